@@ -1,0 +1,13 @@
+#include <QApplication>
+#include <QMainWindow>
+
+int main(int argc, char** argv)
+{
+  QApplication app(argc, argv);
+  QApplication::setApplicationName("Skivora");
+  QMainWindow window;
+  window.setWindowTitle("Skivora");
+  window.resize(1200, 800);
+  window.show();
+  return app.exec();
+}

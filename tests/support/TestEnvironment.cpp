@@ -1,0 +1,59 @@
+#include "support/TestEnvironment.h"
+
+#include <atomic>
+#include <clocale>
+#include <cstdlib>
+#include <locale>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace skivora::test {
+namespace {
+std::filesystem::path g_home;
+std::atomic<int> g_scratchCounter{0};
+} // namespace
+
+void setUpTemporaryHome()
+{
+  std::string pattern = (std::filesystem::temp_directory_path() / "skivora-test-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary folder");
+  g_home = pattern;
+  std::filesystem::create_directories(g_home / "config");
+  std::filesystem::create_directories(g_home / "Documents");
+  setenv("HOME", g_home.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (g_home / "config").c_str(), 1);
+  setenv("XDG_DOCUMENTS_DIR", (g_home / "Documents").c_str(), 1);
+}
+
+const std::filesystem::path& temporaryHome() { return g_home; }
+
+std::filesystem::path makeScratchFolder(const std::string& name)
+{
+  auto dir = g_home / "scratch" / (name + "-" + std::to_string(g_scratchCounter++));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+ScopedCommaLocale::ScopedCommaLocale()
+{
+  if (const char* cur = std::setlocale(LC_ALL, nullptr)) m_previous = cur;
+  for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"}) {
+    if (std::setlocale(LC_ALL, name)) {
+      try {
+        std::locale::global(std::locale(name));
+      } catch (const std::exception&) {
+      }
+      m_active = true;
+      return;
+    }
+  }
+}
+
+ScopedCommaLocale::~ScopedCommaLocale()
+{
+  std::setlocale(LC_ALL, m_previous.empty() ? "C" : m_previous.c_str());
+  std::locale::global(std::locale::classic());
+}
+
+} // namespace skivora::test

@@ -1,0 +1,33 @@
+#pragma once
+// Every test program runs with its settings and documents folders pointed at a fresh temporary
+// folder, so no test reads or writes the user's real files.
+#include <filesystem>
+#include <string>
+
+namespace skivora::test {
+
+// Sets XDG_CONFIG_HOME, XDG_DOCUMENTS_DIR and HOME below a new temporary folder.
+void setUpTemporaryHome();
+
+// The temporary folder made by setUpTemporaryHome().
+const std::filesystem::path& temporaryHome();
+
+// A fresh, empty folder below the temporary home, unique per call.
+std::filesystem::path makeScratchFolder(const std::string& name);
+
+// Switches the C and C++ locales to one that writes numbers with a decimal comma; returns false
+// when no such locale is installed. RAII restores the previous locale.
+class ScopedCommaLocale {
+public:
+  ScopedCommaLocale();
+  ~ScopedCommaLocale();
+  ScopedCommaLocale(const ScopedCommaLocale&) = delete;
+  ScopedCommaLocale& operator=(const ScopedCommaLocale&) = delete;
+  bool active() const { return m_active; }
+
+private:
+  std::string m_previous;
+  bool m_active = false;
+};
+
+} // namespace skivora::test
