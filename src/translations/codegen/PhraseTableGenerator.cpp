@@ -4,6 +4,7 @@
 //   PhraseTableGenerator <phrases.tsv> <output.cpp>
 //
 // The data file is checked strictly; any fault stops the build with "file:line: message".
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -183,6 +184,13 @@ std::string literal(std::string_view bytes)
   return out;
 }
 
+// The key as a line comment, when it can be one safely.
+std::string commentText(std::string_view key)
+{
+  const bool plain = std::all_of(key.begin(), key.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+  return plain && !key.ends_with('\\') ? std::string(key) : std::string("(key)");
+}
+
 std::string generateSource(const PhraseData& data)
 {
   std::string out;
@@ -198,7 +206,7 @@ std::string generateSource(const PhraseData& data)
   out += "constexpr std::string_view kPhrases[] = {\n";
   const size_t width = data.languageIds.size();
   for (size_t row = 0; row < data.keys.size(); ++row) {
-    out += "    // " + std::to_string(row) + "\n";
+    out += "    // " + commentText(data.keys[row]) + "\n";
     for (size_t col = 0; col < width; ++col) out += "    " + literal(data.phrases[row * width + col]) + ",\n";
   }
   out += "};\n\n} // namespace\n\n";
