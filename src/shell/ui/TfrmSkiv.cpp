@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -362,7 +363,15 @@ QWidget* TfrmSkiv::buildRightPanels()
   pnlRight2 = namedWidget("pnlRight2", pnlRightBase);
   auto* right2 = new QVBoxLayout(pnlRight2);
   right2->setContentsMargins(0, 0, 0, 0);
-  pnlPallet = namedWidget("pnlPallet", pnlRight2);
+  auto* paletteCaption = new QLabel(pnlRight2);
+  paletteCaption->setObjectName("lblPaletteCaption");
+  setDesignText(paletteCaption, "Line types");
+  right2->addWidget(paletteCaption);
+  auto* paletteFrame = new QFrame(pnlRight2);
+  paletteFrame->setObjectName("pnlPallet");
+  paletteFrame->setFrameShape(QFrame::StyledPanel);
+  paletteFrame->setFrameShadow(QFrame::Sunken);
+  pnlPallet = paletteFrame;
   pnlPallet->setMinimumHeight(330);
   right2->addWidget(pnlPallet, 1);
 
