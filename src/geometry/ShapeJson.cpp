@@ -84,6 +84,20 @@ std::string pathText(const TPathData& path)
   return clean.Data();
 }
 
+// Appends members in order without the key search of operator[]: the writer's keys are
+// distinct, and a document of many shapes spends most of its saving time here.
+class MemberWriter {
+public:
+  explicit MemberWriter(JsonValue& object) : m_members(object.get_ref<JsonValue::object_t&>())
+  {
+    m_members.reserve(56);
+  }
+  void add(const char* key, JsonValue value) { m_members.emplace_back(key, std::move(value)); }
+
+private:
+  JsonValue::object_t::Container& m_members;
+};
+
 // ---- reading -------------------------------------------------------------------------------
 
 [[noreturn]] void fail(const char* key, const std::string& what)
@@ -115,10 +129,12 @@ int32_t readInt(const JsonValue& v, const char* key)
 {
   if (v.is_string()) {
     if (auto n = skivora::parseInt32(v.get_ref<const std::string&>())) return *n;
-  } else if (v.is_number_integer() || v.is_number_unsigned()) {
+  } else if (v.is_number_unsigned()) {
+    const uint64_t u = v.get<uint64_t>();
+    if (u <= uint64_t(INT32_MAX)) return int32_t(u);
+  } else if (v.is_number_integer()) {
     const int64_t i = v.get<int64_t>();
-    if (v.is_number_integer() && i >= INT32_MIN && i <= INT32_MAX) return int32_t(i);
-    if (v.is_number_unsigned() && v.get<uint64_t>() <= uint64_t(INT32_MAX)) return int32_t(i);
+    if (i >= INT32_MIN && i <= INT32_MAX) return int32_t(i);
   } else if (v.is_number_float()) {
     const double d = v.get<double>();
     if (std::isfinite(d) && d == std::trunc(d) && d >= INT32_MIN && d <= INT32_MAX) return int32_t(d);
@@ -246,73 +262,74 @@ std::optional<TStrokeDash> StrokeDashFromName(std::string_view name)
 JsonValue TSK_Path::toJson() const
 {
   const bool isHole = FShapeType == ShapeKind::StitchHole;
-  JsonValue jo = JsonValue::object();
-  jo["id"] = intText(FID);
-  jo["type"] = FShapeType;
-  jo["sp"] = pointJson(FStartPt);
-  jo["ep"] = pointJson(FEndPt);
-  jo["ct"] = pointJson(FCenter);
-  jo["w"] = numberText(FWidth);
-  jo["h"] = numberText(FHeight);
-  jo["color"] = AlphaColorToString(FColor);
-  jo["dash"] = StrokeDashToName(FDash);
-  jo["opc"] = numberText(FOpacity);
-  jo["path"] = pathText(FData);
-  jo["rt"] = numberText(FRotation);
-  jo["st"] = FStitchType;
-  jo["inv"] = boolText(FStitchInversed);
-  jo["bz1"] = pointJson(FBezierCp1);
-  jo["bz2"] = pointJson(FBezierCp2);
-  jo["thk"] = numberText(FThickness);
-  jo["la"] = numberText(FLine_param_a);
-  jo["lb"] = numberText(FLine_param_b);
-  jo["iv"] = boolText(FIsVerticalLine);
-  jo["ih"] = boolText(FIsHorizontalLine);
-  jo["sta"] = numberText(FStartAngle);
-  jo["swa"] = numberText(FSweepAngle);
-  if (FPrickingIron) jo["pr"] = FPrickingIron->toJsonObjectMinimal();
-  jo["tx"] = FText;
-  jo["fs"] = numberText(FFontSize);
-  jo["ff"] = FFontFamily;
-  jo["txst"] = numberText(FTextStretch);
-  jo["txrd"] = numberText(FTextRadius);
-  jo["guid"] = FGUID;
-  jo["nm"] = FName;
-  jo["gid"] = intText(FGroupID);
-  jo["dim"] = boolText(FIsDimensionLine);
-  jo["arst"] = boolText(FShowArrowSt);
-  jo["ared"] = boolText(FShowArrowEd);
+  JsonValue result = JsonValue::object();
+  MemberWriter jo(result);
+  jo.add("id", intText(FID));
+  jo.add("type", FShapeType);
+  jo.add("sp", pointJson(FStartPt));
+  jo.add("ep", pointJson(FEndPt));
+  jo.add("ct", pointJson(FCenter));
+  jo.add("w", numberText(FWidth));
+  jo.add("h", numberText(FHeight));
+  jo.add("color", AlphaColorToString(FColor));
+  jo.add("dash", StrokeDashToName(FDash));
+  jo.add("opc", numberText(FOpacity));
+  jo.add("path", pathText(FData));
+  jo.add("rt", numberText(FRotation));
+  jo.add("st", FStitchType);
+  jo.add("inv", boolText(FStitchInversed));
+  jo.add("bz1", pointJson(FBezierCp1));
+  jo.add("bz2", pointJson(FBezierCp2));
+  jo.add("thk", numberText(FThickness));
+  jo.add("la", numberText(FLine_param_a));
+  jo.add("lb", numberText(FLine_param_b));
+  jo.add("iv", boolText(FIsVerticalLine));
+  jo.add("ih", boolText(FIsHorizontalLine));
+  jo.add("sta", numberText(FStartAngle));
+  jo.add("swa", numberText(FSweepAngle));
+  if (FPrickingIron) jo.add("pr", FPrickingIron->toJsonObjectMinimal());
+  jo.add("tx", FText);
+  jo.add("fs", numberText(FFontSize));
+  jo.add("ff", FFontFamily);
+  jo.add("txst", numberText(FTextStretch));
+  jo.add("txrd", numberText(FTextRadius));
+  jo.add("guid", FGUID);
+  jo.add("nm", FName);
+  jo.add("gid", intText(FGroupID));
+  jo.add("dim", boolText(FIsDimensionLine));
+  jo.add("arst", boolText(FShowArrowSt));
+  jo.add("ared", boolText(FShowArrowEd));
   if (isHole) {
-    jo["StcIn"] = pointJson(FStitchIn);
-    jo["StcOut"] = pointJson(FStitchOut);
-    jo["PrevStId"] = intText(FPrevStitchID);
-    jo["NextStId"] = intText(FNextStitchID);
+    jo.add("StcIn", pointJson(FStitchIn));
+    jo.add("StcOut", pointJson(FStitchOut));
+    jo.add("PrevStId", intText(FPrevStitchID));
+    jo.add("NextStId", intText(FNextStitchID));
   }
   if (FMandalaID > 0) {
-    jo["manid"] = intText(FMandalaID);
-    jo["msecid"] = intText(FMandalaSectionID);
-    jo["mdrctr"] = pointJson(FMandalaCenter);
-    jo["nummndl"] = intText(FNumMandalaSections);
-    jo["mdrrtt"] = numberText(FMandalaRotation);
+    jo.add("manid", intText(FMandalaID));
+    jo.add("msecid", intText(FMandalaSectionID));
+    jo.add("mdrctr", pointJson(FMandalaCenter));
+    jo.add("nummndl", intText(FNumMandalaSections));
+    jo.add("mdrrtt", numberText(FMandalaRotation));
   }
-  jo["layer"] = intText(FLayerID);
-  jo["plidx"] = intText(FPalletIndex);
+  jo.add("layer", intText(FLayerID));
+  jo.add("plidx", intText(FPalletIndex));
   if (FCatalogGUID != EmptyGuidString && !FCatalogGUID.empty()) {
-    jo["ctlg"] = FCatalogGUID;
-    jo["ctlgrt"] = shortNumberText(FCatalogRotation);
+    jo.add("ctlg", FCatalogGUID);
+    jo.add("ctlgrt", shortNumberText(FCatalogRotation));
   }
-  if (FShowBezierOffsetSupport) jo["sbzos"] = boolText(true);
+  if (FShowBezierOffsetSupport) jo.add("sbzos", boolText(true));
   if (isHole) {
     // A set thread colour is written even when it is opaque white; absence means "not set".
-    if (FThreadColor) jo["thcl"] = AlphaColorToString(*FThreadColor);
-    if (!FThreadCode.empty()) jo["thcd"] = FThreadCode;
-    if (FThreadDiameter > 0.0f && std::isfinite(FThreadDiameter)) jo["thdia"] = shortNumberText(FThreadDiameter);
-    jo["asss"] = boolText(FAlwaysShowStitchSimulator);
+    if (FThreadColor) jo.add("thcl", AlphaColorToString(*FThreadColor));
+    if (!FThreadCode.empty()) jo.add("thcd", FThreadCode);
+    if (FThreadDiameter > 0.0f && std::isfinite(FThreadDiameter)) jo.add("thdia", shortNumberText(FThreadDiameter));
+    jo.add("asss", boolText(FAlwaysShowStitchSimulator));
   }
   if (!IsSamePoint(FCatalogScale, TPointF(1.0f, 1.0f), kCatalogScaleTolerance))
-    jo["ctlgscl"] = pointJson(FCatalogScale);
-  if (FShapeType == ShapeKind::Text && !FTextFill) jo["TxFl"] = boolText(false);
-  return jo;
+    jo.add("ctlgscl", pointJson(FCatalogScale));
+  if (FShapeType == ShapeKind::Text && !FTextFill) jo.add("TxFl", boolText(false));
+  return result;
 }
 
 void TSK_Path::loadJson(const JsonValue& jo, TPrickingIron* pr)

@@ -4,6 +4,8 @@
 // refers to its shapes without owning them except in clearAll.
 #include "geometry/ShapeList.h"
 
+#include "translations/TMultiLang.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -50,6 +52,17 @@ TEST(ShapeListLayers, NewDocumentHasOneDefaultLayer)
   TShapeList german(germanLookup, "de");
   EXPECT_EQ(german.GetLayerName(0), "Ebene 1");
   EXPECT_EQ(german.FLangID, "de");
+}
+
+TEST(ShapeListLayers, NamesComeFromTheTranslationTable)
+{
+  skivora::TMultiLang multiLang;
+  const TranslationLookup lookup = [&multiLang](std::string_view langId, std::string_view key) {
+    return multiLang.getTranslation(langId, key);
+  };
+  TShapeList doc(lookup, "ja");
+  EXPECT_EQ(doc.GetLayerName(0), multiLang.getTranslation("ja", "lblLayerCaption") + " 1");
+  EXPECT_EQ(TShapeList(lookup, "en").GetLayerName(0), "Layer 1");
 }
 
 TEST(ShapeListLayers, NewLayerIdsAndNames)
