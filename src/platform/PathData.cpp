@@ -2,6 +2,9 @@
 
 #include "platform/NumberText.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -84,11 +87,119 @@ void appendArcPieces(Emit&& emit, DPoint c, double rx, double ry, double phi, do
 
 // ---- Writing --------------------------------------------------------------------------------
 
-void appendInt(std::string& out, int value)
+using u128 = unsigned __int128;
+
+constexpr int kShortDigits = 15;
+
+constexpr auto kPow10 = [] {
+  std::array<u128, 39> t{};
+  t[0] = 1;
+  for (size_t i = 1; i < t.size(); ++i) t[i] = t[i - 1] * 10;
+  return t;
+}();
+
+constexpr auto kPow10Double = [] {
+  std::array<double, 23> t{};
+  t[0] = 1;
+  for (size_t i = 1; i < t.size(); ++i) t[i] = t[i - 1] * 10;
+  return t;
+}();
+
+constexpr auto kPow5 = [] {
+  std::array<u128, 45> t{};
+  t[0] = 1;
+  for (size_t i = 1; i < t.size(); ++i) t[i] = t[i - 1] * 5;
+  return t;
+}();
+
+// The value's digits rounded to 15 significant digits (half to even on the exact value, as
+// std::to_chars rounds), trailing zeros dropped, and its decimal exponent.
+struct ShortDigits {
+  char digits[20];
+  int count = 0;
+  int exponent = 0;
+};
+
+// Exact integer arithmetic for the usual case, a float coordinate between 1e-5 and 1e15: such a
+// value is m·2^k with m below 2^24, so its full decimal expansion fits in 128 bits. Several times
+// faster than formatting with a precision.
+bool floatShortDigits(double magnitude, ShortDigits& out)
 {
-  char buf[16];
-  auto res = std::to_chars(buf, buf + sizeof(buf), value);
-  out.append(buf, res.ptr);
+  if (double(float(magnitude)) != magnitude || magnitude < 1e-5 || magnitude >= 1e15) return false;
+  // Normal double: 52 stored mantissa bits and a biased exponent.
+  const uint64_t bits = std::bit_cast<uint64_t>(magnitude);
+  uint64_t m = (bits & ((uint64_t(1) << 52) - 1)) | (uint64_t(1) << 52);
+  int k = int(bits >> 52) - 1075;
+  const int zeros = std::countr_zero(m);
+  m >>= zeros;
+  k += zeros;
+  u128 n = 0;
+  int fractionDigits = 0;
+  if (k >= 0) {
+    if (k > 50) return false;
+    n = u128(m) << k;
+  } else {
+    fractionDigits = -k;
+    if (fractionDigits >= int(kPow5.size())) return false;
+    n = u128(m) * kPow5[size_t(fractionDigits)]; // magnitude = n / 10^fractionDigits exactly
+  }
+  // Digit count from the bit length (log10(2) ≈ 1233/4096), corrected by one comparison.
+  const uint64_t high = uint64_t(n >> 64);
+  const int bitLength = high != 0 ? 128 - std::countl_zero(high) : 64 - std::countl_zero(uint64_t(n));
+  int total = (bitLength * 1233) >> 12;
+  if (n >= kPow10[size_t(total)]) ++total;
+  if (total < 1) total = 1;
+  out.exponent = total - 1 - fractionDigits;
+  uint64_t q = 0;
+  int count = total;
+  if (total > kShortDigits) {
+    const u128 p = kPow10[size_t(total - kShortDigits)];
+    // n / p estimated in double (exact powers of ten up to 1e19, error well below one), then
+    // corrected exactly: avoids a slow 128-bit division.
+    q = uint64_t(magnitude * kPow10Double[size_t(kShortDigits - 1 - out.exponent)]);
+    while (u128(q) * p > n) --q;
+    while (n - u128(q) * p >= p) ++q;
+    const u128 r = n - u128(q) * p;
+    const u128 half = p / 2;
+    if (r > half || (r == half && (q & 1) != 0)) ++q;
+    count = kShortDigits;
+    if (q == uint64_t(kPow10[kShortDigits])) {
+      q /= 10;
+      ++out.exponent;
+    }
+  } else {
+    q = uint64_t(n);
+  }
+  while (count > 1 && q % 10 == 0) {
+    q /= 10;
+    --count;
+  }
+  static constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                   "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                   "8081828384858687888990919293949596979899";
+  int i = count;
+  while (i >= 2) {
+    const size_t pair = size_t(q % 100) * 2;
+    q /= 100;
+    out.digits[--i] = kPairs[pair + 1];
+    out.digits[--i] = kPairs[pair];
+  }
+  if (i == 1) out.digits[0] = char('0' + q);
+  out.count = count;
+  return true;
+}
+
+void generalShortDigits(double magnitude, ShortDigits& out)
+{
+  char buf[48];
+  auto res = std::to_chars(buf, buf + sizeof(buf), magnitude, std::chars_format::scientific, kShortDigits - 1);
+  const char* p = buf;
+  int count = 0;
+  for (; p < res.ptr && *p != 'e'; ++p)
+    if (*p != '.') out.digits[count++] = *p;
+  std::from_chars(*(p + 1) == '+' ? p + 2 : p + 1, res.ptr, out.exponent);
+  while (count > 1 && out.digits[count - 1] == '0') --count;
+  out.count = count;
 }
 
 // Same text as formatShortNumber (15 significant digits, upper-case E below 0.00001 or from 15
@@ -101,45 +212,42 @@ void appendShortNumber(std::string& out, double value)
     out += value == 0.0 ? std::string_view("0") : std::string_view(skivora::formatShortNumber(value));
     return;
   }
-  char buf[48];
-  auto res = std::to_chars(buf, buf + sizeof(buf), value, std::chars_format::scientific, 14);
-  const char* p = buf;
-  const bool negative = *p == '-';
-  if (negative) ++p;
-  char digits[16];
-  int count = 0;
-  for (; p < res.ptr && *p != 'e'; ++p)
-    if (*p != '.') digits[count++] = *p;
-  int exponent = 0;
-  std::from_chars(*(p + 1) == '+' ? p + 2 : p + 1, res.ptr, exponent);
-  while (count > 1 && digits[count - 1] == '0') --count;
+  const double magnitude = std::fabs(value);
+  ShortDigits d;
+  if (!floatShortDigits(magnitude, d)) generalShortDigits(magnitude, d);
+  const char* digits = d.digits;
+  const int count = d.count;
+  const int exponent = d.exponent;
 
-  if (negative) out += '-';
-  if (std::fabs(value) < 0.00001 || exponent >= 15) {
-    out += digits[0];
+  // At most: sign, "0." and 4 zeros before 15 digits, or 15 digits and 14 zeros, or the E form.
+  char buf[48];
+  char* p = buf;
+  if (value < 0) *p++ = '-';
+  if (magnitude < 0.00001 || exponent >= kShortDigits) {
+    *p++ = digits[0];
     if (count > 1) {
-      out += '.';
-      out.append(digits + 1, size_t(count - 1));
+      *p++ = '.';
+      p = std::copy(digits + 1, digits + count, p);
     }
-    out += 'E';
-    appendInt(out, exponent);
-    return;
-  }
-  if (exponent >= 0) {
+    *p++ = 'E';
+    p = std::to_chars(p, buf + sizeof(buf), exponent).ptr;
+  } else if (exponent >= 0) {
     const int intDigits = exponent + 1;
     if (count <= intDigits) {
-      out.append(digits, size_t(count));
-      out.append(size_t(intDigits - count), '0');
+      p = std::copy(digits, digits + count, p);
+      p = std::fill_n(p, intDigits - count, '0');
     } else {
-      out.append(digits, size_t(intDigits));
-      out += '.';
-      out.append(digits + intDigits, size_t(count - intDigits));
+      p = std::copy(digits, digits + intDigits, p);
+      *p++ = '.';
+      p = std::copy(digits + intDigits, digits + count, p);
     }
   } else {
-    out += "0.";
-    out.append(size_t(-exponent - 1), '0');
-    out.append(digits, size_t(count));
+    *p++ = '0';
+    *p++ = '.';
+    p = std::fill_n(p, -exponent - 1, '0');
+    p = std::copy(digits, digits + count, p);
   }
+  out.append(buf, size_t(p - buf));
 }
 
 void appendPoint(std::string& out, const TPointF& p)

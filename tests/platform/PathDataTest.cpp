@@ -58,17 +58,27 @@ void checkWrittenForms()
   EXPECT_EQ(q.Data(), "M0,0 C1,2 -3.25,4 0.300000011920929,1.50000005305628E-6 Z ");
   EXPECT_EQ(TPathData().Data(), "");
 
-  // Every number is written exactly as the short number form writes it.
+  // Every number is written exactly as the short number form writes it: random floats of every
+  // size, values whose 16th digit is an exact 5 (rounded half to even), the edges of the plain
+  // notation and numbers that are not floats at all.
+  std::vector<double> values;
   std::mt19937 rng(7);
   std::uniform_real_distribution<float> big(-5000.0f, 5000.0f);
-  std::uniform_real_distribution<float> exponent(-12.0f, 12.0f);
-  for (int i = 0; i < 2000; ++i) {
-    const float x = big(rng);
-    const float y = std::pow(10.0f, exponent(rng)) * (i % 2 ? -1.0f : 1.0f);
+  std::uniform_real_distribution<float> exponent(-12.0f, 17.0f);
+  for (int i = 0; i < 20000; ++i) {
+    values.push_back(big(rng));
+    values.push_back(std::pow(10.0f, exponent(rng)) * (i % 2 ? -1.0f : 1.0f));
+  }
+  for (int j = 1; j < 8192; j += 2) values.push_back(123.0 + j / 8192.0);
+  for (double v : {1e-5, double(1e-5f), double(std::nextafter(1e-5f, 1.0f)), double(std::nextafter(1e-5f, 0.0f)),
+                   double(1e15f), double(std::nextafter(1e15f, 0.0f)), 999999999999999.4, 999999999999999.6, 1e15, 0.1,
+                   1.0 / 3, 16777216.0, 16777217.0, 1.0, 100.0})
+    values.push_back(v);
+  for (size_t i = 0; i < values.size(); ++i) {
     TPathData r;
-    r.MoveTo({x, y});
-    ASSERT_EQ(r.Data(), "M" + skivora::formatShortNumber(x) + "," + skivora::formatShortNumber(y) + " ")
-        << "case " << i;
+    r.MoveTo({float(values[i]), 0.0f});
+    const std::string expected = "M" + skivora::formatShortNumber(float(values[i])) + ",0 ";
+    ASSERT_EQ(r.Data(), expected) << "case " << i;
   }
 }
 
