@@ -24,9 +24,10 @@ constexpr double kEllipseControl = 0.5522847498;
 constexpr double kMinSweepRadians = 1e-10;
 // Flattening never makes pieces shorter than this (millimetres).
 constexpr double kMinFlatness = 0.05;
-// A piece count beyond this comes only from absurd input (a sweep of thousands of turns, a curve
-// kilometres long); keeping below it keeps memory bounded instead of failing an allocation.
-constexpr int64_t kMaxPiecesPerCurve = 1'000'000;
+// Piece counts beyond these come only from absurd input (a sweep of a thousand turns, a curve
+// kilometres long); capping them keeps memory bounded instead of failing an allocation.
+constexpr int64_t kMaxArcPieces = 4000;
+constexpr int64_t kMaxFlattenPiecesPerCurve = 1'000'000;
 
 // Limits of the text reader: anything beyond these is not a drawing.
 constexpr size_t kMaxTextLength = size_t(16) * 1024 * 1024;
@@ -58,7 +59,7 @@ void appendArcPieces(Emit&& emit, DPoint c, double rx, double ry, double phi, do
   // A hair of tolerance so an exact 90° multiple in float degrees is not split once more.
   int64_t pieces = int64_t(std::ceil(turns - 1e-9));
   if (pieces < 1) pieces = 1;
-  if (pieces > kMaxPiecesPerCurve) pieces = kMaxPiecesPerCurve;
+  if (pieces > kMaxArcPieces) pieces = kMaxArcPieces;
   const double step = sweep / double(pieces);
   const double k = 4.0 / 3.0 * std::tan(step / 4);
   const double cphi = std::cos(phi);
@@ -272,6 +273,15 @@ bool isNumberStart(char c)
   return isDigit(c) || c == '.' || c == '+' || c == '-';
 }
 
+// Points a command usually adds, for sizing the list before reading (an arc adds 3 to 12).
+constexpr auto kPointsPerCommand = [] {
+  std::array<uint8_t, 256> t{};
+  for (const char c : std::string_view("MmLlHhVvZz")) t[uint8_t(c)] = 1;
+  for (const char c : std::string_view("CcSsQqTt")) t[uint8_t(c)] = 3;
+  t[uint8_t('A')] = t[uint8_t('a')] = 6;
+  return t;
+}();
+
 // Reads SVG path data into a point list. Works on doubles and stores floats, so relative
 // commands do not pile up rounding.
 class PathTextReader {
@@ -283,8 +293,9 @@ public:
     if (m_text.size() > kMaxTextLength)
       throw PathDataError("Path text is too long (" + std::to_string(m_text.size()) + " characters; at most " +
                           std::to_string(kMaxTextLength) + ")");
-    // Rough guess of the point count; saves most reallocations for our own text form.
-    m_points.reserve(std::min(m_text.size() / 8, kMaxPoints));
+    // The list is kept by the path, so size it from the commands (exact for our own form)
+    // rather than from the text length.
+    m_points.reserve(std::min(estimatePointCount(), kMaxPoints));
 
     char command = 0;
     bool afterArguments = false;
@@ -323,6 +334,13 @@ public:
   }
 
 private:
+  size_t estimatePointCount() const
+  {
+    size_t count = 0;
+    for (const char c : m_text) count += kPointsPerCommand[uint8_t(c)];
+    return count;
+  }
+
   static bool isCommand(char c) { return c != 0 && std::strchr("MmLlHhVvCcSsQqTtAaZz", c) != nullptr; }
 
   bool atEnd() const { return m_pos >= m_text.size(); }
@@ -702,7 +720,7 @@ void TPathData::Flatten(float flatness)
     // The hair below keeps rounding noise from adding a piece to an exact multiple.
     double count = std::ceil(length / step - 1e-9);
     if (!(count >= 1)) count = 1;
-    if (count > double(kMaxPiecesPerCurve)) count = double(kMaxPiecesPerCurve);
+    if (count > double(kMaxFlattenPiecesPerCurve)) count = double(kMaxFlattenPiecesPerCurve);
     const int64_t n = int64_t(count);
     for (int64_t s = 1; s < n; ++s) {
       const double t = double(s) / double(n);

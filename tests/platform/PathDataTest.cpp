@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
 #include <random>
 #include <string>
 
@@ -537,4 +538,34 @@ TEST(PathData, BoundsIncludeControlPoints)
   EXPECT_EQ(p.GetBounds(), TRectF(-1, -2, 4, 5));
   TPathData single("M2,3");
   EXPECT_EQ(single.GetBounds(), TRectF(2, 3, 2, 3));
+}
+
+TEST(PathData, AbsurdSweepsAndLengthsStayBounded)
+{
+  TPathData nan;
+  nan.AddArc({0, 0}, {1, 1}, 0, std::nanf(""));
+  nan.AddArc({0, 0}, {1, 1}, std::numeric_limits<float>::infinity(), 90);
+  EXPECT_TRUE(nan.IsEmpty());
+
+  // Thousands of turns are not drawn piece by piece for ever.
+  TPathData turns;
+  turns.AddArc({0, 0}, {1, 1}, 0, 1e30f);
+  EXPECT_LE(turns.Count(), 1 + 3 * 4000);
+
+  // A curve a thousand kilometres long flattened with the finest step does not exhaust memory.
+  TPathData huge;
+  huge.MoveTo({0, 0});
+  huge.CurveTo({1e8f, 0}, {2e8f, 0}, {1e9f, 0});
+  huge.Flatten(0.0f);
+  EXPECT_LE(huge.Count(), 1 + 1'000'000);
+  EXPECT_EQ(huge.LastPoint(), TPointF(1e9f, 0));
+}
+
+TEST(PathDataText, ReadListHoldsNoSpareRoom)
+{
+  TPathData p;
+  p.AddEllipse({0, 0, 40, 30});
+  p.Flatten(0.3f);
+  const TPathData back(p.Data());
+  EXPECT_EQ(back.points().capacity(), back.points().size());
 }
