@@ -255,7 +255,8 @@ void BuildApolloniusSeeds(const TGeomPrimitive& APrim1, const TGeomPrimitive& AP
 
   Seeds.clear();
   Seeds.reserve(79);
-  Seeds.insert(Seeds.end(), {Centroid, a1, a2, a3, midpoint(a1, a2), midpoint(a2, a3), midpoint(a3, a1)});
+  for (const TPointF& p : {Centroid, a1, a2, a3, midpoint(a1, a2), midpoint(a2, a3), midpoint(a3, a1)})
+    Seeds.push_back(p);
   for (int k = 0; k < 24; ++k) {
     const double theta = k * 15.0 * std::numbers::pi / 180.0;
     const double c = std::cos(theta), s = std::sin(theta);
