@@ -20,14 +20,30 @@ void appendQuoted(std::string& out, std::string_view utf8)
   out += '"';
   for (char32_t cp : utf8ToCodePoints(utf8)) {
     switch (cp) {
-    case U'"': out += "\\\""; break;
-    case U'\\': out += "\\\\"; break;
-    case U'/': out += "\\/"; break;
-    case U'\b': out += "\\b"; break;
-    case U'\t': out += "\\t"; break;
-    case U'\n': out += "\\n"; break;
-    case U'\f': out += "\\f"; break;
-    case U'\r': out += "\\r"; break;
+    case U'"':
+      out += "\\\"";
+      break;
+    case U'\\':
+      out += "\\\\";
+      break;
+    case U'/':
+      out += "\\/";
+      break;
+    case U'\b':
+      out += "\\b";
+      break;
+    case U'\t':
+      out += "\\t";
+      break;
+    case U'\n':
+      out += "\\n";
+      break;
+    case U'\f':
+      out += "\\f";
+      break;
+    case U'\r':
+      out += "\\r";
+      break;
     default:
       if (cp < 32 || (cp > 127 && cp < 0x10000)) {
         appendUnitEscape(out, unsigned(cp));
@@ -70,10 +86,18 @@ void appendValue(std::string& out, const JsonValue& v)
     out += ']';
     break;
   }
-  case JsonValue::value_t::string: appendQuoted(out, v.get_ref<const std::string&>()); break;
-  case JsonValue::value_t::boolean: out += v.get<bool>() ? "true" : "false"; break;
-  case JsonValue::value_t::number_integer: out += std::to_string(v.get<int64_t>()); break;
-  case JsonValue::value_t::number_unsigned: out += std::to_string(v.get<uint64_t>()); break;
+  case JsonValue::value_t::string:
+    appendQuoted(out, v.get_ref<const std::string&>());
+    break;
+  case JsonValue::value_t::boolean:
+    out += v.get<bool>() ? "true" : "false";
+    break;
+  case JsonValue::value_t::number_integer:
+    out += std::to_string(v.get<int64_t>());
+    break;
+  case JsonValue::value_t::number_unsigned:
+    out += std::to_string(v.get<uint64_t>());
+    break;
   case JsonValue::value_t::number_float: {
     const double d = v.get<double>();
     // JSON has no NaN or infinity; a broken coordinate is written as 0 rather than making the
@@ -83,7 +107,9 @@ void appendValue(std::string& out, const JsonValue& v)
   }
   case JsonValue::value_t::null:
   case JsonValue::value_t::discarded:
-  case JsonValue::value_t::binary: out += "null"; break;
+  case JsonValue::value_t::binary:
+    out += "null";
+    break;
   }
 }
 

@@ -73,9 +73,15 @@ std::string formatGeneral(double value, int significantDigits, bool appendDotZer
   return out;
 }
 
-std::string formatNumber(double value) { return formatGeneral(value, 17, true); }
+std::string formatNumber(double value)
+{
+  return formatGeneral(value, 17, true);
+}
 
-std::string formatShortNumber(double value) { return formatGeneral(value, 15, false); }
+std::string formatShortNumber(double value)
+{
+  return formatGeneral(value, 15, false);
+}
 
 std::string formatFixed(double value, int decimals)
 {
@@ -110,8 +116,10 @@ std::optional<double> parseNumber(std::string_view text)
       if (*p >= '1' && *p <= '9') allZeroMantissa = false;
     const char* e = static_cast<const char*>(std::memchr(text.data(), 'e', text.size()));
     if (!e) e = static_cast<const char*>(std::memchr(text.data(), 'E', text.size()));
-    if (allZeroMantissa || (e && e + 1 < text.data() + text.size() && e[1] == '-')) value = 0;
-    else return std::nullopt;
+    if (allZeroMantissa || (e && e + 1 < text.data() + text.size() && e[1] == '-'))
+      value = 0;
+    else
+      return std::nullopt;
   } else if (res.ec != std::errc()) {
     return std::nullopt;
   }

@@ -17,8 +17,18 @@ struct TPointF {
   constexpr TPointF operator*(float f) const { return {x * f, y * f}; }
   constexpr TPointF operator/(float f) const { return {x / f, y / f}; }
   constexpr TPointF operator-() const { return {-x, -y}; }
-  TPointF& operator+=(const TPointF& o) { x += o.x; y += o.y; return *this; }
-  TPointF& operator-=(const TPointF& o) { x -= o.x; y -= o.y; return *this; }
+  TPointF& operator+=(const TPointF& o)
+  {
+    x += o.x;
+    y += o.y;
+    return *this;
+  }
+  TPointF& operator-=(const TPointF& o)
+  {
+    x -= o.x;
+    y -= o.y;
+    return *this;
+  }
 
   // Exact comparison; see samePointF() for the tolerant equality the drawing code relies on.
   constexpr bool operator==(const TPointF&) const = default;
@@ -36,7 +46,10 @@ inline bool sameValueF(float a, float b)
   const float eps = 1.25e-6f * std::max(std::fabs(a), std::fabs(b));
   return std::fabs(a - b) <= eps;
 }
-inline bool samePointF(const TPointF& p, const TPointF& q) { return sameValueF(p.x, q.x) && sameValueF(p.y, q.y); }
+inline bool samePointF(const TPointF& p, const TPointF& q)
+{
+  return sameValueF(p.x, q.x) && sameValueF(p.y, q.y);
+}
 
 // Axis-parallel rectangle in drawing coordinates; Left/Top are the minimum when normalised.
 struct TRectF {

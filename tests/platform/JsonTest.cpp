@@ -27,10 +27,10 @@ TEST(JsonWriter, EscapesEverythingOutsidePrintableAscii)
       {"\b\t\n\f\r", R"("\b\t\n\f\r")"},
       {"\x01\x1f", R"("\u0001\u001F")"},
       {"\x7f", "\"\x7f\""},
-      {"\xC3\xA9", R"("\u00E9")"},        // é
-      {"\xE6\x97\xA5", R"("\u65E5")"},    // 日
+      {"\xC3\xA9", R"("\u00E9")"},               // é
+      {"\xE6\x97\xA5", R"("\u65E5")"},           // 日
       {"\xF0\x9F\x98\x80", R"("\uD83D\uDE00")"}, // emoji as a surrogate pair
-      {"\xFF", R"("\uFFFD")"},            // broken UTF-8 is replaced, not passed on
+      {"\xFF", R"("\uFFFD")"},                   // broken UTF-8 is replaced, not passed on
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.in);

@@ -1,6 +1,7 @@
 // Number text: the number form (17 digits, ".0", upper-case E below 1e-5), the short form
 // (15 digits) and locale-independent reading, checked under a decimal-comma locale as well.
 #include "platform/NumberText.h"
+
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -41,7 +42,10 @@ void checkForms()
 
 } // namespace
 
-TEST(NumberText, FormsMatchTheFileConvention) { checkForms(); }
+TEST(NumberText, FormsMatchTheFileConvention)
+{
+  checkForms();
+}
 
 TEST(NumberText, FormsIgnoreACommaLocale)
 {

@@ -25,7 +25,10 @@ void setUpTemporaryHome()
   setenv("XDG_DOCUMENTS_DIR", (g_home / "Documents").c_str(), 1);
 }
 
-const std::filesystem::path& temporaryHome() { return g_home; }
+const std::filesystem::path& temporaryHome()
+{
+  return g_home;
+}
 
 std::filesystem::path makeScratchFolder(const std::string& name)
 {

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {

@@ -1,8 +1,8 @@
+#include "support/TestEnvironment.h"
+
 #include <QApplication>
 #include <cstdlib>
 #include <gtest/gtest.h>
-
-#include "support/TestEnvironment.h"
 
 int main(int argc, char** argv)
 {

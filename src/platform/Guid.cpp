@@ -1,0 +1,61 @@
+#include "platform/Guid.h"
+
+#include <cctype>
+#include <random>
+
+namespace {
+
+std::mt19937_64& guidEngine()
+{
+  // One engine per thread, seeded from the system's entropy source.
+  thread_local std::mt19937_64 engine{[] {
+    std::random_device rd;
+    std::seed_seq seq{rd(), rd(), rd(), rd(), rd(), rd(), rd(), rd()};
+    return std::mt19937_64(seq);
+  }()};
+  return engine;
+}
+
+} // namespace
+
+std::string NewGuidString()
+{
+  unsigned char bytes[16];
+  auto& engine = guidEngine();
+  for (int i = 0; i < 16; i += 8) {
+    const uint64_t v = engine();
+    for (int k = 0; k < 8; ++k) bytes[i + k] = static_cast<unsigned char>(v >> (8 * k));
+  }
+  bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40);
+  bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80);
+  static constexpr char hex[] = "0123456789ABCDEF";
+  std::string out = "{";
+  for (int i = 0; i < 16; ++i) {
+    if (i == 4 || i == 6 || i == 8 || i == 10) out += '-';
+    out += hex[bytes[i] >> 4];
+    out += hex[bytes[i] & 0xF];
+  }
+  out += '}';
+  return out;
+}
+
+bool IsBracedGuid(std::string_view t)
+{
+  if (t.size() != 38 || t.front() != '{' || t.back() != '}') return false;
+  for (size_t i = 1; i < 37; ++i) {
+    if (i == 9 || i == 14 || i == 19 || i == 24) {
+      if (t[i] != '-') return false;
+    } else if (!std::isxdigit(static_cast<unsigned char>(t[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string NormalizeGuid(std::string_view text)
+{
+  if (!IsBracedGuid(text)) return {};
+  std::string out(text);
+  for (char& c : out) c = char(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
