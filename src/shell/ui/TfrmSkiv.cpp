@@ -144,12 +144,12 @@ void TfrmSkiv::buildMenus()
     bar->addMenu(menu);
     return menu;
   };
-  miFile = makeMenu("miFile", "&File");
-  miEdit = makeMenu("miEdit", "&Edit");
-  miView = makeMenu("miView", "&View");
-  miTools = makeMenu("miTools", "&Tools");
-  miLanguage = makeMenu("miLanguage", "&Language");
-  miHelp = makeMenu("miHelp", "&Help");
+  miFile = makeMenu("miFile", "File");
+  miEdit = makeMenu("miEdit", "Edit");
+  miView = makeMenu("miView", "View");
+  miTools = makeMenu("miTools", "Tools");
+  miLanguage = makeMenu("miLanguage", "Language");
+  miHelp = makeMenu("miHelp", "Help");
 
   actOpenNewWindow = addAction(miFile, "actOpenNewWindow", "Open New Window");
   actOpenNewWindow->setShortcut(QKeySequence("Ctrl+Shift+N"));

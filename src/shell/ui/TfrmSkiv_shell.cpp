@@ -200,7 +200,7 @@ void TfrmSkiv::actCloseExecute()
 void TfrmSkiv::closeEvent(QCloseEvent* event)
 {
   const bool mayClose =
-      AskSaveProject(false,
+      AskSaveProject(m_state->PathList && m_state->PathList->FIsChanged,
                      [this] {
                        return m_prompts->askSaveChanges(
                            this, windowText("SaveProject?", "Do you want to save the changes to the current project?"));
@@ -225,7 +225,7 @@ void TfrmSkiv::showEvent(QShowEvent* event)
 void TfrmSkiv::resizeEvent(QResizeEvent* event)
 {
   QMainWindow::resizeEvent(event);
-  if (!m_created) return;
+  if (!m_created || !m_state->PathList) return; // nothing to lay out before the document exists
   applyRightPanelLayout();
   FitLeftPanelScrollWidth();
   placeCanvasHintPanels();

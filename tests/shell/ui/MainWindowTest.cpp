@@ -42,6 +42,8 @@ struct PromptLog {
   int licenseShown = 0;
   int readMe = 0;
   int saveQuestions = 0;
+  std::string saveQuestion;
+  SaveChangesAnswer saveAnswer = SaveChangesAnswer::Cancel;
   std::vector<std::string> problems;
 };
 
@@ -54,10 +56,11 @@ public:
     return m_agree;
   }
   void showReadMe(QWidget*, const std::string&) override { ++m_log.readMe; }
-  SaveChangesAnswer askSaveChanges(QWidget*, const QString&) override
+  SaveChangesAnswer askSaveChanges(QWidget*, const QString& text) override
   {
     ++m_log.saveQuestions;
-    return SaveChangesAnswer::Cancel;
+    m_log.saveQuestion = text.toStdString();
+    return m_log.saveAnswer;
   }
   void showProblem(QWidget*, const QString& text) override { m_log.problems.push_back(text.toStdString()); }
 
@@ -142,7 +145,7 @@ TEST(MainWindow, LooksLikeTheDraftingWindowAfterStartup)
   auto window = makeWindow(folder, log);
   ASSERT_TRUE(window->FormCreate());
   EXPECT_EQ(window->windowTitle(), "Skivora ver3.7.5");
-  EXPECT_EQ(menuTitles(*window), (QStringList{"&File", "&Edit", "&View", "&Tools", "&Language", "&Help"}));
+  EXPECT_EQ(menuTitles(*window), (QStringList{"File", "Edit", "View", "Tools", "Language", "Help"}));
   EXPECT_TRUE(window->sbSelect->isChecked());
   EXPECT_EQ(window->tabConTop->currentWidget(), window->tabTop_Home);
   int tools = 0;
@@ -345,4 +348,27 @@ TEST(LaunchHud, ShowHideAndRebuildOnAnotherForm)
   EXPECT_EQ(b.findChildren<QWidget*>("launchHudDimmer").size(), 1);
   hud.Hide();
   EXPECT_FALSE(hud.IsShown());
+}
+
+TEST(MainWindow, ClosingAsksAboutAChangedDocument)
+{
+  const auto folder = test::makeScratchFolder("window-close");
+  PromptLog log;
+  auto window = makeWindow(folder, log);
+  ASSERT_TRUE(window->FormCreate());
+  window->show();
+  ASSERT_NE(window->state().PathList, nullptr);
+
+  window->state().MarkModified(true);
+  log.saveAnswer = SaveChangesAnswer::Cancel;
+  EXPECT_FALSE(window->close());
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(log.saveQuestions, 1);
+  EXPECT_EQ(log.saveQuestion, "Do you want to save the changes to the current project?");
+  EXPECT_FALSE(std::filesystem::exists(folder / "sk_options.ini")); // nothing shut down yet
+
+  log.saveAnswer = SaveChangesAnswer::No;
+  EXPECT_TRUE(window->close());
+  EXPECT_EQ(log.saveQuestions, 2);
+  EXPECT_TRUE(std::filesystem::exists(folder / "sk_options.ini"));
 }
