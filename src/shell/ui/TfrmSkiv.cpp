@@ -1,6 +1,8 @@
 // The main window's layout and its texts.
 #include "shell/ui/TfrmSkiv.h"
 
+#include "shell/ui/GlobalEdit.h"
+#include "shell/ui/NumberBox.h"
 #include "shell/ui/ToolIcons.h"
 #include "translations/TMultiLang.h"
 
@@ -16,6 +18,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -89,7 +92,8 @@ void showText(QObject* object, const QString& text)
 
 TfrmSkiv::TfrmSkiv(StartupEnvironment environment, std::unique_ptr<WindowPrompts> prompts, QWidget* parent)
     : QMainWindow(parent), m_state(std::make_unique<EditorState>()), m_environment(std::move(environment)),
-      m_prompts(prompts ? std::move(prompts) : makeModalPrompts()), m_launchInstance(&LaunchAnotherInstance)
+      m_prompts(prompts ? std::move(prompts) : makeModalPrompts()), m_launchInstance(&LaunchAnotherInstance),
+      m_globalEdit(std::make_unique<TGlobalEdit>())
 {
   setObjectName("frmSkiv");
   resize(1280, 800);
@@ -124,13 +128,32 @@ void TfrmSkiv::PrepareDialog(QWidget* form)
 {
   const QString caption = windowText(form->objectName(), QString());
   if (!caption.isEmpty() && form != this) form->setWindowTitle(caption);
+  const bool inches = m_state->FOptions.UnitMode == TUnitMode::umIN;
+  static const QRegularExpression unitWord("(?<=\\s|^)mm(?=\\s|$)");
   QList<QObject*> parts = form->findChildren<QObject*>();
   for (QObject* part : parts) {
     const QVariant design = part->property(kDesignTextProperty);
-    if (!design.isValid()) continue;
     // A button bound to an action shows the action's text.
-    if (auto* button = qobject_cast<QToolButton*>(part); button && button->defaultAction()) continue;
-    showText(part, windowText(part->objectName(), design.toString()));
+    const auto* toolButton = qobject_cast<QToolButton*>(part);
+    if (design.isValid() && !(toolButton && toolButton->defaultAction()))
+      showText(part, windowText(part->objectName(), design.toString()));
+
+    // Text controls show "in" for a lone "mm" while the unit is inches.
+    auto* label = qobject_cast<QLabel*>(part);
+    auto* button = qobject_cast<QAbstractButton*>(part);
+    if (!label && !button) continue;
+    const QString text = label ? label->text() : button->text();
+    const auto setText = [&](const QString& t) { label ? label->setText(t) : button->setText(t); };
+    if (inches) {
+      QString switched = text;
+      switched.replace(unitWord, "in");
+      if (switched != text) {
+        FMmInchDict.try_emplace(QPointer<QObject>(part), text);
+        setText(switched);
+      }
+    } else if (auto it = FMmInchDict.find(QPointer<QObject>(part)); it != FMmInchDict.end()) {
+      setText(it->second);
+    }
   }
 }
 

@@ -9,9 +9,11 @@
 #include "shell/EditorState.h"
 #include "shell/Lifecycle.h"
 #include "shell/ui/LaunchHud.h"
+#include "shell/ui/NumberBoxRegistry.h"
 #include "shell/ui/WindowPrompts.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <functional>
 #include <map>
 #include <memory>
@@ -94,6 +96,15 @@ public:
   QAction* actShowLicenseAgreement = nullptr;
   QAction* actShowReleaseNote = nullptr;
   QAction* actImportTranslationFile = nullptr;
+
+  // --- Number boxes ---
+  // The window's number boxes by name. The option tabs fill it while the window is built; the
+  // registry made from it in FormCreate converts the length boxes and wires their handlers.
+  MainNumberBoxes numberBoxes;
+  NumberBoxRegistry* numberBoxRegistry() const { return m_numberBoxes.get(); }
+  TGlobalEdit& globalEdit() { return *m_globalEdit; }
+  // The one-shot set-up after the window is first shown: the length boxes follow the unit.
+  void ApplyUnitModeOnce();
 
   // --- Top option tabs: one page per tool's options; Home while no tool has options ---
   QTabWidget* tabConTop = nullptr;
@@ -183,10 +194,15 @@ private:
   InstanceLauncher m_launchInstance;
   TLaunchHUD m_launchHud;
   std::map<QString, QToolButton*> m_toolButtons;
+  std::unique_ptr<TGlobalEdit> m_globalEdit;
+  std::unique_ptr<NumberBoxRegistry> m_numberBoxes;
+  // The text each control had before its unit word "mm" became "in".
+  std::map<QPointer<QObject>, QString> FMmInchDict;
   QVBoxLayout* m_rightBaseLayout = nullptr;
   QVBoxLayout* m_rightColumnLayout = nullptr;
   RightPanelLayout m_rightLayout = RightPanelLayout::TwoColumns;
-  bool m_created = false;  // start-up has made the document
+  bool m_created = false; // start-up has made the document
+  bool m_activated = false;
   bool m_shutDown = false; // shut-down has run
 };
 

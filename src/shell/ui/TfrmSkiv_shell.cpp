@@ -1,5 +1,7 @@
 // The main window's life: start-up and shut-down, closing, resizing, the side bar, the language,
 // the program's documents and further program windows.
+#include "shell/ui/GlobalEdit.h"
+#include "shell/ui/NumberBox.h"
 #include "shell/ui/TfrmSkiv.h"
 #include "translations/TMultiLang.h"
 
@@ -40,6 +42,12 @@ bool TfrmSkiv::FormCreate()
 {
   const bool accepted = runStartup(*m_state, *this, m_environment);
   m_created = true;
+  MainNumberBoxActions actions;
+  actions.lengthFormat = [this] { return m_state->FOptions.LengthFormatSettings; };
+  actions.fitLeftPanelScrollWidth = [this] { FitLeftPanelScrollWidth(); };
+  actions.reportError = [this](TNumberBox&, const QString& message) { m_prompts->showProblem(this, message); };
+  m_numberBoxes = std::make_unique<NumberBoxRegistry>(numberBoxes, std::move(actions), *m_globalEdit);
+  m_numberBoxes->wireHandlers();
   applyRightPanelLayout();
   FitLeftPanelScrollWidth();
   placeCanvasHintPanels();
@@ -220,6 +228,18 @@ void TfrmSkiv::showEvent(QShowEvent* event)
 {
   QMainWindow::showEvent(event);
   BringMainWindowToFront(this);
+  if (!m_activated && m_created) {
+    m_activated = true;
+    // Once the window is up and idle, the length boxes take the unit of the settings.
+    QTimer::singleShot(0, this, [this] { ApplyUnitModeOnce(); });
+  }
+}
+
+void TfrmSkiv::ApplyUnitModeOnce()
+{
+  if (!m_numberBoxes || m_state->FDoneOnce) return;
+  m_numberBoxes->ApplyUnitModeOnce();
+  m_state->FDoneOnce = true;
 }
 
 void TfrmSkiv::resizeEvent(QResizeEvent* event)

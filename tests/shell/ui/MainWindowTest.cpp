@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -371,4 +372,30 @@ TEST(MainWindow, ClosingAsksAboutAChangedDocument)
   EXPECT_TRUE(window->close());
   EXPECT_EQ(log.saveQuestions, 2);
   EXPECT_TRUE(std::filesystem::exists(folder / "sk_options.ini"));
+}
+
+TEST(MainWindow, UnitWordFollowsTheUnitAndLengthBoxesAreSetUpOnceShown)
+{
+  const auto folder = test::makeScratchFolder("window-unit");
+  std::ofstream(folder / "sk_options.ini") << "[Version]\nAppVersion=3.7.5\nLastLicVer=20240908\n[General]\nUnit=1\n";
+  PromptLog log;
+  auto window = makeWindow(folder, log);
+  auto* lone = new QLabel("10 mm", window->pnlRight);
+  auto* bracketed = new QLabel("(mm)", window->pnlRight);
+  auto* colon = new QLabel("mm:", window->pnlRight);
+  ASSERT_TRUE(window->FormCreate());
+  EXPECT_EQ(window->state().FOptions.UnitMode, TUnitMode::umIN);
+  EXPECT_EQ(lone->text(), "10 in");
+  EXPECT_EQ(bracketed->text(), "(mm)");
+  EXPECT_EQ(colon->text(), "mm:");
+
+  window->state().FOptions.SetUnitMode(TUnitMode::umMM);
+  window->PrepareDialog(window.get());
+  EXPECT_EQ(lone->text(), "10 mm");
+
+  EXPECT_FALSE(window->state().FDoneOnce);
+  window->show();
+  ASSERT_TRUE(waitFor([&] { return window->state().FDoneOnce; }, 2000));
+  EXPECT_TRUE(window->numberBoxRegistry()->FDoneOnce());
+  window->close();
 }
