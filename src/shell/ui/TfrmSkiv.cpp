@@ -250,7 +250,7 @@ QWidget* TfrmSkiv::buildLeftToolBar()
     button->setIcon(toolIcon(spec.name, ink));
     button->setIconSize(QSize(28, 28));
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    button->setFixedSize(62, 58);
+    button->setFixedSize(80, 58);
     QFont small = button->font();
     small.setPointSizeF(std::max(6.5, small.pointSizeF() - 1.5));
     button->setFont(small);
