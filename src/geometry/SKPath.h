@@ -6,6 +6,7 @@
 // Coordinates are millimetres as 32-bit floats with y growing downwards; angles are degrees
 // growing from +x towards +y (clockwise on screen). A shape owns its outline and nothing else:
 // the pricking iron and the scratch shape reference are plain references.
+#include "geometry/Intersection.h"
 #include "geometry/PathInterval.h"
 #include "geometry/ShapeJson.h"
 #include "platform/AlphaColor.h"
@@ -21,6 +22,7 @@
 #include <vector>
 
 class TPrickingIron;
+class TShapeList;
 
 // The eight kinds a shape's FShapeType holds.
 namespace ShapeKind {
@@ -206,6 +208,13 @@ public:
   void setAsRoundHole(TPointF pt, TPrickingIron& PrickingIron, float rotation, float rulerLen);
   // Thread entry and exit points from the hole's current fields.
   void calcStitchInOutPos();
+
+  // Outline intersections (OutlineIntersections.cpp): crossings of the stored outlines piece by
+  // piece plus contacts at ends; only end contacts are non-crossing. `list` serves the
+  // independent-layer test and may be null. ExtendLines treats the pieces as unbounded lines.
+  TIntersectionList calcIntersectionsWith(TSK_Path* other, const TShapeList* list, bool ExtendLines);
+  // The two boxes overlap or lie at most 0.01 apart on each axis.
+  bool doesItIntersectWith(TSK_Path* tp);
 
   // Conversions (SKPathConvert.cpp).
   // An ARC of at most 180° becomes one cubic BEZIER; larger arcs are left as they are.
