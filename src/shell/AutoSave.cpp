@@ -31,7 +31,10 @@ namespace {
 // ".autosave_12.lock" for "autosave_12.tmp".
 fs::path lockFileOf(const fs::path& autoSaveFile)
 {
-  return autoSaveFile.parent_path() / ("." + autoSaveFile.stem().string() + ".lock");
+  std::string name = ".";
+  name += autoSaveFile.stem().string();
+  name += ".lock";
+  return autoSaveFile.parent_path() / name;
 }
 
 // Opens (creating) and locks the file; -1 when another holder has it.

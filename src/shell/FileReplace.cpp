@@ -66,7 +66,10 @@ void replaceFileContent(const std::filesystem::path& requested, std::string_view
   // Hidden and without the target's extension, so no listing of the program's files picks up a
   // half-written one.
   const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-  std::string tmpName = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
+  std::string hidden = ".";
+  hidden += path.filename().string();
+  hidden += ".XXXXXX";
+  std::string tmpName = (folder / hidden).string();
   const int fd = ::mkstemp(tmpName.data());
   if (fd < 0) fail(path, "Cannot write", errno);
 
