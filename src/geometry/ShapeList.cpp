@@ -1,0 +1,245 @@
+#include "geometry/ShapeList.h"
+
+#include <algorithm>
+#include <climits>
+#include <unordered_set>
+
+namespace {
+
+constexpr const char* kLayerCaptionKey = "lblLayerCaption";
+
+void checkIndex(int32_t index, size_t size)
+{
+  if (index < 0 || size_t(index) >= size)
+    throw std::out_of_range("Shape list index " + std::to_string(index) + " is out of range");
+}
+
+} // namespace
+
+std::string englishDocumentText(std::string_view, std::string_view key)
+{
+  if (key == kLayerCaptionKey) return "Layer";
+  return std::string(key);
+}
+
+TShapeList::TShapeList(TranslationLookup AMultilang, std::string ALangID)
+    : FLangID(std::move(ALangID)), FMultiLang(std::move(AMultilang))
+{
+  if (!FMultiLang) FMultiLang = englishDocumentText;
+  addLayer(-1, "", true);
+}
+
+TShapeList::~TShapeList() = default;
+
+int32_t TShapeList::append(TSK_Path* shape)
+{
+  m_items.push_back(shape);
+  return int32_t(m_items.size()) - 1;
+}
+
+void TShapeList::insert(int32_t index, TSK_Path* shape)
+{
+  if (index < 0 || size_t(index) > m_items.size())
+    throw std::out_of_range("Shape list index " + std::to_string(index) + " is out of range");
+  m_items.insert(m_items.begin() + index, shape);
+}
+
+void TShapeList::removeAt(int32_t index)
+{
+  checkIndex(index, m_items.size());
+  m_items.erase(m_items.begin() + index);
+}
+
+int32_t TShapeList::remove(const TSK_Path* shape)
+{
+  const int32_t index = indexOf(shape);
+  if (index >= 0) m_items.erase(m_items.begin() + index);
+  return index;
+}
+
+int32_t TShapeList::indexOf(const TSK_Path* shape) const
+{
+  auto it = std::find(m_items.begin(), m_items.end(), shape);
+  return it == m_items.end() ? -1 : int32_t(it - m_items.begin());
+}
+
+void TShapeList::move(int32_t curIndex, int32_t newIndex)
+{
+  if (curIndex == newIndex) return;
+  checkIndex(curIndex, m_items.size());
+  checkIndex(newIndex, m_items.size());
+  TSK_Path* shape = m_items[size_t(curIndex)];
+  m_items.erase(m_items.begin() + curIndex);
+  m_items.insert(m_items.begin() + newIndex, shape);
+}
+
+void TShapeList::exchange(int32_t index1, int32_t index2)
+{
+  checkIndex(index1, m_items.size());
+  checkIndex(index2, m_items.size());
+  std::swap(m_items[size_t(index1)], m_items[size_t(index2)]);
+}
+
+void TShapeList::sort(const std::function<bool(const TSK_Path*, const TSK_Path*)>& less)
+{
+  std::stable_sort(m_items.begin(), m_items.end(), less);
+}
+
+int32_t TShapeList::add(TSK_Path* shape, int32_t layer)
+{
+  shape->FLayerID = layer;
+  return append(shape);
+}
+
+int32_t TShapeList::addLayer(int32_t layerId, const std::string& name, bool visible)
+{
+  int32_t id = layerId;
+  std::string layerName = name;
+  bool layerVisible = visible;
+  if (layerId < 0) {
+    int32_t largest = -1;
+    for (int32_t known : FLayers) largest = std::max(largest, known);
+    if (largest == INT32_MAX) throw ShapeListError("No layer id is left for a new layer");
+    id = largest + 1;
+    layerName = FMultiLang(FLangID, kLayerCaptionKey) + " " + std::to_string(id + 1);
+    layerVisible = true;
+  }
+  // Checked before anything changes, so a refused id leaves the four tables in step.
+  if (FLayerDict.count(id) || FLayerVisible.count(id) || FIsIndependentLayer.count(id) ||
+      std::find(FLayers.begin(), FLayers.end(), id) != FLayers.end())
+    throw ShapeListError("Layer " + std::to_string(id) + " already exists");
+  FLayers.push_back(id);
+  FLayerDict.emplace(id, std::move(layerName));
+  FLayerVisible.emplace(id, layerVisible);
+  FIsIndependentLayer.emplace(id, false);
+  return id;
+}
+
+void TShapeList::deleteLayer(int32_t layerId)
+{
+  FLayerVisible.erase(layerId);
+  FIsIndependentLayer.erase(layerId);
+  FLayerDict.erase(layerId);
+  auto it = std::find(FLayers.begin(), FLayers.end(), layerId);
+  if (it != FLayers.end()) FLayers.erase(it);
+}
+
+void TShapeList::restoreLayers()
+{
+  for (const TSK_Path* shape : m_items) {
+    const int32_t id = shape->FLayerID;
+    if (std::find(FLayers.begin(), FLayers.end(), id) != FLayers.end()) continue;
+    FLayers.push_back(id);
+    FLayerVisible[id] = true;
+    FLayerDict[id] = "Layer " + std::to_string(int64_t(id) + 1);
+    FIsIndependentLayer[id] = false;
+  }
+}
+
+void TShapeList::copyLayersFrom(const TShapeList& AShapeList)
+{
+  if (&AShapeList == this) return;
+  clearLayerTables();
+  FLayers = AShapeList.FLayers;
+  FLayerDict = AShapeList.FLayerDict;
+  FLayerVisible = AShapeList.FLayerVisible;
+  FIsIndependentLayer = AShapeList.FIsIndependentLayer;
+}
+
+bool TShapeList::GetlayerVisible(int32_t id) const
+{
+  auto it = FLayerVisible.find(id);
+  return it != FLayerVisible.end() && it->second;
+}
+
+bool TShapeList::GetIsIndependentLayer(int32_t id) const
+{
+  auto it = FIsIndependentLayer.find(id);
+  return it != FIsIndependentLayer.end() && it->second;
+}
+
+std::string TShapeList::GetLayerName(int32_t id) const
+{
+  auto it = FLayerDict.find(id);
+  return it == FLayerDict.end() ? std::string() : it->second;
+}
+
+void TShapeList::SetlayerVisible(int32_t id, bool Value)
+{
+  auto it = FLayerVisible.find(id);
+  if (it == FLayerVisible.end()) throw ShapeListError("Layer " + std::to_string(id) + " does not exist");
+  it->second = Value;
+}
+
+void TShapeList::SetIsIndependentLayer(int32_t id, bool Value)
+{
+  auto it = FIsIndependentLayer.find(id);
+  if (it == FIsIndependentLayer.end()) throw ShapeListError("Layer " + std::to_string(id) + " does not exist");
+  it->second = Value;
+}
+
+void TShapeList::SetLayerName(int32_t id, const std::string& Value)
+{
+  auto it = FLayerDict.find(id);
+  if (it == FLayerDict.end()) throw ShapeListError("Layer " + std::to_string(id) + " does not exist");
+  it->second = Value;
+}
+
+void TShapeList::clearAll()
+{
+  FMemo.clear();
+  for (TSK_Path* shape : m_items) delete shape;
+  m_items.clear();
+  clearLayerTables();
+  addLayer(-1, "", true);
+  clearPrintPagesInfo();
+  FIsChanged = false;
+  FLastChangeTime = 0.0;
+  FLastSavedTime = 0.0;
+  FLastOperatedTime = 0.0;
+  FNumAlwaysShowStitchSimulator = 0;
+}
+
+void TShapeList::clearPrintPagesInfo()
+{
+  FPrintOffset.assign(1, TPointF(0.0f, 0.0f));
+  FPrintTarget.assign(1, true);
+  FPrintScalePos.assign(1, 0);
+}
+
+void TShapeList::countNumOfAlwaysShowStitchSimulator()
+{
+  FNumAlwaysShowStitchSimulator = int32_t(
+      std::count_if(m_items.begin(), m_items.end(), [](const TSK_Path* s) { return s->FAlwaysShowStitchSimulator; }));
+}
+
+int32_t TShapeList::getNextID()
+{
+  // A file may carry the largest id; refuse rather than wrap round to negative ids.
+  if (FLastID == INT32_MAX) throw ShapeListError("No shape id is left");
+  return ++FLastID;
+}
+
+void TShapeList::updateLastID()
+{
+  int32_t last = 0;
+  for (const TSK_Path* shape : m_items) last = std::max({last, shape->ID(), shape->FGroupID});
+  FLastID = last;
+}
+
+void TShapeList::clearLayerTables()
+{
+  FLayers.clear();
+  FLayerDict.clear();
+  FLayerVisible.clear();
+  FIsIndependentLayer.clear();
+}
+
+std::vector<int32_t> GetGroupIDs(const TShapeList& list)
+{
+  std::vector<int32_t> ids;
+  std::unordered_set<int32_t> seen;
+  for (const TSK_Path* shape : list)
+    if (shape->FGroupID >= 1 && seen.insert(shape->FGroupID).second) ids.push_back(shape->FGroupID);
+  return ids;
+}

@@ -1,0 +1,140 @@
+#pragma once
+// TShapeList: the document in memory. The ordered shapes (document order = storing and painting
+// order), the layers, the print pages, the memo, the change flag and times, and the counter
+// that hands out shape, group and mandala ids.
+//
+// The list refers to its shapes and never frees one by itself, except in clearAll: lists of
+// selected shapes, undo snapshots and the document itself all use this class, and whoever owns
+// a document's shapes runs clearAll before dropping it.
+#include "geometry/SKPath.h"
+#include "platform/PointF.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+// Raised by the layer operations for an id that is already a layer (addLayer) or is not one
+// (the setters); nothing is changed.
+class ShapeListError : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+// Looks up an interface text by language id and key; the translation table provides it.
+using TranslationLookup = std::function<std::string(std::string_view langId, std::string_view key)>;
+
+// English texts for the keys the document needs when no translation table is at hand.
+std::string englishDocumentText(std::string_view langId, std::string_view key);
+
+class TShapeList {
+public:
+  // An empty document with the default layer (id 0).
+  explicit TShapeList(TranslationLookup AMultilang = englishDocumentText, std::string ALangID = "en");
+  TShapeList(const TShapeList&) = delete;
+  TShapeList& operator=(const TShapeList&) = delete;
+  // Frees the tables and sub-documents, not the shapes.
+  ~TShapeList();
+
+  // ---- the list of shapes (references) ----
+  int32_t count() const { return int32_t(m_items.size()); }
+  bool isEmpty() const { return m_items.empty(); }
+  TSK_Path* operator[](int32_t index) const { return m_items[size_t(index)]; }
+  TSK_Path* at(int32_t index) const { return m_items.at(size_t(index)); }
+  const std::vector<TSK_Path*>& items() const { return m_items; }
+  auto begin() const { return m_items.begin(); }
+  auto end() const { return m_items.end(); }
+  // Appends without touching the shape's layer; returns the index.
+  int32_t append(TSK_Path* shape);
+  void insert(int32_t index, TSK_Path* shape);
+  // Takes the shape at index out of the list without freeing it.
+  void removeAt(int32_t index);
+  // Takes the first occurrence out without freeing it; returns its former index or -1.
+  int32_t remove(const TSK_Path* shape);
+  int32_t indexOf(const TSK_Path* shape) const;
+  void move(int32_t curIndex, int32_t newIndex);
+  void exchange(int32_t index1, int32_t index2);
+  void sort(const std::function<bool(const TSK_Path*, const TSK_Path*)>& less);
+  // Empties the list without freeing the shapes.
+  void clear() { m_items.clear(); }
+
+  // Sets the shape's layer and appends it; returns its index.
+  int32_t add(TSK_Path* shape, int32_t layer);
+  // The same for a new shape; the document's clearAll frees it.
+  int32_t add(std::unique_ptr<TSK_Path> shape, int32_t layer) { return add(shape.release(), layer); }
+
+  // ---- layers ----
+  // layerId < 0: a new layer with the largest id + 1, named by "lblLayerCaption", a blank and
+  // id + 1, visible (name and visible are ignored). Otherwise the layer as given. Throws
+  // ShapeListError, changing nothing, when the id is already a layer.
+  int32_t addLayer(int32_t layerId, const std::string& name, bool visible);
+  // Forgets the layer; its shapes are the caller's business. Unknown ids are ignored.
+  void deleteLayer(int32_t layerId);
+  // Adds a visible layer "Layer <id + 1>" for every layer id of a shape not known yet.
+  void restoreLayers();
+  // Replaces the layer tables by copies of another document's.
+  void copyLayersFrom(const TShapeList& AShapeList);
+  const std::vector<int32_t>& Layers() const { return FLayers; }
+  bool hasLayer(int32_t id) const { return FLayerDict.count(id) != 0; }
+
+  bool GetlayerVisible(int32_t id) const;       // false for an unknown id
+  bool GetIsIndependentLayer(int32_t id) const; // false for an unknown id
+  std::string GetLayerName(int32_t id) const;   // empty for an unknown id
+  // The setters change a known layer only; an unknown id throws ShapeListError.
+  void SetlayerVisible(int32_t id, bool Value);
+  void SetIsIndependentLayer(int32_t id, bool Value);
+  void SetLayerName(int32_t id, const std::string& Value);
+
+  // ---- document ----
+  // Frees every shape and resets the document to one default layer and one print page. The id
+  // counter is kept: ids keep growing over the whole run.
+  void clearAll();
+  // Back to one print page: offset (0, 0), printed, scale mark 0.
+  void clearPrintPagesInfo();
+  void countNumOfAlwaysShowStitchSimulator();
+  // The next id for a shape, group or mandala (the first in a new document is 1).
+  int32_t getNextID();
+  // The id counter from the largest shape id and group id (0 for none).
+  void updateLastID();
+
+  // Per print page, all three of the same length.
+  std::vector<TPointF>& PrintOffset() { return FPrintOffset; }
+  const std::vector<TPointF>& PrintOffset() const { return FPrintOffset; }
+  std::vector<bool>& PrintTarget() { return FPrintTarget; }
+  const std::vector<bool>& PrintTarget() const { return FPrintTarget; }
+  std::vector<int32_t>& PrintScalePos() { return FPrintScalePos; }
+  const std::vector<int32_t>& PrintScalePos() const { return FPrintScalePos; }
+  // Nested documents; the program keeps this empty.
+  const std::vector<std::unique_ptr<TShapeList>>& SubGroups() const { return FSubGroups; }
+
+  // Read and written directly.
+  bool FIsChanged = false;
+  double FLastChangeTime = 0.0; // days since 1899-12-30
+  double FLastSavedTime = 0.0;
+  double FLastOperatedTime = 0.0;
+  std::string FLangID;
+  int32_t FNumAlwaysShowStitchSimulator = 0;
+  std::string FMemo;
+  int32_t FLastID = 0; // the last id handed out
+
+private:
+  std::vector<TSK_Path*> m_items;
+  std::unordered_map<int32_t, std::string> FLayerDict;
+  std::vector<int32_t> FLayers;
+  std::unordered_map<int32_t, bool> FLayerVisible;
+  std::unordered_map<int32_t, bool> FIsIndependentLayer;
+  TranslationLookup FMultiLang;
+  std::vector<std::unique_ptr<TShapeList>> FSubGroups;
+  std::vector<int32_t> FPrintScalePos;
+  std::vector<bool> FPrintTarget;
+  std::vector<TPointF> FPrintOffset;
+
+  void clearLayerTables();
+};
+
+// The distinct group ids (>= 1) of the document's shapes in order of first appearance.
+std::vector<int32_t> GetGroupIDs(const TShapeList& list);

@@ -1,0 +1,291 @@
+// The document list: its default layer and layer naming through the translation lookup, layer
+// ids after additions and deletions, addLayer refusing a duplicate without changing anything,
+// restoreLayers, the id counter (kept by clearAll), print pages, group ids, and that the list
+// refers to its shapes without owning them except in clearAll.
+#include "geometry/ShapeList.h"
+
+#include "translations/TMultiLang.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::unique_ptr<TSK_Path> shape(int32_t id, int32_t groupId = 0)
+{
+  auto s = std::make_unique<TSK_Path>(0, TAlphaColors::Black, 1.0f, TStrokeDash::Solid, id);
+  s->FGroupID = groupId;
+  return s;
+}
+
+// Shapes kept alive by the test itself, for lists that only refer to them.
+struct OwnedShapes {
+  std::vector<std::unique_ptr<TSK_Path>> shapes;
+  TSK_Path* add(int32_t id, int32_t groupId = 0)
+  {
+    shapes.push_back(shape(id, groupId));
+    return shapes.back().get();
+  }
+};
+
+std::string germanLookup(std::string_view langId, std::string_view key)
+{
+  if (langId == "de" && key == "lblLayerCaption") return "Ebene";
+  return "?";
+}
+
+} // namespace
+
+TEST(ShapeListLayers, NewDocumentHasOneDefaultLayer)
+{
+  TShapeList doc;
+  ASSERT_EQ(doc.Layers(), std::vector<int32_t>{0});
+  EXPECT_EQ(doc.GetLayerName(0), "Layer 1");
+  EXPECT_TRUE(doc.GetlayerVisible(0));
+  EXPECT_FALSE(doc.GetIsIndependentLayer(0));
+  EXPECT_EQ(doc.count(), 0);
+  EXPECT_EQ(doc.FLastID, 0);
+  EXPECT_TRUE(doc.PrintOffset().empty());
+  EXPECT_EQ(doc.getNextID(), 1);
+  EXPECT_EQ(doc.getNextID(), 2);
+  EXPECT_EQ(doc.getNextID(), 3);
+
+  TShapeList german(germanLookup, "de");
+  EXPECT_EQ(german.GetLayerName(0), "Ebene 1");
+  EXPECT_EQ(german.FLangID, "de");
+}
+
+TEST(ShapeListLayers, NamesComeFromTheTranslationTable)
+{
+  skivora::TMultiLang multiLang;
+  const TranslationLookup lookup = [&multiLang](std::string_view langId, std::string_view key) {
+    return multiLang.getTranslation(langId, key);
+  };
+  TShapeList doc(lookup, "ja");
+  EXPECT_EQ(doc.GetLayerName(0), multiLang.getTranslation("ja", "lblLayerCaption") + " 1");
+  EXPECT_EQ(TShapeList(lookup, "en").GetLayerName(0), "Layer 1");
+}
+
+TEST(ShapeListLayers, NewLayerIdsAndNames)
+{
+  TShapeList doc(germanLookup, "de");
+  EXPECT_EQ(doc.addLayer(4, "Four", true), 4);
+  EXPECT_EQ(doc.addLayer(-1, "ignored", false), 5);
+  EXPECT_EQ(doc.GetLayerName(5), "Ebene 6");
+  EXPECT_TRUE(doc.GetlayerVisible(5));
+
+  EXPECT_EQ(doc.addLayer(7, "Seven", false), 7);
+  EXPECT_EQ(doc.GetLayerName(7), "Seven");
+  EXPECT_FALSE(doc.GetlayerVisible(7));
+  EXPECT_FALSE(doc.GetIsIndependentLayer(7));
+  EXPECT_EQ(doc.Layers(), (std::vector<int32_t>{0, 4, 5, 7}));
+
+  doc.deleteLayer(7);
+  doc.deleteLayer(5);
+  EXPECT_EQ(doc.addLayer(-1, "", true), 5); // largest remaining id + 1
+  doc.deleteLayer(99);
+  EXPECT_EQ(doc.Layers(), (std::vector<int32_t>{0, 4, 5}));
+  EXPECT_EQ(doc.GetLayerName(7), "");
+  EXPECT_FALSE(doc.hasLayer(7));
+}
+
+TEST(ShapeListLayers, DuplicateIdIsRefusedBeforeAnythingChanges)
+{
+  TShapeList doc;
+  doc.addLayer(3, "Three", false);
+  doc.SetIsIndependentLayer(3, true);
+  EXPECT_THROW(doc.addLayer(3, "Other", true), ShapeListError);
+  EXPECT_EQ(doc.Layers(), (std::vector<int32_t>{0, 3}));
+  EXPECT_EQ(doc.GetLayerName(3), "Three");
+  EXPECT_FALSE(doc.GetlayerVisible(3));
+  EXPECT_TRUE(doc.GetIsIndependentLayer(3));
+  // Deleting it once leaves no trace behind.
+  doc.deleteLayer(3);
+  EXPECT_EQ(doc.Layers(), std::vector<int32_t>{0});
+  EXPECT_FALSE(doc.hasLayer(3));
+}
+
+TEST(ShapeListLayers, GettersAndSetters)
+{
+  TShapeList doc;
+  EXPECT_FALSE(doc.GetlayerVisible(8));
+  EXPECT_FALSE(doc.GetIsIndependentLayer(8));
+  EXPECT_EQ(doc.GetLayerName(8), "");
+  EXPECT_THROW(doc.SetlayerVisible(8, true), ShapeListError);
+  EXPECT_THROW(doc.SetIsIndependentLayer(8, true), ShapeListError);
+  EXPECT_THROW(doc.SetLayerName(8, "x"), ShapeListError);
+  EXPECT_FALSE(doc.hasLayer(8));
+
+  doc.SetlayerVisible(0, false);
+  doc.SetIsIndependentLayer(0, true);
+  doc.SetLayerName(0, "Base");
+  EXPECT_FALSE(doc.GetlayerVisible(0));
+  EXPECT_TRUE(doc.GetIsIndependentLayer(0));
+  EXPECT_EQ(doc.GetLayerName(0), "Base");
+}
+
+TEST(ShapeListLayers, RestoreLayersUsesTheFixedEnglishName)
+{
+  OwnedShapes owned;
+  TShapeList doc(germanLookup, "de");
+  doc.add(owned.add(1), 0);
+  doc.add(owned.add(2), 2);
+  doc.add(owned.add(3), 2);
+  doc.restoreLayers();
+  EXPECT_EQ(doc.Layers(), (std::vector<int32_t>{0, 2}));
+  EXPECT_EQ(doc.GetLayerName(2), "Layer 3");
+  EXPECT_TRUE(doc.GetlayerVisible(2));
+  EXPECT_FALSE(doc.GetIsIndependentLayer(2));
+  EXPECT_EQ(doc.GetLayerName(0), "Ebene 1");
+}
+
+TEST(ShapeListLayers, CopyLayersFrom)
+{
+  OwnedShapes owned;
+  TShapeList source;
+  source.addLayer(2, "Two", false);
+  source.SetIsIndependentLayer(2, true);
+  source.FMemo = "memo";
+  source.FLastID = 40;
+
+  TShapeList target;
+  target.addLayer(9, "Nine", true);
+  target.add(owned.add(1), 9);
+  target.copyLayersFrom(source);
+  EXPECT_EQ(target.Layers(), (std::vector<int32_t>{0, 2}));
+  EXPECT_EQ(target.GetLayerName(2), "Two");
+  EXPECT_FALSE(target.GetlayerVisible(2));
+  EXPECT_TRUE(target.GetIsIndependentLayer(2));
+  EXPECT_FALSE(target.hasLayer(9));
+  EXPECT_EQ(target.count(), 1);
+  EXPECT_EQ(target.FMemo, "");
+  EXPECT_EQ(target.FLastID, 0);
+}
+
+TEST(ShapeListIds, UpdateLastIdLooksAtShapeAndGroupIds)
+{
+  OwnedShapes owned;
+  TShapeList doc;
+  doc.updateLastID();
+  EXPECT_EQ(doc.FLastID, 0);
+  doc.add(owned.add(3), 0);
+  doc.add(owned.add(8, 12), 0);
+  doc.updateLastID();
+  EXPECT_EQ(doc.FLastID, 12);
+  EXPECT_EQ(doc.getNextID(), 13);
+
+  doc.FLastID = INT32_MAX; // a file may carry the largest id
+  EXPECT_THROW(doc.getNextID(), ShapeListError);
+  EXPECT_EQ(doc.FLastID, INT32_MAX);
+}
+
+TEST(ShapeListIds, ClearAllFreesShapesAndKeepsTheCounter)
+{
+  TShapeList doc;
+  doc.addLayer(3, "Three", true);
+  for (int i = 0; i < 3; ++i) {
+    auto s = shape(doc.getNextID());
+    s->FAlwaysShowStitchSimulator = true;
+    doc.add(std::move(s), 3);
+  }
+  doc.countNumOfAlwaysShowStitchSimulator();
+  EXPECT_EQ(doc.FNumAlwaysShowStitchSimulator, 3);
+  doc.FMemo = "notes";
+  doc.FIsChanged = true;
+  doc.FLastChangeTime = 45000.5;
+  doc.FLastSavedTime = 45000.25;
+  doc.FLastOperatedTime = 45000.75;
+  doc.PrintOffset() = {TPointF(1, 2), TPointF(3, 4)};
+  doc.PrintTarget() = {false, true};
+  doc.PrintScalePos() = {2, 3};
+
+  doc.clearAll(); // the shapes are freed here (the leak checker watches)
+  EXPECT_EQ(doc.count(), 0);
+  EXPECT_EQ(doc.Layers(), std::vector<int32_t>{0});
+  EXPECT_EQ(doc.GetLayerName(0), "Layer 1");
+  EXPECT_EQ(doc.FMemo, "");
+  EXPECT_FALSE(doc.FIsChanged);
+  EXPECT_EQ(doc.FLastChangeTime, 0.0);
+  EXPECT_EQ(doc.FLastSavedTime, 0.0);
+  EXPECT_EQ(doc.FLastOperatedTime, 0.0);
+  EXPECT_EQ(doc.FNumAlwaysShowStitchSimulator, 0);
+  EXPECT_EQ(doc.PrintOffset(), std::vector<TPointF>{TPointF(0, 0)});
+  EXPECT_EQ(doc.PrintTarget(), std::vector<bool>{true});
+  EXPECT_EQ(doc.PrintScalePos(), std::vector<int32_t>{0});
+  EXPECT_EQ(doc.FLastID, 3);
+  EXPECT_EQ(doc.getNextID(), 4);
+}
+
+TEST(ShapeListOwnership, FreeingADocumentLeavesItsShapesAlive)
+{
+  OwnedShapes owned;
+  TSK_Path* a = owned.add(1);
+  TSK_Path* b = owned.add(2);
+  {
+    TShapeList doc;
+    doc.add(a, 0);
+    doc.add(b, 0);
+    TShapeList snapshotOfSelection;
+    snapshotOfSelection.append(b);
+  }
+  // Still usable: the address sanitizer reports any use after free.
+  a->drawLinePath({0, 0}, {1, 1});
+  EXPECT_EQ(b->ID(), 2);
+}
+
+TEST(ShapeListOrder, ListOperations)
+{
+  OwnedShapes owned;
+  TShapeList doc;
+  TSK_Path* s1 = owned.add(1);
+  TSK_Path* s2 = owned.add(2);
+  TSK_Path* s3 = owned.add(3);
+  EXPECT_EQ(doc.add(s1, 4), 0);
+  EXPECT_EQ(s1->FLayerID, 4);
+  EXPECT_EQ(doc.append(s2), 1);
+  EXPECT_EQ(s2->FLayerID, 0);
+  doc.insert(0, s3);
+  const auto ids = [&] {
+    std::vector<int32_t> out;
+    for (const TSK_Path* s : doc) out.push_back(s->ID());
+    return out;
+  };
+  EXPECT_EQ(ids(), (std::vector<int32_t>{3, 1, 2}));
+  doc.move(0, 2);
+  EXPECT_EQ(ids(), (std::vector<int32_t>{1, 2, 3}));
+  doc.exchange(0, 2);
+  EXPECT_EQ(ids(), (std::vector<int32_t>{3, 2, 1}));
+  doc.sort([](const TSK_Path* a, const TSK_Path* b) { return a->ID() < b->ID(); });
+  EXPECT_EQ(ids(), (std::vector<int32_t>{1, 2, 3}));
+  EXPECT_EQ(doc.indexOf(s3), 2);
+  EXPECT_EQ(doc.remove(s2), 1);
+  EXPECT_EQ(doc.remove(s2), -1);
+  doc.removeAt(0);
+  EXPECT_EQ(ids(), std::vector<int32_t>{3});
+  EXPECT_THROW(doc.removeAt(5), std::out_of_range);
+  EXPECT_THROW(doc.insert(3, s1), std::out_of_range);
+  doc.clear();
+  EXPECT_TRUE(doc.isEmpty());
+}
+
+TEST(ShapeListGroups, GroupIdsInOrderOfFirstAppearance)
+{
+  OwnedShapes owned;
+  TShapeList doc;
+  EXPECT_TRUE(GetGroupIDs(doc).empty());
+  for (int32_t gid : {3, 0, 5, 3, -2}) doc.add(owned.add(doc.getNextID(), gid), 0);
+  EXPECT_EQ(GetGroupIDs(doc), (std::vector<int32_t>{3, 5}));
+
+  TShapeList ungrouped;
+  ungrouped.add(owned.add(1), 0);
+  EXPECT_TRUE(GetGroupIDs(ungrouped).empty());
+}
+
+TEST(ShapeListPrintPages, ClearPrintPagesInfoLeavesOnePage)
+{
+  TShapeList doc;
+  doc.clearPrintPagesInfo();
+  EXPECT_EQ(doc.PrintOffset().size(), 1u);
+  EXPECT_EQ(doc.PrintTarget().size(), 1u);
+  EXPECT_EQ(doc.PrintScalePos().size(), 1u);
+  EXPECT_TRUE(doc.SubGroups().empty());
+}
