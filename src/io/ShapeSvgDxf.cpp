@@ -15,10 +15,9 @@
 
 namespace {
 
-// A single cubic strays about 1.8 % from a half circle but only 0.03 % from a quarter circle,
-// so arcs go out as pieces of at most this sweep.
-constexpr float kMaxCubicArcSweep = 90.0f;
-// Arcs above this sweep are written as their flattened outline in SVG.
+// Arcs above this sweep are written as their flattened outline in SVG; smaller ones as cubic
+// pieces of at most 90 degrees (one cubic strays about 1.8 % from a half circle, but only
+// 0.03 % from a quarter circle).
 constexpr float kMaxSvgCubicArcSweep = 180.0f;
 // Tolerances the R14 arc takes: the tie between both point orders, and the radius mismatch.
 constexpr double kArcAngleTolDeg = 0.00001;

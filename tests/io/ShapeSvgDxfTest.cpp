@@ -11,9 +11,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <memory>
+#include <numbers>
 #include <pugixml.hpp>
 #include <regex>
-#include <sstream>
 
 namespace {
 
@@ -54,7 +54,7 @@ std::unique_ptr<TSK_Path> ellipse(float w, float h, float rotation = 0)
 std::unique_ptr<TSK_Path> arc(float sweep)
 {
   auto s = makeShape();
-  const double end = sweep * M_PI / 180.0;
+  const double end = sweep * std::numbers::pi / 180.0;
   s->drawArcPath({0, 0}, {10, 10}, {10, 0}, {float(10 * std::cos(end)), float(10 * std::sin(end))}, sweep);
   return s;
 }
@@ -219,8 +219,8 @@ TEST(ShapeSvg, HalfCircleArcIsNotOneCubic)
     EXPECT_EQ(cubics.size(), 2u) << d;
     EXPECT_LT(maxRadialError(cubics, 10), 0.0005) << d;
     ASSERT_FALSE(cubics.empty());
-    EXPECT_NEAR(cubics.back().p3.x, 10 * std::cos(sweep * M_PI / 180), 0.001);
-    EXPECT_NEAR(cubics.back().p3.y, 10 * std::sin(sweep * M_PI / 180), 0.001);
+    EXPECT_NEAR(cubics.back().p3.x, 10 * std::cos(sweep * std::numbers::pi / 180), 0.001);
+    EXPECT_NEAR(cubics.back().p3.y, 10 * std::sin(sweep * std::numbers::pi / 180), 0.001);
   }
 }
 
