@@ -85,6 +85,21 @@ bool isAutoSaveFileInUse(const fs::path& autoSaveFile)
   return held;
 }
 
+namespace {
+
+// The lock file a dead window left next to its auto-save file. Only removed while that file still
+// exists, which keeps any window from claiming the number meanwhile (see AutoSaveSlot::claim).
+void removeStaleLock(const fs::path& autoSaveFile)
+{
+  const fs::path lock = lockFileOf(autoSaveFile);
+  const int fd = ::open(lock.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return;
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) ::unlink(lock.c_str());
+  ::close(fd);
+}
+
+} // namespace
+
 std::vector<fs::path> listRecoverableAutoSaveFiles(const fs::path& settingsFolder)
 {
   std::vector<fs::path> out;
@@ -94,6 +109,7 @@ std::vector<fs::path> listRecoverableAutoSaveFiles(const fs::path& settingsFolde
     if (name.rfind("autosave", 0) != 0 || name.size() < 12 || name.compare(name.size() - 4, 4, ".tmp") != 0) continue;
     if (!it->is_regular_file(ec)) continue;
     if (isAutoSaveFileInUse(it->path())) continue;
+    removeStaleLock(it->path());
     out.push_back(it->path());
   }
   return out;

@@ -221,8 +221,10 @@ void DocumentCommands::actSaveProjectAsExecute()
 
 void DocumentCommands::memoProjectChangeTracking()
 {
-  TShapeList& doc = *m_state.PathList;
-  if (!doc.FIsChanged && m_host.memoText() != doc.FMemo) MarkModified(true);
+  // Every edit stamps the change time, also after an auto-save has left the document marked
+  // changed: otherwise text typed after an auto-save would wait for the box to lose the focus
+  // before the next auto-save picked it up.
+  if (m_host.memoText() != m_state.PathList->FMemo) MarkModified(true);
 }
 
 void DocumentCommands::memoProjectMouseLeave(bool boxHasFocus)

@@ -173,3 +173,14 @@ TEST(AutoSave, UnreadableFileIsReportedKeptUnderItsNewNameAndTheNextOneTried)
       folder, [&](const fs::path&) { ++loads; }, [](const std::string&) {}));
   EXPECT_EQ(loads, 1);
 }
+
+TEST(AutoSave, LockLeftByADeadWindowGoesWhenItsFileIsListed)
+{
+  const auto folder = skivora::test::makeScratchFolder("autosave-stale");
+  touch(folder / ".autosave_9.lock", "");
+  touch(GetAutoSaveFileName(folder, "9"));
+  touch(folder / ".autosave_10.lock", ""); // no auto-save file: left alone
+  EXPECT_EQ(listRecoverableAutoSaveFiles(folder).size(), 1u);
+  EXPECT_FALSE(fs::exists(folder / ".autosave_9.lock"));
+  EXPECT_TRUE(fs::exists(folder / ".autosave_10.lock"));
+}

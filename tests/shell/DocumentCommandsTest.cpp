@@ -428,6 +428,23 @@ TEST(AutoSaveTick, UntitledDocumentGoesToTheRunsFileOnceThreeSecondsAfterTheEdit
   EXPECT_FALSE(fs::exists(autoSave));
 }
 
+TEST(AutoSaveTick, MemoTypedAfterAnAutoSaveIsAutoSavedToo)
+{
+  const auto folder = skivora::test::makeScratchFolder("tick-memo");
+  Window w(folder / "s");
+  auto savedMemo = [&] {
+    return (*parseProgramFile(readFileBytes(w.commands.GetAutoSaveFileName())))["meta"]["memo"].get<std::string>();
+  };
+  w.host.memo = "Wider";
+  w.commands.memoProjectChangeTracking();
+  w.run(4);
+  EXPECT_EQ(savedMemo(), "Wider");
+  w.host.memo = "Wider gusset";
+  w.commands.memoProjectChangeTracking(); // the box still has the focus
+  w.run(4);
+  EXPECT_EQ(savedMemo(), "Wider gusset");
+}
+
 TEST(AutoSaveTick, TitledDocumentWithAutoSaveOnRewritesItsOwnFile)
 {
   const auto folder = skivora::test::makeScratchFolder("tick-titled");
