@@ -1,0 +1,74 @@
+#include "shell/EditorState.h"
+
+#include "translations/TMultiLang.h"
+
+#include <random>
+
+namespace skivora {
+
+EditorState::EditorState(TMultiLang* multiLang) : FMultiLang(multiLang ? multiLang : &programTranslations())
+{
+  std::random_device seed;
+  std::mt19937 generator(seed());
+  FRandomStr = std::to_string(std::uniform_int_distribution<int>(0, 9999)(generator));
+  ApplyBackgroundColors(FIsBlackBackgroundMode);
+}
+
+EditorState::~EditorState() = default;
+
+void EditorState::CreateAppDataFolders(const std::filesystem::path& settingsFolder)
+{
+  FAppDataPath = settingsFolder;
+  FRepositoryPath = settingsFolder / "repository";
+  FCatalogPath = settingsFolder / "catalogs";
+  for (const auto& folder : {FAppDataPath, FRepositoryPath, FCatalogPath}) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(folder, ec)) continue;
+    // A fresh account may not have its configuration folder yet, so parents are made too.
+    if (!std::filesystem::create_directories(folder, ec) || ec)
+      throw std::filesystem::filesystem_error("Cannot create the settings folder", folder, ec);
+  }
+}
+
+void EditorState::ApplyBackgroundColors(bool dark)
+{
+  FMandalaSectionColor = dark ? 0xFFFFFFFF : 0xFFA9A9A9;
+  FMandalaSectionColor2 = 0xFFFF0000;
+  FHandleColor = dark ? 0xFFFFFFFF : 0xFF666666;
+  FColor_Drawing = dark ? 0xFF00FFFF : 0xFF00BBBB;
+  FColor_Centerline = dark ? 0xFFFFC0CB : 0xFFFF4500;
+  // The stitching-hole colour and the overlay strokes follow the palette and the painting code,
+  // which set them when they switch the background.
+}
+
+void EditorState::ApplyLanguage(const std::string& langId)
+{
+  FLangID = langId;
+  FOptions.LangID = langId;
+}
+
+std::string EditorState::translate(const std::string& key) const
+{
+  return FMultiLang ? FMultiLang->getTranslation(FLangID, key) : std::string();
+}
+
+void EditorState::LoadOptions(const std::function<std::vector<std::string>()>& systemFontFamilies)
+{
+  SettingsReadTargets targets;
+  targets.controls = &FSettingsControls;
+  targets.palette = FPaletteSettings;
+  targets.systemFontFamilies = systemFontFamilies;
+  skivora::LoadOptions(FAppDataPath, FOptions, targets);
+}
+
+bool EditorState::SaveOptions()
+{
+  return skivora::SaveOptions(FAppDataPath, FOptions, {&FSettingsControls, FPaletteSettings, FLangID});
+}
+
+int64_t EditorState::elapsedMilliseconds() const
+{
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - FStopwatch).count();
+}
+
+} // namespace skivora

@@ -1,0 +1,95 @@
+#include "shell/Lifecycle.h"
+
+#include "translations/TMultiLang.h"
+
+namespace skivora {
+
+bool runStartup(EditorState& state, LifecycleHost& host, const StartupEnvironment& env)
+{
+  state.FBusyMessage.clear();
+  host.prepareControls();
+  host.fillLanguageList();
+
+  state.CreateAppDataFolders(env.settingsFolder);
+  host.updateCaption("");
+  state.ApplyBackgroundColors(state.FIsBlackBackgroundMode);
+  host.selectStartTool();
+
+  try {
+    state.LoadOptions([&host] { return host.systemFontFamilies(); });
+  } catch (const IniFileError& e) {
+    // The settings keep their defaults; the unreadable file is left alone, as writing needs to
+    // read it first.
+    host.reportProblem(e.what());
+  }
+
+  FontListBox& fonts = state.FSettingsControls.cmbFontNames;
+  if (fonts.items.empty()) {
+    for (auto& family : host.systemFontFamilies()) fonts.items.push_back(family);
+    fonts.select("Yu Gothic UI");
+  }
+  host.showSettings();
+
+  const std::string langId =
+      chooseLanguage(state.FOptions.LangID, host.platformLanguage(),
+                     [&state](std::string_view id) { return state.FMultiLang && state.FMultiLang->isSupported(id); });
+  state.ApplyLanguage(langId);
+  host.applyLanguage(langId);
+
+  if (state.FOptions.DefaultFont.empty()) state.FOptions.DefaultFont = chooseDefaultFont(state.FLangID, fonts);
+  if (!fonts.select(state.FOptions.DefaultFont) && !fonts.items.empty()) fonts.selected = 0;
+  host.showSettings();
+
+  host.createCodeMadeObjects();
+
+  bool opened = false;
+  try {
+    opened = OpenProjectFromCommandLine(env.args, [&host](const std::string& path) { return host.loadProject(path); });
+  } catch (const std::exception& e) {
+    host.reportProblem(e.what()); // start-up goes on with the empty document
+  }
+  if (!opened && !host.recoverAutoSave()) host.takeFirstUndoSnapshot();
+
+  if (!ShowDocumentsOnFirstStart(state.FOptions, state.FLangID, host, [&host] { host.extractDemoProject(); }))
+    return false;
+
+  host.finishStartup();
+
+  if (readAutomationServerEnabled(state.FAppDataPath)) host.startAutomationServer();
+  return true;
+}
+
+void runShutdown(EditorState& state, LifecycleHost& host)
+{
+  host.stopAutomationServer();
+  host.releaseViewResources();
+  host.hideWindow();
+  host.storeSettings();
+  try {
+    state.SaveOptions();
+  } catch (const std::exception& e) {
+    host.reportProblem(e.what());
+  }
+}
+
+bool AskSaveProject(bool documentChanged, const std::function<SaveChangesAnswer()>& ask,
+                    const std::function<bool()>& saveProject, const std::function<void()>& deleteAutoSaveFile)
+{
+  if (!documentChanged) return true;
+  bool result = false;
+  switch (ask()) {
+  case SaveChangesAnswer::Cancel:
+    result = false;
+    break;
+  case SaveChangesAnswer::Yes:
+    result = saveProject ? saveProject() : false;
+    break;
+  case SaveChangesAnswer::No:
+    result = true;
+    break;
+  }
+  if (result && deleteAutoSaveFile) deleteAutoSaveFile();
+  return result;
+}
+
+} // namespace skivora

@@ -1,0 +1,82 @@
+#pragma once
+// The order in which the editor comes to life and ends. The sequence runs over an EditorState and
+// calls the window (the host) at the places where the window has work of its own, so the whole
+// order can be run and checked without a window.
+#include "shell/EditorState.h"
+#include "shell/StartupRules.h"
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace skivora {
+
+// The window's share of start-up and shut-down. Hooks that have nothing to do yet keep their
+// empty defaults; a subsystem that adds a step overrides its hook in the window.
+class LifecycleHost : public DocumentsPresenter {
+public:
+  // Controls that start hidden, unchecked or selected, and gesture routing.
+  virtual void prepareControls() {}
+  // Rebuilds the Language menu from the translation table.
+  virtual void fillLanguageList() {}
+  virtual void updateCaption(const std::string& filePath) { (void)filePath; }
+  // Presses the select tool and shows the Home tab.
+  virtual void selectStartTool() {}
+  virtual std::vector<std::string> systemFontFamilies() { return {}; }
+  // The controls show the values the settings brought (font box, notch depth, panels, ...).
+  virtual void showSettings() {}
+  virtual std::string platformLanguage() { return "en"; }
+  // Retranslates the window after the state took the language.
+  virtual void applyLanguage(const std::string& langId) { (void)langId; }
+  // Menu items, check boxes and buttons made in code.
+  virtual void createCodeMadeObjects() {}
+  // The document named on the command line; false when it was not opened.
+  virtual bool loadProject(const std::string& path)
+  {
+    (void)path;
+    return false;
+  }
+  // Work saved automatically by an earlier run; false when there was none.
+  virtual bool recoverAutoSave() { return false; }
+  // The first undo step of the empty document.
+  virtual void takeFirstUndoSnapshot() {}
+  // Unpacks the demo documents after a version change.
+  virtual void extractDemoProject() {}
+  // Layer list and hint panels once the document is in place.
+  virtual void finishStartup() {}
+  virtual void startAutomationServer() {}
+
+  virtual void stopAutomationServer() {}
+  // Number boxes, grid cache and other view resources released before the window hides.
+  virtual void releaseViewResources() {}
+  virtual void hideWindow() {}
+  // The window stores its controls' values into the state before the settings are written.
+  virtual void storeSettings() {}
+
+  // A problem the user should hear of that does not stop the program.
+  virtual void reportProblem(const std::string& message) { (void)message; }
+};
+
+struct StartupEnvironment {
+  std::filesystem::path settingsFolder;
+  std::vector<std::string> args; // the command line without the program name
+};
+
+// Builds the editor's state in the program's start-up order. False when the terms of use were
+// refused: the window closes then, and the settings file is not written.
+bool runStartup(EditorState& state, LifecycleHost& host, const StartupEnvironment& env);
+
+// Shut-down up to freeing the model: the automation server stops, the window hides, and the
+// settings are written. Failures to write are reported, never thrown.
+void runShutdown(EditorState& state, LifecycleHost& host);
+
+// The three answers of the question whether to save changes.
+enum class SaveChangesAnswer { Yes, No, Cancel };
+
+// True when the caller may go on and drop the document: it is unchanged, it was saved (Yes), or
+// the user chose No. After a question that lets the caller go on, the run's auto-save file goes.
+bool AskSaveProject(bool documentChanged, const std::function<SaveChangesAnswer()>& ask,
+                    const std::function<bool()>& saveProject, const std::function<void()>& deleteAutoSaveFile);
+
+} // namespace skivora

@@ -1,0 +1,375 @@
+// Start-up and shut-down without a window: initial editor state, settings folders, language and
+// font choice, the command line (document, --instance-id), the terms-of-use gate and release
+// notes, the order of the whole sequence, the 1080-pixel layout rule, the caption, and the
+// question about unsaved changes.
+#include "shell/AppFolders.h"
+#include "shell/EditorState.h"
+#include "shell/Lifecycle.h"
+#include "shell/ProgramDocuments.h"
+#include "support/TestEnvironment.h"
+#include "translations/TMultiLang.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+using namespace skivora;
+
+namespace {
+
+std::string readFile(const std::filesystem::path& p)
+{
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// Records the order of the window's steps and answers the terms question as told.
+class RecordingHost : public LifecycleHost {
+public:
+  bool agree = true;
+  std::string platform = "en";
+  std::vector<std::string> fonts{"DejaVu Sans", "Liberation Sans"};
+  std::vector<std::string> calls;
+  std::vector<std::string> loaded;
+  bool loadResult = true;
+
+  void prepareControls() override { calls.push_back("prepareControls"); }
+  void fillLanguageList() override { calls.push_back("fillLanguageList"); }
+  void updateCaption(const std::string& file) override { calls.push_back("caption:" + file); }
+  void selectStartTool() override { calls.push_back("selectStartTool"); }
+  std::vector<std::string> systemFontFamilies() override { return fonts; }
+  std::string platformLanguage() override { return platform; }
+  void applyLanguage(const std::string& id) override { calls.push_back("language:" + id); }
+  void createCodeMadeObjects() override { calls.push_back("createCodeMadeObjects"); }
+  bool loadProject(const std::string& path) override
+  {
+    loaded.push_back(path);
+    calls.push_back("load:" + path);
+    return loadResult;
+  }
+  bool recoverAutoSave() override
+  {
+    calls.push_back("recoverAutoSave");
+    return false;
+  }
+  void takeFirstUndoSnapshot() override { calls.push_back("firstSnapshot"); }
+  bool showLicense(const std::string& lang, bool requireAgreement) override
+  {
+    calls.push_back("license:" + lang + (requireAgreement ? ":required" : ""));
+    return agree;
+  }
+  void showReadMe(const std::string& lang) override { calls.push_back("readMe:" + lang); }
+  void extractDemoProject() override { calls.push_back("extractDemo"); }
+  void finishStartup() override { calls.push_back("finishStartup"); }
+  void startAutomationServer() override { calls.push_back("startServer"); }
+  void hideWindow() override { calls.push_back("hide"); }
+  void storeSettings() override { calls.push_back("storeSettings"); }
+  void reportProblem(const std::string& m) override { calls.push_back("problem:" + m); }
+
+  bool called(const std::string& name) const { return std::find(calls.begin(), calls.end(), name) != calls.end(); }
+};
+
+} // namespace
+
+TEST(EditorState, InitialStateAfterCreation)
+{
+  EditorState s;
+  EXPECT_TRUE(s.FIsBlackBackgroundMode);
+  EXPECT_TRUE(s.FShowGrid);
+  EXPECT_FALSE(s.FShowRuler);
+  EXPECT_TRUE(s.FShowPrintAreas);
+  EXPECT_TRUE(s.FShowDimensionShapes);
+  EXPECT_EQ(s.FActiveLayer, 0);
+  EXPECT_EQ(s.FScale.x, 10.0f);
+  EXPECT_EQ(s.FScale.y, 10.0f);
+  EXPECT_EQ(s.FOffset.x, 0.0f);
+  EXPECT_EQ(s.FOffset.y, 0.0f);
+  EXPECT_EQ(s.FLangID, "en");
+  EXPECT_EQ(s.FLastMandalaSectionLength, 1000.0f);
+  EXPECT_EQ(s.FBackdropAlpha, 0.8f);
+  EXPECT_EQ(s.FLintHoveredIndex, -1);
+  EXPECT_EQ(s.FThreadListHover, -1);
+  EXPECT_TRUE(s.FUseMousePasteMode);
+  EXPECT_TRUE(std::isnan(s.FSortChainPreferStart.x) && std::isnan(s.FSortChainPreferStart.y));
+  const int run = std::stoi(s.FRandomStr);
+  EXPECT_GE(run, 0);
+  EXPECT_LE(run, 9999);
+  EXPECT_EQ(std::to_string(run), s.FRandomStr);
+}
+
+TEST(EditorState, BackgroundSwitchRestoresTheDarkColours)
+{
+  EditorState s;
+  s.ApplyBackgroundColors(false);
+  EXPECT_EQ(s.FMandalaSectionColor, 0xFFA9A9A9u);
+  EXPECT_EQ(s.FHandleColor, 0xFF666666u);
+  EXPECT_EQ(s.FColor_Drawing, 0xFF00BBBBu);
+  EXPECT_EQ(s.FColor_Centerline, 0xFFFF4500u);
+  s.ApplyBackgroundColors(true);
+  EXPECT_EQ(s.FMandalaSectionColor, 0xFFFFFFFFu);
+  EXPECT_EQ(s.FMandalaSectionColor2, 0xFFFF0000u);
+  EXPECT_EQ(s.FHandleColor, 0xFFFFFFFFu);
+  EXPECT_EQ(s.FColor_Drawing, 0xFF00FFFFu);
+  EXPECT_EQ(s.FColor_Centerline, 0xFFFFC0CBu);
+}
+
+TEST(AppFolders, FollowTheXdgVariables)
+{
+  const auto home = test::temporaryHome();
+  EXPECT_EQ(settingsFolderPath(), home / "config" / "skivora");
+  EXPECT_EQ(documentsFolderPath(), home / "Documents");
+  const std::string saved = std::getenv("XDG_CONFIG_HOME");
+  setenv("XDG_CONFIG_HOME", "relative/path", 1); // not absolute: ignored
+  EXPECT_EQ(settingsFolderPath(), home / ".config" / "skivora");
+  setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+}
+
+TEST(StartupRules, LanguageIsSavedElsePlatformElseEnglish)
+{
+  const auto supported = [](std::string_view id) { return id == "en" || id == "ja" || id == "de"; };
+  EXPECT_EQ(chooseLanguage("de", "ja", supported), "de");
+  EXPECT_EQ(chooseLanguage("xx", "ja", supported), "ja");
+  EXPECT_EQ(chooseLanguage("", "xx", supported), "en");
+  EXPECT_EQ(chooseLanguage("", "", supported), "en");
+}
+
+TEST(StartupRules, PlatformLocaleNamesBecomeTableIds)
+{
+  const std::pair<const char*, const char*> cases[] = {
+      {"ja_JP.UTF-8", "ja"}, {"de_DE@euro", "de"}, {"en_US", "en"}, {"zh_CN.UTF-8", "zh-cn"}, {"zh_TW", "zh-cn"},
+      {"pt_BR", "pb"},       {"pt_PT", "pt"},      {"hy_AM", "am"}, {"nb_NO", "no"},          {"C", "en"},
+      {"POSIX", "en"},       {"", "en"},           {"uk-UA", "uk"}};
+  for (const auto& [locale, id] : cases) EXPECT_EQ(platformLanguageId(locale), id) << locale;
+}
+
+TEST(StartupRules, DefaultFontFallsBackToInstalledFonts)
+{
+  FontListBox fonts;
+  fonts.items = {"DejaVu Sans", "Liberation Sans"};
+  EXPECT_EQ(chooseDefaultFont("en", fonts), "Liberation Sans");
+  fonts.items.push_back("Arial");
+  EXPECT_EQ(chooseDefaultFont("en", fonts), "Arial");
+  fonts.items.push_back("Helvetica");
+  EXPECT_EQ(chooseDefaultFont("de", fonts), "Helvetica");
+  EXPECT_EQ(chooseDefaultFont("ja", fonts), "メイリオ");
+  fonts.items.push_back("Noto Sans CJK JP");
+  EXPECT_EQ(chooseDefaultFont("ja", fonts), "Noto Sans CJK JP");
+  EXPECT_EQ(chooseDefaultFont("en", FontListBox()), "Arial");
+}
+
+TEST(StartupRules, CommandLine)
+{
+  std::vector<std::string> loaded;
+  const auto loader = [&](const std::string& p) {
+    loaded.push_back(p);
+    return true;
+  };
+  EXPECT_FALSE(OpenProjectFromCommandLine({}, loader));
+  EXPECT_TRUE(OpenProjectFromCommandLine({"/home/me/wallet.skc"}, loader));
+  EXPECT_EQ(loaded, (std::vector<std::string>{"/home/me/wallet.skc"}));
+  loaded.clear();
+  EXPECT_TRUE(OpenProjectFromCommandLine({"--instance-id", "123456789"}, loader));
+  EXPECT_TRUE(OpenProjectFromCommandLine({"--INSTANCE-ID", "1"}, loader));
+  EXPECT_TRUE(loaded.empty());
+  EXPECT_TRUE(isFurtherInstance({"--Instance-Id", "5"}));
+  EXPECT_FALSE(isFurtherInstance({"a.skc"}));
+}
+
+TEST(StartupRules, CaptionLayoutAndInstanceId)
+{
+  EXPECT_EQ(windowCaption(""), "Skivora ver3.7.5");
+  EXPECT_EQ(windowCaption("/home/me/Documents/card case.skc"), "card case.skc - Skivora ver3.7.5");
+  EXPECT_EQ(rightPanelLayoutFor(1080), RightPanelLayout::TwoColumns);
+  EXPECT_EQ(rightPanelLayoutFor(1081), RightPanelLayout::OneColumn);
+  EXPECT_EQ(fittedLeftScrollWidth(60.0f, 900.0f, 600.0f, 60.0f), 76.0f);
+  EXPECT_EQ(fittedLeftScrollWidth(60.0f, 500.0f, 600.0f, 76.0f), 60.0f);
+  EXPECT_FALSE(fittedLeftScrollWidth(60.0f, 500.0f, 600.0f, 60.4f));
+  EXPECT_EQ(instanceIdFromTime(9, 5, 3, 7), "090503007");
+  EXPECT_EQ(instanceIdFromTime(23, 59, 59, 999), "235959999");
+}
+
+TEST(ProgramDocuments, PagesFollowTheLanguageAndTheAgreementRequest)
+{
+  auto p = licensePage("en", true);
+  EXPECT_EQ(p.caption, "License Agreement");
+  EXPECT_EQ(p.okText, "Agree");
+  EXPECT_EQ(p.cancelText, "Disagree");
+  EXPECT_TRUE(p.cancelEnabled);
+  EXPECT_NE(p.text.find("Terms of Use"), std::string::npos);
+  p = licensePage("de", false);
+  EXPECT_EQ(p.okText, "Close");
+  EXPECT_FALSE(p.cancelEnabled);
+  p = licensePage("ja", true);
+  EXPECT_EQ(p.caption, "ライセンス同意書");
+  EXPECT_EQ(p.okText, "同意する");
+  EXPECT_EQ(p.cancelText, "同意しない");
+  p = readMePage("zh-cn");
+  EXPECT_EQ(p.caption, "Release Notes");
+  EXPECT_FALSE(p.cancelEnabled);
+  EXPECT_NE(p.text.find("3.7.5"), std::string::npos);
+  EXPECT_EQ(readMePage("ja").okText, "閉じる");
+}
+
+TEST(Startup, FirstStartCreatesFoldersShowsTermsAndWritesSettingsAfterAcceptance)
+{
+  const auto folder = test::makeScratchFolder("startup-first") / "config" / "skivora";
+  EditorState state;
+  RecordingHost host;
+  ASSERT_TRUE(runStartup(state, host, {folder, {}}));
+  EXPECT_TRUE(std::filesystem::is_directory(folder / "repository"));
+  EXPECT_TRUE(std::filesystem::is_directory(folder / "catalogs"));
+  EXPECT_EQ(state.FAppDataPath, folder);
+
+  const std::vector<std::string> expected = {
+      "prepareControls",     "fillLanguageList",      "caption:",        "selectStartTool",
+      "language:en",         "createCodeMadeObjects", "recoverAutoSave", "firstSnapshot",
+      "license:en:required", "extractDemo",           "readMe:en",       "finishStartup"};
+  EXPECT_EQ(host.calls, expected);
+  EXPECT_EQ(state.FOptions.LastLicenseVer, "20240908");
+  EXPECT_EQ(state.FSettingsControls.cmbFontNames.items, host.fonts);
+  EXPECT_EQ(state.FOptions.DefaultFont, "Liberation Sans");
+  EXPECT_EQ(state.FSettingsControls.cmbFontNames.selectedName(), "Liberation Sans");
+
+  runShutdown(state, host);
+  const std::string text = readFile(folder / "sk_options.ini");
+  EXPECT_EQ(text.rfind("[Version]\nAppVersion=3.7.5\n", 0), 0u);
+
+  // The second start reads the file back: no terms, no release notes, same settings file.
+  EditorState again;
+  RecordingHost host2;
+  ASSERT_TRUE(runStartup(again, host2, {folder, {}}));
+  EXPECT_FALSE(host2.called("license:en:required"));
+  EXPECT_FALSE(host2.called("readMe:en"));
+  EXPECT_EQ(again.FOptions.LastVersion, "3.7.5");
+  EXPECT_EQ(again.FSettingsControls.cmbFontNames.items, host.fonts);
+  runShutdown(again, host2);
+  EXPECT_EQ(readFile(folder / "sk_options.ini"), text);
+}
+
+TEST(Startup, RefusedTermsEndStartupAndWriteNothing)
+{
+  const auto folder = test::makeScratchFolder("startup-refused");
+  EditorState state;
+  RecordingHost host;
+  host.agree = false;
+  EXPECT_FALSE(runStartup(state, host, {folder, {}}));
+  EXPECT_FALSE(host.called("finishStartup"));
+  EXPECT_FALSE(host.called("readMe:en"));
+  runShutdown(state, host);
+  EXPECT_FALSE(std::filesystem::exists(folder / "sk_options.ini"));
+}
+
+TEST(Startup, ReleaseNotesShowUntilTheNewVersionIsWritten)
+{
+  const auto folder = test::makeScratchFolder("startup-readme");
+  std::ofstream(folder / "sk_options.ini")
+      << "[Version]\nAppVersion=3.7.4\nLastLicVer=20240908\n[General]\nLangID=ja\n";
+  EditorState state;
+  RecordingHost host;
+  ASSERT_TRUE(runStartup(state, host, {folder, {}}));
+  EXPECT_FALSE(host.called("license:ja:required"));
+  EXPECT_TRUE(host.called("readMe:ja"));
+  EXPECT_EQ(state.FLangID, "ja");
+  EXPECT_EQ(state.FOptions.DefaultFont, "メイリオ");
+  EXPECT_EQ(state.FOptions.LastVersion, "3.7.4");
+}
+
+TEST(Startup, InstanceIdOpensAndRecoversNothing)
+{
+  const auto folder = test::makeScratchFolder("startup-instance");
+  EditorState state;
+  RecordingHost host;
+  ASSERT_TRUE(runStartup(state, host, {folder, {"--instance-id", "123456789"}}));
+  EXPECT_TRUE(host.loaded.empty());
+  EXPECT_FALSE(host.called("recoverAutoSave"));
+  EXPECT_FALSE(host.called("firstSnapshot"));
+}
+
+TEST(Startup, CommandLineDocumentIsOpenedAndAFailedOpenStillFinishesStartup)
+{
+  const auto folder = test::makeScratchFolder("startup-document");
+  {
+    EditorState state;
+    RecordingHost host;
+    ASSERT_TRUE(runStartup(state, host, {folder, {"/tmp/wallet.skc"}}));
+    EXPECT_EQ(host.loaded, (std::vector<std::string>{"/tmp/wallet.skc"}));
+    EXPECT_FALSE(host.called("recoverAutoSave"));
+  }
+  class ThrowingHost : public RecordingHost {
+  public:
+    bool loadProject(const std::string&) override { throw std::runtime_error("cannot read wallet.skc"); }
+  };
+  EditorState state;
+  ThrowingHost host;
+  ASSERT_TRUE(runStartup(state, host, {folder, {"/tmp/wallet.skc"}}));
+  EXPECT_TRUE(host.called("problem:cannot read wallet.skc"));
+  EXPECT_TRUE(host.called("recoverAutoSave"));
+  EXPECT_TRUE(host.called("finishStartup"));
+}
+
+TEST(Startup, LanguageFromTheSettingsElseThePlatform)
+{
+  const auto folder = test::makeScratchFolder("startup-language");
+  {
+    EditorState state;
+    RecordingHost host;
+    host.platform = "de";
+    ASSERT_TRUE(runStartup(state, host, {folder, {}}));
+    EXPECT_EQ(state.FLangID, "de");
+    EXPECT_EQ(state.FOptions.LangID, "de");
+    EXPECT_TRUE(host.called("language:de"));
+    runShutdown(state, host);
+  }
+  EditorState state;
+  RecordingHost host;
+  host.platform = "xx";
+  ASSERT_TRUE(runStartup(state, host, {folder, {}}));
+  EXPECT_EQ(state.FLangID, "de"); // saved at the last exit
+}
+
+TEST(Startup, AutomationServerStartsOnlyWhenTheSettingsEnableIt)
+{
+  const auto folder = test::makeScratchFolder("startup-mcp");
+  std::ofstream(folder / "sk_options.ini")
+      << "[Version]\nAppVersion=3.7.5\nLastLicVer=20240908\n[MCP]\nEnableServer=1\n";
+  EditorState state;
+  RecordingHost host;
+  ASSERT_TRUE(runStartup(state, host, {folder, {}}));
+  EXPECT_TRUE(host.called("startServer"));
+  runShutdown(state, host);
+  EXPECT_NE(readFile(folder / "sk_options.ini").find("[MCP]\nEnableServer=1\n"), std::string::npos);
+}
+
+TEST(Shutdown, AskSaveProject)
+{
+  int asked = 0, saved = 0, deleted = 0;
+  auto ask = [&](SaveChangesAnswer a) {
+    return [&asked, a] {
+      ++asked;
+      return a;
+    };
+  };
+  const auto save = [&] {
+    ++saved;
+    return true;
+  };
+  const auto del = [&] { ++deleted; };
+  EXPECT_TRUE(AskSaveProject(false, ask(SaveChangesAnswer::Cancel), save, del));
+  EXPECT_EQ(asked, 0);
+  EXPECT_EQ(deleted, 0);
+  EXPECT_FALSE(AskSaveProject(true, ask(SaveChangesAnswer::Cancel), save, del));
+  EXPECT_EQ(deleted, 0);
+  EXPECT_TRUE(AskSaveProject(true, ask(SaveChangesAnswer::No), save, del));
+  EXPECT_EQ(saved, 0);
+  EXPECT_EQ(deleted, 1);
+  EXPECT_TRUE(AskSaveProject(true, ask(SaveChangesAnswer::Yes), save, del));
+  EXPECT_EQ(saved, 1);
+  EXPECT_EQ(deleted, 2);
+  EXPECT_FALSE(AskSaveProject(
+      true, ask(SaveChangesAnswer::Yes), [] { return false; }, del)); // Save As cancelled
+  EXPECT_EQ(deleted, 2);
+}
