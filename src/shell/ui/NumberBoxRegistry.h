@@ -1,0 +1,158 @@
+#pragma once
+// The main window's share of number-box handling: which of its boxes show lengths (and so follow
+// the display unit and open the shared overlay editor), the one-shot set-up after the window is
+// first shown, the conversion when the user changes the unit, and the handlers of the side
+// panels' number boxes (select on click, arithmetic on Enter, ticking the matching check box,
+// live previews).
+//
+// The window owns one registry, hands it its boxes by name and what the handlers must reach in
+// the window as callbacks, and calls wireHandlers() once after building its controls.
+#include "shell/UnitLengthFormat.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QAbstractButton;
+class QKeyEvent;
+
+namespace skivora::ui {
+
+class TGlobalEdit;
+class TNumberBox;
+
+// The main window's number boxes and the buttons their handlers touch; null where absent.
+struct MainNumberBoxes {
+  TNumberBox* nbArc_HalfMoonRatio = nullptr;
+  TNumberBox* nbBackdropAngle = nullptr;
+  TNumberBox* nbBackdropDpi = nullptr;
+  TNumberBox* nbBackdropX1 = nullptr;
+  TNumberBox* nbBackdropY1 = nullptr;
+  TNumberBox* nbCenterLineLength1 = nullptr;
+  TNumberBox* nbCornerAngle = nullptr;
+  TNumberBox* nbDMS_FontSize = nullptr;
+  TNumberBox* nbDMS_Precision = nullptr;
+  TNumberBox* nbDim_Gap1 = nullptr;
+  TNumberBox* nbEllipseXlen1 = nullptr;
+  TNumberBox* nbEllipseYlen1 = nullptr;
+  TNumberBox* nbFixedPitchLen1 = nullptr;
+  TNumberBox* nbFontSize = nullptr;
+  TNumberBox* nbLineAngle = nullptr;
+  TNumberBox* nbLineLength1 = nullptr;
+  TNumberBox* nbMandala_NumSections = nullptr;
+  TNumberBox* nbMandala_Rotation = nullptr;
+  TNumberBox* nbMandala_circle_factor = nullptr;
+  TNumberBox* nbMarkLen1 = nullptr;
+  TNumberBox* nbMarkingDistance1 = nullptr;
+  TNumberBox* nbNotchAngle = nullptr;
+  TNumberBox* nbNotchDepth1 = nullptr;
+  TNumberBox* nbNumDividingCenter = nullptr;
+  TNumberBox* nbNumOfStitchingHoles = nullptr;
+  TNumberBox* nbOffsetDist1 = nullptr;
+  TNumberBox* nbR = nullptr;
+  TNumberBox* nbRectHeight1 = nullptr;
+  TNumberBox* nbRectWidth1 = nullptr;
+  TNumberBox* nbRforArc1 = nullptr;
+  TNumberBox* nbTextRadius1 = nullptr;
+  TNumberBox* nbTextRotation = nullptr;
+  TNumberBox* nbTextTracking = nullptr;
+
+  QAbstractButton* chkLineLength = nullptr;
+  QAbstractButton* chkEllipseXlen = nullptr;
+  QAbstractButton* chkEllipseYlen = nullptr;
+  QAbstractButton* chkRectWidth = nullptr;
+  QAbstractButton* chkRectHeight = nullptr;
+  QAbstractButton* rbLineRelativeAngle = nullptr;
+  QAbstractButton* rbSetNumOfHoles = nullptr;
+};
+
+// What the handlers reach in the window. Any may be left empty; it is then skipped.
+struct MainNumberBoxActions {
+  std::function<TLengthFormatSettings()> lengthFormat; // the settings' record (millimetres when empty)
+  std::function<bool()> isTangentCircleMode;
+  std::function<void()> setupTangentScene;
+  std::function<void(double lengthMm)> applyLineLength;
+  std::function<void(double xMm, double yMm)> applyEllipseSize;
+  std::function<void()> refreshCanvas;
+  std::function<void(bool withUndoSnapshot)> applyBackdropEdits;
+  std::function<void()> fitLeftPanelScrollWidth;
+  // A failed evaluation on Enter; a message box over the box's window when empty.
+  std::function<void(TNumberBox& box, const QString& message)> reportError;
+};
+
+class NumberBoxRegistry {
+public:
+  NumberBoxRegistry(const MainNumberBoxes& boxes, MainNumberBoxActions actions, TGlobalEdit& globalEdit);
+  ~NumberBoxRegistry();
+  NumberBoxRegistry(const NumberBoxRegistry&) = delete;
+  NumberBoxRegistry& operator=(const NumberBoxRegistry&) = delete;
+
+  // Sets the click, key, mouse-enter and change handlers of the boxes. Call once, after the
+  // window's controls exist; handlers of these boxes not listed here stay the window's own.
+  void wireHandlers();
+
+  // Appends the 17 length boxes to FNBList (in their fixed order), shows their hints, gives
+  // them the length-hint mouse-enter handler and keeps the input-method editor off them.
+  void RegisterNumberBoxes();
+
+  // The one-shot step after the window is first shown (run it from the first idle moment):
+  // registers the length boxes, attaches the overlay editor, converts them when the settings
+  // show inches, sets the dimension-label decimals and fits the left panel. Returns false
+  // when it has run before.
+  bool ApplyUnitModeOnce();
+
+  // After the settings' unit changed (settings already switched, texts re-labelled): converts
+  // FNBList into the new unit, sets the dimension-label decimals, lets pending events run and
+  // repaints.
+  void UnitModeChanged(const TLengthFormatSettings& settings);
+
+  // Converts FNBList with the conversion depth raised.
+  void ConvertNumberBoxes(const TLengthFormatSettings& settings);
+
+  // Above 0 while boxes are being converted; change handlers ignore such changes.
+  int NumberBoxConversionDepth() const { return m_conversionDepth; }
+  const QList<TNumberBox*>& FNBList() const { return m_nbList; }
+  bool FDoneOnce() const { return m_doneOnce; }
+
+  // The handlers, by the names the window's events use.
+  static void nbMarkingDistance1Click(TNumberBox& box);
+  static void nbFixedPitchLenEnter(TNumberBox& box);
+  static void nbFontSizeClick(TNumberBox& box);
+  static void nbTextRotationClick(TNumberBox& box);
+  bool nbLineLength1KeyDown(TNumberBox& box, QKeyEvent& key);
+  void nbLineLength1MouseEnter(TNumberBox& box);
+  void nbLineLength1ChangeTracking(TNumberBox& box);
+  void nbEllipseXlen1ChangeTracking(TNumberBox& box);
+  void nbEllipseYlen1ChangeTracking(TNumberBox& box);
+  void nbRectWidth1ChangeTracking(TNumberBox& box);
+  void nbRectHeight1ChangeTracking(TNumberBox& box);
+  void nbLi(TNumberBox& box);
+  void nbNumOfStitchingHolesChange(TNumberBox& box);
+  static void nbRChangeTracking(TNumberBox& box);
+  void nbMandala_NumSectionsChange(TNumberBox& box);
+  void nbMandala_RotationChange(TNumberBox& box);
+  void nbBackdropX1Change(TNumberBox& box);
+  void nbBackdropX1ChangeTracking(TNumberBox& box);
+
+  // Decimals of dimension labels for a unit.
+  static int dimensionPrecisionFor(TUnitMode unit) { return unit == TUnitMode::umIN ? 4 : 2; }
+
+private:
+  std::function<void(TNumberBox&)> guarded(void (NumberBoxRegistry::*handler)(TNumberBox&));
+  TLengthFormatSettings lengthFormat() const;
+  bool isInch() const { return lengthFormat().UnitMode == TUnitMode::umIN; }
+  void tick(QAbstractButton* button) const;
+  void setDimensionPrecision(TUnitMode unit);
+
+  MainNumberBoxes m_boxes;
+  MainNumberBoxActions m_actions;
+  QPointer<TGlobalEdit> m_globalEdit;
+  QList<TNumberBox*> m_nbList;
+  bool m_doneOnce = false;
+  int m_conversionDepth = 0;
+  std::shared_ptr<char> m_alive; // handlers hold it weakly
+};
+
+} // namespace skivora::ui
