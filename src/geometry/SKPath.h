@@ -6,6 +6,7 @@
 // Coordinates are millimetres as 32-bit floats with y growing downwards; angles are degrees
 // growing from +x towards +y (clockwise on screen). A shape owns its outline and nothing else:
 // the pricking iron and the scratch shape reference are plain references.
+#include "geometry/PathInterval.h"
 #include "geometry/ShapeJson.h"
 #include "platform/AlphaColor.h"
 #include "platform/Json.h"
@@ -17,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class TPrickingIron;
 
@@ -155,6 +157,65 @@ public:
   TPointF FCatalogScale{1.0f, 1.0f};
   bool FTextFill = true;
 
+  // Measurement and queries (SKPathMeasure.cpp). Lengths and intervals are taken on the outline
+  // flattened at 0.25 mm; direction is +1 towards the outline's end, -1 towards its start, and
+  // anything else throws std::invalid_argument.
+  float calcTotalLength() const;
+  // Intervals fromIndex to toIndex, both whole; NaN when direction leads away from toIndex
+  // (an ELLIPSE wraps round instead).
+  float calcLengthBetween(int fromIndex, int toIndex, int direction) const;
+  // From a flattened point to the last (+1) or first (-1); throws std::out_of_range for an
+  // index outside the flattened point list.
+  float calcLengthFromAnIndex(int fromIndex, int direction) const;
+  // 0 when the point is not within 0.1 of the outline.
+  float calcLengthFromAPoint(TPointF fromPt, int direction) const;
+  // Moves the outline so that its box centre lies at the origin; returns (0, 0).
+  TPointF calcCenter();
+  // The centre by kind; refreshes FCenter (and for OTHER, FStartPt and FEndPt from the box).
+  TPointF GetCenter();
+  // Box of every outline point, control points included; cached until resetBoundary. With
+  // SetStartEndCenter, FStartPt/FEndPt become its corners and FCenter the point mean.
+  TRectF getBoundary(bool SetStartEndCenter);
+  TRectF getMinMaxRect() const;
+  // Straight pieces of the flattened outline, each start in Left/Top and end in Right/Bottom.
+  std::vector<TRectF> getIntervals(bool DoReverse) const;
+  // Straight pieces of the outline as stored, for outlines that are already flat.
+  std::vector<TPathInterval> getIntervalsFast(bool DoReverse) const;
+  void getFirstTwoPoints(TPointF& pt1, TPointF& pt2) const;
+  void getLastTwoPoints(TPointF& pt1, TPointF& pt2) const;
+  bool getLineParams(float& a, float& b, float& c) const;
+  // Crossing of the two infinite lines of LINE shapes; false (outputs untouched) when parallel.
+  bool calcCrossPointWith(const TSK_Path& line2, float& x, float& y) const;
+  bool calcCrossPointWith(const TSK_Path& line2, TPointF& pt) const;
+  // Parameter of the BEZIER point nearest pt, sampled at 10,001 parameters.
+  float findNearestBezierT(TPointF pt, TPointF& ActualPt) const;
+  bool inRange(TPointF rsp, TPointF rep, bool AllowPartial);
+  bool isOnPath(TPointF rp, int& intervalIdx, float Threshold) const;
+  bool isInRect(TPointF rp) const;
+  bool isAPointInsideShape(TPointF pt);
+  bool isIdentical(const TSK_Path& p) const;
+
+  // Snap points (SKPathSnap.cpp), a fixed set per kind, or every outline point.
+  TPointFArray getControlPoints(bool IncludeCenterForArc, bool forceEachPathPoints, bool DoBezierQuaters);
+
+  // Stitching holes (SKPathHoles.cpp). The iron is referred to, not owned.
+  void createStichPath(TPointF center, bool IsInverted, TPrickingIron& APrickingIron, float rotation, float rulerLen);
+  void setAsDiamondHole(TPointF pt, TPrickingIron& PrickingIron, bool IsInverted, float rotation, float rulerLen);
+  void setAsFrenchHole(TPointF pt, TPrickingIron& PrickingIron, bool IsInverted, float rotation, float rulerLen);
+  void setAsFlatHole(TPointF pt, TPrickingIron& PrickingIron, float rotation, float rulerLen);
+  void setAsRoundHole(TPointF pt, TPrickingIron& PrickingIron, float rotation, float rulerLen);
+  // Thread entry and exit points from the hole's current fields.
+  void calcStitchInOutPos();
+
+  // Conversions (SKPathConvert.cpp).
+  // An ARC of at most 180° becomes one cubic BEZIER; larger arcs are left as they are.
+  void convertArcToBezier();
+  // Cuts an ARC of more than 90° into equal pieces; returns all but the last, which this shape
+  // becomes. Empty for other kinds and smaller arcs.
+  std::vector<std::unique_ptr<TSK_Path>> splitArc();
+  // A LINE, BEZIER or ARC traversed the other way; other kinds are left as they are.
+  void reversePath();
+
 private:
   friend struct TSK_PathTestAccess;
 
@@ -170,4 +231,5 @@ private:
   bool FIsBoundaryCalculated = false;
   TRectF FBoundaryCache;
   TPointFArray FControlPointsCache;
+  TPointF m_boundaryMean; // point mean of the cached box, kept with it
 };
