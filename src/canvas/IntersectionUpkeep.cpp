@@ -12,6 +12,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace skivora {
 namespace {
@@ -82,6 +83,11 @@ void addPairIntersections(TSK_Path* shape, TSK_Path* other, TIntersections& inte
   std::vector<TPointF> points;
   points.reserve(crossings.size());
   for (auto& rec : crossings) {
+    // The finder may name the pair in its own order; the list names the updated shape first.
+    if (rec->FPath1 == other && rec->FPath2 == shape) {
+      std::swap(rec->FPath1, rec->FPath2);
+      std::swap(rec->FPathID1, rec->FPathID2);
+    }
     points.push_back(rec->FPoint);
     intersections.Add(std::move(rec)); // a refused record stays here and is freed with the list
   }
