@@ -28,6 +28,8 @@ constexpr float kHoleCutReach = 0.5f;
 constexpr float kHoleCutEndClearance = 0.05f;
 // A point lies on a straight piece of an outline within this distance (mm).
 constexpr float kOnPieceTolerance = 0.01f;
+// A cut point or a clicked point lies on an interval of the outline within this distance (mm).
+constexpr float kOnPathTolerance = 0.06f;
 
 // p projected on the segment a–b, the parameter clamped to [0, 1]; a for a zero-length segment.
 TPointF projectOnSegment(const TPointF& p, const TPointF& a, const TPointF& b)
@@ -140,13 +142,13 @@ TPointF NextCutPointAlongPath(const TShapeList& document, const TIntersections& 
 
   if (clickedIndex < 0 || clickedIndex >= shape.Data().Count()) return fallback;
   int clickedPiece = 0;
-  if (!shape.isOnPath(shape.Data().Points(clickedIndex).Point, clickedPiece, 0.0f)) return fallback;
+  if (!shape.isOnPath(shape.Data().Points(clickedIndex).Point, clickedPiece, kOnPathTolerance)) return fallback;
 
   std::optional<TPointF> winner;
   float shortest = std::numeric_limits<float>::infinity();
   for (const TPointF& cut : cuts) {
     int cutPiece = 0;
-    if (!shape.isOnPath(cut, cutPiece, 0.0f)) continue;
+    if (!shape.isOnPath(cut, cutPiece, kOnPathTolerance)) continue;
     const float length = shape.calcLengthBetween(clickedPiece, cutPiece, dir);
     if (std::isnan(length) || length >= shortest) continue;
     shortest = length;
