@@ -31,12 +31,12 @@ class EditorState;
 
 // The layers of the paint pass that other parts of the editor draw, in painting order.
 enum class CanvasOverlayStep {
-  Backdrops,          // after the background, before the grid
-  GroupFrames,        // after the shapes
+  Backdrops,   // after the background, before the grid
+  GroupFrames, // after the shapes
   MandalaGuides,
-  IntersectionMarks,  // intersection marks, lint rings, extra snap points
+  IntersectionMarks, // intersection marks, lint rings, extra snap points
   PrickingIronPreview,
-  CursorPoints,       // the cursor point and the sticky point
+  CursorPoints, // the cursor point and the sticky point
   PickedPoints,
   CenterLinePreviews,
   DimensionTool,
