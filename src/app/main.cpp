@@ -1,13 +1,31 @@
+#include "shell/AppFolders.h"
+#include "shell/ui/TfrmSkiv.h"
+
 #include <QApplication>
-#include <QMainWindow>
+#include <QMessageBox>
+#include <clocale>
+#include <exception>
+#include <string>
+#include <vector>
 
 int main(int argc, char** argv)
 {
   QApplication app(argc, argv);
   QApplication::setApplicationName("Skivora");
-  QMainWindow window;
-  window.setWindowTitle("Skivora");
-  window.resize(1200, 800);
+  // Qt takes the user's locale for the C library; the program's own number texts always use '.'.
+  std::setlocale(LC_NUMERIC, "C");
+
+  std::vector<std::string> args;
+  const QStringList arguments = QApplication::arguments();
+  for (qsizetype i = 1; i < arguments.size(); ++i) args.push_back(arguments[i].toStdString());
+
+  skivora::ui::TfrmSkiv window({skivora::settingsFolderPath(), args});
+  try {
+    if (!window.FormCreate()) return 0; // the terms of use were refused
+  } catch (const std::exception& e) {
+    QMessageBox::critical(nullptr, "Skivora", QString::fromStdString(e.what()));
+    return 1;
+  }
   window.show();
   return app.exec();
 }

@@ -6,6 +6,7 @@
 // Coordinates are millimetres as 32-bit floats with y growing downwards; angles are degrees
 // growing from +x towards +y (clockwise on screen). A shape owns its outline and nothing else:
 // the pricking iron and the scratch shape reference are plain references.
+#include "geometry/Intersection.h"
 #include "geometry/PathInterval.h"
 #include "geometry/ShapeJson.h"
 #include "platform/AlphaColor.h"
@@ -20,7 +21,12 @@
 #include <string>
 #include <vector>
 
+class TDXFR14Writer;
 class TPrickingIron;
+class TShapeList;
+namespace pugi {
+class xml_node;
+}
 
 // The eight kinds a shape's FShapeType holds.
 namespace ShapeKind {
@@ -207,6 +213,13 @@ public:
   // Thread entry and exit points from the hole's current fields.
   void calcStitchInOutPos();
 
+  // Outline intersections (OutlineIntersections.cpp): crossings of the stored outlines piece by
+  // piece plus contacts at ends; only end contacts are non-crossing. `list` serves the
+  // independent-layer test and may be null. ExtendLines treats the pieces as unbounded lines.
+  TIntersectionList calcIntersectionsWith(TSK_Path* other, const TShapeList* list, bool ExtendLines);
+  // The two boxes overlap or lie at most 0.01 apart on each axis.
+  bool doesItIntersectWith(TSK_Path* tp);
+
   // Conversions (SKPathConvert.cpp).
   // An ARC of at most 180° becomes one cubic BEZIER; larger arcs are left as they are.
   void convertArcToBezier();
@@ -215,6 +228,20 @@ public:
   std::vector<std::unique_ptr<TSK_Path>> splitArc();
   // A LINE, BEZIER or ARC traversed the other way; other kinds are left as they are.
   void reversePath();
+
+  // SVG and DXF fragments for the exporters (src/io/ShapeSvgDxf.cpp). Numbers use '.' whatever
+  // the locale; coordinates are written as they are, y growing downwards.
+  // Appends at most one element for the shape under svgNode.
+  void addToSVG(pugi::xml_node svgNode, bool ConvertHolesToDots, float DotSize) const;
+  // Path text of a LINE, BEZIER or ARC; Skip_M leaves out the leading move.
+  std::string ToSVG_path(bool Skip_M) const;
+  // "stroke-dasharray" from the dash, only when FExportStrokeDashToSVG is set.
+  void setDashArrayForSVG(pugi::xml_node node) const;
+  // R12 entity lines appended to DxfR12 when it is given (LayerName and FlipYAixis act on these
+  // only), else entities added to DxfR14 on the palette layer. Throws std::invalid_argument
+  // when neither is given.
+  void addToDXF(std::vector<std::string>* DxfR12, TDXFR14Writer* DxfR14, bool ConvertHolesToDots, float DotSize,
+                const std::string& LayerName, bool FlipYAixis) const;
 
 private:
   friend struct TSK_PathTestAccess;

@@ -127,7 +127,7 @@ void TSK_Path::setAsDiamondHole(TPointF pt, TPrickingIron& PrickingIron, bool Is
   FCenter = pt;
   FRotation = rotation;
   FShapeType = ShapeKind::StitchHole;
-  FStitchType = "D";
+  FStitchType.assign(1, 'D'); // not = "D": GCC 12 warns falsely (-Wrestrict) on that
   FStitchInversed = IsInverted;
   FWidth = PrickingIron.FWidth;
   FHeight = PrickingIron.FHeight;
@@ -150,7 +150,7 @@ void TSK_Path::setAsFrenchHole(TPointF pt, TPrickingIron& PrickingIron, bool IsI
   FCenter = pt;
   FRotation = rotation;
   FShapeType = ShapeKind::StitchHole;
-  FStitchType = "F";
+  FStitchType.assign(1, 'F');
   FStitchInversed = IsInverted;
   FWidth = PrickingIron.FWidth;
   FHeight = PrickingIron.FHeight;
@@ -173,7 +173,7 @@ void TSK_Path::setAsFlatHole(TPointF pt, TPrickingIron& PrickingIron, float rota
   FCenter = pt;
   FRotation = rotation;
   FShapeType = ShapeKind::StitchHole;
-  FStitchType = "L";
+  FStitchType.assign(1, 'L');
   FWidth = PrickingIron.FWidth;
   FHeight = PrickingIron.FHeight;
 
@@ -196,7 +196,7 @@ void TSK_Path::setAsRoundHole(TPointF pt, TPrickingIron& PrickingIron, float rot
   FWidth = r * 2.0f;
   FHeight = r * 2.0f;
   FShapeType = ShapeKind::StitchHole;
-  FStitchType = "R";
+  FStitchType.assign(1, 'R');
   FRotation = rotation;
   FCenter = pt;
 

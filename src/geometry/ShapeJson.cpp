@@ -8,9 +8,11 @@
 #include "platform/NumberText.h"
 #include "stitching/PrickingIron.h"
 
+#include <array>
 #include <cctype>
 #include <cfloat>
 #include <cmath>
+#include <unordered_map>
 
 using skivora::JsonValue;
 
@@ -112,18 +114,51 @@ std::string valueText(const JsonValue& v)
   return text;
 }
 
-const JsonValue* findKey(const JsonValue& jo, const char* key)
+// Every key the object may hold, in the writer's order.
+constexpr std::array<std::string_view, 55> kShapeKeys = {
+    "id",    "type",  "sp",    "ep",     "ct",       "w",        "h",     "color",  "dash",   "opc",     "path",
+    "rt",    "st",    "inv",   "bz1",    "bz2",      "thk",      "la",    "lb",     "iv",     "ih",      "sta",
+    "swa",   "pr",    "tx",    "fs",     "ff",       "txst",     "txrd",  "guid",   "nm",     "gid",     "dim",
+    "arst",  "ared",  "StcIn", "StcOut", "PrevStId", "NextStId", "manid", "msecid", "mdrctr", "nummndl", "mdrrtt",
+    "layer", "plidx", "ctlg",  "ctlgrt", "sbzos",    "thcl",     "thcd",  "thdia",  "asss",   "ctlgscl", "TxFl"};
+
+int keySlot(std::string_view key)
 {
-  auto it = jo.find(key);
-  return it == jo.end() ? nullptr : &*it;
+  static const std::unordered_map<std::string_view, int> slots = [] {
+    std::unordered_map<std::string_view, int> m;
+    for (size_t i = 0; i < kShapeKeys.size(); ++i) m.emplace(kShapeKeys[i], int(i));
+    return m;
+  }();
+  auto it = slots.find(key);
+  return it == slots.end() ? -1 : it->second;
 }
 
-const JsonValue& requireKey(const JsonValue& jo, const char* key)
-{
-  const JsonValue* v = findKey(jo, key);
-  if (!v) throw ShapeJsonError(std::string("Shape: the required key \"") + key + "\" is missing");
-  return *v;
-}
+// The object's members by key, found in one pass over the object instead of one linear search
+// per key (a document of many shapes spends much of its loading time on lookups otherwise).
+class MemberIndex {
+public:
+  explicit MemberIndex(const JsonValue& jo)
+  {
+    for (const auto& [key, value] : jo.get_ref<const JsonValue::object_t&>()) {
+      const int slot = keySlot(key);
+      if (slot >= 0) m_values[size_t(slot)] = &value;
+    }
+  }
+  const JsonValue* find(std::string_view key) const
+  {
+    const int slot = keySlot(key);
+    return slot < 0 ? nullptr : m_values[size_t(slot)];
+  }
+  const JsonValue& require(const char* key) const
+  {
+    const JsonValue* v = find(key);
+    if (!v) throw ShapeJsonError(std::string("Shape: the required key \"") + key + "\" is missing");
+    return *v;
+  }
+
+private:
+  std::array<const JsonValue*, kShapeKeys.size()> m_values{};
+};
 
 int32_t readInt(const JsonValue& v, const char* key)
 {
@@ -335,88 +370,89 @@ JsonValue TSK_Path::toJson() const
 void TSK_Path::loadJson(const JsonValue& jo, TPrickingIron* pr)
 {
   if (!jo.is_object()) throw ShapeJsonError("Shape: a shape must be a JSON object");
+  const MemberIndex members(jo);
   resetBoundary();
 
-  FID = readInt(requireKey(jo, "id"), "id");
-  FShapeType = readText(requireKey(jo, "type"), "type");
-  FStartPt = readPoint(requireKey(jo, "sp"), "sp");
-  FEndPt = readPoint(requireKey(jo, "ep"), "ep");
-  FCenter = readPoint(requireKey(jo, "ct"), "ct");
+  FID = readInt(members.require("id"), "id");
+  FShapeType = readText(members.require("type"), "type");
+  FStartPt = readPoint(members.require("sp"), "sp");
+  FEndPt = readPoint(members.require("ep"), "ep");
+  FCenter = readPoint(members.require("ct"), "ct");
   // Objects without a kind may carry no centre: take the middle of the end points.
   if (FShapeType.empty() && FCenter.x == 0.0f && FCenter.y == 0.0f)
     FCenter = TPointF((FStartPt.x + FEndPt.x) / 2.0f, (FStartPt.y + FEndPt.y) / 2.0f);
-  FWidth = readFloat(requireKey(jo, "w"), "w");
-  FHeight = readFloat(requireKey(jo, "h"), "h");
+  FWidth = readFloat(members.require("w"), "w");
+  FHeight = readFloat(members.require("h"), "h");
   if (FShapeType == ShapeKind::Ellipse && IsSamePoint(FStartPt, FCenter, 0.0f)) {
     FStartPt = TPointF(FCenter.x - FWidth / 2.0f, FCenter.y);
     FEndPt = FStartPt;
   }
 
-  FColor = readColor(requireKey(jo, "color"), "color");
-  if (const JsonValue* v = findKey(jo, "thcl"))
+  FColor = readColor(members.require("color"), "color");
+  if (const JsonValue* v = members.find("thcl"))
     FThreadColor = readColor(*v, "thcl");
   else
     FThreadColor.reset();
-  if (const JsonValue* v = findKey(jo, "thcd"))
+  if (const JsonValue* v = members.find("thcd"))
     FThreadCode = readText(*v, "thcd");
   else
     FThreadCode.clear();
-  if (const JsonValue* v = findKey(jo, "thdia"))
+  if (const JsonValue* v = members.find("thdia"))
     FThreadDiameter = readFloat(*v, "thdia");
   else
     FThreadDiameter = 0.0f;
-  FDash = readDash(requireKey(jo, "dash"), "dash");
-  if (const JsonValue* v = findKey(jo, "opc")) FOpacity = readFloat(*v, "opc");
+  FDash = readDash(members.require("dash"), "dash");
+  if (const JsonValue* v = members.find("opc")) FOpacity = readFloat(*v, "opc");
 
-  FData = readPath(requireKey(jo, "path"), "path");
+  FData = readPath(members.require("path"), "path");
 
-  FRotation = readFloat(requireKey(jo, "rt"), "rt");
-  FStitchType = readText(requireKey(jo, "st"), "st");
-  FStitchInversed = readBool(requireKey(jo, "inv"), "inv");
-  FBezierCp1 = readPoint(requireKey(jo, "bz1"), "bz1");
-  FBezierCp2 = readPoint(requireKey(jo, "bz2"), "bz2");
-  FThickness = readFloat(requireKey(jo, "thk"), "thk");
-  FLine_param_a = readFloat(requireKey(jo, "la"), "la");
-  FLine_param_b = readFloat(requireKey(jo, "lb"), "lb");
-  FIsVerticalLine = readBool(requireKey(jo, "iv"), "iv");
-  FIsHorizontalLine = readBool(requireKey(jo, "ih"), "ih");
-  FStartAngle = readFloat(requireKey(jo, "sta"), "sta");
-  FSweepAngle = readFloat(requireKey(jo, "swa"), "swa");
+  FRotation = readFloat(members.require("rt"), "rt");
+  FStitchType = readText(members.require("st"), "st");
+  FStitchInversed = readBool(members.require("inv"), "inv");
+  FBezierCp1 = readPoint(members.require("bz1"), "bz1");
+  FBezierCp2 = readPoint(members.require("bz2"), "bz2");
+  FThickness = readFloat(members.require("thk"), "thk");
+  FLine_param_a = readFloat(members.require("la"), "la");
+  FLine_param_b = readFloat(members.require("lb"), "lb");
+  FIsVerticalLine = readBool(members.require("iv"), "iv");
+  FIsHorizontalLine = readBool(members.require("ih"), "ih");
+  FStartAngle = readFloat(members.require("sta"), "sta");
+  FSweepAngle = readFloat(members.require("swa"), "swa");
 
   FPrickingIron = pr;
 
-  if (const JsonValue* v = findKey(jo, "tx")) FText = readText(*v, "tx");
-  if (const JsonValue* v = findKey(jo, "fs")) FFontSize = readFloat(*v, "fs");
-  if (const JsonValue* v = findKey(jo, "txst")) FTextStretch = readFloat(*v, "txst");
-  if (const JsonValue* v = findKey(jo, "txrd")) FTextRadius = readFloat(*v, "txrd");
-  if (const JsonValue* v = findKey(jo, "ff")) FFontFamily = readText(*v, "ff");
-  if (const JsonValue* v = findKey(jo, "guid")) FGUID = readGuid(*v, "guid");
-  if (const JsonValue* v = findKey(jo, "nm")) FName = readText(*v, "nm");
-  if (const JsonValue* v = findKey(jo, "gid")) FGroupID = readInt(*v, "gid");
-  if (const JsonValue* v = findKey(jo, "dim")) FIsDimensionLine = readBool(*v, "dim");
-  if (const JsonValue* v = findKey(jo, "arst")) FShowArrowSt = readBool(*v, "arst");
-  if (const JsonValue* v = findKey(jo, "ared")) FShowArrowEd = readBool(*v, "ared");
-  if (const JsonValue* v = findKey(jo, "StcIn")) FStitchIn = readPoint(*v, "StcIn");
-  if (const JsonValue* v = findKey(jo, "StcOut")) FStitchOut = readPoint(*v, "StcOut");
-  if (const JsonValue* v = findKey(jo, "PrevStId")) FPrevStitchID = readInt(*v, "PrevStId");
-  if (const JsonValue* v = findKey(jo, "NextStId")) FNextStitchID = readInt(*v, "NextStId");
-  if (const JsonValue* v = findKey(jo, "manid")) FMandalaID = readInt(*v, "manid");
-  if (const JsonValue* v = findKey(jo, "msecid")) FMandalaSectionID = readInt(*v, "msecid");
-  if (const JsonValue* v = findKey(jo, "mdrctr")) FMandalaCenter = readPoint(*v, "mdrctr");
-  if (const JsonValue* v = findKey(jo, "nummndl")) FNumMandalaSections = readInt(*v, "nummndl");
-  if (const JsonValue* v = findKey(jo, "mdrrtt")) FMandalaRotation = readFloat(*v, "mdrrtt");
-  if (const JsonValue* v = findKey(jo, "layer")) FLayerID = readInt(*v, "layer");
-  if (const JsonValue* v = findKey(jo, "plidx")) FPalletIndex = readInt(*v, "plidx");
-  if (const JsonValue* v = findKey(jo, "ctlg"))
+  if (const JsonValue* v = members.find("tx")) FText = readText(*v, "tx");
+  if (const JsonValue* v = members.find("fs")) FFontSize = readFloat(*v, "fs");
+  if (const JsonValue* v = members.find("txst")) FTextStretch = readFloat(*v, "txst");
+  if (const JsonValue* v = members.find("txrd")) FTextRadius = readFloat(*v, "txrd");
+  if (const JsonValue* v = members.find("ff")) FFontFamily = readText(*v, "ff");
+  if (const JsonValue* v = members.find("guid")) FGUID = readGuid(*v, "guid");
+  if (const JsonValue* v = members.find("nm")) FName = readText(*v, "nm");
+  if (const JsonValue* v = members.find("gid")) FGroupID = readInt(*v, "gid");
+  if (const JsonValue* v = members.find("dim")) FIsDimensionLine = readBool(*v, "dim");
+  if (const JsonValue* v = members.find("arst")) FShowArrowSt = readBool(*v, "arst");
+  if (const JsonValue* v = members.find("ared")) FShowArrowEd = readBool(*v, "ared");
+  if (const JsonValue* v = members.find("StcIn")) FStitchIn = readPoint(*v, "StcIn");
+  if (const JsonValue* v = members.find("StcOut")) FStitchOut = readPoint(*v, "StcOut");
+  if (const JsonValue* v = members.find("PrevStId")) FPrevStitchID = readInt(*v, "PrevStId");
+  if (const JsonValue* v = members.find("NextStId")) FNextStitchID = readInt(*v, "NextStId");
+  if (const JsonValue* v = members.find("manid")) FMandalaID = readInt(*v, "manid");
+  if (const JsonValue* v = members.find("msecid")) FMandalaSectionID = readInt(*v, "msecid");
+  if (const JsonValue* v = members.find("mdrctr")) FMandalaCenter = readPoint(*v, "mdrctr");
+  if (const JsonValue* v = members.find("nummndl")) FNumMandalaSections = readInt(*v, "nummndl");
+  if (const JsonValue* v = members.find("mdrrtt")) FMandalaRotation = readFloat(*v, "mdrrtt");
+  if (const JsonValue* v = members.find("layer")) FLayerID = readInt(*v, "layer");
+  if (const JsonValue* v = members.find("plidx")) FPalletIndex = readInt(*v, "plidx");
+  if (const JsonValue* v = members.find("ctlg"))
     FCatalogGUID = readGuid(*v, "ctlg");
   else
     FCatalogGUID = EmptyGuidString;
-  if (const JsonValue* v = findKey(jo, "ctlgrt"))
+  if (const JsonValue* v = members.find("ctlgrt"))
     FCatalogRotation = readFloat(*v, "ctlgrt");
   else
     FCatalogRotation = 0.0f;
-  if (const JsonValue* v = findKey(jo, "sbzos")) FShowBezierOffsetSupport = readBool(*v, "sbzos");
-  if (const JsonValue* v = findKey(jo, "asss")) FAlwaysShowStitchSimulator = readBool(*v, "asss");
-  if (const JsonValue* v = findKey(jo, "ctlgscl")) FCatalogScale = readPoint(*v, "ctlgscl");
-  if (const JsonValue* v = findKey(jo, "TxFl")) FTextFill = readBool(*v, "TxFl");
+  if (const JsonValue* v = members.find("sbzos")) FShowBezierOffsetSupport = readBool(*v, "sbzos");
+  if (const JsonValue* v = members.find("asss")) FAlwaysShowStitchSimulator = readBool(*v, "asss");
+  if (const JsonValue* v = members.find("ctlgscl")) FCatalogScale = readPoint(*v, "ctlgscl");
+  if (const JsonValue* v = members.find("TxFl")) FTextFill = readBool(*v, "TxFl");
 }

@@ -15,10 +15,62 @@ void appendUnitEscape(std::string& out, unsigned unit)
   for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(unit >> shift) & 0xF];
 }
 
+// Decodes one UTF-8 sequence at s[i]; advances i. Malformed bytes give U+FFFD and advance by one.
+char32_t decodeUtf8At(std::string_view s, size_t& i)
+{
+  const unsigned char c = static_cast<unsigned char>(s[i]);
+  int extra = 0;
+  char32_t cp = 0;
+  if (c < 0x80) {
+    ++i;
+    return c;
+  }
+  if ((c & 0xE0) == 0xC0) {
+    cp = c & 0x1F;
+    extra = 1;
+  } else if ((c & 0xF0) == 0xE0) {
+    cp = c & 0x0F;
+    extra = 2;
+  } else if ((c & 0xF8) == 0xF0) {
+    cp = c & 0x07;
+    extra = 3;
+  } else {
+    ++i;
+    return U'\uFFFD';
+  }
+  for (int k = 1; k <= extra; ++k) {
+    if (i + k >= s.size() || (static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) {
+      ++i;
+      return U'\uFFFD';
+    }
+    cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+  }
+  if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) || (extra == 1 && cp < 0x80) || (extra == 2 && cp < 0x800) ||
+      (extra == 3 && cp < 0x10000)) {
+    ++i;
+    return U'\uFFFD';
+  }
+  i += size_t(extra) + 1;
+  return cp;
+}
+
 void appendQuoted(std::string& out, std::string_view utf8)
 {
+  out.reserve(out.size() + utf8.size() + 2);
   out += '"';
-  for (char32_t cp : utf8ToCodePoints(utf8)) {
+  size_t i = 0;
+  while (i < utf8.size()) {
+    // Plain printable ASCII (the whole of most texts, path data above all) is copied in runs.
+    size_t run = i;
+    while (run < utf8.size()) {
+      const unsigned char c = static_cast<unsigned char>(utf8[run]);
+      if (c < 32 || c > 127 || c == '"' || c == '\\' || c == '/') break;
+      ++run;
+    }
+    out.append(utf8, i, run - i);
+    i = run;
+    if (i >= utf8.size()) break;
+    const char32_t cp = decodeUtf8At(utf8, i);
     switch (cp) {
     case U'"':
       out += "\\\"";
@@ -120,43 +172,7 @@ std::u32string utf8ToCodePoints(std::string_view s)
   std::u32string out;
   out.reserve(s.size());
   size_t i = 0;
-  while (i < s.size()) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    int extra = 0;
-    char32_t cp = 0;
-    if (c < 0x80) {
-      cp = c;
-    } else if ((c & 0xE0) == 0xC0) {
-      cp = c & 0x1F;
-      extra = 1;
-    } else if ((c & 0xF0) == 0xE0) {
-      cp = c & 0x0F;
-      extra = 2;
-    } else if ((c & 0xF8) == 0xF0) {
-      cp = c & 0x07;
-      extra = 3;
-    } else {
-      out += U'\uFFFD';
-      ++i;
-      continue;
-    }
-    bool ok = true;
-    for (int k = 1; k <= extra; ++k) {
-      if (i + k >= s.size() || (static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) {
-        ok = false;
-        break;
-      }
-      cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-    }
-    if (!ok || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) || (extra == 1 && cp < 0x80) ||
-        (extra == 2 && cp < 0x800) || (extra == 3 && cp < 0x10000)) {
-      out += U'\uFFFD';
-      ++i;
-      continue;
-    }
-    out += cp;
-    i += size_t(extra) + 1;
-  }
+  while (i < s.size()) out += decodeUtf8At(s, i);
   return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include "translations/TMultiLang.h"
 
+#include <ctime>
 #include <random>
 
 namespace skivora {
@@ -14,7 +15,35 @@ EditorState::EditorState(TMultiLang* multiLang) : FMultiLang(multiLang ? multiLa
   ApplyBackgroundColors(FIsBlackBackgroundMode);
 }
 
-EditorState::~EditorState() = default;
+EditorState::~EditorState()
+{
+  // The document owns its shapes only through clearAll.
+  if (PathList) PathList->clearAll();
+}
+
+double currentDocumentTime()
+{
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  const double unixSeconds = std::chrono::duration<double>(now.time_since_epoch()).count() + double(local.tm_gmtoff);
+  return unixSeconds / 86400.0 + 25569.0; // 1970-01-01 is day 25569
+}
+
+void EditorState::CreateDocument()
+{
+  TMultiLang* table = FMultiLang;
+  PathList = std::make_unique<TShapeList>(
+      [table](std::string_view langId, std::string_view key) { return table->getTranslation(langId, key); }, FLangID);
+}
+
+void EditorState::MarkModified(bool changed)
+{
+  if (!PathList) return;
+  PathList->FIsChanged = changed;
+  if (changed) PathList->FLastChangeTime = currentDocumentTime();
+}
 
 void EditorState::CreateAppDataFolders(const std::filesystem::path& settingsFolder)
 {
@@ -45,6 +74,7 @@ void EditorState::ApplyLanguage(const std::string& langId)
 {
   FLangID = langId;
   FOptions.LangID = langId;
+  if (PathList) PathList->FLangID = langId;
 }
 
 std::string EditorState::translate(const std::string& key) const

@@ -5,9 +5,11 @@
 // names and start with the values they have once the window is created.
 //
 // Subsystems add their fields here in their own group, with their initial values.
+#include "geometry/ShapeList.h"
 #include "platform/AlphaColor.h"
 #include "platform/PointF.h"
 #include "shell/Options.h"
+#include "stitching/PrickingIron.h"
 
 #include <chrono>
 #include <cstdint>
@@ -23,6 +25,9 @@ namespace skivora {
 
 class TMultiLang;
 
+// The local time as the document stores it: days since 1899-12-30.
+double currentDocumentTime();
+
 class EditorState {
 public:
   // Uses the program's translation table unless the caller hands one in.
@@ -32,6 +37,8 @@ public:
   ~EditorState();
 
   // --- Document and run ---
+  // The document; made once during start-up (null before) and kept for the whole run.
+  std::unique_ptr<TShapeList> PathList;
   std::string FFilename;  // empty: untitled
   std::string FRandomStr; // 0 .. 9999, names this run's auto-save file
   std::vector<TPointF> Clicked_Points;
@@ -46,6 +53,7 @@ public:
   std::filesystem::path FRepositoryPath;
   std::filesystem::path FCatalogPath;
   std::vector<std::string> FSystemRepositoryFiles;
+  std::vector<std::unique_ptr<TSK_Path>> FPartRepository;
   std::vector<std::string> FPendingCatalogUpdates;
   bool FDoneOnce = false;
   std::string FBusyMessage;
@@ -62,6 +70,7 @@ public:
   float FGestureLastZoomDistance = 0.0f;
   bool FIsMouseDown = false;
   bool FIsRangeSelecting = false;
+  TSK_Path* FLastRightClickMousePosItem = nullptr;
   TPointF FLastRightClickRealPos;
   bool FKanjiInputDisabled = false;
   uint32_t FLastImeAssertMs = 0;
@@ -92,6 +101,7 @@ public:
   bool FRulerFixed = false;
   TPointF FRulerRealSt;
   bool FShowDimensionShapes = true;
+  std::unique_ptr<TSK_Path> FDimensionShape; // the dimension being placed
   TAlphaColor FHandleColor = 0;
   TAlphaColor FColor_Drawing = 0;
   TAlphaColor FColor_Centerline = 0;
@@ -108,6 +118,7 @@ public:
 
   // --- Selection, snapping, intersections, drawing check ---
   int FSelectionCount = 0;
+  TSK_Path* FFirstSelection = nullptr;
   std::map<int32_t, TRectF> FGroupBoundary;
   bool FStickyExists = false;
   TPointF FStickyPoint;
@@ -120,9 +131,11 @@ public:
   // --- Editing commands ---
   int FRequireSnapshotRotate = 0;
   int FRequireSnapshotScale = 0;
+  std::vector<std::unique_ptr<TSK_Path>> FCopyBuffer;
   int FPasteCount = 0;
   bool FIsPasted = false;
   bool FUseMousePasteMode = true;
+  std::unique_ptr<TSK_Path> FTempDistMarkLine;
   bool FIsRotationCenterSpecified = false;
   TPointF FRotationCenter;
   int32_t FActiveLayer = 0;
@@ -140,6 +153,7 @@ public:
   std::vector<float> FMandala_Circle_Guides;
   float FMandala_Circle_Factor = 1.0f;
   bool FInLineSymmetryMode = false;
+  TSK_Path* FEditingText = nullptr;
   TPointF FTextEditPosRp;
   bool FDoubleClicked = false;
 
@@ -148,6 +162,9 @@ public:
   bool FBackdropSelectionChanging = false;
 
   // --- Stitching and threads ---
+  std::vector<std::unique_ptr<TPrickingIronGroup>> FPrickingIronGroups;
+  TPrickingIron* FSelectedPrickingIron = nullptr;
+  int FSelectedNumOfBlades = 0;
   bool FStitchIsecOverflowLogged = false;
   bool FIsInvertedStitchMode = false;
   int FStitchingCount = 0;
@@ -157,6 +174,8 @@ public:
   TPointF FStitchRealLastPos;
   TPointF FStitchNextPos;
   bool FSkipFirstStitch = false;
+  TSK_Path* FSkippedStartStitch = nullptr;
+  TSK_Path* FLastStitch = nullptr;
   bool FSelectNextStitchingHoleMode = false;
   TPointF FSortChainPreferStart{std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::quiet_NaN()};
   bool FHideStrokeLines = false;
@@ -175,6 +194,11 @@ public:
   // Colours of handles, the shape being drawn, centre lines and mandala guides for the dark
   // (true) or the white background.
   void ApplyBackgroundColors(bool dark);
+
+  // Makes the empty document, speaking the current language.
+  void CreateDocument();
+  // Marks the document changed or not; a change also stamps its change time.
+  void MarkModified(bool changed);
 
   // Makes langId the language of the interface, the settings and the document.
   void ApplyLanguage(const std::string& langId);

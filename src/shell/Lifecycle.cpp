@@ -40,6 +40,7 @@ bool runStartup(EditorState& state, LifecycleHost& host, const StartupEnvironmen
   if (!fonts.select(state.FOptions.DefaultFont) && !fonts.items.empty()) fonts.selected = 0;
   host.showSettings();
 
+  state.CreateDocument();
   host.createCodeMadeObjects();
 
   bool opened = false;
@@ -48,7 +49,10 @@ bool runStartup(EditorState& state, LifecycleHost& host, const StartupEnvironmen
   } catch (const std::exception& e) {
     host.reportProblem(e.what()); // start-up goes on with the empty document
   }
-  if (!opened && !host.recoverAutoSave()) host.takeFirstUndoSnapshot();
+  if (!opened && !host.recoverAutoSave()) {
+    host.takeFirstUndoSnapshot();
+    state.MarkModified(false);
+  }
 
   if (!ShowDocumentsOnFirstStart(state.FOptions, state.FLangID, host, [&host] { host.extractDemoProject(); }))
     return false;

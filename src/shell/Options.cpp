@@ -1,5 +1,7 @@
 #include "shell/Options.h"
 
+#include "geometry/ShapeJson.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -13,33 +15,6 @@ std::string paletteSection(int index)
   return "LinePallet" + std::to_string(index);
 }
 
-const char* dashName(TStrokeDash dash)
-{
-  switch (dash) {
-  case TStrokeDash::Solid:
-    return "Solid";
-  case TStrokeDash::Dash:
-    return "Dash";
-  case TStrokeDash::Dot:
-    return "Dot";
-  case TStrokeDash::DashDot:
-    return "DashDot";
-  case TStrokeDash::DashDotDot:
-    return "DashDotDot";
-  case TStrokeDash::Custom:
-    return "Custom";
-  }
-  return "Solid";
-}
-
-std::optional<TStrokeDash> dashFromName(std::string_view name)
-{
-  for (auto d : {TStrokeDash::Solid, TStrokeDash::Dash, TStrokeDash::Dot, TStrokeDash::DashDot, TStrokeDash::DashDotDot,
-                 TStrokeDash::Custom})
-    if (name == dashName(d)) return d;
-  return std::nullopt;
-}
-
 void readPaletteSection(const IniFile& ini, int index, PaletteSettingsAccess& palette)
 {
   const std::string section = paletteSection(index);
@@ -49,7 +24,7 @@ void readPaletteSection(const IniFile& ini, int index, PaletteSettingsAccess& pa
   e.color = readIniColor(ini, section, "Color", e.color);
   e.colorW = readIniColor(ini, section, "ColorW", e.colorW);
   // An unknown dash name keeps the entry's dash instead of storing an invalid value.
-  e.dash = dashFromName(readIniString(ini, section, "Dash", "Solid")).value_or(e.dash);
+  e.dash = StrokeDashFromName(readIniString(ini, section, "Dash", "Solid")).value_or(e.dash);
   e.notForPrint = readIniBool(ini, section, "NotForPrint", e.notForPrint);
   palette.setPaletteEntrySettings(index, e);
 }
@@ -73,6 +48,12 @@ void readFontSection(const IniFile& ini, const SettingsReadTargets& targets)
 }
 
 } // namespace
+
+void TSK_Options::SetUnitMode(TUnitMode mode)
+{
+  UnitMode = mode;
+  LengthFormatSettings = makeLengthFormatSettings(mode);
+}
 
 std::optional<std::string> FontListBox::selectedName() const
 {
@@ -177,6 +158,9 @@ void readSettings(const IniFile& ini, TSK_Options& o, const SettingsReadTargets&
   o.LoadDemoProjectAtStartup = readIniBool(ini, "Demo", "LoadAtStartup", o.LoadDemoProjectAtStartup);
   c.chkOpenDemoAtStartup = o.LoadDemoProjectAtStartup;
 
+  // Only the two stored units are taken; any other number keeps the unit in force.
+  const int32_t unit = readIniInteger(ini, "General", "Unit", int32_t(o.UnitMode));
+  if (unit == int32_t(TUnitMode::umMM) || unit == int32_t(TUnitMode::umIN)) o.SetUnitMode(TUnitMode(unit));
   o.NewPrickingIronsAdded = readIniBool(ini, "General", "NewSet", o.NewPrickingIronsAdded);
 
   o.LeatherSimImageChoiseMade = readIniBool(ini, "LeatherSim", "ChoiseMade", o.LeatherSimImageChoiseMade);
@@ -237,6 +221,7 @@ void writeSettings(IniFile& ini, TSK_Options& o, const SettingsWriteSources& sou
 
   writeIniString(ini, "General", "LangID", sources.currentLangId);
   writeIniBool(ini, "General", "PinSidebar", c.chkPinSideBar);
+  writeIniInteger(ini, "General", "Unit", int32_t(o.UnitMode));
   writeIniBool(ini, "Demo", "LoadAtStartup", c.chkOpenDemoAtStartup);
 
   writeIniBool(ini, "Print", "PrintInColor", o.PrintInColor);
@@ -260,7 +245,7 @@ void writeSettings(IniFile& ini, TSK_Options& o, const SettingsWriteSources& sou
       writeIniFloat(ini, section, "Thickness", e.thickness);
       writeIniColor(ini, section, "Color", e.color);
       writeIniColor(ini, section, "ColorW", e.colorW);
-      writeIniString(ini, section, "Dash", dashName(e.dash));
+      writeIniString(ini, section, "Dash", StrokeDashToName(e.dash));
       writeIniBool(ini, section, "NotForPrint", e.notForPrint);
     }
   }

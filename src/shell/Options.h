@@ -7,6 +7,7 @@
 #include "platform/PointF.h"
 #include "platform/StrokeDash.h"
 #include "shell/IniFile.h"
+#include "shell/UnitLengthFormat.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -72,6 +73,11 @@ public:
   bool LeatherSimImageChoiseMade = false;
   int32_t AutoPrickMode = 0; // 0 "1:SmartCorner", 1 "2:AllJunctions", 2 "3:Uniform"
   float CornerAngleThreshold = 160.0f;
+  TUnitMode UnitMode = TUnitMode::umMM;
+  TLengthFormatSettings LengthFormatSettings = makeLengthFormatSettings(TUnitMode::umMM);
+
+  // The interface unit and the length format that goes with it.
+  void SetUnitMode(TUnitMode mode);
 
   // The current terms of use were accepted, so the settings file may be written.
   bool licenseAccepted() const { return LastLicenseVer == kCurrentLicenseVersion; }

@@ -278,6 +278,11 @@ TEST(ShapeJsonRead, EveryRequiredKeyIsNeeded)
     const std::string message = readMessage(jo);
     EXPECT_NE(message.find(std::string("\"") + key + "\""), std::string::npos) << key << ": " << message;
   }
+  // Keys are compared exactly.
+  JsonValue jo = lineObject();
+  jo["W"] = jo["w"];
+  jo.erase("w");
+  EXPECT_NE(readMessage(jo).find("\"w\""), std::string::npos);
 }
 
 TEST(ShapeJsonRead, FieldsBeforeAFailureKeepTheirNewValues)

@@ -356,3 +356,30 @@ TEST(Options, WriteThenReadGivesTheSameSettingsAndTheSameFile)
   ASSERT_TRUE(SaveOptions(dir, o2, {&c2, &palette2, o2.LangID}));
   EXPECT_EQ(readFile(dir / "sk_options.ini"), first);
 }
+
+TEST(Options, UnitModeSetsTheLengthFormat)
+{
+  TSK_Options o;
+  EXPECT_EQ(o.UnitMode, TUnitMode::umMM);
+  EXPECT_EQ(o.LengthFormatSettings.LargeTickInterval, 10);
+  EXPECT_EQ(o.LengthFormatSettings.SmallTickInterval, 5);
+  EXPECT_EQ(o.LengthFormatSettings.InchDisplayMode, TInchDisplayMode::idmHybrid);
+
+  Reader r;
+  r.read("[General]\nUnit=1\n");
+  EXPECT_EQ(r.options.UnitMode, TUnitMode::umIN);
+  EXPECT_EQ(r.options.LengthFormatSettings.UnitMode, TUnitMode::umIN);
+  EXPECT_EQ(r.options.LengthFormatSettings.LargeTickInterval, 8);
+  EXPECT_EQ(r.options.LengthFormatSettings.SmallTickInterval, 4);
+  EXPECT_EQ(r.options.LengthFormatSettings.InchDecimalDigits, 6);
+  EXPECT_EQ(r.options.LengthFormatSettings.InchFractionDenom, 64);
+  EXPECT_EQ(r.options.LengthFormatSettings.MmDecimalDigits, 2);
+
+  r.read("[General]\nUnit=7\n"); // no such unit: the inches stay
+  EXPECT_EQ(r.options.UnitMode, TUnitMode::umIN);
+
+  IniFile ini;
+  writeSettings(ini, r.options, {&r.controls, nullptr, "en"});
+  EXPECT_EQ(ini.value("General", "Unit"), "1");
+  EXPECT_EQ(ini.keyNames("General"), (std::vector<std::string>{"LangID", "PinSidebar", "Unit", "NewSet"}));
+}

@@ -101,6 +101,28 @@ TEST(EditorState, InitialStateAfterCreation)
   EXPECT_EQ(std::to_string(run), s.FRandomStr);
 }
 
+TEST(EditorState, DocumentSpeaksTheLanguageAndRecordsChanges)
+{
+  EditorState s;
+  EXPECT_EQ(s.PathList, nullptr);
+  s.ApplyLanguage("de");
+  s.CreateDocument();
+  ASSERT_NE(s.PathList, nullptr);
+  EXPECT_EQ(s.PathList->FLangID, "de");
+  EXPECT_EQ(s.PathList->count(), 0);
+  s.ApplyLanguage("ja");
+  EXPECT_EQ(s.PathList->FLangID, "ja");
+  EXPECT_EQ(s.FOptions.LangID, "ja");
+
+  const double before = currentDocumentTime();
+  s.MarkModified(true);
+  EXPECT_TRUE(s.PathList->FIsChanged);
+  EXPECT_GE(s.PathList->FLastChangeTime, before);
+  EXPECT_GT(before, 45000.0); // after 2023
+  s.MarkModified(false);
+  EXPECT_FALSE(s.PathList->FIsChanged);
+}
+
 TEST(EditorState, BackgroundSwitchRestoresTheDarkColours)
 {
   EditorState s;
@@ -223,6 +245,8 @@ TEST(Startup, FirstStartCreatesFoldersShowsTermsAndWritesSettingsAfterAcceptance
   EXPECT_TRUE(std::filesystem::is_directory(folder / "repository"));
   EXPECT_TRUE(std::filesystem::is_directory(folder / "catalogs"));
   EXPECT_EQ(state.FAppDataPath, folder);
+  ASSERT_NE(state.PathList, nullptr);
+  EXPECT_FALSE(state.PathList->FIsChanged);
 
   const std::vector<std::string> expected = {
       "prepareControls",     "fillLanguageList",      "caption:",        "selectStartTool",

@@ -1,0 +1,112 @@
+// Measuring a 10,000-shape drawing the way the canvas does on every repaint and mouse move:
+// culling against the visible area with cached boxes, boxes after every shape was rebuilt,
+// snap points (with a Bézier's arc-length quarter points cold and cached) and the straight
+// pieces the intersection finder walks.
+#include "geometry/SKPath.h"
+#include "platform/AlphaColor.h"
+
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kShapes = 10000;
+
+std::vector<std::unique_ptr<TSK_Path>> makeDrawing()
+{
+  std::vector<std::unique_ptr<TSK_Path>> shapes;
+  shapes.reserve(kShapes);
+  for (int i = 0; i < kShapes; ++i) {
+    auto s = std::make_unique<TSK_Path>(0, TAlphaColors::Black, 0.3f, TStrokeDash::Solid, i + 1);
+    const float x = float(i % 100) * 3.1f;
+    const float y = float(i / 100) * 2.7f;
+    switch (i % 5) {
+    case 0:
+      s->drawLinePath({x, y}, {x + 2.5f, y + 1.25f});
+      break;
+    case 1:
+      s->drawArcPath({x, y}, {4.5f, 4.5f}, {x + 4.5f, y}, {x, y + 4.5f}, 90);
+      break;
+    case 2:
+      s->drawBezierPath({x, y}, {x + 1, y - 2}, {x + 3, y + 2}, {x + 4, y});
+      break;
+    case 3:
+      s->drawEllipsePath({x, y}, 6, 3.5f);
+      break;
+    default:
+      s->drawDotPath({x, y}, 0.4f);
+      break;
+    }
+    shapes.push_back(std::move(s));
+  }
+  return shapes;
+}
+
+void BM_CullWithCachedBoxes(benchmark::State& state)
+{
+  auto shapes = makeDrawing();
+  for (auto _ : state) {
+    int visible = 0;
+    for (auto& s : shapes) visible += s->inRange({50, 50}, {150, 120}, true) ? 1 : 0;
+    benchmark::DoNotOptimize(visible);
+  }
+  state.SetItemsProcessed(state.iterations() * kShapes);
+}
+BENCHMARK(BM_CullWithCachedBoxes)->Unit(benchmark::kMicrosecond);
+
+void BM_BoxesAfterRebuild(benchmark::State& state)
+{
+  auto shapes = makeDrawing();
+  for (auto _ : state) {
+    for (auto& s : shapes) {
+      s->resetBoundary();
+      benchmark::DoNotOptimize(s->getBoundary(false));
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kShapes);
+}
+BENCHMARK(BM_BoxesAfterRebuild)->Unit(benchmark::kMillisecond);
+
+void BM_SnapPointsCached(benchmark::State& state)
+{
+  auto shapes = makeDrawing();
+  for (auto _ : state) {
+    size_t n = 0;
+    for (auto& s : shapes) n += s->getControlPoints(true, false, s->FShapeType == ShapeKind::Bezier).size();
+    benchmark::DoNotOptimize(n);
+  }
+  state.SetItemsProcessed(state.iterations() * kShapes);
+}
+BENCHMARK(BM_SnapPointsCached)->Unit(benchmark::kMillisecond);
+
+// Every Bézier's quarter points computed afresh: the cost the cache saves on each mouse move.
+void BM_BezierQuarterPointsCold(benchmark::State& state)
+{
+  auto shapes = makeDrawing();
+  std::vector<TSK_Path*> curves;
+  for (auto& s : shapes)
+    if (s->FShapeType == ShapeKind::Bezier) curves.push_back(s.get());
+  for (auto _ : state) {
+    for (TSK_Path* s : curves) {
+      s->resetBoundary();
+      benchmark::DoNotOptimize(s->getControlPoints(false, false, true));
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * int64_t(curves.size()));
+}
+BENCHMARK(BM_BezierQuarterPointsCold)->Unit(benchmark::kMillisecond);
+
+void BM_FastIntervals(benchmark::State& state)
+{
+  auto shapes = makeDrawing();
+  for (auto _ : state) {
+    size_t n = 0;
+    for (auto& s : shapes) n += s->getIntervalsFast(false).size();
+    benchmark::DoNotOptimize(n);
+  }
+  state.SetItemsProcessed(state.iterations() * kShapes);
+}
+BENCHMARK(BM_FastIntervals)->Unit(benchmark::kMillisecond);
+
+} // namespace

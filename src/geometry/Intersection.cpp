@@ -1,0 +1,57 @@
+#include "geometry/Intersection.h"
+
+#include "geometry/GeometryHelpers.h"
+
+#include <algorithm>
+
+std::unique_ptr<TIntersection> TIntersection::createCopy() const
+{
+  auto copy = std::make_unique<TIntersection>(FPoint, FPath1, FPath2);
+  copy->FIsCrossing = FIsCrossing;
+  return copy;
+}
+
+bool TIntersections::isDuplicate(const TSK_Path* APath1, const TSK_Path* APath2, const TPointF& pt) const
+{
+  auto it = m_byPair.find(keyOf(APath1, APath2));
+  if (it == m_byPair.end()) return false;
+  return std::any_of(it->second.begin(), it->second.end(),
+                     [&](const TIntersection* e) { return IsSamePoint(e->FPoint, pt, 0.0f); });
+}
+
+int TIntersections::Add(std::unique_ptr<TIntersection>&& ict)
+{
+  if (!ict) return -1;
+  if (isDuplicate(ict->FPath1, ict->FPath2, ict->FPoint)) return -1;
+  m_byPair[keyOf(ict->FPath1, ict->FPath2)].push_back(ict.get());
+  m_items.push_back(std::move(ict));
+  return int(m_items.size()) - 1;
+}
+
+void TIntersections::unindex(const TIntersection* rec)
+{
+  auto it = m_byPair.find(keyOf(rec->FPath1, rec->FPath2));
+  if (it == m_byPair.end()) return;
+  auto& bucket = it->second;
+  bucket.erase(std::remove(bucket.begin(), bucket.end(), rec), bucket.end());
+  if (bucket.empty()) m_byPair.erase(it);
+}
+
+void TIntersections::Delete(int i)
+{
+  unindex(m_items[size_t(i)].get());
+  m_items.erase(m_items.begin() + i);
+}
+
+void TIntersections::removeIf(const std::function<bool(const TIntersection&)>& pred)
+{
+  auto keep = std::stable_partition(m_items.begin(), m_items.end(), [&](const auto& rec) { return !pred(*rec); });
+  for (auto it = keep; it != m_items.end(); ++it) unindex(it->get());
+  m_items.erase(keep, m_items.end());
+}
+
+void TIntersections::Clear()
+{
+  m_byPair.clear();
+  m_items.clear();
+}

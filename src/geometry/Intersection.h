@@ -1,0 +1,78 @@
+#pragma once
+// A point where two shapes of the drawing cross or touch, and the document's list of them.
+// Records refer to their shapes without owning them; the ids let a copy outlive the shapes
+// (undo snapshots re-link copies by id).
+#include "platform/PointF.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+class TSK_Path;
+
+class TIntersection {
+public:
+  // Not crossing, both ids -1.
+  TIntersection(const TPointF& pt, TSK_Path* APath1, TSK_Path* APath2) : FPoint(pt), FPath1(APath1), FPath2(APath2) {}
+  // Same point, shapes and crossing flag; the ids are not copied (both -1).
+  std::unique_ptr<TIntersection> createCopy() const;
+
+  TPointF FPoint;
+  TSK_Path* FPath1 = nullptr;
+  TSK_Path* FPath2 = nullptr;
+  bool FIsCrossing = false; // the finders say what crossing means for them
+  int32_t FPathID2 = -1;
+  int32_t FPathID1 = -1;
+};
+
+// A finder's result: the caller owns the list and its records.
+using TIntersectionList = std::vector<std::unique_ptr<TIntersection>>;
+
+// The document's intersection list: insertion order, owns its records, refuses a second record
+// for the same unordered pair of shapes at the same point (rounded to 0.01).
+// While a record is listed its two shape references must not change.
+class TIntersections {
+public:
+  TIntersections() = default;
+  TIntersections(const TIntersections&) = delete;
+  TIntersections& operator=(const TIntersections&) = delete;
+
+  // Appends ict and returns its index, taking ownership. Returns -1 for a duplicate and leaves
+  // ict with the caller (not moved from).
+  int Add(std::unique_ptr<TIntersection>&& ict);
+  // True when Add would refuse a record for this pair at this point.
+  bool isDuplicate(const TSK_Path* APath1, const TSK_Path* APath2, const TPointF& pt) const;
+
+  int Count() const { return int(m_items.size()); }
+  bool empty() const { return m_items.empty(); }
+  TIntersection* Items(int i) const { return m_items[size_t(i)].get(); }
+  TIntersection* operator[](int i) const { return Items(i); }
+  void Delete(int i);
+  // Removes every record for which pred holds, keeping the order of the others.
+  void removeIf(const std::function<bool(const TIntersection&)>& pred);
+  void Clear();
+
+  auto begin() const { return m_items.begin(); }
+  auto end() const { return m_items.end(); }
+
+private:
+  struct PairKey {
+    const TSK_Path* a;
+    const TSK_Path* b;
+    bool operator==(const PairKey&) const = default;
+  };
+  struct PairHash {
+    size_t operator()(const PairKey& k) const
+    {
+      return std::hash<const void*>()(k.a) * 31u ^ std::hash<const void*>()(k.b);
+    }
+  };
+  static PairKey keyOf(const TSK_Path* p, const TSK_Path* q) { return p < q ? PairKey{p, q} : PairKey{q, p}; }
+  void unindex(const TIntersection* rec);
+
+  std::vector<std::unique_ptr<TIntersection>> m_items;
+  // Records by unordered pair: the duplicate test looks only at the pair's own records.
+  std::unordered_map<PairKey, std::vector<const TIntersection*>, PairHash> m_byPair;
+};

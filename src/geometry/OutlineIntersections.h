@@ -1,0 +1,10 @@
+#pragma once
+// The crossing of two unbounded lines, used by the line tools and by the outline finder
+// (TSK_Path::calcIntersectionsWith), which works on stored outlines piece by piece and flags
+// only contacts at shape ends as non-crossing.
+#include "platform/PointF.h"
+
+// The crossing of the line through p1, p2 with the line through q1, q2 (points rounded to
+// 0.0001 first). False for parallel lines, two horizontal or two vertical pieces, and lines
+// whose slopes are equal.
+bool CalcLinesCrossPoint(const TPointF& p1, const TPointF& p2, const TPointF& q1, const TPointF& q2, TPointF& pt);

@@ -1,0 +1,379 @@
+// The main window's life: start-up and shut-down, closing, resizing, the side bar, the language,
+// the program's documents and further program windows.
+#include "shell/ui/GlobalEdit.h"
+#include "shell/ui/NumberBox.h"
+#include "shell/ui/TfrmSkiv.h"
+#include "translations/TMultiLang.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QGraphicsOpacityEffect>
+#include <QLocale>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProcess>
+#include <QPropertyAnimation>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QThreadPool>
+#include <QTime>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+
+namespace skivora::ui {
+
+TfrmSkiv::~TfrmSkiv()
+{
+  shutDownOnce();
+}
+
+bool TfrmSkiv::FormCreate()
+{
+  const bool accepted = runStartup(*m_state, *this, m_environment);
+  m_created = true;
+  MainNumberBoxActions actions;
+  actions.lengthFormat = [this] { return m_state->FOptions.LengthFormatSettings; };
+  actions.fitLeftPanelScrollWidth = [this] { FitLeftPanelScrollWidth(); };
+  actions.reportError = [this](TNumberBox&, const QString& message) { m_prompts->showProblem(this, message); };
+  m_numberBoxes = std::make_unique<NumberBoxRegistry>(numberBoxes, std::move(actions), *m_globalEdit);
+  m_numberBoxes->wireHandlers();
+  applyRightPanelLayout();
+  FitLeftPanelScrollWidth();
+  placeCanvasHintPanels();
+  if (!accepted) {
+    close();
+    return false;
+  }
+  return true;
+}
+
+void TfrmSkiv::shutDownOnce()
+{
+  if (!m_created || m_shutDown) return;
+  m_shutDown = true;
+  runShutdown(*m_state, *this);
+}
+
+// --- Start-up steps of the window ---
+
+void TfrmSkiv::prepareControls()
+{
+  if (QToolButton* mandala = toolButton("sbMandala")) mandala->show();
+}
+
+void TfrmSkiv::selectStartTool()
+{
+  sbSelect->setChecked(true);
+  tabConTop->setCurrentWidget(tabTop_Home);
+}
+
+std::vector<std::string> TfrmSkiv::systemFontFamilies()
+{
+  std::vector<std::string> families;
+  for (const QString& family : QFontDatabase::families()) families.push_back(family.toStdString());
+  return families;
+}
+
+void TfrmSkiv::showSettings()
+{
+  const SettingsControls& c = m_state->FSettingsControls;
+  chkPinSideBar->setChecked(c.chkPinSideBar);
+  applySideBarPin();
+  chkOpenDemoAtStartup->setChecked(c.chkOpenDemoAtStartup);
+  pnlOpenDemoAtStartup->setVisible(m_state->FOptions.LoadDemoProjectAtStartup);
+}
+
+void TfrmSkiv::storeSettings()
+{
+  SettingsControls& c = m_state->FSettingsControls;
+  c.chkPinSideBar = chkPinSideBar->isChecked();
+  c.chkOpenDemoAtStartup = chkOpenDemoAtStartup->isChecked();
+}
+
+std::string TfrmSkiv::platformLanguage()
+{
+  return platformLanguageId(QLocale::system().name().toStdString());
+}
+
+void TfrmSkiv::applyLanguage(const std::string& langId)
+{
+  ApplyLanguage(langId);
+}
+
+bool TfrmSkiv::showLicense(const std::string& langId, bool requireAgreement)
+{
+  return m_prompts->showLicense(this, langId, requireAgreement);
+}
+
+void TfrmSkiv::showReadMe(const std::string& langId)
+{
+  m_prompts->showReadMe(this, langId);
+}
+
+void TfrmSkiv::finishStartup()
+{
+  pnlTutorial->hide();
+}
+
+void TfrmSkiv::releaseViewResources() {}
+
+void TfrmSkiv::reportProblem(const std::string& message)
+{
+  m_prompts->showProblem(this, QString::fromStdString(message));
+}
+
+// --- Caption and language ---
+
+void TfrmSkiv::UpdateCaption(const std::string& filePath)
+{
+  setWindowTitle(QString::fromStdString(windowCaption(filePath)));
+}
+
+void TfrmSkiv::ApplyLanguage(const std::string& langId)
+{
+  m_state->ApplyLanguage(langId);
+  for (QAction* item : miLanguage->actions()) {
+    const QVariant code = item->data();
+    if (code.isValid()) item->setChecked(code.toString().toStdString() == langId);
+  }
+  PrepareDialog(this);
+  placeCanvasHintPanels();
+}
+
+void TfrmSkiv::FillLanguageList()
+{
+  for (QAction* item : miLanguage->actions()) {
+    miLanguage->removeAction(item);
+    if (item != actImportTranslationFile) item->deleteLater();
+  }
+  for (const auto& language : m_state->FMultiLang->languageMenu()) {
+    auto* item = new QAction(QString::fromStdString(language.caption), miLanguage);
+    item->setCheckable(true);
+    item->setData(QString::fromStdString(language.code));
+    const std::string code = language.code;
+    connect(item, &QAction::triggered, this, [this, code] { ApplyLanguage(code); });
+    miLanguage->addAction(item);
+  }
+  miLanguage->addSeparator();
+  miLanguage->addAction(actImportTranslationFile);
+}
+
+void TfrmSkiv::actImportTranslationFileExecute()
+{
+  const QString file = QFileDialog::getOpenFileName(this, QString(), QString(), "Skivora Translation TSV File (*.tsv)");
+  if (file.isEmpty()) return;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  try {
+    m_state->FMultiLang->importTSV(file.toStdString(), m_state->FLangID);
+  } catch (const std::exception& e) {
+    QApplication::restoreOverrideCursor();
+    m_prompts->showProblem(this, QString::fromStdString(e.what()));
+    FillLanguageList();
+    return;
+  }
+  QApplication::restoreOverrideCursor();
+  FillLanguageList();
+}
+
+// --- Documents ---
+
+void TfrmSkiv::actShowLicenseAgreementExecute()
+{
+  m_prompts->showLicense(this, m_state->FLangID, false);
+}
+
+void TfrmSkiv::actShowReleaseNoteExecute()
+{
+  m_prompts->showReadMe(this, m_state->FLangID);
+}
+
+// --- Closing ---
+
+void TfrmSkiv::actCloseExecute()
+{
+  close();
+}
+
+void TfrmSkiv::closeEvent(QCloseEvent* event)
+{
+  const bool mayClose =
+      AskSaveProject(m_state->PathList && m_state->PathList->FIsChanged,
+                     [this] {
+                       return m_prompts->askSaveChanges(
+                           this, windowText("SaveProject?", "Do you want to save the changes to the current project?"));
+                     },
+                     {}, {});
+  if (!mayClose) {
+    event->ignore();
+    return;
+  }
+  event->accept();
+  shutDownOnce();
+}
+
+// --- Layout ---
+
+void TfrmSkiv::showEvent(QShowEvent* event)
+{
+  QMainWindow::showEvent(event);
+  BringMainWindowToFront(this);
+  if (!m_activated && m_created) {
+    m_activated = true;
+    // Once the window is up and idle, the length boxes take the unit of the settings.
+    QTimer::singleShot(0, this, [this] { ApplyUnitModeOnce(); });
+  }
+}
+
+void TfrmSkiv::ApplyUnitModeOnce()
+{
+  if (!m_numberBoxes || m_state->FDoneOnce) return;
+  m_numberBoxes->ApplyUnitModeOnce();
+  m_state->FDoneOnce = true;
+}
+
+void TfrmSkiv::resizeEvent(QResizeEvent* event)
+{
+  QMainWindow::resizeEvent(event);
+  if (!m_created || !m_state->PathList) return; // nothing to lay out before the document exists
+  applyRightPanelLayout();
+  FitLeftPanelScrollWidth();
+  placeCanvasHintPanels();
+}
+
+void TfrmSkiv::applyRightPanelLayout()
+{
+  m_rightLayout = rightPanelLayoutFor(height());
+  m_rightBaseLayout->removeWidget(pnlRightButtons);
+  m_rightBaseLayout->removeWidget(pnlRight2);
+  m_rightColumnLayout->removeWidget(pnlRight2);
+  if (m_rightLayout == RightPanelLayout::OneColumn) {
+    pnlRight2->setParent(pnlRightBase);
+    m_rightBaseLayout->addWidget(pnlRight2);
+    m_rightBaseLayout->addWidget(pnlRightButtons); // at the bottom
+  } else {
+    pnlRight2->setParent(pnlRight2Column);
+    m_rightColumnLayout->addWidget(pnlRight2);
+    m_rightBaseLayout->insertWidget(0, pnlRightButtons); // at the top
+  }
+  applySideBarPin();
+}
+
+void TfrmSkiv::applySideBarPin()
+{
+  const bool pinned = chkPinSideBar->isChecked();
+  m_state->FSettingsControls.chkPinSideBar = pinned;
+  pnlRight->setVisible(pinned);
+  pnlRight2->setVisible(pinned);
+  CalloutPanel1->setVisible(!pinned);
+  pnlRight2Column->setVisible(m_rightLayout == RightPanelLayout::TwoColumns && !pnlRight2->isHidden());
+}
+
+void TfrmSkiv::CalloutPanel1MouseEnter()
+{
+  if (!pnlRight->isHidden()) return;
+  CalloutPanel1->hide();
+  for (QWidget* panel : {pnlRight, pnlRight2}) {
+    auto* effect = new QGraphicsOpacityEffect(panel);
+    effect->setOpacity(0.0);
+    panel->setGraphicsEffect(effect);
+    auto* fade = new QPropertyAnimation(effect, "opacity", panel);
+    fade->setDuration(200);
+    fade->setStartValue(0.0);
+    fade->setEndValue(1.0);
+    connect(fade, &QPropertyAnimation::finished, panel, [panel] { panel->setGraphicsEffect(nullptr); });
+    panel->show();
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
+  }
+  pnlRight2Column->setVisible(m_rightLayout == RightPanelLayout::TwoColumns);
+}
+
+void TfrmSkiv::Expander1Click()
+{
+  const bool expand = memoProject->isHidden();
+  memoProject->setVisible(expand);
+  Expander1->setChecked(expand);
+  Expander1->setArrowType(expand ? Qt::DownArrow : Qt::RightArrow);
+}
+
+void TfrmSkiv::FitLeftPanelScrollWidth()
+{
+  const QSize panel = pnlLeft->sizeHint();
+  if (auto width = fittedLeftScrollWidth(float(panel.width()), float(panel.height()), float(vscrollLeft->height()),
+                                         float(vscrollLeft->width())))
+    vscrollLeft->setFixedWidth(int(*width + 0.5f));
+}
+
+void TfrmSkiv::placeCanvasHintPanels()
+{
+  const QRect canvas = pbox->geometry();
+  for (QWidget* panel : {pnlOpenDemoAtStartup, pnlTutorial}) {
+    panel->adjustSize();
+    panel->move(canvas.right() - panel->width() - 5, canvas.top() + 5);
+    panel->raise();
+  }
+}
+
+bool TfrmSkiv::eventFilter(QObject* watched, QEvent* event)
+{
+  if (watched == canvasFrame && event->type() == QEvent::Resize) placeCanvasHintPanels();
+  if (watched == CalloutPanel1 && event->type() == QEvent::Enter) CalloutPanel1MouseEnter();
+  return QMainWindow::eventFilter(watched, event);
+}
+
+// --- Further program windows ---
+
+void TfrmSkiv::actOpenNewWindowExecute()
+{
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  m_launchHud.Show(this, windowText("OpeningNewWindow", QString::fromUtf8("Opening a new window\u2026")));
+  const QPointer<TfrmSkiv> self(this);
+  const InstanceLauncher launcher = m_launchInstance;
+  // Queued, so that the overlay is painted before the work starts.
+  QTimer::singleShot(0, this, [self, launcher] {
+    QThreadPool::globalInstance()->start([self, launcher] {
+      const auto started = std::chrono::steady_clock::now();
+      try {
+        const QTime now = QTime::currentTime();
+        launcher(instanceIdFromTime(now.hour(), now.minute(), now.second(), now.msec()));
+      } catch (...) {
+        // A window that cannot be started leaves nothing to report; the overlay still goes.
+      }
+      while (std::chrono::steady_clock::now() - started < std::chrono::milliseconds(500))
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      QMetaObject::invokeMethod(
+          qApp,
+          [self] {
+            if (self) self->m_launchHud.Hide();
+            QApplication::restoreOverrideCursor();
+          },
+          Qt::QueuedConnection);
+    });
+  });
+}
+
+void LaunchAnotherInstance(const std::string& instanceId)
+{
+  const QString program = QCoreApplication::applicationFilePath();
+  if (!QProcess::startDetached(program, {"--instance-id", QString::fromStdString(instanceId)}))
+    throw std::runtime_error("Cannot start " + program.toStdString());
+}
+
+void BringMainWindowToFront(QWidget* window)
+{
+  if (window->isMinimized()) window->showNormal();
+  window->raise();
+  window->activateWindow();
+}
+
+} // namespace skivora::ui

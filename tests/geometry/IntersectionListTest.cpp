@@ -1,0 +1,75 @@
+// The intersection list's duplicate rule: same unordered pair of shapes and the same point after
+// rounding to 0.01 is refused (-1, the caller keeps the record); crossing flag and ids play no
+// part; copies drop the ids.
+#include "geometry/Intersection.h"
+#include "support/ShapeFactory.h"
+
+#include <gtest/gtest.h>
+
+using skivora::test::makeLine;
+
+namespace {
+std::unique_ptr<TIntersection> rec(TPointF p, TSK_Path* a, TSK_Path* b, bool crossing = false)
+{
+  auto r = std::make_unique<TIntersection>(p, a, b);
+  r->FIsCrossing = crossing;
+  return r;
+}
+} // namespace
+
+TEST(IntersectionList, DuplicateRule)
+{
+  auto A = makeLine({0, 0}, {1, 1}, 1);
+  auto B = makeLine({0, 1}, {1, 0}, 2);
+  auto C = makeLine({0, 2}, {1, 2}, 3);
+  TIntersections list;
+  EXPECT_EQ(list.Add(rec({10.000f, 5}, A.get(), B.get(), true)), 0);
+
+  auto reversed = rec({10.000f, 5}, B.get(), A.get());
+  EXPECT_EQ(list.Add(std::move(reversed)), -1);
+  ASSERT_NE(reversed, nullptr) << "a refused record stays with the caller";
+  EXPECT_EQ(list.Count(), 1);
+
+  EXPECT_EQ(list.Add(rec({10.004f, 5}, A.get(), B.get())), -1); // both round to 10.00
+  EXPECT_EQ(list.Add(rec({10.006f, 5}, A.get(), B.get())), 1);  // 10.01: a new point
+  EXPECT_EQ(list.Add(rec({10.004f, 5}, A.get(), B.get())), -1);
+  EXPECT_EQ(list.Add(rec({10.000f, 5}, A.get(), C.get())), 2); // another pair at a listed point
+  EXPECT_EQ(list.Add(rec({10.000f, 5}, A.get(), B.get(), false)), -1) << "the crossing flag is ignored";
+}
+
+TEST(IntersectionList, DeleteAndRemoveKeepTheIndexConsistent)
+{
+  auto A = makeLine({0, 0}, {1, 1}, 1);
+  auto B = makeLine({0, 1}, {1, 0}, 2);
+  TIntersections list;
+  list.Add(rec({1, 1}, A.get(), B.get()));
+  list.Add(rec({2, 2}, A.get(), B.get()));
+  list.Add(rec({3, 3}, B.get(), A.get()));
+  list.Delete(0);
+  EXPECT_EQ(list.Count(), 2);
+  EXPECT_EQ(list.Add(rec({1, 1}, A.get(), B.get())), 2) << "a deleted point may be listed again";
+  list.removeIf([](const TIntersection& r) { return r.FPoint.x == 2; });
+  ASSERT_EQ(list.Count(), 2);
+  EXPECT_EQ(list[0]->FPoint.x, 3);
+  EXPECT_EQ(list[1]->FPoint.x, 1);
+  EXPECT_EQ(list.Add(rec({2, 2}, B.get(), A.get())), 2);
+  list.Clear();
+  EXPECT_EQ(list.Add(rec({3, 3}, A.get(), B.get())), 0);
+}
+
+TEST(IntersectionList, CopyDropsIds)
+{
+  auto A = makeLine({0, 0}, {1, 1}, 7);
+  auto B = makeLine({0, 1}, {1, 0}, 9);
+  TIntersection r({0.5f, 0.5f}, A.get(), B.get());
+  r.FIsCrossing = true;
+  r.FPathID1 = 7;
+  r.FPathID2 = 9;
+  auto copy = r.createCopy();
+  EXPECT_EQ(copy->FPoint, r.FPoint);
+  EXPECT_EQ(copy->FPath1, A.get());
+  EXPECT_EQ(copy->FPath2, B.get());
+  EXPECT_TRUE(copy->FIsCrossing);
+  EXPECT_EQ(copy->FPathID1, -1);
+  EXPECT_EQ(copy->FPathID2, -1);
+}

@@ -1,0 +1,104 @@
+// The outline finder: end contacts first and non-crossing, computed crossings merged within
+// 0.1, extended lines, dimension lines and independent layers; and the crossing of two lines.
+#include "geometry/OutlineIntersections.h"
+
+#include "geometry/SKPath.h"
+#include "geometry/ShapeList.h"
+#include "support/ShapeFactory.h"
+
+#include <gtest/gtest.h>
+
+using namespace skivora::test;
+
+TEST(LinesCrossPoint, AxisCasesAndParallels)
+{
+  TPointF pt;
+  EXPECT_FALSE(CalcLinesCrossPoint({0, 0}, {10, 0}, {0, 5}, {10, 5}, pt)) << "two horizontal";
+  EXPECT_FALSE(CalcLinesCrossPoint({0, 0}, {0, 10}, {5, 0}, {5, 10}, pt)) << "two vertical";
+  ASSERT_TRUE(CalcLinesCrossPoint({5, 0}, {5, 10}, {0, 4}, {10, 4}, pt));
+  EXPECT_EQ(pt, TPointF(5, 4));
+  ASSERT_TRUE(CalcLinesCrossPoint({0, 0}, {10, 10}, {0, 10}, {10, 0}, pt));
+  EXPECT_EQ(pt, TPointF(5, 5));
+  EXPECT_FALSE(CalcLinesCrossPoint({0, 0}, {10, 10}, {0, 1}, {10, 11}, pt)) << "parallel slopes";
+}
+
+TEST(LinesCrossPoint, EqualNearlyLevelSlopesAreNoCrossing)
+{
+  // Rise above 0.001 (so not horizontal) but slope below 0.001: equal slopes used to divide by 0.
+  TPointF pt{-1, -1};
+  EXPECT_FALSE(CalcLinesCrossPoint({0, 0}, {1000, 0.5f}, {0, 3}, {1000, 3.5f}, pt));
+  EXPECT_EQ(pt, TPointF(-1, -1));
+}
+
+TEST(OutlineIntersections, LinesCrossTouchAndMeet)
+{
+  auto a = makeLine({0, 0}, {10, 10}, 1);
+  auto b = makeLine({0, 10}, {10, 0}, 2);
+  auto r = a->calcIntersectionsWith(b.get(), nullptr, false);
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_TRUE(r[0]->FIsCrossing);
+  EXPECT_EQ(r[0]->FPath1, a.get());
+  EXPECT_EQ(r[0]->FPathID2, 2);
+
+  auto corner = makeLine({10, 10}, {20, 0}, 3);
+  r = a->calcIntersectionsWith(corner.get(), nullptr, false);
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_FALSE(r[0]->FIsCrossing);
+  EXPECT_EQ(r[0]->FPoint, TPointF(10, 10));
+
+  auto stem = makeLine({5, 5}, {5, 20}, 4);
+  r = a->calcIntersectionsWith(stem.get(), nullptr, false);
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_TRUE(r[0]->FIsCrossing) << "an end on the middle of the other shape crosses";
+}
+
+TEST(OutlineIntersections, BoxesApartAndExtendedLines)
+{
+  auto a = makeLine({0, 0}, {10, 0}, 1);
+  auto b = makeLine({20, -5}, {20, 5}, 2);
+  EXPECT_TRUE(a->calcIntersectionsWith(b.get(), nullptr, false).empty());
+  auto r = a->calcIntersectionsWith(b.get(), nullptr, true);
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0]->FPoint, TPointF(20, 0));
+
+  auto c = makeLine({10.05f, 0.06f}, {15, 5}, 3); // boxes 0.05 apart, ends 0.078 apart
+  r = a->calcIntersectionsWith(c.get(), nullptr, false);
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_FALSE(r[0]->FIsCrossing);
+  EXPECT_EQ(r[0]->FPoint, TPointF(10, 0)) << "recorded at the first shape's end";
+}
+
+TEST(OutlineIntersections, KindsDimensionLinesAndIndependentLayers)
+{
+  auto a = makeLine({0, 0}, {10, 10}, 1);
+  auto b = makeLine({0, 10}, {10, 0}, 2);
+  auto dot = std::make_unique<TSK_Path>(0, 0xFF000000, 1.0f, TStrokeDash::Solid, 3);
+  dot->FShapeType = ShapeKind::StitchHole;
+  EXPECT_TRUE(a->calcIntersectionsWith(dot.get(), nullptr, false).empty());
+
+  b->FIsDimensionLine = true;
+  EXPECT_TRUE(a->calcIntersectionsWith(b.get(), nullptr, false).empty());
+  auto touching = makeLine({10, 10}, {20, 10}, 4);
+  touching->FIsDimensionLine = true;
+  EXPECT_EQ(a->calcIntersectionsWith(touching.get(), nullptr, false).size(), 1u) << "end contact found first";
+  b->FIsDimensionLine = false;
+
+  TShapeList doc;
+  doc.addLayer(1, "Top", true);
+  doc.SetIsIndependentLayer(1, true);
+  b->FLayerID = 1;
+  EXPECT_TRUE(a->calcIntersectionsWith(b.get(), &doc, false).empty());
+  EXPECT_EQ(a->calcIntersectionsWith(b.get(), nullptr, false).size(), 1u);
+}
+
+TEST(OutlineIntersections, LineThroughACircle)
+{
+  auto circle = makeCircle({0, 0}, 10, 1);
+  auto line = makeLine({-20, 0.5f}, {20, 0.5f}, 2);
+  auto r = circle->calcIntersectionsWith(line.get(), nullptr, false);
+  ASSERT_EQ(r.size(), 2u);
+  for (const auto& rec : r) {
+    EXPECT_TRUE(rec->FIsCrossing);
+    EXPECT_NEAR(std::fabs(rec->FPoint.x), 9.987f, 0.05f);
+  }
+}

@@ -1,0 +1,401 @@
+// The main window offscreen: first start shows the terms gate and writes the settings only after
+// acceptance, a second start reads them back identically, refusal ends the program without a
+// settings file, the window's menus, tool bar and panels, the 1080-pixel layout rule, the side bar
+// pin, the language menu, the documents window, and the overlay of "Open New Window".
+#include "shell/ui/LaunchHud.h"
+#include "shell/ui/TfrmDocuments.h"
+#include "shell/ui/TfrmSkiv.h"
+#include "support/TestEnvironment.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <atomic>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <mutex>
+#include <sstream>
+
+using namespace skivora;
+using namespace skivora::ui;
+
+namespace {
+
+std::string readFile(const std::filesystem::path& p)
+{
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+struct PromptLog {
+  int licenseRequired = 0;
+  int licenseShown = 0;
+  int readMe = 0;
+  int saveQuestions = 0;
+  std::string saveQuestion;
+  SaveChangesAnswer saveAnswer = SaveChangesAnswer::Cancel;
+  std::vector<std::string> problems;
+};
+
+class FakePrompts : public WindowPrompts {
+public:
+  FakePrompts(PromptLog& log, bool agree) : m_log(log), m_agree(agree) {}
+  bool showLicense(QWidget*, const std::string&, bool requireAgreement) override
+  {
+    ++(requireAgreement ? m_log.licenseRequired : m_log.licenseShown);
+    return m_agree;
+  }
+  void showReadMe(QWidget*, const std::string&) override { ++m_log.readMe; }
+  SaveChangesAnswer askSaveChanges(QWidget*, const QString& text) override
+  {
+    ++m_log.saveQuestions;
+    m_log.saveQuestion = text.toStdString();
+    return m_log.saveAnswer;
+  }
+  void showProblem(QWidget*, const QString& text) override { m_log.problems.push_back(text.toStdString()); }
+
+private:
+  PromptLog& m_log;
+  bool m_agree;
+};
+
+std::unique_ptr<TfrmSkiv> makeWindow(const std::filesystem::path& folder, PromptLog& log, bool agree = true,
+                                     std::vector<std::string> args = {})
+{
+  return std::make_unique<TfrmSkiv>(StartupEnvironment{folder, std::move(args)},
+                                    std::make_unique<FakePrompts>(log, agree));
+}
+
+template <typename Predicate> bool waitFor(Predicate done, int timeoutMs)
+{
+  QElapsedTimer timer;
+  timer.start();
+  while (!done()) {
+    if (timer.elapsed() > timeoutMs) return false;
+    QApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+  return true;
+}
+
+QStringList menuTitles(QMainWindow& w)
+{
+  QStringList titles;
+  for (QAction* a : w.menuBar()->actions()) titles << a->text();
+  return titles;
+}
+
+} // namespace
+
+TEST(MainWindow, FirstStartShowsTheTermsAndASecondStartReadsTheSettingsBack)
+{
+  const auto folder = test::makeScratchFolder("window-first") / "skivora";
+  PromptLog log;
+  std::string written;
+  {
+    auto window = makeWindow(folder, log);
+    ASSERT_TRUE(window->FormCreate());
+    EXPECT_EQ(log.licenseRequired, 1);
+    EXPECT_EQ(log.readMe, 1);
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "repository"));
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "catalogs"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "sk_options.ini")); // written at shut-down
+    window->show();
+    EXPECT_TRUE(window->close());
+    written = readFile(folder / "sk_options.ini");
+    EXPECT_EQ(written.rfind("[Version]\nAppVersion=3.7.5\n", 0), 0u) << written.substr(0, 80);
+    EXPECT_NE(written.find("LastLicVer=20240908"), std::string::npos);
+  }
+  PromptLog second;
+  auto window = makeWindow(folder, second);
+  ASSERT_TRUE(window->FormCreate());
+  EXPECT_EQ(second.licenseRequired, 0);
+  EXPECT_EQ(second.readMe, 0);
+  EXPECT_EQ(window->state().FOptions.LastVersion, "3.7.5");
+  window->show();
+  window->close();
+  EXPECT_EQ(readFile(folder / "sk_options.ini"), written);
+}
+
+TEST(MainWindow, RefusedTermsCloseTheWindowWithoutSettingsFile)
+{
+  const auto folder = test::makeScratchFolder("window-refused");
+  PromptLog log;
+  auto window = makeWindow(folder, log, false);
+  EXPECT_FALSE(window->FormCreate());
+  EXPECT_EQ(log.readMe, 0);
+  EXPECT_FALSE(window->isVisible());
+  window.reset();
+  EXPECT_FALSE(std::filesystem::exists(folder / "sk_options.ini"));
+}
+
+TEST(MainWindow, LooksLikeTheDraftingWindowAfterStartup)
+{
+  const auto folder = test::makeScratchFolder("window-layout");
+  PromptLog log;
+  auto window = makeWindow(folder, log);
+  ASSERT_TRUE(window->FormCreate());
+  EXPECT_EQ(window->windowTitle(), "Skivora ver3.7.5");
+  EXPECT_EQ(menuTitles(*window), (QStringList{"File", "Edit", "View", "Tools", "Language", "Help"}));
+  EXPECT_TRUE(window->sbSelect->isChecked());
+  EXPECT_EQ(window->tabConTop->currentWidget(), window->tabTop_Home);
+  int tools = 0;
+  for (const char* name : {"sbSelect", "sbDot", "sbLine", "sbBezier", "sbCircle", "sbArc", "sbRect", "sbText",
+                           "sbStitch", "sbMentori", "sbOffset", "sbCenterLine", "sbDistMarkLine", "sbTrimming",
+                           "sbDimensionLine", "sbMandala", "sbBackdrop", "sbLeatherSimulator"}) {
+    QToolButton* b = window->toolButton(name);
+    ASSERT_NE(b, nullptr) << name;
+    EXPECT_FALSE(b->icon().isNull()) << name;
+    ++tools;
+  }
+  EXPECT_EQ(tools, 18);
+  EXPECT_EQ(window->toolButton("sbLine")->toolTip(), "Hotkey: L");
+  EXPECT_FALSE(window->memoProject->isVisible());
+  EXPECT_TRUE(window->pnlTutorial->isHidden());
+  EXPECT_FALSE(window->pnlOpenDemoAtStartup->isHidden()); // the demo is opened at start by default
+  EXPECT_TRUE(window->chkOpenDemoAtStartup->isChecked());
+
+  // The canvas is painted dark.
+  window->resize(1200, 800);
+  window->show();
+  QApplication::processEvents();
+  const QImage image = window->grab().toImage();
+  const QPoint centre = window->pbox->mapTo(window.get(), window->pbox->rect().center());
+  EXPECT_EQ(image.pixelColor(centre * image.devicePixelRatio()), QColor(Qt::black));
+  window->close();
+}
+
+TEST(MainWindow, RightPanelsFollowTheWindowHeight)
+{
+  const auto folder = test::makeScratchFolder("window-height");
+  PromptLog log;
+  auto window = makeWindow(folder, log);
+  ASSERT_TRUE(window->FormCreate());
+  window->show();
+  window->resize(1400, 1080);
+  QApplication::processEvents();
+  ASSERT_EQ(window->height(), 1080);
+  EXPECT_EQ(window->rightPanelLayout(), RightPanelLayout::TwoColumns);
+  EXPECT_EQ(window->pnlRight2->parentWidget(), window->pnlRight2Column);
+  EXPECT_FALSE(window->pnlRight2Column->isHidden());
+
+  window->resize(1400, 1081);
+  QApplication::processEvents();
+  EXPECT_EQ(window->rightPanelLayout(), RightPanelLayout::OneColumn);
+  EXPECT_EQ(window->pnlRight2->parentWidget(), window->pnlRightBase);
+  EXPECT_TRUE(window->pnlRight2Column->isHidden());
+  EXPECT_GT(window->pnlRightButtons->y(), window->pnlRight->y()); // buttons at the bottom
+  window->close();
+}
+
+TEST(MainWindow, UnpinnedSideBarComesBackOverTheCallout)
+{
+  const auto folder = test::makeScratchFolder("window-pin");
+  std::ofstream(folder / "sk_options.ini") << "[Version]\nAppVersion=3.7.5\nLastLicVer=20240908\n"
+                                              "[General]\nPinSidebar=0\n[Demo]\nLoadAtStartup=0\n";
+  PromptLog log;
+  auto window = makeWindow(folder, log);
+  ASSERT_TRUE(window->FormCreate());
+  EXPECT_FALSE(window->chkPinSideBar->isChecked());
+  EXPECT_TRUE(window->pnlRight->isHidden());
+  EXPECT_TRUE(window->pnlRight2->isHidden());
+  EXPECT_FALSE(window->CalloutPanel1->isHidden());
+  EXPECT_TRUE(window->pnlOpenDemoAtStartup->isHidden());
+  EXPECT_FALSE(window->chkOpenDemoAtStartup->isChecked());
+
+  window->CalloutPanel1MouseEnter();
+  EXPECT_FALSE(window->pnlRight->isHidden());
+  EXPECT_FALSE(window->pnlRight2->isHidden());
+  EXPECT_TRUE(window->CalloutPanel1->isHidden());
+
+  window->chkPinSideBar->setChecked(true);
+  window->close();
+  const auto text = readFile(folder / "sk_options.ini");
+  EXPECT_NE(text.find("PinSidebar=1"), std::string::npos);
+  EXPECT_NE(text.find("[Demo]\nLoadAtStartup=0"), std::string::npos);
+}
+
+TEST(MainWindow, LanguageMenuAndSavedLanguage)
+{
+  const auto folder = test::makeScratchFolder("window-language");
+  std::ofstream(folder / "sk_options.ini") << "[Version]\nAppVersion=3.7.5\nLastLicVer=20240908\n"
+                                              "[General]\nLangID=ja\n";
+  PromptLog log;
+  auto window = makeWindow(folder, log);
+  ASSERT_TRUE(window->FormCreate());
+  EXPECT_EQ(window->state().FLangID, "ja");
+
+  QStringList codes;
+  QAction* german = nullptr;
+  for (QAction* item : window->miLanguage->actions()) {
+    if (!item->data().isValid()) continue;
+    codes << item->data().toString();
+    EXPECT_EQ(item->isChecked(), item->data().toString() == "ja");
+    if (item->data().toString() == "de") german = item;
+  }
+  EXPECT_EQ(codes,
+            (QStringList{"am", "de", "en", "es", "fr", "it", "ja", "no", "pb", "pl", "ro", "ru", "tr", "uk", "zh-cn"}));
+  const auto items = window->miLanguage->actions();
+  ASSERT_GE(items.size(), 2);
+  EXPECT_TRUE(items[items.size() - 2]->isSeparator());
+  EXPECT_EQ(items.back(), window->actImportTranslationFile);
+
+  ASSERT_NE(german, nullptr);
+  german->trigger();
+  EXPECT_EQ(window->state().FLangID, "de");
+  EXPECT_TRUE(german->isChecked());
+  window->close();
+  EXPECT_NE(readFile(folder / "sk_options.ini").find("LangID=de"), std::string::npos);
+}
+
+TEST(MainWindow, OpenNewWindowOverlayStaysHalfASecond)
+{
+  const auto folder = test::makeScratchFolder("window-new");
+  PromptLog log;
+  auto window = makeWindow(folder, log);
+  ASSERT_TRUE(window->FormCreate());
+  window->show();
+
+  for (bool fails : {false, true}) {
+    SCOPED_TRACE(fails ? "launch fails" : "launch succeeds");
+    std::mutex mutex;
+    std::string launchedId;
+    std::atomic<bool> launched{false};
+    window->setInstanceLauncher([&](const std::string& id) {
+      {
+        std::lock_guard lock(mutex);
+        launchedId = id;
+      }
+      launched = true;
+      if (fails) throw std::runtime_error("cannot start");
+    });
+    QElapsedTimer timer;
+    timer.start();
+    window->actOpenNewWindowExecute();
+    EXPECT_TRUE(window->launchHud().IsShown());
+    EXPECT_FALSE(window->launchHud().message().isEmpty());
+    ASSERT_TRUE(waitFor([&] { return !window->launchHud().IsShown(); }, 5000));
+    EXPECT_GE(timer.elapsed(), 500);
+    EXPECT_TRUE(launched);
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(launchedId.size(), 9u);
+    EXPECT_EQ(launchedId.find_first_not_of("0123456789"), std::string::npos);
+  }
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  window->close();
+}
+
+TEST(MainWindow, HelpMenuShowsTheDocumentsWithoutAgreement)
+{
+  const auto folder = test::makeScratchFolder("window-help");
+  PromptLog log;
+  auto window = makeWindow(folder, log);
+  ASSERT_TRUE(window->FormCreate());
+  window->actShowLicenseAgreement->trigger();
+  window->actShowReleaseNote->trigger();
+  EXPECT_EQ(log.licenseRequired, 1); // only the start-up gate asked for agreement
+  EXPECT_EQ(log.licenseShown, 1);
+  EXPECT_EQ(log.readMe, 2);
+  window->close();
+}
+
+TEST(DocumentsWindow, ButtonsFollowTheAgreementRequestAndTheLanguage)
+{
+  TfrmDocuments documents(nullptr);
+  documents.showLicense("en", true);
+  EXPECT_EQ(documents.windowTitle(), "License Agreement");
+  EXPECT_EQ(documents.okButton()->text(), "Agree");
+  EXPECT_EQ(documents.cancelButton()->text(), "Disagree");
+  EXPECT_TRUE(documents.cancelButton()->isEnabled());
+  EXPECT_TRUE(documents.shownText().startsWith("Skivora Terms of Use"));
+
+  documents.showLicense("fr", false);
+  EXPECT_EQ(documents.okButton()->text(), "Close");
+  EXPECT_FALSE(documents.cancelButton()->isEnabled());
+
+  documents.showLicense("ja", true);
+  EXPECT_EQ(documents.okButton()->text(), QString::fromUtf8("同意する"));
+  EXPECT_EQ(documents.cancelButton()->text(), QString::fromUtf8("同意しない"));
+
+  documents.showReadMe("ja");
+  EXPECT_EQ(documents.windowTitle(), QString::fromUtf8("リリースノート"));
+  EXPECT_FALSE(documents.cancelButton()->isEnabled());
+}
+
+TEST(LaunchHud, ShowHideAndRebuildOnAnotherForm)
+{
+  QWidget a, b;
+  a.resize(600, 400);
+  b.resize(300, 200);
+  TLaunchHUD hud;
+  EXPECT_FALSE(hud.IsShown());
+  hud.Hide(); // never built: nothing happens
+  hud.Show(&a, "Working");
+  EXPECT_TRUE(hud.IsShown());
+  EXPECT_EQ(hud.message(), "Working");
+  hud.Show(&b, "Elsewhere");
+  EXPECT_TRUE(hud.IsShown());
+  EXPECT_TRUE(a.findChildren<QWidget*>("launchHudDimmer").isEmpty());
+  EXPECT_EQ(b.findChildren<QWidget*>("launchHudDimmer").size(), 1);
+  hud.Hide();
+  EXPECT_FALSE(hud.IsShown());
+}
+
+TEST(MainWindow, ClosingAsksAboutAChangedDocument)
+{
+  const auto folder = test::makeScratchFolder("window-close");
+  PromptLog log;
+  auto window = makeWindow(folder, log);
+  ASSERT_TRUE(window->FormCreate());
+  window->show();
+  ASSERT_NE(window->state().PathList, nullptr);
+
+  window->state().MarkModified(true);
+  log.saveAnswer = SaveChangesAnswer::Cancel;
+  EXPECT_FALSE(window->close());
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(log.saveQuestions, 1);
+  EXPECT_EQ(log.saveQuestion, "Do you want to save the changes to the current project?");
+  EXPECT_FALSE(std::filesystem::exists(folder / "sk_options.ini")); // nothing shut down yet
+
+  log.saveAnswer = SaveChangesAnswer::No;
+  EXPECT_TRUE(window->close());
+  EXPECT_EQ(log.saveQuestions, 2);
+  EXPECT_TRUE(std::filesystem::exists(folder / "sk_options.ini"));
+}
+
+TEST(MainWindow, UnitWordFollowsTheUnitAndLengthBoxesAreSetUpOnceShown)
+{
+  const auto folder = test::makeScratchFolder("window-unit");
+  std::ofstream(folder / "sk_options.ini") << "[Version]\nAppVersion=3.7.5\nLastLicVer=20240908\n[General]\nUnit=1\n";
+  PromptLog log;
+  auto window = makeWindow(folder, log);
+  auto* lone = new QLabel("10 mm", window->pnlRight);
+  auto* bracketed = new QLabel("(mm)", window->pnlRight);
+  auto* colon = new QLabel("mm:", window->pnlRight);
+  ASSERT_TRUE(window->FormCreate());
+  EXPECT_EQ(window->state().FOptions.UnitMode, TUnitMode::umIN);
+  EXPECT_EQ(lone->text(), "10 in");
+  EXPECT_EQ(bracketed->text(), "(mm)");
+  EXPECT_EQ(colon->text(), "mm:");
+
+  window->state().FOptions.SetUnitMode(TUnitMode::umMM);
+  window->PrepareDialog(window.get());
+  EXPECT_EQ(lone->text(), "10 mm");
+
+  EXPECT_FALSE(window->state().FDoneOnce);
+  window->show();
+  ASSERT_TRUE(waitFor([&] { return window->state().FDoneOnce; }, 2000));
+  EXPECT_TRUE(window->numberBoxRegistry()->FDoneOnce());
+  window->close();
+}

@@ -1,0 +1,43 @@
+#pragma once
+// Small builders for test drawings: each returns a new shape built by its outline builder.
+#include "geometry/SKPath.h"
+
+#include <cmath>
+#include <memory>
+
+namespace skivora::test {
+
+inline std::unique_ptr<TSK_Path> makeLine(TPointF a, TPointF b, int id = 1)
+{
+  auto s = std::make_unique<TSK_Path>(0, 0xFF000000, 1.0f, TStrokeDash::Solid, id);
+  s->drawLinePath(a, b);
+  return s;
+}
+
+inline std::unique_ptr<TSK_Path> makeCircle(TPointF centre, float radius, int id = 1)
+{
+  auto s = std::make_unique<TSK_Path>(0, 0xFF000000, 1.0f, TStrokeDash::Solid, id);
+  s->drawEllipsePath(centre, 2 * radius, 2 * radius);
+  return s;
+}
+
+// An arc of the circle about centre from startDeg over sweepDeg (degrees, +x towards +y).
+inline std::unique_ptr<TSK_Path> makeArc(TPointF centre, float radius, float startDeg, float sweepDeg, int id = 1)
+{
+  auto s = std::make_unique<TSK_Path>(0, 0xFF000000, 1.0f, TStrokeDash::Solid, id);
+  const double a0 = startDeg * M_PI / 180.0;
+  const double a1 = (startDeg + sweepDeg) * M_PI / 180.0;
+  const TPointF st{float(centre.x + radius * std::cos(a0)), float(centre.y + radius * std::sin(a0))};
+  const TPointF ep{float(centre.x + radius * std::cos(a1)), float(centre.y + radius * std::sin(a1))};
+  s->drawArcPath(centre, {radius, radius}, st, ep, sweepDeg);
+  return s;
+}
+
+inline std::unique_ptr<TSK_Path> makeBezier(TPointF p0, TPointF c1, TPointF c2, TPointF p3, int id = 1)
+{
+  auto s = std::make_unique<TSK_Path>(0, 0xFF000000, 1.0f, TStrokeDash::Solid, id);
+  s->drawBezierPath(p0, c1, c2, p3);
+  return s;
+}
+
+} // namespace skivora::test

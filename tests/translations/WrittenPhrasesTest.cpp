@@ -1,0 +1,59 @@
+// Every phrase is written: none is a copy of its key (but the measurement labels whose text is
+// the key itself), none brings a printf specifier its English lacks or drops one it has, and
+// common captions are real words in each language.
+#include "translations/TMultiLang.h"
+
+#include <gtest/gtest.h>
+#include <regex>
+#include <set>
+
+using skivora::TMultiLang;
+
+namespace {
+
+std::vector<std::string> specifiersOf(const std::string& phrase)
+{
+  // Blank flags are left out: "5% vergrößern" is prose, not a conversion.
+  static const std::regex specifier(R"(%[-+#0]*[0-9]*(?:\.[0-9]+)?[diouxXeEfgGcsp%])");
+  std::vector<std::string> found;
+  for (auto it = std::sregex_iterator(phrase.begin(), phrase.end(), specifier); it != std::sregex_iterator(); ++it)
+    found.push_back(it->str());
+  return found;
+}
+
+} // namespace
+
+TEST(WrittenPhrases, NoPhraseIsAPlaceholder)
+{
+  TMultiLang table;
+  const auto dict = table.LangDict();
+  // Their English text is the key itself.
+  const std::set<std::string> textIsKey = {"Width=", "Height=", "Depth="};
+  for (const auto& [id, lang] : *dict) {
+    for (const auto& [key, phrase] : lang) {
+      EXPECT_FALSE(phrase.empty()) << id << " / " << key;
+      if (!textIsKey.count(key)) {
+        EXPECT_NE(phrase, key) << id << " / " << key;
+      }
+      const std::string english = table.getTranslation("en", key);
+      EXPECT_EQ(specifiersOf(phrase), specifiersOf(english)) << id << " / " << key << ": " << phrase;
+    }
+  }
+}
+
+TEST(WrittenPhrases, CommonCaptionsReadAsTheirLanguage)
+{
+  TMultiLang table;
+  const struct {
+    const char* lang;
+    const char* key;
+    const char* text;
+  } spots[] = {
+      {"ja", "miFile", "ファイル"},  {"de", "miFile", "Datei"},      {"fr", "miFile", "Fichier"},
+      {"es", "actUndo", "Deshacer"}, {"it", "miHelp", "Aiuto"},      {"pb", "miEdit", "Editar"},
+      {"ru", "miFile", "Файл"},      {"uk", "actUndo", "Скасувати"}, {"pl", "miHelp", "Pomoc"},
+      {"zh-cn", "miEdit", "编辑"},   {"tr", "miFile", "Dosya"},      {"no", "miHelp", "Hjelp"},
+      {"ro", "miEdit", "Editare"},   {"am", "miFile", "Ֆայլ"},       {"en", "actSaveProject", "Save Project"},
+  };
+  for (const auto& s : spots) EXPECT_EQ(table.getTranslation(s.lang, s.key), s.text) << s.lang << " / " << s.key;
+}
