@@ -64,6 +64,11 @@ ViewTransform CanvasScene::view() const
   return {m_state.FScale, m_state.FOffset};
 }
 
+const TLengthFormatSettings& CanvasScene::lengthFormat() const
+{
+  return m_state.FOptions.LengthFormatSettings;
+}
+
 bool CanvasScene::isBlackBackground() const
 {
   return m_state.FIsBlackBackgroundMode;
@@ -76,7 +81,7 @@ void CanvasScene::overlay(CanvasOverlayStep step, CanvasPainter& canvas)
 
 float CanvasScene::updateGridTick()
 {
-  m_state.FGridTick = gridStepFor(m_lengthFormat.UnitMode, m_state.FScale.x);
+  m_state.FGridTick = gridStepFor(lengthFormat().UnitMode, m_state.FScale.x);
   return m_state.FGridTick;
 }
 
@@ -503,8 +508,8 @@ void CanvasScene::DrawGridLines(CanvasPainter& canvas, float x0, float y0, float
     m_state.FPrevScale = m_state.FScale;
   }
   const float step = m_state.FGridTick > 0.0f ? m_state.FGridTick : updateGridTick();
-  const int large = std::max(1, m_lengthFormat.LargeTickInterval);
-  const int small = m_lengthFormat.SmallTickInterval;
+  const int large = std::max(1, lengthFormat().LargeTickInterval);
+  const int small = lengthFormat().SmallTickInterval;
   const float L = step * float(large);
 
   const auto applyStyle = [&](int i) {
@@ -538,7 +543,7 @@ void CanvasScene::paintRuler(CanvasPainter& ruler, bool horizontal)
 {
   const float w = ruler.width();
   const float h = ruler.height();
-  TLengthFormatSettings labels = m_lengthFormat;
+  TLengthFormatSettings labels = lengthFormat();
   if (labels.UnitMode == TUnitMode::umIN)
     labels.InchDisplayMode = TInchDisplayMode::idmFraction;
   else
@@ -616,7 +621,7 @@ void CanvasScene::paintRuler(CanvasPainter& ruler, bool horizontal)
 
 void CanvasScene::PaintScaleBar(CanvasPainter& canvas)
 {
-  TLengthFormatSettings copy = m_lengthFormat;
+  TLengthFormatSettings copy = lengthFormat();
   if (copy.UnitMode == TUnitMode::umMM) copy.MmDecimalDigits = 0;
   const float step = m_state.FGridTick > 0.0f ? m_state.FGridTick : updateGridTick();
   const ScaleBarLayout bar = scaleBarLayout(view(), canvas.width(), step, copy.UnitMode);

@@ -90,8 +90,8 @@ public:
   CanvasSwitches& switches() { return m_switches; }
   const TStrokeDefs& strokeDefs() const { return m_strokeDefs; }
   void setStrokeDefs(const TStrokeDefs& defs) { m_strokeDefs = defs; }
-  const TLengthFormatSettings& lengthFormat() const { return m_lengthFormat; }
-  void setLengthFormat(const TLengthFormatSettings& settings) { m_lengthFormat = settings; }
+  // The settings' length units, which the grid, the rulers and the scale bar follow.
+  const TLengthFormatSettings& lengthFormat() const;
   void setOverlays(CanvasOverlays* overlays) { m_overlays = overlays; }
   // The grid layer (the widget draws it from its cached picture); without one the grid lines
   // are drawn directly.
@@ -154,7 +154,6 @@ private:
   PaintErrorLog& m_errorLog;
   CanvasSwitches m_switches;
   TStrokeDefs m_strokeDefs;
-  TLengthFormatSettings m_lengthFormat;
   CanvasOverlays* m_overlays = nullptr;
   std::function<void(CanvasPainter&)> m_gridLayer;
   std::function<std::optional<DragGeometry>(const TSK_Path&)> m_dragGeometry;
