@@ -1,6 +1,7 @@
 // Writing and reading a 10,000-shape document file: the file's bytes, the file written to disk
 // (temporary file, flush, rename), the file read into an emptied document with every repair and
-// the intersections of each shape, and the whole Open command as the window runs it.
+// the intersections of its shapes, and the whole Open command as the window runs it.
+#include "canvas/IntersectionUpkeep.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 #include "shell/DocumentCommands.h"
@@ -120,9 +121,9 @@ void BM_ReadDocumentFile(benchmark::State& state)
     DocumentReadContext context;
     context.prickingIronGroups = &f.groups;
     context.unknownIrons = &unknown;
-    context.intersections = &list;
     const auto value = parseProgramFile(readFileBytes(folder / "bench.skc"));
     readDocumentJson(*value, doc, context);
+    BuildIntersections(doc, list, true);
     intersections = list.Count();
     state.PauseTiming();
     doc.clearAll();
@@ -146,6 +147,8 @@ public:
   void updateCaption(const std::string&) override {}
   void showStatus(const std::string&) override {}
   void takeUndoSnapshot() override {}
+  void buildIntersections() override { BuildIntersections(*editor->PathList, editor->FIntersections, true); }
+  EditorState* editor = nullptr;
 };
 
 // The Open command's reading as the window runs it: emptying, reading, the stitch links, the
@@ -159,6 +162,7 @@ void BM_LoadProject(benchmark::State& state)
   editor.CreateAppDataFolders(folder / "settings");
   editor.CreateDocument();
   QuietHost host;
+  host.editor = &editor;
   DocumentCommands commands(editor, host);
   for (auto _ : state) commands.LoadProject((folder / "bench.skc").string());
   state.counters["shapes"] = double(editor.PathList->count());

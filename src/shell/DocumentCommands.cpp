@@ -6,7 +6,6 @@
 #include "shell/DocumentFile.h"
 #include "shell/EditorState.h"
 #include "shell/FileReplace.h"
-#include "shell/IntersectionUpkeep.h"
 #include "shell/ShapeClipboardFile.h"
 
 namespace skivora {
@@ -34,6 +33,11 @@ private:
 std::string fileNameOf(const std::string& path)
 {
   return fs::path(path).filename().string();
+}
+
+void removeIntersectionsOf(TIntersections& list, const TSK_Path* shape)
+{
+  list.removeIf([shape](const TIntersection& r) { return r.FPath1 == shape || r.FPath2 == shape; });
 }
 
 } // namespace
@@ -129,10 +133,10 @@ bool DocumentCommands::LoadProject(const std::string& path)
   context.unknownIrons = &m_state.FUnknownPrickingIrons;
   context.pen = m_host.currentPen();
   context.paletteIndexOf = [this](const TSK_Path& s) { return m_host.paletteIndexOf(s); };
-  context.intersections = &m_state.FIntersections;
   DocumentReadResult result;
   if (value) result = readDocumentJson(*value, doc, context);
   keepALayer();
+  m_host.buildIntersections();
   if (!result.isDocument) {
     m_host.showError(text("NotSKCFile", "Not a Skivora file or the file is corrupted."));
   } else {
@@ -175,7 +179,7 @@ bool DocumentCommands::LoadProject(const std::string& path)
     m_host.takeUndoSnapshot();
   }
 
-  ResyncBezierPaths(doc, m_state.FIntersections);
+  ResyncBezierPaths(doc, [this](TSK_Path& s) { m_host.renewIntersectionsOf(s); });
   m_host.refreshLint();
   return true;
 }
@@ -278,7 +282,7 @@ void DocumentCommands::DeselectAll()
   }
   if (m_state.FTempDistMarkLine) {
     doc.remove(m_state.FTempDistMarkLine.get());
-    RemoveIntersectionsOf(m_state.FIntersections, m_state.FTempDistMarkLine.get());
+    removeIntersectionsOf(m_state.FIntersections, m_state.FTempDistMarkLine.get());
     m_state.FTempDistMarkLine.reset();
     m_host.refreshCanvas();
   }
@@ -293,7 +297,7 @@ void DocumentCommands::EndTextEditing(bool freeShape)
     TShapeList& doc = *m_state.PathList;
     if (doc.indexOf(m_state.FEditingText) >= 0) {
       doc.remove(m_state.FEditingText);
-      RemoveIntersectionsOf(m_state.FIntersections, m_state.FEditingText);
+      removeIntersectionsOf(m_state.FIntersections, m_state.FEditingText);
     }
     delete m_state.FEditingText;
   }

@@ -77,6 +77,11 @@ public:
   virtual void refreshLint() {}
   virtual void regularizeDrawing() {}
   virtual void extractDemoProject() {}
+  // The intersections of a document just read: each shape's, in document order, with the shapes
+  // before it on visible layers, as if each had been updated when it was added.
+  virtual void buildIntersections() {}
+  // Drops and makes again the intersections of a shape whose geometry changed.
+  virtual void renewIntersectionsOf(TSK_Path& shape) { (void)shape; }
   virtual ShapePen currentPen() const { return {}; }
   // The palette entry matching a shape's style; -1 for none.
   virtual int32_t paletteIndexOf(const TSK_Path& shape) const

@@ -5,7 +5,6 @@
 #include "geometry/ShapeList.h"
 #include "platform/NumberText.h"
 #include "shell/FileReplace.h"
-#include "shell/IntersectionUpkeep.h"
 #include "shell/Options.h"
 
 #include <cmath>
@@ -268,11 +267,8 @@ DocumentReadResult readDocumentJson(const JsonValue& root, TShapeList& document,
 
   readLayers(root, document);
 
-  std::optional<IntersectionFiller> filler;
-  if (context.intersections) filler.emplace(document, *context.intersections);
   auto addShape = [&](TSK_Path* shape) {
     document.add(shape, shape->FLayerID);
-    if (filler) filler->shapeAppended(shape);
     if (context.shapeAdded) context.shapeAdded(*shape);
   };
 

@@ -3,7 +3,6 @@
 // "shapes", "backdrops" and "printareas", in that order, written as UTF-8 with a byte-order mark
 // on one line of ASCII text closed by CR LF. The reader accepts any JSON object, skips members
 // that are missing or of the wrong type, and repairs what older or damaged files hold.
-#include "geometry/Intersection.h"
 #include "platform/Json.h"
 #include "shell/DocumentRepairs.h"
 #include "shell/PrickingIronLookup.h"
@@ -49,8 +48,6 @@ struct DocumentReadContext {
   ShapePen pen;                                              // colour, thickness and dash of new shapes
   // Index of the palette entry matching a shape whose file gives none; -1 for no match.
   std::function<int32_t(const TSK_Path&)> paletteIndexOf;
-  // Filled as the shapes are added; may be null.
-  TIntersections* intersections = nullptr;
   // Called for each shape added to the document, in order.
   std::function<void(TSK_Path&)> shapeAdded;
 };
@@ -66,7 +63,8 @@ struct DocumentReadResult {
 // Layers first (one default layer when the file gives none), then the shapes with their repairs
 // (pricking irons, palette entries, damaged holes, duplicate ids renumbered from the largest shape
 // or group id, zero-length lines dropped, oval ELLIPSEs turned into Béziers, line ends rounded),
-// the backdrops' objects and the print pages.
+// the backdrops' objects and the print pages. The intersections are the caller's: each shape's,
+// in document order, with the shapes before it.
 DocumentReadResult readDocumentJson(const JsonValue& value, TShapeList& document, const DocumentReadContext& context);
 
 } // namespace skivora

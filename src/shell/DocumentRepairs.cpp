@@ -4,7 +4,6 @@
 #include "geometry/SKPath.h"
 #include "geometry/ShapeBoxIndex.h"
 #include "geometry/ShapeList.h"
-#include "shell/IntersectionUpkeep.h"
 
 #include <algorithm>
 #include <cmath>
@@ -91,7 +90,7 @@ void RepairStitchLinks(const TShapeList& document)
   }
 }
 
-int ResyncBezierPaths(const TShapeList& document, TIntersections& intersections)
+int ResyncBezierPaths(const TShapeList& document, const std::function<void(TSK_Path&)>& renewIntersections)
 {
   constexpr float kEndTolerance = 0.01f;
   int rebuilt = 0;
@@ -102,8 +101,7 @@ int ResyncBezierPaths(const TShapeList& document, TIntersections& intersections)
         PointDistance(s->FEndPt, pts.back().Point) <= kEndTolerance)
       continue;
     s->drawBezierPath(s->FStartPt, s->FBezierCp1, s->FBezierCp2, s->FEndPt);
-    RemoveIntersectionsOf(intersections, s);
-    UpdateIntersectionsOf(document, intersections, s);
+    if (renewIntersections) renewIntersections(*s);
     ++rebuilt;
   }
   return rebuilt;
@@ -208,7 +206,7 @@ void DeleteDuplicateShapes(TShapeList& document, TIntersections& intersections, 
     }
   }
   if (freed.empty()) return;
-  RemoveIntersectionsOf(intersections, doomed);
+  intersections.removeIf([&](const TIntersection& r) { return doomed.count(r.FPath1) || doomed.count(r.FPath2); });
   document.clear();
   for (TSK_Path* s : kept) document.append(s);
   for (TSK_Path* s : freed) delete s;

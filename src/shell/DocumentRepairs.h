@@ -8,6 +8,7 @@
 #include "platform/StrokeDash.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -39,8 +40,8 @@ void RoundLineEnds(TSK_Path& shape);
 void RepairStitchLinks(const TShapeList& document);
 
 // BEZIERs whose outline no longer starts at FStartPt or ends at FEndPt (more than 0.01 mm away)
-// are rebuilt from their points; their intersections are renewed. Returns how many.
-int ResyncBezierPaths(const TShapeList& document, TIntersections& intersections);
+// are rebuilt from their points and handed to renewIntersections. Returns how many.
+int ResyncBezierPaths(const TShapeList& document, const std::function<void(TSK_Path&)>& renewIntersections);
 
 // Later shapes identical to an earlier one of the same layer (TSK_Path::isIdentical); a
 // mandala member stands for its whole mandala. Each shape and each mandala is listed once.
@@ -51,8 +52,8 @@ struct DuplicateShapes {
 };
 DuplicateShapes FindDuplicateShapes(const TShapeList& document);
 
-// Takes the listed shapes and every shape of the listed mandalas out of the document with their
-// intersections and frees them.
+// Takes the listed shapes and every shape of the listed mandalas out of the document, removes
+// their intersection records and frees them.
 void DeleteDuplicateShapes(TShapeList& document, TIntersections& intersections, const DuplicateShapes& duplicates);
 
 } // namespace skivora

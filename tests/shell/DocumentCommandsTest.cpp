@@ -43,6 +43,7 @@ public:
   int undoClears = 0;
   int timerRestarts = 0;
   int demoExtractions = 0;
+  int intersectionBuilds = 0;
   bool demoPanel = false;
   bool highlight = false;
   std::function<void()> onSnapshot;
@@ -90,6 +91,7 @@ public:
     ++snapshots;
     if (onSnapshot) onSnapshot();
   }
+  void buildIntersections() override { ++intersectionBuilds; }
   void extractDemoProject() override
   {
     ++demoExtractions;
@@ -232,7 +234,7 @@ TEST(DocumentCommands, OpenReadsTheFileAndStartsAFreshHistory)
   w.host.openChoices.push_back((folder / "p.skc").string());
   w.commands.actLoadProjectExecute();
   EXPECT_EQ(w.doc().count(), 2);
-  EXPECT_EQ(w.state.FIntersections.Count(), 1);
+  EXPECT_EQ(w.host.intersectionBuilds, 1);
   EXPECT_EQ(w.state.FFilename, (folder / "p.skc").string());
   EXPECT_EQ(w.host.caption, w.state.FFilename);
   EXPECT_EQ(w.host.memo, "front panel");

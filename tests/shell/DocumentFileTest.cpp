@@ -37,13 +37,11 @@ struct EmptyDocument {
 struct Reader {
   PrickingIronGroupList groups;
   UnknownPrickingIrons unknown;
-  TIntersections intersections;
   DocumentReadContext context()
   {
     DocumentReadContext c;
     c.prickingIronGroups = &groups;
     c.unknownIrons = &unknown;
-    c.intersections = &intersections;
     return c;
   }
   DocumentReadResult read(const JsonValue& root, TShapeList& doc) { return readDocumentJson(root, doc, context()); }
@@ -486,21 +484,6 @@ TEST(DocumentFileRead, BackdropsAreKeptAsStored)
   ASSERT_EQ(r.backdrops.size(), 3u);
   EXPECT_EQ(r.backdrops[0], root["backdrops"][0]);
   EXPECT_EQ(r.backdrops[2], root["backdrops"][2]);
-}
-
-TEST(DocumentFileRead, IntersectionsOfTheReadShapesAreFound)
-{
-  EmptyDocument e;
-  Reader reader;
-  // An X and an L: one crossing and one touch.
-  reader.read(documentWith({lineJson({0, 0}, {10, 10}, 1), lineJson({0, 10}, {10, 0}, 2), lineJson({20, 0}, {30, 0}, 3),
-                            lineJson({30, 0}, {30, 10}, 4)}),
-              e.doc);
-  ASSERT_EQ(reader.intersections.Count(), 2);
-  EXPECT_NEAR(reader.intersections[0]->FPoint.x, 5.0f, 1e-4);
-  EXPECT_TRUE(reader.intersections[0]->FIsCrossing);
-  EXPECT_EQ(reader.intersections[1]->FPoint, TPointF(30, 0));
-  EXPECT_FALSE(reader.intersections[1]->FIsCrossing);
 }
 
 TEST(DocumentFileText, ByteOrderMarkSelectsTheEncoding)

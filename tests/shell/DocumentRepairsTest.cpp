@@ -1,15 +1,11 @@
-// The reader's repairs and the intersection upkeep it uses: elliptic arcs as Béziers, rounded line
-// ends, stitch links, Bézier outlines brought back to their points, duplicate shapes (the fast
-// search lists what comparing every pair lists), and intersections: touches of ends, an end on
-// the inside of a line, hidden and independent layers, and the box-indexed filling that makes the
-// same records as the plain upkeep.
+// The reader's repairs: elliptic arcs as Béziers, rounded line ends, stitch links, Bézier outlines
+// brought back to their points, and duplicate shapes (the fast search lists what comparing every
+// pair lists; deleting them drops their intersection records).
 #include "shell/DocumentRepairs.h"
 
 #include "geometry/GeometryHelpers.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
-#include "platform/NumberText.h"
-#include "shell/IntersectionUpkeep.h"
 #include "stitching/PrickingIron.h"
 #include "support/ShapeFactory.h"
 
@@ -39,15 +35,6 @@ struct Doc {
     return p;
   }
 };
-
-std::string describe(const TIntersections& list)
-{
-  std::string out;
-  for (const auto& r : list)
-    out += std::to_string(r->FPath1->ID()) + "-" + std::to_string(r->FPath2->ID()) + "@" + formatFixed(r->FPoint.x, 3) +
-           "," + formatFixed(r->FPoint.y, 3) + (r->FIsCrossing ? "x " : "t ");
-  return out;
-}
 
 } // namespace
 
@@ -126,16 +113,17 @@ TEST(RepairStitchLinks, LinksToMissingHolesGoAndBackLinksAreMirrored)
 TEST(ResyncBezierPaths, OutlineAwayFromItsPointsIsRebuilt)
 {
   Doc d;
-  TIntersections list;
   TSK_Path* good = d.add(makeBezier({0, 20}, {3, 23}, {6, 23}, {9, 20}, 1));
   TSK_Path* stale = d.add(makeBezier({0, 0}, {3, 3}, {6, 3}, {9, 0}, 2));
   stale->FEndPt = TPointF(9, 0.5f);
   d.add(makeLine({9, -5}, {9, 5}, 3));
-  EXPECT_EQ(ResyncBezierPaths(d.list, list), 1);
+  std::vector<TSK_Path*> renewed;
+  auto renew = [&](TSK_Path& s) { renewed.push_back(&s); };
+  EXPECT_EQ(ResyncBezierPaths(d.list, renew), 1);
   EXPECT_EQ(stale->Data().points().back().Point, TPointF(9, 0.5f));
   EXPECT_EQ(good->Data().points().back().Point, TPointF(9, 20));
-  EXPECT_EQ(list.Count(), 1); // the rebuilt curve met the line again
-  EXPECT_EQ(ResyncBezierPaths(d.list, list), 0);
+  EXPECT_EQ(renewed, (std::vector<TSK_Path*>{stale}));
+  EXPECT_EQ(ResyncBezierPaths(d.list, renew), 0);
 }
 
 // ---- duplicates ------------------------------------------------------------------------------
@@ -162,11 +150,13 @@ TEST(DuplicateShapes, LaterCopiesOnTheSameLayerOnceEachMandalasWhole)
   EXPECT_EQ(dup.count(), 3);
 
   TIntersections list;
-  for (TSK_Path* s : d.list) UpdateIntersectionsOf(d.list, list, s);
+  for (int i = 1; i < d.list.count(); ++i)
+    list.Add(std::make_unique<TIntersection>(TPointF(float(i), 0), d.list[i - 1], d.list[i]));
   DeleteDuplicateShapes(d.list, list, dup);
   std::vector<int> ids;
   for (TSK_Path* s : d.list) ids.push_back(s->ID());
   EXPECT_EQ(ids, (std::vector<int>{1, 4, 5, 9}));
+  ASSERT_EQ(list.Count(), 1); // only the record of shapes 4 and 5 joins two kept shapes
   for (const auto& r : list) {
     EXPECT_GE(d.list.indexOf(r->FPath1), 0);
     EXPECT_GE(d.list.indexOf(r->FPath2), 0);
@@ -210,98 +200,4 @@ TEST(DuplicateShapes, FastSearchListsWhatComparingEveryPairLists)
   const DuplicateShapes found = FindDuplicateShapes(d.list);
   EXPECT_GT(expected.size(), 50u);
   EXPECT_EQ(found.shapes, expected);
-}
-
-// ---- intersections ---------------------------------------------------------------------------
-
-TEST(IntersectionUpkeep, TouchesAndCrossings)
-{
-  struct Case {
-    const char* name;
-    TPointF a0, a1, b0, b1;
-    std::string expected;
-  };
-  const Case cases[] = {
-      // Short pieces, so that the crossing finder's own slack (a fraction of the length) stays out.
-      {"L", {9, 0}, {10, 0}, {10.02f, 0}, {10.02f, 1}, "2-1@10.010,0.000t "},
-      {"end 0.03 beside the middle", {0, 0}, {10, 0}, {5, 0.03f}, {5, 1.03f}, "2-1@5.000,0.000x "},
-      {"end 0.06 beside the middle", {0, 0}, {10, 0}, {5, 0.06f}, {5, 1.06f}, ""},
-      // Not an end on the line, but the two ends touch.
-      {"near the line's own end", {0, 0}, {10, 0}, {9.994f, 0.03f}, {9.994f, 1.03f}, "2-1@9.997,0.015t "},
-      {"X", {0, 0}, {10, 10}, {0, 10}, {10, 0}, "2-1@5.000,5.000x "},
-  };
-  for (const Case& c : cases) {
-    Doc d;
-    TIntersections list;
-    TSK_Path* first = d.add(makeLine(c.a0, c.a1, 1));
-    TSK_Path* second = d.add(makeLine(c.b0, c.b1, 2));
-    (void)first;
-    UpdateIntersectionsOf(d.list, list, second);
-    EXPECT_EQ(describe(list), c.expected) << c.name;
-    UpdateIntersectionsOf(d.list, list, second); // a second update adds nothing
-    EXPECT_EQ(describe(list), c.expected) << c.name;
-  }
-}
-
-TEST(IntersectionUpkeep, HiddenAndIndependentLayers)
-{
-  Doc d;
-  d.list.addLayer(1, "hidden", false);
-  d.list.addLayer(2, "independent", true);
-  d.list.SetIsIndependentLayer(2, true);
-  d.add(makeLine({0, 5}, {10, 5}, 1), 1);
-  d.add(makeLine({0, 6}, {10, 6}, 2), 2);
-  d.add(makeLine({0, 7}, {10, 7}, 3), 0);
-  TSK_Path* onIndependent = d.add(makeLine({5, 0}, {5, 10}, 4), 2);
-  TIntersections list;
-  UpdateIntersectionsOf(d.list, list, onIndependent);
-  EXPECT_EQ(describe(list), "4-2@5.000,6.000x ");
-  list.Clear();
-  TSK_Path* plain = d.add(makeLine({6, 0}, {6, 10}, 5), 0);
-  UpdateIntersectionsOf(d.list, list, plain);
-  EXPECT_EQ(describe(list), "5-3@6.000,7.000x ");
-  RemoveIntersectionsOf(list, plain);
-  EXPECT_TRUE(list.empty());
-}
-
-TEST(IntersectionUpkeep, FillingByBoxesMakesTheSameRecordsAsThePlainUpkeep)
-{
-  std::mt19937 rng(11);
-  std::uniform_real_distribution<float> pos(0.0f, 200.0f);
-  std::uniform_real_distribution<float> len(-15.0f, 15.0f);
-  std::uniform_int_distribution<int> kind(0, 4);
-  std::vector<std::unique_ptr<TSK_Path>> made;
-  for (int i = 0; i < 700; ++i) {
-    const TPointF a(pos(rng), pos(rng));
-    const TPointF b = a + TPointF(len(rng), len(rng));
-    switch (kind(rng)) {
-    case 0:
-    case 1:
-      made.push_back(makeLine(a, b, i + 1));
-      break;
-    case 2:
-      made.push_back(makeCircle(a, 1.0f + std::fabs(len(rng)) / 3, i + 1));
-      break;
-    case 3:
-      made.push_back(makeArc(a, 2.0f + std::fabs(len(rng)) / 2, len(rng) * 10, 120, i + 1));
-      break;
-    default:
-      made.push_back(makeBezier(a, a + TPointF(3, 5), b - TPointF(2, 4), b, i + 1));
-    }
-  }
-  // Ends that touch exactly, as drawn chains do.
-  made.push_back(makeLine(made[0]->FEndPt, {5, 5}, 701));
-  made.push_back(makeLine(made[1]->FStartPt, made[1]->FStartPt + TPointF(0, 20), 702));
-
-  Doc plain, filled;
-  TIntersections plainList, filledList;
-  IntersectionFiller filler(filled.list, filledList);
-  for (auto& s : made) {
-    TSK_Path* p = plain.add(s->createCopy());
-    UpdateIntersectionsOf(plain.list, plainList, p);
-    TSK_Path* q = filled.add(s->createCopy());
-    filler.shapeAppended(q);
-  }
-  ASSERT_GT(plainList.Count(), 100);
-  EXPECT_EQ(describe(filledList), describe(plainList));
 }

@@ -2,6 +2,7 @@
 // Clear All, the project memo, the auto-save timer and the reopening of auto-saved work at
 // start-up. The commands themselves live in DocumentCommands; this file connects them to the
 // window's controls and dialogs.
+#include "canvas/IntersectionUpkeep.h"
 #include "geometry/ShapeList.h"
 #include "shell/AppFolders.h"
 #include "shell/DocumentCommands.h"
@@ -76,6 +77,14 @@ public:
   {
     w.pnlOpenDemoAtStartup->setVisible(visible);
     if (visible) w.pnlOpenDemoAtStartup->raise();
+  }
+
+  void buildIntersections() override { BuildIntersections(*w.m_state->PathList, w.m_state->FIntersections, true); }
+  void renewIntersectionsOf(TSK_Path& shape) override
+  {
+    RemoveIntersectionsOf(w.m_state->FIntersections, &shape);
+    UpdateIntersectionsOf(*w.m_state->PathList, w.m_state->FIntersections, &shape,
+                          UpkeepPause{w.m_state->FIsShapeDragging, false});
   }
 
   // Until the undo steps are recorded, a change still stamps the document as an undo step does,

@@ -3,6 +3,7 @@
 // about it, the auto-save timer writing the run's file, and a second start reopening the work of
 // a window that ended without saving (as after a crash) while a window still running keeps its
 // own file. Open Demo reports the missing demo document.
+#include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 #include "shell/AutoSave.h"
 #include "shell/DocumentCommands.h"
@@ -104,7 +105,12 @@ TEST(DocumentWindow, FileMenuCommandsAndCaption)
   EXPECT_TRUE(w->TimerAutoSave->isActive());
 
   // Save As names the document; the caption follows.
-  w->state().PathList->FMemo = "x";
+  TShapeList& doc = *w->state().PathList;
+  for (auto [from, to] : {std::pair{TPointF(0, 0), TPointF(10, 10)}, std::pair{TPointF(0, 10), TPointF(10, 0)}}) {
+    auto line = std::make_unique<TSK_Path>(0, 0xFF00FFFF, 1.5f, TStrokeDash::Solid, doc.getNextID());
+    line->drawLinePath(from, to);
+    doc.add(std::move(line), 0);
+  }
   answers.saveFiles.push_back(QString::fromStdString((folder / "wallet.skc").string()));
   w->actSaveProjectAs->trigger();
   EXPECT_EQ(w->windowTitle(), "wallet.skc - Skivora ver3.7.5");
@@ -120,6 +126,8 @@ TEST(DocumentWindow, FileMenuCommandsAndCaption)
   answers.openFiles.push_back(QString::fromStdString((folder / "wallet.skc").string()));
   w->actLoadProject->trigger();
   EXPECT_EQ(w->windowTitle(), "wallet.skc - Skivora ver3.7.5");
+  EXPECT_EQ(w->state().PathList->count(), 2);
+  EXPECT_EQ(w->state().FIntersections.Count(), 1); // the crossing of the two lines
 }
 
 TEST(DocumentWindow, MemoEditMarksTheDocumentChangedAndClosingAsks)
