@@ -64,12 +64,21 @@ void EditContext::RemoveIntersectionsOf(TSK_Path* shape) const
 
 void EditContext::DeselectAll() const
 {
+  state.FSelectionCount = 0;
   for (TSK_Path* shape : document()) {
+    shape->FIsManuallyClicked = false;
     if (!shape->FSelected) continue;
     shape->SetSelected(false);
     shape->clearTempParams();
+    if (shape == state.FEditingText) {
+      services.LeaveTextEditing();
+      state.FEditingText = nullptr;
+    }
   }
-  state.FSelectionCount = 0;
+  state.FTempDistMarkLine.reset();
+  state.FIsRotationCenterSpecified = false;
+  state.FIsSnapPointManuallySet = false;
+  services.UpdateSelectionActions();
 }
 
 std::vector<TSK_Path*> SelectedShapes(const TShapeList& document, bool excludeDots, bool excludeHoles)

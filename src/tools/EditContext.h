@@ -30,9 +30,9 @@ struct ShapePen {
 // A shape end or an intersection under a point, as the end-drag search finds them; the line
 // tool's relative angle turns from the direction of such a LINE.
 struct LineEndCandidate {
-  TSK_Path* shape = nullptr;  // the grabbed shape (an end), or null for an intersection
-  bool grabbedStart = false;  // the shape's start lies at the point (else its end)
-  TSK_Path* first = nullptr;  // an intersection's two shapes
+  TSK_Path* shape = nullptr; // the grabbed shape (an end), or null for an intersection
+  bool grabbedStart = false; // the shape's start lies at the point (else its end)
+  TSK_Path* first = nullptr; // an intersection's two shapes
   TSK_Path* second = nullptr;
 };
 
@@ -102,7 +102,8 @@ struct EditContext {
   // Brings the document's intersection list up to date for one shape, or drops its records.
   void UpdateIntersectionsOf(TSK_Path* shape) const;
   void RemoveIntersectionsOf(TSK_Path* shape) const;
-  // Deselects every shape of the document.
+  // Deselects every shape of the document, ends editing a deselected text, drops the marking
+  // tools' temporary shape and the chosen rotation centre, and updates the actions.
   void DeselectAll() const;
 };
 

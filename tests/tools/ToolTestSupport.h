@@ -55,7 +55,9 @@ inline JsonValue documentJson(const TShapeList& doc)
   JsonValue out = JsonValue::object();
   JsonValue layers = JsonValue::array();
   for (int32_t id : doc.Layers())
-    layers.push_back({{"id", id}, {"name", doc.GetLayerName(id)}, {"visible", doc.GetlayerVisible(id)},
+    layers.push_back({{"id", id},
+                      {"name", doc.GetLayerName(id)},
+                      {"visible", doc.GetlayerVisible(id)},
                       {"independent", doc.GetIsIndependentLayer(id)}});
   out["layers"] = layers;
   JsonValue shapes = JsonValue::array();
