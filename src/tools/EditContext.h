@@ -3,6 +3,7 @@
 // services. Commands are plain functions over an EditContext, so the window, the automation
 // interface and the tests all run the same code; the window supplies the services (repaint,
 // status line, the pen of the palette), a test a stand-in that records the calls.
+#include "canvas/DrawingToolSizes.h"
 #include "platform/AlphaColor.h"
 #include "platform/PointF.h"
 #include "platform/StrokeDash.h"
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 class TSK_Path;
@@ -25,15 +27,6 @@ struct ShapePen {
   TAlphaColor color = 0xFFFFFFFF;
   float thickness = 2.0f;
   TStrokeDash dash = TStrokeDash::Solid;
-};
-
-// A shape end or an intersection under a point, as the end-drag search finds them; the line
-// tool's relative angle turns from the direction of such a LINE.
-struct LineEndCandidate {
-  TSK_Path* shape = nullptr; // the grabbed shape (an end), or null for an intersection
-  bool grabbedStart = false; // the shape's start lies at the point (else its end)
-  TSK_Path* first = nullptr; // an intersection's two shapes
-  TSK_Path* second = nullptr;
 };
 
 // The window's part in editing. Every hook has a default that does nothing, so a command runs
@@ -60,6 +53,9 @@ public:
   virtual bool FixStitchOrderIfBroken() { return false; }
   // A stitching run in progress ends (its reach-circle crossings are dropped).
   virtual void clearStitchIntersections() {}
+
+  // Writes the status line's coordinate label (the arc tool shows its turning there).
+  virtual void setStatusText(const std::string& text) { (void)text; }
 
   // Text editing ends (the edit box forgets the text shape).
   virtual void LeaveTextEditing() {}
