@@ -1,6 +1,7 @@
 #include "canvas/DrawingToolSizes.h"
 
 #include "geometry/GeometryHelpers.h"
+#include "geometry/Intersection.h"
 #include "geometry/SKPath.h"
 
 #include <algorithm>
@@ -16,11 +17,11 @@ bool isLine(const TSK_Path* shape)
 
 // The unit vector from S to the end of the intersection's LINE shapes most nearly in the drawn
 // direction.
-TPointF intersectionBase(const LineEndCandidate& candidate, TPointF S, TPointF drawn)
+TPointF intersectionBase(const TIntersection& crossing, TPointF S, TPointF drawn)
 {
   TPointF best;
   float bestCos = -2.0f;
-  for (const TSK_Path* shape : {candidate.first, candidate.second}) {
+  for (const TSK_Path* shape : {crossing.FPath1, crossing.FPath2}) {
     if (!isLine(shape)) continue;
     for (const TPointF& end : {shape->FStartPt, shape->FEndPt}) {
       const TPointF u = UnitVector(S, end);
@@ -68,12 +69,14 @@ TPointF GetEllipseToolSize(TPointF centre, TPointF pointer, const DrawingToolOpt
   return centre + TPointF(options.ellipseX / 2.0f, height / 2.0f);
 }
 
-RelativeLineDirection GetRelativeLineDirection(TPointF S, TPointF E, const std::vector<LineEndCandidate>& atStart,
+RelativeLineDirection GetRelativeLineDirection(TPointF S, TPointF E, const std::vector<TEdgeDraggingInfo>& atStart,
                                                bool relative, float angle)
 {
-  std::vector<const LineEndCandidate*> lines;
-  for (const LineEndCandidate& c : atStart) {
-    if (c.shape ? isLine(c.shape) : (isLine(c.first) || isLine(c.second))) lines.push_back(&c);
+  std::vector<const TEdgeDraggingInfo*> lines;
+  for (const TEdgeDraggingInfo& c : atStart) {
+    const bool line =
+        c.FIntersection ? isLine(c.FIntersection->FPath1) || isLine(c.FIntersection->FPath2) : isLine(c.FSKPath);
+    if (line) lines.push_back(&c);
   }
   RelativeLineDirection result;
   if (!relative || lines.empty()) {
@@ -83,13 +86,14 @@ RelativeLineDirection GetRelativeLineDirection(TPointF S, TPointF E, const std::
   const TPointF drawn = UnitVector(S, E);
   float bestDistance = 0.0f;
   bool found = false;
-  for (const LineEndCandidate* c : lines) {
+  for (const TEdgeDraggingInfo* c : lines) {
     TPointF base;
-    if (c->shape)
-      base = c->grabbedStart ? UnitVector(c->shape->FStartPt, c->shape->FEndPt)
-                             : UnitVector(c->shape->FEndPt, c->shape->FStartPt);
+    if (c->FIntersection)
+      base = intersectionBase(*c->FIntersection, S, drawn);
+    else if (c->FDraggingStartPt)
+      base = UnitVector(c->FSKPath->FStartPt, c->FSKPath->FEndPt);
     else
-      base = intersectionBase(*c, S, drawn);
+      base = UnitVector(c->FSKPath->FEndPt, c->FSKPath->FStartPt);
     const TPointF plus = RotateDirection(base, angle);
     const TPointF minus = RotateDirection(base, -angle);
     const float dPlus = PointDistance(S + plus, E);
@@ -114,7 +118,7 @@ bool LineToolUsesRelativeAngle(const DrawingToolOptions& options)
 }
 
 LineToolVector GetLineToolVector(TPointF start, TPointF pointer, const DrawingToolOptions& options,
-                                 const std::vector<LineEndCandidate>& atStart)
+                                 const std::vector<TEdgeDraggingInfo>& atStart)
 {
   LineToolVector result;
   result.direction =

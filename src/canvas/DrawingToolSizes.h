@@ -2,6 +2,7 @@
 // The values the drawing tools take from their option tabs (typed lengths, angle mode, arc mode)
 // and the routines that turn a pointer position into the point a tool uses. The tools and their
 // rubber-band previews both go through these, so the preview shows what a click will make.
+#include "canvas/DragInfos.h"
 #include "platform/PointF.h"
 
 #include <vector>
@@ -35,15 +36,6 @@ struct DrawingToolOptions {
   float halfMoonRatio = 100.0f; // percent
 };
 
-// A shape end or an intersection at a point, as the end-drag search finds them; the line tool's
-// relative angle turns from the direction of such a LINE.
-struct LineEndCandidate {
-  TSK_Path* shape = nullptr; // the grabbed shape (an end), or null for an intersection
-  bool grabbedStart = false; // the shape's start lies at the point (else its end)
-  TSK_Path* first = nullptr; // an intersection's two shapes
-  TSK_Path* second = nullptr;
-};
-
 // Shift or the horizontal mode: with the line tool, B moved onto the horizontal or vertical
 // through A (ties horizontal); otherwise onto the 45° diagonal from A towards B.
 TPointF ConstrainDragPoint(TPointF A, TPointF B, bool lineToolPressed);
@@ -60,8 +52,9 @@ struct RelativeLineDirection {
   float angle = 0.0f; // the signed angle turned, degrees
 };
 // The direction of the line tool from S towards E: turned by ±angle from the nearest LINE that
-// ends or crosses at S when relative is asked for, else straight towards E.
-RelativeLineDirection GetRelativeLineDirection(TPointF S, TPointF E, const std::vector<LineEndCandidate>& atStart,
+// ends or crosses at S (atStart: the end-drag handles at S) when relative is asked for, else
+// straight towards E.
+RelativeLineDirection GetRelativeLineDirection(TPointF S, TPointF E, const std::vector<TEdgeDraggingInfo>& atStart,
                                                bool relative, float angle);
 
 struct LineToolVector {
@@ -71,7 +64,7 @@ struct LineToolVector {
 // The line tool's end point: start + direction × (typed length, else the pointer's distance).
 // atStart (the candidates at the start point) matters only in the relative mode.
 LineToolVector GetLineToolVector(TPointF start, TPointF pointer, const DrawingToolOptions& options,
-                                 const std::vector<LineEndCandidate>& atStart);
+                                 const std::vector<TEdgeDraggingInfo>& atStart);
 // True when the relative mode asks for the candidates at the start point.
 bool LineToolUsesRelativeAngle(const DrawingToolOptions& options);
 

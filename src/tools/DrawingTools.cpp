@@ -1,5 +1,6 @@
 #include "tools/DrawingTools.h"
 
+#include "canvas/Snapping.h"
 #include "canvas/StatusTexts.h"
 #include "geometry/GeometryHelpers.h"
 #include "geometry/SKPath.h"
@@ -81,7 +82,7 @@ TSK_Path* AddLineOrRectPoint(const EditContext& ctx, TPointF P, bool rectangle, 
   EditorState& state = ctx.state;
   state.Clicked_Points.push_back(P);
   if (state.Clicked_Points.size() < 2) {
-    if (!rectangle) ctx.services.AddCircleTangentSnapPoints(P);
+    if (!rectangle) AddCircleTangentSnapPoints(ctx.document(), P, state.FSnapPoints);
     return nullptr;
   }
   const TPointF a = state.Clicked_Points[0];
@@ -94,8 +95,8 @@ TSK_Path* AddLineOrRectPoint(const EditContext& ctx, TPointF P, bool rectangle, 
   std::vector<std::pair<TPointF, TPointF>> sides;
   if (!rectangle || sameSingle(a.x, b.x) || sameSingle(a.y, b.y)) {
     if (!flags.raw) {
-      std::vector<LineEndCandidate> atStart;
-      if (LineToolUsesRelativeAngle(options)) atStart = ctx.services.lineEndsAt(a);
+      std::vector<TEdgeDraggingInfo> atStart;
+      if (LineToolUsesRelativeAngle(options)) atStart = ctx.GetEdgeDragInfos(a);
       b = GetLineToolVector(a, b, options, atStart).end;
     }
     sides.emplace_back(a, b);

@@ -65,14 +65,6 @@ public:
   // document (drag handles, the Bézier handle being edited) must be dropped.
   virtual void documentShapesReplaced() {}
 
-  // Line tool: tangent points from p to the visible circles become snap points (FSnapPoints).
-  virtual void AddCircleTangentSnapPoints(TPointF p) { (void)p; }
-  // Line tool: the shape ends and intersections at p.
-  virtual std::vector<LineEndCandidate> lineEndsAt(TPointF p)
-  {
-    (void)p;
-    return {};
-  }
   // Mandala mode: places the copies of a new path shape; false when mandala drawing is not
   // available, and the caller adds the shape itself.
   virtual bool AddMandalaPath(std::unique_ptr<TSK_Path>& shape)
@@ -98,13 +90,13 @@ struct EditContext {
   // Brings the document's intersection list up to date for one shape, or drops its records.
   void UpdateIntersectionsOf(TSK_Path* shape) const;
   void RemoveIntersectionsOf(TSK_Path* shape) const;
+  // The shape ends and intersections at p (the end-drag handles there).
+  std::vector<TEdgeDraggingInfo> GetEdgeDragInfos(TPointF p) const;
+  // The selection in document order, one shape per mandala; sets FSelectionCount.
+  std::vector<TSK_Path*> GetSelectedShapes(bool excludeDots, bool excludeHoles) const;
   // Deselects every shape of the document, ends editing a deselected text, drops the marking
   // tools' temporary shape and the chosen rotation centre, and updates the actions.
   void DeselectAll() const;
 };
-
-// The shapes of the selection in document order, one per mandala, without dots and stitching
-// holes when asked.
-std::vector<TSK_Path*> SelectedShapes(const TShapeList& document, bool excludeDots, bool excludeHoles);
 
 } // namespace skivora

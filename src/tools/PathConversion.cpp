@@ -416,7 +416,7 @@ void MoveTemplateBy(TSK_Path& shape, TPointF d)
 bool ConvertSelectionToPath(const EditContext& ctx, bool keepPieces)
 {
   TShapeList& document = ctx.document();
-  std::vector<TSK_Path*> pieces = SelectedShapes(document, false, true);
+  std::vector<TSK_Path*> pieces = ctx.GetSelectedShapes(false, true);
   if (pieces.empty()) return false;
   UndoStep step(ctx);
   ctx.DeselectAll();
@@ -462,7 +462,7 @@ bool ConvertSelectedArcsToBezier(const EditContext& ctx)
   TShapeList& document = ctx.document();
   UndoStep step(ctx);
   bool converted = false;
-  for (TSK_Path* shape : SelectedShapes(document, true, true)) {
+  for (TSK_Path* shape : ctx.GetSelectedShapes(true, true)) {
     if (!isKind(*shape, ShapeKind::Arc)) continue;
     converted = true;
     if (std::fabs(shape->FSweepAngle) <= 90.0f) {

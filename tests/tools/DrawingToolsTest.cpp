@@ -34,11 +34,13 @@ TEST(LineTool, TwoClicksMakeOneLineWithThePen)
 {
   TestEditor e;
   TakeUndoSnapshot(e.ctx);
+  auto circle = std::make_unique<TSK_Path>(0, 0xFF000000, 1.0f, TStrokeDash::Solid, e.doc().getNextID());
+  circle->drawEllipsePath({20, 20}, 10, 10);
+  e.ctx.addToDocument(std::move(circle));
   EXPECT_EQ(lineToolStatus(e.state), LineToolStatus::SetStartPoint);
   EXPECT_EQ(AddLineOrRectPoint(e.ctx, {1, 2}, false, {}, {}), nullptr);
   EXPECT_EQ(lineToolStatus(e.state), LineToolStatus::SetEndPoint);
-  EXPECT_EQ(e.services.tangentRequests.size(), 1u) << "tangent snap points are offered after the first click";
-  e.state.FSnapPoints = {{5, 5}};
+  EXPECT_EQ(e.state.FSnapPoints.size(), 2u) << "tangent points to the circle are offered after the first click";
   TSK_Path* made = AddLineOrRectPoint(e.ctx, {11, 2}, false, {}, {});
   ASSERT_NE(made, nullptr);
   EXPECT_EQ(made->FShapeType, "LINE");
@@ -54,6 +56,7 @@ TEST(LineTool, TwoClicksMakeOneLineWithThePen)
   EXPECT_TRUE(e.state.FSnapPoints.empty());
   EXPECT_EQ(e.state.FUndoList.size(), 2u);
   EXPECT_EQ(e.services.calls["ShowShapeInfo"], 1);
+  EXPECT_EQ(e.doc().count(), 2);
   EXPECT_EQ(e.services.calls["RefreshCanvas"], 1);
 }
 
@@ -96,8 +99,7 @@ TEST(LineTool, ShiftKeepsToTheAxes)
 TEST(LineTool, RelativeAngleTurnsFromTheLineEndingAtTheStart)
 {
   TestEditor e;
-  TSK_Path* base = line(e, {0, 0}, {10, 0});
-  e.services.endsAtPoint = {LineEndCandidate{base, false, nullptr, nullptr}};
+  line(e, {0, 0}, {10, 0});
   DrawingToolOptions o;
   o.lineAngleMode = LineAngleMode::Relative;
   o.lineAngle = 45;
@@ -108,8 +110,13 @@ TEST(LineTool, RelativeAngleTurnsFromTheLineEndingAtTheStart)
   TSK_Path* made = line(e, {10, 0}, {20, 5}, o);
   const float s = 10.0f * std::sqrt(0.5f);
   expectNear(made->FEndPt, {10 - s, s}, 1e-3f);
+  // Now two lines end at (10, 0); the one whose turn comes nearer the pointer wins.
   TSK_Path* other = line(e, {10, 0}, {20, -5}, o);
   expectNear(other->FEndPt, {10 - s, -s}, 1e-3f);
+
+  // Without a line at the start the relative mode draws towards the pointer.
+  TSK_Path* free = line(e, {50, 50}, {60, 50}, o);
+  expectNear(free->FEndPt, {60, 50}, 1e-4f);
 }
 
 TEST(LineTool, MandalaModeWithoutIntersectionsSkipsThem)
@@ -130,7 +137,6 @@ TEST(RectangleTool, FourSidesInOrder)
   TestEditor e;
   TakeUndoSnapshot(e.ctx);
   EXPECT_EQ(AddLineOrRectPoint(e.ctx, {0, 0}, true, {}, {}), nullptr);
-  EXPECT_TRUE(e.services.tangentRequests.empty());
   TSK_Path* last = AddLineOrRectPoint(e.ctx, {10, 5}, true, {}, {});
   ASSERT_EQ(e.doc().count(), 4);
   const TPointF corners[] = {{0, 0}, {10, 0}, {10, 5}, {0, 5}};
