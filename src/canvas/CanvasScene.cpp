@@ -1,0 +1,634 @@
+#include "canvas/CanvasScene.h"
+
+#include "geometry/GeometryHelpers.h"
+#include "geometry/SKPath.h"
+#include "geometry/ShapeList.h"
+#include "platform/NumberText.h"
+#include "shell/EditorState.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace skivora {
+namespace {
+
+// Grid lines and ruler ticks stop after this many, whatever the zoom: a safety net for
+// absurd views (a scale far below the smallest zoom set by a fit of a huge drawing).
+constexpr int kMaxLinesPerAxis = 20000;
+
+bool isKind(const TSK_Path& shape, const char* kind)
+{
+  return shape.FShapeType == kind;
+}
+
+TRectF squareAround(const TPointF& p, float half)
+{
+  return {p.x - half, p.y - half, p.x + half, p.y + half};
+}
+
+// The last point of a path that is not a close command.
+int lastDrawnPoint(const TPathData& path)
+{
+  int i = path.Count() - 1;
+  while (i >= 0 && path.Points(i).Kind == TPathPointKind::Close) --i;
+  return i;
+}
+
+void drawRectEdges(CanvasPainter& canvas, const TRectF& r, float opacity)
+{
+  canvas.drawRect(r.normalized(), opacity);
+}
+
+} // namespace
+
+TPathData ApplyViewTransform(const TPathData& modelPath, const ViewTransform& view, const TPointF& offset)
+{
+  TPathData out = modelPath;
+  if (view.scale.x != 1.0f)
+    out.ApplyMatrix(TMatrix::scaling(view.scale.x, view.scale.y) * TMatrix::translation(offset.x, offset.y));
+  else
+    out.Translate(offset.x, offset.y);
+  return out;
+}
+
+CanvasScene::CanvasScene(EditorState& state, TShapeList& document, const LinePalette& palette,
+                         PaintErrorLog& errorLog)
+    : m_state(state), m_document(document), m_palette(palette), m_errorLog(errorLog),
+      m_strokeDefs(ApplyStrokeDefs(state.FIsBlackBackgroundMode))
+{
+}
+
+ViewTransform CanvasScene::view() const
+{
+  return {m_state.FScale, m_state.FOffset};
+}
+
+bool CanvasScene::isBlackBackground() const
+{
+  return m_state.FIsBlackBackgroundMode;
+}
+
+void CanvasScene::overlay(CanvasOverlayStep step, CanvasPainter& canvas)
+{
+  if (m_overlays) m_overlays->paintOverlay(step, canvas);
+}
+
+float CanvasScene::updateGridTick()
+{
+  m_state.FGridTick = gridStepFor(m_lengthFormat.UnitMode, m_state.FScale.x);
+  return m_state.FGridTick;
+}
+
+void CanvasScene::paint(CanvasPainter& canvas)
+{
+  try {
+    const bool printing = m_state.FIsPrinting;
+    if (printing)
+      canvas.clear(0xFFFFFFFF);
+    else
+      canvas.clear(m_state.FIsBlackBackgroundMode ? 0xFF000000 : m_state.FOptions.WhiteBGColor);
+    updateGridTick();
+    if (m_switches.chkOpacity) overlay(CanvasOverlayStep::Backdrops, canvas);
+    if (m_state.FShowGrid && !printing) {
+      if (m_gridLayer)
+        m_gridLayer(canvas);
+      else
+        DrawGridLines(canvas, 0.0f, 0.0f, canvas.width(), canvas.height());
+    }
+    canvas.stroke = {0xFF00FF00, canvas.stroke.thickness, TStrokeDash::Solid};
+    if (m_state.FShowPrintAreas && m_state.FIsPrintAreaAvailable) DrawPrintAreas(canvas);
+    paintShapes(canvas);
+    for (CanvasOverlayStep step :
+         {CanvasOverlayStep::GroupFrames, CanvasOverlayStep::MandalaGuides, CanvasOverlayStep::IntersectionMarks,
+          CanvasOverlayStep::PrickingIronPreview, CanvasOverlayStep::CursorPoints, CanvasOverlayStep::PickedPoints,
+          CanvasOverlayStep::CenterLinePreviews, CanvasOverlayStep::DimensionTool, CanvasOverlayStep::ToolPreviews,
+          CanvasOverlayStep::RangeSelection})
+      overlay(step, canvas);
+    canvas.stroke.color = m_state.FColor_Drawing;
+    for (CanvasOverlayStep step :
+         {CanvasOverlayStep::OffsetTool, CanvasOverlayStep::SymmetryBanner, CanvasOverlayStep::StitchSimulation,
+          CanvasOverlayStep::MeasureRuler, CanvasOverlayStep::BackdropHandles, CanvasOverlayStep::Banners,
+          CanvasOverlayStep::SnapRings, CanvasOverlayStep::TangentScene, CanvasOverlayStep::NotchPreview})
+      overlay(step, canvas);
+    if (!printing) {
+      PaintScaleBar(canvas);
+      overlay(CanvasOverlayStep::ThreadList, canvas);
+    }
+  } catch (const std::exception& e) {
+    m_errorLog.log(e, nullptr);
+  } catch (...) {
+    m_errorLog.log("unknown", "unknown error while painting", nullptr);
+  }
+}
+
+void CanvasScene::paintShapes(CanvasPainter& canvas)
+{
+  const ViewTransform v = view();
+  const TRectF visible = v.visibleModelRect(canvas.width(), canvas.height());
+  const bool printing = m_state.FIsPrinting;
+  for (TSK_Path* shape : paintOrder(m_document)) {
+    if ((printing || m_state.FIsPrintPreviewing) && m_switches.chkPrintSelectedShapesOnly && !shape->FSelected)
+      continue;
+    if (!printing && !shape->inRange(visible.topLeft(), visible.bottomRight(), true)) continue;
+    const TDrawPallet* entry = paletteEntryForPaint(*shape, m_palette);
+    if (!isShapeDrawn(*shape, entry, m_state, m_document, m_switches)) continue;
+    canvas.stroke.dash = TStrokeDash::Solid;
+    try {
+      DrawShape(canvas, *shape, false);
+    } catch (const std::exception& e) {
+      m_errorLog.log(e, shape);
+    } catch (...) {
+      m_errorLog.log("unknown", "unknown error while drawing a shape", shape);
+    }
+  }
+}
+
+void CanvasScene::DrawShape(CanvasPainter& canvas, TSK_Path& shape, bool keepStroke)
+{
+  if (!m_state.FShowDimensionShapes && shape.FIsDimensionLine) return;
+  const ViewTransform v = view();
+  if (!keepStroke) {
+    const ShapeStroke s = SetShapeStroke(shape, m_palette, m_state, m_strokeDefs, m_switches);
+    canvas.stroke = s.stroke;
+    if (s.fill) canvas.fillColor = *s.fill;
+  }
+  const std::string& kind = shape.FShapeType;
+  const bool direction = m_state.FShowPathDirec && (kind == ShapeKind::Line || kind == ShapeKind::Bezier ||
+                                                    kind == ShapeKind::Ellipse || kind == ShapeKind::Arc);
+  if (kind == ShapeKind::Dot || kind == ShapeKind::StitchHole) {
+    DrawDotShape(canvas, shape);
+  } else if (kind == ShapeKind::Bezier) {
+    DrawBezierShape(canvas, shape, false);
+  } else if (kind == ShapeKind::Line) {
+    DrawLineShape(canvas, shape);
+  } else if (kind == ShapeKind::Ellipse) {
+    DrawEllipseShape(canvas, shape);
+  } else if (kind == ShapeKind::Arc) {
+    DrawArcShape(canvas, shape);
+  } else if (kind == ShapeKind::Text) {
+    DrawTextShape(canvas, shape, ApplyViewTransform(shape.Data(), v, v.offset));
+  } else if (kind == ShapeKind::Other) {
+    DrawTemplateShape(canvas, shape, ApplyViewTransform(shape.Data(), v, v.offset));
+  } else {
+    canvas.stroke = {shape.FColor, shape.FThickness * m_state.FPrintLineFactor, shape.FDash};
+    canvas.drawPath(ApplyViewTransform(shape.Data(), v, v.offset), 1.0f);
+  }
+  if (direction) DrawPathDirection(canvas, ApplyViewTransform(shape.Data(), v, v.offset));
+}
+
+DragGeometry CanvasScene::dragGeometryOf(const TSK_Path& shape) const
+{
+  if (m_dragGeometry)
+    if (auto dragged = m_dragGeometry(shape)) return *dragged;
+  const ViewTransform v = view();
+  DragGeometry g;
+  g.startMm = shape.FStartPt;
+  g.endMm = shape.FEndPt;
+  g.startPx = v.worldToScreen(shape.FStartPt);
+  g.endPx = v.worldToScreen(shape.FEndPt);
+  g.sweep = shape.FSweepAngle;
+  return g;
+}
+
+bool CanvasScene::handlesShown(const TSK_Path& shape) const
+{
+  return !m_state.FIsPrinting && !m_state.FIsPrintPreviewing && shape.FSelected && shape.FGroupID <= 0;
+}
+
+float CanvasScene::layerOpacity(const TSK_Path& shape) const
+{
+  return GetLayerOpacity(shape, m_state, m_switches);
+}
+
+void CanvasScene::setHandleStroke(CanvasPainter& canvas)
+{
+  canvas.stroke = {m_state.FHandleColor, 1.0f, TStrokeDash::Solid};
+}
+
+void CanvasScene::drawSquareHandle(CanvasPainter& canvas, const TPointF& at, float opacity)
+{
+  canvas.drawRect(squareAround(at, 3.0f), opacity);
+}
+
+void CanvasScene::drawCircleHandle(CanvasPainter& canvas, const TPointF& at)
+{
+  canvas.drawEllipse(squareAround(at, 3.0f), 1.0f);
+}
+
+void CanvasScene::DrawDotShape(CanvasPainter& canvas, TSK_Path& shape)
+{
+  const ViewTransform v = view();
+  const float scale = v.scale.x;
+  const TPointF s = v.worldToScreen(shape.FStartPt);
+  const TPointF P = dragGeometryOf(shape).startPx;
+  const TPointF d = P - s;
+  const bool isHole = isKind(shape, ShapeKind::StitchHole);
+  const bool patternShown = m_state.FOptions.ShowStitchPattern || shape.FAlwaysShowStitchSimulator;
+
+  if (m_state.FIsPrinting && m_switches.chkPrintStitchingHoleAsDot) {
+    const TPointF c = shape.FCenter;
+    canvas.drawEllipse(v.shapeScreenRect(c - TPointF{0.25f, 0.25f}, c + TPointF{0.25f, 0.25f}).normalized(), 1.0f);
+  } else {
+    const TPathData copy = ApplyViewTransform(shape.Data(), v, v.offset + d);
+    const bool simulated = isHole && patternShown && !shape.FSelected && !m_state.FSelectNextStitchingHoleMode;
+    float o = 0.0f;
+    if (simulated) {
+      canvas.fillColor = 0xFF000000;
+      canvas.fillPath(copy, 0.45f);
+      const float rim = std::clamp(shape.FWidth * scale * 0.15f, 0.3f, 1.0f);
+      canvas.stroke = {0xFFFFFFFF, rim, TStrokeDash::Solid};
+      o = 0.12f;
+    } else {
+      o = layerOpacity(shape);
+    }
+    canvas.drawPath(copy, o);
+  }
+
+  // The centre disc; a tiny radius keeps it visible at any scale.
+  const float logScale = scale > 0.0f ? std::log10(scale) : 0.0f;
+  if (isHole && patternShown && !m_state.FSelectNextStitchingHoleMode) {
+    const float r = std::max((logScale - 1.0f) / 10.0f + 2.0f, 0.5f);
+    canvas.fillEllipse(squareAround(P, r), 0.1f);
+  } else {
+    const float r = std::max(logScale + 2.0f, 0.5f);
+    canvas.fillEllipse(squareAround(P, r), 0.6f);
+  }
+
+  if (handlesShown(shape)) {
+    canvas.stroke = {m_state.FIsBlackBackgroundMode ? 0xFFFFFFFFu : 0xFF000000u, 1.0f, TStrokeDash::Solid};
+    drawSquareHandle(canvas, P, 0.7f);
+  }
+  if (shape.FTemp_OnPath) {
+    const TPointF n = RotateDirection(shape.FTemp_vector, 90.0f);
+    canvas.stroke = {0xFF0000FF, 1.0f, TStrokeDash::Solid};
+    canvas.drawLine(v.worldToScreen(shape.FCenter + n * 5.0f), v.worldToScreen(shape.FCenter - n * 5.0f), 0.7f);
+  }
+}
+
+void CanvasScene::DrawLineShape(CanvasPainter& canvas, TSK_Path& shape)
+{
+  const DragGeometry g = dragGeometryOf(shape);
+  canvas.drawLine(g.startPx, g.endPx, layerOpacity(shape));
+  if (handlesShown(shape)) {
+    setHandleStroke(canvas);
+    drawSquareHandle(canvas, g.startPx, 1.0f);
+    drawSquareHandle(canvas, g.endPx, 1.0f);
+  }
+  const TPointF d = UnitVector(shape.FStartPt, shape.FEndPt);
+  if (shape.FShowArrowSt) DrawWorldLine(canvas, shape.FStartPt, shape.FArrowLen, 30.0f, d);
+  if (shape.FShowArrowEd) DrawWorldLine(canvas, shape.FEndPt, shape.FArrowLen, 30.0f, -d);
+}
+
+void CanvasScene::DrawBezierShape(CanvasPainter& canvas, TSK_Path& shape, bool forceHandles)
+{
+  const ViewTransform v = view();
+  const DragGeometry g = dragGeometryOf(shape);
+  const TPointF A = g.startPx;
+  const TPointF B = g.endPx;
+  TPointF C1 = v.worldToScreen(shape.FBezierCp1);
+  TPointF C2 = v.worldToScreen(shape.FBezierCp2);
+  if (!g.keepBezierHandles) {
+    C1 += A - v.worldToScreen(shape.FStartPt);
+    C2 += B - v.worldToScreen(shape.FEndPt);
+  }
+  TPathData path;
+  path.MoveTo(A);
+  path.CurveTo(C1, C2, B);
+  canvas.drawPath(path, layerOpacity(shape));
+  if (handlesShown(shape) || forceHandles) {
+    setHandleStroke(canvas);
+    canvas.drawLine(A, C1, 0.7f);
+    canvas.drawLine(C2, B, 0.7f);
+    for (const TPointF& p : {A, C1, C2, B}) {
+      const TRectF r = squareAround(p, 3.0f);
+      TPathData square;
+      square.MoveTo(r.topLeft());
+      square.LineTo({r.Right, r.Top});
+      square.LineTo(r.bottomRight());
+      square.LineTo({r.Left, r.Bottom});
+      square.ClosePath();
+      canvas.drawPath(square, 0.7f);
+    }
+  }
+  if (shape.FShowBezierOffsetSupport) PaintIntervalTicks(canvas, shape, 0.5f, m_offsetSupportDistance);
+}
+
+void CanvasScene::DrawEllipseShape(CanvasPainter& canvas, TSK_Path& shape)
+{
+  const ViewTransform v = view();
+  const TPointF m = shape.FCenter;
+  const TPointF half{shape.FWidth / 2.0f, shape.FHeight / 2.0f};
+  const TPointF A = v.worldToScreen(m - half);
+  const TPointF B = v.worldToScreen(m + half);
+  const TRectF box = TRectF(A, B).normalized();
+  canvas.drawEllipse(box, layerOpacity(shape));
+  if (handlesShown(shape)) {
+    setHandleStroke(canvas);
+    drawSquareHandle(canvas, v.worldToScreen(m), 1.0f);
+    for (const TPointF& corner : {box.topLeft(), TPointF{box.Right, box.Top}, box.bottomRight(), TPointF{box.Left, box.Bottom}})
+      drawSquareHandle(canvas, corner, 1.0f);
+    canvas.stroke.dash = TStrokeDash::Dot;
+    drawRectEdges(canvas, box, 0.7f);
+  }
+}
+
+void CanvasScene::DrawArcShape(CanvasPainter& canvas, TSK_Path& shape)
+{
+  const ViewTransform v = view();
+  const DragGeometry g = dragGeometryOf(shape);
+  const bool reshaped = g.sweep != shape.FSweepAngle || g.startMm != shape.FStartPt || g.endMm != shape.FEndPt;
+  if (reshaped) {
+    auto copy = shape.createCopy();
+    copy->drawArcPath(shape.FCenter, TPointF{shape.FWidth, shape.FHeight}, g.startMm, g.endMm, g.sweep);
+    canvas.drawPath(ApplyViewTransform(copy->Data(), v, v.offset), layerOpacity(shape));
+  } else {
+    canvas.drawPath(ApplyViewTransform(shape.Data(), v, v.offset), layerOpacity(shape));
+  }
+  if (!shape.FSelected || m_state.FIsPrinting || m_state.FIsPrintPreviewing) return;
+  canvas.stroke = {m_state.FHandleColor, 1.0f, TStrokeDash::Dot};
+  const TPointF c = v.worldToScreen(shape.FCenter);
+  const TPointF s = v.worldToScreen(g.startMm);
+  const TPointF e = v.worldToScreen(g.endMm);
+  drawCircleHandle(canvas, c);
+  drawCircleHandle(canvas, s);
+  drawCircleHandle(canvas, e);
+  canvas.drawLine(s, c, 0.8f);
+  canvas.drawLine(e, c, 0.8f);
+  if (reshaped) {
+    const std::string text = formatFixed(std::fabs(g.sweep), 1) + " degree";
+    canvas.stroke.dash = TStrokeDash::Solid;
+    canvas.fontSize = 15.0f;
+    canvas.fillColor = canvas.stroke.color;
+    const float w = canvas.textExtent(text).x;
+    const TPointF tl = m_state.FLastMousePos - TPointF{3.0f, 2.0f * w / 3.0f};
+    canvas.fillText({tl.x, tl.y, tl.x + w, tl.y + w}, text, 1.0f);
+  }
+}
+
+void CanvasScene::DrawTextShape(CanvasPainter& canvas, TSK_Path& shape, const TPathData& screenPath)
+{
+  if (shape.FTextFill)
+    canvas.fillPath(screenPath, layerOpacity(shape));
+  else
+    canvas.drawPath(screenPath, layerOpacity(shape));
+  if (!handlesShown(shape) || screenPath.IsEmpty()) return;
+  const TRectF b = screenPath.GetBounds();
+  setHandleStroke(canvas);
+  for (const TPointF& corner : {b.topLeft(), TPointF{b.Right, b.Top}, b.bottomRight(), TPointF{b.Left, b.Bottom}})
+    drawSquareHandle(canvas, corner, 1.0f);
+  canvas.stroke.dash = TStrokeDash::Dot;
+  drawRectEdges(canvas, b, 0.7f);
+  if (shape.FTextRadius != 0.0f) {
+    canvas.stroke.dash = TStrokeDash::Solid;
+    drawSquareHandle(canvas, view().worldToScreen(shape.FStartPt + TPointF{std::fabs(shape.FTextRadius), 0.0f}), 1.0f);
+  }
+}
+
+void CanvasScene::DrawTemplateShape(CanvasPainter& canvas, TSK_Path& shape, const TPathData& screenPath)
+{
+  const DragGeometry g = dragGeometryOf(shape);
+  const bool filled = shape.fillPath() && m_switches.chkFillOn;
+  if (filled) canvas.fillPath(screenPath, shape.FOpacity);
+  if (!filled || shape.FSelected) {
+    if (shape.FSelected) canvas.stroke.thickness *= 1.5f;
+    canvas.drawPath(screenPath, layerOpacity(shape));
+  }
+  if (!handlesShown(shape)) return;
+  setHandleStroke(canvas);
+  const TRectF box = TRectF(g.startPx, g.endPx).normalized();
+  for (const TPointF& corner : {box.topLeft(), TPointF{box.Right, box.Top}, box.bottomRight(), TPointF{box.Left, box.Bottom}})
+    drawCircleHandle(canvas, corner);
+  canvas.stroke.dash = TStrokeDash::Dot;
+  drawRectEdges(canvas, box, 0.7f);
+}
+
+void CanvasScene::DrawPathDirection(CanvasPainter& canvas, const TPathData& screenPath)
+{
+  const int last = lastDrawnPoint(screenPath);
+  if (last < 1) return;
+  const TPointF T = screenPath.Points(last).Point;
+  const TPointF Q = screenPath.Points(last - 1).Point;
+  const TPointF d = UnitVector(T, Q);
+  canvas.drawLine(T, T + RotateDirection(d, 30.0f) * 10.0f, 1.0f);
+  canvas.drawLine(T, T + RotateDirection(d, -30.0f) * 10.0f, 1.0f);
+}
+
+void CanvasScene::DrawPrintAreas(CanvasPainter& canvas)
+{
+  if (!m_state.FIsPrintAreaAvailable || m_state.FIsPrinting || m_state.FIsPrintPreviewing || !m_printPageRect) return;
+  const ViewTransform v = view();
+  for (int i = 0; i < int(m_document.PrintOffset().size()); ++i) {
+    const auto r = m_printPageRect(i);
+    if (!r) continue;
+    canvas.stroke = {0xFF0000FF, 1.0f, TStrokeDash::DashDotDot};
+    canvas.drawRect(v.shapeScreenRect(r->topLeft(), r->bottomRight()).normalized(), 0.9f);
+  }
+}
+
+void CanvasScene::DrawWorldLine(CanvasPainter& canvas, const TPointF& tip, float length, float angle,
+                                const TPointF& direction)
+{
+  const ViewTransform v = view();
+  const TPointF a = v.worldToScreen(tip);
+  canvas.drawLine(a, v.worldToScreen(tip + RotateDirection(direction, angle) * length), 1.0f);
+  canvas.drawLine(a, v.worldToScreen(tip + RotateDirection(direction, -angle) * length), 1.0f);
+}
+
+void CanvasScene::DrawTextLabel(CanvasPainter& canvas, const TPointF& at, const std::string& text, int fontSize,
+                                bool centred, float opacity, bool vertical)
+{
+  canvas.fontSize = float(fontSize);
+  const TPointF size = canvas.textExtent(text);
+  TRectF r{at, at + size};
+  if (centred) {
+    const TPointF shift = vertical ? TPointF{0.0f, -size.y / 2.0f} : TPointF{-size.x / 2.0f, 0.0f};
+    r = {r.topLeft() + shift, r.bottomRight() + shift};
+  }
+  if (!vertical) {
+    canvas.fillText(r, text, opacity);
+    return;
+  }
+  TPathData outline = canvas.textOutline(text);
+  const TPointF c{size.x / 2.0f, size.y / 2.0f};
+  const TPointF target = r.center();
+  outline.ApplyMatrix(TMatrix::translation(-c.x, -c.y) * TMatrix::rotation(-std::numbers::pi / 2.0) *
+                      TMatrix::translation(target.x, target.y));
+  canvas.drawPath(outline, 1.0f);
+}
+
+void CanvasScene::PaintIntervalTicks(CanvasPainter& canvas, TSK_Path& shape, float minSpacingMm, float halfLengthMm)
+{
+  PaintPerpendicularTick(canvas, shape, halfLengthMm, shape.FStartPt);
+  TPointF last = shape.FStartPt;
+  for (const TRectF& interval : shape.getIntervals(false)) {
+    const TPointF q = interval.bottomRight();
+    if ((q - last).length() >= minSpacingMm) {
+      PaintPerpendicularTick(canvas, shape, halfLengthMm, q);
+      last = q;
+    }
+  }
+  PaintPerpendicularTick(canvas, shape, halfLengthMm, shape.FEndPt);
+}
+
+void CanvasScene::PaintPerpendicularTick(CanvasPainter& canvas, TSK_Path& shape, float halfLengthMm,
+                                         const TPointF& pointMm)
+{
+  // The straight piece of the outline through the point gives the direction across.
+  constexpr float kOnPieceTolerance = 0.01f;
+  for (const TRectF& interval : shape.getIntervals(false)) {
+    const TPointF a = interval.topLeft();
+    const TPointF b = interval.bottomRight();
+    if (a == b) continue;
+    float cross = 0.0f;
+    if (!IsPointNearSegment(a, b, pointMm, cross, kOnPieceTolerance)) continue;
+    const TPointF n = RotateDirection(UnitVector(a, b), 90.0f);
+    const ViewTransform v = view();
+    canvas.stroke = {0xFFFFA500, 1.0f, canvas.stroke.dash};
+    canvas.drawLine(v.worldToScreen(pointMm + n * halfLengthMm), v.worldToScreen(pointMm - n * halfLengthMm), 1.0f);
+    return;
+  }
+}
+
+void CanvasScene::DrawGridLines(CanvasPainter& canvas, float x0, float y0, float width, float height)
+{
+  const ViewTransform v = view();
+  const TPointF TL = v.screenToWorld(x0, y0);
+  const TPointF BR = v.screenToWorld(x0 + width - 1.0f, y0 + height - 1.0f);
+  canvas.stroke = {m_state.FIsBlackBackgroundMode ? 0xFFFFFFFFu : 0xFF000000u, 0.5f, TStrokeDash::Solid};
+  if (m_state.FPrevScale != m_state.FScale) {
+    updateGridTick();
+    m_state.FPrevScale = m_state.FScale;
+  }
+  const float step = m_state.FGridTick > 0.0f ? m_state.FGridTick : updateGridTick();
+  const int large = std::max(1, m_lengthFormat.LargeTickInterval);
+  const int small = m_lengthFormat.SmallTickInterval;
+  const float L = step * float(large);
+
+  const auto applyStyle = [&](int i) {
+    const GridLineStyle style = gridLineStyle(i, small);
+    canvas.stroke.dash = style.dash;
+    canvas.stroke.thickness = style.thickness;
+  };
+  const double startX = firstGridLine(TL.x, L);
+  for (int k = 0, i = 0; k < kMaxLinesPerAxis; ++k) {
+    const double x = startX + double(k) * step;
+    if (x > BR.x) break;
+    applyStyle(i);
+    const float px = v.worldToScreen(float(x), TL.y).x;
+    canvas.drawLine({px - x0, 0.0f}, {px - x0, height - 1.0f}, 0.4f);
+    if (++i == large) i = 0;
+  }
+  const double startY = firstGridLine(TL.y, L);
+  for (int k = 0, i = 0; k < kMaxLinesPerAxis; ++k) {
+    const double y = startY + double(k) * step;
+    if (y > BR.y) break;
+    applyStyle(i);
+    const float py = v.worldToScreen(TL.x, float(y)).y;
+    canvas.drawLine({0.0f, py - y0}, {width - 1.0f, py - y0}, 0.4f);
+    if (++i == large) i = 0;
+  }
+  canvas.stroke.dash = TStrokeDash::Solid;
+  canvas.stroke.thickness = 1.0f;
+}
+
+void CanvasScene::paintRuler(CanvasPainter& ruler, bool horizontal)
+{
+  const float w = ruler.width();
+  const float h = ruler.height();
+  TLengthFormatSettings labels = m_lengthFormat;
+  if (labels.UnitMode == TUnitMode::umIN)
+    labels.InchDisplayMode = TInchDisplayMode::idmFraction;
+  else
+    labels.MmDecimalDigits = 1;
+  const ViewTransform v = view();
+  const TPointF mark = m_state.FStickyExists ? v.worldToScreen(m_state.FStickyPoint) : m_state.FLastMousePos;
+  const bool black = m_state.FIsBlackBackgroundMode;
+  ruler.clear(black ? 0xFF303030 : m_state.FOptions.WhiteBGColor);
+  const TPointF TL = v.screenToWorld(0.0f, 0.0f);
+  const TPointF BR = v.screenToWorld(w - 1.0f, h - 1.0f);
+  const TAlphaColor ink = black ? 0xFFFFFFFF : 0xFF000000;
+  ruler.stroke = {ink, 0.75f, TStrokeDash::Solid};
+  ruler.fillColor = ink;
+  const float step = updateGridTick();
+  const int large = std::max(1, labels.LargeTickInterval);
+  const int small = labels.SmallTickInterval;
+  const bool selection = m_state.FSelectionCount > 0;
+  const TPointF S1 = v.worldToScreen(m_state.FSelectedBoundary.topLeft());
+  const TPointF S2 = v.worldToScreen(m_state.FSelectedBoundary.bottomRight());
+
+  float origin = 0.0f;
+  if (!m_state.Clicked_Points.empty()) {
+    origin = horizontal ? m_state.Clicked_Points.front().x : m_state.Clicked_Points.front().y;
+  } else if (selection) {
+    origin = horizontal ? m_state.FSelectedBoundary.Left : m_state.FSelectedBoundary.Top;
+    ruler.fillColor = 0xFF0000FF;
+    if (horizontal)
+      ruler.fillRect(TRectF(S1.x, h - 10.0f, S2.x, h - 1.0f).normalized(), 0.6f);
+    else
+      ruler.fillRect(TRectF(w - 10.0f, S1.y, w - 1.0f, S2.y).normalized(), 0.6f);
+    ruler.fillColor = 0xFFFFFFFF;
+  }
+  const float first = firstRulerTick(origin, horizontal ? TL.x : TL.y, step, large);
+
+  const CanvasStroke saved = ruler.stroke;
+  ruler.stroke = {0xFFFFFF00, 2.0f, saved.dash};
+  if (horizontal)
+    ruler.drawLine({mark.x, 0.0f}, {mark.x, h - 1.0f}, 1.0f);
+  else
+    ruler.drawLine({0.0f, mark.y}, {w - 1.0f, mark.y}, 1.0f);
+  ruler.stroke = saved;
+
+  const float base = std::min(w, h);
+  const float end = horizontal ? BR.x : BR.y;
+  float lastPos = 0.0f;
+  float lastSize = 0.0f;
+  for (int k = 0, i = 0; k < kMaxLinesPerAxis; ++k) {
+    const double at = double(first) + double(k) * step;
+    if (at > end) break;
+    const float len = rulerTickLength(i, base, small);
+    const float p = horizontal ? v.worldToScreen(float(at), TL.y).x : v.worldToScreen(TL.x, float(at)).y;
+    if (horizontal)
+      ruler.drawLine({p, h - 1.0f}, {p, h - len}, 0.4f);
+    else
+      ruler.drawLine({w - 1.0f, p}, {w - len, p}, 0.4f);
+    std::string text = FormatLength(labels, at - origin, false, false);
+    if (const auto dotZero = text.find(".0"); dotZero != std::string::npos) text.erase(dotZero, 2);
+    const bool labelled = labels.UnitMode == TUnitMode::umMM ? text.find('.') == std::string::npos : i % std::max(1, small) == 0;
+    if (labelled && (i == 0 || p - lastPos - lastSize > 5.0f)) {
+      if (horizontal) {
+        DrawTextLabel(ruler, {p, 0.0f}, text, 15, true, 1.0f, false);
+        lastSize = ruler.textExtent(text).x;
+      } else {
+        DrawTextLabel(ruler, {0.0f, p}, text, 15, true, 1.0f, true);
+        lastSize = ruler.textExtent(text).x;
+      }
+      lastPos = p;
+    }
+    if (++i == large) i = 0;
+  }
+  ruler.stroke.dash = TStrokeDash::Solid;
+  ruler.stroke.thickness = 1.0f;
+}
+
+void CanvasScene::PaintScaleBar(CanvasPainter& canvas)
+{
+  TLengthFormatSettings copy = m_lengthFormat;
+  if (copy.UnitMode == TUnitMode::umMM) copy.MmDecimalDigits = 0;
+  const float step = m_state.FGridTick > 0.0f ? m_state.FGridTick : updateGridTick();
+  const ScaleBarLayout bar = scaleBarLayout(view(), canvas.width(), step, copy.UnitMode);
+  const TPointF A{canvas.width() - bar.lengthPx - 10.0f, 10.0f};
+  const TPointF B = A + TPointF{bar.lengthPx, 0.0f};
+  const TDrawPallet& entry = m_palette[LinePalette::kScaleEntry];
+  canvas.stroke = {entry.GetColor(), entry.FThickness, entry.FDash};
+  canvas.fontSize = 15.0f;
+  canvas.fillColor = m_state.FIsBlackBackgroundMode ? 0xFF000000 : 0xFFFFFFFF;
+  canvas.fillRect({A - TPointF{3.0f, 7.0f}, B + TPointF{3.0f, 17.0f}}, 0.5f);
+  canvas.fillColor = canvas.stroke.color;
+  canvas.drawLine(A + TPointF{0.0f, 5.0f}, A - TPointF{0.0f, 5.0f}, 1.0f);
+  canvas.drawLine(B + TPointF{0.0f, 5.0f}, B - TPointF{0.0f, 5.0f}, 1.0f);
+  canvas.drawLine(A, B, 1.0f);
+  canvas.fillText({A, B + TPointF{0.0f, 15.0f}}, FormatLength(copy, bar.lengthMm, true, false), 1.0f);
+}
+
+} // namespace skivora

@@ -1,0 +1,174 @@
+#pragma once
+// The canvas picture: one routine paints the whole scene from the model on every repaint, for
+// the screen, the print preview and the printed page alike (told apart by FIsPrinting and
+// FIsPrintPreviewing). It draws the background, the grid, print-area frames, the shapes in
+// painting order with their renderers, and the scale bar, and calls the window's overlays for
+// the steps that belong to other parts of the editor. The rulers and the grid picture are
+// painted from here too.
+//
+// Painting never changes the document. An error while one shape is drawn is logged and that
+// shape skipped; any other error ends the paint and is logged. Nothing is ever shown.
+#include "canvas/CanvasPainter.h"
+#include "canvas/GridRules.h"
+#include "canvas/LinePalette.h"
+#include "canvas/PaintErrorLog.h"
+#include "canvas/PaintRules.h"
+#include "canvas/ViewTransform.h"
+#include "platform/PathData.h"
+#include "platform/PointF.h"
+#include "shell/UnitLengthFormat.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+class TSK_Path;
+class TShapeList;
+
+namespace skivora {
+
+class EditorState;
+
+// The layers of the paint pass that other parts of the editor draw, in painting order.
+enum class CanvasOverlayStep {
+  Backdrops,          // after the background, before the grid
+  GroupFrames,        // after the shapes
+  MandalaGuides,
+  IntersectionMarks,  // intersection marks, lint rings, extra snap points
+  PrickingIronPreview,
+  CursorPoints,       // the cursor point and the sticky point
+  PickedPoints,
+  CenterLinePreviews,
+  DimensionTool,
+  ToolPreviews,
+  RangeSelection,
+  OffsetTool,
+  SymmetryBanner,
+  StitchSimulation,
+  MeasureRuler,
+  BackdropHandles,
+  Banners,
+  SnapRings,
+  TangentScene,
+  NotchPreview,
+  ThreadList, // after the scale bar
+};
+
+// The window's painters for the overlay steps; each step has nothing to draw by default.
+class CanvasOverlays {
+public:
+  virtual ~CanvasOverlays() = default;
+  virtual void paintOverlay(CanvasOverlayStep step, CanvasPainter& canvas)
+  {
+    (void)step;
+    (void)canvas;
+  }
+};
+
+// A shape's ends and sweep as they are at this moment: the stored values, or the dragged ones
+// while an end drag is in progress. The renderers draw from these.
+struct DragGeometry {
+  TPointF startMm;
+  TPointF endMm;
+  TPointF startPx;
+  TPointF endPx;
+  float sweep = 0.0f;
+  // Shift held during an end drag: a Bézier's handles stay where they are.
+  bool keepBezierHandles = false;
+};
+
+// A shape's path data in canvas pixels: scaled (unless the scale is exactly 1) and moved.
+TPathData ApplyViewTransform(const TPathData& modelPath, const ViewTransform& view, const TPointF& offset);
+
+class CanvasScene {
+public:
+  CanvasScene(EditorState& state, TShapeList& document, const LinePalette& palette, PaintErrorLog& errorLog);
+  CanvasScene(const CanvasScene&) = delete;
+  CanvasScene& operator=(const CanvasScene&) = delete;
+
+  // What the window keeps outside the editor state.
+  CanvasSwitches& switches() { return m_switches; }
+  const TStrokeDefs& strokeDefs() const { return m_strokeDefs; }
+  void setStrokeDefs(const TStrokeDefs& defs) { m_strokeDefs = defs; }
+  const TLengthFormatSettings& lengthFormat() const { return m_lengthFormat; }
+  void setLengthFormat(const TLengthFormatSettings& settings) { m_lengthFormat = settings; }
+  void setOverlays(CanvasOverlays* overlays) { m_overlays = overlays; }
+  // The grid layer (the widget draws it from its cached picture); without one the grid lines
+  // are drawn directly.
+  void setGridLayer(std::function<void(CanvasPainter&)> layer) { m_gridLayer = std::move(layer); }
+  // The drag in progress; without one every shape is drawn from its stored values.
+  void setDragGeometry(std::function<std::optional<DragGeometry>(const TSK_Path&)> provider)
+  {
+    m_dragGeometry = std::move(provider);
+  }
+  // The rectangle in millimetres of print page i; without one no print-area frame is drawn.
+  void setPrintPageRect(std::function<std::optional<TRectF>(int page)> provider)
+  {
+    m_printPageRect = std::move(provider);
+  }
+  // The offset distance the offset tool shows ticks at, millimetres.
+  void setOffsetSupportDistance(float mm) { m_offsetSupportDistance = mm; }
+
+  ViewTransform view() const;
+  bool isBlackBackground() const;
+
+  // The whole scene on a canvas of the painter's size.
+  void paint(CanvasPainter& canvas);
+  // One shape with its renderer; keepStroke leaves the canvas stroke as the caller set it.
+  void DrawShape(CanvasPainter& canvas, TSK_Path& shape, bool keepStroke);
+
+  // Renderers; they take the model shape and make their own canvas geometry.
+  void DrawDotShape(CanvasPainter& canvas, TSK_Path& shape);
+  void DrawLineShape(CanvasPainter& canvas, TSK_Path& shape);
+  void DrawBezierShape(CanvasPainter& canvas, TSK_Path& shape, bool forceHandles);
+  void DrawEllipseShape(CanvasPainter& canvas, TSK_Path& shape);
+  void DrawArcShape(CanvasPainter& canvas, TSK_Path& shape);
+  // These take the shape's path already in canvas pixels.
+  void DrawTextShape(CanvasPainter& canvas, TSK_Path& shape, const TPathData& screenPath);
+  void DrawTemplateShape(CanvasPainter& canvas, TSK_Path& shape, const TPathData& screenPath);
+  void DrawPathDirection(CanvasPainter& canvas, const TPathData& screenPath);
+  void DrawPrintAreas(CanvasPainter& canvas);
+
+  // An arrow head at tip (mm): two lines of `length` mm at ±angle degrees about the direction.
+  void DrawWorldLine(CanvasPainter& canvas, const TPointF& tip, float length, float angle, const TPointF& direction);
+  // A one-line text at a canvas point; a vertical label reads upwards and is drawn as an
+  // outline with the canvas stroke.
+  void DrawTextLabel(CanvasPainter& canvas, const TPointF& at, const std::string& text, int fontSize, bool centred,
+                     float opacity, bool vertical);
+  void PaintIntervalTicks(CanvasPainter& canvas, TSK_Path& shape, float minSpacingMm, float halfLengthMm);
+  void PaintPerpendicularTick(CanvasPainter& canvas, TSK_Path& shape, float halfLengthMm, const TPointF& pointMm);
+
+  // The grid lines for the canvas area from (x0, y0) of the given size, drawn shifted so that
+  // (x0, y0) lands at (0, 0).
+  void DrawGridLines(CanvasPainter& canvas, float x0, float y0, float width, float height);
+  // A ruler along the top (horizontal) or the left edge; the painter is the ruler's own.
+  void paintRuler(CanvasPainter& ruler, bool horizontal);
+  void PaintScaleBar(CanvasPainter& canvas);
+  // Sets FGridTick by the step rule for the current scale and unit, and returns it.
+  float updateGridTick();
+
+private:
+  EditorState& m_state;
+  TShapeList& m_document;
+  const LinePalette& m_palette;
+  PaintErrorLog& m_errorLog;
+  CanvasSwitches m_switches;
+  TStrokeDefs m_strokeDefs;
+  TLengthFormatSettings m_lengthFormat;
+  CanvasOverlays* m_overlays = nullptr;
+  std::function<void(CanvasPainter&)> m_gridLayer;
+  std::function<std::optional<DragGeometry>(const TSK_Path&)> m_dragGeometry;
+  std::function<std::optional<TRectF>(int)> m_printPageRect;
+  float m_offsetSupportDistance = 1.0f;
+
+  void overlay(CanvasOverlayStep step, CanvasPainter& canvas);
+  void paintShapes(CanvasPainter& canvas);
+  DragGeometry dragGeometryOf(const TSK_Path& shape) const;
+  bool handlesShown(const TSK_Path& shape) const;
+  float layerOpacity(const TSK_Path& shape) const;
+  void drawSquareHandle(CanvasPainter& canvas, const TPointF& at, float opacity);
+  void drawCircleHandle(CanvasPainter& canvas, const TPointF& at);
+  void setHandleStroke(CanvasPainter& canvas);
+};
+
+} // namespace skivora

@@ -1,0 +1,114 @@
+#include "canvas/GridRules.h"
+
+#include "platform/NumberText.h"
+
+#include <array>
+#include <cmath>
+
+namespace skivora {
+namespace {
+
+constexpr std::array<float, 9> kMmSteps{0.1f, 0.2f, 0.5f, 1.0f, 2.0f, 5.0f, 10.0f, 20.0f, 50.0f};
+constexpr std::array<float, 9> kInchSteps{
+    float(25.4 / 128), float(25.4 / 64), float(25.4 / 32), float(25.4 / 16), float(25.4 / 8),
+    float(25.4 / 4),   float(25.4 / 2),  float(25.4),      float(25.4 * 2)};
+
+} // namespace
+
+std::span<const float> gridStepTable(TUnitMode unit)
+{
+  if (unit == TUnitMode::umIN) return kInchSteps;
+  return kMmSteps;
+}
+
+float gridStepFor(TUnitMode unit, float scale)
+{
+  const auto table = gridStepTable(unit);
+  for (float step : table)
+    if (step * scale >= kMinGridStepPixels) return step;
+  return table.back();
+}
+
+GridLineStyle gridLineStyle(int index, int smallTickInterval)
+{
+  if (index == smallTickInterval) return {TStrokeDash::Solid, 0.75f};
+  if (index == 0) return {TStrokeDash::Solid, 1.0f};
+  return {TStrokeDash::Dash, 0.5f};
+}
+
+float rulerTickLength(int index, float base, int smallTickInterval)
+{
+  if (index == smallTickInterval) return base / 3.0f;
+  if (index == 0) return base;
+  return base / 5.0f;
+}
+
+std::string gridCacheKey(int canvasWidth, int canvasHeight, float deviceScale, TUnitMode unit, int smallTickInterval,
+                         int largeTickInterval, bool blackBackground)
+{
+  return formatFixed(canvasWidth, 1) + ";" + formatFixed(canvasHeight, 1) + ";" + formatFixed(deviceScale, 3) + ";" +
+         std::to_string(int(unit)) + ";" + std::to_string(smallTickInterval) + ";" +
+         std::to_string(largeTickInterval) + ";" + (blackBackground ? "1" : "0");
+}
+
+bool GridCacheState::needsRebuild(const std::string& key) const
+{
+  const bool valid = m_built && m_view.scale.x != 0.0f && m_view.scale.y != 0.0f;
+  return !valid || key != m_key;
+}
+
+void GridCacheState::markBuilt(const std::string& key, const ViewTransform& view)
+{
+  m_key = key;
+  m_view = view;
+  m_built = true;
+}
+
+TRectF GridCacheState::placement(const ViewTransform& view, int canvasWidth, int canvasHeight) const
+{
+  const float m = float(kGridCacheMargin);
+  const TPointF a{(-m - m_view.offset.x) / m_view.scale.x, (-m - m_view.offset.y) / m_view.scale.y};
+  const TPointF b{(float(canvasWidth) + m - m_view.offset.x) / m_view.scale.x,
+                  (float(canvasHeight) + m - m_view.offset.y) / m_view.scale.y};
+  return view.shapeScreenRect(a, b);
+}
+
+bool GridCacheState::isDisplaced(const ViewTransform& view) const
+{
+  return m_view.scale != view.scale || m_view.offset != view.offset;
+}
+
+void GridCacheState::forget()
+{
+  m_key.clear();
+  m_built = false;
+  m_view = ViewTransform{{0.0f, 0.0f}, {0.0f, 0.0f}};
+}
+
+float firstGridLine(float from, float largeInterval)
+{
+  return float(std::nearbyint(from / largeInterval)) * largeInterval - largeInterval;
+}
+
+float firstRulerTick(float origin, float visibleStart, float step, int largeTickInterval)
+{
+  const double n = std::trunc((double(origin) - visibleStart) / step);
+  const double k = std::trunc(n / largeTickInterval) + 1.0;
+  return float(origin - k * largeTickInterval * step);
+}
+
+ScaleBarLayout scaleBarLayout(const ViewTransform& view, float canvasWidth, float gridStep, TUnitMode unit)
+{
+  const TPointF m0 = view.screenToWorld(TPointF{10.0f, 10.0f});
+  float n = unit == TUnitMode::umIN ? 8.0f : 10.0f;
+  float len = canvasWidth;
+  n *= 2.0f;
+  // A tiny step could halve forever; 64 halvings reach below any float step.
+  for (int guard = 0; len > canvasWidth / 4.0f && guard < 64; ++guard) {
+    n /= 2.0f;
+    len = view.worldToScreen(m0 + TPointF{gridStep * n, 0.0f}).x - 10.0f;
+  }
+  return {n, len, gridStep * n};
+}
+
+} // namespace skivora

@@ -1,0 +1,127 @@
+#include "canvas/PaintRules.h"
+
+#include "geometry/SKPath.h"
+#include "geometry/ShapeList.h"
+#include "platform/Guid.h"
+#include "shell/EditorState.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace skivora {
+namespace {
+
+bool hasCatalogItem(const TSK_Path& shape)
+{
+  return !shape.FCatalogGUID.empty() && shape.FCatalogGUID != EmptyGuidString;
+}
+
+} // namespace
+
+TStrokeDefs ApplyStrokeDefs(bool blackBackground)
+{
+  TStrokeDefs d;
+  d.SelectionColor = 0xFFFF5500;
+  d.RulerColor = blackBackground ? 0xFFFFA500 : 0xFFFF8C00;
+  d.RulerTextColor = blackBackground ? 0xFFFFFFFF : 0xFF333333;
+  d.RulerPathColor = 0xFF0000FF;
+  d.OffsetTempColor = blackBackground ? 0xFFFF00FF : 0xFFBB00BB;
+  d.SelectionThickness = 2.0f;
+  d.DotRadius = 0.45f;
+  d.RulerThickness = 1.0f;
+  return d;
+}
+
+float screenStrokeWidth(float thickness, float scale)
+{
+  const float t = thickness + (scale > 0.0f ? std::log10(scale) : 0.0f) / 2.0f - 0.5f;
+  if (!(t >= kMinScreenStrokeWidth)) return kMinScreenStrokeWidth;
+  return t;
+}
+
+std::vector<TSK_Path*> paintOrder(const TShapeList& document)
+{
+  std::vector<TSK_Path*> order;
+  order.reserve(size_t(document.count()));
+  for (TSK_Path* shape : document)
+    if (shape->FShapeType != ShapeKind::StitchHole) order.push_back(shape);
+  for (TSK_Path* shape : document)
+    if (shape->FShapeType == ShapeKind::StitchHole) order.push_back(shape);
+  return order;
+}
+
+const TDrawPallet* paletteEntryForPaint(const TSK_Path& shape, const LinePalette& palette)
+{
+  if (palette.contains(shape.FPalletIndex)) return &palette[shape.FPalletIndex];
+  return palette.GetPalletOfShape(shape);
+}
+
+bool isShapeDrawn(const TSK_Path& shape, const TDrawPallet* entry, const EditorState& state,
+                  const TShapeList& document, const CanvasSwitches& switches)
+{
+  const bool isHole = shape.FShapeType == ShapeKind::StitchHole;
+  const bool hidden = state.FHideStrokeLines && !hasCatalogItem(shape) && !isHole;
+  if (hidden) return false;
+  const bool simulated = isHole && (state.FOptions.ShowStitchPattern || shape.FAlwaysShowStitchSimulator);
+  const bool drawn = simulated || !entry || entry->FIsVisible ||
+                     (hasCatalogItem(shape) && switches.chkSimulatorOn && switches.chkFillOn);
+  return drawn && document.GetlayerVisible(shape.FLayerID);
+}
+
+bool IsNotForPrintStyle(const TSK_Path& shape, const LinePalette& palette)
+{
+  for (int i = 0; i < palette.size(); ++i) {
+    const TDrawPallet& e = palette[i];
+    if (!e.FIgnoreInPrinting) continue;
+    if (e.GetColor() == shape.FColor && e.FThickness == shape.FThickness && e.FDash == shape.FDash) return true;
+  }
+  return false;
+}
+
+ShapeStroke SetShapeStroke(const TSK_Path& shape, const LinePalette& palette, const EditorState& state,
+                           const TStrokeDefs& strokeDefs, const CanvasSwitches& switches)
+{
+  TDrawPallet e;
+  if (palette.contains(shape.FPalletIndex)) {
+    e.copyFrom(palette[shape.FPalletIndex]);
+  } else {
+    e.FIsBlackBackgroundMode = state.FIsBlackBackgroundMode;
+    e.SetColor(shape.FColor);
+    e.FDash = shape.FDash;
+  }
+  e.FThickness = shape.FThickness;
+  const TAlphaColor color = e.GetColor();
+
+  ShapeStroke out;
+  if (state.FIsPrinting) {
+    const TAlphaColor printColor = switches.chkPrintInColor ? color : 0xFF000000;
+    out.fill = printColor;
+    out.stroke.color = printColor;
+    out.stroke.dash = shape.FDash;
+    const float printed = std::max(0.0f, switches.printThicknessFactor * shape.FThickness);
+    if (state.FIsPrintPreviewing && (switches.chkShowNotForPrintLines || !IsNotForPrintStyle(shape, palette))) {
+      out.stroke.thickness = printed;
+      return out;
+    }
+    out.stroke.thickness = IsNotForPrintStyle(shape, palette) ? 0.0f : printed;
+    return out;
+  }
+  const float t = screenStrokeWidth(shape.FThickness, state.FScale.x);
+  if (shape.FIsSymmetryTarget) {
+    out.stroke = {state.FColor_Centerline, 2.5f, TStrokeDash::Dot};
+    return out;
+  }
+  out.stroke = {shape.FSelected ? strokeDefs.SelectionColor : color, t, e.FDash};
+  out.fill = color;
+  return out;
+}
+
+float GetLayerOpacity(const TSK_Path& shape, const EditorState& state, const CanvasSwitches& switches)
+{
+  if (state.FIsPrinting || state.FIsPrintPreviewing || switches.chkHighlightActiveLayer || state.FIgnoreLayer ||
+      shape.FLayerID == state.FActiveLayer)
+    return 1.0f;
+  return 0.5f;
+}
+
+} // namespace skivora

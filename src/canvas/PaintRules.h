@@ -1,0 +1,76 @@
+#pragma once
+// Which shapes the canvas draws, in which order, with which stroke and opacity, on the screen,
+// in the print preview and on paper. Pure rules over the editor's state; no drawing here.
+#include "canvas/CanvasPainter.h"
+#include "canvas/LinePalette.h"
+#include "platform/AlphaColor.h"
+
+#include <optional>
+#include <vector>
+
+class TSK_Path;
+class TShapeList;
+
+namespace skivora {
+
+class EditorState;
+
+// States of the window's check boxes that painting reads (named after the boxes).
+struct CanvasSwitches {
+  bool chkOpacity = true;                  // backdrops shown
+  bool chkHighlightActiveLayer = false;    // "No layer highlight": no dimming
+  bool chkSimulatorOn = false;             // "Show leather simulation"
+  bool chkFillOn = false;                  // "Show filled shapes"
+  bool chkPrintSelectedShapesOnly = false; // print preview
+  bool chkPrintInColor = false;            // print preview: "Color Print"
+  bool chkShowNotForPrintLines = false;    // print preview: "Show shapes to be ignored at printing"
+  bool chkPrintStitchingHoleAsDot = false; // print preview: "Print stitching holes as dots"
+  bool chkTilePrint = false;
+  float printThicknessFactor = 1.0f; // the preview's line-width box
+};
+
+// Colours and widths of the canvas aids for the current background.
+struct TStrokeDefs {
+  TAlphaColor RulerColor = 0;
+  TAlphaColor RulerTextColor = 0;
+  TAlphaColor SelectionColor = 0;
+  float SelectionThickness = 0.0f;
+  float DotRadius = 0.0f; // millimetres
+  float RulerThickness = 0.0f;
+  TAlphaColor RulerPathColor = 0;
+  TAlphaColor OffsetTempColor = 0;
+};
+TStrokeDefs ApplyStrokeDefs(bool blackBackground);
+
+// A stroke width below this many pixels is raised to it, so no zoom makes a line vanish.
+inline constexpr float kMinScreenStrokeWidth = 0.3f;
+
+// On screen a line gains half a pixel per tenfold zoom and is exactly its thickness at 10 px/mm.
+float screenStrokeWidth(float thickness, float scale);
+
+// Shapes in painting order: everything but stitching holes in document order, then the holes.
+std::vector<TSK_Path*> paintOrder(const TShapeList& document);
+
+// The palette entry painting uses: the indexed entry when the index lies in the palette, else
+// the entry found by style.
+const TDrawPallet* paletteEntryForPaint(const TSK_Path& shape, const LinePalette& palette);
+
+// The visibility rules of the shape pass: hidden drawing lines, simulated holes, hidden line
+// types, catalogue templates under the simulator, and the shape's layer.
+bool isShapeDrawn(const TSK_Path& shape, const TDrawPallet* entry, const EditorState& state,
+                  const TShapeList& document, const CanvasSwitches& switches);
+
+// Stroke and fill of one shape. The fill is absent when the shape leaves it as it was.
+struct ShapeStroke {
+  CanvasStroke stroke;
+  std::optional<TAlphaColor> fill;
+};
+// True when an entry left out of printing has the shape's colour, thickness and dash.
+bool IsNotForPrintStyle(const TSK_Path& shape, const LinePalette& palette);
+ShapeStroke SetShapeStroke(const TSK_Path& shape, const LinePalette& palette, const EditorState& state,
+                           const TStrokeDefs& strokeDefs, const CanvasSwitches& switches);
+
+// 0.5 for shapes outside the active layer on screen, else 1.
+float GetLayerOpacity(const TSK_Path& shape, const EditorState& state, const CanvasSwitches& switches);
+
+} // namespace skivora

@@ -1,0 +1,45 @@
+#include "canvas/ShapeBounds.h"
+
+#include "geometry/SKPath.h"
+#include "geometry/ShapeList.h"
+
+#include <algorithm>
+
+namespace skivora {
+
+std::optional<TRectF> boundsOfShapes(const std::vector<TSK_Path*>& shapes)
+{
+  std::optional<TRectF> box;
+  const auto add = [&](const TPointF& p) {
+    if (!box) {
+      box = TRectF(p, p);
+      return;
+    }
+    box->Left = std::min(box->Left, p.x);
+    box->Top = std::min(box->Top, p.y);
+    box->Right = std::max(box->Right, p.x);
+    box->Bottom = std::max(box->Bottom, p.y);
+  };
+  for (TSK_Path* shape : shapes) {
+    const TPointFArray points = shape->getControlPoints(false, false, false);
+    if (points.empty()) continue;
+    for (const TPointF& p : points) add(p);
+    if (shape->FShapeType == ShapeKind::Line) continue;
+    for (const TPathPoint& p : shape->Data().points())
+      if (p.Kind == TPathPointKind::LineTo || p.Kind == TPathPointKind::CurveTo) add(p.Point);
+  }
+  return box;
+}
+
+TRectF GetBoundsOfShapes(const std::vector<TSK_Path*>& shapes)
+{
+  return boundsOfShapes(shapes).value_or(TRectF());
+}
+
+ViewTransform viewAll(const TShapeList& document, float canvasWidth, float canvasHeight)
+{
+  if (document.isEmpty()) return ViewTransform::fitting(std::nullopt, canvasWidth, canvasHeight);
+  return ViewTransform::fitting(GetBoundsOfShapes(document.items()), canvasWidth, canvasHeight);
+}
+
+} // namespace skivora

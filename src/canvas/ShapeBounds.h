@@ -1,0 +1,24 @@
+#pragma once
+// The bounding rectangle of a set of shapes as the canvas sees it (the "View All" fit, the
+// selection's extent on the rulers), and the "View All" view of a document.
+#include "canvas/ViewTransform.h"
+#include "platform/PointF.h"
+
+#include <optional>
+#include <vector>
+
+class TSK_Path;
+class TShapeList;
+
+namespace skivora {
+
+// From each shape's snap points (no arc centre, no quarter points) and, for every kind but LINE,
+// the points of its outline's line and curve pieces. nullopt when no shape contributes a point.
+std::optional<TRectF> boundsOfShapes(const std::vector<TSK_Path*>& shapes);
+// The same, with the empty rectangle at (0, 0) for no points.
+TRectF GetBoundsOfShapes(const std::vector<TSK_Path*>& shapes);
+
+// "View All" for a canvas of the given size: the initial view for an empty document.
+ViewTransform viewAll(const TShapeList& document, float canvasWidth, float canvasHeight);
+
+} // namespace skivora

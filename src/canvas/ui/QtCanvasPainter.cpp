@@ -1,0 +1,186 @@
+#include "canvas/ui/QtCanvasPainter.h"
+
+#include <QFontMetricsF>
+#include <QVector>
+#include <cmath>
+
+namespace skivora::ui {
+namespace {
+
+QVector<qreal> dashPattern(TStrokeDash dash)
+{
+  switch (dash) {
+  case TStrokeDash::Dash:
+    return {3, 1};
+  case TStrokeDash::Dot:
+    return {1, 1};
+  case TStrokeDash::DashDot:
+    return {3, 1, 1, 1};
+  case TStrokeDash::DashDotDot:
+    return {3, 1, 1, 1, 1, 1};
+  default:
+    return {};
+  }
+}
+
+QString toQString(std::string_view text)
+{
+  return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+QRectF toQRect(const TRectF& r)
+{
+  return QRectF(QPointF(r.Left, r.Top), QPointF(r.Right, r.Bottom));
+}
+
+bool finite(const TPointF& p)
+{
+  return std::isfinite(p.x) && std::isfinite(p.y);
+}
+
+} // namespace
+
+QColor toQColor(TAlphaColor color)
+{
+  return QColor::fromRgba(color);
+}
+
+QPainterPath toQPainterPath(const TPathData& path)
+{
+  QPainterPath out;
+  const auto& points = path.points();
+  for (size_t i = 0; i < points.size(); ++i) {
+    const TPathPoint& p = points[i];
+    switch (p.Kind) {
+    case TPathPointKind::MoveTo:
+      out.moveTo(p.Point.x, p.Point.y);
+      break;
+    case TPathPointKind::LineTo:
+      out.lineTo(p.Point.x, p.Point.y);
+      break;
+    case TPathPointKind::CurveTo:
+      if (i + 2 < points.size()) {
+        out.cubicTo(p.Point.x, p.Point.y, points[i + 1].Point.x, points[i + 1].Point.y, points[i + 2].Point.x,
+                    points[i + 2].Point.y);
+        i += 2;
+      }
+      break;
+    case TPathPointKind::Close:
+      out.closeSubpath();
+      break;
+    }
+  }
+  return out;
+}
+
+QtCanvasPainter::QtCanvasPainter(QPainter& painter, float width, float height, float deviceScale)
+    : m_painter(painter), m_width(width), m_height(height), m_deviceScale(deviceScale > 0.0f ? deviceScale : 1.0f)
+{
+  m_painter.setRenderHint(QPainter::Antialiasing, true);
+  m_painter.setRenderHint(QPainter::TextAntialiasing, true);
+}
+
+bool QtCanvasPainter::beginStroke(float opacity)
+{
+  if (!(stroke.thickness > 0.0f) || !std::isfinite(stroke.thickness)) return false;
+  QPen pen(toQColor(stroke.color));
+  pen.setWidthF(stroke.thickness);
+  pen.setCapStyle(Qt::FlatCap);
+  pen.setJoinStyle(Qt::MiterJoin);
+  if (const auto pattern = dashPattern(stroke.dash); !pattern.isEmpty()) pen.setDashPattern(pattern);
+  m_painter.setPen(pen);
+  m_painter.setBrush(Qt::NoBrush);
+  m_painter.setOpacity(opacity);
+  return true;
+}
+
+void QtCanvasPainter::beginFill(float opacity)
+{
+  m_painter.setPen(Qt::NoPen);
+  m_painter.setBrush(toQColor(fillColor));
+  m_painter.setOpacity(opacity);
+}
+
+void QtCanvasPainter::clear(TAlphaColor color)
+{
+  m_painter.save();
+  m_painter.setCompositionMode(QPainter::CompositionMode_Source);
+  m_painter.setOpacity(1.0);
+  m_painter.fillRect(QRectF(0, 0, m_width, m_height), toQColor(color));
+  m_painter.restore();
+}
+
+void QtCanvasPainter::drawLine(const TPointF& a, const TPointF& b, float opacity)
+{
+  if (!finite(a) || !finite(b) || !beginStroke(opacity)) return;
+  m_painter.drawLine(QPointF(a.x, a.y), QPointF(b.x, b.y));
+}
+
+void QtCanvasPainter::drawPath(const TPathData& path, float opacity)
+{
+  if (path.IsEmpty() || !beginStroke(opacity)) return;
+  m_painter.drawPath(toQPainterPath(path));
+}
+
+void QtCanvasPainter::fillPath(const TPathData& path, float opacity)
+{
+  if (path.IsEmpty()) return;
+  beginFill(opacity);
+  QPainterPath p = toQPainterPath(path);
+  p.setFillRule(Qt::WindingFill);
+  m_painter.drawPath(p);
+}
+
+void QtCanvasPainter::drawRect(const TRectF& rect, float opacity)
+{
+  if (!beginStroke(opacity)) return;
+  m_painter.drawRect(toQRect(rect));
+}
+
+void QtCanvasPainter::fillRect(const TRectF& rect, float opacity)
+{
+  beginFill(opacity);
+  m_painter.drawRect(toQRect(rect));
+}
+
+void QtCanvasPainter::drawEllipse(const TRectF& rect, float opacity)
+{
+  if (!beginStroke(opacity)) return;
+  m_painter.drawEllipse(toQRect(rect));
+}
+
+void QtCanvasPainter::fillEllipse(const TRectF& rect, float opacity)
+{
+  beginFill(opacity);
+  m_painter.drawEllipse(toQRect(rect));
+}
+
+QFont QtCanvasPainter::labelFont() const
+{
+  QFont font(m_fonts.resolvedFamily(kLabelFontFamily));
+  font.setPixelSize(std::max(1, int(std::lround(fontSize))));
+  return font;
+}
+
+TPointF QtCanvasPainter::textExtent(std::string_view text) const
+{
+  const TTextExtent e = m_fonts.measureText(kLabelFontFamily, fontSize, text);
+  return {e.width, e.height};
+}
+
+void QtCanvasPainter::fillText(const TRectF& rect, std::string_view text, float opacity)
+{
+  m_painter.setOpacity(opacity);
+  m_painter.setPen(toQColor(fillColor));
+  m_painter.setBrush(Qt::NoBrush);
+  m_painter.setFont(labelFont());
+  m_painter.drawText(toQRect(rect.normalized()), Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip,
+                     toQString(text));
+}
+
+TPathData QtCanvasPainter::textOutline(std::string_view text) const
+{
+  return m_fonts.textOutline(kLabelFontFamily, fontSize, text);
+}
+
+} // namespace skivora::ui

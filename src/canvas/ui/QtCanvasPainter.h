@@ -1,0 +1,57 @@
+#pragma once
+// The canvas painter on a QPainter: the window's canvas, the rulers, the grid picture and
+// offscreen images all paint through it. Antialiased; dashes are multiples of the line width
+// (dash 3:1, dot 1:1) with flat ends.
+#include "canvas/CanvasPainter.h"
+#include "platform/ui/QtTextOutlineProvider.h"
+
+#include <QColor>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPen>
+#include <string>
+
+namespace skivora::ui {
+
+QColor toQColor(TAlphaColor color);
+QPainterPath toQPainterPath(const TPathData& path);
+
+class QtCanvasPainter : public CanvasPainter {
+public:
+  // The font family of labels; DejaVu Sans stands in where it is missing.
+  static constexpr const char* kLabelFontFamily = "Arial";
+
+  QtCanvasPainter(QPainter& painter, float width, float height, float deviceScale = 1.0f);
+
+  QPainter& qpainter() { return m_painter; }
+
+  float width() const override { return m_width; }
+  float height() const override { return m_height; }
+  float deviceScale() const override { return m_deviceScale; }
+
+  void clear(TAlphaColor color) override;
+  void drawLine(const TPointF& a, const TPointF& b, float opacity) override;
+  void drawPath(const TPathData& path, float opacity) override;
+  void fillPath(const TPathData& path, float opacity) override;
+  void drawRect(const TRectF& rect, float opacity) override;
+  void fillRect(const TRectF& rect, float opacity) override;
+  void drawEllipse(const TRectF& rect, float opacity) override;
+  void fillEllipse(const TRectF& rect, float opacity) override;
+  TPointF textExtent(std::string_view text) const override;
+  void fillText(const TRectF& rect, std::string_view text, float opacity) override;
+  TPathData textOutline(std::string_view text) const override;
+
+private:
+  QPainter& m_painter;
+  float m_width;
+  float m_height;
+  float m_deviceScale;
+  QtTextOutlineProvider m_fonts;
+
+  // Sets pen and opacity for stroking; false when the stroke draws nothing.
+  bool beginStroke(float opacity);
+  void beginFill(float opacity);
+  QFont labelFont() const;
+};
+
+} // namespace skivora::ui

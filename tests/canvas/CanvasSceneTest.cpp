@@ -1,0 +1,428 @@
+// The paint pass and the renderers, recorded through a painter that keeps every call: handles of
+// selected shapes (none for grouped ones but arcs), dot and hole sizes by zoom, labels, the
+// path-direction arrow, the order that puts holes last, culling on screen but not on paper, the
+// shape trap and its log line, the scale bar, ruler labels and grid lines.
+// Regression: painting gave shapes with a negative id a new id; painting now changes nothing.
+#include "canvas/CanvasScene.h"
+#include "geometry/SKPath.h"
+#include "geometry/ShapeList.h"
+#include "shell/EditorState.h"
+#include "support/TestEnvironment.h"
+
+#include <algorithm>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+using namespace skivora;
+
+namespace {
+
+struct Call {
+  std::string op;
+  CanvasStroke stroke;
+  TAlphaColor fill = 0;
+  TRectF rect;
+  TPointF a, b;
+  float opacity = 0.0f;
+  std::string text;
+};
+
+class RecordingPainter : public CanvasPainter {
+public:
+  RecordingPainter(float w, float h) : m_w(w), m_h(h) {}
+  std::vector<Call> calls;
+  TAlphaColor failOnColour = 0; // a stroke of this colour throws, as a failing renderer would
+
+  float width() const override { return m_w; }
+  float height() const override { return m_h; }
+  void clear(TAlphaColor colour) override
+  {
+    Call c;
+    c.op = "clear";
+    c.fill = colour;
+    calls.push_back(c);
+  }
+  void drawLine(const TPointF& a, const TPointF& b, float o) override
+  {
+    if (failOnColour && stroke.color == failOnColour) throw std::runtime_error("boom");
+    Call c;
+    c.op = "line";
+    c.stroke = stroke;
+    c.fill = fillColor;
+    c.a = a;
+    c.b = b;
+    c.opacity = o;
+    calls.push_back(c);
+  }
+  void drawPath(const TPathData& p, float o) override { record("path", p.GetBounds(), o); }
+  void fillPath(const TPathData& p, float o) override { record("fillPath", p.GetBounds(), o); }
+  void drawRect(const TRectF& r, float o) override { record("rect", r, o); }
+  void fillRect(const TRectF& r, float o) override { record("fillRect", r, o); }
+  void drawEllipse(const TRectF& r, float o) override { record("ellipse", r, o); }
+  void fillEllipse(const TRectF& r, float o) override { record("fillEllipse", r, o); }
+  TPointF textExtent(std::string_view text) const override { return {8.0f * float(text.size()), 18.0f}; }
+  void fillText(const TRectF& r, std::string_view text, float o) override
+  {
+    record("text", r, o);
+    calls.back().text = std::string(text);
+  }
+  TPathData textOutline(std::string_view text) const override
+  {
+    TPathData p;
+    p.MoveTo({0.0f, 0.0f});
+    p.LineTo({8.0f * float(text.size()), 18.0f});
+    return p;
+  }
+
+  std::vector<Call> named(const std::string& op) const
+  {
+    std::vector<Call> out;
+    for (const Call& c : calls)
+      if (c.op == op) out.push_back(c);
+    return out;
+  }
+  // Calls of one kind stroked in one colour.
+  std::vector<Call> named(const std::string& op, TAlphaColor strokeColour) const
+  {
+    std::vector<Call> out;
+    for (const Call& c : named(op))
+      if (c.stroke.color == strokeColour) out.push_back(c);
+    return out;
+  }
+
+private:
+  float m_w, m_h;
+  void record(const char* op, const TRectF& r, float o)
+  {
+    Call c;
+    c.op = op;
+    c.stroke = stroke;
+    c.fill = fillColor;
+    c.rect = r;
+    c.opacity = o;
+    calls.push_back(c);
+  }
+};
+
+struct Scene {
+  EditorState state;
+  TShapeList list;
+  LinePalette palette;
+  std::filesystem::path logFile = test::makeScratchFolder("scene") / kPaintErrorLogName;
+  PaintErrorLog log{logFile};
+  CanvasScene scene{state, list, palette, log};
+  std::vector<std::unique_ptr<TSK_Path>> owned;
+
+  Scene() { state.FShowGrid = false; }
+
+  TSK_Path& add(int32_t paletteIndex = 10)
+  {
+    const TDrawPallet& e = palette[std::min(paletteIndex, 39)];
+    owned.push_back(std::make_unique<TSK_Path>(paletteIndex, e.GetColor(), 1.0f, e.FDash, list.getNextID()));
+    list.append(owned.back().get());
+    return *owned.back();
+  }
+  TSK_Path& line(TPointF a, TPointF b, int32_t paletteIndex = 10)
+  {
+    TSK_Path& s = add(paletteIndex);
+    s.drawLinePath(a, b);
+    return s;
+  }
+  TSK_Path& hole(TPointF c)
+  {
+    TSK_Path& s = add(36);
+    s.drawDotPath(c, 0.5f);
+    s.FShapeType = ShapeKind::StitchHole;
+    return s;
+  }
+  RecordingPainter paint(float w = 400.0f, float h = 300.0f)
+  {
+    RecordingPainter p(w, h);
+    scene.paint(p);
+    return p;
+  }
+};
+
+bool isSquareAround(const TRectF& r, const TPointF& p)
+{
+  return r == TRectF(p.x - 3.0f, p.y - 3.0f, p.x + 3.0f, p.y + 3.0f);
+}
+
+std::string readAll(const std::filesystem::path& file)
+{
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+} // namespace
+
+TEST(Renderers, SelectedLineShowsSquaresAtBothEndsUnlessGrouped)
+{
+  Scene s;
+  TSK_Path& l = s.line({1.0f, 2.0f}, {11.0f, 2.0f});
+  l.SetSelected(true);
+  auto rects = s.paint().named("rect");
+  ASSERT_EQ(rects.size(), 2u);
+  EXPECT_TRUE(isSquareAround(rects[0].rect, {10.0f, 20.0f}));
+  EXPECT_TRUE(isSquareAround(rects[1].rect, {110.0f, 20.0f}));
+  EXPECT_EQ(rects[0].stroke.color, s.state.FHandleColor);
+  l.FGroupID = 5;
+  EXPECT_TRUE(s.paint().named("rect").empty());
+}
+
+TEST(Renderers, SelectedArcInAGroupStillShowsCentreEndsAndRadii)
+{
+  Scene s;
+  TSK_Path& arc = s.add();
+  arc.drawArcPath({10.0f, 10.0f}, {5.0f, 5.0f}, {15.0f, 10.0f}, {10.0f, 15.0f}, 90.0f);
+  arc.FGroupID = 3;
+  arc.SetSelected(true);
+  const auto p = s.paint();
+  const auto circles = p.named("ellipse");
+  ASSERT_EQ(circles.size(), 3u);
+  EXPECT_TRUE(isSquareAround(circles[0].rect, {100.0f, 100.0f}));
+  EXPECT_TRUE(isSquareAround(circles[1].rect, {150.0f, 100.0f}));
+  EXPECT_TRUE(isSquareAround(circles[2].rect, {100.0f, 150.0f}));
+  EXPECT_EQ(circles[0].stroke.dash, TStrokeDash::Dot);
+  int radii = 0;
+  for (const Call& c : p.named("line", s.state.FHandleColor))
+    if (c.opacity == 0.8f && c.b == TPointF(100.0f, 100.0f)) ++radii;
+  EXPECT_EQ(radii, 2);
+}
+
+TEST(Renderers, DotCentreDiscGrowsWithTheZoom)
+{
+  struct Case {
+    float scale;
+    float radius;
+  };
+  for (const Case c : {Case{10.0f, 3.0f}, Case{100.0f, 4.0f}, Case{1.0f, 2.0f}}) {
+    SCOPED_TRACE(c.scale);
+    Scene s;
+    s.state.FScale = {c.scale, c.scale};
+    TSK_Path& dot = s.add(2);
+    dot.drawDotPath({1.0f, 1.0f}, 0.45f);
+    const auto discs = s.paint().named("fillEllipse");
+    ASSERT_EQ(discs.size(), 1u);
+    EXPECT_NEAR(discs[0].rect.width(), 2.0f * c.radius, 1e-5);
+    EXPECT_FLOAT_EQ(discs[0].opacity, 0.6f);
+    EXPECT_NEAR(discs[0].rect.center().x, 1.0f * c.scale, 1e-4);
+  }
+}
+
+TEST(Renderers, SimulatedHoleRimByZoom)
+{
+  struct Case {
+    float scale;
+    float rim;
+  };
+  for (const Case c : {Case{10.0f, 1.0f}, Case{1.0f, 0.3f}, Case{5.0f, 0.75f}}) {
+    SCOPED_TRACE(c.scale);
+    Scene s;
+    s.state.FOptions.ShowStitchPattern = true;
+    s.state.FScale = {c.scale, c.scale};
+    TSK_Path& h = s.hole({1.0f, 1.0f});
+    h.FWidth = 1.0f;
+    const auto p = s.paint();
+    const auto fills = p.named("fillPath");
+    ASSERT_EQ(fills.size(), 1u);
+    EXPECT_FLOAT_EQ(fills[0].opacity, 0.45f);
+    EXPECT_EQ(fills[0].fill, 0xFF000000u);
+    const auto outlines = p.named("path");
+    ASSERT_EQ(outlines.size(), 1u);
+    EXPECT_FLOAT_EQ(outlines[0].stroke.thickness, c.rim);
+    EXPECT_EQ(outlines[0].stroke.color, 0xFFFFFFFFu);
+    EXPECT_FLOAT_EQ(outlines[0].opacity, 0.12f);
+    EXPECT_FLOAT_EQ(p.named("fillEllipse")[0].opacity, 0.1f);
+  }
+}
+
+TEST(Renderers, HorizontalLabelCentredOnItsPoint)
+{
+  Scene s;
+  RecordingPainter p(400.0f, 300.0f);
+  s.scene.DrawTextLabel(p, {100.0f, 50.0f}, "12345", 15, true, 1.0f, false); // 40 pixels wide
+  const auto texts = p.named("text");
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0].rect, TRectF(80.0f, 50.0f, 120.0f, 68.0f));
+  EXPECT_FLOAT_EQ(p.fontSize, 15.0f);
+}
+
+TEST(Renderers, VerticalLabelReadsUpwardsCentredOnItsPoint)
+{
+  Scene s;
+  RecordingPainter p(400.0f, 300.0f);
+  s.scene.DrawTextLabel(p, {0.0f, 200.0f}, "12345", 15, true, 0.3f, true);
+  const auto paths = p.named("path");
+  ASSERT_EQ(paths.size(), 1u);
+  // 40 × 18 turned upright: 18 wide, 40 high, centred on (20, 200).
+  EXPECT_NEAR(paths[0].rect.center().y, 200.0f, 1e-4);
+  EXPECT_NEAR(paths[0].rect.width(), 18.0f, 1e-4);
+  EXPECT_NEAR(paths[0].rect.height(), 40.0f, 1e-4);
+  EXPECT_FLOAT_EQ(paths[0].opacity, 1.0f);
+}
+
+TEST(Renderers, PathDirectionNeedsTwoPoints)
+{
+  Scene s;
+  RecordingPainter p(400.0f, 300.0f);
+  TPathData one;
+  one.MoveTo({5.0f, 5.0f});
+  s.scene.DrawPathDirection(p, one);
+  EXPECT_TRUE(p.calls.empty());
+  TPathData two = one;
+  two.LineTo({25.0f, 5.0f});
+  s.scene.DrawPathDirection(p, two);
+  const auto lines = p.named("line");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].a, TPointF(25.0f, 5.0f));
+  EXPECT_LT(lines[0].b.x, 25.0f); // pointing back along the path
+}
+
+TEST(ShapePass, HolesAreDrawnAfterLinesWhateverTheDocumentOrder)
+{
+  Scene s;
+  s.hole({5.0f, 5.0f});
+  s.line({0.0f, 5.0f}, {10.0f, 5.0f});
+  const auto p = s.paint();
+  int lineAt = -1, holeAt = -1;
+  for (int i = 0; i < int(p.calls.size()); ++i) {
+    if (p.calls[size_t(i)].op == "line" && lineAt < 0) lineAt = i;
+    if (p.calls[size_t(i)].op == "path" && holeAt < 0) holeAt = i;
+  }
+  ASSERT_GE(lineAt, 0);
+  ASSERT_GE(holeAt, 0);
+  EXPECT_LT(lineAt, holeAt);
+}
+
+TEST(ShapePass, ShapesOutsideTheViewAreSkippedOnScreenOnly)
+{
+  Scene s;
+  s.line({500.0f, 500.0f}, {510.0f, 510.0f});
+  EXPECT_TRUE(s.paint().named("line", 0xFFFF0000).empty());
+  s.state.FIsPrinting = true;
+  s.scene.switches().chkPrintInColor = true;
+  const auto printed = s.paint();
+  ASSERT_EQ(printed.named("line", 0xFFFF0000).size(), 1u);
+  EXPECT_EQ(printed.calls.front().fill, 0xFFFFFFFFu); // paper is white
+}
+
+TEST(ShapePass, PrintSelectedShapesOnly)
+{
+  Scene s;
+  s.line({0.0f, 0.0f}, {5.0f, 5.0f}).SetSelected(true);
+  s.line({0.0f, 1.0f}, {5.0f, 6.0f});
+  s.state.FIsPrinting = true;
+  s.scene.switches().chkPrintSelectedShapesOnly = true;
+  EXPECT_EQ(s.paint().named("line").size(), 1u); // no scale bar on paper
+}
+
+TEST(ShapePass, PaintingChangesNoDocumentState)
+{
+  Scene s;
+  s.line({0.0f, 0.0f}, {10.0f, 5.0f}).SetSelected(true);
+  TSK_Path& unnumbered = s.line({1.0f, 1.0f}, {2.0f, 9.0f});
+  unnumbered.updateId(-1);
+  TSK_Path& bez = s.add(3);
+  bez.drawBezierPath({0.0f, 0.0f}, {5.0f, -5.0f}, {10.0f, 5.0f}, {15.0f, 0.0f});
+  bez.FShowBezierOffsetSupport = true;
+  s.hole({3.0f, 3.0f});
+  TSK_Path& ellipse = s.add(4);
+  ellipse.drawEllipsePath({20.0f, 20.0f}, 10.0f, 6.0f);
+  ellipse.SetSelected(true);
+  std::vector<std::string> before;
+  for (TSK_Path* shape : s.list) before.push_back(shape->toJson().dump());
+  const int32_t lastId = s.list.FLastID;
+  s.paint();
+  s.state.FShowPathDirec = true;
+  s.paint();
+  std::vector<std::string> after;
+  for (TSK_Path* shape : s.list) after.push_back(shape->toJson().dump());
+  EXPECT_EQ(before, after);
+  EXPECT_EQ(unnumbered.ID(), -1);
+  EXPECT_EQ(s.list.FLastID, lastId);
+}
+
+TEST(ShapePass, AFailingShapeIsLoggedAndTheNextOnesAreDrawn)
+{
+  Scene s;
+  TSK_Path& bad = s.line({0.0f, 0.0f}, {5.0f, 5.0f}, 55);
+  bad.FColor = 0xFF123456;
+  s.line({0.0f, 1.0f}, {5.0f, 6.0f});
+  RecordingPainter p(400.0f, 300.0f);
+  p.failOnColour = 0xFF123456;
+  s.scene.paint(p);
+  EXPECT_EQ(p.named("line", 0xFFFF0000).size(), 1u);
+  const std::string logText = readAll(s.logFile);
+  EXPECT_NE(logText.find("std::runtime_error: boom [shape ID=" + std::to_string(bad.ID()) + " type=LINE]\r\n"),
+            std::string::npos);
+  EXPECT_FALSE(p.named("text").empty()); // the scale bar after the shapes was still drawn
+}
+
+TEST(Overlays, ScaleBarInTheTopRightCorner)
+{
+  Scene s;
+  const auto p = s.paint(1000.0f, 600.0f);
+  const auto texts = p.named("text");
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0].text, "10 mm");
+  EXPECT_EQ(texts[0].rect, TRectF(890.0f, 10.0f, 990.0f, 25.0f));
+  const auto bar = p.named("line").back();
+  EXPECT_EQ(bar.a, TPointF(890.0f, 10.0f));
+  EXPECT_EQ(bar.b, TPointF(990.0f, 10.0f));
+  EXPECT_EQ(bar.stroke.color, s.palette[38].GetColor());
+  s.state.FIsPrinting = true;
+  EXPECT_TRUE(s.paint(1000.0f, 600.0f).named("text").empty());
+}
+
+TEST(Overlays, RulerLabelsWholeMillimetresFromTheOrigin)
+{
+  Scene s;
+  RecordingPainter ruler(400.0f, 22.0f);
+  s.scene.paintRuler(ruler, true);
+  std::vector<std::string> labels;
+  for (const Call& c : ruler.named("text")) labels.push_back(c.text);
+  // Every whole large interval is labelled; others only when 5 pixels clear of the previous label.
+  for (const char* whole : {"-10", "0", "10", "20", "30"})
+    EXPECT_NE(std::find(labels.begin(), labels.end(), whole), labels.end()) << whole;
+  for (const std::string& l : labels) EXPECT_EQ(l.find('.'), std::string::npos) << l;
+  for (const Call& c : ruler.named("text")) {
+    if (c.text == "0") {
+      EXPECT_NEAR(c.rect.center().x, 0.0f, 1e-4);
+    }
+  }
+  EXPECT_FLOAT_EQ(s.state.FGridTick, 1.0f);
+  // With a picked point the labels count from it.
+  s.state.Clicked_Points = {{12.0f, 0.0f}};
+  RecordingPainter picked(400.0f, 22.0f);
+  s.scene.paintRuler(picked, true);
+  for (const Call& c : picked.named("text")) {
+    if (c.text == "0") {
+      EXPECT_NEAR(c.rect.center().x, 120.0f, 1e-3);
+    }
+  }
+}
+
+TEST(Overlays, GridLinesSolidOnWholeLargeIntervals)
+{
+  Scene s;
+  s.state.FShowGrid = true;
+  RecordingPainter p(250.0f, 50.0f);
+  s.scene.paint(p);
+  int solidThick = 0;
+  for (const Call& c : p.named("line", 0xFFFFFFFF)) {
+    if (c.a.x != c.b.x || c.opacity != 0.4f) continue; // vertical grid lines only
+    if (c.stroke.thickness == 1.0f && c.stroke.dash == TStrokeDash::Solid) {
+      ++solidThick;
+      EXPECT_EQ(std::fmod(c.a.x, 100.0f), 0.0f) << c.a.x;
+    }
+  }
+  EXPECT_EQ(solidThick, 4); // x = −100 (one interval before the view), 0, 100 and 200 pixels
+}

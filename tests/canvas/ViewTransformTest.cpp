@@ -1,0 +1,151 @@
+// The view transform: model ↔ canvas conversion with 0.001 mm rounding (halves to even), the
+// snap hand-over and Ctrl, the visible rectangle, "View All" with its 5 mm margin and 0.1 steps,
+// zoom about a point with its 0.5 … 200 clamp, and the distance tests in pixels.
+#include "canvas/ShapeBounds.h"
+#include "canvas/ViewTransform.h"
+#include "geometry/SKPath.h"
+#include "geometry/ShapeList.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+using namespace skivora;
+
+namespace {
+
+struct Document {
+  TShapeList list;
+  std::vector<std::unique_ptr<TSK_Path>> owned;
+
+  TSK_Path& add()
+  {
+    owned.push_back(std::make_unique<TSK_Path>(0, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, list.getNextID()));
+    list.append(owned.back().get());
+    return *owned.back();
+  }
+};
+
+} // namespace
+
+TEST(ViewTransform, StartsAtTenPixelsPerMillimetreWithTheOriginTopLeft)
+{
+  const ViewTransform v;
+  EXPECT_EQ(v.scale, TPointF(10.0f, 10.0f));
+  EXPECT_EQ(v.offset, TPointF(0.0f, 0.0f));
+  EXPECT_EQ(v.worldToScreen({1.5f, -2.0f}), TPointF(15.0f, -20.0f));
+}
+
+TEST(ViewTransform, ScreenToWorldRoundsToThousandthsHalfToEven)
+{
+  const ViewTransform v;
+  // 123.4567 px at 10 px/mm is 12.34567 mm.
+  EXPECT_FLOAT_EQ(v.screenToWorld({123.4567f, 0.0f}).x, 12.346f);
+  // Exactly 1.0625 mm: the half goes to the even neighbour 1.062.
+  EXPECT_FLOAT_EQ(v.screenToWorld({10.625f, 0.0f}).x, 1.062f);
+  EXPECT_FLOAT_EQ(v.screenToWorld({10.635f, 0.0f}).x, 1.064f); // 1.0635 is not exactly a half in float
+  ViewTransform moved{{4.0f, 4.0f}, {100.0f, -20.0f}};
+  EXPECT_EQ(moved.screenToWorld({100.0f, -20.0f}), TPointF(0.0f, 0.0f));
+  EXPECT_EQ(moved.screenToWorld({0.0f, 0.0f}), TPointF(-25.0f, 5.0f));
+}
+
+TEST(ViewTransform, RoundingLeavesValuesItCannotRoundAlone)
+{
+  EXPECT_EQ(roundToThousandth(1e30f), 1e30f);
+  EXPECT_TRUE(std::isnan(roundToThousandth(std::nanf(""))));
+}
+
+TEST(ViewTransform, SnappedPointIsReturnedUnroundedUnlessCtrlIsHeld)
+{
+  const ViewTransform v;
+  int searches = 0;
+  const SnapSearch snap = [&](const TPointF&) -> std::optional<TPointF> {
+    ++searches;
+    return TPointF{3.14159f, 2.71828f};
+  };
+  EXPECT_EQ(v.screenToWorld({40.0f, 40.0f}, snap, false), TPointF(3.14159f, 2.71828f));
+  EXPECT_EQ(v.screenToWorld({40.0f, 40.0f}, snap, true), TPointF(4.0f, 4.0f));
+  EXPECT_EQ(searches, 2); // the search runs even when Ctrl discards its result
+  const SnapSearch none = [](const TPointF&) -> std::optional<TPointF> { return std::nullopt; };
+  EXPECT_EQ(v.screenToWorld({12.3456f, 0.0f}, none, false), TPointF(1.235f, 0.0f));
+}
+
+TEST(ViewTransform, VisibleRectangleAndScreenRectangles)
+{
+  const ViewTransform v{{4.0f, 4.0f}, {40.0f, 80.0f}};
+  const TRectF r = v.visibleModelRect(800.0f, 600.0f);
+  EXPECT_EQ(r, TRectF(-10.0f, -20.0f, 190.0f, 130.0f));
+  // Not normalised: the corners stay as given.
+  EXPECT_EQ(v.shapeScreenRect({10.0f, 10.0f}, {0.0f, 0.0f}), TRectF(80.0f, 120.0f, 40.0f, 80.0f));
+}
+
+TEST(ViewAll, EmptyDocumentGivesTheInitialView)
+{
+  Document doc;
+  const ViewTransform v = viewAll(doc.list, 800.0f, 600.0f);
+  EXPECT_EQ(v.scale, TPointF(10.0f, 10.0f));
+  EXPECT_EQ(v.offset, TPointF(0.0f, 0.0f));
+}
+
+TEST(ViewAll, LineOfOneHundredByFiftyOnEightHundredBySixHundred)
+{
+  Document doc;
+  doc.add().drawLinePath({0.0f, 0.0f}, {100.0f, 50.0f});
+  const ViewTransform v = viewAll(doc.list, 800.0f, 600.0f);
+  // w = 110, h = 60: min(7.27…, 10) moves up to the next tenth.
+  EXPECT_FLOAT_EQ(v.scale.x, 7.3f);
+  EXPECT_FLOAT_EQ(v.scale.y, 7.3f);
+  // −(−5 mm) × 7.3 is exactly 36.5 in single precision: to the even 36, then 5 pixels up and left.
+  EXPECT_EQ(v.offset, TPointF(31.0f, 31.0f));
+  // The whole line is on the canvas.
+  EXPECT_GT(v.worldToScreen({0.0f, 0.0f}).x, 0.0f);
+  EXPECT_LT(v.worldToScreen({100.0f, 50.0f}).x, 800.0f);
+}
+
+TEST(ViewAll, SingleDotFitsATenMillimetreSquare)
+{
+  Document doc;
+  doc.add().drawDotPath({20.0f, 30.0f}, 0.45f);
+  const ViewTransform v = viewAll(doc.list, 800.0f, 600.0f);
+  // 0.9 mm + 10 mm of margin: 600 / 10.9 = 55.04…, next tenth 55.1.
+  EXPECT_FLOAT_EQ(v.scale.x, 55.1f);
+}
+
+TEST(ViewAll, DoesNotClampToTheZoomLimits)
+{
+  const ViewTransform tiny = ViewTransform::fitting(TRectF(0.0f, 0.0f, 100000.0f, 100000.0f), 800.0f, 600.0f);
+  EXPECT_LT(tiny.scale.x, kMinViewScale);
+  EXPECT_GT(tiny.scale.x, 0.0f);
+}
+
+TEST(ViewTransform, ZoomKeepsThePointUnderTheAnchorAndClamps)
+{
+  struct Case {
+    float requested;
+    float expected;
+  };
+  for (const Case c : {Case{20.0f, 20.0f}, Case{0.1f, 0.5f}, Case{500.0f, 200.0f}, Case{0.5f, 0.5f}}) {
+    SCOPED_TRACE(c.requested);
+    ViewTransform v{{10.0f, 10.0f}, {13.0f, 7.0f}};
+    const TPointF anchor{400.0f, 300.0f};
+    const TPointF before = v.screenToWorld(anchor);
+    v.zoomAbout(anchor, c.requested);
+    EXPECT_EQ(v.scale, TPointF(c.expected, c.expected));
+    EXPECT_NEAR(v.worldToScreen(before).x, anchor.x, 1e-3);
+    EXPECT_NEAR(v.worldToScreen(before).y, anchor.y, 1e-3);
+  }
+}
+
+TEST(ViewTransform, DistanceTestsIncludeTheLimit)
+{
+  EXPECT_FLOAT_EQ(DistanceWithin({0.0f, 0.0f}, {3.0f, 4.0f}, 5.0f), 5.0f);
+  EXPECT_FLOAT_EQ(DistanceWithin({0.0f, 0.0f}, {3.0f, 4.0f}, 4.99f), -1.0f);
+  const ViewTransform v;
+  EXPECT_TRUE(IsWithinScreenRadius(v, {1.0f, 1.0f}, 5.0f, 13.0f, 14.0f));
+  EXPECT_FALSE(IsWithinScreenRadius(v, {1.0f, 1.0f}, 4.9f, 13.0f, 14.0f));
+}
+
+TEST(ShapeBounds, EmptyListIsTheEmptyRectangleAtTheOrigin)
+{
+  EXPECT_EQ(GetBoundsOfShapes({}), TRectF(0.0f, 0.0f, 0.0f, 0.0f));
+}

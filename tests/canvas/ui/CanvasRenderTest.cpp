@@ -1,0 +1,252 @@
+// The canvas rendered into images: a red line shows red where it was drawn, stitching holes are
+// painted over the lines whatever the document order, the grid's strong lines fall on whole
+// centimetres, the background switch, text shapes laid out with the real font engine, the grid
+// picture and its settle timer, and the canvas with its rulers showing a demo document at the
+// "View All" scale (saved as a PNG when SKIVORA_CANVAS_PNG names a file).
+#include "canvas/CanvasScene.h"
+#include "canvas/ShapeBounds.h"
+#include "canvas/ui/CanvasView.h"
+#include "canvas/ui/CanvasWidget.h"
+#include "canvas/ui/QtCanvasPainter.h"
+#include "geometry/SKPath.h"
+#include "geometry/ShapeList.h"
+#include "geometry/TextPath.h"
+#include "platform/ui/QtTextOutlineProvider.h"
+#include "shell/EditorState.h"
+#include "support/TestEnvironment.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPixmap>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+using namespace skivora;
+using skivora::ui::CanvasView;
+using skivora::ui::CanvasWidget;
+
+namespace {
+
+struct Canvas {
+  EditorState state;
+  TShapeList list;
+  LinePalette palette;
+  PaintErrorLog log{test::makeScratchFolder("render") / kPaintErrorLogName};
+  CanvasScene scene{state, list, palette, log};
+  CanvasWidget widget{scene};
+  std::vector<std::unique_ptr<TSK_Path>> owned;
+  QtTextOutlineProvider fonts;
+
+  Canvas() { state.FShowGrid = false; }
+
+  TSK_Path& add(int32_t paletteIndex, float thickness = 1.5f)
+  {
+    const TDrawPallet& e = palette[paletteIndex];
+    owned.push_back(std::make_unique<TSK_Path>(paletteIndex, e.GetColor(), thickness, e.FDash, list.getNextID()));
+    list.append(owned.back().get());
+    return *owned.back();
+  }
+  TSK_Path& line(TPointF a, TPointF b, int32_t paletteIndex = 10, float thickness = 1.5f)
+  {
+    TSK_Path& s = add(paletteIndex, thickness);
+    s.drawLinePath(a, b);
+    return s;
+  }
+  TSK_Path& hole(TPointF c, float diameter = 1.2f)
+  {
+    TSK_Path& s = add(LinePalette::kStitchHoleEntry, 1.0f);
+    s.drawDotPath(c, diameter / 2.0f);
+    s.FShapeType = ShapeKind::StitchHole;
+    return s;
+  }
+  QImage render(int w = 400, int h = 300) { return widget.renderToImage(w, h); }
+};
+
+QColor at(const QImage& image, int x, int y)
+{
+  return image.pixelColor(x, y);
+}
+
+bool isRed(const QColor& c)
+{
+  return c.red() > 200 && c.green() < 60 && c.blue() < 60;
+}
+
+int brightness(const QColor& c)
+{
+  return c.red() + c.green() + c.blue();
+}
+
+} // namespace
+
+TEST(CanvasRender, RedLineShowsRedWhereItWasDrawn)
+{
+  Canvas c;
+  c.line({2.0f, 5.0f}, {30.0f, 5.0f}, 10, 3.0f); // entry #11 is red on both backgrounds
+  const QImage image = c.render();
+  for (int x : {30, 150, 290}) {
+    SCOPED_TRACE(x);
+    EXPECT_TRUE(isRed(at(image, x, 50)));
+    EXPECT_EQ(brightness(at(image, x, 60)), 0); // black background beside it
+  }
+  EXPECT_EQ(brightness(at(image, 10, 50)), 0);  // before its start
+  EXPECT_EQ(brightness(at(image, 310, 50)), 0); // after its end
+}
+
+TEST(CanvasRender, HolesArePaintedAfterLinesWhateverTheDocumentOrder)
+{
+  for (bool holeFirst : {true, false}) {
+    SCOPED_TRACE(holeFirst);
+    Canvas c;
+    if (holeFirst) c.hole({10.0f, 10.0f});
+    c.line({0.0f, 10.0f}, {20.0f, 10.0f}, 10, 3.0f);
+    if (!holeFirst) c.hole({10.0f, 10.0f});
+    const QImage image = c.render();
+    // The hole's centre disc (white at 0.6) lies over the red line: pink, not red.
+    const QColor centre = at(image, 100, 100);
+    EXPECT_GT(centre.red(), 240);
+    EXPECT_GT(centre.green(), 110);
+    EXPECT_TRUE(isRed(at(image, 150, 100))); // the line away from the hole
+  }
+}
+
+TEST(CanvasRender, WhiteBackgroundAndItsColours)
+{
+  Canvas c;
+  c.state.FIsBlackBackgroundMode = false;
+  c.palette.setBlackBackgroundMode(false);
+  c.line({2.0f, 5.0f}, {30.0f, 5.0f}, 0, 3.0f);
+  const QImage image = c.render();
+  EXPECT_EQ(at(image, 150, 150), QColor::fromRgba(c.state.FOptions.WhiteBGColor));
+  const QColor ink = at(image, 150, 50);
+  EXPECT_LT(ink.red(), 60); // entry #01 is dark blue on white
+  EXPECT_GT(ink.blue(), 100);
+}
+
+TEST(CanvasRender, GridLinesOnWholeCentimetresAtTenPixelsPerMillimetre)
+{
+  Canvas c;
+  c.state.FShowGrid = true;
+  c.scene.setGridLayer({}); // straight onto the image
+  const QImage image = c.render();
+  // A strong line at x = 100 pixels (10 mm); nothing between the 1 mm lines.
+  EXPECT_GT(brightness(at(image, 100, 33)), 150);
+  EXPECT_EQ(brightness(at(image, 105, 33)), 0);
+}
+
+TEST(CanvasRender, TextShapeWithTheFontEngine)
+{
+  Canvas c;
+  TSK_Path& text = c.add(1);
+  drawTextPath(text, c.fonts, "Skivora", {2.0f, 10.0f}, 8.0f, 0.0f, "Meiryo UI", 0.0f, 1.0f);
+  ASSERT_FALSE(text.Data().IsEmpty());
+  const TRectF box = text.getMinMaxRect();
+  EXPECT_GT(box.width(), 20.0f);
+  EXPECT_LT(box.height(), 10.0f);
+  const QImage image = c.render();
+  int lit = 0;
+  for (int y = int(box.Top * 10); y < int(box.Bottom * 10); ++y)
+    for (int x = int(box.Left * 10); x < int(box.Right * 10); ++x)
+      if (at(image, x, y).green() > 128) ++lit;
+  EXPECT_GT(lit, 500); // filled green glyphs
+}
+
+TEST(TextOutlines, UnknownFamiliesFallBackToDejaVuSans)
+{
+  QtTextOutlineProvider fonts;
+  EXPECT_EQ(fonts.resolvedFamily("Meiryo UI"), "DejaVu Sans");
+  EXPECT_EQ(fonts.resolvedFamily(""), "DejaVu Sans");
+  EXPECT_EQ(fonts.resolvedFamily("DejaVu Serif"), "DejaVu Serif");
+}
+
+TEST(TextOutlines, OutlinesAtTheFontSizeFromTheLayoutBoxTopLeft)
+{
+  QtTextOutlineProvider fonts;
+  const TTextExtent ten = fonts.measureText("Arial", 10.0f, "Hello");
+  const TTextExtent twenty = fonts.measureText("Arial", 20.0f, "Hello");
+  EXPECT_NEAR(twenty.width, 2.0f * ten.width, 1e-3);
+  EXPECT_NEAR(twenty.height, 2.0f * ten.height, 1e-3);
+  EXPECT_GT(ten.width, 10.0f);
+  EXPECT_GT(fonts.measureText("Arial", 10.0f, "").height, 0.0f);
+  EXPECT_EQ(fonts.measureText("Arial", 10.0f, "").width, 0.0f);
+  const TPathData a = fonts.textOutline("Arial", 10.0f, "A");
+  ASSERT_FALSE(a.IsEmpty());
+  const TRectF box = a.GetBounds();
+  const TTextExtent size = fonts.measureText("Arial", 10.0f, "A");
+  EXPECT_GE(box.Left, -0.5f);
+  EXPECT_GE(box.Top, 0.0f);
+  EXPECT_LE(box.Right, size.width + 0.5f);
+  EXPECT_LE(box.Bottom, size.height);
+  EXPECT_EQ(a.points().back().Kind, TPathPointKind::Close);
+  // Sizes that cannot be laid out give nothing rather than NaN.
+  EXPECT_TRUE(fonts.textOutline("Arial", 0.0f, "A").IsEmpty());
+  EXPECT_EQ(fonts.measureText("Arial", -1.0f, "A").width, 0.0f);
+}
+
+TEST(GridPicture, FollowsTheViewThenSettles)
+{
+  Canvas c;
+  c.state.FShowGrid = true;
+  c.widget.resize(300, 200);
+  (void)c.widget.grab();
+  EXPECT_FALSE(c.widget.gridSettlePending());
+  c.state.FOffset = {37.0f, 12.0f}; // a pan
+  const QImage moved = c.widget.grab().toImage();
+  EXPECT_TRUE(c.widget.gridSettlePending());
+  // The picture moved with the view: the strong line of x = 0 mm is now at 37 pixels.
+  EXPECT_GT(brightness(moved.pixelColor(37, 100)), 150);
+  QElapsedTimer waited;
+  waited.start();
+  while (c.widget.gridSettlePending() && waited.elapsed() < 2000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_FALSE(c.widget.gridSettlePending());
+  const QImage settled = c.widget.grab().toImage();
+  EXPECT_GT(brightness(settled.pixelColor(37, 100)), 150);
+  EXPECT_FALSE(c.widget.gridSettlePending());
+}
+
+TEST(CanvasView, DemoDocumentAtTheViewAllScale)
+{
+  Canvas c;
+  c.state.FShowGrid = true;
+  // Lines, arcs, circles, Béziers, dots, a text and a row of stitching holes.
+  c.line({0.0f, 0.0f}, {120.0f, 0.0f}, 2);
+  c.line({120.0f, 0.0f}, {120.0f, 70.0f}, 2);
+  c.line({0.0f, 70.0f}, {120.0f, 70.0f}, 3);
+  c.line({0.0f, 0.0f}, {0.0f, 70.0f}, 10);
+  c.add(0).drawArcPath({60.0f, 70.0f}, {20.0f, 20.0f}, {80.0f, 70.0f}, {40.0f, 70.0f}, -180.0f);
+  c.add(1).drawEllipsePath({25.0f, 25.0f}, 24.0f, 24.0f);
+  c.add(4).drawEllipsePath({95.0f, 25.0f}, 30.0f, 16.0f);
+  c.add(7).drawBezierPath({10.0f, 55.0f}, {30.0f, 35.0f}, {50.0f, 75.0f}, {70.0f, 50.0f});
+  c.add(13).drawBezierPath({75.0f, 55.0f}, {85.0f, 40.0f}, {100.0f, 65.0f}, {115.0f, 45.0f});
+  for (int i = 0; i < 5; ++i) c.add(2).drawDotPath({50.0f + 4.0f * float(i), 12.0f}, 0.45f);
+  for (int i = 0; i < 25; ++i) c.hole({5.0f + 4.5f * float(i), 4.0f});
+  TSK_Path& text = c.add(0);
+  drawTextPath(text, c.fonts, "Skivora", {45.0f, 30.0f}, 7.0f, 0.0f, "Meiryo UI", 0.0f, 1.0f);
+  TSK_Path& curved = c.add(8);
+  drawTextPath(curved, c.fonts, "leather", {5.0f, 25.0f}, 4.0f, 20.0f, "Meiryo UI", 20.0f, 1.0f);
+
+  CanvasView view(c.scene);
+  view.resize(1000, 700);
+  view.show();
+  QApplication::processEvents();
+  const QSize canvasSize = view.canvas()->size();
+  const ViewTransform fit = viewAll(c.list, float(canvasSize.width()), float(canvasSize.height()));
+  c.state.FScale = fit.scale;
+  c.state.FOffset = fit.offset;
+  view.RefreshCanvas();
+  const QImage shot = view.grab().toImage();
+  if (const char* file = std::getenv("SKIVORA_CANVAS_PNG")) shot.save(QString::fromLocal8Bit(file));
+
+  // 130 × 80 mm on 978 × 678 pixels: 7.5… pixels per millimetre, the next tenth up.
+  EXPECT_FLOAT_EQ(c.state.FScale.x, 7.6f);
+  // The red left edge at x = 0 mm, seen through the ruler's offset.
+  const int ruler = ui::RulerWidget::kThickness;
+  const TPointF edge = fit.worldToScreen({0.0f, 35.0f});
+  EXPECT_TRUE(isRed(shot.pixelColor(int(edge.x) + ruler, int(edge.y) + ruler)));
+  // Both rulers were painted in their own background.
+  EXPECT_EQ(shot.pixelColor(300, 1), QColor(0x30, 0x30, 0x30));
+  EXPECT_EQ(shot.pixelColor(1, 300), QColor(0x30, 0x30, 0x30));
+}
