@@ -25,6 +25,12 @@ namespace skivora {
 
 class TMultiLang;
 
+// A document copy that owns its shapes (undo snapshots): freeing it frees them too.
+struct ShapeListWithShapesDeleter {
+  void operator()(TShapeList* list) const;
+};
+using OwnedShapeList = std::unique_ptr<TShapeList, ShapeListWithShapesDeleter>;
+
 // The local time as the document stores it: days since 1899-12-30.
 double currentDocumentTime();
 
@@ -42,6 +48,8 @@ public:
   std::string FFilename;  // empty: untitled
   std::string FRandomStr; // 0 .. 9999, names this run's auto-save file
   std::vector<TPointF> Clicked_Points;
+  // Crossings among the document's shapes; the records refer to the document's shapes.
+  TIntersections FIntersections;
 
   // --- Settings, language, folders and services ---
   TSK_Options FOptions;
@@ -129,6 +137,16 @@ public:
   int FLintHoveredIndex = -1;
 
   // --- Editing commands ---
+  // Undo and redo: full copies of the document, oldest first, each with the intersections of its
+  // time at the same index (records name their shapes by id only). The last undo entry equals
+  // the live document after every edit.
+  std::vector<OwnedShapeList> FUndoList;
+  std::vector<OwnedShapeList> FRedoList;
+  std::vector<TIntersectionList> FUndoIntersectionList;
+  std::vector<TIntersectionList> FRedoIntersectionList;
+  // Open undo steps (nested commands) and whether the document changed inside them.
+  int FUndoStepDepth = 0;
+  bool FUndoStepChanged = false;
   int FRequireSnapshotRotate = 0;
   int FRequireSnapshotScale = 0;
   std::vector<std::unique_ptr<TSK_Path>> FCopyBuffer;
