@@ -115,6 +115,9 @@ public:
   void UpdateSelectionBounds();
   // Esc during an end drag: the handles are dropped and the shapes stay.
   void CancelEdgeDragging();
+  // Every shape of the document was replaced (undo, redo, a new document): the grabbed ends
+  // and handles refer to shapes that are gone.
+  void forgetShapeReferences();
 
   // A release less than one pixel from the press is a click.
   static bool IsAtPressPoint(TPointF firstMousePos, float x, float y);

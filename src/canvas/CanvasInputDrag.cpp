@@ -218,6 +218,14 @@ void CanvasInput::CancelEdgeDragging()
   m_input.FDraggingEdges.clear();
 }
 
+void CanvasInput::forgetShapeReferences()
+{
+  CancelEdgeDragging();
+  m_input.FBezierEditInfo = TBezierEditingInfo{};
+  m_state.FIsShapeDragging = false;
+  m_input.dragRemovedIntersections = false;
+}
+
 BezierHandlePreview CanvasInput::DrawBezierEditPreview(TSK_Path& shape) const
 {
   const EditorState& s = m_state;
