@@ -9,6 +9,7 @@
 // before all of its parts exist; a tool whose actions are missing simply creates nothing.
 #include "canvas/InputEvents.h"
 #include "canvas/ToolButtons.h"
+#include "geometry/SKPath.h"
 #include "platform/PointF.h"
 
 #include <cstdint>
@@ -17,7 +18,6 @@
 #include <string>
 #include <vector>
 
-class TSK_Path;
 
 namespace skivora {
 
