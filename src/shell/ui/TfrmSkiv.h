@@ -32,6 +32,10 @@ class QToolButton;
 class QVBoxLayout;
 class QHBoxLayout;
 
+namespace skivora {
+class CanvasInput;
+}
+
 namespace skivora::ui {
 
 class TfrmSkiv : public QMainWindow, public LifecycleHost {
@@ -142,6 +146,10 @@ public:
   QWidget* CalloutPanel1 = nullptr;   // the strip that brings back an unpinned side bar
 
   // --- Canvas (TfrmSkiv_canvas.cpp) ---
+  // Canvas input (TfrmSkiv_input.cpp). The canvas, its rulers and the input state machine are
+  // made once the document exists; tool switches by key go through canvasInput().
+  void SetUpCanvas();
+  CanvasInput& canvasInput();
 
   // --- Drawing and editing tools (TfrmSkiv_tools.cpp) ---
 
@@ -204,6 +212,12 @@ private:
   bool m_created = false; // start-up has made the document
   bool m_activated = false;
   bool m_shutDown = false; // shut-down has run
+  struct CanvasParts;
+  struct CanvasPartsDeleter {
+    void operator()(CanvasParts* parts) const;
+  };
+  // Last: it refers to the state and the widgets.
+  std::unique_ptr<CanvasParts, CanvasPartsDeleter> m_canvasParts;
 };
 
 // Starts the program's own executable again with "--instance-id <id>".
