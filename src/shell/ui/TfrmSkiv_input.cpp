@@ -21,6 +21,7 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QInputMethod>
+#include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QStatusBar>
@@ -71,13 +72,17 @@ public:
     return uint32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
   }
 
-  void TakeUndoSnapshot() override { skivora::TakeUndoSnapshot(editContext()); }
-  void FlushPendingSnapshot() override { skivora::FlushPendingSnapshot(editContext()); }
+  void TakeUndoSnapshot() override { m_window.TakeUndoSnapshot(); }
+  void FlushPendingSnapshot() override { skivora::FlushPendingSnapshot(m_window.editContext()); }
   void MarkModified() override { m_state.MarkModified(true); }
 
+  void UpdateCoordinateStatus(TPointF canvasPos) override { m_window.UpdateCoordinateStatus(canvasPos.x, canvasPos.y); }
+  void UpdateSelectionActions() override { m_window.UpdateSelectionActions(); }
+  void ShowShapeInfo(TSK_Path& shape) override { m_window.ShowShapeInfo(shape); }
+  void ShowLineAngleInfo() override { m_window.ShowLineAngleInfo(); }
   void ShowRangeLabel(const std::string& text) override
   {
-    m_window.statusBar()->showMessage(QString::fromStdString(text), 4000);
+    if (m_window.lblRange) m_window.lblRange->setText(QString::fromStdString(text));
   }
   void ShowSelectionMenu(const SelectionMenuRequest& request) override
   {
@@ -130,9 +135,6 @@ public:
 private:
   TfrmSkiv& m_window;
   CanvasScene& m_scene;
-  EditorServices m_services;
-
-  EditContext editContext() { return {m_state, m_services}; }
 
   // Menus of the editing commands are found by name once they exist.
   void popup(const char* menuName, TPointF canvasPos)
@@ -176,6 +178,21 @@ void TfrmSkiv::CanvasPartsDeleter::operator()(CanvasParts* parts) const
 CanvasInput& TfrmSkiv::canvasInput()
 {
   return m_canvasParts->input;
+}
+
+LinePalette* TfrmSkiv::linePalette()
+{
+  return m_canvasParts ? &m_canvasParts->palette : nullptr;
+}
+
+GroupBoundsCache* TfrmSkiv::groupBounds()
+{
+  return m_canvasParts ? &m_canvasParts->host.groupBounds() : nullptr;
+}
+
+void TfrmSkiv::RefreshCanvas(bool rulersOnly)
+{
+  if (m_canvasParts && m_canvasParts->view) m_canvasParts->view->RefreshCanvas(rulersOnly);
 }
 
 void TfrmSkiv::SetUpCanvas()
