@@ -326,7 +326,7 @@ std::string shortcutText(const ActionShortcut& s)
   if (s.ctrl) text += "Ctrl+";
   if (s.alt) text += "Alt+";
   if (s.key >= kKeyF4 && s.key <= kKeyF10)
-    text += "F" + std::to_string(int(s.key - kKeyF4) + 4);
+    text.append(1, 'F').append(std::to_string(int(s.key - kKeyF4) + 4));
   else if (s.key == kKeyDelete)
     text += "Del";
   else

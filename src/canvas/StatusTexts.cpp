@@ -110,7 +110,8 @@ ShapeInfoTexts ShowShapeInfo(const TSK_Path& shape, int selectionCount, const TL
     else
       texts.lblLength = "Length=" + lengthText(settings, shape.calcTotalLength()) + "; ";
   }
-  texts.lblRange += " " + paletteAndColour(shape);
+  texts.lblRange += ' ';
+  texts.lblRange += paletteAndColour(shape);
   return texts;
 }
 

@@ -46,7 +46,7 @@ std::vector<TEdgeDraggingInfo> EditContext::GetEdgeDragInfos(TPointF p) const
 {
   // The end search reads only the document and its intersections; the palette is not consulted.
   const LinePalette palette;
-  const CanvasQueryContext query{document(), state.FIntersections, palette};
+  const CanvasQueryContext query{document(), state.FIntersections, palette, ViewTransform{}, state.FActiveLayer, {}};
   return skivora::GetEdgeDragInfos(query, p);
 }
 

@@ -26,22 +26,36 @@ constexpr double kWholeTurnTolerance = 0.001;
 
 std::string coordinate(TPointF p)
 {
-  return formatFixed(double(p.x), 4) + "," + formatFixed(double(p.y), 4);
+  std::string text = formatFixed(double(p.x), 4);
+  text.push_back(',');
+  text.append(formatFixed(double(p.y), 4));
+  return text;
+}
+
+// A command letter and its points, each point followed by one blank.
+std::string command(char letter, std::initializer_list<TPointF> points)
+{
+  std::string text(1, letter);
+  for (const TPointF& p : points) {
+    text.append(coordinate(p));
+    text.push_back(' ');
+  }
+  return text;
 }
 
 std::string moveText(TPointF p)
 {
-  return "M" + coordinate(p) + " ";
+  return command('M', {p});
 }
 
 std::string lineText(TPointF p)
 {
-  return "L" + coordinate(p) + " ";
+  return command('L', {p});
 }
 
 std::string curveText(TPointF c1, TPointF c2, TPointF end)
 {
-  return "C" + coordinate(c1) + " " + coordinate(c2) + " " + coordinate(end) + " ";
+  return command('C', {c1, c2, end});
 }
 
 std::string curveText(const TSK_Path& bezier)

@@ -313,3 +313,47 @@ TEST(ConvertSelectedArcsToBezier, SmallArcStaysOneShapeLargeArcIsCut)
   expectNear(e.doc().at(3)->FEndPt, large->FStartPt, 1e-4f);
   EXPECT_FALSE(ConvertSelectedArcsToBezier(e.ctx)) << "no arc left";
 }
+
+TEST(BuildPathShapeFromList, EachPieceWithItsOwnMove)
+{
+  TestEditor e;
+  TSK_Path* curve = addShape(e, makeBezier({10, 10}, {11, 12}, {13, 12}, {14, 10}));
+  TSK_Path* circle = addShape(e, makeCircle({20, 20}, 2));
+  TSK_Path* line = addShape(e, makeLine({5, 5}, {6, 5}));
+  auto path = BuildPathShapeFromList(e.ctx, {curve, circle, line}, false);
+  ASSERT_TRUE(path);
+  EXPECT_EQ(path->FShapeType, "OTHER");
+  int moves = 0;
+  int curves = 0;
+  int closes = 0;
+  for (const TPathPoint& p : path->Data().points()) {
+    moves += p.Kind == TPathPointKind::MoveTo;
+    curves += p.Kind == TPathPointKind::CurveTo;
+    closes += p.Kind == TPathPointKind::Close;
+  }
+  EXPECT_EQ(moves, 1 + 4 + 1) << "the curve, four quarters and the line each start with a move";
+  EXPECT_EQ(curves, 3 * 5);
+  EXPECT_EQ(closes, 0);
+
+  auto atOrigin = BuildPathShapeFromList(e.ctx, {curve}, true);
+  const TRectF box = atOrigin->getBoundary(false);
+  EXPECT_FLOAT_EQ(box.Left, 0.0f);
+  EXPECT_FLOAT_EQ(box.Top, 0.0f);
+}
+
+TEST(OpenClosedPaths, OnlyBuiltInPartsAreOpened)
+{
+  TestEditor e;
+  for (const char* guid : {"{11111111-1111-1111-1111-111111111111}", "{22222222-2222-2222-2222-222222222222}"}) {
+    auto part = std::make_unique<TSK_Path>(0, 0xFF000000, 1.0f, TStrokeDash::Solid, 1);
+    part->FGUID = guid;
+    part->Data().setData("M0,0 L10,0 L10,10 Z");
+    e.state.FPartRepository.push_back(std::move(part));
+  }
+  e.state.FSystemRepositoryFiles = {"/parts/{11111111-1111-1111-1111-111111111111}.skcr",
+                                    "{22222222-2222-2222-2222-222222222222}.skcr"};
+  OpenClosedPaths(e.state);
+  EXPECT_EQ(e.state.FPartRepository[0]->Data().points().back().Kind, TPathPointKind::LineTo);
+  // A name that begins with the GUID does not count: it must stand after the first character.
+  EXPECT_EQ(e.state.FPartRepository[1]->Data().points().back().Kind, TPathPointKind::Close);
+}
