@@ -3,8 +3,9 @@
 // at an edited end with its mirrored handle, control-point edits with their intersection upkeep,
 // merging collinear lines, perpendicular offsets, extended-line crossings, DirectionAndAngle and
 // ParseFirstNumber.
-#include "CanvasDrawing.h"
 #include "canvas/EditingQueries.h"
+
+#include "CanvasDrawing.h"
 #include "geometry/GeometryHelpers.h"
 
 #include <gtest/gtest.h>
@@ -312,12 +313,8 @@ TEST(EditingQueries, DirectionAndAngleFromTheYAxis)
     float angle;
   };
   const Case cases[] = {
-      {{1, 0}, {1, 0}, -90.0f},
-      {{0, -1}, {0, -1}, 180.0f},
-      {{0, 1}, {0, 1}, 0.0f},
-      {{0, 0}, {0, 1}, 0.0f},
-      {{-1, 0}, {-1, 0}, 90.0f},
-      {{1, 1}, {0.70710678f, 0.70710678f}, -45.0f},
+      {{1, 0}, {1, 0}, -90.0f}, {{0, -1}, {0, -1}, 180.0f}, {{0, 1}, {0, 1}, 0.0f},
+      {{0, 0}, {0, 1}, 0.0f},   {{-1, 0}, {-1, 0}, 90.0f},  {{1, 1}, {0.70710678f, 0.70710678f}, -45.0f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "to (" << c.to.x << ", " << c.to.y << ")");
@@ -337,9 +334,9 @@ TEST(EditingQueries, DirectionAndAngleFromTheYAxis)
 TEST(EditingQueries, FirstNumberInAText)
 {
   const std::pair<const char*, double> cases[] = {
-      {"ab12.5cd", 12.5},  {"no digits", 0.0}, {"-3e2", -300.0},   {"width: +4mm", 4.0}, {"x.5y", 0.5},
-      {"1.2.3", 1.2},      {"", 0.0},          {"7E-1 and 9", 0.7}, {"v2", 2.0},        {"1e999", 0.0},
-      {"size 210mm", 210}, {"--5", -5.0},
+      {"ab12.5cd", 12.5}, {"no digits", 0.0}, {"-3e2", -300.0},    {"width: +4mm", 4.0},
+      {"x.5y", 0.5},      {"1.2.3", 1.2},     {"", 0.0},           {"7E-1 and 9", 0.7},
+      {"v2", 2.0},        {"1e999", 0.0},     {"size 210mm", 210}, {"--5", -5.0},
   };
   for (const auto& [text, expected] : cases) EXPECT_DOUBLE_EQ(ParseFirstNumber(text), expected) << '"' << text << '"';
 }

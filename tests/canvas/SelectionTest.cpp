@@ -3,8 +3,9 @@
 // group selection and dissolving, the rubber band with its Ctrl, Shift and Alt rules and the
 // stitch view's thread test, holes on shapes, and the group bounds cache that never serves a
 // stale frame.
-#include "CanvasDrawing.h"
 #include "canvas/Selection.h"
+
+#include "CanvasDrawing.h"
 
 #include <gtest/gtest.h>
 
