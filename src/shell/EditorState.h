@@ -50,8 +50,6 @@ public:
   std::string FFilename;  // empty: untitled
   std::string FRandomStr; // 0 .. 9999, names this run's auto-save file
   std::vector<TPointF> Clicked_Points;
-  // Crossings among the document's shapes; the records refer to the document's shapes.
-  TIntersections FIntersections;
 
   // --- Settings, language, folders and services ---
   TSK_Options FOptions;

@@ -162,8 +162,8 @@ CreatedShapes AddCircle(const EditContext& ctx, TPointF P, const ToolClickFlags&
     circle->SetSelected(flags.select);
     made.push_back(std::move(circle));
   } else {
-    made = ArcToBezierSegments(ctx.shapeFactory(), c, c + TPointF(0.0f, ry), c + TPointF(rx, 0.0f), 0.0f,
-                               float(2.0 * std::numbers::pi));
+    made =
+        ArcToBezierSegments(ctx, c, c + TPointF(0.0f, ry), c + TPointF(rx, 0.0f), 0.0f, float(2.0 * std::numbers::pi));
   }
   for (auto& shape : made) {
     if (flags.addToDocument) {

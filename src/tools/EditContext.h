@@ -7,6 +7,7 @@
 #include "platform/AlphaColor.h"
 #include "platform/PointF.h"
 #include "platform/StrokeDash.h"
+#include "shell/DocumentRepairs.h"
 
 #include <cstdint>
 #include <functional>
@@ -21,20 +22,13 @@ namespace skivora {
 
 class EditorState;
 
-// The style new shapes take: the chosen palette entry and its colour, thickness and dash.
-struct ShapePen {
-  int32_t paletteIndex = 0;
-  TAlphaColor color = 0xFFFFFFFF;
-  float thickness = 2.0f;
-  TStrokeDash dash = TStrokeDash::Solid;
-};
-
 // The window's part in editing. Every hook has a default that does nothing, so a command runs
 // without a window (tests, automation) and the window overrides what it shows.
 class EditorServices {
 public:
   virtual ~EditorServices() = default;
 
+  // The chosen palette entry and its colour, thickness and dash.
   virtual ShapePen currentPen() const { return {}; }
 
   // Asks for a new picture of the canvas and its rulers.

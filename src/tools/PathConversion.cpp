@@ -21,8 +21,6 @@ constexpr float kJoinDistance = 0.2f;
 constexpr float kCloseDistance = 0.2f;
 // Width and height within this make an ELLIPSE a circle (mm).
 constexpr float kCircleTolerance = 0.01f;
-// A sweep this close to a whole turn is cut into exactly four pieces (radians).
-constexpr double kWholeTurnTolerance = 0.001;
 
 std::string coordinate(TPointF p)
 {
@@ -184,51 +182,11 @@ std::unique_ptr<TSK_Path> makePathShape(const EditContext& ctx, const std::strin
 
 } // namespace
 
-std::vector<std::unique_ptr<TSK_Path>> ArcToBezierSegments(const ShapeFactory& make, TPointF C, TPointF A, TPointF B,
+std::vector<std::unique_ptr<TSK_Path>> ArcToBezierSegments(const EditContext& ctx, TPointF C, TPointF A, TPointF B,
                                                            float startAngle, float sweep)
 {
-  std::vector<std::unique_ptr<TSK_Path>> segments;
-  if (sweep == 0.0f) return segments;
-  TPointF a = A - C;
-  TPointF b = B - C;
-  if (startAngle != 0.0f) {
-    const float cs = std::cos(startAngle);
-    const float sn = std::sin(startAngle);
-    const TPointF a0 = a;
-    a = a0 * cs + b * sn;
-    b = b * cs - a0 * sn;
-  }
-  if (sweep < 0.0f) {
-    b = -b;
-    sweep = -sweep;
-  }
-  constexpr float kTurn = float(2.0 * std::numbers::pi);
-  constexpr float kQuarter = float(std::numbers::pi / 2.0);
-  if (sweep > kTurn) sweep = kTurn;
-
-  int n = 1;
-  float theta = sweep;
-  if (sweep > kQuarter) {
-    n = std::fabs(double(sweep) - 2.0 * std::numbers::pi) <= kWholeTurnTolerance ? 4 : int(std::ceil(sweep / kQuarter));
-    theta = sweep / float(n);
-  }
-  const float k = float(4.0 / 3.0 * std::tan(double(theta) / 4.0));
-  const float ct = std::cos(theta);
-  const float st = std::sin(theta);
-  TPointF p = C + a;
-  TPointF q = p - b * k;
-  for (int i = 0; i < n; ++i) {
-    const TPointF p0 = p;
-    const TPointF cp1 = p0 + (p0 - q);
-    const TPointF a0 = a;
-    a = a0 * ct + b * st;
-    b = b * ct - a0 * st;
-    p = C + a;
-    q = p - b * k;
-    std::unique_ptr<TSK_Path> segment = make();
-    segment->drawBezierPath(p0, cp1, q, p);
-    segments.push_back(std::move(segment));
-  }
+  auto segments = skivora::ArcToBezierSegments(C, A, B, startAngle, sweep, ctx.services.currentPen());
+  for (auto& segment : segments) segment->updateId(ctx.document().getNextID());
   return segments;
 }
 

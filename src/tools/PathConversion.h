@@ -21,10 +21,9 @@ namespace skivora {
 using ShapeFactory = std::function<std::unique_ptr<TSK_Path>()>;
 
 // The curve C + (A − C)·cos t + (B − C)·sin t from t = startAngle over sweep (radians, signed) as
-// BEZIER shapes made by `make`, in walking order: one piece up to 90°, four for a whole turn,
-// else as many equal pieces of at most 90° as needed. Empty for a sweep of 0. The shapes are
-// not added to the document.
-std::vector<std::unique_ptr<TSK_Path>> ArcToBezierSegments(const ShapeFactory& make, TPointF C, TPointF A, TPointF B,
+// BEZIER shapes with the current pen, each with the document's next id, in walking order (see
+// the document reader's ArcToBezierSegments). Not added to the document.
+std::vector<std::unique_ptr<TSK_Path>> ArcToBezierSegments(const EditContext& ctx, TPointF C, TPointF A, TPointF B,
                                                            float startAngle, float sweep);
 
 // The path text of one shape. LINE, BEZIER, ARC (in cubic pieces of at most 90°) and circles

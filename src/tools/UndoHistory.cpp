@@ -134,21 +134,6 @@ void restoreSnapshot(const EditContext& ctx, const TShapeList& snapshot, const T
 
 } // namespace
 
-void RoundLineEnds(TSK_Path& shape)
-{
-  if (shape.FShapeType != ShapeKind::Line) return;
-  const TPointF start = RoundPointTo4Decimals(shape.FStartPt);
-  const TPointF end = RoundPointTo4Decimals(shape.FEndPt);
-  // Rebuilding resets the shape's caches, so a line whose outline already is its rounded ends
-  // keeps them.
-  const TPathData& outline = shape.Data();
-  const bool current = start == shape.FStartPt && end == shape.FEndPt && outline.Count() == 2 &&
-                       outline.Points(0) == TPathPoint{TPathPointKind::MoveTo, start} &&
-                       outline.Points(1) == TPathPoint{TPathPointKind::LineTo, end};
-  if (!current) shape.drawLinePath(start, end);
-  shape.FCenter = RoundPointTo4Decimals((start + end) / 2.0f);
-}
-
 void TakeUndoSnapshot(const EditContext& ctx)
 {
   if (ctx.state.FUndoStepDepth > 0) {

@@ -5,6 +5,7 @@
 //
 // A command opens an UndoStep for its whole run: nested commands and the snapshot requests of
 // the helpers it calls then merge into one undo step, taken when the outermost step closes.
+#include "shell/DocumentRepairs.h" // RoundLineEnds: every snapshot rounds the LINEs
 #include "tools/EditContext.h"
 
 class TSK_Path;
@@ -25,8 +26,6 @@ void FlushPendingSnapshot(const EditContext& ctx);
 // Free every undo (respectively redo) snapshot with its intersections.
 void ClearUndoHistory(EditorState& state);
 void ClearRedoHistory(EditorState& state);
-// Rounds a LINE's ends and centre to 0.0001 mm and rebuilds its outline; other kinds unchanged.
-void RoundLineEnds(TSK_Path& shape);
 
 bool CanUndo(const EditorState& state);
 bool CanRedo(const EditorState& state);

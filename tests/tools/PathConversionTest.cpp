@@ -187,45 +187,27 @@ TEST(JoinShapesToPath, ResultShapeAndMoveToOrigin)
   EXPECT_EQ(JoinShapesToPath(e.ctx, none, false, true), nullptr);
 }
 
-TEST(ArcToBezierSegments, SegmentCounts)
+TEST(ArcToBezierSegments, WholeEllipseThroughItsSemiAxesWithThePenAndNewIds)
 {
-  const ShapeFactory make = [] { return std::make_unique<TSK_Path>(0, 0xFF000000, 1.0f, TStrokeDash::Solid, 1); };
-  const double pi = std::numbers::pi;
-  const struct {
-    double sweep;
-    size_t count;
-  } cases[] = {{0, 0}, {pi / 2, 1}, {pi / 3, 1}, {pi, 2}, {1.5 * pi, 3}, {2 * pi, 4}, {3 * pi, 4}, {-pi, 2}};
-  for (const auto& c : cases) {
-    const auto segments = ArcToBezierSegments(make, {0, 0}, {10, 0}, {0, 10}, 0, float(c.sweep));
-    EXPECT_EQ(segments.size(), c.count) << "sweep " << c.sweep;
-  }
-}
-
-TEST(ArcToBezierSegments, WholeEllipseThroughItsSemiAxes)
-{
-  const ShapeFactory make = [] { return std::make_unique<TSK_Path>(0, 0xFF000000, 1.0f, TStrokeDash::Solid, 1); };
+  TestEditor e;
   const TPointF c{2, 3};
   const auto segments =
-      ArcToBezierSegments(make, c, c + TPointF(0, 4), c + TPointF(3, 0), 0, float(2 * std::numbers::pi));
+      ArcToBezierSegments(e.ctx, c, c + TPointF(0, 4), c + TPointF(3, 0), 0, float(2 * std::numbers::pi));
   ASSERT_EQ(segments.size(), 4u);
   expectNear(segments[0]->FStartPt, c + TPointF(0, 4), 1e-5f);
   expectNear(segments[0]->FEndPt, c + TPointF(3, 0), 1e-4f);
   expectNear(segments[1]->FEndPt, c + TPointF(0, -4), 1e-4f);
   expectNear(segments[2]->FEndPt, c + TPointF(-3, 0), 1e-4f);
   expectNear(segments[3]->FEndPt, c + TPointF(0, 4), 1e-4f);
-  for (size_t i = 1; i < 4; ++i) EXPECT_EQ(segments[i]->FStartPt, segments[i - 1]->FEndPt);
+  for (size_t i = 1; i < 4; ++i) {
+    EXPECT_EQ(segments[i]->FStartPt, segments[i - 1]->FEndPt);
+    EXPECT_GT(segments[i]->ID(), segments[i - 1]->ID());
+  }
   // Quarter of a circle-like ellipse: the handle length is 0.5523 of the semi-axis.
   expectNear(segments[0]->FBezierCp1, c + TPointF(3 * 0.55228f, 4), 1e-3f);
   EXPECT_EQ(segments[0]->FShapeType, "BEZIER");
-}
-
-TEST(ArcToBezierSegments, NegativeSweepRunsBackwards)
-{
-  const ShapeFactory make = [] { return std::make_unique<TSK_Path>(0, 0xFF000000, 1.0f, TStrokeDash::Solid, 1); };
-  const auto segments = ArcToBezierSegments(make, {0, 0}, {10, 0}, {0, 10}, 0, float(-std::numbers::pi / 2));
-  ASSERT_EQ(segments.size(), 1u);
-  expectNear(segments[0]->FStartPt, {10, 0}, 1e-5f);
-  expectNear(segments[0]->FEndPt, {0, -10}, 1e-4f);
+  EXPECT_EQ(segments[0]->FColor, e.services.pen.color);
+  EXPECT_EQ(e.doc().count(), 0) << "not added";
 }
 
 TEST(SplitPathData, CloseAddsNothing)

@@ -23,43 +23,17 @@ TSK_Path* addLine(TestEditor& e, TPointF a, TPointF b)
 
 } // namespace
 
-TEST(RoundLineEnds, FourDecimalsHalvesAwayFromZero)
-{
-  const struct {
-    TPointF end;
-    TPointF rounded;
-  } cases[] = {
-      {{10.123456f, 0}, {10.1235f, 0}},
-      {{-2.00005f, 0}, {-2.0001f, 0}},
-      {{3.00004f, -7.99996f}, {3.0f, -8.0f}},
-  };
-  int n = 0;
-  for (const auto& c : cases) {
-    auto line = makeLine({0, 0}, c.end);
-    RoundLineEnds(*line);
-    EXPECT_FLOAT_EQ(line->FEndPt.x, c.rounded.x) << "case " << n;
-    EXPECT_FLOAT_EQ(line->FEndPt.y, c.rounded.y) << "case " << n;
-    EXPECT_EQ(line->Data().LastPoint(), line->FEndPt) << "case " << n;
-    ++n;
-  }
-}
-
-TEST(RoundLineEnds, OtherKindsAreLeftAlone)
-{
-  auto arc = makeArc({0, 0}, 10.123456f, 0, 90);
-  const TPointF start = arc->FStartPt;
-  RoundLineEnds(*arc);
-  EXPECT_EQ(arc->FStartPt, start);
-}
-
 TEST(UndoSnapshot, RecordedEditRoundsLineEnds)
 {
   TestEditor e;
   TakeUndoSnapshot(e.ctx);
   TSK_Path* line = addLine(e, {0, 0}, {10.123456f, 0});
+  TSK_Path* back = addLine(e, {-2.00005f, 0}, {0, 3});
   TakeUndoSnapshot(e.ctx);
   EXPECT_FLOAT_EQ(line->FEndPt.x, 10.1235f);
   EXPECT_FLOAT_EQ(line->FEndPt.y, 0.0f);
+  EXPECT_EQ(line->Data().LastPoint(), line->FEndPt) << "the outline is rebuilt from the rounded ends";
+  EXPECT_FLOAT_EQ(back->FStartPt.x, -2.0001f);
   // The snapshot holds the rounded line too.
   EXPECT_FLOAT_EQ(e.state.FUndoList.back()->at(0)->FEndPt.x, 10.1235f);
   EXPECT_TRUE(e.doc().FIsChanged);
