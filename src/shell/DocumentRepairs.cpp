@@ -69,7 +69,13 @@ void RoundLineEnds(TSK_Path& shape)
   if (shape.FShapeType != ShapeKind::Line) return;
   const TPointF st = RoundPointTo4Decimals(shape.FStartPt);
   const TPointF ep = RoundPointTo4Decimals(shape.FEndPt);
-  shape.drawLinePath(st, ep);
+  // Every undo snapshot rounds every LINE: one whose outline already is its rounded ends keeps
+  // its cached bounds.
+  const TPathData& outline = shape.Data();
+  const bool current = st == shape.FStartPt && ep == shape.FEndPt && outline.Count() == 2 &&
+                       outline.Points(0) == TPathPoint{TPathPointKind::MoveTo, st} &&
+                       outline.Points(1) == TPathPoint{TPathPointKind::LineTo, ep};
+  if (!current) shape.drawLinePath(st, ep);
   shape.FCenter = RoundPointTo4Decimals((st + ep) / 2.0f);
 }
 

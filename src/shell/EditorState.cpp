@@ -15,8 +15,17 @@ EditorState::EditorState(TMultiLang* multiLang) : FMultiLang(multiLang ? multiLa
   ApplyBackgroundColors(FIsBlackBackgroundMode);
 }
 
+void ShapeListWithShapesDeleter::operator()(TShapeList* list) const
+{
+  if (!list) return;
+  list->clearAll();
+  delete list;
+}
+
 EditorState::~EditorState()
 {
+  // Records refer to the document's shapes, so they go first.
+  FIntersections.Clear();
   // The document owns its shapes only through clearAll.
   if (PathList) PathList->clearAll();
 }

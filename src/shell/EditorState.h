@@ -27,6 +27,12 @@ namespace skivora {
 
 class TMultiLang;
 
+// A document copy that owns its shapes (undo snapshots): freeing it frees them too.
+struct ShapeListWithShapesDeleter {
+  void operator()(TShapeList* list) const;
+};
+using OwnedShapeList = std::unique_ptr<TShapeList, ShapeListWithShapesDeleter>;
+
 // The local time as the document stores it: days since 1899-12-30.
 double currentDocumentTime();
 
@@ -132,6 +138,16 @@ public:
   int FLintHoveredIndex = -1;
 
   // --- Editing commands ---
+  // Undo and redo: full copies of the document, oldest first, each with the intersections of its
+  // time at the same index (records name their shapes by id only). The last undo entry equals
+  // the live document after every edit.
+  std::vector<OwnedShapeList> FUndoList;
+  std::vector<OwnedShapeList> FRedoList;
+  std::vector<TIntersectionList> FUndoIntersectionList;
+  std::vector<TIntersectionList> FRedoIntersectionList;
+  // Open undo steps (nested commands) and whether the document changed inside them.
+  int FUndoStepDepth = 0;
+  bool FUndoStepChanged = false;
   int FRequireSnapshotRotate = 0;
   int FRequireSnapshotScale = 0;
   std::vector<std::unique_ptr<TSK_Path>> FCopyBuffer;

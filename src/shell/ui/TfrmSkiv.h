@@ -23,6 +23,7 @@
 class QAction;
 class QButtonGroup;
 class QCheckBox;
+class QKeyEvent;
 class QLabel;
 class QListWidget;
 class QMenu;
@@ -33,6 +34,18 @@ class QToolButton;
 class QVBoxLayout;
 class QHBoxLayout;
 class QTimer;
+
+namespace skivora {
+class CanvasInput;
+class GroupBoundsCache;
+class LinePalette;
+struct DrawingToolOptions;
+struct EditContext;
+struct KeyPress;
+} // namespace skivora
+
+class QRadioButton;
+class TSK_Path;
 
 namespace skivora::ui {
 
@@ -144,8 +157,64 @@ public:
   QWidget* CalloutPanel1 = nullptr;   // the strip that brings back an unpinned side bar
 
   // --- Canvas (TfrmSkiv_canvas.cpp) ---
+  // Canvas input (TfrmSkiv_input.cpp). The canvas, its rulers and the input state machine are
+  // made once the document exists; tool switches by key go through canvasInput().
+  void SetUpCanvas();
+  CanvasInput& canvasInput();
+  // Null until the canvas exists.
+  LinePalette* linePalette();
+  GroupBoundsCache* groupBounds();
+  // A new picture of the canvas and its rulers (only the rulers when asked).
+  void RefreshCanvas(bool rulersOnly = false);
 
   // --- Drawing and editing tools (TfrmSkiv_tools.cpp) ---
+  // Option tabs, actions and status labels of the drawing tools and the undo history; the
+  // tools act through the canvas input once the canvas exists.
+  void SetUpTools();
+  EditContext editContext();
+  // The option tabs' values, lengths in millimetres.
+  DrawingToolOptions drawingToolOptions() const;
+  void TakeUndoSnapshot();
+  void actUndoExecute();
+  void actRedoExecute();
+  void actConvertToPathExecute();
+  void actConvertACopyToPathExecute();
+  void actConvertArcToBezierExecute();
+  void ApplyLineLength(double lengthMm);
+  void ApplyEllipseSize(double widthMm, double heightMm);
+  // Status texts.
+  void UpdateCoordinateStatus(float canvasX, float canvasY);
+  void ShowShapeInfo(TSK_Path& shape);
+  void ShowLineAngleInfo();
+  void UpdateSelectionActions();
+  // Keys: the handler's rules and the action shortcuts.
+  void FormKeyDown(const KeyPress& key);
+  void FormKeyUp(bool shiftReleased);
+  void applyActionShortcuts();
+  void takeFirstUndoSnapshot() override;
+
+  QWidget* tabTop_Line = nullptr;
+  QWidget* tabTop_Rect = nullptr;
+  QWidget* tabTop_Ellipse = nullptr;
+  QWidget* tabTop_Arc = nullptr;
+  QRadioButton* rbLineAngleNone = nullptr;
+  QRadioButton* rbLineHorizontal = nullptr;
+  QRadioButton* rbLineRelativeAngle = nullptr;
+  QRadioButton* rbArc_R = nullptr;
+  QRadioButton* rbArc_HalfMoonRatio = nullptr;
+  QRadioButton* rbArc_3_points = nullptr;
+  QAction* actUndo = nullptr;
+  QAction* actRedo = nullptr;
+  QAction* actConvertToPath = nullptr;
+  QAction* actConvertACopyToPath = nullptr;
+  QAction* actConvertArcToBezier = nullptr;
+  QToolButton* btnUndo = nullptr;
+  QToolButton* BtnRedo = nullptr;
+  QLabel* lblID = nullptr;
+  QLabel* lblRange = nullptr;
+  QLabel* lblLength = nullptr;
+  QLabel* lblNumOfStitches = nullptr;
+  QLabel* lblTotalLength = nullptr;
 
   // --- Document files (TfrmSkiv_document.cpp) ---
   // Open, Save, Save As, New, Clear All, Open Demo, the memo, auto-save and recovery.
@@ -188,6 +257,8 @@ public:
   void reportProblem(const std::string& message) override;
 
 protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;   // may close only when the document is safe
   void resizeEvent(QResizeEvent* event) override; // right-panel layout by height
   void showEvent(QShowEvent* event) override;     // brings the window to the front
@@ -223,6 +294,20 @@ private:
   bool m_created = false; // start-up has made the document
   bool m_activated = false;
   bool m_shutDown = false; // shut-down has run
+  struct ToolParts;
+  struct ToolPartsDeleter {
+    void operator()(ToolParts* parts) const;
+  };
+  // The drawing tools and their services; the canvas input below refers to them, so they go
+  // after it.
+  std::unique_ptr<ToolParts, ToolPartsDeleter> m_toolParts;
+  void buildToolTabs();
+  struct CanvasParts;
+  struct CanvasPartsDeleter {
+    void operator()(CanvasParts* parts) const;
+  };
+  // Last: it refers to the state and the widgets.
+  std::unique_ptr<CanvasParts, CanvasPartsDeleter> m_canvasParts;
 };
 
 // Starts the program's own executable again with "--instance-id <id>".

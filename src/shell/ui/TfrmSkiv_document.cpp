@@ -7,6 +7,7 @@
 #include "shell/AppFolders.h"
 #include "shell/DocumentCommands.h"
 #include "shell/ui/TfrmSkiv.h"
+#include "tools/UndoHistory.h"
 
 #include <QAction>
 #include <QApplication>
@@ -87,14 +88,13 @@ public:
                           UpkeepPause{w.m_state->FIsShapeDragging, false});
   }
 
-  // Until the undo steps are recorded, a change still stamps the document as an undo step does,
-  // so that the auto-save's three-second rule sees the work.
-  void takeUndoSnapshot() override
+  void clearUndoHistory() override
   {
-    if (!w.m_state->PathList) return;
-    w.m_state->PathList->FLastOperatedTime = w.m_documents->now();
-    w.m_documents->MarkModified(true);
+    ClearUndoHistory(*w.m_state);
+    ClearRedoHistory(*w.m_state);
   }
+  void takeUndoSnapshot() override { w.TakeUndoSnapshot(); }
+  void updateSelectionActions() override { w.UpdateSelectionActions(); }
 
 private:
   static std::optional<std::string> chosen(const QString& file)

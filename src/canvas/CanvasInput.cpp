@@ -1,0 +1,508 @@
+#include "canvas/CanvasInput.h"
+
+#include "geometry/GeometryHelpers.h"
+#include "geometry/SKPath.h"
+#include "platform/Guid.h"
+#include "shell/EditorState.h"
+
+#include <cmath>
+
+namespace skivora {
+namespace {
+
+// The tools of the rubber band without a modifier key.
+bool rubberBandTool(ToolButton tool)
+{
+  return tool == ToolButton::sbSelect || tool == ToolButton::sbMentori || tool == ToolButton::sbLeatherSimulator;
+}
+
+class NoToolActions final : public ToolClickActions {};
+
+NoToolActions& noToolActions()
+{
+  static NoToolActions none; // stateless
+  return none;
+}
+
+} // namespace
+
+CanvasInput::CanvasInput(EditorState& state, CanvasInputHost& host, ToolClickActions* tools)
+    : m_state(state), m_host(host), m_tools(tools)
+{
+}
+
+void CanvasInput::setTools(ToolClickActions* tools)
+{
+  m_tools = tools;
+}
+
+ToolClickActions& CanvasInput::tools()
+{
+  return m_tools ? *m_tools : noToolActions();
+}
+
+ViewTransform CanvasInput::view() const
+{
+  return {m_state.FScale, m_state.FOffset};
+}
+
+TPointF CanvasInput::ScreenToWorld(TPointF canvasPoint) const
+{
+  return view().screenToWorld(canvasPoint);
+}
+
+TPointF CanvasInput::ScreenToWorldSnapped(TPointF canvasPoint) const
+{
+  const SnapSearch snap = [this](const TPointF& p) {
+    return m_host.SnapPoint(false, p.x, p.y, kStickyRadiusPx, false);
+  };
+  return view().screenToWorld(canvasPoint, snap, ctrlHeld());
+}
+
+bool CanvasInput::IsAtPressPoint(TPointF firstMousePos, float x, float y)
+{
+  const float dx = x - firstMousePos.x;
+  const float dy = y - firstMousePos.y;
+  return std::sqrt(dx * dx + dy * dy) < 1.0f;
+}
+
+// ---- press ----
+
+void CanvasInput::MouseDown(const MouseEvent& e)
+{
+  EditorState& s = m_state;
+  const bool left = e.button == MouseButton::Left;
+  m_host.FlushPendingSnapshot();
+  if (left) {
+    const int link = m_host.FindThreadLinkAt(e.pos.x, e.pos.y);
+    if (link >= 0) {
+      m_host.ShowThreadSitesMenu(link);
+      return;
+    }
+    m_host.TangentSceneMouseDown(e.pos.x, e.pos.y);
+  }
+  m_host.MandalaTemplateBoxLoseFocus();
+  s.FLastKey = 0;
+  if (left) s.FIsMouseDown = true;
+
+  s.FFirstMousePos = e.pos;
+  s.FLastMousePos = e.pos;
+  s.FCummulativeShiftDistance = {0.0f, 0.0f};
+  s.FShapeCreated = false;
+  m_input.FBezierEditInfo = FindBezierHandleAt(e.pos.x, e.pos.y);
+  m_input.FLastShiftState = e.shift;
+
+  if (e.button == MouseButton::Right || e.button == MouseButton::Middle) {
+    s.FIsScreenDragging = true;
+    s.FOriginalOffset = s.FOffset;
+    return;
+  }
+  if (!left || m_input.FBezierEditInfo.IsBezierEditing) return;
+
+  if (isPressed(ToolButton::sbBackdrop)) {
+    if (m_host.HitBackdropHandle(e.pos.x, e.pos.y)) {
+      m_input.FDraggingPivot = m_host.GetSelectedBackdrop();
+    } else {
+      m_input.FDraggingBackdrop = m_host.BackdropAtPoint(ScreenToWorld(e.pos));
+      if (m_input.FDraggingBackdrop) {
+        s.FBackDropOrgTopLeft = m_host.BackdropLeftTop(*m_input.FDraggingBackdrop);
+        m_host.ShowBackdropInBox(*m_input.FDraggingBackdrop, false);
+      }
+    }
+  } else if (e.shift.ctrl || e.shift.alt) {
+    s.FIsRangeSelecting = true;
+  }
+}
+
+// ---- move ----
+
+void CanvasInput::MouseMove(const MouseEvent& e)
+{
+  EditorState& s = m_state;
+  const float x = e.pos.x;
+  const float y = e.pos.y;
+
+  m_host.ReleaseEditFocus();
+  if (!m_host.TypingFocus()) {
+    const uint32_t now = m_host.tickCount();
+    if (!(s.FKanjiInputDisabled && uint32_t(now - s.FLastImeAssertMs) <= kImeReassertMs)) {
+      m_host.CloseIME();
+      s.FKanjiInputDisabled = true;
+      s.FLastImeAssertMs = now;
+    }
+  }
+  m_host.UpdateHoveredLintWarning(x, y);
+  m_host.UpdateThreadLinkCursor(x, y);
+  m_host.TangentSceneMouseMove(x, y);
+  if (m_host.MandalaTemplateBoxFocused()) m_host.MandalaTemplateBoxChanged();
+
+  bool repaint = false;
+  if (!m_input.FDraggingPivot) {
+    const bool hover = m_host.HitBackdropHandle(x, y);
+    if (hover != s.FPivotHover) {
+      s.FPivotHover = hover;
+      m_host.setCursor(hover ? CanvasCursor::MoveAll : CanvasCursor::Default);
+      repaint = true;
+    }
+  }
+  if (isPressed(ToolButton::sbDimensionLine) && !s.Clicked_Points.empty()) repaint = true;
+
+  if (s.FIsMandalaCenterChangeMode) {
+    s.FLastMandalaCenter = ScreenToWorldSnapped(e.pos);
+    repaint = true;
+  }
+
+  if (m_input.FDraggingPivot) {
+    const int b = *m_input.FDraggingPivot;
+    const TPointF m = ScreenToWorld(e.pos);
+    const TPointF c = m_host.GetBackdropRotatedCorner(b);
+    // The pointer in the picture's own unrotated frame, relative to its top-left corner.
+    m_host.SetBackdropRotationCenter(b, RotatePointAround(m - c, {0.0f, 0.0f}, -m_host.BackdropAngle(b)));
+    const TPointF c2 = m_host.GetBackdropRotatedCorner(b);
+    // The picture stays where it is on the screen.
+    m_host.SetBackdropLeftTop(b, m_host.BackdropLeftTop(b) + (c - c2));
+    repaint = true;
+  } else if (m_input.FDraggingBackdrop) {
+    DragBackdrop(ScreenToWorld(e.pos) - ScreenToWorld(s.FFirstMousePos));
+  } else if (s.FIsMouseDown && !s.FIsShapeDragging) {
+    startDragAt(x, y);
+  }
+
+  if (s.FIsScreenDragging) {
+    s.FOffset = s.FOriginalOffset + (e.pos - s.FFirstMousePos);
+    repaint = true;
+  } else if (s.FIsShapeDragging) {
+    DragSelectedShapes(e.shift, x, y);
+    repaint = true;
+  } else if (s.FIsMouseDown && (rubberBandTool(m_input.pressedTool) || e.shift.alt) &&
+             !m_input.FBezierEditInfo.IsBezierEditing && !s.FIsEdgeDragging) {
+    s.FIsRangeSelecting = true;
+    repaint = true;
+  }
+
+  s.FLastMousePos = e.pos;
+  m_input.FLastShiftState = e.shift;
+
+  const std::optional<TPointF> sticky = m_host.SnapPoint(false, x, y, kStickyRadiusPx, false);
+  if (sticky) {
+    if (!s.FStickyExists || !(s.FStickyPoint == *sticky)) {
+      s.FStickyExists = true;
+      s.FStickyPoint = *sticky;
+      repaint = true;
+    }
+  } else if (s.FStickyExists) {
+    s.FStickyExists = false;
+    repaint = true;
+  }
+
+  m_host.RefreshCanvas(!(repaint || moveNeedsFullRepaint()));
+  m_host.UpdateCoordinateStatus(e.pos);
+}
+
+bool CanvasInput::moveNeedsFullRepaint() const
+{
+  const EditorState& s = m_state;
+  const ToolButton t = m_input.pressedTool;
+  const bool picked = !s.Clicked_Points.empty();
+  if (s.FShowRuler) return true;
+  if (s.FIsNotchMode && picked) return true;
+  if (s.FIsStitchTool && s.FStitchingCount > 0) return true;
+  if (s.FIsRangeSelecting || s.FIsEdgeDragging || m_input.FBezierEditInfo.IsBezierEditing) return true;
+  switch (t) {
+  // Tools whose preview follows the pointer, with or without picked points.
+  case ToolButton::sbLine:
+  case ToolButton::sbDot:
+  case ToolButton::sbBezier:
+  case ToolButton::sbCircle:
+  case ToolButton::sbRect:
+  case ToolButton::sbArc:
+  case ToolButton::sbDimensionLine:
+  case ToolButton::sbCenterLine:
+    return true;
+  case ToolButton::sbDistMarkLine:
+    return picked;
+  default:
+    break;
+  }
+  return s.FIsOffsetMode;
+}
+
+void CanvasInput::startDragAt(float x, float y)
+{
+  EditorState& s = m_state;
+  std::vector<TSK_Path*> list = m_host.ShapesAtScreenPoint(true, x, y, false, false, false);
+  if (list.empty()) list = m_host.ShapesAtScreenPoint(true, x, y, false, true, false);
+
+  const auto dragInProgress = [&] {
+    return s.FIsEdgeDragging || s.FIsShapeDragging || s.FIsRangeSelecting || m_input.FBezierEditInfo.IsBezierEditing;
+  };
+
+  if (!dragInProgress() && s.FStickyExists && CollectDraggableEnds(m_input.FDraggingEdges, false, x, y)) {
+    s.FIsEdgeDragging = true;
+    const TEdgeDraggingInfo& first = m_input.FDraggingEdges.front();
+    if (first.FSKPath && first.FSKPath->FShapeType != ShapeKind::Line)
+      m_host.AddCircleTangentSnapPoints(first.FDraggingStartPt ? first.FSKPath->FEndPt : first.FSKPath->FStartPt);
+    s.FShow_intersections = true;
+    SelectToolTab(false);
+    return;
+  }
+  if (dragInProgress()) return;
+
+  std::vector<TEdgeDraggingInfo> candidates;
+  if (list.empty() && !CollectDraggableEnds(candidates, true, x, y)) return;
+
+  bool onSelected = false;
+  for (TSK_Path* shape : list)
+    if (shape->FSelected) onSelected = true;
+  // A press on a selected ellipse's centre or corner has started the move already.
+  if (onSelected || s.FIsShapeDragging) {
+    s.FIsShapeDragging = true;
+    s.FShow_intersections = true;
+    SelectToolTab(false);
+    // Rebuilt when the move ends.
+    for (TSK_Path* shape : s.PathList->items())
+      if (shape->FSelected) m_host.RemoveIntersectionsOf(*shape);
+    m_input.dragRemovedIntersections = true;
+  }
+  if (!s.FIsRotationCenterSpecified) m_host.CollectDragSnapPoints(list);
+}
+
+// ---- release ----
+
+void CanvasInput::MouseUp(const MouseEvent& e)
+{
+  EditorState& s = m_state;
+  s.FLastKey = 0;
+  if (s.FDoubleClicked) {
+    s.FDoubleClicked = false;
+    return;
+  }
+  if (s.FIsShapeDragging && e.pos == s.FFirstMousePos && !s.FIsPasted) {
+    // Back where it started: no move, and the release is a click. The intersections taken
+    // away when the move began are given back.
+    s.FIsShapeDragging = false;
+    restoreIntersectionsAfterMove();
+  }
+  if (s.FIsRotationCenterSpecified && !s.FIsSnapPointManuallySet) s.FIsRotationCenterSpecified = false;
+  if (s.FIsMandalaCenterChangeMode && e.button == MouseButton::Left) {
+    s.FIsMandalaCenterChangeMode = false;
+    s.FIsMouseDown = false;
+    return;
+  }
+
+  const bool moved = !(s.FFirstMousePos == s.FLastMousePos);
+  if (m_input.FDraggingPivot) {
+    if (moved) {
+      m_host.BackdropAddUndo(*m_input.FDraggingPivot);
+      m_host.MarkModified();
+    }
+    m_input.FDraggingPivot.reset();
+    m_host.RefreshCanvas(false);
+  } else if (m_input.FDraggingBackdrop) {
+    if (moved) m_host.BackdropAddUndo(*m_input.FDraggingBackdrop);
+    m_input.FDraggingBackdrop.reset();
+    m_host.BackdropBoxChanged();
+  } else if (s.FIsShapeDragging && !s.FIsScreenDragging) {
+    endShapeMove();
+    return;
+  }
+
+  const bool wasMouseDown = s.FIsMouseDown;
+  s.FIsMouseDown = false;
+  m_input.FLastShiftState = e.shift;
+  s.FIsScreenDragging = false;
+
+  if (e.button == MouseButton::Middle && IsAtPressPoint(s.FFirstMousePos, e.pos.x, e.pos.y)) {
+    m_host.DeleteSelectedShapes();
+    m_host.RefreshCanvas(false);
+    return;
+  }
+  if (e.button == MouseButton::Left && m_host.IsTangentCircleMode()) {
+    s.FIsRangeSelecting = false;
+    m_host.TangentToolMouseUp(e.shift, e.pos.x, e.pos.y);
+    return;
+  }
+  dispatchRelease(e, wasMouseDown);
+}
+
+void CanvasInput::restoreIntersectionsAfterMove()
+{
+  if (!m_input.dragRemovedIntersections) return;
+  m_input.dragRemovedIntersections = false;
+  for (TSK_Path* shape : std::vector<TSK_Path*>(m_state.PathList->items()))
+    if (shape->FSelected) m_host.UpdateIntersectionsOf(*shape);
+}
+
+void CanvasInput::endShapeMove()
+{
+  EditorState& s = m_state;
+  s.FIsShapeDragging = false;
+  m_input.dragRemovedIntersections = false;
+  std::vector<int32_t> mandalasDone;
+  // The mandala copies may change the document while it is walked.
+  const std::vector<TSK_Path*> shapes = s.PathList->items();
+  for (TSK_Path* shape : shapes) {
+    if (s.PathList->indexOf(shape) < 0) continue;
+    if (shape->FSelected) {
+      if (s.FSelectionCount == 1 && shape->FShapeType == ShapeKind::Ellipse) {
+        const std::optional<TPointF> shift = m_host.SnapCircleTangent(*shape);
+        if (shift && !shift->isZero()) shape->drawEllipsePath(shape->FCenter + *shift, shape->FWidth, shape->FHeight);
+      }
+      if (!(s.FIsMandalaMode && s.FSkipMandalaIntersections)) m_host.UpdateIntersectionsOf(*shape);
+      m_host.ShowShapeInfo(*shape);
+    }
+    if (s.FIsMandalaMode && shape->FMandalaID > 0) {
+      bool done = false;
+      for (int32_t id : mandalasDone) done = done || id == shape->FMandalaID;
+      if (!done) {
+        mandalasDone.push_back(shape->FMandalaID);
+        m_host.UpdateMandalaCopies(*shape, true);
+      }
+    }
+  }
+  m_host.ShowLineAngleInfo();
+  m_host.ForgetSelectedGroupBounds();
+  UpdateSelectionBounds();
+  m_host.RefreshCanvas(false);
+  s.FIsMouseDown = false;
+  m_host.TakeUndoSnapshot();
+}
+
+void CanvasInput::UpdateSelectionBounds()
+{
+  EditorState& s = m_state;
+  s.FSelectionCount = 0;
+  for (TSK_Path* shape : s.PathList->items())
+    if (shape->FSelected) ++s.FSelectionCount;
+  if (s.FSelectionCount > 0) {
+    std::vector<TSK_Path*> selected;
+    for (TSK_Path* shape : s.PathList->items())
+      if (shape->FSelected) selected.push_back(shape);
+    if (const auto bounds = m_host.GetBoundsOfShapes(selected)) s.FSelectedBoundary = *bounds;
+  }
+}
+
+// ---- double click ----
+
+void CanvasInput::DblClick()
+{
+  EditorState& s = m_state;
+  s.FIsMouseDown = false;
+  s.FDoubleClicked = true;
+  if (isPressed(ToolButton::sbStitch)) return;
+
+  const TBezierEditingInfo handle = FindBezierHandleAt(s.FLastMousePos.x, s.FLastMousePos.y);
+  if (handle.IsBezierEditing) {
+    m_input.FBezierEditInfo = handle;
+    m_host.MakeOpponentHandleSymmetric();
+    m_input.FBezierEditInfo.IsBezierEditing = false;
+    return;
+  }
+
+  m_host.SelectConnectedChain(s.FLastMousePos, false);
+  const std::vector<TSK_Path*> selected = m_host.GetSelectedShapes(true, true);
+  const std::vector<TSK_Path*> holes = m_host.GetHolesOnSelection(selected);
+  if (!selected.empty()) {
+    for (TSK_Path* hole : holes) hole->SetSelected(true);
+    s.FIsRangeSelecting = false;
+    if (isPressed(ToolButton::sbMentori)) tools().FilletSelectedCorners();
+    UpdateSelectionBounds();
+    m_host.UpdateSelectionActions();
+    m_host.RefreshCanvas(false);
+    return;
+  }
+  const std::optional<int> backdrop = m_host.BackdropAtPoint(ScreenToWorld(s.FLastMousePos));
+  if (backdrop && m_host.BackdropOpacityChecked()) {
+    if (!isPressed(ToolButton::sbBackdrop)) {
+      pressTool(ToolButton::sbBackdrop);
+      sbToolsClick(std::nullopt);
+    }
+    m_host.ShowBackdropInBox(*backdrop, true);
+    return;
+  }
+  m_host.ActivateLayerOfShapeUnderPointer();
+}
+
+// ---- wheel ----
+
+void CanvasInput::MouseWheel(const WheelEvent& e)
+{
+  EditorState& s = m_state;
+  // A sideways scroll has no vertical part; it neither zooms nor turns the selection.
+  if (e.delta == 0) return;
+  const int d = s.FOptions.ReverseMouseWheelZoomDirection ? -e.delta : e.delta;
+  const bool down = d < 1;
+
+  if (e.shift.shift || e.shift.ctrl) {
+    const std::vector<TSK_Path*> selected = m_host.GetSelectedShapes(true, true);
+    if (selected.size() == 1 && !selected[0]->FCatalogGUID.empty() && selected[0]->FCatalogGUID != EmptyGuidString) {
+      const TPointF step{e.shift.shift ? 0.01f : 0.0f, e.shift.ctrl ? 0.01f : 0.0f};
+      selected[0]->FCatalogScale += step * (float(d) / 200.0f);
+      ++s.FRequireSnapshotScale;
+      m_host.RefreshCanvas(false);
+      return;
+    }
+  }
+
+  TPointF anchor = e.pos;
+  const TPointF size = m_host.canvasSize();
+  if (anchor.x < 0.0f || anchor.y < 0.0f || anchor.x > size.x || anchor.y > size.y) anchor = s.FLastMousePos;
+
+  if (e.shift.ctrl && e.shift.shift) {
+    const float f = down ? 0.99f : 1.01f;
+    m_host.ScaleSelectedShapes(f, f);
+    s.FRequireSnapshotScale += down ? -1 : 1;
+  } else if (e.shift.ctrl) {
+    m_host.RotateSelectedShapes(down ? 1.0f : -1.0f);
+    s.FRequireSnapshotRotate += down ? 1 : -1;
+  } else if (e.shift.shift && e.shift.alt) {
+    s.FOffset.y += float(-d / 2);
+  } else if (e.shift.shift) {
+    s.FOffset.x += float(d / 2);
+  } else if (e.shift.alt && isPressed(ToolButton::sbArc)) {
+    m_host.StepArcToolBox(!down);
+  } else if (e.shift.alt) {
+    m_host.StepSelectedThickness(d);
+  } else {
+    ViewTransform v = view();
+    v.zoomAbout(anchor, s.FScale.x * float(std::exp2(double(d) / kWheelZoomDivisor)));
+    s.FScale = v.scale;
+    s.FOffset = v.offset;
+  }
+  m_host.UpdateCoordinateStatus(anchor);
+  m_host.RefreshCanvas(false);
+}
+
+// ---- gestures ----
+
+bool CanvasInput::Gesture(const GestureEvent& e)
+{
+  EditorState& s = m_state;
+  if (e.kind == GestureKind::Zoom) {
+    if (e.begins || s.FGestureLastZoomDistance <= 0.0f) {
+      s.FGestureLastZoomDistance = e.distance;
+    } else if (e.distance > 0.0f) {
+      ViewTransform v = view();
+      v.zoomAbout(e.location, s.FScale.x * e.distance / s.FGestureLastZoomDistance);
+      s.FScale = v.scale;
+      s.FOffset = v.offset;
+      s.FGestureLastZoomDistance = e.distance;
+      m_host.RefreshCanvas(false);
+    }
+    if (e.ends) s.FGestureLastZoomDistance = 0.0f;
+    return true;
+  }
+  if (e.kind == GestureKind::Pan) {
+    if (e.begins) {
+      s.FGesturePrevLocation = e.location;
+    } else {
+      s.FOffset += e.location - s.FGesturePrevLocation;
+      s.FGesturePrevLocation = e.location;
+      m_host.RefreshCanvas(false);
+    }
+    return true;
+  }
+  return false;
+}
+
+} // namespace skivora

@@ -1,0 +1,146 @@
+#pragma once
+// The canvas input state machine: it tells a pan, a rubber band, a move of the selection, a drag
+// of shape ends, a drag of a Bézier handle, a backdrop move and a click apart; keeps the sticky
+// snap point under the pointer; zooms, pans, rotates and scales with the wheel and gestures;
+// dispatches clicks to the active tool or to click selection; and switches tools.
+//
+// It is fed plain events (InputEvents.h) by whatever toolkit shows the canvas and works on the
+// editor state; everything outside its own job goes through CanvasInputHost and
+// ToolClickActions. Canvas positions are pixels, model positions millimetres.
+#include "canvas/CanvasInputHost.h"
+#include "canvas/DragInfos.h"
+#include "canvas/InputEvents.h"
+#include "canvas/ShapeDragging.h"
+#include "canvas/ToolButtons.h"
+#include "canvas/ViewTransform.h"
+#include "platform/PointF.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+class TSK_Path;
+
+namespace skivora {
+
+class EditorState;
+
+// Hit radii and distances of the input, canvas pixels.
+inline constexpr float kStickyRadiusPx = 5.0f;     // the sticky point and clicks snap this near
+inline constexpr float kDragSnapRadiusPx = 3.0f;   // moved shape points snap this near
+inline constexpr float kEndGrabRadiusPx = 10.0f;   // line, curve and arc ends are grabbed this near
+inline constexpr float kHandleGrabRadiusPx = 7.0f; // Bézier handles, centres and ellipse corners
+inline constexpr float kAltSplitRadiusPx = 5.0f;   // an Alt click splits when released this near
+inline constexpr uint32_t kImeReassertMs = 200;    // the input method is switched off this seldom
+// One wheel notch of 120 zooms by 2^(120/500), about 1.18.
+inline constexpr float kWheelZoomDivisor = 500.0f;
+
+// The input state that the editor state does not hold.
+struct CanvasInputState {
+  ShiftState FLastShiftState; // of the last mouse or key event
+  std::vector<TEdgeDraggingInfo> FDraggingEdges;
+  TBezierEditingInfo FBezierEditInfo;
+  std::optional<int> FDraggingBackdrop; // backdrop being moved
+  std::optional<int> FDraggingPivot;    // backdrop whose rotation centre is moved
+  ToolButton pressedTool = ToolButton::sbLine;
+  std::optional<ToolButton> FLastUsedTool; // the tool chosen last by its button, for Esc
+  bool mandalaToolUsed = false;            // the mandala tool centred the view once
+  // A shape move removed the intersections of the selected shapes; they are owed back.
+  bool dragRemovedIntersections = false;
+};
+
+// Live positions of a Bézier curve's handles while one is dragged, canvas pixels.
+struct BezierHandlePreview {
+  TPointF cp1Px;
+  TPointF cp2Px;
+  // The joined curve with its mirrored handle (Shift+Ctrl); null when there is none.
+  std::unique_ptr<TSK_Path> mirrored;
+};
+
+class CanvasInput {
+public:
+  // tools may be null: no tool acts on a click.
+  CanvasInput(EditorState& state, CanvasInputHost& host, ToolClickActions* tools = nullptr);
+  CanvasInput(const CanvasInput&) = delete;
+  CanvasInput& operator=(const CanvasInput&) = delete;
+
+  CanvasInputState& input() { return m_input; }
+  const CanvasInputState& input() const { return m_input; }
+  void setTools(ToolClickActions* tools);
+
+  // ---- events ----
+  void MouseDown(const MouseEvent& e);
+  void MouseMove(const MouseEvent& e);
+  void MouseUp(const MouseEvent& e);
+  // Comes after the press of the second click; the release that follows does nothing.
+  void DblClick();
+  void MouseWheel(const WheelEvent& e);
+  // True for the zoom and pan gestures.
+  bool Gesture(const GestureEvent& e);
+
+  // ---- view ----
+  ViewTransform view() const;
+  // Canvas point to model point, rounded to 0.001 mm.
+  TPointF ScreenToWorld(TPointF canvasPoint) const;
+  // The same snapped to the drawing within 5 pixels, unless Ctrl was held at the last event.
+  TPointF ScreenToWorldSnapped(TPointF canvasPoint) const;
+
+  // ---- tool switching ----
+  ToolButton pressedTool() const { return m_input.pressedTool; }
+  bool isPressed(ToolButton tool) const { return m_input.pressedTool == tool; }
+  // Presses the tool's button (the caller then runs sbToolsClick).
+  void pressTool(ToolButton tool);
+  // After every change of tool. sender: the button clicked; none from keys and code.
+  void sbToolsClick(std::optional<ToolButton> sender);
+  // With fillet: the fillet tool's page; without: back from the fillet tool to the select tool.
+  void SelectToolTab(bool fillet);
+
+  // ---- dragging ----
+  TBezierEditingInfo FindBezierHandleAt(float x, float y) const;
+  // Fills the list with the grabbable ends near the canvas point; in shape mode also the
+  // centre or corner of a selected ellipse, which starts a move of the selection.
+  bool CollectDraggableEnds(std::vector<TEdgeDraggingInfo>& list, bool shapeMode, float x, float y);
+  // One step of a shape move to the canvas point.
+  void DragSelectedShapes(ShiftState shift, float x, float y);
+  // The geometry of a shape at the current pointer while its ends are dragged.
+  DraggedEnds GetDraggedGeometry(const TSK_Path& shape) const;
+  // Applies the end drag to the shapes.
+  void FinishEdgeDragging();
+  BezierHandlePreview DrawBezierEditPreview(TSK_Path& shape) const;
+  void DragBackdrop(TPointF modelOffset);
+  // Moves the selection by a key step (millimetres).
+  void NudgeSelection(float dx, float dy);
+  void MoveSelectionToLayer(int32_t layerId);
+  // Number of selected shapes and their bounds.
+  void UpdateSelectionBounds();
+  // Esc during an end drag: the handles are dropped and the shapes stay.
+  void CancelEdgeDragging();
+  // Every shape of the document was replaced (undo, redo, a new document): the grabbed ends
+  // and handles refer to shapes that are gone.
+  void forgetShapeReferences();
+
+  // A release less than one pixel from the press is a click.
+  static bool IsAtPressPoint(TPointF firstMousePos, float x, float y);
+
+private:
+  EditorState& m_state;
+  CanvasInputHost& m_host;
+  ToolClickActions* m_tools;
+  CanvasInputState m_input;
+
+  ToolClickActions& tools();
+  bool ctrlHeld() const { return m_input.FLastShiftState.ctrl; }
+  void startDragAt(float x, float y);
+  void endShapeMove();
+  void restoreIntersectionsAfterMove();
+  void dispatchRelease(const MouseEvent& e, bool wasMouseDown);
+  // Returns false when the release ends without the common tail.
+  bool clickTool(const MouseEvent& e, TPointF p);
+  void clickSelection(const MouseEvent& e, TPointF p);
+  void linkNextHole(TSK_Path& hole);
+  void openContextMenu(const MouseEvent& e);
+  void releaseTail();
+  bool moveNeedsFullRepaint() const;
+};
+
+} // namespace skivora

@@ -1,0 +1,295 @@
+// Direct manipulation: grabbing ends and handles, moving the selection with snapping and axis
+// lock, applying an end drag, the Bézier handle preview, backdrop moves, nudging and moving the
+// selection to a layer.
+#include "canvas/CanvasInput.h"
+#include "geometry/GeometryHelpers.h"
+#include "geometry/SKPath.h"
+#include "shell/EditorState.h"
+
+#include <cmath>
+
+namespace skivora {
+namespace {
+
+bool isKind(const TSK_Path& shape, const char* kind)
+{
+  return shape.FShapeType == kind;
+}
+
+float distance(TPointF a, TPointF b)
+{
+  return float((a - b).length());
+}
+
+// A coordinate rounded to the nearest multiple of the grid step.
+float toGrid(float value, float step)
+{
+  return float(std::nearbyint(double(value) / step) * step);
+}
+
+// The best snap offer of a move step: the first one found, then only strictly nearer ones.
+struct SnapOffer {
+  bool found = false;
+  TPointF shift;
+  float distance = 0.0f;
+
+  void offer(TPointF s, float d)
+  {
+    if (!found || d < distance) {
+      found = true;
+      shift = s;
+      distance = d;
+    }
+  }
+};
+
+} // namespace
+
+TBezierEditingInfo CanvasInput::FindBezierHandleAt(float x, float y) const
+{
+  const ViewTransform v = view();
+  for (TSK_Path* shape : m_state.PathList->items()) {
+    if (!shape->FSelected || !isKind(*shape, ShapeKind::Bezier) || shape->FGroupID != 0) continue;
+    if (IsWithinScreenRadius(v, shape->FBezierCp1, kHandleGrabRadiusPx, x, y)) return {true, shape, true};
+    if (IsWithinScreenRadius(v, shape->FBezierCp2, kHandleGrabRadiusPx, x, y)) return {true, shape, false};
+  }
+  return {};
+}
+
+bool CanvasInput::CollectDraggableEnds(std::vector<TEdgeDraggingInfo>& list, bool shapeMode, float x, float y)
+{
+  EditorState& s = m_state;
+  const ViewTransform v = view();
+  list.clear();
+  const auto near = [&](TPointF p, float radius) { return IsWithinScreenRadius(v, p, radius, x, y); };
+  for (TSK_Path* shape : s.PathList->items()) {
+    if (!shape->FSelected) continue;
+    if (isKind(*shape, ShapeKind::Line) || isKind(*shape, ShapeKind::Bezier) || isKind(*shape, ShapeKind::Arc)) {
+      if (near(shape->FStartPt, kEndGrabRadiusPx)) list.push_back({true, false, nullptr, shape, 0.0f});
+      if (near(shape->FEndPt, kEndGrabRadiusPx)) list.push_back({false, true, nullptr, shape, 0.0f});
+    } else if (shapeMode && isKind(*shape, ShapeKind::Ellipse)) {
+      const TPointF c = shape->FCenter;
+      const float hw = shape->FWidth / 2.0f;
+      const float hh = shape->FHeight / 2.0f;
+      if (near(c, kHandleGrabRadiusPx)) {
+        list.push_back({true, false, nullptr, shape, 0.0f});
+        s.FIsShapeDragging = true;
+        // The move snaps the centre; the release forgets it again.
+        s.FRotationCenter = c;
+        s.FIsRotationCenterSpecified = true;
+      } else {
+        for (const TPointF corner :
+             {c + TPointF{hw, hh}, c + TPointF{-hw, -hh}, c + TPointF{hw, -hh}, c + TPointF{-hw, hh}}) {
+          if (near(corner, kHandleGrabRadiusPx)) {
+            list.push_back({false, true, nullptr, shape, 0.0f});
+            s.FIsShapeDragging = true;
+            break;
+          }
+        }
+      }
+    } else if ((isKind(*shape, ShapeKind::Dot) || isKind(*shape, ShapeKind::StitchHole)) && s.FSelectionCount == 1) {
+      if (near(shape->FCenter, kHandleGrabRadiusPx)) list.push_back({true, false, nullptr, shape, 0.0f});
+    }
+  }
+  return !list.empty();
+}
+
+void CanvasInput::DragSelectedShapes(ShiftState shift, float x, float y)
+{
+  EditorState& s = m_state;
+  const ViewTransform v = view();
+  const TPointF cur = ScreenToWorld({x, y});
+  TPointF d = cur - ScreenToWorld(s.FLastMousePos);
+  SnapOffer best;
+
+  if (shift.shift) {
+    // Axis lock: the move stays on the axis the pointer has travelled further along since
+    // the press, and the travel along the other axis is taken back.
+    const TPointF t = TPointF{x, y} - s.FFirstMousePos;
+    if (std::fabs(t.x) >= std::fabs(t.y)) {
+      d.x = RoundTo2Decimals(d.x);
+      d.y = -s.FCummulativeShiftDistance.y;
+    } else {
+      d.y = RoundTo2Decimals(d.y);
+      d.x = -s.FCummulativeShiftDistance.x;
+    }
+  } else {
+    const auto snapAt = [&](TPointF canvasPoint, float radius) {
+      return m_host.SnapPoint(true, canvasPoint.x, canvasPoint.y, radius, false);
+    };
+    const auto offerFor = [&](TPointF f) {
+      const std::optional<TPointF> h = snapAt(v.worldToScreen(f), kDragSnapRadiusPx);
+      if (h && !IsSamePoint(*h, f, 0.0f)) best.offer(*h - f, distance(*h, f));
+    };
+    for (TSK_Path* shape : s.PathList->items()) {
+      if (!shape->FSelected || isKind(*shape, ShapeKind::StitchHole)) continue;
+      offerFor(shape->FStartPt + d);
+      offerFor(shape->FEndPt + d);
+      const bool ellipse = isKind(*shape, ShapeKind::Ellipse);
+      if (ellipse || isKind(*shape, ShapeKind::Arc)) offerFor(shape->FCenter + d);
+      if (ellipse && s.FSelectionCount == 1) {
+        const TPointF moved = shape->FCenter + d;
+        const std::optional<TPointF> h = snapAt({x, y}, kStickyRadiusPx);
+        if (h && !IsSamePoint(*h, moved, 0.0f)) best.offer(*h - moved, distance(*h, cur));
+      }
+    }
+    if (s.FIsRotationCenterSpecified) {
+      const TPointF f = s.FRotationCenter + d;
+      offerFor(f);
+      if (s.FShowGrid && s.FGridTick > 0.0f && !best.found) {
+        const TPointF g{toGrid(f.x, s.FGridTick), toGrid(f.y, s.FGridTick)};
+        if (distance(g, f) < kDragSnapRadiusPx / s.FScale.x) best.offer(g - f, distance(g, f));
+      }
+    }
+  }
+
+  const TPointF shiftBy = best.found ? best.shift : TPointF{0.0f, 0.0f};
+  s.FCummulativeShiftDistance += d;
+  if (s.FIsRotationCenterSpecified) s.FRotationCenter += d + shiftBy;
+
+  const std::vector<TSK_Path*> selected = m_host.GetSelectedShapes(false, false);
+  for (TSK_Path* shape : selected) {
+    const bool loneCircle =
+        s.FSelectionCount == 1 && isKind(*shape, ShapeKind::Ellipse) && sameValueF(shape->FWidth, shape->FHeight);
+    if (loneCircle && !best.found) {
+      m_host.MoveShapeBy(*shape, d, true);
+      // Touching nearby lines is tried at the new place.
+      if (const std::optional<TPointF> touch = m_host.SnapCircleTangent(*shape))
+        if (!touch->isZero()) m_host.MoveShapeBy(*shape, *touch, true);
+    } else {
+      m_host.MoveShapeBy(*shape, d + shiftBy, true);
+    }
+  }
+  m_host.ForgetSelectedGroupBounds();
+}
+
+DraggedEnds CanvasInput::GetDraggedGeometry(const TSK_Path& shape) const
+{
+  const EditorState& s = m_state;
+  const ViewTransform v = view();
+  if (!s.FIsEdgeDragging) return StoredEnds(shape, v);
+  const TPointF m = s.FStickyExists && !ctrlHeld() ? s.FStickyPoint : ScreenToWorld(s.FLastMousePos);
+  return DraggedEndsOf(shape, m_input.FDraggingEdges, m, s.FLastMousePos, v, m_input.FLastShiftState.shift, ctrlHeld());
+}
+
+void CanvasInput::FinishEdgeDragging()
+{
+  const std::vector<TEdgeDraggingInfo> edges = m_input.FDraggingEdges;
+  for (const TEdgeDraggingInfo& edge : edges)
+    if (edge.FSKPath) m_host.RemoveIntersectionsOf(*edge.FSKPath);
+
+  for (const TEdgeDraggingInfo& edge : edges) {
+    TSK_Path* shape = edge.FSKPath;
+    if (!shape) continue;
+    const DraggedEnds g = GetDraggedGeometry(*shape);
+    if (isKind(*shape, ShapeKind::Bezier)) {
+      TPointF cp1 = shape->FBezierCp1;
+      TPointF cp2 = shape->FBezierCp2;
+      if (!m_input.FLastShiftState.shift) {
+        // The handles travel with their ends.
+        cp1 += g.startMm - shape->FStartPt;
+        cp2 += g.endMm - shape->FEndPt;
+      }
+      shape->drawBezierPath(g.startMm, cp1, cp2, g.endMm);
+      if (shape->FMandalaID == 0) m_host.UpdateIntersectionsOf(*shape);
+    } else if (isKind(*shape, ShapeKind::Line)) {
+      shape->drawLinePath(g.startMm, g.endMm);
+      m_host.UpdateIntersectionsOf(*shape);
+    } else if (isKind(*shape, ShapeKind::StitchHole)) {
+      if (TPrickingIron* iron = shape->PrickingIron())
+        shape->createStichPath(g.startMm, shape->FStitchInversed, *iron, shape->FRotation, 0.0f);
+      m_host.UpdateIntersectionsOf(*shape);
+    } else if (isKind(*shape, ShapeKind::Arc)) {
+      shape->drawArcPath(shape->FCenter, {shape->FWidth, shape->FHeight}, g.startMm, g.endMm, g.sweep);
+      m_host.UpdateIntersectionsOf(*shape);
+    } else if (isKind(*shape, ShapeKind::Dot)) {
+      shape->drawDotPath(g.startMm, m_host.DotRadius());
+      m_host.UpdateIntersectionsOf(*shape);
+    }
+    if (shape->FMandalaID > 0) m_host.UpdateMandalaCopies(*shape, true);
+    m_host.ShowShapeInfo(*shape);
+    m_host.TakeUndoSnapshot();
+  }
+}
+
+void CanvasInput::CancelEdgeDragging()
+{
+  m_state.FIsEdgeDragging = false;
+  m_input.FDraggingEdges.clear();
+}
+
+void CanvasInput::forgetShapeReferences()
+{
+  CancelEdgeDragging();
+  m_input.FBezierEditInfo = TBezierEditingInfo{};
+  m_state.FIsShapeDragging = false;
+  m_input.dragRemovedIntersections = false;
+}
+
+BezierHandlePreview CanvasInput::DrawBezierEditPreview(TSK_Path& shape) const
+{
+  const EditorState& s = m_state;
+  const ViewTransform v = view();
+  const TBezierEditingInfo& info = m_input.FBezierEditInfo;
+  BezierHandlePreview preview;
+  preview.cp1Px = v.worldToScreen(shape.FBezierCp1);
+  preview.cp2Px = v.worldToScreen(shape.FBezierCp2);
+  if (!info.IsBezierEditing || info.p != &shape || !s.FIsMouseDown) return preview;
+
+  const ShiftState& keys = m_input.FLastShiftState;
+  const TPointF m = ScreenToWorldSnapped(s.FLastMousePos);
+  TPointF live = s.FLastMousePos;
+  if (keys.shift && !keys.ctrl) live = v.worldToScreen(ConstrainHandleDirection(info, m));
+  (info.IsCP1 ? preview.cp1Px : preview.cp2Px) = live;
+  if (keys.shift && keys.ctrl) preview.mirrored = m_host.MirroredOpponentPreview(shape, info.IsCP1, m);
+  return preview;
+}
+
+void CanvasInput::DragBackdrop(TPointF modelOffset)
+{
+  EditorState& s = m_state;
+  if (!m_input.FDraggingBackdrop) return;
+  const int b = *m_input.FDraggingBackdrop;
+  m_host.SetBackdropLeftTop(b, s.FBackDropOrgTopLeft + modelOffset);
+  if (!ctrlHeld()) {
+    // The rotation centre snaps to the drawing, else to the grid.
+    const TPointF rc = m_host.GetBackdropRotationCentre(b);
+    const TPointF at = view().worldToScreen(rc);
+    if (const std::optional<TPointF> h = m_host.SnapPoint(false, at.x, at.y, kStickyRadiusPx, false)) {
+      m_host.SetBackdropLeftTop(b, m_host.BackdropLeftTop(b) + (*h - rc));
+    } else if (s.FShowGrid && s.FGridTick > 0.0f) {
+      const TPointF g{toGrid(rc.x, s.FGridTick), toGrid(rc.y, s.FGridTick)};
+      m_host.SetBackdropLeftTop(b, m_host.BackdropLeftTop(b) + (g - rc));
+    }
+  }
+  m_host.RefreshCanvas(false);
+}
+
+void CanvasInput::NudgeSelection(float dx, float dy)
+{
+  const std::vector<TSK_Path*> selected = m_host.GetSelectedShapes(false, false);
+  if (selected.empty()) return;
+  for (TSK_Path* shape : selected) m_host.RemoveIntersectionsOf(*shape);
+  for (TSK_Path* shape : selected) m_host.MoveShapeBy(*shape, {dx, dy}, true);
+  for (TSK_Path* shape : selected) m_host.UpdateIntersectionsOf(*shape);
+  m_host.ForgetGroupBounds(selected);
+  m_host.TakeUndoSnapshot();
+  m_host.RefreshCanvas(false);
+}
+
+void CanvasInput::MoveSelectionToLayer(int32_t layerId)
+{
+  const std::vector<TSK_Path*> selected = m_host.GetSelectedShapes(false, false);
+  if (selected.empty()) return;
+  for (TSK_Path* shape : selected) {
+    shape->FLayerID = layerId;
+    if (shape->FMandalaID > 0) m_host.UpdateMandalaCopies(*shape, false);
+  }
+  for (TSK_Path* shape : selected) {
+    m_host.RemoveIntersectionsOf(*shape);
+    m_host.UpdateIntersectionsOf(*shape);
+  }
+  m_host.TakeUndoSnapshot();
+}
+
+} // namespace skivora

@@ -1,0 +1,258 @@
+#include "canvas/DocumentInputHost.h"
+
+#include "canvas/EditingQueries.h"
+#include "canvas/HitTest.h"
+#include "canvas/IntersectionUpkeep.h"
+#include "canvas/LinePalette.h"
+#include "canvas/ShapeBounds.h"
+#include "geometry/SKPath.h"
+#include "geometry/ShapeList.h"
+#include "shell/EditorState.h"
+
+namespace skivora {
+namespace {
+
+ModifierKeys keysOf(ShiftState shift)
+{
+  return {shift.shift, shift.ctrl, shift.alt};
+}
+
+} // namespace
+
+DocumentInputHost::DocumentInputHost(EditorState& state, const LinePalette& palette)
+    : m_state(state), m_palette(palette)
+{
+}
+
+bool DocumentInputHost::selectToolActive() const
+{
+  return m_input && m_input->isPressed(ToolButton::sbSelect);
+}
+
+SnapSettings DocumentInputHost::snapSettings() const
+{
+  SnapSettings settings;
+  settings.FShowGrid = m_state.FShowGrid;
+  settings.FGridTick = m_state.FGridTick;
+  settings.unitMode = m_state.FOptions.UnitMode;
+  settings.selectToolActive = selectToolActive();
+  settings.FIsShapeDragging = m_state.FIsShapeDragging;
+  settings.FIsEdgeDragging = m_state.FIsEdgeDragging;
+  settings.bezierHandleDragging = m_input && m_input->input().FBezierEditInfo.IsBezierEditing;
+  settings.FIsMandalaMode = m_state.FIsMandalaMode;
+  settings.FIsMandalaCenterChangeMode = m_state.FIsMandalaCenterChangeMode;
+  settings.FLastMandalaCenter = m_state.FLastMandalaCenter;
+  settings.FSnapPoints = &m_state.FSnapPoints;
+  settings.FStitchIsecOverflowLogged = &m_state.FStitchIsecOverflowLogged;
+  return settings;
+}
+
+CanvasQueryContext DocumentInputHost::queryContext() const
+{
+  CanvasQueryContext ctx{*m_state.PathList,
+                         m_state.FIntersections,
+                         m_palette,
+                         {m_state.FScale, m_state.FOffset},
+                         m_state.FActiveLayer,
+                         {}};
+  const bool ctrl = m_input && m_input->input().FLastShiftState.ctrl;
+  ctx.snap = [this, ctrl](const TPointF& canvasPoint) -> std::optional<TPointF> {
+    // The search runs with the keys of the last event; Ctrl drops its result.
+    std::optional<TPointF> found = SnapNear(queryContext(), snapSettings(), canvasPoint, kStickyRadiusPx);
+    if (ctrl) return std::nullopt;
+    return found;
+  };
+  return ctx;
+}
+
+ShapeEditContext DocumentInputHost::editContext()
+{
+  ShapeEditContext edit{*m_state.PathList, m_state.FIntersections, nullptr, m_state.FIsShapeDragging, {}};
+  edit.UpdateMandalaCopies = [this](TSK_Path& member, bool withIntersections) {
+    UpdateMandalaCopies(member, withIntersections);
+  };
+  return edit;
+}
+
+std::optional<TPointF> DocumentInputHost::SnapPoint(bool excludeSelected, float x, float y, float radiusPx,
+                                                    bool excludeHoles)
+{
+  TPointF out;
+  if (!skivora::SnapPoint(queryContext(), snapSettings(), *m_state.PathList, excludeSelected, x, y, radiusPx, out,
+                          excludeHoles))
+    return std::nullopt;
+  return out;
+}
+
+std::vector<TSK_Path*> DocumentInputHost::ShapesAtScreenPoint(bool handleRadius, float x, float y, bool wideRadius,
+                                                              bool includeOther, bool allLayers)
+{
+  return skivora::ShapesAtScreenPoint(queryContext(), *m_state.PathList, handleRadius, x, y, wideRadius, includeOther,
+                                      allLayers);
+}
+
+std::vector<TSK_Path*> DocumentInputHost::GetSelectedShapes(bool excludeDots, bool excludeHoles)
+{
+  return skivora::GetSelectedShapes(*m_state.PathList, excludeDots, excludeHoles);
+}
+
+int DocumentInputHost::CountSelectedShapes(bool excludeDots, bool excludeHoles)
+{
+  return skivora::CountSelectedShapes(*m_state.PathList, excludeDots, excludeHoles);
+}
+
+bool DocumentInputHost::IsOwnPaletteEntryVisible(const TSK_Path& shape) const
+{
+  return skivora::IsOwnPaletteEntryVisible(shape, m_palette);
+}
+
+std::optional<TRectF> DocumentInputHost::GetBoundsOfShapes(const std::vector<TSK_Path*>& shapes)
+{
+  return boundsOfShapes(shapes);
+}
+
+std::vector<TSK_Path*> DocumentInputHost::GetHolesOnSelection(const std::vector<TSK_Path*>& shapes)
+{
+  return skivora::GetHolesOnSelection(*m_state.PathList, shapes);
+}
+
+TSK_Path* DocumentInputHost::FindSelectableShapeAt(float x, float y)
+{
+  return skivora::FindSelectableShapeAt(queryContext(), x, y);
+}
+
+void DocumentInputHost::DeselectAll()
+{
+  m_state.FSelectionCount = 0;
+  const bool editedTextSelected = m_state.FEditingText && m_state.FEditingText->FSelected;
+  DeselectShapes(*m_state.PathList);
+  if (editedTextSelected) {
+    m_state.FEditingText = nullptr;
+    EndTextEditing();
+  }
+  m_state.FIsRotationCenterSpecified = false;
+  m_state.FIsSnapPointManuallySet = false;
+  UpdateSelectionActions();
+}
+
+bool DocumentInputHost::SelectConnectedChain(TPointF canvasPoint, bool branch)
+{
+  const ModifierKeys keys = m_input ? keysOf(m_input->input().FLastShiftState) : ModifierKeys{};
+  return skivora::SelectConnectedChain(queryContext(), canvasPoint, branch, keys);
+}
+
+void DocumentInputHost::SelectInRectangle(TPointF canvasStart, TPointF canvasEnd, ShiftState shift)
+{
+  RubberBandOptions options;
+  options.keys = keysOf(shift);
+  options.showStitchPattern = m_state.FOptions.ShowStitchPattern;
+  options.leatherSimulatorActive = m_input && m_input->isPressed(ToolButton::sbLeatherSimulator);
+  options.deselectAll = [this] { DeselectAll(); };
+  for (TSK_Path* shape : skivora::SelectInRectangle(queryContext(), canvasStart, canvasEnd, options))
+    ShowShapeInfo(*shape);
+}
+
+void DocumentInputHost::SelectGroupMembers(bool ungroup)
+{
+  skivora::SelectGroupMembers(*m_state.PathList, ungroup);
+}
+
+void DocumentInputHost::ForgetSelectedGroupBounds()
+{
+  m_groupBounds.ForgetSelectedGroupBounds(*m_state.PathList);
+}
+
+void DocumentInputHost::ForgetGroupBounds(const std::vector<TSK_Path*>& shapes)
+{
+  m_groupBounds.ForgetGroupBounds(shapes);
+}
+
+void DocumentInputHost::CollectDragSnapPoints(const std::vector<TSK_Path*>& shapes)
+{
+  const CanvasQueryContext ctx = queryContext();
+  const TPointF m = ctx.ScreenToWorldSnapped(m_state.FLastMousePos);
+  if (const std::optional<TPointF> anchor = skivora::CollectDragSnapPoints(shapes, m)) {
+    m_state.FRotationCenter = *anchor;
+    m_state.FIsRotationCenterSpecified = true;
+  }
+}
+
+void DocumentInputHost::AddCircleTangentSnapPoints(TPointF from)
+{
+  skivora::AddCircleTangentSnapPoints(*m_state.PathList, from, m_state.FSnapPoints);
+}
+
+void DocumentInputHost::UpdateIntersectionsOf(TSK_Path& shape)
+{
+  const bool handleDrag = m_input && m_input->input().FBezierEditInfo.IsBezierEditing;
+  skivora::UpdateIntersectionsOf(*m_state.PathList, m_state.FIntersections, &shape,
+                                 {m_state.FIsShapeDragging, handleDrag});
+}
+
+void DocumentInputHost::RemoveIntersectionsOf(TSK_Path& shape)
+{
+  skivora::RemoveIntersectionsOf(m_state.FIntersections, &shape);
+}
+
+void DocumentInputHost::MoveShapeBy(TSK_Path& shape, TPointF d, bool updateMandalaCopies)
+{
+  const std::string& kind = shape.FShapeType;
+  if (kind == ShapeKind::Line) {
+    shape.drawLinePath(shape.FStartPt + d, shape.FEndPt + d);
+  } else if (kind == ShapeKind::Bezier) {
+    shape.drawBezierPath(shape.FStartPt + d, shape.FBezierCp1 + d, shape.FBezierCp2 + d, shape.FEndPt + d);
+    shape.resetBoundary();
+  } else if (kind == ShapeKind::Arc) {
+    shape.drawArcPath(shape.FCenter + d, {shape.FWidth, shape.FHeight}, shape.FStartPt + d, shape.FEndPt + d,
+                      shape.FSweepAngle);
+  } else if (kind == ShapeKind::Ellipse) {
+    shape.drawEllipsePath(shape.FCenter + d, shape.FWidth, shape.FHeight);
+  } else if (kind == ShapeKind::Dot) {
+    shape.drawDotPath(shape.FStartPt + d, DotRadius());
+  } else if (kind == ShapeKind::StitchHole) {
+    if (TPrickingIron* iron = shape.PrickingIron())
+      shape.createStichPath(shape.FStartPt + d, shape.FStitchInversed, *iron, shape.FRotation, 0.0f);
+  } else if (kind == ShapeKind::Other) {
+    shape.Data().Translate(d.x, d.y);
+    shape.resetBoundary();
+    shape.getBoundary(true);
+  } else if (kind == ShapeKind::Text) {
+    shape.Data().Translate(d.x, d.y);
+    shape.FStartPt += d;
+    shape.FEndPt += d;
+    shape.resetBoundary();
+  } else {
+    return;
+  }
+  if (!m_state.FIsMandalaMode && shape.FMandalaID > 0) {
+    shape.FMandalaCenter += d;
+    m_state.FLastMandalaCenter = shape.FMandalaCenter;
+  }
+  if (updateMandalaCopies && shape.FMandalaID > 0) UpdateMandalaCopies(shape, false);
+}
+
+void DocumentInputHost::SetBezierControlPoint(TSK_Path& curve, bool isCP1, TPointF pt)
+{
+  skivora::SetBezierControlPoint(editContext(), {true, &curve, isCP1}, pt);
+}
+
+void DocumentInputHost::MirrorOpponentHandle(TSK_Path& curve, bool isCP1, TPointF m)
+{
+  skivora::MirrorOpponentHandle(editContext(), {true, &curve, isCP1}, m);
+}
+
+std::unique_ptr<TSK_Path> DocumentInputHost::MirroredOpponentPreview(TSK_Path& curve, bool isCP1, TPointF m)
+{
+  const TBezierEditingInfo info{true, &curve, isCP1};
+  const TBezierEditingInfo opponent = FindOpponentHandle(*m_state.PathList, info, false);
+  if (!opponent.p) return nullptr;
+  const TPointF joint = isCP1 ? curve.FStartPt : curve.FEndPt;
+  const TPointF mirrored = joint + (joint - m);
+  const TSK_Path& other = *opponent.p;
+  auto preview = std::make_unique<TSK_Path>(-1, m_state.FColor_Centerline, other.FThickness, TStrokeDash::Dot, -1);
+  preview->drawBezierPath(other.FStartPt, opponent.IsCP1 ? mirrored : other.FBezierCp1,
+                          opponent.IsCP1 ? other.FBezierCp2 : mirrored, other.FEndPt);
+  return preview;
+}
+
+} // namespace skivora

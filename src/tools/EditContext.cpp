@@ -1,0 +1,77 @@
+#include "tools/EditContext.h"
+
+#include "canvas/CanvasQueryContext.h"
+#include "canvas/HitTest.h"
+#include "canvas/IntersectionUpkeep.h"
+#include "canvas/LinePalette.h"
+#include "canvas/Selection.h"
+#include "geometry/SKPath.h"
+#include "geometry/ShapeList.h"
+#include "shell/EditorState.h"
+
+#include <stdexcept>
+
+namespace skivora {
+
+TShapeList& EditContext::document() const
+{
+  if (!state.PathList) throw std::logic_error("The document has not been made yet");
+  return *state.PathList;
+}
+
+std::unique_ptr<TSK_Path> EditContext::newShape() const
+{
+  const ShapePen pen = services.currentPen();
+  return std::make_unique<TSK_Path>(pen.paletteIndex, pen.color, pen.thickness, pen.dash, document().getNextID());
+}
+
+TSK_Path* EditContext::addToDocument(std::unique_ptr<TSK_Path> shape) const
+{
+  TSK_Path* added = shape.get();
+  document().add(std::move(shape), state.FActiveLayer);
+  return added;
+}
+
+void EditContext::UpdateIntersectionsOf(TSK_Path* shape) const
+{
+  skivora::UpdateIntersectionsOf(document(), state.FIntersections, shape, UpkeepPause{state.FIsShapeDragging, false});
+}
+
+void EditContext::RemoveIntersectionsOf(TSK_Path* shape) const
+{
+  skivora::RemoveIntersectionsOf(state.FIntersections, shape);
+}
+
+std::vector<TEdgeDraggingInfo> EditContext::GetEdgeDragInfos(TPointF p) const
+{
+  // The end search reads only the document and its intersections; the palette is not consulted.
+  const LinePalette palette;
+  const CanvasQueryContext query{document(), state.FIntersections, palette, ViewTransform{}, state.FActiveLayer, {}};
+  return skivora::GetEdgeDragInfos(query, p);
+}
+
+void EditContext::DeselectAll() const
+{
+  state.FSelectionCount = 0;
+  for (TSK_Path* shape : document()) {
+    shape->FIsManuallyClicked = false;
+    if (!shape->FSelected) continue;
+    shape->SetSelected(false);
+    shape->clearTempParams();
+    if (shape == state.FEditingText) {
+      services.LeaveTextEditing();
+      state.FEditingText = nullptr;
+    }
+  }
+  state.FTempDistMarkLine.reset();
+  state.FIsRotationCenterSpecified = false;
+  state.FIsSnapPointManuallySet = false;
+  services.UpdateSelectionActions();
+}
+
+std::vector<TSK_Path*> EditContext::GetSelectedShapes(bool excludeDots, bool excludeHoles) const
+{
+  return skivora::GetSelectedShapes(document(), excludeDots, excludeHoles, state.FSelectionCount);
+}
+
+} // namespace skivora

@@ -1,0 +1,724 @@
+// The canvas input state machine driven by synthetic events over a real drawing:
+// - wheel zoom by 2^(d/500) about the pointer, clamped to 0.5..200; a sideways scroll (no
+//   vertical part) does nothing; Shift and Shift+Alt pan, Ctrl turns, Ctrl+Shift scales;
+// - pinch and pan gestures;
+// - an arc end dragged snaps its sweep to multiples of 5 (within 1 degree) or to whole degrees
+//   (within 0.1), not with Ctrl; a line end dragged with Shift keeps the direction;
+// - a rubber band selects exactly the shapes inside it; a press and release on one pixel is a
+//   click, never a band or a move;
+// - a shape move with Shift keeps to the axis travelled further and takes back the other;
+// - a move that returns to its press point is a click and gives back the intersections;
+// - right and middle drags pan, a middle click deletes, a double click swallows its release;
+// - click dispatch to the tools and the tool switch's flags.
+#include "canvas/CanvasInput.h"
+
+#include "canvas/DocumentInputHost.h"
+#include "canvas/LinePalette.h"
+#include "geometry/SKPath.h"
+#include "geometry/ShapeList.h"
+#include "shell/EditorState.h"
+#include "support/ShapeFactory.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <map>
+#include <string>
+
+namespace skivora {
+namespace {
+
+using test::makeArc;
+using test::makeCircle;
+using test::makeLine;
+
+class RecordingHost : public DocumentInputHost {
+public:
+  using DocumentInputHost::DocumentInputHost;
+  std::map<std::string, int> calls;
+  std::vector<float> rotations;
+  std::vector<std::string> labels;
+  std::vector<SelectionMenuRequest> menus;
+
+  TPointF canvasSize() const override { return {800.0f, 600.0f}; }
+  void RefreshCanvas(bool rulersOnly) override { ++calls[rulersOnly ? "rulers" : "repaint"]; }
+  void TakeUndoSnapshot() override { ++calls["snapshot"]; }
+  void FlushPendingSnapshot() override { ++calls["flush"]; }
+  void RotateSelectedShapes(float degrees) override { rotations.push_back(degrees); }
+  void ScaleSelectedShapes(float sx, float) override { rotations.push_back(sx); }
+  void DeleteSelectedShapes() override { ++calls["delete"]; }
+  void ShowRangeLabel(const std::string& text) override { labels.push_back(text); }
+  void ShowSelectionMenu(const SelectionMenuRequest& request) override { menus.push_back(request); }
+  void CenterViewOnMandala() override { ++calls["centreMandala"]; }
+  void ShowTopTab(const std::string& name) override { labels.push_back(name); }
+};
+
+// Tools that record their clicks the way the line tool keeps its picked points.
+class RecordingTools : public ToolClickActions {
+public:
+  explicit RecordingTools(EditorState& state) : m_state(state) {}
+  std::vector<TPointF> linePoints;
+  void AddLineOrRectPoint(TPointF p, bool, ShiftState, bool, bool, bool, bool) override
+  {
+    linePoints.push_back(p);
+    m_state.Clicked_Points.push_back(p);
+  }
+
+private:
+  EditorState& m_state;
+};
+
+class CanvasInputTest : public ::testing::Test {
+protected:
+  EditorState state;
+  LinePalette palette;
+  RecordingHost host{state, palette};
+  RecordingTools tools{state};
+  CanvasInput input{state, host, &tools};
+
+  void SetUp() override
+  {
+    state.CreateDocument();
+    host.attach(&input);
+    // No grid nodes within reach of the pointer: the tests place points exactly.
+    state.FShowGrid = false;
+    state.FGridTick = 1000.0f;
+  }
+
+  TSK_Path* add(std::unique_ptr<TSK_Path> shape, bool selected = false)
+  {
+    TSK_Path* raw = shape.get();
+    state.PathList->add(std::move(shape), 0);
+    raw->SetSelected(selected);
+    host.UpdateIntersectionsOf(*raw);
+    input.UpdateSelectionBounds();
+    return raw;
+  }
+
+  void choose(ToolButton tool)
+  {
+    input.pressTool(tool);
+    input.sbToolsClick(tool);
+  }
+
+  MouseEvent event(MouseButton button, TPointF pos, ShiftState shift = {}) { return {button, shift, pos}; }
+  void press(TPointF pos, ShiftState shift = {}, MouseButton button = MouseButton::Left)
+  {
+    input.MouseDown(event(button, pos, shift));
+  }
+  void move(TPointF pos, ShiftState shift = {}) { input.MouseMove(event(MouseButton::None, pos, shift)); }
+  void release(TPointF pos, ShiftState shift = {}, MouseButton button = MouseButton::Left)
+  {
+    input.MouseUp(event(button, pos, shift));
+  }
+  void wheel(int delta, ShiftState shift = {}, TPointF pos = {400.0f, 300.0f})
+  {
+    input.MouseWheel({delta, shift, pos});
+  }
+  TPointF toScreen(TPointF model) const { return input.view().worldToScreen(model); }
+};
+
+ShiftState withShift()
+{
+  ShiftState s;
+  s.shift = true;
+  return s;
+}
+ShiftState withCtrl()
+{
+  ShiftState s;
+  s.ctrl = true;
+  return s;
+}
+
+void expectNear(TPointF actual, TPointF expected, float tolerance)
+{
+  EXPECT_NEAR(actual.x, expected.x, tolerance) << "x";
+  EXPECT_NEAR(actual.y, expected.y, tolerance) << "y";
+}
+
+// ---- wheel ----
+
+TEST_F(CanvasInputTest, OneNotchDownZoomsOutByAbout0847AboutThePointer)
+{
+  state.FScale = {10.0f, 10.0f};
+  state.FOffset = {0.0f, 0.0f};
+  const TPointF pointer{400.0f, 300.0f};
+  const TPointF modelBefore = input.ScreenToWorld(pointer);
+  wheel(-120, {}, pointer);
+  EXPECT_NEAR(state.FScale.x / 10.0f, 0.847, 0.0005);
+  EXPECT_NEAR(state.FScale.x, 10.0 * std::exp2(-0.24), 1e-4);
+  EXPECT_EQ(state.FScale.x, state.FScale.y);
+  expectNear(input.view().worldToScreen(modelBefore), pointer, 0.02f);
+  EXPECT_EQ(host.calls["repaint"], 1);
+}
+
+TEST_F(CanvasInputTest, WheelZoomNeverLeavesHalfToTwoHundred)
+{
+  state.FScale = {0.6f, 0.6f};
+  for (int i = 0; i < 5; ++i) wheel(-120);
+  EXPECT_EQ(state.FScale.x, 0.5f);
+  EXPECT_EQ(state.FScale.y, 0.5f);
+  wheel(-120);
+  EXPECT_EQ(state.FScale.x, 0.5f);
+
+  state.FScale = {190.0f, 190.0f};
+  for (int i = 0; i < 3; ++i) wheel(120);
+  EXPECT_EQ(state.FScale.x, 200.0f);
+  EXPECT_EQ(state.FScale.y, 200.0f);
+}
+
+TEST_F(CanvasInputTest, SidewaysScrollWithoutVerticalPartDoesNothing)
+{
+  add(makeLine({0, 0}, {10, 0}), true);
+  const TPointF scale = state.FScale;
+  const TPointF offset = state.FOffset;
+  for (ShiftState keys : {ShiftState{}, withCtrl(), withShift()}) wheel(0, keys);
+  EXPECT_EQ(state.FScale, scale);
+  EXPECT_EQ(state.FOffset, offset);
+  EXPECT_TRUE(host.rotations.empty());
+  EXPECT_EQ(state.FRequireSnapshotRotate, 0);
+  EXPECT_EQ(host.calls["repaint"], 0);
+}
+
+TEST_F(CanvasInputTest, ShiftWheelPansSidewaysAndShiftAltUpDownReversedBySetting)
+{
+  struct Case {
+    bool alt;
+    bool reversed;
+    int delta;
+    TPointF expectedOffset;
+  };
+  const Case cases[] = {
+      {false, false, 120, {60.0f, 0.0f}}, {false, false, -121, {-60.0f, 0.0f}}, {true, false, 120, {0.0f, -60.0f}},
+      {true, false, -121, {0.0f, 60.0f}}, {false, true, 120, {-60.0f, 0.0f}},   {true, true, 120, {0.0f, 60.0f}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(n++);
+    state.FOffset = {0.0f, 0.0f};
+    state.FOptions.ReverseMouseWheelZoomDirection = c.reversed;
+    ShiftState keys = withShift();
+    keys.alt = c.alt;
+    wheel(c.delta, keys);
+    EXPECT_EQ(state.FOffset, c.expectedOffset);
+    EXPECT_EQ(state.FScale.x, 10.0f);
+  }
+}
+
+TEST_F(CanvasInputTest, CtrlWheelTurnsTheSelectionAndOwesOneSnapshotUntilThePress)
+{
+  add(makeLine({0, 0}, {10, 0}), true);
+  for (int i = 0; i < 5; ++i) wheel(-120, withCtrl());
+  EXPECT_EQ(host.rotations, std::vector<float>(5, 1.0f));
+  EXPECT_EQ(state.FRequireSnapshotRotate, 5);
+  EXPECT_EQ(host.calls["flush"], 0);
+  press({700, 500});
+  EXPECT_EQ(host.calls["flush"], 1);
+
+  host.rotations.clear();
+  ShiftState both = withCtrl();
+  both.shift = true;
+  wheel(120, both);
+  wheel(-120, both);
+  EXPECT_EQ(host.rotations, (std::vector<float>{1.01f, 0.99f}));
+}
+
+TEST_F(CanvasInputTest, ShiftWheelOnOneTexturedShapeScalesItsTextureInsteadOfPanning)
+{
+  TSK_Path* shape = add(makeCircle({10, 10}, 5), true);
+  shape->FCatalogGUID = "{12345678-1234-1234-1234-123456789012}";
+  wheel(120, withShift());
+  EXPECT_NEAR(shape->FCatalogScale.x, 1.006f, 1e-6);
+  EXPECT_EQ(shape->FCatalogScale.y, 1.0f);
+  EXPECT_EQ(state.FOffset, (TPointF{0.0f, 0.0f}));
+  EXPECT_EQ(state.FRequireSnapshotScale, 1);
+}
+
+TEST_F(CanvasInputTest, WheelOutsideTheCanvasZoomsAboutTheLastPointerPosition)
+{
+  move({200.0f, 100.0f});
+  const TPointF model = input.ScreenToWorld({200.0f, 100.0f});
+  wheel(120, {}, {-5.0f, 900.0f});
+  expectNear(input.view().worldToScreen(model), {200.0f, 100.0f}, 0.02f);
+}
+
+// ---- gestures ----
+
+TEST_F(CanvasInputTest, PinchZoomsByTheSpreadRatioWithinTheLimitsAndPanMovesTheView)
+{
+  const TPointF at{300.0f, 200.0f};
+  const TPointF model = input.ScreenToWorld(at);
+  EXPECT_TRUE(input.Gesture({GestureKind::Zoom, true, false, at, 100.0f}));
+  EXPECT_EQ(state.FScale.x, 10.0f);
+  input.Gesture({GestureKind::Zoom, false, false, at, 150.0f});
+  EXPECT_NEAR(state.FScale.x, 15.0f, 1e-4);
+  expectNear(input.view().worldToScreen(model), at, 0.02f);
+  input.Gesture({GestureKind::Zoom, false, true, at, 150000.0f});
+  EXPECT_EQ(state.FScale.x, 200.0f);
+  EXPECT_EQ(state.FGestureLastZoomDistance, 0.0f);
+
+  state.FOffset = {0.0f, 0.0f};
+  EXPECT_TRUE(input.Gesture({GestureKind::Pan, true, false, {10.0f, 10.0f}, 0.0f}));
+  input.Gesture({GestureKind::Pan, false, false, {40.0f, 30.0f}, 0.0f});
+  input.Gesture({GestureKind::Pan, false, true, {50.0f, 30.0f}, 0.0f});
+  EXPECT_EQ(state.FOffset, (TPointF{40.0f, 20.0f}));
+  EXPECT_FALSE(input.Gesture({GestureKind::Other, false, false, {}, 0.0f}));
+}
+
+// ---- arc end drag ----
+
+struct ArcCase {
+  float dragTo; // degrees of the dragged end about the centre
+  bool ctrl;
+  float expectedSweep;
+};
+
+class ArcSweepSnap : public ::testing::TestWithParam<ArcCase> {};
+
+TEST_P(ArcSweepSnap, EndStaysOnTheCircleAndTheSweepSnaps)
+{
+  const ArcCase c = GetParam();
+  auto arc = makeArc({0, 0}, 10, 0, 60);
+  const double a = c.dragTo * M_PI / 180.0;
+  TPointF q{float(10.3 * std::cos(a)), float(10.3 * std::sin(a))}; // off the circle
+  const float sweep = DraggedArcSweep(*arc, arc->FStartPt, q, false, c.ctrl);
+  EXPECT_NEAR(sweep, c.expectedSweep, 0.01);
+  EXPECT_NEAR(q.length(), 10.0, 1e-3);
+  EXPECT_NEAR(std::atan2(q.y, q.x) * 180.0 / M_PI, c.expectedSweep, 0.01);
+}
+
+INSTANTIATE_TEST_SUITE_P(CanvasInput, ArcSweepSnap,
+                         ::testing::Values(ArcCase{87.3f, false, 87.3f}, ArcCase{89.4f, false, 90.0f},
+                                           ArcCase{87.95f, false, 88.0f}, ArcCase{89.4f, true, 89.4f},
+                                           ArcCase{40.5f, false, 40.0f}, ArcCase{42.05f, false, 42.0f},
+                                           ArcCase{42.5f, false, 42.5f}));
+
+TEST(DraggedArcSweepTest, KeepsTheSignOfTheArcsSweep)
+{
+  auto arc = makeArc({0, 0}, 10, 0, -60);
+  TPointF q{0.0f, 10.0f}; // +90 degrees, the far way round for a negative sweep
+  EXPECT_NEAR(DraggedArcSweep(*arc, arc->FStartPt, q, false, false), -270.0f, 1e-3);
+  // The start dragged while the end stays: the sweep is measured from the start.
+  auto forward = makeArc({0, 0}, 10, 0, 60);
+  TPointF s{10.3f, -0.05f};
+  EXPECT_NEAR(DraggedArcSweep(*forward, forward->FEndPt, s, true, false), 60.0f, 1e-3);
+}
+
+TEST_F(CanvasInputTest, DraggingAnArcEndWithTheMouseSnapsItsSweep)
+{
+  for (const ArcCase c : {ArcCase{89.4f, false, 90.0f}, ArcCase{87.95f, false, 88.0f}}) {
+    SCOPED_TRACE(c.dragTo);
+    state.PathList->clearAll();
+    state.FIntersections.Clear();
+    host.calls.clear();
+    choose(ToolButton::sbSelect);
+    TSK_Path* arc = add(makeArc({50, 50}, 20, 0, 60), true);
+    const TPointF end = toScreen(arc->FEndPt);
+    move(end);
+    ASSERT_TRUE(state.FStickyExists);
+    press(end);
+    move(end + TPointF{1.0f, 0.0f});
+    ASSERT_TRUE(state.FIsEdgeDragging);
+    const double a = c.dragTo * M_PI / 180.0;
+    const TPointF target = toScreen({float(50 + 20 * std::cos(a)), float(50 + 20 * std::sin(a))});
+    move(target);
+    release(target);
+    EXPECT_FALSE(state.FIsEdgeDragging);
+    EXPECT_NEAR(arc->FSweepAngle, c.expectedSweep, 0.01);
+    const double b = c.expectedSweep * M_PI / 180.0;
+    expectNear(arc->FEndPt, {float(50 + 20 * std::cos(b)), float(50 + 20 * std::sin(b))}, 1e-3f);
+    expectNear(arc->FStartPt, {70.0f, 50.0f}, 1e-4f);
+    EXPECT_EQ(host.calls["snapshot"], 1);
+  }
+}
+
+TEST_F(CanvasInputTest, LineEndDraggedWithShiftKeepsTheDirection)
+{
+  choose(ToolButton::sbSelect);
+  TSK_Path* line = add(makeLine({10, 10}, {30, 10}), true);
+  const TPointF end = toScreen(line->FEndPt);
+  move(end);
+  press(end);
+  move(end + TPointF{1.0f, 0.0f}, withShift());
+  ASSERT_TRUE(state.FIsEdgeDragging);
+  const TPointF target = end + TPointF{100.0f, 70.0f};
+  move(target, withShift());
+  release(target, withShift());
+  expectNear(line->FStartPt, {10.0f, 10.0f}, 1e-5f);
+  // As long as the pointer is far from the fixed start, along the old direction.
+  expectNear(line->FEndPt, {float(10.0 + std::sqrt(30.0 * 30.0 + 7.0 * 7.0)), 10.0f}, 1e-3f);
+}
+
+TEST(EdgeDragGeometryTest, ShortLineGrabbedAtBothEndsMovesItsEndOnly)
+{
+  auto line = makeLine({0, 0}, {0.5f, 0});
+  const ViewTransform view;
+  const std::vector<TEdgeDraggingInfo> edges{{true, false, nullptr, line.get(), 0.0f},
+                                             {false, true, nullptr, line.get(), 0.0f}};
+  const DraggedEnds g = DraggedEndsOf(*line, edges, {3, 4}, {30, 40}, view, false, false);
+  EXPECT_EQ(g.startMm, (TPointF{0, 0}));
+  EXPECT_EQ(g.endMm, (TPointF{3, 4}));
+  line->FGroupID = 7; // group members keep their geometry
+  EXPECT_EQ(DraggedEndsOf(*line, edges, {3, 4}, {30, 40}, view, false, false).endMm, (TPointF{0.5f, 0}));
+}
+
+TEST(ConstrainHandleDirectionTest, ProjectsOntoTheHandleLineAlsoBeyondTheAnchor)
+{
+  auto curve = test::makeBezier({0, 0}, {10, 0}, {20, 10}, {30, 10});
+  const TBezierEditingInfo first{true, curve.get(), true};
+  EXPECT_EQ(ConstrainHandleDirection(first, {5, 7}), (TPointF{5, 0}));
+  EXPECT_EQ(ConstrainHandleDirection(first, {-4, 3}), (TPointF{-4, 0}));
+  const TBezierEditingInfo second{true, curve.get(), false};
+  EXPECT_EQ(ConstrainHandleDirection(second, {25, 3}), (TPointF{25, 10}));
+  curve->drawBezierPath({0, 0}, {0, 0}, {20, 10}, {30, 10}); // a handle on its anchor stays free
+  EXPECT_EQ(ConstrainHandleDirection(first, {5, 7}), (TPointF{5, 7}));
+}
+
+// ---- rubber band and clicks ----
+
+TEST_F(CanvasInputTest, RubberBandSelectsExactlyTheShapesInside)
+{
+  choose(ToolButton::sbSelect);
+  TSK_Path* inside = add(makeLine({12, 12}, {20, 18}));
+  TSK_Path* circle = add(makeCircle({25, 15}, 3));
+  TSK_Path* across = add(makeLine({28, 12}, {45, 12}));
+  TSK_Path* outside = add(makeLine({50, 50}, {60, 60}));
+  const TPointF from = toScreen({10, 10});
+  const TPointF to = toScreen({30, 20});
+  move(from);
+  press(from);
+  move(from + TPointF{30, 20});
+  EXPECT_TRUE(state.FIsRangeSelecting);
+  move(to);
+  release(to);
+  EXPECT_FALSE(state.FIsRangeSelecting);
+  EXPECT_TRUE(inside->FSelected);
+  EXPECT_TRUE(circle->FSelected);
+  EXPECT_FALSE(across->FSelected);
+  EXPECT_FALSE(outside->FSelected);
+  EXPECT_EQ(state.FSelectionCount, 2);
+}
+
+TEST_F(CanvasInputTest, PressAndReleaseOnOnePixelIsAClickNeverABandOrAMove)
+{
+  choose(ToolButton::sbSelect);
+  TSK_Path* line = add(makeLine({10, 10}, {30, 10}), true);
+  TSK_Path* other = add(makeLine({10, 30}, {30, 30}), true);
+  const TPointF at = toScreen({20, 10});
+  move(at);
+  press(at);
+  release(at);
+  EXPECT_FALSE(state.FIsRangeSelecting);
+  EXPECT_FALSE(state.FIsShapeDragging);
+  EXPECT_TRUE(line->FSelected);
+  EXPECT_FALSE(other->FSelected); // a plain click selects the shape under it alone
+  EXPECT_EQ(line->FStartPt, (TPointF{10, 10}));
+  EXPECT_EQ(host.calls["snapshot"], 0);
+
+  const TPointF empty = toScreen({60, 50});
+  press(empty);
+  release(empty);
+  EXPECT_FALSE(line->FSelected);
+  EXPECT_FALSE(state.FShow_intersections);
+}
+
+TEST_F(CanvasInputTest, CtrlPressStartsABandThatAddsToTheSelection)
+{
+  choose(ToolButton::sbLine);
+  TSK_Path* kept = add(makeLine({50, 50}, {60, 50}), true);
+  TSK_Path* added = add(makeLine({12, 12}, {18, 12}));
+  press(toScreen({10, 10}), withCtrl());
+  EXPECT_TRUE(state.FIsRangeSelecting);
+  move(toScreen({20, 20}), withCtrl());
+  release(toScreen({20, 20}), withCtrl());
+  EXPECT_TRUE(kept->FSelected);
+  EXPECT_TRUE(added->FSelected);
+  EXPECT_TRUE(tools.linePoints.empty());
+}
+
+// ---- moving shapes ----
+
+TEST_F(CanvasInputTest, ShiftDragKeepsTheAxisAndTakesTheOtherTravelBack)
+{
+  choose(ToolButton::sbSelect);
+  TSK_Path* line = add(makeLine({10, 30}, {70, 30}), true);
+  const TPointF at = toScreen({35, 30});
+  move(at);
+  press(at, withShift());
+  move(at + TPointF{20, 0}, withShift());
+  ASSERT_TRUE(state.FIsShapeDragging);
+  expectNear(line->FStartPt, {12, 30}, 1e-4f);
+  move(at + TPointF{20, 40}, withShift());
+  expectNear(line->FStartPt, {10, 34}, 1e-4f);
+  expectNear(line->FEndPt, {70, 34}, 1e-4f);
+  move(at + TPointF{23, 55}, withShift());
+  release(at + TPointF{23, 55}, withShift());
+  expectNear(line->FStartPt, {10, 35.5f}, 1e-4f);
+  expectNear(line->FEndPt, {70, 35.5f}, 1e-4f);
+  EXPECT_FALSE(state.FIsShapeDragging);
+  EXPECT_EQ(host.calls["snapshot"], 1);
+}
+
+TEST_F(CanvasInputTest, MovedShapesGetTheirIntersectionsRebuilt)
+{
+  choose(ToolButton::sbSelect);
+  TSK_Path* moving = add(makeLine({10, 30}, {70, 30}), true);
+  add(makeLine({40, 0}, {40, 60}));
+  ASSERT_EQ(state.FIntersections.Count(), 1);
+  const TPointF at = toScreen({20, 30});
+  move(at);
+  press(at);
+  move(at + TPointF{3, 0});
+  EXPECT_EQ(state.FIntersections.Count(), 0); // dropped while the shapes move
+  move(at + TPointF{0, 100});
+  release(at + TPointF{0, 100});
+  expectNear(moving->FStartPt, {10, 40}, 1e-4f);
+  ASSERT_EQ(state.FIntersections.Count(), 1);
+  expectNear(state.FIntersections[0]->FPoint, {40, 40}, 1e-3f);
+  EXPECT_EQ(host.calls["snapshot"], 1);
+}
+
+TEST_F(CanvasInputTest, MoveBackToThePressPointIsAClickAndKeepsTheIntersections)
+{
+  choose(ToolButton::sbSelect);
+  TSK_Path* moving = add(makeLine({10, 30}, {70, 30}), true);
+  add(makeLine({40, 0}, {40, 60}));
+  const TPointF at = toScreen({20, 30});
+  move(at);
+  press(at);
+  move(at + TPointF{30, 0});
+  move(at);
+  release(at);
+  EXPECT_FALSE(state.FIsShapeDragging);
+  expectNear(moving->FStartPt, {10, 30}, 1e-4f);
+  EXPECT_EQ(state.FIntersections.Count(), 1);
+  EXPECT_EQ(host.calls["snapshot"], 0);
+}
+
+TEST_F(CanvasInputTest, CircleMovedByItsCentreLeavesNoStaleIntersections)
+{
+  choose(ToolButton::sbSelect);
+  TSK_Path* circle = add(makeCircle({30, 30}, 10), true);
+  add(makeLine({0, 32}, {100, 32}));
+  ASSERT_EQ(state.FIntersections.Count(), 2);
+  const TPointF centre = toScreen({30, 30});
+  move(centre);
+  press(centre);
+  move(centre + TPointF{2, 0});
+  ASSERT_TRUE(state.FIsShapeDragging);
+  move(centre + TPointF{0, 50});
+  release(centre + TPointF{0, 50});
+  expectNear(circle->FCenter, {30, 35}, 1e-3f);
+  ASSERT_EQ(state.FIntersections.Count(), 2);
+  for (int i = 0; i < state.FIntersections.Count(); ++i)
+    EXPECT_NEAR((state.FIntersections[i]->FPoint - TPointF{30, 35}).length(), 10.0, 2e-2);
+  EXPECT_FALSE(state.FIsRotationCenterSpecified);
+}
+
+TEST_F(CanvasInputTest, NudgeMovesTheSelectionAndTakesOneSnapshot)
+{
+  TSK_Path* line = add(makeLine({10, 10}, {20, 10}), true);
+  input.NudgeSelection(0.1f, 0.0f);
+  expectNear(line->FStartPt, {10.1f, 10}, 1e-5f);
+  EXPECT_EQ(host.calls["snapshot"], 1);
+  line->SetSelected(false);
+  input.NudgeSelection(0.1f, 0.0f); // nothing selected: nothing changes, no snapshot
+  EXPECT_EQ(host.calls["snapshot"], 1);
+}
+
+// ---- panning, middle click, double click ----
+
+TEST_F(CanvasInputTest, RightAndMiddleDragsPanAndAMiddleClickDeletes)
+{
+  for (MouseButton button : {MouseButton::Right, MouseButton::Middle}) {
+    state.FOffset = {5.0f, 5.0f};
+    press({100, 100}, {}, button);
+    move({130, 80});
+    EXPECT_EQ(state.FOffset, (TPointF{35.0f, -15.0f}));
+    release({130, 80}, {}, button);
+    EXPECT_FALSE(state.FIsScreenDragging);
+  }
+  EXPECT_EQ(host.calls["delete"], 0);
+  press({100, 100}, {}, MouseButton::Middle);
+  release({100.5f, 100}, {}, MouseButton::Middle);
+  EXPECT_EQ(host.calls["delete"], 1);
+}
+
+TEST_F(CanvasInputTest, RightClickWithNothingSelectedOpensNoMenu)
+{
+  press({100, 100}, {}, MouseButton::Right);
+  release({100, 100}, {}, MouseButton::Right);
+  EXPECT_TRUE(host.menus.empty());
+  TSK_Path* line = add(makeLine({10, 10}, {20, 10}), true);
+  press(toScreen({15, 10}), {}, MouseButton::Right);
+  release(toScreen({15, 10}), {}, MouseButton::Right);
+  ASSERT_EQ(host.menus.size(), 1u);
+  EXPECT_EQ(host.menus[0].shape, line);
+  EXPECT_TRUE(host.menus[0].lineActions);
+  EXPECT_FALSE(host.menus[0].goldenSpiral);
+  expectNear(state.FLastRightClickRealPos, {15, 10}, 1e-4f);
+}
+
+TEST_F(CanvasInputTest, DoubleClickSelectsTheChainAndSwallowsItsRelease)
+{
+  choose(ToolButton::sbSelect);
+  TSK_Path* a = add(makeLine({10, 10}, {30, 10}));
+  TSK_Path* b = add(makeLine({30, 10}, {30, 30}));
+  const TPointF at = toScreen({20, 10});
+  move(at);
+  press(at);
+  release(at);
+  press(at);
+  input.DblClick();
+  release(at);
+  // A click there would have selected the line under the pointer alone.
+  EXPECT_TRUE(a->FSelected);
+  EXPECT_TRUE(b->FSelected);
+  EXPECT_FALSE(state.FDoubleClicked);
+}
+
+// ---- click dispatch ----
+
+TEST_F(CanvasInputTest, LineToolIgnoresASecondClickOnTheSamePoint)
+{
+  choose(ToolButton::sbLine);
+  const TPointF at = toScreen({10.0f, 10.0f});
+  press(at);
+  release(at);
+  press(at);
+  release(at);
+  ASSERT_EQ(tools.linePoints.size(), 1u);
+  expectNear(tools.linePoints[0], {10, 10}, 1e-6f);
+  press(toScreen({20, 10}));
+  release(toScreen({20, 10}));
+  EXPECT_EQ(tools.linePoints.size(), 2u);
+  EXPECT_TRUE(state.FShapeCreated);
+}
+
+TEST_F(CanvasInputTest, LineToolDragThatStartsNothingShowsTheDistanceAndRecordsNoPoint)
+{
+  choose(ToolButton::sbLine);
+  TSK_Path* selected = add(makeLine({50, 50}, {60, 50}), true);
+  press({100, 100});
+  move({103, 104});
+  release({103, 104});
+  EXPECT_TRUE(tools.linePoints.empty());
+  EXPECT_FALSE(selected->FSelected);
+  ASSERT_FALSE(host.labels.empty());
+  EXPECT_EQ(host.labels.back(), "Mouse up pos is not same as the first pos. 5");
+}
+
+TEST_F(CanvasInputTest, DimensionToolClickWithShiftSelectsInsteadOfPlacing)
+{
+  choose(ToolButton::sbDimensionLine);
+  TSK_Path* line = add(makeLine({10, 10}, {30, 10}));
+  press(toScreen({20, 10}), withShift());
+  release(toScreen({20, 10}), withShift());
+  EXPECT_TRUE(line->FSelected);
+  EXPECT_FALSE(state.FShapeCreated);
+}
+
+TEST_F(CanvasInputTest, CtrlClickOnAnotherLayerTogglesOnlyWhenLayersAreIgnored)
+{
+  choose(ToolButton::sbOffset); // the offset tool's clicks reach every layer
+  state.PathList->addLayer(1, "Other", true);
+  TSK_Path* line = add(makeLine({10, 10}, {30, 10}));
+  line->FLayerID = 1;
+  const TPointF at = toScreen({20, 10});
+  press(at, withCtrl());
+  release(at, withCtrl());
+  EXPECT_FALSE(line->FSelected);
+  state.FIgnoreLayer = true;
+  press(at, withCtrl());
+  release(at, withCtrl());
+  EXPECT_TRUE(line->FSelected);
+  press(at, withCtrl());
+  release(at, withCtrl());
+  EXPECT_FALSE(line->FSelected);
+}
+
+TEST_F(CanvasInputTest, AltCtrlClickTakesTheLineTypeOnlyFromAPaletteEntry)
+{
+  struct PaletteHost : RecordingHost {
+    using RecordingHost::RecordingHost;
+    std::vector<int> picks;
+    void SelectPalette(int index) override { picks.push_back(index); }
+  };
+  PaletteHost paletteHost{state, palette};
+  CanvasInput altInput{state, paletteHost, &tools};
+  paletteHost.attach(&altInput);
+  TSK_Path* line = add(makeLine({10, 10}, {30, 10}));
+  ShiftState keys = withCtrl();
+  keys.alt = true;
+  for (int index : {7, 40, -1}) {
+    line->FPalletIndex = index;
+    altInput.MouseDown(event(MouseButton::Left, toScreen({20, 10}), keys));
+    altInput.MouseUp(event(MouseButton::Left, toScreen({20, 10}), keys));
+  }
+  EXPECT_EQ(paletteHost.picks, std::vector<int>{7});
+  EXPECT_FALSE(line->FSelected);
+}
+
+// ---- tool switching ----
+
+TEST_F(CanvasInputTest, ToolSwitchSetsTheModeFlagsAndDropsPendingInput)
+{
+  state.Clicked_Points = {{1, 1}, {2, 2}};
+  state.FSnapPoints = {{3, 3}};
+  state.FStitchingCount = 4;
+  choose(ToolButton::sbStitch);
+  EXPECT_TRUE(state.FIsStitchTool);
+  EXPECT_TRUE(state.FShow_intersections);
+  EXPECT_TRUE(state.Clicked_Points.empty());
+  EXPECT_TRUE(state.FSnapPoints.empty());
+  EXPECT_EQ(state.FStitchingCount, 0);
+
+  choose(ToolButton::sbOffset);
+  EXPECT_FALSE(state.FIsStitchTool);
+  EXPECT_TRUE(state.FIsOffsetMode);
+  choose(ToolButton::sbText);
+  EXPECT_FALSE(state.FIsOffsetMode);
+  EXPECT_FALSE(state.FShow_intersections);
+  choose(ToolButton::sbCenterLine);
+  EXPECT_TRUE(state.FIsCenterLineMode);
+  choose(ToolButton::sbMentori);
+  EXPECT_TRUE(state.FIsMentoriMode);
+  EXPECT_EQ(host.labels.back(), "tabTop_Mentori");
+}
+
+TEST_F(CanvasInputTest, LastUsedToolIsRememberedOnlyForButtonClicks)
+{
+  choose(ToolButton::sbLine);
+  EXPECT_EQ(input.input().FLastUsedTool, ToolButton::sbLine);
+  choose(ToolButton::sbSelect); // the select tool is never remembered
+  EXPECT_EQ(input.input().FLastUsedTool, ToolButton::sbLine);
+  input.pressTool(ToolButton::sbBezier);
+  input.sbToolsClick(std::nullopt); // by key: nothing to come back to
+  EXPECT_EQ(input.input().FLastUsedTool, std::nullopt);
+}
+
+TEST_F(CanvasInputTest, MandalaToolCentresTheViewOnlyOnItsFirstUse)
+{
+  choose(ToolButton::sbMandala);
+  choose(ToolButton::sbLine);
+  choose(ToolButton::sbMandala);
+  EXPECT_EQ(host.calls["centreMandala"], 1);
+}
+
+TEST_F(CanvasInputTest, DraggingASelectedShapeWithTheFilletToolReturnsToTheSelectTool)
+{
+  choose(ToolButton::sbMentori);
+  TSK_Path* line = add(makeLine({10, 30}, {70, 30}), true);
+  const TPointF at = toScreen({20, 30});
+  move(at);
+  press(at);
+  move(at + TPointF{10, 0});
+  EXPECT_TRUE(state.FIsShapeDragging);
+  EXPECT_TRUE(input.isPressed(ToolButton::sbSelect));
+  EXPECT_FALSE(state.FIsMentoriMode);
+  release(at + TPointF{10, 0});
+  expectNear(line->FStartPt, {11, 30}, 1e-4f);
+}
+
+} // namespace
+} // namespace skivora

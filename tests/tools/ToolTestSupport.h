@@ -1,0 +1,65 @@
+#pragma once
+// An editor without a window for the tools' tests: a document, a fixed pen and services that
+// count what the commands asked the window to do.
+#include "geometry/ShapeList.h"
+#include "platform/Json.h"
+#include "shell/EditorState.h"
+#include "tools/EditContext.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace skivora::test {
+
+class RecordingServices : public EditorServices {
+public:
+  ShapePen pen{3, 0xFF112233, 0.5f, TStrokeDash::Dash};
+  std::map<std::string, int> calls;
+  bool leatherSimulator = false;
+
+  ShapePen currentPen() const override { return pen; }
+  void RefreshCanvas() override { ++calls["RefreshCanvas"]; }
+  void ShowShapeInfo(TSK_Path&) override { ++calls["ShowShapeInfo"]; }
+  void UpdateSelectionActions() override { ++calls["UpdateSelectionActions"]; }
+  void RefreshLint() override { ++calls["RefreshLint"]; }
+  void RefreshLayerList() override { ++calls["RefreshLayerList"]; }
+  void setBusy(bool busy) override { ++calls[busy ? "busy" : "idle"]; }
+  bool isLeatherSimulatorActive() const override { return leatherSimulator; }
+  bool FixStitchOrderIfBroken() override
+  {
+    ++calls["FixStitchOrderIfBroken"];
+    return false;
+  }
+  void clearStitchIntersections() override { ++calls["clearStitchIntersections"]; }
+  void LeaveTextEditing() override { ++calls["LeaveTextEditing"]; }
+  void ForgetGroupBounds(const std::vector<TSK_Path*>&) override { ++calls["ForgetGroupBounds"]; }
+};
+
+struct TestEditor {
+  EditorState state; // speaks through the program's translation table
+  RecordingServices services;
+  EditContext ctx{state, services};
+
+  TestEditor() { state.CreateDocument(); }
+  TShapeList& doc() { return *state.PathList; }
+};
+
+// The document as comparable JSON: layer tables and every shape's own object.
+inline JsonValue documentJson(const TShapeList& doc)
+{
+  JsonValue out = JsonValue::object();
+  JsonValue layers = JsonValue::array();
+  for (int32_t id : doc.Layers())
+    layers.push_back({{"id", id},
+                      {"name", doc.GetLayerName(id)},
+                      {"visible", doc.GetlayerVisible(id)},
+                      {"independent", doc.GetIsIndependentLayer(id)}});
+  out["layers"] = layers;
+  JsonValue shapes = JsonValue::array();
+  for (const TSK_Path* s : doc) shapes.push_back(s->toJson());
+  out["shapes"] = shapes;
+  return out;
+}
+
+} // namespace skivora::test
