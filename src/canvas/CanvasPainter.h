@@ -38,6 +38,9 @@ public:
   virtual void drawLine(const TPointF& a, const TPointF& b, float opacity) = 0;
   virtual void drawPath(const TPathData& path, float opacity) = 0;
   virtual void fillPath(const TPathData& path, float opacity) = 0;
+  // A path the caller no longer needs; a canvas that keeps paths takes it over.
+  virtual void drawPath(TPathData&& path, float opacity) { drawPath(static_cast<const TPathData&>(path), opacity); }
+  virtual void fillPath(TPathData&& path, float opacity) { fillPath(static_cast<const TPathData&>(path), opacity); }
   // Square corners.
   virtual void drawRect(const TRectF& rect, float opacity) = 0;
   virtual void fillRect(const TRectF& rect, float opacity) = 0;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace skivora {
 namespace {
@@ -52,8 +53,7 @@ TPathData ApplyViewTransform(const TPathData& modelPath, const ViewTransform& vi
   return out;
 }
 
-CanvasScene::CanvasScene(EditorState& state, TShapeList& document, const LinePalette& palette,
-                         PaintErrorLog& errorLog)
+CanvasScene::CanvasScene(EditorState& state, TShapeList& document, const LinePalette& palette, PaintErrorLog& errorLog)
     : m_state(state), m_document(document), m_palette(palette), m_errorLog(errorLog),
       m_strokeDefs(ApplyStrokeDefs(state.FIsBlackBackgroundMode))
 {
@@ -62,6 +62,11 @@ CanvasScene::CanvasScene(EditorState& state, TShapeList& document, const LinePal
 ViewTransform CanvasScene::view() const
 {
   return {m_state.FScale, m_state.FOffset};
+}
+
+const TLengthFormatSettings& CanvasScene::lengthFormat() const
+{
+  return m_state.FOptions.LengthFormatSettings;
 }
 
 bool CanvasScene::isBlackBackground() const
@@ -76,7 +81,7 @@ void CanvasScene::overlay(CanvasOverlayStep step, CanvasPainter& canvas)
 
 float CanvasScene::updateGridTick()
 {
-  m_state.FGridTick = gridStepFor(m_lengthFormat.UnitMode, m_state.FScale.x);
+  m_state.FGridTick = gridStepFor(lengthFormat().UnitMode, m_state.FScale.x);
   return m_state.FGridTick;
 }
 
@@ -230,7 +235,7 @@ void CanvasScene::DrawDotShape(CanvasPainter& canvas, TSK_Path& shape)
     const TPointF c = shape.FCenter;
     canvas.drawEllipse(v.shapeScreenRect(c - TPointF{0.25f, 0.25f}, c + TPointF{0.25f, 0.25f}).normalized(), 1.0f);
   } else {
-    const TPathData copy = ApplyViewTransform(shape.Data(), v, v.offset + d);
+    TPathData copy = ApplyViewTransform(shape.Data(), v, v.offset + d);
     const bool simulated = isHole && patternShown && !shape.FSelected && !m_state.FSelectNextStitchingHoleMode;
     float o = 0.0f;
     if (simulated) {
@@ -242,7 +247,7 @@ void CanvasScene::DrawDotShape(CanvasPainter& canvas, TSK_Path& shape)
     } else {
       o = layerOpacity(shape);
     }
-    canvas.drawPath(copy, o);
+    canvas.drawPath(std::move(copy), o);
   }
 
   // The centre disc; a tiny radius keeps it visible at any scale.
@@ -295,7 +300,7 @@ void CanvasScene::DrawBezierShape(CanvasPainter& canvas, TSK_Path& shape, bool f
   TPathData path;
   path.MoveTo(A);
   path.CurveTo(C1, C2, B);
-  canvas.drawPath(path, layerOpacity(shape));
+  canvas.drawPath(std::move(path), layerOpacity(shape));
   if (handlesShown(shape) || forceHandles) {
     setHandleStroke(canvas);
     canvas.drawLine(A, C1, 0.7f);
@@ -308,7 +313,7 @@ void CanvasScene::DrawBezierShape(CanvasPainter& canvas, TSK_Path& shape, bool f
       square.LineTo(r.bottomRight());
       square.LineTo({r.Left, r.Bottom});
       square.ClosePath();
-      canvas.drawPath(square, 0.7f);
+      canvas.drawPath(std::move(square), 0.7f);
     }
   }
   if (shape.FShowBezierOffsetSupport) PaintIntervalTicks(canvas, shape, 0.5f, m_offsetSupportDistance);
@@ -326,7 +331,8 @@ void CanvasScene::DrawEllipseShape(CanvasPainter& canvas, TSK_Path& shape)
   if (handlesShown(shape)) {
     setHandleStroke(canvas);
     drawSquareHandle(canvas, v.worldToScreen(m), 1.0f);
-    for (const TPointF& corner : {box.topLeft(), TPointF{box.Right, box.Top}, box.bottomRight(), TPointF{box.Left, box.Bottom}})
+    for (const TPointF& corner :
+         {box.topLeft(), TPointF{box.Right, box.Top}, box.bottomRight(), TPointF{box.Left, box.Bottom}})
       drawSquareHandle(canvas, corner, 1.0f);
     canvas.stroke.dash = TStrokeDash::Dot;
     drawRectEdges(canvas, box, 0.7f);
@@ -397,7 +403,8 @@ void CanvasScene::DrawTemplateShape(CanvasPainter& canvas, TSK_Path& shape, cons
   if (!handlesShown(shape)) return;
   setHandleStroke(canvas);
   const TRectF box = TRectF(g.startPx, g.endPx).normalized();
-  for (const TPointF& corner : {box.topLeft(), TPointF{box.Right, box.Top}, box.bottomRight(), TPointF{box.Left, box.Bottom}})
+  for (const TPointF& corner :
+       {box.topLeft(), TPointF{box.Right, box.Top}, box.bottomRight(), TPointF{box.Left, box.Bottom}})
     drawCircleHandle(canvas, corner);
   canvas.stroke.dash = TStrokeDash::Dot;
   drawRectEdges(canvas, box, 0.7f);
@@ -454,7 +461,7 @@ void CanvasScene::DrawTextLabel(CanvasPainter& canvas, const TPointF& at, const 
   const TPointF target = r.center();
   outline.ApplyMatrix(TMatrix::translation(-c.x, -c.y) * TMatrix::rotation(-std::numbers::pi / 2.0) *
                       TMatrix::translation(target.x, target.y));
-  canvas.drawPath(outline, 1.0f);
+  canvas.drawPath(std::move(outline), 1.0f);
 }
 
 void CanvasScene::PaintIntervalTicks(CanvasPainter& canvas, TSK_Path& shape, float minSpacingMm, float halfLengthMm)
@@ -501,8 +508,8 @@ void CanvasScene::DrawGridLines(CanvasPainter& canvas, float x0, float y0, float
     m_state.FPrevScale = m_state.FScale;
   }
   const float step = m_state.FGridTick > 0.0f ? m_state.FGridTick : updateGridTick();
-  const int large = std::max(1, m_lengthFormat.LargeTickInterval);
-  const int small = m_lengthFormat.SmallTickInterval;
+  const int large = std::max(1, lengthFormat().LargeTickInterval);
+  const int small = lengthFormat().SmallTickInterval;
   const float L = step * float(large);
 
   const auto applyStyle = [&](int i) {
@@ -536,7 +543,7 @@ void CanvasScene::paintRuler(CanvasPainter& ruler, bool horizontal)
 {
   const float w = ruler.width();
   const float h = ruler.height();
-  TLengthFormatSettings labels = m_lengthFormat;
+  TLengthFormatSettings labels = lengthFormat();
   if (labels.UnitMode == TUnitMode::umIN)
     labels.InchDisplayMode = TInchDisplayMode::idmFraction;
   else
@@ -594,7 +601,8 @@ void CanvasScene::paintRuler(CanvasPainter& ruler, bool horizontal)
       ruler.drawLine({w - 1.0f, p}, {w - len, p}, 0.4f);
     std::string text = FormatLength(labels, at - origin, false, false);
     if (const auto dotZero = text.find(".0"); dotZero != std::string::npos) text.erase(dotZero, 2);
-    const bool labelled = labels.UnitMode == TUnitMode::umMM ? text.find('.') == std::string::npos : i % std::max(1, small) == 0;
+    const bool labelled =
+        labels.UnitMode == TUnitMode::umMM ? text.find('.') == std::string::npos : i % std::max(1, small) == 0;
     if (labelled && (i == 0 || p - lastPos - lastSize > 5.0f)) {
       if (horizontal) {
         DrawTextLabel(ruler, {p, 0.0f}, text, 15, true, 1.0f, false);
@@ -613,7 +621,7 @@ void CanvasScene::paintRuler(CanvasPainter& ruler, bool horizontal)
 
 void CanvasScene::PaintScaleBar(CanvasPainter& canvas)
 {
-  TLengthFormatSettings copy = m_lengthFormat;
+  TLengthFormatSettings copy = lengthFormat();
   if (copy.UnitMode == TUnitMode::umMM) copy.MmDecimalDigits = 0;
   const float step = m_state.FGridTick > 0.0f ? m_state.FGridTick : updateGridTick();
   const ScaleBarLayout bar = scaleBarLayout(view(), canvas.width(), step, copy.UnitMode);

@@ -31,12 +31,12 @@ class EditorState;
 
 // The layers of the paint pass that other parts of the editor draw, in painting order.
 enum class CanvasOverlayStep {
-  Backdrops,          // after the background, before the grid
-  GroupFrames,        // after the shapes
+  Backdrops,   // after the background, before the grid
+  GroupFrames, // after the shapes
   MandalaGuides,
-  IntersectionMarks,  // intersection marks, lint rings, extra snap points
+  IntersectionMarks, // intersection marks, lint rings, extra snap points
   PrickingIronPreview,
-  CursorPoints,       // the cursor point and the sticky point
+  CursorPoints, // the cursor point and the sticky point
   PickedPoints,
   CenterLinePreviews,
   DimensionTool,
@@ -90,8 +90,8 @@ public:
   CanvasSwitches& switches() { return m_switches; }
   const TStrokeDefs& strokeDefs() const { return m_strokeDefs; }
   void setStrokeDefs(const TStrokeDefs& defs) { m_strokeDefs = defs; }
-  const TLengthFormatSettings& lengthFormat() const { return m_lengthFormat; }
-  void setLengthFormat(const TLengthFormatSettings& settings) { m_lengthFormat = settings; }
+  // The settings' length units, which the grid, the rulers and the scale bar follow.
+  const TLengthFormatSettings& lengthFormat() const;
   void setOverlays(CanvasOverlays* overlays) { m_overlays = overlays; }
   // The grid layer (the widget draws it from its cached picture); without one the grid lines
   // are drawn directly.
@@ -154,7 +154,6 @@ private:
   PaintErrorLog& m_errorLog;
   CanvasSwitches m_switches;
   TStrokeDefs m_strokeDefs;
-  TLengthFormatSettings m_lengthFormat;
   CanvasOverlays* m_overlays = nullptr;
   std::function<void(CanvasPainter&)> m_gridLayer;
   std::function<std::optional<DragGeometry>(const TSK_Path&)> m_dragGeometry;

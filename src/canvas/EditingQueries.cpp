@@ -10,13 +10,12 @@
 #include "platform/NumberText.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
-#include <pcre2.h>
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
 #include <numbers>
+#include <pcre2.h>
 #include <string>
 
 namespace skivora {
@@ -28,6 +27,8 @@ constexpr float kHoleCutReach = 0.5f;
 constexpr float kHoleCutEndClearance = 0.05f;
 // A point lies on a straight piece of an outline within this distance (mm).
 constexpr float kOnPieceTolerance = 0.01f;
+// A cut point or a clicked point lies on an interval of the outline within this distance (mm).
+constexpr float kOnPathTolerance = 0.06f;
 
 // p projected on the segment a–b, the parameter clamped to [0, 1]; a for a zero-length segment.
 TPointF projectOnSegment(const TPointF& p, const TPointF& a, const TPointF& b)
@@ -122,7 +123,8 @@ void AddCentreCutPoints(const TShapeList& document, TSK_Path* shape, std::vector
     const TPointF q = NearestPointOnShape(shape, centre);
     if (isArc && !IsPointOnArc(q, shape)) continue;
     if (PointDistance(centre, q) > kHoleCutReach) continue;
-    if (PointDistance(q, shape->FStartPt) <= kHoleCutEndClearance || PointDistance(q, shape->FEndPt) <= kHoleCutEndClearance)
+    if (PointDistance(q, shape->FStartPt) <= kHoleCutEndClearance ||
+        PointDistance(q, shape->FEndPt) <= kHoleCutEndClearance)
       continue;
     points.push_back(q);
   }
@@ -140,13 +142,13 @@ TPointF NextCutPointAlongPath(const TShapeList& document, const TIntersections& 
 
   if (clickedIndex < 0 || clickedIndex >= shape.Data().Count()) return fallback;
   int clickedPiece = 0;
-  if (!shape.isOnPath(shape.Data().Points(clickedIndex).Point, clickedPiece, 0.0f)) return fallback;
+  if (!shape.isOnPath(shape.Data().Points(clickedIndex).Point, clickedPiece, kOnPathTolerance)) return fallback;
 
   std::optional<TPointF> winner;
   float shortest = std::numeric_limits<float>::infinity();
   for (const TPointF& cut : cuts) {
     int cutPiece = 0;
-    if (!shape.isOnPath(cut, cutPiece, 0.0f)) continue;
+    if (!shape.isOnPath(cut, cutPiece, kOnPathTolerance)) continue;
     const float length = shape.calcLengthBetween(clickedPiece, cutPiece, dir);
     if (std::isnan(length) || length >= shortest) continue;
     shortest = length;
@@ -155,8 +157,8 @@ TPointF NextCutPointAlongPath(const TShapeList& document, const TIntersections& 
   return winner.value_or(fallback);
 }
 
-bool GetTrimBounds(const TShapeList& document, const TIntersections& intersections, TSK_Path& shape,
-                   TPointF& startSide, TPointF& endSide)
+bool GetTrimBounds(const TShapeList& document, const TIntersections& intersections, TSK_Path& shape, TPointF& startSide,
+                   TPointF& endSide)
 {
   if (!IsKind(shape, ShapeKind::Ellipse) && !IsKind(shape, ShapeKind::Bezier) && !IsKind(shape, ShapeKind::Arc))
     return false;
@@ -385,14 +387,16 @@ double ParseFirstNumber(std::string_view text)
   static constexpr char kPattern[] = R"([-+]?\d*\.?\d+(?:[eE][-+]?\d+)?)";
   int errorCode = 0;
   PCRE2_SIZE errorOffset = 0;
-  std::unique_ptr<pcre2_code, decltype(&pcre2_code_free)> code(
-      pcre2_compile(reinterpret_cast<PCRE2_SPTR>(kPattern), PCRE2_ZERO_TERMINATED, 0, &errorCode, &errorOffset, nullptr),
-      &pcre2_code_free);
+  std::unique_ptr<pcre2_code, decltype(&pcre2_code_free)> code(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(kPattern),
+                                                                             PCRE2_ZERO_TERMINATED, 0, &errorCode,
+                                                                             &errorOffset, nullptr),
+                                                               &pcre2_code_free);
   if (!code) return 0.0;
   std::unique_ptr<pcre2_match_data, decltype(&pcre2_match_data_free)> match(
       pcre2_match_data_create_from_pattern(code.get(), nullptr), &pcre2_match_data_free);
   if (!match) return 0.0;
-  const int rc = pcre2_match(code.get(), reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), 0, 0, match.get(), nullptr);
+  const int rc =
+      pcre2_match(code.get(), reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), 0, 0, match.get(), nullptr);
   if (rc < 1) return 0.0;
   const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(match.get());
   const std::string_view found = text.substr(ovector[0], ovector[1] - ovector[0]);

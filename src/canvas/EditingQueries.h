@@ -48,8 +48,8 @@ void AddCentreCutPoints(const TShapeList& document, TSK_Path* shape, std::vector
 TPointF NextCutPointAlongPath(const TShapeList& document, const TIntersections& intersections, TSK_Path& shape,
                               int direction, int clickedIndex);
 // For an ELLIPSE, BEZIER or ARC: the cut points on both sides of FClickedPathIndex.
-bool GetTrimBounds(const TShapeList& document, const TIntersections& intersections, TSK_Path& shape,
-                   TPointF& startSide, TPointF& endSide);
+bool GetTrimBounds(const TShapeList& document, const TIntersections& intersections, TSK_Path& shape, TPointF& startSide,
+                   TPointF& endSide);
 // For a line: the cut points nearest p before it (from the start) and after it.
 bool SplitAtIntersections(const TShapeList& document, const TIntersections& intersections, TSK_Path& line, TPointF p,
                           TPointF& startSide, TPointF& endSide);

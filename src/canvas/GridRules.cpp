@@ -9,9 +9,9 @@ namespace skivora {
 namespace {
 
 constexpr std::array<float, 9> kMmSteps{0.1f, 0.2f, 0.5f, 1.0f, 2.0f, 5.0f, 10.0f, 20.0f, 50.0f};
-constexpr std::array<float, 9> kInchSteps{
-    float(25.4 / 128), float(25.4 / 64), float(25.4 / 32), float(25.4 / 16), float(25.4 / 8),
-    float(25.4 / 4),   float(25.4 / 2),  float(25.4),      float(25.4 * 2)};
+constexpr std::array<float, 9> kInchSteps{float(25.4 / 128), float(25.4 / 64), float(25.4 / 32),
+                                          float(25.4 / 16),  float(25.4 / 8),  float(25.4 / 4),
+                                          float(25.4 / 2),   float(25.4),      float(25.4 * 2)};
 
 } // namespace
 
@@ -47,8 +47,8 @@ std::string gridCacheKey(int canvasWidth, int canvasHeight, float deviceScale, T
                          int largeTickInterval, bool blackBackground)
 {
   return formatFixed(canvasWidth, 1) + ";" + formatFixed(canvasHeight, 1) + ";" + formatFixed(deviceScale, 3) + ";" +
-         std::to_string(int(unit)) + ";" + std::to_string(smallTickInterval) + ";" +
-         std::to_string(largeTickInterval) + ";" + (blackBackground ? "1" : "0");
+         std::to_string(int(unit)) + ";" + std::to_string(smallTickInterval) + ";" + std::to_string(largeTickInterval) +
+         ";" + (blackBackground ? "1" : "0");
 }
 
 bool GridCacheState::needsRebuild(const std::string& key) const

@@ -93,9 +93,8 @@ std::vector<TSK_Path*> ShapesAtPoint(const CanvasQueryContext& ctx, const TShape
   return found;
 }
 
-std::vector<TSK_Path*> ShapesAtScreenPoint(const CanvasQueryContext& ctx, const TShapeList& list,
-                                           bool handleRadius, float x, float y, bool wideRadius, bool includeOther,
-                                           bool allLayers)
+std::vector<TSK_Path*> ShapesAtScreenPoint(const CanvasQueryContext& ctx, const TShapeList& list, bool handleRadius,
+                                           float x, float y, bool wideRadius, bool includeOther, bool allLayers)
 {
   return ShapesAtPoint(ctx, list, handleRadius, ctx.ScreenToWorld({x, y}), wideRadius, includeOther, allLayers);
 }
@@ -107,8 +106,7 @@ void IntersectionsAtPoint(const TIntersections& intersections, TPointF p, std::v
     if (IsSamePoint(rec->FPoint, p, 0.0f)) found.push_back(rec.get());
 }
 
-int CountIntersectionsAtLineEnd(const TIntersections& intersections, const TSK_Path& shape, TPointF p,
-                                bool& isStart)
+int CountIntersectionsAtLineEnd(const TIntersections& intersections, const TSK_Path& shape, TPointF p, bool& isStart)
 {
   isStart = IsSamePoint(p, shape.FStartPt, 0.0f);
   const TPointF otherEnd = isStart ? shape.FEndPt : shape.FStartPt;
@@ -132,7 +130,8 @@ std::vector<TEdgeDraggingInfo> GetEdgeDragInfos(const CanvasQueryContext& ctx, T
     consider(TEdgeDraggingInfo{true, false, nullptr, shape, 0.0f}, shape->FStartPt);
     consider(TEdgeDraggingInfo{false, true, nullptr, shape, 0.0f}, shape->FEndPt);
   }
-  for (const auto& rec : ctx.FIntersections) consider(TEdgeDraggingInfo{false, false, rec.get(), nullptr, 0.0f}, rec->FPoint);
+  for (const auto& rec : ctx.FIntersections)
+    consider(TEdgeDraggingInfo{false, false, rec.get(), nullptr, 0.0f}, rec->FPoint);
   std::erase_if(infos, [&](const TEdgeDraggingInfo& info) { return info.FDistance > smallest; });
   return infos;
 }

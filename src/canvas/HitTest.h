@@ -30,15 +30,13 @@ inline constexpr float kEndGrabDistance = 0.1f;
 // wide radius, a click where several shapes meet keeps those ending at the snapped point.
 std::vector<TSK_Path*> ShapesAtPoint(const CanvasQueryContext& ctx, const TShapeList& list, bool handleRadius,
                                      TPointF p, bool wideRadius, bool includeOther, bool allLayers);
-std::vector<TSK_Path*> ShapesAtScreenPoint(const CanvasQueryContext& ctx, const TShapeList& list,
-                                           bool handleRadius, float x, float y, bool wideRadius, bool includeOther,
-                                           bool allLayers);
+std::vector<TSK_Path*> ShapesAtScreenPoint(const CanvasQueryContext& ctx, const TShapeList& list, bool handleRadius,
+                                           float x, float y, bool wideRadius, bool includeOther, bool allLayers);
 
 // Empties `found` and adds every intersection lying at p (same point to 0.01 mm).
 void IntersectionsAtPoint(const TIntersections& intersections, TPointF p, std::vector<TIntersection*>& found);
 // isStart: p is the shape's start point. Result: the intersections at the shape's other end.
-int CountIntersectionsAtLineEnd(const TIntersections& intersections, const TSK_Path& shape, TPointF p,
-                                bool& isStart);
+int CountIntersectionsAtLineEnd(const TIntersections& intersections, const TSK_Path& shape, TPointF p, bool& isStart);
 
 // Shape ends and intersections within 0.1 mm of p, keeping only those at the smallest distance,
 // so that every end of a shared corner is grabbed together. No layer or visibility filter.

@@ -137,7 +137,8 @@ void AddTouchIntersections(TSK_Path* shape, TSK_Path* other, TIntersections& int
   if (!shape || !other || !takesPartInTouches(*shape) || !takesPartInTouches(*other)) return;
   std::vector<TPointF> known = crossings;
   const auto isKnown = [&known](const TPointF& p) {
-    return std::any_of(known.begin(), known.end(), [&p](const TPointF& k) { return PointDistance(p, k) <= kTouchDistance; });
+    return std::any_of(known.begin(), known.end(),
+                       [&p](const TPointF& k) { return PointDistance(p, k) <= kTouchDistance; });
   };
   const auto addTouch = [&](const TPointF& p, bool crossing) {
     if (isKnown(p)) return;

@@ -166,7 +166,8 @@ void LinePalette::refreshCurrentPen()
 TDrawPallet* LinePalette::GetPalletOfShape(const TSK_Path& shape) const
 {
   if (shape.FShapeType == ShapeKind::StitchHole) return m_entries[kStitchHoleEntry].get();
-  if (shape.FPalletIndex >= 1) return contains(shape.FPalletIndex) ? m_entries[size_t(shape.FPalletIndex)].get() : nullptr;
+  if (shape.FPalletIndex >= 1)
+    return contains(shape.FPalletIndex) ? m_entries[size_t(shape.FPalletIndex)].get() : nullptr;
   for (const auto& e : m_entries)
     if (e->GetColor() == shape.FColor && e->FDash == shape.FDash) return e.get();
   for (const auto& e : m_entries)

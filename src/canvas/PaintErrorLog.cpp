@@ -43,7 +43,8 @@ std::string exceptionClassName(const std::exception& error)
   return status == 0 && plain ? std::string(plain.get()) : std::string(mangled);
 }
 
-PaintErrorLog::PaintErrorLog(std::filesystem::path file, Clock clock) : m_file(std::move(file)), m_clock(std::move(clock))
+PaintErrorLog::PaintErrorLog(std::filesystem::path file, Clock clock)
+    : m_file(std::move(file)), m_clock(std::move(clock))
 {
   if (!m_clock) m_clock = [] { return std::chrono::system_clock::now(); };
 }

@@ -56,8 +56,8 @@ const TDrawPallet* paletteEntryForPaint(const TSK_Path& shape, const LinePalette
   return palette.GetPalletOfShape(shape);
 }
 
-bool isShapeDrawn(const TSK_Path& shape, const TDrawPallet* entry, const EditorState& state,
-                  const TShapeList& document, const CanvasSwitches& switches)
+bool isShapeDrawn(const TSK_Path& shape, const TDrawPallet* entry, const EditorState& state, const TShapeList& document,
+                  const CanvasSwitches& switches)
 {
   const bool isHole = shape.FShapeType == ShapeKind::StitchHole;
   const bool hidden = state.FHideStrokeLines && !hasCatalogItem(shape) && !isHole;

@@ -57,8 +57,8 @@ const TDrawPallet* paletteEntryForPaint(const TSK_Path& shape, const LinePalette
 
 // The visibility rules of the shape pass: hidden drawing lines, simulated holes, hidden line
 // types, catalogue templates under the simulator, and the shape's layer.
-bool isShapeDrawn(const TSK_Path& shape, const TDrawPallet* entry, const EditorState& state,
-                  const TShapeList& document, const CanvasSwitches& switches);
+bool isShapeDrawn(const TSK_Path& shape, const TDrawPallet* entry, const EditorState& state, const TShapeList& document,
+                  const CanvasSwitches& switches);
 
 // Stroke and fill of one shape. The fill is absent when the shape leaves it as it was.
 struct ShapeStroke {

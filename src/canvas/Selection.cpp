@@ -128,8 +128,8 @@ bool GetTwoSelectedLines(const TShapeList& document, TSK_Path*& first, TSK_Path*
 
 int CountShapesOnLayer(const TShapeList& document, int32_t layerId)
 {
-  return int(std::count_if(document.begin(), document.end(),
-                           [layerId](const TSK_Path* s) { return s->FLayerID == layerId; }));
+  return int(
+      std::count_if(document.begin(), document.end(), [layerId](const TSK_Path* s) { return s->FLayerID == layerId; }));
 }
 
 std::vector<TSK_Path*> GetShapesOfGroup(const TShapeList& document, int32_t groupId)
@@ -210,7 +210,8 @@ bool FindPathThroughCenter(const std::vector<TSK_Path*>& list, TSK_Path& hole, f
 bool SelectConnectedChain(const CanvasQueryContext& ctx, TPointF canvasPoint, bool branch, ModifierKeys lastShift)
 {
   TSK_Path* seed = nullptr;
-  for (TSK_Path* shape : ShapesAtScreenPoint(ctx, ctx.PathList, false, canvasPoint.x, canvasPoint.y, true, false, false))
+  for (TSK_Path* shape :
+       ShapesAtScreenPoint(ctx, ctx.PathList, false, canvasPoint.x, canvasPoint.y, true, false, false))
     if (IsLineArcOrBezier(*shape)) {
       seed = shape;
       break;

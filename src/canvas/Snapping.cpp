@@ -60,6 +60,19 @@ private:
   double m_best = 0.0;
 };
 
+// The flattened outline strays from the true curve by at most its flatness, 0.3 mm.
+constexpr double kOutlineSlack = 0.5;
+
+// False when no characteristic point of the shape can lie within radius of p: they all lie in
+// its outline's box (widened by the slack), but for an arc's centre.
+bool mayOfferPointNear(TSK_Path& shape, const TPointF& p, double radius)
+{
+  if (IsKind(shape, ShapeKind::Arc) && (shape.FCenter - p).length() <= radius) return true;
+  const TRectF box = shape.getBoundary(false);
+  const double reach = radius + kOutlineSlack;
+  return p.x >= box.Left - reach && p.x <= box.Right + reach && p.y >= box.Top - reach && p.y <= box.Bottom + reach;
+}
+
 bool involvesSelected(const TIntersection& rec)
 {
   return (rec.FPath1 && rec.FPath1->FSelected) || (rec.FPath2 && rec.FPath2->FSelected);
@@ -97,6 +110,10 @@ bool SnapPoint(const CanvasQueryContext& ctx, const SnapSettings& settings, cons
       candidates.offer(shape->FStartPt + TPointF{std::fabs(shape->FTextRadius), 0.0f}, radius);
     } else {
       if (excludeHoles && IsKind(*shape, ShapeKind::StitchHole)) continue;
+      if (!mayOfferPointNear(*shape, p, radius)) {
+        offerExtraPoints();
+        continue;
+      }
       const bool endsOnly = IsKind(*shape, ShapeKind::Bezier) && settings.FIsShapeDragging && shape->FSelected;
       for (const TPointF& q : shape->getControlPoints(true, false, !endsOnly)) candidates.offer(q, radius);
     }
@@ -202,9 +219,9 @@ std::optional<TPointF> CollectDragSnapPoints(const std::vector<TSK_Path*>& list,
       const TRectF b = shape->getBoundary(false);
       const float midX = (b.Left + b.Right) / 2.0f;
       const float midY = (b.Top + b.Bottom) / 2.0f;
-      for (const TPointF& q : {TPointF{b.Left, b.Top}, TPointF{b.Right, b.Bottom}, TPointF{b.Right, b.Top},
-                               TPointF{b.Left, b.Bottom}, TPointF{midX, b.Top}, TPointF{b.Left, midY},
-                               TPointF{midX, b.Bottom}, TPointF{b.Right, midY}})
+      for (const TPointF& q :
+           {TPointF{b.Left, b.Top}, TPointF{b.Right, b.Bottom}, TPointF{b.Right, b.Top}, TPointF{b.Left, b.Bottom},
+            TPointF{midX, b.Top}, TPointF{b.Left, midY}, TPointF{midX, b.Bottom}, TPointF{b.Right, midY}})
         consider(q);
     } else {
       for (const TPathPoint& q : shape->Data().points()) consider(q.Point);

@@ -53,8 +53,7 @@ TRectF ViewTransform::shapeScreenRect(const TPointF& a, const TPointF& b) const
   return {worldToScreen(a), worldToScreen(b)};
 }
 
-ViewTransform ViewTransform::fitting(const std::optional<TRectF>& shapeBounds, float canvasWidth,
-                                     float canvasHeight)
+ViewTransform ViewTransform::fitting(const std::optional<TRectF>& shapeBounds, float canvasWidth, float canvasHeight)
 {
   ViewTransform view;
   if (!shapeBounds) return view;
@@ -86,8 +85,7 @@ float DistanceWithin(const TPointF& a, const TPointF& b, float limit)
   return d <= limit ? d : -1.0f;
 }
 
-bool IsWithinScreenRadius(const ViewTransform& view, const TPointF& model, float radiusPx, float canvasX,
-                          float canvasY)
+bool IsWithinScreenRadius(const ViewTransform& view, const TPointF& model, float radiusPx, float canvasX, float canvasY)
 {
   const TPointF p = view.worldToScreen(model);
   const float dx = p.x - canvasX;

@@ -4,6 +4,7 @@
 // shape trap and its log line, the scale bar, ruler labels and grid lines.
 // Regression: painting gave shapes with a negative id a new id; painting now changes nothing.
 #include "canvas/CanvasScene.h"
+
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 #include "shell/EditorState.h"

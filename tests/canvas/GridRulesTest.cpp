@@ -15,9 +15,9 @@ TEST(GridStep, FirstStepOfAtLeastTenPixels)
     float step;
   };
   const Case cases[] = {
-      {TUnitMode::umMM, 10.0f, 1.0f},      {TUnitMode::umMM, 3.0f, 5.0f},    {TUnitMode::umMM, 0.1f, 50.0f},
-      {TUnitMode::umMM, 100.0f, 0.1f},     {TUnitMode::umMM, 50.0f, 0.2f},   {TUnitMode::umMM, 0.5f, 20.0f},
-      {TUnitMode::umIN, 10.0f, 1.5875f},   {TUnitMode::umIN, 0.01f, 50.8f},  {TUnitMode::umIN, 200.0f, 25.4f / 128},
+      {TUnitMode::umMM, 10.0f, 1.0f},    {TUnitMode::umMM, 3.0f, 5.0f},   {TUnitMode::umMM, 0.1f, 50.0f},
+      {TUnitMode::umMM, 100.0f, 0.1f},   {TUnitMode::umMM, 50.0f, 0.2f},  {TUnitMode::umMM, 0.5f, 20.0f},
+      {TUnitMode::umIN, 10.0f, 1.5875f}, {TUnitMode::umIN, 0.01f, 50.8f}, {TUnitMode::umIN, 200.0f, 25.4f / 128},
   };
   for (size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(i);

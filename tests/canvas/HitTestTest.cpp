@@ -2,8 +2,9 @@
 // handles, 10 px wide), topmost shape first, the nearest segment's index, the kind tests for
 // dots, ellipses, text and OTHER shapes, layer and line-type filters, the wide filter at
 // junctions, grabbing ends and intersections, holes under the pointer and the click test.
-#include "CanvasDrawing.h"
 #include "canvas/HitTest.h"
+
+#include "CanvasDrawing.h"
 #include "canvas/Snapping.h"
 #include "platform/Guid.h"
 

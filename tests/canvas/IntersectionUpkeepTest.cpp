@@ -3,14 +3,14 @@
 // it, not within 0.008 mm of the line's own ends), layer rules, the drag pause, removal, the
 // circle pre-filter with the sum of the radii, and the full rebuild giving exactly the list that
 // adding the shapes one after another gives.
-#include "CanvasDrawing.h"
 #include "canvas/IntersectionUpkeep.h"
+
+#include "CanvasDrawing.h"
 #include "canvas/PaintErrorLog.h"
 #include "support/TestEnvironment.h"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
+#include <gtest/gtest.h>
 #include <random>
 #include <sstream>
 #include <tuple>
@@ -25,7 +25,8 @@ using Record = std::tuple<float, float, const TSK_Path*, const TSK_Path*, bool>;
 std::vector<Record> records(const TIntersections& list)
 {
   std::vector<Record> out;
-  for (const auto& rec : list) out.emplace_back(rec->FPoint.x, rec->FPoint.y, rec->FPath1, rec->FPath2, rec->FIsCrossing);
+  for (const auto& rec : list)
+    out.emplace_back(rec->FPoint.x, rec->FPoint.y, rec->FPath1, rec->FPath2, rec->FIsCrossing);
   return out;
 }
 
@@ -151,8 +152,8 @@ TEST(IntersectionUpkeep, AnXGivesOnlyTheCrossingAndASecondUpdateAddsNothing)
 TEST(IntersectionUpkeep, TouchesOnlyBetweenLinesArcsAndCurves)
 {
   CanvasDrawing d;
-  d.circle({0, 0}, 5);                      // passes through (5, 0)
-  TSK_Path* arc = d.arc({10, 0}, 5, 180, 90); // starts at (5, 0)
+  d.circle({0, 0}, 5);                          // passes through (5, 0)
+  TSK_Path* arc = d.arc({10, 0}, 5, 180, 90);   // starts at (5, 0)
   TSK_Path* line = d.line({5, 0.02f}, {5, -8}); // starts beside the arc's start
   UpdateIntersectionsOf(d.doc, d.isecs, line);
   int touchesWithArc = 0;
@@ -204,7 +205,8 @@ TEST(IntersectionUpkeep, RemoveDropsEveryRecordOfTheShape)
   ASSERT_EQ(d.isecs.Count(), 3);
   RemoveIntersectionsOf(d.isecs, c);
   ASSERT_EQ(d.isecs.Count(), 1);
-  EXPECT_TRUE((d.isecs[0]->FPath1 == a && d.isecs[0]->FPath2 == b) || (d.isecs[0]->FPath1 == b && d.isecs[0]->FPath2 == a));
+  EXPECT_TRUE((d.isecs[0]->FPath1 == a && d.isecs[0]->FPath2 == b) ||
+              (d.isecs[0]->FPath1 == b && d.isecs[0]->FPath2 == a));
 }
 
 TEST(IntersectionUpkeep, CirclePreFilterUsesTheSumOfTheRadii)

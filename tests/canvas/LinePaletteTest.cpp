@@ -3,6 +3,7 @@
 // a selection, hiding a line type, digit keys, "Default" after edits, the settings access and
 // the hexadecimal colour text.
 #include "canvas/LinePalette.h"
+
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 
@@ -42,12 +43,18 @@ TEST(LinePalette, DefaultsAfterStartUp)
     TStrokeDash dash;
   };
   const Expected table[] = {
-      {0, 0xFF00FFFF, 0xFF00008B, 1.5f, TStrokeDash::Solid},   {2, 0xFFFFFFFF, 0xFF000000, 1.2f, TStrokeDash::Solid},
-      {3, 0xFFFFFF00, 0xFFBDB76B, 1.1f, TStrokeDash::Dash},    {4, 0xFFEE82EE, 0xFF9400D3, 1.5f, TStrokeDash::Dot},
-      {5, 0xFF808080, 0xFFA9A9A9, 1.8f, TStrokeDash::DashDot}, {6, 0xFF808080, 0xFFA9A9A9, 1.8f, TStrokeDash::DashDotDot},
-      {10, 0xFFFF0000, 0xFFFF0000, 1.5f, TStrokeDash::Solid},  {35, 0xFFBBBBBB, 0xFFBBBBBB, 1.5f, TStrokeDash::Solid},
-      {36, 0xFFFFFFFF, 0xFFD2691E, 1.0f, TStrokeDash::Dot},    {37, 0xFFEE82EE, 0xFFEE82EE, 1.5f, TStrokeDash::Dash},
-      {38, 0xFFFFFFFF, 0xFF000000, 2.0f, TStrokeDash::Solid},  {39, 0xFFFF00FF, 0xFFFF40FF, 1.5f, TStrokeDash::Solid},
+      {0, 0xFF00FFFF, 0xFF00008B, 1.5f, TStrokeDash::Solid},
+      {2, 0xFFFFFFFF, 0xFF000000, 1.2f, TStrokeDash::Solid},
+      {3, 0xFFFFFF00, 0xFFBDB76B, 1.1f, TStrokeDash::Dash},
+      {4, 0xFFEE82EE, 0xFF9400D3, 1.5f, TStrokeDash::Dot},
+      {5, 0xFF808080, 0xFFA9A9A9, 1.8f, TStrokeDash::DashDot},
+      {6, 0xFF808080, 0xFFA9A9A9, 1.8f, TStrokeDash::DashDotDot},
+      {10, 0xFFFF0000, 0xFFFF0000, 1.5f, TStrokeDash::Solid},
+      {35, 0xFFBBBBBB, 0xFFBBBBBB, 1.5f, TStrokeDash::Solid},
+      {36, 0xFFFFFFFF, 0xFFD2691E, 1.0f, TStrokeDash::Dot},
+      {37, 0xFFEE82EE, 0xFFEE82EE, 1.5f, TStrokeDash::Dash},
+      {38, 0xFFFFFFFF, 0xFF000000, 2.0f, TStrokeDash::Solid},
+      {39, 0xFFFF00FF, 0xFFFF40FF, 1.5f, TStrokeDash::Solid},
   };
   for (const Expected& e : table) {
     SCOPED_TRACE(e.index);

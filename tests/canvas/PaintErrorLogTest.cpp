@@ -2,6 +2,7 @@
 // shape, one line per error and second, and a log that cannot be written never throws.
 // Regression: two errors alternating within one second used to add a line on every paint.
 #include "canvas/PaintErrorLog.h"
+
 #include "geometry/SKPath.h"
 #include "support/TestEnvironment.h"
 

@@ -3,6 +3,7 @@
 // screen, in the preview and on paper, zoom-dependent widths that never go negative, layer
 // dimming, and the overlay strokes of the two backgrounds.
 #include "canvas/PaintRules.h"
+
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 #include "shell/EditorState.h"

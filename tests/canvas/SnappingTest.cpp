@@ -2,8 +2,9 @@
 // tools' extra points, intersections within twice the radius and winning outright within it,
 // the mandala centre or the grid as fallbacks (never a grid of step 0), tangent points, the drag
 // anchor and the point markers of the shape nearest the cursor.
-#include "CanvasDrawing.h"
 #include "canvas/Snapping.h"
+
+#include "CanvasDrawing.h"
 #include "geometry/GeometryHelpers.h"
 
 #include <gtest/gtest.h>
@@ -250,4 +251,25 @@ TEST(Snapping, MarkersOfTheNearestShapeThinOutAtLowZoom)
   single = true;
   EXPECT_TRUE(GetNearestShapePoints(empty.ctx(), s, {0, 0}, single).empty());
   EXPECT_TRUE(single) << "the flag keeps its value";
+}
+
+TEST(Snapping, ArcCentresAndQuarterPointsOfArcsAndCurves)
+{
+  CanvasDrawing d;
+  TSK_Path* arc = d.arc({0, 0}, 10, 0, 90);
+  TSK_Path* curve = d.bezier({20, 0}, {20, 10}, {30, 10}, {30, 0});
+  EXPECT_EQ(snapAt(d, noGrid(), {0.3f, 0.2f}), TPointF(0, 0)) << "the centre lies outside the arc's outline";
+  const TPointFArray arcPoints = arc->getControlPoints(true, false, false);
+  const TPointF quarter = arcPoints[1];
+  EXPECT_EQ(snapAt(d, noGrid(), {quarter.x + 0.3f, quarter.y + 0.3f}), quarter);
+  const TPointFArray curvePoints = curve->getControlPoints(false, false, true);
+  ASSERT_EQ(curvePoints.size(), 5u);
+  const TPointF middle = curvePoints[3];
+  EXPECT_EQ(snapAt(d, noGrid(), {middle.x, middle.y + 0.4f}), middle);
+  // While the selected curve is dragged it offers its ends only.
+  SnapSettings dragging = noGrid();
+  dragging.FIsShapeDragging = true;
+  curve->SetSelected(true);
+  EXPECT_EQ(snapAt(d, dragging, {middle.x, middle.y + 0.4f}), std::nullopt);
+  EXPECT_EQ(snapAt(d, dragging, {30.2f, 0}), TPointF(30, 0));
 }

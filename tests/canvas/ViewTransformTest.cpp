@@ -1,8 +1,9 @@
 // The view transform: model ↔ canvas conversion with 0.001 mm rounding (halves to even), the
 // snap hand-over and Ctrl, the visible rectangle, "View All" with its 5 mm margin and 0.1 steps,
 // zoom about a point with its 0.5 … 200 clamp, and the distance tests in pixels.
-#include "canvas/ShapeBounds.h"
 #include "canvas/ViewTransform.h"
+
+#include "canvas/ShapeBounds.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 

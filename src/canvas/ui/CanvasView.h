@@ -16,9 +16,9 @@ class CanvasView : public QWidget {
 public:
   explicit CanvasView(CanvasScene& scene, QWidget* parent = nullptr);
 
-  CanvasWidget* canvas() const { return m_canvas; }   // pbox
-  RulerWidget* rulerX() const { return m_rulerX; }    // pbRulerX
-  RulerWidget* rulerY() const { return m_rulerY; }    // pbRulerY
+  CanvasWidget* canvas() const { return m_canvas; } // pbox
+  RulerWidget* rulerX() const { return m_rulerX; }  // pbRulerX
+  RulerWidget* rulerY() const { return m_rulerY; }  // pbRulerY
 
   // Not rulers only: the canvas too. The rulers are always repainted.
   void RefreshCanvas(bool rulersOnly = false);

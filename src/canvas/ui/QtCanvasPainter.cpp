@@ -48,6 +48,12 @@ QColor toQColor(TAlphaColor color)
 QPainterPath toQPainterPath(const TPathData& path)
 {
   QPainterPath out;
+  appendTo(out, path);
+  return out;
+}
+
+void appendTo(QPainterPath& out, const TPathData& path)
+{
   const auto& points = path.points();
   for (size_t i = 0; i < points.size(); ++i) {
     const TPathPoint& p = points[i];
@@ -70,7 +76,6 @@ QPainterPath toQPainterPath(const TPathData& path)
       break;
     }
   }
-  return out;
 }
 
 QtCanvasPainter::QtCanvasPainter(QPainter& painter, float width, float height, float deviceScale)
@@ -82,12 +87,13 @@ QtCanvasPainter::QtCanvasPainter(QPainter& painter, float width, float height, f
 
 bool QtCanvasPainter::beginStroke(float opacity)
 {
-  if (!(stroke.thickness > 0.0f) || !std::isfinite(stroke.thickness)) return false;
-  QPen pen(toQColor(stroke.color));
-  pen.setWidthF(stroke.thickness);
+  const CanvasStroke& s = stroke;
+  if (!(s.thickness > 0.0f) || !std::isfinite(s.thickness)) return false;
+  QPen pen(toQColor(s.color));
+  pen.setWidthF(s.thickness);
   pen.setCapStyle(Qt::FlatCap);
   pen.setJoinStyle(Qt::MiterJoin);
-  if (const auto pattern = dashPattern(stroke.dash); !pattern.isEmpty()) pen.setDashPattern(pattern);
+  if (const auto pattern = dashPattern(s.dash); !pattern.isEmpty()) pen.setDashPattern(pattern);
   m_painter.setPen(pen);
   m_painter.setBrush(Qt::NoBrush);
   m_painter.setOpacity(opacity);

@@ -15,6 +15,8 @@ namespace skivora::ui {
 
 QColor toQColor(TAlphaColor color);
 QPainterPath toQPainterPath(const TPathData& path);
+// Appends the path's subpaths; a path that does not begin with a move starts at the origin.
+void appendTo(QPainterPath& out, const TPathData& path);
 
 class QtCanvasPainter : public CanvasPainter {
 public:
@@ -22,6 +24,8 @@ public:
   static constexpr const char* kLabelFontFamily = "Arial";
 
   QtCanvasPainter(QPainter& painter, float width, float height, float deviceScale = 1.0f);
+  QtCanvasPainter(const QtCanvasPainter&) = delete;
+  QtCanvasPainter& operator=(const QtCanvasPainter&) = delete;
 
   QPainter& qpainter() { return m_painter; }
 
@@ -29,6 +33,8 @@ public:
   float height() const override { return m_height; }
   float deviceScale() const override { return m_deviceScale; }
 
+  using CanvasPainter::drawPath;
+  using CanvasPainter::fillPath;
   void clear(TAlphaColor color) override;
   void drawLine(const TPointF& a, const TPointF& b, float opacity) override;
   void drawPath(const TPathData& path, float opacity) override;

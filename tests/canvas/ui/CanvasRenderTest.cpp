@@ -18,7 +18,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QPainter>
 #include <QPixmap>
+#include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
@@ -154,6 +156,40 @@ TEST(CanvasRender, TextShapeWithTheFontEngine)
   EXPECT_GT(lit, 500); // filled green glyphs
 }
 
+TEST(CanvasRender, BandsReplayedOnSeveralThreadsMatchOnePainting)
+{
+  Canvas c;
+  for (int i = 0; i < 60; ++i) {
+    const float f = float(i);
+    // Solid line types: a dash pattern may restart a little differently where a band cuts it.
+    c.line({f, 0.5f * f}, {60.0f - f, 5.0f + 0.4f * f}, 10 + i % 26, 0.5f + 0.05f * f);
+    c.add(10 + i % 26).drawEllipsePath({f * 0.7f, 30.0f - f * 0.3f}, 4.0f + 0.1f * f, 3.0f);
+    c.hole({1.0f + 0.6f * f, 25.0f});
+  }
+  TSK_Path& text = c.add(1);
+  drawTextPath(text, c.fonts, "Bands", {5.0f, 15.0f}, 6.0f, 15.0f, "Meiryo UI", 0.0f, 1.0f);
+  c.widget.renderToImage(640, 480); // a first paint leaves its recording behind
+  const QImage banded = c.render(640, 480).copy();
+
+  QImage direct(640, 480, QImage::Format_ARGB32_Premultiplied);
+  {
+    QPainter painter(&direct);
+    ui::QtCanvasPainter canvas(painter, 640.0f, 480.0f);
+    c.scene.paint(canvas);
+  }
+  ASSERT_EQ(banded.size(), direct.size());
+  // The bands are drawn shifted, which may round an antialiased edge a step or two differently.
+  int worst = 0;
+  for (int y = 0; y < direct.height(); ++y)
+    for (int x = 0; x < direct.width(); ++x) {
+      const QColor a = banded.pixelColor(x, y);
+      const QColor b = direct.pixelColor(x, y);
+      worst = std::max({worst, std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                        std::abs(a.blue() - b.blue()), std::abs(a.alpha() - b.alpha())});
+    }
+  EXPECT_LE(worst, 4);
+}
+
 TEST(TextOutlines, UnknownFamiliesFallBackToDejaVuSans)
 {
   QtTextOutlineProvider fonts;
@@ -200,7 +236,8 @@ TEST(GridPicture, FollowsTheViewThenSettles)
   EXPECT_GT(brightness(moved.pixelColor(37, 100)), 150);
   QElapsedTimer waited;
   waited.start();
-  while (c.widget.gridSettlePending() && waited.elapsed() < 2000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  while (c.widget.gridSettlePending() && waited.elapsed() < 2000)
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
   EXPECT_FALSE(c.widget.gridSettlePending());
   const QImage settled = c.widget.grab().toImage();
   EXPECT_GT(brightness(settled.pixelColor(37, 100)), 150);

@@ -1,0 +1,138 @@
+// Painting a 10,000-shape drawing (lines, arcs, circles, Béziers, dots, stitching holes and a few
+// texts) into an offscreen 1920 × 1080 image at the "View All" scale, the grid drawn from its
+// cached picture as on the screen, and zoomed in so that most shapes are culled.
+#include "canvas/CanvasRecording.h"
+#include "canvas/CanvasScene.h"
+#include "canvas/ShapeBounds.h"
+#include "canvas/ui/CanvasWidget.h"
+#include "canvas/ui/QtCanvasPainter.h"
+#include "geometry/SKPath.h"
+#include "geometry/ShapeList.h"
+#include "geometry/TextPath.h"
+#include "platform/ui/QtTextOutlineProvider.h"
+#include "shell/EditorState.h"
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <vector>
+
+using namespace skivora;
+
+namespace {
+
+QApplication& application()
+{
+  static int argc = 1;
+  static char name[] = "CanvasPaintUiBench";
+  static char* argv[] = {name, nullptr};
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  static QApplication app(argc, argv);
+  return app;
+}
+
+struct Drawing {
+  EditorState state;
+  TShapeList list;
+  LinePalette palette;
+  PaintErrorLog log{std::filesystem::temp_directory_path() / "skivora-bench-paint.log"};
+  CanvasScene scene{state, list, palette, log};
+  std::vector<std::unique_ptr<TSK_Path>> owned;
+
+  explicit Drawing(int count)
+  {
+    application();
+    QtTextOutlineProvider fonts;
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> x(0.0f, 600.0f), y(0.0f, 340.0f), d(-15.0f, 15.0f);
+    for (int i = 0; i < count; ++i) {
+      owned.push_back(std::make_unique<TSK_Path>(i % 36, palette[i % 36].GetColor(), 1.2f, palette[i % 36].FDash,
+                                                 list.getNextID()));
+      TSK_Path& s = *owned.back();
+      const TPointF p{x(random), y(random)};
+      switch (i % 8) {
+      case 0:
+      case 1:
+        s.drawLinePath(p, p + TPointF{d(random), d(random)});
+        break;
+      case 2:
+        s.drawArcPath(p, {6.0f, 6.0f}, p + TPointF{6.0f, 0.0f}, p + TPointF{0.0f, 6.0f}, 90.0f);
+        break;
+      case 3:
+        s.drawEllipsePath(p, 8.0f, 5.0f);
+        break;
+      case 4:
+        s.drawBezierPath(p, p + TPointF{5.0f, -8.0f}, p + TPointF{10.0f, 8.0f}, p + TPointF{15.0f, 0.0f});
+        break;
+      case 5:
+        s.drawDotPath(p, 0.45f);
+        break;
+      case 6:
+        s.drawDotPath(p, 0.6f);
+        s.FShapeType = ShapeKind::StitchHole;
+        s.FPalletIndex = LinePalette::kStitchHoleEntry;
+        break;
+      default:
+        if (i % 400 == 7)
+          drawTextPath(s, fonts, "Skivora", p, 5.0f, 0.0f, "Meiryo UI", 0.0f, 1.0f);
+        else
+          s.drawLinePath(p, p + TPointF{d(random), 0.0f});
+        break;
+      }
+      list.append(&s);
+    }
+  }
+};
+
+void paintFrames(benchmark::State& run, Drawing& drawing, float zoom)
+{
+  ui::CanvasWidget widget(drawing.scene);
+  const ViewTransform fit = viewAll(drawing.list, 1920.0f, 1080.0f);
+  drawing.state.FScale = fit.scale * zoom;
+  drawing.state.FOffset = fit.offset;
+  widget.renderToImage(1920, 1080); // builds the grid picture once, as the first paint does
+  for (auto _ : run) {
+    QImage frame = widget.renderToImage(1920, 1080);
+    benchmark::DoNotOptimize(frame.constBits());
+  }
+  run.counters["shapes"] = double(drawing.list.count());
+}
+
+void BM_PaintWholeDrawing(benchmark::State& run)
+{
+  Drawing drawing(int(run.range(0)));
+  paintFrames(run, drawing, 1.0f);
+}
+BENCHMARK(BM_PaintWholeDrawing)->Arg(0)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_PaintZoomedIn(benchmark::State& run)
+{
+  Drawing drawing(int(run.range(0)));
+  paintFrames(run, drawing, 8.0f);
+}
+BENCHMARK(BM_PaintZoomedIn)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The part of a paint that runs on the window's thread alone: the shape pass recorded.
+void BM_RecordScene(benchmark::State& run)
+{
+  Drawing drawing(int(run.range(0)));
+  const ViewTransform fit = viewAll(drawing.list, 1920.0f, 1080.0f);
+  drawing.state.FScale = fit.scale;
+  drawing.state.FOffset = fit.offset;
+  drawing.state.FShowGrid = false;
+  QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
+  QPainter painter(&scratch);
+  ui::QtCanvasPainter measure(painter, 1920.0f, 1080.0f);
+  CanvasRecording recording(measure);
+  for (auto _ : run) {
+    recording.begin(measure);
+    drawing.scene.paint(recording);
+    benchmark::DoNotOptimize(recording.size());
+  }
+}
+BENCHMARK(BM_RecordScene)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+} // namespace

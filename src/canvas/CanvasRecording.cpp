@@ -1,0 +1,197 @@
+#include "canvas/CanvasRecording.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace skivora {
+namespace {
+
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
+} // namespace
+
+CanvasRecording::CanvasRecording(CanvasPainter& measure) : m_measure(&measure)
+{
+  begin(measure);
+}
+
+void CanvasRecording::begin(CanvasPainter& measure)
+{
+  m_measure = &measure;
+  m_count = 0;
+  fontSize = measure.fontSize;
+  stroke = measure.stroke;
+  fillColor = measure.fillColor;
+}
+
+CanvasRecording::Command& CanvasRecording::add(Op op, float opacity)
+{
+  if (m_count == m_commands.size()) m_commands.emplace_back();
+  Command& c = m_commands[m_count++];
+  c.op = op;
+  c.stroke = stroke;
+  c.fill = fillColor;
+  c.fontSize = fontSize;
+  c.opacity = opacity;
+  return c;
+}
+
+void CanvasRecording::setRows(Command& c, float top, float bottom, float margin)
+{
+  // Rows the stroke, its mitred corners and antialiasing may reach; NaN reaches everywhere.
+  const float lo = std::min(top, bottom) - margin;
+  const float hi = std::max(top, bottom) + margin;
+  c.top = std::isnan(lo) ? -kInfinity : lo;
+  c.bottom = std::isnan(hi) ? kInfinity : hi;
+}
+
+void CanvasRecording::clear(TAlphaColor color)
+{
+  Command& c = add(Op::Clear, 1.0f);
+  c.fill = color;
+  c.top = -kInfinity;
+  c.bottom = kInfinity;
+}
+
+void CanvasRecording::drawLine(const TPointF& a, const TPointF& b, float opacity)
+{
+  Command& c = add(Op::Line, opacity);
+  c.a = a;
+  c.b = b;
+  setRows(c, a.y, b.y, stroke.thickness * 2.0f + 2.0f);
+}
+
+void CanvasRecording::drawPath(const TPathData& path, float opacity)
+{
+  drawPath(TPathData(path), opacity);
+}
+
+void CanvasRecording::fillPath(const TPathData& path, float opacity)
+{
+  fillPath(TPathData(path), opacity);
+}
+
+void CanvasRecording::drawPath(TPathData&& path, float opacity)
+{
+  Command& c = add(Op::Path, opacity);
+  const TRectF r = path.GetBounds();
+  c.path = std::move(path);
+  setRows(c, r.Top, r.Bottom, stroke.thickness * 4.0f + 2.0f);
+}
+
+void CanvasRecording::fillPath(TPathData&& path, float opacity)
+{
+  Command& c = add(Op::FillPath, opacity);
+  const TRectF r = path.GetBounds();
+  c.path = std::move(path);
+  setRows(c, r.Top, r.Bottom, 2.0f);
+}
+
+void CanvasRecording::drawRect(const TRectF& rect, float opacity)
+{
+  Command& c = add(Op::Rect, opacity);
+  c.rect = rect;
+  setRows(c, rect.Top, rect.Bottom, stroke.thickness * 2.0f + 2.0f);
+}
+
+void CanvasRecording::fillRect(const TRectF& rect, float opacity)
+{
+  Command& c = add(Op::FillRect, opacity);
+  c.rect = rect;
+  setRows(c, rect.Top, rect.Bottom, 2.0f);
+}
+
+void CanvasRecording::drawEllipse(const TRectF& rect, float opacity)
+{
+  Command& c = add(Op::Ellipse, opacity);
+  c.rect = rect;
+  setRows(c, rect.Top, rect.Bottom, stroke.thickness * 2.0f + 2.0f);
+}
+
+void CanvasRecording::fillEllipse(const TRectF& rect, float opacity)
+{
+  Command& c = add(Op::FillEllipse, opacity);
+  c.rect = rect;
+  setRows(c, rect.Top, rect.Bottom, 2.0f);
+}
+
+TPointF CanvasRecording::textExtent(std::string_view text) const
+{
+  const float saved = m_measure->fontSize;
+  m_measure->fontSize = fontSize;
+  const TPointF size = m_measure->textExtent(text);
+  m_measure->fontSize = saved;
+  return size;
+}
+
+TPathData CanvasRecording::textOutline(std::string_view text) const
+{
+  const float saved = m_measure->fontSize;
+  m_measure->fontSize = fontSize;
+  TPathData outline = m_measure->textOutline(text);
+  m_measure->fontSize = saved;
+  return outline;
+}
+
+void CanvasRecording::fillText(const TRectF& rect, std::string_view text, float opacity)
+{
+  Command& c = add(Op::Text, opacity);
+  c.rect = rect;
+  c.text.assign(text);
+  // A line of text may stand out of its rectangle by up to a line height.
+  setRows(c, rect.Top, rect.Bottom, fontSize * 2.0f + 2.0f);
+}
+
+void CanvasRecording::addMarker(int id, const TRectF& area)
+{
+  Command& c = add(Op::Marker, 1.0f);
+  c.marker = id;
+  c.rect = area;
+  setRows(c, area.Top, area.Bottom, 1.0f);
+}
+
+void CanvasRecording::replay(CanvasPainter& target, float top, float bottom, const MarkerPainter& onMarker) const
+{
+  for (size_t i = 0; i < m_count; ++i) {
+    const Command& c = m_commands[i];
+    if (c.bottom < top || c.top > bottom) continue;
+    target.stroke = c.stroke;
+    target.fillColor = c.fill;
+    target.fontSize = c.fontSize;
+    switch (c.op) {
+    case Op::Clear:
+      target.clear(c.fill);
+      break;
+    case Op::Line:
+      target.drawLine(c.a, c.b, c.opacity);
+      break;
+    case Op::Path:
+      target.drawPath(c.path, c.opacity);
+      break;
+    case Op::FillPath:
+      target.fillPath(c.path, c.opacity);
+      break;
+    case Op::Rect:
+      target.drawRect(c.rect, c.opacity);
+      break;
+    case Op::FillRect:
+      target.fillRect(c.rect, c.opacity);
+      break;
+    case Op::Ellipse:
+      target.drawEllipse(c.rect, c.opacity);
+      break;
+    case Op::FillEllipse:
+      target.fillEllipse(c.rect, c.opacity);
+      break;
+    case Op::Text:
+      target.fillText(c.rect, c.text, c.opacity);
+      break;
+    case Op::Marker:
+      if (onMarker) onMarker(c, target);
+      break;
+    }
+  }
+}
+
+} // namespace skivora

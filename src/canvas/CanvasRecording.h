@@ -1,0 +1,80 @@
+#pragma once
+// A canvas that keeps the drawing calls instead of drawing them, to be replayed later on
+// another canvas, whole or one horizontal band at a time. The window paints the scene into a
+// recording on its own thread and then replays the bands side by side on several threads.
+// Text sizes and outlines are asked of a measuring canvas while recording.
+#include "canvas/CanvasPainter.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace skivora {
+
+class CanvasRecording : public CanvasPainter {
+public:
+  enum class Op { Clear, Line, Path, FillPath, Rect, FillRect, Ellipse, FillEllipse, Text, Marker };
+
+  struct Command {
+    Op op = Op::Clear;
+    CanvasStroke stroke;
+    TAlphaColor fill = 0;
+    float fontSize = 0.0f;
+    float opacity = 1.0f;
+    TPointF a, b;
+    TRectF rect; // the rectangle of a rectangle, ellipse, text or marker
+    TPathData path;
+    std::string text;
+    int marker = 0;
+    // Rows of the canvas the command may touch.
+    float top = 0.0f;
+    float bottom = 0.0f;
+  };
+
+  // Size, device scale and text measuring are those of `measure`, which must outlive the
+  // recording or the next begin().
+  explicit CanvasRecording(CanvasPainter& measure);
+
+  // Starts a new recording, keeping the memory of the previous one.
+  void begin(CanvasPainter& measure);
+
+  float width() const override { return m_measure->width(); }
+  float height() const override { return m_measure->height(); }
+  float deviceScale() const override { return m_measure->deviceScale(); }
+
+  void clear(TAlphaColor color) override;
+  void drawLine(const TPointF& a, const TPointF& b, float opacity) override;
+  void drawPath(const TPathData& path, float opacity) override;
+  void fillPath(const TPathData& path, float opacity) override;
+  void drawPath(TPathData&& path, float opacity) override;
+  void fillPath(TPathData&& path, float opacity) override;
+  void drawRect(const TRectF& rect, float opacity) override;
+  void fillRect(const TRectF& rect, float opacity) override;
+  void drawEllipse(const TRectF& rect, float opacity) override;
+  void fillEllipse(const TRectF& rect, float opacity) override;
+  TPointF textExtent(std::string_view text) const override;
+  void fillText(const TRectF& rect, std::string_view text, float opacity) override;
+  TPathData textOutline(std::string_view text) const override;
+
+  // A place in the drawing order that the replay hands to its marker callback (a cached
+  // picture the recording cannot hold), covering `area`.
+  void addMarker(int id, const TRectF& area);
+
+  size_t size() const { return m_count; }
+  const Command& command(size_t index) const { return m_commands[index]; }
+
+  using MarkerPainter = std::function<void(const Command& marker, CanvasPainter& target)>;
+  // Replays, in order, the commands that may touch rows top to bottom (everything for an
+  // infinite band); markers go to onMarker.
+  void replay(CanvasPainter& target, float top, float bottom, const MarkerPainter& onMarker) const;
+
+private:
+  CanvasPainter* m_measure;
+  size_t m_count = 0; // commands in use; those after it keep their memory for the next recording
+  std::vector<Command> m_commands;
+
+  Command& add(Op op, float opacity);
+  void setRows(Command& c, float top, float bottom, float margin);
+};
+
+} // namespace skivora

@@ -1,0 +1,522 @@
+#include "io/DXFR14Writer.h"
+
+#include "platform/NumberText.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <numbers>
+#include <ostream>
+
+namespace {
+
+constexpr std::string_view kDefaultLayer = "0";
+constexpr std::string_view kContinuous = "CONTINUOUS";
+// A close adds a segment only when the path has not already come back to its start.
+constexpr double kClosePointTolerance = 0.000001;
+
+TPointF flipY(const TPointF& p)
+{
+  return {p.x, -p.y};
+}
+
+char asciiLower(char c)
+{
+  return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
+
+std::string asciiUpper(std::string_view s)
+{
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+  return out;
+}
+
+std::string_view layerOrDefault(std::string_view layer)
+{
+  return layer.empty() ? kDefaultLayer : layer;
+}
+
+std::string intText(long long v)
+{
+  char buf[24];
+  auto res = std::to_chars(buf, buf + sizeof(buf), v);
+  return {buf, res.ptr};
+}
+
+} // namespace
+
+bool TDXFR14Writer::CaseInsensitiveLess::operator()(const std::string& a, const std::string& b) const
+{
+  const size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    const auto ca = static_cast<unsigned char>(asciiLower(a[i]));
+    const auto cb = static_cast<unsigned char>(asciiLower(b[i]));
+    if (ca != cb) return ca < cb;
+  }
+  return a.size() < b.size();
+}
+
+TDXFR14Writer::TDXFR14Writer()
+{
+  Clear();
+}
+
+void TDXFR14Writer::Clear()
+{
+  FEntities.clear();
+  FLayers.clear();
+  FLinetypes.clear();
+  FLTypeDef.clear();
+  m_warnings.clear();
+  RegisterLayer(kDefaultLayer);
+  RegisterLinetype(kContinuous);
+  FLTypeDef.emplace(std::string(kContinuous), std::vector<double>{});
+}
+
+// ---- number and group text ----
+
+std::string TDXFR14Writer::FormatNumber(double value)
+{
+  // A negative zero (a flipped y of 0, sin(-0)) reads as zero.
+  if (value == 0.0) value = 0.0;
+  return skivora::formatShortNumber(value);
+}
+
+double TDXFR14Writer::NormalizeDeg(double deg)
+{
+  double r = deg - std::floor(deg / 360.0) * 360.0;
+  if (r < 0.0) r += 360.0;
+  // A tiny negative angle rounds up to 360 above; it belongs at 0.
+  if (r >= 360.0) r -= 360.0;
+  return r;
+}
+
+double TDXFR14Writer::AngleDistDeg(double a, double b)
+{
+  double d = std::fabs(a - b);
+  if (d > 180.0) d = 360.0 - d;
+  return d;
+}
+
+void TDXFR14Writer::AddCodeStr(int code, std::string_view value)
+{
+  FEntities.push_back(intText(code));
+  FEntities.emplace_back(value);
+}
+
+void TDXFR14Writer::AddCodeFloat(int code, double value)
+{
+  FEntities.push_back(intText(code));
+  FEntities.push_back(FormatNumber(value));
+}
+
+void TDXFR14Writer::AddCodeInt(int code, long long value)
+{
+  FEntities.push_back(intText(code));
+  FEntities.push_back(intText(value));
+}
+
+void TDXFR14Writer::AddPoint(int xCode, double x, double y)
+{
+  AddCodeFloat(xCode, x);
+  AddCodeFloat(xCode + 10, y);
+  AddCodeFloat(xCode + 20, 0.0);
+}
+
+void TDXFR14Writer::AddPoint(int xCode, const TPointF& p)
+{
+  // Coordinates are single values; widening keeps their exact digits.
+  AddPoint(xCode, double(p.x), double(p.y));
+}
+
+// ---- tables ----
+
+void TDXFR14Writer::RegisterLayer(std::string_view name)
+{
+  FLayers.emplace(layerOrDefault(name));
+}
+
+void TDXFR14Writer::RegisterLinetype(std::string_view name)
+{
+  if (name.empty()) return;
+  FLinetypes.emplace(asciiUpper(name));
+}
+
+std::string TDXFR14Writer::LinetypeForDash(TStrokeDash dash)
+{
+  auto define = [this](std::string name, std::vector<double> pattern) {
+    RegisterLinetype(name);
+    FLTypeDef.try_emplace(name, std::move(pattern));
+    return name;
+  };
+  switch (dash) {
+  case TStrokeDash::Solid:
+    return define(std::string(kContinuous), {});
+  case TStrokeDash::Dash:
+  case TStrokeDash::Custom:
+    return define("FMX_DASH", {0.5, -0.25});
+  case TStrokeDash::Dot:
+    return define("FMX_DOT", {0.05, -0.25});
+  case TStrokeDash::DashDot:
+    return define("FMX_DASHDOT", {0.5, -0.2, 0.05, -0.2});
+  case TStrokeDash::DashDotDot:
+    return define("FMX_DASHDOTDOT", {0.5, -0.2, 0.05, -0.2, 0.05, -0.2});
+  }
+  return define(std::string(kContinuous), {});
+}
+
+// ---- entity head and tail ----
+
+void TDXFR14Writer::AddColorAndLinetype(int colorACI, std::string_view lineType)
+{
+  if (colorACI != kColorByLayer) AddCodeInt(62, colorACI);
+  if (lineType.empty()) return;
+  std::string name = asciiUpper(lineType);
+  AddCodeStr(6, name);
+  RegisterLinetype(name);
+  FLTypeDef.try_emplace(std::move(name));
+}
+
+void TDXFR14Writer::BeginEntity(std::string_view name, std::string_view layer, int colorACI, std::string_view lineType)
+{
+  RegisterLayer(layer);
+  AddCodeStr(0, name);
+  AddCodeStr(8, layerOrDefault(layer));
+  AddColorAndLinetype(colorACI, lineType);
+}
+
+void TDXFR14Writer::AddExtrusion()
+{
+  AddCodeStr(210, "0");
+  AddCodeStr(220, "0");
+  AddCodeStr(230, "1");
+}
+
+// ---- emitters (points already y-up) ----
+
+void TDXFR14Writer::EmitLine(const TPointF& p1, const TPointF& p2, std::string_view layer, int colorACI,
+                             std::string_view lineType)
+{
+  BeginEntity("LINE", layer, colorACI, lineType);
+  AddPoint(10, p1);
+  AddPoint(11, p2);
+  AddExtrusion();
+}
+
+void TDXFR14Writer::EmitCircle(const TPointF& center, double radius, std::string_view layer, int colorACI,
+                               std::string_view lineType)
+{
+  BeginEntity("CIRCLE", layer, colorACI, lineType);
+  AddPoint(10, center);
+  AddCodeFloat(40, radius);
+  AddExtrusion();
+}
+
+bool TDXFR14Writer::EmitEllipse(const TPointF& center, double rx, double ry, double rotationDeg, std::string_view layer,
+                                int colorACI, std::string_view lineType)
+{
+  // A zero radius gives no DXF ELLIPSE (its axis ratio must be above 0); say so rather than
+  // lose the shape without a word.
+  if (rx == 0.0 || ry == 0.0) {
+    m_warnings.push_back("ELLIPSE at (" + FormatNumber(center.x) + ", " + FormatNumber(-double(center.y)) +
+                         ") on layer \"" + std::string(layerOrDefault(layer)) + "\" left out: radii " +
+                         FormatNumber(rx) + " and " + FormatNumber(ry) + " do not make an ellipse");
+    return false;
+  }
+  // The rotation is measured in the canvas frame; the y flip mirrors it.
+  const double a = -rotationDeg * std::numbers::pi / 180.0;
+  double axisX = 0, axisY = 0, ratio = 0;
+  if (rx >= ry) {
+    axisX = rx * std::cos(a);
+    axisY = rx * std::sin(a);
+    ratio = ry / rx;
+  } else {
+    axisX = ry * -std::sin(a);
+    axisY = ry * std::cos(a);
+    ratio = rx / ry;
+  }
+  BeginEntity("ELLIPSE", layer, colorACI, lineType);
+  AddPoint(10, center);
+  AddPoint(11, TPointF(float(axisX), float(axisY)));
+  AddCodeFloat(40, ratio);
+  AddCodeFloat(41, 0.0);
+  AddCodeFloat(42, 2.0 * std::numbers::pi);
+  AddExtrusion();
+  return true;
+}
+
+void TDXFR14Writer::EmitSpline(const TPointF& p0, const TPointF& p1, const TPointF& p2, const TPointF& p3,
+                               std::string_view layer, int colorACI, std::string_view lineType)
+{
+  BeginEntity("SPLINE", layer, colorACI, lineType);
+  AddCodeStr(70, "8"); // planar
+  AddCodeStr(71, "3"); // degree
+  AddCodeStr(72, "8"); // knots
+  AddCodeStr(73, "4"); // control points
+  AddCodeStr(74, "0"); // fit points
+  for (double knot : {0.0, 0.0, 0.0, 0.0, 1.0, 1.0, 1.0, 1.0}) AddCodeFloat(40, knot);
+  for (const TPointF* p : {&p0, &p1, &p2, &p3}) AddPoint(10, *p);
+  AddExtrusion();
+}
+
+void TDXFR14Writer::EmitArc(const TPointF& center, const TPointF& a, const TPointF& b, double absSweepDeg,
+                            std::string_view layer, int colorACI, std::string_view lineType, double angleTolDeg,
+                            double /*radiusTol*/)
+{
+  RegisterLayer(layer);
+  auto distance = [&center](const TPointF& p) { return std::hypot(double(p.x) - center.x, double(p.y) - center.y); };
+  double dA = distance(a);
+  double dB = distance(b);
+  if (dA <= 0.0 && dB <= 0.0) return;
+  if (dA <= 0.0) dA = dB;
+  if (dB <= 0.0) dB = dA;
+  const double radius = (dA + dB) / 2.0;
+
+  const double magnitude = std::fabs(absSweepDeg);
+  const double wanted = NormalizeDeg(magnitude);
+  if (wanted == 0.0) {
+    // A whole turn folds to 0; it is a full circle, not nothing.
+    if (magnitude > 0.0) EmitCircle(center, radius, layer, colorACI, lineType);
+    return;
+  }
+
+  auto pointAngle = [&center](const TPointF& p) {
+    return NormalizeDeg(std::atan2(double(p.y) - center.y, double(p.x) - center.x) * 180.0 / std::numbers::pi);
+  };
+  auto sweepBetween = [](double from, double to) { return NormalizeDeg(to - from); };
+  const double angA = pointAngle(a);
+  const double angB = pointAngle(b);
+  const double d1 = AngleDistDeg(sweepBetween(angA, angB), wanted);
+  const double d2 = AngleDistDeg(sweepBetween(angB, angA), wanted);
+  const bool aFirst = d2 > d1 || std::fabs(d1 - d2) <= angleTolDeg;
+
+  BeginEntity("ARC", layer, colorACI, lineType);
+  AddPoint(10, center);
+  AddCodeFloat(40, radius);
+  AddCodeFloat(50, aFirst ? angA : angB);
+  AddCodeFloat(51, aFirst ? angB : angA);
+  AddExtrusion();
+}
+
+void TDXFR14Writer::EmitPathData(const TPathData& path, std::string_view layer, int colorACI, std::string_view lineType)
+{
+  RegisterLayer(layer);
+  TPointF current;
+  TPointF subpathStart;
+  const int count = path.Count();
+  for (int i = 0; i < count; ++i) {
+    const TPathPoint& pt = path.Points(i);
+    const TPointF p = flipY(pt.Point);
+    switch (pt.Kind) {
+    case TPathPointKind::MoveTo:
+      current = subpathStart = p;
+      break;
+    case TPathPointKind::LineTo:
+      EmitLine(current, p, layer, colorACI, lineType);
+      current = p;
+      break;
+    case TPathPointKind::CurveTo: {
+      if (i + 2 >= count) return; // an incomplete curve ends the walk
+      const TPointF c2 = flipY(path.Points(i + 1).Point);
+      const TPointF end = flipY(path.Points(i + 2).Point);
+      EmitSpline(current, p, c2, end, layer, colorACI, lineType);
+      current = end;
+      i += 2;
+      break;
+    }
+    case TPathPointKind::Close:
+      if (std::fabs(double(current.x) - subpathStart.x) > kClosePointTolerance ||
+          std::fabs(double(current.y) - subpathStart.y) > kClosePointTolerance)
+        EmitLine(current, subpathStart, layer, colorACI, lineType);
+      current = subpathStart;
+      break;
+    }
+  }
+}
+
+// ---- public Add operations ----
+
+void TDXFR14Writer::AddLine(const TPointF& P1, const TPointF& P2, std::string_view Layer, int ColorACI)
+{
+  EmitLine(flipY(P1), flipY(P2), Layer, ColorACI, {});
+}
+
+void TDXFR14Writer::AddLine(const TPointF& P1, const TPointF& P2, std::string_view Layer, int ColorACI,
+                            TStrokeDash Dash)
+{
+  const std::string lineType = LinetypeForDash(Dash);
+  EmitLine(flipY(P1), flipY(P2), Layer, ColorACI, lineType);
+}
+
+void TDXFR14Writer::AddLine(const TPointF& P1, const TPointF& P2, std::string_view Layer, int ColorACI,
+                            std::string_view LineTypeName)
+{
+  EmitLine(flipY(P1), flipY(P2), Layer, ColorACI, LineTypeName);
+}
+
+void TDXFR14Writer::AddCircle(const TPointF& Center, double Radius, std::string_view Layer, int ColorACI)
+{
+  EmitCircle(flipY(Center), Radius, Layer, ColorACI, {});
+}
+
+void TDXFR14Writer::AddCircle(const TPointF& Center, double Radius, std::string_view Layer, int ColorACI,
+                              TStrokeDash Dash)
+{
+  const std::string lineType = LinetypeForDash(Dash);
+  EmitCircle(flipY(Center), Radius, Layer, ColorACI, lineType);
+}
+
+void TDXFR14Writer::AddCircle(const TPointF& Center, double Radius, std::string_view Layer, int ColorACI,
+                              std::string_view LineTypeName)
+{
+  EmitCircle(flipY(Center), Radius, Layer, ColorACI, LineTypeName);
+}
+
+bool TDXFR14Writer::AddEllipse(const TPointF& Center, double Rx, double Ry, double RotationDeg, std::string_view Layer,
+                               int ColorACI)
+{
+  return EmitEllipse(flipY(Center), Rx, Ry, RotationDeg, Layer, ColorACI, {});
+}
+
+bool TDXFR14Writer::AddEllipse(const TPointF& Center, double Rx, double Ry, double RotationDeg, std::string_view Layer,
+                               int ColorACI, TStrokeDash Dash)
+{
+  const std::string lineType = LinetypeForDash(Dash);
+  return EmitEllipse(flipY(Center), Rx, Ry, RotationDeg, Layer, ColorACI, lineType);
+}
+
+bool TDXFR14Writer::AddEllipse(const TPointF& Center, double Rx, double Ry, double RotationDeg, std::string_view Layer,
+                               int ColorACI, std::string_view LineTypeName)
+{
+  return EmitEllipse(flipY(Center), Rx, Ry, RotationDeg, Layer, ColorACI, LineTypeName);
+}
+
+void TDXFR14Writer::AddBezierSpline(const TPointF& P0, const TPointF& P1, const TPointF& P2, const TPointF& P3,
+                                    std::string_view Layer, int ColorACI)
+{
+  EmitSpline(flipY(P0), flipY(P1), flipY(P2), flipY(P3), Layer, ColorACI, {});
+}
+
+void TDXFR14Writer::AddBezierSpline(const TPointF& P0, const TPointF& P1, const TPointF& P2, const TPointF& P3,
+                                    std::string_view Layer, int ColorACI, TStrokeDash Dash)
+{
+  const std::string lineType = LinetypeForDash(Dash);
+  EmitSpline(flipY(P0), flipY(P1), flipY(P2), flipY(P3), Layer, ColorACI, lineType);
+}
+
+void TDXFR14Writer::AddBezierSpline(const TPointF& P0, const TPointF& P1, const TPointF& P2, const TPointF& P3,
+                                    std::string_view Layer, int ColorACI, std::string_view LineTypeName)
+{
+  EmitSpline(flipY(P0), flipY(P1), flipY(P2), flipY(P3), Layer, ColorACI, LineTypeName);
+}
+
+void TDXFR14Writer::AddArcCenterTwoPointsAbsSweep(const TPointF& Center, const TPointF& PtA, const TPointF& PtB,
+                                                  double AbsSweepDeg, std::string_view Layer, int ColorACI,
+                                                  TStrokeDash Dash, double AngleTolDeg, double RadiusTol)
+{
+  const std::string lineType = LinetypeForDash(Dash);
+  EmitArc(flipY(Center), flipY(PtA), flipY(PtB), AbsSweepDeg, Layer, ColorACI, lineType, AngleTolDeg, RadiusTol);
+}
+
+void TDXFR14Writer::AddArcCenterTwoPointsAbsSweep(const TPointF& Center, const TPointF& PtA, const TPointF& PtB,
+                                                  double AbsSweepDeg, std::string_view Layer, int ColorACI,
+                                                  std::string_view LineTypeName, double AngleTolDeg, double RadiusTol)
+{
+  EmitArc(flipY(Center), flipY(PtA), flipY(PtB), AbsSweepDeg, Layer, ColorACI, LineTypeName, AngleTolDeg, RadiusTol);
+}
+
+void TDXFR14Writer::AddPathData(const TPathData& Path, std::string_view Layer, int ColorACI)
+{
+  EmitPathData(Path, Layer, ColorACI, {});
+}
+
+void TDXFR14Writer::AddPathData(const TPathData& Path, std::string_view Layer, int ColorACI, TStrokeDash Dash)
+{
+  const std::string lineType = LinetypeForDash(Dash);
+  EmitPathData(Path, Layer, ColorACI, lineType);
+}
+
+void TDXFR14Writer::AddPathData(const TPathData& Path, std::string_view Layer, int ColorACI,
+                                std::string_view LineTypeName)
+{
+  EmitPathData(Path, Layer, ColorACI, LineTypeName);
+}
+
+// ---- output ----
+
+void TDXFR14Writer::WriteLTypeTable(std::vector<std::string>& out) const
+{
+  out.insert(out.end(), {"0", "TABLE", "2", "LTYPE", "70", intText(static_cast<long long>(FLinetypes.size()))});
+  for (const std::string& name : FLinetypes) {
+    static const std::vector<double> kNoPattern;
+    const auto it = FLTypeDef.find(asciiUpper(name));
+    const std::vector<double>& pattern = it != FLTypeDef.end() ? it->second : kNoPattern;
+    double total = 0.0;
+    for (double element : pattern) total += std::fabs(element);
+    out.insert(out.end(), {"0", "LTYPE", "2", name, "70", "0", "3", "FMX dash", "72", "65", "73",
+                           intText(static_cast<long long>(pattern.size())), "40", FormatNumber(total)});
+    for (double element : pattern) out.insert(out.end(), {"49", FormatNumber(element)});
+  }
+  out.insert(out.end(), {"0", "ENDTAB"});
+}
+
+void TDXFR14Writer::WriteLayerTable(std::vector<std::string>& out) const
+{
+  out.insert(out.end(), {"0", "TABLE", "2", "LAYER", "70", intText(static_cast<long long>(FLayers.size()))});
+  for (const std::string& name : FLayers)
+    out.insert(out.end(), {"0", "LAYER", "2", name, "70", "0", "62", "7", "6", std::string(kContinuous)});
+  out.insert(out.end(), {"0", "ENDTAB"});
+}
+
+void TDXFR14Writer::WriteTables(std::vector<std::string>& out) const
+{
+  out.insert(out.end(), {"0", "SECTION", "2", "TABLES"});
+  WriteLTypeTable(out);
+  WriteLayerTable(out);
+  out.insert(out.end(), {"0", "ENDSEC"});
+}
+
+std::vector<std::string> TDXFR14Writer::fileLines() const
+{
+  std::vector<std::string> out{"0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", "AC1014", "0", "ENDSEC"};
+  WriteTables(out);
+  out.insert(out.end(), {"0", "SECTION", "2", "ENTITIES"});
+  out.insert(out.end(), FEntities.begin(), FEntities.end());
+  out.insert(out.end(), {"0", "ENDSEC", "0", "EOF"});
+  return out;
+}
+
+std::string TDXFR14Writer::text() const
+{
+  const std::vector<std::string> lines = fileLines();
+  size_t size = 0;
+  for (const std::string& line : lines) size += line.size() + 2;
+  std::string out;
+  out.reserve(size);
+  for (const std::string& line : lines) {
+    out += line;
+    out += "\r\n";
+  }
+  return out;
+}
+
+void TDXFR14Writer::writeTo(std::ostream& out) const
+{
+  const std::string content = text();
+  out.write(content.data(), std::streamsize(content.size()));
+}
+
+void TDXFR14Writer::SaveToFile(const std::filesystem::path& fileName) const
+{
+  const std::string content = text();
+  std::ofstream file(fileName, std::ios::binary | std::ios::trunc);
+  if (!file) throw DxfWriteError("Cannot create file \"" + fileName.string() + "\": " + std::strerror(errno));
+  file.write(content.data(), std::streamsize(content.size()));
+  file.flush();
+  if (!file) throw DxfWriteError("Cannot write file \"" + fileName.string() + "\"");
+}

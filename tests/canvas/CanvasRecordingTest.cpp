@@ -1,0 +1,100 @@
+// The recorded canvas: calls kept with the stroke, fill and font size in force, replayed in
+// order, whole or for a band of rows (commands that cannot touch the band left out, with room
+// for the stroke width), markers handed to their callback, and memory kept between recordings.
+#include "canvas/CanvasRecording.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+using namespace skivora;
+
+namespace {
+
+// Measures every character as 10 × 20 and logs what reaches it.
+class LogCanvas : public CanvasPainter {
+public:
+  std::vector<std::string> log;
+  float width() const override { return 300.0f; }
+  float height() const override { return 200.0f; }
+  void clear(TAlphaColor) override { log.push_back("clear"); }
+  void drawLine(const TPointF& a, const TPointF&, float) override
+  {
+    log.push_back("line@" + std::to_string(int(a.y)) + ":" + std::to_string(int(stroke.thickness)));
+  }
+  void drawPath(const TPathData& p, float) override { log.push_back("path:" + std::to_string(p.Count())); }
+  void fillPath(const TPathData&, float) override { log.push_back("fillPath"); }
+  void drawRect(const TRectF&, float) override { log.push_back("rect"); }
+  void fillRect(const TRectF&, float) override { log.push_back("fillRect"); }
+  void drawEllipse(const TRectF&, float) override { log.push_back("ellipse"); }
+  void fillEllipse(const TRectF& r, float) override { log.push_back("disc@" + std::to_string(int(r.Top))); }
+  TPointF textExtent(std::string_view text) const override { return {10.0f * float(text.size()), 2.0f * fontSize}; }
+  void fillText(const TRectF&, std::string_view text, float) override
+  {
+    log.push_back("text:" + std::string(text) + "@" + std::to_string(int(fontSize)));
+  }
+  TPathData textOutline(std::string_view) const override { return {}; }
+};
+
+} // namespace
+
+TEST(CanvasRecording, ReplaysEverythingInOrderWithTheStateOfEachCall)
+{
+  LogCanvas measure;
+  CanvasRecording rec(measure);
+  rec.clear(0xFF000000);
+  rec.stroke.thickness = 3.0f;
+  rec.drawLine({0.0f, 10.0f}, {50.0f, 10.0f}, 1.0f);
+  rec.fontSize = 15.0f;
+  EXPECT_EQ(rec.textExtent("abc"), TPointF(30.0f, 30.0f)); // measured at the recording's size
+  EXPECT_FLOAT_EQ(measure.fontSize, 12.0f);
+  rec.fillText({0.0f, 0.0f, 30.0f, 20.0f}, "abc", 1.0f);
+  TPathData p;
+  p.MoveTo({0.0f, 0.0f});
+  p.LineTo({5.0f, 5.0f});
+  rec.drawPath(std::move(p), 1.0f);
+  LogCanvas target;
+  rec.replay(target, -1e9f, 1e9f, {});
+  EXPECT_EQ(target.log, (std::vector<std::string>{"clear", "line@10:3", "text:abc@15", "path:2"}));
+  EXPECT_EQ(rec.width(), 300.0f);
+}
+
+TEST(CanvasRecording, BandsLeaveOutWhatCannotTouchThem)
+{
+  LogCanvas measure;
+  CanvasRecording rec(measure);
+  rec.clear(0xFF000000);
+  rec.stroke.thickness = 1.0f;
+  rec.drawLine({0.0f, 10.0f}, {50.0f, 10.0f}, 1.0f);
+  rec.drawLine({0.0f, 150.0f}, {50.0f, 150.0f}, 1.0f);
+  rec.fillEllipse({0.0f, 95.0f, 10.0f, 105.0f}, 1.0f); // across the seam: in both bands
+  LogCanvas top, bottom;
+  rec.replay(top, 0.0f, 100.0f, {});
+  rec.replay(bottom, 100.0f, 200.0f, {});
+  EXPECT_EQ(top.log, (std::vector<std::string>{"clear", "line@10:1", "disc@95"}));
+  EXPECT_EQ(bottom.log, (std::vector<std::string>{"clear", "line@150:1", "disc@95"}));
+  // A wide stroke reaches further than its centre line.
+  CanvasRecording wide(measure);
+  wide.stroke.thickness = 20.0f;
+  wide.drawLine({0.0f, 90.0f}, {50.0f, 90.0f}, 1.0f);
+  LogCanvas below;
+  wide.replay(below, 100.0f, 200.0f, {});
+  EXPECT_EQ(below.log.size(), 1u);
+}
+
+TEST(CanvasRecording, MarkersGoToTheirCallbackAndMemoryIsReused)
+{
+  LogCanvas measure;
+  CanvasRecording rec(measure);
+  rec.addMarker(7, {0.0f, 0.0f, 10.0f, 10.0f});
+  std::vector<int> seen;
+  LogCanvas target;
+  rec.replay(target, 0.0f, 50.0f, [&](const CanvasRecording::Command& m, CanvasPainter&) { seen.push_back(m.marker); });
+  EXPECT_EQ(seen, std::vector<int>{7});
+  rec.begin(measure);
+  EXPECT_EQ(rec.size(), 0u);
+  rec.fillRect({0.0f, 0.0f, 1.0f, 1.0f}, 1.0f);
+  LogCanvas again;
+  rec.replay(again, -1e9f, 1e9f, {});
+  EXPECT_EQ(again.log, std::vector<std::string>{"fillRect"});
+}
