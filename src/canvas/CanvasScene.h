@@ -82,7 +82,8 @@ TPathData ApplyViewTransform(const TPathData& modelPath, const ViewTransform& vi
 
 class CanvasScene {
 public:
-  CanvasScene(EditorState& state, TShapeList& document, const LinePalette& palette, PaintErrorLog& errorLog);
+  // The document is the state's PathList; while there is none, no shapes are drawn.
+  CanvasScene(EditorState& state, const LinePalette& palette, PaintErrorLog& errorLog);
   CanvasScene(const CanvasScene&) = delete;
   CanvasScene& operator=(const CanvasScene&) = delete;
 
@@ -149,7 +150,6 @@ public:
 
 private:
   EditorState& m_state;
-  TShapeList& m_document;
   const LinePalette& m_palette;
   PaintErrorLog& m_errorLog;
   CanvasSwitches m_switches;

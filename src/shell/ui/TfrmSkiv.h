@@ -34,9 +34,17 @@ class QHBoxLayout;
 
 namespace skivora {
 class CanvasInput;
-}
+class CanvasScene;
+class LinePalette;
+} // namespace skivora
 
 namespace skivora::ui {
+
+// The canvas part of the window (TfrmSkiv_canvas.cpp).
+struct CanvasPart;
+struct CanvasPartDeleter {
+  void operator()(CanvasPart* part) const;
+};
 
 class TfrmSkiv : public QMainWindow, public LifecycleHost {
   Q_OBJECT
@@ -146,9 +154,34 @@ public:
   QWidget* CalloutPanel1 = nullptr;   // the strip that brings back an unpinned side bar
 
   // --- Canvas (TfrmSkiv_canvas.cpp) ---
-  // Canvas input (TfrmSkiv_input.cpp). The canvas, its rulers and the input state machine are
-  // made once the document exists; tool switches by key go through canvasInput().
-  void SetUpCanvas();
+  // The canvas, its rulers and the palette swatches, in place of the layout's placeholders; the
+  // palette exists from here on, before the settings are read.
+  void createCanvas();
+  CanvasScene& canvasScene();
+  LinePalette& FPalletList();
+  void RefreshCanvas(bool rulersOnly = false);
+  void RepaintPalettes();
+  void ResetViewTransform();
+  void actResetViewExecute();
+  void actShowHideGridExecute();
+  void actShowHidePrintAreasExecute();
+  void actSetGridBackgroundBlackExecute();
+  void actSetGridBackgroundWhiteExecute();
+  void btnEditPaletteClick();
+  void pbPallet00MouseDown(int index, Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint globalPos);
+  void pbPallet00DblClick(int index);
+  void TogglePaletteShapes(int index);
+  // Digit keys 1 … 9 and 0 act as a left click on swatches 0 … 9.
+  void SelectPaletteByKey(char key, Qt::KeyboardModifiers modifiers);
+  QAction* actResetView = nullptr;
+  QAction* actShowHideGrid = nullptr;
+  QAction* actShowHidePrintAreas = nullptr;
+  QAction* actSetGridBackgroundBlack = nullptr;
+  QAction* actSetGridBackgroundWhite = nullptr;
+  QMenu* pmLinePalette = nullptr;
+  // Canvas input (TfrmSkiv_input.cpp). The input state machine behind the canvas is made once
+  // the document exists; tool switches by key go through canvasInput().
+  void SetUpCanvasInput();
   CanvasInput& canvasInput();
 
   // --- Drawing and editing tools (TfrmSkiv_tools.cpp) ---
@@ -197,6 +230,7 @@ private:
   void shutDownOnce();
 
   std::unique_ptr<EditorState> m_state;
+  std::unique_ptr<CanvasPart, CanvasPartDeleter> m_canvas;
   StartupEnvironment m_environment;
   std::unique_ptr<WindowPrompts> m_prompts;
   InstanceLauncher m_launchInstance;

@@ -42,7 +42,7 @@ bool TfrmSkiv::FormCreate()
 {
   const bool accepted = runStartup(*m_state, *this, m_environment);
   m_created = true;
-  SetUpCanvas();
+  SetUpCanvasInput();
   MainNumberBoxActions actions;
   actions.lengthFormat = [this] { return m_state->FOptions.LengthFormatSettings; };
   actions.fitLeftPanelScrollWidth = [this] { FitLeftPanelScrollWidth(); };
