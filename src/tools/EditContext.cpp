@@ -1,30 +1,17 @@
 #include "tools/EditContext.h"
 
-#include "geometry/SKIntersections.h"
+#include "canvas/CanvasQueryContext.h"
+#include "canvas/HitTest.h"
+#include "canvas/IntersectionUpkeep.h"
+#include "canvas/LinePalette.h"
+#include "canvas/Selection.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 #include "shell/EditorState.h"
 
-#include <set>
 #include <stdexcept>
 
 namespace skivora {
-namespace {
-
-bool takesPartInIntersections(const TSK_Path& shape)
-{
-  if (shape.FIsDimensionLine) return false;
-  return shape.FShapeType != ShapeKind::StitchHole && shape.FShapeType != ShapeKind::Other &&
-         shape.FShapeType != ShapeKind::Text;
-}
-
-bool layersMeet(const TShapeList& document, const TSK_Path& a, const TSK_Path& b)
-{
-  if (a.FLayerID == b.FLayerID) return true;
-  return !document.GetIsIndependentLayer(a.FLayerID) && !document.GetIsIndependentLayer(b.FLayerID);
-}
-
-} // namespace
 
 TShapeList& EditContext::document() const
 {
@@ -47,43 +34,44 @@ TSK_Path* EditContext::addToDocument(std::unique_ptr<TSK_Path> shape) const
 
 void EditContext::UpdateIntersectionsOf(TSK_Path* shape) const
 {
-  if (!shape || !takesPartInIntersections(*shape)) return;
-  TShapeList& list = document();
-  for (TSK_Path* other : list) {
-    if (other == shape || !takesPartInIntersections(*other)) continue;
-    if (!list.GetlayerVisible(other->FLayerID) || !layersMeet(list, *shape, *other)) continue;
-    for (auto& rec : GetPathIntersections(shape, other)) state.FIntersections.Add(std::move(rec));
-  }
+  skivora::UpdateIntersectionsOf(document(), state.FIntersections, shape, UpkeepPause{state.FIsShapeDragging, false});
 }
 
 void EditContext::RemoveIntersectionsOf(TSK_Path* shape) const
 {
-  state.FIntersections.removeIf(
-      [shape](const TIntersection& rec) { return rec.FPath1 == shape || rec.FPath2 == shape; });
+  skivora::RemoveIntersectionsOf(state.FIntersections, shape);
+}
+
+std::vector<TEdgeDraggingInfo> EditContext::GetEdgeDragInfos(TPointF p) const
+{
+  // The end search reads only the document and its intersections; the palette is not consulted.
+  const LinePalette palette;
+  const CanvasQueryContext query{document(), state.FIntersections, palette};
+  return skivora::GetEdgeDragInfos(query, p);
 }
 
 void EditContext::DeselectAll() const
 {
+  state.FSelectionCount = 0;
   for (TSK_Path* shape : document()) {
+    shape->FIsManuallyClicked = false;
     if (!shape->FSelected) continue;
     shape->SetSelected(false);
     shape->clearTempParams();
+    if (shape == state.FEditingText) {
+      services.LeaveTextEditing();
+      state.FEditingText = nullptr;
+    }
   }
-  state.FSelectionCount = 0;
+  state.FTempDistMarkLine.reset();
+  state.FIsRotationCenterSpecified = false;
+  state.FIsSnapPointManuallySet = false;
+  services.UpdateSelectionActions();
 }
 
-std::vector<TSK_Path*> SelectedShapes(const TShapeList& document, bool excludeDots, bool excludeHoles)
+std::vector<TSK_Path*> EditContext::GetSelectedShapes(bool excludeDots, bool excludeHoles) const
 {
-  std::vector<TSK_Path*> result;
-  std::set<int32_t> mandalas;
-  for (TSK_Path* shape : document) {
-    if (!shape->FSelected) continue;
-    if (excludeDots && shape->FShapeType == ShapeKind::Dot) continue;
-    if (excludeHoles && shape->FShapeType == ShapeKind::StitchHole) continue;
-    if (shape->FMandalaID > 0 && !mandalas.insert(shape->FMandalaID).second) continue;
-    result.push_back(shape);
-  }
-  return result;
+  return skivora::GetSelectedShapes(document(), excludeDots, excludeHoles, state.FSelectionCount);
 }
 
 } // namespace skivora

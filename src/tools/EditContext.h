@@ -3,6 +3,7 @@
 // services. Commands are plain functions over an EditContext, so the window, the automation
 // interface and the tests all run the same code; the window supplies the services (repaint,
 // status line, the pen of the palette), a test a stand-in that records the calls.
+#include "canvas/DrawingToolSizes.h"
 #include "platform/AlphaColor.h"
 #include "platform/PointF.h"
 #include "platform/StrokeDash.h"
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 class TSK_Path;
@@ -25,15 +27,6 @@ struct ShapePen {
   TAlphaColor color = 0xFFFFFFFF;
   float thickness = 2.0f;
   TStrokeDash dash = TStrokeDash::Solid;
-};
-
-// A shape end or an intersection under a point, as the end-drag search finds them; the line
-// tool's relative angle turns from the direction of such a LINE.
-struct LineEndCandidate {
-  TSK_Path* shape = nullptr;  // the grabbed shape (an end), or null for an intersection
-  bool grabbedStart = false;  // the shape's start lies at the point (else its end)
-  TSK_Path* first = nullptr;  // an intersection's two shapes
-  TSK_Path* second = nullptr;
 };
 
 // The window's part in editing. Every hook has a default that does nothing, so a command runs
@@ -61,6 +54,9 @@ public:
   // A stitching run in progress ends (its reach-circle crossings are dropped).
   virtual void clearStitchIntersections() {}
 
+  // Writes the status line's coordinate label (the arc tool shows its turning there).
+  virtual void setStatusText(const std::string& text) { (void)text; }
+
   // Text editing ends (the edit box forgets the text shape).
   virtual void LeaveTextEditing() {}
   // Cached group outlines of these shapes' groups are dropped.
@@ -69,14 +65,6 @@ public:
   // document (drag handles, the Bézier handle being edited) must be dropped.
   virtual void documentShapesReplaced() {}
 
-  // Line tool: tangent points from p to the visible circles become snap points (FSnapPoints).
-  virtual void AddCircleTangentSnapPoints(TPointF p) { (void)p; }
-  // Line tool: the shape ends and intersections at p.
-  virtual std::vector<LineEndCandidate> lineEndsAt(TPointF p)
-  {
-    (void)p;
-    return {};
-  }
   // Mandala mode: places the copies of a new path shape; false when mandala drawing is not
   // available, and the caller adds the shape itself.
   virtual bool AddMandalaPath(std::unique_ptr<TSK_Path>& shape)
@@ -102,12 +90,13 @@ struct EditContext {
   // Brings the document's intersection list up to date for one shape, or drops its records.
   void UpdateIntersectionsOf(TSK_Path* shape) const;
   void RemoveIntersectionsOf(TSK_Path* shape) const;
-  // Deselects every shape of the document.
+  // The shape ends and intersections at p (the end-drag handles there).
+  std::vector<TEdgeDraggingInfo> GetEdgeDragInfos(TPointF p) const;
+  // The selection in document order, one shape per mandala; sets FSelectionCount.
+  std::vector<TSK_Path*> GetSelectedShapes(bool excludeDots, bool excludeHoles) const;
+  // Deselects every shape of the document, ends editing a deselected text, drops the marking
+  // tools' temporary shape and the chosen rotation centre, and updates the actions.
   void DeselectAll() const;
 };
-
-// The shapes of the selection in document order, one per mandala, without dots and stitching
-// holes when asked.
-std::vector<TSK_Path*> SelectedShapes(const TShapeList& document, bool excludeDots, bool excludeHoles);
 
 } // namespace skivora

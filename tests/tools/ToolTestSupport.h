@@ -16,8 +16,6 @@ class RecordingServices : public EditorServices {
 public:
   ShapePen pen{3, 0xFF112233, 0.5f, TStrokeDash::Dash};
   std::map<std::string, int> calls;
-  std::vector<TPointF> tangentRequests;
-  std::vector<LineEndCandidate> endsAtPoint;
   bool leatherSimulator = false;
 
   ShapePen currentPen() const override { return pen; }
@@ -36,8 +34,6 @@ public:
   void clearStitchIntersections() override { ++calls["clearStitchIntersections"]; }
   void LeaveTextEditing() override { ++calls["LeaveTextEditing"]; }
   void ForgetGroupBounds(const std::vector<TSK_Path*>&) override { ++calls["ForgetGroupBounds"]; }
-  void AddCircleTangentSnapPoints(TPointF p) override { tangentRequests.push_back(p); }
-  std::vector<LineEndCandidate> lineEndsAt(TPointF) override { return endsAtPoint; }
 };
 
 struct TestEditor {
@@ -55,7 +51,9 @@ inline JsonValue documentJson(const TShapeList& doc)
   JsonValue out = JsonValue::object();
   JsonValue layers = JsonValue::array();
   for (int32_t id : doc.Layers())
-    layers.push_back({{"id", id}, {"name", doc.GetLayerName(id)}, {"visible", doc.GetlayerVisible(id)},
+    layers.push_back({{"id", id},
+                      {"name", doc.GetLayerName(id)},
+                      {"visible", doc.GetlayerVisible(id)},
                       {"independent", doc.GetIsIndependentLayer(id)}});
   out["layers"] = layers;
   JsonValue shapes = JsonValue::array();

@@ -2,11 +2,11 @@
 // restores the previous document without a selection, redo brings the recorded selection back,
 // intersections come back re-linked by shape id, nested commands make one undo step, and the
 // redo stack empties on every new edit.
-#include "ToolTestSupport.h"
+#include "tools/UndoHistory.h"
 
+#include "ToolTestSupport.h"
 #include "geometry/SKPath.h"
 #include "support/ShapeFactory.h"
-#include "tools/UndoHistory.h"
 
 #include <gtest/gtest.h>
 
@@ -254,7 +254,9 @@ TEST(UndoStep, UnchangedCommandTakesNoSnapshot)
 {
   TestEditor e;
   TakeUndoSnapshot(e.ctx);
-  { UndoStep step(e.ctx); }
+  {
+    UndoStep step(e.ctx);
+  }
   EXPECT_EQ(e.state.FUndoList.size(), 1u);
 }
 

@@ -22,6 +22,7 @@
 class QAction;
 class QButtonGroup;
 class QCheckBox;
+class QKeyEvent;
 class QLabel;
 class QListWidget;
 class QMenu;
@@ -35,8 +36,15 @@ class QHBoxLayout;
 namespace skivora {
 class CanvasInput;
 class CanvasScene;
+class GroupBoundsCache;
 class LinePalette;
+struct DrawingToolOptions;
+struct EditContext;
+struct KeyPress;
 } // namespace skivora
+
+class QRadioButton;
+class TSK_Path;
 
 namespace skivora::ui {
 
@@ -183,8 +191,58 @@ public:
   // the document exists; tool switches by key go through canvasInput().
   void SetUpCanvasInput();
   CanvasInput& canvasInput();
+  // Null until the canvas exists.
+  LinePalette* linePalette();
+  GroupBoundsCache* groupBounds();
 
   // --- Drawing and editing tools (TfrmSkiv_tools.cpp) ---
+  // Option tabs, actions and status labels of the drawing tools and the undo history; the
+  // tools act through the canvas input once the canvas exists.
+  void SetUpTools();
+  EditContext editContext();
+  // The option tabs' values, lengths in millimetres.
+  DrawingToolOptions drawingToolOptions() const;
+  void TakeUndoSnapshot();
+  void actUndoExecute();
+  void actRedoExecute();
+  void actConvertToPathExecute();
+  void actConvertACopyToPathExecute();
+  void actConvertArcToBezierExecute();
+  void ApplyLineLength(double lengthMm);
+  void ApplyEllipseSize(double widthMm, double heightMm);
+  // Status texts.
+  void UpdateCoordinateStatus(float canvasX, float canvasY);
+  void ShowShapeInfo(TSK_Path& shape);
+  void ShowLineAngleInfo();
+  void UpdateSelectionActions();
+  // Keys: the handler's rules and the action shortcuts.
+  void FormKeyDown(const KeyPress& key);
+  void FormKeyUp(bool shiftReleased);
+  void applyActionShortcuts();
+  void takeFirstUndoSnapshot() override;
+
+  QWidget* tabTop_Line = nullptr;
+  QWidget* tabTop_Rect = nullptr;
+  QWidget* tabTop_Ellipse = nullptr;
+  QWidget* tabTop_Arc = nullptr;
+  QRadioButton* rbLineAngleNone = nullptr;
+  QRadioButton* rbLineHorizontal = nullptr;
+  QRadioButton* rbLineRelativeAngle = nullptr;
+  QRadioButton* rbArc_R = nullptr;
+  QRadioButton* rbArc_HalfMoonRatio = nullptr;
+  QRadioButton* rbArc_3_points = nullptr;
+  QAction* actUndo = nullptr;
+  QAction* actRedo = nullptr;
+  QAction* actConvertToPath = nullptr;
+  QAction* actConvertACopyToPath = nullptr;
+  QAction* actConvertArcToBezier = nullptr;
+  QToolButton* btnUndo = nullptr;
+  QToolButton* BtnRedo = nullptr;
+  QLabel* lblID = nullptr;
+  QLabel* lblRange = nullptr;
+  QLabel* lblLength = nullptr;
+  QLabel* lblNumOfStitches = nullptr;
+  QLabel* lblTotalLength = nullptr;
 
   // --- Document files (TfrmSkiv_document.cpp) ---
 
@@ -214,6 +272,8 @@ public:
   void reportProblem(const std::string& message) override;
 
 protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;   // may close only when the document is safe
   void resizeEvent(QResizeEvent* event) override; // right-panel layout by height
   void showEvent(QShowEvent* event) override;     // brings the window to the front
@@ -246,6 +306,14 @@ private:
   bool m_created = false; // start-up has made the document
   bool m_activated = false;
   bool m_shutDown = false; // shut-down has run
+  struct ToolParts;
+  struct ToolPartsDeleter {
+    void operator()(ToolParts* parts) const;
+  };
+  // The drawing tools and their services; the canvas input below refers to them, so they go
+  // after it.
+  std::unique_ptr<ToolParts, ToolPartsDeleter> m_toolParts;
+  void buildToolTabs();
   struct CanvasParts;
   struct CanvasPartsDeleter {
     void operator()(CanvasParts* parts) const;

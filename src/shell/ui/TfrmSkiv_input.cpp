@@ -17,6 +17,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QInputMethod>
+#include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QStatusBar>
@@ -58,13 +59,17 @@ public:
     return uint32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
   }
 
-  void TakeUndoSnapshot() override { skivora::TakeUndoSnapshot(editContext()); }
-  void FlushPendingSnapshot() override { skivora::FlushPendingSnapshot(editContext()); }
+  void TakeUndoSnapshot() override { m_window.TakeUndoSnapshot(); }
+  void FlushPendingSnapshot() override { skivora::FlushPendingSnapshot(m_window.editContext()); }
   void MarkModified() override { m_state.MarkModified(true); }
 
+  void UpdateCoordinateStatus(TPointF canvasPos) override { m_window.UpdateCoordinateStatus(canvasPos.x, canvasPos.y); }
+  void UpdateSelectionActions() override { m_window.UpdateSelectionActions(); }
+  void ShowShapeInfo(TSK_Path& shape) override { m_window.ShowShapeInfo(shape); }
+  void ShowLineAngleInfo() override { m_window.ShowLineAngleInfo(); }
   void ShowRangeLabel(const std::string& text) override
   {
-    m_window.statusBar()->showMessage(QString::fromStdString(text), 4000);
+    if (m_window.lblRange) m_window.lblRange->setText(QString::fromStdString(text));
   }
   void ShowSelectionMenu(const SelectionMenuRequest& request) override
   {
@@ -115,11 +120,8 @@ public:
 
 private:
   TfrmSkiv& m_window;
-  EditorServices m_services;
 
   QWidget* canvas() const { return m_window.pbox; }
-
-  EditContext editContext() { return {m_state, m_services}; }
 
   // Menus of the editing commands are found by name once they exist.
   void popup(const char* menuName, TPointF canvasPos)
@@ -170,6 +172,16 @@ void TfrmSkiv::CanvasPartsDeleter::operator()(CanvasParts* parts) const
 CanvasInput& TfrmSkiv::canvasInput()
 {
   return m_canvasParts->input;
+}
+
+LinePalette* TfrmSkiv::linePalette()
+{
+  return m_canvas ? &FPalletList() : nullptr;
+}
+
+GroupBoundsCache* TfrmSkiv::groupBounds()
+{
+  return m_canvasParts ? &m_canvasParts->host.groupBounds() : nullptr;
 }
 
 void TfrmSkiv::SetUpCanvasInput()

@@ -43,8 +43,12 @@ bool TfrmSkiv::FormCreate()
   const bool accepted = runStartup(*m_state, *this, m_environment);
   m_created = true;
   SetUpCanvasInput();
+  SetUpTools();
   MainNumberBoxActions actions;
   actions.lengthFormat = [this] { return m_state->FOptions.LengthFormatSettings; };
+  actions.applyLineLength = [this](double lengthMm) { ApplyLineLength(lengthMm); };
+  actions.applyEllipseSize = [this](double xMm, double yMm) { ApplyEllipseSize(xMm, yMm); };
+  actions.refreshCanvas = [this] { RefreshCanvas(); };
   actions.fitLeftPanelScrollWidth = [this] { FitLeftPanelScrollWidth(); };
   actions.reportError = [this](TNumberBox&, const QString& message) { m_prompts->showProblem(this, message); };
   m_numberBoxes = std::make_unique<NumberBoxRegistry>(numberBoxes, std::move(actions), *m_globalEdit);

@@ -1,0 +1,287 @@
+#include "tools/DrawingTools.h"
+
+#include "canvas/Snapping.h"
+#include "canvas/StatusTexts.h"
+#include "geometry/GeometryHelpers.h"
+#include "geometry/SKPath.h"
+#include "geometry/ShapeList.h"
+#include "shell/EditorState.h"
+#include "tools/PathConversion.h"
+#include "tools/UndoHistory.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace skivora {
+namespace {
+
+// Radii closer than this make a circle rather than an ellipse (mm).
+constexpr float kCircleTolerance = 0.01f;
+// h when the chord is exactly a diameter, so that the two centres stay apart.
+constexpr float kDiameterOffset = 0.0009f;
+// A chord too long for the radius is cut to just under the diameter.
+constexpr float kChordShortening = 0.9999f;
+
+// Lines and curves skip intersections while mandala copies are drawn without them.
+bool skipsIntersections(const EditorState& state)
+{
+  return state.FIsMandalaMode && state.FSkipMandalaIntersections;
+}
+
+TSK_Path* addShape(const EditContext& ctx, std::unique_ptr<TSK_Path> shape, bool select, bool intersections)
+{
+  shape->SetSelected(select);
+  TSK_Path* added = ctx.addToDocument(std::move(shape));
+  ctx.services.ShowShapeInfo(*added);
+  if (intersections) ctx.UpdateIntersectionsOf(added);
+  return added;
+}
+
+} // namespace
+
+LineToolStatus lineToolStatus(const EditorState& state)
+{
+  return state.Clicked_Points.empty() ? LineToolStatus::SetStartPoint : LineToolStatus::SetEndPoint;
+}
+
+BezierToolStatus bezierToolStatus(const EditorState& state)
+{
+  switch (state.Clicked_Points.size()) {
+  case 0:
+    return BezierToolStatus::SetStartPoint;
+  case 1:
+    return BezierToolStatus::SetFirstHandle;
+  case 2:
+    return BezierToolStatus::SetSecondHandle;
+  default:
+    return BezierToolStatus::SetEndPoint;
+  }
+}
+
+CircleToolStatus circleToolStatus(const EditorState& state)
+{
+  return state.Clicked_Points.empty() ? CircleToolStatus::SetCentre : CircleToolStatus::SetCorner;
+}
+
+ArcToolStatus arcToolStatus(const EditorState& state)
+{
+  switch (state.Clicked_Points.size()) {
+  case 0:
+    return ArcToolStatus::SetStartPoint;
+  case 1:
+    return ArcToolStatus::SetEndPoint;
+  default:
+    return ArcToolStatus::SetThirdPoint;
+  }
+}
+
+TSK_Path* AddLineOrRectPoint(const EditContext& ctx, TPointF P, bool rectangle, const ToolClickFlags& flags,
+                             const DrawingToolOptions& options)
+{
+  EditorState& state = ctx.state;
+  state.Clicked_Points.push_back(P);
+  if (state.Clicked_Points.size() < 2) {
+    if (!rectangle) AddCircleTangentSnapPoints(ctx.document(), P, state.FSnapPoints);
+    return nullptr;
+  }
+  const TPointF a = state.Clicked_Points[0];
+  TPointF b = state.Clicked_Points[1];
+  if (rectangle)
+    b = GetRectToolSize(a, b, options);
+  else if (!flags.raw && (flags.shift || options.lineAngleMode == LineAngleMode::HorizontalOrVertical))
+    b = ConstrainDragPoint(a, b, options.lineToolPressed);
+
+  std::vector<std::pair<TPointF, TPointF>> sides;
+  if (!rectangle || sameSingle(a.x, b.x) || sameSingle(a.y, b.y)) {
+    if (!flags.raw) {
+      std::vector<TEdgeDraggingInfo> atStart;
+      if (LineToolUsesRelativeAngle(options)) atStart = ctx.GetEdgeDragInfos(a);
+      b = GetLineToolVector(a, b, options, atStart).end;
+    }
+    sides.emplace_back(a, b);
+  } else {
+    const TPointF c1{b.x, a.y};
+    const TPointF c2{a.x, b.y};
+    sides = {{a, c1}, {c1, b}, {b, c2}, {c2, a}};
+  }
+
+  TSK_Path* last = nullptr;
+  {
+    UndoStep step(ctx);
+    for (const auto& [from, to] : sides) {
+      std::unique_ptr<TSK_Path> line = ctx.newShape();
+      line->drawLinePath(from, to);
+      last = addShape(ctx, std::move(line), flags.select, !skipsIntersections(state));
+    }
+    if (flags.snapshot) step.changed();
+  }
+  state.Clicked_Points.clear();
+  state.FSnapPoints.clear();
+  if (flags.repaint) ctx.services.RefreshCanvas();
+  return last;
+}
+
+TSK_Path* AddBezierPoint(const EditContext& ctx, TPointF P, const ToolClickFlags& flags)
+{
+  EditorState& state = ctx.state;
+  state.Clicked_Points.push_back(P);
+  if (state.Clicked_Points.size() < 4) return nullptr;
+  const std::vector<TPointF> points = state.Clicked_Points;
+  TSK_Path* curve = nullptr;
+  {
+    UndoStep step(ctx);
+    std::unique_ptr<TSK_Path> shape = ctx.newShape();
+    shape->drawBezierPath(points[0], points[1], points[2], points[3]);
+    curve = addShape(ctx, std::move(shape), flags.select, false);
+    state.Clicked_Points.clear();
+    if (!skipsIntersections(state)) ctx.UpdateIntersectionsOf(curve);
+    if (flags.snapshot) step.changed();
+  }
+  if (flags.repaint) ctx.services.RefreshCanvas();
+  return curve;
+}
+
+CreatedShapes AddCircle(const EditContext& ctx, TPointF P, const ToolClickFlags& flags,
+                        const DrawingToolOptions& options)
+{
+  EditorState& state = ctx.state;
+  CreatedShapes result;
+  state.Clicked_Points.push_back(P);
+  if (state.Clicked_Points.size() < 2) return result;
+  const TPointF c = state.Clicked_Points[0];
+  const TPointF q = GetEllipseToolSize(c, P, options);
+  float rx = std::fabs(c.x - q.x);
+  float ry = std::fabs(c.y - q.y);
+  if (flags.shift) rx = ry = std::max(rx, ry);
+
+  std::vector<std::unique_ptr<TSK_Path>> made;
+  if (std::fabs(rx - ry) <= kCircleTolerance) {
+    std::unique_ptr<TSK_Path> circle = ctx.newShape();
+    circle->drawEllipsePath(c, 2.0f * rx, 2.0f * rx);
+    circle->SetSelected(flags.select);
+    made.push_back(std::move(circle));
+  } else {
+    made = ArcToBezierSegments(ctx.shapeFactory(), c, c + TPointF(0.0f, ry), c + TPointF(rx, 0.0f), 0.0f,
+                               float(2.0 * std::numbers::pi));
+  }
+  for (auto& shape : made) {
+    if (flags.addToDocument) {
+      result.shapes.push_back(addShape(ctx, std::move(shape), flags.select, true));
+    } else {
+      result.shapes.push_back(shape.get());
+      result.owned.push_back(std::move(shape));
+    }
+  }
+  state.Clicked_Points.clear();
+  if (!result.empty() && flags.repaint) ctx.services.RefreshCanvas();
+  return result;
+}
+
+bool CircleThroughTwoPoints(TPointF A, TPointF B, float r, TPointF& C1, TPointF& C2)
+{
+  const TPointF M = (A + B) / 2.0f;
+  const float half = PointDistance(A, M);
+  const float h2 = r * r - half * half;
+  if (h2 < 0.0f) return false;
+  const float h = h2 > 0.0f ? std::sqrt(h2) : kDiameterOffset;
+  const TPointF n = RotateDirection(UnitVector(A, B), 90.0f);
+  C2 = M + n * h;
+  C1 = M - n * h;
+  return true;
+}
+
+CreatedShapes AddArcPoint(const EditContext& ctx, TPointF P, const ToolClickFlags& flags,
+                          const DrawingToolOptions& options)
+{
+  EditorState& state = ctx.state;
+  std::vector<TPointF>& clicked = state.Clicked_Points;
+  CreatedShapes result;
+  clicked.push_back(P);
+  if (clicked.size() < 2) return result;
+  const TPointF S = clicked[0];
+  TPointF E = clicked[1];
+  TPointF centre;
+  float radius = 0.0f;
+  float sweep = 0.0f;
+
+  if (options.arcMode != ArcToolMode::ThreePoints) {
+    const float d = PointDistance(S, E);
+    radius = options.arcMode == ArcToolMode::Radius ? options.arcRadius : (d / 2.0f) / (options.halfMoonRatio / 100.0f);
+    const TPointF u = UnitVector(S, E);
+    if (d > 2.0f * radius) E = S + u * (2.0f * radius);
+    TPointF C1;
+    TPointF C2;
+    bool ok = CircleThroughTwoPoints(S, E, radius, C1, C2);
+    if (!ok) {
+      E = S + u * (2.0f * radius * kChordShortening);
+      clicked[1] = E;
+      ok = CircleThroughTwoPoints(S, E, radius, C1, C2);
+    }
+    if (!ok) {
+      clicked.pop_back(); // the click cannot be used; the user clicks again
+      return result;
+    }
+    if (clicked.size() < 3) return result;
+    const TPointF T = clicked[2];
+    centre = PointDistance(T, C1) > PointDistance(T, C2) ? C1 : C2;
+    const float a1 = CalcAngleBetween(C1, S, E, false, 0.0f);
+    const float a2 = CalcAngleBetween(C2, S, E, false, 0.0f);
+    if (a1 != a2) {
+      sweep = CalcAngleBetween(centre, S, E, false, 0.0f);
+    } else {
+      const bool minusFarther =
+          PointDistance(RotatePointAround(S, C2, -90.0f), T) > PointDistance(RotatePointAround(S, C2, 90.0f), T);
+      sweep = minusFarther ? a2 : -a2;
+    }
+  } else {
+    if (clicked.size() < 3) return result;
+    TPointF T = clicked[2];
+    auto circle = ShowLineAngleStatus(S, E, T);
+    if (!circle) {
+      clicked.pop_back(); // collinear: the third click is taken back
+      return result;
+    }
+    ctx.services.setStatusText(circle->statusText);
+    centre = circle->centre;
+    radius = PointDistance(centre, S);
+    if (IsSamePoint(centre, (S + E) / 2.0f, 0.0f)) {
+      // A half circle: the third point is pulled just inside so the centre is found again.
+      T = centre + UnitVector(centre, T) * (radius * kChordShortening);
+      circle = ShowLineAngleStatus(S, E, T);
+      if (!circle) {
+        clicked.pop_back();
+        return result;
+      }
+      ctx.services.setStatusText(circle->statusText);
+      centre = circle->centre;
+    }
+    const TPointF u1 = UnitVector(centre, S);
+    const TPointF u2 = UnitVector(centre, E);
+    const TPointF u3 = UnitVector(centre, T);
+    const float g = AngleBetweenVectors(u1, u3) + AngleBetweenVectors(u2, u3);
+    sweep = CalcAngleBetween(centre, S, E, g > 180.0f, 0.0f);
+  }
+
+  std::unique_ptr<TSK_Path> arc = ctx.newShape();
+  arc->drawArcPath(centre, {radius, radius}, S, E, sweep);
+  if (!flags.addToDocument) {
+    result.shapes.push_back(arc.get());
+    result.owned.push_back(std::move(arc));
+    return result;
+  }
+  {
+    UndoStep step(ctx);
+    arc->SetSelected(flags.select);
+    TSK_Path* added = ctx.addToDocument(std::move(arc));
+    ctx.UpdateIntersectionsOf(added);
+    ctx.services.ShowShapeInfo(*added);
+    result.shapes.push_back(added);
+    step.changed();
+  }
+  clicked.clear();
+  ctx.services.RefreshCanvas();
+  return result;
+}
+
+} // namespace skivora

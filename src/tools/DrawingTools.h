@@ -1,0 +1,67 @@
+#pragma once
+// The click logic of the tools that draw outlines: line, rectangle, cubic Bézier, circle and
+// ellipse, and circular arc. Each click hands the tool a model point; the tool collects points
+// in Clicked_Points (shared with the previews, emptied by every tool switch) until it has enough,
+// then makes its shapes with the current pen on the active layer, gives them their
+// intersections and records the undo step.
+//
+// Each tool's state follows from the number of points collected; the status functions name it.
+#include "canvas/DrawingToolSizes.h"
+#include "platform/PointF.h"
+#include "tools/EditContext.h"
+
+#include <memory>
+#include <vector>
+
+class TSK_Path;
+
+namespace skivora {
+
+enum class LineToolStatus { SetStartPoint, SetEndPoint };
+enum class BezierToolStatus { SetStartPoint, SetFirstHandle, SetSecondHandle, SetEndPoint };
+enum class CircleToolStatus { SetCentre, SetCorner };
+// Radius and half-moon modes: the third click picks the side the arc bulges to.
+enum class ArcToolStatus { SetStartPoint, SetEndPoint, SetThirdPoint };
+
+LineToolStatus lineToolStatus(const EditorState& state);
+BezierToolStatus bezierToolStatus(const EditorState& state);
+CircleToolStatus circleToolStatus(const EditorState& state);
+ArcToolStatus arcToolStatus(const EditorState& state);
+
+// What a click of a tool flags; the click dispatch passes the button state and modifiers.
+struct ToolClickFlags {
+  bool shift = false;        // Shift held: constrain
+  bool raw = false;          // take the points as they are (no typed length, no constraint)
+  bool snapshot = true;      // record the undo step
+  bool select = true;        // the new shapes are selected
+  bool repaint = true;       // ask for a new picture
+  bool addToDocument = true; // circle and arc: false hands the shapes to the caller
+};
+
+// Shapes a click made. With addToDocument the document owns them and `owned` is empty;
+// otherwise `owned` holds them (not in the document) and `shapes` points at them.
+struct CreatedShapes {
+  std::vector<TSK_Path*> shapes;
+  std::vector<std::unique_ptr<TSK_Path>> owned;
+  bool empty() const { return shapes.empty(); }
+};
+
+// Line (rectangle false) or rectangle: the second point makes one LINE, or the rectangle's four
+// LINEs (one LINE when the corners share x or y). Returns the last LINE made, or null.
+TSK_Path* AddLineOrRectPoint(const EditContext& ctx, TPointF P, bool rectangle, const ToolClickFlags& flags,
+                             const DrawingToolOptions& options);
+// Bézier: the clicks are start, first handle, second handle and end. Returns the curve, or null.
+TSK_Path* AddBezierPoint(const EditContext& ctx, TPointF P, const ToolClickFlags& flags);
+// Circle or ellipse about the first click; the second click is a corner of its box. A circle is
+// one ELLIPSE, an ellipse four BEZIERs. The caller records the undo step.
+CreatedShapes AddCircle(const EditContext& ctx, TPointF P, const ToolClickFlags& flags,
+                        const DrawingToolOptions& options);
+// Arc through the first two clicks; the third picks the bulge (radius and half-moon modes) or
+// lies on the arc (three points). A click that cannot be used is taken back.
+CreatedShapes AddArcPoint(const EditContext& ctx, TPointF P, const ToolClickFlags& flags,
+                          const DrawingToolOptions& options);
+
+// The two centres of the circles of radius r through A and B; false when 2r is shorter than AB.
+bool CircleThroughTwoPoints(TPointF A, TPointF B, float r, TPointF& C1, TPointF& C2);
+
+} // namespace skivora

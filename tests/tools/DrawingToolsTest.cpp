@@ -1,0 +1,398 @@
+// The drawing tools' clicks: how many points each needs, the typed sizes and constraints, the
+// exact shapes made (one ELLIPSE for a circle, four BEZIERs for an ellipse), arcs by radius,
+// half moon and three points with their rejected clicks, and the undo step each draws.
+#include "tools/DrawingTools.h"
+
+#include "ToolTestSupport.h"
+#include "geometry/GeometryHelpers.h"
+#include "geometry/SKPath.h"
+#include "tools/UndoHistory.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+
+using namespace skivora;
+using namespace skivora::test;
+
+namespace {
+
+void expectNear(TPointF a, TPointF b, float tol, const std::string& what = {})
+{
+  EXPECT_NEAR(a.x, b.x, tol) << what;
+  EXPECT_NEAR(a.y, b.y, tol) << what;
+}
+
+TSK_Path* line(TestEditor& e, TPointF a, TPointF b, const DrawingToolOptions& o = {}, ToolClickFlags f = {})
+{
+  EXPECT_EQ(AddLineOrRectPoint(e.ctx, a, false, f, o), nullptr);
+  return AddLineOrRectPoint(e.ctx, b, false, f, o);
+}
+
+} // namespace
+
+TEST(LineTool, TwoClicksMakeOneLineWithThePen)
+{
+  TestEditor e;
+  TakeUndoSnapshot(e.ctx);
+  auto circle = std::make_unique<TSK_Path>(0, 0xFF000000, 1.0f, TStrokeDash::Solid, e.doc().getNextID());
+  circle->drawEllipsePath({20, 20}, 10, 10);
+  e.ctx.addToDocument(std::move(circle));
+  EXPECT_EQ(lineToolStatus(e.state), LineToolStatus::SetStartPoint);
+  EXPECT_EQ(AddLineOrRectPoint(e.ctx, {1, 2}, false, {}, {}), nullptr);
+  EXPECT_EQ(lineToolStatus(e.state), LineToolStatus::SetEndPoint);
+  EXPECT_EQ(e.state.FSnapPoints.size(), 2u) << "tangent points to the circle are offered after the first click";
+  TSK_Path* made = AddLineOrRectPoint(e.ctx, {11, 2}, false, {}, {});
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->FShapeType, "LINE");
+  EXPECT_EQ(made->FStartPt, TPointF(1, 2));
+  EXPECT_EQ(made->FEndPt, TPointF(11, 2));
+  EXPECT_EQ(made->FColor, e.services.pen.color);
+  EXPECT_EQ(made->FPalletIndex, e.services.pen.paletteIndex);
+  EXPECT_EQ(made->FDash, e.services.pen.dash);
+  EXPECT_FLOAT_EQ(made->FThickness, e.services.pen.thickness);
+  EXPECT_TRUE(made->FSelected);
+  EXPECT_EQ(made->FLayerID, e.state.FActiveLayer);
+  EXPECT_TRUE(e.state.Clicked_Points.empty());
+  EXPECT_TRUE(e.state.FSnapPoints.empty());
+  EXPECT_EQ(e.state.FUndoList.size(), 2u);
+  EXPECT_EQ(e.services.calls["ShowShapeInfo"], 1);
+  EXPECT_EQ(e.doc().count(), 2);
+  EXPECT_EQ(e.services.calls["RefreshCanvas"], 1);
+}
+
+TEST(LineTool, TypedLengthOnlyTakesTheDirection)
+{
+  TestEditor e;
+  DrawingToolOptions o;
+  o.lineLengthOn = true;
+  o.lineLength = 25;
+  TSK_Path* made = line(e, {0, 0}, {3, 4}, o);
+  ASSERT_NE(made, nullptr);
+  expectNear(made->FEndPt, {15, 20}, 1e-4f);
+}
+
+TEST(LineTool, ShiftKeepsToTheAxes)
+{
+  const struct {
+    TPointF second;
+    TPointF end;
+  } cases[] = {{{10, 3}, {10, 0}}, {{3, 10}, {0, 10}}, {{-5, 5}, {-5, 0}}};
+  for (const auto& c : cases) {
+    TestEditor e;
+    ToolClickFlags shift;
+    shift.shift = true;
+    TSK_Path* made = line(e, {0, 0}, c.second, {}, shift);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->FEndPt, c.end);
+  }
+  // The horizontal mode constrains without Shift; raw points are taken as they are.
+  TestEditor e;
+  DrawingToolOptions o;
+  o.lineAngleMode = LineAngleMode::HorizontalOrVertical;
+  EXPECT_EQ(line(e, {0, 0}, {10, 3}, o)->FEndPt, TPointF(10, 0));
+  ToolClickFlags raw;
+  raw.raw = true;
+  o.lineLengthOn = true;
+  EXPECT_EQ(line(e, {0, 0}, {10, 3}, o, raw)->FEndPt, TPointF(10, 3));
+}
+
+TEST(LineTool, RelativeAngleTurnsFromTheLineEndingAtTheStart)
+{
+  TestEditor e;
+  line(e, {0, 0}, {10, 0});
+  DrawingToolOptions o;
+  o.lineAngleMode = LineAngleMode::Relative;
+  o.lineAngle = 45;
+  o.lineLengthOn = true;
+  o.lineLength = 10;
+  // The angle is taken from the line back towards its start (the corner's inside), on the side
+  // of the pointer.
+  TSK_Path* made = line(e, {10, 0}, {20, 5}, o);
+  const float s = 10.0f * std::sqrt(0.5f);
+  expectNear(made->FEndPt, {10 - s, s}, 1e-3f);
+  // Now two lines end at (10, 0); the one whose turn comes nearer the pointer wins.
+  TSK_Path* other = line(e, {10, 0}, {20, -5}, o);
+  expectNear(other->FEndPt, {10 - s, -s}, 1e-3f);
+
+  // Without a line at the start the relative mode draws towards the pointer.
+  TSK_Path* free = line(e, {50, 50}, {60, 50}, o);
+  expectNear(free->FEndPt, {60, 50}, 1e-4f);
+}
+
+TEST(LineTool, MandalaModeWithoutIntersectionsSkipsThem)
+{
+  TestEditor e;
+  line(e, {0, 0}, {10, 10});
+  e.state.FIsMandalaMode = true;
+  e.state.FSkipMandalaIntersections = true;
+  line(e, {0, 10}, {10, 0});
+  EXPECT_EQ(e.state.FIntersections.Count(), 0);
+  e.state.FSkipMandalaIntersections = false;
+  line(e, {5, -5}, {5, 15});
+  EXPECT_EQ(e.state.FIntersections.Count(), 2);
+}
+
+TEST(RectangleTool, FourSidesInOrder)
+{
+  TestEditor e;
+  TakeUndoSnapshot(e.ctx);
+  EXPECT_EQ(AddLineOrRectPoint(e.ctx, {0, 0}, true, {}, {}), nullptr);
+  TSK_Path* last = AddLineOrRectPoint(e.ctx, {10, 5}, true, {}, {});
+  ASSERT_EQ(e.doc().count(), 4);
+  const TPointF corners[] = {{0, 0}, {10, 0}, {10, 5}, {0, 5}};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(e.doc().at(i)->FStartPt, corners[i]) << i;
+    EXPECT_EQ(e.doc().at(i)->FEndPt, corners[(i + 1) % 4]) << i;
+  }
+  EXPECT_EQ(last, e.doc().at(3));
+  EXPECT_EQ(e.state.FUndoList.size(), 2u) << "one undo step for the four sides";
+}
+
+TEST(RectangleTool, CornersOnOneVerticalMakeOneLine)
+{
+  TestEditor e;
+  AddLineOrRectPoint(e.ctx, {3, 1}, true, {}, {});
+  AddLineOrRectPoint(e.ctx, {3, 9}, true, {}, {});
+  ASSERT_EQ(e.doc().count(), 1);
+  EXPECT_EQ(e.doc().at(0)->FEndPt, TPointF(3, 9));
+}
+
+TEST(RectangleTool, TypedWidthAndHeight)
+{
+  TestEditor e;
+  DrawingToolOptions o;
+  o.rectWidthOn = o.rectHeightOn = true;
+  o.rectWidth = 30;
+  o.rectHeight = 20;
+  AddLineOrRectPoint(e.ctx, {5, 5}, true, {}, o);
+  AddLineOrRectPoint(e.ctx, {-40, -40}, true, {}, o);
+  ASSERT_EQ(e.doc().count(), 4);
+  EXPECT_EQ(e.doc().at(1)->FEndPt, TPointF(35, 25));
+}
+
+TEST(BezierTool, FourClicksMakeOneCurve)
+{
+  TestEditor e;
+  const TPointF clicks[] = {{0, 0}, {0, 10}, {10, 10}, {10, 0}};
+  EXPECT_EQ(AddBezierPoint(e.ctx, clicks[0], {}), nullptr);
+  EXPECT_EQ(AddBezierPoint(e.ctx, clicks[1], {}), nullptr);
+  EXPECT_EQ(AddBezierPoint(e.ctx, clicks[2], {}), nullptr);
+  EXPECT_EQ(bezierToolStatus(e.state), BezierToolStatus::SetEndPoint);
+  EXPECT_EQ(e.doc().count(), 0) << "three clicks leave the tool waiting";
+  TSK_Path* curve = AddBezierPoint(e.ctx, clicks[3], {});
+  ASSERT_NE(curve, nullptr);
+  EXPECT_EQ(curve->FShapeType, "BEZIER");
+  EXPECT_EQ(curve->FStartPt, clicks[0]);
+  EXPECT_EQ(curve->FBezierCp1, clicks[1]);
+  EXPECT_EQ(curve->FBezierCp2, clicks[2]);
+  EXPECT_EQ(curve->FEndPt, clicks[3]);
+  EXPECT_TRUE(e.state.Clicked_Points.empty());
+}
+
+TEST(CircleTool, CircleWhenTheRadiiAgreeElseFourBeziers)
+{
+  const struct {
+    TPointF corner;
+    bool shift;
+    size_t shapes;
+    const char* kind;
+  } cases[] = {
+      {{3, 4}, false, 4, "BEZIER"},      {{3, 4}, true, 1, "ELLIPSE"},
+      {{3, 3.01f}, false, 1, "ELLIPSE"}, // radii 0.01 apart (3.0099999 as a single): still a circle
+      {{3, 3.011f}, false, 4, "BEZIER"}, {{-4, -4}, false, 1, "ELLIPSE"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    TestEditor e;
+    ToolClickFlags flags;
+    flags.shift = c.shift;
+    EXPECT_TRUE(AddCircle(e.ctx, {0, 0}, flags, {}).empty());
+    const CreatedShapes made = AddCircle(e.ctx, c.corner, flags, {});
+    ASSERT_EQ(made.shapes.size(), c.shapes) << "case " << n;
+    EXPECT_EQ(made.shapes[0]->FShapeType, c.kind) << "case " << n;
+    EXPECT_TRUE(made.owned.empty());
+    EXPECT_EQ(e.doc().count(), int(c.shapes)) << "case " << n;
+    EXPECT_TRUE(e.state.Clicked_Points.empty());
+    ++n;
+  }
+}
+
+TEST(CircleTool, ShiftCircleHasTheLargerRadius)
+{
+  TestEditor e;
+  ToolClickFlags shift;
+  shift.shift = true;
+  AddCircle(e.ctx, {0, 0}, shift, {});
+  const CreatedShapes made = AddCircle(e.ctx, {3, 4}, shift, {});
+  ASSERT_EQ(made.shapes.size(), 1u);
+  EXPECT_FLOAT_EQ(made.shapes[0]->FWidth, 8.0f);
+  EXPECT_FLOAT_EQ(made.shapes[0]->FHeight, 8.0f);
+  EXPECT_EQ(made.shapes[0]->FCenter, TPointF(0, 0));
+}
+
+TEST(CircleTool, EllipseBeziersRunThroughTheSemiAxes)
+{
+  TestEditor e;
+  AddCircle(e.ctx, {0, 0}, {}, {});
+  const CreatedShapes made = AddCircle(e.ctx, {3, 4}, {}, {});
+  ASSERT_EQ(made.shapes.size(), 4u);
+  expectNear(made.shapes[0]->FStartPt, {0, 4}, 1e-5f);
+  expectNear(made.shapes[0]->FEndPt, {3, 0}, 1e-4f);
+  expectNear(made.shapes[1]->FEndPt, {0, -4}, 1e-4f);
+  expectNear(made.shapes[2]->FEndPt, {-3, 0}, 1e-4f);
+  expectNear(made.shapes[3]->FEndPt, {0, 4}, 1e-4f);
+}
+
+TEST(CircleTool, TypedDiameterWhereverTheSecondClickLies)
+{
+  TestEditor e;
+  DrawingToolOptions o;
+  o.ellipseXOn = true;
+  o.ellipseX = 10;
+  AddCircle(e.ctx, {1, 1}, {}, o);
+  const CreatedShapes made = AddCircle(e.ctx, {50, -70}, {}, o);
+  ASSERT_EQ(made.shapes.size(), 1u);
+  EXPECT_FLOAT_EQ(made.shapes[0]->FWidth, 10.0f);
+  o.ellipseYOn = true;
+  o.ellipseY = 4;
+  AddCircle(e.ctx, {1, 1}, {}, o);
+  EXPECT_EQ(AddCircle(e.ctx, {50, -70}, {}, o).shapes.size(), 4u);
+}
+
+TEST(CircleTool, NotAddedShapesGoToTheCaller)
+{
+  TestEditor e;
+  ToolClickFlags flags;
+  flags.addToDocument = false;
+  AddCircle(e.ctx, {0, 0}, flags, {});
+  const CreatedShapes made = AddCircle(e.ctx, {3, 4}, flags, {});
+  EXPECT_EQ(made.owned.size(), 4u);
+  EXPECT_EQ(e.doc().count(), 0);
+}
+
+TEST(CircleThroughTwoPoints, CentresOnBothSides)
+{
+  TPointF c1;
+  TPointF c2;
+  ASSERT_TRUE(CircleThroughTwoPoints({0, 0}, {6, 0}, 5, c1, c2));
+  expectNear(c1, {3, -4}, 1e-5f);
+  expectNear(c2, {3, 4}, 1e-5f);
+  ASSERT_TRUE(CircleThroughTwoPoints({0, 0}, {10, 0}, 5, c1, c2));
+  EXPECT_NEAR(PointDistance(c1, c2), 0.0018f, 1e-5f) << "a diameter keeps the centres 0.0009 apart";
+  EXPECT_FALSE(CircleThroughTwoPoints({0, 0}, {10.1f, 0}, 5, c1, c2));
+}
+
+TEST(ArcTool, HalfMoonThirdClickPicksTheBulge)
+{
+  for (const float side : {5.0f, -5.0f}) {
+    TestEditor e;
+    DrawingToolOptions o;
+    o.arcMode = ArcToolMode::HalfMoon;
+    EXPECT_TRUE(AddArcPoint(e.ctx, {0, 0}, {}, o).empty());
+    EXPECT_TRUE(AddArcPoint(e.ctx, {10, 0}, {}, o).empty());
+    EXPECT_EQ(arcToolStatus(e.state), ArcToolStatus::SetThirdPoint);
+    const CreatedShapes made = AddArcPoint(e.ctx, {5, side}, {}, o);
+    ASSERT_EQ(made.shapes.size(), 1u);
+    TSK_Path* arc = made.shapes[0];
+    EXPECT_EQ(arc->FShapeType, "ARC");
+    EXPECT_NEAR(arc->FWidth, 5.0f, 1e-4f);
+    EXPECT_NEAR(std::fabs(arc->FSweepAngle), 180.0f, 0.05f);
+    // The arc's middle lies on the clicked side.
+    const TPointF middle = RotatePointAround(arc->FStartPt, arc->FCenter, arc->FSweepAngle / 2);
+    EXPECT_GT(middle.y * side, 4.9f * 5.0f) << "side " << side;
+    EXPECT_TRUE(e.state.Clicked_Points.empty());
+  }
+}
+
+TEST(ArcTool, RadiusModeCutsALongChord)
+{
+  TestEditor e;
+  DrawingToolOptions o;
+  o.arcRadius = 5;
+  AddArcPoint(e.ctx, {0, 0}, {}, o);
+  AddArcPoint(e.ctx, {20, 0}, {}, o);
+  const CreatedShapes made = AddArcPoint(e.ctx, {5, 3}, {}, o);
+  ASSERT_EQ(made.shapes.size(), 1u);
+  expectNear(made.shapes[0]->FEndPt, {10, 0}, 2e-3f);
+  EXPECT_NEAR(made.shapes[0]->FWidth, 5.0f, 1e-6f);
+}
+
+TEST(ArcTool, RadiusModeSmallArcBulgesTowardsTheThirdClick)
+{
+  TestEditor e;
+  DrawingToolOptions o;
+  o.arcRadius = 20;
+  AddArcPoint(e.ctx, {0, 0}, {}, o);
+  AddArcPoint(e.ctx, {10, 0}, {}, o);
+  const CreatedShapes made = AddArcPoint(e.ctx, {5, -1}, {}, o);
+  ASSERT_EQ(made.shapes.size(), 1u);
+  TSK_Path* arc = made.shapes[0];
+  // The centre lies away from the third click, so the short arc bulges towards it.
+  EXPECT_GT(arc->FCenter.y, 0.0f);
+  EXPECT_LT(std::fabs(arc->FSweepAngle), 180.0f);
+  const TPointF middle = RotatePointAround(arc->FStartPt, arc->FCenter, arc->FSweepAngle / 2);
+  EXPECT_LT(middle.y, 0.0f);
+}
+
+TEST(ArcTool, ThreePointsThroughTheClicks)
+{
+  TestEditor e;
+  DrawingToolOptions o;
+  o.arcMode = ArcToolMode::ThreePoints;
+  AddArcPoint(e.ctx, {-10, 0}, {}, o);
+  AddArcPoint(e.ctx, {10, 0}, {}, o);
+  const CreatedShapes made = AddArcPoint(e.ctx, {6, -8}, {}, o);
+  ASSERT_EQ(made.shapes.size(), 1u);
+  TSK_Path* arc = made.shapes[0];
+  expectNear(arc->FCenter, {0, 0}, 2e-3f);
+  EXPECT_NEAR(arc->FWidth, 10.0f, 2e-3f);
+  EXPECT_EQ(arc->FStartPt, TPointF(-10, 0));
+  EXPECT_EQ(arc->FEndPt, TPointF(10, 0));
+  // The arc passes the third click, whose angle lies within the sweep.
+  const float toClick = CalcAngleBetween(arc->FCenter, arc->FStartPt, {6, -8}, false, 0.0f);
+  EXPECT_GT(toClick * arc->FSweepAngle, 0.0f);
+  EXPECT_LT(std::fabs(toClick), std::fabs(arc->FSweepAngle));
+}
+
+TEST(ArcTool, ThreePointsEndAtTheFarthestClick)
+{
+  TestEditor e;
+  DrawingToolOptions o;
+  o.arcMode = ArcToolMode::ThreePoints;
+  // The second click lies on the arc between the others; the third is farthest from the first.
+  AddArcPoint(e.ctx, {-10, 0}, {}, o);
+  AddArcPoint(e.ctx, {0, -10}, {}, o);
+  const CreatedShapes made = AddArcPoint(e.ctx, {10, 0}, {}, o);
+  ASSERT_EQ(made.shapes.size(), 1u);
+  TSK_Path* arc = made.shapes[0];
+  EXPECT_EQ(arc->FEndPt, TPointF(10, 0));
+  EXPECT_NEAR(std::fabs(arc->FSweepAngle), 180.0f, 0.1f);
+  // Half way round it passes the middle click.
+  expectNear(RotatePointAround(arc->FStartPt, arc->FCenter, arc->FSweepAngle / 2), {0, -10}, 2e-3f);
+}
+
+TEST(ArcTool, CollinearThirdClickIsTakenBack)
+{
+  TestEditor e;
+  DrawingToolOptions o;
+  o.arcMode = ArcToolMode::ThreePoints;
+  AddArcPoint(e.ctx, {0, 0}, {}, o);
+  AddArcPoint(e.ctx, {10, 0}, {}, o);
+  EXPECT_TRUE(AddArcPoint(e.ctx, {5, 0}, {}, o).empty());
+  EXPECT_EQ(e.state.Clicked_Points.size(), 2u);
+  EXPECT_EQ(e.doc().count(), 0);
+}
+
+TEST(ArcTool, DrawnArcIsOneUndoStep)
+{
+  TestEditor e;
+  TakeUndoSnapshot(e.ctx);
+  DrawingToolOptions o;
+  o.arcMode = ArcToolMode::HalfMoon;
+  AddArcPoint(e.ctx, {0, 0}, {}, o);
+  AddArcPoint(e.ctx, {10, 0}, {}, o);
+  AddArcPoint(e.ctx, {5, 5}, {}, o);
+  EXPECT_EQ(e.state.FUndoList.size(), 2u);
+  ASSERT_TRUE(UndoLastChange(e.ctx));
+  EXPECT_EQ(e.doc().count(), 0);
+}

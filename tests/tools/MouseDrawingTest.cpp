@@ -1,0 +1,134 @@
+// Drawing with the mouse through the canvas input: clicks on the canvas go through the click
+// dispatch to the drawing tools, which make a line, a rectangle, a circle, an ellipse, an arc
+// and a Bézier curve; each drawing is one undo step, and undoing them all empties the drawing.
+#include "ToolTestSupport.h"
+#include "canvas/CanvasInput.h"
+#include "canvas/DocumentInputHost.h"
+#include "canvas/LinePalette.h"
+#include "geometry/SKPath.h"
+#include "tools/DrawingToolActions.h"
+#include "tools/UndoHistory.h"
+
+#include <gtest/gtest.h>
+
+using namespace skivora;
+using namespace skivora::test;
+
+namespace {
+
+// The window's part as far as drawing needs it: undo steps go to the history.
+class UndoingHost : public DocumentInputHost {
+public:
+  UndoingHost(EditorState& state, const LinePalette& palette, EditorServices& services)
+      : DocumentInputHost(state, palette), m_services(services)
+  {
+  }
+  TPointF canvasSize() const override { return {800.0f, 600.0f}; }
+  void TakeUndoSnapshot() override { skivora::TakeUndoSnapshot({m_state, m_services}); }
+  void FlushPendingSnapshot() override { skivora::FlushPendingSnapshot({m_state, m_services}); }
+
+private:
+  EditorServices& m_services;
+};
+
+class MouseDrawing : public ::testing::Test {
+protected:
+  TestEditor e;
+  LinePalette palette;
+  UndoingHost host{e.state, palette, e.services};
+  DrawingToolOptions options;
+  DrawingToolActions tools{e.ctx, [this] { return options; }};
+  CanvasInput input{e.state, host, &tools};
+
+  void SetUp() override
+  {
+    host.attach(&input);
+    e.state.FShowGrid = false;
+    e.state.FGridTick = 1000.0f;
+    TakeUndoSnapshot(e.ctx);
+  }
+  void choose(ToolButton tool)
+  {
+    input.pressTool(tool);
+    input.sbToolsClick(tool);
+  }
+  // A click at a model point (10 pixels per millimetre, no offset).
+  void click(TPointF mm, ShiftState shift = {})
+  {
+    const TPointF px = mm * 10.0f;
+    input.MouseDown({MouseButton::Left, shift, px});
+    input.MouseUp({MouseButton::Left, shift, px});
+  }
+  TSK_Path* last() { return e.doc().count() ? e.doc().at(e.doc().count() - 1) : nullptr; }
+};
+
+} // namespace
+
+TEST_F(MouseDrawing, EveryToolDrawsAndEachDrawingUndoesAsOneStep)
+{
+  choose(ToolButton::sbLine);
+  click({1, 1});
+  click({11, 1});
+  ASSERT_EQ(e.doc().count(), 1);
+  EXPECT_EQ(last()->FShapeType, "LINE");
+  EXPECT_EQ(last()->FEndPt, TPointF(11, 1));
+
+  choose(ToolButton::sbRect);
+  click({20, 20});
+  click({30, 25});
+  ASSERT_EQ(e.doc().count(), 5);
+
+  choose(ToolButton::sbCircle);
+  click({50, 20});
+  click({55, 20}, ShiftState{true});
+  ASSERT_EQ(e.doc().count(), 6);
+  EXPECT_EQ(last()->FShapeType, "ELLIPSE");
+  EXPECT_FLOAT_EQ(last()->FWidth, 10.0f);
+
+  choose(ToolButton::sbArc);
+  options.arcMode = ArcToolMode::HalfMoon;
+  click({5, 40});
+  click({15, 40});
+  click({10, 45});
+  ASSERT_EQ(e.doc().count(), 7);
+  EXPECT_EQ(last()->FShapeType, "ARC");
+
+  choose(ToolButton::sbBezier);
+  click({30, 40});
+  click({30, 50});
+  click({40, 50});
+  click({40, 40});
+  ASSERT_EQ(e.doc().count(), 8);
+  EXPECT_EQ(last()->FShapeType, "BEZIER");
+  EXPECT_EQ(last()->FBezierCp1, TPointF(30, 50));
+
+  EXPECT_EQ(e.state.FUndoList.size(), 6u) << "the start plus one step per drawing";
+  const int expected[] = {7, 6, 5, 1, 0};
+  for (int count : expected) {
+    ASSERT_TRUE(UndoLastChange(e.ctx));
+    EXPECT_EQ(e.doc().count(), count);
+  }
+  EXPECT_FALSE(UndoLastChange(e.ctx));
+  ASSERT_TRUE(RedoLastChange(e.ctx));
+  EXPECT_EQ(e.doc().count(), 1);
+}
+
+TEST_F(MouseDrawing, SecondClickOnTheFirstPointIsIgnored)
+{
+  choose(ToolButton::sbLine);
+  click({1, 1});
+  click({1, 1});
+  EXPECT_EQ(e.doc().count(), 0);
+  EXPECT_EQ(e.state.Clicked_Points.size(), 1u);
+  click({2, 1});
+  EXPECT_EQ(e.doc().count(), 1);
+}
+
+TEST_F(MouseDrawing, EllipseOfFourBeziersIsOneStep)
+{
+  choose(ToolButton::sbCircle);
+  click({50, 50});
+  click({53, 54});
+  EXPECT_EQ(e.doc().count(), 4);
+  EXPECT_EQ(e.state.FUndoList.size(), 2u);
+}

@@ -1,0 +1,202 @@
+// The drawing tools in the main window, offscreen: the tool letters press their tools and show
+// their option tabs, clicks on the canvas draw through the click dispatch, Undo and Redo step
+// through the history and enable themselves by it, the option tabs' typed sizes reach the
+// tools, a typed line length changes the selected line, and every action shortcut is unique.
+#include "geometry/SKPath.h"
+#include "geometry/ShapeList.h"
+#include "shell/ui/NumberBox.h"
+#include "shell/ui/TfrmSkiv.h"
+#include "support/TestEnvironment.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <gtest/gtest.h>
+#include <set>
+
+using namespace skivora;
+using namespace skivora::ui;
+
+namespace {
+
+class AgreeingPrompts : public WindowPrompts {
+public:
+  bool showLicense(QWidget*, const std::string&, bool) override { return true; }
+  void showReadMe(QWidget*, const std::string&) override {}
+  SaveChangesAnswer askSaveChanges(QWidget*, const QString&) override { return SaveChangesAnswer::No; }
+  void showProblem(QWidget*, const QString&) override {}
+};
+
+class ToolsWindow : public ::testing::Test {
+protected:
+  std::unique_ptr<TfrmSkiv> window;
+
+  void SetUp() override
+  {
+    window = std::make_unique<TfrmSkiv>(StartupEnvironment{test::makeScratchFolder("tools-window"), {}},
+                                        std::make_unique<AgreeingPrompts>());
+    ASSERT_TRUE(window->FormCreate());
+    window->resize(1280, 800);
+    window->show();
+    QApplication::processEvents();
+    // Grid nodes would snap the clicks; the tests place points exactly.
+    window->state().FShowGrid = false;
+    window->state().FGridTick = 1000.0f;
+  }
+  void TearDown() override
+  {
+    window->state().MarkModified(false);
+    window.reset();
+  }
+
+  TShapeList& doc() { return *window->state().PathList; }
+
+  void key(int code, const QString& text, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+  {
+    QKeyEvent press(QEvent::KeyPress, code, modifiers, text);
+    QApplication::sendEvent(window.get(), &press);
+    QKeyEvent release(QEvent::KeyRelease, code, modifiers, text);
+    QApplication::sendEvent(window.get(), &release);
+  }
+  // A click on the canvas at a model point (10 pixels per millimetre at the start).
+  void click(TPointF mm)
+  {
+    const QPointF at(mm.x * 10.0f, mm.y * 10.0f);
+    QMouseEvent press(QEvent::MouseButtonPress, at, window->pbox->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(window->pbox, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, window->pbox->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(window->pbox, &release);
+  }
+};
+
+} // namespace
+
+TEST_F(ToolsWindow, LettersPressToolsAndShowTheirTabs)
+{
+  const struct {
+    int code;
+    const char* text;
+    const char* tool;
+    QWidget* TfrmSkiv::*tab;
+  } cases[] = {
+      {Qt::Key_L, "l", "sbLine", &TfrmSkiv::tabTop_Line},
+      {Qt::Key_R, "r", "sbRect", &TfrmSkiv::tabTop_Rect},
+      {Qt::Key_E, "e", "sbCircle", &TfrmSkiv::tabTop_Ellipse},
+      {Qt::Key_V, "V", "sbArc", &TfrmSkiv::tabTop_Arc},
+  };
+  for (const auto& c : cases) {
+    key(c.code, c.text);
+    EXPECT_TRUE(window->toolButton(c.tool)->isChecked()) << c.tool;
+    EXPECT_EQ(window->tabConTop->currentWidget(), window.get()->*c.tab) << c.tool;
+  }
+  key(Qt::Key_A, "a");
+  EXPECT_TRUE(window->toolButton("sbSelect")->isChecked());
+  EXPECT_EQ(window->tabConTop->currentWidget(), window->tabTop_Home);
+}
+
+TEST_F(ToolsWindow, DrawUndoRedo)
+{
+  EXPECT_FALSE(window->actUndo->isEnabled());
+  key(Qt::Key_L, "l");
+  click({2, 2});
+  click({12, 2});
+  ASSERT_EQ(doc().count(), 1);
+  EXPECT_EQ(doc().at(0)->FShapeType, "LINE");
+  EXPECT_TRUE(window->actUndo->isEnabled());
+  EXPECT_FALSE(window->actRedo->isEnabled());
+  EXPECT_EQ(window->lblLength->text(), "Length=10.00 mm; ");
+
+  key(Qt::Key_B, "b");
+  for (TPointF p : {TPointF{20, 20}, TPointF{20, 30}, TPointF{30, 30}, TPointF{30, 20}}) click(p);
+  ASSERT_EQ(doc().count(), 2);
+  EXPECT_EQ(doc().at(1)->FShapeType, "BEZIER");
+
+  window->actUndo->trigger();
+  EXPECT_EQ(doc().count(), 1);
+  EXPECT_TRUE(window->actRedo->isEnabled());
+  window->actUndo->trigger();
+  EXPECT_EQ(doc().count(), 0);
+  EXPECT_FALSE(window->actUndo->isEnabled());
+  window->actRedo->trigger();
+  EXPECT_EQ(doc().count(), 1);
+}
+
+TEST_F(ToolsWindow, OptionTabsReachTheTools)
+{
+  key(Qt::Key_E, "e");
+  window->findChild<QCheckBox*>("chkEllipseXlen")->setChecked(true);
+  window->numberBoxes.nbEllipseXlen1->setValue(20);
+  click({40, 30});
+  click({90, 50});
+  ASSERT_EQ(doc().count(), 1);
+  EXPECT_EQ(doc().at(0)->FShapeType, "ELLIPSE");
+  EXPECT_FLOAT_EQ(doc().at(0)->FWidth, 20.0f);
+
+  key(Qt::Key_V, "v");
+  window->rbArc_HalfMoonRatio->setChecked(true);
+  click({10, 10});
+  click({20, 10});
+  click({15, 15});
+  ASSERT_EQ(doc().count(), 2);
+  EXPECT_EQ(doc().at(1)->FShapeType, "ARC");
+  EXPECT_NEAR(doc().at(1)->FWidth, 5.0f, 1e-3f);
+}
+
+TEST_F(ToolsWindow, TypedLineLengthChangesTheSelectedLine)
+{
+  key(Qt::Key_L, "l");
+  click({2, 2});
+  click({5, 6});
+  ASSERT_EQ(doc().count(), 1);
+  ASSERT_TRUE(doc().at(0)->FSelected);
+  window->ApplyLineLength(10);
+  EXPECT_NEAR(doc().at(0)->FEndPt.x, 8.0f, 1e-4f);
+  EXPECT_NEAR(doc().at(0)->FEndPt.y, 10.0f, 1e-4f);
+}
+
+TEST_F(ToolsWindow, EscapeClearsThePendingClicks)
+{
+  key(Qt::Key_L, "l");
+  click({2, 2});
+  EXPECT_EQ(window->state().Clicked_Points.size(), 1u);
+  key(Qt::Key_Escape, QString(QChar(27)));
+  EXPECT_TRUE(window->state().Clicked_Points.empty());
+  EXPECT_TRUE(window->toolButton("sbLine")->isChecked());
+  key(Qt::Key_Escape, QString(QChar(27)));
+  EXPECT_TRUE(window->toolButton("sbSelect")->isChecked()) << "a second Esc leaves the tool";
+}
+
+TEST_F(ToolsWindow, ActionShortcutsAreUnique)
+{
+  EXPECT_EQ(window->actUndo->shortcut(), QKeySequence("Ctrl+Z"));
+  EXPECT_EQ(window->actRedo->shortcut(), QKeySequence("Ctrl+Shift+Z"));
+  EXPECT_EQ(window->actConvertToPath->shortcut(), QKeySequence("F9"));
+  std::set<QString> seen;
+  for (QAction* action : window->findChildren<QAction*>()) {
+    if (action->shortcut().isEmpty()) continue;
+    EXPECT_TRUE(seen.insert(action->shortcut().toString()).second) << action->objectName().toStdString();
+  }
+}
+
+TEST_F(ToolsWindow, ConvertToPathMakesATemplate)
+{
+  key(Qt::Key_L, "l");
+  click({2, 2});
+  click({12, 2});
+  click({12, 2.5f});
+  click({12, 12});
+  for (TSK_Path* s : doc()) s->SetSelected(true);
+  window->actConvertToPath->trigger();
+  ASSERT_EQ(doc().count(), 1);
+  EXPECT_EQ(doc().at(0)->FShapeType, "OTHER");
+  window->actUndo->trigger();
+  EXPECT_EQ(doc().count(), 2);
+}
