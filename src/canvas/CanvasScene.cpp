@@ -299,6 +299,15 @@ void CanvasScene::DrawBezierShape(CanvasPainter& canvas, TSK_Path& shape, bool f
     C1 += A - v.worldToScreen(shape.FStartPt);
     C2 += B - v.worldToScreen(shape.FEndPt);
   }
+  if (g.cp1Px) C1 = *g.cp1Px;
+  if (g.cp2Px) C2 = *g.cp2Px;
+  if (g.mirroredCurve) {
+    const CanvasStroke own = canvas.stroke;
+    canvas.stroke = {m_state.FColor_Centerline, screenStrokeWidth(g.mirroredCurve->FThickness, v.scale.x),
+                     TStrokeDash::Dot};
+    DrawBezierShape(canvas, *g.mirroredCurve, false);
+    canvas.stroke = own;
+  }
   TPathData path;
   path.MoveTo(A);
   path.CurveTo(C1, C2, B);

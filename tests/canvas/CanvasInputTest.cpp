@@ -419,6 +419,29 @@ TEST_F(CanvasInputTest, DraggedBezierHandleMovesOnReleaseAndKeepsItsDirectionWit
   }
 }
 
+TEST_F(CanvasInputTest, HandleDragPreviewShowsTheLiveHandleAndTheMirroredJoinedCurve)
+{
+  choose(ToolButton::sbSelect);
+  TSK_Path* curve = add(test::makeBezier({10, 30}, {20, 30}, {40, 20}, {50, 20}), true);
+  TSK_Path* joined = add(test::makeBezier({0, 20}, {2, 25}, {6, 30}, {10, 30}));
+  ShiftState both = withShift();
+  both.ctrl = true;
+  press(toScreen(curve->FBezierCp1), both);
+  const TPointF pointer = toScreen({20, 35});
+  move(pointer, both);
+  const std::optional<DragGeometry> live = input.LiveGeometryOf(*curve);
+  ASSERT_TRUE(live.has_value());
+  ASSERT_TRUE(live->cp1Px.has_value());
+  expectNear(*live->cp1Px, pointer, 1e-3f);
+  expectNear(*live->cp2Px, toScreen(curve->FBezierCp2), 1e-3f);
+  ASSERT_TRUE(live->mirroredCurve);
+  expectNear(live->mirroredCurve->FBezierCp2, {0, 25}, 1e-3f); // (10, 30) mirrored from (20, 35)
+  EXPECT_FALSE(input.LiveGeometryOf(*joined).has_value());
+  release(pointer, both);
+  expectNear(joined->FBezierCp2, {0, 25}, 1e-3f);
+  EXPECT_FALSE(input.LiveGeometryOf(*curve).has_value());
+}
+
 TEST(EdgeDragGeometryTest, ShortLineGrabbedAtBothEndsMovesItsEndOnly)
 {
   auto line = makeLine({0, 0}, {0.5f, 0});

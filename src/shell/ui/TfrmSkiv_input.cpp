@@ -148,11 +148,7 @@ struct TfrmSkiv::CanvasParts {
   {
     host.attach(&input);
     adapter = new CanvasInputAdapter(input, window.pbox);
-    scene.setDragGeometry([this](const TSK_Path& shape) -> std::optional<DragGeometry> {
-      if (input.input().FDraggingEdges.empty()) return std::nullopt;
-      const DraggedEnds g = input.GetDraggedGeometry(shape);
-      return DragGeometry{g.startMm, g.endMm, g.startPx, g.endPx, g.sweep, input.input().FLastShiftState.shift};
-    });
+    scene.setDragGeometry([this](const TSK_Path& shape) { return input.LiveGeometryOf(shape); });
   }
   ~CanvasParts()
   {
