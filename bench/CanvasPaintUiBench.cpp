@@ -36,11 +36,10 @@ QApplication& application()
 
 struct Drawing {
   EditorState state;
-  TShapeList list;
+  TShapeList& list = *(state.PathList = std::make_unique<TShapeList>());
   LinePalette palette;
   PaintErrorLog log{std::filesystem::temp_directory_path() / "skivora-bench-paint.log"};
-  CanvasScene scene{state, list, palette, log};
-  std::vector<std::unique_ptr<TSK_Path>> owned;
+  CanvasScene scene{state, palette, log};
 
   explicit Drawing(int count)
   {
@@ -49,9 +48,8 @@ struct Drawing {
     std::mt19937 random(7);
     std::uniform_real_distribution<float> x(0.0f, 600.0f), y(0.0f, 340.0f), d(-15.0f, 15.0f);
     for (int i = 0; i < count; ++i) {
-      owned.push_back(std::make_unique<TSK_Path>(i % 36, palette[i % 36].GetColor(), 1.2f, palette[i % 36].FDash,
-                                                 list.getNextID()));
-      TSK_Path& s = *owned.back();
+      // The document frees its shapes when the state goes.
+      TSK_Path& s = *new TSK_Path(i % 36, palette[i % 36].GetColor(), 1.2f, palette[i % 36].FDash, list.getNextID());
       const TPointF p{x(random), y(random)};
       switch (i % 8) {
       case 0:

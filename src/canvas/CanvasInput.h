@@ -8,6 +8,7 @@
 // editor state; everything outside its own job goes through CanvasInputHost and
 // ToolClickActions. Canvas positions are pixels, model positions millimetres.
 #include "canvas/CanvasInputHost.h"
+#include "canvas/CanvasScene.h"
 #include "canvas/DragInfos.h"
 #include "canvas/InputEvents.h"
 #include "canvas/ShapeDragging.h"
@@ -107,6 +108,9 @@ public:
   // Applies the end drag to the shapes.
   void FinishEdgeDragging();
   BezierHandlePreview DrawBezierEditPreview(TSK_Path& shape) const;
+  // What the renderers draw for a shape under an end drag or a handle drag; nullopt when the
+  // shape is drawn as stored.
+  std::optional<DragGeometry> LiveGeometryOf(const TSK_Path& shape) const;
   void DragBackdrop(TPointF modelOffset);
   // Moves the selection by a key step (millimetres).
   void NudgeSelection(float dx, float dy);

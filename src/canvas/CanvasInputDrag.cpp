@@ -43,6 +43,18 @@ struct SnapOffer {
   }
 };
 
+DragGeometry dragGeometryOf(const DraggedEnds& ends, bool keepBezierHandles)
+{
+  DragGeometry g;
+  g.startMm = ends.startMm;
+  g.endMm = ends.endMm;
+  g.startPx = ends.startPx;
+  g.endPx = ends.endPx;
+  g.sweep = ends.sweep;
+  g.keepBezierHandles = keepBezierHandles;
+  return g;
+}
+
 } // namespace
 
 TBezierEditingInfo CanvasInput::FindBezierHandleAt(float x, float y) const
@@ -243,6 +255,21 @@ BezierHandlePreview CanvasInput::DrawBezierEditPreview(TSK_Path& shape) const
   (info.IsCP1 ? preview.cp1Px : preview.cp2Px) = live;
   if (keys.shift && keys.ctrl) preview.mirrored = m_host.MirroredOpponentPreview(shape, info.IsCP1, m);
   return preview;
+}
+
+std::optional<DragGeometry> CanvasInput::LiveGeometryOf(const TSK_Path& shape) const
+{
+  const TBezierEditingInfo& info = m_input.FBezierEditInfo;
+  if (info.IsBezierEditing && info.p == &shape && m_state.FIsMouseDown) {
+    BezierHandlePreview preview = DrawBezierEditPreview(*info.p);
+    DragGeometry g = dragGeometryOf(StoredEnds(shape, view()), false);
+    g.cp1Px = preview.cp1Px;
+    g.cp2Px = preview.cp2Px;
+    g.mirroredCurve = std::move(preview.mirrored);
+    return g;
+  }
+  if (!m_state.FIsEdgeDragging || m_input.FDraggingEdges.empty()) return std::nullopt;
+  return dragGeometryOf(GetDraggedGeometry(shape), m_input.FLastShiftState.shift);
 }
 
 void CanvasInput::DragBackdrop(TPointF modelOffset)

@@ -53,8 +53,8 @@ TPathData ApplyViewTransform(const TPathData& modelPath, const ViewTransform& vi
   return out;
 }
 
-CanvasScene::CanvasScene(EditorState& state, TShapeList& document, const LinePalette& palette, PaintErrorLog& errorLog)
-    : m_state(state), m_document(document), m_palette(palette), m_errorLog(errorLog),
+CanvasScene::CanvasScene(EditorState& state, const LinePalette& palette, PaintErrorLog& errorLog)
+    : m_state(state), m_palette(palette), m_errorLog(errorLog),
       m_strokeDefs(ApplyStrokeDefs(state.FIsBlackBackgroundMode))
 {
 }
@@ -132,12 +132,14 @@ void CanvasScene::paintShapes(CanvasPainter& canvas)
   const ViewTransform v = view();
   const TRectF visible = v.visibleModelRect(canvas.width(), canvas.height());
   const bool printing = m_state.FIsPrinting;
-  for (TSK_Path* shape : paintOrder(m_document)) {
+  if (!m_state.PathList) return;
+  const TShapeList& document = *m_state.PathList;
+  for (TSK_Path* shape : paintOrder(document)) {
     if ((printing || m_state.FIsPrintPreviewing) && m_switches.chkPrintSelectedShapesOnly && !shape->FSelected)
       continue;
     if (!printing && !shape->inRange(visible.topLeft(), visible.bottomRight(), true)) continue;
     const TDrawPallet* entry = paletteEntryForPaint(*shape, m_palette);
-    if (!isShapeDrawn(*shape, entry, m_state, m_document, m_switches)) continue;
+    if (!isShapeDrawn(*shape, entry, m_state, document, m_switches)) continue;
     canvas.stroke.dash = TStrokeDash::Solid;
     try {
       DrawShape(canvas, *shape, false);
@@ -297,6 +299,15 @@ void CanvasScene::DrawBezierShape(CanvasPainter& canvas, TSK_Path& shape, bool f
     C1 += A - v.worldToScreen(shape.FStartPt);
     C2 += B - v.worldToScreen(shape.FEndPt);
   }
+  if (g.cp1Px) C1 = *g.cp1Px;
+  if (g.cp2Px) C2 = *g.cp2Px;
+  if (g.mirroredCurve) {
+    const CanvasStroke own = canvas.stroke;
+    canvas.stroke = {m_state.FColor_Centerline, screenStrokeWidth(g.mirroredCurve->FThickness, v.scale.x),
+                     TStrokeDash::Dot};
+    DrawBezierShape(canvas, *g.mirroredCurve, false);
+    canvas.stroke = own;
+  }
   TPathData path;
   path.MoveTo(A);
   path.CurveTo(C1, C2, B);
@@ -423,9 +434,11 @@ void CanvasScene::DrawPathDirection(CanvasPainter& canvas, const TPathData& scre
 
 void CanvasScene::DrawPrintAreas(CanvasPainter& canvas)
 {
-  if (!m_state.FIsPrintAreaAvailable || m_state.FIsPrinting || m_state.FIsPrintPreviewing || !m_printPageRect) return;
+  if (!m_state.FIsPrintAreaAvailable || m_state.FIsPrinting || m_state.FIsPrintPreviewing || !m_printPageRect ||
+      !m_state.PathList)
+    return;
   const ViewTransform v = view();
-  for (int i = 0; i < int(m_document.PrintOffset().size()); ++i) {
+  for (int i = 0; i < int(m_state.PathList->PrintOffset().size()); ++i) {
     const auto r = m_printPageRect(i);
     if (!r) continue;
     canvas.stroke = {0xFF0000FF, 1.0f, TStrokeDash::DashDotDot};

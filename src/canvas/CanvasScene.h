@@ -19,6 +19,7 @@
 #include "shell/UnitLengthFormat.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -75,6 +76,11 @@ struct DragGeometry {
   float sweep = 0.0f;
   // Shift held during an end drag: a Bézier's handles stay where they are.
   bool keepBezierHandles = false;
+  // A Bézier handle being dragged: the handles' live canvas positions, and the joined curve
+  // with its mirrored handle (drawn dotted) when the drag mirrors it.
+  std::optional<TPointF> cp1Px;
+  std::optional<TPointF> cp2Px;
+  std::shared_ptr<TSK_Path> mirroredCurve;
 };
 
 // A shape's path data in canvas pixels: scaled (unless the scale is exactly 1) and moved.
@@ -82,7 +88,8 @@ TPathData ApplyViewTransform(const TPathData& modelPath, const ViewTransform& vi
 
 class CanvasScene {
 public:
-  CanvasScene(EditorState& state, TShapeList& document, const LinePalette& palette, PaintErrorLog& errorLog);
+  // The document is the state's PathList; while there is none, no shapes are drawn.
+  CanvasScene(EditorState& state, const LinePalette& palette, PaintErrorLog& errorLog);
   CanvasScene(const CanvasScene&) = delete;
   CanvasScene& operator=(const CanvasScene&) = delete;
 
@@ -149,7 +156,6 @@ public:
 
 private:
   EditorState& m_state;
-  TShapeList& m_document;
   const LinePalette& m_palette;
   PaintErrorLog& m_errorLog;
   CanvasSwitches m_switches;

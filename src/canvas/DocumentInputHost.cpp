@@ -1,6 +1,7 @@
 #include "canvas/DocumentInputHost.h"
 
 #include "canvas/EditingQueries.h"
+#include "canvas/EditorCanvasQueries.h"
 #include "canvas/HitTest.h"
 #include "canvas/IntersectionUpkeep.h"
 #include "canvas/LinePalette.h"
@@ -31,20 +32,10 @@ bool DocumentInputHost::selectToolActive() const
 
 SnapSettings DocumentInputHost::snapSettings() const
 {
-  SnapSettings settings;
-  settings.FShowGrid = m_state.FShowGrid;
-  settings.FGridTick = m_state.FGridTick;
-  settings.unitMode = m_state.FOptions.UnitMode;
-  settings.selectToolActive = selectToolActive();
-  settings.FIsShapeDragging = m_state.FIsShapeDragging;
-  settings.FIsEdgeDragging = m_state.FIsEdgeDragging;
-  settings.bezierHandleDragging = m_input && m_input->input().FBezierEditInfo.IsBezierEditing;
-  settings.FIsMandalaMode = m_state.FIsMandalaMode;
-  settings.FIsMandalaCenterChangeMode = m_state.FIsMandalaCenterChangeMode;
-  settings.FLastMandalaCenter = m_state.FLastMandalaCenter;
-  settings.FSnapPoints = &m_state.FSnapPoints;
-  settings.FStitchIsecOverflowLogged = &m_state.FStitchIsecOverflowLogged;
-  return settings;
+  SnapToolState tools;
+  tools.selectToolActive = selectToolActive();
+  tools.bezierHandleDragging = m_input && m_input->input().FBezierEditInfo.IsBezierEditing;
+  return snapSettingsOf(m_state, tools);
 }
 
 CanvasQueryContext DocumentInputHost::queryContext() const

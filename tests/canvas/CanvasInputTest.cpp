@@ -349,6 +349,99 @@ TEST_F(CanvasInputTest, LineEndDraggedWithShiftKeepsTheDirection)
   expectNear(line->FEndPt, {float(10.0 + std::sqrt(30.0 * 30.0 + 7.0 * 7.0)), 10.0f}, 1e-3f);
 }
 
+TEST_F(CanvasInputTest, LineEndSnapsToAnotherShapesEndUnlessCtrlIsHeld)
+{
+  for (const bool ctrl : {false, true}) {
+    SCOPED_TRACE(ctrl);
+    state.PathList->clearAll();
+    state.FIntersections.Clear();
+    choose(ToolButton::sbSelect);
+    TSK_Path* line = add(makeLine({10, 10}, {30, 10}), true);
+    add(makeLine({40, 20}, {40, 40}));
+    const ShiftState keys = ctrl ? withCtrl() : ShiftState{};
+    const TPointF end = toScreen(line->FEndPt);
+    move(end);
+    press(end);
+    move(end + TPointF{1.0f, 0.0f}, keys);
+    ASSERT_TRUE(state.FIsEdgeDragging);
+    const TPointF nearOtherEnd = toScreen({40.2f, 19.8f}); // 2 pixels off
+    move(nearOtherEnd, keys);
+    release(nearOtherEnd, keys);
+    expectNear(line->FEndPt, ctrl ? TPointF{40.2f, 19.8f} : TPointF{40.0f, 20.0f}, 1e-4f);
+    expectNear(line->FStartPt, {10, 10}, 1e-6f);
+  }
+}
+
+TEST_F(CanvasInputTest, BezierEndCarriesItsHandleUnlessShiftIsHeld)
+{
+  for (const bool shift : {false, true}) {
+    SCOPED_TRACE(shift);
+    state.PathList->clearAll();
+    state.FIntersections.Clear();
+    choose(ToolButton::sbSelect);
+    TSK_Path* curve = add(test::makeBezier({10, 10}, {15, 0}, {25, 0}, {30, 10}), true);
+    const ShiftState keys = shift ? withShift() : ShiftState{};
+    const TPointF end = toScreen(curve->FEndPt);
+    move(end);
+    press(end, keys);
+    move(end + TPointF{1.0f, 0.0f}, keys);
+    ASSERT_TRUE(state.FIsEdgeDragging);
+    const TPointF target = toScreen({33.333f, 14.444f});
+    move(target, keys);
+    release(target, keys);
+    expectNear(curve->FEndPt, {33.333f, 14.444f}, 1e-4f);
+    expectNear(curve->FBezierCp2, shift ? TPointF{25, 0} : TPointF{28.333f, 4.444f}, 1e-3f);
+    expectNear(curve->FBezierCp1, {15, 0}, 1e-6f);
+  }
+}
+
+TEST_F(CanvasInputTest, DraggedBezierHandleMovesOnReleaseAndKeepsItsDirectionWithShift)
+{
+  for (const bool shift : {false, true}) {
+    SCOPED_TRACE(shift);
+    state.PathList->clearAll();
+    state.FIntersections.Clear();
+    host.calls.clear();
+    choose(ToolButton::sbSelect);
+    TSK_Path* curve = add(test::makeBezier({10, 30}, {20, 30}, {40, 20}, {50, 20}), true);
+    const ShiftState keys = shift ? withShift() : ShiftState{};
+    const TPointF handle = toScreen(curve->FBezierCp1);
+    press(handle, keys);
+    ASSERT_TRUE(input.input().FBezierEditInfo.IsBezierEditing);
+    const TPointF target = toScreen({24.333f, 35.555f});
+    move(target, keys);
+    EXPECT_FALSE(state.FIsRangeSelecting);
+    EXPECT_FALSE(state.FIsShapeDragging);
+    release(target, keys);
+    expectNear(curve->FBezierCp1, shift ? TPointF{24.333f, 30} : TPointF{24.333f, 35.555f}, 1e-4f);
+    EXPECT_FALSE(input.input().FBezierEditInfo.IsBezierEditing);
+    EXPECT_EQ(host.calls["snapshot"], 1);
+  }
+}
+
+TEST_F(CanvasInputTest, HandleDragPreviewShowsTheLiveHandleAndTheMirroredJoinedCurve)
+{
+  choose(ToolButton::sbSelect);
+  TSK_Path* curve = add(test::makeBezier({10, 30}, {20, 30}, {40, 20}, {50, 20}), true);
+  TSK_Path* joined = add(test::makeBezier({0, 20}, {2, 25}, {6, 30}, {10, 30}));
+  ShiftState both = withShift();
+  both.ctrl = true;
+  press(toScreen(curve->FBezierCp1), both);
+  const TPointF pointer = toScreen({20, 35});
+  move(pointer, both);
+  const std::optional<DragGeometry> live = input.LiveGeometryOf(*curve);
+  ASSERT_TRUE(live.has_value());
+  ASSERT_TRUE(live->cp1Px.has_value());
+  expectNear(*live->cp1Px, pointer, 1e-3f);
+  expectNear(*live->cp2Px, toScreen(curve->FBezierCp2), 1e-3f);
+  ASSERT_TRUE(live->mirroredCurve);
+  expectNear(live->mirroredCurve->FBezierCp2, {0, 25}, 1e-3f); // (10, 30) mirrored from (20, 35)
+  EXPECT_FALSE(input.LiveGeometryOf(*joined).has_value());
+  release(pointer, both);
+  expectNear(joined->FBezierCp2, {0, 25}, 1e-3f);
+  EXPECT_FALSE(input.LiveGeometryOf(*curve).has_value());
+}
+
 TEST(EdgeDragGeometryTest, ShortLineGrabbedAtBothEndsMovesItsEndOnly)
 {
   auto line = makeLine({0, 0}, {0.5f, 0});

@@ -112,21 +112,21 @@ private:
 
 struct Scene {
   EditorState state;
-  TShapeList list;
+  TShapeList& list = *(state.PathList = std::make_unique<TShapeList>());
   LinePalette palette;
   std::filesystem::path logFile = test::makeScratchFolder("scene") / kPaintErrorLogName;
   PaintErrorLog log{logFile};
-  CanvasScene scene{state, list, palette, log};
-  std::vector<std::unique_ptr<TSK_Path>> owned;
+  CanvasScene scene{state, palette, log};
 
   Scene() { state.FShowGrid = false; }
 
   TSK_Path& add(int32_t paletteIndex = 10)
   {
     const TDrawPallet& e = palette[std::min(paletteIndex, 39)];
-    owned.push_back(std::make_unique<TSK_Path>(paletteIndex, e.GetColor(), 1.0f, e.FDash, list.getNextID()));
-    list.append(owned.back().get());
-    return *owned.back();
+    // The document frees its shapes when the state goes.
+    TSK_Path* shape = new TSK_Path(paletteIndex, e.GetColor(), 1.0f, e.FDash, list.getNextID());
+    list.append(shape);
+    return *shape;
   }
   TSK_Path& line(TPointF a, TPointF b, int32_t paletteIndex = 10)
   {

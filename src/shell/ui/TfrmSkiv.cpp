@@ -99,6 +99,7 @@ TfrmSkiv::TfrmSkiv(StartupEnvironment environment, std::unique_ptr<WindowPrompts
   resize(1280, 800);
   buildMenus();
   buildLayout();
+  createCanvas();
   buildDocumentCommands();
 }
 

@@ -37,6 +37,7 @@ class QTimer;
 
 namespace skivora {
 class CanvasInput;
+class CanvasScene;
 class GroupBoundsCache;
 class LinePalette;
 struct DrawingToolOptions;
@@ -48,6 +49,12 @@ class QRadioButton;
 class TSK_Path;
 
 namespace skivora::ui {
+
+// The canvas part of the window (TfrmSkiv_canvas.cpp).
+struct CanvasPart;
+struct CanvasPartDeleter {
+  void operator()(CanvasPart* part) const;
+};
 
 class TfrmSkiv : public QMainWindow, public LifecycleHost {
   Q_OBJECT
@@ -157,15 +164,38 @@ public:
   QWidget* CalloutPanel1 = nullptr;   // the strip that brings back an unpinned side bar
 
   // --- Canvas (TfrmSkiv_canvas.cpp) ---
-  // Canvas input (TfrmSkiv_input.cpp). The canvas, its rulers and the input state machine are
-  // made once the document exists; tool switches by key go through canvasInput().
-  void SetUpCanvas();
+  // The canvas, its rulers and the palette swatches, in place of the layout's placeholders; the
+  // palette exists from here on, before the settings are read.
+  void createCanvas();
+  CanvasScene& canvasScene();
+  LinePalette& FPalletList();
+  void RefreshCanvas(bool rulersOnly = false);
+  void RepaintPalettes();
+  void ResetViewTransform();
+  void actResetViewExecute();
+  void actShowHideGridExecute();
+  void actShowHidePrintAreasExecute();
+  void actSetGridBackgroundBlackExecute();
+  void actSetGridBackgroundWhiteExecute();
+  void btnEditPaletteClick();
+  void pbPallet00MouseDown(int index, Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint globalPos);
+  void pbPallet00DblClick(int index);
+  void TogglePaletteShapes(int index);
+  // Digit keys 1 … 9 and 0 act as a left click on swatches 0 … 9.
+  void SelectPaletteByKey(char key, Qt::KeyboardModifiers modifiers);
+  QAction* actResetView = nullptr;
+  QAction* actShowHideGrid = nullptr;
+  QAction* actShowHidePrintAreas = nullptr;
+  QAction* actSetGridBackgroundBlack = nullptr;
+  QAction* actSetGridBackgroundWhite = nullptr;
+  QMenu* pmLinePalette = nullptr;
+  // Canvas input (TfrmSkiv_input.cpp). The input state machine behind the canvas is made once
+  // the document exists; tool switches by key go through canvasInput().
+  void SetUpCanvasInput();
   CanvasInput& canvasInput();
   // Null until the canvas exists.
   LinePalette* linePalette();
   GroupBoundsCache* groupBounds();
-  // A new picture of the canvas and its rulers (only the rulers when asked).
-  void RefreshCanvas(bool rulersOnly = false);
 
   // --- Drawing and editing tools (TfrmSkiv_tools.cpp) ---
   // Option tabs, actions and status labels of the drawing tools and the undo history; the
@@ -277,6 +307,7 @@ private:
   friend class WindowDocumentHost;
 
   std::unique_ptr<EditorState> m_state;
+  std::unique_ptr<CanvasPart, CanvasPartDeleter> m_canvas;
   StartupEnvironment m_environment;
   std::unique_ptr<WindowPrompts> m_prompts;
   InstanceLauncher m_launchInstance;

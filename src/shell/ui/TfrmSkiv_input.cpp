@@ -4,11 +4,8 @@
 #include "canvas/CanvasScene.h"
 #include "canvas/DocumentInputHost.h"
 #include "canvas/LinePalette.h"
-#include "canvas/PaintErrorLog.h"
-#include "canvas/PaintRules.h"
 #include "canvas/ToolButtons.h"
 #include "canvas/ui/CanvasInputAdapter.h"
-#include "canvas/ui/CanvasView.h"
 #include "geometry/ShapeList.h"
 #include "shell/ui/TfrmSkiv.h"
 #include "tools/EditContext.h"
@@ -18,7 +15,6 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCursor>
-#include <QGridLayout>
 #include <QGuiApplication>
 #include <QInputMethod>
 #include <QLabel>
@@ -35,34 +31,25 @@ namespace {
 // The window's part in the canvas input.
 class WindowInputHost final : public DocumentInputHost {
 public:
-  WindowInputHost(TfrmSkiv& window, EditorState& state, const LinePalette& palette, CanvasScene& scene)
-      : DocumentInputHost(state, palette), m_window(window), m_scene(scene)
+  WindowInputHost(TfrmSkiv& window, EditorState& state)
+      : DocumentInputHost(state, window.FPalletList()), m_window(window)
   {
   }
 
-  CanvasView* view = nullptr;
-
-  TPointF canvasSize() const override
-  {
-    return view ? TPointF{float(view->canvas()->width()), float(view->canvas()->height())} : TPointF{};
-  }
-  float DotRadius() const override { return m_scene.strokeDefs().DotRadius; }
-  void RefreshCanvas(bool rulersOnly) override
-  {
-    if (view) view->RefreshCanvas(rulersOnly);
-  }
+  TPointF canvasSize() const override { return {float(canvas()->width()), float(canvas()->height())}; }
+  float DotRadius() const override { return m_window.canvasScene().strokeDefs().DotRadius; }
+  void RefreshCanvas(bool rulersOnly) override { m_window.RefreshCanvas(rulersOnly); }
   void setCursor(CanvasCursor cursor) override
   {
-    if (!view) return;
     switch (cursor) {
     case CanvasCursor::MoveAll:
-      view->canvas()->setCursor(Qt::SizeAllCursor);
+      canvas()->setCursor(Qt::SizeAllCursor);
       break;
     case CanvasCursor::Wait:
-      view->canvas()->setCursor(Qt::WaitCursor);
+      canvas()->setCursor(Qt::WaitCursor);
       break;
     case CanvasCursor::Default:
-      view->canvas()->unsetCursor();
+      canvas()->unsetCursor();
       break;
     }
   }
@@ -101,14 +88,13 @@ public:
       }
     }
     // Keys go to the canvas while the pointer is over it.
-    if (view && QApplication::focusWidget() != view->canvas()) view->canvas()->setFocus(Qt::MouseFocusReason);
+    if (QApplication::focusWidget() != canvas()) canvas()->setFocus(Qt::MouseFocusReason);
     m_window.applySideBarPin();
   }
   bool TypingFocus() const override { return m_window.memoProject && m_window.memoProject->hasFocus(); }
   void CloseIME() override
   {
-    if (!view) return;
-    view->canvas()->setAttribute(Qt::WA_InputMethodEnabled, false);
+    canvas()->setAttribute(Qt::WA_InputMethodEnabled, false);
     QGuiApplication::inputMethod()->reset();
   }
 
@@ -134,40 +120,44 @@ public:
 
 private:
   TfrmSkiv& m_window;
-  CanvasScene& m_scene;
+
+  QWidget* canvas() const { return m_window.pbox; }
 
   // Menus of the editing commands are found by name once they exist.
   void popup(const char* menuName, TPointF canvasPos)
   {
     QMenu* menu = m_window.findChild<QMenu*>(menuName);
-    if (!menu || !view) return;
-    menu->popup(view->canvas()->mapToGlobal(QPointF(canvasPos.x, canvasPos.y).toPoint()));
+    if (!menu) return;
+    // The menu's commands follow the selection it opens on.
+    UpdateSelectionActions();
+    menu->popup(canvas()->mapToGlobal(QPointF(canvasPos.x, canvasPos.y).toPoint()));
   }
 };
 
 } // namespace
 
-// Everything the canvas is made of; made once the document exists.
+// The input state machine behind the canvas and its host; made once the document exists.
 struct TfrmSkiv::CanvasParts {
-  LinePalette palette;
-  PaintErrorLog errorLog;
-  CanvasScene scene;
   WindowInputHost host;
   CanvasInput input;
-  CanvasView* view = nullptr; // owned by the window's widget tree
+  CanvasScene& scene;
+  CanvasInputAdapter* adapter = nullptr; // a child of the canvas widget
 
   CanvasParts(TfrmSkiv& window, EditorState& state)
-      : scene(state, *state.PathList, palette, errorLog), host(window, state, palette, scene), input(state, host)
+      : host(window, state), input(state, host), scene(window.canvasScene())
   {
     host.attach(&input);
-    scene.setStrokeDefs(ApplyStrokeDefs(state.FIsBlackBackgroundMode));
-    scene.setDragGeometry([this](const TSK_Path& shape) -> std::optional<DragGeometry> {
-      if (input.input().FDraggingEdges.empty()) return std::nullopt;
-      const DraggedEnds g = input.GetDraggedGeometry(shape);
-      return DragGeometry{g.startMm, g.endMm, g.startPx, g.endPx, g.sweep, input.input().FLastShiftState.shift};
-    });
+    adapter = new CanvasInputAdapter(input, window.pbox);
+    scene.setDragGeometry([this](const TSK_Path& shape) { return input.LiveGeometryOf(shape); });
   }
-  ~CanvasParts() { delete view; }
+  ~CanvasParts()
+  {
+    // The canvas outlives the input: it must not reach it any more.
+    delete adapter;
+    scene.setDragGeometry({});
+  }
+  CanvasParts(const CanvasParts&) = delete;
+  CanvasParts& operator=(const CanvasParts&) = delete;
 };
 
 void TfrmSkiv::CanvasPartsDeleter::operator()(CanvasParts* parts) const
@@ -182,7 +172,7 @@ CanvasInput& TfrmSkiv::canvasInput()
 
 LinePalette* TfrmSkiv::linePalette()
 {
-  return m_canvasParts ? &m_canvasParts->palette : nullptr;
+  return m_canvas ? &FPalletList() : nullptr;
 }
 
 GroupBoundsCache* TfrmSkiv::groupBounds()
@@ -190,33 +180,11 @@ GroupBoundsCache* TfrmSkiv::groupBounds()
   return m_canvasParts ? &m_canvasParts->host.groupBounds() : nullptr;
 }
 
-void TfrmSkiv::RefreshCanvas(bool rulersOnly)
+void TfrmSkiv::SetUpCanvasInput()
 {
-  if (m_canvasParts && m_canvasParts->view) m_canvasParts->view->RefreshCanvas(rulersOnly);
-}
-
-void TfrmSkiv::SetUpCanvas()
-{
-  if (m_canvasParts || !m_state->PathList) return;
+  if (m_canvasParts || !m_state->PathList || !pbox) return;
   m_canvasParts.reset(new CanvasParts(*this, *m_state));
   CanvasParts& parts = *m_canvasParts;
-
-  // The painted canvas and its rulers take the place of the stand-ins of the layout.
-  auto* grid = static_cast<QGridLayout*>(canvasFrame->layout());
-  for (QWidget* standIn : {pbox, pbRulerX, pbRulerY, canvasFrame->findChild<QWidget*>("rectRulerCorner")}) {
-    if (!standIn) continue;
-    grid->removeWidget(standIn);
-    delete standIn;
-  }
-  parts.view = new CanvasView(parts.scene, canvasFrame);
-  grid->addWidget(parts.view, 0, 0);
-  pbox = parts.view->canvas();
-  pbRulerX = parts.view->rulerX();
-  pbRulerY = parts.view->rulerY();
-  parts.host.view = parts.view;
-  new CanvasInputAdapter(parts.input, pbox);
-  pnlOpenDemoAtStartup->raise();
-  pnlTutorial->raise();
 
   // The tool bar's pressed button is the active tool.
   for (QAbstractButton* button : toolGroup->buttons())

@@ -43,7 +43,7 @@ bool TfrmSkiv::FormCreate()
 {
   const bool accepted = runStartup(*m_state, *this, m_environment);
   m_created = true;
-  SetUpCanvas();
+  SetUpCanvasInput();
   SetUpTools();
   MainNumberBoxActions actions;
   actions.lengthFormat = [this] { return m_state->FOptions.LengthFormatSettings; };

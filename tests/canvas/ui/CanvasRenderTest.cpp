@@ -34,12 +34,11 @@ namespace {
 
 struct Canvas {
   EditorState state;
-  TShapeList list;
+  TShapeList& list = *(state.PathList = std::make_unique<TShapeList>());
   LinePalette palette;
   PaintErrorLog log{test::makeScratchFolder("render") / kPaintErrorLogName};
-  CanvasScene scene{state, list, palette, log};
+  CanvasScene scene{state, palette, log};
   CanvasWidget widget{scene};
-  std::vector<std::unique_ptr<TSK_Path>> owned;
   QtTextOutlineProvider fonts;
 
   Canvas() { state.FShowGrid = false; }
@@ -47,9 +46,10 @@ struct Canvas {
   TSK_Path& add(int32_t paletteIndex, float thickness = 1.5f)
   {
     const TDrawPallet& e = palette[paletteIndex];
-    owned.push_back(std::make_unique<TSK_Path>(paletteIndex, e.GetColor(), thickness, e.FDash, list.getNextID()));
-    list.append(owned.back().get());
-    return *owned.back();
+    // The document frees its shapes when the state goes.
+    TSK_Path* shape = new TSK_Path(paletteIndex, e.GetColor(), thickness, e.FDash, list.getNextID());
+    list.append(shape);
+    return *shape;
   }
   TSK_Path& line(TPointF a, TPointF b, int32_t paletteIndex = 10, float thickness = 1.5f)
   {

@@ -1,0 +1,188 @@
+// The canvas part of the main window: the canvas, rulers and 40 swatches in the window's layout,
+// swatch clicks on a selection, hiding a line type with Ctrl, digit keys, "View All", the
+// background switch, the once-per-press print-area toggle, the palette in the settings file, and
+// the window painting a drawing with its grid.
+#include "canvas/CanvasScene.h"
+#include "canvas/LinePalette.h"
+#include "canvas/ShapeBounds.h"
+#include "canvas/ui/CanvasWidget.h"
+#include "canvas/ui/PalettePanel.h"
+#include "canvas/ui/RulerWidget.h"
+#include "geometry/SKPath.h"
+#include "geometry/ShapeList.h"
+#include "shell/ui/TfrmSkiv.h"
+#include "support/TestEnvironment.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QPushButton>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+using namespace skivora;
+using namespace skivora::ui;
+
+namespace {
+
+class AgreeingPrompts : public WindowPrompts {
+public:
+  bool showLicense(QWidget*, const std::string&, bool) override { return true; }
+  void showReadMe(QWidget*, const std::string&) override {}
+  SaveChangesAnswer askSaveChanges(QWidget*, const QString&) override { return SaveChangesAnswer::No; }
+  void showProblem(QWidget*, const QString&) override {}
+};
+
+struct Window {
+  std::filesystem::path folder = test::makeScratchFolder("canvas-window") / "skivora";
+  std::unique_ptr<TfrmSkiv> window =
+      std::make_unique<TfrmSkiv>(StartupEnvironment{folder, {}}, std::make_unique<AgreeingPrompts>());
+
+  Window()
+  {
+    if (!window->FormCreate()) throw std::runtime_error("the window did not start");
+    window->resize(1200, 800);
+  }
+  TShapeList& document() { return *window->state().PathList; }
+  TSK_Path& add(const char* kind, int32_t paletteIndex)
+  {
+    auto* shape = new TSK_Path(paletteIndex, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, document().getNextID());
+    shape->FShapeType = kind;
+    document().append(shape);
+    return *shape;
+  }
+};
+
+std::string readFile(const std::filesystem::path& p)
+{
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+} // namespace
+
+TEST(MainWindowCanvas, CanvasRulersAndSwatchesInTheLayout)
+{
+  Window w;
+  EXPECT_NE(qobject_cast<CanvasWidget*>(w.window->pbox), nullptr);
+  EXPECT_NE(qobject_cast<RulerWidget*>(w.window->pbRulerX), nullptr);
+  EXPECT_NE(qobject_cast<RulerWidget*>(w.window->pbRulerY), nullptr);
+  EXPECT_EQ(w.window->findChildren<PaletteSwatch*>().size(), 40);
+  auto* last = w.window->findChild<PaletteSwatch*>("pbPallet39");
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(last->toolTip(), "#40 Offset Preview");
+  EXPECT_NE(w.window->findChild<QWidget*>("pnlPalletLeft"), nullptr);
+  EXPECT_NE(w.window->findChild<QPushButton*>("btnEditPalette"), nullptr);
+  EXPECT_EQ(w.window->actResetView->shortcut(), QKeySequence("Ctrl+R"));
+  EXPECT_EQ(w.window->actShowHidePrintAreas->shortcut(), QKeySequence(Qt::Key_F7));
+  EXPECT_EQ(w.window->state().FPaletteSettings, &w.window->FPalletList());
+  EXPECT_EQ(w.window->state().FScale, TPointF(10.0f, 10.0f));
+}
+
+TEST(MainWindowCanvas, SwatchClickGivesTheLineTypeToTheSelection)
+{
+  Window w;
+  TSK_Path& a = w.add(ShapeKind::Line, 1);
+  TSK_Path& b = w.add(ShapeKind::Line, 2);
+  TSK_Path& hole = w.add(ShapeKind::StitchHole, 36);
+  for (TSK_Path* s : {&a, &b, &hole}) s->SetSelected(true);
+  w.window->pbPallet00MouseDown(4, Qt::LeftButton, Qt::NoModifier, {});
+  EXPECT_EQ(w.window->FPalletList().GetSelectedPalletIndex(), 4);
+  EXPECT_EQ(a.FPalletIndex, 4);
+  EXPECT_EQ(b.FColor, 0xFFEE82EEu);
+  EXPECT_EQ(b.FDash, TStrokeDash::Dot);
+  EXPECT_EQ(hole.FPalletIndex, 36);
+  EXPECT_FALSE(a.FSelected);
+  EXPECT_FALSE(hole.FSelected);
+  EXPECT_TRUE(w.document().FIsChanged);
+}
+
+TEST(MainWindowCanvas, CtrlClickAndDigitKeysShowAndHideLineTypes)
+{
+  Window w;
+  LinePalette& palette = w.window->FPalletList();
+  w.window->pbPallet00MouseDown(3, Qt::LeftButton, Qt::ControlModifier, {});
+  EXPECT_FALSE(palette[3].FIsVisible);
+  EXPECT_EQ(palette.GetSelectedPalletIndex(), 0); // a toggle does not choose the entry
+  w.window->pbPallet00MouseDown(3, Qt::LeftButton, Qt::ControlModifier, {});
+  EXPECT_TRUE(palette[3].FIsVisible);
+  w.window->SelectPaletteByKey('0', Qt::NoModifier);
+  EXPECT_EQ(palette.GetSelectedPalletIndex(), 9);
+  w.window->SelectPaletteByKey('0', Qt::ControlModifier);
+  EXPECT_FALSE(palette[9].FIsVisible);
+  w.window->pbPallet00DblClick(5);
+  EXPECT_TRUE(w.window->state().FShowDblClickLilneTypeChangeWarning);
+}
+
+TEST(MainWindowCanvas, ViewAllFitsTheDrawingToTheCanvas)
+{
+  Window w;
+  w.window->show();
+  QApplication::processEvents();
+  w.add(ShapeKind::Line, 2).drawLinePath({0.0f, 0.0f}, {100.0f, 50.0f});
+  w.window->actResetView->trigger();
+  const ViewTransform expected = viewAll(w.document(), float(w.window->pbox->width()), float(w.window->pbox->height()));
+  EXPECT_EQ(w.window->state().FScale, expected.scale);
+  EXPECT_EQ(w.window->state().FOffset, expected.offset);
+  EXPECT_NE(w.window->state().FScale, TPointF(10.0f, 10.0f));
+  w.document().clearAll();
+  w.window->actResetViewExecute();
+  EXPECT_EQ(w.window->state().FScale, TPointF(10.0f, 10.0f));
+  EXPECT_EQ(w.window->state().FOffset, TPointF(0.0f, 0.0f));
+}
+
+TEST(MainWindowCanvas, BackgroundSwitchFollowsThroughPaletteAndCanvas)
+{
+  Window w;
+  w.window->actSetGridBackgroundWhiteExecute();
+  EXPECT_FALSE(w.window->state().FIsBlackBackgroundMode);
+  EXPECT_EQ(w.window->FPalletList()[0].GetColor(), 0xFF00008Bu);
+  EXPECT_TRUE(w.window->actSetGridBackgroundWhite->isChecked());
+  EXPECT_FALSE(w.window->actSetGridBackgroundBlack->isChecked());
+  EXPECT_EQ(w.window->canvasScene().strokeDefs().RulerColor, 0xFF8C00u | 0xFF000000u);
+  w.window->actSetGridBackgroundBlackExecute();
+  EXPECT_EQ(w.window->FPalletList()[0].GetColor(), 0xFF00FFFFu);
+}
+
+TEST(MainWindowCanvas, F7TogglesThePrintAreasOncePerPress)
+{
+  Window w;
+  const bool before = w.window->state().FShowPrintAreas;
+  w.window->actShowHidePrintAreasExecute();
+  w.window->actShowHidePrintAreasExecute(); // the same press delivered twice
+  EXPECT_NE(w.window->state().FShowPrintAreas, before);
+  w.window->actShowHideGridExecute();
+  EXPECT_FALSE(w.window->state().FShowGrid);
+}
+
+TEST(MainWindowCanvas, PaletteGoesToTheSettingsFile)
+{
+  const auto folder = test::makeScratchFolder("canvas-window-settings") / "skivora";
+  {
+    TfrmSkiv window(StartupEnvironment{folder, {}}, std::make_unique<AgreeingPrompts>());
+    ASSERT_TRUE(window.FormCreate());
+    window.FPalletList()[5].FColor_BlackMode = 0xFF123456;
+    window.show();
+    window.close();
+  }
+  EXPECT_NE(readFile(folder / "sk_options.ini").find("[LinePallet"), std::string::npos);
+  TfrmSkiv again(StartupEnvironment{folder, {}}, std::make_unique<AgreeingPrompts>());
+  ASSERT_TRUE(again.FormCreate());
+  EXPECT_EQ(again.FPalletList()[5].FColor_BlackMode, 0xFF123456u);
+}
+
+TEST(MainWindowCanvas, TheWindowPaintsTheDrawingWithItsGrid)
+{
+  Window w;
+  w.window->show();
+  QApplication::processEvents();
+  w.add(ShapeKind::Line, 10).drawLinePath({2.0f, 5.0f}, {30.0f, 5.0f});
+  w.window->RefreshCanvas();
+  const QImage shot = w.window->pbox->grab().toImage();
+  const QColor red = shot.pixelColor(150, 50);
+  EXPECT_GT(red.red(), 150);
+  EXPECT_LT(red.green(), 80);
+  EXPECT_GT(shot.pixelColor(100, 300).red(), 40); // a strong grid line at 10 mm
+}

@@ -1,0 +1,105 @@
+// The canvas input inside the main window: the pressed tool button is the active tool, a tool
+// button click switches the tool with its option page, the canvas widget's wheel events zoom,
+// and a drag on the window's canvas moves a selected shape and takes one undo step.
+#include "canvas/CanvasInput.h"
+#include "canvas/IntersectionUpkeep.h"
+#include "geometry/SKPath.h"
+#include "geometry/ShapeList.h"
+#include "shell/ui/TfrmSkiv.h"
+#include "support/ShapeFactory.h"
+#include "support/TestEnvironment.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+using namespace skivora;
+using namespace skivora::ui;
+
+namespace {
+
+class AgreeingPrompts : public WindowPrompts {
+public:
+  bool showLicense(QWidget*, const std::string&, bool) override { return true; }
+  void showReadMe(QWidget*, const std::string&) override {}
+  SaveChangesAnswer askSaveChanges(QWidget*, const QString&) override { return SaveChangesAnswer::No; }
+  void showProblem(QWidget*, const QString&) override {}
+};
+
+class MainWindowInputTest : public ::testing::Test {
+protected:
+  std::filesystem::path folder = test::makeScratchFolder("input-window") / "skivora";
+  std::unique_ptr<TfrmSkiv> window =
+      std::make_unique<TfrmSkiv>(StartupEnvironment{folder, {}}, std::make_unique<AgreeingPrompts>());
+
+  void SetUp() override
+  {
+    ASSERT_TRUE(window->FormCreate());
+    window->resize(1200, 800);
+    window->show();
+    QApplication::processEvents();
+  }
+  EditorState& state() { return window->state(); }
+
+  void mouse(QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons buttons)
+  {
+    QMouseEvent event(type, at, window->pbox->mapToGlobal(at), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(window->pbox, &event);
+  }
+};
+
+TEST_F(MainWindowInputTest, ToolButtonsSwitchTheActiveTool)
+{
+  EXPECT_EQ(window->canvasInput().pressedTool(), ToolButton::sbSelect);
+  window->toolButton("sbLine")->click();
+  EXPECT_EQ(window->canvasInput().pressedTool(), ToolButton::sbLine);
+  EXPECT_EQ(window->canvasInput().input().FLastUsedTool, ToolButton::sbLine);
+  EXPECT_EQ(window->tabConTop->currentWidget()->objectName(), "tabTop_Line");
+  EXPECT_TRUE(state().FShow_intersections);
+
+  // A switch made by code shows its button pressed.
+  window->canvasInput().pressTool(ToolButton::sbText);
+  window->canvasInput().sbToolsClick(std::nullopt);
+  EXPECT_TRUE(window->toolButton("sbText")->isChecked());
+  EXPECT_FALSE(state().FShow_intersections);
+}
+
+TEST_F(MainWindowInputTest, WheelOverTheCanvasZoomsAboutThePointer)
+{
+  const QPointF at(200, 150);
+  const TPointF model = window->canvasInput().ScreenToWorld({200, 150});
+  QWheelEvent event(at, window->pbox->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  QApplication::sendEvent(window->pbox, &event);
+  EXPECT_NEAR(state().FScale.x, 10.0 * std::exp2(0.24), 1e-3);
+  const TPointF back = window->canvasInput().view().worldToScreen(model);
+  EXPECT_NEAR(back.x, 200.0f, 0.02f);
+  EXPECT_NEAR(back.y, 150.0f, 0.02f);
+}
+
+TEST_F(MainWindowInputTest, DraggingASelectedShapeOnTheCanvasMovesItWithOneUndoStep)
+{
+  auto line = test::makeLine({10, 30}, {40, 30}, state().PathList->getNextID());
+  TSK_Path* shape = line.get();
+  state().PathList->add(std::move(line), 0);
+  UpdateIntersectionsOf(*state().PathList, state().FIntersections, shape);
+  shape->SetSelected(true);
+  const size_t undoBefore = state().FUndoList.size();
+
+  const QPointF at(200, 300); // (20, 30) mm at the start view
+  mouse(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+  mouse(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+  // The drag starts at the first move, still on the line.
+  mouse(QEvent::MouseMove, at + QPointF(0, 2), Qt::NoButton, Qt::LeftButton);
+  for (int i = 1; i <= 5; ++i) mouse(QEvent::MouseMove, at + QPointF(0, 10 * i), Qt::NoButton, Qt::LeftButton);
+  mouse(QEvent::MouseButtonRelease, at + QPointF(0, 50), Qt::LeftButton, Qt::NoButton);
+
+  EXPECT_NEAR(shape->FStartPt.y, 35.0f, 1e-3);
+  EXPECT_NEAR(shape->FEndPt.y, 35.0f, 1e-3);
+  EXPECT_EQ(state().FUndoList.size(), undoBefore + 1);
+}
+
+} // namespace
