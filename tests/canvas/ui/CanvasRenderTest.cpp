@@ -8,6 +8,7 @@
 #include "canvas/ui/CanvasView.h"
 #include "canvas/ui/CanvasWidget.h"
 #include "canvas/ui/QtCanvasPainter.h"
+#include "canvas/ui/TfrmEditPallet.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 #include "geometry/TextPath.h"
@@ -16,10 +17,16 @@
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSpinBox>
 #include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -275,7 +282,14 @@ TEST(CanvasView, DemoDocumentAtTheViewAllScale)
   c.state.FOffset = fit.offset;
   view.RefreshCanvas();
   const QImage shot = view.grab().toImage();
-  if (const char* file = std::getenv("SKIVORA_CANVAS_PNG")) shot.save(QString::fromLocal8Bit(file));
+  if (const char* file = std::getenv("SKIVORA_CANVAS_PNG")) {
+    // On a real display the picture is taken from the screen, as the user sees it.
+    QApplication::processEvents();
+    QScreen* screen = view.screen();
+    const QImage seen =
+        QGuiApplication::platformName() == "offscreen" || !screen ? shot : screen->grabWindow(view.winId()).toImage();
+    seen.save(QString::fromLocal8Bit(file));
+  }
 
   // 130 × 80 mm on 978 × 678 pixels: 7.5… pixels per millimetre, the next tenth up.
   EXPECT_FLOAT_EQ(c.state.FScale.x, 7.6f);
@@ -286,4 +300,36 @@ TEST(CanvasView, DemoDocumentAtTheViewAllScale)
   // Both rulers were painted in their own background.
   EXPECT_EQ(shot.pixelColor(300, 1), QColor(0x30, 0x30, 0x30));
   EXPECT_EQ(shot.pixelColor(1, 300), QColor(0x30, 0x30, 0x30));
+}
+
+TEST(LineTypeEditor, EditsWorkOnCopiesUntilHandedBack)
+{
+  LinePalette palette;
+  ui::TfrmEditPallet editor;
+  editor.setPalletList(palette);
+  EXPECT_EQ(editor.cmbLineTypeNum->count(), 40);
+  EXPECT_EQ(editor.cmbLineTypeNum->itemText(39), "Line Type #40");
+  editor.selectLineType(10);
+  EXPECT_EQ(editor.edColor->text(), "#FF0000");
+  EXPECT_EQ(editor.nbPaletteR->value(), 255);
+  editor.rbDot->setChecked(true);
+  editor.chkIgnoreInPrinting->setChecked(true);
+  editor.edColor->setText("#1a2B3c");
+  emit editor.edColor->textEdited(editor.edColor->text());
+  EXPECT_EQ(editor.entry(10).FColor_BlackMode, 0xFF1A2B3Cu);
+  EXPECT_EQ(editor.entry(10).FDash, TStrokeDash::Dot);
+  EXPECT_EQ(editor.nbPaletteG->value(), 0x2B);
+  // A text that is not six digits is ignored.
+  editor.edColor->setText("#12345");
+  emit editor.edColor->textEdited(editor.edColor->text());
+  EXPECT_EQ(editor.entry(10).FColor_BlackMode, 0xFF1A2B3Cu);
+  EXPECT_EQ(palette[10].FDash, TStrokeDash::Solid); // nothing handed back yet
+  editor.copyTo(palette);
+  EXPECT_EQ(palette[10].FDash, TStrokeDash::Dot);
+  EXPECT_TRUE(palette[10].FIgnoreInPrinting);
+  EXPECT_EQ(palette[10].FColor_BlackMode, 0xFF1A2B3Cu);
+  // Choosing another line type loads its copy without writing into it.
+  editor.selectLineType(3);
+  EXPECT_TRUE(editor.rbDash->isChecked());
+  EXPECT_EQ(editor.entry(3).FColor_BlackMode, 0xFFFFFF00u);
 }
