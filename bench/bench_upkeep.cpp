@@ -1,0 +1,134 @@
+// Intersection upkeep on a 10,000-shape drawing: adding one shape (its update against the whole
+// drawing, as after every edit), dropping it again, the full "Recalc Intersections" rebuild, and
+// the snap search that runs on every pointer move.
+#include "canvas/IntersectionUpkeep.h"
+#include "canvas/LinePalette.h"
+#include "canvas/Snapping.h"
+#include "geometry/Intersection.h"
+#include "geometry/SKPath.h"
+#include "geometry/ShapeList.h"
+
+#include <benchmark/benchmark.h>
+#include <cmath>
+#include <memory>
+#include <random>
+
+using namespace skivora;
+
+namespace {
+
+// 100 × 100 cells of lines, arcs, Béziers and circles; every fourth line continues the one
+// before it, so the drawing has meeting ends as well as crossings.
+struct Drawing {
+  TShapeList doc;
+  TIntersections isecs;
+
+  explicit Drawing(int n)
+  {
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> jitter(-1.0f, 1.0f);
+    const int side = int(std::ceil(std::sqrt(double(n))));
+    for (int i = 0; i < n; ++i) {
+      const float x = float(i % side) * 10.0f;
+      const float y = float(i / side) * 10.0f;
+      auto s = std::make_unique<TSK_Path>(0, 0xFF000000, 1.0f, TStrokeDash::Solid, doc.getNextID());
+      switch (i % 4) {
+      case 0:
+        s->drawLinePath({x, y}, {x + 10.0f, y + jitter(rng)});
+        break;
+      case 1: {
+        const TPointF c{x + 5, y + 5};
+        s->drawArcPath(c, {6, 6}, {c.x + 6, c.y}, {c.x, c.y + 6}, 270);
+        break;
+      }
+      case 2:
+        s->drawBezierPath({x, y + 2}, {x + 4, y + 12}, {x + 8, y - 4}, {x + 12, y + 6});
+        break;
+      default:
+        s->drawEllipsePath({x + 5 + jitter(rng), y + 5}, 9, 9);
+        break;
+      }
+      s->getBoundary(false);
+      doc.add(std::move(s), 0);
+    }
+    RecalcIntersections(doc, isecs);
+  }
+  ~Drawing()
+  {
+    isecs.Clear();
+    doc.clearAll();
+  }
+};
+
+Drawing& drawing()
+{
+  static Drawing d(10000);
+  return d;
+}
+
+// A new line across a few cells in the middle of the drawing: added, updated, then taken out
+// again so that every iteration starts from the same drawing.
+void BM_AddOneShape(benchmark::State& state)
+{
+  auto& d = drawing();
+  const auto before = d.isecs.Count();
+  int added = 0;
+  for (auto _ : state) {
+    auto line = std::make_unique<TSK_Path>(0, 0xFF000000, 1.0f, TStrokeDash::Solid, d.doc.getNextID());
+    line->drawLinePath({495, 480}, {527, 513});
+    TSK_Path* raw = line.get();
+    d.doc.add(std::move(line), 0);
+    UpdateIntersectionsOf(d.doc, d.isecs, raw);
+    added = d.isecs.Count() - before;
+
+    state.PauseTiming();
+    RemoveIntersectionsOf(d.isecs, raw);
+    d.doc.remove(raw);
+    delete raw;
+    state.ResumeTiming();
+  }
+  state.counters["intersections_added"] = added;
+}
+BENCHMARK(BM_AddOneShape)->Unit(benchmark::kMicrosecond);
+
+// The other half of an edit: a changed shape drops its records before it is updated again.
+void BM_RemoveAndUpdateOneShape(benchmark::State& state)
+{
+  auto& d = drawing();
+  TSK_Path* edited = d.doc[d.doc.count() / 2];
+  for (auto _ : state) {
+    RemoveIntersectionsOf(d.isecs, edited);
+    UpdateIntersectionsOf(d.doc, d.isecs, edited);
+  }
+  state.counters["intersections"] = d.isecs.Count();
+}
+BENCHMARK(BM_RemoveAndUpdateOneShape)->Unit(benchmark::kMicrosecond);
+
+// "Recalc Intersections" of the whole drawing.
+void BM_RecalcIntersections(benchmark::State& state)
+{
+  auto& d = drawing();
+  TIntersections list;
+  for (auto _ : state) {
+    RecalcIntersections(d.doc, list);
+    benchmark::DoNotOptimize(list.Count());
+  }
+  state.counters["intersections"] = list.Count();
+}
+BENCHMARK(BM_RecalcIntersections)->Unit(benchmark::kMillisecond);
+
+// The 5-pixel snap search of a pointer move over the drawing with its intersections.
+void BM_SnapPoint(benchmark::State& state)
+{
+  auto& d = drawing();
+  LinePalette palette;
+  const CanvasQueryContext ctx{d.doc, d.isecs, palette, ViewTransform{}, 0, {}};
+  SnapSettings settings;
+  for (auto _ : state) {
+    TPointF out;
+    benchmark::DoNotOptimize(SnapPoint(ctx, settings, d.doc, false, 5003.0f, 4987.0f, 5.0f, out, false));
+  }
+}
+BENCHMARK(BM_SnapPoint)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,59 @@
+#pragma once
+// What the canvas queries (hit tests, selection, snapping, the editing tools' geometry) read:
+// the document, its intersection list, the line-type palette and the view. The editor owns all
+// of it; the context only refers to it, so one context can be made per call.
+#include "canvas/LinePalette.h"
+#include "canvas/ViewTransform.h"
+#include "platform/PointF.h"
+
+#include <cstdint>
+
+class TIntersections;
+class TSK_Path;
+class TShapeList;
+
+namespace skivora {
+
+// Modifier keys of a mouse event (the window's FLastShiftState).
+struct ModifierKeys {
+  bool shift = false;
+  bool ctrl = false;
+  bool alt = false;
+};
+
+struct CanvasQueryContext {
+  TShapeList& PathList;
+  TIntersections& FIntersections;
+  const LinePalette& FPalletList;
+  ViewTransform view; // FScale and FOffset
+  int32_t FActiveLayer = 0;
+  // The canvas-to-model snap search the window runs for a click (5 pixels); empty: no snapping.
+  SnapSearch snap;
+
+  // Canvas point to model point without snapping, rounded to 0.001 mm (ScreenToWorld).
+  TPointF ScreenToWorld(const TPointF& canvasPoint) const { return view.screenToWorld(canvasPoint); }
+  // The same with snapping on: the snapped point when the search finds one.
+  TPointF ScreenToWorldSnapped(const TPointF& canvasPoint) const;
+  TPointF WorldToScreen(const TPointF& model) const { return view.worldToScreen(model); }
+};
+
+// A tolerance of `pixels` canvas pixels as a model distance: the distance between the model
+// points of the canvas points (0, 0) and (pixels, pixels), that is √2 · pixels along the
+// diagonal at any zoom.
+float PixelTolerance(const ViewTransform& view, float pixels);
+
+// True when the shape's palette entry exists and is hidden and the shape carries no catalogue
+// item (such a shape stays reachable, since it shows the item).
+bool IsHiddenLineType(const TSK_Path& shape, const LinePalette& palette);
+// The visibility of the entry FPalletList[FPalletIndex] itself; an index outside the palette
+// counts as visible.
+bool IsOwnPaletteEntryVisible(const TSK_Path& shape, const LinePalette& palette);
+
+// The first shape of the list with this id; null when there is none.
+TSK_Path* FindShapeById(const TShapeList& list, int32_t id);
+
+// Kinds as the queries group them.
+bool IsLineArcOrBezier(const TSK_Path& shape);
+bool IsKind(const TSK_Path& shape, const char* kind);
+
+} // namespace skivora

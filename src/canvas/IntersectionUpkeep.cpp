@@ -1,0 +1,224 @@
+#include "canvas/IntersectionUpkeep.h"
+
+#include "canvas/PaintErrorLog.h"
+#include "geometry/GeometryHelpers.h"
+#include "geometry/Intersection.h"
+#include "geometry/SKIntersections.h"
+#include "geometry/SKPath.h"
+#include "geometry/ShapeBoxIndex.h"
+#include "geometry/ShapeList.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace skivora {
+namespace {
+
+// The analytic finder rejects pairs whose boxes, grown by this much, do not overlap; touches
+// need ends within 0.05 mm, so no pair outside this margin yields anything.
+constexpr float kPairBoxMargin = 0.1f;
+// Width and height within this of each other make an ELLIPSE or ARC a circle.
+constexpr float kCircleTolerance = 0.01f;
+// The circle pre-filter: the sum of the radii is widened by this factor and margin.
+constexpr double kCircleReachFactor = 1.1;
+
+bool isKind(const TSK_Path& s, const char* kind)
+{
+  return s.FShapeType == kind;
+}
+
+bool takesPartInTouches(const TSK_Path& s)
+{
+  return isKind(s, ShapeKind::Line) || isKind(s, ShapeKind::Arc) || isKind(s, ShapeKind::Bezier);
+}
+
+bool boxesMeet(const TRectF& a, const TRectF& b)
+{
+  return a.Left <= b.Right + kPairBoxMargin && a.Right >= b.Left - kPairBoxMargin &&
+         a.Top <= b.Bottom + kPairBoxMargin && a.Bottom >= b.Top - kPairBoxMargin;
+}
+
+std::optional<double> circleRadius(const TSK_Path& s)
+{
+  if (std::fabs(s.FWidth - s.FHeight) > kCircleTolerance) return std::nullopt;
+  if (isKind(s, ShapeKind::Ellipse)) return s.FWidth / 2.0;
+  if (isKind(s, ShapeKind::Arc)) return s.FWidth; // an arc stores its radius
+  return std::nullopt;
+}
+
+// The point of the line nearest `end` when it lies within 0.05 mm of it and clear of the line's
+// own ends.
+std::optional<TPointF> endStopOnLine(const TPointF& end, const TSK_Path& line)
+{
+  std::optional<TPointF> best;
+  float bestDistance = kTouchDistance;
+  for (const TRectF& piece : line.getIntervals(false)) {
+    const TPointF a = piece.topLeft();
+    const TPointF b = piece.bottomRight();
+    TPointF q = a;
+    const double dx = double(b.x) - a.x;
+    const double dy = double(b.y) - a.y;
+    const double len2 = dx * dx + dy * dy;
+    if (len2 > 0.0) {
+      const double t = std::clamp(((double(end.x) - a.x) * dx + (double(end.y) - a.y) * dy) / len2, 0.0, 1.0);
+      q = {float(a.x + t * dx), float(a.y + t * dy)};
+    }
+    const float d = PointDistance(end, q);
+    if (d > bestDistance) continue;
+    if (PointDistance(q, line.FStartPt) <= kLineEndClearance || PointDistance(q, line.FEndPt) <= kLineEndClearance)
+      continue;
+    bestDistance = d;
+    best = q;
+  }
+  return best;
+}
+
+// The crossings of the pair from the analytic finder, then its touches.
+void addPairIntersections(TSK_Path* shape, TSK_Path* other, TIntersections& intersections)
+{
+  TIntersectionList crossings = GetPathIntersections(shape, other);
+  std::vector<TPointF> points;
+  points.reserve(crossings.size());
+  for (auto& rec : crossings) {
+    // The finder may name the pair in its own order; the list names the updated shape first.
+    if (rec->FPath1 == other && rec->FPath2 == shape) {
+      std::swap(rec->FPath1, rec->FPath2);
+      std::swap(rec->FPathID1, rec->FPathID2);
+    }
+    points.push_back(rec->FPoint);
+    intersections.Add(std::move(rec)); // a refused record stays here and is freed with the list
+  }
+  AddTouchIntersections(shape, other, intersections, points);
+}
+
+} // namespace
+
+bool TakesPartInIntersections(const TSK_Path& shape)
+{
+  if (shape.FIsDimensionLine) return false;
+  return !isKind(shape, ShapeKind::StitchHole) && !isKind(shape, ShapeKind::Other) && !isKind(shape, ShapeKind::Text);
+}
+
+bool LayersMeet(const TShapeList& document, const TSK_Path& a, const TSK_Path& b)
+{
+  if (a.FLayerID == b.FLayerID) return true;
+  return !document.GetIsIndependentLayer(a.FLayerID) && !document.GetIsIndependentLayer(b.FLayerID);
+}
+
+bool CirclesMayMeet(TSK_Path& a, TSK_Path& b)
+{
+  const auto ra = circleRadius(a);
+  const auto rb = circleRadius(b);
+  if (!ra || !rb) return true;
+  const double distance = (a.GetCenter() - b.GetCenter()).length();
+  return distance <= kCircleReachFactor * (*ra + *rb) + kPairBoxMargin;
+}
+
+void UpdateIntersectionsOf(const TShapeList& list, TIntersections& intersections, TSK_Path* shape, UpkeepPause pause)
+{
+  if (!shape || pause.active() || !TakesPartInIntersections(*shape)) return;
+  const TRectF box = shape->getBoundary(false);
+  for (TSK_Path* other : list) {
+    if (other == shape) continue;
+    if (!boxesMeet(box, other->getBoundary(false))) continue; // nothing to find: skip the rest early
+    if (!list.GetlayerVisible(other->FLayerID)) continue;
+    if (!LayersMeet(list, *shape, *other)) continue;
+    if (!TakesPartInIntersections(*other)) continue;
+    addPairIntersections(shape, other, intersections);
+  }
+}
+
+void AddTouchIntersections(TSK_Path* shape, TSK_Path* other, TIntersections& intersections,
+                           const std::vector<TPointF>& crossings)
+{
+  if (!shape || !other || !takesPartInTouches(*shape) || !takesPartInTouches(*other)) return;
+  std::vector<TPointF> known = crossings;
+  const auto isKnown = [&known](const TPointF& p) {
+    return std::any_of(known.begin(), known.end(),
+                       [&p](const TPointF& k) { return PointDistance(p, k) <= kTouchDistance; });
+  };
+  const auto addTouch = [&](const TPointF& p, bool crossing) {
+    if (isKnown(p)) return;
+    auto rec = std::make_unique<TIntersection>(p, shape, other);
+    rec->FIsCrossing = crossing;
+    intersections.Add(std::move(rec));
+    known.push_back(p);
+  };
+
+  const TPointF shapeEnds[2] = {shape->FStartPt, shape->FEndPt};
+  const TPointF otherEnds[2] = {other->FStartPt, other->FEndPt};
+  for (const TPointF& a : shapeEnds)
+    for (const TPointF& b : otherEnds)
+      if (PointDistance(a, b) <= kTouchDistance) addTouch((a + b) / 2.0f, false);
+
+  if (isKind(*other, ShapeKind::Line))
+    for (const TPointF& end : shapeEnds) {
+      if (isKnown(end)) continue;
+      if (const auto q = endStopOnLine(end, *other)) addTouch(*q, true);
+    }
+  if (isKind(*shape, ShapeKind::Line))
+    for (const TPointF& end : otherEnds) {
+      if (isKnown(end)) continue;
+      if (const auto q = endStopOnLine(end, *shape)) addTouch(*q, true);
+    }
+}
+
+void RemoveIntersectionsOf(TIntersections& intersections, const TSK_Path* shape)
+{
+  intersections.removeIf([shape](const TIntersection& rec) { return rec.FPath1 == shape || rec.FPath2 == shape; });
+}
+
+void BuildIntersections(const TShapeList& document, TIntersections& intersections, bool skipHiddenLayers)
+{
+  intersections.Clear();
+  ShapeBoxIndex index;
+  for (int32_t i = 0; i < document.count(); ++i) {
+    TSK_Path* shape = document[i];
+    if (!TakesPartInIntersections(*shape)) continue;
+    const TRectF box = shape->getBoundary(false);
+    for (int j : index.query(box, kPairBoxMargin)) {
+      TSK_Path* other = document[j];
+      if (skipHiddenLayers && !document.GetlayerVisible(other->FLayerID)) continue;
+      if (!LayersMeet(document, *shape, *other)) continue;
+      if (!CirclesMayMeet(*shape, *other)) continue;
+      addPairIntersections(shape, other, intersections);
+    }
+    index.insert(i, box);
+  }
+}
+
+void RecalcIntersections(const TShapeList& document, TIntersections& intersections)
+{
+  BuildIntersections(document, intersections, false);
+}
+
+void CheckStitchIntersectionSize(const TIntersections& list, bool& logged, PaintErrorLog* log)
+{
+  if (list.Count() <= kStitchIntersectionWarningSize || logged) return;
+  logged = true;
+  if (log) log->log("Exception", "FStitchIntersections grew to " + std::to_string(list.Count()) + " entries", nullptr);
+}
+
+ReachCircleIntersections::ReachCircleIntersections() : m_list(std::make_unique<TIntersections>()) {}
+
+ReachCircleIntersections::~ReachCircleIntersections() = default;
+
+void ReachCircleIntersections::fill(const TShapeList& document, TPointF centre, float radius, int32_t layerId)
+{
+  clear();
+  m_circle = std::make_unique<TSK_Path>(0, 0, 0.0f, TStrokeDash::Solid, -1);
+  m_circle->drawEllipsePath(centre, 2.0f * radius, 2.0f * radius);
+  m_circle->FLayerID = layerId;
+  UpdateIntersectionsOf(document, *m_list, m_circle.get());
+}
+
+void ReachCircleIntersections::clear()
+{
+  m_list->Clear();
+  m_circle.reset();
+}
+
+} // namespace skivora

@@ -1,0 +1,94 @@
+#pragma once
+// Upkeep of the document's intersection list. Every edit drops the intersections of the shape
+// it changes and asks for the shape's intersections with the rest of the drawing again; the
+// whole list is rebuilt only on request. Crossings come from the analytic finder
+// (GetPathIntersections); touches are added where shape ends meet (not crossing) or where an
+// end stops on a line (crossing).
+//
+// Every path builds the same list: rebuilding a drawing gives the records that adding its shapes
+// one after another gives, so a rebuild never changes a list that the upkeep kept up to date.
+#include "platform/PointF.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class TIntersections;
+class TSK_Path;
+class TShapeList;
+
+namespace skivora {
+
+class PaintErrorLog;
+
+// Ends closer than this meet; an end this close to a line stops on it (mm).
+inline constexpr float kTouchDistance = 0.05f;
+// A touch point this close to the line's own end is that end, not a stop on the line (mm).
+inline constexpr float kLineEndClearance = 0.008f;
+// Size of the reach-circle list above which one warning is logged.
+inline constexpr int kStitchIntersectionWarningSize = 20000;
+
+// Drags during which the upkeep waits; the operation that ends the drag updates again.
+struct UpkeepPause {
+  bool shapeDragging = false;        // FIsShapeDragging
+  bool bezierHandleDragging = false; // the editing flag of FBezierEditInfo
+  bool active() const { return shapeDragging || bezierHandleDragging; }
+};
+
+// LINE, BEZIER, ARC, ELLIPSE and DOT shapes take part; holes, text, OTHER shapes and dimension
+// lines never do.
+bool TakesPartInIntersections(const TSK_Path& shape);
+// Whether two shapes' layers let them meet: a shape on an independent layer meets only shapes
+// of its own layer.
+bool LayersMeet(const TShapeList& document, const TSK_Path& a, const TSK_Path& b);
+// False only for two circles (ELLIPSE or ARC of equal radii to 0.01 mm) too far apart to meet
+// or touch: centre distance above 1.1 × the sum of their radii plus 0.1 mm.
+bool CirclesMayMeet(TSK_Path& a, TSK_Path& b);
+
+// Adds the intersections of `shape` with every shape of `list` that it may meet: shapes on
+// visible layers whose layers meet its own. Never removes anything; records the list already
+// holds (same pair, same point) are not added twice.
+void UpdateIntersectionsOf(const TShapeList& list, TIntersections& intersections, TSK_Path* shape,
+                           UpkeepPause pause = {});
+// The touches of a LINE, ARC or BEZIER pair, skipping points within 0.05 mm of the crossings
+// just found for the pair (or of a touch already added): ends that meet give one touch at their
+// midpoint, an end that stops inside a line gives a crossing point on the line.
+void AddTouchIntersections(TSK_Path* shape, TSK_Path* other, TIntersections& intersections,
+                           const std::vector<TPointF>& crossings);
+// Removes and frees every record of the shape.
+void RemoveIntersectionsOf(TIntersections& intersections, const TSK_Path* shape);
+
+// Empties the list and adds, for each shape in document order, its intersections with the shapes
+// before it. skipHiddenLayers: the earlier shape is skipped when its layer is hidden, as when a
+// document is opened and each shape is updated as it is added. The shapes are looked up through
+// a box grid, so the cost grows with the number of neighbours, not of pairs.
+void BuildIntersections(const TShapeList& document, TIntersections& intersections, bool skipHiddenLayers);
+// "Recalc Intersections": the whole list again, layer visibility not looked at. The caller shows
+// the markers, repaints and takes an undo snapshot.
+void RecalcIntersections(const TShapeList& document, TIntersections& intersections);
+
+// Writes one line to the paint-error log the first time the reach-circle list grows beyond
+// 20,000 entries; `logged` (FStitchIsecOverflowLogged) keeps it to once per run.
+void CheckStitchIntersectionSize(const TIntersections& list, bool& logged, PaintErrorLog* log);
+
+// Where the stitching tool's reach circle meets the drawing (FStitchIntersections). The list
+// owns the temporary circle its records refer to, so the records never outlive their shape.
+class ReachCircleIntersections {
+public:
+  ReachCircleIntersections();
+  ~ReachCircleIntersections();
+  ReachCircleIntersections(const ReachCircleIntersections&) = delete;
+  ReachCircleIntersections& operator=(const ReachCircleIntersections&) = delete;
+
+  // Empties the list, then fills it with the crossings of the document with the circle.
+  void fill(const TShapeList& document, TPointF centre, float radius, int32_t layerId);
+  // Empties the list (tool switch, automatic pricking, undo and redo).
+  void clear();
+  const TIntersections& list() const { return *m_list; }
+
+private:
+  std::unique_ptr<TSK_Path> m_circle;
+  std::unique_ptr<TIntersections> m_list;
+};
+
+} // namespace skivora

@@ -1,0 +1,120 @@
+#pragma once
+// Selection queries and commands of the canvas, and the bounds of shapes and groups. A mandala
+// (radial repeat) takes part in commands through one representative, its first selected copy.
+// Lists are new and belong to the caller; their shapes stay with the document.
+#include "canvas/CanvasPainter.h"
+#include "canvas/CanvasQueryContext.h"
+#include "platform/PointF.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+class TIntersection;
+class TIntersections;
+class TSK_Path;
+class TShapeList;
+
+namespace skivora {
+
+// ---- queries ----
+
+// Selected shapes in document order, one per mandala, without the excluded kinds.
+// FSelectionCount receives the number of selected shapes of every kind.
+std::vector<TSK_Path*> GetSelectedShapes(const TShapeList& document, bool excludeDots, bool excludeHoles,
+                                         int& FSelectionCount);
+std::vector<TSK_Path*> GetSelectedShapes(const TShapeList& document, bool excludeDots, bool excludeHoles);
+// Selected shapes without the excluded kinds; every copy of a mandala counts.
+int CountSelectedShapes(const TShapeList& document, bool excludeDots, bool excludeHoles);
+// Distinct group ids (1 or more) of the selected shapes, in document order.
+std::vector<int32_t> GetSelectedGroupIDs(const TShapeList& document);
+// The first selected shape (without dots and holes) when it is a LINE, ELLIPSE or ARC.
+TSK_Path* GetSingleSelectedLineEllipseArc(const TShapeList& document);
+// Two lines that are not identical, share an end (to 0.01 mm) and are neither parallel nor
+// antiparallel (unit directions compared to 0.01).
+bool IsCornerPair(const TSK_Path& a, const TSK_Path& b);
+// Exactly two selected shapes (without dots and holes), both LINEs forming a corner: true with
+// both in document order.
+bool GetTwoSelectedLines(const TShapeList& document, TSK_Path*& first, TSK_Path*& second);
+int CountShapesOnLayer(const TShapeList& document, int32_t layerId);
+std::vector<TSK_Path*> GetShapesOfGroup(const TShapeList& document, int32_t groupId);
+std::vector<TSK_Path*> GetShapesOfMandala(const std::vector<TSK_Path*>& list, int32_t mandalaId);
+std::vector<TIntersection*> GetIntersectionsOfShape(const TIntersections& intersections, const TSK_Path* shape);
+std::vector<TSK_Path*> GetStitchingHoles(const TShapeList& document);
+// The holes on visible layers that lie on one of the shapes (0.05 mm).
+std::vector<TSK_Path*> GetHolesOnSelection(const TShapeList& document, const std::vector<TSK_Path*>& shapes);
+// The hole-count label: the translated "SelectedHoles" text, the count and two blanks.
+std::string SelectedHolesCaption(std::string_view translatedLabel, size_t count);
+// True when the hole's centre lies on a shape of the list (an end of a LINE, BEZIER or ARC, or
+// within tolerance of an outline interval); marks each shape found with FTemp_HasStichingHole.
+bool FindPathThroughCenter(const std::vector<TSK_Path*>& list, TSK_Path& hole, float tolerance);
+
+// ---- commands ----
+
+// Selects the shapes joined end to end to the LINE, BEZIER or ARC under the canvas point, of its
+// layer (every layer with Alt) and its line type. Without branch only the first way out of each
+// junction is followed. The seed itself is left as it is. True when any shape was selected.
+bool SelectConnectedChain(const CanvasQueryContext& ctx, TPointF canvasPoint, bool branch, ModifierKeys lastShift);
+// Sets the flag of every shape of the group; true when any changed.
+bool SetGroupSelected(const TShapeList& document, int32_t groupId, bool value);
+// Selects all members of the groups with a selected member, or with ungroup dissolves those
+// groups (group id 0) and selects their members. True when anything changed; the caller then
+// repaints and takes an undo snapshot.
+bool SelectGroupMembers(const TShapeList& document, bool ungroup);
+
+// The shape part of deselecting everything: flags off and scratch fields cleared.
+void DeselectShapes(const TShapeList& document);
+
+struct RubberBandOptions {
+  ModifierKeys keys;                   // of the mouse release
+  bool showStitchPattern = false;      // FOptions.FShowStitchPattern
+  bool leatherSimulatorActive = false; // the leather-simulator tool button is down
+  // The window's DeselectAll; empty: DeselectShapes.
+  std::function<void()> deselectAll;
+};
+// Rubber-band selection between two canvas points. Returns the shapes of the band that are
+// selected afterwards, in document order (the window shows their details).
+std::vector<TSK_Path*> SelectInRectangle(const CanvasQueryContext& ctx, TPointF canvasStart, TPointF canvasEnd,
+                                         const RubberBandOptions& options);
+// The thread from a stitching hole to its linked neighbour touches the rectangle (mm).
+bool HoleThreadHitsRect(const TShapeList& document, const TSK_Path& hole, const TRectF& rect);
+
+// ---- group bounds ----
+
+// Bounds of each group, kept because the group frames are drawn on every repaint. An entry is
+// used only while its group has the same members with the same boxes as when it was made, so
+// an edit that forgets to drop it cannot leave a stale frame.
+class GroupBoundsCache {
+public:
+  TRectF GetGroupBounds(const TShapeList& document, int32_t groupId);
+  void ForgetGroupBounds(const std::vector<TSK_Path*>& shapes);
+  void ForgetSelectedGroupBounds(const TShapeList& document);
+  // Another document was opened or a new one started.
+  void clear() { m_entries.clear(); }
+  bool contains(int32_t groupId) const { return m_entries.count(groupId) != 0; }
+
+private:
+  struct Member {
+    const TSK_Path* shape;
+    int32_t id;
+    TRectF box;
+    bool operator==(const Member&) const = default;
+  };
+  struct Entry {
+    TRectF bounds;
+    std::vector<Member> members;
+  };
+  static std::vector<Member> membersOf(const TShapeList& document, int32_t groupId);
+  std::map<int32_t, Entry> m_entries;
+};
+
+// A dotted white frame, 2 pixels outside the cached bounds, around each group with a selected
+// member.
+void PaintGroupBounds(CanvasPainter& canvas, const ViewTransform& view, const TShapeList& document,
+                      GroupBoundsCache& cache);
+
+} // namespace skivora

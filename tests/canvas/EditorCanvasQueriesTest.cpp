@@ -1,0 +1,40 @@
+// The canvas queries wired to the editor's state: the view, active layer, grid, drag flags and
+// extra snap points are read from it.
+#include "canvas/EditorCanvasQueries.h"
+
+#include "canvas/HitTest.h"
+#include "geometry/Intersection.h"
+#include "shell/EditorState.h"
+#include "support/ShapeFactory.h"
+
+#include <gtest/gtest.h>
+
+using namespace skivora;
+
+TEST(EditorCanvasQueries, ReadTheEditorsFields)
+{
+  EditorState state;
+  state.CreateDocument();
+  TSK_Path* line = skivora::test::makeLine({0, 0}, {10, 0}).release();
+  state.PathList->add(line, 0);
+  state.FScale = {20, 20};
+  state.FOffset = {100, 0};
+  TIntersections intersections;
+  LinePalette palette;
+  const CanvasQueryContext ctx = queryContextOf(state, intersections, palette);
+  EXPECT_EQ(ctx.view.scale, TPointF(20, 20));
+  EXPECT_EQ(ShapesAtScreenPoint(ctx, ctx.PathList, false, 200, 3, false, false, false), std::vector<TSK_Path*>{line});
+
+  state.FShowGrid = false;
+  state.FSnapPoints = {{3, 3}};
+  SnapSettings settings = snapSettingsOf(state, {});
+  TPointF out;
+  ASSERT_TRUE(SnapPoint(ctx, settings, ctx.PathList, false, 100 + 3.1f * 20, 3 * 20, 5, out, false));
+  EXPECT_EQ(out, TPointF(3, 3));
+  state.FShowGrid = true;
+  state.FSnapPoints.clear();
+  settings = snapSettingsOf(state, {});
+  ASSERT_TRUE(SnapPoint(ctx, settings, ctx.PathList, false, 100 + 31.1f * 20, 20.1f * 20, 5, out, false))
+      << "the grid step follows the zoom before the first paint sets FGridTick";
+  EXPECT_FALSE(settings.selectToolActive);
+}

@@ -1,0 +1,364 @@
+// Intersection upkeep: the crossings of the analytic finder plus touches (ends that meet give
+// one non-crossing point at their midpoint; an end stopping on a line gives a crossing point on
+// it, not within 0.008 mm of the line's own ends), layer rules, the drag pause, removal, the
+// circle pre-filter with the sum of the radii, and the full rebuild giving exactly the list that
+// adding the shapes one after another gives.
+#include "canvas/IntersectionUpkeep.h"
+
+#include "CanvasDrawing.h"
+#include "canvas/PaintErrorLog.h"
+#include "support/TestEnvironment.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <random>
+#include <sstream>
+#include <tuple>
+
+using namespace skivora;
+using skivora::test::CanvasDrawing;
+
+namespace {
+
+using Record = std::tuple<float, float, const TSK_Path*, const TSK_Path*, bool>;
+
+std::vector<Record> records(const TIntersections& list)
+{
+  std::vector<Record> out;
+  for (const auto& rec : list)
+    out.emplace_back(rec->FPoint.x, rec->FPoint.y, rec->FPath1, rec->FPath2, rec->FIsCrossing);
+  return out;
+}
+
+// The same records whatever their order and whichever shape of a pair came first.
+std::vector<Record> normalised(const TIntersections& list)
+{
+  auto out = records(list);
+  for (auto& r : out)
+    if (std::get<2>(r) > std::get<3>(r)) std::swap(std::get<2>(r), std::get<3>(r));
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// The list opening a document builds: each shape updated right after it is added.
+void buildAsOpened(CanvasDrawing& d, TIntersections& list)
+{
+  TShapeList partial;
+  for (int32_t layer : d.doc.Layers()) {
+    if (!partial.hasLayer(layer)) partial.addLayer(layer, d.doc.GetLayerName(layer), d.doc.GetlayerVisible(layer));
+    partial.SetlayerVisible(layer, d.doc.GetlayerVisible(layer));
+    partial.SetIsIndependentLayer(layer, d.doc.GetIsIndependentLayer(layer));
+  }
+  for (TSK_Path* s : d.doc) {
+    partial.append(s);
+    UpdateIntersectionsOf(partial, list, s);
+  }
+  partial.clear();
+}
+
+} // namespace
+
+TEST(IntersectionUpkeep, AnLOfTwoLinesGivesOneTouchAtTheMidpointOfTheEnds)
+{
+  // Short lines, so that the gap lies beyond the finder's own end tolerance and the touch rule
+  // alone joins them.
+  for (float gap : {0.0f, 0.03f}) {
+    SCOPED_TRACE(gap);
+    CanvasDrawing d;
+    TSK_Path* a = d.line({0, 0}, {1, 0});
+    TSK_Path* b = d.line({1 + gap, 0}, {1 + gap, 1});
+    UpdateIntersectionsOf(d.doc, d.isecs, b);
+    ASSERT_EQ(d.isecs.Count(), 1);
+    EXPECT_FALSE(d.isecs[0]->FIsCrossing);
+    EXPECT_NEAR(d.isecs[0]->FPoint.x, 1 + gap / 2, 1e-6);
+    EXPECT_NEAR(d.isecs[0]->FPoint.y, 0, 1e-6);
+    EXPECT_EQ(d.isecs[0]->FPath1, b) << "the updated shape comes first";
+    EXPECT_EQ(d.isecs[0]->FPath2, a);
+  }
+  // Long lines meeting exactly at the corner: the finder's point, one entry, not crossing.
+  CanvasDrawing d;
+  TSK_Path* a = d.line({0, 0}, {10, 0});
+  TSK_Path* b = d.line({10, 0}, {10, 10});
+  UpdateIntersectionsOf(d.doc, d.isecs, a);
+  ASSERT_EQ(d.isecs.Count(), 1);
+  EXPECT_FALSE(d.isecs[0]->FIsCrossing);
+  EXPECT_EQ(d.isecs[0]->FPoint, TPointF(10, 0));
+  EXPECT_EQ(d.isecs[0]->FPath1, a);
+  EXPECT_EQ(d.isecs[0]->FPath2, b);
+}
+
+TEST(IntersectionUpkeep, AnEndStoppingBesideALineGivesACrossingUpTo0_05)
+{
+  struct Case {
+    float gap;
+    float length; // of the stopping line
+    int expected;
+  };
+  for (const Case c : {Case{0.03f, 5.0f, 1}, Case{0.03f, 0.5f, 1}, Case{0.06f, 5.0f, 0}, Case{0.06f, 0.5f, 0}}) {
+    SCOPED_TRACE(testing::Message() << "gap " << c.gap << " length " << c.length);
+    CanvasDrawing d;
+    TSK_Path* a = d.line({0, 0}, {10, 0});
+    TSK_Path* b = d.line({5, -c.gap}, {5, -c.gap - c.length});
+    UpdateIntersectionsOf(d.doc, d.isecs, b);
+    ASSERT_EQ(d.isecs.Count(), c.expected);
+    if (c.expected == 0) continue;
+    EXPECT_TRUE(d.isecs[0]->FIsCrossing);
+    EXPECT_NEAR(d.isecs[0]->FPoint.x, 5, 1e-5);
+    EXPECT_NEAR(d.isecs[0]->FPoint.y, 0, 1e-3) << "the point lies on the other line";
+    (void)a;
+  }
+  // The same with the roles exchanged: the line is the shape updated.
+  CanvasDrawing d;
+  TSK_Path* a = d.line({0, 0}, {10, 0});
+  d.line({5, -0.03f}, {5, -0.53f});
+  UpdateIntersectionsOf(d.doc, d.isecs, a);
+  ASSERT_EQ(d.isecs.Count(), 1);
+  EXPECT_TRUE(d.isecs[0]->FIsCrossing);
+  EXPECT_EQ(d.isecs[0]->FPath1, a);
+}
+
+TEST(IntersectionUpkeep, AnEndNextToTheLinesOwnEndIsNoStopOnTheLine)
+{
+  // The end lies 0.0499 beside the line, its foot 0.007 from the line's end, and the two ends
+  // 0.0504 apart: neither a meeting of ends nor a stop on the line.
+  CanvasDrawing d;
+  d.line({0, 0}, {1, 0});
+  TSK_Path* b = d.line({0.993f, 0.0499f}, {0.993f, 1});
+  UpdateIntersectionsOf(d.doc, d.isecs, b);
+  EXPECT_EQ(d.isecs.Count(), 0);
+
+  // With the foot 0.02 from the end it is a stop on the line.
+  CanvasDrawing e;
+  e.line({0, 0}, {1, 0});
+  TSK_Path* c = e.line({0.98f, 0.0499f}, {0.98f, 1});
+  UpdateIntersectionsOf(e.doc, e.isecs, c);
+  ASSERT_EQ(e.isecs.Count(), 1);
+  EXPECT_TRUE(e.isecs[0]->FIsCrossing);
+}
+
+TEST(IntersectionUpkeep, AnXGivesOnlyTheCrossingAndASecondUpdateAddsNothing)
+{
+  CanvasDrawing d;
+  d.line({0, 0}, {10, 10});
+  TSK_Path* b = d.line({0, 10}, {10, 0});
+  UpdateIntersectionsOf(d.doc, d.isecs, b);
+  ASSERT_EQ(d.isecs.Count(), 1);
+  EXPECT_TRUE(d.isecs[0]->FIsCrossing);
+  EXPECT_NEAR(d.isecs[0]->FPoint.x, 5, 1e-4);
+  UpdateIntersectionsOf(d.doc, d.isecs, b);
+  EXPECT_EQ(d.isecs.Count(), 1);
+}
+
+TEST(IntersectionUpkeep, TouchesOnlyBetweenLinesArcsAndCurves)
+{
+  CanvasDrawing d;
+  d.circle({0, 0}, 5);                          // passes through (5, 0)
+  TSK_Path* arc = d.arc({10, 0}, 5, 180, 90);   // starts at (5, 0)
+  TSK_Path* line = d.line({5, 0.02f}, {5, -8}); // starts beside the arc's start
+  UpdateIntersectionsOf(d.doc, d.isecs, line);
+  int touchesWithArc = 0;
+  for (const auto& rec : d.isecs)
+    if (rec->FPath2 == arc && !rec->FIsCrossing) ++touchesWithArc;
+  EXPECT_EQ(touchesWithArc, 1);
+}
+
+TEST(IntersectionUpkeep, LayersKindsAndThePause)
+{
+  CanvasDrawing d;
+  d.doc.addLayer(1, "hidden", false);
+  d.doc.addLayer(2, "own", true);
+  d.doc.SetIsIndependentLayer(2, true);
+  d.line({5, -5}, {5, 5}, 1);
+  TSK_Path* independent = d.line({6, -5}, {6, 5}, 2);
+  d.line({7, -5}, {7, 5}, 2);
+  TSK_Path* text = d.box("TEXT", {8, -1, 9, 1});
+  TSK_Path* dimension = d.line({4, -5}, {4, 5});
+  dimension->FIsDimensionLine = true;
+  TSK_Path* probe = d.line({0, 0}, {10, 0});
+
+  UpdateIntersectionsOf(d.doc, d.isecs, probe, UpkeepPause{true, false});
+  UpdateIntersectionsOf(d.doc, d.isecs, probe, UpkeepPause{false, true});
+  EXPECT_EQ(d.isecs.Count(), 0) << "nothing while a drag runs";
+
+  UpdateIntersectionsOf(d.doc, d.isecs, probe);
+  EXPECT_EQ(d.isecs.Count(), 0) << "hidden layer, independent layer, text and dimension line";
+
+  UpdateIntersectionsOf(d.doc, d.isecs, independent);
+  ASSERT_EQ(d.isecs.Count(), 0) << "parallel to its neighbour on its own layer";
+  probe->FLayerID = 2;
+  probe->resetBoundary();
+  UpdateIntersectionsOf(d.doc, d.isecs, probe);
+  EXPECT_EQ(d.isecs.Count(), 2) << "on the independent layer it meets that layer's two lines";
+
+  UpdateIntersectionsOf(d.doc, d.isecs, text);
+  UpdateIntersectionsOf(d.doc, d.isecs, dimension);
+  EXPECT_EQ(d.isecs.Count(), 2);
+}
+
+TEST(IntersectionUpkeep, RemoveDropsEveryRecordOfTheShape)
+{
+  CanvasDrawing d;
+  TSK_Path* a = d.line({0, 0}, {10, 10});
+  TSK_Path* b = d.line({0, 10}, {10, 0});
+  TSK_Path* c = d.line({0, 5}, {10, 5});
+  for (TSK_Path* s : {a, b, c}) UpdateIntersectionsOf(d.doc, d.isecs, s);
+  ASSERT_EQ(d.isecs.Count(), 3);
+  RemoveIntersectionsOf(d.isecs, c);
+  ASSERT_EQ(d.isecs.Count(), 1);
+  EXPECT_TRUE((d.isecs[0]->FPath1 == a && d.isecs[0]->FPath2 == b) ||
+              (d.isecs[0]->FPath1 == b && d.isecs[0]->FPath2 == a));
+}
+
+TEST(IntersectionUpkeep, CirclePreFilterUsesTheSumOfTheRadii)
+{
+  struct Case {
+    bool arcs;
+    float r1, r2, distance;
+    bool mayMeet;
+  };
+  const Case cases[] = {
+      {false, 5, 10, 23, false}, // diameters 10 and 20, 23 apart
+      {false, 5, 10, 14, true},  // they cross
+      {false, 5, 10, 15, true},  // they touch
+      // Arcs store their radius as the width: 1.1 × the width would skip these crossing arcs.
+      {true, 10, 10, 19, true},
+      {true, 10, 10, 23, false},
+  };
+  int i = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(i++);
+    CanvasDrawing d;
+    TSK_Path* a = c.arcs ? d.arc({0, 0}, c.r1, -90, 180) : d.circle({0, 0}, c.r1);
+    TSK_Path* b = c.arcs ? d.arc({c.distance, 0}, c.r2, 90, 180) : d.circle({c.distance, 0}, c.r2);
+    EXPECT_EQ(CirclesMayMeet(*a, *b), c.mayMeet);
+    RecalcIntersections(d.doc, d.isecs);
+    if (c.mayMeet && c.distance < c.r1 + c.r2) {
+      EXPECT_EQ(d.isecs.Count(), 2) << "both crossings found";
+    }
+  }
+  CanvasDrawing d;
+  TSK_Path* line = d.line({0, 0}, {1, 0});
+  TSK_Path* circle = d.circle({100, 0}, 1);
+  EXPECT_TRUE(CirclesMayMeet(*line, *circle)) << "only pairs of circles are filtered";
+}
+
+TEST(IntersectionUpkeep, RebuildEqualsAddingTheShapesOneAfterAnother)
+{
+  CanvasDrawing d;
+  d.doc.addLayer(1, "hidden", false);
+  d.doc.addLayer(2, "own", true);
+  d.doc.SetIsIndependentLayer(2, true);
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<float> pos(0.0f, 60.0f);
+  std::uniform_real_distribution<float> step(-8.0f, 8.0f);
+  TPointF last{0, 0};
+  for (int i = 0; i < 400; ++i) {
+    const int32_t layer = i % 17 == 0 ? 1 : (i % 13 == 0 ? 2 : 0);
+    const TPointF p = i % 3 == 0 ? last : TPointF{pos(rng), pos(rng)}; // chains make touches
+    const TPointF q{p.x + step(rng), p.y + step(rng)};
+    switch (i % 5) {
+    case 0:
+    case 1:
+      d.line(p, q, layer);
+      break;
+    case 2:
+      d.arc(p, 1.0f + std::fabs(step(rng)), step(rng) * 20.0f, 120.0f, layer);
+      break;
+    case 3:
+      d.bezier(p, {p.x + 3, p.y - 4}, {q.x - 3, q.y + 4}, q, layer);
+      break;
+    default:
+      d.circle(p, 1.0f + std::fabs(step(rng)), layer);
+      break;
+    }
+    last = d.doc[d.doc.count() - 1]->FEndPt;
+  }
+
+  TIntersections opened;
+  buildAsOpened(d, opened);
+  TIntersections rebuilt;
+  BuildIntersections(d.doc, rebuilt, true);
+  ASSERT_GT(opened.Count(), 100);
+  int touches = 0;
+  for (const auto& rec : opened)
+    if (!rec->FIsCrossing) ++touches;
+  EXPECT_GT(touches, 20) << "the drawing has meeting ends";
+  EXPECT_EQ(records(rebuilt), records(opened)) << "record for record, in the same order";
+
+  // "Recalc Intersections" on a drawing without hidden layers gives the opened list too.
+  d.doc.SetlayerVisible(1, true);
+  TIntersections openedAllVisible;
+  buildAsOpened(d, openedAllVisible);
+  RecalcIntersections(d.doc, d.isecs);
+  EXPECT_EQ(records(d.isecs), records(openedAllVisible));
+
+  // Edits through the upkeep keep the list equal to a rebuild of the edited drawing.
+  for (int32_t i : {5, 42, 77, 160, 301}) {
+    TSK_Path* s = d.doc[i];
+    RemoveIntersectionsOf(d.isecs, s);
+    if (s->FShapeType == ShapeKind::Line) s->drawLinePath(s->FStartPt, {s->FEndPt.x + 3, s->FEndPt.y - 2});
+    UpdateIntersectionsOf(d.doc, d.isecs, s);
+  }
+  TIntersections fresh;
+  RecalcIntersections(d.doc, fresh);
+  EXPECT_EQ(normalised(d.isecs), normalised(fresh));
+}
+
+TEST(IntersectionUpkeep, RecalcLooksAtNoLayerVisibility)
+{
+  CanvasDrawing d;
+  d.doc.addLayer(1, "hidden", false);
+  d.line({0, 0}, {10, 10}, 1);
+  d.line({0, 10}, {10, 0});
+  RecalcIntersections(d.doc, d.isecs);
+  EXPECT_EQ(d.isecs.Count(), 1);
+  BuildIntersections(d.doc, d.isecs, true);
+  EXPECT_EQ(d.isecs.Count(), 0) << "opening skips the earlier shape on the hidden layer";
+}
+
+TEST(IntersectionUpkeep, ReachCircleRecordsReferToTheCircleTheListOwns)
+{
+  CanvasDrawing d;
+  TSK_Path* line = d.line({-20, 0}, {20, 0});
+  ReachCircleIntersections reach;
+  reach.fill(d.doc, {0, 0}, 8.0f, 0);
+  ASSERT_EQ(reach.list().Count(), 2);
+  const TSK_Path* circle = reach.list()[0]->FPath1; // the circle was the shape updated
+  EXPECT_EQ(circle->FShapeType, ShapeKind::Ellipse);
+  EXPECT_EQ(reach.list()[0]->FPath2, line);
+  EXPECT_NEAR(std::fabs(reach.list()[0]->FPoint.x), 8.0f, 1e-3);
+
+  reach.fill(d.doc, {0, 30}, 8.0f, 0);
+  EXPECT_EQ(reach.list().Count(), 0) << "refilling empties the list first";
+  reach.fill(d.doc, {0, 0}, 8.0f, 0);
+  reach.clear();
+  EXPECT_EQ(reach.list().Count(), 0);
+}
+
+TEST(IntersectionUpkeep, ALargeReachListIsLoggedOnce)
+{
+  CanvasDrawing d;
+  for (int i = 0; i < 210; ++i) d.line({0, float(i)}, {1, float(i)});
+  TIntersections big; // one record per pair keeps the list's duplicate test cheap
+  for (int32_t i = 0; i < d.doc.count() && big.Count() <= kStitchIntersectionWarningSize; ++i)
+    for (int32_t j = i + 1; j < d.doc.count() && big.Count() <= kStitchIntersectionWarningSize; ++j)
+      big.Add(std::make_unique<TIntersection>(TPointF{float(i), float(j)}, d.doc[i], d.doc[j]));
+  ASSERT_EQ(big.Count(), kStitchIntersectionWarningSize + 1);
+  const auto folder = skivora::test::makeScratchFolder("reach");
+  PaintErrorLog log(folder / kPaintErrorLogName);
+  bool logged = false;
+  CheckStitchIntersectionSize(big, logged, &log);
+  EXPECT_TRUE(logged);
+  CheckStitchIntersectionSize(big, logged, &log);
+  std::ifstream in(folder / kPaintErrorLogName);
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string content = text.str();
+  EXPECT_NE(content.find("Exception: FStitchIntersections grew to 20001 entries"), std::string::npos) << content;
+  EXPECT_EQ(std::count(content.begin(), content.end(), '\n'), 1);
+
+  TIntersections small;
+  bool untouched = false;
+  CheckStitchIntersectionSize(small, untouched, &log);
+  EXPECT_FALSE(untouched);
+}
