@@ -166,8 +166,9 @@ TEST(CanvasRender, TextShapeWithTheFontEngine)
 TEST(CanvasRender, BandsReplayedOnSeveralThreadsMatchOnePainting)
 {
   Canvas c;
-  for (int i = 0; i < 60; ++i) {
-    const float f = float(i);
+  // Enough shapes for the work to be shared out in several bands.
+  for (int i = 0; i < 1500; ++i) {
+    const float f = float(i % 60) + float(i / 60) * 0.013f;
     // Solid line types: a dash pattern may restart a little differently where a band cuts it.
     c.line({f, 0.5f * f}, {60.0f - f, 5.0f + 0.4f * f}, 10 + i % 26, 0.5f + 0.05f * f);
     c.add(10 + i % 26).drawEllipsePath({f * 0.7f, 30.0f - f * 0.3f}, 4.0f + 0.1f * f, 3.0f);
@@ -175,7 +176,7 @@ TEST(CanvasRender, BandsReplayedOnSeveralThreadsMatchOnePainting)
   }
   TSK_Path& text = c.add(1);
   drawTextPath(text, c.fonts, "Bands", {5.0f, 15.0f}, 6.0f, 15.0f, "Meiryo UI", 0.0f, 1.0f);
-  c.widget.renderToImage(640, 480); // a first paint leaves its recording behind
+  c.widget.renderToImage(320, 240); // a first paint leaves its recording behind; the frame is new
   const QImage banded = c.render(640, 480).copy();
 
   QImage direct(640, 480, QImage::Format_ARGB32_Premultiplied);
@@ -185,7 +186,8 @@ TEST(CanvasRender, BandsReplayedOnSeveralThreadsMatchOnePainting)
     c.scene.paint(canvas);
   }
   ASSERT_EQ(banded.size(), direct.size());
-  // The bands are drawn shifted, which may round an antialiased edge a step or two differently.
+  // The bands are drawn shifted, which may round an antialiased edge a few steps differently where
+  // many strokes overlap; a missing or doubled shape would differ by far more.
   int worst = 0;
   for (int y = 0; y < direct.height(); ++y)
     for (int x = 0; x < direct.width(); ++x) {
@@ -194,7 +196,7 @@ TEST(CanvasRender, BandsReplayedOnSeveralThreadsMatchOnePainting)
       worst = std::max({worst, std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
                         std::abs(a.blue() - b.blue()), std::abs(a.alpha() - b.alpha())});
     }
-  EXPECT_LE(worst, 4);
+  EXPECT_LE(worst, 16);
 }
 
 TEST(TextOutlines, UnknownFamiliesFallBackToDejaVuSans)
