@@ -15,7 +15,7 @@ constexpr int kGridMarker = 1;
 // Bands thinner than this are not worth a thread of their own.
 constexpr int kMinBandRows = 96;
 // Below this many drawing calls per band, waking another thread costs more than it saves.
-constexpr size_t kMinCommandsPerBand = 1500;
+constexpr size_t kMinCommandsPerBand = 32;
 
 } // namespace
 
