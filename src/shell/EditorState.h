@@ -5,10 +5,12 @@
 // names and start with the values they have once the window is created.
 //
 // Subsystems add their fields here in their own group, with their initial values.
+#include "geometry/Intersection.h"
 #include "geometry/ShapeList.h"
 #include "platform/AlphaColor.h"
 #include "platform/PointF.h"
 #include "shell/Options.h"
+#include "shell/PrickingIronLookup.h"
 #include "stitching/PrickingIron.h"
 
 #include <chrono>
@@ -125,6 +127,7 @@ public:
   std::vector<TPointF> FSnapPoints;
   bool FIsSnapPointManuallySet = false;
   bool FShow_intersections = false;
+  TIntersections FIntersections; // crossings and touches of the document's shapes
   float FLintAnimPhase = 0.0f;
   int FLintHoveredIndex = -1;
 
@@ -160,9 +163,11 @@ public:
   // --- Backdrops ---
   float FBackdropAlpha = 0.8f;
   bool FBackdropSelectionChanging = false;
+  std::vector<JsonValue> FBackdropObjects; // the document's trace pictures as stored, written back as they are
 
   // --- Stitching and threads ---
   std::vector<std::unique_ptr<TPrickingIronGroup>> FPrickingIronGroups;
+  UnknownPrickingIrons FUnknownPrickingIrons; // irons of stored holes that the list lacks
   TPrickingIron* FSelectedPrickingIron = nullptr;
   int FSelectedNumOfBlades = 0;
   bool FStitchIsecOverflowLogged = false;

@@ -58,6 +58,7 @@ bool runStartup(EditorState& state, LifecycleHost& host, const StartupEnvironmen
     return false;
 
   host.finishStartup();
+  host.openDemoAtStartup();
 
   if (readAutomationServerEnabled(state.FAppDataPath)) host.startAutomationServer();
   return true;

@@ -45,6 +45,8 @@ public:
   virtual void extractDemoProject() {}
   // Layer list and hint panels once the document is in place.
   virtual void finishStartup() {}
+  // The demo document when the settings ask for it, else the document's default print page.
+  virtual void openDemoAtStartup() {}
   virtual void startAutomationServer() {}
 
   virtual void stopAutomationServer() {}

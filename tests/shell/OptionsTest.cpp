@@ -14,18 +14,9 @@ using namespace skivora;
 
 namespace {
 
-std::string readFile(const std::filesystem::path& p)
-{
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+std::string readFile(const std::filesystem::path& p) { return skivora::test::readFileBytes(p); }
 
-void writeFile(const std::filesystem::path& p, const std::string& text)
-{
-  std::ofstream(p, std::ios::binary) << text;
-}
+void writeFile(const std::filesystem::path& p, const std::string& text) { skivora::test::writeFileBytes(p, text); }
 
 struct Reader {
   TSK_Options options;

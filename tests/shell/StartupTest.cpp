@@ -19,13 +19,7 @@ using namespace skivora;
 
 namespace {
 
-std::string readFile(const std::filesystem::path& p)
-{
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+std::string readFile(const std::filesystem::path& p) { return skivora::test::readFileBytes(p); }
 
 // Records the order of the window's steps and answers the terms question as told.
 class RecordingHost : public LifecycleHost {

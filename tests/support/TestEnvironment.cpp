@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <clocale>
+#include <fstream>
+#include <sstream>
 #include <cstdlib>
 #include <locale>
 #include <stdexcept>
@@ -36,6 +38,19 @@ std::filesystem::path makeScratchFolder(const std::string& name)
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   return dir;
+}
+
+std::string readFileBytes(const std::filesystem::path& path)
+{
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void writeFileBytes(const std::filesystem::path& path, const std::string& bytes)
+{
+  std::ofstream(path, std::ios::binary) << bytes;
 }
 
 ScopedCommaLocale::ScopedCommaLocale()

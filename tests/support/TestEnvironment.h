@@ -15,6 +15,10 @@ const std::filesystem::path& temporaryHome();
 // A fresh, empty folder below the temporary home, unique per call.
 std::filesystem::path makeScratchFolder(const std::string& name);
 
+// The whole file as bytes (empty when it cannot be read), and writing bytes to a file.
+std::string readFileBytes(const std::filesystem::path& path);
+void writeFileBytes(const std::filesystem::path& path, const std::string& bytes);
+
 // Switches the C and C++ locales to one that writes numbers with a decimal comma; returns false
 // when no such locale is installed. RAII restores the previous locale.
 class ScopedCommaLocale {

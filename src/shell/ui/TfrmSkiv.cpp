@@ -100,6 +100,7 @@ TfrmSkiv::TfrmSkiv(StartupEnvironment environment, std::unique_ptr<WindowPrompts
   buildMenus();
   buildLayout();
   createCanvas();
+  buildDocumentCommands();
 }
 
 QString TfrmSkiv::windowText(const QString& key, const QString& designText) const

@@ -6,6 +6,7 @@
 // methods they declare in their group below. Commands are added as actions to the menus
 // (miFile, miEdit, miView, miTools, miHelp) or to panels with addAction(); every text set through
 // addAction(), setDesignText() or the make*() helpers follows the interface language.
+#include "shell/DocumentCommands.h"
 #include "shell/EditorState.h"
 #include "shell/Lifecycle.h"
 #include "shell/ui/LaunchHud.h"
@@ -31,6 +32,7 @@ class QTabWidget;
 class QToolButton;
 class QVBoxLayout;
 class QHBoxLayout;
+class QTimer;
 
 namespace skivora {
 class CanvasScene;
@@ -182,6 +184,19 @@ public:
   // --- Drawing and editing tools (TfrmSkiv_tools.cpp) ---
 
   // --- Document files (TfrmSkiv_document.cpp) ---
+  // Open, Save, Save As, New, Clear All, Open Demo, the memo, auto-save and recovery.
+  DocumentCommands& documents() { return *m_documents; }
+  QAction* actNewProject = nullptr;
+  QAction* actLoadProject = nullptr;
+  QAction* actOpenDemoProject = nullptr;
+  QAction* actSaveProject = nullptr;
+  QAction* actSaveProjectAs = nullptr;
+  QAction* actClearAll = nullptr;
+  QToolButton* btnClearAll = nullptr;
+  QTimer* TimerAutoSave = nullptr; // 1000 ms, running from the start
+  bool loadProject(const std::string& path) override;
+  bool recoverAutoSave() override;
+  void openDemoAtStartup() override;
 
   // --- Stitching and threads (TfrmSkiv_stitching.cpp) ---
 
@@ -223,6 +238,8 @@ private:
   void applyRightPanelLayout();
   void placeCanvasHintPanels();
   void shutDownOnce();
+  void buildDocumentCommands();
+  friend class WindowDocumentHost;
 
   std::unique_ptr<EditorState> m_state;
   std::unique_ptr<CanvasPart, CanvasPartDeleter> m_canvas;
@@ -233,6 +250,8 @@ private:
   std::map<QString, QToolButton*> m_toolButtons;
   std::unique_ptr<TGlobalEdit> m_globalEdit;
   std::unique_ptr<NumberBoxRegistry> m_numberBoxes;
+  std::unique_ptr<DocumentHost> m_documentHost;
+  std::unique_ptr<DocumentCommands> m_documents;
   // The text each control had before its unit word "mm" became "in".
   std::map<QPointer<QObject>, QString> FMmInchDict;
   QVBoxLayout* m_rightBaseLayout = nullptr;

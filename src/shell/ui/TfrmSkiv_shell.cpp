@@ -1,5 +1,6 @@
 // The main window's life: start-up and shut-down, closing, resizing, the side bar, the language,
 // the program's documents and further program windows.
+#include "shell/DocumentCommands.h"
 #include "shell/ui/GlobalEdit.h"
 #include "shell/ui/NumberBox.h"
 #include "shell/ui/TfrmSkiv.h"
@@ -207,13 +208,7 @@ void TfrmSkiv::actCloseExecute()
 
 void TfrmSkiv::closeEvent(QCloseEvent* event)
 {
-  const bool mayClose =
-      AskSaveProject(m_state->PathList && m_state->PathList->FIsChanged,
-                     [this] {
-                       return m_prompts->askSaveChanges(
-                           this, windowText("SaveProject?", "Do you want to save the changes to the current project?"));
-                     },
-                     {}, {});
+  const bool mayClose = !m_state->PathList || m_documents->AskSaveProject();
   if (!mayClose) {
     event->ignore();
     return;

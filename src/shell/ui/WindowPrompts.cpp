@@ -2,6 +2,7 @@
 
 #include "shell/ui/TfrmDocuments.h"
 
+#include <QFileDialog>
 #include <QMessageBox>
 
 namespace skivora::ui {
@@ -33,6 +34,36 @@ public:
   }
 
   void showProblem(QWidget* parent, const QString& text) override { QMessageBox::warning(parent, "Skivora", text); }
+
+  bool askYesNo(QWidget* parent, const QString& text) override
+  {
+    return QMessageBox::question(parent, "Skivora", text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+           QMessageBox::Yes;
+  }
+
+  QString chooseFileToOpen(QWidget* parent) override
+  {
+    QFileDialog dialog(parent, QString(), QString(), kDocumentFilter);
+    dialog.setObjectName("odOpenProject");
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix("skc");
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+  }
+
+  QString chooseFileToSave(QWidget* parent, const QString& folder, const QString& name) override
+  {
+    QFileDialog dialog(parent, QString(), folder, kDocumentFilter);
+    dialog.setObjectName("sdSaveAs");
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix("skc");
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+    if (!name.isEmpty()) dialog.selectFile(name);
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+  }
+
+private:
+  static constexpr const char* kDocumentFilter = "Skivora (*.skc)";
 };
 
 } // namespace

@@ -20,6 +20,27 @@ public:
   // Yes, No or Cancel to "save the changes?".
   virtual SaveChangesAnswer askSaveChanges(QWidget* parent, const QString& text) = 0;
   virtual void showProblem(QWidget* parent, const QString& text) = 0;
+  // Yes (true) or No to a question.
+  virtual bool askYesNo(QWidget* parent, const QString& text)
+  {
+    (void)parent;
+    (void)text;
+    return false;
+  }
+  // The document's open and save dialogs; an empty text when cancelled. The save dialog starts
+  // in folder (when given) with the name, adds ".skc" and asks before overwriting.
+  virtual QString chooseFileToOpen(QWidget* parent)
+  {
+    (void)parent;
+    return {};
+  }
+  virtual QString chooseFileToSave(QWidget* parent, const QString& folder, const QString& name)
+  {
+    (void)parent;
+    (void)folder;
+    (void)name;
+    return {};
+  }
 };
 
 // Modal dialogs: the documents window and the platform's message boxes.

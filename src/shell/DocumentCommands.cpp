@@ -1,0 +1,463 @@
+#include "shell/DocumentCommands.h"
+
+#include "geometry/SKPath.h"
+#include "geometry/ShapeList.h"
+#include "shell/AutoSave.h"
+#include "shell/DocumentFile.h"
+#include "shell/EditorState.h"
+#include "shell/FileReplace.h"
+#include "shell/ShapeClipboardFile.h"
+
+namespace skivora {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Shows the wait cursor for as long as it lives.
+class BusyCursor {
+public:
+  explicit BusyCursor(DocumentHost& host) : m_host(host) { m_host.setBusy(true); }
+  ~BusyCursor() { release(); }
+  void release()
+  {
+    if (m_active) m_host.setBusy(false);
+    m_active = false;
+  }
+
+private:
+  DocumentHost& m_host;
+  bool m_active = true;
+};
+
+std::string fileNameOf(const std::string& path)
+{
+  return fs::path(path).filename().string();
+}
+
+void removeIntersectionsOf(TIntersections& list, const TSK_Path* shape)
+{
+  list.removeIf([shape](const TIntersection& r) { return r.FPath1 == shape || r.FPath2 == shape; });
+}
+
+} // namespace
+
+DocumentCommands::DocumentCommands(EditorState& state, DocumentHost& host)
+    : m_state(state), m_host(host), m_now(currentDocumentTime)
+{
+}
+
+DocumentCommands::~DocumentCommands() = default;
+
+std::string DocumentCommands::text(const char* key, const char* english) const
+{
+  std::string t = m_state.translate(key);
+  return t.empty() ? english : t;
+}
+
+// ---- document file -----------------------------------------------------------------------------
+
+void DocumentCommands::MarkModified(bool changed)
+{
+  if (!m_state.PathList) return;
+  m_state.PathList->FIsChanged = changed;
+  if (changed) m_state.PathList->FLastChangeTime = now();
+}
+
+void DocumentCommands::writeProject()
+{
+  TShapeList& doc = *m_state.PathList;
+  const std::string memo = m_host.memoText();
+  if (memo != doc.FMemo) doc.FMemo = memo;
+  writeDocumentFile(m_state.FFilename, doc, m_state.FBackdropObjects);
+  m_host.updateCaption(m_state.FFilename);
+  MarkModified(false);
+  m_host.showStatus("Saved " + fileNameOf(m_state.FFilename));
+  doc.FLastSavedTime = now();
+  m_host.restartAutoSaveTimer();
+}
+
+bool DocumentCommands::SaveProject()
+{
+  if (m_state.FFilename.empty()) return SaveProjectAs();
+  try {
+    writeProject();
+  } catch (const std::exception& e) {
+    m_host.showError(e.what());
+    return false;
+  }
+  return true;
+}
+
+bool DocumentCommands::SaveProjectAs()
+{
+  std::string folder, name;
+  if (!m_state.FFilename.empty()) {
+    const fs::path current(m_state.FFilename);
+    folder = current.parent_path().string();
+    name = current.stem().string();
+  }
+  const std::optional<std::string> chosen = m_host.chooseFileToSave(folder, name);
+  if (!chosen) return false;
+  m_state.FFilename = *chosen;
+  return SaveProject();
+}
+
+bool DocumentCommands::LoadProject(const std::string& path)
+{
+  TShapeList& doc = *m_state.PathList;
+  m_host.setMemoText("");
+  ClearDrawing();
+  doc.deleteLayer(0);
+  ClearBackdrops();
+  m_host.showEmptyCanvasNow();
+  BusyCursor busy(m_host);
+
+  auto keepALayer = [&doc] {
+    if (doc.Layers().empty()) doc.addLayer(-1, "", true);
+  };
+  std::optional<JsonValue> value;
+  try {
+    value = parseProgramFile(readFileBytes(path));
+  } catch (...) {
+    // The document is empty now: it must not keep the name of the file it came from, or a
+    // later Save would overwrite that file with nothing.
+    keepALayer();
+    m_state.FFilename.clear();
+    m_host.updateCaption("");
+    throw;
+  }
+
+  DocumentReadContext context;
+  context.prickingIronGroups = &m_state.FPrickingIronGroups;
+  context.unknownIrons = &m_state.FUnknownPrickingIrons;
+  context.pen = m_host.currentPen();
+  context.paletteIndexOf = [this](const TSK_Path& s) { return m_host.paletteIndexOf(s); };
+  DocumentReadResult result;
+  if (value) result = readDocumentJson(*value, doc, context);
+  keepALayer();
+  m_host.buildIntersections();
+  if (!result.isDocument) {
+    m_host.showError(text("NotSKCFile", "Not a Skivora file or the file is corrupted."));
+  } else {
+    if (result.hasMemo) m_host.setMemoText(doc.FMemo);
+    m_state.FBackdropObjects = std::move(result.backdrops);
+  }
+
+  // A file that was rejected, or read only in part, keeps its name off the document, so that a
+  // later Save asks for a name instead of overwriting the file.
+  const bool complete = result.isDocument && result.unreadableShapes == 0;
+  m_state.FFilename = complete ? path : std::string();
+  m_host.updateCaption(m_state.FFilename);
+  m_host.resetView();
+  busy.release();
+  if (result.unreadableShapes > 0)
+    m_host.showError(std::to_string(result.unreadableShapes) +
+                     " shape(s) in this file could not be read and were left out. The document is untitled, so "
+                     "saving it does not overwrite the file.");
+
+  RepairStitchLinks(doc);
+  doc.restoreLayers();
+  doc.countNumOfAlwaysShowStitchSimulator();
+  m_state.FIsRotationCenterSpecified = false;
+  m_state.FIsSnapPointManuallySet = false;
+  m_state.FIsPrintAreaAvailable = false;
+
+  m_host.clearUndoHistory();
+  m_host.refreshCanvas();
+  m_host.refreshLayerList();
+  if (!doc.hasLayer(m_state.FActiveLayer)) m_state.FActiveLayer = doc.Layers().front();
+  m_host.takeUndoSnapshot();
+  MarkModified(false);
+  doc.FLastChangeTime = 0.0;
+  doc.FLastSavedTime = 0.0;
+
+  const DuplicateShapes duplicates = FindDuplicateShapes(doc);
+  if (duplicates.count() > 0) {
+    DeleteDuplicateShapes(doc, m_state.FIntersections, duplicates);
+    m_host.refreshCanvas();
+    m_host.takeUndoSnapshot();
+  }
+
+  ResyncBezierPaths(doc, [this](TSK_Path& s) { m_host.renewIntersectionsOf(s); });
+  m_host.refreshLint();
+  return true;
+}
+
+bool DocumentCommands::AskSaveProject()
+{
+  return skivora::AskSaveProject(
+      m_state.PathList && m_state.PathList->FIsChanged,
+      [this] {
+        return m_host.askSaveChanges(text("SaveProject?", "Do you want to save the changes to the current project?"));
+      },
+      [this] { return SaveProject(); }, [this] { DeleteAutoSaveFile(); });
+}
+
+void DocumentCommands::actLoadProjectExecute()
+{
+  m_host.leaveTextEditing();
+  if (!AskSaveProject()) return;
+  const std::optional<std::string> path = m_host.chooseFileToOpen();
+  if (!path) return;
+  EndTextEditing(false);
+  m_host.setOpenDemoPanelVisible(false);
+  m_host.setHighlightActiveLayer(false);
+  m_state.PathList->clearPrintPagesInfo();
+  m_host.resetPalettes();
+  try {
+    LoadProject(*path);
+  } catch (const std::exception& e) {
+    m_host.showError(e.what());
+  }
+  m_host.setMemoExpanded(!m_state.PathList->FMemo.empty());
+}
+
+void DocumentCommands::actSaveProjectExecute()
+{
+  if (SaveProject()) DeleteAutoSaveFile();
+}
+
+void DocumentCommands::actSaveProjectAsExecute()
+{
+  if (SaveProjectAs()) DeleteAutoSaveFile();
+}
+
+void DocumentCommands::memoProjectChangeTracking()
+{
+  // Every edit stamps the change time, also after an auto-save has left the document marked
+  // changed: otherwise text typed after an auto-save would wait for the box to lose the focus
+  // before the next auto-save picked it up.
+  if (m_host.memoText() != m_state.PathList->FMemo) MarkModified(true);
+}
+
+void DocumentCommands::memoProjectMouseLeave(bool boxHasFocus)
+{
+  if (boxHasFocus) memoProjectExit();
+}
+
+void DocumentCommands::memoProjectExit()
+{
+  TShapeList& doc = *m_state.PathList;
+  const std::string memo = m_host.memoText();
+  if (memo == doc.FMemo) return;
+  doc.FMemo = memo;
+  MarkModified(true);
+}
+
+// ---- clearing ----------------------------------------------------------------------------------
+
+void DocumentCommands::ClearDrawing()
+{
+  TShapeList& doc = *m_state.PathList;
+  m_state.FSelectNextStitchingHoleMode = false;
+  // References into the document would dangle once its shapes are freed.
+  m_state.FFirstSelection = nullptr;
+  m_state.FLastRightClickMousePosItem = nullptr;
+  m_state.FLastStitch = nullptr;
+  m_state.FSkippedStartStitch = nullptr;
+  if (m_state.FEditingText && doc.indexOf(m_state.FEditingText) >= 0) m_state.FEditingText = nullptr;
+  if (m_state.FTempDistMarkLine) {
+    doc.remove(m_state.FTempDistMarkLine.get()); // owned by its field, not by the document
+    m_state.FTempDistMarkLine.reset();
+  }
+  doc.clearAll();
+  m_state.FIntersections.Clear();
+  m_state.Clicked_Points.clear();
+}
+
+void DocumentCommands::DeselectAll()
+{
+  TShapeList& doc = *m_state.PathList;
+  m_state.FSelectionCount = 0;
+  for (TSK_Path* s : doc) {
+    s->FIsManuallyClicked = false;
+    if (!s->FSelected) continue;
+    s->SetSelected(false);
+    s->clearTempParams();
+    if (s == m_state.FEditingText) {
+      m_state.FEditingText = nullptr;
+      m_host.editedTextDeselected();
+    }
+  }
+  if (m_state.FTempDistMarkLine) {
+    doc.remove(m_state.FTempDistMarkLine.get());
+    removeIntersectionsOf(m_state.FIntersections, m_state.FTempDistMarkLine.get());
+    m_state.FTempDistMarkLine.reset();
+    m_host.refreshCanvas();
+  }
+  m_state.FIsRotationCenterSpecified = false;
+  m_state.FIsSnapPointManuallySet = false;
+  m_host.updateSelectionActions();
+}
+
+void DocumentCommands::EndTextEditing(bool freeShape)
+{
+  if (freeShape && m_state.FEditingText) {
+    TShapeList& doc = *m_state.PathList;
+    if (doc.indexOf(m_state.FEditingText) >= 0) {
+      doc.remove(m_state.FEditingText);
+      removeIntersectionsOf(m_state.FIntersections, m_state.FEditingText);
+    }
+    delete m_state.FEditingText;
+  }
+  m_state.FEditingText = nullptr;
+  m_host.textEditingEnded();
+}
+
+void DocumentCommands::ClearBackdrops()
+{
+  m_state.FBackdropObjects.clear();
+  m_state.FBackdropAlpha = 0.8f;
+  m_host.backdropsCleared();
+}
+
+// ---- new, clear all, demo ----------------------------------------------------------------------
+
+void DocumentCommands::actNewProjectExecute()
+{
+  m_host.leaveTextEditing();
+  if (!AskSaveProject()) return;
+  m_host.setMemoText("");
+  EndTextEditing(false);
+  m_host.setOpenDemoPanelVisible(false);
+
+  m_host.clearUndoHistory();
+  DeselectAll();
+  ClearDrawing();
+  ClearBackdrops();
+
+  m_state.FIsPrintAreaAvailable = false;
+  m_state.FIsRotationCenterSpecified = false;
+  m_state.FIsSnapPointManuallySet = false;
+  m_state.FFilename.clear();
+  m_host.resetPalettes();
+  m_host.updateCaption("");
+  m_state.FActiveLayer = 0;
+  m_host.refreshLayerList();
+
+  m_host.takeUndoSnapshot();
+  MarkModified(false);
+
+  m_host.resetView();
+  m_host.setHighlightActiveLayer(false);
+  m_host.setMemoExpanded(false);
+}
+
+void DocumentCommands::btnClearAllClick()
+{
+  if (!m_host.askYesNo(text("OK2RemoveAll", "Is it okay to delete all the shapes?"))) return;
+  m_host.resetMandalaCounter();
+  ClearDrawing();
+  m_host.takeUndoSnapshot();
+  m_host.refreshCanvas();
+}
+
+fs::path DocumentCommands::demoProjectPath() const
+{
+  return m_state.FAppDataPath / kDemoFolderName / (m_state.FLangID == "ja" ? kDemoFileJapanese : kDemoFileEnglish);
+}
+
+void DocumentCommands::actOpenDemoProjectExecute()
+{
+  const fs::path path = demoProjectPath();
+  m_host.leaveTextEditing();
+  if (!AskSaveProject()) return;
+  EndTextEditing(false);
+  std::error_code ec;
+  if (!fs::exists(path, ec)) m_host.extractDemoProject();
+  m_host.resetPalettes();
+  if (!fs::exists(path, ec)) {
+    m_host.showError(kDemoNotFoundText);
+    return;
+  }
+  m_host.setHighlightActiveLayer(true);
+  try {
+    LoadProject(path.string());
+  } catch (const std::exception& e) {
+    m_host.showError(e.what());
+    return;
+  }
+  m_host.regularizeDrawing();
+  m_state.FShow_intersections = false;
+  MarkModified(false);
+  m_host.refreshCanvas();
+  m_host.setOpenDemoPanelVisible(true);
+  m_host.setMemoExpanded(false);
+}
+
+// ---- auto-save ---------------------------------------------------------------------------------
+
+fs::path DocumentCommands::GetAutoSaveFileName()
+{
+  if (!m_autoSaveSlot) {
+    m_autoSaveSlot = AutoSaveSlot::claim(m_state.FAppDataPath, m_state.FRandomStr);
+    m_state.FRandomStr = m_autoSaveSlot->runNumber();
+  }
+  return skivora::GetAutoSaveFileName(m_state.FAppDataPath, m_state.FRandomStr);
+}
+
+void DocumentCommands::DeleteAutoSaveFile()
+{
+  // Before the run holds its number it has written no auto-save file; a file of that name then
+  // belongs to another run.
+  if (!m_autoSaveSlot) return;
+  std::error_code ec;
+  fs::remove(GetAutoSaveFileName(), ec);
+}
+
+void DocumentCommands::TimerAutoSaveTimer()
+{
+  if (!m_state.PathList || !autoSaveDue(*m_state.PathList, now())) return;
+  const std::string remembered = m_state.FFilename;
+  try {
+    if (!m_state.FOptions.UseAutoSave || m_state.FFilename.empty()) m_state.FFilename = GetAutoSaveFileName().string();
+    writeProject();
+  } catch (const std::exception& e) {
+    // Shown where it does not interrupt the work; the next tick tries again.
+    m_host.showStatus(std::string("Auto-save failed: ") + e.what());
+  }
+  m_state.FFilename = remembered;
+  m_state.PathList->FIsChanged = true; // closing or New still ask whether to save
+  m_host.updateCaption(m_state.FFilename);
+}
+
+bool DocumentCommands::RecoverAutoSave()
+{
+  try {
+    GetAutoSaveFileName(); // this run's number first, so its own file is never taken for a left-over
+  } catch (const std::exception&) {
+  }
+  const bool recovered = recoverAutoSaveFiles(
+      m_state.FAppDataPath,
+      [this](const fs::path& file) {
+        LoadProject(file.string());
+        m_host.setMemoExpanded(!m_state.PathList->FMemo.empty());
+      },
+      [this](const std::string& message) { m_host.showError(message); });
+  if (!recovered) return false;
+  m_state.FFilename.clear();
+  m_host.updateCaption("");
+  MarkModified(true);
+  return true;
+}
+
+// ---- shape clipboard file ----------------------------------------------------------------------
+
+fs::path DocumentCommands::GetClipboardFileName() const
+{
+  return skivora::GetClipboardFileName(m_state.FAppDataPath);
+}
+
+void DocumentCommands::CopyShapesToClipboardFile()
+{
+  skivora::CopyShapesToClipboardFile(GetClipboardFileName(), m_state.FCopyBuffer);
+}
+
+void DocumentCommands::PasteShapesJson(std::vector<std::unique_ptr<TSK_Path>>& shapes)
+{
+  skivora::PasteShapesJson(GetClipboardFileName(), shapes, m_state.FPrickingIronGroups, m_state.FUnknownPrickingIrons,
+                           m_host.currentPen());
+}
+
+} // namespace skivora

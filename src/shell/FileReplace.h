@@ -1,0 +1,26 @@
+#pragma once
+// Whole-file reading and writing for the program's own files. A write goes to a temporary file in
+// the target's folder and is renamed over the target, so a crash or a full disk mid-write leaves
+// either the old file or the new one, never a cut-off mix.
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace skivora {
+
+// A file that could not be read or written; the message names the file and the reason.
+class FileIoError : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+// Replaces the file's content with bytes. An existing file keeps its permissions; a new one gets
+// the usual ones (0666 less the process's umask). A symbolic link is followed, so the file it
+// points at is replaced and the link stays. Throws FileIoError; the target is then untouched.
+void replaceFileContent(const std::filesystem::path& path, std::string_view bytes);
+
+// The whole file. Throws FileIoError for a missing or unreadable file.
+std::string readFileBytes(const std::filesystem::path& path);
+
+} // namespace skivora

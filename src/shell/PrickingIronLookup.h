@@ -1,0 +1,43 @@
+#pragma once
+// Finding the pricking iron a stored stitching hole names. Holes are stored with the short form
+// of their iron ("pr": blade type "bt" and pitch "p"); a reader takes the matching iron of the
+// program's list, and for an iron the program does not know it makes one of its own, named
+// "Unknown <pitch>mm", so the hole can still be drawn. Those irons are not added to the list.
+#include "platform/Json.h"
+#include "stitching/PrickingIron.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace skivora {
+
+using PrickingIronGroupList = std::vector<std::unique_ptr<TPrickingIronGroup>>;
+
+// The first group, in list order, whose iron has exactly this blade type and, unless anyPitch,
+// exactly this pitch; null when there is none.
+TPrickingIronGroup* FindPrickingIronGroup(const PrickingIronGroupList& groups, std::string_view bladeType,
+                                          bool anyPitch, float pitch);
+
+// "Unknown " + the pitch in the number form + "mm".
+std::string unknownPrickingIronName(float pitch);
+
+// Irons made for holes whose iron is not in the program's list. Holes, undo steps and copies
+// refer to them, so they live as long as the window; one iron serves every hole of the same
+// blade type and pitch.
+class UnknownPrickingIrons {
+public:
+  TPrickingIron& ironFor(const std::string& bladeType, float pitch);
+  int count() const { return int(m_groups.size()); }
+
+private:
+  PrickingIronGroupList m_groups;
+};
+
+// The iron for a shape's JSON object: null without an object "pr"; else the group with that blade
+// type and pitch, else the first with that blade type, else an unknown iron.
+TPrickingIron* PrickingIronForShapeJson(const JsonValue& shapeJson, const PrickingIronGroupList& groups,
+                                        UnknownPrickingIrons& unknown);
+
+} // namespace skivora

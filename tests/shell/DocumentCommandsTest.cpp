@@ -1,0 +1,566 @@
+// The document commands over the editor state, with a window stand-in that records what the
+// window is asked to do: Save and Save As, the question about unsaved changes, Open with its
+// failures (a rejected file leaves the document untitled), New, Clear All, Open Demo, the memo,
+// the auto-save tick with its three-second rule, and crash recovery: the auto-save file of a run
+// that died is reopened by the next start, that of a window still running is left alone.
+#include "shell/DocumentCommands.h"
+
+#include "geometry/SKPath.h"
+#include "geometry/ShapeList.h"
+#include "shell/AutoSave.h"
+#include "shell/DocumentFile.h"
+#include "shell/EditorState.h"
+#include "shell/FileReplace.h"
+#include "support/ShapeFactory.h"
+#include "support/TestEnvironment.h"
+
+#include <deque>
+#include <fstream>
+#include <gtest/gtest.h>
+
+using namespace skivora;
+using skivora::test::makeLine;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double kSecond = 1.0 / 86400.0;
+
+class FakeHost : public DocumentHost {
+public:
+  std::deque<SaveChangesAnswer> answers;
+  std::deque<bool> yesNo;
+  std::deque<std::optional<std::string>> openChoices;
+  std::deque<std::optional<std::string>> saveChoices;
+  std::vector<std::string> errors;
+  std::vector<std::string> questions;
+  std::vector<std::pair<std::string, std::string>> saveDialogStarts;
+  std::string memo;
+  bool memoExpanded = false;
+  std::string caption = "(none)";
+  std::string status;
+  int snapshots = 0;
+  int undoClears = 0;
+  int timerRestarts = 0;
+  int demoExtractions = 0;
+  int intersectionBuilds = 0;
+  bool demoPanel = false;
+  bool highlight = false;
+  std::function<void()> onSnapshot;
+  std::function<void()> onExtractDemo;
+
+  SaveChangesAnswer askSaveChanges(const std::string& text) override
+  {
+    questions.push_back(text);
+    auto a = answers.front();
+    answers.pop_front();
+    return a;
+  }
+  bool askYesNo(const std::string& text) override
+  {
+    questions.push_back(text);
+    bool a = yesNo.front();
+    yesNo.pop_front();
+    return a;
+  }
+  void showError(const std::string& text) override { errors.push_back(text); }
+  std::optional<std::string> chooseFileToOpen() override
+  {
+    auto c = openChoices.front();
+    openChoices.pop_front();
+    return c;
+  }
+  std::optional<std::string> chooseFileToSave(const std::string& folder, const std::string& name) override
+  {
+    saveDialogStarts.emplace_back(folder, name);
+    auto c = saveChoices.front();
+    saveChoices.pop_front();
+    return c;
+  }
+  std::string memoText() const override { return memo; }
+  void setMemoText(const std::string& text) override { memo = text; }
+  void setMemoExpanded(bool expanded) override { memoExpanded = expanded; }
+  void updateCaption(const std::string& filePath) override { caption = filePath; }
+  void showStatus(const std::string& text) override { status = text; }
+  void restartAutoSaveTimer() override { ++timerRestarts; }
+  void setOpenDemoPanelVisible(bool visible) override { demoPanel = visible; }
+  void setHighlightActiveLayer(bool checked) override { highlight = checked; }
+  void clearUndoHistory() override { ++undoClears; }
+  void takeUndoSnapshot() override
+  {
+    ++snapshots;
+    if (onSnapshot) onSnapshot();
+  }
+  void buildIntersections() override { ++intersectionBuilds; }
+  void extractDemoProject() override
+  {
+    ++demoExtractions;
+    if (onExtractDemo) onExtractDemo();
+  }
+};
+
+// One program window's model: state, stand-in window and commands, on a settable clock.
+struct Window {
+  EditorState state;
+  FakeHost host;
+  DocumentCommands commands{state, host};
+  double clock = 45000.0;
+
+  explicit Window(const fs::path& settings, const std::string& run = "42")
+  {
+    state.CreateAppDataFolders(settings);
+    state.CreateDocument();
+    state.PathList->clearAll();
+    state.FRandomStr = run;
+    commands.setClock([this] { return clock; });
+    // What an undo step does to the document's times until the undo subsystem takes over.
+    host.onSnapshot = [this] {
+      state.PathList->FLastOperatedTime = clock;
+      commands.MarkModified(true);
+    };
+  }
+  TShapeList& doc() { return *state.PathList; }
+  void drawLine(TPointF a, TPointF b)
+  {
+    doc().add(makeLine(a, b, doc().getNextID()), state.FActiveLayer);
+    host.takeUndoSnapshot();
+  }
+  void wait(double seconds) { clock += seconds * kSecond; }
+  // Ticks once a second for the given number of seconds.
+  void run(int seconds)
+  {
+    for (int i = 0; i < seconds; ++i) {
+      wait(1);
+      commands.TimerAutoSaveTimer();
+    }
+  }
+};
+
+void writeText(const fs::path& file, const std::string& text)
+{
+  std::ofstream(file, std::ios::binary) << text;
+}
+
+} // namespace
+
+// ---- save, save as, unsaved changes -----------------------------------------------------------
+
+TEST(DocumentCommands, SaveWritesTheFileAndMarksTheDocumentSaved)
+{
+  const auto folder = skivora::test::makeScratchFolder("cmd-save");
+  Window w(folder / "settings");
+  w.drawLine({0, 0}, {10, 0});
+  w.host.memo = "typed but not yet stored";
+  w.host.saveChoices.push_back((folder / "bag.skc").string());
+  w.commands.actSaveProjectExecute();
+  EXPECT_EQ(w.state.FFilename, (folder / "bag.skc").string());
+  EXPECT_EQ(w.host.saveDialogStarts.at(0), (std::pair<std::string, std::string>{"", ""}));
+  EXPECT_EQ(w.host.caption, w.state.FFilename);
+  EXPECT_EQ(w.host.status, "Saved bag.skc");
+  EXPECT_FALSE(w.doc().FIsChanged);
+  EXPECT_EQ(w.doc().FLastSavedTime, w.clock);
+  EXPECT_EQ(w.host.timerRestarts, 1);
+  EXPECT_EQ(w.doc().FMemo, "typed but not yet stored");
+  EXPECT_EQ(readFileBytes(folder / "bag.skc"), documentFileBytes(w.doc(), {}));
+
+  // Save As starts in the file's folder with its name.
+  w.host.saveChoices.push_back(std::nullopt);
+  EXPECT_FALSE(w.commands.SaveProjectAs());
+  EXPECT_EQ(w.host.saveDialogStarts.at(1), (std::pair<std::string, std::string>{folder.string(), "bag"}));
+}
+
+TEST(DocumentCommands, SaveFailureIsShownAndTheDocumentStaysChanged)
+{
+  const auto folder = skivora::test::makeScratchFolder("cmd-save-fail");
+  Window w(folder / "settings");
+  w.drawLine({0, 0}, {10, 0});
+  w.state.FFilename = (folder / "no-such-folder" / "x.skc").string();
+  EXPECT_FALSE(w.commands.SaveProject());
+  EXPECT_EQ(w.host.errors.size(), 1u);
+  EXPECT_TRUE(w.doc().FIsChanged);
+}
+
+TEST(DocumentCommands, UnsavedChangesQuestion)
+{
+  const auto folder = skivora::test::makeScratchFolder("cmd-ask");
+  struct Case {
+    bool changed;
+    std::optional<SaveChangesAnswer> answer;
+    std::optional<std::string> saveAs;
+    bool result;
+    bool autoSaveFileStays;
+  };
+  const Case cases[] = {
+      {false, std::nullopt, std::nullopt, true, true},
+      {true, SaveChangesAnswer::Cancel, std::nullopt, false, true},
+      {true, SaveChangesAnswer::No, std::nullopt, true, false},
+      {true, SaveChangesAnswer::Yes, std::nullopt, false, true}, // the save dialog cancelled
+      {true, SaveChangesAnswer::Yes, "saved.skc", true, false},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const auto settings = folder / ("s" + std::to_string(i));
+    Window w(settings);
+    const fs::path autoSave = w.commands.GetAutoSaveFileName();
+    writeText(autoSave, "x");
+    w.doc().FIsChanged = cases[i].changed;
+    if (cases[i].answer) w.host.answers.push_back(*cases[i].answer);
+    if (cases[i].answer == SaveChangesAnswer::Yes)
+      w.host.saveChoices.push_back(cases[i].saveAs ? std::optional((settings / *cases[i].saveAs).string())
+                                                   : std::nullopt);
+    EXPECT_EQ(w.commands.AskSaveProject(), cases[i].result) << "case " << i;
+    EXPECT_EQ(fs::exists(autoSave), cases[i].autoSaveFileStays) << "case " << i;
+    if (cases[i].answer)
+      EXPECT_EQ(w.host.questions.at(0), "Do you want to save the changes to the current project?");
+    else
+      EXPECT_TRUE(w.host.questions.empty());
+  }
+}
+
+// ---- open ------------------------------------------------------------------------------------
+
+TEST(DocumentCommands, OpenReadsTheFileAndStartsAFreshHistory)
+{
+  const auto folder = skivora::test::makeScratchFolder("cmd-open");
+  Window writer(folder / "a");
+  writer.drawLine({0, 0}, {10, 0});
+  writer.drawLine({10, 0}, {10, 10});
+  writer.doc().FMemo = "front panel";
+  writer.state.FBackdropObjects.push_back(JsonValue{{"fullpath", "t.png"}, {"zipbmp", "QQ=="}});
+  writeDocumentFile(folder / "p.skc", writer.doc(), writer.state.FBackdropObjects);
+
+  Window w(folder / "b");
+  w.drawLine({5, 5}, {6, 6});
+  w.host.answers.push_back(SaveChangesAnswer::No);
+  w.host.openChoices.push_back((folder / "p.skc").string());
+  w.commands.actLoadProjectExecute();
+  EXPECT_EQ(w.doc().count(), 2);
+  EXPECT_EQ(w.host.intersectionBuilds, 1);
+  EXPECT_EQ(w.state.FFilename, (folder / "p.skc").string());
+  EXPECT_EQ(w.host.caption, w.state.FFilename);
+  EXPECT_EQ(w.host.memo, "front panel");
+  EXPECT_TRUE(w.host.memoExpanded);
+  EXPECT_EQ(w.state.FBackdropObjects, writer.state.FBackdropObjects);
+  EXPECT_EQ(w.host.undoClears, 1);
+  EXPECT_FALSE(w.doc().FIsChanged);
+  EXPECT_EQ(w.doc().FLastChangeTime, 0.0);
+  EXPECT_EQ(w.doc().FLastSavedTime, 0.0);
+  EXPECT_TRUE(w.host.errors.empty());
+}
+
+TEST(DocumentCommands, RejectedFileLeavesTheDocumentEmptyAndUntitled)
+{
+  const auto folder = skivora::test::makeScratchFolder("cmd-notskc");
+  writeText(folder / "notes.skc", "this is not JSON");
+  Window w(folder / "s");
+  w.state.FFilename = (folder / "earlier.skc").string();
+  EXPECT_TRUE(w.commands.LoadProject((folder / "notes.skc").string()));
+  EXPECT_EQ(w.host.errors, (std::vector<std::string>{"Not a Skivora file or the file is corrupted."}));
+  EXPECT_TRUE(w.state.FFilename.empty());
+  EXPECT_EQ(w.host.caption, "");
+  EXPECT_EQ(w.doc().count(), 0);
+  EXPECT_EQ(w.doc().Layers().size(), 1u);
+
+  // A later Save asks for a name instead of overwriting the rejected file.
+  w.drawLine({0, 0}, {1, 1});
+  w.host.saveChoices.push_back(std::nullopt);
+  EXPECT_FALSE(w.commands.SaveProject());
+  EXPECT_EQ(readFileBytes(folder / "notes.skc"), "this is not JSON");
+}
+
+TEST(DocumentCommands, MissingFileRaisesAndLeavesAnEmptyUntitledDocument)
+{
+  const auto folder = skivora::test::makeScratchFolder("cmd-missing");
+  Window w(folder / "s");
+  w.drawLine({0, 0}, {1, 1});
+  w.state.FFilename = (folder / "mine.skc").string();
+  EXPECT_THROW(w.commands.LoadProject((folder / "gone.skc").string()), FileIoError);
+  EXPECT_TRUE(w.state.FFilename.empty());
+  EXPECT_EQ(w.doc().count(), 0);
+  EXPECT_EQ(w.doc().Layers().size(), 1u);
+
+  // The Open command shows the error.
+  w.host.openChoices.push_back((folder / "gone.skc").string());
+  w.commands.actLoadProjectExecute();
+  EXPECT_EQ(w.host.errors.size(), 1u);
+}
+
+TEST(DocumentCommands, OpenRemovesDuplicatesAndActiveLayerStaysALayer)
+{
+  const auto folder = skivora::test::makeScratchFolder("cmd-dups");
+  TShapeList doc;
+  doc.clearAll();
+  doc.deleteLayer(0);
+  doc.addLayer(3, "Only", true);
+  doc.add(makeLine({0, 0}, {10, 0}, 1), 3);
+  doc.add(makeLine({0, 0}, {10, 0}, 2), 3);
+  writeDocumentFile(folder / "d.skc", doc, {});
+  doc.clearAll();
+
+  Window w(folder / "s");
+  w.commands.LoadProject((folder / "d.skc").string());
+  EXPECT_EQ(w.doc().count(), 1);
+  EXPECT_EQ(w.state.FActiveLayer, 3);
+  EXPECT_EQ(w.host.snapshots, 2); // the first step and the removal
+}
+
+// ---- new, clear all, demo, memo ---------------------------------------------------------------
+
+TEST(DocumentCommands, NewEmptiesEverythingAndIsUntitled)
+{
+  const auto folder = skivora::test::makeScratchFolder("cmd-new");
+  Window w(folder / "s");
+  w.drawLine({0, 0}, {10, 0});
+  w.state.FFilename = "/somewhere/x.skc";
+  w.state.FBackdropObjects.push_back(JsonValue::object());
+  w.state.FActiveLayer = 2;
+  w.host.memo = "old memo";
+  w.host.answers.push_back(SaveChangesAnswer::No);
+  w.commands.actNewProjectExecute();
+  EXPECT_EQ(w.doc().count(), 0);
+  EXPECT_TRUE(w.state.FFilename.empty());
+  EXPECT_EQ(w.host.caption, "");
+  EXPECT_TRUE(w.state.FBackdropObjects.empty());
+  EXPECT_EQ(w.state.FActiveLayer, 0);
+  EXPECT_EQ(w.host.memo, "");
+  EXPECT_FALSE(w.doc().FIsChanged);
+  EXPECT_EQ(w.state.FBackdropAlpha, 0.8f);
+
+  // Cancel keeps the drawing.
+  w.drawLine({0, 0}, {10, 0});
+  w.host.answers.push_back(SaveChangesAnswer::Cancel);
+  w.commands.actNewProjectExecute();
+  EXPECT_EQ(w.doc().count(), 1);
+}
+
+TEST(DocumentCommands, ClearAllAsksFirstAndKeepsBackdropsAndName)
+{
+  const auto folder = skivora::test::makeScratchFolder("cmd-clearall");
+  Window w(folder / "s");
+  w.drawLine({0, 0}, {10, 0});
+  w.drawLine({0, 0}, {0, 10});
+  w.state.FBackdropObjects.push_back(JsonValue::object());
+  w.state.FFilename = "/x/y.skc";
+  const int before = w.host.snapshots;
+  w.host.yesNo.push_back(false);
+  w.commands.btnClearAllClick();
+  EXPECT_EQ(w.doc().count(), 2);
+  EXPECT_EQ(w.host.questions.back(), "Is it okay to delete all the shapes?");
+  EXPECT_EQ(w.host.snapshots, before);
+  w.host.yesNo.push_back(true);
+  w.commands.btnClearAllClick();
+  EXPECT_EQ(w.doc().count(), 0);
+  EXPECT_EQ(w.state.FIntersections.Count(), 0);
+  EXPECT_EQ(w.state.FBackdropObjects.size(), 1u);
+  EXPECT_EQ(w.state.FFilename, "/x/y.skc");
+  EXPECT_EQ(w.host.snapshots, before + 1); // Clear All can be undone
+}
+
+TEST(DocumentCommands, OpenDemoByLanguageOrReportsItMissing)
+{
+  const auto folder = skivora::test::makeScratchFolder("cmd-demo");
+  Window w(folder / "s");
+  EXPECT_EQ(w.commands.demoProjectPath(), folder / "s" / "demo" / "demo_2.0.8_en.skc");
+  w.state.ApplyLanguage("ja");
+  EXPECT_EQ(w.commands.demoProjectPath(), folder / "s" / "demo" / "demo_2.0.8_ja.skc");
+
+  w.commands.actOpenDemoProjectExecute();
+  EXPECT_EQ(w.host.demoExtractions, 1);
+  EXPECT_EQ(w.host.errors, (std::vector<std::string>{"Demo project file not found."}));
+
+  w.host.onExtractDemo = [&] {
+    fs::create_directories(folder / "s" / "demo");
+    TShapeList demo;
+    demo.add(makeLine({0, 0}, {50, 0}, 1), 0);
+    writeDocumentFile(w.commands.demoProjectPath(), demo, {});
+    demo.clearAll();
+  };
+  w.commands.actOpenDemoProjectExecute();
+  EXPECT_EQ(w.doc().count(), 1);
+  EXPECT_EQ(w.state.FFilename, w.commands.demoProjectPath().string());
+  EXPECT_TRUE(w.host.demoPanel);
+  EXPECT_TRUE(w.host.highlight);
+  EXPECT_FALSE(w.doc().FIsChanged);
+}
+
+TEST(DocumentCommands, MemoMarksTheDocumentChangedAndIsStoredOnLeaving)
+{
+  const auto folder = skivora::test::makeScratchFolder("cmd-memo");
+  Window w(folder / "s");
+  w.host.memo = "a";
+  w.commands.memoProjectChangeTracking();
+  EXPECT_TRUE(w.doc().FIsChanged);
+  EXPECT_EQ(w.doc().FMemo, "");
+  w.commands.memoProjectMouseLeave(false);
+  EXPECT_EQ(w.doc().FMemo, "");
+  w.commands.memoProjectMouseLeave(true);
+  EXPECT_EQ(w.doc().FMemo, "a");
+  w.host.memo = "ab";
+  w.commands.memoProjectExit();
+  EXPECT_EQ(w.doc().FMemo, "ab");
+}
+
+// ---- auto-save and recovery -------------------------------------------------------------------
+
+TEST(AutoSaveTick, UntitledDocumentGoesToTheRunsFileOnceThreeSecondsAfterTheEdit)
+{
+  const auto folder = skivora::test::makeScratchFolder("tick-untitled");
+  Window w(folder / "s", "4711");
+  const fs::path autoSave = folder / "s" / "autosave_4711.tmp";
+  w.drawLine({0, 0}, {10, 0});
+  w.run(2);
+  EXPECT_FALSE(fs::exists(autoSave));
+  w.run(1);
+  ASSERT_TRUE(fs::exists(autoSave));
+  EXPECT_EQ(w.host.caption, "");
+  EXPECT_TRUE(w.doc().FIsChanged);
+  EXPECT_TRUE(w.state.FFilename.empty());
+  EXPECT_EQ(w.host.status, "Saved autosave_4711.tmp");
+  const auto written = fs::last_write_time(autoSave);
+  fs::remove(autoSave);
+  w.run(10);
+  EXPECT_FALSE(fs::exists(autoSave)); // once per burst of changes
+  (void)written;
+
+  // Saving the document deletes the run's file.
+  w.drawLine({0, 5}, {10, 5});
+  w.run(4);
+  ASSERT_TRUE(fs::exists(autoSave));
+  w.host.saveChoices.push_back((folder / "kept.skc").string());
+  w.commands.actSaveProjectExecute();
+  EXPECT_FALSE(fs::exists(autoSave));
+}
+
+TEST(AutoSaveTick, MemoTypedAfterAnAutoSaveIsAutoSavedToo)
+{
+  const auto folder = skivora::test::makeScratchFolder("tick-memo");
+  Window w(folder / "s");
+  auto savedMemo = [&] {
+    return (*parseProgramFile(readFileBytes(w.commands.GetAutoSaveFileName())))["meta"]["memo"].get<std::string>();
+  };
+  w.host.memo = "Wider";
+  w.commands.memoProjectChangeTracking();
+  w.run(4);
+  EXPECT_EQ(savedMemo(), "Wider");
+  w.host.memo = "Wider gusset";
+  w.commands.memoProjectChangeTracking(); // the box still has the focus
+  w.run(4);
+  EXPECT_EQ(savedMemo(), "Wider gusset");
+}
+
+TEST(AutoSaveTick, TitledDocumentWithAutoSaveOnRewritesItsOwnFile)
+{
+  const auto folder = skivora::test::makeScratchFolder("tick-titled");
+  Window w(folder / "s");
+  w.state.FOptions.UseAutoSave = true;
+  w.state.FFilename = (folder / "own.skc").string();
+  w.drawLine({0, 0}, {10, 0});
+  w.run(4);
+  EXPECT_TRUE(fs::exists(folder / "own.skc"));
+  EXPECT_TRUE(fs::is_empty(folder / "s") || !fs::exists(folder / "s" / "autosave_42.tmp"));
+  EXPECT_TRUE(w.doc().FIsChanged); // closing still asks
+  EXPECT_EQ(w.host.caption, w.state.FFilename);
+
+  // With auto-save off the titled document goes to the run's file instead.
+  w.state.FOptions.UseAutoSave = false;
+  w.drawLine({0, 5}, {10, 5});
+  w.run(4);
+  EXPECT_TRUE(fs::exists(folder / "s" / "autosave_42.tmp"));
+  EXPECT_EQ(w.state.FFilename, (folder / "own.skc").string());
+}
+
+TEST(AutoSaveTick, FailedAutoSaveKeepsNameAndChangedFlag)
+{
+  const auto folder = skivora::test::makeScratchFolder("tick-fail");
+  Window w(folder / "s");
+  w.state.FOptions.UseAutoSave = true;
+  w.state.FFilename = (folder / "missing" / "own.skc").string();
+  w.drawLine({0, 0}, {10, 0});
+  w.run(4);
+  EXPECT_EQ(w.state.FFilename, (folder / "missing" / "own.skc").string());
+  EXPECT_TRUE(w.doc().FIsChanged);
+  EXPECT_EQ(w.host.status.rfind("Auto-save failed: ", 0), 0u) << w.host.status;
+  EXPECT_TRUE(w.host.errors.empty());
+}
+
+TEST(AutoSaveRecovery, WorkOfARunThatDiedIsReopenedUntitledAndChanged)
+{
+  const auto folder = skivora::test::makeScratchFolder("recover-crash");
+  const fs::path settings = folder / "s";
+  fs::path autoSave;
+  {
+    auto crashed = std::make_unique<Window>(settings, "17");
+    crashed->drawLine({0, 0}, {10, 0});
+    crashed->drawLine({10, 0}, {10, 10});
+    crashed->host.memo = "edited just before the crash";
+    crashed->run(4);
+    autoSave = crashed->commands.GetAutoSaveFileName();
+    ASSERT_TRUE(fs::exists(autoSave));
+    // The process dies: its lock goes with it, its file stays.
+  }
+  ASSERT_TRUE(fs::exists(autoSave));
+
+  Window next(settings, "17");
+  EXPECT_TRUE(next.commands.RecoverAutoSave());
+  EXPECT_NE(next.state.FRandomStr, "17"); // the left-over file's number was not free at the claim
+  EXPECT_EQ(next.doc().count(), 2);
+  EXPECT_EQ(next.host.memo, "edited just before the crash");
+  EXPECT_TRUE(next.host.memoExpanded);
+  EXPECT_TRUE(next.state.FFilename.empty());
+  EXPECT_EQ(next.host.caption, "");
+  EXPECT_TRUE(next.doc().FIsChanged);
+  EXPECT_FALSE(fs::exists(autoSave));
+  EXPECT_FALSE(fs::exists(settings / "delete_anytime_17.tmp"));
+  EXPECT_TRUE(next.host.errors.empty());
+
+  // The recovered work is auto-saved again under the new run's number.
+  next.run(4);
+  EXPECT_TRUE(fs::exists(next.commands.GetAutoSaveFileName()));
+}
+
+TEST(AutoSaveRecovery, FileOfAWindowStillRunningIsLeftAlone)
+{
+  const auto folder = skivora::test::makeScratchFolder("recover-running");
+  const fs::path settings = folder / "s";
+  Window running(settings, "8");
+  running.drawLine({0, 0}, {10, 0});
+  running.run(4);
+  const fs::path autoSave = running.commands.GetAutoSaveFileName();
+  ASSERT_TRUE(fs::exists(autoSave));
+
+  Window second(settings, "8");
+  EXPECT_FALSE(second.commands.RecoverAutoSave());
+  EXPECT_TRUE(fs::exists(autoSave));
+  EXPECT_EQ(second.doc().count(), 0);
+  EXPECT_NE(second.state.FRandomStr, "8");
+}
+
+TEST(AutoSaveRecovery, UnreadableFileIsReportedAndKept)
+{
+  const auto folder = skivora::test::makeScratchFolder("recover-bad");
+  const fs::path settings = folder / "s";
+  fs::create_directories(settings);
+  // A file whose reading fails for any user, root included: offset 0 of a process's memory
+  // is never mapped.
+  fs::create_symlink("/proc/self/mem", settings / "autosave_5.tmp");
+  Window w(settings);
+  EXPECT_FALSE(w.commands.RecoverAutoSave());
+  ASSERT_EQ(w.host.errors.size(), 1u);
+  EXPECT_EQ(w.host.errors[0], "Autosave data error: \r" + (settings / "delete_anytime_5.tmp").string());
+  EXPECT_TRUE(fs::exists(settings / "delete_anytime_5.tmp"));
+}
+
+// ---- clipboard file --------------------------------------------------------------------------
+
+TEST(DocumentCommands, ClipboardFileIsSharedBySettingsFolder)
+{
+  const auto folder = skivora::test::makeScratchFolder("cmd-clip");
+  Window one(folder / "s");
+  Window two(folder / "s");
+  one.state.FCopyBuffer.push_back(makeLine({0, 0}, {3, 4}, 7));
+  one.state.FCopyBuffer.push_back(makeLine({1, 1}, {2, 2}, 8));
+  one.commands.CopyShapesToClipboardFile();
+  EXPECT_EQ(one.commands.GetClipboardFileName(), folder / "s" / "copied_shapes.json");
+  two.commands.PasteShapesJson(two.state.FCopyBuffer);
+  ASSERT_EQ(two.state.FCopyBuffer.size(), 2u);
+  EXPECT_EQ(two.state.FCopyBuffer[1]->FEndPt, TPointF(2, 2));
+}

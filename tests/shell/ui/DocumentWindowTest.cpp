@@ -1,0 +1,202 @@
+// The main window's document commands offscreen: the File menu and its shortcuts, the caption of
+// an untitled and a saved document, the memo marking the document changed and closing asking
+// about it, the auto-save timer writing the run's file, and a second start reopening the work of
+// a window that ended without saving (as after a crash) while a window still running keeps its
+// own file. Open Demo reports the missing demo document.
+#include "geometry/SKPath.h"
+#include "geometry/ShapeList.h"
+#include "shell/AutoSave.h"
+#include "shell/DocumentCommands.h"
+#include "shell/FileReplace.h"
+#include "shell/ui/TfrmSkiv.h"
+#include "support/TestEnvironment.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <deque>
+#include <gtest/gtest.h>
+
+using namespace skivora;
+using namespace skivora::ui;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Answers {
+  std::deque<SaveChangesAnswer> saveChanges;
+  std::deque<bool> yesNo;
+  std::deque<QString> openFiles;
+  std::deque<QString> saveFiles;
+  std::vector<std::string> problems;
+  int saveQuestions = 0;
+};
+
+class ScriptedPrompts : public WindowPrompts {
+public:
+  explicit ScriptedPrompts(Answers& a) : m_a(a) {}
+  bool showLicense(QWidget*, const std::string&, bool) override { return true; }
+  void showReadMe(QWidget*, const std::string&) override {}
+  SaveChangesAnswer askSaveChanges(QWidget*, const QString&) override
+  {
+    ++m_a.saveQuestions;
+    if (m_a.saveChanges.empty()) return SaveChangesAnswer::Cancel;
+    auto a = m_a.saveChanges.front();
+    m_a.saveChanges.pop_front();
+    return a;
+  }
+  void showProblem(QWidget*, const QString& text) override { m_a.problems.push_back(text.toStdString()); }
+  bool askYesNo(QWidget*, const QString&) override
+  {
+    if (m_a.yesNo.empty()) return false;
+    bool a = m_a.yesNo.front();
+    m_a.yesNo.pop_front();
+    return a;
+  }
+  QString chooseFileToOpen(QWidget*) override { return take(m_a.openFiles); }
+  QString chooseFileToSave(QWidget*, const QString&, const QString&) override { return take(m_a.saveFiles); }
+
+private:
+  static QString take(std::deque<QString>& q)
+  {
+    if (q.empty()) return {};
+    QString s = q.front();
+    q.pop_front();
+    return s;
+  }
+  Answers& m_a;
+};
+
+std::unique_ptr<TfrmSkiv> startWindow(const fs::path& settings, Answers& answers)
+{
+  auto w = std::make_unique<TfrmSkiv>(StartupEnvironment{settings, {}}, std::make_unique<ScriptedPrompts>(answers));
+  EXPECT_TRUE(w->FormCreate());
+  return w;
+}
+
+// Moves the window's document clock on, so the auto-save's quiet time passes at once.
+void advanceClock(TfrmSkiv& w, double seconds)
+{
+  w.documents().setClock([seconds] { return currentDocumentTime() + seconds / 86400.0; });
+}
+
+} // namespace
+
+TEST(DocumentWindow, FileMenuCommandsAndCaption)
+{
+  const auto folder = skivora::test::makeScratchFolder("docwin-menu");
+  Answers answers;
+  auto w = startWindow(folder / "skivora", answers);
+  EXPECT_EQ(w->windowTitle(), "Skivora ver3.7.5");
+  EXPECT_EQ(answers.problems, (std::vector<std::string>{"Demo project file not found."}));
+  const QList<QAction*> file = w->miFile->actions();
+  ASSERT_GE(file.size(), 6);
+  EXPECT_EQ(file[0], w->actNewProject);
+  EXPECT_EQ(w->actNewProject->shortcut(), QKeySequence("Ctrl+N"));
+  EXPECT_EQ(w->actLoadProject->shortcut(), QKeySequence("Ctrl+O"));
+  EXPECT_EQ(w->actSaveProject->shortcut(), QKeySequence("Ctrl+S"));
+  EXPECT_EQ(w->actSaveProjectAs->shortcut(), QKeySequence("Shift+Ctrl+S"));
+  EXPECT_EQ(w->actSaveProject->text(), "Save Project");
+  EXPECT_EQ(w->btnClearAll->defaultAction(), w->actClearAll);
+  EXPECT_EQ(w->TimerAutoSave->interval(), 1000);
+  EXPECT_TRUE(w->TimerAutoSave->isActive());
+
+  // Save As names the document; the caption follows.
+  TShapeList& doc = *w->state().PathList;
+  for (auto [from, to] : {std::pair{TPointF(0, 0), TPointF(10, 10)}, std::pair{TPointF(0, 10), TPointF(10, 0)}}) {
+    auto line = std::make_unique<TSK_Path>(0, 0xFF00FFFF, 1.5f, TStrokeDash::Solid, doc.getNextID());
+    line->drawLinePath(from, to);
+    doc.add(std::move(line), 0);
+  }
+  answers.saveFiles.push_back(QString::fromStdString((folder / "wallet.skc").string()));
+  w->actSaveProjectAs->trigger();
+  EXPECT_EQ(w->windowTitle(), "wallet.skc - Skivora ver3.7.5");
+  EXPECT_EQ(w->lblStatus->text(), "Saved wallet.skc");
+  EXPECT_EQ(readFileBytes(folder / "wallet.skc").substr(0, 4), "\xEF\xBB\xBF{");
+
+  // New goes back to an untitled document.
+  w->actNewProject->trigger();
+  EXPECT_EQ(w->windowTitle(), "Skivora ver3.7.5");
+  EXPECT_TRUE(w->state().FFilename.empty());
+
+  // Open reads it back.
+  answers.openFiles.push_back(QString::fromStdString((folder / "wallet.skc").string()));
+  w->actLoadProject->trigger();
+  EXPECT_EQ(w->windowTitle(), "wallet.skc - Skivora ver3.7.5");
+  EXPECT_EQ(w->state().PathList->count(), 2);
+  EXPECT_EQ(w->state().FIntersections.Count(), 1); // the crossing of the two lines
+}
+
+TEST(DocumentWindow, MemoEditMarksTheDocumentChangedAndClosingAsks)
+{
+  const auto folder = skivora::test::makeScratchFolder("docwin-memo");
+  Answers answers;
+  auto w = startWindow(folder / "skivora", answers);
+  EXPECT_FALSE(w->state().PathList->FIsChanged);
+  w->memoProject->setPlainText("lining: 1.2 mm goat");
+  EXPECT_TRUE(w->state().PathList->FIsChanged);
+  answers.saveChanges.push_back(SaveChangesAnswer::Cancel);
+  w->show();
+  EXPECT_FALSE(w->close());
+  EXPECT_EQ(answers.saveQuestions, 1);
+  answers.saveChanges.push_back(SaveChangesAnswer::No);
+  EXPECT_TRUE(w->close());
+}
+
+TEST(DocumentWindow, AutoSavedWorkIsReopenedByTheNextStartNotByAWindowStillRunning)
+{
+  const auto folder = skivora::test::makeScratchFolder("docwin-recover");
+  const fs::path settings = folder / "skivora";
+  Answers first;
+  auto crashed = startWindow(settings, first);
+  crashed->memoProject->setPlainText("cut the gusset 2 mm wider");
+  advanceClock(*crashed, 5);
+  crashed->TimerAutoSave->timeout({});
+  const fs::path autoSave = crashed->documents().GetAutoSaveFileName();
+  ASSERT_TRUE(fs::exists(autoSave));
+  EXPECT_EQ(crashed->windowTitle(), "Skivora ver3.7.5");
+  EXPECT_TRUE(crashed->state().PathList->FIsChanged);
+
+  // A second window while the first one runs leaves its file alone.
+  Answers second;
+  auto other = startWindow(settings, second);
+  EXPECT_TRUE(other->memoProject->toPlainText().isEmpty());
+  EXPECT_TRUE(fs::exists(autoSave));
+  other.reset();
+
+  // The first window ends without saving or asking, as a killed process does.
+  crashed.reset();
+  ASSERT_TRUE(fs::exists(autoSave));
+
+  Answers next;
+  next.saveChanges.push_back(SaveChangesAnswer::Cancel); // keep the work when the demo would replace it
+  auto w = startWindow(settings, next);
+  EXPECT_EQ(w->memoProject->toPlainText(), "cut the gusset 2 mm wider");
+  EXPECT_FALSE(w->memoProject->isHidden());
+  EXPECT_TRUE(w->state().PathList->FIsChanged);
+  EXPECT_EQ(w->windowTitle(), "Skivora ver3.7.5");
+  EXPECT_FALSE(fs::exists(autoSave));
+}
+
+TEST(DocumentWindow, ClearAllAsksAndKeepsTheDocumentsName)
+{
+  const auto folder = skivora::test::makeScratchFolder("docwin-clear");
+  Answers answers;
+  auto w = startWindow(folder / "skivora", answers);
+  TShapeList& doc = *w->state().PathList;
+  auto line = std::make_unique<TSK_Path>(0, 0xFF00FFFF, 1.5f, TStrokeDash::Solid, doc.getNextID());
+  line->drawLinePath({0, 0}, {10, 0});
+  doc.add(std::move(line), 0);
+  w->state().FFilename = (folder / "kept.skc").string();
+  answers.yesNo.push_back(false);
+  w->btnClearAll->click();
+  EXPECT_EQ(doc.count(), 1);
+  answers.yesNo.push_back(true);
+  w->btnClearAll->click();
+  EXPECT_EQ(doc.count(), 0);
+  EXPECT_EQ(w->state().FFilename, (folder / "kept.skc").string());
+  EXPECT_TRUE(doc.FIsChanged);
+}
