@@ -44,6 +44,19 @@ void CanvasWidget::paintEvent(QPaintEvent*)
   painter.drawImage(QPointF(0, 0), frame);
 }
 
+void CanvasWidget::resizeEvent(QResizeEvent* event)
+{
+  QWidget::resizeEvent(event);
+  emit sizeChanged();
+}
+
+void CanvasWidget::showEvent(QShowEvent* event)
+{
+  QWidget::showEvent(event);
+  // A widget gets its first size before it counts as visible.
+  emit sizeChanged();
+}
+
 QImage CanvasWidget::renderToImage(int width, int height, qreal deviceScale)
 {
   // The frame's memory is kept from paint to paint; the scene clears it first thing.

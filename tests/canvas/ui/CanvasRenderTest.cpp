@@ -13,6 +13,7 @@
 #include "geometry/ShapeList.h"
 #include "geometry/TextPath.h"
 #include "platform/ui/QtTextOutlineProvider.h"
+#include "shell/DocumentFile.h"
 #include "shell/EditorState.h"
 #include "support/TestEnvironment.h"
 
@@ -273,6 +274,9 @@ TEST(CanvasView, DemoDocumentAtTheViewAllScale)
   drawTextPath(text, c.fonts, "Skivora", {45.0f, 30.0f}, 7.0f, 0.0f, "Meiryo UI", 0.0f, 1.0f);
   TSK_Path& curved = c.add(8);
   drawTextPath(curved, c.fonts, "leather", {5.0f, 25.0f}, 4.0f, 20.0f, "Meiryo UI", 20.0f, 1.0f);
+
+  // The same drawing as a document, for opening it in the program (SKIVORA_CANVAS_SKC names the file).
+  if (const char* file = std::getenv("SKIVORA_CANVAS_SKC")) writeDocumentFile(file, c.list, {});
 
   CanvasView view(c.scene);
   view.resize(1000, 700);
