@@ -125,6 +125,7 @@ void CanvasScene::paint(CanvasPainter& canvas)
   } catch (...) {
     m_errorLog.log("unknown", "unknown error while painting", nullptr);
   }
+  m_state.FLastPaintError = m_errorLog.lastLine();
 }
 
 void CanvasScene::paintShapes(CanvasPainter& canvas)

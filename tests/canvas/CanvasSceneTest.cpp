@@ -365,6 +365,7 @@ TEST(ShapePass, AFailingShapeIsLoggedAndTheNextOnesAreDrawn)
   EXPECT_NE(logText.find("std::runtime_error: boom [shape ID=" + std::to_string(bad.ID()) + " type=LINE]\r\n"),
             std::string::npos);
   EXPECT_FALSE(p.named("text").empty()); // the scale bar after the shapes was still drawn
+  EXPECT_EQ(s.state.FLastPaintError + "\r\n", logText);
 }
 
 TEST(Overlays, ScaleBarInTheTopRightCorner)

@@ -14,6 +14,8 @@ namespace {
 constexpr int kGridMarker = 1;
 // Bands thinner than this are not worth a thread of their own.
 constexpr int kMinBandRows = 96;
+// Below this many drawing calls per band, waking another thread costs more than it saves.
+constexpr size_t kMinCommandsPerBand = 32;
 
 } // namespace
 
@@ -40,6 +42,19 @@ void CanvasWidget::paintEvent(QPaintEvent*)
   const QImage frame = renderToImage(width(), height(), devicePixelRatioF());
   QPainter painter(this);
   painter.drawImage(QPointF(0, 0), frame);
+}
+
+void CanvasWidget::resizeEvent(QResizeEvent* event)
+{
+  QWidget::resizeEvent(event);
+  emit sizeChanged();
+}
+
+void CanvasWidget::showEvent(QShowEvent* event)
+{
+  QWidget::showEvent(event);
+  // A widget gets its first size before it counts as visible.
+  emit sizeChanged();
 }
 
 QImage CanvasWidget::renderToImage(int width, int height, qreal deviceScale)
@@ -71,7 +86,8 @@ void CanvasWidget::replayInBands(const CanvasRecording& recording, QImage& image
                                  qreal deviceScale)
 {
   const int rows = image.height();
-  const int bands = std::clamp(rows / kMinBandRows, 1, m_bands.maxThreadCount() + 1);
+  const int byWork = int(recording.size() / kMinCommandsPerBand);
+  const int bands = std::clamp(std::min(rows / kMinBandRows, byWork), 1, m_bands.maxThreadCount() + 1);
   const qsizetype stride = image.bytesPerLine();
   uchar* bits = image.bits();
   const auto paintBand = [&, bits, stride](int band) {

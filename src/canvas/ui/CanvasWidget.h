@@ -33,8 +33,14 @@ public:
   void releaseGridCache();
   bool gridSettlePending() const { return m_settleTimer.isActive(); }
 
+signals:
+  // The canvas got a new size (also when it is first laid out in a shown window).
+  void sizeChanged();
+
 protected:
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
 private:
   CanvasScene& m_scene;

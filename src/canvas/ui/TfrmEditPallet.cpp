@@ -296,6 +296,10 @@ void TfrmEditPallet::edColorChange()
   setPickerColour(*colour);
   FUpdating = false;
   updatePallet(false);
+  // The boxes follow the typed colour; the text is left as the user typed it.
+  nbPaletteR->setValue(redOf(m_colour));
+  nbPaletteG->setValue(greenOf(m_colour));
+  nbPaletteB->setValue(blueOf(m_colour));
 }
 
 } // namespace skivora::ui

@@ -32,6 +32,9 @@ struct CanvasPart {
   RulerWidget* rulerY = nullptr;
   PalettePanel* swatches = nullptr;
   QPushButton* btnEditPalette = nullptr;
+  // "View All" ran while the canvas had no size of its own yet (a document opened during
+  // start-up): it runs again once the shown canvas is laid out.
+  bool fitPending = false;
 };
 
 void CanvasPartDeleter::operator()(CanvasPart* part) const
@@ -82,6 +85,9 @@ void TfrmSkiv::createCanvas()
     replaceInGrid(grid, pbRulerX, part.rulerX);
     replaceInGrid(grid, pbRulerY, part.rulerY);
   }
+  connect(part.canvas, &CanvasWidget::sizeChanged, this, [this] {
+    if (m_canvas->fitPending && m_canvas->canvas->isVisible()) actResetViewExecute();
+  });
   pbox = part.canvas;
   pbRulerX = part.rulerX;
   pbRulerY = part.rulerY;
@@ -165,6 +171,7 @@ void TfrmSkiv::actResetViewExecute()
       m_state->PathList ? viewAll(*m_state->PathList, float(pbox->width()), float(pbox->height())) : ViewTransform{};
   m_state->FScale = view.scale;
   m_state->FOffset = view.offset;
+  m_canvas->fitPending = !pbox->isVisible();
   RefreshCanvas(false);
 }
 

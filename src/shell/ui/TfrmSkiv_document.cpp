@@ -3,6 +3,7 @@
 // start-up. The commands themselves live in DocumentCommands; this file connects them to the
 // window's controls and dialogs.
 #include "canvas/IntersectionUpkeep.h"
+#include "canvas/LinePalette.h"
 #include "geometry/ShapeList.h"
 #include "shell/AppFolders.h"
 #include "shell/DocumentCommands.h"
@@ -19,6 +20,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace skivora::ui {
 
@@ -74,6 +76,25 @@ public:
     else
       QApplication::restoreOverrideCursor();
   }
+  // The canvas part's view and palette (TfrmSkiv_canvas.cpp).
+  void resetView() override { w.actResetViewExecute(); }
+  void resetPalettes() override
+  {
+    w.FPalletList().ResetPalettes(true);
+    w.RepaintPalettes();
+  }
+  ShapePen currentPen() const override
+  {
+    const LinePalette& palette = w.FPalletList();
+    const CurrentPen& pen = palette.currentPen();
+    return {std::max(0, palette.GetSelectedPalletIndex()), pen.color, pen.thickness, pen.dash};
+  }
+  int32_t paletteIndexOf(const TSK_Path& shape) const override
+  {
+    const LinePalette& palette = w.FPalletList();
+    return palette.indexOf(palette.GetPalletOfShape(shape));
+  }
+
   void setOpenDemoPanelVisible(bool visible) override
   {
     w.pnlOpenDemoAtStartup->setVisible(visible);

@@ -8,18 +8,26 @@
 #include "canvas/ui/CanvasView.h"
 #include "canvas/ui/CanvasWidget.h"
 #include "canvas/ui/QtCanvasPainter.h"
+#include "canvas/ui/TfrmEditPallet.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 #include "geometry/TextPath.h"
 #include "platform/ui/QtTextOutlineProvider.h"
+#include "shell/DocumentFile.h"
 #include "shell/EditorState.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSpinBox>
 #include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -159,8 +167,9 @@ TEST(CanvasRender, TextShapeWithTheFontEngine)
 TEST(CanvasRender, BandsReplayedOnSeveralThreadsMatchOnePainting)
 {
   Canvas c;
-  for (int i = 0; i < 60; ++i) {
-    const float f = float(i);
+  // Enough shapes for the work to be shared out in several bands.
+  for (int i = 0; i < 1500; ++i) {
+    const float f = float(i % 60) + float(i / 60) * 0.013f;
     // Solid line types: a dash pattern may restart a little differently where a band cuts it.
     c.line({f, 0.5f * f}, {60.0f - f, 5.0f + 0.4f * f}, 10 + i % 26, 0.5f + 0.05f * f);
     c.add(10 + i % 26).drawEllipsePath({f * 0.7f, 30.0f - f * 0.3f}, 4.0f + 0.1f * f, 3.0f);
@@ -168,7 +177,7 @@ TEST(CanvasRender, BandsReplayedOnSeveralThreadsMatchOnePainting)
   }
   TSK_Path& text = c.add(1);
   drawTextPath(text, c.fonts, "Bands", {5.0f, 15.0f}, 6.0f, 15.0f, "Meiryo UI", 0.0f, 1.0f);
-  c.widget.renderToImage(640, 480); // a first paint leaves its recording behind
+  c.widget.renderToImage(320, 240); // a first paint leaves its recording behind; the frame is new
   const QImage banded = c.render(640, 480).copy();
 
   QImage direct(640, 480, QImage::Format_ARGB32_Premultiplied);
@@ -178,7 +187,8 @@ TEST(CanvasRender, BandsReplayedOnSeveralThreadsMatchOnePainting)
     c.scene.paint(canvas);
   }
   ASSERT_EQ(banded.size(), direct.size());
-  // The bands are drawn shifted, which may round an antialiased edge a step or two differently.
+  // The bands are drawn shifted, which may round an antialiased edge a few steps differently where
+  // many strokes overlap; a missing or doubled shape would differ by far more.
   int worst = 0;
   for (int y = 0; y < direct.height(); ++y)
     for (int x = 0; x < direct.width(); ++x) {
@@ -187,7 +197,7 @@ TEST(CanvasRender, BandsReplayedOnSeveralThreadsMatchOnePainting)
       worst = std::max({worst, std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
                         std::abs(a.blue() - b.blue()), std::abs(a.alpha() - b.alpha())});
     }
-  EXPECT_LE(worst, 4);
+  EXPECT_LE(worst, 16);
 }
 
 TEST(TextOutlines, UnknownFamiliesFallBackToDejaVuSans)
@@ -265,6 +275,9 @@ TEST(CanvasView, DemoDocumentAtTheViewAllScale)
   TSK_Path& curved = c.add(8);
   drawTextPath(curved, c.fonts, "leather", {5.0f, 25.0f}, 4.0f, 20.0f, "Meiryo UI", 20.0f, 1.0f);
 
+  // The same drawing as a document, for opening it in the program (SKIVORA_CANVAS_SKC names the file).
+  if (const char* file = std::getenv("SKIVORA_CANVAS_SKC")) writeDocumentFile(file, c.list, {});
+
   CanvasView view(c.scene);
   view.resize(1000, 700);
   view.show();
@@ -275,7 +288,14 @@ TEST(CanvasView, DemoDocumentAtTheViewAllScale)
   c.state.FOffset = fit.offset;
   view.RefreshCanvas();
   const QImage shot = view.grab().toImage();
-  if (const char* file = std::getenv("SKIVORA_CANVAS_PNG")) shot.save(QString::fromLocal8Bit(file));
+  if (const char* file = std::getenv("SKIVORA_CANVAS_PNG")) {
+    // On a real display the picture is taken from the screen, as the user sees it.
+    QApplication::processEvents();
+    QScreen* screen = view.screen();
+    const QImage seen =
+        QGuiApplication::platformName() == "offscreen" || !screen ? shot : screen->grabWindow(view.winId()).toImage();
+    seen.save(QString::fromLocal8Bit(file));
+  }
 
   // 130 × 80 mm on 978 × 678 pixels: 7.5… pixels per millimetre, the next tenth up.
   EXPECT_FLOAT_EQ(c.state.FScale.x, 7.6f);
@@ -286,4 +306,36 @@ TEST(CanvasView, DemoDocumentAtTheViewAllScale)
   // Both rulers were painted in their own background.
   EXPECT_EQ(shot.pixelColor(300, 1), QColor(0x30, 0x30, 0x30));
   EXPECT_EQ(shot.pixelColor(1, 300), QColor(0x30, 0x30, 0x30));
+}
+
+TEST(LineTypeEditor, EditsWorkOnCopiesUntilHandedBack)
+{
+  LinePalette palette;
+  ui::TfrmEditPallet editor;
+  editor.setPalletList(palette);
+  EXPECT_EQ(editor.cmbLineTypeNum->count(), 40);
+  EXPECT_EQ(editor.cmbLineTypeNum->itemText(39), "Line Type #40");
+  editor.selectLineType(10);
+  EXPECT_EQ(editor.edColor->text(), "#FF0000");
+  EXPECT_EQ(editor.nbPaletteR->value(), 255);
+  editor.rbDot->setChecked(true);
+  editor.chkIgnoreInPrinting->setChecked(true);
+  editor.edColor->setText("#1a2B3c");
+  emit editor.edColor->textEdited(editor.edColor->text());
+  EXPECT_EQ(editor.entry(10).FColor_BlackMode, 0xFF1A2B3Cu);
+  EXPECT_EQ(editor.entry(10).FDash, TStrokeDash::Dot);
+  EXPECT_EQ(editor.nbPaletteG->value(), 0x2B);
+  // A text that is not six digits is ignored.
+  editor.edColor->setText("#12345");
+  emit editor.edColor->textEdited(editor.edColor->text());
+  EXPECT_EQ(editor.entry(10).FColor_BlackMode, 0xFF1A2B3Cu);
+  EXPECT_EQ(palette[10].FDash, TStrokeDash::Solid); // nothing handed back yet
+  editor.copyTo(palette);
+  EXPECT_EQ(palette[10].FDash, TStrokeDash::Dot);
+  EXPECT_TRUE(palette[10].FIgnoreInPrinting);
+  EXPECT_EQ(palette[10].FColor_BlackMode, 0xFF1A2B3Cu);
+  // Choosing another line type loads its copy without writing into it.
+  editor.selectLineType(3);
+  EXPECT_TRUE(editor.rbDash->isChecked());
+  EXPECT_EQ(editor.entry(3).FColor_BlackMode, 0xFFFFFF00u);
 }

@@ -186,3 +186,20 @@ TEST(MainWindowCanvas, TheWindowPaintsTheDrawingWithItsGrid)
   EXPECT_LT(red.green(), 80);
   EXPECT_GT(shot.pixelColor(100, 300).red(), 40); // a strong grid line at 10 mm
 }
+
+TEST(MainWindowCanvas, ViewAllDuringStartUpFitsTheShownCanvas)
+{
+  Window w;
+  w.add(ShapeKind::Line, 2).drawLinePath({0.0f, 0.0f}, {100.0f, 50.0f});
+  w.window->actResetViewExecute(); // as a document opened from the command line does
+  w.window->show();
+  QApplication::processEvents();
+  const ViewTransform expected = viewAll(w.document(), float(w.window->pbox->width()), float(w.window->pbox->height()));
+  EXPECT_EQ(w.window->state().FScale, expected.scale);
+  EXPECT_EQ(w.window->state().FOffset, expected.offset);
+  // Once fitted, resizing the window keeps the user's view.
+  w.window->state().FScale = {3.0f, 3.0f};
+  w.window->resize(1000, 700);
+  QApplication::processEvents();
+  EXPECT_EQ(w.window->state().FScale, TPointF(3.0f, 3.0f));
+}
