@@ -6,6 +6,7 @@
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 #include "shell/ui/TfrmSkiv.h"
+#include "support/AgreeingPrompts.h"
 #include "support/ShapeFactory.h"
 #include "support/TestEnvironment.h"
 
@@ -21,13 +22,7 @@ using namespace skivora::ui;
 
 namespace {
 
-class AgreeingPrompts : public WindowPrompts {
-public:
-  bool showLicense(QWidget*, const std::string&, bool) override { return true; }
-  void showReadMe(QWidget*, const std::string&) override {}
-  SaveChangesAnswer askSaveChanges(QWidget*, const QString&) override { return SaveChangesAnswer::No; }
-  void showProblem(QWidget*, const QString&) override {}
-};
+using skivora::test::AgreeingPrompts;
 
 class MainWindowInputTest : public ::testing::Test {
 protected:

@@ -6,6 +6,7 @@
 #include "geometry/ShapeList.h"
 #include "shell/ui/NumberBox.h"
 #include "shell/ui/TfrmSkiv.h"
+#include "support/AgreeingPrompts.h"
 #include "support/TestEnvironment.h"
 
 #include <QAction>
@@ -25,13 +26,7 @@ using namespace skivora::ui;
 
 namespace {
 
-class AgreeingPrompts : public WindowPrompts {
-public:
-  bool showLicense(QWidget*, const std::string&, bool) override { return true; }
-  void showReadMe(QWidget*, const std::string&) override {}
-  SaveChangesAnswer askSaveChanges(QWidget*, const QString&) override { return SaveChangesAnswer::No; }
-  void showProblem(QWidget*, const QString&) override {}
-};
+using skivora::test::AgreeingPrompts;
 
 class ToolsWindow : public ::testing::Test {
 protected:
