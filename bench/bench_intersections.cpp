@@ -1,5 +1,6 @@
 // Intersections and routes on a 10,000-shape drawing: the full pairwise computation with the
 // analytic finder and with the outline finder, and one route search over the whole drawing.
+#include "BenchDrawing.h"
 #include "geometry/Intersection.h"
 #include "geometry/PathConnection.h"
 #include "geometry/SKIntersections.h"
@@ -23,33 +24,13 @@ struct Drawing {
 
   explicit Drawing(int n)
   {
-    std::mt19937 rng(7);
-    std::uniform_real_distribution<float> jitter(-1.0f, 1.0f);
     const int side = int(std::ceil(std::sqrt(double(n))));
+    skivora::bench::GridDrawing grid(side);
     for (int i = 0; i < n; ++i) {
-      const float x = float(i % side) * 10.0f;
-      const float y = float(i / side) * 10.0f;
-      auto s = std::make_unique<TSK_Path>(0, 0xFF000000, 1.0f, TStrokeDash::Solid, i + 1);
-      switch (i % 4) {
-      case 0:
-        s->drawLinePath({x, y}, {x + 10.0f, y + jitter(rng)});
-        break;
-      case 1: {
-        const TPointF c{x + 5, y + 5};
-        s->drawArcPath(c, {6, 6}, {c.x + 6, c.y}, {c.x, c.y + 6}, 270);
-        break;
-      }
-      case 2:
-        s->drawBezierPath({x, y + 2}, {x + 4, y + 12}, {x + 8, y - 4}, {x + 12, y + 6});
-        break;
-      default:
-        s->drawEllipsePath({x + 5 + jitter(rng), y + 5}, 9, 9);
-        break;
-      }
+      auto s = grid.shape(i, i + 1);
       shapes.push_back(s.get());
       owned.push_back(std::move(s));
     }
-    for (auto* s : shapes) s->getBoundary(false); // warm the caches as a painted document has them
   }
 };
 

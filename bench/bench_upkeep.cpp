@@ -1,6 +1,7 @@
 // Intersection upkeep on a 10,000-shape drawing: adding one shape (its update against the whole
 // drawing, as after every edit), dropping it again, the full "Recalc Intersections" rebuild, and
 // the snap search that runs on every pointer move.
+#include "BenchDrawing.h"
 #include "canvas/IntersectionUpkeep.h"
 #include "canvas/LinePalette.h"
 #include "canvas/Snapping.h"
@@ -17,38 +18,18 @@ using namespace skivora;
 
 namespace {
 
-// 100 × 100 cells of lines, arcs, Béziers and circles; every fourth line continues the one
-// before it, so the drawing has meeting ends as well as crossings.
+// The grid drawing of 10,000 lines, arcs, Béziers and circles as a document, with its
+// intersections computed.
 struct Drawing {
   TShapeList doc;
   TIntersections isecs;
 
   explicit Drawing(int n)
   {
-    std::mt19937 rng(7);
-    std::uniform_real_distribution<float> jitter(-1.0f, 1.0f);
     const int side = int(std::ceil(std::sqrt(double(n))));
+    skivora::bench::GridDrawing grid(side);
     for (int i = 0; i < n; ++i) {
-      const float x = float(i % side) * 10.0f;
-      const float y = float(i / side) * 10.0f;
-      auto s = std::make_unique<TSK_Path>(0, 0xFF000000, 1.0f, TStrokeDash::Solid, doc.getNextID());
-      switch (i % 4) {
-      case 0:
-        s->drawLinePath({x, y}, {x + 10.0f, y + jitter(rng)});
-        break;
-      case 1: {
-        const TPointF c{x + 5, y + 5};
-        s->drawArcPath(c, {6, 6}, {c.x + 6, c.y}, {c.x, c.y + 6}, 270);
-        break;
-      }
-      case 2:
-        s->drawBezierPath({x, y + 2}, {x + 4, y + 12}, {x + 8, y - 4}, {x + 12, y + 6});
-        break;
-      default:
-        s->drawEllipsePath({x + 5 + jitter(rng), y + 5}, 9, 9);
-        break;
-      }
-      s->getBoundary(false);
+      auto s = grid.shape(i, doc.getNextID());
       doc.add(std::move(s), 0);
     }
     RecalcIntersections(doc, isecs);
