@@ -16,8 +16,7 @@
 namespace {
 
 // A 100 × 100 grid of cells, each holding one shape of a kind that cycles through lines, arcs,
-// Béziers and circles; neighbouring shapes overlap so that every cell has a few crossings, and
-// a border of lines chains the cells together for the route search.
+// Béziers and circles; neighbouring shapes overlap so that every cell has a few crossings.
 struct Drawing {
   std::vector<std::unique_ptr<TSK_Path>> owned;
   std::vector<TSK_Path*> shapes;
