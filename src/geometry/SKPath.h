@@ -244,6 +244,11 @@ public:
                 const std::string& LayerName, bool FlipYAixis) const;
 
 private:
+  // Shared body of the blade-shaped holes: size from the iron, the ruler cross, the blade outline
+  // (a single cut when the blade has no width), turned by turnDegrees and moved to pt.
+  void setAsBladeHole(TPointF pt, const TPrickingIron& PrickingIron, char stitchType, float rotation, float turnDegrees,
+                      float rulerLen, void (*addBlade)(TPathData&, float, float));
+
   friend struct TSK_PathTestAccess;
 
   TPathData FData;

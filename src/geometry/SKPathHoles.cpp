@@ -119,16 +119,15 @@ void TSK_Path::createStichPath(TPointF center, bool IsInverted, TPrickingIron& A
   FRotation = rotation;
 }
 
-void TSK_Path::setAsDiamondHole(TPointF pt, TPrickingIron& PrickingIron, bool IsInverted, float rotation,
-                                float rulerLen)
+void TSK_Path::setAsBladeHole(TPointF pt, const TPrickingIron& PrickingIron, char stitchType, float rotation,
+                              float turnDegrees, float rulerLen, void (*addBlade)(TPathData&, float, float))
 {
   resetBoundary();
   FDash = TStrokeDash::Solid;
   FCenter = pt;
   FRotation = rotation;
   FShapeType = ShapeKind::StitchHole;
-  FStitchType.assign(1, 'D'); // not = "D": GCC 12 warns falsely (-Wrestrict) on that
-  FStitchInversed = IsInverted;
+  FStitchType.assign(1, stitchType); // not = "D": GCC 12 warns falsely (-Wrestrict) on that
   FWidth = PrickingIron.FWidth;
   FHeight = PrickingIron.FHeight;
 
@@ -137,56 +136,30 @@ void TSK_Path::setAsDiamondHole(TPointF pt, TPrickingIron& PrickingIron, bool Is
   if (FWidth == 0.0f)
     addCut(FData, FHeight);
   else
-    addDiamond(FData, FWidth, FHeight);
-  turnAndMoveOutline(FData, slantedAngle(rotation, PrickingIron, IsInverted), FCenter);
+    addBlade(FData, FWidth, FHeight);
+  turnAndMoveOutline(FData, turnDegrees, FCenter);
   calcStitchInOutPos();
   resetBoundary();
+}
+
+void TSK_Path::setAsDiamondHole(TPointF pt, TPrickingIron& PrickingIron, bool IsInverted, float rotation,
+                                float rulerLen)
+{
+  FStitchInversed = IsInverted; // the thread points depend on it
+  setAsBladeHole(pt, PrickingIron, 'D', rotation, slantedAngle(rotation, PrickingIron, IsInverted), rulerLen,
+                 addDiamond);
 }
 
 void TSK_Path::setAsFrenchHole(TPointF pt, TPrickingIron& PrickingIron, bool IsInverted, float rotation, float rulerLen)
 {
-  resetBoundary();
-  FDash = TStrokeDash::Solid;
-  FCenter = pt;
-  FRotation = rotation;
-  FShapeType = ShapeKind::StitchHole;
-  FStitchType.assign(1, 'F');
   FStitchInversed = IsInverted;
-  FWidth = PrickingIron.FWidth;
-  FHeight = PrickingIron.FHeight;
-
-  FData.Clear();
-  addRulerCross(FData, {0.0f, 0.0f}, rulerLen);
-  if (FWidth == 0.0f)
-    addCut(FData, FHeight);
-  else
-    addSlot(FData, FWidth, FHeight);
-  turnAndMoveOutline(FData, slantedAngle(rotation, PrickingIron, IsInverted), FCenter);
-  calcStitchInOutPos();
-  resetBoundary();
+  setAsBladeHole(pt, PrickingIron, 'F', rotation, slantedAngle(rotation, PrickingIron, IsInverted), rulerLen, addSlot);
 }
 
 void TSK_Path::setAsFlatHole(TPointF pt, TPrickingIron& PrickingIron, float rotation, float rulerLen)
 {
-  resetBoundary();
-  FDash = TStrokeDash::Solid;
-  FCenter = pt;
-  FRotation = rotation;
-  FShapeType = ShapeKind::StitchHole;
-  FStitchType.assign(1, 'L');
-  FWidth = PrickingIron.FWidth;
-  FHeight = PrickingIron.FHeight;
-
-  FData.Clear();
-  addRulerCross(FData, {0.0f, 0.0f}, rulerLen);
-  if (FWidth == 0.0f)
-    addCut(FData, FHeight);
-  else
-    addSlot(FData, FWidth, FHeight);
   // A flat blade lies along the stitch line: the iron's slant does not turn it.
-  turnAndMoveOutline(FData, rotation, FCenter);
-  calcStitchInOutPos();
-  resetBoundary();
+  setAsBladeHole(pt, PrickingIron, 'L', rotation, rotation, rulerLen, addSlot);
 }
 
 void TSK_Path::setAsRoundHole(TPointF pt, TPrickingIron& PrickingIron, float rotation, float rulerLen)
