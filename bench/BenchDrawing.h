@@ -43,4 +43,31 @@ private:
   std::uniform_real_distribution<float> m_jitter{-1.0f, 1.0f};
 };
 
+// Shape i of the small mixed drawing: lines, quarter arcs, Béziers, ellipses and dots on a
+// 3.1 × 2.7 mm grid of 100 columns.
+inline std::unique_ptr<TSK_Path> mixedShape(int i, int palletIndex, int id)
+{
+  auto s = std::make_unique<TSK_Path>(palletIndex, 0xFF000000, 0.3f, TStrokeDash::Solid, id);
+  const float x = float(i % 100) * 3.1f;
+  const float y = float(i / 100) * 2.7f;
+  switch (i % 5) {
+  case 0:
+    s->drawLinePath({x, y}, {x + 2.5f, y + 1.25f});
+    break;
+  case 1:
+    s->drawArcPath({x, y}, {4.5f, 4.5f}, {x + 4.5f, y}, {x, y + 4.5f}, 90);
+    break;
+  case 2:
+    s->drawBezierPath({x, y}, {x + 1, y - 2}, {x + 3, y + 2}, {x + 4, y});
+    break;
+  case 3:
+    s->drawEllipsePath({x, y}, 6, 3.5f);
+    break;
+  default:
+    s->drawDotPath({x, y}, 0.4f);
+    break;
+  }
+  return s;
+}
+
 } // namespace skivora::bench

@@ -1,5 +1,6 @@
 // A 10,000-shape document: writing every shape's JSON object to text, reading the text back
 // into fresh shapes, and the deep copy an undo snapshot makes.
+#include "BenchDrawing.h"
 #include "geometry/ShapeList.h"
 #include "platform/Json.h"
 
@@ -13,27 +14,7 @@ constexpr int kShapes = 10000;
 void fillDocument(TShapeList& doc)
 {
   for (int i = 0; i < kShapes; ++i) {
-    auto s = std::make_unique<TSK_Path>(i % 40, TAlphaColors::Black, 0.3f, TStrokeDash::Solid, doc.getNextID());
-    const float x = float(i % 100) * 3.1f;
-    const float y = float(i / 100) * 2.7f;
-    switch (i % 5) {
-    case 0:
-      s->drawLinePath({x, y}, {x + 2.5f, y + 1.25f});
-      break;
-    case 1:
-      s->drawArcPath({x, y}, {4.5f, 4.5f}, {x + 4.5f, y}, {x, y + 4.5f}, 90);
-      break;
-    case 2:
-      s->drawBezierPath({x, y}, {x + 1, y - 2}, {x + 3, y + 2}, {x + 4, y});
-      break;
-    case 3:
-      s->drawEllipsePath({x, y}, 6, 3.5f);
-      break;
-    default:
-      s->drawDotPath({x, y}, 0.4f);
-      break;
-    }
-    doc.add(std::move(s), 0);
+    doc.add(skivora::bench::mixedShape(i, i % 40, doc.getNextID()), 0);
   }
 }
 

@@ -2,6 +2,7 @@
 // culling against the visible area with cached boxes, boxes after every shape was rebuilt,
 // snap points (with a Bézier's arc-length quarter points cold and cached) and the straight
 // pieces the intersection finder walks.
+#include "BenchDrawing.h"
 #include "geometry/SKPath.h"
 #include "platform/AlphaColor.h"
 
@@ -18,27 +19,7 @@ std::vector<std::unique_ptr<TSK_Path>> makeDrawing()
   std::vector<std::unique_ptr<TSK_Path>> shapes;
   shapes.reserve(kShapes);
   for (int i = 0; i < kShapes; ++i) {
-    auto s = std::make_unique<TSK_Path>(0, TAlphaColors::Black, 0.3f, TStrokeDash::Solid, i + 1);
-    const float x = float(i % 100) * 3.1f;
-    const float y = float(i / 100) * 2.7f;
-    switch (i % 5) {
-    case 0:
-      s->drawLinePath({x, y}, {x + 2.5f, y + 1.25f});
-      break;
-    case 1:
-      s->drawArcPath({x, y}, {4.5f, 4.5f}, {x + 4.5f, y}, {x, y + 4.5f}, 90);
-      break;
-    case 2:
-      s->drawBezierPath({x, y}, {x + 1, y - 2}, {x + 3, y + 2}, {x + 4, y});
-      break;
-    case 3:
-      s->drawEllipsePath({x, y}, 6, 3.5f);
-      break;
-    default:
-      s->drawDotPath({x, y}, 0.4f);
-      break;
-    }
-    shapes.push_back(std::move(s));
+    shapes.push_back(skivora::bench::mixedShape(i, 0, i + 1));
   }
   return shapes;
 }
