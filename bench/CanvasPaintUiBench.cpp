@@ -6,11 +6,11 @@
 #include "canvas/ShapeBounds.h"
 #include "canvas/ui/CanvasWidget.h"
 #include "canvas/ui/QtCanvasPainter.h"
+#include "document/EditorState.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 #include "geometry/TextPath.h"
 #include "platform/ui/QtTextOutlineProvider.h"
-#include "shell/EditorState.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>

@@ -2,9 +2,9 @@
 // LINE, copying every shape and intersection), undoing it and redoing it, and joining a chain of
 // lines into one path text.
 #include "canvas/IntersectionUpkeep.h"
+#include "document/EditorState.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
-#include "shell/EditorState.h"
 #include "tools/EditContext.h"
 #include "tools/PathConversion.h"
 #include "tools/UndoHistory.h"

@@ -2,12 +2,12 @@
 // (temporary file, flush, rename), the file read into an emptied document with every repair and
 // the intersections of its shapes, and the whole Open command as the window runs it.
 #include "canvas/IntersectionUpkeep.h"
+#include "document/DocumentFile.h"
+#include "document/EditorState.h"
+#include "document/FileReplace.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 #include "shell/DocumentCommands.h"
-#include "shell/DocumentFile.h"
-#include "shell/EditorState.h"
-#include "shell/FileReplace.h"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>

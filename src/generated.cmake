@@ -1,9 +1,6 @@
 # Sources generated at build time from data files. Programs in codegen/ folders run during the
-# build only and are kept out of the model library.
-list(FILTER model_sources EXCLUDE REGEX "/codegen/")
-
+# build only; what they write joins the library of their folder.
 set(SKIVORA_GENERATED_DIR ${CMAKE_CURRENT_BINARY_DIR}/generated)
-set(SKIVORA_GENERATED_SOURCES)
 
 # Built-in phrases of the translation table.
 add_executable(PhraseTableGenerator ${CMAKE_CURRENT_SOURCE_DIR}/translations/codegen/PhraseTableGenerator.cpp)
@@ -16,4 +13,4 @@ add_custom_command(
   DEPENDS PhraseTableGenerator ${phrase_data}
   COMMENT "Generating the built-in phrases from phrases.tsv"
   VERBATIM)
-list(APPEND SKIVORA_GENERATED_SOURCES ${phrase_source})
+set(SKIVORA_GENERATED_SOURCES_translations ${phrase_source})

@@ -1,4 +1,4 @@
-#include "shell/AppFolders.h"
+#include "document/AppFolders.h"
 #include "shell/ui/TfrmSkiv.h"
 
 #include <QApplication>

@@ -1,9 +1,9 @@
 #include "canvas/CanvasInput.h"
 
+#include "document/EditorState.h"
 #include "geometry/GeometryHelpers.h"
 #include "geometry/SKPath.h"
 #include "platform/Guid.h"
-#include "shell/EditorState.h"
 
 #include <cmath>
 

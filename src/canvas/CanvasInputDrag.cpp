@@ -2,9 +2,9 @@
 // lock, applying an end drag, the Bézier handle preview, backdrop moves, nudging and moving the
 // selection to a layer.
 #include "canvas/CanvasInput.h"
+#include "document/EditorState.h"
 #include "geometry/GeometryHelpers.h"
 #include "geometry/SKPath.h"
-#include "shell/EditorState.h"
 
 #include <cmath>
 

@@ -14,9 +14,9 @@
 #include "canvas/PaintErrorLog.h"
 #include "canvas/PaintRules.h"
 #include "canvas/ViewTransform.h"
+#include "document/UnitLengthFormat.h"
 #include "platform/PathData.h"
 #include "platform/PointF.h"
-#include "shell/UnitLengthFormat.h"
 
 #include <functional>
 #include <memory>

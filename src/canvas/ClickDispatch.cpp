@@ -2,9 +2,9 @@
 // handle drag or a rubber band, the active tool's click action, click selection and the
 // context menus.
 #include "canvas/CanvasInput.h"
+#include "document/EditorState.h"
 #include "geometry/SKPath.h"
 #include "platform/NumberText.h"
-#include "shell/EditorState.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,9 +6,9 @@
 #include "canvas/IntersectionUpkeep.h"
 #include "canvas/LinePalette.h"
 #include "canvas/ShapeBounds.h"
+#include "document/EditorState.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
-#include "shell/EditorState.h"
 
 namespace skivora {
 namespace {

@@ -1,6 +1,6 @@
 #include "canvas/EditorCanvasQueries.h"
 
-#include "shell/EditorState.h"
+#include "document/EditorState.h"
 
 namespace skivora {
 

@@ -3,9 +3,9 @@
 // in millimetres or inch fractions, the style of each line of the large-tick cycle, and the state
 // of the cached grid picture that follows panning and zooming until the view settles.
 #include "canvas/ViewTransform.h"
+#include "document/UnitLengthFormat.h"
 #include "platform/PointF.h"
 #include "platform/StrokeDash.h"
-#include "shell/UnitLengthFormat.h"
 
 #include <span>
 #include <string>

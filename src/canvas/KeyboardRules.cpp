@@ -1,6 +1,6 @@
 #include "canvas/KeyboardRules.h"
 
-#include "shell/EditorState.h"
+#include "document/EditorState.h"
 
 #include <cctype>
 

@@ -2,9 +2,9 @@
 // The line-type palette: 40 entries, each with a colour for the dark and for the white
 // background, a thickness, a dash and two flags. Shapes refer to an entry by FPalletIndex and
 // also keep their own copy of colour, thickness and dash.
+#include "document/Options.h"
 #include "platform/AlphaColor.h"
 #include "platform/StrokeDash.h"
-#include "shell/Options.h"
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "canvas/PaintErrorLog.h"
 
+#include "document/AppFolders.h"
 #include "geometry/SKPath.h"
-#include "shell/AppFolders.h"
 
 #include <cstdio>
 #include <ctime>

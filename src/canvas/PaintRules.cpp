@@ -1,9 +1,9 @@
 #include "canvas/PaintRules.h"
 
+#include "document/EditorState.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 #include "platform/Guid.h"
-#include "shell/EditorState.h"
 
 #include <algorithm>
 #include <cmath>

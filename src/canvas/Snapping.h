@@ -3,8 +3,8 @@
 // Intersections are the strongest targets, then the nearest shape point within the radius, then
 // (while drawing) the mandala centre or the grid.
 #include "canvas/CanvasQueryContext.h"
+#include "document/UnitLengthFormat.h"
 #include "platform/PointF.h"
-#include "shell/UnitLengthFormat.h"
 
 #include <optional>
 #include <vector>

@@ -2,8 +2,8 @@
 // The texts of the status bar: the pointer position with the view scale, what the selected or
 // new shape measures, the corner angle of two selected lines and the total length of the
 // selection; and the three-point circle of the arc tool, which reports its turning there.
+#include "document/UnitLengthFormat.h"
 #include "platform/PointF.h"
-#include "shell/UnitLengthFormat.h"
 
 #include <functional>
 #include <map>

@@ -1,7 +1,7 @@
 // Switching the active tool: what the previous tool left pending is dropped, the tool's option
 // page is shown and the mode flags that the rest of the editor reads are set.
 #include "canvas/CanvasInput.h"
-#include "shell/EditorState.h"
+#include "document/EditorState.h"
 
 namespace skivora {
 

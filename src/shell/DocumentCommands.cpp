@@ -1,12 +1,12 @@
 #include "shell/DocumentCommands.h"
 
+#include "document/AutoSave.h"
+#include "document/DocumentFile.h"
+#include "document/EditorState.h"
+#include "document/FileReplace.h"
+#include "document/ShapeClipboardFile.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
-#include "shell/AutoSave.h"
-#include "shell/DocumentFile.h"
-#include "shell/EditorState.h"
-#include "shell/FileReplace.h"
-#include "shell/ShapeClipboardFile.h"
 
 namespace skivora {
 

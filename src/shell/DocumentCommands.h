@@ -4,7 +4,7 @@
 // reopening of auto-saved work, and the shape clipboard file. The window supplies dialogs,
 // controls and the operations of other subsystems through DocumentHost, so every command runs
 // and is tested without a window.
-#include "shell/DocumentRepairs.h"
+#include "document/DocumentRepairs.h"
 #include "shell/Lifecycle.h"
 
 #include <filesystem>

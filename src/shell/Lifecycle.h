@@ -2,7 +2,7 @@
 // The order in which the editor comes to life and ends. The sequence runs over an EditorState and
 // calls the window (the host) at the places where the window has work of its own, so the whole
 // order can be run and checked without a window.
-#include "shell/EditorState.h"
+#include "document/EditorState.h"
 #include "shell/StartupRules.h"
 
 #include <filesystem>

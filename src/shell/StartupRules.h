@@ -2,7 +2,7 @@
 // The decisions of start-up and of the window's life that need no window: language and font
 // choice, the command line, the caption, the right-hand panel layout by window height, the id of
 // a further program window, and the terms-of-use gate with the release notes.
-#include "shell/Options.h"
+#include "document/Options.h"
 
 #include <functional>
 #include <optional>

@@ -2,10 +2,10 @@
 
 #include "canvas/Snapping.h"
 #include "canvas/StatusTexts.h"
+#include "document/EditorState.h"
 #include "geometry/GeometryHelpers.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
-#include "shell/EditorState.h"
 #include "tools/PathConversion.h"
 #include "tools/UndoHistory.h"
 

@@ -4,10 +4,10 @@
 // interface and the tests all run the same code; the window supplies the services (repaint,
 // status line, the pen of the palette), a test a stand-in that records the calls.
 #include "canvas/DrawingToolSizes.h"
+#include "document/DocumentRepairs.h"
 #include "platform/AlphaColor.h"
 #include "platform/PointF.h"
 #include "platform/StrokeDash.h"
-#include "shell/DocumentRepairs.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,10 +1,10 @@
 #include "tools/PathConversion.h"
 
+#include "document/EditorState.h"
 #include "geometry/GeometryHelpers.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 #include "platform/NumberText.h"
-#include "shell/EditorState.h"
 #include "tools/UndoHistory.h"
 
 #include <algorithm>

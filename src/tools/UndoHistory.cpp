@@ -1,9 +1,9 @@
 #include "tools/UndoHistory.h"
 
+#include "document/EditorState.h"
 #include "geometry/GeometryHelpers.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
-#include "shell/EditorState.h"
 #include "translations/TMultiLang.h"
 
 #include <unordered_map>

@@ -5,7 +5,7 @@
 //
 // A command opens an UndoStep for its whole run: nested commands and the snapshot requests of
 // the helpers it calls then merge into one undo step, taken when the outermost step closes.
-#include "shell/DocumentRepairs.h" // RoundLineEnds: every snapshot rounds the LINEs
+#include "document/DocumentRepairs.h" // RoundLineEnds: every snapshot rounds the LINEs
 #include "tools/EditContext.h"
 
 class TSK_Path;

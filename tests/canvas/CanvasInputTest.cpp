@@ -14,9 +14,9 @@
 
 #include "canvas/DocumentInputHost.h"
 #include "canvas/LinePalette.h"
+#include "document/EditorState.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
-#include "shell/EditorState.h"
 #include "support/ShapeFactory.h"
 
 #include <cmath>

@@ -5,9 +5,9 @@
 // Regression: painting gave shapes with a negative id a new id; painting now changes nothing.
 #include "canvas/CanvasScene.h"
 
+#include "document/EditorState.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
-#include "shell/EditorState.h"
 #include "support/TestEnvironment.h"
 
 #include <algorithm>

@@ -3,8 +3,8 @@
 #include "canvas/EditorCanvasQueries.h"
 
 #include "canvas/HitTest.h"
+#include "document/EditorState.h"
 #include "geometry/Intersection.h"
-#include "shell/EditorState.h"
 #include "support/ShapeFactory.h"
 
 #include <gtest/gtest.h>

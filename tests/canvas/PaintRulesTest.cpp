@@ -4,9 +4,9 @@
 // dimming, and the overlay strokes of the two backgrounds.
 #include "canvas/PaintRules.h"
 
+#include "document/EditorState.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
-#include "shell/EditorState.h"
 
 #include <gtest/gtest.h>
 #include <memory>

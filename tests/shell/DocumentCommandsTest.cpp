@@ -5,12 +5,12 @@
 // that died is reopened by the next start, that of a window still running is left alone.
 #include "shell/DocumentCommands.h"
 
+#include "document/AutoSave.h"
+#include "document/DocumentFile.h"
+#include "document/EditorState.h"
+#include "document/FileReplace.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
-#include "shell/AutoSave.h"
-#include "shell/DocumentFile.h"
-#include "shell/EditorState.h"
-#include "shell/FileReplace.h"
 #include "support/ShapeFactory.h"
 #include "support/TestEnvironment.h"
 

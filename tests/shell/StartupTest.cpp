@@ -2,8 +2,8 @@
 // font choice, the command line (document, --instance-id), the terms-of-use gate and release
 // notes, the order of the whole sequence, the 1080-pixel layout rule, the caption, and the
 // question about unsaved changes.
-#include "shell/AppFolders.h"
-#include "shell/EditorState.h"
+#include "document/AppFolders.h"
+#include "document/EditorState.h"
 #include "shell/Lifecycle.h"
 #include "shell/ProgramDocuments.h"
 #include "support/TestEnvironment.h"
@@ -19,7 +19,10 @@ using namespace skivora;
 
 namespace {
 
-std::string readFile(const std::filesystem::path& p) { return skivora::test::readFileBytes(p); }
+std::string readFile(const std::filesystem::path& p)
+{
+  return skivora::test::readFileBytes(p);
+}
 
 // Records the order of the window's steps and answers the terms question as told.
 class RecordingHost : public LifecycleHost {

@@ -1,9 +1,9 @@
 #pragma once
 // An editor without a window for the tools' tests: a document, a fixed pen and services that
 // count what the commands asked the window to do.
+#include "document/EditorState.h"
 #include "geometry/ShapeList.h"
 #include "platform/Json.h"
-#include "shell/EditorState.h"
 #include "tools/EditContext.h"
 
 #include <map>

@@ -2,8 +2,8 @@
 
 #include "canvas/PaletteSwatches.h"
 #include "canvas/ui/QtCanvasPainter.h"
-#include "shell/MathExpParser.h"
-#include "shell/ui/NumberBox.h"
+#include "document/MathExpParser.h"
+#include "document/ui/NumberBox.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -1,9 +1,9 @@
 #include "shell/ui/NumberBoxRegistry.h"
 
-#include "shell/MathExpParser.h"
-#include "shell/ui/GlobalEdit.h"
-#include "shell/ui/NumberBox.h"
-#include "shell/ui/NumberBoxUnits.h"
+#include "document/MathExpParser.h"
+#include "document/ui/GlobalEdit.h"
+#include "document/ui/NumberBox.h"
+#include "document/ui/NumberBoxUnits.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>

@@ -7,7 +7,7 @@
 //
 // The window owns one registry, hands it its boxes by name and what the handlers must reach in
 // the window as callbacks, and calls wireHandlers() once after building its controls.
-#include "shell/UnitLengthFormat.h"
+#include "document/UnitLengthFormat.h"
 
 #include <QList>
 #include <QPointer>

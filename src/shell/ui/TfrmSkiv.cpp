@@ -1,8 +1,8 @@
 // The main window's layout and its texts.
 #include "shell/ui/TfrmSkiv.h"
 
-#include "shell/ui/GlobalEdit.h"
-#include "shell/ui/NumberBox.h"
+#include "document/ui/GlobalEdit.h"
+#include "document/ui/NumberBox.h"
 #include "shell/ui/ToolIcons.h"
 #include "translations/TMultiLang.h"
 

@@ -6,8 +6,8 @@
 // methods they declare in their group below. Commands are added as actions to the menus
 // (miFile, miEdit, miView, miTools, miHelp) or to panels with addAction(); every text set through
 // addAction(), setDesignText() or the make*() helpers follows the interface language.
+#include "document/EditorState.h"
 #include "shell/DocumentCommands.h"
-#include "shell/EditorState.h"
 #include "shell/Lifecycle.h"
 #include "shell/ui/LaunchHud.h"
 #include "shell/ui/NumberBoxRegistry.h"

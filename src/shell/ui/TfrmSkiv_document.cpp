@@ -4,8 +4,8 @@
 // window's controls and dialogs.
 #include "canvas/IntersectionUpkeep.h"
 #include "canvas/LinePalette.h"
+#include "document/AppFolders.h"
 #include "geometry/ShapeList.h"
-#include "shell/AppFolders.h"
 #include "shell/DocumentCommands.h"
 #include "shell/ui/TfrmSkiv.h"
 #include "tools/UndoHistory.h"

@@ -1,8 +1,8 @@
 // The main window's life: start-up and shut-down, closing, resizing, the side bar, the language,
 // the program's documents and further program windows.
+#include "document/ui/GlobalEdit.h"
+#include "document/ui/NumberBox.h"
 #include "shell/DocumentCommands.h"
-#include "shell/ui/GlobalEdit.h"
-#include "shell/ui/NumberBox.h"
 #include "shell/ui/TfrmSkiv.h"
 #include "translations/TMultiLang.h"
 

@@ -9,8 +9,8 @@
 #include "canvas/CanvasInput.h"
 #include "canvas/DocumentInputHost.h"
 #include "canvas/LinePalette.h"
+#include "document/EditorState.h"
 #include "geometry/ShapeList.h"
-#include "shell/EditorState.h"
 #include "support/ShapeFactory.h"
 
 #include <QApplication>

@@ -9,12 +9,12 @@
 #include "canvas/ui/CanvasWidget.h"
 #include "canvas/ui/QtCanvasPainter.h"
 #include "canvas/ui/TfrmEditPallet.h"
+#include "document/DocumentFile.h"
+#include "document/EditorState.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 #include "geometry/TextPath.h"
 #include "platform/ui/QtTextOutlineProvider.h"
-#include "shell/DocumentFile.h"
-#include "shell/EditorState.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>

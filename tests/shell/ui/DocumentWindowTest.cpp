@@ -3,11 +3,11 @@
 // about it, the auto-save timer writing the run's file, and a second start reopening the work of
 // a window that ended without saving (as after a crash) while a window still running keeps its
 // own file. Open Demo reports the missing demo document.
+#include "document/AutoSave.h"
+#include "document/FileReplace.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
-#include "shell/AutoSave.h"
 #include "shell/DocumentCommands.h"
-#include "shell/FileReplace.h"
 #include "shell/ui/TfrmSkiv.h"
 #include "support/TestEnvironment.h"
 

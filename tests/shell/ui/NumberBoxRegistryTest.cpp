@@ -5,8 +5,8 @@
 // feeding live previews, and backdrop edits with and without an undo snapshot.
 #include "shell/ui/NumberBoxRegistry.h"
 
-#include "NumberBoxUiSupport.h"
-#include "shell/ui/GlobalEdit.h"
+#include "document/ui/GlobalEdit.h"
+#include "support/NumberBoxUiSupport.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -2,9 +2,9 @@
 // their option tabs, clicks on the canvas draw through the click dispatch, Undo and Redo step
 // through the history and enable themselves by it, the option tabs' typed sizes reach the
 // tools, a typed line length changes the selected line, and every action shortcut is unique.
+#include "document/ui/NumberBox.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
-#include "shell/ui/NumberBox.h"
 #include "shell/ui/TfrmSkiv.h"
 #include "support/AgreeingPrompts.h"
 #include "support/TestEnvironment.h"

@@ -1,0 +1,162 @@
+#include "document/AutoSave.h"
+
+#include "geometry/ShapeList.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <random>
+#include <stdexcept>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace skivora {
+
+namespace fs = std::filesystem;
+
+fs::path GetAutoSaveFileName(const fs::path& settingsFolder, const std::string& runNumber)
+{
+  return settingsFolder / ("autosave_" + runNumber + ".tmp");
+}
+
+bool autoSaveDue(const TShapeList& document, double now)
+{
+  if (!document.FIsChanged || !(document.FLastChangeTime > document.FLastSavedTime)) return false;
+  const auto secondsSince = [now](double then) { return float((now - then) * 86400.0); };
+  return secondsSince(document.FLastOperatedTime) >= kAutoSaveQuietSeconds &&
+         secondsSince(document.FLastSavedTime) >= kAutoSaveQuietSeconds;
+}
+
+namespace {
+
+// ".autosave_12.lock" for "autosave_12.tmp".
+fs::path lockFileOf(const fs::path& autoSaveFile)
+{
+  std::string name = ".";
+  name += autoSaveFile.stem().string();
+  name += ".lock";
+  return autoSaveFile.parent_path() / name;
+}
+
+// Opens (creating) and locks the file; -1 when another holder has it.
+int lockExclusively(const fs::path& lockFile)
+{
+  const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) return -1;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+} // namespace
+
+std::unique_ptr<AutoSaveSlot> AutoSaveSlot::claim(const fs::path& settingsFolder, const std::string& preferred)
+{
+  std::mt19937 generator(std::random_device{}());
+  std::uniform_int_distribution<int> number(0, 9999);
+  std::string candidate = preferred;
+  for (int attempt = 0; attempt < 200; ++attempt, candidate = std::to_string(number(generator))) {
+    const fs::path file = GetAutoSaveFileName(settingsFolder, candidate);
+    std::error_code ec;
+    if (fs::exists(file, ec)) continue; // left by an earlier run: it waits to be reopened
+    const fs::path lock = lockFileOf(file);
+    const int fd = lockExclusively(lock);
+    if (fd < 0) continue;
+    return std::unique_ptr<AutoSaveSlot>(new AutoSaveSlot(fd, lock, candidate));
+  }
+  throw std::runtime_error("No auto-save file name is free in " + settingsFolder.string());
+}
+
+AutoSaveSlot::~AutoSaveSlot()
+{
+  std::error_code ec;
+  fs::remove(m_lockFile, ec);
+  ::close(m_fd);
+}
+
+bool isAutoSaveFileInUse(const fs::path& autoSaveFile)
+{
+  const fs::path lock = lockFileOf(autoSaveFile);
+  const int fd = ::open(lock.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return false; // no lock file: nobody claims it
+  const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  ::close(fd); // also releases the probe's own lock
+  return held;
+}
+
+namespace {
+
+// The lock file a dead window left next to its auto-save file. Only removed while that file still
+// exists, which keeps any window from claiming the number meanwhile (see AutoSaveSlot::claim).
+void removeStaleLock(const fs::path& autoSaveFile)
+{
+  const fs::path lock = lockFileOf(autoSaveFile);
+  const int fd = ::open(lock.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return;
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) ::unlink(lock.c_str());
+  ::close(fd);
+}
+
+} // namespace
+
+std::vector<fs::path> listRecoverableAutoSaveFiles(const fs::path& settingsFolder)
+{
+  std::vector<fs::path> out;
+  std::error_code ec;
+  for (fs::directory_iterator it(settingsFolder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.rfind("autosave", 0) != 0 || name.size() < 12 || name.compare(name.size() - 4, 4, ".tmp") != 0) continue;
+    if (!it->is_regular_file(ec)) continue;
+    if (isAutoSaveFileInUse(it->path())) continue;
+    removeStaleLock(it->path());
+    out.push_back(it->path());
+  }
+  return out;
+}
+
+namespace {
+
+void replaceAll(std::string& text, const std::string& from, const std::string& to)
+{
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+}
+
+} // namespace
+
+fs::path recoveryFileName(const fs::path& autoSaveFile)
+{
+  // Only the file name changes: a folder whose name holds "autosave" stays where it is.
+  std::string name = autoSaveFile.filename().string();
+  replaceAll(name, "autosave", "delete_anytime");
+  fs::path result = autoSaveFile.parent_path() / name;
+  std::error_code ec;
+  while (fs::exists(result, ec)) {
+    replaceAll(name, ".tmp", "a.tmp");
+    result = autoSaveFile.parent_path() / name;
+  }
+  return result;
+}
+
+bool recoverAutoSaveFiles(const fs::path& settingsFolder, const std::function<void(const fs::path&)>& load,
+                          const std::function<void(const std::string&)>& report)
+{
+  for (const fs::path& file : listRecoverableAutoSaveFiles(settingsFolder)) {
+    std::error_code ec;
+    if (!fs::exists(file, ec)) continue;
+    fs::path renamed = file;
+    try {
+      renamed = recoveryFileName(file);
+      fs::rename(file, renamed, ec); // a failed rename shows up when the new name is read
+      load(renamed);
+      fs::remove(renamed, ec);
+      return true;
+    } catch (const std::exception&) {
+      if (report) report(std::string(kAutoSaveErrorText) + "\r" + renamed.string());
+    }
+  }
+  return false;
+}
+
+} // namespace skivora

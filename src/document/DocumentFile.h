@@ -1,0 +1,70 @@
+#pragma once
+// The document file (.skc): one JSON object with "meta" (file type, version, memo), "layers",
+// "shapes", "backdrops" and "printareas", in that order, written as UTF-8 with a byte-order mark
+// on one line of ASCII text closed by CR LF. The reader accepts any JSON object, skips members
+// that are missing or of the wrong type, and repairs what older or damaged files hold.
+#include "document/DocumentRepairs.h"
+#include "document/PrickingIronLookup.h"
+#include "platform/Json.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TSK_Path;
+class TShapeList;
+
+namespace skivora {
+
+inline constexpr const char* kDocumentFileType = "Skivora";
+// Stitching holes are drawn in this palette entry whatever the file says.
+inline constexpr int32_t kStitchHolePaletteIndex = 36;
+// A hole farther than this from the origin along x is a damaged one and goes back to the origin.
+inline constexpr float kHoleCoordinateLimit = 1000000.0f;
+
+// The root object. backdrops are the document's trace pictures in painting order, written as
+// given.
+JsonValue documentToJson(const TShapeList& document, const std::vector<JsonValue>& backdrops);
+// The file's bytes: byte-order mark, the one-line text, CR LF.
+std::string documentFileBytes(const TShapeList& document, const std::vector<JsonValue>& backdrops);
+// Writes the file through a temporary file renamed over the target. Throws FileIoError.
+void writeDocumentFile(const std::filesystem::path& path, const TShapeList& document,
+                       const std::vector<JsonValue>& backdrops);
+
+// File bytes as UTF-8 text: a UTF-8 byte-order mark is dropped, UTF-16 with a byte-order mark is
+// converted, anything else is taken as UTF-8.
+std::string decodeTextFileBytes(std::string_view bytes);
+// The JSON value of a program file; nullopt when the text is not JSON.
+std::optional<JsonValue> parseProgramFile(std::string_view bytes);
+
+// What the reader needs from the editor.
+struct DocumentReadContext {
+  const PrickingIronGroupList* prickingIronGroups = nullptr; // may be null: no iron is known
+  UnknownPrickingIrons* unknownIrons = nullptr;              // required: keeps irons the groups lack
+  ShapePen pen;                                              // colour, thickness and dash of new shapes
+  // Index of the palette entry matching a shape whose file gives none; -1 for no match.
+  std::function<int32_t(const TSK_Path&)> paletteIndexOf;
+  // Called for each shape added to the document, in order.
+  std::function<void(TSK_Path&)> shapeAdded;
+};
+
+struct DocumentReadResult {
+  bool isDocument = false;          // false: the file holds no JSON object; nothing was read
+  int unreadableShapes = 0;         // shape objects that could not be read and were left out
+  std::vector<JsonValue> backdrops; // the "backdrops" elements, as stored
+  bool hasMemo = false;             // "meta" held a memo
+};
+
+// Reads the file's value into the document, which the caller has emptied and freed of its layers.
+// Layers first (one default layer when the file gives none), then the shapes with their repairs
+// (pricking irons, palette entries, damaged holes, duplicate ids renumbered from the largest shape
+// or group id, zero-length lines dropped, oval ELLIPSEs turned into Béziers, line ends rounded),
+// the backdrops' objects and the print pages. The intersections are the caller's: each shape's,
+// in document order, with the shapes before it.
+DocumentReadResult readDocumentJson(const JsonValue& value, TShapeList& document, const DocumentReadContext& context);
+
+} // namespace skivora

@@ -1,0 +1,221 @@
+#include "document/DocumentRepairs.h"
+
+#include "geometry/GeometryHelpers.h"
+#include "geometry/SKPath.h"
+#include "geometry/ShapeBoxIndex.h"
+#include "geometry/ShapeList.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <numbers>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace skivora {
+
+std::vector<std::unique_ptr<TSK_Path>> ArcToBezierSegments(TPointF C, TPointF A, TPointF B, float startAngle,
+                                                           float sweep, const ShapePen& pen)
+{
+  std::vector<std::unique_ptr<TSK_Path>> out;
+  if (sweep == 0.0f) return out;
+  constexpr float kTwoPi = float(2.0 * std::numbers::pi);
+  constexpr float kHalfPi = float(std::numbers::pi / 2.0);
+
+  TPointF a = A - C;
+  TPointF b = B - C;
+  if (startAngle != 0.0f) {
+    const float c = std::cos(startAngle), s = std::sin(startAngle);
+    const TPointF a2 = a * c + b * s;
+    const TPointF b2 = b * c - a * s;
+    a = a2;
+    b = b2;
+  }
+  if (sweep < 0.0f) {
+    b = b * -1.0f;
+    sweep = -sweep;
+  }
+  if (sweep > kTwoPi) sweep = kTwoPi;
+
+  int n = 1;
+  float theta = sweep;
+  if (sweep > kHalfPi) {
+    n = std::fabs(sweep - kTwoPi) <= 0.001f ? 4 : int(std::ceil(sweep / kHalfPi));
+    theta = sweep / float(n);
+  }
+  const float k = 4.0f / 3.0f * std::tan(theta / 4.0f);
+  const float ct = std::cos(theta), st = std::sin(theta);
+  TPointF p = C + a;
+  TPointF q = p - b * k;
+  for (int i = 0; i < n; ++i) {
+    const TPointF p0 = p;
+    const TPointF cp1 = p0 + (p0 - q);
+    const TPointF a2 = a * ct + b * st;
+    const TPointF b2 = b * ct - a * st;
+    a = a2;
+    b = b2;
+    p = C + a;
+    q = p - b * k;
+    auto shape = std::make_unique<TSK_Path>(pen.paletteIndex, pen.color, pen.thickness, pen.dash, 0);
+    shape->drawBezierPath(p0, cp1, q, p);
+    out.push_back(std::move(shape));
+  }
+  return out;
+}
+
+void RoundLineEnds(TSK_Path& shape)
+{
+  if (shape.FShapeType != ShapeKind::Line) return;
+  const TPointF st = RoundPointTo4Decimals(shape.FStartPt);
+  const TPointF ep = RoundPointTo4Decimals(shape.FEndPt);
+  // Every undo snapshot rounds every LINE: one whose outline already is its rounded ends keeps
+  // its cached bounds.
+  const TPathData& outline = shape.Data();
+  const bool current = st == shape.FStartPt && ep == shape.FEndPt && outline.Count() == 2 &&
+                       outline.Points(0) == TPathPoint{TPathPointKind::MoveTo, st} &&
+                       outline.Points(1) == TPathPoint{TPathPointKind::LineTo, ep};
+  if (!current) shape.drawLinePath(st, ep);
+  shape.FCenter = RoundPointTo4Decimals((st + ep) / 2.0f);
+}
+
+void RepairStitchLinks(const TShapeList& document)
+{
+  std::unordered_map<int32_t, TSK_Path*> holes;
+  for (TSK_Path* s : document)
+    if (s->FShapeType == ShapeKind::StitchHole) holes.emplace(s->ID(), s); // the first hole of an id
+  for (TSK_Path* s : document) {
+    if (s->FShapeType != ShapeKind::StitchHole) continue;
+    if (s->FPrevStitchID >= 0 && !holes.count(s->FPrevStitchID)) s->FPrevStitchID = -1;
+    if (s->FNextStitchID >= 0 && !holes.count(s->FNextStitchID)) s->FNextStitchID = -1;
+  }
+  for (TSK_Path* s : document) {
+    if (s->FShapeType != ShapeKind::StitchHole || s->FPrevStitchID < 0) continue;
+    TSK_Path* prev = holes.at(s->FPrevStitchID);
+    if (prev->FNextStitchID < 0) prev->FNextStitchID = s->ID();
+  }
+}
+
+int ResyncBezierPaths(const TShapeList& document, const std::function<void(TSK_Path&)>& renewIntersections)
+{
+  constexpr float kEndTolerance = 0.01f;
+  int rebuilt = 0;
+  for (TSK_Path* s : document) {
+    if (s->FShapeType != ShapeKind::Bezier || s->Data().IsEmpty()) continue;
+    const auto& pts = s->Data().points();
+    if (PointDistance(s->FStartPt, pts.front().Point) <= kEndTolerance &&
+        PointDistance(s->FEndPt, pts.back().Point) <= kEndTolerance)
+      continue;
+    s->drawBezierPath(s->FStartPt, s->FBezierCp1, s->FBezierCp2, s->FEndPt);
+    if (renewIntersections) renewIntersections(*s);
+    ++rebuilt;
+  }
+  return rebuilt;
+}
+
+namespace {
+
+bool usesEnds(const TSK_Path& s)
+{
+  return s.FShapeType == ShapeKind::Line || s.FShapeType == ShapeKind::Arc || s.FShapeType == ShapeKind::Bezier;
+}
+
+// A point that two identical shapes share: equal after rounding for the kinds compared by their
+// rounded ends (either way round), nearly equal for the others.
+TPointF anchorOf(const TSK_Path& s)
+{
+  if (usesEnds(s)) {
+    const TPointF a(RoundTo2Decimals(s.FStartPt.x), RoundTo2Decimals(s.FStartPt.y));
+    const TPointF b(RoundTo2Decimals(s.FEndPt.x), RoundTo2Decimals(s.FEndPt.y));
+    return (a.x < b.x || (a.x == b.x && a.y < b.y)) ? a : b;
+  }
+  if (s.FShapeType == ShapeKind::StitchHole) return s.FStartPt;
+  return s.FCenter;
+}
+
+bool comparedByOutline(const TSK_Path& s)
+{
+  return s.FShapeType == ShapeKind::Text || s.FShapeType == ShapeKind::Other;
+}
+
+bool comparedByPoints(const TSK_Path& s)
+{
+  return usesEnds(s) || s.FShapeType == ShapeKind::Dot || s.FShapeType == ShapeKind::Ellipse ||
+         s.FShapeType == ShapeKind::StitchHole;
+}
+
+} // namespace
+
+DuplicateShapes FindDuplicateShapes(const TShapeList& document)
+{
+  // Every pair j < k would do; only shapes sharing an anchor point (or an outline text) can be
+  // identical, so each shape is compared with those earlier shapes alone.
+  DuplicateShapes out;
+  std::unordered_set<const TSK_Path*> listedShapes;
+  std::unordered_set<int32_t> listedMandalas;
+  ShapeBoxIndex anchors(1.0f);
+  std::vector<int32_t> anchorShape; // document index by anchor index
+  std::unordered_map<std::string, std::vector<int32_t>> byOutline;
+
+  auto list = [&](TSK_Path* s) {
+    if (s->FMandalaID > 0) {
+      if (listedMandalas.insert(s->FMandalaID).second) out.mandalaIds.push_back(s->FMandalaID);
+    } else if (listedShapes.insert(s).second) {
+      out.shapes.push_back(s);
+    }
+  };
+
+  for (int32_t k = 0; k < document.count(); ++k) {
+    TSK_Path* s = document[k];
+    auto isDuplicateOf = [&](int32_t j) {
+      const TSK_Path* e = document[j];
+      return e->FLayerID == s->FLayerID && e->isIdentical(*s);
+    };
+    if (comparedByPoints(*s)) {
+      const TPointF p = anchorOf(*s);
+      const float margin = 0.001f + 2.5e-6f * std::max(std::fabs(p.x), std::fabs(p.y));
+      for (int i : anchors.query(TRectF(p, p), margin)) {
+        if (isDuplicateOf(anchorShape[size_t(i)])) {
+          list(s);
+          break;
+        }
+      }
+      anchors.insert(int(anchorShape.size()), TRectF(p, p));
+      anchorShape.push_back(k);
+    } else if (comparedByOutline(*s)) {
+      auto& earlier = byOutline[s->Data().Data()];
+      for (int32_t j : earlier) {
+        if (isDuplicateOf(j)) {
+          list(s);
+          break;
+        }
+      }
+      earlier.push_back(k);
+    }
+  }
+  return out;
+}
+
+void DeleteDuplicateShapes(TShapeList& document, TIntersections& intersections, const DuplicateShapes& duplicates)
+{
+  std::unordered_set<const TSK_Path*> doomed(duplicates.shapes.begin(), duplicates.shapes.end());
+  const std::unordered_set<int32_t> mandalas(duplicates.mandalaIds.begin(), duplicates.mandalaIds.end());
+  std::vector<TSK_Path*> kept;
+  std::vector<TSK_Path*> freed;
+  kept.reserve(size_t(document.count()));
+  for (TSK_Path* s : document) {
+    if (doomed.count(s) || (s->FMandalaID > 0 && mandalas.count(s->FMandalaID))) {
+      doomed.insert(s);
+      freed.push_back(s);
+    } else {
+      kept.push_back(s);
+    }
+  }
+  if (freed.empty()) return;
+  intersections.removeIf([&](const TIntersection& r) { return doomed.count(r.FPath1) || doomed.count(r.FPath2); });
+  document.clear();
+  for (TSK_Path* s : kept) document.append(s);
+  for (TSK_Path* s : freed) delete s;
+}
+
+} // namespace skivora

@@ -1,0 +1,123 @@
+#include "document/FileReplace.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace skivora {
+
+namespace {
+
+[[noreturn]] void fail(const std::filesystem::path& path, const char* what, int err)
+{
+  throw FileIoError(std::string(what) + " " + path.string() + ": " + std::strerror(err));
+}
+
+// The mask new files get. Read from the kernel's status file so the process-wide umask is never
+// changed, not even for a moment.
+mode_t currentUmask()
+{
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("Umask:", 0) == 0) {
+      try {
+        return mode_t(std::stoul(line.substr(6), nullptr, 8));
+      } catch (const std::exception&) {
+        break;
+      }
+    }
+  }
+  return 022;
+}
+
+bool writeAll(int fd, std::string_view bytes)
+{
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += size_t(n);
+  }
+  return true;
+}
+
+} // namespace
+
+void replaceFileContent(const std::filesystem::path& requested, std::string_view bytes)
+{
+  std::filesystem::path path = requested;
+  std::error_code ec;
+  if (std::filesystem::is_symlink(path, ec)) {
+    const auto target = std::filesystem::weakly_canonical(path, ec);
+    if (!ec) path = target;
+  }
+
+  mode_t mode = 0666 & ~currentUmask();
+  struct stat existing {};
+  if (::stat(path.c_str(), &existing) == 0) mode = existing.st_mode & 07777;
+
+  // Hidden and without the target's extension, so no listing of the program's files picks up a
+  // half-written one.
+  const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+  std::string hidden = ".";
+  hidden += path.filename().string();
+  hidden += ".XXXXXX";
+  std::string tmpName = (folder / hidden).string();
+  const int fd = ::mkstemp(tmpName.data());
+  if (fd < 0) fail(path, "Cannot write", errno);
+
+  auto abandon = [&](int err) {
+    ::close(fd);
+    ::unlink(tmpName.c_str());
+    fail(path, "Cannot write", err);
+  };
+  if (::fchmod(fd, mode) != 0) abandon(errno);
+  if (!writeAll(fd, bytes)) abandon(errno);
+  if (::fsync(fd) != 0) abandon(errno);
+  if (::close(fd) != 0) {
+    const int err = errno;
+    ::unlink(tmpName.c_str());
+    fail(path, "Cannot write", err);
+  }
+  if (::rename(tmpName.c_str(), path.c_str()) != 0) {
+    const int err = errno;
+    ::unlink(tmpName.c_str());
+    fail(path, "Cannot write", err);
+  }
+}
+
+std::string readFileBytes(const std::filesystem::path& path)
+{
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) fail(path, "Cannot read", errno);
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    fail(path, "Cannot read", EISDIR);
+  }
+  std::string out;
+  if (info.st_size > 0) out.reserve(size_t(info.st_size));
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int err = errno;
+      ::close(fd);
+      fail(path, "Cannot read", err);
+    }
+    if (n == 0) break;
+    out.append(buffer, size_t(n));
+  }
+  ::close(fd);
+  return out;
+}
+
+} // namespace skivora

@@ -1,0 +1,72 @@
+#include "document/ui/NumberBoxUnits.h"
+
+#include "document/ui/NumberBox.h"
+
+namespace skivora::ui {
+namespace {
+
+class DepthGuard {
+public:
+  explicit DepthGuard(int* depth) : m_depth(depth)
+  {
+    if (m_depth) ++*m_depth;
+  }
+  ~DepthGuard()
+  {
+    if (m_depth) --*m_depth;
+  }
+  DepthGuard(const DepthGuard&) = delete;
+  DepthGuard& operator=(const DepthGuard&) = delete;
+
+private:
+  int* m_depth;
+};
+
+class UpdateGuard {
+public:
+  explicit UpdateGuard(TNumberBox& box) : m_box(box) { m_box.beginUpdate(); }
+  ~UpdateGuard() { m_box.endUpdate(); }
+  UpdateGuard(const UpdateGuard&) = delete;
+  UpdateGuard& operator=(const UpdateGuard&) = delete;
+
+private:
+  TNumberBox& m_box;
+};
+
+} // namespace
+
+double GetBoxValueMm(const TNumberBox& box, bool isInch)
+{
+  return boxValueMm(box.hasFocus(), box.text().toStdString(), box.Value(), isInch);
+}
+
+double SetBoxValueFromMm(TNumberBox* box, const TLengthFormatSettings& settings, double valueMm)
+{
+  const bool mm = settings.UnitMode == TUnitMode::umMM;
+  const double shown = mm ? valueMm : MmToInch(valueMm);
+  if (!box) return shown;
+  const int digits = mm ? settings.MmDecimalDigits : settings.InchDecimalDigits;
+  if (box->DecimalDigits() != digits) box->setDecimalDigits(digits);
+  box->setValue(shown);
+  return shown;
+}
+
+void SetLengthHint(TNumberBox& box, const TLengthFormatSettings& settings)
+{
+  const double mm = GetBoxValueMm(box, settings.UnitMode == TUnitMode::umIN);
+  const std::string hint =
+      FormatLength(settings, mm, true, false) + " (" + FormatLength(withOtherUnit(settings), mm, true, false) + ")";
+  box.setHint(QString::fromStdString(hint));
+}
+
+void ConvertNumberBoxes(const QList<TNumberBox*>& boxes, const TLengthFormatSettings& settings, int* conversionDepth)
+{
+  DepthGuard depth(conversionDepth);
+  for (TNumberBox* box : boxes) {
+    if (!box) continue;
+    UpdateGuard update(*box);
+    box->applyValues(ConvertNumberBoxValues(box->values(), settings));
+  }
+}
+
+} // namespace skivora::ui

@@ -1,0 +1,31 @@
+#pragma once
+// Number boxes and the display unit: reading a box as millimetres, writing millimetres into a
+// box in the display unit, the two-unit hint of a length box, and converting a set of boxes when
+// the display unit changes.
+#include "document/UnitLengthFormat.h"
+
+#include <QList>
+
+namespace skivora::ui {
+
+class TNumberBox;
+
+// The box's length in millimetres. While the box has the input focus its typed text counts
+// (when it is a number); isInch: the box shows inches.
+double GetBoxValueMm(const TNumberBox& box, bool isInch);
+
+// Puts a millimetre length into the box in the settings' unit, with the unit's decimals, and
+// returns the converted number. With a null box it only converts.
+double SetBoxValueFromMm(TNumberBox* box, const TLengthFormatSettings& settings, double valueMm);
+
+// The hint "12.70 mm (1/2 in (0.500000))": the box's length in the settings' unit, then in the
+// other unit.
+void SetLengthHint(TNumberBox& box, const TLengthFormatSettings& settings);
+
+// Converts every box (assumed to show the other unit) into settings.UnitMode: decimals, limits,
+// a rounded value and both increments. conversionDepth, when given, is raised for the whole run
+// so that change handlers can tell these changes from the user's.
+void ConvertNumberBoxes(const QList<TNumberBox*>& boxes, const TLengthFormatSettings& settings,
+                        int* conversionDepth = nullptr);
+
+} // namespace skivora::ui

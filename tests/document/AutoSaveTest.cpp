@@ -1,0 +1,186 @@
+// Auto-save files: the three-second rule, the file name of a run, the claim on a run number that
+// keeps a running window's file safe from other windows, and reopening left-over files: renamed
+// to "delete_anytime" (with "a" added while the name is taken), deleted once read, kept and
+// reported when they cannot be read, the first one only.
+#include "document/AutoSave.h"
+
+#include "geometry/ShapeList.h"
+#include "support/TestEnvironment.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+
+using namespace skivora;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double kSecond = 1.0 / 86400.0;
+
+void touch(const fs::path& file, const std::string& content = "x")
+{
+  std::ofstream(file) << content;
+}
+
+std::vector<std::string> namesIn(const fs::path& folder)
+{
+  std::vector<std::string> out;
+  for (const auto& e : fs::directory_iterator(folder))
+    if (e.path().filename().string()[0] != '.') out.push_back(e.path().filename().string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+} // namespace
+
+TEST(AutoSave, DueThreeSecondsAfterBothTheLastOperationAndTheLastSave)
+{
+  struct Case {
+    bool changed;
+    double change, saved, operated; // seconds before now
+    bool due;
+  };
+  const Case cases[] = {
+      {true, 5, 10, 5, true},    // changed after the save, quiet for 5 s
+      {false, 5, 10, 5, false},  // not changed
+      {true, 10, 5, 10, false},  // saved after the change
+      {true, 2, 10, 2, false},   // still working
+      {true, 3, 10, 3, true},    // exactly 3 s
+      {true, 1, 2, 10, false},   // saved 2 s ago
+      {true, 5, 1e9, 1e9, true}, // never saved (time 0 is long ago)
+  };
+  const double now = 45000.5;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    TShapeList doc;
+    doc.FIsChanged = cases[i].changed;
+    doc.FLastChangeTime = now - cases[i].change * kSecond;
+    doc.FLastSavedTime = cases[i].saved >= 1e9 ? 0.0 : now - cases[i].saved * kSecond;
+    doc.FLastOperatedTime = cases[i].operated >= 1e9 ? 0.0 : now - cases[i].operated * kSecond;
+    EXPECT_EQ(autoSaveDue(doc, now), cases[i].due) << "case " << i;
+  }
+}
+
+TEST(AutoSave, FileNameOfTheRun)
+{
+  EXPECT_EQ(GetAutoSaveFileName("/cfg/skivora", "4711"), fs::path("/cfg/skivora/autosave_4711.tmp"));
+}
+
+TEST(AutoSave, ClaimTakesTheNumberUnlessHeldOrWaitingToBeReopened)
+{
+  const auto folder = skivora::test::makeScratchFolder("autosave-claim");
+  auto first = AutoSaveSlot::claim(folder, "12");
+  EXPECT_EQ(first->runNumber(), "12");
+  auto second = AutoSaveSlot::claim(folder, "12");
+  EXPECT_NE(second->runNumber(), "12");
+  touch(GetAutoSaveFileName(folder, "77"));
+  auto third = AutoSaveSlot::claim(folder, "77");
+  EXPECT_NE(third->runNumber(), "77");
+  first.reset();
+  auto again = AutoSaveSlot::claim(folder, "12");
+  EXPECT_EQ(again->runNumber(), "12");
+}
+
+TEST(AutoSave, FileOfARunningWindowIsNotListedForReopening)
+{
+  const auto folder = skivora::test::makeScratchFolder("autosave-running");
+  auto running = AutoSaveSlot::claim(folder, "5");
+  touch(GetAutoSaveFileName(folder, "5"));
+  touch(GetAutoSaveFileName(folder, "6"));
+  touch(folder / "autosave.tmp");
+  touch(folder / "autosave_8.txt");
+  touch(folder / "delete_anytime_9.tmp");
+  fs::create_directory(folder / "autosave_dir.tmp");
+  EXPECT_TRUE(isAutoSaveFileInUse(GetAutoSaveFileName(folder, "5")));
+  EXPECT_FALSE(isAutoSaveFileInUse(GetAutoSaveFileName(folder, "6")));
+  auto listed = listRecoverableAutoSaveFiles(folder);
+  std::vector<std::string> names;
+  for (const auto& p : listed) names.push_back(p.filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"autosave.tmp", "autosave_6.tmp"}));
+
+  // Once the window is gone (a crash drops the lock just the same) its file is reopened.
+  running.reset();
+  EXPECT_FALSE(isAutoSaveFileInUse(GetAutoSaveFileName(folder, "5")));
+  EXPECT_EQ(listRecoverableAutoSaveFiles(folder).size(), 3u);
+}
+
+TEST(AutoSave, RecoveryNameAddsAWhileTheNameIsTaken)
+{
+  const auto folder = skivora::test::makeScratchFolder("autosave-autosave-names");
+  EXPECT_EQ(recoveryFileName(folder / "autosave_7.tmp"), folder / "delete_anytime_7.tmp");
+  touch(folder / "delete_anytime_7.tmp");
+  EXPECT_EQ(recoveryFileName(folder / "autosave_7.tmp"), folder / "delete_anytime_7a.tmp");
+  touch(folder / "delete_anytime_7a.tmp");
+  EXPECT_EQ(recoveryFileName(folder / "autosave_7.tmp"), folder / "delete_anytime_7aa.tmp");
+}
+
+TEST(AutoSave, ReopensTheFirstFileDeletesItAndLeavesTheOthers)
+{
+  const auto folder = skivora::test::makeScratchFolder("autosave-two");
+  touch(GetAutoSaveFileName(folder, "1"), "one");
+  touch(GetAutoSaveFileName(folder, "2"), "two");
+  std::vector<std::string> loaded;
+  std::vector<std::string> reports;
+  auto load = [&](const fs::path& p) {
+    std::ifstream in(p);
+    std::string text;
+    if (!std::getline(in, text)) throw std::runtime_error("cannot read");
+    loaded.push_back(p.filename().string() + ":" + text);
+  };
+  auto report = [&](const std::string& m) { reports.push_back(m); };
+  EXPECT_TRUE(recoverAutoSaveFiles(folder, load, report));
+  ASSERT_EQ(loaded.size(), 1u);
+  EXPECT_TRUE(loaded[0] == "delete_anytime_1.tmp:one" || loaded[0] == "delete_anytime_2.tmp:two") << loaded[0];
+  EXPECT_EQ(namesIn(folder).size(), 1u); // the other one waits for the next start
+  EXPECT_TRUE(recoverAutoSaveFiles(folder, load, report));
+  EXPECT_TRUE(namesIn(folder).empty());
+  EXPECT_FALSE(recoverAutoSaveFiles(folder, load, report));
+  EXPECT_TRUE(reports.empty());
+}
+
+TEST(AutoSave, TakenRecoveryNameGetsAnA)
+{
+  const auto folder = skivora::test::makeScratchFolder("autosave-taken");
+  touch(folder / "delete_anytime_7.tmp", "older");
+  touch(GetAutoSaveFileName(folder, "7"), "newer");
+  std::vector<std::string> loaded;
+  recoverAutoSaveFiles(
+      folder, [&](const fs::path& p) { loaded.push_back(p.filename().string()); }, [](const std::string&) {});
+  EXPECT_EQ(loaded, (std::vector<std::string>{"delete_anytime_7a.tmp"}));
+  EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"delete_anytime_7.tmp"}));
+}
+
+TEST(AutoSave, UnreadableFileIsReportedKeptUnderItsNewNameAndTheNextOneTried)
+{
+  const auto folder = skivora::test::makeScratchFolder("autosave-bad");
+  touch(GetAutoSaveFileName(folder, "3"), "bad");
+  std::vector<std::string> reports;
+  int loads = 0;
+  const bool recovered = recoverAutoSaveFiles(
+      folder,
+      [&](const fs::path&) {
+        ++loads;
+        throw std::runtime_error("broken");
+      },
+      [&](const std::string& m) { reports.push_back(m); });
+  EXPECT_FALSE(recovered);
+  EXPECT_EQ(loads, 1);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0], "Autosave data error: \r" + (folder / "delete_anytime_3.tmp").string());
+  EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"delete_anytime_3.tmp"}));
+  // Not tried again at later starts.
+  EXPECT_FALSE(recoverAutoSaveFiles(
+      folder, [&](const fs::path&) { ++loads; }, [](const std::string&) {}));
+  EXPECT_EQ(loads, 1);
+}
+
+TEST(AutoSave, LockLeftByADeadWindowGoesWhenItsFileIsListed)
+{
+  const auto folder = skivora::test::makeScratchFolder("autosave-stale");
+  touch(folder / ".autosave_9.lock", "");
+  touch(GetAutoSaveFileName(folder, "9"));
+  touch(folder / ".autosave_10.lock", ""); // no auto-save file: left alone
+  EXPECT_EQ(listRecoverableAutoSaveFiles(folder).size(), 1u);
+  EXPECT_FALSE(fs::exists(folder / ".autosave_9.lock"));
+  EXPECT_TRUE(fs::exists(folder / ".autosave_10.lock"));
+}

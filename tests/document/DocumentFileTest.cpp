@@ -1,0 +1,501 @@
+// The document file: the writer's exact bytes (byte-order mark, one ASCII line, CR LF, escapes,
+// member order, float text), and the reader with its repairs: duplicate ids renumbered from the
+// largest shape or group id, zero-length lines dropped, oval ellipses turned into Béziers, damaged
+// holes reset, pricking irons looked up or made, palette entries found, layers and print pages
+// defaulted, backdrops kept as stored, unreadable shapes left out. A write → read → write gives
+// the same bytes.
+#include "document/DocumentFile.h"
+
+#include "document/FileReplace.h"
+#include "geometry/SKPath.h"
+#include "geometry/ShapeList.h"
+#include "support/ShapeFactory.h"
+#include "support/TestEnvironment.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <set>
+
+using namespace skivora;
+using skivora::test::makeCircle;
+using skivora::test::makeLine;
+
+namespace {
+
+// A document as the reader receives it: emptied and without layers.
+struct EmptyDocument {
+  TShapeList doc;
+  EmptyDocument()
+  {
+    doc.clearAll();
+    doc.deleteLayer(0);
+  }
+  ~EmptyDocument() { doc.clearAll(); }
+};
+
+struct Reader {
+  PrickingIronGroupList groups;
+  UnknownPrickingIrons unknown;
+  DocumentReadContext context()
+  {
+    DocumentReadContext c;
+    c.prickingIronGroups = &groups;
+    c.unknownIrons = &unknown;
+    return c;
+  }
+  DocumentReadResult read(const JsonValue& root, TShapeList& doc) { return readDocumentJson(root, doc, context()); }
+};
+
+JsonValue shapeJson(TSK_Path& s)
+{
+  return s.toJson();
+}
+
+JsonValue documentWith(std::vector<JsonValue> shapes)
+{
+  JsonValue root = JsonValue::object();
+  root["layers"] = JsonValue::array({JsonValue{{"id", 0}, {"chk", "-1"}, {"nam", "Layer 1"}, {"indp", "0"}}});
+  root["shapes"] = JsonValue(std::move(shapes));
+  return root;
+}
+
+JsonValue lineJson(TPointF a, TPointF b, int id, int groupId = 0)
+{
+  auto s = makeLine(a, b, id);
+  s->FGroupID = groupId;
+  return shapeJson(*s);
+}
+
+// A stitching hole's JSON, with its iron in "pr".
+JsonValue holeJson(TPointF centre, int id, const std::string& bladeType, float pitch)
+{
+  TPrickingIron iron;
+  iron.FBladeType = bladeType;
+  iron.FPitch = pitch;
+  TSK_Path s(36, 0xFFFFFFFF, 0.5f, TStrokeDash::Solid, id);
+  s.createStichPath(centre, false, iron, 0.0f, 0.0f);
+  return s.toJson();
+}
+
+} // namespace
+
+// ---- writing -------------------------------------------------------------------------------
+
+TEST(DocumentFileWrite, MemoIsEscapedInOneAsciiLineWithBomAndCrLf)
+{
+  TShapeList doc;
+  doc.FMemo = "\xC3\xA9\n"; // é and a line feed
+  const std::string bytes = documentFileBytes(doc, {});
+  ASSERT_GE(bytes.size(), 5u);
+  EXPECT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF");
+  EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
+  const std::string line = bytes.substr(3, bytes.size() - 5);
+  EXPECT_EQ(line.find('\n'), std::string::npos);
+  EXPECT_EQ(line.find('\r'), std::string::npos);
+  for (unsigned char c : line) EXPECT_LT(c, 128u);
+  EXPECT_NE(line.find(R"("memo":"\u00E9\n")"), std::string::npos) << line;
+  doc.clearAll();
+}
+
+TEST(DocumentFileWrite, RootAndLayerAndPageMembersInOrder)
+{
+  TShapeList doc;
+  doc.addLayer(3, "Cut / stitch", false);
+  doc.SetIsIndependentLayer(3, true);
+  doc.clearPrintPagesInfo();
+  doc.PrintOffset()[0] = TPointF(0.1f, 0.0f);
+  doc.PrintScalePos()[0] = 2;
+  doc.PrintTarget()[0] = false;
+  const std::string text = writeJsonText(documentToJson(doc, {}));
+  EXPECT_EQ(text, R"({"meta":{"file_type":"Skivora","version":"3.7.5","memo":""},)"
+                  R"("layers":[{"id":0,"chk":"-1","nam":"Layer 1","indp":"0"},)"
+                  R"({"id":3,"chk":"0","nam":"Cut \/ stitch","indp":"-1"}],)"
+                  R"("shapes":[],"backdrops":[],)"
+                  R"("printareas":[{"offset":[0.10000000149011612,0.0],"target":false,"scalepos":2}]})");
+  doc.clearAll();
+}
+
+TEST(DocumentFileWrite, BackdropObjectsAreWrittenAsGiven)
+{
+  TShapeList doc;
+  const JsonValue picture = {{"fullpath", "C:\\pics\\wallet.png"}, {"zipbmp", "UEsDBA=="}, {"x", "1.5"}};
+  const JsonValue root = documentToJson(doc, {picture});
+  ASSERT_EQ(root["backdrops"].size(), 1u);
+  EXPECT_EQ(root["backdrops"][0], picture);
+  doc.clearAll();
+}
+
+TEST(DocumentFileWrite, WriteReadWriteGivesTheSameBytes)
+{
+  const auto folder = skivora::test::makeScratchFolder("doc-roundtrip");
+  TShapeList doc;
+  doc.FMemo = "Wallet \xE2\x80\x94 v2\r\nback panel";
+  doc.addLayer(1, "Stitching", true);
+  doc.add(makeLine({0, 0}, {10, 0}, 1), 0);
+  doc.add(makeCircle({5, 5}, 3, 2), 1);
+  auto bez = skivora::test::makeBezier({0, 0}, {3, 4}, {6, 4}, {9, 0}, 3);
+  bez->FGroupID = 7;
+  doc.add(std::move(bez), 1);
+  doc.clearPrintPagesInfo();
+  doc.PrintOffset()[0] = TPointF(12.25f, -3.5f);
+  doc.PrintOffset().push_back({200.0f, 0.0f});
+  doc.PrintTarget().push_back(false);
+  doc.PrintScalePos().push_back(1);
+  const JsonValue picture = {{"fullpath", "trace.png"}, {"ang", "12.5"}};
+  for (TSK_Path* s : doc) RoundLineEnds(*s); // as every undo step does
+  const auto file = folder / "wallet.skc";
+  writeDocumentFile(file, doc, {picture});
+  const std::string first = readFileBytes(file);
+
+  EmptyDocument again;
+  Reader reader;
+  const auto parsed = parseProgramFile(first);
+  ASSERT_TRUE(parsed);
+  const DocumentReadResult r = reader.read(*parsed, again.doc);
+  EXPECT_TRUE(r.isDocument);
+  EXPECT_EQ(r.unreadableShapes, 0);
+  EXPECT_EQ(again.doc.count(), 3);
+  EXPECT_EQ(again.doc.FMemo, doc.FMemo);
+  EXPECT_TRUE(documentFileBytes(again.doc, r.backdrops) == first);
+  doc.clearAll();
+}
+
+TEST(DocumentFileWrite, ReplacingAFileLeavesNoTemporaryFileAndKeepsItsPermissions)
+{
+  const auto folder = skivora::test::makeScratchFolder("doc-replace");
+  const auto file = folder / "a.skc";
+  {
+    std::ofstream(file) << "old";
+  }
+  std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                                         std::filesystem::perms::group_read);
+  TShapeList doc;
+  writeDocumentFile(file, doc, {});
+  EXPECT_EQ(readFileBytes(file), documentFileBytes(doc, {}));
+  EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                std::filesystem::perms::group_read);
+  int entries = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder)) ++entries;
+  EXPECT_EQ(entries, 1);
+  doc.clearAll();
+}
+
+TEST(DocumentFileWrite, FailedWriteKeepsTheOldFile)
+{
+  const auto folder = skivora::test::makeScratchFolder("doc-failed");
+  const auto file = folder / "missing-folder" / "a.skc";
+  TShapeList doc;
+  EXPECT_THROW(writeDocumentFile(file, doc, {}), FileIoError);
+  EXPECT_FALSE(std::filesystem::exists(file));
+  doc.clearAll();
+}
+
+// ---- reading: the repairs --------------------------------------------------------------------
+
+TEST(DocumentFileRead, SecondShapeOfARepeatedIdGetsLargestShapeOrGroupIdPlusOne)
+{
+  EmptyDocument e;
+  Reader reader;
+  reader.read(
+      documentWith({lineJson({0, 0}, {10, 0}, 5), lineJson({0, 5}, {10, 5}, 5), lineJson({0, 9}, {10, 9}, 3, 9)}),
+      e.doc);
+  ASSERT_EQ(e.doc.count(), 3);
+  EXPECT_EQ(e.doc[0]->ID(), 5);
+  EXPECT_EQ(e.doc[1]->ID(), 10);
+  EXPECT_EQ(e.doc[2]->ID(), 3);
+  EXPECT_EQ(e.doc.getNextID(), 11);
+}
+
+TEST(DocumentFileRead, NegativeIdsAreRenumberedInFileOrder)
+{
+  EmptyDocument e;
+  Reader reader;
+  reader.read(
+      documentWith({lineJson({0, 0}, {10, 0}, -1), lineJson({0, 5}, {10, 5}, 4), lineJson({0, 9}, {10, 9}, -7)}),
+      e.doc);
+  ASSERT_EQ(e.doc.count(), 3);
+  EXPECT_EQ(e.doc[0]->ID(), 5);
+  EXPECT_EQ(e.doc[1]->ID(), 4);
+  EXPECT_EQ(e.doc[2]->ID(), 6);
+}
+
+TEST(DocumentFileRead, LinesWhoseEndsRoundToTheSamePointAreDropped)
+{
+  struct Case {
+    TPointF a, b;
+    bool kept;
+  };
+  const Case cases[] = {
+      {{3, 3}, {3, 3}, false},           // equal ends
+      {{1.001f, 2}, {1.005f, 2}, false}, // 0.004 mm, both round to 1.00
+      {{1.0f, 2}, {1.02f, 2}, true},     // 0.02 mm
+      {{0, 0}, {10, 0}, true},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    EmptyDocument e;
+    Reader reader;
+    reader.read(documentWith({lineJson(cases[i].a, cases[i].b, 1)}), e.doc);
+    EXPECT_EQ(e.doc.count(), cases[i].kept ? 1 : 0) << "case " << i;
+  }
+}
+
+TEST(DocumentFileRead, OvalEllipseBecomesFourBeziersOfTheSameSizeAndStyle)
+{
+  struct Case {
+    float w, h;
+    bool staysEllipse;
+  };
+  const Case cases[] = {{20.0f, 20.005f, true}, {20.0f, 20.02f, false}, {30.0f, 10.0f, false}};
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    auto oval = std::make_unique<TSK_Path>(4, 0xFFFF0000, 0.8f, TStrokeDash::Dash, 8);
+    oval->drawEllipsePath({50, 40}, cases[i].w, cases[i].h);
+    oval->FLayerID = 0;
+    oval->FGroupID = 2;
+    EmptyDocument e;
+    Reader reader;
+    reader.read(documentWith({shapeJson(*oval), lineJson({0, 0}, {1, 0}, 9)}), e.doc);
+    if (cases[i].staysEllipse) {
+      ASSERT_EQ(e.doc.count(), 2) << "case " << i;
+      EXPECT_EQ(e.doc[0]->FShapeType, "ELLIPSE");
+      EXPECT_EQ(e.doc[0]->ID(), 8);
+      continue;
+    }
+    ASSERT_EQ(e.doc.count(), 5) << "case " << i;
+    TRectF box = e.doc[0]->getBoundary(false);
+    for (int k = 0; k < 4; ++k) {
+      TSK_Path* piece = e.doc[k];
+      EXPECT_EQ(piece->FShapeType, "BEZIER");
+      EXPECT_EQ(piece->FColor, 0xFFFF0000u);
+      EXPECT_FLOAT_EQ(piece->FThickness, 0.8f);
+      EXPECT_EQ(piece->FDash, TStrokeDash::Dash);
+      EXPECT_EQ(piece->FPalletIndex, 4);
+      EXPECT_EQ(piece->FGroupID, 2);
+      const TRectF b = piece->getBoundary(false);
+      box = TRectF(std::min(box.Left, b.Left), std::min(box.Top, b.Top), std::max(box.Right, b.Right),
+                   std::max(box.Bottom, b.Bottom));
+    }
+    // The pieces trace the ellipse itself, not one of twice its size.
+    EXPECT_NEAR(box.Right - box.Left, cases[i].w, 0.05f) << "case " << i;
+    EXPECT_NEAR(box.Bottom - box.Top, cases[i].h, 0.05f) << "case " << i;
+    EXPECT_NEAR((box.Left + box.Right) / 2, 50.0f, 0.01f);
+    // The pieces get ids of their own, after the largest id of the file.
+    std::set<int> ids;
+    for (int k = 0; k < 5; ++k) ids.insert(e.doc[k]->ID());
+    EXPECT_EQ(ids, (std::set<int>{9, 10, 11, 12, 13})) << "case " << i;
+  }
+}
+
+TEST(DocumentFileRead, HoleFarAlongXGoesToTheOriginFarAlongYStays)
+{
+  const JsonValue farX = holeJson({2000000.0f, 5.0f}, 1, "D", 4.0f);
+  const JsonValue farY = holeJson({0.0f, 2000000.0f}, 2, "D", 4.0f);
+  EmptyDocument e;
+  Reader reader;
+  reader.read(documentWith({farX, farY}), e.doc);
+  ASSERT_EQ(e.doc.count(), 2);
+  TSK_Path* x = e.doc[0];
+  EXPECT_EQ(x->FCenter, TPointF(0, 0));
+  EXPECT_EQ(x->FStartPt, TPointF(0, 0));
+  EXPECT_EQ(x->FEndPt, TPointF(0, 0));
+  const TRectF box = x->getBoundary(false);
+  EXPECT_EQ(box.Left, 0.0f);
+  EXPECT_EQ(box.Top, 0.0f);
+  EXPECT_EQ(box.Right, 10.0f);
+  EXPECT_EQ(box.Bottom, 10.0f);
+  EXPECT_TRUE(x->fillPath());
+  TSK_Path* y = e.doc[1];
+  EXPECT_FLOAT_EQ(y->FStartPt.y, 2000000.0f);
+  EXPECT_EQ(y->Data().Data(), farY["path"].get<std::string>());
+  EXPECT_EQ(x->FPalletIndex, 36);
+  EXPECT_EQ(y->FPalletIndex, 36);
+}
+
+TEST(DocumentFileRead, HoleIronByTypeAndPitchElseByTypeElseAnUnknownIron)
+{
+  Reader reader;
+  for (auto [bt, pitch] : {std::pair{"F", 3.0f}, std::pair{"D", 4.0f}, std::pair{"D", 3.85f}}) {
+    auto g = std::make_unique<TPrickingIronGroup>(true);
+    g->PrickingIron().FBladeType = bt;
+    g->PrickingIron().FPitch = pitch;
+    reader.groups.push_back(std::move(g));
+  }
+  EmptyDocument e;
+  reader.read(documentWith({holeJson({1, 1}, 1, "D", 3.85f), holeJson({2, 1}, 2, "D", 5.0f),
+                            holeJson({3, 1}, 3, "R", 2.5f), holeJson({4, 1}, 4, "R", 2.5f)}),
+              e.doc);
+  ASSERT_EQ(e.doc.count(), 4);
+  EXPECT_EQ(e.doc[0]->PrickingIron(), &reader.groups[2]->PrickingIron());
+  EXPECT_EQ(e.doc[1]->PrickingIron(), &reader.groups[1]->PrickingIron());
+  ASSERT_NE(e.doc[2]->PrickingIron(), nullptr);
+  EXPECT_EQ(e.doc[2]->PrickingIron()->FName, "Unknown 2.5mm");
+  EXPECT_EQ(e.doc[2]->PrickingIron()->FBladeType, "R");
+  EXPECT_EQ(e.doc[3]->PrickingIron(), e.doc[2]->PrickingIron());
+  EXPECT_EQ(reader.groups.size(), 3u); // unknown irons are not added to the list
+  EXPECT_EQ(reader.unknown.count(), 1);
+}
+
+TEST(DocumentFileRead, ShapeWithoutPaletteIndexTakesTheMatchingEntryElseEntryZero)
+{
+  auto a = makeLine({0, 0}, {10, 0}, 1);
+  auto b = makeLine({0, 2}, {10, 2}, 2);
+  auto c = makeLine({0, 4}, {10, 4}, 3);
+  a->FColor = 0xFF112233;
+  b->FColor = 0xFF445566;
+  c->FPalletIndex = 7;
+  JsonValue ja = shapeJson(*a), jb = shapeJson(*b), jc = shapeJson(*c);
+  ja.erase("plidx");
+  jb.erase("plidx");
+  EmptyDocument e;
+  Reader reader;
+  DocumentReadContext ctx = reader.context();
+  ctx.paletteIndexOf = [](const TSK_Path& s) { return s.FColor == 0xFF112233 ? 12 : -1; };
+  readDocumentJson(documentWith({ja, jb, jc}), e.doc, ctx);
+  ASSERT_EQ(e.doc.count(), 3);
+  EXPECT_EQ(e.doc[0]->FPalletIndex, 12);
+  EXPECT_EQ(e.doc[1]->FPalletIndex, 0);
+  EXPECT_EQ(e.doc[2]->FPalletIndex, 7);
+}
+
+TEST(DocumentFileRead, LineEndsAreRoundedToFourDecimals)
+{
+  EmptyDocument e;
+  Reader reader;
+  reader.read(documentWith({lineJson({1.234567f, 0}, {10.00004f, 2.00005f}, 1)}), e.doc);
+  ASSERT_EQ(e.doc.count(), 1);
+  EXPECT_FLOAT_EQ(e.doc[0]->FStartPt.x, 1.2346f);
+  EXPECT_FLOAT_EQ(e.doc[0]->FEndPt.x, 10.0f);
+  EXPECT_FLOAT_EQ(e.doc[0]->FEndPt.y, 2.0001f);
+}
+
+// ---- reading: layers, memo, pages, backdrops, odd files ---------------------------------------
+
+TEST(DocumentFileRead, LayersFromTheFileElseOneDefaultLayer)
+{
+  {
+    EmptyDocument e;
+    Reader reader;
+    JsonValue root = JsonValue::object();
+    root["shapes"] = JsonValue::array();
+    reader.read(root, e.doc);
+    ASSERT_EQ(e.doc.Layers().size(), 1u);
+    EXPECT_EQ(e.doc.Layers()[0], 0);
+    EXPECT_TRUE(e.doc.GetlayerVisible(0));
+    EXPECT_EQ(e.doc.GetLayerName(0), "Layer 1");
+  }
+  {
+    EmptyDocument e;
+    Reader reader;
+    JsonValue root = JsonValue::object();
+    root["layers"] = JsonValue::array({JsonValue{{"id", 4}, {"chk", "0"}, {"nam", "Back"}, {"indp", "-1"}},
+                                       JsonValue{{"id", "2"}, {"chk", "-1"}, {"nam", "Front"}},
+                                       JsonValue{{"id", 4}, {"chk", "-1"}, {"nam", "Again"}}});
+    reader.read(root, e.doc);
+    EXPECT_EQ(e.doc.Layers(), (std::vector<int32_t>{4, 2}));
+    EXPECT_FALSE(e.doc.GetlayerVisible(4));
+    EXPECT_TRUE(e.doc.GetIsIndependentLayer(4));
+    EXPECT_EQ(e.doc.GetLayerName(4), "Back");
+    EXPECT_TRUE(e.doc.GetlayerVisible(2));
+    EXPECT_FALSE(e.doc.GetIsIndependentLayer(2));
+  }
+}
+
+TEST(DocumentFileRead, PrintPagesFromTheFileElseTheDefaultPageStays)
+{
+  {
+    EmptyDocument e;
+    Reader reader;
+    reader.read(JsonValue::object(), e.doc);
+    ASSERT_EQ(e.doc.PrintOffset().size(), 1u);
+    EXPECT_EQ(e.doc.PrintOffset()[0], TPointF(0, 0));
+    EXPECT_TRUE(e.doc.PrintTarget()[0]);
+  }
+  {
+    EmptyDocument e;
+    Reader reader;
+    JsonValue root = JsonValue::object();
+    root["printareas"] = JsonValue::array({JsonValue{{"offset", {10.5, 20}}, {"target", false}, {"scalepos", 3}},
+                                           JsonValue{{"offset", {0, 300}}, {"target", true}, {"scalepos", 0}}});
+    reader.read(root, e.doc);
+    ASSERT_EQ(e.doc.PrintOffset().size(), 2u);
+    EXPECT_EQ(e.doc.PrintOffset()[0], TPointF(10.5f, 20.0f));
+    EXPECT_FALSE(e.doc.PrintTarget()[0]);
+    EXPECT_EQ(e.doc.PrintScalePos()[0], 3);
+    EXPECT_EQ(e.doc.PrintOffset()[1], TPointF(0.0f, 300.0f));
+  }
+  {
+    EmptyDocument e;
+    Reader reader;
+    JsonValue root = JsonValue::object();
+    root["printareas"] = JsonValue::array();
+    reader.read(root, e.doc);
+    EXPECT_EQ(e.doc.PrintOffset().size(), 1u);
+  }
+}
+
+TEST(DocumentFileRead, MembersOfTheWrongTypeAreSkipped)
+{
+  EmptyDocument e;
+  Reader reader;
+  const auto root = parseJsonText(R"({"meta":{"memo":"hello"},"layers":{"id":3},"shapes":{"id":"1"},)"
+                                  R"("backdrops":"none","printareas":5})");
+  const DocumentReadResult r = reader.read(root, e.doc);
+  EXPECT_TRUE(r.isDocument);
+  EXPECT_TRUE(r.hasMemo);
+  EXPECT_EQ(e.doc.FMemo, "hello");
+  EXPECT_EQ(e.doc.count(), 0);
+  EXPECT_EQ(e.doc.Layers().size(), 1u);
+  EXPECT_TRUE(r.backdrops.empty());
+}
+
+TEST(DocumentFileRead, NotAnObjectReadsNothing)
+{
+  for (const char* text : {"[1,2]", "\"Skivora\"", "42"}) {
+    EmptyDocument e;
+    Reader reader;
+    const DocumentReadResult r = reader.read(parseJsonText(text), e.doc);
+    EXPECT_FALSE(r.isDocument) << text;
+    EXPECT_TRUE(e.doc.Layers().empty()) << text;
+  }
+  EXPECT_FALSE(parseProgramFile("{\"meta\": "));
+  EXPECT_FALSE(parseProgramFile(""));
+}
+
+TEST(DocumentFileRead, UnreadableShapeIsLeftOutAndCounted)
+{
+  JsonValue broken = lineJson({0, 0}, {5, 5}, 2);
+  broken.erase("sp");
+  EmptyDocument e;
+  Reader reader;
+  const DocumentReadResult r = reader.read(
+      documentWith({lineJson({0, 0}, {10, 0}, 1), broken, JsonValue("text"), lineJson({0, 1}, {9, 1}, 3)}), e.doc);
+  EXPECT_EQ(r.unreadableShapes, 2);
+  EXPECT_EQ(e.doc.count(), 2);
+}
+
+TEST(DocumentFileRead, BackdropsAreKeptAsStored)
+{
+  EmptyDocument e;
+  Reader reader;
+  const auto root =
+      parseJsonText(R"({"backdrops":[{"fullpath":"a.png","zipbmp":"QUJD","x":"1.5"},{"fullpath":"b.jpg"},{"odd":1}]})");
+  const DocumentReadResult r = reader.read(root, e.doc);
+  ASSERT_EQ(r.backdrops.size(), 3u);
+  EXPECT_EQ(r.backdrops[0], root["backdrops"][0]);
+  EXPECT_EQ(r.backdrops[2], root["backdrops"][2]);
+}
+
+TEST(DocumentFileText, ByteOrderMarkSelectsTheEncoding)
+{
+  const std::string utf8 = "\xEF\xBB\xBF{\"m\":\"\xC3\xA9\"}";
+  const char le[] = "\xFF\xFE{\0\"\0m\0\"\0:\0\"\0\xE9\0\"\0}\0";
+  const char be[] = "\xFE\xFF\0{\0\"\0m\0\"\0:\0\"\0\xE9\0\"\0}";
+  const std::string utf16le(le, sizeof le - 1);
+  const std::string utf16be(be, sizeof be - 1);
+  for (const std::string& bytes : {utf8, utf16le, utf16be}) {
+    const auto v = parseProgramFile(bytes);
+    ASSERT_TRUE(v);
+    EXPECT_EQ((*v)["m"], "\xC3\xA9");
+  }
+}
