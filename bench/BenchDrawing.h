@@ -1,9 +1,9 @@
 #pragma once
 // The benchmark drawing: shape i of a grid of 10 mm cells, its kind cycling through a line, an
 // arc, a Bézier and a circle; neighbouring shapes overlap so every cell has a few crossings.
+#include "document/PrickingIronLookup.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
-#include "document/PrickingIronLookup.h"
 
 #include <memory>
 #include <random>

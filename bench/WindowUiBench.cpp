@@ -288,8 +288,7 @@ void viewSteps(benchmark::State& run, Window& w, bool zoom)
         } else {
           w.send(QEvent::MouseButtonPress, centre, Qt::RightButton, Qt::RightButton);
           w.send(QEvent::MouseMove, centre + QPointF(12.0 * sign, 7.0 * sign), Qt::NoButton, Qt::RightButton);
-          w.send(QEvent::MouseButtonRelease, centre + QPointF(12.0 * sign, 7.0 * sign), Qt::RightButton,
-                 Qt::NoButton);
+          w.send(QEvent::MouseButtonRelease, centre + QPointF(12.0 * sign, 7.0 * sign), Qt::RightButton, Qt::NoButton);
         }
       });
     }));
@@ -389,8 +388,8 @@ void BM_DragStep(benchmark::State& run)
   int n = 0;
   for (auto _ : run) {
     const double d = (n++ % 20) + 3.0;
-    run.SetIterationTime(
-        secondsOf([&] { w.step([&] { w.send(QEvent::MouseMove, at + QPointF(d, d), Qt::NoButton, Qt::LeftButton); }); }));
+    run.SetIterationTime(secondsOf(
+        [&] { w.step([&] { w.send(QEvent::MouseMove, at + QPointF(d, d), Qt::NoButton, Qt::LeftButton); }); }));
   }
   w.send(QEvent::MouseButtonRelease, at + QPointF(2, 2), Qt::LeftButton, Qt::NoButton);
   w.settle();

@@ -37,7 +37,7 @@ private:
 
 // The iron for a shape's JSON object: null without an object "pr"; else the group with that blade
 // type and pitch, else the first with that blade type, else an unknown iron.
-TPrickingIron* PrickingIronForShapeJson(const JsonValue& shapeJson, const PrickingIronGroupList& groups,
+TPrickingIron* PrickingIronForShapeJson(JsonNode shapeJson, const PrickingIronGroupList& groups,
                                         UnknownPrickingIrons& unknown);
 
 } // namespace skivora

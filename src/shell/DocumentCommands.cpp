@@ -116,9 +116,9 @@ bool DocumentCommands::LoadProject(const std::string& path)
   auto keepALayer = [&doc] {
     if (doc.Layers().empty()) doc.addLayer(-1, "", true);
   };
-  std::optional<JsonValue> value;
+  std::optional<JsonDocument> value;
   try {
-    value = parseProgramFile(readFileBytes(path));
+    value = parseProgramDocument(readFileBytes(path));
   } catch (...) {
     // The document is empty now: it must not keep the name of the file it came from, or a
     // later Save would overwrite that file with nothing.
@@ -134,7 +134,7 @@ bool DocumentCommands::LoadProject(const std::string& path)
   context.pen = m_host.currentPen();
   context.paletteIndexOf = [this](const TSK_Path& s) { return m_host.paletteIndexOf(s); };
   DocumentReadResult result;
-  if (value) result = readDocumentJson(*value, doc, context);
+  if (value) result = readDocumentJson(value->root(), doc, context);
   keepALayer();
   m_host.buildIntersections();
   if (!result.isDocument) {
