@@ -105,7 +105,7 @@ QImage CanvasWidget::renderToImage(int width, int height, qreal deviceScale)
   // Text is measured on the window's thread while the scene is recorded.
   QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
   QPainter measurePainter(&scratch);
-  QtCanvasPainter measure(measurePainter, float(width), float(height), float(deviceScale));
+  QtCanvasPainter measure(measurePainter, float(width), float(height), float(deviceScale), &m_fonts);
   if (m_recording)
     m_recording->begin(measure);
   else

@@ -13,6 +13,7 @@
 #include "canvas/CanvasRecording.h"
 #include "canvas/CanvasScene.h"
 #include "canvas/GridRules.h"
+#include "platform/ui/QtTextOutlineProvider.h"
 
 #include <QImage>
 #include <QThreadPool>
@@ -60,6 +61,7 @@ private:
   QThreadPool m_bands;
   QThreadPool m_gridWorker;
   std::unique_ptr<CanvasRecording> m_recording; // kept so that its memory serves every paint
+  QtTextOutlineProvider m_fonts;                // measures the texts of the recording
 
   uint64_t m_gridPicture = 0; // counts the grid pictures drawn, to tell them apart
 
