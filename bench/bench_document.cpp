@@ -22,7 +22,7 @@ constexpr int kCells = 1000; // ten shapes each
 
 // Pattern pieces as users draw them: a closed outline of touching lines, a rounded corner, a
 // curve across the piece, a circle inside, a diagonal and two stitching holes.
-void fillDocument(TShapeList& doc, TPrickingIron& iron)
+void fillDocument(TShapeList& doc, const std::shared_ptr<const TPrickingIron>& iron)
 {
   auto add = [&](std::unique_ptr<TSK_Path> s) { doc.add(std::move(s), 0); };
   auto shape = [&] {
@@ -70,7 +70,7 @@ struct Fixture {
     iron.FBladeType = "D";
     iron.FPitch = 4.0f;
     doc.clearPrintPagesInfo();
-    fillDocument(doc, iron);
+    fillDocument(doc, groups[0]->sharedPrickingIron());
   }
   ~Fixture() { doc.clearAll(); }
 };
