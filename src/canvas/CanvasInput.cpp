@@ -1,6 +1,17 @@
 #include "canvas/CanvasInput.h"
 
+#include "document/DocumentState.h"
+#include "document/EditState.h"
 #include "document/EditorState.h"
+#include "document/InputState.h"
+#include "document/MandalaState.h"
+#include "document/PaintState.h"
+#include "document/SelectionState.h"
+#include "document/SettingsState.h"
+#include "document/SnapState.h"
+#include "document/StitchState.h"
+#include "document/UndoState.h"
+#include "document/ViewState.h"
 #include "geometry/GeometryHelpers.h"
 #include "geometry/SKPath.h"
 #include "platform/Guid.h"
@@ -29,7 +40,7 @@ NoToolActions& noToolActions()
 CanvasInput::CanvasInput(EditorState& state, CanvasInputHost& host, ToolClickActions* tools)
     : m_state(state), m_host(host), m_tools(tools)
 {
-  listenTo(m_state.documentListeners);
+  listenTo(m_state.document.documentListeners);
 }
 
 void CanvasInput::setTools(ToolClickActions* tools)
@@ -44,7 +55,7 @@ ToolClickActions& CanvasInput::tools()
 
 ViewTransform CanvasInput::view() const
 {
-  return {m_state.FScale, m_state.FOffset};
+  return {m_state.view.FScale, m_state.view.FOffset};
 }
 
 TPointF CanvasInput::ScreenToWorld(TPointF canvasPoint) const
@@ -83,19 +94,19 @@ void CanvasInput::MouseDown(const MouseEvent& e)
     m_host.TangentSceneMouseDown(e.pos.x, e.pos.y);
   }
   m_host.MandalaTemplateBoxLoseFocus();
-  s.FLastKey = 0;
-  if (left) s.FIsMouseDown = true;
+  s.input.FLastKey = 0;
+  if (left) s.input.FIsMouseDown = true;
 
-  s.FFirstMousePos = e.pos;
-  s.FLastMousePos = e.pos;
-  s.FCummulativeShiftDistance = {0.0f, 0.0f};
-  s.FShapeCreated = false;
+  s.input.FFirstMousePos = e.pos;
+  s.input.FLastMousePos = e.pos;
+  s.input.FCummulativeShiftDistance = {0.0f, 0.0f};
+  s.input.FShapeCreated = false;
   m_input.FBezierEditInfo = FindBezierHandleAt(e.pos.x, e.pos.y);
   m_input.FLastShiftState = e.shift;
 
   if (e.button == MouseButton::Right || e.button == MouseButton::Middle) {
-    s.FIsScreenDragging = true;
-    s.FOriginalOffset = s.FOffset;
+    s.input.FIsScreenDragging = true;
+    s.view.FOriginalOffset = s.view.FOffset;
     return;
   }
   if (!left || m_input.FBezierEditInfo.IsBezierEditing) return;
@@ -106,12 +117,12 @@ void CanvasInput::MouseDown(const MouseEvent& e)
     } else {
       m_input.FDraggingBackdrop = m_host.BackdropAtPoint(ScreenToWorld(e.pos));
       if (m_input.FDraggingBackdrop) {
-        s.FBackDropOrgTopLeft = m_host.BackdropLeftTop(*m_input.FDraggingBackdrop);
+        s.input.FBackDropOrgTopLeft = m_host.BackdropLeftTop(*m_input.FDraggingBackdrop);
         m_host.ShowBackdropInBox(*m_input.FDraggingBackdrop, false);
       }
     }
   } else if (e.shift.ctrl || e.shift.alt) {
-    s.FIsRangeSelecting = true;
+    s.input.FIsRangeSelecting = true;
   }
 }
 
@@ -126,10 +137,10 @@ void CanvasInput::MouseMove(const MouseEvent& e)
   m_host.ReleaseEditFocus();
   if (!m_host.TypingFocus()) {
     const uint32_t now = m_host.tickCount();
-    if (!(s.FKanjiInputDisabled && uint32_t(now - s.FLastImeAssertMs) <= kImeReassertMs)) {
+    if (!(s.input.FKanjiInputDisabled && uint32_t(now - s.input.FLastImeAssertMs) <= kImeReassertMs)) {
       m_host.CloseIME();
-      s.FKanjiInputDisabled = true;
-      s.FLastImeAssertMs = now;
+      s.input.FKanjiInputDisabled = true;
+      s.input.FLastImeAssertMs = now;
     }
   }
   m_host.UpdateHoveredLintWarning(x, y);
@@ -140,16 +151,16 @@ void CanvasInput::MouseMove(const MouseEvent& e)
   bool repaint = false;
   if (!m_input.FDraggingPivot) {
     const bool hover = m_host.HitBackdropHandle(x, y);
-    if (hover != s.FPivotHover) {
-      s.FPivotHover = hover;
+    if (hover != s.input.FPivotHover) {
+      s.input.FPivotHover = hover;
       m_host.setCursor(hover ? CanvasCursor::MoveAll : CanvasCursor::Default);
       repaint = true;
     }
   }
-  if (isPressed(ToolButton::sbDimensionLine) && !s.Clicked_Points.empty()) repaint = true;
+  if (isPressed(ToolButton::sbDimensionLine) && !s.input.Clicked_Points.empty()) repaint = true;
 
-  if (s.FIsMandalaCenterChangeMode) {
-    s.FLastMandalaCenter = ScreenToWorldSnapped(e.pos);
+  if (s.mandala.FIsMandalaCenterChangeMode) {
+    s.mandala.FLastMandalaCenter = ScreenToWorldSnapped(e.pos);
     repaint = true;
   }
 
@@ -164,35 +175,35 @@ void CanvasInput::MouseMove(const MouseEvent& e)
     m_host.SetBackdropLeftTop(b, m_host.BackdropLeftTop(b) + (c - c2));
     repaint = true;
   } else if (m_input.FDraggingBackdrop) {
-    DragBackdrop(ScreenToWorld(e.pos) - ScreenToWorld(s.FFirstMousePos));
-  } else if (s.FIsMouseDown && !s.FIsShapeDragging) {
+    DragBackdrop(ScreenToWorld(e.pos) - ScreenToWorld(s.input.FFirstMousePos));
+  } else if (s.input.FIsMouseDown && !s.input.FIsShapeDragging) {
     startDragAt(x, y);
   }
 
-  if (s.FIsScreenDragging) {
-    s.FOffset = s.FOriginalOffset + (e.pos - s.FFirstMousePos);
+  if (s.input.FIsScreenDragging) {
+    s.view.FOffset = s.view.FOriginalOffset + (e.pos - s.input.FFirstMousePos);
     repaint = true;
-  } else if (s.FIsShapeDragging) {
+  } else if (s.input.FIsShapeDragging) {
     DragSelectedShapes(e.shift, x, y);
     repaint = true;
-  } else if (s.FIsMouseDown && (rubberBandTool(m_input.pressedTool) || e.shift.alt) &&
-             !m_input.FBezierEditInfo.IsBezierEditing && !s.FIsEdgeDragging) {
-    s.FIsRangeSelecting = true;
+  } else if (s.input.FIsMouseDown && (rubberBandTool(m_input.pressedTool) || e.shift.alt) &&
+             !m_input.FBezierEditInfo.IsBezierEditing && !s.input.FIsEdgeDragging) {
+    s.input.FIsRangeSelecting = true;
     repaint = true;
   }
 
-  s.FLastMousePos = e.pos;
+  s.input.FLastMousePos = e.pos;
   m_input.FLastShiftState = e.shift;
 
   const std::optional<TPointF> sticky = m_host.SnapPoint(false, x, y, kStickyRadiusPx, false);
   if (sticky) {
-    if (!s.FStickyExists || !(s.FStickyPoint == *sticky)) {
-      s.FStickyExists = true;
-      s.FStickyPoint = *sticky;
+    if (!s.snap.FStickyExists || !(s.snap.FStickyPoint == *sticky)) {
+      s.snap.FStickyExists = true;
+      s.snap.FStickyPoint = *sticky;
       repaint = true;
     }
-  } else if (s.FStickyExists) {
-    s.FStickyExists = false;
+  } else if (s.snap.FStickyExists) {
+    s.snap.FStickyExists = false;
     repaint = true;
   }
 
@@ -204,11 +215,11 @@ bool CanvasInput::moveNeedsFullRepaint() const
 {
   const EditorState& s = m_state;
   const ToolButton t = m_input.pressedTool;
-  const bool picked = !s.Clicked_Points.empty();
-  if (s.FShowRuler) return true;
-  if (s.FIsNotchMode && picked) return true;
-  if (s.FIsStitchTool && s.FStitchingCount > 0) return true;
-  if (s.FIsRangeSelecting || s.FIsEdgeDragging || m_input.FBezierEditInfo.IsBezierEditing) return true;
+  const bool picked = !s.input.Clicked_Points.empty();
+  if (s.paint.FShowRuler) return true;
+  if (inMode(CanvasInputMode::Notch) && picked) return true;
+  if (inMode(CanvasInputMode::Stitch) && s.stitch.FStitchingCount > 0) return true;
+  if (s.input.FIsRangeSelecting || s.input.FIsEdgeDragging || m_input.FBezierEditInfo.IsBezierEditing) return true;
   switch (t) {
   // Tools whose preview follows the pointer, with or without picked points.
   case ToolButton::sbLine:
@@ -225,7 +236,7 @@ bool CanvasInput::moveNeedsFullRepaint() const
   default:
     break;
   }
-  return s.FIsOffsetMode;
+  return inMode(CanvasInputMode::Offset);
 }
 
 void CanvasInput::startDragAt(float x, float y)
@@ -235,15 +246,16 @@ void CanvasInput::startDragAt(float x, float y)
   if (list.empty()) list = m_host.ShapesAtScreenPoint(true, x, y, false, true, false);
 
   const auto dragInProgress = [&] {
-    return s.FIsEdgeDragging || s.FIsShapeDragging || s.FIsRangeSelecting || m_input.FBezierEditInfo.IsBezierEditing;
+    return s.input.FIsEdgeDragging || s.input.FIsShapeDragging || s.input.FIsRangeSelecting ||
+           m_input.FBezierEditInfo.IsBezierEditing;
   };
 
-  if (!dragInProgress() && s.FStickyExists && CollectDraggableEnds(m_input.FDraggingEdges, false, x, y)) {
-    s.FIsEdgeDragging = true;
+  if (!dragInProgress() && s.snap.FStickyExists && CollectDraggableEnds(m_input.FDraggingEdges, false, x, y)) {
+    s.input.FIsEdgeDragging = true;
     const TEdgeDraggingInfo& first = m_input.FDraggingEdges.front();
     if (first.FSKPath && first.FSKPath->FShapeType != ShapeKind::Line)
       m_host.AddCircleTangentSnapPoints(first.FDraggingStartPt ? first.FSKPath->FEndPt : first.FSKPath->FStartPt);
-    s.FShow_intersections = true;
+    s.paint.FShow_intersections = true;
     SelectToolTab(false);
     return;
   }
@@ -256,16 +268,16 @@ void CanvasInput::startDragAt(float x, float y)
   for (TSK_Path* shape : list)
     if (shape->FSelected) onSelected = true;
   // A press on a selected ellipse's centre or corner has started the move already.
-  if (onSelected || s.FIsShapeDragging) {
-    s.FIsShapeDragging = true;
-    s.FShow_intersections = true;
+  if (onSelected || s.input.FIsShapeDragging) {
+    s.input.FIsShapeDragging = true;
+    s.paint.FShow_intersections = true;
     SelectToolTab(false);
     // Rebuilt when the move ends.
-    for (TSK_Path* shape : s.PathList->items())
+    for (TSK_Path* shape : s.document.PathList->items())
       if (shape->FSelected) m_host.RemoveIntersectionsOf(*shape);
     m_input.dragRemovedIntersections = true;
   }
-  if (!s.FIsRotationCenterSpecified) m_host.CollectDragSnapPoints(list);
+  if (!s.snap.FIsRotationCenterSpecified) m_host.CollectDragSnapPoints(list);
 }
 
 // ---- release ----
@@ -273,25 +285,25 @@ void CanvasInput::startDragAt(float x, float y)
 void CanvasInput::MouseUp(const MouseEvent& e)
 {
   EditorState& s = m_state;
-  s.FLastKey = 0;
-  if (s.FDoubleClicked) {
-    s.FDoubleClicked = false;
+  s.input.FLastKey = 0;
+  if (s.input.FDoubleClicked) {
+    s.input.FDoubleClicked = false;
     return;
   }
-  if (s.FIsShapeDragging && e.pos == s.FFirstMousePos && !s.FIsPasted) {
+  if (s.input.FIsShapeDragging && e.pos == s.input.FFirstMousePos && !s.editing.FIsPasted) {
     // Back where it started: no move, and the release is a click. The intersections taken
     // away when the move began are given back.
-    s.FIsShapeDragging = false;
+    s.input.FIsShapeDragging = false;
     restoreIntersectionsAfterMove();
   }
-  if (s.FIsRotationCenterSpecified && !s.FIsSnapPointManuallySet) s.FIsRotationCenterSpecified = false;
-  if (s.FIsMandalaCenterChangeMode && e.button == MouseButton::Left) {
-    s.FIsMandalaCenterChangeMode = false;
-    s.FIsMouseDown = false;
+  if (s.snap.FIsRotationCenterSpecified && !s.snap.FIsSnapPointManuallySet) s.snap.FIsRotationCenterSpecified = false;
+  if (s.mandala.FIsMandalaCenterChangeMode && e.button == MouseButton::Left) {
+    s.mandala.FIsMandalaCenterChangeMode = false;
+    s.input.FIsMouseDown = false;
     return;
   }
 
-  const bool moved = !(s.FFirstMousePos == s.FLastMousePos);
+  const bool moved = !(s.input.FFirstMousePos == s.input.FLastMousePos);
   if (m_input.FDraggingPivot) {
     if (moved) {
       m_host.BackdropAddUndo(*m_input.FDraggingPivot);
@@ -303,23 +315,23 @@ void CanvasInput::MouseUp(const MouseEvent& e)
     if (moved) m_host.BackdropAddUndo(*m_input.FDraggingBackdrop);
     m_input.FDraggingBackdrop.reset();
     m_host.BackdropBoxChanged();
-  } else if (s.FIsShapeDragging && !s.FIsScreenDragging) {
+  } else if (s.input.FIsShapeDragging && !s.input.FIsScreenDragging) {
     endShapeMove();
     return;
   }
 
-  const bool wasMouseDown = s.FIsMouseDown;
-  s.FIsMouseDown = false;
+  const bool wasMouseDown = s.input.FIsMouseDown;
+  s.input.FIsMouseDown = false;
   m_input.FLastShiftState = e.shift;
-  s.FIsScreenDragging = false;
+  s.input.FIsScreenDragging = false;
 
-  if (e.button == MouseButton::Middle && IsAtPressPoint(s.FFirstMousePos, e.pos.x, e.pos.y)) {
+  if (e.button == MouseButton::Middle && IsAtPressPoint(s.input.FFirstMousePos, e.pos.x, e.pos.y)) {
     m_host.DeleteSelectedShapes();
     m_host.RefreshCanvas(false);
     return;
   }
   if (e.button == MouseButton::Left && m_host.IsTangentCircleMode()) {
-    s.FIsRangeSelecting = false;
+    s.input.FIsRangeSelecting = false;
     m_host.TangentToolMouseUp(e.shift, e.pos.x, e.pos.y);
     return;
   }
@@ -330,29 +342,29 @@ void CanvasInput::restoreIntersectionsAfterMove()
 {
   if (!m_input.dragRemovedIntersections) return;
   m_input.dragRemovedIntersections = false;
-  for (TSK_Path* shape : std::vector<TSK_Path*>(m_state.PathList->items()))
+  for (TSK_Path* shape : std::vector<TSK_Path*>(m_state.document.PathList->items()))
     if (shape->FSelected) m_host.UpdateIntersectionsOf(*shape);
 }
 
 void CanvasInput::endShapeMove()
 {
   EditorState& s = m_state;
-  s.FIsShapeDragging = false;
+  s.input.FIsShapeDragging = false;
   m_input.dragRemovedIntersections = false;
   std::vector<int32_t> mandalasDone;
   // The mandala copies may change the document while it is walked.
-  const std::vector<TSK_Path*> shapes = s.PathList->items();
+  const std::vector<TSK_Path*> shapes = s.document.PathList->items();
   for (TSK_Path* shape : shapes) {
-    if (s.PathList->indexOf(shape) < 0) continue;
+    if (s.document.PathList->indexOf(shape) < 0) continue;
     if (shape->FSelected) {
-      if (s.FSelectionCount == 1 && shape->FShapeType == ShapeKind::Ellipse) {
+      if (s.selection.FSelectionCount == 1 && shape->FShapeType == ShapeKind::Ellipse) {
         const std::optional<TPointF> shift = m_host.SnapCircleTangent(*shape);
         if (shift && !shift->isZero()) shape->drawEllipsePath(shape->FCenter + *shift, shape->FWidth, shape->FHeight);
       }
-      if (!(s.FIsMandalaMode && s.FSkipMandalaIntersections)) m_host.UpdateIntersectionsOf(*shape);
+      if (!(s.mandala.FIsMandalaMode && s.mandala.FSkipMandalaIntersections)) m_host.UpdateIntersectionsOf(*shape);
       m_host.ShowShapeInfo(*shape);
     }
-    if (s.FIsMandalaMode && shape->FMandalaID > 0) {
+    if (s.mandala.FIsMandalaMode && shape->FMandalaID > 0) {
       bool done = false;
       for (int32_t id : mandalasDone) done = done || id == shape->FMandalaID;
       if (!done) {
@@ -365,21 +377,21 @@ void CanvasInput::endShapeMove()
   m_host.ForgetSelectedGroupBounds();
   UpdateSelectionBounds();
   m_host.RefreshCanvas(false);
-  s.FIsMouseDown = false;
+  s.input.FIsMouseDown = false;
   m_host.TakeUndoSnapshot();
 }
 
 void CanvasInput::UpdateSelectionBounds()
 {
   EditorState& s = m_state;
-  s.FSelectionCount = 0;
-  for (TSK_Path* shape : s.PathList->items())
-    if (shape->FSelected) ++s.FSelectionCount;
-  if (s.FSelectionCount > 0) {
+  s.selection.FSelectionCount = 0;
+  for (TSK_Path* shape : s.document.PathList->items())
+    if (shape->FSelected) ++s.selection.FSelectionCount;
+  if (s.selection.FSelectionCount > 0) {
     std::vector<TSK_Path*> selected;
-    for (TSK_Path* shape : s.PathList->items())
+    for (TSK_Path* shape : s.document.PathList->items())
       if (shape->FSelected) selected.push_back(shape);
-    if (const auto bounds = m_host.GetBoundsOfShapes(selected)) s.FSelectedBoundary = *bounds;
+    if (const auto bounds = m_host.GetBoundsOfShapes(selected)) s.paint.FSelectedBoundary = *bounds;
   }
 }
 
@@ -388,11 +400,11 @@ void CanvasInput::UpdateSelectionBounds()
 void CanvasInput::DblClick()
 {
   EditorState& s = m_state;
-  s.FIsMouseDown = false;
-  s.FDoubleClicked = true;
+  s.input.FIsMouseDown = false;
+  s.input.FDoubleClicked = true;
   if (isPressed(ToolButton::sbStitch)) return;
 
-  const TBezierEditingInfo handle = FindBezierHandleAt(s.FLastMousePos.x, s.FLastMousePos.y);
+  const TBezierEditingInfo handle = FindBezierHandleAt(s.input.FLastMousePos.x, s.input.FLastMousePos.y);
   if (handle.IsBezierEditing) {
     m_input.FBezierEditInfo = handle;
     m_host.MakeOpponentHandleSymmetric();
@@ -400,19 +412,19 @@ void CanvasInput::DblClick()
     return;
   }
 
-  m_host.SelectConnectedChain(s.FLastMousePos, false);
+  m_host.SelectConnectedChain(s.input.FLastMousePos, false);
   const std::vector<TSK_Path*> selected = m_host.GetSelectedShapes(true, true);
   const std::vector<TSK_Path*> holes = m_host.GetHolesOnSelection(selected);
   if (!selected.empty()) {
     for (TSK_Path* hole : holes) hole->SetSelected(true);
-    s.FIsRangeSelecting = false;
+    s.input.FIsRangeSelecting = false;
     if (isPressed(ToolButton::sbMentori)) tools().FilletSelectedCorners();
     UpdateSelectionBounds();
     m_host.UpdateSelectionActions();
     m_host.RefreshCanvas(false);
     return;
   }
-  const std::optional<int> backdrop = m_host.BackdropAtPoint(ScreenToWorld(s.FLastMousePos));
+  const std::optional<int> backdrop = m_host.BackdropAtPoint(ScreenToWorld(s.input.FLastMousePos));
   if (backdrop && m_host.BackdropOpacityChecked()) {
     if (!isPressed(ToolButton::sbBackdrop)) {
       pressTool(ToolButton::sbBackdrop);
@@ -431,7 +443,7 @@ void CanvasInput::MouseWheel(const WheelEvent& e)
   EditorState& s = m_state;
   // A sideways scroll has no vertical part; it neither zooms nor turns the selection.
   if (e.delta == 0) return;
-  const int d = s.FOptions.ReverseMouseWheelZoomDirection ? -e.delta : e.delta;
+  const int d = s.settings.FOptions.ReverseMouseWheelZoomDirection ? -e.delta : e.delta;
   const bool down = d < 1;
 
   if (e.shift.shift || e.shift.ctrl) {
@@ -439,7 +451,7 @@ void CanvasInput::MouseWheel(const WheelEvent& e)
     if (selected.size() == 1 && !selected[0]->FCatalogGUID.empty() && selected[0]->FCatalogGUID != EmptyGuidString) {
       const TPointF step{e.shift.shift ? 0.01f : 0.0f, e.shift.ctrl ? 0.01f : 0.0f};
       selected[0]->FCatalogScale += step * (float(d) / 200.0f);
-      ++s.FRequireSnapshotScale;
+      ++s.undo.FRequireSnapshotScale;
       m_host.RefreshCanvas(false);
       return;
     }
@@ -447,28 +459,28 @@ void CanvasInput::MouseWheel(const WheelEvent& e)
 
   TPointF anchor = e.pos;
   const TPointF size = m_host.canvasSize();
-  if (anchor.x < 0.0f || anchor.y < 0.0f || anchor.x > size.x || anchor.y > size.y) anchor = s.FLastMousePos;
+  if (anchor.x < 0.0f || anchor.y < 0.0f || anchor.x > size.x || anchor.y > size.y) anchor = s.input.FLastMousePos;
 
   if (e.shift.ctrl && e.shift.shift) {
     const float f = down ? 0.99f : 1.01f;
     m_host.ScaleSelectedShapes(f, f);
-    s.FRequireSnapshotScale += down ? -1 : 1;
+    s.undo.FRequireSnapshotScale += down ? -1 : 1;
   } else if (e.shift.ctrl) {
     m_host.RotateSelectedShapes(down ? 1.0f : -1.0f);
-    s.FRequireSnapshotRotate += down ? 1 : -1;
+    s.undo.FRequireSnapshotRotate += down ? 1 : -1;
   } else if (e.shift.shift && e.shift.alt) {
-    s.FOffset.y += float(-d / 2);
+    s.view.FOffset.y += float(-d / 2);
   } else if (e.shift.shift) {
-    s.FOffset.x += float(d / 2);
+    s.view.FOffset.x += float(d / 2);
   } else if (e.shift.alt && isPressed(ToolButton::sbArc)) {
     m_host.StepArcToolBox(!down);
   } else if (e.shift.alt) {
     m_host.StepSelectedThickness(d);
   } else {
     ViewTransform v = view();
-    v.zoomAbout(anchor, s.FScale.x * float(std::exp2(double(d) / kWheelZoomDivisor)));
-    s.FScale = v.scale;
-    s.FOffset = v.offset;
+    v.zoomAbout(anchor, s.view.FScale.x * float(std::exp2(double(d) / kWheelZoomDivisor)));
+    s.view.FScale = v.scale;
+    s.view.FOffset = v.offset;
   }
   m_host.UpdateCoordinateStatus(anchor);
   m_host.RefreshCanvas(false);
@@ -480,25 +492,25 @@ bool CanvasInput::Gesture(const GestureEvent& e)
 {
   EditorState& s = m_state;
   if (e.kind == GestureKind::Zoom) {
-    if (e.begins || s.FGestureLastZoomDistance <= 0.0f) {
-      s.FGestureLastZoomDistance = e.distance;
+    if (e.begins || s.input.FGestureLastZoomDistance <= 0.0f) {
+      s.input.FGestureLastZoomDistance = e.distance;
     } else if (e.distance > 0.0f) {
       ViewTransform v = view();
-      v.zoomAbout(e.location, s.FScale.x * e.distance / s.FGestureLastZoomDistance);
-      s.FScale = v.scale;
-      s.FOffset = v.offset;
-      s.FGestureLastZoomDistance = e.distance;
+      v.zoomAbout(e.location, s.view.FScale.x * e.distance / s.input.FGestureLastZoomDistance);
+      s.view.FScale = v.scale;
+      s.view.FOffset = v.offset;
+      s.input.FGestureLastZoomDistance = e.distance;
       m_host.RefreshCanvas(false);
     }
-    if (e.ends) s.FGestureLastZoomDistance = 0.0f;
+    if (e.ends) s.input.FGestureLastZoomDistance = 0.0f;
     return true;
   }
   if (e.kind == GestureKind::Pan) {
     if (e.begins) {
-      s.FGesturePrevLocation = e.location;
+      s.input.FGesturePrevLocation = e.location;
     } else {
-      s.FOffset += e.location - s.FGesturePrevLocation;
-      s.FGesturePrevLocation = e.location;
+      s.view.FOffset += e.location - s.input.FGesturePrevLocation;
+      s.input.FGesturePrevLocation = e.location;
       m_host.RefreshCanvas(false);
     }
     return true;

@@ -37,8 +37,20 @@ inline constexpr uint32_t kImeReassertMs = 200;    // the input method is switch
 // One wheel notch of 120 zooms by 2^(120/500), about 1.18.
 inline constexpr float kWheelZoomDivisor = 500.0f;
 
+// What a click means beyond the active tool's own action: the tools that put the input in a
+// mode of its own. At most one mode holds at a time.
+enum class CanvasInputMode {
+  None,
+  Mentori,    // the fillet tool: clicks pick corners (FIsMentoriMode)
+  Offset,     // the offset tool (FIsOffsetMode)
+  Notch,      // the trim tool picks notch points (FIsNotchMode)
+  Stitch,     // the stitching tool (FIsStitchTool)
+  CenterLine, // the centre-line tool (FIsCenterLineMode)
+};
+
 // The input state that the editor state does not hold.
 struct CanvasInputState {
+  CanvasInputMode mode = CanvasInputMode::None;
   ShiftState FLastShiftState; // of the last mouse or key event
   std::vector<TEdgeDraggingInfo> FDraggingEdges;
   TBezierEditingInfo FBezierEditInfo;
@@ -92,6 +104,8 @@ public:
   // ---- tool switching ----
   ToolButton pressedTool() const { return m_input.pressedTool; }
   bool isPressed(ToolButton tool) const { return m_input.pressedTool == tool; }
+  CanvasInputMode mode() const { return m_input.mode; }
+  bool inMode(CanvasInputMode mode) const { return m_input.mode == mode; }
   // Presses the tool's button (the caller then runs sbToolsClick).
   void pressTool(ToolButton tool);
   // After every change of tool. sender: the button clicked; none from keys and code.

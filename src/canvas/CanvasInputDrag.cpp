@@ -2,7 +2,13 @@
 // lock, applying an end drag, the Bézier handle preview, backdrop moves, nudging and moving the
 // selection to a layer.
 #include "canvas/CanvasInput.h"
+#include "document/DocumentState.h"
 #include "document/EditorState.h"
+#include "document/InputState.h"
+#include "document/PaintState.h"
+#include "document/SelectionState.h"
+#include "document/SnapState.h"
+#include "document/ViewState.h"
 #include "geometry/GeometryHelpers.h"
 #include "geometry/SKPath.h"
 
@@ -61,7 +67,7 @@ DragGeometry dragGeometryOf(const DraggedEnds& ends, bool keepBezierHandles)
 TBezierEditingInfo CanvasInput::FindBezierHandleAt(float x, float y) const
 {
   const ViewTransform v = view();
-  for (TSK_Path* shape : m_state.PathList->items()) {
+  for (TSK_Path* shape : m_state.document.PathList->items()) {
     if (!shape->FSelected || !isKind(*shape, ShapeKind::Bezier) || shape->FGroupID != 0) continue;
     if (IsWithinScreenRadius(v, shape->FBezierCp1, kHandleGrabRadiusPx, x, y)) return {true, shape, true};
     if (IsWithinScreenRadius(v, shape->FBezierCp2, kHandleGrabRadiusPx, x, y)) return {true, shape, false};
@@ -75,7 +81,7 @@ bool CanvasInput::CollectDraggableEnds(std::vector<TEdgeDraggingInfo>& list, boo
   const ViewTransform v = view();
   list.clear();
   const auto near = [&](TPointF p, float radius) { return IsWithinScreenRadius(v, p, radius, x, y); };
-  for (TSK_Path* shape : s.PathList->items()) {
+  for (TSK_Path* shape : s.document.PathList->items()) {
     if (!shape->FSelected) continue;
     if (isKind(*shape, ShapeKind::Line) || isKind(*shape, ShapeKind::Bezier) || isKind(*shape, ShapeKind::Arc)) {
       if (near(shape->FStartPt, kEndGrabRadiusPx)) list.push_back({true, false, nullptr, shape, 0.0f});
@@ -86,21 +92,22 @@ bool CanvasInput::CollectDraggableEnds(std::vector<TEdgeDraggingInfo>& list, boo
       const float hh = shape->FHeight / 2.0f;
       if (near(c, kHandleGrabRadiusPx)) {
         list.push_back({true, false, nullptr, shape, 0.0f});
-        s.FIsShapeDragging = true;
+        s.input.FIsShapeDragging = true;
         // The move snaps the centre; the release forgets it again.
-        s.FRotationCenter = c;
-        s.FIsRotationCenterSpecified = true;
+        s.snap.FRotationCenter = c;
+        s.snap.FIsRotationCenterSpecified = true;
       } else {
         for (const TPointF corner :
              {c + TPointF{hw, hh}, c + TPointF{-hw, -hh}, c + TPointF{hw, -hh}, c + TPointF{-hw, hh}}) {
           if (near(corner, kHandleGrabRadiusPx)) {
             list.push_back({false, true, nullptr, shape, 0.0f});
-            s.FIsShapeDragging = true;
+            s.input.FIsShapeDragging = true;
             break;
           }
         }
       }
-    } else if ((isKind(*shape, ShapeKind::Dot) || isKind(*shape, ShapeKind::StitchHole)) && s.FSelectionCount == 1) {
+    } else if ((isKind(*shape, ShapeKind::Dot) || isKind(*shape, ShapeKind::StitchHole)) &&
+               s.selection.FSelectionCount == 1) {
       if (near(shape->FCenter, kHandleGrabRadiusPx)) list.push_back({true, false, nullptr, shape, 0.0f});
     }
   }
@@ -112,19 +119,19 @@ void CanvasInput::DragSelectedShapes(ShiftState shift, float x, float y)
   EditorState& s = m_state;
   const ViewTransform v = view();
   const TPointF cur = ScreenToWorld({x, y});
-  TPointF d = cur - ScreenToWorld(s.FLastMousePos);
+  TPointF d = cur - ScreenToWorld(s.input.FLastMousePos);
   SnapOffer best;
 
   if (shift.shift) {
     // Axis lock: the move stays on the axis the pointer has travelled further along since
     // the press, and the travel along the other axis is taken back.
-    const TPointF t = TPointF{x, y} - s.FFirstMousePos;
+    const TPointF t = TPointF{x, y} - s.input.FFirstMousePos;
     if (std::fabs(t.x) >= std::fabs(t.y)) {
       d.x = RoundTo2Decimals(d.x);
-      d.y = -s.FCummulativeShiftDistance.y;
+      d.y = -s.input.FCummulativeShiftDistance.y;
     } else {
       d.y = RoundTo2Decimals(d.y);
-      d.x = -s.FCummulativeShiftDistance.x;
+      d.x = -s.input.FCummulativeShiftDistance.x;
     }
   } else {
     const auto snapAt = [&](TPointF canvasPoint, float radius) {
@@ -134,36 +141,36 @@ void CanvasInput::DragSelectedShapes(ShiftState shift, float x, float y)
       const std::optional<TPointF> h = snapAt(v.worldToScreen(f), kDragSnapRadiusPx);
       if (h && !IsSamePoint(*h, f, 0.0f)) best.offer(*h - f, distance(*h, f));
     };
-    for (TSK_Path* shape : s.PathList->items()) {
+    for (TSK_Path* shape : s.document.PathList->items()) {
       if (!shape->FSelected || isKind(*shape, ShapeKind::StitchHole)) continue;
       offerFor(shape->FStartPt + d);
       offerFor(shape->FEndPt + d);
       const bool ellipse = isKind(*shape, ShapeKind::Ellipse);
       if (ellipse || isKind(*shape, ShapeKind::Arc)) offerFor(shape->FCenter + d);
-      if (ellipse && s.FSelectionCount == 1) {
+      if (ellipse && s.selection.FSelectionCount == 1) {
         const TPointF moved = shape->FCenter + d;
         const std::optional<TPointF> h = snapAt({x, y}, kStickyRadiusPx);
         if (h && !IsSamePoint(*h, moved, 0.0f)) best.offer(*h - moved, distance(*h, cur));
       }
     }
-    if (s.FIsRotationCenterSpecified) {
-      const TPointF f = s.FRotationCenter + d;
+    if (s.snap.FIsRotationCenterSpecified) {
+      const TPointF f = s.snap.FRotationCenter + d;
       offerFor(f);
-      if (s.FShowGrid && s.FGridTick > 0.0f && !best.found) {
-        const TPointF g{toGrid(f.x, s.FGridTick), toGrid(f.y, s.FGridTick)};
-        if (distance(g, f) < kDragSnapRadiusPx / s.FScale.x) best.offer(g - f, distance(g, f));
+      if (s.paint.FShowGrid && s.paint.FGridTick > 0.0f && !best.found) {
+        const TPointF g{toGrid(f.x, s.paint.FGridTick), toGrid(f.y, s.paint.FGridTick)};
+        if (distance(g, f) < kDragSnapRadiusPx / s.view.FScale.x) best.offer(g - f, distance(g, f));
       }
     }
   }
 
   const TPointF shiftBy = best.found ? best.shift : TPointF{0.0f, 0.0f};
-  s.FCummulativeShiftDistance += d;
-  if (s.FIsRotationCenterSpecified) s.FRotationCenter += d + shiftBy;
+  s.input.FCummulativeShiftDistance += d;
+  if (s.snap.FIsRotationCenterSpecified) s.snap.FRotationCenter += d + shiftBy;
 
   const std::vector<TSK_Path*> selected = m_host.GetSelectedShapes(false, false);
   for (TSK_Path* shape : selected) {
-    const bool loneCircle =
-        s.FSelectionCount == 1 && isKind(*shape, ShapeKind::Ellipse) && sameValueF(shape->FWidth, shape->FHeight);
+    const bool loneCircle = s.selection.FSelectionCount == 1 && isKind(*shape, ShapeKind::Ellipse) &&
+                            sameValueF(shape->FWidth, shape->FHeight);
     if (loneCircle && !best.found) {
       m_host.MoveShapeBy(*shape, d, true);
       // Touching nearby lines is tried at the new place.
@@ -180,9 +187,10 @@ DraggedEnds CanvasInput::GetDraggedGeometry(const TSK_Path& shape) const
 {
   const EditorState& s = m_state;
   const ViewTransform v = view();
-  if (!s.FIsEdgeDragging) return StoredEnds(shape, v);
-  const TPointF m = s.FStickyExists && !ctrlHeld() ? s.FStickyPoint : ScreenToWorld(s.FLastMousePos);
-  return DraggedEndsOf(shape, m_input.FDraggingEdges, m, s.FLastMousePos, v, m_input.FLastShiftState.shift, ctrlHeld());
+  if (!s.input.FIsEdgeDragging) return StoredEnds(shape, v);
+  const TPointF m = s.snap.FStickyExists && !ctrlHeld() ? s.snap.FStickyPoint : ScreenToWorld(s.input.FLastMousePos);
+  return DraggedEndsOf(shape, m_input.FDraggingEdges, m, s.input.FLastMousePos, v, m_input.FLastShiftState.shift,
+                       ctrlHeld());
 }
 
 void CanvasInput::FinishEdgeDragging()
@@ -227,7 +235,7 @@ void CanvasInput::FinishEdgeDragging()
 
 void CanvasInput::CancelEdgeDragging()
 {
-  m_state.FIsEdgeDragging = false;
+  m_state.input.FIsEdgeDragging = false;
   m_input.FDraggingEdges.clear();
 }
 
@@ -242,9 +250,9 @@ void CanvasInput::shapesLeaving(const ShapeRemoval& removal)
     CancelEdgeDragging();
   if (removal.contains(m_input.FBezierEditInfo.p)) m_input.FBezierEditInfo = TBezierEditingInfo{};
   const auto& leaving = removal.shapes();
-  if (m_state.FIsShapeDragging &&
+  if (m_state.input.FIsShapeDragging &&
       std::any_of(leaving.begin(), leaving.end(), [](const TSK_Path* shape) { return shape->FSelected; })) {
-    m_state.FIsShapeDragging = false;
+    m_state.input.FIsShapeDragging = false;
     m_input.dragRemovedIntersections = false;
   }
 }
@@ -257,11 +265,11 @@ BezierHandlePreview CanvasInput::DrawBezierEditPreview(TSK_Path& shape) const
   BezierHandlePreview preview;
   preview.cp1Px = v.worldToScreen(shape.FBezierCp1);
   preview.cp2Px = v.worldToScreen(shape.FBezierCp2);
-  if (!info.IsBezierEditing || info.p != &shape || !s.FIsMouseDown) return preview;
+  if (!info.IsBezierEditing || info.p != &shape || !s.input.FIsMouseDown) return preview;
 
   const ShiftState& keys = m_input.FLastShiftState;
-  const TPointF m = ScreenToWorldSnapped(s.FLastMousePos);
-  TPointF live = s.FLastMousePos;
+  const TPointF m = ScreenToWorldSnapped(s.input.FLastMousePos);
+  TPointF live = s.input.FLastMousePos;
   if (keys.shift && !keys.ctrl) live = v.worldToScreen(ConstrainHandleDirection(info, m));
   (info.IsCP1 ? preview.cp1Px : preview.cp2Px) = live;
   if (keys.shift && keys.ctrl) preview.mirrored = m_host.MirroredOpponentPreview(shape, info.IsCP1, m);
@@ -271,7 +279,7 @@ BezierHandlePreview CanvasInput::DrawBezierEditPreview(TSK_Path& shape) const
 std::optional<DragGeometry> CanvasInput::LiveGeometryOf(const TSK_Path& shape) const
 {
   const TBezierEditingInfo& info = m_input.FBezierEditInfo;
-  if (info.IsBezierEditing && info.p == &shape && m_state.FIsMouseDown) {
+  if (info.IsBezierEditing && info.p == &shape && m_state.input.FIsMouseDown) {
     BezierHandlePreview preview = DrawBezierEditPreview(*info.p);
     DragGeometry g = dragGeometryOf(StoredEnds(shape, view()), false);
     g.cp1Px = preview.cp1Px;
@@ -279,7 +287,7 @@ std::optional<DragGeometry> CanvasInput::LiveGeometryOf(const TSK_Path& shape) c
     g.mirroredCurve = std::move(preview.mirrored);
     return g;
   }
-  if (!m_state.FIsEdgeDragging || m_input.FDraggingEdges.empty()) return std::nullopt;
+  if (!m_state.input.FIsEdgeDragging || m_input.FDraggingEdges.empty()) return std::nullopt;
   return dragGeometryOf(GetDraggedGeometry(shape), m_input.FLastShiftState.shift);
 }
 
@@ -288,15 +296,15 @@ void CanvasInput::DragBackdrop(TPointF modelOffset)
   EditorState& s = m_state;
   if (!m_input.FDraggingBackdrop) return;
   const int b = *m_input.FDraggingBackdrop;
-  m_host.SetBackdropLeftTop(b, s.FBackDropOrgTopLeft + modelOffset);
+  m_host.SetBackdropLeftTop(b, s.input.FBackDropOrgTopLeft + modelOffset);
   if (!ctrlHeld()) {
     // The rotation centre snaps to the drawing, else to the grid.
     const TPointF rc = m_host.GetBackdropRotationCentre(b);
     const TPointF at = view().worldToScreen(rc);
     if (const std::optional<TPointF> h = m_host.SnapPoint(false, at.x, at.y, kStickyRadiusPx, false)) {
       m_host.SetBackdropLeftTop(b, m_host.BackdropLeftTop(b) + (*h - rc));
-    } else if (s.FShowGrid && s.FGridTick > 0.0f) {
-      const TPointF g{toGrid(rc.x, s.FGridTick), toGrid(rc.y, s.FGridTick)};
+    } else if (s.paint.FShowGrid && s.paint.FGridTick > 0.0f) {
+      const TPointF g{toGrid(rc.x, s.paint.FGridTick), toGrid(rc.y, s.paint.FGridTick)};
       m_host.SetBackdropLeftTop(b, m_host.BackdropLeftTop(b) + (g - rc));
     }
   }

@@ -2,7 +2,18 @@
 // handle drag or a rubber band, the active tool's click action, click selection and the
 // context menus.
 #include "canvas/CanvasInput.h"
+#include "document/DocumentState.h"
+#include "document/EditState.h"
 #include "document/EditorState.h"
+#include "document/InputState.h"
+#include "document/LayerState.h"
+#include "document/MandalaState.h"
+#include "document/PaintState.h"
+#include "document/SelectionState.h"
+#include "document/SettingsState.h"
+#include "document/SnapState.h"
+#include "document/StitchState.h"
+#include "document/TextEditState.h"
 #include "geometry/SKPath.h"
 #include "platform/NumberText.h"
 
@@ -51,8 +62,8 @@ private:
 
 void CanvasInput::releaseTail()
 {
-  m_state.FIsRangeSelecting = false;
-  if (m_state.FIsMentoriMode) tools().FilletSelectedCorners();
+  m_state.input.FIsRangeSelecting = false;
+  if (inMode(CanvasInputMode::Mentori)) tools().FilletSelectedCorners();
   UpdateSelectionBounds();
   m_host.RefreshCanvas(true);
 }
@@ -63,25 +74,26 @@ void CanvasInput::dispatchRelease(const MouseEvent& e, bool wasMouseDown)
   const float x = e.pos.x;
   const float y = e.pos.y;
   const bool left = e.button == MouseButton::Left;
-  const bool isClick = IsAtPressPoint(s.FFirstMousePos, x, y);
+  const bool isClick = IsAtPressPoint(s.input.FFirstMousePos, x, y);
   const ShiftState& shift = m_input.FLastShiftState;
 
   if (isPressed(ToolButton::sbDistMarkLine) && !shift.alt && left) {
-    const TPointF at = s.Clicked_Points.empty() && s.FStickyExists ? s.FStickyPoint : ScreenToWorld(e.pos);
-    s.FShapeCreated = tools().AddDistanceMarks(at);
+    const TPointF at =
+        s.input.Clicked_Points.empty() && s.snap.FStickyExists ? s.snap.FStickyPoint : ScreenToWorld(e.pos);
+    s.input.FShapeCreated = tools().AddDistanceMarks(at);
     m_host.RefreshCanvas(false);
   } else if (shift.alt && shift.ctrl) {
     // Alt+Ctrl click: the line type of the shape under the pointer becomes the pen.
-    s.FIsRangeSelecting = false;
+    s.input.FIsRangeSelecting = false;
     const std::vector<TSK_Path*> hits = m_host.ShapesAtScreenPoint(false, x, y, true, true, true);
     if (!hits.empty() && hits.front()->FPalletIndex >= 0 && hits.front()->FPalletIndex <= 39)
       m_host.SelectPalette(hits.front()->FPalletIndex);
     return;
   }
 
-  if (s.FIsEdgeDragging && !isClick) {
+  if (s.input.FIsEdgeDragging && !isClick) {
     FinishEdgeDragging();
-    s.FIsEdgeDragging = false;
+    s.input.FIsEdgeDragging = false;
     m_input.FDraggingEdges.clear();
     m_host.RefreshCanvas(false);
     m_host.ShowLineAngleInfo();
@@ -93,7 +105,7 @@ void CanvasInput::dispatchRelease(const MouseEvent& e, bool wasMouseDown)
     if (!isClick) {
       TBezierEditingInfo info = m_input.FBezierEditInfo;
       m_input.FBezierEditInfo.IsBezierEditing = false;
-      TPointF q = ScreenToWorldSnapped(s.FLastMousePos);
+      TPointF q = ScreenToWorldSnapped(s.input.FLastMousePos);
       if (shift.shift && !shift.ctrl) q = ConstrainHandleDirection(info, q);
       if (info.p) {
         m_host.SetBezierControlPoint(*info.p, info.IsCP1, q);
@@ -107,47 +119,48 @@ void CanvasInput::dispatchRelease(const MouseEvent& e, bool wasMouseDown)
     return;
   }
 
-  if (s.FIsStitchTool && !s.FIsRangeSelecting && left) {
+  if (inMode(CanvasInputMode::Stitch) && !s.input.FIsRangeSelecting && left) {
     tools().AutoPrickAt(x, y);
     m_host.RefreshCanvas(false);
     releaseTail();
     return;
   }
 
-  const float fromPress = float((e.pos - s.FFirstMousePos).length());
-  if (shift.alt && left && !s.FShapeCreated && fromPress < kAltSplitRadiusPx) {
+  const float fromPress = float((e.pos - s.input.FFirstMousePos).length());
+  if (shift.alt && left && !s.input.FShapeCreated && fromPress < kAltSplitRadiusPx) {
     if (tools().SplitAtClick(x, y)) {
-      s.FIsRangeSelecting = false;
+      s.input.FIsRangeSelecting = false;
       return;
     }
   }
 
-  if (s.FIsRangeSelecting && !isClick) {
-    s.FIsRangeSelecting = false;
-    m_host.SelectInRectangle(s.FFirstMousePos, e.pos, e.shift);
+  if (s.input.FIsRangeSelecting && !isClick) {
+    s.input.FIsRangeSelecting = false;
+    m_host.SelectInRectangle(s.input.FFirstMousePos, e.pos, e.shift);
     m_host.SelectGroupMembers(false);
     m_host.UpdateSelectionActions();
     releaseTail();
     return;
   }
 
-  if (e.button == MouseButton::Right && !s.FShapeCreated && isClick) {
+  if (e.button == MouseButton::Right && !s.input.FShapeCreated && isClick) {
     openContextMenu(e);
     releaseTail();
     return;
   }
-  if (!left || s.FShapeCreated) {
+  if (!left || s.input.FShapeCreated) {
     releaseTail();
     return;
   }
 
-  s.FSplitNotSelectedWarning = false;
+  s.paint.FSplitNotSelectedWarning = false;
   if (shift.alt && tools().SplitAtClick(x, y)) {
-    s.FIsRangeSelecting = false;
+    s.input.FIsRangeSelecting = false;
     return;
   }
-  const bool filletWithoutCtrl = isPressed(ToolButton::sbMentori) && s.FOptions.MentoriWithoutCtrl;
-  if (!(shift.shift || shift.ctrl || s.FIsOffsetMode || s.FOptions.IncrementalSelectionMode || filletWithoutCtrl))
+  const bool filletWithoutCtrl = isPressed(ToolButton::sbMentori) && s.settings.FOptions.MentoriWithoutCtrl;
+  if (!(shift.shift || shift.ctrl || inMode(CanvasInputMode::Offset) || s.settings.FOptions.IncrementalSelectionMode ||
+        filletWithoutCtrl))
     m_host.DeselectAll();
 
   if (!isClick) {
@@ -156,9 +169,9 @@ void CanvasInput::dispatchRelease(const MouseEvent& e, bool wasMouseDown)
     return;
   }
 
-  const TPointF p = s.FStickyExists ? s.FStickyPoint : ScreenToWorld(e.pos);
+  const TPointF p = s.snap.FStickyExists ? s.snap.FStickyPoint : ScreenToWorld(e.pos);
   if (!shift.alt && !clickTool(e, p)) return;
-  if (!s.FShapeCreated) clickSelection(e, p);
+  if (!s.input.FShapeCreated) clickSelection(e, p);
   releaseTail();
 }
 
@@ -166,7 +179,7 @@ bool CanvasInput::clickTool(const MouseEvent& e, TPointF p)
 {
   EditorState& s = m_state;
   const ShiftState& shift = m_input.FLastShiftState;
-  const std::vector<TPointF>& picked = s.Clicked_Points;
+  const std::vector<TPointF>& picked = s.input.Clicked_Points;
   const bool same = !picked.empty() && sameClickPoint(picked.back(), p);
   ToolClickActions& t = tools();
   (void)e;
@@ -174,17 +187,17 @@ bool CanvasInput::clickTool(const MouseEvent& e, TPointF p)
   switch (m_input.pressedTool) {
   case ToolButton::sbBezier:
     if (same) break;
-    if (s.FIsMandalaMode && picked.size() == 3) {
+    if (s.mandala.FIsMandalaMode && picked.size() == 3) {
       WaitCursor wait(m_host);
       t.AddMandalaBezier(picked[0], picked[1], picked[2], p, nullptr);
     } else {
       t.AddBezierPoint(p, true, true, true);
     }
-    s.FShapeCreated = true;
+    s.input.FShapeCreated = true;
     break;
   case ToolButton::sbLine:
     if (same) break;
-    if (s.FIsMandalaMode && picked.size() == 1) {
+    if (s.mandala.FIsMandalaMode && picked.size() == 1) {
       WaitCursor wait(m_host);
       TPointF q = p;
       if (shift.shift || t.IsLineHorizontalMode()) q = t.ConstrainDragPoint(picked[0], p);
@@ -192,22 +205,22 @@ bool CanvasInput::clickTool(const MouseEvent& e, TPointF p)
     } else {
       t.AddLineOrRectPoint(p, false, shift, false, true, true, true);
     }
-    s.FShapeCreated = true;
+    s.input.FShapeCreated = true;
     break;
   case ToolButton::sbRect:
     if (same) break;
-    if (s.FIsMandalaMode && picked.size() == 1) {
+    if (s.mandala.FIsMandalaMode && picked.size() == 1) {
       WaitCursor wait(m_host);
       t.AddMandalaLines(picked[0], p);
     } else {
       t.AddLineOrRectPoint(p, true, shift, false, true, true, true);
       m_host.RefreshCanvas(false);
     }
-    s.FShapeCreated = true;
+    s.input.FShapeCreated = true;
     break;
   case ToolButton::sbCircle:
     if (same) break;
-    if (s.FIsMandalaMode && picked.size() == 1) {
+    if (s.mandala.FIsMandalaMode && picked.size() == 1) {
       WaitCursor wait(m_host);
       std::vector<std::unique_ptr<TSK_Path>> shapes = t.MakeCircle(p, shift);
       for (auto& shape : shapes) {
@@ -223,39 +236,39 @@ bool CanvasInput::clickTool(const MouseEvent& e, TPointF p)
       if (!shapes.empty()) m_host.TakeUndoSnapshot();
       m_host.RefreshCanvas(false);
     }
-    s.FShapeCreated = true;
+    s.input.FShapeCreated = true;
     break;
   case ToolButton::sbCenterLine:
     if (same) break;
-    s.FShapeCreated = t.AddCenterLinePoint(p);
+    s.input.FShapeCreated = t.AddCenterLinePoint(p);
     m_host.UpdateSelectionActions();
     m_host.RefreshCanvas(false);
     break;
   case ToolButton::sbDimensionLine:
     // Any modifier key makes the click a selecting click.
     if (same || !shift.noKeys()) break;
-    s.FShapeCreated = t.AddDimensionPoint(p);
+    s.input.FShapeCreated = t.AddDimensionPoint(p);
     m_host.UpdateSelectionActions();
     m_host.RefreshCanvas(false);
     break;
   case ToolButton::sbDot:
     if (same) break;
     t.AddDotOrTemplate(p, true);
-    s.FShapeCreated = true;
+    s.input.FShapeCreated = true;
     break;
   case ToolButton::sbArc:
     if (same) break;
-    if (s.FIsMandalaMode && picked.size() == 2) {
+    if (s.mandala.FIsMandalaMode && picked.size() == 2) {
       WaitCursor wait(m_host);
       if (std::unique_ptr<TSK_Path> arc = t.MakeArcPoint(p)) t.AddMandalaArc(*arc, true);
     } else {
       t.AddArcPoint(p, true);
     }
-    s.FShapeCreated = true;
+    s.input.FShapeCreated = true;
     break;
   case ToolButton::sbTrimming: {
     WaitCursor wait(m_host);
-    s.FShapeCreated = t.IsNotchModeChecked() ? t.PickNotchPoint(p) : t.TrimAtPoint(p);
+    s.input.FShapeCreated = t.IsNotchModeChecked() ? t.PickNotchPoint(p) : t.TrimAtPoint(p);
     m_host.RefreshCanvas(false);
     break;
   }
@@ -270,10 +283,11 @@ void CanvasInput::clickSelection(const MouseEvent& e, TPointF p)
   EditorState& s = m_state;
   const ShiftState& shift = m_input.FLastShiftState;
   const bool narrow = shift.ctrl || shift.shift;
-  const bool allLayers = shift.alt || s.FIsOffsetMode;
+  const bool allLayers = shift.alt || inMode(CanvasInputMode::Offset);
   std::vector<TSK_Path*> hits = m_host.ShapesAtScreenPoint(false, e.pos.x, e.pos.y, !narrow, false, allLayers);
   if (hits.empty())
-    hits = m_host.ShapesAtScreenPoint(false, e.pos.x, e.pos.y, !narrow, true, allLayers || s.FInLineSymmetryMode);
+    hits =
+        m_host.ShapesAtScreenPoint(false, e.pos.x, e.pos.y, !narrow, true, allLayers || s.editing.FInLineSymmetryMode);
 
   const bool filled = std::any_of(hits.begin(), hits.end(), [](TSK_Path* hit) { return isClosedOther(*hit); });
   const bool leather = isPressed(ToolButton::sbLeatherSimulator);
@@ -281,9 +295,9 @@ void CanvasInput::clickSelection(const MouseEvent& e, TPointF p)
   for (TSK_Path* hit : hits) {
     if (leather && filled && !isClosedOther(*hit)) continue;
 
-    if (s.FSelectNextStitchingHoleMode) {
-      if (isKind(*hit, ShapeKind::StitchHole) && s.FLastStitch && s.FLastStitch != hit &&
-          s.PathList->indexOf(s.FLastStitch) >= 0) {
+    if (s.stitch.FSelectNextStitchingHoleMode) {
+      if (isKind(*hit, ShapeKind::StitchHole) && s.stitch.FLastStitch && s.stitch.FLastStitch != hit &&
+          s.document.PathList->indexOf(s.stitch.FLastStitch) >= 0) {
         linkNextHole(*hit);
         ++count;
         m_host.TakeUndoSnapshot();
@@ -291,24 +305,24 @@ void CanvasInput::clickSelection(const MouseEvent& e, TPointF p)
       }
       continue;
     }
-    if (s.FInLineSymmetryMode) {
+    if (s.editing.FInLineSymmetryMode) {
       if (isKind(*hit, ShapeKind::Line)) {
         m_host.MirrorSymmetryTargets(*hit);
         return;
       }
       continue;
     }
-    if (s.FIsOffsetMode && (isKind(*hit, ShapeKind::Other) || isKind(*hit, ShapeKind::Text))) continue;
+    if (inMode(CanvasInputMode::Offset) && (isKind(*hit, ShapeKind::Other) || isKind(*hit, ShapeKind::Text))) continue;
 
     if (shift.ctrl) {
-      const bool reachable = m_host.IsOwnPaletteEntryVisible(*hit) && hit->FLayerID == s.FActiveLayer;
-      if (reachable || shift.alt || s.FIgnoreLayer) hit->SetSelected(!hit->FSelected);
+      const bool reachable = m_host.IsOwnPaletteEntryVisible(*hit) && hit->FLayerID == s.layers.FActiveLayer;
+      if (reachable || shift.alt || s.layers.FIgnoreLayer) hit->SetSelected(!hit->FSelected);
     } else {
       hit->SetSelected(true);
-      if (!s.FFirstSelection) s.FFirstSelection = hit;
+      if (!s.selection.FFirstSelection) s.selection.FFirstSelection = hit;
     }
     if (hit->FSelected && hit->FMandalaID > 0) {
-      s.FLastMandalaCenter = hit->FMandalaCenter;
+      s.mandala.FLastMandalaCenter = hit->FMandalaCenter;
       m_host.ShowMandalaOf(*hit);
     }
     hit->FClickedPoint = p;
@@ -318,9 +332,9 @@ void CanvasInput::clickSelection(const MouseEvent& e, TPointF p)
     if (isKind(*hit, ShapeKind::Text)) {
       if (hit->FSelected) {
         m_host.OpenTextForEditing(*hit);
-        s.FEditingText = hit;
-      } else if (s.FEditingText == hit) {
-        s.FEditingText = nullptr;
+        s.text.FEditingText = hit;
+      } else if (s.text.FEditingText == hit) {
+        s.text.FEditingText = nullptr;
         m_host.EndTextEditing();
       }
     }
@@ -330,9 +344,9 @@ void CanvasInput::clickSelection(const MouseEvent& e, TPointF p)
   if (count == 0) {
     if ((isPressed(ToolButton::sbSelect) || leather) && !shift.ctrl) {
       m_host.DeselectAll();
-      s.FShow_intersections = false;
+      s.paint.FShow_intersections = false;
       m_host.RefreshCanvas(false);
-    } else if (s.FIsOffsetMode) {
+    } else if (inMode(CanvasInputMode::Offset)) {
       tools().CommitOffset();
       m_host.UpdateSelectionActions();
     } else if (isPressed(ToolButton::sbText)) {
@@ -353,7 +367,7 @@ void CanvasInput::clickSelection(const MouseEvent& e, TPointF p)
 void CanvasInput::linkNextHole(TSK_Path& hole)
 {
   EditorState& s = m_state;
-  TSK_Path& last = *s.FLastStitch;
+  TSK_Path& last = *s.stitch.FLastStitch;
   if (last.FNextStitchID >= 0 && last.FPrevStitchID < 0) {
     // The run continues backwards from the last hole.
     hole.FNextStitchID = last.ID();
@@ -366,7 +380,7 @@ void CanvasInput::linkNextHole(TSK_Path& hole)
     if (hole.FNextStitchID == last.ID()) hole.FNextStitchID = -1;
     if (last.FPrevStitchID == hole.ID()) last.FPrevStitchID = -1;
   }
-  s.FLastStitch = &hole;
+  s.stitch.FLastStitch = &hole;
   hole.SetSelected(true);
   hole.calcStitchInOutPos();
 }
@@ -384,8 +398,8 @@ void CanvasInput::openContextMenu(const MouseEvent& e)
   if (m_host.CountSelectedShapes(true, false) == 0 && !found) return;
 
   TSK_Path* shape = m_host.FindSelectableShapeAt(e.pos.x, e.pos.y);
-  s.FLastRightClickMousePosItem = shape;
-  s.FLastRightClickRealPos = ScreenToWorld(e.pos);
+  s.selection.FLastRightClickMousePosItem = shape;
+  s.input.FLastRightClickRealPos = ScreenToWorld(e.pos);
   SelectionMenuRequest request;
   request.canvasPos = e.pos;
   request.shape = shape;

@@ -1,6 +1,7 @@
 #include "canvas/KeyboardRules.h"
 
 #include "document/EditorState.h"
+#include "document/InputState.h"
 
 #include <cctype>
 
@@ -353,7 +354,7 @@ bool IsRepeatedWithin(std::map<std::string, int64_t>& lastRun, const std::string
 
 bool IsRepeatedWithin(EditorState& state, const std::string& keyName, int64_t milliseconds)
 {
-  return IsRepeatedWithin(state.FStopwatchDict, keyName, milliseconds, state.elapsedMilliseconds());
+  return IsRepeatedWithin(state.input.FStopwatchDict, keyName, milliseconds, state.input.elapsedMilliseconds());
 }
 
 } // namespace skivora

@@ -47,7 +47,7 @@ struct KeyPress {
 
 // What the rules read besides the key.
 struct KeyRuleContext {
-  bool stitchToolActive = false; // FIsStitchTool
+  bool stitchToolActive = false; // the canvas input is in its stitch mode
   bool dimensionToolPressed = false;
   bool mandalaMode = false;
   bool rulerShown = false;

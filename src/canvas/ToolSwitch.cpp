@@ -2,6 +2,11 @@
 // page is shown and the mode flags that the rest of the editor reads are set.
 #include "canvas/CanvasInput.h"
 #include "document/EditorState.h"
+#include "document/InputState.h"
+#include "document/MandalaState.h"
+#include "document/PaintState.h"
+#include "document/SnapState.h"
+#include "document/StitchState.h"
 
 namespace skivora {
 
@@ -18,24 +23,24 @@ void CanvasInput::sbToolsClick(std::optional<ToolButton> sender)
   const auto pressed = [&](ToolButton t) { return tool == t; };
 
   m_host.FlushPendingSnapshot();
-  s.FIsNotchMode = false;
-  s.FShowDblClickLilneTypeChangeWarning = false;
-  s.FSplitNotSelectedWarning = false;
+  // The modes of the tool's own options end with every switch; the others follow the tool below.
+  if (inMode(CanvasInputMode::Notch) || inMode(CanvasInputMode::CenterLine)) m_input.mode = CanvasInputMode::None;
+  s.paint.FShowDblClickLilneTypeChangeWarning = false;
+  s.paint.FSplitNotSelectedWarning = false;
   m_host.LeavePendingModes(pressed(ToolButton::sbLeatherSimulator), pressed(ToolButton::sbText));
   if (!pressed(ToolButton::sbBackdrop)) {
     m_input.FDraggingPivot.reset();
-    if (s.FPivotHover) {
-      s.FPivotHover = false;
+    if (s.input.FPivotHover) {
+      s.input.FPivotHover = false;
       m_host.setCursor(CanvasCursor::Default);
     }
   }
   m_host.MandalaTemplateBoxLoseFocus();
-  if (!pressed(ToolButton::sbMandala) && !s.FIsMandalaMode) m_host.ShowRightTab(false, "");
-  s.FIsCenterLineMode = false;
-  s.FShow_intersections = !(pressed(ToolButton::sbSelect) || pressed(ToolButton::sbBackdrop) ||
-                            pressed(ToolButton::sbText) || pressed(ToolButton::sbLeatherSimulator));
-  s.Clicked_Points.clear();
-  s.FSnapPoints.clear();
+  if (!pressed(ToolButton::sbMandala) && !s.mandala.FIsMandalaMode) m_host.ShowRightTab(false, "");
+  s.paint.FShow_intersections = !(pressed(ToolButton::sbSelect) || pressed(ToolButton::sbBackdrop) ||
+                                  pressed(ToolButton::sbText) || pressed(ToolButton::sbLeatherSimulator));
+  s.input.Clicked_Points.clear();
+  s.snap.FSnapPoints.clear();
   m_host.ShowTopTab("tabTop_Home");
   m_host.ResetBackdropFlags();
 
@@ -44,7 +49,7 @@ void CanvasInput::sbToolsClick(std::optional<ToolButton> sender)
     m_host.DeselectAll();
     m_host.ShowTopTab("tabTop_Pricking");
     m_host.ShowRightTab(true, "TabPrickingIrons");
-    s.FStitchingCount = 0;
+    s.stitch.FStitchingCount = 0;
     break;
   case ToolButton::sbOffset:
     m_host.DeselectAll();
@@ -61,14 +66,13 @@ void CanvasInput::sbToolsClick(std::optional<ToolButton> sender)
     break;
   case ToolButton::sbDimensionLine:
     m_host.ShowTopTab("tabTop_Dimension");
-    s.FShowDimensionShapes = true;
+    s.paint.FShowDimensionShapes = true;
     m_host.DeselectAll();
     break;
   case ToolButton::sbTrimming:
     m_host.DeselectAll();
-    s.Clicked_Points.clear();
+    s.input.Clicked_Points.clear();
     m_host.UncheckNotchMode();
-    s.FIsNotchMode = false;
     m_host.ShowTopTab("tabTop_Trimming");
     break;
   case ToolButton::sbCircle:
@@ -98,8 +102,7 @@ void CanvasInput::sbToolsClick(std::optional<ToolButton> sender)
   case ToolButton::sbCenterLine:
     m_host.DeselectAll();
     m_host.ShowTopTab("tabTop_CenterLine");
-    s.Clicked_Points.clear();
-    s.FIsCenterLineMode = true;
+    s.input.Clicked_Points.clear();
     break;
   case ToolButton::sbMentori:
     SelectToolTab(true);
@@ -108,9 +111,16 @@ void CanvasInput::sbToolsClick(std::optional<ToolButton> sender)
     break;
   }
 
-  s.FIsOffsetMode = pressed(ToolButton::sbOffset);
-  s.FIsMentoriMode = pressed(ToolButton::sbMentori);
-  s.FIsStitchTool = pressed(ToolButton::sbStitch);
+  if (pressed(ToolButton::sbOffset))
+    m_input.mode = CanvasInputMode::Offset;
+  else if (pressed(ToolButton::sbMentori))
+    m_input.mode = CanvasInputMode::Mentori;
+  else if (pressed(ToolButton::sbStitch))
+    m_input.mode = CanvasInputMode::Stitch;
+  else if (pressed(ToolButton::sbCenterLine))
+    m_input.mode = CanvasInputMode::CenterLine;
+  else
+    m_input.mode = CanvasInputMode::None;
 
   const bool rightTab = pressed(ToolButton::sbStitch) || pressed(ToolButton::sbMandala) || m_host.IsMandalaSwitchOn();
   m_host.ShowRightTab(rightTab, "");
@@ -124,15 +134,14 @@ void CanvasInput::sbToolsClick(std::optional<ToolButton> sender)
 
 void CanvasInput::SelectToolTab(bool fillet)
 {
-  EditorState& s = m_state;
   if (fillet) {
-    s.FIsMentoriMode = true;
+    m_input.mode = CanvasInputMode::Mentori;
     m_host.DeselectAll();
     m_host.ShowTopTab("tabTop_Mentori");
-  } else if (s.FIsMentoriMode) {
+  } else if (inMode(CanvasInputMode::Mentori)) {
     pressTool(ToolButton::sbSelect);
     sbToolsClick(ToolButton::sbSelect);
-    s.FIsMentoriMode = false;
+    m_input.mode = CanvasInputMode::None;
   }
 }
 

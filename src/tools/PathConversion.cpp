@@ -1,6 +1,8 @@
 #include "tools/PathConversion.h"
 
 #include "document/EditorState.h"
+#include "document/MandalaState.h"
+#include "document/SettingsState.h"
 #include "geometry/GeometryHelpers.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
@@ -363,11 +365,11 @@ TPointF ReflectPointThrough(TPointF P, TPointF C)
 
 void OpenClosedPaths(EditorState& state)
 {
-  for (const auto& shape : state.FPartRepository) {
+  for (const auto& shape : state.settings.FPartRepository) {
     const std::string& guid = shape->FGUID;
     if (guid.empty()) continue;
-    const bool builtIn = std::any_of(state.FSystemRepositoryFiles.begin(), state.FSystemRepositoryFiles.end(),
-                                     [&guid](const std::string& name) {
+    const bool builtIn = std::any_of(state.settings.FSystemRepositoryFiles.begin(),
+                                     state.settings.FSystemRepositoryFiles.end(), [&guid](const std::string& name) {
                                        const size_t at = name.find(guid);
                                        return at != std::string::npos && at > 0;
                                      });
@@ -413,7 +415,7 @@ bool ConvertSelectionToPath(const EditContext& ctx, bool keepPieces)
 
   path->resetBoundary();
   path->getBoundary(true);
-  if (!(ctx.state.FIsMandalaMode && ctx.services.AddMandalaPath(path))) {
+  if (!(ctx.state.mandala.FIsMandalaMode && ctx.services.AddMandalaPath(path))) {
     TSK_Path* added = ctx.addToDocument(std::move(path));
     added->SetSelected(true);
   }

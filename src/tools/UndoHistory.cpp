@@ -1,6 +1,13 @@
 #include "tools/UndoHistory.h"
 
+#include "document/DocumentState.h"
 #include "document/EditorState.h"
+#include "document/InputState.h"
+#include "document/SelectionState.h"
+#include "document/SettingsState.h"
+#include "document/StitchState.h"
+#include "document/TextEditState.h"
+#include "document/UndoState.h"
 #include "geometry/GeometryHelpers.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
@@ -24,22 +31,22 @@ private:
 
 std::unique_ptr<TShapeList> makeSnapshotList(const EditorState& state)
 {
-  TMultiLang* table = state.FMultiLang;
+  TMultiLang* table = state.settings.FMultiLang;
   TranslationLookup lookup = englishDocumentText;
   if (table)
     lookup = [table](std::string_view langId, std::string_view key) { return table->getTranslation(langId, key); };
-  return std::make_unique<TShapeList>(lookup, state.FLangID);
+  return std::make_unique<TShapeList>(lookup, state.settings.FLangID);
 }
 
 void recordSnapshot(const EditContext& ctx)
 {
   EditorState& state = ctx.state;
   TShapeList& document = ctx.document();
-  if (state.FOptions.ShowStitchPattern || ctx.services.isLeatherSimulatorActive() ||
+  if (state.settings.FOptions.ShowStitchPattern || ctx.services.isLeatherSimulatorActive() ||
       document.FNumAlwaysShowStitchSimulator > 0)
     ctx.services.FixStitchOrderIfBroken();
   document.FLastOperatedTime = currentDocumentTime();
-  state.MarkModified(true);
+  state.document.MarkModified(true);
 
   std::unique_ptr<TShapeList> snapshot = makeSnapshotList(state);
   snapshot->copyLayersFrom(document);
@@ -51,16 +58,16 @@ void recordSnapshot(const EditContext& ctx)
   snapshot->FIsChanged = true;
 
   TIntersectionList intersections;
-  intersections.reserve(size_t(state.FIntersections.Count()));
-  for (const auto& rec : state.FIntersections) {
+  intersections.reserve(size_t(state.document.FIntersections.Count()));
+  for (const auto& rec : state.document.FIntersections) {
     auto copy = rec->createCopy();
     copy->FPathID1 = rec->FPath1 ? rec->FPath1->ID() : -1;
     copy->FPathID2 = rec->FPath2 ? rec->FPath2->ID() : -1;
     intersections.push_back(std::move(copy));
   }
 
-  state.FUndoList.push_back(std::move(snapshot));
-  state.FUndoIntersectionList.push_back(std::move(intersections));
+  state.undo.FUndoList.push_back(std::move(snapshot));
+  state.undo.FUndoIntersectionList.push_back(std::move(intersections));
   ClearRedoHistory(state);
   ctx.services.UpdateSelectionActions();
   ctx.services.RefreshLint();
@@ -71,12 +78,12 @@ void recordSnapshot(const EditContext& ctx)
 void leavePendingEdits(const EditContext& ctx)
 {
   EditorState& state = ctx.state;
-  if (state.FEditingText) {
+  if (state.text.FEditingText) {
     ctx.services.LeaveTextEditing();
-    state.FEditingText = nullptr;
+    state.text.FEditingText = nullptr;
   }
-  if (state.FStitchingCount > 0) {
-    state.FStitchingCount = 0;
+  if (state.stitch.FStitchingCount > 0) {
+    state.stitch.FStitchingCount = 0;
     ctx.services.clearStitchIntersections();
   }
 }
@@ -111,7 +118,7 @@ void restoreSnapshot(const EditContext& ctx, const TShapeList& snapshot, const T
     if (first == byId.end() || second == byId.end()) continue;
     auto copy = std::make_unique<TIntersection>(rec->FPoint, first->second, second->second);
     copy->FIsCrossing = rec->FIsCrossing;
-    state.FIntersections.Add(std::move(copy));
+    state.document.FIntersections.Add(std::move(copy));
   }
   document.countNumOfAlwaysShowStitchSimulator();
 
@@ -125,8 +132,8 @@ void restoreSnapshot(const EditContext& ctx, const TShapeList& snapshot, const T
 
 void TakeUndoSnapshot(const EditContext& ctx)
 {
-  if (ctx.state.FUndoStepDepth > 0) {
-    ctx.state.FUndoStepChanged = true;
+  if (ctx.state.undo.FUndoStepDepth > 0) {
+    ctx.state.undo.FUndoStepChanged = true;
     return;
   }
   recordSnapshot(ctx);
@@ -136,78 +143,78 @@ bool UndoLastChange(const EditContext& ctx)
 {
   EditorState& state = ctx.state;
   FlushPendingSnapshot(ctx);
-  if (state.FUndoList.size() < 2) return false;
+  if (state.undo.FUndoList.size() < 2) return false;
   leavePendingEdits(ctx);
-  state.Clicked_Points.clear();
+  state.input.Clicked_Points.clear();
   BusyCursor busy(ctx.services);
 
-  state.FRedoList.push_back(std::move(state.FUndoList.back()));
-  state.FUndoList.pop_back();
-  state.FRedoIntersectionList.push_back(std::move(state.FUndoIntersectionList.back()));
-  state.FUndoIntersectionList.pop_back();
+  state.undo.FRedoList.push_back(std::move(state.undo.FUndoList.back()));
+  state.undo.FUndoList.pop_back();
+  state.undo.FRedoIntersectionList.push_back(std::move(state.undo.FUndoIntersectionList.back()));
+  state.undo.FUndoIntersectionList.pop_back();
 
-  restoreSnapshot(ctx, *state.FUndoList.back(), state.FUndoIntersectionList.back(), false);
-  state.FSelectionCount = 0;
+  restoreSnapshot(ctx, *state.undo.FUndoList.back(), state.undo.FUndoIntersectionList.back(), false);
+  state.selection.FSelectionCount = 0;
   return true;
 }
 
 bool RedoLastChange(const EditContext& ctx)
 {
   EditorState& state = ctx.state;
-  if (state.FRedoList.empty()) return false;
+  if (state.undo.FRedoList.empty()) return false;
   leavePendingEdits(ctx);
   BusyCursor busy(ctx.services);
 
-  state.FUndoList.push_back(std::move(state.FRedoList.back()));
-  state.FRedoList.pop_back();
-  state.FUndoIntersectionList.push_back(std::move(state.FRedoIntersectionList.back()));
-  state.FRedoIntersectionList.pop_back();
+  state.undo.FUndoList.push_back(std::move(state.undo.FRedoList.back()));
+  state.undo.FRedoList.pop_back();
+  state.undo.FUndoIntersectionList.push_back(std::move(state.undo.FRedoIntersectionList.back()));
+  state.undo.FRedoIntersectionList.pop_back();
 
-  restoreSnapshot(ctx, *state.FUndoList.back(), state.FUndoIntersectionList.back(), true);
+  restoreSnapshot(ctx, *state.undo.FUndoList.back(), state.undo.FUndoIntersectionList.back(), true);
   return true;
 }
 
 void FlushPendingSnapshot(const EditContext& ctx)
 {
   EditorState& state = ctx.state;
-  if (state.FRequireSnapshotRotate == 0 && state.FRequireSnapshotScale == 0) return;
-  state.FRequireSnapshotRotate = 0;
-  state.FRequireSnapshotScale = 0;
+  if (state.undo.FRequireSnapshotRotate == 0 && state.undo.FRequireSnapshotScale == 0) return;
+  state.undo.FRequireSnapshotRotate = 0;
+  state.undo.FRequireSnapshotScale = 0;
   TakeUndoSnapshot(ctx);
 }
 
 void ClearUndoHistory(EditorState& state)
 {
-  state.FUndoList.clear();
-  state.FUndoIntersectionList.clear();
+  state.undo.FUndoList.clear();
+  state.undo.FUndoIntersectionList.clear();
 }
 
 void ClearRedoHistory(EditorState& state)
 {
-  state.FRedoList.clear();
-  state.FRedoIntersectionList.clear();
+  state.undo.FRedoList.clear();
+  state.undo.FRedoIntersectionList.clear();
 }
 
 bool CanUndo(const EditorState& state)
 {
-  return state.FUndoList.size() > 1;
+  return state.undo.FUndoList.size() > 1;
 }
 
 bool CanRedo(const EditorState& state)
 {
-  return !state.FRedoList.empty();
+  return !state.undo.FRedoList.empty();
 }
 
 UndoStep::UndoStep(const EditContext& ctx) : m_ctx(ctx)
 {
-  ++m_ctx.state.FUndoStepDepth;
+  ++m_ctx.state.undo.FUndoStepDepth;
 }
 
 UndoStep::~UndoStep()
 {
   EditorState& state = m_ctx.state;
-  if (--state.FUndoStepDepth > 0 || !state.FUndoStepChanged) return;
-  state.FUndoStepChanged = false;
+  if (--state.undo.FUndoStepDepth > 0 || !state.undo.FUndoStepChanged) return;
+  state.undo.FUndoStepChanged = false;
   try {
     recordSnapshot(m_ctx);
   } catch (...) {
@@ -217,7 +224,7 @@ UndoStep::~UndoStep()
 
 void UndoStep::changed()
 {
-  m_ctx.state.FUndoStepChanged = true;
+  m_ctx.state.undo.FUndoStepChanged = true;
 }
 
 } // namespace skivora

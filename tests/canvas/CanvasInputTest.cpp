@@ -14,7 +14,17 @@
 
 #include "canvas/DocumentInputHost.h"
 #include "canvas/LinePalette.h"
+#include "document/DocumentState.h"
 #include "document/EditorState.h"
+#include "document/InputState.h"
+#include "document/LayerState.h"
+#include "document/PaintState.h"
+#include "document/SelectionState.h"
+#include "document/SettingsState.h"
+#include "document/SnapState.h"
+#include "document/StitchState.h"
+#include "document/UndoState.h"
+#include "document/ViewState.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 #include "support/ShapeFactory.h"
@@ -60,7 +70,7 @@ public:
   void AddLineOrRectPoint(TPointF p, bool, ShiftState, bool, bool, bool, bool) override
   {
     linePoints.push_back(p);
-    m_state.Clicked_Points.push_back(p);
+    m_state.input.Clicked_Points.push_back(p);
   }
 
 private:
@@ -80,14 +90,14 @@ protected:
     state.CreateDocument();
     host.attach(&input);
     // No grid nodes within reach of the pointer: the tests place points exactly.
-    state.FShowGrid = false;
-    state.FGridTick = 1000.0f;
+    state.paint.FShowGrid = false;
+    state.paint.FGridTick = 1000.0f;
   }
 
   TSK_Path* add(std::unique_ptr<TSK_Path> shape, bool selected = false)
   {
     TSK_Path* raw = shape.get();
-    state.PathList->add(std::move(shape), 0);
+    state.document.PathList->add(std::move(shape), 0);
     raw->SetSelected(selected);
     host.UpdateIntersectionsOf(*raw);
     input.UpdateSelectionBounds();
@@ -140,43 +150,43 @@ void expectNear(TPointF actual, TPointF expected, float tolerance)
 
 TEST_F(CanvasInputTest, OneNotchDownZoomsOutByAbout0847AboutThePointer)
 {
-  state.FScale = {10.0f, 10.0f};
-  state.FOffset = {0.0f, 0.0f};
+  state.view.FScale = {10.0f, 10.0f};
+  state.view.FOffset = {0.0f, 0.0f};
   const TPointF pointer{400.0f, 300.0f};
   const TPointF modelBefore = input.ScreenToWorld(pointer);
   wheel(-120, {}, pointer);
-  EXPECT_NEAR(state.FScale.x / 10.0f, 0.847, 0.0005);
-  EXPECT_NEAR(state.FScale.x, 10.0 * std::exp2(-0.24), 1e-4);
-  EXPECT_EQ(state.FScale.x, state.FScale.y);
+  EXPECT_NEAR(state.view.FScale.x / 10.0f, 0.847, 0.0005);
+  EXPECT_NEAR(state.view.FScale.x, 10.0 * std::exp2(-0.24), 1e-4);
+  EXPECT_EQ(state.view.FScale.x, state.view.FScale.y);
   expectNear(input.view().worldToScreen(modelBefore), pointer, 0.02f);
   EXPECT_EQ(host.calls["repaint"], 1);
 }
 
 TEST_F(CanvasInputTest, WheelZoomNeverLeavesHalfToTwoHundred)
 {
-  state.FScale = {0.6f, 0.6f};
+  state.view.FScale = {0.6f, 0.6f};
   for (int i = 0; i < 5; ++i) wheel(-120);
-  EXPECT_EQ(state.FScale.x, 0.5f);
-  EXPECT_EQ(state.FScale.y, 0.5f);
+  EXPECT_EQ(state.view.FScale.x, 0.5f);
+  EXPECT_EQ(state.view.FScale.y, 0.5f);
   wheel(-120);
-  EXPECT_EQ(state.FScale.x, 0.5f);
+  EXPECT_EQ(state.view.FScale.x, 0.5f);
 
-  state.FScale = {190.0f, 190.0f};
+  state.view.FScale = {190.0f, 190.0f};
   for (int i = 0; i < 3; ++i) wheel(120);
-  EXPECT_EQ(state.FScale.x, 200.0f);
-  EXPECT_EQ(state.FScale.y, 200.0f);
+  EXPECT_EQ(state.view.FScale.x, 200.0f);
+  EXPECT_EQ(state.view.FScale.y, 200.0f);
 }
 
 TEST_F(CanvasInputTest, SidewaysScrollWithoutVerticalPartDoesNothing)
 {
   add(makeLine({0, 0}, {10, 0}), true);
-  const TPointF scale = state.FScale;
-  const TPointF offset = state.FOffset;
+  const TPointF scale = state.view.FScale;
+  const TPointF offset = state.view.FOffset;
   for (ShiftState keys : {ShiftState{}, withCtrl(), withShift()}) wheel(0, keys);
-  EXPECT_EQ(state.FScale, scale);
-  EXPECT_EQ(state.FOffset, offset);
+  EXPECT_EQ(state.view.FScale, scale);
+  EXPECT_EQ(state.view.FOffset, offset);
   EXPECT_TRUE(host.rotations.empty());
-  EXPECT_EQ(state.FRequireSnapshotRotate, 0);
+  EXPECT_EQ(state.undo.FRequireSnapshotRotate, 0);
   EXPECT_EQ(host.calls["repaint"], 0);
 }
 
@@ -195,13 +205,13 @@ TEST_F(CanvasInputTest, ShiftWheelPansSidewaysAndShiftAltUpDownReversedBySetting
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(n++);
-    state.FOffset = {0.0f, 0.0f};
-    state.FOptions.ReverseMouseWheelZoomDirection = c.reversed;
+    state.view.FOffset = {0.0f, 0.0f};
+    state.settings.FOptions.ReverseMouseWheelZoomDirection = c.reversed;
     ShiftState keys = withShift();
     keys.alt = c.alt;
     wheel(c.delta, keys);
-    EXPECT_EQ(state.FOffset, c.expectedOffset);
-    EXPECT_EQ(state.FScale.x, 10.0f);
+    EXPECT_EQ(state.view.FOffset, c.expectedOffset);
+    EXPECT_EQ(state.view.FScale.x, 10.0f);
   }
 }
 
@@ -210,7 +220,7 @@ TEST_F(CanvasInputTest, CtrlWheelTurnsTheSelectionAndOwesOneSnapshotUntilThePres
   add(makeLine({0, 0}, {10, 0}), true);
   for (int i = 0; i < 5; ++i) wheel(-120, withCtrl());
   EXPECT_EQ(host.rotations, std::vector<float>(5, 1.0f));
-  EXPECT_EQ(state.FRequireSnapshotRotate, 5);
+  EXPECT_EQ(state.undo.FRequireSnapshotRotate, 5);
   EXPECT_EQ(host.calls["flush"], 0);
   press({700, 500});
   EXPECT_EQ(host.calls["flush"], 1);
@@ -230,8 +240,8 @@ TEST_F(CanvasInputTest, ShiftWheelOnOneTexturedShapeScalesItsTextureInsteadOfPan
   wheel(120, withShift());
   EXPECT_NEAR(shape->FCatalogScale.x, 1.006f, 1e-6);
   EXPECT_EQ(shape->FCatalogScale.y, 1.0f);
-  EXPECT_EQ(state.FOffset, (TPointF{0.0f, 0.0f}));
-  EXPECT_EQ(state.FRequireSnapshotScale, 1);
+  EXPECT_EQ(state.view.FOffset, (TPointF{0.0f, 0.0f}));
+  EXPECT_EQ(state.undo.FRequireSnapshotScale, 1);
 }
 
 TEST_F(CanvasInputTest, WheelOutsideTheCanvasZoomsAboutTheLastPointerPosition)
@@ -249,19 +259,19 @@ TEST_F(CanvasInputTest, PinchZoomsByTheSpreadRatioWithinTheLimitsAndPanMovesTheV
   const TPointF at{300.0f, 200.0f};
   const TPointF model = input.ScreenToWorld(at);
   EXPECT_TRUE(input.Gesture({GestureKind::Zoom, true, false, at, 100.0f}));
-  EXPECT_EQ(state.FScale.x, 10.0f);
+  EXPECT_EQ(state.view.FScale.x, 10.0f);
   input.Gesture({GestureKind::Zoom, false, false, at, 150.0f});
-  EXPECT_NEAR(state.FScale.x, 15.0f, 1e-4);
+  EXPECT_NEAR(state.view.FScale.x, 15.0f, 1e-4);
   expectNear(input.view().worldToScreen(model), at, 0.02f);
   input.Gesture({GestureKind::Zoom, false, true, at, 150000.0f});
-  EXPECT_EQ(state.FScale.x, 200.0f);
-  EXPECT_EQ(state.FGestureLastZoomDistance, 0.0f);
+  EXPECT_EQ(state.view.FScale.x, 200.0f);
+  EXPECT_EQ(state.input.FGestureLastZoomDistance, 0.0f);
 
-  state.FOffset = {0.0f, 0.0f};
+  state.view.FOffset = {0.0f, 0.0f};
   EXPECT_TRUE(input.Gesture({GestureKind::Pan, true, false, {10.0f, 10.0f}, 0.0f}));
   input.Gesture({GestureKind::Pan, false, false, {40.0f, 30.0f}, 0.0f});
   input.Gesture({GestureKind::Pan, false, true, {50.0f, 30.0f}, 0.0f});
-  EXPECT_EQ(state.FOffset, (TPointF{40.0f, 20.0f}));
+  EXPECT_EQ(state.view.FOffset, (TPointF{40.0f, 20.0f}));
   EXPECT_FALSE(input.Gesture({GestureKind::Other, false, false, {}, 0.0f}));
 }
 
@@ -308,22 +318,22 @@ TEST_F(CanvasInputTest, DraggingAnArcEndWithTheMouseSnapsItsSweep)
 {
   for (const ArcCase c : {ArcCase{89.4f, false, 90.0f}, ArcCase{87.95f, false, 88.0f}}) {
     SCOPED_TRACE(c.dragTo);
-    state.PathList->clearAll();
-    state.FIntersections.Clear();
+    state.document.PathList->clearAll();
+    state.document.FIntersections.Clear();
     host.calls.clear();
     choose(ToolButton::sbSelect);
     TSK_Path* arc = add(makeArc({50, 50}, 20, 0, 60), true);
     const TPointF end = toScreen(arc->FEndPt);
     move(end);
-    ASSERT_TRUE(state.FStickyExists);
+    ASSERT_TRUE(state.snap.FStickyExists);
     press(end);
     move(end + TPointF{1.0f, 0.0f});
-    ASSERT_TRUE(state.FIsEdgeDragging);
+    ASSERT_TRUE(state.input.FIsEdgeDragging);
     const double a = c.dragTo * M_PI / 180.0;
     const TPointF target = toScreen({float(50 + 20 * std::cos(a)), float(50 + 20 * std::sin(a))});
     move(target);
     release(target);
-    EXPECT_FALSE(state.FIsEdgeDragging);
+    EXPECT_FALSE(state.input.FIsEdgeDragging);
     EXPECT_NEAR(arc->FSweepAngle, c.expectedSweep, 0.01);
     const double b = c.expectedSweep * M_PI / 180.0;
     expectNear(arc->FEndPt, {float(50 + 20 * std::cos(b)), float(50 + 20 * std::sin(b))}, 1e-3f);
@@ -340,7 +350,7 @@ TEST_F(CanvasInputTest, LineEndDraggedWithShiftKeepsTheDirection)
   move(end);
   press(end);
   move(end + TPointF{1.0f, 0.0f}, withShift());
-  ASSERT_TRUE(state.FIsEdgeDragging);
+  ASSERT_TRUE(state.input.FIsEdgeDragging);
   const TPointF target = end + TPointF{100.0f, 70.0f};
   move(target, withShift());
   release(target, withShift());
@@ -353,8 +363,8 @@ TEST_F(CanvasInputTest, LineEndSnapsToAnotherShapesEndUnlessCtrlIsHeld)
 {
   for (const bool ctrl : {false, true}) {
     SCOPED_TRACE(ctrl);
-    state.PathList->clearAll();
-    state.FIntersections.Clear();
+    state.document.PathList->clearAll();
+    state.document.FIntersections.Clear();
     choose(ToolButton::sbSelect);
     TSK_Path* line = add(makeLine({10, 10}, {30, 10}), true);
     add(makeLine({40, 20}, {40, 40}));
@@ -363,7 +373,7 @@ TEST_F(CanvasInputTest, LineEndSnapsToAnotherShapesEndUnlessCtrlIsHeld)
     move(end);
     press(end);
     move(end + TPointF{1.0f, 0.0f}, keys);
-    ASSERT_TRUE(state.FIsEdgeDragging);
+    ASSERT_TRUE(state.input.FIsEdgeDragging);
     const TPointF nearOtherEnd = toScreen({40.2f, 19.8f}); // 2 pixels off
     move(nearOtherEnd, keys);
     release(nearOtherEnd, keys);
@@ -376,8 +386,8 @@ TEST_F(CanvasInputTest, BezierEndCarriesItsHandleUnlessShiftIsHeld)
 {
   for (const bool shift : {false, true}) {
     SCOPED_TRACE(shift);
-    state.PathList->clearAll();
-    state.FIntersections.Clear();
+    state.document.PathList->clearAll();
+    state.document.FIntersections.Clear();
     choose(ToolButton::sbSelect);
     TSK_Path* curve = add(test::makeBezier({10, 10}, {15, 0}, {25, 0}, {30, 10}), true);
     const ShiftState keys = shift ? withShift() : ShiftState{};
@@ -385,7 +395,7 @@ TEST_F(CanvasInputTest, BezierEndCarriesItsHandleUnlessShiftIsHeld)
     move(end);
     press(end, keys);
     move(end + TPointF{1.0f, 0.0f}, keys);
-    ASSERT_TRUE(state.FIsEdgeDragging);
+    ASSERT_TRUE(state.input.FIsEdgeDragging);
     const TPointF target = toScreen({33.333f, 14.444f});
     move(target, keys);
     release(target, keys);
@@ -399,8 +409,8 @@ TEST_F(CanvasInputTest, DraggedBezierHandleMovesOnReleaseAndKeepsItsDirectionWit
 {
   for (const bool shift : {false, true}) {
     SCOPED_TRACE(shift);
-    state.PathList->clearAll();
-    state.FIntersections.Clear();
+    state.document.PathList->clearAll();
+    state.document.FIntersections.Clear();
     host.calls.clear();
     choose(ToolButton::sbSelect);
     TSK_Path* curve = add(test::makeBezier({10, 30}, {20, 30}, {40, 20}, {50, 20}), true);
@@ -410,8 +420,8 @@ TEST_F(CanvasInputTest, DraggedBezierHandleMovesOnReleaseAndKeepsItsDirectionWit
     ASSERT_TRUE(input.input().FBezierEditInfo.IsBezierEditing);
     const TPointF target = toScreen({24.333f, 35.555f});
     move(target, keys);
-    EXPECT_FALSE(state.FIsRangeSelecting);
-    EXPECT_FALSE(state.FIsShapeDragging);
+    EXPECT_FALSE(state.input.FIsRangeSelecting);
+    EXPECT_FALSE(state.input.FIsShapeDragging);
     release(target, keys);
     expectNear(curve->FBezierCp1, shift ? TPointF{24.333f, 30} : TPointF{24.333f, 35.555f}, 1e-4f);
     EXPECT_FALSE(input.input().FBezierEditInfo.IsBezierEditing);
@@ -481,15 +491,15 @@ TEST_F(CanvasInputTest, RubberBandSelectsExactlyTheShapesInside)
   move(from);
   press(from);
   move(from + TPointF{30, 20});
-  EXPECT_TRUE(state.FIsRangeSelecting);
+  EXPECT_TRUE(state.input.FIsRangeSelecting);
   move(to);
   release(to);
-  EXPECT_FALSE(state.FIsRangeSelecting);
+  EXPECT_FALSE(state.input.FIsRangeSelecting);
   EXPECT_TRUE(inside->FSelected);
   EXPECT_TRUE(circle->FSelected);
   EXPECT_FALSE(across->FSelected);
   EXPECT_FALSE(outside->FSelected);
-  EXPECT_EQ(state.FSelectionCount, 2);
+  EXPECT_EQ(state.selection.FSelectionCount, 2);
 }
 
 TEST_F(CanvasInputTest, PressAndReleaseOnOnePixelIsAClickNeverABandOrAMove)
@@ -501,8 +511,8 @@ TEST_F(CanvasInputTest, PressAndReleaseOnOnePixelIsAClickNeverABandOrAMove)
   move(at);
   press(at);
   release(at);
-  EXPECT_FALSE(state.FIsRangeSelecting);
-  EXPECT_FALSE(state.FIsShapeDragging);
+  EXPECT_FALSE(state.input.FIsRangeSelecting);
+  EXPECT_FALSE(state.input.FIsShapeDragging);
   EXPECT_TRUE(line->FSelected);
   EXPECT_FALSE(other->FSelected); // a plain click selects the shape under it alone
   EXPECT_EQ(line->FStartPt, (TPointF{10, 10}));
@@ -512,7 +522,7 @@ TEST_F(CanvasInputTest, PressAndReleaseOnOnePixelIsAClickNeverABandOrAMove)
   press(empty);
   release(empty);
   EXPECT_FALSE(line->FSelected);
-  EXPECT_FALSE(state.FShow_intersections);
+  EXPECT_FALSE(state.paint.FShow_intersections);
 }
 
 TEST_F(CanvasInputTest, CtrlPressStartsABandThatAddsToTheSelection)
@@ -521,7 +531,7 @@ TEST_F(CanvasInputTest, CtrlPressStartsABandThatAddsToTheSelection)
   TSK_Path* kept = add(makeLine({50, 50}, {60, 50}), true);
   TSK_Path* added = add(makeLine({12, 12}, {18, 12}));
   press(toScreen({10, 10}), withCtrl());
-  EXPECT_TRUE(state.FIsRangeSelecting);
+  EXPECT_TRUE(state.input.FIsRangeSelecting);
   move(toScreen({20, 20}), withCtrl());
   release(toScreen({20, 20}), withCtrl());
   EXPECT_TRUE(kept->FSelected);
@@ -539,7 +549,7 @@ TEST_F(CanvasInputTest, ShiftDragKeepsTheAxisAndTakesTheOtherTravelBack)
   move(at);
   press(at, withShift());
   move(at + TPointF{20, 0}, withShift());
-  ASSERT_TRUE(state.FIsShapeDragging);
+  ASSERT_TRUE(state.input.FIsShapeDragging);
   expectNear(line->FStartPt, {12, 30}, 1e-4f);
   move(at + TPointF{20, 40}, withShift());
   expectNear(line->FStartPt, {10, 34}, 1e-4f);
@@ -548,7 +558,7 @@ TEST_F(CanvasInputTest, ShiftDragKeepsTheAxisAndTakesTheOtherTravelBack)
   release(at + TPointF{23, 55}, withShift());
   expectNear(line->FStartPt, {10, 35.5f}, 1e-4f);
   expectNear(line->FEndPt, {70, 35.5f}, 1e-4f);
-  EXPECT_FALSE(state.FIsShapeDragging);
+  EXPECT_FALSE(state.input.FIsShapeDragging);
   EXPECT_EQ(host.calls["snapshot"], 1);
 }
 
@@ -557,17 +567,17 @@ TEST_F(CanvasInputTest, MovedShapesGetTheirIntersectionsRebuilt)
   choose(ToolButton::sbSelect);
   TSK_Path* moving = add(makeLine({10, 30}, {70, 30}), true);
   add(makeLine({40, 0}, {40, 60}));
-  ASSERT_EQ(state.FIntersections.Count(), 1);
+  ASSERT_EQ(state.document.FIntersections.Count(), 1);
   const TPointF at = toScreen({20, 30});
   move(at);
   press(at);
   move(at + TPointF{3, 0});
-  EXPECT_EQ(state.FIntersections.Count(), 0); // dropped while the shapes move
+  EXPECT_EQ(state.document.FIntersections.Count(), 0); // dropped while the shapes move
   move(at + TPointF{0, 100});
   release(at + TPointF{0, 100});
   expectNear(moving->FStartPt, {10, 40}, 1e-4f);
-  ASSERT_EQ(state.FIntersections.Count(), 1);
-  expectNear(state.FIntersections[0]->FPoint, {40, 40}, 1e-3f);
+  ASSERT_EQ(state.document.FIntersections.Count(), 1);
+  expectNear(state.document.FIntersections[0]->FPoint, {40, 40}, 1e-3f);
   EXPECT_EQ(host.calls["snapshot"], 1);
 }
 
@@ -582,9 +592,9 @@ TEST_F(CanvasInputTest, MoveBackToThePressPointIsAClickAndKeepsTheIntersections)
   move(at + TPointF{30, 0});
   move(at);
   release(at);
-  EXPECT_FALSE(state.FIsShapeDragging);
+  EXPECT_FALSE(state.input.FIsShapeDragging);
   expectNear(moving->FStartPt, {10, 30}, 1e-4f);
-  EXPECT_EQ(state.FIntersections.Count(), 1);
+  EXPECT_EQ(state.document.FIntersections.Count(), 1);
   EXPECT_EQ(host.calls["snapshot"], 0);
 }
 
@@ -593,19 +603,19 @@ TEST_F(CanvasInputTest, CircleMovedByItsCentreLeavesNoStaleIntersections)
   choose(ToolButton::sbSelect);
   TSK_Path* circle = add(makeCircle({30, 30}, 10), true);
   add(makeLine({0, 32}, {100, 32}));
-  ASSERT_EQ(state.FIntersections.Count(), 2);
+  ASSERT_EQ(state.document.FIntersections.Count(), 2);
   const TPointF centre = toScreen({30, 30});
   move(centre);
   press(centre);
   move(centre + TPointF{2, 0});
-  ASSERT_TRUE(state.FIsShapeDragging);
+  ASSERT_TRUE(state.input.FIsShapeDragging);
   move(centre + TPointF{0, 50});
   release(centre + TPointF{0, 50});
   expectNear(circle->FCenter, {30, 35}, 1e-3f);
-  ASSERT_EQ(state.FIntersections.Count(), 2);
-  for (int i = 0; i < state.FIntersections.Count(); ++i)
-    EXPECT_NEAR((state.FIntersections[i]->FPoint - TPointF{30, 35}).length(), 10.0, 2e-2);
-  EXPECT_FALSE(state.FIsRotationCenterSpecified);
+  ASSERT_EQ(state.document.FIntersections.Count(), 2);
+  for (int i = 0; i < state.document.FIntersections.Count(); ++i)
+    EXPECT_NEAR((state.document.FIntersections[i]->FPoint - TPointF{30, 35}).length(), 10.0, 2e-2);
+  EXPECT_FALSE(state.snap.FIsRotationCenterSpecified);
 }
 
 TEST_F(CanvasInputTest, NudgeMovesTheSelectionAndTakesOneSnapshot)
@@ -624,12 +634,12 @@ TEST_F(CanvasInputTest, NudgeMovesTheSelectionAndTakesOneSnapshot)
 TEST_F(CanvasInputTest, RightAndMiddleDragsPanAndAMiddleClickDeletes)
 {
   for (MouseButton button : {MouseButton::Right, MouseButton::Middle}) {
-    state.FOffset = {5.0f, 5.0f};
+    state.view.FOffset = {5.0f, 5.0f};
     press({100, 100}, {}, button);
     move({130, 80});
-    EXPECT_EQ(state.FOffset, (TPointF{35.0f, -15.0f}));
+    EXPECT_EQ(state.view.FOffset, (TPointF{35.0f, -15.0f}));
     release({130, 80}, {}, button);
-    EXPECT_FALSE(state.FIsScreenDragging);
+    EXPECT_FALSE(state.input.FIsScreenDragging);
   }
   EXPECT_EQ(host.calls["delete"], 0);
   press({100, 100}, {}, MouseButton::Middle);
@@ -649,7 +659,7 @@ TEST_F(CanvasInputTest, RightClickWithNothingSelectedOpensNoMenu)
   EXPECT_EQ(host.menus[0].shape, line);
   EXPECT_TRUE(host.menus[0].lineActions);
   EXPECT_FALSE(host.menus[0].goldenSpiral);
-  expectNear(state.FLastRightClickRealPos, {15, 10}, 1e-4f);
+  expectNear(state.input.FLastRightClickRealPos, {15, 10}, 1e-4f);
 }
 
 TEST_F(CanvasInputTest, DoubleClickSelectsTheChainAndSwallowsItsRelease)
@@ -667,7 +677,7 @@ TEST_F(CanvasInputTest, DoubleClickSelectsTheChainAndSwallowsItsRelease)
   // A click there would have selected the line under the pointer alone.
   EXPECT_TRUE(a->FSelected);
   EXPECT_TRUE(b->FSelected);
-  EXPECT_FALSE(state.FDoubleClicked);
+  EXPECT_FALSE(state.input.FDoubleClicked);
 }
 
 // ---- click dispatch ----
@@ -685,7 +695,7 @@ TEST_F(CanvasInputTest, LineToolIgnoresASecondClickOnTheSamePoint)
   press(toScreen({20, 10}));
   release(toScreen({20, 10}));
   EXPECT_EQ(tools.linePoints.size(), 2u);
-  EXPECT_TRUE(state.FShapeCreated);
+  EXPECT_TRUE(state.input.FShapeCreated);
 }
 
 TEST_F(CanvasInputTest, LineToolDragThatStartsNothingShowsTheDistanceAndRecordsNoPoint)
@@ -708,20 +718,20 @@ TEST_F(CanvasInputTest, DimensionToolClickWithShiftSelectsInsteadOfPlacing)
   press(toScreen({20, 10}), withShift());
   release(toScreen({20, 10}), withShift());
   EXPECT_TRUE(line->FSelected);
-  EXPECT_FALSE(state.FShapeCreated);
+  EXPECT_FALSE(state.input.FShapeCreated);
 }
 
 TEST_F(CanvasInputTest, CtrlClickOnAnotherLayerTogglesOnlyWhenLayersAreIgnored)
 {
   choose(ToolButton::sbOffset); // the offset tool's clicks reach every layer
-  state.PathList->addLayer(1, "Other", true);
+  state.document.PathList->addLayer(1, "Other", true);
   TSK_Path* line = add(makeLine({10, 10}, {30, 10}));
   line->FLayerID = 1;
   const TPointF at = toScreen({20, 10});
   press(at, withCtrl());
   release(at, withCtrl());
   EXPECT_FALSE(line->FSelected);
-  state.FIgnoreLayer = true;
+  state.layers.FIgnoreLayer = true;
   press(at, withCtrl());
   release(at, withCtrl());
   EXPECT_TRUE(line->FSelected);
@@ -756,26 +766,26 @@ TEST_F(CanvasInputTest, AltCtrlClickTakesTheLineTypeOnlyFromAPaletteEntry)
 
 TEST_F(CanvasInputTest, ToolSwitchSetsTheModeFlagsAndDropsPendingInput)
 {
-  state.Clicked_Points = {{1, 1}, {2, 2}};
-  state.FSnapPoints = {{3, 3}};
-  state.FStitchingCount = 4;
+  state.input.Clicked_Points = {{1, 1}, {2, 2}};
+  state.snap.FSnapPoints = {{3, 3}};
+  state.stitch.FStitchingCount = 4;
   choose(ToolButton::sbStitch);
-  EXPECT_TRUE(state.FIsStitchTool);
-  EXPECT_TRUE(state.FShow_intersections);
-  EXPECT_TRUE(state.Clicked_Points.empty());
-  EXPECT_TRUE(state.FSnapPoints.empty());
-  EXPECT_EQ(state.FStitchingCount, 0);
+  EXPECT_EQ(input.mode(), CanvasInputMode::Stitch);
+  EXPECT_TRUE(state.paint.FShow_intersections);
+  EXPECT_TRUE(state.input.Clicked_Points.empty());
+  EXPECT_TRUE(state.snap.FSnapPoints.empty());
+  EXPECT_EQ(state.stitch.FStitchingCount, 0);
 
   choose(ToolButton::sbOffset);
-  EXPECT_FALSE(state.FIsStitchTool);
-  EXPECT_TRUE(state.FIsOffsetMode);
+  EXPECT_NE(input.mode(), CanvasInputMode::Stitch);
+  EXPECT_EQ(input.mode(), CanvasInputMode::Offset);
   choose(ToolButton::sbText);
-  EXPECT_FALSE(state.FIsOffsetMode);
-  EXPECT_FALSE(state.FShow_intersections);
+  EXPECT_NE(input.mode(), CanvasInputMode::Offset);
+  EXPECT_FALSE(state.paint.FShow_intersections);
   choose(ToolButton::sbCenterLine);
-  EXPECT_TRUE(state.FIsCenterLineMode);
+  EXPECT_EQ(input.mode(), CanvasInputMode::CenterLine);
   choose(ToolButton::sbMentori);
-  EXPECT_TRUE(state.FIsMentoriMode);
+  EXPECT_EQ(input.mode(), CanvasInputMode::Mentori);
   EXPECT_EQ(host.labels.back(), "tabTop_Mentori");
 }
 
@@ -806,9 +816,9 @@ TEST_F(CanvasInputTest, DraggingASelectedShapeWithTheFilletToolReturnsToTheSelec
   move(at);
   press(at);
   move(at + TPointF{10, 0});
-  EXPECT_TRUE(state.FIsShapeDragging);
+  EXPECT_TRUE(state.input.FIsShapeDragging);
   EXPECT_TRUE(input.isPressed(ToolButton::sbSelect));
-  EXPECT_FALSE(state.FIsMentoriMode);
+  EXPECT_NE(input.mode(), CanvasInputMode::Mentori);
   release(at + TPointF{10, 0});
   expectNear(line->FStartPt, {11, 30}, 1e-4f);
 }

@@ -6,9 +6,14 @@
 #include "shell/DocumentCommands.h"
 
 #include "document/AutoSave.h"
+#include "document/BackdropState.h"
 #include "document/DocumentFile.h"
+#include "document/DocumentState.h"
+#include "document/EditState.h"
 #include "document/EditorState.h"
 #include "document/FileReplace.h"
+#include "document/LayerState.h"
+#include "document/SettingsState.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 #include "support/ShapeFactory.h"
@@ -108,21 +113,21 @@ struct Window {
 
   explicit Window(const fs::path& settings, const std::string& run = "42")
   {
-    state.CreateAppDataFolders(settings);
+    state.settings.CreateAppDataFolders(settings);
     state.CreateDocument();
-    state.PathList->clearAll();
-    state.FRandomStr = run;
+    state.document.PathList->clearAll();
+    state.document.FRandomStr = run;
     commands.setClock([this] { return clock; });
     // What an undo step does to the document's times until the undo subsystem takes over.
     host.onSnapshot = [this] {
-      state.PathList->FLastOperatedTime = clock;
+      state.document.PathList->FLastOperatedTime = clock;
       commands.MarkModified(true);
     };
   }
-  TShapeList& doc() { return *state.PathList; }
+  TShapeList& doc() { return *state.document.PathList; }
   void drawLine(TPointF a, TPointF b)
   {
-    doc().add(makeLine(a, b, doc().getNextID()), state.FActiveLayer);
+    doc().add(makeLine(a, b, doc().getNextID()), state.layers.FActiveLayer);
     host.takeUndoSnapshot();
   }
   void wait(double seconds) { clock += seconds * kSecond; }
@@ -153,9 +158,9 @@ TEST(DocumentCommands, SaveWritesTheFileAndMarksTheDocumentSaved)
   w.host.memo = "typed but not yet stored";
   w.host.saveChoices.push_back((folder / "bag.skc").string());
   w.commands.actSaveProjectExecute();
-  EXPECT_EQ(w.state.FFilename, (folder / "bag.skc").string());
+  EXPECT_EQ(w.state.document.FFilename, (folder / "bag.skc").string());
   EXPECT_EQ(w.host.saveDialogStarts.at(0), (std::pair<std::string, std::string>{"", ""}));
-  EXPECT_EQ(w.host.caption, w.state.FFilename);
+  EXPECT_EQ(w.host.caption, w.state.document.FFilename);
   EXPECT_EQ(w.host.status, "Saved bag.skc");
   EXPECT_FALSE(w.doc().FIsChanged);
   EXPECT_EQ(w.doc().FLastSavedTime, w.clock);
@@ -174,7 +179,7 @@ TEST(DocumentCommands, SaveFailureIsShownAndTheDocumentStaysChanged)
   const auto folder = skivora::test::makeScratchFolder("cmd-save-fail");
   Window w(folder / "settings");
   w.drawLine({0, 0}, {10, 0});
-  w.state.FFilename = (folder / "no-such-folder" / "x.skc").string();
+  w.state.document.FFilename = (folder / "no-such-folder" / "x.skc").string();
   EXPECT_FALSE(w.commands.SaveProject());
   EXPECT_EQ(w.host.errors.size(), 1u);
   EXPECT_TRUE(w.doc().FIsChanged);
@@ -225,8 +230,8 @@ TEST(DocumentCommands, OpenReadsTheFileAndStartsAFreshHistory)
   writer.drawLine({0, 0}, {10, 0});
   writer.drawLine({10, 0}, {10, 10});
   writer.doc().FMemo = "front panel";
-  writer.state.FBackdropObjects.push_back(JsonValue{{"fullpath", "t.png"}, {"zipbmp", "QQ=="}});
-  writeDocumentFile(folder / "p.skc", writer.doc(), writer.state.FBackdropObjects);
+  writer.state.backdrops.FBackdropObjects.push_back(JsonValue{{"fullpath", "t.png"}, {"zipbmp", "QQ=="}});
+  writeDocumentFile(folder / "p.skc", writer.doc(), writer.state.backdrops.FBackdropObjects);
 
   Window w(folder / "b");
   w.drawLine({5, 5}, {6, 6});
@@ -235,11 +240,11 @@ TEST(DocumentCommands, OpenReadsTheFileAndStartsAFreshHistory)
   w.commands.actLoadProjectExecute();
   EXPECT_EQ(w.doc().count(), 2);
   EXPECT_EQ(w.host.intersectionBuilds, 1);
-  EXPECT_EQ(w.state.FFilename, (folder / "p.skc").string());
-  EXPECT_EQ(w.host.caption, w.state.FFilename);
+  EXPECT_EQ(w.state.document.FFilename, (folder / "p.skc").string());
+  EXPECT_EQ(w.host.caption, w.state.document.FFilename);
   EXPECT_EQ(w.host.memo, "front panel");
   EXPECT_TRUE(w.host.memoExpanded);
-  EXPECT_EQ(w.state.FBackdropObjects, writer.state.FBackdropObjects);
+  EXPECT_EQ(w.state.backdrops.FBackdropObjects, writer.state.backdrops.FBackdropObjects);
   EXPECT_EQ(w.host.undoClears, 1);
   EXPECT_FALSE(w.doc().FIsChanged);
   EXPECT_EQ(w.doc().FLastChangeTime, 0.0);
@@ -252,10 +257,10 @@ TEST(DocumentCommands, RejectedFileLeavesTheDocumentEmptyAndUntitled)
   const auto folder = skivora::test::makeScratchFolder("cmd-notskc");
   writeText(folder / "notes.skc", "this is not JSON");
   Window w(folder / "s");
-  w.state.FFilename = (folder / "earlier.skc").string();
+  w.state.document.FFilename = (folder / "earlier.skc").string();
   EXPECT_TRUE(w.commands.LoadProject((folder / "notes.skc").string()));
   EXPECT_EQ(w.host.errors, (std::vector<std::string>{"Not a Skivora file or the file is corrupted."}));
-  EXPECT_TRUE(w.state.FFilename.empty());
+  EXPECT_TRUE(w.state.document.FFilename.empty());
   EXPECT_EQ(w.host.caption, "");
   EXPECT_EQ(w.doc().count(), 0);
   EXPECT_EQ(w.doc().Layers().size(), 1u);
@@ -272,9 +277,9 @@ TEST(DocumentCommands, MissingFileRaisesAndLeavesAnEmptyUntitledDocument)
   const auto folder = skivora::test::makeScratchFolder("cmd-missing");
   Window w(folder / "s");
   w.drawLine({0, 0}, {1, 1});
-  w.state.FFilename = (folder / "mine.skc").string();
+  w.state.document.FFilename = (folder / "mine.skc").string();
   EXPECT_THROW(w.commands.LoadProject((folder / "gone.skc").string()), FileIoError);
-  EXPECT_TRUE(w.state.FFilename.empty());
+  EXPECT_TRUE(w.state.document.FFilename.empty());
   EXPECT_EQ(w.doc().count(), 0);
   EXPECT_EQ(w.doc().Layers().size(), 1u);
 
@@ -299,7 +304,7 @@ TEST(DocumentCommands, OpenRemovesDuplicatesAndActiveLayerStaysALayer)
   Window w(folder / "s");
   w.commands.LoadProject((folder / "d.skc").string());
   EXPECT_EQ(w.doc().count(), 1);
-  EXPECT_EQ(w.state.FActiveLayer, 3);
+  EXPECT_EQ(w.state.layers.FActiveLayer, 3);
   EXPECT_EQ(w.host.snapshots, 2); // the first step and the removal
 }
 
@@ -310,20 +315,20 @@ TEST(DocumentCommands, NewEmptiesEverythingAndIsUntitled)
   const auto folder = skivora::test::makeScratchFolder("cmd-new");
   Window w(folder / "s");
   w.drawLine({0, 0}, {10, 0});
-  w.state.FFilename = "/somewhere/x.skc";
-  w.state.FBackdropObjects.push_back(JsonValue::object());
-  w.state.FActiveLayer = 2;
+  w.state.document.FFilename = "/somewhere/x.skc";
+  w.state.backdrops.FBackdropObjects.push_back(JsonValue::object());
+  w.state.layers.FActiveLayer = 2;
   w.host.memo = "old memo";
   w.host.answers.push_back(SaveChangesAnswer::No);
   w.commands.actNewProjectExecute();
   EXPECT_EQ(w.doc().count(), 0);
-  EXPECT_TRUE(w.state.FFilename.empty());
+  EXPECT_TRUE(w.state.document.FFilename.empty());
   EXPECT_EQ(w.host.caption, "");
-  EXPECT_TRUE(w.state.FBackdropObjects.empty());
-  EXPECT_EQ(w.state.FActiveLayer, 0);
+  EXPECT_TRUE(w.state.backdrops.FBackdropObjects.empty());
+  EXPECT_EQ(w.state.layers.FActiveLayer, 0);
   EXPECT_EQ(w.host.memo, "");
   EXPECT_FALSE(w.doc().FIsChanged);
-  EXPECT_EQ(w.state.FBackdropAlpha, 0.8f);
+  EXPECT_EQ(w.state.backdrops.FBackdropAlpha, 0.8f);
 
   // Cancel keeps the drawing.
   w.drawLine({0, 0}, {10, 0});
@@ -338,8 +343,8 @@ TEST(DocumentCommands, ClearAllAsksFirstAndKeepsBackdropsAndName)
   Window w(folder / "s");
   w.drawLine({0, 0}, {10, 0});
   w.drawLine({0, 0}, {0, 10});
-  w.state.FBackdropObjects.push_back(JsonValue::object());
-  w.state.FFilename = "/x/y.skc";
+  w.state.backdrops.FBackdropObjects.push_back(JsonValue::object());
+  w.state.document.FFilename = "/x/y.skc";
   const int before = w.host.snapshots;
   w.host.yesNo.push_back(false);
   w.commands.btnClearAllClick();
@@ -349,9 +354,9 @@ TEST(DocumentCommands, ClearAllAsksFirstAndKeepsBackdropsAndName)
   w.host.yesNo.push_back(true);
   w.commands.btnClearAllClick();
   EXPECT_EQ(w.doc().count(), 0);
-  EXPECT_EQ(w.state.FIntersections.Count(), 0);
-  EXPECT_EQ(w.state.FBackdropObjects.size(), 1u);
-  EXPECT_EQ(w.state.FFilename, "/x/y.skc");
+  EXPECT_EQ(w.state.document.FIntersections.Count(), 0);
+  EXPECT_EQ(w.state.backdrops.FBackdropObjects.size(), 1u);
+  EXPECT_EQ(w.state.document.FFilename, "/x/y.skc");
   EXPECT_EQ(w.host.snapshots, before + 1); // Clear All can be undone
 }
 
@@ -376,7 +381,7 @@ TEST(DocumentCommands, OpenDemoByLanguageOrReportsItMissing)
   };
   w.commands.actOpenDemoProjectExecute();
   EXPECT_EQ(w.doc().count(), 1);
-  EXPECT_EQ(w.state.FFilename, w.commands.demoProjectPath().string());
+  EXPECT_EQ(w.state.document.FFilename, w.commands.demoProjectPath().string());
   EXPECT_TRUE(w.host.demoPanel);
   EXPECT_TRUE(w.host.highlight);
   EXPECT_FALSE(w.doc().FIsChanged);
@@ -413,7 +418,7 @@ TEST(AutoSaveTick, UntitledDocumentGoesToTheRunsFileOnceThreeSecondsAfterTheEdit
   ASSERT_TRUE(fs::exists(autoSave));
   EXPECT_EQ(w.host.caption, "");
   EXPECT_TRUE(w.doc().FIsChanged);
-  EXPECT_TRUE(w.state.FFilename.empty());
+  EXPECT_TRUE(w.state.document.FFilename.empty());
   EXPECT_EQ(w.host.status, "Saved autosave_4711.tmp");
   const auto written = fs::last_write_time(autoSave);
   fs::remove(autoSave);
@@ -451,32 +456,32 @@ TEST(AutoSaveTick, TitledDocumentWithAutoSaveOnRewritesItsOwnFile)
 {
   const auto folder = skivora::test::makeScratchFolder("tick-titled");
   Window w(folder / "s");
-  w.state.FOptions.UseAutoSave = true;
-  w.state.FFilename = (folder / "own.skc").string();
+  w.state.settings.FOptions.UseAutoSave = true;
+  w.state.document.FFilename = (folder / "own.skc").string();
   w.drawLine({0, 0}, {10, 0});
   w.run(4);
   EXPECT_TRUE(fs::exists(folder / "own.skc"));
   EXPECT_TRUE(fs::is_empty(folder / "s") || !fs::exists(folder / "s" / "autosave_42.tmp"));
   EXPECT_TRUE(w.doc().FIsChanged); // closing still asks
-  EXPECT_EQ(w.host.caption, w.state.FFilename);
+  EXPECT_EQ(w.host.caption, w.state.document.FFilename);
 
   // With auto-save off the titled document goes to the run's file instead.
-  w.state.FOptions.UseAutoSave = false;
+  w.state.settings.FOptions.UseAutoSave = false;
   w.drawLine({0, 5}, {10, 5});
   w.run(4);
   EXPECT_TRUE(fs::exists(folder / "s" / "autosave_42.tmp"));
-  EXPECT_EQ(w.state.FFilename, (folder / "own.skc").string());
+  EXPECT_EQ(w.state.document.FFilename, (folder / "own.skc").string());
 }
 
 TEST(AutoSaveTick, FailedAutoSaveKeepsNameAndChangedFlag)
 {
   const auto folder = skivora::test::makeScratchFolder("tick-fail");
   Window w(folder / "s");
-  w.state.FOptions.UseAutoSave = true;
-  w.state.FFilename = (folder / "missing" / "own.skc").string();
+  w.state.settings.FOptions.UseAutoSave = true;
+  w.state.document.FFilename = (folder / "missing" / "own.skc").string();
   w.drawLine({0, 0}, {10, 0});
   w.run(4);
-  EXPECT_EQ(w.state.FFilename, (folder / "missing" / "own.skc").string());
+  EXPECT_EQ(w.state.document.FFilename, (folder / "missing" / "own.skc").string());
   EXPECT_TRUE(w.doc().FIsChanged);
   EXPECT_EQ(w.host.status.rfind("Auto-save failed: ", 0), 0u) << w.host.status;
   EXPECT_TRUE(w.host.errors.empty());
@@ -501,11 +506,11 @@ TEST(AutoSaveRecovery, WorkOfARunThatDiedIsReopenedUntitledAndChanged)
 
   Window next(settings, "17");
   EXPECT_TRUE(next.commands.RecoverAutoSave());
-  EXPECT_NE(next.state.FRandomStr, "17"); // the left-over file's number was not free at the claim
+  EXPECT_NE(next.state.document.FRandomStr, "17"); // the left-over file's number was not free at the claim
   EXPECT_EQ(next.doc().count(), 2);
   EXPECT_EQ(next.host.memo, "edited just before the crash");
   EXPECT_TRUE(next.host.memoExpanded);
-  EXPECT_TRUE(next.state.FFilename.empty());
+  EXPECT_TRUE(next.state.document.FFilename.empty());
   EXPECT_EQ(next.host.caption, "");
   EXPECT_TRUE(next.doc().FIsChanged);
   EXPECT_FALSE(fs::exists(autoSave));
@@ -531,7 +536,7 @@ TEST(AutoSaveRecovery, FileOfAWindowStillRunningIsLeftAlone)
   EXPECT_FALSE(second.commands.RecoverAutoSave());
   EXPECT_TRUE(fs::exists(autoSave));
   EXPECT_EQ(second.doc().count(), 0);
-  EXPECT_NE(second.state.FRandomStr, "8");
+  EXPECT_NE(second.state.document.FRandomStr, "8");
 }
 
 TEST(AutoSaveRecovery, UnreadableFileIsReportedAndKept)
@@ -556,11 +561,11 @@ TEST(DocumentCommands, ClipboardFileIsSharedBySettingsFolder)
   const auto folder = skivora::test::makeScratchFolder("cmd-clip");
   Window one(folder / "s");
   Window two(folder / "s");
-  one.state.FCopyBuffer.push_back(makeLine({0, 0}, {3, 4}, 7));
-  one.state.FCopyBuffer.push_back(makeLine({1, 1}, {2, 2}, 8));
+  one.state.editing.FCopyBuffer.push_back(makeLine({0, 0}, {3, 4}, 7));
+  one.state.editing.FCopyBuffer.push_back(makeLine({1, 1}, {2, 2}, 8));
   one.commands.CopyShapesToClipboardFile();
   EXPECT_EQ(one.commands.GetClipboardFileName(), folder / "s" / "copied_shapes.json");
-  two.commands.PasteShapesJson(two.state.FCopyBuffer);
-  ASSERT_EQ(two.state.FCopyBuffer.size(), 2u);
-  EXPECT_EQ(two.state.FCopyBuffer[1]->FEndPt, TPointF(2, 2));
+  two.commands.PasteShapesJson(two.state.editing.FCopyBuffer);
+  ASSERT_EQ(two.state.editing.FCopyBuffer.size(), 2u);
+  EXPECT_EQ(two.state.editing.FCopyBuffer[1]->FEndPt, TPointF(2, 2));
 }

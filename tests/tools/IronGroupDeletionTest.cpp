@@ -5,6 +5,7 @@
 #include "canvas/DocumentInputHost.h"
 #include "canvas/LinePalette.h"
 #include "document/DocumentFile.h"
+#include "document/StitchState.h"
 #include "geometry/SKPath.h"
 #include "stitching/PrickingIron.h"
 #include "tools/UndoHistory.h"
@@ -22,20 +23,21 @@ TEST(IronGroupDeletion, HolesAndUndoSnapshotsKeepTheIronOfADeletedGroup)
   group->PrickingIron().FBladeType = "D";
   group->PrickingIron().FPitch = 3.85f;
   const std::weak_ptr<const TPrickingIron> watch = group->sharedPrickingIron();
-  e.state.FPrickingIronGroups.push_back(std::move(group));
+  e.state.stitch.FPrickingIronGroups.push_back(std::move(group));
 
   e.doc().clearPrintPagesInfo(); // as after New or Open
   TakeUndoSnapshot(e.ctx);
   std::vector<TSK_Path*> holes;
   for (int i = 0; i < 3; ++i) {
     auto hole = std::make_unique<TSK_Path>(36, 0xFFFFFFFF, 0.5f, TStrokeDash::Solid, e.doc().getNextID());
-    hole->createStichPath({3.85f * float(i), 0}, false, e.state.FPrickingIronGroups[0]->sharedPrickingIron(), 0, 0);
+    hole->createStichPath({3.85f * float(i), 0}, false, e.state.stitch.FPrickingIronGroups[0]->sharedPrickingIron(), 0,
+                          0);
     holes.push_back(e.ctx.addToDocument(std::move(hole)));
   }
   TakeUndoSnapshot(e.ctx);
   const std::string written = documentFileBytes(e.doc(), {});
 
-  e.state.FPrickingIronGroups.clear(); // the toolbox deletes the user's group
+  e.state.stitch.FPrickingIronGroups.clear(); // the toolbox deletes the user's group
   ASSERT_FALSE(watch.expired()) << "the holes keep the iron";
   for (const TSK_Path* hole : holes) {
     ASSERT_NE(hole->PrickingIron(), nullptr);

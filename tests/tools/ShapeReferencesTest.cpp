@@ -9,6 +9,12 @@
 #include "canvas/DocumentInputHost.h"
 #include "canvas/LinePalette.h"
 #include "document/DocumentFile.h"
+#include "document/DocumentState.h"
+#include "document/EditState.h"
+#include "document/InputState.h"
+#include "document/SelectionState.h"
+#include "document/StitchState.h"
+#include "document/TextEditState.h"
 #include "geometry/SKPath.h"
 #include "shell/DocumentCommands.h"
 #include "stitching/PrickingIron.h"
@@ -118,30 +124,30 @@ protected:
     host.groupBounds().GetGroupBounds(e.doc(), p.group);
 
     EditorState& s = e.state;
-    s.FFirstSelection = p.selected;
-    s.FLastRightClickMousePosItem = p.rightClicked;
-    s.FEditingText = p.text;
-    s.FLastStitch = p.stitch;
-    s.FSkippedStartStitch = p.skippedStitch;
-    s.FTempDistMarkLine = p.mark;
-    s.FIsEdgeDragging = true;
+    s.selection.FFirstSelection = p.selected;
+    s.selection.FLastRightClickMousePosItem = p.rightClicked;
+    s.text.FEditingText = p.text;
+    s.stitch.FLastStitch = p.stitch;
+    s.stitch.FSkippedStartStitch = p.skippedStitch;
+    s.editing.FTempDistMarkLine = p.mark;
+    s.input.FIsEdgeDragging = true;
     input.input().FDraggingEdges = {{true, false, nullptr, p.dragged, 0.0f}};
     input.input().FBezierEditInfo = {true, p.curve, true};
-    EXPECT_GT(e.state.FIntersections.Count(), 0);
+    EXPECT_GT(e.state.document.FIntersections.Count(), 0);
     return p;
   }
 
   void expectEveryReferenceLetGo(const Pointed& p)
   {
     const EditorState& s = e.state;
-    EXPECT_EQ(s.FFirstSelection, nullptr);
-    EXPECT_EQ(s.FLastRightClickMousePosItem, nullptr);
-    EXPECT_EQ(s.FEditingText, nullptr);
-    EXPECT_EQ(s.FLastStitch, nullptr);
-    EXPECT_EQ(s.FSkippedStartStitch, nullptr);
-    EXPECT_EQ(s.FTempDistMarkLine, nullptr);
+    EXPECT_EQ(s.selection.FFirstSelection, nullptr);
+    EXPECT_EQ(s.selection.FLastRightClickMousePosItem, nullptr);
+    EXPECT_EQ(s.text.FEditingText, nullptr);
+    EXPECT_EQ(s.stitch.FLastStitch, nullptr);
+    EXPECT_EQ(s.stitch.FSkippedStartStitch, nullptr);
+    EXPECT_EQ(s.editing.FTempDistMarkLine, nullptr);
     EXPECT_TRUE(input.input().FDraggingEdges.empty());
-    EXPECT_FALSE(s.FIsEdgeDragging);
+    EXPECT_FALSE(s.input.FIsEdgeDragging);
     EXPECT_EQ(input.input().FBezierEditInfo.p, nullptr);
     EXPECT_FALSE(host.groupBounds().contains(p.group));
   }
@@ -149,7 +155,7 @@ protected:
   // Works the editor after a command: whatever still refers to a freed shape is read here.
   void workTheEditor()
   {
-    for (const auto& rec : e.state.FIntersections) {
+    for (const auto& rec : e.state.document.FIntersections) {
       EXPECT_GE(e.doc().indexOf(rec->FPath1), 0);
       EXPECT_GE(e.doc().indexOf(rec->FPath2), 0);
     }
@@ -160,10 +166,10 @@ protected:
     input.MouseUp({MouseButton::Left, {}, at + TPointF{3, 3}});
     host.DeselectAll();
     e.ctx.DeselectAll();
-    if (const TSK_Path* text = e.state.FEditingText) {
+    if (const TSK_Path* text = e.state.text.FEditingText) {
       EXPECT_EQ(text->FText, "A");
     }
-    if (const TSK_Path* stitch = e.state.FLastStitch) {
+    if (const TSK_Path* stitch = e.state.stitch.FLastStitch) {
       EXPECT_EQ(stitch->FShapeType, ShapeKind::StitchHole);
     }
   }
@@ -186,16 +192,16 @@ TEST_F(ShapeReferences, EveryReferenceLetsGoOfShapesThatLeaveTheDocument)
     const Pointed p = pointIntoDocument(false);
     ASSERT_TRUE(ConvertSelectionToPath(e.ctx, false));
     const EditorState& s = e.state;
-    EXPECT_EQ(s.FFirstSelection, nullptr);
-    EXPECT_EQ(s.FLastRightClickMousePosItem, nullptr);
+    EXPECT_EQ(s.selection.FFirstSelection, nullptr);
+    EXPECT_EQ(s.selection.FLastRightClickMousePosItem, nullptr);
     EXPECT_TRUE(input.input().FDraggingEdges.empty());
     EXPECT_EQ(input.input().FBezierEditInfo.p, nullptr);
     EXPECT_FALSE(host.groupBounds().contains(p.group));
-    EXPECT_EQ(s.FTempDistMarkLine, nullptr) << "deselecting drops the marking line";
+    EXPECT_EQ(s.editing.FTempDistMarkLine, nullptr) << "deselecting drops the marking line";
     // Shapes that stay keep their references.
-    EXPECT_EQ(s.FEditingText, p.text);
-    EXPECT_EQ(s.FLastStitch, p.stitch);
-    EXPECT_EQ(s.FSkippedStartStitch, p.skippedStitch);
+    EXPECT_EQ(s.text.FEditingText, p.text);
+    EXPECT_EQ(s.stitch.FLastStitch, p.stitch);
+    EXPECT_EQ(s.stitch.FSkippedStartStitch, p.skippedStitch);
     workTheEditor();
   }
   {

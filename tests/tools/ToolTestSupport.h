@@ -1,6 +1,7 @@
 #pragma once
 // An editor without a window for the tools' tests: a document, a fixed pen and services that
 // count what the commands asked the window to do.
+#include "document/DocumentState.h"
 #include "document/EditorState.h"
 #include "geometry/ShapeList.h"
 #include "platform/Json.h"
@@ -42,7 +43,7 @@ struct TestEditor {
   EditContext ctx{state, services};
 
   TestEditor() { state.CreateDocument(); }
-  TShapeList& doc() { return *state.PathList; }
+  TShapeList& doc() { return *state.document.PathList; }
 };
 
 // The document as comparable JSON: layer tables and every shape's own object.

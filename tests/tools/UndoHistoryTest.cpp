@@ -5,6 +5,13 @@
 #include "tools/UndoHistory.h"
 
 #include "ToolTestSupport.h"
+#include "document/DocumentState.h"
+#include "document/InputState.h"
+#include "document/SelectionState.h"
+#include "document/SettingsState.h"
+#include "document/StitchState.h"
+#include "document/TextEditState.h"
+#include "document/UndoState.h"
 #include "geometry/SKPath.h"
 #include "support/ShapeFactory.h"
 
@@ -35,7 +42,7 @@ TEST(UndoSnapshot, RecordedEditRoundsLineEnds)
   EXPECT_EQ(line->Data().LastPoint(), line->FEndPt) << "the outline is rebuilt from the rounded ends";
   EXPECT_FLOAT_EQ(back->FStartPt.x, -2.0001f);
   // The snapshot holds the rounded line too.
-  EXPECT_FLOAT_EQ(e.state.FUndoList.back()->at(0)->FEndPt.x, 10.1235f);
+  EXPECT_FLOAT_EQ(e.state.undo.FUndoList.back()->at(0)->FEndPt.x, 10.1235f);
   EXPECT_TRUE(e.doc().FIsChanged);
   EXPECT_GT(e.doc().FLastOperatedTime, 0.0);
 }
@@ -73,7 +80,7 @@ TEST(UndoSnapshot, UndoClearsTheSelection)
   ASSERT_TRUE(UndoLastChange(e.ctx));
   ASSERT_EQ(e.doc().count(), 1);
   EXPECT_FALSE(e.doc().at(0)->FSelected);
-  EXPECT_EQ(e.state.FFirstSelection, nullptr);
+  EXPECT_EQ(e.state.selection.FFirstSelection, nullptr);
 }
 
 TEST(UndoSnapshot, AnyEditEmptiesTheRedoStack)
@@ -88,7 +95,7 @@ TEST(UndoSnapshot, AnyEditEmptiesTheRedoStack)
   TakeUndoSnapshot(e.ctx);
   EXPECT_FALSE(CanRedo(e.state));
   EXPECT_FALSE(RedoLastChange(e.ctx));
-  EXPECT_EQ(e.state.FUndoList.size(), e.state.FUndoIntersectionList.size());
+  EXPECT_EQ(e.state.undo.FUndoList.size(), e.state.undo.FUndoIntersectionList.size());
 }
 
 TEST(UndoSnapshot, IntersectionsComeBackLinkedToTheRestoredShapes)
@@ -98,7 +105,7 @@ TEST(UndoSnapshot, IntersectionsComeBackLinkedToTheRestoredShapes)
   TSK_Path* a = addLine(e, {0, 0}, {10, 10});
   TSK_Path* b = addLine(e, {0, 10}, {10, 0});
   e.ctx.UpdateIntersectionsOf(b);
-  ASSERT_EQ(e.state.FIntersections.Count(), 1);
+  ASSERT_EQ(e.state.document.FIntersections.Count(), 1);
   TakeUndoSnapshot(e.ctx);
   const int idA = a->ID();
   const int idB = b->ID();
@@ -106,8 +113,8 @@ TEST(UndoSnapshot, IntersectionsComeBackLinkedToTheRestoredShapes)
   TakeUndoSnapshot(e.ctx);
 
   ASSERT_TRUE(UndoLastChange(e.ctx));
-  ASSERT_EQ(e.state.FIntersections.Count(), 1);
-  const TIntersection* rec = e.state.FIntersections[0];
+  ASSERT_EQ(e.state.document.FIntersections.Count(), 1);
+  const TIntersection* rec = e.state.document.FIntersections[0];
   // The record names the restored shapes, in the order it was made with (b first).
   EXPECT_EQ(rec->FPath1, e.doc().at(1));
   EXPECT_EQ(rec->FPath2, e.doc().at(0));
@@ -133,15 +140,15 @@ TEST(UndoSnapshot, UndoLeavesTextEditingAndStitchRunsAndPendingClicks)
   TakeUndoSnapshot(e.ctx);
   TSK_Path* line = addLine(e, {0, 0}, {1, 0});
   TakeUndoSnapshot(e.ctx);
-  e.state.FEditingText = line;
-  e.state.FLastStitch = line;
-  e.state.FStitchingCount = 3;
-  e.state.Clicked_Points = {{1, 1}};
+  e.state.text.FEditingText = line;
+  e.state.stitch.FLastStitch = line;
+  e.state.stitch.FStitchingCount = 3;
+  e.state.input.Clicked_Points = {{1, 1}};
   ASSERT_TRUE(UndoLastChange(e.ctx));
-  EXPECT_EQ(e.state.FEditingText, nullptr);
-  EXPECT_EQ(e.state.FLastStitch, nullptr) << "no reference may outlive the freed shapes";
-  EXPECT_EQ(e.state.FStitchingCount, 0);
-  EXPECT_TRUE(e.state.Clicked_Points.empty());
+  EXPECT_EQ(e.state.text.FEditingText, nullptr);
+  EXPECT_EQ(e.state.stitch.FLastStitch, nullptr) << "no reference may outlive the freed shapes";
+  EXPECT_EQ(e.state.stitch.FStitchingCount, 0);
+  EXPECT_TRUE(e.state.input.Clicked_Points.empty());
   EXPECT_EQ(e.services.calls["LeaveTextEditing"], 1);
   EXPECT_EQ(e.services.calls["clearStitchIntersections"], 1);
   EXPECT_EQ(e.services.calls["busy"], e.services.calls["idle"]);
@@ -154,9 +161,9 @@ TEST(UndoSnapshot, RedoKeepsPendingClicks)
   addLine(e, {0, 0}, {1, 0});
   TakeUndoSnapshot(e.ctx);
   ASSERT_TRUE(UndoLastChange(e.ctx));
-  e.state.Clicked_Points = {{1, 1}};
+  e.state.input.Clicked_Points = {{1, 1}};
   ASSERT_TRUE(RedoLastChange(e.ctx));
-  EXPECT_EQ(e.state.Clicked_Points.size(), 1u);
+  EXPECT_EQ(e.state.input.Clicked_Points.size(), 1u);
 }
 
 TEST(UndoSnapshot, UndoResetsPrintPagesAndMarksTheDocumentChanged)
@@ -184,9 +191,9 @@ TEST(UndoSnapshot, WheelStepsBecomeOneStepBeforeUndo)
   TakeUndoSnapshot(e.ctx);
   // Three wheel rotation steps turned the line without a snapshot.
   line->drawLinePath({0, 0}, {0, 10});
-  e.state.FRequireSnapshotRotate = 3;
+  e.state.undo.FRequireSnapshotRotate = 3;
   ASSERT_TRUE(UndoLastChange(e.ctx));
-  EXPECT_EQ(e.state.FRequireSnapshotRotate, 0);
+  EXPECT_EQ(e.state.undo.FRequireSnapshotRotate, 0);
   ASSERT_EQ(e.doc().count(), 1);
   EXPECT_EQ(e.doc().at(0)->FEndPt, TPointF(10, 0)) << "the rotation is undone as a whole";
 }
@@ -196,10 +203,10 @@ TEST(UndoSnapshot, StitchOrderIsRepairedWhileStitchesShow)
   TestEditor e;
   TakeUndoSnapshot(e.ctx);
   EXPECT_EQ(e.services.calls["FixStitchOrderIfBroken"], 0);
-  e.state.FOptions.ShowStitchPattern = true;
+  e.state.settings.FOptions.ShowStitchPattern = true;
   TakeUndoSnapshot(e.ctx);
   EXPECT_EQ(e.services.calls["FixStitchOrderIfBroken"], 1);
-  e.state.FOptions.ShowStitchPattern = false;
+  e.state.settings.FOptions.ShowStitchPattern = false;
   e.services.leatherSimulator = true;
   TakeUndoSnapshot(e.ctx);
   EXPECT_EQ(e.services.calls["FixStitchOrderIfBroken"], 2);
@@ -218,10 +225,10 @@ TEST(UndoStep, NestedCommandsMakeOneStep)
       addLine(e, {0, 1}, {1, 1});
       inner.changed();
     }
-    EXPECT_EQ(e.state.FUndoList.size(), 1u) << "nothing is recorded before the outer step closes";
+    EXPECT_EQ(e.state.undo.FUndoList.size(), 1u) << "nothing is recorded before the outer step closes";
   }
-  EXPECT_EQ(e.state.FUndoList.size(), 2u);
-  EXPECT_EQ(e.state.FUndoList.back()->count(), 2);
+  EXPECT_EQ(e.state.undo.FUndoList.size(), 2u);
+  EXPECT_EQ(e.state.undo.FUndoList.back()->count(), 2);
 }
 
 TEST(UndoStep, UnchangedCommandTakesNoSnapshot)
@@ -231,7 +238,7 @@ TEST(UndoStep, UnchangedCommandTakesNoSnapshot)
   {
     UndoStep step(e.ctx);
   }
-  EXPECT_EQ(e.state.FUndoList.size(), 1u);
+  EXPECT_EQ(e.state.undo.FUndoList.size(), 1u);
 }
 
 TEST(UndoStep, ACommandThatFailsStillRecordsItsChange)
@@ -245,6 +252,6 @@ TEST(UndoStep, ACommandThatFailsStillRecordsItsChange)
     throw std::runtime_error("failed half way");
   } catch (const std::runtime_error&) {
   }
-  EXPECT_EQ(e.state.FUndoList.size(), 2u);
-  EXPECT_EQ(e.state.FUndoStepDepth, 0);
+  EXPECT_EQ(e.state.undo.FUndoList.size(), 2u);
+  EXPECT_EQ(e.state.undo.FUndoStepDepth, 0);
 }

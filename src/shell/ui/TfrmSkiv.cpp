@@ -1,6 +1,7 @@
 // The main window's layout and its texts.
 #include "shell/ui/TfrmSkiv.h"
 
+#include "document/SettingsState.h"
 #include "document/ui/GlobalEdit.h"
 #include "document/ui/NumberBox.h"
 #include "shell/ui/ToolIcons.h"
@@ -105,7 +106,7 @@ TfrmSkiv::TfrmSkiv(StartupEnvironment environment, std::unique_ptr<WindowPrompts
 
 QString TfrmSkiv::windowText(const QString& key, const QString& designText) const
 {
-  const QString phrase = QString::fromStdString(m_state->translate(key.toStdString()));
+  const QString phrase = QString::fromStdString(m_state->settings.translate(key.toStdString()));
   // A phrase that only repeats its key stands in for a translation not written yet.
   if (phrase.isEmpty() || phrase == key) return designText;
   return phrase;
@@ -130,7 +131,7 @@ void TfrmSkiv::PrepareDialog(QWidget* form)
 {
   const QString caption = windowText(form->objectName(), QString());
   if (!caption.isEmpty() && form != this) form->setWindowTitle(caption);
-  const bool inches = m_state->FOptions.UnitMode == TUnitMode::umIN;
+  const bool inches = m_state->settings.FOptions.UnitMode == TUnitMode::umIN;
   static const QRegularExpression unitWord("(?<=\\s|^)mm(?=\\s|$)");
   QList<QObject*> parts = form->findChildren<QObject*>();
   for (QObject* part : parts) {

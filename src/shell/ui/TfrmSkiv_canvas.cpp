@@ -1,6 +1,7 @@
 // The main window's canvas part: the canvas with its rulers in the canvas area, the line-type
 // palette with its swatches and editor, the view commands ("View All", grid, print areas) and the
 // switch between the dark and the white background.
+#include "canvas/CanvasInput.h"
 #include "canvas/CanvasScene.h"
 #include "canvas/LinePalette.h"
 #include "canvas/PaintErrorLog.h"
@@ -10,6 +11,12 @@
 #include "canvas/ui/PalettePanel.h"
 #include "canvas/ui/RulerWidget.h"
 #include "canvas/ui/TfrmEditPallet.h"
+#include "document/DocumentState.h"
+#include "document/InputState.h"
+#include "document/PaintState.h"
+#include "document/SelectionState.h"
+#include "document/SettingsState.h"
+#include "document/ViewState.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 #include "shell/ui/TfrmSkiv.h"
@@ -67,10 +74,10 @@ void TfrmSkiv::createCanvas()
 {
   m_canvas.reset(new CanvasPart);
   CanvasPart& part = *m_canvas;
-  m_state->FPaletteSettings = &part.palette;
-  part.palette.setBlackBackgroundMode(m_state->FIsBlackBackgroundMode);
+  m_state->settings.FPaletteSettings = &part.palette;
+  part.palette.setBlackBackgroundMode(m_state->paint.FIsBlackBackgroundMode);
   part.scene = std::make_unique<CanvasScene>(*m_state, part.palette, part.errorLog);
-  part.scene->setStrokeDefs(ApplyStrokeDefs(m_state->FIsBlackBackgroundMode));
+  part.scene->setStrokeDefs(ApplyStrokeDefs(m_state->paint.FIsBlackBackgroundMode));
 
   part.canvas = new CanvasWidget(*part.scene, canvasFrame);
   part.canvas->setObjectName("pbox");
@@ -98,8 +105,8 @@ void TfrmSkiv::createCanvas()
   auto* paletteColumn = new QVBoxLayout(pnlPallet);
   paletteColumn->setContentsMargins(4, 4, 4, 4);
   part.swatches = new PalettePanel(
-      part.palette, [this] { return m_state->FIsBlackBackgroundMode; }, [this] { return m_state->FPrintLineFactor; },
-      pnlPallet);
+      part.palette, [this] { return m_state->paint.FIsBlackBackgroundMode; },
+      [this] { return m_state->paint.FPrintLineFactor; }, pnlPallet);
   paletteColumn->addWidget(part.swatches, 1);
   part.btnEditPalette = new QPushButton(pnlPallet);
   part.btnEditPalette->setObjectName("btnEditPalette");
@@ -128,8 +135,8 @@ void TfrmSkiv::createCanvas()
   actSetGridBackgroundWhite = addAction(miView, "actSetGridBackgroundWhite", "White Background");
   actSetGridBackgroundBlack->setCheckable(true);
   actSetGridBackgroundWhite->setCheckable(true);
-  actSetGridBackgroundBlack->setChecked(m_state->FIsBlackBackgroundMode);
-  actSetGridBackgroundWhite->setChecked(!m_state->FIsBlackBackgroundMode);
+  actSetGridBackgroundBlack->setChecked(m_state->paint.FIsBlackBackgroundMode);
+  actSetGridBackgroundWhite->setChecked(!m_state->paint.FIsBlackBackgroundMode);
   connect(actSetGridBackgroundBlack, &QAction::triggered, this, [this] { actSetGridBackgroundBlackExecute(); });
   connect(actSetGridBackgroundWhite, &QAction::triggered, this, [this] { actSetGridBackgroundWhiteExecute(); });
 
@@ -161,23 +168,24 @@ void TfrmSkiv::RepaintPalettes()
 
 void TfrmSkiv::ResetViewTransform()
 {
-  m_state->FScale = {kInitialViewScale, kInitialViewScale};
-  m_state->FOffset = {0.0f, 0.0f};
+  m_state->view.FScale = {kInitialViewScale, kInitialViewScale};
+  m_state->view.FOffset = {0.0f, 0.0f};
 }
 
 void TfrmSkiv::actResetViewExecute()
 {
-  const ViewTransform view =
-      m_state->PathList ? viewAll(*m_state->PathList, float(pbox->width()), float(pbox->height())) : ViewTransform{};
-  m_state->FScale = view.scale;
-  m_state->FOffset = view.offset;
+  const ViewTransform view = m_state->document.PathList
+                                 ? viewAll(*m_state->document.PathList, float(pbox->width()), float(pbox->height()))
+                                 : ViewTransform{};
+  m_state->view.FScale = view.scale;
+  m_state->view.FOffset = view.offset;
   m_canvas->fitPending = !pbox->isVisible();
   RefreshCanvas(false);
 }
 
 void TfrmSkiv::actShowHideGridExecute()
 {
-  m_state->FShowGrid = !m_state->FShowGrid;
+  m_state->paint.FShowGrid = !m_state->paint.FShowGrid;
   RefreshCanvas(false);
 }
 
@@ -185,11 +193,11 @@ void TfrmSkiv::actShowHidePrintAreasExecute()
 {
   // The key and the action's shortcut may both deliver one press: one toggle per 400 ms.
   constexpr int64_t kRepeatGuardMs = 400;
-  const int64_t now = m_state->elapsedMilliseconds();
-  auto [last, fresh] = m_state->FStopwatchDict.try_emplace("F7", now);
+  const int64_t now = m_state->input.elapsedMilliseconds();
+  auto [last, fresh] = m_state->input.FStopwatchDict.try_emplace("F7", now);
   if (!fresh && now - last->second < kRepeatGuardMs) return;
   last->second = now;
-  m_state->FShowPrintAreas = !m_state->FShowPrintAreas;
+  m_state->paint.FShowPrintAreas = !m_state->paint.FShowPrintAreas;
   RefreshCanvas(false);
 }
 
@@ -197,7 +205,7 @@ namespace {
 
 void switchBackground(EditorState& state, CanvasPart& part, bool black)
 {
-  state.FIsBlackBackgroundMode = black;
+  state.paint.FIsBlackBackgroundMode = black;
   state.ApplyBackgroundColors(black);
   part.palette.setBlackBackgroundMode(black);
   part.scene->setStrokeDefs(ApplyStrokeDefs(black));
@@ -226,8 +234,8 @@ void TfrmSkiv::actSetGridBackgroundWhiteExecute()
 void TfrmSkiv::TogglePaletteShapes(int index)
 {
   LinePalette& palette = m_canvas->palette;
-  if (!palette.contains(index) || !m_state->PathList) return;
-  palette.TogglePaletteShapes(palette[index], *m_state->PathList);
+  if (!palette.contains(index) || !m_state->document.PathList) return;
+  palette.TogglePaletteShapes(palette[index], *m_state->document.PathList);
   RepaintPalettes();
   RefreshCanvas(false);
 }
@@ -243,28 +251,30 @@ void TfrmSkiv::pbPallet00MouseDown(int index, Qt::MouseButton button, Qt::Keyboa
   }
   if (button != Qt::LeftButton) return;
   if (modifiers & Qt::ControlModifier) {
-    m_state->FShowDblClickLilneTypeChangeWarning = false;
-    m_state->FSplitNotSelectedWarning = false;
+    m_state->paint.FShowDblClickLilneTypeChangeWarning = false;
+    m_state->paint.FSplitNotSelectedWarning = false;
     TogglePaletteShapes(index);
     return;
   }
   palette.SelectPalette(palette[index]);
   RepaintPalettes();
   const QToolButton* backdrop = toolButton("sbBackdrop");
-  if (m_state->FIsStitchTool || m_state->FIsOffsetMode || (backdrop && backdrop->isChecked())) return;
-  if (!m_state->PathList) return;
-  const std::vector<TSK_Path*> changed = palette.applyToSelection(index, *m_state->PathList);
+  const bool stitchOrOffset =
+      m_canvasParts && (canvasInput().inMode(CanvasInputMode::Stitch) || canvasInput().inMode(CanvasInputMode::Offset));
+  if (stitchOrOffset || (backdrop && backdrop->isChecked())) return;
+  if (!m_state->document.PathList) return;
+  const std::vector<TSK_Path*> changed = palette.applyToSelection(index, *m_state->document.PathList);
   if (!changed.empty()) {
-    for (TSK_Path* shape : *m_state->PathList) shape->SetSelected(false);
-    m_state->FSelectionCount = 0;
-    m_state->MarkModified(true);
+    for (TSK_Path* shape : *m_state->document.PathList) shape->SetSelected(false);
+    m_state->selection.FSelectionCount = 0;
+    m_state->document.MarkModified(true);
   }
   RefreshCanvas(false);
 }
 
 void TfrmSkiv::pbPallet00DblClick(int)
 {
-  m_state->FShowDblClickLilneTypeChangeWarning = true;
+  m_state->paint.FShowDblClickLilneTypeChangeWarning = true;
   RefreshCanvas(false);
 }
 

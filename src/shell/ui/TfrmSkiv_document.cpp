@@ -5,6 +5,9 @@
 #include "canvas/IntersectionUpkeep.h"
 #include "canvas/LinePalette.h"
 #include "document/AppFolders.h"
+#include "document/DocumentState.h"
+#include "document/InputState.h"
+#include "document/SettingsState.h"
 #include "geometry/ShapeList.h"
 #include "shell/DocumentCommands.h"
 #include "shell/ui/TfrmSkiv.h"
@@ -101,12 +104,15 @@ public:
     if (visible) w.pnlOpenDemoAtStartup->raise();
   }
 
-  void buildIntersections() override { BuildIntersections(*w.m_state->PathList, w.m_state->FIntersections, true); }
+  void buildIntersections() override
+  {
+    BuildIntersections(*w.m_state->document.PathList, w.m_state->document.FIntersections, true);
+  }
   void renewIntersectionsOf(TSK_Path& shape) override
   {
-    RemoveIntersectionsOf(w.m_state->FIntersections, &shape);
-    UpdateIntersectionsOf(*w.m_state->PathList, w.m_state->FIntersections, &shape,
-                          UpkeepPause{w.m_state->FIsShapeDragging, false});
+    RemoveIntersectionsOf(w.m_state->document.FIntersections, &shape);
+    UpdateIntersectionsOf(*w.m_state->document.PathList, w.m_state->document.FIntersections, &shape,
+                          UpkeepPause{w.m_state->input.FIsShapeDragging, false});
   }
 
   void clearUndoHistory() override
@@ -185,7 +191,7 @@ void TfrmSkiv::buildDocumentCommands()
   if (auto* column = qobject_cast<QVBoxLayout*>(pnlRightButtons->layout())) column->addWidget(btnClearAll);
 
   connect(memoProject, &QPlainTextEdit::textChanged, this, [this] {
-    if (m_state->PathList) m_documents->memoProjectChangeTracking();
+    if (m_state->document.PathList) m_documents->memoProjectChangeTracking();
   });
   memoProject->installEventFilter(new MemoWatcher(memoProject, *m_documents));
 
@@ -208,10 +214,10 @@ bool TfrmSkiv::recoverAutoSave()
 
 void TfrmSkiv::openDemoAtStartup()
 {
-  if (m_state->FOptions.LoadDemoProjectAtStartup)
+  if (m_state->settings.FOptions.LoadDemoProjectAtStartup)
     m_documents->actOpenDemoProjectExecute();
-  else if (m_state->PathList->PrintOffset().empty())
-    m_state->PathList->clearPrintPagesInfo();
+  else if (m_state->document.PathList->PrintOffset().empty())
+    m_state->document.PathList->clearPrintPagesInfo();
 }
 
 } // namespace skivora::ui

@@ -6,6 +6,7 @@
 #include "canvas/LinePalette.h"
 #include "canvas/ToolButtons.h"
 #include "canvas/ui/CanvasInputAdapter.h"
+#include "document/DocumentState.h"
 #include "geometry/ShapeList.h"
 #include "shell/ui/TfrmSkiv.h"
 #include "tools/EditContext.h"
@@ -61,7 +62,7 @@ public:
 
   void TakeUndoSnapshot() override { m_window.TakeUndoSnapshot(); }
   void FlushPendingSnapshot() override { skivora::FlushPendingSnapshot(m_window.editContext()); }
-  void MarkModified() override { m_state.MarkModified(true); }
+  void MarkModified() override { m_state.document.MarkModified(true); }
 
   void UpdateCoordinateStatus(TPointF canvasPos) override { m_window.UpdateCoordinateStatus(canvasPos.x, canvasPos.y); }
   void UpdateSelectionActions() override { m_window.UpdateSelectionActions(); }
@@ -82,9 +83,9 @@ public:
     QPlainTextEdit* memo = m_window.memoProject;
     if (memo && memo->hasFocus()) {
       const std::string text = memo->toPlainText().toStdString();
-      if (m_state.PathList && text != m_state.PathList->FMemo) {
-        m_state.PathList->FMemo = text;
-        m_state.MarkModified(true);
+      if (m_state.document.PathList && text != m_state.document.PathList->FMemo) {
+        m_state.document.PathList->FMemo = text;
+        m_state.document.MarkModified(true);
       }
     }
     // Keys go to the canvas while the pointer is over it.
@@ -182,7 +183,7 @@ GroupBoundsCache* TfrmSkiv::groupBounds()
 
 void TfrmSkiv::SetUpCanvasInput()
 {
-  if (m_canvasParts || !m_state->PathList || !pbox) return;
+  if (m_canvasParts || !m_state->document.PathList || !pbox) return;
   m_canvasParts.reset(new CanvasParts(*this, *m_state));
   CanvasParts& parts = *m_canvasParts;
 

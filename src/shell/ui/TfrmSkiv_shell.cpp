@@ -1,5 +1,7 @@
 // The main window's life: start-up and shut-down, closing, resizing, the side bar, the language,
 // the program's documents and further program windows.
+#include "document/DocumentState.h"
+#include "document/SettingsState.h"
 #include "document/ui/GlobalEdit.h"
 #include "document/ui/NumberBox.h"
 #include "shell/DocumentCommands.h"
@@ -46,7 +48,7 @@ bool TfrmSkiv::FormCreate()
   SetUpCanvasInput();
   SetUpTools();
   MainNumberBoxActions actions;
-  actions.lengthFormat = [this] { return m_state->FOptions.LengthFormatSettings; };
+  actions.lengthFormat = [this] { return m_state->settings.FOptions.LengthFormatSettings; };
   actions.applyLineLength = [this](double lengthMm) { ApplyLineLength(lengthMm); };
   actions.applyEllipseSize = [this](double xMm, double yMm) { ApplyEllipseSize(xMm, yMm); };
   actions.refreshCanvas = [this] { RefreshCanvas(); };
@@ -93,16 +95,16 @@ std::vector<std::string> TfrmSkiv::systemFontFamilies()
 
 void TfrmSkiv::showSettings()
 {
-  const SettingsControls& c = m_state->FSettingsControls;
+  const SettingsControls& c = m_state->settings.FSettingsControls;
   chkPinSideBar->setChecked(c.chkPinSideBar);
   applySideBarPin();
   chkOpenDemoAtStartup->setChecked(c.chkOpenDemoAtStartup);
-  pnlOpenDemoAtStartup->setVisible(m_state->FOptions.LoadDemoProjectAtStartup);
+  pnlOpenDemoAtStartup->setVisible(m_state->settings.FOptions.LoadDemoProjectAtStartup);
 }
 
 void TfrmSkiv::storeSettings()
 {
-  SettingsControls& c = m_state->FSettingsControls;
+  SettingsControls& c = m_state->settings.FSettingsControls;
   c.chkPinSideBar = chkPinSideBar->isChecked();
   c.chkOpenDemoAtStartup = chkOpenDemoAtStartup->isChecked();
 }
@@ -163,7 +165,7 @@ void TfrmSkiv::FillLanguageList()
     miLanguage->removeAction(item);
     if (item != actImportTranslationFile) item->deleteLater();
   }
-  for (const auto& language : m_state->FMultiLang->languageMenu()) {
+  for (const auto& language : m_state->settings.FMultiLang->languageMenu()) {
     auto* item = new QAction(QString::fromStdString(language.caption), miLanguage);
     item->setCheckable(true);
     item->setData(QString::fromStdString(language.code));
@@ -181,7 +183,7 @@ void TfrmSkiv::actImportTranslationFileExecute()
   if (file.isEmpty()) return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   try {
-    m_state->FMultiLang->importTSV(file.toStdString(), m_state->FLangID);
+    m_state->settings.FMultiLang->importTSV(file.toStdString(), m_state->settings.FLangID);
   } catch (const std::exception& e) {
     QApplication::restoreOverrideCursor();
     m_prompts->showProblem(this, QString::fromStdString(e.what()));
@@ -196,12 +198,12 @@ void TfrmSkiv::actImportTranslationFileExecute()
 
 void TfrmSkiv::actShowLicenseAgreementExecute()
 {
-  m_prompts->showLicense(this, m_state->FLangID, false);
+  m_prompts->showLicense(this, m_state->settings.FLangID, false);
 }
 
 void TfrmSkiv::actShowReleaseNoteExecute()
 {
-  m_prompts->showReadMe(this, m_state->FLangID);
+  m_prompts->showReadMe(this, m_state->settings.FLangID);
 }
 
 // --- Closing ---
@@ -213,7 +215,7 @@ void TfrmSkiv::actCloseExecute()
 
 void TfrmSkiv::closeEvent(QCloseEvent* event)
 {
-  const bool mayClose = !m_state->PathList || m_documents->AskSaveProject();
+  const bool mayClose = !m_state->document.PathList || m_documents->AskSaveProject();
   if (!mayClose) {
     event->ignore();
     return;
@@ -237,15 +239,15 @@ void TfrmSkiv::showEvent(QShowEvent* event)
 
 void TfrmSkiv::ApplyUnitModeOnce()
 {
-  if (!m_numberBoxes || m_state->FDoneOnce) return;
+  if (!m_numberBoxes || m_state->settings.FDoneOnce) return;
   m_numberBoxes->ApplyUnitModeOnce();
-  m_state->FDoneOnce = true;
+  m_state->settings.FDoneOnce = true;
 }
 
 void TfrmSkiv::resizeEvent(QResizeEvent* event)
 {
   QMainWindow::resizeEvent(event);
-  if (!m_created || !m_state->PathList) return; // nothing to lay out before the document exists
+  if (!m_created || !m_state->document.PathList) return; // nothing to lay out before the document exists
   applyRightPanelLayout();
   FitLeftPanelScrollWidth();
   placeCanvasHintPanels();
@@ -272,7 +274,7 @@ void TfrmSkiv::applyRightPanelLayout()
 void TfrmSkiv::applySideBarPin()
 {
   const bool pinned = chkPinSideBar->isChecked();
-  m_state->FSettingsControls.chkPinSideBar = pinned;
+  m_state->settings.FSettingsControls.chkPinSideBar = pinned;
   pnlRight->setVisible(pinned);
   pnlRight2->setVisible(pinned);
   CalloutPanel1->setVisible(!pinned);

@@ -6,6 +6,18 @@
 #include "canvas/LinePalette.h"
 #include "canvas/Selection.h"
 #include "canvas/StatusTexts.h"
+#include "document/DocumentState.h"
+#include "document/EditState.h"
+#include "document/InputState.h"
+#include "document/LayerState.h"
+#include "document/MandalaState.h"
+#include "document/PaintState.h"
+#include "document/SelectionState.h"
+#include "document/SettingsState.h"
+#include "document/SnapState.h"
+#include "document/StitchState.h"
+#include "document/UndoState.h"
+#include "document/ViewState.h"
 #include "document/ui/NumberBox.h"
 #include "document/ui/NumberBoxUnits.h"
 #include "geometry/SKPath.h"
@@ -310,7 +322,7 @@ void TfrmSkiv::buildToolTabs()
 DrawingToolOptions TfrmSkiv::drawingToolOptions() const
 {
   DrawingToolOptions o;
-  const bool inch = m_state->FOptions.UnitMode == TUnitMode::umIN;
+  const bool inch = m_state->settings.FOptions.UnitMode == TUnitMode::umIN;
   const auto mm = [inch](const TNumberBox* box, float fallback) {
     return box ? float(GetBoxValueMm(*box, inch)) : fallback;
   };
@@ -348,7 +360,7 @@ void TfrmSkiv::actUndoExecute()
   const QToolButton* backdrop = toolButton("sbBackdrop");
   if (backdrop && backdrop->isChecked()) return;
   skivora::UndoLastChange(editContext());
-  if (m_state->PathList) m_state->PathList->FLastOperatedTime = currentDocumentTime();
+  if (m_state->document.PathList) m_state->document.PathList->FLastOperatedTime = currentDocumentTime();
 }
 
 void TfrmSkiv::actRedoExecute()
@@ -356,7 +368,7 @@ void TfrmSkiv::actRedoExecute()
   const QToolButton* backdrop = toolButton("sbBackdrop");
   if (backdrop && backdrop->isChecked()) return;
   skivora::RedoLastChange(editContext());
-  if (m_state->PathList) m_state->PathList->FLastOperatedTime = currentDocumentTime();
+  if (m_state->document.PathList) m_state->document.PathList->FLastOperatedTime = currentDocumentTime();
 }
 
 // --- Path conversion ---
@@ -395,10 +407,11 @@ void TfrmSkiv::UpdateCoordinateStatus(float canvasX, float canvasY)
 {
   if (!lblStatus || !linePalette()) return;
   const EditorState& s = *m_state;
-  const TPointF p = s.FStickyExists ? s.FStickyPoint : canvasInput().ScreenToWorld({canvasX, canvasY});
-  const std::string text = CoordinateStatusText(
-      s.FScale.x, p, s.FStickyExists, GetTransformStatusText(s.FRequireSnapshotRotate, s.FRequireSnapshotScale),
-      s.FOptions.LengthFormatSettings);
+  const TPointF p = s.snap.FStickyExists ? s.snap.FStickyPoint : canvasInput().ScreenToWorld({canvasX, canvasY});
+  const std::string text =
+      CoordinateStatusText(s.view.FScale.x, p, s.snap.FStickyExists,
+                           GetTransformStatusText(s.undo.FRequireSnapshotRotate, s.undo.FRequireSnapshotScale),
+                           s.settings.FOptions.LengthFormatSettings);
   lblStatus->setText(QString::fromStdString(text));
 }
 
@@ -407,8 +420,8 @@ void TfrmSkiv::ShowShapeInfo(TSK_Path& shape)
   if (!lblID) return;
   const EditorState& s = *m_state;
   const ShapeInfoTexts texts =
-      skivora::ShowShapeInfo(shape, s.FSelectionCount, s.FOptions.LengthFormatSettings,
-                             [&s](std::string_view key) { return s.translate(std::string(key)); });
+      skivora::ShowShapeInfo(shape, s.selection.FSelectionCount, s.settings.FOptions.LengthFormatSettings,
+                             [&s](std::string_view key) { return s.settings.translate(std::string(key)); });
   lblID->setText(QString::fromStdString(texts.lblID));
   lblRange->setText(QString::fromStdString(texts.lblRange));
   lblLength->setText(QString::fromStdString(texts.lblLength));
@@ -416,25 +429,25 @@ void TfrmSkiv::ShowShapeInfo(TSK_Path& shape)
 
 void TfrmSkiv::ShowLineAngleInfo()
 {
-  if (!lblID || !m_state->PathList) return;
-  const std::string prefix = LineAngleInfoPrefix(*m_state->PathList, m_state->FIntersections);
+  if (!lblID || !m_state->document.PathList) return;
+  const std::string prefix = LineAngleInfoPrefix(*m_state->document.PathList, m_state->document.FIntersections);
   if (!prefix.empty()) lblID->setText(QString::fromStdString(prefix) + lblID->text());
 }
 
 void TfrmSkiv::UpdateSelectionActions()
 {
-  if (!m_state->PathList) return;
+  if (!m_state->document.PathList) return;
   EditorState& s = *m_state;
   const std::vector<TSK_Path*> selection = editContext().GetSelectedShapes(false, false);
 
   SelectionActionInputs inputs;
-  inputs.undoSnapshots = s.FUndoList.size();
-  inputs.redoSnapshots = s.FRedoList.size();
+  inputs.undoSnapshots = s.undo.FUndoList.size();
+  inputs.redoSnapshots = s.undo.FRedoList.size();
   const QToolButton* backdrop = toolButton("sbBackdrop");
   inputs.backdropToolActive = backdrop && backdrop->isChecked();
   inputs.prickingIronsTabShown = tabRight && tabRight->isVisible() && tabRight->currentWidget() &&
                                  tabRight->currentWidget()->objectName() == "TabPrickingIrons";
-  for (const auto& [name, enabled] : SelectionActionStates(*s.PathList, selection, inputs)) {
+  for (const auto& [name, enabled] : SelectionActionStates(*s.document.PathList, selection, inputs)) {
     const QString objectName = QString::fromStdString(name);
     if (QAction* action = findChild<QAction*>(objectName))
       action->setEnabled(enabled);
@@ -443,7 +456,7 @@ void TfrmSkiv::UpdateSelectionActions()
   }
 
   if (!lblID) return;
-  const SelectionLabels labels = SelectionLabelTexts(selection, s.FOptions.LengthFormatSettings);
+  const SelectionLabels labels = SelectionLabelTexts(selection, s.settings.FOptions.LengthFormatSettings);
   if (labels.clearShapeLabels)
     for (QLabel* label : {lblID, lblLength, lblRange, lblNumOfStitches, lblTotalLength}) label->clear();
   if (labels.lblTotalLength) lblTotalLength->setText(QString::fromStdString(*labels.lblTotalLength));
@@ -475,7 +488,7 @@ void TfrmSkiv::keyPressEvent(QKeyEvent* event)
   key.ctrl = mods & Qt::ControlModifier;
   key.alt = mods & Qt::AltModifier;
   FormKeyDown(key);
-  m_state->FLastKey = event->key();
+  m_state->input.FLastKey = event->key();
   event->accept();
 }
 
@@ -487,7 +500,7 @@ void TfrmSkiv::keyReleaseEvent(QKeyEvent* event)
 
 void TfrmSkiv::FormKeyUp(bool shiftReleased)
 {
-  if (!m_state->PathList) return;
+  if (!m_state->document.PathList) return;
   skivora::FlushPendingSnapshot(editContext());
   if (!linePalette()) return;
   ShiftState& last = canvasInput().input().FLastShiftState;
@@ -499,21 +512,21 @@ void TfrmSkiv::FormKeyUp(bool shiftReleased)
 
 void TfrmSkiv::FormKeyDown(const KeyPress& key)
 {
-  if (!m_state->PathList || !linePalette()) return;
+  if (!m_state->document.PathList || !linePalette()) return;
   EditorState& s = *m_state;
   CanvasInput& input = canvasInput();
   const EditContext ctx = editContext();
-  TShapeList& document = *s.PathList;
+  TShapeList& document = *s.document.PathList;
 
   KeyRuleContext rules;
-  rules.stitchToolActive = s.FIsStitchTool;
+  rules.stitchToolActive = canvasInput().inMode(CanvasInputMode::Stitch);
   rules.dimensionToolPressed = input.isPressed(ToolButton::sbDimensionLine);
-  rules.mandalaMode = s.FIsMandalaMode;
-  rules.rulerShown = s.FShowRuler;
-  rules.stitchPatternShown = s.FOptions.ShowStitchPattern;
+  rules.mandalaMode = s.mandala.FIsMandalaMode;
+  rules.rulerShown = s.paint.FShowRuler;
+  rules.stitchPatternShown = s.settings.FOptions.ShowStitchPattern;
   rules.shapesSelected = std::any_of(document.begin(), document.end(), [](TSK_Path* p) { return p->FSelected; });
   rules.leatherSimulatorPressed = input.isPressed(ToolButton::sbLeatherSimulator);
-  rules.reverseCursorKeys = s.FOptions.ReverseCursorKeyGridAreaMove;
+  rules.reverseCursorKeys = s.settings.FOptions.ReverseCursorKeyGridAreaMove;
   TSK_Path* first = nullptr;
   TSK_Path* second = nullptr;
   rules.twoCornerLinesSelected = GetTwoSelectedLines(document, first, second);
@@ -523,33 +536,33 @@ void TfrmSkiv::FormKeyDown(const KeyPress& key)
   switch (d.command) {
   case KeyCommand::Escape: {
     EscapeContext esc;
-    esc.nextHoleMode = s.FSelectNextStitchingHoleMode;
-    esc.edgeDragging = s.FIsEdgeDragging;
-    esc.shapeMoving = s.FIsShapeDragging;
-    esc.inLineSymmetryMode = s.FInLineSymmetryMode;
+    esc.nextHoleMode = s.stitch.FSelectNextStitchingHoleMode;
+    esc.edgeDragging = s.input.FIsEdgeDragging;
+    esc.shapeMoving = s.input.FIsShapeDragging;
+    esc.inLineSymmetryMode = s.editing.FInLineSymmetryMode;
     esc.selectToolPressed = input.isPressed(ToolButton::sbSelect);
-    esc.clickedPointsPending = !s.Clicked_Points.empty();
+    esc.clickedPointsPending = !s.input.Clicked_Points.empty();
     esc.shapeSelected = rules.shapesSelected;
     esc.lastToolRemembered = input.input().FLastUsedTool.has_value();
-    esc.stitchRunInProgress = s.FStitchingCount > 0;
+    esc.stitchRunInProgress = s.stitch.FStitchingCount > 0;
     const EscapeAction action = EscapeRule(esc);
     if (EscapeClearsViewState(action)) {
-      s.FShowRuler = false;
-      s.FSnapPoints.clear();
-      s.FIsRangeSelecting = false;
-      s.FIsLayerMoveMode = false;
+      s.paint.FShowRuler = false;
+      s.snap.FSnapPoints.clear();
+      s.input.FIsRangeSelecting = false;
+      s.layers.FIsLayerMoveMode = false;
     }
     switch (action) {
     case EscapeAction::LeaveNextHoleMode:
-      s.FSelectNextStitchingHoleMode = false;
+      s.stitch.FSelectNextStitchingHoleMode = false;
       break;
     case EscapeAction::CancelEdgeDrag:
       input.CancelEdgeDragging();
-      s.Clicked_Points.clear();
+      s.input.Clicked_Points.clear();
       ctx.DeselectAll();
       break;
     case EscapeAction::LeaveSymmetryMode:
-      s.FInLineSymmetryMode = false;
+      s.editing.FInLineSymmetryMode = false;
       for (TSK_Path* shape : document) {
         shape->SetSelected(shape->FIsSymmetryTarget);
         shape->FIsSymmetryTarget = false;
@@ -558,22 +571,22 @@ void TfrmSkiv::FormKeyDown(const KeyPress& key)
       break;
     case EscapeAction::ClearPendingState:
       input.CancelEdgeDragging();
-      s.Clicked_Points.clear();
+      s.input.Clicked_Points.clear();
       ctx.DeselectAll();
-      s.FStitchingCount = 0;
+      s.stitch.FStitchingCount = 0;
       break;
     case EscapeAction::ReturnToLastTool:
       input.pressTool(*input.input().FLastUsedTool);
       input.sbToolsClick(ToolButton::sbSelect);
       break;
     case EscapeAction::ClearClickedPoints:
-      s.Clicked_Points.clear();
+      s.input.Clicked_Points.clear();
       break;
     case EscapeAction::DeselectAll:
       ctx.DeselectAll();
       break;
     case EscapeAction::EndStitchRun:
-      s.FStitchingCount = 0;
+      s.stitch.FStitchingCount = 0;
       break;
     case EscapeAction::BackToSelectTool:
       input.pressTool(ToolButton::sbSelect);
@@ -602,8 +615,8 @@ void TfrmSkiv::FormKeyDown(const KeyPress& key)
     RefreshCanvas();
     break;
   case KeyCommand::Pan:
-    s.FOffset += d.delta;
-    s.FLastMousePos += d.delta;
+    s.view.FOffset += d.delta;
+    s.input.FLastMousePos += d.delta;
     RefreshCanvas();
     break;
   case KeyCommand::Nudge:
@@ -637,36 +650,37 @@ void TfrmSkiv::FormKeyDown(const KeyPress& key)
   case KeyCommand::StartMandalaTool:
     input.pressTool(ToolButton::sbMandala);
     input.sbToolsClick(std::nullopt);
-    s.FIsMandalaCenterChangeMode = false;
+    s.mandala.FIsMandalaCenterChangeMode = false;
     break;
   case KeyCommand::LeaveMandalaMode:
-    s.FIsMandalaMode = false;
-    s.FIsMandalaCenterChangeMode = false;
+    s.mandala.FIsMandalaMode = false;
+    s.mandala.FIsMandalaCenterChangeMode = false;
     RefreshCanvas();
     break;
   case KeyCommand::StitchThicker:
-    if (s.FOptions.StitchThickness < 5) s.FOptions.StitchThickness += 1;
+    if (s.settings.FOptions.StitchThickness < 5) s.settings.FOptions.StitchThickness += 1;
     RefreshCanvas();
     break;
   case KeyCommand::StitchThinner:
-    if (s.FOptions.StitchThickness > 1) s.FOptions.StitchThickness -= 1;
+    if (s.settings.FOptions.StitchThickness > 1) s.settings.FOptions.StitchThickness -= 1;
     RefreshCanvas();
     break;
   case KeyCommand::TogglePathDirection:
-    s.FShowPathDirec = !s.FShowPathDirec;
+    s.paint.FShowPathDirec = !s.paint.FShowPathDirec;
     RefreshCanvas();
     break;
   case KeyCommand::ToggleIntersections:
-    s.FShow_intersections = !s.FShow_intersections;
+    s.paint.FShow_intersections = !s.paint.FShow_intersections;
     RefreshCanvas();
     break;
   case KeyCommand::ShowHideGrid:
-    s.FShowGrid = !s.FShowGrid;
+    s.paint.FShowGrid = !s.paint.FShowGrid;
     RefreshCanvas();
     break;
   case KeyCommand::FixRulerStart:
-    s.FRulerFixed = true;
-    s.FRulerRealSt = s.FStickyExists ? s.FStickyPoint : input.ScreenToWorldSnapped(s.FLastMousePos);
+    s.paint.FRulerFixed = true;
+    s.paint.FRulerRealSt =
+        s.snap.FStickyExists ? s.snap.FStickyPoint : input.ScreenToWorldSnapped(s.input.FLastMousePos);
     RefreshCanvas();
     break;
   case KeyCommand::HideBezierOffsetSupport: {

@@ -8,6 +8,10 @@
 #include "canvas/ui/CanvasWidget.h"
 #include "canvas/ui/PalettePanel.h"
 #include "canvas/ui/RulerWidget.h"
+#include "document/DocumentState.h"
+#include "document/PaintState.h"
+#include "document/SettingsState.h"
+#include "document/ViewState.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 #include "shell/ui/TfrmSkiv.h"
@@ -38,7 +42,7 @@ struct Window {
     if (!window->FormCreate()) throw std::runtime_error("the window did not start");
     window->resize(1200, 800);
   }
-  TShapeList& document() { return *window->state().PathList; }
+  TShapeList& document() { return *window->state().document.PathList; }
   TSK_Path& add(const char* kind, int32_t paletteIndex)
   {
     auto* shape = new TSK_Path(paletteIndex, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, document().getNextID());
@@ -72,8 +76,8 @@ TEST(MainWindowCanvas, CanvasRulersAndSwatchesInTheLayout)
   EXPECT_NE(w.window->findChild<QPushButton*>("btnEditPalette"), nullptr);
   EXPECT_EQ(w.window->actResetView->shortcut(), QKeySequence("Ctrl+R"));
   EXPECT_EQ(w.window->actShowHidePrintAreas->shortcut(), QKeySequence(Qt::Key_F7));
-  EXPECT_EQ(w.window->state().FPaletteSettings, &w.window->FPalletList());
-  EXPECT_EQ(w.window->state().FScale, TPointF(10.0f, 10.0f));
+  EXPECT_EQ(w.window->state().settings.FPaletteSettings, &w.window->FPalletList());
+  EXPECT_EQ(w.window->state().view.FScale, TPointF(10.0f, 10.0f));
 }
 
 TEST(MainWindowCanvas, SwatchClickGivesTheLineTypeToTheSelection)
@@ -108,7 +112,7 @@ TEST(MainWindowCanvas, CtrlClickAndDigitKeysShowAndHideLineTypes)
   w.window->SelectPaletteByKey('0', Qt::ControlModifier);
   EXPECT_FALSE(palette[9].FIsVisible);
   w.window->pbPallet00DblClick(5);
-  EXPECT_TRUE(w.window->state().FShowDblClickLilneTypeChangeWarning);
+  EXPECT_TRUE(w.window->state().paint.FShowDblClickLilneTypeChangeWarning);
 }
 
 TEST(MainWindowCanvas, ViewAllFitsTheDrawingToTheCanvas)
@@ -119,20 +123,20 @@ TEST(MainWindowCanvas, ViewAllFitsTheDrawingToTheCanvas)
   w.add(ShapeKind::Line, 2).drawLinePath({0.0f, 0.0f}, {100.0f, 50.0f});
   w.window->actResetView->trigger();
   const ViewTransform expected = viewAll(w.document(), float(w.window->pbox->width()), float(w.window->pbox->height()));
-  EXPECT_EQ(w.window->state().FScale, expected.scale);
-  EXPECT_EQ(w.window->state().FOffset, expected.offset);
-  EXPECT_NE(w.window->state().FScale, TPointF(10.0f, 10.0f));
+  EXPECT_EQ(w.window->state().view.FScale, expected.scale);
+  EXPECT_EQ(w.window->state().view.FOffset, expected.offset);
+  EXPECT_NE(w.window->state().view.FScale, TPointF(10.0f, 10.0f));
   w.document().clearAll();
   w.window->actResetViewExecute();
-  EXPECT_EQ(w.window->state().FScale, TPointF(10.0f, 10.0f));
-  EXPECT_EQ(w.window->state().FOffset, TPointF(0.0f, 0.0f));
+  EXPECT_EQ(w.window->state().view.FScale, TPointF(10.0f, 10.0f));
+  EXPECT_EQ(w.window->state().view.FOffset, TPointF(0.0f, 0.0f));
 }
 
 TEST(MainWindowCanvas, BackgroundSwitchFollowsThroughPaletteAndCanvas)
 {
   Window w;
   w.window->actSetGridBackgroundWhiteExecute();
-  EXPECT_FALSE(w.window->state().FIsBlackBackgroundMode);
+  EXPECT_FALSE(w.window->state().paint.FIsBlackBackgroundMode);
   EXPECT_EQ(w.window->FPalletList()[0].GetColor(), 0xFF00008Bu);
   EXPECT_TRUE(w.window->actSetGridBackgroundWhite->isChecked());
   EXPECT_FALSE(w.window->actSetGridBackgroundBlack->isChecked());
@@ -144,12 +148,12 @@ TEST(MainWindowCanvas, BackgroundSwitchFollowsThroughPaletteAndCanvas)
 TEST(MainWindowCanvas, F7TogglesThePrintAreasOncePerPress)
 {
   Window w;
-  const bool before = w.window->state().FShowPrintAreas;
+  const bool before = w.window->state().paint.FShowPrintAreas;
   w.window->actShowHidePrintAreasExecute();
   w.window->actShowHidePrintAreasExecute(); // the same press delivered twice
-  EXPECT_NE(w.window->state().FShowPrintAreas, before);
+  EXPECT_NE(w.window->state().paint.FShowPrintAreas, before);
   w.window->actShowHideGridExecute();
-  EXPECT_FALSE(w.window->state().FShowGrid);
+  EXPECT_FALSE(w.window->state().paint.FShowGrid);
 }
 
 TEST(MainWindowCanvas, PaletteGoesToTheSettingsFile)
@@ -190,11 +194,11 @@ TEST(MainWindowCanvas, ViewAllDuringStartUpFitsTheShownCanvas)
   w.window->show();
   QApplication::processEvents();
   const ViewTransform expected = viewAll(w.document(), float(w.window->pbox->width()), float(w.window->pbox->height()));
-  EXPECT_EQ(w.window->state().FScale, expected.scale);
-  EXPECT_EQ(w.window->state().FOffset, expected.offset);
+  EXPECT_EQ(w.window->state().view.FScale, expected.scale);
+  EXPECT_EQ(w.window->state().view.FOffset, expected.offset);
   // Once fitted, resizing the window keeps the user's view.
-  w.window->state().FScale = {3.0f, 3.0f};
+  w.window->state().view.FScale = {3.0f, 3.0f};
   w.window->resize(1000, 700);
   QApplication::processEvents();
-  EXPECT_EQ(w.window->state().FScale, TPointF(3.0f, 3.0f));
+  EXPECT_EQ(w.window->state().view.FScale, TPointF(3.0f, 3.0f));
 }

@@ -4,6 +4,7 @@
 // a window that ended without saving (as after a crash) while a window still running keeps its
 // own file. Open Demo reports the missing demo document.
 #include "document/AutoSave.h"
+#include "document/DocumentState.h"
 #include "document/FileReplace.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
@@ -105,7 +106,7 @@ TEST(DocumentWindow, FileMenuCommandsAndCaption)
   EXPECT_TRUE(w->TimerAutoSave->isActive());
 
   // Save As names the document; the caption follows.
-  TShapeList& doc = *w->state().PathList;
+  TShapeList& doc = *w->state().document.PathList;
   for (auto [from, to] : {std::pair{TPointF(0, 0), TPointF(10, 10)}, std::pair{TPointF(0, 10), TPointF(10, 0)}}) {
     auto line = std::make_unique<TSK_Path>(0, 0xFF00FFFF, 1.5f, TStrokeDash::Solid, doc.getNextID());
     line->drawLinePath(from, to);
@@ -120,14 +121,14 @@ TEST(DocumentWindow, FileMenuCommandsAndCaption)
   // New goes back to an untitled document.
   w->actNewProject->trigger();
   EXPECT_EQ(w->windowTitle(), "Skivora ver3.7.5");
-  EXPECT_TRUE(w->state().FFilename.empty());
+  EXPECT_TRUE(w->state().document.FFilename.empty());
 
   // Open reads it back.
   answers.openFiles.push_back(QString::fromStdString((folder / "wallet.skc").string()));
   w->actLoadProject->trigger();
   EXPECT_EQ(w->windowTitle(), "wallet.skc - Skivora ver3.7.5");
-  EXPECT_EQ(w->state().PathList->count(), 2);
-  EXPECT_EQ(w->state().FIntersections.Count(), 1); // the crossing of the two lines
+  EXPECT_EQ(w->state().document.PathList->count(), 2);
+  EXPECT_EQ(w->state().document.FIntersections.Count(), 1); // the crossing of the two lines
 }
 
 TEST(DocumentWindow, MemoEditMarksTheDocumentChangedAndClosingAsks)
@@ -135,9 +136,9 @@ TEST(DocumentWindow, MemoEditMarksTheDocumentChangedAndClosingAsks)
   const auto folder = skivora::test::makeScratchFolder("docwin-memo");
   Answers answers;
   auto w = startWindow(folder / "skivora", answers);
-  EXPECT_FALSE(w->state().PathList->FIsChanged);
+  EXPECT_FALSE(w->state().document.PathList->FIsChanged);
   w->memoProject->setPlainText("lining: 1.2 mm goat");
-  EXPECT_TRUE(w->state().PathList->FIsChanged);
+  EXPECT_TRUE(w->state().document.PathList->FIsChanged);
   answers.saveChanges.push_back(SaveChangesAnswer::Cancel);
   w->show();
   EXPECT_FALSE(w->close());
@@ -158,7 +159,7 @@ TEST(DocumentWindow, AutoSavedWorkIsReopenedByTheNextStartNotByAWindowStillRunni
   const fs::path autoSave = crashed->documents().GetAutoSaveFileName();
   ASSERT_TRUE(fs::exists(autoSave));
   EXPECT_EQ(crashed->windowTitle(), "Skivora ver3.7.5");
-  EXPECT_TRUE(crashed->state().PathList->FIsChanged);
+  EXPECT_TRUE(crashed->state().document.PathList->FIsChanged);
 
   // A second window while the first one runs leaves its file alone.
   Answers second;
@@ -176,7 +177,7 @@ TEST(DocumentWindow, AutoSavedWorkIsReopenedByTheNextStartNotByAWindowStillRunni
   auto w = startWindow(settings, next);
   EXPECT_EQ(w->memoProject->toPlainText(), "cut the gusset 2 mm wider");
   EXPECT_FALSE(w->memoProject->isHidden());
-  EXPECT_TRUE(w->state().PathList->FIsChanged);
+  EXPECT_TRUE(w->state().document.PathList->FIsChanged);
   EXPECT_EQ(w->windowTitle(), "Skivora ver3.7.5");
   EXPECT_FALSE(fs::exists(autoSave));
 }
@@ -186,17 +187,17 @@ TEST(DocumentWindow, ClearAllAsksAndKeepsTheDocumentsName)
   const auto folder = skivora::test::makeScratchFolder("docwin-clear");
   Answers answers;
   auto w = startWindow(folder / "skivora", answers);
-  TShapeList& doc = *w->state().PathList;
+  TShapeList& doc = *w->state().document.PathList;
   auto line = std::make_unique<TSK_Path>(0, 0xFF00FFFF, 1.5f, TStrokeDash::Solid, doc.getNextID());
   line->drawLinePath({0, 0}, {10, 0});
   doc.add(std::move(line), 0);
-  w->state().FFilename = (folder / "kept.skc").string();
+  w->state().document.FFilename = (folder / "kept.skc").string();
   answers.yesNo.push_back(false);
   w->btnClearAll->click();
   EXPECT_EQ(doc.count(), 1);
   answers.yesNo.push_back(true);
   w->btnClearAll->click();
   EXPECT_EQ(doc.count(), 0);
-  EXPECT_EQ(w->state().FFilename, (folder / "kept.skc").string());
+  EXPECT_EQ(w->state().document.FFilename, (folder / "kept.skc").string());
   EXPECT_TRUE(doc.FIsChanged);
 }

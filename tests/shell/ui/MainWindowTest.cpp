@@ -2,6 +2,8 @@
 // acceptance, a second start reads them back identically, refusal ends the program without a
 // settings file, the window's menus, tool bar and panels, the 1080-pixel layout rule, the side bar
 // pin, the language menu, the documents window, and the overlay of "Open New Window".
+#include "document/DocumentState.h"
+#include "document/SettingsState.h"
 #include "shell/ui/LaunchHud.h"
 #include "shell/ui/TfrmDocuments.h"
 #include "shell/ui/TfrmSkiv.h"
@@ -30,7 +32,10 @@ using namespace skivora::ui;
 
 namespace {
 
-std::string readFile(const std::filesystem::path& p) { return skivora::test::readFileBytes(p); }
+std::string readFile(const std::filesystem::path& p)
+{
+  return skivora::test::readFileBytes(p);
+}
 
 struct PromptLog {
   int licenseRequired = 0;
@@ -115,7 +120,7 @@ TEST(MainWindow, FirstStartShowsTheTermsAndASecondStartReadsTheSettingsBack)
   ASSERT_TRUE(window->FormCreate());
   EXPECT_EQ(second.licenseRequired, 0);
   EXPECT_EQ(second.readMe, 0);
-  EXPECT_EQ(window->state().FOptions.LastVersion, "3.7.5");
+  EXPECT_EQ(window->state().settings.FOptions.LastVersion, "3.7.5");
   window->show();
   window->close();
   EXPECT_EQ(readFile(folder / "sk_options.ini"), written);
@@ -227,7 +232,7 @@ TEST(MainWindow, LanguageMenuAndSavedLanguage)
   PromptLog log;
   auto window = makeWindow(folder, log);
   ASSERT_TRUE(window->FormCreate());
-  EXPECT_EQ(window->state().FLangID, "ja");
+  EXPECT_EQ(window->state().settings.FLangID, "ja");
 
   QStringList codes;
   QAction* german = nullptr;
@@ -246,7 +251,7 @@ TEST(MainWindow, LanguageMenuAndSavedLanguage)
 
   ASSERT_NE(german, nullptr);
   german->trigger();
-  EXPECT_EQ(window->state().FLangID, "de");
+  EXPECT_EQ(window->state().settings.FLangID, "de");
   EXPECT_TRUE(german->isChecked());
   window->close();
   EXPECT_NE(readFile(folder / "sk_options.ini").find("LangID=de"), std::string::npos);
@@ -352,9 +357,9 @@ TEST(MainWindow, ClosingAsksAboutAChangedDocument)
   auto window = makeWindow(folder, log);
   ASSERT_TRUE(window->FormCreate());
   window->show();
-  ASSERT_NE(window->state().PathList, nullptr);
+  ASSERT_NE(window->state().document.PathList, nullptr);
 
-  window->state().MarkModified(true);
+  window->state().document.MarkModified(true);
   log.saveAnswer = SaveChangesAnswer::Cancel;
   EXPECT_FALSE(window->close());
   EXPECT_TRUE(window->isVisible());
@@ -378,18 +383,18 @@ TEST(MainWindow, UnitWordFollowsTheUnitAndLengthBoxesAreSetUpOnceShown)
   auto* bracketed = new QLabel("(mm)", window->pnlRight);
   auto* colon = new QLabel("mm:", window->pnlRight);
   ASSERT_TRUE(window->FormCreate());
-  EXPECT_EQ(window->state().FOptions.UnitMode, TUnitMode::umIN);
+  EXPECT_EQ(window->state().settings.FOptions.UnitMode, TUnitMode::umIN);
   EXPECT_EQ(lone->text(), "10 in");
   EXPECT_EQ(bracketed->text(), "(mm)");
   EXPECT_EQ(colon->text(), "mm:");
 
-  window->state().FOptions.SetUnitMode(TUnitMode::umMM);
+  window->state().settings.FOptions.SetUnitMode(TUnitMode::umMM);
   window->PrepareDialog(window.get());
   EXPECT_EQ(lone->text(), "10 mm");
 
-  EXPECT_FALSE(window->state().FDoneOnce);
+  EXPECT_FALSE(window->state().settings.FDoneOnce);
   window->show();
-  ASSERT_TRUE(waitFor([&] { return window->state().FDoneOnce; }, 2000));
+  ASSERT_TRUE(waitFor([&] { return window->state().settings.FDoneOnce; }, 2000));
   EXPECT_TRUE(window->numberBoxRegistry()->FDoneOnce());
   window->close();
 }

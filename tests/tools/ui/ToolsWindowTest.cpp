@@ -2,6 +2,9 @@
 // their option tabs, clicks on the canvas draw through the click dispatch, Undo and Redo step
 // through the history and enable themselves by it, the option tabs' typed sizes reach the
 // tools, a typed line length changes the selected line, and every action shortcut is unique.
+#include "document/DocumentState.h"
+#include "document/InputState.h"
+#include "document/PaintState.h"
 #include "document/ui/NumberBox.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
@@ -41,16 +44,16 @@ protected:
     window->show();
     QApplication::processEvents();
     // Grid nodes would snap the clicks; the tests place points exactly.
-    window->state().FShowGrid = false;
-    window->state().FGridTick = 1000.0f;
+    window->state().paint.FShowGrid = false;
+    window->state().paint.FGridTick = 1000.0f;
   }
   void TearDown() override
   {
-    window->state().MarkModified(false);
+    window->state().document.MarkModified(false);
     window.reset();
   }
 
-  TShapeList& doc() { return *window->state().PathList; }
+  TShapeList& doc() { return *window->state().document.PathList; }
 
   void key(int code, const QString& text, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
   {
@@ -161,9 +164,9 @@ TEST_F(ToolsWindow, EscapeClearsThePendingClicks)
 {
   key(Qt::Key_L, "l");
   click({2, 2});
-  EXPECT_EQ(window->state().Clicked_Points.size(), 1u);
+  EXPECT_EQ(window->state().input.Clicked_Points.size(), 1u);
   key(Qt::Key_Escape, QString(QChar(27)));
-  EXPECT_TRUE(window->state().Clicked_Points.empty());
+  EXPECT_TRUE(window->state().input.Clicked_Points.empty());
   EXPECT_TRUE(window->toolButton("sbLine")->isChecked());
   key(Qt::Key_Escape, QString(QChar(27)));
   EXPECT_TRUE(window->toolButton("sbSelect")->isChecked()) << "a second Esc leaves the tool";
