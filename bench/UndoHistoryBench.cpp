@@ -4,11 +4,11 @@
 #include "canvas/IntersectionUpkeep.h"
 #include "document/DocumentState.h"
 #include "document/EditorState.h"
+#include "document/UndoHistory.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 #include "tools/EditContext.h"
 #include "tools/PathConversion.h"
-#include "tools/UndoHistory.h"
 
 #include <benchmark/benchmark.h>
 
@@ -45,7 +45,7 @@ void BM_TakeUndoSnapshot(benchmark::State& bench)
   for (auto _ : bench) {
     skivora::TakeUndoSnapshot(d.ctx);
     bench.PauseTiming();
-    skivora::ClearUndoHistory(d.state);
+    skivora::ClearUndoHistory(d.state.undo);
     bench.ResumeTiming();
   }
   bench.counters["intersections"] = double(d.state.document.FIntersections.Count());

@@ -6,11 +6,11 @@
 #include "document/InputState.h"
 #include "document/MandalaState.h"
 #include "document/SnapState.h"
+#include "document/UndoHistory.h"
 #include "geometry/GeometryHelpers.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 #include "tools/PathConversion.h"
-#include "tools/UndoHistory.h"
 
 #include <algorithm>
 #include <cmath>

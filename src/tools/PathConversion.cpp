@@ -3,11 +3,11 @@
 #include "document/EditorState.h"
 #include "document/MandalaState.h"
 #include "document/SettingsState.h"
+#include "document/UndoHistory.h"
 #include "geometry/GeometryHelpers.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 #include "platform/NumberText.h"
-#include "tools/UndoHistory.h"
 
 #include <algorithm>
 #include <cmath>

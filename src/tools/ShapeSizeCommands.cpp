@@ -1,8 +1,8 @@
 #include "tools/ShapeSizeCommands.h"
 
+#include "document/UndoHistory.h"
 #include "geometry/GeometryHelpers.h"
 #include "geometry/SKPath.h"
-#include "tools/UndoHistory.h"
 
 namespace skivora {
 namespace {

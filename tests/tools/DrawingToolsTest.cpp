@@ -9,10 +9,10 @@
 #include "document/LayerState.h"
 #include "document/MandalaState.h"
 #include "document/SnapState.h"
+#include "document/UndoHistory.h"
 #include "document/UndoState.h"
 #include "geometry/GeometryHelpers.h"
 #include "geometry/SKPath.h"
-#include "tools/UndoHistory.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

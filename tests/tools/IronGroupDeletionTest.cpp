@@ -6,9 +6,9 @@
 #include "canvas/LinePalette.h"
 #include "document/DocumentFile.h"
 #include "document/StitchState.h"
+#include "document/UndoHistory.h"
 #include "geometry/SKPath.h"
 #include "stitching/PrickingIron.h"
-#include "tools/UndoHistory.h"
 
 #include <gtest/gtest.h>
 
@@ -65,8 +65,8 @@ TEST(IronGroupDeletion, HolesAndUndoSnapshotsKeepTheIronOfADeletedGroup)
   EXPECT_EQ(e.doc()[0]->PrickingIron()->FBladeType, "D");
 
   // The iron goes with the last hole that uses it.
-  ClearUndoHistory(e.state);
-  ClearRedoHistory(e.state);
+  ClearUndoHistory(e.state.undo);
+  ClearRedoHistory(e.state.undo);
   EXPECT_FALSE(watch.expired());
   e.doc().clearAll();
   EXPECT_TRUE(watch.expired());

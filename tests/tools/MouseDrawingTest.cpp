@@ -7,10 +7,10 @@
 #include "canvas/LinePalette.h"
 #include "document/InputState.h"
 #include "document/PaintState.h"
+#include "document/UndoHistory.h"
 #include "document/UndoState.h"
 #include "geometry/SKPath.h"
 #include "tools/DrawingToolActions.h"
-#include "tools/UndoHistory.h"
 
 #include <gtest/gtest.h>
 

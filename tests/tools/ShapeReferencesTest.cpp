@@ -15,13 +15,13 @@
 #include "document/SelectionState.h"
 #include "document/StitchState.h"
 #include "document/TextEditState.h"
+#include "document/UndoHistory.h"
 #include "geometry/SKPath.h"
 #include "shell/DocumentCommands.h"
 #include "stitching/PrickingIron.h"
 #include "support/ShapeFactory.h"
 #include "support/TestEnvironment.h"
 #include "tools/PathConversion.h"
-#include "tools/UndoHistory.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +44,7 @@ public:
   void setMemoExpanded(bool) override {}
   void updateCaption(const std::string&) override {}
   void showStatus(const std::string&) override {}
-  void clearUndoHistory() override { ClearUndoHistory(m_ctx.state); }
+  void clearUndoHistory() override { ClearUndoHistory(m_ctx.state.undo); }
   void takeUndoSnapshot() override { TakeUndoSnapshot(m_ctx); }
 
   std::vector<std::string> errors;

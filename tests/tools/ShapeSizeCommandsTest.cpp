@@ -5,10 +5,10 @@
 
 #include "ToolTestSupport.h"
 #include "document/DocumentState.h"
+#include "document/UndoHistory.h"
 #include "document/UndoState.h"
 #include "geometry/SKPath.h"
 #include "support/ShapeFactory.h"
-#include "tools/UndoHistory.h"
 
 #include <gtest/gtest.h>
 

@@ -8,10 +8,10 @@
 #include "document/DocumentState.h"
 #include "document/InputState.h"
 #include "document/SettingsState.h"
+#include "document/UndoHistory.h"
 #include "geometry/ShapeList.h"
 #include "shell/DocumentCommands.h"
 #include "shell/ui/TfrmSkiv.h"
-#include "tools/UndoHistory.h"
 
 #include <QAction>
 #include <QApplication>
@@ -117,8 +117,8 @@ public:
 
   void clearUndoHistory() override
   {
-    ClearUndoHistory(*w.m_state);
-    ClearRedoHistory(*w.m_state);
+    ClearUndoHistory(w.m_state->undo);
+    ClearRedoHistory(w.m_state->undo);
   }
   void takeUndoSnapshot() override { w.TakeUndoSnapshot(); }
   void updateSelectionActions() override { w.UpdateSelectionActions(); }

@@ -7,10 +7,10 @@
 #include "canvas/ToolButtons.h"
 #include "canvas/ui/CanvasInputAdapter.h"
 #include "document/DocumentState.h"
+#include "document/UndoHistory.h"
 #include "geometry/ShapeList.h"
 #include "shell/ui/TfrmSkiv.h"
 #include "tools/EditContext.h"
-#include "tools/UndoHistory.h"
 
 #include <QAbstractButton>
 #include <QApplication>

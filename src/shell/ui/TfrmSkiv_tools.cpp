@@ -16,6 +16,7 @@
 #include "document/SettingsState.h"
 #include "document/SnapState.h"
 #include "document/StitchState.h"
+#include "document/UndoHistory.h"
 #include "document/UndoState.h"
 #include "document/ViewState.h"
 #include "document/ui/NumberBox.h"
@@ -27,7 +28,6 @@
 #include "tools/EditContext.h"
 #include "tools/PathConversion.h"
 #include "tools/ShapeSizeCommands.h"
-#include "tools/UndoHistory.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,5 +1,6 @@
-#include "tools/UndoHistory.h"
+#include "document/UndoHistory.h"
 
+#include "document/DocumentRepairs.h"
 #include "document/DocumentState.h"
 #include "document/EditorState.h"
 #include "document/InputState.h"
@@ -11,8 +12,8 @@
 #include "geometry/GeometryHelpers.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
-#include "translations/TMultiLang.h"
 
+#include <stdexcept>
 #include <unordered_map>
 
 namespace skivora {
@@ -20,35 +21,33 @@ namespace {
 
 class BusyCursor {
 public:
-  explicit BusyCursor(EditorServices& services) : m_services(services) { m_services.setBusy(true); }
+  explicit BusyCursor(UndoServices& services) : m_services(services) { m_services.setBusy(true); }
   ~BusyCursor() { m_services.setBusy(false); }
   BusyCursor(const BusyCursor&) = delete;
   BusyCursor& operator=(const BusyCursor&) = delete;
 
 private:
-  EditorServices& m_services;
+  UndoServices& m_services;
 };
 
-std::unique_ptr<TShapeList> makeSnapshotList(const EditorState& state)
+TShapeList& documentOf(const UndoContext& ctx)
 {
-  TMultiLang* table = state.settings.FMultiLang;
-  TranslationLookup lookup = englishDocumentText;
-  if (table)
-    lookup = [table](std::string_view langId, std::string_view key) { return table->getTranslation(langId, key); };
-  return std::make_unique<TShapeList>(lookup, state.settings.FLangID);
+  const auto& document = ctx.state.document.PathList;
+  if (!document) throw std::logic_error("The document has not been made yet");
+  return *document;
 }
 
-void recordSnapshot(const EditContext& ctx)
+void recordSnapshot(const UndoContext& ctx)
 {
   EditorState& state = ctx.state;
-  TShapeList& document = ctx.document();
+  TShapeList& document = documentOf(ctx);
   if (state.settings.FOptions.ShowStitchPattern || ctx.services.isLeatherSimulatorActive() ||
       document.FNumAlwaysShowStitchSimulator > 0)
     ctx.services.FixStitchOrderIfBroken();
   document.FLastOperatedTime = currentDocumentTime();
   state.document.MarkModified(true);
 
-  std::unique_ptr<TShapeList> snapshot = makeSnapshotList(state);
+  auto snapshot = std::make_unique<TShapeList>(state.settings.documentLookup(), state.settings.FLangID);
   snapshot->copyLayersFrom(document);
   for (TSK_Path* shape : document) {
     RoundLineEnds(*shape);
@@ -68,14 +67,14 @@ void recordSnapshot(const EditContext& ctx)
 
   state.undo.FUndoList.push_back(std::move(snapshot));
   state.undo.FUndoIntersectionList.push_back(std::move(intersections));
-  ClearRedoHistory(state);
+  ClearRedoHistory(state.undo);
   ctx.services.UpdateSelectionActions();
   ctx.services.RefreshLint();
 }
 
 // Text editing and a stitching run in progress end before the document is replaced; references
 // into the document let go of their shapes as the shapes leave.
-void leavePendingEdits(const EditContext& ctx)
+void leavePendingEdits(const UndoContext& ctx)
 {
   EditorState& state = ctx.state;
   if (state.text.FEditingText) {
@@ -89,11 +88,11 @@ void leavePendingEdits(const EditContext& ctx)
 }
 
 // Replaces the document by a copy of the snapshot and its intersections.
-void restoreSnapshot(const EditContext& ctx, const TShapeList& snapshot, const TIntersectionList& intersections,
+void restoreSnapshot(const UndoContext& ctx, const TShapeList& snapshot, const TIntersectionList& intersections,
                      bool keepSelection)
 {
   EditorState& state = ctx.state;
-  TShapeList& document = ctx.document();
+  TShapeList& document = documentOf(ctx);
   // The memo is not part of a snapshot: it stays as the user wrote it.
   const std::string memo = document.FMemo;
   document.clearAll();
@@ -130,7 +129,7 @@ void restoreSnapshot(const EditContext& ctx, const TShapeList& snapshot, const T
 
 } // namespace
 
-void TakeUndoSnapshot(const EditContext& ctx)
+void TakeUndoSnapshot(const UndoContext& ctx)
 {
   if (ctx.state.undo.FUndoStepDepth > 0) {
     ctx.state.undo.FUndoStepChanged = true;
@@ -139,7 +138,7 @@ void TakeUndoSnapshot(const EditContext& ctx)
   recordSnapshot(ctx);
 }
 
-bool UndoLastChange(const EditContext& ctx)
+bool UndoLastChange(const UndoContext& ctx)
 {
   EditorState& state = ctx.state;
   FlushPendingSnapshot(ctx);
@@ -158,7 +157,7 @@ bool UndoLastChange(const EditContext& ctx)
   return true;
 }
 
-bool RedoLastChange(const EditContext& ctx)
+bool RedoLastChange(const UndoContext& ctx)
 {
   EditorState& state = ctx.state;
   if (state.undo.FRedoList.empty()) return false;
@@ -174,7 +173,7 @@ bool RedoLastChange(const EditContext& ctx)
   return true;
 }
 
-void FlushPendingSnapshot(const EditContext& ctx)
+void FlushPendingSnapshot(const UndoContext& ctx)
 {
   EditorState& state = ctx.state;
   if (state.undo.FRequireSnapshotRotate == 0 && state.undo.FRequireSnapshotScale == 0) return;
@@ -183,29 +182,29 @@ void FlushPendingSnapshot(const EditContext& ctx)
   TakeUndoSnapshot(ctx);
 }
 
-void ClearUndoHistory(EditorState& state)
+void ClearUndoHistory(UndoState& history)
 {
-  state.undo.FUndoList.clear();
-  state.undo.FUndoIntersectionList.clear();
+  history.FUndoList.clear();
+  history.FUndoIntersectionList.clear();
 }
 
-void ClearRedoHistory(EditorState& state)
+void ClearRedoHistory(UndoState& history)
 {
-  state.undo.FRedoList.clear();
-  state.undo.FRedoIntersectionList.clear();
+  history.FRedoList.clear();
+  history.FRedoIntersectionList.clear();
 }
 
-bool CanUndo(const EditorState& state)
+bool CanUndo(const UndoState& history)
 {
-  return state.undo.FUndoList.size() > 1;
+  return history.FUndoList.size() > 1;
 }
 
-bool CanRedo(const EditorState& state)
+bool CanRedo(const UndoState& history)
 {
-  return !state.undo.FRedoList.empty();
+  return !history.FRedoList.empty();
 }
 
-UndoStep::UndoStep(const EditContext& ctx) : m_ctx(ctx)
+UndoStep::UndoStep(const UndoContext& ctx) : m_ctx(ctx)
 {
   ++m_ctx.state.undo.FUndoStepDepth;
 }

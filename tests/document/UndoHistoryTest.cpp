@@ -2,9 +2,8 @@
 // restores the previous document without a selection, redo brings the recorded selection back,
 // intersections come back re-linked by shape id, nested commands make one undo step, and the
 // redo stack empties on every new edit.
-#include "tools/UndoHistory.h"
+#include "document/UndoHistory.h"
 
-#include "ToolTestSupport.h"
 #include "document/DocumentState.h"
 #include "document/InputState.h"
 #include "document/SelectionState.h"
@@ -14,6 +13,7 @@
 #include "document/UndoState.h"
 #include "geometry/SKPath.h"
 #include "support/ShapeFactory.h"
+#include "tools/ToolTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -90,10 +90,10 @@ TEST(UndoSnapshot, AnyEditEmptiesTheRedoStack)
   addLine(e, {0, 0}, {1, 0});
   TakeUndoSnapshot(e.ctx);
   ASSERT_TRUE(UndoLastChange(e.ctx));
-  EXPECT_TRUE(CanRedo(e.state));
+  EXPECT_TRUE(CanRedo(e.state.undo));
   addLine(e, {0, 2}, {1, 2});
   TakeUndoSnapshot(e.ctx);
-  EXPECT_FALSE(CanRedo(e.state));
+  EXPECT_FALSE(CanRedo(e.state.undo));
   EXPECT_FALSE(RedoLastChange(e.ctx));
   EXPECT_EQ(e.state.undo.FUndoList.size(), e.state.undo.FUndoIntersectionList.size());
 }
