@@ -70,7 +70,6 @@ public:
   int32_t add(TSK_Path* shape, int32_t layer);
   // The same for a shape the list owns from now on.
   int32_t add(std::unique_ptr<TSK_Path> shape, int32_t layer);
-  bool owns(const TSK_Path* shape) const { return m_owned.count(shape) != 0; }
 
   // The one way shapes leave the list: the listeners are told, the shapes' records leave the
   // intersection list, the shapes leave the list and those it owns are freed. Shapes that are
@@ -81,7 +80,6 @@ public:
   // The document's intersection list, whose records of leaving shapes go with them; null for
   // none. The list must outlive this link (set null before it goes).
   void setIntersections(TIntersections* intersections) { m_intersections = intersections; }
-  TIntersections* intersections() const { return m_intersections; }
 
   // ---- layers ----
   // layerId < 0: a new layer with the largest id + 1, named by "lblLayerCaption", a blank and

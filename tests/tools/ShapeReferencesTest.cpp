@@ -131,7 +131,12 @@ protected:
     s.stitch.FSkippedStartStitch = p.skippedStitch;
     s.editing.FTempDistMarkLine = p.mark;
     s.input.FIsEdgeDragging = true;
-    input.input().FDraggingEdges = {{true, false, nullptr, p.dragged, 0.0f}};
+    // An end of the dragged line, and a crossing record of it.
+    TIntersection* crossing = nullptr;
+    for (const auto& rec : e.state.document.FIntersections)
+      if (rec->FPath1 == p.dragged || rec->FPath2 == p.dragged) crossing = rec.get();
+    EXPECT_NE(crossing, nullptr);
+    input.input().FDraggingEdges = {{true, false, nullptr, p.dragged, 0.0f}, {false, false, crossing, nullptr, 0.0f}};
     input.input().FBezierEditInfo = {true, p.curve, true};
     EXPECT_GT(e.state.document.FIntersections.Count(), 0);
     return p;
