@@ -177,6 +177,8 @@ public:
   void actShowHidePrintAreasExecute();
   void actSetGridBackgroundBlackExecute();
   void actSetGridBackgroundWhiteExecute();
+  // "Recalc Intersections": the document's list rebuilt by the outline finder, markers shown.
+  void btnRecalcIntersectionsClick();
   void btnEditPaletteClick();
   void pbPallet00MouseDown(int index, Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint globalPos);
   void pbPallet00DblClick(int index);
@@ -188,6 +190,7 @@ public:
   QAction* actShowHidePrintAreas = nullptr;
   QAction* actSetGridBackgroundBlack = nullptr;
   QAction* actSetGridBackgroundWhite = nullptr;
+  QAction* actRecalcIntersections = nullptr; // in the Tools menu
   QMenu* pmLinePalette = nullptr;
   // Canvas input (TfrmSkiv_input.cpp). The input state machine behind the canvas is made once
   // the document exists; tool switches by key go through canvasInput().

@@ -1,7 +1,8 @@
 // The main window's canvas part: the canvas with its rulers in the canvas area, the line-type
-// palette with its swatches and editor, the view commands ("View All", grid, print areas) and the
-// switch between the dark and the white background.
+// palette with its swatches and editor, the view commands ("View All", grid, print areas), the
+// switch between the dark and the white background, and "Recalc Intersections".
 #include "canvas/CanvasScene.h"
+#include "canvas/IntersectionUpkeep.h"
 #include "canvas/LinePalette.h"
 #include "canvas/PaintErrorLog.h"
 #include "canvas/PaintRules.h"
@@ -15,6 +16,7 @@
 #include "shell/ui/TfrmSkiv.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QGridLayout>
 #include <QMenu>
 #include <QPushButton>
@@ -132,6 +134,8 @@ void TfrmSkiv::createCanvas()
   actSetGridBackgroundWhite->setChecked(!m_state->FIsBlackBackgroundMode);
   connect(actSetGridBackgroundBlack, &QAction::triggered, this, [this] { actSetGridBackgroundBlackExecute(); });
   connect(actSetGridBackgroundWhite, &QAction::triggered, this, [this] { actSetGridBackgroundWhiteExecute(); });
+  actRecalcIntersections = addAction(miTools, "actRecalcIntersections", "Recalc Intersections");
+  connect(actRecalcIntersections, &QAction::triggered, this, [this] { btnRecalcIntersectionsClick(); });
 
   ResetViewTransform();
 }
@@ -179,6 +183,20 @@ void TfrmSkiv::actShowHideGridExecute()
 {
   m_state->FShowGrid = !m_state->FShowGrid;
   RefreshCanvas(false);
+}
+
+void TfrmSkiv::btnRecalcIntersectionsClick()
+{
+  {
+    // The hourglass goes again even when the recalculation fails.
+    struct BusyCursor {
+      BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+      ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+    } busy;
+    RecalcIntersectionsCommand(*m_state);
+  }
+  RefreshCanvas(false);
+  TakeUndoSnapshot();
 }
 
 void TfrmSkiv::actShowHidePrintAreasExecute()
