@@ -90,18 +90,20 @@ struct OnEdge {
 
 } // namespace
 
-void ConformRings(const std::vector<poly::PathD*>& rings)
+std::vector<std::vector<size_t>> ConformRings(const std::vector<poly::PathD*>& rings)
 {
+  std::vector<std::vector<size_t>> own(rings.size());
   std::vector<poly::PointD> points;
   for (const poly::PathD* r : rings) points.insert(points.end(), r->begin(), r->end());
-  if (points.empty()) return;
+  if (points.empty()) return own;
   auto less = [](const poly::PointD& p, const poly::PointD& q) { return p.x < q.x || (p.x == q.x && p.y < q.y); };
   std::sort(points.begin(), points.end(), less);
   points.erase(std::unique(points.begin(), points.end()), points.end());
   PointGrid grid(std::move(points));
 
   std::vector<OnEdge> hits;
-  for (poly::PathD* ring : rings) {
+  for (size_t r = 0; r < rings.size(); ++r) {
+    poly::PathD* ring = rings[r];
     const size_t n = ring->size();
     if (n < 2) continue;
     poly::PathD out;
@@ -109,6 +111,7 @@ void ConformRings(const std::vector<poly::PathD*>& rings)
     for (size_t i = 0; i < n; ++i) {
       const poly::PointD a = (*ring)[i];
       const poly::PointD b = (*ring)[(i + 1) % n];
+      own[r].push_back(out.size());
       out.push_back(a);
       const double dx = b.x - a.x, dy = b.y - a.y;
       const double lengthSq = dx * dx + dy * dy;
@@ -128,6 +131,7 @@ void ConformRings(const std::vector<poly::PathD*>& rings)
     }
     *ring = std::move(out);
   }
+  return own;
 }
 
 } // namespace skivora

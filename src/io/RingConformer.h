@@ -14,7 +14,8 @@ namespace skivora {
 // of the edge is left to the welding instead.
 inline constexpr double kOnEdgeTolerance = 1e-5;
 
-// Every ring gains the points of all the rings (its own included) that lie on its edges.
-void ConformRings(const std::vector<poly::PathD*>& rings);
+// Every ring gains the points of all the rings (its own included) that lie on its edges. Returns
+// for each ring the positions its own points have in it afterwards.
+std::vector<std::vector<size_t>> ConformRings(const std::vector<poly::PathD*>& rings);
 
 } // namespace skivora

@@ -14,46 +14,6 @@ TVec3 at(const poly::PointD& p, double z)
   return {p.x, p.y, z};
 }
 
-size_t rightmostIndex(const poly::PathD& ring)
-{
-  size_t best = 0;
-  for (size_t i = 1; i < ring.size(); ++i)
-    if (ring[i].x > ring[best].x || (std::fabs(ring[i].x - ring[best].x) <= 1e-12 && ring[i].y < ring[best].y))
-      best = i;
-  return best;
-}
-
-size_t nearestIndex(const poly::PointD& p, const poly::PathD& ring)
-{
-  size_t best = 0;
-  double bestSq = 0.0;
-  for (size_t i = 0; i < ring.size(); ++i) {
-    const double dx = ring[i].x - p.x, dy = ring[i].y - p.y, d = dx * dx + dy * dy;
-    if (i == 0 || d < bestSq) {
-      best = i;
-      bestSq = d;
-    }
-  }
-  return best;
-}
-
-// Position of each point along the ring from `start`, as a fraction of the perimeter; the entry
-// after the last point is 1.
-std::vector<double> perimeterFractions(const poly::PathD& ring, size_t start)
-{
-  const size_t n = ring.size();
-  std::vector<double> f(n + 1, 0.0);
-  for (size_t k = 0; k < n; ++k) {
-    const poly::PointD& a = ring[(start + k) % n];
-    const poly::PointD& b = ring[(start + k + 1) % n];
-    f[k + 1] = f[k] + std::hypot(b.x - a.x, b.y - a.y);
-  }
-  const double total = f[n];
-  for (double& v : f) v = total > 0.0 ? v / total : 0.0;
-  f[n] = 1.0;
-  return f;
-}
-
 } // namespace
 
 SolidAssembly::RingId SolidAssembly::addRing(poly::PathD ring)
@@ -91,20 +51,15 @@ std::optional<std::string> SolidAssembly::build(TTriangleList& out)
     cap.pieces = std::move(pieces);
   }
 
-  std::vector<size_t> sizesBefore;
   std::vector<poly::PathD*> all;
-  for (poly::PathD& r : m_rings) {
-    sizesBefore.push_back(r.size());
-    all.push_back(&r);
-  }
+  for (poly::PathD& r : m_rings) all.push_back(&r);
   for (Cap& cap : m_caps)
     for (poly::PolygonD& p : cap.pieces) {
       all.push_back(&p.outer);
       for (poly::PathD& h : p.holes) all.push_back(&h);
     }
-  ConformRings(all);
-  m_unchanged.clear();
-  for (size_t i = 0; i < m_rings.size(); ++i) m_unchanged.push_back(m_rings[i].size() == sizesBefore[i]);
+  m_anchors = ConformRings(all);
+  m_anchors.resize(m_rings.size());
 
   std::vector<std::vector<poly::TriangleD>> capTriangles;
   for (const Cap& cap : m_caps) {
@@ -120,8 +75,12 @@ std::optional<std::string> SolidAssembly::build(TTriangleList& out)
   for (const Part& part : m_parts) {
     if (!part.isCap) {
       const Band& b = m_bands[part.index];
-      const bool pointByPoint = b.lower == b.upper || (m_unchanged[b.lower] && m_unchanged[b.upper]);
-      StitchBand(m_rings[b.lower], b.zLower, m_rings[b.upper], b.zUpper, b.hole, pointByPoint, out);
+      const poly::PathD& lower = m_rings[b.lower];
+      const poly::PathD& upper = m_rings[b.upper];
+      if (b.lower == b.upper)
+        StitchBand(lower, b.zLower, upper, b.zUpper, b.hole, out);
+      else
+        StitchAnchoredBand(lower, b.zLower, upper, b.zUpper, b.hole, m_anchors[b.lower], m_anchors[b.upper], out);
       continue;
     }
     const Cap& cap = m_caps[part.index];
@@ -139,43 +98,110 @@ std::optional<std::string> SolidAssembly::build(TTriangleList& out)
   return std::nullopt;
 }
 
-void StitchBand(const poly::PathD& A, double za, const poly::PathD& B, double zb, bool hole, bool pointByPoint,
-                TTriangleList& out)
-{
-  const size_t n = A.size(), m = B.size();
-  if (n < 3 || m < 3) return;
-  if (n != m) pointByPoint = false;
-  // (a0, a1) run along the lower ring, b along the upper one.
-  auto quadHalf = [&](const TVec3& a0, const TVec3& a1, const TVec3& b) {
-    out.push_back(hole ? TTriangle3D{a1, a0, b} : TTriangle3D{a0, a1, b});
-  };
-  auto upperHalf = [&](const TVec3& a0, const TVec3& b1, const TVec3& b0) {
-    out.push_back(hole ? TTriangle3D{b1, a0, b0} : TTriangle3D{a0, b1, b0});
-  };
+namespace {
 
-  if (pointByPoint) {
-    for (size_t i = 0; i < n; ++i) {
-      const size_t j = (i + 1) % n;
-      const TVec3 a0 = at(A[i], za), a1 = at(A[j], za), b1 = at(B[j], zb), b0 = at(B[i], zb);
-      quadHalf(a0, a1, b1);
-      upperHalf(a0, b1, b0);
+// Writes the triangles of a band: fans over the edges of one ring between two of its points,
+// with the apex on the other ring.
+struct BandWriter {
+  const poly::PathD& A;
+  double za;
+  const poly::PathD& B;
+  double zb;
+  bool hole;
+  TTriangleList& out;
+
+  // The lower ring's edges from point `from` to `to` (going round), apex B[apex]: the halves
+  // (a0, a1, b) of the band's quads.
+  void lowerFan(size_t from, size_t to, size_t apex)
+  {
+    const TVec3 b = at(B[apex], zb);
+    for (size_t i = from; i != to; i = (i + 1) % A.size()) {
+      const TVec3 u = at(A[i], za), v = at(A[(i + 1) % A.size()], za);
+      out.push_back(hole ? TTriangle3D{v, u, b} : TTriangle3D{u, v, b});
+    }
+  }
+  // The upper ring's edges from `from` to `to`, apex A[apex]: the halves (a, b1, b0).
+  void upperFan(size_t from, size_t to, size_t apex)
+  {
+    const TVec3 a = at(A[apex], za);
+    for (size_t j = from; j != to; j = (j + 1) % B.size()) {
+      const TVec3 p = at(B[j], zb), q = at(B[(j + 1) % B.size()], zb);
+      out.push_back(hole ? TTriangle3D{q, a, p} : TTriangle3D{a, q, p});
+    }
+  }
+};
+
+// Position of each anchor along the ring from anchor `start`, as a fraction of the perimeter;
+// the entry after the last anchor is 1.
+std::vector<double> anchorFractions(const poly::PathD& ring, const std::vector<size_t>& anchors, size_t start)
+{
+  const size_t k = anchors.size();
+  std::vector<double> f(k + 1, 0.0);
+  for (size_t s = 0; s < k; ++s) {
+    const poly::PointD& a = ring[anchors[(start + s) % k]];
+    const poly::PointD& b = ring[anchors[(start + s + 1) % k]];
+    f[s + 1] = f[s] + std::hypot(b.x - a.x, b.y - a.y);
+  }
+  const double total = f[k];
+  for (double& v : f) v = total > 0.0 ? v / total : 0.0;
+  f[k] = 1.0;
+  return f;
+}
+
+} // namespace
+
+void StitchAnchoredBand(const poly::PathD& A, double za, const poly::PathD& B, double zb, bool hole,
+                        const std::vector<size_t>& anchorsA, const std::vector<size_t>& anchorsB, TTriangleList& out)
+{
+  const size_t k = anchorsA.size(), l = anchorsB.size();
+  if (A.size() < 3 || B.size() < 3 || k < 3 || l < 3) return;
+  BandWriter band{A, za, B, zb, hole, out};
+  if (k == l) {
+    for (size_t s = 0; s < k; ++s) {
+      band.lowerFan(anchorsA[s], anchorsA[(s + 1) % k], anchorsB[(s + 1) % k]);
+      band.upperFan(anchorsB[s], anchorsB[(s + 1) % k], anchorsA[s]);
     }
     return;
   }
-  const size_t sa = rightmostIndex(A);
-  const size_t sb = nearestIndex(A[sa], B);
-  const std::vector<double> fa = perimeterFractions(A, sa), fb = perimeterFractions(B, sb);
+  // Different counts: start at matching anchors and step along both rings, always on the one
+  // whose next anchor comes first by the share of its perimeter.
+  size_t sa = 0;
+  for (size_t s = 1; s < k; ++s) {
+    const poly::PointD& p = A[anchorsA[s]];
+    const poly::PointD& best = A[anchorsA[sa]];
+    if (p.x > best.x || (std::fabs(p.x - best.x) <= 1e-12 && p.y < best.y)) sa = s;
+  }
+  size_t sb = 0;
+  double bestSq = 0.0;
+  for (size_t t = 0; t < l; ++t) {
+    const double dx = B[anchorsB[t]].x - A[anchorsA[sa]].x, dy = B[anchorsB[t]].y - A[anchorsA[sa]].y;
+    if (t == 0 || dx * dx + dy * dy < bestSq) {
+      sb = t;
+      bestSq = dx * dx + dy * dy;
+    }
+  }
+  const std::vector<double> fa = anchorFractions(A, anchorsA, sa), fb = anchorFractions(B, anchorsB, sb);
   size_t i = 0, j = 0;
-  while (i < n || j < m) {
-    const TVec3 a0 = at(A[(sa + i) % n], za), b0 = at(B[(sb + j) % m], zb);
-    if (j == m || (i < n && fa[i + 1] <= fb[j + 1])) {
-      quadHalf(a0, at(A[(sa + i + 1) % n], za), b0);
+  while (i < k || j < l) {
+    const size_t a0 = anchorsA[(sa + i) % k], b0 = anchorsB[(sb + j) % l];
+    if (j == l || (i < k && fa[i + 1] <= fb[j + 1])) {
+      band.lowerFan(a0, anchorsA[(sa + i + 1) % k], b0);
       ++i;
     } else {
-      upperHalf(a0, at(B[(sb + j + 1) % m], zb), b0);
+      band.upperFan(b0, anchorsB[(sb + j + 1) % l], a0);
       ++j;
     }
   }
+}
+
+void StitchBand(const poly::PathD& A, double za, const poly::PathD& B, double zb, bool hole, TTriangleList& out)
+{
+  auto every = [](size_t n) {
+    std::vector<size_t> all(n);
+    for (size_t i = 0; i < n; ++i) all[i] = i;
+    return all;
+  };
+  StitchAnchoredBand(A, za, B, zb, hole, every(A.size()), every(B.size()), out);
 }
 
 } // namespace skivora

@@ -16,11 +16,18 @@ namespace skivora {
 
 // The walls between ring `lower` at zLower and ring `upper` at zUpper, both running the same way
 // round. Without the hole flag they face to the right of that direction (outwards for
-// counter-clockwise rings), with it to the left. Point by point (the rings' points paired in
-// order), or else from matching start points (the lower ring's rightmost point, the upper
-// ring's point nearest to it) by stepping along both rings, each keeping all its points.
+// counter-clockwise rings), with it to the left. Rings of equal counts are joined point by point;
+// others from matching start points (the lower ring's rightmost point, the upper ring's point
+// nearest to it) by stepping along both rings, each keeping all its points.
 void StitchBand(const poly::PathD& lower, double zLower, const poly::PathD& upper, double zUpper, bool hole,
-                bool pointByPoint, TTriangleList& out);
+                TTriangleList& out);
+// The same with pairs of matching points given: lowerAnchors[i] of the lower ring goes with
+// upperAnchors[i] of the upper ring when both lists are of equal length, else they are matched by
+// stepping as above (both lists rise round their rings). The points between two anchors are
+// fanned from the anchors, so points added along an edge leave the band's surface as it was.
+void StitchAnchoredBand(const poly::PathD& lower, double zLower, const poly::PathD& upper, double zUpper, bool hole,
+                        const std::vector<size_t>& lowerAnchors, const std::vector<size_t>& upperAnchors,
+                        TTriangleList& out);
 
 class SolidAssembly {
 public:
@@ -30,8 +37,9 @@ public:
   // band that uses it.
   RingId addRing(poly::PathD ring);
 
-  // The walls between two rings (StitchBand), point by point when it is one ring, or two
-  // rings of equal counts that gained no point while building.
+  // The walls between two rings: point by point when it is one ring or two rings of equal counts
+  // (their own points paired, those added while building fanned between them), otherwise
+  // stepping along both (StitchBand).
   void addBand(RingId lower, double zLower, RingId upper, double zUpper, bool hole);
 
   // A flat cap of the polygons at height z, facing up (+z) or down.
@@ -63,7 +71,7 @@ private:
   };
 
   std::vector<poly::PathD> m_rings;
-  std::vector<bool> m_unchanged; // per ring: no point was added to it while building
+  std::vector<std::vector<size_t>> m_anchors; // per ring: where its own points went while building
   std::vector<Band> m_bands;
   std::vector<Cap> m_caps;
   std::vector<Part> m_parts;

@@ -228,7 +228,7 @@ void LoftRings(const TPolygon& a, const TPolygon& b, const TExtrudeSettings& set
     return out;
   };
   TTriangleList raw;
-  StitchBand(toPath(a), za, toPath(b), zb, hole, true, raw);
+  StitchBand(toPath(a), za, toPath(b), zb, hole, raw);
   for (const TTriangle3D& t : raw) AddTriangleChecked(t.A, t.B, t.C, triangles, settings);
 }
 

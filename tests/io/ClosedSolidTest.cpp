@@ -10,6 +10,7 @@
 #include "io/TextEngraving.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -20,6 +21,11 @@ struct Outline {
   const char* name;
   std::string path;
 };
+
+void PrintTo(const Outline& o, std::ostream* os)
+{
+  *os << o.name;
+}
 
 std::string stitchedPlate()
 {
