@@ -107,6 +107,54 @@ uint8_t linearToSrgbByte(double v)
   return uint8_t(std::nearbyint(x));
 }
 
+// Least squares of the columns idx[0..m−1] (m ≤ kMaxNNLSColumns, indices valid) through the
+// normal equations, Gaussian elimination with partial pivoting (the first largest row on ties)
+// and back-substitution into w; false when a pivot is below 1e-12. Works on the stack: the search
+// solves thousands of these.
+bool solveSubset(const TDyeMatrix& a, const TDyeLin& y, const int* idx, int m, double* w)
+{
+  double mat[kMaxNNLSColumns][kMaxNNLSColumns];
+  double r[kMaxNNLSColumns];
+  for (int i = 0; i < m; ++i) {
+    for (int j = 0; j < m; ++j) {
+      double v = 0;
+      for (int c = 0; c < 3; ++c) v += a[c][idx[j]] * a[c][idx[i]];
+      mat[i][j] = v;
+    }
+    double v = 0;
+    for (int c = 0; c < 3; ++c) v += y[c] * a[c][idx[i]];
+    r[i] = v;
+  }
+
+  for (int col = 0; col < m; ++col) {
+    int pivot = col;
+    double largest = std::abs(mat[col][col]);
+    for (int row = col + 1; row < m; ++row) {
+      if (std::abs(mat[row][col]) > largest) {
+        largest = std::abs(mat[row][col]);
+        pivot = row;
+      }
+    }
+    if (!(largest >= kSingularPivot)) return false;
+    if (pivot != col) {
+      std::swap_ranges(mat[col], mat[col] + m, mat[pivot]);
+      std::swap(r[col], r[pivot]);
+    }
+    for (int row = col + 1; row < m; ++row) {
+      const double f = mat[row][col] / mat[col][col];
+      for (int j = col; j < m; ++j) mat[row][j] -= f * mat[col][j];
+      r[row] -= f * r[col];
+    }
+  }
+
+  for (int i = m - 1; i >= 0; --i) {
+    double v = r[i];
+    for (int j = i + 1; j < m; ++j) v -= mat[i][j] * w[j];
+    w[i] = v / mat[i][i];
+  }
+  return true;
+}
+
 // Σ over the channels of (Σ A[c][t] × w[t] − Y[c])².
 double residualOf(const TDyeMatrix& a, int n, const TDyeLin& y, const std::vector<double>& w)
 {
@@ -400,43 +448,15 @@ double DeltaE76(const TDyeRGB& a, const TDyeRGB& b)
 
 std::optional<std::vector<double>> SolveLinearSystem(const TDyeMatrix& a, const TDyeLin& y, const std::vector<int>& idx)
 {
-  const size_t m = idx.size();
-  // Normal equations of the subset's columns.
-  std::vector<std::vector<double>> mat(m, std::vector<double>(m, 0.0));
-  std::vector<double> r(m, 0.0);
-  for (size_t i = 0; i < m; ++i) {
-    for (size_t j = 0; j < m; ++j) {
-      for (int c = 0; c < 3; ++c) mat[i][j] += a[c][idx[j]] * a[c][idx[i]];
-    }
-    for (int c = 0; c < 3; ++c) r[i] += y[c] * a[c][idx[i]];
-  }
-
-  for (size_t col = 0; col < m; ++col) {
-    size_t pivot = col;
-    double largest = std::abs(mat[col][col]);
-    for (size_t row = col + 1; row < m; ++row) {
-      if (std::abs(mat[row][col]) > largest) {
-        largest = std::abs(mat[row][col]);
-        pivot = row;
-      }
-    }
-    if (!(largest >= kSingularPivot)) return std::nullopt;
-    std::swap(mat[col], mat[pivot]);
-    std::swap(r[col], r[pivot]);
-    for (size_t row = col + 1; row < m; ++row) {
-      const double f = mat[row][col] / mat[col][col];
-      for (size_t j = col; j < m; ++j) mat[row][j] -= f * mat[col][j];
-      r[row] -= f * r[col];
+  if (idx.size() > size_t(kMaxNNLSColumns)) return std::nullopt;
+  for (int i : idx) {
+    for (const auto& row : a) {
+      if (i < 0 || size_t(i) >= row.size()) return std::nullopt;
     }
   }
-
-  std::vector<double> w(m, 0.0);
-  for (size_t i = m; i-- > 0;) {
-    double v = r[i];
-    for (size_t j = i + 1; j < m; ++j) v -= mat[i][j] * w[j];
-    w[i] = v / mat[i][i];
-  }
-  return w;
+  std::array<double, kMaxNNLSColumns> w{};
+  if (!solveSubset(a, y, idx.data(), int(idx.size()), w.data())) return std::nullopt;
+  return std::vector<double>(w.begin(), w.begin() + idx.size());
 }
 
 std::vector<double> FitRecipeNNLS(const TDyeMatrix& a, int n, const TDyeLin& y)
@@ -447,21 +467,21 @@ std::vector<double> FitRecipeNNLS(const TDyeMatrix& a, int n, const TDyeLin& y)
   }
   std::vector<double> best;
   double bestResidual = std::numeric_limits<double>::infinity();
-  std::vector<int> idx;
+  std::array<int, kMaxNNLSColumns> idx{};
+  std::array<double, kMaxNNLSColumns> solved{};
   std::vector<double> w(n);
   const uint32_t masks = 1u << n;
   for (uint32_t mask = 1; mask < masks; ++mask) {
-    idx.clear();
+    int m = 0;
     for (int i = 0; i < n; ++i) {
-      if (mask & (1u << i)) idx.push_back(i);
+      if (mask & (1u << i)) idx[m++] = i;
     }
-    const auto solved = SolveLinearSystem(a, y, idx);
-    if (!solved) continue;
-    if (std::any_of(solved->begin(), solved->end(), [](double v) { return v < -kNegativeWeightNoise; })) continue;
+    if (!solveSubset(a, y, idx.data(), m, solved.data())) continue;
+    if (std::any_of(solved.begin(), solved.begin() + m, [](double v) { return v < -kNegativeWeightNoise; })) continue;
 
     std::fill(w.begin(), w.end(), 0.0);
-    for (size_t j = 0; j < idx.size(); ++j) {
-      if ((*solved)[j] > 0) w[idx[j]] = (*solved)[j];
+    for (int j = 0; j < m; ++j) {
+      if (solved[j] > 0) w[idx[j]] = solved[j];
     }
     const double residual = residualOf(a, n, y, w);
     if (residual < bestResidual) {

@@ -140,13 +140,15 @@ TDyeLab RGBToLab(const TDyeRGB& colour);
 // CIE76 colour difference of two sRGB colours.
 double DeltaE76(const TDyeRGB& a, const TDyeRGB& b);
 
+// The most columns a least-squares fit takes (the search uses 4).
+inline constexpr int kMaxNNLSColumns = 16;
+
 // Least-squares weights of the matrix columns idx (normal equations, Gaussian elimination with
-// partial pivoting); nothing when a pivot falls below 1e-12.
+// partial pivoting); nothing when a pivot falls below 1e-12, and nothing for more than
+// kMaxNNLSColumns columns or an index outside the matrix.
 std::optional<std::vector<double>> SolveLinearSystem(const TDyeMatrix& a, const TDyeLin& y,
                                                      const std::vector<int>& idx);
 
-// The most columns FitRecipeNNLS tries all subsets of.
-inline constexpr int kMaxNNLSColumns = 16;
 // Non-negative least squares of n columns, exhaustive over the subsets 1 … 2ⁿ − 1: n weights, or
 // an empty vector when no subset is admissible (or n is outside 1..kMaxNNLSColumns).
 std::vector<double> FitRecipeNNLS(const TDyeMatrix& a, int n, const TDyeLin& y);

@@ -359,3 +359,11 @@ TEST(DyeSearch, AFoundRecipeMixesToItsPredictedColour)
     }
   }
 }
+
+TEST(DyeLeastSquares, ColumnsOutsideTheMatrixSolveNothing)
+{
+  const TDyeMatrix a = {std::vector<double>{1, 0}, std::vector<double>{0, 1}, std::vector<double>{0, 0}};
+  EXPECT_FALSE(SolveLinearSystem(a, {1, 1, 0}, {0, 2}));
+  EXPECT_FALSE(SolveLinearSystem(a, {1, 1, 0}, {-1}));
+  EXPECT_EQ(SolveLinearSystem(a, {1, 1, 0}, {}), std::vector<double>{}) << "no columns, nothing to weigh";
+}
