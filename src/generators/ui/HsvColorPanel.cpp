@@ -158,6 +158,7 @@ void HsvColorPanel::paintEvent(QPaintEvent*)
 
 ColorBoxButton::ColorBoxButton(QWidget* parent) : QPushButton(parent)
 {
+  setAutoDefault(false);
   connect(this, &QPushButton::clicked, this, &ColorBoxButton::chooseColor);
 }
 

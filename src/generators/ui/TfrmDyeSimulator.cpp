@@ -5,6 +5,7 @@
 #include "generators/DyeSimulatorTexts.h"
 #include "generators/ui/ColorSwatch.h"
 #include "generators/ui/HsvColorPanel.h"
+#include "platform/NumberText.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -80,6 +81,14 @@ QLabel* makeLabel(QWidget* parent, const QRect& at, const QString& text, int pix
   return label;
 }
 
+// Enter in an amount box ends the typing; it must not press a button of the dialog.
+QPushButton* makeButton(const QString& text, QWidget* parent)
+{
+  auto* button = new QPushButton(text, parent);
+  button->setAutoDefault(false);
+  return button;
+}
+
 // Card texts stand in fixed boxes; a wide font shrinks the text rather than cut it off.
 void shrinkToFit(QLabel* label)
 {
@@ -92,11 +101,14 @@ void shrinkToFit(QLabel* label)
   label->setFont(f);
 }
 
-// The value a number box stands for right now: the typed text while it reads as a number (within
-// the box's limits), else the box's value.
+// The value a number box stands for right now: its value while it shows it (the text is the value
+// rounded to the box's decimals), else the typed text when it reads as a number (within the box's
+// limits), else the value.
 double typedValue(const TNumberBox& box)
 {
-  if (const auto typed = readBoxNumber(box.text().toStdString())) return std::clamp(*typed, box.Min(), box.Max());
+  const std::string text = box.text().toStdString();
+  if (text == formatFixed(box.Value(), box.DecimalDigits())) return box.Value();
+  if (const auto typed = readBoxNumber(text)) return std::clamp(*typed, box.Min(), box.Max());
   return box.Value();
 }
 
@@ -128,6 +140,17 @@ TNumberBox* makeAmountBox(QWidget* parent, QObject* enterFilter)
   return box;
 }
 
+// Off at rest; fires once, and switches itself off, when a restart is not followed by another
+// within the interval.
+template <typename Fire> QTimer* makeDelayTimer(QObject* owner, int ms, Fire fire)
+{
+  auto* timer = new QTimer(owner);
+  timer->setSingleShot(true);
+  timer->setInterval(ms);
+  QObject::connect(timer, &QTimer::timeout, owner, fire);
+  return timer;
+}
+
 } // namespace
 
 TfrmDyeSimulator::TfrmDyeSimulator(QWidget* parent) : QDialog(parent)
@@ -137,13 +160,7 @@ TfrmDyeSimulator::TfrmDyeSimulator(QWidget* parent) : QDialog(parent)
   setFixedSize(kClientWidth, kClientHeight);
 
   m_enterFilter = new SelectAllOnEnter(this);
-  m_previewTimer = new QTimer(this);
-  m_previewTimer->setSingleShot(true);
-  m_previewTimer->setInterval(kTimerMs);
-  connect(m_previewTimer, &QTimer::timeout, this, [this] {
-    m_previewTimer->stop();
-    updatePreview();
-  });
+  m_previewTimer = makeDelayTimer(this, kTimerMs, [this] { updatePreview(); });
 
   buildTopBar();
   m_tabs = new QTabWidget(this);
@@ -171,13 +188,7 @@ TfrmDyeSimulator::TfrmDyeSimulator(QWidget* parent) : QDialog(parent)
   m_recipe.initRecipe(m_recipe.system());
   refreshAll();
 
-  m_invTimer = new QTimer(this);
-  m_invTimer->setSingleShot(true);
-  m_invTimer->setInterval(kTimerMs);
-  connect(m_invTimer, &QTimer::timeout, this, [this] {
-    m_invTimer->stop();
-    runInverseSearch();
-  });
+  m_invTimer = makeDelayTimer(this, kTimerMs, [this] { runInverseSearch(); });
   showInverseTarget();
   runInverseSearch();
 }
@@ -197,9 +208,9 @@ void TfrmDyeSimulator::buildSimulationTab(QWidget* page)
   makeLabel(page, QRect(12, 14, 124, 26), "染料配合モード：");
   m_unitGroup = new QButtonGroup(this);
   m_unitGroup->setExclusive(true);
-  m_btnUnitPct = new QPushButton("%", page);
+  m_btnUnitPct = makeButton("%", page);
   m_btnUnitPct->setObjectName("btnUnitPct");
-  m_btnUnitML = new QPushButton("mL", page);
+  m_btnUnitML = makeButton("mL", page);
   m_btnUnitML->setObjectName("btnUnitML");
   int x = 140;
   for (QPushButton* b : {m_btnUnitPct, m_btnUnitML}) {
@@ -216,11 +227,11 @@ void TfrmDyeSimulator::buildSimulationTab(QWidget* page)
   m_layRows->setObjectName("layRows");
   m_layRows->setGeometry(12, 50, kRowsWidth, DyeRecipeEditor::kMaxRows * kRowPitch);
 
-  m_btnAddDye = new QPushButton("＋ 染料を追加", page);
+  m_btnAddDye = makeButton("＋ 染料を追加", page);
   m_btnAddDye->setObjectName("btnAddDye");
   m_btnAddDye->setGeometry(12, 200, 140, 28);
   connect(m_btnAddDye, &QPushButton::clicked, this, &TfrmDyeSimulator::addDye);
-  m_btnResetRecipe = new QPushButton("リセット", page);
+  m_btnResetRecipe = makeButton("リセット", page);
   m_btnResetRecipe->setObjectName("btnResetRecipe");
   m_btnResetRecipe->setGeometry(160, 200, 96, 28);
   connect(m_btnResetRecipe, &QPushButton::clicked, this, &TfrmDyeSimulator::resetRecipe);
@@ -347,7 +358,7 @@ void TfrmDyeSimulator::rebuildRecipeRows()
     unitLabel->setGeometry(344, kRowControlTop, 24, kRowControlHeight);
     unitLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
-    auto* remove = new QPushButton("×", row);
+    auto* remove = makeButton("×", row);
     remove->setGeometry(372, kRowControlTop, 28, kRowControlHeight);
     remove->setEnabled(m_recipe.canDeleteRow());
     connect(remove, &QPushButton::clicked, this, [this, i] { deleteRow(i); });
@@ -574,7 +585,7 @@ void TfrmDyeSimulator::buildInverseCard(int k, QFrame* card, bool best)
   label(QRect(8, y, inner, 18), qs(InverseDilutionText(r.Dilution)), 10, false, kDimGray);
   y += 22;
 
-  auto* apply = new QPushButton("シミュレーションに適用", card);
+  auto* apply = makeButton("シミュレーションに適用", card);
   apply->setObjectName(QStringLiteral("btnApplyInv%1").arg(k));
   apply->setGeometry(8, y, inner, 28);
   connect(apply, &QPushButton::clicked, this, [this, k] { applyInverseResult(k); });

@@ -337,3 +337,30 @@ TEST_F(DyeSimulatorTest, ApplyingACardCopiesItIntoTheFirstTabInPercent)
   EXPECT_EQ(child<TNumberBox>("numDilution")->Value(), std::max(1.0, card.Dilution));
   EXPECT_EQ(text("lblHex"), QString::fromStdString(DyeRGBToHex(card.PredictedRGB)));
 }
+
+TEST_F(DyeSimulatorTest, EnterInAnAmountBoxPressesNoButton)
+{
+  dlg.show();
+  activate(dlg);
+  dlg.resize(880, 560);
+  for (TNumberBox* box : {amountBoxes()[0], child<TNumberBox>("numDilution")}) {
+    box->setFocus();
+    QApplication::processEvents();
+    typeInto(box, "50");
+    pressKey(box, Qt::Key_Return);
+    settle();
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(dlg.recipe().rowCount(), 2) << "no dye was added";
+    EXPECT_FALSE(dlg.recipe().unitIsML());
+  }
+  EXPECT_EQ(amountTexts(), (QStringList{"50.0", "50.0"}));
+  EXPECT_EQ(dlg.recipe().dilution(), 50);
+}
+
+TEST_F(DyeSimulatorTest, ArrowKeysStepTheExactAmount)
+{
+  click(child<QPushButton>("btnAddDye"));
+  pressKey(amountBoxes()[0], Qt::Key_Up);
+  EXPECT_DOUBLE_EQ(dlg.recipe().rows()[0].Weight, 100.0 / 3 + 1) << "not the shown 33.3 + 1";
+  EXPECT_DOUBLE_EQ(dlg.recipe().rows()[1].Weight, (100 - (100.0 / 3 + 1)) / 2);
+}
