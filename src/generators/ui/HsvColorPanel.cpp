@@ -64,7 +64,7 @@ QRect HsvColorPanel::hueRect() const
 
 void HsvColorPanel::pickFromHsv()
 {
-  const QColor picked = QColor::fromHsvF(float(m_hue), float(m_saturation), float(m_value));
+  const QColor picked = QColor::fromHsvF(float(m_hue), float(m_saturation), float(m_value)).toRgb();
   if (picked == m_color) {
     update();
     return;
