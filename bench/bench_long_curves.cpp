@@ -70,6 +70,19 @@ void BM_AnalyticTwoLongBeziers(benchmark::State& state)
 }
 BENCHMARK(BM_AnalyticTwoLongBeziers)->Unit(benchmark::kMillisecond);
 
+// A 20 m Bézier and its copy in place: they run together from end to end.
+void BM_AnalyticLongBezierOnItsCopy(benchmark::State& state)
+{
+  auto& p = beziers();
+  auto copy = p.a->createCopy();
+  for (auto _ : state) {
+    auto found = GetPathIntersections(p.a.get(), copy.get());
+    benchmark::DoNotOptimize(found.size());
+    state.counters["intersections"] = double(found.size());
+  }
+}
+BENCHMARK(BM_AnalyticLongBezierOnItsCopy)->Unit(benchmark::kMillisecond);
+
 void BM_OutlineTwoLongBeziers(benchmark::State& state)
 {
   auto& p = beziers();
