@@ -152,7 +152,7 @@ private:
 bool MeetingSearch::withinCurve(const CurvePiece& c, double t) const
 {
   if (!std::isfinite(t)) return false;
-  if (c.closed()) return t >= -1e-9 && t <= 1 + 1e-9;
+  if (c.closed()) return t >= -1 && t <= 2; // round and round: every parameter is on the curve
   if (t >= 0 && t <= 1) return true;
   if (t < -1 || t > 2) return false;
   // A little beyond an end, measured along the ground, not in parameter.
@@ -162,6 +162,9 @@ bool MeetingSearch::withinCurve(const CurvePiece& c, double t) const
 
 void MeetingSearch::add(double t, double s, bool overlapEnd)
 {
+  // A closed curve's parameter comes back into [0, 1).
+  if (A.closed()) t -= std::floor(t);
+  if (B.closed()) s -= std::floor(s);
   const CurveVec p = (A.at(t) + B.at(s)) * 0.5;
   for (const auto& m : m_found)
     if (std::fabs(m.point.x - p.x) <= m_same && std::fabs(m.point.y - p.y) <= m_same) return;
