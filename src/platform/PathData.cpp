@@ -657,10 +657,10 @@ TPointF TPathData::LastPoint() const
 
 float FoldSweepAngle(float sweepDegrees)
 {
-  if (!std::isfinite(sweepDegrees) || std::fabs(sweepDegrees) <= 360.0f) return sweepDegrees;
+  if (!std::isfinite(sweepDegrees) || std::fabs(sweepDegrees) <= 720.0f) return sweepDegrees;
   // In double: the remainder of a float by 360 is exact there.
   const double rest = std::fmod(std::fabs(double(sweepDegrees)), 360.0);
-  return float(std::copysign(360.0 + rest, double(sweepDegrees)));
+  return float(std::copysign(rest == 0.0 ? 360.0 : rest, double(sweepDegrees)));
 }
 
 void TPathData::AddArc(const TPointF& center, const TPointF& radius, float startAngle, float sweepAngle)

@@ -47,9 +47,9 @@ inline constexpr size_t kMaxPathTextLength = kMaxPathPoints * kMaxPathTextPerPoi
 // strays less than R·3e-9 from its chords).
 inline constexpr int64_t kMaxFlattenPiecesPerCurve = 10'000;
 
-// The sweep (degrees) with whole turns beyond the first taken off: 725 and 1085 become 365,
-// 720 becomes 360, anything up to 360 stays. The drawn outline and the end angle stay the same and
-// the result lies within ±720. Non-finite values are returned as they are.
+// A sweep (degrees) of more than two turns with its whole turns taken off, into ±360 (a whole
+// number of turns gives ±360); the end angle stays. Sweeps up to two turns are left as they are,
+// as the arc builder stores them. Non-finite values are returned as they are.
 float FoldSweepAngle(float sweepDegrees);
 
 // Raised when path text cannot be read (bad syntax, absurd size).

@@ -679,15 +679,23 @@ TEST(PathDataText, TheLongestPointTextFitsTheTextLimit)
   EXPECT_EQ(kMaxPathTextLength, kMaxPathPoints * kMaxPathTextPerPoint);
 }
 
-TEST(PathData, FoldSweepAngleKeepsOneTurnAndTheEnd)
+TEST(PathData, FoldSweepAngleTakesOffTurnsBeyondTwo)
 {
   struct Case {
     float sweep, folded;
   };
   const Case cases[] = {
-      {0, 0},       {90, 90},    {-360, -360},  {360, 360},
-      {365, 365},   {720, 360},  {725, 365},    {1085, 365},
-      {-725, -365}, {1e7f, 640}, {-1e7f, -640}, {1e30f, float(360 + std::fmod(double(1e30f), 360.0))},
+      {0, 0},
+      {90, 90},
+      {-360, -360},
+      {365, 365},
+      {720, 720},
+      {725, 5},
+      {1080, 360},
+      {-725, -5},
+      {1e7f, 280},
+      {-1e7f, -280},
+      {1e30f, float(std::fmod(double(1e30f), 360.0))},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sweep);
