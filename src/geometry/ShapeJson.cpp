@@ -417,7 +417,8 @@ void TSK_Path::loadJson(const JsonValue& jo, TPrickingIron* pr)
   FIsVerticalLine = readBool(members.require("iv"), "iv");
   FIsHorizontalLine = readBool(members.require("ih"), "ih");
   FStartAngle = readFloat(members.require("sta"), "sta");
-  FSweepAngle = readFloat(members.require("swa"), "swa");
+  // A file may hold a sweep of any size; whole turns beyond two add nothing but work.
+  FSweepAngle = FoldSweepAngle(readFloat(members.require("swa"), "swa"));
 
   FPrickingIron = pr;
 
