@@ -147,11 +147,13 @@ std::vector<PolygonD> NestEvenOdd(PathsD rings)
   std::iota(order.begin(), order.end(), size_t(0));
   std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return area[a] > area[b]; });
 
-  // A ring lies inside only larger rings; the smallest of those around it is its parent.
+  // A ring lies inside only larger rings; the smallest of those around it is its parent. Rings
+  // may touch at a point (a strictly simple result splits where it touches itself), so the
+  // probe is the middle of an edge, which lies on no other ring.
   std::vector<int> depth(n, 0), parent(n, -1);
   for (size_t p = 0; p < n; ++p) {
     const size_t k = order[p];
-    const PointD& probe = rings[k][0];
+    const PointD probe{0.5 * (rings[k][0].x + rings[k][1].x), 0.5 * (rings[k][0].y + rings[k][1].y)};
     for (size_t q = p; q-- > 0;) {
       const size_t c = order[q];
       if (bounds[c].contains(probe) && pointInRing(probe, rings[c])) {

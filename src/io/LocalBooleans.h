@@ -10,7 +10,7 @@
 
 namespace skivora::poly {
 
-// Sorts rings that neither cross nor touch into polygons by the even-odd rule: a ring inside an
+// Sorts rings that do not cross (they may touch at points) into polygons by the even-odd rule: a ring inside an
 // even number of the others is an outer ring (made counter-clockwise), inside an odd number a
 // hole (made clockwise) of the ring just around it.
 std::vector<PolygonD> NestEvenOdd(PathsD rings);

@@ -156,9 +156,9 @@ std::vector<bool> CrowdedVertices(const TTriangleList& triangles, double toleran
     const TTriangle3D& t = triangles[i / 3];
     return i % 3 == 0 ? t.A : i % 3 == 1 ? t.B : t.C;
   };
-  // The distinct values, each with the vertices that carry it.
-  size_t capacity = 16;
-  while (capacity < 2 * count) capacity *= 2;
+  // The distinct values, each with the vertices that carry it. The table grows with the values
+  // (a mesh has about one value for every five vertices) and stays small enough for the cache.
+  size_t capacity = 1024;
   std::vector<int32_t> table(capacity, -1);
   std::vector<uint32_t> valueOf(count);
   std::vector<size_t> values; // index of the first vertex with the value
@@ -168,11 +168,21 @@ std::vector<bool> CrowdedVertices(const TTriangleList& triangles, double toleran
     h = (h ^ std::bit_cast<uint64_t>(v.Z + 0.0)) * 0x165667B19E3779F9ull;
     return size_t(h ^ (h >> 29));
   };
-  for (size_t i = 0; i < count; ++i) {
-    const TVec3& v = vertex(i);
+  auto slotOf = [&](const TVec3& v) {
     size_t slot = hashOf(v) & (capacity - 1);
     while (table[slot] >= 0 && !(vertex(values[size_t(table[slot])]) == v)) slot = (slot + 1) & (capacity - 1);
+    return slot;
+  };
+  for (size_t i = 0; i < count; ++i) {
+    const TVec3& v = vertex(i);
+    size_t slot = slotOf(v);
     if (table[slot] < 0) {
+      if (2 * (values.size() + 1) > capacity) {
+        capacity *= 2;
+        table.assign(capacity, -1);
+        for (size_t k = 0; k < values.size(); ++k) table[slotOf(vertex(values[k]))] = int32_t(k);
+        slot = slotOf(v);
+      }
       table[slot] = int32_t(values.size());
       values.push_back(i);
     }
