@@ -84,9 +84,9 @@ void AddRegionExtrude(const TPolyRegion& region, const TExtrudeSettings& setting
   // Rings that enclose nothing once made simple (an outline with a hole of its own shape) give
   // no solid: the user hears of it like of a cap that cannot be closed.
   if (polygons.empty()) warning.showOnce();
-  TTriangleList solidTriangles;
-  for (const poly::PolygonD& polygon : polygons) solid::AddPlainSolid(polygon, settings, solidTriangles, warning);
-  triangles.insert(triangles.end(), solidTriangles.begin(), solidTriangles.end());
+  solid::AppendWhole(triangles, [&] {
+    for (const poly::PolygonD& polygon : polygons) solid::AddPlainSolid(polygon, settings, triangles, warning);
+  });
 }
 
 bool TryAddBeveledExtrude(const TPolyRegion& region, const TExtrudeSettings& settings, TTriangleList& triangles,
