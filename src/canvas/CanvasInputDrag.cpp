@@ -209,8 +209,8 @@ void CanvasInput::FinishEdgeDragging()
       shape->drawLinePath(g.startMm, g.endMm);
       m_host.UpdateIntersectionsOf(*shape);
     } else if (isKind(*shape, ShapeKind::StitchHole)) {
-      if (TPrickingIron* iron = shape->PrickingIron())
-        shape->createStichPath(g.startMm, shape->FStitchInversed, *iron, shape->FRotation, 0.0f);
+      if (shape->PrickingIron())
+        shape->createStichPath(g.startMm, shape->FStitchInversed, shape->sharedPrickingIron(), shape->FRotation, 0.0f);
       m_host.UpdateIntersectionsOf(*shape);
     } else if (isKind(*shape, ShapeKind::Arc)) {
       shape->drawArcPath(shape->FCenter, {shape->FWidth, shape->FHeight}, g.startMm, g.endMm, g.sweep);

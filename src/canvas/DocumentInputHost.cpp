@@ -194,8 +194,9 @@ void DocumentInputHost::MoveShapeBy(TSK_Path& shape, TPointF d, bool updateManda
   } else if (kind == ShapeKind::Dot) {
     shape.drawDotPath(shape.FStartPt + d, DotRadius());
   } else if (kind == ShapeKind::StitchHole) {
-    if (TPrickingIron* iron = shape.PrickingIron())
-      shape.createStichPath(shape.FStartPt + d, shape.FStitchInversed, *iron, shape.FRotation, 0.0f);
+    if (shape.PrickingIron())
+      shape.createStichPath(shape.FStartPt + d, shape.FStitchInversed, shape.sharedPrickingIron(), shape.FRotation,
+                            0.0f);
   } else if (kind == ShapeKind::Other) {
     shape.Data().Translate(d.x, d.y);
     shape.resetBoundary();

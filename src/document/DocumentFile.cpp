@@ -300,10 +300,10 @@ DocumentReadResult readDocumentJson(const JsonValue& root, TShapeList& document,
     std::unordered_set<int32_t> seenIds;
     seenIds.reserve(shapes->size());
     for (const JsonValue& el : *shapes) {
-      TPrickingIron* iron = PrickingIronForShapeJson(el, groups, unknown);
+      std::shared_ptr<const TPrickingIron> iron = PrickingIronForShapeJson(el, groups, unknown);
       auto shape = std::make_unique<TSK_Path>(-1, context.pen.color, context.pen.thickness, context.pen.dash, -1);
       try {
-        shape->loadJson(el, iron);
+        shape->loadJson(el, std::move(iron));
       } catch (const std::exception&) {
         ++result.unreadableShapes;
         continue;
