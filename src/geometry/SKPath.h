@@ -10,7 +10,7 @@
 #include "geometry/PathInterval.h"
 #include "geometry/ShapeJson.h"
 #include "platform/AlphaColor.h"
-#include "platform/Json.h"
+#include "platform/JsonFwd.h"
 #include "platform/PathData.h"
 #include "platform/PointF.h"
 #include "platform/StrokeDash.h"
@@ -21,12 +21,8 @@
 #include <string>
 #include <vector>
 
-class TDXFR14Writer;
 class TPrickingIron;
 class TShapeList;
-namespace pugi {
-class xml_node;
-}
 
 // The eight kinds a shape's FShapeType holds.
 namespace ShapeKind {
@@ -228,20 +224,6 @@ public:
   std::vector<std::unique_ptr<TSK_Path>> splitArc();
   // A LINE, BEZIER or ARC traversed the other way; other kinds are left as they are.
   void reversePath();
-
-  // SVG and DXF fragments for the exporters (src/io/ShapeSvgDxf.cpp). Numbers use '.' whatever
-  // the locale; coordinates are written as they are, y growing downwards.
-  // Appends at most one element for the shape under svgNode.
-  void addToSVG(pugi::xml_node svgNode, bool ConvertHolesToDots, float DotSize) const;
-  // Path text of a LINE, BEZIER or ARC; Skip_M leaves out the leading move.
-  std::string ToSVG_path(bool Skip_M) const;
-  // "stroke-dasharray" from the dash, only when FExportStrokeDashToSVG is set.
-  void setDashArrayForSVG(pugi::xml_node node) const;
-  // R12 entity lines appended to DxfR12 when it is given (LayerName and FlipYAixis act on these
-  // only), else entities added to DxfR14 on the palette layer. Throws std::invalid_argument
-  // when neither is given.
-  void addToDXF(std::vector<std::string>* DxfR12, TDXFR14Writer* DxfR14, bool ConvertHolesToDots, float DotSize,
-                const std::string& LayerName, bool FlipYAixis) const;
 
 private:
   // Shared body of the blade-shaped holes: size from the iron, the ruler cross, the blade outline

@@ -241,9 +241,9 @@ TRectF TSK_Path::getMinMaxRect() const
   return r;
 }
 
-std::vector<TRectF> TSK_Path::getIntervals(bool DoReverse) const
+std::vector<TRectF> OutlineIntervals(const TPathData& data)
 {
-  const TPathData flat = flattenedCopy(FData);
+  const TPathData flat = flattenedCopy(data);
   std::vector<TRectF> intervals;
   intervals.reserve(size_t(flat.Count()));
   TPointF current;
@@ -255,6 +255,12 @@ std::vector<TRectF> TSK_Path::getIntervals(bool DoReverse) const
       current = p.Point;
     }
   }
+  return intervals;
+}
+
+std::vector<TRectF> TSK_Path::getIntervals(bool DoReverse) const
+{
+  std::vector<TRectF> intervals = OutlineIntervals(FData);
   if (DoReverse) {
     std::vector<TRectF> reversed;
     reversed.reserve(intervals.size());
