@@ -240,7 +240,7 @@ void CanvasInput::startDragAt(float x, float y)
   if (!dragInProgress() && s.FStickyExists && CollectDraggableEnds(m_input.FDraggingEdges, false, x, y)) {
     s.FIsEdgeDragging = true;
     const TEdgeDraggingInfo& first = m_input.FDraggingEdges.front();
-    if (first.FSKPath && first.FSKPath->FShapeType != ShapeKind::Line)
+    if (first.FSKPath && !isKind(*first.FSKPath, TShapeKind::Line))
       m_host.AddCircleTangentSnapPoints(first.FDraggingStartPt ? first.FSKPath->FEndPt : first.FSKPath->FStartPt);
     s.FShow_intersections = true;
     SelectToolTab(false);
@@ -344,7 +344,7 @@ void CanvasInput::endShapeMove()
   for (TSK_Path* shape : shapes) {
     if (s.PathList->indexOf(shape) < 0) continue;
     if (shape->FSelected) {
-      if (s.FSelectionCount == 1 && shape->FShapeType == ShapeKind::Ellipse) {
+      if (s.FSelectionCount == 1 && isKind(*shape, TShapeKind::Ellipse)) {
         const std::optional<TPointF> shift = m_host.SnapCircleTangent(*shape);
         if (shift && !shift->isZero()) shape->drawEllipsePath(shape->FCenter + *shift, shape->FWidth, shape->FHeight);
       }

@@ -11,11 +11,6 @@
 namespace skivora {
 namespace {
 
-bool isKind(const TSK_Path& shape, const char* kind)
-{
-  return shape.FShapeType == kind;
-}
-
 float distance(TPointF a, TPointF b)
 {
   return float((a - b).length());
@@ -61,7 +56,7 @@ TBezierEditingInfo CanvasInput::FindBezierHandleAt(float x, float y) const
 {
   const ViewTransform v = view();
   for (TSK_Path* shape : m_state.PathList->items()) {
-    if (!shape->FSelected || !isKind(*shape, ShapeKind::Bezier) || shape->FGroupID != 0) continue;
+    if (!shape->FSelected || !isKind(*shape, TShapeKind::Bezier) || shape->FGroupID != 0) continue;
     if (IsWithinScreenRadius(v, shape->FBezierCp1, kHandleGrabRadiusPx, x, y)) return {true, shape, true};
     if (IsWithinScreenRadius(v, shape->FBezierCp2, kHandleGrabRadiusPx, x, y)) return {true, shape, false};
   }
@@ -76,10 +71,10 @@ bool CanvasInput::CollectDraggableEnds(std::vector<TEdgeDraggingInfo>& list, boo
   const auto near = [&](TPointF p, float radius) { return IsWithinScreenRadius(v, p, radius, x, y); };
   for (TSK_Path* shape : s.PathList->items()) {
     if (!shape->FSelected) continue;
-    if (isKind(*shape, ShapeKind::Line) || isKind(*shape, ShapeKind::Bezier) || isKind(*shape, ShapeKind::Arc)) {
+    if (isKind(*shape, TShapeKind::Line) || isKind(*shape, TShapeKind::Bezier) || isKind(*shape, TShapeKind::Arc)) {
       if (near(shape->FStartPt, kEndGrabRadiusPx)) list.push_back({true, false, nullptr, shape, 0.0f});
       if (near(shape->FEndPt, kEndGrabRadiusPx)) list.push_back({false, true, nullptr, shape, 0.0f});
-    } else if (shapeMode && isKind(*shape, ShapeKind::Ellipse)) {
+    } else if (shapeMode && isKind(*shape, TShapeKind::Ellipse)) {
       const TPointF c = shape->FCenter;
       const float hw = shape->FWidth / 2.0f;
       const float hh = shape->FHeight / 2.0f;
@@ -99,7 +94,7 @@ bool CanvasInput::CollectDraggableEnds(std::vector<TEdgeDraggingInfo>& list, boo
           }
         }
       }
-    } else if ((isKind(*shape, ShapeKind::Dot) || isKind(*shape, ShapeKind::StitchHole)) && s.FSelectionCount == 1) {
+    } else if ((isKind(*shape, TShapeKind::Dot) || isKind(*shape, TShapeKind::StitchHole)) && s.FSelectionCount == 1) {
       if (near(shape->FCenter, kHandleGrabRadiusPx)) list.push_back({true, false, nullptr, shape, 0.0f});
     }
   }
@@ -134,11 +129,11 @@ void CanvasInput::DragSelectedShapes(ShiftState shift, float x, float y)
       if (h && !IsSamePoint(*h, f, 0.0f)) best.offer(*h - f, distance(*h, f));
     };
     for (TSK_Path* shape : s.PathList->items()) {
-      if (!shape->FSelected || isKind(*shape, ShapeKind::StitchHole)) continue;
+      if (!shape->FSelected || isKind(*shape, TShapeKind::StitchHole)) continue;
       offerFor(shape->FStartPt + d);
       offerFor(shape->FEndPt + d);
-      const bool ellipse = isKind(*shape, ShapeKind::Ellipse);
-      if (ellipse || isKind(*shape, ShapeKind::Arc)) offerFor(shape->FCenter + d);
+      const bool ellipse = isKind(*shape, TShapeKind::Ellipse);
+      if (ellipse || isKind(*shape, TShapeKind::Arc)) offerFor(shape->FCenter + d);
       if (ellipse && s.FSelectionCount == 1) {
         const TPointF moved = shape->FCenter + d;
         const std::optional<TPointF> h = snapAt({x, y}, kStickyRadiusPx);
@@ -162,7 +157,7 @@ void CanvasInput::DragSelectedShapes(ShiftState shift, float x, float y)
   const std::vector<TSK_Path*> selected = m_host.GetSelectedShapes(false, false);
   for (TSK_Path* shape : selected) {
     const bool loneCircle =
-        s.FSelectionCount == 1 && isKind(*shape, ShapeKind::Ellipse) && sameValueF(shape->FWidth, shape->FHeight);
+        s.FSelectionCount == 1 && isKind(*shape, TShapeKind::Ellipse) && sameValueF(shape->FWidth, shape->FHeight);
     if (loneCircle && !best.found) {
       m_host.MoveShapeBy(*shape, d, true);
       // Touching nearby lines is tried at the new place.
@@ -194,7 +189,7 @@ void CanvasInput::FinishEdgeDragging()
     TSK_Path* shape = edge.FSKPath;
     if (!shape) continue;
     const DraggedEnds g = GetDraggedGeometry(*shape);
-    if (isKind(*shape, ShapeKind::Bezier)) {
+    if (isKind(*shape, TShapeKind::Bezier)) {
       TPointF cp1 = shape->FBezierCp1;
       TPointF cp2 = shape->FBezierCp2;
       if (!m_input.FLastShiftState.shift) {
@@ -204,17 +199,17 @@ void CanvasInput::FinishEdgeDragging()
       }
       shape->drawBezierPath(g.startMm, cp1, cp2, g.endMm);
       if (shape->FMandalaID == 0) m_host.UpdateIntersectionsOf(*shape);
-    } else if (isKind(*shape, ShapeKind::Line)) {
+    } else if (isKind(*shape, TShapeKind::Line)) {
       shape->drawLinePath(g.startMm, g.endMm);
       m_host.UpdateIntersectionsOf(*shape);
-    } else if (isKind(*shape, ShapeKind::StitchHole)) {
+    } else if (isKind(*shape, TShapeKind::StitchHole)) {
       if (TPrickingIron* iron = shape->PrickingIron())
         shape->createStichPath(g.startMm, shape->FStitchInversed, *iron, shape->FRotation, 0.0f);
       m_host.UpdateIntersectionsOf(*shape);
-    } else if (isKind(*shape, ShapeKind::Arc)) {
+    } else if (isKind(*shape, TShapeKind::Arc)) {
       shape->drawArcPath(shape->FCenter, {shape->FWidth, shape->FHeight}, g.startMm, g.endMm, g.sweep);
       m_host.UpdateIntersectionsOf(*shape);
-    } else if (isKind(*shape, ShapeKind::Dot)) {
+    } else if (isKind(*shape, TShapeKind::Dot)) {
       shape->drawDotPath(g.startMm, m_host.DotRadius());
       m_host.UpdateIntersectionsOf(*shape);
     }

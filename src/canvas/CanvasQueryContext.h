@@ -52,8 +52,4 @@ bool IsOwnPaletteEntryVisible(const TSK_Path& shape, const LinePalette& palette)
 // The first shape of the list with this id; null when there is none.
 TSK_Path* FindShapeById(const TShapeList& list, int32_t id);
 
-// Kinds as the queries group them.
-bool IsLineArcOrBezier(const TSK_Path& shape);
-bool IsKind(const TSK_Path& shape, const char* kind);
-
 } // namespace skivora

@@ -25,14 +25,9 @@ bool sameClickPoint(TPointF a, TPointF b)
   return sameClickValue(a.x, b.x) && sameClickValue(a.y, b.y);
 }
 
-bool isKind(const TSK_Path& shape, const char* kind)
-{
-  return shape.FShapeType == kind;
-}
-
 bool isClosedOther(const TSK_Path& shape)
 {
-  return isKind(shape, ShapeKind::Other) && shape.fillPath();
+  return isKind(shape, TShapeKind::Other) && shape.fillPath();
 }
 
 // The hourglass while a long tool action runs; the normal cursor afterwards, also on failure.
@@ -212,7 +207,7 @@ bool CanvasInput::clickTool(const MouseEvent& e, TPointF p)
       std::vector<std::unique_ptr<TSK_Path>> shapes = t.MakeCircle(p, shift);
       for (auto& shape : shapes) {
         shape->SetSelected(false);
-        if (isKind(*shape, ShapeKind::Ellipse))
+        if (isKind(*shape, TShapeKind::Ellipse))
           t.AddMandalaEllipse(*shape);
         else
           t.AddMandalaBezier(shape->FStartPt, shape->FBezierCp1, shape->FBezierCp2, shape->FEndPt, shape.get());
@@ -282,7 +277,7 @@ void CanvasInput::clickSelection(const MouseEvent& e, TPointF p)
     if (leather && filled && !isClosedOther(*hit)) continue;
 
     if (s.FSelectNextStitchingHoleMode) {
-      if (isKind(*hit, ShapeKind::StitchHole) && s.FLastStitch && s.FLastStitch != hit &&
+      if (isKind(*hit, TShapeKind::StitchHole) && s.FLastStitch && s.FLastStitch != hit &&
           s.PathList->indexOf(s.FLastStitch) >= 0) {
         linkNextHole(*hit);
         ++count;
@@ -292,13 +287,13 @@ void CanvasInput::clickSelection(const MouseEvent& e, TPointF p)
       continue;
     }
     if (s.FInLineSymmetryMode) {
-      if (isKind(*hit, ShapeKind::Line)) {
+      if (isKind(*hit, TShapeKind::Line)) {
         m_host.MirrorSymmetryTargets(*hit);
         return;
       }
       continue;
     }
-    if (s.FIsOffsetMode && (isKind(*hit, ShapeKind::Other) || isKind(*hit, ShapeKind::Text))) continue;
+    if (s.FIsOffsetMode && (isKind(*hit, TShapeKind::Other) || isKind(*hit, TShapeKind::Text))) continue;
 
     if (shift.ctrl) {
       const bool reachable = m_host.IsOwnPaletteEntryVisible(*hit) && hit->FLayerID == s.FActiveLayer;
@@ -315,7 +310,7 @@ void CanvasInput::clickSelection(const MouseEvent& e, TPointF p)
     hit->FIsManuallyClicked = true;
     m_host.ShowShapeInfo(*hit);
     ++count;
-    if (isKind(*hit, ShapeKind::Text)) {
+    if (isKind(*hit, TShapeKind::Text)) {
       if (hit->FSelected) {
         m_host.OpenTextForEditing(*hit);
         s.FEditingText = hit;
@@ -390,11 +385,11 @@ void CanvasInput::openContextMenu(const MouseEvent& e)
   request.canvasPos = e.pos;
   request.shape = shape;
   if (shape) {
-    request.lineActions = isKind(*shape, ShapeKind::Line);
-    request.goldenSpiral = isKind(*shape, ShapeKind::Arc);
+    request.lineActions = isKind(*shape, TShapeKind::Line);
+    request.goldenSpiral = isKind(*shape, TShapeKind::Arc);
     request.resolveIssues = m_host.CheckLintOf(*shape);
     request.trimToClose =
-        isKind(*shape, ShapeKind::Line) || isKind(*shape, ShapeKind::Arc) || isKind(*shape, ShapeKind::Bezier);
+        isKind(*shape, TShapeKind::Line) || isKind(*shape, TShapeKind::Arc) || isKind(*shape, TShapeKind::Bezier);
   }
   m_host.ShowSelectionMenu(request);
 }

@@ -187,27 +187,27 @@ void DocumentInputHost::RemoveIntersectionsOf(TSK_Path& shape)
 
 void DocumentInputHost::MoveShapeBy(TSK_Path& shape, TPointF d, bool updateMandalaCopies)
 {
-  const std::string& kind = shape.FShapeType;
-  if (kind == ShapeKind::Line) {
+  const TShapeKind kind = shape.Kind();
+  if (kind == TShapeKind::Line) {
     shape.drawLinePath(shape.FStartPt + d, shape.FEndPt + d);
-  } else if (kind == ShapeKind::Bezier) {
+  } else if (kind == TShapeKind::Bezier) {
     shape.drawBezierPath(shape.FStartPt + d, shape.FBezierCp1 + d, shape.FBezierCp2 + d, shape.FEndPt + d);
     shape.resetBoundary();
-  } else if (kind == ShapeKind::Arc) {
+  } else if (kind == TShapeKind::Arc) {
     shape.drawArcPath(shape.FCenter + d, {shape.FWidth, shape.FHeight}, shape.FStartPt + d, shape.FEndPt + d,
                       shape.FSweepAngle);
-  } else if (kind == ShapeKind::Ellipse) {
+  } else if (kind == TShapeKind::Ellipse) {
     shape.drawEllipsePath(shape.FCenter + d, shape.FWidth, shape.FHeight);
-  } else if (kind == ShapeKind::Dot) {
+  } else if (kind == TShapeKind::Dot) {
     shape.drawDotPath(shape.FStartPt + d, DotRadius());
-  } else if (kind == ShapeKind::StitchHole) {
+  } else if (kind == TShapeKind::StitchHole) {
     if (TPrickingIron* iron = shape.PrickingIron())
       shape.createStichPath(shape.FStartPt + d, shape.FStitchInversed, *iron, shape.FRotation, 0.0f);
-  } else if (kind == ShapeKind::Other) {
+  } else if (kind == TShapeKind::Other) {
     shape.Data().Translate(d.x, d.y);
     shape.resetBoundary();
     shape.getBoundary(true);
-  } else if (kind == ShapeKind::Text) {
+  } else if (kind == TShapeKind::Text) {
     shape.Data().Translate(d.x, d.y);
     shape.FStartPt += d;
     shape.FEndPt += d;

@@ -8,11 +8,6 @@
 namespace skivora {
 namespace {
 
-bool isKind(const TSK_Path& shape, const char* kind)
-{
-  return shape.FShapeType == kind;
-}
-
 // Unit vector from a to b; (0, 0) when they coincide.
 TPointF unit(TPointF a, TPointF b)
 {
@@ -73,8 +68,8 @@ DraggedEnds DraggedEndsOf(const TSK_Path& shape, const std::vector<TEdgeDragging
 {
   DraggedEnds g = StoredEnds(shape, view);
   if (shape.FGroupID != 0) return g;
-  const bool line = isKind(shape, ShapeKind::Line);
-  const bool arc = isKind(shape, ShapeKind::Arc);
+  const bool line = isKind(shape, TShapeKind::Line);
+  const bool arc = isKind(shape, TShapeKind::Arc);
   for (const TEdgeDraggingInfo& edge : edges) {
     if (edge.FSKPath != &shape) continue;
     if (edge.FDraggingStartPt) {

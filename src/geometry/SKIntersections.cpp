@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <strings.h>
 
 namespace {
 
@@ -36,11 +35,6 @@ struct Circle {
   TPointF c;
   double r = 0;
 };
-
-bool kindIs(const TSK_Path& s, const char* kind)
-{
-  return strcasecmp(s.FShapeType.c_str(), kind) == 0;
-}
 
 Vec NormalizeVec(Vec v)
 {
@@ -99,9 +93,9 @@ Circle ShapeCircle(TSK_Path& s)
 {
   Circle c;
   c.c = s.GetCenter();
-  if (kindIs(s, ShapeKind::Ellipse))
+  if (isKindIgnoringCase(s, TShapeKind::Ellipse))
     c.r = s.FWidth / 2.0;
-  else if (kindIs(s, ShapeKind::Arc))
+  else if (isKindIgnoringCase(s, TShapeKind::Arc))
     c.r = s.FWidth;
   return c;
 }
@@ -144,13 +138,13 @@ double NearestBezierParam(const TSK_Path& s, const TPointF& pt)
 
 Vec ShapeTangentAt(TSK_Path& s, const TPointF& pt)
 {
-  if (kindIs(s, ShapeKind::Line))
+  if (isKindIgnoringCase(s, TShapeKind::Line))
     return NormalizeVec({double(s.FEndPt.x) - s.FStartPt.x, double(s.FEndPt.y) - s.FStartPt.y});
-  if (kindIs(s, ShapeKind::Ellipse) || kindIs(s, ShapeKind::Arc)) {
+  if (isKindIgnoringCase(s, TShapeKind::Ellipse) || isKindIgnoringCase(s, TShapeKind::Arc)) {
     const TPointF c = s.GetCenter();
     return NormalizeVec({-(double(pt.y) - c.y), double(pt.x) - c.x});
   }
-  if (kindIs(s, ShapeKind::Bezier)) {
+  if (isKindIgnoringCase(s, TShapeKind::Bezier)) {
     return CubicBezierTangentAt(vecOf(s.FStartPt), vecOf(s.FBezierCp1), vecOf(s.FBezierCp2), vecOf(s.FEndPt),
                                 NearestBezierParam(s, pt));
   }
@@ -303,9 +297,9 @@ void IntersectCircles(TIntersectionList& out, TSK_Path* A, TSK_Path* B, bool aIs
 
 void IntersectBezierOther(TIntersectionList& out, TSK_Path* A, TSK_Path* B)
 {
-  const bool line = kindIs(*B, ShapeKind::Line);
-  const bool arc = kindIs(*B, ShapeKind::Arc);
-  const bool round = arc || kindIs(*B, ShapeKind::Ellipse);
+  const bool line = isKindIgnoringCase(*B, TShapeKind::Line);
+  const bool arc = isKindIgnoringCase(*B, TShapeKind::Arc);
+  const bool round = arc || isKindIgnoringCase(*B, TShapeKind::Ellipse);
   std::vector<TPointF> pts;
   if (line || round) {
     const TRectF boxB = B->getBoundary(false);
@@ -366,11 +360,11 @@ TIntersectionList GetPathIntersections(TSK_Path* first, TSK_Path* second)
   if (!first || !second) return out;
   if (!RectsOverlap(first->getBoundary(false), second->getBoundary(false), kBoxMargin)) return out;
 
-  const auto is = [](TSK_Path* s, const char* kind) { return kindIs(*s, kind); };
-  const char* L = ShapeKind::Line;
-  const char* E = ShapeKind::Ellipse;
-  const char* A = ShapeKind::Arc;
-  const char* B = ShapeKind::Bezier;
+  const auto is = [](TSK_Path* s, TShapeKind kind) { return isKindIgnoringCase(*s, kind); };
+  const TShapeKind L = TShapeKind::Line;
+  const TShapeKind E = TShapeKind::Ellipse;
+  const TShapeKind A = TShapeKind::Arc;
+  const TShapeKind B = TShapeKind::Bezier;
   if (is(first, L) && is(second, L))
     IntersectLineLine(out, first, second);
   else if (is(first, L) && is(second, E))

@@ -9,6 +9,7 @@
 #include "geometry/Intersection.h"
 #include "geometry/PathInterval.h"
 #include "geometry/ShapeJson.h"
+#include "geometry/ShapeKind.h"
 #include "platform/AlphaColor.h"
 #include "platform/JsonFwd.h"
 #include "platform/PathData.h"
@@ -23,18 +24,6 @@
 
 class TPrickingIron;
 class TShapeList;
-
-// The eight kinds a shape's FShapeType holds.
-namespace ShapeKind {
-inline constexpr const char* Line = "LINE";
-inline constexpr const char* Bezier = "BEZIER";
-inline constexpr const char* Arc = "ARC";
-inline constexpr const char* Ellipse = "ELLIPSE";
-inline constexpr const char* Dot = "DOT";
-inline constexpr const char* Text = "TEXT";
-inline constexpr const char* StitchHole = "S_HOLE";
-inline constexpr const char* Other = "OTHER";
-} // namespace ShapeKind
 
 // Slope that stands for a vertical LINE in FLine_param_a (2^31).
 inline constexpr float VerticalLineSlope = 2147483648.0f;
@@ -86,6 +75,9 @@ public:
   // non-finite number or malformed path text); fields read before the failure keep their new
   // values.
   void loadJson(const skivora::JsonValue& jo, TPrickingIron* pr);
+
+  // The kind FShapeType names, letter case counting.
+  TShapeKind Kind() const { return ShapeKindOf(FShapeType); }
 
   // Read-only properties.
   TPathData& Data() { return FData; }
@@ -247,3 +239,20 @@ private:
   TPointFArray FControlPointsCache;
   TPointF m_boundaryMean; // point mean of the cached box, kept with it
 };
+
+// The one test of a shape's kind, letter case counting.
+inline bool isKind(const TSK_Path& shape, TShapeKind kind)
+{
+  return shape.Kind() == kind;
+}
+// The kind test of the intersection finder and the route network: letter case is ignored.
+inline bool isKindIgnoringCase(const TSK_Path& shape, TShapeKind kind)
+{
+  return ShapeKindOfIgnoringCase(shape.FShapeType) == kind;
+}
+// The kinds with a start and an end that chains of shapes are made of.
+inline bool IsLineArcOrBezier(const TSK_Path& shape)
+{
+  const TShapeKind kind = shape.Kind();
+  return kind == TShapeKind::Line || kind == TShapeKind::Arc || kind == TShapeKind::Bezier;
+}

@@ -46,19 +46,19 @@ VectorStroke strokeOf(const TSK_Path& shape)
 void writeShape(const TSK_Path& s, VectorWriter& writer, const ShapeOutputOptions& options)
 {
   const VectorStroke stroke = strokeOf(s);
-  const std::string& kind = s.FShapeType;
-  if (kind == ShapeKind::Line) {
+  const TShapeKind kind = s.Kind();
+  if (kind == TShapeKind::Line) {
     writer.line(s.FStartPt, s.FEndPt, stroke);
-  } else if (kind == ShapeKind::Bezier) {
+  } else if (kind == TShapeKind::Bezier) {
     writer.bezier({s.FStartPt, s.FBezierCp1, s.FBezierCp2, s.FEndPt}, s.Data(), stroke);
-  } else if (kind == ShapeKind::Ellipse) {
+  } else if (kind == TShapeKind::Ellipse) {
     writer.ellipse(s.FCenter, s.FWidth, s.FHeight, s.FRotation, s.Data(), stroke);
-  } else if (kind == ShapeKind::Arc) {
+  } else if (kind == TShapeKind::Arc) {
     writer.arc({s.FCenter, s.FStartPt, s.FEndPt, s.FSweepAngle, s.Data(), [&s] { return arcAsCubicPieces(s); }},
                stroke);
-  } else if (kind == ShapeKind::Dot || (kind == ShapeKind::StitchHole && options.holesAsDots)) {
+  } else if (kind == TShapeKind::Dot || (kind == TShapeKind::StitchHole && options.holesAsDots)) {
     writer.dot(s.FCenter, options.dotRadius, stroke);
-  } else if (kind == ShapeKind::StitchHole || kind == ShapeKind::Other || kind == ShapeKind::Text) {
+  } else if (kind == TShapeKind::StitchHole || kind == TShapeKind::Other || kind == TShapeKind::Text) {
     writer.outline(s.Data(), stroke);
   }
 }
@@ -74,7 +74,7 @@ void addToSVG(const TSK_Path& shape, pugi::xml_node svgNode, bool ConvertHolesTo
 std::string ToSVG_path(const TSK_Path& shape, bool Skip_M)
 {
   using skivora::pointText;
-  if (shape.FShapeType == ShapeKind::Arc) {
+  if (isKind(shape, TShapeKind::Arc)) {
     std::string text;
     bool first = true;
     for (const skivora::CubicPiece& piece : skivora::arcAsCubicPieces(shape)) {
@@ -85,9 +85,9 @@ std::string ToSVG_path(const TSK_Path& shape, bool Skip_M)
     return text;
   }
   std::string text = Skip_M ? std::string() : "M" + pointText(shape.FStartPt, 3) + " ";
-  if (shape.FShapeType == ShapeKind::Line) {
+  if (isKind(shape, TShapeKind::Line)) {
     text += "L" + pointText(shape.FEndPt, 3) + " ";
-  } else if (shape.FShapeType == ShapeKind::Bezier) {
+  } else if (isKind(shape, TShapeKind::Bezier)) {
     text += "C" + pointText(shape.FBezierCp1, 3) + " " + pointText(shape.FBezierCp2, 3) + " " +
             pointText(shape.FEndPt, 3) + " ";
   }
