@@ -54,7 +54,7 @@ TPointF CanvasInput::ScreenToWorld(TPointF canvasPoint) const
 TPointF CanvasInput::ScreenToWorldSnapped(TPointF canvasPoint) const
 {
   const SnapSearch snap = [this](const TPointF& p) {
-    return m_host.SnapPoint(false, p.x, p.y, kStickyRadiusPx, false);
+    return m_host.SnapPoint(false, p.x, p.y, ClickRadiusPx::Sticky, false);
   };
   return view().screenToWorld(canvasPoint, snap, ctrlHeld());
 }
@@ -183,7 +183,7 @@ void CanvasInput::MouseMove(const MouseEvent& e)
   s.FLastMousePos = e.pos;
   m_input.FLastShiftState = e.shift;
 
-  const std::optional<TPointF> sticky = m_host.SnapPoint(false, x, y, kStickyRadiusPx, false);
+  const std::optional<TPointF> sticky = m_host.SnapPoint(false, x, y, ClickRadiusPx::Sticky, false);
   if (sticky) {
     if (!s.FStickyExists || !(s.FStickyPoint == *sticky)) {
       s.FStickyExists = true;

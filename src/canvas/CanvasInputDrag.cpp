@@ -57,8 +57,8 @@ TBezierEditingInfo CanvasInput::FindBezierHandleAt(float x, float y) const
   const ViewTransform v = view();
   for (TSK_Path* shape : m_state.PathList->items()) {
     if (!shape->FSelected || !isKind(*shape, TShapeKind::Bezier) || shape->FGroupID != 0) continue;
-    if (IsWithinScreenRadius(v, shape->FBezierCp1, kHandleGrabRadiusPx, x, y)) return {true, shape, true};
-    if (IsWithinScreenRadius(v, shape->FBezierCp2, kHandleGrabRadiusPx, x, y)) return {true, shape, false};
+    if (IsWithinScreenRadius(v, shape->FBezierCp1, ClickRadiusPx::Handle, x, y)) return {true, shape, true};
+    if (IsWithinScreenRadius(v, shape->FBezierCp2, ClickRadiusPx::Handle, x, y)) return {true, shape, false};
   }
   return {};
 }
@@ -72,13 +72,13 @@ bool CanvasInput::CollectDraggableEnds(std::vector<TEdgeDraggingInfo>& list, boo
   for (TSK_Path* shape : s.PathList->items()) {
     if (!shape->FSelected) continue;
     if (isKind(*shape, TShapeKind::Line) || isKind(*shape, TShapeKind::Bezier) || isKind(*shape, TShapeKind::Arc)) {
-      if (near(shape->FStartPt, kEndGrabRadiusPx)) list.push_back({true, false, nullptr, shape, 0.0f});
-      if (near(shape->FEndPt, kEndGrabRadiusPx)) list.push_back({false, true, nullptr, shape, 0.0f});
+      if (near(shape->FStartPt, ClickRadiusPx::Wide)) list.push_back({true, false, nullptr, shape, 0.0f});
+      if (near(shape->FEndPt, ClickRadiusPx::Wide)) list.push_back({false, true, nullptr, shape, 0.0f});
     } else if (shapeMode && isKind(*shape, TShapeKind::Ellipse)) {
       const TPointF c = shape->FCenter;
       const float hw = shape->FWidth / 2.0f;
       const float hh = shape->FHeight / 2.0f;
-      if (near(c, kHandleGrabRadiusPx)) {
+      if (near(c, ClickRadiusPx::Handle)) {
         list.push_back({true, false, nullptr, shape, 0.0f});
         s.FIsShapeDragging = true;
         // The move snaps the centre; the release forgets it again.
@@ -87,7 +87,7 @@ bool CanvasInput::CollectDraggableEnds(std::vector<TEdgeDraggingInfo>& list, boo
       } else {
         for (const TPointF corner :
              {c + TPointF{hw, hh}, c + TPointF{-hw, -hh}, c + TPointF{hw, -hh}, c + TPointF{-hw, hh}}) {
-          if (near(corner, kHandleGrabRadiusPx)) {
+          if (near(corner, ClickRadiusPx::Handle)) {
             list.push_back({false, true, nullptr, shape, 0.0f});
             s.FIsShapeDragging = true;
             break;
@@ -95,7 +95,7 @@ bool CanvasInput::CollectDraggableEnds(std::vector<TEdgeDraggingInfo>& list, boo
         }
       }
     } else if ((isKind(*shape, TShapeKind::Dot) || isKind(*shape, TShapeKind::StitchHole)) && s.FSelectionCount == 1) {
-      if (near(shape->FCenter, kHandleGrabRadiusPx)) list.push_back({true, false, nullptr, shape, 0.0f});
+      if (near(shape->FCenter, ClickRadiusPx::Handle)) list.push_back({true, false, nullptr, shape, 0.0f});
     }
   }
   return !list.empty();
@@ -125,7 +125,7 @@ void CanvasInput::DragSelectedShapes(ShiftState shift, float x, float y)
       return m_host.SnapPoint(true, canvasPoint.x, canvasPoint.y, radius, false);
     };
     const auto offerFor = [&](TPointF f) {
-      const std::optional<TPointF> h = snapAt(v.worldToScreen(f), kDragSnapRadiusPx);
+      const std::optional<TPointF> h = snapAt(v.worldToScreen(f), ClickRadiusPx::DragSnap);
       if (h && !IsSamePoint(*h, f, 0.0f)) best.offer(*h - f, distance(*h, f));
     };
     for (TSK_Path* shape : s.PathList->items()) {
@@ -136,7 +136,7 @@ void CanvasInput::DragSelectedShapes(ShiftState shift, float x, float y)
       if (ellipse || isKind(*shape, TShapeKind::Arc)) offerFor(shape->FCenter + d);
       if (ellipse && s.FSelectionCount == 1) {
         const TPointF moved = shape->FCenter + d;
-        const std::optional<TPointF> h = snapAt({x, y}, kStickyRadiusPx);
+        const std::optional<TPointF> h = snapAt({x, y}, ClickRadiusPx::Sticky);
         if (h && !IsSamePoint(*h, moved, 0.0f)) best.offer(*h - moved, distance(*h, cur));
       }
     }
@@ -145,7 +145,7 @@ void CanvasInput::DragSelectedShapes(ShiftState shift, float x, float y)
       offerFor(f);
       if (s.FShowGrid && s.FGridTick > 0.0f && !best.found) {
         const TPointF g{toGrid(f.x, s.FGridTick), toGrid(f.y, s.FGridTick)};
-        if (distance(g, f) < kDragSnapRadiusPx / s.FScale.x) best.offer(g - f, distance(g, f));
+        if (distance(g, f) < ClickRadiusPx::DragSnap / s.FScale.x) best.offer(g - f, distance(g, f));
       }
     }
   }
@@ -277,7 +277,7 @@ void CanvasInput::DragBackdrop(TPointF modelOffset)
     // The rotation centre snaps to the drawing, else to the grid.
     const TPointF rc = m_host.GetBackdropRotationCentre(b);
     const TPointF at = view().worldToScreen(rc);
-    if (const std::optional<TPointF> h = m_host.SnapPoint(false, at.x, at.y, kStickyRadiusPx, false)) {
+    if (const std::optional<TPointF> h = m_host.SnapPoint(false, at.x, at.y, ClickRadiusPx::Sticky, false)) {
       m_host.SetBackdropLeftTop(b, m_host.BackdropLeftTop(b) + (*h - rc));
     } else if (s.FShowGrid && s.FGridTick > 0.0f) {
       const TPointF g{toGrid(rc.x, s.FGridTick), toGrid(rc.y, s.FGridTick)};

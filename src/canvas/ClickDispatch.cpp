@@ -2,6 +2,7 @@
 // handle drag or a rubber band, the active tool's click action, click selection and the
 // context menus.
 #include "canvas/CanvasInput.h"
+#include "canvas/DrawingToolSizes.h"
 #include "document/EditorState.h"
 #include "geometry/SKPath.h"
 #include "platform/NumberText.h"
@@ -12,17 +13,10 @@
 namespace skivora {
 namespace {
 
-// Two click points are the same when each coordinate agrees within 1e-4 relative to the
-// smaller magnitude, or 1e-4 absolute near zero.
-bool sameClickValue(float a, float b)
-{
-  const float tolerance = std::max(1e-4f * std::min(std::fabs(a), std::fabs(b)), 1e-4f);
-  return std::fabs(a - b) <= tolerance;
-}
-
+// Two click points are the same when each coordinate is the same single value (sameSingle).
 bool sameClickPoint(TPointF a, TPointF b)
 {
-  return sameClickValue(a.x, b.x) && sameClickValue(a.y, b.y);
+  return sameSingle(a.x, b.x) && sameSingle(a.y, b.y);
 }
 
 bool isClosedOther(const TSK_Path& shape)
@@ -110,7 +104,7 @@ void CanvasInput::dispatchRelease(const MouseEvent& e, bool wasMouseDown)
   }
 
   const float fromPress = float((e.pos - s.FFirstMousePos).length());
-  if (shift.alt && left && !s.FShapeCreated && fromPress < kAltSplitRadiusPx) {
+  if (shift.alt && left && !s.FShapeCreated && fromPress < ClickRadiusPx::AltSplit) {
     if (tools().SplitAtClick(x, y)) {
       s.FIsRangeSelecting = false;
       return;

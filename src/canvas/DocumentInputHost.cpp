@@ -49,7 +49,7 @@ CanvasQueryContext DocumentInputHost::queryContext() const
   const bool ctrl = m_input && m_input->input().FLastShiftState.ctrl;
   ctx.snap = [this, ctrl](const TPointF& canvasPoint) -> std::optional<TPointF> {
     // The search runs with the keys of the last event; Ctrl drops its result.
-    std::optional<TPointF> found = SnapNear(queryContext(), snapSettings(), canvasPoint, kStickyRadiusPx);
+    std::optional<TPointF> found = SnapNear(queryContext(), snapSettings(), canvasPoint, ClickRadiusPx::Sticky);
     if (ctrl) return std::nullopt;
     return found;
   };

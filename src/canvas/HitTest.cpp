@@ -32,7 +32,7 @@ double segmentDistance(const TPointF& p, const TPointF& a, const TPointF& b)
 std::vector<TSK_Path*> ShapesAtPoint(const CanvasQueryContext& ctx, const TShapeList& list, bool handleRadius,
                                      TPointF p, bool wideRadius, bool includeOther, bool allLayers)
 {
-  const float radius = handleRadius ? kHandleHitPixels : (wideRadius ? kWideHitPixels : kPlainHitPixels);
+  const float radius = handleRadius ? ClickRadiusPx::Handle : (wideRadius ? ClickRadiusPx::Wide : ClickRadiusPx::Plain);
   const double tolerance = PixelTolerance(ctx.view, radius);
 
   std::vector<TSK_Path*> found;
@@ -172,7 +172,7 @@ TSK_Path* StitchHoleAtScreen(const CanvasQueryContext& ctx, float x, float y, fl
 
 bool IsAtPressPoint(TPointF firstMousePos, float x, float y)
 {
-  return (TPointF{x, y} - firstMousePos).length() < 1.0;
+  return (TPointF{x, y} - firstMousePos).length() < ClickRadiusPx::Press;
 }
 
 } // namespace skivora
