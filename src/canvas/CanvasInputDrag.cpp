@@ -176,7 +176,7 @@ DraggedEnds CanvasInput::GetDraggedGeometry(const TSK_Path& shape) const
   const ViewTransform v = view();
   if (!s.FIsEdgeDragging) return StoredEnds(shape, v);
   const TPointF m = s.FStickyExists && !ctrlHeld() ? s.FStickyPoint : ScreenToWorld(s.FLastMousePos);
-  return DraggedEndsOf(shape, m_input.FDraggingEdges, m, s.FLastMousePos, v, m_input.FLastShiftState.shift, ctrlHeld());
+  return DraggedEndsOf(shape, m_input.FDraggingEdges, m, s.FLastMousePos, v, m_input.FLastShiftState);
 }
 
 void CanvasInput::FinishEdgeDragging()

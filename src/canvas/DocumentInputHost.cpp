@@ -11,15 +11,6 @@
 #include "geometry/ShapeList.h"
 
 namespace skivora {
-namespace {
-
-ModifierKeys keysOf(ShiftState shift)
-{
-  return {shift.shift, shift.ctrl, shift.alt};
-}
-
-} // namespace
-
 DocumentInputHost::DocumentInputHost(EditorState& state, const LinePalette& palette)
     : m_state(state), m_palette(palette)
 {
@@ -128,14 +119,14 @@ void DocumentInputHost::DeselectAll()
 
 bool DocumentInputHost::SelectConnectedChain(TPointF canvasPoint, bool branch)
 {
-  const ModifierKeys keys = m_input ? keysOf(m_input->input().FLastShiftState) : ModifierKeys{};
+  const ModifierKeys keys = m_input ? ModifierKeys(m_input->input().FLastShiftState) : ModifierKeys{};
   return skivora::SelectConnectedChain(queryContext(), canvasPoint, branch, keys);
 }
 
 void DocumentInputHost::SelectInRectangle(TPointF canvasStart, TPointF canvasEnd, ShiftState shift)
 {
   RubberBandOptions options;
-  options.keys = keysOf(shift);
+  options.keys = shift;
   options.showStitchPattern = m_state.FOptions.ShowStitchPattern;
   options.leatherSimulatorActive = m_input && m_input->isPressed(ToolButton::sbLeatherSimulator);
   options.deselectAll = [this] { DeselectAll(); };
