@@ -40,4 +40,9 @@ private:
   double m_yFactor;
 };
 
+// The whole R12 file around entity lines that a DxfR12Writer on layer "Layer1" wrote: a comment
+// naming the program, the HEADER with "AC1009", a LAYER table holding "Layer1", the ENTITIES
+// section and the end marker, every line ended by CR LF.
+std::string DxfR12FileText(const std::vector<std::string>& entityLines);
+
 } // namespace skivora
