@@ -4,6 +4,7 @@
 #include "platform/NumberText.h"
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 namespace skivora {
@@ -40,7 +41,7 @@ void setDash(pugi::xml_node node, const VectorStroke& stroke)
 // Set last on every element.
 void setStroke(pugi::xml_node node, const VectorStroke& stroke)
 {
-  setAttribute(node, "stroke", ColorToSVGHex(stroke.color));
+  SetSvgPaint(node, "stroke", stroke.color);
   setAttribute(node, "stroke-width", fixed3(double(stroke.thickness) * 0.1));
 }
 
@@ -50,6 +51,20 @@ std::string cubicText(const CubicPiece& c)
 }
 
 } // namespace
+
+void SetSvgPaint(pugi::xml_node node, const char* property, TAlphaColor color)
+{
+  const uint8_t alpha = alphaOf(color);
+  if (alpha == 0xFF) {
+    setAttribute(node, property, ColorToSVGHex(color));
+    return;
+  }
+  // Renderers read eight digits as RRGGBBAA, so a translucent colour gives its alpha apart.
+  char digits[8];
+  std::snprintf(digits, sizeof digits, "#%06X", unsigned(color & 0xFFFFFFu));
+  setAttribute(node, property, digits);
+  setAttribute(node, (std::string(property) + "-opacity").c_str(), formatFixed(alpha / 255.0, 3));
+}
 
 const char* SvgDashPattern(TStrokeDash dash)
 {

@@ -8,6 +8,10 @@
 
 namespace skivora {
 
+// A paint property ("stroke", "fill") of the colour: an opaque colour as ColorToSVGHex gives it
+// (a name or "#RRGGBB"); a translucent one as "#RRGGBB" with its alpha in "<property>-opacity".
+void SetSvgPaint(pugi::xml_node node, const char* property, TAlphaColor color);
+
 // "stroke-dasharray" of a dash style, in millimetres; null for solid and custom dashes.
 const char* SvgDashPattern(TStrokeDash dash);
 

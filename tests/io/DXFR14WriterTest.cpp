@@ -707,10 +707,6 @@ TEST(DXFR14Writer, SaveToFileWritesTheTextAndKeepsTheContent)
   EXPECT_EQ(countEntities(entityGroups(w), "LINE"), 1);
 }
 
-} // namespace
-
-namespace {
-
 // R13 and later readers find an entity's data by subclass markers: the common data after
 // "100 AcDbEntity" (just before the layer), the entity's own after its class name; an ARC is a
 // circle with angles after "100 AcDbArc".

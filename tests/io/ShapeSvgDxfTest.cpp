@@ -1,6 +1,7 @@
 // Each shape's SVG element (attributes in their fixed order), its SVG path text, its dash array
 // and its DXF entities as R12 text lines or through the R14 writer. Arcs of up to 180 degrees
 // go out as cubic pieces of at most 90 degrees, never as one cubic over a half circle.
+#include "geometry/GeometryHelpers.h"
 #include "geometry/SKPath.h"
 #include "io/DXFR14Writer.h"
 #include "io/DxfR12Writer.h"
@@ -319,7 +320,10 @@ TEST(ShapeSvg, TranslucentColourKeepsItsAlphaAndNumbersIgnoreTheLocale)
   s->FColor = 0x80FF0000;
   s->FThickness = 2.5f;
   const auto el = svgOf(*s);
-  EXPECT_EQ((*el)["stroke"], "#80FF0000");
+  // Renderers read eight digits as RRGGBBAA, so the alpha goes apart, after the colour.
+  EXPECT_EQ((*el)["stroke"], "#FF0000");
+  EXPECT_EQ((*el)["stroke-opacity"], "0.502");
+  EXPECT_THAT(el->attributeNames, ElementsAre("x1", "y1", "x2", "y2", "stroke", "stroke-opacity", "stroke-width"));
   EXPECT_EQ((*el)["stroke-width"], "0.250");
   EXPECT_EQ((*el)["x1"], "0.250");
   EXPECT_EQ((*el)["x2"], "10.125");
@@ -535,10 +539,6 @@ TEST(ShapeDxfR14, FlatEllipseIsReported)
   EXPECT_THAT(w.warnings()[0], HasSubstr("ELLIPSE at (20, 30)"));
 }
 
-} // namespace
-
-namespace {
-
 TEST(ShapeDxfR12, FileFrameAroundTheEntities)
 {
   std::vector<std::string> lines;
@@ -552,6 +552,32 @@ TEST(ShapeDxfR12, FileFrameAroundTheEntities)
       0u)
       << text;
   EXPECT_TRUE(text.ends_with(crlf("21\n2.000\n0\nENDSEC\n0\nEOF\n"))) << text;
+}
+
+TEST(ShapeSvg, TranslucentColoursGiveTheirAlphaApart)
+{
+  struct Case {
+    TAlphaColor color;
+    const char* stroke;
+    const char* opacity; // nullptr: no "stroke-opacity"
+  };
+  const Case cases[] = {
+      {0xFF123456, "#123456", nullptr}, {0xFFFF0000, "Red", nullptr},     {0x80FF0000, "#FF0000", "0.502"},
+      {0x01123456, "#123456", "0.004"}, {0x00000000, "#000000", "0.000"}, {0xFE0A0B0C, "#0A0B0C", "0.996"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stroke);
+    auto s = line({0, 0}, {1, 0});
+    s->FColor = c.color;
+    const auto el = svgOf(*s);
+    EXPECT_EQ((*el)["stroke"], c.stroke);
+    EXPECT_EQ(bool(el->node.attribute("stroke-opacity")), c.opacity != nullptr);
+    if (c.opacity) {
+      EXPECT_EQ((*el)["stroke-opacity"], c.opacity);
+    }
+  }
+  // The colour's own text form keeps its eight digits where it is stored.
+  EXPECT_EQ(ColorToSVGHex(0x80FF0000), "#80FF0000");
 }
 
 } // namespace
