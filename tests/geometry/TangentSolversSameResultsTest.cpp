@@ -4,6 +4,7 @@
 // sign or a guard shows here even where the solutions still look right.
 #include "geometry/GeomTangentTools.h"
 #include "geometry/GeomTangentTools3.h"
+#include "geometry/TangentTestPrimitives.h"
 
 #include <bit>
 #include <cstdint>
@@ -16,15 +17,8 @@ using namespace skivora;
 
 namespace {
 
-TGeomPrimitive circlePrim(float x, float y, double r)
-{
-  return TGeomPrimitive::FromCircle(TGeomCircle::Create({x, y}, r));
-}
-
-TGeomPrimitive linePrim(float x1, float y1, float x2, float y2)
-{
-  return TGeomPrimitive::FromLine(TGeomLine::Create({x1, y1}, {x2, y2}));
-}
+using test::circlePrim;
+using test::linePrim;
 
 // FNV-1a over the bits of every value; the text lists them for a failure message.
 struct Fingerprint {
