@@ -166,22 +166,12 @@ template <auto Field> SettingsKey option(const char* section, const char* key)
           }};
 }
 
-// A field of the settings object that a window control shows: reading sets the control too.
-template <auto Field, auto Control> SettingsKey shownOption(const char* section, const char* key)
-{
-  return {
-      section, key,
-      [](const IniFile& ini, const SettingsKey& k, TSK_Options& o, SettingsControls& c, const SettingsReadTargets&) {
-        o.*Field = readValue(ini, k, o.*Field);
-        c.*Control = o.*Field;
-      },
-      [](IniFile& ini, const SettingsKey& k, TSK_Options& o, SettingsControls&, const SettingsWriteSources&) {
-        writeValue(ini, k, o.*Field);
-      }};
-}
+// Which value of a field that a window control shows is written: the field's own (the control
+// only shows it) or the control's (the user edits it there).
+enum class Written { Field, Control };
 
-// A field a window control edits: the control's value is what is written.
-template <auto Field, auto Control> SettingsKey controlledOption(const char* section, const char* key)
+// A field of the settings object that a window control shows: reading sets the control too.
+template <auto Field, auto Control, Written Source> SettingsKey shownOption(const char* section, const char* key)
 {
   return {
       section, key,
@@ -189,8 +179,8 @@ template <auto Field, auto Control> SettingsKey controlledOption(const char* sec
         o.*Field = readValue(ini, k, o.*Field);
         c.*Control = o.*Field;
       },
-      [](IniFile& ini, const SettingsKey& k, TSK_Options&, SettingsControls& c, const SettingsWriteSources&) {
-        writeValue(ini, k, c.*Control);
+      [](IniFile& ini, const SettingsKey& k, TSK_Options& o, SettingsControls& c, const SettingsWriteSources&) {
+        writeValue(ini, k, Source == Written::Field ? o.*Field : c.*Control);
       }};
 }
 
@@ -220,7 +210,7 @@ const std::vector<SettingsKey>& settingsKeys()
          writeIniString(ini, k.section, k.key, kAppVersion);
        }},
       option<&O::UseAutoSave>("AutoSave", "UseAutoSave"),
-      shownOption<&O::IsFixedPitchDefault, &C::rbFixedPitch>("AutoPricking", "IsFixedPitchDefault"),
+      shownOption<&O::IsFixedPitchDefault, &C::rbFixedPitch, Written::Field>("AutoPricking", "IsFixedPitchDefault"),
       option<&O::ForceFitLastPrick>("AutoPitch", "ForceFitLastPrick"),
       option<&O::AutoPitchSteps>("AutoPitch", "AutoPitchSteps2"),
       option<&O::AutoPitchPrecision>("AutoPitch", "AutoPitchPrecision2"),
@@ -307,7 +297,7 @@ const std::vector<SettingsKey>& settingsKeys()
        [](IniFile& ini, const SettingsKey& k, O&, C& c, const SettingsWriteSources&) {
          writeValue(ini, k, c.nbFontSize);
        }},
-      shownOption<&O::ShowStitchPattern, &C::chkShowStitchPattern>("Stitch", "ShowStitchPattern"),
+      shownOption<&O::ShowStitchPattern, &C::chkShowStitchPattern, Written::Field>("Stitch", "ShowStitchPattern"),
       option<&O::ReverseMouseWheelZoomDirection>("ZoomScroll", "ReverseMouseWheelZoomDirection"),
       option<&O::ReverseCursorKeyGridAreaMove>("ZoomScroll", "ReverseCursorKeyGridAreaMove"),
       // The language read is the one asked for; the one written is the window's.
@@ -318,7 +308,7 @@ const std::vector<SettingsKey>& settingsKeys()
        [](IniFile& ini, const SettingsKey& k, O&, C&, const SettingsWriteSources& sources) {
          writeValue(ini, k, sources.currentLangId);
        }},
-      controlledOption<&O::PinSideBar, &C::chkPinSideBar>("General", "PinSidebar"),
+      shownOption<&O::PinSideBar, &C::chkPinSideBar, Written::Control>("General", "PinSidebar"),
       // Only the two stored units are taken; any other number keeps the unit in force.
       {"General", "Unit",
        [](const IniFile& ini, const SettingsKey& k, O& o, C&, const SettingsReadTargets&) {
@@ -328,7 +318,7 @@ const std::vector<SettingsKey>& settingsKeys()
        [](IniFile& ini, const SettingsKey& k, O& o, C&, const SettingsWriteSources&) {
          writeValue(ini, k, int32_t(o.UnitMode));
        }},
-      controlledOption<&O::LoadDemoProjectAtStartup, &C::chkOpenDemoAtStartup>("Demo", "LoadAtStartup"),
+      shownOption<&O::LoadDemoProjectAtStartup, &C::chkOpenDemoAtStartup, Written::Control>("Demo", "LoadAtStartup"),
       option<&O::PrintInColor>("Print", "PrintInColor"),
       option<&O::PrintRulerInside>("Print", "PrintRulerInside"),
       option<&O::StitchThickness>("Stitch", "ThreadThickness"),
