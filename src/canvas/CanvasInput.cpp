@@ -55,7 +55,7 @@ TPointF CanvasInput::ScreenToWorld(TPointF canvasPoint) const
 TPointF CanvasInput::ScreenToWorldSnapped(TPointF canvasPoint) const
 {
   const SnapSearch snap = [this](const TPointF& p) {
-    return m_host.SnapPoint(false, p.x, p.y, kStickyRadiusPx, false);
+    return m_host.SnapPoint(false, p.x, p.y, ClickRadiusPx::Sticky, false);
   };
   return view().screenToWorld(canvasPoint, snap, ctrlHeld());
 }
@@ -184,7 +184,7 @@ void CanvasInput::MouseMove(const MouseEvent& e)
   s.FLastMousePos = e.pos;
   m_input.FLastShiftState = e.shift;
 
-  const std::optional<TPointF> sticky = m_host.SnapPoint(false, x, y, kStickyRadiusPx, false);
+  const std::optional<TPointF> sticky = m_host.SnapPoint(false, x, y, ClickRadiusPx::Sticky, false);
   if (sticky) {
     if (!s.FStickyExists || !(s.FStickyPoint == *sticky)) {
       s.FStickyExists = true;
@@ -241,7 +241,7 @@ void CanvasInput::startDragAt(float x, float y)
   if (!dragInProgress() && s.FStickyExists && CollectDraggableEnds(m_input.FDraggingEdges, false, x, y)) {
     s.FIsEdgeDragging = true;
     const TEdgeDraggingInfo& first = m_input.FDraggingEdges.front();
-    if (first.FSKPath && first.FSKPath->FShapeType != ShapeKind::Line)
+    if (first.FSKPath && !isKind(*first.FSKPath, TShapeKind::Line))
       m_host.AddCircleTangentSnapPoints(first.FDraggingStartPt ? first.FSKPath->FEndPt : first.FSKPath->FStartPt);
     s.FShow_intersections = true;
     SelectToolTab(false);
@@ -345,7 +345,7 @@ void CanvasInput::endShapeMove()
   for (TSK_Path* shape : shapes) {
     if (s.PathList->indexOf(shape) < 0) continue;
     if (shape->FSelected) {
-      if (s.FSelectionCount == 1 && shape->FShapeType == ShapeKind::Ellipse) {
+      if (s.FSelectionCount == 1 && isKind(*shape, TShapeKind::Ellipse)) {
         const std::optional<TPointF> shift = m_host.SnapCircleTangent(*shape);
         if (shift && !shift->isZero()) shape->drawEllipsePath(shape->FCenter + *shift, shape->FWidth, shape->FHeight);
       }

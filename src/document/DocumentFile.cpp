@@ -191,11 +191,6 @@ void readLayers(const JsonValue& root, TShapeList& document)
   if (document.Layers().empty()) document.addLayer(-1, "", true);
 }
 
-bool isKind(const TSK_Path& s, const char* kind)
-{
-  return s.FShapeType == kind;
-}
-
 void resetDamagedHole(TSK_Path& hole)
 {
   const TPointF centre = hole.GetCenter();
@@ -314,15 +309,15 @@ DocumentReadResult readDocumentJson(const JsonValue& root, TShapeList& document,
         const int32_t index = context.paletteIndexOf ? context.paletteIndexOf(*shape) : -1;
         shape->FPalletIndex = index < 0 ? 0 : index;
       }
-      if (isKind(*shape, ShapeKind::StitchHole)) {
+      if (isKind(*shape, TShapeKind::StitchHole)) {
         shape->FPalletIndex = kStitchHolePaletteIndex;
         resetDamagedHole(*shape);
       }
 
       const bool needsNewId = shape->ID() < 0 || !seenIds.insert(shape->ID()).second;
 
-      if (isKind(*shape, ShapeKind::Line) && IsSamePoint(shape->FStartPt, shape->FEndPt, 0.0f)) continue;
-      if (isKind(*shape, ShapeKind::Ellipse) && std::fabs(shape->FWidth - shape->FHeight) > 0.01f) {
+      if (isKind(*shape, TShapeKind::Line) && IsSamePoint(shape->FStartPt, shape->FEndPt, 0.0f)) continue;
+      if (isKind(*shape, TShapeKind::Ellipse) && std::fabs(shape->FWidth - shape->FHeight) > 0.01f) {
         auto pieces = ovalToBeziers(*shape);
         // An oval at the edge of the float range has control points beyond it: such pieces
         // could not be saved as they are, so the oval counts as unreadable.

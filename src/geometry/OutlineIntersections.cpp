@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
-#include <strings.h>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -18,11 +17,6 @@ constexpr float kBoxGap = 0.01f;    // boxes still overlapping; per-piece box ma
 constexpr double kOnPieces = 0.05;  // slack of the test that a crossing lies on both pieces
 constexpr double kAxisRise = 0.001; // rise or run that makes a piece horizontal or vertical
 constexpr double kParallel = 0.001; // slopes within this are parallel
-
-bool kindIs(const TSK_Path& s, const char* kind)
-{
-  return strcasecmp(s.FShapeType.c_str(), kind) == 0;
-}
 
 double roundTo4Even(double v)
 {
@@ -294,8 +288,8 @@ TIntersectionList TSK_Path::calcIntersectionsWith(TSK_Path* T, const TShapeList*
   TSK_Path* S = this;
   MergedResult result;
   if (!T) return {};
-  for (const char* kind : {ShapeKind::Other, ShapeKind::Text, ShapeKind::StitchHole})
-    if (kindIs(*S, kind) || kindIs(*T, kind)) return {};
+  for (TShapeKind kind : {TShapeKind::Other, TShapeKind::Text, TShapeKind::StitchHole})
+    if (isKindIgnoringCase(*S, kind) || isKindIgnoringCase(*T, kind)) return {};
   if (list && S->FLayerID != T->FLayerID &&
       (list->GetIsIndependentLayer(S->FLayerID) || list->GetIsIndependentLayer(T->FLayerID)))
     return {};
@@ -303,8 +297,8 @@ TIntersectionList TSK_Path::calcIntersectionsWith(TSK_Path* T, const TShapeList*
   // End contacts (not for ellipses, whose start and end are only where the outline begins).
   bool sEndMarked[2] = {false, false};
   bool tEndMarked[2] = {false, false};
-  const bool sEllipse = kindIs(*S, ShapeKind::Ellipse);
-  const bool tEllipse = kindIs(*T, ShapeKind::Ellipse);
+  const bool sEllipse = isKindIgnoringCase(*S, TShapeKind::Ellipse);
+  const bool tEllipse = isKindIgnoringCase(*T, TShapeKind::Ellipse);
   if (!sEllipse && !tEllipse) {
     const TPointF sEnds[2] = {S->FStartPt, S->FEndPt};
     const TPointF tEnds[2] = {T->FStartPt, T->FEndPt};
@@ -318,8 +312,8 @@ TIntersectionList TSK_Path::calcIntersectionsWith(TSK_Path* T, const TShapeList*
   if (S->FIsDimensionLine || T->FIsDimensionLine) return result.take();
   if (!doesItIntersectWith(T) && !ExtendLines) return result.take();
 
-  const bool sLine = kindIs(*S, ShapeKind::Line);
-  const bool tLine = kindIs(*T, ShapeKind::Line);
+  const bool sLine = isKindIgnoringCase(*S, TShapeKind::Line);
+  const bool tLine = isKindIgnoringCase(*T, TShapeKind::Line);
   const float limitS = (sEllipse && !tLine) ? std::max(S->FWidth, S->FHeight) / 1.5f : -1.0f;
   const float limitT = (tEllipse && !sLine) ? std::max(T->FWidth, T->FHeight) / 1.5f : -1.0f;
   const TPointF centreS = limitS >= 0 ? S->GetCenter() : TPointF{};

@@ -672,7 +672,7 @@ void TfrmSkiv::FormKeyDown(const KeyPress& key)
   case KeyCommand::HideBezierOffsetSupport: {
     UndoStep step(ctx);
     for (TSK_Path* shape : document)
-      if (shape->FShapeType == ShapeKind::Bezier && shape->FShowBezierOffsetSupport) {
+      if (isKind(*shape, TShapeKind::Bezier) && shape->FShowBezierOffsetSupport) {
         shape->FShowBezierOffsetSupport = false;
         step.changed();
       }
