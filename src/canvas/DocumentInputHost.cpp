@@ -5,6 +5,7 @@
 #include "canvas/HitTest.h"
 #include "canvas/IntersectionUpkeep.h"
 #include "canvas/LinePalette.h"
+#include "canvas/PaintRules.h"
 #include "canvas/ShapeBounds.h"
 #include "document/EditorState.h"
 #include "geometry/SKPath.h"
@@ -20,9 +21,24 @@ ModifierKeys keysOf(ShiftState shift)
 
 } // namespace
 
-DocumentInputHost::DocumentInputHost(EditorState& state, const LinePalette& palette)
-    : m_state(state), m_palette(palette)
+DocumentInputHost::DocumentInputHost(EditorState& state, const LinePalette& palette, CanvasWindowHost& window)
+    : m_state(state), m_palette(palette), m_window(window)
 {
+}
+
+float DocumentInputHost::DotRadius() const
+{
+  return ApplyStrokeDefs(m_state.FIsBlackBackgroundMode).DotRadius;
+}
+
+void DocumentInputHost::MarkModified()
+{
+  m_state.MarkModified(true);
+}
+
+void DocumentInputHost::UpdateMandalaCopies(TSK_Path& member, bool withIntersections)
+{
+  if (MandalaDrawing* mandala = features().mandala) mandala->UpdateMandalaCopies(member, withIntersections);
 }
 
 bool DocumentInputHost::selectToolActive() const
@@ -119,11 +135,11 @@ void DocumentInputHost::DeselectAll()
   DeselectShapes(*m_state.PathList);
   if (editedTextSelected) {
     m_state.FEditingText = nullptr;
-    EndTextEditing();
+    if (TextEditing* text = features().text) text->EndTextEditing();
   }
   m_state.FIsRotationCenterSpecified = false;
   m_state.FIsSnapPointManuallySet = false;
-  UpdateSelectionActions();
+  m_window.UpdateSelectionActions();
 }
 
 bool DocumentInputHost::SelectConnectedChain(TPointF canvasPoint, bool branch)
@@ -140,7 +156,7 @@ void DocumentInputHost::SelectInRectangle(TPointF canvasStart, TPointF canvasEnd
   options.leatherSimulatorActive = m_input && m_input->isPressed(ToolButton::sbLeatherSimulator);
   options.deselectAll = [this] { DeselectAll(); };
   for (TSK_Path* shape : skivora::SelectInRectangle(queryContext(), canvasStart, canvasEnd, options))
-    ShowShapeInfo(*shape);
+    m_window.ShowShapeInfo(*shape);
 }
 
 void DocumentInputHost::SelectGroupMembers(bool ungroup)

@@ -6,6 +6,7 @@
 #include "canvas/LinePalette.h"
 #include "canvas/ToolButtons.h"
 #include "canvas/ui/CanvasInputAdapter.h"
+#include "document/ui/NumberBox.h"
 #include "geometry/ShapeList.h"
 #include "shell/ui/TfrmSkiv.h"
 #include "tools/EditContext.h"
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -28,16 +30,12 @@
 namespace skivora::ui {
 namespace {
 
-// The window's part in the canvas input.
-class WindowInputHost final : public DocumentInputHost {
+// The window's part in the canvas input: what it shows and the controls it owns.
+class WindowInputHost final : public CanvasWindowHost {
 public:
-  WindowInputHost(TfrmSkiv& window, EditorState& state)
-      : DocumentInputHost(state, window.FPalletList()), m_window(window)
-  {
-  }
+  explicit WindowInputHost(TfrmSkiv& window) : m_window(window), m_state(window.state()) {}
 
   TPointF canvasSize() const override { return {float(canvas()->width()), float(canvas()->height())}; }
-  float DotRadius() const override { return m_window.canvasScene().strokeDefs().DotRadius; }
   void RefreshCanvas(bool rulersOnly) override { m_window.RefreshCanvas(rulersOnly); }
   void setCursor(CanvasCursor cursor) override
   {
@@ -61,7 +59,6 @@ public:
 
   void TakeUndoSnapshot() override { m_window.TakeUndoSnapshot(); }
   void FlushPendingSnapshot() override { skivora::FlushPendingSnapshot(m_window.editContext()); }
-  void MarkModified() override { m_state.MarkModified(true); }
 
   void UpdateCoordinateStatus(TPointF canvasPos) override { m_window.UpdateCoordinateStatus(canvasPos.x, canvasPos.y); }
   void UpdateSelectionActions() override { m_window.UpdateSelectionActions(); }
@@ -117,9 +114,29 @@ public:
     if (QToolButton* button = m_window.toolButton(QString::fromUtf8(toolButtonName(tool).data())))
       button->setChecked(true);
   }
+  // The modes a tool switch ends (tangent construction, catalogue export, text editing, the
+  // marking tools' temporary shape, the stitch overlay) come with their features; this window
+  // has none of them yet.
+  void LeavePendingModes(bool, bool) override {}
+  void SelectPalette(int index) override
+  {
+    LinePalette& palette = m_window.FPalletList();
+    if (!palette.contains(index)) return;
+    palette.SelectPalette(palette[index]);
+    m_window.RepaintPalettes();
+  }
+  void StepArcToolBox(bool up) override
+  {
+    TNumberBox* box = m_window.rbArc_R && m_window.rbArc_R->isChecked() ? m_window.numberBoxes.nbRforArc1
+                      : m_window.rbArc_HalfMoonRatio && m_window.rbArc_HalfMoonRatio->isChecked()
+                          ? m_window.numberBoxes.nbArc_HalfMoonRatio
+                          : nullptr;
+    if (box) box->setValue(box->Value() + (up ? box->VertIncrement() : -box->VertIncrement()));
+  }
 
 private:
   TfrmSkiv& m_window;
+  EditorState& m_state;
 
   QWidget* canvas() const { return m_window.pbox; }
 
@@ -139,14 +156,16 @@ private:
 // The input state machine behind the canvas and its host; made once the document exists.
 struct TfrmSkiv::CanvasParts {
   WindowInputHost host;
+  DocumentInputHost document;
   CanvasInput input;
   CanvasScene& scene;
   CanvasInputAdapter* adapter = nullptr; // a child of the canvas widget
 
   CanvasParts(TfrmSkiv& window, EditorState& state)
-      : host(window, state), input(state, host), scene(window.canvasScene())
+      : host(window), document(state, window.FPalletList(), host), input(state, document, host),
+        scene(window.canvasScene())
   {
-    host.attach(&input);
+    document.attach(&input);
     adapter = new CanvasInputAdapter(input, window.pbox);
     scene.setDragGeometry([this](const TSK_Path& shape) { return input.LiveGeometryOf(shape); });
   }
@@ -177,7 +196,7 @@ LinePalette* TfrmSkiv::linePalette()
 
 GroupBoundsCache* TfrmSkiv::groupBounds()
 {
-  return m_canvasParts ? &m_canvasParts->host.groupBounds() : nullptr;
+  return m_canvasParts ? &m_canvasParts->document.groupBounds() : nullptr;
 }
 
 void TfrmSkiv::SetUpCanvasInput()

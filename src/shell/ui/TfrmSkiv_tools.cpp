@@ -220,7 +220,9 @@ void TfrmSkiv::SetUpTools()
 
   if (linePalette()) {
     m_toolParts->actions = std::make_unique<DrawingToolActions>(ctx, [this] { return drawingToolOptions(); });
-    canvasInput().setTools(m_toolParts->actions.get());
+    CanvasFeatures features = canvasInput().features();
+    features.drawing = m_toolParts->actions.get();
+    canvasInput().setFeatures(features);
   }
   applyActionShortcuts();
   // Actions made later in start-up get their shortcuts once the window is idle.
