@@ -6,7 +6,6 @@
 #include "canvas/DocumentInputHost.h"
 #include "canvas/LinePalette.h"
 #include "geometry/SKPath.h"
-#include "support/QuietWindowHost.h"
 #include "tools/DrawingToolActions.h"
 #include "tools/UndoHistory.h"
 
@@ -17,22 +16,11 @@ using namespace skivora::test;
 
 namespace {
 
-// The window's part as far as drawing needs it: undo steps go to the history.
-class UndoingHost : public QuietWindowHost {
-public:
-  explicit UndoingHost(const EditContext& ctx) : m_ctx(ctx) {}
-  void TakeUndoSnapshot() override { skivora::TakeUndoSnapshot(m_ctx); }
-  void FlushPendingSnapshot() override { skivora::FlushPendingSnapshot(m_ctx); }
-
-private:
-  EditContext m_ctx;
-};
-
 class MouseDrawing : public ::testing::Test {
 protected:
   TestEditor e;
   LinePalette palette;
-  UndoingHost host{e.ctx};
+  UndoingWindowHost host{e.ctx};
   DocumentInputHost document{e.state, palette, host};
   DrawingToolOptions options;
   DrawingToolActions tools{e.ctx, [this] { return options; }};

@@ -2,10 +2,15 @@
 // acceptance, a second start reads them back identically, refusal ends the program without a
 // settings file, the window's menus, tool bar and panels, the 1080-pixel layout rule, the side bar
 // pin, the language menu, the documents window, and the overlay of "Open New Window".
+#include "canvas/ui/CanvasController.h"
+#include "canvas/ui/CanvasWidget.h"
+#include "canvas/ui/RulerWidget.h"
+#include "shell/ui/DocumentController.h"
 #include "shell/ui/LaunchHud.h"
 #include "shell/ui/TfrmDocuments.h"
 #include "shell/ui/TfrmSkiv.h"
 #include "support/TestEnvironment.h"
+#include "tools/ui/ToolsController.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,7 +35,10 @@ using namespace skivora::ui;
 
 namespace {
 
-std::string readFile(const std::filesystem::path& p) { return skivora::test::readFileBytes(p); }
+std::string readFile(const std::filesystem::path& p)
+{
+  return skivora::test::readFileBytes(p);
+}
 
 struct PromptLog {
   int licenseRequired = 0;
@@ -141,20 +149,20 @@ TEST(MainWindow, LooksLikeTheDraftingWindowAfterStartup)
   ASSERT_TRUE(window->FormCreate());
   EXPECT_EQ(window->windowTitle(), "Skivora ver3.7.5");
   EXPECT_EQ(menuTitles(*window), (QStringList{"File", "Edit", "View", "Tools", "Language", "Help"}));
-  EXPECT_TRUE(window->sbSelect->isChecked());
+  EXPECT_TRUE(window->canvas().toolButton(ToolButton::sbSelect)->isChecked());
   EXPECT_EQ(window->tabConTop->currentWidget(), window->tabTop_Home);
   int tools = 0;
   for (const char* name : {"sbSelect", "sbDot", "sbLine", "sbBezier", "sbCircle", "sbArc", "sbRect", "sbText",
                            "sbStitch", "sbMentori", "sbOffset", "sbCenterLine", "sbDistMarkLine", "sbTrimming",
                            "sbDimensionLine", "sbMandala", "sbBackdrop", "sbLeatherSimulator"}) {
-    QToolButton* b = window->toolButton(name);
+    QToolButton* b = window->canvas().toolButton(name);
     ASSERT_NE(b, nullptr) << name;
     EXPECT_FALSE(b->icon().isNull()) << name;
     ++tools;
   }
   EXPECT_EQ(tools, 18);
-  EXPECT_EQ(window->toolButton("sbLine")->toolTip(), "Hotkey: L");
-  EXPECT_FALSE(window->memoProject->isVisible());
+  EXPECT_EQ(window->canvas().toolButton("sbLine")->toolTip(), "Hotkey: L");
+  EXPECT_FALSE(window->documentPart().memoProject->isVisible());
   EXPECT_TRUE(window->pnlTutorial->isHidden());
   EXPECT_FALSE(window->pnlOpenDemoAtStartup->isHidden()); // the demo is opened at start by default
   EXPECT_TRUE(window->chkOpenDemoAtStartup->isChecked());
@@ -164,7 +172,7 @@ TEST(MainWindow, LooksLikeTheDraftingWindowAfterStartup)
   window->show();
   QApplication::processEvents();
   const QImage image = window->grab().toImage();
-  const QPoint centre = window->pbox->mapTo(window.get(), window->pbox->rect().center());
+  const QPoint centre = window->canvas().pbox->mapTo(window.get(), window->canvas().pbox->rect().center());
   EXPECT_EQ(image.pixelColor(centre * image.devicePixelRatio()), QColor(Qt::black));
   window->close();
 }
