@@ -127,6 +127,8 @@ void CanvasInput::dispatchRelease(const MouseEvent& e, bool wasMouseDown)
     m_doc.SelectInRectangle(s.FFirstMousePos, e.pos, e.shift);
     m_doc.SelectGroupMembers(false);
     m_window.UpdateSelectionActions();
+    // The canvas shows the new selection, not only the rulers.
+    m_window.RefreshCanvas(false);
     releaseTail();
     return;
   }

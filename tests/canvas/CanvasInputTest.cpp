@@ -4,8 +4,8 @@
 // - pinch and pan gestures;
 // - an arc end dragged snaps its sweep to multiples of 5 (within 1 degree) or to whole degrees
 //   (within 0.1), not with Ctrl; a line end dragged with Shift keeps the direction;
-// - a rubber band selects exactly the shapes inside it; a press and release on one pixel is a
-//   click, never a band or a move;
+// - a rubber band selects exactly the shapes inside it and repaints the canvas with them; a press
+//   and release on one pixel is a click, never a band or a move;
 // - a shape move with Shift keeps to the axis travelled further and takes back the other;
 // - a move that returns to its press point is a click and gives back the intersections;
 // - right and middle drags pan, a middle click deletes, a double click swallows its release;
@@ -543,6 +543,20 @@ TEST_F(CanvasInputTest, RubberBandSelectsExactlyTheShapesInside)
   EXPECT_FALSE(across->FSelected);
   EXPECT_FALSE(outside->FSelected);
   EXPECT_EQ(state.FSelectionCount, 2);
+}
+
+TEST_F(CanvasInputTest, RubberBandReleaseRepaintsTheCanvasWithTheNewSelection)
+{
+  choose(ToolButton::sbSelect);
+  TSK_Path* inside = add(makeLine({12, 12}, {20, 18}));
+  const TPointF from = toScreen({10, 10});
+  const TPointF to = toScreen({30, 20});
+  press(from);
+  move(to);
+  host.calls.clear();
+  release(to);
+  ASSERT_TRUE(inside->FSelected);
+  EXPECT_EQ(host.calls["repaint"], 1);
 }
 
 TEST_F(CanvasInputTest, PressAndReleaseOnOnePixelIsAClickNeverABandOrAMove)
