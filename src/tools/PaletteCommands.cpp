@@ -5,6 +5,7 @@
 #include "document/EditorState.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
+#include "tools/UndoHistory.h"
 
 namespace skivora {
 
@@ -13,11 +14,11 @@ bool ApplyLineTypeToSelection(const EditContext& ctx, const CanvasInput& input, 
   EditorState& s = ctx.state;
   if (s.FIsStitchTool || s.FIsOffsetMode || input.isPressed(ToolButton::sbBackdrop)) return false;
   if (!s.PathList) return false;
+  UndoStep step(ctx);
   const std::vector<TSK_Path*> changed = palette.applyToSelection(index, *s.PathList);
   if (!changed.empty()) {
-    for (TSK_Path* shape : *s.PathList) shape->SetSelected(false);
-    s.FSelectionCount = 0;
-    s.MarkModified(true);
+    ctx.DeselectAll();
+    step.changed();
   }
   ctx.services.RefreshCanvas();
   return !changed.empty();

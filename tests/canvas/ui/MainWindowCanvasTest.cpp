@@ -97,6 +97,26 @@ TEST(MainWindowCanvas, SwatchClickGivesTheLineTypeToTheSelection)
   EXPECT_TRUE(w.document().FIsChanged);
 }
 
+TEST(MainWindowCanvas, SwatchClickOnASelectionIsOneUndoStep)
+{
+  Window w;
+  ToolsController& tools = w.window->tools();
+  TSK_Path& line = w.add(ShapeKind::Line, 1);
+  line.drawLinePath({0.0f, 0.0f}, {10.0f, 0.0f});
+  tools.TakeUndoSnapshot(); // the drawing of the line
+  line.SetSelected(true);
+  const size_t steps = w.window->state().FUndoList.size();
+  w.window->canvas().pbPallet00MouseDown(4, Qt::LeftButton, Qt::NoModifier, {});
+  EXPECT_EQ(w.window->state().FUndoList.size(), steps + 1);
+  EXPECT_TRUE(tools.actUndo->isEnabled());
+
+  tools.actUndo->trigger(); // takes back the line type only
+  ASSERT_EQ(w.document().count(), 1);
+  EXPECT_EQ(w.document().at(0)->FPalletIndex, 1);
+  tools.actUndo->trigger(); // then the line
+  EXPECT_EQ(w.document().count(), 0);
+}
+
 TEST(MainWindowCanvas, CtrlClickAndDigitKeysShowAndHideLineTypes)
 {
   Window w;
