@@ -162,7 +162,11 @@ void CanvasController::buildCanvas()
   grid->addWidget(pbRulerY, 1, 0);
   grid->addWidget(pbox, 1, 1);
   connect(pbox, &CanvasWidget::sizeChanged, this, [this] {
-    if (m_fitPending && pbox->isVisible()) actResetViewExecute();
+    if (!m_fitFollowsSize || !pbox->isVisible()) return;
+    if (currentView() == m_fittedView)
+      fitView();
+    else
+      m_fitFollowsSize = false; // the user has moved the view
   });
 }
 
@@ -246,14 +250,27 @@ void CanvasController::ResetViewTransform()
   m_state.FOffset = {0.0f, 0.0f};
 }
 
+ViewTransform CanvasController::currentView() const
+{
+  return {m_state.FScale, m_state.FOffset};
+}
+
+void CanvasController::fitView()
+{
+  m_fittedView =
+      m_state.PathList ? viewAll(*m_state.PathList, float(pbox->width()), float(pbox->height())) : ViewTransform{};
+  m_state.FScale = m_fittedView.scale;
+  m_state.FOffset = m_fittedView.offset;
+  UpdateCoordinateStatus(m_state.FLastMousePos);
+  RefreshCanvas(false);
+}
+
 void CanvasController::actResetViewExecute()
 {
-  const ViewTransform view =
-      m_state.PathList ? viewAll(*m_state.PathList, float(pbox->width()), float(pbox->height())) : ViewTransform{};
-  m_state.FScale = view.scale;
-  m_state.FOffset = view.offset;
-  m_fitPending = !pbox->isVisible();
-  RefreshCanvas(false);
+  fitView();
+  // A fit made before the window is laid out (a document opened during start-up) follows the
+  // canvas's size until the user moves the view.
+  m_fitFollowsSize = !pbox->isVisible();
 }
 
 void CanvasController::actShowHideGridExecute()
@@ -393,9 +410,10 @@ void CanvasController::showStatusText(const std::string& text)
   lblStatus->setText(QString::fromStdString(text));
 }
 
-void CanvasController::UpdateCoordinateStatus(TPointF modelPoint)
+void CanvasController::UpdateCoordinateStatus(TPointF canvasPos)
 {
   const EditorState& s = m_state;
+  const TPointF modelPoint = s.FStickyExists ? s.FStickyPoint : currentView().screenToWorld(canvasPos);
   showStatusText(CoordinateStatusText(s.FScale.x, modelPoint, s.FStickyExists,
                                       GetTransformStatusText(s.FRequireSnapshotRotate, s.FRequireSnapshotScale),
                                       s.FOptions.LengthFormatSettings));

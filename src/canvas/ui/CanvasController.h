@@ -4,6 +4,7 @@
 // areas, background) and the status bar's texts. It shows; what a click or a chosen tool means
 // for the drawing is decided by the editing part, which listens to its signals.
 #include "canvas/ToolButtons.h"
+#include "canvas/ViewTransform.h"
 #include "document/ui/MainWindowFrame.h"
 #include "platform/PointF.h"
 
@@ -88,8 +89,9 @@ public:
   QLabel* lblNumOfStitches = nullptr;
   QLabel* lblTotalLength = nullptr;
   void showStatusText(const std::string& text);
-  // The pointer's model position (or the sticky point) with the scale and the owed transforms.
-  void UpdateCoordinateStatus(TPointF modelPoint);
+  // The scale, the model position under the canvas point (or the sticky point) and the owed
+  // transforms.
+  void UpdateCoordinateStatus(TPointF canvasPos);
   void ShowShapeInfo(TSK_Path& shape);
   void ShowLineAngleInfo();
   void ShowRangeLabel(const std::string& text);
@@ -110,9 +112,11 @@ private:
   std::unique_ptr<CanvasScene> m_scene;
   PalettePanel* m_swatches = nullptr;
   std::map<ToolButton, QToolButton*> m_toolButtons;
-  // "View All" ran while the canvas had no size of its own yet (a document opened during
-  // start-up): it runs again once the shown canvas is laid out.
-  bool m_fitPending = false;
+  ViewTransform m_fittedView; // the view "View All" set last
+  bool m_fitFollowsSize = false;
+
+  ViewTransform currentView() const;
+  void fitView();
 
   void buildToolBar();
   void buildCanvas();

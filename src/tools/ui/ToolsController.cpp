@@ -110,11 +110,7 @@ public:
   void TakeUndoSnapshot() override { m_tools.TakeUndoSnapshot(); }
   void FlushPendingSnapshot() override { skivora::FlushPendingSnapshot(m_tools.editContext()); }
 
-  void UpdateCoordinateStatus(TPointF canvasPos) override
-  {
-    const EditorState& s = m_tools.editContext().state;
-    m_canvas.UpdateCoordinateStatus(s.FStickyExists ? s.FStickyPoint : m_tools.canvasInput().ScreenToWorld(canvasPos));
-  }
+  void UpdateCoordinateStatus(TPointF canvasPos) override { m_canvas.UpdateCoordinateStatus(canvasPos); }
   void UpdateSelectionActions() override { m_tools.UpdateSelectionActions(); }
   void ShowShapeInfo(TSK_Path& shape) override { m_canvas.ShowShapeInfo(shape); }
   void ShowLineAngleInfo() override { m_canvas.ShowLineAngleInfo(); }
@@ -317,8 +313,6 @@ void ToolsController::TakeUndoSnapshot()
 
 void ToolsController::buildActions()
 {
-  m_canvas.lblStatus->setText("Cordinate Info:");
-
   QMenu* edit = m_frame.menu(MainMenu::Edit);
   actUndo = m_frame.addAction(edit, "actUndo", "Undo");
   connect(actUndo, &QAction::triggered, this, [this] { actUndoExecute(); });

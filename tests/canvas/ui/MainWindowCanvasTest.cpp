@@ -9,17 +9,23 @@
 #include "canvas/ui/CanvasWidget.h"
 #include "canvas/ui/PalettePanel.h"
 #include "canvas/ui/RulerWidget.h"
+#include "document/DocumentFile.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
+#include "platform/NumberText.h"
 #include "shell/ui/DocumentController.h"
 #include "shell/ui/TfrmSkiv.h"
 #include "support/AgreeingPrompts.h"
+#include "support/ShapeFactory.h"
 #include "support/TestEnvironment.h"
 #include "tools/ui/ToolsController.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <cmath>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -150,6 +156,56 @@ TEST(MainWindowCanvas, ViewAllFitsTheDrawingToTheCanvas)
   w.window->canvas().actResetViewExecute();
   EXPECT_EQ(w.window->state().FScale, TPointF(10.0f, 10.0f));
   EXPECT_EQ(w.window->state().FOffset, TPointF(0.0f, 0.0f));
+}
+
+TEST(MainWindowCanvas, ViewAllShowsItsScaleInTheStatusBar)
+{
+  Window w;
+  w.add(ShapeKind::Line, 2).drawLinePath({0.0f, 0.0f}, {100.0f, 50.0f});
+  w.window->show();
+  QApplication::processEvents();
+  w.window->canvas().actResetView->trigger();
+  const float scale = w.window->state().FScale.x;
+  ASSERT_NE(scale, 10.0f);
+  const QString shown =
+      QString::fromStdString("Scale " + formatShortNumber(std::trunc(double(scale) * 100.0) / 100.0) + ",");
+  EXPECT_TRUE(w.window->canvas().lblStatus->text().startsWith(shown))
+      << w.window->canvas().lblStatus->text().toStdString();
+}
+
+TEST(MainWindowCanvas, StatusLineIsEmptyUntilThePointerMoves)
+{
+  Window w;
+  w.window->show();
+  QApplication::processEvents();
+  QLabel* status = w.window->canvas().lblStatus;
+  EXPECT_EQ(status->text(), "");
+  const QPointF at(200, 100);
+  QMouseEvent move(QEvent::MouseMove, at, w.window->canvas().pbox->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(w.window->canvas().pbox, &move);
+  EXPECT_EQ(status->text(), "Scale 10, Pos: (20.00, 10.00)");
+}
+
+TEST(MainWindowCanvas, DocumentNamedOnTheCommandLineIsFittedToTheLaidOutWindow)
+{
+  const auto folder = test::makeScratchFolder("canvas-args");
+  TShapeList doc;
+  doc.add(test::makeLine({0.0f, 0.0f}, {100.0f, 50.0f}, 1), 0);
+  writeDocumentFile(folder / "bag.skc", doc, {});
+  TfrmSkiv window(StartupEnvironment{folder / "skivora", {(folder / "bag.skc").string()}},
+                  std::make_unique<AgreeingPrompts>());
+  ASSERT_TRUE(window.FormCreate());
+  window.resize(1200, 800);
+  window.show();
+  // The window is laid out and its one-shot set-up after showing has run.
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  const CanvasWidget& canvas = *window.canvas().pbox;
+  const ViewTransform fitted = viewAll(*window.state().PathList, float(canvas.width()), float(canvas.height()));
+  EXPECT_EQ(window.state().FScale, fitted.scale);
+  EXPECT_EQ(window.state().FOffset, fitted.offset);
+  window.canvas().actResetView->trigger(); // Ctrl+R finds it fitted already
+  EXPECT_EQ(window.state().FScale, fitted.scale);
 }
 
 TEST(MainWindowCanvas, BackgroundSwitchFollowsThroughPaletteAndCanvas)
