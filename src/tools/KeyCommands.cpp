@@ -187,10 +187,10 @@ void FormKeyUp(const EditContext& ctx, CanvasInput& input, bool shiftReleased)
   }
 }
 
-void FormKeyDown(const EditContext& ctx, CanvasInput& input, LinePalette& palette, const KeyPress& key)
+KeyCommand FormKeyDown(const EditContext& ctx, CanvasInput& input, LinePalette& palette, const KeyPress& key)
 {
   EditorState& s = ctx.state;
-  if (!s.PathList) return;
+  if (!s.PathList) return KeyCommand::None;
   const KeyDecision d = FormKeyDownRule(key, ruleContextOf(s, input));
   ShiftState& lastShift = input.input().FLastShiftState;
 
@@ -268,10 +268,13 @@ void FormKeyDown(const EditContext& ctx, CanvasInput& input, LinePalette& palett
   case KeyCommand::HideBezierOffsetSupport:
     HideBezierOffsetSupport(ctx);
     break;
+  case KeyCommand::ClearDrawing:
+    return d.command;
   default:
     // The remaining commands belong to editing parts the editor does not have yet.
     break;
   }
+  return KeyCommand::None;
 }
 
 } // namespace skivora

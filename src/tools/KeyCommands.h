@@ -13,8 +13,10 @@ namespace skivora {
 class CanvasInput;
 class LinePalette;
 
-// Runs the command of a key press; keys without a command here do nothing.
-void FormKeyDown(const EditContext& ctx, CanvasInput& input, LinePalette& palette, const KeyPress& key);
+// Runs the command of a key press. A command of a part above the tools (clearing the drawing is
+// a document command) is returned for the caller to run; None otherwise. Keys of commands the
+// editor does not have yet do nothing.
+KeyCommand FormKeyDown(const EditContext& ctx, CanvasInput& input, LinePalette& palette, const KeyPress& key);
 // A key release: the snapshot owed by wheel turns is taken; Shift let go forgets the held Shift.
 void FormKeyUp(const EditContext& ctx, CanvasInput& input, bool shiftReleased);
 

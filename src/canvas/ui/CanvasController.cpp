@@ -16,6 +16,7 @@
 #include "geometry/ShapeList.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QLabel>
@@ -32,29 +33,29 @@ namespace {
 struct ToolButtonSpec {
   ToolButton tool;
   const char* designText;
-  const char* hint;
+  const char* key; // the key handler's key for the tool
 };
 
 // The tools of the left tool bar, in their order on the bar.
 const ToolButtonSpec kToolButtons[] = {
-    {ToolButton::sbSelect, "Select", "Hotkey: A"},
-    {ToolButton::sbDot, "Dot", "Hotkey: D"},
-    {ToolButton::sbLine, "Line", "Hotkey: L"},
-    {ToolButton::sbBezier, "Bezier", "Hotkey: B"},
-    {ToolButton::sbCircle, "Ellipse", "Hotkey: E"},
-    {ToolButton::sbArc, "Arc", "Hotkey: V"},
-    {ToolButton::sbRect, "Rectangle", "Hotkey: R"},
-    {ToolButton::sbText, "Text", "Hotkey: T"},
-    {ToolButton::sbStitch, "Pricking", "Hotkey: P"},
-    {ToolButton::sbMentori, "Fillet", "Hotkey: X"},
-    {ToolButton::sbOffset, "Offset", "Hotkey: O"},
-    {ToolButton::sbCenterLine, "Center Line", "Hotkey: C"},
-    {ToolButton::sbDistMarkLine, "Marking", "Hotkey: M"},
-    {ToolButton::sbTrimming, "Trim", "Hotkey: !"},
-    {ToolButton::sbDimensionLine, "Dimension", "Hotkey: #"},
-    {ToolButton::sbMandala, "Mandala", "Hotkey: Q"},
-    {ToolButton::sbBackdrop, "Backdrop", "Hotkey: W"},
-    {ToolButton::sbLeatherSimulator, "Leather", "Hotkey: U"},
+    {ToolButton::sbSelect, "Select", "A"},
+    {ToolButton::sbDot, "Dot", "D"},
+    {ToolButton::sbLine, "Line", "L"},
+    {ToolButton::sbBezier, "Bezier", "B"},
+    {ToolButton::sbCircle, "Ellipse", "E"},
+    {ToolButton::sbArc, "Arc", "V"},
+    {ToolButton::sbRect, "Rectangle", "R"},
+    {ToolButton::sbText, "Text", "T"},
+    {ToolButton::sbStitch, "Pricking", "P"},
+    {ToolButton::sbMentori, "Fillet", "X"},
+    {ToolButton::sbOffset, "Offset", "O"},
+    {ToolButton::sbCenterLine, "Center Line", "C"},
+    {ToolButton::sbDistMarkLine, "Marking", "M"},
+    {ToolButton::sbTrimming, "Trim", "!"},
+    {ToolButton::sbDimensionLine, "Dimension", "#"},
+    {ToolButton::sbMandala, "Mandala", "Q"},
+    {ToolButton::sbBackdrop, "Backdrop", "W"},
+    {ToolButton::sbLeatherSimulator, "Leather", "U"},
 };
 
 QString nameOf(ToolButton tool)
@@ -123,7 +124,7 @@ void CanvasController::buildToolBar()
     button->setObjectName(name);
     button->setCheckable(true);
     button->setAutoRaise(true);
-    button->setToolTip(spec.hint);
+    button->setToolTip(QString("Hotkey: ") + spec.key);
     button->setIcon(toolIcon(name, ink));
     button->setIconSize(QSize(28, 28));
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
@@ -141,6 +142,23 @@ void CanvasController::buildToolBar()
   }
   grid->setRowStretch(index / 2 + 1, 1);
   bar->layout()->addWidget(panel);
+
+  // The Tools menu lists the same tools with their keys.
+  QMenu* menu = m_frame.menu(MainMenu::Tools);
+  auto* choices = new QActionGroup(this);
+  choices->setExclusive(true);
+  for (const auto& spec : kToolButtons) {
+    QAction* action = m_frame.addAction(menu, nameOf(spec.tool), spec.designText);
+    action->setCheckable(true);
+    m_frame.setKeyText(action, QString::fromUtf8(spec.key));
+    choices->addAction(action);
+    m_toolActions[spec.tool] = action;
+    const ToolButton tool = spec.tool;
+    connect(action, &QAction::triggered, this, [this, tool] {
+      if (QToolButton* button = toolButton(tool)) button->setChecked(true);
+      emit toolClicked(tool);
+    });
+  }
 }
 
 void CanvasController::buildCanvas()
@@ -199,6 +217,7 @@ void CanvasController::buildViewActions()
   actResetView->setShortcut(QKeySequence("Ctrl+R"));
   connect(actResetView, &QAction::triggered, this, [this] { actResetViewExecute(); });
   actShowHideGrid = m_frame.addAction(view, "actShowHideGrid", "Show/Hide Grid");
+  m_frame.setKeyText(actShowHideGrid, "G");
   connect(actShowHideGrid, &QAction::triggered, this, [this] { actShowHideGridExecute(); });
   actShowHidePrintAreas = m_frame.addAction(view, "actShowHidePrintAreas", "Show/Hide Print Area");
   actShowHidePrintAreas->setShortcut(QKeySequence(Qt::Key_F7));
@@ -401,6 +420,7 @@ QToolButton* CanvasController::toolButton(const QString& name) const
 void CanvasController::ShowPressedTool(ToolButton tool)
 {
   if (QToolButton* button = toolButton(tool)) button->setChecked(true);
+  if (const auto it = m_toolActions.find(tool); it != m_toolActions.end()) it->second->setChecked(true);
 }
 
 // --- Status texts ---

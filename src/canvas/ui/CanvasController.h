@@ -112,7 +112,8 @@ private:
   std::unique_ptr<CanvasScene> m_scene;
   PalettePanel* m_swatches = nullptr;
   std::map<ToolButton, QToolButton*> m_toolButtons;
-  ViewTransform m_fittedView; // the view "View All" set last
+  std::map<ToolButton, QAction*> m_toolActions; // the Tools menu
+  ViewTransform m_fittedView;                   // the view "View All" set last
   bool m_fitFollowsSize = false;
 
   ViewTransform currentView() const;

@@ -53,6 +53,9 @@ public:
   virtual void setDesignText(QObject* object, const QString& designText) = 0;
   // An action named `name` with its design text, appended to the menu when one is given.
   virtual QAction* addAction(QMenu* menu, const QString& name, const QString& designText) = 0;
+  // The menu shows `key` beside the action: the key of the window's key handler that runs the
+  // same command (an action's own shortcut shows by itself).
+  virtual void setKeyText(QAction* action, const QString& key) = 0;
   // Translates a dialog by the names of its parts.
   virtual void PrepareDialog(QWidget* form) = 0;
 };

@@ -180,6 +180,7 @@ DocumentController::DocumentController(TfrmSkiv& window, CanvasController& canva
   connect(actSaveProjectAs, &QAction::triggered, this, [this] { m_documents->actSaveProjectAsExecute(); });
 
   actClearAll = frame.addAction(frame.menu(MainMenu::Edit), "actClearAll", "Clear All");
+  frame.setKeyText(actClearAll, "*");
   connect(actClearAll, &QAction::triggered, this, [this] { m_documents->btnClearAllClick(); });
   QWidget* buttons = frame.region(WindowRegion::RightButtons);
   btnClearAll = new QToolButton(buttons);

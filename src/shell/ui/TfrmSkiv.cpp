@@ -31,6 +31,7 @@ namespace skivora::ui {
 namespace {
 
 constexpr const char* kDesignTextProperty = "skivoraDesignText";
+constexpr const char* kKeyTextProperty = "skivoraKeyText";
 
 QWidget* namedWidget(const char* name, QWidget* parent)
 {
@@ -43,7 +44,10 @@ QWidget* namedWidget(const char* name, QWidget* parent)
 void showText(QObject* object, const QString& text)
 {
   if (auto* action = qobject_cast<QAction*>(object)) {
-    action->setText(text);
+    // A key of the key handler shows in the menu after a tab; buttons show the text alone.
+    const QString key = action->property(kKeyTextProperty).toString();
+    action->setText(key.isEmpty() ? text : text + '\t' + key);
+    if (!key.isEmpty()) action->setIconText(text);
   } else if (auto* menu = qobject_cast<QMenu*>(object)) {
     menu->setTitle(text);
   } else if (auto* button = qobject_cast<QAbstractButton*>(object)) {
@@ -159,6 +163,12 @@ QAction* TfrmSkiv::addAction(QMenu* menu, const QString& name, const QString& de
   setDesignText(action, designText);
   if (menu) menu->addAction(action);
   return action;
+}
+
+void TfrmSkiv::setKeyText(QAction* action, const QString& key)
+{
+  action->setProperty(kKeyTextProperty, key);
+  showText(action, windowText(action->objectName(), action->property(kDesignTextProperty).toString()));
 }
 
 void TfrmSkiv::PrepareDialog(QWidget* form)

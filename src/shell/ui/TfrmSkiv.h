@@ -80,6 +80,7 @@ public:
   QString windowText(const QString& key, const QString& designText) const override;
   void setDesignText(QObject* object, const QString& designText) override;
   QAction* addAction(QMenu* menu, const QString& name, const QString& designText) override;
+  void setKeyText(QAction* action, const QString& key) override;
   void PrepareDialog(QWidget* form) override;
 
   // --- Shell: start-up, shut-down, caption, language ---

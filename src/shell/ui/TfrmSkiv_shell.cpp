@@ -348,7 +348,8 @@ void TfrmSkiv::placeCanvasHintPanels()
 
 void TfrmSkiv::keyPressEvent(QKeyEvent* event)
 {
-  m_toolsPart->FormKeyDown(ToolsController::keyPressOf(*event));
+  if (m_toolsPart->FormKeyDown(ToolsController::keyPressOf(*event)) == KeyCommand::ClearDrawing)
+    documents().btnClearAllClick();
   m_state->FLastKey = event->key();
   event->accept();
 }

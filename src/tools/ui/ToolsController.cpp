@@ -563,9 +563,9 @@ KeyPress ToolsController::keyPressOf(const QKeyEvent& event)
   return key;
 }
 
-void ToolsController::FormKeyDown(const KeyPress& key)
+KeyCommand ToolsController::FormKeyDown(const KeyPress& key)
 {
-  skivora::FormKeyDown(editContext(), canvasInput(), m_canvas.FPalletList(), key);
+  return skivora::FormKeyDown(editContext(), canvasInput(), m_canvas.FPalletList(), key);
 }
 
 void ToolsController::FormKeyUp(bool shiftReleased)

@@ -20,6 +20,7 @@ class CanvasInput;
 class EditorState;
 class GroupBoundsCache;
 struct KeyPress;
+enum class KeyCommand;
 } // namespace skivora
 
 namespace skivora::ui {
@@ -55,7 +56,8 @@ public:
 
   // Keys: the window hands its key events here.
   static KeyPress keyPressOf(const QKeyEvent& event);
-  void FormKeyDown(const KeyPress& key);
+  // Returns the command left for the window's other parts (KeyCommands.h).
+  KeyCommand FormKeyDown(const KeyPress& key);
   void FormKeyUp(bool shiftReleased);
   // Gives every action of the shortcut table its key (actions made later get theirs when the
   // window runs this again).

@@ -2,13 +2,17 @@
 // acceptance, a second start reads them back identically, refusal ends the program without a
 // settings file, the window's menus, tool bar and panels, the 1080-pixel layout rule, the side bar
 // pin, the language menu, the documents window, and the overlay of "Open New Window".
+#include "canvas/CanvasInput.h"
 #include "canvas/ui/CanvasController.h"
 #include "canvas/ui/CanvasWidget.h"
 #include "canvas/ui/RulerWidget.h"
+#include "geometry/SKPath.h"
+#include "geometry/ShapeList.h"
 #include "shell/ui/DocumentController.h"
 #include "shell/ui/LaunchHud.h"
 #include "shell/ui/TfrmDocuments.h"
 #include "shell/ui/TfrmSkiv.h"
+#include "support/AgreeingPrompts.h"
 #include "support/TestEnvironment.h"
 #include "tools/ui/ToolsController.h"
 
@@ -17,6 +21,7 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -27,6 +32,7 @@
 #include <atomic>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
 #include <mutex>
 #include <sstream>
 
@@ -175,6 +181,70 @@ TEST(MainWindow, LooksLikeTheDraftingWindowAfterStartup)
   const QPoint centre = window->canvas().pbox->mapTo(window.get(), window->canvas().pbox->rect().center());
   EXPECT_EQ(image.pixelColor(centre * image.devicePixelRatio()), QColor(Qt::black));
   window->close();
+}
+
+// The key a menu item shows: its own shortcut, else the key the key handler gives it.
+QString shownKey(const QAction* action)
+{
+  if (!action->shortcut().isEmpty()) return action->shortcut().toString();
+  const qsizetype tab = action->text().indexOf('\t');
+  return tab < 0 ? QString() : action->text().mid(tab + 1);
+}
+
+TEST(MainWindow, MenusShowTheCommandsWithTheirKeys)
+{
+  struct YesPrompts : test::AgreeingPrompts {
+    int questions = 0;
+    bool askYesNo(QWidget*, const QString&) override { return ++questions > 0; }
+  };
+  auto prompts = std::make_unique<YesPrompts>();
+  YesPrompts& answers = *prompts;
+  TfrmSkiv window(StartupEnvironment{test::makeScratchFolder("window-menus"), {}}, std::move(prompts));
+  ASSERT_TRUE(window.FormCreate());
+
+  std::map<QString, QString> edit;
+  for (const QAction* action : window.miEdit->actions())
+    if (!action->isSeparator()) edit[action->objectName()] = shownKey(action);
+  EXPECT_EQ(edit, (std::map<QString, QString>{{"actUndo", "Ctrl+Z"},
+                                              {"actRedo", "Ctrl+Shift+Z"},
+                                              {"actConvertToPath", "F9"},
+                                              {"actConvertACopyToPath", "F10"},
+                                              {"actConvertArcToBezier", ""},
+                                              {"actClearAll", "*"}}));
+  EXPECT_EQ(shownKey(window.canvas().actShowHideGrid), "G");
+  EXPECT_EQ(window.documentPart().btnClearAll->text(), "Clear All"); // the button shows no key
+
+  const struct {
+    const char* tool;
+    const char* key;
+  } tools[] = {{"sbSelect", "A"},       {"sbDot", "D"},      {"sbLine", "L"},
+               {"sbBezier", "B"},       {"sbCircle", "E"},   {"sbArc", "V"},
+               {"sbRect", "R"},         {"sbText", "T"},     {"sbStitch", "P"},
+               {"sbMentori", "X"},      {"sbOffset", "O"},   {"sbCenterLine", "C"},
+               {"sbDistMarkLine", "M"}, {"sbTrimming", "!"}, {"sbDimensionLine", "#"},
+               {"sbMandala", "Q"},      {"sbBackdrop", "W"}, {"sbLeatherSimulator", "U"}};
+  const QList<QAction*> listed = window.miTools->actions();
+  ASSERT_EQ(listed.size(), qsizetype(std::size(tools)));
+  for (size_t i = 0; i < std::size(tools); ++i) {
+    EXPECT_EQ(listed[qsizetype(i)]->objectName(), tools[i].tool);
+    EXPECT_EQ(shownKey(listed[qsizetype(i)]), tools[i].key) << tools[i].tool;
+  }
+  // A tool chosen from the menu is chosen as by its button.
+  listed[2]->trigger();
+  EXPECT_EQ(window.tools().canvasInput().pressedTool(), ToolButton::sbLine);
+  EXPECT_TRUE(window.canvas().toolButton(ToolButton::sbLine)->isChecked());
+  EXPECT_EQ(window.tabConTop->currentWidget(), window.tools().tabTop_Line);
+  EXPECT_TRUE(listed[2]->isChecked());
+  window.canvas().toolButton(ToolButton::sbRect)->click();
+  EXPECT_TRUE(listed[6]->isChecked());
+
+  // The key shown for Clear All clears the drawing.
+  window.state().PathList->add(std::make_unique<TSK_Path>(1, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, 1), 0);
+  QKeyEvent star(QEvent::KeyPress, Qt::Key_Asterisk, Qt::NoModifier, "*");
+  QApplication::sendEvent(&window, &star);
+  EXPECT_EQ(answers.questions, 1);
+  EXPECT_EQ(window.state().PathList->count(), 0);
+  window.state().MarkModified(false);
 }
 
 TEST(MainWindow, RightPanelsFollowTheWindowHeight)
