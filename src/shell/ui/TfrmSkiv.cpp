@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -21,6 +22,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -74,7 +76,6 @@ TfrmSkiv::TfrmSkiv(StartupEnvironment environment, std::unique_ptr<WindowPrompts
       m_globalEdit(std::make_unique<TGlobalEdit>())
 {
   setObjectName("frmSkiv");
-  resize(1280, 800);
   buildMenus();
   buildLayout();
   m_canvasPart = &addPart(std::make_unique<CanvasController>(*m_state, *this));
@@ -83,6 +84,16 @@ TfrmSkiv::TfrmSkiv(StartupEnvironment environment, std::unique_ptr<WindowPrompts
   connect(m_toolsPart, &ToolsController::pointerOverCanvas, this, [this] { applySideBarPin(); });
   // The hint panels float over the canvas.
   for (QWidget* hint : {pnlOpenDemoAtStartup, pnlTutorial}) hint->raise();
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) placeOnScreen(screen->availableGeometry());
+}
+
+void TfrmSkiv::placeOnScreen(const QRect& available)
+{
+  // Room left for the title bar and the borders, which the window system adds once it is shown.
+  const QSize frame(16, 40);
+  const QSize size = QSize(1280, 800).boundedTo(available.size() - frame).expandedTo(minimumSizeHint());
+  resize(size);
+  move(available.center() - QPoint(size.width() / 2, size.height() / 2));
 }
 
 DocumentCommands& TfrmSkiv::documents()

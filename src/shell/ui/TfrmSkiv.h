@@ -83,6 +83,11 @@ public:
   void setKeyText(QAction* action, const QString& key) override;
   void PrepareDialog(QWidget* form) override;
 
+  // Sizes the window to 1280 × 800 where the screen's available area has room for it with its
+  // frame, else to that area less the frame, and centres it there. The first window takes the
+  // screen it opens on.
+  void placeOnScreen(const QRect& available);
+
   // --- Shell: start-up, shut-down, caption, language ---
   void UpdateCaption(const std::string& filePath);
   void ApplyLanguage(const std::string& langId);

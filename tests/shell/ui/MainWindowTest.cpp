@@ -247,6 +247,29 @@ TEST(MainWindow, MenusShowTheCommandsWithTheirKeys)
   window.state().MarkModified(false);
 }
 
+TEST(MainWindow, FirstWindowFitsAFullHdScreenAt150Percent)
+{
+  const auto folder = test::makeScratchFolder("window-screen");
+  PromptLog log;
+  auto window = makeWindow(folder, log);
+  ASSERT_TRUE(window->FormCreate());
+  // 1920 × 1080 pixels at 150 % are 1280 × 720 logical pixels; a 48-pixel panel takes 32 of them.
+  const QRect available(0, 32, 1280, 688);
+  window->placeOnScreen(available);
+  window->show();
+  QApplication::processEvents();
+  EXPECT_TRUE(available.contains(window->geometry())) << window->width() << " x " << window->height();
+  EXPECT_LE(window->height(), available.height() - 30) << "room for the title bar";
+  const QSize least = window->minimumSizeHint();
+  EXPECT_GE(window->width(), least.width());
+  EXPECT_GE(window->height(), least.height());
+  // On a large screen it keeps its own size, centred.
+  window->placeOnScreen(QRect(0, 0, 2560, 1400));
+  EXPECT_EQ(window->size(), QSize(1280, 800));
+  EXPECT_LE((window->geometry().center() - QRect(0, 0, 2560, 1400).center()).manhattanLength(), 2);
+  window->close();
+}
+
 TEST(MainWindow, RightPanelsFollowTheWindowHeight)
 {
   const auto folder = test::makeScratchFolder("window-height");
