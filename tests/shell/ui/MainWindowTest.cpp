@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QGlyphRun>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -28,6 +29,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTextLayout>
 #include <QToolButton>
 #include <atomic>
 #include <fstream>
@@ -268,6 +270,42 @@ TEST(MainWindow, FirstWindowFitsAFullHdScreenAt150Percent)
   EXPECT_EQ(window->size(), QSize(1280, 800));
   EXPECT_LE((window->geometry().center() - QRect(0, 0, 2560, 1400).center()).manhattanLength(), 2);
   window->close();
+}
+
+// Every character of the texts has a glyph in the fonts the text is laid out with (the font's
+// own or a fallback): glyph 0 is the box drawn for a missing character.
+std::vector<std::string> textsWithoutGlyphs(const QStringList& texts, const QFont& font)
+{
+  std::vector<std::string> missing;
+  for (const QString& text : texts) {
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    bool complete = true;
+    for (const QGlyphRun& run : layout.glyphRuns())
+      for (const quint32 glyph : run.glyphIndexes()) complete = complete && glyph != 0;
+    if (!complete) missing.push_back(text.toStdString());
+  }
+  return missing;
+}
+
+TEST(MainWindow, JapaneseMenusShowEveryCharacter)
+{
+  const auto folder = test::makeScratchFolder("window-japanese");
+  PromptLog log;
+  auto window = makeWindow(folder, log);
+  ASSERT_TRUE(window->FormCreate());
+  window->ApplyLanguage("ja");
+  QStringList texts;
+  for (QAction* item : window->menuBar()->actions()) {
+    texts << item->text();
+    for (const QAction* action : item->menu()->actions()) texts << action->text();
+  }
+  ASSERT_TRUE(texts.contains(QString::fromUtf8("ファイル"))) << texts.join(", ").toStdString();
+  for (const QMenu* menu : {window->miFile, window->miTools})
+    EXPECT_EQ(textsWithoutGlyphs(texts, menu->font()), std::vector<std::string>{})
+        << menu->font().family().toStdString();
 }
 
 TEST(MainWindow, RightPanelsFollowTheWindowHeight)
