@@ -192,7 +192,7 @@ void RecalcIntersections(const TShapeList& document, TIntersections& intersectio
   ShapeBoxIndex index;
   for (int32_t j = 0; j < document.count(); ++j) {
     TSK_Path* shape = document[j];
-    if (isKind(*shape, ShapeKind::StitchHole) || isKind(*shape, ShapeKind::Text) || isKind(*shape, ShapeKind::Other))
+    if (isKind(*shape, TShapeKind::StitchHole) || isKind(*shape, TShapeKind::Text) || isKind(*shape, TShapeKind::Other))
       continue;
     const TRectF box = shape->getBoundary(false);
     for (int i : index.query(box, kPairBoxMargin)) pairs.emplace_back(i, j);
