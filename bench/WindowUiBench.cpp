@@ -15,6 +15,7 @@
 //
 // Run it pinned to two cores as the figures are meant: taskset -c 0,1 WindowUiBench.
 #include "BenchDrawing.h"
+#include "canvas/ui/CanvasController.h"
 #include "canvas/ui/CanvasWidget.h"
 #include "document/DocumentFile.h"
 #include "document/EditorState.h"
@@ -129,14 +130,14 @@ struct Window {
     prompts = owned.get();
     window = std::make_unique<TfrmSkiv>(StartupEnvironment{benchHome() / "config" / "skivora", std::move(args)},
                                         std::move(owned));
-    counter = new PaintCounter(window->pbox);
+    counter = new PaintCounter(window->canvas().pbox);
     if (!window->FormCreate()) throw std::runtime_error("the window did not start");
     window->resize(1920, 1080);
     window->show();
     settle();
   }
 
-  CanvasWidget& canvas() { return *static_cast<CanvasWidget*>(window->pbox); }
+  CanvasWidget& canvas() { return *static_cast<CanvasWidget*>(window->canvas().pbox); }
   EditorState& state() { return window->state(); }
   TShapeList& document() { return *state().PathList; }
 
@@ -166,22 +167,22 @@ struct Window {
 
   void send(QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons buttons)
   {
-    QMouseEvent event(type, at, window->pbox->mapToGlobal(at), button, buttons, Qt::NoModifier);
-    QCoreApplication::sendEvent(window->pbox, &event);
+    QMouseEvent event(type, at, window->canvas().pbox->mapToGlobal(at), button, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(window->canvas().pbox, &event);
   }
   // One input step and the frame it asks for; the frame is waited for only when one was asked.
   template <typename Step> void step(Step&& run)
   {
     const int before = counter->paints;
     run();
-    if (window->pbox->updatesEnabled()) {
+    if (window->canvas().pbox->updatesEnabled()) {
       QCoreApplication::processEvents();
       if (counter->paints == before) QCoreApplication::processEvents();
     }
   }
   void pressTool(const char* name)
   {
-    window->toolButton(name)->click();
+    window->canvas().toolButton(name)->click();
     settle();
   }
   QPointF screenOf(TPointF mm) const
@@ -274,7 +275,7 @@ void viewSteps(benchmark::State& run, Window& w, bool zoom)
 {
   w.pressTool("sbSelect");
   w.state().FShowGrid = true;
-  const QPointF centre(w.window->pbox->width() / 2.0, w.window->pbox->height() / 2.0);
+  const QPointF centre(w.window->canvas().pbox->width() / 2.0, w.window->canvas().pbox->height() / 2.0);
   double settleMs = 0.0;
   int n = 0;
   for (auto _ : run) {
@@ -282,9 +283,9 @@ void viewSteps(benchmark::State& run, Window& w, bool zoom)
     run.SetIterationTime(secondsOf([&] {
       w.step([&] {
         if (zoom) {
-          QWheelEvent wheel(centre, w.window->pbox->mapToGlobal(centre), {}, {0, 120 * sign}, Qt::NoButton,
+          QWheelEvent wheel(centre, w.window->canvas().pbox->mapToGlobal(centre), {}, {0, 120 * sign}, Qt::NoButton,
                             Qt::NoModifier, Qt::NoScrollPhase, false);
-          QCoreApplication::sendEvent(w.window->pbox, &wheel);
+          QCoreApplication::sendEvent(w.window->canvas().pbox, &wheel);
         } else {
           w.send(QEvent::MouseButtonPress, centre, Qt::RightButton, Qt::RightButton);
           w.send(QEvent::MouseMove, centre + QPointF(12.0 * sign, 7.0 * sign), Qt::NoButton, Qt::RightButton);
@@ -317,9 +318,9 @@ BENCHMARK(BM_Zoom)->Arg(0)->Arg(1)->ArgName("drawing")->UseManualTime()->Iterati
 // A line of the pattern piece in the middle of the canvas, and its middle on the screen.
 TSK_Path& lineInView(Window& w, QPointF& middle)
 {
-  w.window->actResetView->trigger();
+  w.window->canvas().actResetView->trigger();
   w.settle();
-  const QRectF canvas = w.window->pbox->rect();
+  const QRectF canvas = w.window->canvas().pbox->rect();
   for (TSK_Path* shape : w.document()) {
     if (shape->FShapeType != ShapeKind::Line) continue;
     const QPointF m = w.screenOf((shape->FStartPt + shape->FEndPt) * 0.5f);
@@ -425,9 +426,9 @@ void hoverSteps(benchmark::State& run, const char* tool)
 {
   Window& w = openedWindow();
   w.pressTool(tool);
-  w.window->actResetView->trigger();
+  w.window->canvas().actResetView->trigger();
   w.settle();
-  const QPointF centre(w.window->pbox->width() / 2.0, w.window->pbox->height() / 2.0);
+  const QPointF centre(w.window->canvas().pbox->width() / 2.0, w.window->canvas().pbox->height() / 2.0);
   int n = 0;
   for (auto _ : run) {
     const double d = double(n++ % 97);
@@ -455,10 +456,10 @@ void BM_RepaintUnchanged(benchmark::State& run)
 {
   Window& w = openedWindow();
   w.pressTool("sbSelect");
-  w.window->actResetView->trigger();
+  w.window->canvas().actResetView->trigger();
   w.settle();
   const std::clock_t start = std::clock();
-  for (auto _ : run) run.SetIterationTime(secondsOf([&] { w.window->pbox->repaint(); }));
+  for (auto _ : run) run.SetIterationTime(secondsOf([&] { w.window->canvas().pbox->repaint(); }));
   run.counters["cpu_ms_all_threads"] =
       benchmark::Counter(1000.0 * double(std::clock() - start) / CLOCKS_PER_SEC, benchmark::Counter::kAvgIterations);
 }
@@ -469,13 +470,13 @@ void BM_RepaintNewView(benchmark::State& run)
 {
   Window& w = openedWindow();
   w.pressTool("sbSelect");
-  w.window->actResetView->trigger();
+  w.window->canvas().actResetView->trigger();
   w.settle();
   const std::clock_t start = std::clock();
   int n = 0;
   for (auto _ : run) {
     w.state().FOffset.x += (n++ % 2 == 0) ? 0.25f : -0.25f;
-    run.SetIterationTime(secondsOf([&] { w.window->pbox->repaint(); }));
+    run.SetIterationTime(secondsOf([&] { w.window->canvas().pbox->repaint(); }));
   }
   run.counters["cpu_ms_all_threads"] =
       benchmark::Counter(1000.0 * double(std::clock() - start) / CLOCKS_PER_SEC, benchmark::Counter::kAvgIterations);

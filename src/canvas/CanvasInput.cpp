@@ -42,7 +42,9 @@ TPointF CanvasInput::ScreenToWorld(TPointF canvasPoint) const
 
 TPointF CanvasInput::ScreenToWorldSnapped(TPointF canvasPoint) const
 {
-  const SnapSearch snap = [this](const TPointF& p) { return m_doc.SnapPoint(false, p.x, p.y, ClickRadiusPx::Sticky, false); };
+  const SnapSearch snap = [this](const TPointF& p) {
+    return m_doc.SnapPoint(false, p.x, p.y, ClickRadiusPx::Sticky, false);
+  };
   return view().screenToWorld(canvasPoint, snap, ctrlHeld());
 }
 

@@ -132,9 +132,9 @@ TSK_Path* DocumentInputHost::FindSelectableShapeAt(float x, float y)
 void DocumentInputHost::DeselectAll()
 {
   m_state.DeselectAll({[this] {
-                          if (TextEditing* text = features().text) text->EndTextEditing();
-                        },
-                        [this] { m_window.RefreshCanvas(false); }, [this] { m_window.UpdateSelectionActions(); }});
+                         if (TextEditing* text = features().text) text->EndTextEditing();
+                       },
+                       [this] { m_window.RefreshCanvas(false); }, [this] { m_window.UpdateSelectionActions(); }});
 }
 
 bool DocumentInputHost::SelectConnectedChain(TPointF canvasPoint, bool branch)

@@ -17,8 +17,8 @@
 #include "geometry/ShapeList.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QActionGroup>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QLabel>
@@ -233,8 +233,9 @@ void CanvasController::buildViewActions()
   actSetGridBackgroundWhite->setChecked(!m_state.FIsBlackBackgroundMode);
   connect(actSetGridBackgroundBlack, &QAction::triggered, this, [this] { actSetGridBackgroundBlackExecute(); });
   connect(actSetGridBackgroundWhite, &QAction::triggered, this, [this] { actSetGridBackgroundWhiteExecute(); });
-  actRecalcIntersections =
-      m_frame.addAction(m_frame.menu(MainMenu::Tools), "actRecalcIntersections", "Recalc Intersections");
+  QMenu* tools = m_frame.menu(MainMenu::Tools);
+  tools->addSeparator();
+  actRecalcIntersections = m_frame.addAction(tools, "actRecalcIntersections", "Recalc Intersections");
   connect(actRecalcIntersections, &QAction::triggered, this, [this] { btnRecalcIntersectionsClick(); });
 }
 

@@ -69,7 +69,6 @@ public:
   {
     m_tools.groupBounds().ForgetGroupBounds(shapes);
   }
-  void documentShapesReplaced() override { m_tools.canvasInput().forgetShapeReferences(); }
   void setStatusText(const std::string& text) override { m_canvas.showStatusText(text); }
 
 private:

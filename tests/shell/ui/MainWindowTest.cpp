@@ -226,7 +226,10 @@ TEST(MainWindow, MenusShowTheCommandsWithTheirKeys)
                {"sbDistMarkLine", "M"}, {"sbTrimming", "!"}, {"sbDimensionLine", "#"},
                {"sbMandala", "Q"},      {"sbBackdrop", "W"}, {"sbLeatherSimulator", "U"}};
   const QList<QAction*> listed = window.miTools->actions();
-  ASSERT_EQ(listed.size(), qsizetype(std::size(tools)));
+  // The tools, then apart from them the one command of the menu.
+  ASSERT_EQ(listed.size(), qsizetype(std::size(tools)) + 2);
+  EXPECT_TRUE(listed[qsizetype(std::size(tools))]->isSeparator());
+  EXPECT_EQ(listed.back(), window.canvas().actRecalcIntersections);
   for (size_t i = 0; i < std::size(tools); ++i) {
     EXPECT_EQ(listed[qsizetype(i)]->objectName(), tools[i].tool);
     EXPECT_EQ(shownKey(listed[qsizetype(i)]), tools[i].key) << tools[i].tool;
