@@ -29,6 +29,7 @@ NoToolActions& noToolActions()
 CanvasInput::CanvasInput(EditorState& state, CanvasInputHost& host, ToolClickActions* tools)
     : m_state(state), m_host(host), m_tools(tools)
 {
+  listenTo(m_state.documentListeners);
 }
 
 void CanvasInput::setTools(ToolClickActions* tools)

@@ -14,6 +14,7 @@
 #include "canvas/ShapeDragging.h"
 #include "canvas/ToolButtons.h"
 #include "canvas/ViewTransform.h"
+#include "geometry/ShapeListListener.h"
 #include "platform/PointF.h"
 
 #include <cstdint>
@@ -58,7 +59,9 @@ struct BezierHandlePreview {
   std::unique_ptr<TSK_Path> mirrored;
 };
 
-class CanvasInput {
+// Listens to the document: grabbed ends and handles of shapes that leave it are let go, and a
+// move of the selection ends when a selected shape leaves.
+class CanvasInput : private ShapeListListener {
 public:
   // tools may be null: no tool acts on a click.
   CanvasInput(EditorState& state, CanvasInputHost& host, ToolClickActions* tools = nullptr);
@@ -119,10 +122,6 @@ public:
   void UpdateSelectionBounds();
   // Esc during an end drag: the handles are dropped and the shapes stay.
   void CancelEdgeDragging();
-  // Every shape of the document was replaced (undo, redo, a new document): the grabbed ends
-  // and handles refer to shapes that are gone.
-  void forgetShapeReferences();
-
   // A release less than one pixel from the press is a click.
   static bool IsAtPressPoint(TPointF firstMousePos, float x, float y);
 
@@ -145,6 +144,7 @@ private:
   void openContextMenu(const MouseEvent& e);
   void releaseTail();
   bool moveNeedsFullRepaint() const;
+  void shapesLeaving(const ShapeRemoval& removal) override;
 };
 
 } // namespace skivora

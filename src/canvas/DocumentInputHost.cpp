@@ -23,6 +23,7 @@ ModifierKeys keysOf(ShiftState shift)
 DocumentInputHost::DocumentInputHost(EditorState& state, const LinePalette& palette)
     : m_state(state), m_palette(palette)
 {
+  m_groupBounds.listenTo(m_state.documentListeners);
 }
 
 bool DocumentInputHost::selectToolActive() const
@@ -114,16 +115,8 @@ TSK_Path* DocumentInputHost::FindSelectableShapeAt(float x, float y)
 
 void DocumentInputHost::DeselectAll()
 {
-  m_state.FSelectionCount = 0;
-  const bool editedTextSelected = m_state.FEditingText && m_state.FEditingText->FSelected;
-  DeselectShapes(*m_state.PathList);
-  if (editedTextSelected) {
-    m_state.FEditingText = nullptr;
-    EndTextEditing();
-  }
-  m_state.FIsRotationCenterSpecified = false;
-  m_state.FIsSnapPointManuallySet = false;
-  UpdateSelectionActions();
+  m_state.DeselectAll(
+      {[this] { EndTextEditing(); }, [this] { RefreshCanvas(false); }, [this] { UpdateSelectionActions(); }});
 }
 
 bool DocumentInputHost::SelectConnectedChain(TPointF canvasPoint, bool branch)

@@ -71,10 +71,6 @@ public:
   {
     if (GroupBoundsCache* bounds = m_window.groupBounds()) bounds->ForgetGroupBounds(shapes);
   }
-  void documentShapesReplaced() override
-  {
-    if (m_window.linePalette()) m_window.canvasInput().forgetShapeReferences();
-  }
   void setStatusText(const std::string& text) override
   {
     if (m_window.lblStatus) m_window.lblStatus->setText(QString::fromStdString(text));
