@@ -59,14 +59,20 @@ OvalDrawing& oval()
   return drawing;
 }
 
+// Times one finder on one pair and counts what it finds.
+template <class Find> void measure(benchmark::State& state, Find find)
+{
+  for (auto _ : state) {
+    const size_t found = find();
+    benchmark::DoNotOptimize(found);
+    state.counters["intersections"] = double(found);
+  }
+}
+
 void BM_AnalyticTwoLongBeziers(benchmark::State& state)
 {
   auto& p = beziers();
-  for (auto _ : state) {
-    auto found = GetPathIntersections(p.a.get(), p.b.get());
-    benchmark::DoNotOptimize(found.size());
-    state.counters["intersections"] = double(found.size());
-  }
+  measure(state, [&] { return GetPathIntersections(p.a.get(), p.b.get()).size(); });
 }
 BENCHMARK(BM_AnalyticTwoLongBeziers)->Unit(benchmark::kMillisecond);
 
@@ -75,22 +81,14 @@ void BM_AnalyticLongBezierOnItsCopy(benchmark::State& state)
 {
   auto& p = beziers();
   auto copy = p.a->createCopy();
-  for (auto _ : state) {
-    auto found = GetPathIntersections(p.a.get(), copy.get());
-    benchmark::DoNotOptimize(found.size());
-    state.counters["intersections"] = double(found.size());
-  }
+  measure(state, [&] { return GetPathIntersections(p.a.get(), copy.get()).size(); });
 }
 BENCHMARK(BM_AnalyticLongBezierOnItsCopy)->Unit(benchmark::kMillisecond);
 
 void BM_OutlineTwoLongBeziers(benchmark::State& state)
 {
   auto& p = beziers();
-  for (auto _ : state) {
-    auto found = p.a->calcIntersectionsWith(p.b.get(), nullptr, false);
-    benchmark::DoNotOptimize(found.size());
-    state.counters["intersections"] = double(found.size());
-  }
+  measure(state, [&] { return p.a->calcIntersectionsWith(p.b.get(), nullptr, false).size(); });
 }
 BENCHMARK(BM_OutlineTwoLongBeziers)->Unit(benchmark::kMillisecond);
 
@@ -98,24 +96,22 @@ BENCHMARK(BM_OutlineTwoLongBeziers)->Unit(benchmark::kMillisecond);
 void BM_OpenLongOval(benchmark::State& state)
 {
   auto& d = oval();
-  for (auto _ : state) {
+  measure(state, [&] {
     TIntersections list;
     skivora::BuildIntersections(d.doc, list, true);
-    benchmark::DoNotOptimize(list.Count());
-    state.counters["intersections"] = list.Count();
-  }
+    return size_t(list.Count());
+  });
 }
 BENCHMARK(BM_OpenLongOval)->Unit(benchmark::kMillisecond);
 
 void BM_RecalcLongOval(benchmark::State& state)
 {
   auto& d = oval();
-  for (auto _ : state) {
+  measure(state, [&] {
     TIntersections list;
     skivora::RecalcIntersections(d.doc, list);
-    benchmark::DoNotOptimize(list.Count());
-    state.counters["intersections"] = list.Count();
-  }
+    return size_t(list.Count());
+  });
 }
 BENCHMARK(BM_RecalcLongOval)->Unit(benchmark::kMillisecond);
 
