@@ -216,9 +216,9 @@ std::vector<poly::PolygonD> CutIntoPieces(const poly::PolygonD& polygon)
   while (!todo.empty()) {
     Pending p = std::move(todo.back());
     todo.pop_back();
-    if (p.polygon.outer.size() < 3) continue;
-    const std::optional<Cut> cut =
-        smallEnough(p.polygon) || p.depth >= kMaxCutDepth ? std::nullopt : chooseCut(p.polygon);
+    // A polygon without a proper outer ring is passed on as it is, for the triangulation to refuse.
+    const bool keep = p.polygon.outer.size() < 3 || smallEnough(p.polygon) || p.depth >= kMaxCutDepth;
+    const std::optional<Cut> cut = keep ? std::nullopt : chooseCut(p.polygon);
     if (!cut) {
       out.push_back(std::move(p.polygon));
       continue;
