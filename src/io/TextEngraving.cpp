@@ -28,24 +28,6 @@ std::vector<poly::PolygonD> clipped(const std::vector<poly::PolygonD>& text, con
   return solid::WithArea(poly::IntersectLocal(area, poly::PolygonsToPaths(text)));
 }
 
-struct Box {
-  double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
-
-  void add(const poly::PathD& ring)
-  {
-    for (const poly::PointD& p : ring) {
-      minX = std::min(minX, p.x);
-      minY = std::min(minY, p.y);
-      maxX = std::max(maxX, p.x);
-      maxY = std::max(maxY, p.y);
-    }
-  }
-  bool meets(const Box& o, double margin) const
-  {
-    return minX - margin <= o.maxX && o.minX - margin <= maxX && minY - margin <= o.maxY && o.minY - margin <= maxY;
-  }
-};
-
 // The part of the bevelled piece that lies inside the solid over the whole pocket depth, less the
 // rim margin, near the text. The ring sets from the face down to the first one past the floor
 // share their holes and their outer rings are nested, so it is the intersection of those outer
@@ -66,13 +48,9 @@ std::vector<poly::PolygonD> pocketArea(const solid::BevelLevels& levels, double 
     area = first ? outer : poly::PolygonsToPaths(poly::Intersect(area, outer, poly::FillRule::EvenOdd, kGridPrecision));
     first = false;
   }
-  Box textBox;
-  for (const poly::PathD& r : poly::PolygonsToPaths(text)) textBox.add(r);
-  for (const poly::PathD& hole : levels.polygons.front().holes) {
-    Box b;
-    b.add(hole);
-    if (b.meets(textBox, 2.0 * kTextRimMargin)) area.push_back(hole);
-  }
+  const poly::BoundsD textBox = poly::BoundsOf(poly::PolygonsToPaths(text));
+  for (const poly::PathD& hole : levels.polygons.front().holes)
+    if (poly::BoundsOf(hole).meets(textBox, 2.0 * kTextRimMargin)) area.push_back(hole);
   return poly::NestEvenOdd(poly::InflatePaths(area, -kTextRimMargin, poly::JoinKind::Round, 3.0, kGridPrecision, 0.0));
 }
 
