@@ -48,6 +48,7 @@ std::vector<poly::PolygonD> pocketArea(const solid::BevelLevels& levels, double 
     area = first ? outer : poly::PolygonsToPaths(poly::Intersect(area, outer, poly::FillRule::EvenOdd, kGridPrecision));
     first = false;
   }
+  if (area.empty()) return {};
   const poly::BoundsD textBox = poly::BoundsOf(poly::PolygonsToPaths(text));
   for (const poly::PathD& hole : levels.polygons.front().holes)
     if (poly::BoundsOf(hole).meets(textBox, 2.0 * kTextRimMargin)) area.push_back(hole);
