@@ -131,6 +131,12 @@ TEST(TextEngraving, TextReachingPastThePieceIsClippedToIt)
       for (const TVec3& v : {t.A, t.B, t.C}) ASSERT_TRUE(v.X >= 0 && v.X <= 20 && v.Y >= 0 && v.Y <= 20);
     EXPECT_TRUE(IsClosedSolid(e.triangles));
     EXPECT_TRUE(AdmeshAccepts(e.triangles, "past-edge"));
+    OpenShapeWarning warning;
+    TTriangleList bodies;
+    AddTextBodies(e.piece, e.texts, onBottom, bodies, settingsOfHeight(2.5), 0.5, warning);
+    for (const TTriangle3D& t : bodies)
+      for (const TVec3& v : {t.A, t.B, t.C}) ASSERT_LE(v.X, 20.0) << "the text bodies are clipped as well";
+    EXPECT_TRUE(IsClosedSolid(bodies));
   }
   TExtrudeSettings chamfer = settingsOfHeight(2.5);
   chamfer.TopChamfer = 0.5;
