@@ -3,6 +3,7 @@
 // round stitching holes of radius 0.4 mm (four cubic quarters, 128 points each once flattened),
 // either in rows 4 mm inside the edges, as a piece is stitched, or spread over it in a grid.
 #include "io/PlanarRegions.h"
+#include "io/SolidExtrusion.h"
 #include "platform/PathData.h"
 
 #include <algorithm>
@@ -52,6 +53,18 @@ inline TPathData plateOutline(bool holesInGrid)
     }
   }
   return p;
+}
+
+// The export dialog's settings for a 2.5 mm piece, its top edge rounded by the radius (0: none)
+// in six steps.
+inline TExtrudeSettings pieceSettings(double topFillet)
+{
+  TExtrudeSettings settings = TExtrudeSettings::Init();
+  settings.Height = 2.5;
+  settings.TopFillet = topFillet;
+  settings.FilletSteps = 6;
+  settings.SkipDegenerate = false;
+  return settings;
 }
 
 // As the export dialog gets its regions: flattened at 32 steps per curve and sorted.

@@ -42,11 +42,7 @@ void engraveAndWrite(benchmark::State& state, bool withBodies)
 {
   const TPathData outline = bench::plateOutline(false);
   const TPathData text = textOutline("Saddlebags");
-  TExtrudeSettings settings = TExtrudeSettings::Init();
-  settings.Height = 2.5;
-  settings.TopFillet = 1.0;
-  settings.FilletSteps = 6;
-  settings.SkipDegenerate = false;
+  const TExtrudeSettings settings = bench::pieceSettings(1.0);
   const auto file = std::filesystem::temp_directory_path() / "skivora-stl-engrave-bench.stl";
   size_t triangles = 0;
   for (auto _ : state) {

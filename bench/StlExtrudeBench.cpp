@@ -16,11 +16,7 @@ using namespace skivora;
 void extrudeAndWrite(benchmark::State& state, bool holesInGrid, double fillet)
 {
   const TPathData outline = bench::plateOutline(holesInGrid);
-  TExtrudeSettings settings = TExtrudeSettings::Init();
-  settings.Height = 2.5;
-  settings.TopFillet = fillet;
-  settings.FilletSteps = 6;
-  settings.SkipDegenerate = false;
+  const TExtrudeSettings settings = bench::pieceSettings(fillet);
   const auto file = std::filesystem::temp_directory_path() / "skivora-stl-bench.stl";
   size_t triangles = 0;
   for (auto _ : state) {

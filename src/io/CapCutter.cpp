@@ -30,22 +30,6 @@ bool smallEnough(const poly::PolygonD& p)
   return n <= kMaxPieceWithHolesPoints || (p.holes.empty() && n <= kMaxPiecePoints);
 }
 
-struct Bounds {
-  double minX = 0, minY = 0, maxX = 0, maxY = 0;
-};
-
-Bounds boundsOf(const poly::PathD& ring)
-{
-  Bounds b{ring[0].x, ring[0].y, ring[0].x, ring[0].y};
-  for (const poly::PointD& p : ring) {
-    b.minX = std::min(b.minX, p.x);
-    b.minY = std::min(b.minY, p.y);
-    b.maxX = std::max(b.maxX, p.x);
-    b.maxY = std::max(b.maxY, p.y);
-  }
-  return b;
-}
-
 double along(const poly::PointD& p, bool alongX)
 {
   return alongX ? p.x : p.y;
@@ -60,7 +44,7 @@ struct Cut {
 // middle of the piece, moved a little where a ring point lies too close to it.
 std::optional<Cut> chooseCut(const poly::PolygonD& piece)
 {
-  const Bounds b = boundsOf(piece.outer);
+  const poly::BoundsD b = poly::BoundsOf(piece.outer);
   const bool alongX = b.maxX - b.minX >= b.maxY - b.minY;
   const double lo = alongX ? b.minX : b.minY;
   const double hi = alongX ? b.maxX : b.maxY;
@@ -68,7 +52,7 @@ std::optional<Cut> chooseCut(const poly::PolygonD& piece)
   if (!piece.holes.empty()) {
     std::vector<double> centres;
     for (const poly::PathD& h : piece.holes) {
-      const Bounds hb = boundsOf(h);
+      const poly::BoundsD hb = poly::BoundsOf(h);
       centres.push_back(alongX ? 0.5 * (hb.minX + hb.maxX) : 0.5 * (hb.minY + hb.maxY));
     }
     std::nth_element(centres.begin(), centres.begin() + std::ptrdiff_t(centres.size() / 2), centres.end());
@@ -96,7 +80,7 @@ std::optional<Cut> chooseCut(const poly::PolygonD& piece)
 
 poly::PathD halfPlane(const poly::PolygonD& piece, const Cut& cut, bool lowSide)
 {
-  const Bounds b = boundsOf(piece.outer);
+  const poly::BoundsD b = poly::BoundsOf(piece.outer);
   const double x0 = std::floor(b.minX) - 1, y0 = std::floor(b.minY) - 1;
   const double x1 = std::ceil(b.maxX) + 1, y1 = std::ceil(b.maxY) + 1;
   if (cut.alongX) {
@@ -115,7 +99,7 @@ std::vector<poly::PolygonD> splitPolygon(const poly::PolygonD& polygon, const Cu
 {
   poly::PathsD crossing, low, high;
   for (poly::PathD& ring : poly::PolygonsToPaths({polygon})) {
-    const Bounds b = boundsOf(ring);
+    const poly::BoundsD b = poly::BoundsOf(ring);
     const double lo = cut.alongX ? b.minX : b.minY, hi = cut.alongX ? b.maxX : b.maxY;
     (hi < cut.value ? low : lo > cut.value ? high : crossing).push_back(std::move(ring));
   }
@@ -216,9 +200,9 @@ std::vector<poly::PolygonD> CutIntoPieces(const poly::PolygonD& polygon)
   while (!todo.empty()) {
     Pending p = std::move(todo.back());
     todo.pop_back();
-    if (p.polygon.outer.size() < 3) continue;
-    const std::optional<Cut> cut =
-        smallEnough(p.polygon) || p.depth >= kMaxCutDepth ? std::nullopt : chooseCut(p.polygon);
+    // A polygon without a proper outer ring is passed on as it is, for the triangulation to refuse.
+    const bool keep = p.polygon.outer.size() < 3 || smallEnough(p.polygon) || p.depth >= kMaxCutDepth;
+    const std::optional<Cut> cut = keep ? std::nullopt : chooseCut(p.polygon);
     if (!cut) {
       out.push_back(std::move(p.polygon));
       continue;

@@ -11,35 +11,6 @@ namespace {
 
 constexpr int kGridPrecision = 6;
 
-struct Bounds {
-  double minX = 0, minY = 0, maxX = 0, maxY = 0;
-
-  bool contains(const PointD& p) const { return p.x >= minX && p.x <= maxX && p.y >= minY && p.y <= maxY; }
-  bool meets(const Bounds& o) const { return minX <= o.maxX && o.minX <= maxX && minY <= o.maxY && o.minY <= maxY; }
-};
-
-Bounds boundsOf(const PathD& ring)
-{
-  Bounds b{ring[0].x, ring[0].y, ring[0].x, ring[0].y};
-  for (const PointD& p : ring) {
-    b.minX = std::min(b.minX, p.x);
-    b.minY = std::min(b.minY, p.y);
-    b.maxX = std::max(b.maxX, p.x);
-    b.maxY = std::max(b.maxY, p.y);
-  }
-  return b;
-}
-
-Bounds boundsOf(const PathsD& rings)
-{
-  Bounds b = boundsOf(rings.front());
-  for (const PathD& r : rings) {
-    const Bounds rb = boundsOf(r);
-    b = {std::min(b.minX, rb.minX), std::min(b.minY, rb.minY), std::max(b.maxX, rb.maxX), std::max(b.maxY, rb.maxY)};
-  }
-  return b;
-}
-
 bool pointInRing(const PointD& p, const PathD& ring)
 {
   bool inside = false;
@@ -69,7 +40,7 @@ private:
 // neither cross nor touch.
 std::vector<std::vector<size_t>> meetingGroups(const PathsD& rings)
 {
-  const Bounds all = boundsOf(rings);
+  const BoundsD all = BoundsOf(rings);
   size_t edges = 0;
   for (const PathD& r : rings) edges += r.size();
   const double w = all.maxX - all.minX, h = all.maxY - all.minY;
@@ -138,10 +109,10 @@ std::vector<PolygonD> NestEvenOdd(PathsD rings)
   std::erase_if(rings, [](const PathD& r) { return r.size() < 3 || SignedArea(r) == 0.0; });
   const size_t n = rings.size();
   std::vector<double> area(n);
-  std::vector<Bounds> bounds(n);
+  std::vector<BoundsD> bounds(n);
   for (size_t k = 0; k < n; ++k) {
     area[k] = std::fabs(SignedArea(rings[k]));
-    bounds[k] = boundsOf(rings[k]);
+    bounds[k] = BoundsOf(rings[k]);
   }
   std::vector<size_t> order(n);
   std::iota(order.begin(), order.end(), size_t(0));
@@ -205,10 +176,10 @@ std::vector<PolygonD> UnionEvenOddLocal(const PathsD& input, size_t firstKnownSi
 std::vector<PolygonD> IntersectLocal(const std::vector<PolygonD>& polygons, const PathsD& clip)
 {
   if (clip.empty() || polygons.empty()) return {};
-  const Bounds area = boundsOf(clip);
+  const BoundsD area = BoundsOf(clip);
   PathsD near;
   for (const PathD& r : PolygonsToPaths(polygons))
-    if (r.size() >= 3 && boundsOf(r).meets(area)) near.push_back(r);
+    if (r.size() >= 3 && BoundsOf(r).meets(area)) near.push_back(r);
   if (near.empty()) return {};
   return Intersect(near, clip, FillRule::EvenOdd, kGridPrecision);
 }
@@ -216,10 +187,10 @@ std::vector<PolygonD> IntersectLocal(const std::vector<PolygonD>& polygons, cons
 std::vector<PolygonD> DifferenceLocal(const std::vector<PolygonD>& polygons, const PathsD& clip)
 {
   if (clip.empty() || polygons.empty()) return polygons;
-  const Bounds area = boundsOf(clip);
+  const BoundsD area = BoundsOf(clip);
   PathsD near, far;
   for (const PathD& r : PolygonsToPaths(polygons))
-    if (r.size() >= 3) (boundsOf(r).meets(area) ? near : far).push_back(r);
+    if (r.size() >= 3) (BoundsOf(r).meets(area) ? near : far).push_back(r);
   if (near.empty()) return polygons;
   // Rings whose bounds miss the clip's neither cross it nor hold any of it: the difference
   // is theirs unchanged beside the difference of the rest.

@@ -292,6 +292,30 @@ PathsD PolygonsToPaths(const std::vector<PolygonD>& polygons)
   return out;
 }
 
+void BoundsD::add(const PathD& ring)
+{
+  for (const PointD& p : ring) {
+    minX = std::min(minX, p.x);
+    minY = std::min(minY, p.y);
+    maxX = std::max(maxX, p.x);
+    maxY = std::max(maxY, p.y);
+  }
+}
+
+BoundsD BoundsOf(const PathD& ring)
+{
+  BoundsD b;
+  b.add(ring);
+  return b;
+}
+
+BoundsD BoundsOf(const PathsD& rings)
+{
+  BoundsD b;
+  for (const PathD& r : rings) b.add(r);
+  return b;
+}
+
 double SignedArea(const PathD& ring)
 {
   if (ring.size() < 3) return 0.0;

@@ -82,6 +82,21 @@ struct Triangulation {
 // library error and an empty result are failures.
 Triangulation Triangulate(const std::vector<PolygonD>& polygons);
 
+// The smallest axis-parallel box around some points; empty (min above max) around none.
+struct BoundsD {
+  double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
+
+  void add(const PathD& ring);
+  bool contains(const PointD& p) const { return p.x >= minX && p.x <= maxX && p.y >= minY && p.y <= maxY; }
+  // True when the boxes overlap or lie within margin of each other.
+  bool meets(const BoundsD& o, double margin = 0.0) const
+  {
+    return minX - margin <= o.maxX && o.minX - margin <= maxX && minY - margin <= o.maxY && o.minY - margin <= maxY;
+  }
+};
+BoundsD BoundsOf(const PathD& ring);
+BoundsD BoundsOf(const PathsD& rings);
+
 // The rings of the polygons as one list: each outer ring followed by its holes.
 PathsD PolygonsToPaths(const std::vector<PolygonD>& polygons);
 // Shoelace signed area.

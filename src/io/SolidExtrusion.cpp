@@ -70,8 +70,7 @@ int TExtrudeSettings::ClampedFilletSteps() const
 void AddTriangleChecked(const TVec3& a, const TVec3& b, const TVec3& c, TTriangleList& triangles,
                         const TExtrudeSettings& settings)
 {
-  if (settings.SkipDegenerate && TriangleArea(a, b, c) < settings.MinTriangleArea) return;
-  triangles.push_back({a, b, c});
+  if (!solid::SkippedAsDegenerate(a, b, c, settings)) triangles.push_back({a, b, c});
 }
 
 void AddRegionExtrude(const TPolyRegion& region, const TExtrudeSettings& settings, TTriangleList& triangles,

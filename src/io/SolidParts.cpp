@@ -125,16 +125,20 @@ void AddBevelWalls(SolidAssembly& assembly, const BevelLevels& levels)
   }
 }
 
+bool SkippedAsDegenerate(const TVec3& a, const TVec3& b, const TVec3& c, const TExtrudeSettings& settings)
+{
+  return settings.SkipDegenerate && TriangleArea(a, b, c) < settings.MinTriangleArea;
+}
+
 std::optional<std::string> BuildInto(SolidAssembly& assembly, TTriangleList& triangles,
                                      const TExtrudeSettings& settings)
 {
   const size_t first = triangles.size();
   if (auto error = assembly.build(triangles)) return error;
   if (settings.SkipDegenerate) {
-    // AddTriangleChecked's rule, applied in place.
     const auto kept =
         std::remove_if(triangles.begin() + std::ptrdiff_t(first), triangles.end(),
-                       [&](const TTriangle3D& t) { return TriangleArea(t.A, t.B, t.C) < settings.MinTriangleArea; });
+                       [&](const TTriangle3D& t) { return SkippedAsDegenerate(t.A, t.B, t.C, settings); });
     triangles.erase(kept, triangles.end());
   }
   return std::nullopt;

@@ -55,8 +55,11 @@ bool TryBevel(const poly::PolygonD& polygon, const TExtrudeSettings& settings, T
 void AddPlainSolid(const poly::PolygonD& polygon, const TExtrudeSettings& settings, TTriangleList& triangles,
                    OpenShapeWarning& warning);
 
-// Builds the assembly and appends its triangles through AddTriangleChecked; on failure appends
-// nothing and returns the reason.
+// True when degenerate triangles are skipped and this one's area is below the minimum.
+bool SkippedAsDegenerate(const TVec3& a, const TVec3& b, const TVec3& c, const TExtrudeSettings& settings);
+
+// Builds the assembly and appends its triangles, less those SkippedAsDegenerate; on failure
+// appends nothing and returns the reason.
 std::optional<std::string> BuildInto(SolidAssembly& assembly, TTriangleList& triangles,
                                      const TExtrudeSettings& settings);
 

@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace skivora {
@@ -144,80 +146,118 @@ private:
   std::vector<int32_t> m_next;
 };
 
-// Marks the vertices (A, B, C of each triangle in turn) that may lie within the tolerance of a
-// different vertex. A vertex whose value has no other value that near welds to itself whatever
-// comes before it, so the weld map needs to see only the marked ones: stored vertices lie more
-// than the tolerance apart, and none of them can be an unmarked value's neighbour. Marking more
-// than needed is safe; it only sends a vertex through the map.
-std::vector<bool> CrowdedVertices(const TTriangleList& triangles, double tolerance)
+// The distinct vertex values of a triangle list, and for each vertex (A, B, C of each triangle in
+// turn) the index of its value.
+struct DistinctValues {
+  std::vector<TVec3> values;
+  std::vector<uint32_t> valueOf;
+};
+
+DistinctValues distinctValues(const TTriangleList& triangles)
 {
-  const size_t count = 3 * triangles.size();
-  auto vertex = [&](size_t i) -> const TVec3& {
-    const TTriangle3D& t = triangles[i / 3];
-    return i % 3 == 0 ? t.A : i % 3 == 1 ? t.B : t.C;
+  DistinctValues d;
+  d.valueOf.reserve(3 * triangles.size());
+  // Open addressing; each slot keeps a tag of the hash beside the value's index, so that most
+  // slots are passed over without reading the value. The table grows with the values (a mesh
+  // has about one value for every five vertices) and stays small enough for the cache.
+  struct Slot {
+    uint32_t tag = 0;
+    uint32_t value = UINT32_MAX;
   };
-  // The distinct values, each with the vertices that carry it. The table grows with the values
-  // (a mesh has about one value for every five vertices) and stays small enough for the cache.
   size_t capacity = 1024;
-  std::vector<int32_t> table(capacity, -1);
-  std::vector<uint32_t> valueOf(count);
-  std::vector<size_t> values; // index of the first vertex with the value
+  std::vector<Slot> table(capacity);
   auto hashOf = [](const TVec3& v) {
-    uint64_t h = std::bit_cast<uint64_t>(v.X + 0.0) * 0x9E3779B97F4A7C15ull;
+    uint64_t h = std::bit_cast<uint64_t>(v.X + 0.0) * 0x9E3779B97F4A7C15ull; // + 0.0: −0 is 0
     h = (h ^ std::bit_cast<uint64_t>(v.Y + 0.0)) * 0xC2B2AE3D27D4EB4Full;
     h = (h ^ std::bit_cast<uint64_t>(v.Z + 0.0)) * 0x165667B19E3779F9ull;
-    return size_t(h ^ (h >> 29));
+    return h ^ (h >> 29);
   };
-  auto slotOf = [&](const TVec3& v) {
-    size_t slot = hashOf(v) & (capacity - 1);
-    while (table[slot] >= 0 && !(vertex(values[size_t(table[slot])]) == v)) slot = (slot + 1) & (capacity - 1);
-    return slot;
+  auto place = [&](uint64_t h, uint32_t value) {
+    size_t slot = size_t(h) & (capacity - 1);
+    while (table[slot].value != UINT32_MAX) slot = (slot + 1) & (capacity - 1);
+    table[slot] = {uint32_t(h >> 32), value};
   };
-  for (size_t i = 0; i < count; ++i) {
-    const TVec3& v = vertex(i);
-    size_t slot = slotOf(v);
-    if (table[slot] < 0) {
-      if (2 * (values.size() + 1) > capacity) {
-        capacity *= 2;
-        table.assign(capacity, -1);
-        for (size_t k = 0; k < values.size(); ++k) table[slotOf(vertex(values[k]))] = int32_t(k);
-        slot = slotOf(v);
+  auto add = [&](const TVec3& v) {
+    const uint64_t h = hashOf(v);
+    const uint32_t tag = uint32_t(h >> 32);
+    for (size_t slot = size_t(h) & (capacity - 1);; slot = (slot + 1) & (capacity - 1)) {
+      const Slot& s = table[slot];
+      if (s.value == UINT32_MAX) break;
+      if (s.tag == tag && d.values[s.value] == v) {
+        d.valueOf.push_back(s.value);
+        return;
       }
-      table[slot] = int32_t(values.size());
-      values.push_back(i);
     }
-    valueOf[i] = uint32_t(table[slot]);
+    if (2 * (d.values.size() + 1) > capacity) {
+      capacity *= 2;
+      table.assign(capacity, Slot{});
+      for (size_t k = 0; k < d.values.size(); ++k) place(hashOf(d.values[k]), uint32_t(k));
+    }
+    place(h, uint32_t(d.values.size()));
+    d.valueOf.push_back(uint32_t(d.values.size()));
+    d.values.push_back(v);
+  };
+  for (const TTriangle3D& t : triangles) {
+    add(t.A);
+    add(t.B);
+    add(t.C);
   }
-  // Values near each other in x, compared in turn; a long run of them (many points on one line
-  // across x) is marked as a whole rather than compared pair by pair.
-  constexpr size_t kLongestRun = 32;
-  std::vector<bool> crowdedValue(values.size(), false);
-  std::vector<uint32_t> byX;
-  byX.reserve(values.size());
+  return d;
+}
+
+// Marks the values that may lie within the tolerance of a different value. A vertex whose value
+// has no other value that near welds to itself whatever comes before it, so the weld map needs to
+// see only the marked ones: stored vertices lie more than the tolerance apart, and none of them
+// can be an unmarked value's neighbour. Marking more than needed is safe; it only sends a vertex
+// through the map.
+std::vector<bool> crowdedValues(const std::vector<TVec3>& values, double tolerance)
+{
+  // The values sorted by their cell of a grid of side tol in x and y; a value's neighbours lie in
+  // the 3 × 3 cells around its own, three runs of the sorted list. A crowd of more values than
+  // kLargestCrowd in one run is marked as a whole rather than compared pair by pair.
+  constexpr size_t kLargestCrowd = 64;
+  std::vector<bool> crowded(values.size(), false);
+  struct Entry {
+    int64_t cx, cy;
+    uint32_t value;
+    bool operator<(const Entry& o) const { return cx != o.cx ? cx < o.cx : cy != o.cy ? cy < o.cy : value < o.value; }
+  };
+  const double inverse = 1.0 / tolerance;
+  auto cellOf = [&](double v) {
+    const double c = std::floor(v * inverse);
+    return int64_t(std::clamp(c, -1e15, 1e15));
+  };
+  std::vector<Entry> cells;
+  cells.reserve(values.size());
   for (size_t k = 0; k < values.size(); ++k) {
-    const TVec3& v = vertex(values[k]);
+    const TVec3& v = values[k];
     if (std::isfinite(v.X) && std::isfinite(v.Y) && std::isfinite(v.Z))
-      byX.push_back(uint32_t(k));
+      cells.push_back({cellOf(v.X), cellOf(v.Y), uint32_t(k)});
     else
-      crowdedValue[k] = true;
+      crowded[k] = true; // left to the weld map, which takes any value
   }
-  std::sort(byX.begin(), byX.end(), [&](uint32_t a, uint32_t b) { return vertex(values[a]).X < vertex(values[b]).X; });
+  std::sort(cells.begin(), cells.end());
   const double tolSq = tolerance * tolerance;
-  for (size_t i = 0; i < byX.size(); ++i) {
-    const TVec3& p = vertex(values[byX[i]]);
-    size_t j = i + 1;
-    for (; j < byX.size() && j - i <= kLongestRun; ++j) {
-      const TVec3& q = vertex(values[byX[j]]);
-      if (q.X - p.X > tolerance) break;
-      const double dx = q.X - p.X, dy = q.Y - p.Y, dz = q.Z - p.Z;
-      if (dx * dx + dy * dy + dz * dz <= tolSq) crowdedValue[byX[i]] = crowdedValue[byX[j]] = true;
+  for (const Entry& e : cells) {
+    if (crowded[e.value]) continue;
+    const TVec3& p = values[e.value];
+    for (int64_t dx = -1; dx <= 1 && !crowded[e.value]; ++dx) {
+      auto it = std::lower_bound(cells.begin(), cells.end(), Entry{e.cx + dx, e.cy - 1, 0});
+      const auto first = it;
+      for (; it != cells.end() && it->cx == e.cx + dx && it->cy <= e.cy + 1; ++it) {
+        if (size_t(it - first) > kLargestCrowd) {
+          for (auto c = first; c != cells.end() && c->cx == e.cx + dx && c->cy <= e.cy + 1; ++c)
+            crowded[c->value] = true;
+          crowded[e.value] = true;
+          break;
+        }
+        if (it->value == e.value) continue;
+        const TVec3& q = values[it->value];
+        const double ddx = q.X - p.X, ddy = q.Y - p.Y, ddz = q.Z - p.Z;
+        if (ddx * ddx + ddy * ddy + ddz * ddz <= tolSq) crowded[e.value] = crowded[it->value] = true;
+      }
     }
-    if (j - i > kLongestRun && j < byX.size() && vertex(values[byX[j]]).X - p.X <= tolerance)
-      for (size_t k = i; k < byX.size() && vertex(values[byX[k]]).X - p.X <= tolerance; ++k)
-        crowdedValue[byX[k]] = true;
   }
-  std::vector<bool> crowded(count);
-  for (size_t i = 0; i < count; ++i) crowded[i] = crowdedValue[valueOf[i]];
   return crowded;
 }
 
@@ -237,24 +277,73 @@ char* putVec(char* out, const TVec3& v)
 
 } // namespace
 
-TTriangleList WeldedCopy(const TTriangleList& triangles, double tolerance)
+namespace {
+
+// Welds the triangles in order and hands each one that does not collapse to keep(a, b, c).
+template <class Keep> void forEachWelded(const TTriangleList& triangles, double tolerance, Keep&& keep)
 {
-  if (triangles.empty()) return {};
+  if (triangles.empty()) return;
   if (!(tolerance > 0.0)) tolerance = 0.001;
-  const std::vector<bool> crowded = CrowdedVertices(triangles, tolerance);
+  const DistinctValues distinct = distinctValues(triangles);
+  const std::vector<bool> crowded = crowdedValues(distinct.values, tolerance);
   WeldMap map(tolerance, 16);
-  TTriangleList kept;
-  kept.reserve(triangles.size());
   size_t ref = 0;
   // Only a crowded vertex can meet another within the tolerance; every other one welds to itself.
-  auto weld = [&](const TVec3& v) { return crowded[ref++] ? map.findOrAdd(v) : v; };
+  auto weld = [&](const TVec3& v) { return crowded[distinct.valueOf[ref++]] ? map.findOrAdd(v) : v; };
   for (const TTriangle3D& t : triangles) {
     const TVec3 a = weld(t.A);
     const TVec3 b = weld(t.B);
     const TVec3 c = weld(t.C);
     if (VerticesEqual(a, b) || VerticesEqual(b, c) || VerticesEqual(a, c)) continue;
-    kept.push_back({a, b, c});
+    keep(a, b, c);
   }
+}
+
+char* putTriangle(char* p, const TVec3& a, const TVec3& b, const TVec3& c)
+{
+  p = putVec(p, TriangleNormal(a, b, c));
+  p = putVec(p, a);
+  p = putVec(p, b);
+  p = putVec(p, c);
+  *p++ = '\0'; // the attribute, 0
+  *p++ = '\0';
+  return p;
+}
+
+// A file image filled in place: memory that need not be cleared first.
+class StlImage {
+public:
+  explicit StlImage(size_t triangles) : m_bytes(new char[84 + 50 * triangles]), m_end(m_bytes.get() + 84)
+  {
+    std::memset(m_bytes.get(), 0, 80);
+    std::memcpy(m_bytes.get(), kStlHeaderText, sizeof(kStlHeaderText) - 1);
+  }
+  void add(const TVec3& a, const TVec3& b, const TVec3& c)
+  {
+    m_end = putTriangle(m_end, a, b, c);
+    ++m_count;
+  }
+  std::string_view bytes()
+  {
+    putU32(m_bytes.get() + 80, m_count);
+    return {m_bytes.get(), size_t(m_end - m_bytes.get())};
+  }
+
+private:
+  std::unique_ptr<char[]> m_bytes;
+  char* m_end;
+  uint32_t m_count = 0;
+};
+
+} // namespace
+
+TTriangleList WeldedCopy(const TTriangleList& triangles, double tolerance)
+{
+  TTriangleList kept;
+  kept.reserve(triangles.size());
+  forEachWelded(triangles, tolerance, [&](const TVec3& a, const TVec3& b, const TVec3& c) {
+    kept.push_back({a, b, c});
+  });
   return kept;
 }
 
@@ -266,22 +355,18 @@ void WeldTriangles(TTriangleList& triangles, double tolerance)
 
 std::string EncodeBinarySTL(const TTriangleList& triangles)
 {
-  std::string out(84 + 50 * triangles.size(), '\0');
-  std::memcpy(out.data(), kStlHeaderText, sizeof(kStlHeaderText) - 1);
-  char* p = putU32(out.data() + 80, uint32_t(triangles.size()));
-  for (const TTriangle3D& t : triangles) {
-    p = putVec(p, TriangleNormal(t.A, t.B, t.C));
-    p = putVec(p, t.A);
-    p = putVec(p, t.B);
-    p = putVec(p, t.C);
-    p += 2; // the attribute, 0
-  }
-  return out;
+  StlImage image(triangles.size());
+  for (const TTriangle3D& t : triangles) image.add(t.A, t.B, t.C);
+  return std::string(image.bytes());
 }
 
 void WriteBinarySTL(const std::filesystem::path& fileName, const TTriangleList& triangles)
 {
-  replaceFileContent(fileName, EncodeBinarySTL(WeldedCopy(triangles, kStlWriteWeldTolerance)));
+  // Welded straight into the file image: the welded list itself is never needed.
+  StlImage image(triangles.size());
+  forEachWelded(triangles, kStlWriteWeldTolerance,
+                [&](const TVec3& a, const TVec3& b, const TVec3& c) { image.add(a, b, c); });
+  replaceFileContent(fileName, image.bytes());
 }
 
 void SaveTrianglesAsSTL(const std::filesystem::path& fileName, const TTriangleList& triangles)

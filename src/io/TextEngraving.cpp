@@ -28,10 +28,12 @@ std::vector<poly::PolygonD> clipped(const std::vector<poly::PolygonD>& text, con
   return solid::WithArea(poly::IntersectLocal(area, poly::PolygonsToPaths(text)));
 }
 
-// The part of the bevelled piece that lies inside the solid over the whole pocket depth (the
-// ring sets from the face down to the first one past the floor; they are nested, so it is their
-// intersection), less the rim margin.
-std::vector<poly::PolygonD> pocketArea(const solid::BevelLevels& levels, double faceZ, double floorZ)
+// The part of the bevelled piece that lies inside the solid over the whole pocket depth, less the
+// rim margin, near the text. The ring sets from the face down to the first one past the floor
+// share their holes and their outer rings are nested, so it is the intersection of those outer
+// rings less the holes; holes away from the text change nothing the text could reach.
+std::vector<poly::PolygonD> pocketArea(const solid::BevelLevels& levels, double faceZ, double floorZ,
+                                       const std::vector<poly::PolygonD>& text)
 {
   const double lo = std::min(faceZ, floorZ), hi = std::max(faceZ, floorZ);
   poly::PathsD area;
@@ -42,12 +44,15 @@ std::vector<poly::PolygonD> pocketArea(const solid::BevelLevels& levels, double 
     const bool bracketsFloor = (floorZ > faceZ && levels.z[k] > hi && (k == 0 || levels.z[k - 1] <= hi)) ||
                                (floorZ < faceZ && levels.z[k] < lo && (k + 1 == n || levels.z[k + 1] >= lo));
     if (!within && !bracketsFloor) continue;
-    const poly::PathsD rings = poly::PolygonsToPaths({levels.polygons[k]});
-    area = first ? rings : poly::PolygonsToPaths(poly::Intersect(area, rings, poly::FillRule::EvenOdd, kGridPrecision));
+    const poly::PathsD outer{levels.polygons[k].outer};
+    area = first ? outer : poly::PolygonsToPaths(poly::Intersect(area, outer, poly::FillRule::EvenOdd, kGridPrecision));
     first = false;
   }
-  return solid::UnionOfRings(
-      poly::InflatePaths(area, -kTextRimMargin, poly::JoinKind::Round, 3.0, kGridPrecision, 0.0));
+  if (area.empty()) return {};
+  const poly::BoundsD textBox = poly::BoundsOf(poly::PolygonsToPaths(text));
+  for (const poly::PathD& hole : levels.polygons.front().holes)
+    if (poly::BoundsOf(hole).meets(textBox, 2.0 * kTextRimMargin)) area.push_back(hole);
+  return poly::NestEvenOdd(poly::InflatePaths(area, -kTextRimMargin, poly::JoinKind::Round, 3.0, kGridPrecision, 0.0));
 }
 
 PocketPlan planPocket(const poly::PolygonD& piece, const std::vector<poly::PolygonD>& text, bool onBottom,
@@ -66,7 +71,7 @@ PocketPlan planPocket(const poly::PolygonD& piece, const std::vector<poly::Polyg
     plan.faceZ = onBottom ? plan.levels->z.back() : plan.levels->z.front();
     plan.plainZ = onBottom ? plan.levels->z.front() : plan.levels->z.back();
     plan.floorZ = onBottom ? plan.faceZ - depth : plan.faceZ + depth;
-    plan.text = clipped(text, pocketArea(*plan.levels, plan.faceZ, plan.floorZ));
+    plan.text = clipped(text, pocketArea(*plan.levels, plan.faceZ, plan.floorZ, text));
   } else {
     plan.faceZ = onBottom ? settings.Height : 0.0;
     plan.plainZ = onBottom ? 0.0 : settings.Height;

@@ -5,6 +5,7 @@
 #include "io/CapCutter.h"
 #include "io/LocalBooleans.h"
 #include "io/RingConformer.h"
+#include "io/SolidAssembly.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -146,6 +147,28 @@ TEST(LocalBooleans, GiveTheLibrarysResults)
   EXPECT_NEAR(area(diff), area(Difference(PolygonsToPaths(library), clip, FillRule::EvenOdd, 6)), 1e-9);
   EXPECT_EQ(PolygonsToPaths(diff).size(),
             PolygonsToPaths(Difference(PolygonsToPaths(library), clip, FillRule::EvenOdd, 6)).size());
+}
+
+} // namespace
+
+namespace {
+
+using namespace skivora;
+
+TEST(SolidAssembly, CapThatCannotBeTriangulatedLeavesNothing)
+{
+  SolidAssembly assembly;
+  const poly::PolygonD plate{square(0, 0, 10), {}};
+  assembly.addSlabCaps({plate}, 0.0, 1.0);
+  const auto ring = assembly.addRing(plate.outer);
+  assembly.addBand(ring, 0.0, ring, 1.0, false);
+  TTriangleList t{{{0, 0, 5}, {1, 0, 5}, {0, 1, 5}}};
+  SolidAssembly broken = assembly;
+  broken.addCap({{{{0, 0}, {1, 1}}, {}}}, 2.0, true); // a ring of two points
+  EXPECT_TRUE(broken.build(t).has_value());
+  EXPECT_EQ(t.size(), 1u) << "nothing appended";
+  EXPECT_FALSE(assembly.build(t).has_value());
+  EXPECT_EQ(t.size(), 1u + 2u * 2u + 8u);
 }
 
 } // namespace
