@@ -23,6 +23,11 @@ TShapeList& EditContext::document() const
   return *state.document.PathList;
 }
 
+std::function<std::unique_ptr<TSK_Path>()> EditContext::shapeFactory() const
+{
+  return [context = *this] { return context.newShape(); };
+}
+
 std::unique_ptr<TSK_Path> EditContext::newShape() const
 {
   const ShapePen pen = services.currentPen();

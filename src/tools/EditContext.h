@@ -59,10 +59,7 @@ struct EditContext {
   TShapeList& document() const;
   // A new shape of kind OTHER with the current pen and the document's next id.
   std::unique_ptr<TSK_Path> newShape() const;
-  std::function<std::unique_ptr<TSK_Path>()> shapeFactory() const
-  {
-    return [context = *this] { return context.newShape(); };
-  }
+  std::function<std::unique_ptr<TSK_Path>()> shapeFactory() const;
   // Adds the shape on the active layer; the document owns it from now on.
   TSK_Path* addToDocument(std::unique_ptr<TSK_Path> shape) const;
   // Brings the document's intersection list up to date for one shape, or drops its records.

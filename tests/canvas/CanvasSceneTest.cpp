@@ -9,10 +9,12 @@
 #include "document/EditorState.h"
 #include "document/InputState.h"
 #include "document/PaintState.h"
+#include "document/SelectionState.h"
 #include "document/SettingsState.h"
 #include "document/ViewState.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
+#include "platform/Json.h"
 #include "support/TestEnvironment.h"
 
 #include <algorithm>
@@ -414,6 +416,22 @@ TEST(Overlays, RulerLabelsWholeMillimetresFromTheOrigin)
     if (c.text == "0") {
       EXPECT_NEAR(c.rect.center().x, 120.0f, 1e-3);
     }
+  }
+}
+
+TEST(Overlays, RulerLabelsStayReadableOnEitherBackgroundWithASelection)
+{
+  for (const bool black : {false, true}) {
+    Scene s;
+    s.state.paint.FIsBlackBackgroundMode = black;
+    s.state.selection.FSelectionCount = 1;
+    s.state.paint.FSelectedBoundary = TRectF(5.0f, 0.0f, 15.0f, 2.0f);
+    RecordingPainter ruler(400.0f, 22.0f);
+    s.scene.paintRuler(ruler, true);
+    const TAlphaColor background = ruler.named("clear").front().fill;
+    ASSERT_FALSE(ruler.named("text").empty());
+    for (const Call& label : ruler.named("text"))
+      EXPECT_EQ(label.fill, black ? 0xFFFFFFFFu : 0xFF000000u) << label.text << " on " << std::hex << background;
   }
 }
 

@@ -6,6 +6,7 @@
 #include "platform/Guid.h"
 #include "stitching/PrickingIron.h"
 
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -199,6 +200,19 @@ TEST(ShapeBuilders, ArcSweepIsFoldedOnce)
     TSK_Path s = makeShape();
     s.drawArcPath({0, 0}, {10, 10}, {10, 0}, {0, 10}, c.in);
     EXPECT_EQ(s.FSweepAngle, c.stored) << c.in;
+  }
+}
+
+TEST(ShapeBuilders, ArcSweepOfThousandsOfTurnsKeepsOneTurnAtMost)
+{
+  const struct {
+    float in, stored;
+  } cases[] = {{1085, 5}, {1e7f, 280}, {-1e7f, -280}, {1e30f, float(std::fmod(double(1e30f), 360.0))}};
+  for (const auto& c : cases) {
+    TSK_Path s = makeShape();
+    s.drawArcPath({0, 0}, {10, 10}, {10, 0}, {0, 10}, c.in);
+    EXPECT_FLOAT_EQ(s.FSweepAngle, c.stored) << c.in;
+    EXPECT_LE(s.Data().Count(), 1 + 4 * 3 * int(kMaxFlattenPiecesPerCurve)) << c.in;
   }
 }
 

@@ -6,6 +6,7 @@
 #include "platform/Guid.h"
 #include "stitching/PrickingIron.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 using skivora::JsonValue;
@@ -489,6 +490,36 @@ TEST(ShapeJsonRead, MalformedPathIsAnErrorNotACrash)
   auto s = freshShape();
   s->loadJson(jo, nullptr);
   EXPECT_EQ(s->Data().Data(), "M1,1 L3,1 L3,3 Z ");
+}
+
+TEST(ShapeJsonRead, SweepOfThousandsOfTurnsIsFolded)
+{
+  // Sweeps up to two turns read as written (the arc builder stores them); beyond, the whole
+  // turns go, so no later split or export works through millions of pieces.
+  const struct {
+    const char* text;
+    float sweep;
+  } cases[] = {
+      {"365", 365}, {"-720", -720}, {"1e7", 280}, {"-1e7", -280}, {"1e30", float(std::fmod(double(1e30f), 360.0))}};
+  for (const auto& c : cases) {
+    JsonValue jo = lineObject();
+    jo["type"] = "ARC";
+    jo["swa"] = c.text;
+    auto s = freshShape();
+    s->loadJson(jo, nullptr);
+    EXPECT_FLOAT_EQ(s->FSweepAngle, c.sweep) << c.text;
+  }
+}
+
+TEST(ShapeJsonRead, PathsBeyondOneBillionAreRead)
+{
+  // A LINE ending at (2e9, 0) was saved and then dropped on the next open.
+  auto line = freshShape();
+  line->drawLinePath({0, 0}, {2e9f, 0});
+  auto back = freshShape();
+  back->loadJson(parseJsonText(writeJsonText(line->toJson())), nullptr);
+  EXPECT_EQ(back->Data(), line->Data());
+  EXPECT_EQ(back->FEndPt, TPointF(2e9f, 0));
 }
 
 TEST(ShapeJsonDash, NamesBothWays)

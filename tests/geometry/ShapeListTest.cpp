@@ -207,8 +207,34 @@ TEST(ShapeListIds, UpdateLastIdLooksAtShapeAndGroupIds)
   EXPECT_EQ(doc.getNextID(), 13);
 
   doc.FLastID = INT32_MAX; // a file may carry the largest id
-  EXPECT_THROW(doc.getNextID(), ShapeListError);
   EXPECT_EQ(doc.FLastID, INT32_MAX);
+}
+
+TEST(ShapeListIds, CounterAtTheLargestIdHandsOutUnusedIdsInsteadOfFailing)
+{
+  // A file holding id 2147483647 left every later drawing command failing with "No shape id is
+  // left" while almost every id was free.
+  OwnedShapes owned;
+  TShapeList doc;
+  doc.add(owned.add(3), 0);
+  doc.add(owned.add(INT32_MAX, 5), 0);
+  doc.updateLastID();
+  EXPECT_EQ(doc.getNextID(), 1);
+  EXPECT_EQ(doc.getNextID(), 2); // 1 was handed out, though not used yet
+  EXPECT_EQ(doc.getNextID(), 4); // 3 is a shape's, 5 a group's
+  EXPECT_EQ(doc.getNextIDs(3), (std::vector<int32_t>{6, 7, 8}));
+  EXPECT_EQ(doc.FLastID, INT32_MAX);
+
+  // Reading the document again starts the search over: what was handed out is in it now.
+  doc.add(owned.add(1), 0);
+  doc.updateLastID();
+  EXPECT_EQ(doc.getNextID(), 2);
+
+  // Ids left below the largest are taken first.
+  TShapeList nearTheEnd;
+  nearTheEnd.add(owned.add(INT32_MAX - 1), 0);
+  nearTheEnd.updateLastID();
+  EXPECT_EQ(nearTheEnd.getNextIDs(3), (std::vector<int32_t>{INT32_MAX, 1, 2}));
 }
 
 TEST(ShapeListIds, ClearAllFreesShapesAndKeepsTheCounter)

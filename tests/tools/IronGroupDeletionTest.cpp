@@ -9,6 +9,7 @@
 #include "document/UndoHistory.h"
 #include "geometry/SKPath.h"
 #include "stitching/PrickingIron.h"
+#include "support/QuietWindowHost.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,8 @@ TEST(IronGroupDeletion, HolesAndUndoSnapshotsKeepTheIronOfADeletedGroup)
 
   // A hole is made again at its new place with its own iron.
   LinePalette palette;
-  DocumentInputHost host(e.state, palette);
+  test::QuietWindowHost window;
+  DocumentInputHost host(e.state, palette, window);
   host.MoveShapeBy(*holes[1], {0, 2}, false);
   EXPECT_EQ(holes[1]->FCenter, TPointF(3.85f, 2));
   EXPECT_EQ(holes[1]->FStitchType, "D");

@@ -19,6 +19,7 @@
 #include "geometry/SKPath.h"
 #include "shell/DocumentCommands.h"
 #include "stitching/PrickingIron.h"
+#include "support/QuietWindowHost.h"
 #include "support/ShapeFactory.h"
 #include "support/TestEnvironment.h"
 #include "tools/PathConversion.h"
@@ -70,8 +71,9 @@ class ShapeReferences : public ::testing::Test {
 protected:
   TestEditor e; // makes the document first
   LinePalette palette;
-  DocumentInputHost host{e.state, palette};
-  CanvasInput input{e.state, host};
+  test::QuietWindowHost window;
+  DocumentInputHost host{e.state, palette, window};
+  CanvasInput input{e.state, host, window};
   QuietDocumentHost documentHost{e.ctx};
   DocumentCommands commands{e.state, documentHost};
   std::shared_ptr<TPrickingIron> iron = std::make_shared<TPrickingIron>();

@@ -3,8 +3,10 @@
 // count what the commands asked the window to do.
 #include "document/DocumentState.h"
 #include "document/EditorState.h"
+#include "document/UndoHistory.h"
 #include "geometry/ShapeList.h"
 #include "platform/Json.h"
+#include "support/QuietWindowHost.h"
 #include "tools/EditContext.h"
 
 #include <map>
@@ -44,6 +46,17 @@ struct TestEditor {
 
   TestEditor() { state.CreateDocument(); }
   TShapeList& doc() { return *state.document.PathList; }
+};
+
+// The canvas input's window as far as the tools need it: undo steps go to the history.
+class UndoingWindowHost : public QuietWindowHost {
+public:
+  explicit UndoingWindowHost(const EditContext& ctx) : m_ctx(ctx) {}
+  void TakeUndoSnapshot() override { skivora::TakeUndoSnapshot(m_ctx); }
+  void FlushPendingSnapshot() override { skivora::FlushPendingSnapshot(m_ctx); }
+
+private:
+  EditContext m_ctx;
 };
 
 // The document as comparable JSON: layer tables and every shape's own object.

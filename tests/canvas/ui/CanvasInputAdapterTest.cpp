@@ -14,6 +14,7 @@
 #include "document/InputState.h"
 #include "document/ViewState.h"
 #include "geometry/ShapeList.h"
+#include "support/QuietWindowHost.h"
 #include "support/ShapeFactory.h"
 
 #include <QApplication>
@@ -61,8 +62,9 @@ class AdapterFixture : public ::testing::Test {
 protected:
   EditorState state;
   LinePalette palette;
-  DocumentInputHost host{state, palette};
-  CanvasInput input{state, host};
+  test::QuietWindowHost window;
+  DocumentInputHost host{state, palette, window};
+  CanvasInput input{state, host, window};
   QWidget canvas;
   CanvasInputAdapter* adapter = nullptr;
 
