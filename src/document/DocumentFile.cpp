@@ -191,11 +191,6 @@ void readLayers(const JsonValue& root, TShapeList& document)
   if (document.Layers().empty()) document.addLayer(-1, "", true);
 }
 
-bool isKind(const TSK_Path& s, const char* kind)
-{
-  return s.FShapeType == kind;
-}
-
 void resetDamagedHole(TSK_Path& hole)
 {
   const TPointF centre = hole.GetCenter();
@@ -283,9 +278,12 @@ DocumentReadResult readDocumentJson(const JsonValue& root, TShapeList& document,
   // more on each save for a negative id): it goes to the active layer instead, once.
   const int32_t homeLayer = document.hasLayer(context.activeLayer) ? context.activeLayer : document.Layers().front();
 
-  auto addShape = [&](TSK_Path* shape) {
-    document.add(shape, shape->FLayerID);
-    if (context.shapeAdded) context.shapeAdded(*shape);
+  auto addShape = [&](std::unique_ptr<TSK_Path> shape) {
+    TSK_Path* added = shape.get();
+    const int32_t layer = added->FLayerID;
+    document.add(std::move(shape), layer);
+    if (context.shapeAdded) context.shapeAdded(*added);
+    return added;
   };
 
   static const PrickingIronGroupList noGroups;
@@ -297,10 +295,10 @@ DocumentReadResult readDocumentJson(const JsonValue& root, TShapeList& document,
     std::unordered_set<int32_t> seenIds;
     seenIds.reserve(shapes->size());
     for (const JsonValue& el : *shapes) {
-      TPrickingIron* iron = PrickingIronForShapeJson(el, groups, unknown);
+      std::shared_ptr<const TPrickingIron> iron = PrickingIronForShapeJson(el, groups, unknown);
       auto shape = std::make_unique<TSK_Path>(-1, context.pen.color, context.pen.thickness, context.pen.dash, -1);
       try {
-        shape->loadJson(el, iron);
+        shape->loadJson(el, std::move(iron));
       } catch (const std::exception&) {
         ++result.unreadableShapes;
         continue;
@@ -311,15 +309,15 @@ DocumentReadResult readDocumentJson(const JsonValue& root, TShapeList& document,
         const int32_t index = context.paletteIndexOf ? context.paletteIndexOf(*shape) : -1;
         shape->FPalletIndex = index < 0 ? 0 : index;
       }
-      if (isKind(*shape, ShapeKind::StitchHole)) {
+      if (isKind(*shape, TShapeKind::StitchHole)) {
         shape->FPalletIndex = kStitchHolePaletteIndex;
         resetDamagedHole(*shape);
       }
 
       const bool needsNewId = shape->ID() < 0 || !seenIds.insert(shape->ID()).second;
 
-      if (isKind(*shape, ShapeKind::Line) && IsSamePoint(shape->FStartPt, shape->FEndPt, 0.0f)) continue;
-      if (isKind(*shape, ShapeKind::Ellipse) && std::fabs(shape->FWidth - shape->FHeight) > 0.01f) {
+      if (isKind(*shape, TShapeKind::Line) && IsSamePoint(shape->FStartPt, shape->FEndPt, 0.0f)) continue;
+      if (isKind(*shape, TShapeKind::Ellipse) && std::fabs(shape->FWidth - shape->FHeight) > 0.01f) {
         auto pieces = ovalToBeziers(*shape);
         // An oval at the edge of the float range has control points beyond it: such pieces
         // could not be saved as they are, so the oval counts as unreadable.
@@ -327,16 +325,12 @@ DocumentReadResult readDocumentJson(const JsonValue& root, TShapeList& document,
           ++result.unreadableShapes;
           continue;
         }
-        for (auto& piece : pieces) {
-          TSK_Path* p = piece.release();
-          addShape(p);
-          renumber.push_back(p); // pieces need ids of their own
-        }
+        // The pieces need ids of their own.
+        for (auto& piece : pieces) renumber.push_back(addShape(std::move(piece)));
         continue;
       }
       RoundLineEnds(*shape);
-      TSK_Path* kept = shape.release();
-      addShape(kept);
+      TSK_Path* kept = addShape(std::move(shape));
       if (needsNewId) renumber.push_back(kept);
     }
   }

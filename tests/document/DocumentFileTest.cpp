@@ -70,11 +70,12 @@ JsonValue lineJson(TPointF a, TPointF b, int id, int groupId = 0)
 // A stitching hole's JSON, with its iron in "pr".
 JsonValue holeJson(TPointF centre, int id, const std::string& bladeType, float pitch)
 {
-  TPrickingIron iron;
+  const auto ironOwner = std::make_shared<TPrickingIron>();
+  TPrickingIron& iron = *ironOwner; // holes share their iron
   iron.FBladeType = bladeType;
   iron.FPitch = pitch;
   TSK_Path s(36, 0xFFFFFFFF, 0.5f, TStrokeDash::Solid, id);
-  s.createStichPath(centre, false, iron, 0.0f, 0.0f);
+  s.createStichPath(centre, false, ironOwner, 0.0f, 0.0f);
   return s.toJson();
 }
 

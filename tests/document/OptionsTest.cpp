@@ -5,6 +5,7 @@
 
 #include "support/TestEnvironment.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -415,4 +416,31 @@ TEST(Options, UnitModeSetsTheLengthFormat)
   writeSettings(ini, r.options, {&r.controls, nullptr, "en"});
   EXPECT_EQ(ini.value("General", "Unit"), "1");
   EXPECT_EQ(ini.keyNames("General"), (std::vector<std::string>{"LangID", "PinSidebar", "Unit", "NewSet"}));
+}
+
+// One table drives reading and writing: a first write holds exactly the table's keys, each once,
+// in the table's order, besides the palette sections and the font list.
+TEST(Options, WrittenKeysAreTheTableOfKeys)
+{
+  const auto dir = test::makeScratchFolder("options-table");
+  TSK_Options o;
+  SettingsControls c;
+  o.LastLicenseVer = kCurrentLicenseVersion;
+  ASSERT_TRUE(SaveOptions(dir, o, {&c, nullptr, "en"}));
+  const auto ini = IniFile::load(dir / "sk_options.ini");
+
+  std::vector<std::pair<std::string, std::string>> written;
+  for (const std::string& section : ini.sectionNames()) {
+    if (section == "Font") continue;
+    for (const std::string& key : ini.keyNames(section)) written.emplace_back(section, key);
+  }
+  auto table = SettingsFileKeys();
+  std::stable_sort(table.begin(), table.end(), [&](const auto& a, const auto& b) {
+    const auto sections = ini.sectionNames();
+    return std::find(sections.begin(), sections.end(), a.first) < std::find(sections.begin(), sections.end(), b.first);
+  });
+  EXPECT_EQ(written, table);
+  auto unique = SettingsFileKeys();
+  std::sort(unique.begin(), unique.end());
+  EXPECT_EQ(std::adjacent_find(unique.begin(), unique.end()), unique.end());
 }

@@ -71,10 +71,11 @@ TEST(ShapeCreate, DefaultsOfANewShape)
 
 TEST(ShapeCopy, SharesIronKeepsIdAndGuidAndOwnsItsOutline)
 {
-  TPrickingIron iron;
+  const auto ironOwner = std::make_shared<TPrickingIron>();
+  TPrickingIron& iron = *ironOwner; // holes share their iron
   TSK_Path src = makeShape(42);
   src.drawLinePath({1, 2}, {3, 4});
-  src.loadJson(src.toJson(), &iron); // the only way in for an iron here
+  src.loadJson(src.toJson(), ironOwner); // the only way in for an iron here
   src.FShapeType = "S_HOLE";
   src.FThreadColor = TAlphaColors::White;
   src.FThreadCode = "V-12";

@@ -72,11 +72,12 @@ TEST(ShapeJsonWrite, PlainLineHasExactly36Members)
 
 TEST(ShapeJsonWrite, HoleMembers)
 {
-  TPrickingIron iron;
+  const auto ironOwner = std::make_shared<TPrickingIron>();
+  TPrickingIron& iron = *ironOwner; // holes share their iron
   iron.FBladeType = "D";
   iron.FPitch = 3.38f;
   TSK_Path hole(0, TAlphaColors::Black, 1.0f, TStrokeDash::Solid, 8);
-  hole.loadJson(lineObject(), &iron);
+  hole.loadJson(lineObject(), ironOwner);
   hole.FShapeType = "S_HOLE";
 
   JsonValue jo = hole.toJson();
@@ -174,7 +175,8 @@ struct RoundTripCase {
 
 TEST(ShapeJsonRoundTrip, WriteReadWriteIsByteIdenticalForEveryKind)
 {
-  TPrickingIron iron;
+  const auto ironOwner = std::make_shared<TPrickingIron>();
+  TPrickingIron& iron = *ironOwner; // holes share their iron
   iron.FBladeType = "R";
   iron.FPitch = 3.96875f;
   const RoundTripCase cases[] = {
@@ -258,7 +260,7 @@ TEST(ShapeJsonRoundTrip, WriteReadWriteIsByteIdenticalForEveryKind)
   for (const auto& c : cases) {
     TSK_Path s(6, TAlphaColors::Navy, 0.3f, TStrokeDash::Dot, 21);
     c.build(s);
-    TPrickingIron* pr = c.name == std::string("S_HOLE") ? &iron : nullptr;
+    std::shared_ptr<const TPrickingIron> pr = c.name == std::string("S_HOLE") ? ironOwner : nullptr;
     if (pr) s.loadJson(s.toJson(), pr); // a hole's iron comes in with its object
     const std::string first = writeJsonText(s.toJson());
     auto back = freshShape();
@@ -427,9 +429,10 @@ TEST(ShapeJsonRead, ValueConversions)
 
 TEST(ShapeJsonRead, PrickingIronIsAttachedWhateverTheKind)
 {
-  TPrickingIron iron;
+  const auto ironOwner = std::make_shared<TPrickingIron>();
+  TPrickingIron& iron = *ironOwner; // holes share their iron
   auto s = freshShape();
-  s->loadJson(lineObject(), &iron);
+  s->loadJson(lineObject(), ironOwner);
   EXPECT_EQ(s->PrickingIron(), &iron);
 }
 
