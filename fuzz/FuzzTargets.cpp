@@ -10,6 +10,7 @@
 #include "document/ShapeClipboardFile.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
+#include "io/ShapeOutput.h"
 #include "platform/Json.h"
 #include "platform/PathData.h"
 #include "shell/DocumentCommands.h"
@@ -75,7 +76,7 @@ void checkShapeReadsBack(const TSK_Path& shape)
   const JsonValue written = shape.toJson();
   auto back = freshShape();
   try {
-    back->loadJson(parseJsonText(writeJsonText(written)), shape.PrickingIron());
+    back->loadJson(parseJsonText(writeJsonText(written)), shape.sharedPrickingIron());
   } catch (const std::exception& e) {
     throw FuzzFinding(std::string("written shape does not read back: ") + e.what());
   }
@@ -87,8 +88,8 @@ void useShape(TSK_Path& shape)
   (void)shape.getBoundary(false);
   (void)shape.GetCenter();
   (void)shape.calcTotalLength();
-  (void)shape.ToSVG_path(false);
-  if (shape.FShapeType == ShapeKind::Arc) (void)shape.createCopy()->splitArc();
+  (void)ToSVG_path(shape, false);
+  if (isKind(shape, TShapeKind::Arc)) (void)shape.createCopy()->splitArc();
 }
 
 void runShapeJson(std::string_view input)
