@@ -1,13 +1,15 @@
 // Crafted documents opened in the real window, offscreen, after a good document: each shows the
 // document or a message, the canvas paints, and the good document's file is never overwritten by
 // a later Save. The files: ids 1, 1 and 2147483647 (the counter at its end), shapes on layer -1,
-// and huge values (a circle 1e30 wide, a 1e7° arc, lines to 2e9 and to the edge of the float
-// range, a hole at 1e30, a Bézier 2 km long, path text that a relative step takes past the range).
+// and huge values (a circle 1e30 wide, ovals 1e30 and 10 km wide, a line to 1e12 beside another, a
+// 1e7° arc, lines to 2e9 and to the edge of the float range, a hole at 1e30, a Bézier 2 km long,
+// path text that a relative step takes past the range).
 #include "document/DocumentFile.h"
 #include "document/FileReplace.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 #include "shell/DocumentCommands.h"
+#include "shell/ui/DocumentController.h"
 #include "shell/ui/TfrmSkiv.h"
 #include "stitching/PrickingIron.h"
 #include "support/ShapeFactory.h"
@@ -88,6 +90,15 @@ std::vector<CraftedFile> craftedFiles()
   circle["w"] = circle["h"] = "1e30";
   files.push_back({"circle-1e30", documentOf({circle})});
 
+  for (const char* width : {"1e30", "10000000"}) {
+    JsonValue oval = test::makeCircle({0, 0}, 10, 1)->toJson();
+    oval["w"] = width;
+    files.push_back({std::string("oval-") + width, documentOf({oval})});
+  }
+
+  files.push_back(
+      {"line-to-1e12-and-a-line", documentOf({test::makeLine({0, 0}, {1e12f, 1e12f}, 1)->toJson(), lineWithId(2, 5)})});
+
   JsonValue arc = test::makeArc({0, 0}, 10, 0, 90, 1)->toJson();
   arc["swa"] = "1e7";
   files.push_back({"arc-sweep-1e7", documentOf({arc})});
@@ -95,9 +106,9 @@ std::vector<CraftedFile> craftedFiles()
   files.push_back({"line-to-2e9", documentOf({test::makeLine({0, 0}, {2e9f, 0}, 1)->toJson()})});
   files.push_back({"line-to-float-edge", documentOf({test::makeLine({-3e38f, 0}, {3e38f, 1}, 1)->toJson()})});
 
-  TPrickingIron iron;
-  iron.FBladeType = "D";
-  iron.FPitch = 4.0f;
+  const auto iron = std::make_shared<TPrickingIron>();
+  iron->FBladeType = "D";
+  iron->FPitch = 4.0f;
   TSK_Path hole(36, 0xFFFFFFFF, 0.5f, TStrokeDash::Solid, 1);
   hole.createStichPath({1e30f, 5.0f}, false, iron, 0.0f, 0.0f);
   files.push_back({"hole-at-1e30", documentOf({hole.toJson()})});
@@ -135,12 +146,12 @@ TEST(CraftedFilesWindow, EachOpensAsADocumentOrAMessageAndTheGoodFileIsNeverOver
     replaceFileContent(path, jsonFileBytes(file.content));
 
     answers.openFiles.push_back(QString::fromStdString((folder / "good.skc").string()));
-    window.actLoadProject->trigger();
+    window.documentPart().actLoadProject->trigger();
     ASSERT_EQ(window.state().FFilename, (folder / "good.skc").string());
 
     answers.problems.clear();
     answers.openFiles.push_back(QString::fromStdString(path.string()));
-    window.actLoadProject->trigger();
+    window.documentPart().actLoadProject->trigger();
     QApplication::processEvents();
     const QImage painted = window.grab().toImage();
     EXPECT_FALSE(painted.isNull());
@@ -149,7 +160,7 @@ TEST(CraftedFilesWindow, EachOpensAsADocumentOrAMessageAndTheGoodFileIsNeverOver
 
     // Save either rewrites the crafted file (read whole) or asks for a name; never the good file.
     const int dialogsBefore = answers.saveDialogs;
-    window.actSaveProject->trigger();
+    window.documentPart().actSaveProject->trigger();
     if (window.state().FFilename.empty()) {
       EXPECT_EQ(answers.saveDialogs, dialogsBefore + 1);
     }
@@ -159,7 +170,7 @@ TEST(CraftedFilesWindow, EachOpensAsADocumentOrAMessageAndTheGoodFileIsNeverOver
     if (window.state().FFilename == path.string()) {
       answers.problems.clear();
       answers.openFiles.push_back(QString::fromStdString(path.string()));
-      window.actLoadProject->trigger();
+      window.documentPart().actLoadProject->trigger();
       EXPECT_EQ(window.state().FFilename, path.string());
       EXPECT_TRUE(answers.problems.empty()) << (answers.problems.empty() ? "" : answers.problems.front());
     }
