@@ -34,7 +34,14 @@ void PasteShapesJson(const std::filesystem::path& file, std::vector<std::unique_
                      const PrickingIronGroupList& groups, UnknownPrickingIrons& unknownIrons, const ShapePen& pen)
 {
   shapes.clear();
-  const std::optional<JsonValue> root = parseProgramFile(readFileBytes(file));
+  readClipboardShapes(readFileBytes(file), shapes, groups, unknownIrons, pen);
+}
+
+void readClipboardShapes(std::string_view bytes, std::vector<std::unique_ptr<TSK_Path>>& shapes,
+                         const PrickingIronGroupList& groups, UnknownPrickingIrons& unknownIrons, const ShapePen& pen)
+{
+  shapes.clear();
+  const std::optional<JsonValue> root = parseProgramFile(bytes);
   if (!root || !root->is_object()) return;
   const auto list = root->find("shapes");
   if (list == root->end() || !list->is_array()) return;

@@ -51,10 +51,12 @@ void appendArcPieces(Emit&& emit, DPoint c, double rx, double ry, double phi, do
                      const DPoint* end)
 {
   const double turns = std::fabs(sweep) / (kPi / 2);
-  // A hair of tolerance so an exact 90° multiple in float degrees is not split once more.
-  int64_t pieces = int64_t(std::ceil(turns - 1e-9));
-  if (pieces < 1) pieces = 1;
-  if (pieces > kMaxArcPieces) pieces = kMaxArcPieces;
+  // A hair of tolerance so an exact 90° multiple in float degrees is not split once more. Capped
+  // before the conversion: a sweep of 1e30 turns has no int64 piece count.
+  double count = std::ceil(turns - 1e-9);
+  if (!(count >= 1)) count = 1;
+  if (count > double(kMaxArcPieces)) count = double(kMaxArcPieces);
+  const int64_t pieces = int64_t(count);
   const double step = sweep / double(pieces);
   const double k = 4.0 / 3.0 * std::tan(step / 4);
   const double cphi = std::cos(phi);
@@ -547,6 +549,10 @@ private:
       delta += 2 * kPi;
     else if (!sweep && delta > 0)
       delta -= 2 * kPi;
+    // Radii so small that their squares vanish, or so large that they overflow, leave no centre.
+    if (!std::isfinite(delta) || !std::isfinite(centre.x) || !std::isfinite(centre.y) || !std::isfinite(rx) ||
+        !std::isfinite(ry))
+      fail("the arc's radii give no centre that can be computed");
     appendArcPieces([this](const DPoint& c1, const DPoint& c2, const DPoint& p) { cubic(c1, c2, p); }, centre, rx, ry,
                     phi, theta1, delta, &end);
     m_cur = end;
@@ -755,12 +761,12 @@ void TPathData::Flatten(float flatness)
     }
   }
   const int64_t curves = int64_t(counts.size());
-  const int64_t room = int64_t(kMaxPathPoints) - otherPoints;
-  if (otherPoints + wanted > int64_t(kMaxPathPoints) && room > curves) {
+  const int64_t room = int64_t(kMaxFlattenPoints) - otherPoints;
+  if (otherPoints + wanted > int64_t(kMaxFlattenPoints) && room > curves) {
     // Every curve keeps one piece; the pieces beyond it shrink in proportion.
     const double share = double(room - curves) / double(wanted - curves);
     for (int64_t& n : counts) n = 1 + int64_t(double(n - 1) * share);
-  } else if (otherPoints + wanted > int64_t(kMaxPathPoints)) {
+  } else if (otherPoints + wanted > int64_t(kMaxFlattenPoints)) {
     std::fill(counts.begin(), counts.end(), int64_t(1));
   }
 

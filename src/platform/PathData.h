@@ -36,7 +36,7 @@ struct TMatrix {
 
 // Limits of the text reader. Every outline the program builds stays within them, so whatever it
 // writes reads back: coordinates are finite single-precision values, flattening never makes more
-// than kMaxPathPoints points, and the text of that many points fits kMaxPathTextLength.
+// than kMaxFlattenPoints points, and the text of kMaxPathPoints points fits kMaxPathTextLength.
 inline constexpr size_t kMaxPathPoints = 1'000'000;
 // The longest point Data() writes: a command letter, two numbers of at most 22 characters
 // ("-0.0000" and 15 digits), the comma and the blank.
@@ -46,6 +46,10 @@ inline constexpr size_t kMaxPathTextLength = kMaxPathPoints * kMaxPathTextPerPoi
 // pieces at the asked length; a longer one gets longer pieces (a quarter circle of radius R then
 // strays less than R·3e-9 from its chords).
 inline constexpr int64_t kMaxFlattenPiecesPerCurve = 10'000;
+// ... and at most this many points of one path: a few hundred bytes of path text must not turn
+// into millions of points wherever the outline is measured or drawn.
+inline constexpr size_t kMaxFlattenPoints = 100'000;
+static_assert(kMaxFlattenPoints <= kMaxPathPoints, "what flattening makes must read back");
 
 // A sweep (degrees) of more than two turns with its whole turns taken off, into ±360 (a whole
 // number of turns gives ±360); the end angle stays. Sweeps up to two turns are left as they are,
@@ -88,8 +92,8 @@ public:
 
   // Replaces every cubic piece by straight pieces about `flatness` long (never shorter than 0.05),
   // at most kMaxFlattenPiecesPerCurve per curve; a path of many curves gets fewer pieces per
-  // curve where needed so that the result has at most kMaxPathPoints points (or no more than the
-  // path had).
+  // curve where needed so that the result has at most kMaxFlattenPoints points (or no more than
+  // the path had).
   void Flatten(float flatness);
   void Translate(float dx, float dy);
   void ApplyMatrix(const TMatrix& m);

@@ -651,15 +651,16 @@ TEST(PathData, FlattenStaysWithinTheReadersPointLimit)
   EXPECT_EQ(curve.Count(), 1 + kMaxFlattenPiecesPerCurve);
   EXPECT_EQ(TPathData(curve.Data()), curve);
 
-  // Many long curves share the reader's budget instead of growing past it.
+  // Many long curves share one budget instead of growing past the reader's limit.
   TPathData many;
   many.MoveTo({0, 0});
   for (int i = 0; i < 150; ++i)
     many.CurveTo({float(i) * 1e7f, 1e7f}, {float(i) * 1e7f, -1e7f}, {float(i + 1) * 1e7f, 0});
   many.LineTo({0, 5});
   many.Flatten(0.3f);
-  EXPECT_LE(size_t(many.Count()), kMaxPathPoints);
-  EXPECT_GT(size_t(many.Count()), kMaxPathPoints - 200);
+  EXPECT_LE(size_t(many.Count()), kMaxFlattenPoints);
+  EXPECT_GT(size_t(many.Count()), kMaxFlattenPoints - 200);
+  EXPECT_LE(kMaxFlattenPoints, kMaxPathPoints);
   EXPECT_EQ(many.LastPoint(), TPointF(0, 5));
   EXPECT_EQ(many.Points(0), (TPathPoint{K::MoveTo, {0, 0}}));
   TPathData back;
