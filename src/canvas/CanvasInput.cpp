@@ -22,6 +22,7 @@ CanvasInput::CanvasInput(EditorState& state, CanvasDocumentHost& document, Canva
                          const CanvasFeatures& features)
     : m_state(state), m_doc(document), m_window(window), m_features(features)
 {
+  listenTo(m_state.documentListeners);
 }
 
 bool CanvasInput::mandalaMode() const

@@ -16,6 +16,7 @@
 #include "canvas/ShapeDragging.h"
 #include "canvas/ToolButtons.h"
 #include "canvas/ViewTransform.h"
+#include "geometry/ShapeListListener.h"
 #include "platform/PointF.h"
 
 #include <cstdint>
@@ -60,7 +61,9 @@ struct BezierHandlePreview {
   std::unique_ptr<TSK_Path> mirrored;
 };
 
-class CanvasInput {
+// Listens to the document: grabbed ends and handles of shapes that leave it are let go, and a
+// move of the selection ends when a selected shape leaves.
+class CanvasInput : private ShapeListListener {
 public:
   // The hosts outlive the input; features not given are absent until setFeatures.
   CanvasInput(EditorState& state, CanvasDocumentHost& document, CanvasWindowHost& window,
@@ -123,10 +126,6 @@ public:
   void UpdateSelectionBounds();
   // Esc during an end drag: the handles are dropped and the shapes stay.
   void CancelEdgeDragging();
-  // Every shape of the document was replaced (undo, redo, a new document): the grabbed ends
-  // and handles refer to shapes that are gone.
-  void forgetShapeReferences();
-
   // A release less than one pixel from the press is a click.
   static bool IsAtPressPoint(TPointF firstMousePos, float x, float y);
 
@@ -151,6 +150,7 @@ private:
   void openContextMenu(const MouseEvent& e);
   void releaseTail();
   bool moveNeedsFullRepaint() const;
+  void shapesLeaving(const ShapeRemoval& removal) override;
 };
 
 } // namespace skivora

@@ -6,6 +6,7 @@
 #include "geometry/GeometryHelpers.h"
 #include "geometry/SKPath.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace skivora {
@@ -231,12 +232,22 @@ void CanvasInput::CancelEdgeDragging()
   m_input.FDraggingEdges.clear();
 }
 
-void CanvasInput::forgetShapeReferences()
+void CanvasInput::shapesLeaving(const ShapeRemoval& removal)
 {
-  CancelEdgeDragging();
-  m_input.FBezierEditInfo = TBezierEditingInfo{};
-  m_state.FIsShapeDragging = false;
-  m_input.dragRemovedIntersections = false;
+  // The crossing records are still there while listeners are told.
+  const auto grabsLeavingShape = [&removal](const TEdgeDraggingInfo& edge) {
+    const TIntersection* rec = edge.FIntersection;
+    return removal.contains(edge.FSKPath) || (rec && (removal.contains(rec->FPath1) || removal.contains(rec->FPath2)));
+  };
+  if (std::any_of(m_input.FDraggingEdges.begin(), m_input.FDraggingEdges.end(), grabsLeavingShape))
+    CancelEdgeDragging();
+  if (removal.contains(m_input.FBezierEditInfo.p)) m_input.FBezierEditInfo = TBezierEditingInfo{};
+  const auto& leaving = removal.shapes();
+  if (m_state.FIsShapeDragging &&
+      std::any_of(leaving.begin(), leaving.end(), [](const TSK_Path* shape) { return shape->FSelected; })) {
+    m_state.FIsShapeDragging = false;
+    m_input.dragRemovedIntersections = false;
+  }
 }
 
 BezierHandlePreview CanvasInput::DrawBezierEditPreview(TSK_Path& shape) const

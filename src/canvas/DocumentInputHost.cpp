@@ -24,6 +24,7 @@ ModifierKeys keysOf(ShiftState shift)
 DocumentInputHost::DocumentInputHost(EditorState& state, const LinePalette& palette, CanvasWindowHost& window)
     : m_state(state), m_palette(palette), m_window(window)
 {
+  m_groupBounds.listenTo(m_state.documentListeners);
 }
 
 float DocumentInputHost::DotRadius() const
@@ -130,16 +131,10 @@ TSK_Path* DocumentInputHost::FindSelectableShapeAt(float x, float y)
 
 void DocumentInputHost::DeselectAll()
 {
-  m_state.FSelectionCount = 0;
-  const bool editedTextSelected = m_state.FEditingText && m_state.FEditingText->FSelected;
-  DeselectShapes(*m_state.PathList);
-  if (editedTextSelected) {
-    m_state.FEditingText = nullptr;
-    if (TextEditing* text = features().text) text->EndTextEditing();
-  }
-  m_state.FIsRotationCenterSpecified = false;
-  m_state.FIsSnapPointManuallySet = false;
-  m_window.UpdateSelectionActions();
+  m_state.DeselectAll({[this] {
+                         if (TextEditing* text = features().text) text->EndTextEditing();
+                       },
+                       [this] { m_window.RefreshCanvas(false); }, [this] { m_window.UpdateSelectionActions(); }});
 }
 
 bool DocumentInputHost::SelectConnectedChain(TPointF canvasPoint, bool branch)

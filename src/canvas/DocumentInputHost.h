@@ -40,7 +40,7 @@ public:
   std::vector<TSK_Path*> GetHolesOnSelection(const std::vector<TSK_Path*>& shapes) override;
   TSK_Path* FindSelectableShapeAt(float x, float y) override;
 
-  // Deselects every shape; nothing is repainted.
+  // EditorState::DeselectAll with this host's text editing and actions.
   void DeselectAll() override;
   bool SelectConnectedChain(TPointF canvasPoint, bool branch) override;
   void SelectInRectangle(TPointF canvasStart, TPointF canvasEnd, ShiftState shift) override;

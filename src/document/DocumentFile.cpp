@@ -267,9 +267,12 @@ DocumentReadResult readDocumentJson(const JsonValue& root, TShapeList& document,
 
   readLayers(root, document);
 
-  auto addShape = [&](TSK_Path* shape) {
-    document.add(shape, shape->FLayerID);
-    if (context.shapeAdded) context.shapeAdded(*shape);
+  auto addShape = [&](std::unique_ptr<TSK_Path> shape) {
+    TSK_Path* added = shape.get();
+    const int32_t layer = added->FLayerID;
+    document.add(std::move(shape), layer);
+    if (context.shapeAdded) context.shapeAdded(*added);
+    return added;
   };
 
   static const PrickingIronGroupList noGroups;
@@ -303,16 +306,12 @@ DocumentReadResult readDocumentJson(const JsonValue& root, TShapeList& document,
 
       if (isKind(*shape, ShapeKind::Line) && IsSamePoint(shape->FStartPt, shape->FEndPt, 0.0f)) continue;
       if (isKind(*shape, ShapeKind::Ellipse) && std::fabs(shape->FWidth - shape->FHeight) > 0.01f) {
-        for (auto& piece : ovalToBeziers(*shape)) {
-          TSK_Path* p = piece.release();
-          addShape(p);
-          renumber.push_back(p); // pieces need ids of their own
-        }
+        // The pieces need ids of their own.
+        for (auto& piece : ovalToBeziers(*shape)) renumber.push_back(addShape(std::move(piece)));
         continue;
       }
       RoundLineEnds(*shape);
-      TSK_Path* kept = shape.release();
-      addShape(kept);
+      TSK_Path* kept = addShape(std::move(shape));
       if (needsNewId) renumber.push_back(kept);
     }
   }

@@ -29,7 +29,10 @@ TShapeList::TShapeList(TranslationLookup AMultilang, std::string ALangID)
   addLayer(-1, "", true);
 }
 
-TShapeList::~TShapeList() = default;
+TShapeList::~TShapeList()
+{
+  if (hasListeners()) tellShapesLeaving(ShapeRemoval(m_items));
+}
 
 int32_t TShapeList::append(TSK_Path* shape)
 {
@@ -47,14 +50,39 @@ void TShapeList::insert(int32_t index, TSK_Path* shape)
 void TShapeList::removeAt(int32_t index)
 {
   checkIndex(index, m_items.size());
-  m_items.erase(m_items.begin() + index);
+  removeShapes({m_items[size_t(index)]});
 }
 
 int32_t TShapeList::remove(const TSK_Path* shape)
 {
   const int32_t index = indexOf(shape);
-  if (index >= 0) m_items.erase(m_items.begin() + index);
+  if (index >= 0) removeShapes({m_items[size_t(index)]});
   return index;
+}
+
+void TShapeList::clear()
+{
+  removeShapes(m_items);
+}
+
+void TShapeList::removeShapes(const std::vector<TSK_Path*>& shapes)
+{
+  if (shapes.empty() || m_items.empty()) return;
+  // Only listed shapes leave, in list order.
+  const std::unordered_set<const TSK_Path*> requested(shapes.begin(), shapes.end());
+  std::vector<TSK_Path*> leaving;
+  for (TSK_Path* shape : m_items)
+    if (requested.count(shape)) leaving.push_back(shape);
+  if (leaving.empty()) return;
+  const ShapeRemoval removal(std::move(leaving));
+
+  tellShapesLeaving(removal);
+  if (m_intersections)
+    m_intersections->removeIf(
+        [&removal](const TIntersection& r) { return removal.contains(r.FPath1) || removal.contains(r.FPath2); });
+  m_items.erase(std::remove_if(m_items.begin(), m_items.end(), [&removal](TSK_Path* s) { return removal.contains(s); }),
+                m_items.end());
+  for (TSK_Path* shape : removal.shapes()) m_owned.erase(shape);
 }
 
 int32_t TShapeList::indexOf(const TSK_Path* shape) const
@@ -89,6 +117,21 @@ int32_t TShapeList::add(TSK_Path* shape, int32_t layer)
 {
   shape->FLayerID = layer;
   return append(shape);
+}
+
+int32_t TShapeList::add(std::unique_ptr<TSK_Path> shape, int32_t layer)
+{
+  if (!shape) throw std::invalid_argument("A document cannot hold a missing shape");
+  TSK_Path* raw = shape.get();
+  // Listed first, so a failing table insertion leaves no owner behind.
+  const int32_t index = add(raw, layer);
+  try {
+    m_owned.emplace(raw, std::move(shape));
+  } catch (...) {
+    m_items.pop_back();
+    throw;
+  }
+  return index;
 }
 
 int32_t TShapeList::addLayer(int32_t layerId, const std::string& name, bool visible)
@@ -188,8 +231,7 @@ void TShapeList::SetLayerName(int32_t id, const std::string& Value)
 void TShapeList::clearAll()
 {
   FMemo.clear();
-  for (TSK_Path* shape : m_items) delete shape;
-  m_items.clear();
+  clear();
   clearLayerTables();
   addLayer(-1, "", true);
   clearPrintPagesInfo();
@@ -242,4 +284,14 @@ std::vector<int32_t> GetGroupIDs(const TShapeList& list)
   for (const TSK_Path* shape : list)
     if (shape->FGroupID >= 1 && seen.insert(shape->FGroupID).second) ids.push_back(shape->FGroupID);
   return ids;
+}
+
+void DeselectShapes(const TShapeList& document)
+{
+  for (TSK_Path* shape : document) {
+    shape->FIsManuallyClicked = false;
+    if (!shape->FSelected) continue;
+    shape->SetSelected(false);
+    shape->clearTempParams();
+  }
 }

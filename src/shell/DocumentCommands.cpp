@@ -35,11 +35,6 @@ std::string fileNameOf(const std::string& path)
   return fs::path(path).filename().string();
 }
 
-void removeIntersectionsOf(TIntersections& list, const TSK_Path* shape)
-{
-  list.removeIf([shape](const TIntersection& r) { return r.FPath1 == shape || r.FPath2 == shape; });
-}
-
 } // namespace
 
 DocumentCommands::DocumentCommands(EditorState& state, DocumentHost& host)
@@ -174,7 +169,7 @@ bool DocumentCommands::LoadProject(const std::string& path)
 
   const DuplicateShapes duplicates = FindDuplicateShapes(doc);
   if (duplicates.count() > 0) {
-    DeleteDuplicateShapes(doc, m_state.FIntersections, duplicates);
+    DeleteDuplicateShapes(doc, duplicates);
     m_host.refreshCanvas();
     m_host.takeUndoSnapshot();
   }
@@ -249,58 +244,21 @@ void DocumentCommands::memoProjectExit()
 
 void DocumentCommands::ClearDrawing()
 {
-  TShapeList& doc = *m_state.PathList;
   m_state.FSelectNextStitchingHoleMode = false;
-  // References into the document would dangle once its shapes are freed.
-  m_state.FFirstSelection = nullptr;
-  m_state.FLastRightClickMousePosItem = nullptr;
-  m_state.FLastStitch = nullptr;
-  m_state.FSkippedStartStitch = nullptr;
-  if (m_state.FEditingText && doc.indexOf(m_state.FEditingText) >= 0) m_state.FEditingText = nullptr;
-  if (m_state.FTempDistMarkLine) {
-    doc.remove(m_state.FTempDistMarkLine.get()); // owned by its field, not by the document
-    m_state.FTempDistMarkLine.reset();
-  }
-  doc.clearAll();
-  m_state.FIntersections.Clear();
+  // Every reference into the document lets go of its shape as the shapes leave.
+  m_state.PathList->clearAll();
   m_state.Clicked_Points.clear();
 }
 
 void DocumentCommands::DeselectAll()
 {
-  TShapeList& doc = *m_state.PathList;
-  m_state.FSelectionCount = 0;
-  for (TSK_Path* s : doc) {
-    s->FIsManuallyClicked = false;
-    if (!s->FSelected) continue;
-    s->SetSelected(false);
-    s->clearTempParams();
-    if (s == m_state.FEditingText) {
-      m_state.FEditingText = nullptr;
-      m_host.editedTextDeselected();
-    }
-  }
-  if (m_state.FTempDistMarkLine) {
-    doc.remove(m_state.FTempDistMarkLine.get());
-    removeIntersectionsOf(m_state.FIntersections, m_state.FTempDistMarkLine.get());
-    m_state.FTempDistMarkLine.reset();
-    m_host.refreshCanvas();
-  }
-  m_state.FIsRotationCenterSpecified = false;
-  m_state.FIsSnapPointManuallySet = false;
-  m_host.updateSelectionActions();
+  m_state.DeselectAll({[this] { m_host.editedTextDeselected(); }, [this] { m_host.refreshCanvas(); },
+                       [this] { m_host.updateSelectionActions(); }});
 }
 
 void DocumentCommands::EndTextEditing(bool freeShape)
 {
-  if (freeShape && m_state.FEditingText) {
-    TShapeList& doc = *m_state.PathList;
-    if (doc.indexOf(m_state.FEditingText) >= 0) {
-      doc.remove(m_state.FEditingText);
-      removeIntersectionsOf(m_state.FIntersections, m_state.FEditingText);
-    }
-    delete m_state.FEditingText;
-  }
+  if (freeShape && m_state.FEditingText) m_state.PathList->removeShapes({m_state.FEditingText});
   m_state.FEditingText = nullptr;
   m_host.textEditingEnded();
 }

@@ -1,7 +1,7 @@
 // The document list: its default layer and layer naming through the translation lookup, layer
 // ids after additions and deletions, addLayer refusing a duplicate without changing anything,
 // restoreLayers, the id counter (kept by clearAll), print pages, group ids, and that the list
-// refers to its shapes without owning them except in clearAll.
+// frees only the shapes it owns.
 #include "geometry/ShapeList.h"
 
 #include "translations/TMultiLang.h"

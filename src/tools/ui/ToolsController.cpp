@@ -2,6 +2,7 @@
 
 #include "canvas/CanvasInput.h"
 #include "canvas/DocumentInputHost.h"
+#include "canvas/IntersectionUpkeep.h"
 #include "canvas/KeyboardRules.h"
 #include "canvas/LinePalette.h"
 #include "canvas/StatusTexts.h"
@@ -69,7 +70,6 @@ public:
   {
     m_tools.groupBounds().ForgetGroupBounds(shapes);
   }
-  void documentShapesReplaced() override { m_tools.canvasInput().forgetShapeReferences(); }
   void setStatusText(const std::string& text) override { m_canvas.showStatusText(text); }
 
 private:
@@ -338,6 +338,12 @@ void ToolsController::buildActions()
   selectionMenu->addAction(actConvertACopyToPath);
   selectionMenu->addAction(actConvertArcToBezier);
 
+  // The Tools menu: after the tools, the commands on the whole drawing.
+  QMenu* toolsMenu = m_frame.menu(MainMenu::Tools);
+  toolsMenu->addSeparator();
+  actRecalcIntersections = m_frame.addAction(toolsMenu, "actRecalcIntersections", "Recalc Intersections");
+  connect(actRecalcIntersections, &QAction::triggered, this, [this] { btnRecalcIntersectionsClick(); });
+
   const auto homeButton = [this, window](const char* name, QAction* action) {
     auto* button = new QToolButton(window);
     button->setObjectName(name);
@@ -496,6 +502,20 @@ void ToolsController::actConvertACopyToPathExecute()
 void ToolsController::actConvertArcToBezierExecute()
 {
   ConvertSelectedArcsToBezier(editContext());
+}
+
+void ToolsController::btnRecalcIntersectionsClick()
+{
+  {
+    // The hourglass goes again even when the recalculation fails.
+    struct BusyCursor {
+      BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+      ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+    } busy;
+    RecalcIntersectionsCommand(m_state);
+  }
+  m_canvas.RefreshCanvas(false);
+  TakeUndoSnapshot();
 }
 
 void ToolsController::ApplyLineLength(double lengthMm)

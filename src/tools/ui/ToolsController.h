@@ -49,6 +49,8 @@ public:
   void actConvertToPathExecute();
   void actConvertACopyToPathExecute();
   void actConvertArcToBezierExecute();
+  // "Recalc Intersections": the document's list rebuilt by the outline finder, markers shown.
+  void btnRecalcIntersectionsClick();
   void ApplyLineLength(double lengthMm);
   void ApplyEllipseSize(double widthMm, double heightMm);
   // Enables the window's actions and controls by the selection and the undo stacks.
@@ -78,6 +80,7 @@ public:
   QAction* actConvertToPath = nullptr;
   QAction* actConvertACopyToPath = nullptr;
   QAction* actConvertArcToBezier = nullptr;
+  QAction* actRecalcIntersections = nullptr; // in the Tools menu
   QToolButton* btnUndo = nullptr;
   QToolButton* BtnRedo = nullptr;
 

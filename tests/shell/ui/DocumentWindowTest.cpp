@@ -205,3 +205,28 @@ TEST(DocumentWindow, ClearAllAsksAndKeepsTheDocumentsName)
   EXPECT_EQ(w->state().FFilename, (folder / "kept.skc").string());
   EXPECT_TRUE(doc.FIsChanged);
 }
+
+TEST(DocumentWindow, RecalcIntersectionsFromTheToolsMenu)
+{
+  const auto folder = skivora::test::makeScratchFolder("docwin-recalc");
+  Answers answers;
+  auto w = startWindow(folder / "skivora", answers);
+  ASSERT_NE(w->tools().actRecalcIntersections, nullptr);
+  EXPECT_TRUE(w->miTools->actions().contains(w->tools().actRecalcIntersections));
+  EXPECT_EQ(w->tools().actRecalcIntersections->text(), "Recalc Intersections");
+
+  // Two lines whose ends are 0.07 mm apart, added without the upkeep: the recalculation finds
+  // the outline finder's end contact and shows the markers.
+  TShapeList& doc = *w->state().PathList;
+  for (auto [from, to] : {std::pair{TPointF(0, 0), TPointF(10, 0)}, std::pair{TPointF(10.07f, 0), TPointF(20, 5)}}) {
+    auto line = std::make_unique<TSK_Path>(0, 0xFF00FFFF, 1.5f, TStrokeDash::Solid, doc.getNextID());
+    line->drawLinePath(from, to);
+    doc.add(std::move(line), 0);
+  }
+  w->state().FShow_intersections = false;
+  ASSERT_EQ(w->state().FIntersections.Count(), 0);
+  w->tools().actRecalcIntersections->trigger();
+  ASSERT_EQ(w->state().FIntersections.Count(), 1);
+  EXPECT_EQ(w->state().FIntersections[0]->FPoint, TPointF(10, 0));
+  EXPECT_TRUE(w->state().FShow_intersections);
+}

@@ -225,8 +225,10 @@ TEST(MainWindow, MenusShowTheCommandsWithTheirKeys)
                {"sbMentori", "X"},      {"sbOffset", "O"},   {"sbCenterLine", "C"},
                {"sbDistMarkLine", "M"}, {"sbTrimming", "!"}, {"sbDimensionLine", "#"},
                {"sbMandala", "Q"},      {"sbBackdrop", "W"}, {"sbLeatherSimulator", "U"}};
-  const QList<QAction*> listed = window.miTools->actions();
+  // The tools come first, then the commands on the whole drawing.
+  const QList<QAction*> listed = window.miTools->actions().mid(0, qsizetype(std::size(tools)));
   ASSERT_EQ(listed.size(), qsizetype(std::size(tools)));
+  EXPECT_TRUE(window.miTools->actions().value(qsizetype(std::size(tools)))->isSeparator());
   for (size_t i = 0; i < std::size(tools); ++i) {
     EXPECT_EQ(listed[qsizetype(i)]->objectName(), tools[i].tool);
     EXPECT_EQ(shownKey(listed[qsizetype(i)]), tools[i].key) << tools[i].tool;
