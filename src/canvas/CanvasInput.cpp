@@ -42,7 +42,9 @@ TPointF CanvasInput::ScreenToWorld(TPointF canvasPoint) const
 
 TPointF CanvasInput::ScreenToWorldSnapped(TPointF canvasPoint) const
 {
-  const SnapSearch snap = [this](const TPointF& p) { return m_doc.SnapPoint(false, p.x, p.y, kStickyRadiusPx, false); };
+  const SnapSearch snap = [this](const TPointF& p) {
+    return m_doc.SnapPoint(false, p.x, p.y, ClickRadiusPx::Sticky, false);
+  };
   return view().screenToWorld(canvasPoint, snap, ctrlHeld());
 }
 
@@ -176,7 +178,7 @@ void CanvasInput::MouseMove(const MouseEvent& e)
   s.FLastMousePos = e.pos;
   m_input.FLastShiftState = e.shift;
 
-  const std::optional<TPointF> sticky = m_doc.SnapPoint(false, x, y, kStickyRadiusPx, false);
+  const std::optional<TPointF> sticky = m_doc.SnapPoint(false, x, y, ClickRadiusPx::Sticky, false);
   if (sticky) {
     if (!s.FStickyExists || !(s.FStickyPoint == *sticky)) {
       s.FStickyExists = true;
@@ -233,7 +235,7 @@ void CanvasInput::startDragAt(float x, float y)
   if (!dragInProgress() && s.FStickyExists && CollectDraggableEnds(m_input.FDraggingEdges, false, x, y)) {
     s.FIsEdgeDragging = true;
     const TEdgeDraggingInfo& first = m_input.FDraggingEdges.front();
-    if (first.FSKPath && first.FSKPath->FShapeType != ShapeKind::Line)
+    if (first.FSKPath && !isKind(*first.FSKPath, TShapeKind::Line))
       m_doc.AddCircleTangentSnapPoints(first.FDraggingStartPt ? first.FSKPath->FEndPt : first.FSKPath->FStartPt);
     s.FShow_intersections = true;
     SelectToolTab(false);
@@ -338,7 +340,7 @@ void CanvasInput::endShapeMove()
   for (TSK_Path* shape : shapes) {
     if (s.PathList->indexOf(shape) < 0) continue;
     if (shape->FSelected) {
-      if (s.FSelectionCount == 1 && shape->FShapeType == ShapeKind::Ellipse) {
+      if (s.FSelectionCount == 1 && isKind(*shape, TShapeKind::Ellipse)) {
         const std::optional<TPointF> shift =
             m_features.tangent ? m_features.tangent->SnapCircleTangent(*shape) : std::nullopt;
         if (shift && !shift->isZero()) shape->drawEllipsePath(shape->FCenter + *shift, shape->FWidth, shape->FHeight);

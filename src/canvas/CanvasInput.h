@@ -11,6 +11,7 @@
 #include "canvas/CanvasFeatures.h"
 #include "canvas/CanvasInputHost.h"
 #include "canvas/CanvasScene.h"
+#include "canvas/ClickRadius.h"
 #include "canvas/DragInfos.h"
 #include "canvas/InputEvents.h"
 #include "canvas/ShapeDragging.h"
@@ -29,13 +30,7 @@ namespace skivora {
 
 class EditorState;
 
-// Hit radii and distances of the input, canvas pixels.
-inline constexpr float kStickyRadiusPx = 5.0f;     // the sticky point and clicks snap this near
-inline constexpr float kDragSnapRadiusPx = 3.0f;   // moved shape points snap this near
-inline constexpr float kEndGrabRadiusPx = 10.0f;   // line, curve and arc ends are grabbed this near
-inline constexpr float kHandleGrabRadiusPx = 7.0f; // Bézier handles, centres and ellipse corners
-inline constexpr float kAltSplitRadiusPx = 5.0f;   // an Alt click splits when released this near
-inline constexpr uint32_t kImeReassertMs = 200;    // the input method is switched off this seldom
+inline constexpr uint32_t kImeReassertMs = 200; // the input method is switched off this seldom
 // One wheel notch of 120 zooms by 2^(120/500), about 1.18.
 inline constexpr float kWheelZoomDivisor = 500.0f;
 

@@ -12,11 +12,6 @@
 namespace skivora {
 namespace {
 
-bool isKind(const TSK_Path& shape, const char* kind)
-{
-  return shape.FShapeType == kind;
-}
-
 float distance(TPointF a, TPointF b)
 {
   return float((a - b).length());
@@ -62,9 +57,9 @@ TBezierEditingInfo CanvasInput::FindBezierHandleAt(float x, float y) const
 {
   const ViewTransform v = view();
   for (TSK_Path* shape : m_state.PathList->items()) {
-    if (!shape->FSelected || !isKind(*shape, ShapeKind::Bezier) || shape->FGroupID != 0) continue;
-    if (IsWithinScreenRadius(v, shape->FBezierCp1, kHandleGrabRadiusPx, x, y)) return {true, shape, true};
-    if (IsWithinScreenRadius(v, shape->FBezierCp2, kHandleGrabRadiusPx, x, y)) return {true, shape, false};
+    if (!shape->FSelected || !isKind(*shape, TShapeKind::Bezier) || shape->FGroupID != 0) continue;
+    if (IsWithinScreenRadius(v, shape->FBezierCp1, ClickRadiusPx::Handle, x, y)) return {true, shape, true};
+    if (IsWithinScreenRadius(v, shape->FBezierCp2, ClickRadiusPx::Handle, x, y)) return {true, shape, false};
   }
   return {};
 }
@@ -77,14 +72,14 @@ bool CanvasInput::CollectDraggableEnds(std::vector<TEdgeDraggingInfo>& list, boo
   const auto near = [&](TPointF p, float radius) { return IsWithinScreenRadius(v, p, radius, x, y); };
   for (TSK_Path* shape : s.PathList->items()) {
     if (!shape->FSelected) continue;
-    if (isKind(*shape, ShapeKind::Line) || isKind(*shape, ShapeKind::Bezier) || isKind(*shape, ShapeKind::Arc)) {
-      if (near(shape->FStartPt, kEndGrabRadiusPx)) list.push_back({true, false, nullptr, shape, 0.0f});
-      if (near(shape->FEndPt, kEndGrabRadiusPx)) list.push_back({false, true, nullptr, shape, 0.0f});
-    } else if (shapeMode && isKind(*shape, ShapeKind::Ellipse)) {
+    if (isKind(*shape, TShapeKind::Line) || isKind(*shape, TShapeKind::Bezier) || isKind(*shape, TShapeKind::Arc)) {
+      if (near(shape->FStartPt, ClickRadiusPx::Wide)) list.push_back({true, false, nullptr, shape, 0.0f});
+      if (near(shape->FEndPt, ClickRadiusPx::Wide)) list.push_back({false, true, nullptr, shape, 0.0f});
+    } else if (shapeMode && isKind(*shape, TShapeKind::Ellipse)) {
       const TPointF c = shape->FCenter;
       const float hw = shape->FWidth / 2.0f;
       const float hh = shape->FHeight / 2.0f;
-      if (near(c, kHandleGrabRadiusPx)) {
+      if (near(c, ClickRadiusPx::Handle)) {
         list.push_back({true, false, nullptr, shape, 0.0f});
         s.FIsShapeDragging = true;
         // The move snaps the centre; the release forgets it again.
@@ -93,15 +88,15 @@ bool CanvasInput::CollectDraggableEnds(std::vector<TEdgeDraggingInfo>& list, boo
       } else {
         for (const TPointF corner :
              {c + TPointF{hw, hh}, c + TPointF{-hw, -hh}, c + TPointF{hw, -hh}, c + TPointF{-hw, hh}}) {
-          if (near(corner, kHandleGrabRadiusPx)) {
+          if (near(corner, ClickRadiusPx::Handle)) {
             list.push_back({false, true, nullptr, shape, 0.0f});
             s.FIsShapeDragging = true;
             break;
           }
         }
       }
-    } else if ((isKind(*shape, ShapeKind::Dot) || isKind(*shape, ShapeKind::StitchHole)) && s.FSelectionCount == 1) {
-      if (near(shape->FCenter, kHandleGrabRadiusPx)) list.push_back({true, false, nullptr, shape, 0.0f});
+    } else if ((isKind(*shape, TShapeKind::Dot) || isKind(*shape, TShapeKind::StitchHole)) && s.FSelectionCount == 1) {
+      if (near(shape->FCenter, ClickRadiusPx::Handle)) list.push_back({true, false, nullptr, shape, 0.0f});
     }
   }
   return !list.empty();
@@ -131,18 +126,18 @@ void CanvasInput::DragSelectedShapes(ShiftState shift, float x, float y)
       return m_doc.SnapPoint(true, canvasPoint.x, canvasPoint.y, radius, false);
     };
     const auto offerFor = [&](TPointF f) {
-      const std::optional<TPointF> h = snapAt(v.worldToScreen(f), kDragSnapRadiusPx);
+      const std::optional<TPointF> h = snapAt(v.worldToScreen(f), ClickRadiusPx::DragSnap);
       if (h && !IsSamePoint(*h, f, 0.0f)) best.offer(*h - f, distance(*h, f));
     };
     for (TSK_Path* shape : s.PathList->items()) {
-      if (!shape->FSelected || isKind(*shape, ShapeKind::StitchHole)) continue;
+      if (!shape->FSelected || isKind(*shape, TShapeKind::StitchHole)) continue;
       offerFor(shape->FStartPt + d);
       offerFor(shape->FEndPt + d);
-      const bool ellipse = isKind(*shape, ShapeKind::Ellipse);
-      if (ellipse || isKind(*shape, ShapeKind::Arc)) offerFor(shape->FCenter + d);
+      const bool ellipse = isKind(*shape, TShapeKind::Ellipse);
+      if (ellipse || isKind(*shape, TShapeKind::Arc)) offerFor(shape->FCenter + d);
       if (ellipse && s.FSelectionCount == 1) {
         const TPointF moved = shape->FCenter + d;
-        const std::optional<TPointF> h = snapAt({x, y}, kStickyRadiusPx);
+        const std::optional<TPointF> h = snapAt({x, y}, ClickRadiusPx::Sticky);
         if (h && !IsSamePoint(*h, moved, 0.0f)) best.offer(*h - moved, distance(*h, cur));
       }
     }
@@ -151,7 +146,7 @@ void CanvasInput::DragSelectedShapes(ShiftState shift, float x, float y)
       offerFor(f);
       if (s.FShowGrid && s.FGridTick > 0.0f && !best.found) {
         const TPointF g{toGrid(f.x, s.FGridTick), toGrid(f.y, s.FGridTick)};
-        if (distance(g, f) < kDragSnapRadiusPx / s.FScale.x) best.offer(g - f, distance(g, f));
+        if (distance(g, f) < ClickRadiusPx::DragSnap / s.FScale.x) best.offer(g - f, distance(g, f));
       }
     }
   }
@@ -163,7 +158,7 @@ void CanvasInput::DragSelectedShapes(ShiftState shift, float x, float y)
   const std::vector<TSK_Path*> selected = m_doc.GetSelectedShapes(false, false);
   for (TSK_Path* shape : selected) {
     const bool loneCircle =
-        s.FSelectionCount == 1 && isKind(*shape, ShapeKind::Ellipse) && sameValueF(shape->FWidth, shape->FHeight);
+        s.FSelectionCount == 1 && isKind(*shape, TShapeKind::Ellipse) && sameValueF(shape->FWidth, shape->FHeight);
     if (loneCircle && !best.found) {
       m_doc.MoveShapeBy(*shape, d, true);
       // Touching nearby lines is tried at the new place.
@@ -183,7 +178,7 @@ DraggedEnds CanvasInput::GetDraggedGeometry(const TSK_Path& shape) const
   const ViewTransform v = view();
   if (!s.FIsEdgeDragging) return StoredEnds(shape, v);
   const TPointF m = s.FStickyExists && !ctrlHeld() ? s.FStickyPoint : ScreenToWorld(s.FLastMousePos);
-  return DraggedEndsOf(shape, m_input.FDraggingEdges, m, s.FLastMousePos, v, m_input.FLastShiftState.shift, ctrlHeld());
+  return DraggedEndsOf(shape, m_input.FDraggingEdges, m, s.FLastMousePos, v, m_input.FLastShiftState);
 }
 
 void CanvasInput::FinishEdgeDragging()
@@ -196,7 +191,7 @@ void CanvasInput::FinishEdgeDragging()
     TSK_Path* shape = edge.FSKPath;
     if (!shape) continue;
     const DraggedEnds g = GetDraggedGeometry(*shape);
-    if (isKind(*shape, ShapeKind::Bezier)) {
+    if (isKind(*shape, TShapeKind::Bezier)) {
       TPointF cp1 = shape->FBezierCp1;
       TPointF cp2 = shape->FBezierCp2;
       if (!m_input.FLastShiftState.shift) {
@@ -206,17 +201,17 @@ void CanvasInput::FinishEdgeDragging()
       }
       shape->drawBezierPath(g.startMm, cp1, cp2, g.endMm);
       if (shape->FMandalaID == 0) m_doc.UpdateIntersectionsOf(*shape);
-    } else if (isKind(*shape, ShapeKind::Line)) {
+    } else if (isKind(*shape, TShapeKind::Line)) {
       shape->drawLinePath(g.startMm, g.endMm);
       m_doc.UpdateIntersectionsOf(*shape);
-    } else if (isKind(*shape, ShapeKind::StitchHole)) {
-      if (TPrickingIron* iron = shape->PrickingIron())
-        shape->createStichPath(g.startMm, shape->FStitchInversed, *iron, shape->FRotation, 0.0f);
+    } else if (isKind(*shape, TShapeKind::StitchHole)) {
+      if (shape->PrickingIron())
+        shape->createStichPath(g.startMm, shape->FStitchInversed, shape->sharedPrickingIron(), shape->FRotation, 0.0f);
       m_doc.UpdateIntersectionsOf(*shape);
-    } else if (isKind(*shape, ShapeKind::Arc)) {
+    } else if (isKind(*shape, TShapeKind::Arc)) {
       shape->drawArcPath(shape->FCenter, {shape->FWidth, shape->FHeight}, g.startMm, g.endMm, g.sweep);
       m_doc.UpdateIntersectionsOf(*shape);
-    } else if (isKind(*shape, ShapeKind::Dot)) {
+    } else if (isKind(*shape, TShapeKind::Dot)) {
       shape->drawDotPath(g.startMm, m_doc.DotRadius());
       m_doc.UpdateIntersectionsOf(*shape);
     }
@@ -295,7 +290,7 @@ void CanvasInput::DragBackdrop(TPointF modelOffset)
     // The rotation centre snaps to the drawing, else to the grid.
     const TPointF rc = backdrops.GetBackdropRotationCentre(b);
     const TPointF at = view().worldToScreen(rc);
-    if (const std::optional<TPointF> h = m_doc.SnapPoint(false, at.x, at.y, kStickyRadiusPx, false)) {
+    if (const std::optional<TPointF> h = m_doc.SnapPoint(false, at.x, at.y, ClickRadiusPx::Sticky, false)) {
       backdrops.SetBackdropLeftTop(b, backdrops.BackdropLeftTop(b) + (*h - rc));
     } else if (s.FShowGrid && s.FGridTick > 0.0f) {
       const TPointF g{toGrid(rc.x, s.FGridTick), toGrid(rc.y, s.FGridTick)};

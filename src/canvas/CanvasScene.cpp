@@ -18,11 +18,6 @@ namespace {
 // absurd views (a scale far below the smallest zoom set by a fit of a huge drawing).
 constexpr int kMaxLinesPerAxis = 20000;
 
-bool isKind(const TSK_Path& shape, const char* kind)
-{
-  return shape.FShapeType == kind;
-}
-
 TRectF squareAround(const TPointF& p, float half)
 {
   return {p.x - half, p.y - half, p.x + half, p.y + half};
@@ -161,22 +156,22 @@ void CanvasScene::DrawShape(CanvasPainter& canvas, TSK_Path& shape, bool keepStr
     canvas.stroke = s.stroke;
     if (s.fill) canvas.fillColor = *s.fill;
   }
-  const std::string& kind = shape.FShapeType;
-  const bool direction = m_state.FShowPathDirec && (kind == ShapeKind::Line || kind == ShapeKind::Bezier ||
-                                                    kind == ShapeKind::Ellipse || kind == ShapeKind::Arc);
-  if (kind == ShapeKind::Dot || kind == ShapeKind::StitchHole) {
+  const TShapeKind kind = shape.Kind();
+  const bool direction = m_state.FShowPathDirec && (kind == TShapeKind::Line || kind == TShapeKind::Bezier ||
+                                                    kind == TShapeKind::Ellipse || kind == TShapeKind::Arc);
+  if (kind == TShapeKind::Dot || kind == TShapeKind::StitchHole) {
     DrawDotShape(canvas, shape);
-  } else if (kind == ShapeKind::Bezier) {
+  } else if (kind == TShapeKind::Bezier) {
     DrawBezierShape(canvas, shape, false);
-  } else if (kind == ShapeKind::Line) {
+  } else if (kind == TShapeKind::Line) {
     DrawLineShape(canvas, shape);
-  } else if (kind == ShapeKind::Ellipse) {
+  } else if (kind == TShapeKind::Ellipse) {
     DrawEllipseShape(canvas, shape);
-  } else if (kind == ShapeKind::Arc) {
+  } else if (kind == TShapeKind::Arc) {
     DrawArcShape(canvas, shape);
-  } else if (kind == ShapeKind::Text) {
+  } else if (kind == TShapeKind::Text) {
     DrawTextShape(canvas, shape, ApplyViewTransform(shape.Data(), v, v.offset));
-  } else if (kind == ShapeKind::Other) {
+  } else if (kind == TShapeKind::Other) {
     DrawTemplateShape(canvas, shape, ApplyViewTransform(shape.Data(), v, v.offset));
   } else {
     canvas.stroke = {shape.FColor, shape.FThickness * m_state.FPrintLineFactor, shape.FDash};
@@ -231,7 +226,7 @@ void CanvasScene::DrawDotShape(CanvasPainter& canvas, TSK_Path& shape)
   const TPointF s = v.worldToScreen(shape.FStartPt);
   const TPointF P = dragGeometryOf(shape).startPx;
   const TPointF d = P - s;
-  const bool isHole = isKind(shape, ShapeKind::StitchHole);
+  const bool isHole = isKind(shape, TShapeKind::StitchHole);
   const bool patternShown = m_state.FOptions.ShowStitchPattern || shape.FAlwaysShowStitchSimulator;
 
   if (m_state.FIsPrinting && m_switches.chkPrintStitchingHoleAsDot) {

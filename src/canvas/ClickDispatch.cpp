@@ -2,6 +2,7 @@
 // handle drag or a rubber band, the active tool's click action, click selection and the
 // context menus.
 #include "canvas/CanvasInput.h"
+#include "canvas/DrawingToolSizes.h"
 #include "document/EditorState.h"
 #include "geometry/SKPath.h"
 #include "platform/NumberText.h"
@@ -12,27 +13,15 @@
 namespace skivora {
 namespace {
 
-// Two click points are the same when each coordinate agrees within 1e-4 relative to the
-// smaller magnitude, or 1e-4 absolute near zero.
-bool sameClickValue(float a, float b)
-{
-  const float tolerance = std::max(1e-4f * std::min(std::fabs(a), std::fabs(b)), 1e-4f);
-  return std::fabs(a - b) <= tolerance;
-}
-
+// Two click points are the same when each coordinate is the same single value (sameSingle).
 bool sameClickPoint(TPointF a, TPointF b)
 {
-  return sameClickValue(a.x, b.x) && sameClickValue(a.y, b.y);
-}
-
-bool isKind(const TSK_Path& shape, const char* kind)
-{
-  return shape.FShapeType == kind;
+  return sameSingle(a.x, b.x) && sameSingle(a.y, b.y);
 }
 
 bool isClosedOther(const TSK_Path& shape)
 {
-  return isKind(shape, ShapeKind::Other) && shape.fillPath();
+  return isKind(shape, TShapeKind::Other) && shape.fillPath();
 }
 
 // The hourglass while a long tool action runs; the normal cursor afterwards, also on failure.
@@ -115,7 +104,7 @@ void CanvasInput::dispatchRelease(const MouseEvent& e, bool wasMouseDown)
   }
 
   const float fromPress = float((e.pos - s.FFirstMousePos).length());
-  if (shift.alt && left && !s.FShapeCreated && fromPress < kAltSplitRadiusPx) {
+  if (shift.alt && left && !s.FShapeCreated && fromPress < ClickRadiusPx::AltSplit) {
     if (m_features.split && m_features.split->SplitAtClick(x, y)) {
       s.FIsRangeSelecting = false;
       return;
@@ -220,7 +209,7 @@ bool CanvasInput::clickTool(const MouseEvent& e, TPointF p)
       CreatedShapes made = drawing->AddCircle(p, apart);
       for (auto& shape : made.owned) {
         shape->SetSelected(false);
-        if (isKind(*shape, ShapeKind::Ellipse))
+        if (isKind(*shape, TShapeKind::Ellipse))
           mandala->AddMandalaEllipse(*shape);
         else
           mandala->AddMandalaBezier(shape->FStartPt, shape->FBezierCp1, shape->FBezierCp2, shape->FEndPt, shape.get());
@@ -294,7 +283,7 @@ void CanvasInput::clickSelection(const MouseEvent& e, TPointF p)
     if (leather && filled && !isClosedOther(*hit)) continue;
 
     if (s.FSelectNextStitchingHoleMode) {
-      if (isKind(*hit, ShapeKind::StitchHole) && s.FLastStitch && s.FLastStitch != hit &&
+      if (isKind(*hit, TShapeKind::StitchHole) && s.FLastStitch && s.FLastStitch != hit &&
           s.PathList->indexOf(s.FLastStitch) >= 0) {
         linkNextHole(*hit);
         ++count;
@@ -304,13 +293,13 @@ void CanvasInput::clickSelection(const MouseEvent& e, TPointF p)
       continue;
     }
     if (s.FInLineSymmetryMode) {
-      if (isKind(*hit, ShapeKind::Line)) {
+      if (isKind(*hit, TShapeKind::Line)) {
         if (m_features.edits) m_features.edits->MirrorSymmetryTargets(*hit);
         return;
       }
       continue;
     }
-    if (s.FIsOffsetMode && (isKind(*hit, ShapeKind::Other) || isKind(*hit, ShapeKind::Text))) continue;
+    if (s.FIsOffsetMode && (isKind(*hit, TShapeKind::Other) || isKind(*hit, TShapeKind::Text))) continue;
 
     if (shift.ctrl) {
       const bool reachable = m_doc.IsOwnPaletteEntryVisible(*hit) && hit->FLayerID == s.FActiveLayer;
@@ -327,7 +316,7 @@ void CanvasInput::clickSelection(const MouseEvent& e, TPointF p)
     hit->FIsManuallyClicked = true;
     m_window.ShowShapeInfo(*hit);
     ++count;
-    if (isKind(*hit, ShapeKind::Text)) {
+    if (isKind(*hit, TShapeKind::Text)) {
       if (hit->FSelected) {
         if (m_features.text) m_features.text->OpenTextForEditing(*hit);
         s.FEditingText = hit;
@@ -402,11 +391,11 @@ void CanvasInput::openContextMenu(const MouseEvent& e)
   request.canvasPos = e.pos;
   request.shape = shape;
   if (shape) {
-    request.lineActions = isKind(*shape, ShapeKind::Line);
-    request.goldenSpiral = isKind(*shape, ShapeKind::Arc);
+    request.lineActions = isKind(*shape, TShapeKind::Line);
+    request.goldenSpiral = isKind(*shape, TShapeKind::Arc);
     request.resolveIssues = m_features.lint && m_features.lint->CheckLintOf(*shape);
     request.trimToClose =
-        isKind(*shape, ShapeKind::Line) || isKind(*shape, ShapeKind::Arc) || isKind(*shape, ShapeKind::Bezier);
+        isKind(*shape, TShapeKind::Line) || isKind(*shape, TShapeKind::Arc) || isKind(*shape, TShapeKind::Bezier);
   }
   m_window.ShowSelectionMenu(request);
 }

@@ -12,15 +12,6 @@
 #include "geometry/ShapeList.h"
 
 namespace skivora {
-namespace {
-
-ModifierKeys keysOf(ShiftState shift)
-{
-  return {shift.shift, shift.ctrl, shift.alt};
-}
-
-} // namespace
-
 DocumentInputHost::DocumentInputHost(EditorState& state, const LinePalette& palette, CanvasWindowHost& window)
     : m_state(state), m_palette(palette), m_window(window)
 {
@@ -66,7 +57,7 @@ CanvasQueryContext DocumentInputHost::queryContext() const
   const bool ctrl = m_input && m_input->input().FLastShiftState.ctrl;
   ctx.snap = [this, ctrl](const TPointF& canvasPoint) -> std::optional<TPointF> {
     // The search runs with the keys of the last event; Ctrl drops its result.
-    std::optional<TPointF> found = SnapNear(queryContext(), snapSettings(), canvasPoint, kStickyRadiusPx);
+    std::optional<TPointF> found = SnapNear(queryContext(), snapSettings(), canvasPoint, ClickRadiusPx::Sticky);
     if (ctrl) return std::nullopt;
     return found;
   };
@@ -139,14 +130,14 @@ void DocumentInputHost::DeselectAll()
 
 bool DocumentInputHost::SelectConnectedChain(TPointF canvasPoint, bool branch)
 {
-  const ModifierKeys keys = m_input ? keysOf(m_input->input().FLastShiftState) : ModifierKeys{};
+  const ModifierKeys keys = m_input ? ModifierKeys(m_input->input().FLastShiftState) : ModifierKeys{};
   return skivora::SelectConnectedChain(queryContext(), canvasPoint, branch, keys);
 }
 
 void DocumentInputHost::SelectInRectangle(TPointF canvasStart, TPointF canvasEnd, ShiftState shift)
 {
   RubberBandOptions options;
-  options.keys = keysOf(shift);
+  options.keys = shift;
   options.showStitchPattern = m_state.FOptions.ShowStitchPattern;
   options.leatherSimulatorActive = m_input && m_input->isPressed(ToolButton::sbLeatherSimulator);
   options.deselectAll = [this] { DeselectAll(); };
@@ -198,27 +189,28 @@ void DocumentInputHost::RemoveIntersectionsOf(TSK_Path& shape)
 
 void DocumentInputHost::MoveShapeBy(TSK_Path& shape, TPointF d, bool updateMandalaCopies)
 {
-  const std::string& kind = shape.FShapeType;
-  if (kind == ShapeKind::Line) {
+  const TShapeKind kind = shape.Kind();
+  if (kind == TShapeKind::Line) {
     shape.drawLinePath(shape.FStartPt + d, shape.FEndPt + d);
-  } else if (kind == ShapeKind::Bezier) {
+  } else if (kind == TShapeKind::Bezier) {
     shape.drawBezierPath(shape.FStartPt + d, shape.FBezierCp1 + d, shape.FBezierCp2 + d, shape.FEndPt + d);
     shape.resetBoundary();
-  } else if (kind == ShapeKind::Arc) {
+  } else if (kind == TShapeKind::Arc) {
     shape.drawArcPath(shape.FCenter + d, {shape.FWidth, shape.FHeight}, shape.FStartPt + d, shape.FEndPt + d,
                       shape.FSweepAngle);
-  } else if (kind == ShapeKind::Ellipse) {
+  } else if (kind == TShapeKind::Ellipse) {
     shape.drawEllipsePath(shape.FCenter + d, shape.FWidth, shape.FHeight);
-  } else if (kind == ShapeKind::Dot) {
+  } else if (kind == TShapeKind::Dot) {
     shape.drawDotPath(shape.FStartPt + d, DotRadius());
-  } else if (kind == ShapeKind::StitchHole) {
-    if (TPrickingIron* iron = shape.PrickingIron())
-      shape.createStichPath(shape.FStartPt + d, shape.FStitchInversed, *iron, shape.FRotation, 0.0f);
-  } else if (kind == ShapeKind::Other) {
+  } else if (kind == TShapeKind::StitchHole) {
+    if (shape.PrickingIron())
+      shape.createStichPath(shape.FStartPt + d, shape.FStitchInversed, shape.sharedPrickingIron(), shape.FRotation,
+                            0.0f);
+  } else if (kind == TShapeKind::Other) {
     shape.Data().Translate(d.x, d.y);
     shape.resetBoundary();
     shape.getBoundary(true);
-  } else if (kind == ShapeKind::Text) {
+  } else if (kind == TShapeKind::Text) {
     shape.Data().Translate(d.x, d.y);
     shape.FStartPt += d;
     shape.FEndPt += d;

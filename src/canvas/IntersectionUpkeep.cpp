@@ -26,16 +26,6 @@ constexpr float kCircleTolerance = 0.01f;
 // The circle pre-filter: the sum of the radii is widened by this factor and margin.
 constexpr double kCircleReachFactor = 1.1;
 
-bool isKind(const TSK_Path& s, const char* kind)
-{
-  return s.FShapeType == kind;
-}
-
-bool takesPartInTouches(const TSK_Path& s)
-{
-  return isKind(s, ShapeKind::Line) || isKind(s, ShapeKind::Arc) || isKind(s, ShapeKind::Bezier);
-}
-
 bool boxesMeet(const TRectF& a, const TRectF& b)
 {
   return a.Left <= b.Right + kPairBoxMargin && a.Right >= b.Left - kPairBoxMargin &&
@@ -45,8 +35,8 @@ bool boxesMeet(const TRectF& a, const TRectF& b)
 std::optional<double> circleRadius(const TSK_Path& s)
 {
   if (std::fabs(s.FWidth - s.FHeight) > kCircleTolerance) return std::nullopt;
-  if (isKind(s, ShapeKind::Ellipse)) return s.FWidth / 2.0;
-  if (isKind(s, ShapeKind::Arc)) return s.FWidth; // an arc stores its radius
+  if (isKind(s, TShapeKind::Ellipse)) return s.FWidth / 2.0;
+  if (isKind(s, TShapeKind::Arc)) return s.FWidth; // an arc stores its radius
   return std::nullopt;
 }
 
@@ -100,7 +90,8 @@ void addPairIntersections(TSK_Path* shape, TSK_Path* other, TIntersections& inte
 bool TakesPartInIntersections(const TSK_Path& shape)
 {
   if (shape.FIsDimensionLine) return false;
-  return !isKind(shape, ShapeKind::StitchHole) && !isKind(shape, ShapeKind::Other) && !isKind(shape, ShapeKind::Text);
+  return !isKind(shape, TShapeKind::StitchHole) && !isKind(shape, TShapeKind::Other) &&
+         !isKind(shape, TShapeKind::Text);
 }
 
 bool LayersMeet(const TShapeList& document, const TSK_Path& a, const TSK_Path& b)
@@ -135,7 +126,7 @@ void UpdateIntersectionsOf(const TShapeList& list, TIntersections& intersections
 void AddTouchIntersections(TSK_Path* shape, TSK_Path* other, TIntersections& intersections,
                            const std::vector<TPointF>& crossings)
 {
-  if (!shape || !other || !takesPartInTouches(*shape) || !takesPartInTouches(*other)) return;
+  if (!shape || !other || !IsLineArcOrBezier(*shape) || !IsLineArcOrBezier(*other)) return;
   std::vector<TPointF> known = crossings;
   const auto isKnown = [&known](const TPointF& p) {
     return std::any_of(known.begin(), known.end(),
@@ -155,12 +146,12 @@ void AddTouchIntersections(TSK_Path* shape, TSK_Path* other, TIntersections& int
     for (const TPointF& b : otherEnds)
       if (PointDistance(a, b) <= kTouchDistance) addTouch((a + b) / 2.0f, false);
 
-  if (isKind(*other, ShapeKind::Line))
+  if (isKind(*other, TShapeKind::Line))
     for (const TPointF& end : shapeEnds) {
       if (isKnown(end)) continue;
       if (const auto q = endStopOnLine(end, *other)) addTouch(*q, true);
     }
-  if (isKind(*shape, ShapeKind::Line))
+  if (isKind(*shape, TShapeKind::Line))
     for (const TPointF& end : otherEnds) {
       if (isKnown(end)) continue;
       if (const auto q = endStopOnLine(end, *shape)) addTouch(*q, true);
@@ -201,7 +192,7 @@ void RecalcIntersections(const TShapeList& document, TIntersections& intersectio
   ShapeBoxIndex index;
   for (int32_t j = 0; j < document.count(); ++j) {
     TSK_Path* shape = document[j];
-    if (isKind(*shape, ShapeKind::StitchHole) || isKind(*shape, ShapeKind::Text) || isKind(*shape, ShapeKind::Other))
+    if (isKind(*shape, TShapeKind::StitchHole) || isKind(*shape, TShapeKind::Text) || isKind(*shape, TShapeKind::Other))
       continue;
     const TRectF box = shape->getBoundary(false);
     for (int i : index.query(box, kPairBoxMargin)) pairs.emplace_back(i, j);

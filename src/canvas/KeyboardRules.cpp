@@ -316,15 +316,15 @@ const std::vector<ActionShortcut>& ActionShortcuts()
 
 int shortcutValue(const ActionShortcut& s)
 {
-  return int(s.key) + (s.shift ? 0x2000 : 0) + (s.ctrl ? 0x4000 : 0) + (s.alt ? 0x8000 : 0);
+  return int(s.key) + (s.keys.shift ? 0x2000 : 0) + (s.keys.ctrl ? 0x4000 : 0) + (s.keys.alt ? 0x8000 : 0);
 }
 
 std::string shortcutText(const ActionShortcut& s)
 {
   std::string text;
-  if (s.shift) text += "Shift+";
-  if (s.ctrl) text += "Ctrl+";
-  if (s.alt) text += "Alt+";
+  if (s.keys.shift) text += "Shift+";
+  if (s.keys.ctrl) text += "Ctrl+";
+  if (s.keys.alt) text += "Alt+";
   if (s.key >= kKeyF4 && s.key <= kKeyF10)
     text.append(1, 'F').append(std::to_string(int(s.key - kKeyF4) + 4));
   else if (s.key == kKeyDelete)

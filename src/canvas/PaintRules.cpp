@@ -44,9 +44,9 @@ std::vector<TSK_Path*> paintOrder(const TShapeList& document)
   std::vector<TSK_Path*> order;
   order.reserve(size_t(document.count()));
   for (TSK_Path* shape : document)
-    if (shape->FShapeType != ShapeKind::StitchHole) order.push_back(shape);
+    if (!isKind(*shape, TShapeKind::StitchHole)) order.push_back(shape);
   for (TSK_Path* shape : document)
-    if (shape->FShapeType == ShapeKind::StitchHole) order.push_back(shape);
+    if (isKind(*shape, TShapeKind::StitchHole)) order.push_back(shape);
   return order;
 }
 
@@ -59,7 +59,7 @@ const TDrawPallet* paletteEntryForPaint(const TSK_Path& shape, const LinePalette
 bool isShapeDrawn(const TSK_Path& shape, const TDrawPallet* entry, const EditorState& state, const TShapeList& document,
                   const CanvasSwitches& switches)
 {
-  const bool isHole = shape.FShapeType == ShapeKind::StitchHole;
+  const bool isHole = isKind(shape, TShapeKind::StitchHole);
   const bool hidden = state.FHideStrokeLines && !hasCatalogItem(shape) && !isHole;
   if (hidden) return false;
   const bool simulated = isHole && (state.FOptions.ShowStitchPattern || shape.FAlwaysShowStitchSimulator);

@@ -191,7 +191,6 @@ public:
   // --- Stitching and threads ---
   std::vector<std::unique_ptr<TPrickingIronGroup>> FPrickingIronGroups;
   UnknownPrickingIrons FUnknownPrickingIrons; // irons of stored holes that the list lacks
-  TPrickingIron* FSelectedPrickingIron = nullptr;
   int FSelectedNumOfBlades = 0;
   bool FStitchIsecOverflowLogged = false;
   bool FIsInvertedStitchMode = false;

@@ -1,6 +1,7 @@
 #include "geometry/CurveMeetings.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -11,6 +12,8 @@ constexpr double kSamePoint = 0.008; // meetings this close in each coordinate a
 // where float coordinates carry no finer detail.
 constexpr double kFlatness = 0.001;
 constexpr double kRelativeFlatness = 1e-7;
+// Distances below this share of the curves' size are lost to rounding in a float coordinate.
+constexpr double kRelativePrecision = 1e-9;
 constexpr int kMaxDepth = 60;
 // Pairs of pieces looked at, at most: far more than any real pair of curves needs.
 constexpr long kMaxVisits = 4'000'000;
@@ -95,15 +98,33 @@ public:
     const double scale = std::max(a.scale(), b.scale());
     m_flat = std::max(kFlatness, scale * kRelativeFlatness);
     m_close = std::max(1e-9, scale * 1e-12);
+    m_gap = std::max(kCurveTouchGap, scale * kRelativePrecision);
+    m_slack = std::max(kCurveEndSlack, scale * kRelativePrecision);
+    m_same = std::max(kSamePoint, scale * kRelativePrecision);
   }
 
   std::vector<CurveMeeting> run();
 
 private:
+  // A span of a curve with what the search asks of it, worked out once.
+  struct Side {
+    Span span;
+    CurveVec start, end;
+    CurveBox box;
+    bool flat;
+  };
   struct Task {
-    Span a, b;
+    Side a, b;
     int depth;
   };
+  Side side(const CurvePiece& c, Span span, const CurveVec& start, const CurveVec& end) const
+  {
+    Side out{span, start, end, {}, false};
+    double deviation = 0;
+    c.describe(span.t0, span.t1, start, end, out.box, deviation);
+    out.flat = deviation <= m_flat;
+    return out;
+  }
 
   void leaf(const Span& a, const Span& b);
   bool overlapping(const Span& a, const Span& b, const CurveVec& a0, const CurveVec& a1, const CurveVec& b0,
@@ -119,6 +140,11 @@ private:
   const CurvePiece& B;
   double m_flat = kFlatness;
   double m_close = 1e-9; // two curve points this close are the same point
+  // The touch gap, end slack and same-point tolerance, widened where the curves' coordinates are
+  // too large to carry them.
+  double m_gap = kCurveTouchGap;
+  double m_slack = kCurveEndSlack;
+  double m_same = kSamePoint;
   std::vector<CurveMeeting> m_found;
   std::vector<Span> m_overlapA, m_overlapB;
 };
@@ -126,19 +152,22 @@ private:
 bool MeetingSearch::withinCurve(const CurvePiece& c, double t) const
 {
   if (!std::isfinite(t)) return false;
-  if (c.closed()) return t >= -1e-9 && t <= 1 + 1e-9;
+  if (c.closed()) return t >= -1 && t <= 2; // round and round: every parameter is on the curve
   if (t >= 0 && t <= 1) return true;
   if (t < -1 || t > 2) return false;
   // A little beyond an end, measured along the ground, not in parameter.
   const CurveVec end = c.at(t < 0 ? 0.0 : 1.0);
-  return (c.at(t) - end).length() <= kCurveEndSlack * (1 + 1e-9);
+  return (c.at(t) - end).length() <= m_slack * (1 + 1e-9);
 }
 
 void MeetingSearch::add(double t, double s, bool overlapEnd)
 {
+  // A closed curve's parameter comes back into [0, 1).
+  if (A.closed()) t -= std::floor(t);
+  if (B.closed()) s -= std::floor(s);
   const CurveVec p = (A.at(t) + B.at(s)) * 0.5;
   for (const auto& m : m_found)
-    if (std::fabs(m.point.x - p.x) <= kSamePoint && std::fabs(m.point.y - p.y) <= kSamePoint) return;
+    if (std::fabs(m.point.x - p.x) <= m_same && std::fabs(m.point.y - p.y) <= m_same) return;
   m_found.push_back({p, t, s, overlapEnd});
 }
 
@@ -189,13 +218,13 @@ bool MeetingSearch::closestApproach(double& t, double& s, const Span& a, const S
   const double reach = 2.0;
   if (t < a.t0 - reach * a.width() || t > a.t1 + reach * a.width()) return false;
   if (s < b.t0 - reach * b.width() || s > b.t1 + reach * b.width()) return false;
-  return (A.at(t) - B.at(s)).length() <= kCurveTouchGap;
+  return (A.at(t) - B.at(s)).length() <= m_gap;
 }
 
 bool MeetingSearch::overlapping(const Span& a, const Span& b, const CurveVec& a0, const CurveVec& a1,
                                 const CurveVec& b0, const CurveVec& b1) const
 {
-  const double near = 2 * m_flat + kCurveTouchGap;
+  const double near = 2 * m_flat + m_gap;
   if (distanceToLine(b0, a0, a1) > near || distanceToLine(b1, a0, a1) > near) return false;
   if (distanceToLine(a0, b0, b1) > near || distanceToLine(a1, b0, b1) > near) return false;
   // The chords run together: how much of A's chord does B's cover?
@@ -204,14 +233,14 @@ bool MeetingSearch::overlapping(const Span& a, const Span& b, const CurveVec& a0
   if (len2 <= 0) return false;
   const double u0 = (b0 - a0).dot(d) / len2, u1 = (b1 - a0).dot(d) / len2;
   const double lo = std::max(0.0, std::min(u0, u1)), hi = std::min(1.0, std::max(u0, u1));
-  if ((hi - lo) * std::sqrt(len2) <= kCurveTouchGap) return false; // end to end, not along
+  if ((hi - lo) * std::sqrt(len2) <= m_gap) return false; // end to end, not along
   // The curves themselves, not only their chords, must stay within the gap along the stretch.
   for (double f : {0.0, 0.5, 1.0}) {
     const double t = a.t0 + (lo + (hi - lo) * f) * a.width();
     const CurveVec p = A.at(t);
     const double s = project(B, p, b.mid());
     if (s < b.t0 - b.width() || s > b.t1 + b.width()) return false;
-    if ((B.at(s) - p).length() > kCurveTouchGap) return false;
+    if ((B.at(s) - p).length() > m_gap) return false;
   }
   return true;
 }
@@ -231,7 +260,7 @@ void MeetingSearch::leaf(const Span& a, const Span& b)
   const auto reach = [&](const CurvePiece& c, const Span& span, double len, bool atStart) {
     if (len <= 0) return 0.0;
     double r = m_flat / len;
-    if (!c.closed() && (atStart ? span.t0 <= 0 : span.t1 >= 1)) r += kCurveEndSlack / len;
+    if (!c.closed() && (atStart ? span.t0 <= 0 : span.t1 >= 1)) r += m_slack / len;
     return r;
   };
   const double den = d.cross(e);
@@ -260,7 +289,7 @@ void MeetingSearch::leaf(const Span& a, const Span& b)
   double u = 0, v = 0;
   closestOnSegments(a0, a1, b0, b1, u, v);
   const CurveVec gap = (a0 + d * u) - (b0 + e * v);
-  if (gap.length() > 2 * m_flat + kCurveEndSlack) return;
+  if (gap.length() > 2 * m_flat + m_gap) return;
   double t = a.t0 + u * a.width(), s = b.t0 + v * b.width();
   if (closestApproach(t, s, a, b) && withinCurve(A, t) && withinCurve(B, s)) add(t, s);
 }
@@ -295,7 +324,7 @@ void MeetingSearch::settleOverlaps()
   for (double tA : {0.0, 1.0}) {
     if (A.closed() || !inSpans(onA, tA, 1e-9)) continue;
     const auto [tB, dist] = nearestOn(B, onB, A.at(tA));
-    if (dist <= kCurveTouchGap + m_flat && withinCurve(B, tB)) {
+    if (dist <= m_gap + m_flat && withinCurve(B, tB)) {
       add(tA, tB, true);
       ++ends;
     }
@@ -303,7 +332,7 @@ void MeetingSearch::settleOverlaps()
   for (double tB : {0.0, 1.0}) {
     if (B.closed() || !inSpans(onB, tB, 1e-9)) continue;
     const auto [tA, dist] = nearestOn(A, onA, B.at(tB));
-    if (dist <= kCurveTouchGap + m_flat && withinCurve(A, tA)) {
+    if (dist <= m_gap + m_flat && withinCurve(A, tA)) {
       add(tA, tB, true);
       ++ends;
     }
@@ -314,37 +343,40 @@ void MeetingSearch::settleOverlaps()
     const Span& s = onA.front();
     const double tA = s.mid();
     const auto [tB, dist] = nearestOn(B, onB, A.at(tA));
-    if (dist <= kCurveTouchGap + m_flat) add(tA, tB, true);
+    if (dist <= m_gap + m_flat) add(tA, tB, true);
   }
 }
 
 std::vector<CurveMeeting> MeetingSearch::run()
 {
-  std::vector<Task> stack{{{0, 1}, {0, 1}, 0}};
-  const double margin = kCurveEndSlack + m_flat;
+  // Depth first: each step takes one task and leaves at most two, one level deeper, so the
+  // stack never holds more than the depth limit allows.
+  std::array<Task, kMaxDepth + 4> stack;
+  size_t top = 0;
+  stack[top++] = {side(A, {0, 1}, A.at(0), A.at(1)), side(B, {0, 1}, B.at(0), B.at(1)), 0};
+  const double margin = m_slack + m_flat;
   long visits = 0;
-  while (!stack.empty() && visits++ < kMaxVisits) {
-    const Task task = stack.back();
-    stack.pop_back();
-    const CurveBox boxA = A.box(task.a.t0, task.a.t1);
-    const CurveBox boxB = B.box(task.b.t0, task.b.t1);
-    if (!boxA.meets(boxB, margin)) continue;
-    const bool flatA = A.deviation(task.a.t0, task.a.t1) <= m_flat;
-    const bool flatB = B.deviation(task.b.t0, task.b.t1) <= m_flat;
-    if ((flatA && flatB) || task.depth >= kMaxDepth) {
-      leaf(task.a, task.b);
+  while (top > 0 && visits++ < kMaxVisits) {
+    const Task task = stack[--top];
+    if (!task.a.box.meets(task.b.box, margin)) continue;
+    if ((task.a.flat && task.b.flat) || task.depth >= kMaxDepth) {
+      leaf(task.a.span, task.b.span);
       continue;
     }
-    const bool splitA = !flatA && (flatB || boxA.diagonal() >= boxB.diagonal());
-    const Span& s = splitA ? task.a : task.b;
-    const Span lo{s.t0, s.mid()}, hi{s.mid(), s.t1};
+    const bool splitA = !task.a.flat && (task.b.flat || task.a.box.diagonal() >= task.b.box.diagonal());
+    const CurvePiece& curve = splitA ? A : B;
+    const Side& whole = splitA ? task.a : task.b;
+    const Span& s = whole.span;
+    const CurveVec middle = curve.at(s.mid());
+    const Side lo = side(curve, {s.t0, s.mid()}, whole.start, middle);
+    const Side hi = side(curve, {s.mid(), s.t1}, middle, whole.end);
     // The later half goes first onto the stack, so the earlier half is looked at first.
     if (splitA) {
-      stack.push_back({hi, task.b, task.depth + 1});
-      stack.push_back({lo, task.b, task.depth + 1});
+      stack[top++] = {hi, task.b, task.depth + 1};
+      stack[top++] = {lo, task.b, task.depth + 1};
     } else {
-      stack.push_back({task.a, hi, task.depth + 1});
-      stack.push_back({task.a, lo, task.depth + 1});
+      stack[top++] = {task.a, hi, task.depth + 1};
+      stack[top++] = {task.a, lo, task.depth + 1};
     }
   }
   settleOverlaps();
@@ -356,12 +388,12 @@ std::vector<CurveMeeting> MeetingSearch::run()
 
 double CurveVec::length() const
 {
-  return std::hypot(x, y);
+  return std::sqrt(x * x + y * y);
 }
 
 double CurveBox::diagonal() const
 {
-  return std::hypot(right - left, bottom - top);
+  return CurveVec{right - left, bottom - top}.length();
 }
 
 CurvePiece CurvePiece::segment(CurveVec a, CurveVec b)
@@ -431,7 +463,16 @@ CurveVec CurvePiece::derivative(double t) const
 
 CurveBox CurvePiece::box(double t0, double t1) const
 {
-  CurveBox b{kInfinity, kInfinity, -kInfinity, -kInfinity};
+  CurveBox b;
+  double deviation = 0;
+  describe(t0, t1, at(t0), at(t1), b, deviation);
+  return b;
+}
+
+void CurvePiece::describe(double t0, double t1, const CurveVec& start, const CurveVec& end, CurveBox& b,
+                          double& deviation) const
+{
+  b = {kInfinity, kInfinity, -kInfinity, -kInfinity};
   const auto take = [&b](const CurveVec& p) {
     b.left = std::min(b.left, p.x);
     b.right = std::max(b.right, p.x);
@@ -440,55 +481,45 @@ CurveBox CurvePiece::box(double t0, double t1) const
   };
   switch (m_kind) {
   case Kind::Segment:
-    take(at(t0));
-    take(at(t1));
-    break;
-  case Kind::Cubic:
-    // The piece lies inside the hull of its own control points.
-    take(blossom(m_p, t0, t0, t0));
-    take(blossom(m_p, t0, t0, t1));
-    take(blossom(m_p, t0, t1, t1));
-    take(blossom(m_p, t1, t1, t1));
-    break;
+    take(start);
+    take(end);
+    deviation = 0;
+    return;
+  case Kind::Cubic: {
+    // The piece lies inside the hull of its own control points, and strays from its chord no
+    // farther than its inner control points do.
+    const CurveVec& p0 = start;
+    const CurveVec& p3 = end;
+    const CurveVec p1 = blossom(m_p, t0, t0, t1), p2 = blossom(m_p, t0, t1, t1);
+    take(p0);
+    take(p1);
+    take(p2);
+    take(p3);
+    deviation = std::max(distanceToSegment(p1, p0, p3), distanceToSegment(p2, p0, p3));
+    return;
+  }
   case Kind::EllipseArc: {
-    take(at(t0));
-    take(at(t1));
-    // The ends plus every axis point the angle passes.
+    take(start);
+    take(end);
     double lo = m_from + t0 * m_sweep, hi = m_from + t1 * m_sweep;
     if (lo > hi) std::swap(lo, hi);
+    // The sag of a stretched circle is at most that of its larger radius.
+    deviation = hi - lo >= M_PI ? kInfinity : std::max(m_rx, m_ry) * (1 - std::cos((hi - lo) / 2));
     if (hi - lo >= 2 * M_PI) {
       take({m_p[0].x - m_rx, m_p[0].y - m_ry});
       take({m_p[0].x + m_rx, m_p[0].y + m_ry});
-      break;
+      return;
     }
+    // Every axis point the angle passes.
     for (double k = std::ceil(lo / kHalfPi); k * kHalfPi <= hi; ++k) {
-      const double a = k * kHalfPi;
-      take({m_p[0].x + m_rx * std::cos(a), m_p[0].y + m_ry * std::sin(a)});
+      const int quarter = int(std::fmod(std::fmod(k, 4.0) + 4.0, 4.0));
+      const double cx = quarter == 0 ? 1 : (quarter == 2 ? -1 : 0);
+      const double sy = quarter == 1 ? 1 : (quarter == 3 ? -1 : 0);
+      take({m_p[0].x + m_rx * cx, m_p[0].y + m_ry * sy});
     }
-    break;
+    return;
   }
   }
-  return b;
-}
-
-double CurvePiece::deviation(double t0, double t1) const
-{
-  switch (m_kind) {
-  case Kind::Segment:
-    return 0;
-  case Kind::Cubic: {
-    const CurveVec a = blossom(m_p, t0, t0, t0), d = blossom(m_p, t1, t1, t1);
-    return std::max(distanceToSegment(blossom(m_p, t0, t0, t1), a, d),
-                    distanceToSegment(blossom(m_p, t0, t1, t1), a, d));
-  }
-  case Kind::EllipseArc: {
-    const double span = std::fabs((t1 - t0) * m_sweep);
-    if (span >= M_PI) return kInfinity;
-    // The ellipse is a stretched circle: its sag is at most the larger radius's.
-    return std::max(m_rx, m_ry) * (1 - std::cos(span / 2));
-  }
-  }
-  return kInfinity;
 }
 
 double CurvePiece::scale() const

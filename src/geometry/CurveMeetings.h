@@ -41,8 +41,10 @@ public:
   CurveVec derivative(double t) const;
   // A box holding the curve between t0 and t1 (t0 <= t1).
   CurveBox box(double t0, double t1) const;
-  // How far the curve between t0 and t1 may stray from its chord.
-  double deviation(double t0, double t1) const;
+  // How far the curve between t0 and t1 may stray from its chord, with its box; given the points
+  // at t0 and t1, which the search has at hand.
+  void describe(double t0, double t1, const CurveVec& start, const CurveVec& end, CurveBox& box,
+                double& deviation) const;
   // A whole ellipse: its two ends are one point, and nothing lies beyond them.
   bool closed() const { return m_closed; }
   // The largest coordinate or extent, which sets the precision the curve can be compared at.

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <strings.h>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -17,11 +17,6 @@ constexpr float kBoxGap = 0.01f;    // boxes still overlapping; per-piece box ma
 constexpr double kOnPieces = 0.05;  // slack of the test that a crossing lies on both pieces
 constexpr double kAxisRise = 0.001; // rise or run that makes a piece horizontal or vertical
 constexpr double kParallel = 0.001; // slopes within this are parallel
-
-bool kindIs(const TSK_Path& s, const char* kind)
-{
-  return strcasecmp(s.FShapeType.c_str(), kind) == 0;
-}
 
 double roundTo4Even(double v)
 {
@@ -107,69 +102,84 @@ double distanceToPiece(const TPointF& p, const Piece& piece)
   return std::hypot(px - t * dx, py - t * dy);
 }
 
-// Pairs of pieces of two outlines whose boxes come within a margin of each other, found through
-// box trees over each outline's pieces, so the cost follows the pieces that lie close together
-// rather than the product of the two counts. Outlines run on, so neighbouring pieces make tight
-// nodes.
-class PieceBoxTree {
+// Two pieces, one of each outline, that may meet.
+struct PiecePair {
+  Piece s, t;
+  bool operator<(const PiecePair& o) const { return s.index != o.s.index ? s.index < o.s.index : t.index < o.t.index; }
+};
+
+TRectF boxOf(const Piece& p)
+{
+  return {std::min(p.a.x, p.b.x), std::min(p.a.y, p.b.y), std::max(p.a.x, p.b.x), std::max(p.a.y, p.b.y)};
+}
+
+bool boxesMeet(const TRectF& a, const TRectF& b, float m)
+{
+  return a.Left <= b.Right + m && a.Right >= b.Left - m && a.Top <= b.Bottom + m && a.Bottom >= b.Top - m;
+}
+
+// A box tree over the pieces of a stored outline, by runs of consecutive points: an outline runs
+// on, so a run makes a tight box. Two trees give the pairs of runs that lie close together, so
+// the cost of pairing two outlines follows the pieces that lie close, not the product of their
+// counts. The tree keeps one node per run of kLeafSize pieces and reads the outline in place.
+class OutlineBoxTree {
 public:
-  explicit PieceBoxTree(const std::vector<Piece>& pieces) : m_pieces(pieces)
+  static constexpr size_t kLeafSize = 32;
+
+  explicit OutlineBoxTree(const std::vector<TPathPoint>& points) : m_points(points)
   {
-    if (!pieces.empty()) build(0, pieces.size());
+    if (points.size() < 2) return;
+    m_nodes.reserve(2 * (points.size() / kLeafSize + 1));
+    build(1, points.size());
   }
 
-  // Every pair (index into these pieces, index into the other's) whose boxes meet within margin.
-  std::vector<std::pair<size_t, size_t>> pairsWith(const PieceBoxTree& other, float margin) const
+  // Calls visit(lo, hi, otherLo, otherHi) for every pair of runs of pieces (pieces lo..hi-1 of
+  // this outline, the piece i running from point i-1 to point i) whose boxes meet within margin.
+  template <class Visit> void pairRuns(const OutlineBoxTree& other, float margin, Visit visit) const
   {
-    std::vector<std::pair<size_t, size_t>> out;
-    if (m_nodes.empty() || other.m_nodes.empty()) return out;
+    if (m_nodes.empty() || other.m_nodes.empty()) return;
     std::vector<std::pair<size_t, size_t>> stack{{0, 0}};
     while (!stack.empty()) {
       const auto [n, m] = stack.back();
       stack.pop_back();
       const Node& a = m_nodes[n];
       const Node& b = other.m_nodes[m];
-      if (!meets(a.box, b.box, margin)) continue;
-      const bool leafA = a.hi - a.lo <= kLeafSize, leafB = b.hi - b.lo <= kLeafSize;
+      if (!boxesMeet(a.box, b.box, margin)) continue;
+      const bool leafA = a.left == 0, leafB = b.left == 0;
       if (leafA && leafB) {
-        for (size_t i = a.lo; i < a.hi; ++i)
-          for (size_t j = b.lo; j < b.hi; ++j)
-            if (meets(boxOf(m_pieces[i]), boxOf(other.m_pieces[j]), margin)) out.emplace_back(i, j);
+        visit(a.lo, a.hi, b.lo, b.hi);
       } else if (!leafA && (leafB || a.hi - a.lo >= b.hi - b.lo)) {
-        stack.emplace_back(a.left, m);
         stack.emplace_back(a.right, m);
+        stack.emplace_back(a.left, m);
       } else {
-        stack.emplace_back(n, b.left);
         stack.emplace_back(n, b.right);
+        stack.emplace_back(n, b.left);
       }
     }
-    return out;
   }
 
 private:
-  static constexpr size_t kLeafSize = 8;
   struct Node {
     TRectF box;
-    size_t lo, hi;
-    size_t left = 0, right = 0; // children, for an inner node
+    size_t lo, hi;              // pieces lo .. hi-1
+    size_t left = 0, right = 0; // children; 0 for a leaf (the root is never a child)
   };
 
-  static TRectF boxOf(const Piece& p)
+  static void grow(TRectF& box, const TRectF& more)
   {
-    return {std::min(p.a.x, p.b.x), std::min(p.a.y, p.b.y), std::max(p.a.x, p.b.x), std::max(p.a.y, p.b.y)};
-  }
-  static bool meets(const TRectF& a, const TRectF& b, float m)
-  {
-    return a.Left <= b.Right + m && a.Right >= b.Left - m && a.Top <= b.Bottom + m && a.Bottom >= b.Top - m;
+    box = {std::min(box.Left, more.Left), std::min(box.Top, more.Top), std::max(box.Right, more.Right),
+           std::max(box.Bottom, more.Bottom)};
   }
 
-  // Builds the node over [lo, hi) and returns its index; depth is log2 of the piece count.
   size_t build(size_t lo, size_t hi)
   {
     const size_t index = m_nodes.size();
-    m_nodes.push_back({boxOf(m_pieces[lo]), lo, hi});
+    m_nodes.push_back({{}, lo, hi});
     if (hi - lo <= kLeafSize) {
-      for (size_t i = lo + 1; i < hi; ++i) grow(m_nodes[index].box, boxOf(m_pieces[i]));
+      const TPointF first = m_points[lo - 1].Point;
+      TRectF box{first, first};
+      for (size_t i = lo; i < hi; ++i) grow(box, TRectF{m_points[i].Point, m_points[i].Point});
+      m_nodes[index].box = box;
       return index;
     }
     const size_t mid = lo + (hi - lo) / 2;
@@ -182,13 +192,8 @@ private:
     grow(node.box, m_nodes[right].box);
     return index;
   }
-  static void grow(TRectF& box, const TRectF& more)
-  {
-    box = {std::min(box.Left, more.Left), std::min(box.Top, more.Top), std::max(box.Right, more.Right),
-           std::max(box.Bottom, more.Bottom)};
-  }
 
-  const std::vector<Piece>& m_pieces;
+  const std::vector<TPathPoint>& m_points;
   std::vector<Node> m_nodes;
 };
 
@@ -283,8 +288,8 @@ TIntersectionList TSK_Path::calcIntersectionsWith(TSK_Path* T, const TShapeList*
   TSK_Path* S = this;
   MergedResult result;
   if (!T) return {};
-  for (const char* kind : {ShapeKind::Other, ShapeKind::Text, ShapeKind::StitchHole})
-    if (kindIs(*S, kind) || kindIs(*T, kind)) return {};
+  for (TShapeKind kind : {TShapeKind::Other, TShapeKind::Text, TShapeKind::StitchHole})
+    if (isKindIgnoringCase(*S, kind) || isKindIgnoringCase(*T, kind)) return {};
   if (list && S->FLayerID != T->FLayerID &&
       (list->GetIsIndependentLayer(S->FLayerID) || list->GetIsIndependentLayer(T->FLayerID)))
     return {};
@@ -292,8 +297,8 @@ TIntersectionList TSK_Path::calcIntersectionsWith(TSK_Path* T, const TShapeList*
   // End contacts (not for ellipses, whose start and end are only where the outline begins).
   bool sEndMarked[2] = {false, false};
   bool tEndMarked[2] = {false, false};
-  const bool sEllipse = kindIs(*S, ShapeKind::Ellipse);
-  const bool tEllipse = kindIs(*T, ShapeKind::Ellipse);
+  const bool sEllipse = isKindIgnoringCase(*S, TShapeKind::Ellipse);
+  const bool tEllipse = isKindIgnoringCase(*T, TShapeKind::Ellipse);
   if (!sEllipse && !tEllipse) {
     const TPointF sEnds[2] = {S->FStartPt, S->FEndPt};
     const TPointF tEnds[2] = {T->FStartPt, T->FEndPt};
@@ -307,8 +312,8 @@ TIntersectionList TSK_Path::calcIntersectionsWith(TSK_Path* T, const TShapeList*
   if (S->FIsDimensionLine || T->FIsDimensionLine) return result.take();
   if (!doesItIntersectWith(T) && !ExtendLines) return result.take();
 
-  const bool sLine = kindIs(*S, ShapeKind::Line);
-  const bool tLine = kindIs(*T, ShapeKind::Line);
+  const bool sLine = isKindIgnoringCase(*S, TShapeKind::Line);
+  const bool tLine = isKindIgnoringCase(*T, TShapeKind::Line);
   const float limitS = (sEllipse && !tLine) ? std::max(S->FWidth, S->FHeight) / 1.5f : -1.0f;
   const float limitT = (tEllipse && !sLine) ? std::max(T->FWidth, T->FHeight) / 1.5f : -1.0f;
   const TPointF centreS = limitS >= 0 ? S->GetCenter() : TPointF{};
@@ -320,59 +325,78 @@ TIntersectionList TSK_Path::calcIntersectionsWith(TSK_Path* T, const TShapeList*
   // ends of this shape's pieces, the other's as stored.
   const auto& sp = S->Data().points();
   const auto& tp = T->Data().points();
-  std::vector<Piece> piecesS, piecesT;
-  for (size_t i = 1; i < sp.size(); ++i) {
+  const auto pieceOfS = [&](size_t i) -> std::optional<Piece> {
     TPointF p1 = sp[i - 1].Point;
     TPointF p2 = sp[i].Point;
-    if (limitT >= 0 && (PointDistance(p1, centreT) > limitT || PointDistance(p2, centreT) > limitT)) continue;
+    if (limitT >= 0 && (PointDistance(p1, centreT) > limitT || PointDistance(p2, centreT) > limitT))
+      return std::nullopt;
     p1 = rounded4(p1);
     p2 = rounded4(p2);
-    if (IsSamePoint(p1, p2, kBoxGap)) continue;
-    if (sp[i].Kind != TPathPointKind::LineTo) continue;
-    if (!sLine && outsideBox(p1, p2, boxT)) continue;
-    piecesS.push_back({i, p1, p2});
-  }
-  for (size_t j = 1; j < tp.size(); ++j) {
+    if (IsSamePoint(p1, p2, kBoxGap)) return std::nullopt;
+    if (sp[i].Kind != TPathPointKind::LineTo) return std::nullopt;
+    if (!sLine && outsideBox(p1, p2, boxT)) return std::nullopt;
+    return Piece{i, p1, p2};
+  };
+  const auto pieceOfT = [&](size_t j) -> std::optional<Piece> {
     const TPointF q1 = tp[j - 1].Point;
     const TPointF q2 = tp[j].Point;
-    if (limitS >= 0 && (PointDistance(q1, centreS) > limitS || PointDistance(q2, centreS) > limitS)) continue;
-    if (samePointF(q1, q2)) continue;
-    if (tp[j].Kind != TPathPointKind::LineTo) continue;
-    if (!tLine && outsideBox(q1, q2, boxS)) continue;
-    piecesT.push_back({j, q1, q2});
-  }
+    if (limitS >= 0 && (PointDistance(q1, centreS) > limitS || PointDistance(q2, centreS) > limitS))
+      return std::nullopt;
+    if (samePointF(q1, q2)) return std::nullopt;
+    if (tp[j].Kind != TPathPointKind::LineTo) return std::nullopt;
+    if (!tLine && outsideBox(q1, q2, boxS)) return std::nullopt;
+    return Piece{j, q1, q2};
+  };
 
   // The pairs to try, in the order of this shape's pieces and then the other's. Without
   // extending, a crossing lies within 0.05 of both pieces, so only pieces whose boxes come
   // within 0.1 of each other can give one.
-  std::vector<std::pair<size_t, size_t>> pairs;
+  std::vector<PiecePair> pairs;
   if (ExtendLines) {
-    pairs.reserve(piecesS.size() * piecesT.size());
-    for (size_t a = 0; a < piecesS.size(); ++a)
-      for (size_t b = 0; b < piecesT.size(); ++b) pairs.emplace_back(a, b);
+    std::vector<Piece> ofT;
+    for (size_t j = 1; j < tp.size(); ++j)
+      if (auto q = pieceOfT(j)) ofT.push_back(*q);
+    for (size_t i = 1; i < sp.size(); ++i)
+      if (auto p = pieceOfS(i))
+        for (const Piece& q : ofT) pairs.push_back({*p, q});
   } else {
-    pairs = PieceBoxTree(piecesS).pairsWith(PieceBoxTree(piecesT), float(2 * kOnPieces) + kBoxGap);
+    const float margin = float(2 * kOnPieces) + kBoxGap;
+    // Rounding moves this shape's ends by up to half of 0.0001, which the runs' boxes leave out.
+    const float runMargin = margin + 0.001f;
+    std::vector<Piece> runS, runT;
+    OutlineBoxTree(sp).pairRuns(OutlineBoxTree(tp), runMargin, [&](size_t lo, size_t hi, size_t tlo, size_t thi) {
+      runS.clear();
+      runT.clear();
+      for (size_t i = lo; i < hi; ++i)
+        if (auto p = pieceOfS(i)) runS.push_back(*p);
+      for (size_t j = tlo; j < thi; ++j)
+        if (auto q = pieceOfT(j)) runT.push_back(*q);
+      for (const Piece& p : runS)
+        for (const Piece& q : runT)
+          if (boxesMeet(boxOf(p), boxOf(q), margin)) pairs.push_back({p, q});
+    });
     std::sort(pairs.begin(), pairs.end());
   }
 
   // Where the outlines run together they meet all along: those pieces give no crossing with
   // each other, so such a stretch is left with the points where it begins and ends.
   // Extended lines keep every pair: the line tools want the meeting of the lines themselves.
-  std::vector<bool> togetherS(piecesS.size()), togetherT(piecesT.size());
-  std::vector<std::pair<size_t, size_t>> together;
+  std::unordered_set<size_t> togetherS, togetherT;
+  std::vector<PiecePair> together;
   if (!ExtendLines)
-    for (const auto& [a, b] : pairs)
-      if (runTogether(piecesS[a].a, piecesS[a].b, piecesT[b].a, piecesT[b].b)) {
-        togetherS[a] = togetherT[b] = true;
-        together.emplace_back(a, b);
+    for (const PiecePair& pair : pairs)
+      if (runTogether(pair.s.a, pair.s.b, pair.t.a, pair.t.b)) {
+        togetherS.insert(pair.s.index);
+        togetherT.insert(pair.t.index);
+        together.push_back(pair);
       }
 
   TIntersectionList candidates;
   std::unordered_set<std::pair<float, float>, RoundedHash> candidateAt; // rounded to 0.01
-  for (const auto& [a, b] : pairs) {
-    if (togetherS[a] && togetherT[b]) continue;
-    const TPointF p1 = piecesS[a].a, p2 = piecesS[a].b;
-    const TPointF q1 = piecesT[b].a, q2 = piecesT[b].b;
+  for (const PiecePair& pair : pairs) {
+    if (togetherS.count(pair.s.index) && togetherT.count(pair.t.index)) continue;
+    const TPointF p1 = pair.s.a, p2 = pair.s.b;
+    const TPointF q1 = pair.t.a, q2 = pair.t.b;
     TPointF pt;
     if (IsSamePoint(p1, q1, 0) || IsSamePoint(p1, q2, 0))
       pt = p1;
@@ -395,9 +419,9 @@ TIntersectionList TSK_Path::calcIntersectionsWith(TSK_Path* T, const TShapeList*
   // stretch along which the outlines run together when the end is one of its pieces' ends (where
   // a shorter shape running along a longer one stops).
   const auto endsStretch = [&](const TPointF& end, bool ofS) {
-    return std::any_of(together.begin(), together.end(), [&](const auto& pair) {
-      const Piece& own = ofS ? piecesS[pair.first] : piecesT[pair.second];
-      const Piece& other = ofS ? piecesT[pair.second] : piecesS[pair.first];
+    return std::any_of(together.begin(), together.end(), [&](const PiecePair& pair) {
+      const Piece& own = ofS ? pair.s : pair.t;
+      const Piece& other = ofS ? pair.t : pair.s;
       return (IsSamePoint(own.a, end, 0) || IsSamePoint(own.b, end, 0)) && distanceToPiece(end, other) <= kBoxGap;
     });
   };

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
-#include <strings.h>
 
 namespace {
 
@@ -41,11 +40,6 @@ struct Circle {
   TPointF c;
   double r = 0;
 };
-
-bool kindIs(const TSK_Path& s, const char* kind)
-{
-  return strcasecmp(s.FShapeType.c_str(), kind) == 0;
-}
 
 Vec NormalizeVec(Vec v)
 {
@@ -99,9 +93,9 @@ Circle ShapeCircle(TSK_Path& s)
 {
   Circle c;
   c.c = s.GetCenter();
-  if (kindIs(s, ShapeKind::Ellipse))
+  if (isKindIgnoringCase(s, TShapeKind::Ellipse))
     c.r = s.FWidth / 2.0;
-  else if (kindIs(s, ShapeKind::Arc))
+  else if (isKindIgnoringCase(s, TShapeKind::Arc))
     c.r = s.FWidth;
   return c;
 }
@@ -114,9 +108,9 @@ bool PointOnCircle(const TPointF& p, const TPointF& c, double tol, double r)
 
 Vec ShapeTangentAt(TSK_Path& s, const TPointF& pt)
 {
-  if (kindIs(s, ShapeKind::Line))
+  if (isKindIgnoringCase(s, TShapeKind::Line))
     return NormalizeVec({double(s.FEndPt.x) - s.FStartPt.x, double(s.FEndPt.y) - s.FStartPt.y});
-  if (kindIs(s, ShapeKind::Ellipse) || kindIs(s, ShapeKind::Arc)) {
+  if (isKindIgnoringCase(s, TShapeKind::Ellipse) || isKindIgnoringCase(s, TShapeKind::Arc)) {
     const TPointF c = s.GetCenter();
     return NormalizeVec({-(double(pt.y) - c.y), double(pt.x) - c.x});
   }
@@ -270,10 +264,10 @@ enum class Form { None, Line, Arc, Circle, Ellipse, Bezier };
 
 Form formOf(const TSK_Path& s)
 {
-  if (kindIs(s, ShapeKind::Line)) return Form::Line;
-  if (kindIs(s, ShapeKind::Arc)) return Form::Arc;
-  if (kindIs(s, ShapeKind::Bezier)) return Form::Bezier;
-  if (kindIs(s, ShapeKind::Ellipse))
+  if (isKindIgnoringCase(s, TShapeKind::Line)) return Form::Line;
+  if (isKindIgnoringCase(s, TShapeKind::Arc)) return Form::Arc;
+  if (isKindIgnoringCase(s, TShapeKind::Bezier)) return Form::Bezier;
+  if (isKindIgnoringCase(s, TShapeKind::Ellipse))
     return std::fabs(double(s.FWidth) - s.FHeight) <= kCircleTolerance ? Form::Circle : Form::Ellipse;
   return Form::None;
 }

@@ -296,7 +296,7 @@ std::optional<TStrokeDash> StrokeDashFromName(std::string_view name)
 
 JsonValue TSK_Path::toJson() const
 {
-  const bool isHole = FShapeType == ShapeKind::StitchHole;
+  const bool isHole = isKind(*this, TShapeKind::StitchHole);
   JsonValue result = JsonValue::object();
   MemberWriter jo(result);
   jo.add("id", intText(FID));
@@ -363,11 +363,11 @@ JsonValue TSK_Path::toJson() const
   }
   if (!IsSamePoint(FCatalogScale, TPointF(1.0f, 1.0f), kCatalogScaleTolerance))
     jo.add("ctlgscl", pointJson(FCatalogScale));
-  if (FShapeType == ShapeKind::Text && !FTextFill) jo.add("TxFl", boolText(false));
+  if (isKind(*this, TShapeKind::Text) && !FTextFill) jo.add("TxFl", boolText(false));
   return result;
 }
 
-void TSK_Path::loadJson(const JsonValue& jo, TPrickingIron* pr)
+void TSK_Path::loadJson(const JsonValue& jo, std::shared_ptr<const TPrickingIron> pr)
 {
   if (!jo.is_object()) throw ShapeJsonError("Shape: a shape must be a JSON object");
   const MemberIndex members(jo);
@@ -383,7 +383,7 @@ void TSK_Path::loadJson(const JsonValue& jo, TPrickingIron* pr)
     FCenter = TPointF((FStartPt.x + FEndPt.x) / 2.0f, (FStartPt.y + FEndPt.y) / 2.0f);
   FWidth = readFloat(members.require("w"), "w");
   FHeight = readFloat(members.require("h"), "h");
-  if (FShapeType == ShapeKind::Ellipse && IsSamePoint(FStartPt, FCenter, 0.0f)) {
+  if (isKind(*this, TShapeKind::Ellipse) && IsSamePoint(FStartPt, FCenter, 0.0f)) {
     FStartPt = TPointF(FCenter.x - FWidth / 2.0f, FCenter.y);
     FEndPt = FStartPt;
   }
@@ -417,9 +417,10 @@ void TSK_Path::loadJson(const JsonValue& jo, TPrickingIron* pr)
   FIsVerticalLine = readBool(members.require("iv"), "iv");
   FIsHorizontalLine = readBool(members.require("ih"), "ih");
   FStartAngle = readFloat(members.require("sta"), "sta");
-  FSweepAngle = readFloat(members.require("swa"), "swa");
+  // A file may hold a sweep of any size; whole turns beyond two add nothing but work.
+  FSweepAngle = FoldSweepAngle(readFloat(members.require("swa"), "swa"));
 
-  FPrickingIron = pr;
+  FPrickingIron = std::move(pr);
 
   if (const JsonValue* v = members.find("tx")) FText = readText(*v, "tx");
   if (const JsonValue* v = members.find("fs")) FFontSize = readFloat(*v, "fs");

@@ -257,9 +257,36 @@ void TShapeList::countNumOfAlwaysShowStitchSimulator()
 
 int32_t TShapeList::getNextID()
 {
-  // A file may carry the largest id; refuse rather than wrap round to negative ids.
-  if (FLastID == INT32_MAX) throw ShapeListError("No shape id is left");
-  return ++FLastID;
+  if (FLastID < INT32_MAX) return ++FLastID;
+  return getNextIDs(1).front();
+}
+
+std::vector<int32_t> TShapeList::getNextIDs(size_t count)
+{
+  std::vector<int32_t> ids;
+  ids.reserve(count);
+  while (ids.size() < count && FLastID < INT32_MAX) ids.push_back(++FLastID);
+  if (ids.size() == count) return ids;
+
+  // The counter cannot go on without wrapping round to negative ids: the gaps below it serve,
+  // from where the last search stopped, so an id handed out but not yet used is not given twice.
+  std::vector<int32_t> used(ids);
+  used.reserve(ids.size() + 2 * m_items.size());
+  for (const TSK_Path* shape : m_items) {
+    if (shape->ID() >= 1) used.push_back(shape->ID());
+    if (shape->FGroupID >= 1) used.push_back(shape->FGroupID);
+  }
+  std::sort(used.begin(), used.end());
+  int64_t candidate = m_freeIdSearchStart;
+  auto next = std::lower_bound(used.begin(), used.end(), candidate);
+  for (; ids.size() < count && candidate <= INT32_MAX; ++candidate) {
+    while (next != used.end() && *next < candidate) ++next;
+    if (next != used.end() && *next == candidate) continue;
+    ids.push_back(int32_t(candidate));
+  }
+  m_freeIdSearchStart = candidate;
+  if (ids.size() < count) throw ShapeListError("No shape id is left");
+  return ids;
 }
 
 void TShapeList::updateLastID()
@@ -267,6 +294,7 @@ void TShapeList::updateLastID()
   int32_t last = 0;
   for (const TSK_Path* shape : m_items) last = std::max({last, shape->ID(), shape->FGroupID});
   FLastID = last;
+  m_freeIdSearchStart = 1; // every id in use is a shape's or a group's now
 }
 
 void TShapeList::clearLayerTables()

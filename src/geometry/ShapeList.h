@@ -112,8 +112,13 @@ public:
   // Back to one print page: offset (0, 0), printed, scale mark 0.
   void clearPrintPagesInfo();
   void countNumOfAlwaysShowStitchSimulator();
-  // The next id for a shape, group or mandala (the first in a new document is 1).
+  // The next id for a shape, group or mandala (the first in a new document is 1). Once the
+  // counter has reached the largest id (a file may carry it), the lowest ids that no shape or
+  // group uses and that were not handed out since are taken instead. Throws ShapeListError
+  // ("No shape id is left") only when no id is free at all.
   int32_t getNextID();
+  // `count` ids at once, as that many getNextID calls give them, in one pass over the shapes.
+  std::vector<int32_t> getNextIDs(size_t count);
   // The id counter from the largest shape id and group id (0 for none).
   void updateLastID();
 
@@ -150,6 +155,9 @@ private:
   std::vector<int32_t> FPrintScalePos;
   std::vector<bool> FPrintTarget;
   std::vector<TPointF> FPrintOffset;
+
+  // Where the search for unused ids goes on once the counter is at the largest id.
+  int64_t m_freeIdSearchStart = 1;
 
   void clearLayerTables();
 };

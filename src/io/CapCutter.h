@@ -13,8 +13,8 @@ namespace skivora {
 
 // Pieces of at most this many points are triangulated whole; a piece with holes only when it is
 // smaller still. Past a cut depth of 24 (16 million pieces) a piece is kept as it is.
-inline constexpr size_t kMaxPiecePoints = 192;
-inline constexpr size_t kMaxPieceWithHolesPoints = 48;
+inline constexpr size_t kMaxPiecePoints = 64;
+inline constexpr size_t kMaxPieceWithHolesPoints = 24;
 
 // The polygon (outer counter-clockwise, holes clockwise, points on the 1e-6 mm grid) in pieces
 // whose points lie on the same grid. A polygon that is already small comes back as it is.

@@ -77,12 +77,12 @@ std::vector<PolygonD> polygonsOf(const CL::PolyTree& tree, double scale)
 }
 
 std::vector<PolygonD> booleanOp(CL::ClipType op, const PathsD& subject, const PathsD* clip, FillRule fill,
-                                int precision)
+                                int precision, Simplicity simplicity)
 {
   const double scale = gridScale(precision);
   CL::Clipper clipper;
   clipper.PreserveCollinear(true);
-  clipper.StrictlySimple(true);
+  clipper.StrictlySimple(simplicity == Simplicity::Strict);
   CL::PolyTree tree;
   try {
     clipper.AddPaths(toClipper(subject, scale), CL::ptSubject, true);
@@ -229,19 +229,21 @@ PathsD InflatePaths(const PathsD& paths, double delta, JoinKind join, double mit
   return out;
 }
 
-std::vector<PolygonD> Union(const PathsD& subject, FillRule fill, int precision)
+std::vector<PolygonD> Union(const PathsD& subject, FillRule fill, int precision, Simplicity simplicity)
 {
-  return booleanOp(CL::ctUnion, subject, nullptr, fill, precision);
+  return booleanOp(CL::ctUnion, subject, nullptr, fill, precision, simplicity);
 }
 
-std::vector<PolygonD> Difference(const PathsD& subject, const PathsD& clip, FillRule fill, int precision)
+std::vector<PolygonD> Difference(const PathsD& subject, const PathsD& clip, FillRule fill, int precision,
+                                 Simplicity simplicity)
 {
-  return booleanOp(CL::ctDifference, subject, &clip, fill, precision);
+  return booleanOp(CL::ctDifference, subject, &clip, fill, precision, simplicity);
 }
 
-std::vector<PolygonD> Intersect(const PathsD& subject, const PathsD& clip, FillRule fill, int precision)
+std::vector<PolygonD> Intersect(const PathsD& subject, const PathsD& clip, FillRule fill, int precision,
+                                Simplicity simplicity)
 {
-  return booleanOp(CL::ctIntersection, subject, &clip, fill, precision);
+  return booleanOp(CL::ctIntersection, subject, &clip, fill, precision, simplicity);
 }
 
 PathsD SimplifyPaths(const PathsD& paths, int precision)
@@ -288,6 +290,30 @@ PathsD PolygonsToPaths(const std::vector<PolygonD>& polygons)
     out.insert(out.end(), p.holes.begin(), p.holes.end());
   }
   return out;
+}
+
+void BoundsD::add(const PathD& ring)
+{
+  for (const PointD& p : ring) {
+    minX = std::min(minX, p.x);
+    minY = std::min(minY, p.y);
+    maxX = std::max(maxX, p.x);
+    maxY = std::max(maxY, p.y);
+  }
+}
+
+BoundsD BoundsOf(const PathD& ring)
+{
+  BoundsD b;
+  b.add(ring);
+  return b;
+}
+
+BoundsD BoundsOf(const PathsD& rings)
+{
+  BoundsD b;
+  for (const PathD& r : rings) b.add(r);
+  return b;
 }
 
 double SignedArea(const PathD& ring)

@@ -49,12 +49,19 @@ public:
 PathsD InflatePaths(const PathsD& paths, double delta, JoinKind join, double miterLimit, int precision,
                     double arcTolerance);
 
-// Boolean operations on closed paths. Results are strictly simple polygons (no ring touches
-// itself or another), keep collinear points of the input, and come with their holes; an island
-// inside a hole is a polygon of its own.
-std::vector<PolygonD> Union(const PathsD& subject, FillRule fill, int precision);
-std::vector<PolygonD> Difference(const PathsD& subject, const PathsD& clip, FillRule fill, int precision);
-std::vector<PolygonD> Intersect(const PathsD& subject, const PathsD& clip, FillRule fill, int precision);
+// Whether a boolean result is made strictly simple (no ring touches itself or another), at a
+// cost that grows with the square of a ring's points, or left as computed: the caller then
+// knows that the result cannot touch itself.
+enum class Simplicity { Strict, AsComputed };
+
+// Boolean operations on closed paths. Results keep collinear points of the input and come with
+// their holes; an island inside a hole is a polygon of its own.
+std::vector<PolygonD> Union(const PathsD& subject, FillRule fill, int precision,
+                            Simplicity simplicity = Simplicity::Strict);
+std::vector<PolygonD> Difference(const PathsD& subject, const PathsD& clip, FillRule fill, int precision,
+                                 Simplicity simplicity = Simplicity::Strict);
+std::vector<PolygonD> Intersect(const PathsD& subject, const PathsD& clip, FillRule fill, int precision,
+                                Simplicity simplicity = Simplicity::Strict);
 
 // Rounds every point to 10^-precision mm, then drops repeated points and points exactly in line
 // with their neighbours (spikes included), until none is left; paths left with fewer than 3
@@ -74,6 +81,21 @@ struct Triangulation {
 // dropped. Invalid input (a ring of fewer than 3 points, a coordinate that is not finite), a
 // library error and an empty result are failures.
 Triangulation Triangulate(const std::vector<PolygonD>& polygons);
+
+// The smallest axis-parallel box around some points; empty (min above max) around none.
+struct BoundsD {
+  double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
+
+  void add(const PathD& ring);
+  bool contains(const PointD& p) const { return p.x >= minX && p.x <= maxX && p.y >= minY && p.y <= maxY; }
+  // True when the boxes overlap or lie within margin of each other.
+  bool meets(const BoundsD& o, double margin = 0.0) const
+  {
+    return minX - margin <= o.maxX && o.minX - margin <= maxX && minY - margin <= o.maxY && o.minY - margin <= maxY;
+  }
+};
+BoundsD BoundsOf(const PathD& ring);
+BoundsD BoundsOf(const PathsD& rings);
 
 // The rings of the polygons as one list: each outer ring followed by its holes.
 PathsD PolygonsToPaths(const std::vector<PolygonD>& polygons);

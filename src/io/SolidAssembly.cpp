@@ -72,6 +72,16 @@ std::optional<std::string> SolidAssembly::build(TTriangleList& out)
     capTriangles.push_back(std::move(t.triangles));
   }
 
+  size_t total = 0;
+  for (const Part& part : m_parts) {
+    if (part.isCap) {
+      total += capTriangles[part.index].size() * (m_caps[part.index].slab ? 2 : 1);
+    } else {
+      const Band& b = m_bands[part.index];
+      total += m_rings[b.lower].size() + m_rings[b.upper].size();
+    }
+  }
+  out.reserve(out.size() + total);
   for (const Part& part : m_parts) {
     if (!part.isCap) {
       const Band& b = m_bands[part.index];

@@ -37,9 +37,9 @@ public:
   // band that uses it.
   RingId addRing(poly::PathD ring);
 
-  // The walls between two rings: point by point when it is one ring or two rings of equal counts
-  // (their own points paired, those added while building fanned between them), otherwise
-  // stepping along both (StitchBand).
+  // The walls between two rings (StitchAnchoredBand on the rings' own points; points added while
+  // building are fanned between them, so they change no surface). Walls of one ring between two
+  // heights join all its points pair by pair.
   void addBand(RingId lower, double zLower, RingId upper, double zUpper, bool hole);
 
   // A flat cap of the polygons at height z, facing up (+z) or down.
@@ -49,8 +49,8 @@ public:
   // polygons: triangulated once, each triangle given top first, then bottom.
   void addSlabCaps(std::vector<poly::PolygonD> polygons, double zBottom, double zTop);
 
-  // Builds every part in the order added and appends the triangles. When a cap cannot be
-  // triangulated nothing is appended and the reason is returned.
+  // Builds every part in the order added and appends the triangles; once per assembly. When a
+  // cap cannot be triangulated nothing is appended and the reason is returned.
   std::optional<std::string> build(TTriangleList& out);
 
 private:

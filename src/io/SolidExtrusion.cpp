@@ -70,8 +70,7 @@ int TExtrudeSettings::ClampedFilletSteps() const
 void AddTriangleChecked(const TVec3& a, const TVec3& b, const TVec3& c, TTriangleList& triangles,
                         const TExtrudeSettings& settings)
 {
-  if (settings.SkipDegenerate && TriangleArea(a, b, c) < settings.MinTriangleArea) return;
-  triangles.push_back({a, b, c});
+  if (!solid::SkippedAsDegenerate(a, b, c, settings)) triangles.push_back({a, b, c});
 }
 
 void AddRegionExtrude(const TPolyRegion& region, const TExtrudeSettings& settings, TTriangleList& triangles,
@@ -84,9 +83,9 @@ void AddRegionExtrude(const TPolyRegion& region, const TExtrudeSettings& setting
   // Rings that enclose nothing once made simple (an outline with a hole of its own shape) give
   // no solid: the user hears of it like of a cap that cannot be closed.
   if (polygons.empty()) warning.showOnce();
-  TTriangleList solidTriangles;
-  for (const poly::PolygonD& polygon : polygons) solid::AddPlainSolid(polygon, settings, solidTriangles, warning);
-  triangles.insert(triangles.end(), solidTriangles.begin(), solidTriangles.end());
+  solid::AppendWhole(triangles, [&] {
+    for (const poly::PolygonD& polygon : polygons) solid::AddPlainSolid(polygon, settings, triangles, warning);
+  });
 }
 
 bool TryAddBeveledExtrude(const TPolyRegion& region, const TExtrudeSettings& settings, TTriangleList& triangles,

@@ -1,5 +1,7 @@
 #include "io/SolidParts.h"
 
+#include "io/LocalBooleans.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -10,7 +12,9 @@ namespace {
 // Polygons whose outer ring encloses less than this (mm²) carry no solid worth building.
 constexpr double kMinPolygonArea = 1e-9;
 
-std::vector<poly::PolygonD> withArea(std::vector<poly::PolygonD> polygons)
+} // namespace
+
+std::vector<poly::PolygonD> WithArea(std::vector<poly::PolygonD> polygons)
 {
   std::erase_if(polygons, [](const poly::PolygonD& p) {
     return p.outer.size() < 3 || std::fabs(poly::SignedArea(p.outer)) < kMinPolygonArea;
@@ -24,8 +28,6 @@ std::vector<poly::PolygonD> withArea(std::vector<poly::PolygonD> polygons)
   return polygons;
 }
 
-} // namespace
-
 std::vector<poly::PolygonD> NormalizeRegion(const TPolyRegion& region)
 {
   return NormalizeRings(RegionToPathsD(region));
@@ -34,13 +36,13 @@ std::vector<poly::PolygonD> NormalizeRegion(const TPolyRegion& region)
 std::vector<poly::PolygonD> NormalizeRings(const poly::PathsD& rings)
 {
   if (rings.empty()) return {};
-  return withArea(poly::Union(rings, poly::FillRule::EvenOdd, kGridPrecision));
+  return WithArea(poly::UnionEvenOddLocal(rings, rings.size()));
 }
 
 std::vector<poly::PolygonD> UnionOfRings(const poly::PathsD& rings)
 {
   if (rings.empty()) return {};
-  return withArea(poly::Union(rings, poly::FillRule::NonZero, kGridPrecision));
+  return WithArea(poly::Union(rings, poly::FillRule::NonZero, kGridPrecision));
 }
 
 TPolyRegion ToRegion(const poly::PolygonD& polygon)
@@ -94,7 +96,8 @@ std::optional<BevelLevels> BevelLevelsOf(const poly::PolygonD& polygon, const TE
     // The holes are not inset: an inset outer ring that reaches a hole cannot carry it.
     poly::PathsD rings{SnapToGrid(OrientCCW(item.Region.Outer))};
     for (const TPolygon& h : item.Region.Holes) rings.push_back(SnapToGrid(OrientCW(h)));
-    std::vector<poly::PolygonD> simple = poly::Union(rings, poly::FillRule::EvenOdd, kGridPrecision);
+    // The holes come from a simple polygon: only the new outer ring needs checking.
+    std::vector<poly::PolygonD> simple = poly::UnionEvenOddLocal(rings, 1);
     if (simple.size() != 1 || simple[0].holes.size() != item.Region.Holes.size()) {
       reason = "the bevel reaches a hole";
       return std::nullopt;
@@ -122,12 +125,22 @@ void AddBevelWalls(SolidAssembly& assembly, const BevelLevels& levels)
   }
 }
 
+bool SkippedAsDegenerate(const TVec3& a, const TVec3& b, const TVec3& c, const TExtrudeSettings& settings)
+{
+  return settings.SkipDegenerate && TriangleArea(a, b, c) < settings.MinTriangleArea;
+}
+
 std::optional<std::string> BuildInto(SolidAssembly& assembly, TTriangleList& triangles,
                                      const TExtrudeSettings& settings)
 {
-  TTriangleList raw;
-  if (auto error = assembly.build(raw)) return error;
-  for (const TTriangle3D& t : raw) AddTriangleChecked(t.A, t.B, t.C, triangles, settings);
+  const size_t first = triangles.size();
+  if (auto error = assembly.build(triangles)) return error;
+  if (settings.SkipDegenerate) {
+    const auto kept =
+        std::remove_if(triangles.begin() + std::ptrdiff_t(first), triangles.end(),
+                       [&](const TTriangle3D& t) { return SkippedAsDegenerate(t.A, t.B, t.C, settings); });
+    triangles.erase(kept, triangles.end());
+  }
   return std::nullopt;
 }
 

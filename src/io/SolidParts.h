@@ -23,6 +23,8 @@ std::vector<poly::PolygonD> NormalizeRings(const poly::PathsD& rings);
 // The same for rings already oriented (outer counter-clockwise, holes clockwise) that may
 // overlap: their union by the non-zero rule.
 std::vector<poly::PolygonD> UnionOfRings(const poly::PathsD& rings);
+// The polygons with area, outer rings counter-clockwise and holes clockwise.
+std::vector<poly::PolygonD> WithArea(std::vector<poly::PolygonD> polygons);
 TPolyRegion ToRegion(const poly::PolygonD& polygon);
 poly::PathD Reversed(poly::PathD ring);
 poly::PathD SnapToGrid(const TPolygon& ring);
@@ -53,10 +55,26 @@ bool TryBevel(const poly::PolygonD& polygon, const TExtrudeSettings& settings, T
 void AddPlainSolid(const poly::PolygonD& polygon, const TExtrudeSettings& settings, TTriangleList& triangles,
                    OpenShapeWarning& warning);
 
-// Builds the assembly and appends its triangles through AddTriangleChecked; on failure appends
-// nothing and returns the reason.
+// True when degenerate triangles are skipped and this one's area is below the minimum.
+bool SkippedAsDegenerate(const TVec3& a, const TVec3& b, const TVec3& c, const TExtrudeSettings& settings);
+
+// Builds the assembly and appends its triangles, less those SkippedAsDegenerate; on failure
+// appends nothing and returns the reason.
 std::optional<std::string> BuildInto(SolidAssembly& assembly, TTriangleList& triangles,
                                      const TExtrudeSettings& settings);
+
+// Runs add, which appends to the triangles; when it throws, what it had appended is taken back
+// before the error goes on, so a failed solid never leaves a part of itself behind.
+template <class Add> void AppendWhole(TTriangleList& triangles, Add&& add)
+{
+  const size_t first = triangles.size();
+  try {
+    add();
+  } catch (...) {
+    triangles.resize(first);
+    throw;
+  }
+}
 
 bool UsableHeight(double height);
 bool WantsBevel(const TExtrudeSettings& settings);

@@ -21,6 +21,8 @@ inline constexpr double kStlSaveWeldTolerance = 0.0001;
 // grid cells of side tol around it), storing it when there is none, and drops the triangles two
 // of whose vertices became equal. A tolerance of 0 or less is taken as 0.001.
 void WeldTriangles(TTriangleList& triangles, double tolerance);
+// The same on a copy.
+TTriangleList WeldedCopy(const TTriangleList& triangles, double tolerance);
 
 // The bytes of a binary STL file holding exactly these triangles, in order, not welded.
 std::string EncodeBinarySTL(const TTriangleList& triangles);

@@ -1,5 +1,6 @@
 #include "io/TextEngraving.h"
 
+#include "io/LocalBooleans.h"
 #include "io/SolidParts.h"
 
 #include <algorithm>
@@ -22,17 +23,17 @@ struct PocketPlan {
   double plainZ = 0.0; // the other face
 };
 
-std::vector<poly::PolygonD> clipped(const std::vector<poly::PolygonD>& text, const poly::PathsD& area)
+std::vector<poly::PolygonD> clipped(const std::vector<poly::PolygonD>& text, const std::vector<poly::PolygonD>& area)
 {
-  std::vector<poly::PolygonD> out =
-      poly::Intersect(poly::PolygonsToPaths(text), area, poly::FillRule::EvenOdd, kGridPrecision);
-  return solid::UnionOfRings(poly::PolygonsToPaths(out));
+  return solid::WithArea(poly::IntersectLocal(area, poly::PolygonsToPaths(text)));
 }
 
-// The part of the bevelled piece that lies inside the solid over the whole pocket depth (the
-// ring sets from the face down to the first one past the floor; they are nested, so it is their
-// intersection), less the rim margin.
-poly::PathsD pocketArea(const solid::BevelLevels& levels, double faceZ, double floorZ)
+// The part of the bevelled piece that lies inside the solid over the whole pocket depth, less the
+// rim margin, near the text. The ring sets from the face down to the first one past the floor
+// share their holes and their outer rings are nested, so it is the intersection of those outer
+// rings less the holes; holes away from the text change nothing the text could reach.
+std::vector<poly::PolygonD> pocketArea(const solid::BevelLevels& levels, double faceZ, double floorZ,
+                                       const std::vector<poly::PolygonD>& text)
 {
   const double lo = std::min(faceZ, floorZ), hi = std::max(faceZ, floorZ);
   poly::PathsD area;
@@ -43,11 +44,15 @@ poly::PathsD pocketArea(const solid::BevelLevels& levels, double faceZ, double f
     const bool bracketsFloor = (floorZ > faceZ && levels.z[k] > hi && (k == 0 || levels.z[k - 1] <= hi)) ||
                                (floorZ < faceZ && levels.z[k] < lo && (k + 1 == n || levels.z[k + 1] >= lo));
     if (!within && !bracketsFloor) continue;
-    const poly::PathsD rings = poly::PolygonsToPaths({levels.polygons[k]});
-    area = first ? rings : poly::PolygonsToPaths(poly::Intersect(area, rings, poly::FillRule::EvenOdd, kGridPrecision));
+    const poly::PathsD outer{levels.polygons[k].outer};
+    area = first ? outer : poly::PolygonsToPaths(poly::Intersect(area, outer, poly::FillRule::EvenOdd, kGridPrecision));
     first = false;
   }
-  return poly::InflatePaths(area, -kTextRimMargin, poly::JoinKind::Round, 3.0, kGridPrecision, 0.0);
+  if (area.empty()) return {};
+  const poly::BoundsD textBox = poly::BoundsOf(poly::PolygonsToPaths(text));
+  for (const poly::PathD& hole : levels.polygons.front().holes)
+    if (poly::BoundsOf(hole).meets(textBox, 2.0 * kTextRimMargin)) area.push_back(hole);
+  return poly::NestEvenOdd(poly::InflatePaths(area, -kTextRimMargin, poly::JoinKind::Round, 3.0, kGridPrecision, 0.0));
 }
 
 PocketPlan planPocket(const poly::PolygonD& piece, const std::vector<poly::PolygonD>& text, bool onBottom,
@@ -66,12 +71,12 @@ PocketPlan planPocket(const poly::PolygonD& piece, const std::vector<poly::Polyg
     plan.faceZ = onBottom ? plan.levels->z.back() : plan.levels->z.front();
     plan.plainZ = onBottom ? plan.levels->z.front() : plan.levels->z.back();
     plan.floorZ = onBottom ? plan.faceZ - depth : plan.faceZ + depth;
-    plan.text = clipped(text, pocketArea(*plan.levels, plan.faceZ, plan.floorZ));
+    plan.text = clipped(text, pocketArea(*plan.levels, plan.faceZ, plan.floorZ, text));
   } else {
     plan.faceZ = onBottom ? settings.Height : 0.0;
     plan.plainZ = onBottom ? 0.0 : settings.Height;
     plan.floorZ = onBottom ? settings.Height - depth : depth;
-    plan.text = clipped(text, poly::PolygonsToPaths({piece}));
+    plan.text = clipped(text, {piece});
   }
   return plan;
 }
@@ -166,9 +171,8 @@ std::optional<std::string> buildEngraved(const poly::PolygonD& piece, const Pock
       plan.levels ? (onBottom ? plan.levels->polygons.back() : plan.levels->polygons.front()) : piece;
   const poly::PolygonD& plainLevel =
       plan.levels ? (onBottom ? plan.levels->polygons.front() : plan.levels->polygons.back()) : piece;
-  std::vector<poly::PolygonD> face = poly::Difference(
-      poly::PolygonsToPaths({faceLevel}), poly::PolygonsToPaths(plan.text), poly::FillRule::EvenOdd, kGridPrecision);
-  face = solid::UnionOfRings(poly::PolygonsToPaths(face));
+  const std::vector<poly::PolygonD> face =
+      solid::WithArea(poly::DifferenceLocal({faceLevel}, poly::PolygonsToPaths(plan.text)));
 
   SolidAssembly assembly;
   // The plain face looks away from the piece; the engraved face and the pocket floor look the
@@ -211,17 +215,17 @@ void AddEngravedExtrude(const TPolyRegion& piece, const std::vector<TPolyRegion>
     AddRegionExtrude(piece, settings, triangles, warning);
     return;
   }
-  TTriangleList solidTriangles;
-  for (const poly::PolygonD& polygon : solid::NormalizeRegion(piece)) {
-    const PocketPlan plan = planPocket(polygon, text, onBottom, settings, d);
-    if (plan.text.empty()) {
-      solid::AddPlainSolid(polygon, settings, solidTriangles, warning);
-    } else if (buildEngraved(polygon, plan, onBottom, solidTriangles, settings)) {
-      warning.showOnce();
-      solid::AddFlat(polygon, settings, solidTriangles, warning);
+  solid::AppendWhole(triangles, [&] {
+    for (const poly::PolygonD& polygon : solid::NormalizeRegion(piece)) {
+      const PocketPlan plan = planPocket(polygon, text, onBottom, settings, d);
+      if (plan.text.empty()) {
+        solid::AddPlainSolid(polygon, settings, triangles, warning);
+      } else if (buildEngraved(polygon, plan, onBottom, triangles, settings)) {
+        warning.showOnce();
+        solid::AddFlat(polygon, settings, triangles, warning);
+      }
     }
-  }
-  triangles.insert(triangles.end(), solidTriangles.begin(), solidTriangles.end());
+  });
 }
 
 void AddTextBodies(const TPolyRegion& piece, const std::vector<TPolyRegion>& texts, bool onBottom,
@@ -231,16 +235,16 @@ void AddTextBodies(const TPolyRegion& piece, const std::vector<TPolyRegion>& tex
   if (!(d > 0.0) || !solid::UsableHeight(settings.Height)) return;
   const std::vector<poly::PolygonD> text = textUnion(texts);
   if (text.empty()) return;
-  TTriangleList bodies;
-  for (const poly::PolygonD& polygon : solid::NormalizeRegion(piece)) {
-    const PocketPlan plan = planPocket(polygon, text, onBottom, settings, d);
-    for (const poly::PolygonD& t : plan.text) {
-      SolidAssembly assembly;
-      solid::AddSlab(assembly, t, std::min(plan.faceZ, plan.floorZ), std::max(plan.faceZ, plan.floorZ));
-      if (solid::BuildInto(assembly, bodies, settings)) warning.showOnce();
+  solid::AppendWhole(triangles, [&] {
+    for (const poly::PolygonD& polygon : solid::NormalizeRegion(piece)) {
+      const PocketPlan plan = planPocket(polygon, text, onBottom, settings, d);
+      for (const poly::PolygonD& t : plan.text) {
+        SolidAssembly assembly;
+        solid::AddSlab(assembly, t, std::min(plan.faceZ, plan.floorZ), std::max(plan.faceZ, plan.floorZ));
+        if (solid::BuildInto(assembly, triangles, settings)) warning.showOnce();
+      }
     }
-  }
-  triangles.insert(triangles.end(), bodies.begin(), bodies.end());
+  });
 }
 
 bool AddCapAtHeight(const poly::PathsD& paths, TCapFacing facing, double height, TTriangleList& triangles,

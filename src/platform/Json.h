@@ -1,14 +1,14 @@
 #pragma once
 // The program's JSON layer: values keep their keys in insertion order, parsing goes through
 // nlohmann-json, and writing follows the program's own file conventions (see writeJsonText).
+#include "platform/JsonFwd.h"
+
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
 namespace skivora {
-
-using JsonValue = nlohmann::ordered_json;
 
 class JsonError : public std::runtime_error {
 public:

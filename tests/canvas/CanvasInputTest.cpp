@@ -501,11 +501,11 @@ TEST(EdgeDragGeometryTest, ShortLineGrabbedAtBothEndsMovesItsEndOnly)
   const ViewTransform view;
   const std::vector<TEdgeDraggingInfo> edges{{true, false, nullptr, line.get(), 0.0f},
                                              {false, true, nullptr, line.get(), 0.0f}};
-  const DraggedEnds g = DraggedEndsOf(*line, edges, {3, 4}, {30, 40}, view, false, false);
+  const DraggedEnds g = DraggedEndsOf(*line, edges, {3, 4}, {30, 40}, view, ModifierKeys{});
   EXPECT_EQ(g.startMm, (TPointF{0, 0}));
   EXPECT_EQ(g.endMm, (TPointF{3, 4}));
   line->FGroupID = 7; // group members keep their geometry
-  EXPECT_EQ(DraggedEndsOf(*line, edges, {3, 4}, {30, 40}, view, false, false).endMm, (TPointF{0.5f, 0}));
+  EXPECT_EQ(DraggedEndsOf(*line, edges, {3, 4}, {30, 40}, view, ModifierKeys{}).endMm, (TPointF{0.5f, 0}));
 }
 
 TEST(ConstrainHandleDirectionTest, ProjectsOntoTheHandleLineAlsoBeyondTheAnchor)

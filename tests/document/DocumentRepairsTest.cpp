@@ -93,10 +93,11 @@ TEST(RoundLineEnds, LinesOnlyToFourDecimals)
 TEST(RepairStitchLinks, LinksToMissingHolesGoAndBackLinksAreMirrored)
 {
   Doc d;
-  TPrickingIron iron;
+  const auto ironOwner = std::make_shared<TPrickingIron>();
+  TPrickingIron& iron = *ironOwner; // holes share their iron
   auto hole = [&](int id, int prev, int next) {
     auto h = std::make_unique<TSK_Path>(36, 0xFFFFFFFF, 0.5f, TStrokeDash::Solid, id);
-    h->createStichPath({float(id), 0}, false, iron, 0, 0);
+    h->createStichPath({float(id), 0}, false, ironOwner, 0, 0);
     h->FPrevStitchID = prev;
     h->FNextStitchID = next;
     return d.add(std::move(h));

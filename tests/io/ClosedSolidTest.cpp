@@ -92,6 +92,7 @@ TEST_P(ClosedSolidOf, EveryEdge)
 TEST_P(ClosedSolidOf, EngravedOnEitherFaceWithEveryEdge)
 {
   const Outline& o = GetParam();
+  ASSERT_EQ(regionsOf(kText).size(), 2u) << "the O and the bar";
   for (const Edges& e : kEdges)
     for (bool onBottom : {false, true}) {
       const std::string name = std::string(o.name) + "-" + e.name + (onBottom ? "-text-bottom" : "-text-top");

@@ -11,6 +11,10 @@
 #include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <map>
+#include <random>
+#include <set>
+#include <tuple>
 #include <unistd.h>
 
 namespace {
@@ -92,6 +96,65 @@ TEST(WeldTriangles, BothVerticesOfACrowdedCellStayFindable)
   EXPECT_EQ(t[1].A, (TVec3{0.95, 0.95, 0.95}));
   EXPECT_EQ(t[2].A, (TVec3{0.95, 0.95, 0.95}));
   EXPECT_EQ(t[2].B, (TVec3{5, 5, 5}));
+}
+
+// The weld as plainly stated: one list of vertices per grid cell, the 27 cells around a vertex
+// scanned x outermost, z innermost, the first vertex within the tolerance taken.
+TTriangleList referenceWeld(const TTriangleList& input, double tol)
+{
+  std::map<std::tuple<int64_t, int64_t, int64_t>, std::vector<TVec3>> cells;
+  auto cell = [&](double v) { return int64_t(std::floor(v * (1.0 / tol))); };
+  auto findOrAdd = [&](const TVec3& p) {
+    const int64_t cx = cell(p.X), cy = cell(p.Y), cz = cell(p.Z);
+    for (int dx = -1; dx <= 1; ++dx)
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dz = -1; dz <= 1; ++dz) {
+          const auto it = cells.find({cx + dx, cy + dy, cz + dz});
+          if (it == cells.end()) continue;
+          for (const TVec3& v : it->second) {
+            const double ex = p.X - v.X, ey = p.Y - v.Y, ez = p.Z - v.Z;
+            if (ex * ex + ey * ey + ez * ez <= tol * tol) return v;
+          }
+        }
+    cells[{cx, cy, cz}].push_back(p);
+    return p;
+  };
+  TTriangleList out;
+  for (const TTriangle3D& t : input) {
+    const TVec3 a = findOrAdd(t.A), b = findOrAdd(t.B), c = findOrAdd(t.C);
+    if (!VerticesEqual(a, b) && !VerticesEqual(b, c) && !VerticesEqual(a, c)) out.push_back({a, b, c});
+  }
+  return out;
+}
+
+TEST(WeldTriangles, SameAsThePlainWeldOnCrowdedVertices)
+{
+  // Vertices drawn from a few hundred points, most exactly repeated, some moved by up to 1.5
+  // tolerances (so that some merge and some do not, in chains), some on shared lines of x.
+  std::mt19937 rng(7);
+  std::uniform_int_distribution<int> pick(0, 299);
+  std::uniform_real_distribution<double> jitter(-0.0015, 0.0015);
+  std::uniform_int_distribution<int> coin(0, 3);
+  std::vector<TVec3> base;
+  for (int i = 0; i < 300; ++i) base.push_back({double(i % 7) * 0.5, double(i / 7) * 0.0011, double(i % 3)});
+  auto vertex = [&] {
+    TVec3 v = base[size_t(pick(rng))];
+    if (coin(rng) == 0) v = {v.X + jitter(rng), v.Y + jitter(rng), v.Z};
+    return v;
+  };
+  TTriangleList input;
+  for (int i = 0; i < 5000; ++i) input.push_back({vertex(), vertex(), vertex()});
+  TTriangleList welded = input;
+  WeldTriangles(welded, 0.001);
+  EXPECT_EQ(welded, referenceWeld(input, 0.001));
+  EXPECT_LT(welded.size(), input.size()) << "some triangles collapse";
+  auto distinct = [](const TTriangleList& t) {
+    std::set<std::tuple<double, double, double>> values;
+    for (const TTriangle3D& tri : t)
+      for (const TVec3& v : {tri.A, tri.B, tri.C}) values.insert({v.X, v.Y, v.Z});
+    return values.size();
+  };
+  EXPECT_LT(distinct(welded), distinct(input)) << "near vertices merge";
 }
 
 TEST(WeldTriangles, ZeroToleranceMeansAThousandth)

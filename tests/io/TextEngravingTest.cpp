@@ -123,21 +123,31 @@ TEST(TextEngraving, TextReachingPastThePieceIsClippedToIt)
 {
   // A bar of text runs out over the right edge: the pocket opens through the side wall and no
   // point of the solid lies outside the piece.
-  const std::string bar = rectPath(12, 8, 15, 4);
+  const std::string bar = rectPath(12, 15, 15, 3);
   for (bool onBottom : {false, true}) {
     SCOPED_TRACE(onBottom ? "bottom" : "top");
     const Engraved e = engrave(kPiece, bar + kLetterO, onBottom, settingsOfHeight(2.5), 0.5);
+    ASSERT_EQ(e.texts.size(), 2u);
     for (const TTriangle3D& t : e.triangles)
       for (const TVec3& v : {t.A, t.B, t.C}) ASSERT_TRUE(v.X >= 0 && v.X <= 20 && v.Y >= 0 && v.Y <= 20);
+    const double pocket = regionArea(regionOf(kLetterO)) + 8.0 * 3.0;
+    EXPECT_NEAR(capArea(e.triangles, onBottom ? 2.0 : 0.5, onBottom), pocket, kAreaTolerance) << "the floor";
     EXPECT_TRUE(IsClosedSolid(e.triangles));
     EXPECT_TRUE(AdmeshAccepts(e.triangles, "past-edge"));
+    OpenShapeWarning warning;
+    TTriangleList bodies;
+    AddTextBodies(e.piece, e.texts, onBottom, bodies, settingsOfHeight(2.5), 0.5, warning);
+    for (const TTriangle3D& t : bodies)
+      for (const TVec3& v : {t.A, t.B, t.C}) ASSERT_LE(v.X, 20.0) << "the text bodies are clipped as well";
+    EXPECT_TRUE(IsClosedSolid(bodies));
+    EXPECT_NEAR(SignedVolume(bodies), 0.5 * pocket, kAreaTolerance);
   }
   TExtrudeSettings chamfer = settingsOfHeight(2.5);
   chamfer.TopChamfer = 0.5;
   chamfer.BottomFillet = 0.5;
   const Engraved e = engrave(kPiece, bar, false, chamfer, 0.5);
   EXPECT_TRUE(IsClosedSolid(e.triangles));
-  EXPECT_NEAR(capArea(e.triangles, 0.5, false), (19.5 - kTextRimMargin - 12) * 4, 1e-3)
+  EXPECT_NEAR(capArea(e.triangles, 0.5, false), (19.5 - kTextRimMargin - 12) * 3, 1e-3)
       << "a bevelled piece keeps a rim round the pocket";
 }
 

@@ -1,6 +1,7 @@
 #include "canvas/ui/CanvasController.h"
 
 #include "canvas/CanvasScene.h"
+#include "canvas/IntersectionUpkeep.h"
 #include "canvas/LinePalette.h"
 #include "canvas/PaintErrorLog.h"
 #include "canvas/PaintRules.h"
@@ -17,6 +18,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QLabel>
@@ -231,6 +233,10 @@ void CanvasController::buildViewActions()
   actSetGridBackgroundWhite->setChecked(!m_state.FIsBlackBackgroundMode);
   connect(actSetGridBackgroundBlack, &QAction::triggered, this, [this] { actSetGridBackgroundBlackExecute(); });
   connect(actSetGridBackgroundWhite, &QAction::triggered, this, [this] { actSetGridBackgroundWhiteExecute(); });
+  QMenu* tools = m_frame.menu(MainMenu::Tools);
+  tools->addSeparator();
+  actRecalcIntersections = m_frame.addAction(tools, "actRecalcIntersections", "Recalc Intersections");
+  connect(actRecalcIntersections, &QAction::triggered, this, [this] { btnRecalcIntersectionsClick(); });
 }
 
 void CanvasController::buildStatusBar()
@@ -296,6 +302,20 @@ void CanvasController::actShowHideGridExecute()
 {
   m_state.FShowGrid = !m_state.FShowGrid;
   RefreshCanvas(false);
+}
+
+void CanvasController::btnRecalcIntersectionsClick()
+{
+  {
+    // The hourglass goes again even when the recalculation fails.
+    struct BusyCursor {
+      BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+      ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+    } busy;
+    RecalcIntersectionsCommand(m_state);
+  }
+  RefreshCanvas(false);
+  emit documentChanged();
 }
 
 void CanvasController::actShowHidePrintAreasExecute()

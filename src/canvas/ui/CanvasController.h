@@ -55,11 +55,14 @@ public:
   void actShowHidePrintAreasExecute();
   void actSetGridBackgroundBlackExecute();
   void actSetGridBackgroundWhiteExecute();
+  // "Recalc Intersections": the document's list rebuilt by the outline finder, markers shown.
+  void btnRecalcIntersectionsClick();
   QAction* actResetView = nullptr;
   QAction* actShowHideGrid = nullptr;
   QAction* actShowHidePrintAreas = nullptr;
   QAction* actSetGridBackgroundBlack = nullptr;
   QAction* actSetGridBackgroundWhite = nullptr;
+  QAction* actRecalcIntersections = nullptr; // in the Tools menu
 
   // --- Palette ---
   void RepaintPalettes();
@@ -103,6 +106,8 @@ signals:
   void toolClicked(skivora::ToolButton tool);
   // A left click without Ctrl made the entry the pen; the selection may take its line type.
   void paletteEntryChosen(int index);
+  // The canvas changed the document (the intersections were rebuilt): one undo step.
+  void documentChanged();
 
 private:
   EditorState& m_state;

@@ -2,7 +2,6 @@
 
 #include "canvas/CanvasInput.h"
 #include "canvas/DocumentInputHost.h"
-#include "canvas/IntersectionUpkeep.h"
 #include "canvas/KeyboardRules.h"
 #include "canvas/LinePalette.h"
 #include "canvas/StatusTexts.h"
@@ -280,6 +279,7 @@ ToolsController::ToolsController(EditorState& state, MainWindowFrame& frame, Can
   });
   connect(&canvas, &CanvasController::paletteEntryChosen, this,
           [this](int index) { ApplyLineTypeToSelection(editContext(), canvasInput(), m_canvas.FPalletList(), index); });
+  connect(&canvas, &CanvasController::documentChanged, this, [this] { TakeUndoSnapshot(); });
   buildActions();
 }
 
@@ -337,12 +337,6 @@ void ToolsController::buildActions()
   selectionMenu->addAction(actConvertToPath);
   selectionMenu->addAction(actConvertACopyToPath);
   selectionMenu->addAction(actConvertArcToBezier);
-
-  // The Tools menu: after the tools, the commands on the whole drawing.
-  QMenu* toolsMenu = m_frame.menu(MainMenu::Tools);
-  toolsMenu->addSeparator();
-  actRecalcIntersections = m_frame.addAction(toolsMenu, "actRecalcIntersections", "Recalc Intersections");
-  connect(actRecalcIntersections, &QAction::triggered, this, [this] { btnRecalcIntersectionsClick(); });
 
   const auto homeButton = [this, window](const char* name, QAction* action) {
     auto* button = new QToolButton(window);
@@ -502,20 +496,6 @@ void ToolsController::actConvertACopyToPathExecute()
 void ToolsController::actConvertArcToBezierExecute()
 {
   ConvertSelectedArcsToBezier(editContext());
-}
-
-void ToolsController::btnRecalcIntersectionsClick()
-{
-  {
-    // The hourglass goes again even when the recalculation fails.
-    struct BusyCursor {
-      BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-      ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-    } busy;
-    RecalcIntersectionsCommand(m_state);
-  }
-  m_canvas.RefreshCanvas(false);
-  TakeUndoSnapshot();
 }
 
 void ToolsController::ApplyLineLength(double lengthMm)

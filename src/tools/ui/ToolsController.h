@@ -49,8 +49,6 @@ public:
   void actConvertToPathExecute();
   void actConvertACopyToPathExecute();
   void actConvertArcToBezierExecute();
-  // "Recalc Intersections": the document's list rebuilt by the outline finder, markers shown.
-  void btnRecalcIntersectionsClick();
   void ApplyLineLength(double lengthMm);
   void ApplyEllipseSize(double widthMm, double heightMm);
   // Enables the window's actions and controls by the selection and the undo stacks.
@@ -80,7 +78,6 @@ public:
   QAction* actConvertToPath = nullptr;
   QAction* actConvertACopyToPath = nullptr;
   QAction* actConvertArcToBezier = nullptr;
-  QAction* actRecalcIntersections = nullptr; // in the Tools menu
   QToolButton* btnUndo = nullptr;
   QToolButton* BtnRedo = nullptr;
 

@@ -211,9 +211,9 @@ TEST(DocumentWindow, RecalcIntersectionsFromTheToolsMenu)
   const auto folder = skivora::test::makeScratchFolder("docwin-recalc");
   Answers answers;
   auto w = startWindow(folder / "skivora", answers);
-  ASSERT_NE(w->tools().actRecalcIntersections, nullptr);
-  EXPECT_TRUE(w->miTools->actions().contains(w->tools().actRecalcIntersections));
-  EXPECT_EQ(w->tools().actRecalcIntersections->text(), "Recalc Intersections");
+  ASSERT_NE(w->canvas().actRecalcIntersections, nullptr);
+  EXPECT_TRUE(w->miTools->actions().contains(w->canvas().actRecalcIntersections));
+  EXPECT_EQ(w->canvas().actRecalcIntersections->text(), "Recalc Intersections");
 
   // Two lines whose ends are 0.07 mm apart, added without the upkeep: the recalculation finds
   // the outline finder's end contact and shows the markers.
@@ -225,7 +225,7 @@ TEST(DocumentWindow, RecalcIntersectionsFromTheToolsMenu)
   }
   w->state().FShow_intersections = false;
   ASSERT_EQ(w->state().FIntersections.Count(), 0);
-  w->tools().actRecalcIntersections->trigger();
+  w->canvas().actRecalcIntersections->trigger();
   ASSERT_EQ(w->state().FIntersections.Count(), 1);
   EXPECT_EQ(w->state().FIntersections[0]->FPoint, TPointF(10, 0));
   EXPECT_TRUE(w->state().FShow_intersections);

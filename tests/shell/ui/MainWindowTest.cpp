@@ -225,10 +225,11 @@ TEST(MainWindow, MenusShowTheCommandsWithTheirKeys)
                {"sbMentori", "X"},      {"sbOffset", "O"},   {"sbCenterLine", "C"},
                {"sbDistMarkLine", "M"}, {"sbTrimming", "!"}, {"sbDimensionLine", "#"},
                {"sbMandala", "Q"},      {"sbBackdrop", "W"}, {"sbLeatherSimulator", "U"}};
-  // The tools come first, then the commands on the whole drawing.
-  const QList<QAction*> listed = window.miTools->actions().mid(0, qsizetype(std::size(tools)));
-  ASSERT_EQ(listed.size(), qsizetype(std::size(tools)));
-  EXPECT_TRUE(window.miTools->actions().value(qsizetype(std::size(tools)))->isSeparator());
+  const QList<QAction*> listed = window.miTools->actions();
+  // The tools, then apart from them the one command of the menu.
+  ASSERT_EQ(listed.size(), qsizetype(std::size(tools)) + 2);
+  EXPECT_TRUE(listed[qsizetype(std::size(tools))]->isSeparator());
+  EXPECT_EQ(listed.back(), window.canvas().actRecalcIntersections);
   for (size_t i = 0; i < std::size(tools); ++i) {
     EXPECT_EQ(listed[qsizetype(i)]->objectName(), tools[i].tool);
     EXPECT_EQ(shownKey(listed[qsizetype(i)]), tools[i].key) << tools[i].tool;
