@@ -141,7 +141,7 @@ struct Window {
     settle();
   }
 
-  CanvasWidget& canvas() { return *static_cast<CanvasWidget*>(window->canvas().pbox); }
+  CanvasWidget& canvas() { return *window->canvas().pbox; }
   EditorState& state() { return window->state(); }
   TShapeList& document() { return *state().document.PathList; }
 

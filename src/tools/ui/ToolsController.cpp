@@ -377,12 +377,19 @@ void ToolsController::buildToolTabs()
     return button;
   };
   MainNumberBoxes& b = m_frame.numberBoxes();
+  // A check box that switches a typed size on, and the number box of the size.
+  const auto sizeField = [&](QHBoxLayout* row, QAbstractButton*& chk, TNumberBox*& box, const char* checkName,
+                             const char* caption, const char* boxName, double value, double max) {
+    chk = check(row->parentWidget(), checkName, caption);
+    box = makeBox(row->parentWidget(), boxName, value, 0, max);
+    row->addWidget(chk);
+    row->addWidget(box);
+  };
 
   // Line: a typed length, and the angle mode with its angle.
   QHBoxLayout* line = page("tabTop_Line", "Line");
   tabTop_Line = line->parentWidget();
-  b.chkLineLength = check(tabTop_Line, "chkLineLength", "Length:");
-  b.nbLineLength1 = makeBox(tabTop_Line, "nbLineLength1", 10, 0, 100000);
+  sizeField(line, b.chkLineLength, b.nbLineLength1, "chkLineLength", "Length:", "nbLineLength1", 10, 100000);
   rbLineAngleNone = radio(tabTop_Line, "rbLineAngleNone", "None");
   rbLineHorizontal = radio(tabTop_Line, "rbLineHorizontal", "Horizontal or Vertical");
   rbLineRelativeAngle = radio(tabTop_Line, "rbLineRelativeAngle", "Relative:");
@@ -392,32 +399,24 @@ void ToolsController::buildToolTabs()
   lineAngle->setObjectName("LineAngle");
   for (QRadioButton* r : {rbLineAngleNone, rbLineHorizontal, rbLineRelativeAngle}) lineAngle->addButton(r);
   rbLineAngleNone->setChecked(true);
-  for (QWidget* w : std::initializer_list<QWidget*>{b.chkLineLength, b.nbLineLength1, rbLineAngleNone, rbLineHorizontal,
-                                                    rbLineRelativeAngle, b.nbLineAngle})
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{rbLineAngleNone, rbLineHorizontal, rbLineRelativeAngle, b.nbLineAngle})
     line->addWidget(w);
   line->addStretch(1);
 
   // Rectangle: typed width and height.
   QHBoxLayout* rect = page("tabTop_Rect", "Rectangle");
   tabTop_Rect = rect->parentWidget();
-  b.chkRectWidth = check(tabTop_Rect, "chkRectWidth", "Width:");
-  b.nbRectWidth1 = makeBox(tabTop_Rect, "nbRectWidth1", 30, 0, 1000);
-  b.chkRectHeight = check(tabTop_Rect, "chkRectHeight", "Height:");
-  b.nbRectHeight1 = makeBox(tabTop_Rect, "nbRectHeight1", 30, 0, 1000);
-  for (QWidget* w : std::initializer_list<QWidget*>{b.chkRectWidth, b.nbRectWidth1, b.chkRectHeight, b.nbRectHeight1})
-    rect->addWidget(w);
+  sizeField(rect, b.chkRectWidth, b.nbRectWidth1, "chkRectWidth", "Width:", "nbRectWidth1", 30, 1000);
+  sizeField(rect, b.chkRectHeight, b.nbRectHeight1, "chkRectHeight", "Height:", "nbRectHeight1", 30, 1000);
   rect->addStretch(1);
 
   // Ellipse: a typed diameter, and a separate height for an ellipse.
   QHBoxLayout* ellipse = page("tabTop_Ellipse", "Ellipse");
   tabTop_Ellipse = ellipse->parentWidget();
-  b.chkEllipseXlen = check(tabTop_Ellipse, "chkEllipseXlen", "Diameter:");
-  b.nbEllipseXlen1 = makeBox(tabTop_Ellipse, "nbEllipseXlen1", 10, 0, 1000);
-  b.chkEllipseYlen = check(tabTop_Ellipse, "chkEllipseYlen", "Height (Ellipse Only):");
-  b.nbEllipseYlen1 = makeBox(tabTop_Ellipse, "nbEllipseYlen1", 10, 0, 1000);
-  for (QWidget* w :
-       std::initializer_list<QWidget*>{b.chkEllipseXlen, b.nbEllipseXlen1, b.chkEllipseYlen, b.nbEllipseYlen1})
-    ellipse->addWidget(w);
+  sizeField(ellipse, b.chkEllipseXlen, b.nbEllipseXlen1, "chkEllipseXlen", "Diameter:", "nbEllipseXlen1", 10, 1000);
+  sizeField(ellipse, b.chkEllipseYlen, b.nbEllipseYlen1, "chkEllipseYlen", "Height (Ellipse Only):", "nbEllipseYlen1",
+            10, 1000);
   ellipse->addStretch(1);
 
   // Arc: radius, half moon or three points.

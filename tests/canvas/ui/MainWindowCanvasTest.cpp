@@ -55,10 +55,11 @@ struct Window {
   TShapeList& document() { return *window->state().document.PathList; }
   TSK_Path& add(const char* kind, int32_t paletteIndex)
   {
-    auto* shape = new TSK_Path(paletteIndex, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, document().getNextID());
+    auto shape = std::make_unique<TSK_Path>(paletteIndex, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, document().getNextID());
     shape->FShapeType = kind;
-    document().append(shape);
-    return *shape;
+    TSK_Path& added = *shape;
+    document().add(std::move(shape), 0);
+    return added;
   }
 };
 

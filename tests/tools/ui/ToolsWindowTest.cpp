@@ -1,7 +1,9 @@
 // The drawing tools in the main window, offscreen: the tool letters press their tools and show
 // their option tabs, clicks on the canvas draw through the click dispatch, Undo and Redo step
 // through the history and enable themselves by it, the option tabs' typed sizes reach the
-// tools, a typed line length changes the selected line, and every action shortcut is unique.
+// tools, a typed line length changes the selected line, every action shortcut is unique, and the
+// canvas input alone records the active tool.
+#include "canvas/CanvasInput.h"
 #include "canvas/ui/CanvasController.h"
 #include "canvas/ui/CanvasWidget.h"
 #include "canvas/ui/RulerWidget.h"
@@ -202,4 +204,21 @@ TEST_F(ToolsWindow, ConvertToPathMakesATemplate)
   EXPECT_EQ(doc().at(0)->FShapeType, "OTHER");
   window->tools().actUndo->trigger();
   EXPECT_EQ(doc().count(), 2);
+}
+
+TEST_F(ToolsWindow, TheCanvasInputAloneRecordsTheActiveTool)
+{
+  key(Qt::Key_L, "l");
+  click({2, 2});
+  click({12, 2});
+  ASSERT_EQ(doc().count(), 1);
+  // A button shown pressed by other code does not change the tool: Undo still undoes, as it does
+  // with every tool but the backdrop tool.
+  window->canvas().toolButton(ToolButton::sbBackdrop)->setChecked(true);
+  EXPECT_EQ(window->tools().canvasInput().pressedTool(), ToolButton::sbLine);
+  window->tools().actUndo->trigger();
+  EXPECT_EQ(doc().count(), 0);
+  window->tools().canvasInput().pressTool(ToolButton::sbBackdrop);
+  window->tools().actRedo->trigger();
+  EXPECT_EQ(doc().count(), 0) << "the backdrop tool takes Redo for the trace picture";
 }
