@@ -1,7 +1,9 @@
 #pragma once
 // The benchmark drawing: shape i of a grid of 10 mm cells, its kind cycling through a line, an
 // arc, a Bézier and a circle; neighbouring shapes overlap so every cell has a few crossings.
+#include "document/PrickingIronLookup.h"
 #include "geometry/SKPath.h"
+#include "geometry/ShapeList.h"
 
 #include <memory>
 #include <random>
@@ -69,5 +71,64 @@ inline std::unique_ptr<TSK_Path> mixedShape(int i, int palletIndex, int id)
   }
   return s;
 }
+
+// The 10,000-shape document of the file and window benchmarks: 1,000 pattern pieces as users
+// draw them, each a closed outline of touching lines, a rounded corner, a curve across the piece,
+// a circle inside, a diagonal and two stitching holes.
+inline void patternPieces(TShapeList& doc, const std::shared_ptr<const TPrickingIron>& iron, int pieces = 1000)
+{
+  auto add = [&](std::unique_ptr<TSK_Path> s) { doc.add(std::move(s), 0); };
+  auto shape = [&] {
+    return std::make_unique<TSK_Path>(doc.count() % 36, 0xFF00FFFF, 0.3f, TStrokeDash::Solid, doc.getNextID());
+  };
+  for (int c = 0; c < pieces; ++c) {
+    const float x = float(c % 40) * 14.0f;
+    const float y = float(c / 40) * 14.0f;
+    const TPointF a(x, y), b(x + 10, y), d(x + 10, y + 10), e(x, y + 10);
+    for (auto [p, q] : {std::pair{a, b}, std::pair{b, d}, std::pair{d, e}}) {
+      auto s = shape();
+      s->drawLinePath(p, q);
+      add(std::move(s));
+    }
+    auto arc = shape();
+    arc->drawArcPath({x + 2, y + 8}, {2, 2}, e - TPointF(0, 0), {x, y + 8}, 90);
+    add(std::move(arc));
+    auto left = shape();
+    left->drawLinePath({x, y + 8}, a);
+    add(std::move(left));
+    auto curve = shape();
+    curve->drawBezierPath({x - 1, y + 5}, {x + 3, y + 1}, {x + 7, y + 9}, {x + 11, y + 5});
+    add(std::move(curve));
+    auto circle = shape();
+    circle->drawEllipsePath({x + 5, y + 5}, 4, 4);
+    add(std::move(circle));
+    auto diagonal = shape();
+    diagonal->drawLinePath(a, d);
+    add(std::move(diagonal));
+    for (int h = 0; h < 2; ++h) {
+      auto hole = shape();
+      hole->createStichPath({x + 3.0f + 4.0f * float(h), y + 11.5f}, false, iron, 0.0f, 0.0f);
+      add(std::move(hole));
+    }
+  }
+}
+
+// The pattern document with the pricking iron its holes were punched with.
+struct PatternDocument {
+  PrickingIronGroupList groups;
+  TShapeList doc;
+  PatternDocument()
+  {
+    groups.push_back(std::make_unique<TPrickingIronGroup>(true));
+    TPrickingIron& iron = groups[0]->PrickingIron();
+    iron.FBladeType = "D";
+    iron.FPitch = 4.0f;
+    doc.clearPrintPagesInfo();
+    patternPieces(doc, groups[0]->sharedPrickingIron());
+  }
+  ~PatternDocument() { doc.clearAll(); }
+  PatternDocument(const PatternDocument&) = delete;
+  PatternDocument& operator=(const PatternDocument&) = delete;
+};
 
 } // namespace skivora::bench

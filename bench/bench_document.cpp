@@ -1,6 +1,7 @@
 // Writing and reading a 10,000-shape document file: the file's bytes, the file written to disk
 // (temporary file, flush, rename), the file read into an emptied document with every repair and
 // the intersections of its shapes, and the whole Open command as the window runs it.
+#include "BenchDrawing.h"
 #include "canvas/IntersectionUpkeep.h"
 #include "document/DocumentFile.h"
 #include "document/EditorState.h"
@@ -18,62 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kCells = 1000; // ten shapes each
-
-// Pattern pieces as users draw them: a closed outline of touching lines, a rounded corner, a
-// curve across the piece, a circle inside, a diagonal and two stitching holes.
-void fillDocument(TShapeList& doc, TPrickingIron& iron)
-{
-  auto add = [&](std::unique_ptr<TSK_Path> s) { doc.add(std::move(s), 0); };
-  auto shape = [&] {
-    return std::make_unique<TSK_Path>(doc.count() % 36, 0xFF00FFFF, 0.3f, TStrokeDash::Solid, doc.getNextID());
-  };
-  for (int c = 0; c < kCells; ++c) {
-    const float x = float(c % 40) * 14.0f;
-    const float y = float(c / 40) * 14.0f;
-    const TPointF a(x, y), b(x + 10, y), d(x + 10, y + 10), e(x, y + 10);
-    for (auto [p, q] : {std::pair{a, b}, std::pair{b, d}, std::pair{d, e}}) {
-      auto s = shape();
-      s->drawLinePath(p, q);
-      add(std::move(s));
-    }
-    auto arc = shape();
-    arc->drawArcPath({x + 2, y + 8}, {2, 2}, e - TPointF(0, 0), {x, y + 8}, 90);
-    add(std::move(arc));
-    auto left = shape();
-    left->drawLinePath({x, y + 8}, a);
-    add(std::move(left));
-    auto curve = shape();
-    curve->drawBezierPath({x - 1, y + 5}, {x + 3, y + 1}, {x + 7, y + 9}, {x + 11, y + 5});
-    add(std::move(curve));
-    auto circle = shape();
-    circle->drawEllipsePath({x + 5, y + 5}, 4, 4);
-    add(std::move(circle));
-    auto diagonal = shape();
-    diagonal->drawLinePath(a, d);
-    add(std::move(diagonal));
-    for (int h = 0; h < 2; ++h) {
-      auto hole = shape();
-      hole->createStichPath({x + 3.0f + 4.0f * float(h), y + 11.5f}, false, iron, 0.0f, 0.0f);
-      add(std::move(hole));
-    }
-  }
-}
-
-struct Fixture {
-  PrickingIronGroupList groups;
-  TShapeList doc;
-  Fixture()
-  {
-    groups.push_back(std::make_unique<TPrickingIronGroup>(true));
-    TPrickingIron& iron = groups[0]->PrickingIron();
-    iron.FBladeType = "D";
-    iron.FPitch = 4.0f;
-    doc.clearPrintPagesInfo();
-    fillDocument(doc, iron);
-  }
-  ~Fixture() { doc.clearAll(); }
-};
+using Fixture = bench::PatternDocument;
 
 fs::path scratchFolder()
 {

@@ -16,29 +16,18 @@ bool rubberBandTool(ToolButton tool)
   return tool == ToolButton::sbSelect || tool == ToolButton::sbMentori || tool == ToolButton::sbLeatherSimulator;
 }
 
-class NoToolActions final : public ToolClickActions {};
-
-NoToolActions& noToolActions()
-{
-  static NoToolActions none; // stateless
-  return none;
-}
-
 } // namespace
 
-CanvasInput::CanvasInput(EditorState& state, CanvasInputHost& host, ToolClickActions* tools)
-    : m_state(state), m_host(host), m_tools(tools)
+CanvasInput::CanvasInput(EditorState& state, CanvasDocumentHost& document, CanvasWindowHost& window,
+                         const CanvasFeatures& features)
+    : m_state(state), m_doc(document), m_window(window), m_features(features)
 {
+  listenTo(m_state.documentListeners);
 }
 
-void CanvasInput::setTools(ToolClickActions* tools)
+bool CanvasInput::mandalaMode() const
 {
-  m_tools = tools;
-}
-
-ToolClickActions& CanvasInput::tools()
-{
-  return m_tools ? *m_tools : noToolActions();
+  return m_features.mandala && m_state.FIsMandalaMode;
 }
 
 ViewTransform CanvasInput::view() const
@@ -54,7 +43,7 @@ TPointF CanvasInput::ScreenToWorld(TPointF canvasPoint) const
 TPointF CanvasInput::ScreenToWorldSnapped(TPointF canvasPoint) const
 {
   const SnapSearch snap = [this](const TPointF& p) {
-    return m_host.SnapPoint(false, p.x, p.y, ClickRadiusPx::Sticky, false);
+    return m_doc.SnapPoint(false, p.x, p.y, ClickRadiusPx::Sticky, false);
   };
   return view().screenToWorld(canvasPoint, snap, ctrlHeld());
 }
@@ -72,16 +61,18 @@ void CanvasInput::MouseDown(const MouseEvent& e)
 {
   EditorState& s = m_state;
   const bool left = e.button == MouseButton::Left;
-  m_host.FlushPendingSnapshot();
+  m_window.FlushPendingSnapshot();
   if (left) {
-    const int link = m_host.FindThreadLinkAt(e.pos.x, e.pos.y);
-    if (link >= 0) {
-      m_host.ShowThreadSitesMenu(link);
-      return;
+    if (ThreadLinks* links = m_features.threadLinks) {
+      const int link = links->FindThreadLinkAt(e.pos.x, e.pos.y);
+      if (link >= 0) {
+        links->ShowThreadSitesMenu(link);
+        return;
+      }
     }
-    m_host.TangentSceneMouseDown(e.pos.x, e.pos.y);
+    if (m_features.tangent) m_features.tangent->TangentSceneMouseDown(e.pos.x, e.pos.y);
   }
-  m_host.MandalaTemplateBoxLoseFocus();
+  if (m_features.mandala) m_features.mandala->MandalaTemplateBoxLoseFocus();
   s.FLastKey = 0;
   if (left) s.FIsMouseDown = true;
 
@@ -100,13 +91,15 @@ void CanvasInput::MouseDown(const MouseEvent& e)
   if (!left || m_input.FBezierEditInfo.IsBezierEditing) return;
 
   if (isPressed(ToolButton::sbBackdrop)) {
-    if (m_host.HitBackdropHandle(e.pos.x, e.pos.y)) {
-      m_input.FDraggingPivot = m_host.GetSelectedBackdrop();
-    } else {
-      m_input.FDraggingBackdrop = m_host.BackdropAtPoint(ScreenToWorld(e.pos));
-      if (m_input.FDraggingBackdrop) {
-        s.FBackDropOrgTopLeft = m_host.BackdropLeftTop(*m_input.FDraggingBackdrop);
-        m_host.ShowBackdropInBox(*m_input.FDraggingBackdrop, false);
+    if (BackdropEditing* backdrops = m_features.backdrops) {
+      if (backdrops->HitBackdropHandle(e.pos.x, e.pos.y)) {
+        m_input.FDraggingPivot = backdrops->GetSelectedBackdrop();
+      } else {
+        m_input.FDraggingBackdrop = backdrops->BackdropAtPoint(ScreenToWorld(e.pos));
+        if (m_input.FDraggingBackdrop) {
+          s.FBackDropOrgTopLeft = backdrops->BackdropLeftTop(*m_input.FDraggingBackdrop);
+          backdrops->ShowBackdropInBox(*m_input.FDraggingBackdrop, false);
+        }
       }
     }
   } else if (e.shift.ctrl || e.shift.alt) {
@@ -122,26 +115,27 @@ void CanvasInput::MouseMove(const MouseEvent& e)
   const float x = e.pos.x;
   const float y = e.pos.y;
 
-  m_host.ReleaseEditFocus();
-  if (!m_host.TypingFocus()) {
-    const uint32_t now = m_host.tickCount();
+  m_window.ReleaseEditFocus();
+  if (!m_window.TypingFocus()) {
+    const uint32_t now = m_window.tickCount();
     if (!(s.FKanjiInputDisabled && uint32_t(now - s.FLastImeAssertMs) <= kImeReassertMs)) {
-      m_host.CloseIME();
+      m_window.CloseIME();
       s.FKanjiInputDisabled = true;
       s.FLastImeAssertMs = now;
     }
   }
-  m_host.UpdateHoveredLintWarning(x, y);
-  m_host.UpdateThreadLinkCursor(x, y);
-  m_host.TangentSceneMouseMove(x, y);
-  if (m_host.MandalaTemplateBoxFocused()) m_host.MandalaTemplateBoxChanged();
+  if (m_features.lint) m_features.lint->UpdateHoveredLintWarning(x, y);
+  if (m_features.threadLinks) m_features.threadLinks->UpdateThreadLinkCursor(x, y);
+  if (m_features.tangent) m_features.tangent->TangentSceneMouseMove(x, y);
+  if (m_features.mandala && m_features.mandala->MandalaTemplateBoxFocused())
+    m_features.mandala->MandalaTemplateBoxChanged();
 
   bool repaint = false;
   if (!m_input.FDraggingPivot) {
-    const bool hover = m_host.HitBackdropHandle(x, y);
+    const bool hover = m_features.backdrops && m_features.backdrops->HitBackdropHandle(x, y);
     if (hover != s.FPivotHover) {
       s.FPivotHover = hover;
-      m_host.setCursor(hover ? CanvasCursor::MoveAll : CanvasCursor::Default);
+      m_window.setCursor(hover ? CanvasCursor::MoveAll : CanvasCursor::Default);
       repaint = true;
     }
   }
@@ -152,15 +146,16 @@ void CanvasInput::MouseMove(const MouseEvent& e)
     repaint = true;
   }
 
-  if (m_input.FDraggingPivot) {
+  if (m_input.FDraggingPivot && m_features.backdrops) {
+    BackdropEditing& backdrops = *m_features.backdrops;
     const int b = *m_input.FDraggingPivot;
     const TPointF m = ScreenToWorld(e.pos);
-    const TPointF c = m_host.GetBackdropRotatedCorner(b);
+    const TPointF c = backdrops.GetBackdropRotatedCorner(b);
     // The pointer in the picture's own unrotated frame, relative to its top-left corner.
-    m_host.SetBackdropRotationCenter(b, RotatePointAround(m - c, {0.0f, 0.0f}, -m_host.BackdropAngle(b)));
-    const TPointF c2 = m_host.GetBackdropRotatedCorner(b);
+    backdrops.SetBackdropRotationCenter(b, RotatePointAround(m - c, {0.0f, 0.0f}, -backdrops.BackdropAngle(b)));
+    const TPointF c2 = backdrops.GetBackdropRotatedCorner(b);
     // The picture stays where it is on the screen.
-    m_host.SetBackdropLeftTop(b, m_host.BackdropLeftTop(b) + (c - c2));
+    backdrops.SetBackdropLeftTop(b, backdrops.BackdropLeftTop(b) + (c - c2));
     repaint = true;
   } else if (m_input.FDraggingBackdrop) {
     DragBackdrop(ScreenToWorld(e.pos) - ScreenToWorld(s.FFirstMousePos));
@@ -183,7 +178,7 @@ void CanvasInput::MouseMove(const MouseEvent& e)
   s.FLastMousePos = e.pos;
   m_input.FLastShiftState = e.shift;
 
-  const std::optional<TPointF> sticky = m_host.SnapPoint(false, x, y, ClickRadiusPx::Sticky, false);
+  const std::optional<TPointF> sticky = m_doc.SnapPoint(false, x, y, ClickRadiusPx::Sticky, false);
   if (sticky) {
     if (!s.FStickyExists || !(s.FStickyPoint == *sticky)) {
       s.FStickyExists = true;
@@ -195,8 +190,8 @@ void CanvasInput::MouseMove(const MouseEvent& e)
     repaint = true;
   }
 
-  m_host.RefreshCanvas(!(repaint || moveNeedsFullRepaint()));
-  m_host.UpdateCoordinateStatus(e.pos);
+  m_window.RefreshCanvas(!(repaint || moveNeedsFullRepaint()));
+  m_window.UpdateCoordinateStatus(e.pos);
 }
 
 bool CanvasInput::moveNeedsFullRepaint() const
@@ -230,8 +225,8 @@ bool CanvasInput::moveNeedsFullRepaint() const
 void CanvasInput::startDragAt(float x, float y)
 {
   EditorState& s = m_state;
-  std::vector<TSK_Path*> list = m_host.ShapesAtScreenPoint(true, x, y, false, false, false);
-  if (list.empty()) list = m_host.ShapesAtScreenPoint(true, x, y, false, true, false);
+  std::vector<TSK_Path*> list = m_doc.ShapesAtScreenPoint(true, x, y, false, false, false);
+  if (list.empty()) list = m_doc.ShapesAtScreenPoint(true, x, y, false, true, false);
 
   const auto dragInProgress = [&] {
     return s.FIsEdgeDragging || s.FIsShapeDragging || s.FIsRangeSelecting || m_input.FBezierEditInfo.IsBezierEditing;
@@ -241,7 +236,7 @@ void CanvasInput::startDragAt(float x, float y)
     s.FIsEdgeDragging = true;
     const TEdgeDraggingInfo& first = m_input.FDraggingEdges.front();
     if (first.FSKPath && !isKind(*first.FSKPath, TShapeKind::Line))
-      m_host.AddCircleTangentSnapPoints(first.FDraggingStartPt ? first.FSKPath->FEndPt : first.FSKPath->FStartPt);
+      m_doc.AddCircleTangentSnapPoints(first.FDraggingStartPt ? first.FSKPath->FEndPt : first.FSKPath->FStartPt);
     s.FShow_intersections = true;
     SelectToolTab(false);
     return;
@@ -261,10 +256,10 @@ void CanvasInput::startDragAt(float x, float y)
     SelectToolTab(false);
     // Rebuilt when the move ends.
     for (TSK_Path* shape : s.PathList->items())
-      if (shape->FSelected) m_host.RemoveIntersectionsOf(*shape);
+      if (shape->FSelected) m_doc.RemoveIntersectionsOf(*shape);
     m_input.dragRemovedIntersections = true;
   }
-  if (!s.FIsRotationCenterSpecified) m_host.CollectDragSnapPoints(list);
+  if (!s.FIsRotationCenterSpecified) m_doc.CollectDragSnapPoints(list);
 }
 
 // ---- release ----
@@ -291,17 +286,18 @@ void CanvasInput::MouseUp(const MouseEvent& e)
   }
 
   const bool moved = !(s.FFirstMousePos == s.FLastMousePos);
-  if (m_input.FDraggingPivot) {
+  // Only the backdrop feature starts these drags.
+  if (m_input.FDraggingPivot && m_features.backdrops) {
     if (moved) {
-      m_host.BackdropAddUndo(*m_input.FDraggingPivot);
-      m_host.MarkModified();
+      m_features.backdrops->BackdropAddUndo(*m_input.FDraggingPivot);
+      m_doc.MarkModified();
     }
     m_input.FDraggingPivot.reset();
-    m_host.RefreshCanvas(false);
-  } else if (m_input.FDraggingBackdrop) {
-    if (moved) m_host.BackdropAddUndo(*m_input.FDraggingBackdrop);
+    m_window.RefreshCanvas(false);
+  } else if (m_input.FDraggingBackdrop && m_features.backdrops) {
+    if (moved) m_features.backdrops->BackdropAddUndo(*m_input.FDraggingBackdrop);
     m_input.FDraggingBackdrop.reset();
-    m_host.BackdropBoxChanged();
+    m_features.backdrops->BackdropBoxChanged();
   } else if (s.FIsShapeDragging && !s.FIsScreenDragging) {
     endShapeMove();
     return;
@@ -313,13 +309,13 @@ void CanvasInput::MouseUp(const MouseEvent& e)
   s.FIsScreenDragging = false;
 
   if (e.button == MouseButton::Middle && IsAtPressPoint(s.FFirstMousePos, e.pos.x, e.pos.y)) {
-    m_host.DeleteSelectedShapes();
-    m_host.RefreshCanvas(false);
+    if (m_features.edits) m_features.edits->DeleteSelectedShapes();
+    m_window.RefreshCanvas(false);
     return;
   }
-  if (e.button == MouseButton::Left && m_host.IsTangentCircleMode()) {
+  if (e.button == MouseButton::Left && m_features.tangent && m_features.tangent->IsTangentCircleMode()) {
     s.FIsRangeSelecting = false;
-    m_host.TangentToolMouseUp(e.shift, e.pos.x, e.pos.y);
+    m_features.tangent->TangentToolMouseUp(e.shift, e.pos.x, e.pos.y);
     return;
   }
   dispatchRelease(e, wasMouseDown);
@@ -330,7 +326,7 @@ void CanvasInput::restoreIntersectionsAfterMove()
   if (!m_input.dragRemovedIntersections) return;
   m_input.dragRemovedIntersections = false;
   for (TSK_Path* shape : std::vector<TSK_Path*>(m_state.PathList->items()))
-    if (shape->FSelected) m_host.UpdateIntersectionsOf(*shape);
+    if (shape->FSelected) m_doc.UpdateIntersectionsOf(*shape);
 }
 
 void CanvasInput::endShapeMove()
@@ -345,27 +341,28 @@ void CanvasInput::endShapeMove()
     if (s.PathList->indexOf(shape) < 0) continue;
     if (shape->FSelected) {
       if (s.FSelectionCount == 1 && isKind(*shape, TShapeKind::Ellipse)) {
-        const std::optional<TPointF> shift = m_host.SnapCircleTangent(*shape);
+        const std::optional<TPointF> shift =
+            m_features.tangent ? m_features.tangent->SnapCircleTangent(*shape) : std::nullopt;
         if (shift && !shift->isZero()) shape->drawEllipsePath(shape->FCenter + *shift, shape->FWidth, shape->FHeight);
       }
-      if (!(s.FIsMandalaMode && s.FSkipMandalaIntersections)) m_host.UpdateIntersectionsOf(*shape);
-      m_host.ShowShapeInfo(*shape);
+      if (!(s.FIsMandalaMode && s.FSkipMandalaIntersections)) m_doc.UpdateIntersectionsOf(*shape);
+      m_window.ShowShapeInfo(*shape);
     }
-    if (s.FIsMandalaMode && shape->FMandalaID > 0) {
+    if (mandalaMode() && shape->FMandalaID > 0) {
       bool done = false;
       for (int32_t id : mandalasDone) done = done || id == shape->FMandalaID;
       if (!done) {
         mandalasDone.push_back(shape->FMandalaID);
-        m_host.UpdateMandalaCopies(*shape, true);
+        m_features.mandala->UpdateMandalaCopies(*shape, true);
       }
     }
   }
-  m_host.ShowLineAngleInfo();
-  m_host.ForgetSelectedGroupBounds();
+  m_window.ShowLineAngleInfo();
+  m_doc.ForgetSelectedGroupBounds();
   UpdateSelectionBounds();
-  m_host.RefreshCanvas(false);
+  m_window.RefreshCanvas(false);
   s.FIsMouseDown = false;
-  m_host.TakeUndoSnapshot();
+  m_window.TakeUndoSnapshot();
 }
 
 void CanvasInput::UpdateSelectionBounds()
@@ -378,7 +375,7 @@ void CanvasInput::UpdateSelectionBounds()
     std::vector<TSK_Path*> selected;
     for (TSK_Path* shape : s.PathList->items())
       if (shape->FSelected) selected.push_back(shape);
-    if (const auto bounds = m_host.GetBoundsOfShapes(selected)) s.FSelectedBoundary = *bounds;
+    if (const auto bounds = m_doc.GetBoundsOfShapes(selected)) s.FSelectedBoundary = *bounds;
   }
 }
 
@@ -394,33 +391,35 @@ void CanvasInput::DblClick()
   const TBezierEditingInfo handle = FindBezierHandleAt(s.FLastMousePos.x, s.FLastMousePos.y);
   if (handle.IsBezierEditing) {
     m_input.FBezierEditInfo = handle;
-    m_host.MakeOpponentHandleSymmetric();
+    if (m_features.edits) m_features.edits->MakeOpponentHandleSymmetric();
     m_input.FBezierEditInfo.IsBezierEditing = false;
     return;
   }
 
-  m_host.SelectConnectedChain(s.FLastMousePos, false);
-  const std::vector<TSK_Path*> selected = m_host.GetSelectedShapes(true, true);
-  const std::vector<TSK_Path*> holes = m_host.GetHolesOnSelection(selected);
+  m_doc.SelectConnectedChain(s.FLastMousePos, false);
+  const std::vector<TSK_Path*> selected = m_doc.GetSelectedShapes(true, true);
+  const std::vector<TSK_Path*> holes = m_doc.GetHolesOnSelection(selected);
   if (!selected.empty()) {
     for (TSK_Path* hole : holes) hole->SetSelected(true);
     s.FIsRangeSelecting = false;
-    if (isPressed(ToolButton::sbMentori)) tools().FilletSelectedCorners();
+    if (isPressed(ToolButton::sbMentori) && m_features.fillet) m_features.fillet->FilletSelectedCorners();
     UpdateSelectionBounds();
-    m_host.UpdateSelectionActions();
-    m_host.RefreshCanvas(false);
+    m_window.UpdateSelectionActions();
+    m_window.RefreshCanvas(false);
     return;
   }
-  const std::optional<int> backdrop = m_host.BackdropAtPoint(ScreenToWorld(s.FLastMousePos));
-  if (backdrop && m_host.BackdropOpacityChecked()) {
-    if (!isPressed(ToolButton::sbBackdrop)) {
-      pressTool(ToolButton::sbBackdrop);
-      sbToolsClick(std::nullopt);
+  if (BackdropEditing* backdrops = m_features.backdrops) {
+    const std::optional<int> backdrop = backdrops->BackdropAtPoint(ScreenToWorld(s.FLastMousePos));
+    if (backdrop && backdrops->BackdropOpacityChecked()) {
+      if (!isPressed(ToolButton::sbBackdrop)) {
+        pressTool(ToolButton::sbBackdrop);
+        sbToolsClick(std::nullopt);
+      }
+      backdrops->ShowBackdropInBox(*backdrop, true);
+      return;
     }
-    m_host.ShowBackdropInBox(*backdrop, true);
-    return;
   }
-  m_host.ActivateLayerOfShapeUnderPointer();
+  if (m_features.edits) m_features.edits->ActivateLayerOfShapeUnderPointer();
 }
 
 // ---- wheel ----
@@ -434,43 +433,48 @@ void CanvasInput::MouseWheel(const WheelEvent& e)
   const bool down = d < 1;
 
   if (e.shift.shift || e.shift.ctrl) {
-    const std::vector<TSK_Path*> selected = m_host.GetSelectedShapes(true, true);
+    const std::vector<TSK_Path*> selected = m_doc.GetSelectedShapes(true, true);
     if (selected.size() == 1 && !selected[0]->FCatalogGUID.empty() && selected[0]->FCatalogGUID != EmptyGuidString) {
       const TPointF step{e.shift.shift ? 0.01f : 0.0f, e.shift.ctrl ? 0.01f : 0.0f};
       selected[0]->FCatalogScale += step * (float(d) / 200.0f);
       ++s.FRequireSnapshotScale;
-      m_host.RefreshCanvas(false);
+      m_window.RefreshCanvas(false);
       return;
     }
   }
 
   TPointF anchor = e.pos;
-  const TPointF size = m_host.canvasSize();
+  const TPointF size = m_window.canvasSize();
   if (anchor.x < 0.0f || anchor.y < 0.0f || anchor.x > size.x || anchor.y > size.y) anchor = s.FLastMousePos;
 
+  // Without the transform commands Ctrl and Ctrl+Shift turn and scale nothing and owe no step.
   if (e.shift.ctrl && e.shift.shift) {
-    const float f = down ? 0.99f : 1.01f;
-    m_host.ScaleSelectedShapes(f, f);
-    s.FRequireSnapshotScale += down ? -1 : 1;
+    if (m_features.transform) {
+      const float f = down ? 0.99f : 1.01f;
+      m_features.transform->ScaleSelectedShapes(f, f);
+      s.FRequireSnapshotScale += down ? -1 : 1;
+    }
   } else if (e.shift.ctrl) {
-    m_host.RotateSelectedShapes(down ? 1.0f : -1.0f);
-    s.FRequireSnapshotRotate += down ? 1 : -1;
+    if (m_features.transform) {
+      m_features.transform->RotateSelectedShapes(down ? 1.0f : -1.0f);
+      s.FRequireSnapshotRotate += down ? 1 : -1;
+    }
   } else if (e.shift.shift && e.shift.alt) {
     s.FOffset.y += float(-d / 2);
   } else if (e.shift.shift) {
     s.FOffset.x += float(d / 2);
   } else if (e.shift.alt && isPressed(ToolButton::sbArc)) {
-    m_host.StepArcToolBox(!down);
+    m_window.StepArcToolBox(!down);
   } else if (e.shift.alt) {
-    m_host.StepSelectedThickness(d);
+    if (m_features.edits) m_features.edits->StepSelectedThickness(d);
   } else {
     ViewTransform v = view();
     v.zoomAbout(anchor, s.FScale.x * float(std::exp2(double(d) / kWheelZoomDivisor)));
     s.FScale = v.scale;
     s.FOffset = v.offset;
   }
-  m_host.UpdateCoordinateStatus(anchor);
-  m_host.RefreshCanvas(false);
+  m_window.UpdateCoordinateStatus(anchor);
+  m_window.RefreshCanvas(false);
 }
 
 // ---- gestures ----
@@ -487,7 +491,7 @@ bool CanvasInput::Gesture(const GestureEvent& e)
       s.FScale = v.scale;
       s.FOffset = v.offset;
       s.FGestureLastZoomDistance = e.distance;
-      m_host.RefreshCanvas(false);
+      m_window.RefreshCanvas(false);
     }
     if (e.ends) s.FGestureLastZoomDistance = 0.0f;
     return true;
@@ -498,7 +502,7 @@ bool CanvasInput::Gesture(const GestureEvent& e)
     } else {
       s.FOffset += e.location - s.FGesturePrevLocation;
       s.FGesturePrevLocation = e.location;
-      m_host.RefreshCanvas(false);
+      m_window.RefreshCanvas(false);
     }
     return true;
   }

@@ -5,8 +5,10 @@
 // dispatches clicks to the active tool or to click selection; and switches tools.
 //
 // It is fed plain events (InputEvents.h) by whatever toolkit shows the canvas and works on the
-// editor state; everything outside its own job goes through CanvasInputHost and
-// ToolClickActions. Canvas positions are pixels, model positions millimetres.
+// editor state; everything outside its own job goes through the document and window hosts
+// (CanvasInputHost.h) and the editor's features (CanvasFeatures.h), which are checked for
+// presence where they are used. Canvas positions are pixels, model positions millimetres.
+#include "canvas/CanvasFeatures.h"
 #include "canvas/CanvasInputHost.h"
 #include "canvas/CanvasScene.h"
 #include "canvas/ClickRadius.h"
@@ -15,6 +17,7 @@
 #include "canvas/ShapeDragging.h"
 #include "canvas/ToolButtons.h"
 #include "canvas/ViewTransform.h"
+#include "geometry/ShapeListListener.h"
 #include "platform/PointF.h"
 
 #include <cstdint>
@@ -53,16 +56,20 @@ struct BezierHandlePreview {
   std::unique_ptr<TSK_Path> mirrored;
 };
 
-class CanvasInput {
+// Listens to the document: grabbed ends and handles of shapes that leave it are let go, and a
+// move of the selection ends when a selected shape leaves.
+class CanvasInput : private ShapeListListener {
 public:
-  // tools may be null: no tool acts on a click.
-  CanvasInput(EditorState& state, CanvasInputHost& host, ToolClickActions* tools = nullptr);
+  // The hosts outlive the input; features not given are absent until setFeatures.
+  CanvasInput(EditorState& state, CanvasDocumentHost& document, CanvasWindowHost& window,
+              const CanvasFeatures& features = {});
   CanvasInput(const CanvasInput&) = delete;
   CanvasInput& operator=(const CanvasInput&) = delete;
 
   CanvasInputState& input() { return m_input; }
   const CanvasInputState& input() const { return m_input; }
-  void setTools(ToolClickActions* tools);
+  const CanvasFeatures& features() const { return m_features; }
+  void setFeatures(const CanvasFeatures& features) { m_features = features; }
 
   // ---- events ----
   void MouseDown(const MouseEvent& e);
@@ -114,20 +121,18 @@ public:
   void UpdateSelectionBounds();
   // Esc during an end drag: the handles are dropped and the shapes stay.
   void CancelEdgeDragging();
-  // Every shape of the document was replaced (undo, redo, a new document): the grabbed ends
-  // and handles refer to shapes that are gone.
-  void forgetShapeReferences();
-
   // A release less than one pixel from the press is a click.
   static bool IsAtPressPoint(TPointF firstMousePos, float x, float y);
 
 private:
   EditorState& m_state;
-  CanvasInputHost& m_host;
-  ToolClickActions* m_tools;
+  CanvasDocumentHost& m_doc;
+  CanvasWindowHost& m_window;
+  CanvasFeatures m_features;
   CanvasInputState m_input;
 
-  ToolClickActions& tools();
+  // Mandala mode draws through the mandala feature; without it the tools draw single shapes.
+  bool mandalaMode() const;
   bool ctrlHeld() const { return m_input.FLastShiftState.ctrl; }
   void startDragAt(float x, float y);
   void endShapeMove();
@@ -140,6 +145,7 @@ private:
   void openContextMenu(const MouseEvent& e);
   void releaseTail();
   bool moveNeedsFullRepaint() const;
+  void shapesLeaving(const ShapeRemoval& removal) override;
 };
 
 } // namespace skivora

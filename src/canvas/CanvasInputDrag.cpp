@@ -6,6 +6,7 @@
 #include "geometry/GeometryHelpers.h"
 #include "geometry/SKPath.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace skivora {
@@ -122,7 +123,7 @@ void CanvasInput::DragSelectedShapes(ShiftState shift, float x, float y)
     }
   } else {
     const auto snapAt = [&](TPointF canvasPoint, float radius) {
-      return m_host.SnapPoint(true, canvasPoint.x, canvasPoint.y, radius, false);
+      return m_doc.SnapPoint(true, canvasPoint.x, canvasPoint.y, radius, false);
     };
     const auto offerFor = [&](TPointF f) {
       const std::optional<TPointF> h = snapAt(v.worldToScreen(f), ClickRadiusPx::DragSnap);
@@ -154,20 +155,21 @@ void CanvasInput::DragSelectedShapes(ShiftState shift, float x, float y)
   s.FCummulativeShiftDistance += d;
   if (s.FIsRotationCenterSpecified) s.FRotationCenter += d + shiftBy;
 
-  const std::vector<TSK_Path*> selected = m_host.GetSelectedShapes(false, false);
+  const std::vector<TSK_Path*> selected = m_doc.GetSelectedShapes(false, false);
   for (TSK_Path* shape : selected) {
     const bool loneCircle =
         s.FSelectionCount == 1 && isKind(*shape, TShapeKind::Ellipse) && sameValueF(shape->FWidth, shape->FHeight);
     if (loneCircle && !best.found) {
-      m_host.MoveShapeBy(*shape, d, true);
+      m_doc.MoveShapeBy(*shape, d, true);
       // Touching nearby lines is tried at the new place.
-      if (const std::optional<TPointF> touch = m_host.SnapCircleTangent(*shape))
-        if (!touch->isZero()) m_host.MoveShapeBy(*shape, *touch, true);
+      if (m_features.tangent)
+        if (const std::optional<TPointF> touch = m_features.tangent->SnapCircleTangent(*shape))
+          if (!touch->isZero()) m_doc.MoveShapeBy(*shape, *touch, true);
     } else {
-      m_host.MoveShapeBy(*shape, d + shiftBy, true);
+      m_doc.MoveShapeBy(*shape, d + shiftBy, true);
     }
   }
-  m_host.ForgetSelectedGroupBounds();
+  m_doc.ForgetSelectedGroupBounds();
 }
 
 DraggedEnds CanvasInput::GetDraggedGeometry(const TSK_Path& shape) const
@@ -183,7 +185,7 @@ void CanvasInput::FinishEdgeDragging()
 {
   const std::vector<TEdgeDraggingInfo> edges = m_input.FDraggingEdges;
   for (const TEdgeDraggingInfo& edge : edges)
-    if (edge.FSKPath) m_host.RemoveIntersectionsOf(*edge.FSKPath);
+    if (edge.FSKPath) m_doc.RemoveIntersectionsOf(*edge.FSKPath);
 
   for (const TEdgeDraggingInfo& edge : edges) {
     TSK_Path* shape = edge.FSKPath;
@@ -198,24 +200,24 @@ void CanvasInput::FinishEdgeDragging()
         cp2 += g.endMm - shape->FEndPt;
       }
       shape->drawBezierPath(g.startMm, cp1, cp2, g.endMm);
-      if (shape->FMandalaID == 0) m_host.UpdateIntersectionsOf(*shape);
+      if (shape->FMandalaID == 0) m_doc.UpdateIntersectionsOf(*shape);
     } else if (isKind(*shape, TShapeKind::Line)) {
       shape->drawLinePath(g.startMm, g.endMm);
-      m_host.UpdateIntersectionsOf(*shape);
+      m_doc.UpdateIntersectionsOf(*shape);
     } else if (isKind(*shape, TShapeKind::StitchHole)) {
-      if (TPrickingIron* iron = shape->PrickingIron())
-        shape->createStichPath(g.startMm, shape->FStitchInversed, *iron, shape->FRotation, 0.0f);
-      m_host.UpdateIntersectionsOf(*shape);
+      if (shape->PrickingIron())
+        shape->createStichPath(g.startMm, shape->FStitchInversed, shape->sharedPrickingIron(), shape->FRotation, 0.0f);
+      m_doc.UpdateIntersectionsOf(*shape);
     } else if (isKind(*shape, TShapeKind::Arc)) {
       shape->drawArcPath(shape->FCenter, {shape->FWidth, shape->FHeight}, g.startMm, g.endMm, g.sweep);
-      m_host.UpdateIntersectionsOf(*shape);
+      m_doc.UpdateIntersectionsOf(*shape);
     } else if (isKind(*shape, TShapeKind::Dot)) {
-      shape->drawDotPath(g.startMm, m_host.DotRadius());
-      m_host.UpdateIntersectionsOf(*shape);
+      shape->drawDotPath(g.startMm, m_doc.DotRadius());
+      m_doc.UpdateIntersectionsOf(*shape);
     }
-    if (shape->FMandalaID > 0) m_host.UpdateMandalaCopies(*shape, true);
-    m_host.ShowShapeInfo(*shape);
-    m_host.TakeUndoSnapshot();
+    if (shape->FMandalaID > 0 && m_features.mandala) m_features.mandala->UpdateMandalaCopies(*shape, true);
+    m_window.ShowShapeInfo(*shape);
+    m_window.TakeUndoSnapshot();
   }
 }
 
@@ -225,12 +227,22 @@ void CanvasInput::CancelEdgeDragging()
   m_input.FDraggingEdges.clear();
 }
 
-void CanvasInput::forgetShapeReferences()
+void CanvasInput::shapesLeaving(const ShapeRemoval& removal)
 {
-  CancelEdgeDragging();
-  m_input.FBezierEditInfo = TBezierEditingInfo{};
-  m_state.FIsShapeDragging = false;
-  m_input.dragRemovedIntersections = false;
+  // The crossing records are still there while listeners are told.
+  const auto grabsLeavingShape = [&removal](const TEdgeDraggingInfo& edge) {
+    const TIntersection* rec = edge.FIntersection;
+    return removal.contains(edge.FSKPath) || (rec && (removal.contains(rec->FPath1) || removal.contains(rec->FPath2)));
+  };
+  if (std::any_of(m_input.FDraggingEdges.begin(), m_input.FDraggingEdges.end(), grabsLeavingShape))
+    CancelEdgeDragging();
+  if (removal.contains(m_input.FBezierEditInfo.p)) m_input.FBezierEditInfo = TBezierEditingInfo{};
+  const auto& leaving = removal.shapes();
+  if (m_state.FIsShapeDragging &&
+      std::any_of(leaving.begin(), leaving.end(), [](const TSK_Path* shape) { return shape->FSelected; })) {
+    m_state.FIsShapeDragging = false;
+    m_input.dragRemovedIntersections = false;
+  }
 }
 
 BezierHandlePreview CanvasInput::DrawBezierEditPreview(TSK_Path& shape) const
@@ -248,7 +260,7 @@ BezierHandlePreview CanvasInput::DrawBezierEditPreview(TSK_Path& shape) const
   TPointF live = s.FLastMousePos;
   if (keys.shift && !keys.ctrl) live = v.worldToScreen(ConstrainHandleDirection(info, m));
   (info.IsCP1 ? preview.cp1Px : preview.cp2Px) = live;
-  if (keys.shift && keys.ctrl) preview.mirrored = m_host.MirroredOpponentPreview(shape, info.IsCP1, m);
+  if (keys.shift && keys.ctrl) preview.mirrored = m_doc.MirroredOpponentPreview(shape, info.IsCP1, m);
   return preview;
 }
 
@@ -270,48 +282,49 @@ std::optional<DragGeometry> CanvasInput::LiveGeometryOf(const TSK_Path& shape) c
 void CanvasInput::DragBackdrop(TPointF modelOffset)
 {
   EditorState& s = m_state;
-  if (!m_input.FDraggingBackdrop) return;
+  if (!m_input.FDraggingBackdrop || !m_features.backdrops) return;
+  BackdropEditing& backdrops = *m_features.backdrops;
   const int b = *m_input.FDraggingBackdrop;
-  m_host.SetBackdropLeftTop(b, s.FBackDropOrgTopLeft + modelOffset);
+  backdrops.SetBackdropLeftTop(b, s.FBackDropOrgTopLeft + modelOffset);
   if (!ctrlHeld()) {
     // The rotation centre snaps to the drawing, else to the grid.
-    const TPointF rc = m_host.GetBackdropRotationCentre(b);
+    const TPointF rc = backdrops.GetBackdropRotationCentre(b);
     const TPointF at = view().worldToScreen(rc);
-    if (const std::optional<TPointF> h = m_host.SnapPoint(false, at.x, at.y, ClickRadiusPx::Sticky, false)) {
-      m_host.SetBackdropLeftTop(b, m_host.BackdropLeftTop(b) + (*h - rc));
+    if (const std::optional<TPointF> h = m_doc.SnapPoint(false, at.x, at.y, ClickRadiusPx::Sticky, false)) {
+      backdrops.SetBackdropLeftTop(b, backdrops.BackdropLeftTop(b) + (*h - rc));
     } else if (s.FShowGrid && s.FGridTick > 0.0f) {
       const TPointF g{toGrid(rc.x, s.FGridTick), toGrid(rc.y, s.FGridTick)};
-      m_host.SetBackdropLeftTop(b, m_host.BackdropLeftTop(b) + (g - rc));
+      backdrops.SetBackdropLeftTop(b, backdrops.BackdropLeftTop(b) + (g - rc));
     }
   }
-  m_host.RefreshCanvas(false);
+  m_window.RefreshCanvas(false);
 }
 
 void CanvasInput::NudgeSelection(float dx, float dy)
 {
-  const std::vector<TSK_Path*> selected = m_host.GetSelectedShapes(false, false);
+  const std::vector<TSK_Path*> selected = m_doc.GetSelectedShapes(false, false);
   if (selected.empty()) return;
-  for (TSK_Path* shape : selected) m_host.RemoveIntersectionsOf(*shape);
-  for (TSK_Path* shape : selected) m_host.MoveShapeBy(*shape, {dx, dy}, true);
-  for (TSK_Path* shape : selected) m_host.UpdateIntersectionsOf(*shape);
-  m_host.ForgetGroupBounds(selected);
-  m_host.TakeUndoSnapshot();
-  m_host.RefreshCanvas(false);
+  for (TSK_Path* shape : selected) m_doc.RemoveIntersectionsOf(*shape);
+  for (TSK_Path* shape : selected) m_doc.MoveShapeBy(*shape, {dx, dy}, true);
+  for (TSK_Path* shape : selected) m_doc.UpdateIntersectionsOf(*shape);
+  m_doc.ForgetGroupBounds(selected);
+  m_window.TakeUndoSnapshot();
+  m_window.RefreshCanvas(false);
 }
 
 void CanvasInput::MoveSelectionToLayer(int32_t layerId)
 {
-  const std::vector<TSK_Path*> selected = m_host.GetSelectedShapes(false, false);
+  const std::vector<TSK_Path*> selected = m_doc.GetSelectedShapes(false, false);
   if (selected.empty()) return;
   for (TSK_Path* shape : selected) {
     shape->FLayerID = layerId;
-    if (shape->FMandalaID > 0) m_host.UpdateMandalaCopies(*shape, false);
+    if (shape->FMandalaID > 0 && m_features.mandala) m_features.mandala->UpdateMandalaCopies(*shape, false);
   }
   for (TSK_Path* shape : selected) {
-    m_host.RemoveIntersectionsOf(*shape);
-    m_host.UpdateIntersectionsOf(*shape);
+    m_doc.RemoveIntersectionsOf(*shape);
+    m_doc.UpdateIntersectionsOf(*shape);
   }
-  m_host.TakeUndoSnapshot();
+  m_window.TakeUndoSnapshot();
 }
 
 } // namespace skivora

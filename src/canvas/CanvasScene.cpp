@@ -583,7 +583,8 @@ void CanvasScene::paintRuler(CanvasPainter& ruler, bool horizontal)
       ruler.fillRect(TRectF(S1.x, h - 10.0f, S2.x, h - 1.0f).normalized(), 0.6f);
     else
       ruler.fillRect(TRectF(w - 10.0f, S1.y, w - 1.0f, S2.y).normalized(), 0.6f);
-    ruler.fillColor = 0xFFFFFFFF;
+    // The labels keep the ruler's ink, readable on the white background as on the dark one.
+    ruler.fillColor = ink;
   }
   const float first = firstRulerTick(origin, horizontal ? TL.x : TL.y, step, large);
 

@@ -27,13 +27,13 @@ bool isClosedOther(const TSK_Path& shape)
 // The hourglass while a long tool action runs; the normal cursor afterwards, also on failure.
 class WaitCursor {
 public:
-  explicit WaitCursor(CanvasInputHost& host) : m_host(host) { m_host.setCursor(CanvasCursor::Wait); }
-  ~WaitCursor() { m_host.setCursor(CanvasCursor::Default); }
+  explicit WaitCursor(CanvasWindowHost& window) : m_window(window) { m_window.setCursor(CanvasCursor::Wait); }
+  ~WaitCursor() { m_window.setCursor(CanvasCursor::Default); }
   WaitCursor(const WaitCursor&) = delete;
   WaitCursor& operator=(const WaitCursor&) = delete;
 
 private:
-  CanvasInputHost& m_host;
+  CanvasWindowHost& m_window;
 };
 
 } // namespace
@@ -41,9 +41,9 @@ private:
 void CanvasInput::releaseTail()
 {
   m_state.FIsRangeSelecting = false;
-  if (m_state.FIsMentoriMode) tools().FilletSelectedCorners();
+  if (m_state.FIsMentoriMode && m_features.fillet) m_features.fillet->FilletSelectedCorners();
   UpdateSelectionBounds();
-  m_host.RefreshCanvas(true);
+  m_window.RefreshCanvas(true);
 }
 
 void CanvasInput::dispatchRelease(const MouseEvent& e, bool wasMouseDown)
@@ -57,14 +57,14 @@ void CanvasInput::dispatchRelease(const MouseEvent& e, bool wasMouseDown)
 
   if (isPressed(ToolButton::sbDistMarkLine) && !shift.alt && left) {
     const TPointF at = s.Clicked_Points.empty() && s.FStickyExists ? s.FStickyPoint : ScreenToWorld(e.pos);
-    s.FShapeCreated = tools().AddDistanceMarks(at);
-    m_host.RefreshCanvas(false);
+    s.FShapeCreated = m_features.marking && m_features.marking->AddDistanceMarks(at);
+    m_window.RefreshCanvas(false);
   } else if (shift.alt && shift.ctrl) {
     // Alt+Ctrl click: the line type of the shape under the pointer becomes the pen.
     s.FIsRangeSelecting = false;
-    const std::vector<TSK_Path*> hits = m_host.ShapesAtScreenPoint(false, x, y, true, true, true);
+    const std::vector<TSK_Path*> hits = m_doc.ShapesAtScreenPoint(false, x, y, true, true, true);
     if (!hits.empty() && hits.front()->FPalletIndex >= 0 && hits.front()->FPalletIndex <= 39)
-      m_host.SelectPalette(hits.front()->FPalletIndex);
+      m_window.SelectPalette(hits.front()->FPalletIndex);
     return;
   }
 
@@ -72,8 +72,8 @@ void CanvasInput::dispatchRelease(const MouseEvent& e, bool wasMouseDown)
     FinishEdgeDragging();
     s.FIsEdgeDragging = false;
     m_input.FDraggingEdges.clear();
-    m_host.RefreshCanvas(false);
-    m_host.ShowLineAngleInfo();
+    m_window.RefreshCanvas(false);
+    m_window.ShowLineAngleInfo();
     releaseTail();
     return;
   }
@@ -85,27 +85,27 @@ void CanvasInput::dispatchRelease(const MouseEvent& e, bool wasMouseDown)
       TPointF q = ScreenToWorldSnapped(s.FLastMousePos);
       if (shift.shift && !shift.ctrl) q = ConstrainHandleDirection(info, q);
       if (info.p) {
-        m_host.SetBezierControlPoint(*info.p, info.IsCP1, q);
-        if (shift.shift && shift.ctrl) m_host.MirrorOpponentHandle(*info.p, info.IsCP1, q);
+        m_doc.SetBezierControlPoint(*info.p, info.IsCP1, q);
+        if (shift.shift && shift.ctrl) m_doc.MirrorOpponentHandle(*info.p, info.IsCP1, q);
       }
       m_input.FBezierEditInfo = TBezierEditingInfo{};
-      m_host.RefreshCanvas(false);
-      m_host.TakeUndoSnapshot();
+      m_window.RefreshCanvas(false);
+      m_window.TakeUndoSnapshot();
     }
     releaseTail();
     return;
   }
 
   if (s.FIsStitchTool && !s.FIsRangeSelecting && left) {
-    tools().AutoPrickAt(x, y);
-    m_host.RefreshCanvas(false);
+    if (m_features.stitching) m_features.stitching->AutoPrickAt(x, y);
+    m_window.RefreshCanvas(false);
     releaseTail();
     return;
   }
 
   const float fromPress = float((e.pos - s.FFirstMousePos).length());
   if (shift.alt && left && !s.FShapeCreated && fromPress < ClickRadiusPx::AltSplit) {
-    if (tools().SplitAtClick(x, y)) {
+    if (m_features.split && m_features.split->SplitAtClick(x, y)) {
       s.FIsRangeSelecting = false;
       return;
     }
@@ -113,9 +113,11 @@ void CanvasInput::dispatchRelease(const MouseEvent& e, bool wasMouseDown)
 
   if (s.FIsRangeSelecting && !isClick) {
     s.FIsRangeSelecting = false;
-    m_host.SelectInRectangle(s.FFirstMousePos, e.pos, e.shift);
-    m_host.SelectGroupMembers(false);
-    m_host.UpdateSelectionActions();
+    m_doc.SelectInRectangle(s.FFirstMousePos, e.pos, e.shift);
+    m_doc.SelectGroupMembers(false);
+    m_window.UpdateSelectionActions();
+    // The canvas shows the new selection, not only the rulers.
+    m_window.RefreshCanvas(false);
     releaseTail();
     return;
   }
@@ -131,16 +133,16 @@ void CanvasInput::dispatchRelease(const MouseEvent& e, bool wasMouseDown)
   }
 
   s.FSplitNotSelectedWarning = false;
-  if (shift.alt && tools().SplitAtClick(x, y)) {
+  if (shift.alt && m_features.split && m_features.split->SplitAtClick(x, y)) {
     s.FIsRangeSelecting = false;
     return;
   }
   const bool filletWithoutCtrl = isPressed(ToolButton::sbMentori) && s.FOptions.MentoriWithoutCtrl;
   if (!(shift.shift || shift.ctrl || s.FIsOffsetMode || s.FOptions.IncrementalSelectionMode || filletWithoutCtrl))
-    m_host.DeselectAll();
+    m_doc.DeselectAll();
 
   if (!isClick) {
-    m_host.ShowRangeLabel("Mouse up pos is not same as the first pos. " + formatShortNumber(double(fromPress)));
+    m_window.ShowRangeLabel("Mouse up pos is not same as the first pos. " + formatShortNumber(double(fromPress)));
     releaseTail();
     return;
   }
@@ -157,95 +159,105 @@ bool CanvasInput::clickTool(const MouseEvent& e, TPointF p)
   const ShiftState& shift = m_input.FLastShiftState;
   const std::vector<TPointF>& picked = s.Clicked_Points;
   const bool same = !picked.empty() && sameClickPoint(picked.back(), p);
-  ToolClickActions& t = tools();
+  DrawingToolClicks* drawing = m_features.drawing;
+  MandalaDrawing* mandala = mandalaMode() ? m_features.mandala : nullptr;
+  ToolClickFlags flags;
+  flags.shift = shift.shift;
   (void)e;
 
   switch (m_input.pressedTool) {
   case ToolButton::sbBezier:
-    if (same) break;
-    if (s.FIsMandalaMode && picked.size() == 3) {
-      WaitCursor wait(m_host);
-      t.AddMandalaBezier(picked[0], picked[1], picked[2], p, nullptr);
+    if (same || !drawing) break;
+    if (mandala && picked.size() == 3) {
+      WaitCursor wait(m_window);
+      mandala->AddMandalaBezier(picked[0], picked[1], picked[2], p, nullptr);
     } else {
-      t.AddBezierPoint(p, true, true, true);
+      drawing->AddBezierPoint(p, ToolClickFlags{});
     }
     s.FShapeCreated = true;
     break;
   case ToolButton::sbLine:
-    if (same) break;
-    if (s.FIsMandalaMode && picked.size() == 1) {
-      WaitCursor wait(m_host);
+    if (same || !drawing) break;
+    if (mandala && picked.size() == 1) {
+      WaitCursor wait(m_window);
       TPointF q = p;
-      if (shift.shift || t.IsLineHorizontalMode()) q = t.ConstrainDragPoint(picked[0], p);
-      t.AddMandalaLine(picked[0], q);
+      if (shift.shift || drawing->IsLineHorizontalMode()) q = drawing->ConstrainDragPoint(picked[0], p);
+      mandala->AddMandalaLine(picked[0], q);
     } else {
-      t.AddLineOrRectPoint(p, false, shift, false, true, true, true);
+      drawing->AddLineOrRectPoint(p, false, flags);
     }
     s.FShapeCreated = true;
     break;
   case ToolButton::sbRect:
-    if (same) break;
-    if (s.FIsMandalaMode && picked.size() == 1) {
-      WaitCursor wait(m_host);
-      t.AddMandalaLines(picked[0], p);
+    if (same || !drawing) break;
+    if (mandala && picked.size() == 1) {
+      WaitCursor wait(m_window);
+      mandala->AddMandalaLines(picked[0], p);
     } else {
-      t.AddLineOrRectPoint(p, true, shift, false, true, true, true);
-      m_host.RefreshCanvas(false);
+      drawing->AddLineOrRectPoint(p, true, flags);
+      m_window.RefreshCanvas(false);
     }
     s.FShapeCreated = true;
     break;
   case ToolButton::sbCircle:
-    if (same) break;
-    if (s.FIsMandalaMode && picked.size() == 1) {
-      WaitCursor wait(m_host);
-      std::vector<std::unique_ptr<TSK_Path>> shapes = t.MakeCircle(p, shift);
-      for (auto& shape : shapes) {
+    if (same || !drawing) break;
+    if (mandala && picked.size() == 1) {
+      WaitCursor wait(m_window);
+      ToolClickFlags apart = flags;
+      apart.repaint = false;
+      apart.addToDocument = false;
+      CreatedShapes made = drawing->AddCircle(p, apart);
+      for (auto& shape : made.owned) {
         shape->SetSelected(false);
         if (isKind(*shape, TShapeKind::Ellipse))
-          t.AddMandalaEllipse(*shape);
+          mandala->AddMandalaEllipse(*shape);
         else
-          t.AddMandalaBezier(shape->FStartPt, shape->FBezierCp1, shape->FBezierCp2, shape->FEndPt, shape.get());
+          mandala->AddMandalaBezier(shape->FStartPt, shape->FBezierCp1, shape->FBezierCp2, shape->FEndPt, shape.get());
       }
-      if (shapes.size() > 1) m_host.TakeUndoSnapshot();
+      if (made.owned.size() > 1) m_window.TakeUndoSnapshot();
     } else {
-      const std::vector<TSK_Path*> shapes = t.AddCircle(p, shift, true, true);
-      if (!shapes.empty()) m_host.TakeUndoSnapshot();
-      m_host.RefreshCanvas(false);
+      if (!drawing->AddCircle(p, flags).empty()) m_window.TakeUndoSnapshot();
+      m_window.RefreshCanvas(false);
     }
     s.FShapeCreated = true;
     break;
   case ToolButton::sbCenterLine:
-    if (same) break;
-    s.FShapeCreated = t.AddCenterLinePoint(p);
-    m_host.UpdateSelectionActions();
-    m_host.RefreshCanvas(false);
+    if (same || !m_features.marking) break;
+    s.FShapeCreated = m_features.marking->AddCenterLinePoint(p);
+    m_window.UpdateSelectionActions();
+    m_window.RefreshCanvas(false);
     break;
   case ToolButton::sbDimensionLine:
     // Any modifier key makes the click a selecting click.
-    if (same || !shift.noKeys()) break;
-    s.FShapeCreated = t.AddDimensionPoint(p);
-    m_host.UpdateSelectionActions();
-    m_host.RefreshCanvas(false);
+    if (same || !shift.noKeys() || !m_features.marking) break;
+    s.FShapeCreated = m_features.marking->AddDimensionPoint(p);
+    m_window.UpdateSelectionActions();
+    m_window.RefreshCanvas(false);
     break;
   case ToolButton::sbDot:
-    if (same) break;
-    t.AddDotOrTemplate(p, true);
+    if (same || !m_features.marking) break;
+    m_features.marking->AddDotOrTemplate(p, true);
     s.FShapeCreated = true;
     break;
   case ToolButton::sbArc:
-    if (same) break;
-    if (s.FIsMandalaMode && picked.size() == 2) {
-      WaitCursor wait(m_host);
-      if (std::unique_ptr<TSK_Path> arc = t.MakeArcPoint(p)) t.AddMandalaArc(*arc, true);
+    if (same || !drawing) break;
+    if (mandala && picked.size() == 2) {
+      WaitCursor wait(m_window);
+      ToolClickFlags apart;
+      apart.addToDocument = false;
+      CreatedShapes made = drawing->AddArcPoint(p, apart);
+      if (!made.owned.empty()) mandala->AddMandalaArc(*made.owned.front(), true);
     } else {
-      t.AddArcPoint(p, true);
+      drawing->AddArcPoint(p, ToolClickFlags{});
     }
     s.FShapeCreated = true;
     break;
   case ToolButton::sbTrimming: {
-    WaitCursor wait(m_host);
-    s.FShapeCreated = t.IsNotchModeChecked() ? t.PickNotchPoint(p) : t.TrimAtPoint(p);
-    m_host.RefreshCanvas(false);
+    if (!m_features.trim) break;
+    WaitCursor wait(m_window);
+    TrimToolClicks& trim = *m_features.trim;
+    s.FShapeCreated = trim.IsNotchModeChecked() ? trim.PickNotchPoint(p) : trim.TrimAtPoint(p);
+    m_window.RefreshCanvas(false);
     break;
   }
   default:
@@ -260,9 +272,9 @@ void CanvasInput::clickSelection(const MouseEvent& e, TPointF p)
   const ShiftState& shift = m_input.FLastShiftState;
   const bool narrow = shift.ctrl || shift.shift;
   const bool allLayers = shift.alt || s.FIsOffsetMode;
-  std::vector<TSK_Path*> hits = m_host.ShapesAtScreenPoint(false, e.pos.x, e.pos.y, !narrow, false, allLayers);
+  std::vector<TSK_Path*> hits = m_doc.ShapesAtScreenPoint(false, e.pos.x, e.pos.y, !narrow, false, allLayers);
   if (hits.empty())
-    hits = m_host.ShapesAtScreenPoint(false, e.pos.x, e.pos.y, !narrow, true, allLayers || s.FInLineSymmetryMode);
+    hits = m_doc.ShapesAtScreenPoint(false, e.pos.x, e.pos.y, !narrow, true, allLayers || s.FInLineSymmetryMode);
 
   const bool filled = std::any_of(hits.begin(), hits.end(), [](TSK_Path* hit) { return isClosedOther(*hit); });
   const bool leather = isPressed(ToolButton::sbLeatherSimulator);
@@ -275,14 +287,14 @@ void CanvasInput::clickSelection(const MouseEvent& e, TPointF p)
           s.PathList->indexOf(s.FLastStitch) >= 0) {
         linkNextHole(*hit);
         ++count;
-        m_host.TakeUndoSnapshot();
+        m_window.TakeUndoSnapshot();
         break;
       }
       continue;
     }
     if (s.FInLineSymmetryMode) {
       if (isKind(*hit, TShapeKind::Line)) {
-        m_host.MirrorSymmetryTargets(*hit);
+        if (m_features.edits) m_features.edits->MirrorSymmetryTargets(*hit);
         return;
       }
       continue;
@@ -290,7 +302,7 @@ void CanvasInput::clickSelection(const MouseEvent& e, TPointF p)
     if (s.FIsOffsetMode && (isKind(*hit, TShapeKind::Other) || isKind(*hit, TShapeKind::Text))) continue;
 
     if (shift.ctrl) {
-      const bool reachable = m_host.IsOwnPaletteEntryVisible(*hit) && hit->FLayerID == s.FActiveLayer;
+      const bool reachable = m_doc.IsOwnPaletteEntryVisible(*hit) && hit->FLayerID == s.FActiveLayer;
       if (reachable || shift.alt || s.FIgnoreLayer) hit->SetSelected(!hit->FSelected);
     } else {
       hit->SetSelected(true);
@@ -298,44 +310,44 @@ void CanvasInput::clickSelection(const MouseEvent& e, TPointF p)
     }
     if (hit->FSelected && hit->FMandalaID > 0) {
       s.FLastMandalaCenter = hit->FMandalaCenter;
-      m_host.ShowMandalaOf(*hit);
+      if (m_features.mandala) m_features.mandala->ShowMandalaOf(*hit);
     }
     hit->FClickedPoint = p;
     hit->FIsManuallyClicked = true;
-    m_host.ShowShapeInfo(*hit);
+    m_window.ShowShapeInfo(*hit);
     ++count;
     if (isKind(*hit, TShapeKind::Text)) {
       if (hit->FSelected) {
-        m_host.OpenTextForEditing(*hit);
+        if (m_features.text) m_features.text->OpenTextForEditing(*hit);
         s.FEditingText = hit;
       } else if (s.FEditingText == hit) {
         s.FEditingText = nullptr;
-        m_host.EndTextEditing();
+        if (m_features.text) m_features.text->EndTextEditing();
       }
     }
   }
-  m_host.ShowLineAngleInfo();
+  m_window.ShowLineAngleInfo();
 
   if (count == 0) {
     if ((isPressed(ToolButton::sbSelect) || leather) && !shift.ctrl) {
-      m_host.DeselectAll();
+      m_doc.DeselectAll();
       s.FShow_intersections = false;
-      m_host.RefreshCanvas(false);
+      m_window.RefreshCanvas(false);
     } else if (s.FIsOffsetMode) {
-      tools().CommitOffset();
-      m_host.UpdateSelectionActions();
+      if (m_features.offset) m_features.offset->CommitOffset();
+      m_window.UpdateSelectionActions();
     } else if (isPressed(ToolButton::sbText)) {
-      tools().StartTextShape();
-      m_host.ShowTopTab("tabTop_Text");
-      m_host.RefreshCanvas(false);
+      if (m_features.text) m_features.text->StartTextShape();
+      m_window.ShowTopTab("tabTop_Text");
+      m_window.RefreshCanvas(false);
     } else if (isPressed(ToolButton::sbMentori)) {
-      m_host.DeselectAll();
-      m_host.RefreshCanvas(false);
+      m_doc.DeselectAll();
+      m_window.RefreshCanvas(false);
     }
   } else {
-    m_host.SelectGroupMembers(false);
-    m_host.UpdateSelectionActions();
-    m_host.RefreshCanvas(false);
+    m_doc.SelectGroupMembers(false);
+    m_window.UpdateSelectionActions();
+    m_window.RefreshCanvas(false);
   }
 }
 
@@ -365,14 +377,14 @@ void CanvasInput::openContextMenu(const MouseEvent& e)
   EditorState& s = m_state;
   m_input.FBezierEditInfo = FindBezierHandleAt(e.pos.x, e.pos.y);
   if (m_input.FBezierEditInfo.IsBezierEditing) {
-    m_host.ShowBezierHandleMenu(e.pos);
+    m_window.ShowBezierHandleMenu(e.pos);
     return;
   }
-  const bool found = m_host.FindDraggableShapeAt(e.pos.x, e.pos.y);
-  if (found) m_host.UpdateSelectionActions();
-  if (m_host.CountSelectedShapes(true, false) == 0 && !found) return;
+  const bool found = m_features.stitching && m_features.stitching->FindDraggableShapeAt(e.pos.x, e.pos.y);
+  if (found) m_window.UpdateSelectionActions();
+  if (m_doc.CountSelectedShapes(true, false) == 0 && !found) return;
 
-  TSK_Path* shape = m_host.FindSelectableShapeAt(e.pos.x, e.pos.y);
+  TSK_Path* shape = m_doc.FindSelectableShapeAt(e.pos.x, e.pos.y);
   s.FLastRightClickMousePosItem = shape;
   s.FLastRightClickRealPos = ScreenToWorld(e.pos);
   SelectionMenuRequest request;
@@ -381,11 +393,11 @@ void CanvasInput::openContextMenu(const MouseEvent& e)
   if (shape) {
     request.lineActions = isKind(*shape, TShapeKind::Line);
     request.goldenSpiral = isKind(*shape, TShapeKind::Arc);
-    request.resolveIssues = m_host.CheckLintOf(*shape);
+    request.resolveIssues = m_features.lint && m_features.lint->CheckLintOf(*shape);
     request.trimToClose =
         isKind(*shape, TShapeKind::Line) || isKind(*shape, TShapeKind::Arc) || isKind(*shape, TShapeKind::Bezier);
   }
-  m_host.ShowSelectionMenu(request);
+  m_window.ShowSelectionMenu(request);
 }
 
 } // namespace skivora

@@ -5,15 +5,41 @@
 #include "canvas/HitTest.h"
 #include "canvas/IntersectionUpkeep.h"
 #include "canvas/LinePalette.h"
+#include "canvas/PaintRules.h"
 #include "canvas/ShapeBounds.h"
 #include "document/EditorState.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 
 namespace skivora {
-DocumentInputHost::DocumentInputHost(EditorState& state, const LinePalette& palette)
-    : m_state(state), m_palette(palette)
+namespace {
+
+ModifierKeys keysOf(ShiftState shift)
 {
+  return {shift.shift, shift.ctrl, shift.alt};
+}
+
+} // namespace
+
+DocumentInputHost::DocumentInputHost(EditorState& state, const LinePalette& palette, CanvasWindowHost& window)
+    : m_state(state), m_palette(palette), m_window(window)
+{
+  m_groupBounds.listenTo(m_state.documentListeners);
+}
+
+float DocumentInputHost::DotRadius() const
+{
+  return ApplyStrokeDefs(m_state.FIsBlackBackgroundMode).DotRadius;
+}
+
+void DocumentInputHost::MarkModified()
+{
+  m_state.MarkModified(true);
+}
+
+void DocumentInputHost::UpdateMandalaCopies(TSK_Path& member, bool withIntersections)
+{
+  if (MandalaDrawing* mandala = features().mandala) mandala->UpdateMandalaCopies(member, withIntersections);
 }
 
 bool DocumentInputHost::selectToolActive() const
@@ -105,16 +131,10 @@ TSK_Path* DocumentInputHost::FindSelectableShapeAt(float x, float y)
 
 void DocumentInputHost::DeselectAll()
 {
-  m_state.FSelectionCount = 0;
-  const bool editedTextSelected = m_state.FEditingText && m_state.FEditingText->FSelected;
-  DeselectShapes(*m_state.PathList);
-  if (editedTextSelected) {
-    m_state.FEditingText = nullptr;
-    EndTextEditing();
-  }
-  m_state.FIsRotationCenterSpecified = false;
-  m_state.FIsSnapPointManuallySet = false;
-  UpdateSelectionActions();
+  m_state.DeselectAll({[this] {
+                         if (TextEditing* text = features().text) text->EndTextEditing();
+                       },
+                       [this] { m_window.RefreshCanvas(false); }, [this] { m_window.UpdateSelectionActions(); }});
 }
 
 bool DocumentInputHost::SelectConnectedChain(TPointF canvasPoint, bool branch)
@@ -131,7 +151,7 @@ void DocumentInputHost::SelectInRectangle(TPointF canvasStart, TPointF canvasEnd
   options.leatherSimulatorActive = m_input && m_input->isPressed(ToolButton::sbLeatherSimulator);
   options.deselectAll = [this] { DeselectAll(); };
   for (TSK_Path* shape : skivora::SelectInRectangle(queryContext(), canvasStart, canvasEnd, options))
-    ShowShapeInfo(*shape);
+    m_window.ShowShapeInfo(*shape);
 }
 
 void DocumentInputHost::SelectGroupMembers(bool ungroup)
@@ -192,8 +212,9 @@ void DocumentInputHost::MoveShapeBy(TSK_Path& shape, TPointF d, bool updateManda
   } else if (kind == TShapeKind::Dot) {
     shape.drawDotPath(shape.FStartPt + d, DotRadius());
   } else if (kind == TShapeKind::StitchHole) {
-    if (TPrickingIron* iron = shape.PrickingIron())
-      shape.createStichPath(shape.FStartPt + d, shape.FStitchInversed, *iron, shape.FRotation, 0.0f);
+    if (shape.PrickingIron())
+      shape.createStichPath(shape.FStartPt + d, shape.FStitchInversed, shape.sharedPrickingIron(), shape.FRotation,
+                            0.0f);
   } else if (kind == TShapeKind::Other) {
     shape.Data().Translate(d.x, d.y);
     shape.resetBoundary();

@@ -310,11 +310,6 @@ void CollectConnectedShapes(const TIntersections& intersections, const TSK_Path*
 void MergeTwoCollinearLines(const ShapeEditContext& edit, TSK_Path& line, TSK_Path* other)
 {
   if (!other || other == &line || !AreLinesJoinable(line, *other)) return;
-  RemoveIntersectionsOf(edit.FIntersections, &line);
-  RemoveIntersectionsOf(edit.FIntersections, other);
-  edit.PathList.remove(other);
-  std::unique_ptr<TSK_Path> freed(other);
-
   TPointF start = line.FStartPt;
   TPointF end = line.FEndPt;
   if (IsSamePoint(start, other->FStartPt, 0.0f))
@@ -325,6 +320,8 @@ void MergeTwoCollinearLines(const ShapeEditContext& edit, TSK_Path& line, TSK_Pa
     end = other->FStartPt;
   else
     end = other->FEndPt;
+  RemoveIntersectionsOf(edit.FIntersections, &line);
+  edit.PathList.removeShapes({other});
   line.drawLinePath(start, end);
   UpdateIntersectionsOf(edit.PathList, edit.FIntersections, &line, edit.pause());
 }

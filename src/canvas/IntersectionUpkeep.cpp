@@ -1,6 +1,7 @@
 #include "canvas/IntersectionUpkeep.h"
 
 #include "canvas/PaintErrorLog.h"
+#include "document/EditorState.h"
 #include "geometry/GeometryHelpers.h"
 #include "geometry/Intersection.h"
 #include "geometry/SKIntersections.h"
@@ -183,7 +184,34 @@ void BuildIntersections(const TShapeList& document, TIntersections& intersection
 
 void RecalcIntersections(const TShapeList& document, TIntersections& intersections)
 {
-  BuildIntersections(document, intersections, false);
+  intersections.Clear();
+  // The outline finder meets nothing whose box lies 0.1 mm or more from the shape's (its end
+  // contacts need ends closer than that), so the box grid finds every pair it could answer.
+  // The pairs are then taken in document order, first shape before second.
+  std::vector<std::pair<int32_t, int32_t>> pairs;
+  ShapeBoxIndex index;
+  for (int32_t j = 0; j < document.count(); ++j) {
+    TSK_Path* shape = document[j];
+    if (isKind(*shape, TShapeKind::StitchHole) || isKind(*shape, TShapeKind::Text) || isKind(*shape, TShapeKind::Other))
+      continue;
+    const TRectF box = shape->getBoundary(false);
+    for (int i : index.query(box, kPairBoxMargin)) pairs.emplace_back(i, j);
+    index.insert(j, box);
+  }
+  std::sort(pairs.begin(), pairs.end());
+  for (const auto& [i, j] : pairs) {
+    TSK_Path* first = document[i];
+    TSK_Path* second = document[j];
+    if (!CirclesMayMeet(*first, *second)) continue;
+    for (auto& rec : first->calcIntersectionsWith(second, &document, false))
+      intersections.Add(std::move(rec)); // a refused record stays here and is freed with the list
+  }
+}
+
+void RecalcIntersectionsCommand(EditorState& state)
+{
+  if (state.PathList) RecalcIntersections(*state.PathList, state.FIntersections);
+  state.FShow_intersections = true;
 }
 
 void CheckStitchIntersectionSize(const TIntersections& list, bool& logged, PaintErrorLog* log)

@@ -268,16 +268,6 @@ bool SelectGroupMembers(const TShapeList& document, bool ungroup)
   return changed;
 }
 
-void DeselectShapes(const TShapeList& document)
-{
-  for (TSK_Path* shape : document) {
-    shape->FIsManuallyClicked = false;
-    if (!shape->FSelected) continue;
-    shape->SetSelected(false);
-    shape->clearTempParams();
-  }
-}
-
 std::vector<TSK_Path*> SelectInRectangle(const CanvasQueryContext& ctx, TPointF canvasStart, TPointF canvasEnd,
                                          const RubberBandOptions& options)
 {
@@ -349,6 +339,11 @@ TRectF GroupBoundsCache::GetGroupBounds(const TShapeList& document, int32_t grou
 void GroupBoundsCache::ForgetGroupBounds(const std::vector<TSK_Path*>& shapes)
 {
   for (const TSK_Path* shape : shapes) m_entries.erase(shape->FGroupID);
+}
+
+void GroupBoundsCache::shapesLeaving(const ShapeRemoval& removal)
+{
+  ForgetGroupBounds(removal.shapes());
 }
 
 void GroupBoundsCache::ForgetSelectedGroupBounds(const TShapeList& document)

@@ -191,26 +191,14 @@ DuplicateShapes FindDuplicateShapes(const TShapeList& document)
   return out;
 }
 
-void DeleteDuplicateShapes(TShapeList& document, TIntersections& intersections, const DuplicateShapes& duplicates)
+void DeleteDuplicateShapes(TShapeList& document, const DuplicateShapes& duplicates)
 {
-  std::unordered_set<const TSK_Path*> doomed(duplicates.shapes.begin(), duplicates.shapes.end());
+  const std::unordered_set<const TSK_Path*> listed(duplicates.shapes.begin(), duplicates.shapes.end());
   const std::unordered_set<int32_t> mandalas(duplicates.mandalaIds.begin(), duplicates.mandalaIds.end());
-  std::vector<TSK_Path*> kept;
-  std::vector<TSK_Path*> freed;
-  kept.reserve(size_t(document.count()));
-  for (TSK_Path* s : document) {
-    if (doomed.count(s) || (s->FMandalaID > 0 && mandalas.count(s->FMandalaID))) {
-      doomed.insert(s);
-      freed.push_back(s);
-    } else {
-      kept.push_back(s);
-    }
-  }
-  if (freed.empty()) return;
-  intersections.removeIf([&](const TIntersection& r) { return doomed.count(r.FPath1) || doomed.count(r.FPath2); });
-  document.clear();
-  for (TSK_Path* s : kept) document.append(s);
-  for (TSK_Path* s : freed) delete s;
+  std::vector<TSK_Path*> doomed;
+  for (TSK_Path* s : document)
+    if (listed.count(s) || (s->FMandalaID > 0 && mandalas.count(s->FMandalaID))) doomed.push_back(s);
+  document.removeShapes(doomed);
 }
 
 } // namespace skivora

@@ -13,21 +13,26 @@ EditorState::EditorState(TMultiLang* multiLang) : FMultiLang(multiLang ? multiLa
   std::mt19937 generator(seed());
   FRandomStr = std::to_string(std::uniform_int_distribution<int>(0, 9999)(generator));
   ApplyBackgroundColors(FIsBlackBackgroundMode);
-}
-
-void ShapeListWithShapesDeleter::operator()(TShapeList* list) const
-{
-  if (!list) return;
-  list->clearAll();
-  delete list;
+  listenTo(documentListeners);
 }
 
 EditorState::~EditorState()
 {
-  // Records refer to the document's shapes, so they go first.
-  FIntersections.Clear();
-  // The document owns its shapes only through clearAll.
-  if (PathList) PathList->clearAll();
+  // The shapes leave while their records and every listener are still there.
+  if (PathList) {
+    PathList->clearAll();
+    PathList->setIntersections(nullptr);
+  }
+}
+
+void EditorState::shapesLeaving(const ShapeRemoval& removal)
+{
+  removal.release(FFirstSelection);
+  removal.release(FLastRightClickMousePosItem);
+  removal.release(FEditingText);
+  removal.release(FLastStitch);
+  removal.release(FSkippedStartStitch);
+  removal.release(FTempDistMarkLine);
 }
 
 double currentDocumentTime()
@@ -43,8 +48,12 @@ double currentDocumentTime()
 void EditorState::CreateDocument()
 {
   TMultiLang* table = FMultiLang;
-  PathList = std::make_unique<TShapeList>(
+  auto document = std::make_unique<TShapeList>(
       [table](std::string_view langId, std::string_view key) { return table->getTranslation(langId, key); }, FLangID);
+  document->setIntersections(&FIntersections);
+  if (PathList) PathList->clearAll();
+  PathList = std::move(document);
+  documentListeners.follow(*PathList);
 }
 
 void EditorState::MarkModified(bool changed)
@@ -52,6 +61,30 @@ void EditorState::MarkModified(bool changed)
   if (!PathList) return;
   PathList->FIsChanged = changed;
   if (changed) PathList->FLastChangeTime = currentDocumentTime();
+}
+
+void EditorState::DeselectAll(const DeselectionHooks& hooks)
+{
+  FSelectionCount = 0;
+  if (!PathList) return;
+  const bool editedTextSelected = FEditingText && FEditingText->FSelected;
+  DeselectShapes(*PathList);
+  if (editedTextSelected) {
+    FEditingText = nullptr;
+    if (hooks.editedTextDeselected) hooks.editedTextDeselected();
+  }
+  if (DropTemporaryShape() && hooks.temporaryShapeDropped) hooks.temporaryShapeDropped();
+  FIsRotationCenterSpecified = false;
+  FIsSnapPointManuallySet = false;
+  if (hooks.selectionChanged) hooks.selectionChanged();
+}
+
+bool EditorState::DropTemporaryShape()
+{
+  if (!FTempDistMarkLine || !PathList) return false;
+  PathList->removeShapes({FTempDistMarkLine});
+  FTempDistMarkLine = nullptr; // also when it was not in the document
+  return true;
 }
 
 void EditorState::CreateAppDataFolders(const std::filesystem::path& settingsFolder)

@@ -27,16 +27,18 @@ namespace skivora {
 
 class TMultiLang;
 
-// A document copy that owns its shapes (undo snapshots): freeing it frees them too.
-struct ShapeListWithShapesDeleter {
-  void operator()(TShapeList* list) const;
+// What deselecting everything asks of the window; each may be empty.
+struct DeselectionHooks {
+  std::function<void()> editedTextDeselected;  // the text being edited was deselected: its edit ends
+  std::function<void()> temporaryShapeDropped; // the marking tools' line left the document
+  std::function<void()> selectionChanged;      // the commands that depend on the selection follow it
 };
-using OwnedShapeList = std::unique_ptr<TShapeList, ShapeListWithShapesDeleter>;
 
 // The local time as the document stores it: days since 1899-12-30.
 double currentDocumentTime();
 
-class EditorState {
+// The editor listens to its document: its references to shapes let go of the shapes that leave.
+class EditorState : private ShapeListListener {
 public:
   // Uses the program's translation table unless the caller hands one in.
   explicit EditorState(TMultiLang* multiLang = nullptr);
@@ -45,7 +47,13 @@ public:
   ~EditorState();
 
   // --- Document and run ---
-  // The document; made once during start-up (null before) and kept for the whole run.
+  // The crossing records of the document's shapes; shapes that leave the document take theirs
+  // along. Declared before the document, which refers to it.
+  TIntersections FIntersections;
+  // Whatever refers to the document's shapes listens here, also before the document is made.
+  ShapeListRelay documentListeners;
+  // The document, owner of its shapes; made once during start-up (null before) and kept for the
+  // whole run.
   std::unique_ptr<TShapeList> PathList;
   std::string FFilename;  // empty: untitled
   std::string FRandomStr; // 0 .. 9999, names this run's auto-save file
@@ -133,7 +141,6 @@ public:
   std::vector<TPointF> FSnapPoints;
   bool FIsSnapPointManuallySet = false;
   bool FShow_intersections = false;
-  TIntersections FIntersections; // crossings and touches of the document's shapes
   float FLintAnimPhase = 0.0f;
   int FLintHoveredIndex = -1;
 
@@ -141,8 +148,8 @@ public:
   // Undo and redo: full copies of the document, oldest first, each with the intersections of its
   // time at the same index (records name their shapes by id only). The last undo entry equals
   // the live document after every edit.
-  std::vector<OwnedShapeList> FUndoList;
-  std::vector<OwnedShapeList> FRedoList;
+  std::vector<std::unique_ptr<TShapeList>> FUndoList;
+  std::vector<std::unique_ptr<TShapeList>> FRedoList;
   std::vector<TIntersectionList> FUndoIntersectionList;
   std::vector<TIntersectionList> FRedoIntersectionList;
   // Open undo steps (nested commands) and whether the document changed inside them.
@@ -154,7 +161,7 @@ public:
   int FPasteCount = 0;
   bool FIsPasted = false;
   bool FUseMousePasteMode = true;
-  std::unique_ptr<TSK_Path> FTempDistMarkLine;
+  TSK_Path* FTempDistMarkLine = nullptr; // the marking tools' temporary line, in the document
   bool FIsRotationCenterSpecified = false;
   TPointF FRotationCenter;
   int32_t FActiveLayer = 0;
@@ -184,7 +191,6 @@ public:
   // --- Stitching and threads ---
   std::vector<std::unique_ptr<TPrickingIronGroup>> FPrickingIronGroups;
   UnknownPrickingIrons FUnknownPrickingIrons; // irons of stored holes that the list lacks
-  TPrickingIron* FSelectedPrickingIron = nullptr;
   int FSelectedNumOfBlades = 0;
   bool FStitchIsecOverflowLogged = false;
   bool FIsInvertedStitchMode = false;
@@ -221,6 +227,13 @@ public:
   // Marks the document changed or not; a change also stamps its change time.
   void MarkModified(bool changed);
 
+  // Deselects every shape of the document; a deselected text being edited is no longer edited.
+  // Drops the marking tools' temporary line, the chosen rotation centre and the manually set
+  // snap point. Nothing is repainted unless the line went.
+  void DeselectAll(const DeselectionHooks& hooks);
+  // The marking tools' temporary line leaves the document; false when there is none.
+  bool DropTemporaryShape();
+
   // Makes langId the language of the interface, the settings and the document.
   void ApplyLanguage(const std::string& langId);
 
@@ -235,6 +248,9 @@ public:
 
   // Milliseconds since the state was created, on the clock of repeated-key detection.
   int64_t elapsedMilliseconds() const;
+
+private:
+  void shapesLeaving(const ShapeRemoval& removal) override;
 };
 
 } // namespace skivora

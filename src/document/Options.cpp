@@ -3,7 +3,10 @@
 #include "geometry/ShapeJson.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <string_view>
+#include <system_error>
 
 namespace skivora {
 namespace {
@@ -70,12 +73,15 @@ void writeFontSection(IniFile& ini, const SettingsControls& c)
   writeIniBool(ini, "Font", "RequireReset", false);
   writeIniInteger(ini, "Font", "count", int64_t(fonts.size()));
   for (size_t i = 0; i < fonts.size(); ++i) writeIniString(ini, "Font", "family" + std::to_string(i), fonts[i]);
-  // Families beyond the count are left-overs of a longer list.
+  // Families beyond the count are left-overs of a longer list; a number too large for 64 bits
+  // is beyond any list.
   for (const auto& key : ini.keyNames("Font")) {
     if (key.size() <= 6 || key.compare(0, 6, "family") != 0) continue;
-    const std::string digits = key.substr(6);
-    if (digits.find_first_not_of("0123456789") != std::string::npos) continue;
-    if (std::stoull(digits) >= fonts.size()) ini.removeKey("Font", key);
+    const std::string_view digits = std::string_view(key).substr(6);
+    if (digits.find_first_not_of("0123456789") != std::string_view::npos) continue;
+    uint64_t index = 0;
+    const auto parsed = std::from_chars(digits.data(), digits.data() + digits.size(), index);
+    if (parsed.ec == std::errc::result_out_of_range || index >= fonts.size()) ini.removeKey("Font", key);
   }
 }
 
@@ -405,7 +411,14 @@ bool SaveOptions(const std::filesystem::path& settingsFolder, TSK_Options& optio
   if (!options.licenseAccepted()) return false;
   const auto path = settingsFolder / kSettingsFileName;
   IniFile ini = IniFile::load(path); // keeps what the program does not write itself
-  writeSettings(ini, options, sources);
+  try {
+    writeSettings(ini, options, sources);
+  } catch (const IniFileError&) {
+    throw;
+  } catch (const std::exception& e) {
+    // Shut-down reports what leaves here as a settings problem; a bare "stoull" helped no one.
+    throw IniFileError("Cannot write the settings to " + path.string() + ": " + e.what());
+  }
   ini.save(path);
   return true;
 }

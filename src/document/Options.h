@@ -165,7 +165,8 @@ void writeSettings(IniFile& ini, TSK_Options& options, const SettingsWriteSource
 void LoadOptions(const std::filesystem::path& settingsFolder, TSK_Options& options, const SettingsReadTargets& targets);
 
 // Writes sk_options.ini (through a temporary file) when the current terms of use were accepted;
-// returns false and writes nothing otherwise. Throws IniFileError when writing fails.
+// returns false and writes nothing otherwise. Throws IniFileError when writing fails, whatever
+// the cause: no other exception leaves it.
 bool SaveOptions(const std::filesystem::path& settingsFolder, TSK_Options& options,
                  const SettingsWriteSources& sources);
 

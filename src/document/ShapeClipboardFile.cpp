@@ -39,10 +39,10 @@ void PasteShapesJson(const std::filesystem::path& file, std::vector<std::unique_
   const auto list = root->find("shapes");
   if (list == root->end() || !list->is_array()) return;
   for (const JsonValue& el : *list) {
-    TPrickingIron* iron = PrickingIronForShapeJson(el, groups, unknownIrons);
+    std::shared_ptr<const TPrickingIron> iron = PrickingIronForShapeJson(el, groups, unknownIrons);
     auto shape = std::make_unique<TSK_Path>(-1, pen.color, pen.thickness, pen.dash, -1);
     try {
-      shape->loadJson(el, iron);
+      shape->loadJson(el, std::move(iron));
     } catch (const std::exception&) {
       continue; // pasting the readable shapes beats pasting nothing
     }

@@ -434,8 +434,11 @@ bool TVertexNetwork::dpConnectAddJoints(const TPointF& pt, const TPointF& goalPt
           f.attempts.push_back({i, t, t->FEndPt});
         }
       } else if (s) {
+        // A point inside a shape: along it both ways, the farther end first (the start at equal
+        // distances), so a goal on either side is reached the short way.
         const bool towardsEnd = PointDistance(p, s->FEndPt) > PointDistance(p, s->FStartPt);
         f.attempts.push_back({i, s, towardsEnd ? s->FEndPt : s->FStartPt});
+        f.attempts.push_back({i, s, towardsEnd ? s->FStartPt : s->FEndPt});
       }
     }
     return f;

@@ -4,8 +4,9 @@
 // thread and text data, and its outline in millimetres.
 //
 // Coordinates are millimetres as 32-bit floats with y growing downwards; angles are degrees
-// growing from +x towards +y (clockwise on screen). A shape owns its outline and nothing else:
-// the pricking iron and the scratch shape reference are plain references.
+// growing from +x towards +y (clockwise on screen). A shape owns its outline and shares its
+// pricking iron (which outlives the iron's group while a hole uses it); the scratch shape
+// reference is a plain reference.
 #include "geometry/Intersection.h"
 #include "geometry/PathInterval.h"
 #include "geometry/ShapeJson.h"
@@ -38,7 +39,8 @@ public:
   // Copies go through createCopy, which decides field by field what a copy carries.
   TSK_Path(const TSK_Path&) = delete;
   TSK_Path& operator=(const TSK_Path&) = delete;
-  ~TSK_Path();
+  // Virtual so that tests can count the shapes freed.
+  virtual ~TSK_Path();
 
   // Same id and GUID, the same pricking iron, its own outline; caches and scratch fields fresh.
   std::unique_ptr<TSK_Path> createCopy() const;
@@ -74,7 +76,7 @@ public:
   // iron. Throws ShapeJsonError for a missing required key or an unconvertible value (also a
   // non-finite number or malformed path text); fields read before the failure keep their new
   // values.
-  void loadJson(const skivora::JsonValue& jo, TPrickingIron* pr);
+  void loadJson(const skivora::JsonValue& jo, std::shared_ptr<const TPrickingIron> pr);
 
   // The kind FShapeType names, letter case counting.
   TShapeKind Kind() const { return ShapeKindOf(FShapeType); }
@@ -82,7 +84,8 @@ public:
   // Read-only properties.
   TPathData& Data() { return FData; }
   const TPathData& Data() const { return FData; }
-  TPrickingIron* PrickingIron() const { return FPrickingIron; }
+  const TPrickingIron* PrickingIron() const { return FPrickingIron.get(); }
+  const std::shared_ptr<const TPrickingIron>& sharedPrickingIron() const { return FPrickingIron; }
   int32_t ID() const { return FID; }
   float Line_param_a() const { return FLine_param_a; }
   float Line_param_b() const { return FLine_param_b; }
@@ -193,11 +196,12 @@ public:
   TPointFArray getControlPoints(bool IncludeCenterForArc, bool forceEachPathPoints, bool DoBezierQuaters);
 
   // Stitching holes (SKPathHoles.cpp). The iron is referred to, not owned.
-  void createStichPath(TPointF center, bool IsInverted, TPrickingIron& APrickingIron, float rotation, float rulerLen);
-  void setAsDiamondHole(TPointF pt, TPrickingIron& PrickingIron, bool IsInverted, float rotation, float rulerLen);
-  void setAsFrenchHole(TPointF pt, TPrickingIron& PrickingIron, bool IsInverted, float rotation, float rulerLen);
-  void setAsFlatHole(TPointF pt, TPrickingIron& PrickingIron, float rotation, float rulerLen);
-  void setAsRoundHole(TPointF pt, TPrickingIron& PrickingIron, float rotation, float rulerLen);
+  void createStichPath(TPointF center, bool IsInverted, std::shared_ptr<const TPrickingIron> APrickingIron,
+                       float rotation, float rulerLen);
+  void setAsDiamondHole(TPointF pt, const TPrickingIron& PrickingIron, bool IsInverted, float rotation, float rulerLen);
+  void setAsFrenchHole(TPointF pt, const TPrickingIron& PrickingIron, bool IsInverted, float rotation, float rulerLen);
+  void setAsFlatHole(TPointF pt, const TPrickingIron& PrickingIron, float rotation, float rulerLen);
+  void setAsRoundHole(TPointF pt, const TPrickingIron& PrickingIron, float rotation, float rulerLen);
   // Thread entry and exit points from the hole's current fields.
   void calcStitchInOutPos();
 
@@ -226,7 +230,7 @@ private:
   friend struct TSK_PathTestAccess;
 
   TPathData FData;
-  TPrickingIron* FPrickingIron = nullptr;
+  std::shared_ptr<const TPrickingIron> FPrickingIron;
   int32_t FID = 0;
   float FLine_param_a = 0.0f;
   float FLine_param_b = 0.0f;

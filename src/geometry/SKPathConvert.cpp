@@ -44,6 +44,9 @@ std::vector<std::unique_ptr<TSK_Path>> TSK_Path::splitArc()
   std::vector<std::unique_ptr<TSK_Path>> pieces;
   if (!isKind(*this, TShapeKind::Arc) || !(std::fabs(FSweepAngle) > MaxPieceSweep) || !std::isfinite(FSweepAngle))
     return pieces;
+  // A sweep of thousands of turns would make a piece per quarter turn: its whole turns beyond the
+  // first two add nothing to the outline.
+  FSweepAngle = FoldSweepAngle(FSweepAngle);
 
   const int n = int(std::ceil(std::fabs(FSweepAngle) / MaxPieceSweep));
   const float piece = FSweepAngle / float(n);

@@ -367,7 +367,7 @@ JsonValue TSK_Path::toJson() const
   return result;
 }
 
-void TSK_Path::loadJson(const JsonValue& jo, TPrickingIron* pr)
+void TSK_Path::loadJson(const JsonValue& jo, std::shared_ptr<const TPrickingIron> pr)
 {
   if (!jo.is_object()) throw ShapeJsonError("Shape: a shape must be a JSON object");
   const MemberIndex members(jo);
@@ -417,9 +417,10 @@ void TSK_Path::loadJson(const JsonValue& jo, TPrickingIron* pr)
   FIsVerticalLine = readBool(members.require("iv"), "iv");
   FIsHorizontalLine = readBool(members.require("ih"), "ih");
   FStartAngle = readFloat(members.require("sta"), "sta");
-  FSweepAngle = readFloat(members.require("swa"), "swa");
+  // A file may hold a sweep of any size; whole turns beyond two add nothing but work.
+  FSweepAngle = FoldSweepAngle(readFloat(members.require("swa"), "swa"));
 
-  FPrickingIron = pr;
+  FPrickingIron = std::move(pr);
 
   if (const JsonValue* v = members.find("tx")) FText = readText(*v, "tx");
   if (const JsonValue* v = members.find("fs")) FFontSize = readFloat(*v, "fs");

@@ -35,11 +35,6 @@ std::string fileNameOf(const std::string& path)
   return fs::path(path).filename().string();
 }
 
-void removeIntersectionsOf(TIntersections& list, const TSK_Path* shape)
-{
-  list.removeIf([shape](const TIntersection& r) { return r.FPath1 == shape || r.FPath2 == shape; });
-}
-
 } // namespace
 
 DocumentCommands::DocumentCommands(EditorState& state, DocumentHost& host)
@@ -105,37 +100,52 @@ bool DocumentCommands::SaveProjectAs()
 
 bool DocumentCommands::LoadProject(const std::string& path)
 {
+  loadProjectFile(path);
+  return true;
+}
+
+bool DocumentCommands::loadProjectFile(const std::string& path)
+{
   TShapeList& doc = *m_state.PathList;
+  // The document stops being the previous file's before anything is read: whatever fails from
+  // here on, a later Save must not put what was read of this file over the previous one.
+  m_state.FFilename.clear();
+  m_host.updateCaption("");
   m_host.setMemoText("");
   ClearDrawing();
   doc.deleteLayer(0);
   ClearBackdrops();
   m_host.showEmptyCanvasNow();
   BusyCursor busy(m_host);
-
-  auto keepALayer = [&doc] {
-    if (doc.Layers().empty()) doc.addLayer(-1, "", true);
-  };
-  std::optional<JsonValue> value;
   try {
-    value = parseProgramFile(readFileBytes(path));
+    return readProjectInto(path);
   } catch (...) {
-    // The document is empty now: it must not keep the name of the file it came from, or a
-    // later Save would overwrite that file with nothing.
-    keepALayer();
+    // Half a document is no document: empty again, untitled, with a fresh history.
+    ClearDrawing();
     m_state.FFilename.clear();
     m_host.updateCaption("");
+    if (!doc.hasLayer(m_state.FActiveLayer)) m_state.FActiveLayer = doc.Layers().front();
+    m_host.clearUndoHistory();
+    m_host.refreshCanvas();
+    m_host.refreshLayerList();
     throw;
   }
+}
+
+bool DocumentCommands::readProjectInto(const std::string& path)
+{
+  TShapeList& doc = *m_state.PathList;
+  const std::optional<JsonValue> value = parseProgramFile(readFileBytes(path));
 
   DocumentReadContext context;
   context.prickingIronGroups = &m_state.FPrickingIronGroups;
   context.unknownIrons = &m_state.FUnknownPrickingIrons;
   context.pen = m_host.currentPen();
   context.paletteIndexOf = [this](const TSK_Path& s) { return m_host.paletteIndexOf(s); };
+  context.activeLayer = m_state.FActiveLayer;
   DocumentReadResult result;
   if (value) result = readDocumentJson(*value, doc, context);
-  keepALayer();
+  if (doc.Layers().empty()) doc.addLayer(-1, "", true);
   m_host.buildIntersections();
   if (!result.isDocument) {
     m_host.showError(text("NotSKCFile", "Not a Skivora file or the file is corrupted."));
@@ -147,10 +157,7 @@ bool DocumentCommands::LoadProject(const std::string& path)
   // A file that was rejected, or read only in part, keeps its name off the document, so that a
   // later Save asks for a name instead of overwriting the file.
   const bool complete = result.isDocument && result.unreadableShapes == 0;
-  m_state.FFilename = complete ? path : std::string();
-  m_host.updateCaption(m_state.FFilename);
   m_host.resetView();
-  busy.release();
   if (result.unreadableShapes > 0)
     m_host.showError(std::to_string(result.unreadableShapes) +
                      " shape(s) in this file could not be read and were left out. The document is untitled, so "
@@ -174,14 +181,20 @@ bool DocumentCommands::LoadProject(const std::string& path)
 
   const DuplicateShapes duplicates = FindDuplicateShapes(doc);
   if (duplicates.count() > 0) {
-    DeleteDuplicateShapes(doc, m_state.FIntersections, duplicates);
+    DeleteDuplicateShapes(doc, duplicates);
     m_host.refreshCanvas();
     m_host.takeUndoSnapshot();
   }
 
   ResyncBezierPaths(doc, [this](TSK_Path& s) { m_host.renewIntersectionsOf(s); });
   m_host.refreshLint();
-  return true;
+
+  // The name last, once nothing can fail any more.
+  if (complete) {
+    m_state.FFilename = path;
+    m_host.updateCaption(path);
+  }
+  return complete;
 }
 
 bool DocumentCommands::AskSaveProject()
@@ -249,58 +262,21 @@ void DocumentCommands::memoProjectExit()
 
 void DocumentCommands::ClearDrawing()
 {
-  TShapeList& doc = *m_state.PathList;
   m_state.FSelectNextStitchingHoleMode = false;
-  // References into the document would dangle once its shapes are freed.
-  m_state.FFirstSelection = nullptr;
-  m_state.FLastRightClickMousePosItem = nullptr;
-  m_state.FLastStitch = nullptr;
-  m_state.FSkippedStartStitch = nullptr;
-  if (m_state.FEditingText && doc.indexOf(m_state.FEditingText) >= 0) m_state.FEditingText = nullptr;
-  if (m_state.FTempDistMarkLine) {
-    doc.remove(m_state.FTempDistMarkLine.get()); // owned by its field, not by the document
-    m_state.FTempDistMarkLine.reset();
-  }
-  doc.clearAll();
-  m_state.FIntersections.Clear();
+  // Every reference into the document lets go of its shape as the shapes leave.
+  m_state.PathList->clearAll();
   m_state.Clicked_Points.clear();
 }
 
 void DocumentCommands::DeselectAll()
 {
-  TShapeList& doc = *m_state.PathList;
-  m_state.FSelectionCount = 0;
-  for (TSK_Path* s : doc) {
-    s->FIsManuallyClicked = false;
-    if (!s->FSelected) continue;
-    s->SetSelected(false);
-    s->clearTempParams();
-    if (s == m_state.FEditingText) {
-      m_state.FEditingText = nullptr;
-      m_host.editedTextDeselected();
-    }
-  }
-  if (m_state.FTempDistMarkLine) {
-    doc.remove(m_state.FTempDistMarkLine.get());
-    removeIntersectionsOf(m_state.FIntersections, m_state.FTempDistMarkLine.get());
-    m_state.FTempDistMarkLine.reset();
-    m_host.refreshCanvas();
-  }
-  m_state.FIsRotationCenterSpecified = false;
-  m_state.FIsSnapPointManuallySet = false;
-  m_host.updateSelectionActions();
+  m_state.DeselectAll({[this] { m_host.editedTextDeselected(); }, [this] { m_host.refreshCanvas(); },
+                       [this] { m_host.updateSelectionActions(); }});
 }
 
 void DocumentCommands::EndTextEditing(bool freeShape)
 {
-  if (freeShape && m_state.FEditingText) {
-    TShapeList& doc = *m_state.PathList;
-    if (doc.indexOf(m_state.FEditingText) >= 0) {
-      doc.remove(m_state.FEditingText);
-      removeIntersectionsOf(m_state.FIntersections, m_state.FEditingText);
-    }
-    delete m_state.FEditingText;
-  }
+  if (freeShape && m_state.FEditingText) m_state.PathList->removeShapes({m_state.FEditingText});
   m_state.FEditingText = nullptr;
   m_host.textEditingEnded();
 }
@@ -431,8 +407,9 @@ bool DocumentCommands::RecoverAutoSave()
   const bool recovered = recoverAutoSaveFiles(
       m_state.FAppDataPath,
       [this](const fs::path& file) {
-        LoadProject(file.string());
+        const bool whole = loadProjectFile(file.string());
         m_host.setMemoExpanded(!m_state.PathList->FMemo.empty());
+        return whole;
       },
       [this](const std::string& message) { m_host.showError(message); });
   if (!recovered) return false;

@@ -19,6 +19,11 @@ TShapeList& EditContext::document() const
   return *state.PathList;
 }
 
+std::function<std::unique_ptr<TSK_Path>()> EditContext::shapeFactory() const
+{
+  return [context = *this] { return context.newShape(); };
+}
+
 std::unique_ptr<TSK_Path> EditContext::newShape() const
 {
   const ShapePen pen = services.currentPen();
@@ -52,21 +57,8 @@ std::vector<TEdgeDraggingInfo> EditContext::GetEdgeDragInfos(TPointF p) const
 
 void EditContext::DeselectAll() const
 {
-  state.FSelectionCount = 0;
-  for (TSK_Path* shape : document()) {
-    shape->FIsManuallyClicked = false;
-    if (!shape->FSelected) continue;
-    shape->SetSelected(false);
-    shape->clearTempParams();
-    if (shape == state.FEditingText) {
-      services.LeaveTextEditing();
-      state.FEditingText = nullptr;
-    }
-  }
-  state.FTempDistMarkLine.reset();
-  state.FIsRotationCenterSpecified = false;
-  state.FIsSnapPointManuallySet = false;
-  services.UpdateSelectionActions();
+  state.DeselectAll({[this] { services.LeaveTextEditing(); }, [this] { services.RefreshCanvas(); },
+                     [this] { services.UpdateSelectionActions(); }});
 }
 
 std::vector<TSK_Path*> EditContext::GetSelectedShapes(bool excludeDots, bool excludeHoles) const

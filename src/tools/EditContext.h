@@ -55,9 +55,6 @@ public:
   virtual void LeaveTextEditing() {}
   // Cached group outlines of these shapes' groups are dropped.
   virtual void ForgetGroupBounds(const std::vector<TSK_Path*>& shapes) { (void)shapes; }
-  // Every shape of the document was replaced (undo, redo): references the window keeps into the
-  // document (drag handles, the Bézier handle being edited) must be dropped.
-  virtual void documentShapesReplaced() {}
 
   // Mandala mode: places the copies of a new path shape; false when mandala drawing is not
   // available, and the caller adds the shape itself.
@@ -75,10 +72,7 @@ struct EditContext {
   TShapeList& document() const;
   // A new shape of kind OTHER with the current pen and the document's next id.
   std::unique_ptr<TSK_Path> newShape() const;
-  std::function<std::unique_ptr<TSK_Path>()> shapeFactory() const
-  {
-    return [context = *this] { return context.newShape(); };
-  }
+  std::function<std::unique_ptr<TSK_Path>()> shapeFactory() const;
   // Adds the shape on the active layer; the document owns it from now on.
   TSK_Path* addToDocument(std::unique_ptr<TSK_Path> shape) const;
   // Brings the document's intersection list up to date for one shape, or drops its records.
@@ -88,8 +82,7 @@ struct EditContext {
   std::vector<TEdgeDraggingInfo> GetEdgeDragInfos(TPointF p) const;
   // The selection in document order, one shape per mandala; sets FSelectionCount.
   std::vector<TSK_Path*> GetSelectedShapes(bool excludeDots, bool excludeHoles) const;
-  // Deselects every shape of the document, ends editing a deselected text, drops the marking
-  // tools' temporary shape and the chosen rotation centre, and updates the actions.
+  // EditorState::DeselectAll with these services.
   void DeselectAll() const;
 };
 

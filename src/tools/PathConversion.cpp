@@ -11,6 +11,7 @@
 #include <cmath>
 #include <numbers>
 #include <set>
+#include <unordered_set>
 
 namespace skivora {
 namespace {
@@ -386,26 +387,18 @@ bool ConvertSelectionToPath(const EditContext& ctx, bool keepPieces)
   if (!path) return false;
 
   if (!keepPieces) {
-    std::vector<int32_t> mandalas;
+    // A mandala's piece takes all its copies along.
+    std::unordered_set<int32_t> mandalas;
+    std::vector<TSK_Path*> doomed;
     for (TSK_Path* piece : pieces) {
-      if (piece->FMandalaID != 0) {
-        if (std::find(mandalas.begin(), mandalas.end(), piece->FMandalaID) == mandalas.end())
-          mandalas.push_back(piece->FMandalaID);
-        continue;
-      }
-      ctx.RemoveIntersectionsOf(piece);
-      document.remove(piece);
-      delete piece;
+      if (piece->FMandalaID != 0)
+        mandalas.insert(piece->FMandalaID);
+      else
+        doomed.push_back(piece);
     }
-    for (int32_t mandala : mandalas) {
-      for (int32_t i = document.count() - 1; i >= 0; --i) {
-        TSK_Path* shape = document[i];
-        if (shape->FMandalaID != mandala) continue;
-        ctx.RemoveIntersectionsOf(shape);
-        document.removeAt(i);
-        delete shape;
-      }
-    }
+    for (TSK_Path* shape : document)
+      if (shape->FMandalaID != 0 && mandalas.count(shape->FMandalaID)) doomed.push_back(shape);
+    document.removeShapes(doomed);
   }
 
   path->resetBoundary();

@@ -22,13 +22,13 @@ private:
   EditorServices& m_services;
 };
 
-OwnedShapeList makeSnapshotList(const EditorState& state)
+std::unique_ptr<TShapeList> makeSnapshotList(const EditorState& state)
 {
   TMultiLang* table = state.FMultiLang;
   TranslationLookup lookup = englishDocumentText;
   if (table)
     lookup = [table](std::string_view langId, std::string_view key) { return table->getTranslation(langId, key); };
-  return OwnedShapeList(new TShapeList(lookup, state.FLangID));
+  return std::make_unique<TShapeList>(lookup, state.FLangID);
 }
 
 void recordSnapshot(const EditContext& ctx)
@@ -41,7 +41,7 @@ void recordSnapshot(const EditContext& ctx)
   document.FLastOperatedTime = currentDocumentTime();
   state.MarkModified(true);
 
-  OwnedShapeList snapshot = makeSnapshotList(state);
+  std::unique_ptr<TShapeList> snapshot = makeSnapshotList(state);
   snapshot->copyLayersFrom(document);
   for (TSK_Path* shape : document) {
     RoundLineEnds(*shape);
@@ -66,8 +66,9 @@ void recordSnapshot(const EditContext& ctx)
   ctx.services.RefreshLint();
 }
 
-// Ends what refers to shapes of the document before they are freed.
-void leaveShapeReferences(const EditContext& ctx)
+// Text editing and a stitching run in progress end before the document is replaced; references
+// into the document let go of their shapes as the shapes leave.
+void leavePendingEdits(const EditContext& ctx)
 {
   EditorState& state = ctx.state;
   if (state.FEditingText) {
@@ -78,11 +79,6 @@ void leaveShapeReferences(const EditContext& ctx)
     state.FStitchingCount = 0;
     ctx.services.clearStitchIntersections();
   }
-  // These name shapes that are about to be freed; keeping them would leave dangling references.
-  state.FFirstSelection = nullptr;
-  state.FLastRightClickMousePosItem = nullptr;
-  state.FLastStitch = nullptr;
-  state.FSkippedStartStitch = nullptr;
 }
 
 // Replaces the document by a copy of the snapshot and its intersections.
@@ -91,17 +87,13 @@ void restoreSnapshot(const EditContext& ctx, const TShapeList& snapshot, const T
 {
   EditorState& state = ctx.state;
   TShapeList& document = ctx.document();
-  state.FIntersections.Clear();
   // The memo is not part of a snapshot: it stays as the user wrote it.
   const std::string memo = document.FMemo;
   document.clearAll();
   document.FMemo = memo;
-  ctx.services.documentShapesReplaced();
 
   document.FIsChanged = snapshot.FIsChanged;
   document.copyLayersFrom(snapshot);
-  std::vector<TSK_Path*> restored;
-  restored.reserve(size_t(snapshot.count()));
   std::unordered_map<int32_t, TSK_Path*> byId;
   for (const TSK_Path* stored : snapshot) {
     auto copy = stored->createCopy();
@@ -109,10 +101,8 @@ void restoreSnapshot(const EditContext& ctx, const TShapeList& snapshot, const T
     TSK_Path* shape = copy.get();
     const int32_t layer = shape->FLayerID;
     document.add(std::move(copy), layer);
-    restored.push_back(shape);
     byId.try_emplace(shape->ID(), shape); // the first shape with an id answers for it
   }
-  ctx.services.ForgetGroupBounds(restored);
 
   for (const auto& rec : intersections) {
     const auto first = byId.find(rec->FPathID1);
@@ -129,7 +119,6 @@ void restoreSnapshot(const EditContext& ctx, const TShapeList& snapshot, const T
   ctx.services.RefreshCanvas();
   ctx.services.UpdateSelectionActions();
   ctx.services.RefreshLint();
-  state.FFirstSelection = nullptr;
 }
 
 } // namespace
@@ -148,7 +137,7 @@ bool UndoLastChange(const EditContext& ctx)
   EditorState& state = ctx.state;
   FlushPendingSnapshot(ctx);
   if (state.FUndoList.size() < 2) return false;
-  leaveShapeReferences(ctx);
+  leavePendingEdits(ctx);
   state.Clicked_Points.clear();
   BusyCursor busy(ctx.services);
 
@@ -166,7 +155,7 @@ bool RedoLastChange(const EditContext& ctx)
 {
   EditorState& state = ctx.state;
   if (state.FRedoList.empty()) return false;
-  leaveShapeReferences(ctx);
+  leavePendingEdits(ctx);
   BusyCursor busy(ctx.services);
 
   state.FUndoList.push_back(std::move(state.FRedoList.back()));

@@ -4,8 +4,8 @@
 // - pinch and pan gestures;
 // - an arc end dragged snaps its sweep to multiples of 5 (within 1 degree) or to whole degrees
 //   (within 0.1), not with Ctrl; a line end dragged with Shift keeps the direction;
-// - a rubber band selects exactly the shapes inside it; a press and release on one pixel is a
-//   click, never a band or a move;
+// - a rubber band selects exactly the shapes inside it and repaints the canvas with them; a press
+//   and release on one pixel is a click, never a band or a move;
 // - a shape move with Shift keeps to the axis travelled further and takes back the other;
 // - a move that returns to its press point is a click and gives back the intersections;
 // - right and middle drags pan, a middle click deletes, a double click swallows its release;
@@ -17,6 +17,7 @@
 #include "document/EditorState.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
+#include "support/QuietWindowHost.h"
 #include "support/ShapeFactory.h"
 
 #include <cmath>
@@ -31,37 +32,74 @@ using test::makeArc;
 using test::makeCircle;
 using test::makeLine;
 
-class RecordingHost : public DocumentInputHost {
+// The window with the wheel transforms, the single edits and the mandala tool, recording what
+// the tests watch.
+class RecordingHost : public test::QuietWindowHost,
+                      public TransformCommands,
+                      public ShapeEditCommands,
+                      public MandalaDrawing {
 public:
-  using DocumentInputHost::DocumentInputHost;
   std::map<std::string, int> calls;
   std::vector<float> rotations;
   std::vector<std::string> labels;
   std::vector<SelectionMenuRequest> menus;
 
-  TPointF canvasSize() const override { return {800.0f, 600.0f}; }
+  CanvasFeatures features(DrawingToolClicks* drawing)
+  {
+    CanvasFeatures f;
+    f.drawing = drawing;
+    f.transform = this;
+    f.edits = this;
+    f.mandala = this;
+    return f;
+  }
+
   void RefreshCanvas(bool rulersOnly) override { ++calls[rulersOnly ? "rulers" : "repaint"]; }
   void TakeUndoSnapshot() override { ++calls["snapshot"]; }
   void FlushPendingSnapshot() override { ++calls["flush"]; }
-  void RotateSelectedShapes(float degrees) override { rotations.push_back(degrees); }
-  void ScaleSelectedShapes(float sx, float) override { rotations.push_back(sx); }
-  void DeleteSelectedShapes() override { ++calls["delete"]; }
   void ShowRangeLabel(const std::string& text) override { labels.push_back(text); }
   void ShowSelectionMenu(const SelectionMenuRequest& request) override { menus.push_back(request); }
-  void CenterViewOnMandala() override { ++calls["centreMandala"]; }
   void ShowTopTab(const std::string& name) override { labels.push_back(name); }
+
+  void RotateSelectedShapes(float degrees) override { rotations.push_back(degrees); }
+  void ScaleSelectedShapes(float sx, float) override { rotations.push_back(sx); }
+
+  void DeleteSelectedShapes() override { ++calls["delete"]; }
+  void StepSelectedThickness(int) override {}
+  void MakeOpponentHandleSymmetric() override {}
+  void ActivateLayerOfShapeUnderPointer() override {}
+  void MirrorSymmetryTargets(TSK_Path&) override {}
+
+  void CenterViewOnMandala() override { ++calls["centreMandala"]; }
+  void AddMandalaLine(TPointF, TPointF) override {}
+  void AddMandalaLines(TPointF, TPointF) override {}
+  void AddMandalaBezier(TPointF, TPointF, TPointF, TPointF, const TSK_Path*) override {}
+  void AddMandalaEllipse(const TSK_Path&) override {}
+  void AddMandalaArc(const TSK_Path&, bool) override {}
+  void UpdateMandalaCopies(TSK_Path&, bool) override {}
+  void ShowMandalaOf(const TSK_Path&) override {}
+  bool IsMandalaSwitchOn() const override { return false; }
+  void SetMandalaSwitch(bool) override {}
+  void MandalaTemplateBoxLoseFocus() override {}
+  bool MandalaTemplateBoxFocused() const override { return false; }
+  void MandalaTemplateBoxChanged() override {}
 };
 
 // Tools that record their clicks the way the line tool keeps its picked points.
-class RecordingTools : public ToolClickActions {
+class RecordingTools : public DrawingToolClicks {
 public:
   explicit RecordingTools(EditorState& state) : m_state(state) {}
   std::vector<TPointF> linePoints;
-  void AddLineOrRectPoint(TPointF p, bool, ShiftState, bool, bool, bool, bool) override
+  void AddLineOrRectPoint(TPointF p, bool, const ToolClickFlags&) override
   {
     linePoints.push_back(p);
     m_state.Clicked_Points.push_back(p);
   }
+  void AddBezierPoint(TPointF, const ToolClickFlags&) override {}
+  CreatedShapes AddCircle(TPointF, const ToolClickFlags&) override { return {}; }
+  CreatedShapes AddArcPoint(TPointF, const ToolClickFlags&) override { return {}; }
+  bool IsLineHorizontalMode() const override { return false; }
+  TPointF ConstrainDragPoint(TPointF, TPointF p) override { return p; }
 
 private:
   EditorState& m_state;
@@ -71,14 +109,15 @@ class CanvasInputTest : public ::testing::Test {
 protected:
   EditorState state;
   LinePalette palette;
-  RecordingHost host{state, palette};
+  RecordingHost host;
+  DocumentInputHost document{state, palette, host};
   RecordingTools tools{state};
-  CanvasInput input{state, host, &tools};
+  CanvasInput input{state, document, host, host.features(&tools)};
 
   void SetUp() override
   {
     state.CreateDocument();
-    host.attach(&input);
+    document.attach(&input);
     // No grid nodes within reach of the pointer: the tests place points exactly.
     state.FShowGrid = false;
     state.FGridTick = 1000.0f;
@@ -89,7 +128,7 @@ protected:
     TSK_Path* raw = shape.get();
     state.PathList->add(std::move(shape), 0);
     raw->SetSelected(selected);
-    host.UpdateIntersectionsOf(*raw);
+    document.UpdateIntersectionsOf(*raw);
     input.UpdateSelectionBounds();
     return raw;
   }
@@ -221,6 +260,20 @@ TEST_F(CanvasInputTest, CtrlWheelTurnsTheSelectionAndOwesOneSnapshotUntilThePres
   wheel(120, both);
   wheel(-120, both);
   EXPECT_EQ(host.rotations, (std::vector<float>{1.01f, 0.99f}));
+}
+
+TEST_F(CanvasInputTest, WithoutTheTransformCommandsTheCtrlWheelOwesNoSnapshot)
+{
+  input.setFeatures(CanvasFeatures{.drawing = &tools});
+  add(makeLine({0, 0}, {10, 0}), true);
+  ShiftState both = withCtrl();
+  wheel(-120, both);
+  both.shift = true;
+  wheel(120, both);
+  EXPECT_TRUE(host.rotations.empty());
+  EXPECT_EQ(state.FRequireSnapshotRotate, 0);
+  EXPECT_EQ(state.FRequireSnapshotScale, 0);
+  EXPECT_EQ(state.FScale.x, 10.0f);
 }
 
 TEST_F(CanvasInputTest, ShiftWheelOnOneTexturedShapeScalesItsTextureInsteadOfPanning)
@@ -492,6 +545,20 @@ TEST_F(CanvasInputTest, RubberBandSelectsExactlyTheShapesInside)
   EXPECT_EQ(state.FSelectionCount, 2);
 }
 
+TEST_F(CanvasInputTest, RubberBandReleaseRepaintsTheCanvasWithTheNewSelection)
+{
+  choose(ToolButton::sbSelect);
+  TSK_Path* inside = add(makeLine({12, 12}, {20, 18}));
+  const TPointF from = toScreen({10, 10});
+  const TPointF to = toScreen({30, 20});
+  press(from);
+  move(to);
+  host.calls.clear();
+  release(to);
+  ASSERT_TRUE(inside->FSelected);
+  EXPECT_EQ(host.calls["repaint"], 1);
+}
+
 TEST_F(CanvasInputTest, PressAndReleaseOnOnePixelIsAClickNeverABandOrAMove)
 {
   choose(ToolButton::sbSelect);
@@ -733,13 +800,13 @@ TEST_F(CanvasInputTest, CtrlClickOnAnotherLayerTogglesOnlyWhenLayersAreIgnored)
 TEST_F(CanvasInputTest, AltCtrlClickTakesTheLineTypeOnlyFromAPaletteEntry)
 {
   struct PaletteHost : RecordingHost {
-    using RecordingHost::RecordingHost;
     std::vector<int> picks;
     void SelectPalette(int index) override { picks.push_back(index); }
   };
-  PaletteHost paletteHost{state, palette};
-  CanvasInput altInput{state, paletteHost, &tools};
-  paletteHost.attach(&altInput);
+  PaletteHost paletteHost;
+  DocumentInputHost paletteDocument{state, palette, paletteHost};
+  CanvasInput altInput{state, paletteDocument, paletteHost, paletteHost.features(&tools)};
+  paletteDocument.attach(&altInput);
   TSK_Path* line = add(makeLine({10, 10}, {30, 10}));
   ShiftState keys = withCtrl();
   keys.alt = true;

@@ -412,6 +412,22 @@ TEST(Overlays, RulerLabelsWholeMillimetresFromTheOrigin)
   }
 }
 
+TEST(Overlays, RulerLabelsStayReadableOnEitherBackgroundWithASelection)
+{
+  for (const bool black : {false, true}) {
+    Scene s;
+    s.state.FIsBlackBackgroundMode = black;
+    s.state.FSelectionCount = 1;
+    s.state.FSelectedBoundary = TRectF(5.0f, 0.0f, 15.0f, 2.0f);
+    RecordingPainter ruler(400.0f, 22.0f);
+    s.scene.paintRuler(ruler, true);
+    const TAlphaColor background = ruler.named("clear").front().fill;
+    ASSERT_FALSE(ruler.named("text").empty());
+    for (const Call& label : ruler.named("text"))
+      EXPECT_EQ(label.fill, black ? 0xFFFFFFFFu : 0xFF000000u) << label.text << " on " << std::hex << background;
+  }
+}
+
 TEST(Overlays, GridLinesSolidOnWholeLargeIntervals)
 {
   Scene s;

@@ -15,8 +15,9 @@ TEST(EditorCanvasQueries, ReadTheEditorsFields)
 {
   EditorState state;
   state.CreateDocument();
-  TSK_Path* line = skivora::test::makeLine({0, 0}, {10, 0}).release();
-  state.PathList->add(line, 0);
+  auto owned = skivora::test::makeLine({0, 0}, {10, 0});
+  TSK_Path* line = owned.get();
+  state.PathList->add(std::move(owned), 0);
   state.FScale = {20, 20};
   state.FOffset = {100, 0};
   TIntersections intersections;

@@ -259,6 +259,42 @@ TEST(Options, UnknownSectionsAndKeysSurviveAWrite)
   EXPECT_TRUE(readAutomationServerEnabled(dir));
 }
 
+TEST(Options, FontKeyWithAHugeNumberNoLongerStopsTheSettingsBeingSaved)
+{
+  // writeSettings removed left-over family keys with std::stoull, which threw out_of_range for
+  // this key: every exit failed to save the settings, for ever.
+  const auto dir = test::makeScratchFolder("options-huge-family");
+  writeFile(dir / "sk_options.ini", "[Version]\nLastLicVer=" + std::string(kCurrentLicenseVersion) +
+                                        "\n[Font]\nRequireReset=0\ncount=1\nfamily0=Arial\n"
+                                        "family99999999999999999999=X\nfamily18446744073709551615=Y\n");
+  TSK_Options o;
+  SettingsControls c;
+  LoadOptions(dir, o, {&c, nullptr, {}});
+  EXPECT_EQ(c.cmbFontNames.items, (std::vector<std::string>{"Arial"}));
+  o.UseAutoSave = !o.UseAutoSave;
+  ASSERT_NO_THROW(EXPECT_TRUE(SaveOptions(dir, o, {&c, nullptr, "en"})));
+
+  const auto ini = IniFile::load(dir / "sk_options.ini");
+  EXPECT_EQ(ini.value("Font", "family0"), "Arial");
+  EXPECT_FALSE(ini.value("Font", "family99999999999999999999"));
+  EXPECT_FALSE(ini.value("Font", "family18446744073709551615"));
+  EXPECT_EQ(ini.value("AutoSave", "UseAutoSave"), o.UseAutoSave ? "1" : "0");
+}
+
+TEST(Options, OnlyIniFileErrorLeavesTheSettingsWriter)
+{
+  class ThrowingPalette : public FakePalette {
+  public:
+    PaletteEntrySettings paletteEntrySettings(int) const override { throw std::out_of_range("palette"); }
+  };
+  const auto dir = test::makeScratchFolder("options-writer-throws");
+  TSK_Options o;
+  o.LastLicenseVer = kCurrentLicenseVersion;
+  SettingsControls c;
+  ThrowingPalette palette;
+  EXPECT_THROW(SaveOptions(dir, o, {&c, &palette, "en"}), IniFileError);
+}
+
 TEST(Options, AutomationSwitchIsOffWhenMissingOrUnreadable)
 {
   const auto dir = test::makeScratchFolder("options-mcp");

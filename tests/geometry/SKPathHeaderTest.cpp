@@ -7,10 +7,11 @@
 #endif
 
 #include <gtest/gtest.h>
+#include <memory>
 #include <type_traits>
 
 TEST(SKPathHeader, NamesTheJsonValueTypeWithoutTheJsonLibrary)
 {
-  using Loader = void (TSK_Path::*)(const skivora::JsonValue&, TPrickingIron*);
+  using Loader = void (TSK_Path::*)(const skivora::JsonValue&, std::shared_ptr<const TPrickingIron>);
   EXPECT_TRUE((std::is_same_v<Loader, decltype(&TSK_Path::loadJson)>));
 }

@@ -17,6 +17,7 @@
 #include <deque>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <set>
 
 using namespace skivora;
 using skivora::test::makeLine;
@@ -48,6 +49,7 @@ public:
   bool highlight = false;
   std::function<void()> onSnapshot;
   std::function<void()> onExtractDemo;
+  std::function<void()> onBuildIntersections;
 
   SaveChangesAnswer askSaveChanges(const std::string& text) override
   {
@@ -91,7 +93,11 @@ public:
     ++snapshots;
     if (onSnapshot) onSnapshot();
   }
-  void buildIntersections() override { ++intersectionBuilds; }
+  void buildIntersections() override
+  {
+    ++intersectionBuilds;
+    if (onBuildIntersections) onBuildIntersections();
+  }
   void extractDemoProject() override
   {
     ++demoExtractions;
@@ -282,6 +288,86 @@ TEST(DocumentCommands, MissingFileRaisesAndLeavesAnEmptyUntitledDocument)
   w.host.openChoices.push_back((folder / "gone.skc").string());
   w.commands.actLoadProjectExecute();
   EXPECT_EQ(w.host.errors.size(), 1u);
+}
+
+TEST(DocumentCommands, FailedOpenNeverLetsSaveOverwriteThePreviousFile)
+{
+  // Open A, then a file whose reading fails part-way: the window kept A's name with the other
+  // file's shapes, and Ctrl+S replaced A.
+  const auto folder = skivora::test::makeScratchFolder("cmd-open-fails");
+  Window writer(folder / "w");
+  writer.drawLine({0, 0}, {10, 0});
+  writeDocumentFile(folder / "A.skc", writer.doc(), {});
+  writer.drawLine({0, 5}, {10, 5});
+  writeDocumentFile(folder / "B.skc", writer.doc(), {});
+  const std::string bytesOfA = readFileBytes(folder / "A.skc");
+
+  Window w(folder / "s");
+  w.commands.LoadProject((folder / "A.skc").string());
+  ASSERT_EQ(w.state.FFilename, (folder / "A.skc").string());
+  w.host.onBuildIntersections = [] { throw std::runtime_error("out of memory"); };
+  w.host.openChoices.push_back((folder / "B.skc").string());
+  w.commands.actLoadProjectExecute();
+  EXPECT_EQ(w.host.errors, (std::vector<std::string>{"out of memory"}));
+  EXPECT_TRUE(w.state.FFilename.empty());
+  EXPECT_EQ(w.host.caption, "");
+  EXPECT_EQ(w.doc().count(), 0);
+  EXPECT_EQ(w.doc().Layers(), std::vector<int32_t>{0});
+  EXPECT_TRUE(w.state.FIntersections.Count() == 0);
+
+  w.host.onBuildIntersections = nullptr;
+  w.drawLine({1, 1}, {2, 2});
+  w.host.saveChoices.push_back(std::nullopt);
+  w.commands.actSaveProjectExecute();
+  EXPECT_EQ(w.host.saveDialogStarts.size(), 1u); // Save asked for a name
+  EXPECT_EQ(readFileBytes(folder / "A.skc"), bytesOfA);
+}
+
+TEST(DocumentCommands, FileWithDuplicateIdsBesideTheLargestIdOpensWhole)
+{
+  // Ids 1, 1, 2147483647 made the load fail with "No shape id is left".
+  const auto folder = skivora::test::makeScratchFolder("cmd-open-ids");
+  TShapeList doc;
+  doc.add(makeLine({0, 0}, {10, 0}, 1), 0);
+  doc.add(makeLine({0, 5}, {10, 5}, 1), 0);
+  doc.add(makeLine({0, 9}, {10, 9}, INT32_MAX), 0);
+  writeDocumentFile(folder / "ids.skc", doc, {});
+  doc.clearAll();
+
+  Window w(folder / "s");
+  w.commands.LoadProject((folder / "ids.skc").string());
+  EXPECT_TRUE(w.host.errors.empty());
+  EXPECT_EQ(w.state.FFilename, (folder / "ids.skc").string());
+  ASSERT_EQ(w.doc().count(), 3);
+  std::set<int32_t> ids;
+  for (const TSK_Path* s : w.doc()) ids.insert(s->ID());
+  EXPECT_EQ(ids, (std::set<int32_t>{1, 2, INT32_MAX}));
+  // Drawing goes on with free ids.
+  w.drawLine({20, 0}, {30, 0});
+  EXPECT_EQ(w.doc()[3]->ID(), 3);
+}
+
+TEST(DocumentCommands, ShapeOnLayerMinusOneKeepsTheLayerListOverOpenSaveReopen)
+{
+  // Each open and save added one more layer: 0, 1, 2, then -1, then another.
+  const auto folder = skivora::test::makeScratchFolder("cmd-layer-minus-one");
+  TShapeList doc;
+  doc.addLayer(1, "Middle", true);
+  doc.addLayer(2, "Top", true);
+  doc.add(makeLine({0, 0}, {10, 0}, 1), 2);
+  doc.add(makeLine({0, 5}, {10, 5}, 2), -1);
+  writeDocumentFile(folder / "layers.skc", doc, {});
+  doc.clearAll();
+
+  Window w(folder / "s");
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    w.commands.LoadProject((folder / "layers.skc").string());
+    EXPECT_EQ(w.doc().Layers(), (std::vector<int32_t>{0, 1, 2}));
+    ASSERT_EQ(w.doc().count(), 2);
+    EXPECT_EQ(w.doc()[1]->FLayerID, w.state.FActiveLayer);
+    ASSERT_TRUE(w.commands.SaveProject());
+  }
 }
 
 TEST(DocumentCommands, OpenRemovesDuplicatesAndActiveLayerStaysALayer)
@@ -547,6 +633,30 @@ TEST(AutoSaveRecovery, UnreadableFileIsReportedAndKept)
   ASSERT_EQ(w.host.errors.size(), 1u);
   EXPECT_EQ(w.host.errors[0], "Autosave data error: \r" + (settings / "delete_anytime_5.tmp").string());
   EXPECT_TRUE(fs::exists(settings / "delete_anytime_5.tmp"));
+}
+
+TEST(AutoSaveRecovery, FileReadOnlyInPartIsKept)
+{
+  // One unreadable shape: the message said the file was kept, then it was deleted.
+  const auto folder = skivora::test::makeScratchFolder("recover-partial");
+  const fs::path settings = folder / "s";
+  fs::create_directories(settings);
+  TShapeList doc;
+  doc.add(makeLine({0, 0}, {10, 0}, 1), 0);
+  doc.add(makeLine({0, 5}, {10, 5}, 2), 0);
+  JsonValue root = documentToJson(doc, {});
+  doc.clearAll();
+  root["shapes"][1].erase("w");
+  writeText(settings / "autosave_6.tmp", jsonFileBytes(root));
+
+  Window w(settings);
+  EXPECT_TRUE(w.commands.RecoverAutoSave());
+  EXPECT_EQ(w.doc().count(), 1);
+  ASSERT_EQ(w.host.errors.size(), 1u);
+  EXPECT_NE(w.host.errors[0].find("could not be read"), std::string::npos);
+  EXPECT_TRUE(fs::exists(settings / "delete_anytime_6.tmp"));
+  EXPECT_TRUE(w.state.FFilename.empty());
+  EXPECT_TRUE(w.doc().FIsChanged);
 }
 
 // ---- clipboard file --------------------------------------------------------------------------

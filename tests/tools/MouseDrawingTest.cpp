@@ -16,33 +16,19 @@ using namespace skivora::test;
 
 namespace {
 
-// The window's part as far as drawing needs it: undo steps go to the history.
-class UndoingHost : public DocumentInputHost {
-public:
-  UndoingHost(EditorState& state, const LinePalette& palette, EditorServices& services)
-      : DocumentInputHost(state, palette), m_services(services)
-  {
-  }
-  TPointF canvasSize() const override { return {800.0f, 600.0f}; }
-  void TakeUndoSnapshot() override { skivora::TakeUndoSnapshot({m_state, m_services}); }
-  void FlushPendingSnapshot() override { skivora::FlushPendingSnapshot({m_state, m_services}); }
-
-private:
-  EditorServices& m_services;
-};
-
 class MouseDrawing : public ::testing::Test {
 protected:
   TestEditor e;
   LinePalette palette;
-  UndoingHost host{e.state, palette, e.services};
+  UndoingWindowHost host{e.ctx};
+  DocumentInputHost document{e.state, palette, host};
   DrawingToolOptions options;
   DrawingToolActions tools{e.ctx, [this] { return options; }};
-  CanvasInput input{e.state, host, &tools};
+  CanvasInput input{e.state, document, host, CanvasFeatures{.drawing = &tools}};
 
   void SetUp() override
   {
-    host.attach(&input);
+    document.attach(&input);
     e.state.FShowGrid = false;
     e.state.FGridTick = 1000.0f;
     TakeUndoSnapshot(e.ctx);

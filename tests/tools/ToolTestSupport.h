@@ -4,7 +4,9 @@
 #include "document/EditorState.h"
 #include "geometry/ShapeList.h"
 #include "platform/Json.h"
+#include "support/QuietWindowHost.h"
 #include "tools/EditContext.h"
+#include "tools/UndoHistory.h"
 
 #include <map>
 #include <string>
@@ -43,6 +45,17 @@ struct TestEditor {
 
   TestEditor() { state.CreateDocument(); }
   TShapeList& doc() { return *state.PathList; }
+};
+
+// The canvas input's window as far as the tools need it: undo steps go to the history.
+class UndoingWindowHost : public QuietWindowHost {
+public:
+  explicit UndoingWindowHost(const EditContext& ctx) : m_ctx(ctx) {}
+  void TakeUndoSnapshot() override { skivora::TakeUndoSnapshot(m_ctx); }
+  void FlushPendingSnapshot() override { skivora::FlushPendingSnapshot(m_ctx); }
+
+private:
+  EditContext m_ctx;
 };
 
 // The document as comparable JSON: layer tables and every shape's own object.

@@ -1,9 +1,14 @@
 // The main window's life: start-up and shut-down, closing, resizing, the side bar, the language,
 // the program's documents and further program windows.
+#include "canvas/KeyboardRules.h"
+#include "canvas/ui/CanvasController.h"
+#include "canvas/ui/CanvasWidget.h"
 #include "document/ui/GlobalEdit.h"
 #include "document/ui/NumberBox.h"
 #include "shell/DocumentCommands.h"
+#include "shell/ui/DocumentController.h"
 #include "shell/ui/TfrmSkiv.h"
+#include "tools/ui/ToolsController.h"
 #include "translations/TMultiLang.h"
 
 #include <QAction>
@@ -15,6 +20,7 @@
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QGraphicsOpacityEffect>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -37,22 +43,25 @@ namespace skivora::ui {
 TfrmSkiv::~TfrmSkiv()
 {
   shutDownOnce();
+  // A part may use the parts made before it.
+  while (!m_parts.empty()) m_parts.pop_back();
 }
 
 bool TfrmSkiv::FormCreate()
 {
   const bool accepted = runStartup(*m_state, *this, m_environment);
   m_created = true;
-  SetUpCanvasInput();
-  SetUpTools();
+  m_toolsPart->UpdateSelectionActions();
+  // Actions made later in start-up get their shortcuts once the window is idle.
+  QTimer::singleShot(0, this, [this] { m_toolsPart->applyActionShortcuts(); });
   MainNumberBoxActions actions;
   actions.lengthFormat = [this] { return m_state->FOptions.LengthFormatSettings; };
-  actions.applyLineLength = [this](double lengthMm) { ApplyLineLength(lengthMm); };
-  actions.applyEllipseSize = [this](double xMm, double yMm) { ApplyEllipseSize(xMm, yMm); };
-  actions.refreshCanvas = [this] { RefreshCanvas(); };
+  actions.applyLineLength = [this](double lengthMm) { m_toolsPart->ApplyLineLength(lengthMm); };
+  actions.applyEllipseSize = [this](double xMm, double yMm) { m_toolsPart->ApplyEllipseSize(xMm, yMm); };
+  actions.refreshCanvas = [this] { m_canvasPart->RefreshCanvas(); };
   actions.fitLeftPanelScrollWidth = [this] { FitLeftPanelScrollWidth(); };
   actions.reportError = [this](TNumberBox&, const QString& message) { m_prompts->showProblem(this, message); };
-  m_numberBoxes = std::make_unique<NumberBoxRegistry>(numberBoxes, std::move(actions), *m_globalEdit);
+  m_numberBoxes = std::make_unique<NumberBoxRegistry>(m_numberBoxValues, std::move(actions), *m_globalEdit);
   m_numberBoxes->wireHandlers();
   applyRightPanelLayout();
   FitLeftPanelScrollWidth();
@@ -75,13 +84,12 @@ void TfrmSkiv::shutDownOnce()
 
 void TfrmSkiv::prepareControls()
 {
-  if (QToolButton* mandala = toolButton("sbMandala")) mandala->show();
+  if (QToolButton* mandala = m_canvasPart->toolButton(ToolButton::sbMandala)) mandala->show();
 }
 
 void TfrmSkiv::selectStartTool()
 {
-  sbSelect->setChecked(true);
-  tabConTop->setCurrentWidget(tabTop_Home);
+  m_toolsPart->selectStartTool();
 }
 
 std::vector<std::string> TfrmSkiv::systemFontFamilies()
@@ -125,6 +133,26 @@ bool TfrmSkiv::showLicense(const std::string& langId, bool requireAgreement)
 void TfrmSkiv::showReadMe(const std::string& langId)
 {
   m_prompts->showReadMe(this, langId);
+}
+
+bool TfrmSkiv::loadProject(const std::string& path)
+{
+  return m_documentPart->loadProject(path);
+}
+
+bool TfrmSkiv::recoverAutoSave()
+{
+  return m_documentPart->recoverAutoSave();
+}
+
+void TfrmSkiv::takeFirstUndoSnapshot()
+{
+  m_toolsPart->TakeUndoSnapshot();
+}
+
+void TfrmSkiv::openDemoAtStartup()
+{
+  m_documentPart->openDemoAtStartup();
 }
 
 void TfrmSkiv::finishStartup()
@@ -213,7 +241,7 @@ void TfrmSkiv::actCloseExecute()
 
 void TfrmSkiv::closeEvent(QCloseEvent* event)
 {
-  const bool mayClose = !m_state->PathList || m_documents->AskSaveProject();
+  const bool mayClose = !m_state->PathList || documents().AskSaveProject();
   if (!mayClose) {
     event->ignore();
     return;
@@ -298,14 +326,6 @@ void TfrmSkiv::CalloutPanel1MouseEnter()
   pnlRight2Column->setVisible(m_rightLayout == RightPanelLayout::TwoColumns);
 }
 
-void TfrmSkiv::Expander1Click()
-{
-  const bool expand = memoProject->isHidden();
-  memoProject->setVisible(expand);
-  Expander1->setChecked(expand);
-  Expander1->setArrowType(expand ? Qt::DownArrow : Qt::RightArrow);
-}
-
 void TfrmSkiv::FitLeftPanelScrollWidth()
 {
   const QSize panel = pnlLeft->sizeHint();
@@ -316,12 +336,28 @@ void TfrmSkiv::FitLeftPanelScrollWidth()
 
 void TfrmSkiv::placeCanvasHintPanels()
 {
-  const QRect canvas = pbox->geometry();
+  const QRect canvas = m_canvasPart->pbox->geometry();
   for (QWidget* panel : {pnlOpenDemoAtStartup, pnlTutorial}) {
     panel->adjustSize();
     panel->move(canvas.right() - panel->width() - 5, canvas.top() + 5);
     panel->raise();
   }
+}
+
+// --- Keys: the canvas input and the tools' commands decide ---
+
+void TfrmSkiv::keyPressEvent(QKeyEvent* event)
+{
+  if (m_toolsPart->FormKeyDown(ToolsController::keyPressOf(*event)) == KeyCommand::ClearDrawing)
+    documents().btnClearAllClick();
+  m_state->FLastKey = event->key();
+  event->accept();
+}
+
+void TfrmSkiv::keyReleaseEvent(QKeyEvent* event)
+{
+  m_toolsPart->FormKeyUp(event->key() == Qt::Key_Shift);
+  QMainWindow::keyReleaseEvent(event);
 }
 
 bool TfrmSkiv::eventFilter(QObject* watched, QEvent* event)

@@ -11,6 +11,7 @@
 #include "canvas/LinePalette.h"
 #include "document/EditorState.h"
 #include "geometry/ShapeList.h"
+#include "support/QuietWindowHost.h"
 #include "support/ShapeFactory.h"
 
 #include <QApplication>
@@ -58,8 +59,9 @@ class AdapterFixture : public ::testing::Test {
 protected:
   EditorState state;
   LinePalette palette;
-  DocumentInputHost host{state, palette};
-  CanvasInput input{state, host};
+  test::QuietWindowHost window;
+  DocumentInputHost host{state, palette, window};
+  CanvasInput input{state, host, window};
   QWidget canvas;
   CanvasInputAdapter* adapter = nullptr;
 

@@ -2,12 +2,17 @@
 // their option tabs, clicks on the canvas draw through the click dispatch, Undo and Redo step
 // through the history and enable themselves by it, the option tabs' typed sizes reach the
 // tools, a typed line length changes the selected line, and every action shortcut is unique.
+#include "canvas/ui/CanvasController.h"
+#include "canvas/ui/CanvasWidget.h"
+#include "canvas/ui/RulerWidget.h"
 #include "document/ui/NumberBox.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
+#include "shell/ui/DocumentController.h"
 #include "shell/ui/TfrmSkiv.h"
 #include "support/AgreeingPrompts.h"
 #include "support/TestEnvironment.h"
+#include "tools/ui/ToolsController.h"
 
 #include <QAction>
 #include <QApplication>
@@ -63,12 +68,12 @@ protected:
   void click(TPointF mm)
   {
     const QPointF at(mm.x * 10.0f, mm.y * 10.0f);
-    QMouseEvent press(QEvent::MouseButtonPress, at, window->pbox->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(window->pbox, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, window->pbox->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(window->pbox, &release);
+    QMouseEvent press(QEvent::MouseButtonPress, at, window->canvas().pbox->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window->canvas().pbox, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, window->canvas().pbox->mapToGlobal(at), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(window->canvas().pbox, &release);
   }
 };
 
@@ -80,47 +85,47 @@ TEST_F(ToolsWindow, LettersPressToolsAndShowTheirTabs)
     int code;
     const char* text;
     const char* tool;
-    QWidget* TfrmSkiv::*tab;
+    QWidget* ToolsController::*tab;
   } cases[] = {
-      {Qt::Key_L, "l", "sbLine", &TfrmSkiv::tabTop_Line},
-      {Qt::Key_R, "r", "sbRect", &TfrmSkiv::tabTop_Rect},
-      {Qt::Key_E, "e", "sbCircle", &TfrmSkiv::tabTop_Ellipse},
-      {Qt::Key_V, "V", "sbArc", &TfrmSkiv::tabTop_Arc},
+      {Qt::Key_L, "l", "sbLine", &ToolsController::tabTop_Line},
+      {Qt::Key_R, "r", "sbRect", &ToolsController::tabTop_Rect},
+      {Qt::Key_E, "e", "sbCircle", &ToolsController::tabTop_Ellipse},
+      {Qt::Key_V, "V", "sbArc", &ToolsController::tabTop_Arc},
   };
   for (const auto& c : cases) {
     key(c.code, c.text);
-    EXPECT_TRUE(window->toolButton(c.tool)->isChecked()) << c.tool;
-    EXPECT_EQ(window->tabConTop->currentWidget(), window.get()->*c.tab) << c.tool;
+    EXPECT_TRUE(window->canvas().toolButton(c.tool)->isChecked()) << c.tool;
+    EXPECT_EQ(window->tabConTop->currentWidget(), window->tools().*c.tab) << c.tool;
   }
   key(Qt::Key_A, "a");
-  EXPECT_TRUE(window->toolButton("sbSelect")->isChecked());
+  EXPECT_TRUE(window->canvas().toolButton("sbSelect")->isChecked());
   EXPECT_EQ(window->tabConTop->currentWidget(), window->tabTop_Home);
 }
 
 TEST_F(ToolsWindow, DrawUndoRedo)
 {
-  EXPECT_FALSE(window->actUndo->isEnabled());
+  EXPECT_FALSE(window->tools().actUndo->isEnabled());
   key(Qt::Key_L, "l");
   click({2, 2});
   click({12, 2});
   ASSERT_EQ(doc().count(), 1);
   EXPECT_EQ(doc().at(0)->FShapeType, "LINE");
-  EXPECT_TRUE(window->actUndo->isEnabled());
-  EXPECT_FALSE(window->actRedo->isEnabled());
-  EXPECT_EQ(window->lblLength->text(), "Length=10.00 mm; ");
+  EXPECT_TRUE(window->tools().actUndo->isEnabled());
+  EXPECT_FALSE(window->tools().actRedo->isEnabled());
+  EXPECT_EQ(window->canvas().lblLength->text(), "Length=10.00 mm; ");
 
   key(Qt::Key_B, "b");
   for (TPointF p : {TPointF{20, 20}, TPointF{20, 30}, TPointF{30, 30}, TPointF{30, 20}}) click(p);
   ASSERT_EQ(doc().count(), 2);
   EXPECT_EQ(doc().at(1)->FShapeType, "BEZIER");
 
-  window->actUndo->trigger();
+  window->tools().actUndo->trigger();
   EXPECT_EQ(doc().count(), 1);
-  EXPECT_TRUE(window->actRedo->isEnabled());
-  window->actUndo->trigger();
+  EXPECT_TRUE(window->tools().actRedo->isEnabled());
+  window->tools().actUndo->trigger();
   EXPECT_EQ(doc().count(), 0);
-  EXPECT_FALSE(window->actUndo->isEnabled());
-  window->actRedo->trigger();
+  EXPECT_FALSE(window->tools().actUndo->isEnabled());
+  window->tools().actRedo->trigger();
   EXPECT_EQ(doc().count(), 1);
 }
 
@@ -128,7 +133,7 @@ TEST_F(ToolsWindow, OptionTabsReachTheTools)
 {
   key(Qt::Key_E, "e");
   window->findChild<QCheckBox*>("chkEllipseXlen")->setChecked(true);
-  window->numberBoxes.nbEllipseXlen1->setValue(20);
+  window->numberBoxes().nbEllipseXlen1->setValue(20);
   click({40, 30});
   click({90, 50});
   ASSERT_EQ(doc().count(), 1);
@@ -136,7 +141,7 @@ TEST_F(ToolsWindow, OptionTabsReachTheTools)
   EXPECT_FLOAT_EQ(doc().at(0)->FWidth, 20.0f);
 
   key(Qt::Key_V, "v");
-  window->rbArc_HalfMoonRatio->setChecked(true);
+  window->tools().rbArc_HalfMoonRatio->setChecked(true);
   click({10, 10});
   click({20, 10});
   click({15, 15});
@@ -152,7 +157,7 @@ TEST_F(ToolsWindow, TypedLineLengthChangesTheSelectedLine)
   click({5, 6});
   ASSERT_EQ(doc().count(), 1);
   ASSERT_TRUE(doc().at(0)->FSelected);
-  window->ApplyLineLength(10);
+  window->tools().ApplyLineLength(10);
   EXPECT_NEAR(doc().at(0)->FEndPt.x, 8.0f, 1e-4f);
   EXPECT_NEAR(doc().at(0)->FEndPt.y, 10.0f, 1e-4f);
 }
@@ -164,16 +169,16 @@ TEST_F(ToolsWindow, EscapeClearsThePendingClicks)
   EXPECT_EQ(window->state().Clicked_Points.size(), 1u);
   key(Qt::Key_Escape, QString(QChar(27)));
   EXPECT_TRUE(window->state().Clicked_Points.empty());
-  EXPECT_TRUE(window->toolButton("sbLine")->isChecked());
+  EXPECT_TRUE(window->canvas().toolButton("sbLine")->isChecked());
   key(Qt::Key_Escape, QString(QChar(27)));
-  EXPECT_TRUE(window->toolButton("sbSelect")->isChecked()) << "a second Esc leaves the tool";
+  EXPECT_TRUE(window->canvas().toolButton("sbSelect")->isChecked()) << "a second Esc leaves the tool";
 }
 
 TEST_F(ToolsWindow, ActionShortcutsAreUnique)
 {
-  EXPECT_EQ(window->actUndo->shortcut(), QKeySequence("Ctrl+Z"));
-  EXPECT_EQ(window->actRedo->shortcut(), QKeySequence("Ctrl+Shift+Z"));
-  EXPECT_EQ(window->actConvertToPath->shortcut(), QKeySequence("F9"));
+  EXPECT_EQ(window->tools().actUndo->shortcut(), QKeySequence("Ctrl+Z"));
+  EXPECT_EQ(window->tools().actRedo->shortcut(), QKeySequence("Ctrl+Shift+Z"));
+  EXPECT_EQ(window->tools().actConvertToPath->shortcut(), QKeySequence("F9"));
   std::set<QString> seen;
   for (QAction* action : window->findChildren<QAction*>()) {
     if (action->shortcut().isEmpty()) continue;
@@ -189,9 +194,9 @@ TEST_F(ToolsWindow, ConvertToPathMakesATemplate)
   click({12, 2.5f});
   click({12, 12});
   for (TSK_Path* s : doc()) s->SetSelected(true);
-  window->actConvertToPath->trigger();
+  window->tools().actConvertToPath->trigger();
   ASSERT_EQ(doc().count(), 1);
   EXPECT_EQ(doc().at(0)->FShapeType, "OTHER");
-  window->actUndo->trigger();
+  window->tools().actUndo->trigger();
   EXPECT_EQ(doc().count(), 2);
 }

@@ -1,4 +1,4 @@
-#include "shell/ui/ToolIcons.h"
+#include "canvas/ui/ToolIcons.h"
 
 #include <QPainter>
 #include <QPainterPath>

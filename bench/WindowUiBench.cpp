@@ -1,0 +1,487 @@
+// The main window driven as a user drives it, offscreen, on the 10,000-shape pattern document:
+// each benchmark is one step of the window's work, from the synthetic event (or the command a
+// key runs) until the canvas has painted the frame that step asked for.
+//
+//   Open      the Open command on a shown window, until the first frame with the drawing;
+//   Start     a new window with the document on its command line, until that first frame;
+//   Save      Ctrl+S on the opened document (the file written to disk);
+//   Pan, Zoom one right-button drag step or one wheel notch, on the drawing and on an empty
+//             one, grid on; the grid picture's rebuild once the view rests is counted apart
+//             (settle_ui_cpu_ms: the window thread's processor time from the step to idle);
+//   Undo, Redo of a move of one shape;
+//   Drag      one step of a move of the selection, and the release that ends a move;
+//   Hover     one pointer move over the drawing with the select tool and with the line tool;
+//   Repaint   the whole canvas again with nothing changed, and after a change of view.
+//
+// Run it pinned to two cores as the figures are meant: taskset -c 0,1 WindowUiBench.
+#include "BenchDrawing.h"
+#include "canvas/ui/CanvasController.h"
+#include "canvas/ui/CanvasWidget.h"
+#include "document/DocumentFile.h"
+#include "document/EditorState.h"
+#include "geometry/SKPath.h"
+#include "geometry/ShapeList.h"
+#include "shell/ui/TfrmSkiv.h"
+#include "shell/ui/WindowPrompts.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QToolButton>
+#include <QWheelEvent>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <unistd.h>
+
+using namespace skivora;
+using namespace skivora::ui;
+namespace fs = std::filesystem;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+fs::path benchHome()
+{
+  static const fs::path home = [] {
+    const fs::path folder = fs::temp_directory_path() / ("skivora-window-bench-" + std::to_string(::getpid()));
+    fs::create_directories(folder / "config");
+    fs::create_directories(folder / "documents");
+    setenv("HOME", folder.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
+    setenv("XDG_DOCUMENTS_DIR", (folder / "documents").c_str(), 1);
+    return folder;
+  }();
+  return home;
+}
+
+QApplication& application()
+{
+  static int argc = 1;
+  static char name[] = "WindowUiBench";
+  static char* argv[] = {name, nullptr};
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  benchHome();
+  // The offscreen platform's notices about window features it lacks are no finding.
+  qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+    if (!text.startsWith("This plugin does not support")) fprintf(stderr, "%s\n", qPrintable(text));
+  });
+  static QApplication app(argc, argv);
+  return app;
+}
+
+// Agrees to the terms, saves nothing unasked and shows no dialog.
+class QuietPrompts : public WindowPrompts {
+public:
+  bool showLicense(QWidget*, const std::string&, bool) override { return true; }
+  void showReadMe(QWidget*, const std::string&) override {}
+  SaveChangesAnswer askSaveChanges(QWidget*, const QString&) override { return SaveChangesAnswer::No; }
+  void showProblem(QWidget*, const QString& text) override { lastProblem = text; }
+  QString lastProblem;
+};
+
+// Counts the canvas's paints, so that a step can wait for the frame it asked for.
+class PaintCounter : public QObject {
+public:
+  explicit PaintCounter(QWidget* canvas) : QObject(canvas) { canvas->installEventFilter(this); }
+  int paints = 0;
+
+protected:
+  bool eventFilter(QObject*, QEvent* event) override
+  {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+double threadCpuMs()
+{
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+const fs::path& documentPath()
+{
+  static const fs::path path = [] {
+    const fs::path p = benchHome() / "documents" / "pattern.skc";
+    bench::PatternDocument pattern;
+    writeDocumentFile(p, pattern.doc, {});
+    return p;
+  }();
+  return path;
+}
+
+struct Window {
+  QuietPrompts* prompts = nullptr;
+  std::unique_ptr<TfrmSkiv> window;
+  PaintCounter* counter = nullptr;
+
+  explicit Window(std::vector<std::string> args = {})
+  {
+    application();
+    auto owned = std::make_unique<QuietPrompts>();
+    prompts = owned.get();
+    window = std::make_unique<TfrmSkiv>(StartupEnvironment{benchHome() / "config" / "skivora", std::move(args)},
+                                        std::move(owned));
+    counter = new PaintCounter(window->canvas().pbox);
+    if (!window->FormCreate()) throw std::runtime_error("the window did not start");
+    window->resize(1920, 1080);
+    window->show();
+    settle();
+  }
+
+  CanvasWidget& canvas() { return *static_cast<CanvasWidget*>(window->canvas().pbox); }
+  EditorState& state() { return window->state(); }
+  TShapeList& document() { return *state().PathList; }
+
+  // Runs the event loop until the canvas has painted once more than `before`.
+  void waitForPaint(int before)
+  {
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
+    while (counter->paints <= before && Clock::now() < deadline)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+  // Runs the event loop until nothing is left to do, the grid picture's rest included.
+  void settle()
+  {
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    while (canvas().gridSettlePending()) {
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+      QCoreApplication::processEvents();
+    }
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+  }
+
+  void open()
+  {
+    window->loadProject(documentPath().string());
+    waitForPaint(counter->paints);
+  }
+
+  void send(QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons buttons)
+  {
+    QMouseEvent event(type, at, window->canvas().pbox->mapToGlobal(at), button, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(window->canvas().pbox, &event);
+  }
+  // One input step and the frame it asks for; the frame is waited for only when one was asked.
+  template <typename Step> void step(Step&& run)
+  {
+    const int before = counter->paints;
+    run();
+    if (window->canvas().pbox->updatesEnabled()) {
+      QCoreApplication::processEvents();
+      if (counter->paints == before) QCoreApplication::processEvents();
+    }
+  }
+  void pressTool(const char* name)
+  {
+    window->canvas().toolButton(name)->click();
+    settle();
+  }
+  QPointF screenOf(TPointF mm) const
+  {
+    const TPointF p = ViewTransform{window->state().FScale, window->state().FOffset}.worldToScreen(mm);
+    return {p.x, p.y};
+  }
+  void triggerShortcut(const char* keys)
+  {
+    for (QAction* action : window->findChildren<QAction*>())
+      if (action->shortcut() == QKeySequence(keys) && action->isEnabled()) {
+        action->trigger();
+        return;
+      }
+    throw std::runtime_error(std::string("no action answers ") + keys);
+  }
+};
+
+Window& openedWindow()
+{
+  static Window* w = [] {
+    auto* made = new Window;
+    made->open();
+    made->settle();
+    return made;
+  }();
+  return *w;
+}
+
+Window& emptyWindow()
+{
+  static Window* w = new Window;
+  return *w;
+}
+
+template <typename F> double secondsOf(F&& f)
+{
+  const auto start = Clock::now();
+  f();
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// ---- open, start, save ----
+
+void BM_Open(benchmark::State& run)
+{
+  Window& w = openedWindow();
+  for (auto _ : run) {
+    const double cpu = threadCpuMs();
+    run.SetIterationTime(secondsOf([&] { w.open(); }));
+    run.counters["ui_cpu_ms"] = threadCpuMs() - cpu;
+    w.settle();
+  }
+  run.counters["shapes"] = double(w.document().count());
+}
+BENCHMARK(BM_Open)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+void BM_StartWithDocument(benchmark::State& run)
+{
+  for (auto _ : run) {
+    std::unique_ptr<Window> w;
+    run.SetIterationTime(secondsOf([&] {
+      w = std::make_unique<Window>(std::vector<std::string>{documentPath().string()});
+      if (w->document().count() == 0) throw std::runtime_error("the document was not opened");
+    }));
+    run.PauseTiming();
+    w.reset();
+    run.ResumeTiming();
+  }
+}
+BENCHMARK(BM_StartWithDocument)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_Save(benchmark::State& run)
+{
+  Window& w = openedWindow();
+  for (auto _ : run) {
+    w.state().MarkModified(true);
+    run.SetIterationTime(secondsOf([&] {
+      w.triggerShortcut("Ctrl+S");
+      QCoreApplication::processEvents();
+    }));
+    if (w.document().FIsChanged) throw std::runtime_error("Ctrl+S did not save");
+  }
+}
+BENCHMARK(BM_Save)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// ---- view ----
+
+void viewSteps(benchmark::State& run, Window& w, bool zoom)
+{
+  w.pressTool("sbSelect");
+  w.state().FShowGrid = true;
+  const QPointF centre(w.window->canvas().pbox->width() / 2.0, w.window->canvas().pbox->height() / 2.0);
+  double settleMs = 0.0;
+  int n = 0;
+  for (auto _ : run) {
+    const int sign = (n++ % 2 == 0) ? 1 : -1;
+    run.SetIterationTime(secondsOf([&] {
+      w.step([&] {
+        if (zoom) {
+          QWheelEvent wheel(centre, w.window->canvas().pbox->mapToGlobal(centre), {}, {0, 120 * sign}, Qt::NoButton,
+                            Qt::NoModifier, Qt::NoScrollPhase, false);
+          QCoreApplication::sendEvent(w.window->canvas().pbox, &wheel);
+        } else {
+          w.send(QEvent::MouseButtonPress, centre, Qt::RightButton, Qt::RightButton);
+          w.send(QEvent::MouseMove, centre + QPointF(12.0 * sign, 7.0 * sign), Qt::NoButton, Qt::RightButton);
+          w.send(QEvent::MouseButtonRelease, centre + QPointF(12.0 * sign, 7.0 * sign), Qt::RightButton,
+                 Qt::NoButton);
+        }
+      });
+    }));
+    const double cpu = threadCpuMs();
+    w.settle();
+    settleMs += threadCpuMs() - cpu;
+  }
+  run.counters["settle_ui_cpu_ms"] = benchmark::Counter(settleMs, benchmark::Counter::kAvgIterations);
+}
+
+void BM_Pan(benchmark::State& run)
+{
+  viewSteps(run, run.range(0) ? openedWindow() : emptyWindow(), false);
+}
+BENCHMARK(BM_Pan)->Arg(0)->Arg(1)->ArgName("drawing")->UseManualTime()->Iterations(12)->Unit(benchmark::kMillisecond);
+
+void BM_Zoom(benchmark::State& run)
+{
+  viewSteps(run, run.range(0) ? openedWindow() : emptyWindow(), true);
+}
+BENCHMARK(BM_Zoom)->Arg(0)->Arg(1)->ArgName("drawing")->UseManualTime()->Iterations(12)->Unit(benchmark::kMillisecond);
+
+// ---- editing ----
+
+// A line of the pattern piece in the middle of the canvas, and its middle on the screen.
+TSK_Path& lineInView(Window& w, QPointF& middle)
+{
+  w.window->canvas().actResetView->trigger();
+  w.settle();
+  const QRectF canvas = w.window->canvas().pbox->rect();
+  for (TSK_Path* shape : w.document()) {
+    if (shape->FShapeType != ShapeKind::Line) continue;
+    const QPointF m = w.screenOf((shape->FStartPt + shape->FEndPt) * 0.5f);
+    if (canvas.center().x() < m.x() && canvas.center().y() < m.y()) {
+      middle = m;
+      return *shape;
+    }
+  }
+  throw std::runtime_error("no line in view");
+}
+
+void click(Window& w, QPointF at)
+{
+  w.send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+  w.send(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+  w.settle();
+}
+
+// Selects one line and moves it by a drag of a few steps; the move is one undo step.
+void moveOneLine(Window& w, QPointF at, int steps)
+{
+  w.send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+  for (int i = 1; i <= steps; ++i)
+    w.step([&] { w.send(QEvent::MouseMove, at + QPointF(3.0 * i, 2.0 * i), Qt::NoButton, Qt::LeftButton); });
+  w.send(QEvent::MouseButtonRelease, at + QPointF(3.0 * steps, 2.0 * steps), Qt::LeftButton, Qt::NoButton);
+  w.settle();
+}
+
+void BM_UndoRedo(benchmark::State& run)
+{
+  Window& w = openedWindow();
+  w.pressTool("sbSelect");
+  QPointF at;
+  TSK_Path& line = lineInView(w, at);
+  click(w, at);
+  if (!line.FSelected) throw std::runtime_error("the click did not select the line");
+  moveOneLine(w, at, 3);
+  const bool redo = run.range(0) == 1;
+  for (auto _ : run) {
+    if (redo) {
+      w.triggerShortcut("Ctrl+Z");
+      w.settle();
+    }
+    run.SetIterationTime(secondsOf([&] {
+      w.triggerShortcut(redo ? "Shift+Ctrl+Z" : "Ctrl+Z");
+      QCoreApplication::processEvents();
+    }));
+    w.settle();
+    if (!redo) {
+      w.triggerShortcut("Shift+Ctrl+Z");
+      w.settle();
+    }
+  }
+}
+BENCHMARK(BM_UndoRedo)->Arg(0)->Arg(1)->ArgName("redo")->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
+
+void BM_DragStep(benchmark::State& run)
+{
+  Window& w = openedWindow();
+  w.pressTool("sbSelect");
+  QPointF at;
+  TSK_Path& line = lineInView(w, at);
+  click(w, at);
+  if (!line.FSelected) throw std::runtime_error("the click did not select the line");
+  w.send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+  w.step([&] { w.send(QEvent::MouseMove, at + QPointF(2, 2), Qt::NoButton, Qt::LeftButton); });
+  int n = 0;
+  for (auto _ : run) {
+    const double d = (n++ % 20) + 3.0;
+    run.SetIterationTime(
+        secondsOf([&] { w.step([&] { w.send(QEvent::MouseMove, at + QPointF(d, d), Qt::NoButton, Qt::LeftButton); }); }));
+  }
+  w.send(QEvent::MouseButtonRelease, at + QPointF(2, 2), Qt::LeftButton, Qt::NoButton);
+  w.settle();
+  if (!w.state().FIsShapeDragging && n > 0) run.counters["moved"] = 1;
+}
+BENCHMARK(BM_DragStep)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
+
+void BM_DragRelease(benchmark::State& run)
+{
+  Window& w = openedWindow();
+  w.pressTool("sbSelect");
+  QPointF at;
+  TSK_Path& line = lineInView(w, at);
+  click(w, at);
+  if (!line.FSelected) throw std::runtime_error("the click did not select the line");
+  int n = 0;
+  for (auto _ : run) {
+    const double sign = (n++ % 2 == 0) ? 1.0 : -1.0;
+    const QPointF to = at + QPointF(6.0 * sign, 4.0 * sign);
+    w.send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    w.step([&] { w.send(QEvent::MouseMove, (at + to) / 2.0, Qt::NoButton, Qt::LeftButton); });
+    w.step([&] { w.send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton); });
+    run.SetIterationTime(
+        secondsOf([&] { w.step([&] { w.send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton); }); }));
+    w.settle();
+    at = to;
+  }
+}
+BENCHMARK(BM_DragRelease)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+void hoverSteps(benchmark::State& run, const char* tool)
+{
+  Window& w = openedWindow();
+  w.pressTool(tool);
+  w.window->canvas().actResetView->trigger();
+  w.settle();
+  const QPointF centre(w.window->canvas().pbox->width() / 2.0, w.window->canvas().pbox->height() / 2.0);
+  int n = 0;
+  for (auto _ : run) {
+    const double d = double(n++ % 97);
+    run.SetIterationTime(secondsOf(
+        [&] { w.step([&] { w.send(QEvent::MouseMove, centre + QPointF(d, d * 0.7), Qt::NoButton, Qt::NoButton); }); }));
+  }
+  w.settle();
+}
+
+void BM_HoverSelectTool(benchmark::State& run)
+{
+  hoverSteps(run, "sbSelect");
+}
+BENCHMARK(BM_HoverSelectTool)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
+
+void BM_HoverLineTool(benchmark::State& run)
+{
+  hoverSteps(run, "sbLine");
+}
+BENCHMARK(BM_HoverLineTool)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
+
+// ---- painting ----
+
+void BM_RepaintUnchanged(benchmark::State& run)
+{
+  Window& w = openedWindow();
+  w.pressTool("sbSelect");
+  w.window->canvas().actResetView->trigger();
+  w.settle();
+  const std::clock_t start = std::clock();
+  for (auto _ : run) run.SetIterationTime(secondsOf([&] { w.window->canvas().pbox->repaint(); }));
+  run.counters["cpu_ms_all_threads"] =
+      benchmark::Counter(1000.0 * double(std::clock() - start) / CLOCKS_PER_SEC, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_RepaintUnchanged)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
+
+// A view nothing was cached for: every visible shape is drawn again.
+void BM_RepaintNewView(benchmark::State& run)
+{
+  Window& w = openedWindow();
+  w.pressTool("sbSelect");
+  w.window->canvas().actResetView->trigger();
+  w.settle();
+  const std::clock_t start = std::clock();
+  int n = 0;
+  for (auto _ : run) {
+    w.state().FOffset.x += (n++ % 2 == 0) ? 0.25f : -0.25f;
+    run.SetIterationTime(secondsOf([&] { w.window->canvas().pbox->repaint(); }));
+  }
+  run.counters["cpu_ms_all_threads"] =
+      benchmark::Counter(1000.0 * double(std::clock() - start) / CLOCKS_PER_SEC, benchmark::Counter::kAvgIterations);
+  w.settle();
+}
+BENCHMARK(BM_RepaintNewView)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
+
+} // namespace
