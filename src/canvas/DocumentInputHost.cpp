@@ -12,15 +12,6 @@
 #include "geometry/ShapeList.h"
 
 namespace skivora {
-namespace {
-
-ModifierKeys keysOf(ShiftState shift)
-{
-  return {shift.shift, shift.ctrl, shift.alt};
-}
-
-} // namespace
-
 DocumentInputHost::DocumentInputHost(EditorState& state, const LinePalette& palette, CanvasWindowHost& window)
     : m_state(state), m_palette(palette), m_window(window)
 {
