@@ -123,10 +123,11 @@ struct Scene {
   TSK_Path& add(int32_t paletteIndex = 10)
   {
     const TDrawPallet& e = palette[std::min(paletteIndex, 39)];
-    // The document frees its shapes when the state goes.
-    TSK_Path* shape = new TSK_Path(paletteIndex, e.GetColor(), 1.0f, e.FDash, list.getNextID());
-    list.append(shape);
-    return *shape;
+    // The document owns its shapes and frees them when the state goes.
+    auto owned = std::make_unique<TSK_Path>(paletteIndex, e.GetColor(), 1.0f, e.FDash, list.getNextID());
+    TSK_Path& shape = *owned;
+    list.add(std::move(owned), shape.FLayerID);
+    return shape;
   }
   TSK_Path& line(TPointF a, TPointF b, int32_t paletteIndex = 10)
   {

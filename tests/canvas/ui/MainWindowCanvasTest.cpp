@@ -28,6 +28,7 @@
 #include <cmath>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sstream>
 
 using namespace skivora;
@@ -50,10 +51,11 @@ struct Window {
   TShapeList& document() { return *window->state().PathList; }
   TSK_Path& add(const char* kind, int32_t paletteIndex)
   {
-    auto* shape = new TSK_Path(paletteIndex, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, document().getNextID());
-    shape->FShapeType = kind;
-    document().append(shape);
-    return *shape;
+    auto owned = std::make_unique<TSK_Path>(paletteIndex, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, document().getNextID());
+    TSK_Path& shape = *owned;
+    shape.FShapeType = kind;
+    document().add(std::move(owned), shape.FLayerID); // the document owns it
+    return shape;
   }
 };
 
