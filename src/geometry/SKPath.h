@@ -247,7 +247,8 @@ private:
 // The one test of a shape's kind, letter case counting.
 inline bool isKind(const TSK_Path& shape, TShapeKind kind)
 {
-  return shape.Kind() == kind;
+  // One text comparison for a known kind, as cheap as comparing FShapeType itself.
+  return kind == TShapeKind::Unknown ? shape.Kind() == kind : shape.FShapeType == ShapeKindText(kind);
 }
 // The kind test of the intersection finder and the route network: letter case is ignored.
 inline bool isKindIgnoringCase(const TSK_Path& shape, TShapeKind kind)

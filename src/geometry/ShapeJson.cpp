@@ -5,6 +5,7 @@
 #include "geometry/GeometryHelpers.h"
 #include "geometry/SKPath.h"
 #include "platform/Guid.h"
+#include "platform/Json.h"
 #include "platform/NumberText.h"
 #include "stitching/PrickingIron.h"
 

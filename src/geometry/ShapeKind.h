@@ -1,6 +1,8 @@
 #pragma once
 // The eight kinds of shape: as the text a shape's FShapeType and its JSON "type" hold, and as one
 // enum that code switches on and tests against (isKind in SKPath.h).
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -26,5 +28,14 @@ TShapeKind ShapeKindOf(std::string_view text);
 // The same with ASCII letter case ignored: the intersection finder and the route network take
 // "line" for a LINE.
 TShapeKind ShapeKindOfIgnoringCase(std::string_view text);
+// The stored texts in the order of the enum.
+inline constexpr std::array<const char*, 8> kShapeKindTexts = {
+    ShapeKind::Line, ShapeKind::Bezier, ShapeKind::Arc,        ShapeKind::Ellipse,
+    ShapeKind::Dot,  ShapeKind::Text,   ShapeKind::StitchHole, ShapeKind::Other};
+
 // The stored text of a kind; "" for Unknown.
-const char* ShapeKindText(TShapeKind kind);
+constexpr const char* ShapeKindText(TShapeKind kind)
+{
+  const auto i = size_t(kind);
+  return i < kShapeKindTexts.size() ? kShapeKindTexts[i] : "";
+}

@@ -166,7 +166,7 @@ void HideBezierOffsetSupport(const EditContext& ctx)
 {
   UndoStep step(ctx);
   for (TSK_Path* shape : ctx.document())
-    if (shape->FShapeType == ShapeKind::Bezier && shape->FShowBezierOffsetSupport) {
+    if (isKind(*shape, TShapeKind::Bezier) && shape->FShowBezierOffsetSupport) {
       shape->FShowBezierOffsetSupport = false;
       step.changed();
     }
