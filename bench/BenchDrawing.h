@@ -75,7 +75,7 @@ inline std::unique_ptr<TSK_Path> mixedShape(int i, int palletIndex, int id)
 // The 10,000-shape document of the file and window benchmarks: 1,000 pattern pieces as users
 // draw them, each a closed outline of touching lines, a rounded corner, a curve across the piece,
 // a circle inside, a diagonal and two stitching holes.
-inline void patternPieces(TShapeList& doc, TPrickingIron& iron, int pieces = 1000)
+inline void patternPieces(TShapeList& doc, const std::shared_ptr<const TPrickingIron>& iron, int pieces = 1000)
 {
   auto add = [&](std::unique_ptr<TSK_Path> s) { doc.add(std::move(s), 0); };
   auto shape = [&] {
@@ -124,7 +124,7 @@ struct PatternDocument {
     iron.FBladeType = "D";
     iron.FPitch = 4.0f;
     doc.clearPrintPagesInfo();
-    patternPieces(doc, iron);
+    patternPieces(doc, groups[0]->sharedPrickingIron());
   }
   ~PatternDocument() { doc.clearAll(); }
   PatternDocument(const PatternDocument&) = delete;

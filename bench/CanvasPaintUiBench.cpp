@@ -6,7 +6,10 @@
 #include "canvas/ShapeBounds.h"
 #include "canvas/ui/CanvasWidget.h"
 #include "canvas/ui/QtCanvasPainter.h"
+#include "document/DocumentState.h"
 #include "document/EditorState.h"
+#include "document/PaintState.h"
+#include "document/ViewState.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 #include "geometry/TextPath.h"
@@ -37,7 +40,7 @@ QApplication& application()
 
 struct Drawing {
   EditorState state;
-  TShapeList& list = *(state.PathList = std::make_unique<TShapeList>());
+  TShapeList& list = *(state.document.PathList = std::make_unique<TShapeList>());
   LinePalette palette;
   PaintErrorLog log{std::filesystem::temp_directory_path() / "skivora-bench-paint.log"};
   CanvasScene scene{state, palette, log};
@@ -90,8 +93,8 @@ void paintFrames(benchmark::State& run, Drawing& drawing, float zoom)
 {
   ui::CanvasWidget widget(drawing.scene);
   const ViewTransform fit = viewAll(drawing.list, 1920.0f, 1080.0f);
-  drawing.state.FScale = fit.scale * zoom;
-  drawing.state.FOffset = fit.offset;
+  drawing.state.view.FScale = fit.scale * zoom;
+  drawing.state.view.FOffset = fit.offset;
   widget.renderToImage(1920, 1080); // builds the grid picture once, as the first paint does
   // The processor time of all threads together: the work a frame takes whatever the machine's load.
   const std::clock_t start = std::clock();
@@ -123,9 +126,9 @@ void BM_RecordScene(benchmark::State& run)
 {
   Drawing drawing(int(run.range(0)));
   const ViewTransform fit = viewAll(drawing.list, 1920.0f, 1080.0f);
-  drawing.state.FScale = fit.scale;
-  drawing.state.FOffset = fit.offset;
-  drawing.state.FShowGrid = false;
+  drawing.state.view.FScale = fit.scale;
+  drawing.state.view.FOffset = fit.offset;
+  drawing.state.paint.FShowGrid = false;
   QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
   QPainter painter(&scratch);
   ui::QtCanvasPainter measure(painter, 1920.0f, 1080.0f);

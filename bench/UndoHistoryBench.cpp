@@ -2,12 +2,13 @@
 // LINE, copying every shape and intersection), undoing it and redoing it, and joining a chain of
 // lines into one path text.
 #include "canvas/IntersectionUpkeep.h"
+#include "document/DocumentState.h"
 #include "document/EditorState.h"
+#include "document/UndoHistory.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 #include "tools/EditContext.h"
 #include "tools/PathConversion.h"
-#include "tools/UndoHistory.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,7 +35,7 @@ struct Drawing {
         s->drawLinePath({x - 1.0f, y + 0.123456f}, {x + 3.5f, y + 1.5f});
       ctx.addToDocument(std::move(s));
     }
-    skivora::BuildIntersections(*state.PathList, state.FIntersections, false);
+    skivora::BuildIntersections(*state.document.PathList, state.document.FIntersections, false);
   }
 };
 
@@ -44,10 +45,10 @@ void BM_TakeUndoSnapshot(benchmark::State& bench)
   for (auto _ : bench) {
     skivora::TakeUndoSnapshot(d.ctx);
     bench.PauseTiming();
-    skivora::ClearUndoHistory(d.state);
+    skivora::ClearUndoHistory(d.state.undo);
     bench.ResumeTiming();
   }
-  bench.counters["intersections"] = double(d.state.FIntersections.Count());
+  bench.counters["intersections"] = double(d.state.document.FIntersections.Count());
 }
 BENCHMARK(BM_TakeUndoSnapshot)->Unit(benchmark::kMillisecond);
 
@@ -55,7 +56,7 @@ void BM_UndoAndRedo(benchmark::State& bench)
 {
   Drawing d;
   skivora::TakeUndoSnapshot(d.ctx);
-  d.state.PathList->at(0)->drawLinePath({0, 0}, {1, 1});
+  d.state.document.PathList->at(0)->drawLinePath({0, 0}, {1, 1});
   skivora::TakeUndoSnapshot(d.ctx);
   for (auto _ : bench) {
     skivora::UndoLastChange(d.ctx);
@@ -78,7 +79,7 @@ void BM_JoinChain(benchmark::State& bench)
   }
   for (auto _ : bench) {
     std::vector<TSK_Path*> list = pieces;
-    benchmark::DoNotOptimize(skivora::JoinShapesToPathText(*state.PathList, list, true));
+    benchmark::DoNotOptimize(skivora::JoinShapesToPathText(*state.document.PathList, list, true));
   }
 }
 BENCHMARK(BM_JoinChain)->Unit(benchmark::kMillisecond);

@@ -15,9 +15,14 @@
 //
 // Run it pinned to two cores as the figures are meant: taskset -c 0,1 WindowUiBench.
 #include "BenchDrawing.h"
+#include "canvas/ui/CanvasController.h"
 #include "canvas/ui/CanvasWidget.h"
 #include "document/DocumentFile.h"
+#include "document/DocumentState.h"
 #include "document/EditorState.h"
+#include "document/InputState.h"
+#include "document/PaintState.h"
+#include "document/ViewState.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 #include "platform/ProcessMemory.h"
@@ -132,16 +137,16 @@ struct Window {
     prompts = owned.get();
     window = std::make_unique<TfrmSkiv>(StartupEnvironment{benchHome() / "config" / "skivora", std::move(args)},
                                         std::move(owned));
-    counter = new PaintCounter(window->pbox);
+    counter = new PaintCounter(window->canvas().pbox);
     if (!window->FormCreate()) throw std::runtime_error("the window did not start");
     window->resize(1920, 1080);
     window->show();
     settle();
   }
 
-  CanvasWidget& canvas() { return *static_cast<CanvasWidget*>(window->pbox); }
+  CanvasWidget& canvas() { return *window->canvas().pbox; }
   EditorState& state() { return window->state(); }
-  TShapeList& document() { return *state().PathList; }
+  TShapeList& document() { return *state().document.PathList; }
 
   // Runs the event loop until the canvas has painted once more than `before`.
   void waitForPaint(int before)
@@ -170,27 +175,27 @@ struct Window {
 
   void send(QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons buttons)
   {
-    QMouseEvent event(type, at, window->pbox->mapToGlobal(at), button, buttons, Qt::NoModifier);
-    QCoreApplication::sendEvent(window->pbox, &event);
+    QMouseEvent event(type, at, window->canvas().pbox->mapToGlobal(at), button, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(window->canvas().pbox, &event);
   }
   // One input step and the frame it asks for; the frame is waited for only when one was asked.
   template <typename Step> void step(Step&& run)
   {
     const int before = counter->paints;
     run();
-    if (window->pbox->updatesEnabled()) {
+    if (window->canvas().pbox->updatesEnabled()) {
       QCoreApplication::processEvents();
       if (counter->paints == before) QCoreApplication::processEvents();
     }
   }
   void pressTool(const char* name)
   {
-    window->toolButton(name)->click();
+    window->canvas().toolButton(name)->click();
     settle();
   }
   QPointF screenOf(TPointF mm) const
   {
-    const TPointF p = ViewTransform{window->state().FScale, window->state().FOffset}.worldToScreen(mm);
+    const TPointF p = ViewTransform{window->state().view.FScale, window->state().view.FOffset}.worldToScreen(mm);
     return {p.x, p.y};
   }
   void triggerShortcut(const char* keys)
@@ -262,7 +267,7 @@ void BM_Save(benchmark::State& run)
 {
   Window& w = openedWindow();
   for (auto _ : run) {
-    w.state().MarkModified(true);
+    w.state().document.MarkModified(true);
     run.SetIterationTime(secondsOf([&] {
       w.triggerShortcut("Ctrl+S");
       QCoreApplication::processEvents();
@@ -277,8 +282,8 @@ BENCHMARK(BM_Save)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecon
 void viewSteps(benchmark::State& run, Window& w, bool zoom)
 {
   w.pressTool("sbSelect");
-  w.state().FShowGrid = true;
-  const QPointF centre(w.window->pbox->width() / 2.0, w.window->pbox->height() / 2.0);
+  w.state().paint.FShowGrid = true;
+  const QPointF centre(w.window->canvas().pbox->width() / 2.0, w.window->canvas().pbox->height() / 2.0);
   double settleMs = 0.0;
   int n = 0;
   for (auto _ : run) {
@@ -286,9 +291,9 @@ void viewSteps(benchmark::State& run, Window& w, bool zoom)
     run.SetIterationTime(secondsOf([&] {
       w.step([&] {
         if (zoom) {
-          QWheelEvent wheel(centre, w.window->pbox->mapToGlobal(centre), {}, {0, 120 * sign}, Qt::NoButton,
+          QWheelEvent wheel(centre, w.window->canvas().pbox->mapToGlobal(centre), {}, {0, 120 * sign}, Qt::NoButton,
                             Qt::NoModifier, Qt::NoScrollPhase, false);
-          QCoreApplication::sendEvent(w.window->pbox, &wheel);
+          QCoreApplication::sendEvent(w.window->canvas().pbox, &wheel);
         } else {
           w.send(QEvent::MouseButtonPress, centre, Qt::RightButton, Qt::RightButton);
           w.send(QEvent::MouseMove, centre + QPointF(12.0 * sign, 7.0 * sign), Qt::NoButton, Qt::RightButton);
@@ -320,9 +325,9 @@ BENCHMARK(BM_Zoom)->Arg(0)->Arg(1)->ArgName("drawing")->UseManualTime()->Iterati
 // A line of the pattern piece in the middle of the canvas, and its middle on the screen.
 TSK_Path& lineInView(Window& w, QPointF& middle)
 {
-  w.window->actResetView->trigger();
+  w.window->canvas().actResetView->trigger();
   w.settle();
-  const QRectF canvas = w.window->pbox->rect();
+  const QRectF canvas = w.window->canvas().pbox->rect();
   for (TSK_Path* shape : w.document()) {
     if (shape->FShapeType != ShapeKind::Line) continue;
     const QPointF m = w.screenOf((shape->FStartPt + shape->FEndPt) * 0.5f);
@@ -397,7 +402,7 @@ void BM_DragStep(benchmark::State& run)
   }
   w.send(QEvent::MouseButtonRelease, at + QPointF(2, 2), Qt::LeftButton, Qt::NoButton);
   w.settle();
-  if (!w.state().FIsShapeDragging && n > 0) run.counters["moved"] = 1;
+  if (!w.state().input.FIsShapeDragging && n > 0) run.counters["moved"] = 1;
 }
 BENCHMARK(BM_DragStep)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
 
@@ -428,9 +433,9 @@ void hoverSteps(benchmark::State& run, const char* tool)
 {
   Window& w = openedWindow();
   w.pressTool(tool);
-  w.window->actResetView->trigger();
+  w.window->canvas().actResetView->trigger();
   w.settle();
-  const QPointF centre(w.window->pbox->width() / 2.0, w.window->pbox->height() / 2.0);
+  const QPointF centre(w.window->canvas().pbox->width() / 2.0, w.window->canvas().pbox->height() / 2.0);
   int n = 0;
   for (auto _ : run) {
     const double d = double(n++ % 97);
@@ -458,10 +463,10 @@ void BM_RepaintUnchanged(benchmark::State& run)
 {
   Window& w = openedWindow();
   w.pressTool("sbSelect");
-  w.window->actResetView->trigger();
+  w.window->canvas().actResetView->trigger();
   w.settle();
   const std::clock_t start = std::clock();
-  for (auto _ : run) run.SetIterationTime(secondsOf([&] { w.window->pbox->repaint(); }));
+  for (auto _ : run) run.SetIterationTime(secondsOf([&] { w.window->canvas().pbox->repaint(); }));
   run.counters["cpu_ms_all_threads"] =
       benchmark::Counter(1000.0 * double(std::clock() - start) / CLOCKS_PER_SEC, benchmark::Counter::kAvgIterations);
 }
@@ -472,13 +477,13 @@ void BM_RepaintNewView(benchmark::State& run)
 {
   Window& w = openedWindow();
   w.pressTool("sbSelect");
-  w.window->actResetView->trigger();
+  w.window->canvas().actResetView->trigger();
   w.settle();
   const std::clock_t start = std::clock();
   int n = 0;
   for (auto _ : run) {
-    w.state().FOffset.x += (n++ % 2 == 0) ? 0.25f : -0.25f;
-    run.SetIterationTime(secondsOf([&] { w.window->pbox->repaint(); }));
+    w.state().view.FOffset.x += (n++ % 2 == 0) ? 0.25f : -0.25f;
+    run.SetIterationTime(secondsOf([&] { w.window->canvas().pbox->repaint(); }));
   }
   run.counters["cpu_ms_all_threads"] =
       benchmark::Counter(1000.0 * double(std::clock() - start) / CLOCKS_PER_SEC, benchmark::Counter::kAvgIterations);

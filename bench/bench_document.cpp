@@ -6,8 +6,10 @@
 #include "BenchDrawing.h"
 #include "canvas/IntersectionUpkeep.h"
 #include "document/DocumentFile.h"
+#include "document/DocumentState.h"
 #include "document/EditorState.h"
 #include "document/FileReplace.h"
+#include "document/SettingsState.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 #include "shell/DocumentCommands.h"
@@ -163,7 +165,10 @@ public:
   void updateCaption(const std::string&) override {}
   void showStatus(const std::string&) override {}
   void takeUndoSnapshot() override {}
-  void buildIntersections() override { BuildIntersections(*editor->PathList, editor->FIntersections, true); }
+  void buildIntersections() override
+  {
+    BuildIntersections(*editor->document.PathList, editor->document.FIntersections, true);
+  }
   EditorState* editor = nullptr;
 };
 
@@ -175,14 +180,14 @@ void BM_LoadProject(benchmark::State& state)
   const fs::path folder = scratchFolder();
   writeDocumentFile(folder / "bench.skc", f.doc, {});
   EditorState editor;
-  editor.CreateAppDataFolders(folder / "settings");
+  editor.settings.CreateAppDataFolders(folder / "settings");
   editor.CreateDocument();
   QuietHost host;
   host.editor = &editor;
   DocumentCommands commands(editor, host);
   for (auto _ : state) commands.LoadProject((folder / "bench.skc").string());
-  state.counters["shapes"] = double(editor.PathList->count());
-  state.counters["intersections"] = editor.FIntersections.Count();
+  state.counters["shapes"] = double(editor.document.PathList->count());
+  state.counters["intersections"] = editor.document.FIntersections.Count();
   fs::remove_all(folder);
 }
 BENCHMARK(BM_LoadProject)->Unit(benchmark::kMillisecond);

@@ -64,8 +64,7 @@ void BM_AddOneShape(benchmark::State& state)
 
     state.PauseTiming();
     RemoveIntersectionsOf(d.isecs, raw);
-    d.doc.remove(raw);
-    delete raw;
+    d.doc.remove(raw); // the document frees it
     state.ResumeTiming();
   }
   state.counters["intersections_added"] = added;

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QTimer>
 #include <clocale>
 #include <exception>
 #include <string>
@@ -29,5 +30,11 @@ int main(int argc, char** argv)
     return 1;
   }
   window.show();
+  // For checks of the run command (offscreen, without a user): the window closes the normal way
+  // as soon as the event loop runs with it shown.
+  if (qEnvironmentVariableIsSet("SKIVORA_EXIT_WHEN_SHOWN"))
+    QTimer::singleShot(0, &window, [&window] {
+      if (window.isVisible()) window.close();
+    });
   return app.exec();
 }

@@ -1,6 +1,17 @@
 #include "canvas/CanvasInput.h"
 
+#include "document/DocumentState.h"
+#include "document/EditState.h"
 #include "document/EditorState.h"
+#include "document/InputState.h"
+#include "document/MandalaState.h"
+#include "document/PaintState.h"
+#include "document/SelectionState.h"
+#include "document/SettingsState.h"
+#include "document/SnapState.h"
+#include "document/StitchState.h"
+#include "document/UndoState.h"
+#include "document/ViewState.h"
 #include "geometry/GeometryHelpers.h"
 #include "geometry/SKPath.h"
 #include "platform/Guid.h"
@@ -16,34 +27,23 @@ bool rubberBandTool(ToolButton tool)
   return tool == ToolButton::sbSelect || tool == ToolButton::sbMentori || tool == ToolButton::sbLeatherSimulator;
 }
 
-class NoToolActions final : public ToolClickActions {};
-
-NoToolActions& noToolActions()
-{
-  static NoToolActions none; // stateless
-  return none;
-}
-
 } // namespace
 
-CanvasInput::CanvasInput(EditorState& state, CanvasInputHost& host, ToolClickActions* tools)
-    : m_state(state), m_host(host), m_tools(tools)
+CanvasInput::CanvasInput(EditorState& state, CanvasDocumentHost& document, CanvasWindowHost& window,
+                         const CanvasFeatures& features)
+    : m_state(state), m_doc(document), m_window(window), m_features(features)
 {
+  listenTo(m_state.document.documentListeners);
 }
 
-void CanvasInput::setTools(ToolClickActions* tools)
+bool CanvasInput::mandalaMode() const
 {
-  m_tools = tools;
-}
-
-ToolClickActions& CanvasInput::tools()
-{
-  return m_tools ? *m_tools : noToolActions();
+  return m_features.mandala && m_state.mandala.FIsMandalaMode;
 }
 
 ViewTransform CanvasInput::view() const
 {
-  return {m_state.FScale, m_state.FOffset};
+  return {m_state.view.FScale, m_state.view.FOffset};
 }
 
 TPointF CanvasInput::ScreenToWorld(TPointF canvasPoint) const
@@ -54,7 +54,7 @@ TPointF CanvasInput::ScreenToWorld(TPointF canvasPoint) const
 TPointF CanvasInput::ScreenToWorldSnapped(TPointF canvasPoint) const
 {
   const SnapSearch snap = [this](const TPointF& p) {
-    return m_host.SnapPoint(false, p.x, p.y, kStickyRadiusPx, false);
+    return m_doc.SnapPoint(false, p.x, p.y, ClickRadiusPx::Sticky, false);
   };
   return view().screenToWorld(canvasPoint, snap, ctrlHeld());
 }
@@ -72,45 +72,49 @@ void CanvasInput::MouseDown(const MouseEvent& e)
 {
   EditorState& s = m_state;
   const bool left = e.button == MouseButton::Left;
-  m_host.FlushPendingSnapshot();
+  m_window.FlushPendingSnapshot();
   if (left) {
-    const int link = m_host.FindThreadLinkAt(e.pos.x, e.pos.y);
-    if (link >= 0) {
-      m_host.ShowThreadSitesMenu(link);
-      return;
+    if (ThreadLinks* links = m_features.threadLinks) {
+      const int link = links->FindThreadLinkAt(e.pos.x, e.pos.y);
+      if (link >= 0) {
+        links->ShowThreadSitesMenu(link);
+        return;
+      }
     }
-    m_host.TangentSceneMouseDown(e.pos.x, e.pos.y);
+    if (m_features.tangent) m_features.tangent->TangentSceneMouseDown(e.pos.x, e.pos.y);
   }
-  m_host.MandalaTemplateBoxLoseFocus();
-  s.FLastKey = 0;
-  if (left) s.FIsMouseDown = true;
+  if (m_features.mandala) m_features.mandala->MandalaTemplateBoxLoseFocus();
+  s.input.FLastKey = 0;
+  if (left) s.input.FIsMouseDown = true;
 
-  s.FFirstMousePos = e.pos;
-  s.FLastMousePos = e.pos;
-  s.FCummulativeShiftDistance = {0.0f, 0.0f};
-  s.FShapeCreated = false;
+  s.input.FFirstMousePos = e.pos;
+  s.input.FLastMousePos = e.pos;
+  s.input.FCummulativeShiftDistance = {0.0f, 0.0f};
+  s.input.FShapeCreated = false;
   m_input.FBezierEditInfo = FindBezierHandleAt(e.pos.x, e.pos.y);
   m_input.FLastShiftState = e.shift;
 
   if (e.button == MouseButton::Right || e.button == MouseButton::Middle) {
-    s.FIsScreenDragging = true;
-    s.FOriginalOffset = s.FOffset;
+    s.input.FIsScreenDragging = true;
+    s.view.FOriginalOffset = s.view.FOffset;
     return;
   }
   if (!left || m_input.FBezierEditInfo.IsBezierEditing) return;
 
   if (isPressed(ToolButton::sbBackdrop)) {
-    if (m_host.HitBackdropHandle(e.pos.x, e.pos.y)) {
-      m_input.FDraggingPivot = m_host.GetSelectedBackdrop();
-    } else {
-      m_input.FDraggingBackdrop = m_host.BackdropAtPoint(ScreenToWorld(e.pos));
-      if (m_input.FDraggingBackdrop) {
-        s.FBackDropOrgTopLeft = m_host.BackdropLeftTop(*m_input.FDraggingBackdrop);
-        m_host.ShowBackdropInBox(*m_input.FDraggingBackdrop, false);
+    if (BackdropEditing* backdrops = m_features.backdrops) {
+      if (backdrops->HitBackdropHandle(e.pos.x, e.pos.y)) {
+        m_input.FDraggingPivot = backdrops->GetSelectedBackdrop();
+      } else {
+        m_input.FDraggingBackdrop = backdrops->BackdropAtPoint(ScreenToWorld(e.pos));
+        if (m_input.FDraggingBackdrop) {
+          s.input.FBackDropOrgTopLeft = backdrops->BackdropLeftTop(*m_input.FDraggingBackdrop);
+          backdrops->ShowBackdropInBox(*m_input.FDraggingBackdrop, false);
+        }
       }
     }
   } else if (e.shift.ctrl || e.shift.alt) {
-    s.FIsRangeSelecting = true;
+    s.input.FIsRangeSelecting = true;
   }
 }
 
@@ -122,92 +126,94 @@ void CanvasInput::MouseMove(const MouseEvent& e)
   const float x = e.pos.x;
   const float y = e.pos.y;
 
-  m_host.ReleaseEditFocus();
-  if (!m_host.TypingFocus()) {
-    const uint32_t now = m_host.tickCount();
-    if (!(s.FKanjiInputDisabled && uint32_t(now - s.FLastImeAssertMs) <= kImeReassertMs)) {
-      m_host.CloseIME();
-      s.FKanjiInputDisabled = true;
-      s.FLastImeAssertMs = now;
+  m_window.ReleaseEditFocus();
+  if (!m_window.TypingFocus()) {
+    const uint32_t now = m_window.tickCount();
+    if (!(s.input.FKanjiInputDisabled && uint32_t(now - s.input.FLastImeAssertMs) <= kImeReassertMs)) {
+      m_window.CloseIME();
+      s.input.FKanjiInputDisabled = true;
+      s.input.FLastImeAssertMs = now;
     }
   }
-  m_host.UpdateHoveredLintWarning(x, y);
-  m_host.UpdateThreadLinkCursor(x, y);
-  m_host.TangentSceneMouseMove(x, y);
-  if (m_host.MandalaTemplateBoxFocused()) m_host.MandalaTemplateBoxChanged();
+  if (m_features.lint) m_features.lint->UpdateHoveredLintWarning(x, y);
+  if (m_features.threadLinks) m_features.threadLinks->UpdateThreadLinkCursor(x, y);
+  if (m_features.tangent) m_features.tangent->TangentSceneMouseMove(x, y);
+  if (m_features.mandala && m_features.mandala->MandalaTemplateBoxFocused())
+    m_features.mandala->MandalaTemplateBoxChanged();
 
   bool repaint = false;
   if (!m_input.FDraggingPivot) {
-    const bool hover = m_host.HitBackdropHandle(x, y);
-    if (hover != s.FPivotHover) {
-      s.FPivotHover = hover;
-      m_host.setCursor(hover ? CanvasCursor::MoveAll : CanvasCursor::Default);
+    const bool hover = m_features.backdrops && m_features.backdrops->HitBackdropHandle(x, y);
+    if (hover != s.input.FPivotHover) {
+      s.input.FPivotHover = hover;
+      m_window.setCursor(hover ? CanvasCursor::MoveAll : CanvasCursor::Default);
       repaint = true;
     }
   }
-  if (isPressed(ToolButton::sbDimensionLine) && !s.Clicked_Points.empty()) repaint = true;
+  if (isPressed(ToolButton::sbDimensionLine) && !s.input.Clicked_Points.empty()) repaint = true;
 
-  if (s.FIsMandalaCenterChangeMode) {
-    s.FLastMandalaCenter = ScreenToWorldSnapped(e.pos);
+  if (s.mandala.FIsMandalaCenterChangeMode) {
+    s.mandala.FLastMandalaCenter = ScreenToWorldSnapped(e.pos);
     repaint = true;
   }
 
-  if (m_input.FDraggingPivot) {
+  if (m_input.FDraggingPivot && m_features.backdrops) {
+    BackdropEditing& backdrops = *m_features.backdrops;
     const int b = *m_input.FDraggingPivot;
     const TPointF m = ScreenToWorld(e.pos);
-    const TPointF c = m_host.GetBackdropRotatedCorner(b);
+    const TPointF c = backdrops.GetBackdropRotatedCorner(b);
     // The pointer in the picture's own unrotated frame, relative to its top-left corner.
-    m_host.SetBackdropRotationCenter(b, RotatePointAround(m - c, {0.0f, 0.0f}, -m_host.BackdropAngle(b)));
-    const TPointF c2 = m_host.GetBackdropRotatedCorner(b);
+    backdrops.SetBackdropRotationCenter(b, RotatePointAround(m - c, {0.0f, 0.0f}, -backdrops.BackdropAngle(b)));
+    const TPointF c2 = backdrops.GetBackdropRotatedCorner(b);
     // The picture stays where it is on the screen.
-    m_host.SetBackdropLeftTop(b, m_host.BackdropLeftTop(b) + (c - c2));
+    backdrops.SetBackdropLeftTop(b, backdrops.BackdropLeftTop(b) + (c - c2));
     repaint = true;
   } else if (m_input.FDraggingBackdrop) {
-    DragBackdrop(ScreenToWorld(e.pos) - ScreenToWorld(s.FFirstMousePos));
-  } else if (s.FIsMouseDown && !s.FIsShapeDragging) {
+    DragBackdrop(ScreenToWorld(e.pos) - ScreenToWorld(s.input.FFirstMousePos));
+  } else if (s.input.FIsMouseDown && !s.input.FIsShapeDragging) {
     startDragAt(x, y);
   }
 
-  if (s.FIsScreenDragging) {
-    s.FOffset = s.FOriginalOffset + (e.pos - s.FFirstMousePos);
+  if (s.input.FIsScreenDragging) {
+    s.view.FOffset = s.view.FOriginalOffset + (e.pos - s.input.FFirstMousePos);
     repaint = true;
-  } else if (s.FIsShapeDragging) {
+  } else if (s.input.FIsShapeDragging) {
     DragSelectedShapes(e.shift, x, y);
     repaint = true;
-  } else if (s.FIsMouseDown && (rubberBandTool(m_input.pressedTool) || e.shift.alt) &&
-             !m_input.FBezierEditInfo.IsBezierEditing && !s.FIsEdgeDragging) {
-    s.FIsRangeSelecting = true;
+  } else if (s.input.FIsMouseDown && (rubberBandTool(m_input.pressedTool) || e.shift.alt) &&
+             !m_input.FBezierEditInfo.IsBezierEditing && !s.input.FIsEdgeDragging) {
+    s.input.FIsRangeSelecting = true;
     repaint = true;
   }
 
-  s.FLastMousePos = e.pos;
+  s.input.FLastMousePos = e.pos;
   m_input.FLastShiftState = e.shift;
 
-  const std::optional<TPointF> sticky = m_host.SnapPoint(false, x, y, kStickyRadiusPx, false);
+  const std::optional<TPointF> sticky = m_doc.SnapPoint(false, x, y, ClickRadiusPx::Sticky, false);
   if (sticky) {
-    if (!s.FStickyExists || !(s.FStickyPoint == *sticky)) {
-      s.FStickyExists = true;
-      s.FStickyPoint = *sticky;
+    if (!s.snap.FStickyExists || !(s.snap.FStickyPoint == *sticky)) {
+      s.snap.FStickyExists = true;
+      s.snap.FStickyPoint = *sticky;
       repaint = true;
     }
-  } else if (s.FStickyExists) {
-    s.FStickyExists = false;
+  } else if (s.snap.FStickyExists) {
+    s.snap.FStickyExists = false;
     repaint = true;
   }
 
-  m_host.RefreshCanvas(!(repaint || moveNeedsFullRepaint()));
-  m_host.UpdateCoordinateStatus(e.pos);
+  m_window.RefreshCanvas(!(repaint || moveNeedsFullRepaint()));
+  m_window.UpdateCoordinateStatus(e.pos);
 }
 
 bool CanvasInput::moveNeedsFullRepaint() const
 {
   const EditorState& s = m_state;
   const ToolButton t = m_input.pressedTool;
-  const bool picked = !s.Clicked_Points.empty();
-  if (s.FShowRuler) return true;
-  if (s.FIsNotchMode && picked) return true;
-  if (s.FIsStitchTool && s.FStitchingCount > 0) return true;
-  if (s.FIsRangeSelecting || s.FIsEdgeDragging || m_input.FBezierEditInfo.IsBezierEditing) return true;
+  const bool picked = !s.input.Clicked_Points.empty();
+  if (s.paint.FShowRuler) return true;
+  if (inMode(CanvasInputMode::Notch) && picked) return true;
+  if (inMode(CanvasInputMode::Stitch) && s.stitch.FStitchingCount > 0) return true;
+  if (s.input.FIsRangeSelecting || s.input.FIsEdgeDragging || m_input.FBezierEditInfo.IsBezierEditing) return true;
   switch (t) {
   // Tools whose preview follows the pointer, with or without picked points.
   case ToolButton::sbLine:
@@ -224,25 +230,26 @@ bool CanvasInput::moveNeedsFullRepaint() const
   default:
     break;
   }
-  return s.FIsOffsetMode;
+  return inMode(CanvasInputMode::Offset);
 }
 
 void CanvasInput::startDragAt(float x, float y)
 {
   EditorState& s = m_state;
-  std::vector<TSK_Path*> list = m_host.ShapesAtScreenPoint(true, x, y, false, false, false);
-  if (list.empty()) list = m_host.ShapesAtScreenPoint(true, x, y, false, true, false);
+  std::vector<TSK_Path*> list = m_doc.ShapesAtScreenPoint(true, x, y, false, false, false);
+  if (list.empty()) list = m_doc.ShapesAtScreenPoint(true, x, y, false, true, false);
 
   const auto dragInProgress = [&] {
-    return s.FIsEdgeDragging || s.FIsShapeDragging || s.FIsRangeSelecting || m_input.FBezierEditInfo.IsBezierEditing;
+    return s.input.FIsEdgeDragging || s.input.FIsShapeDragging || s.input.FIsRangeSelecting ||
+           m_input.FBezierEditInfo.IsBezierEditing;
   };
 
-  if (!dragInProgress() && s.FStickyExists && CollectDraggableEnds(m_input.FDraggingEdges, false, x, y)) {
-    s.FIsEdgeDragging = true;
+  if (!dragInProgress() && s.snap.FStickyExists && CollectDraggableEnds(m_input.FDraggingEdges, false, x, y)) {
+    s.input.FIsEdgeDragging = true;
     const TEdgeDraggingInfo& first = m_input.FDraggingEdges.front();
-    if (first.FSKPath && first.FSKPath->FShapeType != ShapeKind::Line)
-      m_host.AddCircleTangentSnapPoints(first.FDraggingStartPt ? first.FSKPath->FEndPt : first.FSKPath->FStartPt);
-    s.FShow_intersections = true;
+    if (first.FSKPath && !isKind(*first.FSKPath, TShapeKind::Line))
+      m_doc.AddCircleTangentSnapPoints(first.FDraggingStartPt ? first.FSKPath->FEndPt : first.FSKPath->FStartPt);
+    s.paint.FShow_intersections = true;
     SelectToolTab(false);
     return;
   }
@@ -255,16 +262,16 @@ void CanvasInput::startDragAt(float x, float y)
   for (TSK_Path* shape : list)
     if (shape->FSelected) onSelected = true;
   // A press on a selected ellipse's centre or corner has started the move already.
-  if (onSelected || s.FIsShapeDragging) {
-    s.FIsShapeDragging = true;
-    s.FShow_intersections = true;
+  if (onSelected || s.input.FIsShapeDragging) {
+    s.input.FIsShapeDragging = true;
+    s.paint.FShow_intersections = true;
     SelectToolTab(false);
     // Rebuilt when the move ends.
-    for (TSK_Path* shape : s.PathList->items())
-      if (shape->FSelected) m_host.RemoveIntersectionsOf(*shape);
+    for (TSK_Path* shape : s.document.PathList->items())
+      if (shape->FSelected) m_doc.RemoveIntersectionsOf(*shape);
     m_input.dragRemovedIntersections = true;
   }
-  if (!s.FIsRotationCenterSpecified) m_host.CollectDragSnapPoints(list);
+  if (!s.snap.FIsRotationCenterSpecified) m_doc.CollectDragSnapPoints(list);
 }
 
 // ---- release ----
@@ -272,54 +279,55 @@ void CanvasInput::startDragAt(float x, float y)
 void CanvasInput::MouseUp(const MouseEvent& e)
 {
   EditorState& s = m_state;
-  s.FLastKey = 0;
-  if (s.FDoubleClicked) {
-    s.FDoubleClicked = false;
+  s.input.FLastKey = 0;
+  if (s.input.FDoubleClicked) {
+    s.input.FDoubleClicked = false;
     return;
   }
-  if (s.FIsShapeDragging && e.pos == s.FFirstMousePos && !s.FIsPasted) {
+  if (s.input.FIsShapeDragging && e.pos == s.input.FFirstMousePos && !s.editing.FIsPasted) {
     // Back where it started: no move, and the release is a click. The intersections taken
     // away when the move began are given back.
-    s.FIsShapeDragging = false;
+    s.input.FIsShapeDragging = false;
     restoreIntersectionsAfterMove();
   }
-  if (s.FIsRotationCenterSpecified && !s.FIsSnapPointManuallySet) s.FIsRotationCenterSpecified = false;
-  if (s.FIsMandalaCenterChangeMode && e.button == MouseButton::Left) {
-    s.FIsMandalaCenterChangeMode = false;
-    s.FIsMouseDown = false;
+  if (s.snap.FIsRotationCenterSpecified && !s.snap.FIsSnapPointManuallySet) s.snap.FIsRotationCenterSpecified = false;
+  if (s.mandala.FIsMandalaCenterChangeMode && e.button == MouseButton::Left) {
+    s.mandala.FIsMandalaCenterChangeMode = false;
+    s.input.FIsMouseDown = false;
     return;
   }
 
-  const bool moved = !(s.FFirstMousePos == s.FLastMousePos);
-  if (m_input.FDraggingPivot) {
+  const bool moved = !(s.input.FFirstMousePos == s.input.FLastMousePos);
+  // Only the backdrop feature starts these drags.
+  if (m_input.FDraggingPivot && m_features.backdrops) {
     if (moved) {
-      m_host.BackdropAddUndo(*m_input.FDraggingPivot);
-      m_host.MarkModified();
+      m_features.backdrops->BackdropAddUndo(*m_input.FDraggingPivot);
+      m_doc.MarkModified();
     }
     m_input.FDraggingPivot.reset();
-    m_host.RefreshCanvas(false);
-  } else if (m_input.FDraggingBackdrop) {
-    if (moved) m_host.BackdropAddUndo(*m_input.FDraggingBackdrop);
+    m_window.RefreshCanvas(false);
+  } else if (m_input.FDraggingBackdrop && m_features.backdrops) {
+    if (moved) m_features.backdrops->BackdropAddUndo(*m_input.FDraggingBackdrop);
     m_input.FDraggingBackdrop.reset();
-    m_host.BackdropBoxChanged();
-  } else if (s.FIsShapeDragging && !s.FIsScreenDragging) {
+    m_features.backdrops->BackdropBoxChanged();
+  } else if (s.input.FIsShapeDragging && !s.input.FIsScreenDragging) {
     endShapeMove();
     return;
   }
 
-  const bool wasMouseDown = s.FIsMouseDown;
-  s.FIsMouseDown = false;
+  const bool wasMouseDown = s.input.FIsMouseDown;
+  s.input.FIsMouseDown = false;
   m_input.FLastShiftState = e.shift;
-  s.FIsScreenDragging = false;
+  s.input.FIsScreenDragging = false;
 
-  if (e.button == MouseButton::Middle && IsAtPressPoint(s.FFirstMousePos, e.pos.x, e.pos.y)) {
-    m_host.DeleteSelectedShapes();
-    m_host.RefreshCanvas(false);
+  if (e.button == MouseButton::Middle && IsAtPressPoint(s.input.FFirstMousePos, e.pos.x, e.pos.y)) {
+    if (m_features.edits) m_features.edits->DeleteSelectedShapes();
+    m_window.RefreshCanvas(false);
     return;
   }
-  if (e.button == MouseButton::Left && m_host.IsTangentCircleMode()) {
-    s.FIsRangeSelecting = false;
-    m_host.TangentToolMouseUp(e.shift, e.pos.x, e.pos.y);
+  if (e.button == MouseButton::Left && m_features.tangent && m_features.tangent->IsTangentCircleMode()) {
+    s.input.FIsRangeSelecting = false;
+    m_features.tangent->TangentToolMouseUp(e.shift, e.pos.x, e.pos.y);
     return;
   }
   dispatchRelease(e, wasMouseDown);
@@ -329,56 +337,57 @@ void CanvasInput::restoreIntersectionsAfterMove()
 {
   if (!m_input.dragRemovedIntersections) return;
   m_input.dragRemovedIntersections = false;
-  for (TSK_Path* shape : std::vector<TSK_Path*>(m_state.PathList->items()))
-    if (shape->FSelected) m_host.UpdateIntersectionsOf(*shape);
+  for (TSK_Path* shape : std::vector<TSK_Path*>(m_state.document.PathList->items()))
+    if (shape->FSelected) m_doc.UpdateIntersectionsOf(*shape);
 }
 
 void CanvasInput::endShapeMove()
 {
   EditorState& s = m_state;
-  s.FIsShapeDragging = false;
+  s.input.FIsShapeDragging = false;
   m_input.dragRemovedIntersections = false;
   std::vector<int32_t> mandalasDone;
   // The mandala copies may change the document while it is walked.
-  const std::vector<TSK_Path*> shapes = s.PathList->items();
+  const std::vector<TSK_Path*> shapes = s.document.PathList->items();
   for (TSK_Path* shape : shapes) {
-    if (s.PathList->indexOf(shape) < 0) continue;
+    if (s.document.PathList->indexOf(shape) < 0) continue;
     if (shape->FSelected) {
-      if (s.FSelectionCount == 1 && shape->FShapeType == ShapeKind::Ellipse) {
-        const std::optional<TPointF> shift = m_host.SnapCircleTangent(*shape);
+      if (s.selection.FSelectionCount == 1 && isKind(*shape, TShapeKind::Ellipse)) {
+        const std::optional<TPointF> shift =
+            m_features.tangent ? m_features.tangent->SnapCircleTangent(*shape) : std::nullopt;
         if (shift && !shift->isZero()) shape->drawEllipsePath(shape->FCenter + *shift, shape->FWidth, shape->FHeight);
       }
-      if (!(s.FIsMandalaMode && s.FSkipMandalaIntersections)) m_host.UpdateIntersectionsOf(*shape);
-      m_host.ShowShapeInfo(*shape);
+      if (!(s.mandala.FIsMandalaMode && s.mandala.FSkipMandalaIntersections)) m_doc.UpdateIntersectionsOf(*shape);
+      m_window.ShowShapeInfo(*shape);
     }
-    if (s.FIsMandalaMode && shape->FMandalaID > 0) {
+    if (mandalaMode() && shape->FMandalaID > 0) {
       bool done = false;
       for (int32_t id : mandalasDone) done = done || id == shape->FMandalaID;
       if (!done) {
         mandalasDone.push_back(shape->FMandalaID);
-        m_host.UpdateMandalaCopies(*shape, true);
+        m_features.mandala->UpdateMandalaCopies(*shape, true);
       }
     }
   }
-  m_host.ShowLineAngleInfo();
-  m_host.ForgetSelectedGroupBounds();
+  m_window.ShowLineAngleInfo();
+  m_doc.ForgetSelectedGroupBounds();
   UpdateSelectionBounds();
-  m_host.RefreshCanvas(false);
-  s.FIsMouseDown = false;
-  m_host.TakeUndoSnapshot();
+  m_window.RefreshCanvas(false);
+  s.input.FIsMouseDown = false;
+  m_window.TakeUndoSnapshot();
 }
 
 void CanvasInput::UpdateSelectionBounds()
 {
   EditorState& s = m_state;
-  s.FSelectionCount = 0;
-  for (TSK_Path* shape : s.PathList->items())
-    if (shape->FSelected) ++s.FSelectionCount;
-  if (s.FSelectionCount > 0) {
+  s.selection.FSelectionCount = 0;
+  for (TSK_Path* shape : s.document.PathList->items())
+    if (shape->FSelected) ++s.selection.FSelectionCount;
+  if (s.selection.FSelectionCount > 0) {
     std::vector<TSK_Path*> selected;
-    for (TSK_Path* shape : s.PathList->items())
+    for (TSK_Path* shape : s.document.PathList->items())
       if (shape->FSelected) selected.push_back(shape);
-    if (const auto bounds = m_host.GetBoundsOfShapes(selected)) s.FSelectedBoundary = *bounds;
+    if (const auto bounds = m_doc.GetBoundsOfShapes(selected)) s.paint.FSelectedBoundary = *bounds;
   }
 }
 
@@ -387,40 +396,42 @@ void CanvasInput::UpdateSelectionBounds()
 void CanvasInput::DblClick()
 {
   EditorState& s = m_state;
-  s.FIsMouseDown = false;
-  s.FDoubleClicked = true;
+  s.input.FIsMouseDown = false;
+  s.input.FDoubleClicked = true;
   if (isPressed(ToolButton::sbStitch)) return;
 
-  const TBezierEditingInfo handle = FindBezierHandleAt(s.FLastMousePos.x, s.FLastMousePos.y);
+  const TBezierEditingInfo handle = FindBezierHandleAt(s.input.FLastMousePos.x, s.input.FLastMousePos.y);
   if (handle.IsBezierEditing) {
     m_input.FBezierEditInfo = handle;
-    m_host.MakeOpponentHandleSymmetric();
+    if (m_features.edits) m_features.edits->MakeOpponentHandleSymmetric();
     m_input.FBezierEditInfo.IsBezierEditing = false;
     return;
   }
 
-  m_host.SelectConnectedChain(s.FLastMousePos, false);
-  const std::vector<TSK_Path*> selected = m_host.GetSelectedShapes(true, true);
-  const std::vector<TSK_Path*> holes = m_host.GetHolesOnSelection(selected);
+  m_doc.SelectConnectedChain(s.input.FLastMousePos, false);
+  const std::vector<TSK_Path*> selected = m_doc.GetSelectedShapes(true, true);
+  const std::vector<TSK_Path*> holes = m_doc.GetHolesOnSelection(selected);
   if (!selected.empty()) {
     for (TSK_Path* hole : holes) hole->SetSelected(true);
-    s.FIsRangeSelecting = false;
-    if (isPressed(ToolButton::sbMentori)) tools().FilletSelectedCorners();
+    s.input.FIsRangeSelecting = false;
+    if (isPressed(ToolButton::sbMentori) && m_features.fillet) m_features.fillet->FilletSelectedCorners();
     UpdateSelectionBounds();
-    m_host.UpdateSelectionActions();
-    m_host.RefreshCanvas(false);
+    m_window.UpdateSelectionActions();
+    m_window.RefreshCanvas(false);
     return;
   }
-  const std::optional<int> backdrop = m_host.BackdropAtPoint(ScreenToWorld(s.FLastMousePos));
-  if (backdrop && m_host.BackdropOpacityChecked()) {
-    if (!isPressed(ToolButton::sbBackdrop)) {
-      pressTool(ToolButton::sbBackdrop);
-      sbToolsClick(std::nullopt);
+  if (BackdropEditing* backdrops = m_features.backdrops) {
+    const std::optional<int> backdrop = backdrops->BackdropAtPoint(ScreenToWorld(s.input.FLastMousePos));
+    if (backdrop && backdrops->BackdropOpacityChecked()) {
+      if (!isPressed(ToolButton::sbBackdrop)) {
+        pressTool(ToolButton::sbBackdrop);
+        sbToolsClick(std::nullopt);
+      }
+      backdrops->ShowBackdropInBox(*backdrop, true);
+      return;
     }
-    m_host.ShowBackdropInBox(*backdrop, true);
-    return;
   }
-  m_host.ActivateLayerOfShapeUnderPointer();
+  if (m_features.edits) m_features.edits->ActivateLayerOfShapeUnderPointer();
 }
 
 // ---- wheel ----
@@ -430,47 +441,52 @@ void CanvasInput::MouseWheel(const WheelEvent& e)
   EditorState& s = m_state;
   // A sideways scroll has no vertical part; it neither zooms nor turns the selection.
   if (e.delta == 0) return;
-  const int d = s.FOptions.ReverseMouseWheelZoomDirection ? -e.delta : e.delta;
+  const int d = s.settings.FOptions.ReverseMouseWheelZoomDirection ? -e.delta : e.delta;
   const bool down = d < 1;
 
   if (e.shift.shift || e.shift.ctrl) {
-    const std::vector<TSK_Path*> selected = m_host.GetSelectedShapes(true, true);
+    const std::vector<TSK_Path*> selected = m_doc.GetSelectedShapes(true, true);
     if (selected.size() == 1 && !selected[0]->FCatalogGUID.empty() && selected[0]->FCatalogGUID != EmptyGuidString) {
       const TPointF step{e.shift.shift ? 0.01f : 0.0f, e.shift.ctrl ? 0.01f : 0.0f};
       selected[0]->FCatalogScale += step * (float(d) / 200.0f);
-      ++s.FRequireSnapshotScale;
-      m_host.RefreshCanvas(false);
+      ++s.undo.FRequireSnapshotScale;
+      m_window.RefreshCanvas(false);
       return;
     }
   }
 
   TPointF anchor = e.pos;
-  const TPointF size = m_host.canvasSize();
-  if (anchor.x < 0.0f || anchor.y < 0.0f || anchor.x > size.x || anchor.y > size.y) anchor = s.FLastMousePos;
+  const TPointF size = m_window.canvasSize();
+  if (anchor.x < 0.0f || anchor.y < 0.0f || anchor.x > size.x || anchor.y > size.y) anchor = s.input.FLastMousePos;
 
+  // Without the transform commands Ctrl and Ctrl+Shift turn and scale nothing and owe no step.
   if (e.shift.ctrl && e.shift.shift) {
-    const float f = down ? 0.99f : 1.01f;
-    m_host.ScaleSelectedShapes(f, f);
-    s.FRequireSnapshotScale += down ? -1 : 1;
+    if (m_features.transform) {
+      const float f = down ? 0.99f : 1.01f;
+      m_features.transform->ScaleSelectedShapes(f, f);
+      s.undo.FRequireSnapshotScale += down ? -1 : 1;
+    }
   } else if (e.shift.ctrl) {
-    m_host.RotateSelectedShapes(down ? 1.0f : -1.0f);
-    s.FRequireSnapshotRotate += down ? 1 : -1;
+    if (m_features.transform) {
+      m_features.transform->RotateSelectedShapes(down ? 1.0f : -1.0f);
+      s.undo.FRequireSnapshotRotate += down ? 1 : -1;
+    }
   } else if (e.shift.shift && e.shift.alt) {
-    s.FOffset.y += float(-d / 2);
+    s.view.FOffset.y += float(-d / 2);
   } else if (e.shift.shift) {
-    s.FOffset.x += float(d / 2);
+    s.view.FOffset.x += float(d / 2);
   } else if (e.shift.alt && isPressed(ToolButton::sbArc)) {
-    m_host.StepArcToolBox(!down);
+    m_window.StepArcToolBox(!down);
   } else if (e.shift.alt) {
-    m_host.StepSelectedThickness(d);
+    if (m_features.edits) m_features.edits->StepSelectedThickness(d);
   } else {
     ViewTransform v = view();
-    v.zoomAbout(anchor, s.FScale.x * float(std::exp2(double(d) / kWheelZoomDivisor)));
-    s.FScale = v.scale;
-    s.FOffset = v.offset;
+    v.zoomAbout(anchor, s.view.FScale.x * float(std::exp2(double(d) / kWheelZoomDivisor)));
+    s.view.FScale = v.scale;
+    s.view.FOffset = v.offset;
   }
-  m_host.UpdateCoordinateStatus(anchor);
-  m_host.RefreshCanvas(false);
+  m_window.UpdateCoordinateStatus(anchor);
+  m_window.RefreshCanvas(false);
 }
 
 // ---- gestures ----
@@ -479,26 +495,26 @@ bool CanvasInput::Gesture(const GestureEvent& e)
 {
   EditorState& s = m_state;
   if (e.kind == GestureKind::Zoom) {
-    if (e.begins || s.FGestureLastZoomDistance <= 0.0f) {
-      s.FGestureLastZoomDistance = e.distance;
+    if (e.begins || s.input.FGestureLastZoomDistance <= 0.0f) {
+      s.input.FGestureLastZoomDistance = e.distance;
     } else if (e.distance > 0.0f) {
       ViewTransform v = view();
-      v.zoomAbout(e.location, s.FScale.x * e.distance / s.FGestureLastZoomDistance);
-      s.FScale = v.scale;
-      s.FOffset = v.offset;
-      s.FGestureLastZoomDistance = e.distance;
-      m_host.RefreshCanvas(false);
+      v.zoomAbout(e.location, s.view.FScale.x * e.distance / s.input.FGestureLastZoomDistance);
+      s.view.FScale = v.scale;
+      s.view.FOffset = v.offset;
+      s.input.FGestureLastZoomDistance = e.distance;
+      m_window.RefreshCanvas(false);
     }
-    if (e.ends) s.FGestureLastZoomDistance = 0.0f;
+    if (e.ends) s.input.FGestureLastZoomDistance = 0.0f;
     return true;
   }
   if (e.kind == GestureKind::Pan) {
     if (e.begins) {
-      s.FGesturePrevLocation = e.location;
+      s.input.FGesturePrevLocation = e.location;
     } else {
-      s.FOffset += e.location - s.FGesturePrevLocation;
-      s.FGesturePrevLocation = e.location;
-      m_host.RefreshCanvas(false);
+      s.view.FOffset += e.location - s.input.FGesturePrevLocation;
+      s.input.FGesturePrevLocation = e.location;
+      m_window.RefreshCanvas(false);
     }
     return true;
   }

@@ -5,15 +5,19 @@
 // dispatches clicks to the active tool or to click selection; and switches tools.
 //
 // It is fed plain events (InputEvents.h) by whatever toolkit shows the canvas and works on the
-// editor state; everything outside its own job goes through CanvasInputHost and
-// ToolClickActions. Canvas positions are pixels, model positions millimetres.
+// editor state; everything outside its own job goes through the document and window hosts
+// (CanvasInputHost.h) and the editor's features (CanvasFeatures.h), which are checked for
+// presence where they are used. Canvas positions are pixels, model positions millimetres.
+#include "canvas/CanvasFeatures.h"
 #include "canvas/CanvasInputHost.h"
 #include "canvas/CanvasScene.h"
+#include "canvas/ClickRadius.h"
 #include "canvas/DragInfos.h"
 #include "canvas/InputEvents.h"
 #include "canvas/ShapeDragging.h"
 #include "canvas/ToolButtons.h"
 #include "canvas/ViewTransform.h"
+#include "geometry/ShapeListListener.h"
 #include "platform/PointF.h"
 
 #include <cstdint>
@@ -26,18 +30,24 @@ namespace skivora {
 
 class EditorState;
 
-// Hit radii and distances of the input, canvas pixels.
-inline constexpr float kStickyRadiusPx = 5.0f;     // the sticky point and clicks snap this near
-inline constexpr float kDragSnapRadiusPx = 3.0f;   // moved shape points snap this near
-inline constexpr float kEndGrabRadiusPx = 10.0f;   // line, curve and arc ends are grabbed this near
-inline constexpr float kHandleGrabRadiusPx = 7.0f; // Bézier handles, centres and ellipse corners
-inline constexpr float kAltSplitRadiusPx = 5.0f;   // an Alt click splits when released this near
-inline constexpr uint32_t kImeReassertMs = 200;    // the input method is switched off this seldom
+inline constexpr uint32_t kImeReassertMs = 200; // the input method is switched off this seldom
 // One wheel notch of 120 zooms by 2^(120/500), about 1.18.
 inline constexpr float kWheelZoomDivisor = 500.0f;
 
+// What a click means beyond the active tool's own action: the tools that put the input in a
+// mode of its own. At most one mode holds at a time.
+enum class CanvasInputMode {
+  None,
+  Mentori,    // the fillet tool: clicks pick corners (FIsMentoriMode)
+  Offset,     // the offset tool (FIsOffsetMode)
+  Notch,      // the trim tool picks notch points (FIsNotchMode)
+  Stitch,     // the stitching tool (FIsStitchTool)
+  CenterLine, // the centre-line tool (FIsCenterLineMode)
+};
+
 // The input state that the editor state does not hold.
 struct CanvasInputState {
+  CanvasInputMode mode = CanvasInputMode::None;
   ShiftState FLastShiftState; // of the last mouse or key event
   std::vector<TEdgeDraggingInfo> FDraggingEdges;
   TBezierEditingInfo FBezierEditInfo;
@@ -58,16 +68,20 @@ struct BezierHandlePreview {
   std::unique_ptr<TSK_Path> mirrored;
 };
 
-class CanvasInput {
+// Listens to the document: grabbed ends and handles of shapes that leave it are let go, and a
+// move of the selection ends when a selected shape leaves.
+class CanvasInput : private ShapeListListener {
 public:
-  // tools may be null: no tool acts on a click.
-  CanvasInput(EditorState& state, CanvasInputHost& host, ToolClickActions* tools = nullptr);
+  // The hosts outlive the input; features not given are absent until setFeatures.
+  CanvasInput(EditorState& state, CanvasDocumentHost& document, CanvasWindowHost& window,
+              const CanvasFeatures& features = {});
   CanvasInput(const CanvasInput&) = delete;
   CanvasInput& operator=(const CanvasInput&) = delete;
 
   CanvasInputState& input() { return m_input; }
   const CanvasInputState& input() const { return m_input; }
-  void setTools(ToolClickActions* tools);
+  const CanvasFeatures& features() const { return m_features; }
+  void setFeatures(const CanvasFeatures& features) { m_features = features; }
 
   // ---- events ----
   void MouseDown(const MouseEvent& e);
@@ -89,6 +103,8 @@ public:
   // ---- tool switching ----
   ToolButton pressedTool() const { return m_input.pressedTool; }
   bool isPressed(ToolButton tool) const { return m_input.pressedTool == tool; }
+  CanvasInputMode mode() const { return m_input.mode; }
+  bool inMode(CanvasInputMode mode) const { return m_input.mode == mode; }
   // Presses the tool's button (the caller then runs sbToolsClick).
   void pressTool(ToolButton tool);
   // After every change of tool. sender: the button clicked; none from keys and code.
@@ -119,20 +135,18 @@ public:
   void UpdateSelectionBounds();
   // Esc during an end drag: the handles are dropped and the shapes stay.
   void CancelEdgeDragging();
-  // Every shape of the document was replaced (undo, redo, a new document): the grabbed ends
-  // and handles refer to shapes that are gone.
-  void forgetShapeReferences();
-
   // A release less than one pixel from the press is a click.
   static bool IsAtPressPoint(TPointF firstMousePos, float x, float y);
 
 private:
   EditorState& m_state;
-  CanvasInputHost& m_host;
-  ToolClickActions* m_tools;
+  CanvasDocumentHost& m_doc;
+  CanvasWindowHost& m_window;
+  CanvasFeatures m_features;
   CanvasInputState m_input;
 
-  ToolClickActions& tools();
+  // Mandala mode draws through the mandala feature; without it the tools draw single shapes.
+  bool mandalaMode() const;
   bool ctrlHeld() const { return m_input.FLastShiftState.ctrl; }
   void startDragAt(float x, float y);
   void endShapeMove();
@@ -145,6 +159,7 @@ private:
   void openContextMenu(const MouseEvent& e);
   void releaseTail();
   bool moveNeedsFullRepaint() const;
+  void shapesLeaving(const ShapeRemoval& removal) override;
 };
 
 } // namespace skivora

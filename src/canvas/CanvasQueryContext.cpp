@@ -39,14 +39,4 @@ TSK_Path* FindShapeById(const TShapeList& list, int32_t id)
   return nullptr;
 }
 
-bool IsKind(const TSK_Path& shape, const char* kind)
-{
-  return shape.FShapeType == kind;
-}
-
-bool IsLineArcOrBezier(const TSK_Path& shape)
-{
-  return IsKind(shape, ShapeKind::Line) || IsKind(shape, ShapeKind::Arc) || IsKind(shape, ShapeKind::Bezier);
-}
-
 } // namespace skivora

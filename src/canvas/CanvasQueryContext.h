@@ -2,6 +2,7 @@
 // What the canvas queries (hit tests, selection, snapping, the editing tools' geometry) read:
 // the document, its intersection list, the line-type palette and the view. The editor owns all
 // of it; the context only refers to it, so one context can be made per call.
+#include "canvas/InputEvents.h"
 #include "canvas/LinePalette.h"
 #include "canvas/ViewTransform.h"
 #include "platform/PointF.h"
@@ -13,13 +14,6 @@ class TSK_Path;
 class TShapeList;
 
 namespace skivora {
-
-// Modifier keys of a mouse event (the window's FLastShiftState).
-struct ModifierKeys {
-  bool shift = false;
-  bool ctrl = false;
-  bool alt = false;
-};
 
 struct CanvasQueryContext {
   TShapeList& PathList;
@@ -51,9 +45,5 @@ bool IsOwnPaletteEntryVisible(const TSK_Path& shape, const LinePalette& palette)
 
 // The first shape of the list with this id; null when there is none.
 TSK_Path* FindShapeById(const TShapeList& list, int32_t id);
-
-// Kinds as the queries group them.
-bool IsLineArcOrBezier(const TSK_Path& shape);
-bool IsKind(const TSK_Path& shape, const char* kind);
 
 } // namespace skivora

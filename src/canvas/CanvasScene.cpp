@@ -1,6 +1,14 @@
 #include "canvas/CanvasScene.h"
 
+#include "document/DocumentState.h"
 #include "document/EditorState.h"
+#include "document/InputState.h"
+#include "document/PaintState.h"
+#include "document/SelectionState.h"
+#include "document/SettingsState.h"
+#include "document/SnapState.h"
+#include "document/StitchState.h"
+#include "document/ViewState.h"
 #include "geometry/GeometryHelpers.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
@@ -17,11 +25,6 @@ namespace {
 // Grid lines and ruler ticks stop after this many, whatever the zoom: a safety net for
 // absurd views (a scale far below the smallest zoom set by a fit of a huge drawing).
 constexpr int kMaxLinesPerAxis = 20000;
-
-bool isKind(const TSK_Path& shape, const char* kind)
-{
-  return shape.FShapeType == kind;
-}
 
 TRectF squareAround(const TPointF& p, float half)
 {
@@ -55,23 +58,23 @@ TPathData ApplyViewTransform(const TPathData& modelPath, const ViewTransform& vi
 
 CanvasScene::CanvasScene(EditorState& state, const LinePalette& palette, PaintErrorLog& errorLog)
     : m_state(state), m_palette(palette), m_errorLog(errorLog),
-      m_strokeDefs(ApplyStrokeDefs(state.FIsBlackBackgroundMode))
+      m_strokeDefs(ApplyStrokeDefs(state.paint.FIsBlackBackgroundMode))
 {
 }
 
 ViewTransform CanvasScene::view() const
 {
-  return {m_state.FScale, m_state.FOffset};
+  return {m_state.view.FScale, m_state.view.FOffset};
 }
 
 const TLengthFormatSettings& CanvasScene::lengthFormat() const
 {
-  return m_state.FOptions.LengthFormatSettings;
+  return m_state.settings.FOptions.LengthFormatSettings;
 }
 
 bool CanvasScene::isBlackBackground() const
 {
-  return m_state.FIsBlackBackgroundMode;
+  return m_state.paint.FIsBlackBackgroundMode;
 }
 
 void CanvasScene::overlay(CanvasOverlayStep step, CanvasPainter& canvas)
@@ -81,30 +84,30 @@ void CanvasScene::overlay(CanvasOverlayStep step, CanvasPainter& canvas)
 
 float CanvasScene::updateGridTick()
 {
-  m_state.FGridTick = gridStepFor(lengthFormat().UnitMode, m_state.FScale.x);
-  return m_state.FGridTick;
+  m_state.paint.FGridTick = gridStepFor(lengthFormat().UnitMode, m_state.view.FScale.x);
+  return m_state.paint.FGridTick;
 }
 
 void CanvasScene::paint(CanvasPainter& canvas)
 {
   try {
-    const bool printing = m_state.FIsPrinting;
+    const bool printing = m_state.paint.FIsPrinting;
     // Everything up to the shapes: the window keeps it as one picture while it does not change.
     const BasePass base = [this, printing](CanvasPainter& layer) {
       if (printing)
         layer.clear(0xFFFFFFFF);
       else
-        layer.clear(m_state.FIsBlackBackgroundMode ? 0xFF000000 : m_state.FOptions.WhiteBGColor);
+        layer.clear(m_state.paint.FIsBlackBackgroundMode ? 0xFF000000 : m_state.settings.FOptions.WhiteBGColor);
       updateGridTick();
       if (m_switches.chkOpacity) overlay(CanvasOverlayStep::Backdrops, layer);
-      if (m_state.FShowGrid && !printing) {
+      if (m_state.paint.FShowGrid && !printing) {
         if (m_gridLayer)
           m_gridLayer(layer);
         else
           DrawGridLines(layer, 0.0f, 0.0f, layer.width(), layer.height());
       }
       layer.stroke = {0xFF00FF00, layer.stroke.thickness, TStrokeDash::Solid};
-      if (m_state.FShowPrintAreas && m_state.FIsPrintAreaAvailable) DrawPrintAreas(layer);
+      if (m_state.paint.FShowPrintAreas && m_state.paint.FIsPrintAreaAvailable) DrawPrintAreas(layer);
       paintShapes(layer);
     };
     if (m_baseLayer)
@@ -117,7 +120,7 @@ void CanvasScene::paint(CanvasPainter& canvas)
           CanvasOverlayStep::CenterLinePreviews, CanvasOverlayStep::DimensionTool, CanvasOverlayStep::ToolPreviews,
           CanvasOverlayStep::RangeSelection})
       overlay(step, canvas);
-    canvas.stroke.color = m_state.FColor_Drawing;
+    canvas.stroke.color = m_state.paint.FColor_Drawing;
     for (CanvasOverlayStep step :
          {CanvasOverlayStep::OffsetTool, CanvasOverlayStep::SymmetryBanner, CanvasOverlayStep::StitchSimulation,
           CanvasOverlayStep::MeasureRuler, CanvasOverlayStep::BackdropHandles, CanvasOverlayStep::Banners,
@@ -132,18 +135,18 @@ void CanvasScene::paint(CanvasPainter& canvas)
   } catch (...) {
     m_errorLog.log("unknown", "unknown error while painting", nullptr);
   }
-  m_state.FLastPaintError = m_errorLog.lastLine();
+  m_state.paint.FLastPaintError = m_errorLog.lastLine();
 }
 
 void CanvasScene::paintShapes(CanvasPainter& canvas)
 {
   const ViewTransform v = view();
   const TRectF visible = v.visibleModelRect(canvas.width(), canvas.height());
-  const bool printing = m_state.FIsPrinting;
-  if (!m_state.PathList) return;
-  const TShapeList& document = *m_state.PathList;
+  const bool printing = m_state.paint.FIsPrinting;
+  if (!m_state.document.PathList) return;
+  const TShapeList& document = *m_state.document.PathList;
   for (TSK_Path* shape : paintOrder(document)) {
-    if ((printing || m_state.FIsPrintPreviewing) && m_switches.chkPrintSelectedShapesOnly && !shape->FSelected)
+    if ((printing || m_state.paint.FIsPrintPreviewing) && m_switches.chkPrintSelectedShapesOnly && !shape->FSelected)
       continue;
     if (!printing && !shape->inRange(visible.topLeft(), visible.bottomRight(), true)) continue;
     const TDrawPallet* entry = paletteEntryForPaint(*shape, m_palette);
@@ -161,32 +164,32 @@ void CanvasScene::paintShapes(CanvasPainter& canvas)
 
 void CanvasScene::DrawShape(CanvasPainter& canvas, TSK_Path& shape, bool keepStroke)
 {
-  if (!m_state.FShowDimensionShapes && shape.FIsDimensionLine) return;
+  if (!m_state.paint.FShowDimensionShapes && shape.FIsDimensionLine) return;
   const ViewTransform v = view();
   if (!keepStroke) {
     const ShapeStroke s = SetShapeStroke(shape, m_palette, m_state, m_strokeDefs, m_switches);
     canvas.stroke = s.stroke;
     if (s.fill) canvas.fillColor = *s.fill;
   }
-  const std::string& kind = shape.FShapeType;
-  const bool direction = m_state.FShowPathDirec && (kind == ShapeKind::Line || kind == ShapeKind::Bezier ||
-                                                    kind == ShapeKind::Ellipse || kind == ShapeKind::Arc);
-  if (kind == ShapeKind::Dot || kind == ShapeKind::StitchHole) {
+  const TShapeKind kind = shape.Kind();
+  const bool direction = m_state.paint.FShowPathDirec && (kind == TShapeKind::Line || kind == TShapeKind::Bezier ||
+                                                          kind == TShapeKind::Ellipse || kind == TShapeKind::Arc);
+  if (kind == TShapeKind::Dot || kind == TShapeKind::StitchHole) {
     DrawDotShape(canvas, shape);
-  } else if (kind == ShapeKind::Bezier) {
+  } else if (kind == TShapeKind::Bezier) {
     DrawBezierShape(canvas, shape, false);
-  } else if (kind == ShapeKind::Line) {
+  } else if (kind == TShapeKind::Line) {
     DrawLineShape(canvas, shape);
-  } else if (kind == ShapeKind::Ellipse) {
+  } else if (kind == TShapeKind::Ellipse) {
     DrawEllipseShape(canvas, shape);
-  } else if (kind == ShapeKind::Arc) {
+  } else if (kind == TShapeKind::Arc) {
     DrawArcShape(canvas, shape);
-  } else if (kind == ShapeKind::Text) {
+  } else if (kind == TShapeKind::Text) {
     DrawTextShape(canvas, shape, ApplyViewTransform(shape.Data(), v, v.offset));
-  } else if (kind == ShapeKind::Other) {
+  } else if (kind == TShapeKind::Other) {
     DrawTemplateShape(canvas, shape, ApplyViewTransform(shape.Data(), v, v.offset));
   } else {
-    canvas.stroke = {shape.FColor, shape.FThickness * m_state.FPrintLineFactor, shape.FDash};
+    canvas.stroke = {shape.FColor, shape.FThickness * m_state.paint.FPrintLineFactor, shape.FDash};
     canvas.drawPath(ApplyViewTransform(shape.Data(), v, v.offset), 1.0f);
   }
   if (direction) DrawPathDirection(canvas, ApplyViewTransform(shape.Data(), v, v.offset));
@@ -208,7 +211,7 @@ DragGeometry CanvasScene::dragGeometryOf(const TSK_Path& shape) const
 
 bool CanvasScene::handlesShown(const TSK_Path& shape) const
 {
-  return !m_state.FIsPrinting && !m_state.FIsPrintPreviewing && shape.FSelected && shape.FGroupID <= 0;
+  return !m_state.paint.FIsPrinting && !m_state.paint.FIsPrintPreviewing && shape.FSelected && shape.FGroupID <= 0;
 }
 
 float CanvasScene::layerOpacity(const TSK_Path& shape) const
@@ -218,7 +221,7 @@ float CanvasScene::layerOpacity(const TSK_Path& shape) const
 
 void CanvasScene::setHandleStroke(CanvasPainter& canvas)
 {
-  canvas.stroke = {m_state.FHandleColor, 1.0f, TStrokeDash::Solid};
+  canvas.stroke = {m_state.paint.FHandleColor, 1.0f, TStrokeDash::Solid};
 }
 
 void CanvasScene::drawSquareHandle(CanvasPainter& canvas, const TPointF& at, float opacity)
@@ -238,15 +241,15 @@ void CanvasScene::DrawDotShape(CanvasPainter& canvas, TSK_Path& shape)
   const TPointF s = v.worldToScreen(shape.FStartPt);
   const TPointF P = dragGeometryOf(shape).startPx;
   const TPointF d = P - s;
-  const bool isHole = isKind(shape, ShapeKind::StitchHole);
-  const bool patternShown = m_state.FOptions.ShowStitchPattern || shape.FAlwaysShowStitchSimulator;
+  const bool isHole = isKind(shape, TShapeKind::StitchHole);
+  const bool patternShown = m_state.settings.FOptions.ShowStitchPattern || shape.FAlwaysShowStitchSimulator;
 
-  if (m_state.FIsPrinting && m_switches.chkPrintStitchingHoleAsDot) {
+  if (m_state.paint.FIsPrinting && m_switches.chkPrintStitchingHoleAsDot) {
     const TPointF c = shape.FCenter;
     canvas.drawEllipse(v.shapeScreenRect(c - TPointF{0.25f, 0.25f}, c + TPointF{0.25f, 0.25f}).normalized(), 1.0f);
   } else {
     TPathData copy = ApplyViewTransform(shape.Data(), v, v.offset + d);
-    const bool simulated = isHole && patternShown && !shape.FSelected && !m_state.FSelectNextStitchingHoleMode;
+    const bool simulated = isHole && patternShown && !shape.FSelected && !m_state.stitch.FSelectNextStitchingHoleMode;
     float o = 0.0f;
     if (simulated) {
       canvas.fillColor = 0xFF000000;
@@ -262,7 +265,7 @@ void CanvasScene::DrawDotShape(CanvasPainter& canvas, TSK_Path& shape)
 
   // The centre disc; a tiny radius keeps it visible at any scale.
   const float logScale = scale > 0.0f ? std::log10(scale) : 0.0f;
-  if (isHole && patternShown && !m_state.FSelectNextStitchingHoleMode) {
+  if (isHole && patternShown && !m_state.stitch.FSelectNextStitchingHoleMode) {
     const float r = std::max((logScale - 1.0f) / 10.0f + 2.0f, 0.5f);
     canvas.fillEllipse(squareAround(P, r), 0.1f);
   } else {
@@ -271,7 +274,7 @@ void CanvasScene::DrawDotShape(CanvasPainter& canvas, TSK_Path& shape)
   }
 
   if (handlesShown(shape)) {
-    canvas.stroke = {m_state.FIsBlackBackgroundMode ? 0xFFFFFFFFu : 0xFF000000u, 1.0f, TStrokeDash::Solid};
+    canvas.stroke = {m_state.paint.FIsBlackBackgroundMode ? 0xFFFFFFFFu : 0xFF000000u, 1.0f, TStrokeDash::Solid};
     drawSquareHandle(canvas, P, 0.7f);
   }
   if (shape.FTemp_OnPath) {
@@ -311,7 +314,7 @@ void CanvasScene::DrawBezierShape(CanvasPainter& canvas, TSK_Path& shape, bool f
   if (g.cp2Px) C2 = *g.cp2Px;
   if (g.mirroredCurve) {
     const CanvasStroke own = canvas.stroke;
-    canvas.stroke = {m_state.FColor_Centerline, screenStrokeWidth(g.mirroredCurve->FThickness, v.scale.x),
+    canvas.stroke = {m_state.paint.FColor_Centerline, screenStrokeWidth(g.mirroredCurve->FThickness, v.scale.x),
                      TStrokeDash::Dot};
     DrawBezierShape(canvas, *g.mirroredCurve, false);
     canvas.stroke = own;
@@ -370,8 +373,8 @@ void CanvasScene::DrawArcShape(CanvasPainter& canvas, TSK_Path& shape)
   } else {
     canvas.drawPath(ApplyViewTransform(shape.Data(), v, v.offset), layerOpacity(shape));
   }
-  if (!shape.FSelected || m_state.FIsPrinting || m_state.FIsPrintPreviewing) return;
-  canvas.stroke = {m_state.FHandleColor, 1.0f, TStrokeDash::Dot};
+  if (!shape.FSelected || m_state.paint.FIsPrinting || m_state.paint.FIsPrintPreviewing) return;
+  canvas.stroke = {m_state.paint.FHandleColor, 1.0f, TStrokeDash::Dot};
   const TPointF c = v.worldToScreen(shape.FCenter);
   const TPointF s = v.worldToScreen(g.startMm);
   const TPointF e = v.worldToScreen(g.endMm);
@@ -386,7 +389,7 @@ void CanvasScene::DrawArcShape(CanvasPainter& canvas, TSK_Path& shape)
     canvas.fontSize = 15.0f;
     canvas.fillColor = canvas.stroke.color;
     const float w = canvas.textExtent(text).x;
-    const TPointF tl = m_state.FLastMousePos - TPointF{3.0f, 2.0f * w / 3.0f};
+    const TPointF tl = m_state.input.FLastMousePos - TPointF{3.0f, 2.0f * w / 3.0f};
     canvas.fillText({tl.x, tl.y, tl.x + w, tl.y + w}, text, 1.0f);
   }
 }
@@ -442,11 +445,11 @@ void CanvasScene::DrawPathDirection(CanvasPainter& canvas, const TPathData& scre
 
 void CanvasScene::DrawPrintAreas(CanvasPainter& canvas)
 {
-  if (!m_state.FIsPrintAreaAvailable || m_state.FIsPrinting || m_state.FIsPrintPreviewing || !m_printPageRect ||
-      !m_state.PathList)
+  if (!m_state.paint.FIsPrintAreaAvailable || m_state.paint.FIsPrinting || m_state.paint.FIsPrintPreviewing ||
+      !m_printPageRect || !m_state.document.PathList)
     return;
   const ViewTransform v = view();
-  for (int i = 0; i < int(m_state.PathList->PrintOffset().size()); ++i) {
+  for (int i = 0; i < int(m_state.document.PathList->PrintOffset().size()); ++i) {
     const auto r = m_printPageRect(i);
     if (!r) continue;
     canvas.stroke = {0xFF0000FF, 1.0f, TStrokeDash::DashDotDot};
@@ -520,16 +523,16 @@ void CanvasScene::PaintPerpendicularTick(CanvasPainter& canvas, TSK_Path& shape,
 
 GridLines CanvasScene::gridLines()
 {
-  if (m_state.FPrevScale != m_state.FScale) {
+  if (m_state.view.FPrevScale != m_state.view.FScale) {
     updateGridTick();
-    m_state.FPrevScale = m_state.FScale;
+    m_state.view.FPrevScale = m_state.view.FScale;
   }
   GridLines grid;
   grid.view = view();
-  grid.step = m_state.FGridTick > 0.0f ? m_state.FGridTick : updateGridTick();
+  grid.step = m_state.paint.FGridTick > 0.0f ? m_state.paint.FGridTick : updateGridTick();
   grid.largeInterval = std::max(1, lengthFormat().LargeTickInterval);
   grid.smallInterval = lengthFormat().SmallTickInterval;
-  grid.color = m_state.FIsBlackBackgroundMode ? 0xFFFFFFFFu : 0xFF000000u;
+  grid.color = m_state.paint.FIsBlackBackgroundMode ? 0xFFFFFFFFu : 0xFF000000u;
   return grid;
 }
 
@@ -585,9 +588,10 @@ void CanvasScene::paintRuler(CanvasPainter& ruler, bool horizontal)
   else
     labels.MmDecimalDigits = 1;
   const ViewTransform v = view();
-  const TPointF mark = m_state.FStickyExists ? v.worldToScreen(m_state.FStickyPoint) : m_state.FLastMousePos;
-  const bool black = m_state.FIsBlackBackgroundMode;
-  ruler.clear(black ? 0xFF303030 : m_state.FOptions.WhiteBGColor);
+  const TPointF mark =
+      m_state.snap.FStickyExists ? v.worldToScreen(m_state.snap.FStickyPoint) : m_state.input.FLastMousePos;
+  const bool black = m_state.paint.FIsBlackBackgroundMode;
+  ruler.clear(black ? 0xFF303030 : m_state.settings.FOptions.WhiteBGColor);
   const TPointF TL = v.screenToWorld(0.0f, 0.0f);
   const TPointF BR = v.screenToWorld(w - 1.0f, h - 1.0f);
   const TAlphaColor ink = black ? 0xFFFFFFFF : 0xFF000000;
@@ -596,21 +600,22 @@ void CanvasScene::paintRuler(CanvasPainter& ruler, bool horizontal)
   const float step = updateGridTick();
   const int large = std::max(1, labels.LargeTickInterval);
   const int small = labels.SmallTickInterval;
-  const bool selection = m_state.FSelectionCount > 0;
-  const TPointF S1 = v.worldToScreen(m_state.FSelectedBoundary.topLeft());
-  const TPointF S2 = v.worldToScreen(m_state.FSelectedBoundary.bottomRight());
+  const bool selection = m_state.selection.FSelectionCount > 0;
+  const TPointF S1 = v.worldToScreen(m_state.paint.FSelectedBoundary.topLeft());
+  const TPointF S2 = v.worldToScreen(m_state.paint.FSelectedBoundary.bottomRight());
 
   float origin = 0.0f;
-  if (!m_state.Clicked_Points.empty()) {
-    origin = horizontal ? m_state.Clicked_Points.front().x : m_state.Clicked_Points.front().y;
+  if (!m_state.input.Clicked_Points.empty()) {
+    origin = horizontal ? m_state.input.Clicked_Points.front().x : m_state.input.Clicked_Points.front().y;
   } else if (selection) {
-    origin = horizontal ? m_state.FSelectedBoundary.Left : m_state.FSelectedBoundary.Top;
+    origin = horizontal ? m_state.paint.FSelectedBoundary.Left : m_state.paint.FSelectedBoundary.Top;
     ruler.fillColor = 0xFF0000FF;
     if (horizontal)
       ruler.fillRect(TRectF(S1.x, h - 10.0f, S2.x, h - 1.0f).normalized(), 0.6f);
     else
       ruler.fillRect(TRectF(w - 10.0f, S1.y, w - 1.0f, S2.y).normalized(), 0.6f);
-    ruler.fillColor = 0xFFFFFFFF;
+    // The labels keep the ruler's ink, readable on the white background as on the dark one.
+    ruler.fillColor = ink;
   }
   const float first = firstRulerTick(origin, horizontal ? TL.x : TL.y, step, large);
 
@@ -659,14 +664,14 @@ void CanvasScene::PaintScaleBar(CanvasPainter& canvas)
 {
   TLengthFormatSettings copy = lengthFormat();
   if (copy.UnitMode == TUnitMode::umMM) copy.MmDecimalDigits = 0;
-  const float step = m_state.FGridTick > 0.0f ? m_state.FGridTick : updateGridTick();
+  const float step = m_state.paint.FGridTick > 0.0f ? m_state.paint.FGridTick : updateGridTick();
   const ScaleBarLayout bar = scaleBarLayout(view(), canvas.width(), step, copy.UnitMode);
   const TPointF A{canvas.width() - bar.lengthPx - 10.0f, 10.0f};
   const TPointF B = A + TPointF{bar.lengthPx, 0.0f};
   const TDrawPallet& entry = m_palette[LinePalette::kScaleEntry];
   canvas.stroke = {entry.GetColor(), entry.FThickness, entry.FDash};
   canvas.fontSize = 15.0f;
-  canvas.fillColor = m_state.FIsBlackBackgroundMode ? 0xFF000000 : 0xFFFFFFFF;
+  canvas.fillColor = m_state.paint.FIsBlackBackgroundMode ? 0xFF000000 : 0xFFFFFFFF;
   canvas.fillRect({A - TPointF{3.0f, 7.0f}, B + TPointF{3.0f, 17.0f}}, 0.5f);
   canvas.fillColor = canvas.stroke.color;
   canvas.drawLine(A + TPointF{0.0f, 5.0f}, A - TPointF{0.0f, 5.0f}, 1.0f);

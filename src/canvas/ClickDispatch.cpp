@@ -2,7 +2,19 @@
 // handle drag or a rubber band, the active tool's click action, click selection and the
 // context menus.
 #include "canvas/CanvasInput.h"
+#include "canvas/DrawingToolSizes.h"
+#include "document/DocumentState.h"
+#include "document/EditState.h"
 #include "document/EditorState.h"
+#include "document/InputState.h"
+#include "document/LayerState.h"
+#include "document/MandalaState.h"
+#include "document/PaintState.h"
+#include "document/SelectionState.h"
+#include "document/SettingsState.h"
+#include "document/SnapState.h"
+#include "document/StitchState.h"
+#include "document/TextEditState.h"
 #include "geometry/SKPath.h"
 #include "platform/NumberText.h"
 
@@ -12,49 +24,37 @@
 namespace skivora {
 namespace {
 
-// Two click points are the same when each coordinate agrees within 1e-4 relative to the
-// smaller magnitude, or 1e-4 absolute near zero.
-bool sameClickValue(float a, float b)
-{
-  const float tolerance = std::max(1e-4f * std::min(std::fabs(a), std::fabs(b)), 1e-4f);
-  return std::fabs(a - b) <= tolerance;
-}
-
+// Two click points are the same when each coordinate is the same single value (sameSingle).
 bool sameClickPoint(TPointF a, TPointF b)
 {
-  return sameClickValue(a.x, b.x) && sameClickValue(a.y, b.y);
-}
-
-bool isKind(const TSK_Path& shape, const char* kind)
-{
-  return shape.FShapeType == kind;
+  return sameSingle(a.x, b.x) && sameSingle(a.y, b.y);
 }
 
 bool isClosedOther(const TSK_Path& shape)
 {
-  return isKind(shape, ShapeKind::Other) && shape.fillPath();
+  return isKind(shape, TShapeKind::Other) && shape.fillPath();
 }
 
 // The hourglass while a long tool action runs; the normal cursor afterwards, also on failure.
 class WaitCursor {
 public:
-  explicit WaitCursor(CanvasInputHost& host) : m_host(host) { m_host.setCursor(CanvasCursor::Wait); }
-  ~WaitCursor() { m_host.setCursor(CanvasCursor::Default); }
+  explicit WaitCursor(CanvasWindowHost& window) : m_window(window) { m_window.setCursor(CanvasCursor::Wait); }
+  ~WaitCursor() { m_window.setCursor(CanvasCursor::Default); }
   WaitCursor(const WaitCursor&) = delete;
   WaitCursor& operator=(const WaitCursor&) = delete;
 
 private:
-  CanvasInputHost& m_host;
+  CanvasWindowHost& m_window;
 };
 
 } // namespace
 
 void CanvasInput::releaseTail()
 {
-  m_state.FIsRangeSelecting = false;
-  if (m_state.FIsMentoriMode) tools().FilletSelectedCorners();
+  m_state.input.FIsRangeSelecting = false;
+  if (inMode(CanvasInputMode::Mentori) && m_features.fillet) m_features.fillet->FilletSelectedCorners();
   UpdateSelectionBounds();
-  m_host.RefreshCanvas(true);
+  m_window.RefreshCanvas(true);
 }
 
 void CanvasInput::dispatchRelease(const MouseEvent& e, bool wasMouseDown)
@@ -63,28 +63,29 @@ void CanvasInput::dispatchRelease(const MouseEvent& e, bool wasMouseDown)
   const float x = e.pos.x;
   const float y = e.pos.y;
   const bool left = e.button == MouseButton::Left;
-  const bool isClick = IsAtPressPoint(s.FFirstMousePos, x, y);
+  const bool isClick = IsAtPressPoint(s.input.FFirstMousePos, x, y);
   const ShiftState& shift = m_input.FLastShiftState;
 
   if (isPressed(ToolButton::sbDistMarkLine) && !shift.alt && left) {
-    const TPointF at = s.Clicked_Points.empty() && s.FStickyExists ? s.FStickyPoint : ScreenToWorld(e.pos);
-    s.FShapeCreated = tools().AddDistanceMarks(at);
-    m_host.RefreshCanvas(false);
+    const TPointF at =
+        s.input.Clicked_Points.empty() && s.snap.FStickyExists ? s.snap.FStickyPoint : ScreenToWorld(e.pos);
+    s.input.FShapeCreated = m_features.marking && m_features.marking->AddDistanceMarks(at);
+    m_window.RefreshCanvas(false);
   } else if (shift.alt && shift.ctrl) {
     // Alt+Ctrl click: the line type of the shape under the pointer becomes the pen.
-    s.FIsRangeSelecting = false;
-    const std::vector<TSK_Path*> hits = m_host.ShapesAtScreenPoint(false, x, y, true, true, true);
+    s.input.FIsRangeSelecting = false;
+    const std::vector<TSK_Path*> hits = m_doc.ShapesAtScreenPoint(false, x, y, true, true, true);
     if (!hits.empty() && hits.front()->FPalletIndex >= 0 && hits.front()->FPalletIndex <= 39)
-      m_host.SelectPalette(hits.front()->FPalletIndex);
+      m_window.SelectPalette(hits.front()->FPalletIndex);
     return;
   }
 
-  if (s.FIsEdgeDragging && !isClick) {
+  if (s.input.FIsEdgeDragging && !isClick) {
     FinishEdgeDragging();
-    s.FIsEdgeDragging = false;
+    s.input.FIsEdgeDragging = false;
     m_input.FDraggingEdges.clear();
-    m_host.RefreshCanvas(false);
-    m_host.ShowLineAngleInfo();
+    m_window.RefreshCanvas(false);
+    m_window.ShowLineAngleInfo();
     releaseTail();
     return;
   }
@@ -93,72 +94,75 @@ void CanvasInput::dispatchRelease(const MouseEvent& e, bool wasMouseDown)
     if (!isClick) {
       TBezierEditingInfo info = m_input.FBezierEditInfo;
       m_input.FBezierEditInfo.IsBezierEditing = false;
-      TPointF q = ScreenToWorldSnapped(s.FLastMousePos);
+      TPointF q = ScreenToWorldSnapped(s.input.FLastMousePos);
       if (shift.shift && !shift.ctrl) q = ConstrainHandleDirection(info, q);
       if (info.p) {
-        m_host.SetBezierControlPoint(*info.p, info.IsCP1, q);
-        if (shift.shift && shift.ctrl) m_host.MirrorOpponentHandle(*info.p, info.IsCP1, q);
+        m_doc.SetBezierControlPoint(*info.p, info.IsCP1, q);
+        if (shift.shift && shift.ctrl) m_doc.MirrorOpponentHandle(*info.p, info.IsCP1, q);
       }
       m_input.FBezierEditInfo = TBezierEditingInfo{};
-      m_host.RefreshCanvas(false);
-      m_host.TakeUndoSnapshot();
+      m_window.RefreshCanvas(false);
+      m_window.TakeUndoSnapshot();
     }
     releaseTail();
     return;
   }
 
-  if (s.FIsStitchTool && !s.FIsRangeSelecting && left) {
-    tools().AutoPrickAt(x, y);
-    m_host.RefreshCanvas(false);
+  if (inMode(CanvasInputMode::Stitch) && !s.input.FIsRangeSelecting && left) {
+    if (m_features.stitching) m_features.stitching->AutoPrickAt(x, y);
+    m_window.RefreshCanvas(false);
     releaseTail();
     return;
   }
 
-  const float fromPress = float((e.pos - s.FFirstMousePos).length());
-  if (shift.alt && left && !s.FShapeCreated && fromPress < kAltSplitRadiusPx) {
-    if (tools().SplitAtClick(x, y)) {
-      s.FIsRangeSelecting = false;
+  const float fromPress = float((e.pos - s.input.FFirstMousePos).length());
+  if (shift.alt && left && !s.input.FShapeCreated && fromPress < ClickRadiusPx::AltSplit) {
+    if (m_features.split && m_features.split->SplitAtClick(x, y)) {
+      s.input.FIsRangeSelecting = false;
       return;
     }
   }
 
-  if (s.FIsRangeSelecting && !isClick) {
-    s.FIsRangeSelecting = false;
-    m_host.SelectInRectangle(s.FFirstMousePos, e.pos, e.shift);
-    m_host.SelectGroupMembers(false);
-    m_host.UpdateSelectionActions();
+  if (s.input.FIsRangeSelecting && !isClick) {
+    s.input.FIsRangeSelecting = false;
+    m_doc.SelectInRectangle(s.input.FFirstMousePos, e.pos, e.shift);
+    m_doc.SelectGroupMembers(false);
+    m_window.UpdateSelectionActions();
+    // The canvas shows the new selection, not only the rulers.
+    m_window.RefreshCanvas(false);
     releaseTail();
     return;
   }
 
-  if (e.button == MouseButton::Right && !s.FShapeCreated && isClick) {
+  if (e.button == MouseButton::Right && !s.input.FShapeCreated && isClick) {
     openContextMenu(e);
     releaseTail();
     return;
   }
-  if (!left || s.FShapeCreated) {
+  if (!left || s.input.FShapeCreated) {
     releaseTail();
     return;
   }
 
-  s.FSplitNotSelectedWarning = false;
-  if (shift.alt && tools().SplitAtClick(x, y)) {
-    s.FIsRangeSelecting = false;
+  s.paint.FSplitNotSelectedWarning = false;
+  if (shift.alt && m_features.split && m_features.split->SplitAtClick(x, y)) {
+    s.input.FIsRangeSelecting = false;
     return;
   }
-  const bool filletWithoutCtrl = isPressed(ToolButton::sbMentori) && s.FOptions.MentoriWithoutCtrl;
-  if (!(shift.shift || shift.ctrl || s.FIsOffsetMode || s.FOptions.IncrementalSelectionMode || filletWithoutCtrl))
-    m_host.DeselectAll();
+  const bool filletWithoutCtrl = isPressed(ToolButton::sbMentori) && s.settings.FOptions.MentoriWithoutCtrl;
+  if (!(shift.shift || shift.ctrl || inMode(CanvasInputMode::Offset) || s.settings.FOptions.IncrementalSelectionMode ||
+        filletWithoutCtrl))
+    m_doc.DeselectAll();
 
   if (!isClick) {
-    m_host.ShowRangeLabel("Mouse up pos is not same as the first pos. " + formatShortNumber(double(fromPress)));
+    m_window.ShowRangeLabel("Mouse up pos is not same as the first pos. " + formatShortNumber(double(fromPress)));
     releaseTail();
     return;
   }
 
-  const TPointF p = s.FStickyExists ? s.FStickyPoint : ScreenToWorld(e.pos);
+  const TPointF p = s.snap.FStickyExists ? s.snap.FStickyPoint : ScreenToWorld(e.pos);
   if (!shift.alt && !clickTool(e, p)) return;
-  if (!s.FShapeCreated) clickSelection(e, p);
+  if (!s.input.FShapeCreated) clickSelection(e, p);
   releaseTail();
 }
 
@@ -166,97 +170,107 @@ bool CanvasInput::clickTool(const MouseEvent& e, TPointF p)
 {
   EditorState& s = m_state;
   const ShiftState& shift = m_input.FLastShiftState;
-  const std::vector<TPointF>& picked = s.Clicked_Points;
+  const std::vector<TPointF>& picked = s.input.Clicked_Points;
   const bool same = !picked.empty() && sameClickPoint(picked.back(), p);
-  ToolClickActions& t = tools();
+  DrawingToolClicks* drawing = m_features.drawing;
+  MandalaDrawing* mandala = mandalaMode() ? m_features.mandala : nullptr;
+  ToolClickFlags flags;
+  flags.shift = shift.shift;
   (void)e;
 
   switch (m_input.pressedTool) {
   case ToolButton::sbBezier:
-    if (same) break;
-    if (s.FIsMandalaMode && picked.size() == 3) {
-      WaitCursor wait(m_host);
-      t.AddMandalaBezier(picked[0], picked[1], picked[2], p, nullptr);
+    if (same || !drawing) break;
+    if (mandala && picked.size() == 3) {
+      WaitCursor wait(m_window);
+      mandala->AddMandalaBezier(picked[0], picked[1], picked[2], p, nullptr);
     } else {
-      t.AddBezierPoint(p, true, true, true);
+      drawing->AddBezierPoint(p, ToolClickFlags{});
     }
-    s.FShapeCreated = true;
+    s.input.FShapeCreated = true;
     break;
   case ToolButton::sbLine:
-    if (same) break;
-    if (s.FIsMandalaMode && picked.size() == 1) {
-      WaitCursor wait(m_host);
+    if (same || !drawing) break;
+    if (mandala && picked.size() == 1) {
+      WaitCursor wait(m_window);
       TPointF q = p;
-      if (shift.shift || t.IsLineHorizontalMode()) q = t.ConstrainDragPoint(picked[0], p);
-      t.AddMandalaLine(picked[0], q);
+      if (shift.shift || drawing->IsLineHorizontalMode()) q = drawing->ConstrainDragPoint(picked[0], p);
+      mandala->AddMandalaLine(picked[0], q);
     } else {
-      t.AddLineOrRectPoint(p, false, shift, false, true, true, true);
+      drawing->AddLineOrRectPoint(p, false, flags);
     }
-    s.FShapeCreated = true;
+    s.input.FShapeCreated = true;
     break;
   case ToolButton::sbRect:
-    if (same) break;
-    if (s.FIsMandalaMode && picked.size() == 1) {
-      WaitCursor wait(m_host);
-      t.AddMandalaLines(picked[0], p);
+    if (same || !drawing) break;
+    if (mandala && picked.size() == 1) {
+      WaitCursor wait(m_window);
+      mandala->AddMandalaLines(picked[0], p);
     } else {
-      t.AddLineOrRectPoint(p, true, shift, false, true, true, true);
-      m_host.RefreshCanvas(false);
+      drawing->AddLineOrRectPoint(p, true, flags);
+      m_window.RefreshCanvas(false);
     }
-    s.FShapeCreated = true;
+    s.input.FShapeCreated = true;
     break;
   case ToolButton::sbCircle:
-    if (same) break;
-    if (s.FIsMandalaMode && picked.size() == 1) {
-      WaitCursor wait(m_host);
-      std::vector<std::unique_ptr<TSK_Path>> shapes = t.MakeCircle(p, shift);
-      for (auto& shape : shapes) {
+    if (same || !drawing) break;
+    if (mandala && picked.size() == 1) {
+      WaitCursor wait(m_window);
+      ToolClickFlags apart = flags;
+      apart.repaint = false;
+      apart.addToDocument = false;
+      CreatedShapes made = drawing->AddCircle(p, apart);
+      for (auto& shape : made.owned) {
         shape->SetSelected(false);
-        if (isKind(*shape, ShapeKind::Ellipse))
-          t.AddMandalaEllipse(*shape);
+        if (isKind(*shape, TShapeKind::Ellipse))
+          mandala->AddMandalaEllipse(*shape);
         else
-          t.AddMandalaBezier(shape->FStartPt, shape->FBezierCp1, shape->FBezierCp2, shape->FEndPt, shape.get());
+          mandala->AddMandalaBezier(shape->FStartPt, shape->FBezierCp1, shape->FBezierCp2, shape->FEndPt, shape.get());
       }
-      if (shapes.size() > 1) m_host.TakeUndoSnapshot();
+      if (made.owned.size() > 1) m_window.TakeUndoSnapshot();
     } else {
-      const std::vector<TSK_Path*> shapes = t.AddCircle(p, shift, true, true);
-      if (!shapes.empty()) m_host.TakeUndoSnapshot();
-      m_host.RefreshCanvas(false);
+      if (!drawing->AddCircle(p, flags).empty()) m_window.TakeUndoSnapshot();
+      m_window.RefreshCanvas(false);
     }
-    s.FShapeCreated = true;
+    s.input.FShapeCreated = true;
     break;
   case ToolButton::sbCenterLine:
-    if (same) break;
-    s.FShapeCreated = t.AddCenterLinePoint(p);
-    m_host.UpdateSelectionActions();
-    m_host.RefreshCanvas(false);
+    if (same || !m_features.marking) break;
+    s.input.FShapeCreated = m_features.marking->AddCenterLinePoint(p);
+    m_window.UpdateSelectionActions();
+    m_window.RefreshCanvas(false);
     break;
   case ToolButton::sbDimensionLine:
     // Any modifier key makes the click a selecting click.
-    if (same || !shift.noKeys()) break;
-    s.FShapeCreated = t.AddDimensionPoint(p);
-    m_host.UpdateSelectionActions();
-    m_host.RefreshCanvas(false);
+    if (same || !shift.noKeys() || !m_features.marking) break;
+    s.input.FShapeCreated = m_features.marking->AddDimensionPoint(p);
+    m_window.UpdateSelectionActions();
+    m_window.RefreshCanvas(false);
     break;
   case ToolButton::sbDot:
-    if (same) break;
-    t.AddDotOrTemplate(p, true);
-    s.FShapeCreated = true;
+    if (same || !m_features.marking) break;
+    m_features.marking->AddDotOrTemplate(p, true);
+    s.input.FShapeCreated = true;
     break;
   case ToolButton::sbArc:
-    if (same) break;
-    if (s.FIsMandalaMode && picked.size() == 2) {
-      WaitCursor wait(m_host);
-      if (std::unique_ptr<TSK_Path> arc = t.MakeArcPoint(p)) t.AddMandalaArc(*arc, true);
+    if (same || !drawing) break;
+    if (mandala && picked.size() == 2) {
+      WaitCursor wait(m_window);
+      ToolClickFlags apart;
+      apart.addToDocument = false;
+      CreatedShapes made = drawing->AddArcPoint(p, apart);
+      if (!made.owned.empty()) mandala->AddMandalaArc(*made.owned.front(), true);
     } else {
-      t.AddArcPoint(p, true);
+      drawing->AddArcPoint(p, ToolClickFlags{});
     }
-    s.FShapeCreated = true;
+    s.input.FShapeCreated = true;
     break;
   case ToolButton::sbTrimming: {
-    WaitCursor wait(m_host);
-    s.FShapeCreated = t.IsNotchModeChecked() ? t.PickNotchPoint(p) : t.TrimAtPoint(p);
-    m_host.RefreshCanvas(false);
+    if (!m_features.trim) break;
+    WaitCursor wait(m_window);
+    TrimToolClicks& trim = *m_features.trim;
+    s.input.FShapeCreated = trim.IsNotchModeChecked() ? trim.PickNotchPoint(p) : trim.TrimAtPoint(p);
+    m_window.RefreshCanvas(false);
     break;
   }
   default:
@@ -270,10 +284,11 @@ void CanvasInput::clickSelection(const MouseEvent& e, TPointF p)
   EditorState& s = m_state;
   const ShiftState& shift = m_input.FLastShiftState;
   const bool narrow = shift.ctrl || shift.shift;
-  const bool allLayers = shift.alt || s.FIsOffsetMode;
-  std::vector<TSK_Path*> hits = m_host.ShapesAtScreenPoint(false, e.pos.x, e.pos.y, !narrow, false, allLayers);
+  const bool allLayers = shift.alt || inMode(CanvasInputMode::Offset);
+  std::vector<TSK_Path*> hits = m_doc.ShapesAtScreenPoint(false, e.pos.x, e.pos.y, !narrow, false, allLayers);
   if (hits.empty())
-    hits = m_host.ShapesAtScreenPoint(false, e.pos.x, e.pos.y, !narrow, true, allLayers || s.FInLineSymmetryMode);
+    hits =
+        m_doc.ShapesAtScreenPoint(false, e.pos.x, e.pos.y, !narrow, true, allLayers || s.editing.FInLineSymmetryMode);
 
   const bool filled = std::any_of(hits.begin(), hits.end(), [](TSK_Path* hit) { return isClosedOther(*hit); });
   const bool leather = isPressed(ToolButton::sbLeatherSimulator);
@@ -281,79 +296,80 @@ void CanvasInput::clickSelection(const MouseEvent& e, TPointF p)
   for (TSK_Path* hit : hits) {
     if (leather && filled && !isClosedOther(*hit)) continue;
 
-    if (s.FSelectNextStitchingHoleMode) {
-      if (isKind(*hit, ShapeKind::StitchHole) && s.FLastStitch && s.FLastStitch != hit &&
-          s.PathList->indexOf(s.FLastStitch) >= 0) {
+    if (s.stitch.FSelectNextStitchingHoleMode) {
+      if (isKind(*hit, TShapeKind::StitchHole) && s.stitch.FLastStitch && s.stitch.FLastStitch != hit &&
+          s.document.PathList->indexOf(s.stitch.FLastStitch) >= 0) {
         linkNextHole(*hit);
         ++count;
-        m_host.TakeUndoSnapshot();
+        m_window.TakeUndoSnapshot();
         break;
       }
       continue;
     }
-    if (s.FInLineSymmetryMode) {
-      if (isKind(*hit, ShapeKind::Line)) {
-        m_host.MirrorSymmetryTargets(*hit);
+    if (s.editing.FInLineSymmetryMode) {
+      if (isKind(*hit, TShapeKind::Line)) {
+        if (m_features.edits) m_features.edits->MirrorSymmetryTargets(*hit);
         return;
       }
       continue;
     }
-    if (s.FIsOffsetMode && (isKind(*hit, ShapeKind::Other) || isKind(*hit, ShapeKind::Text))) continue;
+    if (inMode(CanvasInputMode::Offset) && (isKind(*hit, TShapeKind::Other) || isKind(*hit, TShapeKind::Text)))
+      continue;
 
     if (shift.ctrl) {
-      const bool reachable = m_host.IsOwnPaletteEntryVisible(*hit) && hit->FLayerID == s.FActiveLayer;
-      if (reachable || shift.alt || s.FIgnoreLayer) hit->SetSelected(!hit->FSelected);
+      const bool reachable = m_doc.IsOwnPaletteEntryVisible(*hit) && hit->FLayerID == s.layers.FActiveLayer;
+      if (reachable || shift.alt || s.layers.FIgnoreLayer) hit->SetSelected(!hit->FSelected);
     } else {
       hit->SetSelected(true);
-      if (!s.FFirstSelection) s.FFirstSelection = hit;
+      if (!s.selection.FFirstSelection) s.selection.FFirstSelection = hit;
     }
     if (hit->FSelected && hit->FMandalaID > 0) {
-      s.FLastMandalaCenter = hit->FMandalaCenter;
-      m_host.ShowMandalaOf(*hit);
+      s.mandala.FLastMandalaCenter = hit->FMandalaCenter;
+      if (m_features.mandala) m_features.mandala->ShowMandalaOf(*hit);
     }
     hit->FClickedPoint = p;
     hit->FIsManuallyClicked = true;
-    m_host.ShowShapeInfo(*hit);
+    m_window.ShowShapeInfo(*hit);
     ++count;
-    if (isKind(*hit, ShapeKind::Text)) {
+    if (isKind(*hit, TShapeKind::Text)) {
       if (hit->FSelected) {
-        m_host.OpenTextForEditing(*hit);
-        s.FEditingText = hit;
-      } else if (s.FEditingText == hit) {
-        s.FEditingText = nullptr;
-        m_host.EndTextEditing();
+        if (m_features.text) m_features.text->OpenTextForEditing(*hit);
+        s.text.FEditingText = hit;
+      } else if (s.text.FEditingText == hit) {
+        s.text.FEditingText = nullptr;
+        if (m_features.text) m_features.text->EndTextEditing();
       }
     }
   }
-  m_host.ShowLineAngleInfo();
+  m_window.ShowLineAngleInfo();
 
   if (count == 0) {
     if ((isPressed(ToolButton::sbSelect) || leather) && !shift.ctrl) {
-      m_host.DeselectAll();
-      s.FShow_intersections = false;
-      m_host.RefreshCanvas(false);
-    } else if (s.FIsOffsetMode) {
-      tools().CommitOffset();
-      m_host.UpdateSelectionActions();
+      m_doc.DeselectAll();
+      s.paint.FShow_intersections = false;
+      m_window.RefreshCanvas(false);
+    } else if (inMode(CanvasInputMode::Offset)) {
+      if (m_features.offset) m_features.offset->CommitOffset();
+      m_window.UpdateSelectionActions();
     } else if (isPressed(ToolButton::sbText)) {
-      tools().StartTextShape();
-      m_host.ShowTopTab("tabTop_Text");
-      m_host.RefreshCanvas(false);
+      if (m_features.text) m_features.text->StartTextShape();
+      m_window.ShowTopTab("tabTop_Text");
+      m_window.RefreshCanvas(false);
     } else if (isPressed(ToolButton::sbMentori)) {
-      m_host.DeselectAll();
-      m_host.RefreshCanvas(false);
+      m_doc.DeselectAll();
+      m_window.RefreshCanvas(false);
     }
   } else {
-    m_host.SelectGroupMembers(false);
-    m_host.UpdateSelectionActions();
-    m_host.RefreshCanvas(false);
+    m_doc.SelectGroupMembers(false);
+    m_window.UpdateSelectionActions();
+    m_window.RefreshCanvas(false);
   }
 }
 
 void CanvasInput::linkNextHole(TSK_Path& hole)
 {
   EditorState& s = m_state;
-  TSK_Path& last = *s.FLastStitch;
+  TSK_Path& last = *s.stitch.FLastStitch;
   if (last.FNextStitchID >= 0 && last.FPrevStitchID < 0) {
     // The run continues backwards from the last hole.
     hole.FNextStitchID = last.ID();
@@ -366,7 +382,7 @@ void CanvasInput::linkNextHole(TSK_Path& hole)
     if (hole.FNextStitchID == last.ID()) hole.FNextStitchID = -1;
     if (last.FPrevStitchID == hole.ID()) last.FPrevStitchID = -1;
   }
-  s.FLastStitch = &hole;
+  s.stitch.FLastStitch = &hole;
   hole.SetSelected(true);
   hole.calcStitchInOutPos();
 }
@@ -376,27 +392,27 @@ void CanvasInput::openContextMenu(const MouseEvent& e)
   EditorState& s = m_state;
   m_input.FBezierEditInfo = FindBezierHandleAt(e.pos.x, e.pos.y);
   if (m_input.FBezierEditInfo.IsBezierEditing) {
-    m_host.ShowBezierHandleMenu(e.pos);
+    m_window.ShowBezierHandleMenu(e.pos);
     return;
   }
-  const bool found = m_host.FindDraggableShapeAt(e.pos.x, e.pos.y);
-  if (found) m_host.UpdateSelectionActions();
-  if (m_host.CountSelectedShapes(true, false) == 0 && !found) return;
+  const bool found = m_features.stitching && m_features.stitching->FindDraggableShapeAt(e.pos.x, e.pos.y);
+  if (found) m_window.UpdateSelectionActions();
+  if (m_doc.CountSelectedShapes(true, false) == 0 && !found) return;
 
-  TSK_Path* shape = m_host.FindSelectableShapeAt(e.pos.x, e.pos.y);
-  s.FLastRightClickMousePosItem = shape;
-  s.FLastRightClickRealPos = ScreenToWorld(e.pos);
+  TSK_Path* shape = m_doc.FindSelectableShapeAt(e.pos.x, e.pos.y);
+  s.selection.FLastRightClickMousePosItem = shape;
+  s.input.FLastRightClickRealPos = ScreenToWorld(e.pos);
   SelectionMenuRequest request;
   request.canvasPos = e.pos;
   request.shape = shape;
   if (shape) {
-    request.lineActions = isKind(*shape, ShapeKind::Line);
-    request.goldenSpiral = isKind(*shape, ShapeKind::Arc);
-    request.resolveIssues = m_host.CheckLintOf(*shape);
+    request.lineActions = isKind(*shape, TShapeKind::Line);
+    request.goldenSpiral = isKind(*shape, TShapeKind::Arc);
+    request.resolveIssues = m_features.lint && m_features.lint->CheckLintOf(*shape);
     request.trimToClose =
-        isKind(*shape, ShapeKind::Line) || isKind(*shape, ShapeKind::Arc) || isKind(*shape, ShapeKind::Bezier);
+        isKind(*shape, TShapeKind::Line) || isKind(*shape, TShapeKind::Arc) || isKind(*shape, TShapeKind::Bezier);
   }
-  m_host.ShowSelectionMenu(request);
+  m_window.ShowSelectionMenu(request);
 }
 
 } // namespace skivora

@@ -5,24 +5,40 @@
 #include "canvas/HitTest.h"
 #include "canvas/IntersectionUpkeep.h"
 #include "canvas/LinePalette.h"
+#include "canvas/PaintRules.h"
 #include "canvas/ShapeBounds.h"
+#include "document/DocumentState.h"
 #include "document/EditorState.h"
+#include "document/InputState.h"
+#include "document/LayerState.h"
+#include "document/MandalaState.h"
+#include "document/PaintState.h"
+#include "document/SettingsState.h"
+#include "document/SnapState.h"
+#include "document/ViewState.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 
 namespace skivora {
-namespace {
-
-ModifierKeys keysOf(ShiftState shift)
+DocumentInputHost::DocumentInputHost(EditorState& state, const LinePalette& palette, CanvasWindowHost& window)
+    : m_state(state), m_palette(palette), m_window(window)
 {
-  return {shift.shift, shift.ctrl, shift.alt};
+  m_groupBounds.listenTo(m_state.document.documentListeners);
 }
 
-} // namespace
-
-DocumentInputHost::DocumentInputHost(EditorState& state, const LinePalette& palette)
-    : m_state(state), m_palette(palette)
+float DocumentInputHost::DotRadius() const
 {
+  return ApplyStrokeDefs(m_state.paint.FIsBlackBackgroundMode).DotRadius;
+}
+
+void DocumentInputHost::MarkModified()
+{
+  m_state.document.MarkModified(true);
+}
+
+void DocumentInputHost::UpdateMandalaCopies(TSK_Path& member, bool withIntersections)
+{
+  if (MandalaDrawing* mandala = features().mandala) mandala->UpdateMandalaCopies(member, withIntersections);
 }
 
 bool DocumentInputHost::selectToolActive() const
@@ -40,16 +56,16 @@ SnapSettings DocumentInputHost::snapSettings() const
 
 CanvasQueryContext DocumentInputHost::queryContext() const
 {
-  CanvasQueryContext ctx{*m_state.PathList,
-                         m_state.FIntersections,
+  CanvasQueryContext ctx{*m_state.document.PathList,
+                         m_state.document.FIntersections,
                          m_palette,
-                         {m_state.FScale, m_state.FOffset},
-                         m_state.FActiveLayer,
+                         {m_state.view.FScale, m_state.view.FOffset},
+                         m_state.layers.FActiveLayer,
                          {}};
   const bool ctrl = m_input && m_input->input().FLastShiftState.ctrl;
   ctx.snap = [this, ctrl](const TPointF& canvasPoint) -> std::optional<TPointF> {
     // The search runs with the keys of the last event; Ctrl drops its result.
-    std::optional<TPointF> found = SnapNear(queryContext(), snapSettings(), canvasPoint, kStickyRadiusPx);
+    std::optional<TPointF> found = SnapNear(queryContext(), snapSettings(), canvasPoint, ClickRadiusPx::Sticky);
     if (ctrl) return std::nullopt;
     return found;
   };
@@ -58,7 +74,8 @@ CanvasQueryContext DocumentInputHost::queryContext() const
 
 ShapeEditContext DocumentInputHost::editContext()
 {
-  ShapeEditContext edit{*m_state.PathList, m_state.FIntersections, nullptr, m_state.FIsShapeDragging, {}};
+  ShapeEditContext edit{
+      *m_state.document.PathList, m_state.document.FIntersections, nullptr, m_state.input.FIsShapeDragging, {}};
   edit.UpdateMandalaCopies = [this](TSK_Path& member, bool withIntersections) {
     UpdateMandalaCopies(member, withIntersections);
   };
@@ -69,8 +86,8 @@ std::optional<TPointF> DocumentInputHost::SnapPoint(bool excludeSelected, float 
                                                     bool excludeHoles)
 {
   TPointF out;
-  if (!skivora::SnapPoint(queryContext(), snapSettings(), *m_state.PathList, excludeSelected, x, y, radiusPx, out,
-                          excludeHoles))
+  if (!skivora::SnapPoint(queryContext(), snapSettings(), *m_state.document.PathList, excludeSelected, x, y, radiusPx,
+                          out, excludeHoles))
     return std::nullopt;
   return out;
 }
@@ -78,18 +95,18 @@ std::optional<TPointF> DocumentInputHost::SnapPoint(bool excludeSelected, float 
 std::vector<TSK_Path*> DocumentInputHost::ShapesAtScreenPoint(bool handleRadius, float x, float y, bool wideRadius,
                                                               bool includeOther, bool allLayers)
 {
-  return skivora::ShapesAtScreenPoint(queryContext(), *m_state.PathList, handleRadius, x, y, wideRadius, includeOther,
-                                      allLayers);
+  return skivora::ShapesAtScreenPoint(queryContext(), *m_state.document.PathList, handleRadius, x, y, wideRadius,
+                                      includeOther, allLayers);
 }
 
 std::vector<TSK_Path*> DocumentInputHost::GetSelectedShapes(bool excludeDots, bool excludeHoles)
 {
-  return skivora::GetSelectedShapes(*m_state.PathList, excludeDots, excludeHoles);
+  return skivora::GetSelectedShapes(*m_state.document.PathList, excludeDots, excludeHoles);
 }
 
 int DocumentInputHost::CountSelectedShapes(bool excludeDots, bool excludeHoles)
 {
-  return skivora::CountSelectedShapes(*m_state.PathList, excludeDots, excludeHoles);
+  return skivora::CountSelectedShapes(*m_state.document.PathList, excludeDots, excludeHoles);
 }
 
 bool DocumentInputHost::IsOwnPaletteEntryVisible(const TSK_Path& shape) const
@@ -104,7 +121,7 @@ std::optional<TRectF> DocumentInputHost::GetBoundsOfShapes(const std::vector<TSK
 
 std::vector<TSK_Path*> DocumentInputHost::GetHolesOnSelection(const std::vector<TSK_Path*>& shapes)
 {
-  return skivora::GetHolesOnSelection(*m_state.PathList, shapes);
+  return skivora::GetHolesOnSelection(*m_state.document.PathList, shapes);
 }
 
 TSK_Path* DocumentInputHost::FindSelectableShapeAt(float x, float y)
@@ -114,43 +131,37 @@ TSK_Path* DocumentInputHost::FindSelectableShapeAt(float x, float y)
 
 void DocumentInputHost::DeselectAll()
 {
-  m_state.FSelectionCount = 0;
-  const bool editedTextSelected = m_state.FEditingText && m_state.FEditingText->FSelected;
-  DeselectShapes(*m_state.PathList);
-  if (editedTextSelected) {
-    m_state.FEditingText = nullptr;
-    EndTextEditing();
-  }
-  m_state.FIsRotationCenterSpecified = false;
-  m_state.FIsSnapPointManuallySet = false;
-  UpdateSelectionActions();
+  m_state.DeselectAll({[this] {
+                         if (TextEditing* text = features().text) text->EndTextEditing();
+                       },
+                       [this] { m_window.RefreshCanvas(false); }, [this] { m_window.UpdateSelectionActions(); }});
 }
 
 bool DocumentInputHost::SelectConnectedChain(TPointF canvasPoint, bool branch)
 {
-  const ModifierKeys keys = m_input ? keysOf(m_input->input().FLastShiftState) : ModifierKeys{};
+  const ModifierKeys keys = m_input ? ModifierKeys(m_input->input().FLastShiftState) : ModifierKeys{};
   return skivora::SelectConnectedChain(queryContext(), canvasPoint, branch, keys);
 }
 
 void DocumentInputHost::SelectInRectangle(TPointF canvasStart, TPointF canvasEnd, ShiftState shift)
 {
   RubberBandOptions options;
-  options.keys = keysOf(shift);
-  options.showStitchPattern = m_state.FOptions.ShowStitchPattern;
+  options.keys = shift;
+  options.showStitchPattern = m_state.settings.FOptions.ShowStitchPattern;
   options.leatherSimulatorActive = m_input && m_input->isPressed(ToolButton::sbLeatherSimulator);
   options.deselectAll = [this] { DeselectAll(); };
   for (TSK_Path* shape : skivora::SelectInRectangle(queryContext(), canvasStart, canvasEnd, options))
-    ShowShapeInfo(*shape);
+    m_window.ShowShapeInfo(*shape);
 }
 
 void DocumentInputHost::SelectGroupMembers(bool ungroup)
 {
-  skivora::SelectGroupMembers(*m_state.PathList, ungroup);
+  skivora::SelectGroupMembers(*m_state.document.PathList, ungroup);
 }
 
 void DocumentInputHost::ForgetSelectedGroupBounds()
 {
-  m_groupBounds.ForgetSelectedGroupBounds(*m_state.PathList);
+  m_groupBounds.ForgetSelectedGroupBounds(*m_state.document.PathList);
 }
 
 void DocumentInputHost::ForgetGroupBounds(const std::vector<TSK_Path*>& shapes)
@@ -161,53 +172,54 @@ void DocumentInputHost::ForgetGroupBounds(const std::vector<TSK_Path*>& shapes)
 void DocumentInputHost::CollectDragSnapPoints(const std::vector<TSK_Path*>& shapes)
 {
   const CanvasQueryContext ctx = queryContext();
-  const TPointF m = ctx.ScreenToWorldSnapped(m_state.FLastMousePos);
+  const TPointF m = ctx.ScreenToWorldSnapped(m_state.input.FLastMousePos);
   if (const std::optional<TPointF> anchor = skivora::CollectDragSnapPoints(shapes, m)) {
-    m_state.FRotationCenter = *anchor;
-    m_state.FIsRotationCenterSpecified = true;
+    m_state.snap.FRotationCenter = *anchor;
+    m_state.snap.FIsRotationCenterSpecified = true;
   }
 }
 
 void DocumentInputHost::AddCircleTangentSnapPoints(TPointF from)
 {
-  skivora::AddCircleTangentSnapPoints(*m_state.PathList, from, m_state.FSnapPoints);
+  skivora::AddCircleTangentSnapPoints(*m_state.document.PathList, from, m_state.snap.FSnapPoints);
 }
 
 void DocumentInputHost::UpdateIntersectionsOf(TSK_Path& shape)
 {
   const bool handleDrag = m_input && m_input->input().FBezierEditInfo.IsBezierEditing;
-  skivora::UpdateIntersectionsOf(*m_state.PathList, m_state.FIntersections, &shape,
-                                 {m_state.FIsShapeDragging, handleDrag});
+  skivora::UpdateIntersectionsOf(*m_state.document.PathList, m_state.document.FIntersections, &shape,
+                                 {m_state.input.FIsShapeDragging, handleDrag});
 }
 
 void DocumentInputHost::RemoveIntersectionsOf(TSK_Path& shape)
 {
-  skivora::RemoveIntersectionsOf(m_state.FIntersections, &shape);
+  skivora::RemoveIntersectionsOf(m_state.document.FIntersections, &shape);
 }
 
 void DocumentInputHost::MoveShapeBy(TSK_Path& shape, TPointF d, bool updateMandalaCopies)
 {
-  const std::string& kind = shape.FShapeType;
-  if (kind == ShapeKind::Line) {
+  const TShapeKind kind = shape.Kind();
+  if (kind == TShapeKind::Line) {
     shape.drawLinePath(shape.FStartPt + d, shape.FEndPt + d);
-  } else if (kind == ShapeKind::Bezier) {
+  } else if (kind == TShapeKind::Bezier) {
     shape.drawBezierPath(shape.FStartPt + d, shape.FBezierCp1 + d, shape.FBezierCp2 + d, shape.FEndPt + d);
     shape.resetBoundary();
-  } else if (kind == ShapeKind::Arc) {
+  } else if (kind == TShapeKind::Arc) {
     shape.drawArcPath(shape.FCenter + d, {shape.FWidth, shape.FHeight}, shape.FStartPt + d, shape.FEndPt + d,
                       shape.FSweepAngle);
-  } else if (kind == ShapeKind::Ellipse) {
+  } else if (kind == TShapeKind::Ellipse) {
     shape.drawEllipsePath(shape.FCenter + d, shape.FWidth, shape.FHeight);
-  } else if (kind == ShapeKind::Dot) {
+  } else if (kind == TShapeKind::Dot) {
     shape.drawDotPath(shape.FStartPt + d, DotRadius());
-  } else if (kind == ShapeKind::StitchHole) {
-    if (TPrickingIron* iron = shape.PrickingIron())
-      shape.createStichPath(shape.FStartPt + d, shape.FStitchInversed, *iron, shape.FRotation, 0.0f);
-  } else if (kind == ShapeKind::Other) {
+  } else if (kind == TShapeKind::StitchHole) {
+    if (shape.PrickingIron())
+      shape.createStichPath(shape.FStartPt + d, shape.FStitchInversed, shape.sharedPrickingIron(), shape.FRotation,
+                            0.0f);
+  } else if (kind == TShapeKind::Other) {
     shape.Data().Translate(d.x, d.y);
     shape.resetBoundary();
     shape.getBoundary(true);
-  } else if (kind == ShapeKind::Text) {
+  } else if (kind == TShapeKind::Text) {
     shape.Data().Translate(d.x, d.y);
     shape.FStartPt += d;
     shape.FEndPt += d;
@@ -215,9 +227,9 @@ void DocumentInputHost::MoveShapeBy(TSK_Path& shape, TPointF d, bool updateManda
   } else {
     return;
   }
-  if (!m_state.FIsMandalaMode && shape.FMandalaID > 0) {
+  if (!m_state.mandala.FIsMandalaMode && shape.FMandalaID > 0) {
     shape.FMandalaCenter += d;
-    m_state.FLastMandalaCenter = shape.FMandalaCenter;
+    m_state.mandala.FLastMandalaCenter = shape.FMandalaCenter;
   }
   if (updateMandalaCopies && shape.FMandalaID > 0) UpdateMandalaCopies(shape, false);
 }
@@ -235,12 +247,13 @@ void DocumentInputHost::MirrorOpponentHandle(TSK_Path& curve, bool isCP1, TPoint
 std::unique_ptr<TSK_Path> DocumentInputHost::MirroredOpponentPreview(TSK_Path& curve, bool isCP1, TPointF m)
 {
   const TBezierEditingInfo info{true, &curve, isCP1};
-  const TBezierEditingInfo opponent = FindOpponentHandle(*m_state.PathList, info, false);
+  const TBezierEditingInfo opponent = FindOpponentHandle(*m_state.document.PathList, info, false);
   if (!opponent.p) return nullptr;
   const TPointF joint = isCP1 ? curve.FStartPt : curve.FEndPt;
   const TPointF mirrored = joint + (joint - m);
   const TSK_Path& other = *opponent.p;
-  auto preview = std::make_unique<TSK_Path>(-1, m_state.FColor_Centerline, other.FThickness, TStrokeDash::Dot, -1);
+  auto preview =
+      std::make_unique<TSK_Path>(-1, m_state.paint.FColor_Centerline, other.FThickness, TStrokeDash::Dot, -1);
   preview->drawBezierPath(other.FStartPt, opponent.IsCP1 ? mirrored : other.FBezierCp1,
                           opponent.IsCP1 ? other.FBezierCp2 : mirrored, other.FEndPt);
   return preview;

@@ -1,10 +1,9 @@
 #pragma once
-// The canvas input's host over a real drawing: hit tests, snapping, selection, group bounds
-// and intersection upkeep answered from the document, its intersection list and the palette.
-// The window derives from it and adds what it shows (repaint, status line, menus, controls)
-// and the commands of the other editing parts; tests use it as it is.
+// The canvas input's document host over a real drawing: hit tests, snapping, selection, group
+// bounds, intersection upkeep and moves answered from the document, its intersection list and
+// the palette. What it shows (status texts, enabled actions) goes to the window host; the
+// mandala copies and the text box to the features of the attached input.
 #include "canvas/CanvasInput.h"
-#include "canvas/CanvasInputHost.h"
 #include "canvas/CanvasQueryContext.h"
 #include "canvas/EditingQueries.h"
 #include "canvas/Selection.h"
@@ -17,11 +16,12 @@ namespace skivora {
 class EditorState;
 class LinePalette;
 
-class DocumentInputHost : public CanvasInputHost {
+class DocumentInputHost final : public CanvasDocumentHost {
 public:
-  DocumentInputHost(EditorState& state, const LinePalette& palette);
+  DocumentInputHost(EditorState& state, const LinePalette& palette, CanvasWindowHost& window);
 
-  // The input whose drag state the snap search reads; set once both exist.
+  // The input whose drag state the snap search reads and whose features the edits use; set
+  // once both exist.
   void attach(const CanvasInput* input) { m_input = input; }
   GroupBoundsCache& groupBounds() { return m_groupBounds; }
 
@@ -29,6 +29,7 @@ public:
   CanvasQueryContext queryContext() const;
   SnapSettings snapSettings() const;
 
+  float DotRadius() const override;
   std::optional<TPointF> SnapPoint(bool excludeSelected, float x, float y, float radiusPx, bool excludeHoles) override;
   std::vector<TSK_Path*> ShapesAtScreenPoint(bool handleRadius, float x, float y, bool wideRadius, bool includeOther,
                                              bool allLayers) override;
@@ -39,7 +40,7 @@ public:
   std::vector<TSK_Path*> GetHolesOnSelection(const std::vector<TSK_Path*>& shapes) override;
   TSK_Path* FindSelectableShapeAt(float x, float y) override;
 
-  // Deselects every shape; nothing is repainted.
+  // EditorState::DeselectAll with this host's text editing and actions.
   void DeselectAll() override;
   bool SelectConnectedChain(TPointF canvasPoint, bool branch) override;
   void SelectInRectangle(TPointF canvasStart, TPointF canvasEnd, ShiftState shift) override;
@@ -59,15 +60,19 @@ public:
   void SetBezierControlPoint(TSK_Path& curve, bool isCP1, TPointF pt) override;
   void MirrorOpponentHandle(TSK_Path& curve, bool isCP1, TPointF m) override;
   std::unique_ptr<TSK_Path> MirroredOpponentPreview(TSK_Path& curve, bool isCP1, TPointF m) override;
+  void MarkModified() override;
 
-protected:
+private:
   EditorState& m_state;
   const LinePalette& m_palette;
+  CanvasWindowHost& m_window;
   const CanvasInput* m_input = nullptr;
   GroupBoundsCache m_groupBounds;
 
   ShapeEditContext editContext();
   bool selectToolActive() const;
+  CanvasFeatures features() const { return m_input ? m_input->features() : CanvasFeatures{}; }
+  void UpdateMandalaCopies(TSK_Path& member, bool withIntersections);
 };
 
 } // namespace skivora

@@ -12,7 +12,7 @@ namespace {
 
 bool isLine(const TSK_Path* shape)
 {
-  return shape && shape->FShapeType == ShapeKind::Line;
+  return shape && isKind(*shape, TShapeKind::Line);
 }
 
 // The unit vector from S to the end of the intersection's LINE shapes most nearly in the drawn

@@ -48,11 +48,11 @@ TPointF jointOf(const TBezierEditingInfo& info)
 
 // Candidates of `kind` other than `self` with an end at the joint, in document order; the
 // first that is the only one or is selected.
-TBezierEditingInfo findJoined(const TShapeList& document, const TSK_Path* self, const TPointF& joint, const char* kind)
+TBezierEditingInfo findJoined(const TShapeList& document, const TSK_Path* self, const TPointF& joint, TShapeKind kind)
 {
   std::vector<TSK_Path*> candidates;
   for (TSK_Path* shape : document)
-    if (shape != self && IsKind(*shape, kind) &&
+    if (shape != self && isKind(*shape, kind) &&
         (IsSamePoint(shape->FStartPt, joint, 0.0f) || IsSamePoint(shape->FEndPt, joint, 0.0f)))
       candidates.push_back(shape);
   for (TSK_Path* shape : candidates) {
@@ -79,20 +79,20 @@ void ShapeEditContext::renewIntersectionsOf(TSK_Path& shape) const
 TPointF NearestPointOnShape(TSK_Path* shape, TPointF p)
 {
   if (!shape) return p;
-  if (IsKind(*shape, ShapeKind::Line)) {
+  if (isKind(*shape, TShapeKind::Line)) {
     if (shape->FStartPt == shape->FEndPt) return p;
     return projectOnSegment(p, shape->FStartPt, shape->FEndPt);
   }
-  if (IsKind(*shape, ShapeKind::Arc) || IsKind(*shape, ShapeKind::Ellipse)) {
+  if (isKind(*shape, TShapeKind::Arc) || isKind(*shape, TShapeKind::Ellipse)) {
     // An arc stores its radii, an ellipse its full axes.
-    const double r = IsKind(*shape, ShapeKind::Arc) ? (double(shape->FWidth) + shape->FHeight) / 2.0
-                                                    : (double(shape->FWidth) + shape->FHeight) / 4.0;
+    const double r = isKind(*shape, TShapeKind::Arc) ? (double(shape->FWidth) + shape->FHeight) / 2.0
+                                                     : (double(shape->FWidth) + shape->FHeight) / 4.0;
     const TPointF c = shape->GetCenter();
     const double d = (p - c).length();
     if (r <= 0.0 || d == 0.0) return p;
     return {float(c.x + r * (double(p.x) - c.x) / d), float(c.y + r * (double(p.y) - c.y) / d)};
   }
-  if (IsKind(*shape, ShapeKind::Bezier)) {
+  if (isKind(*shape, TShapeKind::Bezier)) {
     const auto& points = shape->Data().points();
     if (points.size() < 2) return p;
     TPointF best = p;
@@ -113,12 +113,12 @@ TPointF NearestPointOnShape(TSK_Path* shape, TPointF p)
 void AddCentreCutPoints(const TShapeList& document, TSK_Path* shape, std::vector<TPointF>& points)
 {
   if (!shape) return;
-  const bool isArc = IsKind(*shape, ShapeKind::Arc);
-  if (!IsKind(*shape, ShapeKind::Line) && !isArc && !IsKind(*shape, ShapeKind::Bezier) &&
-      !IsKind(*shape, ShapeKind::Ellipse))
+  const bool isArc = isKind(*shape, TShapeKind::Arc);
+  if (!isKind(*shape, TShapeKind::Line) && !isArc && !isKind(*shape, TShapeKind::Bezier) &&
+      !isKind(*shape, TShapeKind::Ellipse))
     return;
   for (TSK_Path* hole : document) {
-    if (!IsKind(*hole, ShapeKind::StitchHole) || !document.GetlayerVisible(hole->FLayerID)) continue;
+    if (!isKind(*hole, TShapeKind::StitchHole) || !document.GetlayerVisible(hole->FLayerID)) continue;
     const TPointF centre = hole->GetCenter();
     const TPointF q = NearestPointOnShape(shape, centre);
     if (isArc && !IsPointOnArc(q, shape)) continue;
@@ -160,7 +160,7 @@ TPointF NextCutPointAlongPath(const TShapeList& document, const TIntersections& 
 bool GetTrimBounds(const TShapeList& document, const TIntersections& intersections, TSK_Path& shape, TPointF& startSide,
                    TPointF& endSide)
 {
-  if (!IsKind(shape, ShapeKind::Ellipse) && !IsKind(shape, ShapeKind::Bezier) && !IsKind(shape, ShapeKind::Arc))
+  if (!isKind(shape, TShapeKind::Ellipse) && !isKind(shape, TShapeKind::Bezier) && !isKind(shape, TShapeKind::Arc))
     return false;
   startSide = NextCutPointAlongPath(document, intersections, shape, -1, shape.FClickedPathIndex);
   endSide = NextCutPointAlongPath(document, intersections, shape, 1, shape.FClickedPathIndex);
@@ -241,9 +241,9 @@ TBezierEditingInfo FindOpponentHandle(const TShapeList& document, const TBezierE
 {
   if (!info.p) return {};
   const TPointF joint = jointOf(info);
-  TBezierEditingInfo found = findJoined(document, info.p, joint, ShapeKind::Bezier);
+  TBezierEditingInfo found = findJoined(document, info.p, joint, TShapeKind::Bezier);
   if (!found.p && lineAllowed) {
-    found = findJoined(document, info.p, joint, ShapeKind::Line);
+    found = findJoined(document, info.p, joint, TShapeKind::Line);
     found.IsCP1 = false; // a line has no handle; only its shape is of use
   }
   return found;
@@ -286,7 +286,7 @@ void SetBezierControlPoint(const ShapeEditContext& edit, const TBezierEditingInf
 
 bool AreLinesJoinable(const TSK_Path& line, const TSK_Path& other)
 {
-  if (!IsKind(line, ShapeKind::Line) || !IsKind(other, ShapeKind::Line)) return false;
+  if (!isKind(line, TShapeKind::Line) || !isKind(other, TShapeKind::Line)) return false;
   const TPointF u = UnitVector(line.FStartPt, line.FEndPt);
   const TPointF v = UnitVector(other.FStartPt, other.FEndPt);
   return IsSamePoint(u, v, 0.0f) || IsSamePoint(u, -v, 0.0f);
@@ -310,11 +310,6 @@ void CollectConnectedShapes(const TIntersections& intersections, const TSK_Path*
 void MergeTwoCollinearLines(const ShapeEditContext& edit, TSK_Path& line, TSK_Path* other)
 {
   if (!other || other == &line || !AreLinesJoinable(line, *other)) return;
-  RemoveIntersectionsOf(edit.FIntersections, &line);
-  RemoveIntersectionsOf(edit.FIntersections, other);
-  edit.PathList.remove(other);
-  std::unique_ptr<TSK_Path> freed(other);
-
   TPointF start = line.FStartPt;
   TPointF end = line.FEndPt;
   if (IsSamePoint(start, other->FStartPt, 0.0f))
@@ -325,6 +320,8 @@ void MergeTwoCollinearLines(const ShapeEditContext& edit, TSK_Path& line, TSK_Pa
     end = other->FStartPt;
   else
     end = other->FEndPt;
+  RemoveIntersectionsOf(edit.FIntersections, &line);
+  edit.PathList.removeShapes({other});
   line.drawLinePath(start, end);
   UpdateIntersectionsOf(edit.PathList, edit.FIntersections, &line, edit.pause());
 }

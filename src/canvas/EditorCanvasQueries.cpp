@@ -1,33 +1,46 @@
 #include "canvas/EditorCanvasQueries.h"
 
+#include "document/DocumentState.h"
 #include "document/EditorState.h"
+#include "document/InputState.h"
+#include "document/LayerState.h"
+#include "document/MandalaState.h"
+#include "document/PaintState.h"
+#include "document/SettingsState.h"
+#include "document/SnapState.h"
+#include "document/StitchState.h"
+#include "document/ViewState.h"
 
 namespace skivora {
 
 CanvasQueryContext queryContextOf(EditorState& state, TIntersections& intersections, const LinePalette& palette)
 {
-  return CanvasQueryContext{
-      *state.PathList, intersections, palette, ViewTransform{state.FScale, state.FOffset}, state.FActiveLayer, {}};
+  return CanvasQueryContext{*state.document.PathList,
+                            intersections,
+                            palette,
+                            ViewTransform{state.view.FScale, state.view.FOffset},
+                            state.layers.FActiveLayer,
+                            {}};
 }
 
 SnapSettings snapSettingsOf(EditorState& state, const SnapToolState& tools)
 {
   SnapSettings s;
-  s.FShowGrid = state.FShowGrid;
-  s.FGridTick = state.FGridTick;
-  s.unitMode = state.FOptions.UnitMode;
+  s.FShowGrid = state.paint.FShowGrid;
+  s.FGridTick = state.paint.FGridTick;
+  s.unitMode = state.settings.FOptions.UnitMode;
   s.selectToolActive = tools.selectToolActive;
-  s.FIsShapeDragging = state.FIsShapeDragging;
-  s.FIsEdgeDragging = state.FIsEdgeDragging;
+  s.FIsShapeDragging = state.input.FIsShapeDragging;
+  s.FIsEdgeDragging = state.input.FIsEdgeDragging;
   s.bezierHandleDragging = tools.bezierHandleDragging;
   s.mandalaCentreDragging = tools.mandalaCentreDragging;
-  s.FIsMandalaMode = state.FIsMandalaMode;
-  s.FIsMandalaCenterChangeMode = state.FIsMandalaCenterChangeMode;
-  s.FLastMandalaCenter = state.FLastMandalaCenter;
+  s.FIsMandalaMode = state.mandala.FIsMandalaMode;
+  s.FIsMandalaCenterChangeMode = state.mandala.FIsMandalaCenterChangeMode;
+  s.FLastMandalaCenter = state.mandala.FLastMandalaCenter;
   s.mandalaTemplatePoints = tools.mandalaTemplatePoints;
-  s.FSnapPoints = &state.FSnapPoints;
+  s.FSnapPoints = &state.snap.FSnapPoints;
   s.FStitchIntersections = tools.FStitchIntersections;
-  s.FStitchIsecOverflowLogged = &state.FStitchIsecOverflowLogged;
+  s.FStitchIsecOverflowLogged = &state.stitch.FStitchIsecOverflowLogged;
   s.paintErrorLog = tools.paintErrorLog;
   return s;
 }

@@ -26,7 +26,7 @@ struct SnapToolState {
 };
 
 // The snap settings of the editor's grid, drag, mandala and extra-point fields. The result
-// refers to state.FSnapPoints and state.FStitchIsecOverflowLogged.
+// refers to state.snap.FSnapPoints and state.stitch.FStitchIsecOverflowLogged.
 SnapSettings snapSettingsOf(EditorState& state, const SnapToolState& tools);
 
 } // namespace skivora

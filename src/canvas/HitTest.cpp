@@ -32,7 +32,7 @@ double segmentDistance(const TPointF& p, const TPointF& a, const TPointF& b)
 std::vector<TSK_Path*> ShapesAtPoint(const CanvasQueryContext& ctx, const TShapeList& list, bool handleRadius,
                                      TPointF p, bool wideRadius, bool includeOther, bool allLayers)
 {
-  const float radius = handleRadius ? kHandleHitPixels : (wideRadius ? kWideHitPixels : kPlainHitPixels);
+  const float radius = handleRadius ? ClickRadiusPx::Handle : (wideRadius ? ClickRadiusPx::Wide : ClickRadiusPx::Plain);
   const double tolerance = PixelTolerance(ctx.view, radius);
 
   std::vector<TSK_Path*> found;
@@ -65,7 +65,7 @@ std::vector<TSK_Path*> ShapesAtPoint(const CanvasQueryContext& ctx, const TShape
     }
     if (hit) continue;
 
-    if (IsKind(*shape, ShapeKind::Dot) || IsKind(*shape, ShapeKind::StitchHole)) {
+    if (isKind(*shape, TShapeKind::Dot) || isKind(*shape, TShapeKind::StitchHole)) {
       const double d = (p - shape->GetCenter()).length();
       if (d < tolerance) {
         found.push_back(shape);
@@ -74,9 +74,9 @@ std::vector<TSK_Path*> ShapesAtPoint(const CanvasQueryContext& ctx, const TShape
           nearest = shape;
         }
       }
-    } else if (IsKind(*shape, ShapeKind::Ellipse)) {
+    } else if (isKind(*shape, TShapeKind::Ellipse)) {
       if (IsSamePoint(p, shape->GetCenter(), 0.0f)) found.push_back(shape);
-    } else if (IsKind(*shape, ShapeKind::Text) || (includeOther && IsKind(*shape, ShapeKind::Other))) {
+    } else if (isKind(*shape, TShapeKind::Text) || (includeOther && isKind(*shape, TShapeKind::Other))) {
       if (shape->isAPointInsideShape(p)) found.push_back(shape);
     }
   }
@@ -159,7 +159,7 @@ TSK_Path* FindSelectableShapeAt(const CanvasQueryContext& ctx, float x, float y)
 TSK_Path* StitchHoleAt(const CanvasQueryContext& ctx, TPointF p, float radius)
 {
   for (TSK_Path* shape : ShapesAtPoint(ctx, ctx.PathList, false, p, false, false, false)) {
-    if (!IsKind(*shape, ShapeKind::StitchHole) || shape->FLayerID != ctx.FActiveLayer) continue;
+    if (!isKind(*shape, TShapeKind::StitchHole) || shape->FLayerID != ctx.FActiveLayer) continue;
     if (PointDistance(shape->GetCenter(), p) < radius) return shape;
   }
   return nullptr;
@@ -172,7 +172,7 @@ TSK_Path* StitchHoleAtScreen(const CanvasQueryContext& ctx, float x, float y, fl
 
 bool IsAtPressPoint(TPointF firstMousePos, float x, float y)
 {
-  return (TPointF{x, y} - firstMousePos).length() < 1.0;
+  return (TPointF{x, y} - firstMousePos).length() < ClickRadiusPx::Press;
 }
 
 } // namespace skivora

@@ -3,6 +3,7 @@
 // millimetres with the view (PixelTolerance), so a hit feels the same at every zoom. Lists are
 // new and belong to the caller; the shapes and intersections in them stay with the document.
 #include "canvas/CanvasQueryContext.h"
+#include "canvas/ClickRadius.h"
 #include "canvas/DragInfos.h"
 #include "platform/PointF.h"
 
@@ -15,11 +16,6 @@ class TShapeList;
 
 namespace skivora {
 
-// Hit radii in canvas pixels: grabbing a handle, the wide test of clicks that pick a chain or
-// a junction, and the plain test.
-inline constexpr float kHandleHitPixels = 7.0f;
-inline constexpr float kWideHitPixels = 10.0f;
-inline constexpr float kPlainHitPixels = 4.0f;
 // Shape ends and intersections within this distance (mm) can be grabbed.
 inline constexpr float kEndGrabDistance = 0.1f;
 
@@ -55,7 +51,7 @@ TSK_Path* FindSelectableShapeAt(const CanvasQueryContext& ctx, float x, float y)
 TSK_Path* StitchHoleAt(const CanvasQueryContext& ctx, TPointF p, float radius);
 TSK_Path* StitchHoleAtScreen(const CanvasQueryContext& ctx, float x, float y, float radius);
 
-// A release less than one pixel from the press counts as a click.
+// A release less than ClickRadiusPx::Press from the press counts as a click.
 bool IsAtPressPoint(TPointF firstMousePos, float x, float y);
 
 } // namespace skivora

@@ -8,18 +8,25 @@ namespace skivora {
 
 enum class MouseButton { None, Left, Right, Middle };
 
-// Modifier keys and held buttons of an input event (the window remembers the last one as
-// FLastShiftState).
-struct ShiftState {
+// The modifier keys held during an input event: the one form every mouse, key and shortcut rule
+// takes them in.
+struct ModifierKeys {
   bool shift = false;
   bool ctrl = false;
   bool alt = false;
+
+  // No modifier key held.
+  bool noKeys() const { return !shift && !ctrl && !alt; }
+  bool operator==(const ModifierKeys&) const = default;
+};
+
+// Modifier keys and held buttons of a pointer event (the window remembers the last one as
+// FLastShiftState); held buttons do not count as keys.
+struct ShiftState : ModifierKeys {
   bool left = false;
   bool right = false;
   bool middle = false;
 
-  // No modifier key held; held buttons do not count.
-  bool noKeys() const { return !shift && !ctrl && !alt; }
   bool operator==(const ShiftState&) const = default;
 };
 

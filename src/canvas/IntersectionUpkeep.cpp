@@ -1,6 +1,9 @@
 #include "canvas/IntersectionUpkeep.h"
 
 #include "canvas/PaintErrorLog.h"
+#include "document/DocumentState.h"
+#include "document/EditorState.h"
+#include "document/PaintState.h"
 #include "geometry/GeometryHelpers.h"
 #include "geometry/Intersection.h"
 #include "geometry/SKIntersections.h"
@@ -25,16 +28,6 @@ constexpr float kCircleTolerance = 0.01f;
 // The circle pre-filter: the sum of the radii is widened by this factor and margin.
 constexpr double kCircleReachFactor = 1.1;
 
-bool isKind(const TSK_Path& s, const char* kind)
-{
-  return s.FShapeType == kind;
-}
-
-bool takesPartInTouches(const TSK_Path& s)
-{
-  return isKind(s, ShapeKind::Line) || isKind(s, ShapeKind::Arc) || isKind(s, ShapeKind::Bezier);
-}
-
 bool boxesMeet(const TRectF& a, const TRectF& b)
 {
   return a.Left <= b.Right + kPairBoxMargin && a.Right >= b.Left - kPairBoxMargin &&
@@ -44,8 +37,8 @@ bool boxesMeet(const TRectF& a, const TRectF& b)
 std::optional<double> circleRadius(const TSK_Path& s)
 {
   if (std::fabs(s.FWidth - s.FHeight) > kCircleTolerance) return std::nullopt;
-  if (isKind(s, ShapeKind::Ellipse)) return s.FWidth / 2.0;
-  if (isKind(s, ShapeKind::Arc)) return s.FWidth; // an arc stores its radius
+  if (isKind(s, TShapeKind::Ellipse)) return s.FWidth / 2.0;
+  if (isKind(s, TShapeKind::Arc)) return s.FWidth; // an arc stores its radius
   return std::nullopt;
 }
 
@@ -99,7 +92,8 @@ void addPairIntersections(TSK_Path* shape, TSK_Path* other, TIntersections& inte
 bool TakesPartInIntersections(const TSK_Path& shape)
 {
   if (shape.FIsDimensionLine) return false;
-  return !isKind(shape, ShapeKind::StitchHole) && !isKind(shape, ShapeKind::Other) && !isKind(shape, ShapeKind::Text);
+  return !isKind(shape, TShapeKind::StitchHole) && !isKind(shape, TShapeKind::Other) &&
+         !isKind(shape, TShapeKind::Text);
 }
 
 bool LayersMeet(const TShapeList& document, const TSK_Path& a, const TSK_Path& b)
@@ -134,7 +128,7 @@ void UpdateIntersectionsOf(const TShapeList& list, TIntersections& intersections
 void AddTouchIntersections(TSK_Path* shape, TSK_Path* other, TIntersections& intersections,
                            const std::vector<TPointF>& crossings)
 {
-  if (!shape || !other || !takesPartInTouches(*shape) || !takesPartInTouches(*other)) return;
+  if (!shape || !other || !IsLineArcOrBezier(*shape) || !IsLineArcOrBezier(*other)) return;
   std::vector<TPointF> known = crossings;
   const auto isKnown = [&known](const TPointF& p) {
     return std::any_of(known.begin(), known.end(),
@@ -154,12 +148,12 @@ void AddTouchIntersections(TSK_Path* shape, TSK_Path* other, TIntersections& int
     for (const TPointF& b : otherEnds)
       if (PointDistance(a, b) <= kTouchDistance) addTouch((a + b) / 2.0f, false);
 
-  if (isKind(*other, ShapeKind::Line))
+  if (isKind(*other, TShapeKind::Line))
     for (const TPointF& end : shapeEnds) {
       if (isKnown(end)) continue;
       if (const auto q = endStopOnLine(end, *other)) addTouch(*q, true);
     }
-  if (isKind(*shape, ShapeKind::Line))
+  if (isKind(*shape, TShapeKind::Line))
     for (const TPointF& end : otherEnds) {
       if (isKnown(end)) continue;
       if (const auto q = endStopOnLine(end, *shape)) addTouch(*q, true);
@@ -192,7 +186,34 @@ void BuildIntersections(const TShapeList& document, TIntersections& intersection
 
 void RecalcIntersections(const TShapeList& document, TIntersections& intersections)
 {
-  BuildIntersections(document, intersections, false);
+  intersections.Clear();
+  // The outline finder meets nothing whose box lies 0.1 mm or more from the shape's (its end
+  // contacts need ends closer than that), so the box grid finds every pair it could answer.
+  // The pairs are then taken in document order, first shape before second.
+  std::vector<std::pair<int32_t, int32_t>> pairs;
+  ShapeBoxIndex index;
+  for (int32_t j = 0; j < document.count(); ++j) {
+    TSK_Path* shape = document[j];
+    if (isKind(*shape, TShapeKind::StitchHole) || isKind(*shape, TShapeKind::Text) || isKind(*shape, TShapeKind::Other))
+      continue;
+    const TRectF box = shape->getBoundary(false);
+    for (int i : index.query(box, kPairBoxMargin)) pairs.emplace_back(i, j);
+    index.insert(j, box);
+  }
+  std::sort(pairs.begin(), pairs.end());
+  for (const auto& [i, j] : pairs) {
+    TSK_Path* first = document[i];
+    TSK_Path* second = document[j];
+    if (!CirclesMayMeet(*first, *second)) continue;
+    for (auto& rec : first->calcIntersectionsWith(second, &document, false))
+      intersections.Add(std::move(rec)); // a refused record stays here and is freed with the list
+  }
+}
+
+void RecalcIntersectionsCommand(EditorState& state)
+{
+  if (state.document.PathList) RecalcIntersections(*state.document.PathList, state.document.FIntersections);
+  state.paint.FShow_intersections = true;
 }
 
 void CheckStitchIntersectionSize(const TIntersections& list, bool& logged, PaintErrorLog* log)

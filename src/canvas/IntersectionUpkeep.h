@@ -5,8 +5,9 @@
 // (GetPathIntersections); touches are added where shape ends meet (not crossing) or where an
 // end stops on a line (crossing).
 //
-// Every path builds the same list: rebuilding a drawing gives the records that adding its shapes
-// one after another gives, so a rebuild never changes a list that the upkeep kept up to date.
+// Opening a document builds the list that adding its shapes one after another gives, so it never
+// differs from a list the upkeep kept up to date. "Recalc Intersections" asks the outline finder
+// instead, the repair for a list that has drifted.
 #include "platform/PointF.h"
 
 #include <cstdint>
@@ -19,6 +20,7 @@ class TShapeList;
 
 namespace skivora {
 
+class EditorState;
 class PaintErrorLog;
 
 // Ends closer than this meet; an end this close to a line stops on it (mm).
@@ -63,9 +65,14 @@ void RemoveIntersectionsOf(TIntersections& intersections, const TSK_Path* shape)
 // document is opened and each shape is updated as it is added. The shapes are looked up through
 // a box grid, so the cost grows with the number of neighbours, not of pairs.
 void BuildIntersections(const TShapeList& document, TIntersections& intersections, bool skipHiddenLayers);
-// "Recalc Intersections": the whole list again, layer visibility not looked at. The caller shows
-// the markers, repaints and takes an undo snapshot.
+// "Recalc Intersections": the whole list again from the outline finder
+// (TSK_Path::calcIntersectionsWith) for every pair of shapes in document order, far-apart circles
+// skipped; no touches are added and layer visibility is not looked at. It repairs a list the
+// upkeep has let drift.
 void RecalcIntersections(const TShapeList& document, TIntersections& intersections);
+// The command behind the menu item: recalculates the document's list and shows the markers. The
+// caller repaints and takes an undo snapshot.
+void RecalcIntersectionsCommand(EditorState& state);
 
 // Writes one line to the paint-error log the first time the reach-circle list grows beyond
 // 20,000 entries; `logged` (FStitchIsecOverflowLogged) keeps it to once per run.

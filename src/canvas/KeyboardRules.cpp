@@ -1,6 +1,7 @@
 #include "canvas/KeyboardRules.h"
 
 #include "document/EditorState.h"
+#include "document/InputState.h"
 
 #include <cctype>
 
@@ -316,15 +317,15 @@ const std::vector<ActionShortcut>& ActionShortcuts()
 
 int shortcutValue(const ActionShortcut& s)
 {
-  return int(s.key) + (s.shift ? 0x2000 : 0) + (s.ctrl ? 0x4000 : 0) + (s.alt ? 0x8000 : 0);
+  return int(s.key) + (s.keys.shift ? 0x2000 : 0) + (s.keys.ctrl ? 0x4000 : 0) + (s.keys.alt ? 0x8000 : 0);
 }
 
 std::string shortcutText(const ActionShortcut& s)
 {
   std::string text;
-  if (s.shift) text += "Shift+";
-  if (s.ctrl) text += "Ctrl+";
-  if (s.alt) text += "Alt+";
+  if (s.keys.shift) text += "Shift+";
+  if (s.keys.ctrl) text += "Ctrl+";
+  if (s.keys.alt) text += "Alt+";
   if (s.key >= kKeyF4 && s.key <= kKeyF10)
     text.append(1, 'F').append(std::to_string(int(s.key - kKeyF4) + 4));
   else if (s.key == kKeyDelete)
@@ -353,7 +354,7 @@ bool IsRepeatedWithin(std::map<std::string, int64_t>& lastRun, const std::string
 
 bool IsRepeatedWithin(EditorState& state, const std::string& keyName, int64_t milliseconds)
 {
-  return IsRepeatedWithin(state.FStopwatchDict, keyName, milliseconds, state.elapsedMilliseconds());
+  return IsRepeatedWithin(state.input.FStopwatchDict, keyName, milliseconds, state.input.elapsedMilliseconds());
 }
 
 } // namespace skivora

@@ -3,6 +3,7 @@
 // of action shortcuts); every other key goes through the window's key handler, whose rules are
 // decided here from the key and the editor's situation, so that the window only carries out the
 // decision. A per-name 400 ms guard keeps a key that reaches both routes from acting twice.
+#include "canvas/InputEvents.h"
 #include "platform/PointF.h"
 
 #include <cstdint>
@@ -36,18 +37,15 @@ enum class KeyCode {
   BracketRight,
 };
 
-struct KeyPress {
+struct KeyPress : ModifierKeys {
   KeyCode key = KeyCode::Other;
   char32_t ch = 0; // the typed character; 0 when the key types none
-  bool shift = false;
-  bool ctrl = false;
-  bool alt = false;
   bool command = false;
 };
 
 // What the rules read besides the key.
 struct KeyRuleContext {
-  bool stitchToolActive = false; // FIsStitchTool
+  bool stitchToolActive = false; // the canvas input is in its stitch mode
   bool dimensionToolPressed = false;
   bool mandalaMode = false;
   bool rulerShown = false;
@@ -156,9 +154,7 @@ bool EscapeClearsViewState(EscapeAction action);
 struct ActionShortcut {
   const char* action;
   char32_t key; // a capital letter, or one of the named keys below
-  bool shift;
-  bool ctrl;
-  bool alt;
+  ModifierKeys keys;
   const char* caption; // the English caption
 };
 inline constexpr char32_t kKeyDelete = 0x2E;

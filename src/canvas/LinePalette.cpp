@@ -165,7 +165,7 @@ void LinePalette::refreshCurrentPen()
 
 TDrawPallet* LinePalette::GetPalletOfShape(const TSK_Path& shape) const
 {
-  if (shape.FShapeType == ShapeKind::StitchHole) return m_entries[kStitchHoleEntry].get();
+  if (isKind(shape, TShapeKind::StitchHole)) return m_entries[kStitchHoleEntry].get();
   if (shape.FPalletIndex >= 1)
     return contains(shape.FPalletIndex) ? m_entries[size_t(shape.FPalletIndex)].get() : nullptr;
   for (const auto& e : m_entries)
@@ -191,7 +191,7 @@ std::vector<TSK_Path*> LinePalette::applyToSelection(int entryIndex, const TShap
   const TDrawPallet& e = *m_entries[size_t(entryIndex)];
   std::set<int32_t> mandalasDone;
   for (TSK_Path* shape : document) {
-    if (!shape->FSelected || shape->FShapeType == ShapeKind::StitchHole) continue;
+    if (!shape->FSelected || isKind(*shape, TShapeKind::StitchHole)) continue;
     if (shape->FMandalaID > 0 && !mandalasDone.insert(shape->FMandalaID).second) continue;
     shape->FPalletIndex = entryIndex;
     shape->FColor = e.GetColor();

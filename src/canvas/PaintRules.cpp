@@ -1,6 +1,10 @@
 #include "canvas/PaintRules.h"
 
 #include "document/EditorState.h"
+#include "document/LayerState.h"
+#include "document/PaintState.h"
+#include "document/SettingsState.h"
+#include "document/ViewState.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 #include "platform/Guid.h"
@@ -44,9 +48,9 @@ std::vector<TSK_Path*> paintOrder(const TShapeList& document)
   std::vector<TSK_Path*> order;
   order.reserve(size_t(document.count()));
   for (TSK_Path* shape : document)
-    if (shape->FShapeType != ShapeKind::StitchHole) order.push_back(shape);
+    if (!isKind(*shape, TShapeKind::StitchHole)) order.push_back(shape);
   for (TSK_Path* shape : document)
-    if (shape->FShapeType == ShapeKind::StitchHole) order.push_back(shape);
+    if (isKind(*shape, TShapeKind::StitchHole)) order.push_back(shape);
   return order;
 }
 
@@ -59,10 +63,10 @@ const TDrawPallet* paletteEntryForPaint(const TSK_Path& shape, const LinePalette
 bool isShapeDrawn(const TSK_Path& shape, const TDrawPallet* entry, const EditorState& state, const TShapeList& document,
                   const CanvasSwitches& switches)
 {
-  const bool isHole = shape.FShapeType == ShapeKind::StitchHole;
-  const bool hidden = state.FHideStrokeLines && !hasCatalogItem(shape) && !isHole;
+  const bool isHole = isKind(shape, TShapeKind::StitchHole);
+  const bool hidden = state.paint.FHideStrokeLines && !hasCatalogItem(shape) && !isHole;
   if (hidden) return false;
-  const bool simulated = isHole && (state.FOptions.ShowStitchPattern || shape.FAlwaysShowStitchSimulator);
+  const bool simulated = isHole && (state.settings.FOptions.ShowStitchPattern || shape.FAlwaysShowStitchSimulator);
   const bool drawn = simulated || !entry || entry->FIsVisible ||
                      (hasCatalogItem(shape) && switches.chkSimulatorOn && switches.chkFillOn);
   return drawn && document.GetlayerVisible(shape.FLayerID);
@@ -85,7 +89,7 @@ ShapeStroke SetShapeStroke(const TSK_Path& shape, const LinePalette& palette, co
   if (palette.contains(shape.FPalletIndex)) {
     e.copyFrom(palette[shape.FPalletIndex]);
   } else {
-    e.FIsBlackBackgroundMode = state.FIsBlackBackgroundMode;
+    e.FIsBlackBackgroundMode = state.paint.FIsBlackBackgroundMode;
     e.SetColor(shape.FColor);
     e.FDash = shape.FDash;
   }
@@ -93,22 +97,22 @@ ShapeStroke SetShapeStroke(const TSK_Path& shape, const LinePalette& palette, co
   const TAlphaColor color = e.GetColor();
 
   ShapeStroke out;
-  if (state.FIsPrinting) {
+  if (state.paint.FIsPrinting) {
     const TAlphaColor printColor = switches.chkPrintInColor ? color : 0xFF000000;
     out.fill = printColor;
     out.stroke.color = printColor;
     out.stroke.dash = shape.FDash;
     const float printed = std::max(0.0f, switches.printThicknessFactor * shape.FThickness);
-    if (state.FIsPrintPreviewing && (switches.chkShowNotForPrintLines || !IsNotForPrintStyle(shape, palette))) {
+    if (state.paint.FIsPrintPreviewing && (switches.chkShowNotForPrintLines || !IsNotForPrintStyle(shape, palette))) {
       out.stroke.thickness = printed;
       return out;
     }
     out.stroke.thickness = IsNotForPrintStyle(shape, palette) ? 0.0f : printed;
     return out;
   }
-  const float t = screenStrokeWidth(shape.FThickness, state.FScale.x);
+  const float t = screenStrokeWidth(shape.FThickness, state.view.FScale.x);
   if (shape.FIsSymmetryTarget) {
-    out.stroke = {state.FColor_Centerline, 2.5f, TStrokeDash::Dot};
+    out.stroke = {state.paint.FColor_Centerline, 2.5f, TStrokeDash::Dot};
     return out;
   }
   out.stroke = {shape.FSelected ? strokeDefs.SelectionColor : color, t, e.FDash};
@@ -118,8 +122,8 @@ ShapeStroke SetShapeStroke(const TSK_Path& shape, const LinePalette& palette, co
 
 float GetLayerOpacity(const TSK_Path& shape, const EditorState& state, const CanvasSwitches& switches)
 {
-  if (state.FIsPrinting || state.FIsPrintPreviewing || switches.chkHighlightActiveLayer || state.FIgnoreLayer ||
-      shape.FLayerID == state.FActiveLayer)
+  if (state.paint.FIsPrinting || state.paint.FIsPrintPreviewing || switches.chkHighlightActiveLayer ||
+      state.layers.FIgnoreLayer || shape.FLayerID == state.layers.FActiveLayer)
     return 1.0f;
   return 0.5f;
 }

@@ -17,12 +17,12 @@ namespace {
 
 bool isHole(const TSK_Path& shape)
 {
-  return IsKind(shape, ShapeKind::StitchHole);
+  return isKind(shape, TShapeKind::StitchHole);
 }
 
 bool isExcluded(const TSK_Path& shape, bool excludeDots, bool excludeHoles)
 {
-  return (excludeDots && IsKind(shape, ShapeKind::Dot)) || (excludeHoles && isHole(shape));
+  return (excludeDots && isKind(shape, TShapeKind::Dot)) || (excludeHoles && isHole(shape));
 }
 
 // ccw(A, B, C): C lies counter-clockwise of A→B in the drawing's axes, strictly.
@@ -99,7 +99,7 @@ TSK_Path* GetSingleSelectedLineEllipseArc(const TShapeList& document)
   const auto selected = GetSelectedShapes(document, true, true);
   if (selected.empty()) return nullptr;
   TSK_Path* first = selected.front();
-  if (IsKind(*first, ShapeKind::Line) || IsKind(*first, ShapeKind::Ellipse) || IsKind(*first, ShapeKind::Arc))
+  if (isKind(*first, TShapeKind::Line) || isKind(*first, TShapeKind::Ellipse) || isKind(*first, TShapeKind::Arc))
     return first;
   return nullptr;
 }
@@ -119,7 +119,7 @@ bool GetTwoSelectedLines(const TShapeList& document, TSK_Path*& first, TSK_Path*
 {
   const auto selected = GetSelectedShapes(document, true, true);
   if (selected.size() != 2) return false;
-  if (!IsKind(*selected[0], ShapeKind::Line) || !IsKind(*selected[1], ShapeKind::Line)) return false;
+  if (!isKind(*selected[0], TShapeKind::Line) || !isKind(*selected[1], TShapeKind::Line)) return false;
   if (!IsCornerPair(*selected[0], *selected[1])) return false;
   first = selected[0];
   second = selected[1];
@@ -268,16 +268,6 @@ bool SelectGroupMembers(const TShapeList& document, bool ungroup)
   return changed;
 }
 
-void DeselectShapes(const TShapeList& document)
-{
-  for (TSK_Path* shape : document) {
-    shape->FIsManuallyClicked = false;
-    if (!shape->FSelected) continue;
-    shape->SetSelected(false);
-    shape->clearTempParams();
-  }
-}
-
 std::vector<TSK_Path*> SelectInRectangle(const CanvasQueryContext& ctx, TPointF canvasStart, TPointF canvasEnd,
                                          const RubberBandOptions& options)
 {
@@ -349,6 +339,11 @@ TRectF GroupBoundsCache::GetGroupBounds(const TShapeList& document, int32_t grou
 void GroupBoundsCache::ForgetGroupBounds(const std::vector<TSK_Path*>& shapes)
 {
   for (const TSK_Path* shape : shapes) m_entries.erase(shape->FGroupID);
+}
+
+void GroupBoundsCache::shapesLeaving(const ShapeRemoval& removal)
+{
+  ForgetGroupBounds(removal.shapes());
 }
 
 void GroupBoundsCache::ForgetSelectedGroupBounds(const TShapeList& document)

@@ -4,6 +4,7 @@
 // Lists are new and belong to the caller; their shapes stay with the document.
 #include "canvas/CanvasPainter.h"
 #include "canvas/CanvasQueryContext.h"
+#include "geometry/ShapeListListener.h"
 #include "platform/PointF.h"
 
 #include <cstdint>
@@ -66,9 +67,6 @@ bool SetGroupSelected(const TShapeList& document, int32_t groupId, bool value);
 // repaints and takes an undo snapshot.
 bool SelectGroupMembers(const TShapeList& document, bool ungroup);
 
-// The shape part of deselecting everything: flags off and scratch fields cleared.
-void DeselectShapes(const TShapeList& document);
-
 struct RubberBandOptions {
   ModifierKeys keys;                   // of the mouse release
   bool showStitchPattern = false;      // FOptions.FShowStitchPattern
@@ -87,8 +85,9 @@ bool HoleThreadHitsRect(const TShapeList& document, const TSK_Path& hole, const 
 
 // Bounds of each group, kept because the group frames are drawn on every repaint. An entry is
 // used only while its group has the same members with the same boxes as when it was made, so
-// an edit that forgets to drop it cannot leave a stale frame.
-class GroupBoundsCache {
+// an edit that forgets to drop it cannot leave a stale frame. Listening to the document, it
+// forgets the groups of shapes that leave.
+class GroupBoundsCache : public ShapeListListener {
 public:
   TRectF GetGroupBounds(const TShapeList& document, int32_t groupId);
   void ForgetGroupBounds(const std::vector<TSK_Path*>& shapes);
@@ -96,6 +95,7 @@ public:
   // Another document was opened or a new one started.
   void clear() { m_entries.clear(); }
   bool contains(int32_t groupId) const { return m_entries.count(groupId) != 0; }
+  void shapesLeaving(const ShapeRemoval& removal) override;
 
 private:
   struct Member {

@@ -24,7 +24,7 @@ std::optional<TRectF> boundsOfShapes(const std::vector<TSK_Path*>& shapes)
     const TPointFArray points = shape->getControlPoints(false, false, false);
     if (points.empty()) continue;
     for (const TPointF& p : points) add(p);
-    if (shape->FShapeType == ShapeKind::Line) continue;
+    if (isKind(*shape, TShapeKind::Line)) continue;
     for (const TPathPoint& p : shape->Data().points())
       if (p.Kind == TPathPointKind::LineTo || p.Kind == TPathPointKind::CurveTo) add(p.Point);
   }

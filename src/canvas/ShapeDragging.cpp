@@ -8,11 +8,6 @@
 namespace skivora {
 namespace {
 
-bool isKind(const TSK_Path& shape, const char* kind)
-{
-  return shape.FShapeType == kind;
-}
-
 // Unit vector from a to b; (0, 0) when they coincide.
 TPointF unit(TPointF a, TPointF b)
 {
@@ -69,22 +64,22 @@ DraggedEnds StoredEnds(const TSK_Path& shape, const ViewTransform& view)
 }
 
 DraggedEnds DraggedEndsOf(const TSK_Path& shape, const std::vector<TEdgeDraggingInfo>& edges, TPointF m,
-                          TPointF pointerPx, const ViewTransform& view, bool shiftHeld, bool ctrlHeld)
+                          TPointF pointerPx, const ViewTransform& view, ModifierKeys keys)
 {
   DraggedEnds g = StoredEnds(shape, view);
   if (shape.FGroupID != 0) return g;
-  const bool line = isKind(shape, ShapeKind::Line);
-  const bool arc = isKind(shape, ShapeKind::Arc);
+  const bool line = isKind(shape, TShapeKind::Line);
+  const bool arc = isKind(shape, TShapeKind::Arc);
   for (const TEdgeDraggingInfo& edge : edges) {
     if (edge.FSKPath != &shape) continue;
     if (edge.FDraggingStartPt) {
       g.startMm = m;
       g.startPx = pointerPx;
-      if (line && shiftHeld) {
+      if (line && keys.shift) {
         g.startMm = g.endMm + unit(shape.FEndPt, shape.FStartPt) * distance(m, g.endMm);
         g.startPx = view.worldToScreen(g.startMm);
       } else if (arc) {
-        g.sweep = DraggedArcSweep(shape, g.endMm, g.startMm, true, ctrlHeld);
+        g.sweep = DraggedArcSweep(shape, g.endMm, g.startMm, true, keys.ctrl);
         g.startPx = view.worldToScreen(g.startMm);
       }
     }
@@ -93,10 +88,10 @@ DraggedEnds DraggedEndsOf(const TSK_Path& shape, const std::vector<TEdgeDragging
       g.startMm = shape.FStartPt;
       g.startPx = view.worldToScreen(g.startMm);
       g.endMm = m;
-      if (line && shiftHeld) {
+      if (line && keys.shift) {
         g.endMm = g.startMm + unit(shape.FStartPt, shape.FEndPt) * distance(m, g.startMm);
       } else if (arc) {
-        g.sweep = DraggedArcSweep(shape, g.startMm, g.endMm, false, ctrlHeld);
+        g.sweep = DraggedArcSweep(shape, g.startMm, g.endMm, false, keys.ctrl);
       }
       g.endPx = view.worldToScreen(g.endMm);
     }

@@ -4,6 +4,7 @@
 // degrees), and where a dragged Bézier handle goes when it keeps its direction. Pure functions
 // of their arguments; CanvasInput applies them to the document.
 #include "canvas/DragInfos.h"
+#include "canvas/InputEvents.h"
 #include "canvas/ViewTransform.h"
 #include "platform/PointF.h"
 
@@ -40,9 +41,9 @@ struct DraggedEnds {
 // The shape's geometry as stored (no drag).
 DraggedEnds StoredEnds(const TSK_Path& shape, const ViewTransform& view);
 // The geometry under the handles of `edges` that name this shape, applied in order. A group
-// member keeps its geometry. shiftHeld keeps a line's direction; ctrlHeld stops arc snapping.
+// member keeps its geometry. Shift keeps a line's direction; Ctrl stops arc snapping.
 DraggedEnds DraggedEndsOf(const TSK_Path& shape, const std::vector<TEdgeDraggingInfo>& edges, TPointF m,
-                          TPointF pointerPx, const ViewTransform& view, bool shiftHeld, bool ctrlHeld);
+                          TPointF pointerPx, const ViewTransform& view, ModifierKeys keys);
 
 // q projected onto the line from the handle's anchor (its end point) through the handle; q
 // itself when the handle lies on its anchor.

@@ -67,7 +67,7 @@ constexpr double kOutlineSlack = 0.5;
 // its outline's box (widened by the slack), but for an arc's centre.
 bool mayOfferPointNear(TSK_Path& shape, const TPointF& p, double radius)
 {
-  if (IsKind(shape, ShapeKind::Arc) && (shape.FCenter - p).length() <= radius) return true;
+  if (isKind(shape, TShapeKind::Arc) && (shape.FCenter - p).length() <= radius) return true;
   const TRectF box = shape.getBoundary(false);
   const double reach = radius + kOutlineSlack;
   return p.x >= box.Left - reach && p.x <= box.Right + reach && p.y >= box.Top - reach && p.y <= box.Bottom + reach;
@@ -104,17 +104,17 @@ bool SnapPoint(const CanvasQueryContext& ctx, const SnapSettings& settings, cons
 
   for (TSK_Path* shape : list) {
     if (excludeSelected && shape->FSelected) continue;
-    if (IsKind(*shape, ShapeKind::Other)) continue;
-    if (IsKind(*shape, ShapeKind::Text)) {
+    if (isKind(*shape, TShapeKind::Other)) continue;
+    if (isKind(*shape, TShapeKind::Text)) {
       if (shape->FTextRadius == 0.0f) continue;
       candidates.offer(shape->FStartPt + TPointF{std::fabs(shape->FTextRadius), 0.0f}, radius);
     } else {
-      if (excludeHoles && IsKind(*shape, ShapeKind::StitchHole)) continue;
+      if (excludeHoles && isKind(*shape, TShapeKind::StitchHole)) continue;
       if (!mayOfferPointNear(*shape, p, radius)) {
         offerExtraPoints();
         continue;
       }
-      const bool endsOnly = IsKind(*shape, ShapeKind::Bezier) && settings.FIsShapeDragging && shape->FSelected;
+      const bool endsOnly = isKind(*shape, TShapeKind::Bezier) && settings.FIsShapeDragging && shape->FSelected;
       for (const TPointF& q : shape->getControlPoints(true, false, !endsOnly)) candidates.offer(q, radius);
     }
     offerExtraPoints();
@@ -185,7 +185,7 @@ void AddCircleTangentSnapPoints(const TShapeList& document, TPointF p, std::vect
   constexpr float kCircleTolerance = 0.01f;
   for (TSK_Path* shape : document) {
     if (shape->FLayerID < 0 || !document.GetlayerVisible(shape->FLayerID)) continue;
-    if (!IsKind(*shape, ShapeKind::Ellipse) || std::fabs(shape->FWidth - shape->FHeight) > kCircleTolerance) continue;
+    if (!isKind(*shape, TShapeKind::Ellipse) || std::fabs(shape->FWidth - shape->FHeight) > kCircleTolerance) continue;
     TPointF t1, t2;
     if (!TangentPointsToCircle(*shape, p, t1, t2)) continue;
     snapPoints.push_back(t1);
@@ -206,16 +206,16 @@ std::optional<TPointF> CollectDragSnapPoints(const std::vector<TSK_Path*>& list,
   };
   for (TSK_Path* shape : list) {
     if (!shape->FSelected) continue;
-    if (IsKind(*shape, ShapeKind::Ellipse)) {
+    if (isKind(*shape, TShapeKind::Ellipse)) {
       for (const TPointF& q : shape->getControlPoints(false, false, false)) consider(q);
       consider(shape->GetCenter());
-    } else if (IsKind(*shape, ShapeKind::Bezier)) {
+    } else if (isKind(*shape, TShapeKind::Bezier)) {
       for (const TPointF& q : shape->getControlPoints(false, false, false)) consider(q);
-    } else if (IsKind(*shape, ShapeKind::Arc)) {
+    } else if (isKind(*shape, TShapeKind::Arc)) {
       consider(shape->FStartPt);
       consider(shape->FEndPt);
       consider(shape->GetCenter());
-    } else if (IsKind(*shape, ShapeKind::Text)) {
+    } else if (isKind(*shape, TShapeKind::Text)) {
       const TRectF b = shape->getBoundary(false);
       const float midX = (b.Left + b.Right) / 2.0f;
       const float midY = (b.Top + b.Bottom) / 2.0f;
@@ -251,7 +251,7 @@ std::vector<TPointF> GetNearestShapePoints(const CanvasQueryContext& ctx, const 
     }
   }
   if (!owner) return {};
-  if (IsKind(*owner, ShapeKind::Other) || IsKind(*owner, ShapeKind::Text)) {
+  if (isKind(*owner, TShapeKind::Other) || isKind(*owner, TShapeKind::Text)) {
     single = true;
     return {nearestPoint};
   }

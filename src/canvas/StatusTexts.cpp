@@ -34,15 +34,10 @@ std::string lengthText(const TLengthFormatSettings& settings, double valueMm)
   return FormatLength(settings, valueMm, true, false);
 }
 
-bool isKind(const TSK_Path& shape, const char* kind)
-{
-  return shape.FShapeType == kind;
-}
-
 bool isMeasured(const TSK_Path& shape)
 {
-  return isKind(shape, ShapeKind::Line) || isKind(shape, ShapeKind::Bezier) || isKind(shape, ShapeKind::Ellipse) ||
-         isKind(shape, ShapeKind::Arc);
+  return isKind(shape, TShapeKind::Line) || isKind(shape, TShapeKind::Bezier) || isKind(shape, TShapeKind::Ellipse) ||
+         isKind(shape, TShapeKind::Arc);
 }
 
 std::string paletteAndColour(const TSK_Path& shape)
@@ -92,7 +87,7 @@ ShapeInfoTexts ShowShapeInfo(const TSK_Path& shape, int selectionCount, const TL
   ShapeInfoTexts texts;
   const std::string prefix = selectionCount >= 1 ? "(Sel=" + std::to_string(selectionCount + 1) + ") " : "";
   texts.lblID = prefix + "ID=" + std::to_string(shape.ID()) + "; ";
-  if (isKind(shape, ShapeKind::Ellipse)) {
+  if (isKind(shape, TShapeKind::Ellipse)) {
     const std::string size =
         std::fabs(shape.FWidth - shape.FHeight) <= kCircleTolerance
             ? lengthText(settings, shape.FWidth)
@@ -103,7 +98,7 @@ ShapeInfoTexts ShowShapeInfo(const TSK_Path& shape, int selectionCount, const TL
     texts.lblRange = "Range=(" + ShortCoordinate(settings, shape.FStartPt.x) + ", " +
                      ShortCoordinate(settings, shape.FStartPt.y) + ")-(" + ShortCoordinate(settings, shape.FEndPt.x) +
                      ", " + ShortCoordinate(settings, shape.FEndPt.y) + "); ";
-    if (isKind(shape, ShapeKind::Arc))
+    if (isKind(shape, TShapeKind::Arc))
       texts.lblLength = "R=" + lengthText(settings, shape.FWidth) + ", " +
                         formatFixed(std::fabs(double(shape.FSweepAngle)), 1) + "deg, " + translate("rounddist") +
                         lengthText(settings, shape.calcTotalLength()) + " ";
@@ -122,7 +117,7 @@ std::string LineAngleInfoPrefix(const TShapeList& document, const TIntersections
   for (const TSK_Path* shape : document) {
     if (!shape->FSelected) continue;
     ++selected;
-    if (isKind(*shape, ShapeKind::Line)) ++lines;
+    if (isKind(*shape, TShapeKind::Line)) ++lines;
   }
   if (selected != 2 || lines != 2) return {};
   std::string prefix;
@@ -179,9 +174,9 @@ std::map<std::string, bool> SelectionActionStates(const TShapeList& document, co
   int holes = 0;
   for (const TSK_Path* shape : document) {
     if (!shape->FSelected) continue;
-    arcs += isKind(*shape, ShapeKind::Arc);
-    others += isKind(*shape, ShapeKind::Other);
-    holes += isKind(*shape, ShapeKind::StitchHole);
+    arcs += isKind(*shape, TShapeKind::Arc);
+    others += isKind(*shape, TShapeKind::Other);
+    holes += isKind(*shape, TShapeKind::StitchHole);
   }
   on["actConvertArcToBezier"] = arcs > 0;
   on["actSeparateTemplateIntoShapes"] = others > 0;
@@ -205,9 +200,9 @@ std::map<std::string, bool> SelectionActionStates(const TShapeList& document, co
       ++ungrouped;
     }
     catalogue = catalogue || !(shape->FCatalogGUID.empty() || shape->FCatalogGUID == EmptyGuidString);
-    bezier = bezier || isKind(*shape, ShapeKind::Bezier);
+    bezier = bezier || isKind(*shape, TShapeKind::Bezier);
     mandala = mandala || shape->FMandalaID > 0;
-    lines += isKind(*shape, ShapeKind::Line);
+    lines += isKind(*shape, TShapeKind::Line);
   }
   on["actUngroup"] = !groups.empty();
   on["actCreateGroup"] = ungrouped > 1 || groups.size() > 1 || (!groups.empty() && ungrouped > 0);

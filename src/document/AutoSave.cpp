@@ -139,7 +139,7 @@ fs::path recoveryFileName(const fs::path& autoSaveFile)
   return result;
 }
 
-bool recoverAutoSaveFiles(const fs::path& settingsFolder, const std::function<void(const fs::path&)>& load,
+bool recoverAutoSaveFiles(const fs::path& settingsFolder, const std::function<bool(const fs::path&)>& load,
                           const std::function<void(const std::string&)>& report)
 {
   for (const fs::path& file : listRecoverableAutoSaveFiles(settingsFolder)) {
@@ -149,8 +149,8 @@ bool recoverAutoSaveFiles(const fs::path& settingsFolder, const std::function<vo
     try {
       renamed = recoveryFileName(file);
       fs::rename(file, renamed, ec); // a failed rename shows up when the new name is read
-      load(renamed);
-      fs::remove(renamed, ec);
+      // Work that could be read only in part stays on disk: it is all there is of the rest.
+      if (load(renamed)) fs::remove(renamed, ec);
       return true;
     } catch (const std::exception&) {
       if (report) report(std::string(kAutoSaveErrorText) + "\r" + renamed.string());

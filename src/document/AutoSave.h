@@ -62,11 +62,12 @@ std::vector<std::filesystem::path> listRecoverableAutoSaveFiles(const std::files
 std::filesystem::path recoveryFileName(const std::filesystem::path& autoSaveFile);
 
 // Reopens the first recoverable auto-save file: renames it (recoveryFileName), hands the new name
-// to `load` and deletes the file once loaded. When renaming or loading throws, `report` gets
-// "Autosave data error: " + CR + the new name, the file stays on disk and the next one is tried.
-// True when a file was loaded.
+// to `load` and deletes the file once loaded whole (`load` returns true); a file that `load` could
+// only partly read stays on disk under its new name. When renaming or loading throws, `report`
+// gets "Autosave data error: " + CR + the new name, the file stays on disk and the next one is
+// tried. True when a file was loaded.
 bool recoverAutoSaveFiles(const std::filesystem::path& settingsFolder,
-                          const std::function<void(const std::filesystem::path&)>& load,
+                          const std::function<bool(const std::filesystem::path&)>& load,
                           const std::function<void(const std::string&)>& report);
 
 } // namespace skivora

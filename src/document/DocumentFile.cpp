@@ -7,6 +7,7 @@
 #include "geometry/ShapeList.h"
 #include "platform/NumberText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -211,11 +212,6 @@ void readLayers(JsonNode root, TShapeList& document)
   if (document.Layers().empty()) document.addLayer(-1, "", true);
 }
 
-bool isKind(const TSK_Path& s, const char* kind)
-{
-  return s.FShapeType == kind;
-}
-
 void resetDamagedHole(TSK_Path& hole)
 {
   const TPointF centre = hole.GetCenter();
@@ -246,6 +242,18 @@ std::vector<std::unique_ptr<TSK_Path>> ovalToBeziers(const TSK_Path& oval)
     piece->FLayerID = oval.FLayerID;
   }
   return pieces;
+}
+
+bool isFinite(const TPointF& p)
+{
+  return std::isfinite(p.x) && std::isfinite(p.y);
+}
+
+bool hasFinitePoints(const TSK_Path& s)
+{
+  const auto& pts = s.Data().points();
+  return isFinite(s.FStartPt) && isFinite(s.FEndPt) && isFinite(s.FBezierCp1) && isFinite(s.FBezierCp2) &&
+         std::all_of(pts.begin(), pts.end(), [](const TPathPoint& p) { return isFinite(p.Point); });
 }
 
 void readPrintPages(JsonNode root, TShapeList& document)
@@ -291,10 +299,16 @@ DocumentReadResult readDocumentJson(JsonNode root, TShapeList& document, const D
   }
 
   readLayers(root, document);
+  // A shape naming a layer the file does not list would bring that layer back on every open (one
+  // more on each save for a negative id): it goes to the active layer instead, once.
+  const int32_t homeLayer = document.hasLayer(context.activeLayer) ? context.activeLayer : document.Layers().front();
 
-  auto addShape = [&](TSK_Path* shape) {
-    document.add(shape, shape->FLayerID);
-    if (context.shapeAdded) context.shapeAdded(*shape);
+  auto addShape = [&](std::unique_ptr<TSK_Path> shape) {
+    TSK_Path* added = shape.get();
+    const int32_t layer = added->FLayerID;
+    document.add(std::move(shape), layer);
+    if (context.shapeAdded) context.shapeAdded(*added);
+    return added;
   };
 
   static const PrickingIronGroupList noGroups;
@@ -306,44 +320,49 @@ DocumentReadResult readDocumentJson(JsonNode root, TShapeList& document, const D
     std::unordered_set<int32_t> seenIds;
     seenIds.reserve(shapes.size());
     for (const JsonNode el : shapes.elements()) {
-      TPrickingIron* iron = PrickingIronForShapeJson(el, groups, unknown);
+      std::shared_ptr<const TPrickingIron> iron = PrickingIronForShapeJson(el, groups, unknown);
       auto shape = std::make_unique<TSK_Path>(-1, context.pen.color, context.pen.thickness, context.pen.dash, -1);
       try {
-        shape->loadJson(el, iron);
+        shape->loadJson(el, std::move(iron));
       } catch (const std::exception&) {
         ++result.unreadableShapes;
         continue;
       }
 
+      if (!document.hasLayer(shape->FLayerID)) shape->FLayerID = homeLayer;
       if (shape->FPalletIndex < 0) {
         const int32_t index = context.paletteIndexOf ? context.paletteIndexOf(*shape) : -1;
         shape->FPalletIndex = index < 0 ? 0 : index;
       }
-      if (isKind(*shape, ShapeKind::StitchHole)) {
+      if (isKind(*shape, TShapeKind::StitchHole)) {
         shape->FPalletIndex = kStitchHolePaletteIndex;
         resetDamagedHole(*shape);
       }
 
       const bool needsNewId = shape->ID() < 0 || !seenIds.insert(shape->ID()).second;
 
-      if (isKind(*shape, ShapeKind::Line) && IsSamePoint(shape->FStartPt, shape->FEndPt, 0.0f)) continue;
-      if (isKind(*shape, ShapeKind::Ellipse) && std::fabs(shape->FWidth - shape->FHeight) > 0.01f) {
-        for (auto& piece : ovalToBeziers(*shape)) {
-          TSK_Path* p = piece.release();
-          addShape(p);
-          renumber.push_back(p); // pieces need ids of their own
+      if (isKind(*shape, TShapeKind::Line) && IsSamePoint(shape->FStartPt, shape->FEndPt, 0.0f)) continue;
+      if (isKind(*shape, TShapeKind::Ellipse) && std::fabs(shape->FWidth - shape->FHeight) > 0.01f) {
+        auto pieces = ovalToBeziers(*shape);
+        // An oval at the edge of the float range has control points beyond it: such pieces
+        // could not be saved as they are, so the oval counts as unreadable.
+        if (!std::all_of(pieces.begin(), pieces.end(), [](const auto& p) { return hasFinitePoints(*p); })) {
+          ++result.unreadableShapes;
+          continue;
         }
+        // The pieces need ids of their own.
+        for (auto& piece : pieces) renumber.push_back(addShape(std::move(piece)));
         continue;
       }
       RoundLineEnds(*shape);
-      TSK_Path* kept = shape.release();
-      addShape(kept);
+      TSK_Path* kept = addShape(std::move(shape));
       if (needsNewId) renumber.push_back(kept);
     }
   }
 
   document.updateLastID();
-  for (TSK_Path* s : renumber) s->updateId(document.getNextID());
+  const std::vector<int32_t> ids = document.getNextIDs(renumber.size());
+  for (size_t i = 0; i < renumber.size(); ++i) renumber[i]->updateId(ids[i]);
 
   if (const JsonNode backdrops = member(root, "backdrops"); backdrops.isArray())
     for (const JsonNode el : backdrops.elements()) result.backdrops.push_back(toJsonValue(el));

@@ -47,6 +47,9 @@ struct DocumentReadContext {
   const PrickingIronGroupList* prickingIronGroups = nullptr; // may be null: no iron is known
   UnknownPrickingIrons* unknownIrons = nullptr;              // required: keeps irons the groups lack
   ShapePen pen;                                              // colour, thickness and dash of new shapes
+  // Shapes on a layer the file does not list go to this layer, or to the file's first layer when
+  // the file does not list this one either.
+  int32_t activeLayer = 0;
   // Index of the palette entry matching a shape whose file gives none; -1 for no match.
   std::function<int32_t(const TSK_Path&)> paletteIndexOf;
   // Called for each shape added to the document, in order.
@@ -61,11 +64,13 @@ struct DocumentReadResult {
 };
 
 // Reads the file's value into the document, which the caller has emptied and freed of its layers.
-// Layers first (one default layer when the file gives none), then the shapes with their repairs
-// (pricking irons, palette entries, damaged holes, duplicate ids renumbered from the largest shape
-// or group id, zero-length lines dropped, oval ELLIPSEs turned into Béziers, line ends rounded),
-// the backdrops' objects and the print pages. The intersections are the caller's: each shape's,
-// in document order, with the shapes before it.
+// Layers first (one default layer when the file gives none; a layer listed with a negative id gets
+// a new id of its own), then the shapes with their repairs (pricking irons, palette entries,
+// damaged holes, shapes on unlisted layers moved to the active layer, duplicate and negative ids
+// renumbered from the largest shape or group id, or into unused ids once the largest id is taken,
+// zero-length lines dropped, oval ELLIPSEs turned into Béziers, line ends rounded), the
+// backdrops' objects and the print pages. The intersections are the caller's: each shape's, in
+// document order, with the shapes before it.
 DocumentReadResult readDocumentJson(JsonNode value, TShapeList& document, const DocumentReadContext& context);
 DocumentReadResult readDocumentJson(const JsonValue& value, TShapeList& document, const DocumentReadContext& context);
 

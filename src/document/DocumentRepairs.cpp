@@ -66,7 +66,7 @@ std::vector<std::unique_ptr<TSK_Path>> ArcToBezierSegments(TPointF C, TPointF A,
 
 void RoundLineEnds(TSK_Path& shape)
 {
-  if (shape.FShapeType != ShapeKind::Line) return;
+  if (!isKind(shape, TShapeKind::Line)) return;
   const TPointF st = RoundPointTo4Decimals(shape.FStartPt);
   const TPointF ep = RoundPointTo4Decimals(shape.FEndPt);
   // Every undo snapshot rounds every LINE: one whose outline already is its rounded ends keeps
@@ -83,14 +83,14 @@ void RepairStitchLinks(const TShapeList& document)
 {
   std::unordered_map<int32_t, TSK_Path*> holes;
   for (TSK_Path* s : document)
-    if (s->FShapeType == ShapeKind::StitchHole) holes.emplace(s->ID(), s); // the first hole of an id
+    if (isKind(*s, TShapeKind::StitchHole)) holes.emplace(s->ID(), s); // the first hole of an id
   for (TSK_Path* s : document) {
-    if (s->FShapeType != ShapeKind::StitchHole) continue;
+    if (!isKind(*s, TShapeKind::StitchHole)) continue;
     if (s->FPrevStitchID >= 0 && !holes.count(s->FPrevStitchID)) s->FPrevStitchID = -1;
     if (s->FNextStitchID >= 0 && !holes.count(s->FNextStitchID)) s->FNextStitchID = -1;
   }
   for (TSK_Path* s : document) {
-    if (s->FShapeType != ShapeKind::StitchHole || s->FPrevStitchID < 0) continue;
+    if (!isKind(*s, TShapeKind::StitchHole) || s->FPrevStitchID < 0) continue;
     TSK_Path* prev = holes.at(s->FPrevStitchID);
     if (prev->FNextStitchID < 0) prev->FNextStitchID = s->ID();
   }
@@ -101,7 +101,7 @@ int ResyncBezierPaths(const TShapeList& document, const std::function<void(TSK_P
   constexpr float kEndTolerance = 0.01f;
   int rebuilt = 0;
   for (TSK_Path* s : document) {
-    if (s->FShapeType != ShapeKind::Bezier || s->Data().IsEmpty()) continue;
+    if (!isKind(*s, TShapeKind::Bezier) || s->Data().IsEmpty()) continue;
     const auto& pts = s->Data().points();
     if (PointDistance(s->FStartPt, pts.front().Point) <= kEndTolerance &&
         PointDistance(s->FEndPt, pts.back().Point) <= kEndTolerance)
@@ -115,33 +115,28 @@ int ResyncBezierPaths(const TShapeList& document, const std::function<void(TSK_P
 
 namespace {
 
-bool usesEnds(const TSK_Path& s)
-{
-  return s.FShapeType == ShapeKind::Line || s.FShapeType == ShapeKind::Arc || s.FShapeType == ShapeKind::Bezier;
-}
-
 // A point that two identical shapes share: equal after rounding for the kinds compared by their
 // rounded ends (either way round), nearly equal for the others.
 TPointF anchorOf(const TSK_Path& s)
 {
-  if (usesEnds(s)) {
+  if (IsLineArcOrBezier(s)) {
     const TPointF a(RoundTo2Decimals(s.FStartPt.x), RoundTo2Decimals(s.FStartPt.y));
     const TPointF b(RoundTo2Decimals(s.FEndPt.x), RoundTo2Decimals(s.FEndPt.y));
     return (a.x < b.x || (a.x == b.x && a.y < b.y)) ? a : b;
   }
-  if (s.FShapeType == ShapeKind::StitchHole) return s.FStartPt;
+  if (isKind(s, TShapeKind::StitchHole)) return s.FStartPt;
   return s.FCenter;
 }
 
 bool comparedByOutline(const TSK_Path& s)
 {
-  return s.FShapeType == ShapeKind::Text || s.FShapeType == ShapeKind::Other;
+  return isKind(s, TShapeKind::Text) || isKind(s, TShapeKind::Other);
 }
 
 bool comparedByPoints(const TSK_Path& s)
 {
-  return usesEnds(s) || s.FShapeType == ShapeKind::Dot || s.FShapeType == ShapeKind::Ellipse ||
-         s.FShapeType == ShapeKind::StitchHole;
+  return IsLineArcOrBezier(s) || isKind(s, TShapeKind::Dot) || isKind(s, TShapeKind::Ellipse) ||
+         isKind(s, TShapeKind::StitchHole);
 }
 
 } // namespace
@@ -196,26 +191,14 @@ DuplicateShapes FindDuplicateShapes(const TShapeList& document)
   return out;
 }
 
-void DeleteDuplicateShapes(TShapeList& document, TIntersections& intersections, const DuplicateShapes& duplicates)
+void DeleteDuplicateShapes(TShapeList& document, const DuplicateShapes& duplicates)
 {
-  std::unordered_set<const TSK_Path*> doomed(duplicates.shapes.begin(), duplicates.shapes.end());
+  const std::unordered_set<const TSK_Path*> listed(duplicates.shapes.begin(), duplicates.shapes.end());
   const std::unordered_set<int32_t> mandalas(duplicates.mandalaIds.begin(), duplicates.mandalaIds.end());
-  std::vector<TSK_Path*> kept;
-  std::vector<TSK_Path*> freed;
-  kept.reserve(size_t(document.count()));
-  for (TSK_Path* s : document) {
-    if (doomed.count(s) || (s->FMandalaID > 0 && mandalas.count(s->FMandalaID))) {
-      doomed.insert(s);
-      freed.push_back(s);
-    } else {
-      kept.push_back(s);
-    }
-  }
-  if (freed.empty()) return;
-  intersections.removeIf([&](const TIntersection& r) { return doomed.count(r.FPath1) || doomed.count(r.FPath2); });
-  document.clear();
-  for (TSK_Path* s : kept) document.append(s);
-  for (TSK_Path* s : freed) delete s;
+  std::vector<TSK_Path*> doomed;
+  for (TSK_Path* s : document)
+    if (listed.count(s) || (s->FMandalaID > 0 && mandalas.count(s->FMandalaID))) doomed.push_back(s);
+  document.removeShapes(doomed);
 }
 
 } // namespace skivora

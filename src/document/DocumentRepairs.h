@@ -2,7 +2,6 @@
 // Repairs and conversions the document reader applies to what it reads, usable by any command:
 // an elliptic arc as cubic Béziers, line ends rounded to 0.0001 mm, stitch links that name no
 // hole, Bézier outlines that no longer match their points, and duplicate shapes.
-#include "geometry/Intersection.h"
 #include "platform/AlphaColor.h"
 #include "platform/PointF.h"
 #include "platform/StrokeDash.h"
@@ -52,8 +51,8 @@ struct DuplicateShapes {
 };
 DuplicateShapes FindDuplicateShapes(const TShapeList& document);
 
-// Takes the listed shapes and every shape of the listed mandalas out of the document, removes
-// their intersection records and frees them.
-void DeleteDuplicateShapes(TShapeList& document, TIntersections& intersections, const DuplicateShapes& duplicates);
+// The listed shapes and every shape of the listed mandalas leave the document (with their
+// intersection records).
+void DeleteDuplicateShapes(TShapeList& document, const DuplicateShapes& duplicates);
 
 } // namespace skivora

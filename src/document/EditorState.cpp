@@ -1,113 +1,108 @@
 #include "document/EditorState.h"
 
+#include "document/BackdropState.h"
+#include "document/DocumentState.h"
+#include "document/EditState.h"
+#include "document/InputState.h"
+#include "document/LayerState.h"
+#include "document/MandalaState.h"
+#include "document/PaintState.h"
+#include "document/SelectionState.h"
+#include "document/SettingsState.h"
+#include "document/SnapState.h"
+#include "document/StitchState.h"
+#include "document/TextEditState.h"
+#include "document/UndoState.h"
+#include "document/ViewState.h"
+#include "geometry/SKPath.h"
 #include "translations/TMultiLang.h"
 
-#include <ctime>
 #include <random>
 
 namespace skivora {
 
-EditorState::EditorState(TMultiLang* multiLang) : FMultiLang(multiLang ? multiLang : &programTranslations())
+// The document goes last: the parts that refer to its shapes stop listening first.
+struct EditorState::Parts {
+  DocumentState document;
+  SettingsState settings;
+  ViewState view;
+  InputState input;
+  SnapState snap;
+  LayerState layers;
+  PaintState paint;
+  SelectionState selection;
+  UndoState undo;
+  MandalaState mandala;
+  StitchState stitch;
+  TextEditState text;
+  BackdropState backdrops;
+  EditState editing;
+};
+
+EditorState::EditorState(TMultiLang* multiLang)
+    : m_parts(std::make_unique<Parts>()), document(m_parts->document), settings(m_parts->settings), view(m_parts->view),
+      input(m_parts->input), snap(m_parts->snap), layers(m_parts->layers), paint(m_parts->paint),
+      selection(m_parts->selection), undo(m_parts->undo), mandala(m_parts->mandala), stitch(m_parts->stitch),
+      text(m_parts->text), backdrops(m_parts->backdrops), editing(m_parts->editing)
 {
+  settings.FMultiLang = multiLang ? multiLang : &programTranslations();
   std::random_device seed;
   std::mt19937 generator(seed());
-  FRandomStr = std::to_string(std::uniform_int_distribution<int>(0, 9999)(generator));
-  ApplyBackgroundColors(FIsBlackBackgroundMode);
+  document.FRandomStr = std::to_string(std::uniform_int_distribution<int>(0, 9999)(generator));
+  ApplyBackgroundColors(paint.FIsBlackBackgroundMode);
+  // Each part that refers to shapes lets go of those that leave the document.
+  for (ShapeListListener* holder : std::initializer_list<ShapeListListener*>{&selection, &stitch, &text, &editing})
+    holder->listenTo(document.documentListeners);
 }
 
-void ShapeListWithShapesDeleter::operator()(TShapeList* list) const
-{
-  if (!list) return;
-  list->clearAll();
-  delete list;
-}
-
-EditorState::~EditorState()
-{
-  // Records refer to the document's shapes, so they go first.
-  FIntersections.Clear();
-  // The document owns its shapes only through clearAll.
-  if (PathList) PathList->clearAll();
-}
-
-double currentDocumentTime()
-{
-  const auto now = std::chrono::system_clock::now();
-  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-  std::tm local{};
-  localtime_r(&seconds, &local);
-  const double unixSeconds = std::chrono::duration<double>(now.time_since_epoch()).count() + double(local.tm_gmtoff);
-  return unixSeconds / 86400.0 + 25569.0; // 1970-01-01 is day 25569
-}
+EditorState::~EditorState() = default;
 
 void EditorState::CreateDocument()
 {
-  TMultiLang* table = FMultiLang;
-  PathList = std::make_unique<TShapeList>(
-      [table](std::string_view langId, std::string_view key) { return table->getTranslation(langId, key); }, FLangID);
+  document.CreateDocument(settings.documentLookup(), settings.FLangID);
 }
 
-void EditorState::MarkModified(bool changed)
+void EditorState::DeselectAll(const DeselectionHooks& hooks)
 {
-  if (!PathList) return;
-  PathList->FIsChanged = changed;
-  if (changed) PathList->FLastChangeTime = currentDocumentTime();
-}
-
-void EditorState::CreateAppDataFolders(const std::filesystem::path& settingsFolder)
-{
-  FAppDataPath = settingsFolder;
-  FRepositoryPath = settingsFolder / "repository";
-  FCatalogPath = settingsFolder / "catalogs";
-  for (const auto& folder : {FAppDataPath, FRepositoryPath, FCatalogPath}) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(folder, ec)) continue;
-    // A fresh account may not have its configuration folder yet, so parents are made too.
-    if (!std::filesystem::create_directories(folder, ec) || ec)
-      throw std::filesystem::filesystem_error("Cannot create the settings folder", folder, ec);
+  selection.FSelectionCount = 0;
+  if (!document.PathList) return;
+  const bool editedTextSelected = text.FEditingText && text.FEditingText->FSelected;
+  DeselectShapes(*document.PathList);
+  if (editedTextSelected) {
+    text.FEditingText = nullptr;
+    if (hooks.editedTextDeselected) hooks.editedTextDeselected();
   }
+  if (DropTemporaryShape() && hooks.temporaryShapeDropped) hooks.temporaryShapeDropped();
+  snap.FIsRotationCenterSpecified = false;
+  snap.FIsSnapPointManuallySet = false;
+  if (hooks.selectionChanged) hooks.selectionChanged();
+}
+
+bool EditorState::DropTemporaryShape()
+{
+  TSK_Path*& line = editing.FTempDistMarkLine;
+  if (!line || !document.PathList) return false;
+  document.PathList->removeShapes({line});
+  line = nullptr; // also when it was not in the document
+  return true;
 }
 
 void EditorState::ApplyBackgroundColors(bool dark)
 {
-  FMandalaSectionColor = dark ? 0xFFFFFFFF : 0xFFA9A9A9;
-  FMandalaSectionColor2 = 0xFFFF0000;
-  FHandleColor = dark ? 0xFFFFFFFF : 0xFF666666;
-  FColor_Drawing = dark ? 0xFF00FFFF : 0xFF00BBBB;
-  FColor_Centerline = dark ? 0xFFFFC0CB : 0xFFFF4500;
+  mandala.FMandalaSectionColor = dark ? 0xFFFFFFFF : 0xFFA9A9A9;
+  mandala.FMandalaSectionColor2 = 0xFFFF0000;
+  paint.FHandleColor = dark ? 0xFFFFFFFF : 0xFF666666;
+  paint.FColor_Drawing = dark ? 0xFF00FFFF : 0xFF00BBBB;
+  paint.FColor_Centerline = dark ? 0xFFFFC0CB : 0xFFFF4500;
   // The stitching-hole colour and the overlay strokes follow the palette and the painting code,
   // which set them when they switch the background.
 }
 
 void EditorState::ApplyLanguage(const std::string& langId)
 {
-  FLangID = langId;
-  FOptions.LangID = langId;
-  if (PathList) PathList->FLangID = langId;
-}
-
-std::string EditorState::translate(const std::string& key) const
-{
-  return FMultiLang ? FMultiLang->getTranslation(FLangID, key) : std::string();
-}
-
-void EditorState::LoadOptions(const std::function<std::vector<std::string>()>& systemFontFamilies)
-{
-  SettingsReadTargets targets;
-  targets.controls = &FSettingsControls;
-  targets.palette = FPaletteSettings;
-  targets.systemFontFamilies = systemFontFamilies;
-  skivora::LoadOptions(FAppDataPath, FOptions, targets);
-}
-
-bool EditorState::SaveOptions()
-{
-  return skivora::SaveOptions(FAppDataPath, FOptions, {&FSettingsControls, FPaletteSettings, FLangID});
-}
-
-int64_t EditorState::elapsedMilliseconds() const
-{
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - FStopwatch).count();
+  settings.FLangID = langId;
+  settings.FOptions.LangID = langId;
+  if (document.PathList) document.PathList->FLangID = langId;
 }
 
 } // namespace skivora

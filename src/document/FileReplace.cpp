@@ -48,6 +48,21 @@ bool writeAll(int fd, std::string_view bytes)
   return true;
 }
 
+// A rename is on disk only once the folder holding the new name is: without this, a crash soon
+// after a save can bring back the old file, or no file at all, on some file systems.
+void syncFolder(const std::filesystem::path& folder, const std::filesystem::path& file)
+{
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) fail(file, "Cannot write", errno);
+  // EINVAL: the file system keeps no folder entries to sync.
+  if (::fsync(fd) != 0 && errno != EINVAL) {
+    const int err = errno;
+    ::close(fd);
+    fail(file, "Cannot write", err);
+  }
+  ::close(fd);
+}
+
 } // namespace
 
 void replaceFileContent(const std::filesystem::path& requested, std::string_view bytes)
@@ -91,6 +106,7 @@ void replaceFileContent(const std::filesystem::path& requested, std::string_view
     ::unlink(tmpName.c_str());
     fail(path, "Cannot write", err);
   }
+  syncFolder(folder, path);
 }
 
 std::string readFileBytes(const std::filesystem::path& path)

@@ -1,7 +1,8 @@
 #pragma once
 // Whole-file reading and writing for the program's own files. A write goes to a temporary file in
-// the target's folder and is renamed over the target, so a crash or a full disk mid-write leaves
-// either the old file or the new one, never a cut-off mix.
+// the target's folder, is synced, renamed over the target, and the folder is synced, so a crash or
+// a full disk mid-write leaves either the old file or the new one, never a cut-off mix, and a
+// finished save stays saved.
 #include <filesystem>
 #include <stdexcept>
 #include <string>

@@ -1,15 +1,12 @@
 #include "document/IniFile.h"
 
+#include "document/FileReplace.h"
 #include "platform/NumberText.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstring>
-#include <fcntl.h>
 #include <limits>
-#include <unistd.h>
 
 namespace skivora {
 namespace {
@@ -121,23 +118,11 @@ IniFile IniFile::load(const std::filesystem::path& path)
 {
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) return IniFile();
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw IniFileError("Cannot read " + path.string() + ": " + std::strerror(errno));
-  std::string text;
-  char buffer[8192];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int err = errno;
-      ::close(fd);
-      throw IniFileError("Cannot read " + path.string() + ": " + std::strerror(err));
-    }
-    if (n == 0) break;
-    text.append(buffer, size_t(n));
+  try {
+    return parse(readFileBytes(path));
+  } catch (const FileIoError& e) {
+    throw IniFileError(e.what());
   }
-  ::close(fd);
-  return parse(text);
 }
 
 IniFile::Section* IniFile::findSection(std::string_view name)
@@ -242,34 +227,10 @@ std::string IniFile::text() const
 
 void IniFile::save(const std::filesystem::path& path) const
 {
-  const std::string content = text();
-  std::string tmpName = path.string() + ".tmp-XXXXXX";
-  const int fd = ::mkstemp(tmpName.data());
-  if (fd < 0) throw IniFileError("Cannot write " + path.string() + ": " + std::strerror(errno));
-  auto fail = [&](int err) {
-    ::close(fd);
-    ::unlink(tmpName.c_str());
-    throw IniFileError("Cannot write " + path.string() + ": " + std::strerror(err));
-  };
-  size_t done = 0;
-  while (done < content.size()) {
-    const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      fail(errno);
-    }
-    done += size_t(n);
-  }
-  if (::fsync(fd) != 0) fail(errno);
-  if (::close(fd) != 0) {
-    const int err = errno;
-    ::unlink(tmpName.c_str());
-    throw IniFileError("Cannot write " + path.string() + ": " + std::strerror(err));
-  }
-  if (::rename(tmpName.c_str(), path.c_str()) != 0) {
-    const int err = errno;
-    ::unlink(tmpName.c_str());
-    throw IniFileError("Cannot write " + path.string() + ": " + std::strerror(err));
+  try {
+    replaceFileContent(path, text());
+  } catch (const FileIoError& e) {
+    throw IniFileError(e.what());
   }
 }
 

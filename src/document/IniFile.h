@@ -43,8 +43,9 @@ public:
 
   // The whole file as text, with the line ending the file was read with ("\n" for a new one).
   std::string text() const;
-  // Writes the text to a temporary file in the same folder and renames it over the target, so
-  // a crash leaves either the old file or the new one, never half of it.
+  // Writes the text as replaceFileContent does (a temporary file renamed over the target, the
+  // folder synced), so a crash leaves either the old file or the new one, never half of it.
+  // Throws IniFileError.
   void save(const std::filesystem::path& path) const;
 
 private:

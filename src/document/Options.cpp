@@ -3,7 +3,10 @@
 #include "geometry/ShapeJson.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <string_view>
+#include <system_error>
 
 namespace skivora {
 namespace {
@@ -15,18 +18,35 @@ std::string paletteSection(int index)
   return "LinePallet" + std::to_string(index);
 }
 
-void readPaletteSection(const IniFile& ini, int index, PaletteSettingsAccess& palette)
+void readPaletteSections(const IniFile& ini, PaletteSettingsAccess& palette)
 {
-  const std::string section = paletteSection(index);
-  if (!ini.hasSection(section)) return; // the entry keeps its built-in values
-  PaletteEntrySettings e = palette.paletteEntrySettings(index);
-  e.thickness = ReadIniFloat(ini, section, "Thickness", e.thickness);
-  e.color = readIniColor(ini, section, "Color", e.color);
-  e.colorW = readIniColor(ini, section, "ColorW", e.colorW);
-  // An unknown dash name keeps the entry's dash instead of storing an invalid value.
-  e.dash = StrokeDashFromName(readIniString(ini, section, "Dash", "Solid")).value_or(e.dash);
-  e.notForPrint = readIniBool(ini, section, "NotForPrint", e.notForPrint);
-  palette.setPaletteEntrySettings(index, e);
+  const int n = std::min(kPaletteSections, palette.paletteEntryCount());
+  for (int i = 0; i < n; ++i) {
+    const std::string section = paletteSection(i);
+    if (!ini.hasSection(section)) continue; // the entry keeps its built-in values
+    PaletteEntrySettings e = palette.paletteEntrySettings(i);
+    e.thickness = ReadIniFloat(ini, section, "Thickness", e.thickness);
+    e.color = readIniColor(ini, section, "Color", e.color);
+    e.colorW = readIniColor(ini, section, "ColorW", e.colorW);
+    // An unknown dash name keeps the entry's dash instead of storing an invalid value.
+    e.dash = StrokeDashFromName(readIniString(ini, section, "Dash", "Solid")).value_or(e.dash);
+    e.notForPrint = readIniBool(ini, section, "NotForPrint", e.notForPrint);
+    palette.setPaletteEntrySettings(i, e);
+  }
+}
+
+void writePaletteSections(IniFile& ini, const PaletteSettingsAccess& palette)
+{
+  const int n = std::min(kPaletteSections, palette.paletteEntryCount());
+  for (int i = 0; i < n; ++i) {
+    const PaletteEntrySettings e = palette.paletteEntrySettings(i);
+    const std::string section = paletteSection(i);
+    writeIniFloat(ini, section, "Thickness", e.thickness);
+    writeIniColor(ini, section, "Color", e.color);
+    writeIniColor(ini, section, "ColorW", e.colorW);
+    writeIniString(ini, section, "Dash", StrokeDashToName(e.dash));
+    writeIniBool(ini, section, "NotForPrint", e.notForPrint);
+  }
 }
 
 void readFontSection(const IniFile& ini, const SettingsReadTargets& targets)
@@ -44,6 +64,24 @@ void readFontSection(const IniFile& ini, const SettingsReadTargets& targets)
   for (int i = 0; i < limit; ++i) {
     std::string family = readIniString(ini, "Font", "family" + std::to_string(i), "");
     if (!family.empty()) box.items.push_back(std::move(family));
+  }
+}
+
+void writeFontSection(IniFile& ini, const SettingsControls& c)
+{
+  const auto& fonts = c.cmbFontNames.items;
+  writeIniBool(ini, "Font", "RequireReset", false);
+  writeIniInteger(ini, "Font", "count", int64_t(fonts.size()));
+  for (size_t i = 0; i < fonts.size(); ++i) writeIniString(ini, "Font", "family" + std::to_string(i), fonts[i]);
+  // Families beyond the count are left-overs of a longer list; a number too large for 64 bits
+  // is beyond any list.
+  for (const auto& key : ini.keyNames("Font")) {
+    if (key.size() <= 6 || key.compare(0, 6, "family") != 0) continue;
+    const std::string_view digits = std::string_view(key).substr(6);
+    if (digits.find_first_not_of("0123456789") != std::string_view::npos) continue;
+    uint64_t index = 0;
+    const auto parsed = std::from_chars(digits.data(), digits.data() + digits.size(), index);
+    if (parsed.ec == std::errc::result_out_of_range || index >= fonts.size()) ini.removeKey("Font", key);
   }
 }
 
@@ -74,99 +112,277 @@ bool FontListBox::select(const std::string& name)
   return true;
 }
 
+namespace {
+
+// One entry of the settings file: where it lives and how it is read and written. Most entries are
+// one key of the settings object; a few go through a window control, and two stand for whole
+// sections (the palette and the font list).
+struct SettingsKey {
+  const char* section;
+  const char* key;
+  void (*read)(const IniFile& ini, const SettingsKey& k, TSK_Options& o, SettingsControls& c,
+               const SettingsReadTargets& targets);
+  void (*write)(IniFile& ini, const SettingsKey& k, TSK_Options& o, SettingsControls& c,
+                const SettingsWriteSources& sources);
+};
+
+// Typed access by the field's type.
+bool readValue(const IniFile& ini, const SettingsKey& k, bool current)
+{
+  return readIniBool(ini, k.section, k.key, current);
+}
+int32_t readValue(const IniFile& ini, const SettingsKey& k, int32_t current)
+{
+  return readIniInteger(ini, k.section, k.key, current);
+}
+float readValue(const IniFile& ini, const SettingsKey& k, float current)
+{
+  return ReadIniFloat(ini, k.section, k.key, current);
+}
+std::string readValue(const IniFile& ini, const SettingsKey& k, const std::string& current)
+{
+  return readIniString(ini, k.section, k.key, current);
+}
+void writeValue(IniFile& ini, const SettingsKey& k, bool value)
+{
+  writeIniBool(ini, k.section, k.key, value);
+}
+void writeValue(IniFile& ini, const SettingsKey& k, int32_t value)
+{
+  writeIniInteger(ini, k.section, k.key, value);
+}
+void writeValue(IniFile& ini, const SettingsKey& k, float value)
+{
+  writeIniFloat(ini, k.section, k.key, value);
+}
+void writeValue(IniFile& ini, const SettingsKey& k, const std::string& value)
+{
+  writeIniString(ini, k.section, k.key, value);
+}
+
+// A field of the settings object, read and written as it is.
+template <auto Field> SettingsKey option(const char* section, const char* key)
+{
+  return {section, key,
+          [](const IniFile& ini, const SettingsKey& k, TSK_Options& o, SettingsControls&, const SettingsReadTargets&) {
+            o.*Field = readValue(ini, k, o.*Field);
+          },
+          [](IniFile& ini, const SettingsKey& k, TSK_Options& o, SettingsControls&, const SettingsWriteSources&) {
+            writeValue(ini, k, o.*Field);
+          }};
+}
+
+// Which value of a field that a window control shows is written: the field's own (the control
+// only shows it) or the control's (the user edits it there).
+enum class Written { Field, Control };
+
+// A field of the settings object that a window control shows: reading sets the control too.
+template <auto Field, auto Control, Written Source> SettingsKey shownOption(const char* section, const char* key)
+{
+  return {
+      section, key,
+      [](const IniFile& ini, const SettingsKey& k, TSK_Options& o, SettingsControls& c, const SettingsReadTargets&) {
+        o.*Field = readValue(ini, k, o.*Field);
+        c.*Control = o.*Field;
+      },
+      [](IniFile& ini, const SettingsKey& k, TSK_Options& o, SettingsControls& c, const SettingsWriteSources&) {
+        writeValue(ini, k, Source == Written::Field ? o.*Field : c.*Control);
+      }};
+}
+
+// A window control the settings object does not hold.
+template <auto Control> SettingsKey control(const char* section, const char* key)
+{
+  return {section, key,
+          [](const IniFile& ini, const SettingsKey& k, TSK_Options&, SettingsControls& c, const SettingsReadTargets&) {
+            c.*Control = readValue(ini, k, c.*Control);
+          },
+          [](IniFile& ini, const SettingsKey& k, TSK_Options&, SettingsControls& c, const SettingsWriteSources&) {
+            writeValue(ini, k, c.*Control);
+          }};
+}
+
+// Every entry in the order the file is written; reading takes the same order.
+const std::vector<SettingsKey>& settingsKeys()
+{
+  using O = TSK_Options;
+  using C = SettingsControls;
+  static const std::vector<SettingsKey> keys = {
+      {"Version", "AppVersion",
+       [](const IniFile& ini, const SettingsKey& k, O& o, C&, const SettingsReadTargets&) {
+         o.LastVersion = readValue(ini, k, o.LastVersion);
+       },
+       [](IniFile& ini, const SettingsKey& k, O&, C&, const SettingsWriteSources&) {
+         writeIniString(ini, k.section, k.key, kAppVersion);
+       }},
+      option<&O::UseAutoSave>("AutoSave", "UseAutoSave"),
+      shownOption<&O::IsFixedPitchDefault, &C::rbFixedPitch, Written::Field>("AutoPricking", "IsFixedPitchDefault"),
+      option<&O::ForceFitLastPrick>("AutoPitch", "ForceFitLastPrick"),
+      option<&O::AutoPitchSteps>("AutoPitch", "AutoPitchSteps2"),
+      option<&O::AutoPitchPrecision>("AutoPitch", "AutoPitchPrecision2"),
+      option<&O::AutoPitchStopGap>("AutoPitch", "AutoPitchStopGap"),
+      {"AutoPricking", "CornerMode",
+       [](const IniFile& ini, const SettingsKey& k, O& o, C& c, const SettingsReadTargets&) {
+         o.AutoPrickMode = std::clamp(readValue(ini, k, o.AutoPrickMode), 0, 2);
+         c.cmbCornerMode = o.AutoPrickMode;
+       },
+       [](IniFile& ini, const SettingsKey& k, O& o, C& c, const SettingsWriteSources&) {
+         o.AutoPrickMode = c.cmbCornerMode;
+         writeValue(ini, k, o.AutoPrickMode);
+       }},
+      {"AutoPricking", "CornerAngleThreshold",
+       [](const IniFile& ini, const SettingsKey& k, O& o, C& c, const SettingsReadTargets&) {
+         o.CornerAngleThreshold = readValue(ini, k, o.CornerAngleThreshold);
+         c.nbCornerAngle = o.CornerAngleThreshold;
+       },
+       [](IniFile& ini, const SettingsKey& k, O& o, C& c, const SettingsWriteSources&) {
+         o.CornerAngleThreshold = c.nbCornerAngle;
+         writeValue(ini, k, o.CornerAngleThreshold);
+       }},
+      option<&O::IncrementalSelectionMode>("Edit", "IncrementalSelectionMode"),
+      option<&O::MentoriWithoutCtrl>("Edit", "MentoriWithoutCtrl"),
+      option<&O::ShowLintWarnings>("Edit", "ShowLintWarnings"),
+      option<&O::SVGDotRadius>("SVG", "DotRadius"),
+      {"Print", "CalibrationX",
+       [](const IniFile& ini, const SettingsKey& k, O& o, C&, const SettingsReadTargets&) {
+         o.PrintCalibration.x = readValue(ini, k, o.PrintCalibration.x);
+       },
+       [](IniFile& ini, const SettingsKey& k, O& o, C&, const SettingsWriteSources&) {
+         writeValue(ini, k, o.PrintCalibration.x);
+       }},
+      {"Print", "CalibrationY",
+       [](const IniFile& ini, const SettingsKey& k, O& o, C&, const SettingsReadTargets&) {
+         o.PrintCalibration.y = readValue(ini, k, o.PrintCalibration.y);
+       },
+       [](IniFile& ini, const SettingsKey& k, O& o, C&, const SettingsWriteSources&) {
+         writeValue(ini, k, o.PrintCalibration.y);
+       }},
+      option<&O::BoxStitchDistance>("BoxStitch", "Distance"),
+      option<&O::SVG_as_dots>("SVG", "AsDots"),
+      option<&O::SVG_with_templates>("SVG", "WithTemplates"),
+      option<&O::SVG_with_text_shapes>("SVG", "WithTextShapes"),
+      option<&O::DXFExportInvertY>("DXF", "InvertYOnDXFExport"),
+      option<&O::UseDXFR14>("DXF", "UseR14"),
+      option<&O::LastLicenseVer>("Version", "LastLicVer"),
+      // The dimension boxes keep their limits: a stored value outside them cannot be shown.
+      {"Dimension", "LineType",
+       [](const IniFile& ini, const SettingsKey& k, O&, C& c, const SettingsReadTargets&) {
+         const int palette = readValue(ini, k, int32_t(c.cmbDim_Pallet));
+         if (palette >= 0 && palette < kPaletteSections) c.cmbDim_Pallet = palette;
+       },
+       [](IniFile& ini, const SettingsKey& k, O&, C& c, const SettingsWriteSources&) {
+         writeValue(ini, k, int32_t(c.cmbDim_Pallet));
+       }},
+      control<&C::nbDim_Gap1>("Dimension", "Gap"),
+      {"Dimension", "FontSize",
+       [](const IniFile& ini, const SettingsKey& k, O&, C& c, const SettingsReadTargets&) {
+         c.nbDMS_FontSize = std::clamp(readValue(ini, k, c.nbDMS_FontSize), 0.5f, 200.0f);
+       },
+       [](IniFile& ini, const SettingsKey& k, O&, C& c, const SettingsWriteSources&) {
+         writeValue(ini, k, c.nbDMS_FontSize);
+       }},
+      {"Dimension", "Precision",
+       [](const IniFile& ini, const SettingsKey& k, O&, C& c, const SettingsReadTargets&) {
+         c.nbDMS_Precision = float(std::clamp(readValue(ini, k, int32_t(std::lround(c.nbDMS_Precision))), 0, 6));
+       },
+       [](IniFile& ini, const SettingsKey& k, O&, C& c, const SettingsWriteSources&) {
+         writeIniInteger(ini, k.section, k.key, std::lround(c.nbDMS_Precision));
+       }},
+      // The font read becomes the default font; the one written is the font box's choice.
+      {"Text", "FontFace",
+       [](const IniFile& ini, const SettingsKey& k, O& o, C&, const SettingsReadTargets&) {
+         o.DefaultFont = readValue(ini, k, o.DefaultFont);
+       },
+       [](IniFile& ini, const SettingsKey& k, O&, C& c, const SettingsWriteSources&) {
+         writeValue(ini, k, c.cmbFontNames.selectedName().value_or("Arial"));
+       }},
+      {"Text", "FontSize",
+       [](const IniFile& ini, const SettingsKey& k, O&, C& c, const SettingsReadTargets&) {
+         c.nbFontSize = std::max(1.0f, readValue(ini, k, c.nbFontSize));
+       },
+       [](IniFile& ini, const SettingsKey& k, O&, C& c, const SettingsWriteSources&) {
+         writeValue(ini, k, c.nbFontSize);
+       }},
+      shownOption<&O::ShowStitchPattern, &C::chkShowStitchPattern, Written::Field>("Stitch", "ShowStitchPattern"),
+      option<&O::ReverseMouseWheelZoomDirection>("ZoomScroll", "ReverseMouseWheelZoomDirection"),
+      option<&O::ReverseCursorKeyGridAreaMove>("ZoomScroll", "ReverseCursorKeyGridAreaMove"),
+      // The language read is the one asked for; the one written is the window's.
+      {"General", "LangID",
+       [](const IniFile& ini, const SettingsKey& k, O& o, C&, const SettingsReadTargets&) {
+         o.LangID = readValue(ini, k, o.LangID);
+       },
+       [](IniFile& ini, const SettingsKey& k, O&, C&, const SettingsWriteSources& sources) {
+         writeValue(ini, k, sources.currentLangId);
+       }},
+      shownOption<&O::PinSideBar, &C::chkPinSideBar, Written::Control>("General", "PinSidebar"),
+      // Only the two stored units are taken; any other number keeps the unit in force.
+      {"General", "Unit",
+       [](const IniFile& ini, const SettingsKey& k, O& o, C&, const SettingsReadTargets&) {
+         const int32_t unit = readValue(ini, k, int32_t(o.UnitMode));
+         if (unit == int32_t(TUnitMode::umMM) || unit == int32_t(TUnitMode::umIN)) o.SetUnitMode(TUnitMode(unit));
+       },
+       [](IniFile& ini, const SettingsKey& k, O& o, C&, const SettingsWriteSources&) {
+         writeValue(ini, k, int32_t(o.UnitMode));
+       }},
+      shownOption<&O::LoadDemoProjectAtStartup, &C::chkOpenDemoAtStartup, Written::Control>("Demo", "LoadAtStartup"),
+      option<&O::PrintInColor>("Print", "PrintInColor"),
+      option<&O::PrintRulerInside>("Print", "PrintRulerInside"),
+      option<&O::StitchThickness>("Stitch", "ThreadThickness"),
+      option<&O::ThreadCycleMm>("Stitch", "ThreadCycleMm"),
+      option<&O::LeatherThicknessMm>("Stitch", "LeatherThicknessMm"),
+      option<&O::ThreadStartPhase>("Stitch", "ThreadStartPhase"),
+      // A thread diameter or code is only replaced by a usable one.
+      {"Stitch", "ThreadDiameterMm",
+       [](const IniFile& ini, const SettingsKey& k, O& o, C&, const SettingsReadTargets&) {
+         if (const float d = readValue(ini, k, 0.0f); d > 0.0f) o.ThreadDiameterMm = d;
+       },
+       [](IniFile& ini, const SettingsKey& k, O& o, C&, const SettingsWriteSources&) {
+         writeValue(ini, k, o.ThreadDiameterMm);
+       }},
+      {"Stitch", "LastThreadCode",
+       [](const IniFile& ini, const SettingsKey& k, O& o, C&, const SettingsReadTargets&) {
+         if (auto code = readValue(ini, k, std::string()); !code.empty()) o.LastThreadCode = code;
+       },
+       [](IniFile& ini, const SettingsKey& k, O& o, C&, const SettingsWriteSources&) {
+         writeValue(ini, k, o.LastThreadCode);
+       }},
+      option<&O::NotchDepth>("Notch", "NotchDepth"),
+      option<&O::NotchAngle>("Notch", "NotchAngle"),
+      {"LinePallet<n>", nullptr,
+       [](const IniFile& ini, const SettingsKey&, O&, C&, const SettingsReadTargets& targets) {
+         if (targets.palette) readPaletteSections(ini, *targets.palette);
+       },
+       [](IniFile& ini, const SettingsKey&, O&, C&, const SettingsWriteSources& sources) {
+         if (sources.palette) writePaletteSections(ini, *sources.palette);
+       }},
+      {"Font", nullptr,
+       [](const IniFile& ini, const SettingsKey&, O&, C&, const SettingsReadTargets& targets) {
+         if (targets.controls) readFontSection(ini, targets);
+       },
+       [](IniFile& ini, const SettingsKey&, O&, C& c, const SettingsWriteSources&) { writeFontSection(ini, c); }},
+      option<&O::NewPrickingIronsAdded>("General", "NewSet"),
+      option<&O::LeatherSimImageChoiseMade>("LeatherSim", "ChoiseMade"),
+      option<&O::AutomaticallyDownloadLeatherSimImages>("LeatherSim", "AutoDownload"),
+      option<&O::NotifyNewOrUpdatedSimImages>("LeatherSim", "NotifyNew"),
+  };
+  return keys;
+}
+
+} // namespace
+
+std::vector<std::pair<std::string, std::string>> SettingsFileKeys()
+{
+  std::vector<std::pair<std::string, std::string>> out;
+  for (const SettingsKey& k : settingsKeys())
+    if (k.key) out.emplace_back(k.section, k.key);
+  return out;
+}
+
 void readSettings(const IniFile& ini, TSK_Options& o, const SettingsReadTargets& targets)
 {
   SettingsControls fallbackControls;
   SettingsControls& c = targets.controls ? *targets.controls : fallbackControls;
-
-  o.UseAutoSave = readIniBool(ini, "AutoSave", "UseAutoSave", o.UseAutoSave);
-  o.IsFixedPitchDefault = readIniBool(ini, "AutoPricking", "IsFixedPitchDefault", o.IsFixedPitchDefault);
-  c.rbFixedPitch = o.IsFixedPitchDefault;
-
-  o.ForceFitLastPrick = readIniBool(ini, "AutoPitch", "ForceFitLastPrick", o.ForceFitLastPrick);
-  o.AutoPitchPrecision = ReadIniFloat(ini, "AutoPitch", "AutoPitchPrecision2", o.AutoPitchPrecision);
-  o.AutoPitchStopGap = ReadIniFloat(ini, "AutoPitch", "AutoPitchStopGap", o.AutoPitchStopGap);
-  o.AutoPitchSteps = readIniInteger(ini, "AutoPitch", "AutoPitchSteps2", o.AutoPitchSteps);
-
-  o.AutoPrickMode = std::clamp(readIniInteger(ini, "AutoPricking", "CornerMode", o.AutoPrickMode), 0, 2);
-  c.cmbCornerMode = o.AutoPrickMode;
-  o.CornerAngleThreshold = ReadIniFloat(ini, "AutoPricking", "CornerAngleThreshold", o.CornerAngleThreshold);
-  c.nbCornerAngle = o.CornerAngleThreshold;
-
-  o.IncrementalSelectionMode = readIniBool(ini, "Edit", "IncrementalSelectionMode", o.IncrementalSelectionMode);
-  o.MentoriWithoutCtrl = readIniBool(ini, "Edit", "MentoriWithoutCtrl", o.MentoriWithoutCtrl);
-  o.ShowLintWarnings = readIniBool(ini, "Edit", "ShowLintWarnings", o.ShowLintWarnings);
-
-  o.SVGDotRadius = ReadIniFloat(ini, "SVG", "DotRadius", o.SVGDotRadius);
-  o.PrintCalibration.x = ReadIniFloat(ini, "Print", "CalibrationX", o.PrintCalibration.x);
-  o.PrintCalibration.y = ReadIniFloat(ini, "Print", "CalibrationY", o.PrintCalibration.y);
-  o.BoxStitchDistance = ReadIniFloat(ini, "BoxStitch", "Distance", o.BoxStitchDistance);
-
-  o.LastVersion = readIniString(ini, "Version", "AppVersion", o.LastVersion);
-  o.LastLicenseVer = readIniString(ini, "Version", "LastLicVer", o.LastLicenseVer);
-
-  // The dimension boxes keep their limits: a stored value outside them cannot be shown.
-  const int dimPalette = readIniInteger(ini, "Dimension", "LineType", c.cmbDim_Pallet);
-  if (dimPalette >= 0 && dimPalette < kPaletteSections) c.cmbDim_Pallet = dimPalette;
-  c.nbDim_Gap1 = ReadIniFloat(ini, "Dimension", "Gap", c.nbDim_Gap1);
-  c.nbDMS_FontSize = std::clamp(ReadIniFloat(ini, "Dimension", "FontSize", c.nbDMS_FontSize), 0.5f, 200.0f);
-  c.nbDMS_Precision =
-      float(std::clamp(readIniInteger(ini, "Dimension", "Precision", int32_t(std::lround(c.nbDMS_Precision))), 0, 6));
-
-  o.DefaultFont = readIniString(ini, "Text", "FontFace", o.DefaultFont);
-  c.nbFontSize = std::max(1.0f, ReadIniFloat(ini, "Text", "FontSize", c.nbFontSize));
-
-  o.SVG_as_dots = readIniBool(ini, "SVG", "AsDots", o.SVG_as_dots);
-  o.SVG_with_templates = readIniBool(ini, "SVG", "WithTemplates", o.SVG_with_templates);
-  o.SVG_with_text_shapes = readIniBool(ini, "SVG", "WithTextShapes", o.SVG_with_text_shapes);
-
-  o.DXFExportInvertY = readIniBool(ini, "DXF", "InvertYOnDXFExport", o.DXFExportInvertY);
-  o.UseDXFR14 = readIniBool(ini, "DXF", "UseR14", o.UseDXFR14);
-
-  o.ShowStitchPattern = readIniBool(ini, "Stitch", "ShowStitchPattern", o.ShowStitchPattern);
-  c.chkShowStitchPattern = o.ShowStitchPattern;
-
-  o.ReverseMouseWheelZoomDirection =
-      readIniBool(ini, "ZoomScroll", "ReverseMouseWheelZoomDirection", o.ReverseMouseWheelZoomDirection);
-  o.ReverseCursorKeyGridAreaMove =
-      readIniBool(ini, "ZoomScroll", "ReverseCursorKeyGridAreaMove", o.ReverseCursorKeyGridAreaMove);
-
-  o.PrintInColor = readIniBool(ini, "Print", "PrintInColor", o.PrintInColor);
-  o.PrintRulerInside = readIniBool(ini, "Print", "PrintRulerInside", o.PrintRulerInside);
-
-  o.StitchThickness = ReadIniFloat(ini, "Stitch", "ThreadThickness", o.StitchThickness);
-  o.ThreadCycleMm = ReadIniFloat(ini, "Stitch", "ThreadCycleMm", o.ThreadCycleMm);
-  o.LeatherThicknessMm = ReadIniFloat(ini, "Stitch", "LeatherThicknessMm", o.LeatherThicknessMm);
-  o.ThreadStartPhase = ReadIniFloat(ini, "Stitch", "ThreadStartPhase", o.ThreadStartPhase);
-  if (const float d = ReadIniFloat(ini, "Stitch", "ThreadDiameterMm", 0.0f); d > 0.0f) o.ThreadDiameterMm = d;
-  if (auto code = readIniString(ini, "Stitch", "LastThreadCode", ""); !code.empty()) o.LastThreadCode = code;
-
-  o.NotchDepth = ReadIniFloat(ini, "Notch", "NotchDepth", o.NotchDepth);
-  o.NotchAngle = ReadIniFloat(ini, "Notch", "NotchAngle", o.NotchAngle);
-
-  if (targets.palette) {
-    const int n = std::min(kPaletteSections, targets.palette->paletteEntryCount());
-    for (int i = 0; i < n; ++i) readPaletteSection(ini, i, *targets.palette);
-  }
-
-  if (targets.controls) readFontSection(ini, targets);
-
-  o.LangID = readIniString(ini, "General", "LangID", o.LangID);
-  o.PinSideBar = readIniBool(ini, "General", "PinSidebar", o.PinSideBar);
-  c.chkPinSideBar = o.PinSideBar;
-
-  o.LoadDemoProjectAtStartup = readIniBool(ini, "Demo", "LoadAtStartup", o.LoadDemoProjectAtStartup);
-  c.chkOpenDemoAtStartup = o.LoadDemoProjectAtStartup;
-
-  // Only the two stored units are taken; any other number keeps the unit in force.
-  const int32_t unit = readIniInteger(ini, "General", "Unit", int32_t(o.UnitMode));
-  if (unit == int32_t(TUnitMode::umMM) || unit == int32_t(TUnitMode::umIN)) o.SetUnitMode(TUnitMode(unit));
-  o.NewPrickingIronsAdded = readIniBool(ini, "General", "NewSet", o.NewPrickingIronsAdded);
-
-  o.LeatherSimImageChoiseMade = readIniBool(ini, "LeatherSim", "ChoiseMade", o.LeatherSimImageChoiseMade);
-  o.AutomaticallyDownloadLeatherSimImages =
-      readIniBool(ini, "LeatherSim", "AutoDownload", o.AutomaticallyDownloadLeatherSimImages);
-  o.NotifyNewOrUpdatedSimImages = readIniBool(ini, "LeatherSim", "NotifyNew", o.NotifyNewOrUpdatedSimImages);
+  for (const SettingsKey& k : settingsKeys()) k.read(ini, k, o, c, targets);
 }
 
 void writeSettings(IniFile& ini, TSK_Options& o, const SettingsWriteSources& sources)
@@ -179,93 +395,7 @@ void writeSettings(IniFile& ini, TSK_Options& o, const SettingsWriteSources& sou
     fallbackControls.chkPinSideBar = o.PinSideBar;
     fallbackControls.chkOpenDemoAtStartup = o.LoadDemoProjectAtStartup;
   }
-
-  writeIniString(ini, "Version", "AppVersion", kAppVersion);
-  writeIniBool(ini, "AutoSave", "UseAutoSave", o.UseAutoSave);
-  writeIniBool(ini, "AutoPricking", "IsFixedPitchDefault", o.IsFixedPitchDefault);
-  writeIniBool(ini, "AutoPitch", "ForceFitLastPrick", o.ForceFitLastPrick);
-  writeIniInteger(ini, "AutoPitch", "AutoPitchSteps2", o.AutoPitchSteps);
-  writeIniFloat(ini, "AutoPitch", "AutoPitchPrecision2", o.AutoPitchPrecision);
-  writeIniFloat(ini, "AutoPitch", "AutoPitchStopGap", o.AutoPitchStopGap);
-
-  o.AutoPrickMode = c.cmbCornerMode;
-  writeIniInteger(ini, "AutoPricking", "CornerMode", o.AutoPrickMode);
-  o.CornerAngleThreshold = c.nbCornerAngle;
-  writeIniFloat(ini, "AutoPricking", "CornerAngleThreshold", o.CornerAngleThreshold);
-
-  writeIniBool(ini, "Edit", "IncrementalSelectionMode", o.IncrementalSelectionMode);
-  writeIniBool(ini, "Edit", "MentoriWithoutCtrl", o.MentoriWithoutCtrl);
-  writeIniBool(ini, "Edit", "ShowLintWarnings", o.ShowLintWarnings);
-  writeIniFloat(ini, "SVG", "DotRadius", o.SVGDotRadius);
-  writeIniFloat(ini, "Print", "CalibrationX", o.PrintCalibration.x);
-  writeIniFloat(ini, "Print", "CalibrationY", o.PrintCalibration.y);
-  writeIniFloat(ini, "BoxStitch", "Distance", o.BoxStitchDistance);
-  writeIniBool(ini, "SVG", "AsDots", o.SVG_as_dots);
-  writeIniBool(ini, "SVG", "WithTemplates", o.SVG_with_templates);
-  writeIniBool(ini, "SVG", "WithTextShapes", o.SVG_with_text_shapes);
-  writeIniBool(ini, "DXF", "InvertYOnDXFExport", o.DXFExportInvertY);
-  writeIniBool(ini, "DXF", "UseR14", o.UseDXFR14);
-  writeIniString(ini, "Version", "LastLicVer", o.LastLicenseVer);
-
-  writeIniInteger(ini, "Dimension", "LineType", c.cmbDim_Pallet);
-  writeIniFloat(ini, "Dimension", "Gap", c.nbDim_Gap1);
-  writeIniFloat(ini, "Dimension", "FontSize", c.nbDMS_FontSize);
-  writeIniInteger(ini, "Dimension", "Precision", std::lround(c.nbDMS_Precision));
-
-  writeIniString(ini, "Text", "FontFace", c.cmbFontNames.selectedName().value_or("Arial"));
-  writeIniFloat(ini, "Text", "FontSize", c.nbFontSize);
-
-  writeIniBool(ini, "Stitch", "ShowStitchPattern", o.ShowStitchPattern);
-  writeIniBool(ini, "ZoomScroll", "ReverseMouseWheelZoomDirection", o.ReverseMouseWheelZoomDirection);
-  writeIniBool(ini, "ZoomScroll", "ReverseCursorKeyGridAreaMove", o.ReverseCursorKeyGridAreaMove);
-
-  writeIniString(ini, "General", "LangID", sources.currentLangId);
-  writeIniBool(ini, "General", "PinSidebar", c.chkPinSideBar);
-  writeIniInteger(ini, "General", "Unit", int32_t(o.UnitMode));
-  writeIniBool(ini, "Demo", "LoadAtStartup", c.chkOpenDemoAtStartup);
-
-  writeIniBool(ini, "Print", "PrintInColor", o.PrintInColor);
-  writeIniBool(ini, "Print", "PrintRulerInside", o.PrintRulerInside);
-
-  writeIniFloat(ini, "Stitch", "ThreadThickness", o.StitchThickness);
-  writeIniFloat(ini, "Stitch", "ThreadCycleMm", o.ThreadCycleMm);
-  writeIniFloat(ini, "Stitch", "LeatherThicknessMm", o.LeatherThicknessMm);
-  writeIniFloat(ini, "Stitch", "ThreadStartPhase", o.ThreadStartPhase);
-  writeIniFloat(ini, "Stitch", "ThreadDiameterMm", o.ThreadDiameterMm);
-  writeIniString(ini, "Stitch", "LastThreadCode", o.LastThreadCode);
-
-  writeIniFloat(ini, "Notch", "NotchDepth", o.NotchDepth);
-  writeIniFloat(ini, "Notch", "NotchAngle", o.NotchAngle);
-
-  if (sources.palette) {
-    const int n = std::min(kPaletteSections, sources.palette->paletteEntryCount());
-    for (int i = 0; i < n; ++i) {
-      const PaletteEntrySettings e = sources.palette->paletteEntrySettings(i);
-      const std::string section = paletteSection(i);
-      writeIniFloat(ini, section, "Thickness", e.thickness);
-      writeIniColor(ini, section, "Color", e.color);
-      writeIniColor(ini, section, "ColorW", e.colorW);
-      writeIniString(ini, section, "Dash", StrokeDashToName(e.dash));
-      writeIniBool(ini, section, "NotForPrint", e.notForPrint);
-    }
-  }
-
-  const auto& fonts = c.cmbFontNames.items;
-  writeIniBool(ini, "Font", "RequireReset", false);
-  writeIniInteger(ini, "Font", "count", int64_t(fonts.size()));
-  for (size_t i = 0; i < fonts.size(); ++i) writeIniString(ini, "Font", "family" + std::to_string(i), fonts[i]);
-  // Families beyond the count are left-overs of a longer list.
-  for (const auto& key : ini.keyNames("Font")) {
-    if (key.size() <= 6 || key.compare(0, 6, "family") != 0) continue;
-    const std::string digits = key.substr(6);
-    if (digits.find_first_not_of("0123456789") != std::string::npos) continue;
-    if (std::stoull(digits) >= fonts.size()) ini.removeKey("Font", key);
-  }
-
-  writeIniBool(ini, "General", "NewSet", o.NewPrickingIronsAdded);
-  writeIniBool(ini, "LeatherSim", "ChoiseMade", o.LeatherSimImageChoiseMade);
-  writeIniBool(ini, "LeatherSim", "AutoDownload", o.AutomaticallyDownloadLeatherSimImages);
-  writeIniBool(ini, "LeatherSim", "NotifyNew", o.NotifyNewOrUpdatedSimImages);
+  for (const SettingsKey& k : settingsKeys()) k.write(ini, k, o, c, sources);
 }
 
 void LoadOptions(const std::filesystem::path& settingsFolder, TSK_Options& options, const SettingsReadTargets& targets)
@@ -281,7 +411,14 @@ bool SaveOptions(const std::filesystem::path& settingsFolder, TSK_Options& optio
   if (!options.licenseAccepted()) return false;
   const auto path = settingsFolder / kSettingsFileName;
   IniFile ini = IniFile::load(path); // keeps what the program does not write itself
-  writeSettings(ini, options, sources);
+  try {
+    writeSettings(ini, options, sources);
+  } catch (const IniFileError&) {
+    throw;
+  } catch (const std::exception& e) {
+    // Shut-down reports what leaves here as a settings problem; a bare "stoull" helped no one.
+    throw IniFileError("Cannot write the settings to " + path.string() + ": " + e.what());
+  }
   ini.save(path);
   return true;
 }

@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace skivora {
@@ -146,8 +147,13 @@ struct SettingsWriteSources {
   std::string currentLangId; // the window's language, written as [General] LangID
 };
 
-// Reads the keys of the settings file into the settings object and the controls, in the order
-// the program has always read them. A key that is missing or unreadable keeps its current value.
+// The (section, key) pairs of the settings file's single keys in the order they are written and
+// read; one table drives both (the [LinePallet<n>] sections and the font list come between
+// [Notch] and the last keys, [General] NewSet and [LeatherSim]).
+std::vector<std::pair<std::string, std::string>> SettingsFileKeys();
+
+// Reads the keys of the settings file into the settings object and the controls, in the table's
+// order. A key that is missing or unreadable keeps its current value.
 void readSettings(const IniFile& ini, TSK_Options& options, const SettingsReadTargets& targets);
 
 // Writes the settings into the INI in the program's key order. Keys and sections the program does
@@ -159,7 +165,8 @@ void writeSettings(IniFile& ini, TSK_Options& options, const SettingsWriteSource
 void LoadOptions(const std::filesystem::path& settingsFolder, TSK_Options& options, const SettingsReadTargets& targets);
 
 // Writes sk_options.ini (through a temporary file) when the current terms of use were accepted;
-// returns false and writes nothing otherwise. Throws IniFileError when writing fails.
+// returns false and writes nothing otherwise. Throws IniFileError when writing fails, whatever
+// the cause: no other exception leaves it.
 bool SaveOptions(const std::filesystem::path& settingsFolder, TSK_Options& options,
                  const SettingsWriteSources& sources);
 

@@ -19,11 +19,11 @@ std::string unknownPrickingIronName(float pitch)
   return "Unknown " + formatNumber(double(pitch)) + "mm";
 }
 
-TPrickingIron& UnknownPrickingIrons::ironFor(const std::string& bladeType, float pitch)
+std::shared_ptr<const TPrickingIron> UnknownPrickingIrons::ironFor(const std::string& bladeType, float pitch)
 {
   for (const auto& group : m_groups) {
-    TPrickingIron& iron = group->PrickingIron();
-    if (iron.FBladeType == bladeType && iron.FPitch == pitch) return iron;
+    const TPrickingIron& iron = group->PrickingIron();
+    if (iron.FBladeType == bladeType && iron.FPitch == pitch) return group->sharedPrickingIron();
   }
   auto group = std::make_unique<TPrickingIronGroup>(false);
   TPrickingIron& iron = group->PrickingIron();
@@ -31,7 +31,7 @@ TPrickingIron& UnknownPrickingIrons::ironFor(const std::string& bladeType, float
   iron.FPitch = pitch;
   iron.FName = unknownPrickingIronName(pitch);
   m_groups.push_back(std::move(group));
-  return iron;
+  return m_groups.back()->sharedPrickingIron();
 }
 
 namespace {
@@ -56,16 +56,16 @@ float pitchOf(JsonNode object)
 
 } // namespace
 
-TPrickingIron* PrickingIronForShapeJson(JsonNode shapeJson, const PrickingIronGroupList& groups,
-                                        UnknownPrickingIrons& unknown)
+std::shared_ptr<const TPrickingIron> PrickingIronForShapeJson(JsonNode shapeJson, const PrickingIronGroupList& groups,
+                                                              UnknownPrickingIrons& unknown)
 {
   const JsonNode pr = shapeJson.find("pr");
   if (!pr.isObject()) return nullptr;
   const std::string bladeType = textOf(pr, "bt");
   const float pitch = pitchOf(pr);
-  if (TPrickingIronGroup* g = FindPrickingIronGroup(groups, bladeType, false, pitch)) return &g->PrickingIron();
-  if (TPrickingIronGroup* g = FindPrickingIronGroup(groups, bladeType, true, pitch)) return &g->PrickingIron();
-  return &unknown.ironFor(bladeType, pitch);
+  if (TPrickingIronGroup* g = FindPrickingIronGroup(groups, bladeType, false, pitch)) return g->sharedPrickingIron();
+  if (TPrickingIronGroup* g = FindPrickingIronGroup(groups, bladeType, true, pitch)) return g->sharedPrickingIron();
+  return unknown.ironFor(bladeType, pitch);
 }
 
 } // namespace skivora

@@ -23,12 +23,11 @@ TPrickingIronGroup* FindPrickingIronGroup(const PrickingIronGroupList& groups, s
 // "Unknown " + the pitch in the number form + "mm".
 std::string unknownPrickingIronName(float pitch);
 
-// Irons made for holes whose iron is not in the program's list. Holes, undo steps and copies
-// refer to them, so they live as long as the window; one iron serves every hole of the same
-// blade type and pitch.
+// Irons made for holes whose iron is not in the program's list; one iron serves every hole of
+// the same blade type and pitch.
 class UnknownPrickingIrons {
 public:
-  TPrickingIron& ironFor(const std::string& bladeType, float pitch);
+  std::shared_ptr<const TPrickingIron> ironFor(const std::string& bladeType, float pitch);
   int count() const { return int(m_groups.size()); }
 
 private:
@@ -37,7 +36,7 @@ private:
 
 // The iron for a shape's JSON object: null without an object "pr"; else the group with that blade
 // type and pitch, else the first with that blade type, else an unknown iron.
-TPrickingIron* PrickingIronForShapeJson(JsonNode shapeJson, const PrickingIronGroupList& groups,
-                                        UnknownPrickingIrons& unknown);
+std::shared_ptr<const TPrickingIron> PrickingIronForShapeJson(JsonNode shapeJson, const PrickingIronGroupList& groups,
+                                                              UnknownPrickingIrons& unknown);
 
 } // namespace skivora

@@ -51,13 +51,20 @@ void PasteShapesJson(const std::filesystem::path& file, std::vector<std::unique_
                      const PrickingIronGroupList& groups, UnknownPrickingIrons& unknownIrons, const ShapePen& pen)
 {
   shapes.clear();
-  const std::optional<JsonDocument> root = parseProgramDocument(readFileBytes(file));
+  readClipboardShapes(readFileBytes(file), shapes, groups, unknownIrons, pen);
+}
+
+void readClipboardShapes(std::string_view bytes, std::vector<std::unique_ptr<TSK_Path>>& shapes,
+                         const PrickingIronGroupList& groups, UnknownPrickingIrons& unknownIrons, const ShapePen& pen)
+{
+  shapes.clear();
+  const std::optional<JsonDocument> root = parseProgramDocument(bytes);
   if (!root) return;
   for (const JsonNode el : root->root().find("shapes").elements()) {
-    TPrickingIron* iron = PrickingIronForShapeJson(el, groups, unknownIrons);
+    std::shared_ptr<const TPrickingIron> iron = PrickingIronForShapeJson(el, groups, unknownIrons);
     auto shape = std::make_unique<TSK_Path>(-1, pen.color, pen.thickness, pen.dash, -1);
     try {
-      shape->loadJson(el, iron);
+      shape->loadJson(el, std::move(iron));
     } catch (const std::exception&) {
       continue; // pasting the readable shapes beats pasting nothing
     }

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 class TSK_Path;
@@ -31,5 +32,8 @@ void CopyShapesToClipboardFile(const std::filesystem::path& file, const std::vec
 // shape is left out. Throws FileIoError for a missing or unreadable file (the list is emptied).
 void PasteShapesJson(const std::filesystem::path& file, std::vector<std::unique_ptr<TSK_Path>>& shapes,
                      const PrickingIronGroupList& groups, UnknownPrickingIrons& unknownIrons, const ShapePen& pen);
+// The same from the file's bytes.
+void readClipboardShapes(std::string_view bytes, std::vector<std::unique_ptr<TSK_Path>>& shapes,
+                         const PrickingIronGroupList& groups, UnknownPrickingIrons& unknownIrons, const ShapePen& pen);
 
 } // namespace skivora

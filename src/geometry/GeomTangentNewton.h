@@ -99,4 +99,103 @@ bool dampedNewton(const Residuals& residuals, const Norm& norm, double pivotTol,
   return norm(x, y, r) <= kNewtonAcceptNorm;
 }
 
+// How a solver measures tangency. The two-primitive tools and the three-primitive solver were
+// built with different conventions; each keeps its own, so each keeps its results:
+// - EnclosingCircle (GeomTangentTools): sign −1 of a circle primitive (Q, R) asks for a circle
+//   enclosing it, |c − Q| = r − R, and a centre on Q is impossible; lines go through
+//   TGeomLine::ToLineEq (all zero when degenerate) with the centre in double precision; a centre
+//   on the point passed through is impossible.
+// - InscribedCircle (GeomTangentTools3): sign −1 asks for a circle inside the primitive,
+//   |c − Q| = R − r; lines go through LineEqOfLine (a degenerate segment is a vertical line) with
+//   the centre taken at single precision, as a TPointF would hold it.
+// Sign +1 of a circle is external tangency in both; a line's sign s puts the centre at signed
+// distance s·r.
+enum class TangencyConvention { EnclosingCircle, InscribedCircle };
+
+inline constexpr double kTangencyImpossible = 1e100; // residual of an impossible configuration
+inline constexpr double kTangencyCoincident = 1e-9;  // centres this close coincide
+
+// A primitive with its line equation worked out once, for the many residual evaluations of a
+// Newton solve.
+struct TangencyPrimitive {
+  TGeomPrimitiveKind kind;
+  double qx, qy, radius;
+  TGeomLineEq line;
+  TangencyConvention convention;
+
+  TangencyPrimitive(const TGeomPrimitive& p, TangencyConvention c)
+      : kind(p.Kind), qx(p.Circle.Center.x), qy(p.Circle.Center.y), radius(p.Circle.Radius),
+        line(p.Kind != gpkLine                          ? TGeomLineEq{}
+             : c == TangencyConvention::InscribedCircle ? LineEqOfLine(p.Line)
+                                                        : p.Line.ToLineEq()),
+        convention(c)
+  {
+  }
+
+  // Tangency error of the circle (cx, cy, r) with sign s.
+  double residual(int s, double cx, double cy, double r) const
+  {
+    const bool inscribed = convention == TangencyConvention::InscribedCircle;
+    switch (kind) {
+    case gpkCircle: {
+      const double dx = cx - qx, dy = cy - qy;
+      const double d = std::sqrt(dx * dx + dy * dy);
+      if (inscribed) return d - (radius + s * r);
+      if (d < kTangencyCoincident) return kTangencyImpossible;
+      return d - (r + s * radius);
+    }
+    case gpkLine:
+      if (inscribed) return line.A * double(float(cx)) + line.B * double(float(cy)) + line.C - s * r;
+      return line.A * cx + line.B * cy + line.C - s * r;
+    }
+    return kTangencyImpossible;
+  }
+};
+
+// The through-point problem of both solvers: a circle tangent to two primitives (with signs s1,
+// s2) that passes through the point (px, py).
+struct ThroughPointProblem {
+  TangencyPrimitive p1, p2;
+  double px, py;
+  int s1, s2;
+
+  double distanceTo(double x, double y) const
+  {
+    const double dx = x - px, dy = y - py;
+    return std::sqrt(dx * dx + dy * dy);
+  }
+
+  Vector3 residuals(double x, double y, double r) const
+  {
+    const double dp = distanceTo(x, y);
+    const bool guarded = p1.convention == TangencyConvention::EnclosingCircle;
+    return {p1.residual(s1, x, y, r), p2.residual(s2, x, y, r),
+            guarded && dp < kTangencyCoincident ? kTangencyImpossible : dp - r};
+  }
+
+  // Sum of the squared errors; impossible for a radius at or below 0 or a centre on the point.
+  double norm(double x, double y, double r) const
+  {
+    if (r <= 0.0) return kTangencyImpossible;
+    const double dp = distanceTo(x, y);
+    if (dp < kTangencyCoincident) return kTangencyImpossible;
+    const double e1 = p1.residual(s1, x, y, r);
+    const double e2 = p2.residual(s2, x, y, r);
+    const double e3 = dp - r;
+    return e1 * e1 + e2 * e2 + e3 * e3;
+  }
+};
+
+// dampedNewton over any problem with residuals() and norm(), from the start centre and radius.
+template <class Problem>
+bool solveProblem(const Problem& pb, double pivotTol, const TPointF& startCenter, double startRadius, double& x,
+                  double& y, double& r)
+{
+  x = startCenter.x;
+  y = startCenter.y;
+  r = startRadius;
+  return dampedNewton([&](double a, double b, double c) { return pb.residuals(a, b, c); },
+                      [&](double a, double b, double c) { return pb.norm(a, b, c); }, pivotTol, x, y, r);
+}
+
 } // namespace skivora::tangentdetail

@@ -17,74 +17,20 @@ constexpr double kMultiStartSame = 0.5;   // centre and radius tolerance of the 
 constexpr double kFixedRadiusSame = 0.01; // centre and radius tolerance of the fixed-radius lists
 constexpr double kStickyBranchSlack = 6.0;
 
-// A primitive with its line equation worked out once, for the many residual evaluations of a
-// Newton solve. The residual builds lines with ToLineEq (all zero for a degenerate segment).
-struct ResidualPrimitive {
-  TGeomPrimitiveKind kind;
-  double qx, qy, radius;
-  TGeomLineEq line;
+using tangentdetail::ThroughPointProblem;
 
-  explicit ResidualPrimitive(const TGeomPrimitive& p)
-      : kind(p.Kind), qx(p.Circle.Center.x), qy(p.Circle.Center.y), radius(p.Circle.Radius),
-        line(p.Kind == gpkLine ? p.Line.ToLineEq() : TGeomLineEq{})
-  {
-  }
-
-  double residual(int s, double cx, double cy, double r) const
-  {
-    switch (kind) {
-    case gpkCircle: {
-      const double dx = cx - qx, dy = cy - qy;
-      const double d = std::sqrt(dx * dx + dy * dy);
-      if (d < 1e-9) return kTangentImpossible;
-      return d - (r + s * radius);
-    }
-    case gpkLine:
-      return line.A * cx + line.B * cy + line.C - s * r;
-    }
-    return kTangentImpossible;
-  }
-};
-
-// The through-point problem: tangent to both primitives and passing through P.
-struct ThroughPointProblem {
-  ResidualPrimitive p1, p2;
-  double px, py;
-  int s1, s2;
-
-  double distanceTo(double x, double y) const
-  {
-    const double dx = x - px, dy = y - py;
-    return std::sqrt(dx * dx + dy * dy);
-  }
-
-  Vector3 residuals(double x, double y, double r) const
-  {
-    const double dp = distanceTo(x, y);
-    return {p1.residual(s1, x, y, r), p2.residual(s2, x, y, r), dp < 1e-9 ? kTangentImpossible : dp - r};
-  }
-
-  double norm(double x, double y, double r) const
-  {
-    if (r <= 0.0) return kTangentImpossible;
-    const double dp = distanceTo(x, y);
-    if (dp < 1e-9) return kTangentImpossible;
-    const double e1 = p1.residual(s1, x, y, r);
-    const double e2 = p2.residual(s2, x, y, r);
-    const double e3 = dp - r;
-    return e1 * e1 + e2 * e2 + e3 * e3;
-  }
-};
+// The two-primitive tools measure tangency with a circle enclosing a sign −1 circle primitive.
+tangentdetail::TangencyPrimitive tangencyOf(const TGeomPrimitive& p)
+{
+  return {p, tangentdetail::TangencyConvention::EnclosingCircle};
+}
 
 bool solveThroughPoint(const ThroughPointProblem& pb, const TPointF& startCenter, double startRadius,
                        TGeomTangentCircleSolution& solution)
 {
   solution.Valid = false;
-  double x = startCenter.x, y = startCenter.y, r = startRadius;
-  const bool ok =
-      tangentdetail::dampedNewton([&](double a, double b, double c) { return pb.residuals(a, b, c); },
-                                  [&](double a, double b, double c) { return pb.norm(a, b, c); }, kPivotTol, x, y, r);
-  if (!ok) return false;
+  double x, y, r;
+  if (!tangentdetail::solveProblem(pb, kPivotTol, startCenter, startRadius, x, y, r)) return false;
   solution.Valid = true;
   solution.Circle = {TPointF(float(x), float(y)), r};
   solution.Sign1 = pb.s1;
@@ -140,13 +86,13 @@ bool PassesCircleFilter(int Sign1, int Sign2, TGeomTangentCircleFilter Filter)
 
 double TangencyResidual(const TGeomPrimitive& Prim, int Sign, double cx, double cy, double r)
 {
-  return ResidualPrimitive(Prim).residual(Sign, cx, cy, r);
+  return tangencyOf(Prim).residual(Sign, cx, cy, r);
 }
 
 double TangentResidualNorm(const TGeomPrimitive& Prim1, const TGeomPrimitive& Prim2, const TPointF& P, double cx,
                            double cy, double r, int Sign1, int Sign2)
 {
-  const ThroughPointProblem pb{ResidualPrimitive(Prim1), ResidualPrimitive(Prim2), P.x, P.y, Sign1, Sign2};
+  const ThroughPointProblem pb{tangencyOf(Prim1), tangencyOf(Prim2), P.x, P.y, Sign1, Sign2};
   return pb.norm(cx, cy, r);
 }
 
@@ -154,7 +100,7 @@ bool SolveTangentCircleNewton(const TGeomPrimitive& Prim1, const TGeomPrimitive&
                               int Sign2, const TPointF& StartCenter, double StartRadius,
                               TGeomTangentCircleSolution& Solution)
 {
-  const ThroughPointProblem pb{ResidualPrimitive(Prim1), ResidualPrimitive(Prim2), P.x, P.y, Sign1, Sign2};
+  const ThroughPointProblem pb{tangencyOf(Prim1), tangencyOf(Prim2), P.x, P.y, Sign1, Sign2};
   return solveThroughPoint(pb, StartCenter, StartRadius, Solution);
 }
 
@@ -162,7 +108,7 @@ bool FindTangentCirclesMultiStart(const TGeomPrimitive& Prim1, const TGeomPrimit
                                   TGeomTangentCircleSolutionArray& List, int& Count)
 {
   Count = 0;
-  const ResidualPrimitive r1(Prim1), r2(Prim2);
+  const tangentdetail::TangencyPrimitive r1 = tangencyOf(Prim1), r2 = tangencyOf(Prim2);
   for (int s1 : kSigns) {
     for (int s2 : kSigns) {
       const ThroughPointProblem pb{r1, r2, P.x, P.y, s1, s2};
@@ -208,7 +154,7 @@ bool SolveBestTangentCircle(const TGeomPrimitive& Prim1, const TGeomPrimitive& P
     }
   };
 
-  const ResidualPrimitive r1(Prim1), r2(Prim2);
+  const tangentdetail::TangencyPrimitive r1 = tangencyOf(Prim1), r2 = tangencyOf(Prim2);
   for (int s1 : kSigns) {
     for (int s2 : kSigns) {
       const ThroughPointProblem pb{r1, r2, M.x, M.y, s1, s2};

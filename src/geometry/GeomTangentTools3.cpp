@@ -18,40 +18,22 @@ constexpr double kClosedFormAccept = 1e-6;
 
 constexpr double kDegPerRad = 57.29577951308232;
 
-// A primitive with its line equation worked out once for the many residual evaluations.
-struct ResidualPrimitive {
-  TGeomPrimitiveKind kind;
-  double qx, qy, radius;
-  TGeomLineEq line;
+using tangentdetail::TangencyPrimitive;
+using tangentdetail::ThroughPointProblem;
 
-  explicit ResidualPrimitive(const TGeomPrimitive& p)
-      : kind(p.Kind), qx(p.Circle.Center.x), qy(p.Circle.Center.y), radius(p.Circle.Radius),
-        line(p.Kind == gpkLine ? LineEqOfLine(p.Line) : TGeomLineEq{})
-  {
-  }
-
-  double residual(int s, double r, double cx, double cy) const
-  {
-    switch (kind) {
-    case gpkCircle: {
-      const double dx = cx - qx, dy = cy - qy;
-      return std::sqrt(dx * dx + dy * dy) - (radius + s * r);
-    }
-    case gpkLine:
-      // The centre is taken at single precision, as a TPointF would hold it.
-      return line.A * double(float(cx)) + line.B * double(float(cy)) + line.C - s * r;
-    }
-    return kImpossible;
-  }
-};
+// This solver measures tangency with a circle inside a sign −1 circle primitive.
+TangencyPrimitive tangencyOf(const TGeomPrimitive& p)
+{
+  return {p, tangentdetail::TangencyConvention::InscribedCircle};
+}
 
 struct ThreePrimProblem {
-  ResidualPrimitive p1, p2, p3;
+  TangencyPrimitive p1, p2, p3;
   int s1, s2, s3;
 
   Vector3 residuals(double x, double y, double r) const
   {
-    return {p1.residual(s1, r, x, y), p2.residual(s2, r, x, y), p3.residual(s3, r, x, y)};
+    return {p1.residual(s1, x, y, r), p2.residual(s2, x, y, r), p3.residual(s3, x, y, r)};
   }
 
   double norm(double x, double y, double r) const
@@ -62,51 +44,12 @@ struct ThreePrimProblem {
   }
 };
 
-struct ThroughPointProblem {
-  ResidualPrimitive p1, p2;
-  double mx, my;
-  int s1, s2;
-
-  double distanceTo(double x, double y) const
-  {
-    const double dx = x - mx, dy = y - my;
-    return std::sqrt(dx * dx + dy * dy);
-  }
-
-  Vector3 residuals(double x, double y, double r) const
-  {
-    return {p1.residual(s1, r, x, y), p2.residual(s2, r, x, y), distanceTo(x, y) - r};
-  }
-
-  double norm(double x, double y, double r) const
-  {
-    if (r <= 0.0) return kImpossible;
-    const double dm = distanceTo(x, y);
-    if (dm < 1e-9) return kImpossible;
-    const double f1 = p1.residual(s1, r, x, y);
-    const double f2 = p2.residual(s2, r, x, y);
-    const double f3 = dm - r;
-    return f1 * f1 + f2 * f2 + f3 * f3;
-  }
-};
-
-template <class Problem>
-bool runNewton(const Problem& pb, const TPointF& startCenter, double startRadius, double& x, double& y, double& r)
-{
-  x = startCenter.x;
-  y = startCenter.y;
-  r = startRadius;
-  return tangentdetail::dampedNewton([&](double a, double b, double c) { return pb.residuals(a, b, c); },
-                                     [&](double a, double b, double c) { return pb.norm(a, b, c); }, kPivotTol, x, y,
-                                     r);
-}
-
 bool solveThreePrim(const ThreePrimProblem& pb, const TPointF& startCenter, double startRadius,
                     TGeomTangentCircleSolution3& solution)
 {
   solution = {};
   double x, y, r;
-  if (!runNewton(pb, startCenter, startRadius, x, y, r)) return false;
+  if (!tangentdetail::solveProblem(pb, kPivotTol, startCenter, startRadius, x, y, r)) return false;
   solution = {true, {TPointF(float(x), float(y)), r}, pb.s1, pb.s2, pb.s3};
   return true;
 }
@@ -116,7 +59,7 @@ bool solveThroughPoint(const ThroughPointProblem& pb, const TPointF& startCenter
 {
   solution = {};
   double x, y, r;
-  if (!runNewton(pb, startCenter, startRadius, x, y, r)) return false;
+  if (!tangentdetail::solveProblem(pb, kPivotTol, startCenter, startRadius, x, y, r)) return false;
   solution = {true, {TPointF(float(x), float(y)), r}, pb.s1, pb.s2};
   return true;
 }
@@ -203,21 +146,20 @@ TPointF PrimitiveFootPoint(const TGeomPrimitive& P)
 
 double TangencyResidual(const TGeomPrimitive& P, int Sign, double r, double cx, double cy)
 {
-  return ResidualPrimitive(P).residual(Sign, r, cx, cy);
+  return tangencyOf(P).residual(Sign, cx, cy, r);
 }
 
 double ThreePrimResidualNorm(const TGeomPrimitive& APrim1, const TGeomPrimitive& APrim2, const TGeomPrimitive& APrim3,
                              int Sign1, int Sign2, int Sign3, double r, double cx, double cy)
 {
-  const ThreePrimProblem pb{
-      ResidualPrimitive(APrim1), ResidualPrimitive(APrim2), ResidualPrimitive(APrim3), Sign1, Sign2, Sign3};
+  const ThreePrimProblem pb{tangencyOf(APrim1), tangencyOf(APrim2), tangencyOf(APrim3), Sign1, Sign2, Sign3};
   return pb.norm(cx, cy, r);
 }
 
 double TangentResidualNorm(const TGeomPrimitive& APrim1, const TGeomPrimitive& APrim2, const TPointF& M, int Sign1,
                            int Sign2, double r, double cx, double cy)
 {
-  const ThroughPointProblem pb{ResidualPrimitive(APrim1), ResidualPrimitive(APrim2), M.x, M.y, Sign1, Sign2};
+  const ThroughPointProblem pb{tangencyOf(APrim1), tangencyOf(APrim2), M.x, M.y, Sign1, Sign2};
   return pb.norm(cx, cy, r);
 }
 
@@ -230,8 +172,7 @@ bool SolveApolloniusNewton(const TGeomPrimitive& APrim1, const TGeomPrimitive& A
                            TGeomTangentCircleSolution3& Solution, double StartRadius, const TPointF& StartCenter,
                            int Sign1, int Sign2, int Sign3)
 {
-  const ThreePrimProblem pb{
-      ResidualPrimitive(APrim1), ResidualPrimitive(APrim2), ResidualPrimitive(APrim3), Sign1, Sign2, Sign3};
+  const ThreePrimProblem pb{tangencyOf(APrim1), tangencyOf(APrim2), tangencyOf(APrim3), Sign1, Sign2, Sign3};
   return solveThreePrim(pb, StartCenter, StartRadius, Solution);
 }
 
@@ -239,7 +180,7 @@ bool SolveTangentCircleNewton(const TGeomPrimitive& APrim1, const TGeomPrimitive
                               TGeomTangentCircleSolution& Solution, double StartRadius, const TPointF& StartCenter,
                               int Sign1, int Sign2)
 {
-  const ThroughPointProblem pb{ResidualPrimitive(APrim1), ResidualPrimitive(APrim2), M.x, M.y, Sign1, Sign2};
+  const ThroughPointProblem pb{tangencyOf(APrim1), tangencyOf(APrim2), M.x, M.y, Sign1, Sign2};
   return solveThroughPoint(pb, StartCenter, StartRadius, Solution);
 }
 
@@ -290,7 +231,7 @@ bool FindTangentCircles3(const TGeomPrimitive& APrim1, const TGeomPrimitive& APr
     movedSeeds.push_back(offsetPoint(seed, dx, dy, 0.04 * scale));
   }
 
-  const ResidualPrimitive r1(APrim1), r2(APrim2), r3(APrim3);
+  const TangencyPrimitive r1 = tangencyOf(APrim1), r2 = tangencyOf(APrim2), r3 = tangencyOf(APrim3);
   const double radii[3] = {0.08 * scale, 0.16 * scale, 0.32 * scale};
   for (int s1 : kSigns) {
     for (int s2 : kSigns) {
@@ -394,7 +335,7 @@ bool TangentCirclesThroughPointCC(const TGeomCircle& C1, const TGeomCircle& C2, 
   }
 
   const TGeomPrimitive P1 = TGeomPrimitive::FromCircle(C1), P2 = TGeomPrimitive::FromCircle(C2);
-  const ResidualPrimitive r1(P1), r2(P2);
+  const TangencyPrimitive r1 = tangencyOf(P1), r2 = tangencyOf(P2);
   const auto search = [&](int sign, double nearRadius, std::initializer_list<double> factors) {
     const ThroughPointProblem pb{r1, r2, M.x, M.y, sign, sign};
     for (int i = 0; i < seedCount; ++i) {

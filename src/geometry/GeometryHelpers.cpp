@@ -1,5 +1,6 @@
 #include "geometry/GeometryHelpers.h"
 
+#include "platform/Json.h"
 #include "platform/NumberText.h"
 
 #include <cmath>

@@ -4,7 +4,7 @@
 // angles grow from +x towards +y (clockwise on screen). Results declared float are rounded to
 // 32 bits before they are returned; tolerance tests compare that float with a double constant.
 #include "platform/AlphaColor.h"
-#include "platform/Json.h"
+#include "platform/JsonFwd.h"
 #include "platform/PointF.h"
 
 #include <string>

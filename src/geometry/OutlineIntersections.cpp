@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <strings.h>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -15,11 +17,6 @@ constexpr float kBoxGap = 0.01f;    // boxes still overlapping; per-piece box ma
 constexpr double kOnPieces = 0.05;  // slack of the test that a crossing lies on both pieces
 constexpr double kAxisRise = 0.001; // rise or run that makes a piece horizontal or vertical
 constexpr double kParallel = 0.001; // slopes within this are parallel
-
-bool kindIs(const TSK_Path& s, const char* kind)
-{
-  return strcasecmp(s.FShapeType.c_str(), kind) == 0;
-}
 
 double roundTo4Even(double v)
 {
@@ -44,19 +41,182 @@ bool within(double v, double a, double b)
   return v >= std::min(a, b) - kOnPieces && v <= std::max(a, b) + kOnPieces;
 }
 
-// Offers a record to the result: refused when one already lies closer than 0.1.
-void offer(TIntersectionList& result, std::unique_ptr<TIntersection> rec)
-{
-  for (const auto& r : result)
-    if (PointDistance(r->FPoint, rec->FPoint) < kEndContact) return;
-  rec->FPathID1 = rec->FPath1 ? rec->FPath1->ID() : -1;
-  rec->FPathID2 = rec->FPath2 ? rec->FPath2->ID() : -1;
-  result.push_back(std::move(rec));
-}
+// The result under construction: an offered record is refused when one already lies closer than
+// 0.1. Records are found again through a grid of 0.1 cells, so merging stays cheap however many
+// points two long outlines share.
+class MergedResult {
+public:
+  void offer(std::unique_ptr<TIntersection> rec)
+  {
+    const double cx = std::floor(double(rec->FPoint.x) / kEndContact);
+    const double cy = std::floor(double(rec->FPoint.y) / kEndContact);
+    for (double dx = -1; dx <= 1; ++dx)
+      for (double dy = -1; dy <= 1; ++dy) {
+        auto it = m_cells.find({cx + dx, cy + dy});
+        if (it == m_cells.end()) continue;
+        for (size_t k : it->second)
+          if (PointDistance(m_list[k]->FPoint, rec->FPoint) < kEndContact) return;
+      }
+    rec->FPathID1 = rec->FPath1 ? rec->FPath1->ID() : -1;
+    rec->FPathID2 = rec->FPath2 ? rec->FPath2->ID() : -1;
+    m_cells[{cx, cy}].push_back(m_list.size());
+    m_list.push_back(std::move(rec));
+  }
+  TIntersectionList take() { return std::move(m_list); }
+
+private:
+  struct CellHash {
+    size_t operator()(const std::pair<double, double>& c) const
+    {
+      return std::hash<double>()(c.first) * 1000003u ^ std::hash<double>()(c.second);
+    }
+  };
+  TIntersectionList m_list;
+  std::unordered_map<std::pair<double, double>, std::vector<size_t>, CellHash> m_cells;
+};
 
 bool isEnd(const TSK_Path& s, const TPointF& p)
 {
   return IsSamePoint(p, s.FStartPt, 0) || IsSamePoint(p, s.FEndPt, 0);
+}
+
+struct RoundedHash {
+  size_t operator()(const std::pair<float, float>& p) const
+  {
+    return std::hash<float>()(p.first) * 1000003u ^ std::hash<float>()(p.second);
+  }
+};
+
+// A straight piece of an outline that takes part in the search, with the index of its end point.
+struct Piece {
+  size_t index;
+  TPointF a, b;
+};
+
+double distanceToPiece(const TPointF& p, const Piece& piece)
+{
+  const double dx = double(piece.b.x) - piece.a.x, dy = double(piece.b.y) - piece.a.y;
+  const double len2 = dx * dx + dy * dy;
+  const double px = double(p.x) - piece.a.x, py = double(p.y) - piece.a.y;
+  const double t = len2 > 0 ? std::clamp((px * dx + py * dy) / len2, 0.0, 1.0) : 0.0;
+  return std::hypot(px - t * dx, py - t * dy);
+}
+
+// Two pieces, one of each outline, that may meet.
+struct PiecePair {
+  Piece s, t;
+  bool operator<(const PiecePair& o) const { return s.index != o.s.index ? s.index < o.s.index : t.index < o.t.index; }
+};
+
+TRectF boxOf(const Piece& p)
+{
+  return {std::min(p.a.x, p.b.x), std::min(p.a.y, p.b.y), std::max(p.a.x, p.b.x), std::max(p.a.y, p.b.y)};
+}
+
+bool boxesMeet(const TRectF& a, const TRectF& b, float m)
+{
+  return a.Left <= b.Right + m && a.Right >= b.Left - m && a.Top <= b.Bottom + m && a.Bottom >= b.Top - m;
+}
+
+// A box tree over the pieces of a stored outline, by runs of consecutive points: an outline runs
+// on, so a run makes a tight box. Two trees give the pairs of runs that lie close together, so
+// the cost of pairing two outlines follows the pieces that lie close, not the product of their
+// counts. The tree keeps one node per run of kLeafSize pieces and reads the outline in place.
+class OutlineBoxTree {
+public:
+  static constexpr size_t kLeafSize = 32;
+
+  explicit OutlineBoxTree(const std::vector<TPathPoint>& points) : m_points(points)
+  {
+    if (points.size() < 2) return;
+    m_nodes.reserve(2 * (points.size() / kLeafSize + 1));
+    build(1, points.size());
+  }
+
+  // Calls visit(lo, hi, otherLo, otherHi) for every pair of runs of pieces (pieces lo..hi-1 of
+  // this outline, the piece i running from point i-1 to point i) whose boxes meet within margin.
+  template <class Visit> void pairRuns(const OutlineBoxTree& other, float margin, Visit visit) const
+  {
+    if (m_nodes.empty() || other.m_nodes.empty()) return;
+    std::vector<std::pair<size_t, size_t>> stack{{0, 0}};
+    while (!stack.empty()) {
+      const auto [n, m] = stack.back();
+      stack.pop_back();
+      const Node& a = m_nodes[n];
+      const Node& b = other.m_nodes[m];
+      if (!boxesMeet(a.box, b.box, margin)) continue;
+      const bool leafA = a.left == 0, leafB = b.left == 0;
+      if (leafA && leafB) {
+        visit(a.lo, a.hi, b.lo, b.hi);
+      } else if (!leafA && (leafB || a.hi - a.lo >= b.hi - b.lo)) {
+        stack.emplace_back(a.right, m);
+        stack.emplace_back(a.left, m);
+      } else {
+        stack.emplace_back(n, b.right);
+        stack.emplace_back(n, b.left);
+      }
+    }
+  }
+
+private:
+  struct Node {
+    TRectF box;
+    size_t lo, hi;              // pieces lo .. hi-1
+    size_t left = 0, right = 0; // children; 0 for a leaf (the root is never a child)
+  };
+
+  static void grow(TRectF& box, const TRectF& more)
+  {
+    box = {std::min(box.Left, more.Left), std::min(box.Top, more.Top), std::max(box.Right, more.Right),
+           std::max(box.Bottom, more.Bottom)};
+  }
+
+  size_t build(size_t lo, size_t hi)
+  {
+    const size_t index = m_nodes.size();
+    m_nodes.push_back({{}, lo, hi});
+    if (hi - lo <= kLeafSize) {
+      const TPointF first = m_points[lo - 1].Point;
+      TRectF box{first, first};
+      for (size_t i = lo; i < hi; ++i) grow(box, TRectF{m_points[i].Point, m_points[i].Point});
+      m_nodes[index].box = box;
+      return index;
+    }
+    const size_t mid = lo + (hi - lo) / 2;
+    const size_t left = build(lo, mid);
+    const size_t right = build(mid, hi);
+    Node& node = m_nodes[index];
+    node.left = left;
+    node.right = right;
+    node.box = m_nodes[left].box;
+    grow(node.box, m_nodes[right].box);
+    return index;
+  }
+
+  const std::vector<TPathPoint>& m_points;
+  std::vector<Node> m_nodes;
+};
+
+// Two pieces that lie on one line, to the rounding of their ends, and share more than a hair of
+// it: pieces of two outlines that run together. Pieces that merely pass close, as at a touch,
+// are not.
+bool runTogether(const TPointF& p1, const TPointF& p2, const TPointF& q1, const TPointF& q2)
+{
+  constexpr double kOnLine = 0.0005;
+  const double dx = double(p2.x) - p1.x, dy = double(p2.y) - p1.y;
+  const double len = std::hypot(dx, dy);
+  const double ex = double(q2.x) - q1.x, ey = double(q2.y) - q1.y;
+  const double qlen = std::hypot(ex, ey);
+  if (len <= 0 || qlen <= 0) return false;
+  const auto offLine = [](const TPointF& p, const TPointF& a, double ux, double uy, double l) {
+    return std::fabs(ux * (double(p.y) - a.y) - uy * (double(p.x) - a.x)) / l;
+  };
+  if (offLine(q1, p1, dx, dy, len) > kOnLine || offLine(q2, p1, dx, dy, len) > kOnLine) return false;
+  if (offLine(p1, q1, ex, ey, qlen) > kOnLine || offLine(p2, q1, ex, ey, qlen) > kOnLine) return false;
+  const double u1 = ((double(q1.x) - p1.x) * dx + (double(q1.y) - p1.y) * dy) / len;
+  const double u2 = ((double(q2.x) - p1.x) * dx + (double(q2.y) - p1.y) * dy) / len;
+  const double shared = std::min(len, std::max(u1, u2)) - std::max(0.0, std::min(u1, u2));
+  return shared > kBoxGap;
 }
 
 } // namespace
@@ -126,34 +286,34 @@ bool TSK_Path::doesItIntersectWith(TSK_Path* tp)
 TIntersectionList TSK_Path::calcIntersectionsWith(TSK_Path* T, const TShapeList* list, bool ExtendLines)
 {
   TSK_Path* S = this;
-  TIntersectionList result;
-  if (!T) return result;
-  for (const char* kind : {ShapeKind::Other, ShapeKind::Text, ShapeKind::StitchHole})
-    if (kindIs(*S, kind) || kindIs(*T, kind)) return result;
+  MergedResult result;
+  if (!T) return {};
+  for (TShapeKind kind : {TShapeKind::Other, TShapeKind::Text, TShapeKind::StitchHole})
+    if (isKindIgnoringCase(*S, kind) || isKindIgnoringCase(*T, kind)) return {};
   if (list && S->FLayerID != T->FLayerID &&
       (list->GetIsIndependentLayer(S->FLayerID) || list->GetIsIndependentLayer(T->FLayerID)))
-    return result;
+    return {};
 
   // End contacts (not for ellipses, whose start and end are only where the outline begins).
   bool sEndMarked[2] = {false, false};
   bool tEndMarked[2] = {false, false};
-  const bool sEllipse = kindIs(*S, ShapeKind::Ellipse);
-  const bool tEllipse = kindIs(*T, ShapeKind::Ellipse);
+  const bool sEllipse = isKindIgnoringCase(*S, TShapeKind::Ellipse);
+  const bool tEllipse = isKindIgnoringCase(*T, TShapeKind::Ellipse);
   if (!sEllipse && !tEllipse) {
     const TPointF sEnds[2] = {S->FStartPt, S->FEndPt};
     const TPointF tEnds[2] = {T->FStartPt, T->FEndPt};
     for (int i = 0; i < 2; ++i)
       for (int j = 0; j < 2; ++j)
         if (PointDistance(sEnds[i], tEnds[j]) < kEndContact) {
-          offer(result, std::make_unique<TIntersection>(sEnds[i], S, T));
+          result.offer(std::make_unique<TIntersection>(sEnds[i], S, T));
           sEndMarked[i] = tEndMarked[j] = true;
         }
   }
-  if (S->FIsDimensionLine || T->FIsDimensionLine) return result;
-  if (!doesItIntersectWith(T) && !ExtendLines) return result;
+  if (S->FIsDimensionLine || T->FIsDimensionLine) return result.take();
+  if (!doesItIntersectWith(T) && !ExtendLines) return result.take();
 
-  const bool sLine = kindIs(*S, ShapeKind::Line);
-  const bool tLine = kindIs(*T, ShapeKind::Line);
+  const bool sLine = isKindIgnoringCase(*S, TShapeKind::Line);
+  const bool tLine = isKindIgnoringCase(*T, TShapeKind::Line);
   const float limitS = (sEllipse && !tLine) ? std::max(S->FWidth, S->FHeight) / 1.5f : -1.0f;
   const float limitT = (tEllipse && !sLine) ? std::max(T->FWidth, T->FHeight) / 1.5f : -1.0f;
   const TPointF centreS = limitS >= 0 ? S->GetCenter() : TPointF{};
@@ -161,46 +321,110 @@ TIntersectionList TSK_Path::calcIntersectionsWith(TSK_Path* T, const TShapeList*
   const TRectF boxS = S->getBoundary(false);
   const TRectF boxT = T->getBoundary(false);
 
-  TIntersectionList candidates;
+  // The pieces of each outline that take part, filtered as the search always has; the rounded
+  // ends of this shape's pieces, the other's as stored.
   const auto& sp = S->Data().points();
   const auto& tp = T->Data().points();
-  for (size_t i = 1; i < sp.size(); ++i) {
+  const auto pieceOfS = [&](size_t i) -> std::optional<Piece> {
     TPointF p1 = sp[i - 1].Point;
     TPointF p2 = sp[i].Point;
-    if (limitT >= 0 && (PointDistance(p1, centreT) > limitT || PointDistance(p2, centreT) > limitT)) continue;
+    if (limitT >= 0 && (PointDistance(p1, centreT) > limitT || PointDistance(p2, centreT) > limitT))
+      return std::nullopt;
     p1 = rounded4(p1);
     p2 = rounded4(p2);
-    if (IsSamePoint(p1, p2, kBoxGap)) continue;
-    if (sp[i].Kind != TPathPointKind::LineTo) continue;
-    if (!sLine && outsideBox(p1, p2, boxT)) continue;
-    for (size_t j = 1; j < tp.size(); ++j) {
-      const TPointF q1 = tp[j - 1].Point;
-      const TPointF q2 = tp[j].Point;
-      if (limitS >= 0 && (PointDistance(q1, centreS) > limitS || PointDistance(q2, centreS) > limitS)) continue;
-      if (samePointF(q1, q2)) continue;
-      if (tp[j].Kind != TPathPointKind::LineTo) continue;
-      if (!tLine && outsideBox(q1, q2, boxS)) continue;
-      TPointF pt;
-      if (IsSamePoint(p1, q1, 0) || IsSamePoint(p1, q2, 0))
-        pt = p1;
-      else if (IsSamePoint(p2, q1, 0) || IsSamePoint(p2, q2, 0))
-        pt = p2;
-      else if (!CalcLinesCrossPoint(p1, p2, q1, q2, pt))
-        continue;
-      if (!ExtendLines && !(within(pt.x, p1.x, p2.x) && within(pt.x, q1.x, q2.x) && within(pt.y, p1.y, p2.y) &&
-                            within(pt.y, q1.y, q2.y)))
-        continue;
-      if (std::any_of(candidates.begin(), candidates.end(),
-                      [&](const auto& c) { return IsSamePoint(c->FPoint, pt, 0); }))
-        continue;
-      auto rec = std::make_unique<TIntersection>(pt, S, T);
-      rec->FIsCrossing = !(isEnd(*S, pt) && isEnd(*T, pt));
-      candidates.push_back(std::move(rec));
-    }
-  }
-  for (auto& c : candidates) offer(result, std::move(c));
+    if (IsSamePoint(p1, p2, kBoxGap)) return std::nullopt;
+    if (sp[i].Kind != TPathPointKind::LineTo) return std::nullopt;
+    if (!sLine && outsideBox(p1, p2, boxT)) return std::nullopt;
+    return Piece{i, p1, p2};
+  };
+  const auto pieceOfT = [&](size_t j) -> std::optional<Piece> {
+    const TPointF q1 = tp[j - 1].Point;
+    const TPointF q2 = tp[j].Point;
+    if (limitS >= 0 && (PointDistance(q1, centreS) > limitS || PointDistance(q2, centreS) > limitS))
+      return std::nullopt;
+    if (samePointF(q1, q2)) return std::nullopt;
+    if (tp[j].Kind != TPathPointKind::LineTo) return std::nullopt;
+    if (!tLine && outsideBox(q1, q2, boxS)) return std::nullopt;
+    return Piece{j, q1, q2};
+  };
 
-  // Ends lying on the other outline: any point of it closer than 0.1 counts.
+  // The pairs to try, in the order of this shape's pieces and then the other's. Without
+  // extending, a crossing lies within 0.05 of both pieces, so only pieces whose boxes come
+  // within 0.1 of each other can give one.
+  std::vector<PiecePair> pairs;
+  if (ExtendLines) {
+    std::vector<Piece> ofT;
+    for (size_t j = 1; j < tp.size(); ++j)
+      if (auto q = pieceOfT(j)) ofT.push_back(*q);
+    for (size_t i = 1; i < sp.size(); ++i)
+      if (auto p = pieceOfS(i))
+        for (const Piece& q : ofT) pairs.push_back({*p, q});
+  } else {
+    const float margin = float(2 * kOnPieces) + kBoxGap;
+    // Rounding moves this shape's ends by up to half of 0.0001, which the runs' boxes leave out.
+    const float runMargin = margin + 0.001f;
+    std::vector<Piece> runS, runT;
+    OutlineBoxTree(sp).pairRuns(OutlineBoxTree(tp), runMargin, [&](size_t lo, size_t hi, size_t tlo, size_t thi) {
+      runS.clear();
+      runT.clear();
+      for (size_t i = lo; i < hi; ++i)
+        if (auto p = pieceOfS(i)) runS.push_back(*p);
+      for (size_t j = tlo; j < thi; ++j)
+        if (auto q = pieceOfT(j)) runT.push_back(*q);
+      for (const Piece& p : runS)
+        for (const Piece& q : runT)
+          if (boxesMeet(boxOf(p), boxOf(q), margin)) pairs.push_back({p, q});
+    });
+    std::sort(pairs.begin(), pairs.end());
+  }
+
+  // Where the outlines run together they meet all along: those pieces give no crossing with
+  // each other, so such a stretch is left with the points where it begins and ends.
+  // Extended lines keep every pair: the line tools want the meeting of the lines themselves.
+  std::unordered_set<size_t> togetherS, togetherT;
+  std::vector<PiecePair> together;
+  if (!ExtendLines)
+    for (const PiecePair& pair : pairs)
+      if (runTogether(pair.s.a, pair.s.b, pair.t.a, pair.t.b)) {
+        togetherS.insert(pair.s.index);
+        togetherT.insert(pair.t.index);
+        together.push_back(pair);
+      }
+
+  TIntersectionList candidates;
+  std::unordered_set<std::pair<float, float>, RoundedHash> candidateAt; // rounded to 0.01
+  for (const PiecePair& pair : pairs) {
+    if (togetherS.count(pair.s.index) && togetherT.count(pair.t.index)) continue;
+    const TPointF p1 = pair.s.a, p2 = pair.s.b;
+    const TPointF q1 = pair.t.a, q2 = pair.t.b;
+    TPointF pt;
+    if (IsSamePoint(p1, q1, 0) || IsSamePoint(p1, q2, 0))
+      pt = p1;
+    else if (IsSamePoint(p2, q1, 0) || IsSamePoint(p2, q2, 0))
+      pt = p2;
+    else if (!CalcLinesCrossPoint(p1, p2, q1, q2, pt))
+      continue;
+    if (!ExtendLines &&
+        !(within(pt.x, p1.x, p2.x) && within(pt.x, q1.x, q2.x) && within(pt.y, p1.y, p2.y) && within(pt.y, q1.y, q2.y)))
+      continue;
+    // +0.0f folds a rounded -0 onto 0, which the rounded comparison holds equal.
+    if (!candidateAt.insert({RoundTo2Decimals(pt.x) + 0.0f, RoundTo2Decimals(pt.y) + 0.0f}).second) continue;
+    auto rec = std::make_unique<TIntersection>(pt, S, T);
+    rec->FIsCrossing = !(isEnd(*S, pt) && isEnd(*T, pt));
+    candidates.push_back(std::move(rec));
+  }
+  for (auto& c : candidates) result.offer(std::move(c));
+
+  // Ends lying on the other outline: any point of it closer than 0.1 counts, and so does a
+  // stretch along which the outlines run together when the end is one of its pieces' ends (where
+  // a shorter shape running along a longer one stops).
+  const auto endsStretch = [&](const TPointF& end, bool ofS) {
+    return std::any_of(together.begin(), together.end(), [&](const PiecePair& pair) {
+      const Piece& own = ofS ? pair.s : pair.t;
+      const Piece& other = ofS ? pair.t : pair.s;
+      return (IsSamePoint(own.a, end, 0) || IsSamePoint(own.b, end, 0)) && distanceToPiece(end, other) <= kBoxGap;
+    });
+  };
   auto endOnOutline = [&](const TPointF& end, const std::vector<TPathPoint>& other) {
     return std::any_of(other.begin(), other.end(),
                        [&](const TPathPoint& p) { return PointDistance(p.Point, end) < kEndContact; });
@@ -208,12 +432,14 @@ TIntersectionList TSK_Path::calcIntersectionsWith(TSK_Path* T, const TShapeList*
   if (!sEllipse) {
     const TPointF ends[2] = {S->FStartPt, S->FEndPt};
     for (int i = 0; i < 2; ++i)
-      if (!sEndMarked[i] && endOnOutline(ends[i], tp)) offer(result, std::make_unique<TIntersection>(ends[i], S, T));
+      if (!sEndMarked[i] && (endOnOutline(ends[i], tp) || endsStretch(ends[i], true)))
+        result.offer(std::make_unique<TIntersection>(ends[i], S, T));
   }
   if (!tEllipse) {
     const TPointF ends[2] = {T->FStartPt, T->FEndPt};
     for (int i = 0; i < 2; ++i)
-      if (!tEndMarked[i] && endOnOutline(ends[i], sp)) offer(result, std::make_unique<TIntersection>(ends[i], S, T));
+      if (!tEndMarked[i] && (endOnOutline(ends[i], sp) || endsStretch(ends[i], false)))
+        result.offer(std::make_unique<TIntersection>(ends[i], S, T));
   }
-  return result;
+  return result.take();
 }

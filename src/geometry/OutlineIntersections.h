@@ -1,7 +1,9 @@
 #pragma once
 // The crossing of two unbounded lines, used by the line tools and by the outline finder
 // (TSK_Path::calcIntersectionsWith), which works on stored outlines piece by piece and flags
-// only contacts at shape ends as non-crossing.
+// only contacts at shape ends as non-crossing. The finder pairs only pieces that lie close
+// together (through box trees), so two long outlines cost what their crossings cost; pieces of
+// two outlines that run together give no crossings with each other, only the stretch's ends.
 #include "platform/PointF.h"
 
 // The crossing of the line through p1, p2 with the line through q1, q2 (points rounded to

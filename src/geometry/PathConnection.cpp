@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
-#include <strings.h>
 
 namespace {
 
@@ -17,10 +16,6 @@ constexpr float kSlackRatio = 0.005f;
 constexpr float kMinSlack = 0.0001f;
 constexpr float kEndHit = 0.005f; // getPointOfSpecifiedDistance: a segment end counts as hit
 
-bool kindIs(const TSK_Path& s, const char* kind)
-{
-  return strcasecmp(s.FShapeType.c_str(), kind) == 0;
-}
 bool samePoint(const TPointF& a, const TPointF& b)
 {
   return IsSamePoint(a, b, 0.0f);
@@ -171,7 +166,7 @@ std::unique_ptr<TSK_Path> TJointInfo::getActualPath() const
 
   if ((c0.IsStartPt() && c1.IsEndPt()) || (c0.IsEndPt() && c1.IsStartPt())) {
     piece->Data().setData(FPath->Data().Data());
-  } else if (kindIs(*FPath, ShapeKind::Line)) {
+  } else if (isKindIgnoringCase(*FPath, TShapeKind::Line)) {
     straight();
   } else {
     const OutlineWalk walk(*FPath);
@@ -254,7 +249,9 @@ void TVertexNetwork::buildIndexes() const
   m_indexed = true;
   for (int i = 0; i < int(FPathList.size()); ++i) {
     const TSK_Path* s = FPathList[size_t(i)];
-    if (!s || kindIs(*s, ShapeKind::StitchHole) || kindIs(*s, ShapeKind::Text) || kindIs(*s, ShapeKind::Dot)) continue;
+    if (!s || isKindIgnoringCase(*s, TShapeKind::StitchHole) || isKindIgnoringCase(*s, TShapeKind::Text) ||
+        isKindIgnoringCase(*s, TShapeKind::Dot))
+      continue;
     for (const TPointF& end : {s->FStartPt, s->FEndPt}) {
       if (!std::isfinite(end.x) || !std::isfinite(end.y)) continue;
       PointKey cell{std::floor(end.x / kEndCell), std::floor(end.y / kEndCell)};
@@ -361,7 +358,7 @@ bool TVertexNetwork::hasIntersectionGoal(const TSK_Path* APath, const TPointF& F
 float TVertexNetwork::calcPathLen(TSK_Path* p, const TPointF& FromPt, const TPointF& ToPt, float& Len2FromPt,
                                   float& Len2ToPt) const
 {
-  if (kindIs(*p, ShapeKind::Line)) {
+  if (isKindIgnoringCase(*p, TShapeKind::Line)) {
     Len2FromPt = PointDistance(p->FStartPt, FromPt);
     Len2ToPt = PointDistance(p->FStartPt, ToPt);
     return PointDistance(FromPt, ToPt);
@@ -437,8 +434,11 @@ bool TVertexNetwork::dpConnectAddJoints(const TPointF& pt, const TPointF& goalPt
           f.attempts.push_back({i, t, t->FEndPt});
         }
       } else if (s) {
+        // A point inside a shape: along it both ways, the farther end first (the start at equal
+        // distances), so a goal on either side is reached the short way.
         const bool towardsEnd = PointDistance(p, s->FEndPt) > PointDistance(p, s->FStartPt);
         f.attempts.push_back({i, s, towardsEnd ? s->FEndPt : s->FStartPt});
+        f.attempts.push_back({i, s, towardsEnd ? s->FStartPt : s->FEndPt});
       }
     }
     return f;

@@ -1,24 +1,28 @@
 #include "geometry/SKIntersections.h"
 
+#include "geometry/CurveMeetings.h"
 #include "geometry/SKPath.h"
 
 #include <algorithm>
 #include <cmath>
-#include <strings.h>
+#include <optional>
 
 namespace {
 
 // Tolerances of this finder, in millimetres unless noted.
-constexpr float kBoxMargin = 0.1f;   // whole shapes and Bézier pieces
+constexpr float kBoxMargin = 0.1f;   // whole shapes
 constexpr double kSamePoint = 0.008; // per coordinate
-constexpr double kParamLo = -0.008;  // accepted segment parameter range
-constexpr double kParamHi = 1.008;
+// A crossing may lie this far beyond a line's end, whatever the line's length: an end that
+// stops this short of another shape still meets it.
+constexpr double kEndSlack = kCurveEndSlack;
+// A line this close to a circle, inside or out, touches it once instead of crossing it twice.
+constexpr double kTangentGap = kCurveTouchGap;
 constexpr double kZero = 1e-12;         // zero length, radius, determinant
 constexpr double kCircleSlack = 0.005;  // circle against circle
-constexpr double kSegCircleTol = 5e-4;  // times max(1, r²)
 constexpr double kOnArcTol = 0.0005;    // times max(1, r²)
 constexpr double kCrossingSine = 0.001; // tangents' sine above which shapes cross
-constexpr int kBezierSamples = 250;     // NearestBezierParam uses t = k/250
+// Width and height within this of each other make an ELLIPSE a circle.
+constexpr double kCircleTolerance = 0.01;
 
 struct Vec {
   double x = 0, y = 0;
@@ -36,11 +40,6 @@ struct Circle {
   TPointF c;
   double r = 0;
 };
-
-bool kindIs(const TSK_Path& s, const char* kind)
-{
-  return strcasecmp(s.FShapeType.c_str(), kind) == 0;
-}
 
 Vec NormalizeVec(Vec v)
 {
@@ -78,11 +77,6 @@ bool RectsOverlap(const TRectF& r1, const TRectF& r2, float m)
   return r1.Left <= r2.Right + m && r1.Right >= r2.Left - m && r1.Top <= r2.Bottom + m && r1.Bottom >= r2.Top - m;
 }
 
-TRectF SegmentBounds(const TPointF& p, const TPointF& q)
-{
-  return {std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y)};
-}
-
 void AddUniquePoint(std::vector<TPointF>& list, const TPointF& p, double tol)
 {
   for (const auto& q : list)
@@ -99,9 +93,9 @@ Circle ShapeCircle(TSK_Path& s)
 {
   Circle c;
   c.c = s.GetCenter();
-  if (kindIs(s, ShapeKind::Ellipse))
+  if (isKindIgnoringCase(s, TShapeKind::Ellipse))
     c.r = s.FWidth / 2.0;
-  else if (kindIs(s, ShapeKind::Arc))
+  else if (isKindIgnoringCase(s, TShapeKind::Arc))
     c.r = s.FWidth;
   return c;
 }
@@ -112,47 +106,13 @@ bool PointOnCircle(const TPointF& p, const TPointF& c, double tol, double r)
   return std::fabs(dx * dx + dy * dy - r * r) <= tol * std::max(1.0, r * r);
 }
 
-Vec CubicBezierAt(const Vec& p0, const Vec& p1, const Vec& p2, const Vec& p3, double t)
-{
-  const double u = 1 - t;
-  const double a = u * u * u, b = 3 * t * u * u, c = 3 * t * t * u, d = t * t * t;
-  return {a * p0.x + b * p1.x + c * p2.x + d * p3.x, a * p0.y + b * p1.y + c * p2.y + d * p3.y};
-}
-
-Vec CubicBezierTangentAt(const Vec& p0, const Vec& p1, const Vec& p2, const Vec& p3, double t)
-{
-  const double u = 1 - t;
-  return NormalizeVec({3 * u * u * (p1.x - p0.x) + 6 * t * u * (p2.x - p1.x) + 3 * t * t * (p3.x - p2.x),
-                       3 * u * u * (p1.y - p0.y) + 6 * t * u * (p2.y - p1.y) + 3 * t * t * (p3.y - p2.y)});
-}
-
-double NearestBezierParam(const TSK_Path& s, const TPointF& pt)
-{
-  const Vec p0 = vecOf(s.FStartPt), p1 = vecOf(s.FBezierCp1), p2 = vecOf(s.FBezierCp2), p3 = vecOf(s.FEndPt);
-  double best = 1e100;
-  int bestK = 0;
-  for (int k = 0; k <= kBezierSamples; ++k) {
-    const Vec q = CubicBezierAt(p0, p1, p2, p3, double(k) / kBezierSamples);
-    const double d = (q.x - pt.x) * (q.x - pt.x) + (q.y - pt.y) * (q.y - pt.y);
-    if (d < best) {
-      best = d;
-      bestK = k;
-    }
-  }
-  return double(bestK) / kBezierSamples;
-}
-
 Vec ShapeTangentAt(TSK_Path& s, const TPointF& pt)
 {
-  if (kindIs(s, ShapeKind::Line))
+  if (isKindIgnoringCase(s, TShapeKind::Line))
     return NormalizeVec({double(s.FEndPt.x) - s.FStartPt.x, double(s.FEndPt.y) - s.FStartPt.y});
-  if (kindIs(s, ShapeKind::Ellipse) || kindIs(s, ShapeKind::Arc)) {
+  if (isKindIgnoringCase(s, TShapeKind::Ellipse) || isKindIgnoringCase(s, TShapeKind::Arc)) {
     const TPointF c = s.GetCenter();
     return NormalizeVec({-(double(pt.y) - c.y), double(pt.x) - c.x});
-  }
-  if (kindIs(s, ShapeKind::Bezier)) {
-    return CubicBezierTangentAt(vecOf(s.FStartPt), vecOf(s.FBezierCp1), vecOf(s.FBezierCp2), vecOf(s.FEndPt),
-                                NearestBezierParam(s, pt));
   }
   return {0, 0};
 }
@@ -180,8 +140,10 @@ void SegmentSegmentIntersections(const TPointF& p1, const TPointF& p2, const TPo
   }
   const double u = (w.x * e.y - w.y * e.x) / den;
   const double v = (w.x * d.y - w.y * d.x) / den;
-  if (u >= kParamLo && u <= kParamHi && v >= kParamLo && v <= kParamHi)
-    out.push_back(toPoint({p1.x + u * d.x, p1.y + u * d.y}));
+  // The slack is a distance: as a fraction it would let a long line reach far past its end.
+  const double su = kEndSlack / std::sqrt(d.x * d.x + d.y * d.y);
+  const double sv = kEndSlack / std::sqrt(e.x * e.x + e.y * e.y);
+  if (u >= -su && u <= 1 + su && v >= -sv && v <= 1 + sv) out.push_back(toPoint({p1.x + u * d.x, p1.y + u * d.y}));
 }
 
 void SegmentCircleIntersections(const TPointF& p1, const TPointF& p2, const Circle& circle, std::vector<TPointF>& out)
@@ -190,25 +152,25 @@ void SegmentCircleIntersections(const TPointF& p1, const TPointF& p2, const Circ
   if (r <= kZero) return;
   const Vec d{double(p2.x) - p1.x, double(p2.y) - p1.y};
   const double L2 = d.x * d.x + d.y * d.y;
-  const double T = kSegCircleTol * std::max(1.0, r * r);
   const Vec c = vecOf(circle.c);
   if (L2 <= kZero) {
-    const double dx = p1.x - c.x, dy = p1.y - c.y;
-    if (std::fabs(dx * dx + dy * dy - r * r) <= T) AddUniquePoint(out, p1, kSamePoint);
+    if (std::fabs(std::hypot(p1.x - c.x, p1.y - c.y) - r) <= kTangentGap) AddUniquePoint(out, p1, kSamePoint);
     return;
   }
   const double t0 = ((c.x - p1.x) * d.x + (c.y - p1.y) * d.y) / L2;
   const Vec F{p1.x + t0 * d.x, p1.y + t0 * d.y};
-  const double h2 = (c.x - F.x) * (c.x - F.x) + (c.y - F.y) * (c.y - F.y);
-  if (h2 > r * r + T) return;
+  // The distances themselves, not their squares: a tolerance on squares grows with the radius
+  // and turns two clear crossings of a large circle into one touch.
+  const double h = std::hypot(c.x - F.x, c.y - F.y);
+  if (h > r + kTangentGap) return;
+  const double len = std::sqrt(L2);
   auto at = [&](double t) { return toPoint({p1.x + t * d.x, p1.y + t * d.y}); };
-  auto inRange = [](double t) { return t >= kParamLo && t <= kParamHi; };
-  if (std::fabs(h2 - r * r) <= T) {
+  auto inRange = [&](double t) { return t >= -kEndSlack / len && t <= 1 + kEndSlack / len; };
+  if (std::fabs(h - r) <= kTangentGap) {
     if (inRange(t0)) AddUniquePoint(out, at(t0), kSamePoint);
     return;
   }
-  const double rest = r * r - h2;
-  const double s = (rest < 0 ? 0.0 : std::sqrt(rest)) / std::sqrt(L2);
+  const double s = std::sqrt((r - h) * (r + h)) / len;
   if (inRange(t0 - s)) AddUniquePoint(out, at(t0 - s), kSamePoint);
   if (inRange(t0 + s)) AddUniquePoint(out, at(t0 + s), kSamePoint);
 }
@@ -272,11 +234,6 @@ void keepOnArc(std::vector<TPointF>& points, TSK_Path* arc)
                points.end());
 }
 
-bool degeneratePiece(const TPathInterval& piece)
-{
-  return NearlyEqualPoints(piece.St, piece.Ed, kSamePoint);
-}
-
 void IntersectLineLine(TIntersectionList& out, TSK_Path* A, TSK_Path* B)
 {
   std::vector<TPointF> pts;
@@ -301,45 +258,82 @@ void IntersectCircles(TIntersectionList& out, TSK_Path* A, TSK_Path* B, bool aIs
   recordCandidates(out, pts, A, B);
 }
 
-void IntersectBezierOther(TIntersectionList& out, TSK_Path* A, TSK_Path* B)
+// What a shape is to this finder. Lines and circles (ARCs, and ELLIPSEs of equal width and
+// height) meet analytically; Béziers and other ellipses through their exact curves.
+enum class Form { None, Line, Arc, Circle, Ellipse, Bezier };
+
+Form formOf(const TSK_Path& s)
 {
-  const bool line = kindIs(*B, ShapeKind::Line);
-  const bool arc = kindIs(*B, ShapeKind::Arc);
-  const bool round = arc || kindIs(*B, ShapeKind::Ellipse);
-  std::vector<TPointF> pts;
-  if (line || round) {
-    const TRectF boxB = B->getBoundary(false);
-    const Circle circle = round ? ShapeCircle(*B) : Circle{};
-    for (const auto& piece : A->getIntervalsFast(false)) {
-      if (degeneratePiece(piece)) continue;
-      if (!RectsOverlap(SegmentBounds(piece.St, piece.Ed), boxB, kBoxMargin)) continue;
-      std::vector<TPointF> found;
-      if (line)
-        SegmentSegmentIntersections(piece.St, piece.Ed, B->FStartPt, B->FEndPt, found);
-      else
-        SegmentCircleIntersections(piece.St, piece.Ed, circle, found);
-      if (arc) keepOnArc(found, B);
-      pts.insert(pts.end(), found.begin(), found.end());
-    }
-  }
-  recordCandidates(out, pts, A, B);
+  if (isKindIgnoringCase(s, TShapeKind::Line)) return Form::Line;
+  if (isKindIgnoringCase(s, TShapeKind::Arc)) return Form::Arc;
+  if (isKindIgnoringCase(s, TShapeKind::Bezier)) return Form::Bezier;
+  if (isKindIgnoringCase(s, TShapeKind::Ellipse))
+    return std::fabs(double(s.FWidth) - s.FHeight) <= kCircleTolerance ? Form::Circle : Form::Ellipse;
+  return Form::None;
 }
 
-void IntersectBezierBezier(TIntersectionList& out, TSK_Path* A, TSK_Path* B)
+// The pair routine's first shape: a Bézier before any other kind, then a line, then an arc,
+// then a circle or ellipse; of two alike, the first argument.
+int pairRank(Form f)
 {
-  std::vector<TPointF> pts;
-  const auto piecesA = A->getIntervalsFast(false);
-  const auto piecesB = B->getIntervalsFast(false);
-  for (const auto& pa : piecesA) {
-    if (degeneratePiece(pa)) continue;
-    const TRectF boxA = SegmentBounds(pa.St, pa.Ed);
-    for (const auto& pb : piecesB) {
-      if (degeneratePiece(pb)) continue;
-      if (RectsOverlap(boxA, SegmentBounds(pb.St, pb.Ed), kBoxMargin))
-        SegmentSegmentIntersections(pa.St, pa.Ed, pb.St, pb.Ed, pts);
-    }
+  switch (f) {
+  case Form::Bezier:
+    return 0;
+  case Form::Line:
+    return 1;
+  case Form::Arc:
+    return 2;
+  default:
+    return 3;
   }
-  recordCandidates(out, pts, A, B);
+}
+
+CurveVec curveVec(const TPointF& p)
+{
+  return {p.x, p.y};
+}
+
+// The shape's own curve, not its flattened outline.
+std::optional<CurvePiece> exactCurve(TSK_Path& s, Form form)
+{
+  switch (form) {
+  case Form::Line:
+    return CurvePiece::segment(curveVec(s.FStartPt), curveVec(s.FEndPt));
+  case Form::Bezier: {
+    const TPointF pts[3] = {s.FBezierCp1, s.FBezierCp2, s.FEndPt};
+    if (std::all_of(std::begin(pts), std::end(pts),
+                    [&](const TPointF& p) { return NearlyEqualPoints(p, s.FStartPt, kSamePoint); }))
+      return std::nullopt; // a curve too small to cross anything
+    return CurvePiece::cubic(curveVec(s.FStartPt), curveVec(s.FBezierCp1), curveVec(s.FBezierCp2), curveVec(s.FEndPt));
+  }
+  case Form::Circle:
+  case Form::Ellipse: {
+    if (s.FWidth <= kZero && s.FHeight <= kZero) return std::nullopt;
+    // From the leftmost point, where the outline begins and ends, once round.
+    return CurvePiece::ellipseArc(curveVec(s.GetCenter()), s.FWidth / 2.0, s.FHeight / 2.0, M_PI, 2 * M_PI);
+  }
+  case Form::Arc: {
+    const Circle c = ShapeCircle(s);
+    if (c.r <= kZero) return std::nullopt;
+    const double from = std::atan2(double(s.FStartPt.y) - c.c.y, double(s.FStartPt.x) - c.c.x);
+    return CurvePiece::ellipseArc(curveVec(c.c), c.r, c.r, from, double(s.FSweepAngle) * M_PI / 180.0);
+  }
+  case Form::None:
+    break;
+  }
+  return std::nullopt;
+}
+
+void IntersectCurves(TIntersectionList& out, TSK_Path* A, Form formA, TSK_Path* B, Form formB)
+{
+  const auto a = exactCurve(*A, formA);
+  const auto b = exactCurve(*B, formB);
+  if (!a || !b) return;
+  for (const CurveMeeting& m : FindCurveMeetings(*a, *b)) {
+    const CurveVec da = a->derivative(m.tA), db = b->derivative(m.tB);
+    const bool crossing = IsCrossingDirections({da.x, da.y}, {db.x, db.y});
+    AddIntersectionPoint(out, toPoint({m.point.x, m.point.y}), A, crossing, B);
+  }
 }
 
 } // namespace
@@ -366,34 +360,20 @@ TIntersectionList GetPathIntersections(TSK_Path* first, TSK_Path* second)
   if (!first || !second) return out;
   if (!RectsOverlap(first->getBoundary(false), second->getBoundary(false), kBoxMargin)) return out;
 
-  const auto is = [](TSK_Path* s, const char* kind) { return kindIs(*s, kind); };
-  const char* L = ShapeKind::Line;
-  const char* E = ShapeKind::Ellipse;
-  const char* A = ShapeKind::Arc;
-  const char* B = ShapeKind::Bezier;
-  if (is(first, L) && is(second, L))
+  Form f1 = formOf(*first), f2 = formOf(*second);
+  if (f1 == Form::None || f2 == Form::None) return out;
+  if (pairRank(f2) < pairRank(f1)) {
+    std::swap(first, second);
+    std::swap(f1, f2);
+  }
+  const auto analytic = [](Form f) { return f == Form::Line || f == Form::Arc || f == Form::Circle; };
+  if (!analytic(f1) || !analytic(f2))
+    IntersectCurves(out, first, f1, second, f2);
+  else if (f1 == Form::Line && f2 == Form::Line)
     IntersectLineLine(out, first, second);
-  else if (is(first, L) && is(second, E))
-    IntersectLineCircle(out, first, second, false);
-  else if (is(first, E) && is(second, L))
-    IntersectLineCircle(out, second, first, false);
-  else if (is(first, L) && is(second, A))
-    IntersectLineCircle(out, first, second, true);
-  else if (is(first, A) && is(second, L))
-    IntersectLineCircle(out, second, first, true);
-  else if (is(first, E) && is(second, E))
-    IntersectCircles(out, first, second, false, false);
-  else if (is(first, A) && is(second, E))
-    IntersectCircles(out, first, second, true, false);
-  else if (is(first, E) && is(second, A))
-    IntersectCircles(out, second, first, true, false);
-  else if (is(first, A) && is(second, A))
-    IntersectCircles(out, first, second, true, true);
-  else if (is(first, B) && is(second, B))
-    IntersectBezierBezier(out, first, second);
-  else if (is(first, B))
-    IntersectBezierOther(out, first, second);
-  else if (is(second, B))
-    IntersectBezierOther(out, second, first);
+  else if (f1 == Form::Line)
+    IntersectLineCircle(out, first, second, f2 == Form::Arc);
+  else
+    IntersectCircles(out, first, second, f1 == Form::Arc, f2 == Form::Arc);
   return out;
 }

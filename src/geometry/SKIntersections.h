@@ -1,9 +1,12 @@
 #pragma once
-// Analytic crossings of two shapes, by pair of kinds: a LINE is a segment, an ARC or ELLIPSE
-// the circle of its x radius (half its width), a BEZIER the straight pieces of its stored
-// outline. This finder keeps the document's list up to date after every edit; its crossing
-// flag is true where the shapes pass through each other at an angle and false where they only
-// touch or meet at an end of both.
+// Crossings of two shapes, by pair of kinds: a LINE is a segment, an ARC an arc of the circle of
+// its radius, an ELLIPSE of equal width and height its circle, all met analytically; a BEZIER
+// (by its control points) and any other ELLIPSE meet other shapes along their exact curves
+// (CurveMeetings), at a cost that follows the crossings, not the curves' length. This finder
+// keeps the document's list up to date after every edit; its crossing flag is true where the
+// shapes pass through each other at an angle and false where they only touch or meet at an end
+// of both. A crossing may lie at most 0.008 mm beyond an end; stretches along which two shapes
+// run together give their two end points only.
 #include "geometry/Intersection.h"
 
 class TSK_Path;

@@ -181,12 +181,14 @@ void TSK_Path::drawArcPath(TPointF center, TPointF radius, TPointF startPt, TPoi
   FWidth = radius.x;
   FHeight = radius.y;
   FStartAngle = ArcAngleOfPoint(center, startPt, radius);
-  // One turn at most is taken off: 720 stays a full turn (360), 725 becomes 365.
+  // One turn is taken off: 720 stays a full turn (360), 725 becomes 365. What is still beyond
+  // two turns (a typed or read sweep of thousands of degrees) loses its other whole turns too.
   FSweepAngle = SweepAngle;
   if (FSweepAngle > 360.0f)
     FSweepAngle -= 360.0f;
   else if (FSweepAngle < -360.0f)
     FSweepAngle += 360.0f;
+  FSweepAngle = FoldSweepAngle(FSweepAngle);
   FData.Clear();
   FData.AddArc(center, radius, FStartAngle, FSweepAngle);
   flattenAndClean(ArcFlatness(radius.x));

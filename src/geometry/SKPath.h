@@ -4,13 +4,15 @@
 // thread and text data, and its outline in millimetres.
 //
 // Coordinates are millimetres as 32-bit floats with y growing downwards; angles are degrees
-// growing from +x towards +y (clockwise on screen). A shape owns its outline and nothing else:
-// the pricking iron and the scratch shape reference are plain references.
+// growing from +x towards +y (clockwise on screen). A shape owns its outline and shares its
+// pricking iron (which outlives the iron's group while a hole uses it); the scratch shape
+// reference is a plain reference.
 #include "geometry/Intersection.h"
 #include "geometry/PathInterval.h"
 #include "geometry/ShapeJson.h"
+#include "geometry/ShapeKind.h"
 #include "platform/AlphaColor.h"
-#include "platform/Json.h"
+#include "platform/JsonFwd.h"
 #include "platform/PathData.h"
 #include "platform/PointF.h"
 #include "platform/StrokeDash.h"
@@ -21,24 +23,8 @@
 #include <string>
 #include <vector>
 
-class TDXFR14Writer;
 class TPrickingIron;
 class TShapeList;
-namespace pugi {
-class xml_node;
-}
-
-// The eight kinds a shape's FShapeType holds.
-namespace ShapeKind {
-inline constexpr const char* Line = "LINE";
-inline constexpr const char* Bezier = "BEZIER";
-inline constexpr const char* Arc = "ARC";
-inline constexpr const char* Ellipse = "ELLIPSE";
-inline constexpr const char* Dot = "DOT";
-inline constexpr const char* Text = "TEXT";
-inline constexpr const char* StitchHole = "S_HOLE";
-inline constexpr const char* Other = "OTHER";
-} // namespace ShapeKind
 
 // Slope that stands for a vertical LINE in FLine_param_a (2^31).
 inline constexpr float VerticalLineSlope = 2147483648.0f;
@@ -53,7 +39,8 @@ public:
   // Copies go through createCopy, which decides field by field what a copy carries.
   TSK_Path(const TSK_Path&) = delete;
   TSK_Path& operator=(const TSK_Path&) = delete;
-  ~TSK_Path();
+  // Virtual so that tests can count the shapes freed.
+  virtual ~TSK_Path();
 
   // Same id and GUID, the same pricking iron, its own outline; caches and scratch fields fresh.
   std::unique_ptr<TSK_Path> createCopy() const;
@@ -91,13 +78,17 @@ public:
   // iron. Throws ShapeJsonError for a missing required key or an unconvertible value (also a
   // non-finite number or malformed path text); fields read before the failure keep their new
   // values.
-  void loadJson(skivora::JsonNode jo, TPrickingIron* pr);
-  void loadJson(const skivora::JsonValue& jo, TPrickingIron* pr);
+  void loadJson(skivora::JsonNode jo, std::shared_ptr<const TPrickingIron> pr);
+  void loadJson(const skivora::JsonValue& jo, std::shared_ptr<const TPrickingIron> pr);
+
+  // The kind FShapeType names, letter case counting.
+  TShapeKind Kind() const { return ShapeKindOf(FShapeType); }
 
   // Read-only properties.
   TPathData& Data() { return FData; }
   const TPathData& Data() const { return FData; }
-  TPrickingIron* PrickingIron() const { return FPrickingIron; }
+  const TPrickingIron* PrickingIron() const { return FPrickingIron.get(); }
+  const std::shared_ptr<const TPrickingIron>& sharedPrickingIron() const { return FPrickingIron; }
   int32_t ID() const { return FID; }
   float Line_param_a() const { return FLine_param_a; }
   float Line_param_b() const { return FLine_param_b; }
@@ -208,11 +199,12 @@ public:
   TPointFArray getControlPoints(bool IncludeCenterForArc, bool forceEachPathPoints, bool DoBezierQuaters);
 
   // Stitching holes (SKPathHoles.cpp). The iron is referred to, not owned.
-  void createStichPath(TPointF center, bool IsInverted, TPrickingIron& APrickingIron, float rotation, float rulerLen);
-  void setAsDiamondHole(TPointF pt, TPrickingIron& PrickingIron, bool IsInverted, float rotation, float rulerLen);
-  void setAsFrenchHole(TPointF pt, TPrickingIron& PrickingIron, bool IsInverted, float rotation, float rulerLen);
-  void setAsFlatHole(TPointF pt, TPrickingIron& PrickingIron, float rotation, float rulerLen);
-  void setAsRoundHole(TPointF pt, TPrickingIron& PrickingIron, float rotation, float rulerLen);
+  void createStichPath(TPointF center, bool IsInverted, std::shared_ptr<const TPrickingIron> APrickingIron,
+                       float rotation, float rulerLen);
+  void setAsDiamondHole(TPointF pt, const TPrickingIron& PrickingIron, bool IsInverted, float rotation, float rulerLen);
+  void setAsFrenchHole(TPointF pt, const TPrickingIron& PrickingIron, bool IsInverted, float rotation, float rulerLen);
+  void setAsFlatHole(TPointF pt, const TPrickingIron& PrickingIron, float rotation, float rulerLen);
+  void setAsRoundHole(TPointF pt, const TPrickingIron& PrickingIron, float rotation, float rulerLen);
   // Thread entry and exit points from the hole's current fields.
   void calcStitchInOutPos();
 
@@ -232,20 +224,6 @@ public:
   // A LINE, BEZIER or ARC traversed the other way; other kinds are left as they are.
   void reversePath();
 
-  // SVG and DXF fragments for the exporters (src/io/ShapeSvgDxf.cpp). Numbers use '.' whatever
-  // the locale; coordinates are written as they are, y growing downwards.
-  // Appends at most one element for the shape under svgNode.
-  void addToSVG(pugi::xml_node svgNode, bool ConvertHolesToDots, float DotSize) const;
-  // Path text of a LINE, BEZIER or ARC; Skip_M leaves out the leading move.
-  std::string ToSVG_path(bool Skip_M) const;
-  // "stroke-dasharray" from the dash, only when FExportStrokeDashToSVG is set.
-  void setDashArrayForSVG(pugi::xml_node node) const;
-  // R12 entity lines appended to DxfR12 when it is given (LayerName and FlipYAixis act on these
-  // only), else entities added to DxfR14 on the palette layer. Throws std::invalid_argument
-  // when neither is given.
-  void addToDXF(std::vector<std::string>* DxfR12, TDXFR14Writer* DxfR14, bool ConvertHolesToDots, float DotSize,
-                const std::string& LayerName, bool FlipYAixis) const;
-
 private:
   // Shared body of the blade-shaped holes: size from the iron, the ruler cross, the blade outline
   // (a single cut when the blade has no width), turned by turnDegrees and moved to pt.
@@ -255,7 +233,7 @@ private:
   friend struct TSK_PathTestAccess;
 
   TPathData FData;
-  TPrickingIron* FPrickingIron = nullptr;
+  std::shared_ptr<const TPrickingIron> FPrickingIron;
   int32_t FID = 0;
   float FLine_param_a = 0.0f;
   float FLine_param_b = 0.0f;
@@ -268,3 +246,21 @@ private:
   TPointFArray FControlPointsCache;
   TPointF m_boundaryMean; // point mean of the cached box, kept with it
 };
+
+// The one test of a shape's kind, letter case counting.
+inline bool isKind(const TSK_Path& shape, TShapeKind kind)
+{
+  // One text comparison for a known kind, as cheap as comparing FShapeType itself.
+  return kind == TShapeKind::Unknown ? shape.Kind() == kind : shape.FShapeType == ShapeKindText(kind);
+}
+// The kind test of the intersection finder and the route network: letter case is ignored.
+inline bool isKindIgnoringCase(const TSK_Path& shape, TShapeKind kind)
+{
+  return ShapeKindOfIgnoringCase(shape.FShapeType) == kind;
+}
+// The kinds with a start and an end that chains of shapes are made of.
+inline bool IsLineArcOrBezier(const TSK_Path& shape)
+{
+  const TShapeKind kind = shape.Kind();
+  return kind == TShapeKind::Line || kind == TShapeKind::Arc || kind == TShapeKind::Bezier;
+}

@@ -42,8 +42,11 @@ void TSK_Path::convertArcToBezier()
 std::vector<std::unique_ptr<TSK_Path>> TSK_Path::splitArc()
 {
   std::vector<std::unique_ptr<TSK_Path>> pieces;
-  if (FShapeType != ShapeKind::Arc || !(std::fabs(FSweepAngle) > MaxPieceSweep) || !std::isfinite(FSweepAngle))
+  if (!isKind(*this, TShapeKind::Arc) || !(std::fabs(FSweepAngle) > MaxPieceSweep) || !std::isfinite(FSweepAngle))
     return pieces;
+  // A sweep of thousands of turns would make a piece per quarter turn: its whole turns beyond the
+  // first two add nothing to the outline.
+  FSweepAngle = FoldSweepAngle(FSweepAngle);
 
   const int n = int(std::ceil(std::fabs(FSweepAngle) / MaxPieceSweep));
   const float piece = FSweepAngle / float(n);
@@ -64,7 +67,7 @@ std::vector<std::unique_ptr<TSK_Path>> TSK_Path::splitArc()
 
 void TSK_Path::reversePath()
 {
-  if (FShapeType != ShapeKind::Bezier && FShapeType != ShapeKind::Line && FShapeType != ShapeKind::Arc) return;
+  if (!isKind(*this, TShapeKind::Bezier) && !isKind(*this, TShapeKind::Line) && !isKind(*this, TShapeKind::Arc)) return;
 
   const auto& old = FData.points();
   TPathData reversed;
@@ -83,5 +86,5 @@ void TSK_Path::reversePath()
   std::swap(FStartPt, FEndPt);
   std::swap(FBezierCp1, FBezierCp2);
   FSweepAngle = -FSweepAngle;
-  if (FShapeType == ShapeKind::Arc) FStartAngle = ArcAngleOfPoint(FCenter, FStartPt, {FWidth, FHeight});
+  if (isKind(*this, TShapeKind::Arc)) FStartAngle = ArcAngleOfPoint(FCenter, FStartPt, {FWidth, FHeight});
 }

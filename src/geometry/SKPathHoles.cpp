@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <stdexcept>
 
 namespace {
 
@@ -94,24 +95,26 @@ void GetDefaultHoleSize(std::string_view BladeType, float& Width, float& Height,
   }
 }
 
-void TSK_Path::createStichPath(TPointF center, bool IsInverted, TPrickingIron& APrickingIron, float rotation,
-                               float rulerLen)
+void TSK_Path::createStichPath(TPointF center, bool IsInverted, std::shared_ptr<const TPrickingIron> APrickingIron,
+                               float rotation, float rulerLen)
 {
-  FPrickingIron = &APrickingIron;
-  const std::string& blade = APrickingIron.FBladeType;
+  if (!APrickingIron) throw std::invalid_argument("A stitching hole needs a pricking iron");
+  // Set first: the thread points of the outline read the iron's slant.
+  FPrickingIron = std::move(APrickingIron);
+  const TPrickingIron& iron = *FPrickingIron;
+  const std::string& blade = iron.FBladeType;
   if (blade == "D")
-    setAsDiamondHole(center, APrickingIron, IsInverted, rotation, rulerLen);
+    setAsDiamondHole(center, iron, IsInverted, rotation, rulerLen);
   else if (blade == "F")
-    setAsFrenchHole(center, APrickingIron, IsInverted, rotation, rulerLen);
+    setAsFrenchHole(center, iron, IsInverted, rotation, rulerLen);
   else if (blade == "L")
-    setAsFlatHole(center, APrickingIron, rotation, rulerLen);
+    setAsFlatHole(center, iron, rotation, rulerLen);
   else if (blade == "R")
-    setAsRoundHole(center, APrickingIron, rotation, rulerLen);
+    setAsRoundHole(center, iron, rotation, rulerLen);
 
   FStartPt = center;
   FCenter = center;
   FThickness = 1.0f;
-  FPrickingIron = &APrickingIron;
   FLine_param_a = 0.0f;
   FLine_param_b = 0.0f;
   FIsVerticalLine = false;
@@ -142,7 +145,7 @@ void TSK_Path::setAsBladeHole(TPointF pt, const TPrickingIron& PrickingIron, cha
   resetBoundary();
 }
 
-void TSK_Path::setAsDiamondHole(TPointF pt, TPrickingIron& PrickingIron, bool IsInverted, float rotation,
+void TSK_Path::setAsDiamondHole(TPointF pt, const TPrickingIron& PrickingIron, bool IsInverted, float rotation,
                                 float rulerLen)
 {
   FStitchInversed = IsInverted; // the thread points depend on it
@@ -150,19 +153,20 @@ void TSK_Path::setAsDiamondHole(TPointF pt, TPrickingIron& PrickingIron, bool Is
                  addDiamond);
 }
 
-void TSK_Path::setAsFrenchHole(TPointF pt, TPrickingIron& PrickingIron, bool IsInverted, float rotation, float rulerLen)
+void TSK_Path::setAsFrenchHole(TPointF pt, const TPrickingIron& PrickingIron, bool IsInverted, float rotation,
+                               float rulerLen)
 {
   FStitchInversed = IsInverted;
   setAsBladeHole(pt, PrickingIron, 'F', rotation, slantedAngle(rotation, PrickingIron, IsInverted), rulerLen, addSlot);
 }
 
-void TSK_Path::setAsFlatHole(TPointF pt, TPrickingIron& PrickingIron, float rotation, float rulerLen)
+void TSK_Path::setAsFlatHole(TPointF pt, const TPrickingIron& PrickingIron, float rotation, float rulerLen)
 {
   // A flat blade lies along the stitch line: the iron's slant does not turn it.
   setAsBladeHole(pt, PrickingIron, 'L', rotation, rotation, rulerLen, addSlot);
 }
 
-void TSK_Path::setAsRoundHole(TPointF pt, TPrickingIron& PrickingIron, float rotation, float rulerLen)
+void TSK_Path::setAsRoundHole(TPointF pt, const TPrickingIron& PrickingIron, float rotation, float rulerLen)
 {
   resetBoundary();
   const float r = PrickingIron.FWidth / 2.0f;

@@ -47,11 +47,6 @@ void checkDirection(int direction)
     throw std::invalid_argument("direction along an outline must be +1 or -1, not " + std::to_string(direction));
 }
 
-bool isKind(const TSK_Path& s, const char* kind)
-{
-  return s.FShapeType == kind;
-}
-
 } // namespace
 
 TPointFArray outlinePointList(const TPathData& data)
@@ -123,7 +118,7 @@ float TSK_Path::calcLengthBetween(int fromIndex, int toIndex, int direction) con
 {
   checkDirection(direction);
   if (((fromIndex < toIndex && direction < 0) || (toIndex < fromIndex && direction > 0)) &&
-      !isKind(*this, ShapeKind::Ellipse))
+      !isKind(*this, TShapeKind::Ellipse))
     return std::numeric_limits<float>::quiet_NaN();
 
   const std::vector<TRectF> intervals = getIntervals(false);
@@ -176,11 +171,11 @@ TPointF TSK_Path::calcCenter()
 
 TPointF TSK_Path::GetCenter()
 {
-  if (isKind(*this, ShapeKind::Line)) {
+  if (isKind(*this, TShapeKind::Line)) {
     FCenter = (FStartPt + FEndPt) / 2.0f;
-  } else if (isKind(*this, ShapeKind::Bezier)) {
+  } else if (isKind(*this, TShapeKind::Bezier)) {
     FCenter = getBoundary(false).center();
-  } else if (isKind(*this, ShapeKind::Other)) {
+  } else if (isKind(*this, TShapeKind::Other)) {
     getBoundary(true);
   }
   return FCenter;
@@ -241,9 +236,9 @@ TRectF TSK_Path::getMinMaxRect() const
   return r;
 }
 
-std::vector<TRectF> TSK_Path::getIntervals(bool DoReverse) const
+std::vector<TRectF> OutlineIntervals(const TPathData& data)
 {
-  const TPathData flat = flattenedCopy(FData);
+  const TPathData flat = flattenedCopy(data);
   std::vector<TRectF> intervals;
   intervals.reserve(size_t(flat.Count()));
   TPointF current;
@@ -255,6 +250,12 @@ std::vector<TRectF> TSK_Path::getIntervals(bool DoReverse) const
       current = p.Point;
     }
   }
+  return intervals;
+}
+
+std::vector<TRectF> TSK_Path::getIntervals(bool DoReverse) const
+{
+  std::vector<TRectF> intervals = OutlineIntervals(FData);
   if (DoReverse) {
     std::vector<TRectF> reversed;
     reversed.reserve(intervals.size());
@@ -387,7 +388,7 @@ bool TSK_Path::inRange(TPointF rsp, TPointF rep, bool AllowPartial)
   const TRectF b = getBoundary(false);
   if (!AllowPartial)
     return b.Left >= area.Left && b.Right <= area.Right && b.Top >= area.Top && b.Bottom <= area.Bottom;
-  if (isKind(*this, ShapeKind::StitchHole)) {
+  if (isKind(*this, TShapeKind::StitchHole)) {
     for (const TPointF& corner : {b.topLeft(), b.bottomRight(), TPointF(b.Left, b.Bottom), TPointF(b.Right, b.Top)})
       if (area.contains(corner)) return true;
     return false;
@@ -435,19 +436,19 @@ bool TSK_Path::isIdentical(const TSK_Path& p) const
            (IsSamePoint(FEndPt, p.FStartPt, 0) && IsSamePoint(FStartPt, p.FEndPt, 0));
   };
   // For DOT, ELLIPSE and ARC the centre is the stored FCenter (GetCenter leaves it as it is).
-  if (isKind(*this, ShapeKind::Line)) return sameEnds();
-  if (isKind(*this, ShapeKind::Dot)) return samePointF(p.FCenter, FCenter);
-  if (isKind(*this, ShapeKind::Ellipse))
+  if (isKind(*this, TShapeKind::Line)) return sameEnds();
+  if (isKind(*this, TShapeKind::Dot)) return samePointF(p.FCenter, FCenter);
+  if (isKind(*this, TShapeKind::Ellipse))
     return samePointF(p.FCenter, FCenter) && FWidth == p.FWidth && FHeight == p.FHeight && FRotation == p.FRotation;
-  if (isKind(*this, ShapeKind::StitchHole)) return samePointF(FStartPt, p.FStartPt);
-  if (isKind(*this, ShapeKind::Arc)) {
+  if (isKind(*this, TShapeKind::StitchHole)) return samePointF(FStartPt, p.FStartPt);
+  if (isKind(*this, TShapeKind::Arc)) {
     constexpr double RadiusTolerance = 1e-16;
     return sameEnds() && IsSamePoint(FCenter, p.FCenter, 0) &&
            std::fabs(double(FWidth) - double(p.FWidth)) <= RadiusTolerance &&
            std::fabs(double(FHeight) - double(p.FHeight)) <= RadiusTolerance;
   }
-  if (isKind(*this, ShapeKind::Bezier))
+  if (isKind(*this, TShapeKind::Bezier))
     return sameEnds() && samePointF(FBezierCp1, p.FBezierCp1) && samePointF(FBezierCp2, p.FBezierCp2);
-  if (isKind(*this, ShapeKind::Text) || isKind(*this, ShapeKind::Other)) return FData.Data() == p.FData.Data();
+  if (isKind(*this, TShapeKind::Text) || isKind(*this, TShapeKind::Other)) return FData.Data() == p.FData.Data();
   return false;
 }

@@ -4,10 +4,16 @@
 #include "platform/PathData.h"
 #include "platform/PointF.h"
 
+#include <vector>
+
 // Every outline point in order, control points included: the start of a curve that follows a
 // move twice, a subpath's end once more when another subpath follows, no close points. A lone
 // move gives an empty list.
 TPointFArray outlinePointList(const TPathData& data);
+
+// Straight pieces of the outline flattened at 0.25 mm (as every length and interval of a shape
+// is measured), each start in Left/Top and end in Right/Bottom, in path order.
+std::vector<TRectF> OutlineIntervals(const TPathData& data);
 
 // One coordinate of a cubic at t, rounded to float.
 float CubicBezierCoord(float P0, float P1, float P2, float P3, float t);

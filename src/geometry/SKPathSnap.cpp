@@ -24,7 +24,7 @@ TPointFArray TSK_Path::getControlPoints(bool IncludeCenterForArc, bool forceEach
   const float w = FWidth;
   const float h = FHeight;
 
-  if (FShapeType == ShapeKind::Ellipse && std::fabs(w - h) <= CircleTolerance) {
+  if (isKind(*this, TShapeKind::Ellipse) && std::fabs(w - h) <= CircleTolerance) {
     const float r = w / 2.0f;
     const float k = float(1.0 / std::sqrt(2.0));
     AddPoint({c.x, c.y - h / 2.0f});
@@ -36,15 +36,15 @@ TPointFArray TSK_Path::getControlPoints(bool IncludeCenterForArc, bool forceEach
     AddPoint({c.x - w / 2.0f, c.y});
     AddPoint({c.x + r * -k, c.y + r * -k});
     AddPoint(c);
-  } else if (FShapeType == ShapeKind::Ellipse) {
+  } else if (isKind(*this, TShapeKind::Ellipse)) {
     AddPoint(c);
     AddPoint({c.x, c.y + h / 2.0f});
     AddPoint({c.x, c.y - h / 2.0f});
     AddPoint({c.x + w / 2.0f, c.y});
     AddPoint({c.x - w / 2.0f, c.y});
-  } else if (FShapeType == ShapeKind::Dot || FShapeType == ShapeKind::StitchHole) {
+  } else if (isKind(*this, TShapeKind::Dot) || isKind(*this, TShapeKind::StitchHole)) {
     AddPoint(c);
-  } else if (FShapeType == ShapeKind::Arc) {
+  } else if (isKind(*this, TShapeKind::Arc)) {
     // Quarter points on the true circle of radius FWidth, not on the flattened outline.
     const TPointF u = UnitVector(c, s);
     const float quarter = FSweepAngle / 4.0f;
@@ -52,13 +52,13 @@ TPointFArray TSK_Path::getControlPoints(bool IncludeCenterForArc, bool forceEach
     for (float angle : {quarter, FSweepAngle / 2.0f, quarter * 3.0f}) AddPoint(c + RotateDirection(u, angle) * w);
     AddPoint(e);
     if (IncludeCenterForArc) AddPoint(c);
-  } else if (FShapeType == ShapeKind::Line) {
+  } else if (isKind(*this, TShapeKind::Line)) {
     AddPoint(s);
     AddPoint((s * 3.0f + e) / 4.0f);
     AddPoint((s + e) / 2.0f);
     AddPoint((s + e * 3.0f) / 4.0f);
     AddPoint(e);
-  } else if (FShapeType == ShapeKind::Bezier) {
+  } else if (isKind(*this, TShapeKind::Bezier)) {
     AddPoint(s);
     AddPoint(e);
     if (DoBezierQuaters) {

@@ -2,50 +2,96 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
-constexpr int64_t kMaxCellsPerBox = 256;
-}
 
-bool ShapeBoxIndex::cellRange(const TRectF& b, float margin, int64_t& x0, int64_t& y0, int64_t& x1, int64_t& y1) const
+// Each grid's cells are this many times wider than the one below.
+constexpr double kGridRatio = 8.0;
+// A box goes to the finest grid on which it spans at most this many cells on each axis.
+constexpr double kMaxSpan = 8.0;
+// Cell numbers stay within ±2^30, far inside the 32-bit cell key.
+constexpr double kCellLimit = 1073741824.0;
+// The coarsest grid must take every finite float box on one cell or two.
+constexpr double kLargestCoordinate = 4e38;
+// A query spanning more cells than this on a grid looks at that grid's occupied cells instead.
+constexpr double kMaxQueryCells = 1024.0;
+
+bool allFinite(double a, double b, double c, double d)
 {
-  const TRectF box = b.normalized();
-  const double l = double(box.Left) - margin, t = double(box.Top) - margin;
-  const double r = double(box.Right) + margin, bo = double(box.Bottom) + margin;
-  if (!std::isfinite(l) || !std::isfinite(t) || !std::isfinite(r) || !std::isfinite(bo)) return false;
-  const double limit = 1e12; // keeps the cell numbers inside 32 bits for any sane drawing
-  if (std::fabs(l) > limit || std::fabs(t) > limit || std::fabs(r) > limit || std::fabs(bo) > limit) return false;
-  x0 = int64_t(std::floor(l / m_cell));
-  y0 = int64_t(std::floor(t / m_cell));
-  x1 = int64_t(std::floor(r / m_cell));
-  y1 = int64_t(std::floor(bo / m_cell));
-  return true;
+  return std::isfinite(a) && std::isfinite(b) && std::isfinite(c) && std::isfinite(d);
 }
 
-void ShapeBoxIndex::insert(int index, const TRectF& box)
+} // namespace
+
+size_t ShapeBoxIndex::CellHash::operator()(const Cell& c) const
+{
+  return std::hash<int64_t>()((int64_t(c.x) << 32) ^ uint32_t(c.y));
+}
+
+ShapeBoxIndex::ShapeBoxIndex(float cellSize)
+{
+  double cell = (std::isfinite(cellSize) && cellSize > 0.0f) ? double(cellSize) : 20.0;
+  for (;;) {
+    m_grids.push_back(Grid{cell, {}});
+    if (cell * kCellLimit > kLargestCoordinate && cell * kMaxSpan > 2 * kLargestCoordinate) break;
+    cell *= kGridRatio;
+  }
+}
+
+ShapeBoxIndex::Range ShapeBoxIndex::rangeOn(const Grid& grid, double l, double t, double r, double b) const
+{
+  // Clamped to the cell limit: nothing is stored beyond it on this grid, and the clamp keeps the
+  // conversion to 32 bits defined.
+  const auto cellOf = [&](double v) { return std::clamp(std::floor(v / grid.cell), -kCellLimit, kCellLimit); };
+  return {cellOf(l), cellOf(t), cellOf(r), cellOf(b)};
+}
+
+void ShapeBoxIndex::insert(int index, const TRectF& b)
 {
   ++m_count;
-  int64_t x0, y0, x1, y1;
-  if (!cellRange(box, 0.0f, x0, y0, x1, y1) || (x1 - x0 + 1) * (y1 - y0 + 1) > kMaxCellsPerBox) {
-    m_large.push_back(index);
+  const TRectF box = b.normalized();
+  const double l = box.Left, t = box.Top, r = box.Right, bo = box.Bottom;
+  if (!allFinite(l, t, r, bo)) {
+    m_broken.push_back(index);
     return;
   }
-  for (int64_t cx = x0; cx <= x1; ++cx)
-    for (int64_t cy = y0; cy <= y1; ++cy) m_cells[key(cx, cy)].push_back(index);
+  const double extent = std::max({std::fabs(l), std::fabs(t), std::fabs(r), std::fabs(bo)});
+  for (Grid& grid : m_grids) {
+    if (extent / grid.cell >= kCellLimit) continue; // cell numbers would not fit
+    const Range range = rangeOn(grid, l, t, r, bo);
+    if (range.cellsX() > kMaxSpan || range.cellsY() > kMaxSpan) continue;
+    for (double cx = range.x0; cx <= range.x1; ++cx)
+      for (double cy = range.y0; cy <= range.y1; ++cy) grid.cells[Cell{int32_t(cx), int32_t(cy)}].push_back(index);
+    return;
+  }
+  m_broken.push_back(index); // not reached: the coarsest grid takes every finite box
 }
 
-std::vector<int> ShapeBoxIndex::query(const TRectF& box, float margin) const
+std::vector<int> ShapeBoxIndex::query(const TRectF& b, float margin) const
 {
-  std::vector<int> out(m_large);
-  int64_t x0, y0, x1, y1;
-  if (!cellRange(box, margin, x0, y0, x1, y1) || (x1 - x0 + 1) * (y1 - y0 + 1) > 4 * kMaxCellsPerBox) {
-    // A huge query box: every indexed shape is a candidate.
-    for (const auto& [k, list] : m_cells) out.insert(out.end(), list.begin(), list.end());
-  } else {
-    for (int64_t cx = x0; cx <= x1; ++cx)
-      for (int64_t cy = y0; cy <= y1; ++cy) {
-        auto it = m_cells.find(key(cx, cy));
-        if (it != m_cells.end()) out.insert(out.end(), it->second.begin(), it->second.end());
+  std::vector<int> out(m_broken);
+  const TRectF box = b.normalized();
+  const double m = std::isfinite(margin) ? std::fabs(double(margin)) : 0.0;
+  const double l = double(box.Left) - m, t = double(box.Top) - m;
+  const double r = double(box.Right) + m, bo = double(box.Bottom) + m;
+  const bool broken = !allFinite(l, t, r, bo);
+  for (const Grid& grid : m_grids) {
+    if (grid.cells.empty()) continue;
+    const Range range = broken ? Range{-kCellLimit, -kCellLimit, kCellLimit, kCellLimit} : rangeOn(grid, l, t, r, bo);
+    const auto inRange = [&](const Cell& c) {
+      return c.x >= range.x0 && c.x <= range.x1 && c.y >= range.y0 && c.y <= range.y1;
+    };
+    if (range.cellsX() * range.cellsY() > std::min(kMaxQueryCells, double(grid.cells.size()))) {
+      // Cheaper to look at the occupied cells than at every cell of the range.
+      for (const auto& [cell, list] : grid.cells)
+        if (inRange(cell)) out.insert(out.end(), list.begin(), list.end());
+      continue;
+    }
+    for (double cx = range.x0; cx <= range.x1; ++cx)
+      for (double cy = range.y0; cy <= range.y1; ++cy) {
+        auto it = grid.cells.find(Cell{int32_t(cx), int32_t(cy)});
+        if (it != grid.cells.end()) out.insert(out.end(), it->second.begin(), it->second.end());
       }
   }
   std::sort(out.begin(), out.end());
@@ -55,7 +101,7 @@ std::vector<int> ShapeBoxIndex::query(const TRectF& box, float margin) const
 
 void ShapeBoxIndex::clear()
 {
-  m_cells.clear();
-  m_large.clear();
+  for (Grid& grid : m_grids) grid.cells.clear();
+  m_broken.clear();
   m_count = 0;
 }

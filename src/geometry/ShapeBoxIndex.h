@@ -1,7 +1,12 @@
 #pragma once
-// A uniform grid over shape bounding boxes, so that "which shapes could touch this box" does
-// not scan the whole document. Queries answer indexes in ascending order, so a caller that
-// walks them visits candidates in document order exactly as a full scan would.
+// Grids over shape bounding boxes, so that "which shapes could touch this box" does not scan the
+// whole document. Queries answer indexes in ascending order, so a caller that walks them visits
+// candidates in document order exactly as a full scan would.
+//
+// A box goes into the finest of a stack of grids, each cell eight times the one below, on which
+// it covers at most a few cells; so a long shape costs no more than a short one, and any finite
+// float coordinate (up to about 3.4e38) has a cell number well inside 32 bits on the grid it
+// lands in. Every loop is bounded by the number of boxes inserted, whatever the coordinates.
 #include "platform/PointF.h"
 
 #include <cstdint>
@@ -10,7 +15,7 @@
 
 class ShapeBoxIndex {
 public:
-  explicit ShapeBoxIndex(float cellSize = 20.0f) : m_cell(cellSize) {}
+  explicit ShapeBoxIndex(float cellSize = 20.0f);
 
   void insert(int index, const TRectF& box);
   // Every index whose box, grown by margin, may overlap `box`; ascending, no repeats.
@@ -19,11 +24,27 @@ public:
   int size() const { return m_count; }
 
 private:
-  static int64_t key(int64_t cx, int64_t cy) { return (cx << 32) ^ (cy & 0xFFFFFFFF); }
-  bool cellRange(const TRectF& box, float margin, int64_t& x0, int64_t& y0, int64_t& x1, int64_t& y1) const;
+  struct Cell {
+    int32_t x, y;
+    bool operator==(const Cell&) const = default;
+  };
+  struct CellHash {
+    size_t operator()(const Cell& c) const;
+  };
+  // A box's cell range on one grid, in double so that no product or difference overflows.
+  struct Range {
+    double x0, y0, x1, y1;
+    double cellsX() const { return x1 - x0 + 1; }
+    double cellsY() const { return y1 - y0 + 1; }
+  };
+  struct Grid {
+    double cell = 0;
+    std::unordered_map<Cell, std::vector<int>, CellHash> cells;
+  };
 
-  float m_cell;
+  Range rangeOn(const Grid& grid, double l, double t, double r, double b) const;
+
   int m_count = 0;
-  std::unordered_map<int64_t, std::vector<int>> m_cells;
-  std::vector<int> m_large; // boxes spanning too many cells, or not finite: always candidates
+  std::vector<Grid> m_grids; // finest first
+  std::vector<int> m_broken; // boxes that are not finite: always candidates
 };

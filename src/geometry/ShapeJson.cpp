@@ -5,6 +5,7 @@
 #include "geometry/GeometryHelpers.h"
 #include "geometry/SKPath.h"
 #include "platform/Guid.h"
+#include "platform/Json.h"
 #include "platform/NumberText.h"
 #include "stitching/PrickingIron.h"
 
@@ -293,7 +294,7 @@ JsonValue TSK_Path::toJson() const
 
 void TSK_Path::writeJson(skivora::JsonWriter& out) const
 {
-  const bool isHole = FShapeType == ShapeKind::StitchHole;
+  const bool isHole = isKind(*this, TShapeKind::StitchHole);
   // Scalars are texts: integers, numbers in the number form (short form where noted), "-1"/"0".
   const auto text = [&](const char* key, std::string_view value) {
     out.key(key);
@@ -387,16 +388,16 @@ void TSK_Path::writeJson(skivora::JsonWriter& out) const
     flag("asss", FAlwaysShowStitchSimulator);
   }
   if (!IsSamePoint(FCatalogScale, TPointF(1.0f, 1.0f), kCatalogScaleTolerance)) point("ctlgscl", FCatalogScale);
-  if (FShapeType == ShapeKind::Text && !FTextFill) flag("TxFl", false);
+  if (isKind(*this, TShapeKind::Text) && !FTextFill) flag("TxFl", false);
   out.endObject();
 }
 
-void TSK_Path::loadJson(const JsonValue& jo, TPrickingIron* pr)
+void TSK_Path::loadJson(const JsonValue& jo, std::shared_ptr<const TPrickingIron> pr)
 {
-  loadJson(skivora::JsonDocument::fromValue(jo).root(), pr);
+  loadJson(skivora::JsonDocument::fromValue(jo).root(), std::move(pr));
 }
 
-void TSK_Path::loadJson(JsonNode jo, TPrickingIron* pr)
+void TSK_Path::loadJson(JsonNode jo, std::shared_ptr<const TPrickingIron> pr)
 {
   if (!jo.isObject()) throw ShapeJsonError("Shape: a shape must be a JSON object");
   const MemberIndex members(jo);
@@ -412,7 +413,7 @@ void TSK_Path::loadJson(JsonNode jo, TPrickingIron* pr)
     FCenter = TPointF((FStartPt.x + FEndPt.x) / 2.0f, (FStartPt.y + FEndPt.y) / 2.0f);
   FWidth = readFloat(members.require("w"), "w");
   FHeight = readFloat(members.require("h"), "h");
-  if (FShapeType == ShapeKind::Ellipse && IsSamePoint(FStartPt, FCenter, 0.0f)) {
+  if (isKind(*this, TShapeKind::Ellipse) && IsSamePoint(FStartPt, FCenter, 0.0f)) {
     FStartPt = TPointF(FCenter.x - FWidth / 2.0f, FCenter.y);
     FEndPt = FStartPt;
   }
@@ -446,9 +447,10 @@ void TSK_Path::loadJson(JsonNode jo, TPrickingIron* pr)
   FIsVerticalLine = readBool(members.require("iv"), "iv");
   FIsHorizontalLine = readBool(members.require("ih"), "ih");
   FStartAngle = readFloat(members.require("sta"), "sta");
-  FSweepAngle = readFloat(members.require("swa"), "swa");
+  // A file may hold a sweep of any size; whole turns beyond two add nothing but work.
+  FSweepAngle = FoldSweepAngle(readFloat(members.require("swa"), "swa"));
 
-  FPrickingIron = pr;
+  FPrickingIron = std::move(pr);
 
   if (const JsonNode v = members.find("tx")) FText = readText(v, "tx");
   if (const JsonNode v = members.find("fs")) FFontSize = readFloat(v, "fs");

@@ -29,7 +29,10 @@ TShapeList::TShapeList(TranslationLookup AMultilang, std::string ALangID)
   addLayer(-1, "", true);
 }
 
-TShapeList::~TShapeList() = default;
+TShapeList::~TShapeList()
+{
+  if (hasListeners()) tellShapesLeaving(ShapeRemoval(m_items));
+}
 
 int32_t TShapeList::append(TSK_Path* shape)
 {
@@ -47,14 +50,39 @@ void TShapeList::insert(int32_t index, TSK_Path* shape)
 void TShapeList::removeAt(int32_t index)
 {
   checkIndex(index, m_items.size());
-  m_items.erase(m_items.begin() + index);
+  removeShapes({m_items[size_t(index)]});
 }
 
 int32_t TShapeList::remove(const TSK_Path* shape)
 {
   const int32_t index = indexOf(shape);
-  if (index >= 0) m_items.erase(m_items.begin() + index);
+  if (index >= 0) removeShapes({m_items[size_t(index)]});
   return index;
+}
+
+void TShapeList::clear()
+{
+  removeShapes(m_items);
+}
+
+void TShapeList::removeShapes(const std::vector<TSK_Path*>& shapes)
+{
+  if (shapes.empty() || m_items.empty()) return;
+  // Only listed shapes leave, in list order.
+  const std::unordered_set<const TSK_Path*> requested(shapes.begin(), shapes.end());
+  std::vector<TSK_Path*> leaving;
+  for (TSK_Path* shape : m_items)
+    if (requested.count(shape)) leaving.push_back(shape);
+  if (leaving.empty()) return;
+  const ShapeRemoval removal(std::move(leaving));
+
+  tellShapesLeaving(removal);
+  if (m_intersections)
+    m_intersections->removeIf(
+        [&removal](const TIntersection& r) { return removal.contains(r.FPath1) || removal.contains(r.FPath2); });
+  m_items.erase(std::remove_if(m_items.begin(), m_items.end(), [&removal](TSK_Path* s) { return removal.contains(s); }),
+                m_items.end());
+  for (TSK_Path* shape : removal.shapes()) m_owned.erase(shape);
 }
 
 int32_t TShapeList::indexOf(const TSK_Path* shape) const
@@ -89,6 +117,21 @@ int32_t TShapeList::add(TSK_Path* shape, int32_t layer)
 {
   shape->FLayerID = layer;
   return append(shape);
+}
+
+int32_t TShapeList::add(std::unique_ptr<TSK_Path> shape, int32_t layer)
+{
+  if (!shape) throw std::invalid_argument("A document cannot hold a missing shape");
+  TSK_Path* raw = shape.get();
+  // Listed first, so a failing table insertion leaves no owner behind.
+  const int32_t index = add(raw, layer);
+  try {
+    m_owned.emplace(raw, std::move(shape));
+  } catch (...) {
+    m_items.pop_back();
+    throw;
+  }
+  return index;
 }
 
 int32_t TShapeList::addLayer(int32_t layerId, const std::string& name, bool visible)
@@ -188,8 +231,7 @@ void TShapeList::SetLayerName(int32_t id, const std::string& Value)
 void TShapeList::clearAll()
 {
   FMemo.clear();
-  for (TSK_Path* shape : m_items) delete shape;
-  m_items.clear();
+  clear();
   clearLayerTables();
   addLayer(-1, "", true);
   clearPrintPagesInfo();
@@ -215,9 +257,36 @@ void TShapeList::countNumOfAlwaysShowStitchSimulator()
 
 int32_t TShapeList::getNextID()
 {
-  // A file may carry the largest id; refuse rather than wrap round to negative ids.
-  if (FLastID == INT32_MAX) throw ShapeListError("No shape id is left");
-  return ++FLastID;
+  if (FLastID < INT32_MAX) return ++FLastID;
+  return getNextIDs(1).front();
+}
+
+std::vector<int32_t> TShapeList::getNextIDs(size_t count)
+{
+  std::vector<int32_t> ids;
+  ids.reserve(count);
+  while (ids.size() < count && FLastID < INT32_MAX) ids.push_back(++FLastID);
+  if (ids.size() == count) return ids;
+
+  // The counter cannot go on without wrapping round to negative ids: the gaps below it serve,
+  // from where the last search stopped, so an id handed out but not yet used is not given twice.
+  std::vector<int32_t> used(ids);
+  used.reserve(ids.size() + 2 * m_items.size());
+  for (const TSK_Path* shape : m_items) {
+    if (shape->ID() >= 1) used.push_back(shape->ID());
+    if (shape->FGroupID >= 1) used.push_back(shape->FGroupID);
+  }
+  std::sort(used.begin(), used.end());
+  int64_t candidate = m_freeIdSearchStart;
+  auto next = std::lower_bound(used.begin(), used.end(), candidate);
+  for (; ids.size() < count && candidate <= INT32_MAX; ++candidate) {
+    while (next != used.end() && *next < candidate) ++next;
+    if (next != used.end() && *next == candidate) continue;
+    ids.push_back(int32_t(candidate));
+  }
+  m_freeIdSearchStart = candidate;
+  if (ids.size() < count) throw ShapeListError("No shape id is left");
+  return ids;
 }
 
 void TShapeList::updateLastID()
@@ -225,6 +294,7 @@ void TShapeList::updateLastID()
   int32_t last = 0;
   for (const TSK_Path* shape : m_items) last = std::max({last, shape->ID(), shape->FGroupID});
   FLastID = last;
+  m_freeIdSearchStart = 1; // every id in use is a shape's or a group's now
 }
 
 void TShapeList::clearLayerTables()
@@ -242,4 +312,14 @@ std::vector<int32_t> GetGroupIDs(const TShapeList& list)
   for (const TSK_Path* shape : list)
     if (shape->FGroupID >= 1 && seen.insert(shape->FGroupID).second) ids.push_back(shape->FGroupID);
   return ids;
+}
+
+void DeselectShapes(const TShapeList& document)
+{
+  for (TSK_Path* shape : document) {
+    shape->FIsManuallyClicked = false;
+    if (!shape->FSelected) continue;
+    shape->SetSelected(false);
+    shape->clearTempParams();
+  }
 }

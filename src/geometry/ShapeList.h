@@ -3,10 +3,13 @@
 // order), the layers, the print pages, the memo, the change flag and times, and the counter
 // that hands out shape, group and mandala ids.
 //
-// The list refers to its shapes and never frees one by itself, except in clearAll: lists of
-// selected shapes, undo snapshots and the document itself all use this class, and whoever owns
-// a document's shapes runs clearAll before dropping it.
+// A list owns the shapes handed to it as std::unique_ptr (the document, undo snapshots) and
+// only refers to shapes added by pointer (working lists such as a selection). Shapes leave a
+// list in one way, removeShapes: its listeners are told, the crossing records of the shapes go
+// from the document's intersection list, then the shapes leave and those it owns are freed.
+// A shape is listed at most once.
 #include "geometry/SKPath.h"
+#include "geometry/ShapeListListener.h"
 #include "platform/PointF.h"
 
 #include <cstdint>
@@ -31,16 +34,17 @@ using TranslationLookup = std::function<std::string(std::string_view langId, std
 // English texts for the keys the document needs when no translation table is at hand.
 std::string englishDocumentText(std::string_view langId, std::string_view key);
 
-class TShapeList {
+class TShapeList : public ShapeListenerHub {
 public:
   // An empty document with the default layer (id 0).
   explicit TShapeList(TranslationLookup AMultilang = englishDocumentText, std::string ALangID = "en");
   TShapeList(const TShapeList&) = delete;
   TShapeList& operator=(const TShapeList&) = delete;
-  // Frees the tables and sub-documents, not the shapes.
-  ~TShapeList();
+  // Tells the listeners that every shape leaves, then frees the shapes the list owns; the
+  // intersection list is left alone (it may be gone already).
+  ~TShapeList() override;
 
-  // ---- the list of shapes (references) ----
+  // ---- the list of shapes ----
   int32_t count() const { return int32_t(m_items.size()); }
   bool isEmpty() const { return m_items.empty(); }
   TSK_Path* operator[](int32_t index) const { return m_items[size_t(index)]; }
@@ -48,24 +52,34 @@ public:
   const std::vector<TSK_Path*>& items() const { return m_items; }
   auto begin() const { return m_items.begin(); }
   auto end() const { return m_items.end(); }
-  // Appends without touching the shape's layer; returns the index.
+  // Appends a reference without touching the shape's layer; returns the index.
   int32_t append(TSK_Path* shape);
   void insert(int32_t index, TSK_Path* shape);
-  // Takes the shape at index out of the list without freeing it.
+  // The shape at index leaves the list (removeShapes).
   void removeAt(int32_t index);
-  // Takes the first occurrence out without freeing it; returns its former index or -1.
+  // The shape leaves the list (removeShapes); returns its former index or -1.
   int32_t remove(const TSK_Path* shape);
   int32_t indexOf(const TSK_Path* shape) const;
   void move(int32_t curIndex, int32_t newIndex);
   void exchange(int32_t index1, int32_t index2);
   void sort(const std::function<bool(const TSK_Path*, const TSK_Path*)>& less);
-  // Empties the list without freeing the shapes.
-  void clear() { m_items.clear(); }
+  // Every shape leaves the list (removeShapes).
+  void clear();
 
-  // Sets the shape's layer and appends it; returns its index.
+  // Sets the shape's layer and appends a reference to it; returns its index.
   int32_t add(TSK_Path* shape, int32_t layer);
-  // The same for a new shape; the document's clearAll frees it.
-  int32_t add(std::unique_ptr<TSK_Path> shape, int32_t layer) { return add(shape.release(), layer); }
+  // The same for a shape the list owns from now on.
+  int32_t add(std::unique_ptr<TSK_Path> shape, int32_t layer);
+
+  // The one way shapes leave the list: the listeners are told, the shapes' records leave the
+  // intersection list, the shapes leave the list and those it owns are freed. Shapes that are
+  // not listed are ignored.
+  void removeShapes(const std::vector<TSK_Path*>& shapes);
+
+  // ---- crossing records ----
+  // The document's intersection list, whose records of leaving shapes go with them; null for
+  // none. The list must outlive this link (set null before it goes).
+  void setIntersections(TIntersections* intersections) { m_intersections = intersections; }
 
   // ---- layers ----
   // layerId < 0: a new layer with the largest id + 1, named by "lblLayerCaption", a blank and
@@ -90,14 +104,19 @@ public:
   void SetLayerName(int32_t id, const std::string& Value);
 
   // ---- document ----
-  // Frees every shape and resets the document to one default layer and one print page. The id
-  // counter is kept: ids keep growing over the whole run.
+  // Every shape leaves (removeShapes) and the document is back to one default layer and one
+  // print page. The id counter is kept: ids keep growing over the whole run.
   void clearAll();
   // Back to one print page: offset (0, 0), printed, scale mark 0.
   void clearPrintPagesInfo();
   void countNumOfAlwaysShowStitchSimulator();
-  // The next id for a shape, group or mandala (the first in a new document is 1).
+  // The next id for a shape, group or mandala (the first in a new document is 1). Once the
+  // counter has reached the largest id (a file may carry it), the lowest ids that no shape or
+  // group uses and that were not handed out since are taken instead. Throws ShapeListError
+  // ("No shape id is left") only when no id is free at all.
   int32_t getNextID();
+  // `count` ids at once, as that many getNextID calls give them, in one pass over the shapes.
+  std::vector<int32_t> getNextIDs(size_t count);
   // The id counter from the largest shape id and group id (0 for none).
   void updateLastID();
 
@@ -123,6 +142,8 @@ public:
 
 private:
   std::vector<TSK_Path*> m_items;
+  std::unordered_map<const TSK_Path*, std::unique_ptr<TSK_Path>> m_owned;
+  TIntersections* m_intersections = nullptr;
   std::unordered_map<int32_t, std::string> FLayerDict;
   std::vector<int32_t> FLayers;
   std::unordered_map<int32_t, bool> FLayerVisible;
@@ -133,8 +154,14 @@ private:
   std::vector<bool> FPrintTarget;
   std::vector<TPointF> FPrintOffset;
 
+  // Where the search for unused ids goes on once the counter is at the largest id.
+  int64_t m_freeIdSearchStart = 1;
+
   void clearLayerTables();
 };
 
 // The distinct group ids (>= 1) of the document's shapes in order of first appearance.
 std::vector<int32_t> GetGroupIDs(const TShapeList& list);
+
+// The shape part of deselecting everything: flags off and scratch fields cleared.
+void DeselectShapes(const TShapeList& document);

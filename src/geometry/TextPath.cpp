@@ -92,6 +92,9 @@ void drawTextPath(TSK_Path& shape, const ITextOutlineProvider& fonts, const std:
       glyph.ApplyMatrix(TMatrix::rotation(dir < 0.0 ? theta + pi / 2.0 : theta - pi / 2.0));
       glyph.Translate(centre.x, centre.y);
     }
+    // The outline is what the file keeps: glyphs past the reader's point limit are left out,
+    // so that a saved text always reads back.
+    if (size_t(outline.Count()) + size_t(glyph.Count()) > kMaxPathPoints) break;
     outline.AddPath(glyph);
   }
   shape.Data() = outline;

@@ -182,12 +182,16 @@ void TDXFR14Writer::AddColorAndLinetype(int colorACI, std::string_view lineType)
   FLTypeDef.try_emplace(std::move(name));
 }
 
-void TDXFR14Writer::BeginEntity(std::string_view name, std::string_view layer, int colorACI, std::string_view lineType)
+void TDXFR14Writer::BeginEntity(std::string_view name, std::string_view layer, int colorACI, std::string_view lineType,
+                                std::string_view subclass)
 {
   RegisterLayer(layer);
   AddCodeStr(0, name);
+  // R13 and later readers find the common entity data and the entity's own data by these markers.
+  AddCodeStr(100, "AcDbEntity");
   AddCodeStr(8, layerOrDefault(layer));
   AddColorAndLinetype(colorACI, lineType);
+  AddCodeStr(100, subclass);
 }
 
 void TDXFR14Writer::AddExtrusion()
@@ -202,7 +206,7 @@ void TDXFR14Writer::AddExtrusion()
 void TDXFR14Writer::EmitLine(const TPointF& p1, const TPointF& p2, std::string_view layer, int colorACI,
                              std::string_view lineType)
 {
-  BeginEntity("LINE", layer, colorACI, lineType);
+  BeginEntity("LINE", layer, colorACI, lineType, "AcDbLine");
   AddPoint(10, p1);
   AddPoint(11, p2);
   AddExtrusion();
@@ -211,7 +215,7 @@ void TDXFR14Writer::EmitLine(const TPointF& p1, const TPointF& p2, std::string_v
 void TDXFR14Writer::EmitCircle(const TPointF& center, double radius, std::string_view layer, int colorACI,
                                std::string_view lineType)
 {
-  BeginEntity("CIRCLE", layer, colorACI, lineType);
+  BeginEntity("CIRCLE", layer, colorACI, lineType, "AcDbCircle");
   AddPoint(10, center);
   AddCodeFloat(40, radius);
   AddExtrusion();
@@ -240,7 +244,7 @@ bool TDXFR14Writer::EmitEllipse(const TPointF& center, double rx, double ry, dou
     axisY = ry * std::cos(a);
     ratio = rx / ry;
   }
-  BeginEntity("ELLIPSE", layer, colorACI, lineType);
+  BeginEntity("ELLIPSE", layer, colorACI, lineType, "AcDbEllipse");
   AddPoint(10, center);
   AddPoint(11, TPointF(float(axisX), float(axisY)));
   AddCodeFloat(40, ratio);
@@ -253,7 +257,7 @@ bool TDXFR14Writer::EmitEllipse(const TPointF& center, double rx, double ry, dou
 void TDXFR14Writer::EmitSpline(const TPointF& p0, const TPointF& p1, const TPointF& p2, const TPointF& p3,
                                std::string_view layer, int colorACI, std::string_view lineType)
 {
-  BeginEntity("SPLINE", layer, colorACI, lineType);
+  BeginEntity("SPLINE", layer, colorACI, lineType, "AcDbSpline");
   AddCodeStr(70, "8"); // planar
   AddCodeStr(71, "3"); // degree
   AddCodeStr(72, "8"); // knots
@@ -295,9 +299,11 @@ void TDXFR14Writer::EmitArc(const TPointF& center, const TPointF& a, const TPoin
   const double d2 = AngleDistDeg(sweepBetween(angB, angA), wanted);
   const bool aFirst = d2 > d1 || std::fabs(d1 - d2) <= angleTolDeg;
 
-  BeginEntity("ARC", layer, colorACI, lineType);
+  // An arc is a circle (centre, radius) with its own angles.
+  BeginEntity("ARC", layer, colorACI, lineType, "AcDbCircle");
   AddPoint(10, center);
   AddCodeFloat(40, radius);
+  AddCodeStr(100, "AcDbArc");
   AddCodeFloat(50, aFirst ? angA : angB);
   AddCodeFloat(51, aFirst ? angB : angA);
   AddExtrusion();
@@ -451,14 +457,16 @@ void TDXFR14Writer::AddPathData(const TPathData& Path, std::string_view Layer, i
 
 void TDXFR14Writer::WriteLTypeTable(std::vector<std::string>& out) const
 {
-  out.insert(out.end(), {"0", "TABLE", "2", "LTYPE", "70", intText(static_cast<long long>(FLinetypes.size()))});
+  out.insert(out.end(), {"0", "TABLE", "2", "LTYPE", "100", "AcDbSymbolTable", "70",
+                         intText(static_cast<long long>(FLinetypes.size()))});
   for (const std::string& name : FLinetypes) {
     static const std::vector<double> kNoPattern;
     const auto it = FLTypeDef.find(asciiUpper(name));
     const std::vector<double>& pattern = it != FLTypeDef.end() ? it->second : kNoPattern;
     double total = 0.0;
     for (double element : pattern) total += std::fabs(element);
-    out.insert(out.end(), {"0", "LTYPE", "2", name, "70", "0", "3", "FMX dash", "72", "65", "73",
+    out.insert(out.end(), {"0", "LTYPE", "100", "AcDbSymbolTableRecord", "100", "AcDbLinetypeTableRecord", "2", name,
+                           "70", "0", "3", "FMX dash", "72", "65", "73",
                            intText(static_cast<long long>(pattern.size())), "40", FormatNumber(total)});
     for (double element : pattern) out.insert(out.end(), {"49", FormatNumber(element)});
   }
@@ -467,9 +475,11 @@ void TDXFR14Writer::WriteLTypeTable(std::vector<std::string>& out) const
 
 void TDXFR14Writer::WriteLayerTable(std::vector<std::string>& out) const
 {
-  out.insert(out.end(), {"0", "TABLE", "2", "LAYER", "70", intText(static_cast<long long>(FLayers.size()))});
+  out.insert(out.end(), {"0", "TABLE", "2", "LAYER", "100", "AcDbSymbolTable", "70",
+                         intText(static_cast<long long>(FLayers.size()))});
   for (const std::string& name : FLayers)
-    out.insert(out.end(), {"0", "LAYER", "2", name, "70", "0", "62", "7", "6", std::string(kContinuous)});
+    out.insert(out.end(), {"0", "LAYER", "100", "AcDbSymbolTableRecord", "100", "AcDbLayerTableRecord", "2", name, "70",
+                           "0", "62", "7", "6", std::string(kContinuous)});
   out.insert(out.end(), {"0", "ENDTAB"});
 }
 

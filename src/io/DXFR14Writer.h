@@ -116,7 +116,9 @@ private:
   void AddExtrusion();
   std::string LinetypeForDash(TStrokeDash dash);
   void AddColorAndLinetype(int colorACI, std::string_view lineType);
-  void BeginEntity(std::string_view name, std::string_view layer, int colorACI, std::string_view lineType);
+  // "0" and the name, the common entity data, then the marker of the entity's own data.
+  void BeginEntity(std::string_view name, std::string_view layer, int colorACI, std::string_view lineType,
+                   std::string_view subclass);
 
   // The emitters take points already in the y-up frame.
   void EmitLine(const TPointF& p1, const TPointF& p2, std::string_view layer, int colorACI, std::string_view lineType);

@@ -10,6 +10,8 @@
 //
 // JsonValue (nlohmann-json, keys in insertion order) is the value the program builds and edits;
 // writing follows the program's own file conventions (see writeJsonText).
+#include "platform/JsonFwd.h"
+
 #include <cstdint>
 #include <cstring>
 #include <nlohmann/json.hpp>
@@ -19,8 +21,6 @@
 #include <vector>
 
 namespace skivora {
-
-using JsonValue = nlohmann::ordered_json;
 
 class JsonError : public std::runtime_error {
 public:

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <numbers>
+#include <numeric>
 #include <optional>
 #include <string>
 
@@ -24,15 +25,9 @@ constexpr double kEllipseControl = 0.5522847498;
 constexpr double kMinSweepRadians = 1e-10;
 // Flattening never makes pieces shorter than this (millimetres).
 constexpr double kMinFlatness = 0.05;
-// Piece counts beyond these come only from absurd input (a sweep of a thousand turns, a curve
-// kilometres long); capping them keeps memory bounded instead of failing an allocation.
+// Arcs are split into pieces of at most 90°. More pieces than this come only from a sweep of a
+// thousand turns, which shapes fold first (FoldSweepAngle); the cap keeps memory bounded.
 constexpr int64_t kMaxArcPieces = 4000;
-constexpr int64_t kMaxFlattenPiecesPerCurve = 1'000'000;
-
-// Limits of the text reader: anything beyond these is not a drawing.
-constexpr size_t kMaxTextLength = size_t(16) * 1024 * 1024;
-constexpr size_t kMaxPoints = 1'000'000;
-constexpr double kMaxCoordinate = 1e9;
 
 struct DPoint {
   double x = 0;
@@ -56,10 +51,12 @@ void appendArcPieces(Emit&& emit, DPoint c, double rx, double ry, double phi, do
                      const DPoint* end)
 {
   const double turns = std::fabs(sweep) / (kPi / 2);
-  // A hair of tolerance so an exact 90° multiple in float degrees is not split once more.
-  int64_t pieces = int64_t(std::ceil(turns - 1e-9));
-  if (pieces < 1) pieces = 1;
-  if (pieces > kMaxArcPieces) pieces = kMaxArcPieces;
+  // A hair of tolerance so an exact 90° multiple in float degrees is not split once more. Capped
+  // before the conversion: a sweep of 1e30 turns has no int64 piece count.
+  double count = std::ceil(turns - 1e-9);
+  if (!(count >= 1)) count = 1;
+  if (count > double(kMaxArcPieces)) count = double(kMaxArcPieces);
+  const int64_t pieces = int64_t(count);
   const double step = sweep / double(pieces);
   const double k = 4.0 / 3.0 * std::tan(step / 4);
   const double cphi = std::cos(phi);
@@ -290,12 +287,12 @@ public:
 
   std::vector<TPathPoint> read()
   {
-    if (m_text.size() > kMaxTextLength)
+    if (m_text.size() > kMaxPathTextLength)
       throw PathDataError("Path text is too long (" + std::to_string(m_text.size()) + " characters; at most " +
-                          std::to_string(kMaxTextLength) + ")");
+                          std::to_string(kMaxPathTextLength) + ")");
     // The list is kept by the path, so size it from the commands (exact for our own form)
     // rather than from the text length.
-    m_points.reserve(std::min(estimatePointCount(), kMaxPoints));
+    m_points.reserve(std::min(estimatePointCount(), kMaxPathPoints));
 
     char command = 0;
     bool afterArguments = false;
@@ -388,9 +385,11 @@ private:
       }
     }
     const auto value = skivora::parseNumber(m_text.substr(start, p - start));
-    if (!value || !std::isfinite(*value) || std::fabs(*value) > kMaxCoordinate)
+    // Whatever rounds to a finite float: the writer's 15 digits of the largest float lie a hair
+    // above it.
+    if (!value || !std::isfinite(float(*value)))
       fail("number '" + std::string(m_text.substr(start, std::min<size_t>(p - start, 40))) +
-           "' is out of range (at most 1e9 in magnitude)");
+           "' is out of range (at most 3.4e38 in magnitude)");
     m_pos = p;
     return *value;
   }
@@ -409,11 +408,16 @@ private:
     return relative ? DPoint{m_cur.x + x, m_cur.y + y} : DPoint{x, y};
   }
 
+  // Relative steps, reflections and arcs reach points that no number of the text names: each is
+  // checked here, so the path holds only points its own text form can give back.
   void emit(TPathPointKind kind, const DPoint& p)
   {
-    if (m_points.size() >= kMaxPoints)
-      throw PathDataError("Path text has too many points (more than " + std::to_string(kMaxPoints) + ")");
-    m_points.push_back({kind, toPointF(p)});
+    if (m_points.size() >= kMaxPathPoints)
+      throw PathDataError("Path text has too many points (more than " + std::to_string(kMaxPathPoints) + ")");
+    const TPointF stored = toPointF(p);
+    if (!std::isfinite(stored.x) || !std::isfinite(stored.y))
+      fail("a point lies out of range (beyond 3.4e38 in magnitude, or not a number)");
+    m_points.push_back({kind, stored});
   }
 
   void cubic(const DPoint& c1, const DPoint& c2, const DPoint& end)
@@ -545,6 +549,10 @@ private:
       delta += 2 * kPi;
     else if (!sweep && delta > 0)
       delta -= 2 * kPi;
+    // Radii so small that their squares vanish, or so large that they overflow, leave no centre.
+    if (!std::isfinite(delta) || !std::isfinite(centre.x) || !std::isfinite(centre.y) || !std::isfinite(rx) ||
+        !std::isfinite(ry))
+      fail("the arc's radii give no centre that can be computed");
     appendArcPieces([this](const DPoint& c1, const DPoint& c2, const DPoint& p) { cubic(c1, c2, p); }, centre, rx, ry,
                     phi, theta1, delta, &end);
     m_cur = end;
@@ -653,6 +661,14 @@ TPointF TPathData::LastPoint() const
   return m_points.empty() ? TPointF{} : m_points.back().Point;
 }
 
+float FoldSweepAngle(float sweepDegrees)
+{
+  if (!std::isfinite(sweepDegrees) || std::fabs(sweepDegrees) <= 720.0f) return sweepDegrees;
+  // In double: the remainder of a float by 360 is exact there.
+  const double rest = std::fmod(std::fabs(double(sweepDegrees)), 360.0);
+  return float(std::copysign(rest == 0.0 ? 360.0 : rest, double(sweepDegrees)));
+}
+
 void TPathData::AddArc(const TPointF& center, const TPointF& radius, float startAngle, float sweepAngle)
 {
   const double a0 = double(startAngle) * kDegToRad;
@@ -694,17 +710,73 @@ void TPathData::AddPath(const TPathData& other)
   m_points.insert(m_points.end(), other.m_points.begin(), other.m_points.end());
 }
 
+namespace {
+
+// The four points of the cubic piece starting at index i (its first CurveTo point), or false
+// when the three CurveTo points of a full piece are not there.
+bool isFullCurve(const std::vector<TPathPoint>& pts, size_t i)
+{
+  return pts[i].Kind == TPathPointKind::CurveTo && i + 2 < pts.size() && pts[i + 1].Kind == TPathPointKind::CurveTo &&
+         pts[i + 2].Kind == TPathPointKind::CurveTo;
+}
+
+// Pieces of about `step` for the cubic, at least 1 and at most kMaxFlattenPiecesPerCurve.
+int64_t flattenPieceCount(const DPoint& p0, const DPoint& p1, const DPoint& p2, const DPoint& p3, double step)
+{
+  auto dist = [](const DPoint& a, const DPoint& b) { return std::hypot(b.x - a.x, b.y - a.y); };
+  // Mean of chord and control polygon: close to the true length, and never below the chord.
+  const double length = (dist(p0, p3) + dist(p0, p1) + dist(p1, p2) + dist(p2, p3)) / 2;
+  // The hair below keeps rounding noise from adding a piece to an exact multiple.
+  double count = std::ceil(length / step - 1e-9);
+  if (!(count >= 1)) count = 1; // also catches NaN
+  if (count > double(kMaxFlattenPiecesPerCurve)) count = double(kMaxFlattenPiecesPerCurve);
+  return int64_t(count);
+}
+
+} // namespace
+
 void TPathData::Flatten(float flatness)
 {
   double step = double(flatness);
   if (!(step >= kMinFlatness)) step = kMinFlatness; // also catches NaN
+
+  // First the piece count of every curve, so that a path of many long curves can share out the
+  // point budget instead of growing without bound.
+  std::vector<int64_t> counts;
+  int64_t otherPoints = 0;
+  int64_t wanted = 0;
+  {
+    DPoint cur;
+    for (size_t i = 0; i < m_points.size(); ++i) {
+      if (!isFullCurve(m_points, i)) {
+        ++otherPoints;
+        cur = toDPoint(m_points[i].Point);
+        continue;
+      }
+      const DPoint p3 = toDPoint(m_points[i + 2].Point);
+      counts.push_back(flattenPieceCount(cur, toDPoint(m_points[i].Point), toDPoint(m_points[i + 1].Point), p3, step));
+      wanted += counts.back();
+      cur = p3;
+      i += 2;
+    }
+  }
+  const int64_t curves = int64_t(counts.size());
+  const int64_t room = int64_t(kMaxFlattenPoints) - otherPoints;
+  if (otherPoints + wanted > int64_t(kMaxFlattenPoints) && room > curves) {
+    // Every curve keeps one piece; the pieces beyond it shrink in proportion.
+    const double share = double(room - curves) / double(wanted - curves);
+    for (int64_t& n : counts) n = 1 + int64_t(double(n - 1) * share);
+  } else if (otherPoints + wanted > int64_t(kMaxFlattenPoints)) {
+    std::fill(counts.begin(), counts.end(), int64_t(1));
+  }
+
   std::vector<TPathPoint> out;
-  out.reserve(m_points.size());
+  out.reserve(size_t(otherPoints + std::accumulate(counts.begin(), counts.end(), int64_t(0))));
   DPoint cur;
+  size_t curve = 0;
   for (size_t i = 0; i < m_points.size(); ++i) {
     const TPathPoint& pt = m_points[i];
-    if (pt.Kind != TPathPointKind::CurveTo || i + 2 >= m_points.size() ||
-        m_points[i + 1].Kind != TPathPointKind::CurveTo || m_points[i + 2].Kind != TPathPointKind::CurveTo) {
+    if (!isFullCurve(m_points, i)) {
       // A stray control point without its full piece is kept as a line to it.
       out.push_back({pt.Kind == TPathPointKind::CurveTo ? TPathPointKind::LineTo : pt.Kind, pt.Point});
       cur = toDPoint(pt.Point);
@@ -714,14 +786,7 @@ void TPathData::Flatten(float flatness)
     const DPoint p1 = toDPoint(pt.Point);
     const DPoint p2 = toDPoint(m_points[i + 1].Point);
     const DPoint p3 = toDPoint(m_points[i + 2].Point);
-    auto dist = [](const DPoint& a, const DPoint& b) { return std::hypot(b.x - a.x, b.y - a.y); };
-    // Mean of chord and control polygon: close to the true length, and never below the chord.
-    const double length = (dist(p0, p3) + dist(p0, p1) + dist(p1, p2) + dist(p2, p3)) / 2;
-    // The hair below keeps rounding noise from adding a piece to an exact multiple.
-    double count = std::ceil(length / step - 1e-9);
-    if (!(count >= 1)) count = 1;
-    if (count > double(kMaxFlattenPiecesPerCurve)) count = double(kMaxFlattenPiecesPerCurve);
-    const int64_t n = int64_t(count);
+    const int64_t n = counts[curve++];
     for (int64_t s = 1; s < n; ++s) {
       const double t = double(s) / double(n);
       const double u = 1 - t;

@@ -4,6 +4,8 @@
 // growing from +x towards +y (clockwise on screen, y grows downwards).
 #include "platform/PointF.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -31,6 +33,28 @@ struct TMatrix {
   TMatrix operator*(const TMatrix& o) const; // apply this, then o
   TPointF map(const TPointF& p) const;
 };
+
+// Limits of the text reader. Every outline the program builds stays within them, so whatever it
+// writes reads back: coordinates are finite single-precision values, flattening never makes more
+// than kMaxFlattenPoints points, and the text of kMaxPathPoints points fits kMaxPathTextLength.
+inline constexpr size_t kMaxPathPoints = 1'000'000;
+// The longest point Data() writes: a command letter, two numbers of at most 22 characters
+// ("-0.0000" and 15 digits), the comma and the blank.
+inline constexpr size_t kMaxPathTextPerPoint = 48;
+inline constexpr size_t kMaxPathTextLength = kMaxPathPoints * kMaxPathTextPerPoint;
+// Flattening makes at most this many pieces of one curve: a curve up to 3 m long keeps its
+// pieces at the asked length; a longer one gets longer pieces (a quarter circle of radius R then
+// strays less than R·3e-9 from its chords).
+inline constexpr int64_t kMaxFlattenPiecesPerCurve = 10'000;
+// ... and at most this many points of one path: a few hundred bytes of path text must not turn
+// into millions of points wherever the outline is measured or drawn.
+inline constexpr size_t kMaxFlattenPoints = 100'000;
+static_assert(kMaxFlattenPoints <= kMaxPathPoints, "what flattening makes must read back");
+
+// A sweep (degrees) of more than two turns with its whole turns taken off, into ±360 (a whole
+// number of turns gives ±360); the end angle stays. Sweeps up to two turns are left as they are,
+// as the arc builder stores them. Non-finite values are returned as they are.
+float FoldSweepAngle(float sweepDegrees);
 
 // Raised when path text cannot be read (bad syntax, absurd size).
 class PathDataError : public std::runtime_error {
@@ -66,7 +90,10 @@ public:
   void AddEllipse(const TRectF& rect);
   void AddPath(const TPathData& other);
 
-  // Replaces every cubic piece by straight pieces about `flatness` long (never shorter than 0.05).
+  // Replaces every cubic piece by straight pieces about `flatness` long (never shorter than 0.05),
+  // at most kMaxFlattenPiecesPerCurve per curve; a path of many curves gets fewer pieces per
+  // curve where needed so that the result has at most kMaxFlattenPoints points (or no more than
+  // the path had).
   void Flatten(float flatness);
   void Translate(float dx, float dy);
   void ApplyMatrix(const TMatrix& m);
@@ -78,7 +105,9 @@ public:
   std::string Data() const;
   // Reads full SVG path syntax (M L H V C S Q T A Z, relative forms, implicit repeats, numbers
   // like "1e-3" and ".5.5"). Quadratic pieces become cubics, arcs become cubic pieces.
-  // Throws PathDataError on malformed or absurdly large input and leaves the path unchanged.
+  // Throws PathDataError on malformed input, on input beyond the limits above, and on any point
+  // (also one reached by relative steps, reflections or arcs) that is no finite float; the path
+  // is then unchanged.
   void setData(std::string_view text);
 
   bool operator==(const TPathData&) const = default;

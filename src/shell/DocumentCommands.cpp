@@ -1,10 +1,20 @@
 #include "shell/DocumentCommands.h"
 
 #include "document/AutoSave.h"
+#include "document/BackdropState.h"
 #include "document/DocumentFile.h"
+#include "document/DocumentState.h"
+#include "document/EditState.h"
 #include "document/EditorState.h"
 #include "document/FileReplace.h"
+#include "document/InputState.h"
+#include "document/LayerState.h"
+#include "document/PaintState.h"
+#include "document/SettingsState.h"
 #include "document/ShapeClipboardFile.h"
+#include "document/SnapState.h"
+#include "document/StitchState.h"
+#include "document/TextEditState.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 
@@ -35,11 +45,6 @@ std::string fileNameOf(const std::string& path)
   return fs::path(path).filename().string();
 }
 
-void removeIntersectionsOf(TIntersections& list, const TSK_Path* shape)
-{
-  list.removeIf([shape](const TIntersection& r) { return r.FPath1 == shape || r.FPath2 == shape; });
-}
-
 } // namespace
 
 DocumentCommands::DocumentCommands(EditorState& state, DocumentHost& host)
@@ -51,7 +56,7 @@ DocumentCommands::~DocumentCommands() = default;
 
 std::string DocumentCommands::text(const char* key, const char* english) const
 {
-  std::string t = m_state.translate(key);
+  std::string t = m_state.settings.translate(key);
   return t.empty() ? english : t;
 }
 
@@ -59,27 +64,27 @@ std::string DocumentCommands::text(const char* key, const char* english) const
 
 void DocumentCommands::MarkModified(bool changed)
 {
-  if (!m_state.PathList) return;
-  m_state.PathList->FIsChanged = changed;
-  if (changed) m_state.PathList->FLastChangeTime = now();
+  if (!m_state.document.PathList) return;
+  m_state.document.PathList->FIsChanged = changed;
+  if (changed) m_state.document.PathList->FLastChangeTime = now();
 }
 
 void DocumentCommands::writeProject()
 {
-  TShapeList& doc = *m_state.PathList;
+  TShapeList& doc = *m_state.document.PathList;
   const std::string memo = m_host.memoText();
   if (memo != doc.FMemo) doc.FMemo = memo;
-  writeDocumentFile(m_state.FFilename, doc, m_state.FBackdropObjects);
-  m_host.updateCaption(m_state.FFilename);
+  writeDocumentFile(m_state.document.FFilename, doc, m_state.backdrops.FBackdropObjects);
+  m_host.updateCaption(m_state.document.FFilename);
   MarkModified(false);
-  m_host.showStatus("Saved " + fileNameOf(m_state.FFilename));
+  m_host.showStatus("Saved " + fileNameOf(m_state.document.FFilename));
   doc.FLastSavedTime = now();
   m_host.restartAutoSaveTimer();
 }
 
 bool DocumentCommands::SaveProject()
 {
-  if (m_state.FFilename.empty()) return SaveProjectAs();
+  if (m_state.document.FFilename.empty()) return SaveProjectAs();
   try {
     writeProject();
   } catch (const std::exception& e) {
@@ -92,65 +97,77 @@ bool DocumentCommands::SaveProject()
 bool DocumentCommands::SaveProjectAs()
 {
   std::string folder, name;
-  if (!m_state.FFilename.empty()) {
-    const fs::path current(m_state.FFilename);
+  if (!m_state.document.FFilename.empty()) {
+    const fs::path current(m_state.document.FFilename);
     folder = current.parent_path().string();
     name = current.stem().string();
   }
   const std::optional<std::string> chosen = m_host.chooseFileToSave(folder, name);
   if (!chosen) return false;
-  m_state.FFilename = *chosen;
+  m_state.document.FFilename = *chosen;
   return SaveProject();
 }
 
 bool DocumentCommands::LoadProject(const std::string& path)
 {
-  TShapeList& doc = *m_state.PathList;
+  loadProjectFile(path);
+  return true;
+}
+
+bool DocumentCommands::loadProjectFile(const std::string& path)
+{
+  TShapeList& doc = *m_state.document.PathList;
+  // The document stops being the previous file's before anything is read: whatever fails from
+  // here on, a later Save must not put what was read of this file over the previous one.
+  m_state.document.FFilename.clear();
+  m_host.updateCaption("");
   m_host.setMemoText("");
   ClearDrawing();
   doc.deleteLayer(0);
   ClearBackdrops();
   m_host.showEmptyCanvasNow();
   BusyCursor busy(m_host);
-
-  auto keepALayer = [&doc] {
-    if (doc.Layers().empty()) doc.addLayer(-1, "", true);
-  };
-  std::optional<JsonDocument> value;
   try {
-    value = parseProgramDocument(readFileBytes(path));
+    return readProjectInto(path);
   } catch (...) {
-    // The document is empty now: it must not keep the name of the file it came from, or a
-    // later Save would overwrite that file with nothing.
-    keepALayer();
-    m_state.FFilename.clear();
+    // Half a document is no document: empty again, untitled, with a fresh history.
+    ClearDrawing();
+    m_state.document.FFilename.clear();
     m_host.updateCaption("");
+    if (!doc.hasLayer(m_state.layers.FActiveLayer)) m_state.layers.FActiveLayer = doc.Layers().front();
+    m_host.clearUndoHistory();
+    m_host.refreshCanvas();
+    m_host.refreshLayerList();
     throw;
   }
+}
+
+bool DocumentCommands::readProjectInto(const std::string& path)
+{
+  TShapeList& doc = *m_state.document.PathList;
+  const std::optional<JsonDocument> value = parseProgramDocument(readFileBytes(path));
 
   DocumentReadContext context;
-  context.prickingIronGroups = &m_state.FPrickingIronGroups;
-  context.unknownIrons = &m_state.FUnknownPrickingIrons;
+  context.prickingIronGroups = &m_state.stitch.FPrickingIronGroups;
+  context.unknownIrons = &m_state.stitch.FUnknownPrickingIrons;
   context.pen = m_host.currentPen();
   context.paletteIndexOf = [this](const TSK_Path& s) { return m_host.paletteIndexOf(s); };
+  context.activeLayer = m_state.layers.FActiveLayer;
   DocumentReadResult result;
   if (value) result = readDocumentJson(value->root(), doc, context);
-  keepALayer();
+  if (doc.Layers().empty()) doc.addLayer(-1, "", true);
   m_host.buildIntersections();
   if (!result.isDocument) {
     m_host.showError(text("NotSKCFile", "Not a Skivora file or the file is corrupted."));
   } else {
     if (result.hasMemo) m_host.setMemoText(doc.FMemo);
-    m_state.FBackdropObjects = std::move(result.backdrops);
+    m_state.backdrops.FBackdropObjects = std::move(result.backdrops);
   }
 
   // A file that was rejected, or read only in part, keeps its name off the document, so that a
   // later Save asks for a name instead of overwriting the file.
   const bool complete = result.isDocument && result.unreadableShapes == 0;
-  m_state.FFilename = complete ? path : std::string();
-  m_host.updateCaption(m_state.FFilename);
   m_host.resetView();
-  busy.release();
   if (result.unreadableShapes > 0)
     m_host.showError(std::to_string(result.unreadableShapes) +
                      " shape(s) in this file could not be read and were left out. The document is untitled, so "
@@ -159,14 +176,14 @@ bool DocumentCommands::LoadProject(const std::string& path)
   RepairStitchLinks(doc);
   doc.restoreLayers();
   doc.countNumOfAlwaysShowStitchSimulator();
-  m_state.FIsRotationCenterSpecified = false;
-  m_state.FIsSnapPointManuallySet = false;
-  m_state.FIsPrintAreaAvailable = false;
+  m_state.snap.FIsRotationCenterSpecified = false;
+  m_state.snap.FIsSnapPointManuallySet = false;
+  m_state.paint.FIsPrintAreaAvailable = false;
 
   m_host.clearUndoHistory();
   m_host.refreshCanvas();
   m_host.refreshLayerList();
-  if (!doc.hasLayer(m_state.FActiveLayer)) m_state.FActiveLayer = doc.Layers().front();
+  if (!doc.hasLayer(m_state.layers.FActiveLayer)) m_state.layers.FActiveLayer = doc.Layers().front();
   m_host.takeUndoSnapshot();
   MarkModified(false);
   doc.FLastChangeTime = 0.0;
@@ -174,20 +191,26 @@ bool DocumentCommands::LoadProject(const std::string& path)
 
   const DuplicateShapes duplicates = FindDuplicateShapes(doc);
   if (duplicates.count() > 0) {
-    DeleteDuplicateShapes(doc, m_state.FIntersections, duplicates);
+    DeleteDuplicateShapes(doc, duplicates);
     m_host.refreshCanvas();
     m_host.takeUndoSnapshot();
   }
 
   ResyncBezierPaths(doc, [this](TSK_Path& s) { m_host.renewIntersectionsOf(s); });
   m_host.refreshLint();
-  return true;
+
+  // The name last, once nothing can fail any more.
+  if (complete) {
+    m_state.document.FFilename = path;
+    m_host.updateCaption(path);
+  }
+  return complete;
 }
 
 bool DocumentCommands::AskSaveProject()
 {
   return skivora::AskSaveProject(
-      m_state.PathList && m_state.PathList->FIsChanged,
+      m_state.document.PathList && m_state.document.PathList->FIsChanged,
       [this] {
         return m_host.askSaveChanges(text("SaveProject?", "Do you want to save the changes to the current project?"));
       },
@@ -203,14 +226,14 @@ void DocumentCommands::actLoadProjectExecute()
   EndTextEditing(false);
   m_host.setOpenDemoPanelVisible(false);
   m_host.setHighlightActiveLayer(false);
-  m_state.PathList->clearPrintPagesInfo();
+  m_state.document.PathList->clearPrintPagesInfo();
   m_host.resetPalettes();
   try {
     LoadProject(*path);
   } catch (const std::exception& e) {
     m_host.showError(e.what());
   }
-  m_host.setMemoExpanded(!m_state.PathList->FMemo.empty());
+  m_host.setMemoExpanded(!m_state.document.PathList->FMemo.empty());
 }
 
 void DocumentCommands::actSaveProjectExecute()
@@ -228,7 +251,7 @@ void DocumentCommands::memoProjectChangeTracking()
   // Every edit stamps the change time, also after an auto-save has left the document marked
   // changed: otherwise text typed after an auto-save would wait for the box to lose the focus
   // before the next auto-save picked it up.
-  if (m_host.memoText() != m_state.PathList->FMemo) MarkModified(true);
+  if (m_host.memoText() != m_state.document.PathList->FMemo) MarkModified(true);
 }
 
 void DocumentCommands::memoProjectMouseLeave(bool boxHasFocus)
@@ -238,7 +261,7 @@ void DocumentCommands::memoProjectMouseLeave(bool boxHasFocus)
 
 void DocumentCommands::memoProjectExit()
 {
-  TShapeList& doc = *m_state.PathList;
+  TShapeList& doc = *m_state.document.PathList;
   const std::string memo = m_host.memoText();
   if (memo == doc.FMemo) return;
   doc.FMemo = memo;
@@ -249,66 +272,29 @@ void DocumentCommands::memoProjectExit()
 
 void DocumentCommands::ClearDrawing()
 {
-  TShapeList& doc = *m_state.PathList;
-  m_state.FSelectNextStitchingHoleMode = false;
-  // References into the document would dangle once its shapes are freed.
-  m_state.FFirstSelection = nullptr;
-  m_state.FLastRightClickMousePosItem = nullptr;
-  m_state.FLastStitch = nullptr;
-  m_state.FSkippedStartStitch = nullptr;
-  if (m_state.FEditingText && doc.indexOf(m_state.FEditingText) >= 0) m_state.FEditingText = nullptr;
-  if (m_state.FTempDistMarkLine) {
-    doc.remove(m_state.FTempDistMarkLine.get()); // owned by its field, not by the document
-    m_state.FTempDistMarkLine.reset();
-  }
-  doc.clearAll();
-  m_state.FIntersections.Clear();
-  m_state.Clicked_Points.clear();
+  m_state.stitch.FSelectNextStitchingHoleMode = false;
+  // Every reference into the document lets go of its shape as the shapes leave.
+  m_state.document.PathList->clearAll();
+  m_state.input.Clicked_Points.clear();
 }
 
 void DocumentCommands::DeselectAll()
 {
-  TShapeList& doc = *m_state.PathList;
-  m_state.FSelectionCount = 0;
-  for (TSK_Path* s : doc) {
-    s->FIsManuallyClicked = false;
-    if (!s->FSelected) continue;
-    s->SetSelected(false);
-    s->clearTempParams();
-    if (s == m_state.FEditingText) {
-      m_state.FEditingText = nullptr;
-      m_host.editedTextDeselected();
-    }
-  }
-  if (m_state.FTempDistMarkLine) {
-    doc.remove(m_state.FTempDistMarkLine.get());
-    removeIntersectionsOf(m_state.FIntersections, m_state.FTempDistMarkLine.get());
-    m_state.FTempDistMarkLine.reset();
-    m_host.refreshCanvas();
-  }
-  m_state.FIsRotationCenterSpecified = false;
-  m_state.FIsSnapPointManuallySet = false;
-  m_host.updateSelectionActions();
+  m_state.DeselectAll({[this] { m_host.editedTextDeselected(); }, [this] { m_host.refreshCanvas(); },
+                       [this] { m_host.updateSelectionActions(); }});
 }
 
 void DocumentCommands::EndTextEditing(bool freeShape)
 {
-  if (freeShape && m_state.FEditingText) {
-    TShapeList& doc = *m_state.PathList;
-    if (doc.indexOf(m_state.FEditingText) >= 0) {
-      doc.remove(m_state.FEditingText);
-      removeIntersectionsOf(m_state.FIntersections, m_state.FEditingText);
-    }
-    delete m_state.FEditingText;
-  }
-  m_state.FEditingText = nullptr;
+  if (freeShape && m_state.text.FEditingText) m_state.document.PathList->removeShapes({m_state.text.FEditingText});
+  m_state.text.FEditingText = nullptr;
   m_host.textEditingEnded();
 }
 
 void DocumentCommands::ClearBackdrops()
 {
-  m_state.FBackdropObjects.clear();
-  m_state.FBackdropAlpha = 0.8f;
+  m_state.backdrops.FBackdropObjects.clear();
+  m_state.backdrops.FBackdropAlpha = 0.8f;
   m_host.backdropsCleared();
 }
 
@@ -327,13 +313,13 @@ void DocumentCommands::actNewProjectExecute()
   ClearDrawing();
   ClearBackdrops();
 
-  m_state.FIsPrintAreaAvailable = false;
-  m_state.FIsRotationCenterSpecified = false;
-  m_state.FIsSnapPointManuallySet = false;
-  m_state.FFilename.clear();
+  m_state.paint.FIsPrintAreaAvailable = false;
+  m_state.snap.FIsRotationCenterSpecified = false;
+  m_state.snap.FIsSnapPointManuallySet = false;
+  m_state.document.FFilename.clear();
   m_host.resetPalettes();
   m_host.updateCaption("");
-  m_state.FActiveLayer = 0;
+  m_state.layers.FActiveLayer = 0;
   m_host.refreshLayerList();
 
   m_host.takeUndoSnapshot();
@@ -355,7 +341,8 @@ void DocumentCommands::btnClearAllClick()
 
 fs::path DocumentCommands::demoProjectPath() const
 {
-  return m_state.FAppDataPath / kDemoFolderName / (m_state.FLangID == "ja" ? kDemoFileJapanese : kDemoFileEnglish);
+  return m_state.settings.FAppDataPath / kDemoFolderName /
+         (m_state.settings.FLangID == "ja" ? kDemoFileJapanese : kDemoFileEnglish);
 }
 
 void DocumentCommands::actOpenDemoProjectExecute()
@@ -379,7 +366,7 @@ void DocumentCommands::actOpenDemoProjectExecute()
     return;
   }
   m_host.regularizeDrawing();
-  m_state.FShow_intersections = false;
+  m_state.paint.FShow_intersections = false;
   MarkModified(false);
   m_host.refreshCanvas();
   m_host.setOpenDemoPanelVisible(true);
@@ -391,10 +378,10 @@ void DocumentCommands::actOpenDemoProjectExecute()
 fs::path DocumentCommands::GetAutoSaveFileName()
 {
   if (!m_autoSaveSlot) {
-    m_autoSaveSlot = AutoSaveSlot::claim(m_state.FAppDataPath, m_state.FRandomStr);
-    m_state.FRandomStr = m_autoSaveSlot->runNumber();
+    m_autoSaveSlot = AutoSaveSlot::claim(m_state.settings.FAppDataPath, m_state.document.FRandomStr);
+    m_state.document.FRandomStr = m_autoSaveSlot->runNumber();
   }
-  return skivora::GetAutoSaveFileName(m_state.FAppDataPath, m_state.FRandomStr);
+  return skivora::GetAutoSaveFileName(m_state.settings.FAppDataPath, m_state.document.FRandomStr);
 }
 
 void DocumentCommands::DeleteAutoSaveFile()
@@ -408,18 +395,19 @@ void DocumentCommands::DeleteAutoSaveFile()
 
 void DocumentCommands::TimerAutoSaveTimer()
 {
-  if (!m_state.PathList || !autoSaveDue(*m_state.PathList, now())) return;
-  const std::string remembered = m_state.FFilename;
+  if (!m_state.document.PathList || !autoSaveDue(*m_state.document.PathList, now())) return;
+  const std::string remembered = m_state.document.FFilename;
   try {
-    if (!m_state.FOptions.UseAutoSave || m_state.FFilename.empty()) m_state.FFilename = GetAutoSaveFileName().string();
+    if (!m_state.settings.FOptions.UseAutoSave || m_state.document.FFilename.empty())
+      m_state.document.FFilename = GetAutoSaveFileName().string();
     writeProject();
   } catch (const std::exception& e) {
     // Shown where it does not interrupt the work; the next tick tries again.
     m_host.showStatus(std::string("Auto-save failed: ") + e.what());
   }
-  m_state.FFilename = remembered;
-  m_state.PathList->FIsChanged = true; // closing or New still ask whether to save
-  m_host.updateCaption(m_state.FFilename);
+  m_state.document.FFilename = remembered;
+  m_state.document.PathList->FIsChanged = true; // closing or New still ask whether to save
+  m_host.updateCaption(m_state.document.FFilename);
 }
 
 bool DocumentCommands::RecoverAutoSave()
@@ -429,14 +417,15 @@ bool DocumentCommands::RecoverAutoSave()
   } catch (const std::exception&) {
   }
   const bool recovered = recoverAutoSaveFiles(
-      m_state.FAppDataPath,
+      m_state.settings.FAppDataPath,
       [this](const fs::path& file) {
-        LoadProject(file.string());
-        m_host.setMemoExpanded(!m_state.PathList->FMemo.empty());
+        const bool whole = loadProjectFile(file.string());
+        m_host.setMemoExpanded(!m_state.document.PathList->FMemo.empty());
+        return whole;
       },
       [this](const std::string& message) { m_host.showError(message); });
   if (!recovered) return false;
-  m_state.FFilename.clear();
+  m_state.document.FFilename.clear();
   m_host.updateCaption("");
   MarkModified(true);
   return true;
@@ -446,18 +435,18 @@ bool DocumentCommands::RecoverAutoSave()
 
 fs::path DocumentCommands::GetClipboardFileName() const
 {
-  return skivora::GetClipboardFileName(m_state.FAppDataPath);
+  return skivora::GetClipboardFileName(m_state.settings.FAppDataPath);
 }
 
 void DocumentCommands::CopyShapesToClipboardFile()
 {
-  skivora::CopyShapesToClipboardFile(GetClipboardFileName(), m_state.FCopyBuffer);
+  skivora::CopyShapesToClipboardFile(GetClipboardFileName(), m_state.editing.FCopyBuffer);
 }
 
 void DocumentCommands::PasteShapesJson(std::vector<std::unique_ptr<TSK_Path>>& shapes)
 {
-  skivora::PasteShapesJson(GetClipboardFileName(), shapes, m_state.FPrickingIronGroups, m_state.FUnknownPrickingIrons,
-                           m_host.currentPen());
+  skivora::PasteShapesJson(GetClipboardFileName(), shapes, m_state.stitch.FPrickingIronGroups,
+                           m_state.stitch.FUnknownPrickingIrons, m_host.currentPen());
 }
 
 } // namespace skivora

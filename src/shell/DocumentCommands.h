@@ -107,8 +107,11 @@ public:
   bool SaveProject();
   bool SaveProjectAs();
   // Replaces the document by the file's content. True when the reading ran to its end, also for
-  // a file that is no document (which leaves the document empty and untitled). Throws FileIoError
-  // when the file cannot be read; the document is then empty and untitled.
+  // a file that is no document (which leaves the document empty and untitled). The document is
+  // untitled from the start and takes the file's name only once the file was read whole, so no
+  // later Save overwrites a file that was read in part or not at all. Whatever the reading throws
+  // (FileIoError when the file cannot be read) passes on and leaves the document empty and
+  // untitled.
   bool LoadProject(const std::string& path);
   // True when the caller may drop the document: unchanged, saved, or the user chose No.
   bool AskSaveProject();
@@ -144,6 +147,11 @@ public:
   void PasteShapesJson(std::vector<std::unique_ptr<TSK_Path>>& shapes);
 
 private:
+  // LoadProject's work; true when every shape of the file was read (also for a file that is not
+  // a document: false then).
+  bool loadProjectFile(const std::string& path);
+  // Reads the emptied document from the file; true when it was read whole.
+  bool readProjectInto(const std::string& path);
   // Writes FFilename and does what a successful save does. Throws on failure.
   void writeProject();
   std::string text(const char* key, const char* english) const;

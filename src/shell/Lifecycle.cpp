@@ -1,29 +1,32 @@
 #include "shell/Lifecycle.h"
 
+#include "document/DocumentState.h"
+#include "document/PaintState.h"
+#include "document/SettingsState.h"
 #include "translations/TMultiLang.h"
 
 namespace skivora {
 
 bool runStartup(EditorState& state, LifecycleHost& host, const StartupEnvironment& env)
 {
-  state.FBusyMessage.clear();
+  state.settings.FBusyMessage.clear();
   host.prepareControls();
   host.fillLanguageList();
 
-  state.CreateAppDataFolders(env.settingsFolder);
+  state.settings.CreateAppDataFolders(env.settingsFolder);
   host.updateCaption("");
-  state.ApplyBackgroundColors(state.FIsBlackBackgroundMode);
+  state.ApplyBackgroundColors(state.paint.FIsBlackBackgroundMode);
   host.selectStartTool();
 
   try {
-    state.LoadOptions([&host] { return host.systemFontFamilies(); });
+    state.settings.LoadOptions([&host] { return host.systemFontFamilies(); });
   } catch (const IniFileError& e) {
     // The settings keep their defaults; the unreadable file is left alone, as writing needs to
     // read it first.
     host.reportProblem(e.what());
   }
 
-  FontListBox& fonts = state.FSettingsControls.cmbFontNames;
+  FontListBox& fonts = state.settings.FSettingsControls.cmbFontNames;
   if (fonts.items.empty()) {
     for (auto& family : host.systemFontFamilies()) fonts.items.push_back(family);
     fonts.select("Yu Gothic UI");
@@ -31,13 +34,15 @@ bool runStartup(EditorState& state, LifecycleHost& host, const StartupEnvironmen
   host.showSettings();
 
   const std::string langId =
-      chooseLanguage(state.FOptions.LangID, host.platformLanguage(),
-                     [&state](std::string_view id) { return state.FMultiLang && state.FMultiLang->isSupported(id); });
+      chooseLanguage(state.settings.FOptions.LangID, host.platformLanguage(), [&state](std::string_view id) {
+        return state.settings.FMultiLang && state.settings.FMultiLang->isSupported(id);
+      });
   state.ApplyLanguage(langId);
   host.applyLanguage(langId);
 
-  if (state.FOptions.DefaultFont.empty()) state.FOptions.DefaultFont = chooseDefaultFont(state.FLangID, fonts);
-  if (!fonts.select(state.FOptions.DefaultFont) && !fonts.items.empty()) fonts.selected = 0;
+  if (state.settings.FOptions.DefaultFont.empty())
+    state.settings.FOptions.DefaultFont = chooseDefaultFont(state.settings.FLangID, fonts);
+  if (!fonts.select(state.settings.FOptions.DefaultFont) && !fonts.items.empty()) fonts.selected = 0;
   host.showSettings();
 
   state.CreateDocument();
@@ -51,16 +56,17 @@ bool runStartup(EditorState& state, LifecycleHost& host, const StartupEnvironmen
   }
   if (!opened && !host.recoverAutoSave()) {
     host.takeFirstUndoSnapshot();
-    state.MarkModified(false);
+    state.document.MarkModified(false);
   }
 
-  if (!ShowDocumentsOnFirstStart(state.FOptions, state.FLangID, host, [&host] { host.extractDemoProject(); }))
+  if (!ShowDocumentsOnFirstStart(state.settings.FOptions, state.settings.FLangID, host,
+                                 [&host] { host.extractDemoProject(); }))
     return false;
 
   host.finishStartup();
   host.openDemoAtStartup();
 
-  if (readAutomationServerEnabled(state.FAppDataPath)) host.startAutomationServer();
+  if (readAutomationServerEnabled(state.settings.FAppDataPath)) host.startAutomationServer();
   return true;
 }
 
@@ -71,7 +77,7 @@ void runShutdown(EditorState& state, LifecycleHost& host)
   host.hideWindow();
   host.storeSettings();
   try {
-    state.SaveOptions();
+    state.settings.SaveOptions();
   } catch (const std::exception& e) {
     host.reportProblem(e.what());
   }

@@ -65,38 +65,34 @@ Skivora は作者のサーバーで新しいバージョンとカタログの更
 
 const char* const kReleaseNotesEnglish = R"TXT(Skivora 3.7.5 Release Notes
 
-New
-- Drawing check: small gaps between line ends, lines that are almost but not quite horizontal or vertical, and overlapping shapes are marked on the canvas. "Resolve" tidies one marked place or all of them, and View > Show drawing-check warnings switches the marks on and off.
-- Stitch simulation in real thread colours: choose a thread series and colour with "Change Thread", set the thread diameter, the leather thickness and the colour cycle, and hide the drawing lines to see the stitches alone.
-- "Tidy up connected lines of the same type (close)" trims and joins the lines around a clicked place into one closed outline.
-- G1 and G2 smoothing make the joints of a chain of Bézier curves flow into each other.
-- Export of cutting templates and positioning jigs as STL models for 3-D printing.
+What Skivora does
+- Drawing: lines, rectangles, circles and ellipses, circular arcs (by radius, as a half moon or through three points) and Bézier curves. Lengths, sizes and the arc radius can be typed on the tool's tab. Points snap to the drawing within a few pixels unless Ctrl is held.
+- Editing: select with a click or a rubber band, move the selection with the mouse or with Ctrl and the cursor keys, drag the ends of lines, arcs and curves and the handles of Bézier curves, give the selection a line type from the palette of 40 line types (Edit Palette changes them), join shapes into a template object, turn arcs into Bézier curves, Clear All, Undo and Redo.
+- Viewing: zoom with the wheel or a pinch, pan with the right or middle mouse button or the cursor keys, View All (Ctrl+R), the grid (G), the rulers, the scale bar and the print areas (F7), on a dark or a white background.
+- Documents: New, Open, Save and Save As of .skc documents, a project memo, automatic saving while you work, and the work of an interrupted session reopened at the next start.
+- The interface in fifteen languages.
 
-Improved
-- Settings are saved safely: the settings file is written to a temporary file first and then put in place, so a crash or power cut can no longer leave it half written.
-- Settings that this version does not know, such as the switch of the local automation interface, are kept when the settings are saved.
-- A damaged value in the settings file now only resets that one setting; the others are still read.
+Not there yet
+The text tool, dots and the other marking tools; the editing commands beyond drawing (grouping, aligning, rotating and scaling, offsetting, trimming, filleting, splitting, mandala drawing, layer commands, the drawing check); stitching holes, stitch order, threads and the stitch simulation; SVG import, SVG and DXF export, printing, PDF import and STL export; the pattern generators and simulators, the leather catalogue, the parts repository, trace images, the update check, the automation interface and the demo documents. Their tools can be chosen on the tool bar but do nothing yet.
 
 Where files are kept
-Settings, pricking irons, auto-save files and the parts repository are in the folder skivora inside your configuration folder (usually ~/.config/skivora). Documents are saved to your documents folder unless you choose another one.
+Settings and auto-save files are in the folder skivora inside your configuration folder (usually ~/.config/skivora). Documents are saved to your documents folder unless you choose another one.
 )TXT";
 
 const char* const kReleaseNotesJapanese = R"TXT(Skivora 3.7.5 リリースノート
 
-新機能
-- 図面チェック：線の端のわずかな隙間、ほぼ水平・垂直だが正確でない線、重なった図形をキャンバス上に表示します。「解決」で個別またはまとめて整えられます。表示メニューの「図面チェックの警告を表示」で表示を切り替えられます。
-- 実際の糸の色によるステッチシミュレーション：「糸を変更」で糸のシリーズと色を選び、糸の太さ、革の厚さ、色の周期を設定できます。描画線を隠してステッチだけを見ることもできます。
-- 「同じ線種の接続線を整える（閉じる）」で、クリックした場所の周りの線を切り詰めてつなぎ、一つの閉じた輪郭にします。
-- G1・G2 スムージングで、連続したベジェ曲線のつなぎ目をなめらかにします。
-- 裁断用テンプレートと位置決め治具を 3D プリント用の STL モデルとして書き出せます。
+できること
+- 作図：直線、長方形、円と楕円、円弧（半径指定、半月形、3点指定）、ベジェ曲線を描けます。長さ、大きさ、円弧の半径は各ツールのタブで数値入力できます。Ctrl を押していない間、点は近くの図形に吸着します。
+- 編集：クリックまたは範囲選択で選び、マウスまたは Ctrl とカーソルキーで移動できます。直線・円弧・曲線の端点とベジェ曲線のハンドルをドラッグで動かせます。40 種類の線種パレットから選択中の図形に線種を設定でき（「パレットの編集」で線種を変更）、図形をテンプレートオブジェクトにまとめ、円弧をベジェ曲線に変換し、すべてクリア、元に戻す・やり直しができます。
+- 表示：ホイールまたはピンチで拡大縮小、右ボタン・中ボタンまたはカーソルキーで移動、全体表示（Ctrl+R）、グリッド（G）、定規、縮尺バー、印刷範囲（F7）を、黒または白の背景で表示できます。
+- ドキュメント：.skc ドキュメントの新規作成、開く、保存、名前を付けて保存、プロジェクトメモ、作業中の自動保存、中断した作業の次回起動時の復元ができます。
+- 画面は 15 言語で表示できます。
 
-改善
-- 設定を安全に保存するようになりました。設定ファイルはいったん一時ファイルに書き込んでから置き換えるため、強制終了や停電で書きかけのまま残ることはありません。
-- このバージョンが知らない設定（ローカル自動化インターフェースのスイッチなど）は、設定の保存時にもそのまま残ります。
-- 設定ファイルの中に壊れた値があっても、その設定だけが初期値に戻り、ほかの設定は読み込まれます。
+未対応の機能
+テキストツール、点などのマーキングツール、作図以外の編集コマンド（グループ化、整列、回転と拡大縮小、オフセット、トリム、フィレット、分割、マンダラ作図、レイヤーコマンド、図面チェック）、ステッチ穴、ステッチ順、糸とステッチシミュレーション、SVG の読み込み、SVG・DXF の書き出し、印刷、PDF の読み込み、STL の書き出し、型紙ジェネレーターとシミュレーター、革カタログ、パーツリポジトリ、トレース画像、アップデートの確認、自動化インターフェース、デモドキュメントはまだありません。これらのツールはツールバーで選べますが、まだ何もしません。
 
 ファイルの保存場所
-設定、菱目打ち、自動保存ファイル、パーツリポジトリは、設定フォルダー内の skivora フォルダー（通常は ~/.config/skivora）にあります。ドキュメントは、別の場所を選ばない限りドキュメントフォルダーに保存されます。
+設定と自動保存ファイルは、設定フォルダー内の skivora フォルダー（通常は ~/.config/skivora）にあります。ドキュメントは、別の場所を選ばない限りドキュメントフォルダーに保存されます。
 )TXT";
 
 } // namespace

@@ -146,7 +146,7 @@ std::string IndexToBladeType(int index)
 }
 
 TPrickingIronGroup::TPrickingIronGroup(bool AIsSystemGroup)
-    : FIsSystemGroup(AIsSystemGroup), m_availableBlades{1}, m_prickingIron(std::make_unique<TPrickingIron>())
+    : FIsSystemGroup(AIsSystemGroup), m_availableBlades{1}, m_prickingIron(std::make_shared<TPrickingIron>())
 {
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Pricking irons: the multi-prong punches whose blades make stitching holes, and the groups that
 // hold one iron with the blade counts the user owns it in. Lengths in millimetres, angles in
-// degrees. Stitching holes refer to an iron without owning it; its group owns it.
+// degrees. A group and the stitching holes made with its iron share the iron, so a hole (or an
+// undo snapshot of it) keeps its iron after the group is deleted.
 #include "platform/Json.h"
 
 #include <cstdint>
@@ -58,6 +59,8 @@ public:
   const std::vector<int32_t>& AvailableBlades() const { return m_availableBlades; }
   TPrickingIron& PrickingIron() { return *m_prickingIron; }
   const TPrickingIron& PrickingIron() const { return *m_prickingIron; }
+  // The iron as holes keep it.
+  std::shared_ptr<const TPrickingIron> sharedPrickingIron() const { return m_prickingIron; }
 
   bool FIsSystemGroup = false; // built in; the toolbox does not delete it
 
@@ -74,5 +77,5 @@ public:
 
 private:
   std::vector<int32_t> m_availableBlades;
-  std::unique_ptr<TPrickingIron> m_prickingIron;
+  std::shared_ptr<TPrickingIron> m_prickingIron;
 };

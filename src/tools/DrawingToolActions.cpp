@@ -1,5 +1,6 @@
 #include "tools/DrawingToolActions.h"
 
+#include "geometry/SKPath.h"
 #include "tools/DrawingTools.h"
 
 namespace skivora {
@@ -9,59 +10,24 @@ DrawingToolActions::DrawingToolActions(EditContext ctx, std::function<DrawingToo
 {
 }
 
-void DrawingToolActions::AddLineOrRectPoint(TPointF p, bool isRect, ShiftState shift, bool raw, bool snapshot,
-                                            bool select, bool repaint)
+void DrawingToolActions::AddLineOrRectPoint(TPointF p, bool rectangle, const ToolClickFlags& flags)
 {
-  ToolClickFlags flags;
-  flags.shift = shift.shift;
-  flags.raw = raw;
-  flags.snapshot = snapshot;
-  flags.select = select;
-  flags.repaint = repaint;
-  skivora::AddLineOrRectPoint(m_ctx, p, isRect, flags, m_options());
+  skivora::AddLineOrRectPoint(m_ctx, p, rectangle, flags, m_options());
 }
 
-void DrawingToolActions::AddBezierPoint(TPointF p, bool snapshot, bool repaint, bool select)
+void DrawingToolActions::AddBezierPoint(TPointF p, const ToolClickFlags& flags)
 {
-  ToolClickFlags flags;
-  flags.snapshot = snapshot;
-  flags.repaint = repaint;
-  flags.select = select;
   skivora::AddBezierPoint(m_ctx, p, flags);
 }
 
-std::vector<TSK_Path*> DrawingToolActions::AddCircle(TPointF p, ShiftState shift, bool repaint, bool select)
+CreatedShapes DrawingToolActions::AddCircle(TPointF p, const ToolClickFlags& flags)
 {
-  ToolClickFlags flags;
-  flags.shift = shift.shift;
-  flags.repaint = repaint;
-  flags.select = select;
-  return skivora::AddCircle(m_ctx, p, flags, m_options()).shapes;
+  return skivora::AddCircle(m_ctx, p, flags, m_options());
 }
 
-std::vector<std::unique_ptr<TSK_Path>> DrawingToolActions::MakeCircle(TPointF p, ShiftState shift)
+CreatedShapes DrawingToolActions::AddArcPoint(TPointF p, const ToolClickFlags& flags)
 {
-  ToolClickFlags flags;
-  flags.shift = shift.shift;
-  flags.repaint = false;
-  flags.addToDocument = false;
-  return std::move(skivora::AddCircle(m_ctx, p, flags, m_options()).owned);
-}
-
-TSK_Path* DrawingToolActions::AddArcPoint(TPointF p, bool select)
-{
-  ToolClickFlags flags;
-  flags.select = select;
-  const CreatedShapes made = skivora::AddArcPoint(m_ctx, p, flags, m_options());
-  return made.empty() ? nullptr : made.shapes.front();
-}
-
-std::unique_ptr<TSK_Path> DrawingToolActions::MakeArcPoint(TPointF p)
-{
-  ToolClickFlags flags;
-  flags.addToDocument = false;
-  CreatedShapes made = skivora::AddArcPoint(m_ctx, p, flags, m_options());
-  return made.owned.empty() ? nullptr : std::move(made.owned.front());
+  return skivora::AddArcPoint(m_ctx, p, flags, m_options());
 }
 
 bool DrawingToolActions::IsLineHorizontalMode() const

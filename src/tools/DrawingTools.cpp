@@ -3,11 +3,14 @@
 #include "canvas/Snapping.h"
 #include "canvas/StatusTexts.h"
 #include "document/EditorState.h"
+#include "document/InputState.h"
+#include "document/MandalaState.h"
+#include "document/SnapState.h"
+#include "document/UndoHistory.h"
 #include "geometry/GeometryHelpers.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 #include "tools/PathConversion.h"
-#include "tools/UndoHistory.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,7 +29,7 @@ constexpr float kChordShortening = 0.9999f;
 // Lines and curves skip intersections while mandala copies are drawn without them.
 bool skipsIntersections(const EditorState& state)
 {
-  return state.FIsMandalaMode && state.FSkipMandalaIntersections;
+  return state.mandala.FIsMandalaMode && state.mandala.FSkipMandalaIntersections;
 }
 
 TSK_Path* addShape(const EditContext& ctx, std::unique_ptr<TSK_Path> shape, bool select, bool intersections)
@@ -42,12 +45,12 @@ TSK_Path* addShape(const EditContext& ctx, std::unique_ptr<TSK_Path> shape, bool
 
 LineToolStatus lineToolStatus(const EditorState& state)
 {
-  return state.Clicked_Points.empty() ? LineToolStatus::SetStartPoint : LineToolStatus::SetEndPoint;
+  return state.input.Clicked_Points.empty() ? LineToolStatus::SetStartPoint : LineToolStatus::SetEndPoint;
 }
 
 BezierToolStatus bezierToolStatus(const EditorState& state)
 {
-  switch (state.Clicked_Points.size()) {
+  switch (state.input.Clicked_Points.size()) {
   case 0:
     return BezierToolStatus::SetStartPoint;
   case 1:
@@ -61,12 +64,12 @@ BezierToolStatus bezierToolStatus(const EditorState& state)
 
 CircleToolStatus circleToolStatus(const EditorState& state)
 {
-  return state.Clicked_Points.empty() ? CircleToolStatus::SetCentre : CircleToolStatus::SetCorner;
+  return state.input.Clicked_Points.empty() ? CircleToolStatus::SetCentre : CircleToolStatus::SetCorner;
 }
 
 ArcToolStatus arcToolStatus(const EditorState& state)
 {
-  switch (state.Clicked_Points.size()) {
+  switch (state.input.Clicked_Points.size()) {
   case 0:
     return ArcToolStatus::SetStartPoint;
   case 1:
@@ -80,13 +83,13 @@ TSK_Path* AddLineOrRectPoint(const EditContext& ctx, TPointF P, bool rectangle, 
                              const DrawingToolOptions& options)
 {
   EditorState& state = ctx.state;
-  state.Clicked_Points.push_back(P);
-  if (state.Clicked_Points.size() < 2) {
-    if (!rectangle) AddCircleTangentSnapPoints(ctx.document(), P, state.FSnapPoints);
+  state.input.Clicked_Points.push_back(P);
+  if (state.input.Clicked_Points.size() < 2) {
+    if (!rectangle) AddCircleTangentSnapPoints(ctx.document(), P, state.snap.FSnapPoints);
     return nullptr;
   }
-  const TPointF a = state.Clicked_Points[0];
-  TPointF b = state.Clicked_Points[1];
+  const TPointF a = state.input.Clicked_Points[0];
+  TPointF b = state.input.Clicked_Points[1];
   if (rectangle)
     b = GetRectToolSize(a, b, options);
   else if (!flags.raw && (flags.shift || options.lineAngleMode == LineAngleMode::HorizontalOrVertical))
@@ -116,8 +119,8 @@ TSK_Path* AddLineOrRectPoint(const EditContext& ctx, TPointF P, bool rectangle, 
     }
     if (flags.snapshot) step.changed();
   }
-  state.Clicked_Points.clear();
-  state.FSnapPoints.clear();
+  state.input.Clicked_Points.clear();
+  state.snap.FSnapPoints.clear();
   if (flags.repaint) ctx.services.RefreshCanvas();
   return last;
 }
@@ -125,16 +128,16 @@ TSK_Path* AddLineOrRectPoint(const EditContext& ctx, TPointF P, bool rectangle, 
 TSK_Path* AddBezierPoint(const EditContext& ctx, TPointF P, const ToolClickFlags& flags)
 {
   EditorState& state = ctx.state;
-  state.Clicked_Points.push_back(P);
-  if (state.Clicked_Points.size() < 4) return nullptr;
-  const std::vector<TPointF> points = state.Clicked_Points;
+  state.input.Clicked_Points.push_back(P);
+  if (state.input.Clicked_Points.size() < 4) return nullptr;
+  const std::vector<TPointF> points = state.input.Clicked_Points;
   TSK_Path* curve = nullptr;
   {
     UndoStep step(ctx);
     std::unique_ptr<TSK_Path> shape = ctx.newShape();
     shape->drawBezierPath(points[0], points[1], points[2], points[3]);
     curve = addShape(ctx, std::move(shape), flags.select, false);
-    state.Clicked_Points.clear();
+    state.input.Clicked_Points.clear();
     if (!skipsIntersections(state)) ctx.UpdateIntersectionsOf(curve);
     if (flags.snapshot) step.changed();
   }
@@ -147,9 +150,9 @@ CreatedShapes AddCircle(const EditContext& ctx, TPointF P, const ToolClickFlags&
 {
   EditorState& state = ctx.state;
   CreatedShapes result;
-  state.Clicked_Points.push_back(P);
-  if (state.Clicked_Points.size() < 2) return result;
-  const TPointF c = state.Clicked_Points[0];
+  state.input.Clicked_Points.push_back(P);
+  if (state.input.Clicked_Points.size() < 2) return result;
+  const TPointF c = state.input.Clicked_Points[0];
   const TPointF q = GetEllipseToolSize(c, P, options);
   float rx = std::fabs(c.x - q.x);
   float ry = std::fabs(c.y - q.y);
@@ -173,7 +176,7 @@ CreatedShapes AddCircle(const EditContext& ctx, TPointF P, const ToolClickFlags&
       result.owned.push_back(std::move(shape));
     }
   }
-  state.Clicked_Points.clear();
+  state.input.Clicked_Points.clear();
   if (!result.empty() && flags.repaint) ctx.services.RefreshCanvas();
   return result;
 }
@@ -195,7 +198,7 @@ CreatedShapes AddArcPoint(const EditContext& ctx, TPointF P, const ToolClickFlag
                           const DrawingToolOptions& options)
 {
   EditorState& state = ctx.state;
-  std::vector<TPointF>& clicked = state.Clicked_Points;
+  std::vector<TPointF>& clicked = state.input.Clicked_Points;
   CreatedShapes result;
   clicked.push_back(P);
   if (clicked.size() < 2) return result;

@@ -7,6 +7,7 @@
 //
 // Each tool's state follows from the number of points collected; the status functions name it.
 #include "canvas/DrawingToolSizes.h"
+#include "canvas/ToolClicks.h"
 #include "platform/PointF.h"
 #include "tools/EditContext.h"
 
@@ -27,24 +28,6 @@ LineToolStatus lineToolStatus(const EditorState& state);
 BezierToolStatus bezierToolStatus(const EditorState& state);
 CircleToolStatus circleToolStatus(const EditorState& state);
 ArcToolStatus arcToolStatus(const EditorState& state);
-
-// What a click of a tool flags; the click dispatch passes the button state and modifiers.
-struct ToolClickFlags {
-  bool shift = false;        // Shift held: constrain
-  bool raw = false;          // take the points as they are (no typed length, no constraint)
-  bool snapshot = true;      // record the undo step
-  bool select = true;        // the new shapes are selected
-  bool repaint = true;       // ask for a new picture
-  bool addToDocument = true; // circle and arc: false hands the shapes to the caller
-};
-
-// Shapes a click made. With addToDocument the document owns them and `owned` is empty;
-// otherwise `owned` holds them (not in the document) and `shapes` points at them.
-struct CreatedShapes {
-  std::vector<TSK_Path*> shapes;
-  std::vector<std::unique_ptr<TSK_Path>> owned;
-  bool empty() const { return shapes.empty(); }
-};
 
 // Line (rectangle false) or rectangle: the second point makes one LINE, or the rectangle's four
 // LINEs (one LINE when the corners share x or y). Returns the last LINE made, or null.

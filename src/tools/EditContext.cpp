@@ -5,7 +5,11 @@
 #include "canvas/IntersectionUpkeep.h"
 #include "canvas/LinePalette.h"
 #include "canvas/Selection.h"
+#include "document/DocumentState.h"
 #include "document/EditorState.h"
+#include "document/InputState.h"
+#include "document/LayerState.h"
+#include "document/SelectionState.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 
@@ -15,8 +19,13 @@ namespace skivora {
 
 TShapeList& EditContext::document() const
 {
-  if (!state.PathList) throw std::logic_error("The document has not been made yet");
-  return *state.PathList;
+  if (!state.document.PathList) throw std::logic_error("The document has not been made yet");
+  return *state.document.PathList;
+}
+
+std::function<std::unique_ptr<TSK_Path>()> EditContext::shapeFactory() const
+{
+  return [context = *this] { return context.newShape(); };
 }
 
 std::unique_ptr<TSK_Path> EditContext::newShape() const
@@ -28,50 +37,39 @@ std::unique_ptr<TSK_Path> EditContext::newShape() const
 TSK_Path* EditContext::addToDocument(std::unique_ptr<TSK_Path> shape) const
 {
   TSK_Path* added = shape.get();
-  document().add(std::move(shape), state.FActiveLayer);
+  document().add(std::move(shape), state.layers.FActiveLayer);
   return added;
 }
 
 void EditContext::UpdateIntersectionsOf(TSK_Path* shape) const
 {
-  skivora::UpdateIntersectionsOf(document(), state.FIntersections, shape, UpkeepPause{state.FIsShapeDragging, false});
+  skivora::UpdateIntersectionsOf(document(), state.document.FIntersections, shape,
+                                 UpkeepPause{state.input.FIsShapeDragging, false});
 }
 
 void EditContext::RemoveIntersectionsOf(TSK_Path* shape) const
 {
-  skivora::RemoveIntersectionsOf(state.FIntersections, shape);
+  skivora::RemoveIntersectionsOf(state.document.FIntersections, shape);
 }
 
 std::vector<TEdgeDraggingInfo> EditContext::GetEdgeDragInfos(TPointF p) const
 {
   // The end search reads only the document and its intersections; the palette is not consulted.
   const LinePalette palette;
-  const CanvasQueryContext query{document(), state.FIntersections, palette, ViewTransform{}, state.FActiveLayer, {}};
+  const CanvasQueryContext query{document(),      state.document.FIntersections, palette,
+                                 ViewTransform{}, state.layers.FActiveLayer,     {}};
   return skivora::GetEdgeDragInfos(query, p);
 }
 
 void EditContext::DeselectAll() const
 {
-  state.FSelectionCount = 0;
-  for (TSK_Path* shape : document()) {
-    shape->FIsManuallyClicked = false;
-    if (!shape->FSelected) continue;
-    shape->SetSelected(false);
-    shape->clearTempParams();
-    if (shape == state.FEditingText) {
-      services.LeaveTextEditing();
-      state.FEditingText = nullptr;
-    }
-  }
-  state.FTempDistMarkLine.reset();
-  state.FIsRotationCenterSpecified = false;
-  state.FIsSnapPointManuallySet = false;
-  services.UpdateSelectionActions();
+  state.DeselectAll({[this] { services.LeaveTextEditing(); }, [this] { services.RefreshCanvas(); },
+                     [this] { services.UpdateSelectionActions(); }});
 }
 
 std::vector<TSK_Path*> EditContext::GetSelectedShapes(bool excludeDots, bool excludeHoles) const
 {
-  return skivora::GetSelectedShapes(document(), excludeDots, excludeHoles, state.FSelectionCount);
+  return skivora::GetSelectedShapes(document(), excludeDots, excludeHoles, state.selection.FSelectionCount);
 }
 
 } // namespace skivora

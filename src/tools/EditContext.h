@@ -5,6 +5,7 @@
 // status line, the pen of the palette), a test a stand-in that records the calls.
 #include "canvas/DrawingToolSizes.h"
 #include "document/DocumentRepairs.h"
+#include "document/UndoHistory.h"
 #include "platform/AlphaColor.h"
 #include "platform/PointF.h"
 #include "platform/StrokeDash.h"
@@ -22,42 +23,22 @@ namespace skivora {
 
 class EditorState;
 
-// The window's part in editing. Every hook has a default that does nothing, so a command runs
-// without a window (tests, automation) and the window overrides what it shows.
-class EditorServices {
+// The window's part in editing, beyond its part in undo and redo. Every hook has a default that
+// does nothing, so a command runs without a window (tests, automation) and the window overrides
+// what it shows.
+class EditorServices : public UndoServices {
 public:
-  virtual ~EditorServices() = default;
-
   // The chosen palette entry and its colour, thickness and dash.
   virtual ShapePen currentPen() const { return {}; }
 
-  // Asks for a new picture of the canvas and its rulers.
-  virtual void RefreshCanvas() {}
   // The status line describes the shape (selected or just made).
   virtual void ShowShapeInfo(TSK_Path& shape) { (void)shape; }
-  // Enables the actions by the selection and the undo stacks.
-  virtual void UpdateSelectionActions() {}
-  virtual void RefreshLint() {}
-  virtual void RefreshLayerList() {}
-  // The busy cursor while a long step runs.
-  virtual void setBusy(bool busy) { (void)busy; }
-
-  // Stitching: the holes' order is repaired before a snapshot while stitches are shown.
-  virtual bool isLeatherSimulatorActive() const { return false; }
-  virtual bool FixStitchOrderIfBroken() { return false; }
-  // A stitching run in progress ends (its reach-circle crossings are dropped).
-  virtual void clearStitchIntersections() {}
 
   // Writes the status line's coordinate label (the arc tool shows its turning there).
   virtual void setStatusText(const std::string& text) { (void)text; }
 
-  // Text editing ends (the edit box forgets the text shape).
-  virtual void LeaveTextEditing() {}
   // Cached group outlines of these shapes' groups are dropped.
   virtual void ForgetGroupBounds(const std::vector<TSK_Path*>& shapes) { (void)shapes; }
-  // Every shape of the document was replaced (undo, redo): references the window keeps into the
-  // document (drag handles, the Bézier handle being edited) must be dropped.
-  virtual void documentShapesReplaced() {}
 
   // Mandala mode: places the copies of a new path shape; false when mandala drawing is not
   // available, and the caller adds the shape itself.
@@ -72,13 +53,13 @@ struct EditContext {
   EditorState& state;
   EditorServices& services;
 
+  // The same editor for the undo history.
+  operator UndoContext() const { return {state, services}; }
+
   TShapeList& document() const;
   // A new shape of kind OTHER with the current pen and the document's next id.
   std::unique_ptr<TSK_Path> newShape() const;
-  std::function<std::unique_ptr<TSK_Path>()> shapeFactory() const
-  {
-    return [context = *this] { return context.newShape(); };
-  }
+  std::function<std::unique_ptr<TSK_Path>()> shapeFactory() const;
   // Adds the shape on the active layer; the document owns it from now on.
   TSK_Path* addToDocument(std::unique_ptr<TSK_Path> shape) const;
   // Brings the document's intersection list up to date for one shape, or drops its records.
@@ -88,8 +69,7 @@ struct EditContext {
   std::vector<TEdgeDraggingInfo> GetEdgeDragInfos(TPointF p) const;
   // The selection in document order, one shape per mandala; sets FSelectionCount.
   std::vector<TSK_Path*> GetSelectedShapes(bool excludeDots, bool excludeHoles) const;
-  // Deselects every shape of the document, ends editing a deselected text, drops the marking
-  // tools' temporary shape and the chosen rotation centre, and updates the actions.
+  // EditorState::DeselectAll with these services.
   void DeselectAll() const;
 };
 

@@ -1,16 +1,19 @@
 #include "tools/PathConversion.h"
 
 #include "document/EditorState.h"
+#include "document/MandalaState.h"
+#include "document/SettingsState.h"
+#include "document/UndoHistory.h"
 #include "geometry/GeometryHelpers.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 #include "platform/NumberText.h"
-#include "tools/UndoHistory.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <set>
+#include <unordered_set>
 
 namespace skivora {
 namespace {
@@ -61,19 +64,9 @@ std::string curveText(const TSK_Path& bezier)
   return curveText(bezier.FBezierCp1, bezier.FBezierCp2, bezier.FEndPt);
 }
 
-bool isKind(const TSK_Path& shape, const char* kind)
-{
-  return shape.FShapeType == kind;
-}
-
-bool isLineArcOrBezier(const TSK_Path& shape)
-{
-  return isKind(shape, ShapeKind::Line) || isKind(shape, ShapeKind::Bezier) || isKind(shape, ShapeKind::Arc);
-}
-
 bool isCircle(const TSK_Path& shape)
 {
-  return isKind(shape, ShapeKind::Ellipse) && std::fabs(shape.FWidth - shape.FHeight) <= kCircleTolerance;
+  return isKind(shape, TShapeKind::Ellipse) && std::fabs(shape.FWidth - shape.FHeight) <= kCircleTolerance;
 }
 
 // An ARC as BEZIER pieces of at most 90°, in walking order.
@@ -115,13 +108,13 @@ template <typename T> void eraseFirst(std::vector<T*>& list, const T* item)
 // returns the head of the chain.
 TSK_Path* extendChain(TSK_Path* seed, const std::vector<TSK_Path*>& bucket)
 {
-  if (!isLineArcOrBezier(*seed)) return seed;
+  if (!IsLineArcOrBezier(*seed)) return seed;
   std::vector<TSK_Path*> chain{seed};
   TSK_Path* piece = seed;
   for (;;) {
     TSK_Path* found = nullptr;
     for (TSK_Path* candidate : bucket) {
-      if (!isLineArcOrBezier(*candidate)) continue;
+      if (!IsLineArcOrBezier(*candidate)) continue;
       if (std::find(chain.begin(), chain.end(), candidate) != chain.end()) continue;
       if (!IsSameStroke(*candidate, *piece)) continue;
       if (PointDistance(candidate->FStartPt, piece->FStartPt) < kJoinDistance ||
@@ -141,10 +134,10 @@ TSK_Path* extendChain(TSK_Path* seed, const std::vector<TSK_Path*>& bucket)
 // The piece that continues from the current piece's end, turned to start there.
 TSK_Path* findNext(TSK_Path* current, const std::vector<TSK_Path*>& bucket)
 {
-  if (!isLineArcOrBezier(*current)) return nullptr;
+  if (!IsLineArcOrBezier(*current)) return nullptr;
   const TPointF end = current->FEndPt;
   for (TSK_Path* candidate : bucket) {
-    if (candidate == current || !isLineArcOrBezier(*candidate)) continue;
+    if (candidate == current || !IsLineArcOrBezier(*candidate)) continue;
     const float toStart = PointDistance(candidate->FStartPt, end);
     const float toEnd = PointDistance(candidate->FEndPt, end);
     if (toStart < kJoinDistance || toEnd < kJoinDistance) {
@@ -193,10 +186,10 @@ std::vector<std::unique_ptr<TSK_Path>> ArcToBezierSegments(const EditContext& ct
 std::string ShapeToPathData(const TSK_Path& shape, bool omitMove, bool closeCircle)
 {
   std::string text;
-  if (isKind(shape, ShapeKind::Bezier)) {
+  if (isKind(shape, TShapeKind::Bezier)) {
     if (!omitMove) text += moveText(shape.FStartPt);
     text += curveText(shape);
-  } else if (isKind(shape, ShapeKind::Arc)) {
+  } else if (isKind(shape, TShapeKind::Arc)) {
     const auto pieces = arcAsBezierPieces(shape);
     if (!omitMove) text += moveText(pieces.front()->FStartPt);
     for (const auto& piece : pieces) text += curveText(*piece);
@@ -205,7 +198,7 @@ std::string ShapeToPathData(const TSK_Path& shape, bool omitMove, bool closeCirc
     if (!omitMove) text += moveText(quarters.front()->FStartPt);
     for (const auto& quarter : quarters) text += curveText(*quarter);
     if (closeCircle) text += "z ";
-  } else if (isKind(shape, ShapeKind::Line)) {
+  } else if (isKind(shape, TShapeKind::Line)) {
     if (!omitMove) text += moveText(shape.FStartPt);
     text += lineText(shape.FEndPt);
   } else {
@@ -251,7 +244,7 @@ std::string JoinShapesToPathText(const TShapeList& document, std::vector<TSK_Pat
         current = next;
       } else {
         TSK_Path* seed = bucket.front();
-        if (isKind(*seed, ShapeKind::Other) || seed->FIsDimensionLine) {
+        if (isKind(*seed, TShapeKind::Other) || seed->FIsDimensionLine) {
           bucket.erase(bucket.begin());
           continue;
         }
@@ -259,7 +252,7 @@ std::string JoinShapesToPathText(const TShapeList& document, std::vector<TSK_Pat
         chainStart = current->FStartPt;
       }
       next = findNext(current, bucket);
-      const bool joinable = isLineArcOrBezier(*current) || isKind(*current, ShapeKind::Ellipse);
+      const bool joinable = IsLineArcOrBezier(*current) || isKind(*current, TShapeKind::Ellipse);
       if ((!previous && !next) || !joinable) {
         entries.push_back(ShapeToPathData(*current, false, addClose));
       } else {
@@ -293,9 +286,9 @@ std::unique_ptr<TSK_Path> BuildPathShapeFromList(const EditContext& ctx, const s
 {
   std::vector<std::string> entries;
   for (const TSK_Path* shape : shapes) {
-    if (isKind(*shape, ShapeKind::Bezier)) {
+    if (isKind(*shape, TShapeKind::Bezier)) {
       entries.push_back(moveText(shape->FStartPt) + curveText(*shape));
-    } else if (isKind(*shape, ShapeKind::Arc)) {
+    } else if (isKind(*shape, TShapeKind::Arc)) {
       for (const auto& piece : arcAsBezierPieces(*shape))
         entries.push_back(moveText(piece->FStartPt) + curveText(*piece));
     } else if (isCircle(*shape)) {
@@ -362,11 +355,11 @@ TPointF ReflectPointThrough(TPointF P, TPointF C)
 
 void OpenClosedPaths(EditorState& state)
 {
-  for (const auto& shape : state.FPartRepository) {
+  for (const auto& shape : state.settings.FPartRepository) {
     const std::string& guid = shape->FGUID;
     if (guid.empty()) continue;
-    const bool builtIn = std::any_of(state.FSystemRepositoryFiles.begin(), state.FSystemRepositoryFiles.end(),
-                                     [&guid](const std::string& name) {
+    const bool builtIn = std::any_of(state.settings.FSystemRepositoryFiles.begin(),
+                                     state.settings.FSystemRepositoryFiles.end(), [&guid](const std::string& name) {
                                        const size_t at = name.find(guid);
                                        return at != std::string::npos && at > 0;
                                      });
@@ -396,31 +389,23 @@ bool ConvertSelectionToPath(const EditContext& ctx, bool keepPieces)
   if (!path) return false;
 
   if (!keepPieces) {
-    std::vector<int32_t> mandalas;
+    // A mandala's piece takes all its copies along.
+    std::unordered_set<int32_t> mandalas;
+    std::vector<TSK_Path*> doomed;
     for (TSK_Path* piece : pieces) {
-      if (piece->FMandalaID != 0) {
-        if (std::find(mandalas.begin(), mandalas.end(), piece->FMandalaID) == mandalas.end())
-          mandalas.push_back(piece->FMandalaID);
-        continue;
-      }
-      ctx.RemoveIntersectionsOf(piece);
-      document.remove(piece);
-      delete piece;
+      if (piece->FMandalaID != 0)
+        mandalas.insert(piece->FMandalaID);
+      else
+        doomed.push_back(piece);
     }
-    for (int32_t mandala : mandalas) {
-      for (int32_t i = document.count() - 1; i >= 0; --i) {
-        TSK_Path* shape = document[i];
-        if (shape->FMandalaID != mandala) continue;
-        ctx.RemoveIntersectionsOf(shape);
-        document.removeAt(i);
-        delete shape;
-      }
-    }
+    for (TSK_Path* shape : document)
+      if (shape->FMandalaID != 0 && mandalas.count(shape->FMandalaID)) doomed.push_back(shape);
+    document.removeShapes(doomed);
   }
 
   path->resetBoundary();
   path->getBoundary(true);
-  if (!(ctx.state.FIsMandalaMode && ctx.services.AddMandalaPath(path))) {
+  if (!(ctx.state.mandala.FIsMandalaMode && ctx.services.AddMandalaPath(path))) {
     TSK_Path* added = ctx.addToDocument(std::move(path));
     added->SetSelected(true);
   }
@@ -435,7 +420,7 @@ bool ConvertSelectedArcsToBezier(const EditContext& ctx)
   UndoStep step(ctx);
   bool converted = false;
   for (TSK_Path* shape : ctx.GetSelectedShapes(true, true)) {
-    if (!isKind(*shape, ShapeKind::Arc)) continue;
+    if (!isKind(*shape, TShapeKind::Arc)) continue;
     converted = true;
     if (std::fabs(shape->FSweepAngle) <= 90.0f) {
       shape->convertArcToBezier();

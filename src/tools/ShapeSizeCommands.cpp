@@ -1,20 +1,20 @@
 #include "tools/ShapeSizeCommands.h"
 
+#include "document/UndoHistory.h"
 #include "geometry/GeometryHelpers.h"
 #include "geometry/SKPath.h"
-#include "tools/UndoHistory.h"
 
 namespace skivora {
 namespace {
 
 // Runs change on each selected shape of the kind; change answers whether it altered the shape.
 // Intersections are dropped before and renewed after, so the list never names stale points.
-template <typename Change> bool changeSelected(const EditContext& ctx, const char* kind, Change change)
+template <typename Change> bool changeSelected(const EditContext& ctx, TShapeKind kind, Change change)
 {
   UndoStep step(ctx);
   std::vector<TSK_Path*> changed;
   for (TSK_Path* shape : ctx.GetSelectedShapes(true, true)) {
-    if (shape->FShapeType != kind) continue;
+    if (!isKind(*shape, kind)) continue;
     ctx.RemoveIntersectionsOf(shape);
     if (change(*shape)) changed.push_back(shape);
     ctx.UpdateIntersectionsOf(shape);
@@ -30,7 +30,7 @@ template <typename Change> bool changeSelected(const EditContext& ctx, const cha
 
 bool ApplyLineLength(const EditContext& ctx, float length)
 {
-  return changeSelected(ctx, ShapeKind::Line, [length](TSK_Path& line) {
+  return changeSelected(ctx, TShapeKind::Line, [length](TSK_Path& line) {
     const TPointF start = line.FStartPt;
     const TPointF end = start + UnitVector(start, line.FEndPt) * length;
     if (end == line.FEndPt) return false;
@@ -41,7 +41,7 @@ bool ApplyLineLength(const EditContext& ctx, float length)
 
 bool ApplyEllipseSize(const EditContext& ctx, float width, float height)
 {
-  return changeSelected(ctx, ShapeKind::Ellipse, [width, height](TSK_Path& ellipse) {
+  return changeSelected(ctx, TShapeKind::Ellipse, [width, height](TSK_Path& ellipse) {
     if (ellipse.FWidth == width && ellipse.FHeight == height) return false;
     ellipse.drawEllipsePath(ellipse.FCenter, width, height);
     return true;

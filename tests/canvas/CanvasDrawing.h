@@ -1,6 +1,6 @@
 #pragma once
-// A small document for the canvas query tests: the document owns its shapes (freed by
-// clearAll), with its intersection list, a default palette and a view at 10 px/mm.
+// A small document for the canvas query tests: the document owns its shapes, with its
+// intersection list, a default palette and a view at 10 px/mm.
 #include "canvas/CanvasQueryContext.h"
 #include "canvas/LinePalette.h"
 #include "geometry/Intersection.h"
@@ -19,13 +19,9 @@ struct CanvasDrawing {
   LinePalette palette;
   ViewTransform view; // 10 px/mm, offset 0
 
-  CanvasDrawing() = default;
+  CanvasDrawing() { doc.setIntersections(&isecs); }
   CanvasDrawing(const CanvasDrawing&) = delete;
-  ~CanvasDrawing()
-  {
-    isecs.Clear();
-    doc.clearAll();
-  }
+  ~CanvasDrawing() { doc.clearAll(); }
 
   TSK_Path* add(std::unique_ptr<TSK_Path> shape, int32_t layer = 0)
   {

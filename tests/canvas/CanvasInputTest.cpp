@@ -4,8 +4,8 @@
 // - pinch and pan gestures;
 // - an arc end dragged snaps its sweep to multiples of 5 (within 1 degree) or to whole degrees
 //   (within 0.1), not with Ctrl; a line end dragged with Shift keeps the direction;
-// - a rubber band selects exactly the shapes inside it; a press and release on one pixel is a
-//   click, never a band or a move;
+// - a rubber band selects exactly the shapes inside it and repaints the canvas with them; a press
+//   and release on one pixel is a click, never a band or a move;
 // - a shape move with Shift keeps to the axis travelled further and takes back the other;
 // - a move that returns to its press point is a click and gives back the intersections;
 // - right and middle drags pan, a middle click deletes, a double click swallows its release;
@@ -14,9 +14,20 @@
 
 #include "canvas/DocumentInputHost.h"
 #include "canvas/LinePalette.h"
+#include "document/DocumentState.h"
 #include "document/EditorState.h"
+#include "document/InputState.h"
+#include "document/LayerState.h"
+#include "document/PaintState.h"
+#include "document/SelectionState.h"
+#include "document/SettingsState.h"
+#include "document/SnapState.h"
+#include "document/StitchState.h"
+#include "document/UndoState.h"
+#include "document/ViewState.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
+#include "support/QuietWindowHost.h"
 #include "support/ShapeFactory.h"
 
 #include <cmath>
@@ -31,37 +42,74 @@ using test::makeArc;
 using test::makeCircle;
 using test::makeLine;
 
-class RecordingHost : public DocumentInputHost {
+// The window with the wheel transforms, the single edits and the mandala tool, recording what
+// the tests watch.
+class RecordingHost : public test::QuietWindowHost,
+                      public TransformCommands,
+                      public ShapeEditCommands,
+                      public MandalaDrawing {
 public:
-  using DocumentInputHost::DocumentInputHost;
   std::map<std::string, int> calls;
   std::vector<float> rotations;
   std::vector<std::string> labels;
   std::vector<SelectionMenuRequest> menus;
 
-  TPointF canvasSize() const override { return {800.0f, 600.0f}; }
+  CanvasFeatures features(DrawingToolClicks* drawing)
+  {
+    CanvasFeatures f;
+    f.drawing = drawing;
+    f.transform = this;
+    f.edits = this;
+    f.mandala = this;
+    return f;
+  }
+
   void RefreshCanvas(bool rulersOnly) override { ++calls[rulersOnly ? "rulers" : "repaint"]; }
   void TakeUndoSnapshot() override { ++calls["snapshot"]; }
   void FlushPendingSnapshot() override { ++calls["flush"]; }
-  void RotateSelectedShapes(float degrees) override { rotations.push_back(degrees); }
-  void ScaleSelectedShapes(float sx, float) override { rotations.push_back(sx); }
-  void DeleteSelectedShapes() override { ++calls["delete"]; }
   void ShowRangeLabel(const std::string& text) override { labels.push_back(text); }
   void ShowSelectionMenu(const SelectionMenuRequest& request) override { menus.push_back(request); }
-  void CenterViewOnMandala() override { ++calls["centreMandala"]; }
   void ShowTopTab(const std::string& name) override { labels.push_back(name); }
+
+  void RotateSelectedShapes(float degrees) override { rotations.push_back(degrees); }
+  void ScaleSelectedShapes(float sx, float) override { rotations.push_back(sx); }
+
+  void DeleteSelectedShapes() override { ++calls["delete"]; }
+  void StepSelectedThickness(int) override {}
+  void MakeOpponentHandleSymmetric() override {}
+  void ActivateLayerOfShapeUnderPointer() override {}
+  void MirrorSymmetryTargets(TSK_Path&) override {}
+
+  void CenterViewOnMandala() override { ++calls["centreMandala"]; }
+  void AddMandalaLine(TPointF, TPointF) override {}
+  void AddMandalaLines(TPointF, TPointF) override {}
+  void AddMandalaBezier(TPointF, TPointF, TPointF, TPointF, const TSK_Path*) override {}
+  void AddMandalaEllipse(const TSK_Path&) override {}
+  void AddMandalaArc(const TSK_Path&, bool) override {}
+  void UpdateMandalaCopies(TSK_Path&, bool) override {}
+  void ShowMandalaOf(const TSK_Path&) override {}
+  bool IsMandalaSwitchOn() const override { return false; }
+  void SetMandalaSwitch(bool) override {}
+  void MandalaTemplateBoxLoseFocus() override {}
+  bool MandalaTemplateBoxFocused() const override { return false; }
+  void MandalaTemplateBoxChanged() override {}
 };
 
 // Tools that record their clicks the way the line tool keeps its picked points.
-class RecordingTools : public ToolClickActions {
+class RecordingTools : public DrawingToolClicks {
 public:
   explicit RecordingTools(EditorState& state) : m_state(state) {}
   std::vector<TPointF> linePoints;
-  void AddLineOrRectPoint(TPointF p, bool, ShiftState, bool, bool, bool, bool) override
+  void AddLineOrRectPoint(TPointF p, bool, const ToolClickFlags&) override
   {
     linePoints.push_back(p);
-    m_state.Clicked_Points.push_back(p);
+    m_state.input.Clicked_Points.push_back(p);
   }
+  void AddBezierPoint(TPointF, const ToolClickFlags&) override {}
+  CreatedShapes AddCircle(TPointF, const ToolClickFlags&) override { return {}; }
+  CreatedShapes AddArcPoint(TPointF, const ToolClickFlags&) override { return {}; }
+  bool IsLineHorizontalMode() const override { return false; }
+  TPointF ConstrainDragPoint(TPointF, TPointF p) override { return p; }
 
 private:
   EditorState& m_state;
@@ -71,25 +119,26 @@ class CanvasInputTest : public ::testing::Test {
 protected:
   EditorState state;
   LinePalette palette;
-  RecordingHost host{state, palette};
+  RecordingHost host;
+  DocumentInputHost document{state, palette, host};
   RecordingTools tools{state};
-  CanvasInput input{state, host, &tools};
+  CanvasInput input{state, document, host, host.features(&tools)};
 
   void SetUp() override
   {
     state.CreateDocument();
-    host.attach(&input);
+    document.attach(&input);
     // No grid nodes within reach of the pointer: the tests place points exactly.
-    state.FShowGrid = false;
-    state.FGridTick = 1000.0f;
+    state.paint.FShowGrid = false;
+    state.paint.FGridTick = 1000.0f;
   }
 
   TSK_Path* add(std::unique_ptr<TSK_Path> shape, bool selected = false)
   {
     TSK_Path* raw = shape.get();
-    state.PathList->add(std::move(shape), 0);
+    state.document.PathList->add(std::move(shape), 0);
     raw->SetSelected(selected);
-    host.UpdateIntersectionsOf(*raw);
+    document.UpdateIntersectionsOf(*raw);
     input.UpdateSelectionBounds();
     return raw;
   }
@@ -140,43 +189,43 @@ void expectNear(TPointF actual, TPointF expected, float tolerance)
 
 TEST_F(CanvasInputTest, OneNotchDownZoomsOutByAbout0847AboutThePointer)
 {
-  state.FScale = {10.0f, 10.0f};
-  state.FOffset = {0.0f, 0.0f};
+  state.view.FScale = {10.0f, 10.0f};
+  state.view.FOffset = {0.0f, 0.0f};
   const TPointF pointer{400.0f, 300.0f};
   const TPointF modelBefore = input.ScreenToWorld(pointer);
   wheel(-120, {}, pointer);
-  EXPECT_NEAR(state.FScale.x / 10.0f, 0.847, 0.0005);
-  EXPECT_NEAR(state.FScale.x, 10.0 * std::exp2(-0.24), 1e-4);
-  EXPECT_EQ(state.FScale.x, state.FScale.y);
+  EXPECT_NEAR(state.view.FScale.x / 10.0f, 0.847, 0.0005);
+  EXPECT_NEAR(state.view.FScale.x, 10.0 * std::exp2(-0.24), 1e-4);
+  EXPECT_EQ(state.view.FScale.x, state.view.FScale.y);
   expectNear(input.view().worldToScreen(modelBefore), pointer, 0.02f);
   EXPECT_EQ(host.calls["repaint"], 1);
 }
 
 TEST_F(CanvasInputTest, WheelZoomNeverLeavesHalfToTwoHundred)
 {
-  state.FScale = {0.6f, 0.6f};
+  state.view.FScale = {0.6f, 0.6f};
   for (int i = 0; i < 5; ++i) wheel(-120);
-  EXPECT_EQ(state.FScale.x, 0.5f);
-  EXPECT_EQ(state.FScale.y, 0.5f);
+  EXPECT_EQ(state.view.FScale.x, 0.5f);
+  EXPECT_EQ(state.view.FScale.y, 0.5f);
   wheel(-120);
-  EXPECT_EQ(state.FScale.x, 0.5f);
+  EXPECT_EQ(state.view.FScale.x, 0.5f);
 
-  state.FScale = {190.0f, 190.0f};
+  state.view.FScale = {190.0f, 190.0f};
   for (int i = 0; i < 3; ++i) wheel(120);
-  EXPECT_EQ(state.FScale.x, 200.0f);
-  EXPECT_EQ(state.FScale.y, 200.0f);
+  EXPECT_EQ(state.view.FScale.x, 200.0f);
+  EXPECT_EQ(state.view.FScale.y, 200.0f);
 }
 
 TEST_F(CanvasInputTest, SidewaysScrollWithoutVerticalPartDoesNothing)
 {
   add(makeLine({0, 0}, {10, 0}), true);
-  const TPointF scale = state.FScale;
-  const TPointF offset = state.FOffset;
+  const TPointF scale = state.view.FScale;
+  const TPointF offset = state.view.FOffset;
   for (ShiftState keys : {ShiftState{}, withCtrl(), withShift()}) wheel(0, keys);
-  EXPECT_EQ(state.FScale, scale);
-  EXPECT_EQ(state.FOffset, offset);
+  EXPECT_EQ(state.view.FScale, scale);
+  EXPECT_EQ(state.view.FOffset, offset);
   EXPECT_TRUE(host.rotations.empty());
-  EXPECT_EQ(state.FRequireSnapshotRotate, 0);
+  EXPECT_EQ(state.undo.FRequireSnapshotRotate, 0);
   EXPECT_EQ(host.calls["repaint"], 0);
 }
 
@@ -195,13 +244,13 @@ TEST_F(CanvasInputTest, ShiftWheelPansSidewaysAndShiftAltUpDownReversedBySetting
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(n++);
-    state.FOffset = {0.0f, 0.0f};
-    state.FOptions.ReverseMouseWheelZoomDirection = c.reversed;
+    state.view.FOffset = {0.0f, 0.0f};
+    state.settings.FOptions.ReverseMouseWheelZoomDirection = c.reversed;
     ShiftState keys = withShift();
     keys.alt = c.alt;
     wheel(c.delta, keys);
-    EXPECT_EQ(state.FOffset, c.expectedOffset);
-    EXPECT_EQ(state.FScale.x, 10.0f);
+    EXPECT_EQ(state.view.FOffset, c.expectedOffset);
+    EXPECT_EQ(state.view.FScale.x, 10.0f);
   }
 }
 
@@ -210,7 +259,7 @@ TEST_F(CanvasInputTest, CtrlWheelTurnsTheSelectionAndOwesOneSnapshotUntilThePres
   add(makeLine({0, 0}, {10, 0}), true);
   for (int i = 0; i < 5; ++i) wheel(-120, withCtrl());
   EXPECT_EQ(host.rotations, std::vector<float>(5, 1.0f));
-  EXPECT_EQ(state.FRequireSnapshotRotate, 5);
+  EXPECT_EQ(state.undo.FRequireSnapshotRotate, 5);
   EXPECT_EQ(host.calls["flush"], 0);
   press({700, 500});
   EXPECT_EQ(host.calls["flush"], 1);
@@ -223,6 +272,20 @@ TEST_F(CanvasInputTest, CtrlWheelTurnsTheSelectionAndOwesOneSnapshotUntilThePres
   EXPECT_EQ(host.rotations, (std::vector<float>{1.01f, 0.99f}));
 }
 
+TEST_F(CanvasInputTest, WithoutTheTransformCommandsTheCtrlWheelOwesNoSnapshot)
+{
+  input.setFeatures(CanvasFeatures{.drawing = &tools});
+  add(makeLine({0, 0}, {10, 0}), true);
+  ShiftState both = withCtrl();
+  wheel(-120, both);
+  both.shift = true;
+  wheel(120, both);
+  EXPECT_TRUE(host.rotations.empty());
+  EXPECT_EQ(state.undo.FRequireSnapshotRotate, 0);
+  EXPECT_EQ(state.undo.FRequireSnapshotScale, 0);
+  EXPECT_EQ(state.view.FScale.x, 10.0f);
+}
+
 TEST_F(CanvasInputTest, ShiftWheelOnOneTexturedShapeScalesItsTextureInsteadOfPanning)
 {
   TSK_Path* shape = add(makeCircle({10, 10}, 5), true);
@@ -230,8 +293,8 @@ TEST_F(CanvasInputTest, ShiftWheelOnOneTexturedShapeScalesItsTextureInsteadOfPan
   wheel(120, withShift());
   EXPECT_NEAR(shape->FCatalogScale.x, 1.006f, 1e-6);
   EXPECT_EQ(shape->FCatalogScale.y, 1.0f);
-  EXPECT_EQ(state.FOffset, (TPointF{0.0f, 0.0f}));
-  EXPECT_EQ(state.FRequireSnapshotScale, 1);
+  EXPECT_EQ(state.view.FOffset, (TPointF{0.0f, 0.0f}));
+  EXPECT_EQ(state.undo.FRequireSnapshotScale, 1);
 }
 
 TEST_F(CanvasInputTest, WheelOutsideTheCanvasZoomsAboutTheLastPointerPosition)
@@ -249,19 +312,19 @@ TEST_F(CanvasInputTest, PinchZoomsByTheSpreadRatioWithinTheLimitsAndPanMovesTheV
   const TPointF at{300.0f, 200.0f};
   const TPointF model = input.ScreenToWorld(at);
   EXPECT_TRUE(input.Gesture({GestureKind::Zoom, true, false, at, 100.0f}));
-  EXPECT_EQ(state.FScale.x, 10.0f);
+  EXPECT_EQ(state.view.FScale.x, 10.0f);
   input.Gesture({GestureKind::Zoom, false, false, at, 150.0f});
-  EXPECT_NEAR(state.FScale.x, 15.0f, 1e-4);
+  EXPECT_NEAR(state.view.FScale.x, 15.0f, 1e-4);
   expectNear(input.view().worldToScreen(model), at, 0.02f);
   input.Gesture({GestureKind::Zoom, false, true, at, 150000.0f});
-  EXPECT_EQ(state.FScale.x, 200.0f);
-  EXPECT_EQ(state.FGestureLastZoomDistance, 0.0f);
+  EXPECT_EQ(state.view.FScale.x, 200.0f);
+  EXPECT_EQ(state.input.FGestureLastZoomDistance, 0.0f);
 
-  state.FOffset = {0.0f, 0.0f};
+  state.view.FOffset = {0.0f, 0.0f};
   EXPECT_TRUE(input.Gesture({GestureKind::Pan, true, false, {10.0f, 10.0f}, 0.0f}));
   input.Gesture({GestureKind::Pan, false, false, {40.0f, 30.0f}, 0.0f});
   input.Gesture({GestureKind::Pan, false, true, {50.0f, 30.0f}, 0.0f});
-  EXPECT_EQ(state.FOffset, (TPointF{40.0f, 20.0f}));
+  EXPECT_EQ(state.view.FOffset, (TPointF{40.0f, 20.0f}));
   EXPECT_FALSE(input.Gesture({GestureKind::Other, false, false, {}, 0.0f}));
 }
 
@@ -308,22 +371,22 @@ TEST_F(CanvasInputTest, DraggingAnArcEndWithTheMouseSnapsItsSweep)
 {
   for (const ArcCase c : {ArcCase{89.4f, false, 90.0f}, ArcCase{87.95f, false, 88.0f}}) {
     SCOPED_TRACE(c.dragTo);
-    state.PathList->clearAll();
-    state.FIntersections.Clear();
+    state.document.PathList->clearAll();
+    state.document.FIntersections.Clear();
     host.calls.clear();
     choose(ToolButton::sbSelect);
     TSK_Path* arc = add(makeArc({50, 50}, 20, 0, 60), true);
     const TPointF end = toScreen(arc->FEndPt);
     move(end);
-    ASSERT_TRUE(state.FStickyExists);
+    ASSERT_TRUE(state.snap.FStickyExists);
     press(end);
     move(end + TPointF{1.0f, 0.0f});
-    ASSERT_TRUE(state.FIsEdgeDragging);
+    ASSERT_TRUE(state.input.FIsEdgeDragging);
     const double a = c.dragTo * M_PI / 180.0;
     const TPointF target = toScreen({float(50 + 20 * std::cos(a)), float(50 + 20 * std::sin(a))});
     move(target);
     release(target);
-    EXPECT_FALSE(state.FIsEdgeDragging);
+    EXPECT_FALSE(state.input.FIsEdgeDragging);
     EXPECT_NEAR(arc->FSweepAngle, c.expectedSweep, 0.01);
     const double b = c.expectedSweep * M_PI / 180.0;
     expectNear(arc->FEndPt, {float(50 + 20 * std::cos(b)), float(50 + 20 * std::sin(b))}, 1e-3f);
@@ -340,7 +403,7 @@ TEST_F(CanvasInputTest, LineEndDraggedWithShiftKeepsTheDirection)
   move(end);
   press(end);
   move(end + TPointF{1.0f, 0.0f}, withShift());
-  ASSERT_TRUE(state.FIsEdgeDragging);
+  ASSERT_TRUE(state.input.FIsEdgeDragging);
   const TPointF target = end + TPointF{100.0f, 70.0f};
   move(target, withShift());
   release(target, withShift());
@@ -353,8 +416,8 @@ TEST_F(CanvasInputTest, LineEndSnapsToAnotherShapesEndUnlessCtrlIsHeld)
 {
   for (const bool ctrl : {false, true}) {
     SCOPED_TRACE(ctrl);
-    state.PathList->clearAll();
-    state.FIntersections.Clear();
+    state.document.PathList->clearAll();
+    state.document.FIntersections.Clear();
     choose(ToolButton::sbSelect);
     TSK_Path* line = add(makeLine({10, 10}, {30, 10}), true);
     add(makeLine({40, 20}, {40, 40}));
@@ -363,7 +426,7 @@ TEST_F(CanvasInputTest, LineEndSnapsToAnotherShapesEndUnlessCtrlIsHeld)
     move(end);
     press(end);
     move(end + TPointF{1.0f, 0.0f}, keys);
-    ASSERT_TRUE(state.FIsEdgeDragging);
+    ASSERT_TRUE(state.input.FIsEdgeDragging);
     const TPointF nearOtherEnd = toScreen({40.2f, 19.8f}); // 2 pixels off
     move(nearOtherEnd, keys);
     release(nearOtherEnd, keys);
@@ -376,8 +439,8 @@ TEST_F(CanvasInputTest, BezierEndCarriesItsHandleUnlessShiftIsHeld)
 {
   for (const bool shift : {false, true}) {
     SCOPED_TRACE(shift);
-    state.PathList->clearAll();
-    state.FIntersections.Clear();
+    state.document.PathList->clearAll();
+    state.document.FIntersections.Clear();
     choose(ToolButton::sbSelect);
     TSK_Path* curve = add(test::makeBezier({10, 10}, {15, 0}, {25, 0}, {30, 10}), true);
     const ShiftState keys = shift ? withShift() : ShiftState{};
@@ -385,7 +448,7 @@ TEST_F(CanvasInputTest, BezierEndCarriesItsHandleUnlessShiftIsHeld)
     move(end);
     press(end, keys);
     move(end + TPointF{1.0f, 0.0f}, keys);
-    ASSERT_TRUE(state.FIsEdgeDragging);
+    ASSERT_TRUE(state.input.FIsEdgeDragging);
     const TPointF target = toScreen({33.333f, 14.444f});
     move(target, keys);
     release(target, keys);
@@ -399,8 +462,8 @@ TEST_F(CanvasInputTest, DraggedBezierHandleMovesOnReleaseAndKeepsItsDirectionWit
 {
   for (const bool shift : {false, true}) {
     SCOPED_TRACE(shift);
-    state.PathList->clearAll();
-    state.FIntersections.Clear();
+    state.document.PathList->clearAll();
+    state.document.FIntersections.Clear();
     host.calls.clear();
     choose(ToolButton::sbSelect);
     TSK_Path* curve = add(test::makeBezier({10, 30}, {20, 30}, {40, 20}, {50, 20}), true);
@@ -410,8 +473,8 @@ TEST_F(CanvasInputTest, DraggedBezierHandleMovesOnReleaseAndKeepsItsDirectionWit
     ASSERT_TRUE(input.input().FBezierEditInfo.IsBezierEditing);
     const TPointF target = toScreen({24.333f, 35.555f});
     move(target, keys);
-    EXPECT_FALSE(state.FIsRangeSelecting);
-    EXPECT_FALSE(state.FIsShapeDragging);
+    EXPECT_FALSE(state.input.FIsRangeSelecting);
+    EXPECT_FALSE(state.input.FIsShapeDragging);
     release(target, keys);
     expectNear(curve->FBezierCp1, shift ? TPointF{24.333f, 30} : TPointF{24.333f, 35.555f}, 1e-4f);
     EXPECT_FALSE(input.input().FBezierEditInfo.IsBezierEditing);
@@ -448,11 +511,11 @@ TEST(EdgeDragGeometryTest, ShortLineGrabbedAtBothEndsMovesItsEndOnly)
   const ViewTransform view;
   const std::vector<TEdgeDraggingInfo> edges{{true, false, nullptr, line.get(), 0.0f},
                                              {false, true, nullptr, line.get(), 0.0f}};
-  const DraggedEnds g = DraggedEndsOf(*line, edges, {3, 4}, {30, 40}, view, false, false);
+  const DraggedEnds g = DraggedEndsOf(*line, edges, {3, 4}, {30, 40}, view, ModifierKeys{});
   EXPECT_EQ(g.startMm, (TPointF{0, 0}));
   EXPECT_EQ(g.endMm, (TPointF{3, 4}));
   line->FGroupID = 7; // group members keep their geometry
-  EXPECT_EQ(DraggedEndsOf(*line, edges, {3, 4}, {30, 40}, view, false, false).endMm, (TPointF{0.5f, 0}));
+  EXPECT_EQ(DraggedEndsOf(*line, edges, {3, 4}, {30, 40}, view, ModifierKeys{}).endMm, (TPointF{0.5f, 0}));
 }
 
 TEST(ConstrainHandleDirectionTest, ProjectsOntoTheHandleLineAlsoBeyondTheAnchor)
@@ -481,15 +544,29 @@ TEST_F(CanvasInputTest, RubberBandSelectsExactlyTheShapesInside)
   move(from);
   press(from);
   move(from + TPointF{30, 20});
-  EXPECT_TRUE(state.FIsRangeSelecting);
+  EXPECT_TRUE(state.input.FIsRangeSelecting);
   move(to);
   release(to);
-  EXPECT_FALSE(state.FIsRangeSelecting);
+  EXPECT_FALSE(state.input.FIsRangeSelecting);
   EXPECT_TRUE(inside->FSelected);
   EXPECT_TRUE(circle->FSelected);
   EXPECT_FALSE(across->FSelected);
   EXPECT_FALSE(outside->FSelected);
-  EXPECT_EQ(state.FSelectionCount, 2);
+  EXPECT_EQ(state.selection.FSelectionCount, 2);
+}
+
+TEST_F(CanvasInputTest, RubberBandReleaseRepaintsTheCanvasWithTheNewSelection)
+{
+  choose(ToolButton::sbSelect);
+  TSK_Path* inside = add(makeLine({12, 12}, {20, 18}));
+  const TPointF from = toScreen({10, 10});
+  const TPointF to = toScreen({30, 20});
+  press(from);
+  move(to);
+  host.calls.clear();
+  release(to);
+  ASSERT_TRUE(inside->FSelected);
+  EXPECT_EQ(host.calls["repaint"], 1);
 }
 
 TEST_F(CanvasInputTest, PressAndReleaseOnOnePixelIsAClickNeverABandOrAMove)
@@ -501,8 +578,8 @@ TEST_F(CanvasInputTest, PressAndReleaseOnOnePixelIsAClickNeverABandOrAMove)
   move(at);
   press(at);
   release(at);
-  EXPECT_FALSE(state.FIsRangeSelecting);
-  EXPECT_FALSE(state.FIsShapeDragging);
+  EXPECT_FALSE(state.input.FIsRangeSelecting);
+  EXPECT_FALSE(state.input.FIsShapeDragging);
   EXPECT_TRUE(line->FSelected);
   EXPECT_FALSE(other->FSelected); // a plain click selects the shape under it alone
   EXPECT_EQ(line->FStartPt, (TPointF{10, 10}));
@@ -512,7 +589,7 @@ TEST_F(CanvasInputTest, PressAndReleaseOnOnePixelIsAClickNeverABandOrAMove)
   press(empty);
   release(empty);
   EXPECT_FALSE(line->FSelected);
-  EXPECT_FALSE(state.FShow_intersections);
+  EXPECT_FALSE(state.paint.FShow_intersections);
 }
 
 TEST_F(CanvasInputTest, CtrlPressStartsABandThatAddsToTheSelection)
@@ -521,7 +598,7 @@ TEST_F(CanvasInputTest, CtrlPressStartsABandThatAddsToTheSelection)
   TSK_Path* kept = add(makeLine({50, 50}, {60, 50}), true);
   TSK_Path* added = add(makeLine({12, 12}, {18, 12}));
   press(toScreen({10, 10}), withCtrl());
-  EXPECT_TRUE(state.FIsRangeSelecting);
+  EXPECT_TRUE(state.input.FIsRangeSelecting);
   move(toScreen({20, 20}), withCtrl());
   release(toScreen({20, 20}), withCtrl());
   EXPECT_TRUE(kept->FSelected);
@@ -539,7 +616,7 @@ TEST_F(CanvasInputTest, ShiftDragKeepsTheAxisAndTakesTheOtherTravelBack)
   move(at);
   press(at, withShift());
   move(at + TPointF{20, 0}, withShift());
-  ASSERT_TRUE(state.FIsShapeDragging);
+  ASSERT_TRUE(state.input.FIsShapeDragging);
   expectNear(line->FStartPt, {12, 30}, 1e-4f);
   move(at + TPointF{20, 40}, withShift());
   expectNear(line->FStartPt, {10, 34}, 1e-4f);
@@ -548,7 +625,7 @@ TEST_F(CanvasInputTest, ShiftDragKeepsTheAxisAndTakesTheOtherTravelBack)
   release(at + TPointF{23, 55}, withShift());
   expectNear(line->FStartPt, {10, 35.5f}, 1e-4f);
   expectNear(line->FEndPt, {70, 35.5f}, 1e-4f);
-  EXPECT_FALSE(state.FIsShapeDragging);
+  EXPECT_FALSE(state.input.FIsShapeDragging);
   EXPECT_EQ(host.calls["snapshot"], 1);
 }
 
@@ -557,17 +634,17 @@ TEST_F(CanvasInputTest, MovedShapesGetTheirIntersectionsRebuilt)
   choose(ToolButton::sbSelect);
   TSK_Path* moving = add(makeLine({10, 30}, {70, 30}), true);
   add(makeLine({40, 0}, {40, 60}));
-  ASSERT_EQ(state.FIntersections.Count(), 1);
+  ASSERT_EQ(state.document.FIntersections.Count(), 1);
   const TPointF at = toScreen({20, 30});
   move(at);
   press(at);
   move(at + TPointF{3, 0});
-  EXPECT_EQ(state.FIntersections.Count(), 0); // dropped while the shapes move
+  EXPECT_EQ(state.document.FIntersections.Count(), 0); // dropped while the shapes move
   move(at + TPointF{0, 100});
   release(at + TPointF{0, 100});
   expectNear(moving->FStartPt, {10, 40}, 1e-4f);
-  ASSERT_EQ(state.FIntersections.Count(), 1);
-  expectNear(state.FIntersections[0]->FPoint, {40, 40}, 1e-3f);
+  ASSERT_EQ(state.document.FIntersections.Count(), 1);
+  expectNear(state.document.FIntersections[0]->FPoint, {40, 40}, 1e-3f);
   EXPECT_EQ(host.calls["snapshot"], 1);
 }
 
@@ -582,9 +659,9 @@ TEST_F(CanvasInputTest, MoveBackToThePressPointIsAClickAndKeepsTheIntersections)
   move(at + TPointF{30, 0});
   move(at);
   release(at);
-  EXPECT_FALSE(state.FIsShapeDragging);
+  EXPECT_FALSE(state.input.FIsShapeDragging);
   expectNear(moving->FStartPt, {10, 30}, 1e-4f);
-  EXPECT_EQ(state.FIntersections.Count(), 1);
+  EXPECT_EQ(state.document.FIntersections.Count(), 1);
   EXPECT_EQ(host.calls["snapshot"], 0);
 }
 
@@ -593,19 +670,19 @@ TEST_F(CanvasInputTest, CircleMovedByItsCentreLeavesNoStaleIntersections)
   choose(ToolButton::sbSelect);
   TSK_Path* circle = add(makeCircle({30, 30}, 10), true);
   add(makeLine({0, 32}, {100, 32}));
-  ASSERT_EQ(state.FIntersections.Count(), 2);
+  ASSERT_EQ(state.document.FIntersections.Count(), 2);
   const TPointF centre = toScreen({30, 30});
   move(centre);
   press(centre);
   move(centre + TPointF{2, 0});
-  ASSERT_TRUE(state.FIsShapeDragging);
+  ASSERT_TRUE(state.input.FIsShapeDragging);
   move(centre + TPointF{0, 50});
   release(centre + TPointF{0, 50});
   expectNear(circle->FCenter, {30, 35}, 1e-3f);
-  ASSERT_EQ(state.FIntersections.Count(), 2);
-  for (int i = 0; i < state.FIntersections.Count(); ++i)
-    EXPECT_NEAR((state.FIntersections[i]->FPoint - TPointF{30, 35}).length(), 10.0, 2e-2);
-  EXPECT_FALSE(state.FIsRotationCenterSpecified);
+  ASSERT_EQ(state.document.FIntersections.Count(), 2);
+  for (int i = 0; i < state.document.FIntersections.Count(); ++i)
+    EXPECT_NEAR((state.document.FIntersections[i]->FPoint - TPointF{30, 35}).length(), 10.0, 2e-2);
+  EXPECT_FALSE(state.snap.FIsRotationCenterSpecified);
 }
 
 TEST_F(CanvasInputTest, NudgeMovesTheSelectionAndTakesOneSnapshot)
@@ -624,12 +701,12 @@ TEST_F(CanvasInputTest, NudgeMovesTheSelectionAndTakesOneSnapshot)
 TEST_F(CanvasInputTest, RightAndMiddleDragsPanAndAMiddleClickDeletes)
 {
   for (MouseButton button : {MouseButton::Right, MouseButton::Middle}) {
-    state.FOffset = {5.0f, 5.0f};
+    state.view.FOffset = {5.0f, 5.0f};
     press({100, 100}, {}, button);
     move({130, 80});
-    EXPECT_EQ(state.FOffset, (TPointF{35.0f, -15.0f}));
+    EXPECT_EQ(state.view.FOffset, (TPointF{35.0f, -15.0f}));
     release({130, 80}, {}, button);
-    EXPECT_FALSE(state.FIsScreenDragging);
+    EXPECT_FALSE(state.input.FIsScreenDragging);
   }
   EXPECT_EQ(host.calls["delete"], 0);
   press({100, 100}, {}, MouseButton::Middle);
@@ -649,7 +726,7 @@ TEST_F(CanvasInputTest, RightClickWithNothingSelectedOpensNoMenu)
   EXPECT_EQ(host.menus[0].shape, line);
   EXPECT_TRUE(host.menus[0].lineActions);
   EXPECT_FALSE(host.menus[0].goldenSpiral);
-  expectNear(state.FLastRightClickRealPos, {15, 10}, 1e-4f);
+  expectNear(state.input.FLastRightClickRealPos, {15, 10}, 1e-4f);
 }
 
 TEST_F(CanvasInputTest, DoubleClickSelectsTheChainAndSwallowsItsRelease)
@@ -667,7 +744,7 @@ TEST_F(CanvasInputTest, DoubleClickSelectsTheChainAndSwallowsItsRelease)
   // A click there would have selected the line under the pointer alone.
   EXPECT_TRUE(a->FSelected);
   EXPECT_TRUE(b->FSelected);
-  EXPECT_FALSE(state.FDoubleClicked);
+  EXPECT_FALSE(state.input.FDoubleClicked);
 }
 
 // ---- click dispatch ----
@@ -685,7 +762,7 @@ TEST_F(CanvasInputTest, LineToolIgnoresASecondClickOnTheSamePoint)
   press(toScreen({20, 10}));
   release(toScreen({20, 10}));
   EXPECT_EQ(tools.linePoints.size(), 2u);
-  EXPECT_TRUE(state.FShapeCreated);
+  EXPECT_TRUE(state.input.FShapeCreated);
 }
 
 TEST_F(CanvasInputTest, LineToolDragThatStartsNothingShowsTheDistanceAndRecordsNoPoint)
@@ -708,20 +785,20 @@ TEST_F(CanvasInputTest, DimensionToolClickWithShiftSelectsInsteadOfPlacing)
   press(toScreen({20, 10}), withShift());
   release(toScreen({20, 10}), withShift());
   EXPECT_TRUE(line->FSelected);
-  EXPECT_FALSE(state.FShapeCreated);
+  EXPECT_FALSE(state.input.FShapeCreated);
 }
 
 TEST_F(CanvasInputTest, CtrlClickOnAnotherLayerTogglesOnlyWhenLayersAreIgnored)
 {
   choose(ToolButton::sbOffset); // the offset tool's clicks reach every layer
-  state.PathList->addLayer(1, "Other", true);
+  state.document.PathList->addLayer(1, "Other", true);
   TSK_Path* line = add(makeLine({10, 10}, {30, 10}));
   line->FLayerID = 1;
   const TPointF at = toScreen({20, 10});
   press(at, withCtrl());
   release(at, withCtrl());
   EXPECT_FALSE(line->FSelected);
-  state.FIgnoreLayer = true;
+  state.layers.FIgnoreLayer = true;
   press(at, withCtrl());
   release(at, withCtrl());
   EXPECT_TRUE(line->FSelected);
@@ -733,13 +810,13 @@ TEST_F(CanvasInputTest, CtrlClickOnAnotherLayerTogglesOnlyWhenLayersAreIgnored)
 TEST_F(CanvasInputTest, AltCtrlClickTakesTheLineTypeOnlyFromAPaletteEntry)
 {
   struct PaletteHost : RecordingHost {
-    using RecordingHost::RecordingHost;
     std::vector<int> picks;
     void SelectPalette(int index) override { picks.push_back(index); }
   };
-  PaletteHost paletteHost{state, palette};
-  CanvasInput altInput{state, paletteHost, &tools};
-  paletteHost.attach(&altInput);
+  PaletteHost paletteHost;
+  DocumentInputHost paletteDocument{state, palette, paletteHost};
+  CanvasInput altInput{state, paletteDocument, paletteHost, paletteHost.features(&tools)};
+  paletteDocument.attach(&altInput);
   TSK_Path* line = add(makeLine({10, 10}, {30, 10}));
   ShiftState keys = withCtrl();
   keys.alt = true;
@@ -756,26 +833,26 @@ TEST_F(CanvasInputTest, AltCtrlClickTakesTheLineTypeOnlyFromAPaletteEntry)
 
 TEST_F(CanvasInputTest, ToolSwitchSetsTheModeFlagsAndDropsPendingInput)
 {
-  state.Clicked_Points = {{1, 1}, {2, 2}};
-  state.FSnapPoints = {{3, 3}};
-  state.FStitchingCount = 4;
+  state.input.Clicked_Points = {{1, 1}, {2, 2}};
+  state.snap.FSnapPoints = {{3, 3}};
+  state.stitch.FStitchingCount = 4;
   choose(ToolButton::sbStitch);
-  EXPECT_TRUE(state.FIsStitchTool);
-  EXPECT_TRUE(state.FShow_intersections);
-  EXPECT_TRUE(state.Clicked_Points.empty());
-  EXPECT_TRUE(state.FSnapPoints.empty());
-  EXPECT_EQ(state.FStitchingCount, 0);
+  EXPECT_EQ(input.mode(), CanvasInputMode::Stitch);
+  EXPECT_TRUE(state.paint.FShow_intersections);
+  EXPECT_TRUE(state.input.Clicked_Points.empty());
+  EXPECT_TRUE(state.snap.FSnapPoints.empty());
+  EXPECT_EQ(state.stitch.FStitchingCount, 0);
 
   choose(ToolButton::sbOffset);
-  EXPECT_FALSE(state.FIsStitchTool);
-  EXPECT_TRUE(state.FIsOffsetMode);
+  EXPECT_NE(input.mode(), CanvasInputMode::Stitch);
+  EXPECT_EQ(input.mode(), CanvasInputMode::Offset);
   choose(ToolButton::sbText);
-  EXPECT_FALSE(state.FIsOffsetMode);
-  EXPECT_FALSE(state.FShow_intersections);
+  EXPECT_NE(input.mode(), CanvasInputMode::Offset);
+  EXPECT_FALSE(state.paint.FShow_intersections);
   choose(ToolButton::sbCenterLine);
-  EXPECT_TRUE(state.FIsCenterLineMode);
+  EXPECT_EQ(input.mode(), CanvasInputMode::CenterLine);
   choose(ToolButton::sbMentori);
-  EXPECT_TRUE(state.FIsMentoriMode);
+  EXPECT_EQ(input.mode(), CanvasInputMode::Mentori);
   EXPECT_EQ(host.labels.back(), "tabTop_Mentori");
 }
 
@@ -806,9 +883,9 @@ TEST_F(CanvasInputTest, DraggingASelectedShapeWithTheFilletToolReturnsToTheSelec
   move(at);
   press(at);
   move(at + TPointF{10, 0});
-  EXPECT_TRUE(state.FIsShapeDragging);
+  EXPECT_TRUE(state.input.FIsShapeDragging);
   EXPECT_TRUE(input.isPressed(ToolButton::sbSelect));
-  EXPECT_FALSE(state.FIsMentoriMode);
+  EXPECT_NE(input.mode(), CanvasInputMode::Mentori);
   release(at + TPointF{10, 0});
   expectNear(line->FStartPt, {11, 30}, 1e-4f);
 }

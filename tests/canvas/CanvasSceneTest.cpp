@@ -5,9 +5,16 @@
 // Regression: painting gave shapes with a negative id a new id; painting now changes nothing.
 #include "canvas/CanvasScene.h"
 
+#include "document/DocumentState.h"
 #include "document/EditorState.h"
+#include "document/InputState.h"
+#include "document/PaintState.h"
+#include "document/SelectionState.h"
+#include "document/SettingsState.h"
+#include "document/ViewState.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
+#include "platform/Json.h"
 #include "support/TestEnvironment.h"
 
 #include <algorithm>
@@ -112,21 +119,22 @@ private:
 
 struct Scene {
   EditorState state;
-  TShapeList& list = *(state.PathList = std::make_unique<TShapeList>());
+  TShapeList& list = *(state.document.PathList = std::make_unique<TShapeList>());
   LinePalette palette;
   std::filesystem::path logFile = test::makeScratchFolder("scene") / kPaintErrorLogName;
   PaintErrorLog log{logFile};
   CanvasScene scene{state, palette, log};
 
-  Scene() { state.FShowGrid = false; }
+  Scene() { state.paint.FShowGrid = false; }
 
   TSK_Path& add(int32_t paletteIndex = 10)
   {
     const TDrawPallet& e = palette[std::min(paletteIndex, 39)];
-    // The document frees its shapes when the state goes.
-    TSK_Path* shape = new TSK_Path(paletteIndex, e.GetColor(), 1.0f, e.FDash, list.getNextID());
-    list.append(shape);
-    return *shape;
+    // The document owns its shapes and frees them when the state goes.
+    auto shape = std::make_unique<TSK_Path>(paletteIndex, e.GetColor(), 1.0f, e.FDash, list.getNextID());
+    TSK_Path& added = *shape;
+    list.add(std::move(shape), 0);
+    return added;
   }
   TSK_Path& line(TPointF a, TPointF b, int32_t paletteIndex = 10)
   {
@@ -173,7 +181,7 @@ TEST(Renderers, SelectedLineShowsSquaresAtBothEndsUnlessGrouped)
   ASSERT_EQ(rects.size(), 2u);
   EXPECT_TRUE(isSquareAround(rects[0].rect, {10.0f, 20.0f}));
   EXPECT_TRUE(isSquareAround(rects[1].rect, {110.0f, 20.0f}));
-  EXPECT_EQ(rects[0].stroke.color, s.state.FHandleColor);
+  EXPECT_EQ(rects[0].stroke.color, s.state.paint.FHandleColor);
   l.FGroupID = 5;
   EXPECT_TRUE(s.paint().named("rect").empty());
 }
@@ -193,7 +201,7 @@ TEST(Renderers, SelectedArcInAGroupStillShowsCentreEndsAndRadii)
   EXPECT_TRUE(isSquareAround(circles[2].rect, {100.0f, 150.0f}));
   EXPECT_EQ(circles[0].stroke.dash, TStrokeDash::Dot);
   int radii = 0;
-  for (const Call& c : p.named("line", s.state.FHandleColor))
+  for (const Call& c : p.named("line", s.state.paint.FHandleColor))
     if (c.opacity == 0.8f && c.b == TPointF(100.0f, 100.0f)) ++radii;
   EXPECT_EQ(radii, 2);
 }
@@ -207,7 +215,7 @@ TEST(Renderers, DotCentreDiscGrowsWithTheZoom)
   for (const Case c : {Case{10.0f, 3.0f}, Case{100.0f, 4.0f}, Case{1.0f, 2.0f}}) {
     SCOPED_TRACE(c.scale);
     Scene s;
-    s.state.FScale = {c.scale, c.scale};
+    s.state.view.FScale = {c.scale, c.scale};
     TSK_Path& dot = s.add(2);
     dot.drawDotPath({1.0f, 1.0f}, 0.45f);
     const auto discs = s.paint().named("fillEllipse");
@@ -227,8 +235,8 @@ TEST(Renderers, SimulatedHoleRimByZoom)
   for (const Case c : {Case{10.0f, 1.0f}, Case{1.0f, 0.3f}, Case{5.0f, 0.75f}}) {
     SCOPED_TRACE(c.scale);
     Scene s;
-    s.state.FOptions.ShowStitchPattern = true;
-    s.state.FScale = {c.scale, c.scale};
+    s.state.settings.FOptions.ShowStitchPattern = true;
+    s.state.view.FScale = {c.scale, c.scale};
     TSK_Path& h = s.hole({1.0f, 1.0f});
     h.FWidth = 1.0f;
     const auto p = s.paint();
@@ -308,7 +316,7 @@ TEST(ShapePass, ShapesOutsideTheViewAreSkippedOnScreenOnly)
   Scene s;
   s.line({500.0f, 500.0f}, {510.0f, 510.0f});
   EXPECT_TRUE(s.paint().named("line", 0xFFFF0000).empty());
-  s.state.FIsPrinting = true;
+  s.state.paint.FIsPrinting = true;
   s.scene.switches().chkPrintInColor = true;
   const auto printed = s.paint();
   ASSERT_EQ(printed.named("line", 0xFFFF0000).size(), 1u);
@@ -320,7 +328,7 @@ TEST(ShapePass, PrintSelectedShapesOnly)
   Scene s;
   s.line({0.0f, 0.0f}, {5.0f, 5.0f}).SetSelected(true);
   s.line({0.0f, 1.0f}, {5.0f, 6.0f});
-  s.state.FIsPrinting = true;
+  s.state.paint.FIsPrinting = true;
   s.scene.switches().chkPrintSelectedShapesOnly = true;
   EXPECT_EQ(s.paint().named("line").size(), 1u); // no scale bar on paper
 }
@@ -342,7 +350,7 @@ TEST(ShapePass, PaintingChangesNoDocumentState)
   for (TSK_Path* shape : s.list) before.push_back(shape->toJson().dump());
   const int32_t lastId = s.list.FLastID;
   s.paint();
-  s.state.FShowPathDirec = true;
+  s.state.paint.FShowPathDirec = true;
   s.paint();
   std::vector<std::string> after;
   for (TSK_Path* shape : s.list) after.push_back(shape->toJson().dump());
@@ -365,7 +373,7 @@ TEST(ShapePass, AFailingShapeIsLoggedAndTheNextOnesAreDrawn)
   EXPECT_NE(logText.find("std::runtime_error: boom [shape ID=" + std::to_string(bad.ID()) + " type=LINE]\r\n"),
             std::string::npos);
   EXPECT_FALSE(p.named("text").empty()); // the scale bar after the shapes was still drawn
-  EXPECT_EQ(s.state.FLastPaintError + "\r\n", logText);
+  EXPECT_EQ(s.state.paint.FLastPaintError + "\r\n", logText);
 }
 
 TEST(Overlays, ScaleBarInTheTopRightCorner)
@@ -380,7 +388,7 @@ TEST(Overlays, ScaleBarInTheTopRightCorner)
   EXPECT_EQ(bar.a, TPointF(890.0f, 10.0f));
   EXPECT_EQ(bar.b, TPointF(990.0f, 10.0f));
   EXPECT_EQ(bar.stroke.color, s.palette[38].GetColor());
-  s.state.FIsPrinting = true;
+  s.state.paint.FIsPrinting = true;
   EXPECT_TRUE(s.paint(1000.0f, 600.0f).named("text").empty());
 }
 
@@ -400,9 +408,9 @@ TEST(Overlays, RulerLabelsWholeMillimetresFromTheOrigin)
       EXPECT_NEAR(c.rect.center().x, 0.0f, 1e-4);
     }
   }
-  EXPECT_FLOAT_EQ(s.state.FGridTick, 1.0f);
+  EXPECT_FLOAT_EQ(s.state.paint.FGridTick, 1.0f);
   // With a picked point the labels count from it.
-  s.state.Clicked_Points = {{12.0f, 0.0f}};
+  s.state.input.Clicked_Points = {{12.0f, 0.0f}};
   RecordingPainter picked(400.0f, 22.0f);
   s.scene.paintRuler(picked, true);
   for (const Call& c : picked.named("text")) {
@@ -412,10 +420,26 @@ TEST(Overlays, RulerLabelsWholeMillimetresFromTheOrigin)
   }
 }
 
+TEST(Overlays, RulerLabelsStayReadableOnEitherBackgroundWithASelection)
+{
+  for (const bool black : {false, true}) {
+    Scene s;
+    s.state.paint.FIsBlackBackgroundMode = black;
+    s.state.selection.FSelectionCount = 1;
+    s.state.paint.FSelectedBoundary = TRectF(5.0f, 0.0f, 15.0f, 2.0f);
+    RecordingPainter ruler(400.0f, 22.0f);
+    s.scene.paintRuler(ruler, true);
+    const TAlphaColor background = ruler.named("clear").front().fill;
+    ASSERT_FALSE(ruler.named("text").empty());
+    for (const Call& label : ruler.named("text"))
+      EXPECT_EQ(label.fill, black ? 0xFFFFFFFFu : 0xFF000000u) << label.text << " on " << std::hex << background;
+  }
+}
+
 TEST(Overlays, GridLinesSolidOnWholeLargeIntervals)
 {
   Scene s;
-  s.state.FShowGrid = true;
+  s.state.paint.FShowGrid = true;
   RecordingPainter p(250.0f, 50.0f);
   s.scene.paint(p);
   int solidThick = 0;

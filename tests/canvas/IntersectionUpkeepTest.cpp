@@ -1,12 +1,16 @@
 // Intersection upkeep: the crossings of the analytic finder plus touches (ends that meet give
 // one non-crossing point at their midpoint; an end stopping on a line gives a crossing point on
 // it, not within 0.008 mm of the line's own ends), layer rules, the drag pause, removal, the
-// circle pre-filter with the sum of the radii, and the full rebuild giving exactly the list that
-// adding the shapes one after another gives.
+// circle pre-filter with the sum of the radii, the rebuild of an opened document giving exactly
+// the list that adding the shapes one after another gives, "Recalc Intersections" through the
+// outline finder, end rules that hold for lines of any length, and coordinates of any size.
 #include "canvas/IntersectionUpkeep.h"
 
 #include "CanvasDrawing.h"
 #include "canvas/PaintErrorLog.h"
+#include "document/DocumentState.h"
+#include "document/EditorState.h"
+#include "document/PaintState.h"
 #include "support/TestEnvironment.h"
 
 #include <fstream>
@@ -285,11 +289,12 @@ TEST(IntersectionUpkeep, RebuildEqualsAddingTheShapesOneAfterAnother)
   EXPECT_GT(touches, 20) << "the drawing has meeting ends";
   EXPECT_EQ(records(rebuilt), records(opened)) << "record for record, in the same order";
 
-  // "Recalc Intersections" on a drawing without hidden layers gives the opened list too.
+  // A rebuild that looks at no layer visibility, on a drawing without hidden layers, gives the
+  // opened list too.
   d.doc.SetlayerVisible(1, true);
   TIntersections openedAllVisible;
   buildAsOpened(d, openedAllVisible);
-  RecalcIntersections(d.doc, d.isecs);
+  BuildIntersections(d.doc, d.isecs, false);
   EXPECT_EQ(records(d.isecs), records(openedAllVisible));
 
   // Edits through the upkeep keep the list equal to a rebuild of the edited drawing.
@@ -300,7 +305,7 @@ TEST(IntersectionUpkeep, RebuildEqualsAddingTheShapesOneAfterAnother)
     UpdateIntersectionsOf(d.doc, d.isecs, s);
   }
   TIntersections fresh;
-  RecalcIntersections(d.doc, fresh);
+  BuildIntersections(d.doc, fresh, false);
   EXPECT_EQ(normalised(d.isecs), normalised(fresh));
 }
 
@@ -361,4 +366,80 @@ TEST(IntersectionUpkeep, ALargeReachListIsLoggedOnce)
   bool untouched = false;
   CheckStitchIntersectionSize(small, untouched, &log);
   EXPECT_FALSE(untouched);
+}
+
+TEST(IntersectionUpkeep, EndRulesHoldForLinesOfAnyLength)
+{
+  // An L whose ends are 0.028 mm apart: one entry at their midpoint, not a crossing. An end
+  // 0.06 mm beside a line: none; 0.03 mm beside it: a crossing on the line.
+  for (float length : {1.0f, 10.0f, 100.0f, 1000.0f}) {
+    SCOPED_TRACE(testing::Message() << "length " << length);
+    CanvasDrawing l;
+    l.line({0, 0}, {length, 0});
+    TSK_Path* up = l.line({length, 0.028f}, {length, length});
+    UpdateIntersectionsOf(l.doc, l.isecs, up);
+    ASSERT_EQ(l.isecs.Count(), 1);
+    EXPECT_FALSE(l.isecs[0]->FIsCrossing);
+    EXPECT_NEAR(l.isecs[0]->FPoint.y, 0.014, 1e-4);
+
+    for (const auto& [gap, expected] : {std::pair{0.06f, 0}, std::pair{0.03f, 1}}) {
+      CanvasDrawing t;
+      t.line({-length, 0}, {length, 0});
+      TSK_Path* stem = t.line({0, -gap}, {0, -gap - length});
+      UpdateIntersectionsOf(t.doc, t.isecs, stem);
+      ASSERT_EQ(t.isecs.Count(), expected) << "gap " << gap;
+      if (expected) {
+        EXPECT_TRUE(t.isecs[0]->FIsCrossing);
+        EXPECT_NEAR(t.isecs[0]->FPoint.y, 0, 1e-3) << "on the line";
+      }
+    }
+  }
+}
+
+TEST(IntersectionUpkeep, HugeCoordinatesDoNotHangTheRebuild)
+{
+  // A line to (1e12, 1e12), and one across ±3.2e10, among ordinary shapes: the box grid's cell
+  // counts no longer overflow, so the rebuild of an opened document returns with the crossings.
+  CanvasDrawing d;
+  d.line({0, 0}, {1e12f, 1e12f});
+  d.line({-3.2e10f, -3.2e10f}, {3.2e10f, 3.2e10f});
+  d.line({0, 10}, {10, 0});
+  d.circle({0, 0}, 10);
+  d.line({3.4e38f, -3.4e38f}, {-3.4e38f, 3.4e38f});
+  BuildIntersections(d.doc, d.isecs, true);
+  int onTheDiagonal = 0;
+  for (const auto& rec : d.isecs)
+    if (std::fabs(rec->FPoint.x - 5) < 1e-3 && std::fabs(rec->FPoint.y - 5) < 1e-3) ++onTheDiagonal;
+  EXPECT_GE(onTheDiagonal, 2) << "both long lines cross the short one at (5, 5)";
+  RecalcIntersections(d.doc, d.isecs);
+  EXPECT_GT(d.isecs.Count(), 0);
+}
+
+TEST(IntersectionUpkeep, RecalcIntersectionsUsesTheOutlineFinder)
+{
+  // Ends 0.07 mm apart: the outline finder's end contact (closer than 0.1), which the upkeep's
+  // touch rule (0.05) does not see; the record stands at the first shape's end.
+  EditorState state;
+  state.document.PathList = std::make_unique<TShapeList>();
+  TShapeList& doc = *state.document.PathList;
+  auto a = skivora::test::makeLine({0, 0}, {10, 0});
+  auto b = skivora::test::makeLine({10.07f, 0}, {20, 5});
+  TSK_Path* first = a.get();
+  TSK_Path* second = b.get();
+  a->updateId(doc.getNextID());
+  doc.add(std::move(a), 0);
+  b->updateId(doc.getNextID());
+  doc.add(std::move(b), 0);
+
+  BuildIntersections(doc, state.document.FIntersections, false);
+  EXPECT_EQ(state.document.FIntersections.Count(), 0);
+  RecalcIntersectionsCommand(state);
+  ASSERT_EQ(state.document.FIntersections.Count(), 1);
+  EXPECT_EQ(state.document.FIntersections[0]->FPoint, TPointF(10, 0));
+  EXPECT_EQ(state.document.FIntersections[0]->FPath1, first);
+  EXPECT_EQ(state.document.FIntersections[0]->FPath2, second);
+  EXPECT_FALSE(state.document.FIntersections[0]->FIsCrossing);
+  EXPECT_TRUE(state.paint.FShow_intersections) << "the markers are shown";
+  state.document.FIntersections.Clear();
+  doc.clearAll();
 }

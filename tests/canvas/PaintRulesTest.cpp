@@ -5,6 +5,10 @@
 #include "canvas/PaintRules.h"
 
 #include "document/EditorState.h"
+#include "document/LayerState.h"
+#include "document/PaintState.h"
+#include "document/SettingsState.h"
+#include "document/ViewState.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 
@@ -63,7 +67,7 @@ TEST(ShapePass, HiddenLineTypeHidesItsShapesButNotShownHolesOrSimulatedTemplates
   EXPECT_FALSE(f.drawn(line));
   EXPECT_FALSE(f.drawn(hole));
   EXPECT_FALSE(f.drawn(tmpl));
-  f.state.FOptions.ShowStitchPattern = true;
+  f.state.settings.FOptions.ShowStitchPattern = true;
   EXPECT_TRUE(f.drawn(hole));
   f.switches.chkSimulatorOn = f.switches.chkFillOn = true;
   EXPECT_TRUE(f.drawn(tmpl));
@@ -73,7 +77,7 @@ TEST(ShapePass, HiddenLineTypeHidesItsShapesButNotShownHolesOrSimulatedTemplates
 TEST(ShapePass, HiddenDrawingLinesKeepHolesAndTemplates)
 {
   Fixture f;
-  f.state.FHideStrokeLines = true;
+  f.state.paint.FHideStrokeLines = true;
   TSK_Path& tmpl = f.add(ShapeKind::Other);
   tmpl.FCatalogGUID = "{11111111-2222-3333-4444-555555555555}";
   EXPECT_FALSE(f.drawn(f.add(ShapeKind::Line)));
@@ -89,7 +93,7 @@ TEST(ShapePass, ShapeOnAHiddenLayerIsNeverDrawn)
   f.list.addLayer(1, "Layer 2", false);
   TSK_Path& s = f.add(ShapeKind::StitchHole, 36);
   s.FLayerID = 1;
-  f.state.FOptions.ShowStitchPattern = true;
+  f.state.settings.FOptions.ShowStitchPattern = true;
   EXPECT_FALSE(f.drawn(s));
   s.FLayerID = 0;
   EXPECT_TRUE(f.drawn(s));
@@ -117,7 +121,7 @@ TEST(ShapeStroke, OnScreenThePaletteEntrysColourAndDash)
   TSK_Path& s = f.add(ShapeKind::Line, 4, 1.0f);
   s.FColor = 0xFF010101;
   s.FDash = TStrokeDash::Solid;
-  f.state.FScale = {100.0f, 100.0f};
+  f.state.view.FScale = {100.0f, 100.0f};
   ShapeStroke st = f.stroke(s);
   EXPECT_EQ(st.stroke.color, 0xFFEE82EEu);
   EXPECT_EQ(st.stroke.dash, TStrokeDash::Dot);
@@ -129,7 +133,7 @@ TEST(ShapeStroke, OnScreenThePaletteEntrysColourAndDash)
   EXPECT_EQ(st.fill, 0xFFEE82EEu);
   s.FIsSymmetryTarget = true;
   st = f.stroke(s);
-  EXPECT_EQ(st.stroke.color, f.state.FColor_Centerline);
+  EXPECT_EQ(st.stroke.color, f.state.paint.FColor_Centerline);
   EXPECT_FLOAT_EQ(st.stroke.thickness, 2.5f);
   EXPECT_EQ(st.stroke.dash, TStrokeDash::Dot);
   EXPECT_FALSE(st.fill.has_value());
@@ -150,7 +154,7 @@ TEST(ShapeStroke, WithoutAnEntryTheShapesOwnStyle)
 TEST(ShapeStroke, PrintedInBlackOrColourWithThePrintFactor)
 {
   Fixture f;
-  f.state.FIsPrinting = true;
+  f.state.paint.FIsPrinting = true;
   f.switches.printThicknessFactor = 2.0f;
   TSK_Path& s = f.add(ShapeKind::Line, 10, 1.0f);
   ShapeStroke st = f.stroke(s);
@@ -169,12 +173,12 @@ TEST(ShapeStroke, NotForPrintLinesShowInThePreviewOnlyWhenAskedAndNeverOnPaper)
   s.FColor = f.palette[10].GetColor();
   s.FDash = f.palette[10].FDash;
   ASSERT_TRUE(IsNotForPrintStyle(s, f.palette));
-  f.state.FIsPrinting = true;
-  f.state.FIsPrintPreviewing = true;
+  f.state.paint.FIsPrinting = true;
+  f.state.paint.FIsPrintPreviewing = true;
   EXPECT_FLOAT_EQ(f.stroke(s).stroke.thickness, 0.0f);
   f.switches.chkShowNotForPrintLines = true;
   EXPECT_FLOAT_EQ(f.stroke(s).stroke.thickness, 1.5f);
-  f.state.FIsPrintPreviewing = false; // the printed page
+  f.state.paint.FIsPrintPreviewing = false; // the printed page
   EXPECT_FLOAT_EQ(f.stroke(s).stroke.thickness, 0.0f);
   s.FThickness = 1.4f; // no longer the entry's style
   EXPECT_FALSE(IsNotForPrintStyle(s, f.palette));
@@ -186,16 +190,16 @@ TEST(LayerDimming, OtherLayersAtHalfOpacityOnScreenOnly)
   TSK_Path& s = f.add(ShapeKind::Line);
   s.FLayerID = 2;
   EXPECT_FLOAT_EQ(GetLayerOpacity(s, f.state, f.switches), 0.5f);
-  f.state.FActiveLayer = 2;
+  f.state.layers.FActiveLayer = 2;
   EXPECT_FLOAT_EQ(GetLayerOpacity(s, f.state, f.switches), 1.0f);
-  f.state.FActiveLayer = 0;
+  f.state.layers.FActiveLayer = 0;
   f.switches.chkHighlightActiveLayer = true;
   EXPECT_FLOAT_EQ(GetLayerOpacity(s, f.state, f.switches), 1.0f);
   f.switches.chkHighlightActiveLayer = false;
-  f.state.FIgnoreLayer = true;
+  f.state.layers.FIgnoreLayer = true;
   EXPECT_FLOAT_EQ(GetLayerOpacity(s, f.state, f.switches), 1.0f);
-  f.state.FIgnoreLayer = false;
-  f.state.FIsPrinting = true;
+  f.state.layers.FIgnoreLayer = false;
+  f.state.paint.FIsPrinting = true;
   EXPECT_FLOAT_EQ(GetLayerOpacity(s, f.state, f.switches), 1.0f);
 }
 

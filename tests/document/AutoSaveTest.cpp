@@ -126,6 +126,7 @@ TEST(AutoSave, ReopensTheFirstFileDeletesItAndLeavesTheOthers)
     std::string text;
     if (!std::getline(in, text)) throw std::runtime_error("cannot read");
     loaded.push_back(p.filename().string() + ":" + text);
+    return true;
   };
   auto report = [&](const std::string& m) { reports.push_back(m); };
   EXPECT_TRUE(recoverAutoSaveFiles(folder, load, report));
@@ -145,7 +146,12 @@ TEST(AutoSave, TakenRecoveryNameGetsAnA)
   touch(GetAutoSaveFileName(folder, "7"), "newer");
   std::vector<std::string> loaded;
   recoverAutoSaveFiles(
-      folder, [&](const fs::path& p) { loaded.push_back(p.filename().string()); }, [](const std::string&) {});
+      folder,
+      [&](const fs::path& p) {
+        loaded.push_back(p.filename().string());
+        return true;
+      },
+      [](const std::string&) {});
   EXPECT_EQ(loaded, (std::vector<std::string>{"delete_anytime_7a.tmp"}));
   EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"delete_anytime_7.tmp"}));
 }
@@ -158,7 +164,7 @@ TEST(AutoSave, UnreadableFileIsReportedKeptUnderItsNewNameAndTheNextOneTried)
   int loads = 0;
   const bool recovered = recoverAutoSaveFiles(
       folder,
-      [&](const fs::path&) {
+      [&](const fs::path&) -> bool {
         ++loads;
         throw std::runtime_error("broken");
       },
@@ -170,8 +176,25 @@ TEST(AutoSave, UnreadableFileIsReportedKeptUnderItsNewNameAndTheNextOneTried)
   EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"delete_anytime_3.tmp"}));
   // Not tried again at later starts.
   EXPECT_FALSE(recoverAutoSaveFiles(
-      folder, [&](const fs::path&) { ++loads; }, [](const std::string&) {}));
+      folder,
+      [&](const fs::path&) {
+        ++loads;
+        return true;
+      },
+      [](const std::string&) {}));
   EXPECT_EQ(loads, 1);
+}
+
+TEST(AutoSave, FileReadOnlyInPartIsKeptUnderItsNewName)
+{
+  // The recovery deleted an auto-save file with an unreadable shape right after saying so.
+  const auto folder = skivora::test::makeScratchFolder("autosave-partial");
+  touch(GetAutoSaveFileName(folder, "4"), "partly readable");
+  std::vector<std::string> reports;
+  EXPECT_TRUE(recoverAutoSaveFiles(
+      folder, [](const fs::path&) { return false; }, [&](const std::string& m) { reports.push_back(m); }));
+  EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"delete_anytime_4.tmp"}));
+  EXPECT_TRUE(reports.empty());
 }
 
 TEST(AutoSave, LockLeftByADeadWindowGoesWhenItsFileIsListed)

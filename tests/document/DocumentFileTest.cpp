@@ -70,11 +70,12 @@ JsonValue lineJson(TPointF a, TPointF b, int id, int groupId = 0)
 // A stitching hole's JSON, with its iron in "pr".
 JsonValue holeJson(TPointF centre, int id, const std::string& bladeType, float pitch)
 {
-  TPrickingIron iron;
+  const auto ironOwner = std::make_shared<TPrickingIron>();
+  TPrickingIron& iron = *ironOwner; // holes share their iron
   iron.FBladeType = bladeType;
   iron.FPitch = pitch;
   TSK_Path s(36, 0xFFFFFFFF, 0.5f, TStrokeDash::Solid, id);
-  s.createStichPath(centre, false, iron, 0.0f, 0.0f);
+  s.createStichPath(centre, false, ironOwner, 0.0f, 0.0f);
   return s.toJson();
 }
 
@@ -221,6 +222,25 @@ TEST(DocumentFileRead, NegativeIdsAreRenumberedInFileOrder)
   EXPECT_EQ(e.doc[2]->ID(), 6);
 }
 
+TEST(DocumentFileRead, DuplicateIdsBesideTheLargestIdRenumberIntoFreeIds)
+{
+  // Ids 1, 1, 2147483647: the second 1 needed an id past the largest and the whole load failed
+  // with "No shape id is left".
+  EmptyDocument e;
+  Reader reader;
+  const DocumentReadResult result =
+      reader.read(documentWith({lineJson({0, 0}, {10, 0}, 1), lineJson({0, 5}, {10, 5}, 1),
+                                lineJson({0, 9}, {10, 9}, INT32_MAX, 2), lineJson({0, 12}, {10, 12}, -4)}),
+                  e.doc);
+  EXPECT_EQ(result.unreadableShapes, 0);
+  ASSERT_EQ(e.doc.count(), 4);
+  EXPECT_EQ(e.doc[0]->ID(), 1);
+  EXPECT_EQ(e.doc[1]->ID(), 3); // 2 is a group's
+  EXPECT_EQ(e.doc[2]->ID(), INT32_MAX);
+  EXPECT_EQ(e.doc[3]->ID(), 4);
+  EXPECT_EQ(e.doc.getNextID(), 5);
+}
+
 TEST(DocumentFileRead, LinesWhoseEndsRoundToTheSamePointAreDropped)
 {
   struct Case {
@@ -312,6 +332,37 @@ TEST(DocumentFileRead, HoleFarAlongXGoesToTheOriginFarAlongYStays)
   EXPECT_EQ(y->FPalletIndex, 36);
 }
 
+TEST(DocumentFileRead, HoleAtHugeCoordinatesIsResetLikeOneAtTwoMillion)
+{
+  // A hole beyond 1e9 had path text the reader refused, so the hole was dropped, not repaired.
+  for (float x : {5e9f, 1e30f, -1e30f}) {
+    SCOPED_TRACE(x);
+    EmptyDocument e;
+    Reader reader;
+    const DocumentReadResult result = reader.read(documentWith({holeJson({x, 5.0f}, 1, "D", 4.0f)}), e.doc);
+    EXPECT_EQ(result.unreadableShapes, 0);
+    ASSERT_EQ(e.doc.count(), 1);
+    TSK_Path* hole = e.doc[0];
+    EXPECT_EQ(hole->FCenter, TPointF(0, 0));
+    EXPECT_EQ(hole->FStartPt, TPointF(0, 0));
+    const TRectF box = hole->getBoundary(false);
+    EXPECT_EQ(box, TRectF(0, 0, 10, 10));
+  }
+}
+
+TEST(DocumentFileRead, OvalWhoseBeziersLeaveTheFloatRangeIsUnreadable)
+{
+  auto oval = makeCircle({3e38f, 0}, 10);
+  JsonValue jo = oval->toJson();
+  jo["w"] = "3e38";
+  EmptyDocument e;
+  Reader reader;
+  const DocumentReadResult result = reader.read(documentWith({jo, lineJson({0, 0}, {1, 0}, 2)}), e.doc);
+  EXPECT_EQ(result.unreadableShapes, 1);
+  ASSERT_EQ(e.doc.count(), 1);
+  EXPECT_EQ(e.doc[0]->FShapeType, "LINE");
+}
+
 TEST(DocumentFileRead, HoleIronByTypeAndPitchElseByTypeElseAnUnknownIron)
 {
   Reader reader;
@@ -399,6 +450,48 @@ TEST(DocumentFileRead, LayersFromTheFileElseOneDefaultLayer)
     EXPECT_TRUE(e.doc.GetlayerVisible(2));
     EXPECT_FALSE(e.doc.GetIsIndependentLayer(2));
   }
+}
+
+TEST(DocumentFileRead, ShapeOnALayerTheFileDoesNotListGoesToTheActiveLayer)
+{
+  // "layer":"-1" with no such layer in the list brought layer -1 back on every open, and one
+  // more layer on every save.
+  auto onLayer = [](int id, int layer) {
+    JsonValue jo = lineJson({0, float(id)}, {10, float(id)}, id);
+    jo["layer"] = std::to_string(layer);
+    return jo;
+  };
+  const struct {
+    int32_t active, home;
+  } cases[] = {{1, 1}, {0, 0}, {7, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.active);
+    EmptyDocument e;
+    Reader reader;
+    JsonValue root = documentWith({onLayer(1, -1), onLayer(2, 1), onLayer(3, 9), onLayer(4, INT32_MIN)});
+    root["layers"].push_back(JsonValue{{"id", 1}, {"chk", "-1"}, {"nam", "Top"}, {"indp", "0"}});
+    DocumentReadContext context = reader.context();
+    context.activeLayer = c.active;
+    readDocumentJson(root, e.doc, context);
+    ASSERT_EQ(e.doc.count(), 4);
+    EXPECT_EQ(e.doc[0]->FLayerID, c.home);
+    EXPECT_EQ(e.doc[1]->FLayerID, 1);
+    EXPECT_EQ(e.doc[2]->FLayerID, c.home);
+    EXPECT_EQ(e.doc[3]->FLayerID, c.home);
+    e.doc.restoreLayers();
+    EXPECT_EQ(e.doc.Layers(), (std::vector<int32_t>{0, 1}));
+  }
+}
+
+TEST(DocumentFileRead, LayerListedWithANegativeIdGetsANewIdOfItsOwn)
+{
+  EmptyDocument e;
+  Reader reader;
+  JsonValue root = documentWith({});
+  root["layers"].push_back(JsonValue{{"id", -1}, {"chk", "-1"}, {"nam", "Lost"}, {"indp", "0"}});
+  root["layers"].push_back(JsonValue{{"id", -7}, {"chk", "-1"}, {"nam", "Lost too"}, {"indp", "0"}});
+  reader.read(root, e.doc);
+  EXPECT_EQ(e.doc.Layers(), (std::vector<int32_t>{0, 1, 2}));
 }
 
 TEST(DocumentFileRead, PrintPagesFromTheFileElseTheDefaultPageStays)

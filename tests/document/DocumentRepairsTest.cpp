@@ -24,10 +24,11 @@ namespace {
 
 constexpr float kTwoPi = float(2.0 * std::numbers::pi);
 
-// A document that frees its shapes.
+// A document with its intersection list.
 struct Doc {
+  TIntersections records; // before the list, which refers to it
   TShapeList list;
-  ~Doc() { list.clearAll(); }
+  Doc() { list.setIntersections(&records); }
   TSK_Path* add(std::unique_ptr<TSK_Path> s, int layer = 0)
   {
     TSK_Path* p = s.get();
@@ -92,10 +93,11 @@ TEST(RoundLineEnds, LinesOnlyToFourDecimals)
 TEST(RepairStitchLinks, LinksToMissingHolesGoAndBackLinksAreMirrored)
 {
   Doc d;
-  TPrickingIron iron;
+  const auto ironOwner = std::make_shared<TPrickingIron>();
+  TPrickingIron& iron = *ironOwner; // holes share their iron
   auto hole = [&](int id, int prev, int next) {
     auto h = std::make_unique<TSK_Path>(36, 0xFFFFFFFF, 0.5f, TStrokeDash::Solid, id);
-    h->createStichPath({float(id), 0}, false, iron, 0, 0);
+    h->createStichPath({float(id), 0}, false, ironOwner, 0, 0);
     h->FPrevStitchID = prev;
     h->FNextStitchID = next;
     return d.add(std::move(h));
@@ -149,10 +151,10 @@ TEST(DuplicateShapes, LaterCopiesOnTheSameLayerOnceEachMandalasWhole)
   EXPECT_EQ(dup.mandalaIds, (std::vector<int32_t>{30}));
   EXPECT_EQ(dup.count(), 3);
 
-  TIntersections list;
+  TIntersections& list = d.records;
   for (int i = 1; i < d.list.count(); ++i)
     list.Add(std::make_unique<TIntersection>(TPointF(float(i), 0), d.list[i - 1], d.list[i]));
-  DeleteDuplicateShapes(d.list, list, dup);
+  DeleteDuplicateShapes(d.list, dup);
   std::vector<int> ids;
   for (TSK_Path* s : d.list) ids.push_back(s->ID());
   EXPECT_EQ(ids, (std::vector<int>{1, 4, 5, 9}));

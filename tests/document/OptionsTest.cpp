@@ -5,6 +5,7 @@
 
 #include "support/TestEnvironment.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -258,6 +259,42 @@ TEST(Options, UnknownSectionsAndKeysSurviveAWrite)
   EXPECT_TRUE(readAutomationServerEnabled(dir));
 }
 
+TEST(Options, FontKeyWithAHugeNumberNoLongerStopsTheSettingsBeingSaved)
+{
+  // writeSettings removed left-over family keys with std::stoull, which threw out_of_range for
+  // this key: every exit failed to save the settings, for ever.
+  const auto dir = test::makeScratchFolder("options-huge-family");
+  writeFile(dir / "sk_options.ini", "[Version]\nLastLicVer=" + std::string(kCurrentLicenseVersion) +
+                                        "\n[Font]\nRequireReset=0\ncount=1\nfamily0=Arial\n"
+                                        "family99999999999999999999=X\nfamily18446744073709551615=Y\n");
+  TSK_Options o;
+  SettingsControls c;
+  LoadOptions(dir, o, {&c, nullptr, {}});
+  EXPECT_EQ(c.cmbFontNames.items, (std::vector<std::string>{"Arial"}));
+  o.UseAutoSave = !o.UseAutoSave;
+  ASSERT_NO_THROW(EXPECT_TRUE(SaveOptions(dir, o, {&c, nullptr, "en"})));
+
+  const auto ini = IniFile::load(dir / "sk_options.ini");
+  EXPECT_EQ(ini.value("Font", "family0"), "Arial");
+  EXPECT_FALSE(ini.value("Font", "family99999999999999999999"));
+  EXPECT_FALSE(ini.value("Font", "family18446744073709551615"));
+  EXPECT_EQ(ini.value("AutoSave", "UseAutoSave"), o.UseAutoSave ? "1" : "0");
+}
+
+TEST(Options, OnlyIniFileErrorLeavesTheSettingsWriter)
+{
+  class ThrowingPalette : public FakePalette {
+  public:
+    PaletteEntrySettings paletteEntrySettings(int) const override { throw std::out_of_range("palette"); }
+  };
+  const auto dir = test::makeScratchFolder("options-writer-throws");
+  TSK_Options o;
+  o.LastLicenseVer = kCurrentLicenseVersion;
+  SettingsControls c;
+  ThrowingPalette palette;
+  EXPECT_THROW(SaveOptions(dir, o, {&c, &palette, "en"}), IniFileError);
+}
+
 TEST(Options, AutomationSwitchIsOffWhenMissingOrUnreadable)
 {
   const auto dir = test::makeScratchFolder("options-mcp");
@@ -379,4 +416,31 @@ TEST(Options, UnitModeSetsTheLengthFormat)
   writeSettings(ini, r.options, {&r.controls, nullptr, "en"});
   EXPECT_EQ(ini.value("General", "Unit"), "1");
   EXPECT_EQ(ini.keyNames("General"), (std::vector<std::string>{"LangID", "PinSidebar", "Unit", "NewSet"}));
+}
+
+// One table drives reading and writing: a first write holds exactly the table's keys, each once,
+// in the table's order, besides the palette sections and the font list.
+TEST(Options, WrittenKeysAreTheTableOfKeys)
+{
+  const auto dir = test::makeScratchFolder("options-table");
+  TSK_Options o;
+  SettingsControls c;
+  o.LastLicenseVer = kCurrentLicenseVersion;
+  ASSERT_TRUE(SaveOptions(dir, o, {&c, nullptr, "en"}));
+  const auto ini = IniFile::load(dir / "sk_options.ini");
+
+  std::vector<std::pair<std::string, std::string>> written;
+  for (const std::string& section : ini.sectionNames()) {
+    if (section == "Font") continue;
+    for (const std::string& key : ini.keyNames(section)) written.emplace_back(section, key);
+  }
+  auto table = SettingsFileKeys();
+  std::stable_sort(table.begin(), table.end(), [&](const auto& a, const auto& b) {
+    const auto sections = ini.sectionNames();
+    return std::find(sections.begin(), sections.end(), a.first) < std::find(sections.begin(), sections.end(), b.first);
+  });
+  EXPECT_EQ(written, table);
+  auto unique = SettingsFileKeys();
+  std::sort(unique.begin(), unique.end());
+  EXPECT_EQ(std::adjacent_find(unique.begin(), unique.end()), unique.end());
 }

@@ -52,12 +52,13 @@ TEST(ShapeClipboardFile, HoleWithAnIronTheReaderLacksGetsAnUnknownIron)
 {
   const auto folder = skivora::test::makeScratchFolder("clip-hole");
   const auto file = GetClipboardFileName(folder);
-  TPrickingIron iron;
+  const auto ironOwner = std::make_shared<TPrickingIron>();
+  TPrickingIron& iron = *ironOwner; // holes share their iron
   iron.FBladeType = "L";
   iron.FPitch = 3.5f;
   std::vector<std::unique_ptr<TSK_Path>> copied;
   copied.push_back(std::make_unique<TSK_Path>(36, 0xFFFFFFFF, 0.5f, TStrokeDash::Solid, 3));
-  copied[0]->createStichPath({4, 4}, false, iron, 30.0f, 0.0f);
+  copied[0]->createStichPath({4, 4}, false, ironOwner, 30.0f, 0.0f);
   CopyShapesToClipboardFile(file, copied);
 
   Paster other;

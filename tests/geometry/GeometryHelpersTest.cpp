@@ -2,6 +2,7 @@
 // below the decimal constants), angle folding, rotation senses and the colour/JSON text forms.
 #include "geometry/GeometryHelpers.h"
 
+#include "platform/Json.h"
 #include "support/TestEnvironment.h"
 
 #include <cmath>

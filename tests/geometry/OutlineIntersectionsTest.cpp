@@ -102,3 +102,34 @@ TEST(OutlineIntersections, LineThroughACircle)
     EXPECT_NEAR(std::fabs(rec->FPoint.x), 9.987f, 0.05f);
   }
 }
+
+TEST(OutlineIntersections, IdenticalBeziersGiveTheirEndsOnly)
+{
+  // Outlines that run together give the ends of the stretch, not one record per vertex.
+  auto curve = makeBezier({0, 0}, {10, 30}, {30, 30}, {40, 0}, 1);
+  auto twin = makeBezier({0, 0}, {10, 30}, {30, 30}, {40, 0}, 2);
+  auto r = curve->calcIntersectionsWith(twin.get(), nullptr, false);
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_EQ(r[0]->FPoint, TPointF(0, 0));
+  EXPECT_EQ(r[1]->FPoint, TPointF(40, 0));
+  for (const auto& rec : r) EXPECT_FALSE(rec->FIsCrossing);
+
+  // Two lines along one another, one the half of the other: where the shorter one ends.
+  auto line = makeLine({0, 50}, {20, 50}, 3);
+  auto half = makeLine({0, 50}, {10, 50}, 4);
+  r = line->calcIntersectionsWith(half.get(), nullptr, false);
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_EQ(r[0]->FPoint, TPointF(0, 50));
+  EXPECT_EQ(r[1]->FPoint, TPointF(10, 50));
+}
+
+TEST(OutlineIntersections, LongOutlinesCostWhatTheirCrossingsCost)
+{
+  // Two 20 m Béziers of some 70,000 pieces each (the benchmark times these): the crossings of
+  // the pieces, without comparing every piece with every other.
+  auto a = makeBezier({0, 0}, {7000, 9000}, {13000, -9000}, {20000, 0}, 1);
+  auto b = makeBezier({0, 100}, {7000, -9000}, {13000, 9000}, {20000, 100}, 2);
+  const auto r = a->calcIntersectionsWith(b.get(), nullptr, false);
+  ASSERT_EQ(r.size(), 2u);
+  for (const auto& rec : r) EXPECT_TRUE(rec->FIsCrossing);
+}

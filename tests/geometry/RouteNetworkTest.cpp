@@ -146,3 +146,28 @@ TEST(RouteNetwork, LongChainBuildsWithoutDeepRecursion)
   EXPECT_NEAR(net.EndVertex()->MinDist(), float(n), 0.5f);
   EXPECT_EQ(net.getActualPathList(net.EndVertex()).size(), size_t(n));
 }
+
+TEST(RouteNetwork, ARouteFromTheMiddleOfAShapeGoesBothWays)
+{
+  // From (3, 0) on the bottom of an L to its corner (0, 0): 3, not 17 round by the far end.
+  Drawing d;
+  d.add(makeLine({0, 0}, {10, 0}, 1));
+  d.add(makeLine({10, 0}, {10, 10}, 2));
+  struct Case {
+    TPointF goal;
+    float length;
+  };
+  for (const Case c : {Case{{0, 0}, 3}, Case{{10, 0}, 7}, Case{{10, 10}, 17}}) {
+    SCOPED_TRACE(testing::Message() << "to " << c.goal.x << ", " << c.goal.y);
+    TVertexNetwork net(d.shapes, d.intersections);
+    ASSERT_TRUE(net.dpConnect({3, 0}, c.goal));
+    EXPECT_NEAR(net.EndVertex()->MinDist(), c.length, 1e-3);
+  }
+  // The same along a curve and round a closed outline: the nearer way.
+  Drawing curve;
+  TSK_Path* arc = curve.add(makeArc({0, 0}, 10, 0, 180, 1)); // from (10, 0) through (0, 10)
+  TVertexNetwork alongArc(curve.shapes, curve.intersections);
+  const TPointF nearStart{float(10 * std::cos(0.3)), float(10 * std::sin(0.3))};
+  ASSERT_TRUE(alongArc.dpConnect(nearStart, arc->FStartPt));
+  EXPECT_NEAR(alongArc.EndVertex()->MinDist(), 3.0f, 0.01f);
+}

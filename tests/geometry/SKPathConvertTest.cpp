@@ -5,8 +5,8 @@
 #include "platform/AlphaColor.h"
 
 #include <cmath>
-#include <memory>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -119,6 +119,24 @@ TEST(SplitArc, NothingToSplit)
   line->drawLinePath({0, 0}, {1, 1});
   line->FSweepAngle = 180;
   EXPECT_TRUE(line->splitArc().empty());
+}
+
+TEST(SplitArc, SweepOfThousandsOfTurnsIsFoldedFirst)
+{
+  // A sweep of 1e7° made 111,112 pieces (a hang for the SVG writer) and 1e30° overflowed the
+  // piece count's conversion to int.
+  const float sweeps[] = {1e7f, -1e7f, 1e30f, -3e38f};
+  for (float sweep : sweeps) {
+    SCOPED_TRACE(sweep);
+    auto arc = makeArc(90);
+    arc->FSweepAngle = sweep;
+    const auto pieces = arc->splitArc();
+    EXPECT_LE(pieces.size(), 3u);
+    float total = arc->FSweepAngle;
+    for (const auto& p : pieces) total += p->FSweepAngle;
+    EXPECT_NEAR(total, FoldSweepAngle(sweep), 1e-3f);
+    EXPECT_LE(std::fabs(total), 360.0f);
+  }
 }
 
 TEST(ReversePath, LineRunsTheOtherWay)

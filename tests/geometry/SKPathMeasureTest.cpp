@@ -8,8 +8,8 @@
 #include "platform/AlphaColor.h"
 
 #include <cmath>
-#include <memory>
 #include <gtest/gtest.h>
+#include <memory>
 #include <numbers>
 #include <stdexcept>
 

@@ -6,6 +6,7 @@
 #include "platform/Guid.h"
 #include "stitching/PrickingIron.h"
 
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -70,10 +71,11 @@ TEST(ShapeCreate, DefaultsOfANewShape)
 
 TEST(ShapeCopy, SharesIronKeepsIdAndGuidAndOwnsItsOutline)
 {
-  TPrickingIron iron;
+  const auto ironOwner = std::make_shared<TPrickingIron>();
+  TPrickingIron& iron = *ironOwner; // holes share their iron
   TSK_Path src = makeShape(42);
   src.drawLinePath({1, 2}, {3, 4});
-  src.loadJson(src.toJson(), &iron); // the only way in for an iron here
+  src.loadJson(src.toJson(), ironOwner); // the only way in for an iron here
   src.FShapeType = "S_HOLE";
   src.FThreadColor = TAlphaColors::White;
   src.FThreadCode = "V-12";
@@ -198,6 +200,19 @@ TEST(ShapeBuilders, ArcSweepIsFoldedOnce)
     TSK_Path s = makeShape();
     s.drawArcPath({0, 0}, {10, 10}, {10, 0}, {0, 10}, c.in);
     EXPECT_EQ(s.FSweepAngle, c.stored) << c.in;
+  }
+}
+
+TEST(ShapeBuilders, ArcSweepOfThousandsOfTurnsKeepsOneTurnAtMost)
+{
+  const struct {
+    float in, stored;
+  } cases[] = {{1085, 5}, {1e7f, 280}, {-1e7f, -280}, {1e30f, float(std::fmod(double(1e30f), 360.0))}};
+  for (const auto& c : cases) {
+    TSK_Path s = makeShape();
+    s.drawArcPath({0, 0}, {10, 10}, {10, 0}, {0, 10}, c.in);
+    EXPECT_FLOAT_EQ(s.FSweepAngle, c.stored) << c.in;
+    EXPECT_LE(s.Data().Count(), 1 + 4 * 3 * int(kMaxFlattenPiecesPerCurve)) << c.in;
   }
 }
 

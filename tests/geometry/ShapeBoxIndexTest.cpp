@@ -45,3 +45,64 @@ TEST(ShapeBoxIndex, BrokenBoxesAreAlwaysCandidates)
   EXPECT_EQ(index.query({100, 100, 101, 101}, 0.1f), std::vector<int>{0});
   EXPECT_EQ(index.query({0.5f, 0.5f, 0.6f, 0.6f}, 0.1f), (std::vector<int>{0, 1}));
 }
+
+namespace {
+
+bool overlapsWithin(const TRectF& a, const TRectF& b, double margin)
+{
+  return double(a.Left) <= double(b.Right) + margin && double(a.Right) >= double(b.Left) - margin &&
+         double(a.Top) <= double(b.Bottom) + margin && double(a.Bottom) >= double(b.Top) - margin;
+}
+
+} // namespace
+
+TEST(ShapeBoxIndex, HugeCoordinatesNeitherOverflowNorHang)
+{
+  // A line to (1e12, 1e12), one across ±3.2e10 (whose cell count overflowed 64 bits), and boxes
+  // at the reader's largest floats, among ordinary ones: every overlap is found at once.
+  const float big = 3.4e38f;
+  const std::vector<TRectF> boxes = {
+      {0, 0, 1e12f, 1e12f},     {-3.2e10f, -3.2e10f, 3.2e10f, 3.2e10f},
+      {-big, -big, big, big},   {big / 2, 0, big, 1},
+      {0, 0, 10, 10},           {5e11f, 5e11f, 5e11f + 1, 5e11f + 1},
+      {-big, -big, -big, -big}, {1e20f, -1e20f, 1.0001e20f, -0.9999e20f},
+  };
+  for (float cell : {1.0f, 20.0f}) {
+    ShapeBoxIndex index(cell);
+    for (int i = 0; i < int(boxes.size()); ++i) index.insert(i, boxes[size_t(i)]);
+    for (const TRectF& probe : boxes) {
+      const auto found = index.query(probe, 0.1f);
+      for (int i = 0; i < int(boxes.size()); ++i)
+        if (overlapsWithin(boxes[size_t(i)], probe, 0.1)) {
+          EXPECT_TRUE(std::binary_search(found.begin(), found.end(), i)) << "box " << i;
+        }
+    }
+  }
+}
+
+TEST(ShapeBoxIndex, BoxesOfEveryScaleAreFound)
+{
+  // Sizes and positions from a thousandth of a millimetre up to 1e37: the grids each box lands in
+  // still answer every overlap.
+  std::mt19937 rng(17);
+  std::uniform_real_distribution<double> unit(-1.0, 1.0);
+  std::uniform_int_distribution<int> exponent(-3, 37);
+  std::vector<TRectF> boxes;
+  ShapeBoxIndex index;
+  for (int i = 0; i < 3000; ++i) {
+    const double scale = std::pow(10.0, exponent(rng));
+    const double x = unit(rng) * scale, y = unit(rng) * scale;
+    const double w = std::fabs(unit(rng)) * scale, h = std::fabs(unit(rng)) * scale;
+    boxes.push_back({float(x), float(y), float(x + w), float(y + h)});
+    index.insert(i, boxes.back());
+  }
+  for (int q = 0; q < 300; ++q) {
+    const TRectF& probe = boxes[size_t(q * 7)];
+    const auto found = index.query(probe, 0.1f);
+    EXPECT_TRUE(std::is_sorted(found.begin(), found.end()));
+    for (int i = 0; i < int(boxes.size()); ++i)
+      if (overlapsWithin(boxes[size_t(i)], probe, 0.1)) {
+        EXPECT_TRUE(std::binary_search(found.begin(), found.end(), i)) << "box " << i << " query " << q;
+      }
+  }
+}

@@ -1,6 +1,7 @@
 // The analytic finder: one record per crossing, the crossing flag (true for an angled pass,
 // false for tangents and for points that end both shapes), the circle slack, arc sweeps,
 // first-shape order by kind, and kinds that never intersect.
+#include "geometry/GeometryHelpers.h"
 #include "geometry/SKIntersections.h"
 #include "support/ShapeFactory.h"
 
@@ -76,19 +77,49 @@ TEST(ShapeIntersections, CirclesAndTangents)
   EXPECT_TRUE(r[0]->FIsCrossing);
 }
 
-TEST(ShapeIntersections, EllipseIsTheCircleOfHalfItsWidth)
+TEST(ShapeIntersections, AnEllipseIsNotTheCircleOfHalfItsWidth)
 {
+  // A 20 × 8 ellipse met by the line x = 0: at (0, ±4) on its outline, not at (0, ±10).
   auto flat = std::make_unique<TSK_Path>(0, 0xFF000000, 1.0f, TStrokeDash::Solid, 1);
-  flat->drawEllipsePath({0, 0}, 10, 4);
+  flat->drawEllipsePath({0, 0}, 20, 8);
   auto vertical = makeLine({0, -10}, {0, 10}, 2);
   auto r = find(*flat, *vertical);
   ASSERT_EQ(r.size(), 2u);
-  EXPECT_NEAR(std::fabs(r[0]->FPoint.y), 5, 1e-4);
+  EXPECT_NEAR(std::fabs(r[0]->FPoint.y), 4, 1e-4);
+  EXPECT_NEAR(std::fabs(r[1]->FPoint.y), 4, 1e-4);
+  EXPECT_NE(r[0]->FPoint.y, r[1]->FPoint.y);
+  EXPECT_TRUE(r[0]->FIsCrossing);
   EXPECT_EQ(r[0]->FPath1, vertical.get()) << "the LINE comes first whatever the argument order";
   auto again = find(*vertical, *flat);
   ASSERT_EQ(again.size(), 2u);
   EXPECT_EQ(again[0]->FPath1, vertical.get());
   EXPECT_EQ(again[0]->FPoint, r[0]->FPoint);
+
+  // A slanted line, a circle and a tangent line against the same ellipse.
+  auto slanted = makeLine({-20, -8}, {20, 8}, 3); // y = 0.4 x
+  r = find(*slanted, *flat);
+  ASSERT_EQ(r.size(), 2u);
+  const double x = 1 / std::sqrt(1.0 / 100 + 0.16 / 16); // x²/100 + (0.4x)²/16 = 1
+  EXPECT_NEAR(std::fabs(r[0]->FPoint.x), x, 1e-4);
+  auto circle = makeCircle({10, 0}, 3, 4);
+  r = find(*flat, *circle);
+  ASSERT_EQ(r.size(), 2u);
+  for (const auto& rec : r) {
+    const double ex = rec->FPoint.x / 10.0, ey = rec->FPoint.y / 4.0;
+    EXPECT_NEAR(ex * ex + ey * ey, 1.0, 1e-5) << "on the ellipse";
+    EXPECT_NEAR(std::hypot(rec->FPoint.x - 10.0, rec->FPoint.y), 3.0, 1e-4) << "on the circle";
+  }
+  auto tangent = makeLine({-20, 4}, {20, 4}, 5);
+  r = find(*tangent, *flat);
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_FALSE(r[0]->FIsCrossing);
+  EXPECT_NEAR(r[0]->FPoint.x, 0, 1e-3);
+
+  // A circle drawn as an ELLIPSE keeps the analytic circle.
+  auto round = makeCircle({0, 0}, 5, 6);
+  r = find(*vertical, *round);
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_NEAR(std::fabs(r[0]->FPoint.y), 5, 1e-5);
 }
 
 TEST(ShapeIntersections, ArcsKeepOnlyPointsInTheirSweep)
@@ -134,10 +165,149 @@ TEST(ShapeIntersections, KindsWithoutIntersections)
   EXPECT_TRUE(find(*curve, *dot).empty());
   EXPECT_TRUE(GetPathIntersections(nullptr, line.get()).empty());
 
-  // Boxes 0.05 apart are still paired (margin 0.1); the segment slack then reaches the line.
+  // Boxes 0.05 apart are still paired (margin 0.1), but an end 0.05 short of a line is no
+  // crossing (the upkeep's touch rule joins it); 0.005 short it still meets the line.
   auto a = makeLine({0, 0}, {10, 0}, 4);
   auto b = makeLine({10.05f, -5}, {10.05f, 5}, 5);
-  auto r = find(*a, *b);
+  EXPECT_TRUE(find(*a, *b).empty());
+  auto c = makeLine({10.005f, -5}, {10.005f, 5}, 6);
+  auto r = find(*a, *c);
   ASSERT_EQ(r.size(), 1u);
-  EXPECT_NEAR(r[0]->FPoint.x, 10.05f, 1e-5);
+  EXPECT_NEAR(r[0]->FPoint.x, 10.005f, 1e-5);
+}
+
+TEST(ShapeIntersections, NoCrossingPastTheEndOfALongLine)
+{
+  // The end slack is a distance: 0.71 mm past the end of a 141 mm line is no crossing.
+  auto diagonal = makeLine({0, 0}, {100, 100}, 1);
+  auto across = makeLine({91, 110}, {111, 90}, 2);
+  EXPECT_TRUE(find(*diagonal, *across).empty());
+
+  // A line stopping short of a crossing line, for lines of every length: 0.005 mm short still
+  // meets it, 0.011 mm short does not.
+  struct Case {
+    float length, gap;
+    size_t expected;
+  };
+  for (const Case c : {Case{1, 0.005f, 1}, Case{1, 0.011f, 0}, Case{10, 0.011f, 0}, Case{100, 0.005f, 1},
+                       Case{100, 0.011f, 0}, Case{1000, 0.011f, 0}, Case{1000, 0.06f, 0}}) {
+    SCOPED_TRACE(testing::Message() << "length " << c.length << " gap " << c.gap);
+    auto stem = makeLine({-c.length, 0}, {-c.gap, 0}, 3);
+    auto bar = makeLine({0, -c.length}, {0, c.length}, 4);
+    const auto r = find(*stem, *bar);
+    ASSERT_EQ(r.size(), c.expected);
+    if (c.expected) {
+      EXPECT_NEAR(r[0]->FPoint.x, 0, 1e-3) << "on the bar";
+    }
+    // The same against a Bézier bar and an arc bar.
+    auto curvedBar = makeBezier({0, -c.length}, {0, -c.length / 3}, {0, c.length / 3}, {0, c.length}, 5);
+    EXPECT_EQ(find(*stem, *curvedBar).size(), c.expected);
+    auto arcBar = makeArc({c.length, 0}, c.length, 150, 60, 6); // passes through (0, 0)
+    EXPECT_EQ(find(*stem, *arcBar).size(), c.expected);
+  }
+}
+
+TEST(ShapeIntersections, NearTangentCrossingsOfALargeCircleStayTwo)
+{
+  // 0.02 mm inside a circle of radius 100: two crossings at x = ±2.00, not one touch.
+  auto circle = makeCircle({0, 0}, 100, 1);
+  auto chord = makeLine({-50, -99.98f}, {50, -99.98f}, 2);
+  auto r = find(*chord, *circle);
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_NEAR(std::fabs(r[0]->FPoint.x), 2.0, 0.01);
+  EXPECT_NEAR(r[0]->FPoint.x, -r[1]->FPoint.x, 1e-3);
+  EXPECT_TRUE(r[0]->FIsCrossing && r[1]->FIsCrossing);
+
+  // Within half a micron of the circle, inside or out, a line touches it once.
+  for (float offset : {0.0f, 0.0003f, -0.0003f}) {
+    SCOPED_TRACE(offset);
+    auto tangent = makeLine({-50, -5 - offset}, {50, -5 - offset}, 3);
+    auto small = makeCircle({0, 0}, 5, 4);
+    r = find(*tangent, *small);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_FALSE(r[0]->FIsCrossing);
+  }
+  // An arc of that large circle keeps both crossings too.
+  auto arc = makeArc({0, 0}, 100, 260, 20, 5);
+  r = find(*chord, *arc);
+  EXPECT_EQ(r.size(), 2u);
+}
+
+namespace {
+
+// The piece of a cubic between t0 and t1, as a new BEZIER.
+std::unique_ptr<TSK_Path> subCurve(const TSK_Path& c, double t0, double t1, int id)
+{
+  const TPointF p[4] = {c.FStartPt, c.FBezierCp1, c.FBezierCp2, c.FEndPt};
+  const auto blossom = [&](double u, double v, double w) {
+    const auto lerp = [](TPointF a, TPointF b, double t) {
+      return TPointF(float(a.x + (b.x - a.x) * t), float(a.y + (b.y - a.y) * t));
+    };
+    const TPointF q0 = lerp(p[0], p[1], u), q1 = lerp(p[1], p[2], u), q2 = lerp(p[2], p[3], u);
+    return lerp(lerp(q0, q1, v), lerp(q1, q2, v), w);
+  };
+  return makeBezier(blossom(t0, t0, t0), blossom(t0, t0, t1), blossom(t0, t1, t1), blossom(t1, t1, t1), id);
+}
+
+} // namespace
+
+TEST(ShapeIntersections, OverlappingStretchesGiveTheirEndsOnly)
+{
+  // Two identical Béziers: their two ends, not one record per flattened vertex.
+  auto curve = makeBezier({0, 0}, {10, 30}, {30, 30}, {40, 0}, 1);
+  auto twin = makeBezier({0, 0}, {10, 30}, {30, 30}, {40, 0}, 2);
+  auto r = find(*curve, *twin);
+  ASSERT_EQ(r.size(), 2u);
+  for (const auto& rec : r) EXPECT_FALSE(rec->FIsCrossing);
+  EXPECT_EQ(r[0]->FPoint, TPointF(0, 0));
+  EXPECT_EQ(r[1]->FPoint, TPointF(40, 0));
+
+  // A middle part of the curve: the ends of the part, where the stretch begins and ends.
+  auto part = subCurve(*curve, 0.3, 0.7, 3);
+  r = find(*curve, *part);
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_NEAR(PointDistance(r[0]->FPoint, part->FStartPt), 0, 1e-3);
+  EXPECT_NEAR(PointDistance(r[1]->FPoint, part->FEndPt), 0, 1e-3);
+
+  // A straight Bézier along a line, overlapping half of it.
+  auto line = makeLine({0, 50}, {20, 50}, 4);
+  auto straight = makeBezier({10, 50}, {15, 50}, {25, 50}, {30, 50}, 5);
+  r = find(*line, *straight);
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_NEAR(r[0]->FPoint.x, 10, 1e-3);
+  EXPECT_NEAR(r[1]->FPoint.x, 20, 1e-3);
+
+  // Two identical ellipses run together all round: no ends, so no record, as for two circles.
+  auto oval = std::make_unique<TSK_Path>(0, 0xFF000000, 1.0f, TStrokeDash::Solid, 6);
+  oval->drawEllipsePath({0, 0}, 30, 12);
+  auto sameOval = std::make_unique<TSK_Path>(0, 0xFF000000, 1.0f, TStrokeDash::Solid, 7);
+  sameOval->drawEllipsePath({0, 0}, 30, 12);
+  EXPECT_TRUE(find(*oval, *sameOval).empty());
+}
+
+TEST(ShapeIntersections, CurvesMeetingEndToEndSmoothlyGiveOnePoint)
+{
+  // A chain of two Béziers joined with one tangent: one shared end, not crossing.
+  auto first = makeBezier({0, 0}, {10, 10}, {20, 10}, {30, 0}, 1);
+  auto second = makeBezier({30, 0}, {40, -10}, {50, -10}, {60, 0}, 2);
+  auto r = find(*first, *second);
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0]->FPoint, TPointF(30, 0));
+  EXPECT_FALSE(r[0]->FIsCrossing);
+}
+
+TEST(ShapeIntersections, LongCurvesAreFoundWhole)
+{
+  // Two crossing Béziers 20 m long and a line across a 100 m oval (the benchmark times them).
+  auto a = makeBezier({0, 0}, {7000, 9000}, {13000, -9000}, {20000, 0}, 1);
+  auto b = makeBezier({0, 100}, {7000, -9000}, {13000, 9000}, {20000, 100}, 2);
+  auto r = find(*a, *b);
+  ASSERT_EQ(r.size(), 2u);
+  for (const auto& rec : r) EXPECT_TRUE(rec->FIsCrossing);
+  auto oval = std::make_unique<TSK_Path>(0, 0xFF000000, 1.0f, TStrokeDash::Solid, 3);
+  oval->drawEllipsePath({0, 0}, 100000, 60000);
+  auto line = makeLine({-60000, 1}, {60000, 1}, 4);
+  r = find(*line, *oval);
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_NEAR(std::fabs(r[0]->FPoint.x), 50000, 0.01);
 }

@@ -6,6 +6,7 @@
 #include "platform/Guid.h"
 #include "stitching/PrickingIron.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 using skivora::JsonValue;
@@ -71,11 +72,12 @@ TEST(ShapeJsonWrite, PlainLineHasExactly36Members)
 
 TEST(ShapeJsonWrite, HoleMembers)
 {
-  TPrickingIron iron;
+  const auto ironOwner = std::make_shared<TPrickingIron>();
+  TPrickingIron& iron = *ironOwner; // holes share their iron
   iron.FBladeType = "D";
   iron.FPitch = 3.38f;
   TSK_Path hole(0, TAlphaColors::Black, 1.0f, TStrokeDash::Solid, 8);
-  hole.loadJson(lineObject(), &iron);
+  hole.loadJson(lineObject(), ironOwner);
   hole.FShapeType = "S_HOLE";
 
   JsonValue jo = hole.toJson();
@@ -173,7 +175,8 @@ struct RoundTripCase {
 
 TEST(ShapeJsonRoundTrip, WriteReadWriteIsByteIdenticalForEveryKind)
 {
-  TPrickingIron iron;
+  const auto ironOwner = std::make_shared<TPrickingIron>();
+  TPrickingIron& iron = *ironOwner; // holes share their iron
   iron.FBladeType = "R";
   iron.FPitch = 3.96875f;
   const RoundTripCase cases[] = {
@@ -257,7 +260,7 @@ TEST(ShapeJsonRoundTrip, WriteReadWriteIsByteIdenticalForEveryKind)
   for (const auto& c : cases) {
     TSK_Path s(6, TAlphaColors::Navy, 0.3f, TStrokeDash::Dot, 21);
     c.build(s);
-    TPrickingIron* pr = c.name == std::string("S_HOLE") ? &iron : nullptr;
+    std::shared_ptr<const TPrickingIron> pr = c.name == std::string("S_HOLE") ? ironOwner : nullptr;
     if (pr) s.loadJson(s.toJson(), pr); // a hole's iron comes in with its object
     const std::string first = writeJsonText(s.toJson());
     auto back = freshShape();
@@ -426,9 +429,10 @@ TEST(ShapeJsonRead, ValueConversions)
 
 TEST(ShapeJsonRead, PrickingIronIsAttachedWhateverTheKind)
 {
-  TPrickingIron iron;
+  const auto ironOwner = std::make_shared<TPrickingIron>();
+  TPrickingIron& iron = *ironOwner; // holes share their iron
   auto s = freshShape();
-  s->loadJson(lineObject(), &iron);
+  s->loadJson(lineObject(), ironOwner);
   EXPECT_EQ(s->PrickingIron(), &iron);
 }
 
@@ -486,6 +490,36 @@ TEST(ShapeJsonRead, MalformedPathIsAnErrorNotACrash)
   auto s = freshShape();
   s->loadJson(jo, nullptr);
   EXPECT_EQ(s->Data().Data(), "M1,1 L3,1 L3,3 Z ");
+}
+
+TEST(ShapeJsonRead, SweepOfThousandsOfTurnsIsFolded)
+{
+  // Sweeps up to two turns read as written (the arc builder stores them); beyond, the whole
+  // turns go, so no later split or export works through millions of pieces.
+  const struct {
+    const char* text;
+    float sweep;
+  } cases[] = {
+      {"365", 365}, {"-720", -720}, {"1e7", 280}, {"-1e7", -280}, {"1e30", float(std::fmod(double(1e30f), 360.0))}};
+  for (const auto& c : cases) {
+    JsonValue jo = lineObject();
+    jo["type"] = "ARC";
+    jo["swa"] = c.text;
+    auto s = freshShape();
+    s->loadJson(jo, nullptr);
+    EXPECT_FLOAT_EQ(s->FSweepAngle, c.sweep) << c.text;
+  }
+}
+
+TEST(ShapeJsonRead, PathsBeyondOneBillionAreRead)
+{
+  // A LINE ending at (2e9, 0) was saved and then dropped on the next open.
+  auto line = freshShape();
+  line->drawLinePath({0, 0}, {2e9f, 0});
+  auto back = freshShape();
+  back->loadJson(parseJsonText(writeJsonText(line->toJson())), nullptr);
+  EXPECT_EQ(back->Data(), line->Data());
+  EXPECT_EQ(back->FEndPt, TPointF(2e9f, 0));
 }
 
 TEST(ShapeJsonDash, NamesBothWays)

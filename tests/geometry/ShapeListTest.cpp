@@ -1,12 +1,14 @@
 // The document list: its default layer and layer naming through the translation lookup, layer
 // ids after additions and deletions, addLayer refusing a duplicate without changing anything,
-// restoreLayers, the id counter (kept by clearAll), print pages, group ids, and that the list
-// refers to its shapes without owning them except in clearAll.
+// restoreLayers, the id counter (kept by clearAll), print pages, group ids; that a list frees
+// exactly the shapes it owns, each once, and tells its listeners before shapes leave while the
+// shapes and their crossing records are intact.
 #include "geometry/ShapeList.h"
 
 #include "translations/TMultiLang.h"
 
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
@@ -24,6 +26,37 @@ struct OwnedShapes {
   {
     shapes.push_back(shape(id, groupId));
     return shapes.back().get();
+  }
+};
+
+// A shape that counts its own freeing in the test's tally, by id.
+class CountedShape : public TSK_Path {
+public:
+  CountedShape(int32_t id, std::map<int32_t, int>& frees)
+      : TSK_Path(0, TAlphaColors::Black, 1.0f, TStrokeDash::Solid, id), m_frees(frees)
+  {
+  }
+  ~CountedShape() override { ++m_frees[ID()]; }
+
+private:
+  std::map<int32_t, int>& m_frees;
+};
+
+// Records what it is told, reading every leaving shape and its records.
+class RecordingListener : public ShapeListListener {
+public:
+  std::vector<std::vector<int32_t>> told;
+  const TIntersections* records = nullptr;
+  int recordsSeen = 0;
+
+  void shapesLeaving(const ShapeRemoval& removal) override
+  {
+    std::vector<int32_t> ids;
+    for (const TSK_Path* shape : removal.shapes()) ids.push_back(shape->ID());
+    told.push_back(ids);
+    if (!records) return;
+    for (const auto& r : *records)
+      if (removal.contains(r->FPath1) || removal.contains(r->FPath2)) ++recordsSeen;
   }
 };
 
@@ -174,8 +207,34 @@ TEST(ShapeListIds, UpdateLastIdLooksAtShapeAndGroupIds)
   EXPECT_EQ(doc.getNextID(), 13);
 
   doc.FLastID = INT32_MAX; // a file may carry the largest id
-  EXPECT_THROW(doc.getNextID(), ShapeListError);
   EXPECT_EQ(doc.FLastID, INT32_MAX);
+}
+
+TEST(ShapeListIds, CounterAtTheLargestIdHandsOutUnusedIdsInsteadOfFailing)
+{
+  // A file holding id 2147483647 left every later drawing command failing with "No shape id is
+  // left" while almost every id was free.
+  OwnedShapes owned;
+  TShapeList doc;
+  doc.add(owned.add(3), 0);
+  doc.add(owned.add(INT32_MAX, 5), 0);
+  doc.updateLastID();
+  EXPECT_EQ(doc.getNextID(), 1);
+  EXPECT_EQ(doc.getNextID(), 2); // 1 was handed out, though not used yet
+  EXPECT_EQ(doc.getNextID(), 4); // 3 is a shape's, 5 a group's
+  EXPECT_EQ(doc.getNextIDs(3), (std::vector<int32_t>{6, 7, 8}));
+  EXPECT_EQ(doc.FLastID, INT32_MAX);
+
+  // Reading the document again starts the search over: what was handed out is in it now.
+  doc.add(owned.add(1), 0);
+  doc.updateLastID();
+  EXPECT_EQ(doc.getNextID(), 2);
+
+  // Ids left below the largest are taken first.
+  TShapeList nearTheEnd;
+  nearTheEnd.add(owned.add(INT32_MAX - 1), 0);
+  nearTheEnd.updateLastID();
+  EXPECT_EQ(nearTheEnd.getNextIDs(3), (std::vector<int32_t>{INT32_MAX, 1, 2}));
 }
 
 TEST(ShapeListIds, ClearAllFreesShapesAndKeepsTheCounter)
@@ -288,4 +347,108 @@ TEST(ShapeListPrintPages, ClearPrintPagesInfoLeavesOnePage)
   EXPECT_EQ(doc.PrintTarget().size(), 1u);
   EXPECT_EQ(doc.PrintScalePos().size(), 1u);
   EXPECT_TRUE(doc.SubGroups().empty());
+}
+
+TEST(ShapeListOwnership, EveryOwnedShapeIsFreedExactlyOnce)
+{
+  std::map<int32_t, int> frees;
+  {
+    TShapeList doc;
+    for (int32_t id = 1; id <= 6; ++id) doc.add(std::make_unique<CountedShape>(id, frees), 0);
+    {
+      // Working lists refer to the document's shapes: dropping or emptying them frees nothing.
+      TShapeList selection;
+      for (TSK_Path* shape : doc) selection.append(shape);
+      selection.remove(doc[0]);
+      selection.removeShapes({doc[1], doc[2]});
+      selection.clear();
+      selection.append(doc[3]);
+    }
+    EXPECT_TRUE(frees.empty());
+
+    doc.remove(doc[1]);                 // id 2
+    doc.removeShapes({doc[0], doc[0]}); // id 1, named twice
+    doc.removeAt(0);                    // id 3
+    EXPECT_EQ(frees, (std::map<int32_t, int>{{1, 1}, {2, 1}, {3, 1}}));
+    EXPECT_EQ(doc.count(), 3);
+
+    auto stranger = std::make_unique<CountedShape>(99, frees);
+    doc.removeShapes({stranger.get()}); // not listed: not the document's to free
+    EXPECT_EQ(frees.count(99), 0u);
+
+    doc.clearAll(); // ids 4 to 6
+    EXPECT_EQ(doc.count(), 0);
+    doc.add(std::make_unique<CountedShape>(7, frees), 0);
+  } // id 7 with the document, id 99 with its owner
+  EXPECT_EQ(frees, (std::map<int32_t, int>{{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}, {99, 1}}));
+}
+
+TEST(ShapeListListeners, ToldBeforeShapesAndTheirRecordsGo)
+{
+  TIntersections records; // before the document, which refers to it
+  TShapeList doc;
+  doc.setIntersections(&records);
+  std::vector<TSK_Path*> s;
+  for (int32_t id = 1; id <= 4; ++id) {
+    auto owned = shape(id);
+    s.push_back(owned.get());
+    doc.add(std::move(owned), 0);
+  }
+  records.Add(std::make_unique<TIntersection>(TPointF(0, 0), s[0], s[1]));
+  records.Add(std::make_unique<TIntersection>(TPointF(1, 0), s[2], s[3]));
+  records.Add(std::make_unique<TIntersection>(TPointF(2, 0), s[1], s[2]));
+
+  RecordingListener listener;
+  listener.records = &records;
+  listener.listenTo(doc);
+  doc.removeShapes({s[2], s[0]});
+  ASSERT_EQ(listener.told.size(), 1u);
+  EXPECT_EQ(listener.told[0], (std::vector<int32_t>{1, 3})) << "in list order";
+  EXPECT_EQ(listener.recordsSeen, 3) << "the records are still there while listeners are told";
+  EXPECT_EQ(records.Count(), 0);
+  EXPECT_EQ(doc.count(), 2);
+
+  doc.removeShapes({}); // nothing leaves: nobody is told
+  EXPECT_EQ(listener.told.size(), 1u);
+  doc.clearAll();
+  EXPECT_EQ(listener.told.back(), (std::vector<int32_t>{2, 4}));
+}
+
+TEST(ShapeListListeners, EitherSideMayGoFirst)
+{
+  RecordingListener survivor;
+  {
+    TShapeList doc;
+    doc.add(shape(1), 0);
+    {
+      RecordingListener shortLived;
+      shortLived.listenTo(doc);
+      survivor.listenTo(doc);
+    }
+    doc.remove(doc[0]); // the freed listener is no longer told
+    EXPECT_EQ(survivor.told.size(), 1u);
+    doc.add(shape(2), 0);
+  } // the freed document tells that its shapes go and lets its listener go
+  ASSERT_EQ(survivor.told.size(), 2u);
+  EXPECT_EQ(survivor.told[1], std::vector<int32_t>{2});
+  EXPECT_FALSE(survivor.isListening());
+  survivor.stopListening();
+}
+
+TEST(ShapeListListeners, ARelayKeepsItsListenersWhenItFollowsAnotherList)
+{
+  ShapeListRelay relay;
+  RecordingListener listener;
+  listener.listenTo(relay); // before any document exists
+  TShapeList first;
+  first.add(shape(1), 0);
+  relay.follow(first);
+  first.clearAll();
+  TShapeList second;
+  second.add(shape(2), 0);
+  relay.follow(second);
+  first.add(shape(3), 0);
+  first.clearAll(); // no longer followed
+  second.clearAll();
+  EXPECT_EQ(listener.told, (std::vector<std::vector<int32_t>>{{1}, {2}}));
 }

@@ -17,9 +17,9 @@ TSK_Path makeShape()
   return TSK_Path(0, TAlphaColors::Black, 0.3f, TStrokeDash::Dash, 1);
 }
 
-std::unique_ptr<TPrickingIron> makeIron(const char* blade, float w, float h, float angle)
+std::shared_ptr<TPrickingIron> makeIron(const char* blade, float w, float h, float angle)
 {
-  auto iron = std::make_unique<TPrickingIron>();
+  auto iron = std::make_shared<TPrickingIron>();
   iron->FBladeType = blade;
   iron->FWidth = w;
   iron->FHeight = h;
@@ -75,7 +75,7 @@ TEST(Holes, DiamondTurnedAgainstTheSlant)
 {
   auto iron = makeIron("D", 0.8f, 2.2f, 32);
   TSK_Path hole = makeShape();
-  hole.createStichPath({10, 10}, false, *iron, 0, 0);
+  hole.createStichPath({10, 10}, false, iron, 0, 0);
 
   EXPECT_EQ(hole.FShapeType, "S_HOLE");
   EXPECT_EQ(hole.FStitchType, "D");
@@ -98,7 +98,7 @@ TEST(Holes, InvertedDiamondTurnsWithTheSlantPlusRotation)
 {
   auto iron = makeIron("D", 0.8f, 2.2f, 32);
   TSK_Path hole = makeShape();
-  hole.createStichPath({10, 10}, true, *iron, 15, 0);
+  hole.createStichPath({10, 10}, true, iron, 15, 0);
   EXPECT_TRUE(hole.FStitchInversed);
   EXPECT_EQ(hole.FRotation, 15.0f);
   expectOutline(hole.Data(), {{M, {0, -1.1f}}, {L, {0.4f, 0}}, {L, {0, 1.1f}}, {L, {-0.4f, 0}}, {L, {0, -1.1f}}}, 47,
@@ -110,7 +110,7 @@ TEST(Holes, FrenchSlotAndItsBladelessCut)
 {
   auto iron = makeIron("F", 0.25f, 2.0f, 45);
   TSK_Path hole = makeShape();
-  hole.createStichPath({3, 4}, false, *iron, 0, 0);
+  hole.createStichPath({3, 4}, false, iron, 0, 0);
   EXPECT_EQ(hole.FStitchType, "F");
   expectOutline(hole.Data(),
                 {{M, {-0.125f, -1}}, {L, {0.125f, -1}}, {L, {0.125f, 1}}, {L, {-0.125f, 1}}, {L, {-0.125f, -1}}}, -45,
@@ -119,7 +119,7 @@ TEST(Holes, FrenchSlotAndItsBladelessCut)
   expectNear(hole.FStitchOut, turned({-0.0375f, 0.75f}, -45, {3, 4}), "exit");
 
   iron->FWidth = 0;
-  hole.createStichPath({3, 4}, false, *iron, 0, 0);
+  hole.createStichPath({3, 4}, false, iron, 0, 0);
   expectOutline(hole.Data(), {{M, {0, -1}}, {L, {0, 1}}}, -45, {3, 4});
 }
 
@@ -128,7 +128,7 @@ TEST(Holes, FlatSlotIgnoresTheSlantButItsThreadPointsDoNot)
   auto iron = makeIron("L", 0.3f, 2.0f, 45);
   TSK_Path hole = makeShape();
   hole.FStitchInversed = true; // a flat hole leaves it as it is
-  hole.createStichPath({0, 0}, false, *iron, 30, 0);
+  hole.createStichPath({0, 0}, false, iron, 30, 0);
   EXPECT_EQ(hole.FStitchType, "L");
   EXPECT_TRUE(hole.FStitchInversed);
   expectOutline(hole.Data(),
@@ -143,7 +143,7 @@ TEST(Holes, RulerCrossComesFirstAndTurnsWithTheBlade)
 {
   auto iron = makeIron("D", 0.8f, 2.2f, 32);
   TSK_Path hole = makeShape();
-  hole.createStichPath({10, 10}, false, *iron, 0, 3);
+  hole.createStichPath({10, 10}, false, iron, 0, 3);
   expectOutline(hole.Data(),
                 {{M, {-3, 0}},
                  {L, {3, 0}},
@@ -161,7 +161,7 @@ TEST(Holes, RoundHoleWithRulerCross)
 {
   auto iron = makeIron("R", 1.2f, 1.2f, 20);
   TSK_Path hole = makeShape();
-  hole.createStichPath({5, 5}, false, *iron, 0, 3);
+  hole.createStichPath({5, 5}, false, iron, 0, 3);
   EXPECT_EQ(hole.FStitchType, "R");
   EXPECT_EQ(hole.FWidth, 1.2f);
   EXPECT_EQ(hole.FHeight, 1.2f);
@@ -176,7 +176,7 @@ TEST(Holes, RoundHoleWithRulerCross)
   for (int i = 5; i < d.Count(); ++i) EXPECT_EQ(d.Points(i).Kind, TPathPointKind::CurveTo) << i;
   EXPECT_EQ(hole.getBoundary(false), TRectF(2, 2, 8, 8));
   TSK_Path plain = makeShape();
-  plain.createStichPath({5, 5}, false, *iron, 0, 0);
+  plain.createStichPath({5, 5}, false, iron, 0, 0);
   const TRectF box = plain.getBoundary(false);
   EXPECT_NEAR(box.Left, 4.4f, 1e-6);
   EXPECT_NEAR(box.Right, 5.6f, 1e-6);
@@ -192,7 +192,7 @@ TEST(Holes, UnknownBladeLetterBuildsNoOutlineButPlacesTheHole)
   auto iron = makeIron("X", 1, 1, 0);
   TSK_Path hole = makeShape();
   hole.drawLinePath({1, 1}, {2, 2});
-  hole.createStichPath({6, 7}, false, *iron, 12, 0);
+  hole.createStichPath({6, 7}, false, iron, 12, 0);
   EXPECT_EQ(hole.FCenter, TPointF(6, 7));
   EXPECT_EQ(hole.FStartPt, TPointF(6, 7));
   EXPECT_EQ(hole.FRotation, 12.0f);

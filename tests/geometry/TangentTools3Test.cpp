@@ -8,6 +8,7 @@
 // - resolving: tangent points, the arc in degrees on the side of the reference point;
 // - the degree helpers, which must terminate on any input.
 #include "geometry/GeomTangentTools3.h"
+#include "geometry/TangentTestPrimitives.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,15 +30,8 @@ namespace {
                                        << ", " << expected.y << "), tolerance " << tol;
 }
 
-TGeomPrimitive circlePrim(float x, float y, double r)
-{
-  return TGeomPrimitive::FromCircle(TGeomCircle::Create({x, y}, r));
-}
-
-TGeomPrimitive linePrim(float x1, float y1, float x2, float y2)
-{
-  return TGeomPrimitive::FromLine(TGeomLine::Create({x1, y1}, {x2, y2}));
-}
+using test::circlePrim;
+using test::linePrim;
 
 double dist(const TPointF& a, const TPointF& b)
 {

@@ -9,6 +9,7 @@
 // - the Newton through-point search, judged by residual and count;
 // - the tracker keeps its previous choice when an update fails.
 #include "geometry/GeomTangentTools.h"
+#include "geometry/TangentTestPrimitives.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,15 +28,8 @@ namespace {
                                        << ", " << expected.y << "), tolerance " << tol;
 }
 
-TGeomPrimitive circlePrim(float x, float y, double r)
-{
-  return TGeomPrimitive::FromCircle(TGeomCircle::Create({x, y}, r));
-}
-
-TGeomPrimitive linePrim(float x1, float y1, float x2, float y2)
-{
-  return TGeomPrimitive::FromLine(TGeomLine::Create({x1, y1}, {x2, y2}));
-}
+using test::circlePrim;
+using test::linePrim;
 
 double dist(const TPointF& a, const TPointF& b)
 {

@@ -225,3 +225,25 @@ TEST(TextPath, WholeCharactersOfUtf8Text)
   drawTextPath(s, fonts, "\xC3\xA9\xE6\x97\xA5", {0.0f, 0.0f}, 10.0f, 0.0f, "Any", 0.0f, 1.0f); // "é日"
   EXPECT_EQ(glyphsOf(s).size(), 2u);
 }
+
+TEST(TextPath, OutlineBeyondTheReadersPointLimitIsCutAtAWholeGlyph)
+{
+  // A long enough text made an outline the document reader refuses, so the saved text was
+  // dropped on the next open.
+  class DenseFonts : public BoxFonts {
+  public:
+    TPathData textOutline(std::string_view, float, std::string_view) const override
+    {
+      TPathData p;
+      p.MoveTo({0, 0});
+      for (int i = 1; i < 300'000; ++i) p.LineTo({float(i % 7), float(i % 5)});
+      return p;
+    }
+  };
+  const DenseFonts dense;
+  TSK_Path s = makeShape();
+  drawTextPath(s, dense, "abcd", {0, 0}, 10.0f, 0.0f, "Meiryo UI", 0.0f, 1.0f);
+  EXPECT_EQ(s.Data().Count(), 3 * 300'000);
+  EXPECT_EQ(s.FText, "abcd");
+  EXPECT_EQ(TPathData(s.Data().Data()).Count(), s.Data().Count());
+}

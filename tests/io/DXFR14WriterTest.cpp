@@ -7,6 +7,7 @@
 #include "io/DxfTestText.h"
 #include "support/TestEnvironment.h"
 
+#include <algorithm>
 #include <fstream>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -38,10 +39,16 @@ TABLES
 TABLE
 2
 LTYPE
+100
+AcDbSymbolTable
 70
 1
 0
 LTYPE
+100
+AcDbSymbolTableRecord
+100
+AcDbLinetypeTableRecord
 2
 CONTINUOUS
 70
@@ -60,10 +67,16 @@ ENDTAB
 TABLE
 2
 LAYER
+100
+AcDbSymbolTable
 70
 1
 0
 LAYER
+100
+AcDbSymbolTableRecord
+100
+AcDbLayerTableRecord
 2
 0
 70
@@ -121,10 +134,16 @@ TABLES
 TABLE
 2
 LTYPE
+100
+AcDbSymbolTable
 70
 2
 0
 LTYPE
+100
+AcDbSymbolTableRecord
+100
+AcDbLinetypeTableRecord
 2
 CONTINUOUS
 70
@@ -139,6 +158,10 @@ FMX dash
 0
 0
 LTYPE
+100
+AcDbSymbolTableRecord
+100
+AcDbLinetypeTableRecord
 2
 FMX_DASH
 70
@@ -161,10 +184,16 @@ ENDTAB
 TABLE
 2
 LAYER
+100
+AcDbSymbolTable
 70
 3
 0
 LAYER
+100
+AcDbSymbolTableRecord
+100
+AcDbLayerTableRecord
 2
 0
 70
@@ -175,6 +204,10 @@ LAYER
 CONTINUOUS
 0
 LAYER
+100
+AcDbSymbolTableRecord
+100
+AcDbLayerTableRecord
 2
 3
 70
@@ -185,6 +218,10 @@ LAYER
 CONTINUOUS
 0
 LAYER
+100
+AcDbSymbolTableRecord
+100
+AcDbLayerTableRecord
 2
 Cut
 70
@@ -203,10 +240,14 @@ SECTION
 ENTITIES
 0
 LINE
+100
+AcDbEntity
 8
 3
 6
 FMX_DASH
+100
+AcDbLine
 10
 0
 20
@@ -227,12 +268,16 @@ FMX_DASH
 1
 0
 CIRCLE
+100
+AcDbEntity
 8
 0
 62
 7
 6
 CONTINUOUS
+100
+AcDbCircle
 10
 2.5
 20
@@ -249,10 +294,14 @@ CONTINUOUS
 1
 0
 SPLINE
+100
+AcDbEntity
 8
 Cut
 62
 1
+100
+AcDbSpline
 70
 8
 71
@@ -329,11 +378,39 @@ TEST(DXFR14Writer, LineTypesAreSortedWithTheirPatterns)
   EXPECT_THAT(w.linetypes(), ::testing::ElementsAre("CONTINUOUS", "FMX_DASH", "FMX_DOT"));
 
   const Lines table = sectionLines(w, "LTYPE", "ENDTAB");
-  const Lines expectedStart = {
-      "70", "3",    "0",  "LTYPE", "2",  "CONTINUOUS", "70", "0",     "3",  "FMX dash", "72", "65", "73", "0",
-      "40", "0",    "0",  "LTYPE", "2",  "FMX_DASH",   "70", "0",     "3",  "FMX dash", "72", "65", "73", "2",
-      "40", "0.75", "49", "0.5",   "49", "-0.25",      "0",  "LTYPE", "2",  "FMX_DOT",  "70", "0",  "3",  "FMX dash",
-      "72", "65",   "73", "2",     "40", "0.3",        "49", "0.05",  "49", "-0.25"};
+  const Lines expectedStart = {"100", "AcDbSymbolTable",
+                               "70",  "3",
+                               "0",   "LTYPE",
+                               "100", "AcDbSymbolTableRecord",
+                               "100", "AcDbLinetypeTableRecord",
+                               "2",   "CONTINUOUS",
+                               "70",  "0",
+                               "3",   "FMX dash",
+                               "72",  "65",
+                               "73",  "0",
+                               "40",  "0",
+                               "0",   "LTYPE",
+                               "100", "AcDbSymbolTableRecord",
+                               "100", "AcDbLinetypeTableRecord",
+                               "2",   "FMX_DASH",
+                               "70",  "0",
+                               "3",   "FMX dash",
+                               "72",  "65",
+                               "73",  "2",
+                               "40",  "0.75",
+                               "49",  "0.5",
+                               "49",  "-0.25",
+                               "0",   "LTYPE",
+                               "100", "AcDbSymbolTableRecord",
+                               "100", "AcDbLinetypeTableRecord",
+                               "2",   "FMX_DOT",
+                               "70",  "0",
+                               "3",   "FMX dash",
+                               "72",  "65",
+                               "73",  "2",
+                               "40",  "0.3",
+                               "49",  "0.05",
+                               "49",  "-0.25"};
   EXPECT_EQ(table, expectedStart);
 }
 
@@ -410,7 +487,7 @@ TEST(DXFR14Writer, LayersAreSortedAsTextWithoutRegardToCase)
   for (const char* layer : {"2", "10", "beta", "Alpha", "ALPHA", "", "0", "_x"}) w.AddLine({0, 0}, {1, 1}, layer, 256);
   EXPECT_THAT(w.layers(), ::testing::ElementsAre("0", "10", "2", "_x", "Alpha", "beta"));
   const Lines table = sectionLines(w, "LAYER", "ENDTAB");
-  EXPECT_EQ(Lines(table.begin(), table.begin() + 2), (Lines{"70", "6"}));
+  EXPECT_EQ(Lines(table.begin(), table.begin() + 4), (Lines{"100", "AcDbSymbolTable", "70", "6"}));
   // The entity keeps the name it was given; an empty name is layer "0".
   EXPECT_EQ(valuesOf(entityGroups(w), "8"), (Lines{"2", "10", "beta", "Alpha", "ALPHA", "0", "0", "_x"}));
 }
@@ -422,12 +499,12 @@ TEST(DXFR14Writer, ColourIsWrittenRightAfterTheLayerUnlessByLayer)
   w.AddLine({0, 0}, {1, 1}, "1", 7, TStrokeDash::Solid);
   const Groups g = entityGroups(w);
   ASSERT_GE(g.size(), 4u);
-  EXPECT_EQ(g[2], (std::pair<std::string, std::string>{"6", "CONTINUOUS"}));
+  EXPECT_EQ(g[3], (std::pair<std::string, std::string>{"6", "CONTINUOUS"}));
   EXPECT_EQ(valuesOf(g, "62"), Lines{"7"});
-  const size_t second = 3 + 6 + 3; // head, two points, extrusion of the first LINE
-  ASSERT_GT(g.size(), second + 3);
+  const size_t second = 5 + 6 + 3; // head with its two markers, two points, extrusion of the first LINE
+  ASSERT_GT(g.size(), second + 4);
   EXPECT_EQ(g[second].second, "LINE");
-  EXPECT_EQ(g[second + 2], (std::pair<std::string, std::string>{"62", "7"}));
+  EXPECT_EQ(g[second + 3], (std::pair<std::string, std::string>{"62", "7"}));
 }
 
 TEST(DXFR14Writer, LineFlipsYAndWritesZeroWithoutSign)
@@ -628,6 +705,70 @@ TEST(DXFR14Writer, SaveToFileWritesTheTextAndKeepsTheContent)
 
   EXPECT_THROW(w.SaveToFile(folder / "missing" / "drawing.dxf"), DxfWriteError);
   EXPECT_EQ(countEntities(entityGroups(w), "LINE"), 1);
+}
+
+// R13 and later readers find an entity's data by subclass markers: the common data after
+// "100 AcDbEntity" (just before the layer), the entity's own after its class name; an ARC is a
+// circle with angles after "100 AcDbArc".
+TEST(DXFR14Writer, EntitiesCarryTheSubclassMarkersOfR14)
+{
+  struct Case {
+    const char* entity;
+    void (*add)(TDXFR14Writer&);
+    Lines markers;
+    const char* ownFirst; // the first group of the entity's own data
+  };
+  const Case cases[] = {
+      {"LINE",
+       [](TDXFR14Writer& w) {
+         w.AddLine({0, 0}, {1, 1}, "1", 256);
+       },
+       {"AcDbEntity", "AcDbLine"},
+       "10"},
+      {"CIRCLE",
+       [](TDXFR14Writer& w) {
+         w.AddCircle({0, 0}, 2, "1", 3);
+       },
+       {"AcDbEntity", "AcDbCircle"},
+       "10"},
+      {"ELLIPSE",
+       [](TDXFR14Writer& w) {
+         w.AddEllipse({0, 0}, 4, 2, 30, "1", 256, TStrokeDash::Dash);
+       },
+       {"AcDbEntity", "AcDbEllipse"},
+       "10"},
+      {"SPLINE",
+       [](TDXFR14Writer& w) {
+         w.AddBezierSpline({0, 0}, {1, 2}, {3, 4}, {5, 0}, "1", 256);
+       },
+       {"AcDbEntity", "AcDbSpline"},
+       "70"},
+      {"ARC",
+       [](TDXFR14Writer& w) {
+         w.AddArcCenterTwoPointsAbsSweep({0, 0}, {1, 0}, {0, 1}, 90, "1", 256, TStrokeDash::Solid, 1e-5, 1e-4);
+       },
+       {"AcDbEntity", "AcDbCircle", "AcDbArc"},
+       "10"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entity);
+    TDXFR14Writer w;
+    c.add(w);
+    const Groups g = entityGroups(w);
+    ASSERT_GE(g.size(), 6u);
+    EXPECT_EQ(g[0], (std::pair<std::string, std::string>{"0", c.entity}));
+    EXPECT_EQ(valuesOf(g, "100"), c.markers);
+    EXPECT_EQ(g[1], (std::pair<std::string, std::string>{"100", "AcDbEntity"}));
+    EXPECT_EQ(g[2].first, "8");
+    const auto own = std::find_if(g.begin(), g.end(), [&](const auto& p) { return p.second == c.markers[1]; });
+    ASSERT_NE(own, g.end());
+    EXPECT_EQ((own + 1)->first, c.ownFirst);
+    if (c.markers.size() == 3) {
+      const auto arc = std::find_if(g.begin(), g.end(), [](const auto& p) { return p.second == "AcDbArc"; });
+      ASSERT_NE(arc, g.end());
+      EXPECT_EQ((arc + 1)->first, "50");
+    }
+  }
 }
 
 } // namespace

@@ -1,9 +1,12 @@
 // Each shape's SVG element (attributes in their fixed order), its SVG path text, its dash array
 // and its DXF entities as R12 text lines or through the R14 writer. Arcs of up to 180 degrees
 // go out as cubic pieces of at most 90 degrees, never as one cubic over a half circle.
+#include "geometry/GeometryHelpers.h"
 #include "geometry/SKPath.h"
 #include "io/DXFR14Writer.h"
+#include "io/DxfR12Writer.h"
 #include "io/DxfTestText.h"
+#include "io/ShapeOutput.h"
 #include "platform/NumberText.h"
 #include "support/TestEnvironment.h"
 
@@ -88,7 +91,7 @@ std::unique_ptr<SvgElement> svgOf(const TSK_Path& s, bool holesToDots = false, f
 {
   auto out = std::make_unique<SvgElement>();
   pugi::xml_node g = out->doc.append_child("g");
-  s.addToSVG(g, holesToDots, dotSize);
+  addToSVG(s, g, holesToDots, dotSize);
   EXPECT_LE(std::distance(g.children().begin(), g.children().end()), 1);
   out->node = g.first_child();
   if (out->node) {
@@ -101,14 +104,14 @@ std::unique_ptr<SvgElement> svgOf(const TSK_Path& s, bool holesToDots = false, f
 std::vector<std::string> r12Of(const TSK_Path& s, bool holesToDots = false, float dotSize = 0.5f, bool flip = false)
 {
   std::vector<std::string> lines;
-  s.addToDXF(&lines, nullptr, holesToDots, dotSize, "Layer1", flip);
+  addToDXF(s, &lines, nullptr, holesToDots, dotSize, "Layer1", flip);
   return lines;
 }
 
 Groups r14Of(const TSK_Path& s, bool holesToDots = false, float dotSize = 0.5f, bool flip = false)
 {
   TDXFR14Writer w;
-  s.addToDXF(nullptr, &w, holesToDots, dotSize, "Layer1", flip);
+  addToDXF(s, nullptr, &w, holesToDots, dotSize, "Layer1", flip);
   return entityGroups(w);
 }
 
@@ -317,38 +320,41 @@ TEST(ShapeSvg, TranslucentColourKeepsItsAlphaAndNumbersIgnoreTheLocale)
   s->FColor = 0x80FF0000;
   s->FThickness = 2.5f;
   const auto el = svgOf(*s);
-  EXPECT_EQ((*el)["stroke"], "#80FF0000");
+  // Renderers read eight digits as RRGGBBAA, so the alpha goes apart, after the colour.
+  EXPECT_EQ((*el)["stroke"], "#FF0000");
+  EXPECT_EQ((*el)["stroke-opacity"], "0.502");
+  EXPECT_THAT(el->attributeNames, ElementsAre("x1", "y1", "x2", "y2", "stroke", "stroke-opacity", "stroke-width"));
   EXPECT_EQ((*el)["stroke-width"], "0.250");
   EXPECT_EQ((*el)["x1"], "0.250");
   EXPECT_EQ((*el)["x2"], "10.125");
-  EXPECT_EQ(s->ToSVG_path(false), "M0.250,1.500 L10.125,5.000 ");
+  EXPECT_EQ(ToSVG_path(*s, false), "M0.250,1.500 L10.125,5.000 ");
 }
 
 // ---- SVG path text ----
 
 TEST(ShapeSvgPath, LineAndBezier)
 {
-  EXPECT_EQ(line({0, 0}, {10, 0})->ToSVG_path(false), "M0.000,0.000 L10.000,0.000 ");
-  EXPECT_EQ(line({0, 0}, {10, 0})->ToSVG_path(true), "L10.000,0.000 ");
-  EXPECT_EQ(bezier()->ToSVG_path(false), "M1.000,2.000 C3.000,4.000 5.000,6.000 7.000,8.000 ");
-  EXPECT_EQ(bezier()->ToSVG_path(true), "C3.000,4.000 5.000,6.000 7.000,8.000 ");
+  EXPECT_EQ(ToSVG_path(*line({0, 0}, {10, 0}), false), "M0.000,0.000 L10.000,0.000 ");
+  EXPECT_EQ(ToSVG_path(*line({0, 0}, {10, 0}), true), "L10.000,0.000 ");
+  EXPECT_EQ(ToSVG_path(*bezier(), false), "M1.000,2.000 C3.000,4.000 5.000,6.000 7.000,8.000 ");
+  EXPECT_EQ(ToSVG_path(*bezier(), true), "C3.000,4.000 5.000,6.000 7.000,8.000 ");
   // Other kinds give the move alone.
-  EXPECT_EQ(dot(1)->ToSVG_path(false), "M4.000,6.000 ");
-  EXPECT_EQ(dot(1)->ToSVG_path(true), "");
+  EXPECT_EQ(ToSVG_path(*dot(1), false), "M4.000,6.000 ");
+  EXPECT_EQ(ToSVG_path(*dot(1), true), "");
 }
 
 TEST(ShapeSvgPath, ArcPiecesHaveFourDecimals)
 {
-  EXPECT_EQ(arc(90)->ToSVG_path(false), "M10.0000,0.0000 C10.0000,5.5228 5.5228,10.0000 0.0000,10.0000 ");
-  EXPECT_EQ(arc(90)->ToSVG_path(true), "C10.0000,5.5228 5.5228,10.0000 0.0000,10.0000 ");
+  EXPECT_EQ(ToSVG_path(*arc(90), false), "M10.0000,0.0000 C10.0000,5.5228 5.5228,10.0000 0.0000,10.0000 ");
+  EXPECT_EQ(ToSVG_path(*arc(90), true), "C10.0000,5.5228 5.5228,10.0000 0.0000,10.0000 ");
 
   const auto a = arc(200);
-  const std::string full = a->ToSVG_path(false);
+  const std::string full = ToSVG_path(*a, false);
   EXPECT_EQ(std::count(full.begin(), full.end(), 'M'), 1);
   EXPECT_EQ(std::count(full.begin(), full.end(), 'C'), 3);
   EXPECT_EQ(full.rfind("M10.0000,0.0000 C", 0), 0u);
   EXPECT_LT(maxRadialError(cubicsOf(full), 10), 0.0005);
-  const std::string cont = a->ToSVG_path(true);
+  const std::string cont = ToSVG_path(*a, true);
   EXPECT_EQ(std::count(cont.begin(), cont.end(), 'M'), 0);
   EXPECT_EQ(std::count(cont.begin(), cont.end(), 'C'), 3);
   // The shape itself is not changed.
@@ -413,7 +419,7 @@ TEST(ShapeDxfR14, EntitiesGoToThePaletteLayerWithTheShapeDash)
   s->FDash = TStrokeDash::DashDot;
   s->FPalletIndex = 12;
   TDXFR14Writer w;
-  s->addToDXF(nullptr, &w, false, 0.5f, "Layer1", false);
+  addToDXF(*s, nullptr, &w, false, 0.5f, "Layer1", false);
   const Groups g = entityGroups(w);
   EXPECT_EQ(valuesOf(g, "8"), Lines{"12"});
   EXPECT_TRUE(valuesOf(g, "62").empty());
@@ -506,8 +512,8 @@ TEST(ShapeDxfR14, FlipAndLayerNameActOnR12Only)
   shapes.push_back(dot(1));
   for (const auto& s : shapes) {
     TDXFR14Writer plain, flipped;
-    s->addToDXF(nullptr, &plain, false, 0.5f, "Layer1", false);
-    s->addToDXF(nullptr, &flipped, false, 0.5f, "Other", true);
+    addToDXF(*s, nullptr, &plain, false, 0.5f, "Layer1", false);
+    addToDXF(*s, nullptr, &flipped, false, 0.5f, "Other", true);
     EXPECT_EQ(plain.text(), flipped.text());
   }
 }
@@ -517,20 +523,61 @@ TEST(ShapeDxfR14, R12ListLeavesTheWriterAlone)
   TDXFR14Writer w;
   const std::string empty = w.text();
   std::vector<std::string> lines;
-  line({0, 0}, {1, 1})->addToDXF(&lines, &w, false, 0.5f, "Layer1", false);
+  addToDXF(*line({0, 0}, {1, 1}), &lines, &w, false, 0.5f, "Layer1", false);
   EXPECT_EQ(r12Count(lines, "LINE"), 1);
   EXPECT_EQ(w.text(), empty);
 
-  EXPECT_THROW(line({0, 0}, {1, 1})->addToDXF(nullptr, nullptr, false, 0.5f, "Layer1", false), std::invalid_argument);
+  EXPECT_THROW(addToDXF(*line({0, 0}, {1, 1}), nullptr, nullptr, false, 0.5f, "Layer1", false), std::invalid_argument);
 }
 
 TEST(ShapeDxfR14, FlatEllipseIsReported)
 {
   TDXFR14Writer w;
-  ellipse(10, 0)->addToDXF(nullptr, &w, false, 0.5f, "Layer1", false);
+  addToDXF(*ellipse(10, 0), nullptr, &w, false, 0.5f, "Layer1", false);
   EXPECT_TRUE(entityGroups(w).empty());
   ASSERT_EQ(w.warnings().size(), 1u);
   EXPECT_THAT(w.warnings()[0], HasSubstr("ELLIPSE at (20, 30)"));
+}
+
+TEST(ShapeDxfR12, FileFrameAroundTheEntities)
+{
+  std::vector<std::string> lines;
+  addToDXF(*line({0, 0}, {1, 2}), &lines, nullptr, false, 0.5f, "Layer1", false);
+  const std::string text = skivora::DxfR12FileText(lines);
+  EXPECT_EQ(
+      text.rfind(crlf("999\nDXF R12 generated by Skivora v3.7.5.\n0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1009\n"
+                      "0\nENDSEC\n0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n70\n1\n0\nLAYER\n2\nLayer1\n70\n0\n"
+                      "62\n5\n6\nCONTINUOUS\n0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nLINE\n8\nLayer1\n"),
+                 0),
+      0u)
+      << text;
+  EXPECT_TRUE(text.ends_with(crlf("21\n2.000\n0\nENDSEC\n0\nEOF\n"))) << text;
+}
+
+TEST(ShapeSvg, TranslucentColoursGiveTheirAlphaApart)
+{
+  struct Case {
+    TAlphaColor color;
+    const char* stroke;
+    const char* opacity; // nullptr: no "stroke-opacity"
+  };
+  const Case cases[] = {
+      {0xFF123456, "#123456", nullptr}, {0xFFFF0000, "Red", nullptr},     {0x80FF0000, "#FF0000", "0.502"},
+      {0x01123456, "#123456", "0.004"}, {0x00000000, "#000000", "0.000"}, {0xFE0A0B0C, "#0A0B0C", "0.996"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stroke);
+    auto s = line({0, 0}, {1, 0});
+    s->FColor = c.color;
+    const auto el = svgOf(*s);
+    EXPECT_EQ((*el)["stroke"], c.stroke);
+    EXPECT_EQ(bool(el->node.attribute("stroke-opacity")), c.opacity != nullptr);
+    if (c.opacity) {
+      EXPECT_EQ((*el)["stroke-opacity"], c.opacity);
+    }
+  }
+  // The colour's own text form keeps its eight digits where it is stored.
+  EXPECT_EQ(ColorToSVGHex(0x80FF0000), "#80FF0000");
 }
 
 } // namespace

@@ -274,8 +274,8 @@ TEST(PathDataText, RejectsMalformedTextAndKeepsThePath)
       "M1,2 A1,1 0 0",
       "M1,2 A1,1 0 0 1 3",
       "M1e999,0",
-      "M1e10,0",
-      "M-1000000001,0",
+      "M1e39,0",
+      "M-3.5e38,0",
       "Mnan,0",
       "M inf 0",
       "M1e,0",
@@ -324,7 +324,7 @@ TEST(PathDataText, RejectsAbsurdSizes)
   EXPECT_THROW(p.setData(points), PathDataError);
   EXPECT_EQ(p, before);
 
-  const std::string tooLong(16 * 1024 * 1024 + 1, ' ');
+  const std::string tooLong(kMaxPathTextLength + 1, ' ');
   EXPECT_THROW(p.setData(tooLong), PathDataError);
   EXPECT_EQ(p, before);
 
@@ -568,4 +568,139 @@ TEST(PathDataText, ReadListHoldsNoSpareRoom)
   p.Flatten(0.3f);
   const TPathData back(p.Data());
   EXPECT_EQ(back.points().capacity(), back.points().size());
+}
+
+// ---- What is written reads back ---------------------------------------------------------------
+
+TEST(PathDataText, ReadsBackEveryFiniteCoordinateItWrites)
+{
+  // A line ending at (2e9, 0) was saved and then refused as unreadable on the next open.
+  const float values[] = {2e9f,
+                          -5e9f,
+                          1e30f,
+                          std::numeric_limits<float>::max(),
+                          -std::numeric_limits<float>::max(),
+                          std::numeric_limits<float>::denorm_min(),
+                          -1.23456789e-5f,
+                          123456.789f};
+  for (float v : values) {
+    SCOPED_TRACE(v);
+    TPathData p;
+    p.MoveTo({v, -v});
+    p.LineTo({0.5f, v});
+    p.CurveTo({v, v}, {-v, 0.25f}, {v, 1.0f});
+    p.ClosePath();
+    TPathData back;
+    ASSERT_NO_THROW(back.setData(p.Data())) << p.Data();
+    EXPECT_EQ(back, p);
+  }
+}
+
+TEST(PathDataText, RelativeStepsAndReflectionsStayWithinTheReadersRange)
+{
+  // Steps past 1e9 that still are floats read, and are written back as absolute points that read.
+  const TPathData far("M1e9,0 l1e9,0");
+  EXPECT_EQ(far.LastPoint(), TPointF(2e9f, 0.0f));
+  EXPECT_EQ(TPathData(far.Data()), far);
+
+  // Points no float can hold are refused, however they are reached.
+  const char* beyond[] = {
+      "M3e38,0 l3e38,0",           "M0,3e38 v3e38",
+      "M0,0 h-3e38 h-3e38",        "M0,0 C1,1 -3e38,0 3e38,0 S1,1 2,2",
+      "M0,0 Q3e38,0 -3e38,0 T1,1", "M-3e38,0 c0,0 0,0 -3e38,0",
+  };
+  for (const char* text : beyond) {
+    SCOPED_TRACE(text);
+    TPathData p;
+    EXPECT_THROW(p.setData(text), PathDataError);
+    EXPECT_TRUE(p.IsEmpty());
+  }
+}
+
+TEST(PathDataText, ArcOfVanishingRadiiGivingNaNIsRefused)
+{
+  // The radii square to zero, the scaling that should reach the end point is infinite and the
+  // arc's points came out NaN.
+  const char* texts[] = {
+      "M0,0 A1e-300 1e-300 0 0 1 1,1",
+      "M0,0 A1e-300,1 0 0 1 1,1",
+      "M5,5 a1e-200 1e-200 30 1 0 -3,2",
+  };
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    TPathData p;
+    try {
+      p.setData(text);
+      for (const TPathPoint& q : p.points()) {
+        EXPECT_TRUE(std::isfinite(q.Point.x) && std::isfinite(q.Point.y));
+      }
+      ADD_FAILURE() << "read as " << p.Data();
+    } catch (const PathDataError&) {
+    }
+  }
+}
+
+TEST(PathData, FlattenStaysWithinTheReadersPointLimit)
+{
+  // A curve far longer than the per-curve piece cap: flattened, then written, it must read back
+  // (it had one point more than the reader takes).
+  TPathData curve;
+  curve.MoveTo({0, 0});
+  curve.CurveTo({1e5f, 5e4f}, {2e5f, -5e4f}, {3e8f, 0});
+  curve.Flatten(0.3f);
+  EXPECT_EQ(curve.Count(), 1 + kMaxFlattenPiecesPerCurve);
+  EXPECT_EQ(TPathData(curve.Data()), curve);
+
+  // Many long curves share one budget instead of growing past the reader's limit.
+  TPathData many;
+  many.MoveTo({0, 0});
+  for (int i = 0; i < 150; ++i)
+    many.CurveTo({float(i) * 1e7f, 1e7f}, {float(i) * 1e7f, -1e7f}, {float(i + 1) * 1e7f, 0});
+  many.LineTo({0, 5});
+  many.Flatten(0.3f);
+  EXPECT_LE(size_t(many.Count()), kMaxFlattenPoints);
+  EXPECT_GT(size_t(many.Count()), kMaxFlattenPoints - 200);
+  EXPECT_LE(kMaxFlattenPoints, kMaxPathPoints);
+  EXPECT_EQ(many.LastPoint(), TPointF(0, 5));
+  EXPECT_EQ(many.Points(0), (TPathPoint{K::MoveTo, {0, 0}}));
+  TPathData back;
+  ASSERT_NO_THROW(back.setData(many.Data()));
+  EXPECT_EQ(back.Count(), many.Count());
+}
+
+TEST(PathDataText, TheLongestPointTextFitsTheTextLimit)
+{
+  // Each number at its longest: sign, "0.0000" and 15 digits.
+  TPathData p;
+  const float longest = -1.23456789e-5f;
+  p.MoveTo({longest, longest});
+  p.LineTo({longest, longest});
+  p.CurveTo({longest, longest}, {longest, longest}, {longest, longest});
+  EXPECT_LE(p.Data().size(), size_t(p.Count()) * kMaxPathTextPerPoint) << p.Data();
+  EXPECT_EQ(kMaxPathTextLength, kMaxPathPoints * kMaxPathTextPerPoint);
+}
+
+TEST(PathData, FoldSweepAngleTakesOffTurnsBeyondTwo)
+{
+  struct Case {
+    float sweep, folded;
+  };
+  const Case cases[] = {
+      {0, 0},
+      {90, 90},
+      {-360, -360},
+      {365, 365},
+      {720, 720},
+      {725, 5},
+      {1080, 360},
+      {-725, -5},
+      {1e7f, 280},
+      {-1e7f, -280},
+      {1e30f, float(std::fmod(double(1e30f), 360.0))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sweep);
+    EXPECT_FLOAT_EQ(FoldSweepAngle(c.sweep), c.folded);
+  }
+  EXPECT_TRUE(std::isnan(FoldSweepAngle(std::nanf(""))));
 }

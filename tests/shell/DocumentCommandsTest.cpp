@@ -6,17 +6,24 @@
 #include "shell/DocumentCommands.h"
 
 #include "document/AutoSave.h"
+#include "document/BackdropState.h"
 #include "document/DocumentFile.h"
+#include "document/DocumentState.h"
+#include "document/EditState.h"
 #include "document/EditorState.h"
 #include "document/FileReplace.h"
+#include "document/LayerState.h"
+#include "document/SettingsState.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
+#include "platform/Json.h"
 #include "support/ShapeFactory.h"
 #include "support/TestEnvironment.h"
 
 #include <deque>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <set>
 
 using namespace skivora;
 using skivora::test::makeLine;
@@ -48,6 +55,7 @@ public:
   bool highlight = false;
   std::function<void()> onSnapshot;
   std::function<void()> onExtractDemo;
+  std::function<void()> onBuildIntersections;
 
   SaveChangesAnswer askSaveChanges(const std::string& text) override
   {
@@ -91,7 +99,11 @@ public:
     ++snapshots;
     if (onSnapshot) onSnapshot();
   }
-  void buildIntersections() override { ++intersectionBuilds; }
+  void buildIntersections() override
+  {
+    ++intersectionBuilds;
+    if (onBuildIntersections) onBuildIntersections();
+  }
   void extractDemoProject() override
   {
     ++demoExtractions;
@@ -108,21 +120,21 @@ struct Window {
 
   explicit Window(const fs::path& settings, const std::string& run = "42")
   {
-    state.CreateAppDataFolders(settings);
+    state.settings.CreateAppDataFolders(settings);
     state.CreateDocument();
-    state.PathList->clearAll();
-    state.FRandomStr = run;
+    state.document.PathList->clearAll();
+    state.document.FRandomStr = run;
     commands.setClock([this] { return clock; });
     // What an undo step does to the document's times until the undo subsystem takes over.
     host.onSnapshot = [this] {
-      state.PathList->FLastOperatedTime = clock;
+      state.document.PathList->FLastOperatedTime = clock;
       commands.MarkModified(true);
     };
   }
-  TShapeList& doc() { return *state.PathList; }
+  TShapeList& doc() { return *state.document.PathList; }
   void drawLine(TPointF a, TPointF b)
   {
-    doc().add(makeLine(a, b, doc().getNextID()), state.FActiveLayer);
+    doc().add(makeLine(a, b, doc().getNextID()), state.layers.FActiveLayer);
     host.takeUndoSnapshot();
   }
   void wait(double seconds) { clock += seconds * kSecond; }
@@ -153,9 +165,9 @@ TEST(DocumentCommands, SaveWritesTheFileAndMarksTheDocumentSaved)
   w.host.memo = "typed but not yet stored";
   w.host.saveChoices.push_back((folder / "bag.skc").string());
   w.commands.actSaveProjectExecute();
-  EXPECT_EQ(w.state.FFilename, (folder / "bag.skc").string());
+  EXPECT_EQ(w.state.document.FFilename, (folder / "bag.skc").string());
   EXPECT_EQ(w.host.saveDialogStarts.at(0), (std::pair<std::string, std::string>{"", ""}));
-  EXPECT_EQ(w.host.caption, w.state.FFilename);
+  EXPECT_EQ(w.host.caption, w.state.document.FFilename);
   EXPECT_EQ(w.host.status, "Saved bag.skc");
   EXPECT_FALSE(w.doc().FIsChanged);
   EXPECT_EQ(w.doc().FLastSavedTime, w.clock);
@@ -174,7 +186,7 @@ TEST(DocumentCommands, SaveFailureIsShownAndTheDocumentStaysChanged)
   const auto folder = skivora::test::makeScratchFolder("cmd-save-fail");
   Window w(folder / "settings");
   w.drawLine({0, 0}, {10, 0});
-  w.state.FFilename = (folder / "no-such-folder" / "x.skc").string();
+  w.state.document.FFilename = (folder / "no-such-folder" / "x.skc").string();
   EXPECT_FALSE(w.commands.SaveProject());
   EXPECT_EQ(w.host.errors.size(), 1u);
   EXPECT_TRUE(w.doc().FIsChanged);
@@ -225,8 +237,8 @@ TEST(DocumentCommands, OpenReadsTheFileAndStartsAFreshHistory)
   writer.drawLine({0, 0}, {10, 0});
   writer.drawLine({10, 0}, {10, 10});
   writer.doc().FMemo = "front panel";
-  writer.state.FBackdropObjects.push_back(JsonValue{{"fullpath", "t.png"}, {"zipbmp", "QQ=="}});
-  writeDocumentFile(folder / "p.skc", writer.doc(), writer.state.FBackdropObjects);
+  writer.state.backdrops.FBackdropObjects.push_back(JsonValue{{"fullpath", "t.png"}, {"zipbmp", "QQ=="}});
+  writeDocumentFile(folder / "p.skc", writer.doc(), writer.state.backdrops.FBackdropObjects);
 
   Window w(folder / "b");
   w.drawLine({5, 5}, {6, 6});
@@ -235,11 +247,11 @@ TEST(DocumentCommands, OpenReadsTheFileAndStartsAFreshHistory)
   w.commands.actLoadProjectExecute();
   EXPECT_EQ(w.doc().count(), 2);
   EXPECT_EQ(w.host.intersectionBuilds, 1);
-  EXPECT_EQ(w.state.FFilename, (folder / "p.skc").string());
-  EXPECT_EQ(w.host.caption, w.state.FFilename);
+  EXPECT_EQ(w.state.document.FFilename, (folder / "p.skc").string());
+  EXPECT_EQ(w.host.caption, w.state.document.FFilename);
   EXPECT_EQ(w.host.memo, "front panel");
   EXPECT_TRUE(w.host.memoExpanded);
-  EXPECT_EQ(w.state.FBackdropObjects, writer.state.FBackdropObjects);
+  EXPECT_EQ(w.state.backdrops.FBackdropObjects, writer.state.backdrops.FBackdropObjects);
   EXPECT_EQ(w.host.undoClears, 1);
   EXPECT_FALSE(w.doc().FIsChanged);
   EXPECT_EQ(w.doc().FLastChangeTime, 0.0);
@@ -249,22 +261,30 @@ TEST(DocumentCommands, OpenReadsTheFileAndStartsAFreshHistory)
 
 TEST(DocumentCommands, RejectedFileLeavesTheDocumentEmptyAndUntitled)
 {
-  const auto folder = skivora::test::makeScratchFolder("cmd-notskc");
-  writeText(folder / "notes.skc", "this is not JSON");
-  Window w(folder / "s");
-  w.state.FFilename = (folder / "earlier.skc").string();
-  EXPECT_TRUE(w.commands.LoadProject((folder / "notes.skc").string()));
-  EXPECT_EQ(w.host.errors, (std::vector<std::string>{"Not a Skivora file or the file is corrupted."}));
-  EXPECT_TRUE(w.state.FFilename.empty());
-  EXPECT_EQ(w.host.caption, "");
-  EXPECT_EQ(w.doc().count(), 0);
-  EXPECT_EQ(w.doc().Layers().size(), 1u);
+  // Text that is not JSON, and JSON nested past the reader's limit, are both not a document.
+  const std::string deep =
+      "{\"shapes\":[" + std::string(kMaxJsonNesting, '[') + std::string(kMaxJsonNesting, ']') + "]}";
+  const std::string contents[] = {"this is not JSON", deep};
+  for (size_t i = 0; i < std::size(contents); ++i) {
+    const std::string& content = contents[i];
+    SCOPED_TRACE(content.substr(0, 20));
+    const auto folder = skivora::test::makeScratchFolder("cmd-notskc-" + std::to_string(i));
+    writeText(folder / "notes.skc", content);
+    Window w(folder / "s");
+    w.state.document.FFilename = (folder / "earlier.skc").string();
+    EXPECT_TRUE(w.commands.LoadProject((folder / "notes.skc").string()));
+    EXPECT_EQ(w.host.errors, (std::vector<std::string>{"Not a Skivora file or the file is corrupted."}));
+    EXPECT_TRUE(w.state.document.FFilename.empty());
+    EXPECT_EQ(w.host.caption, "");
+    EXPECT_EQ(w.doc().count(), 0);
+    EXPECT_EQ(w.doc().Layers().size(), 1u);
 
-  // A later Save asks for a name instead of overwriting the rejected file.
-  w.drawLine({0, 0}, {1, 1});
-  w.host.saveChoices.push_back(std::nullopt);
-  EXPECT_FALSE(w.commands.SaveProject());
-  EXPECT_EQ(readFileBytes(folder / "notes.skc"), "this is not JSON");
+    // A later Save asks for a name instead of overwriting the rejected file.
+    w.drawLine({0, 0}, {1, 1});
+    w.host.saveChoices.push_back(std::nullopt);
+    EXPECT_FALSE(w.commands.SaveProject());
+    EXPECT_EQ(readFileBytes(folder / "notes.skc"), content);
+  }
 }
 
 TEST(DocumentCommands, MissingFileRaisesAndLeavesAnEmptyUntitledDocument)
@@ -272,9 +292,9 @@ TEST(DocumentCommands, MissingFileRaisesAndLeavesAnEmptyUntitledDocument)
   const auto folder = skivora::test::makeScratchFolder("cmd-missing");
   Window w(folder / "s");
   w.drawLine({0, 0}, {1, 1});
-  w.state.FFilename = (folder / "mine.skc").string();
+  w.state.document.FFilename = (folder / "mine.skc").string();
   EXPECT_THROW(w.commands.LoadProject((folder / "gone.skc").string()), FileIoError);
-  EXPECT_TRUE(w.state.FFilename.empty());
+  EXPECT_TRUE(w.state.document.FFilename.empty());
   EXPECT_EQ(w.doc().count(), 0);
   EXPECT_EQ(w.doc().Layers().size(), 1u);
 
@@ -282,6 +302,86 @@ TEST(DocumentCommands, MissingFileRaisesAndLeavesAnEmptyUntitledDocument)
   w.host.openChoices.push_back((folder / "gone.skc").string());
   w.commands.actLoadProjectExecute();
   EXPECT_EQ(w.host.errors.size(), 1u);
+}
+
+TEST(DocumentCommands, FailedOpenNeverLetsSaveOverwriteThePreviousFile)
+{
+  // Open A, then a file whose reading fails part-way: the window kept A's name with the other
+  // file's shapes, and Ctrl+S replaced A.
+  const auto folder = skivora::test::makeScratchFolder("cmd-open-fails");
+  Window writer(folder / "w");
+  writer.drawLine({0, 0}, {10, 0});
+  writeDocumentFile(folder / "A.skc", writer.doc(), {});
+  writer.drawLine({0, 5}, {10, 5});
+  writeDocumentFile(folder / "B.skc", writer.doc(), {});
+  const std::string bytesOfA = readFileBytes(folder / "A.skc");
+
+  Window w(folder / "s");
+  w.commands.LoadProject((folder / "A.skc").string());
+  ASSERT_EQ(w.state.document.FFilename, (folder / "A.skc").string());
+  w.host.onBuildIntersections = [] { throw std::runtime_error("out of memory"); };
+  w.host.openChoices.push_back((folder / "B.skc").string());
+  w.commands.actLoadProjectExecute();
+  EXPECT_EQ(w.host.errors, (std::vector<std::string>{"out of memory"}));
+  EXPECT_TRUE(w.state.document.FFilename.empty());
+  EXPECT_EQ(w.host.caption, "");
+  EXPECT_EQ(w.doc().count(), 0);
+  EXPECT_EQ(w.doc().Layers(), std::vector<int32_t>{0});
+  EXPECT_TRUE(w.state.document.FIntersections.Count() == 0);
+
+  w.host.onBuildIntersections = nullptr;
+  w.drawLine({1, 1}, {2, 2});
+  w.host.saveChoices.push_back(std::nullopt);
+  w.commands.actSaveProjectExecute();
+  EXPECT_EQ(w.host.saveDialogStarts.size(), 1u); // Save asked for a name
+  EXPECT_EQ(readFileBytes(folder / "A.skc"), bytesOfA);
+}
+
+TEST(DocumentCommands, FileWithDuplicateIdsBesideTheLargestIdOpensWhole)
+{
+  // Ids 1, 1, 2147483647 made the load fail with "No shape id is left".
+  const auto folder = skivora::test::makeScratchFolder("cmd-open-ids");
+  TShapeList doc;
+  doc.add(makeLine({0, 0}, {10, 0}, 1), 0);
+  doc.add(makeLine({0, 5}, {10, 5}, 1), 0);
+  doc.add(makeLine({0, 9}, {10, 9}, INT32_MAX), 0);
+  writeDocumentFile(folder / "ids.skc", doc, {});
+  doc.clearAll();
+
+  Window w(folder / "s");
+  w.commands.LoadProject((folder / "ids.skc").string());
+  EXPECT_TRUE(w.host.errors.empty());
+  EXPECT_EQ(w.state.document.FFilename, (folder / "ids.skc").string());
+  ASSERT_EQ(w.doc().count(), 3);
+  std::set<int32_t> ids;
+  for (const TSK_Path* s : w.doc()) ids.insert(s->ID());
+  EXPECT_EQ(ids, (std::set<int32_t>{1, 2, INT32_MAX}));
+  // Drawing goes on with free ids.
+  w.drawLine({20, 0}, {30, 0});
+  EXPECT_EQ(w.doc()[3]->ID(), 3);
+}
+
+TEST(DocumentCommands, ShapeOnLayerMinusOneKeepsTheLayerListOverOpenSaveReopen)
+{
+  // Each open and save added one more layer: 0, 1, 2, then -1, then another.
+  const auto folder = skivora::test::makeScratchFolder("cmd-layer-minus-one");
+  TShapeList doc;
+  doc.addLayer(1, "Middle", true);
+  doc.addLayer(2, "Top", true);
+  doc.add(makeLine({0, 0}, {10, 0}, 1), 2);
+  doc.add(makeLine({0, 5}, {10, 5}, 2), -1);
+  writeDocumentFile(folder / "layers.skc", doc, {});
+  doc.clearAll();
+
+  Window w(folder / "s");
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    w.commands.LoadProject((folder / "layers.skc").string());
+    EXPECT_EQ(w.doc().Layers(), (std::vector<int32_t>{0, 1, 2}));
+    ASSERT_EQ(w.doc().count(), 2);
+    EXPECT_EQ(w.doc()[1]->FLayerID, w.state.layers.FActiveLayer);
+    ASSERT_TRUE(w.commands.SaveProject());
+  }
 }
 
 TEST(DocumentCommands, OpenRemovesDuplicatesAndActiveLayerStaysALayer)
@@ -299,7 +399,7 @@ TEST(DocumentCommands, OpenRemovesDuplicatesAndActiveLayerStaysALayer)
   Window w(folder / "s");
   w.commands.LoadProject((folder / "d.skc").string());
   EXPECT_EQ(w.doc().count(), 1);
-  EXPECT_EQ(w.state.FActiveLayer, 3);
+  EXPECT_EQ(w.state.layers.FActiveLayer, 3);
   EXPECT_EQ(w.host.snapshots, 2); // the first step and the removal
 }
 
@@ -310,20 +410,20 @@ TEST(DocumentCommands, NewEmptiesEverythingAndIsUntitled)
   const auto folder = skivora::test::makeScratchFolder("cmd-new");
   Window w(folder / "s");
   w.drawLine({0, 0}, {10, 0});
-  w.state.FFilename = "/somewhere/x.skc";
-  w.state.FBackdropObjects.push_back(JsonValue::object());
-  w.state.FActiveLayer = 2;
+  w.state.document.FFilename = "/somewhere/x.skc";
+  w.state.backdrops.FBackdropObjects.push_back(JsonValue::object());
+  w.state.layers.FActiveLayer = 2;
   w.host.memo = "old memo";
   w.host.answers.push_back(SaveChangesAnswer::No);
   w.commands.actNewProjectExecute();
   EXPECT_EQ(w.doc().count(), 0);
-  EXPECT_TRUE(w.state.FFilename.empty());
+  EXPECT_TRUE(w.state.document.FFilename.empty());
   EXPECT_EQ(w.host.caption, "");
-  EXPECT_TRUE(w.state.FBackdropObjects.empty());
-  EXPECT_EQ(w.state.FActiveLayer, 0);
+  EXPECT_TRUE(w.state.backdrops.FBackdropObjects.empty());
+  EXPECT_EQ(w.state.layers.FActiveLayer, 0);
   EXPECT_EQ(w.host.memo, "");
   EXPECT_FALSE(w.doc().FIsChanged);
-  EXPECT_EQ(w.state.FBackdropAlpha, 0.8f);
+  EXPECT_EQ(w.state.backdrops.FBackdropAlpha, 0.8f);
 
   // Cancel keeps the drawing.
   w.drawLine({0, 0}, {10, 0});
@@ -338,8 +438,8 @@ TEST(DocumentCommands, ClearAllAsksFirstAndKeepsBackdropsAndName)
   Window w(folder / "s");
   w.drawLine({0, 0}, {10, 0});
   w.drawLine({0, 0}, {0, 10});
-  w.state.FBackdropObjects.push_back(JsonValue::object());
-  w.state.FFilename = "/x/y.skc";
+  w.state.backdrops.FBackdropObjects.push_back(JsonValue::object());
+  w.state.document.FFilename = "/x/y.skc";
   const int before = w.host.snapshots;
   w.host.yesNo.push_back(false);
   w.commands.btnClearAllClick();
@@ -349,9 +449,9 @@ TEST(DocumentCommands, ClearAllAsksFirstAndKeepsBackdropsAndName)
   w.host.yesNo.push_back(true);
   w.commands.btnClearAllClick();
   EXPECT_EQ(w.doc().count(), 0);
-  EXPECT_EQ(w.state.FIntersections.Count(), 0);
-  EXPECT_EQ(w.state.FBackdropObjects.size(), 1u);
-  EXPECT_EQ(w.state.FFilename, "/x/y.skc");
+  EXPECT_EQ(w.state.document.FIntersections.Count(), 0);
+  EXPECT_EQ(w.state.backdrops.FBackdropObjects.size(), 1u);
+  EXPECT_EQ(w.state.document.FFilename, "/x/y.skc");
   EXPECT_EQ(w.host.snapshots, before + 1); // Clear All can be undone
 }
 
@@ -376,7 +476,7 @@ TEST(DocumentCommands, OpenDemoByLanguageOrReportsItMissing)
   };
   w.commands.actOpenDemoProjectExecute();
   EXPECT_EQ(w.doc().count(), 1);
-  EXPECT_EQ(w.state.FFilename, w.commands.demoProjectPath().string());
+  EXPECT_EQ(w.state.document.FFilename, w.commands.demoProjectPath().string());
   EXPECT_TRUE(w.host.demoPanel);
   EXPECT_TRUE(w.host.highlight);
   EXPECT_FALSE(w.doc().FIsChanged);
@@ -413,7 +513,7 @@ TEST(AutoSaveTick, UntitledDocumentGoesToTheRunsFileOnceThreeSecondsAfterTheEdit
   ASSERT_TRUE(fs::exists(autoSave));
   EXPECT_EQ(w.host.caption, "");
   EXPECT_TRUE(w.doc().FIsChanged);
-  EXPECT_TRUE(w.state.FFilename.empty());
+  EXPECT_TRUE(w.state.document.FFilename.empty());
   EXPECT_EQ(w.host.status, "Saved autosave_4711.tmp");
   const auto written = fs::last_write_time(autoSave);
   fs::remove(autoSave);
@@ -451,32 +551,32 @@ TEST(AutoSaveTick, TitledDocumentWithAutoSaveOnRewritesItsOwnFile)
 {
   const auto folder = skivora::test::makeScratchFolder("tick-titled");
   Window w(folder / "s");
-  w.state.FOptions.UseAutoSave = true;
-  w.state.FFilename = (folder / "own.skc").string();
+  w.state.settings.FOptions.UseAutoSave = true;
+  w.state.document.FFilename = (folder / "own.skc").string();
   w.drawLine({0, 0}, {10, 0});
   w.run(4);
   EXPECT_TRUE(fs::exists(folder / "own.skc"));
   EXPECT_TRUE(fs::is_empty(folder / "s") || !fs::exists(folder / "s" / "autosave_42.tmp"));
   EXPECT_TRUE(w.doc().FIsChanged); // closing still asks
-  EXPECT_EQ(w.host.caption, w.state.FFilename);
+  EXPECT_EQ(w.host.caption, w.state.document.FFilename);
 
   // With auto-save off the titled document goes to the run's file instead.
-  w.state.FOptions.UseAutoSave = false;
+  w.state.settings.FOptions.UseAutoSave = false;
   w.drawLine({0, 5}, {10, 5});
   w.run(4);
   EXPECT_TRUE(fs::exists(folder / "s" / "autosave_42.tmp"));
-  EXPECT_EQ(w.state.FFilename, (folder / "own.skc").string());
+  EXPECT_EQ(w.state.document.FFilename, (folder / "own.skc").string());
 }
 
 TEST(AutoSaveTick, FailedAutoSaveKeepsNameAndChangedFlag)
 {
   const auto folder = skivora::test::makeScratchFolder("tick-fail");
   Window w(folder / "s");
-  w.state.FOptions.UseAutoSave = true;
-  w.state.FFilename = (folder / "missing" / "own.skc").string();
+  w.state.settings.FOptions.UseAutoSave = true;
+  w.state.document.FFilename = (folder / "missing" / "own.skc").string();
   w.drawLine({0, 0}, {10, 0});
   w.run(4);
-  EXPECT_EQ(w.state.FFilename, (folder / "missing" / "own.skc").string());
+  EXPECT_EQ(w.state.document.FFilename, (folder / "missing" / "own.skc").string());
   EXPECT_TRUE(w.doc().FIsChanged);
   EXPECT_EQ(w.host.status.rfind("Auto-save failed: ", 0), 0u) << w.host.status;
   EXPECT_TRUE(w.host.errors.empty());
@@ -501,11 +601,11 @@ TEST(AutoSaveRecovery, WorkOfARunThatDiedIsReopenedUntitledAndChanged)
 
   Window next(settings, "17");
   EXPECT_TRUE(next.commands.RecoverAutoSave());
-  EXPECT_NE(next.state.FRandomStr, "17"); // the left-over file's number was not free at the claim
+  EXPECT_NE(next.state.document.FRandomStr, "17"); // the left-over file's number was not free at the claim
   EXPECT_EQ(next.doc().count(), 2);
   EXPECT_EQ(next.host.memo, "edited just before the crash");
   EXPECT_TRUE(next.host.memoExpanded);
-  EXPECT_TRUE(next.state.FFilename.empty());
+  EXPECT_TRUE(next.state.document.FFilename.empty());
   EXPECT_EQ(next.host.caption, "");
   EXPECT_TRUE(next.doc().FIsChanged);
   EXPECT_FALSE(fs::exists(autoSave));
@@ -531,7 +631,7 @@ TEST(AutoSaveRecovery, FileOfAWindowStillRunningIsLeftAlone)
   EXPECT_FALSE(second.commands.RecoverAutoSave());
   EXPECT_TRUE(fs::exists(autoSave));
   EXPECT_EQ(second.doc().count(), 0);
-  EXPECT_NE(second.state.FRandomStr, "8");
+  EXPECT_NE(second.state.document.FRandomStr, "8");
 }
 
 TEST(AutoSaveRecovery, UnreadableFileIsReportedAndKept)
@@ -549,6 +649,30 @@ TEST(AutoSaveRecovery, UnreadableFileIsReportedAndKept)
   EXPECT_TRUE(fs::exists(settings / "delete_anytime_5.tmp"));
 }
 
+TEST(AutoSaveRecovery, FileReadOnlyInPartIsKept)
+{
+  // One unreadable shape: the message said the file was kept, then it was deleted.
+  const auto folder = skivora::test::makeScratchFolder("recover-partial");
+  const fs::path settings = folder / "s";
+  fs::create_directories(settings);
+  TShapeList doc;
+  doc.add(makeLine({0, 0}, {10, 0}, 1), 0);
+  doc.add(makeLine({0, 5}, {10, 5}, 2), 0);
+  JsonValue root = documentToJson(doc, {});
+  doc.clearAll();
+  root["shapes"][1].erase("w");
+  writeText(settings / "autosave_6.tmp", jsonFileBytes(root));
+
+  Window w(settings);
+  EXPECT_TRUE(w.commands.RecoverAutoSave());
+  EXPECT_EQ(w.doc().count(), 1);
+  ASSERT_EQ(w.host.errors.size(), 1u);
+  EXPECT_NE(w.host.errors[0].find("could not be read"), std::string::npos);
+  EXPECT_TRUE(fs::exists(settings / "delete_anytime_6.tmp"));
+  EXPECT_TRUE(w.state.document.FFilename.empty());
+  EXPECT_TRUE(w.doc().FIsChanged);
+}
+
 // ---- clipboard file --------------------------------------------------------------------------
 
 TEST(DocumentCommands, ClipboardFileIsSharedBySettingsFolder)
@@ -556,11 +680,11 @@ TEST(DocumentCommands, ClipboardFileIsSharedBySettingsFolder)
   const auto folder = skivora::test::makeScratchFolder("cmd-clip");
   Window one(folder / "s");
   Window two(folder / "s");
-  one.state.FCopyBuffer.push_back(makeLine({0, 0}, {3, 4}, 7));
-  one.state.FCopyBuffer.push_back(makeLine({1, 1}, {2, 2}, 8));
+  one.state.editing.FCopyBuffer.push_back(makeLine({0, 0}, {3, 4}, 7));
+  one.state.editing.FCopyBuffer.push_back(makeLine({1, 1}, {2, 2}, 8));
   one.commands.CopyShapesToClipboardFile();
   EXPECT_EQ(one.commands.GetClipboardFileName(), folder / "s" / "copied_shapes.json");
-  two.commands.PasteShapesJson(two.state.FCopyBuffer);
-  ASSERT_EQ(two.state.FCopyBuffer.size(), 2u);
-  EXPECT_EQ(two.state.FCopyBuffer[1]->FEndPt, TPointF(2, 2));
+  two.commands.PasteShapesJson(two.state.editing.FCopyBuffer);
+  ASSERT_EQ(two.state.editing.FCopyBuffer.size(), 2u);
+  EXPECT_EQ(two.state.editing.FCopyBuffer[1]->FEndPt, TPointF(2, 2));
 }

@@ -3,7 +3,16 @@
 // notes, the order of the whole sequence, the 1080-pixel layout rule, the caption, and the
 // question about unsaved changes.
 #include "document/AppFolders.h"
+#include "document/BackdropState.h"
+#include "document/DocumentState.h"
+#include "document/EditState.h"
 #include "document/EditorState.h"
+#include "document/LayerState.h"
+#include "document/MandalaState.h"
+#include "document/PaintState.h"
+#include "document/SettingsState.h"
+#include "document/StitchState.h"
+#include "document/ViewState.h"
 #include "shell/Lifecycle.h"
 #include "shell/ProgramDocuments.h"
 #include "support/TestEnvironment.h"
@@ -75,65 +84,65 @@ public:
 TEST(EditorState, InitialStateAfterCreation)
 {
   EditorState s;
-  EXPECT_TRUE(s.FIsBlackBackgroundMode);
-  EXPECT_TRUE(s.FShowGrid);
-  EXPECT_FALSE(s.FShowRuler);
-  EXPECT_TRUE(s.FShowPrintAreas);
-  EXPECT_TRUE(s.FShowDimensionShapes);
-  EXPECT_EQ(s.FActiveLayer, 0);
-  EXPECT_EQ(s.FScale.x, 10.0f);
-  EXPECT_EQ(s.FScale.y, 10.0f);
-  EXPECT_EQ(s.FOffset.x, 0.0f);
-  EXPECT_EQ(s.FOffset.y, 0.0f);
-  EXPECT_EQ(s.FLangID, "en");
-  EXPECT_EQ(s.FLastMandalaSectionLength, 1000.0f);
-  EXPECT_EQ(s.FBackdropAlpha, 0.8f);
-  EXPECT_EQ(s.FLintHoveredIndex, -1);
-  EXPECT_EQ(s.FThreadListHover, -1);
-  EXPECT_TRUE(s.FUseMousePasteMode);
-  EXPECT_TRUE(std::isnan(s.FSortChainPreferStart.x) && std::isnan(s.FSortChainPreferStart.y));
-  const int run = std::stoi(s.FRandomStr);
+  EXPECT_TRUE(s.paint.FIsBlackBackgroundMode);
+  EXPECT_TRUE(s.paint.FShowGrid);
+  EXPECT_FALSE(s.paint.FShowRuler);
+  EXPECT_TRUE(s.paint.FShowPrintAreas);
+  EXPECT_TRUE(s.paint.FShowDimensionShapes);
+  EXPECT_EQ(s.layers.FActiveLayer, 0);
+  EXPECT_EQ(s.view.FScale.x, 10.0f);
+  EXPECT_EQ(s.view.FScale.y, 10.0f);
+  EXPECT_EQ(s.view.FOffset.x, 0.0f);
+  EXPECT_EQ(s.view.FOffset.y, 0.0f);
+  EXPECT_EQ(s.settings.FLangID, "en");
+  EXPECT_EQ(s.mandala.FLastMandalaSectionLength, 1000.0f);
+  EXPECT_EQ(s.backdrops.FBackdropAlpha, 0.8f);
+  EXPECT_EQ(s.paint.FLintHoveredIndex, -1);
+  EXPECT_EQ(s.stitch.FThreadListHover, -1);
+  EXPECT_TRUE(s.editing.FUseMousePasteMode);
+  EXPECT_TRUE(std::isnan(s.stitch.FSortChainPreferStart.x) && std::isnan(s.stitch.FSortChainPreferStart.y));
+  const int run = std::stoi(s.document.FRandomStr);
   EXPECT_GE(run, 0);
   EXPECT_LE(run, 9999);
-  EXPECT_EQ(std::to_string(run), s.FRandomStr);
+  EXPECT_EQ(std::to_string(run), s.document.FRandomStr);
 }
 
 TEST(EditorState, DocumentSpeaksTheLanguageAndRecordsChanges)
 {
   EditorState s;
-  EXPECT_EQ(s.PathList, nullptr);
+  EXPECT_EQ(s.document.PathList, nullptr);
   s.ApplyLanguage("de");
   s.CreateDocument();
-  ASSERT_NE(s.PathList, nullptr);
-  EXPECT_EQ(s.PathList->FLangID, "de");
-  EXPECT_EQ(s.PathList->count(), 0);
+  ASSERT_NE(s.document.PathList, nullptr);
+  EXPECT_EQ(s.document.PathList->FLangID, "de");
+  EXPECT_EQ(s.document.PathList->count(), 0);
   s.ApplyLanguage("ja");
-  EXPECT_EQ(s.PathList->FLangID, "ja");
-  EXPECT_EQ(s.FOptions.LangID, "ja");
+  EXPECT_EQ(s.document.PathList->FLangID, "ja");
+  EXPECT_EQ(s.settings.FOptions.LangID, "ja");
 
   const double before = currentDocumentTime();
-  s.MarkModified(true);
-  EXPECT_TRUE(s.PathList->FIsChanged);
-  EXPECT_GE(s.PathList->FLastChangeTime, before);
+  s.document.MarkModified(true);
+  EXPECT_TRUE(s.document.PathList->FIsChanged);
+  EXPECT_GE(s.document.PathList->FLastChangeTime, before);
   EXPECT_GT(before, 45000.0); // after 2023
-  s.MarkModified(false);
-  EXPECT_FALSE(s.PathList->FIsChanged);
+  s.document.MarkModified(false);
+  EXPECT_FALSE(s.document.PathList->FIsChanged);
 }
 
 TEST(EditorState, BackgroundSwitchRestoresTheDarkColours)
 {
   EditorState s;
   s.ApplyBackgroundColors(false);
-  EXPECT_EQ(s.FMandalaSectionColor, 0xFFA9A9A9u);
-  EXPECT_EQ(s.FHandleColor, 0xFF666666u);
-  EXPECT_EQ(s.FColor_Drawing, 0xFF00BBBBu);
-  EXPECT_EQ(s.FColor_Centerline, 0xFFFF4500u);
+  EXPECT_EQ(s.mandala.FMandalaSectionColor, 0xFFA9A9A9u);
+  EXPECT_EQ(s.paint.FHandleColor, 0xFF666666u);
+  EXPECT_EQ(s.paint.FColor_Drawing, 0xFF00BBBBu);
+  EXPECT_EQ(s.paint.FColor_Centerline, 0xFFFF4500u);
   s.ApplyBackgroundColors(true);
-  EXPECT_EQ(s.FMandalaSectionColor, 0xFFFFFFFFu);
-  EXPECT_EQ(s.FMandalaSectionColor2, 0xFFFF0000u);
-  EXPECT_EQ(s.FHandleColor, 0xFFFFFFFFu);
-  EXPECT_EQ(s.FColor_Drawing, 0xFF00FFFFu);
-  EXPECT_EQ(s.FColor_Centerline, 0xFFFFC0CBu);
+  EXPECT_EQ(s.mandala.FMandalaSectionColor, 0xFFFFFFFFu);
+  EXPECT_EQ(s.mandala.FMandalaSectionColor2, 0xFFFF0000u);
+  EXPECT_EQ(s.paint.FHandleColor, 0xFFFFFFFFu);
+  EXPECT_EQ(s.paint.FColor_Drawing, 0xFF00FFFFu);
+  EXPECT_EQ(s.paint.FColor_Centerline, 0xFFFFC0CBu);
 }
 
 TEST(AppFolders, FollowTheXdgVariables)
@@ -241,19 +250,19 @@ TEST(Startup, FirstStartCreatesFoldersShowsTermsAndWritesSettingsAfterAcceptance
   ASSERT_TRUE(runStartup(state, host, {folder, {}}));
   EXPECT_TRUE(std::filesystem::is_directory(folder / "repository"));
   EXPECT_TRUE(std::filesystem::is_directory(folder / "catalogs"));
-  EXPECT_EQ(state.FAppDataPath, folder);
-  ASSERT_NE(state.PathList, nullptr);
-  EXPECT_FALSE(state.PathList->FIsChanged);
+  EXPECT_EQ(state.settings.FAppDataPath, folder);
+  ASSERT_NE(state.document.PathList, nullptr);
+  EXPECT_FALSE(state.document.PathList->FIsChanged);
 
   const std::vector<std::string> expected = {
       "prepareControls",     "fillLanguageList",      "caption:",        "selectStartTool",
       "language:en",         "createCodeMadeObjects", "recoverAutoSave", "firstSnapshot",
       "license:en:required", "extractDemo",           "readMe:en",       "finishStartup"};
   EXPECT_EQ(host.calls, expected);
-  EXPECT_EQ(state.FOptions.LastLicenseVer, "20240908");
-  EXPECT_EQ(state.FSettingsControls.cmbFontNames.items, host.fonts);
-  EXPECT_EQ(state.FOptions.DefaultFont, "Liberation Sans");
-  EXPECT_EQ(state.FSettingsControls.cmbFontNames.selectedName(), "Liberation Sans");
+  EXPECT_EQ(state.settings.FOptions.LastLicenseVer, "20240908");
+  EXPECT_EQ(state.settings.FSettingsControls.cmbFontNames.items, host.fonts);
+  EXPECT_EQ(state.settings.FOptions.DefaultFont, "Liberation Sans");
+  EXPECT_EQ(state.settings.FSettingsControls.cmbFontNames.selectedName(), "Liberation Sans");
 
   runShutdown(state, host);
   const std::string text = readFile(folder / "sk_options.ini");
@@ -265,8 +274,8 @@ TEST(Startup, FirstStartCreatesFoldersShowsTermsAndWritesSettingsAfterAcceptance
   ASSERT_TRUE(runStartup(again, host2, {folder, {}}));
   EXPECT_FALSE(host2.called("license:en:required"));
   EXPECT_FALSE(host2.called("readMe:en"));
-  EXPECT_EQ(again.FOptions.LastVersion, "3.7.5");
-  EXPECT_EQ(again.FSettingsControls.cmbFontNames.items, host.fonts);
+  EXPECT_EQ(again.settings.FOptions.LastVersion, "3.7.5");
+  EXPECT_EQ(again.settings.FSettingsControls.cmbFontNames.items, host.fonts);
   runShutdown(again, host2);
   EXPECT_EQ(readFile(folder / "sk_options.ini"), text);
 }
@@ -294,9 +303,9 @@ TEST(Startup, ReleaseNotesShowUntilTheNewVersionIsWritten)
   ASSERT_TRUE(runStartup(state, host, {folder, {}}));
   EXPECT_FALSE(host.called("license:ja:required"));
   EXPECT_TRUE(host.called("readMe:ja"));
-  EXPECT_EQ(state.FLangID, "ja");
-  EXPECT_EQ(state.FOptions.DefaultFont, "メイリオ");
-  EXPECT_EQ(state.FOptions.LastVersion, "3.7.4");
+  EXPECT_EQ(state.settings.FLangID, "ja");
+  EXPECT_EQ(state.settings.FOptions.DefaultFont, "メイリオ");
+  EXPECT_EQ(state.settings.FOptions.LastVersion, "3.7.4");
 }
 
 TEST(Startup, InstanceIdOpensAndRecoversNothing)
@@ -340,8 +349,8 @@ TEST(Startup, LanguageFromTheSettingsElseThePlatform)
     RecordingHost host;
     host.platform = "de";
     ASSERT_TRUE(runStartup(state, host, {folder, {}}));
-    EXPECT_EQ(state.FLangID, "de");
-    EXPECT_EQ(state.FOptions.LangID, "de");
+    EXPECT_EQ(state.settings.FLangID, "de");
+    EXPECT_EQ(state.settings.FOptions.LangID, "de");
     EXPECT_TRUE(host.called("language:de"));
     runShutdown(state, host);
   }
@@ -349,7 +358,7 @@ TEST(Startup, LanguageFromTheSettingsElseThePlatform)
   RecordingHost host;
   host.platform = "xx";
   ASSERT_TRUE(runStartup(state, host, {folder, {}}));
-  EXPECT_EQ(state.FLangID, "de"); // saved at the last exit
+  EXPECT_EQ(state.settings.FLangID, "de"); // saved at the last exit
 }
 
 TEST(Startup, AutomationServerStartsOnlyWhenTheSettingsEnableIt)

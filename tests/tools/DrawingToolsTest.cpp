@@ -4,9 +4,15 @@
 #include "tools/DrawingTools.h"
 
 #include "ToolTestSupport.h"
+#include "document/DocumentState.h"
+#include "document/InputState.h"
+#include "document/LayerState.h"
+#include "document/MandalaState.h"
+#include "document/SnapState.h"
+#include "document/UndoHistory.h"
+#include "document/UndoState.h"
 #include "geometry/GeometryHelpers.h"
 #include "geometry/SKPath.h"
-#include "tools/UndoHistory.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -40,7 +46,7 @@ TEST(LineTool, TwoClicksMakeOneLineWithThePen)
   EXPECT_EQ(lineToolStatus(e.state), LineToolStatus::SetStartPoint);
   EXPECT_EQ(AddLineOrRectPoint(e.ctx, {1, 2}, false, {}, {}), nullptr);
   EXPECT_EQ(lineToolStatus(e.state), LineToolStatus::SetEndPoint);
-  EXPECT_EQ(e.state.FSnapPoints.size(), 2u) << "tangent points to the circle are offered after the first click";
+  EXPECT_EQ(e.state.snap.FSnapPoints.size(), 2u) << "tangent points to the circle are offered after the first click";
   TSK_Path* made = AddLineOrRectPoint(e.ctx, {11, 2}, false, {}, {});
   ASSERT_NE(made, nullptr);
   EXPECT_EQ(made->FShapeType, "LINE");
@@ -51,10 +57,10 @@ TEST(LineTool, TwoClicksMakeOneLineWithThePen)
   EXPECT_EQ(made->FDash, e.services.pen.dash);
   EXPECT_FLOAT_EQ(made->FThickness, e.services.pen.thickness);
   EXPECT_TRUE(made->FSelected);
-  EXPECT_EQ(made->FLayerID, e.state.FActiveLayer);
-  EXPECT_TRUE(e.state.Clicked_Points.empty());
-  EXPECT_TRUE(e.state.FSnapPoints.empty());
-  EXPECT_EQ(e.state.FUndoList.size(), 2u);
+  EXPECT_EQ(made->FLayerID, e.state.layers.FActiveLayer);
+  EXPECT_TRUE(e.state.input.Clicked_Points.empty());
+  EXPECT_TRUE(e.state.snap.FSnapPoints.empty());
+  EXPECT_EQ(e.state.undo.FUndoList.size(), 2u);
   EXPECT_EQ(e.services.calls["ShowShapeInfo"], 1);
   EXPECT_EQ(e.doc().count(), 2);
   EXPECT_EQ(e.services.calls["RefreshCanvas"], 1);
@@ -123,13 +129,13 @@ TEST(LineTool, MandalaModeWithoutIntersectionsSkipsThem)
 {
   TestEditor e;
   line(e, {0, 0}, {10, 10});
-  e.state.FIsMandalaMode = true;
-  e.state.FSkipMandalaIntersections = true;
+  e.state.mandala.FIsMandalaMode = true;
+  e.state.mandala.FSkipMandalaIntersections = true;
   line(e, {0, 10}, {10, 0});
-  EXPECT_EQ(e.state.FIntersections.Count(), 0);
-  e.state.FSkipMandalaIntersections = false;
+  EXPECT_EQ(e.state.document.FIntersections.Count(), 0);
+  e.state.mandala.FSkipMandalaIntersections = false;
   line(e, {5, -5}, {5, 15});
-  EXPECT_EQ(e.state.FIntersections.Count(), 2);
+  EXPECT_EQ(e.state.document.FIntersections.Count(), 2);
 }
 
 TEST(RectangleTool, FourSidesInOrder)
@@ -145,7 +151,7 @@ TEST(RectangleTool, FourSidesInOrder)
     EXPECT_EQ(e.doc().at(i)->FEndPt, corners[(i + 1) % 4]) << i;
   }
   EXPECT_EQ(last, e.doc().at(3));
-  EXPECT_EQ(e.state.FUndoList.size(), 2u) << "one undo step for the four sides";
+  EXPECT_EQ(e.state.undo.FUndoList.size(), 2u) << "one undo step for the four sides";
 }
 
 TEST(RectangleTool, CornersOnOneVerticalMakeOneLine)
@@ -186,7 +192,7 @@ TEST(BezierTool, FourClicksMakeOneCurve)
   EXPECT_EQ(curve->FBezierCp1, clicks[1]);
   EXPECT_EQ(curve->FBezierCp2, clicks[2]);
   EXPECT_EQ(curve->FEndPt, clicks[3]);
-  EXPECT_TRUE(e.state.Clicked_Points.empty());
+  EXPECT_TRUE(e.state.input.Clicked_Points.empty());
 }
 
 TEST(CircleTool, CircleWhenTheRadiiAgreeElseFourBeziers)
@@ -212,7 +218,7 @@ TEST(CircleTool, CircleWhenTheRadiiAgreeElseFourBeziers)
     EXPECT_EQ(made.shapes[0]->FShapeType, c.kind) << "case " << n;
     EXPECT_TRUE(made.owned.empty());
     EXPECT_EQ(e.doc().count(), int(c.shapes)) << "case " << n;
-    EXPECT_TRUE(e.state.Clicked_Points.empty());
+    EXPECT_TRUE(e.state.input.Clicked_Points.empty());
     ++n;
   }
 }
@@ -300,7 +306,7 @@ TEST(ArcTool, HalfMoonThirdClickPicksTheBulge)
     // The arc's middle lies on the clicked side.
     const TPointF middle = RotatePointAround(arc->FStartPt, arc->FCenter, arc->FSweepAngle / 2);
     EXPECT_GT(middle.y * side, 4.9f * 5.0f) << "side " << side;
-    EXPECT_TRUE(e.state.Clicked_Points.empty());
+    EXPECT_TRUE(e.state.input.Clicked_Points.empty());
   }
 }
 
@@ -379,7 +385,7 @@ TEST(ArcTool, CollinearThirdClickIsTakenBack)
   AddArcPoint(e.ctx, {0, 0}, {}, o);
   AddArcPoint(e.ctx, {10, 0}, {}, o);
   EXPECT_TRUE(AddArcPoint(e.ctx, {5, 0}, {}, o).empty());
-  EXPECT_EQ(e.state.Clicked_Points.size(), 2u);
+  EXPECT_EQ(e.state.input.Clicked_Points.size(), 2u);
   EXPECT_EQ(e.doc().count(), 0);
 }
 
@@ -392,7 +398,7 @@ TEST(ArcTool, DrawnArcIsOneUndoStep)
   AddArcPoint(e.ctx, {0, 0}, {}, o);
   AddArcPoint(e.ctx, {10, 0}, {}, o);
   AddArcPoint(e.ctx, {5, 5}, {}, o);
-  EXPECT_EQ(e.state.FUndoList.size(), 2u);
+  EXPECT_EQ(e.state.undo.FUndoList.size(), 2u);
   ASSERT_TRUE(UndoLastChange(e.ctx));
   EXPECT_EQ(e.doc().count(), 0);
 }

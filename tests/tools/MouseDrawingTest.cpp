@@ -5,9 +5,12 @@
 #include "canvas/CanvasInput.h"
 #include "canvas/DocumentInputHost.h"
 #include "canvas/LinePalette.h"
+#include "document/InputState.h"
+#include "document/PaintState.h"
+#include "document/UndoHistory.h"
+#include "document/UndoState.h"
 #include "geometry/SKPath.h"
 #include "tools/DrawingToolActions.h"
-#include "tools/UndoHistory.h"
 
 #include <gtest/gtest.h>
 
@@ -16,35 +19,21 @@ using namespace skivora::test;
 
 namespace {
 
-// The window's part as far as drawing needs it: undo steps go to the history.
-class UndoingHost : public DocumentInputHost {
-public:
-  UndoingHost(EditorState& state, const LinePalette& palette, EditorServices& services)
-      : DocumentInputHost(state, palette), m_services(services)
-  {
-  }
-  TPointF canvasSize() const override { return {800.0f, 600.0f}; }
-  void TakeUndoSnapshot() override { skivora::TakeUndoSnapshot({m_state, m_services}); }
-  void FlushPendingSnapshot() override { skivora::FlushPendingSnapshot({m_state, m_services}); }
-
-private:
-  EditorServices& m_services;
-};
-
 class MouseDrawing : public ::testing::Test {
 protected:
   TestEditor e;
   LinePalette palette;
-  UndoingHost host{e.state, palette, e.services};
+  UndoingWindowHost host{e.ctx};
+  DocumentInputHost document{e.state, palette, host};
   DrawingToolOptions options;
   DrawingToolActions tools{e.ctx, [this] { return options; }};
-  CanvasInput input{e.state, host, &tools};
+  CanvasInput input{e.state, document, host, CanvasFeatures{.drawing = &tools}};
 
   void SetUp() override
   {
-    host.attach(&input);
-    e.state.FShowGrid = false;
-    e.state.FGridTick = 1000.0f;
+    document.attach(&input);
+    e.state.paint.FShowGrid = false;
+    e.state.paint.FGridTick = 1000.0f;
     TakeUndoSnapshot(e.ctx);
   }
   void choose(ToolButton tool)
@@ -102,7 +91,7 @@ TEST_F(MouseDrawing, EveryToolDrawsAndEachDrawingUndoesAsOneStep)
   EXPECT_EQ(last()->FShapeType, "BEZIER");
   EXPECT_EQ(last()->FBezierCp1, TPointF(30, 50));
 
-  EXPECT_EQ(e.state.FUndoList.size(), 6u) << "the start plus one step per drawing";
+  EXPECT_EQ(e.state.undo.FUndoList.size(), 6u) << "the start plus one step per drawing";
   const int expected[] = {7, 6, 5, 1, 0};
   for (int count : expected) {
     ASSERT_TRUE(UndoLastChange(e.ctx));
@@ -119,7 +108,7 @@ TEST_F(MouseDrawing, SecondClickOnTheFirstPointIsIgnored)
   click({1, 1});
   click({1, 1});
   EXPECT_EQ(e.doc().count(), 0);
-  EXPECT_EQ(e.state.Clicked_Points.size(), 1u);
+  EXPECT_EQ(e.state.input.Clicked_Points.size(), 1u);
   click({2, 1});
   EXPECT_EQ(e.doc().count(), 1);
 }
@@ -130,5 +119,5 @@ TEST_F(MouseDrawing, EllipseOfFourBeziersIsOneStep)
   click({50, 50});
   click({53, 54});
   EXPECT_EQ(e.doc().count(), 4);
-  EXPECT_EQ(e.state.FUndoList.size(), 2u);
+  EXPECT_EQ(e.state.undo.FUndoList.size(), 2u);
 }

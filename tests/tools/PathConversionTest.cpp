@@ -4,9 +4,11 @@
 #include "tools/PathConversion.h"
 
 #include "ToolTestSupport.h"
+#include "document/SettingsState.h"
+#include "document/UndoHistory.h"
+#include "document/UndoState.h"
 #include "geometry/SKPath.h"
 #include "support/ShapeFactory.h"
-#include "tools/UndoHistory.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -256,7 +258,7 @@ TEST(ConvertSelectionToPath, PiecesGoTemplatesStay)
   TSK_Path* path = e.doc().at(1);
   EXPECT_EQ(path->FShapeType, "OTHER");
   EXPECT_TRUE(path->FSelected);
-  EXPECT_EQ(e.state.FUndoList.size(), 3u) << "one undo step";
+  EXPECT_EQ(e.state.undo.FUndoList.size(), 3u) << "one undo step";
 
   ASSERT_TRUE(UndoLastChange(e.ctx));
   EXPECT_EQ(e.doc().count(), 3);
@@ -330,12 +332,12 @@ TEST(OpenClosedPaths, OnlyBuiltInPartsAreOpened)
     auto part = std::make_unique<TSK_Path>(0, 0xFF000000, 1.0f, TStrokeDash::Solid, 1);
     part->FGUID = guid;
     part->Data().setData("M0,0 L10,0 L10,10 Z");
-    e.state.FPartRepository.push_back(std::move(part));
+    e.state.settings.FPartRepository.push_back(std::move(part));
   }
-  e.state.FSystemRepositoryFiles = {"/parts/{11111111-1111-1111-1111-111111111111}.skcr",
-                                    "{22222222-2222-2222-2222-222222222222}.skcr"};
+  e.state.settings.FSystemRepositoryFiles = {"/parts/{11111111-1111-1111-1111-111111111111}.skcr",
+                                             "{22222222-2222-2222-2222-222222222222}.skcr"};
   OpenClosedPaths(e.state);
-  EXPECT_EQ(e.state.FPartRepository[0]->Data().points().back().Kind, TPathPointKind::LineTo);
+  EXPECT_EQ(e.state.settings.FPartRepository[0]->Data().points().back().Kind, TPathPointKind::LineTo);
   // A name that begins with the GUID does not count: it must stand after the first character.
-  EXPECT_EQ(e.state.FPartRepository[1]->Data().points().back().Kind, TPathPointKind::Close);
+  EXPECT_EQ(e.state.settings.FPartRepository[1]->Data().points().back().Kind, TPathPointKind::Close);
 }

@@ -4,9 +4,11 @@
 #include "tools/ShapeSizeCommands.h"
 
 #include "ToolTestSupport.h"
+#include "document/DocumentState.h"
+#include "document/UndoHistory.h"
+#include "document/UndoState.h"
 #include "geometry/SKPath.h"
 #include "support/ShapeFactory.h"
-#include "tools/UndoHistory.h"
 
 #include <gtest/gtest.h>
 
@@ -39,9 +41,9 @@ TEST(ApplyLineLength, KeepsStartAndDirection)
   EXPECT_NEAR(line->FEndPt.y, 9.0f, 1e-5f);
   EXPECT_EQ(other->FEndPt, TPointF(5, 20));
   EXPECT_FLOAT_EQ(circle->FWidth, 6.0f);
-  EXPECT_EQ(e.state.FUndoList.size(), 2u);
+  EXPECT_EQ(e.state.undo.FUndoList.size(), 2u);
   EXPECT_FALSE(ApplyLineLength(e.ctx, 10)) << "already that long";
-  EXPECT_EQ(e.state.FUndoList.size(), 2u);
+  EXPECT_EQ(e.state.undo.FUndoList.size(), 2u);
 }
 
 TEST(ApplyLineLength, IntersectionsFollowTheChangedLine)
@@ -49,12 +51,12 @@ TEST(ApplyLineLength, IntersectionsFollowTheChangedLine)
   TestEditor e;
   add(e, makeLine({10, -5}, {10, 5}), false);
   TSK_Path* line = add(e, makeLine({0, 0}, {20, 0}), true);
-  ASSERT_EQ(e.state.FIntersections.Count(), 1);
+  ASSERT_EQ(e.state.document.FIntersections.Count(), 1);
   ASSERT_TRUE(ApplyLineLength(e.ctx, 5));
-  EXPECT_EQ(e.state.FIntersections.Count(), 0) << "the shortened line no longer crosses";
+  EXPECT_EQ(e.state.document.FIntersections.Count(), 0) << "the shortened line no longer crosses";
   ASSERT_TRUE(ApplyLineLength(e.ctx, 30));
-  ASSERT_EQ(e.state.FIntersections.Count(), 1);
-  EXPECT_TRUE(e.state.FIntersections[0]->FPath1 == line || e.state.FIntersections[0]->FPath2 == line);
+  ASSERT_EQ(e.state.document.FIntersections.Count(), 1);
+  EXPECT_TRUE(e.state.document.FIntersections[0]->FPath1 == line || e.state.document.FIntersections[0]->FPath2 == line);
 }
 
 TEST(ApplyEllipseSize, KeepsTheCentreAndRenewsIntersections)
@@ -63,12 +65,12 @@ TEST(ApplyEllipseSize, KeepsTheCentreAndRenewsIntersections)
   TakeUndoSnapshot(e.ctx);
   add(e, makeLine({-20, 0}, {20, 0}), false);
   TSK_Path* circle = add(e, makeCircle({30, 0}, 2), true);
-  EXPECT_EQ(e.state.FIntersections.Count(), 0);
+  EXPECT_EQ(e.state.document.FIntersections.Count(), 0);
   ASSERT_TRUE(ApplyEllipseSize(e.ctx, 30, 20));
   EXPECT_EQ(circle->FCenter, TPointF(30, 0));
   EXPECT_FLOAT_EQ(circle->FWidth, 30.0f);
   EXPECT_FLOAT_EQ(circle->FHeight, 20.0f);
-  EXPECT_EQ(e.state.FIntersections.Count(), 1) << "the grown ellipse now crosses the line";
-  EXPECT_EQ(e.state.FUndoList.size(), 2u);
+  EXPECT_EQ(e.state.document.FIntersections.Count(), 1) << "the grown ellipse now crosses the line";
+  EXPECT_EQ(e.state.undo.FUndoList.size(), 2u);
   EXPECT_FALSE(ApplyEllipseSize(e.ctx, 30, 20));
 }

@@ -1,9 +1,12 @@
 #pragma once
 // An editor without a window for the tools' tests: a document, a fixed pen and services that
 // count what the commands asked the window to do.
+#include "document/DocumentState.h"
 #include "document/EditorState.h"
+#include "document/UndoHistory.h"
 #include "geometry/ShapeList.h"
 #include "platform/Json.h"
+#include "support/QuietWindowHost.h"
 #include "tools/EditContext.h"
 
 #include <map>
@@ -42,7 +45,18 @@ struct TestEditor {
   EditContext ctx{state, services};
 
   TestEditor() { state.CreateDocument(); }
-  TShapeList& doc() { return *state.PathList; }
+  TShapeList& doc() { return *state.document.PathList; }
+};
+
+// The canvas input's window as far as the tools need it: undo steps go to the history.
+class UndoingWindowHost : public QuietWindowHost {
+public:
+  explicit UndoingWindowHost(const EditContext& ctx) : m_ctx(ctx) {}
+  void TakeUndoSnapshot() override { skivora::TakeUndoSnapshot(m_ctx); }
+  void FlushPendingSnapshot() override { skivora::FlushPendingSnapshot(m_ctx); }
+
+private:
+  EditContext m_ctx;
 };
 
 // The document as comparable JSON: layer tables and every shape's own object.

@@ -8,6 +8,7 @@
 // The window owns one registry, hands it its boxes by name and what the handlers must reach in
 // the window as callbacks, and calls wireHandlers() once after building its controls.
 #include "document/UnitLengthFormat.h"
+#include "document/ui/MainNumberBoxes.h"
 
 #include <QList>
 #include <QPointer>
@@ -21,52 +22,6 @@ class QKeyEvent;
 namespace skivora::ui {
 
 class TGlobalEdit;
-class TNumberBox;
-
-// The main window's number boxes and the buttons their handlers touch; null where absent.
-struct MainNumberBoxes {
-  TNumberBox* nbArc_HalfMoonRatio = nullptr;
-  TNumberBox* nbBackdropAngle = nullptr;
-  TNumberBox* nbBackdropDpi = nullptr;
-  TNumberBox* nbBackdropX1 = nullptr;
-  TNumberBox* nbBackdropY1 = nullptr;
-  TNumberBox* nbCenterLineLength1 = nullptr;
-  TNumberBox* nbCornerAngle = nullptr;
-  TNumberBox* nbDMS_FontSize = nullptr;
-  TNumberBox* nbDMS_Precision = nullptr;
-  TNumberBox* nbDim_Gap1 = nullptr;
-  TNumberBox* nbEllipseXlen1 = nullptr;
-  TNumberBox* nbEllipseYlen1 = nullptr;
-  TNumberBox* nbFixedPitchLen1 = nullptr;
-  TNumberBox* nbFontSize = nullptr;
-  TNumberBox* nbLineAngle = nullptr;
-  TNumberBox* nbLineLength1 = nullptr;
-  TNumberBox* nbMandala_NumSections = nullptr;
-  TNumberBox* nbMandala_Rotation = nullptr;
-  TNumberBox* nbMandala_circle_factor = nullptr;
-  TNumberBox* nbMarkLen1 = nullptr;
-  TNumberBox* nbMarkingDistance1 = nullptr;
-  TNumberBox* nbNotchAngle = nullptr;
-  TNumberBox* nbNotchDepth1 = nullptr;
-  TNumberBox* nbNumDividingCenter = nullptr;
-  TNumberBox* nbNumOfStitchingHoles = nullptr;
-  TNumberBox* nbOffsetDist1 = nullptr;
-  TNumberBox* nbR = nullptr;
-  TNumberBox* nbRectHeight1 = nullptr;
-  TNumberBox* nbRectWidth1 = nullptr;
-  TNumberBox* nbRforArc1 = nullptr;
-  TNumberBox* nbTextRadius1 = nullptr;
-  TNumberBox* nbTextRotation = nullptr;
-  TNumberBox* nbTextTracking = nullptr;
-
-  QAbstractButton* chkLineLength = nullptr;
-  QAbstractButton* chkEllipseXlen = nullptr;
-  QAbstractButton* chkEllipseYlen = nullptr;
-  QAbstractButton* chkRectWidth = nullptr;
-  QAbstractButton* chkRectHeight = nullptr;
-  QAbstractButton* rbLineRelativeAngle = nullptr;
-  QAbstractButton* rbSetNumOfHoles = nullptr;
-};
 
 // What the handlers reach in the window. Any may be left empty; it is then skipped.
 struct MainNumberBoxActions {

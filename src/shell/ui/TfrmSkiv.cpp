@@ -1,9 +1,12 @@
 // The main window's layout and its texts.
 #include "shell/ui/TfrmSkiv.h"
 
+#include "canvas/ui/CanvasController.h"
+#include "document/SettingsState.h"
 #include "document/ui/GlobalEdit.h"
 #include "document/ui/NumberBox.h"
-#include "shell/ui/ToolIcons.h"
+#include "shell/ui/DocumentController.h"
+#include "tools/ui/ToolsController.h"
 #include "translations/TMultiLang.h"
 
 #include <QAbstractButton>
@@ -12,6 +15,7 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -19,6 +23,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -29,34 +34,7 @@ namespace skivora::ui {
 namespace {
 
 constexpr const char* kDesignTextProperty = "skivoraDesignText";
-
-struct ToolButtonSpec {
-  const char* name;
-  const char* designText;
-  const char* hint;
-};
-
-// The tools of the left tool bar, in their order on the bar.
-const ToolButtonSpec kToolButtons[] = {
-    {"sbSelect", "Select", "Hotkey: A"},
-    {"sbDot", "Dot", "Hotkey: D"},
-    {"sbLine", "Line", "Hotkey: L"},
-    {"sbBezier", "Bezier", "Hotkey: B"},
-    {"sbCircle", "Ellipse", "Hotkey: E"},
-    {"sbArc", "Arc", "Hotkey: V"},
-    {"sbRect", "Rectangle", "Hotkey: R"},
-    {"sbText", "Text", "Hotkey: T"},
-    {"sbStitch", "Pricking", "Hotkey: P"},
-    {"sbMentori", "Fillet", "Hotkey: X"},
-    {"sbOffset", "Offset", "Hotkey: O"},
-    {"sbCenterLine", "Center Line", "Hotkey: C"},
-    {"sbDistMarkLine", "Marking", "Hotkey: M"},
-    {"sbTrimming", "Trim", "Hotkey: !"},
-    {"sbDimensionLine", "Dimension", "Hotkey: #"},
-    {"sbMandala", "Mandala", "Hotkey: Q"},
-    {"sbBackdrop", "Backdrop", "Hotkey: W"},
-    {"sbLeatherSimulator", "Leather", "Hotkey: U"},
-};
+constexpr const char* kKeyTextProperty = "skivoraKeyText";
 
 QWidget* namedWidget(const char* name, QWidget* parent)
 {
@@ -69,7 +47,10 @@ QWidget* namedWidget(const char* name, QWidget* parent)
 void showText(QObject* object, const QString& text)
 {
   if (auto* action = qobject_cast<QAction*>(object)) {
-    action->setText(text);
+    // A key of the key handler shows in the menu after a tab; buttons show the text alone.
+    const QString key = action->property(kKeyTextProperty).toString();
+    action->setText(key.isEmpty() ? text : text + '\t' + key);
+    if (!key.isEmpty()) action->setIconText(text);
   } else if (auto* menu = qobject_cast<QMenu*>(object)) {
     menu->setTitle(text);
   } else if (auto* button = qobject_cast<QAbstractButton*>(object)) {
@@ -96,16 +77,86 @@ TfrmSkiv::TfrmSkiv(StartupEnvironment environment, std::unique_ptr<WindowPrompts
       m_globalEdit(std::make_unique<TGlobalEdit>())
 {
   setObjectName("frmSkiv");
-  resize(1280, 800);
   buildMenus();
   buildLayout();
-  createCanvas();
-  buildDocumentCommands();
+  m_canvasPart = &addPart(std::make_unique<CanvasController>(*m_state, *this));
+  m_toolsPart = &addPart(std::make_unique<ToolsController>(*m_state, *this, *m_canvasPart));
+  m_documentPart = &addPart(std::make_unique<DocumentController>(*this, *m_canvasPart, *m_toolsPart));
+  connect(m_toolsPart, &ToolsController::pointerOverCanvas, this, [this] { applySideBarPin(); });
+  // The hint panels float over the canvas.
+  for (QWidget* hint : {pnlOpenDemoAtStartup, pnlTutorial}) hint->raise();
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) placeOnScreen(screen->availableGeometry());
+}
+
+void TfrmSkiv::placeOnScreen(const QRect& available)
+{
+  // Room left for the title bar and the borders, which the window system adds once it is shown.
+  const QSize frame(16, 40);
+  const QSize size = QSize(1280, 800).boundedTo(available.size() - frame).expandedTo(minimumSizeHint());
+  resize(size);
+  move(available.center() - QPoint(size.width() / 2, size.height() / 2));
+}
+
+DocumentCommands& TfrmSkiv::documents()
+{
+  return m_documentPart->documents();
+}
+
+QMenu* TfrmSkiv::menu(MainMenu which)
+{
+  switch (which) {
+  case MainMenu::File:
+    return miFile;
+  case MainMenu::Edit:
+    return miEdit;
+  case MainMenu::View:
+    return miView;
+  case MainMenu::Tools:
+    return miTools;
+  case MainMenu::Language:
+    return miLanguage;
+  case MainMenu::Help:
+    return miHelp;
+  }
+  return miFile;
+}
+
+QWidget* TfrmSkiv::region(WindowRegion which)
+{
+  return m_regions.at(which);
+}
+
+QWidget* TfrmSkiv::addTopTab(const char* name, const QString& designText)
+{
+  QWidget* page = namedWidget(name, tabConTop);
+  tabConTop->addTab(page, QString());
+  setDesignText(page, designText);
+  return page;
+}
+
+void TfrmSkiv::addHomeButton(QWidget* button)
+{
+  // Before the stretch that keeps the buttons to the left.
+  m_homeLayout->insertWidget(m_homeLayout->count() - 1, button);
+}
+
+void TfrmSkiv::showTopTab(const QString& name)
+{
+  if (QWidget* page = tabConTop->findChild<QWidget*>(name))
+    if (tabConTop->indexOf(page) >= 0) tabConTop->setCurrentWidget(page);
+}
+
+void TfrmSkiv::showRightTab(bool visible, const QString& page)
+{
+  tabRight->setVisible(visible);
+  if (page.isEmpty()) return;
+  if (QWidget* w = tabRight->findChild<QWidget*>(page))
+    if (tabRight->indexOf(w) >= 0) tabRight->setCurrentWidget(w);
 }
 
 QString TfrmSkiv::windowText(const QString& key, const QString& designText) const
 {
-  const QString phrase = QString::fromStdString(m_state->translate(key.toStdString()));
+  const QString phrase = QString::fromStdString(m_state->settings.translate(key.toStdString()));
   // A phrase that only repeats its key stands in for a translation not written yet.
   if (phrase.isEmpty() || phrase == key) return designText;
   return phrase;
@@ -126,11 +177,17 @@ QAction* TfrmSkiv::addAction(QMenu* menu, const QString& name, const QString& de
   return action;
 }
 
+void TfrmSkiv::setKeyText(QAction* action, const QString& key)
+{
+  action->setProperty(kKeyTextProperty, key);
+  showText(action, windowText(action->objectName(), action->property(kDesignTextProperty).toString()));
+}
+
 void TfrmSkiv::PrepareDialog(QWidget* form)
 {
   const QString caption = windowText(form->objectName(), QString());
   if (!caption.isEmpty() && form != this) form->setWindowTitle(caption);
-  const bool inches = m_state->FOptions.UnitMode == TUnitMode::umIN;
+  const bool inches = m_state->settings.FOptions.UnitMode == TUnitMode::umIN;
   static const QRegularExpression unitWord("(?<=\\s|^)mm(?=\\s|$)");
   QList<QObject*> parts = form->findChildren<QObject*>();
   for (QObject* part : parts) {
@@ -204,9 +261,9 @@ void TfrmSkiv::buildLayout()
   tabConTop->setObjectName("tabConTop");
   tabConTop->setDocumentMode(true);
   tabTop_Home = namedWidget("tabTop_Home", tabConTop);
-  homeLayout = new QHBoxLayout(tabTop_Home);
-  homeLayout->setContentsMargins(6, 4, 6, 4);
-  homeLayout->addStretch(1);
+  m_homeLayout = new QHBoxLayout(tabTop_Home);
+  m_homeLayout->setContentsMargins(6, 4, 6, 4);
+  m_homeLayout->addStretch(1);
   tabConTop->addTab(tabTop_Home, QString());
   setDesignText(tabTop_Home, "Home");
   tabConTop->setFixedHeight(84);
@@ -220,10 +277,6 @@ void TfrmSkiv::buildLayout()
   body->addWidget(buildRightPanels());
   column->addLayout(body, 1);
   setCentralWidget(central);
-
-  lblStatus = new QLabel(this);
-  lblStatus->setObjectName("lblStatus");
-  statusBar()->addWidget(lblStatus, 1);
 }
 
 QWidget* TfrmSkiv::buildLeftToolBar()
@@ -233,39 +286,11 @@ QWidget* TfrmSkiv::buildLeftToolBar()
   vscrollLeft->setWidgetResizable(true);
   vscrollLeft->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   vscrollLeft->setFrameShape(QFrame::NoFrame);
-
-  pnlLeft = namedWidget("pnlLeft", vscrollLeft);
-  auto* grid = new QGridLayout(pnlLeft);
-  grid->setContentsMargins(4, 4, 4, 4);
-  grid->setSpacing(2);
-  toolGroup = new QButtonGroup(this);
-  toolGroup->setObjectName("Shapes");
-  toolGroup->setExclusive(true);
-  const QColor ink = palette().color(QPalette::WindowText);
-  int index = 0;
-  for (const auto& spec : kToolButtons) {
-    auto* button = new QToolButton(pnlLeft);
-    button->setObjectName(spec.name);
-    button->setCheckable(true);
-    button->setAutoRaise(true);
-    button->setToolTip(spec.hint);
-    button->setIcon(toolIcon(spec.name, ink));
-    button->setIconSize(QSize(28, 28));
-    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    button->setFixedSize(80, 58);
-    QFont small = button->font();
-    small.setPointSizeF(std::max(6.5, small.pointSizeF() - 1.5));
-    button->setFont(small);
-    setDesignText(button, spec.designText);
-    toolGroup->addButton(button);
-    grid->addWidget(button, index / 2, index % 2);
-    m_toolButtons[spec.name] = button;
-    ++index;
-  }
-  grid->setRowStretch(index / 2 + 1, 1);
-  sbSelect = m_toolButtons["sbSelect"];
+  pnlLeft = namedWidget("layoutLeftToolBar", vscrollLeft);
+  auto* column = new QVBoxLayout(pnlLeft);
+  column->setContentsMargins(0, 0, 0, 0);
+  m_regions[WindowRegion::ToolBar] = pnlLeft;
   vscrollLeft->setWidget(pnlLeft);
-  vscrollLeft->setFixedWidth(pnlLeft->sizeHint().width());
   return vscrollLeft;
 }
 
@@ -280,28 +305,7 @@ QWidget* TfrmSkiv::buildCanvasArea()
   auto* grid = new QGridLayout(canvasFrame);
   grid->setContentsMargins(0, 0, 0, 0);
   grid->setSpacing(0);
-  const auto makeStrip = [&](const char* name, QColor colour) {
-    QWidget* w = namedWidget(name, canvasFrame);
-    w->setAutoFillBackground(true);
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, colour);
-    w->setPalette(p);
-    return w;
-  };
-  const QColor rulerColour(0xE8, 0xE8, 0xE8);
-  QWidget* corner = makeStrip("rectRulerCorner", rulerColour);
-  corner->setFixedSize(22, 22);
-  pbRulerX = makeStrip("pbRulerX", rulerColour);
-  pbRulerX->setFixedHeight(22);
-  pbRulerY = makeStrip("pbRulerY", rulerColour);
-  pbRulerY->setFixedWidth(22);
-  pbox = makeStrip("pbox", QColor::fromRgba(0xFF000000));
-  pbox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-  pbox->setMinimumSize(200, 150);
-  grid->addWidget(corner, 0, 0);
-  grid->addWidget(pbRulerX, 0, 1);
-  grid->addWidget(pbRulerY, 1, 0);
-  grid->addWidget(pbox, 1, 1);
+  m_regions[WindowRegion::Canvas] = canvasFrame;
   column->addWidget(canvasFrame, 1);
 
   // Hint panels float over the canvas's top right corner.
@@ -324,21 +328,12 @@ QWidget* TfrmSkiv::buildCanvasArea()
   pnlTutorial->hide();
   canvasFrame->installEventFilter(this);
 
-  Expander1 = new QToolButton(area);
-  Expander1->setObjectName("Expander1");
-  Expander1->setCheckable(true);
-  Expander1->setArrowType(Qt::RightArrow);
-  Expander1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  Expander1->setAutoRaise(true);
-  Expander1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  setDesignText(Expander1, "Project memo");
-  memoProject = new QPlainTextEdit(area);
-  memoProject->setObjectName("memoProject");
-  memoProject->setFixedHeight(90);
-  memoProject->hide();
-  connect(Expander1, &QToolButton::clicked, this, [this] { Expander1Click(); });
-  column->addWidget(Expander1);
-  column->addWidget(memoProject);
+  QWidget* below = namedWidget("layoutBelowCanvas", area);
+  auto* belowColumn = new QVBoxLayout(below);
+  belowColumn->setContentsMargins(0, 0, 0, 0);
+  belowColumn->setSpacing(0);
+  m_regions[WindowRegion::BelowCanvas] = below;
+  column->addWidget(below);
   return area;
 }
 
@@ -363,6 +358,7 @@ QWidget* TfrmSkiv::buildRightPanels()
   pnlRightButtons = namedWidget("pnlRightButtons", pnlRightBase);
   auto* buttons = new QVBoxLayout(pnlRightButtons);
   buttons->setContentsMargins(0, 0, 0, 0);
+  m_regions[WindowRegion::RightButtons] = pnlRightButtons;
 
   pnlRight = namedWidget("pnlRight", pnlRightBase);
   auto* right = new QVBoxLayout(pnlRight);
@@ -398,6 +394,9 @@ QWidget* TfrmSkiv::buildRightPanels()
   paletteFrame->setFrameShadow(QFrame::Sunken);
   pnlPallet = paletteFrame;
   pnlPallet->setMinimumHeight(330);
+  auto* paletteColumn = new QVBoxLayout(pnlPallet);
+  paletteColumn->setContentsMargins(4, 4, 4, 4);
+  m_regions[WindowRegion::Palette] = pnlPallet;
   right2->addWidget(pnlPallet, 1);
 
   m_rightBaseLayout->addWidget(pnlRightButtons);
@@ -420,12 +419,6 @@ QWidget* TfrmSkiv::buildRightPanels()
   row->addWidget(pnlRightBase);
   row->addWidget(CalloutPanel1);
   return holder;
-}
-
-QToolButton* TfrmSkiv::toolButton(const QString& name) const
-{
-  const auto it = m_toolButtons.find(name);
-  return it == m_toolButtons.end() ? nullptr : it->second;
 }
 
 } // namespace skivora::ui

@@ -2,12 +2,14 @@
 // The main window: a view over the editor's state (EditorState) with the menus, the left tool
 // bar, the top option tabs, the canvas with its rulers, the right-hand panels and the status line.
 //
-// Subsystems extend the window in files of their own, TfrmSkiv_<subsystem>.cpp, which define the
-// methods they declare in their group below. Commands are added as actions to the menus
-// (miFile, miEdit, miView, miTools, miHelp) or to panels with addAction(); every text set through
-// addAction(), setDesignText() or the make*() helpers follows the interface language.
+// The window itself holds the frame (menus, layout regions, texts in the interface language),
+// the start-up and shut-down, the language and the side bar. Each subsystem fills the frame
+// through a part of its own (a WindowPart, MainWindowFrame.h) that the window makes in the
+// order of the layers and keeps: the canvas (canvas/ui/CanvasController), the drawing tools and
+// the canvas input (tools/ui/ToolsController) and the documents (DocumentController). A new
+// subsystem adds its part in the constructor; its widgets and actions stay in the part.
 #include "document/EditorState.h"
-#include "shell/DocumentCommands.h"
+#include "document/ui/MainWindowFrame.h"
 #include "shell/Lifecycle.h"
 #include "shell/ui/LaunchHud.h"
 #include "shell/ui/NumberBoxRegistry.h"
@@ -19,44 +21,29 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QAction;
-class QButtonGroup;
+class QBoxLayout;
 class QCheckBox;
 class QKeyEvent;
-class QLabel;
 class QListWidget;
 class QMenu;
-class QPlainTextEdit;
 class QScrollArea;
 class QTabWidget;
-class QToolButton;
 class QVBoxLayout;
-class QHBoxLayout;
-class QTimer;
 
 namespace skivora {
-class CanvasInput;
-class CanvasScene;
-class GroupBoundsCache;
-class LinePalette;
-struct DrawingToolOptions;
-struct EditContext;
-struct KeyPress;
-} // namespace skivora
-
-class QRadioButton;
-class TSK_Path;
+class DocumentCommands;
+}
 
 namespace skivora::ui {
 
-// The canvas part of the window (TfrmSkiv_canvas.cpp).
-struct CanvasPart;
-struct CanvasPartDeleter {
-  void operator()(CanvasPart* part) const;
-};
+class CanvasController;
+class DocumentController;
+class ToolsController;
 
-class TfrmSkiv : public QMainWindow, public LifecycleHost {
+class TfrmSkiv : public QMainWindow, public LifecycleHost, public MainWindowFrame {
   Q_OBJECT
 public:
   // Starts a further program window with the given id; throws when it cannot be started.
@@ -72,17 +59,34 @@ public:
 
   EditorState& state() { return *m_state; }
   const EditorState& state() const { return *m_state; }
+  WindowPrompts& prompts() { return *m_prompts; }
 
-  // --- Texts ---
-  // The interface text of a key; the design text when the table has no real phrase for it.
-  QString windowText(const QString& key, const QString& designText) const;
-  // Remembers the English design text of a named object (action, menu, button, label, tab page)
-  // and shows its translation now and after every language change.
-  void setDesignText(QObject* object, const QString& designText);
-  // An action named `name` with its design text, appended to the menu (when given).
-  QAction* addAction(QMenu* menu, const QString& name, const QString& designText);
-  // Translates the window or a dialog by the names of its parts.
-  void PrepareDialog(QWidget* form);
+  // --- The parts ---
+  CanvasController& canvas() { return *m_canvasPart; }
+  ToolsController& tools() { return *m_toolsPart; }
+  DocumentController& documentPart() { return *m_documentPart; }
+  DocumentCommands& documents();
+
+  // --- MainWindowFrame ---
+  QWidget* window() override { return this; }
+  QMenu* menu(MainMenu which) override;
+  QWidget* region(WindowRegion which) override;
+  QStatusBar* statusBar() override { return QMainWindow::statusBar(); }
+  QWidget* addTopTab(const char* name, const QString& designText) override;
+  void addHomeButton(QWidget* button) override;
+  void showTopTab(const QString& name) override;
+  void showRightTab(bool visible, const QString& page) override;
+  MainNumberBoxes& numberBoxes() override { return m_numberBoxValues; }
+  QString windowText(const QString& key, const QString& designText) const override;
+  void setDesignText(QObject* object, const QString& designText) override;
+  QAction* addAction(QMenu* menu, const QString& name, const QString& designText) override;
+  void setKeyText(QAction* action, const QString& key) override;
+  void PrepareDialog(QWidget* form) override;
+
+  // Sizes the window to 1280 × 800 where the screen's available area has room for it with its
+  // frame, else to that area less the frame, and centres it there. The first window takes the
+  // screen it opens on.
+  void placeOnScreen(const QRect& available);
 
   // --- Shell: start-up, shut-down, caption, language ---
   void UpdateCaption(const std::string& filePath);
@@ -100,11 +104,7 @@ public:
   // Applies the pin check box to the side panels.
   void applySideBarPin();
   void CalloutPanel1MouseEnter();
-  void Expander1Click();
   void FitLeftPanelScrollWidth();
-
-  // The tool button of the left tool bar by name ("sbSelect", "sbLine", ...), null if none.
-  QToolButton* toolButton(const QString& name) const;
 
   // --- Menus ---
   QMenu* miFile = nullptr;
@@ -120,38 +120,22 @@ public:
   QAction* actImportTranslationFile = nullptr;
 
   // --- Number boxes ---
-  // The window's number boxes by name. The option tabs fill it while the window is built; the
-  // registry made from it in FormCreate converts the length boxes and wires their handlers.
-  MainNumberBoxes numberBoxes;
+  // The registry made in FormCreate from the boxes the parts registered converts the length
+  // boxes and wires their handlers.
   NumberBoxRegistry* numberBoxRegistry() const { return m_numberBoxes.get(); }
   TGlobalEdit& globalEdit() { return *m_globalEdit; }
   // The one-shot set-up after the window is first shown: the length boxes follow the unit.
   void ApplyUnitModeOnce();
 
-  // --- Top option tabs: one page per tool's options; Home while no tool has options ---
-  QTabWidget* tabConTop = nullptr;
+  // --- Layout ---
+  QTabWidget* tabConTop = nullptr; // one page per tool's options; Home while no tool has options
   QWidget* tabTop_Home = nullptr;
-  QHBoxLayout* homeLayout = nullptr; // buttons of the Home page
-
-  // --- Left tool bar ---
   QScrollArea* vscrollLeft = nullptr;
-  QWidget* pnlLeft = nullptr;
-  QButtonGroup* toolGroup = nullptr; // "Shapes": exactly one tool pressed
-  QToolButton* sbSelect = nullptr;
-
-  // --- Canvas area ---
-  QWidget* canvasFrame = nullptr; // holds rulers, canvas and the hint panels over the canvas
-  QWidget* pbox = nullptr;        // the drawing canvas
-  QWidget* pbRulerX = nullptr;
-  QWidget* pbRulerY = nullptr;
+  QWidget* pnlLeft = nullptr; // the tool bar region
+  QWidget* canvasFrame = nullptr;
   QWidget* pnlOpenDemoAtStartup = nullptr;
   QCheckBox* chkOpenDemoAtStartup = nullptr;
   QWidget* pnlTutorial = nullptr;
-  QToolButton* Expander1 = nullptr;
-  QPlainTextEdit* memoProject = nullptr;
-  QLabel* lblStatus = nullptr;
-
-  // --- Right-hand panels ---
   QWidget* pnlRightBase = nullptr;    // the right-hand column
   QWidget* pnlRightButtons = nullptr; // command buttons; top or bottom of the column
   QWidget* pnlRight = nullptr;        // pin check box, tool panels, layers
@@ -162,112 +146,6 @@ public:
   QWidget* pnlPallet = nullptr;
   QWidget* pnlRight2Column = nullptr; // holds pnlRight2 in the two-column layout
   QWidget* CalloutPanel1 = nullptr;   // the strip that brings back an unpinned side bar
-
-  // --- Canvas (TfrmSkiv_canvas.cpp) ---
-  // The canvas, its rulers and the palette swatches, in place of the layout's placeholders; the
-  // palette exists from here on, before the settings are read.
-  void createCanvas();
-  CanvasScene& canvasScene();
-  LinePalette& FPalletList();
-  void RefreshCanvas(bool rulersOnly = false);
-  void RepaintPalettes();
-  void ResetViewTransform();
-  void actResetViewExecute();
-  void actShowHideGridExecute();
-  void actShowHidePrintAreasExecute();
-  void actSetGridBackgroundBlackExecute();
-  void actSetGridBackgroundWhiteExecute();
-  void btnEditPaletteClick();
-  void pbPallet00MouseDown(int index, Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint globalPos);
-  void pbPallet00DblClick(int index);
-  void TogglePaletteShapes(int index);
-  // Digit keys 1 … 9 and 0 act as a left click on swatches 0 … 9.
-  void SelectPaletteByKey(char key, Qt::KeyboardModifiers modifiers);
-  QAction* actResetView = nullptr;
-  QAction* actShowHideGrid = nullptr;
-  QAction* actShowHidePrintAreas = nullptr;
-  QAction* actSetGridBackgroundBlack = nullptr;
-  QAction* actSetGridBackgroundWhite = nullptr;
-  QMenu* pmLinePalette = nullptr;
-  // Canvas input (TfrmSkiv_input.cpp). The input state machine behind the canvas is made once
-  // the document exists; tool switches by key go through canvasInput().
-  void SetUpCanvasInput();
-  CanvasInput& canvasInput();
-  // Null until the canvas exists.
-  LinePalette* linePalette();
-  GroupBoundsCache* groupBounds();
-
-  // --- Drawing and editing tools (TfrmSkiv_tools.cpp) ---
-  // Option tabs, actions and status labels of the drawing tools and the undo history; the
-  // tools act through the canvas input once the canvas exists.
-  void SetUpTools();
-  EditContext editContext();
-  // The option tabs' values, lengths in millimetres.
-  DrawingToolOptions drawingToolOptions() const;
-  void TakeUndoSnapshot();
-  void actUndoExecute();
-  void actRedoExecute();
-  void actConvertToPathExecute();
-  void actConvertACopyToPathExecute();
-  void actConvertArcToBezierExecute();
-  void ApplyLineLength(double lengthMm);
-  void ApplyEllipseSize(double widthMm, double heightMm);
-  // Status texts.
-  void UpdateCoordinateStatus(float canvasX, float canvasY);
-  void ShowShapeInfo(TSK_Path& shape);
-  void ShowLineAngleInfo();
-  void UpdateSelectionActions();
-  // Keys: the handler's rules and the action shortcuts.
-  void FormKeyDown(const KeyPress& key);
-  void FormKeyUp(bool shiftReleased);
-  void applyActionShortcuts();
-  void takeFirstUndoSnapshot() override;
-
-  QWidget* tabTop_Line = nullptr;
-  QWidget* tabTop_Rect = nullptr;
-  QWidget* tabTop_Ellipse = nullptr;
-  QWidget* tabTop_Arc = nullptr;
-  QRadioButton* rbLineAngleNone = nullptr;
-  QRadioButton* rbLineHorizontal = nullptr;
-  QRadioButton* rbLineRelativeAngle = nullptr;
-  QRadioButton* rbArc_R = nullptr;
-  QRadioButton* rbArc_HalfMoonRatio = nullptr;
-  QRadioButton* rbArc_3_points = nullptr;
-  QAction* actUndo = nullptr;
-  QAction* actRedo = nullptr;
-  QAction* actConvertToPath = nullptr;
-  QAction* actConvertACopyToPath = nullptr;
-  QAction* actConvertArcToBezier = nullptr;
-  QToolButton* btnUndo = nullptr;
-  QToolButton* BtnRedo = nullptr;
-  QLabel* lblID = nullptr;
-  QLabel* lblRange = nullptr;
-  QLabel* lblLength = nullptr;
-  QLabel* lblNumOfStitches = nullptr;
-  QLabel* lblTotalLength = nullptr;
-
-  // --- Document files (TfrmSkiv_document.cpp) ---
-  // Open, Save, Save As, New, Clear All, Open Demo, the memo, auto-save and recovery.
-  DocumentCommands& documents() { return *m_documents; }
-  QAction* actNewProject = nullptr;
-  QAction* actLoadProject = nullptr;
-  QAction* actOpenDemoProject = nullptr;
-  QAction* actSaveProject = nullptr;
-  QAction* actSaveProjectAs = nullptr;
-  QAction* actClearAll = nullptr;
-  QToolButton* btnClearAll = nullptr;
-  QTimer* TimerAutoSave = nullptr; // 1000 ms, running from the start
-  bool loadProject(const std::string& path) override;
-  bool recoverAutoSave() override;
-  void openDemoAtStartup() override;
-
-  // --- Stitching and threads (TfrmSkiv_stitching.cpp) ---
-
-  // --- Import, export and printing (TfrmSkiv_io.cpp) ---
-
-  // --- Generators (TfrmSkiv_generators.cpp) ---
-
-  // --- Automation (TfrmSkiv_automation.cpp) ---
 
   // LifecycleHost
   void prepareControls() override;
@@ -280,7 +158,11 @@ public:
   void applyLanguage(const std::string& langId) override;
   bool showLicense(const std::string& langId, bool requireAgreement) override;
   void showReadMe(const std::string& langId) override;
+  bool loadProject(const std::string& path) override;
+  bool recoverAutoSave() override;
+  void takeFirstUndoSnapshot() override;
   void finishStartup() override;
+  void openDemoAtStartup() override;
   void releaseViewResources() override;
   void hideWindow() override { hide(); }
   void storeSettings() override;
@@ -303,20 +185,24 @@ private:
   void applyRightPanelLayout();
   void placeCanvasHintPanels();
   void shutDownOnce();
-  void buildDocumentCommands();
-  friend class WindowDocumentHost;
+  // Keeps the part; parts go in the opposite order of their making.
+  template <class Part> Part& addPart(std::unique_ptr<Part> part)
+  {
+    Part& kept = *part;
+    m_parts.push_back(std::move(part));
+    return kept;
+  }
 
   std::unique_ptr<EditorState> m_state;
-  std::unique_ptr<CanvasPart, CanvasPartDeleter> m_canvas;
   StartupEnvironment m_environment;
   std::unique_ptr<WindowPrompts> m_prompts;
   InstanceLauncher m_launchInstance;
   TLaunchHUD m_launchHud;
-  std::map<QString, QToolButton*> m_toolButtons;
   std::unique_ptr<TGlobalEdit> m_globalEdit;
+  MainNumberBoxes m_numberBoxValues;
   std::unique_ptr<NumberBoxRegistry> m_numberBoxes;
-  std::unique_ptr<DocumentHost> m_documentHost;
-  std::unique_ptr<DocumentCommands> m_documents;
+  std::map<WindowRegion, QWidget*> m_regions;
+  QBoxLayout* m_homeLayout = nullptr;
   // The text each control had before its unit word "mm" became "in".
   std::map<QPointer<QObject>, QString> FMmInchDict;
   QVBoxLayout* m_rightBaseLayout = nullptr;
@@ -325,20 +211,10 @@ private:
   bool m_created = false; // start-up has made the document
   bool m_activated = false;
   bool m_shutDown = false; // shut-down has run
-  struct ToolParts;
-  struct ToolPartsDeleter {
-    void operator()(ToolParts* parts) const;
-  };
-  // The drawing tools and their services; the canvas input below refers to them, so they go
-  // after it.
-  std::unique_ptr<ToolParts, ToolPartsDeleter> m_toolParts;
-  void buildToolTabs();
-  struct CanvasParts;
-  struct CanvasPartsDeleter {
-    void operator()(CanvasParts* parts) const;
-  };
-  // Last: it refers to the state and the widgets.
-  std::unique_ptr<CanvasParts, CanvasPartsDeleter> m_canvasParts;
+  std::vector<std::unique_ptr<WindowPart>> m_parts;
+  CanvasController* m_canvasPart = nullptr;
+  ToolsController* m_toolsPart = nullptr;
+  DocumentController* m_documentPart = nullptr;
 };
 
 // Starts the program's own executable again with "--instance-id <id>".

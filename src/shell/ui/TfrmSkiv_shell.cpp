@@ -1,9 +1,17 @@
 // The main window's life: start-up and shut-down, closing, resizing, the side bar, the language,
 // the program's documents and further program windows.
+#include "canvas/KeyboardRules.h"
+#include "canvas/ui/CanvasController.h"
+#include "canvas/ui/CanvasWidget.h"
+#include "document/DocumentState.h"
+#include "document/InputState.h"
+#include "document/SettingsState.h"
 #include "document/ui/GlobalEdit.h"
 #include "document/ui/NumberBox.h"
 #include "shell/DocumentCommands.h"
+#include "shell/ui/DocumentController.h"
 #include "shell/ui/TfrmSkiv.h"
+#include "tools/ui/ToolsController.h"
 #include "translations/TMultiLang.h"
 
 #include <QAction>
@@ -15,6 +23,7 @@
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QGraphicsOpacityEffect>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -37,22 +46,25 @@ namespace skivora::ui {
 TfrmSkiv::~TfrmSkiv()
 {
   shutDownOnce();
+  // A part may use the parts made before it.
+  while (!m_parts.empty()) m_parts.pop_back();
 }
 
 bool TfrmSkiv::FormCreate()
 {
   const bool accepted = runStartup(*m_state, *this, m_environment);
   m_created = true;
-  SetUpCanvasInput();
-  SetUpTools();
+  m_toolsPart->UpdateSelectionActions();
+  // Actions made later in start-up get their shortcuts once the window is idle.
+  QTimer::singleShot(0, this, [this] { m_toolsPart->applyActionShortcuts(); });
   MainNumberBoxActions actions;
-  actions.lengthFormat = [this] { return m_state->FOptions.LengthFormatSettings; };
-  actions.applyLineLength = [this](double lengthMm) { ApplyLineLength(lengthMm); };
-  actions.applyEllipseSize = [this](double xMm, double yMm) { ApplyEllipseSize(xMm, yMm); };
-  actions.refreshCanvas = [this] { RefreshCanvas(); };
+  actions.lengthFormat = [this] { return m_state->settings.FOptions.LengthFormatSettings; };
+  actions.applyLineLength = [this](double lengthMm) { m_toolsPart->ApplyLineLength(lengthMm); };
+  actions.applyEllipseSize = [this](double xMm, double yMm) { m_toolsPart->ApplyEllipseSize(xMm, yMm); };
+  actions.refreshCanvas = [this] { m_canvasPart->RefreshCanvas(); };
   actions.fitLeftPanelScrollWidth = [this] { FitLeftPanelScrollWidth(); };
   actions.reportError = [this](TNumberBox&, const QString& message) { m_prompts->showProblem(this, message); };
-  m_numberBoxes = std::make_unique<NumberBoxRegistry>(numberBoxes, std::move(actions), *m_globalEdit);
+  m_numberBoxes = std::make_unique<NumberBoxRegistry>(m_numberBoxValues, std::move(actions), *m_globalEdit);
   m_numberBoxes->wireHandlers();
   applyRightPanelLayout();
   FitLeftPanelScrollWidth();
@@ -75,13 +87,12 @@ void TfrmSkiv::shutDownOnce()
 
 void TfrmSkiv::prepareControls()
 {
-  if (QToolButton* mandala = toolButton("sbMandala")) mandala->show();
+  if (QToolButton* mandala = m_canvasPart->toolButton(ToolButton::sbMandala)) mandala->show();
 }
 
 void TfrmSkiv::selectStartTool()
 {
-  sbSelect->setChecked(true);
-  tabConTop->setCurrentWidget(tabTop_Home);
+  m_toolsPart->selectStartTool();
 }
 
 std::vector<std::string> TfrmSkiv::systemFontFamilies()
@@ -93,16 +104,16 @@ std::vector<std::string> TfrmSkiv::systemFontFamilies()
 
 void TfrmSkiv::showSettings()
 {
-  const SettingsControls& c = m_state->FSettingsControls;
+  const SettingsControls& c = m_state->settings.FSettingsControls;
   chkPinSideBar->setChecked(c.chkPinSideBar);
   applySideBarPin();
   chkOpenDemoAtStartup->setChecked(c.chkOpenDemoAtStartup);
-  pnlOpenDemoAtStartup->setVisible(m_state->FOptions.LoadDemoProjectAtStartup);
+  pnlOpenDemoAtStartup->setVisible(m_state->settings.FOptions.LoadDemoProjectAtStartup);
 }
 
 void TfrmSkiv::storeSettings()
 {
-  SettingsControls& c = m_state->FSettingsControls;
+  SettingsControls& c = m_state->settings.FSettingsControls;
   c.chkPinSideBar = chkPinSideBar->isChecked();
   c.chkOpenDemoAtStartup = chkOpenDemoAtStartup->isChecked();
 }
@@ -125,6 +136,26 @@ bool TfrmSkiv::showLicense(const std::string& langId, bool requireAgreement)
 void TfrmSkiv::showReadMe(const std::string& langId)
 {
   m_prompts->showReadMe(this, langId);
+}
+
+bool TfrmSkiv::loadProject(const std::string& path)
+{
+  return m_documentPart->loadProject(path);
+}
+
+bool TfrmSkiv::recoverAutoSave()
+{
+  return m_documentPart->recoverAutoSave();
+}
+
+void TfrmSkiv::takeFirstUndoSnapshot()
+{
+  m_toolsPart->TakeUndoSnapshot();
+}
+
+void TfrmSkiv::openDemoAtStartup()
+{
+  m_documentPart->openDemoAtStartup();
 }
 
 void TfrmSkiv::finishStartup()
@@ -163,7 +194,7 @@ void TfrmSkiv::FillLanguageList()
     miLanguage->removeAction(item);
     if (item != actImportTranslationFile) item->deleteLater();
   }
-  for (const auto& language : m_state->FMultiLang->languageMenu()) {
+  for (const auto& language : m_state->settings.FMultiLang->languageMenu()) {
     auto* item = new QAction(QString::fromStdString(language.caption), miLanguage);
     item->setCheckable(true);
     item->setData(QString::fromStdString(language.code));
@@ -181,7 +212,7 @@ void TfrmSkiv::actImportTranslationFileExecute()
   if (file.isEmpty()) return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   try {
-    m_state->FMultiLang->importTSV(file.toStdString(), m_state->FLangID);
+    m_state->settings.FMultiLang->importTSV(file.toStdString(), m_state->settings.FLangID);
   } catch (const std::exception& e) {
     QApplication::restoreOverrideCursor();
     m_prompts->showProblem(this, QString::fromStdString(e.what()));
@@ -196,12 +227,12 @@ void TfrmSkiv::actImportTranslationFileExecute()
 
 void TfrmSkiv::actShowLicenseAgreementExecute()
 {
-  m_prompts->showLicense(this, m_state->FLangID, false);
+  m_prompts->showLicense(this, m_state->settings.FLangID, false);
 }
 
 void TfrmSkiv::actShowReleaseNoteExecute()
 {
-  m_prompts->showReadMe(this, m_state->FLangID);
+  m_prompts->showReadMe(this, m_state->settings.FLangID);
 }
 
 // --- Closing ---
@@ -213,7 +244,7 @@ void TfrmSkiv::actCloseExecute()
 
 void TfrmSkiv::closeEvent(QCloseEvent* event)
 {
-  const bool mayClose = !m_state->PathList || m_documents->AskSaveProject();
+  const bool mayClose = !m_state->document.PathList || documents().AskSaveProject();
   if (!mayClose) {
     event->ignore();
     return;
@@ -237,15 +268,15 @@ void TfrmSkiv::showEvent(QShowEvent* event)
 
 void TfrmSkiv::ApplyUnitModeOnce()
 {
-  if (!m_numberBoxes || m_state->FDoneOnce) return;
+  if (!m_numberBoxes || m_state->settings.FDoneOnce) return;
   m_numberBoxes->ApplyUnitModeOnce();
-  m_state->FDoneOnce = true;
+  m_state->settings.FDoneOnce = true;
 }
 
 void TfrmSkiv::resizeEvent(QResizeEvent* event)
 {
   QMainWindow::resizeEvent(event);
-  if (!m_created || !m_state->PathList) return; // nothing to lay out before the document exists
+  if (!m_created || !m_state->document.PathList) return; // nothing to lay out before the document exists
   applyRightPanelLayout();
   FitLeftPanelScrollWidth();
   placeCanvasHintPanels();
@@ -272,7 +303,7 @@ void TfrmSkiv::applyRightPanelLayout()
 void TfrmSkiv::applySideBarPin()
 {
   const bool pinned = chkPinSideBar->isChecked();
-  m_state->FSettingsControls.chkPinSideBar = pinned;
+  m_state->settings.FSettingsControls.chkPinSideBar = pinned;
   pnlRight->setVisible(pinned);
   pnlRight2->setVisible(pinned);
   CalloutPanel1->setVisible(!pinned);
@@ -298,14 +329,6 @@ void TfrmSkiv::CalloutPanel1MouseEnter()
   pnlRight2Column->setVisible(m_rightLayout == RightPanelLayout::TwoColumns);
 }
 
-void TfrmSkiv::Expander1Click()
-{
-  const bool expand = memoProject->isHidden();
-  memoProject->setVisible(expand);
-  Expander1->setChecked(expand);
-  Expander1->setArrowType(expand ? Qt::DownArrow : Qt::RightArrow);
-}
-
 void TfrmSkiv::FitLeftPanelScrollWidth()
 {
   const QSize panel = pnlLeft->sizeHint();
@@ -316,12 +339,28 @@ void TfrmSkiv::FitLeftPanelScrollWidth()
 
 void TfrmSkiv::placeCanvasHintPanels()
 {
-  const QRect canvas = pbox->geometry();
+  const QRect canvas = m_canvasPart->pbox->geometry();
   for (QWidget* panel : {pnlOpenDemoAtStartup, pnlTutorial}) {
     panel->adjustSize();
     panel->move(canvas.right() - panel->width() - 5, canvas.top() + 5);
     panel->raise();
   }
+}
+
+// --- Keys: the canvas input and the tools' commands decide ---
+
+void TfrmSkiv::keyPressEvent(QKeyEvent* event)
+{
+  if (m_toolsPart->FormKeyDown(ToolsController::keyPressOf(*event)) == KeyCommand::ClearDrawing)
+    documents().btnClearAllClick();
+  m_state->input.FLastKey = event->key();
+  event->accept();
+}
+
+void TfrmSkiv::keyReleaseEvent(QKeyEvent* event)
+{
+  m_toolsPart->FormKeyUp(event->key() == Qt::Key_Shift);
+  QMainWindow::keyReleaseEvent(event);
 }
 
 bool TfrmSkiv::eventFilter(QObject* watched, QEvent* event)

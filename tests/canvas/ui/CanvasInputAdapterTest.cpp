@@ -9,8 +9,12 @@
 #include "canvas/CanvasInput.h"
 #include "canvas/DocumentInputHost.h"
 #include "canvas/LinePalette.h"
+#include "document/DocumentState.h"
 #include "document/EditorState.h"
+#include "document/InputState.h"
+#include "document/ViewState.h"
 #include "geometry/ShapeList.h"
+#include "support/QuietWindowHost.h"
 #include "support/ShapeFactory.h"
 
 #include <QApplication>
@@ -58,8 +62,9 @@ class AdapterFixture : public ::testing::Test {
 protected:
   EditorState state;
   LinePalette palette;
-  DocumentInputHost host{state, palette};
-  CanvasInput input{state, host};
+  test::QuietWindowHost window;
+  DocumentInputHost host{state, palette, window};
+  CanvasInput input{state, host, window};
   QWidget canvas;
   CanvasInputAdapter* adapter = nullptr;
 
@@ -88,15 +93,15 @@ protected:
 TEST_F(AdapterFixture, DoubleClickIsAPressAndTheDoubleClickAndSwallowsTheRelease)
 {
   auto line = test::makeLine({1, 1}, {30, 1});
-  state.PathList->add(std::move(line), 0);
+  state.document.PathList->add(std::move(line), 0);
   send(QEvent::MouseButtonPress, {100, 10}, Qt::LeftButton, Qt::LeftButton);
   send(QEvent::MouseButtonRelease, {100, 10}, Qt::LeftButton, Qt::NoButton);
   send(QEvent::MouseButtonDblClick, {100, 10}, Qt::LeftButton, Qt::LeftButton);
-  EXPECT_TRUE(state.FDoubleClicked);
-  EXPECT_FALSE(state.FIsMouseDown);
-  EXPECT_EQ(state.FFirstMousePos, (TPointF{100, 10}));
+  EXPECT_TRUE(state.input.FDoubleClicked);
+  EXPECT_FALSE(state.input.FIsMouseDown);
+  EXPECT_EQ(state.input.FFirstMousePos, (TPointF{100, 10}));
   send(QEvent::MouseButtonRelease, {100, 10}, Qt::LeftButton, Qt::NoButton);
-  EXPECT_FALSE(state.FDoubleClicked);
+  EXPECT_FALSE(state.input.FDoubleClicked);
 }
 
 TEST_F(AdapterFixture, RightDragPansTheView)
@@ -104,26 +109,26 @@ TEST_F(AdapterFixture, RightDragPansTheView)
   send(QEvent::MouseButtonPress, {100, 100}, Qt::RightButton, Qt::RightButton);
   send(QEvent::MouseMove, {130, 90}, Qt::NoButton, Qt::RightButton);
   send(QEvent::MouseButtonRelease, {130, 90}, Qt::RightButton, Qt::NoButton);
-  EXPECT_EQ(state.FOffset, (TPointF{30, -10}));
-  EXPECT_FALSE(state.FIsScreenDragging);
+  EXPECT_EQ(state.view.FOffset, (TPointF{30, -10}));
+  EXPECT_FALSE(state.input.FIsScreenDragging);
 }
 
 TEST_F(AdapterFixture, PinchStepsMultiplyIntoTheZoom)
 {
   pinch(Qt::BeginNativeGesture, 0.0);
   pinch(Qt::ZoomNativeGesture, 0.5);
-  EXPECT_NEAR(state.FScale.x, 15.0f, 1e-4);
+  EXPECT_NEAR(state.view.FScale.x, 15.0f, 1e-4);
   pinch(Qt::ZoomNativeGesture, -0.2);
-  EXPECT_NEAR(state.FScale.x, 12.0f, 1e-4);
+  EXPECT_NEAR(state.view.FScale.x, 12.0f, 1e-4);
   pinch(Qt::EndNativeGesture, 0.0);
-  EXPECT_EQ(state.FGestureLastZoomDistance, 0.0f);
+  EXPECT_EQ(state.input.FGestureLastZoomDistance, 0.0f);
 }
 
 TEST_F(AdapterFixture, WheelOverTheCanvasZooms)
 {
   QWheelEvent event = wheel({0, -120}, Qt::NoModifier);
   QApplication::sendEvent(&canvas, &event);
-  EXPECT_NEAR(state.FScale.x, 10.0 * std::exp2(-0.24), 1e-4);
+  EXPECT_NEAR(state.view.FScale.x, 10.0 * std::exp2(-0.24), 1e-4);
 }
 
 } // namespace

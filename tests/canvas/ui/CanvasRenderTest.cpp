@@ -10,7 +10,11 @@
 #include "canvas/ui/QtCanvasPainter.h"
 #include "canvas/ui/TfrmEditPallet.h"
 #include "document/DocumentFile.h"
+#include "document/DocumentState.h"
 #include "document/EditorState.h"
+#include "document/PaintState.h"
+#include "document/SettingsState.h"
+#include "document/ViewState.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 #include "geometry/TextPath.h"
@@ -42,22 +46,23 @@ namespace {
 
 struct Canvas {
   EditorState state;
-  TShapeList& list = *(state.PathList = std::make_unique<TShapeList>());
+  TShapeList& list = *(state.document.PathList = std::make_unique<TShapeList>());
   LinePalette palette;
   PaintErrorLog log{test::makeScratchFolder("render") / kPaintErrorLogName};
   CanvasScene scene{state, palette, log};
   CanvasWidget widget{scene};
   QtTextOutlineProvider fonts;
 
-  Canvas() { state.FShowGrid = false; }
+  Canvas() { state.paint.FShowGrid = false; }
 
   TSK_Path& add(int32_t paletteIndex, float thickness = 1.5f)
   {
     const TDrawPallet& e = palette[paletteIndex];
-    // The document frees its shapes when the state goes.
-    TSK_Path* shape = new TSK_Path(paletteIndex, e.GetColor(), thickness, e.FDash, list.getNextID());
-    list.append(shape);
-    return *shape;
+    // The document owns its shapes and frees them when the state goes.
+    auto shape = std::make_unique<TSK_Path>(paletteIndex, e.GetColor(), thickness, e.FDash, list.getNextID());
+    TSK_Path& added = *shape;
+    list.add(std::move(shape), 0);
+    return added;
   }
   TSK_Path& line(TPointF a, TPointF b, int32_t paletteIndex = 10, float thickness = 1.5f)
   {
@@ -126,11 +131,11 @@ TEST(CanvasRender, HolesArePaintedAfterLinesWhateverTheDocumentOrder)
 TEST(CanvasRender, WhiteBackgroundAndItsColours)
 {
   Canvas c;
-  c.state.FIsBlackBackgroundMode = false;
+  c.state.paint.FIsBlackBackgroundMode = false;
   c.palette.setBlackBackgroundMode(false);
   c.line({2.0f, 5.0f}, {30.0f, 5.0f}, 0, 3.0f);
   const QImage image = c.render();
-  EXPECT_EQ(at(image, 150, 150), QColor::fromRgba(c.state.FOptions.WhiteBGColor));
+  EXPECT_EQ(at(image, 150, 150), QColor::fromRgba(c.state.settings.FOptions.WhiteBGColor));
   const QColor ink = at(image, 150, 50);
   EXPECT_LT(ink.red(), 60); // entry #01 is dark blue on white
   EXPECT_GT(ink.blue(), 100);
@@ -139,7 +144,7 @@ TEST(CanvasRender, WhiteBackgroundAndItsColours)
 TEST(CanvasRender, GridLinesOnWholeCentimetresAtTenPixelsPerMillimetre)
 {
   Canvas c;
-  c.state.FShowGrid = true;
+  c.state.paint.FShowGrid = true;
   c.scene.setGridLayer({}); // straight onto the image
   const QImage image = c.render();
   // A strong line at x = 100 pixels (10 mm); nothing between the 1 mm lines.
@@ -235,11 +240,11 @@ TEST(TextOutlines, OutlinesAtTheFontSizeFromTheLayoutBoxTopLeft)
 TEST(GridPicture, FollowsTheViewThenSettles)
 {
   Canvas c;
-  c.state.FShowGrid = true;
+  c.state.paint.FShowGrid = true;
   c.widget.resize(300, 200);
   (void)c.widget.grab();
   EXPECT_FALSE(c.widget.gridSettlePending());
-  c.state.FOffset = {37.0f, 12.0f}; // a pan
+  c.state.view.FOffset = {37.0f, 12.0f}; // a pan
   const QImage moved = c.widget.grab().toImage();
   EXPECT_TRUE(c.widget.gridSettlePending());
   // The picture moved with the view: the strong line of x = 0 mm is now at 37 pixels.
@@ -257,7 +262,7 @@ TEST(GridPicture, FollowsTheViewThenSettles)
 TEST(CanvasView, DemoDocumentAtTheViewAllScale)
 {
   Canvas c;
-  c.state.FShowGrid = true;
+  c.state.paint.FShowGrid = true;
   // Lines, arcs, circles, Béziers, dots, a text and a row of stitching holes.
   c.line({0.0f, 0.0f}, {120.0f, 0.0f}, 2);
   c.line({120.0f, 0.0f}, {120.0f, 70.0f}, 2);
@@ -284,8 +289,8 @@ TEST(CanvasView, DemoDocumentAtTheViewAllScale)
   QApplication::processEvents();
   const QSize canvasSize = view.canvas()->size();
   const ViewTransform fit = viewAll(c.list, float(canvasSize.width()), float(canvasSize.height()));
-  c.state.FScale = fit.scale;
-  c.state.FOffset = fit.offset;
+  c.state.view.FScale = fit.scale;
+  c.state.view.FOffset = fit.offset;
   view.RefreshCanvas();
   const QImage shot = view.grab().toImage();
   if (const char* file = std::getenv("SKIVORA_CANVAS_PNG")) {
@@ -298,7 +303,7 @@ TEST(CanvasView, DemoDocumentAtTheViewAllScale)
   }
 
   // 130 × 80 mm on 978 × 678 pixels: 7.5… pixels per millimetre, the next tenth up.
-  EXPECT_FLOAT_EQ(c.state.FScale.x, 7.6f);
+  EXPECT_FLOAT_EQ(c.state.view.FScale.x, 7.6f);
   // The red left edge at x = 0 mm, seen through the ruler's offset.
   const int ruler = ui::RulerWidget::kThickness;
   const TPointF edge = fit.worldToScreen({0.0f, 35.0f});

@@ -5,18 +5,32 @@
 #include "canvas/CanvasScene.h"
 #include "canvas/LinePalette.h"
 #include "canvas/ShapeBounds.h"
+#include "canvas/ui/CanvasController.h"
 #include "canvas/ui/CanvasWidget.h"
 #include "canvas/ui/PalettePanel.h"
 #include "canvas/ui/RulerWidget.h"
+#include "document/DocumentFile.h"
+#include "document/DocumentState.h"
+#include "document/PaintState.h"
+#include "document/SettingsState.h"
+#include "document/UndoState.h"
+#include "document/ViewState.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
+#include "platform/NumberText.h"
+#include "shell/ui/DocumentController.h"
 #include "shell/ui/TfrmSkiv.h"
 #include "support/AgreeingPrompts.h"
+#include "support/ShapeFactory.h"
 #include "support/TestEnvironment.h"
+#include "tools/ui/ToolsController.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <cmath>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -38,13 +52,14 @@ struct Window {
     if (!window->FormCreate()) throw std::runtime_error("the window did not start");
     window->resize(1200, 800);
   }
-  TShapeList& document() { return *window->state().PathList; }
+  TShapeList& document() { return *window->state().document.PathList; }
   TSK_Path& add(const char* kind, int32_t paletteIndex)
   {
-    auto* shape = new TSK_Path(paletteIndex, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, document().getNextID());
+    auto shape = std::make_unique<TSK_Path>(paletteIndex, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, document().getNextID());
     shape->FShapeType = kind;
-    document().append(shape);
-    return *shape;
+    TSK_Path& added = *shape;
+    document().add(std::move(shape), 0);
+    return added;
   }
 };
 
@@ -61,19 +76,19 @@ std::string readFile(const std::filesystem::path& p)
 TEST(MainWindowCanvas, CanvasRulersAndSwatchesInTheLayout)
 {
   Window w;
-  EXPECT_NE(qobject_cast<CanvasWidget*>(w.window->pbox), nullptr);
-  EXPECT_NE(qobject_cast<RulerWidget*>(w.window->pbRulerX), nullptr);
-  EXPECT_NE(qobject_cast<RulerWidget*>(w.window->pbRulerY), nullptr);
+  EXPECT_NE(qobject_cast<CanvasWidget*>(w.window->canvas().pbox), nullptr);
+  EXPECT_NE(qobject_cast<RulerWidget*>(w.window->canvas().pbRulerX), nullptr);
+  EXPECT_NE(qobject_cast<RulerWidget*>(w.window->canvas().pbRulerY), nullptr);
   EXPECT_EQ(w.window->findChildren<PaletteSwatch*>().size(), 40);
   auto* last = w.window->findChild<PaletteSwatch*>("pbPallet39");
   ASSERT_NE(last, nullptr);
   EXPECT_EQ(last->toolTip(), "#40 Offset Preview");
   EXPECT_NE(w.window->findChild<QWidget*>("pnlPalletLeft"), nullptr);
   EXPECT_NE(w.window->findChild<QPushButton*>("btnEditPalette"), nullptr);
-  EXPECT_EQ(w.window->actResetView->shortcut(), QKeySequence("Ctrl+R"));
-  EXPECT_EQ(w.window->actShowHidePrintAreas->shortcut(), QKeySequence(Qt::Key_F7));
-  EXPECT_EQ(w.window->state().FPaletteSettings, &w.window->FPalletList());
-  EXPECT_EQ(w.window->state().FScale, TPointF(10.0f, 10.0f));
+  EXPECT_EQ(w.window->canvas().actResetView->shortcut(), QKeySequence("Ctrl+R"));
+  EXPECT_EQ(w.window->canvas().actShowHidePrintAreas->shortcut(), QKeySequence(Qt::Key_F7));
+  EXPECT_EQ(w.window->state().settings.FPaletteSettings, &w.window->canvas().FPalletList());
+  EXPECT_EQ(w.window->state().view.FScale, TPointF(10.0f, 10.0f));
 }
 
 TEST(MainWindowCanvas, SwatchClickGivesTheLineTypeToTheSelection)
@@ -83,8 +98,8 @@ TEST(MainWindowCanvas, SwatchClickGivesTheLineTypeToTheSelection)
   TSK_Path& b = w.add(ShapeKind::Line, 2);
   TSK_Path& hole = w.add(ShapeKind::StitchHole, 36);
   for (TSK_Path* s : {&a, &b, &hole}) s->SetSelected(true);
-  w.window->pbPallet00MouseDown(4, Qt::LeftButton, Qt::NoModifier, {});
-  EXPECT_EQ(w.window->FPalletList().GetSelectedPalletIndex(), 4);
+  w.window->canvas().pbPallet00MouseDown(4, Qt::LeftButton, Qt::NoModifier, {});
+  EXPECT_EQ(w.window->canvas().FPalletList().GetSelectedPalletIndex(), 4);
   EXPECT_EQ(a.FPalletIndex, 4);
   EXPECT_EQ(b.FColor, 0xFFEE82EEu);
   EXPECT_EQ(b.FDash, TStrokeDash::Dot);
@@ -94,21 +109,41 @@ TEST(MainWindowCanvas, SwatchClickGivesTheLineTypeToTheSelection)
   EXPECT_TRUE(w.document().FIsChanged);
 }
 
+TEST(MainWindowCanvas, SwatchClickOnASelectionIsOneUndoStep)
+{
+  Window w;
+  ToolsController& tools = w.window->tools();
+  TSK_Path& line = w.add(ShapeKind::Line, 1);
+  line.drawLinePath({0.0f, 0.0f}, {10.0f, 0.0f});
+  tools.TakeUndoSnapshot(); // the drawing of the line
+  line.SetSelected(true);
+  const size_t steps = w.window->state().undo.FUndoList.size();
+  w.window->canvas().pbPallet00MouseDown(4, Qt::LeftButton, Qt::NoModifier, {});
+  EXPECT_EQ(w.window->state().undo.FUndoList.size(), steps + 1);
+  EXPECT_TRUE(tools.actUndo->isEnabled());
+
+  tools.actUndo->trigger(); // takes back the line type only
+  ASSERT_EQ(w.document().count(), 1);
+  EXPECT_EQ(w.document().at(0)->FPalletIndex, 1);
+  tools.actUndo->trigger(); // then the line
+  EXPECT_EQ(w.document().count(), 0);
+}
+
 TEST(MainWindowCanvas, CtrlClickAndDigitKeysShowAndHideLineTypes)
 {
   Window w;
-  LinePalette& palette = w.window->FPalletList();
-  w.window->pbPallet00MouseDown(3, Qt::LeftButton, Qt::ControlModifier, {});
+  LinePalette& palette = w.window->canvas().FPalletList();
+  w.window->canvas().pbPallet00MouseDown(3, Qt::LeftButton, Qt::ControlModifier, {});
   EXPECT_FALSE(palette[3].FIsVisible);
   EXPECT_EQ(palette.GetSelectedPalletIndex(), 0); // a toggle does not choose the entry
-  w.window->pbPallet00MouseDown(3, Qt::LeftButton, Qt::ControlModifier, {});
+  w.window->canvas().pbPallet00MouseDown(3, Qt::LeftButton, Qt::ControlModifier, {});
   EXPECT_TRUE(palette[3].FIsVisible);
-  w.window->SelectPaletteByKey('0', Qt::NoModifier);
+  w.window->canvas().SelectPaletteByKey('0', Qt::NoModifier);
   EXPECT_EQ(palette.GetSelectedPalletIndex(), 9);
-  w.window->SelectPaletteByKey('0', Qt::ControlModifier);
+  w.window->canvas().SelectPaletteByKey('0', Qt::ControlModifier);
   EXPECT_FALSE(palette[9].FIsVisible);
-  w.window->pbPallet00DblClick(5);
-  EXPECT_TRUE(w.window->state().FShowDblClickLilneTypeChangeWarning);
+  w.window->canvas().pbPallet00DblClick(5);
+  EXPECT_TRUE(w.window->state().paint.FShowDblClickLilneTypeChangeWarning);
 }
 
 TEST(MainWindowCanvas, ViewAllFitsTheDrawingToTheCanvas)
@@ -117,39 +152,91 @@ TEST(MainWindowCanvas, ViewAllFitsTheDrawingToTheCanvas)
   w.window->show();
   QApplication::processEvents();
   w.add(ShapeKind::Line, 2).drawLinePath({0.0f, 0.0f}, {100.0f, 50.0f});
-  w.window->actResetView->trigger();
-  const ViewTransform expected = viewAll(w.document(), float(w.window->pbox->width()), float(w.window->pbox->height()));
-  EXPECT_EQ(w.window->state().FScale, expected.scale);
-  EXPECT_EQ(w.window->state().FOffset, expected.offset);
-  EXPECT_NE(w.window->state().FScale, TPointF(10.0f, 10.0f));
+  w.window->canvas().actResetView->trigger();
+  const ViewTransform expected =
+      viewAll(w.document(), float(w.window->canvas().pbox->width()), float(w.window->canvas().pbox->height()));
+  EXPECT_EQ(w.window->state().view.FScale, expected.scale);
+  EXPECT_EQ(w.window->state().view.FOffset, expected.offset);
+  EXPECT_NE(w.window->state().view.FScale, TPointF(10.0f, 10.0f));
   w.document().clearAll();
-  w.window->actResetViewExecute();
-  EXPECT_EQ(w.window->state().FScale, TPointF(10.0f, 10.0f));
-  EXPECT_EQ(w.window->state().FOffset, TPointF(0.0f, 0.0f));
+  w.window->canvas().actResetViewExecute();
+  EXPECT_EQ(w.window->state().view.FScale, TPointF(10.0f, 10.0f));
+  EXPECT_EQ(w.window->state().view.FOffset, TPointF(0.0f, 0.0f));
+}
+
+TEST(MainWindowCanvas, ViewAllShowsItsScaleInTheStatusBar)
+{
+  Window w;
+  w.add(ShapeKind::Line, 2).drawLinePath({0.0f, 0.0f}, {100.0f, 50.0f});
+  w.window->show();
+  QApplication::processEvents();
+  w.window->canvas().actResetView->trigger();
+  const float scale = w.window->state().view.FScale.x;
+  ASSERT_NE(scale, 10.0f);
+  const QString shown =
+      QString::fromStdString("Scale " + formatShortNumber(std::trunc(double(scale) * 100.0) / 100.0) + ",");
+  EXPECT_TRUE(w.window->canvas().lblStatus->text().startsWith(shown))
+      << w.window->canvas().lblStatus->text().toStdString();
+}
+
+TEST(MainWindowCanvas, StatusLineIsEmptyUntilThePointerMoves)
+{
+  Window w;
+  w.window->show();
+  QApplication::processEvents();
+  QLabel* status = w.window->canvas().lblStatus;
+  EXPECT_EQ(status->text(), "");
+  const QPointF at(200, 100);
+  QMouseEvent move(QEvent::MouseMove, at, w.window->canvas().pbox->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(w.window->canvas().pbox, &move);
+  EXPECT_EQ(status->text(), "Scale 10, Pos: (20.00, 10.00)");
+}
+
+TEST(MainWindowCanvas, DocumentNamedOnTheCommandLineIsFittedToTheLaidOutWindow)
+{
+  const auto folder = test::makeScratchFolder("canvas-args");
+  TShapeList doc;
+  doc.add(test::makeLine({0.0f, 0.0f}, {100.0f, 50.0f}, 1), 0);
+  writeDocumentFile(folder / "bag.skc", doc, {});
+  TfrmSkiv window(StartupEnvironment{folder / "skivora", {(folder / "bag.skc").string()}},
+                  std::make_unique<AgreeingPrompts>());
+  ASSERT_TRUE(window.FormCreate());
+  window.resize(1200, 800);
+  window.show();
+  // The window is laid out and its one-shot set-up after showing has run.
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  const CanvasWidget& canvas = *window.canvas().pbox;
+  const ViewTransform fitted =
+      viewAll(*window.state().document.PathList, float(canvas.width()), float(canvas.height()));
+  EXPECT_EQ(window.state().view.FScale, fitted.scale);
+  EXPECT_EQ(window.state().view.FOffset, fitted.offset);
+  window.canvas().actResetView->trigger(); // Ctrl+R finds it fitted already
+  EXPECT_EQ(window.state().view.FScale, fitted.scale);
 }
 
 TEST(MainWindowCanvas, BackgroundSwitchFollowsThroughPaletteAndCanvas)
 {
   Window w;
-  w.window->actSetGridBackgroundWhiteExecute();
-  EXPECT_FALSE(w.window->state().FIsBlackBackgroundMode);
-  EXPECT_EQ(w.window->FPalletList()[0].GetColor(), 0xFF00008Bu);
-  EXPECT_TRUE(w.window->actSetGridBackgroundWhite->isChecked());
-  EXPECT_FALSE(w.window->actSetGridBackgroundBlack->isChecked());
-  EXPECT_EQ(w.window->canvasScene().strokeDefs().RulerColor, 0xFF8C00u | 0xFF000000u);
-  w.window->actSetGridBackgroundBlackExecute();
-  EXPECT_EQ(w.window->FPalletList()[0].GetColor(), 0xFF00FFFFu);
+  w.window->canvas().actSetGridBackgroundWhiteExecute();
+  EXPECT_FALSE(w.window->state().paint.FIsBlackBackgroundMode);
+  EXPECT_EQ(w.window->canvas().FPalletList()[0].GetColor(), 0xFF00008Bu);
+  EXPECT_TRUE(w.window->canvas().actSetGridBackgroundWhite->isChecked());
+  EXPECT_FALSE(w.window->canvas().actSetGridBackgroundBlack->isChecked());
+  EXPECT_EQ(w.window->canvas().canvasScene().strokeDefs().RulerColor, 0xFF8C00u | 0xFF000000u);
+  w.window->canvas().actSetGridBackgroundBlackExecute();
+  EXPECT_EQ(w.window->canvas().FPalletList()[0].GetColor(), 0xFF00FFFFu);
 }
 
 TEST(MainWindowCanvas, F7TogglesThePrintAreasOncePerPress)
 {
   Window w;
-  const bool before = w.window->state().FShowPrintAreas;
-  w.window->actShowHidePrintAreasExecute();
-  w.window->actShowHidePrintAreasExecute(); // the same press delivered twice
-  EXPECT_NE(w.window->state().FShowPrintAreas, before);
-  w.window->actShowHideGridExecute();
-  EXPECT_FALSE(w.window->state().FShowGrid);
+  const bool before = w.window->state().paint.FShowPrintAreas;
+  w.window->canvas().actShowHidePrintAreasExecute();
+  w.window->canvas().actShowHidePrintAreasExecute(); // the same press delivered twice
+  EXPECT_NE(w.window->state().paint.FShowPrintAreas, before);
+  w.window->canvas().actShowHideGridExecute();
+  EXPECT_FALSE(w.window->state().paint.FShowGrid);
 }
 
 TEST(MainWindowCanvas, PaletteGoesToTheSettingsFile)
@@ -158,14 +245,14 @@ TEST(MainWindowCanvas, PaletteGoesToTheSettingsFile)
   {
     TfrmSkiv window(StartupEnvironment{folder, {}}, std::make_unique<AgreeingPrompts>());
     ASSERT_TRUE(window.FormCreate());
-    window.FPalletList()[5].FColor_BlackMode = 0xFF123456;
+    window.canvas().FPalletList()[5].FColor_BlackMode = 0xFF123456;
     window.show();
     window.close();
   }
   EXPECT_NE(readFile(folder / "sk_options.ini").find("[LinePallet"), std::string::npos);
   TfrmSkiv again(StartupEnvironment{folder, {}}, std::make_unique<AgreeingPrompts>());
   ASSERT_TRUE(again.FormCreate());
-  EXPECT_EQ(again.FPalletList()[5].FColor_BlackMode, 0xFF123456u);
+  EXPECT_EQ(again.canvas().FPalletList()[5].FColor_BlackMode, 0xFF123456u);
 }
 
 TEST(MainWindowCanvas, TheWindowPaintsTheDrawingWithItsGrid)
@@ -174,8 +261,8 @@ TEST(MainWindowCanvas, TheWindowPaintsTheDrawingWithItsGrid)
   w.window->show();
   QApplication::processEvents();
   w.add(ShapeKind::Line, 10).drawLinePath({2.0f, 5.0f}, {30.0f, 5.0f});
-  w.window->RefreshCanvas();
-  const QImage shot = w.window->pbox->grab().toImage();
+  w.window->canvas().RefreshCanvas();
+  const QImage shot = w.window->canvas().pbox->grab().toImage();
   const QColor red = shot.pixelColor(150, 50);
   EXPECT_GT(red.red(), 150);
   EXPECT_LT(red.green(), 80);
@@ -186,15 +273,16 @@ TEST(MainWindowCanvas, ViewAllDuringStartUpFitsTheShownCanvas)
 {
   Window w;
   w.add(ShapeKind::Line, 2).drawLinePath({0.0f, 0.0f}, {100.0f, 50.0f});
-  w.window->actResetViewExecute(); // as a document opened from the command line does
+  w.window->canvas().actResetViewExecute(); // as a document opened from the command line does
   w.window->show();
   QApplication::processEvents();
-  const ViewTransform expected = viewAll(w.document(), float(w.window->pbox->width()), float(w.window->pbox->height()));
-  EXPECT_EQ(w.window->state().FScale, expected.scale);
-  EXPECT_EQ(w.window->state().FOffset, expected.offset);
+  const ViewTransform expected =
+      viewAll(w.document(), float(w.window->canvas().pbox->width()), float(w.window->canvas().pbox->height()));
+  EXPECT_EQ(w.window->state().view.FScale, expected.scale);
+  EXPECT_EQ(w.window->state().view.FOffset, expected.offset);
   // Once fitted, resizing the window keeps the user's view.
-  w.window->state().FScale = {3.0f, 3.0f};
+  w.window->state().view.FScale = {3.0f, 3.0f};
   w.window->resize(1000, 700);
   QApplication::processEvents();
-  EXPECT_EQ(w.window->state().FScale, TPointF(3.0f, 3.0f));
+  EXPECT_EQ(w.window->state().view.FScale, TPointF(3.0f, 3.0f));
 }

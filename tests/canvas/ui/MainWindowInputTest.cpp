@@ -3,12 +3,21 @@
 // and a drag on the window's canvas moves a selected shape and takes one undo step.
 #include "canvas/CanvasInput.h"
 #include "canvas/IntersectionUpkeep.h"
+#include "canvas/ui/CanvasController.h"
+#include "canvas/ui/CanvasWidget.h"
+#include "canvas/ui/RulerWidget.h"
+#include "document/DocumentState.h"
+#include "document/PaintState.h"
+#include "document/UndoState.h"
+#include "document/ViewState.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
+#include "shell/ui/DocumentController.h"
 #include "shell/ui/TfrmSkiv.h"
 #include "support/AgreeingPrompts.h"
 #include "support/ShapeFactory.h"
 #include "support/TestEnvironment.h"
+#include "tools/ui/ToolsController.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -41,48 +50,48 @@ protected:
 
   void mouse(QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons buttons)
   {
-    QMouseEvent event(type, at, window->pbox->mapToGlobal(at), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(window->pbox, &event);
+    QMouseEvent event(type, at, window->canvas().pbox->mapToGlobal(at), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(window->canvas().pbox, &event);
   }
 };
 
 TEST_F(MainWindowInputTest, ToolButtonsSwitchTheActiveTool)
 {
-  EXPECT_EQ(window->canvasInput().pressedTool(), ToolButton::sbSelect);
-  window->toolButton("sbLine")->click();
-  EXPECT_EQ(window->canvasInput().pressedTool(), ToolButton::sbLine);
-  EXPECT_EQ(window->canvasInput().input().FLastUsedTool, ToolButton::sbLine);
+  EXPECT_EQ(window->tools().canvasInput().pressedTool(), ToolButton::sbSelect);
+  window->canvas().toolButton("sbLine")->click();
+  EXPECT_EQ(window->tools().canvasInput().pressedTool(), ToolButton::sbLine);
+  EXPECT_EQ(window->tools().canvasInput().input().FLastUsedTool, ToolButton::sbLine);
   EXPECT_EQ(window->tabConTop->currentWidget()->objectName(), "tabTop_Line");
-  EXPECT_TRUE(state().FShow_intersections);
+  EXPECT_TRUE(state().paint.FShow_intersections);
 
   // A switch made by code shows its button pressed.
-  window->canvasInput().pressTool(ToolButton::sbText);
-  window->canvasInput().sbToolsClick(std::nullopt);
-  EXPECT_TRUE(window->toolButton("sbText")->isChecked());
-  EXPECT_FALSE(state().FShow_intersections);
+  window->tools().canvasInput().pressTool(ToolButton::sbText);
+  window->tools().canvasInput().sbToolsClick(std::nullopt);
+  EXPECT_TRUE(window->canvas().toolButton("sbText")->isChecked());
+  EXPECT_FALSE(state().paint.FShow_intersections);
 }
 
 TEST_F(MainWindowInputTest, WheelOverTheCanvasZoomsAboutThePointer)
 {
   const QPointF at(200, 150);
-  const TPointF model = window->canvasInput().ScreenToWorld({200, 150});
-  QWheelEvent event(at, window->pbox->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+  const TPointF model = window->tools().canvasInput().ScreenToWorld({200, 150});
+  QWheelEvent event(at, window->canvas().pbox->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
                     Qt::NoScrollPhase, false);
-  QApplication::sendEvent(window->pbox, &event);
-  EXPECT_NEAR(state().FScale.x, 10.0 * std::exp2(0.24), 1e-3);
-  const TPointF back = window->canvasInput().view().worldToScreen(model);
+  QApplication::sendEvent(window->canvas().pbox, &event);
+  EXPECT_NEAR(state().view.FScale.x, 10.0 * std::exp2(0.24), 1e-3);
+  const TPointF back = window->tools().canvasInput().view().worldToScreen(model);
   EXPECT_NEAR(back.x, 200.0f, 0.02f);
   EXPECT_NEAR(back.y, 150.0f, 0.02f);
 }
 
 TEST_F(MainWindowInputTest, DraggingASelectedShapeOnTheCanvasMovesItWithOneUndoStep)
 {
-  auto line = test::makeLine({10, 30}, {40, 30}, state().PathList->getNextID());
+  auto line = test::makeLine({10, 30}, {40, 30}, state().document.PathList->getNextID());
   TSK_Path* shape = line.get();
-  state().PathList->add(std::move(line), 0);
-  UpdateIntersectionsOf(*state().PathList, state().FIntersections, shape);
+  state().document.PathList->add(std::move(line), 0);
+  UpdateIntersectionsOf(*state().document.PathList, state().document.FIntersections, shape);
   shape->SetSelected(true);
-  const size_t undoBefore = state().FUndoList.size();
+  const size_t undoBefore = state().undo.FUndoList.size();
 
   const QPointF at(200, 300); // (20, 30) mm at the start view
   mouse(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
@@ -94,7 +103,7 @@ TEST_F(MainWindowInputTest, DraggingASelectedShapeOnTheCanvasMovesItWithOneUndoS
 
   EXPECT_NEAR(shape->FStartPt.y, 35.0f, 1e-3);
   EXPECT_NEAR(shape->FEndPt.y, 35.0f, 1e-3);
-  EXPECT_EQ(state().FUndoList.size(), undoBefore + 1);
+  EXPECT_EQ(state().undo.FUndoList.size(), undoBefore + 1);
 }
 
 } // namespace

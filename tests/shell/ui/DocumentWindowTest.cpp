@@ -3,13 +3,20 @@
 // about it, the auto-save timer writing the run's file, and a second start reopening the work of
 // a window that ended without saving (as after a crash) while a window still running keeps its
 // own file. Open Demo reports the missing demo document.
+#include "canvas/ui/CanvasController.h"
+#include "canvas/ui/CanvasWidget.h"
+#include "canvas/ui/RulerWidget.h"
 #include "document/AutoSave.h"
+#include "document/DocumentState.h"
 #include "document/FileReplace.h"
+#include "document/PaintState.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 #include "shell/DocumentCommands.h"
+#include "shell/ui/DocumentController.h"
 #include "shell/ui/TfrmSkiv.h"
 #include "support/TestEnvironment.h"
+#include "tools/ui/ToolsController.h"
 
 #include <QAction>
 #include <QLabel>
@@ -94,40 +101,40 @@ TEST(DocumentWindow, FileMenuCommandsAndCaption)
   EXPECT_EQ(answers.problems, (std::vector<std::string>{"Demo project file not found."}));
   const QList<QAction*> file = w->miFile->actions();
   ASSERT_GE(file.size(), 6);
-  EXPECT_EQ(file[0], w->actNewProject);
-  EXPECT_EQ(w->actNewProject->shortcut(), QKeySequence("Ctrl+N"));
-  EXPECT_EQ(w->actLoadProject->shortcut(), QKeySequence("Ctrl+O"));
-  EXPECT_EQ(w->actSaveProject->shortcut(), QKeySequence("Ctrl+S"));
-  EXPECT_EQ(w->actSaveProjectAs->shortcut(), QKeySequence("Shift+Ctrl+S"));
-  EXPECT_EQ(w->actSaveProject->text(), "Save Project");
-  EXPECT_EQ(w->btnClearAll->defaultAction(), w->actClearAll);
-  EXPECT_EQ(w->TimerAutoSave->interval(), 1000);
-  EXPECT_TRUE(w->TimerAutoSave->isActive());
+  EXPECT_EQ(file[0], w->documentPart().actNewProject);
+  EXPECT_EQ(w->documentPart().actNewProject->shortcut(), QKeySequence("Ctrl+N"));
+  EXPECT_EQ(w->documentPart().actLoadProject->shortcut(), QKeySequence("Ctrl+O"));
+  EXPECT_EQ(w->documentPart().actSaveProject->shortcut(), QKeySequence("Ctrl+S"));
+  EXPECT_EQ(w->documentPart().actSaveProjectAs->shortcut(), QKeySequence("Shift+Ctrl+S"));
+  EXPECT_EQ(w->documentPart().actSaveProject->text(), "Save Project");
+  EXPECT_EQ(w->documentPart().btnClearAll->defaultAction(), w->documentPart().actClearAll);
+  EXPECT_EQ(w->documentPart().TimerAutoSave->interval(), 1000);
+  EXPECT_TRUE(w->documentPart().TimerAutoSave->isActive());
 
   // Save As names the document; the caption follows.
-  TShapeList& doc = *w->state().PathList;
+  TShapeList& doc = *w->state().document.PathList;
   for (auto [from, to] : {std::pair{TPointF(0, 0), TPointF(10, 10)}, std::pair{TPointF(0, 10), TPointF(10, 0)}}) {
     auto line = std::make_unique<TSK_Path>(0, 0xFF00FFFF, 1.5f, TStrokeDash::Solid, doc.getNextID());
     line->drawLinePath(from, to);
     doc.add(std::move(line), 0);
   }
   answers.saveFiles.push_back(QString::fromStdString((folder / "wallet.skc").string()));
-  w->actSaveProjectAs->trigger();
+  w->documentPart().actSaveProjectAs->trigger();
   EXPECT_EQ(w->windowTitle(), "wallet.skc - Skivora ver3.7.5");
-  EXPECT_EQ(w->lblStatus->text(), "Saved wallet.skc");
+  EXPECT_EQ(w->canvas().lblStatus->text(), "Saved wallet.skc");
   EXPECT_EQ(readFileBytes(folder / "wallet.skc").substr(0, 4), "\xEF\xBB\xBF{");
 
   // New goes back to an untitled document.
-  w->actNewProject->trigger();
+  w->documentPart().actNewProject->trigger();
   EXPECT_EQ(w->windowTitle(), "Skivora ver3.7.5");
-  EXPECT_TRUE(w->state().FFilename.empty());
+  EXPECT_TRUE(w->state().document.FFilename.empty());
 
   // Open reads it back.
   answers.openFiles.push_back(QString::fromStdString((folder / "wallet.skc").string()));
-  w->actLoadProject->trigger();
+  w->documentPart().actLoadProject->trigger();
   EXPECT_EQ(w->windowTitle(), "wallet.skc - Skivora ver3.7.5");
-  EXPECT_EQ(w->state().PathList->count(), 2);
-  EXPECT_EQ(w->state().FIntersections.Count(), 1); // the crossing of the two lines
+  EXPECT_EQ(w->state().document.PathList->count(), 2);
+  EXPECT_EQ(w->state().document.FIntersections.Count(), 1); // the crossing of the two lines
 }
 
 TEST(DocumentWindow, MemoEditMarksTheDocumentChangedAndClosingAsks)
@@ -135,9 +142,9 @@ TEST(DocumentWindow, MemoEditMarksTheDocumentChangedAndClosingAsks)
   const auto folder = skivora::test::makeScratchFolder("docwin-memo");
   Answers answers;
   auto w = startWindow(folder / "skivora", answers);
-  EXPECT_FALSE(w->state().PathList->FIsChanged);
-  w->memoProject->setPlainText("lining: 1.2 mm goat");
-  EXPECT_TRUE(w->state().PathList->FIsChanged);
+  EXPECT_FALSE(w->state().document.PathList->FIsChanged);
+  w->documentPart().memoProject->setPlainText("lining: 1.2 mm goat");
+  EXPECT_TRUE(w->state().document.PathList->FIsChanged);
   answers.saveChanges.push_back(SaveChangesAnswer::Cancel);
   w->show();
   EXPECT_FALSE(w->close());
@@ -152,18 +159,18 @@ TEST(DocumentWindow, AutoSavedWorkIsReopenedByTheNextStartNotByAWindowStillRunni
   const fs::path settings = folder / "skivora";
   Answers first;
   auto crashed = startWindow(settings, first);
-  crashed->memoProject->setPlainText("cut the gusset 2 mm wider");
+  crashed->documentPart().memoProject->setPlainText("cut the gusset 2 mm wider");
   advanceClock(*crashed, 5);
-  crashed->TimerAutoSave->timeout({});
+  crashed->documentPart().TimerAutoSave->timeout({});
   const fs::path autoSave = crashed->documents().GetAutoSaveFileName();
   ASSERT_TRUE(fs::exists(autoSave));
   EXPECT_EQ(crashed->windowTitle(), "Skivora ver3.7.5");
-  EXPECT_TRUE(crashed->state().PathList->FIsChanged);
+  EXPECT_TRUE(crashed->state().document.PathList->FIsChanged);
 
   // A second window while the first one runs leaves its file alone.
   Answers second;
   auto other = startWindow(settings, second);
-  EXPECT_TRUE(other->memoProject->toPlainText().isEmpty());
+  EXPECT_TRUE(other->documentPart().memoProject->toPlainText().isEmpty());
   EXPECT_TRUE(fs::exists(autoSave));
   other.reset();
 
@@ -174,9 +181,9 @@ TEST(DocumentWindow, AutoSavedWorkIsReopenedByTheNextStartNotByAWindowStillRunni
   Answers next;
   next.saveChanges.push_back(SaveChangesAnswer::Cancel); // keep the work when the demo would replace it
   auto w = startWindow(settings, next);
-  EXPECT_EQ(w->memoProject->toPlainText(), "cut the gusset 2 mm wider");
-  EXPECT_FALSE(w->memoProject->isHidden());
-  EXPECT_TRUE(w->state().PathList->FIsChanged);
+  EXPECT_EQ(w->documentPart().memoProject->toPlainText(), "cut the gusset 2 mm wider");
+  EXPECT_FALSE(w->documentPart().memoProject->isHidden());
+  EXPECT_TRUE(w->state().document.PathList->FIsChanged);
   EXPECT_EQ(w->windowTitle(), "Skivora ver3.7.5");
   EXPECT_FALSE(fs::exists(autoSave));
 }
@@ -186,17 +193,42 @@ TEST(DocumentWindow, ClearAllAsksAndKeepsTheDocumentsName)
   const auto folder = skivora::test::makeScratchFolder("docwin-clear");
   Answers answers;
   auto w = startWindow(folder / "skivora", answers);
-  TShapeList& doc = *w->state().PathList;
+  TShapeList& doc = *w->state().document.PathList;
   auto line = std::make_unique<TSK_Path>(0, 0xFF00FFFF, 1.5f, TStrokeDash::Solid, doc.getNextID());
   line->drawLinePath({0, 0}, {10, 0});
   doc.add(std::move(line), 0);
-  w->state().FFilename = (folder / "kept.skc").string();
+  w->state().document.FFilename = (folder / "kept.skc").string();
   answers.yesNo.push_back(false);
-  w->btnClearAll->click();
+  w->documentPart().btnClearAll->click();
   EXPECT_EQ(doc.count(), 1);
   answers.yesNo.push_back(true);
-  w->btnClearAll->click();
+  w->documentPart().btnClearAll->click();
   EXPECT_EQ(doc.count(), 0);
-  EXPECT_EQ(w->state().FFilename, (folder / "kept.skc").string());
+  EXPECT_EQ(w->state().document.FFilename, (folder / "kept.skc").string());
   EXPECT_TRUE(doc.FIsChanged);
+}
+
+TEST(DocumentWindow, RecalcIntersectionsFromTheToolsMenu)
+{
+  const auto folder = skivora::test::makeScratchFolder("docwin-recalc");
+  Answers answers;
+  auto w = startWindow(folder / "skivora", answers);
+  ASSERT_NE(w->canvas().actRecalcIntersections, nullptr);
+  EXPECT_TRUE(w->miTools->actions().contains(w->canvas().actRecalcIntersections));
+  EXPECT_EQ(w->canvas().actRecalcIntersections->text(), "Recalc Intersections");
+
+  // Two lines whose ends are 0.07 mm apart, added without the upkeep: the recalculation finds
+  // the outline finder's end contact and shows the markers.
+  TShapeList& doc = *w->state().document.PathList;
+  for (auto [from, to] : {std::pair{TPointF(0, 0), TPointF(10, 0)}, std::pair{TPointF(10.07f, 0), TPointF(20, 5)}}) {
+    auto line = std::make_unique<TSK_Path>(0, 0xFF00FFFF, 1.5f, TStrokeDash::Solid, doc.getNextID());
+    line->drawLinePath(from, to);
+    doc.add(std::move(line), 0);
+  }
+  w->state().paint.FShow_intersections = false;
+  ASSERT_EQ(w->state().document.FIntersections.Count(), 0);
+  w->canvas().actRecalcIntersections->trigger();
+  ASSERT_EQ(w->state().document.FIntersections.Count(), 1);
+  EXPECT_EQ(w->state().document.FIntersections[0]->FPoint, TPointF(10, 0));
+  EXPECT_TRUE(w->state().paint.FShow_intersections);
 }

@@ -2,26 +2,41 @@
 // acceptance, a second start reads them back identically, refusal ends the program without a
 // settings file, the window's menus, tool bar and panels, the 1080-pixel layout rule, the side bar
 // pin, the language menu, the documents window, and the overlay of "Open New Window".
+#include "canvas/CanvasInput.h"
+#include "canvas/ui/CanvasController.h"
+#include "canvas/ui/CanvasWidget.h"
+#include "canvas/ui/RulerWidget.h"
+#include "document/DocumentState.h"
+#include "document/SettingsState.h"
+#include "geometry/SKPath.h"
+#include "geometry/ShapeList.h"
+#include "shell/ui/DocumentController.h"
 #include "shell/ui/LaunchHud.h"
 #include "shell/ui/TfrmDocuments.h"
 #include "shell/ui/TfrmSkiv.h"
+#include "support/AgreeingPrompts.h"
 #include "support/TestEnvironment.h"
+#include "tools/ui/ToolsController.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QElapsedTimer>
+#include <QGlyphRun>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTextLayout>
 #include <QToolButton>
 #include <atomic>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
 #include <mutex>
 #include <sstream>
 
@@ -30,7 +45,10 @@ using namespace skivora::ui;
 
 namespace {
 
-std::string readFile(const std::filesystem::path& p) { return skivora::test::readFileBytes(p); }
+std::string readFile(const std::filesystem::path& p)
+{
+  return skivora::test::readFileBytes(p);
+}
 
 struct PromptLog {
   int licenseRequired = 0;
@@ -115,7 +133,7 @@ TEST(MainWindow, FirstStartShowsTheTermsAndASecondStartReadsTheSettingsBack)
   ASSERT_TRUE(window->FormCreate());
   EXPECT_EQ(second.licenseRequired, 0);
   EXPECT_EQ(second.readMe, 0);
-  EXPECT_EQ(window->state().FOptions.LastVersion, "3.7.5");
+  EXPECT_EQ(window->state().settings.FOptions.LastVersion, "3.7.5");
   window->show();
   window->close();
   EXPECT_EQ(readFile(folder / "sk_options.ini"), written);
@@ -141,20 +159,20 @@ TEST(MainWindow, LooksLikeTheDraftingWindowAfterStartup)
   ASSERT_TRUE(window->FormCreate());
   EXPECT_EQ(window->windowTitle(), "Skivora ver3.7.5");
   EXPECT_EQ(menuTitles(*window), (QStringList{"File", "Edit", "View", "Tools", "Language", "Help"}));
-  EXPECT_TRUE(window->sbSelect->isChecked());
+  EXPECT_TRUE(window->canvas().toolButton(ToolButton::sbSelect)->isChecked());
   EXPECT_EQ(window->tabConTop->currentWidget(), window->tabTop_Home);
   int tools = 0;
   for (const char* name : {"sbSelect", "sbDot", "sbLine", "sbBezier", "sbCircle", "sbArc", "sbRect", "sbText",
                            "sbStitch", "sbMentori", "sbOffset", "sbCenterLine", "sbDistMarkLine", "sbTrimming",
                            "sbDimensionLine", "sbMandala", "sbBackdrop", "sbLeatherSimulator"}) {
-    QToolButton* b = window->toolButton(name);
+    QToolButton* b = window->canvas().toolButton(name);
     ASSERT_NE(b, nullptr) << name;
     EXPECT_FALSE(b->icon().isNull()) << name;
     ++tools;
   }
   EXPECT_EQ(tools, 18);
-  EXPECT_EQ(window->toolButton("sbLine")->toolTip(), "Hotkey: L");
-  EXPECT_FALSE(window->memoProject->isVisible());
+  EXPECT_EQ(window->canvas().toolButton("sbLine")->toolTip(), "Hotkey: L");
+  EXPECT_FALSE(window->documentPart().memoProject->isVisible());
   EXPECT_TRUE(window->pnlTutorial->isHidden());
   EXPECT_FALSE(window->pnlOpenDemoAtStartup->isHidden()); // the demo is opened at start by default
   EXPECT_TRUE(window->chkOpenDemoAtStartup->isChecked());
@@ -164,9 +182,135 @@ TEST(MainWindow, LooksLikeTheDraftingWindowAfterStartup)
   window->show();
   QApplication::processEvents();
   const QImage image = window->grab().toImage();
-  const QPoint centre = window->pbox->mapTo(window.get(), window->pbox->rect().center());
+  const QPoint centre = window->canvas().pbox->mapTo(window.get(), window->canvas().pbox->rect().center());
   EXPECT_EQ(image.pixelColor(centre * image.devicePixelRatio()), QColor(Qt::black));
   window->close();
+}
+
+// The key a menu item shows: its own shortcut, else the key the key handler gives it.
+QString shownKey(const QAction* action)
+{
+  if (!action->shortcut().isEmpty()) return action->shortcut().toString();
+  const qsizetype tab = action->text().indexOf('\t');
+  return tab < 0 ? QString() : action->text().mid(tab + 1);
+}
+
+TEST(MainWindow, MenusShowTheCommandsWithTheirKeys)
+{
+  struct YesPrompts : test::AgreeingPrompts {
+    int questions = 0;
+    bool askYesNo(QWidget*, const QString&) override { return ++questions > 0; }
+  };
+  auto prompts = std::make_unique<YesPrompts>();
+  YesPrompts& answers = *prompts;
+  TfrmSkiv window(StartupEnvironment{test::makeScratchFolder("window-menus"), {}}, std::move(prompts));
+  ASSERT_TRUE(window.FormCreate());
+
+  std::map<QString, QString> edit;
+  for (const QAction* action : window.miEdit->actions())
+    if (!action->isSeparator()) edit[action->objectName()] = shownKey(action);
+  EXPECT_EQ(edit, (std::map<QString, QString>{{"actUndo", "Ctrl+Z"},
+                                              {"actRedo", "Ctrl+Shift+Z"},
+                                              {"actConvertToPath", "F9"},
+                                              {"actConvertACopyToPath", "F10"},
+                                              {"actConvertArcToBezier", ""},
+                                              {"actClearAll", "*"}}));
+  EXPECT_EQ(shownKey(window.canvas().actShowHideGrid), "G");
+  EXPECT_EQ(window.documentPart().btnClearAll->text(), "Clear All"); // the button shows no key
+
+  const struct {
+    const char* tool;
+    const char* key;
+  } tools[] = {{"sbSelect", "A"},       {"sbDot", "D"},      {"sbLine", "L"},
+               {"sbBezier", "B"},       {"sbCircle", "E"},   {"sbArc", "V"},
+               {"sbRect", "R"},         {"sbText", "T"},     {"sbStitch", "P"},
+               {"sbMentori", "X"},      {"sbOffset", "O"},   {"sbCenterLine", "C"},
+               {"sbDistMarkLine", "M"}, {"sbTrimming", "!"}, {"sbDimensionLine", "#"},
+               {"sbMandala", "Q"},      {"sbBackdrop", "W"}, {"sbLeatherSimulator", "U"}};
+  const QList<QAction*> listed = window.miTools->actions();
+  // The tools, then apart from them the one command of the menu.
+  ASSERT_EQ(listed.size(), qsizetype(std::size(tools)) + 2);
+  EXPECT_TRUE(listed[qsizetype(std::size(tools))]->isSeparator());
+  EXPECT_EQ(listed.back(), window.canvas().actRecalcIntersections);
+  for (size_t i = 0; i < std::size(tools); ++i) {
+    EXPECT_EQ(listed[qsizetype(i)]->objectName(), tools[i].tool);
+    EXPECT_EQ(shownKey(listed[qsizetype(i)]), tools[i].key) << tools[i].tool;
+  }
+  // A tool chosen from the menu is chosen as by its button.
+  listed[2]->trigger();
+  EXPECT_EQ(window.tools().canvasInput().pressedTool(), ToolButton::sbLine);
+  EXPECT_TRUE(window.canvas().toolButton(ToolButton::sbLine)->isChecked());
+  EXPECT_EQ(window.tabConTop->currentWidget(), window.tools().tabTop_Line);
+  EXPECT_TRUE(listed[2]->isChecked());
+  window.canvas().toolButton(ToolButton::sbRect)->click();
+  EXPECT_TRUE(listed[6]->isChecked());
+
+  // The key shown for Clear All clears the drawing.
+  window.state().document.PathList->add(std::make_unique<TSK_Path>(1, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, 1), 0);
+  QKeyEvent star(QEvent::KeyPress, Qt::Key_Asterisk, Qt::NoModifier, "*");
+  QApplication::sendEvent(&window, &star);
+  EXPECT_EQ(answers.questions, 1);
+  EXPECT_EQ(window.state().document.PathList->count(), 0);
+  window.state().document.MarkModified(false);
+}
+
+TEST(MainWindow, FirstWindowFitsAFullHdScreenAt150Percent)
+{
+  const auto folder = test::makeScratchFolder("window-screen");
+  PromptLog log;
+  auto window = makeWindow(folder, log);
+  ASSERT_TRUE(window->FormCreate());
+  // 1920 × 1080 pixels at 150 % are 1280 × 720 logical pixels; a 48-pixel panel takes 32 of them.
+  const QRect available(0, 32, 1280, 688);
+  window->placeOnScreen(available);
+  window->show();
+  QApplication::processEvents();
+  EXPECT_TRUE(available.contains(window->geometry())) << window->width() << " x " << window->height();
+  EXPECT_LE(window->height(), available.height() - 30) << "room for the title bar";
+  const QSize least = window->minimumSizeHint();
+  EXPECT_GE(window->width(), least.width());
+  EXPECT_GE(window->height(), least.height());
+  // On a large screen it keeps its own size, centred.
+  window->placeOnScreen(QRect(0, 0, 2560, 1400));
+  EXPECT_EQ(window->size(), QSize(1280, 800));
+  EXPECT_LE((window->geometry().center() - QRect(0, 0, 2560, 1400).center()).manhattanLength(), 2);
+  window->close();
+}
+
+// Every character of the texts has a glyph in the fonts the text is laid out with (the font's
+// own or a fallback): glyph 0 is the box drawn for a missing character.
+std::vector<std::string> textsWithoutGlyphs(const QStringList& texts, const QFont& font)
+{
+  std::vector<std::string> missing;
+  for (const QString& text : texts) {
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    bool complete = true;
+    for (const QGlyphRun& run : layout.glyphRuns())
+      for (const quint32 glyph : run.glyphIndexes()) complete = complete && glyph != 0;
+    if (!complete) missing.push_back(text.toStdString());
+  }
+  return missing;
+}
+
+TEST(MainWindow, JapaneseMenusShowEveryCharacter)
+{
+  const auto folder = test::makeScratchFolder("window-japanese");
+  PromptLog log;
+  auto window = makeWindow(folder, log);
+  ASSERT_TRUE(window->FormCreate());
+  window->ApplyLanguage("ja");
+  QStringList texts;
+  for (QAction* item : window->menuBar()->actions()) {
+    texts << item->text();
+    for (const QAction* action : item->menu()->actions()) texts << action->text();
+  }
+  ASSERT_TRUE(texts.contains(QString::fromUtf8("ファイル"))) << texts.join(", ").toStdString();
+  for (const QMenu* menu : {window->miFile, window->miTools})
+    EXPECT_EQ(textsWithoutGlyphs(texts, menu->font()), std::vector<std::string>{})
+        << menu->font().family().toStdString();
 }
 
 TEST(MainWindow, RightPanelsFollowTheWindowHeight)
@@ -227,7 +371,7 @@ TEST(MainWindow, LanguageMenuAndSavedLanguage)
   PromptLog log;
   auto window = makeWindow(folder, log);
   ASSERT_TRUE(window->FormCreate());
-  EXPECT_EQ(window->state().FLangID, "ja");
+  EXPECT_EQ(window->state().settings.FLangID, "ja");
 
   QStringList codes;
   QAction* german = nullptr;
@@ -246,7 +390,7 @@ TEST(MainWindow, LanguageMenuAndSavedLanguage)
 
   ASSERT_NE(german, nullptr);
   german->trigger();
-  EXPECT_EQ(window->state().FLangID, "de");
+  EXPECT_EQ(window->state().settings.FLangID, "de");
   EXPECT_TRUE(german->isChecked());
   window->close();
   EXPECT_NE(readFile(folder / "sk_options.ini").find("LangID=de"), std::string::npos);
@@ -352,9 +496,9 @@ TEST(MainWindow, ClosingAsksAboutAChangedDocument)
   auto window = makeWindow(folder, log);
   ASSERT_TRUE(window->FormCreate());
   window->show();
-  ASSERT_NE(window->state().PathList, nullptr);
+  ASSERT_NE(window->state().document.PathList, nullptr);
 
-  window->state().MarkModified(true);
+  window->state().document.MarkModified(true);
   log.saveAnswer = SaveChangesAnswer::Cancel;
   EXPECT_FALSE(window->close());
   EXPECT_TRUE(window->isVisible());
@@ -378,18 +522,18 @@ TEST(MainWindow, UnitWordFollowsTheUnitAndLengthBoxesAreSetUpOnceShown)
   auto* bracketed = new QLabel("(mm)", window->pnlRight);
   auto* colon = new QLabel("mm:", window->pnlRight);
   ASSERT_TRUE(window->FormCreate());
-  EXPECT_EQ(window->state().FOptions.UnitMode, TUnitMode::umIN);
+  EXPECT_EQ(window->state().settings.FOptions.UnitMode, TUnitMode::umIN);
   EXPECT_EQ(lone->text(), "10 in");
   EXPECT_EQ(bracketed->text(), "(mm)");
   EXPECT_EQ(colon->text(), "mm:");
 
-  window->state().FOptions.SetUnitMode(TUnitMode::umMM);
+  window->state().settings.FOptions.SetUnitMode(TUnitMode::umMM);
   window->PrepareDialog(window.get());
   EXPECT_EQ(lone->text(), "10 mm");
 
-  EXPECT_FALSE(window->state().FDoneOnce);
+  EXPECT_FALSE(window->state().settings.FDoneOnce);
   window->show();
-  ASSERT_TRUE(waitFor([&] { return window->state().FDoneOnce; }, 2000));
+  ASSERT_TRUE(waitFor([&] { return window->state().settings.FDoneOnce; }, 2000));
   EXPECT_TRUE(window->numberBoxRegistry()->FDoneOnce());
   window->close();
 }

@@ -1,13 +1,23 @@
 // The drawing tools in the main window, offscreen: the tool letters press their tools and show
 // their option tabs, clicks on the canvas draw through the click dispatch, Undo and Redo step
 // through the history and enable themselves by it, the option tabs' typed sizes reach the
-// tools, a typed line length changes the selected line, and every action shortcut is unique.
+// tools, a typed line length changes the selected line, every action shortcut is unique, and the
+// canvas input alone records the active tool.
+#include "canvas/CanvasInput.h"
+#include "canvas/ui/CanvasController.h"
+#include "canvas/ui/CanvasWidget.h"
+#include "canvas/ui/RulerWidget.h"
+#include "document/DocumentState.h"
+#include "document/InputState.h"
+#include "document/PaintState.h"
 #include "document/ui/NumberBox.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
+#include "shell/ui/DocumentController.h"
 #include "shell/ui/TfrmSkiv.h"
 #include "support/AgreeingPrompts.h"
 #include "support/TestEnvironment.h"
+#include "tools/ui/ToolsController.h"
 
 #include <QAction>
 #include <QApplication>
@@ -41,16 +51,16 @@ protected:
     window->show();
     QApplication::processEvents();
     // Grid nodes would snap the clicks; the tests place points exactly.
-    window->state().FShowGrid = false;
-    window->state().FGridTick = 1000.0f;
+    window->state().paint.FShowGrid = false;
+    window->state().paint.FGridTick = 1000.0f;
   }
   void TearDown() override
   {
-    window->state().MarkModified(false);
+    window->state().document.MarkModified(false);
     window.reset();
   }
 
-  TShapeList& doc() { return *window->state().PathList; }
+  TShapeList& doc() { return *window->state().document.PathList; }
 
   void key(int code, const QString& text, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
   {
@@ -63,12 +73,12 @@ protected:
   void click(TPointF mm)
   {
     const QPointF at(mm.x * 10.0f, mm.y * 10.0f);
-    QMouseEvent press(QEvent::MouseButtonPress, at, window->pbox->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(window->pbox, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, window->pbox->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(window->pbox, &release);
+    QMouseEvent press(QEvent::MouseButtonPress, at, window->canvas().pbox->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window->canvas().pbox, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, window->canvas().pbox->mapToGlobal(at), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(window->canvas().pbox, &release);
   }
 };
 
@@ -80,47 +90,47 @@ TEST_F(ToolsWindow, LettersPressToolsAndShowTheirTabs)
     int code;
     const char* text;
     const char* tool;
-    QWidget* TfrmSkiv::*tab;
+    QWidget* ToolsController::*tab;
   } cases[] = {
-      {Qt::Key_L, "l", "sbLine", &TfrmSkiv::tabTop_Line},
-      {Qt::Key_R, "r", "sbRect", &TfrmSkiv::tabTop_Rect},
-      {Qt::Key_E, "e", "sbCircle", &TfrmSkiv::tabTop_Ellipse},
-      {Qt::Key_V, "V", "sbArc", &TfrmSkiv::tabTop_Arc},
+      {Qt::Key_L, "l", "sbLine", &ToolsController::tabTop_Line},
+      {Qt::Key_R, "r", "sbRect", &ToolsController::tabTop_Rect},
+      {Qt::Key_E, "e", "sbCircle", &ToolsController::tabTop_Ellipse},
+      {Qt::Key_V, "V", "sbArc", &ToolsController::tabTop_Arc},
   };
   for (const auto& c : cases) {
     key(c.code, c.text);
-    EXPECT_TRUE(window->toolButton(c.tool)->isChecked()) << c.tool;
-    EXPECT_EQ(window->tabConTop->currentWidget(), window.get()->*c.tab) << c.tool;
+    EXPECT_TRUE(window->canvas().toolButton(c.tool)->isChecked()) << c.tool;
+    EXPECT_EQ(window->tabConTop->currentWidget(), window->tools().*c.tab) << c.tool;
   }
   key(Qt::Key_A, "a");
-  EXPECT_TRUE(window->toolButton("sbSelect")->isChecked());
+  EXPECT_TRUE(window->canvas().toolButton("sbSelect")->isChecked());
   EXPECT_EQ(window->tabConTop->currentWidget(), window->tabTop_Home);
 }
 
 TEST_F(ToolsWindow, DrawUndoRedo)
 {
-  EXPECT_FALSE(window->actUndo->isEnabled());
+  EXPECT_FALSE(window->tools().actUndo->isEnabled());
   key(Qt::Key_L, "l");
   click({2, 2});
   click({12, 2});
   ASSERT_EQ(doc().count(), 1);
   EXPECT_EQ(doc().at(0)->FShapeType, "LINE");
-  EXPECT_TRUE(window->actUndo->isEnabled());
-  EXPECT_FALSE(window->actRedo->isEnabled());
-  EXPECT_EQ(window->lblLength->text(), "Length=10.00 mm; ");
+  EXPECT_TRUE(window->tools().actUndo->isEnabled());
+  EXPECT_FALSE(window->tools().actRedo->isEnabled());
+  EXPECT_EQ(window->canvas().lblLength->text(), "Length=10.00 mm; ");
 
   key(Qt::Key_B, "b");
   for (TPointF p : {TPointF{20, 20}, TPointF{20, 30}, TPointF{30, 30}, TPointF{30, 20}}) click(p);
   ASSERT_EQ(doc().count(), 2);
   EXPECT_EQ(doc().at(1)->FShapeType, "BEZIER");
 
-  window->actUndo->trigger();
+  window->tools().actUndo->trigger();
   EXPECT_EQ(doc().count(), 1);
-  EXPECT_TRUE(window->actRedo->isEnabled());
-  window->actUndo->trigger();
+  EXPECT_TRUE(window->tools().actRedo->isEnabled());
+  window->tools().actUndo->trigger();
   EXPECT_EQ(doc().count(), 0);
-  EXPECT_FALSE(window->actUndo->isEnabled());
-  window->actRedo->trigger();
+  EXPECT_FALSE(window->tools().actUndo->isEnabled());
+  window->tools().actRedo->trigger();
   EXPECT_EQ(doc().count(), 1);
 }
 
@@ -128,7 +138,7 @@ TEST_F(ToolsWindow, OptionTabsReachTheTools)
 {
   key(Qt::Key_E, "e");
   window->findChild<QCheckBox*>("chkEllipseXlen")->setChecked(true);
-  window->numberBoxes.nbEllipseXlen1->setValue(20);
+  window->numberBoxes().nbEllipseXlen1->setValue(20);
   click({40, 30});
   click({90, 50});
   ASSERT_EQ(doc().count(), 1);
@@ -136,7 +146,7 @@ TEST_F(ToolsWindow, OptionTabsReachTheTools)
   EXPECT_FLOAT_EQ(doc().at(0)->FWidth, 20.0f);
 
   key(Qt::Key_V, "v");
-  window->rbArc_HalfMoonRatio->setChecked(true);
+  window->tools().rbArc_HalfMoonRatio->setChecked(true);
   click({10, 10});
   click({20, 10});
   click({15, 15});
@@ -152,7 +162,7 @@ TEST_F(ToolsWindow, TypedLineLengthChangesTheSelectedLine)
   click({5, 6});
   ASSERT_EQ(doc().count(), 1);
   ASSERT_TRUE(doc().at(0)->FSelected);
-  window->ApplyLineLength(10);
+  window->tools().ApplyLineLength(10);
   EXPECT_NEAR(doc().at(0)->FEndPt.x, 8.0f, 1e-4f);
   EXPECT_NEAR(doc().at(0)->FEndPt.y, 10.0f, 1e-4f);
 }
@@ -161,19 +171,19 @@ TEST_F(ToolsWindow, EscapeClearsThePendingClicks)
 {
   key(Qt::Key_L, "l");
   click({2, 2});
-  EXPECT_EQ(window->state().Clicked_Points.size(), 1u);
+  EXPECT_EQ(window->state().input.Clicked_Points.size(), 1u);
   key(Qt::Key_Escape, QString(QChar(27)));
-  EXPECT_TRUE(window->state().Clicked_Points.empty());
-  EXPECT_TRUE(window->toolButton("sbLine")->isChecked());
+  EXPECT_TRUE(window->state().input.Clicked_Points.empty());
+  EXPECT_TRUE(window->canvas().toolButton("sbLine")->isChecked());
   key(Qt::Key_Escape, QString(QChar(27)));
-  EXPECT_TRUE(window->toolButton("sbSelect")->isChecked()) << "a second Esc leaves the tool";
+  EXPECT_TRUE(window->canvas().toolButton("sbSelect")->isChecked()) << "a second Esc leaves the tool";
 }
 
 TEST_F(ToolsWindow, ActionShortcutsAreUnique)
 {
-  EXPECT_EQ(window->actUndo->shortcut(), QKeySequence("Ctrl+Z"));
-  EXPECT_EQ(window->actRedo->shortcut(), QKeySequence("Ctrl+Shift+Z"));
-  EXPECT_EQ(window->actConvertToPath->shortcut(), QKeySequence("F9"));
+  EXPECT_EQ(window->tools().actUndo->shortcut(), QKeySequence("Ctrl+Z"));
+  EXPECT_EQ(window->tools().actRedo->shortcut(), QKeySequence("Ctrl+Shift+Z"));
+  EXPECT_EQ(window->tools().actConvertToPath->shortcut(), QKeySequence("F9"));
   std::set<QString> seen;
   for (QAction* action : window->findChildren<QAction*>()) {
     if (action->shortcut().isEmpty()) continue;
@@ -189,9 +199,26 @@ TEST_F(ToolsWindow, ConvertToPathMakesATemplate)
   click({12, 2.5f});
   click({12, 12});
   for (TSK_Path* s : doc()) s->SetSelected(true);
-  window->actConvertToPath->trigger();
+  window->tools().actConvertToPath->trigger();
   ASSERT_EQ(doc().count(), 1);
   EXPECT_EQ(doc().at(0)->FShapeType, "OTHER");
-  window->actUndo->trigger();
+  window->tools().actUndo->trigger();
   EXPECT_EQ(doc().count(), 2);
+}
+
+TEST_F(ToolsWindow, TheCanvasInputAloneRecordsTheActiveTool)
+{
+  key(Qt::Key_L, "l");
+  click({2, 2});
+  click({12, 2});
+  ASSERT_EQ(doc().count(), 1);
+  // A button shown pressed by other code does not change the tool: Undo still undoes, as it does
+  // with every tool but the backdrop tool.
+  window->canvas().toolButton(ToolButton::sbBackdrop)->setChecked(true);
+  EXPECT_EQ(window->tools().canvasInput().pressedTool(), ToolButton::sbLine);
+  window->tools().actUndo->trigger();
+  EXPECT_EQ(doc().count(), 0);
+  window->tools().canvasInput().pressTool(ToolButton::sbBackdrop);
+  window->tools().actRedo->trigger();
+  EXPECT_EQ(doc().count(), 0) << "the backdrop tool takes Redo for the trace picture";
 }

@@ -1,0 +1,294 @@
+#include "FuzzTargets.h"
+
+#include "canvas/IntersectionUpkeep.h"
+#include "document/BackdropState.h"
+#include "document/DocumentFile.h"
+#include "document/DocumentState.h"
+#include "document/EditorState.h"
+#include "document/FileReplace.h"
+#include "document/IniFile.h"
+#include "document/MathExpParser.h"
+#include "document/Options.h"
+#include "document/SettingsState.h"
+#include "document/ShapeClipboardFile.h"
+#include "document/StitchState.h"
+#include "geometry/SKPath.h"
+#include "geometry/ShapeList.h"
+#include "io/ShapeOutput.h"
+#include "platform/Json.h"
+#include "platform/PathData.h"
+#include "shell/DocumentCommands.h"
+#include "translations/TranslationTsv.h"
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace skivora::fuzz {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void check(bool condition, const std::string& what)
+{
+  if (!condition) throw FuzzFinding(what);
+}
+
+// ---- path text ---------------------------------------------------------------------------------
+
+void runPathText(std::string_view input)
+{
+  TPathData path;
+  try {
+    path.setData(input);
+  } catch (const PathDataError&) {
+    return;
+  }
+  const std::string written = path.Data();
+  check(written.size() <= kMaxPathTextLength, "path text written longer than the reader takes");
+  TPathData back;
+  try {
+    back.setData(written);
+  } catch (const PathDataError& e) {
+    throw FuzzFinding(std::string("written path text does not read back: ") + e.what());
+  }
+  check(back == path, "written path text reads back as another path");
+
+  // What flattening makes must read back too: within the point limit, every point a finite float
+  // (the text form of such points is checked by the path data's own tests).
+  TPathData flat = path;
+  flat.Flatten(0.3f);
+  check(size_t(flat.Count()) <= std::max(kMaxFlattenPoints, size_t(path.Count())), "flattening passes its point limit");
+  for (const TPathPoint& p : flat.points())
+    check(std::isfinite(p.Point.x) && std::isfinite(p.Point.y), "flattening makes a point that is not finite");
+  (void)path.GetBounds();
+}
+
+// ---- shape JSON ----------------------------------------------------------------------------------
+
+std::unique_ptr<TSK_Path> freshShape()
+{
+  return std::make_unique<TSK_Path>(-1, 0xFF000000, 1.0f, TStrokeDash::Solid, -1);
+}
+
+// A shape the program holds, written and read again, gives the same object.
+void checkShapeReadsBack(const TSK_Path& shape)
+{
+  const JsonValue written = shape.toJson();
+  auto back = freshShape();
+  try {
+    back->loadJson(parseJsonText(writeJsonText(written)), shape.sharedPrickingIron());
+  } catch (const std::exception& e) {
+    throw FuzzFinding(std::string("written shape does not read back: ") + e.what());
+  }
+  check(back->toJson() == written, "written shape reads back as another shape");
+}
+
+void useShape(TSK_Path& shape)
+{
+  (void)shape.getBoundary(false);
+  (void)shape.GetCenter();
+  (void)shape.calcTotalLength();
+  (void)ToSVG_path(shape, false);
+  if (isKind(shape, TShapeKind::Arc)) (void)shape.createCopy()->splitArc();
+}
+
+void runShapeJson(std::string_view input)
+{
+  JsonValue value;
+  try {
+    value = parseJsonText(input);
+  } catch (const JsonError&) {
+    return;
+  }
+  auto shape = freshShape();
+  try {
+    shape->loadJson(value, nullptr);
+  } catch (const ShapeJsonError&) {
+    return;
+  }
+  checkShapeReadsBack(*shape);
+  useShape(*shape);
+}
+
+// ---- document ------------------------------------------------------------------------------------
+
+// The window's part in opening a document, without a window: the intersections are built as the
+// window builds them, everything else is left alone.
+class FuzzDocumentHost : public DocumentHost {
+public:
+  explicit FuzzDocumentHost(EditorState& state) : m_state(state) {}
+  SaveChangesAnswer askSaveChanges(const std::string&) override { return SaveChangesAnswer::No; }
+  bool askYesNo(const std::string&) override { return false; }
+  void showError(const std::string&) override {}
+  std::optional<std::string> chooseFileToOpen() override { return std::nullopt; }
+  std::optional<std::string> chooseFileToSave(const std::string&, const std::string&) override { return std::nullopt; }
+  std::string memoText() const override { return m_memo; }
+  void setMemoText(const std::string& text) override { m_memo = text; }
+  void setMemoExpanded(bool) override {}
+  void updateCaption(const std::string&) override {}
+  void showStatus(const std::string&) override {}
+  void takeUndoSnapshot() override {}
+  void buildIntersections() override
+  {
+    BuildIntersections(*m_state.document.PathList, m_state.document.FIntersections, true);
+  }
+  void renewIntersectionsOf(TSK_Path& shape) override
+  {
+    RemoveIntersectionsOf(m_state.document.FIntersections, &shape);
+    UpdateIntersectionsOf(*m_state.document.PathList, m_state.document.FIntersections, &shape);
+  }
+
+private:
+  EditorState& m_state;
+  std::string m_memo;
+};
+
+// One scratch folder per process for the file the document commands open.
+const fs::path& scratchFolder()
+{
+  static const fs::path folder = [] {
+    const fs::path f = fs::temp_directory_path() / ("skivora-fuzz-" + std::to_string(::getpid()));
+    fs::create_directories(f / "settings");
+    return f;
+  }();
+  return folder;
+}
+
+void runDocument(std::string_view input)
+{
+  const fs::path file = scratchFolder() / "input.skc";
+  replaceFileContent(file, input);
+
+  EditorState state;
+  state.settings.FAppDataPath = scratchFolder() / "settings";
+  state.CreateDocument();
+  FuzzDocumentHost host(state);
+  DocumentCommands commands(state, host);
+  commands.LoadProject(file.string());
+  for (TSK_Path* shape : *state.document.PathList) useShape(*shape);
+  if (state.document.FFilename.empty()) return; // not read whole: nothing to compare with
+
+  // What the program writes of a document it read whole reads back whole, and the same.
+  const std::string written = documentFileBytes(*state.document.PathList, state.backdrops.FBackdropObjects);
+  const std::optional<JsonDocument> value = parseProgramDocument(written);
+  check(value.has_value(), "written document is not JSON");
+  TShapeList again;
+  again.clearAll();
+  again.deleteLayer(0);
+  UnknownPrickingIrons unknown;
+  DocumentReadContext context;
+  context.prickingIronGroups = &state.stitch.FPrickingIronGroups;
+  context.unknownIrons = &unknown;
+  const DocumentReadResult result = readDocumentJson(value->root(), again, context);
+  const int count = again.count();
+  const std::string rewritten = documentFileBytes(again, result.backdrops);
+  again.clearAll();
+  check(result.isDocument && result.unreadableShapes == 0, "written document does not read back whole");
+  check(count == state.document.PathList->count(), "written document reads back with another number of shapes");
+  check(rewritten == written, "written document reads back as another document");
+}
+
+// ---- clipboard -----------------------------------------------------------------------------------
+
+void runClipboard(std::string_view input)
+{
+  PrickingIronGroupList groups;
+  UnknownPrickingIrons unknown;
+  std::vector<std::unique_ptr<TSK_Path>> shapes;
+  readClipboardShapes(input, shapes, groups, unknown, ShapePen{});
+  for (const auto& shape : shapes) {
+    checkShapeReadsBack(*shape);
+    useShape(*shape);
+  }
+}
+
+// ---- expression ----------------------------------------------------------------------------------
+
+void runExpression(std::string_view input)
+{
+  const std::string text(input);
+  for (char separator : {'.', ','}) {
+    const TExpressionParser parser(separator, 3);
+    try {
+      (void)parser.ParseExpressionToFloat(text);
+    } catch (const ExpressionError&) {
+    }
+    try {
+      (void)parser.ParseExpressionToString(text);
+    } catch (const ExpressionError&) {
+    }
+  }
+}
+
+// ---- settings file -------------------------------------------------------------------------------
+
+class FuzzPalette : public PaletteSettingsAccess {
+public:
+  int paletteEntryCount() const override { return int(m_entries.size()); }
+  PaletteEntrySettings paletteEntrySettings(int index) const override { return m_entries.at(size_t(index)); }
+  void setPaletteEntrySettings(int index, const PaletteEntrySettings& entry) override
+  {
+    m_entries.at(size_t(index)) = entry;
+  }
+
+private:
+  std::vector<PaletteEntrySettings> m_entries = std::vector<PaletteEntrySettings>(40);
+};
+
+void runIni(std::string_view input)
+{
+  IniFile ini = IniFile::parse(input);
+  TSK_Options options;
+  SettingsControls controls;
+  FuzzPalette palette;
+  SettingsReadTargets targets;
+  targets.controls = &controls;
+  targets.palette = &palette;
+  targets.systemFontFamilies = [] { return std::vector<std::string>{"DejaVu Sans", "DejaVu Serif"}; };
+  readSettings(ini, options, targets);
+  try {
+    writeSettings(ini, options, {&controls, &palette, "en"});
+  } catch (const IniFileError&) {
+  }
+  const std::string text = ini.text();
+  check(IniFile::parse(text).text() == text, "written settings read back as other settings");
+}
+
+// ---- translation file ----------------------------------------------------------------------------
+
+void runTsv(std::string_view input)
+{
+  try {
+    (void)parseTranslationTsv(input);
+  } catch (const TranslationImportError&) {
+  }
+}
+
+} // namespace
+
+const std::vector<FuzzTarget>& fuzzTargets()
+{
+  static const std::vector<FuzzTarget> targets = {
+      {"path_text", runPathText},
+      {"shape_json", runShapeJson},
+      {"document", runDocument},
+      {"clipboard", runClipboard},
+      {"expression", runExpression},
+      {"ini", runIni},
+      {"tsv", runTsv},
+  };
+  return targets;
+}
+
+const FuzzTarget* findFuzzTarget(std::string_view name)
+{
+  for (const FuzzTarget& t : fuzzTargets())
+    if (name == t.name) return &t;
+  return nullptr;
+}
+
+} // namespace skivora::fuzz

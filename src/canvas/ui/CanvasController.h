@@ -1,0 +1,135 @@
+#pragma once
+// The canvas's part of the main window: the canvas with its rulers, the left tool bar, the
+// line-type palette with its swatches and editor, the view commands ("View All", grid, print
+// areas, background) and the status bar's texts. It shows; what a click or a chosen tool means
+// for the drawing is decided by the editing part, which listens to its signals.
+#include "canvas/ToolButtons.h"
+#include "canvas/ViewTransform.h"
+#include "document/ui/MainWindowFrame.h"
+#include "platform/PointF.h"
+
+#include <QObject>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QAction;
+class QButtonGroup;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QToolButton;
+class TSK_Path;
+
+namespace skivora {
+class CanvasScene;
+class EditorState;
+class LinePalette;
+class PaintErrorLog;
+} // namespace skivora
+
+namespace skivora::ui {
+
+class CanvasWidget;
+class PalettePanel;
+class RulerWidget;
+
+class CanvasController final : public QObject, public WindowPart {
+  Q_OBJECT
+public:
+  CanvasController(EditorState& state, MainWindowFrame& frame);
+  ~CanvasController() override;
+
+  CanvasScene& canvasScene() { return *m_scene; }
+  LinePalette& FPalletList() { return *m_palette; }
+  CanvasWidget* pbox = nullptr;
+  RulerWidget* pbRulerX = nullptr;
+  RulerWidget* pbRulerY = nullptr;
+
+  // --- View ---
+  void RefreshCanvas(bool rulersOnly = false);
+  void ResetViewTransform();
+  void actResetViewExecute();
+  void actShowHideGridExecute();
+  void actShowHidePrintAreasExecute();
+  void actSetGridBackgroundBlackExecute();
+  void actSetGridBackgroundWhiteExecute();
+  // "Recalc Intersections": the document's list rebuilt by the outline finder, markers shown.
+  void btnRecalcIntersectionsClick();
+  QAction* actResetView = nullptr;
+  QAction* actShowHideGrid = nullptr;
+  QAction* actShowHidePrintAreas = nullptr;
+  QAction* actSetGridBackgroundBlack = nullptr;
+  QAction* actSetGridBackgroundWhite = nullptr;
+  QAction* actRecalcIntersections = nullptr; // in the Tools menu
+
+  // --- Palette ---
+  void RepaintPalettes();
+  void btnEditPaletteClick();
+  void pbPallet00MouseDown(int index, Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint globalPos);
+  void pbPallet00DblClick(int index);
+  void TogglePaletteShapes(int index);
+  // Makes palette entry `index` the current pen.
+  void SelectPalette(int index);
+  // Digit keys 1 … 9 and 0 act as a left click on swatches 0 … 9.
+  void SelectPaletteByKey(char key, Qt::KeyboardModifiers modifiers);
+  QPushButton* btnEditPalette = nullptr;
+  QMenu* pmLinePalette = nullptr;
+
+  // --- Tool bar: one button per tool, the pressed one shows the canvas input's active tool ---
+  QToolButton* toolButton(ToolButton tool) const;
+  // By object name ("sbSelect", "sbLine", ...); null if none.
+  QToolButton* toolButton(const QString& name) const;
+  void ShowPressedTool(ToolButton tool);
+  QButtonGroup* toolGroup = nullptr; // "Shapes"
+
+  // --- Status texts ---
+  QLabel* lblStatus = nullptr;
+  QLabel* lblID = nullptr;
+  QLabel* lblRange = nullptr;
+  QLabel* lblLength = nullptr;
+  QLabel* lblNumOfStitches = nullptr;
+  QLabel* lblTotalLength = nullptr;
+  void showStatusText(const std::string& text);
+  // The scale, the model position under the canvas point (or the sticky point) and the owed
+  // transforms.
+  void UpdateCoordinateStatus(TPointF canvasPos);
+  void ShowShapeInfo(TSK_Path& shape);
+  void ShowLineAngleInfo();
+  void ShowRangeLabel(const std::string& text);
+  // The labels that follow the selection.
+  void showSelectionLabels(const std::vector<TSK_Path*>& selection);
+
+signals:
+  // A tool button was clicked (the button shows itself pressed already).
+  void toolClicked(skivora::ToolButton tool);
+  // A left click without Ctrl made the entry the pen; the selection may take its line type.
+  void paletteEntryChosen(int index);
+  // The canvas changed the document (the intersections were rebuilt): one undo step.
+  void documentChanged();
+
+private:
+  EditorState& m_state;
+  MainWindowFrame& m_frame;
+  std::unique_ptr<LinePalette> m_palette;
+  std::unique_ptr<PaintErrorLog> m_errorLog;
+  std::unique_ptr<CanvasScene> m_scene;
+  PalettePanel* m_swatches = nullptr;
+  std::map<ToolButton, QToolButton*> m_toolButtons;
+  std::map<ToolButton, QAction*> m_toolActions; // the Tools menu
+  ViewTransform m_fittedView;                   // the view "View All" set last
+  bool m_fitFollowsSize = false;
+
+  ViewTransform currentView() const;
+  void fitView();
+
+  void buildToolBar();
+  void buildCanvas();
+  void buildPalette();
+  void buildViewActions();
+  void buildStatusBar();
+  void switchBackground(bool black);
+};
+
+} // namespace skivora::ui

@@ -1,0 +1,48 @@
+#include "document/SettingsState.h"
+
+#include "geometry/ShapeList.h"
+#include "translations/TMultiLang.h"
+
+namespace skivora {
+
+void SettingsState::CreateAppDataFolders(const std::filesystem::path& settingsFolder)
+{
+  FAppDataPath = settingsFolder;
+  FRepositoryPath = settingsFolder / "repository";
+  FCatalogPath = settingsFolder / "catalogs";
+  for (const auto& folder : {FAppDataPath, FRepositoryPath, FCatalogPath}) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(folder, ec)) continue;
+    // A fresh account may not have its configuration folder yet, so parents are made too.
+    if (!std::filesystem::create_directories(folder, ec) || ec)
+      throw std::filesystem::filesystem_error("Cannot create the settings folder", folder, ec);
+  }
+}
+
+std::string SettingsState::translate(const std::string& key) const
+{
+  return FMultiLang ? FMultiLang->getTranslation(FLangID, key) : std::string();
+}
+
+std::function<std::string(std::string_view, std::string_view)> SettingsState::documentLookup() const
+{
+  TMultiLang* table = FMultiLang;
+  if (!table) return englishDocumentText;
+  return [table](std::string_view langId, std::string_view key) { return table->getTranslation(langId, key); };
+}
+
+void SettingsState::LoadOptions(const std::function<std::vector<std::string>()>& systemFontFamilies)
+{
+  SettingsReadTargets targets;
+  targets.controls = &FSettingsControls;
+  targets.palette = FPaletteSettings;
+  targets.systemFontFamilies = systemFontFamilies;
+  skivora::LoadOptions(FAppDataPath, FOptions, targets);
+}
+
+bool SettingsState::SaveOptions()
+{
+  return skivora::SaveOptions(FAppDataPath, FOptions, {&FSettingsControls, FPaletteSettings, FLangID});
+}
+
+} // namespace skivora

@@ -1,0 +1,78 @@
+#pragma once
+// Undo and redo over full copies of the document. Every change ends in one snapshot of the whole
+// document (shapes, layers, intersections by shape id); the newest snapshot always equals the
+// live document, undo goes back to the one before it and redo forward again.
+//
+// A command opens an UndoStep for its whole run: nested commands and the snapshot requests of
+// the helpers it calls then merge into one undo step, taken when the outermost step closes.
+
+namespace skivora {
+
+class EditorState;
+struct UndoState;
+
+// The window's part in undo and redo. Every hook has a default that does nothing, so the
+// history runs without a window (tests, automation).
+class UndoServices {
+public:
+  virtual ~UndoServices() = default;
+
+  // Asks for a new picture of the canvas and its rulers.
+  virtual void RefreshCanvas() {}
+  // Enables the actions by the selection and the undo stacks.
+  virtual void UpdateSelectionActions() {}
+  virtual void RefreshLint() {}
+  virtual void RefreshLayerList() {}
+  // The busy cursor while a long step runs.
+  virtual void setBusy(bool busy) { (void)busy; }
+
+  // Stitching: the holes' order is repaired before a snapshot while stitches are shown.
+  virtual bool isLeatherSimulatorActive() const { return false; }
+  virtual bool FixStitchOrderIfBroken() { return false; }
+  // A stitching run in progress ends (its reach-circle crossings are dropped).
+  virtual void clearStitchIntersections() {}
+  // Text editing ends (the edit box forgets the text shape).
+  virtual void LeaveTextEditing() {}
+};
+
+// What the history works on: the editor's state (its document must exist) and the window.
+struct UndoContext {
+  EditorState& state;
+  UndoServices& services;
+};
+
+// Records the live document as a new undo step and empties the redo stack. Inside an open
+// UndoStep it only marks the step as changed.
+void TakeUndoSnapshot(const UndoContext& ctx);
+// Back to the previous snapshot, with nothing selected. False (nothing done) with fewer than
+// two snapshots.
+bool UndoLastChange(const UndoContext& ctx);
+// Forward to the next snapshot, with the selection it was recorded with. False when there is
+// nothing to redo.
+bool RedoLastChange(const UndoContext& ctx);
+// Takes the snapshot owed by wheel rotation or scaling, if any.
+void FlushPendingSnapshot(const UndoContext& ctx);
+// Free every undo (respectively redo) snapshot with its intersections.
+void ClearUndoHistory(UndoState& history);
+void ClearRedoHistory(UndoState& history);
+
+bool CanUndo(const UndoState& history);
+bool CanRedo(const UndoState& history);
+
+// One undo step around a command. Call changed() when the command altered the document; the
+// outermost step then takes exactly one snapshot when it closes, also when the command ends by
+// an exception (the document changed either way).
+class UndoStep {
+public:
+  explicit UndoStep(const UndoContext& ctx);
+  ~UndoStep();
+  UndoStep(const UndoStep&) = delete;
+  UndoStep& operator=(const UndoStep&) = delete;
+
+  void changed();
+
+private:
+  UndoContext m_ctx;
+};
+
+} // namespace skivora

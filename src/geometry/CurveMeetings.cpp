@@ -1,0 +1,535 @@
+#include "geometry/CurveMeetings.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr double kSamePoint = 0.008; // meetings this close in each coordinate are one (mm)
+// Pieces this flat are compared by their chords (mm), or a ten-millionth of the curves' size
+// where float coordinates carry no finer detail.
+constexpr double kFlatness = 0.001;
+constexpr double kRelativeFlatness = 1e-7;
+// Distances below this share of the curves' size are lost to rounding in a float coordinate.
+constexpr double kRelativePrecision = 1e-9;
+constexpr int kMaxDepth = 60;
+// Pairs of pieces looked at, at most: far more than any real pair of curves needs.
+constexpr long kMaxVisits = 4'000'000;
+constexpr int kNewtonSteps = 24;
+constexpr double kHalfPi = M_PI / 2;
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+CurveVec lerp(const CurveVec& a, const CurveVec& b, double t)
+{
+  return a + (b - a) * t;
+}
+
+// The point of the cubic's blossom at (u, v, w); b(t0,t0,t0) .. b(t1,t1,t1) are the control
+// points of the piece between t0 and t1.
+CurveVec blossom(const CurveVec p[4], double u, double v, double w)
+{
+  const CurveVec q0 = lerp(p[0], p[1], u), q1 = lerp(p[1], p[2], u), q2 = lerp(p[2], p[3], u);
+  const CurveVec r0 = lerp(q0, q1, v), r1 = lerp(q1, q2, v);
+  return lerp(r0, r1, w);
+}
+
+double distanceToSegment(const CurveVec& p, const CurveVec& a, const CurveVec& b)
+{
+  const CurveVec d = b - a;
+  const double len2 = d.dot(d);
+  const double t = len2 > 0 ? std::clamp((p - a).dot(d) / len2, 0.0, 1.0) : 0.0;
+  return (p - (a + d * t)).length();
+}
+
+double distanceToLine(const CurveVec& p, const CurveVec& a, const CurveVec& b)
+{
+  const CurveVec d = b - a;
+  const double len = d.length();
+  if (len == 0) return (p - a).length();
+  return std::fabs(d.cross(p - a)) / len;
+}
+
+// Closest points of two segments, as fractions along each.
+void closestOnSegments(const CurveVec& a0, const CurveVec& a1, const CurveVec& b0, const CurveVec& b1, double& u,
+                       double& v)
+{
+  const CurveVec d = a1 - a0, e = b1 - b0, w = a0 - b0;
+  const double aa = d.dot(d), ee = e.dot(e), de = d.dot(e), dw = d.dot(w), ew = e.dot(w);
+  const double den = aa * ee - de * de;
+  u = (den > 1e-300) ? std::clamp((de * ew - ee * dw) / den, 0.0, 1.0) : 0.0;
+  v = ee > 0 ? (de * u + ew) / ee : 0.0;
+  if (v < 0 || v > 1) {
+    v = std::clamp(v, 0.0, 1.0);
+    u = aa > 0 ? std::clamp((de * v - dw) / aa, 0.0, 1.0) : 0.0;
+  }
+}
+
+struct Span {
+  double t0, t1;
+  double width() const { return t1 - t0; }
+  double mid() const { return (t0 + t1) / 2; }
+};
+
+// Sorted, joined spans; spans closer than `join` are one.
+std::vector<Span> joined(std::vector<Span> spans, double join)
+{
+  std::sort(spans.begin(), spans.end(), [](const Span& p, const Span& q) { return p.t0 < q.t0; });
+  std::vector<Span> out;
+  for (const Span& s : spans) {
+    if (!out.empty() && s.t0 <= out.back().t1 + join)
+      out.back().t1 = std::max(out.back().t1, s.t1);
+    else
+      out.push_back(s);
+  }
+  return out;
+}
+
+bool inSpans(const std::vector<Span>& spans, double t, double slack)
+{
+  return std::any_of(spans.begin(), spans.end(), [&](const Span& s) { return t >= s.t0 - slack && t <= s.t1 + slack; });
+}
+
+class MeetingSearch {
+public:
+  MeetingSearch(const CurvePiece& a, const CurvePiece& b) : A(a), B(b)
+  {
+    const double scale = std::max(a.scale(), b.scale());
+    m_flat = std::max(kFlatness, scale * kRelativeFlatness);
+    m_close = std::max(1e-9, scale * 1e-12);
+    m_gap = std::max(kCurveTouchGap, scale * kRelativePrecision);
+    m_slack = std::max(kCurveEndSlack, scale * kRelativePrecision);
+    m_same = std::max(kSamePoint, scale * kRelativePrecision);
+  }
+
+  std::vector<CurveMeeting> run();
+
+private:
+  // A span of a curve with what the search asks of it, worked out once.
+  struct Side {
+    Span span;
+    CurveVec start, end;
+    CurveBox box;
+    bool flat;
+  };
+  struct Task {
+    Side a, b;
+    int depth;
+  };
+  Side side(const CurvePiece& c, Span span, const CurveVec& start, const CurveVec& end) const
+  {
+    Side out{span, start, end, {}, false};
+    double deviation = 0;
+    c.describe(span.t0, span.t1, start, end, out.box, deviation);
+    out.flat = deviation <= m_flat;
+    return out;
+  }
+
+  void leaf(const Span& a, const Span& b);
+  bool overlapping(const Span& a, const Span& b, const CurveVec& a0, const CurveVec& a1, const CurveVec& b0,
+                   const CurveVec& b1) const;
+  bool polish(double& t, double& s) const;
+  bool closestApproach(double& t, double& s, const Span& a, const Span& b) const;
+  double project(const CurvePiece& c, const CurveVec& p, double t) const;
+  bool withinCurve(const CurvePiece& c, double t) const;
+  void add(double t, double s, bool overlapEnd = false);
+  void settleOverlaps();
+
+  const CurvePiece& A;
+  const CurvePiece& B;
+  double m_flat = kFlatness;
+  double m_close = 1e-9; // two curve points this close are the same point
+  // The touch gap, end slack and same-point tolerance, widened where the curves' coordinates are
+  // too large to carry them.
+  double m_gap = kCurveTouchGap;
+  double m_slack = kCurveEndSlack;
+  double m_same = kSamePoint;
+  std::vector<CurveMeeting> m_found;
+  std::vector<Span> m_overlapA, m_overlapB;
+};
+
+bool MeetingSearch::withinCurve(const CurvePiece& c, double t) const
+{
+  if (!std::isfinite(t)) return false;
+  if (c.closed()) return t >= -1 && t <= 2; // round and round: every parameter is on the curve
+  if (t >= 0 && t <= 1) return true;
+  if (t < -1 || t > 2) return false;
+  // A little beyond an end, measured along the ground, not in parameter.
+  const CurveVec end = c.at(t < 0 ? 0.0 : 1.0);
+  return (c.at(t) - end).length() <= m_slack * (1 + 1e-9);
+}
+
+void MeetingSearch::add(double t, double s, bool overlapEnd)
+{
+  // A closed curve's parameter comes back into [0, 1).
+  if (A.closed()) t -= std::floor(t);
+  if (B.closed()) s -= std::floor(s);
+  const CurveVec p = (A.at(t) + B.at(s)) * 0.5;
+  for (const auto& m : m_found)
+    if (std::fabs(m.point.x - p.x) <= m_same && std::fabs(m.point.y - p.y) <= m_same) return;
+  m_found.push_back({p, t, s, overlapEnd});
+}
+
+// Newton on A(t) = B(s) from a first guess; true when it converged.
+bool MeetingSearch::polish(double& t, double& s) const
+{
+  for (int i = 0; i < kNewtonSteps; ++i) {
+    const CurveVec f = A.at(t) - B.at(s);
+    if (f.length() <= m_close) return true;
+    const CurveVec da = A.derivative(t), db = B.derivative(s) * -1.0;
+    const double det = da.cross(db);
+    if (std::fabs(det) <= 1e-14 * da.length() * db.length() || det == 0) return false;
+    const CurveVec r = f * -1.0;
+    t += r.cross(db) / det;
+    s += da.cross(r) / det;
+    if (!std::isfinite(t) || !std::isfinite(s) || std::fabs(t) > 4 || std::fabs(s) > 4) return false;
+  }
+  return (A.at(t) - B.at(s)).length() <= std::max(m_close, 1e3 * m_close);
+}
+
+// The parameter of the point of c nearest p, from a guess (Newton on the foot condition, with
+// the step kept short so it stays on the guess's side).
+double MeetingSearch::project(const CurvePiece& c, const CurveVec& p, double t) const
+{
+  for (int i = 0; i < kNewtonSteps; ++i) {
+    const CurveVec d = c.derivative(t);
+    const double speed2 = d.dot(d);
+    if (speed2 <= 0) break;
+    const double step = (p - c.at(t)).dot(d) / speed2; // Gauss-Newton: stable near a touch
+    t += std::clamp(step, -0.25, 0.25);
+    // An open curve has nothing beyond its ends to touch with.
+    if (!c.closed()) t = std::clamp(t, 0.0, 1.0);
+    if (std::fabs(step) < 1e-15) break;
+  }
+  return t;
+}
+
+// The closest pair of points of two nearly touching pieces, by projecting each curve onto the
+// other in turn; true when they come within the touch gap.
+bool MeetingSearch::closestApproach(double& t, double& s, const Span& a, const Span& b) const
+{
+  for (int i = 0; i < 60; ++i) {
+    const double t0 = t, s0 = s;
+    t = project(A, B.at(s), t);
+    s = project(B, A.at(t), s);
+    if (std::fabs(t - t0) + std::fabs(s - s0) < 1e-14) break;
+  }
+  const double reach = 2.0;
+  if (t < a.t0 - reach * a.width() || t > a.t1 + reach * a.width()) return false;
+  if (s < b.t0 - reach * b.width() || s > b.t1 + reach * b.width()) return false;
+  return (A.at(t) - B.at(s)).length() <= m_gap;
+}
+
+bool MeetingSearch::overlapping(const Span& a, const Span& b, const CurveVec& a0, const CurveVec& a1,
+                                const CurveVec& b0, const CurveVec& b1) const
+{
+  const double near = 2 * m_flat + m_gap;
+  if (distanceToLine(b0, a0, a1) > near || distanceToLine(b1, a0, a1) > near) return false;
+  if (distanceToLine(a0, b0, b1) > near || distanceToLine(a1, b0, b1) > near) return false;
+  // The chords run together: how much of A's chord does B's cover?
+  const CurveVec d = a1 - a0;
+  const double len2 = d.dot(d);
+  if (len2 <= 0) return false;
+  const double u0 = (b0 - a0).dot(d) / len2, u1 = (b1 - a0).dot(d) / len2;
+  const double lo = std::max(0.0, std::min(u0, u1)), hi = std::min(1.0, std::max(u0, u1));
+  if ((hi - lo) * std::sqrt(len2) <= m_gap) return false; // end to end, not along
+  // The curves themselves, not only their chords, must stay within the gap along the stretch.
+  for (double f : {0.0, 0.5, 1.0}) {
+    const double t = a.t0 + (lo + (hi - lo) * f) * a.width();
+    const CurveVec p = A.at(t);
+    const double s = project(B, p, b.mid());
+    if (s < b.t0 - b.width() || s > b.t1 + b.width()) return false;
+    if ((B.at(s) - p).length() > m_gap) return false;
+  }
+  return true;
+}
+
+void MeetingSearch::leaf(const Span& a, const Span& b)
+{
+  const CurveVec a0 = A.at(a.t0), a1 = A.at(a.t1), b0 = B.at(b.t0), b1 = B.at(b.t1);
+  if (overlapping(a, b, a0, a1, b0, b1)) {
+    m_overlapA.push_back(a);
+    m_overlapB.push_back(b);
+    return;
+  }
+  const CurveVec d = a1 - a0, e = b1 - b0, w = b0 - a0;
+  const double ld = d.length(), le = e.length();
+  // The chords' fractions may reach past their ends by the flatness, and past an open curve's
+  // own end by the end slack.
+  const auto reach = [&](const CurvePiece& c, const Span& span, double len, bool atStart) {
+    if (len <= 0) return 0.0;
+    double r = m_flat / len;
+    if (!c.closed() && (atStart ? span.t0 <= 0 : span.t1 >= 1)) r += m_slack / len;
+    return r;
+  };
+  const double den = d.cross(e);
+  bool found = false;
+  if (std::fabs(den) > 1e-12 * ld * le && den != 0) {
+    const double u = w.cross(e) / den, v = w.cross(d) / den;
+    if (u >= -reach(A, a, ld, true) && u <= 1 + reach(A, a, ld, false) && v >= -reach(B, b, le, true) &&
+        v <= 1 + reach(B, b, le, false)) {
+      double t = a.t0 + u * a.width(), s = b.t0 + v * b.width();
+      if (polish(t, s)) {
+        const bool local =
+            t >= a.t0 - a.width() && t <= a.t1 + a.width() && s >= b.t0 - b.width() && s <= b.t1 + b.width();
+        if (local && withinCurve(A, t) && withinCurve(B, s)) {
+          add(t, s);
+          found = true;
+        }
+      } else if (u >= 0 && u <= 1 && v >= 0 && v <= 1) {
+        // No convergence (a near touch): the chords' crossing lies within the flatness of both.
+        add(a.t0 + u * a.width(), b.t0 + v * b.width());
+        found = true;
+      }
+    }
+  }
+  if (found) return;
+  // No crossing of the chords: the curves may still touch, or cross just beside the chords.
+  double u = 0, v = 0;
+  closestOnSegments(a0, a1, b0, b1, u, v);
+  const CurveVec gap = (a0 + d * u) - (b0 + e * v);
+  if (gap.length() > 2 * m_flat + m_gap) return;
+  double t = a.t0 + u * a.width(), s = b.t0 + v * b.width();
+  if (closestApproach(t, s, a, b) && withinCurve(A, t) && withinCurve(B, s)) add(t, s);
+}
+
+void MeetingSearch::settleOverlaps()
+{
+  if (m_overlapA.empty()) return;
+  const std::vector<Span> onA = joined(m_overlapA, 1e-12);
+  const std::vector<Span> onB = joined(m_overlapB, 1e-12);
+  // Along a stretch the curves meet everywhere: drop what was found inside it.
+  std::vector<CurveMeeting> kept;
+  for (const auto& m : m_found)
+    if (!inSpans(onA, m.tA, 1e-12) && !inSpans(onB, m.tB, 1e-12)) kept.push_back(m);
+  m_found = std::move(kept);
+
+  // Pieces that run together over a stretch are parts of one curve, so every stretch ends where
+  // one of the two curves ends: those ends are its meetings.
+  const auto nearestOn = [&](const CurvePiece& c, const std::vector<Span>& spans, const CurveVec& p) {
+    double best = 0, bestDistance = kInfinity;
+    for (const Span& span : spans)
+      for (double seed : {span.t0, span.mid(), span.t1}) {
+        const double t = project(c, p, seed);
+        const double dist = (c.at(t) - p).length();
+        if (dist < bestDistance) {
+          bestDistance = dist;
+          best = t;
+        }
+      }
+    return std::pair{best, bestDistance};
+  };
+  size_t ends = 0;
+  for (double tA : {0.0, 1.0}) {
+    if (A.closed() || !inSpans(onA, tA, 1e-9)) continue;
+    const auto [tB, dist] = nearestOn(B, onB, A.at(tA));
+    if (dist <= m_gap + m_flat && withinCurve(B, tB)) {
+      add(tA, tB, true);
+      ++ends;
+    }
+  }
+  for (double tB : {0.0, 1.0}) {
+    if (B.closed() || !inSpans(onB, tB, 1e-9)) continue;
+    const auto [tA, dist] = nearestOn(A, onA, B.at(tB));
+    if (dist <= m_gap + m_flat && withinCurve(A, tA)) {
+      add(tA, tB, true);
+      ++ends;
+    }
+  }
+  // Curves that only run close together for a while, both going on beyond: one touch amid it.
+  const bool wholeClosed = A.closed() && B.closed();
+  if (ends == 0 && !wholeClosed) {
+    const Span& s = onA.front();
+    const double tA = s.mid();
+    const auto [tB, dist] = nearestOn(B, onB, A.at(tA));
+    if (dist <= m_gap + m_flat) add(tA, tB, true);
+  }
+}
+
+std::vector<CurveMeeting> MeetingSearch::run()
+{
+  // Depth first: each step takes one task and leaves at most two, one level deeper, so the
+  // stack never holds more than the depth limit allows.
+  std::array<Task, kMaxDepth + 4> stack;
+  size_t top = 0;
+  stack[top++] = {side(A, {0, 1}, A.at(0), A.at(1)), side(B, {0, 1}, B.at(0), B.at(1)), 0};
+  const double margin = m_slack + m_flat;
+  long visits = 0;
+  while (top > 0 && visits++ < kMaxVisits) {
+    const Task task = stack[--top];
+    if (!task.a.box.meets(task.b.box, margin)) continue;
+    if ((task.a.flat && task.b.flat) || task.depth >= kMaxDepth) {
+      leaf(task.a.span, task.b.span);
+      continue;
+    }
+    const bool splitA = !task.a.flat && (task.b.flat || task.a.box.diagonal() >= task.b.box.diagonal());
+    const CurvePiece& curve = splitA ? A : B;
+    const Side& whole = splitA ? task.a : task.b;
+    const Span& s = whole.span;
+    const CurveVec middle = curve.at(s.mid());
+    const Side lo = side(curve, {s.t0, s.mid()}, whole.start, middle);
+    const Side hi = side(curve, {s.mid(), s.t1}, middle, whole.end);
+    // The later half goes first onto the stack, so the earlier half is looked at first.
+    if (splitA) {
+      stack[top++] = {hi, task.b, task.depth + 1};
+      stack[top++] = {lo, task.b, task.depth + 1};
+    } else {
+      stack[top++] = {task.a, hi, task.depth + 1};
+      stack[top++] = {task.a, lo, task.depth + 1};
+    }
+  }
+  settleOverlaps();
+  std::sort(m_found.begin(), m_found.end(), [](const CurveMeeting& p, const CurveMeeting& q) { return p.tA < q.tA; });
+  return m_found;
+}
+
+} // namespace
+
+double CurveVec::length() const
+{
+  return std::sqrt(x * x + y * y);
+}
+
+double CurveBox::diagonal() const
+{
+  return CurveVec{right - left, bottom - top}.length();
+}
+
+CurvePiece CurvePiece::segment(CurveVec a, CurveVec b)
+{
+  CurvePiece c;
+  c.m_kind = Kind::Segment;
+  c.m_p[0] = a;
+  c.m_p[1] = b;
+  return c;
+}
+
+CurvePiece CurvePiece::cubic(CurveVec p0, CurveVec p1, CurveVec p2, CurveVec p3)
+{
+  CurvePiece c;
+  c.m_kind = Kind::Cubic;
+  c.m_p[0] = p0;
+  c.m_p[1] = p1;
+  c.m_p[2] = p2;
+  c.m_p[3] = p3;
+  return c;
+}
+
+CurvePiece CurvePiece::ellipseArc(CurveVec centre, double rx, double ry, double from, double sweep)
+{
+  CurvePiece c;
+  c.m_kind = Kind::EllipseArc;
+  c.m_p[0] = centre;
+  c.m_rx = std::fabs(rx);
+  c.m_ry = std::fabs(ry);
+  c.m_from = from;
+  c.m_sweep = std::clamp(sweep, -2 * M_PI, 2 * M_PI);
+  c.m_closed = std::fabs(c.m_sweep) >= 2 * M_PI;
+  return c;
+}
+
+CurveVec CurvePiece::at(double t) const
+{
+  switch (m_kind) {
+  case Kind::Segment:
+    return lerp(m_p[0], m_p[1], t);
+  case Kind::Cubic:
+    return blossom(m_p, t, t, t);
+  case Kind::EllipseArc: {
+    const double a = m_from + t * m_sweep;
+    return {m_p[0].x + m_rx * std::cos(a), m_p[0].y + m_ry * std::sin(a)};
+  }
+  }
+  return {};
+}
+
+CurveVec CurvePiece::derivative(double t) const
+{
+  switch (m_kind) {
+  case Kind::Segment:
+    return m_p[1] - m_p[0];
+  case Kind::Cubic: {
+    const double u = 1 - t;
+    return (m_p[1] - m_p[0]) * (3 * u * u) + (m_p[2] - m_p[1]) * (6 * u * t) + (m_p[3] - m_p[2]) * (3 * t * t);
+  }
+  case Kind::EllipseArc: {
+    const double a = m_from + t * m_sweep;
+    return CurveVec{-m_rx * std::sin(a), m_ry * std::cos(a)} * m_sweep;
+  }
+  }
+  return {};
+}
+
+CurveBox CurvePiece::box(double t0, double t1) const
+{
+  CurveBox b;
+  double deviation = 0;
+  describe(t0, t1, at(t0), at(t1), b, deviation);
+  return b;
+}
+
+void CurvePiece::describe(double t0, double t1, const CurveVec& start, const CurveVec& end, CurveBox& b,
+                          double& deviation) const
+{
+  b = {kInfinity, kInfinity, -kInfinity, -kInfinity};
+  const auto take = [&b](const CurveVec& p) {
+    b.left = std::min(b.left, p.x);
+    b.right = std::max(b.right, p.x);
+    b.top = std::min(b.top, p.y);
+    b.bottom = std::max(b.bottom, p.y);
+  };
+  switch (m_kind) {
+  case Kind::Segment:
+    take(start);
+    take(end);
+    deviation = 0;
+    return;
+  case Kind::Cubic: {
+    // The piece lies inside the hull of its own control points, and strays from its chord no
+    // farther than its inner control points do.
+    const CurveVec& p0 = start;
+    const CurveVec& p3 = end;
+    const CurveVec p1 = blossom(m_p, t0, t0, t1), p2 = blossom(m_p, t0, t1, t1);
+    take(p0);
+    take(p1);
+    take(p2);
+    take(p3);
+    deviation = std::max(distanceToSegment(p1, p0, p3), distanceToSegment(p2, p0, p3));
+    return;
+  }
+  case Kind::EllipseArc: {
+    take(start);
+    take(end);
+    double lo = m_from + t0 * m_sweep, hi = m_from + t1 * m_sweep;
+    if (lo > hi) std::swap(lo, hi);
+    // The sag of a stretched circle is at most that of its larger radius.
+    deviation = hi - lo >= M_PI ? kInfinity : std::max(m_rx, m_ry) * (1 - std::cos((hi - lo) / 2));
+    if (hi - lo >= 2 * M_PI) {
+      take({m_p[0].x - m_rx, m_p[0].y - m_ry});
+      take({m_p[0].x + m_rx, m_p[0].y + m_ry});
+      return;
+    }
+    // Every axis point the angle passes.
+    for (double k = std::ceil(lo / kHalfPi); k * kHalfPi <= hi; ++k) {
+      const int quarter = int(std::fmod(std::fmod(k, 4.0) + 4.0, 4.0));
+      const double cx = quarter == 0 ? 1 : (quarter == 2 ? -1 : 0);
+      const double sy = quarter == 1 ? 1 : (quarter == 3 ? -1 : 0);
+      take({m_p[0].x + m_rx * cx, m_p[0].y + m_ry * sy});
+    }
+    return;
+  }
+  }
+}
+
+double CurvePiece::scale() const
+{
+  const CurveBox b = box(0, 1);
+  return std::max({std::fabs(b.left), std::fabs(b.right), std::fabs(b.top), std::fabs(b.bottom), b.diagonal()});
+}
+
+std::vector<CurveMeeting> FindCurveMeetings(const CurvePiece& a, const CurvePiece& b)
+{
+  if (!std::isfinite(a.scale()) || !std::isfinite(b.scale())) return {};
+  return MeetingSearch(a, b).run();
+}

@@ -1,0 +1,41 @@
+#include "geometry/ShapeListListener.h"
+
+#include <algorithm>
+
+ShapeRemoval::ShapeRemoval(std::vector<TSK_Path*> shapes) : m_shapes(std::move(shapes))
+{
+  m_set.reserve(m_shapes.size());
+  for (const TSK_Path* shape : m_shapes) m_set.insert(shape);
+}
+
+ShapeListenerHub::~ShapeListenerHub()
+{
+  for (ShapeListListener* listener : m_listeners) listener->m_hub = nullptr;
+}
+
+void ShapeListenerHub::tellShapesLeaving(const ShapeRemoval& removal) const
+{
+  for (ShapeListListener* listener : std::vector<ShapeListListener*>(m_listeners))
+    if (listener->m_hub == this) listener->shapesLeaving(removal);
+}
+
+ShapeListListener::~ShapeListListener()
+{
+  stopListening();
+}
+
+void ShapeListListener::listenTo(ShapeListenerHub& hub)
+{
+  if (m_hub == &hub) return;
+  stopListening();
+  hub.m_listeners.push_back(this);
+  m_hub = &hub;
+}
+
+void ShapeListListener::stopListening()
+{
+  if (!m_hub) return;
+  auto& listeners = m_hub->m_listeners;
+  listeners.erase(std::remove(listeners.begin(), listeners.end(), this), listeners.end());
+  m_hub = nullptr;
+}

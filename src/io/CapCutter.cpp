@@ -1,0 +1,218 @@
+#include "io/CapCutter.h"
+
+#include "io/LocalBooleans.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace skivora {
+
+namespace {
+
+constexpr int kGridPrecision = 6;
+constexpr double kGrid = 1e6;
+constexpr int kMaxCutDepth = 24;
+// A cut keeps this far (mm) from every point of the piece along its axis, so that no cut point
+// falls within the welding tolerance (0.001 mm) of a ring point and collapses a wall.
+constexpr double kCutClearance = 0.002;
+
+size_t pointCount(const poly::PolygonD& p)
+{
+  size_t n = p.outer.size();
+  for (const poly::PathD& h : p.holes) n += h.size();
+  return n;
+}
+
+bool smallEnough(const poly::PolygonD& p)
+{
+  const size_t n = pointCount(p);
+  return n <= kMaxPieceWithHolesPoints || (p.holes.empty() && n <= kMaxPiecePoints);
+}
+
+double along(const poly::PointD& p, bool alongX)
+{
+  return alongX ? p.x : p.y;
+}
+
+struct Cut {
+  bool alongX; // true: the cut is the line x = value
+  double value;
+};
+
+// A line across the longer side: through the middle hole (so that it opens it) or through the
+// middle of the piece, moved a little where a ring point lies too close to it.
+std::optional<Cut> chooseCut(const poly::PolygonD& piece)
+{
+  const poly::BoundsD b = poly::BoundsOf(piece.outer);
+  const bool alongX = b.maxX - b.minX >= b.maxY - b.minY;
+  const double lo = alongX ? b.minX : b.minY;
+  const double hi = alongX ? b.maxX : b.maxY;
+  double wanted = 0.5 * (lo + hi);
+  if (!piece.holes.empty()) {
+    std::vector<double> centres;
+    for (const poly::PathD& h : piece.holes) {
+      const poly::BoundsD hb = poly::BoundsOf(h);
+      centres.push_back(alongX ? 0.5 * (hb.minX + hb.maxX) : 0.5 * (hb.minY + hb.maxY));
+    }
+    std::nth_element(centres.begin(), centres.begin() + std::ptrdiff_t(centres.size() / 2), centres.end());
+    wanted = centres[centres.size() / 2];
+  }
+  std::vector<double> coords;
+  coords.reserve(pointCount(piece));
+  for (const poly::PointD& p : piece.outer) coords.push_back(along(p, alongX));
+  for (const poly::PathD& h : piece.holes)
+    for (const poly::PointD& p : h) coords.push_back(along(p, alongX));
+  std::sort(coords.begin(), coords.end());
+  auto clear = [&](double v) {
+    if (v <= lo + kCutClearance || v >= hi - kCutClearance) return false;
+    const auto it = std::lower_bound(coords.begin(), coords.end(), v - kCutClearance);
+    return it == coords.end() || *it > v + kCutClearance;
+  };
+  const double step = 2.5 * kCutClearance;
+  for (int k = 0; k < 64; ++k) {
+    const int offset = (k % 2 == 0 ? 1 : -1) * ((k + 1) / 2);
+    const double v = std::round((wanted + offset * step) * kGrid) / kGrid;
+    if (clear(v)) return Cut{alongX, v};
+  }
+  return std::nullopt;
+}
+
+poly::PathD halfPlane(const poly::PolygonD& piece, const Cut& cut, bool lowSide)
+{
+  const poly::BoundsD b = poly::BoundsOf(piece.outer);
+  const double x0 = std::floor(b.minX) - 1, y0 = std::floor(b.minY) - 1;
+  const double x1 = std::ceil(b.maxX) + 1, y1 = std::ceil(b.maxY) + 1;
+  if (cut.alongX) {
+    const double l = lowSide ? x0 : cut.value, r = lowSide ? cut.value : x1;
+    return {{l, y0}, {r, y0}, {r, y1}, {l, y1}};
+  }
+  const double t = lowSide ? y0 : cut.value, u = lowSide ? cut.value : y1;
+  return {{x0, t}, {x1, t}, {x1, u}, {x0, u}};
+}
+
+// Both halves of a polygon with holes: only the rings the cut crosses go to the polygon
+// library; the others stay whole on their side and are sorted into the side's pieces by
+// nesting. The polygon is strictly simple and the cut keeps clear of its points, so the halves
+// are too.
+std::vector<poly::PolygonD> splitPolygon(const poly::PolygonD& polygon, const Cut& cut)
+{
+  poly::PathsD crossing, low, high;
+  for (poly::PathD& ring : poly::PolygonsToPaths({polygon})) {
+    const poly::BoundsD b = poly::BoundsOf(ring);
+    const double lo = cut.alongX ? b.minX : b.minY, hi = cut.alongX ? b.maxX : b.maxY;
+    (hi < cut.value ? low : lo > cut.value ? high : crossing).push_back(std::move(ring));
+  }
+  std::vector<poly::PolygonD> out;
+  for (bool lowSide : {true, false}) {
+    poly::PathsD side = lowSide ? std::move(low) : std::move(high);
+    for (const poly::PolygonD& part :
+         poly::Intersect(crossing, {halfPlane(polygon, cut, lowSide)}, poly::FillRule::EvenOdd, kGridPrecision,
+                         poly::Simplicity::AsComputed)) {
+      side.push_back(part.outer);
+      side.insert(side.end(), part.holes.begin(), part.holes.end());
+    }
+    for (poly::PolygonD& piece : poly::NestEvenOdd(std::move(side))) out.push_back(std::move(piece));
+  }
+  return out;
+}
+
+// Both halves of a simple ring without holes, split by walking it: where the ring crosses the
+// cut line a point is added (on the grid); along the line the crossings, in order, pair up as
+// the stretches that lie inside the ring, and each half runs along its side of the ring and
+// across those stretches. Empty when the crossings do not pair up cleanly (two at the same
+// place): the caller then uses the polygon library.
+std::optional<std::vector<poly::PolygonD>> splitRing(const poly::PathD& ring, const Cut& cut)
+{
+  const size_t n = ring.size();
+  poly::PathD path;              // the ring with its crossing points
+  std::vector<int> crossingAt;   // per point of path: its crossing's index, or -1
+  std::vector<size_t> crossings; // per crossing: its position in path
+  path.reserve(n + 8);
+  crossingAt.reserve(n + 8);
+  for (size_t i = 0; i < n; ++i) {
+    const poly::PointD& a = ring[i];
+    const poly::PointD& b = ring[(i + 1) % n];
+    path.push_back(a);
+    crossingAt.push_back(-1);
+    const double da = along(a, cut.alongX) - cut.value, db = along(b, cut.alongX) - cut.value;
+    if ((da < 0.0) == (db < 0.0)) continue;
+    const double t = da / (da - db);
+    const double across = cut.alongX ? a.y + t * (b.y - a.y) : a.x + t * (b.x - a.x);
+    const double onGrid = std::round(across * kGrid) / kGrid;
+    path.push_back(cut.alongX ? poly::PointD{cut.value, onGrid} : poly::PointD{onGrid, cut.value});
+    crossingAt.push_back(int(crossings.size()));
+    crossings.push_back(path.size() - 1);
+  }
+  if (crossings.size() < 2 || crossings.size() % 2 != 0) return std::nullopt;
+  auto acrossOf = [&](size_t c) { return along(path[crossings[c]], !cut.alongX); };
+  std::vector<size_t> order(crossings.size());
+  for (size_t c = 0; c < order.size(); ++c) order[c] = c;
+  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return acrossOf(a) < acrossOf(b); });
+  std::vector<size_t> partner(crossings.size());
+  for (size_t k = 0; k < order.size(); k += 2) {
+    if (acrossOf(order[k]) == acrossOf(order[k + 1]) ||
+        (k + 2 < order.size() && acrossOf(order[k + 1]) == acrossOf(order[k + 2])))
+      return std::nullopt;
+    partner[order[k]] = order[k + 1];
+    partner[order[k + 1]] = order[k];
+  }
+
+  std::vector<poly::PolygonD> out;
+  std::vector<bool> used(path.size(), false);
+  const size_t m = path.size();
+  for (bool lowSide : {true, false}) {
+    for (size_t start = 0; start < m; ++start) {
+      if (used[start] || crossingAt[start] >= 0) continue;
+      if ((along(path[start], cut.alongX) < cut.value) != lowSide) continue;
+      poly::PathD half;
+      size_t p = start;
+      // Each step takes a point of the ring on this side, or a crossing and the stretch of the
+      // line to its partner; the walk ends back at the start, after at most every point once.
+      for (size_t steps = 0; steps <= m; ++steps) {
+        used[p] = true;
+        half.push_back(path[p]);
+        if (crossingAt[p] >= 0) {
+          p = crossings[partner[size_t(crossingAt[p])]];
+          used[p] = true;
+          half.push_back(path[p]);
+        }
+        p = (p + 1) % m;
+        if (p == start) break;
+      }
+      if (p != start) return std::nullopt;
+      out.push_back({std::move(half), {}});
+    }
+  }
+  return out;
+}
+
+} // namespace
+
+std::vector<poly::PolygonD> CutIntoPieces(const poly::PolygonD& polygon)
+{
+  std::vector<poly::PolygonD> out;
+  struct Pending {
+    poly::PolygonD polygon;
+    int depth;
+  };
+  std::vector<Pending> todo{{polygon, 0}};
+  while (!todo.empty()) {
+    Pending p = std::move(todo.back());
+    todo.pop_back();
+    // A polygon without a proper outer ring is passed on as it is, for the triangulation to refuse.
+    const bool keep = p.polygon.outer.size() < 3 || smallEnough(p.polygon) || p.depth >= kMaxCutDepth;
+    const std::optional<Cut> cut = keep ? std::nullopt : chooseCut(p.polygon);
+    if (!cut) {
+      out.push_back(std::move(p.polygon));
+      continue;
+    }
+    std::optional<std::vector<poly::PolygonD>> halves;
+    if (p.polygon.holes.empty()) halves = splitRing(p.polygon.outer, *cut);
+    if (!halves) halves = splitPolygon(p.polygon, *cut);
+    for (poly::PolygonD& piece : *halves) todo.push_back({std::move(piece), p.depth + 1});
+  }
+  return out;
+}
+
+} // namespace skivora

@@ -1,0 +1,45 @@
+#pragma once
+// A shape's output into the vector formats: writeShape hands the shape to any VectorWriter as the
+// one drawing item its kind makes. The shape's established SVG and DXF operations follow, as
+// free functions over writeShape, with their arguments as the exporters pass them.
+#include "io/VectorWriter.h"
+
+#include <string>
+#include <vector>
+
+class TDXFR14Writer;
+class TSK_Path;
+namespace pugi {
+class xml_node;
+}
+
+namespace skivora {
+
+// The export dialog's choices that shape output follows.
+struct ShapeOutputOptions {
+  bool holesAsDots = false; // stitching holes written as dots
+  float dotRadius = 0.0f;   // radius of every dot, millimetres
+};
+
+// LINE, BEZIER, ELLIPSE and ARC as their own items; DOT (and a hole written as a dot) as a dot of
+// the options' radius; S_HOLE, OTHER and TEXT as their outline. Any other kind text writes
+// nothing. The shape is not changed.
+void writeShape(const TSK_Path& shape, VectorWriter& writer, const ShapeOutputOptions& options);
+
+// Stroke of a shape's item: colour, thickness, dash, whether SVG writes the dash, palette entry.
+VectorStroke strokeOf(const TSK_Path& shape);
+
+} // namespace skivora
+
+// Appends at most one element for the shape under svgNode.
+void addToSVG(const TSK_Path& shape, pugi::xml_node svgNode, bool ConvertHolesToDots, float DotSize);
+// Path text of a LINE, BEZIER or ARC ("%.3f"; arc pieces "%.4f"), each group followed by a blank;
+// Skip_M leaves out the leading move. Other kinds give the move alone.
+std::string ToSVG_path(const TSK_Path& shape, bool Skip_M);
+// "stroke-dasharray" from the shape's dash, only when its FExportStrokeDashToSVG is set.
+void setDashArrayForSVG(const TSK_Path& shape, pugi::xml_node node);
+// R12 entity lines appended to DxfR12 when it is given (LayerName and FlipYAixis act on these
+// only), else entities added to DxfR14 on the palette layer. Throws std::invalid_argument
+// when neither is given.
+void addToDXF(const TSK_Path& shape, std::vector<std::string>* DxfR12, TDXFR14Writer* DxfR14, bool ConvertHolesToDots,
+              float DotSize, const std::string& LayerName, bool FlipYAixis);

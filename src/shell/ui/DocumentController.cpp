@@ -1,0 +1,256 @@
+#include "shell/ui/DocumentController.h"
+
+#include "canvas/IntersectionUpkeep.h"
+#include "canvas/LinePalette.h"
+#include "canvas/ui/CanvasController.h"
+#include "canvas/ui/CanvasWidget.h"
+#include "document/AppFolders.h"
+#include "document/DocumentState.h"
+#include "document/InputState.h"
+#include "document/SettingsState.h"
+#include "document/UndoHistory.h"
+#include "geometry/ShapeList.h"
+#include "shell/DocumentCommands.h"
+#include "shell/ui/TfrmSkiv.h"
+#include "tools/ui/ToolsController.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QEvent>
+#include <QLayout>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QSignalBlocker>
+#include <QTimer>
+#include <QToolButton>
+#include <algorithm>
+
+namespace skivora::ui {
+namespace {
+
+// The window's side of the document commands.
+class WindowDocumentHost final : public DocumentHost {
+public:
+  WindowDocumentHost(TfrmSkiv& window, DocumentController& part, CanvasController& canvas, ToolsController& tools)
+      : w(window), m_part(part), m_canvas(canvas), m_tools(tools), m_state(window.state())
+  {
+  }
+
+  SaveChangesAnswer askSaveChanges(const std::string& text) override
+  {
+    return w.prompts().askSaveChanges(&w, QString::fromStdString(text));
+  }
+  bool askYesNo(const std::string& text) override { return w.prompts().askYesNo(&w, QString::fromStdString(text)); }
+  void showError(const std::string& text) override { w.prompts().showProblem(&w, QString::fromStdString(text)); }
+  std::optional<std::string> chooseFileToOpen() override { return chosen(w.prompts().chooseFileToOpen(&w)); }
+  std::optional<std::string> chooseFileToSave(const std::string& folder, const std::string& name) override
+  {
+    const std::string start = folder.empty() ? documentsFolderPath().string() : folder;
+    return chosen(w.prompts().chooseFileToSave(&w, QString::fromStdString(start), QString::fromStdString(name)));
+  }
+
+  std::string memoText() const override { return m_part.memoProject->toPlainText().toStdString(); }
+  void setMemoText(const std::string& text) override
+  {
+    const QSignalBlocker quiet(m_part.memoProject); // text set by a command is no edit
+    m_part.memoProject->setPlainText(QString::fromStdString(text));
+  }
+  void setMemoExpanded(bool expanded) override
+  {
+    m_part.memoProject->setVisible(expanded);
+    m_part.Expander1->setChecked(expanded);
+    m_part.Expander1->setArrowType(expanded ? Qt::DownArrow : Qt::RightArrow);
+  }
+
+  void updateCaption(const std::string& filePath) override { w.UpdateCaption(filePath); }
+  void showStatus(const std::string& text) override { m_canvas.showStatusText(text); }
+  void restartAutoSaveTimer() override { m_part.TimerAutoSave->start(); }
+  void refreshCanvas() override { m_canvas.RefreshCanvas(); }
+  void showEmptyCanvasNow() override
+  {
+    m_canvas.pbox->repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  }
+  void setBusy(bool busy) override
+  {
+    if (busy)
+      QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+      QApplication::restoreOverrideCursor();
+  }
+  void resetView() override { m_canvas.actResetViewExecute(); }
+  void resetPalettes() override
+  {
+    m_canvas.FPalletList().ResetPalettes(true);
+    m_canvas.RepaintPalettes();
+  }
+  ShapePen currentPen() const override
+  {
+    const LinePalette& palette = m_canvas.FPalletList();
+    const CurrentPen& pen = palette.currentPen();
+    return {std::max(0, palette.GetSelectedPalletIndex()), pen.color, pen.thickness, pen.dash};
+  }
+  int32_t paletteIndexOf(const TSK_Path& shape) const override
+  {
+    const LinePalette& palette = m_canvas.FPalletList();
+    return palette.indexOf(palette.GetPalletOfShape(shape));
+  }
+
+  void setOpenDemoPanelVisible(bool visible) override
+  {
+    w.pnlOpenDemoAtStartup->setVisible(visible);
+    if (visible) w.pnlOpenDemoAtStartup->raise();
+  }
+
+  void buildIntersections() override
+  {
+    BuildIntersections(*m_state.document.PathList, m_state.document.FIntersections, true);
+  }
+  void renewIntersectionsOf(TSK_Path& shape) override
+  {
+    RemoveIntersectionsOf(m_state.document.FIntersections, &shape);
+    UpdateIntersectionsOf(*m_state.document.PathList, m_state.document.FIntersections, &shape,
+                          UpkeepPause{m_state.input.FIsShapeDragging, false});
+  }
+
+  void clearUndoHistory() override
+  {
+    ClearUndoHistory(m_state.undo);
+    ClearRedoHistory(m_state.undo);
+  }
+  void takeUndoSnapshot() override { m_tools.TakeUndoSnapshot(); }
+  void updateSelectionActions() override { m_tools.UpdateSelectionActions(); }
+
+private:
+  static std::optional<std::string> chosen(const QString& file)
+  {
+    if (file.isEmpty()) return std::nullopt;
+    return file.toStdString();
+  }
+
+  TfrmSkiv& w;
+  DocumentController& m_part;
+  CanvasController& m_canvas;
+  ToolsController& m_tools;
+  EditorState& m_state;
+};
+
+// Tells the memo's commands when the box loses the focus or the mouse leaves it.
+class MemoWatcher : public QObject {
+public:
+  MemoWatcher(QPlainTextEdit* memo, DocumentCommands& commands) : QObject(memo), m_memo(memo), m_commands(commands) {}
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override
+  {
+    if (watched == m_memo) {
+      if (event->type() == QEvent::FocusOut) m_commands.memoProjectExit();
+      if (event->type() == QEvent::Leave) m_commands.memoProjectMouseLeave(m_memo->hasFocus());
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+private:
+  QPlainTextEdit* m_memo;
+  DocumentCommands& m_commands;
+};
+
+} // namespace
+
+DocumentController::DocumentController(TfrmSkiv& window, CanvasController& canvas, ToolsController& tools)
+    : m_state(window.state())
+{
+  setObjectName("DocumentController");
+  m_host = std::make_unique<WindowDocumentHost>(window, *this, canvas, tools);
+  m_documents = std::make_unique<DocumentCommands>(m_state, *m_host);
+  MainWindowFrame& frame = window;
+
+  QMenu* file = frame.menu(MainMenu::File);
+  QAction* first = file->actions().value(0);
+  auto fileAction = [&](const char* name, const char* designText, const char* shortcut) {
+    QAction* action = frame.addAction(nullptr, name, designText);
+    if (shortcut) action->setShortcut(QKeySequence(shortcut));
+    file->insertAction(first, action);
+    return action;
+  };
+  actNewProject = fileAction("actNewProject", "New Project", "Ctrl+N");
+  actLoadProject = fileAction("actLoadProject", "Load Project...", "Ctrl+O");
+  actOpenDemoProject = fileAction("actOpenDemoProject", "Open Demo Project", nullptr);
+  actSaveProject = fileAction("actSaveProject", "Save Project", "Ctrl+S");
+  actSaveProjectAs = fileAction("actSaveProjectAs", "Save Project As...", "Shift+Ctrl+S");
+  file->insertSeparator(first);
+  connect(actNewProject, &QAction::triggered, this, [this] { m_documents->actNewProjectExecute(); });
+  connect(actLoadProject, &QAction::triggered, this, [this] { m_documents->actLoadProjectExecute(); });
+  connect(actOpenDemoProject, &QAction::triggered, this, [this] { m_documents->actOpenDemoProjectExecute(); });
+  connect(actSaveProject, &QAction::triggered, this, [this] { m_documents->actSaveProjectExecute(); });
+  connect(actSaveProjectAs, &QAction::triggered, this, [this] { m_documents->actSaveProjectAsExecute(); });
+
+  actClearAll = frame.addAction(frame.menu(MainMenu::Edit), "actClearAll", "Clear All");
+  frame.setKeyText(actClearAll, "*");
+  connect(actClearAll, &QAction::triggered, this, [this] { m_documents->btnClearAllClick(); });
+  QWidget* buttons = frame.region(WindowRegion::RightButtons);
+  btnClearAll = new QToolButton(buttons);
+  btnClearAll->setObjectName("btnClearAll");
+  btnClearAll->setDefaultAction(actClearAll);
+  btnClearAll->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  btnClearAll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  buttons->layout()->addWidget(btnClearAll);
+
+  // The memo under the canvas, folded away behind its expander.
+  QWidget* below = frame.region(WindowRegion::BelowCanvas);
+  Expander1 = new QToolButton(below);
+  Expander1->setObjectName("Expander1");
+  Expander1->setCheckable(true);
+  Expander1->setArrowType(Qt::RightArrow);
+  Expander1->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  Expander1->setAutoRaise(true);
+  Expander1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  frame.setDesignText(Expander1, "Project memo");
+  memoProject = new QPlainTextEdit(below);
+  memoProject->setObjectName("memoProject");
+  memoProject->setFixedHeight(90);
+  memoProject->hide();
+  connect(Expander1, &QToolButton::clicked, this, [this] { Expander1Click(); });
+  below->layout()->addWidget(Expander1);
+  below->layout()->addWidget(memoProject);
+  connect(memoProject, &QPlainTextEdit::textChanged, this, [this] {
+    if (m_state.document.PathList) m_documents->memoProjectChangeTracking();
+  });
+  memoProject->installEventFilter(new MemoWatcher(memoProject, *m_documents));
+
+  TimerAutoSave = new QTimer(this);
+  TimerAutoSave->setObjectName("TimerAutoSave");
+  TimerAutoSave->setInterval(1000);
+  connect(TimerAutoSave, &QTimer::timeout, this, [this] { m_documents->TimerAutoSaveTimer(); });
+  TimerAutoSave->start();
+}
+
+DocumentController::~DocumentController() = default;
+
+void DocumentController::Expander1Click()
+{
+  const bool expand = memoProject->isHidden();
+  memoProject->setVisible(expand);
+  Expander1->setChecked(expand);
+  Expander1->setArrowType(expand ? Qt::DownArrow : Qt::RightArrow);
+}
+
+bool DocumentController::loadProject(const std::string& path)
+{
+  return m_documents->LoadProject(path);
+}
+
+bool DocumentController::recoverAutoSave()
+{
+  return m_documents->RecoverAutoSave();
+}
+
+void DocumentController::openDemoAtStartup()
+{
+  if (m_state.settings.FOptions.LoadDemoProjectAtStartup)
+    m_documents->actOpenDemoProjectExecute();
+  else if (m_state.document.PathList->PrintOffset().empty())
+    m_state.document.PathList->clearPrintPagesInfo();
+}
+
+} // namespace skivora::ui

@@ -1,0 +1,59 @@
+#pragma once
+// The document's part of the main window: the File menu's New, Open, Open Demo, Save and Save As,
+// Clear All, the project memo under the canvas, the auto-save timer and the reopening of
+// auto-saved work at start-up. The commands themselves live in DocumentCommands; this part
+// connects them to the window's controls and dialogs.
+#include "document/ui/MainWindowFrame.h"
+
+#include <QObject>
+#include <memory>
+#include <string>
+
+class QAction;
+class QPlainTextEdit;
+class QTimer;
+class QToolButton;
+
+namespace skivora {
+class DocumentCommands;
+class DocumentHost;
+class EditorState;
+} // namespace skivora
+
+namespace skivora::ui {
+
+class CanvasController;
+class TfrmSkiv;
+class ToolsController;
+
+class DocumentController final : public QObject, public WindowPart {
+  Q_OBJECT
+public:
+  DocumentController(TfrmSkiv& window, CanvasController& canvas, ToolsController& tools);
+  ~DocumentController() override;
+
+  DocumentCommands& documents() { return *m_documents; }
+  bool loadProject(const std::string& path);
+  bool recoverAutoSave();
+  // The demo document when the settings ask for it, else the document's default print page.
+  void openDemoAtStartup();
+  void Expander1Click();
+
+  QAction* actNewProject = nullptr;
+  QAction* actLoadProject = nullptr;
+  QAction* actOpenDemoProject = nullptr;
+  QAction* actSaveProject = nullptr;
+  QAction* actSaveProjectAs = nullptr;
+  QAction* actClearAll = nullptr;
+  QToolButton* btnClearAll = nullptr;
+  QToolButton* Expander1 = nullptr;
+  QPlainTextEdit* memoProject = nullptr;
+  QTimer* TimerAutoSave = nullptr; // 1000 ms, running from the start
+
+private:
+  EditorState& m_state;
+  std::unique_ptr<DocumentHost> m_host;
+  std::unique_ptr<DocumentCommands> m_documents;
+};
+
+} // namespace skivora::ui

@@ -1,0 +1,44 @@
+#pragma once
+// The commands behind the window's key handler, as plain functions over the editor: the window,
+// the tests and the automation interface run the same code. FormKeyDown asks the key rules
+// (KeyboardRules.h) what a key means and runs the command; each command also stands alone.
+// The canvas input is the record of the active tool and of the drags a key may end.
+#include "canvas/KeyboardRules.h"
+#include "canvas/ToolButtons.h"
+#include "platform/PointF.h"
+#include "tools/EditContext.h"
+
+namespace skivora {
+
+class CanvasInput;
+class LinePalette;
+
+// Runs the command of a key press. A command of a part above the tools (clearing the drawing is
+// a document command) is returned for the caller to run; None otherwise. Keys of commands the
+// editor does not have yet do nothing.
+KeyCommand FormKeyDown(const EditContext& ctx, CanvasInput& input, LinePalette& palette, const KeyPress& key);
+// A key release: the snapshot owed by wheel turns is taken; Shift let go forgets the held Shift.
+void FormKeyUp(const EditContext& ctx, CanvasInput& input, bool shiftReleased);
+
+// Esc: drops what is pending by the situation (an end drag, picked points, the symmetry mode,
+// the selection, a stitch run) or leaves the tool.
+void PressEscape(const EditContext& ctx, CanvasInput& input);
+// Presses a tool as its letter does (a switch by key: Esc has no tool to come back to).
+void SelectToolByKey(CanvasInput& input, ToolButton tool);
+// Moves the view by canvas pixels (cursor keys without a selection).
+void PanView(const EditContext& ctx, TPointF deltaPx);
+// The stitch thickness one step up or down within 1 to 5.
+void StepStitchThickness(const EditContext& ctx, int step);
+void TogglePathDirection(const EditContext& ctx);
+void ToggleIntersections(const EditContext& ctx);
+void ToggleGrid(const EditContext& ctx);
+// The measuring ruler starts at the sticky point, else at the snapped pointer.
+void FixRulerStart(const EditContext& ctx, const CanvasInput& input);
+// Every Bézier curve's offset support lines are hidden, as one undo step when any were shown.
+void HideBezierOffsetSupport(const EditContext& ctx);
+void LeaveMandalaMode(const EditContext& ctx);
+// "Convert to a template object" once per press of its key (the key and the action's shortcut
+// may both deliver one press).
+void ConvertToPathOnce(const EditContext& ctx, bool keepPieces);
+
+} // namespace skivora

@@ -1,0 +1,30 @@
+#include "tools/PaletteCommands.h"
+
+#include "canvas/CanvasInput.h"
+#include "canvas/LinePalette.h"
+#include "document/DocumentState.h"
+#include "document/EditorState.h"
+#include "document/UndoHistory.h"
+#include "geometry/SKPath.h"
+#include "geometry/ShapeList.h"
+
+namespace skivora {
+
+bool ApplyLineTypeToSelection(const EditContext& ctx, const CanvasInput& input, const LinePalette& palette, int index)
+{
+  EditorState& s = ctx.state;
+  if (input.inMode(CanvasInputMode::Stitch) || input.inMode(CanvasInputMode::Offset) ||
+      input.isPressed(ToolButton::sbBackdrop))
+    return false;
+  if (!s.document.PathList) return false;
+  UndoStep step(ctx);
+  const std::vector<TSK_Path*> changed = palette.applyToSelection(index, *s.document.PathList);
+  if (!changed.empty()) {
+    ctx.DeselectAll();
+    step.changed();
+  }
+  ctx.services.RefreshCanvas();
+  return !changed.empty();
+}
+
+} // namespace skivora

@@ -1,0 +1,99 @@
+#pragma once
+// The editing part of the main window: the drawing tools' option tabs, the undo history and the
+// path conversion commands with their actions, the canvas input behind the canvas (its window
+// host, the tools it dispatches to), the enabled state of the actions and the keyboard. It
+// carries out what the canvas part reports (a tool button, a swatch) with the commands of tools/.
+#include "canvas/DrawingToolSizes.h"
+#include "document/ui/MainWindowFrame.h"
+#include "tools/EditContext.h"
+
+#include <QObject>
+#include <memory>
+
+class QAction;
+class QKeyEvent;
+class QRadioButton;
+class QToolButton;
+
+namespace skivora {
+class CanvasInput;
+class EditorState;
+class GroupBoundsCache;
+struct KeyPress;
+enum class KeyCommand;
+} // namespace skivora
+
+namespace skivora::ui {
+
+class CanvasController;
+
+class ToolsController final : public QObject, public WindowPart {
+  Q_OBJECT
+public:
+  ToolsController(EditorState& state, MainWindowFrame& frame, CanvasController& canvas);
+  ~ToolsController() override;
+
+  // The canvas input: the one record of the active tool.
+  CanvasInput& canvasInput();
+  GroupBoundsCache& groupBounds();
+  EditContext editContext();
+  // The option tabs' values, lengths in millimetres.
+  DrawingToolOptions drawingToolOptions() const;
+
+  // The start-up tool: Select, with the Home page.
+  void selectStartTool();
+
+  void TakeUndoSnapshot();
+  void actUndoExecute();
+  void actRedoExecute();
+  void actConvertToPathExecute();
+  void actConvertACopyToPathExecute();
+  void actConvertArcToBezierExecute();
+  void ApplyLineLength(double lengthMm);
+  void ApplyEllipseSize(double widthMm, double heightMm);
+  // Enables the window's actions and controls by the selection and the undo stacks.
+  void UpdateSelectionActions();
+
+  // Keys: the window hands its key events here.
+  static KeyPress keyPressOf(const QKeyEvent& event);
+  // Returns the command left for the window's other parts (KeyCommands.h).
+  KeyCommand FormKeyDown(const KeyPress& key);
+  void FormKeyUp(bool shiftReleased);
+  // Gives every action of the shortcut table its key (actions made later get theirs when the
+  // window runs this again).
+  void applyActionShortcuts();
+
+  QWidget* tabTop_Line = nullptr;
+  QWidget* tabTop_Rect = nullptr;
+  QWidget* tabTop_Ellipse = nullptr;
+  QWidget* tabTop_Arc = nullptr;
+  QRadioButton* rbLineAngleNone = nullptr;
+  QRadioButton* rbLineHorizontal = nullptr;
+  QRadioButton* rbLineRelativeAngle = nullptr;
+  QRadioButton* rbArc_R = nullptr;
+  QRadioButton* rbArc_HalfMoonRatio = nullptr;
+  QRadioButton* rbArc_3_points = nullptr;
+  QAction* actUndo = nullptr;
+  QAction* actRedo = nullptr;
+  QAction* actConvertToPath = nullptr;
+  QAction* actConvertACopyToPath = nullptr;
+  QAction* actConvertArcToBezier = nullptr;
+  QToolButton* btnUndo = nullptr;
+  QToolButton* BtnRedo = nullptr;
+
+signals:
+  // The pointer moved over the canvas: panels shown over it on the way in may go.
+  void pointerOverCanvas();
+
+private:
+  struct Parts;
+  EditorState& m_state;
+  MainWindowFrame& m_frame;
+  CanvasController& m_canvas;
+  std::unique_ptr<Parts> m_parts;
+
+  void buildToolTabs();
+  void buildActions();
+};
+
+} // namespace skivora::ui

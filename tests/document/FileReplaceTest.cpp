@@ -1,0 +1,72 @@
+// Replacing a file: the folder is synced after the new file took the old one's name, so a
+// finished save survives a crash (the rename alone can be lost). This test program's fsync is a
+// forwarding stand-in that notes, when the watched folder is synced, what the file holds then.
+#include "document/FileReplace.h"
+
+#include "document/IniFile.h"
+#include "support/TestEnvironment.h"
+
+#include <climits>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/syscall.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+struct FolderSyncWatch {
+  std::string folder; // the folder to watch; empty: nothing is noted
+  std::string file;   // read when the folder is synced
+  std::vector<std::string> fileAtFolderSync;
+};
+FolderSyncWatch g_watch;
+
+} // namespace
+
+extern "C" int fsync(int fd)
+{
+  if (!g_watch.folder.empty()) {
+    char target[PATH_MAX];
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t n = ::readlink(link.c_str(), target, sizeof target - 1);
+    if (n > 0 && std::string(target, size_t(n)) == g_watch.folder)
+      g_watch.fileAtFolderSync.push_back(skivora::test::readFileBytes(g_watch.file));
+  }
+  return int(::syscall(SYS_fsync, fd));
+}
+
+namespace {
+
+class FolderSync : public ::testing::Test {
+protected:
+  void watch(const std::filesystem::path& folder, const std::filesystem::path& file)
+  {
+    g_watch = {std::filesystem::canonical(folder).string(), file.string(), {}};
+  }
+  void TearDown() override { g_watch = {}; }
+};
+
+} // namespace
+
+TEST_F(FolderSync, ReplacedFileIsFollowedByASyncOfItsFolder)
+{
+  const auto folder = skivora::test::makeScratchFolder("replace-sync");
+  const auto file = folder / "a.skc";
+  skivora::test::writeFileBytes(file, "old");
+  watch(folder, file);
+  skivora::replaceFileContent(file, "new");
+  EXPECT_EQ(g_watch.fileAtFolderSync, std::vector<std::string>{"new"});
+}
+
+TEST_F(FolderSync, SavedSettingsAreFollowedByASyncOfTheirFolder)
+{
+  const auto folder = skivora::test::makeScratchFolder("ini-sync");
+  const auto file = folder / "sk_options.ini";
+  skivora::test::writeFileBytes(file, "[A]\nb=1\n");
+  watch(folder, file);
+  auto ini = skivora::IniFile::load(file);
+  ini.setValue("A", "b", "2");
+  ini.save(file);
+  EXPECT_EQ(g_watch.fileAtFolderSync, std::vector<std::string>{"[A]\nb=2\n"});
+}

@@ -1,0 +1,257 @@
+// Undo and redo over full snapshots: every recorded edit rounds LINE ends to 0.0001 mm, undo
+// restores the previous document without a selection, redo brings the recorded selection back,
+// intersections come back re-linked by shape id, nested commands make one undo step, and the
+// redo stack empties on every new edit.
+#include "document/UndoHistory.h"
+
+#include "document/DocumentState.h"
+#include "document/InputState.h"
+#include "document/SelectionState.h"
+#include "document/SettingsState.h"
+#include "document/StitchState.h"
+#include "document/TextEditState.h"
+#include "document/UndoState.h"
+#include "geometry/SKPath.h"
+#include "support/ShapeFactory.h"
+#include "tools/ToolTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace skivora;
+using namespace skivora::test;
+
+namespace {
+
+TSK_Path* addLine(TestEditor& e, TPointF a, TPointF b)
+{
+  auto line = makeLine(a, b, e.doc().getNextID());
+  return e.ctx.addToDocument(std::move(line));
+}
+
+} // namespace
+
+TEST(UndoSnapshot, RecordedEditRoundsLineEnds)
+{
+  TestEditor e;
+  TakeUndoSnapshot(e.ctx);
+  TSK_Path* line = addLine(e, {0, 0}, {10.123456f, 0});
+  TSK_Path* back = addLine(e, {-2.00005f, 0}, {0, 3});
+  TakeUndoSnapshot(e.ctx);
+  EXPECT_FLOAT_EQ(line->FEndPt.x, 10.1235f);
+  EXPECT_FLOAT_EQ(line->FEndPt.y, 0.0f);
+  EXPECT_EQ(line->Data().LastPoint(), line->FEndPt) << "the outline is rebuilt from the rounded ends";
+  EXPECT_FLOAT_EQ(back->FStartPt.x, -2.0001f);
+  // The snapshot holds the rounded line too.
+  EXPECT_FLOAT_EQ(e.state.undo.FUndoList.back()->at(0)->FEndPt.x, 10.1235f);
+  EXPECT_TRUE(e.doc().FIsChanged);
+  EXPECT_GT(e.doc().FLastOperatedTime, 0.0);
+}
+
+TEST(UndoSnapshot, UndoThenRedoRestoresTheSameDocument)
+{
+  TestEditor e;
+  TakeUndoSnapshot(e.ctx);
+  addLine(e, {0, 0}, {10.123456f, 0});
+  TSK_Path* second = addLine(e, {5, -5}, {5, 5});
+  second->SetSelected(true);
+  e.doc().addLayer(-1, "", true);
+  TakeUndoSnapshot(e.ctx);
+  const JsonValue recorded = documentJson(e.doc());
+
+  ASSERT_TRUE(UndoLastChange(e.ctx));
+  EXPECT_EQ(e.doc().count(), 0);
+  EXPECT_EQ(e.doc().Layers().size(), 1u);
+  EXPECT_FALSE(UndoLastChange(e.ctx)) << "a single snapshot is never undone";
+
+  ASSERT_TRUE(RedoLastChange(e.ctx));
+  EXPECT_EQ(documentJson(e.doc()), recorded);
+  EXPECT_TRUE(e.doc().at(1)->FSelected) << "redo keeps the recorded selection";
+  EXPECT_FALSE(RedoLastChange(e.ctx));
+}
+
+TEST(UndoSnapshot, UndoClearsTheSelection)
+{
+  TestEditor e;
+  TakeUndoSnapshot(e.ctx);
+  addLine(e, {0, 0}, {1, 0})->SetSelected(true);
+  TakeUndoSnapshot(e.ctx);
+  addLine(e, {0, 1}, {1, 1});
+  TakeUndoSnapshot(e.ctx);
+  ASSERT_TRUE(UndoLastChange(e.ctx));
+  ASSERT_EQ(e.doc().count(), 1);
+  EXPECT_FALSE(e.doc().at(0)->FSelected);
+  EXPECT_EQ(e.state.selection.FFirstSelection, nullptr);
+}
+
+TEST(UndoSnapshot, AnyEditEmptiesTheRedoStack)
+{
+  TestEditor e;
+  TakeUndoSnapshot(e.ctx);
+  addLine(e, {0, 0}, {1, 0});
+  TakeUndoSnapshot(e.ctx);
+  ASSERT_TRUE(UndoLastChange(e.ctx));
+  EXPECT_TRUE(CanRedo(e.state.undo));
+  addLine(e, {0, 2}, {1, 2});
+  TakeUndoSnapshot(e.ctx);
+  EXPECT_FALSE(CanRedo(e.state.undo));
+  EXPECT_FALSE(RedoLastChange(e.ctx));
+  EXPECT_EQ(e.state.undo.FUndoList.size(), e.state.undo.FUndoIntersectionList.size());
+}
+
+TEST(UndoSnapshot, IntersectionsComeBackLinkedToTheRestoredShapes)
+{
+  TestEditor e;
+  TakeUndoSnapshot(e.ctx);
+  TSK_Path* a = addLine(e, {0, 0}, {10, 10});
+  TSK_Path* b = addLine(e, {0, 10}, {10, 0});
+  e.ctx.UpdateIntersectionsOf(b);
+  ASSERT_EQ(e.state.document.FIntersections.Count(), 1);
+  TakeUndoSnapshot(e.ctx);
+  const int idA = a->ID();
+  const int idB = b->ID();
+  addLine(e, {20, 0}, {30, 0});
+  TakeUndoSnapshot(e.ctx);
+
+  ASSERT_TRUE(UndoLastChange(e.ctx));
+  ASSERT_EQ(e.state.document.FIntersections.Count(), 1);
+  const TIntersection* rec = e.state.document.FIntersections[0];
+  // The record names the restored shapes, in the order it was made with (b first).
+  EXPECT_EQ(rec->FPath1, e.doc().at(1));
+  EXPECT_EQ(rec->FPath2, e.doc().at(0));
+  EXPECT_EQ(rec->FPath1->ID(), idB);
+  EXPECT_EQ(rec->FPath2->ID(), idA);
+  EXPECT_NEAR(rec->FPoint.x, 5.0f, 1e-4f);
+  EXPECT_NEAR(rec->FPoint.y, 5.0f, 1e-4f);
+}
+
+TEST(UndoSnapshot, IdsKeepGrowingAfterUndo)
+{
+  TestEditor e;
+  TakeUndoSnapshot(e.ctx);
+  const int first = addLine(e, {0, 0}, {1, 0})->ID();
+  TakeUndoSnapshot(e.ctx);
+  ASSERT_TRUE(UndoLastChange(e.ctx));
+  EXPECT_GT(addLine(e, {0, 0}, {1, 0})->ID(), first);
+}
+
+TEST(UndoSnapshot, UndoLeavesTextEditingAndStitchRunsAndPendingClicks)
+{
+  TestEditor e;
+  TakeUndoSnapshot(e.ctx);
+  TSK_Path* line = addLine(e, {0, 0}, {1, 0});
+  TakeUndoSnapshot(e.ctx);
+  e.state.text.FEditingText = line;
+  e.state.stitch.FLastStitch = line;
+  e.state.stitch.FStitchingCount = 3;
+  e.state.input.Clicked_Points = {{1, 1}};
+  ASSERT_TRUE(UndoLastChange(e.ctx));
+  EXPECT_EQ(e.state.text.FEditingText, nullptr);
+  EXPECT_EQ(e.state.stitch.FLastStitch, nullptr) << "no reference may outlive the freed shapes";
+  EXPECT_EQ(e.state.stitch.FStitchingCount, 0);
+  EXPECT_TRUE(e.state.input.Clicked_Points.empty());
+  EXPECT_EQ(e.services.calls["LeaveTextEditing"], 1);
+  EXPECT_EQ(e.services.calls["clearStitchIntersections"], 1);
+  EXPECT_EQ(e.services.calls["busy"], e.services.calls["idle"]);
+}
+
+TEST(UndoSnapshot, RedoKeepsPendingClicks)
+{
+  TestEditor e;
+  TakeUndoSnapshot(e.ctx);
+  addLine(e, {0, 0}, {1, 0});
+  TakeUndoSnapshot(e.ctx);
+  ASSERT_TRUE(UndoLastChange(e.ctx));
+  e.state.input.Clicked_Points = {{1, 1}};
+  ASSERT_TRUE(RedoLastChange(e.ctx));
+  EXPECT_EQ(e.state.input.Clicked_Points.size(), 1u);
+}
+
+TEST(UndoSnapshot, UndoResetsPrintPagesAndMarksTheDocumentChanged)
+{
+  TestEditor e;
+  TakeUndoSnapshot(e.ctx);
+  e.doc().FIsChanged = false;
+  addLine(e, {0, 0}, {1, 0});
+  TakeUndoSnapshot(e.ctx);
+  e.doc().PrintOffset().push_back({100, 0});
+  e.doc().PrintTarget().push_back(true);
+  e.doc().PrintScalePos().push_back(0);
+  e.doc().FMemo = "notes";
+  ASSERT_TRUE(UndoLastChange(e.ctx));
+  EXPECT_EQ(e.doc().PrintOffset().size(), 1u);
+  EXPECT_TRUE(e.doc().FIsChanged) << "undo marks the document modified";
+  EXPECT_EQ(e.doc().FMemo, "notes") << "the memo is not part of a snapshot";
+}
+
+TEST(UndoSnapshot, WheelStepsBecomeOneStepBeforeUndo)
+{
+  TestEditor e;
+  TakeUndoSnapshot(e.ctx);
+  TSK_Path* line = addLine(e, {0, 0}, {10, 0});
+  TakeUndoSnapshot(e.ctx);
+  // Three wheel rotation steps turned the line without a snapshot.
+  line->drawLinePath({0, 0}, {0, 10});
+  e.state.undo.FRequireSnapshotRotate = 3;
+  ASSERT_TRUE(UndoLastChange(e.ctx));
+  EXPECT_EQ(e.state.undo.FRequireSnapshotRotate, 0);
+  ASSERT_EQ(e.doc().count(), 1);
+  EXPECT_EQ(e.doc().at(0)->FEndPt, TPointF(10, 0)) << "the rotation is undone as a whole";
+}
+
+TEST(UndoSnapshot, StitchOrderIsRepairedWhileStitchesShow)
+{
+  TestEditor e;
+  TakeUndoSnapshot(e.ctx);
+  EXPECT_EQ(e.services.calls["FixStitchOrderIfBroken"], 0);
+  e.state.settings.FOptions.ShowStitchPattern = true;
+  TakeUndoSnapshot(e.ctx);
+  EXPECT_EQ(e.services.calls["FixStitchOrderIfBroken"], 1);
+  e.state.settings.FOptions.ShowStitchPattern = false;
+  e.services.leatherSimulator = true;
+  TakeUndoSnapshot(e.ctx);
+  EXPECT_EQ(e.services.calls["FixStitchOrderIfBroken"], 2);
+}
+
+TEST(UndoStep, NestedCommandsMakeOneStep)
+{
+  TestEditor e;
+  TakeUndoSnapshot(e.ctx);
+  {
+    UndoStep outer(e.ctx);
+    addLine(e, {0, 0}, {1, 0});
+    TakeUndoSnapshot(e.ctx); // a helper asks for its own snapshot
+    {
+      UndoStep inner(e.ctx);
+      addLine(e, {0, 1}, {1, 1});
+      inner.changed();
+    }
+    EXPECT_EQ(e.state.undo.FUndoList.size(), 1u) << "nothing is recorded before the outer step closes";
+  }
+  EXPECT_EQ(e.state.undo.FUndoList.size(), 2u);
+  EXPECT_EQ(e.state.undo.FUndoList.back()->count(), 2);
+}
+
+TEST(UndoStep, UnchangedCommandTakesNoSnapshot)
+{
+  TestEditor e;
+  TakeUndoSnapshot(e.ctx);
+  {
+    UndoStep step(e.ctx);
+  }
+  EXPECT_EQ(e.state.undo.FUndoList.size(), 1u);
+}
+
+TEST(UndoStep, ACommandThatFailsStillRecordsItsChange)
+{
+  TestEditor e;
+  TakeUndoSnapshot(e.ctx);
+  try {
+    UndoStep step(e.ctx);
+    addLine(e, {0, 0}, {1, 0});
+    step.changed();
+    throw std::runtime_error("failed half way");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_EQ(e.state.undo.FUndoList.size(), 2u);
+  EXPECT_EQ(e.state.undo.FUndoStepDepth, 0);
+}

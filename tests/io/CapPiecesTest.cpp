@@ -1,0 +1,174 @@
+// The machinery that lets large caps be triangulated fast and still meet their walls: cutting a
+// polygon into small hole-free pieces that cover it exactly, adding the points where rings meet
+// to the edges they lie on, nesting rings by the even-odd rule, and boolean operations that
+// leave far rings out of the polygon library yet give the library's own results.
+#include "io/CapCutter.h"
+#include "io/LocalBooleans.h"
+#include "io/RingConformer.h"
+#include "io/SolidAssembly.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <numbers>
+
+namespace {
+
+using namespace skivora;
+using namespace skivora::poly;
+
+PathD square(double x, double y, double size, bool ccw = true)
+{
+  PathD r{{x, y}, {x + size, y}, {x + size, y + size}, {x, y + size}};
+  if (!ccw) std::reverse(r.begin(), r.end());
+  return r;
+}
+
+PathD circle(double cx, double cy, double radius, int points, bool ccw)
+{
+  PathD r;
+  for (int i = 0; i < points; ++i) {
+    const double a = 2.0 * std::numbers::pi * i / points * (ccw ? 1 : -1);
+    r.push_back(
+        {std::round((cx + radius * std::cos(a)) * 1e6) / 1e6, std::round((cy + radius * std::sin(a)) * 1e6) / 1e6});
+  }
+  return r;
+}
+
+double area(const std::vector<PolygonD>& polygons)
+{
+  double a = 0.0;
+  for (const PathD& r : PolygonsToPaths(polygons)) a += SignedArea(r);
+  return a;
+}
+
+size_t points(const PolygonD& p)
+{
+  size_t n = p.outer.size();
+  for (const PathD& h : p.holes) n += h.size();
+  return n;
+}
+
+PolygonD plateWithHoles(int holes)
+{
+  PolygonD plate{square(0, 0, 60), {}};
+  for (int i = 0; i < holes; ++i) plate.holes.push_back(circle(5 + (i % 8) * 7, 5 + (i / 8) * 7, 1.0, 128, false));
+  return plate;
+}
+
+TEST(CapCutter, PiecesAreSmallHoleFreeAndCoverThePolygon)
+{
+  const PolygonD plate = plateWithHoles(48);
+  const std::vector<PolygonD> pieces = CutIntoPieces(plate);
+  ASSERT_GT(pieces.size(), 48u);
+  for (const PolygonD& p : pieces) {
+    EXPECT_LE(points(p), p.holes.empty() ? kMaxPiecePoints : kMaxPieceWithHolesPoints);
+    EXPECT_GT(SignedArea(p.outer), 0.0);
+  }
+  EXPECT_NEAR(area(pieces), area({plate}), 1e-6);
+  // Pieces do not overlap: their union has the area of their sum.
+  EXPECT_NEAR(area(Union(PolygonsToPaths(pieces), FillRule::NonZero, 6)), area({plate}), 1e-6);
+}
+
+TEST(CapCutter, SmallPolygonComesBackAsItIs)
+{
+  const PolygonD small{square(0, 0, 10), {square(3, 3, 2, false)}};
+  const std::vector<PolygonD> pieces = CutIntoPieces(small);
+  ASSERT_EQ(pieces.size(), 1u);
+  EXPECT_EQ(pieces[0].outer, small.outer);
+}
+
+TEST(CapCutter, ConcaveRingSplitsIntoAllItsParts)
+{
+  // A comb of many teeth: a cut across the teeth leaves each tooth a piece of its own.
+  PathD comb{{0, 0}, {100, 0}};
+  for (int t = 9; t >= 0; --t) {
+    const double x = 10.0 * t;
+    for (int k = 0; k <= 8; ++k) comb.push_back({x + 9.0 - k * 0.1, 10.0 + k}); // a slanted tooth side
+    comb.push_back({x + 8.0, 20.0});
+    comb.push_back({x + 1.0, 20.0});
+    comb.push_back({x + 1.0, 10.0});
+    comb.push_back({x, 10.0});
+  }
+  comb.pop_back(); // the last tooth ends at (0, 10) → back to (0, 0)
+  comb.push_back({0, 10});
+  const double whole = SignedArea(comb);
+  ASSERT_GT(whole, 0.0);
+  const std::vector<PolygonD> pieces = CutIntoPieces({comb, {}});
+  EXPECT_GT(pieces.size(), 2u);
+  EXPECT_NEAR(area(pieces), whole, 1e-6);
+  EXPECT_NEAR(area(Union(PolygonsToPaths(pieces), FillRule::NonZero, 6)), whole, 1e-6);
+}
+
+TEST(RingConformer, PointsOnAnEdgeAreAddedInOrder)
+{
+  PathD big = square(0, 0, 10);
+  PathD side = square(10, 2, 4);
+  const std::vector<std::vector<size_t>> own = ConformRings({&big, &side});
+  EXPECT_EQ(big, (PathD{{0, 0}, {10, 0}, {10, 2}, {10, 6}, {10, 10}, {0, 10}}));
+  EXPECT_EQ(side, square(10, 2, 4));
+  EXPECT_EQ(own[0], (std::vector<size_t>{0, 1, 4, 5}));
+  EXPECT_EQ(own[1], (std::vector<size_t>{0, 1, 2, 3}));
+}
+
+TEST(RingConformer, PointsBesideAnEdgeOrAtItsEndsStayOff)
+{
+  PathD big = square(0, 0, 10);
+  PathD near{{10.001, 5}, {12, 5}, {12, 7}};           // 0.001 off the edge
+  PathD atCorner{{10.000001, 10}, {12, 10}, {12, 12}}; // within the tolerance of a corner
+  ConformRings({&big, &near, &atCorner});
+  EXPECT_EQ(big, square(0, 0, 10));
+}
+
+TEST(LocalBooleans, NestingByEvenOdd)
+{
+  const std::vector<PolygonD> out = NestEvenOdd({square(10, 10, 10), square(0, 0, 30, false), square(5, 5, 20)});
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(out[0].outer.size(), 4u);
+  EXPECT_NEAR(SignedArea(out[0].outer), 900.0, 1e-9);
+  ASSERT_EQ(out[0].holes.size(), 1u);
+  EXPECT_NEAR(SignedArea(out[0].holes[0]), -400.0, 1e-9);
+  EXPECT_NEAR(SignedArea(out[1].outer), 100.0, 1e-9) << "the island";
+}
+
+TEST(LocalBooleans, GiveTheLibrarysResults)
+{
+  // Holes apart, holes overlapping each other, a hole crossing the outline, a ring crossing itself.
+  PathsD rings{square(0, 0, 50),  square(5, 5, 3),   square(20, 20, 4),
+               square(22, 22, 4), square(48, 10, 4), {{30, 30}, {34, 34}, {34, 30}, {30, 34}}};
+  const std::vector<PolygonD> local = UnionEvenOddLocal(rings, rings.size());
+  const std::vector<PolygonD> library = Union(rings, FillRule::EvenOdd, 6);
+  EXPECT_NEAR(area(local), area(library), 1e-9);
+  EXPECT_EQ(PolygonsToPaths(local).size(), PolygonsToPaths(library).size());
+
+  const PathsD clip{square(3, 3, 10), square(45, 45, 10)};
+  EXPECT_NEAR(area(IntersectLocal(library, clip)),
+              area(Intersect(PolygonsToPaths(library), clip, FillRule::EvenOdd, 6)), 1e-9);
+  const std::vector<PolygonD> diff = DifferenceLocal(library, clip);
+  EXPECT_NEAR(area(diff), area(Difference(PolygonsToPaths(library), clip, FillRule::EvenOdd, 6)), 1e-9);
+  EXPECT_EQ(PolygonsToPaths(diff).size(),
+            PolygonsToPaths(Difference(PolygonsToPaths(library), clip, FillRule::EvenOdd, 6)).size());
+}
+
+} // namespace
+
+namespace {
+
+using namespace skivora;
+
+TEST(SolidAssembly, CapThatCannotBeTriangulatedLeavesNothing)
+{
+  SolidAssembly assembly;
+  const poly::PolygonD plate{square(0, 0, 10), {}};
+  assembly.addSlabCaps({plate}, 0.0, 1.0);
+  const auto ring = assembly.addRing(plate.outer);
+  assembly.addBand(ring, 0.0, ring, 1.0, false);
+  TTriangleList t{{{0, 0, 5}, {1, 0, 5}, {0, 1, 5}}};
+  SolidAssembly broken = assembly;
+  broken.addCap({{{{0, 0}, {1, 1}}, {}}}, 2.0, true); // a ring of two points
+  EXPECT_TRUE(broken.build(t).has_value());
+  EXPECT_EQ(t.size(), 1u) << "nothing appended";
+  EXPECT_FALSE(assembly.build(t).has_value());
+  EXPECT_EQ(t.size(), 1u + 2u * 2u + 8u);
+}
+
+} // namespace

@@ -1,0 +1,158 @@
+// Other programs read what the DXF export writes: a drawing of every shape kind, as R14 through
+// the R14 writer and as R12 text, is opened with ezdxf (a DXF library CAD users have, Debian's
+// python3-ezdxf) and audited. R14 readers need the subclass markers of each entity and table
+// entry ("100 AcDbEntity", "100 AcDbSpline", ...); without them ezdxf refuses a SPLINE outright.
+#include "geometry/SKPath.h"
+#include "io/DXFR14Writer.h"
+#include "io/DxfR12Writer.h"
+#include "io/DxfTestText.h"
+#include "io/ShapeOutput.h"
+#include "support/TestEnvironment.h"
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <memory>
+#include <numbers>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace skivora::test::dxf;
+
+// Reads the file, audits it, and prints "OK" and the entity count per kind, or the errors.
+constexpr const char* kReadAndAudit = R"PY(
+import sys, collections, ezdxf
+try:
+    doc = ezdxf.readfile(sys.argv[1])
+except Exception as e:
+    print("READ FAILED:", e)
+    sys.exit(1)
+auditor = doc.audit()
+for e in auditor.errors:
+    print("AUDIT ERROR:", e.code, e.message)
+counts = collections.Counter(e.dxftype() for e in doc.modelspace())
+print("OK" if not auditor.has_errors else "AUDIT FAILED", " ".join(f"{k}={v}" for k, v in sorted(counts.items())))
+)PY";
+
+// Debian's own Python carries python3-ezdxf; another python3 earlier on the PATH may not.
+std::string python()
+{
+  return std::filesystem::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
+}
+
+struct ReadResult {
+  int exitCode = -1;
+  std::string output;
+};
+
+ReadResult readWithEzdxf(const std::filesystem::path& file)
+{
+  const std::filesystem::path script = file.parent_path() / "read_and_audit.py";
+  skivora::test::writeFileBytes(script, kReadAndAudit);
+  const std::string command = python() + " '" + script.string() + "' '" + file.string() + "' 2>&1";
+  ReadResult result;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return result;
+  std::array<char, 512> buffer{};
+  while (fgets(buffer.data(), int(buffer.size()), pipe)) result.output += buffer.data();
+  result.exitCode = pclose(pipe);
+  return result;
+}
+
+bool ezdxfAvailable()
+{
+  const std::string command = python() + " -c 'import ezdxf' 2>/dev/null";
+  return std::system(command.c_str()) == 0;
+}
+
+std::unique_ptr<TSK_Path> shape(TStrokeDash dash, int palette)
+{
+  return std::make_unique<TSK_Path>(palette, 0xFF123456, 5.0f, dash, 1);
+}
+
+// One shape of every kind, the kinds that take several forms in each form, and every dash.
+std::vector<std::unique_ptr<TSK_Path>> everyKind()
+{
+  std::vector<std::unique_ptr<TSK_Path>> shapes;
+  auto add = [&](TStrokeDash dash) -> TSK_Path& {
+    shapes.push_back(shape(dash, int(shapes.size() % 5)));
+    return *shapes.back();
+  };
+  add(TStrokeDash::Solid).drawLinePath({0, 0}, {40, 10});
+  add(TStrokeDash::Dash).drawBezierPath({0, 20}, {10, 0}, {30, 40}, {40, 20});
+  add(TStrokeDash::Dot).drawEllipsePath({60, 20}, 20, 20);
+  TSK_Path& oval = add(TStrokeDash::DashDot);
+  oval.drawEllipsePath({100, 20}, 30, 12);
+  oval.FRotation = 30;
+  for (float sweep : {90.0f, -180.0f, 270.0f, 360.0f}) {
+    const double end = sweep * std::numbers::pi / 180.0;
+    add(TStrokeDash::DashDotDot)
+        .drawArcPath({150, 20}, {10, 10}, {160, 20}, {float(150 + 10 * std::cos(end)), float(20 + 10 * std::sin(end))},
+                     sweep);
+  }
+  add(TStrokeDash::Custom).drawDotPath({5, 60}, 1.5f);
+  for (const char* path : {"M20,60 L21,61 L20,62 L19,61 Z", "M30,60 C31,59 33,59 34,60 L32,63 Z"}) {
+    TSK_Path& hole = add(TStrokeDash::Solid);
+    hole.FShapeType = ShapeKind::StitchHole;
+    hole.FCenter = {20, 61};
+    hole.Data().setData(path);
+  }
+  TSK_Path& other = add(TStrokeDash::Dash);
+  other.FShapeType = ShapeKind::Other;
+  other.Data().setData("M50,60 C55,50 65,50 70,60 L70,70 L50,70 Z");
+  TSK_Path& text = add(TStrokeDash::Solid);
+  text.FShapeType = ShapeKind::Text;
+  text.Data().setData("M80,60 L85,70 L90,60 M82,65 L88,65");
+  return shapes;
+}
+
+class DxfReadByEzdxf : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    ASSERT_TRUE(ezdxfAvailable()) << "these tests need Debian's python3-ezdxf (scripts/packages.txt)";
+    m_folder = skivora::test::makeScratchFolder("dxf-ezdxf");
+  }
+
+  std::filesystem::path m_folder;
+};
+
+TEST_F(DxfReadByEzdxf, R14OfEveryShapeKindReadsAndAuditsClean)
+{
+  TDXFR14Writer writer;
+  for (bool holesAsDots : {false, true})
+    for (const auto& s : everyKind()) addToDXF(*s, nullptr, &writer, holesAsDots, 0.5f, "Layer1", false);
+  const Groups groups = entityGroups(writer);
+  for (const char* kind : {"LINE", "SPLINE", "CIRCLE", "ELLIPSE", "ARC"}) EXPECT_GT(countEntities(groups, kind), 0);
+
+  const auto file = m_folder / "every-kind-r14.dxf";
+  writer.SaveToFile(file);
+  const ReadResult read = readWithEzdxf(file);
+  EXPECT_EQ(read.exitCode, 0) << read.output;
+  EXPECT_THAT(read.output, ::testing::StartsWith("OK ")) << read.output;
+  // ezdxf sees every entity the writer wrote.
+  for (const char* kind : {"LINE", "SPLINE", "CIRCLE", "ELLIPSE", "ARC"})
+    EXPECT_THAT(read.output, ::testing::HasSubstr(std::string(kind) + "=" + std::to_string(countEntities(groups, kind))))
+        << kind;
+}
+
+TEST_F(DxfReadByEzdxf, R12OfEveryShapeKindReadsAndAuditsClean)
+{
+  std::vector<std::string> lines;
+  for (bool flip : {false, true})
+    for (const auto& s : everyKind()) addToDXF(*s, &lines, nullptr, flip, 0.5f, "Layer1", flip);
+  const auto file = m_folder / "every-kind-r12.dxf";
+  skivora::test::writeFileBytes(file, skivora::DxfR12FileText(lines));
+  const ReadResult read = readWithEzdxf(file);
+  EXPECT_EQ(read.exitCode, 0) << read.output;
+  EXPECT_THAT(read.output, ::testing::StartsWith("OK ")) << read.output;
+  EXPECT_THAT(read.output, ::testing::HasSubstr("CIRCLE="));
+  EXPECT_THAT(read.output, ::testing::HasSubstr("LINE="));
+}
+
+} // namespace

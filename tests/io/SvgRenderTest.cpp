@@ -1,0 +1,149 @@
+// What the SVG export writes, a renderer draws: the shapes' SVG elements are rendered with
+// rsvg-convert (Debian's librsvg2-bin, the renderer behind many viewers) and pixels of the PNG
+// are read back. A translucent colour must stay visible: renderers read "#80FF0000" as
+// RRGGBBAA (alpha 00), so the writer gives "#RRGGBB" and the alpha as "stroke-opacity".
+#include "geometry/SKPath.h"
+#include "io/ShapeOutput.h"
+#include "support/TestEnvironment.h"
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+#include <sstream>
+#include <string>
+
+namespace {
+
+// Decodes an 8-bit RGBA PNG (what rsvg-convert writes) and prints the pixel at (x, y).
+constexpr const char* kPixelOf = R"PY(
+import sys, zlib, struct
+data = open(sys.argv[1], 'rb').read()
+assert data[:8] == b'\x89PNG\r\n\x1a\n', 'not a PNG'
+pos, idat = 8, b''
+while pos < len(data):
+    n, = struct.unpack('>I', data[pos:pos + 4])
+    kind, body = data[pos + 4:pos + 8], data[pos + 8:pos + 8 + n]
+    pos += 12 + n
+    if kind == b'IHDR':
+        w, h, depth, ctype = struct.unpack('>IIBB', body[:10])
+    elif kind == b'IDAT':
+        idat += body
+assert depth == 8 and ctype == 6, 'not 8-bit RGBA'
+raw, bpp = zlib.decompress(idat), 4
+stride, rows, prev, i = w * bpp, [], bytearray(w * bpp), 0
+for y in range(h):
+    f, line = raw[i], bytearray(raw[i + 1:i + 1 + stride])
+    i += 1 + stride
+    for x in range(stride):
+        a = line[x - bpp] if x >= bpp else 0
+        b = prev[x]
+        c = prev[x - bpp] if x >= bpp else 0
+        if f == 1: line[x] = (line[x] + a) & 255
+        elif f == 2: line[x] = (line[x] + b) & 255
+        elif f == 3: line[x] = (line[x] + (a + b) // 2) & 255
+        elif f == 4:
+            p = a + b - c
+            pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+            line[x] = (line[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+    rows.append(line)
+    prev = line
+x, y = int(sys.argv[2]), int(sys.argv[3])
+print(*rows[y][x * 4:x * 4 + 4])
+)PY";
+
+std::string python()
+{
+  return std::filesystem::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
+}
+
+std::string run(const std::string& command)
+{
+  std::string output;
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (!pipe) return "cannot run: " + command;
+  std::array<char, 256> buffer{};
+  while (fgets(buffer.data(), int(buffer.size()), pipe)) output += buffer.data();
+  if (pclose(pipe) != 0) output = "FAILED: " + command + "\n" + output;
+  return output;
+}
+
+struct Rgba {
+  int r = -1, g = -1, b = -1, a = -1;
+};
+
+class SvgRender : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    ASSERT_EQ(std::system("rsvg-convert --version >/dev/null 2>&1"), 0)
+        << "these tests need Debian's librsvg2-bin (scripts/packages.txt)";
+    m_folder = skivora::test::makeScratchFolder("svg-render");
+    skivora::test::writeFileBytes(m_folder / "pixel_of.py", kPixelOf);
+  }
+
+  // The shapes' elements in a 20 × 20 mm drawing, rendered at one pixel per millimetre on a
+  // transparent background.
+  void render(std::initializer_list<const TSK_Path*> shapes)
+  {
+    pugi::xml_document doc;
+    pugi::xml_node svg = doc.append_child("svg");
+    svg.append_attribute("xmlns") = "http://www.w3.org/2000/svg";
+    svg.append_attribute("width") = "20";
+    svg.append_attribute("height") = "20";
+    svg.append_attribute("viewBox") = "0 0 20 20";
+    pugi::xml_node g = svg.append_child("g");
+    for (const TSK_Path* s : shapes) addToSVG(*s, g, false, 0.5f);
+    std::ostringstream text;
+    doc.save(text);
+    skivora::test::writeFileBytes(m_folder / "drawing.svg", text.str());
+    const std::string out = run("rsvg-convert '" + (m_folder / "drawing.svg").string() + "' -o '" +
+                                (m_folder / "drawing.png").string() + "'");
+    ASSERT_EQ(out, "");
+  }
+
+  Rgba pixel(int x, int y)
+  {
+    const std::string out = run(python() + " '" + (m_folder / "pixel_of.py").string() + "' '" +
+                                (m_folder / "drawing.png").string() + "' " + std::to_string(x) + " " +
+                                std::to_string(y));
+    Rgba p;
+    std::istringstream in(out);
+    if (!(in >> p.r >> p.g >> p.b >> p.a)) ADD_FAILURE() << out;
+    return p;
+  }
+
+  std::filesystem::path m_folder;
+};
+
+std::unique_ptr<TSK_Path> line(TPointF a, TPointF b, TAlphaColor color)
+{
+  auto s = std::make_unique<TSK_Path>(0, color, 40.0f, TStrokeDash::Solid, 1); // 4 mm wide
+  s->drawLinePath(a, b);
+  return s;
+}
+
+TEST_F(SvgRender, TranslucentLineIsDrawnWithItsAlpha)
+{
+  const auto translucent = line({0, 5}, {20, 5}, 0x80FF0000);
+  const auto opaque = line({0, 15}, {20, 15}, 0xFF0000FF); // a named colour ("Blue")
+  render({translucent.get(), opaque.get()});
+
+  const Rgba t = pixel(10, 5);
+  EXPECT_GE(t.r, 250);
+  EXPECT_LE(t.g, 5);
+  EXPECT_LE(t.b, 5);
+  EXPECT_NEAR(t.a, 128, 2);
+
+  const Rgba o = pixel(10, 15);
+  EXPECT_LE(o.r, 5);
+  EXPECT_GE(o.b, 250);
+  EXPECT_EQ(o.a, 255);
+
+  const Rgba empty = pixel(10, 10);
+  EXPECT_EQ(empty.a, 0);
+}
+
+} // namespace

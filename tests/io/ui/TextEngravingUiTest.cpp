@@ -1,0 +1,85 @@
+// Engraving real glyph outlines from the font engine, as the export dialog gets them from a text
+// shape: the letter O on the top and on the (mirrored) bottom face is a pocket round an island,
+// and a whole word, on a filleted piece and as separate text bodies, gives closed solids that
+// admesh reads without complaint.
+#include "geometry/SKPath.h"
+#include "geometry/TextPath.h"
+#include "io/MeshCheck.h"
+#include "io/StlTestShapes.h"
+#include "io/TextEngraving.h"
+#include "platform/ui/QtTextOutlineProvider.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace skivora;
+using namespace skivora::test;
+
+std::vector<TPolyRegion> glyphRegions(const std::string& text, TPointF start, float size)
+{
+  const QtTextOutlineProvider fonts;
+  TSK_Path shape(0, 0xFF000000, 1.0f, TStrokeDash::Solid, 1);
+  drawTextPath(shape, fonts, text, start, size, 0.0f, "DejaVu Sans", 0.0f, 1.0f);
+  return BuildPolyRegions(PathDataToPolygons(shape.Data(), 32, 0.00001f));
+}
+
+std::vector<TPolyRegion> mirrored(const std::vector<TPolyRegion>& regions, const TPolyRegion& piece)
+{
+  const TRectF b = PolygonBounds(piece.Outer);
+  std::vector<TPolyRegion> out;
+  for (const TPolyRegion& r : regions) out.push_back(MirrorRegionX(r, (b.Left + b.Right) / 2.0));
+  return out;
+}
+
+TEST(GlyphEngraving, LetterOIsAPocketRoundAnIsland)
+{
+  const std::vector<TPolyRegion> o = glyphRegions("O", {8.0f, 10.0f}, 10.0f);
+  ASSERT_EQ(o.size(), 1u);
+  ASSERT_EQ(o[0].Holes.size(), 1u) << "the counter is a hole of the letter";
+  const TPolyRegion piece = regionOf(rectPath(0, 0, 30, 20));
+  const TExtrudeSettings s = settingsOfHeight(2.5);
+  for (bool onBottom : {false, true}) {
+    SCOPED_TRACE(onBottom ? "bottom" : "top");
+    OpenShapeWarning warning;
+    TTriangleList t;
+    AddEngravedExtrude(piece, onBottom ? mirrored(o, piece) : o, onBottom, t, s, 0.5, warning);
+    const double faceZ = onBottom ? 2.5 : 0.0, floorZ = onBottom ? 2.0 : 0.5;
+    EXPECT_NEAR(capArea(t, faceZ, onBottom), 600.0 - regionArea(o[0]), 1e-3);
+    EXPECT_NEAR(capArea(t, floorZ, onBottom), regionArea(o[0]), 1e-3);
+    EXPECT_NEAR(SignedVolume(t), 2.5 * 600 - 0.5 * regionArea(o[0]), 1e-3);
+    EXPECT_TRUE(IsClosedSolid(t));
+    EXPECT_TRUE(AdmeshAccepts(t, onBottom ? "glyph-o-bottom" : "glyph-o-top"));
+  }
+}
+
+TEST(GlyphEngraving, WordOnAFilletedPieceAndItsBodies)
+{
+  const std::vector<TPolyRegion> word = glyphRegions("Pocketbook", {6.0f, 15.0f}, 9.0f);
+  ASSERT_GE(word.size(), 10u);
+  const TPolyRegion piece = regionOf(roundedRectPath(0, 0, 60, 30, 5));
+  TExtrudeSettings s = settingsOfHeight(3.0);
+  s.TopFillet = 1.0;
+  s.BottomChamfer = 0.5;
+  s.SkipDegenerate = false;
+  for (bool onBottom : {false, true}) {
+    SCOPED_TRACE(onBottom ? "bottom" : "top");
+    const std::vector<TPolyRegion> text = onBottom ? mirrored(word, piece) : word;
+    OpenShapeWarning warning;
+    TTriangleList t, bodies;
+    AddEngravedExtrude(piece, text, onBottom, t, s, 0.6, warning);
+    AddTextBodies(piece, text, onBottom, bodies, s, 0.6, warning);
+    EXPECT_FALSE(warning.shown());
+    EXPECT_TRUE(IsClosedSolid(t));
+    EXPECT_TRUE(AdmeshAccepts(t, "word"));
+    EXPECT_TRUE(IsClosedSolid(bodies));
+    TTriangleList both = t;
+    both.insert(both.end(), bodies.begin(), bodies.end());
+    OpenShapeWarning plainWarning;
+    TTriangleList plain;
+    AddRegionExtrude(piece, s, plain, plainWarning);
+    EXPECT_NEAR(SignedVolume(both), SignedVolume(plain), 1e-3) << "the bodies fill the pockets";
+  }
+}
+
+} // namespace

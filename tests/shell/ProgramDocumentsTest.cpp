@@ -1,0 +1,36 @@
+// The release notes shown at first start describe the program as it is: what it does comes first,
+// then a section of what it does not do yet, and no feature of that second kind is announced in
+// the first part; both languages carry the version and both parts.
+#include "shell/ProgramDocuments.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+using namespace skivora;
+
+TEST(ReleaseNotes, AnnounceOnlyWhatTheProgramDoesNow)
+{
+  const struct {
+    const char* lang;
+    const char* notYetHeading;
+    std::vector<const char*> absent;
+  } cases[] = {
+      {"en",
+       "Not there yet",
+       {"STL", "stitch", "Stitch", "thread", "SVG", "DXF", "printing", "Printing", "PDF", "lint", "check", "smoothing",
+        "G1", "mandala", "catalogue", "repository", "text tool", "automation"}},
+      {"ja",
+       "未対応",
+       {"STL", "ステッチ", "糸", "SVG", "DXF", "PDF", "チェック", "スムージング", "マンダラ", "カタログ", "リポジトリ",
+        "テキストツール", "自動化"}},
+  };
+  for (const auto& c : cases) {
+    const std::string notes = releaseNotesText(c.lang);
+    EXPECT_NE(notes.find("3.7.5"), std::string::npos) << c.lang;
+    const size_t notYet = notes.find(c.notYetHeading);
+    ASSERT_NE(notYet, std::string::npos) << c.lang;
+    const std::string done = notes.substr(0, notYet);
+    for (const char* feature : c.absent) EXPECT_EQ(done.find(feature), std::string::npos) << c.lang << ": " << feature;
+  }
+}

@@ -1,0 +1,142 @@
+// The key handler's commands run without a window, over the editor and its canvas input:
+// - Esc first drops the line tool's picked point, then leaves the tool for Select;
+// - a tool letter presses its tool in the canvas input, the one record of the active tool;
+// - a digit makes its swatch's entry the pen (1 … 9 for entries 0 … 8, 0 for entry 9);
+// - cursor keys pan the view by 50 pixels (the drawing moves against the key), with Ctrl they move the selection by 1
+// mm in one
+//   undo step;
+// - the stitch thickness steps by one within 1 to 5;
+// - hiding the Bézier offset support lines is one undo step, and none when nothing was shown;
+// - the conversion to a template runs once per press although the key and the action's
+//   shortcut both deliver it.
+#include "tools/KeyCommands.h"
+
+#include "ToolTestSupport.h"
+#include "canvas/CanvasInput.h"
+#include "canvas/DocumentInputHost.h"
+#include "canvas/LinePalette.h"
+#include "document/InputState.h"
+#include "document/PaintState.h"
+#include "document/SettingsState.h"
+#include "document/UndoHistory.h"
+#include "document/UndoState.h"
+#include "document/ViewState.h"
+#include "geometry/SKPath.h"
+#include "support/ShapeFactory.h"
+#include "tools/DrawingToolActions.h"
+
+#include <gtest/gtest.h>
+
+using namespace skivora;
+using namespace skivora::test;
+
+namespace {
+
+class KeyCommands : public ::testing::Test {
+protected:
+  TestEditor e;
+  LinePalette palette;
+  UndoingWindowHost host{e.ctx};
+  DocumentInputHost document{e.state, palette, host};
+  DrawingToolActions drawing{e.ctx, [] { return DrawingToolOptions{}; }};
+  CanvasInput input{e.state, document, host, CanvasFeatures{.drawing = &drawing}};
+
+  void SetUp() override
+  {
+    document.attach(&input);
+    e.state.paint.FShowGrid = false;
+    TakeUndoSnapshot(e.ctx);
+  }
+  void key(char32_t ch, KeyCode code = KeyCode::Other, bool ctrl = false)
+  {
+    KeyPress k;
+    k.key = code;
+    k.ch = ch;
+    k.ctrl = ctrl;
+    FormKeyDown(e.ctx, input, palette, k);
+  }
+  TSK_Path* addLine(TPointF a, TPointF b, bool selected)
+  {
+    auto line = makeLine(a, b, e.doc().getNextID());
+    TSK_Path* raw = line.get();
+    e.doc().add(std::move(line), 0);
+    raw->SetSelected(selected);
+    return raw;
+  }
+};
+
+} // namespace
+
+TEST_F(KeyCommands, EscapeDropsThePickedPointThenLeavesTheTool)
+{
+  key('l');
+  EXPECT_EQ(input.pressedTool(), ToolButton::sbLine);
+  e.state.input.Clicked_Points = {{2, 2}};
+  key(0, KeyCode::Escape);
+  EXPECT_TRUE(e.state.input.Clicked_Points.empty());
+  EXPECT_EQ(input.pressedTool(), ToolButton::sbLine);
+  key(0, KeyCode::Escape);
+  EXPECT_EQ(input.pressedTool(), ToolButton::sbSelect);
+}
+
+TEST_F(KeyCommands, DigitsChooseThePen)
+{
+  const struct {
+    char32_t digit;
+    int entry;
+  } cases[] = {{'1', 0}, {'3', 2}, {'9', 8}, {'0', 9}};
+  for (const auto& c : cases) {
+    key(c.digit);
+    EXPECT_EQ(palette.GetSelectedPalletIndex(), c.entry) << char(c.digit);
+  }
+}
+
+TEST_F(KeyCommands, CursorKeysPanOrMoveTheSelectionInOneStep)
+{
+  key(0, KeyCode::Right); // the drawing moves left, as the view goes right
+  EXPECT_EQ(e.state.view.FOffset, (TPointF{-50, 0}));
+  EXPECT_EQ(e.state.input.FLastMousePos, (TPointF{-50, 0}));
+
+  TSK_Path* line = addLine({0, 0}, {10, 0}, true);
+  const size_t steps = e.state.undo.FUndoList.size();
+  key(0, KeyCode::Down, true);
+  EXPECT_EQ(line->FStartPt, (TPointF{0, 1}));
+  EXPECT_EQ(line->FEndPt, (TPointF{10, 1}));
+  EXPECT_EQ(e.state.undo.FUndoList.size(), steps + 1);
+}
+
+TEST_F(KeyCommands, StitchThicknessStaysWithinOneToFive)
+{
+  e.state.settings.FOptions.StitchThickness = 4;
+  for (int i = 0; i < 3; ++i) StepStitchThickness(e.ctx, 1);
+  EXPECT_EQ(e.state.settings.FOptions.StitchThickness, 5.0f);
+  for (int i = 0; i < 6; ++i) StepStitchThickness(e.ctx, -1);
+  EXPECT_EQ(e.state.settings.FOptions.StitchThickness, 1.0f);
+}
+
+TEST_F(KeyCommands, HidingOffsetSupportIsOneStepOnlyWhenAnyWasShown)
+{
+  auto curve = makeBezier({0, 0}, {0, 10}, {10, 10}, {10, 0}, e.doc().getNextID());
+  TSK_Path* raw = curve.get();
+  e.doc().add(std::move(curve), 0);
+  const size_t steps = e.state.undo.FUndoList.size();
+  HideBezierOffsetSupport(e.ctx);
+  EXPECT_EQ(e.state.undo.FUndoList.size(), steps);
+  raw->FShowBezierOffsetSupport = true;
+  key('J');
+  EXPECT_FALSE(raw->FShowBezierOffsetSupport);
+  EXPECT_EQ(e.state.undo.FUndoList.size(), steps + 1);
+}
+
+TEST_F(KeyCommands, ConversionToATemplateRunsOncePerPress)
+{
+  addLine({0, 0}, {10, 0}, true);
+  addLine({10, 0}, {10, 10}, true);
+  key(0, KeyCode::F9);
+  ASSERT_EQ(e.doc().count(), 1);
+  EXPECT_EQ(e.doc().at(0)->FShapeType, "OTHER");
+  e.doc().at(0)->SetSelected(true);
+  addLine({20, 0}, {30, 0}, true);
+  ConvertToPathOnce(e.ctx, false); // the same press arriving through the action
+  EXPECT_EQ(e.doc().count(), 2);
+}
