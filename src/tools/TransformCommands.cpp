@@ -254,4 +254,14 @@ bool ScaleByTypedRatio(const EditContext& ctx, std::string_view text, ScaleAxes 
   return ScaleSelectedShapes(ctx, true, sx, sy);
 }
 
+void SelectionTransforms::RotateSelectedShapes(float degrees)
+{
+  skivora::RotateSelectedShapes(m_ctx, false, degrees);
+}
+
+void SelectionTransforms::ScaleSelectedShapes(float sx, float sy)
+{
+  skivora::ScaleSelectedShapes(m_ctx, false, sx, sy);
+}
+
 } // namespace skivora

@@ -7,6 +7,7 @@
 // Rotation and scaling turn about a remembered centre (FRotationCenter): one chosen by hand, or
 // the one the first step of a series found (the single template's centre, else the middle of the
 // bounds), so that a series of steps turns about one fixed point while the bounds change.
+#include "canvas/CanvasFeatures.h"
 #include "platform/PointF.h"
 #include "tools/EditContext.h"
 
@@ -51,5 +52,17 @@ bool RotateByTypedAngle(const EditContext& ctx, std::string_view text);
 // A typed ratio from 0.1 to 10 scales the selection in x, y or both; false otherwise.
 enum class ScaleAxes { Both, Horizontal, Vertical };
 bool ScaleByTypedRatio(const EditContext& ctx, std::string_view text, ScaleAxes axes);
+
+// The wheel's turning and scaling of the selection for the canvas input: no undo step each, the
+// wheel owes one for the whole series.
+class SelectionTransforms final : public TransformCommands {
+public:
+  explicit SelectionTransforms(EditContext ctx) : m_ctx(ctx) {}
+  void RotateSelectedShapes(float degrees) override;
+  void ScaleSelectedShapes(float sx, float sy) override;
+
+private:
+  EditContext m_ctx;
+};
 
 } // namespace skivora
