@@ -1,12 +1,16 @@
 #include "tools/LayerCommands.h"
 
+#include "canvas/CanvasQueryContext.h"
+#include "canvas/HitTest.h"
 #include "canvas/IntersectionUpkeep.h"
 #include "canvas/Selection.h"
 #include "document/DocumentRepairs.h"
 #include "document/DocumentState.h"
 #include "document/EditorState.h"
+#include "document/InputState.h"
 #include "document/LayerState.h"
 #include "document/PaintState.h"
+#include "document/ViewState.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 #include "tools/CopyIds.h"
@@ -257,6 +261,18 @@ void ActivateLayer(const EditContext& ctx, int32_t layerId)
   ctx.services.RefreshLayerList();
   ctx.services.UpdateSelectionActions();
   ctx.services.RefreshCanvas();
+}
+
+bool ActivateLayerOfShapeUnderPointer(const EditContext& ctx, const LinePalette& palette)
+{
+  EditorState& s = ctx.state;
+  const CanvasQueryContext query{
+      ctx.document(), s.document.FIntersections, palette, {s.view.FScale, s.view.FOffset}, s.layers.FActiveLayer, {}};
+  const TPointF at = s.input.FLastMousePos;
+  const std::vector<TSK_Path*> hits = ShapesAtScreenPoint(query, ctx.document(), false, at.x, at.y, false, true, true);
+  if (hits.empty()) return false;
+  ActivateLayer(ctx, hits.front()->FLayerID);
+  return true;
 }
 
 bool MoveSelectionToLayer(const EditContext& ctx, int32_t layerId)

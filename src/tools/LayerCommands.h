@@ -12,6 +12,8 @@
 
 namespace skivora {
 
+class LinePalette;
+
 // One row of the layer list.
 struct LayerRow {
   int32_t id = 0;
@@ -67,6 +69,9 @@ bool ToggleIndependentLayer(const EditContext& ctx, int32_t layerId);
 // Makes the layer active as a choice in the list does: in layer move mode the selection moves to
 // it first; then everything is deselected.
 void ActivateLayer(const EditContext& ctx, int32_t layerId);
+// The layer of the shape under the pointer (any layer) becomes active. False when no shape is
+// there.
+bool ActivateLayerOfShapeUnderPointer(const EditContext& ctx, const LinePalette& palette);
 // The selected shapes (every mandala copy) go to the layer, with their intersections renewed.
 bool MoveSelectionToLayer(const EditContext& ctx, int32_t layerId);
 // The selection moves to the layer below the active one, which becomes active.

@@ -5,6 +5,8 @@
 #include "tools/LayerCommands.h"
 
 #include "EditTestSupport.h"
+#include "canvas/LinePalette.h"
+#include "document/InputState.h"
 #include "document/UndoState.h"
 
 #include <gtest/gtest.h>
@@ -194,5 +196,37 @@ TEST(ActivateLayer, InMoveModeTheSelectionGoesAlong)
   EXPECT_EQ(a->FLayerID, 1);
   EXPECT_FALSE(a->FSelected);
   EXPECT_FALSE(e.state.layers.FIsLayerMoveMode);
+  EXPECT_EQ(e.state.layers.FActiveLayer, 1);
+}
+
+TEST(LayerSelection, CopiedHolesOnTheLayerBelowKeepTheirLinksAmongThemselves)
+{
+  EditEditor e;
+  AddLayer(e.ctx);
+  TSK_Path* h1 = e.addHole({0, 0}, 0, true);
+  TSK_Path* h2 = e.addHole({3.85f, 0}, 0, true);
+  TSK_Path* h3 = e.addHole({7.7f, 0});
+  link(*h1, *h2);
+  link(*h2, *h3);
+  ASSERT_TRUE(DuplicateSelectionToLayer(e.ctx, 1));
+  ASSERT_EQ(e.doc().count(), 5);
+  const TSK_Path* c1 = e.doc()[3];
+  const TSK_Path* c2 = e.doc()[4];
+  EXPECT_EQ(c1->FNextStitchID, c2->ID());
+  EXPECT_EQ(c2->FPrevStitchID, c1->ID());
+  EXPECT_EQ(c2->FNextStitchID, -1) << "h3 was not copied";
+  EXPECT_EQ(h2->FNextStitchID, h3->ID()) << "the originals keep theirs";
+}
+
+TEST(ActivateLayer, TheLayerOfTheShapeUnderThePointer)
+{
+  EditEditor e;
+  AddLayer(e.ctx);
+  e.add(makeLine({0, 0}, {10, 0}), false, 1);
+  const LinePalette palette;
+  e.state.input.FLastMousePos = {50, 300}; // (5, 30) mm at 10 pixels per mm: nothing there
+  EXPECT_FALSE(ActivateLayerOfShapeUnderPointer(e.ctx, palette));
+  e.state.input.FLastMousePos = {50, 0};
+  ASSERT_TRUE(ActivateLayerOfShapeUnderPointer(e.ctx, palette));
   EXPECT_EQ(e.state.layers.FActiveLayer, 1);
 }

@@ -189,3 +189,28 @@ TEST(SetRotationCentreByHand, TheStickyPointWinsAndSurvives)
   ASSERT_TRUE(RotateSelectedShapes(e.ctx, true, 90));
   expectNear(line->FStartPt, {15, 8});
 }
+
+TEST(ScaleSelectedShapes, AScaledMandalaMemberRegeneratesItsSections)
+{
+  struct MandalaServices : RecordingServices {
+    std::vector<std::pair<const TSK_Path*, bool>> regenerated;
+    void UpdateMandalaCopies(TSK_Path& member, bool withIntersections) override
+    {
+      regenerated.emplace_back(&member, withIntersections);
+    }
+  };
+  EditorState state;
+  state.CreateDocument();
+  MandalaServices services;
+  const EditContext ctx{state, services};
+  auto line = makeLine({0, 0}, {10, 0}, state.document.PathList->getNextID());
+  line->FMandalaID = 99;
+  line->SetSelected(true);
+  TSK_Path* member = ctx.addToDocument(std::move(line));
+  ASSERT_TRUE(ScaleSelectedShapes(ctx, true, 2, 2));
+  ASSERT_EQ(services.regenerated.size(), 1u);
+  EXPECT_EQ(services.regenerated[0].first, member);
+  EXPECT_TRUE(services.regenerated[0].second);
+  ASSERT_TRUE(RotateSelectedShapes(ctx, true, 5));
+  EXPECT_EQ(services.regenerated.size(), 2u);
+}

@@ -322,6 +322,8 @@ void EditController::buildLayerActions()
   });
   add(layer, "actLayer_DuplicateSelectedShapesOnBelowLayer", "Duplicate the selected shapes on the layer below",
       [this] { DuplicateSelectionOnLayerBelow(ctx()); });
+  add(layer, "actLayer_ActivateLayerOfSelectedShape", "Activate the layer of the shape under the mouse cursor",
+      [this] { ActivateLayerOfShapeUnderPointer(ctx(), m_canvas.FPalletList()); });
   add(layer, "actLayer_ToggleIndependentLayer", "Set or Unset as Independent Layer", [this] {
     const QListWidgetItem* row = lbLayers ? lbLayers->currentItem() : nullptr;
     ToggleIndependentLayer(ctx(), row ? layerIdOf(row) : m_state.layers.FActiveLayer);
