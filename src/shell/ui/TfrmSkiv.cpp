@@ -6,6 +6,7 @@
 #include "document/ui/GlobalEdit.h"
 #include "document/ui/NumberBox.h"
 #include "shell/ui/DocumentController.h"
+#include "shell/ui/EditController.h"
 #include "tools/ui/ToolsController.h"
 #include "translations/TMultiLang.h"
 
@@ -82,6 +83,7 @@ TfrmSkiv::TfrmSkiv(StartupEnvironment environment, std::unique_ptr<WindowPrompts
   m_canvasPart = &addPart(std::make_unique<CanvasController>(*m_state, *this));
   m_toolsPart = &addPart(std::make_unique<ToolsController>(*m_state, *this, *m_canvasPart));
   m_documentPart = &addPart(std::make_unique<DocumentController>(*this, *m_canvasPart, *m_toolsPart));
+  m_editPart = &addPart(std::make_unique<EditController>(*m_state, *this, *m_prompts, *m_canvasPart, *m_toolsPart));
   connect(m_toolsPart, &ToolsController::pointerOverCanvas, this, [this] { applySideBarPin(); });
   // The hint panels float over the canvas.
   for (QWidget* hint : {pnlOpenDemoAtStartup, pnlTutorial}) hint->raise();
