@@ -23,6 +23,7 @@
 #include "tools/PaletteCommands.h"
 #include "tools/PathConversion.h"
 #include "tools/ShapeSizeCommands.h"
+#include "tools/StitchOrder.h"
 
 #include <QAction>
 #include <QApplication>
@@ -68,6 +69,7 @@ public:
   {
     return m_tools.canvasInput().isPressed(ToolButton::sbLeatherSimulator);
   }
+  bool FixStitchOrderIfBroken() override { return skivora::FixStitchOrderIfBroken(m_tools.editContext().state); }
   void ForgetGroupBounds(const std::vector<TSK_Path*>& shapes) override
   {
     m_tools.groupBounds().ForgetGroupBounds(shapes);
