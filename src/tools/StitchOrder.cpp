@@ -149,23 +149,52 @@ float StitchParamOnHost(const TSK_Path& host, TPointF p)
 
 // ---- spacing -------------------------------------------------------------------------------------
 
-float TypicalStitchSpacing(const std::vector<TSK_Path*>& holes)
+namespace {
+
+// The nearest squared distance from p to the centres [from, to), in float, which the loop can
+// run on vector lanes.
+float nearestSquared(const std::vector<TPointF>& centres, size_t from, size_t to, TPointF p)
 {
-  const size_t n = holes.size();
+  float best = FLT_MAX;
+  for (size_t j = from; j < to; ++j) {
+    const float dx = p.x - centres[j].x;
+    const float dy = p.y - centres[j].y;
+    best = std::min(best, dx * dx + dy * dy);
+  }
+  return best;
+}
+
+// The spacing of holes given by their centres.
+float typicalSpacingOf(const std::vector<TPointF>& centres)
+{
+  const size_t n = centres.size();
   if (n <= 1) return 0;
-  std::vector<TPointF> centres;
-  centres.reserve(n);
-  for (TSK_Path* h : holes) centres.push_back(h->GetCenter());
   const size_t step = n / kSpacingSamples + 1;
   std::vector<float> samples;
+  samples.reserve(n / step + 1);
   for (size_t i = 0; i < n; i += step) {
-    float nearest = FLT_MAX;
-    for (size_t j = 0; j < n; ++j)
-      if (j != i) nearest = std::min(nearest, PointDistance(centres[i], centres[j]));
-    samples.push_back(nearest);
+    const TPointF p = centres[i];
+    const float nearest = std::min(nearestSquared(centres, 0, i, p), nearestSquared(centres, i + 1, n, p));
+    samples.push_back(std::sqrt(nearest));
   }
-  std::sort(samples.begin(), samples.end());
-  return samples[samples.size() / 2];
+  const auto middle = samples.begin() + std::ptrdiff_t(samples.size() / 2);
+  std::nth_element(samples.begin(), middle, samples.end());
+  return *middle;
+}
+
+std::vector<TPointF> centresOf(const std::vector<TSK_Path*>& holes)
+{
+  std::vector<TPointF> centres;
+  centres.reserve(holes.size());
+  for (TSK_Path* h : holes) centres.push_back(h->GetCenter());
+  return centres;
+}
+
+} // namespace
+
+float TypicalStitchSpacing(const std::vector<TSK_Path*>& holes)
+{
+  return typicalSpacingOf(centresOf(holes));
 }
 
 // ---- reorder -------------------------------------------------------------------------------------
@@ -349,40 +378,41 @@ int reorderStitchesAlongShapes(const TShapeList& document, const std::vector<TSK
 
 bool IsStitchOrderBroken(const TShapeList& document)
 {
-  std::unordered_map<int32_t, TSK_Path*> byId;
   std::vector<TSK_Path*> holes;
-  for (TSK_Path* shape : document) {
-    if (!isHole(*shape)) continue;
-    byId[shape->ID()] = shape; // the later of two holes with one id
-    holes.push_back(shape);
-  }
+  for (TSK_Path* shape : document)
+    if (isHole(*shape)) holes.push_back(shape);
+  std::unordered_map<int32_t, size_t> byId; // id → index into holes; the later of two holes with one id
+  byId.reserve(holes.size());
+  for (size_t i = 0; i < holes.size(); ++i) byId[holes[i]->ID()] = i;
   if (byId.size() < 3) return false;
   for (TSK_Path* h : holes)
     if ((h->FPrevStitchID >= 0 && !byId.count(h->FPrevStitchID)) ||
         (h->FNextStitchID >= 0 && !byId.count(h->FNextStitchID)))
       return true;
 
-  const float s = TypicalStitchSpacing(holes);
+  const std::vector<TPointF> centres = centresOf(holes);
+  const float s = typicalSpacingOf(centres);
   if (!(s > 0)) return false;
 
-  for (TSK_Path* h : holes) {
-    if (h->FNextStitchID < 0) continue;
-    TSK_Path* next = byId.at(h->FNextStitchID);
-    if (next->FPrevStitchID == h->ID()) continue; // agreed both ways: a deliberate link of any length
-    if (PointDistance(h->GetCenter(), next->GetCenter()) > kLinkGapSpacings * s) return true;
+  for (size_t i = 0; i < holes.size(); ++i) {
+    const TSK_Path& h = *holes[i];
+    if (h.FNextStitchID < 0) continue;
+    const size_t next = byId.at(h.FNextStitchID);
+    if (holes[next]->FPrevStitchID == h.ID()) continue; // agreed both ways: a deliberate link of any length
+    if (PointDistance(centres[i], centres[next]) > kLinkGapSpacings * s) return true;
   }
 
   // Holes without links: any two close together should have been linked.
   const float reach = kLooseHoleSpacings * s;
   ShapeBoxIndex loose(reach);
-  std::vector<TPointF> centres;
-  for (TSK_Path* h : holes) {
-    if (h->FPrevStitchID >= 0 || h->FNextStitchID >= 0) continue;
-    const TPointF c = h->GetCenter();
+  std::vector<TPointF> looseCentres;
+  for (size_t i = 0; i < holes.size(); ++i) {
+    if (holes[i]->FPrevStitchID >= 0 || holes[i]->FNextStitchID >= 0) continue;
+    const TPointF c = centres[i];
     for (int other : loose.query(pointBox(c), reach))
-      if (PointDistance(c, centres[size_t(other)]) <= reach) return true;
-    loose.insert(int(centres.size()), pointBox(c));
-    centres.push_back(c);
+      if (PointDistance(c, looseCentres[size_t(other)]) <= reach) return true;
+    loose.insert(int(looseCentres.size()), pointBox(c));
+    looseCentres.push_back(c);
   }
   return false;
 }

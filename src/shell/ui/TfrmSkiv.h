@@ -41,6 +41,7 @@ namespace skivora::ui {
 
 class CanvasController;
 class DocumentController;
+class PrickingIronTree;
 class ToolsController;
 
 class TfrmSkiv : public QMainWindow, public LifecycleHost, public MainWindowFrame {
@@ -65,6 +66,7 @@ public:
   CanvasController& canvas() { return *m_canvasPart; }
   ToolsController& tools() { return *m_toolsPart; }
   DocumentController& documentPart() { return *m_documentPart; }
+  PrickingIronTree& prickingIrons() { return *m_prickingIronPart; }
   DocumentCommands& documents();
 
   // --- MainWindowFrame ---
@@ -75,6 +77,7 @@ public:
   QWidget* addTopTab(const char* name, const QString& designText) override;
   void addHomeButton(QWidget* button) override;
   void showTopTab(const QString& name) override;
+  QWidget* addRightTab(const char* name, const QString& designText) override;
   void showRightTab(bool visible, const QString& page) override;
   MainNumberBoxes& numberBoxes() override { return m_numberBoxValues; }
   QString windowText(const QString& key, const QString& designText) const override;
@@ -153,6 +156,7 @@ public:
   void updateCaption(const std::string& filePath) override { UpdateCaption(filePath); }
   void selectStartTool() override;
   std::vector<std::string> systemFontFamilies() override;
+  void showPrickingIrons() override;
   void showSettings() override;
   std::string platformLanguage() override;
   void applyLanguage(const std::string& langId) override;
@@ -215,6 +219,7 @@ private:
   CanvasController* m_canvasPart = nullptr;
   ToolsController* m_toolsPart = nullptr;
   DocumentController* m_documentPart = nullptr;
+  PrickingIronTree* m_prickingIronPart = nullptr;
 };
 
 // Starts the program's own executable again with "--instance-id <id>".
