@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <numbers>
 #include <unordered_set>
 
@@ -16,24 +17,32 @@ namespace {
 constexpr int kTestSteps = 32;
 constexpr float kTestTolerance = 0.0001f;
 
-std::string pointText(const TPointF& p)
+// One command: its letter, then each point as "x,y" (four decimals) followed by a blank.
+std::string commandText(char letter, std::initializer_list<TPointF> points)
 {
-  return formatFixed(p.x, 4) + "," + formatFixed(p.y, 4);
+  std::string text(1, letter);
+  for (const TPointF& p : points) {
+    text += formatFixed(p.x, 4);
+    text += ',';
+    text += formatFixed(p.y, 4);
+    text += ' ';
+  }
+  return text;
 }
 
 std::string moveText(const TPointF& p)
 {
-  return "M" + pointText(p) + " ";
+  return commandText('M', {p});
 }
 
 std::string lineText(const TPointF& p)
 {
-  return "L" + pointText(p) + " ";
+  return commandText('L', {p});
 }
 
 std::string cubicText(const TPointF& c1, const TPointF& c2, const TPointF& end)
 {
-  return "C" + pointText(c1) + " " + pointText(c2) + " " + pointText(end) + " ";
+  return commandText('C', {c1, c2, end});
 }
 
 float distanceBetween(const TPointF& a, const TPointF& b)
@@ -288,7 +297,7 @@ std::string RhombusHoleOutline(TSK_Path& hole, float length, float width)
   for (int i = 0; i < 4; ++i) {
     const TPointF p{float(corners[i].x * c - corners[i].y * s) + centre.x,
                     float(corners[i].x * s + corners[i].y * c) + centre.y};
-    text += (i == 0 ? "M" : "L") + pointText(p) + " ";
+    text += commandText(i == 0 ? 'M' : 'L', {p});
   }
   return text + "Z ";
 }
