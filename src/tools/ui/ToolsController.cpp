@@ -24,8 +24,8 @@
 #include "tools/PathConversion.h"
 #include "tools/SelectionCommands.h"
 #include "tools/ShapeSizeCommands.h"
-#include "tools/TransformCommands.h"
 #include "tools/StitchOrder.h"
+#include "tools/TransformCommands.h"
 
 #include <QAction>
 #include <QApplication>
