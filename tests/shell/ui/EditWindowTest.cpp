@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace skivora;
@@ -160,8 +161,13 @@ TEST_F(EditWindow, BracketsTurnTheSelection)
   EXPECT_NEAR(line->FStartPt.y, -5.0f * std::sin(1.0f * float(M_PI) / 180.0f), 1e-3f);
   key(Qt::Key_BracketLeft, "[");
   EXPECT_NEAR(line->FStartPt.y, 0.0f, 1e-3f);
+  const int32_t id = line->ID();
   window->tools().actUndo->trigger();
-  EXPECT_NEAR(line->FStartPt.y, -5.0f * std::sin(1.0f * float(M_PI) / 180.0f), 1e-3f);
+  // Undo puts copies of the shapes back: the line is looked up again by its id.
+  const auto& shapes = doc().items();
+  const auto undone = std::find_if(shapes.begin(), shapes.end(), [id](const TSK_Path* s) { return s->ID() == id; });
+  ASSERT_NE(undone, shapes.end());
+  EXPECT_NEAR((*undone)->FStartPt.y, -5.0f * std::sin(1.0f * float(M_PI) / 180.0f), 1e-3f);
 }
 
 TEST_F(EditWindow, MoveOrCopyDialogAndTypedAngle)
