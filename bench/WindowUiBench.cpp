@@ -79,8 +79,10 @@ QApplication& application()
     if (!text.startsWith("This plugin does not support")) fprintf(stderr, "%s\n", qPrintable(text));
   });
   keepFreedMemoryForReuse(); // as the program's main does
-  static QApplication app(argc, argv);
-  return app;
+  // Never destroyed, like the windows: torn down among the other statics at exit, the application
+  // took its input devices down after the platform they belong to and crashed.
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
 }
 
 // Agrees to the terms, saves nothing unasked and shows no dialog.

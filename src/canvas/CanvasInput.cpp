@@ -348,10 +348,13 @@ void CanvasInput::endShapeMove()
   s.editing.FIsPasted = false; // placed: the next press on the copies is an ordinary drag
   m_input.dragRemovedIntersections = false;
   std::vector<int32_t> mandalasDone;
-  // The mandala copies may change the document while it is walked.
+  // The mandala copies may change the document while it is walked: once they have been renewed,
+  // a shape of the list is looked for before it is used. Until then every shape of the list is
+  // still there (a search per shape would make the release quadratic).
   const std::vector<TSK_Path*> shapes = s.document.PathList->items();
+  bool copiesRenewed = false;
   for (TSK_Path* shape : shapes) {
-    if (s.document.PathList->indexOf(shape) < 0) continue;
+    if (copiesRenewed && s.document.PathList->indexOf(shape) < 0) continue;
     if (shape->FSelected) {
       if (s.selection.FSelectionCount == 1 && isKind(*shape, TShapeKind::Ellipse)) {
         const std::optional<TPointF> shift =
@@ -367,6 +370,7 @@ void CanvasInput::endShapeMove()
       if (!done) {
         mandalasDone.push_back(shape->FMandalaID);
         m_features.mandala->UpdateMandalaCopies(*shape, true);
+        copiesRenewed = true;
       }
     }
   }
