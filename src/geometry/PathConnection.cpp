@@ -4,6 +4,7 @@
 #include "geometry/SKPath.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <optional>
 
@@ -205,7 +206,12 @@ TRouteVertex::TRouteVertex(const TPointF& pt) : FPoint(RoundTo2Decimals(pt.x), R
 
 size_t TVertexNetwork::PointKeyHash::operator()(const PointKey& k) const
 {
-  return std::hash<float>()(k.x) * 1000003u ^ std::hash<float>()(k.y);
+  // The bits of both coordinates, mixed by one multiplication: the library's float hash hashes
+  // bytes and cost a fifth of a route search. +0.0f folds -0 onto 0, which compare equal.
+  const uint64_t x = std::bit_cast<uint32_t>(k.x + 0.0f);
+  const uint64_t y = std::bit_cast<uint32_t>(k.y + 0.0f);
+  const uint64_t mixed = ((x << 32) | y) * 0x9E3779B97F4A7C15ull;
+  return size_t(mixed ^ (mixed >> 29));
 }
 
 size_t TVertexNetwork::QueueKeyHash::operator()(const std::pair<TRouteVertex*, TJointInfo*>& k) const
@@ -247,6 +253,7 @@ void TVertexNetwork::buildIndexes() const
 {
   if (m_indexed) return;
   m_indexed = true;
+  m_shapeEndCells.reserve(2 * FPathList.size());
   for (int i = 0; i < int(FPathList.size()); ++i) {
     const TSK_Path* s = FPathList[size_t(i)];
     if (!s || isKindIgnoringCase(*s, TShapeKind::StitchHole) || isKindIgnoringCase(*s, TShapeKind::Text) ||
@@ -268,6 +275,7 @@ void TVertexNetwork::buildIndexes() const
 
 TRouteVertex* TVertexNetwork::addVertex(const TPointF& Pt)
 {
+  if (m_vertices.empty()) m_vertexAt.reserve(FPathList.size() + 1);
   m_vertices.push_back(std::make_unique<TRouteVertex>(Pt));
   TRouteVertex* v = m_vertices.back().get();
   m_vertexAt.try_emplace(roundedKey(Pt), v); // the first vertex at a point is the one found
