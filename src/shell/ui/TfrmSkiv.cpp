@@ -1,10 +1,13 @@
 // The main window's layout and its texts.
 #include "shell/ui/TfrmSkiv.h"
 
+#include "canvas/Selection.h"
 #include "canvas/ui/CanvasController.h"
+#include "document/DocumentState.h"
 #include "document/SettingsState.h"
 #include "document/ui/GlobalEdit.h"
 #include "document/ui/NumberBox.h"
+#include "io/ui/StlExportController.h"
 #include "shell/ui/DocumentController.h"
 #include "tools/ui/ToolsController.h"
 #include "translations/TMultiLang.h"
@@ -82,6 +85,9 @@ TfrmSkiv::TfrmSkiv(StartupEnvironment environment, std::unique_ptr<WindowPrompts
   m_canvasPart = &addPart(std::make_unique<CanvasController>(*m_state, *this));
   m_toolsPart = &addPart(std::make_unique<ToolsController>(*m_state, *this, *m_canvasPart));
   m_documentPart = &addPart(std::make_unique<DocumentController>(*this, *m_canvasPart, *m_toolsPart));
+  m_stlExportPart = &addPart(std::make_unique<StlExportController>(
+      *m_state, *this, [this] { return GetSelectedShapes(*m_state->document.PathList, false, false); },
+      [this](const QString& text) { m_prompts->showProblem(this, text); }));
   connect(m_toolsPart, &ToolsController::pointerOverCanvas, this, [this] { applySideBarPin(); });
   // The hint panels float over the canvas.
   for (QWidget* hint : {pnlOpenDemoAtStartup, pnlTutorial}) hint->raise();

@@ -41,6 +41,7 @@ namespace skivora::ui {
 
 class CanvasController;
 class DocumentController;
+class StlExportController;
 class ToolsController;
 
 class TfrmSkiv : public QMainWindow, public LifecycleHost, public MainWindowFrame {
@@ -65,6 +66,7 @@ public:
   CanvasController& canvas() { return *m_canvasPart; }
   ToolsController& tools() { return *m_toolsPart; }
   DocumentController& documentPart() { return *m_documentPart; }
+  StlExportController& stlExport() { return *m_stlExportPart; }
   DocumentCommands& documents();
 
   // --- MainWindowFrame ---
@@ -215,6 +217,7 @@ private:
   CanvasController* m_canvasPart = nullptr;
   ToolsController* m_toolsPart = nullptr;
   DocumentController* m_documentPart = nullptr;
+  StlExportController* m_stlExportPart = nullptr;
 };
 
 // Starts the program's own executable again with "--instance-id <id>".
