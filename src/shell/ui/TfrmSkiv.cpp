@@ -9,6 +9,8 @@
 #include "document/ui/NumberBox.h"
 #include "io/ui/StlExportController.h"
 #include "shell/ui/DocumentController.h"
+#include "shell/ui/EditController.h"
+#include "tools/ui/PrickingIronTree.h"
 #include "tools/ui/ToolsController.h"
 #include "translations/TMultiLang.h"
 
@@ -85,6 +87,9 @@ TfrmSkiv::TfrmSkiv(StartupEnvironment environment, std::unique_ptr<WindowPrompts
   m_canvasPart = &addPart(std::make_unique<CanvasController>(*m_state, *this));
   m_toolsPart = &addPart(std::make_unique<ToolsController>(*m_state, *this, *m_canvasPart));
   m_documentPart = &addPart(std::make_unique<DocumentController>(*this, *m_canvasPart, *m_toolsPart));
+  m_editPart = &addPart(std::make_unique<EditController>(*m_state, *this, *m_prompts, *m_canvasPart, *m_toolsPart));
+  m_prickingIronPart = &addPart(std::make_unique<PrickingIronTree>(*m_state, *this, *m_canvasPart,
+                                                                   [this](QKeyEvent& key) { keyPressEvent(&key); }));
   m_stlExportPart = &addPart(std::make_unique<StlExportController>(
       *m_state, *this, [this] { return GetSelectedShapes(*m_state->document.PathList, false, false); },
       [this](const QString& text) { m_prompts->showProblem(this, text); }));
@@ -150,6 +155,14 @@ void TfrmSkiv::showTopTab(const QString& name)
 {
   if (QWidget* page = tabConTop->findChild<QWidget*>(name))
     if (tabConTop->indexOf(page) >= 0) tabConTop->setCurrentWidget(page);
+}
+
+QWidget* TfrmSkiv::addRightTab(const char* name, const QString& designText)
+{
+  QWidget* page = namedWidget(name, tabRight);
+  tabRight->addTab(page, QString());
+  setDesignText(page, designText);
+  return page;
 }
 
 void TfrmSkiv::showRightTab(bool visible, const QString& page)

@@ -6,7 +6,8 @@
 // the start-up and shut-down, the language and the side bar. Each subsystem fills the frame
 // through a part of its own (a WindowPart, MainWindowFrame.h) that the window makes in the
 // order of the layers and keeps: the canvas (canvas/ui/CanvasController), the drawing tools and
-// the canvas input (tools/ui/ToolsController) and the documents (DocumentController). A new
+// the canvas input (tools/ui/ToolsController), the documents (DocumentController) and the
+// editing commands with the layer list (EditController). A new
 // subsystem adds its part in the constructor; its widgets and actions stay in the part.
 #include "document/EditorState.h"
 #include "document/ui/MainWindowFrame.h"
@@ -41,6 +42,8 @@ namespace skivora::ui {
 
 class CanvasController;
 class DocumentController;
+class EditController;
+class PrickingIronTree;
 class StlExportController;
 class ToolsController;
 
@@ -66,6 +69,8 @@ public:
   CanvasController& canvas() { return *m_canvasPart; }
   ToolsController& tools() { return *m_toolsPart; }
   DocumentController& documentPart() { return *m_documentPart; }
+  EditController& edit() { return *m_editPart; }
+  PrickingIronTree& prickingIrons() { return *m_prickingIronPart; }
   StlExportController& stlExport() { return *m_stlExportPart; }
   DocumentCommands& documents();
 
@@ -77,6 +82,7 @@ public:
   QWidget* addTopTab(const char* name, const QString& designText) override;
   void addHomeButton(QWidget* button) override;
   void showTopTab(const QString& name) override;
+  QWidget* addRightTab(const char* name, const QString& designText) override;
   void showRightTab(bool visible, const QString& page) override;
   MainNumberBoxes& numberBoxes() override { return m_numberBoxValues; }
   QString windowText(const QString& key, const QString& designText) const override;
@@ -155,6 +161,7 @@ public:
   void updateCaption(const std::string& filePath) override { UpdateCaption(filePath); }
   void selectStartTool() override;
   std::vector<std::string> systemFontFamilies() override;
+  void showPrickingIrons() override;
   void showSettings() override;
   std::string platformLanguage() override;
   void applyLanguage(const std::string& langId) override;
@@ -217,6 +224,8 @@ private:
   CanvasController* m_canvasPart = nullptr;
   ToolsController* m_toolsPart = nullptr;
   DocumentController* m_documentPart = nullptr;
+  EditController* m_editPart = nullptr;
+  PrickingIronTree* m_prickingIronPart = nullptr;
   StlExportController* m_stlExportPart = nullptr;
 };
 

@@ -22,7 +22,10 @@
 #include "tools/KeyCommands.h"
 #include "tools/PaletteCommands.h"
 #include "tools/PathConversion.h"
+#include "tools/SelectionCommands.h"
 #include "tools/ShapeSizeCommands.h"
+#include "tools/StitchOrder.h"
+#include "tools/TransformCommands.h"
 
 #include <QAction>
 #include <QApplication>
@@ -68,11 +71,14 @@ public:
   {
     return m_tools.canvasInput().isPressed(ToolButton::sbLeatherSimulator);
   }
+  bool FixStitchOrderIfBroken() override { return skivora::FixStitchOrderIfBroken(m_tools.editContext().state); }
   void ForgetGroupBounds(const std::vector<TSK_Path*>& shapes) override
   {
     m_tools.groupBounds().ForgetGroupBounds(shapes);
   }
   void setStatusText(const std::string& text) override { m_canvas.showStatusText(text); }
+  void RefreshLayerList() override { m_tools.RefreshLayerList(); }
+  void BackToSelectTool() override { skivora::BackToSelectTool(m_tools.canvasInput()); }
 
 private:
   ToolsController& m_tools;
@@ -244,6 +250,7 @@ struct ToolsController::Parts {
   DocumentInputHost document;
   CanvasInput input;
   DrawingToolActions drawing;
+  SelectionTransforms transforms;
   CanvasInputAdapter* adapter = nullptr; // a child of the canvas widget
   CanvasScene& scene;
 
@@ -251,10 +258,10 @@ struct ToolsController::Parts {
       : services(tools, canvas), host(tools, canvas, frame), document(state, canvas.FPalletList(), host),
         input(state, document, host),
         drawing(EditContext{state, services}, [&tools] { return tools.drawingToolOptions(); }),
-        scene(canvas.canvasScene())
+        transforms(EditContext{state, services}), scene(canvas.canvasScene())
   {
     document.attach(&input);
-    input.setFeatures(CanvasFeatures{.drawing = &drawing});
+    input.setFeatures(CanvasFeatures{.drawing = &drawing, .transform = &transforms});
     adapter = new CanvasInputAdapter(input, canvas.pbox);
     scene.setDragGeometry([this](const TSK_Path& shape) { return input.LiveGeometryOf(shape); });
   }
@@ -307,6 +314,11 @@ void ToolsController::selectStartTool()
 {
   canvasInput().pressTool(ToolButton::sbSelect);
   m_frame.showTopTab("tabTop_Home");
+}
+
+void ToolsController::RefreshLayerList()
+{
+  emit layerListChanged();
 }
 
 void ToolsController::TakeUndoSnapshot()

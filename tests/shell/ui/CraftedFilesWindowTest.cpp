@@ -5,6 +5,7 @@
 // 1e7° arc, lines to 2e9 and to the edge of the float range, a hole at 1e30, a Bézier 2 km long,
 // path text that a relative step takes past the range).
 #include "document/DocumentFile.h"
+#include "document/DocumentState.h"
 #include "document/FileReplace.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
@@ -147,7 +148,7 @@ TEST(CraftedFilesWindow, EachOpensAsADocumentOrAMessageAndTheGoodFileIsNeverOver
 
     answers.openFiles.push_back(QString::fromStdString((folder / "good.skc").string()));
     window.documentPart().actLoadProject->trigger();
-    ASSERT_EQ(window.state().FFilename, (folder / "good.skc").string());
+    ASSERT_EQ(window.state().document.FFilename, (folder / "good.skc").string());
 
     answers.problems.clear();
     answers.openFiles.push_back(QString::fromStdString(path.string()));
@@ -155,23 +156,23 @@ TEST(CraftedFilesWindow, EachOpensAsADocumentOrAMessageAndTheGoodFileIsNeverOver
     QApplication::processEvents();
     const QImage painted = window.grab().toImage();
     EXPECT_FALSE(painted.isNull());
-    const bool shown = window.state().PathList->count() > 0;
+    const bool shown = window.state().document.PathList->count() > 0;
     EXPECT_TRUE(shown || !answers.problems.empty());
 
     // Save either rewrites the crafted file (read whole) or asks for a name; never the good file.
     const int dialogsBefore = answers.saveDialogs;
     window.documentPart().actSaveProject->trigger();
-    if (window.state().FFilename.empty()) {
+    if (window.state().document.FFilename.empty()) {
       EXPECT_EQ(answers.saveDialogs, dialogsBefore + 1);
     }
     EXPECT_EQ(readFileBytes(folder / "good.skc"), goodBytes);
 
     // What was saved opens again whole.
-    if (window.state().FFilename == path.string()) {
+    if (window.state().document.FFilename == path.string()) {
       answers.problems.clear();
       answers.openFiles.push_back(QString::fromStdString(path.string()));
       window.documentPart().actLoadProject->trigger();
-      EXPECT_EQ(window.state().FFilename, path.string());
+      EXPECT_EQ(window.state().document.FFilename, path.string());
       EXPECT_TRUE(answers.problems.empty()) << (answers.problems.empty() ? "" : answers.problems.front());
     }
   }
