@@ -16,6 +16,7 @@
 #include "shell/ui/TfrmSkiv.h"
 #include "stitching/PrickingIron.h"
 #include "support/NumberBoxUiSupport.h"
+#include "support/ScriptedWindowPrompts.h"
 #include "support/TestEnvironment.h"
 
 #include <QAction>
@@ -32,29 +33,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Answers {
-  std::deque<QString> openFiles;
-  std::vector<std::string> problems;
-};
-
-class ScriptedPrompts : public WindowPrompts {
-public:
-  explicit ScriptedPrompts(Answers& a) : m_a(a) {}
-  bool showLicense(QWidget*, const std::string&, bool) override { return true; }
-  void showReadMe(QWidget*, const std::string&) override {}
-  SaveChangesAnswer askSaveChanges(QWidget*, const QString&) override { return SaveChangesAnswer::No; }
-  void showProblem(QWidget*, const QString& text) override { m_a.problems.push_back(text.toStdString()); }
-  QString chooseFileToOpen(QWidget*) override
-  {
-    if (m_a.openFiles.empty()) return {};
-    QString f = m_a.openFiles.front();
-    m_a.openFiles.pop_front();
-    return f;
-  }
-
-private:
-  Answers& m_a;
-};
+using Answers = skivora::test::PromptAnswers;
+using ScriptedPrompts = skivora::test::ScriptedWindowPrompts;
 
 // A document file of a 60 × 40 piece drawn as four lines (two against the chain), a row of ten
 // stitching holes and a text shape inside.
