@@ -48,14 +48,18 @@ public:
   std::string ParseExpressionToString(const std::string& expression) const;
 
   // The blank-separated postfix text of an expression (with SQRT and SQR already replaced).
-  std::string infixToPostfix(const std::string& expression) const;
+  std::string infixToPostfix(const std::string& expression) const { return infixToPostfix(expression, 0); }
 
   double evalPostfix(const std::string& postfix) const;
 
+  // SQR and SQRT inside one another deeper than this are refused: each level is read again by
+  // the one outside it, and typed text must not nest the reader without bound.
+  static constexpr int kMaxFunctionNesting = 32;
+
 private:
-  std::string expandFunction(const std::string& text, const std::string& name, bool isSqrt) const;
-  std::string expandSqrt(const std::string& text) const;
-  std::string expandSqr(const std::string& text) const;
+  // nesting: how many SQR or SQRT arguments the expression lies in.
+  std::string infixToPostfix(const std::string& expression, int nesting) const;
+  std::string expandFunction(const std::string& text, const std::string& name, bool isSqrt, int nesting) const;
   std::string formatValue(double value) const;
   double readNumber(const std::string& token) const;
 

@@ -98,7 +98,15 @@ TfrmSTLExportOptions::TfrmSTLExportOptions(QWidget* parent) : QDialog(parent)
   resize(1100, 760);
 }
 
-TfrmSTLExportOptions::~TfrmSTLExportOptions() = default;
+TfrmSTLExportOptions::~TfrmSTLExportOptions()
+{
+  // Closing hides the dialog after this part of it is gone, and the box that loses the focus then
+  // commits its text: its handlers must not reach the dialog any more.
+  for (TNumberBox* box : findChildren<TNumberBox*>()) {
+    box->setOnChange({});
+    box->setOnChangeTracking({});
+  }
+}
 
 TNumberBox* TfrmSTLExportOptions::SetupNumberBox(TNumberBox* box, const TSTLBoxRange& range, bool jig)
 {
