@@ -144,7 +144,7 @@ double TExpressionParser::readNumber(const std::string& token) const
 }
 
 std::string TExpressionParser::expandFunction(const std::string& text, const std::string& name, bool isSqrt,
-                                              int nesting) const
+                                              Expansion& expansion) const
 {
   std::string t = text;
   std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return char(std::toupper(c)); });
@@ -168,8 +168,13 @@ std::string TExpressionParser::expandFunction(const std::string& text, const std
     std::string arg = t.substr(open + 1, close - open - 1);
     const std::string toReplace = name + "(" + arg + ")";
     if (holdsExpression(arg)) {
-      if (nesting >= kMaxFunctionNesting) throw ExpressionError("SQR and SQRT are nested too deeply");
-      arg = formatValue(evalPostfix(infixToPostfix(arg, nesting + 1)));
+      if (expansion.nesting >= kMaxFunctionNesting) throw ExpressionError("SQR and SQRT are nested too deeply");
+      if (arg.size() > expansion.workLeft) throw ExpressionError("The expression is too long to work out");
+      expansion.workLeft -= arg.size();
+      ++expansion.nesting;
+      const std::string postfix = infixToPostfix(arg, expansion);
+      --expansion.nesting;
+      arg = formatValue(evalPostfix(postfix));
     }
 
     const auto n = parseInt32(arg);
@@ -189,7 +194,7 @@ std::string TExpressionParser::expandFunction(const std::string& text, const std
   return t;
 }
 
-std::string TExpressionParser::infixToPostfix(const std::string& expression, int nesting) const
+std::string TExpressionParser::infixToPostfix(const std::string& expression, Expansion& expansion) const
 {
   // A decimal comma reads as the decimal point: dropping it would turn 1,5 into 15.
   std::string s = expression;
@@ -197,8 +202,8 @@ std::string TExpressionParser::infixToPostfix(const std::string& expression, int
     if (isDecimalMark(c, m_decimalSeparator)) c = '.';
   s = replaceAll(s, "--", "+");
   s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
-  s = expandFunction(s, "SQRT", true, nesting);
-  s = expandFunction(s, "SQR", false, nesting);
+  s = expandFunction(s, "SQRT", true, expansion);
+  s = expandFunction(s, "SQR", false, expansion);
   for (char& c : s)
     if (isDecimalMark(c, m_decimalSeparator)) c = '.';
 
