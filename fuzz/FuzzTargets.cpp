@@ -174,7 +174,7 @@ void runDocument(std::string_view input)
 
   // What the program writes of a document it read whole reads back whole, and the same.
   const std::string written = documentFileBytes(*state.document.PathList, state.backdrops.FBackdropObjects);
-  const std::optional<JsonValue> value = parseProgramFile(written);
+  const std::optional<JsonDocument> value = parseProgramDocument(written);
   check(value.has_value(), "written document is not JSON");
   TShapeList again;
   again.clearAll();
@@ -183,7 +183,7 @@ void runDocument(std::string_view input)
   DocumentReadContext context;
   context.prickingIronGroups = &state.stitch.FPrickingIronGroups;
   context.unknownIrons = &unknown;
-  const DocumentReadResult result = readDocumentJson(*value, again, context);
+  const DocumentReadResult result = readDocumentJson(value->root(), again, context);
   const int count = again.count();
   const std::string rewritten = documentFileBytes(again, result.backdrops);
   again.clearAll();
