@@ -1,13 +1,17 @@
 #include "FuzzTargets.h"
 
 #include "canvas/IntersectionUpkeep.h"
+#include "document/BackdropState.h"
 #include "document/DocumentFile.h"
+#include "document/DocumentState.h"
 #include "document/EditorState.h"
 #include "document/FileReplace.h"
 #include "document/IniFile.h"
 #include "document/MathExpParser.h"
 #include "document/Options.h"
+#include "document/SettingsState.h"
 #include "document/ShapeClipboardFile.h"
+#include "document/StitchState.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 #include "io/ShapeOutput.h"
@@ -128,11 +132,14 @@ public:
   void updateCaption(const std::string&) override {}
   void showStatus(const std::string&) override {}
   void takeUndoSnapshot() override {}
-  void buildIntersections() override { BuildIntersections(*m_state.PathList, m_state.FIntersections, true); }
+  void buildIntersections() override
+  {
+    BuildIntersections(*m_state.document.PathList, m_state.document.FIntersections, true);
+  }
   void renewIntersectionsOf(TSK_Path& shape) override
   {
-    RemoveIntersectionsOf(m_state.FIntersections, &shape);
-    UpdateIntersectionsOf(*m_state.PathList, m_state.FIntersections, &shape);
+    RemoveIntersectionsOf(m_state.document.FIntersections, &shape);
+    UpdateIntersectionsOf(*m_state.document.PathList, m_state.document.FIntersections, &shape);
   }
 
 private:
@@ -157,16 +164,16 @@ void runDocument(std::string_view input)
   replaceFileContent(file, input);
 
   EditorState state;
-  state.FAppDataPath = scratchFolder() / "settings";
+  state.settings.FAppDataPath = scratchFolder() / "settings";
   state.CreateDocument();
   FuzzDocumentHost host(state);
   DocumentCommands commands(state, host);
   commands.LoadProject(file.string());
-  for (TSK_Path* shape : *state.PathList) useShape(*shape);
-  if (state.FFilename.empty()) return; // not read whole: nothing to compare with
+  for (TSK_Path* shape : *state.document.PathList) useShape(*shape);
+  if (state.document.FFilename.empty()) return; // not read whole: nothing to compare with
 
   // What the program writes of a document it read whole reads back whole, and the same.
-  const std::string written = documentFileBytes(*state.PathList, state.FBackdropObjects);
+  const std::string written = documentFileBytes(*state.document.PathList, state.backdrops.FBackdropObjects);
   const std::optional<JsonValue> value = parseProgramFile(written);
   check(value.has_value(), "written document is not JSON");
   TShapeList again;
@@ -174,14 +181,14 @@ void runDocument(std::string_view input)
   again.deleteLayer(0);
   UnknownPrickingIrons unknown;
   DocumentReadContext context;
-  context.prickingIronGroups = &state.FPrickingIronGroups;
+  context.prickingIronGroups = &state.stitch.FPrickingIronGroups;
   context.unknownIrons = &unknown;
   const DocumentReadResult result = readDocumentJson(*value, again, context);
   const int count = again.count();
   const std::string rewritten = documentFileBytes(again, result.backdrops);
   again.clearAll();
   check(result.isDocument && result.unreadableShapes == 0, "written document does not read back whole");
-  check(count == state.PathList->count(), "written document reads back with another number of shapes");
+  check(count == state.document.PathList->count(), "written document reads back with another number of shapes");
   check(rewritten == written, "written document reads back as another document");
 }
 

@@ -155,7 +155,6 @@ private:
   // Returns false when the release ends without the common tail.
   bool clickTool(const MouseEvent& e, TPointF p);
   void clickSelection(const MouseEvent& e, TPointF p);
-  void linkNextHole(TSK_Path& hole);
   void openContextMenu(const MouseEvent& e);
   void releaseTail();
   bool moveNeedsFullRepaint() const;

@@ -32,11 +32,4 @@ bool IsOwnPaletteEntryVisible(const TSK_Path& shape, const LinePalette& palette)
   return palette[shape.FPalletIndex].FIsVisible;
 }
 
-TSK_Path* FindShapeById(const TShapeList& list, int32_t id)
-{
-  for (TSK_Path* shape : list)
-    if (shape->ID() == id) return shape;
-  return nullptr;
-}
-
 } // namespace skivora

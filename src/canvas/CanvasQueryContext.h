@@ -5,6 +5,7 @@
 #include "canvas/InputEvents.h"
 #include "canvas/LinePalette.h"
 #include "canvas/ViewTransform.h"
+#include "document/StitchLinks.h" // FindShapeById
 #include "platform/PointF.h"
 
 #include <cstdint>
@@ -42,8 +43,5 @@ bool IsHiddenLineType(const TSK_Path& shape, const LinePalette& palette);
 // The visibility of the entry FPalletList[FPalletIndex] itself; an index outside the palette
 // counts as visible.
 bool IsOwnPaletteEntryVisible(const TSK_Path& shape, const LinePalette& palette);
-
-// The first shape of the list with this id; null when there is none.
-TSK_Path* FindShapeById(const TShapeList& list, int32_t id);
 
 } // namespace skivora

@@ -13,6 +13,7 @@
 #include "document/SelectionState.h"
 #include "document/SettingsState.h"
 #include "document/SnapState.h"
+#include "document/StitchLinks.h"
 #include "document/StitchState.h"
 #include "document/TextEditState.h"
 #include "geometry/SKPath.h"
@@ -297,9 +298,7 @@ void CanvasInput::clickSelection(const MouseEvent& e, TPointF p)
     if (leather && filled && !isClosedOther(*hit)) continue;
 
     if (s.stitch.FSelectNextStitchingHoleMode) {
-      if (isKind(*hit, TShapeKind::StitchHole) && s.stitch.FLastStitch && s.stitch.FLastStitch != hit &&
-          s.document.PathList->indexOf(s.stitch.FLastStitch) >= 0) {
-        linkNextHole(*hit);
+      if (isKind(*hit, TShapeKind::StitchHole) && LinkNextStitchingHole(s.stitch, *s.document.PathList, *hit)) {
         ++count;
         m_window.TakeUndoSnapshot();
         break;
@@ -364,27 +363,6 @@ void CanvasInput::clickSelection(const MouseEvent& e, TPointF p)
     m_window.UpdateSelectionActions();
     m_window.RefreshCanvas(false);
   }
-}
-
-void CanvasInput::linkNextHole(TSK_Path& hole)
-{
-  EditorState& s = m_state;
-  TSK_Path& last = *s.stitch.FLastStitch;
-  if (last.FNextStitchID >= 0 && last.FPrevStitchID < 0) {
-    // The run continues backwards from the last hole.
-    hole.FNextStitchID = last.ID();
-    last.FPrevStitchID = hole.ID();
-    if (hole.FPrevStitchID == last.ID()) hole.FPrevStitchID = -1;
-    if (last.FNextStitchID == hole.ID()) last.FNextStitchID = -1;
-  } else {
-    hole.FPrevStitchID = last.ID();
-    last.FNextStitchID = hole.ID();
-    if (hole.FNextStitchID == last.ID()) hole.FNextStitchID = -1;
-    if (last.FPrevStitchID == hole.ID()) last.FPrevStitchID = -1;
-  }
-  s.stitch.FLastStitch = &hole;
-  hole.SetSelected(true);
-  hole.calcStitchInOutPos();
 }
 
 void CanvasInput::openContextMenu(const MouseEvent& e)

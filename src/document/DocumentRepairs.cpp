@@ -83,7 +83,7 @@ void RepairStitchLinks(const TShapeList& document)
 {
   std::unordered_map<int32_t, TSK_Path*> holes;
   for (TSK_Path* s : document)
-    if (isKind(*s, TShapeKind::StitchHole)) holes.emplace(s->ID(), s); // the first hole of an id
+    if (isKind(*s, TShapeKind::StitchHole)) holes[s->ID()] = s; // the later of two holes with one id wins
   for (TSK_Path* s : document) {
     if (!isKind(*s, TShapeKind::StitchHole)) continue;
     if (s->FPrevStitchID >= 0 && !holes.count(s->FPrevStitchID)) s->FPrevStitchID = -1;

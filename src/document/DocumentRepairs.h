@@ -35,7 +35,8 @@ std::vector<std::unique_ptr<TSK_Path>> ArcToBezierSegments(TPointF C, TPointF A,
 void RoundLineEnds(TSK_Path& shape);
 
 // Stitch links naming no stitching hole become -1; a hole linked back from another hole while
-// having no forward link of its own gets that link.
+// having no forward link of its own gets that link. Of two holes with one id, the later one is
+// the hole the id names.
 void RepairStitchLinks(const TShapeList& document);
 
 // BEZIERs whose outline no longer starts at FStartPt or ends at FEndPt (more than 0.01 mm away)

@@ -1,6 +1,7 @@
 #include "document/EditorState.h"
 
 #include "document/BackdropState.h"
+#include "document/BuiltInPrickingIrons.h"
 #include "document/DocumentState.h"
 #include "document/EditState.h"
 #include "document/InputState.h"
@@ -103,6 +104,7 @@ void EditorState::ApplyLanguage(const std::string& langId)
   settings.FLangID = langId;
   settings.FOptions.LangID = langId;
   if (document.PathList) document.PathList->FLangID = langId;
+  TranslatePrickingIronNames(stitch.FPrickingIronGroups, langId);
 }
 
 } // namespace skivora

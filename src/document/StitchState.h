@@ -12,6 +12,10 @@ namespace skivora {
 struct StitchState : ShapeListListener {
   PrickingIronGroupList FPrickingIronGroups;
   UnknownPrickingIrons FUnknownPrickingIrons; // irons of stored holes that the list lacks
+  // The iron file did not read completely: it is kept aside before it is first rewritten.
+  bool FPrickingIronFileNeedsBackup = false;
+  std::shared_ptr<const TPrickingIron> FSelectedPrickingIron; // the iron of the stamp and the pricking tools
+  int FSelectedNumOfBlades = 1;
   bool FStitchIsecOverflowLogged = false;
   int FStitchingCount = 0;
   TSK_Path* FSkippedStartStitch = nullptr;
@@ -19,6 +23,13 @@ struct StitchState : ShapeListListener {
   bool FSelectNextStitchingHoleMode = false;
   TPointF FSortChainPreferStart{std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::quiet_NaN()};
   int FThreadListHover = -1;
+
+  // The group's iron with that blade count becomes the iron of the stamp and the pricking tools.
+  void SelectPrickingIron(const TPrickingIronGroup& group, int numOfBlades)
+  {
+    FSelectedPrickingIron = group.sharedPrickingIron();
+    FSelectedNumOfBlades = numOfBlades;
+  }
 
   void shapesLeaving(const ShapeRemoval& removal) override
   {

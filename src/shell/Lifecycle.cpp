@@ -1,8 +1,11 @@
 #include "shell/Lifecycle.h"
 
+#include "document/BuiltInPrickingIrons.h"
 #include "document/DocumentState.h"
 #include "document/PaintState.h"
+#include "document/PrickingIronFile.h"
 #include "document/SettingsState.h"
+#include "document/StitchState.h"
 #include "translations/TMultiLang.h"
 
 namespace skivora {
@@ -14,6 +17,7 @@ bool runStartup(EditorState& state, LifecycleHost& host, const StartupEnvironmen
   host.fillLanguageList();
 
   state.settings.CreateAppDataFolders(env.settingsFolder);
+  const bool builtInIronsMade = LoadPrickingIronsAtStartup(state);
   host.updateCaption("");
   state.ApplyBackgroundColors(state.paint.FIsBlackBackgroundMode);
   host.selectStartTool();
@@ -25,6 +29,9 @@ bool runStartup(EditorState& state, LifecycleHost& host, const StartupEnvironmen
     // read it first.
     host.reportProblem(e.what());
   }
+
+  FinishPrickingIronsAtStartup(state, builtInIronsMade);
+  host.showPrickingIrons();
 
   FontListBox& fonts = state.settings.FSettingsControls.cmbFontNames;
   if (fonts.items.empty()) {
@@ -81,6 +88,44 @@ void runShutdown(EditorState& state, LifecycleHost& host)
   } catch (const std::exception& e) {
     host.reportProblem(e.what());
   }
+  try {
+    SavePrickingIronsAtShutdown(state);
+  } catch (const std::exception& e) {
+    host.reportProblem(e.what());
+  }
+}
+
+bool LoadPrickingIronsAtStartup(EditorState& state)
+{
+  StitchState& stitch = state.stitch;
+  if (!state.settings.FAppDataPath.empty()) {
+    const PrickingIronFileRead read = LoadPrickingIronGroups(state.settings.FAppDataPath, stitch.FPrickingIronGroups);
+    stitch.FPrickingIronFileNeedsBackup = !read.complete;
+  }
+  if (!stitch.FPrickingIronGroups.empty()) return false;
+  // The language is not chosen yet: the names take English blade words, which the language
+  // switch then turns into the chosen language's.
+  CreateDefaultPrickingIrons(stitch.FPrickingIronGroups, false, state.settings.FLangID);
+  return true;
+}
+
+void FinishPrickingIronsAtStartup(EditorState& state, bool builtInSetMade)
+{
+  StitchState& stitch = state.stitch;
+  TSK_Options& options = state.settings.FOptions;
+  if (!builtInSetMade && !options.NewPrickingIronsAdded)
+    CreateDefaultPrickingIrons(stitch.FPrickingIronGroups, true, state.settings.FLangID);
+  options.NewPrickingIronsAdded = true;
+  if (const TPrickingIronGroup* group = DefaultPrickingIronGroup(stitch.FPrickingIronGroups))
+    stitch.SelectPrickingIron(*group, 1);
+}
+
+void SavePrickingIronsAtShutdown(EditorState& state)
+{
+  StitchState& stitch = state.stitch;
+  if (state.settings.FAppDataPath.empty()) return; // no settings folder was made
+  SavePrickingIronGroups(state.settings.FAppDataPath, stitch.FPrickingIronGroups, stitch.FPrickingIronFileNeedsBackup);
+  stitch.FPrickingIronFileNeedsBackup = false;
 }
 
 bool AskSaveProject(bool documentChanged, const std::function<SaveChangesAnswer()>& ask,

@@ -24,6 +24,8 @@ public:
   // Presses the select tool and shows the Home tab.
   virtual void selectStartTool() {}
   virtual std::vector<std::string> systemFontFamilies() { return {}; }
+  // The pricking-iron tree shows the groups, with the chosen iron selected and its pitch shown.
+  virtual void showPrickingIrons() {}
   // The controls show the values the settings brought (font box, notch depth, panels, ...).
   virtual void showSettings() {}
   virtual std::string platformLanguage() { return "en"; }
@@ -70,8 +72,17 @@ struct StartupEnvironment {
 bool runStartup(EditorState& state, LifecycleHost& host, const StartupEnvironment& env);
 
 // Shut-down up to freeing the model: the automation server stops, the window hides, and the
-// settings are written. Failures to write are reported, never thrown.
+// settings and then the pricking irons are written. Failures to write are reported, never thrown.
 void runShutdown(EditorState& state, LifecycleHost& host);
+
+// Start-up's pricking irons before the settings are read: the iron file, else the full built-in
+// set. True when the built-in set was made.
+bool LoadPrickingIronsAtStartup(EditorState& state);
+// After the settings are read: the irons a later version added, once per settings file, unless
+// the built-in set was just made; then the default iron (diamond, pitch 4 mm, one blade) is chosen.
+void FinishPrickingIronsAtStartup(EditorState& state, bool builtInSetMade);
+// Writes the iron file; a file that did not read completely at start is first kept as ".bak".
+void SavePrickingIronsAtShutdown(EditorState& state);
 
 // The three answers of the question whether to save changes.
 enum class SaveChangesAnswer { Yes, No, Cancel };

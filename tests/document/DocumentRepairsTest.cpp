@@ -93,8 +93,7 @@ TEST(RoundLineEnds, LinesOnlyToFourDecimals)
 TEST(RepairStitchLinks, LinksToMissingHolesGoAndBackLinksAreMirrored)
 {
   Doc d;
-  const auto ironOwner = std::make_shared<TPrickingIron>();
-  TPrickingIron& iron = *ironOwner; // holes share their iron
+  const auto ironOwner = std::make_shared<TPrickingIron>(); // holes share their iron
   auto hole = [&](int id, int prev, int next) {
     auto h = std::make_unique<TSK_Path>(36, 0xFFFFFFFF, 0.5f, TStrokeDash::Solid, id);
     h->createStichPath({float(id), 0}, false, ironOwner, 0, 0);
@@ -110,6 +109,45 @@ TEST(RepairStitchLinks, LinksToMissingHolesGoAndBackLinksAreMirrored)
   EXPECT_EQ(a->FNextStitchID, 2);
   EXPECT_EQ(b->FNextStitchID, -1);
   EXPECT_EQ(c->FPrevStitchID, -1);
+}
+
+TEST(RepairStitchLinks, CasesOfTheLinkModel)
+{
+  using skivora::test::makeHole;
+  {
+    Doc d;
+    TSK_Path* a = d.add(makeHole({0, 0}, 5, -1, 9)); // no shape has id 9
+    RepairStitchLinks(d.list);
+    EXPECT_EQ(a->FNextStitchID, -1);
+  }
+  {
+    Doc d;
+    TSK_Path* a = d.add(makeHole({0, 0}, 5));
+    TSK_Path* b = d.add(makeHole({4, 0}, 6, 5));
+    RepairStitchLinks(d.list);
+    EXPECT_EQ(a->FNextStitchID, b->ID());
+  }
+  {
+    Doc d;
+    TSK_Path* a = d.add(makeHole({0, 0}, 5, -1, 7));
+    TSK_Path* b = d.add(makeHole({4, 0}, 6, 5));
+    d.add(makeHole({8, 0}, 7, 5));
+    RepairStitchLinks(d.list);
+    EXPECT_EQ(a->FNextStitchID, 7) << "a next link that points elsewhere stays";
+    EXPECT_EQ(b->FPrevStitchID, 5);
+  }
+}
+
+TEST(RepairStitchLinks, TheLaterHoleOfADuplicateIdWins)
+{
+  using skivora::test::makeHole;
+  Doc d;
+  TSK_Path* first = d.add(makeHole({0, 0}, 5));
+  TSK_Path* later = d.add(makeHole({1, 0}, 5));
+  d.add(makeHole({4, 0}, 9, 5));
+  RepairStitchLinks(d.list);
+  EXPECT_EQ(later->FNextStitchID, 9);
+  EXPECT_EQ(first->FNextStitchID, -1);
 }
 
 TEST(ResyncBezierPaths, OutlineAwayFromItsPointsIsRebuilt)

@@ -1,6 +1,7 @@
 #pragma once
 // Small builders for test drawings: each returns a new shape built by its outline builder.
 #include "geometry/SKPath.h"
+#include "stitching/PrickingIron.h"
 
 #include <cmath>
 #include <memory>
@@ -37,6 +38,18 @@ inline std::unique_ptr<TSK_Path> makeBezier(TPointF p0, TPointF c1, TPointF c2, 
 {
   auto s = std::make_unique<TSK_Path>(0, 0xFF000000, 1.0f, TStrokeDash::Solid, id);
   s->drawBezierPath(p0, c1, c2, p3);
+  return s;
+}
+
+// A diamond stitching hole of pitch 4 at centre, with its links.
+inline std::unique_ptr<TSK_Path> makeHole(TPointF centre, int id, int prev = -1, int next = -1)
+{
+  auto iron = std::make_shared<TPrickingIron>();
+  iron->FBladeType = "D";
+  auto s = std::make_unique<TSK_Path>(36, 0xFFFFFFFF, 0.5f, TStrokeDash::Solid, id);
+  s->createStichPath(centre, false, std::move(iron), 0, 0);
+  s->FPrevStitchID = prev;
+  s->FNextStitchID = next;
   return s;
 }
 

@@ -42,6 +42,8 @@ public:
   virtual void addHomeButton(QWidget* button) = 0;
   // Shows a page of the top option tabs by its name ("tabTop_Home", "tabTop_Line", ...).
   virtual void showTopTab(const QString& name) = 0;
+  // A page of the right tab control (the tools' side panels), shown by the tool switch by its name.
+  virtual QWidget* addRightTab(const char* name, const QString& designText) = 0;
   // Shows or hides the right tab control; a page name given shows that page.
   virtual void showRightTab(bool visible, const QString& page) = 0;
   virtual MainNumberBoxes& numberBoxes() = 0;

@@ -7,6 +7,7 @@
 #include "document/ui/NumberBox.h"
 #include "shell/ui/DocumentController.h"
 #include "shell/ui/EditController.h"
+#include "tools/ui/PrickingIronTree.h"
 #include "tools/ui/ToolsController.h"
 #include "translations/TMultiLang.h"
 
@@ -84,6 +85,8 @@ TfrmSkiv::TfrmSkiv(StartupEnvironment environment, std::unique_ptr<WindowPrompts
   m_toolsPart = &addPart(std::make_unique<ToolsController>(*m_state, *this, *m_canvasPart));
   m_documentPart = &addPart(std::make_unique<DocumentController>(*this, *m_canvasPart, *m_toolsPart));
   m_editPart = &addPart(std::make_unique<EditController>(*m_state, *this, *m_prompts, *m_canvasPart, *m_toolsPart));
+  m_prickingIronPart = &addPart(std::make_unique<PrickingIronTree>(*m_state, *this, *m_canvasPart,
+                                                                   [this](QKeyEvent& key) { keyPressEvent(&key); }));
   connect(m_toolsPart, &ToolsController::pointerOverCanvas, this, [this] { applySideBarPin(); });
   // The hint panels float over the canvas.
   for (QWidget* hint : {pnlOpenDemoAtStartup, pnlTutorial}) hint->raise();
@@ -146,6 +149,14 @@ void TfrmSkiv::showTopTab(const QString& name)
 {
   if (QWidget* page = tabConTop->findChild<QWidget*>(name))
     if (tabConTop->indexOf(page) >= 0) tabConTop->setCurrentWidget(page);
+}
+
+QWidget* TfrmSkiv::addRightTab(const char* name, const QString& designText)
+{
+  QWidget* page = namedWidget(name, tabRight);
+  tabRight->addTab(page, QString());
+  setDesignText(page, designText);
+  return page;
 }
 
 void TfrmSkiv::showRightTab(bool visible, const QString& page)

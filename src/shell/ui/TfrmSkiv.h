@@ -43,6 +43,7 @@ namespace skivora::ui {
 class CanvasController;
 class DocumentController;
 class EditController;
+class PrickingIronTree;
 class ToolsController;
 
 class TfrmSkiv : public QMainWindow, public LifecycleHost, public MainWindowFrame {
@@ -68,6 +69,7 @@ public:
   ToolsController& tools() { return *m_toolsPart; }
   DocumentController& documentPart() { return *m_documentPart; }
   EditController& edit() { return *m_editPart; }
+  PrickingIronTree& prickingIrons() { return *m_prickingIronPart; }
   DocumentCommands& documents();
 
   // --- MainWindowFrame ---
@@ -78,6 +80,7 @@ public:
   QWidget* addTopTab(const char* name, const QString& designText) override;
   void addHomeButton(QWidget* button) override;
   void showTopTab(const QString& name) override;
+  QWidget* addRightTab(const char* name, const QString& designText) override;
   void showRightTab(bool visible, const QString& page) override;
   MainNumberBoxes& numberBoxes() override { return m_numberBoxValues; }
   QString windowText(const QString& key, const QString& designText) const override;
@@ -156,6 +159,7 @@ public:
   void updateCaption(const std::string& filePath) override { UpdateCaption(filePath); }
   void selectStartTool() override;
   std::vector<std::string> systemFontFamilies() override;
+  void showPrickingIrons() override;
   void showSettings() override;
   std::string platformLanguage() override;
   void applyLanguage(const std::string& langId) override;
@@ -219,6 +223,7 @@ private:
   ToolsController* m_toolsPart = nullptr;
   DocumentController* m_documentPart = nullptr;
   EditController* m_editPart = nullptr;
+  PrickingIronTree* m_prickingIronPart = nullptr;
 };
 
 // Starts the program's own executable again with "--instance-id <id>".

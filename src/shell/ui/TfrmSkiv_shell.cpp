@@ -12,6 +12,7 @@
 #include "shell/ui/DocumentController.h"
 #include "shell/ui/EditController.h"
 #include "shell/ui/TfrmSkiv.h"
+#include "tools/ui/PrickingIronTree.h"
 #include "tools/ui/ToolsController.h"
 #include "translations/TMultiLang.h"
 
@@ -130,6 +131,12 @@ void TfrmSkiv::applyLanguage(const std::string& langId)
   ApplyLanguage(langId);
 }
 
+void TfrmSkiv::showPrickingIrons()
+{
+  m_prickingIronPart->FillPrickingIronTree();
+  m_prickingIronPart->SelectDefaultPrickingIron();
+}
+
 bool TfrmSkiv::showLicense(const std::string& langId, bool requireAgreement)
 {
   return m_prompts->showLicense(this, langId, requireAgreement);
@@ -181,7 +188,8 @@ void TfrmSkiv::UpdateCaption(const std::string& filePath)
 
 void TfrmSkiv::ApplyLanguage(const std::string& langId)
 {
-  m_state->ApplyLanguage(langId);
+  m_state->ApplyLanguage(langId); // renames the irons too
+  m_prickingIronPart->TranslatePrickingIronTree();
   for (QAction* item : miLanguage->actions()) {
     const QVariant code = item->data();
     if (code.isValid()) item->setChecked(code.toString().toStdString() == langId);

@@ -24,6 +24,7 @@
 #include "tools/PathConversion.h"
 #include "tools/SelectionCommands.h"
 #include "tools/ShapeSizeCommands.h"
+#include "tools/StitchOrder.h"
 #include "tools/TransformCommands.h"
 
 #include <QAction>
@@ -70,6 +71,7 @@ public:
   {
     return m_tools.canvasInput().isPressed(ToolButton::sbLeatherSimulator);
   }
+  bool FixStitchOrderIfBroken() override { return skivora::FixStitchOrderIfBroken(m_tools.editContext().state); }
   void ForgetGroupBounds(const std::vector<TSK_Path*>& shapes) override
   {
     m_tools.groupBounds().ForgetGroupBounds(shapes);

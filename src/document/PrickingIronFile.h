@@ -1,0 +1,43 @@
+#pragma once
+// The pricking-iron file "prickingirons.skcp" in the settings folder: the user's collection of
+// pricking-iron groups, kept between runs. One JSON object, written like the document file
+// (byte-order mark, one ASCII line, CR LF):
+//   {"meta": {"file_type": "Skivora_PrickingIronGroups", "version": "3.7.5"},
+//    "pricking_iron_groups": [group, ...]}
+// Reading never fails loudly: what cannot be read is left out, and the caller learns whether the
+// file was read completely, so a damaged file can be kept aside before it is rewritten.
+#include "document/PrickingIronLookup.h"
+#include "platform/Json.h"
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace skivora {
+
+inline constexpr const char* kPrickingIronFileName = "prickingirons.skcp";
+inline constexpr const char* kPrickingIronBackupSuffix = ".bak";
+
+// The file's JSON object for the groups in list order.
+JsonValue prickingIronFileJson(const PrickingIronGroupList& groups);
+
+// How a read went. A file that is missing reads as complete: there is nothing to lose.
+struct PrickingIronFileRead {
+  int loaded = 0;       // groups appended
+  bool complete = true; // false: not JSON, no object, no array of groups, or a group left out
+};
+
+// Appends the groups of the file's text to groups, in file order; each is read into a new user
+// group, which "system_iron" may make a system group. A group that cannot be read is skipped.
+PrickingIronFileRead ReadPrickingIronGroups(std::string_view text, PrickingIronGroupList& groups);
+
+// Reads settingsFolder/prickingirons.skcp into groups; a missing or unreadable file loads nothing.
+PrickingIronFileRead LoadPrickingIronGroups(const std::filesystem::path& settingsFolder, PrickingIronGroupList& groups);
+
+// Writes the groups to settingsFolder/prickingirons.skcp, replacing it. With keepOldAsBackup the
+// file there now is first copied to prickingirons.skcp.bak (the user's irons of a file that did not
+// read completely are not lost). Throws FileIoError; the file is then as it was.
+void SavePrickingIronGroups(const std::filesystem::path& settingsFolder, const PrickingIronGroupList& groups,
+                            bool keepOldAsBackup);
+
+} // namespace skivora
