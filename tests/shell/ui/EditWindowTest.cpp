@@ -124,6 +124,7 @@ TEST_F(EditWindow, ActionsCarryTheirShortcuts)
       {"actLayer_DeleteLayer", "Ctrl+Alt+K"},
       {"actLayer_HideOtherLayers", "Ctrl+Alt+O"},
       {"actAlignMiddleH", "Ctrl+Alt+H"},
+      {"actDeleteStitchingHolesOnSelectedPaths", "Ctrl+Del"},
   };
   for (const auto& [name, keys] : cases) EXPECT_EQ(edit().action(name)->shortcut().toString(), QString(keys)) << name;
 }
