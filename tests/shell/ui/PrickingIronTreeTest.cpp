@@ -92,6 +92,12 @@ TEST(PrickingIronTree, ClickingAGroupOrABladeCountChoosesTheIron)
   emit tree.itemClicked(group, 0); // already open: nothing changes
   EXPECT_EQ(stitch.FSelectedNumOfBlades, 5);
 
+  // The pitch shows in the display unit.
+  window->state().settings.FOptions.LengthFormatSettings = makeLengthFormatSettings(TUnitMode::umIN);
+  emit tree.itemClicked(groupItem(tree, "French 3mm"), 0);
+  EXPECT_NEAR(irons.nbFixedPitchLen1->Value(), 3.0 / 25.4, 1e-3);
+  EXPECT_EQ(stitch.FSelectedPrickingIron->FName, "French 3mm");
+
   QKeyEvent key(QEvent::KeyPress, Qt::Key_F8, Qt::NoModifier);
   QApplication::sendEvent(&tree, &key);
   EXPECT_EQ(window->state().input.FLastKey, Qt::Key_F8) << "the window's key handler had the key";
