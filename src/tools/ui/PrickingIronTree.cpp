@@ -83,6 +83,7 @@ PrickingIronTree::PrickingIronTree(EditorState& state, MainWindowFrame& frame, C
   tvPrickingIrons = new QTreeWidget(page);
   tvPrickingIrons->setObjectName("tvPrickingIrons");
   tvPrickingIrons->setHeaderHidden(true);
+  tvPrickingIrons->setMinimumHeight(240); // a diamond group opened with the ones around it
   tvPrickingIrons->installEventFilter(this);
   column->addWidget(tvPrickingIrons, 1);
   connect(tvPrickingIrons, &QTreeWidget::itemClicked, this,
