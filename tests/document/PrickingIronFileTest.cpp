@@ -83,6 +83,19 @@ TEST(BuiltInPrickingIrons, LaterOnesAreSixAppendedAfterTheExisting)
   for (size_t i = 0; i < 6; ++i) expectRow(*groups[i + 1], kFullSet[rows[i]], rows[i]);
 }
 
+TEST(BuiltInPrickingIrons, LaterOnesAlreadyHeldAreNotAddedTwice)
+{
+  // Settings lost or reset: the collection has the later irons from an earlier start.
+  PrickingIronGroupList groups;
+  CreateDefaultPrickingIrons(groups, false, "en");
+  CreateDefaultPrickingIrons(groups, true, "en");
+  EXPECT_EQ(groups.size(), 20u);
+  groups[4]->FIsSystemGroup = false; // the user's own 4.5 mm diamond iron does not count
+  CreateDefaultPrickingIrons(groups, true, "en");
+  ASSERT_EQ(groups.size(), 21u);
+  expectRow(*groups[20], kFullSet[4], 4);
+}
+
 TEST(BuiltInPrickingIrons, JapaneseBladeWordsAndBack)
 {
   PrickingIronGroupList groups;
