@@ -168,7 +168,12 @@ TPrickingIronGroup* PrickingIronTree::groupOf(const QTreeWidgetItem* item) const
 
 void PrickingIronTree::showPitch(float pitchMm)
 {
-  SetBoxValueFromMm(nbFixedPitchLen1, m_state.settings.FOptions.LengthFormatSettings, pitchMm);
+  // Until the window has first shown, every length box holds millimetres and is converted to the
+  // display unit with the others then.
+  const SettingsState& settings = m_state.settings;
+  const TLengthFormatSettings unit =
+      settings.FDoneOnce ? settings.FOptions.LengthFormatSettings : makeLengthFormatSettings(TUnitMode::umMM);
+  SetBoxValueFromMm(nbFixedPitchLen1, unit, pitchMm);
 }
 
 } // namespace skivora::ui
