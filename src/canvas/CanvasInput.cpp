@@ -345,6 +345,7 @@ void CanvasInput::endShapeMove()
 {
   EditorState& s = m_state;
   s.input.FIsShapeDragging = false;
+  s.editing.FIsPasted = false; // placed: the next press on the copies is an ordinary drag
   m_input.dragRemovedIntersections = false;
   std::vector<int32_t> mandalasDone;
   // The mandala copies may change the document while it is walked.

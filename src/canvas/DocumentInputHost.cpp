@@ -7,6 +7,7 @@
 #include "canvas/LinePalette.h"
 #include "canvas/PaintRules.h"
 #include "canvas/ShapeBounds.h"
+#include "canvas/ShapeMove.h"
 #include "document/DocumentState.h"
 #include "document/EditorState.h"
 #include "document/InputState.h"
@@ -198,39 +199,7 @@ void DocumentInputHost::RemoveIntersectionsOf(TSK_Path& shape)
 
 void DocumentInputHost::MoveShapeBy(TSK_Path& shape, TPointF d, bool updateMandalaCopies)
 {
-  const TShapeKind kind = shape.Kind();
-  if (kind == TShapeKind::Line) {
-    shape.drawLinePath(shape.FStartPt + d, shape.FEndPt + d);
-  } else if (kind == TShapeKind::Bezier) {
-    shape.drawBezierPath(shape.FStartPt + d, shape.FBezierCp1 + d, shape.FBezierCp2 + d, shape.FEndPt + d);
-    shape.resetBoundary();
-  } else if (kind == TShapeKind::Arc) {
-    shape.drawArcPath(shape.FCenter + d, {shape.FWidth, shape.FHeight}, shape.FStartPt + d, shape.FEndPt + d,
-                      shape.FSweepAngle);
-  } else if (kind == TShapeKind::Ellipse) {
-    shape.drawEllipsePath(shape.FCenter + d, shape.FWidth, shape.FHeight);
-  } else if (kind == TShapeKind::Dot) {
-    shape.drawDotPath(shape.FStartPt + d, DotRadius());
-  } else if (kind == TShapeKind::StitchHole) {
-    if (shape.PrickingIron())
-      shape.createStichPath(shape.FStartPt + d, shape.FStitchInversed, shape.sharedPrickingIron(), shape.FRotation,
-                            0.0f);
-  } else if (kind == TShapeKind::Other) {
-    shape.Data().Translate(d.x, d.y);
-    shape.resetBoundary();
-    shape.getBoundary(true);
-  } else if (kind == TShapeKind::Text) {
-    shape.Data().Translate(d.x, d.y);
-    shape.FStartPt += d;
-    shape.FEndPt += d;
-    shape.resetBoundary();
-  } else {
-    return;
-  }
-  if (!m_state.mandala.FIsMandalaMode && shape.FMandalaID > 0) {
-    shape.FMandalaCenter += d;
-    m_state.mandala.FLastMandalaCenter = shape.FMandalaCenter;
-  }
+  if (!skivora::MoveShapeBy(m_state, shape, d)) return;
   if (updateMandalaCopies && shape.FMandalaID > 0) UpdateMandalaCopies(shape, false);
 }
 

@@ -141,10 +141,14 @@ bool comparedByPoints(const TSK_Path& s)
 
 } // namespace
 
-DuplicateShapes FindDuplicateShapes(const TShapeList& document)
+namespace {
+
+// Later shapes identical to an earlier one. Every pair j < k would do; only shapes sharing an
+// anchor point (or an outline text) can be identical, so each shape is compared with those
+// earlier shapes alone. byLayer: only shapes of one layer are compared, and a mandala member
+// stands for its mandala.
+DuplicateShapes findIdentical(const std::vector<TSK_Path*>& document, bool byLayer)
 {
-  // Every pair j < k would do; only shapes sharing an anchor point (or an outline text) can be
-  // identical, so each shape is compared with those earlier shapes alone.
   DuplicateShapes out;
   std::unordered_set<const TSK_Path*> listedShapes;
   std::unordered_set<int32_t> listedMandalas;
@@ -153,18 +157,18 @@ DuplicateShapes FindDuplicateShapes(const TShapeList& document)
   std::unordered_map<std::string, std::vector<int32_t>> byOutline;
 
   auto list = [&](TSK_Path* s) {
-    if (s->FMandalaID > 0) {
+    if (byLayer && s->FMandalaID > 0) {
       if (listedMandalas.insert(s->FMandalaID).second) out.mandalaIds.push_back(s->FMandalaID);
     } else if (listedShapes.insert(s).second) {
       out.shapes.push_back(s);
     }
   };
 
-  for (int32_t k = 0; k < document.count(); ++k) {
-    TSK_Path* s = document[k];
+  for (int32_t k = 0; k < int32_t(document.size()); ++k) {
+    TSK_Path* s = document[size_t(k)];
     auto isDuplicateOf = [&](int32_t j) {
-      const TSK_Path* e = document[j];
-      return e->FLayerID == s->FLayerID && e->isIdentical(*s);
+      const TSK_Path* e = document[size_t(j)];
+      return (!byLayer || e->FLayerID == s->FLayerID) && e->isIdentical(*s);
     };
     if (comparedByPoints(*s)) {
       const TPointF p = anchorOf(*s);
@@ -189,6 +193,18 @@ DuplicateShapes FindDuplicateShapes(const TShapeList& document)
     }
   }
   return out;
+}
+
+} // namespace
+
+DuplicateShapes FindDuplicateShapes(const TShapeList& document)
+{
+  return findIdentical(document.items(), true);
+}
+
+std::vector<TSK_Path*> FindIdenticalShapes(const std::vector<TSK_Path*>& shapes)
+{
+  return findIdentical(shapes, false).shapes;
 }
 
 void DeleteDuplicateShapes(TShapeList& document, const DuplicateShapes& duplicates)

@@ -52,6 +52,10 @@ struct DuplicateShapes {
 };
 DuplicateShapes FindDuplicateShapes(const TShapeList& document);
 
+// The shapes of a list identical to an earlier shape of the list, whatever their layers and
+// mandalas, each listed once, in list order.
+std::vector<TSK_Path*> FindIdenticalShapes(const std::vector<TSK_Path*>& shapes);
+
 // The listed shapes and every shape of the listed mandalas leave the document (with their
 // intersection records).
 void DeleteDuplicateShapes(TShapeList& document, const DuplicateShapes& duplicates);

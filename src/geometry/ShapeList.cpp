@@ -167,6 +167,15 @@ void TShapeList::deleteLayer(int32_t layerId)
   if (it != FLayers.end()) FLayers.erase(it);
 }
 
+void TShapeList::moveLayer(int32_t from, int32_t to)
+{
+  checkIndex(from, FLayers.size());
+  checkIndex(to, FLayers.size());
+  const int32_t id = FLayers[size_t(from)];
+  FLayers.erase(FLayers.begin() + from);
+  FLayers.insert(FLayers.begin() + to, id);
+}
+
 void TShapeList::restoreLayers()
 {
   for (const TSK_Path* shape : m_items) {

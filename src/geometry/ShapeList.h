@@ -88,6 +88,9 @@ public:
   int32_t addLayer(int32_t layerId, const std::string& name, bool visible);
   // Forgets the layer; its shapes are the caller's business. Unknown ids are ignored.
   void deleteLayer(int32_t layerId);
+  // Moves the layer at position `from` of the display order to position `to`; positions out of
+  // range throw std::out_of_range.
+  void moveLayer(int32_t from, int32_t to);
   // Adds a visible layer "Layer <id + 1>" for every layer id of a shape not known yet.
   void restoreLayers();
   // Replaces the layer tables by copies of another document's.

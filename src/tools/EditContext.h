@@ -40,6 +40,17 @@ public:
   // Cached group outlines of these shapes' groups are dropped.
   virtual void ForgetGroupBounds(const std::vector<TSK_Path*>& shapes) { (void)shapes; }
 
+  // The other sections of a mandala follow the member (nothing while mandala drawing is not
+  // available).
+  virtual void UpdateMandalaCopies(TSK_Path& member, bool withIntersections)
+  {
+    (void)member;
+    (void)withIntersections;
+  }
+
+  // The select tool is pressed (after a paste the pasted shapes are dragged with it).
+  virtual void BackToSelectTool() {}
+
   // Mandala mode: places the copies of a new path shape; false when mandala drawing is not
   // available, and the caller adds the shape itself.
   virtual bool AddMandalaPath(std::unique_ptr<TSK_Path>& shape)

@@ -17,7 +17,9 @@
 #include "document/ViewState.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
+#include "tools/ClipboardCommands.h"
 #include "tools/PathConversion.h"
+#include "tools/TransformCommands.h"
 
 #include <algorithm>
 
@@ -277,6 +279,15 @@ KeyCommand FormKeyDown(const EditContext& ctx, CanvasInput& input, LinePalette& 
     break;
   case KeyCommand::HideBezierOffsetSupport:
     HideBezierOffsetSupport(ctx);
+    break;
+  case KeyCommand::DeleteSelectedShapes:
+    DeleteSelectedShapes(ctx);
+    break;
+  case KeyCommand::RotateSelection:
+    RotateSelectedShapes(ctx, true, d.angle);
+    break;
+  case KeyCommand::ScaleSelection:
+    ScaleSelectedShapes(ctx, true, d.factor, d.factor);
     break;
   case KeyCommand::ClearDrawing:
     return d.command;

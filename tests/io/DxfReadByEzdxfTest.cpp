@@ -137,7 +137,8 @@ TEST_F(DxfReadByEzdxf, R14OfEveryShapeKindReadsAndAuditsClean)
   EXPECT_THAT(read.output, ::testing::StartsWith("OK ")) << read.output;
   // ezdxf sees every entity the writer wrote.
   for (const char* kind : {"LINE", "SPLINE", "CIRCLE", "ELLIPSE", "ARC"})
-    EXPECT_THAT(read.output, ::testing::HasSubstr(std::string(kind) + "=" + std::to_string(countEntities(groups, kind))))
+    EXPECT_THAT(read.output,
+                ::testing::HasSubstr(std::string(kind) + "=" + std::to_string(countEntities(groups, kind))))
         << kind;
 }
 

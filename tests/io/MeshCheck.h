@@ -9,6 +9,7 @@
 #include "support/TestEnvironment.h"
 
 #include <cstdio>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <map>
 #include <sstream>
@@ -71,6 +72,33 @@ inline ::testing::AssertionResult IsClosedSolid(const TTriangleList& triangles)
   return ::testing::AssertionSuccess();
 }
 
+// The triangles of a binary STL file as written (empty when it cannot be read).
+inline TTriangleList ReadBinarySTLFile(const std::filesystem::path& file)
+{
+  const std::string bytes = readFileBytes(file);
+  TTriangleList triangles;
+  if (bytes.size() < 84) return triangles;
+  auto u32 = [&](size_t at) {
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = v << 8 | uint8_t(bytes[at + size_t(i)]);
+    return v;
+  };
+  auto f32 = [&](size_t at) {
+    const uint32_t bits = u32(at);
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    return double(f);
+  };
+  const uint32_t count = u32(80);
+  if (bytes.size() < 84 + size_t(count) * 50) return triangles;
+  for (uint32_t i = 0; i < count; ++i) {
+    const size_t at = 84 + size_t(i) * 50 + 12;
+    auto vertex = [&](size_t o) { return TVec3{f32(o), f32(o + 4), f32(o + 8)}; };
+    triangles.push_back({vertex(at), vertex(at + 12), vertex(at + 24)});
+  }
+  return triangles;
+}
+
 // What admesh reported for a file: the first column of its facet status, and its statistics.
 struct AdmeshReport {
   std::string text;
@@ -111,11 +139,9 @@ inline AdmeshReport RunAdmesh(const std::filesystem::path& file)
   return report;
 }
 
-inline ::testing::AssertionResult AdmeshAccepts(const TTriangleList& triangles, const std::string& name,
-                                                int expectedParts = 1)
+// An STL file as written: admesh finds it closed and whole.
+inline ::testing::AssertionResult AdmeshAcceptsFile(const std::filesystem::path& file, int expectedParts = 1)
 {
-  const auto file = makeScratchFolder("admesh") / (name + ".stl");
-  WriteBinarySTL(file, triangles);
   const AdmeshReport r = RunAdmesh(file);
   if (r.values.empty())
     return ::testing::AssertionFailure() << "admesh gave no report (is the admesh package installed?)\n" << r.text;
@@ -128,6 +154,14 @@ inline ::testing::AssertionResult AdmeshAccepts(const TTriangleList& triangles, 
                                          << r.text;
   if (!(r.value("Volume") > 0.0)) return ::testing::AssertionFailure() << "admesh volume\n" << r.text;
   return ::testing::AssertionSuccess();
+}
+
+inline ::testing::AssertionResult AdmeshAccepts(const TTriangleList& triangles, const std::string& name,
+                                                int expectedParts = 1)
+{
+  const auto file = makeScratchFolder("admesh") / (name + ".stl");
+  WriteBinarySTL(file, triangles);
+  return AdmeshAcceptsFile(file, expectedParts);
 }
 
 } // namespace skivora::test

@@ -106,9 +106,9 @@ protected:
 
   Rgba pixel(int x, int y)
   {
-    const std::string out = run(python() + " '" + (m_folder / "pixel_of.py").string() + "' '" +
-                                (m_folder / "drawing.png").string() + "' " + std::to_string(x) + " " +
-                                std::to_string(y));
+    const std::string out =
+        run(python() + " '" + (m_folder / "pixel_of.py").string() + "' '" + (m_folder / "drawing.png").string() + "' " +
+            std::to_string(x) + " " + std::to_string(y));
     Rgba p;
     std::istringstream in(out);
     if (!(in >> p.r >> p.g >> p.b >> p.a)) ADD_FAILURE() << out;

@@ -120,6 +120,7 @@ public:
   }
   void takeUndoSnapshot() override { m_tools.TakeUndoSnapshot(); }
   void updateSelectionActions() override { m_tools.UpdateSelectionActions(); }
+  void refreshLayerList() override { m_tools.RefreshLayerList(); }
 
 private:
   static std::optional<std::string> chosen(const QString& file)

@@ -6,6 +6,7 @@
 #include "document/ui/GlobalEdit.h"
 #include "document/ui/NumberBox.h"
 #include "shell/ui/DocumentController.h"
+#include "shell/ui/EditController.h"
 #include "tools/ui/PrickingIronTree.h"
 #include "tools/ui/ToolsController.h"
 #include "translations/TMultiLang.h"
@@ -83,6 +84,7 @@ TfrmSkiv::TfrmSkiv(StartupEnvironment environment, std::unique_ptr<WindowPrompts
   m_canvasPart = &addPart(std::make_unique<CanvasController>(*m_state, *this));
   m_toolsPart = &addPart(std::make_unique<ToolsController>(*m_state, *this, *m_canvasPart));
   m_documentPart = &addPart(std::make_unique<DocumentController>(*this, *m_canvasPart, *m_toolsPart));
+  m_editPart = &addPart(std::make_unique<EditController>(*m_state, *this, *m_prompts, *m_canvasPart, *m_toolsPart));
   m_prickingIronPart = &addPart(std::make_unique<PrickingIronTree>(*m_state, *this, *m_canvasPart,
                                                                    [this](QKeyEvent& key) { keyPressEvent(&key); }));
   connect(m_toolsPart, &ToolsController::pointerOverCanvas, this, [this] { applySideBarPin(); });

@@ -6,7 +6,8 @@
 // the start-up and shut-down, the language and the side bar. Each subsystem fills the frame
 // through a part of its own (a WindowPart, MainWindowFrame.h) that the window makes in the
 // order of the layers and keeps: the canvas (canvas/ui/CanvasController), the drawing tools and
-// the canvas input (tools/ui/ToolsController) and the documents (DocumentController). A new
+// the canvas input (tools/ui/ToolsController), the documents (DocumentController) and the
+// editing commands with the layer list (EditController). A new
 // subsystem adds its part in the constructor; its widgets and actions stay in the part.
 #include "document/EditorState.h"
 #include "document/ui/MainWindowFrame.h"
@@ -41,6 +42,7 @@ namespace skivora::ui {
 
 class CanvasController;
 class DocumentController;
+class EditController;
 class PrickingIronTree;
 class ToolsController;
 
@@ -66,6 +68,7 @@ public:
   CanvasController& canvas() { return *m_canvasPart; }
   ToolsController& tools() { return *m_toolsPart; }
   DocumentController& documentPart() { return *m_documentPart; }
+  EditController& edit() { return *m_editPart; }
   PrickingIronTree& prickingIrons() { return *m_prickingIronPart; }
   DocumentCommands& documents();
 
@@ -219,6 +222,7 @@ private:
   CanvasController* m_canvasPart = nullptr;
   ToolsController* m_toolsPart = nullptr;
   DocumentController* m_documentPart = nullptr;
+  EditController* m_editPart = nullptr;
   PrickingIronTree* m_prickingIronPart = nullptr;
 };
 

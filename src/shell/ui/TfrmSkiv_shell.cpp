@@ -10,6 +10,7 @@
 #include "document/ui/NumberBox.h"
 #include "shell/DocumentCommands.h"
 #include "shell/ui/DocumentController.h"
+#include "shell/ui/EditController.h"
 #include "shell/ui/TfrmSkiv.h"
 #include "tools/ui/PrickingIronTree.h"
 #include "tools/ui/ToolsController.h"
@@ -56,6 +57,7 @@ bool TfrmSkiv::FormCreate()
   const bool accepted = runStartup(*m_state, *this, m_environment);
   m_created = true;
   m_toolsPart->UpdateSelectionActions();
+  m_editPart->RefreshLayerList();
   // Actions made later in start-up get their shortcuts once the window is idle.
   QTimer::singleShot(0, this, [this] { m_toolsPart->applyActionShortcuts(); });
   MainNumberBoxActions actions;

@@ -3,6 +3,8 @@
 #include "shell/ui/TfrmDocuments.h"
 
 #include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 
 namespace skivora::ui {
@@ -39,6 +41,22 @@ public:
   {
     return QMessageBox::question(parent, "Skivora", text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
            QMessageBox::Yes;
+  }
+
+  std::optional<QString> askText(QWidget* parent, const QString& caption, const QString& prompt,
+                                 const QString& text) override
+  {
+    bool ok = false;
+    const QString answer = QInputDialog::getText(parent, caption, prompt, QLineEdit::Normal, text, &ok);
+    if (!ok) return std::nullopt;
+    return answer;
+  }
+
+  bool showDialog(QDialog& dialog) override { return dialog.exec() == QDialog::Accepted; }
+
+  void showInformation(QWidget* parent, const QString& text) override
+  {
+    QMessageBox::information(parent, "Skivora", text);
   }
 
   QString chooseFileToOpen(QWidget* parent) override

@@ -5,8 +5,10 @@
 
 #include <QString>
 #include <memory>
+#include <optional>
 #include <string>
 
+class QDialog;
 class QWidget;
 
 namespace skivora::ui {
@@ -26,6 +28,27 @@ public:
     (void)parent;
     (void)text;
     return false;
+  }
+  // A line of text asked for in an input box filled with `text`; nullopt when cancelled.
+  virtual std::optional<QString> askText(QWidget* parent, const QString& caption, const QString& prompt,
+                                         const QString& text)
+  {
+    (void)parent;
+    (void)caption;
+    (void)prompt;
+    (void)text;
+    return std::nullopt;
+  }
+  // Shows a prepared dialog modally; true when it was confirmed.
+  virtual bool showDialog(QDialog& dialog)
+  {
+    (void)dialog;
+    return false;
+  }
+  virtual void showInformation(QWidget* parent, const QString& text)
+  {
+    (void)parent;
+    (void)text;
   }
   // The document's open and save dialogs; an empty text when cancelled. The save dialog starts
   // in folder (when given) with the name, adds ".skc" and asks before overwriting.

@@ -23,8 +23,10 @@
 #include "tools/KeyCommands.h"
 #include "tools/PaletteCommands.h"
 #include "tools/PathConversion.h"
+#include "tools/SelectionCommands.h"
 #include "tools/ShapeSizeCommands.h"
 #include "tools/StitchOrder.h"
+#include "tools/TransformCommands.h"
 
 #include <QAction>
 #include <QApplication>
@@ -76,6 +78,8 @@ public:
     m_tools.groupBounds().ForgetGroupBounds(shapes);
   }
   void setStatusText(const std::string& text) override { m_canvas.showStatusText(text); }
+  void RefreshLayerList() override { m_tools.RefreshLayerList(); }
+  void BackToSelectTool() override { skivora::BackToSelectTool(m_tools.canvasInput()); }
 
 private:
   ToolsController& m_tools;
@@ -247,6 +251,7 @@ struct ToolsController::Parts {
   DocumentInputHost document;
   CanvasInput input;
   DrawingToolActions drawing;
+  SelectionTransforms transforms;
   CanvasInputAdapter* adapter = nullptr; // a child of the canvas widget
   CanvasScene& scene;
 
@@ -254,10 +259,10 @@ struct ToolsController::Parts {
       : services(tools, canvas), host(tools, canvas, frame), document(state, canvas.FPalletList(), host),
         input(state, document, host),
         drawing(EditContext{state, services}, [&tools] { return tools.drawingToolOptions(); }),
-        scene(canvas.canvasScene())
+        transforms(EditContext{state, services}), scene(canvas.canvasScene())
   {
     document.attach(&input);
-    input.setFeatures(CanvasFeatures{.drawing = &drawing});
+    input.setFeatures(CanvasFeatures{.drawing = &drawing, .transform = &transforms});
     adapter = new CanvasInputAdapter(input, canvas.pbox);
     scene.setDragGeometry([this](const TSK_Path& shape) { return input.LiveGeometryOf(shape); });
   }
@@ -310,6 +315,11 @@ void ToolsController::selectStartTool()
 {
   canvasInput().pressTool(ToolButton::sbSelect);
   m_frame.showTopTab("tabTop_Home");
+}
+
+void ToolsController::RefreshLayerList()
+{
+  emit layerListChanged();
 }
 
 void ToolsController::TakeUndoSnapshot()

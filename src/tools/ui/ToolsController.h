@@ -84,9 +84,13 @@ public:
   QToolButton* btnUndo = nullptr;
   QToolButton* BtnRedo = nullptr;
 
+  // The layers changed (undo, redo, a layer command): the layer list is rebuilt.
+  void RefreshLayerList();
+
 signals:
   // The pointer moved over the canvas: panels shown over it on the way in may go.
   void pointerOverCanvas();
+  void layerListChanged();
 
 private:
   struct Parts;

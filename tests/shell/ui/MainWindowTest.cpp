@@ -214,7 +214,22 @@ TEST(MainWindow, MenusShowTheCommandsWithTheirKeys)
                                               {"actConvertToPath", "F9"},
                                               {"actConvertACopyToPath", "F10"},
                                               {"actConvertArcToBezier", ""},
-                                              {"actClearAll", "*"}}));
+                                              {"actClearAll", "*"},
+                                              {"actCopyToClipboard", "Ctrl+C"},
+                                              {"actCutToClipboard", "Ctrl+X"},
+                                              {"actPasteFromClipboard", "Ctrl+V"},
+                                              {"actDeleteSelectedShapes", "Del"},
+                                              {"actMoveOrCopyWithSetDistance", "Ctrl+Shift+C"},
+                                              {"actDeleteDuplicates", ""},
+                                              {"actSelectAll", "Ctrl+A"},
+                                              {"actDeselectAll", "Ctrl+D"},
+                                              {"actBackToSelectMode", "Ctrl+B"},
+                                              {"actCreateGroup", "Ctrl+G"},
+                                              {"actUngroup", "Ctrl+U"},
+                                              {"actOrder", ""},
+                                              {"miTransform", ""},
+                                              {"actAlignment", ""},
+                                              {"actLayer", ""}}));
   EXPECT_EQ(shownKey(window.canvas().actShowHideGrid), "G");
   EXPECT_EQ(window.documentPart().btnClearAll->text(), "Clear All"); // the button shows no key
 

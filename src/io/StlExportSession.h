@@ -1,0 +1,92 @@
+#pragma once
+// What the STL export dialog does, without the dialog: it keeps its own copies of the selected
+// shapes (joining chains turns pieces round, which must never touch the document), rebuilds the
+// model of the chosen mode from the options, and saves the triangles of the last rebuild.
+#include "document/UnitLengthFormat.h"
+#include "geometry/SKPath.h"
+#include "io/OpenShapeWarning.h"
+#include "io/StlExportSettings.h"
+#include "io/Triangle3D.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace skivora {
+
+// How a rebuild ended.
+enum class TSTLRebuildState {
+  Built,          // triangles ready (some regions may have been skipped)
+  NoClosedShapes, // nothing closed in the selection
+  TemplateFailed, // the jig came out empty
+  Failed          // an error; see the message
+};
+
+struct TSTLRebuildResult {
+  TSTLRebuildState State = TSTLRebuildState::Built;
+  int SkippedRegions = 0;
+  std::string Message; // the error of a failed rebuild
+};
+
+// The outcome of a save: the files written, in order, and the error that stopped it.
+struct TSTLSaveResult {
+  std::vector<std::filesystem::path> Written;
+  std::string Error;
+  bool ok() const { return Error.empty(); }
+};
+
+// The text bodies' file beside the chosen one: "bag.stl" gives "bag_text.stl".
+std::filesystem::path STLTextFileName(const std::filesystem::path& chosen);
+
+class StlExportSession {
+public:
+  // Copies every shape: the session never changes the caller's shapes.
+  StlExportSession(const std::vector<const TSK_Path*>& selection, std::vector<int32_t> groupIds, TUnitMode unit);
+
+  OpenShapeWarning& warning() { return m_warning; }
+  TUnitMode unitMode() const { return m_unit; }
+
+  // The pattern pieces: each closed outline extruded, text engraved or as separate bodies.
+  TSTLRebuildResult rebuildPattern(const TSTLExportOptions& options);
+  // The positioning jig of the outlines without the stitching holes.
+  TSTLRebuildResult rebuildJig(const TSTLExportOptions& options);
+  TSTLRebuildResult rebuild(const TSTLExportOptions& options)
+  {
+    return options.TemplateMode ? rebuildJig(options) : rebuildPattern(options);
+  }
+
+  // The triangles of the last rebuild: the bodies first, then the text bodies.
+  const TTriangleList& triangles() const { return m_triangles; }
+  size_t textTriangleCount() const { return m_textCount; }
+  TTriangleList bodyTriangles() const;
+  TTriangleList textTriangles() const;
+  // Two files are written: two-colour printing asked for and text bodies present.
+  bool savesTwoFiles(const TSTLExportOptions& options) const { return options.MultiColorPrint && m_textCount > 0; }
+
+  // Writes the last rebuild: the pattern through WriteBinarySTL (a body without triangles is not
+  // written), the jig through SaveTrianglesAsSTL. Stops at the first file that cannot be written.
+  TSTLSaveResult savePattern(const std::filesystem::path& file, const TSTLExportOptions& options) const;
+  TSTLSaveResult saveJig(const std::filesystem::path& file, const TSTLExportOptions& options) const;
+
+  // The shapes the session works on (its copies, in the order of the last preparation).
+  const std::vector<TSK_Path*>& shapes() const { return m_order; }
+
+private:
+  void clear();
+
+  std::vector<std::unique_ptr<TSK_Path>> m_copies;
+  std::vector<TSK_Path*> m_order;
+  std::vector<int32_t> m_groups;
+  TUnitMode m_unit;
+  OpenShapeWarning m_warning;
+  TTriangleList m_triangles;
+  size_t m_textCount = 0;
+};
+
+// The message after two files were written: the header, then each written file's name
+// without its folder, on lines of their own (CR LF).
+std::string MultiColorSavedMessage(const std::string& header, const std::vector<std::filesystem::path>& written);
+
+} // namespace skivora

@@ -1,0 +1,93 @@
+#pragma once
+// The STL preview's camera and materials, without any window: the orbit camera that the user
+// turns by dragging, pans with the right button and moves closer or farther with the wheel; the
+// framing that fits a model into the view; the material presets; and the status line under the
+// view.
+//
+// Scene coordinates are those of the preview mesh (the model centred and scaled, STL axes:
+// x right, y down the drawing, z the height). The camera orbits its target at FYaw degrees
+// round the y axis and FPitch degrees above or below; a negative pitch lifts the camera to
+// negative y, which is up on the screen, as the drawing's y grows downwards.
+#include "io/StlPreviewMesh.h"
+
+#include <cstdint>
+#include <string>
+
+namespace skivora {
+
+class StlPreviewCamera {
+public:
+  // The view's angle (degrees) and the size a framed model's largest extent gets.
+  static constexpr float kAngleOfView = 30.0f;
+  static constexpr float kFramedExtent = 18.0f;
+
+  float Yaw = 180.0f;
+  float Pitch = -15.0f;
+  float Distance = 100.0f;
+  float PanX = 0.0f, PanY = 0.0f;
+  float AngleOfView = kAngleOfView;
+  float SceneScale = 1.0f;
+
+  TPoint3D target() const { return {PanX, PanY, 0.0f}; }
+  TPoint3D position() const;
+
+  // Scale and camera for the box: its largest extent becomes 18 scene units, the camera backs
+  // off to see it whole with a tenth to spare, and looks from the default angle. Nothing for an
+  // invalid box.
+  void frame(const TPreviewBBox& box);
+
+  // Dragging: with the right button it pans, with any other it turns (0.4 degree per pixel;
+  // the pitch stops at ±85).
+  void mouseDown(float x, float y, bool rightButton);
+  void mouseMove(float x, float y);
+  void mouseUp() { m_down = false; }
+  bool dragging() const { return m_down; }
+  // The wheel: each notch of 120 forwards brings the camera 10 % closer, within 0.5..5000.
+  void wheel(float delta);
+
+private:
+  bool m_down = false;
+  bool m_right = false;
+  float m_startX = 0.0f, m_startY = 0.0f;
+  float m_startYaw = 0.0f, m_startPitch = 0.0f, m_startPanX = 0.0f, m_startPanY = 0.0f;
+};
+
+// A lit material, colours AARRGGBB.
+struct TSTLMaterial {
+  uint32_t Diffuse = 0xFFFFFFFF;
+  uint32_t Ambient = 0xFF000000;
+  uint32_t Specular = 0x00000000;
+  float Shininess = 1.0f;
+  uint32_t Emissive = 0x00000000;
+  float Opacity = 1.0f;
+};
+
+struct TSTLMaterialPreset {
+  uint32_t Color; // the colour the preset sets when chosen
+  double AmbientFactor;
+  uint32_t Specular;
+  float Shininess;
+  uint32_t Emissive;
+  float Opacity;
+};
+
+// The preset of a material combo index ("Leather (brown)" .. "Matte"); any other index gives
+// the row used when no preset is chosen.
+const TSTLMaterialPreset& MaterialPresetOf(int index);
+// The body's material: the colour as diffuse (made opaque) and, scaled by the preset's ambient
+// factor, as ambient; the rest from the preset.
+TSTLMaterial MaterialOf(uint32_t color, int presetIndex);
+// The text bodies' fixed blue material.
+TSTLMaterial TextBodyMaterial();
+
+// What the status line shows.
+struct TSTLPreviewStatus {
+  TPreviewBBox Box;                   // the model's box in millimetres
+  const TPreviewMesh* Mesh = nullptr; // the body mesh as shown
+  float ViewWidth = 0.0f, ViewHeight = 0.0f;
+  bool UsesDesignCamera = false;
+  bool CameraIsOurs = true;
+};
+std::string PreviewStatusLine(const StlPreviewCamera& camera, const TSTLPreviewStatus& status);
+
+} // namespace skivora

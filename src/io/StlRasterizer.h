@@ -1,0 +1,56 @@
+#pragma once
+// A small z-buffered rasteriser for the STL preview: flat-shaded triangles lit by two
+// directional lights into a 32-bit ARGB pixel buffer (the window hands in the bits of its
+// image). It needs no graphics device, so the preview renders the same under any platform,
+// the offscreen one of the tests included.
+//
+// Lighting per face: emissive + ambient + Σ lights · (diffuse · max(0, n·l) + specular ·
+// max(0, n·h)^shininess), with the normal turned towards the viewer (every face is two-sided).
+// Opaque meshes are drawn first; a mesh with an opacity below 1 is then blended over them,
+// tested against the depth but not writing it.
+#include "io/StlPreviewCamera.h"
+#include "io/StlPreviewMesh.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace skivora {
+
+// Where the pixels go: Width × Height pixels, Stride pixels from one row to the next.
+struct TRasterTarget {
+  uint32_t* Pixels = nullptr;
+  int Width = 0, Height = 0;
+  int Stride = 0;
+};
+
+struct TRasterLight {
+  TPoint3D Direction; // the way the light travels (unit length not needed)
+  uint32_t Color = 0xFFFFFFFF;
+};
+
+struct TRasterMesh {
+  const TPreviewMesh* Mesh = nullptr;
+  TSTLMaterial Material;
+  bool Visible = true;
+};
+
+// The preview's two lights: grey from the upper left front, a dim blue-grey from behind.
+std::vector<TRasterLight> PreviewLights();
+// The direction a light travels after turning by the rotation angles (degrees) about x, then y,
+// then z, starting along +z.
+TPoint3D LightDirection(float rotX, float rotY, float rotZ);
+
+class StlRasterizer {
+public:
+  static constexpr uint32_t kBackground = 0xFF101015;
+
+  // Clears the target to the background and draws the meshes as the camera sees them.
+  void render(const TRasterTarget& target, const StlPreviewCamera& camera, std::span<const TRasterMesh> meshes,
+              std::span<const TRasterLight> lights, uint32_t background = kBackground);
+
+private:
+  std::vector<float> m_depth;
+};
+
+} // namespace skivora

@@ -1,0 +1,348 @@
+#include "tools/LayerCommands.h"
+
+#include "canvas/CanvasQueryContext.h"
+#include "canvas/HitTest.h"
+#include "canvas/IntersectionUpkeep.h"
+#include "canvas/Selection.h"
+#include "document/DocumentRepairs.h"
+#include "document/DocumentState.h"
+#include "document/EditorState.h"
+#include "document/InputState.h"
+#include "document/LayerState.h"
+#include "document/PaintState.h"
+#include "document/ViewState.h"
+#include "geometry/SKPath.h"
+#include "geometry/ShapeList.h"
+#include "tools/CopyIds.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace skivora {
+namespace {
+
+int positionOf(const TShapeList& document, int32_t layerId)
+{
+  const std::vector<int32_t>& layers = document.Layers();
+  const auto it = std::find(layers.begin(), layers.end(), layerId);
+  return it == layers.end() ? -1 : int(it - layers.begin());
+}
+
+// The shape changes layer with its intersections renewed, as the other layer may be independent.
+void moveToLayer(const EditContext& ctx, TSK_Path& shape, int32_t layerId)
+{
+  ctx.RemoveIntersectionsOf(&shape);
+  shape.FLayerID = layerId;
+  ctx.UpdateIntersectionsOf(&shape);
+}
+
+void setActiveLayer(const EditContext& ctx, int32_t layerId)
+{
+  ctx.state.layers.FActiveLayer = layerId;
+  ctx.state.layers.FOldActiveLayer = layerId;
+}
+
+// The intersection list from scratch after a change of the layers' independence: the grid-based
+// build that keeps to the same rules as the upkeep of single shapes.
+void rebuildIntersections(const EditContext& ctx)
+{
+  BuildIntersections(ctx.document(), ctx.state.document.FIntersections, true);
+  ctx.state.paint.FShow_intersections = true;
+}
+
+} // namespace
+
+std::vector<LayerRow> LayerRows(const EditorState& state)
+{
+  std::vector<LayerRow> rows;
+  if (!state.document.PathList) return rows;
+  const TShapeList& document = *state.document.PathList;
+  for (int32_t id : document.Layers()) {
+    LayerRow row;
+    row.id = id;
+    row.independent = document.GetIsIndependentLayer(id);
+    row.text = row.independent ? "** " + document.GetLayerName(id) + " **" : document.GetLayerName(id);
+    row.visible = document.GetlayerVisible(id);
+    row.active = id == state.layers.FActiveLayer;
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+int32_t EnsureActiveLayer(const EditContext& ctx)
+{
+  TShapeList& document = ctx.document();
+  if (document.hasLayer(ctx.state.layers.FActiveLayer)) return ctx.state.layers.FActiveLayer;
+  if (document.Layers().empty()) document.addLayer(-1, "", true);
+  const std::vector<int32_t>& layers = document.Layers();
+  const auto visible =
+      std::find_if(layers.begin(), layers.end(), [&document](int32_t id) { return document.GetlayerVisible(id); });
+  setActiveLayer(ctx, visible != layers.end() ? *visible : layers.front());
+  return ctx.state.layers.FActiveLayer;
+}
+
+LayerActionStates LayerActionStatesFor(int i, int n)
+{
+  LayerActionStates a;
+  a.moveUp = i > 0 && n > 1;
+  a.moveDown = i >= 0 && i < n - 1 && n > 1;
+  a.mergeIntoBelow = a.moveDown;
+  a.flatten = a.deleteLayer = a.hideOthers = a.showAll = n > 1;
+  return a;
+}
+
+int ActiveLayerPosition(const EditorState& state)
+{
+  return state.document.PathList ? positionOf(*state.document.PathList, state.layers.FActiveLayer) : -1;
+}
+
+int32_t AddLayer(const EditContext& ctx)
+{
+  TShapeList& document = ctx.document();
+  UndoStep step(ctx);
+  const int p = ActiveLayerPosition(ctx.state);
+  const int32_t id = document.addLayer(-1, "", true);
+  const int last = int(document.Layers().size()) - 1;
+  if (p >= 0 && p + 1 < last) document.moveLayer(last, p + 1);
+  step.changed();
+  ctx.services.RefreshLayerList();
+  return id;
+}
+
+bool DeleteActiveLayer(const EditContext& ctx, const std::function<bool()>& askDelete)
+{
+  TShapeList& document = ctx.document();
+  if (document.Layers().size() < 2) return false;
+  const int32_t active = ctx.state.layers.FActiveLayer;
+  std::vector<TSK_Path*> shapes;
+  for (TSK_Path* shape : document)
+    if (shape->FLayerID == active) shapes.push_back(shape);
+  if (!shapes.empty() && askDelete && !askDelete()) return false;
+  UndoStep step(ctx);
+  const int p = std::max(0, positionOf(document, active));
+  document.removeShapes(shapes);
+  document.deleteLayer(active);
+  const std::vector<int32_t>& layers = document.Layers();
+  setActiveLayer(ctx, layers[std::min(size_t(p), layers.size() - 1)]);
+  RepairStitchLinks(document);
+  step.changed();
+  ctx.services.RefreshLayerList();
+  ctx.services.UpdateSelectionActions();
+  ctx.services.RefreshCanvas();
+  return true;
+}
+
+bool RenameLayer(const EditContext& ctx, int32_t layerId, const std::string& name)
+{
+  TShapeList& document = ctx.document();
+  if (name.empty() || !document.hasLayer(layerId) || document.GetLayerName(layerId) == name) return false;
+  UndoStep step(ctx);
+  document.SetLayerName(layerId, name);
+  step.changed();
+  ctx.services.RefreshLayerList();
+  return true;
+}
+
+bool MoveActiveLayer(const EditContext& ctx, bool up)
+{
+  TShapeList& document = ctx.document();
+  const int i = ActiveLayerPosition(ctx.state);
+  const int n = int(document.Layers().size());
+  if (i < 0 || (up && i == 0) || (!up && i >= n - 1)) return false;
+  UndoStep step(ctx);
+  document.moveLayer(i, up ? i - 1 : i + 1);
+  step.changed();
+  ctx.services.RefreshLayerList();
+  return true;
+}
+
+bool MergeIntoBelow(const EditContext& ctx)
+{
+  TShapeList& document = ctx.document();
+  const int i = ActiveLayerPosition(ctx.state);
+  if (i < 0 || i >= int(document.Layers().size()) - 1) return false;
+  UndoStep step(ctx);
+  const int32_t active = ctx.state.layers.FActiveLayer;
+  const int32_t below = document.Layers()[size_t(i) + 1];
+  for (TSK_Path* shape : document)
+    if (shape->FLayerID == below) moveToLayer(ctx, *shape, active);
+  document.deleteLayer(below);
+  ctx.state.layers.FOldActiveLayer = active;
+  step.changed();
+  ctx.services.RefreshLayerList();
+  ctx.services.RefreshCanvas();
+  return true;
+}
+
+bool FlattenAllLayers(const EditContext& ctx)
+{
+  TShapeList& document = ctx.document();
+  if (document.Layers().size() < 2) return false;
+  UndoStep step(ctx);
+  const int32_t first = document.Layers().front();
+  for (TSK_Path* shape : document)
+    if (shape->FLayerID != first) moveToLayer(ctx, *shape, first);
+  while (document.Layers().size() > 1) document.deleteLayer(document.Layers().back());
+  setActiveLayer(ctx, first);
+  step.changed();
+  ctx.services.RefreshLayerList();
+  ctx.services.UpdateSelectionActions();
+  ctx.services.RefreshCanvas();
+  return true;
+}
+
+void HideOtherLayers(const EditContext& ctx)
+{
+  TShapeList& document = ctx.document();
+  for (int32_t id : document.Layers()) document.SetlayerVisible(id, id == ctx.state.layers.FActiveLayer);
+  ctx.services.RefreshLayerList();
+  ctx.services.RefreshCanvas();
+}
+
+void ShowAllLayers(const EditContext& ctx)
+{
+  TShapeList& document = ctx.document();
+  for (int32_t id : document.Layers()) document.SetlayerVisible(id, true);
+  ctx.services.RefreshLayerList();
+  ctx.services.RefreshCanvas();
+}
+
+bool SetLayerVisible(const EditContext& ctx, int32_t layerId, bool visible)
+{
+  TShapeList& document = ctx.document();
+  if (!document.hasLayer(layerId) || document.GetlayerVisible(layerId) == visible) return false;
+  UndoStep step(ctx);
+  document.SetlayerVisible(layerId, visible);
+  step.changed();
+  ctx.services.RefreshCanvas();
+  return true;
+}
+
+void ShowLayerAlone(const EditContext& ctx, int32_t layerId)
+{
+  TShapeList& document = ctx.document();
+  const std::vector<int32_t>& layers = document.Layers();
+  const bool allVisible =
+      std::all_of(layers.begin(), layers.end(), [&document](int32_t id) { return document.GetlayerVisible(id); });
+  for (int32_t id : layers) document.SetlayerVisible(id, id == layerId || allVisible);
+  ctx.services.RefreshLayerList();
+  ctx.services.RefreshCanvas();
+}
+
+bool ToggleIndependentLayer(const EditContext& ctx, int32_t layerId)
+{
+  TShapeList& document = ctx.document();
+  if (!document.hasLayer(layerId)) return false;
+  {
+    UndoStep step(ctx);
+    document.SetIsIndependentLayer(layerId, !document.GetIsIndependentLayer(layerId));
+    step.changed();
+  }
+  ctx.services.RefreshLayerList();
+  {
+    UndoStep step(ctx);
+    rebuildIntersections(ctx);
+    step.changed();
+  }
+  ctx.services.RefreshCanvas();
+  return true;
+}
+
+void ActivateLayer(const EditContext& ctx, int32_t layerId)
+{
+  LayerState& layers = ctx.state.layers;
+  if (!ctx.document().hasLayer(layerId) || layers.FActiveLayer == layerId) return;
+  if (layers.FIsLayerMoveMode) {
+    MoveSelectionToLayer(ctx, layerId);
+    layers.FIsLayerMoveMode = false;
+  }
+  layers.FActiveLayer = layerId;
+  ctx.DeselectAll();
+  ctx.services.RefreshLayerList();
+  ctx.services.UpdateSelectionActions();
+  ctx.services.RefreshCanvas();
+}
+
+bool ActivateLayerOfShapeUnderPointer(const EditContext& ctx, const LinePalette& palette)
+{
+  EditorState& s = ctx.state;
+  const CanvasQueryContext query{
+      ctx.document(), s.document.FIntersections, palette, {s.view.FScale, s.view.FOffset}, s.layers.FActiveLayer, {}};
+  const TPointF at = s.input.FLastMousePos;
+  const std::vector<TSK_Path*> hits = ShapesAtScreenPoint(query, ctx.document(), false, at.x, at.y, false, true, true);
+  if (hits.empty()) return false;
+  ActivateLayer(ctx, hits.front()->FLayerID);
+  return true;
+}
+
+bool MoveSelectionToLayer(const EditContext& ctx, int32_t layerId)
+{
+  std::vector<TSK_Path*> selected;
+  for (TSK_Path* shape : ctx.document())
+    if (shape->FSelected && shape->FLayerID != layerId) selected.push_back(shape);
+  if (selected.empty()) return false;
+  UndoStep step(ctx);
+  for (TSK_Path* shape : selected) moveToLayer(ctx, *shape, layerId);
+  step.changed();
+  ctx.services.RefreshCanvas();
+  return true;
+}
+
+namespace {
+
+// The layer below the active one, or nullopt at the bottom.
+std::optional<int32_t> layerBelow(const EditContext& ctx)
+{
+  const int p = ActiveLayerPosition(ctx.state);
+  const std::vector<int32_t>& layers = ctx.document().Layers();
+  if (p < 0 || p + 1 >= int(layers.size())) return std::nullopt;
+  return layers[size_t(p) + 1];
+}
+
+} // namespace
+
+bool MoveSelectionToLayerBelow(const EditContext& ctx)
+{
+  const std::optional<int32_t> below = layerBelow(ctx);
+  if (!below) return false;
+  MoveSelectionToLayer(ctx, *below);
+  ActivateLayer(ctx, *below);
+  return true;
+}
+
+bool DuplicateSelectionToLayer(const EditContext& ctx, int32_t layerId)
+{
+  TShapeList& document = ctx.document();
+  if (!document.hasLayer(layerId)) return false;
+  const std::vector<TSK_Path*> selected = ctx.GetSelectedShapes(false, false);
+  UndoStep step(ctx);
+  document.SetIsIndependentLayer(layerId, true);
+  CopyIds ids(document);
+  for (const TSK_Path* source : selected) {
+    std::unique_ptr<TSK_Path> copy = source->createCopy();
+    copy->SetSelected(false);
+    ids.renumber(*copy);
+    const bool member = copy->FMandalaID > 0;
+    if (member) copy->FMandalaID = document.getNextID();
+    TSK_Path* added = copy.get();
+    document.add(std::move(copy), layerId);
+    if (member) ctx.services.UpdateMandalaCopies(*added, true);
+  }
+  ids.relinkHoles();
+  rebuildIntersections(ctx);
+  step.changed();
+  ctx.services.RefreshLayerList();
+  ctx.services.RefreshCanvas();
+  return true;
+}
+
+bool DuplicateSelectionOnLayerBelow(const EditContext& ctx)
+{
+  const std::optional<int32_t> below = layerBelow(ctx);
+  if (!below) return false;
+  DuplicateSelectionToLayer(ctx, *below);
+  ActivateLayer(ctx, *below);
+  return true;
+}
+
+} // namespace skivora

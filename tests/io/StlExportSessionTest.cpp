@@ -1,0 +1,201 @@
+// The STL export without its dialog:
+//  - it works on copies: rebuilding and saving leave the selected shapes as they were;
+//  - a piece with a text inside, engraved on the bottom face for two colours, saves as bag.stl
+//    and bag_text.stl, both closed solids, the text bodies in pockets of the bottom face;
+//  - two colours without engraving is a plain extrusion saved as one file;
+//  - open lines give "no closed shapes"; a jig ignores the stitching holes as outlines and cuts
+//    them 1.6 mm wide when the diameter box holds less than 0.5;
+//  - a file that cannot be written is named in the error, and nothing claims it was written.
+#include "io/StlExportSession.h"
+
+#include "io/MeshCheck.h"
+#include "io/StlTestShapes.h"
+#include "stitching/PrickingIron.h"
+#include "support/ShapeFactory.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace skivora;
+using namespace skivora::test;
+
+// A pattern drawn as users draw it: a 60 × 40 rectangle of four lines (two drawn against the
+// chain), a row of stitching holes, and a text shape inside.
+struct Drawing {
+  std::vector<std::unique_ptr<TSK_Path>> shapes;
+  std::vector<std::string> before;
+
+  Drawing()
+  {
+    shapes.push_back(makeLine({0, 0}, {60, 0}, 1));
+    shapes.push_back(makeLine({60, 40}, {60, 0}, 2));
+    shapes.push_back(makeLine({60, 40}, {0, 40}, 3));
+    shapes.push_back(makeLine({0, 0}, {0, 40}, 4));
+    auto iron = std::make_shared<TPrickingIron>();
+    iron->FBladeType = "D";
+    for (int i = 0; i < 10; ++i) {
+      auto h = std::make_unique<TSK_Path>(36, 0xFF000000, 1.0f, TStrokeDash::Solid, 10 + i);
+      h->createStichPath({float(8 + 5 * i), 4.0f}, false, iron, 0.0f, 0.0f);
+      shapes.push_back(std::move(h));
+    }
+    auto text = std::make_unique<TSK_Path>(0, 0xFF000000, 1.0f, TStrokeDash::Solid, 30);
+    text->FShapeType = ShapeKind::Text;
+    text->Data().setData(letterOPath(20, 24, 12) + rectPath(35, 18, 12, 10));
+    shapes.push_back(std::move(text));
+    for (const auto& s : shapes) before.push_back(s->toJson().dump());
+  }
+
+  std::vector<const TSK_Path*> selection() const
+  {
+    std::vector<const TSK_Path*> out;
+    for (const auto& s : shapes) out.push_back(s.get());
+    return out;
+  }
+
+  bool unchanged() const
+  {
+    for (size_t i = 0; i < shapes.size(); ++i)
+      if (shapes[i]->toJson().dump() != before[i]) return false;
+    return true;
+  }
+};
+
+double minZ(const TTriangleList& t)
+{
+  double z = 1e300;
+  for (const auto& tri : t) z = std::min({z, tri.A.Z, tri.B.Z, tri.C.Z});
+  return z;
+}
+
+double maxZ(const TTriangleList& t)
+{
+  double z = -1e300;
+  for (const auto& tri : t) z = std::max({z, tri.A.Z, tri.B.Z, tri.C.Z});
+  return z;
+}
+
+TEST(StlExportSession, TwoColoursOnTheBottomFaceSaveBagAndBagText)
+{
+  const Drawing d;
+  StlExportSession session(d.selection(), {}, TUnitMode::umMM);
+  TSTLExportOptions o;
+  o.EngraveSide = TSTLEngraveSide::Bottom;
+  o.MultiColorPrint = true;
+  o.EdgeTopMode = 2; // a rounded top edge
+  o.EdgeTopSize = 0.8;
+  const TSTLRebuildResult r = session.rebuildPattern(o);
+  ASSERT_EQ(r.State, TSTLRebuildState::Built) << r.Message;
+  EXPECT_EQ(r.SkippedRegions, 0);
+  ASSERT_GT(session.textTriangleCount(), 0u);
+  EXPECT_TRUE(session.savesTwoFiles(o));
+  EXPECT_TRUE(IsClosedSolid(session.bodyTriangles()));
+  const TTriangleList text = session.textTriangles();
+  EXPECT_TRUE(IsClosedSolid(text));
+  EXPECT_NEAR(minZ(text), 2.5 - 0.4, 1e-9) << "the text bodies fill pockets of the bottom face";
+  EXPECT_NEAR(maxZ(text), 2.5, 1e-9);
+
+  const auto folder = makeScratchFolder("stl-bag");
+  const TSTLSaveResult saved = session.savePattern(folder / "bag.stl", o);
+  ASSERT_TRUE(saved.ok()) << saved.Error;
+  ASSERT_EQ(saved.Written.size(), 2u);
+  EXPECT_EQ(saved.Written[0], folder / "bag.stl");
+  EXPECT_EQ(saved.Written[1], folder / "bag_text.stl");
+  EXPECT_TRUE(AdmeshAcceptsFile(folder / "bag.stl"));
+  EXPECT_TRUE(IsClosedSolid(ReadBinarySTLFile(folder / "bag_text.stl")));
+  EXPECT_EQ(MultiColorSavedMessage("Saved 2 STL files (base + text):", saved.Written),
+            "Saved 2 STL files (base + text):\r\nbag.stl\r\nbag_text.stl");
+  EXPECT_TRUE(d.unchanged()) << "exporting changes nothing in the document";
+}
+
+TEST(StlExportSession, TwoColoursWithoutEngravingIsAPlainExtrusionInOneFile)
+{
+  const Drawing d;
+  StlExportSession session(d.selection(), {}, TUnitMode::umMM);
+  TSTLExportOptions o;
+  o.EngraveSide = TSTLEngraveSide::None;
+  o.MultiColorPrint = true;
+  ASSERT_EQ(session.rebuildPattern(o).State, TSTLRebuildState::Built);
+  EXPECT_EQ(session.textTriangleCount(), 0u);
+  // The piece less its ten holes of radius 0.4, 2.5 thick.
+  EXPECT_NEAR(SignedVolume(session.triangles()), 2.5 * (2400.0 - 10 * 3.14159265 * 0.16), 0.05);
+  const auto file = makeScratchFolder("stl-plain") / "plain.stl";
+  const TSTLSaveResult saved = session.savePattern(file, o);
+  ASSERT_EQ(saved.Written.size(), 1u);
+  EXPECT_FALSE(std::filesystem::exists(STLTextFileName(file)));
+  EXPECT_TRUE(AdmeshAcceptsFile(file));
+}
+
+TEST(StlExportSession, OpenLinesGiveNoClosedShapesAndNothingToSave)
+{
+  std::vector<std::unique_ptr<TSK_Path>> lines;
+  lines.push_back(makeLine({0, 0}, {10, 0}, 1));
+  lines.push_back(makeLine({20, 0}, {30, 5}, 2));
+  StlExportSession session({lines[0].get(), lines[1].get()}, {}, TUnitMode::umMM);
+  EXPECT_EQ(session.rebuildPattern({}).State, TSTLRebuildState::NoClosedShapes);
+  EXPECT_TRUE(session.triangles().empty());
+  TSTLExportOptions jig;
+  jig.TemplateMode = true;
+  EXPECT_EQ(session.rebuild(jig).State, TSTLRebuildState::NoClosedShapes);
+}
+
+TEST(StlExportSession, JigCutsStitchHolesAtLeastHalfAMillimetreWide)
+{
+  struct Case {
+    double diameter, cut;
+  };
+  for (const Case& c : {Case{1.2, 1.2}, Case{0.3, 1.6}}) {
+    SCOPED_TRACE(c.diameter);
+    const Drawing d;
+    StlExportSession session(d.selection(), {}, TUnitMode::umMM);
+    TSTLExportOptions o;
+    o.TemplateMode = true;
+    o.EngraveSide = TSTLEngraveSide::None;
+    o.PocketDepth = 3.0;
+    o.FingerAtCentroid = false;
+    o.StitchDiameter = c.diameter; // below the box's range while being typed
+    ASSERT_EQ(session.rebuild(o).State, TSTLRebuildState::Built);
+    // Flipped for the preview: the underside lies at z 5, facing up, less ten 16-gon holes.
+    const double hole = 0.5 * 16 * (c.cut / 2) * (c.cut / 2) * std::sin(2 * M_PI / 16);
+    EXPECT_NEAR(capArea(session.triangles(), 5.0, true), 70.0 * 50.0 - 10 * hole, 0.3); // points on 0.01 mm
+    EXPECT_TRUE(IsClosedSolid(session.triangles()));
+  }
+}
+
+TEST(StlExportSession, JigWithEngravingAndTextBodiesSavesTwoClosedFiles)
+{
+  const Drawing d;
+  StlExportSession session(d.selection(), {}, TUnitMode::umMM);
+  TSTLExportOptions o;
+  o.TemplateMode = true;
+  o.PocketDepth = 3.0;
+  o.MultiColorPrint = true;
+  o.EngraveSide = TSTLEngraveSide::Top;
+  ASSERT_EQ(session.rebuild(o).State, TSTLRebuildState::Built);
+  ASSERT_GT(session.textTriangleCount(), 0u);
+  const auto folder = makeScratchFolder("stl-jig");
+  const TSTLSaveResult saved = session.saveJig(folder / "template.stl", o);
+  ASSERT_TRUE(saved.ok()) << saved.Error;
+  ASSERT_EQ(saved.Written.size(), 2u);
+  EXPECT_TRUE(AdmeshAcceptsFile(folder / "template.stl"));
+  EXPECT_TRUE(IsClosedSolid(ReadBinarySTLFile(folder / "template.stl")));
+  EXPECT_TRUE(IsClosedSolid(ReadBinarySTLFile(folder / "template_text.stl")));
+  EXPECT_TRUE(d.unchanged());
+}
+
+TEST(StlExportSession, FileThatCannotBeWrittenIsNamedInTheError)
+{
+  const Drawing d;
+  StlExportSession session(d.selection(), {}, TUnitMode::umMM);
+  TSTLExportOptions o;
+  o.MultiColorPrint = true;
+  ASSERT_EQ(session.rebuildPattern(o).State, TSTLRebuildState::Built);
+  const auto missing = makeScratchFolder("stl-missing") / "no-such-folder" / "piece.stl";
+  const TSTLSaveResult saved = session.savePattern(missing, o);
+  EXPECT_FALSE(saved.ok());
+  EXPECT_NE(saved.Error.find("piece.stl"), std::string::npos) << saved.Error;
+  EXPECT_TRUE(saved.Written.empty());
+}
+
+} // namespace

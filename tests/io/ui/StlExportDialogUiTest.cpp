@@ -1,0 +1,293 @@
+// The STL export dialog, driven as a user drives it (offscreen):
+//  - the first showing without a settings file shows the defaults and a framed preview;
+//  - Cancel writes STLExport.ini; inch mode makes 0.1 a 2.54 mm model and stores 0.1;
+//  - typing in a box rebuilds the preview before the box is left;
+//  - switching to "Positioning Jig" shows outer shape, pocket and finger hole groups in that
+//    order above the engrave and material groups;
+//  - open lines say "Preview: no closed shapes"; the next showing with closed outlines builds;
+//  - a pricked outline with a text: a top fillet, a drag, save; then a jig saved as
+//    "template.stl"; the files are closed solids and the shapes are unchanged;
+//  - a file that cannot be written is named in an error and the dialog stays open.
+#include "document/ui/NumberBox.h"
+#include "io/MeshCheck.h"
+#include "io/StlTestShapes.h"
+#include "io/ui/StlPreviewView.h"
+#include "io/ui/TfrmSTLExportOptions.h"
+#include "stitching/PrickingIron.h"
+#include "support/NumberBoxUiSupport.h"
+#include "support/ShapeFactory.h"
+#include "support/TestEnvironment.h"
+#include "translations/TMultiLang.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace skivora;
+using namespace skivora::test;
+using namespace skivora::ui;
+using namespace skivora::ui::test;
+
+// A pricked outline (a rectangle of four lines with a row of holes) and a text inside.
+struct PrickedPiece {
+  std::vector<std::unique_ptr<TSK_Path>> shapes;
+  std::vector<std::string> json;
+
+  PrickedPiece()
+  {
+    shapes.push_back(makeLine({0, 0}, {60, 0}, 1));
+    shapes.push_back(makeLine({60, 40}, {60, 0}, 2));
+    shapes.push_back(makeLine({60, 40}, {0, 40}, 3));
+    shapes.push_back(makeLine({0, 0}, {0, 40}, 4));
+    auto iron = std::make_shared<TPrickingIron>();
+    iron->FBladeType = "D";
+    for (int i = 0; i < 10; ++i) {
+      auto h = std::make_unique<TSK_Path>(36, 0xFF000000, 1.0f, TStrokeDash::Solid, 10 + i);
+      h->createStichPath({float(8 + 5 * i), 4.0f}, false, iron, 0.0f, 0.0f);
+      shapes.push_back(std::move(h));
+    }
+    auto text = std::make_unique<TSK_Path>(0, 0xFF000000, 1.0f, TStrokeDash::Solid, 30);
+    text->FShapeType = ShapeKind::Text;
+    text->Data().setData(letterOPath(20, 24, 12));
+    shapes.push_back(std::move(text));
+    for (const auto& s : shapes) json.push_back(s->toJson().dump());
+  }
+
+  std::vector<const TSK_Path*> selection() const
+  {
+    std::vector<const TSK_Path*> out;
+    for (const auto& s : shapes) out.push_back(s.get());
+    return out;
+  }
+
+  bool unchanged() const
+  {
+    for (size_t i = 0; i < shapes.size(); ++i)
+      if (shapes[i]->toJson().dump() != json[i]) return false;
+    return true;
+  }
+};
+
+struct Messages {
+  std::vector<std::pair<QString, bool>> shown;
+  TfrmSTLExportOptions::MessageHook hook()
+  {
+    return [this](const QString& text, bool error) { shown.push_back({text, error}); };
+  }
+};
+
+class StlExportDialog : public ::testing::Test {
+protected:
+  void SetUp() override { std::filesystem::remove(STLExportSettingsFileName()); }
+
+  std::unique_ptr<TfrmSTLExportOptions> open(const std::vector<const TSK_Path*>& selection,
+                                             TUnitMode unit = TUnitMode::umMM)
+  {
+    auto dialog = std::make_unique<TfrmSTLExportOptions>();
+    dialog->setMultiLang(&table, "en");
+    dialog->setMessageHook(messages.hook());
+    dialog->SetupForExport(selection, {}, unit);
+    dialog->show();
+    settle();
+    return dialog;
+  }
+
+  TMultiLang table;
+  Messages messages;
+};
+
+TEST_F(StlExportDialog, FirstShowingHasTheDefaultsAndAFramedPreview)
+{
+  const PrickedPiece piece;
+  auto d = open(piece.selection());
+  EXPECT_EQ(d->nbThickness->Value(), 2.5);
+  EXPECT_EQ(d->GetTopEdgeMode(), TSTLEdgeMode::semChamfer);
+  EXPECT_EQ(d->nbEdgeTopSize->Value(), 0.0);
+  EXPECT_EQ(d->nbFilletSteps->Value(), 6.0);
+  EXPECT_TRUE(d->rbStitchRound->isChecked());
+  EXPECT_EQ(d->nbStitchDiameter->Value(), 1.6);
+  EXPECT_TRUE(d->rbEngraveTop->isChecked());
+  EXPECT_EQ(d->nbEngraveDepth->Value(), 0.4);
+  EXPECT_EQ(d->cmbMaterial->currentText(), "Leather (brown)");
+  EXPECT_EQ(d->color(), 0xFFCD853Fu);
+  EXPECT_TRUE(d->rbModePattern->isChecked());
+  EXPECT_FALSE(d->gbStitchSizes->isEnabled());
+  EXPECT_TRUE(d->statusText().startsWith("mm=60.0x40.0x2.5  scale=0.300")) << d->statusText().toStdString();
+  EXPECT_EQ(d->preview()->camera().Yaw, 180.0f);
+  EXPECT_FALSE(d->session()->triangles().empty());
+}
+
+TEST_F(StlExportDialog, CancelWritesTheSettingsFile)
+{
+  const PrickedPiece piece;
+  auto d = open(piece.selection());
+  ASSERT_FALSE(std::filesystem::exists(STLExportSettingsFileName()));
+  d->btnCancel->click();
+  EXPECT_EQ(d->result(), QDialog::Rejected);
+  EXPECT_TRUE(std::filesystem::exists(STLExportSettingsFileName()));
+  EXPECT_EQ(IniFile::load(STLExportSettingsFileName()).value("JIG", "TemplateMode"), "0");
+}
+
+TEST_F(StlExportDialog, InchModeMakesATenthInchModelAndStoresTheTenth)
+{
+  const PrickedPiece piece;
+  auto d = open(piece.selection(), TUnitMode::umIN);
+  d->nbThickness->setValue(0.1);
+  settle();
+  EXPECT_NEAR(d->preview()->box().Size().Z, 2.54, 1e-5);
+  d->reject();
+  EXPECT_EQ(IniFile::load(STLExportSettingsFileName()).value("STL", "Thickness"), "0.1");
+}
+
+TEST_F(StlExportDialog, TypingRebuildsBeforeTheBoxIsLeft)
+{
+  const PrickedPiece piece;
+  auto d = open(piece.selection());
+  activate(*d);
+  d->nbThickness->setFocus();
+  d->nbThickness->selectAll();
+  type(d->nbThickness, "4");
+  EXPECT_NEAR(d->preview()->box().Size().Z, 4.0, 1e-5);
+}
+
+TEST_F(StlExportDialog, JigModeShowsItsGroupsInOrder)
+{
+  const PrickedPiece piece;
+  auto d = open(piece.selection());
+  d->rbModeJig->setChecked(true);
+  settle();
+  for (QGroupBox* g : {d->gbThickness, d->gbEdge, d->gbStitch, d->gbStitchSizes})
+    EXPECT_FALSE(g->isVisible()) << g->objectName().toStdString();
+  std::vector<QGroupBox*> order;
+  QLayout* column = d->gbTplOuter->parentWidget()->layout();
+  for (int i = 0; i < column->count(); ++i)
+    if (auto* g = qobject_cast<QGroupBox*>(column->itemAt(i)->widget()); g && g->isVisible()) order.push_back(g);
+  EXPECT_EQ(order, (std::vector<QGroupBox*>{d->gbTplOuter, d->gbTplPocket, d->gbTplFinger, d->gbTextEngrave,
+                                            d->gbMaterialColor}));
+  EXPECT_EQ(d->gbTplOuter->title(), "Outer Shape");
+  EXPECT_TRUE(IsClosedSolid(d->session()->triangles()));
+}
+
+TEST_F(StlExportDialog, OpenLinesSayNoClosedShapesAndTheNextShowingBuilds)
+{
+  std::vector<std::unique_ptr<TSK_Path>> lines;
+  lines.push_back(makeLine({0, 0}, {10, 0}, 1));
+  lines.push_back(makeLine({20, 0}, {30, 5}, 2));
+  auto d = open({lines[0].get(), lines[1].get()});
+  EXPECT_EQ(d->statusText(), "Preview: no closed shapes");
+  d->btnOK->click();
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].first, "No mesh to save. Please check the preview.");
+  EXPECT_TRUE(d->isVisible());
+  d->reject();
+  const PrickedPiece piece;
+  d->SetupForExport(piece.selection(), {}, TUnitMode::umMM);
+  d->show();
+  settle();
+  EXPECT_TRUE(d->statusText().startsWith("mm=")) << d->statusText().toStdString();
+}
+
+TEST_F(StlExportDialog, PatternThenJigSavedFromAPrickedOutlineWithText)
+{
+  const PrickedPiece piece;
+  const auto folder = makeScratchFolder("stl-dialog");
+  std::vector<QString> suggested;
+  std::filesystem::path next;
+  auto chooser = [&](const QString& name, const QString&) -> std::optional<std::filesystem::path> {
+    suggested.push_back(name);
+    return next;
+  };
+  {
+    auto d = open(piece.selection());
+    d->setFileChooser(chooser);
+    d->cmbEdgeTopMode->setCurrentIndex(2);
+    d->nbEdgeTopSize->setValue(0.8);
+    settle();
+    EXPECT_EQ(d->GetTopEdgeMode(), TSTLEdgeMode::semFillet);
+    // Drag the preview round: 100 pixels to the right turn it by 40 degrees.
+    StlPreviewView* view = d->preview();
+    mouse(view, QEvent::MouseButtonPress, {100, 100}, Qt::LeftButton);
+    mouse(view, QEvent::MouseMove, {200, 100}, Qt::LeftButton);
+    mouse(view, QEvent::MouseButtonRelease, {200, 100}, Qt::NoButton);
+    EXPECT_FLOAT_EQ(view->camera().Yaw, 220.0f);
+    EXPECT_TRUE(d->statusText().contains("yaw=220")) << d->statusText().toStdString();
+    next = folder / "piece.stl";
+    d->btnOK->click();
+    EXPECT_EQ(d->result(), QDialog::Accepted);
+    EXPECT_TRUE(AdmeshAcceptsFile(folder / "piece.stl"));
+    EXPECT_TRUE(IsClosedSolid(ReadBinarySTLFile(folder / "piece.stl")));
+  }
+  {
+    auto d = open(piece.selection());
+    d->setFileChooser(chooser);
+    EXPECT_EQ(d->GetTopEdgeMode(), TSTLEdgeMode::semFillet) << "the settings came back";
+    d->rbModeJig->setChecked(true);
+    settle();
+    next = folder / "template.stl";
+    d->btnOK->click();
+    EXPECT_EQ(d->result(), QDialog::Accepted);
+    ASSERT_EQ(suggested.size(), 2u);
+    EXPECT_EQ(suggested[1], "template");
+    EXPECT_TRUE(AdmeshAcceptsFile(folder / "template.stl"));
+    EXPECT_TRUE(IsClosedSolid(ReadBinarySTLFile(folder / "template.stl")));
+  }
+  EXPECT_EQ(IniFile::load(STLExportSettingsFileName()).value("JIG", "TemplateMode"), "1");
+  EXPECT_TRUE(piece.unchanged()) << "exporting changes nothing in the document";
+}
+
+TEST_F(StlExportDialog, MultiColourSaveNamesBothFiles)
+{
+  const PrickedPiece piece;
+  const auto folder = makeScratchFolder("stl-bag-ui");
+  auto d = open(piece.selection());
+  d->setFileChooser([&](const QString&, const QString&) { return std::optional(folder / "bag.stl"); });
+  d->rbEngraveBottom->setChecked(true);
+  d->chkMultiColor->setChecked(true);
+  settle();
+  EXPECT_TRUE(d->preview()->textShown());
+  d->btnOK->click();
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].first, "Saved 2 STL files (base + text):\r\nbag.stl\r\nbag_text.stl");
+  EXPECT_TRUE(std::filesystem::exists(folder / "bag_text.stl"));
+}
+
+TEST_F(StlExportDialog, FileThatCannotBeWrittenIsNamedAndTheDialogStaysOpen)
+{
+  const PrickedPiece piece;
+  auto d = open(piece.selection());
+  d->setFileChooser([](const QString&, const QString&) {
+    return std::optional(makeScratchFolder("stl-nowhere") / "missing" / "piece.stl");
+  });
+  d->btnOK->click();
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_TRUE(messages.shown[0].second);
+  EXPECT_TRUE(messages.shown[0].first.contains("piece.stl")) << messages.shown[0].first.toStdString();
+  EXPECT_TRUE(d->isVisible());
+}
+
+TEST_F(StlExportDialog, MetallicThenRed)
+{
+  const PrickedPiece piece;
+  auto d = open(piece.selection());
+  d->cmbMaterial->setCurrentIndex(4);
+  d->MaterialPresetChange();
+  EXPECT_EQ(d->color(), 0xFFA8A8B0u);
+  d->setColor(0xFFFF0000);
+  const TSTLMaterial& m = d->preview()->material();
+  EXPECT_EQ(m.Ambient, 0xFF800000u);
+  EXPECT_EQ(m.Shininess, 96.0f);
+  EXPECT_EQ(m.Emissive, 0xFF303030u);
+  d->preview()->render();
+  EXPECT_FALSE(d->preview()->image().isNull());
+}
+
+} // namespace

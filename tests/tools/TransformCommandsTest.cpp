@@ -1,0 +1,216 @@
+// Moving, rotating, scaling, flipping and aligning: a series of rotation steps turns about the
+// centre found by the first, a hole's rotation mirrors into 0..360, typed values outside their
+// ranges do nothing, making a line horizontal takes the smaller turn, and aligning moves a group
+// as one.
+#include "tools/TransformCommands.h"
+
+#include "EditTestSupport.h"
+#include "document/SelectionState.h"
+#include "document/SnapState.h"
+#include "document/UndoState.h"
+#include "geometry/GeometryHelpers.h"
+
+#include <gtest/gtest.h>
+
+using namespace skivora;
+using namespace skivora::test;
+
+namespace {
+
+void expectNear(TPointF actual, TPointF expected, float tolerance = 1e-3f)
+{
+  EXPECT_NEAR(actual.x, expected.x, tolerance) << "x";
+  EXPECT_NEAR(actual.y, expected.y, tolerance) << "y";
+}
+
+} // namespace
+
+TEST(RotateSelectedShapes, TwoStepsTurnAboutTheFirstCentre)
+{
+  EditEditor e;
+  TSK_Path* line = e.add(makeLine({0, 0}, {10, 0}), true);
+  ASSERT_TRUE(RotateSelectedShapes(e.ctx, true, 5));
+  ASSERT_TRUE(RotateSelectedShapes(e.ctx, true, 5));
+  const TPointF c{5, 0}; // the middle of the line before the first step
+  expectNear(line->FStartPt, RotatePointAround({0, 0}, c, 10));
+  expectNear(line->FEndPt, RotatePointAround({10, 0}, c, 10));
+  EXPECT_EQ(e.state.undo.FUndoList.size(), 3u);
+}
+
+TEST(RotateSelectedShapes, HolesAloneTurnInPlaceAndWithALineTravel)
+{
+  EditEditor e;
+  TSK_Path* hole = e.addHole({10, 0}, 0, true);
+  ASSERT_TRUE(RotateSelectedShapes(e.ctx, true, 90));
+  expectNear(hole->FStartPt, {10, 0});
+  EXPECT_FLOAT_EQ(hole->FRotation, 90);
+  e.ctx.DeselectAll();
+  e.add(makeLine({-10, 0}, {0, 0}), true);
+  hole->SetSelected(true);
+  ASSERT_TRUE(RotateSelectedShapes(e.ctx, true, 90));
+  expectNear(hole->FStartPt, {0, 10}, 0.6f); // about the middle of (−10, 0)..(10, 0), give or take the hole
+}
+
+TEST(ScaleSelectedShapes, ACircleHorizontallyAndHolesAlone)
+{
+  EditEditor e;
+  TSK_Path* circle = e.add(makeCircle({10, 0}, 2), true);
+  e.state.snap.FRotationCenter = {0, 0};
+  e.state.snap.FIsRotationCenterSpecified = true;
+  ASSERT_TRUE(ScaleSelectedShapes(e.ctx, true, 2, 1));
+  EXPECT_FLOAT_EQ(circle->FWidth, 8);
+  EXPECT_FLOAT_EQ(circle->FHeight, 4);
+  expectNear(circle->FCenter, {20, 0});
+
+  e.ctx.DeselectAll();
+  e.addHole({0, 0}, 0, true);
+  const size_t snapshots = e.state.undo.FUndoList.size();
+  EXPECT_FALSE(ScaleSelectedShapes(e.ctx, true, 2, 2)) << "holes alone do not scale";
+  EXPECT_EQ(e.state.undo.FUndoList.size(), snapshots);
+}
+
+TEST(FlipSelectedShapes, HoleRotationsMirrorInto0To360)
+{
+  struct Case {
+    float rotation;
+    bool horizontally;
+    float expected;
+  };
+  const Case cases[] = {{30, true, 150}, {30, false, 330}, {-30, false, 30}};
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    EditEditor e;
+    TSK_Path* hole = e.addHole({0, 0}, cases[i].rotation, true);
+    ASSERT_TRUE(FlipSelectedShapes(e.ctx, cases[i].horizontally)) << "case " << i;
+    EXPECT_NEAR(hole->FRotation, cases[i].expected, 1e-3f) << "case " << i;
+  }
+}
+
+TEST(FlipSelectedShapes, LinesMirrorAboutTheSelectionsMiddle)
+{
+  EditEditor e;
+  TSK_Path* line = e.add(makeLine({0, 0}, {10, 4}), true);
+  ASSERT_TRUE(FlipSelectedShapes(e.ctx, true));
+  expectNear(line->FStartPt, {10, 0});
+  expectNear(line->FEndPt, {0, 4});
+}
+
+TEST(TypedValues, AnglesAndRatiosOutsideTheirRangesDoNothing)
+{
+  struct Case {
+    const char* text;
+    bool rotates;
+  };
+  const Case angles[] = {{"360", false}, {"0", false},   {"-360", false}, {"-359.9", true},
+                         {"12,5", true}, {"abc", false}, {"5x", false},   {"", false}};
+  for (const Case& c : angles) {
+    EditEditor e;
+    e.add(makeLine({0, 0}, {10, 0}), true);
+    EXPECT_EQ(RotateByTypedAngle(e.ctx, c.text), c.rotates) << c.text;
+  }
+  const Case ratios[] = {{"0.1", true}, {"10", true}, {"0.09", false}, {"10.01", false}, {"0,5", true}};
+  for (const Case& c : ratios) {
+    EditEditor e;
+    e.add(makeLine({0, 0}, {10, 0}), true);
+    EXPECT_EQ(ScaleByTypedRatio(e.ctx, c.text, ScaleAxes::Both), c.rotates) << c.text;
+  }
+}
+
+TEST(TypedValues, RatioAxes)
+{
+  EditEditor e;
+  TSK_Path* circle = e.add(makeCircle({0, 0}, 1), true);
+  ASSERT_TRUE(ScaleByTypedRatio(e.ctx, "3", ScaleAxes::Vertical));
+  EXPECT_FLOAT_EQ(circle->FWidth, 2);
+  EXPECT_FLOAT_EQ(circle->FHeight, 6);
+}
+
+TEST(MakeSelectedLineAxisAligned, ADiagonalTurnsByMinus45)
+{
+  EditEditor e;
+  TSK_Path* line = e.add(makeLine({0, 0}, {10, 10}), true);
+  e.state.selection.FLastRightClickMousePosItem = line;
+  ASSERT_TRUE(MakeSelectedLineAxisAligned(e.ctx, false));
+  const float length = std::sqrt(200.0f);
+  expectNear(line->FStartPt, {5 - length / 2, 5});
+  expectNear(line->FEndPt, {5 + length / 2, 5});
+}
+
+TEST(MakeSelectedLineAxisAligned, NothingWhenTheLineIsGone)
+{
+  EditEditor e;
+  TSK_Path* line = e.add(makeLine({0, 0}, {10, 10}), true);
+  e.state.selection.FLastRightClickMousePosItem = line;
+  e.doc().removeShapes({line});
+  EXPECT_FALSE(MakeSelectedLineAxisAligned(e.ctx, true));
+}
+
+TEST(AlignSelectedShapes, LeftKeepsAGroupsShape)
+{
+  EditEditor e;
+  TSK_Path* a = e.add(makeLine({10, 0}, {20, 0}), true);
+  TSK_Path* b = e.add(makeLine({15, 5}, {30, 5}), true);
+  TSK_Path* c = e.add(makeLine({3, 10}, {8, 10}), true);
+  a->FGroupID = b->FGroupID = 40;
+  ASSERT_TRUE(AlignSelectedShapes(e.ctx, Alignment::Left));
+  expectNear(a->FStartPt, {3, 0});
+  expectNear(b->FStartPt, {8, 5}); // moved with its group
+  expectNear(c->FStartPt, {3, 10});
+}
+
+TEST(AlignSelectedShapes, TheOtherFiveEdges)
+{
+  struct Case {
+    Alignment how;
+    TPointF expected; // where the small line's start ends
+  };
+  const Case cases[] = {{Alignment::Right, {15, 10}},
+                        {Alignment::MiddleH, {7.5f, 10}},
+                        {Alignment::Top, {0, 0}},
+                        {Alignment::Bottom, {0, 10}},
+                        {Alignment::MiddleV, {0, 5}}};
+  for (const Case& c : cases) {
+    EditEditor e;
+    e.add(makeLine({0, 0}, {20, 0}), true);
+    e.add(makeLine({0, 10}, {20, 10}), true);
+    TSK_Path* small = e.add(makeLine({0, 10}, {5, 10}), true);
+    ASSERT_TRUE(AlignSelectedShapes(e.ctx, c.how));
+    expectNear(small->FStartPt, c.expected);
+  }
+}
+
+TEST(SetRotationCentreByHand, TheStickyPointWinsAndSurvives)
+{
+  EditEditor e;
+  e.state.snap.FStickyExists = true;
+  e.state.snap.FStickyPoint = {7, 8};
+  SetRotationCentreByHand(e.ctx);
+  EXPECT_TRUE(e.state.snap.FIsSnapPointManuallySet);
+  TSK_Path* line = e.add(makeLine({7, 0}, {7, 8}), true);
+  ASSERT_TRUE(RotateSelectedShapes(e.ctx, true, 90));
+  expectNear(line->FStartPt, {15, 8});
+}
+
+TEST(ScaleSelectedShapes, AScaledMandalaMemberRegeneratesItsSections)
+{
+  struct MandalaServices : RecordingServices {
+    std::vector<std::pair<const TSK_Path*, bool>> regenerated;
+    void UpdateMandalaCopies(TSK_Path& member, bool withIntersections) override
+    {
+      regenerated.emplace_back(&member, withIntersections);
+    }
+  };
+  EditorState state;
+  state.CreateDocument();
+  MandalaServices services;
+  const EditContext ctx{state, services};
+  auto line = makeLine({0, 0}, {10, 0}, state.document.PathList->getNextID());
+  line->FMandalaID = 99;
+  line->SetSelected(true);
+  TSK_Path* member = ctx.addToDocument(std::move(line));
+  ASSERT_TRUE(ScaleSelectedShapes(ctx, true, 2, 2));
+  ASSERT_EQ(services.regenerated.size(), 1u);
+  EXPECT_EQ(services.regenerated[0].first, member);
+  EXPECT_TRUE(services.regenerated[0].second);
+  ASSERT_TRUE(RotateSelectedShapes(ctx, true, 5));
+  EXPECT_EQ(services.regenerated.size(), 2u);
+}
