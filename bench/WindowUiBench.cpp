@@ -25,12 +25,14 @@
 #include "document/ViewState.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
+#include "platform/ProcessMemory.h"
 #include "shell/ui/TfrmSkiv.h"
 #include "shell/ui/WindowPrompts.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QMouseEvent>
+#include <QThread>
 #include <QToolButton>
 #include <QWheelEvent>
 #include <benchmark/benchmark.h>
@@ -76,6 +78,7 @@ QApplication& application()
   qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
     if (!text.startsWith("This plugin does not support")) fprintf(stderr, "%s\n", qPrintable(text));
   });
+  keepFreedMemoryForReuse(); // as the program's main does
   static QApplication app(argc, argv);
   return app;
 }
@@ -156,8 +159,9 @@ struct Window {
   void settle()
   {
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    // Sleeping between looks, so that waiting for the rest costs the window's thread nothing.
     while (canvas().gridSettlePending()) {
-      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+      QThread::msleep(2);
       QCoreApplication::processEvents();
     }
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();

@@ -9,6 +9,7 @@
 #include "document/IniFile.h"
 #include "document/MathExpParser.h"
 #include "document/Options.h"
+#include "document/PrickingIronFile.h"
 #include "document/SettingsState.h"
 #include "document/ShapeClipboardFile.h"
 #include "document/StitchState.h"
@@ -174,7 +175,7 @@ void runDocument(std::string_view input)
 
   // What the program writes of a document it read whole reads back whole, and the same.
   const std::string written = documentFileBytes(*state.document.PathList, state.backdrops.FBackdropObjects);
-  const std::optional<JsonValue> value = parseProgramFile(written);
+  const std::optional<JsonDocument> value = parseProgramDocument(written);
   check(value.has_value(), "written document is not JSON");
   TShapeList again;
   again.clearAll();
@@ -183,7 +184,7 @@ void runDocument(std::string_view input)
   DocumentReadContext context;
   context.prickingIronGroups = &state.stitch.FPrickingIronGroups;
   context.unknownIrons = &unknown;
-  const DocumentReadResult result = readDocumentJson(*value, again, context);
+  const DocumentReadResult result = readDocumentJson(value->root(), again, context);
   const int count = again.count();
   const std::string rewritten = documentFileBytes(again, result.backdrops);
   again.clearAll();
@@ -204,6 +205,20 @@ void runClipboard(std::string_view input)
     checkShapeReadsBack(*shape);
     useShape(*shape);
   }
+}
+
+// ---- pricking-iron file --------------------------------------------------------------------------
+
+void runIronFile(std::string_view input)
+{
+  PrickingIronGroupList groups;
+  const PrickingIronFileRead read = ReadPrickingIronGroups(input, groups);
+  check(read.loaded == int(groups.size()), "the count of loaded groups differs from the groups appended");
+  const std::string written = jsonFileBytes(prickingIronFileJson(groups));
+  PrickingIronGroupList back;
+  const PrickingIronFileRead again = ReadPrickingIronGroups(written, back);
+  check(again.complete && again.loaded == read.loaded, "a written iron file does not read back whole");
+  check(jsonFileBytes(prickingIronFileJson(back)) == written, "a written iron file reads back as other irons");
 }
 
 // ---- expression ----------------------------------------------------------------------------------
@@ -273,13 +288,8 @@ void runTsv(std::string_view input)
 const std::vector<FuzzTarget>& fuzzTargets()
 {
   static const std::vector<FuzzTarget> targets = {
-      {"path_text", runPathText},
-      {"shape_json", runShapeJson},
-      {"document", runDocument},
-      {"clipboard", runClipboard},
-      {"expression", runExpression},
-      {"ini", runIni},
-      {"tsv", runTsv},
+      {"path_text", runPathText}, {"shape_json", runShapeJson},  {"document", runDocument}, {"clipboard", runClipboard},
+      {"iron_file", runIronFile}, {"expression", runExpression}, {"ini", runIni},           {"tsv", runTsv},
   };
   return targets;
 }

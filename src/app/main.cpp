@@ -1,4 +1,5 @@
 #include "document/AppFolders.h"
+#include "platform/ProcessMemory.h"
 #include "shell/ui/TfrmSkiv.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 
 int main(int argc, char** argv)
 {
+  skivora::keepFreedMemoryForReuse();
   QApplication app(argc, argv);
   QApplication::setApplicationName("Skivora");
   // Qt takes the user's locale for the C library; the program's own number texts always use '.'.

@@ -17,6 +17,7 @@
 #include "platform/Guid.h"
 
 #include <cmath>
+#include <unordered_set>
 
 namespace skivora {
 namespace {
@@ -348,10 +349,19 @@ void CanvasInput::endShapeMove()
   s.editing.FIsPasted = false; // placed: the next press on the copies is an ordinary drag
   m_input.dragRemovedIntersections = false;
   std::vector<int32_t> mandalasDone;
-  // The mandala copies may change the document while it is walked.
+  // The mandala copies may change the document while it is walked: the shapes they take out are
+  // noted as they go (looking each shape up in the list would cost a scan per shape).
+  struct LeavingShapes : ShapeListListener {
+    std::unordered_set<const TSK_Path*> gone;
+    void shapesLeaving(const ShapeRemoval& removal) override
+    {
+      gone.insert(removal.shapes().begin(), removal.shapes().end());
+    }
+  } leaving;
+  leaving.listenTo(*s.document.PathList);
   const std::vector<TSK_Path*> shapes = s.document.PathList->items();
   for (TSK_Path* shape : shapes) {
-    if (s.document.PathList->indexOf(shape) < 0) continue;
+    if (leaving.gone.count(shape)) continue;
     if (shape->FSelected) {
       if (s.selection.FSelectionCount == 1 && isKind(*shape, TShapeKind::Ellipse)) {
         const std::optional<TPointF> shift =

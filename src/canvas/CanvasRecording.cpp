@@ -143,12 +143,19 @@ void CanvasRecording::fillText(const TRectF& rect, std::string_view text, float 
   setRows(c, rect.Top, rect.Bottom, fontSize * 2.0f + 2.0f);
 }
 
-void CanvasRecording::addMarker(int id, const TRectF& area)
+void CanvasRecording::addMarker(int id, const TRectF& area, uint64_t tag)
 {
   Command& c = add(Op::Marker, 1.0f);
   c.marker = id;
+  c.tag = tag;
   c.rect = area;
   setRows(c, area.Top, area.Bottom, 1.0f);
+}
+
+bool CanvasRecording::sameCommands(const CanvasRecording& other) const
+{
+  return m_count == other.m_count &&
+         std::equal(m_commands.begin(), m_commands.begin() + std::ptrdiff_t(m_count), other.m_commands.begin());
 }
 
 void CanvasRecording::replay(CanvasPainter& target, float top, float bottom, const MarkerPainter& onMarker) const

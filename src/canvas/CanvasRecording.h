@@ -5,6 +5,7 @@
 // Text sizes and outlines are asked of a measuring canvas while recording.
 #include "canvas/CanvasPainter.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -26,9 +27,11 @@ public:
     TPathData path;
     std::string text;
     int marker = 0;
+    uint64_t tag = 0; // which picture a marker stands for
     // Rows of the canvas the command may touch.
     float top = 0.0f;
     float bottom = 0.0f;
+    bool operator==(const Command&) const = default;
   };
 
   // Size, device scale and text measuring are those of `measure`, which must outlive the
@@ -57,10 +60,15 @@ public:
   TPathData textOutline(std::string_view text) const override;
 
   // A place in the drawing order that the replay hands to its marker callback (a cached
-  // picture the recording cannot hold), covering `area`.
-  void addMarker(int id, const TRectF& area);
+  // picture the recording cannot hold), covering `area`. The tag tells the pictures apart: two
+  // recordings are the same only when their markers stand for the same pictures.
+  void addMarker(int id, const TRectF& area, uint64_t tag = 0);
 
   size_t size() const { return m_count; }
+  // The canvas that measures text for this recording.
+  CanvasPainter& measuringCanvas() const { return *m_measure; }
+  // The same drawing calls in the same order: replaying either gives the same picture.
+  bool sameCommands(const CanvasRecording& other) const;
   const Command& command(size_t index) const { return m_commands[index]; }
 
   using MarkerPainter = std::function<void(const Command& marker, CanvasPainter& target)>;

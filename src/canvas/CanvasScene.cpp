@@ -92,21 +92,28 @@ void CanvasScene::paint(CanvasPainter& canvas)
 {
   try {
     const bool printing = m_state.paint.FIsPrinting;
-    if (printing)
-      canvas.clear(0xFFFFFFFF);
-    else
-      canvas.clear(m_state.paint.FIsBlackBackgroundMode ? 0xFF000000 : m_state.settings.FOptions.WhiteBGColor);
-    updateGridTick();
-    if (m_switches.chkOpacity) overlay(CanvasOverlayStep::Backdrops, canvas);
-    if (m_state.paint.FShowGrid && !printing) {
-      if (m_gridLayer)
-        m_gridLayer(canvas);
+    // Everything up to the shapes: the window keeps it as one picture while it does not change.
+    const BasePass base = [this, printing](CanvasPainter& layer) {
+      if (printing)
+        layer.clear(0xFFFFFFFF);
       else
-        DrawGridLines(canvas, 0.0f, 0.0f, canvas.width(), canvas.height());
-    }
-    canvas.stroke = {0xFF00FF00, canvas.stroke.thickness, TStrokeDash::Solid};
-    if (m_state.paint.FShowPrintAreas && m_state.paint.FIsPrintAreaAvailable) DrawPrintAreas(canvas);
-    paintShapes(canvas);
+        layer.clear(m_state.paint.FIsBlackBackgroundMode ? 0xFF000000 : m_state.settings.FOptions.WhiteBGColor);
+      updateGridTick();
+      if (m_switches.chkOpacity) overlay(CanvasOverlayStep::Backdrops, layer);
+      if (m_state.paint.FShowGrid && !printing) {
+        if (m_gridLayer)
+          m_gridLayer(layer);
+        else
+          DrawGridLines(layer, 0.0f, 0.0f, layer.width(), layer.height());
+      }
+      layer.stroke = {0xFF00FF00, layer.stroke.thickness, TStrokeDash::Solid};
+      if (m_state.paint.FShowPrintAreas && m_state.paint.FIsPrintAreaAvailable) DrawPrintAreas(layer);
+      paintShapes(layer);
+    };
+    if (m_baseLayer)
+      m_baseLayer(canvas, base);
+    else
+      base(canvas);
     for (CanvasOverlayStep step :
          {CanvasOverlayStep::GroupFrames, CanvasOverlayStep::MandalaGuides, CanvasOverlayStep::IntersectionMarks,
           CanvasOverlayStep::PrickingIronPreview, CanvasOverlayStep::CursorPoints, CanvasOverlayStep::PickedPoints,
@@ -514,23 +521,38 @@ void CanvasScene::PaintPerpendicularTick(CanvasPainter& canvas, TSK_Path& shape,
   }
 }
 
-void CanvasScene::DrawGridLines(CanvasPainter& canvas, float x0, float y0, float width, float height)
+GridLines CanvasScene::gridLines()
 {
-  const ViewTransform v = view();
-  const TPointF TL = v.screenToWorld(x0, y0);
-  const TPointF BR = v.screenToWorld(x0 + width - 1.0f, y0 + height - 1.0f);
-  canvas.stroke = {m_state.paint.FIsBlackBackgroundMode ? 0xFFFFFFFFu : 0xFF000000u, 0.5f, TStrokeDash::Solid};
   if (m_state.view.FPrevScale != m_state.view.FScale) {
     updateGridTick();
     m_state.view.FPrevScale = m_state.view.FScale;
   }
-  const float step = m_state.paint.FGridTick > 0.0f ? m_state.paint.FGridTick : updateGridTick();
-  const int large = std::max(1, lengthFormat().LargeTickInterval);
-  const int small = lengthFormat().SmallTickInterval;
+  GridLines grid;
+  grid.view = view();
+  grid.step = m_state.paint.FGridTick > 0.0f ? m_state.paint.FGridTick : updateGridTick();
+  grid.largeInterval = std::max(1, lengthFormat().LargeTickInterval);
+  grid.smallInterval = lengthFormat().SmallTickInterval;
+  grid.color = m_state.paint.FIsBlackBackgroundMode ? 0xFFFFFFFFu : 0xFF000000u;
+  return grid;
+}
+
+void CanvasScene::DrawGridLines(CanvasPainter& canvas, float x0, float y0, float width, float height)
+{
+  drawGridLines(canvas, gridLines(), x0, y0, width, height);
+}
+
+void drawGridLines(CanvasPainter& canvas, const GridLines& grid, float x0, float y0, float width, float height)
+{
+  const ViewTransform& v = grid.view;
+  const TPointF TL = v.screenToWorld(x0, y0);
+  const TPointF BR = v.screenToWorld(x0 + width - 1.0f, y0 + height - 1.0f);
+  canvas.stroke = {grid.color, 0.5f, TStrokeDash::Solid};
+  const float step = grid.step;
+  const int large = grid.largeInterval;
   const float L = step * float(large);
 
   const auto applyStyle = [&](int i) {
-    const GridLineStyle style = gridLineStyle(i, small);
+    const GridLineStyle style = gridLineStyle(i, grid.smallInterval);
     canvas.stroke.dash = style.dash;
     canvas.stroke.thickness = style.thickness;
   };

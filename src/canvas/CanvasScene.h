@@ -83,6 +83,20 @@ struct DragGeometry {
   std::shared_ptr<TSK_Path> mirroredCurve;
 };
 
+// What the grid lines are drawn from, taken from the editor's state on the window's thread so
+// that the lines can be drawn on another.
+struct GridLines {
+  ViewTransform view;
+  float step = 1.0f; // millimetres between lines
+  int largeInterval = 1;
+  int smallInterval = 0;
+  TAlphaColor color = 0xFF000000;
+};
+
+// The grid lines for the canvas area from (x0, y0) of the given size, drawn shifted so that
+// (x0, y0) lands at (0, 0).
+void drawGridLines(CanvasPainter& canvas, const GridLines& grid, float x0, float y0, float width, float height);
+
 // A shape's path data in canvas pixels: scaled (unless the scale is exactly 1) and moved.
 TPathData ApplyViewTransform(const TPathData& modelPath, const ViewTransform& view, const TPointF& offset);
 
@@ -103,6 +117,12 @@ public:
   // The grid layer (the widget draws it from its cached picture); without one the grid lines
   // are drawn directly.
   void setGridLayer(std::function<void(CanvasPainter&)> layer) { m_gridLayer = std::move(layer); }
+  // The base layer: called with the canvas and the pass that draws everything below the overlays
+  // (background, backdrops, grid, print areas, shapes), which it runs on the canvas or on a
+  // picture of its own: the widget keeps the base as a picture while it does not change.
+  // Afterwards the canvas's stroke, fill and font size must be those the pass left.
+  using BasePass = std::function<void(CanvasPainter&)>;
+  void setBaseLayer(std::function<void(CanvasPainter&, const BasePass&)> layer) { m_baseLayer = std::move(layer); }
   // The drag in progress; without one every shape is drawn from its stored values.
   void setDragGeometry(std::function<std::optional<DragGeometry>(const TSK_Path&)> provider)
   {
@@ -148,6 +168,8 @@ public:
   // The grid lines for the canvas area from (x0, y0) of the given size, drawn shifted so that
   // (x0, y0) lands at (0, 0).
   void DrawGridLines(CanvasPainter& canvas, float x0, float y0, float width, float height);
+  // The grid for the current view (sets FGridTick as a paint does).
+  GridLines gridLines();
   // A ruler along the top (horizontal) or the left edge; the painter is the ruler's own.
   void paintRuler(CanvasPainter& ruler, bool horizontal);
   void PaintScaleBar(CanvasPainter& canvas);
@@ -162,6 +184,7 @@ private:
   TStrokeDefs m_strokeDefs;
   CanvasOverlays* m_overlays = nullptr;
   std::function<void(CanvasPainter&)> m_gridLayer;
+  std::function<void(CanvasPainter&, const BasePass&)> m_baseLayer;
   std::function<std::optional<DragGeometry>(const TSK_Path&)> m_dragGeometry;
   std::function<std::optional<TRectF>(int)> m_printPageRect;
   float m_offsetSupportDistance = 1.0f;

@@ -18,63 +18,79 @@ namespace skivora {
 
 // ---- writing ---------------------------------------------------------------------------------
 
-namespace {
-
-JsonValue flagText(bool b)
+std::string documentFileBytes(const TShapeList& document, const std::vector<JsonValue>& backdrops)
 {
-  return b ? "-1" : "0";
-}
+  std::string bytes = "\xEF\xBB\xBF";
+  // Room for the shapes at the size they usually take, so the text is seldom copied as it grows.
+  bytes.reserve(1024 + size_t(document.count()) * 1200);
+  JsonWriter out(bytes);
+  const auto flag = [&](const char* key, bool value) {
+    out.key(key);
+    out.string(value ? "-1" : "0");
+  };
+  out.beginObject();
+  out.key("meta");
+  out.beginObject();
+  out.key("file_type");
+  out.string(kDocumentFileType);
+  out.key("version");
+  out.string(kAppVersion);
+  out.key("memo");
+  out.string(document.FMemo);
+  out.endObject();
 
-} // namespace
-
-JsonValue documentToJson(const TShapeList& document, const std::vector<JsonValue>& backdrops)
-{
-  JsonValue root = JsonValue::object();
-  JsonValue meta = JsonValue::object();
-  meta["file_type"] = kDocumentFileType;
-  meta["version"] = kAppVersion;
-  meta["memo"] = document.FMemo;
-  root["meta"] = std::move(meta);
-
-  JsonValue layers = JsonValue::array();
+  out.key("layers");
+  out.beginArray();
   for (int32_t id : document.Layers()) {
-    JsonValue layer = JsonValue::object();
-    layer["id"] = id;
-    layer["chk"] = flagText(document.GetlayerVisible(id));
-    layer["nam"] = document.GetLayerName(id);
-    layer["indp"] = flagText(document.GetIsIndependentLayer(id));
-    layers.push_back(std::move(layer));
+    out.beginObject();
+    out.key("id");
+    out.integer(id);
+    flag("chk", document.GetlayerVisible(id));
+    out.key("nam");
+    out.string(document.GetLayerName(id));
+    flag("indp", document.GetIsIndependentLayer(id));
+    out.endObject();
   }
-  root["layers"] = std::move(layers);
+  out.endArray();
 
-  JsonValue shapes = JsonValue::array();
-  shapes.get_ref<JsonValue::array_t&>().reserve(size_t(document.count()));
-  for (const TSK_Path* shape : document) shapes.push_back(shape->toJson());
-  root["shapes"] = std::move(shapes);
+  out.key("shapes");
+  out.beginArray();
+  for (const TSK_Path* shape : document) shape->writeJson(out);
+  out.endArray();
 
-  JsonValue pictures = JsonValue::array();
-  for (const JsonValue& b : backdrops) pictures.push_back(b);
-  root["backdrops"] = std::move(pictures);
+  out.key("backdrops");
+  out.beginArray();
+  for (const JsonValue& b : backdrops) out.value(b);
+  out.endArray();
 
-  JsonValue pages = JsonValue::array();
+  out.key("printareas");
+  out.beginArray();
   const auto& offsets = document.PrintOffset();
   const auto& targets = document.PrintTarget();
   const auto& scales = document.PrintScalePos();
   const size_t n = std::min({offsets.size(), targets.size(), scales.size()});
   for (size_t i = 0; i < n; ++i) {
-    JsonValue page = JsonValue::object();
-    page["offset"] = PointFToJson(offsets[i]);
-    page["target"] = bool(targets[i]);
-    page["scalepos"] = scales[i];
-    pages.push_back(std::move(page));
+    out.beginObject();
+    out.key("offset");
+    out.beginArray();
+    out.number(double(offsets[i].x));
+    out.number(double(offsets[i].y));
+    out.endArray();
+    out.key("target");
+    out.boolean(bool(targets[i]));
+    out.key("scalepos");
+    out.integer(scales[i]);
+    out.endObject();
   }
-  root["printareas"] = std::move(pages);
-  return root;
+  out.endArray();
+  out.endObject();
+  bytes += "\r\n";
+  return bytes;
 }
 
-std::string documentFileBytes(const TShapeList& document, const std::vector<JsonValue>& backdrops)
+JsonValue documentToJson(const TShapeList& document, const std::vector<JsonValue>& backdrops)
 {
-  return jsonFileBytes(documentToJson(document, backdrops));
+  return toJsonValue(JsonDocument::parse(documentFileBytes(document, backdrops)).root());
 }
 
 void writeDocumentFile(const std::filesystem::path& path, const TShapeList& document,
@@ -112,52 +128,57 @@ std::string decodeTextFileBytes(std::string_view bytes)
   return codePointsToUtf8(text);
 }
 
-std::optional<JsonValue> parseProgramFile(std::string_view bytes)
+std::optional<JsonDocument> parseProgramDocument(std::string_view bytes)
 {
   try {
-    return parseJsonText(decodeTextFileBytes(bytes));
+    return JsonDocument::parse(decodeTextFileBytes(bytes));
   } catch (const JsonError&) {
     return std::nullopt;
   }
+}
+
+std::optional<JsonValue> parseProgramFile(std::string_view bytes)
+{
+  const std::optional<JsonDocument> doc = parseProgramDocument(bytes);
+  if (!doc) return std::nullopt;
+  return toJsonValue(doc->root());
 }
 
 // ---- reading ---------------------------------------------------------------------------------
 
 namespace {
 
-const JsonValue* member(const JsonValue& object, const char* key)
+JsonNode member(JsonNode object, const char* key)
 {
-  if (!object.is_object()) return nullptr;
-  const auto it = object.find(key);
-  return it == object.end() ? nullptr : &*it;
+  return object.find(key);
 }
 
 // Integers stored as JSON numbers or as their text.
-std::optional<int32_t> readInteger(const JsonValue* v)
+std::optional<int32_t> readInteger(JsonNode v)
 {
-  if (!v) return std::nullopt;
-  if (v->is_number_integer() || v->is_number_unsigned()) {
-    const int64_t n = v->get<int64_t>();
-    if (n >= INT32_MIN && n <= INT32_MAX) return int32_t(n);
+  if (v.isInteger()) {
+    const int64_t n = v.integer();
+    if (!v.isUnsigned() || v.unsignedInteger() <= uint64_t(INT32_MAX))
+      if (n >= INT32_MIN && n <= INT32_MAX) return int32_t(n);
     return std::nullopt;
   }
-  if (v->is_number_float()) {
-    const double d = v->get<double>();
+  if (v.isNumber()) {
+    const double d = v.number();
     if (std::isfinite(d) && d >= INT32_MIN && d <= INT32_MAX) return int32_t(d);
     return std::nullopt;
   }
-  if (v->is_string()) return parseInt32(v->get_ref<const std::string&>());
+  if (v.isString()) return parseInt32(v.string());
   return std::nullopt;
 }
 
 // Booleans stored as "-1"/"0" (any integer text: not zero is true), "true"/"false", or JSON.
-bool readFlag(const JsonValue* v, bool fallback)
+bool readFlag(JsonNode v, bool fallback)
 {
   if (!v) return fallback;
-  if (v->is_boolean()) return v->get<bool>();
-  if (v->is_number()) return v->get<double>() != 0.0;
-  if (v->is_string()) {
-    const std::string& s = v->get_ref<const std::string&>();
+  if (v.isBoolean()) return v.boolean();
+  if (v.isNumber()) return v.number() != 0.0;
+  if (v.isString()) {
+    const std::string_view s = v.string();
     if (auto n = parseInt32(s)) return *n != 0;
     std::string lower;
     for (char c : s)
@@ -168,16 +189,16 @@ bool readFlag(const JsonValue* v, bool fallback)
   return fallback;
 }
 
-std::string readString(const JsonValue* v)
+std::string readString(JsonNode v)
 {
-  return (v && v->is_string()) ? v->get<std::string>() : std::string();
+  return std::string(v.string());
 }
 
-void readLayers(const JsonValue& root, TShapeList& document)
+void readLayers(JsonNode root, TShapeList& document)
 {
-  if (const JsonValue* layers = member(root, "layers"); layers && layers->is_array()) {
-    for (const JsonValue& el : *layers) {
-      if (!el.is_object()) continue;
+  if (const JsonNode layers = member(root, "layers"); layers.isArray()) {
+    for (const JsonNode el : layers.elements()) {
+      if (!el.isObject()) continue;
       const int32_t id = readInteger(member(el, "id")).value_or(-1);
       int32_t made = 0;
       try {
@@ -185,7 +206,7 @@ void readLayers(const JsonValue& root, TShapeList& document)
       } catch (const ShapeListError&) {
         continue; // a second layer of the same id: the first one stands
       }
-      if (const JsonValue* indp = member(el, "indp")) document.SetIsIndependentLayer(made, readFlag(indp, false));
+      if (const JsonNode indp = member(el, "indp")) document.SetIsIndependentLayer(made, readFlag(indp, false));
     }
   }
   if (document.Layers().empty()) document.addLayer(-1, "", true);
@@ -235,19 +256,19 @@ bool hasFinitePoints(const TSK_Path& s)
          std::all_of(pts.begin(), pts.end(), [](const TPathPoint& p) { return isFinite(p.Point); });
 }
 
-void readPrintPages(const JsonValue& root, TShapeList& document)
+void readPrintPages(JsonNode root, TShapeList& document)
 {
-  const JsonValue* pages = member(root, "printareas");
-  if (!pages || !pages->is_array()) return;
+  const JsonNode pages = member(root, "printareas");
+  if (!pages.isArray()) return;
   document.PrintOffset().clear();
   document.PrintTarget().clear();
   document.PrintScalePos().clear();
-  for (const JsonValue& el : *pages) {
-    const JsonValue* offset = member(el, "offset");
+  for (const JsonNode el : pages.elements()) {
+    const JsonNode offset = member(el, "offset");
     if (!offset) continue;
     TPointF p;
     try {
-      p = JsonToPointF(*offset);
+      p = JsonToPointF(offset);
     } catch (const JsonError&) {
       continue; // a page without a readable position is left out
     }
@@ -262,14 +283,18 @@ void readPrintPages(const JsonValue& root, TShapeList& document)
 
 DocumentReadResult readDocumentJson(const JsonValue& root, TShapeList& document, const DocumentReadContext& context)
 {
+  return readDocumentJson(JsonDocument::fromValue(root).root(), document, context);
+}
+
+DocumentReadResult readDocumentJson(JsonNode root, TShapeList& document, const DocumentReadContext& context)
+{
   if (!context.unknownIrons) throw std::invalid_argument("readDocumentJson: no keeper of unknown pricking irons");
   DocumentReadResult result;
-  if (!root.is_object()) return result;
+  if (!root.isObject()) return result;
   result.isDocument = true;
 
-  if (const JsonValue* memo = member(root, "meta") ? member(*member(root, "meta"), "memo") : nullptr;
-      memo && memo->is_string()) {
-    document.FMemo = memo->get<std::string>();
+  if (const JsonNode memo = member(member(root, "meta"), "memo"); memo.isString()) {
+    document.FMemo = memo.string();
     result.hasMemo = true;
   }
 
@@ -291,10 +316,10 @@ DocumentReadResult readDocumentJson(const JsonValue& root, TShapeList& document,
   UnknownPrickingIrons& unknown = *context.unknownIrons;
 
   std::vector<TSK_Path*> renumber; // in file order
-  if (const JsonValue* shapes = member(root, "shapes"); shapes && shapes->is_array()) {
+  if (const JsonNode shapes = member(root, "shapes"); shapes.isArray()) {
     std::unordered_set<int32_t> seenIds;
-    seenIds.reserve(shapes->size());
-    for (const JsonValue& el : *shapes) {
+    seenIds.reserve(shapes.size());
+    for (const JsonNode el : shapes.elements()) {
       std::shared_ptr<const TPrickingIron> iron = PrickingIronForShapeJson(el, groups, unknown);
       auto shape = std::make_unique<TSK_Path>(-1, context.pen.color, context.pen.thickness, context.pen.dash, -1);
       try {
@@ -339,8 +364,8 @@ DocumentReadResult readDocumentJson(const JsonValue& root, TShapeList& document,
   const std::vector<int32_t> ids = document.getNextIDs(renumber.size());
   for (size_t i = 0; i < renumber.size(); ++i) renumber[i]->updateId(ids[i]);
 
-  if (const JsonValue* backdrops = member(root, "backdrops"); backdrops && backdrops->is_array())
-    result.backdrops.assign(backdrops->begin(), backdrops->end());
+  if (const JsonNode backdrops = member(root, "backdrops"); backdrops.isArray())
+    for (const JsonNode el : backdrops.elements()) result.backdrops.push_back(toJsonValue(el));
 
   readPrintPages(root, document);
   return result;

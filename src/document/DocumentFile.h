@@ -38,7 +38,8 @@ void writeDocumentFile(const std::filesystem::path& path, const TShapeList& docu
 // File bytes as UTF-8 text: a UTF-8 byte-order mark is dropped, UTF-16 with a byte-order mark is
 // converted, anything else is taken as UTF-8.
 std::string decodeTextFileBytes(std::string_view bytes);
-// The JSON value of a program file; nullopt when the text is not JSON.
+// The JSON of a program file; nullopt when the text is not JSON (nested too deeply included).
+std::optional<JsonDocument> parseProgramDocument(std::string_view bytes);
 std::optional<JsonValue> parseProgramFile(std::string_view bytes);
 
 // What the reader needs from the editor.
@@ -70,6 +71,7 @@ struct DocumentReadResult {
 // zero-length lines dropped, oval ELLIPSEs turned into Béziers, line ends rounded), the
 // backdrops' objects and the print pages. The intersections are the caller's: each shape's, in
 // document order, with the shapes before it.
+DocumentReadResult readDocumentJson(JsonNode value, TShapeList& document, const DocumentReadContext& context);
 DocumentReadResult readDocumentJson(const JsonValue& value, TShapeList& document, const DocumentReadContext& context);
 
 } // namespace skivora

@@ -36,36 +36,33 @@ std::shared_ptr<const TPrickingIron> UnknownPrickingIrons::ironFor(const std::st
 
 namespace {
 
-std::string textOf(const JsonValue& object, const char* key)
+std::string textOf(JsonNode object, const char* key)
 {
-  const auto it = object.find(key);
-  if (it == object.end()) return {};
-  if (it->is_string()) return it->get<std::string>();
-  if (it->is_number()) return formatShortNumber(it->get<double>());
+  const JsonNode v = object.find(key);
+  if (v.isString()) return std::string(v.string());
+  if (v.isNumber()) return formatShortNumber(v.number());
   return {};
 }
 
-float pitchOf(const JsonValue& object)
+float pitchOf(JsonNode object)
 {
-  const auto it = object.find("p");
-  if (it == object.end()) return 0.0f;
-  if (it->is_number()) return float(it->get<double>());
-  if (it->is_string()) {
-    if (auto v = parseNumber(it->get_ref<const std::string&>())) return float(*v);
+  const JsonNode v = object.find("p");
+  if (v.isNumber()) return float(v.number());
+  if (v.isString()) {
+    if (auto p = parseNumber(v.string())) return float(*p);
   }
   return 0.0f;
 }
 
 } // namespace
 
-std::shared_ptr<const TPrickingIron>
-PrickingIronForShapeJson(const JsonValue& shapeJson, const PrickingIronGroupList& groups, UnknownPrickingIrons& unknown)
+std::shared_ptr<const TPrickingIron> PrickingIronForShapeJson(JsonNode shapeJson, const PrickingIronGroupList& groups,
+                                                              UnknownPrickingIrons& unknown)
 {
-  if (!shapeJson.is_object()) return nullptr;
-  const auto pr = shapeJson.find("pr");
-  if (pr == shapeJson.end() || !pr->is_object()) return nullptr;
-  const std::string bladeType = textOf(*pr, "bt");
-  const float pitch = pitchOf(*pr);
+  const JsonNode pr = shapeJson.find("pr");
+  if (!pr.isObject()) return nullptr;
+  const std::string bladeType = textOf(pr, "bt");
+  const float pitch = pitchOf(pr);
   if (TPrickingIronGroup* g = FindPrickingIronGroup(groups, bladeType, false, pitch)) return g->sharedPrickingIron();
   if (TPrickingIronGroup* g = FindPrickingIronGroup(groups, bladeType, true, pitch)) return g->sharedPrickingIron();
   return unknown.ironFor(bladeType, pitch);

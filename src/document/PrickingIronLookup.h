@@ -36,8 +36,7 @@ private:
 
 // The iron for a shape's JSON object: null without an object "pr"; else the group with that blade
 // type and pitch, else the first with that blade type, else an unknown iron.
-std::shared_ptr<const TPrickingIron> PrickingIronForShapeJson(const JsonValue& shapeJson,
-                                                              const PrickingIronGroupList& groups,
+std::shared_ptr<const TPrickingIron> PrickingIronForShapeJson(JsonNode shapeJson, const PrickingIronGroupList& groups,
                                                               UnknownPrickingIrons& unknown);
 
 } // namespace skivora

@@ -12,22 +12,39 @@ std::filesystem::path GetClipboardFileName(const std::filesystem::path& settings
   return settingsFolder / kClipboardFileName;
 }
 
+namespace {
+
+std::string clipboardFileBytes(const std::vector<std::unique_ptr<TSK_Path>>& shapes)
+{
+  std::string bytes = "\xEF\xBB\xBF";
+  JsonWriter out(bytes);
+  out.beginObject();
+  out.key("meta");
+  out.beginObject();
+  out.key("file_type");
+  out.string(kClipboardFileType);
+  out.key("version");
+  out.string(kAppVersion);
+  out.endObject();
+  out.key("shapes");
+  out.beginArray();
+  for (const auto& shape : shapes) shape->writeJson(out);
+  out.endArray();
+  out.endObject();
+  bytes += "\r\n";
+  return bytes;
+}
+
+} // namespace
+
 JsonValue clipboardToJson(const std::vector<std::unique_ptr<TSK_Path>>& shapes)
 {
-  JsonValue root = JsonValue::object();
-  JsonValue meta = JsonValue::object();
-  meta["file_type"] = kClipboardFileType;
-  meta["version"] = kAppVersion;
-  root["meta"] = std::move(meta);
-  JsonValue list = JsonValue::array();
-  for (const auto& shape : shapes) list.push_back(shape->toJson());
-  root["shapes"] = std::move(list);
-  return root;
+  return toJsonValue(JsonDocument::parse(clipboardFileBytes(shapes)).root());
 }
 
 void CopyShapesToClipboardFile(const std::filesystem::path& file, const std::vector<std::unique_ptr<TSK_Path>>& shapes)
 {
-  replaceFileContent(file, jsonFileBytes(clipboardToJson(shapes)));
+  replaceFileContent(file, clipboardFileBytes(shapes));
 }
 
 void PasteShapesJson(const std::filesystem::path& file, std::vector<std::unique_ptr<TSK_Path>>& shapes,
@@ -41,11 +58,9 @@ void readClipboardShapes(std::string_view bytes, std::vector<std::unique_ptr<TSK
                          const PrickingIronGroupList& groups, UnknownPrickingIrons& unknownIrons, const ShapePen& pen)
 {
   shapes.clear();
-  const std::optional<JsonValue> root = parseProgramFile(bytes);
-  if (!root || !root->is_object()) return;
-  const auto list = root->find("shapes");
-  if (list == root->end() || !list->is_array()) return;
-  for (const JsonValue& el : *list) {
+  const std::optional<JsonDocument> root = parseProgramDocument(bytes);
+  if (!root) return;
+  for (const JsonNode el : root->root().find("shapes").elements()) {
     std::shared_ptr<const TPrickingIron> iron = PrickingIronForShapeJson(el, groups, unknownIrons);
     auto shape = std::make_unique<TSK_Path>(-1, pen.color, pen.thickness, pen.dash, -1);
     try {

@@ -237,14 +237,14 @@ skivora::JsonValue PointFToJson(const TPointF& p)
 
 namespace {
 
-float jsonNumberAsFloat(const skivora::JsonValue& v)
+float jsonNumberAsFloat(skivora::JsonNode v)
 {
   double d = 0;
-  if (v.is_number()) {
-    d = v.get<double>();
-  } else if (v.is_string()) {
-    auto parsed = skivora::parseNumber(v.get_ref<const std::string&>());
-    if (!parsed) throw skivora::JsonError("A point coordinate is not a number: \"" + v.get<std::string>() + "\"");
+  if (v.isNumber()) {
+    d = v.number();
+  } else if (v.isString()) {
+    auto parsed = skivora::parseNumber(v.string());
+    if (!parsed) throw skivora::JsonError("A point coordinate is not a number: \"" + std::string(v.string()) + "\"");
     d = *parsed;
   } else {
     throw skivora::JsonError("A point coordinate is not a number");
@@ -256,20 +256,34 @@ float jsonNumberAsFloat(const skivora::JsonValue& v)
 
 } // namespace
 
+TPointF JsonToPointF(skivora::JsonNode v)
+{
+  if (!v.isArray() || v.size() < 2) throw skivora::JsonError("A point must be an array of two numbers");
+  auto element = v.elements().begin();
+  const float x = jsonNumberAsFloat(*element);
+  return {x, jsonNumberAsFloat(*++element)};
+}
+
 TPointF JsonToPointF(const skivora::JsonValue& v)
 {
-  if (!v.is_array() || v.size() < 2) throw skivora::JsonError("A point must be an array of two numbers");
-  return {jsonNumberAsFloat(v[0]), jsonNumberAsFloat(v[1])};
+  return JsonToPointF(skivora::JsonDocument::fromValue(v).root());
+}
+
+TAlphaColor JsonToAlphaColor(skivora::JsonNode v)
+{
+  if (v.isInteger()) {
+    const int64_t n = v.integer();
+    if (!(v.isUnsigned() && v.unsignedInteger() > uint64_t(INT64_MAX)) && n >= INT32_MIN && n <= int64_t(UINT32_MAX))
+      return TAlphaColor(uint32_t(n));
+  }
+  if (!v.isString()) throw skivora::JsonError("A colour must be a colour name or \"#AARRGGBB\"");
+  auto c = StringToAlphaColor(v.string());
+  if (!c) throw skivora::JsonError("Not a colour: \"" + std::string(v.string()) + "\"");
+  return *c;
 }
 
 TAlphaColor JsonToAlphaColor(const skivora::JsonValue& v)
 {
-  if (v.is_number_integer() || v.is_number_unsigned()) {
-    const int64_t n = v.get<int64_t>();
-    if (n >= INT32_MIN && n <= int64_t(UINT32_MAX)) return TAlphaColor(uint32_t(n));
-  }
-  if (!v.is_string()) throw skivora::JsonError("A colour must be a colour name or \"#AARRGGBB\"");
-  auto c = StringToAlphaColor(v.get_ref<const std::string&>());
-  if (!c) throw skivora::JsonError("Not a colour: \"" + v.get<std::string>() + "\"");
-  return *c;
+  const skivora::JsonDocument doc = skivora::JsonDocument::fromValue(v);
+  return JsonToAlphaColor(doc.root());
 }

@@ -45,6 +45,8 @@ std::string ColorToARGBHex(TAlphaColor c);
 std::string ColorToSVGHex(TAlphaColor c);
 skivora::JsonValue PointFToJson(const TPointF& p);
 // Throws skivora::JsonError when v is not an array of two numbers (or number texts).
+TPointF JsonToPointF(skivora::JsonNode v);
 TPointF JsonToPointF(const skivora::JsonValue& v);
 // Throws skivora::JsonError when v is not a colour text the colour parser reads.
+TAlphaColor JsonToAlphaColor(skivora::JsonNode v);
 TAlphaColor JsonToAlphaColor(const skivora::JsonValue& v);

@@ -72,10 +72,13 @@ public:
 
   // The shape's JSON object, members in their fixed order.
   skivora::JsonValue toJson() const;
+  // The same object written straight to a stream (files of many shapes).
+  void writeJson(skivora::JsonWriter& out) const;
   // Fills this (freshly created) shape from its JSON object and attaches pr as its pricking
   // iron. Throws ShapeJsonError for a missing required key or an unconvertible value (also a
   // non-finite number or malformed path text); fields read before the failure keep their new
   // values.
+  void loadJson(skivora::JsonNode jo, std::shared_ptr<const TPrickingIron> pr);
   void loadJson(const skivora::JsonValue& jo, std::shared_ptr<const TPrickingIron> pr);
 
   // The kind FShapeType names, letter case counting.

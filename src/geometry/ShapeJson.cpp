@@ -12,9 +12,12 @@
 #include <array>
 #include <cctype>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <unordered_map>
 
+using skivora::JsonMember;
+using skivora::JsonNode;
 using skivora::JsonValue;
 
 namespace {
@@ -26,31 +29,6 @@ constexpr float kCatalogScaleTolerance = 0.001f;
 float finiteOrZero(float f)
 {
   return std::isfinite(f) ? f : 0.0f;
-}
-
-JsonValue intText(int32_t v)
-{
-  return std::to_string(v);
-}
-
-JsonValue numberText(float f)
-{
-  return skivora::formatNumber(double(finiteOrZero(f)));
-}
-
-JsonValue shortNumberText(float f)
-{
-  return skivora::formatShortNumber(double(finiteOrZero(f)));
-}
-
-JsonValue boolText(bool b)
-{
-  return b ? "-1" : "0";
-}
-
-JsonValue pointJson(const TPointF& p)
-{
-  return PointFToJson(TPointF(finiteOrZero(p.x), finiteOrZero(p.y)));
 }
 
 std::string pathText(const TPathData& path)
@@ -87,20 +65,6 @@ std::string pathText(const TPathData& path)
   return clean.Data();
 }
 
-// Appends members in order without the key search of operator[]: the writer's keys are
-// distinct, and a document of many shapes spends most of its saving time here.
-class MemberWriter {
-public:
-  explicit MemberWriter(JsonValue& object) : m_members(object.get_ref<JsonValue::object_t&>())
-  {
-    m_members.reserve(56);
-  }
-  void add(const char* key, JsonValue value) { m_members.emplace_back(key, std::move(value)); }
-
-private:
-  JsonValue::object_t::Container& m_members;
-};
-
 // ---- reading -------------------------------------------------------------------------------
 
 [[noreturn]] void fail(const char* key, const std::string& what)
@@ -108,9 +72,9 @@ private:
   throw ShapeJsonError(std::string("Shape: \"") + key + "\" " + what);
 }
 
-std::string valueText(const JsonValue& v)
+std::string valueText(JsonNode v)
 {
-  std::string text = v.is_string() ? v.get<std::string>() : v.dump();
+  std::string text = v.isString() ? std::string(v.string()) : v.text();
   if (text.size() > 40) text = text.substr(0, 40) + "...";
   return text;
 }
@@ -123,6 +87,21 @@ constexpr std::array<std::string_view, 55> kShapeKeys = {
     "arst",  "ared",  "StcIn", "StcOut", "PrevStId", "NextStId", "manid", "msecid", "mdrctr", "nummndl", "mdrrtt",
     "layer", "plidx", "ctlg",  "ctlgrt", "sbzos",    "thcl",     "thcd",  "thdia",  "asss",   "ctlgscl", "TxFl"};
 
+// A key of kShapeKeys, found when the program is compiled.
+struct ShapeKey {
+  consteval ShapeKey(const char* key) : name(key), slot(slotOf(key)) {}
+  const char* name;
+  size_t slot;
+
+private:
+  static consteval size_t slotOf(std::string_view key)
+  {
+    for (size_t i = 0; i < kShapeKeys.size(); ++i)
+      if (kShapeKeys[i] == key) return i;
+    throw "not a shape key";
+  }
+};
+
 int keySlot(std::string_view key)
 {
   static const std::unordered_map<std::string_view, int> slots = [] {
@@ -134,57 +113,67 @@ int keySlot(std::string_view key)
   return it == slots.end() ? -1 : it->second;
 }
 
-// The object's members by key, found in one pass over the object instead of one linear search
-// per key (a document of many shapes spends much of its loading time on lookups otherwise).
+// The object's members by key, found in one pass over the object instead of one search per key
+// (a document of many shapes spends much of its loading time on lookups otherwise). Objects the
+// program wrote hold their keys in kShapeKeys' order, so each key is first looked for a few
+// places after the one before it.
 class MemberIndex {
 public:
-  explicit MemberIndex(const JsonValue& jo)
+  explicit MemberIndex(JsonNode jo)
   {
-    for (const auto& [key, value] : jo.get_ref<const JsonValue::object_t&>()) {
-      const int slot = keySlot(key);
-      if (slot >= 0) m_values[size_t(slot)] = &value;
+    constexpr size_t kLookAhead = 8;
+    size_t expected = 0;
+    // A repeated key: the last one counts.
+    for (const JsonMember& m : jo.members()) {
+      int slot = -1;
+      for (size_t k = expected; k < std::min(expected + kLookAhead, kShapeKeys.size()); ++k) {
+        if (skivora::sameKey(kShapeKeys[k], m.key)) {
+          slot = int(k);
+          break;
+        }
+      }
+      if (slot < 0) slot = keySlot(m.key);
+      if (slot < 0) continue;
+      m_values[size_t(slot)] = m.value;
+      expected = size_t(slot) + 1;
     }
   }
-  const JsonValue* find(std::string_view key) const
+  JsonNode find(ShapeKey key) const { return m_values[key.slot]; }
+  JsonNode require(ShapeKey key) const
   {
-    const int slot = keySlot(key);
-    return slot < 0 ? nullptr : m_values[size_t(slot)];
-  }
-  const JsonValue& require(const char* key) const
-  {
-    const JsonValue* v = find(key);
-    if (!v) throw ShapeJsonError(std::string("Shape: the required key \"") + key + "\" is missing");
-    return *v;
+    const JsonNode v = find(key);
+    if (!v) throw ShapeJsonError(std::string("Shape: the required key \"") + key.name + "\" is missing");
+    return v;
   }
 
 private:
-  std::array<const JsonValue*, kShapeKeys.size()> m_values{};
+  std::array<JsonNode, kShapeKeys.size()> m_values{};
 };
 
-int32_t readInt(const JsonValue& v, const char* key)
+int32_t readInt(JsonNode v, const char* key)
 {
-  if (v.is_string()) {
-    if (auto n = skivora::parseInt32(v.get_ref<const std::string&>())) return *n;
-  } else if (v.is_number_unsigned()) {
-    const uint64_t u = v.get<uint64_t>();
+  if (v.isString()) {
+    if (auto n = skivora::parseInt32(v.string())) return *n;
+  } else if (v.isUnsigned()) {
+    const uint64_t u = v.unsignedInteger();
     if (u <= uint64_t(INT32_MAX)) return int32_t(u);
-  } else if (v.is_number_integer()) {
-    const int64_t i = v.get<int64_t>();
+  } else if (v.isInteger()) {
+    const int64_t i = v.integer();
     if (i >= INT32_MIN && i <= INT32_MAX) return int32_t(i);
-  } else if (v.is_number_float()) {
-    const double d = v.get<double>();
+  } else if (v.isNumber()) {
+    const double d = v.number();
     if (std::isfinite(d) && d == std::trunc(d) && d >= INT32_MIN && d <= INT32_MAX) return int32_t(d);
   }
   fail(key, "is not a 32-bit integer: " + valueText(v));
 }
 
-float readFloat(const JsonValue& v, const char* key)
+float readFloat(JsonNode v, const char* key)
 {
   std::optional<double> d;
-  if (v.is_string())
-    d = skivora::parseNumber(v.get_ref<const std::string&>());
-  else if (v.is_number())
-    d = v.get<double>();
+  if (v.isString())
+    d = skivora::parseNumber(v.string());
+  else if (v.isNumber())
+    d = v.number();
   if (!d) fail(key, "is not a number: " + valueText(v));
   if (!std::isfinite(*d) || std::fabs(*d) > double(FLT_MAX)) fail(key, "is not a finite number: " + valueText(v));
   return float(*d);
@@ -198,11 +187,11 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b)
   return true;
 }
 
-bool readBool(const JsonValue& v, const char* key)
+bool readBool(JsonNode v, const char* key)
 {
-  if (v.is_boolean()) return v.get<bool>();
-  if (v.is_string()) {
-    const std::string& text = v.get_ref<const std::string&>();
+  if (v.isBoolean()) return v.boolean();
+  if (v.isString()) {
+    const std::string_view text = v.string();
     if (auto n = skivora::parseInt32(text)) return *n != 0;
     if (equalsIgnoringCase(text, "true")) return true;
     if (equalsIgnoringCase(text, "false")) return false;
@@ -210,13 +199,13 @@ bool readBool(const JsonValue& v, const char* key)
   fail(key, "is not a Boolean: " + valueText(v));
 }
 
-std::string readText(const JsonValue& v, const char* key)
+std::string readText(JsonNode v, const char* key)
 {
-  if (!v.is_string()) fail(key, "is not a text: " + valueText(v));
-  return v.get<std::string>();
+  if (!v.isString()) fail(key, "is not a text: " + valueText(v));
+  return std::string(v.string());
 }
 
-TPointF readPoint(const JsonValue& v, const char* key)
+TPointF readPoint(JsonNode v, const char* key)
 {
   try {
     return JsonToPointF(v);
@@ -225,7 +214,7 @@ TPointF readPoint(const JsonValue& v, const char* key)
   }
 }
 
-TAlphaColor readColor(const JsonValue& v, const char* key)
+TAlphaColor readColor(JsonNode v, const char* key)
 {
   try {
     return JsonToAlphaColor(v);
@@ -234,22 +223,22 @@ TAlphaColor readColor(const JsonValue& v, const char* key)
   }
 }
 
-std::string readGuid(const JsonValue& v, const char* key)
+std::string readGuid(JsonNode v, const char* key)
 {
-  if (v.is_string()) {
-    std::string guid = NormalizeGuid(v.get_ref<const std::string&>());
+  if (v.isString()) {
+    std::string guid = NormalizeGuid(v.string());
     if (!guid.empty()) return guid;
   }
   fail(key, "is not a braced GUID: " + valueText(v));
 }
 
-TStrokeDash readDash(const JsonValue& v, const char* key)
+TStrokeDash readDash(JsonNode v, const char* key)
 {
   // An unknown dash name draws solid rather than refusing the whole shape.
   return StrokeDashFromName(readText(v, key)).value_or(TStrokeDash::Solid);
 }
 
-TPathData readPath(const JsonValue& v, const char* key)
+TPathData readPath(JsonNode v, const char* key)
 {
   const std::string text = readText(v, key);
   TPathData path;
@@ -297,80 +286,120 @@ std::optional<TStrokeDash> StrokeDashFromName(std::string_view name)
 
 JsonValue TSK_Path::toJson() const
 {
+  std::string text;
+  skivora::JsonWriter out(text);
+  writeJson(out);
+  return skivora::toJsonValue(skivora::JsonDocument::parse(std::move(text)).root());
+}
+
+void TSK_Path::writeJson(skivora::JsonWriter& out) const
+{
   const bool isHole = isKind(*this, TShapeKind::StitchHole);
-  JsonValue result = JsonValue::object();
-  MemberWriter jo(result);
-  jo.add("id", intText(FID));
-  jo.add("type", FShapeType);
-  jo.add("sp", pointJson(FStartPt));
-  jo.add("ep", pointJson(FEndPt));
-  jo.add("ct", pointJson(FCenter));
-  jo.add("w", numberText(FWidth));
-  jo.add("h", numberText(FHeight));
-  jo.add("color", AlphaColorToString(FColor));
-  jo.add("dash", StrokeDashToName(FDash));
-  jo.add("opc", numberText(FOpacity));
-  jo.add("path", pathText(FData));
-  jo.add("rt", numberText(FRotation));
-  jo.add("st", FStitchType);
-  jo.add("inv", boolText(FStitchInversed));
-  jo.add("bz1", pointJson(FBezierCp1));
-  jo.add("bz2", pointJson(FBezierCp2));
-  jo.add("thk", numberText(FThickness));
-  jo.add("la", numberText(FLine_param_a));
-  jo.add("lb", numberText(FLine_param_b));
-  jo.add("iv", boolText(FIsVerticalLine));
-  jo.add("ih", boolText(FIsHorizontalLine));
-  jo.add("sta", numberText(FStartAngle));
-  jo.add("swa", numberText(FSweepAngle));
-  if (FPrickingIron) jo.add("pr", FPrickingIron->toJsonObjectMinimal());
-  jo.add("tx", FText);
-  jo.add("fs", numberText(FFontSize));
-  jo.add("ff", FFontFamily);
-  jo.add("txst", numberText(FTextStretch));
-  jo.add("txrd", numberText(FTextRadius));
-  jo.add("guid", FGUID);
-  jo.add("nm", FName);
-  jo.add("gid", intText(FGroupID));
-  jo.add("dim", boolText(FIsDimensionLine));
-  jo.add("arst", boolText(FShowArrowSt));
-  jo.add("ared", boolText(FShowArrowEd));
+  // Scalars are texts: integers, numbers in the number form (short form where noted), "-1"/"0".
+  const auto text = [&](const char* key, std::string_view value) {
+    out.key(key);
+    out.string(value);
+  };
+  const auto integer = [&](const char* key, int32_t value) {
+    char digits[16];
+    text(key, std::string_view(digits, size_t(std::to_chars(digits, digits + sizeof digits, value).ptr - digits)));
+  };
+  const auto number = [&](const char* key, float value) {
+    out.key(key);
+    out.quotedNumber(double(finiteOrZero(value)));
+  };
+  const auto shortNumber = [&](const char* key, float value) {
+    out.key(key);
+    out.quotedNumber(double(finiteOrZero(value)), true);
+  };
+  const auto flag = [&](const char* key, bool value) { text(key, value ? "-1" : "0"); };
+  const auto point = [&](const char* key, const TPointF& p) {
+    out.key(key);
+    out.beginArray();
+    out.number(double(finiteOrZero(p.x)));
+    out.number(double(finiteOrZero(p.y)));
+    out.endArray();
+  };
+
+  out.beginObject();
+  integer("id", FID);
+  text("type", FShapeType);
+  point("sp", FStartPt);
+  point("ep", FEndPt);
+  point("ct", FCenter);
+  number("w", FWidth);
+  number("h", FHeight);
+  text("color", AlphaColorToString(FColor));
+  text("dash", StrokeDashToName(FDash));
+  number("opc", FOpacity);
+  text("path", pathText(FData));
+  number("rt", FRotation);
+  text("st", FStitchType);
+  flag("inv", FStitchInversed);
+  point("bz1", FBezierCp1);
+  point("bz2", FBezierCp2);
+  number("thk", FThickness);
+  number("la", FLine_param_a);
+  number("lb", FLine_param_b);
+  flag("iv", FIsVerticalLine);
+  flag("ih", FIsHorizontalLine);
+  number("sta", FStartAngle);
+  number("swa", FSweepAngle);
+  if (FPrickingIron) {
+    out.key("pr");
+    out.value(FPrickingIron->toJsonObjectMinimal());
+  }
+  text("tx", FText);
+  number("fs", FFontSize);
+  text("ff", FFontFamily);
+  number("txst", FTextStretch);
+  number("txrd", FTextRadius);
+  text("guid", FGUID);
+  text("nm", FName);
+  integer("gid", FGroupID);
+  flag("dim", FIsDimensionLine);
+  flag("arst", FShowArrowSt);
+  flag("ared", FShowArrowEd);
   if (isHole) {
-    jo.add("StcIn", pointJson(FStitchIn));
-    jo.add("StcOut", pointJson(FStitchOut));
-    jo.add("PrevStId", intText(FPrevStitchID));
-    jo.add("NextStId", intText(FNextStitchID));
+    point("StcIn", FStitchIn);
+    point("StcOut", FStitchOut);
+    integer("PrevStId", FPrevStitchID);
+    integer("NextStId", FNextStitchID);
   }
   if (FMandalaID > 0) {
-    jo.add("manid", intText(FMandalaID));
-    jo.add("msecid", intText(FMandalaSectionID));
-    jo.add("mdrctr", pointJson(FMandalaCenter));
-    jo.add("nummndl", intText(FNumMandalaSections));
-    jo.add("mdrrtt", numberText(FMandalaRotation));
+    integer("manid", FMandalaID);
+    integer("msecid", FMandalaSectionID);
+    point("mdrctr", FMandalaCenter);
+    integer("nummndl", FNumMandalaSections);
+    number("mdrrtt", FMandalaRotation);
   }
-  jo.add("layer", intText(FLayerID));
-  jo.add("plidx", intText(FPalletIndex));
+  integer("layer", FLayerID);
+  integer("plidx", FPalletIndex);
   if (FCatalogGUID != EmptyGuidString && !FCatalogGUID.empty()) {
-    jo.add("ctlg", FCatalogGUID);
-    jo.add("ctlgrt", shortNumberText(FCatalogRotation));
+    text("ctlg", FCatalogGUID);
+    shortNumber("ctlgrt", FCatalogRotation);
   }
-  if (FShowBezierOffsetSupport) jo.add("sbzos", boolText(true));
+  if (FShowBezierOffsetSupport) flag("sbzos", true);
   if (isHole) {
     // A set thread colour is written even when it is opaque white; absence means "not set".
-    if (FThreadColor) jo.add("thcl", AlphaColorToString(*FThreadColor));
-    if (!FThreadCode.empty()) jo.add("thcd", FThreadCode);
-    if (FThreadDiameter > 0.0f && std::isfinite(FThreadDiameter)) jo.add("thdia", shortNumberText(FThreadDiameter));
-    jo.add("asss", boolText(FAlwaysShowStitchSimulator));
+    if (FThreadColor) text("thcl", AlphaColorToString(*FThreadColor));
+    if (!FThreadCode.empty()) text("thcd", FThreadCode);
+    if (FThreadDiameter > 0.0f && std::isfinite(FThreadDiameter)) shortNumber("thdia", FThreadDiameter);
+    flag("asss", FAlwaysShowStitchSimulator);
   }
-  if (!IsSamePoint(FCatalogScale, TPointF(1.0f, 1.0f), kCatalogScaleTolerance))
-    jo.add("ctlgscl", pointJson(FCatalogScale));
-  if (isKind(*this, TShapeKind::Text) && !FTextFill) jo.add("TxFl", boolText(false));
-  return result;
+  if (!IsSamePoint(FCatalogScale, TPointF(1.0f, 1.0f), kCatalogScaleTolerance)) point("ctlgscl", FCatalogScale);
+  if (isKind(*this, TShapeKind::Text) && !FTextFill) flag("TxFl", false);
+  out.endObject();
 }
 
 void TSK_Path::loadJson(const JsonValue& jo, std::shared_ptr<const TPrickingIron> pr)
 {
-  if (!jo.is_object()) throw ShapeJsonError("Shape: a shape must be a JSON object");
+  loadJson(skivora::JsonDocument::fromValue(jo).root(), std::move(pr));
+}
+
+void TSK_Path::loadJson(JsonNode jo, std::shared_ptr<const TPrickingIron> pr)
+{
+  if (!jo.isObject()) throw ShapeJsonError("Shape: a shape must be a JSON object");
   const MemberIndex members(jo);
   resetBoundary();
 
@@ -390,20 +419,20 @@ void TSK_Path::loadJson(const JsonValue& jo, std::shared_ptr<const TPrickingIron
   }
 
   FColor = readColor(members.require("color"), "color");
-  if (const JsonValue* v = members.find("thcl"))
-    FThreadColor = readColor(*v, "thcl");
+  if (const JsonNode v = members.find("thcl"))
+    FThreadColor = readColor(v, "thcl");
   else
     FThreadColor.reset();
-  if (const JsonValue* v = members.find("thcd"))
-    FThreadCode = readText(*v, "thcd");
+  if (const JsonNode v = members.find("thcd"))
+    FThreadCode = readText(v, "thcd");
   else
     FThreadCode.clear();
-  if (const JsonValue* v = members.find("thdia"))
-    FThreadDiameter = readFloat(*v, "thdia");
+  if (const JsonNode v = members.find("thdia"))
+    FThreadDiameter = readFloat(v, "thdia");
   else
     FThreadDiameter = 0.0f;
   FDash = readDash(members.require("dash"), "dash");
-  if (const JsonValue* v = members.find("opc")) FOpacity = readFloat(*v, "opc");
+  if (const JsonNode v = members.find("opc")) FOpacity = readFloat(v, "opc");
 
   FData = readPath(members.require("path"), "path");
 
@@ -423,38 +452,38 @@ void TSK_Path::loadJson(const JsonValue& jo, std::shared_ptr<const TPrickingIron
 
   FPrickingIron = std::move(pr);
 
-  if (const JsonValue* v = members.find("tx")) FText = readText(*v, "tx");
-  if (const JsonValue* v = members.find("fs")) FFontSize = readFloat(*v, "fs");
-  if (const JsonValue* v = members.find("txst")) FTextStretch = readFloat(*v, "txst");
-  if (const JsonValue* v = members.find("txrd")) FTextRadius = readFloat(*v, "txrd");
-  if (const JsonValue* v = members.find("ff")) FFontFamily = readText(*v, "ff");
-  if (const JsonValue* v = members.find("guid")) FGUID = readGuid(*v, "guid");
-  if (const JsonValue* v = members.find("nm")) FName = readText(*v, "nm");
-  if (const JsonValue* v = members.find("gid")) FGroupID = readInt(*v, "gid");
-  if (const JsonValue* v = members.find("dim")) FIsDimensionLine = readBool(*v, "dim");
-  if (const JsonValue* v = members.find("arst")) FShowArrowSt = readBool(*v, "arst");
-  if (const JsonValue* v = members.find("ared")) FShowArrowEd = readBool(*v, "ared");
-  if (const JsonValue* v = members.find("StcIn")) FStitchIn = readPoint(*v, "StcIn");
-  if (const JsonValue* v = members.find("StcOut")) FStitchOut = readPoint(*v, "StcOut");
-  if (const JsonValue* v = members.find("PrevStId")) FPrevStitchID = readInt(*v, "PrevStId");
-  if (const JsonValue* v = members.find("NextStId")) FNextStitchID = readInt(*v, "NextStId");
-  if (const JsonValue* v = members.find("manid")) FMandalaID = readInt(*v, "manid");
-  if (const JsonValue* v = members.find("msecid")) FMandalaSectionID = readInt(*v, "msecid");
-  if (const JsonValue* v = members.find("mdrctr")) FMandalaCenter = readPoint(*v, "mdrctr");
-  if (const JsonValue* v = members.find("nummndl")) FNumMandalaSections = readInt(*v, "nummndl");
-  if (const JsonValue* v = members.find("mdrrtt")) FMandalaRotation = readFloat(*v, "mdrrtt");
-  if (const JsonValue* v = members.find("layer")) FLayerID = readInt(*v, "layer");
-  if (const JsonValue* v = members.find("plidx")) FPalletIndex = readInt(*v, "plidx");
-  if (const JsonValue* v = members.find("ctlg"))
-    FCatalogGUID = readGuid(*v, "ctlg");
+  if (const JsonNode v = members.find("tx")) FText = readText(v, "tx");
+  if (const JsonNode v = members.find("fs")) FFontSize = readFloat(v, "fs");
+  if (const JsonNode v = members.find("txst")) FTextStretch = readFloat(v, "txst");
+  if (const JsonNode v = members.find("txrd")) FTextRadius = readFloat(v, "txrd");
+  if (const JsonNode v = members.find("ff")) FFontFamily = readText(v, "ff");
+  if (const JsonNode v = members.find("guid")) FGUID = readGuid(v, "guid");
+  if (const JsonNode v = members.find("nm")) FName = readText(v, "nm");
+  if (const JsonNode v = members.find("gid")) FGroupID = readInt(v, "gid");
+  if (const JsonNode v = members.find("dim")) FIsDimensionLine = readBool(v, "dim");
+  if (const JsonNode v = members.find("arst")) FShowArrowSt = readBool(v, "arst");
+  if (const JsonNode v = members.find("ared")) FShowArrowEd = readBool(v, "ared");
+  if (const JsonNode v = members.find("StcIn")) FStitchIn = readPoint(v, "StcIn");
+  if (const JsonNode v = members.find("StcOut")) FStitchOut = readPoint(v, "StcOut");
+  if (const JsonNode v = members.find("PrevStId")) FPrevStitchID = readInt(v, "PrevStId");
+  if (const JsonNode v = members.find("NextStId")) FNextStitchID = readInt(v, "NextStId");
+  if (const JsonNode v = members.find("manid")) FMandalaID = readInt(v, "manid");
+  if (const JsonNode v = members.find("msecid")) FMandalaSectionID = readInt(v, "msecid");
+  if (const JsonNode v = members.find("mdrctr")) FMandalaCenter = readPoint(v, "mdrctr");
+  if (const JsonNode v = members.find("nummndl")) FNumMandalaSections = readInt(v, "nummndl");
+  if (const JsonNode v = members.find("mdrrtt")) FMandalaRotation = readFloat(v, "mdrrtt");
+  if (const JsonNode v = members.find("layer")) FLayerID = readInt(v, "layer");
+  if (const JsonNode v = members.find("plidx")) FPalletIndex = readInt(v, "plidx");
+  if (const JsonNode v = members.find("ctlg"))
+    FCatalogGUID = readGuid(v, "ctlg");
   else
     FCatalogGUID = EmptyGuidString;
-  if (const JsonValue* v = members.find("ctlgrt"))
-    FCatalogRotation = readFloat(*v, "ctlgrt");
+  if (const JsonNode v = members.find("ctlgrt"))
+    FCatalogRotation = readFloat(v, "ctlgrt");
   else
     FCatalogRotation = 0.0f;
-  if (const JsonValue* v = members.find("sbzos")) FShowBezierOffsetSupport = readBool(*v, "sbzos");
-  if (const JsonValue* v = members.find("asss")) FAlwaysShowStitchSimulator = readBool(*v, "asss");
-  if (const JsonValue* v = members.find("ctlgscl")) FCatalogScale = readPoint(*v, "ctlgscl");
-  if (const JsonValue* v = members.find("TxFl")) FTextFill = readBool(*v, "TxFl");
+  if (const JsonNode v = members.find("sbzos")) FShowBezierOffsetSupport = readBool(v, "sbzos");
+  if (const JsonNode v = members.find("asss")) FAlwaysShowStitchSimulator = readBool(v, "asss");
+  if (const JsonNode v = members.find("ctlgscl")) FCatalogScale = readPoint(v, "ctlgscl");
+  if (const JsonNode v = members.find("TxFl")) FTextFill = readBool(v, "TxFl");
 }

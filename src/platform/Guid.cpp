@@ -1,6 +1,5 @@
 #include "platform/Guid.h"
 
-#include <cctype>
 #include <random>
 
 namespace {
@@ -16,6 +15,12 @@ std::mt19937_64& guidEngine()
   return engine;
 }
 
+// ASCII only, whatever the locale.
+bool isHexDigit(char c)
+{
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
 } // namespace
 
 std::string NewGuidString()
@@ -29,13 +34,15 @@ std::string NewGuidString()
   bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40);
   bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80);
   static constexpr char hex[] = "0123456789ABCDEF";
-  std::string out = "{";
+  std::string out(38, '-');
+  out.front() = '{';
+  out.back() = '}';
+  size_t at = 1;
   for (int i = 0; i < 16; ++i) {
-    if (i == 4 || i == 6 || i == 8 || i == 10) out += '-';
-    out += hex[bytes[i] >> 4];
-    out += hex[bytes[i] & 0xF];
+    if (i == 4 || i == 6 || i == 8 || i == 10) ++at; // the dash
+    out[at++] = hex[bytes[i] >> 4];
+    out[at++] = hex[bytes[i] & 0xF];
   }
-  out += '}';
   return out;
 }
 
@@ -45,7 +52,7 @@ bool IsBracedGuid(std::string_view t)
   for (size_t i = 1; i < 37; ++i) {
     if (i == 9 || i == 14 || i == 19 || i == 24) {
       if (t[i] != '-') return false;
-    } else if (!std::isxdigit(static_cast<unsigned char>(t[i]))) {
+    } else if (!isHexDigit(t[i])) {
       return false;
     }
   }
@@ -56,6 +63,7 @@ std::string NormalizeGuid(std::string_view text)
 {
   if (!IsBracedGuid(text)) return {};
   std::string out(text);
-  for (char& c : out) c = char(std::toupper(static_cast<unsigned char>(c)));
+  for (char& c : out)
+    if (c >= 'a' && c <= 'f') c = char(c - 'a' + 'A');
   return out;
 }

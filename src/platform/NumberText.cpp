@@ -1,5 +1,6 @@
 #include "platform/NumberText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -20,57 +21,78 @@ std::string_view trimBlanks(std::string_view s)
 
 } // namespace
 
-std::string formatGeneral(double value, int significantDigits, bool appendDotZero)
+size_t formatGeneralInto(char* out, double value, int significantDigits, bool appendDotZero)
 {
-  if (std::isnan(value)) return "NAN";
-  if (std::isinf(value)) return value < 0 ? "-INF" : "INF";
-  if (value == 0.0) return appendDotZero ? "0.0" : "0";
-  if (significantDigits < 1) significantDigits = 1;
-  if (significantDigits > 17) significantDigits = 17;
+  char* p = out;
+  const auto put = [&p](std::string_view text) { p = std::copy(text.begin(), text.end(), p); };
+  if (std::isnan(value)) {
+    put("NAN");
+    return size_t(p - out);
+  }
+  if (std::isinf(value)) {
+    put(value < 0 ? "-INF" : "INF");
+    return size_t(p - out);
+  }
+  if (value == 0.0) {
+    put(appendDotZero ? "0.0" : "0");
+    return size_t(p - out);
+  }
+  significantDigits = std::clamp(significantDigits, 1, 17);
 
   // Scientific text with exactly the wanted significant digits gives the rounded digit string
   // and the decimal exponent in one step.
-  char buf[64];
-  auto res = std::to_chars(buf, buf + sizeof(buf), value, std::chars_format::scientific, significantDigits - 1);
-  std::string sci(buf, res.ptr);
-  const bool negative = sci[0] == '-';
-  if (negative) sci.erase(0, 1);
-  const auto ePos = sci.find('e');
-  int exponent = std::atoi(sci.c_str() + ePos + 1);
-  std::string digits;
-  for (size_t i = 0; i < ePos; ++i)
-    if (sci[i] != '.') digits += sci[i];
-  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  char sci[64];
+  const char* end =
+      std::to_chars(sci, sci + sizeof(sci), value, std::chars_format::scientific, significantDigits - 1).ptr;
+  const char* c = sci;
+  const bool negative = *c == '-';
+  if (negative) ++c;
+  char digits[24];
+  int count = 0;
+  for (; c < end && *c != 'e'; ++c)
+    if (*c != '.') digits[count++] = *c;
+  int exponent = 0;
+  std::from_chars(c + 1 + (c[1] == '+' ? 1 : 0), end, exponent);
+  while (count > 1 && digits[count - 1] == '0') --count;
 
-  std::string out = negative ? "-" : "";
+  if (negative) *p++ = '-';
   const bool scientific = std::fabs(value) < 0.00001 || exponent >= significantDigits;
   if (scientific) {
-    out += digits[0];
-    if (digits.size() > 1) {
-      out += '.';
-      out.append(digits, 1, std::string::npos);
+    *p++ = digits[0];
+    if (count > 1) {
+      *p++ = '.';
+      p = std::copy(digits + 1, digits + count, p);
     }
-    out += 'E';
-    out += std::to_string(exponent);
-    return out;
+    *p++ = 'E';
+    p = std::to_chars(p, p + 8, exponent).ptr;
+    return size_t(p - out);
   }
+  bool hasPoint = false;
   if (exponent >= 0) {
-    const size_t intDigits = size_t(exponent) + 1;
-    if (digits.size() <= intDigits) {
-      out += digits;
-      out.append(intDigits - digits.size(), '0');
+    const int intDigits = exponent + 1;
+    if (count <= intDigits) {
+      p = std::copy(digits, digits + count, p);
+      p = std::fill_n(p, intDigits - count, '0');
     } else {
-      out.append(digits, 0, intDigits);
-      out += '.';
-      out.append(digits, intDigits, std::string::npos);
+      p = std::copy(digits, digits + intDigits, p);
+      *p++ = '.';
+      hasPoint = true;
+      p = std::copy(digits + intDigits, digits + count, p);
     }
   } else {
-    out += "0.";
-    out.append(size_t(-exponent - 1), '0');
-    out += digits;
+    put("0.");
+    hasPoint = true;
+    p = std::fill_n(p, -exponent - 1, '0');
+    p = std::copy(digits, digits + count, p);
   }
-  if (appendDotZero && out.find('.') == std::string::npos) out += ".0";
-  return out;
+  if (appendDotZero && !hasPoint) put(".0");
+  return size_t(p - out);
+}
+
+std::string formatGeneral(double value, int significantDigits, bool appendDotZero)
+{
+  char buf[kMaxGeneralNumberText];
+  return std::string(buf, formatGeneralInto(buf, value, significantDigits, appendDotZero));
 }
 
 std::string formatNumber(double value)

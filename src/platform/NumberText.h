@@ -1,6 +1,7 @@
 #pragma once
 // Locale-independent number text. Every file the program writes uses '.' as the decimal
 // separator whatever the process locale, so none of this goes through printf or iostreams.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,6 +19,10 @@ std::string formatShortNumber(double value);
 
 // General format with the given significant digits (1..17); appendDotZero as in formatNumber.
 std::string formatGeneral(double value, int significantDigits, bool appendDotZero);
+// The same written into `out`, which holds at least kMaxGeneralNumberText characters; returns the
+// length written.
+inline constexpr size_t kMaxGeneralNumberText = 32;
+size_t formatGeneralInto(char* out, double value, int significantDigits, bool appendDotZero);
 
 // Fixed notation with exactly `decimals` digits after '.', half away from zero on the decimal text.
 std::string formatFixed(double value, int decimals);

@@ -145,7 +145,7 @@ bool DocumentCommands::loadProjectFile(const std::string& path)
 bool DocumentCommands::readProjectInto(const std::string& path)
 {
   TShapeList& doc = *m_state.document.PathList;
-  const std::optional<JsonValue> value = parseProgramFile(readFileBytes(path));
+  const std::optional<JsonDocument> value = parseProgramDocument(readFileBytes(path));
 
   DocumentReadContext context;
   context.prickingIronGroups = &m_state.stitch.FPrickingIronGroups;
@@ -154,7 +154,7 @@ bool DocumentCommands::readProjectInto(const std::string& path)
   context.paletteIndexOf = [this](const TSK_Path& s) { return m_host.paletteIndexOf(s); };
   context.activeLayer = m_state.layers.FActiveLayer;
   DocumentReadResult result;
-  if (value) result = readDocumentJson(*value, doc, context);
+  if (value) result = readDocumentJson(value->root(), doc, context);
   if (doc.Layers().empty()) doc.addLayer(-1, "", true);
   m_host.buildIntersections();
   if (!result.isDocument) {

@@ -592,3 +592,63 @@ TEST(DocumentFileText, ByteOrderMarkSelectsTheEncoding)
     EXPECT_EQ((*v)["m"], "\xC3\xA9");
   }
 }
+
+namespace {
+
+// A whole file's text with one LINE, the memo written in as given (raw bytes allowed).
+std::string fileWithMemo(const std::string& memoJson)
+{
+  TShapeList doc;
+  doc.add(makeLine({0, 0}, {10, 0}), 0);
+  std::string text = documentFileBytes(doc, {});
+  doc.clearAll();
+  const std::string written = "\"memo\":\"\"";
+  const size_t at = text.find(written);
+  return text.replace(at, written.size(), "\"memo\":" + memoJson);
+}
+
+DocumentReadResult readBytes(const std::string& bytes, EmptyDocument& e)
+{
+  Reader reader;
+  const std::optional<JsonDocument> parsed = parseProgramDocument(bytes);
+  if (!parsed) return {};
+  return readDocumentJson(parsed->root(), e.doc, reader.context());
+}
+
+} // namespace
+
+TEST(DocumentFileText, DeeplyNestedShapeMakesTheFileNotJsonInsteadOfACrash)
+{
+  // A shape holding 100,000 nested arrays once overflowed the stack while the file was read.
+  std::string bytes = fileWithMemo("\"\"");
+  const size_t shapes = bytes.find("\"shapes\":[") + 10;
+  bytes.insert(shapes, std::string(100000, '[') + std::string(100000, ']') + ",");
+  EXPECT_FALSE(parseProgramDocument(bytes));
+  EXPECT_FALSE(parseProgramFile(bytes));
+}
+
+TEST(DocumentFileText, BadBytesInTheMemoReadAsReplacementCharactersAndTheRestIsRead)
+{
+  for (const std::string& memo : {std::string("\"Caf\xE9 au lait\""), std::string(R"("Caf\ud800 au lait")")}) {
+    SCOPED_TRACE(memo);
+    EmptyDocument e;
+    const DocumentReadResult r = readBytes(fileWithMemo(memo), e);
+    EXPECT_TRUE(r.isDocument);
+    EXPECT_EQ(e.doc.FMemo, "Caf\xEF\xBF\xBD au lait");
+    EXPECT_EQ(e.doc.count(), 1);
+  }
+}
+
+TEST(DocumentFileWrite, NestedBackdropsComeBackByteForByte)
+{
+  // Backdrops are kept as stored, however deeply their values nest within the reader's limit.
+  const std::string nested = std::string(kMaxJsonNesting - 3, '[') + "1" + std::string(kMaxJsonNesting - 3, ']');
+  std::string bytes = fileWithMemo("\"\"");
+  const size_t backdrops = bytes.find("\"backdrops\":[") + 13;
+  const std::string backdrop = "{\"fullpath\":\"a\\/b.png\",\"deep\":" + nested + "}";
+  bytes.insert(backdrops, backdrop);
+  EmptyDocument e;
+  const DocumentReadResult r = readBytes(bytes, e);
+  ASSERT_EQ(r.backdrops.size(), 1u);
+  EXPECT_NE(documentFileBytes(e.doc, r.backdrops).find("\"backdrops\":[" + backdrop + "]"), std::string::npos);
+}

@@ -12,6 +12,12 @@
 
 TEST(SKPathHeader, NamesTheJsonValueTypeWithoutTheJsonLibrary)
 {
+  // The loaders of a built value and of a parsed document's node, both named without the library.
   using Loader = void (TSK_Path::*)(const skivora::JsonValue&, std::shared_ptr<const TPrickingIron>);
-  EXPECT_TRUE((std::is_same_v<Loader, decltype(&TSK_Path::loadJson)>));
+  using NodeLoader = void (TSK_Path::*)(skivora::JsonNode, std::shared_ptr<const TPrickingIron>);
+  constexpr Loader loader = &TSK_Path::loadJson;
+  constexpr NodeLoader nodeLoader = &TSK_Path::loadJson;
+  EXPECT_TRUE((std::is_same_v<decltype(loader), const Loader>));
+  EXPECT_NE(loader, nullptr);
+  EXPECT_NE(nodeLoader, nullptr);
 }

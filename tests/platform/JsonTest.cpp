@@ -2,6 +2,7 @@
 // non-ASCII UTF-16 unit, floats in the number form, BOM and CR LF around a file.
 #include "platform/Json.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace skivora;
@@ -62,4 +63,144 @@ TEST(JsonParser, MalformedTextThrowsJsonError)
     SCOPED_TRACE(bad);
     EXPECT_THROW(parseJsonText(bad), JsonError);
   }
+}
+
+namespace {
+
+std::string nestedArrays(int depth)
+{
+  return std::string(size_t(depth), '[') + std::string(size_t(depth), ']');
+}
+
+} // namespace
+
+TEST(JsonParser, DeepNestingIsNotJsonInsteadOfACrash)
+{
+  EXPECT_NO_THROW(parseJsonText(nestedArrays(kMaxJsonNesting)));
+  EXPECT_THROW(parseJsonText(nestedArrays(kMaxJsonNesting + 1)), JsonError);
+  // 100,000 levels once overflowed the stack.
+  EXPECT_THROW(parseJsonText(nestedArrays(100000)), JsonError);
+  EXPECT_THROW(parseJsonText("{\"shapes\":[" + std::string(200000, '[')), JsonError);
+}
+
+TEST(JsonParser, BrokenUtf8AndHalfSurrogatesReadAsReplacementCharacter)
+{
+  struct Case {
+    std::string json;
+    std::string text;
+  } cases[] = {
+      {"\"a\xFF"
+       "b\"",
+       "a\xEF\xBF\xBD"
+       "b"},
+      {"\"\xC3\"", "\xEF\xBF\xBD"},                 // a sequence cut short
+      {"\"\xE6\x97\"", "\xEF\xBF\xBD\xEF\xBF\xBD"}, // each stray byte on its own
+      {"\"\xC0\xAF\"", "\xEF\xBF\xBD\xEF\xBF\xBD"}, // an overlong '/'
+      {R"("\ud800")", "\xEF\xBF\xBD"},              // a high half alone
+      {R"("x\ud800\u0041")", "x\xEF\xBF\xBD"
+                             "A"},                          // a high half before a letter
+      {R"("\udc00y")", "\xEF\xBF\xBDy"},                    // a low half alone
+      {R"("\ud83d\ude00")", "\xF0\x9F\x98\x80"},            // a whole pair stays one character
+      {"\"\xEF\xBF\xBD\xC3\xA9\"", "\xEF\xBF\xBD\xC3\xA9"}, // real U+FFFD and é pass through
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.json);
+    const JsonValue v = parseJsonText("{\"memo\":" + c.json + ",\"n\":1}");
+    EXPECT_EQ(v["memo"].get<std::string>(), c.text);
+    EXPECT_EQ(v["n"], 1); // the rest is read
+  }
+}
+
+TEST(JsonParser, ValuesKeepTheirKinds)
+{
+  const JsonDocument doc =
+      JsonDocument::parse(R"( {"i":-5,"u":18446744073709551615,"big":18446744073709551616,"f":0.5,"e":1E2,)"
+                          R"("tiny":1e-400,"s":"a\/\"\\\n","t":true,"n":null,"a":[1,[2]],"o":{}} )");
+  const JsonNode root = doc.root();
+  EXPECT_EQ(root.find("i").kind(), JsonNode::Kind::Integer);
+  EXPECT_EQ(root.find("i").integer(), -5);
+  EXPECT_EQ(root.find("u").kind(), JsonNode::Kind::Unsigned);
+  EXPECT_EQ(root.find("u").unsignedInteger(), 18446744073709551615u);
+  EXPECT_EQ(root.find("big").kind(), JsonNode::Kind::Float);
+  EXPECT_EQ(root.find("f").number(), 0.5);
+  EXPECT_EQ(root.find("e").number(), 100.0);
+  EXPECT_EQ(root.find("tiny").number(), 0.0);
+  EXPECT_EQ(root.find("s").string(), "a/\"\\\n");
+  EXPECT_TRUE(root.find("t").boolean());
+  EXPECT_TRUE(root.find("n").isNull());
+  EXPECT_EQ(root.find("a").size(), 2u);
+  EXPECT_EQ(root.find("a").at(1).at(0).integer(), 2);
+  EXPECT_TRUE(root.find("o").isObject());
+  EXPECT_FALSE(root.find("missing"));
+  EXPECT_FALSE(root.find("missing").find("deeper"));
+  EXPECT_EQ(root.size(), 11u);
+  for (const char* bad : {"1e400", "-1e400", "01", "1.", ".5", "+1", "[1,]", "{\"a\" 1}", "\"\t\"", "\"\\x\"",
+                          "\"\\u12\"", "tru", "[] []", "\"abc"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_THROW(JsonDocument::parse(bad), JsonError);
+  }
+}
+
+TEST(JsonParser, RepeatedNamesKeepTheFirstPlaceAndTheLastValue)
+{
+  std::string many = "{";
+  for (int i = 0; i < 40; ++i) many += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+  many += "\"k3\":\"again\",\"k30\":\"again\"}";
+  for (const std::string& text : {std::string(R"({"a":1,"b":2,"a":{"c":3}})"), many}) {
+    SCOPED_TRACE(text);
+    const JsonValue v = parseJsonText(text);
+    const std::string first = v.begin().key();
+    EXPECT_TRUE(first == "a" || first == "k0");
+    if (first == "a") {
+      EXPECT_EQ(v.size(), 2u);
+      EXPECT_EQ(v["a"]["c"], 3);
+    } else {
+      EXPECT_EQ(v.size(), 40u);
+      EXPECT_EQ(v["k3"], "again");
+      EXPECT_EQ(v["k30"], "again");
+      EXPECT_EQ(std::next(v.begin(), 3).key(), "k3");
+    }
+  }
+}
+
+TEST(JsonWriter, NestedValuesAreWrittenWithoutRecursion)
+{
+  // Deeper than any stack would take by recursion in an optimised build.
+  JsonValue root = JsonValue::array();
+  JsonValue* inner = &root;
+  for (int i = 0; i < 200000; ++i) {
+    inner->push_back(JsonValue::array());
+    inner = &inner->back();
+  }
+  inner->push_back(1);
+  const std::string text = writeJsonText(root);
+  EXPECT_EQ(text.size(), 2u * 200001u + 1u);
+  EXPECT_EQ(text.substr(199998, 6), "[[[1]]");
+  // The shape of nesting the reader takes comes back whole.
+  const std::string limit = nestedArrays(kMaxJsonNesting);
+  EXPECT_EQ(writeJsonText(parseJsonText(limit)), limit);
+}
+
+TEST(JsonWriter, StreamWritesWhatTheValueWriterWrites)
+{
+  JsonValue v = JsonValue::object();
+  v["z"] = "1/2";
+  v["a"] = JsonValue::array({1.0, double(0.3f), std::nan("")});
+  v["o"] = JsonValue{{"x", -3}, {"y", true}};
+  std::string streamed;
+  JsonWriter w(streamed);
+  w.beginObject();
+  w.key("z");
+  w.string("1/2");
+  w.key("a");
+  w.beginArray();
+  w.number(1.0);
+  w.number(double(0.3f));
+  w.number(std::nan(""));
+  w.endArray();
+  w.key("o");
+  w.value(v["o"]);
+  w.endObject();
+  EXPECT_EQ(streamed, writeJsonText(v));
+  EXPECT_EQ(streamed, R"({"z":"1\/2","a":[1.0,0.30000001192092896,0.0],"o":{"x":-3,"y":true}})");
 }

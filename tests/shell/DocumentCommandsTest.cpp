@@ -16,6 +16,7 @@
 #include "document/SettingsState.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
+#include "platform/Json.h"
 #include "support/ShapeFactory.h"
 #include "support/TestEnvironment.h"
 
@@ -260,22 +261,30 @@ TEST(DocumentCommands, OpenReadsTheFileAndStartsAFreshHistory)
 
 TEST(DocumentCommands, RejectedFileLeavesTheDocumentEmptyAndUntitled)
 {
-  const auto folder = skivora::test::makeScratchFolder("cmd-notskc");
-  writeText(folder / "notes.skc", "this is not JSON");
-  Window w(folder / "s");
-  w.state.document.FFilename = (folder / "earlier.skc").string();
-  EXPECT_TRUE(w.commands.LoadProject((folder / "notes.skc").string()));
-  EXPECT_EQ(w.host.errors, (std::vector<std::string>{"Not a Skivora file or the file is corrupted."}));
-  EXPECT_TRUE(w.state.document.FFilename.empty());
-  EXPECT_EQ(w.host.caption, "");
-  EXPECT_EQ(w.doc().count(), 0);
-  EXPECT_EQ(w.doc().Layers().size(), 1u);
+  // Text that is not JSON, and JSON nested past the reader's limit, are both not a document.
+  const std::string deep =
+      "{\"shapes\":[" + std::string(kMaxJsonNesting, '[') + std::string(kMaxJsonNesting, ']') + "]}";
+  const std::string contents[] = {"this is not JSON", deep};
+  for (size_t i = 0; i < std::size(contents); ++i) {
+    const std::string& content = contents[i];
+    SCOPED_TRACE(content.substr(0, 20));
+    const auto folder = skivora::test::makeScratchFolder("cmd-notskc-" + std::to_string(i));
+    writeText(folder / "notes.skc", content);
+    Window w(folder / "s");
+    w.state.document.FFilename = (folder / "earlier.skc").string();
+    EXPECT_TRUE(w.commands.LoadProject((folder / "notes.skc").string()));
+    EXPECT_EQ(w.host.errors, (std::vector<std::string>{"Not a Skivora file or the file is corrupted."}));
+    EXPECT_TRUE(w.state.document.FFilename.empty());
+    EXPECT_EQ(w.host.caption, "");
+    EXPECT_EQ(w.doc().count(), 0);
+    EXPECT_EQ(w.doc().Layers().size(), 1u);
 
-  // A later Save asks for a name instead of overwriting the rejected file.
-  w.drawLine({0, 0}, {1, 1});
-  w.host.saveChoices.push_back(std::nullopt);
-  EXPECT_FALSE(w.commands.SaveProject());
-  EXPECT_EQ(readFileBytes(folder / "notes.skc"), "this is not JSON");
+    // A later Save asks for a name instead of overwriting the rejected file.
+    w.drawLine({0, 0}, {1, 1});
+    w.host.saveChoices.push_back(std::nullopt);
+    EXPECT_FALSE(w.commands.SaveProject());
+    EXPECT_EQ(readFileBytes(folder / "notes.skc"), content);
+  }
 }
 
 TEST(DocumentCommands, MissingFileRaisesAndLeavesAnEmptyUntitledDocument)

@@ -1,21 +1,27 @@
 #pragma once
-// The drawing canvas of the main window (the paint box the program calls pbox): it holds no
-// picture of the drawing and paints the whole scene from the model on every repaint. The scene
-// is recorded on the window's thread and then replayed in horizontal bands on several threads,
-// so that a large drawing repaints without a pause.
+// The drawing canvas of the main window (the paint box the program calls pbox). Every repaint
+// records the whole scene from the model on the window's thread and then replays it in
+// horizontal bands on several threads, so that a large drawing repaints without a pause.
 //
-// The grid is the one layer kept as a picture between paints: it covers the canvas and 300
-// pixels beyond each side, moves and stretches with the view, and is drawn again once the view
-// has rested for 140 ms.
+// Two layers are kept as pictures between paints:
+// - the base, everything below the overlays (background, grid, print areas and the shapes): it
+//   is recorded on every paint, and while the recording equals the one the picture was drawn
+//   from, the picture stands in for drawing it again (a pointer move, a tool preview or a
+//   selection frame then costs the recording and one copy of the picture);
+// - the grid: it covers the canvas and 300 pixels beyond each side, moves and stretches with the
+//   view, and is drawn again on a worker thread once the view has rested for 140 ms.
 #include "canvas/CanvasRecording.h"
 #include "canvas/CanvasScene.h"
 #include "canvas/GridRules.h"
+#include "platform/ui/QtTextOutlineProvider.h"
 
 #include <QImage>
 #include <QThreadPool>
 #include <QTimer>
 #include <QWidget>
+#include <cstdint>
 #include <memory>
+#include <string>
 
 namespace skivora::ui {
 
@@ -31,7 +37,8 @@ public:
 
   // The grid picture is dropped (window shut-down releases it with the other view resources).
   void releaseGridCache();
-  bool gridSettlePending() const { return m_settleTimer.isActive(); }
+  // The view has moved since the grid picture was drawn and its new picture is not in yet.
+  bool gridSettlePending() const { return m_settleTimer.isActive() || m_gridBuilding; }
 
 signals:
   // The canvas got a new size (also when it is first laid out in a shown window).
@@ -46,14 +53,30 @@ private:
   CanvasScene& m_scene;
   GridCacheState m_gridState;
   QImage m_gridImage;
+  QImage m_gridSpare; // the worker draws the next grid picture here
+  bool m_gridBuilding = false;
+  int m_gridGeneration = 0; // a picture made for an older generation is not taken
   QImage m_frame;
   QTimer m_settleTimer;
   QThreadPool m_bands;
+  QThreadPool m_gridWorker;
   std::unique_ptr<CanvasRecording> m_recording; // kept so that its memory serves every paint
+  QtTextOutlineProvider m_fonts;                // measures the texts of the recording
 
+  uint64_t m_gridPicture = 0; // counts the grid pictures drawn, to tell them apart
+
+  // The base picture and the recording it was drawn from; the other recording takes the next
+  // paint's base, and the two change places when the picture is drawn again.
+  QImage m_baseImage;
+  std::unique_ptr<CanvasRecording> m_baseDrawn;
+  std::unique_ptr<CanvasRecording> m_baseNext;
+  bool m_baseValid = false;
+
+  std::string gridKey(int w, int h, float deviceScale) const;
   void drawGrid(CanvasPainter& canvas);
   void drawGridPicture(QPainter& painter, const TRectF& target) const;
   void gridSettled();
+  void baseLayer(CanvasPainter& canvas, const CanvasScene::BasePass& pass);
   void replayInBands(const CanvasRecording& recording, QImage& image, float width, float height, qreal deviceScale);
 };
 

@@ -78,8 +78,10 @@ void appendTo(QPainterPath& out, const TPathData& path)
   }
 }
 
-QtCanvasPainter::QtCanvasPainter(QPainter& painter, float width, float height, float deviceScale)
-    : m_painter(painter), m_width(width), m_height(height), m_deviceScale(deviceScale > 0.0f ? deviceScale : 1.0f)
+QtCanvasPainter::QtCanvasPainter(QPainter& painter, float width, float height, float deviceScale,
+                                 const QtTextOutlineProvider* fonts)
+    : m_painter(painter), m_width(width), m_height(height), m_deviceScale(deviceScale > 0.0f ? deviceScale : 1.0f),
+      m_fonts(fonts ? *fonts : m_ownFonts)
 {
   m_painter.setRenderHint(QPainter::Antialiasing, true);
   m_painter.setRenderHint(QPainter::TextAntialiasing, true);

@@ -23,7 +23,10 @@ public:
   // The font family of labels; DejaVu Sans stands in where it is missing.
   static constexpr const char* kLabelFontFamily = "Arial";
 
-  QtCanvasPainter(QPainter& painter, float width, float height, float deviceScale = 1.0f);
+  // fonts: a text provider that outlives the painter and keeps what it measured from paint to
+  // paint (used on the window's thread only); without one the painter has its own.
+  QtCanvasPainter(QPainter& painter, float width, float height, float deviceScale = 1.0f,
+                  const QtTextOutlineProvider* fonts = nullptr);
   QtCanvasPainter(const QtCanvasPainter&) = delete;
   QtCanvasPainter& operator=(const QtCanvasPainter&) = delete;
 
@@ -52,7 +55,8 @@ private:
   float m_width;
   float m_height;
   float m_deviceScale;
-  QtTextOutlineProvider m_fonts;
+  QtTextOutlineProvider m_ownFonts;
+  const QtTextOutlineProvider& m_fonts;
 
   // Sets pen and opacity for stroking; false when the stroke draws nothing.
   bool beginStroke(float opacity);

@@ -27,7 +27,7 @@ QSize RulerWidget::sizeHint() const
 void RulerWidget::paintEvent(QPaintEvent*)
 {
   QPainter painter(this);
-  QtCanvasPainter canvas(painter, float(width()), float(height()), float(devicePixelRatioF()));
+  QtCanvasPainter canvas(painter, float(width()), float(height()), float(devicePixelRatioF()), &m_fonts);
   m_scene.paintRuler(canvas, m_orientation == Qt::Horizontal);
 }
 

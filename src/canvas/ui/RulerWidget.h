@@ -2,6 +2,7 @@
 // A ruler beside the canvas (pbRulerX along the top, pbRulerY down the left side). It uses the
 // canvas's view transform along its length, so it must start where the canvas starts.
 #include "canvas/CanvasScene.h"
+#include "platform/ui/QtTextOutlineProvider.h"
 
 #include <QWidget>
 
@@ -23,6 +24,7 @@ protected:
 private:
   CanvasScene& m_scene;
   Qt::Orientation m_orientation;
+  QtTextOutlineProvider m_fonts; // the labels' sizes and outlines, kept from paint to paint
 };
 
 } // namespace skivora::ui

@@ -16,6 +16,9 @@ QString toQString(std::string_view text)
   return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
+// Texts each cache keeps before it starts again (the rulers use a few dozen).
+constexpr size_t kCachedTexts = 256;
+
 bool usableSize(float fontSize)
 {
   return std::isfinite(fontSize) && fontSize > 0.0f;
@@ -41,18 +44,42 @@ QFont QtTextOutlineProvider::referenceFont(std::string_view fontFamily) const
   return font;
 }
 
+std::string QtTextOutlineProvider::cacheKey(std::string_view fontFamily, float fontSize, std::string_view text)
+{
+  std::string key(fontFamily);
+  key += '\0';
+  key.append(reinterpret_cast<const char*>(&fontSize), sizeof fontSize);
+  key += text;
+  return key;
+}
+
 TTextExtent QtTextOutlineProvider::measureText(std::string_view fontFamily, float fontSize, std::string_view text) const
 {
   if (!usableSize(fontSize)) return {};
+  std::string key = cacheKey(fontFamily, fontSize, text);
+  if (const auto it = m_extents.find(key); it != m_extents.end()) return it->second;
   const QFontMetricsF metrics(referenceFont(fontFamily));
   const double f = fontSize / kReferencePixelSize;
-  return {float(metrics.horizontalAdvance(toQString(text)) * f), float(metrics.height() * f)};
+  const TTextExtent extent{float(metrics.horizontalAdvance(toQString(text)) * f), float(metrics.height() * f)};
+  if (m_extents.size() >= kCachedTexts) m_extents.clear();
+  m_extents.emplace(std::move(key), extent);
+  return extent;
 }
 
 TPathData QtTextOutlineProvider::textOutline(std::string_view fontFamily, float fontSize, std::string_view text) const
 {
+  if (!usableSize(fontSize) || text.empty()) return {};
+  std::string key = cacheKey(fontFamily, fontSize, text);
+  if (const auto it = m_outlines.find(key); it != m_outlines.end()) return it->second;
+  TPathData out = layOutOutline(fontFamily, fontSize, text);
+  if (m_outlines.size() >= kCachedTexts) m_outlines.clear();
+  m_outlines.emplace(std::move(key), out);
+  return out;
+}
+
+TPathData QtTextOutlineProvider::layOutOutline(std::string_view fontFamily, float fontSize, std::string_view text) const
+{
   TPathData out;
-  if (!usableSize(fontSize) || text.empty()) return out;
   const QFont font = referenceFont(fontFamily);
   const QFontMetricsF metrics(font);
   QPainterPath path;

@@ -21,5 +21,11 @@ public:
 
 private:
   QFont referenceFont(std::string_view fontFamily) const;
+  TPathData layOutOutline(std::string_view fontFamily, float fontSize, std::string_view text) const;
+  // Sizes and outlines asked for before: the rulers and labels ask for the same few texts on
+  // every repaint. The caches are per provider (and so per thread); each stays small.
+  static std::string cacheKey(std::string_view fontFamily, float fontSize, std::string_view text);
   mutable std::map<std::string, QString, std::less<>> m_families;
+  mutable std::map<std::string, TTextExtent, std::less<>> m_extents;
+  mutable std::map<std::string, TPathData, std::less<>> m_outlines;
 };

@@ -124,6 +124,7 @@ TEST_F(EditWindow, ActionsCarryTheirShortcuts)
       {"actLayer_DeleteLayer", "Ctrl+Alt+K"},
       {"actLayer_HideOtherLayers", "Ctrl+Alt+O"},
       {"actAlignMiddleH", "Ctrl+Alt+H"},
+      {"actDeleteStitchingHolesOnSelectedPaths", "Ctrl+Del"},
   };
   for (const auto& [name, keys] : cases) EXPECT_EQ(edit().action(name)->shortcut().toString(), QString(keys)) << name;
 }
@@ -161,6 +162,9 @@ TEST_F(EditWindow, BracketsTurnTheSelection)
   key(Qt::Key_BracketLeft, "[");
   EXPECT_NEAR(line->FStartPt.y, 0.0f, 1e-3f);
   window->tools().actUndo->trigger();
+  // Undo brings back the document's copy of the shapes, so the line is read from the document.
+  ASSERT_EQ(window->state().document.PathList->count(), 1);
+  line = window->state().document.PathList->at(0);
   EXPECT_NEAR(line->FStartPt.y, -5.0f * std::sin(1.0f * float(M_PI) / 180.0f), 1e-3f);
 }
 
