@@ -9,6 +9,7 @@
 #include "document/IniFile.h"
 #include "document/MathExpParser.h"
 #include "document/Options.h"
+#include "document/PrickingIronFile.h"
 #include "document/SettingsState.h"
 #include "document/ShapeClipboardFile.h"
 #include "document/StitchState.h"
@@ -206,6 +207,20 @@ void runClipboard(std::string_view input)
   }
 }
 
+// ---- pricking-iron file --------------------------------------------------------------------------
+
+void runIronFile(std::string_view input)
+{
+  PrickingIronGroupList groups;
+  const PrickingIronFileRead read = ReadPrickingIronGroups(input, groups);
+  check(read.loaded == int(groups.size()), "the count of loaded groups differs from the groups appended");
+  const std::string written = jsonFileBytes(prickingIronFileJson(groups));
+  PrickingIronGroupList back;
+  const PrickingIronFileRead again = ReadPrickingIronGroups(written, back);
+  check(again.complete && again.loaded == read.loaded, "a written iron file does not read back whole");
+  check(jsonFileBytes(prickingIronFileJson(back)) == written, "a written iron file reads back as other irons");
+}
+
 // ---- expression ----------------------------------------------------------------------------------
 
 void runExpression(std::string_view input)
@@ -273,13 +288,8 @@ void runTsv(std::string_view input)
 const std::vector<FuzzTarget>& fuzzTargets()
 {
   static const std::vector<FuzzTarget> targets = {
-      {"path_text", runPathText},
-      {"shape_json", runShapeJson},
-      {"document", runDocument},
-      {"clipboard", runClipboard},
-      {"expression", runExpression},
-      {"ini", runIni},
-      {"tsv", runTsv},
+      {"path_text", runPathText}, {"shape_json", runShapeJson},  {"document", runDocument}, {"clipboard", runClipboard},
+      {"iron_file", runIronFile}, {"expression", runExpression}, {"ini", runIni},           {"tsv", runTsv},
   };
   return targets;
 }

@@ -17,6 +17,7 @@
 #include "platform/Guid.h"
 
 #include <cmath>
+#include <unordered_set>
 
 namespace skivora {
 namespace {
@@ -348,13 +349,19 @@ void CanvasInput::endShapeMove()
   s.editing.FIsPasted = false; // placed: the next press on the copies is an ordinary drag
   m_input.dragRemovedIntersections = false;
   std::vector<int32_t> mandalasDone;
-  // The mandala copies may change the document while it is walked: once they have been renewed,
-  // a shape of the list is looked for before it is used. Until then every shape of the list is
-  // still there (a search per shape would make the release quadratic).
+  // The mandala copies may change the document while it is walked: the shapes they take out are
+  // noted as they go (looking each shape up in the list would cost a scan per shape).
+  struct LeavingShapes : ShapeListListener {
+    std::unordered_set<const TSK_Path*> gone;
+    void shapesLeaving(const ShapeRemoval& removal) override
+    {
+      gone.insert(removal.shapes().begin(), removal.shapes().end());
+    }
+  } leaving;
+  leaving.listenTo(*s.document.PathList);
   const std::vector<TSK_Path*> shapes = s.document.PathList->items();
-  bool copiesRenewed = false;
   for (TSK_Path* shape : shapes) {
-    if (copiesRenewed && s.document.PathList->indexOf(shape) < 0) continue;
+    if (leaving.gone.count(shape)) continue;
     if (shape->FSelected) {
       if (s.selection.FSelectionCount == 1 && isKind(*shape, TShapeKind::Ellipse)) {
         const std::optional<TPointF> shift =
@@ -370,7 +377,6 @@ void CanvasInput::endShapeMove()
       if (!done) {
         mandalasDone.push_back(shape->FMandalaID);
         m_features.mandala->UpdateMandalaCopies(*shape, true);
-        copiesRenewed = true;
       }
     }
   }

@@ -15,6 +15,8 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace skivora {
@@ -125,6 +127,39 @@ void UpdateIntersectionsOf(const TShapeList& list, TIntersections& intersections
   }
 }
 
+void UpdateIntersectionsOf(const TShapeList& list, TIntersections& intersections, const std::vector<TSK_Path*>& shapes,
+                           UpkeepPause pause)
+{
+  if (pause.active() || shapes.empty()) return;
+  // A few shapes: one scan of the document each costs less than a grid of it.
+  constexpr size_t kGridFrom = 8;
+  if (shapes.size() < kGridFrom) {
+    for (TSK_Path* shape : shapes) UpdateIntersectionsOf(list, intersections, shape, pause);
+    return;
+  }
+  ShapeBoxIndex index;
+  for (int32_t i = 0; i < list.count(); ++i)
+    if (TakesPartInIntersections(*list[i])) index.insert(i, list[i]->getBoundary(false));
+  std::unordered_map<const TSK_Path*, size_t> order; // position among the listed shapes
+  for (size_t k = 0; k < shapes.size(); ++k) order.emplace(shapes[k], k);
+  for (size_t k = 0; k < shapes.size(); ++k) {
+    TSK_Path* shape = shapes[k];
+    if (!shape || !TakesPartInIntersections(*shape)) continue;
+    const TRectF box = shape->getBoundary(false);
+    for (int j : index.query(box, kPairBoxMargin)) {
+      TSK_Path* other = list[j];
+      if (other == shape || !boxesMeet(box, other->getBoundary(false))) continue;
+      // A pair of listed shapes was done by the earlier of the two, unless this shape's layer is
+      // hidden: the earlier one then skipped it.
+      if (const auto it = order.find(other);
+          it != order.end() && it->second < k && list.GetlayerVisible(shape->FLayerID))
+        continue;
+      if (!list.GetlayerVisible(other->FLayerID) || !LayersMeet(list, *shape, *other)) continue;
+      addPairIntersections(shape, other, intersections);
+    }
+  }
+}
+
 void AddTouchIntersections(TSK_Path* shape, TSK_Path* other, TIntersections& intersections,
                            const std::vector<TPointF>& crossings)
 {
@@ -163,6 +198,15 @@ void AddTouchIntersections(TSK_Path* shape, TSK_Path* other, TIntersections& int
 void RemoveIntersectionsOf(TIntersections& intersections, const TSK_Path* shape)
 {
   intersections.removeIf([shape](const TIntersection& rec) { return rec.FPath1 == shape || rec.FPath2 == shape; });
+}
+
+void RemoveIntersectionsOf(TIntersections& intersections, const std::vector<TSK_Path*>& shapes)
+{
+  if (shapes.empty()) return;
+  const std::unordered_set<const TSK_Path*> leaving(shapes.begin(), shapes.end());
+  intersections.removeIf([&leaving](const TIntersection& rec) {
+    return leaving.count(rec.FPath1) != 0 || leaving.count(rec.FPath2) != 0;
+  });
 }
 
 void BuildIntersections(const TShapeList& document, TIntersections& intersections, bool skipHiddenLayers)

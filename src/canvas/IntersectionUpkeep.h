@@ -52,6 +52,11 @@ bool CirclesMayMeet(TSK_Path& a, TSK_Path& b);
 // holds (same pair, same point) are not added twice.
 void UpdateIntersectionsOf(const TShapeList& list, TIntersections& intersections, TSK_Path* shape,
                            UpkeepPause pause = {});
+// The same for many shapes at once (a command on the selection): the document's boxes go into a
+// grid so that each shape meets only its neighbours, and a pair of two listed shapes is
+// computed once. The result is the one of a call per shape in list order.
+void UpdateIntersectionsOf(const TShapeList& list, TIntersections& intersections, const std::vector<TSK_Path*>& shapes,
+                           UpkeepPause pause = {});
 // The touches of a LINE, ARC or BEZIER pair, skipping points within 0.05 mm of the crossings
 // just found for the pair (or of a touch already added): ends that meet give one touch at their
 // midpoint, an end that stops inside a line gives a crossing point on the line.
@@ -59,6 +64,8 @@ void AddTouchIntersections(TSK_Path* shape, TSK_Path* other, TIntersections& int
                            const std::vector<TPointF>& crossings);
 // Removes and frees every record of the shape.
 void RemoveIntersectionsOf(TIntersections& intersections, const TSK_Path* shape);
+// The same for many shapes, in one pass over the list.
+void RemoveIntersectionsOf(TIntersections& intersections, const std::vector<TSK_Path*>& shapes);
 
 // Empties the list and adds, for each shape in document order, its intersections with the shapes
 // before it. skipHiddenLayers: the earlier shape is skipped when its layer is hidden, as when a

@@ -60,6 +60,16 @@ constexpr BuiltInIron kBuiltInIrons[] = {
     {"R", " 4mm", 4.0f, BladeSet::C, false, 0},       {"R", " 5mm", 5.0f, BladeSet::C, false, 0},
 };
 
+// A collection whose settings were lost may hold the later irons already.
+bool hasSystemIron(const PrickingIronGroupList& groups, std::string_view bladeType, float pitch)
+{
+  for (const auto& group : groups) {
+    const TPrickingIron& iron = group->PrickingIron();
+    if (group->FIsSystemGroup && iron.FBladeType == bladeType && iron.FPitch == pitch) return true;
+  }
+  return false;
+}
+
 void SetBladeShape(TPrickingIron& iron)
 {
   GetDefaultHoleSize(iron.FBladeType, iron.FWidth, iron.FHeight, iron.FAngle);
@@ -95,7 +105,7 @@ void CreateDefaultPrickingIrons(PrickingIronGroupList& groups, bool onlyLaterOne
 {
   const bool japanese = langId == "ja";
   for (const BuiltInIron& row : kBuiltInIrons) {
-    if (onlyLaterOnes && !row.later) continue;
+    if (onlyLaterOnes && (!row.later || hasSystemIron(groups, row.bladeType, row.pitch))) continue;
     auto group = std::make_unique<TPrickingIronGroup>(true);
     TPrickingIron& iron = group->PrickingIron();
     const BladeWords& words = wordsOf(row.bladeType);

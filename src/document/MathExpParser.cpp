@@ -143,7 +143,8 @@ double TExpressionParser::readNumber(const std::string& token) const
   return *v;
 }
 
-std::string TExpressionParser::expandFunction(const std::string& text, const std::string& name, bool isSqrt) const
+std::string TExpressionParser::expandFunction(const std::string& text, const std::string& name, bool isSqrt,
+                                              Expansion& expansion) const
 {
   std::string t = text;
   std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return char(std::toupper(c)); });
@@ -166,7 +167,15 @@ std::string TExpressionParser::expandFunction(const std::string& text, const std
     if (close == std::string::npos) throw ExpressionError("Unbalanced parentheses");
     std::string arg = t.substr(open + 1, close - open - 1);
     const std::string toReplace = name + "(" + arg + ")";
-    if (holdsExpression(arg)) arg = ParseExpressionToString(arg);
+    if (holdsExpression(arg)) {
+      if (expansion.nesting >= kMaxFunctionNesting) throw ExpressionError("SQR and SQRT are nested too deeply");
+      if (arg.size() > expansion.workLeft) throw ExpressionError("The expression is too long to work out");
+      expansion.workLeft -= arg.size();
+      ++expansion.nesting;
+      const std::string postfix = infixToPostfix(arg, expansion);
+      --expansion.nesting;
+      arg = formatValue(evalPostfix(postfix));
+    }
 
     const auto n = parseInt32(arg);
     if (!n) throw ExpressionError(name + " needs a whole number, not '" + arg + "'");
@@ -185,17 +194,7 @@ std::string TExpressionParser::expandFunction(const std::string& text, const std
   return t;
 }
 
-std::string TExpressionParser::expandSqrt(const std::string& text) const
-{
-  return expandFunction(text, "SQRT", true);
-}
-
-std::string TExpressionParser::expandSqr(const std::string& text) const
-{
-  return expandFunction(text, "SQR", false);
-}
-
-std::string TExpressionParser::infixToPostfix(const std::string& expression) const
+std::string TExpressionParser::infixToPostfix(const std::string& expression, Expansion& expansion) const
 {
   // A decimal comma reads as the decimal point: dropping it would turn 1,5 into 15.
   std::string s = expression;
@@ -203,8 +202,8 @@ std::string TExpressionParser::infixToPostfix(const std::string& expression) con
     if (isDecimalMark(c, m_decimalSeparator)) c = '.';
   s = replaceAll(s, "--", "+");
   s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
-  s = expandSqrt(s);
-  s = expandSqr(s);
+  s = expandFunction(s, "SQRT", true, expansion);
+  s = expandFunction(s, "SQR", false, expansion);
   for (char& c : s)
     if (isDecimalMark(c, m_decimalSeparator)) c = '.';
 

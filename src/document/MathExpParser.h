@@ -48,14 +48,27 @@ public:
   std::string ParseExpressionToString(const std::string& expression) const;
 
   // The blank-separated postfix text of an expression (with SQRT and SQR already replaced).
-  std::string infixToPostfix(const std::string& expression) const;
+  std::string infixToPostfix(const std::string& expression) const
+  {
+    Expansion expansion;
+    return infixToPostfix(expression, expansion);
+  }
 
   double evalPostfix(const std::string& postfix) const;
 
+  // SQR and SQRT inside one another deeper than this are refused, and so is text whose arguments
+  // would be read, all together, more than kMaxExpansionWork characters: each argument is read
+  // again by the expression around it, and typed text must not make that work grow without bound.
+  static constexpr int kMaxFunctionNesting = 32;
+  static constexpr size_t kMaxExpansionWork = 100'000;
+
 private:
-  std::string expandFunction(const std::string& text, const std::string& name, bool isSqrt) const;
-  std::string expandSqrt(const std::string& text) const;
-  std::string expandSqr(const std::string& text) const;
+  struct Expansion {
+    int nesting = 0;                     // how many SQR or SQRT arguments the text lies in
+    size_t workLeft = kMaxExpansionWork; // characters of arguments still allowed to be read
+  };
+  std::string infixToPostfix(const std::string& expression, Expansion& expansion) const;
+  std::string expandFunction(const std::string& text, const std::string& name, bool isSqrt, Expansion& expansion) const;
   std::string formatValue(double value) const;
   double readNumber(const std::string& token) const;
 

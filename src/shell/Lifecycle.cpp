@@ -83,11 +83,14 @@ void runShutdown(EditorState& state, LifecycleHost& host)
   host.releaseViewResources();
   host.hideWindow();
   host.storeSettings();
+  bool termsAccepted = true;
   try {
-    state.settings.SaveOptions();
+    termsAccepted = state.settings.SaveOptions();
   } catch (const std::exception& e) {
     host.reportProblem(e.what());
   }
+  // Like the settings, the irons are not written for a user who refused the terms.
+  if (!termsAccepted) return;
   try {
     SavePrickingIronsAtShutdown(state);
   } catch (const std::exception& e) {

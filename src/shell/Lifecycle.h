@@ -72,7 +72,8 @@ struct StartupEnvironment {
 bool runStartup(EditorState& state, LifecycleHost& host, const StartupEnvironment& env);
 
 // Shut-down up to freeing the model: the automation server stops, the window hides, and the
-// settings and then the pricking irons are written. Failures to write are reported, never thrown.
+// settings and then the pricking irons are written (neither when the terms of use were refused).
+// Failures to write are reported, never thrown.
 void runShutdown(EditorState& state, LifecycleHost& host);
 
 // Start-up's pricking irons before the settings are read: the iron file, else the full built-in

@@ -193,6 +193,7 @@ bool InsertCopiedShapes(const EditContext& ctx, TPointF offset, bool withInterse
   TShapeList& document = ctx.document();
   const bool mandalaMode = s.mandala.FIsMandalaMode;
   CopyIds ids(document);
+  std::vector<TSK_Path*> inserted;
   for (const TSK_Path* source : shapesToInsert(buffer, mandalaMode)) {
     std::unique_ptr<TSK_Path> copy = source->createCopy();
     const bool member = mandalaMode && becomesMandalaMember(*copy);
@@ -206,8 +207,9 @@ bool InsertCopiedShapes(const EditContext& ctx, TPointF offset, bool withInterse
       added->FMandalaCenter = s.mandala.FLastMandalaCenter;
       ctx.services.UpdateMandalaCopies(*added, false);
     }
-    if (withIntersections) ctx.UpdateIntersectionsOf(added);
+    inserted.push_back(added);
   }
+  if (withIntersections) ctx.UpdateIntersectionsOf(inserted);
   ids.relinkHoles();
   document.countNumOfAlwaysShowStitchSimulator();
   ctx.GetSelectedShapes(false, false); // brings the selection count up to date

@@ -52,6 +52,17 @@ void EditContext::RemoveIntersectionsOf(TSK_Path* shape) const
   skivora::RemoveIntersectionsOf(state.document.FIntersections, shape);
 }
 
+void EditContext::UpdateIntersectionsOf(const std::vector<TSK_Path*>& shapes) const
+{
+  skivora::UpdateIntersectionsOf(document(), state.document.FIntersections, shapes,
+                                 UpkeepPause{state.input.FIsShapeDragging, false});
+}
+
+void EditContext::RemoveIntersectionsOf(const std::vector<TSK_Path*>& shapes) const
+{
+  skivora::RemoveIntersectionsOf(state.document.FIntersections, shapes);
+}
+
 std::vector<TEdgeDraggingInfo> EditContext::GetEdgeDragInfos(TPointF p) const
 {
   // The end search reads only the document and its intersections; the palette is not consulted.

@@ -76,6 +76,9 @@ struct EditContext {
   // Brings the document's intersection list up to date for one shape, or drops its records.
   void UpdateIntersectionsOf(TSK_Path* shape) const;
   void RemoveIntersectionsOf(TSK_Path* shape) const;
+  // The same for many shapes at once (the cost grows with their neighbours, not the document).
+  void UpdateIntersectionsOf(const std::vector<TSK_Path*>& shapes) const;
+  void RemoveIntersectionsOf(const std::vector<TSK_Path*>& shapes) const;
   // The shape ends and intersections at p (the end-drag handles there).
   std::vector<TEdgeDraggingInfo> GetEdgeDragInfos(TPointF p) const;
   // The selection in document order, one shape per mandala; sets FSelectionCount.

@@ -28,12 +28,20 @@ int positionOf(const TShapeList& document, int32_t layerId)
   return it == layers.end() ? -1 : int(it - layers.begin());
 }
 
-// The shape changes layer with its intersections renewed, as the other layer may be independent.
-void moveToLayer(const EditContext& ctx, TSK_Path& shape, int32_t layerId)
+// The shapes change layer with their intersections renewed, as a layer may be independent.
+void moveToLayer(const EditContext& ctx, const std::vector<TSK_Path*>& shapes, int32_t layerId)
 {
-  ctx.RemoveIntersectionsOf(&shape);
-  shape.FLayerID = layerId;
-  ctx.UpdateIntersectionsOf(&shape);
+  ctx.RemoveIntersectionsOf(shapes);
+  for (TSK_Path* shape : shapes) shape->FLayerID = layerId;
+  ctx.UpdateIntersectionsOf(shapes);
+}
+
+std::vector<TSK_Path*> shapesWhere(const TShapeList& document, const std::function<bool(const TSK_Path&)>& keep)
+{
+  std::vector<TSK_Path*> out;
+  for (TSK_Path* shape : document)
+    if (keep(*shape)) out.push_back(shape);
+  return out;
 }
 
 void setActiveLayer(const EditContext& ctx, int32_t layerId)
@@ -114,9 +122,8 @@ bool DeleteActiveLayer(const EditContext& ctx, const std::function<bool()>& askD
   TShapeList& document = ctx.document();
   if (document.Layers().size() < 2) return false;
   const int32_t active = ctx.state.layers.FActiveLayer;
-  std::vector<TSK_Path*> shapes;
-  for (TSK_Path* shape : document)
-    if (shape->FLayerID == active) shapes.push_back(shape);
+  const std::vector<TSK_Path*> shapes =
+      shapesWhere(document, [active](const TSK_Path& s) { return s.FLayerID == active; });
   if (!shapes.empty() && askDelete && !askDelete()) return false;
   UndoStep step(ctx);
   const int p = std::max(0, positionOf(document, active));
@@ -164,8 +171,7 @@ bool MergeIntoBelow(const EditContext& ctx)
   UndoStep step(ctx);
   const int32_t active = ctx.state.layers.FActiveLayer;
   const int32_t below = document.Layers()[size_t(i) + 1];
-  for (TSK_Path* shape : document)
-    if (shape->FLayerID == below) moveToLayer(ctx, *shape, active);
+  moveToLayer(ctx, shapesWhere(document, [below](const TSK_Path& s) { return s.FLayerID == below; }), active);
   document.deleteLayer(below);
   ctx.state.layers.FOldActiveLayer = active;
   step.changed();
@@ -180,8 +186,7 @@ bool FlattenAllLayers(const EditContext& ctx)
   if (document.Layers().size() < 2) return false;
   UndoStep step(ctx);
   const int32_t first = document.Layers().front();
-  for (TSK_Path* shape : document)
-    if (shape->FLayerID != first) moveToLayer(ctx, *shape, first);
+  moveToLayer(ctx, shapesWhere(document, [first](const TSK_Path& s) { return s.FLayerID != first; }), first);
   while (document.Layers().size() > 1) document.deleteLayer(document.Layers().back());
   setActiveLayer(ctx, first);
   step.changed();
@@ -277,12 +282,11 @@ bool ActivateLayerOfShapeUnderPointer(const EditContext& ctx, const LinePalette&
 
 bool MoveSelectionToLayer(const EditContext& ctx, int32_t layerId)
 {
-  std::vector<TSK_Path*> selected;
-  for (TSK_Path* shape : ctx.document())
-    if (shape->FSelected && shape->FLayerID != layerId) selected.push_back(shape);
+  const std::vector<TSK_Path*> selected =
+      shapesWhere(ctx.document(), [layerId](const TSK_Path& s) { return s.FSelected && s.FLayerID != layerId; });
   if (selected.empty()) return false;
   UndoStep step(ctx);
-  for (TSK_Path* shape : selected) moveToLayer(ctx, *shape, layerId);
+  moveToLayer(ctx, selected, layerId);
   step.changed();
   ctx.services.RefreshCanvas();
   return true;

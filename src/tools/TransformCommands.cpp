@@ -51,7 +51,7 @@ bool transformShapes(const EditContext& ctx, const std::vector<TSK_Path*>& shape
 {
   if (shapes.empty()) return false;
   UndoStep step(ctx);
-  for (TSK_Path* shape : shapes) ctx.RemoveIntersectionsOf(shape);
+  ctx.RemoveIntersectionsOf(shapes);
   const bool holesOnly =
       std::all_of(shapes.begin(), shapes.end(), [](const TSK_Path* s) { return isKind(*s, TShapeKind::StitchHole); });
   bool changed = false;
@@ -62,7 +62,7 @@ bool transformShapes(const EditContext& ctx, const std::vector<TSK_Path*>& shape
   }
   ctx.services.ForgetGroupBounds(shapes);
   if (changed) ctx.services.RefreshCanvas();
-  for (TSK_Path* shape : shapes) ctx.UpdateIntersectionsOf(shape);
+  ctx.UpdateIntersectionsOf(shapes);
   if (!changed) {
     ctx.services.setStatusText(ctx.state.settings.translate("RotationLimitation"));
     return false;
@@ -121,12 +121,11 @@ bool FlipSelectedShapes(const EditContext& ctx, bool horizontally)
   const TPointF c = GetBoundsOfShapes(shapes).center();
   const float dotRadius = dotRadiusOf(ctx);
   bool flipped = false;
-  for (TSK_Path* shape : shapes) {
-    ctx.RemoveIntersectionsOf(shape);
-    flipped = FlipShapeGeometry(*shape, c, horizontally, dotRadius) || flipped;
-    ctx.UpdateIntersectionsOf(shape);
+  ctx.RemoveIntersectionsOf(shapes);
+  for (TSK_Path* shape : shapes) flipped = FlipShapeGeometry(*shape, c, horizontally, dotRadius) || flipped;
+  ctx.UpdateIntersectionsOf(shapes);
+  for (TSK_Path* shape : shapes)
     if (shape->FMandalaID > 0) ctx.services.UpdateMandalaCopies(*shape, true);
-  }
   ctx.services.ForgetGroupBounds(shapes);
   ctx.services.RefreshCanvas();
   if (flipped) step.changed();
@@ -192,11 +191,9 @@ bool AlignSelectedShapes(const EditContext& ctx, Alignment how)
   for (TSK_Path* shape : shapes)
     offsets.push_back(
         alignmentOffset(how, r, shape->FGroupID > 0 ? groupBounds[shape->FGroupID] : shape->getBoundary(false)));
-  for (size_t i = 0; i < shapes.size(); ++i) {
-    ctx.RemoveIntersectionsOf(shapes[i]);
-    MoveShapeBy(ctx, *shapes[i], offsets[i], true);
-    ctx.UpdateIntersectionsOf(shapes[i]);
-  }
+  ctx.RemoveIntersectionsOf(shapes);
+  for (size_t i = 0; i < shapes.size(); ++i) MoveShapeBy(ctx, *shapes[i], offsets[i], true);
+  ctx.UpdateIntersectionsOf(shapes);
   ctx.state.selection.FFirstSelection = nullptr;
   ctx.services.RefreshCanvas();
   step.changed();

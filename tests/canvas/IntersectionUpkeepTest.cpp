@@ -443,3 +443,42 @@ TEST(IntersectionUpkeep, RecalcIntersectionsUsesTheOutlineFinder)
   state.document.FIntersections.Clear();
   doc.clearAll();
 }
+
+TEST(IntersectionUpkeep, ManyShapesAtOnceGiveWhatOneAfterAnotherGives)
+{
+  CanvasDrawing d;
+  d.doc.addLayer(1, "hidden", false);
+  d.doc.addLayer(2, "own", true);
+  d.doc.SetIsIndependentLayer(2, true);
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<float> pos(0.0f, 40.0f);
+  std::uniform_real_distribution<float> step(-8.0f, 8.0f);
+  TPointF last{0, 0};
+  for (int i = 0; i < 200; ++i) {
+    const int32_t layer = i % 17 == 0 ? 1 : (i % 13 == 0 ? 2 : 0);
+    const TPointF p = i % 3 == 0 ? last : TPointF{pos(rng), pos(rng)};
+    const TPointF q{p.x + step(rng), p.y + step(rng)};
+    if (i % 4 == 0)
+      d.circle(p, 1.0f + std::fabs(step(rng)), layer);
+    else if (i % 4 == 1)
+      d.arc(p, 1.0f + std::fabs(step(rng)), step(rng) * 20.0f, 120.0f, layer);
+    else
+      d.line(p, q, layer);
+    last = d.doc[d.doc.count() - 1]->FEndPt;
+  }
+  std::vector<TSK_Path*> some;
+  for (int i = 0; i < d.doc.count(); i += 3) some.push_back(d.doc[i]);
+
+  TIntersections oneByOne;
+  BuildIntersections(d.doc, oneByOne, true);
+  for (TSK_Path* s : some) RemoveIntersectionsOf(oneByOne, s);
+  const int without = oneByOne.Count();
+  for (TSK_Path* s : some) UpdateIntersectionsOf(d.doc, oneByOne, s);
+
+  BuildIntersections(d.doc, d.isecs, true);
+  RemoveIntersectionsOf(d.isecs, some);
+  EXPECT_EQ(d.isecs.Count(), without);
+  UpdateIntersectionsOf(d.doc, d.isecs, some);
+  ASSERT_GT(oneByOne.Count(), without);
+  EXPECT_EQ(normalised(d.isecs), normalised(oneByOne));
+}

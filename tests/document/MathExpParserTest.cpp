@@ -142,3 +142,19 @@ TEST(MathExpParser, LookupOperatorTable)
     EXPECT_STREQ(e.what(), "Invalid operator!");
   }
 }
+
+TEST(MathExpParser, NestedFunctionsAreReadToTheirLimitAndRefusedPastIt)
+{
+  const TExpressionParser parser('.', 2);
+  // Each level is an expression of its own: SQRT(SQR(1+1)) is read inside out.
+  EXPECT_DOUBLE_EQ(parser.ParseExpressionToFloat("SQRT(SQR(1+1))"), 2);
+  auto nested = [](int levels) {
+    std::string text = "1+0";
+    for (int i = 0; i < levels; ++i) text = "SQR(" + text + "+0)";
+    return text;
+  };
+  EXPECT_DOUBLE_EQ(parser.ParseExpressionToFloat(nested(TExpressionParser::kMaxFunctionNesting)), 1);
+  EXPECT_THROW(parser.ParseExpressionToFloat(nested(TExpressionParser::kMaxFunctionNesting + 1)), ExpressionError);
+  // A typed text of a thousand levels is refused at once rather than read a thousand times over.
+  EXPECT_THROW(parser.ParseExpressionToFloat(nested(1000)), ExpressionError);
+}

@@ -83,6 +83,19 @@ TEST(BuiltInPrickingIrons, LaterOnesAreSixAppendedAfterTheExisting)
   for (size_t i = 0; i < 6; ++i) expectRow(*groups[i + 1], kFullSet[rows[i]], rows[i]);
 }
 
+TEST(BuiltInPrickingIrons, LaterOnesAlreadyHeldAreNotAddedTwice)
+{
+  // Settings lost or reset: the collection has the later irons from an earlier start.
+  PrickingIronGroupList groups;
+  CreateDefaultPrickingIrons(groups, false, "en");
+  CreateDefaultPrickingIrons(groups, true, "en");
+  EXPECT_EQ(groups.size(), 20u);
+  groups[4]->FIsSystemGroup = false; // the user's own 4.5 mm diamond iron does not count
+  CreateDefaultPrickingIrons(groups, true, "en");
+  ASSERT_EQ(groups.size(), 21u);
+  expectRow(*groups[20], kFullSet[4], 4);
+}
+
 TEST(BuiltInPrickingIrons, JapaneseBladeWordsAndBack)
 {
   PrickingIronGroupList groups;
@@ -210,4 +223,28 @@ TEST(PrickingIronFile, DamagedFileIsKeptAsBackupBeforeItIsRewritten)
   SavePrickingIronGroups(fresh, groups, true);
   SavePrickingIronGroups(fresh, groups, false);
   EXPECT_FALSE(std::filesystem::exists(fresh / "prickingirons.skcp.bak"));
+}
+
+TEST(PrickingIronFile, EachBadGroupCostsOnlyItself)
+{
+  // Groups that cannot be read: an incomplete iron, no object, a blade count that is no number, a
+  // pitch beyond the float range, a "system_iron" that is no Boolean.
+  const std::string text = R"({"pricking_iron_groups":[{"iron":{"nm":"Broken","bt":"F"}},7,)"
+                           R"({"iron":{"nm":"ok","bt":"L","p":"3,5","w":"0.3","h":"2","a":"0"},"blades":["4","x"]},)"
+                           R"({"iron":{"nm":"big","bt":"R","p":"1e39","w":"1","h":"1","a":"0"}},)"
+                           R"({"iron":{"nm":"max","bt":"R","p":"3.4028234663852886e38","w":"1","h":"1","a":"0"},)"
+                           R"("blades":["2147483647","-3","2"],"system_iron":"yes"},)"
+                           R"({"iron":{"nm":"菱","bt":"D","p":4,"w":"0.8","h":"2.2","a":"32"},"blades":[5,"6"],)"
+                           R"("system_iron":true},)"
+                           R"({"iron":{"nm":"max","bt":"R","p":"3.4028234663852886e38","w":"1","h":"1","a":"0"},)"
+                           R"("blades":["2147483647","-3","2"]}]})";
+  PrickingIronGroupList groups;
+  const PrickingIronFileRead read = ReadPrickingIronGroups(text, groups);
+  EXPECT_FALSE(read.complete);
+  ASSERT_EQ(read.loaded, 2);
+  EXPECT_EQ(groups[0]->PrickingIron().FName, "菱");
+  EXPECT_EQ(groups[0]->AvailableBlades(), (std::vector<int32_t>{1, 5, 6}));
+  EXPECT_TRUE(groups[0]->FIsSystemGroup);
+  EXPECT_EQ(groups[1]->PrickingIron().FPitch, 3.4028234663852886e38f);
+  EXPECT_EQ(groups[1]->AvailableBlades(), (std::vector<int32_t>{1, 2147483647, 2})) << "counts below 1 are left out";
 }

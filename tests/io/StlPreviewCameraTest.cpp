@@ -218,4 +218,35 @@ TEST(StlRasterizer, CameraInsideTheModelClipsAtTheNearPlane)
   EXPECT_NE(img.at(32, 24), StlRasterizer::kBackground);
 }
 
+TEST(StlRasterizer, TheDrawingIsSeenAsDrawnNotMirrored)
+{
+  // A blue mark in the drawing's top-left corner (small x, small y), just above the top face, on
+  // a plate: framed from the default angle it shows in the image's top-left quarter.
+  const TTriangleList plateTris = plate();
+  const TTriangleList mark{{{0, 0, -0.1}, {10, 0, -0.1}, {10, 10, -0.1}},
+                           {{0, 0, -0.1}, {10, 10, -0.1}, {0, 10, -0.1}}};
+  TPreviewBBox box;
+  TPreviewMesh body, markMesh;
+  StlPreviewCamera camera;
+  BuildPreviewMesh(&plateTris, body, box, 0.0f);
+  camera.frame(box);
+  BuildPreviewMesh(&plateTris, body, box, camera.SceneScale);
+  BuildTextPreviewMesh(&mark, markMesh, box, camera.SceneScale);
+  Image img(200, 150);
+  StlRasterizer r;
+  const TRasterMesh meshes[2] = {{&body, MaterialOf(0xFFFF0000, -1), true}, {&markMesh, TextBodyMaterial(), true}};
+  r.render(img.target(), camera, meshes, PreviewLights());
+  int left = 0, right = 0, top = 0, bottom = 0;
+  for (int y = 0; y < img.h; ++y)
+    for (int x = 0; x < img.w; ++x)
+      if (blue(img.at(x, y)) > 100 && red(img.at(x, y)) < 60) {
+        (x < img.w / 2 ? left : right)++;
+        (y < img.h / 2 ? top : bottom)++;
+      }
+  EXPECT_GT(left, 0);
+  EXPECT_EQ(right, 0);
+  EXPECT_GT(top, 0);
+  EXPECT_EQ(bottom, 0);
+}
+
 } // namespace

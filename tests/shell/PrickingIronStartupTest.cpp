@@ -89,6 +89,24 @@ TEST(PrickingIronStartup, OlderCollectionGetsTheLaterIronsOnce)
   }
 }
 
+TEST(PrickingIronStartup, LostSettingsDoNotDuplicateTheLaterIrons)
+{
+  const auto folder = test::makeScratchFolder("iron-start-lost-settings");
+  {
+    EditorState state;
+    IronHost host;
+    ASSERT_TRUE(runStartup(state, host, {folder, {}}));
+    runShutdown(state, host);
+  }
+  std::filesystem::remove(folder / "sk_options.ini");
+  test::writeFileBytes(folder / "sk_options.ini", kAcceptedSettings);
+  EditorState state;
+  IronHost host;
+  ASSERT_TRUE(runStartup(state, host, {folder, {}}));
+  EXPECT_EQ(state.stitch.FPrickingIronGroups.size(), 20u);
+  EXPECT_TRUE(state.settings.FOptions.NewPrickingIronsAdded);
+}
+
 TEST(PrickingIronStartup, DamagedFileGivesTheBuiltInSetAndSurvivesAsBackup)
 {
   const std::string damaged[] = {"[" + ironGroupJson("Mine", "3") + "]", "this is not JSON",

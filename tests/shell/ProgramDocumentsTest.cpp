@@ -15,15 +15,18 @@ TEST(ReleaseNotes, AnnounceOnlyWhatTheProgramDoesNow)
     const char* lang;
     const char* notYetHeading;
     std::vector<const char*> absent;
+    std::vector<const char*> present;
   } cases[] = {
       {"en",
        "Not there yet",
-       {"STL", "stitch", "Stitch", "thread", "SVG", "DXF", "printing", "Printing", "PDF", "lint", "check", "smoothing",
-        "G1", "mandala", "catalogue", "repository", "text tool", "automation"}},
+       {"stitch", "Stitch", "thread", "SVG", "DXF", "printing", "Printing", "PDF", "lint", "check", "smoothing", "G1",
+        "mandala", "catalogue", "repository", "text tool", "automation"},
+       {"STL export", "Pricking irons"}},
       {"ja",
        "未対応",
-       {"STL", "ステッチ", "糸", "SVG", "DXF", "PDF", "チェック", "スムージング", "マンダラ", "カタログ", "リポジトリ",
-        "テキストツール", "自動化"}},
+       {"ステッチ", "糸", "SVG", "DXF", "PDF", "チェック", "スムージング", "マンダラ", "カタログ", "リポジトリ",
+        "テキストツール", "自動化"},
+       {"STL", "菱目打ち"}},
   };
   for (const auto& c : cases) {
     const std::string notes = releaseNotesText(c.lang);
@@ -32,5 +35,7 @@ TEST(ReleaseNotes, AnnounceOnlyWhatTheProgramDoesNow)
     ASSERT_NE(notYet, std::string::npos) << c.lang;
     const std::string done = notes.substr(0, notYet);
     for (const char* feature : c.absent) EXPECT_EQ(done.find(feature), std::string::npos) << c.lang << ": " << feature;
+    for (const char* feature : c.present) EXPECT_NE(done.find(feature), std::string::npos) << c.lang << ": " << feature;
+    EXPECT_EQ(notes.find(c.present.front(), notYet), std::string::npos) << c.lang;
   }
 }

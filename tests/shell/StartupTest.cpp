@@ -291,6 +291,7 @@ TEST(Startup, RefusedTermsEndStartupAndWriteNothing)
   EXPECT_FALSE(host.called("readMe:en"));
   runShutdown(state, host);
   EXPECT_FALSE(std::filesystem::exists(folder / "sk_options.ini"));
+  EXPECT_FALSE(std::filesystem::exists(folder / "prickingirons.skcp"));
 }
 
 TEST(Startup, ReleaseNotesShowUntilTheNewVersionIsWritten)

@@ -98,7 +98,17 @@ TfrmSTLExportOptions::TfrmSTLExportOptions(QWidget* parent) : QDialog(parent)
   resize(1100, 760);
 }
 
-TfrmSTLExportOptions::~TfrmSTLExportOptions() = default;
+TfrmSTLExportOptions::~TfrmSTLExportOptions()
+{
+  // The controls go after this part of the dialog: a box that loses the focus as it goes must
+  // not call back into it.
+  for (TNumberBox* b : findChildren<TNumberBox*>()) {
+    b->setOnChange({});
+    b->setOnChangeTracking({});
+  }
+  for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
+  m_preview->setOnCameraChanged({});
+}
 
 TNumberBox* TfrmSTLExportOptions::SetupNumberBox(TNumberBox* box, const TSTLBoxRange& range, bool jig)
 {

@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QEvent>
 #include <QLayout>
 #include <QMenu>
@@ -121,6 +122,10 @@ public:
   void takeUndoSnapshot() override { m_tools.TakeUndoSnapshot(); }
   void updateSelectionActions() override { m_tools.UpdateSelectionActions(); }
   void refreshLayerList() override { m_tools.RefreshLayerList(); }
+  void setHighlightActiveLayer(bool checked) override
+  {
+    if (auto* box = w.findChild<QCheckBox*>("chkHighlightActiveLayer")) box->setChecked(checked);
+  }
 
 private:
   static std::optional<std::string> chosen(const QString& file)

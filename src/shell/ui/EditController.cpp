@@ -107,6 +107,8 @@ void EditController::buildEditActions()
   add(edit, "actMoveOrCopyWithSetDistance", "Move or copy to a set distance...",
       [this] { actMoveOrCopyWithSetDistanceExecute(); });
   add(edit, "actDeleteDuplicates", "Delete duplicates", [this] { actDeleteDuplicatesExecute(); });
+  add(nullptr, "actDeleteStitchingHolesOnSelectedPaths", "Delete stitching holes on the selected line(s)",
+      [this] { DeleteHolesOnSelection(ctx(), false); });
   edit->addSeparator();
   add(edit, "actSelectAll", "Select All", [this] { actSelectAllExecute(); });
   add(edit, "actDeselectAll", "Deselect All", [this] { DeselectAllShapes(ctx()); });

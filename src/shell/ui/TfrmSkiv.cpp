@@ -1,10 +1,13 @@
 // The main window's layout and its texts.
 #include "shell/ui/TfrmSkiv.h"
 
+#include "canvas/Selection.h"
 #include "canvas/ui/CanvasController.h"
+#include "document/DocumentState.h"
 #include "document/SettingsState.h"
 #include "document/ui/GlobalEdit.h"
 #include "document/ui/NumberBox.h"
+#include "io/ui/StlExportController.h"
 #include "shell/ui/DocumentController.h"
 #include "shell/ui/EditController.h"
 #include "tools/ui/PrickingIronTree.h"
@@ -87,6 +90,9 @@ TfrmSkiv::TfrmSkiv(StartupEnvironment environment, std::unique_ptr<WindowPrompts
   m_editPart = &addPart(std::make_unique<EditController>(*m_state, *this, *m_prompts, *m_canvasPart, *m_toolsPart));
   m_prickingIronPart = &addPart(std::make_unique<PrickingIronTree>(*m_state, *this, *m_canvasPart,
                                                                    [this](QKeyEvent& key) { keyPressEvent(&key); }));
+  m_stlExportPart = &addPart(std::make_unique<StlExportController>(
+      *m_state, *this, [this] { return GetSelectedShapes(*m_state->document.PathList, false, false); },
+      [this](const QString& text) { m_prompts->showProblem(this, text); }));
   connect(m_toolsPart, &ToolsController::pointerOverCanvas, this, [this] { applySideBarPin(); });
   // The hint panels float over the canvas.
   for (QWidget* hint : {pnlOpenDemoAtStartup, pnlTutorial}) hint->raise();

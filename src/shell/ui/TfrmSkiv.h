@@ -44,6 +44,7 @@ class CanvasController;
 class DocumentController;
 class EditController;
 class PrickingIronTree;
+class StlExportController;
 class ToolsController;
 
 class TfrmSkiv : public QMainWindow, public LifecycleHost, public MainWindowFrame {
@@ -70,6 +71,7 @@ public:
   DocumentController& documentPart() { return *m_documentPart; }
   EditController& edit() { return *m_editPart; }
   PrickingIronTree& prickingIrons() { return *m_prickingIronPart; }
+  StlExportController& stlExport() { return *m_stlExportPart; }
   DocumentCommands& documents();
 
   // --- MainWindowFrame ---
@@ -224,6 +226,7 @@ private:
   DocumentController* m_documentPart = nullptr;
   EditController* m_editPart = nullptr;
   PrickingIronTree* m_prickingIronPart = nullptr;
+  StlExportController* m_stlExportPart = nullptr;
 };
 
 // Starts the program's own executable again with "--instance-id <id>".

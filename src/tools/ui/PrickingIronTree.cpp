@@ -83,6 +83,7 @@ PrickingIronTree::PrickingIronTree(EditorState& state, MainWindowFrame& frame, C
   tvPrickingIrons = new QTreeWidget(page);
   tvPrickingIrons->setObjectName("tvPrickingIrons");
   tvPrickingIrons->setHeaderHidden(true);
+  tvPrickingIrons->setMinimumHeight(240); // a diamond group opened with the ones around it
   tvPrickingIrons->installEventFilter(this);
   column->addWidget(tvPrickingIrons, 1);
   connect(tvPrickingIrons, &QTreeWidget::itemClicked, this,
@@ -167,7 +168,12 @@ TPrickingIronGroup* PrickingIronTree::groupOf(const QTreeWidgetItem* item) const
 
 void PrickingIronTree::showPitch(float pitchMm)
 {
-  SetBoxValueFromMm(nbFixedPitchLen1, m_state.settings.FOptions.LengthFormatSettings, pitchMm);
+  // Until the window has first shown, every length box holds millimetres and is converted to the
+  // display unit with the others then.
+  const SettingsState& settings = m_state.settings;
+  const TLengthFormatSettings unit =
+      settings.FDoneOnce ? settings.FOptions.LengthFormatSettings : makeLengthFormatSettings(TUnitMode::umMM);
+  SetBoxValueFromMm(nbFixedPitchLen1, unit, pitchMm);
 }
 
 } // namespace skivora::ui

@@ -11,6 +11,7 @@
 #include "document/DocumentState.h"
 #include "document/EditorState.h"
 #include "document/SettingsState.h"
+#include "document/StitchLinks.h"
 #include "document/UndoHistory.h"
 #include "document/UndoState.h"
 #include "document/ui/MainNumberBoxes.h"
@@ -352,6 +353,9 @@ void ToolsController::buildActions()
   selectionMenu->addAction(actConvertToPath);
   selectionMenu->addAction(actConvertACopyToPath);
   selectionMenu->addAction(actConvertArcToBezier);
+  actSelectNextStitchingHole =
+      m_frame.addAction(selectionMenu, "actSelectNextStitchingHole", "Specify the next stitching hole");
+  connect(actSelectNextStitchingHole, &QAction::triggered, this, [this] { actSelectNextStitchingHoleExecute(); });
 
   const auto homeButton = [this, window](const char* name, QAction* action) {
     auto* button = new QToolButton(window);
@@ -366,6 +370,12 @@ void ToolsController::buildActions()
 
   applyActionShortcuts();
   UpdateSelectionActions();
+}
+
+void ToolsController::actSelectNextStitchingHoleExecute()
+{
+  StartSelectNextStitchingHoleMode(m_state);
+  m_canvas.RefreshCanvas();
 }
 
 void ToolsController::buildToolTabs()

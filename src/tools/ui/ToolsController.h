@@ -49,6 +49,8 @@ public:
   void actConvertToPathExecute();
   void actConvertACopyToPathExecute();
   void actConvertArcToBezierExecute();
+  // The manual link mode: the user clicks the holes of the thread one after the other.
+  void actSelectNextStitchingHoleExecute();
   void ApplyLineLength(double lengthMm);
   void ApplyEllipseSize(double widthMm, double heightMm);
   // Enables the window's actions and controls by the selection and the undo stacks.
@@ -78,6 +80,7 @@ public:
   QAction* actConvertToPath = nullptr;
   QAction* actConvertACopyToPath = nullptr;
   QAction* actConvertArcToBezier = nullptr;
+  QAction* actSelectNextStitchingHole = nullptr;
   QToolButton* btnUndo = nullptr;
   QToolButton* BtnRedo = nullptr;
 

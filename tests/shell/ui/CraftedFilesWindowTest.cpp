@@ -13,6 +13,7 @@
 #include "shell/ui/DocumentController.h"
 #include "shell/ui/TfrmSkiv.h"
 #include "stitching/PrickingIron.h"
+#include "support/ScriptedWindowPrompts.h"
 #include "support/ShapeFactory.h"
 #include "support/TestEnvironment.h"
 
@@ -28,36 +29,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Answers {
-  std::deque<QString> openFiles;
-  std::vector<std::string> problems;
-  int saveDialogs = 0;
-};
-
-class ScriptedPrompts : public WindowPrompts {
-public:
-  explicit ScriptedPrompts(Answers& a) : m_a(a) {}
-  bool showLicense(QWidget*, const std::string&, bool) override { return true; }
-  void showReadMe(QWidget*, const std::string&) override {}
-  SaveChangesAnswer askSaveChanges(QWidget*, const QString&) override { return SaveChangesAnswer::No; }
-  void showProblem(QWidget*, const QString& text) override { m_a.problems.push_back(text.toStdString()); }
-  bool askYesNo(QWidget*, const QString&) override { return false; }
-  QString chooseFileToOpen(QWidget*) override
-  {
-    if (m_a.openFiles.empty()) return {};
-    QString s = m_a.openFiles.front();
-    m_a.openFiles.pop_front();
-    return s;
-  }
-  QString chooseFileToSave(QWidget*, const QString&, const QString&) override
-  {
-    ++m_a.saveDialogs;
-    return {}; // cancelled
-  }
-
-private:
-  Answers& m_a;
-};
+using Answers = skivora::test::PromptAnswers;
+using ScriptedPrompts = skivora::test::ScriptedWindowPrompts;
 
 JsonValue documentOf(std::vector<JsonValue> shapes)
 {

@@ -27,7 +27,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace skivora;
@@ -125,6 +124,7 @@ TEST_F(EditWindow, ActionsCarryTheirShortcuts)
       {"actLayer_DeleteLayer", "Ctrl+Alt+K"},
       {"actLayer_HideOtherLayers", "Ctrl+Alt+O"},
       {"actAlignMiddleH", "Ctrl+Alt+H"},
+      {"actDeleteStitchingHolesOnSelectedPaths", "Ctrl+Del"},
   };
   for (const auto& [name, keys] : cases) EXPECT_EQ(edit().action(name)->shortcut().toString(), QString(keys)) << name;
 }
@@ -161,13 +161,11 @@ TEST_F(EditWindow, BracketsTurnTheSelection)
   EXPECT_NEAR(line->FStartPt.y, -5.0f * std::sin(1.0f * float(M_PI) / 180.0f), 1e-3f);
   key(Qt::Key_BracketLeft, "[");
   EXPECT_NEAR(line->FStartPt.y, 0.0f, 1e-3f);
-  const int32_t id = line->ID();
   window->tools().actUndo->trigger();
-  // Undo puts copies of the shapes back: the line is looked up again by its id.
-  const auto& shapes = doc().items();
-  const auto undone = std::find_if(shapes.begin(), shapes.end(), [id](const TSK_Path* s) { return s->ID() == id; });
-  ASSERT_NE(undone, shapes.end());
-  EXPECT_NEAR((*undone)->FStartPt.y, -5.0f * std::sin(1.0f * float(M_PI) / 180.0f), 1e-3f);
+  // Undo brings back the document's copy of the shapes, so the line is read from the document.
+  ASSERT_EQ(window->state().document.PathList->count(), 1);
+  line = window->state().document.PathList->at(0);
+  EXPECT_NEAR(line->FStartPt.y, -5.0f * std::sin(1.0f * float(M_PI) / 180.0f), 1e-3f);
 }
 
 TEST_F(EditWindow, MoveOrCopyDialogAndTypedAngle)

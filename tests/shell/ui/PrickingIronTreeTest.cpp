@@ -65,6 +65,19 @@ TEST(PrickingIronTree, ListsTheBuiltInIronsWithTheDefaultChosen)
   window->close();
 }
 
+TEST(PrickingIronTree, TheDefaultPitchIsConvertedToInchesOnce)
+{
+  const auto folder = test::makeScratchFolder("iron-tree-inch");
+  test::writeFileBytes(folder / "sk_options.ini",
+                       "[Version]\nAppVersion=3.7.5\nLastLicVer=20240908\n[General]\nUnit=1\n");
+  auto window = startWindow(folder);
+  window->show();
+  window->ApplyUnitModeOnce();
+  // Once, not twice (4 mm would be 0.006 then); the conversion rounds to the inch box steps.
+  EXPECT_NEAR(window->prickingIrons().nbFixedPitchLen1->Value(), 4.0 / 25.4, 0.01);
+  window->close();
+}
+
 TEST(PrickingIronTree, ClickingAGroupOrABladeCountChoosesTheIron)
 {
   auto window = startWindow(test::makeScratchFolder("iron-tree-click"));
@@ -91,6 +104,13 @@ TEST(PrickingIronTree, ClickingAGroupOrABladeCountChoosesTheIron)
 
   emit tree.itemClicked(group, 0); // already open: nothing changes
   EXPECT_EQ(stitch.FSelectedNumOfBlades, 5);
+
+  // The pitch shows in the display unit.
+  window->ApplyUnitModeOnce();
+  window->state().settings.FOptions.LengthFormatSettings = makeLengthFormatSettings(TUnitMode::umIN);
+  emit tree.itemClicked(groupItem(tree, "French 3mm"), 0);
+  EXPECT_NEAR(irons.nbFixedPitchLen1->Value(), 3.0 / 25.4, 1e-3);
+  EXPECT_EQ(stitch.FSelectedPrickingIron->FName, "French 3mm");
 
   QKeyEvent key(QEvent::KeyPress, Qt::Key_F8, Qt::NoModifier);
   QApplication::sendEvent(&tree, &key);

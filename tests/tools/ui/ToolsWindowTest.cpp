@@ -10,12 +10,15 @@
 #include "document/DocumentState.h"
 #include "document/InputState.h"
 #include "document/PaintState.h"
+#include "document/SettingsState.h"
+#include "document/StitchState.h"
 #include "document/ui/NumberBox.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 #include "shell/ui/DocumentController.h"
 #include "shell/ui/TfrmSkiv.h"
 #include "support/AgreeingPrompts.h"
+#include "support/ShapeFactory.h"
 #include "support/TestEnvironment.h"
 #include "tools/ui/ToolsController.h"
 
@@ -204,6 +207,30 @@ TEST_F(ToolsWindow, ConvertToPathMakesATemplate)
   EXPECT_EQ(doc().at(0)->FShapeType, "OTHER");
   window->tools().actUndo->trigger();
   EXPECT_EQ(doc().count(), 2);
+}
+
+TEST_F(ToolsWindow, HolesLinkedByHandKeepTheirOrder)
+{
+  std::vector<TSK_Path*> holes;
+  for (int i = 0; i < 4; ++i) {
+    auto hole = test::makeHole({5.0f + 5.0f * float(i), 5}, 1001 + i);
+    holes.push_back(hole.get());
+    doc().add(std::move(hole), 0);
+  }
+  holes[0]->SetSelected(true);
+  window->tools().UpdateSelectionActions();
+  ASSERT_TRUE(window->tools().actSelectNextStitchingHole->isEnabled()) << "exactly one hole is selected";
+  window->tools().actSelectNextStitchingHole->trigger();
+  EXPECT_TRUE(window->state().stitch.FSelectNextStitchingHoleMode);
+  EXPECT_TRUE(window->state().settings.FOptions.ShowStitchPattern);
+
+  // The hand-made link skips a hole; the order repair before the click's snapshot would undo it.
+  click({15, 5});
+  EXPECT_EQ(holes[0]->FNextStitchID, 1003);
+  EXPECT_EQ(holes[2]->FPrevStitchID, 1001);
+  EXPECT_EQ(window->state().stitch.FLastStitch, holes[2]);
+  key(Qt::Key_Escape, "");
+  EXPECT_FALSE(window->state().stitch.FSelectNextStitchingHoleMode);
 }
 
 TEST_F(ToolsWindow, TheCanvasInputAloneRecordsTheActiveTool)

@@ -1,0 +1,139 @@
+// The window's STL export command offscreen: with nothing selected it says so and shows no
+// dialog; a user opens a document with a pricked outline and a text, selects them, exports a
+// pattern with a top fillet after turning the preview, then a positioning jig as
+// "template.stl"; both files are closed solids, and the document is exactly as it was read,
+// not even marked changed.
+#include "document/DocumentFile.h"
+#include "document/DocumentState.h"
+#include "geometry/SKPath.h"
+#include "geometry/ShapeList.h"
+#include "io/MeshCheck.h"
+#include "io/StlTestShapes.h"
+#include "io/ui/StlExportController.h"
+#include "io/ui/StlPreviewView.h"
+#include "io/ui/TfrmSTLExportOptions.h"
+#include "shell/ui/DocumentController.h"
+#include "shell/ui/TfrmSkiv.h"
+#include "stitching/PrickingIron.h"
+#include "support/NumberBoxUiSupport.h"
+#include "support/ScriptedWindowPrompts.h"
+#include "support/TestEnvironment.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <deque>
+#include <gtest/gtest.h>
+
+using namespace skivora;
+using namespace skivora::ui;
+namespace fs = std::filesystem;
+
+namespace {
+
+using Answers = skivora::test::PromptAnswers;
+using ScriptedPrompts = skivora::test::ScriptedWindowPrompts;
+
+// A document file of a 60 × 40 piece drawn as four lines (two against the chain), a row of ten
+// stitching holes and a text shape inside.
+void writePrickedDocument(const fs::path& file)
+{
+  TShapeList doc;
+  auto add = [&](std::unique_ptr<TSK_Path> s) { doc.add(std::move(s), 0); };
+  const std::pair<TPointF, TPointF> sides[] = {
+      {{0, 0}, {60, 0}}, {{60, 40}, {60, 0}}, {{60, 40}, {0, 40}}, {{0, 0}, {0, 40}}};
+  for (const auto& [a, b] : sides) {
+    auto line = std::make_unique<TSK_Path>(0, 0xFF000000, 1.0f, TStrokeDash::Solid, doc.getNextID());
+    line->drawLinePath(a, b);
+    add(std::move(line));
+  }
+  auto iron = std::make_shared<TPrickingIron>();
+  iron->FBladeType = "D";
+  for (int i = 0; i < 10; ++i) {
+    auto h = std::make_unique<TSK_Path>(36, 0xFF000000, 1.0f, TStrokeDash::Solid, doc.getNextID());
+    h->createStichPath({float(8 + 5 * i), 4.0f}, false, iron, 0.0f, 0.0f);
+    add(std::move(h));
+  }
+  auto text = std::make_unique<TSK_Path>(0, 0xFF000000, 1.0f, TStrokeDash::Solid, doc.getNextID());
+  text->FShapeType = ShapeKind::Text;
+  text->Data().setData(skivora::test::letterOPath(20, 24, 12));
+  add(std::move(text));
+  writeDocumentFile(file, doc, {});
+}
+
+std::unique_ptr<TfrmSkiv> startWindow(const fs::path& settings, Answers& answers)
+{
+  auto w = std::make_unique<TfrmSkiv>(StartupEnvironment{settings, {}}, std::make_unique<ScriptedPrompts>(answers));
+  EXPECT_TRUE(w->FormCreate());
+  return w;
+}
+
+} // namespace
+
+TEST(StlExportWindow, NothingSelectedSaysSoAndShowsNoDialog)
+{
+  Answers answers;
+  auto w = startWindow(skivora::test::makeScratchFolder("stlwin-empty") / "skivora", answers);
+  answers.problems.clear();
+  bool shown = false;
+  w->stlExport().setRunDialog([&](TfrmSTLExportOptions&) { shown = true; });
+  w->stlExport().actExportAsSTL->trigger();
+  EXPECT_FALSE(shown);
+  ASSERT_EQ(answers.problems.size(), 1u);
+  EXPECT_EQ(answers.problems[0].rfind("Please select one or more closed shapes first.", 0), 0u);
+  EXPECT_TRUE(w->miFile->actions().contains(w->stlExport().actExportAsSTL));
+  EXPECT_EQ(w->stlExport().actExportAsSTL->text(), "3D Pattern STL Export");
+}
+
+TEST(StlExportWindow, PatternAndJigFromAPrickedOutlineLeaveTheDocumentAsItWas)
+{
+  const auto folder = skivora::test::makeScratchFolder("stlwin");
+  writePrickedDocument(folder / "wallet.skc");
+  Answers answers;
+  auto w = startWindow(folder / "skivora", answers);
+  answers.openFiles.push_back(QString::fromStdString((folder / "wallet.skc").string()));
+  w->documentPart().actLoadProject->trigger();
+  TShapeList& doc = *w->state().document.PathList;
+  ASSERT_EQ(doc.count(), 15);
+  for (TSK_Path* s : doc) s->FSelected = true;
+  const std::string before = documentFileBytes(doc, {});
+  const bool changedBefore = doc.FIsChanged;
+
+  fs::path next;
+  auto chooser = [&](const QString&, const QString&) { return std::optional(next); };
+  w->stlExport().setRunDialog([&](TfrmSTLExportOptions& d) {
+    d.setFileChooser(chooser);
+    d.show();
+    skivora::ui::test::settle();
+    d.cmbEdgeTopMode->setCurrentIndex(2);
+    d.nbEdgeTopSize->setValue(1.0);
+    StlPreviewView* view = d.preview();
+    skivora::ui::test::mouse(view, QEvent::MouseButtonPress, {50, 50}, Qt::LeftButton);
+    skivora::ui::test::mouse(view, QEvent::MouseMove, {120, 20}, Qt::LeftButton);
+    skivora::ui::test::mouse(view, QEvent::MouseButtonRelease, {120, 20}, Qt::NoButton);
+    next = folder / "wallet.stl";
+    d.btnOK->click();
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+  });
+  w->stlExport().actExportAsSTL->trigger();
+  EXPECT_TRUE(skivora::test::AdmeshAcceptsFile(folder / "wallet.stl"));
+
+  w->stlExport().setRunDialog([&](TfrmSTLExportOptions& d) {
+    d.setFileChooser(chooser);
+    d.show();
+    skivora::ui::test::settle();
+    d.rbModeJig->setChecked(true);
+    next = folder / "template.stl";
+    d.btnOK->click();
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+  });
+  w->stlExport().actExportAsSTL->trigger();
+  EXPECT_TRUE(skivora::test::AdmeshAcceptsFile(folder / "template.stl"));
+  EXPECT_TRUE(skivora::test::IsClosedSolid(skivora::test::ReadBinarySTLFile(folder / "template.stl")));
+
+  EXPECT_EQ(documentFileBytes(doc, {}), before) << "the document's JSON is unchanged";
+  EXPECT_EQ(doc.FIsChanged, changedBefore);
+  EXPECT_TRUE(answers.problems.empty() || answers.problems[0] == "Demo project file not found.");
+}
