@@ -19,17 +19,6 @@
 namespace skivora {
 namespace {
 
-class BusyCursor {
-public:
-  explicit BusyCursor(UndoServices& services) : m_services(services) { m_services.setBusy(true); }
-  ~BusyCursor() { m_services.setBusy(false); }
-  BusyCursor(const BusyCursor&) = delete;
-  BusyCursor& operator=(const BusyCursor&) = delete;
-
-private:
-  UndoServices& m_services;
-};
-
 TShapeList& documentOf(const UndoContext& ctx)
 {
   const auto& document = ctx.state.document.PathList;

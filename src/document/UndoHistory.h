@@ -35,6 +35,18 @@ public:
   virtual void LeaveTextEditing() {}
 };
 
+// The busy cursor for the length of a long step, put back however the step ends.
+class BusyCursor {
+public:
+  explicit BusyCursor(UndoServices& services) : m_services(services) { m_services.setBusy(true); }
+  ~BusyCursor() { m_services.setBusy(false); }
+  BusyCursor(const BusyCursor&) = delete;
+  BusyCursor& operator=(const BusyCursor&) = delete;
+
+private:
+  UndoServices& m_services;
+};
+
 // What the history works on: the editor's state (its document must exist) and the window.
 struct UndoContext {
   EditorState& state;

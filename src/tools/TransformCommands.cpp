@@ -153,18 +153,6 @@ TPointF alignmentOffset(Alignment how, const TRectF& r, const TRectF& b)
   return {};
 }
 
-// The busy cursor for the length of a command, put back however it ends.
-class BusyCursor {
-public:
-  explicit BusyCursor(UndoServices& services) : m_services(services) { m_services.setBusy(true); }
-  ~BusyCursor() { m_services.setBusy(false); }
-  BusyCursor(const BusyCursor&) = delete;
-  BusyCursor& operator=(const BusyCursor&) = delete;
-
-private:
-  UndoServices& m_services;
-};
-
 } // namespace
 
 bool AlignSelectedShapes(const EditContext& ctx, Alignment how)

@@ -9,6 +9,7 @@
 #include "io/StlExportSession.h"
 
 #include "io/MeshCheck.h"
+#include "io/StlPrickedPiece.h"
 #include "io/StlTestShapes.h"
 #include "stitching/PrickingIron.h"
 #include "support/ShapeFactory.h"
@@ -20,47 +21,6 @@ namespace {
 
 using namespace skivora;
 using namespace skivora::test;
-
-// A pattern drawn as users draw it: a 60 × 40 rectangle of four lines (two drawn against the
-// chain), a row of stitching holes, and a text shape inside.
-struct Drawing {
-  std::vector<std::unique_ptr<TSK_Path>> shapes;
-  std::vector<std::string> before;
-
-  Drawing()
-  {
-    shapes.push_back(makeLine({0, 0}, {60, 0}, 1));
-    shapes.push_back(makeLine({60, 40}, {60, 0}, 2));
-    shapes.push_back(makeLine({60, 40}, {0, 40}, 3));
-    shapes.push_back(makeLine({0, 0}, {0, 40}, 4));
-    auto iron = std::make_shared<TPrickingIron>();
-    iron->FBladeType = "D";
-    for (int i = 0; i < 10; ++i) {
-      auto h = std::make_unique<TSK_Path>(36, 0xFF000000, 1.0f, TStrokeDash::Solid, 10 + i);
-      h->createStichPath({float(8 + 5 * i), 4.0f}, false, iron, 0.0f, 0.0f);
-      shapes.push_back(std::move(h));
-    }
-    auto text = std::make_unique<TSK_Path>(0, 0xFF000000, 1.0f, TStrokeDash::Solid, 30);
-    text->FShapeType = ShapeKind::Text;
-    text->Data().setData(letterOPath(20, 24, 12) + rectPath(35, 18, 12, 10));
-    shapes.push_back(std::move(text));
-    for (const auto& s : shapes) before.push_back(s->toJson().dump());
-  }
-
-  std::vector<const TSK_Path*> selection() const
-  {
-    std::vector<const TSK_Path*> out;
-    for (const auto& s : shapes) out.push_back(s.get());
-    return out;
-  }
-
-  bool unchanged() const
-  {
-    for (size_t i = 0; i < shapes.size(); ++i)
-      if (shapes[i]->toJson().dump() != before[i]) return false;
-    return true;
-  }
-};
 
 double minZ(const TTriangleList& t)
 {
@@ -78,7 +38,7 @@ double maxZ(const TTriangleList& t)
 
 TEST(StlExportSession, TwoColoursOnTheBottomFaceSaveBagAndBagText)
 {
-  const Drawing d;
+  const PrickedPiece d(letterOPath(20, 24, 12) + rectPath(35, 18, 12, 10));
   StlExportSession session(d.selection(), {}, TUnitMode::umMM);
   TSTLExportOptions o;
   o.EngraveSide = TSTLEngraveSide::Bottom;
@@ -111,7 +71,7 @@ TEST(StlExportSession, TwoColoursOnTheBottomFaceSaveBagAndBagText)
 
 TEST(StlExportSession, TwoColoursWithoutEngravingIsAPlainExtrusionInOneFile)
 {
-  const Drawing d;
+  const PrickedPiece d(letterOPath(20, 24, 12) + rectPath(35, 18, 12, 10));
   StlExportSession session(d.selection(), {}, TUnitMode::umMM);
   TSTLExportOptions o;
   o.EngraveSide = TSTLEngraveSide::None;
@@ -147,7 +107,7 @@ TEST(StlExportSession, JigCutsStitchHolesAtLeastHalfAMillimetreWide)
   };
   for (const Case& c : {Case{1.2, 1.2}, Case{0.3, 1.6}}) {
     SCOPED_TRACE(c.diameter);
-    const Drawing d;
+    const PrickedPiece d(letterOPath(20, 24, 12) + rectPath(35, 18, 12, 10));
     StlExportSession session(d.selection(), {}, TUnitMode::umMM);
     TSTLExportOptions o;
     o.TemplateMode = true;
@@ -165,7 +125,7 @@ TEST(StlExportSession, JigCutsStitchHolesAtLeastHalfAMillimetreWide)
 
 TEST(StlExportSession, JigWithEngravingAndTextBodiesSavesTwoClosedFiles)
 {
-  const Drawing d;
+  const PrickedPiece d(letterOPath(20, 24, 12) + rectPath(35, 18, 12, 10));
   StlExportSession session(d.selection(), {}, TUnitMode::umMM);
   TSTLExportOptions o;
   o.TemplateMode = true;
@@ -186,7 +146,7 @@ TEST(StlExportSession, JigWithEngravingAndTextBodiesSavesTwoClosedFiles)
 
 TEST(StlExportSession, FileThatCannotBeWrittenIsNamedInTheError)
 {
-  const Drawing d;
+  const PrickedPiece d(letterOPath(20, 24, 12) + rectPath(35, 18, 12, 10));
   StlExportSession session(d.selection(), {}, TUnitMode::umMM);
   TSTLExportOptions o;
   o.MultiColorPrint = true;

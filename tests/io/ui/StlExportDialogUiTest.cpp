@@ -10,6 +10,7 @@
 //  - a file that cannot be written is named in an error and the dialog stays open.
 #include "document/ui/NumberBox.h"
 #include "io/MeshCheck.h"
+#include "io/StlPrickedPiece.h"
 #include "io/StlTestShapes.h"
 #include "io/ui/StlPreviewView.h"
 #include "io/ui/TfrmSTLExportOptions.h"
@@ -36,46 +37,6 @@ using namespace skivora;
 using namespace skivora::test;
 using namespace skivora::ui;
 using namespace skivora::ui::test;
-
-// A pricked outline (a rectangle of four lines with a row of holes) and a text inside.
-struct PrickedPiece {
-  std::vector<std::unique_ptr<TSK_Path>> shapes;
-  std::vector<std::string> json;
-
-  PrickedPiece()
-  {
-    shapes.push_back(makeLine({0, 0}, {60, 0}, 1));
-    shapes.push_back(makeLine({60, 40}, {60, 0}, 2));
-    shapes.push_back(makeLine({60, 40}, {0, 40}, 3));
-    shapes.push_back(makeLine({0, 0}, {0, 40}, 4));
-    auto iron = std::make_shared<TPrickingIron>();
-    iron->FBladeType = "D";
-    for (int i = 0; i < 10; ++i) {
-      auto h = std::make_unique<TSK_Path>(36, 0xFF000000, 1.0f, TStrokeDash::Solid, 10 + i);
-      h->createStichPath({float(8 + 5 * i), 4.0f}, false, iron, 0.0f, 0.0f);
-      shapes.push_back(std::move(h));
-    }
-    auto text = std::make_unique<TSK_Path>(0, 0xFF000000, 1.0f, TStrokeDash::Solid, 30);
-    text->FShapeType = ShapeKind::Text;
-    text->Data().setData(letterOPath(20, 24, 12));
-    shapes.push_back(std::move(text));
-    for (const auto& s : shapes) json.push_back(s->toJson().dump());
-  }
-
-  std::vector<const TSK_Path*> selection() const
-  {
-    std::vector<const TSK_Path*> out;
-    for (const auto& s : shapes) out.push_back(s.get());
-    return out;
-  }
-
-  bool unchanged() const
-  {
-    for (size_t i = 0; i < shapes.size(); ++i)
-      if (shapes[i]->toJson().dump() != json[i]) return false;
-    return true;
-  }
-};
 
 struct Messages {
   std::vector<std::pair<QString, bool>> shown;
