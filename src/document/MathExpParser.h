@@ -60,7 +60,7 @@ public:
   // would be read, all together, more than kMaxExpansionWork characters: each argument is read
   // again by the expression around it, and typed text must not make that work grow without bound.
   static constexpr int kMaxFunctionNesting = 32;
-  static constexpr size_t kMaxExpansionWork = 100'000;
+  static constexpr size_t kMaxExpansionWork = 20'000;
 
 private:
   struct Expansion {
