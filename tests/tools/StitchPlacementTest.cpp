@@ -5,60 +5,23 @@
 // the coincident intersection.
 #include "tools/StitchPlacement.h"
 
-#include "canvas/EditorCanvasQueries.h"
-#include "canvas/LinePalette.h"
-#include "document/DocumentState.h"
-#include "document/EditorState.h"
+#include "PlacementTestSupport.h"
 #include "document/StitchState.h"
 #include "geometry/GeometryHelpers.h"
 #include "geometry/Intersection.h"
 #include "geometry/ShapeList.h"
-#include "stitching/PrickingIron.h"
 #include "support/ShapeFactory.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
 
 using namespace skivora;
+using skivora::test::HoleDrawing;
 using skivora::test::makeCircle;
 using skivora::test::makeLine;
+using skivora::test::Placement;
 
 namespace {
-
-struct Bench {
-  EditorState state;
-  TIntersections intersections;
-  LinePalette palette;
-  int nextId = 100;
-  Bench()
-  {
-    state.CreateDocument();
-    auto iron = std::make_shared<TPrickingIron>();
-    iron->FBladeType = "D";
-    state.stitch.FSelectedPrickingIron = iron;
-  }
-  TShapeList& doc() { return *state.document.PathList; }
-  TSK_Path* add(std::unique_ptr<TSK_Path> s)
-  {
-    TSK_Path* p = s.get();
-    doc().add(std::move(s), 0);
-    nextId = std::max(nextId, p->ID() + 1);
-    return p;
-  }
-  std::vector<TSK_Path*> holes()
-  {
-    std::vector<TSK_Path*> out;
-    for (int i = 0; i < doc().count(); ++i)
-      if (doc()[i]->FShapeType == "S_HOLE") out.push_back(doc()[i]);
-    return out;
-  }
-};
-
-struct Walk {
-  CanvasQueryContext query;
-  HolePlacementContext ctx;
-  explicit Walk(Bench& b) : query(queryContextOf(b.state, b.intersections, b.palette)), ctx{query, b.state.stitch} {}
-};
 
 struct LineCase {
   float pitch;
@@ -73,9 +36,9 @@ class PathWalkOnLine : public ::testing::TestWithParam<LineCase> {};
 TEST_P(PathWalkOnLine, CentresEstimateAndGap)
 {
   const LineCase c = GetParam();
-  Bench b;
+  HoleDrawing b;
   TSK_Path* line = b.add(makeLine({0, 0}, {40, 0}, 1));
-  Walk w(b);
+  Placement w(b);
   std::vector<TPointF> centres, directions;
   const PathWalkResult r =
       PlaceStitchesAlongPath(w.ctx, {line}, {0, 0}, {40, 0}, {40, 0}, false, c.pitch, centres, directions, false);
@@ -97,9 +60,9 @@ INSTANTIATE_TEST_SUITE_P(FortyMillimetres, PathWalkOnLine,
 
 TEST(PathWalk, DryWalkLeavesTheDocumentAlone)
 {
-  Bench b;
+  HoleDrawing b;
   TSK_Path* line = b.add(makeLine({0, 0}, {40, 0}, 1));
-  Walk w(b);
+  Placement w(b);
   const int shapes = b.doc().count();
   std::vector<TPointF> centres, directions;
   PlaceStitchesAlongPath(w.ctx, {line}, {0, 0}, {40, 0}, {40, 0}, true, 4.0f, centres, directions, false);
@@ -109,9 +72,9 @@ TEST(PathWalk, DryWalkLeavesTheDocumentAlone)
 
 TEST(PathWalk, MiddleStartFollowsTheTowardPoint)
 {
-  Bench b;
+  HoleDrawing b;
   TSK_Path* line = b.add(makeLine({0, 0}, {40, 0}, 1));
-  Walk w(b);
+  Placement w(b);
   std::vector<TPointF> centres, directions;
   PlaceStitchesAlongPath(w.ctx, {line}, {20, 0}, {0, 0}, {0, 0}, true, 4.0f, centres, directions, false);
   ASSERT_GE(centres.size(), 2u);
@@ -124,9 +87,9 @@ TEST(PathWalk, MiddleStartFollowsTheTowardPoint)
 
 TEST(PathWalk, ExistingRowIsNotDoubled)
 {
-  Bench b;
+  HoleDrawing b;
   TSK_Path* line = b.add(makeLine({0, 0}, {40, 0}, 1));
-  Walk w(b);
+  Placement w(b);
   std::vector<TPointF> centres, directions;
   PlaceStitchesAlongPath(w.ctx, {line}, {0, 0}, {40, 0}, {40, 0}, false, 4.0f, centres, directions, false);
   ASSERT_EQ(b.holes().size(), 11u);
@@ -136,9 +99,9 @@ TEST(PathWalk, ExistingRowIsNotDoubled)
 
 TEST(PathWalk, PitchOfZeroOrLessWalksNothing)
 {
-  Bench b;
+  HoleDrawing b;
   TSK_Path* line = b.add(makeLine({0, 0}, {40, 0}, 1));
-  Walk w(b);
+  Placement w(b);
   std::vector<TPointF> centres, directions;
   for (float pitch : {0.0f, -2.0f}) {
     const PathWalkResult r =
@@ -152,10 +115,10 @@ TEST(PathWalk, PitchOfZeroOrLessWalksNothing)
 
 TEST(PathWalk, WithoutAnIronNoHoleIsMade)
 {
-  Bench b;
+  HoleDrawing b;
   b.state.stitch.FSelectedPrickingIron.reset();
   TSK_Path* line = b.add(makeLine({0, 0}, {40, 0}, 1));
-  Walk w(b);
+  Placement w(b);
   std::vector<TPointF> centres, directions;
   PlaceStitchesAlongPath(w.ctx, {line}, {0, 0}, {40, 0}, {40, 0}, false, 4.0f, centres, directions, false);
   EXPECT_EQ(centres.size(), 11u);
@@ -164,11 +127,11 @@ TEST(PathWalk, WithoutAnIronNoHoleIsMade)
 
 TEST(RouteWalk, ClosedCircleStopsAndReturnsItsClosingGap)
 {
-  Bench b;
+  HoleDrawing b;
   const float radius = 15.0f;
   const float pitch = 4.0f;
   TSK_Path* circle = b.add(makeCircle({50, 50}, radius, 1));
-  Walk w(b);
+  Placement w(b);
   int count = 0;
   const float gap = PlaceStitchesAlongRoute(w.ctx, {circle}, {65, 50}, false, pitch, count);
   const double step = 2 * std::asin(pitch / 2 / radius); // chord angle of one pitch
@@ -189,9 +152,9 @@ TEST(RouteWalk, ClosedCircleStopsAndReturnsItsClosingGap)
 
 TEST(RouteWalk, DryWalkCountsWithoutHoles)
 {
-  Bench b;
+  HoleDrawing b;
   TSK_Path* line = b.add(makeLine({0, 0}, {40, 0}, 1));
-  Walk w(b);
+  Placement w(b);
   int count = 0;
   const float gap = PlaceStitchesAlongRoute(w.ctx, {line}, {0, 0}, true, 4.0f, count);
   EXPECT_EQ(count, 11);
