@@ -131,8 +131,8 @@ TSK_Path* AddStitchHole(const HolePlacementContext& ctx, TPointF centre, float r
 {
   if (!ctx.stitch.FSelectedPrickingIron) return nullptr;
   TShapeList& document = ctx.query.PathList;
-  auto hole =
-      std::make_unique<TSK_Path>(kStitchHolePaletteIndex, ctx.holeColor, 1.0f, TStrokeDash::Dot, document.getNextID());
+  auto hole = std::make_unique<TSK_Path>(kStitchHolePaletteIndex, ctx.holeColor, ctx.holeThickness, ctx.holeDash,
+                                         document.getNextID());
   hole->createStichPath(centre, ctx.inverted, ctx.stitch.FSelectedPrickingIron, rotation, 0.0f);
   TSK_Path* added = hole.get();
   document.add(std::move(hole), ctx.query.FActiveLayer);

@@ -7,6 +7,7 @@
 #include "canvas/CanvasQueryContext.h"
 #include "platform/AlphaColor.h"
 #include "platform/PointF.h"
+#include "platform/StrokeDash.h"
 
 #include <vector>
 
@@ -25,6 +26,8 @@ struct HolePlacementContext {
   StitchState& stitch;
   TAlphaColor holeColor = 0xFF000000; // FColor_StitchingHole
   bool inverted = false;              // FIsInvertedStitchMode
+  float holeThickness = 1.0f;
+  TStrokeDash holeDash = TStrokeDash::Dot;
 };
 
 // A new hole of the selected iron at the centre, turned by the rotation (degrees), with the next
