@@ -1,11 +1,13 @@
 #include "tools/ChainPricking.h"
 
 #include "canvas/EditingQueries.h"
+#include "canvas/HitTest.h" // ShapesNearPoint
 #include "document/StitchLinks.h"
 #include "document/StitchState.h"
 #include "document/UnitLengthFormat.h" // roundHalfEven
 #include "geometry/GeometryHelpers.h"
 #include "geometry/SKPath.h"
+#include "geometry/ShapeList.h"
 #include "tools/StitchPlacement.h"
 
 #include <algorithm>
@@ -546,6 +548,41 @@ ChainPrickResult AutoPrickChain(const HolePlacementContext& ctx, const std::vect
   PlaceStitchesAlongRoute(ctx, chain, start, false, bestPitch, result.count);
   result.pitch = result.count > 1 ? ChainLength(chain) / float(result.count) : bestPitch;
   return result;
+}
+
+std::vector<TSK_Path*> GetConnectedChain(const TShapeList& document, TSK_Path& shape)
+{
+  const TShapeKind kind = shape.Kind();
+  if (kind != TShapeKind::Line && kind != TShapeKind::Bezier && kind != TShapeKind::Arc) return {};
+  std::vector<TSK_Path*> chain{&shape};
+  TSK_Path* current = &shape;
+  TPointF tail = shape.FEndPt;
+  // A run never holds more pieces than the document has shapes.
+  while (chain.size() <= size_t(document.count())) {
+    const std::vector<TSK_Path*> near = ShapesNearPoint(document, tail);
+    if (near.size() != 2) return {};
+    TSK_Path* other = near[0] == current ? near[1] : near[0];
+    if (other == current) return {};
+    if (other == &shape) return chain;
+    if (std::find(chain.begin(), chain.end(), other) != chain.end()) return {};
+    chain.push_back(other);
+    tail = PointDistance(other->FStartPt, tail) <= 0.1f ? other->FEndPt : other->FStartPt;
+    current = other;
+  }
+  return {};
+}
+
+ChainPrickResult PrickWholeOutline(const HolePlacementContext& ctx, TSK_Path& shape, const ChainPrickOptions& options)
+{
+  if (!ctx.stitch.FSelectedPrickingIron) return {};
+  if (shape.Kind() == TShapeKind::Ellipse) {
+    TPointF first, second;
+    shape.getFirstTwoPoints(first, second);
+    return AutoPrickChain(ctx, {&shape}, first, options);
+  }
+  const std::vector<TSK_Path*> chain = GetConnectedChain(ctx.query.PathList, shape);
+  if (chain.empty()) return {};
+  return AutoPrickChain(ctx, chain, shape.FStartPt, options);
 }
 
 } // namespace skivora

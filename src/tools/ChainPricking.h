@@ -11,6 +11,7 @@
 #include <vector>
 
 class TSK_Path;
+class TShapeList;
 
 namespace skivora {
 
@@ -76,5 +77,15 @@ struct ChainPrickResult {
 // circle takes the chord of a whole number of holes.
 ChainPrickResult AutoPrickChain(const HolePlacementContext& ctx, const std::vector<TSK_Path*>& chain, TPointF start,
                                 const ChainPrickOptions& options);
+
+// The closed run of LINE, BEZIER and ARC shapes of the document joined end to end (within
+// 0.1 mm) with a LINE, BEZIER or ARC, starting with it: empty unless every joint has exactly two
+// ends and the run comes back to the shape.
+std::vector<TSK_Path*> GetConnectedChain(const TShapeList& document, TSK_Path& shape);
+
+// A click on an outline with no row under way: a circle or ellipse alone from its first outline
+// point, a LINE, BEZIER or ARC with its closed chain from its start. Nothing for other kinds, an
+// open outline, or when no iron is selected (count 0).
+ChainPrickResult PrickWholeOutline(const HolePlacementContext& ctx, TSK_Path& shape, const ChainPrickOptions& options);
 
 } // namespace skivora

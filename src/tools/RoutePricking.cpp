@@ -114,4 +114,15 @@ RouteHoles PlaceRouteHoles(const HolePlacementContext& ctx, const RouteClick& cl
   return holes;
 }
 
+std::string PrickedHolesText(const Translate& translate, int count)
+{
+  return translate("#ofAutoPricks") + std::to_string(count) + "  ";
+}
+
+std::string PrickPitchText(const Translate& translate, std::string_view key, float pitchMm,
+                           const TLengthFormatSettings& units)
+{
+  return translate(key) + FormatLength(units, pitchMm, true, false) + "  ";
+}
+
 } // namespace skivora

@@ -3,8 +3,12 @@
 // series of pitches around the first estimate and the best row is laid. Fixed pitch lays the
 // first trial as it stands; automatic pitch moves the pitch until the row ends within the stop
 // gap of the clicked point; the hole-count mode looks for a row of the wanted number of holes.
+#include "canvas/StatusTexts.h" // Translate
+#include "document/UnitLengthFormat.h"
 #include "platform/PointF.h"
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 class TSK_Path;
@@ -63,5 +67,12 @@ struct RouteHoles {
 // when its centre lies within half a pitch of it.
 RouteHoles PlaceRouteHoles(const HolePlacementContext& ctx, const RouteClick& click, const RoutePitchSearch& search,
                            const PitchSearchSettings& settings);
+
+// lblNumOfStitches after a pricking: "# of Pricked Holes:" and the count, two blanks after.
+std::string PrickedHolesText(const Translate& translate, int count);
+// lblLength after a pricking: the text of the key ("AutoPitch" or "EstimatedBestPitch") and the
+// pitch with its unit, two blanks after.
+std::string PrickPitchText(const Translate& translate, std::string_view key, float pitchMm,
+                           const TLengthFormatSettings& units);
 
 } // namespace skivora

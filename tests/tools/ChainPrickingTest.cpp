@@ -207,3 +207,38 @@ TEST(ChainPricking, PiecesApartFallBackToTheRouteWalk)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ChainPricking, ConnectedChainOnlyForAClosedRunWithoutBranches)
+{
+  HoleDrawing d;
+  TSK_Path* a = d.add(makeLine({0, 0}, {30, 0}, 1));
+  TSK_Path* b = d.add(makeLine({30, 0}, {30, 20}, 2));
+  TSK_Path* c = d.add(makeLine({0, 0}, {30, 20}, 3)); // reversed: ends meet start to start
+  EXPECT_EQ(GetConnectedChain(d.doc(), *a), (std::vector<TSK_Path*>{a, b, c}));
+  d.add(makeLine({30, 20}, {50, 20}, 4)); // a branch at the far corner
+  EXPECT_TRUE(GetConnectedChain(d.doc(), *a).empty());
+
+  HoleDrawing open;
+  TSK_Path* e = open.add(makeLine({0, 0}, {30, 0}, 1));
+  open.add(makeLine({30, 0}, {30, 20}, 2));
+  EXPECT_TRUE(GetConnectedChain(open.doc(), *e).empty());
+}
+
+TEST(ChainPricking, WholeOutlineClickPricksTheTriangleAndNothingWithoutAnIron)
+{
+  HoleDrawing d;
+  Placement w(d);
+  const float h = 30.0f * std::sqrt(3.0f) / 2;
+  TSK_Path* a = d.add(makeLine({0, 0}, {30, 0}, 1));
+  d.add(makeLine({30, 0}, {15, h}, 2));
+  d.add(makeLine({15, h}, {0, 0}, 3));
+  d.state.stitch.FSelectedPrickingIron.reset();
+  EXPECT_EQ(PrickWholeOutline(w.ctx, *a, {}).count, 0);
+  EXPECT_TRUE(d.holes().empty());
+  d.state.stitch.FSelectedPrickingIron = std::make_shared<TPrickingIron>();
+  EXPECT_EQ(PrickWholeOutline(w.ctx, *a, {}).count, 24);
+}
+
+} // namespace

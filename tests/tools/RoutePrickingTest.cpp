@@ -7,6 +7,7 @@
 #include "PlacementTestSupport.h"
 #include "geometry/GeometryHelpers.h"
 #include "support/ShapeFactory.h"
+#include "translations/LanguageTable.h"
 
 #include <gtest/gtest.h>
 
@@ -87,6 +88,22 @@ TEST(RoutePricking, TooLongAWalkIsReportedAndNotPlaced)
   EXPECT_EQ(s.bestCount, 0);
   EXPECT_EQ(PlaceRouteHoles(r.w.ctx, r.click, s, r.settings).made, 0);
   EXPECT_TRUE(r.d.holes().empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST(RoutePricking, StatusTexts)
+{
+  skivora::LanguageTable table;
+  skivora::loadBuiltInTranslations(table);
+  const skivora::Translate english = [&](std::string_view key) { return std::string(table.getTranslation("en", key)); };
+  Route r(40, PitchMode::Fixed, 3);
+  const RoutePitchSearch s = SearchRoutePitch(r.w.ctx, r.click, r.settings);
+  EXPECT_EQ(PrickPitchText(english, "EstimatedBestPitch", s.firstEstimate, {}), "Estimated best pitch: 3.08 mm  ");
+  EXPECT_EQ(PrickedHolesText(english, 14), "# of Pricked Holes:14  ");
+  EXPECT_EQ(english("choosePrickingIronFirst"), "Please choose a pricking iron in the tree first");
 }
 
 } // namespace
