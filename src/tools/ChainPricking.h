@@ -88,4 +88,9 @@ std::vector<TSK_Path*> GetConnectedChain(const TShapeList& document, TSK_Path& s
 // open outline, or when no iron is selected (count 0).
 ChainPrickResult PrickWholeOutline(const HolePlacementContext& ctx, TSK_Path& shape, const ChainPrickOptions& options);
 
+// The shape and its unambiguous neighbours: from each end, while exactly one other LINE, BEZIER
+// or ARC not yet taken ends within 0.1 mm there, it joins the run and the end moves to its far
+// end; at most 500 pieces. Empty for other kinds. The shapes stay the document's.
+std::vector<TSK_Path*> GetSmoothingChain(const TShapeList& document, TSK_Path& shape);
+
 } // namespace skivora

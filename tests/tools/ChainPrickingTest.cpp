@@ -242,3 +242,21 @@ TEST(ChainPricking, WholeOutlineClickPricksTheTriangleAndNothingWithoutAnIron)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ChainPricking, SmoothingChainGrowsAtBothEndsUntilABranch)
+{
+  HoleDrawing d;
+  TSK_Path* a = d.add(makeLine({10, 0}, {20, 0}, 1));
+  TSK_Path* b = d.add(makeLine({20, 0}, {30, 5}, 2));
+  TSK_Path* c = d.add(makeLine({0, 0}, {10, 0}, 3));
+  TSK_Path* e = d.add(makeLine({-10, 5}, {0, 0}, 4));
+  d.add(makeLine({30, 5}, {40, 0}, 5));
+  d.add(makeLine({30, 5}, {40, 10}, 6)); // two ways on at (30, 5): the run stops there
+  EXPECT_EQ(GetSmoothingChain(d.doc(), *a), (std::vector<TSK_Path*>{e, c, a, b}));
+  TSK_Path* hole = d.add(makeHole({50, 50}, 7));
+  EXPECT_TRUE(GetSmoothingChain(d.doc(), *hole).empty());
+}
+
+} // namespace
