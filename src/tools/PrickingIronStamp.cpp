@@ -91,4 +91,24 @@ bool PlacePrickingIronStamp(const HolePlacementContext& ctx, float pitch, TPoint
   return placed;
 }
 
+IronClick PrickingIronClick(const HolePlacementContext& ctx, ReachCircleIntersections& reach, TPointF point,
+                            bool onReachCrossing, bool shiftHeld, float pitch, bool reduceOneBlade)
+{
+  StitchState& stitch = ctx.stitch;
+  if (stitch.FStitchingCount >= 1 && !onReachCrossing) return IronClick::Nothing;
+  ++stitch.FStitchingCount;
+  IronClick outcome = IronClick::Origin;
+  if (stitch.FStitchingCount == 1) {
+    stitch.FStitchRealOrigin = point;
+    stitch.FStitchRealLastPos = point;
+    stitch.FSkippedStartStitch = HoleNear(ctx, point, pitch);
+    stitch.FSkipFirstStitch = stitch.FSkippedStartStitch != nullptr;
+  } else {
+    if (stitch.FSelectedNumOfBlades > 1 || stitch.FStitchingCount > 2) stitch.FSkipFirstStitch = false;
+    outcome = PlacePrickingIronStamp(ctx, pitch, point, shiftHeld) ? IronClick::Stamped : IronClick::NothingStamped;
+  }
+  UpdatePrickingIronReach(stitch, reduceOneBlade, ctx.query.PathList, reach, ctx.query.FActiveLayer);
+  return outcome;
+}
+
 } // namespace skivora

@@ -52,4 +52,15 @@ StampLayout LayOutStamp(const StitchState& stitch, TPointF target, bool preview,
 // stamp. True when at least one hole was placed; nothing is placed without an iron.
 bool PlacePrickingIronStamp(const HolePlacementContext& ctx, float pitch, TPointF point, bool shiftHeld);
 
+// What a click of the pricking tool did with the iron.
+enum class IronClick { Nothing, Origin, Stamped, NothingStamped };
+
+// A click that starts a row (none under way) or lands on a crossing of the reach circle: the
+// first sets the origin, remembering a hole standing within half the pitch there so that the
+// first stamp does not lay a second one and links through it; a later one stamps the iron
+// towards the point. The reach follows either. Clicks elsewhere during a row do nothing. Route
+// vertices are the route pricking's, not handled here.
+IronClick PrickingIronClick(const HolePlacementContext& ctx, ReachCircleIntersections& reach, TPointF point,
+                            bool onReachCrossing, bool shiftHeld, float pitch, bool reduceOneBlade);
+
 } // namespace skivora

@@ -142,3 +142,41 @@ TEST(PrickingIronReach, CrossesTheDrawingOnTheReachCircle)
 }
 
 } // namespace
+
+namespace {
+
+TEST(PrickingIronClick, OriginThenStampAndNothingOffTheReach)
+{
+  HoleDrawing d;
+  Placement w(d);
+  ReachCircleIntersections reach;
+  d.state.stitch.FSelectedNumOfBlades = 4;
+  d.add(makeLine({0, 0}, {100, 0}, 1));
+  EXPECT_EQ(PrickingIronClick(w.ctx, reach, {0, 0}, false, false, 4, false), IronClick::Origin);
+  EXPECT_EQ(d.state.stitch.FNextHoleCnt, 3);
+  ASSERT_EQ(reach.list().Count(), 1); // the reach circle of 12 mm crosses the line once
+  EXPECT_NEAR(reach.list()[0]->FPoint.x, 12, 1e-3);
+  EXPECT_EQ(PrickingIronClick(w.ctx, reach, {50, 50}, false, false, 4, false), IronClick::Nothing);
+  EXPECT_EQ(PrickingIronClick(w.ctx, reach, {12, 0}, true, false, 4, false), IronClick::Stamped);
+  ExpectXs({d.holes()[0]->FCenter.x, d.holes()[3]->FCenter.x}, {0, 12});
+  EXPECT_EQ(d.state.stitch.FStitchingCount, 2);
+}
+
+TEST(PrickingIronClick, HoleAtTheOriginIsNotDoubledAndStartsTheThread)
+{
+  HoleDrawing d;
+  Placement w(d);
+  ReachCircleIntersections reach;
+  d.state.stitch.FSelectedNumOfBlades = 4;
+  TSK_Path* standing = d.add(skivora::test::makeHole({0.5f, 0}, 50));
+  PrickingIronClick(w.ctx, reach, {0, 0}, false, false, 4, false);
+  EXPECT_EQ(d.state.stitch.FSkippedStartStitch, standing);
+  PrickingIronClick(w.ctx, reach, {12, 0}, true, false, 4, false);
+  const std::vector<TSK_Path*> holes = d.holes();
+  ASSERT_EQ(holes.size(), 4u); // the standing one and 4, 8, 12
+  EXPECT_NEAR(holes[1]->FCenter.x, 4, 1e-3);
+  EXPECT_EQ(holes[1]->FPrevStitchID, standing->ID());
+  EXPECT_EQ(d.state.stitch.FSkippedStartStitch, nullptr);
+}
+
+} // namespace
