@@ -17,7 +17,13 @@ struct StitchState : ShapeListListener {
   std::shared_ptr<const TPrickingIron> FSelectedPrickingIron; // the iron of the stamp and the pricking tools
   int FSelectedNumOfBlades = 1;
   bool FStitchIsecOverflowLogged = false;
-  int FStitchingCount = 0;
+  int FStitchingCount = 0;       // clicks of the row under way: 0 none, 1 origin set, 2 and more stamps
+  int FNextHoleCnt = 0;          // pitches the next stamp covers from the last hole
+  TPointF FStitchRealOrigin;     // the row's origin (mm)
+  TPointF FStitchRealLastPos;    // the row's last hole (mm)
+  TPointF FStitchNextPos;        // one pitch past the last prong of the last stamp
+  TPointF FStitchLastDirection;  // the last stamp's unit direction
+  bool FSkipFirstStitch = false; // the next stamp leaves out its first prong position
   TSK_Path* FSkippedStartStitch = nullptr;
   TSK_Path* FLastStitch = nullptr;
   bool FSelectNextStitchingHoleMode = false;

@@ -1,4 +1,4 @@
-// The built-in table: fifteen languages, 656 keys, 9,292 phrases; 540 keys in every language,
+// The built-in table: fifteen languages, 657 keys, 9,307 phrases; 541 keys in every language,
 // 80 in all but "uk", 36 only in "ja" and "en"; every language's "two-letter-codes" phrase is its
 // own id; phrases are kept byte for byte (blanks at either end, CR LF breaks, non-ASCII); the
 // seven formatted keys carry the same printf placeholders, in the same order, in every language.
@@ -157,11 +157,11 @@ TEST_F(BuiltInPhrasesTest, HoldsFifteenLanguagesAndExactlyThose)
 TEST_F(BuiltInPhrasesTest, PhraseCountsPerLanguageAndInAll)
 {
   const std::pair<const char*, std::size_t> expected[] = {
-      {"ja", 656}, {"en", 656}, {"am", 620}, {"de", 620}, {"es", 620}, {"fr", 620},    {"it", 620}, {"no", 620},
-      {"pl", 620}, {"pb", 620}, {"ro", 620}, {"ru", 620}, {"tr", 620}, {"zh-cn", 620}, {"uk", 540}};
+      {"ja", 657}, {"en", 657}, {"am", 621}, {"de", 621}, {"es", 621}, {"fr", 621},    {"it", 621}, {"no", 621},
+      {"pl", 621}, {"pb", 621}, {"ro", 621}, {"ru", 621}, {"tr", 621}, {"zh-cn", 621}, {"uk", 541}};
   for (const auto& [id, n] : expected) EXPECT_EQ(m_dict->language(id)->size(), n) << id;
-  EXPECT_EQ(m_dict->phraseCount(), 9292u);
-  EXPECT_EQ(builtInPhrases().keys.size(), 656u);
+  EXPECT_EQ(m_dict->phraseCount(), 9307u);
+  EXPECT_EQ(builtInPhrases().keys.size(), 657u);
 }
 
 TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
@@ -178,7 +178,7 @@ TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
       if (lang.tryGetValue(key)) actual.insert(id);
     EXPECT_EQ(actual, expected) << key;
   }
-  EXPECT_EQ(everywhere, 540u);
+  EXPECT_EQ(everywhere, 541u);
 }
 
 TEST_F(BuiltInPhrasesTest, NoPhraseIsEmpty)
