@@ -1,0 +1,102 @@
+// Mandalas in the document: a line drawn in one section becomes one line per section with the
+// drawn one selected, a circle on the centre becomes one arc per section, and an edited member
+// carries the others with it (a missing section is made again).
+#include "tools/MandalaCopies.h"
+
+#include "EditTestSupport.h"
+#include "document/MandalaState.h"
+#include "geometry/GeometryHelpers.h"
+#include "tools/MandalaSections.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+
+using namespace skivora;
+using namespace skivora::test;
+
+namespace {
+
+void expectNear(TPointF actual, TPointF expected, float tolerance = 1e-3f)
+{
+  EXPECT_NEAR(actual.x, expected.x, tolerance) << "x";
+  EXPECT_NEAR(actual.y, expected.y, tolerance) << "y";
+}
+
+TPointF atDegrees(TPointF centre, float length, float degrees)
+{
+  const double a = degrees * M_PI / 180.0;
+  return {float(centre.x + length * std::cos(a)), float(centre.y + length * std::sin(a))};
+}
+
+} // namespace
+
+TEST(AddMandalaLine, SixLinesWithTheDrawnOneSelected)
+{
+  EditEditor e;
+  const TPointF c{50, 50};
+  e.state.mandala.FLastMandalaCenter = c;
+  const TPointF a = atDegrees(c, 10, 140); // section 2
+  const TPointF b = atDegrees(c, 20, 150);
+  const auto members = AddMandalaLine(e.ctx, a, b, ShapePen{}, false, true);
+  ASSERT_EQ(members.size(), 6u);
+  ASSERT_EQ(e.doc().count(), 6);
+  for (int i = 0; i < 6; ++i) {
+    SCOPED_TRACE(i);
+    const TSK_Path& s = *members[size_t(i)];
+    EXPECT_EQ(s.FMandalaID, members[0]->FMandalaID);
+    EXPECT_EQ(s.FMandalaSectionID, i);
+    EXPECT_EQ(s.FNumMandalaSections, 6);
+    EXPECT_EQ(s.FSelected, i == 2);
+    expectNear(s.FStartPt, atDegrees(c, 10, 140 + 60.0f * float(i - 2)));
+    expectNear(s.FEndPt, atDegrees(c, 20, 150 + 60.0f * float(i - 2)));
+  }
+  EXPECT_GT(members[0]->FMandalaID, 0);
+}
+
+TEST(AddMandalaEllipse, ACircleOnTheCentreBecomesQuarterArcs)
+{
+  EditEditor e;
+  e.state.mandala.FNumSections = 4;
+  e.state.mandala.FLastMandalaCenter = {10, 10};
+  const auto circle = makeCircle({10, 10}, 5);
+  const auto members = AddMandalaEllipse(e.ctx, *circle, false, false);
+  ASSERT_EQ(members.size(), 4u);
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(isKind(*members[size_t(i)], TShapeKind::Arc));
+    EXPECT_NEAR(members[size_t(i)]->FSweepAngle, 90.0f, 1e-3f);
+    expectNear(members[size_t(i)]->FStartPt, atDegrees({10, 10}, 5, 90.0f * float(i)));
+  }
+  // Off the centre the circle itself is repeated.
+  const auto off = makeCircle({30, 10}, 5);
+  const auto circles = AddMandalaEllipse(e.ctx, *off, false, false);
+  ASSERT_EQ(circles.size(), 4u);
+  expectNear(circles[1]->FCenter, {10, 30});
+}
+
+TEST(UpdateMandalaCopies, EditedMemberCarriesTheOthersAndRestoresAMissingSection)
+{
+  EditEditor e;
+  const TPointF c{0, 0};
+  const auto members = AddMandalaLine(e.ctx, {10, 1}, {20, 2}, ShapePen{}, false, false);
+  ASSERT_EQ(members.size(), 6u);
+  TSK_Path* member = members[0];
+  const int32_t mandala = member->FMandalaID;
+  e.doc().removeShapes({members[3]});
+  member->drawLinePath({12, 3}, {25, 4});
+  member->FThickness = 2.5f;
+  UpdateMandalaCopies(e.ctx, *member, true);
+  ASSERT_EQ(e.doc().count(), 6);
+  for (TSK_Path* s : e.doc()) {
+    SCOPED_TRACE(s->FMandalaSectionID);
+    EXPECT_EQ(s->FMandalaID, mandala);
+    EXPECT_EQ(s->FThickness, 2.5f);
+    const float turn = 60.0f * float(s->FMandalaSectionID);
+    expectNear(s->FStartPt, RotatePointDeg({12, 3}, c, turn));
+    expectNear(s->FEndPt, RotatePointDeg({25, 4}, c, turn));
+  }
+  // An ordinary shape has no copies.
+  TSK_Path* plain = e.add(makeLine({0, 0}, {5, 5}));
+  UpdateMandalaCopies(e.ctx, *plain, true);
+  EXPECT_EQ(e.doc().count(), 7);
+}
