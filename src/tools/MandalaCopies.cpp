@@ -7,7 +7,9 @@
 #include "geometry/GeometryHelpers.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
+#include "tools/ClipboardCommands.h"
 #include "tools/EditContext.h"
+#include "tools/LineSymmetry.h"
 #include "tools/MandalaSections.h"
 
 #include <algorithm>
@@ -205,6 +207,92 @@ std::vector<TSK_Path*> AddMandalaEllipse(const EditContext& ctx, const TSK_Path&
     ellipse->drawEllipsePath(map.toSection(i, c0), pattern.FWidth, pattern.FHeight);
     return ellipse;
   });
+}
+
+std::vector<TSK_Path*> AddMandalaBezier(const EditContext& ctx, TPointF st, TPointF cp1, TPointF cp2, TPointF ep,
+                                        const ShapePen& pen, bool noSelect, bool takeSnapshot)
+{
+  const Mapping map = mapPoint(ctx.state.mandala, st);
+  const TPointF p[4] = {map.toFirst(st), map.toFirst(cp1), map.toFirst(cp2), map.toFirst(ep)};
+  return addMandala(ctx, map, st, noSelect, takeSnapshot, true, [&](int i) {
+    auto curve =
+        std::make_unique<TSK_Path>(pen.paletteIndex, pen.color, pen.thickness, pen.dash, ctx.document().getNextID());
+    curve->drawBezierPath(map.toSection(i, p[0]), map.toSection(i, p[1]), map.toSection(i, p[2]),
+                          map.toSection(i, p[3]));
+    return curve;
+  });
+}
+
+std::pair<TPointF, TPointF> GetMandalaSectionDirections(const EditContext& ctx, int n, int i)
+{
+  const float r = ctx.state.mandala.FRotation;
+  const int next = i + 1 >= n ? 0 : i + 1;
+  return {RotateDirection({1, 0}, MandalaSectionAngle(n, i, r)),
+          RotateDirection({1, 0}, MandalaSectionAngle(n, next, r))};
+}
+
+bool MirrorMandalaItem(const EditContext& ctx, const TSK_Path& member)
+{
+  const int n = member.FNumMandalaSections;
+  if (n < 1) return false;
+  const auto [b0, b1] = GetMandalaSectionDirections(ctx, n, member.FMandalaSectionID);
+  const TPointF bisector = UnitVector({0, 0}, (b0 + b1) / 2.0f);
+  const TPointF c = member.FMandalaCenter;
+  const auto mirror = [&](TPointF p) { return MirrorPointAcross(p, c, bisector); };
+  const ShapePen pen{member.FPalletIndex, member.FColor, member.FThickness, member.FDash};
+  switch (member.Kind()) {
+  case TShapeKind::Line:
+    AddMandalaLine(ctx, mirror(member.FStartPt), mirror(member.FEndPt), pen, false, false);
+    return true;
+  case TShapeKind::Bezier:
+    AddMandalaBezier(ctx, mirror(member.FStartPt), mirror(member.FBezierCp1), mirror(member.FBezierCp2),
+                     mirror(member.FEndPt), pen, false, false);
+    return true;
+  case TShapeKind::Ellipse: {
+    auto copy = member.createCopy();
+    copy->drawEllipsePath(mirror(member.FCenter), member.FWidth, member.FHeight);
+    copy->SetSelected(false);
+    AddMandalaEllipse(ctx, *copy, false, false);
+    return true;
+  }
+  case TShapeKind::Arc: {
+    auto copy = member.createCopy();
+    copy->drawArcPath(mirror(member.FCenter), {member.FWidth, member.FHeight}, mirror(member.FStartPt),
+                      mirror(member.FEndPt), -member.FSweepAngle);
+    AddMandalaArc(ctx, *copy, false, false);
+    return true;
+  }
+  default:
+    return false;
+  }
+}
+
+bool MirrorSelectedMandalas(const EditContext& ctx)
+{
+  bool any = false;
+  for (TSK_Path* s : ctx.GetSelectedShapes(false, true))
+    if (s->FMandalaID > 0) any = MirrorMandalaItem(ctx, *s) || any;
+  if (any) TakeUndoSnapshot(ctx);
+  return any;
+}
+
+void DetachFromMandala(const EditContext& ctx, TSK_Path& member, TSK_Path* partner)
+{
+  const int32_t old = member.FMandalaID;
+  if (old <= 0) return;
+  if (partner) {
+    partner->FMandalaSectionID = member.FMandalaSectionID;
+    partner->FNumMandalaSections = member.FNumMandalaSections;
+    partner->FMandalaCenter = member.FMandalaCenter;
+    partner->FMandalaID = ctx.document().getNextID();
+  }
+  member.FMandalaID = ctx.document().getNextID();
+  RemoveMandalaShapes(ctx, old);
+  for (TSK_Path* s : {&member, partner}) {
+    if (!s) continue;
+    ctx.RemoveIntersectionsOf(s);
+    UpdateMandalaCopies(ctx, *s, true);
+  }
 }
 
 } // namespace skivora

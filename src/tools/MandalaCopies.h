@@ -4,6 +4,7 @@
 #include "document/DocumentRepairs.h"
 #include "platform/PointF.h"
 
+#include <utility>
 #include <vector>
 
 class TSK_Path;
@@ -22,6 +23,9 @@ void UpdateMandalaCopies(const EditContext& ctx, TSK_Path& member, bool withInte
 std::vector<TSK_Path*> AddMandalaLine(const EditContext& ctx, TPointF a, TPointF b, const ShapePen& pen, bool noSelect,
                                       bool takeSnapshot);
 
+std::vector<TSK_Path*> AddMandalaBezier(const EditContext& ctx, TPointF st, TPointF cp1, TPointF cp2, TPointF ep,
+                                        const ShapePen& pen, bool noSelect, bool takeSnapshot);
+
 // Adds the ARC pattern (not taken over) as a mandala.
 std::vector<TSK_Path*> AddMandalaArc(const EditContext& ctx, const TSK_Path& pattern, bool takeSnapshot, bool noSelect);
 
@@ -29,5 +33,18 @@ std::vector<TSK_Path*> AddMandalaArc(const EditContext& ctx, const TSK_Path& pat
 // section instead of n circles on top of each other.
 std::vector<TSK_Path*> AddMandalaEllipse(const EditContext& ctx, const TSK_Path& pattern, bool takeSnapshot,
                                          bool noSelect);
+
+// The unit directions of the two boundaries of section i (the panel's rotation).
+std::pair<TPointF, TPointF> GetMandalaSectionDirections(const EditContext& ctx, int n, int i);
+
+// Adds the mirror image of the member's mandala across its section's bisector (no undo step);
+// false for kinds other than LINE, BEZIER, ELLIPSE and ARC.
+bool MirrorMandalaItem(const EditContext& ctx, const TSK_Path& member);
+// Mirrors every selected mandala; one undo step when a mirror was made.
+bool MirrorSelectedMandalas(const EditContext& ctx);
+
+// The member (and the partner, a piece split off it) each become a mandala of their own; the
+// rest of the old mandala goes.
+void DetachFromMandala(const EditContext& ctx, TSK_Path& member, TSK_Path* partner);
 
 } // namespace skivora

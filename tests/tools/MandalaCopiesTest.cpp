@@ -5,6 +5,7 @@
 
 #include "EditTestSupport.h"
 #include "document/MandalaState.h"
+#include "document/UndoState.h"
 #include "geometry/GeometryHelpers.h"
 #include "tools/MandalaSections.h"
 
@@ -99,4 +100,53 @@ TEST(UpdateMandalaCopies, EditedMemberCarriesTheOthersAndRestoresAMissingSection
   TSK_Path* plain = e.add(makeLine({0, 0}, {5, 5}));
   UpdateMandalaCopies(e.ctx, *plain, true);
   EXPECT_EQ(e.doc().count(), 7);
+}
+
+TEST(MirrorMandalaItem, ALineMemberGivesASecondMandalaMirroredInItsSection)
+{
+  EditEditor e;
+  const TPointF c{0, 0};
+  const auto members = AddMandalaLine(e.ctx, atDegrees(c, 10, 10), atDegrees(c, 20, 20), ShapePen{}, false, false);
+  const size_t snapshots = e.state.undo.FUndoList.size();
+  for (TSK_Path* s : e.doc()) s->SetSelected(false);
+  members[0]->SetSelected(true);
+  ASSERT_TRUE(MirrorSelectedMandalas(e.ctx));
+  ASSERT_EQ(e.doc().count(), 12);
+  const TSK_Path& mirrored = *e.doc()[6];
+  EXPECT_NE(mirrored.FMandalaID, members[0]->FMandalaID);
+  expectNear(mirrored.FStartPt, atDegrees(c, 10, 50)); // across the bisector at 30°
+  expectNear(mirrored.FEndPt, atDegrees(c, 20, 40));
+  EXPECT_EQ(e.state.undo.FUndoList.size(), snapshots + 1);
+
+  auto text = std::make_unique<TSK_Path>(0, 0xFF000000, 1.0f, TStrokeDash::Solid, 0);
+  text->FMandalaID = 99;
+  text->FNumMandalaSections = 6;
+  EXPECT_FALSE(MirrorMandalaItem(e.ctx, *text));
+}
+
+TEST(DetachFromMandala, EachPieceBecomesAMandalaOfItsOwn)
+{
+  EditEditor e;
+  const auto members = AddMandalaLine(e.ctx, {10, 1}, {20, 2}, ShapePen{}, false, false);
+  TSK_Path* member = members[0];
+  auto piece = member->createCopy();
+  piece->updateId(e.doc().getNextID());
+  piece->drawLinePath({20, 2}, {30, 3});
+  TSK_Path* partner = e.ctx.addToDocument(std::move(piece));
+  member->drawLinePath({10, 1}, {20, 2});
+  const int32_t old = member->FMandalaID;
+  DetachFromMandala(e.ctx, *member, partner);
+  EXPECT_NE(member->FMandalaID, old);
+  EXPECT_NE(partner->FMandalaID, old);
+  EXPECT_NE(partner->FMandalaID, member->FMandalaID);
+  ASSERT_EQ(e.doc().count(), 12);
+  int ofMember = 0;
+  int ofPartner = 0;
+  for (const TSK_Path* s : e.doc()) {
+    EXPECT_NE(s->FMandalaID, old);
+    ofMember += s->FMandalaID == member->FMandalaID;
+    ofPartner += s->FMandalaID == partner->FMandalaID;
+  }
+  EXPECT_EQ(ofMember, 6);
+  EXPECT_EQ(ofPartner, 6);
 }
