@@ -225,18 +225,20 @@ GapPartner FindGapPartnerEnd(const TShapeList& document, const TSK_Path& shape, 
   return best;
 }
 
-TSK_Path* FindTGapLine(const TShapeList& document, TPointF p, const TSK_Path& shape, TPointF& c)
+namespace {
+
+// Of the other lint targets for which `beside` gives a point, the one whose point is nearest p.
+template <typename Beside>
+TSK_Path* nearestBeside(const TShapeList& document, TPointF p, const TSK_Path& shape, TPointF& c, Beside beside)
 {
   TSK_Path* best = nullptr;
   float bestDistance = 0;
-  for (TSK_Path* line : document) {
-    if (line == &shape || !isLine(*line) || !IsLintTarget(document, line) || line->FStartPt == line->FEndPt) continue;
-    double t = 0;
-    const TPointF q = projectOnLine(*line, p, t);
-    if (!(t > 0.001 && t < 0.999) || !IsNearPoint(p, q) || nearEnd(*line, q)) continue;
+  for (TSK_Path* other : document) {
+    TPointF q;
+    if (other == &shape || !IsLintTarget(document, other) || !beside(*other, q)) continue;
     const float d = PointDistance(p, q);
     if (!best || d < bestDistance) {
-      best = line;
+      best = other;
       bestDistance = d;
       c = q;
     }
@@ -244,21 +246,22 @@ TSK_Path* FindTGapLine(const TShapeList& document, TPointF p, const TSK_Path& sh
   return best;
 }
 
+} // namespace
+
+TSK_Path* FindTGapLine(const TShapeList& document, TPointF p, const TSK_Path& shape, TPointF& c)
+{
+  return nearestBeside(document, p, shape, c, [&](const TSK_Path& line, TPointF& q) {
+    if (!isLine(line) || line.FStartPt == line.FEndPt) return false;
+    double t = 0;
+    q = projectOnLine(line, p, t);
+    return t > 0.001 && t < 0.999 && IsNearPoint(p, q) && !nearEnd(line, q);
+  });
+}
+
 TSK_Path* FindTGapArc(const TShapeList& document, TPointF p, const TSK_Path& shape, TPointF& c)
 {
-  TSK_Path* best = nullptr;
-  float bestDistance = 0;
-  for (TSK_Path* arc : document) {
-    TPointF q;
-    if (arc == &shape || !isArc(*arc) || !IsLintTarget(document, arc) || !arcPointBeside(*arc, p, q)) continue;
-    const float d = PointDistance(p, q);
-    if (!best || d < bestDistance) {
-      best = arc;
-      bestDistance = d;
-      c = q;
-    }
-  }
-  return best;
+  return nearestBeside(document, p, shape, c,
+                       [&](const TSK_Path& arc, TPointF& q) { return isArc(arc) && arcPointBeside(arc, p, q); });
 }
 
 namespace {

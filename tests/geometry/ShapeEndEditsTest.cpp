@@ -3,22 +3,13 @@
 #include "geometry/ShapeEndEdits.h"
 
 #include "geometry/SKPath.h"
+#include "support/PointExpectations.h"
 #include "support/ShapeFactory.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
 
 using namespace skivora::test;
-
-namespace {
-
-void expectNear(TPointF actual, TPointF expected, float tolerance = 1e-3f)
-{
-  EXPECT_NEAR(actual.x, expected.x, tolerance) << "x";
-  EXPECT_NEAR(actual.y, expected.y, tolerance) << "y";
-}
-
-} // namespace
 
 TEST(LineAngleDeg, RunsFromMinusToPlusHalfTurnWithYDown)
 {

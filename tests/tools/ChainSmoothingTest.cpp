@@ -5,6 +5,7 @@
 
 #include "EditTestSupport.h"
 #include "document/UndoState.h"
+#include "support/PointExpectations.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -14,12 +15,6 @@ using namespace skivora;
 using namespace skivora::test;
 
 namespace {
-
-void expectNear(TPointF actual, TPointF expected, float tolerance = 1e-3f)
-{
-  EXPECT_NEAR(actual.x, expected.x, tolerance) << "x";
-  EXPECT_NEAR(actual.y, expected.y, tolerance) << "y";
-}
 
 std::string ids(std::initializer_list<const TSK_Path*> shapes)
 {

@@ -4,6 +4,7 @@
 
 #include "EditTestSupport.h"
 #include "document/UndoState.h"
+#include "support/PointExpectations.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -13,21 +14,9 @@ using namespace skivora::test;
 
 namespace {
 
-void expectNear(TPointF actual, TPointF expected, float tolerance = 1e-3f)
-{
-  EXPECT_NEAR(actual.x, expected.x, tolerance) << "x";
-  EXPECT_NEAR(actual.y, expected.y, tolerance) << "y";
-}
-
 std::vector<TLintWarning> lint(EditEditor& e)
 {
   return RunDrawingLint(e.doc(), e.state.document.FIntersections, e.state.settings);
-}
-
-TPointF atDegrees(float length, float degrees)
-{
-  const double a = degrees * M_PI / 180.0;
-  return {float(length * std::cos(a)), float(length * std::sin(a))};
 }
 
 } // namespace

@@ -6,21 +6,12 @@
 #include "EditTestSupport.h"
 #include "document/EditState.h"
 #include "document/UndoState.h"
+#include "support/PointExpectations.h"
 
 #include <gtest/gtest.h>
 
 using namespace skivora;
 using namespace skivora::test;
-
-namespace {
-
-void expectNear(TPointF actual, TPointF expected, float tolerance = 1e-3f)
-{
-  EXPECT_NEAR(actual.x, expected.x, tolerance) << "x";
-  EXPECT_NEAR(actual.y, expected.y, tolerance) << "y";
-}
-
-} // namespace
 
 TEST(DuplicateShapesMirrored, BezierAcrossAVerticalLine)
 {

@@ -7,6 +7,7 @@
 #include "document/MandalaState.h"
 #include "document/UndoState.h"
 #include "geometry/GeometryHelpers.h"
+#include "support/PointExpectations.h"
 #include "tools/MandalaSections.h"
 
 #include <cmath>
@@ -15,29 +16,13 @@
 using namespace skivora;
 using namespace skivora::test;
 
-namespace {
-
-void expectNear(TPointF actual, TPointF expected, float tolerance = 1e-3f)
-{
-  EXPECT_NEAR(actual.x, expected.x, tolerance) << "x";
-  EXPECT_NEAR(actual.y, expected.y, tolerance) << "y";
-}
-
-TPointF atDegrees(TPointF centre, float length, float degrees)
-{
-  const double a = degrees * M_PI / 180.0;
-  return {float(centre.x + length * std::cos(a)), float(centre.y + length * std::sin(a))};
-}
-
-} // namespace
-
 TEST(AddMandalaLine, SixLinesWithTheDrawnOneSelected)
 {
   EditEditor e;
   const TPointF c{50, 50};
   e.state.mandala.FLastMandalaCenter = c;
-  const TPointF a = atDegrees(c, 10, 140); // section 2
-  const TPointF b = atDegrees(c, 20, 150);
+  const TPointF a = atDegrees(10, 140, c); // section 2
+  const TPointF b = atDegrees(20, 150, c);
   const auto members = AddMandalaLine(e.ctx, a, b, ShapePen{}, false, true);
   ASSERT_EQ(members.size(), 6u);
   ASSERT_EQ(e.doc().count(), 6);
@@ -48,8 +33,8 @@ TEST(AddMandalaLine, SixLinesWithTheDrawnOneSelected)
     EXPECT_EQ(s.FMandalaSectionID, i);
     EXPECT_EQ(s.FNumMandalaSections, 6);
     EXPECT_EQ(s.FSelected, i == 2);
-    expectNear(s.FStartPt, atDegrees(c, 10, 140 + 60.0f * float(i - 2)));
-    expectNear(s.FEndPt, atDegrees(c, 20, 150 + 60.0f * float(i - 2)));
+    expectNear(s.FStartPt, atDegrees(10, 140 + 60.0f * float(i - 2), c));
+    expectNear(s.FEndPt, atDegrees(20, 150 + 60.0f * float(i - 2), c));
   }
   EXPECT_GT(members[0]->FMandalaID, 0);
 }
@@ -66,7 +51,7 @@ TEST(AddMandalaEllipse, ACircleOnTheCentreBecomesQuarterArcs)
     SCOPED_TRACE(i);
     EXPECT_TRUE(isKind(*members[size_t(i)], TShapeKind::Arc));
     EXPECT_NEAR(members[size_t(i)]->FSweepAngle, 90.0f, 1e-3f);
-    expectNear(members[size_t(i)]->FStartPt, atDegrees({10, 10}, 5, 90.0f * float(i)));
+    expectNear(members[size_t(i)]->FStartPt, atDegrees(5, 90.0f * float(i), {10, 10}));
   }
   // Off the centre the circle itself is repeated.
   const auto off = makeCircle({30, 10}, 5);
@@ -106,7 +91,7 @@ TEST(MirrorMandalaItem, ALineMemberGivesASecondMandalaMirroredInItsSection)
 {
   EditEditor e;
   const TPointF c{0, 0};
-  const auto members = AddMandalaLine(e.ctx, atDegrees(c, 10, 10), atDegrees(c, 20, 20), ShapePen{}, false, false);
+  const auto members = AddMandalaLine(e.ctx, atDegrees(10, 10, c), atDegrees(20, 20, c), ShapePen{}, false, false);
   const size_t snapshots = e.state.undo.FUndoList.size();
   for (TSK_Path* s : e.doc()) s->SetSelected(false);
   members[0]->SetSelected(true);
@@ -114,8 +99,8 @@ TEST(MirrorMandalaItem, ALineMemberGivesASecondMandalaMirroredInItsSection)
   ASSERT_EQ(e.doc().count(), 12);
   const TSK_Path& mirrored = *e.doc()[6];
   EXPECT_NE(mirrored.FMandalaID, members[0]->FMandalaID);
-  expectNear(mirrored.FStartPt, atDegrees(c, 10, 50)); // across the bisector at 30°
-  expectNear(mirrored.FEndPt, atDegrees(c, 20, 40));
+  expectNear(mirrored.FStartPt, atDegrees(10, 50, c)); // across the bisector at 30°
+  expectNear(mirrored.FEndPt, atDegrees(20, 40, c));
   EXPECT_EQ(e.state.undo.FUndoList.size(), snapshots + 1);
 
   auto text = std::make_unique<TSK_Path>(0, 0xFF000000, 1.0f, TStrokeDash::Solid, 0);

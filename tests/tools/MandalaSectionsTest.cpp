@@ -2,36 +2,29 @@
 // between sections, and the guide circles read from their template.
 #include "tools/MandalaSections.h"
 
+#include "support/PointExpectations.h"
+
 #include <cmath>
 #include <gtest/gtest.h>
 
 using namespace skivora;
-
-namespace {
-
-TPointF atDegrees(TPointF centre, float length, float degrees)
-{
-  const double a = degrees * M_PI / 180.0;
-  return {float(centre.x + length * std::cos(a)), float(centre.y + length * std::sin(a))};
-}
-
-} // namespace
+using namespace skivora::test;
 
 TEST(MandalaSectionOf, SixSectionsWithoutRotation)
 {
   const TPointF c{100, 50};
   const std::pair<float, int> cases[] = {{30, 0}, {60, 0}, {90, 1}, {350, 5}, {200, 3}, {0.5f, 0}};
   for (const auto& [degrees, section] : cases)
-    EXPECT_EQ(MandalaSectionOf(6, c, atDegrees(c, 20, degrees), 0), section) << degrees;
-  EXPECT_EQ(MandalaSectionOf(6, c, atDegrees(c, 20, 30), 45), 5); // turned by 45°: 30° lies before section 0
+    EXPECT_EQ(MandalaSectionOf(6, c, atDegrees(20, degrees, c), 0), section) << degrees;
+  EXPECT_EQ(MandalaSectionOf(6, c, atDegrees(20, 30, c), 45), 5); // turned by 45°: 30° lies before section 0
 }
 
 TEST(MandalaPointToSection, TurnsByWholeSections)
 {
   const TPointF c{10, 10};
-  const TPointF p = atDegrees(c, 5, 10);
+  const TPointF p = atDegrees(5, 10, c);
   const TPointF in2 = MandalaPointToSection(6, 2, p, c);
-  const TPointF expected = atDegrees(c, 5, 130);
+  const TPointF expected = atDegrees(5, 130, c);
   EXPECT_NEAR(in2.x, expected.x, 1e-4f);
   EXPECT_NEAR(in2.y, expected.y, 1e-4f);
   const TPointF back = MandalaPointToFirstSection(6, 2, in2, c);

@@ -6,28 +6,13 @@
 
 #include "EditTestSupport.h"
 #include "document/UndoState.h"
+#include "support/PointExpectations.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
 
 using namespace skivora;
 using namespace skivora::test;
-
-namespace {
-
-void expectNear(TPointF actual, TPointF expected, float tolerance = 1e-4f)
-{
-  EXPECT_NEAR(actual.x, expected.x, tolerance) << "x";
-  EXPECT_NEAR(actual.y, expected.y, tolerance) << "y";
-}
-
-TPointF atDegrees(float length, float degrees)
-{
-  const double a = degrees * M_PI / 180.0;
-  return {float(length * std::cos(a)), float(length * std::sin(a))};
-}
-
-} // namespace
 
 TEST(ClusterCommonValue, MeanOfTheLongestRun)
 {
@@ -55,15 +40,15 @@ TEST(RegularizeDrawing, NearEndsMeetAtTheirClusteredPoint)
   TSK_Path* a = e.add(makeLine({0, 0}, {10, 5}));
   TSK_Path* b = e.add(makeLine({10.15f, 5}, {20, -3}));
   EXPECT_GT(RegularizeDrawing(e.ctx).edits, 0);
-  expectNear(a->FEndPt, {10.075f, 5});
-  expectNear(b->FStartPt, {10.075f, 5});
+  expectNear(a->FEndPt, {10.075f, 5}, 1e-4f);
+  expectNear(b->FStartPt, {10.075f, 5}, 1e-4f);
 
   EditEditor three;
   a = three.add(makeLine({0, 0}, {10, 5}));
   b = three.add(makeLine({10.15f, 5}, {20, -3}));
   TSK_Path* c = three.add(makeLine({10.01f, 5}, {15, 20}));
   RegularizeDrawing(three.ctx);
-  for (const TPointF p : {a->FEndPt, b->FStartPt, c->FStartPt}) expectNear(p, {10.005f, 5});
+  for (const TPointF p : {a->FEndPt, b->FStartPt, c->FStartPt}) expectNear(p, {10.005f, 5}, 1e-4f);
 }
 
 TEST(RegularizeDrawing, ALineEndGoesOntoTheArcEnd)
@@ -73,7 +58,7 @@ TEST(RegularizeDrawing, ALineEndGoesOntoTheArcEnd)
   const TPointF arcEnd = arc->FEndPt;
   TSK_Path* line = e.add(makeLine({arcEnd.x + 0.1f, arcEnd.y}, {-10, 25}));
   RegularizeDrawing(e.ctx);
-  expectNear(line->FStartPt, arcEnd);
+  expectNear(line->FStartPt, arcEnd, 1e-4f);
   EXPECT_EQ(arc->FEndPt, arcEnd);
 }
 
@@ -100,9 +85,9 @@ TEST(RegularizeDrawing, AnEndBesideAnAxisLineTakesItsCoordinate)
   TSK_Path* axis = e.add(makeLine({0, 0}, {10, 0}));
   TSK_Path* other = e.add(makeLine({5, 0.1f}, {8, 10}));
   RegularizeDrawing(e.ctx);
-  expectNear(other->FStartPt, {5, 0});
-  expectNear(axis->FStartPt, {0, 0});
-  expectNear(axis->FEndPt, {10, 0});
+  expectNear(other->FStartPt, {5, 0}, 1e-4f);
+  expectNear(axis->FStartPt, {0, 0}, 1e-4f);
+  expectNear(axis->FEndPt, {10, 0}, 1e-4f);
 }
 
 TEST(RegularizeDrawing, AStaleBezierIsOneEditInOnePass)
@@ -114,7 +99,7 @@ TEST(RegularizeDrawing, AStaleBezierIsOneEditInOnePass)
   EXPECT_EQ(r.edits, 1);
   EXPECT_EQ(r.iterations, 1);
   EXPECT_EQ(r.message, "Regularized the whole drawing (1 line edits in 1 iterations).");
-  expectNear(curve->Data().Points(0).Point, {-1, 0});
+  expectNear(curve->Data().Points(0).Point, {-1, 0}, 1e-4f);
 }
 
 TEST(RegularizeDrawing, HiddenLayersStayAndOneUndoTakesTheRunBack)
