@@ -264,6 +264,43 @@ TSK_Path* FindTGapArc(const TShapeList& document, TPointF p, const TSK_Path& sha
                        [&](const TSK_Path& arc, TPointF& q) { return isArc(arc) && arcPointBeside(arc, p, q); });
 }
 
+TGapArcFinder::TGapArcFinder(const TShapeList& document) : m_index(std::make_unique<ShapeBoxIndex>())
+{
+  for (TSK_Path* s : document) {
+    if (!isArc(*s) || !IsLintTarget(document, s)) continue;
+    m_index->insert(int(m_arcs.size()), arcBox(*s));
+    m_arcs.push_back(s);
+  }
+}
+
+TGapArcFinder::~TGapArcFinder() = default;
+
+TSK_Path* TGapArcFinder::find(TPointF p, const TSK_Path& shape, TPointF& c) const
+{
+  TSK_Path* best = nullptr;
+  float bestDistance = 0;
+  // Candidates come in document order, as the full scan visits them.
+  for (int i : m_index->query({p.x, p.y, p.x, p.y}, kNear + 1e-3f)) {
+    TSK_Path* arc = m_arcs[size_t(i)];
+    TPointF q;
+    if (arc == &shape || !arcPointBeside(*arc, p, q)) continue;
+    const float d = PointDistance(p, q);
+    if (!best || d < bestDistance) {
+      best = arc;
+      bestDistance = d;
+      c = q;
+    }
+  }
+  return best;
+}
+
+void TGapArcFinder::moved(const TSK_Path& arc)
+{
+  // The old box stays listed: it only adds a candidate that the live test then refuses.
+  for (size_t i = 0; i < m_arcs.size(); ++i)
+    if (m_arcs[i] == &arc) m_index->insert(int(i), arcBox(arc));
+}
+
 namespace {
 
 // The overlaps of a LINE with other target LINEs: crossings close to an end of each.

@@ -4,12 +4,14 @@
 // the fix of one shape's problems.
 #include "platform/PointF.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
 class TSK_Path;
 class TShapeList;
 class TIntersections;
+class ShapeBoxIndex;
 
 namespace skivora {
 
@@ -40,6 +42,21 @@ GapPartner FindGapPartnerEnd(const TShapeList& document, const TSK_Path& shape, 
 // c receives the point on it.
 TSK_Path* FindTGapLine(const TShapeList& document, TPointF p, const TSK_Path& shape, TPointF& c);
 TSK_Path* FindTGapArc(const TShapeList& document, TPointF p, const TSK_Path& shape, TPointF& c);
+
+// FindTGapArc over a box index of the document's arcs, for many ends at once. An arc that
+// moves is told with moved(); the answers are those of FindTGapArc.
+class TGapArcFinder {
+public:
+  explicit TGapArcFinder(const TShapeList& document);
+  ~TGapArcFinder();
+  TSK_Path* find(TPointF p, const TSK_Path& shape, TPointF& c) const;
+  void moved(const TSK_Path& arc);
+  bool empty() const { return m_arcs.empty(); }
+
+private:
+  std::vector<TSK_Path*> m_arcs;
+  std::unique_ptr<ShapeBoxIndex> m_index;
+};
 
 // Whether the shape has a problem the fix below would mend.
 bool CheckLintOf(const TShapeList& document, const TIntersections& intersections, const TSK_Path& shape);

@@ -198,10 +198,8 @@ bool isEndJoined(const TShapeList& document, const TSK_Path& shape, TPointF p)
 int snapTGapEnds(const EditContext& ctx)
 {
   const TShapeList& document = ctx.document();
-  const bool anyArc = std::any_of(document.begin(), document.end(), [&](TSK_Path* s) {
-    return isKind(*s, TShapeKind::Arc) && IsLintTarget(document, s);
-  });
-  if (!anyArc) return 0;
+  TGapArcFinder arcs(document);
+  if (arcs.empty()) return 0;
   int count = 0;
   for (TSK_Path* s : std::vector<TSK_Path*>(document.begin(), document.end())) {
     if (!IsLineArcOrBezier(*s) || !IsLintTarget(document, s)) continue;
@@ -210,10 +208,11 @@ int snapTGapEnds(const EditContext& ctx)
       const TPointF p = atStart ? s->FStartPt : s->FEndPt;
       TPointF c;
       // The arc search comes first only because it is the rarer hit; both tests must pass.
-      if (!FindTGapArc(document, p, *s, c) || isEndJoined(document, *s, p)) continue;
+      if (!arcs.find(p, *s, c) || isEndJoined(document, *s, p)) continue;
       ctx.RemoveIntersectionsOf(s);
       count += MoveShapeEnd(*s, atStart, c);
       ctx.UpdateIntersectionsOf(s);
+      if (isKind(*s, TShapeKind::Arc)) arcs.moved(*s);
     }
   }
   return count;
