@@ -108,8 +108,8 @@ private:
   std::vector<TLintWarning> m_list;
 };
 
-// Every pair of ends of different targets that are near, each pair once in document order:
-// the ends are swept along x, so only ends within 0.2 in x are compared.
+// Every pair of ends of different targets that are near, each pair once in document order;
+// the ends are found through a grid of their points, not by comparing every pair.
 void collectGaps(const std::vector<TSK_Path*>& targets, WarningCollector& out)
 {
   struct End {
@@ -123,21 +123,15 @@ void collectGaps(const std::vector<TSK_Path*>& targets, WarningCollector& out)
     ends.push_back({targets[size_t(i)]->FStartPt, i, 0});
     ends.push_back({targets[size_t(i)]->FEndPt, i, 1});
   }
-  std::vector<size_t> byX(ends.size());
-  for (size_t i = 0; i < byX.size(); ++i) byX[i] = i;
-  std::sort(byX.begin(), byX.end(), [&](size_t a, size_t b) { return ends[a].p.x < ends[b].p.x; });
+  std::vector<TPointF> points;
+  points.reserve(ends.size());
+  for (const End& e : ends) points.push_back(e.p);
   std::vector<std::tuple<int, int, int, int>> pairs; // first shape, second shape, their ends
-  for (size_t a = 0; a < byX.size(); ++a) {
-    const End& ea = ends[byX[a]];
-    for (size_t b = a + 1; b < byX.size(); ++b) {
-      const End& eb = ends[byX[b]];
-      if (double(eb.p.x) - ea.p.x > kNear + 1e-3) break;
-      if (ea.shape == eb.shape || !IsNearPoint(ea.p, eb.p)) continue;
-      const bool aFirst = ea.shape < eb.shape;
-      const End& f = aFirst ? ea : eb;
-      const End& s = aFirst ? eb : ea;
-      pairs.emplace_back(f.shape, s.shape, f.which, s.which);
-    }
+  for (const auto& [a, b] : PointPairsWithin(points, kNear)) {
+    const End& ea = ends[size_t(a)];
+    const End& eb = ends[size_t(b)];
+    if (ea.shape == eb.shape || !IsNearPoint(ea.p, eb.p)) continue;
+    pairs.emplace_back(ea.shape, eb.shape, ea.which, eb.which);
   }
   std::sort(pairs.begin(), pairs.end());
   for (const auto& [i, j, wi, wj] : pairs) {

@@ -117,19 +117,16 @@ int alignEndPoints(const EditContext& ctx)
   DisjointSets xs(slots.size());
   DisjointSets ys(slots.size());
 
-  // Near ends of different shapes, found by sweeping the slots along x.
-  std::vector<size_t> byX(slots.size());
-  std::iota(byX.begin(), byX.end(), size_t(0));
-  std::sort(byX.begin(), byX.end(), [&](size_t a, size_t b) { return slots[a].p.x < slots[b].p.x; });
-  for (size_t a = 0; a < byX.size(); ++a) {
-    for (size_t b = a + 1; b < byX.size(); ++b) {
-      const Slot& sa = slots[byX[a]];
-      const Slot& sb = slots[byX[b]];
-      if (double(sb.p.x) - sa.p.x > kNearEnds + 1e-3) break;
-      if (sa.shape == sb.shape || PointDistance(sa.p, sb.p) > kNearEnds) continue;
-      xs.join(byX[a], byX[b]);
-      ys.join(byX[a], byX[b]);
-    }
+  // Near ends of different shapes, found through a grid of the end points.
+  std::vector<TPointF> points;
+  points.reserve(slots.size());
+  for (const Slot& slot : slots) points.push_back(slot.p);
+  for (const auto& [a, b] : PointPairsWithin(points, kNearEnds)) {
+    const Slot& sa = slots[size_t(a)];
+    const Slot& sb = slots[size_t(b)];
+    if (sa.shape == sb.shape || PointDistance(sa.p, sb.p) > kNearEnds) continue;
+    xs.join(size_t(a), size_t(b));
+    ys.join(size_t(a), size_t(b));
   }
   // Lines on an axis (or almost) keep both ends on one coordinate.
   ShapeBoxIndex axisLines;
