@@ -222,14 +222,16 @@ GapPartner FindGapPartnerEnd(const TShapeList& document, const TSK_Path& shape, 
 namespace {
 
 // Of the other lint targets for which `beside` gives a point, the one whose point is nearest p.
-template <typename Beside>
-TSK_Path* nearestBeside(const TShapeList& document, TPointF p, const TSK_Path& shape, TPointF& c, Beside beside)
+// Of the candidates other than the shape for which `beside` gives a point, the one whose point
+// is nearest p (the first on a tie).
+template <typename Candidates, typename Beside>
+TSK_Path* nearestBeside(const Candidates& candidates, TPointF p, const TSK_Path& shape, TPointF& c, Beside beside)
 {
   TSK_Path* best = nullptr;
   float bestDistance = 0;
-  for (TSK_Path* other : document) {
+  for (TSK_Path* other : candidates) {
     TPointF q;
-    if (other == &shape || !IsLintTarget(document, other) || !beside(*other, q)) continue;
+    if (other == &shape || !beside(*other, q)) continue;
     const float d = PointDistance(p, q);
     if (!best || d < bestDistance) {
       best = other;
@@ -245,7 +247,7 @@ TSK_Path* nearestBeside(const TShapeList& document, TPointF p, const TSK_Path& s
 TSK_Path* FindTGapLine(const TShapeList& document, TPointF p, const TSK_Path& shape, TPointF& c)
 {
   return nearestBeside(document, p, shape, c, [&](const TSK_Path& line, TPointF& q) {
-    if (!isLine(line) || line.FStartPt == line.FEndPt) return false;
+    if (!isLine(line) || !IsLintTarget(document, &line) || line.FStartPt == line.FEndPt) return false;
     double t = 0;
     q = projectOnLine(line, p, t);
     return t > 0.001 && t < 0.999 && IsNearPoint(p, q) && !nearEnd(line, q);
@@ -254,8 +256,9 @@ TSK_Path* FindTGapLine(const TShapeList& document, TPointF p, const TSK_Path& sh
 
 TSK_Path* FindTGapArc(const TShapeList& document, TPointF p, const TSK_Path& shape, TPointF& c)
 {
-  return nearestBeside(document, p, shape, c,
-                       [&](const TSK_Path& arc, TPointF& q) { return isArc(arc) && arcPointBeside(arc, p, q); });
+  return nearestBeside(document, p, shape, c, [&](const TSK_Path& arc, TPointF& q) {
+    return isArc(arc) && IsLintTarget(document, &arc) && arcPointBeside(arc, p, q);
+  });
 }
 
 TGapArcFinder::TGapArcFinder(const TShapeList& document) : m_index(std::make_unique<ShapeBoxIndex>())
@@ -271,21 +274,11 @@ TGapArcFinder::~TGapArcFinder() = default;
 
 TSK_Path* TGapArcFinder::find(TPointF p, const TSK_Path& shape, TPointF& c) const
 {
-  TSK_Path* best = nullptr;
-  float bestDistance = 0;
   // Candidates come in document order, as the full scan visits them.
-  for (int i : m_index->query({p.x, p.y, p.x, p.y}, kNear + 1e-3f)) {
-    TSK_Path* arc = m_arcs[size_t(i)];
-    TPointF q;
-    if (arc == &shape || !arcPointBeside(*arc, p, q)) continue;
-    const float d = PointDistance(p, q);
-    if (!best || d < bestDistance) {
-      best = arc;
-      bestDistance = d;
-      c = q;
-    }
-  }
-  return best;
+  std::vector<TSK_Path*> candidates;
+  for (int i : m_index->query({p.x, p.y, p.x, p.y}, kNear + 1e-3f)) candidates.push_back(m_arcs[size_t(i)]);
+  return nearestBeside(candidates, p, shape, c,
+                       [&](const TSK_Path& arc, TPointF& q) { return arcPointBeside(arc, p, q); });
 }
 
 void TGapArcFinder::moved(const TSK_Path& arc)
