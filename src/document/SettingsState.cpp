@@ -1,6 +1,7 @@
 #include "document/SettingsState.h"
 
 #include "geometry/ShapeList.h"
+#include "translations/PhraseFormat.h"
 #include "translations/TMultiLang.h"
 
 namespace skivora {
@@ -22,6 +23,12 @@ void SettingsState::CreateAppDataFolders(const std::filesystem::path& settingsFo
 std::string SettingsState::translate(const std::string& key) const
 {
   return FMultiLang ? FMultiLang->getTranslation(FLangID, key) : std::string();
+}
+
+std::string SettingsState::translateFormatted(const std::string& key, const std::vector<PhraseArg>& args) const
+{
+  if (!FMultiLang) return {};
+  return formatPhrase(FMultiLang->getTranslation(FLangID, key), FMultiLang->getTranslation("en", key), args);
 }
 
 std::function<std::string(std::string_view, std::string_view)> SettingsState::documentLookup() const

@@ -2,6 +2,7 @@
 // The editor's settings and services: the settings object with the controls whose values it
 // stores, the translation table and language, the settings folders and the parts repository.
 #include "document/Options.h"
+#include "translations/PhraseFormat.h"
 
 #include <filesystem>
 #include <functional>
@@ -35,6 +36,9 @@ struct SettingsState {
   void CreateAppDataFolders(const std::filesystem::path& settingsFolder);
   // A text of the interface in the current language; empty when the table has none.
   std::string translate(const std::string& key) const;
+  // The same text with its numbers filled; in English when the translation's placeholders do
+  // not suit the numbers.
+  std::string translateFormatted(const std::string& key, const std::vector<PhraseArg>& args) const;
   // The translation table as the document's layer names ask for it: (language id, key) → text.
   std::function<std::string(std::string_view, std::string_view)> documentLookup() const;
   // Reads sk_options.ini from the settings folder into FOptions and FSettingsControls.

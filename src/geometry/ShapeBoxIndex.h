@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class ShapeBoxIndex {
@@ -48,3 +49,7 @@ private:
   std::vector<Grid> m_grids; // finest first
   std::vector<int> m_broken; // boxes that are not finite: always candidates
 };
+
+// Every pair of points at most `distance` apart in x and in y (with a little slack: the caller
+// applies its exact distance test), as index pairs i < j, ascending.
+std::vector<std::pair<int, int>> PointPairsWithin(const std::vector<TPointF>& points, float distance);

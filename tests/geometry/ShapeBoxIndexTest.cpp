@@ -106,3 +106,11 @@ TEST(ShapeBoxIndex, BoxesOfEveryScaleAreFound)
       }
   }
 }
+
+TEST(PointPairsWithin, EveryCloseIndexPairOnceAscending)
+{
+  const std::vector<TPointF> points{{0, 0}, {100, 100}, {0.15f, 0}, {0, 0.1f}, {0.5f, 0}};
+  const auto pairs = PointPairsWithin(points, 0.2f);
+  const std::vector<std::pair<int, int>> expected{{0, 2}, {0, 3}, {2, 3}};
+  EXPECT_EQ(pairs, expected);
+}

@@ -21,6 +21,7 @@
 #include "geometry/ShapeList.h"
 #include "tools/DrawingToolActions.h"
 #include "tools/KeyCommands.h"
+#include "tools/MandalaCopies.h"
 #include "tools/PaletteCommands.h"
 #include "tools/PathConversion.h"
 #include "tools/SelectionCommands.h"
@@ -80,6 +81,10 @@ public:
   void setStatusText(const std::string& text) override { m_canvas.showStatusText(text); }
   void RefreshLayerList() override { m_tools.RefreshLayerList(); }
   void BackToSelectTool() override { skivora::BackToSelectTool(m_tools.canvasInput()); }
+  void UpdateMandalaCopies(TSK_Path& member, bool withIntersections) override
+  {
+    skivora::UpdateMandalaCopies(m_tools.editContext(), member, withIntersections);
+  }
 
 private:
   ToolsController& m_tools;

@@ -1,0 +1,69 @@
+// The drawing check runs after every undo snapshot, so over the 10,000-shape grid drawing it is
+// measured next to one snapshot; a regularise run on an already regular drawing is one quiet
+// pass (every comparison made, nothing moved).
+#include "BenchDrawing.h"
+#include "canvas/IntersectionUpkeep.h"
+#include "document/DocumentState.h"
+#include "document/EditorState.h"
+#include "document/UndoHistory.h"
+#include "tools/DrawingLint.h"
+#include "tools/EditContext.h"
+#include "tools/Regularize.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kSide = 100; // 10,000 shapes
+
+struct Drawing {
+  skivora::EditorState state;
+  skivora::EditorServices services;
+  skivora::EditContext ctx{state, services};
+
+  Drawing()
+  {
+    state.CreateDocument();
+    skivora::bench::GridDrawing grid(kSide);
+    for (int i = 0; i < kSide * kSide; ++i) ctx.addToDocument(grid.shape(i, state.document.PathList->getNextID()));
+    skivora::BuildIntersections(*state.document.PathList, state.document.FIntersections, false);
+  }
+};
+
+void BM_TakeUndoSnapshotOfGrid(benchmark::State& bench)
+{
+  Drawing d;
+  for (auto _ : bench) {
+    skivora::TakeUndoSnapshot(d.ctx);
+    bench.PauseTiming();
+    skivora::ClearUndoHistory(d.state.undo);
+    bench.ResumeTiming();
+  }
+}
+BENCHMARK(BM_TakeUndoSnapshotOfGrid)->Unit(benchmark::kMillisecond);
+
+void BM_RunDrawingLint(benchmark::State& bench)
+{
+  Drawing d;
+  size_t warnings = 0;
+  for (auto _ : bench) {
+    const auto list =
+        skivora::RunDrawingLint(*d.state.document.PathList, d.state.document.FIntersections, d.state.settings);
+    warnings = list.size();
+    benchmark::DoNotOptimize(warnings);
+  }
+  bench.counters["warnings"] = double(warnings);
+}
+BENCHMARK(BM_RunDrawingLint)->Unit(benchmark::kMillisecond);
+
+void BM_RegularizeQuietPass(benchmark::State& bench)
+{
+  Drawing d;
+  skivora::RegularizeDrawing(d.ctx); // made regular once; each run below is one pass that finds nothing
+  int iterations = 0;
+  for (auto _ : bench) iterations = skivora::RegularizeDrawing(d.ctx).iterations;
+  bench.counters["passes"] = iterations;
+}
+BENCHMARK(BM_RegularizeQuietPass)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,71 @@
+#pragma once
+// The drawing check: near misses that break later work (lines almost on an axis, ends that
+// almost meet, ends that overlap into a crossing, ends just beside another line or arc), and
+// the fix of one shape's problems.
+#include "platform/PointF.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class TSK_Path;
+class TShapeList;
+class TIntersections;
+class ShapeBoxIndex;
+
+namespace skivora {
+
+struct EditContext;
+struct SettingsState;
+
+enum class TLintKind { lkGap, lkAxis, lkOverlap, lkTGap };
+
+struct TLintWarning {
+  TPointF Point; // millimetres, where the warning is shown
+  TLintKind Kind = TLintKind::lkGap;
+  std::string Info;
+};
+
+// The warnings of the whole drawing, in the order axis, gap, overlap, T-junction; a warning of a
+// kind already listed within 0.05 of it is left out. Messages come from the settings' language.
+std::vector<TLintWarning> RunDrawingLint(const TShapeList& document, const TIntersections& intersections,
+                                         const SettingsState& settings);
+
+// The end of another lint target nearest p and near it (0.05 < distance <= 0.2).
+struct GapPartner {
+  TSK_Path* shape = nullptr;
+  TPointF end;
+};
+GapPartner FindGapPartnerEnd(const TShapeList& document, const TSK_Path& shape, TPointF p);
+
+// The other lint target (a LINE, or an ARC) passing 0.05 to 0.2 beside p, away from its ends;
+// c receives the point on it.
+TSK_Path* FindTGapLine(const TShapeList& document, TPointF p, const TSK_Path& shape, TPointF& c);
+TSK_Path* FindTGapArc(const TShapeList& document, TPointF p, const TSK_Path& shape, TPointF& c);
+
+// FindTGapArc over a box index of the document's arcs, for many ends at once. An arc that
+// moves is told with moved(); the answers are those of FindTGapArc.
+class TGapArcFinder {
+public:
+  explicit TGapArcFinder(const TShapeList& document);
+  ~TGapArcFinder();
+  TSK_Path* find(TPointF p, const TSK_Path& shape, TPointF& c) const;
+  void moved(const TSK_Path& arc);
+  bool empty() const { return m_arcs.empty(); }
+
+private:
+  std::vector<TSK_Path*> m_arcs;
+  std::unique_ptr<ShapeBoxIndex> m_index;
+};
+
+// Whether the shape has a problem the fix below would mend.
+bool CheckLintOf(const TShapeList& document, const TIntersections& intersections, const TSK_Path& shape);
+
+// Fixes the shape's problems; rightClick decides which end of a near-axis line moves. One undo
+// step when anything changed; returns whether anything did.
+bool ResolveLintIssuesOf(const EditContext& ctx, TSK_Path& shape, TPointF rightClick);
+
+// The hint the canvas shows before a warning's text ("lintHintGap" and so on).
+std::string LintHintKey(TLintKind kind);
+
+} // namespace skivora

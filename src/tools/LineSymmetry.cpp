@@ -1,0 +1,155 @@
+#include "tools/LineSymmetry.h"
+
+#include "document/EditState.h"
+#include "document/EditorState.h"
+#include "document/UndoHistory.h"
+#include "geometry/GeometryHelpers.h"
+#include "geometry/SKPath.h"
+#include "geometry/ShapeEndEdits.h"
+#include "geometry/ShapeList.h"
+#include "platform/PathData.h"
+#include "tools/EditContext.h"
+
+#include <cmath>
+#include <map>
+
+namespace skivora {
+
+namespace {
+
+// A turn of the mirror image: 2φ − r, brought into 0..360.
+float mirroredRotation(float rotation, float axisDegrees)
+{
+  float r = std::fmod(2.0f * axisDegrees - rotation, 360.0f);
+  if (r < 0.0f) r += 360.0f;
+  return r;
+}
+
+// The reflection across the line through a along the unit direction u, as a matrix.
+TMatrix reflection(TPointF a, TPointF u)
+{
+  TMatrix m;
+  m.m11 = double(u.x) * u.x - double(u.y) * u.y;
+  m.m12 = 2.0 * u.x * u.y;
+  m.m21 = 2.0 * u.x * u.y;
+  m.m22 = double(u.y) * u.y - double(u.x) * u.x;
+  return TMatrix::translation(-a.x, -a.y) * m * TMatrix::translation(a.x, a.y);
+}
+
+} // namespace
+
+TPointF MirrorPointAcross(TPointF p, TPointF a, TPointF u)
+{
+  const double t = (double(p.x) - a.x) * u.x + (double(p.y) - a.y) * u.y;
+  const TPointF foot{float(a.x + t * u.x), float(a.y + t * u.y)};
+  return foot * 2.0f - p;
+}
+
+bool DuplicateShapesMirrored(const EditContext& ctx, const std::vector<TSK_Path*>& shapes, TSK_Path& axis)
+{
+  ctx.RemoveIntersectionsOf(&axis);
+  SnapLineToAxis(axis, LineAxis::Automatic, -1.0f, true);
+  ctx.UpdateIntersectionsOf(&axis);
+  TPointF u = UnitVector(axis.FStartPt, axis.FEndPt);
+  if (std::fabs(u.x) < 0.00001f && std::fabs(u.y) > 0.99999f) u = {0, 1};
+  const TPointF a = axis.FStartPt;
+  const float axisDegrees = LineAngleDeg(axis);
+  const auto mirror = [&](TPointF p) { return MirrorPointAcross(p, a, u); };
+
+  std::map<int32_t, TSK_Path*> copyOf;
+  std::vector<TSK_Path*> holes;
+  bool any = false;
+  for (TSK_Path* s : shapes) {
+    s->SetSelected(false);
+    s->FIsSymmetryTarget = false;
+    if (s == &axis) continue;
+    const TPointF st = mirror(s->FStartPt);
+    const TPointF ep = mirror(s->FEndPt);
+    const TPointF centre = mirror(s->FCenter);
+    auto copy = s->createCopy();
+    copy->updateId(ctx.document().getNextID());
+    switch (s->Kind()) {
+    case TShapeKind::Line:
+      copy->drawLinePath(st, ep);
+      break;
+    case TShapeKind::Bezier:
+      copy->drawBezierPath(st, mirror(s->FBezierCp1), mirror(s->FBezierCp2), ep);
+      break;
+    case TShapeKind::Ellipse:
+      copy->drawEllipsePath(centre, s->FWidth, s->FHeight);
+      break;
+    case TShapeKind::Arc:
+      copy->drawArcPath(centre, {s->FWidth, s->FHeight}, st, ep, -s->FSweepAngle);
+      break;
+    case TShapeKind::Dot:
+      copy->drawDotPath(centre, s->FWidth / 2.0f);
+      break;
+    case TShapeKind::StitchHole:
+      copy->createStichPath(centre, s->FStitchInversed, s->sharedPrickingIron(),
+                            mirroredRotation(s->FRotation, axisDegrees), 0);
+      holes.push_back(copy.get());
+      break;
+    case TShapeKind::Text:
+      // The glyphs are laid out again by the text tool; here the text moves and turns.
+      copy->Data().Translate(st.x - s->FStartPt.x, st.y - s->FStartPt.y);
+      copy->FStartPt = st;
+      copy->SetRotation(mirroredRotation(s->FRotation, axisDegrees));
+      copy->resetBoundary();
+      break;
+    default:
+      // A template's outline is mirrored as flipping mirrors it, not left on top of its source.
+      copy->Data().ApplyMatrix(reflection(a, u));
+      copy->FStartPt = st;
+      copy->FEndPt = ep;
+      copy->FCenter = centre;
+      copy->resetBoundary();
+      break;
+    }
+    copy->SetSelected(true);
+    copyOf[s->ID()] = copy.get();
+    TSK_Path* added = ctx.addToDocument(std::move(copy));
+    ctx.UpdateIntersectionsOf(added);
+    if (added->FMandalaID > 0) {
+      added->FMandalaID = ctx.document().getNextID();
+      ctx.services.UpdateMandalaCopies(*added, true);
+    }
+    any = true;
+  }
+  const auto mapped = [&](int32_t id) {
+    const auto it = copyOf.find(id);
+    return it == copyOf.end() ? -1 : it->second->ID();
+  };
+  for (TSK_Path* hole : holes) {
+    hole->FPrevStitchID = hole->FPrevStitchID < 0 ? -1 : mapped(hole->FPrevStitchID);
+    hole->FNextStitchID = hole->FNextStitchID < 0 ? -1 : mapped(hole->FNextStitchID);
+  }
+  return any;
+}
+
+void MarkSymmetryTargets(const EditContext& ctx)
+{
+  for (TSK_Path* s : ctx.GetSelectedShapes(false, false)) {
+    s->FIsSymmetryTarget = true;
+    s->SetSelected(false);
+  }
+  ctx.state.editing.FInLineSymmetryMode = true;
+  ctx.services.RefreshCanvas();
+}
+
+bool MirrorSymmetryTargets(const EditContext& ctx, TSK_Path& axis)
+{
+  std::vector<TSK_Path*> marked;
+  for (TSK_Path* s : ctx.document()) {
+    if (!s->FIsSymmetryTarget) continue;
+    s->FIsSymmetryTarget = false;
+    marked.push_back(s);
+  }
+  // Nothing marked: the mode ends without touching the axis and without an empty undo step.
+  const bool any = !marked.empty() && DuplicateShapesMirrored(ctx, marked, axis);
+  ctx.state.editing.FInLineSymmetryMode = false;
+  ctx.services.RefreshCanvas();
+  if (any) TakeUndoSnapshot(ctx);
+  return any;
+}
+
+} // namespace skivora

@@ -1,0 +1,298 @@
+#include "tools/MandalaCopies.h"
+
+#include "canvas/Selection.h"
+#include "document/EditorState.h"
+#include "document/MandalaState.h"
+#include "document/UndoHistory.h"
+#include "geometry/GeometryHelpers.h"
+#include "geometry/SKPath.h"
+#include "geometry/ShapeList.h"
+#include "tools/ClipboardCommands.h"
+#include "tools/EditContext.h"
+#include "tools/LineSymmetry.h"
+#include "tools/MandalaSections.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace skivora {
+
+namespace {
+
+TSK_Path* sectionMember(const std::vector<TSK_Path*>& members, int section)
+{
+  for (TSK_Path* s : members)
+    if (s->FMandalaSectionID == section) return s;
+  return nullptr;
+}
+
+// Where a drawn shape lies: its section and the turn back into section 0.
+struct Mapping {
+  int n;
+  int section;
+  TPointF centre;
+  TPointF toFirst(TPointF p) const { return MandalaPointToFirstSection(n, section, p, centre); }
+  TPointF toSection(int i, TPointF p) const { return MandalaPointToSection(n, i, p, centre); }
+};
+
+Mapping mapPoint(const MandalaState& m, TPointF reference)
+{
+  const int n = std::clamp(m.FNumSections, 2, 36);
+  return {n, MandalaSectionOf(n, m.FLastMandalaCenter, reference, m.FRotation), m.FLastMandalaCenter};
+}
+
+// Makes one shape per section from section-0 points and adds it as a member of a new mandala.
+std::vector<TSK_Path*> addMandala(const EditContext& ctx, const Mapping& map, TPointF reference, bool noSelect,
+                                  bool takeSnapshot, bool withIntersections,
+                                  const std::function<std::unique_ptr<TSK_Path>(int section)>& make)
+{
+  const MandalaState& m = ctx.state.mandala;
+  const int32_t mandalaId = ctx.document().getNextID();
+  const TPointF reference0 = map.toFirst(reference);
+  std::vector<TSK_Path*> out;
+  for (int i = 0; i < map.n; ++i) {
+    std::unique_ptr<TSK_Path> shape = make(i);
+    shape->FMandalaID = mandalaId;
+    shape->FMandalaCenter = map.centre;
+    shape->FMandalaSectionID = i;
+    shape->FNumMandalaSections = map.n;
+    shape->FMandalaRotation = m.FRotation;
+    shape->SetSelected(!noSelect && PointDistance(map.toSection(i, reference0), reference) <= 0.01f);
+    TSK_Path* added = ctx.addToDocument(std::move(shape));
+    if (withIntersections && !m.FSkipMandalaIntersections) ctx.UpdateIntersectionsOf(added);
+    out.push_back(added);
+  }
+  ctx.services.RefreshCanvas();
+  if (takeSnapshot) TakeUndoSnapshot(ctx);
+  return out;
+}
+
+std::unique_ptr<TSK_Path> copyWithNewId(const EditContext& ctx, const TSK_Path& pattern)
+{
+  auto copy = pattern.createCopy();
+  copy->updateId(ctx.document().getNextID());
+  return copy;
+}
+
+} // namespace
+
+void UpdateMandalaCopies(const EditContext& ctx, TSK_Path& member, bool withIntersections)
+{
+  const int n = member.FNumMandalaSections;
+  const int s = member.FMandalaSectionID;
+  if (member.FMandalaID <= 0 || n < 1 || n > 360 || s < 0 || s >= n) return;
+  const Mapping map{n, s, member.FMandalaCenter};
+  const TPointF st0 = map.toFirst(member.FStartPt);
+  const TPointF ep0 = map.toFirst(member.FEndPt);
+  const TPointF centre0 = map.toFirst(member.FCenter);
+  TShapeList& document = ctx.document();
+  const std::vector<TSK_Path*> members = GetShapesOfMandala(document.items(), member.FMandalaID);
+  std::vector<TSK_Path*> sections{&member};
+  for (int i = 0; i < n; ++i) {
+    if (i == s) continue;
+    TSK_Path* target = sectionMember(members, i);
+    const bool isNew = !target;
+    if (isNew) {
+      auto copy = copyWithNewId(ctx, member);
+      copy->FMandalaSectionID = i;
+      copy->SetSelected(false);
+      target = ctx.addToDocument(std::move(copy));
+    }
+    target->FThickness = member.FThickness;
+    target->FColor = member.FColor;
+    target->FDash = member.FDash;
+    target->FOpacity = member.FOpacity;
+    target->FLayerID = member.FLayerID;
+    target->FPalletIndex = member.FPalletIndex;
+    ctx.RemoveIntersectionsOf(target);
+    const TPointF st = map.toSection(i, st0);
+    const TPointF ep = map.toSection(i, ep0);
+    const TPointF centre = map.toSection(i, centre0);
+    const float turn = float(i - s) * 360.0f / float(n);
+    bool keepsGeometry = false;
+    switch (member.Kind()) {
+    case TShapeKind::Line:
+      target->drawLinePath(st, ep);
+      break;
+    case TShapeKind::Arc:
+      target->drawArcPath(centre, {member.FWidth, member.FHeight}, st, ep, member.FSweepAngle);
+      break;
+    case TShapeKind::Ellipse:
+      target->drawEllipsePath(centre, member.FWidth, member.FHeight);
+      break;
+    case TShapeKind::Bezier:
+      target->drawBezierPath(st, RotatePointDeg(member.FBezierCp1, member.FMandalaCenter, turn),
+                             RotatePointDeg(member.FBezierCp2, member.FMandalaCenter, turn), ep);
+      break;
+    case TShapeKind::Other: {
+      if (isNew || int(members.size()) != n) {
+        target->FMandalaSectionID = i;
+        target->FMandalaRotation = float(s - i) * 360.0f / float(n) + member.FMandalaRotation;
+      } else if (target->FMandalaRotation != member.FMandalaRotation) {
+        const TPointF own = target->GetCenter();
+        const double radians = double(member.FMandalaRotation - target->FMandalaRotation) * M_PI / 180.0;
+        const TMatrix turnAbout =
+            TMatrix::translation(-own.x, -own.y) * TMatrix::rotation(radians) * TMatrix::translation(own.x, own.y);
+        target->Data().ApplyMatrix(turnAbout);
+        target->FMandalaRotation = member.FMandalaRotation;
+      }
+      target->resetBoundary();
+      const TPointF own = target->GetCenter();
+      target->Data().Translate(centre.x - own.x, centre.y - own.y);
+      target->resetBoundary();
+      target->GetCenter();
+      break;
+    }
+    default:
+      keepsGeometry = true;
+      break;
+    }
+    if (!keepsGeometry) target->FMandalaCenter = member.FMandalaCenter;
+    sections.push_back(target);
+  }
+  if (withIntersections && !ctx.state.mandala.FSkipMandalaIntersections)
+    for (TSK_Path* shape : sections) ctx.UpdateIntersectionsOf(shape);
+}
+
+std::vector<TSK_Path*> AddMandalaLine(const EditContext& ctx, TPointF a, TPointF b, const ShapePen& pen, bool noSelect,
+                                      bool takeSnapshot)
+{
+  const Mapping map = mapPoint(ctx.state.mandala, a);
+  const TPointF a0 = map.toFirst(a);
+  const TPointF b0 = map.toFirst(b);
+  return addMandala(ctx, map, a, noSelect, takeSnapshot, true, [&](int i) {
+    auto line =
+        std::make_unique<TSK_Path>(pen.paletteIndex, pen.color, pen.thickness, pen.dash, ctx.document().getNextID());
+    line->drawLinePath(map.toSection(i, a0), map.toSection(i, b0));
+    return line;
+  });
+}
+
+std::vector<TSK_Path*> AddMandalaArc(const EditContext& ctx, const TSK_Path& pattern, bool takeSnapshot, bool noSelect)
+{
+  const Mapping map = mapPoint(ctx.state.mandala, pattern.FStartPt);
+  const TPointF st0 = map.toFirst(pattern.FStartPt);
+  const TPointF ep0 = map.toFirst(pattern.FEndPt);
+  const TPointF c0 = map.toFirst(pattern.FCenter);
+  return addMandala(ctx, map, pattern.FStartPt, noSelect, takeSnapshot, true, [&](int i) {
+    auto arc = copyWithNewId(ctx, pattern);
+    arc->drawArcPath(map.toSection(i, c0), {pattern.FWidth, pattern.FHeight}, map.toSection(i, st0),
+                     map.toSection(i, ep0), pattern.FSweepAngle);
+    return arc;
+  });
+}
+
+std::vector<TSK_Path*> AddMandalaEllipse(const EditContext& ctx, const TSK_Path& pattern, bool takeSnapshot,
+                                         bool noSelect)
+{
+  const MandalaState& m = ctx.state.mandala;
+  const TPointF centre = m.FLastMandalaCenter;
+  if (PointDistance(pattern.FCenter, centre) <= 0.1f) {
+    // A circle on the centre would only be repeated onto itself: it becomes one arc per section.
+    const int n = std::clamp(m.FNumSections, 2, 36);
+    const float r = pattern.FWidth / 2.0f;
+    const float a0 = MandalaSectionAngle(n, 0, m.FRotation);
+    const float a1 = MandalaSectionAngle(n, 1, m.FRotation);
+    const TPointF st = centre + RotateDirection({1, 0}, a0) * r;
+    const TPointF ep = centre + RotateDirection({1, 0}, a1) * r;
+    auto arc = copyWithNewId(ctx, pattern);
+    arc->drawArcPath(centre, {r, r}, st, ep, 360.0f / float(n));
+    return AddMandalaArc(ctx, *arc, takeSnapshot, noSelect);
+  }
+  const Mapping map = mapPoint(m, pattern.FCenter);
+  const TPointF c0 = map.toFirst(pattern.FCenter);
+  return addMandala(ctx, map, pattern.FCenter, noSelect, takeSnapshot, true, [&](int i) {
+    auto ellipse = copyWithNewId(ctx, pattern);
+    ellipse->drawEllipsePath(map.toSection(i, c0), pattern.FWidth, pattern.FHeight);
+    return ellipse;
+  });
+}
+
+std::vector<TSK_Path*> AddMandalaBezier(const EditContext& ctx, TPointF st, TPointF cp1, TPointF cp2, TPointF ep,
+                                        const ShapePen& pen, bool noSelect, bool takeSnapshot)
+{
+  const Mapping map = mapPoint(ctx.state.mandala, st);
+  const TPointF p[4] = {map.toFirst(st), map.toFirst(cp1), map.toFirst(cp2), map.toFirst(ep)};
+  return addMandala(ctx, map, st, noSelect, takeSnapshot, true, [&](int i) {
+    auto curve =
+        std::make_unique<TSK_Path>(pen.paletteIndex, pen.color, pen.thickness, pen.dash, ctx.document().getNextID());
+    curve->drawBezierPath(map.toSection(i, p[0]), map.toSection(i, p[1]), map.toSection(i, p[2]),
+                          map.toSection(i, p[3]));
+    return curve;
+  });
+}
+
+std::pair<TPointF, TPointF> GetMandalaSectionDirections(const EditContext& ctx, int n, int i)
+{
+  const float r = ctx.state.mandala.FRotation;
+  const int next = i + 1 >= n ? 0 : i + 1;
+  return {RotateDirection({1, 0}, MandalaSectionAngle(n, i, r)),
+          RotateDirection({1, 0}, MandalaSectionAngle(n, next, r))};
+}
+
+bool MirrorMandalaItem(const EditContext& ctx, const TSK_Path& member)
+{
+  const int n = member.FNumMandalaSections;
+  if (n < 1) return false;
+  const auto [b0, b1] = GetMandalaSectionDirections(ctx, n, member.FMandalaSectionID);
+  const TPointF bisector = UnitVector({0, 0}, (b0 + b1) / 2.0f);
+  const TPointF c = member.FMandalaCenter;
+  const auto mirror = [&](TPointF p) { return MirrorPointAcross(p, c, bisector); };
+  const ShapePen pen{member.FPalletIndex, member.FColor, member.FThickness, member.FDash};
+  switch (member.Kind()) {
+  case TShapeKind::Line:
+    AddMandalaLine(ctx, mirror(member.FStartPt), mirror(member.FEndPt), pen, false, false);
+    return true;
+  case TShapeKind::Bezier:
+    AddMandalaBezier(ctx, mirror(member.FStartPt), mirror(member.FBezierCp1), mirror(member.FBezierCp2),
+                     mirror(member.FEndPt), pen, false, false);
+    return true;
+  case TShapeKind::Ellipse: {
+    auto copy = member.createCopy();
+    copy->drawEllipsePath(mirror(member.FCenter), member.FWidth, member.FHeight);
+    copy->SetSelected(false);
+    AddMandalaEllipse(ctx, *copy, false, false);
+    return true;
+  }
+  case TShapeKind::Arc: {
+    auto copy = member.createCopy();
+    copy->drawArcPath(mirror(member.FCenter), {member.FWidth, member.FHeight}, mirror(member.FStartPt),
+                      mirror(member.FEndPt), -member.FSweepAngle);
+    AddMandalaArc(ctx, *copy, false, false);
+    return true;
+  }
+  default:
+    return false;
+  }
+}
+
+bool MirrorSelectedMandalas(const EditContext& ctx)
+{
+  bool any = false;
+  for (TSK_Path* s : ctx.GetSelectedShapes(false, true))
+    if (s->FMandalaID > 0) any = MirrorMandalaItem(ctx, *s) || any;
+  if (any) TakeUndoSnapshot(ctx);
+  return any;
+}
+
+void DetachFromMandala(const EditContext& ctx, TSK_Path& member, TSK_Path* partner)
+{
+  const int32_t old = member.FMandalaID;
+  if (old <= 0) return;
+  if (partner) {
+    partner->FMandalaSectionID = member.FMandalaSectionID;
+    partner->FNumMandalaSections = member.FNumMandalaSections;
+    partner->FMandalaCenter = member.FMandalaCenter;
+    partner->FMandalaID = ctx.document().getNextID();
+  }
+  member.FMandalaID = ctx.document().getNextID();
+  RemoveMandalaShapes(ctx, old);
+  for (TSK_Path* s : {&member, partner}) {
+    if (!s) continue;
+    ctx.RemoveIntersectionsOf(s);
+    UpdateMandalaCopies(ctx, *s, true);
+  }
+}
+
+} // namespace skivora

@@ -1,0 +1,63 @@
+// Proportion guides: the golden chain's squares shrink by 0.618 with one quarter arc each, the
+// white-silver chain starts with a 35.36 × 50 rectangle, and a size that is no number above 0
+// adds nothing; the guide is one selected shape and one undo step.
+#include "tools/DesignHelpers.h"
+
+#include "EditTestSupport.h"
+#include "document/UndoState.h"
+#include "geometry/GeometryHelpers.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+
+using namespace skivora;
+using namespace skivora::test;
+
+TEST(GoldenRatioPieces, SquaresShrinkByTheGoldenRatio)
+{
+  const auto pieces = GoldenRatioPieces(ShapePen{}, 50);
+  ASSERT_EQ(pieces.size(), 50u);
+  const float sides[] = {50.0f, 30.90f, 19.10f, 11.80f};
+  for (int pass = 0; pass < 4; ++pass) {
+    SCOPED_TRACE(pass);
+    const TSK_Path& arc = *pieces[size_t(pass * 5)];
+    EXPECT_TRUE(isKind(arc, TShapeKind::Arc));
+    EXPECT_NEAR(arc.FWidth, sides[pass], 0.01f);
+    EXPECT_FLOAT_EQ(arc.FSweepAngle, 90.0f);
+    for (int k = 1; k <= 4; ++k) {
+      const TSK_Path& side = *pieces[size_t(pass * 5 + k)];
+      EXPECT_NEAR(PointDistance(side.FStartPt, side.FEndPt), sides[pass], 0.01f);
+    }
+  }
+}
+
+TEST(WhiteSilverRatioPieces, RectanglesOfOneToRootTwoHalvedEachTime)
+{
+  const auto pieces = WhiteSilverRatioPieces(ShapePen{}, 50);
+  ASSERT_EQ(pieces.size(), 50u);
+  const auto length = [&](size_t i) { return PointDistance(pieces[i]->FStartPt, pieces[i]->FEndPt); };
+  EXPECT_NEAR(length(1), 35.36f, 0.01f);                                             // S to S + P
+  EXPECT_NEAR(length(2), 50.0f, 0.01f);                                              // S to S + Q
+  EXPECT_NEAR(length(6) * length(7), 50.0f * 50.0f / std::sqrt(2.0f) / 2.0f, 0.05f); // half the area
+  EXPECT_EQ(pieces[5]->FStartPt, pieces[0]->FEndPt); // the next one starts at the far corner
+}
+
+TEST(AddDesignGuide, OneSelectedShapeOrNothing)
+{
+  for (const char* bad : {"0", "-5", "abc", ""}) {
+    EditEditor e;
+    EXPECT_EQ(AddDesignGuide(e.ctx, DesignGuide::GoldenRatio, bad, {0, 0}), nullptr) << bad;
+    EXPECT_EQ(e.doc().count(), 0);
+  }
+  EditEditor e;
+  const size_t snapshots = e.state.undo.FUndoList.size();
+  TSK_Path* guide = AddDesignGuide(e.ctx, DesignGuide::WhiteSilverRatio, "50", {10, 20});
+  ASSERT_NE(guide, nullptr);
+  EXPECT_EQ(e.doc().count(), 1);
+  EXPECT_TRUE(isKind(*guide, TShapeKind::Other));
+  EXPECT_TRUE(guide->FSelected);
+  const TRectF box = guide->getMinMaxRect();
+  EXPECT_NEAR(box.Left, 10.0f, 0.01f);
+  EXPECT_NEAR(box.Top, 20.0f, 0.01f);
+  EXPECT_EQ(e.state.undo.FUndoList.size(), snapshots + 1);
+}

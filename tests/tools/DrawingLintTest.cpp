@@ -1,0 +1,135 @@
+// The drawing check: the tolerances of each kind of warning, one warning per spot, and the fix
+// of one shape (which end of a near-axis line moves, a line's end joining an arc's end).
+#include "tools/DrawingLint.h"
+
+#include "EditTestSupport.h"
+#include "document/UndoState.h"
+#include "support/PointExpectations.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+
+using namespace skivora;
+using namespace skivora::test;
+
+namespace {
+
+std::vector<TLintWarning> lint(EditEditor& e)
+{
+  return RunDrawingLint(e.doc(), e.state.document.FIntersections, e.state.settings);
+}
+
+} // namespace
+
+TEST(DrawingLint, AxisWarningOnlyJustOffTheAxis)
+{
+  for (const auto& [degrees, count] : std::vector<std::pair<float, size_t>>{{0.3f, 1}, {0.0f, 0}, {0.6f, 0}}) {
+    SCOPED_TRACE(degrees);
+    EditEditor e;
+    const TPointF end = atDegrees(10, degrees);
+    e.add(makeLine({0, 0}, end));
+    const auto warnings = lint(e);
+    ASSERT_EQ(warnings.size(), count);
+    if (count == 0) continue;
+    EXPECT_EQ(warnings[0].Kind, TLintKind::lkAxis);
+    expectNear(warnings[0].Point, end / 2.0f);
+    EXPECT_EQ(warnings[0].Info.rfind("Off-axis by 0.3000 deg  endpoints (0.00000, 0.00000)-(", 0), 0u)
+        << warnings[0].Info;
+  }
+}
+
+TEST(DrawingLint, GapWarningOnlyForEndsNearButNotJoined)
+{
+  for (const auto& [gap, count] : std::vector<std::pair<float, size_t>>{{0.1f, 1}, {0.04f, 0}, {0.25f, 0}}) {
+    SCOPED_TRACE(gap);
+    EditEditor e;
+    e.add(makeLine({0, 0}, {10, 0}));
+    e.add(makeLine({10 + gap, 0}, {10 + gap, 10}));
+    const auto warnings = lint(e);
+    ASSERT_EQ(warnings.size(), count);
+    if (count == 0) continue;
+    EXPECT_EQ(warnings[0].Kind, TLintKind::lkGap);
+    expectNear(warnings[0].Point, {10.05f, 0});
+    EXPECT_EQ(warnings[0].Info, "Gap 0.1000 mm  endpoints (10.00000, 0.00000)/(10.10000, 0.00000)");
+  }
+}
+
+TEST(DrawingLint, TJunctionBesideTheMiddleButNotBesideAnEnd)
+{
+  EditEditor e;
+  e.add(makeLine({0, 0}, {10, 0}));
+  e.add(makeLine({5, 0.1f}, {5, 10}));
+  auto warnings = lint(e);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0].Kind, TLintKind::lkTGap);
+  expectNear(warnings[0].Point, {5, 0});
+  EXPECT_EQ(warnings[0].Info, "T-junction gap 0.1000 mm  endpoint (5.00000, 0.10000)");
+
+  EditEditor nearEnd;
+  nearEnd.add(makeLine({0, 0}, {10, 0}));
+  nearEnd.add(makeLine({9.97f, 0.1f}, {9.97f, 10}));
+  for (const TLintWarning& w : lint(nearEnd)) EXPECT_NE(w.Kind, TLintKind::lkTGap);
+}
+
+TEST(DrawingLint, OneWarningPerSpotAndKind)
+{
+  // Three ends around one spot make three near pairs within 0.05 of each other: one warning.
+  EditEditor e;
+  e.add(makeLine({0, 0}, {10, 0}));
+  e.add(makeLine({10.1f, 0}, {10.1f, 10}));
+  e.add(makeLine({10.05f, 0.06f}, {0, 10}));
+  const auto warnings = lint(e);
+  size_t gaps = 0;
+  for (const TLintWarning& w : warnings) gaps += w.Kind == TLintKind::lkGap;
+  EXPECT_EQ(gaps, 1u);
+}
+
+TEST(DrawingLint, HiddenLayersAndHolesAreNotChecked)
+{
+  EditEditor e;
+  const int32_t hidden = e.doc().addLayer(-1, "", true);
+  e.doc().SetlayerVisible(hidden, false);
+  e.add(makeLine({0, 0}, atDegrees(10, 0.3f)), false, hidden);
+  e.addHole({20, 20});
+  EXPECT_TRUE(lint(e).empty());
+}
+
+TEST(ResolveLintIssuesOf, NearAxisLineTurnsAboutTheEndAwayFromTheClick)
+{
+  EditEditor e;
+  const TPointF end = atDegrees(10, 0.3f);
+  TSK_Path* line = e.add(makeLine({0, 0}, end));
+  const TPointF before = line->FEndPt; // as the outline builder rounded it
+  ASSERT_TRUE(CheckLintOf(e.doc(), e.state.document.FIntersections, *line));
+  const size_t snapshots = e.state.undo.FUndoList.size();
+  ASSERT_TRUE(ResolveLintIssuesOf(e.ctx, *line, {9.9f, 0}));
+  expectNear(line->FStartPt, {0, 0});
+  expectNear(line->FEndPt, {before.x, 0}, 1e-4f); // the snapshot keeps four decimals
+  EXPECT_EQ(line->FEndPt.y, 0.0f);
+  EXPECT_EQ(e.state.undo.FUndoList.size(), snapshots + 1);
+  EXPECT_FALSE(CheckLintOf(e.doc(), e.state.document.FIntersections, *line));
+  // Nothing left to fix: no change, no undo step.
+  EXPECT_FALSE(ResolveLintIssuesOf(e.ctx, *line, {9.9f, 0}));
+  EXPECT_EQ(e.state.undo.FUndoList.size(), snapshots + 1);
+}
+
+TEST(ResolveLintIssuesOf, TheLineEndJoinsTheArcEnd)
+{
+  EditEditor e;
+  TSK_Path* arc = e.add(makeArc({0, 0}, 10, 0, 90));
+  TSK_Path* line = e.add(makeLine({0.1f, 10}, {-10, 20}));
+  const TPointF arcEnd = arc->FEndPt;
+  ASSERT_TRUE(CheckLintOf(e.doc(), e.state.document.FIntersections, *arc));
+  ASSERT_TRUE(ResolveLintIssuesOf(e.ctx, *arc, {}));
+  EXPECT_EQ(arc->FEndPt, arcEnd);
+  expectNear(line->FStartPt, arcEnd, 1e-6f);
+  expectNear(line->FEndPt, {-10, 20}, 1e-6f);
+}
+
+TEST(LintHintKey, NamesEachKind)
+{
+  EXPECT_EQ(LintHintKey(TLintKind::lkGap), "lintHintGap");
+  EXPECT_EQ(LintHintKey(TLintKind::lkAxis), "lintHintAxis");
+  EXPECT_EQ(LintHintKey(TLintKind::lkOverlap), "lintHintOverlap");
+  EXPECT_EQ(LintHintKey(TLintKind::lkTGap), "lintHintTGap");
+}

@@ -1,0 +1,137 @@
+// Mandalas in the document: a line drawn in one section becomes one line per section with the
+// drawn one selected, a circle on the centre becomes one arc per section, and an edited member
+// carries the others with it (a missing section is made again).
+#include "tools/MandalaCopies.h"
+
+#include "EditTestSupport.h"
+#include "document/MandalaState.h"
+#include "document/UndoState.h"
+#include "geometry/GeometryHelpers.h"
+#include "support/PointExpectations.h"
+#include "tools/MandalaSections.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+
+using namespace skivora;
+using namespace skivora::test;
+
+TEST(AddMandalaLine, SixLinesWithTheDrawnOneSelected)
+{
+  EditEditor e;
+  const TPointF c{50, 50};
+  e.state.mandala.FLastMandalaCenter = c;
+  const TPointF a = atDegrees(10, 140, c); // section 2
+  const TPointF b = atDegrees(20, 150, c);
+  const auto members = AddMandalaLine(e.ctx, a, b, ShapePen{}, false, true);
+  ASSERT_EQ(members.size(), 6u);
+  ASSERT_EQ(e.doc().count(), 6);
+  for (int i = 0; i < 6; ++i) {
+    SCOPED_TRACE(i);
+    const TSK_Path& s = *members[size_t(i)];
+    EXPECT_EQ(s.FMandalaID, members[0]->FMandalaID);
+    EXPECT_EQ(s.FMandalaSectionID, i);
+    EXPECT_EQ(s.FNumMandalaSections, 6);
+    EXPECT_EQ(s.FSelected, i == 2);
+    expectNear(s.FStartPt, atDegrees(10, 140 + 60.0f * float(i - 2), c));
+    expectNear(s.FEndPt, atDegrees(20, 150 + 60.0f * float(i - 2), c));
+  }
+  EXPECT_GT(members[0]->FMandalaID, 0);
+}
+
+TEST(AddMandalaEllipse, ACircleOnTheCentreBecomesQuarterArcs)
+{
+  EditEditor e;
+  e.state.mandala.FNumSections = 4;
+  e.state.mandala.FLastMandalaCenter = {10, 10};
+  const auto circle = makeCircle({10, 10}, 5);
+  const auto members = AddMandalaEllipse(e.ctx, *circle, false, false);
+  ASSERT_EQ(members.size(), 4u);
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(isKind(*members[size_t(i)], TShapeKind::Arc));
+    EXPECT_NEAR(members[size_t(i)]->FSweepAngle, 90.0f, 1e-3f);
+    expectNear(members[size_t(i)]->FStartPt, atDegrees(5, 90.0f * float(i), {10, 10}));
+  }
+  // Off the centre the circle itself is repeated.
+  const auto off = makeCircle({30, 10}, 5);
+  const auto circles = AddMandalaEllipse(e.ctx, *off, false, false);
+  ASSERT_EQ(circles.size(), 4u);
+  expectNear(circles[1]->FCenter, {10, 30});
+}
+
+TEST(UpdateMandalaCopies, EditedMemberCarriesTheOthersAndRestoresAMissingSection)
+{
+  EditEditor e;
+  const TPointF c{0, 0};
+  const auto members = AddMandalaLine(e.ctx, {10, 1}, {20, 2}, ShapePen{}, false, false);
+  ASSERT_EQ(members.size(), 6u);
+  TSK_Path* member = members[0];
+  const int32_t mandala = member->FMandalaID;
+  e.doc().removeShapes({members[3]});
+  member->drawLinePath({12, 3}, {25, 4});
+  member->FThickness = 2.5f;
+  UpdateMandalaCopies(e.ctx, *member, true);
+  ASSERT_EQ(e.doc().count(), 6);
+  for (TSK_Path* s : e.doc()) {
+    SCOPED_TRACE(s->FMandalaSectionID);
+    EXPECT_EQ(s->FMandalaID, mandala);
+    EXPECT_EQ(s->FThickness, 2.5f);
+    const float turn = 60.0f * float(s->FMandalaSectionID);
+    expectNear(s->FStartPt, RotatePointDeg({12, 3}, c, turn));
+    expectNear(s->FEndPt, RotatePointDeg({25, 4}, c, turn));
+  }
+  // An ordinary shape has no copies.
+  TSK_Path* plain = e.add(makeLine({0, 0}, {5, 5}));
+  UpdateMandalaCopies(e.ctx, *plain, true);
+  EXPECT_EQ(e.doc().count(), 7);
+}
+
+TEST(MirrorMandalaItem, ALineMemberGivesASecondMandalaMirroredInItsSection)
+{
+  EditEditor e;
+  const TPointF c{0, 0};
+  const auto members = AddMandalaLine(e.ctx, atDegrees(10, 10, c), atDegrees(20, 20, c), ShapePen{}, false, false);
+  const size_t snapshots = e.state.undo.FUndoList.size();
+  for (TSK_Path* s : e.doc()) s->SetSelected(false);
+  members[0]->SetSelected(true);
+  ASSERT_TRUE(MirrorSelectedMandalas(e.ctx));
+  ASSERT_EQ(e.doc().count(), 12);
+  const TSK_Path& mirrored = *e.doc()[6];
+  EXPECT_NE(mirrored.FMandalaID, members[0]->FMandalaID);
+  expectNear(mirrored.FStartPt, atDegrees(10, 50, c)); // across the bisector at 30°
+  expectNear(mirrored.FEndPt, atDegrees(20, 40, c));
+  EXPECT_EQ(e.state.undo.FUndoList.size(), snapshots + 1);
+
+  auto text = std::make_unique<TSK_Path>(0, 0xFF000000, 1.0f, TStrokeDash::Solid, 0);
+  text->FMandalaID = 99;
+  text->FNumMandalaSections = 6;
+  EXPECT_FALSE(MirrorMandalaItem(e.ctx, *text));
+}
+
+TEST(DetachFromMandala, EachPieceBecomesAMandalaOfItsOwn)
+{
+  EditEditor e;
+  const auto members = AddMandalaLine(e.ctx, {10, 1}, {20, 2}, ShapePen{}, false, false);
+  TSK_Path* member = members[0];
+  auto piece = member->createCopy();
+  piece->updateId(e.doc().getNextID());
+  piece->drawLinePath({20, 2}, {30, 3});
+  TSK_Path* partner = e.ctx.addToDocument(std::move(piece));
+  member->drawLinePath({10, 1}, {20, 2});
+  const int32_t old = member->FMandalaID;
+  DetachFromMandala(e.ctx, *member, partner);
+  EXPECT_NE(member->FMandalaID, old);
+  EXPECT_NE(partner->FMandalaID, old);
+  EXPECT_NE(partner->FMandalaID, member->FMandalaID);
+  ASSERT_EQ(e.doc().count(), 12);
+  int ofMember = 0;
+  int ofPartner = 0;
+  for (const TSK_Path* s : e.doc()) {
+    EXPECT_NE(s->FMandalaID, old);
+    ofMember += s->FMandalaID == member->FMandalaID;
+    ofPartner += s->FMandalaID == partner->FMandalaID;
+  }
+  EXPECT_EQ(ofMember, 6);
+  EXPECT_EQ(ofPartner, 6);
+}
