@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
 #include <numbers>
 
 namespace skivora {
@@ -584,40 +583,6 @@ ChainPrickResult PrickWholeOutline(const HolePlacementContext& ctx, TSK_Path& sh
   const std::vector<TSK_Path*> chain = GetConnectedChain(ctx.query.PathList, shape);
   if (chain.empty()) return {};
   return AutoPrickChain(ctx, chain, shape.FStartPt, options);
-}
-
-std::vector<TSK_Path*> GetSmoothingChain(const TShapeList& document, TSK_Path& shape)
-{
-  const TShapeKind kind = shape.Kind();
-  if (kind != TShapeKind::Line && kind != TShapeKind::Bezier && kind != TShapeKind::Arc) return {};
-  std::deque<TSK_Path*> chain{&shape};
-  TPointF tail = shape.FEndPt;
-  TPointF head = shape.FStartPt;
-  // The one shape not yet in the run that ends at p, if there is exactly one.
-  auto soleNeighbour = [&](TPointF p) -> TSK_Path* {
-    TSK_Path* found = nullptr;
-    for (TSK_Path* s : ShapesNearPoint(document, p)) {
-      if (std::find(chain.begin(), chain.end(), s) != chain.end() || s == found) continue;
-      if (found) return nullptr;
-      found = s;
-    }
-    return found;
-  };
-  constexpr size_t kMaxPieces = 500;
-  for (bool grew = true; grew && chain.size() <= kMaxPieces;) {
-    grew = false;
-    if (TSK_Path* next = soleNeighbour(tail)) {
-      chain.push_back(next);
-      tail = Joins(next->FStartPt, tail) ? next->FEndPt : next->FStartPt;
-      grew = true;
-    }
-    if (TSK_Path* previous = soleNeighbour(head)) {
-      chain.push_front(previous);
-      head = Joins(previous->FEndPt, head) ? previous->FStartPt : previous->FEndPt;
-      grew = true;
-    }
-  }
-  return {chain.begin(), chain.end()};
 }
 
 } // namespace skivora

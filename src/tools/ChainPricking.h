@@ -5,6 +5,7 @@
 // a threshold and one hole in the middle of each short arc, "3:Uniform" steps one pitch around
 // the outline with a search that closes the loop.
 #include "platform/PointF.h"
+#include "tools/ChainSmoothing.h"
 #include "tools/RoutePricking.h"
 
 #include <memory>
@@ -87,10 +88,5 @@ std::vector<TSK_Path*> GetConnectedChain(const TShapeList& document, TSK_Path& s
 // point, a LINE, BEZIER or ARC with its closed chain from its start. Nothing for other kinds, an
 // open outline, or when no iron is selected (count 0).
 ChainPrickResult PrickWholeOutline(const HolePlacementContext& ctx, TSK_Path& shape, const ChainPrickOptions& options);
-
-// The shape and its unambiguous neighbours: from each end, while exactly one other LINE, BEZIER
-// or ARC not yet taken ends within 0.1 mm there, it joins the run and the end moves to its far
-// end; at most 500 pieces. Empty for other kinds. The shapes stay the document's.
-std::vector<TSK_Path*> GetSmoothingChain(const TShapeList& document, TSK_Path& shape);
 
 } // namespace skivora
