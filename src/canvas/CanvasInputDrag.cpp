@@ -244,6 +244,9 @@ void CanvasInput::shapesLeaving(const ShapeRemoval& removal)
   if (std::any_of(m_input.FDraggingEdges.begin(), m_input.FDraggingEdges.end(), grabsLeavingShape))
     CancelEdgeDragging();
   if (removal.contains(m_input.FBezierEditInfo.p)) m_input.FBezierEditInfo = TBezierEditingInfo{};
+  // The right-click menu's commands must not reach a shape that went while it was open.
+  if (removal.contains(m_state.selection.FLastRightClickMousePosItem))
+    m_state.selection.FLastRightClickMousePosItem = nullptr;
   const auto& leaving = removal.shapes();
   if (m_state.input.FIsShapeDragging &&
       std::any_of(leaving.begin(), leaving.end(), [](const TSK_Path* shape) { return shape->FSelected; })) {

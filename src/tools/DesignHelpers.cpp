@@ -1,16 +1,21 @@
 #include "tools/DesignHelpers.h"
 
+#include "canvas/Selection.h"
 #include "document/EditorState.h"
 #include "document/InputState.h"
+#include "document/MandalaState.h"
 #include "document/UndoHistory.h"
 #include "geometry/GeometryHelpers.h"
 #include "geometry/SKPath.h"
+#include "geometry/ShapeList.h"
 #include "platform/NumberText.h"
+#include "tools/ClipboardCommands.h"
 #include "tools/EditContext.h"
 #include "tools/PathConversion.h"
 #include "tools/TransformCommands.h"
 
 #include <cmath>
+#include <map>
 
 namespace skivora {
 
@@ -101,6 +106,55 @@ TSK_Path* AddDesignGuide(const EditContext& ctx, DesignGuide guide, std::string_
   ctx.services.RefreshCanvas();
   TakeUndoSnapshot(ctx);
   return added;
+}
+
+bool DrawGoldenSpiral(const EditContext& ctx, TSK_Path* arc)
+{
+  TShapeList& document = ctx.document();
+  if (!arc || document.indexOf(arc) < 0 || !isKind(*arc, TShapeKind::Arc)) return false;
+  UndoStep step(ctx);
+  const std::unique_ptr<TSK_Path> given = arc->createCopy();
+  const bool inMandala = given->FMandalaID > 0;
+  float r = (given->FWidth + given->FHeight) / 2.0f;
+  const float turn = given->FSweepAngle > 0.0f ? 90.0f : -90.0f;
+  TPointF a = given->FStartPt;
+  TPointF c = given->FCenter;
+  ctx.RemoveIntersectionsOf(arc);
+  document.remove(arc);
+
+  const int32_t group = ctx.state.mandala.FIsMandalaMode || inMandala ? 0 : document.getNextID();
+  // Each section's spiral is one group of its own.
+  std::map<int, int32_t> sectionGroups;
+  if (inMandala)
+    for (int i = 0; i < given->FNumMandalaSections; ++i) sectionGroups[i] = document.getNextID();
+
+  const TSK_Path* previous = given.get();
+  for (int pass = 0; pass < kPasses; ++pass) {
+    const TPointF b = RotatePointAround(a, c, turn);
+    auto piece = previous->createCopy();
+    if (piece->FMandalaID > 0) piece->FMandalaID = document.getNextID();
+    piece->FGroupID = group;
+    piece->drawArcPath(c, {r, r}, a, b, turn);
+    piece->updateId(document.getNextID());
+    piece->SetSelected(false);
+    TSK_Path* added = ctx.addToDocument(std::move(piece));
+    if (added->FMandalaID > 0) {
+      ctx.services.UpdateMandalaCopies(*added, true);
+      for (TSK_Path* member : GetShapesOfMandala(document.items(), added->FMandalaID))
+        member->FGroupID = sectionGroups[member->FMandalaSectionID];
+    } else {
+      ctx.UpdateIntersectionsOf(added);
+    }
+    previous = added;
+    const float next = std::sqrt(r * r + r * r / 4.0f) - r / 2.0f;
+    c = b + UnitVector(b, c) * next;
+    a = b;
+    r = next;
+  }
+  if (inMandala) RemoveMandalaShapes(ctx, given->FMandalaID);
+  ctx.services.RefreshCanvas();
+  step.changed();
+  return true;
 }
 
 } // namespace skivora

@@ -27,4 +27,10 @@ enum class DesignGuide { GoldenRatio, WhiteSilverRatio };
 // when the text is no number above 0.
 TSK_Path* AddDesignGuide(const EditContext& ctx, DesignGuide guide, std::string_view sizeText, TPointF offset);
 
+// Continues the ARC into a golden spiral of ten quarter turns (the first on the arc's circle from
+// its start, turning the way the arc sweeps), each 0.618 times the one before, in place of the
+// arc; a mandala arc's spiral is a mandala in every section, each section's spiral a group of its
+// own. One undo step; false (nothing done) for another kind or a shape no longer in the document.
+bool DrawGoldenSpiral(const EditContext& ctx, TSK_Path* arc);
+
 } // namespace skivora

@@ -19,6 +19,7 @@
 #include "geometry/ShapeList.h"
 #include "tools/ClipboardCommands.h"
 #include "tools/PathConversion.h"
+#include "tools/ShapeEdits.h"
 #include "tools/TransformCommands.h"
 
 #include <algorithm>
@@ -231,10 +232,16 @@ KeyCommand FormKeyDown(const EditContext& ctx, CanvasInput& input, LinePalette& 
   case KeyCommand::Nudge:
     input.NudgeSelection(d.delta.x, d.delta.y);
     break;
+  case KeyCommand::SeparateTemplateIntoShapes:
+    SeparateTemplatesOnKey(ctx);
+    break;
+  case KeyCommand::StepOpacityUp:
+  case KeyCommand::StepOpacityDown:
+    StepSelectedOpacity(ctx, d.command == KeyCommand::StepOpacityUp);
+    break;
   case KeyCommand::ShowHideDimensionLines:
   case KeyCommand::ShowHideStitchingSimulator:
-  case KeyCommand::ShowHidePrintAreas:
-  case KeyCommand::SeparateTemplateIntoShapes: {
+  case KeyCommand::ShowHidePrintAreas: {
     // Guarded like their actions, so that a key that also reaches an action acts once.
     static const char* const names[] = {"F5", "F6", "F7", "F8"};
     const int index = int(d.command) - int(KeyCommand::ShowHideDimensionLines);
@@ -290,6 +297,8 @@ KeyCommand FormKeyDown(const EditContext& ctx, CanvasInput& input, LinePalette& 
     ScaleSelectedShapes(ctx, true, d.factor, d.factor);
     break;
   case KeyCommand::ClearDrawing:
+  case KeyCommand::EditLineAngle:
+  case KeyCommand::EditShapeSize:
     return d.command;
   default:
     // The remaining commands belong to editing parts the editor does not have yet.

@@ -169,6 +169,51 @@ std::vector<TSK_Path*> AddMandalaLine(const EditContext& ctx, TPointF a, TPointF
   });
 }
 
+std::vector<TSK_Path*> AddMandalaLines(const EditContext& ctx, TPointF a, TPointF b, const ShapePen& pen, bool noSelect,
+                                       bool takeSnapshot)
+{
+  const Mapping map = mapPoint(ctx.state.mandala, a);
+  const TPointF a0 = map.toFirst(a);
+  const TPointF b0 = map.toFirst(b);
+  const TPointF corners[4] = {a0, {b0.x, a0.y}, b0, {a0.x, b0.y}};
+  std::vector<TSK_Path*> out;
+  for (int k = 0; k < 4; ++k) {
+    const TPointF from = corners[k];
+    const TPointF to = corners[(k + 1) % 4];
+    const std::vector<TSK_Path*> side =
+        addMandala(ctx, map, map.toSection(map.section, from), noSelect, false, true, [&](int i) {
+          auto line = std::make_unique<TSK_Path>(pen.paletteIndex, pen.color, pen.thickness, pen.dash,
+                                                 ctx.document().getNextID());
+          line->drawLinePath(map.toSection(i, from), map.toSection(i, to));
+          return line;
+        });
+    out.insert(out.end(), side.begin(), side.end());
+  }
+  if (takeSnapshot) TakeUndoSnapshot(ctx);
+  return out;
+}
+
+std::vector<TSK_Path*> AddMandalaPath(const EditContext& ctx, const TSK_Path& pattern, bool takeSnapshot, bool noSelect)
+{
+  auto measured = pattern.createCopy();
+  measured->resetBoundary();
+  const TPointF centre = measured->GetCenter();
+  const Mapping map = mapPoint(ctx.state.mandala, centre);
+  const TPointF c0 = map.toFirst(centre);
+  return addMandala(ctx, map, centre, noSelect, takeSnapshot, false, [&](int i) {
+    auto copy = copyWithNewId(ctx, pattern);
+    const double radians = double(i - map.section) * 2.0 * M_PI / double(map.n);
+    const TMatrix turnAbout = TMatrix::translation(-centre.x, -centre.y) * TMatrix::rotation(radians) *
+                              TMatrix::translation(centre.x, centre.y);
+    copy->Data().ApplyMatrix(turnAbout);
+    const TPointF target = map.toSection(i, c0);
+    copy->Data().Translate(target.x - centre.x, target.y - centre.y);
+    copy->resetBoundary();
+    copy->GetCenter();
+    return copy;
+  });
+}
+
 std::vector<TSK_Path*> AddMandalaArc(const EditContext& ctx, const TSK_Path& pattern, bool takeSnapshot, bool noSelect)
 {
   const Mapping map = mapPoint(ctx.state.mandala, pattern.FStartPt);

@@ -23,6 +23,11 @@ void UpdateMandalaCopies(const EditContext& ctx, TSK_Path& member, bool withInte
 std::vector<TSK_Path*> AddMandalaLine(const EditContext& ctx, TPointF a, TPointF b, const ShapePen& pen, bool noSelect,
                                       bool takeSnapshot);
 
+// The four sides of the axis-parallel rectangle spanned in section 0 by the two corners (turned
+// back from the section of a), each side a mandala of its own. Returns the members side by side.
+std::vector<TSK_Path*> AddMandalaLines(const EditContext& ctx, TPointF a, TPointF b, const ShapePen& pen, bool noSelect,
+                                       bool takeSnapshot);
+
 std::vector<TSK_Path*> AddMandalaBezier(const EditContext& ctx, TPointF st, TPointF cp1, TPointF cp2, TPointF ep,
                                         const ShapePen& pen, bool noSelect, bool takeSnapshot);
 
@@ -33,6 +38,11 @@ std::vector<TSK_Path*> AddMandalaArc(const EditContext& ctx, const TSK_Path& pat
 // section instead of n circles on top of each other.
 std::vector<TSK_Path*> AddMandalaEllipse(const EditContext& ctx, const TSK_Path& pattern, bool takeSnapshot,
                                          bool noSelect);
+
+// Adds the template (OTHER) pattern as a mandala: each section's copy is its outline turned about
+// its own centre and moved to the turned centre.
+std::vector<TSK_Path*> AddMandalaPath(const EditContext& ctx, const TSK_Path& pattern, bool takeSnapshot,
+                                      bool noSelect);
 
 // The unit directions of the two boundaries of section i (the panel's rotation).
 std::pair<TPointF, TPointF> GetMandalaSectionDirections(const EditContext& ctx, int n, int i);

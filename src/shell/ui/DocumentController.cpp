@@ -122,6 +122,7 @@ public:
   void takeUndoSnapshot() override { m_tools.TakeUndoSnapshot(); }
   void updateSelectionActions() override { m_tools.UpdateSelectionActions(); }
   void refreshLayerList() override { m_tools.RefreshLayerList(); }
+  void refreshLint() override { m_tools.RefreshLint(); }
   void setHighlightActiveLayer(bool checked) override
   {
     if (auto* box = w.findChild<QCheckBox*>("chkHighlightActiveLayer")) box->setChecked(checked);

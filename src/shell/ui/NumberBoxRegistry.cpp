@@ -312,11 +312,13 @@ void NumberBoxRegistry::nbRChangeTracking(TNumberBox& box)
 
 void NumberBoxRegistry::nbMandala_NumSectionsChange(TNumberBox&)
 {
+  if (m_actions.mandalaPanelChanged) m_actions.mandalaPanelChanged();
   if (m_actions.refreshCanvas) m_actions.refreshCanvas();
 }
 
 void NumberBoxRegistry::nbMandala_RotationChange(TNumberBox&)
 {
+  if (m_actions.mandalaPanelChanged) m_actions.mandalaPanelChanged();
   if (m_actions.refreshCanvas) m_actions.refreshCanvas();
 }
 

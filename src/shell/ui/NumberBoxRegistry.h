@@ -31,6 +31,7 @@ struct MainNumberBoxActions {
   std::function<void(double lengthMm)> applyLineLength;
   std::function<void(double xMm, double yMm)> applyEllipseSize;
   std::function<void()> refreshCanvas;
+  std::function<void()> mandalaPanelChanged; // the section count or rotation changed
   std::function<void(bool withUndoSnapshot)> applyBackdropEdits;
   std::function<void()> fitLeftPanelScrollWidth;
   // A failed evaluation on Enter; a message box over the box's window when empty.

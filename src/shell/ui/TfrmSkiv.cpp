@@ -10,7 +10,10 @@
 #include "io/ui/StlExportController.h"
 #include "shell/ui/DocumentController.h"
 #include "shell/ui/EditController.h"
+#include "tools/ui/LintController.h"
+#include "tools/ui/MandalaController.h"
 #include "tools/ui/PrickingIronTree.h"
+#include "tools/ui/ShapeCommandsController.h"
 #include "tools/ui/ToolsController.h"
 #include "translations/TMultiLang.h"
 
@@ -93,6 +96,14 @@ TfrmSkiv::TfrmSkiv(StartupEnvironment environment, std::unique_ptr<WindowPrompts
   m_stlExportPart = &addPart(std::make_unique<StlExportController>(
       *m_state, *this, [this] { return GetSelectedShapes(*m_state->document.PathList, false, false); },
       [this](const QString& text) { m_prompts->showProblem(this, text); }));
+  m_mandalaPart = &addPart(std::make_unique<MandalaController>(*m_state, *this, *m_canvasPart, *m_toolsPart));
+  m_lintPart = &addPart(std::make_unique<LintController>(*m_state, *this, *m_canvasPart, *m_toolsPart));
+  m_shapeCommandsPart = &addPart(std::make_unique<ShapeCommandsController>(
+      *m_state, *this,
+      [this](const QString& caption, const QString& prompt, const QString& text) {
+        return m_prompts->askText(this, caption, prompt, text);
+      },
+      *m_canvasPart, *m_toolsPart));
   connect(m_toolsPart, &ToolsController::pointerOverCanvas, this, [this] { applySideBarPin(); });
   // The hint panels float over the canvas.
   for (QWidget* hint : {pnlOpenDemoAtStartup, pnlTutorial}) hint->raise();

@@ -43,6 +43,9 @@ namespace skivora::ui {
 class CanvasController;
 class DocumentController;
 class EditController;
+class LintController;
+class MandalaController;
+class ShapeCommandsController;
 class PrickingIronTree;
 class StlExportController;
 class ToolsController;
@@ -72,6 +75,9 @@ public:
   EditController& edit() { return *m_editPart; }
   PrickingIronTree& prickingIrons() { return *m_prickingIronPart; }
   StlExportController& stlExport() { return *m_stlExportPart; }
+  MandalaController& mandala() { return *m_mandalaPart; }
+  LintController& lint() { return *m_lintPart; }
+  ShapeCommandsController& shapeCommands() { return *m_shapeCommandsPart; }
   DocumentCommands& documents();
 
   // --- MainWindowFrame ---
@@ -227,6 +233,9 @@ private:
   EditController* m_editPart = nullptr;
   PrickingIronTree* m_prickingIronPart = nullptr;
   StlExportController* m_stlExportPart = nullptr;
+  MandalaController* m_mandalaPart = nullptr;
+  LintController* m_lintPart = nullptr;
+  ShapeCommandsController* m_shapeCommandsPart = nullptr;
 };
 
 // Starts the program's own executable again with "--instance-id <id>".

@@ -13,6 +13,7 @@
 #include "shell/ui/EditController.h"
 #include "shell/ui/TfrmSkiv.h"
 #include "tools/ui/PrickingIronTree.h"
+#include "tools/ui/MandalaController.h"
 #include "tools/ui/ToolsController.h"
 #include "translations/TMultiLang.h"
 
@@ -65,6 +66,7 @@ bool TfrmSkiv::FormCreate()
   actions.applyLineLength = [this](double lengthMm) { m_toolsPart->ApplyLineLength(lengthMm); };
   actions.applyEllipseSize = [this](double xMm, double yMm) { m_toolsPart->ApplyEllipseSize(xMm, yMm); };
   actions.refreshCanvas = [this] { m_canvasPart->RefreshCanvas(); };
+  actions.mandalaPanelChanged = [this] { m_mandalaPart->readPanel(); };
   actions.fitLeftPanelScrollWidth = [this] { FitLeftPanelScrollWidth(); };
   actions.reportError = [this](TNumberBox&, const QString& message) { m_prompts->showProblem(this, message); };
   m_numberBoxes = std::make_unique<NumberBoxRegistry>(m_numberBoxValues, std::move(actions), *m_globalEdit);

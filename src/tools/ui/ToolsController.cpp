@@ -85,6 +85,12 @@ public:
   {
     skivora::UpdateMandalaCopies(m_tools.editContext(), member, withIntersections);
   }
+  bool AddMandalaPath(std::unique_ptr<TSK_Path>& shape) override
+  {
+    skivora::AddMandalaPath(m_tools.editContext(), *shape, false, false);
+    return true;
+  }
+  void RefreshLint() override { m_tools.RefreshLint(); }
 
 private:
   ToolsController& m_tools;
@@ -131,6 +137,7 @@ public:
   void ShowRangeLabel(const std::string& text) override { m_canvas.ShowRangeLabel(text); }
   void ShowSelectionMenu(const SelectionMenuRequest& request) override
   {
+    for (const auto& hook : m_tools.selectionMenuHooks) hook(request);
     popup("pmForSelectedItems", request.canvasPos);
   }
   void ShowBezierHandleMenu(TPointF canvasPos) override { popup("pmForBezierControlPoints", canvasPos); }
@@ -325,6 +332,12 @@ void ToolsController::selectStartTool()
 void ToolsController::RefreshLayerList()
 {
   emit layerListChanged();
+}
+
+void ToolsController::RefreshLint()
+{
+  if (!m_parts) return;
+  if (DrawingLint* lint = canvasInput().features().lint) lint->RefreshLint();
 }
 
 void ToolsController::TakeUndoSnapshot()

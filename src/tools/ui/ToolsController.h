@@ -8,7 +8,9 @@
 #include "tools/EditContext.h"
 
 #include <QObject>
+#include <functional>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QKeyEvent;
@@ -20,6 +22,7 @@ class CanvasInput;
 class EditorState;
 class GroupBoundsCache;
 struct KeyPress;
+struct SelectionMenuRequest;
 enum class KeyCommand;
 } // namespace skivora
 
@@ -86,6 +89,11 @@ public:
 
   // The layers changed (undo, redo, a layer command): the layer list is rebuilt.
   void RefreshLayerList();
+  // The drawing check follows the document (after a snapshot, undo, redo, a loaded document).
+  void RefreshLint();
+  // Run before the selection's pop-up menu opens, so that the parts show the items that fit
+  // the shape under the pointer.
+  std::vector<std::function<void(const SelectionMenuRequest&)>> selectionMenuHooks;
 
 signals:
   // The pointer moved over the canvas: panels shown over it on the way in may go.

@@ -1,0 +1,239 @@
+#include "tools/ui/LintController.h"
+
+#include "canvas/CanvasInput.h"
+#include "canvas/CanvasInputHost.h"
+#include "canvas/ui/CanvasController.h"
+#include "document/DocumentState.h"
+#include "document/EditorState.h"
+#include "document/InputState.h"
+#include "document/PaintState.h"
+#include "document/SelectionState.h"
+#include "document/SettingsState.h"
+#include "geometry/ShapeList.h"
+#include "tools/Regularize.h"
+#include "tools/ui/ToolsController.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTimer>
+#include <cmath>
+
+namespace skivora::ui {
+namespace {
+
+constexpr float kBlinkPhaseLimit = 100000.0f;
+
+TAlphaColor ringColor(TLintKind kind)
+{
+  switch (kind) {
+  case TLintKind::lkGap:
+    return 0xFFFFA500;
+  case TLintKind::lkAxis:
+    return 0xFFFFFF00;
+  case TLintKind::lkOverlap:
+    return 0xFF800080;
+  case TLintKind::lkTGap:
+    return 0xFF00FFFF;
+  }
+  return 0xFFFFFFFF;
+}
+
+TAlphaColor hintBackground(TLintKind kind)
+{
+  switch (kind) {
+  case TLintKind::lkGap:
+    return 0xFFFFA500;
+  case TLintKind::lkAxis:
+    return 0xFFB8860B;
+  case TLintKind::lkOverlap:
+    return 0xFF800080;
+  case TLintKind::lkTGap:
+    return 0xFF008080;
+  }
+  return 0xFFFF0000;
+}
+
+// A one-line banner across the top of the canvas, the n-th from the top.
+void paintBanner(CanvasPainter& canvas, int row, const std::string& text, TAlphaColor background)
+{
+  constexpr float kHeight = 24.0f;
+  const TRectF box(0.0f, float(row) * kHeight, canvas.width(), float(row + 1) * kHeight);
+  const TAlphaColor fill = canvas.fillColor;
+  canvas.fillColor = background;
+  canvas.fillRect(box, 0.85f);
+  canvas.fillColor = 0xFFFFFFFF;
+  canvas.fillText(box, text, 1.0f);
+  canvas.fillColor = fill;
+}
+
+} // namespace
+
+LintController::LintController(EditorState& state, MainWindowFrame& frame, CanvasController& canvas,
+                               ToolsController& tools)
+    : m_state(state), m_frame(frame), m_canvas(canvas), m_tools(tools)
+{
+  setObjectName("LintController");
+  m_timer = new QTimer(this);
+  m_timer->setObjectName("FLintAnimTimer");
+  m_timer->setInterval(kBlinkIntervalMs);
+  connect(m_timer, &QTimer::timeout, this, [this] { LintAnimTimerTick(); });
+  buildActions();
+  CanvasFeatures features = tools.canvasInput().features();
+  features.lint = this;
+  tools.canvasInput().setFeatures(features);
+  canvas.canvasScene().addOverlays(this);
+  tools.selectionMenuHooks.push_back(
+      [this](const SelectionMenuRequest& request) { actResolveIssues->setVisible(request.resolveIssues); });
+}
+
+LintController::~LintController()
+{
+  m_canvas.canvasScene().removeOverlays(this);
+  CanvasFeatures features = m_tools.canvasInput().features();
+  if (features.lint == this) features.lint = nullptr;
+  m_tools.canvasInput().setFeatures(features);
+}
+
+void LintController::buildActions()
+{
+  QWidget* window = m_frame.window();
+  actResolveIssues = m_frame.addAction(nullptr, "actResolveIssues", "Fix alignment & connection issues");
+  connect(actResolveIssues, &QAction::triggered, this, [this] { ResolveIssuesOfClickedShape(); });
+  actResolveIssues->setVisible(false);
+  actResolveAll = m_frame.addAction(m_frame.menu(MainMenu::Edit), "actResolveAll",
+                                    "Fix alignment & connection issues (whole drawing)");
+  connect(actResolveAll, &QAction::triggered, this, [this] { actResolveAllExecute(); });
+  actResolveAll->setEnabled(false);
+  // The first two items of the selection's pop-up menu.
+  QMenu* selectionMenu = window->findChild<QMenu*>("pmForSelectedItems");
+  if (selectionMenu) {
+    QAction* first = selectionMenu->actions().isEmpty() ? nullptr : selectionMenu->actions().front();
+    selectionMenu->insertAction(first, actResolveIssues);
+    selectionMenu->insertAction(first, actResolveAll);
+  }
+  FMiShowLintWarnings = m_frame.addAction(m_frame.menu(MainMenu::View), "FMiShowLintWarnings",
+                                          m_frame.windowText("showLintWarnings", "Show drawing-check warnings"));
+  FMiShowLintWarnings->setCheckable(true);
+  FMiShowLintWarnings->setChecked(m_state.settings.FOptions.ShowLintWarnings);
+  connect(FMiShowLintWarnings, &QAction::triggered, this, [this] { ToggleLintWarnings(); });
+}
+
+bool LintController::showing() const
+{
+  return m_state.paint.FShow_intersections;
+}
+
+void LintController::RunDrawingLint()
+{
+  if (!m_state.document.PathList) {
+    m_warnings.clear();
+    return;
+  }
+  m_warnings = skivora::RunDrawingLint(*m_state.document.PathList, m_state.document.FIntersections, m_state.settings);
+}
+
+void LintController::RefreshLint()
+{
+  if (m_state.settings.FOptions.ShowLintWarnings) {
+    RunDrawingLint();
+    actResolveAll->setEnabled(!m_warnings.empty());
+    if (!m_warnings.empty()) m_state.paint.FShow_intersections = true;
+  } else {
+    m_warnings.clear();
+    actResolveAll->setEnabled(true);
+  }
+  if (m_state.paint.FLintHoveredIndex >= int(m_warnings.size())) m_state.paint.FLintHoveredIndex = -1;
+  UpdateLintTimer();
+  m_canvas.RefreshCanvas();
+}
+
+void LintController::UpdateLintTimer()
+{
+  const bool run = showing() && !m_warnings.empty();
+  if (run && !m_timer->isActive())
+    m_timer->start();
+  else if (!run)
+    m_timer->stop();
+}
+
+void LintController::LintAnimTimerTick()
+{
+  m_phase += 1.0f;
+  if (m_phase > kBlinkPhaseLimit) m_phase = 0.0f;
+  m_canvas.RefreshCanvas();
+}
+
+void LintController::ToggleLintWarnings()
+{
+  bool& on = m_state.settings.FOptions.ShowLintWarnings;
+  on = !on;
+  FMiShowLintWarnings->setChecked(on);
+  RefreshLint();
+}
+
+void LintController::UpdateHoveredLintWarning(float x, float y)
+{
+  if (!showing()) return;
+  const ViewTransform view = m_canvas.canvasScene().view();
+  int hovered = -1;
+  for (size_t i = 0; i < m_warnings.size(); ++i) {
+    const TPointF p = view.worldToScreen(m_warnings[i].Point);
+    if (std::fabs(p.x - x) <= kHoverReachPx && std::fabs(p.y - y) <= kHoverReachPx) {
+      hovered = int(i);
+      break;
+    }
+  }
+  if (hovered == m_state.paint.FLintHoveredIndex) return;
+  m_state.paint.FLintHoveredIndex = hovered;
+  m_canvas.RefreshCanvas();
+}
+
+bool LintController::CheckLintOf(TSK_Path& shape)
+{
+  if (!m_state.document.PathList) return false;
+  return skivora::CheckLintOf(*m_state.document.PathList, m_state.document.FIntersections, shape);
+}
+
+void LintController::ResolveIssuesOfClickedShape()
+{
+  TSK_Path* shape = m_state.selection.FLastRightClickMousePosItem;
+  // The menu may outlive the shape it was opened on (an undo in between).
+  if (!shape || !m_state.document.PathList || m_state.document.PathList->indexOf(shape) < 0) return;
+  ResolveLintIssuesOf(m_tools.editContext(), *shape, m_state.input.FLastRightClickRealPos);
+}
+
+void LintController::actResolveAllExecute()
+{
+  if (!m_state.document.PathList) return;
+  const RegularizeResult result = RegularizeDrawing(m_tools.editContext());
+  m_canvas.showStatusText(result.message);
+}
+
+void LintController::paintOverlay(CanvasOverlayStep step, CanvasPainter& canvas)
+{
+  const bool on = showing() && m_state.settings.FOptions.ShowLintWarnings && !m_warnings.empty();
+  if (!on) return;
+  if (step == CanvasOverlayStep::IntersectionMarks) {
+    if (int(m_phase) % 2 != 0) return;
+    const ViewTransform view = m_canvas.canvasScene().view();
+    const CanvasStroke kept = canvas.stroke;
+    for (const TLintWarning& w : m_warnings) {
+      canvas.stroke = {ringColor(w.Kind), 3.0f, TStrokeDash::Solid};
+      const TPointF p = view.worldToScreen(w.Point);
+      canvas.drawEllipse(TRectF(p.x - kRingRadiusPx, p.y - kRingRadiusPx, p.x + kRingRadiusPx, p.y + kRingRadiusPx),
+                         1.0f);
+    }
+    canvas.stroke = kept;
+    canvas.stroke.thickness = 1.0f;
+  } else if (step == CanvasOverlayStep::Banners) {
+    const SettingsState& settings = m_state.settings;
+    paintBanner(canvas, 0, settings.translate("lintWarningBanner"), 0xFFFF0000);
+    const int hovered = m_state.paint.FLintHoveredIndex;
+    if (hovered >= 0 && hovered < int(m_warnings.size())) {
+      const TLintWarning& w = m_warnings[size_t(hovered)];
+      paintBanner(canvas, 1, settings.translate(LintHintKey(w.Kind)) + "  " + w.Info, hintBackground(w.Kind));
+    }
+  }
+}
+
+} // namespace skivora::ui

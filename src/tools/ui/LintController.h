@@ -1,0 +1,73 @@
+#pragma once
+// The drawing check in the main window: the warnings collected after every change while
+// [Edit] ShowLintWarnings is on, their blinking rings and the hint of the one under the pointer
+// on the canvas, the menu items that fix the right-clicked shape or the whole drawing (the
+// latter regularises it) and the View menu's switch. The checks are tools/DrawingLint's.
+#include "canvas/CanvasFeatures.h"
+#include "canvas/CanvasScene.h"
+#include "document/ui/MainWindowFrame.h"
+#include "tools/DrawingLint.h"
+
+#include <QObject>
+#include <vector>
+
+class QAction;
+class QTimer;
+
+namespace skivora {
+class EditorState;
+}
+
+namespace skivora::ui {
+
+class CanvasController;
+class ToolsController;
+
+class LintController final : public QObject, public WindowPart, public DrawingLint, public CanvasOverlays {
+  Q_OBJECT
+public:
+  static constexpr int kBlinkIntervalMs = 450;
+  static constexpr float kHoverReachPx = 14.0f;
+  static constexpr float kRingRadiusPx = 12.0f;
+
+  LintController(EditorState& state, MainWindowFrame& frame, CanvasController& canvas, ToolsController& tools);
+  ~LintController() override;
+
+  const std::vector<TLintWarning>& FLintWarnings() const { return m_warnings; }
+  float FLintAnimPhase() const { return m_phase; }
+  QTimer* FLintAnimTimer() const { return m_timer; }
+
+  void RunDrawingLint();
+  void ToggleLintWarnings();
+  void LintAnimTimerTick();
+  void UpdateLintTimer();
+  void ResolveIssuesOfClickedShape();
+  // Regularises the whole drawing; the status line tells what was done.
+  void actResolveAllExecute();
+
+  // DrawingLint
+  bool CheckLintOf(TSK_Path& shape) override;
+  void UpdateHoveredLintWarning(float x, float y) override;
+  void RefreshLint() override;
+
+  // CanvasOverlays: the rings (blinking), the warning banner and the hovered warning's hint.
+  void paintOverlay(CanvasOverlayStep step, CanvasPainter& canvas) override;
+
+  QAction* actResolveIssues = nullptr; // FMiResolveIssues
+  QAction* actResolveAll = nullptr;    // FMiResolveAll
+  QAction* FMiShowLintWarnings = nullptr;
+
+private:
+  EditorState& m_state;
+  MainWindowFrame& m_frame;
+  CanvasController& m_canvas;
+  ToolsController& m_tools;
+  std::vector<TLintWarning> m_warnings;
+  float m_phase = 0.0f;
+  QTimer* m_timer = nullptr;
+
+  bool showing() const;
+  void buildActions();
+};
+
+} // namespace skivora::ui

@@ -1,0 +1,69 @@
+#pragma once
+// Shape edits of the main window that work in one go: the Bézier joint commands (the handle
+// menu and the handle double click) and the chain smoothing with its reply in lblID, the
+// golden-ratio and white-silver-ratio guides, the golden spiral, the common-tangent shortcut,
+// line symmetry, path reversal, template splitting and the thickness step of the wheel. The
+// edits are the plain functions of tools/.
+#include "canvas/CanvasFeatures.h"
+#include "document/ui/MainWindowFrame.h"
+#include "tools/DesignHelpers.h"
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QAction;
+class QMenu;
+
+namespace skivora {
+class EditorState;
+}
+
+namespace skivora::ui {
+
+class CanvasController;
+class ToolsController;
+
+class ShapeCommandsController final : public QObject, public WindowPart, public ShapeEditCommands {
+  Q_OBJECT
+public:
+  // A line of text asked for (caption, prompt, initial text); nullopt when cancelled.
+  using AskText = std::function<std::optional<QString>(const QString&, const QString&, const QString&)>;
+
+  ShapeCommandsController(EditorState& state, MainWindowFrame& frame, AskText askText, CanvasController& canvas,
+                          ToolsController& tools);
+  ~ShapeCommandsController() override;
+
+  void actBezier_SmoothingExecute(bool secondOrder);
+  void actDesignHelperExecute(DesignGuide guide);
+  void actDrawGoldenSpiralExecute();
+  void actDrawCommonTangentExecute();
+  void actLineSymmetryExecute();
+  void actReversePathExecute();
+  void actSeparateTemplateIntoShapesExecute();
+
+  // ShapeEditCommands
+  void DeleteSelectedShapes() override;
+  void StepSelectedThickness(int delta) override;
+  void MakeOpponentHandleSymmetric() override;
+  void ActivateLayerOfShapeUnderPointer() override;
+  void MirrorSymmetryTargets(TSK_Path& line) override;
+
+  QMenu* pmForBezierControlPoints = nullptr;
+  QMenu* bezierMenu = nullptr; // actBezierMenu's submenu in the selection's pop-up menu
+  QAction* actDrawGoldenSpiral = nullptr;
+
+private:
+  EditorState& m_state;
+  MainWindowFrame& m_frame;
+  AskText m_askText;
+  CanvasController& m_canvas;
+  ToolsController& m_tools;
+
+  QAction* add(QMenu* menu, const char* name, const char* designText, std::function<void()> run);
+  void buildActions();
+  void editOpponentHandle(int edit);
+};
+
+} // namespace skivora::ui
