@@ -1,0 +1,324 @@
+// Mandala drawing, the drawing check and the one-go shape edits in the main window, offscreen:
+// mandala mode draws a line as six, the guide circles follow the template, factor and "Relative
+// Diameter", switching the mode on with the centre off screen centres it at scale 3, a cut
+// mandala pastes back whole in mandala mode and as one shape outside it, a 0.3° line blinks
+// every 450 ms, is hovered within 14 pixels and is fixed from the selection menu, the Bézier
+// chain smoothing shows its reply in lblID, the thickness step of the canvas goes 1.2 → 0.7 and
+// F8 twice within 400 ms splits once.
+#include "canvas/CanvasInput.h"
+#include "canvas/CanvasScene.h"
+#include "canvas/ui/CanvasController.h"
+#include "canvas/ui/CanvasWidget.h"
+#include "document/DocumentState.h"
+#include "document/InputState.h"
+#include "document/LayerState.h"
+#include "document/MandalaState.h"
+#include "document/PaintState.h"
+#include "document/SelectionState.h"
+#include "document/SettingsState.h"
+#include "document/ViewState.h"
+#include "document/ui/NumberBox.h"
+#include "geometry/SKPath.h"
+#include "geometry/ShapeList.h"
+#include "shell/ui/EditController.h"
+#include "shell/ui/TfrmSkiv.h"
+#include "support/AgreeingPrompts.h"
+#include "support/ShapeFactory.h"
+#include "support/TestEnvironment.h"
+#include "tools/MandalaSections.h"
+#include "tools/ui/LintController.h"
+#include "tools/ui/MandalaController.h"
+#include "tools/ui/ShapeCommandsController.h"
+#include "tools/ui/ToolsController.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+#include <set>
+
+using namespace skivora;
+using namespace skivora::ui;
+
+namespace {
+
+class DrawingAidsWindow : public ::testing::Test {
+protected:
+  std::unique_ptr<TfrmSkiv> window;
+
+  void SetUp() override
+  {
+    window = std::make_unique<TfrmSkiv>(StartupEnvironment{test::makeScratchFolder("drawing-aids-window"), {}},
+                                        std::make_unique<test::AgreeingPrompts>());
+    ASSERT_TRUE(window->FormCreate());
+    window->resize(1280, 800);
+    window->show();
+    QApplication::processEvents();
+    window->state().paint.FShowGrid = false;
+    window->state().paint.FGridTick = 1000.0f;
+  }
+  void TearDown() override
+  {
+    window->state().document.MarkModified(false);
+    window.reset();
+  }
+
+  TShapeList& doc() { return *window->state().document.PathList; }
+  MandalaController& mandala() { return window->mandala(); }
+  LintController& lint() { return window->lint(); }
+
+  QPointF pixel(TPointF mm) const
+  {
+    const TPointF p = window->canvas().canvasScene().view().worldToScreen(mm);
+    return {p.x, p.y};
+  }
+  void key(int code, const QString& text, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+  {
+    QKeyEvent press(QEvent::KeyPress, code, modifiers, text);
+    QApplication::sendEvent(window.get(), &press);
+    QKeyEvent release(QEvent::KeyRelease, code, modifiers, text);
+    QApplication::sendEvent(window.get(), &release);
+  }
+  void click(TPointF mm)
+  {
+    const QPointF at = pixel(mm);
+    QWidget* canvas = window->canvas().pbox;
+    QMouseEvent press(QEvent::MouseButtonPress, at, canvas->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(canvas, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, canvas->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(canvas, &release);
+  }
+  TSK_Path* add(std::unique_ptr<TSK_Path> shape, bool selected)
+  {
+    shape->updateId(doc().getNextID());
+    shape->SetSelected(selected);
+    TSK_Path* added = shape.get();
+    doc().add(std::move(shape), window->state().layers.FActiveLayer);
+    return added;
+  }
+  QAction* action(const char* name) { return window->findChild<QAction*>(name); }
+};
+
+TEST_F(DrawingAidsWindow, MandalaModeDrawsALineAsSixWithTheDrawnOneSelected)
+{
+  window->state().mandala.FLastMandalaCenter = {40, 30};
+  mandala().swMandalaMode->setChecked(true);
+  ASSERT_TRUE(window->state().mandala.FIsMandalaMode);
+  EXPECT_FALSE(window->canvas().toolButton("sbText")->isEnabled()) << "tools without mandalas are out of reach";
+  key(Qt::Key_L, "l");
+  // A line in section 2 (between 120° and 180° about the centre).
+  const TPointF a{40 + 10 * std::cos(float(M_PI) * 140 / 180), 30 + 10 * std::sin(float(M_PI) * 140 / 180)};
+  const TPointF b{40 + 20 * std::cos(float(M_PI) * 150 / 180), 30 + 20 * std::sin(float(M_PI) * 150 / 180)};
+  click(a);
+  click(b);
+  ASSERT_EQ(doc().count(), 6);
+  std::set<int> sections;
+  for (const TSK_Path* s : doc()) {
+    EXPECT_EQ(s->FShapeType, "LINE");
+    EXPECT_EQ(s->FMandalaID, doc().at(0)->FMandalaID);
+    EXPECT_EQ(s->FSelected, s->FMandalaSectionID == 2) << s->FMandalaSectionID;
+    sections.insert(s->FMandalaSectionID);
+  }
+  EXPECT_EQ(sections, (std::set<int>{0, 1, 2, 3, 4, 5}));
+  window->tools().actUndo->trigger();
+  EXPECT_EQ(doc().count(), 0) << "one undo step for the whole mandala";
+
+  mandala().swMandalaMode->setChecked(false);
+  EXPECT_TRUE(window->canvas().toolButton("sbText")->isEnabled());
+  EXPECT_TRUE(window->canvas().toolButton("sbSelect")->isChecked());
+}
+
+TEST_F(DrawingAidsWindow, GuideCirclesFollowTheTemplateFactorAndRelativeDiameter)
+{
+  const struct {
+    bool relative;
+    std::vector<float> radii;
+  } cases[] = {{true, {10, 30, 50}}, {false, {10, 20, 20}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.relative);
+    mandala().edMandala_circle_template->setText("5 10 10");
+    mandala().nbMandala_circle_factor->setValue(2);
+    mandala().chkMandala_RelativeDiameter->setChecked(c.relative);
+    const MandalaState& m = window->state().mandala;
+    ASSERT_EQ(m.FMandala_Circle_Guides.size(), c.radii.size());
+    for (size_t i = 0; i < c.radii.size(); ++i)
+      EXPECT_FLOAT_EQ(m.FMandala_Circle_Guides[i] * m.FMandala_Circle_Factor, c.radii[i]);
+  }
+  mandala().nbMandala_NumSections->setValue(8.4);
+  EXPECT_EQ(window->state().mandala.FNumSections, 8) << "the section count is read rounded";
+}
+
+TEST_F(DrawingAidsWindow, ModeOnWithTheCentreOffScreenCentresItAtScaleThree)
+{
+  window->state().mandala.FLastMandalaCenter = {5000, -3000};
+  mandala().swMandalaMode->setChecked(true);
+  const ViewState& v = window->state().view;
+  EXPECT_FLOAT_EQ(v.FScale.x, 3.0f);
+  EXPECT_FLOAT_EQ(v.FScale.y, 3.0f);
+  const TPointF centrePx = window->canvas().canvasScene().view().worldToScreen({5000, -3000});
+  EXPECT_NEAR(centrePx.x, window->canvas().pbox->width() / 2.0, 0.5);
+  EXPECT_NEAR(centrePx.y, window->canvas().pbox->height() / 2.0, 0.5);
+}
+
+TEST_F(DrawingAidsWindow, ACutMandalaPastesBackWholeInMandalaModeAndAsOneShapeOutside)
+{
+  window->state().mandala.FLastMandalaCenter = {40, 30};
+  mandala().swMandalaMode->setChecked(true);
+  key(Qt::Key_L, "l");
+  click({50, 30});
+  click({60, 35});
+  ASSERT_EQ(doc().count(), 6);
+  key(Qt::Key_A, "a");
+  EditController& edit = window->edit();
+  edit.actCutToClipboardExecute();
+  ASSERT_EQ(doc().count(), 0);
+
+  edit.actPasteFromClipboardExecute();
+  ASSERT_EQ(doc().count(), 6) << "mandala mode regenerates every section";
+  std::set<int> sections;
+  for (const TSK_Path* s : doc()) sections.insert(s->FMandalaSectionID);
+  EXPECT_EQ(sections.size(), 6u);
+
+  window->tools().actUndo->trigger();
+  ASSERT_EQ(doc().count(), 0);
+  mandala().swMandalaMode->setChecked(false);
+  edit.actPasteFromClipboardExecute();
+  ASSERT_EQ(doc().count(), 1) << "outside mandala mode the cut mandala is one shape";
+  EXPECT_EQ(doc().at(0)->FMandalaID, 0);
+}
+
+TEST_F(DrawingAidsWindow, ABlinkingNearAxisLineIsHoveredAndFixedFromTheSelectionMenu)
+{
+  const float rad = 0.3f * float(M_PI) / 180.0f;
+  TSK_Path* line = add(test::makeLine({10, 10}, {10 + 40 * std::cos(rad), 10 + 40 * std::sin(rad)}), true);
+  window->tools().TakeUndoSnapshot();
+  ASSERT_EQ(lint().FLintWarnings().size(), 1u);
+  EXPECT_EQ(lint().FLintWarnings()[0].Kind, TLintKind::lkAxis);
+  EXPECT_TRUE(window->state().paint.FShow_intersections);
+  EXPECT_TRUE(lint().FLintAnimTimer()->isActive());
+  EXPECT_EQ(lint().FLintAnimTimer()->interval(), 450);
+  EXPECT_TRUE(lint().actResolveAll->isEnabled());
+
+  const float phase = lint().FLintAnimPhase();
+  lint().LintAnimTimerTick();
+  EXPECT_FLOAT_EQ(lint().FLintAnimPhase(), phase + 1.0f);
+
+  const TPointF mid = window->canvas().canvasScene().view().worldToScreen(lint().FLintWarnings()[0].Point);
+  lint().UpdateHoveredLintWarning(mid.x + 14, mid.y - 14);
+  EXPECT_EQ(window->state().paint.FLintHoveredIndex, 0);
+  lint().UpdateHoveredLintWarning(mid.x + 15, mid.y);
+  EXPECT_EQ(window->state().paint.FLintHoveredIndex, -1);
+
+  // The right click near the far end shows the fix, which moves that end.
+  const QPointF at = pixel(line->FEndPt - TPointF{1, 0});
+  QWidget* canvas = window->canvas().pbox;
+  QMouseEvent press(QEvent::MouseButtonPress, at, canvas->mapToGlobal(at), Qt::RightButton, Qt::RightButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(canvas, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, canvas->mapToGlobal(at), Qt::RightButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QApplication::sendEvent(canvas, &release);
+  ASSERT_EQ(window->state().selection.FLastRightClickMousePosItem, line);
+  EXPECT_TRUE(lint().actResolveIssues->isVisible());
+  if (QMenu* menu = window->findChild<QMenu*>("pmForSelectedItems")) menu->hide();
+  const TPointF start = line->FStartPt;
+  lint().actResolveIssues->trigger();
+  EXPECT_EQ(line->FStartPt, start);
+  EXPECT_EQ(line->FEndPt.y, start.y);
+  EXPECT_TRUE(lint().FLintWarnings().empty());
+  EXPECT_FALSE(lint().FLintAnimTimer()->isActive());
+
+  // The switch of the View menu clears the list and keeps the whole-drawing fix enabled.
+  lint().FMiShowLintWarnings->trigger();
+  EXPECT_FALSE(window->state().settings.FOptions.ShowLintWarnings);
+  EXPECT_TRUE(lint().actResolveAll->isEnabled());
+}
+
+TEST_F(DrawingAidsWindow, TheRightClickedShapeGoneMeansNoFix)
+{
+  const float rad = 0.3f * float(M_PI) / 180.0f;
+  TSK_Path* line = add(test::makeLine({10, 10}, {10 + 40 * std::cos(rad), 10 + 40 * std::sin(rad)}), false);
+  window->tools().TakeUndoSnapshot();
+  window->state().selection.FLastRightClickMousePosItem = line;
+  doc().remove(line);
+  EXPECT_EQ(window->state().selection.FLastRightClickMousePosItem, nullptr);
+  lint().actResolveIssues->trigger(); // nothing to fix, no crash
+  EXPECT_EQ(doc().count(), 0);
+}
+
+TEST_F(DrawingAidsWindow, RegularizeReportsInTheStatusLine)
+{
+  add(test::makeLine({0, 0}, {10, 0}), false);
+  add(test::makeLine({10.15f, 0}, {20, 5}), false);
+  window->tools().TakeUndoSnapshot();
+  lint().actResolveAll->trigger();
+  EXPECT_TRUE(window->canvas().lblStatus->text().startsWith("Regularized the whole drawing"))
+      << window->canvas().lblStatus->text().toStdString();
+  EXPECT_FALSE(lint().actResolveAll->isEnabled()) << "nothing left to fix";
+  lint().actResolveAllExecute();
+  EXPECT_EQ(window->canvas().lblStatus->text(), "No fixes were needed.");
+}
+
+TEST_F(DrawingAidsWindow, ChainSmoothingShowsItsReplyInLblId)
+{
+  window->canvas().lblID->setText("before");
+  add(test::makeLine({0, 0}, {10, 0}), true);
+  action("actBezier_G1Smoothing")->trigger();
+  EXPECT_EQ(window->canvas().lblID->text(), "before") << "no Bézier selected sends nothing";
+  add(test::makeBezier({10, 0}, {15, 5}, {20, 5}, {25, 0}), true);
+  action("actBezier_G1Smoothing")->trigger();
+  EXPECT_TRUE(window->canvas().lblID->text().startsWith("{")) << window->canvas().lblID->text().toStdString();
+  EXPECT_TRUE(window->canvas().lblID->text().contains("chainLength"));
+}
+
+TEST_F(DrawingAidsWindow, TheCanvasThicknessStepAndTheSplitKey)
+{
+  TSK_Path* line = add(test::makeLine({0, 0}, {10, 0}), true);
+  line->FThickness = 1.2f;
+  CanvasFeatures features = window->tools().canvasInput().features();
+  ASSERT_NE(features.edits, nullptr);
+  features.edits->StepSelectedThickness(-1);
+  EXPECT_NEAR(line->FThickness, 0.7f, 1e-6f);
+  features.edits->StepSelectedThickness(-1);
+  EXPECT_NEAR(line->FThickness, 0.7f, 1e-6f);
+
+  // A template of two lines, split by F8 once although the key came twice.
+  line->SetSelected(false);
+  TSK_Path* other = add(test::makeLine({0, 20}, {10, 20}), false);
+  TSK_Path* next = add(test::makeLine({10, 20}, {10, 30}), false);
+  other->SetSelected(true);
+  next->SetSelected(true);
+  window->tools().actConvertToPath->trigger();
+  const int before = doc().count();
+  ASSERT_EQ(before, 2);
+  action("actSeparateTemplateIntoShapes")->trigger();
+  EXPECT_EQ(doc().count(), 3);
+  for (TSK_Path* s : doc()) s->SetSelected(s != line);
+  window->tools().actConvertToPath->trigger();
+  const int joined = doc().count();
+  action("actSeparateTemplateIntoShapes")->trigger();
+  EXPECT_EQ(doc().count(), joined) << "a second F8 within 400 ms does nothing";
+}
+
+TEST_F(DrawingAidsWindow, GoldenGuideAndSpiralFromTheWindow)
+{
+  TSK_Path* arc = add(test::makeArc({50, 50}, 20, 180, 90), true);
+  window->tools().TakeUndoSnapshot();
+  window->state().selection.FLastRightClickMousePosItem = arc;
+  window->shapeCommands().actDrawGoldenSpiralExecute();
+  ASSERT_EQ(doc().count(), 10);
+  for (const TSK_Path* s : doc()) EXPECT_EQ(s->FShapeType, "ARC");
+  window->tools().actUndo->trigger();
+  EXPECT_EQ(doc().count(), 1);
+}
+
+} // namespace
