@@ -1,11 +1,13 @@
 // Proportion guides: the golden chain's squares shrink by 0.618 with one quarter arc each, the
 // white-silver chain starts with a 35.36 × 50 rectangle, and a size that is no number above 0
-// adds nothing; the guide is one selected shape and one undo step.
+// adds nothing; the guide is one selected shape and one undo step. A quarter arc continues into a
+// golden spiral turning its way, each quarter 0.618 times the one before.
 #include "tools/DesignHelpers.h"
 
 #include "EditTestSupport.h"
 #include "document/UndoState.h"
 #include "geometry/GeometryHelpers.h"
+#include "support/PointExpectations.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -60,4 +62,46 @@ TEST(AddDesignGuide, OneSelectedShapeOrNothing)
   EXPECT_NEAR(box.Left, 10.0f, 0.01f);
   EXPECT_NEAR(box.Top, 20.0f, 0.01f);
   EXPECT_EQ(e.state.undo.FUndoList.size(), snapshots + 1);
+}
+
+TEST(DrawGoldenSpiral, AQuarterArcBecomesTenShrinkingQuarterTurnsOneUndoStep)
+{
+  const struct {
+    float sweep;
+  } cases[] = {{90.0f}, {-90.0f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sweep);
+    EditEditor e;
+    TSK_Path* arc = e.add(makeArc({0, 0}, 20, 0, c.sweep));
+    const TPointF start = arc->FStartPt;
+    const TPointF end = arc->FEndPt;
+    TakeUndoSnapshot(e.ctx);
+    const size_t snapshots = e.state.undo.FUndoList.size();
+    ASSERT_TRUE(DrawGoldenSpiral(e.ctx, arc));
+    ASSERT_EQ(e.doc().count(), 10);
+    const TSK_Path* first = e.doc().at(0);
+    // The first quarter lies on the old arc and turns its way.
+    expectNear(first->FStartPt, start);
+    expectNear(first->FEndPt, end);
+    EXPECT_NEAR(first->FSweepAngle, c.sweep, 1e-4f);
+    float r = 20.0f;
+    for (int i = 0; i < 10; ++i) {
+      const TSK_Path* piece = e.doc().at(i);
+      EXPECT_NEAR(piece->FWidth, r, 1e-3f) << i;
+      EXPECT_GT(piece->FGroupID, 0);
+      EXPECT_EQ(piece->FGroupID, first->FGroupID);
+      if (i > 0) expectNear(piece->FStartPt, e.doc().at(i - 1)->FEndPt);
+      r *= (std::sqrt(5.0f) - 1.0f) / 2.0f;
+    }
+    EXPECT_EQ(e.state.undo.FUndoList.size(), snapshots + 1);
+  }
+}
+
+TEST(DrawGoldenSpiral, NothingForALineOrAShapeNoLongerThere)
+{
+  EditEditor e;
+  TSK_Path* line = e.add(makeLine({0, 0}, {10, 0}));
+  EXPECT_FALSE(DrawGoldenSpiral(e.ctx, line));
+  EXPECT_FALSE(DrawGoldenSpiral(e.ctx, nullptr));
+  EXPECT_EQ(e.doc().count(), 1);
 }

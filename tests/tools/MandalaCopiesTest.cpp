@@ -1,6 +1,7 @@
 // Mandalas in the document: a line drawn in one section becomes one line per section with the
 // drawn one selected, a circle on the centre becomes one arc per section, and an edited member
-// carries the others with it (a missing section is made again).
+// carries the others with it (a missing section is made again). A rectangle gives one mandala per
+// side, a template is turned about its own centre into each section.
 #include "tools/MandalaCopies.h"
 
 #include "EditTestSupport.h"
@@ -12,6 +13,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <set>
 
 using namespace skivora;
 using namespace skivora::test;
@@ -134,4 +136,49 @@ TEST(DetachFromMandala, EachPieceBecomesAMandalaOfItsOwn)
   }
   EXPECT_EQ(ofMember, 6);
   EXPECT_EQ(ofPartner, 6);
+}
+
+TEST(AddMandalaLines, ARectangleGivesFourMandalasOfItsSides)
+{
+  EditEditor e;
+  e.state.mandala.FNumSections = 4;
+  const TPointF c{0, 0};
+  e.state.mandala.FLastMandalaCenter = c;
+  const size_t snapshots = e.state.undo.FUndoList.size();
+  // Corners in section 0 (between 0° and 90°).
+  const auto members = AddMandalaLines(e.ctx, {10, 5}, {20, 15}, ShapePen{}, false, true);
+  ASSERT_EQ(members.size(), 16u);
+  std::set<int32_t> mandalas;
+  for (const TSK_Path* s : members) mandalas.insert(s->FMandalaID);
+  EXPECT_EQ(mandalas.size(), 4u);
+  // Section 0 of each side is the drawn rectangle's side, and it is the selected one.
+  expectNear(members[0]->FStartPt, {10, 5});
+  expectNear(members[0]->FEndPt, {20, 5});
+  expectNear(members[4]->FEndPt, {20, 15});
+  EXPECT_TRUE(members[0]->FSelected);
+  EXPECT_FALSE(members[1]->FSelected);
+  // Section 1 is turned by 90° about the centre.
+  expectNear(members[1]->FStartPt, RotatePointDeg({10, 5}, c, 90.0f));
+  EXPECT_EQ(e.state.undo.FUndoList.size(), snapshots + 1) << "one undo step for the four mandalas";
+}
+
+TEST(AddMandalaPath, EachSectionHoldsTheTemplateTurnedAboutItsOwnCentre)
+{
+  EditEditor e;
+  e.state.mandala.FNumSections = 4;
+  e.state.mandala.FLastMandalaCenter = {0, 0};
+  auto pattern = makeLine({20, 10}, {30, 10});
+  pattern->FShapeType = "OTHER";
+  const auto members = AddMandalaPath(e.ctx, *pattern, false, false);
+  ASSERT_EQ(members.size(), 4u);
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    TSK_Path& s = *members[size_t(i)];
+    EXPECT_EQ(s.FMandalaSectionID, i);
+    const TRectF box = s.getBoundary(false);
+    expectNear(box.center(), RotatePointDeg({25, 10}, {0, 0}, 90.0f * float(i)));
+    // The outline is turned with its section: a horizontal bar in sections 0 and 2, upright in 1 and 3.
+    EXPECT_NEAR(i % 2 == 0 ? box.width() : box.height(), 10.0f, 1e-3f);
+  }
+  EXPECT_TRUE(members[0]->FSelected);
 }
