@@ -98,12 +98,14 @@ TfrmSkiv::TfrmSkiv(StartupEnvironment environment, std::unique_ptr<WindowPrompts
       [this](const QString& text) { m_prompts->showProblem(this, text); }));
   m_mandalaPart = &addPart(std::make_unique<MandalaController>(*m_state, *this, *m_canvasPart, *m_toolsPart));
   m_lintPart = &addPart(std::make_unique<LintController>(*m_state, *this, *m_canvasPart, *m_toolsPart));
-  m_shapeCommandsPart = &addPart(std::make_unique<ShapeCommandsController>(
-      *m_state, *this,
-      [this](const QString& caption, const QString& prompt, const QString& text) {
-        return m_prompts->askText(this, caption, prompt, text);
-      },
-      *m_canvasPart, *m_toolsPart));
+  ShapeCommandsController::Prompts shapePrompts;
+  shapePrompts.askText = [this](const QString& caption, const QString& prompt, const QString& text) {
+    return m_prompts->askText(this, caption, prompt, text);
+  };
+  shapePrompts.showDialog = [this](QDialog& dialog) { return m_prompts->showDialog(dialog); };
+  shapePrompts.showInformation = [this](const QString& text) { m_prompts->showInformation(this, text); };
+  m_shapeCommandsPart = &addPart(
+      std::make_unique<ShapeCommandsController>(*m_state, *this, std::move(shapePrompts), *m_canvasPart, *m_toolsPart));
   connect(m_toolsPart, &ToolsController::pointerOverCanvas, this, [this] { applySideBarPin(); });
   // The hint panels float over the canvas.
   for (QWidget* hint : {pnlOpenDemoAtStartup, pnlTutorial}) hint->raise();

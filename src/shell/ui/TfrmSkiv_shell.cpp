@@ -12,8 +12,9 @@
 #include "shell/ui/DocumentController.h"
 #include "shell/ui/EditController.h"
 #include "shell/ui/TfrmSkiv.h"
-#include "tools/ui/PrickingIronTree.h"
 #include "tools/ui/MandalaController.h"
+#include "tools/ui/PrickingIronTree.h"
+#include "tools/ui/ShapeCommandsController.h"
 #include "tools/ui/ToolsController.h"
 #include "translations/TMultiLang.h"
 
@@ -363,8 +364,19 @@ void TfrmSkiv::placeCanvasHintPanels()
 
 void TfrmSkiv::keyPressEvent(QKeyEvent* event)
 {
-  if (m_toolsPart->FormKeyDown(ToolsController::keyPressOf(*event)) == KeyCommand::ClearDrawing)
+  switch (m_toolsPart->FormKeyDown(ToolsController::keyPressOf(*event))) {
+  case KeyCommand::ClearDrawing:
     documents().btnClearAllClick();
+    break;
+  case KeyCommand::EditLineAngle:
+    m_shapeCommandsPart->actEditLineAngleExecute();
+    break;
+  case KeyCommand::EditShapeSize:
+    m_shapeCommandsPart->actEditShapeSizeExecute();
+    break;
+  default:
+    break;
+  }
   m_state->input.FLastKey = event->key();
   event->accept();
 }

@@ -2,15 +2,23 @@
 
 #include "canvas/CanvasInput.h"
 #include "canvas/CanvasInputHost.h"
+#include "canvas/Selection.h"
 #include "canvas/ToolButtons.h"
 #include "canvas/ui/CanvasController.h"
+#include "document/DocumentState.h"
 #include "document/EditorState.h"
 #include "document/SelectionState.h"
+#include "document/SettingsState.h"
+#include "document/ui/NumberBox.h"
+#include "geometry/GeometryHelpers.h"
+#include "geometry/SKPath.h"
 #include "tools/BezierNodeCommands.h"
 #include "tools/ClipboardCommands.h"
 #include "tools/LayerCommands.h"
 #include "tools/LineSymmetry.h"
 #include "tools/ShapeEdits.h"
+#include "tools/ShapeSizeCommands.h"
+#include "tools/ui/TfrmChangeShapeSize.h"
 #include "tools/ui/ToolsController.h"
 
 #include <QAction>
@@ -22,11 +30,12 @@
 
 namespace skivora::ui {
 
-ShapeCommandsController::ShapeCommandsController(EditorState& state, MainWindowFrame& frame, AskText askText,
+ShapeCommandsController::ShapeCommandsController(EditorState& state, MainWindowFrame& frame, Prompts prompts,
                                                  CanvasController& canvas, ToolsController& tools)
-    : m_state(state), m_frame(frame), m_askText(std::move(askText)), m_canvas(canvas), m_tools(tools)
+    : m_state(state), m_frame(frame), m_prompts(std::move(prompts)), m_canvas(canvas), m_tools(tools)
 {
   setObjectName("ShapeCommandsController");
+  m_sizeDialog = new TfrmChangeShapeSize(frame.window());
   buildActions();
   CanvasFeatures features = tools.canvasInput().features();
   features.edits = this;
@@ -115,6 +124,8 @@ void ShapeCommandsController::buildActions()
   add(edit, "actReversePath", "Reverse Path Drawing Direction", [this] { actReversePathExecute(); });
   add(edit, "actSeparateTemplateIntoShapes", "Separate a template into shapes",
       [this] { actSeparateTemplateIntoShapesExecute(); });
+  add(edit, "actEditShapeSize", "Edit Shape Size...", [this] { actEditShapeSizeExecute(); });
+  add(edit, "actEditLineAngle", "Edit Angle Between Two Lines...", [this] { actEditLineAngleExecute(); });
   m_tools.applyActionShortcuts();
 }
 
@@ -138,7 +149,7 @@ void ShapeCommandsController::actDesignHelperExecute(DesignGuide guide)
   const QString prompt =
       golden ? m_frame.windowText("QGuideSizeBody_GLD", "Short side length of Golden Ratio guide (mm):")
              : m_frame.windowText("QGuideSizeBody_WS", "Short side length of White Silver Ratio guide:");
-  const std::optional<QString> size = m_askText(caption, prompt, "50");
+  const std::optional<QString> size = m_prompts.askText(caption, prompt, "50");
   if (!size) return;
   // The guide's first corner is shown 30 pixels in from the canvas's top-left corner.
   const TPointF offset = m_canvas.canvasScene().view().screenToWorld(30.0f, 30.0f);
@@ -173,6 +184,60 @@ void ShapeCommandsController::actReversePathExecute()
 void ShapeCommandsController::actSeparateTemplateIntoShapesExecute()
 {
   SeparateTemplatesOnKey(m_tools.editContext());
+}
+
+void ShapeCommandsController::actEditLineAngleExecute()
+{
+  if (!m_state.document.PathList) return;
+  TSK_Path* first = nullptr;
+  TSK_Path* second = nullptr;
+  if (!GetTwoSelectedLines(*m_state.document.PathList, first, second)) {
+    m_prompts.showInformation(m_frame.windowText("specifyAngleNeedsTwoLines",
+                                                 "To specify angle, please select two lines jointed at an end."));
+    return;
+  }
+  const EditContext ctx = m_tools.editContext();
+  const std::optional<LineAngleEdit> edit = SelectedLineAngle(ctx);
+  if (!edit) return;
+  TfrmChangeShapeSize& dialog = *m_sizeDialog;
+  m_frame.PrepareDialog(&dialog);
+  dialog.setUnitMode(m_state.settings.FOptions);
+  dialog.nbLineAngle->setValue(edit->angle);
+  dialog.showTab(TfrmChangeShapeSize::Tab::LineAngle);
+  if (!m_prompts.showDialog(dialog)) return;
+  ApplyLineAngle(ctx, *edit, float(dialog.nbLineAngle->Value()));
+}
+
+void ShapeCommandsController::actEditShapeSizeExecute()
+{
+  if (!m_state.document.PathList) return;
+  TSK_Path* reference = GetSingleSelectedLineEllipseArc(*m_state.document.PathList);
+  if (!reference) return;
+  TfrmChangeShapeSize& dialog = *m_sizeDialog;
+  m_frame.PrepareDialog(&dialog);
+  dialog.setUnitMode(m_state.settings.FOptions);
+  switch (reference->Kind()) {
+  case TShapeKind::Line:
+    dialog.setValueFromMm(*dialog.nbLineLength, PointDistance(reference->FStartPt, reference->FEndPt));
+    dialog.showTab(TfrmChangeShapeSize::Tab::LineLength);
+    break;
+  case TShapeKind::Ellipse:
+    dialog.setValueFromMm(*dialog.nbEllipseXlen, reference->FWidth);
+    dialog.showTab(TfrmChangeShapeSize::Tab::Ellipse);
+    break;
+  default:
+    dialog.nbArcAngle->setValue(reference->FSweepAngle);
+    dialog.setValueFromMm(*dialog.nbArcRadius, reference->FWidth);
+    dialog.showTab(TfrmChangeShapeSize::Tab::Arc);
+    break;
+  }
+  if (!m_prompts.showDialog(dialog)) return;
+  ShapeSizeValues values;
+  values.lineLength = float(dialog.valueMm(*dialog.nbLineLength));
+  values.ellipseWidth = float(dialog.valueMm(*dialog.nbEllipseXlen));
+  values.arcAngle = float(dialog.nbArcAngle->Value());
+  values.arcRadius = float(dialog.valueMm(*dialog.nbArcRadius));
+  ApplyShapeSize(m_tools.editContext(), *reference, values);
 }
 
 // --- ShapeEditCommands ---

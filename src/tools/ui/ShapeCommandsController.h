@@ -14,6 +14,7 @@
 #include <optional>
 
 class QAction;
+class QDialog;
 class QMenu;
 
 namespace skivora {
@@ -23,15 +24,22 @@ class EditorState;
 namespace skivora::ui {
 
 class CanvasController;
+class TfrmChangeShapeSize;
 class ToolsController;
 
 class ShapeCommandsController final : public QObject, public WindowPart, public ShapeEditCommands {
   Q_OBJECT
 public:
-  // A line of text asked for (caption, prompt, initial text); nullopt when cancelled.
-  using AskText = std::function<std::optional<QString>(const QString&, const QString&, const QString&)>;
+  // What the commands ask of the user, through the window.
+  struct Prompts {
+    // A line of text (caption, prompt, initial text); nullopt when cancelled.
+    std::function<std::optional<QString>(const QString&, const QString&, const QString&)> askText;
+    // Shows a prepared dialog modally; true when it was confirmed.
+    std::function<bool(QDialog&)> showDialog;
+    std::function<void(const QString&)> showInformation;
+  };
 
-  ShapeCommandsController(EditorState& state, MainWindowFrame& frame, AskText askText, CanvasController& canvas,
+  ShapeCommandsController(EditorState& state, MainWindowFrame& frame, Prompts prompts, CanvasController& canvas,
                           ToolsController& tools);
   ~ShapeCommandsController() override;
 
@@ -42,6 +50,11 @@ public:
   void actLineSymmetryExecute();
   void actReversePathExecute();
   void actSeparateTemplateIntoShapesExecute();
+  // The angle between two selected lines, and the size of lines, circles and arcs, typed in the
+  // shape-size dialog.
+  void actEditLineAngleExecute();
+  void actEditShapeSizeExecute();
+  TfrmChangeShapeSize& sizeDialog() { return *m_sizeDialog; }
 
   // ShapeEditCommands
   void DeleteSelectedShapes() override;
@@ -57,7 +70,8 @@ public:
 private:
   EditorState& m_state;
   MainWindowFrame& m_frame;
-  AskText m_askText;
+  Prompts m_prompts;
+  TfrmChangeShapeSize* m_sizeDialog = nullptr; // a child of the window
   CanvasController& m_canvas;
   ToolsController& m_tools;
 

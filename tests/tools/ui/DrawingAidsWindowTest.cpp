@@ -29,6 +29,7 @@
 #include "tools/ui/LintController.h"
 #include "tools/ui/MandalaController.h"
 #include "tools/ui/ShapeCommandsController.h"
+#include "tools/ui/TfrmChangeShapeSize.h"
 #include "tools/ui/ToolsController.h"
 
 #include <QAction>
@@ -41,6 +42,7 @@
 #include <QMouseEvent>
 #include <QTimer>
 #include <QToolButton>
+#include <functional>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -49,14 +51,26 @@ using namespace skivora::ui;
 
 namespace {
 
+// Dialogs are answered by the test; notices are recorded.
+class DialogPrompts : public test::AgreeingPrompts {
+public:
+  std::function<bool(QDialog&)> onDialog;
+  std::vector<QString> notices;
+  bool showDialog(QDialog& dialog) override { return onDialog && onDialog(dialog); }
+  void showInformation(QWidget*, const QString& text) override { notices.push_back(text); }
+};
+
 class DrawingAidsWindow : public ::testing::Test {
 protected:
   std::unique_ptr<TfrmSkiv> window;
+  DialogPrompts* prompts = nullptr;
 
   void SetUp() override
   {
+    auto owned = std::make_unique<DialogPrompts>();
+    prompts = owned.get();
     window = std::make_unique<TfrmSkiv>(StartupEnvironment{test::makeScratchFolder("drawing-aids-window"), {}},
-                                        std::make_unique<test::AgreeingPrompts>());
+                                        std::move(owned));
     ASSERT_TRUE(window->FormCreate());
     window->resize(1280, 800);
     window->show();
@@ -319,6 +333,47 @@ TEST_F(DrawingAidsWindow, GoldenGuideAndSpiralFromTheWindow)
   for (const TSK_Path* s : doc()) EXPECT_EQ(s->FShapeType, "ARC");
   window->tools().actUndo->trigger();
   EXPECT_EQ(doc().count(), 1);
+}
+
+TEST_F(DrawingAidsWindow, TheSizeDialogTakesAnArcRadiusInInches)
+{
+  window->state().settings.FOptions.SetUnitMode(TUnitMode::umIN);
+  TSK_Path* arc = add(test::makeArc({0, 0}, 25.4f, 0, 90), true);
+  window->tools().TakeUndoSnapshot();
+  double shownRadius = 0;
+  prompts->onDialog = [&](QDialog& dialog) {
+    auto& size = static_cast<TfrmChangeShapeSize&>(dialog);
+    EXPECT_EQ(size.TabControl1->currentWidget()->objectName(), "arc");
+    shownRadius = size.nbArcRadius->Value();
+    size.nbArcRadius->setValue(2);
+    size.nbArcAngle->setValue(60);
+    return true;
+  };
+  window->shapeCommands().actEditShapeSizeExecute();
+  EXPECT_NEAR(shownRadius, 1.0, 1e-3) << "the radius box shows inches";
+  EXPECT_NEAR(arc->FWidth, 50.8f, 1e-3f) << "the typed radius is taken in inches";
+  EXPECT_NEAR(arc->FSweepAngle, 60.0f, 1e-4f);
+}
+
+TEST_F(DrawingAidsWindow, TheAngleDialogAsksForTwoJoinedLines)
+{
+  add(test::makeLine({0, 0}, {10, 0}), true);
+  window->shapeCommands().actEditLineAngleExecute();
+  ASSERT_EQ(prompts->notices.size(), 1u);
+  EXPECT_EQ(prompts->notices[0], "To specify angle, please select two lines jointed at an end.");
+
+  TSK_Path* ac = add(test::makeLine({0, 0}, {0, 10}), true);
+  window->tools().TakeUndoSnapshot();
+  prompts->onDialog = [](QDialog& dialog) {
+    auto& size = static_cast<TfrmChangeShapeSize&>(dialog);
+    EXPECT_EQ(size.TabControl1->currentWidget()->objectName(), "LineAngle");
+    EXPECT_NEAR(size.nbLineAngle->Value(), 90.0, 1e-3);
+    size.nbLineAngle->setValue(60);
+    return true;
+  };
+  window->shapeCommands().actEditLineAngleExecute();
+  EXPECT_NEAR(ac->FEndPt.x, 5.0f, 1e-3f);
+  EXPECT_NEAR(ac->FEndPt.y, 8.6603f, 1e-3f);
 }
 
 } // namespace
