@@ -79,7 +79,8 @@ bool CanvasScene::isBlackBackground() const
 
 void CanvasScene::overlay(CanvasOverlayStep step, CanvasPainter& canvas)
 {
-  if (m_overlays) m_overlays->paintOverlay(step, canvas);
+  for (CanvasOverlays* overlays : m_overlays)
+    if (overlays) overlays->paintOverlay(step, canvas);
 }
 
 float CanvasScene::updateGridTick()
