@@ -43,6 +43,7 @@ namespace skivora::ui {
 class CanvasController;
 class DocumentController;
 class EditController;
+class PrickingController;
 class PrickingIronTree;
 class StlExportController;
 class ToolsController;
@@ -71,6 +72,7 @@ public:
   DocumentController& documentPart() { return *m_documentPart; }
   EditController& edit() { return *m_editPart; }
   PrickingIronTree& prickingIrons() { return *m_prickingIronPart; }
+  PrickingController& pricking() { return *m_prickingPart; }
   StlExportController& stlExport() { return *m_stlExportPart; }
   DocumentCommands& documents();
 
@@ -226,6 +228,7 @@ private:
   DocumentController* m_documentPart = nullptr;
   EditController* m_editPart = nullptr;
   PrickingIronTree* m_prickingIronPart = nullptr;
+  PrickingController* m_prickingPart = nullptr;
   StlExportController* m_stlExportPart = nullptr;
 };
 
