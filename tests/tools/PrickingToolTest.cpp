@@ -3,8 +3,8 @@
 // shape's end sets the origin; with a row under way a click on a route vertex pricks the route
 // (fixed pitch with its estimate, automatic pitch ending on the clicked end, a wanted number of
 // holes) and ends the row, a click on the reach stamps the iron and any other click does nothing;
-// two points in a row prick the route between them. The stamp preview: the route, the reach
-// ring and one disc per prong.
+// a walk that runs past its length guard is reported once; two points in a row prick the route
+// between them. The stamp preview: the route, the reach ring and one disc per prong.
 #include "tools/PrickingTool.h"
 
 #include "PlacementTestSupport.h"
@@ -182,6 +182,24 @@ TEST(PrickingTool, DuringARowOnlyTheReachStampsAndOtherClicksDoNothing)
   for (size_t i = 0; i < centres.size(); ++i) EXPECT_NEAR(centres[i].x, 4.0f * float(i), 1e-3) << i;
   EXPECT_EQ(t.d.state.stitch.FStitchingCount, 2) << "the row goes on";
   EXPECT_EQ(t.d.state.stitch.FNextHoleCnt, 3) << "Reduce 1 Blade";
+}
+
+TEST(PrickingTool, AWalkPastTheLengthGuardIsReportedOnceAndPlacesNothing)
+{
+  for (PitchMode mode : {PitchMode::Fixed, PitchMode::Auto}) {
+    Tool t;
+    t.d.add(makeLine({0, 0}, {6000, 0}, 1));
+    t.options.chain.mode = mode;
+    t.options.chain.cornerMode = 2; // the walk, not the corners
+    t.options.chain.search.steps = 3;
+    t.click({0, 0});
+    const PrickClickResult r = t.click({6000, 0});
+    EXPECT_EQ(r.action, PrickAction::Route);
+    EXPECT_TRUE(r.walkAborted) << "one flag for every aborted trial of the click";
+    EXPECT_FALSE(r.changed);
+    EXPECT_TRUE(t.d.holes().empty());
+    EXPECT_EQ(r.holesText, "# of Pricked Holes:0  ");
+  }
 }
 
 TEST(PrickingTool, TwoPointsInARowPrickTheRouteBetweenThem)
