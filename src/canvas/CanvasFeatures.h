@@ -9,6 +9,7 @@
 
 #include <optional>
 
+class TIntersections;
 class TSK_Path;
 
 namespace skivora {
@@ -132,6 +133,9 @@ public:
   virtual void AutoPrickAt(float x, float y) = 0;
   // A shape under the canvas point on a layer other than the active one.
   virtual bool FindDraggableShapeAt(float x, float y) = 0;
+  // Where the iron's reach meets the drawing while a row is under way (snapping offers these
+  // points); null otherwise.
+  virtual const TIntersections* ReachCrossings() const = 0;
 };
 
 // Thread labels painted on the canvas.

@@ -52,6 +52,8 @@ SnapSettings DocumentInputHost::snapSettings() const
   SnapToolState tools;
   tools.selectToolActive = selectToolActive();
   tools.bezierHandleDragging = m_input && m_input->input().FBezierEditInfo.IsBezierEditing;
+  // A click near a crossing of the iron's reach lands on it, so that it stamps.
+  if (StitchingToolClicks* stitching = features().stitching) tools.FStitchIntersections = stitching->ReachCrossings();
   return snapSettingsOf(m_state, tools);
 }
 

@@ -12,6 +12,7 @@
 #include "shell/ui/EditController.h"
 #include "tools/ui/LintController.h"
 #include "tools/ui/MandalaController.h"
+#include "tools/ui/PrickingController.h"
 #include "tools/ui/PrickingIronTree.h"
 #include "tools/ui/ShapeCommandsController.h"
 #include "tools/ui/ToolsController.h"
@@ -93,6 +94,9 @@ TfrmSkiv::TfrmSkiv(StartupEnvironment environment, std::unique_ptr<WindowPrompts
   m_editPart = &addPart(std::make_unique<EditController>(*m_state, *this, *m_prompts, *m_canvasPart, *m_toolsPart));
   m_prickingIronPart = &addPart(std::make_unique<PrickingIronTree>(*m_state, *this, *m_canvasPart,
                                                                    [this](QKeyEvent& key) { keyPressEvent(&key); }));
+  m_prickingPart = &addPart(
+      std::make_unique<PrickingController>(*m_state, *this, *m_canvasPart, *m_toolsPart, *m_prickingIronPart,
+                                           [this](const QString& text) { m_prompts->showProblem(this, text); }));
   m_stlExportPart = &addPart(std::make_unique<StlExportController>(
       *m_state, *this, [this] { return GetSelectedShapes(*m_state->document.PathList, false, false); },
       [this](const QString& text) { m_prompts->showProblem(this, text); }));

@@ -46,6 +46,7 @@ class EditController;
 class LintController;
 class MandalaController;
 class ShapeCommandsController;
+class PrickingController;
 class PrickingIronTree;
 class StlExportController;
 class ToolsController;
@@ -74,6 +75,7 @@ public:
   DocumentController& documentPart() { return *m_documentPart; }
   EditController& edit() { return *m_editPart; }
   PrickingIronTree& prickingIrons() { return *m_prickingIronPart; }
+  PrickingController& pricking() { return *m_prickingPart; }
   StlExportController& stlExport() { return *m_stlExportPart; }
   MandalaController& mandala() { return *m_mandalaPart; }
   LintController& lint() { return *m_lintPart; }
@@ -232,6 +234,7 @@ private:
   DocumentController* m_documentPart = nullptr;
   EditController* m_editPart = nullptr;
   PrickingIronTree* m_prickingIronPart = nullptr;
+  PrickingController* m_prickingPart = nullptr;
   StlExportController* m_stlExportPart = nullptr;
   MandalaController* m_mandalaPart = nullptr;
   LintController* m_lintPart = nullptr;

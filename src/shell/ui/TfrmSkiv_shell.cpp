@@ -13,6 +13,7 @@
 #include "shell/ui/EditController.h"
 #include "shell/ui/TfrmSkiv.h"
 #include "tools/ui/MandalaController.h"
+#include "tools/ui/PrickingController.h"
 #include "tools/ui/PrickingIronTree.h"
 #include "tools/ui/ShapeCommandsController.h"
 #include "tools/ui/ToolsController.h"
@@ -115,6 +116,7 @@ void TfrmSkiv::showSettings()
   applySideBarPin();
   chkOpenDemoAtStartup->setChecked(c.chkOpenDemoAtStartup);
   pnlOpenDemoAtStartup->setVisible(m_state->settings.FOptions.LoadDemoProjectAtStartup);
+  m_prickingPart->showSettings();
 }
 
 void TfrmSkiv::storeSettings()
@@ -122,6 +124,7 @@ void TfrmSkiv::storeSettings()
   SettingsControls& c = m_state->settings.FSettingsControls;
   c.chkPinSideBar = chkPinSideBar->isChecked();
   c.chkOpenDemoAtStartup = chkOpenDemoAtStartup->isChecked();
+  m_prickingPart->storeSettings();
 }
 
 std::string TfrmSkiv::platformLanguage()
@@ -193,6 +196,7 @@ void TfrmSkiv::ApplyLanguage(const std::string& langId)
 {
   m_state->ApplyLanguage(langId); // renames the irons too
   m_prickingIronPart->TranslatePrickingIronTree();
+  m_prickingPart->TranslateCornerModes();
   for (QAction* item : miLanguage->actions()) {
     const QVariant code = item->data();
     if (code.isValid()) item->setChecked(code.toString().toStdString() == langId);

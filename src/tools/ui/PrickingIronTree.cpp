@@ -11,7 +11,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
+#include <QRadioButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -66,10 +66,10 @@ PrickingIronTree::PrickingIronTree(EditorState& state, MainWindowFrame& frame, C
   column->setContentsMargins(2, 2, 2, 2);
 
   auto* pitchRow = new QHBoxLayout();
-  auto* pitchLabel = new QLabel(page);
-  pitchLabel->setObjectName("rbFixedPitch");
-  frame.setDesignText(pitchLabel, "Fixed Pitch:");
-  pitchRow->addWidget(pitchLabel);
+  rbFixedPitch = new QRadioButton(page);
+  rbFixedPitch->setObjectName("rbFixedPitch");
+  frame.setDesignText(rbFixedPitch, "Fixed Pitch:");
+  pitchRow->addWidget(rbFixedPitch);
   nbFixedPitchLen1 = new TNumberBox(page);
   nbFixedPitchLen1->setObjectName("nbFixedPitchLen1");
   nbFixedPitchLen1->setRange(0.1, 100);
@@ -79,6 +79,9 @@ PrickingIronTree::PrickingIronTree(EditorState& state, MainWindowFrame& frame, C
   pitchRow->addStretch();
   column->addLayout(pitchRow);
   frame.numberBoxes().nbFixedPitchLen1 = nbFixedPitchLen1;
+  // The pricking options follow the pitch row, above the tree.
+  optionsColumn = new QVBoxLayout();
+  column->addLayout(optionsColumn);
 
   tvPrickingIrons = new QTreeWidget(page);
   tvPrickingIrons->setObjectName("tvPrickingIrons");

@@ -1,5 +1,5 @@
 #pragma once
-// The pricking tab of the right-hand panel: the fixed pitch box and the tree of pricking-iron
+// The pricking tab of the right-hand panel: the fixed pitch choice with its box and the tree of pricking-iron
 // groups with their blade counts. A click on a blade count chooses the iron and the blade count
 // of the stamp and the pricking tools; a click on a closed group opens it alone and chooses its
 // first blade count. Keys pressed in the tree go to the window's key handler, so the canvas
@@ -10,6 +10,8 @@
 #include <functional>
 
 class QKeyEvent;
+class QRadioButton;
+class QVBoxLayout;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TPrickingIronGroup;
@@ -41,7 +43,9 @@ public:
   void ClickedPrickingIron(QTreeWidgetItem* item);
 
   QTreeWidget* tvPrickingIrons = nullptr;
+  QRadioButton* rbFixedPitch = nullptr; // beside the pitch box; the other pitch modes join it
   TNumberBox* nbFixedPitchLen1 = nullptr;
+  QVBoxLayout* optionsColumn = nullptr; // between the pitch row and the tree
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

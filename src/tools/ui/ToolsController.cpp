@@ -323,6 +323,11 @@ EditContext ToolsController::editContext()
   return {m_state, m_parts->services};
 }
 
+CanvasQueryContext ToolsController::queryContext() const
+{
+  return m_parts->document.queryContext();
+}
+
 void ToolsController::selectStartTool()
 {
   canvasInput().pressTool(ToolButton::sbSelect);

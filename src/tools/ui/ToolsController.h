@@ -3,6 +3,7 @@
 // path conversion commands with their actions, the canvas input behind the canvas (its window
 // host, the tools it dispatches to), the enabled state of the actions and the keyboard. It
 // carries out what the canvas part reports (a tool button, a swatch) with the commands of tools/.
+#include "canvas/CanvasQueryContext.h"
 #include "canvas/DrawingToolSizes.h"
 #include "document/ui/MainWindowFrame.h"
 #include "tools/EditContext.h"
@@ -40,6 +41,8 @@ public:
   CanvasInput& canvasInput();
   GroupBoundsCache& groupBounds();
   EditContext editContext();
+  // The canvas queries of this moment, with the snap search a click runs.
+  CanvasQueryContext queryContext() const;
   // The option tabs' values, lengths in millimetres.
   DrawingToolOptions drawingToolOptions() const;
 
