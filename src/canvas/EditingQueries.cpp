@@ -110,16 +110,18 @@ TPointF NearestPointOnShape(TSK_Path* shape, TPointF p)
   return p;
 }
 
-void AddCentreCutPoints(const TShapeList& document, TSK_Path* shape, std::vector<TPointF>& points)
+void AddCentreCutPoints(const TShapeList& document, TSK_Path* shape, std::vector<TPointF>& points,
+                        CutPointSources sources)
 {
   if (!shape) return;
   const bool isArc = isKind(*shape, TShapeKind::Arc);
   if (!isKind(*shape, TShapeKind::Line) && !isArc && !isKind(*shape, TShapeKind::Bezier) &&
       !isKind(*shape, TShapeKind::Ellipse))
     return;
-  for (TSK_Path* hole : document) {
-    if (!isKind(*hole, TShapeKind::StitchHole) || !document.GetlayerVisible(hole->FLayerID)) continue;
-    const TPointF centre = hole->GetCenter();
+  for (TSK_Path* source : document) {
+    if (sources == CutPointSources::StitchHoles && !isKind(*source, TShapeKind::StitchHole)) continue;
+    if (!document.GetlayerVisible(source->FLayerID)) continue;
+    const TPointF centre = source->GetCenter();
     const TPointF q = NearestPointOnShape(shape, centre);
     if (isArc && !IsPointOnArc(q, shape)) continue;
     if (PointDistance(centre, q) > kHoleCutReach) continue;
@@ -131,14 +133,14 @@ void AddCentreCutPoints(const TShapeList& document, TSK_Path* shape, std::vector
 }
 
 TPointF NextCutPointAlongPath(const TShapeList& document, const TIntersections& intersections, TSK_Path& shape,
-                              int direction, int clickedIndex)
+                              int direction, int clickedIndex, CutPointSources sources)
 {
   const int dir = direction < 1 ? -1 : 1;
   const TPointF fallback = dir < 0 ? shape.FStartPt : shape.FEndPt;
 
   std::vector<TPointF> cuts;
   for (const TIntersection* rec : GetIntersectionsOfShape(intersections, &shape)) cuts.push_back(rec->FPoint);
-  AddCentreCutPoints(document, &shape, cuts);
+  AddCentreCutPoints(document, &shape, cuts, sources);
 
   if (clickedIndex < 0 || clickedIndex >= shape.Data().Count()) return fallback;
   int clickedPiece = 0;
@@ -158,17 +160,17 @@ TPointF NextCutPointAlongPath(const TShapeList& document, const TIntersections& 
 }
 
 bool GetTrimBounds(const TShapeList& document, const TIntersections& intersections, TSK_Path& shape, TPointF& startSide,
-                   TPointF& endSide)
+                   TPointF& endSide, CutPointSources sources)
 {
   if (!isKind(shape, TShapeKind::Ellipse) && !isKind(shape, TShapeKind::Bezier) && !isKind(shape, TShapeKind::Arc))
     return false;
-  startSide = NextCutPointAlongPath(document, intersections, shape, -1, shape.FClickedPathIndex);
-  endSide = NextCutPointAlongPath(document, intersections, shape, 1, shape.FClickedPathIndex);
+  startSide = NextCutPointAlongPath(document, intersections, shape, -1, shape.FClickedPathIndex, sources);
+  endSide = NextCutPointAlongPath(document, intersections, shape, 1, shape.FClickedPathIndex, sources);
   return true;
 }
 
 bool SplitAtIntersections(const TShapeList& document, const TIntersections& intersections, TSK_Path& line, TPointF p,
-                          TPointF& startSide, TPointF& endSide)
+                          TPointF& startSide, TPointF& endSide, CutPointSources sources)
 {
   struct Candidate {
     TPointF point;
@@ -185,7 +187,7 @@ bool SplitAtIntersections(const TShapeList& document, const TIntersections& inte
   };
   for (const TIntersection* rec : GetIntersectionsOfShape(intersections, &line)) file(rec->FPoint);
   std::vector<TPointF> holes;
-  AddCentreCutPoints(document, &line, holes);
+  AddCentreCutPoints(document, &line, holes, sources);
   for (const TPointF& q : holes) file(q);
 
   const auto nearest = [](const std::vector<Candidate>& side) {

@@ -39,20 +39,25 @@ struct ShapeEditContext {
 // The nearest point of the shape's outline to p: LINE, ARC (its full circle), ELLIPSE (its
 // circle of the mean radius) and BEZIER (its flattened outline); p itself for other kinds.
 TPointF NearestPointOnShape(TSK_Path* shape, TPointF p);
-// Appends the points of the shape nearest to the stitching holes (on visible layers) lying on
-// it: within 0.5 mm, more than 0.05 mm from its ends, on the sweep of an arc.
-void AddCentreCutPoints(const TShapeList& document, TSK_Path* shape, std::vector<TPointF>& points);
+// Whose centres cut a shape: the stitching holes only, or (for the trimming tool) every shape,
+// the cut shape included, so that a line's own midpoint cuts it.
+enum class CutPointSources { StitchHoles, EveryShape };
+
+// Appends the points of the shape nearest to the centres of the sources (on visible layers)
+// lying on it: within 0.5 mm, more than 0.05 mm from its ends, on the sweep of an arc.
+void AddCentreCutPoints(const TShapeList& document, TSK_Path* shape, std::vector<TPointF>& points,
+                        CutPointSources sources = CutPointSources::StitchHoles);
 // The cut point (intersection or hole) nearest along the outline from the path element
 // clickedIndex in the direction (below 1: towards the start); the shape's end in that
 // direction when there is none.
 TPointF NextCutPointAlongPath(const TShapeList& document, const TIntersections& intersections, TSK_Path& shape,
-                              int direction, int clickedIndex);
+                              int direction, int clickedIndex, CutPointSources sources = CutPointSources::StitchHoles);
 // For an ELLIPSE, BEZIER or ARC: the cut points on both sides of FClickedPathIndex.
 bool GetTrimBounds(const TShapeList& document, const TIntersections& intersections, TSK_Path& shape, TPointF& startSide,
-                   TPointF& endSide);
+                   TPointF& endSide, CutPointSources sources = CutPointSources::StitchHoles);
 // For a line: the cut points nearest p before it (from the start) and after it.
 bool SplitAtIntersections(const TShapeList& document, const TIntersections& intersections, TSK_Path& line, TPointF p,
-                          TPointF& startSide, TPointF& endSide);
+                          TPointF& startSide, TPointF& endSide, CutPointSources sources = CutPointSources::StitchHoles);
 // The straight piece of an outline of the list on which p lies (within 0.01 mm, foot inside the
 // piece; the nearest such piece): true with its shape and unit direction; outputs untouched
 // when there is none.

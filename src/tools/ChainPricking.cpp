@@ -1,7 +1,6 @@
 #include "tools/ChainPricking.h"
 
 #include "canvas/EditingQueries.h"
-#include "canvas/HitTest.h" // ShapesNearPoint
 #include "document/StitchLinks.h"
 #include "document/StitchState.h"
 #include "document/UnitLengthFormat.h" // roundHalfEven
@@ -9,6 +8,7 @@
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 #include "tools/StitchPlacement.h"
+#include "tools/TrimToClose.h"
 
 #include <algorithm>
 #include <cmath>
@@ -552,24 +552,7 @@ ChainPrickResult AutoPrickChain(const HolePlacementContext& ctx, const std::vect
 
 std::vector<TSK_Path*> GetConnectedChain(const TShapeList& document, TSK_Path& shape)
 {
-  const TShapeKind kind = shape.Kind();
-  if (kind != TShapeKind::Line && kind != TShapeKind::Bezier && kind != TShapeKind::Arc) return {};
-  std::vector<TSK_Path*> chain{&shape};
-  TSK_Path* current = &shape;
-  TPointF tail = shape.FEndPt;
-  // A run never holds more pieces than the document has shapes.
-  while (chain.size() <= size_t(document.count())) {
-    const std::vector<TSK_Path*> near = ShapesNearPoint(document, tail);
-    if (near.size() != 2) return {};
-    TSK_Path* other = near[0] == current ? near[1] : near[0];
-    if (other == current) return {};
-    if (other == &shape) return chain;
-    if (std::find(chain.begin(), chain.end(), other) != chain.end()) return {};
-    chain.push_back(other);
-    tail = PointDistance(other->FStartPt, tail) <= 0.1f ? other->FEndPt : other->FStartPt;
-    current = other;
-  }
-  return {};
+  return GetUnbranchedChain(document.items(), shape);
 }
 
 ChainPrickResult PrickWholeOutline(const HolePlacementContext& ctx, TSK_Path& shape, const ChainPrickOptions& options)

@@ -37,6 +37,9 @@ public:
   // Writes the status line's coordinate label (the arc tool shows its turning there).
   virtual void setStatusText(const std::string& text) { (void)text; }
 
+  // A message box with the (translated) text; the command goes on once it is closed.
+  virtual void ShowMessage(const std::string& text) { (void)text; }
+
   // Cached group outlines of these shapes' groups are dropped.
   virtual void ForgetGroupBounds(const std::vector<TSK_Path*>& shapes) { (void)shapes; }
 

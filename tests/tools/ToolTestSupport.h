@@ -19,6 +19,8 @@ class RecordingServices : public EditorServices {
 public:
   ShapePen pen{3, 0xFF112233, 0.5f, TStrokeDash::Dash};
   std::map<std::string, int> calls;
+  std::vector<std::string> messages; // message boxes, in order
+  std::string status;                // the status line's last text
   bool leatherSimulator = false;
 
   ShapePen currentPen() const override { return pen; }
@@ -37,6 +39,8 @@ public:
   void clearStitchIntersections() override { ++calls["clearStitchIntersections"]; }
   void LeaveTextEditing() override { ++calls["LeaveTextEditing"]; }
   void ForgetGroupBounds(const std::vector<TSK_Path*>&) override { ++calls["ForgetGroupBounds"]; }
+  void ShowMessage(const std::string& text) override { messages.push_back(text); }
+  void setStatusText(const std::string& text) override { status = text; }
 };
 
 struct TestEditor {

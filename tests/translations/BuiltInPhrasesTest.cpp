@@ -157,11 +157,11 @@ TEST_F(BuiltInPhrasesTest, HoldsFifteenLanguagesAndExactlyThose)
 TEST_F(BuiltInPhrasesTest, PhraseCountsPerLanguageAndInAll)
 {
   const std::pair<const char*, std::size_t> expected[] = {
-      {"ja", 657}, {"en", 657}, {"am", 621}, {"de", 621}, {"es", 621}, {"fr", 621},    {"it", 621}, {"no", 621},
-      {"pl", 621}, {"pb", 621}, {"ro", 621}, {"ru", 621}, {"tr", 621}, {"zh-cn", 621}, {"uk", 541}};
+      {"ja", 659}, {"en", 659}, {"am", 623}, {"de", 623}, {"es", 623}, {"fr", 623},    {"it", 623}, {"no", 623},
+      {"pl", 623}, {"pb", 623}, {"ro", 623}, {"ru", 623}, {"tr", 623}, {"zh-cn", 623}, {"uk", 543}};
   for (const auto& [id, n] : expected) EXPECT_EQ(m_dict->language(id)->size(), n) << id;
-  EXPECT_EQ(m_dict->phraseCount(), 9307u);
-  EXPECT_EQ(builtInPhrases().keys.size(), 657u);
+  EXPECT_EQ(m_dict->phraseCount(), 9337u);
+  EXPECT_EQ(builtInPhrases().keys.size(), 659u);
 }
 
 TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
@@ -178,7 +178,7 @@ TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
       if (lang.tryGetValue(key)) actual.insert(id);
     EXPECT_EQ(actual, expected) << key;
   }
-  EXPECT_EQ(everywhere, 541u);
+  EXPECT_EQ(everywhere, 543u);
 }
 
 TEST_F(BuiltInPhrasesTest, NoPhraseIsEmpty)
