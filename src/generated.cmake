@@ -14,3 +14,16 @@ add_custom_command(
   COMMENT "Generating the built-in phrases from phrases.tsv"
   VERBATIM)
 set(SKIVORA_GENERATED_SOURCES_translations ${phrase_source})
+
+# The built-in thread catalogue.
+add_executable(ThreadCatalogGenerator ${CMAKE_CURRENT_SOURCE_DIR}/stitching/codegen/ThreadCatalogGenerator.cpp)
+set(thread_data ${CMAKE_CURRENT_SOURCE_DIR}/stitching/threads.tsv)
+set(thread_source ${SKIVORA_GENERATED_DIR}/stitching/ThreadCatalogData.cpp)
+add_custom_command(
+  OUTPUT ${thread_source}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${SKIVORA_GENERATED_DIR}/stitching
+  COMMAND ThreadCatalogGenerator ${thread_data} ${thread_source}
+  DEPENDS ThreadCatalogGenerator ${thread_data}
+  COMMENT "Generating the thread catalogue from threads.tsv"
+  VERBATIM)
+set(SKIVORA_GENERATED_SOURCES_stitching ${thread_source})

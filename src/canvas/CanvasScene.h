@@ -114,10 +114,11 @@ public:
   void setStrokeDefs(const TStrokeDefs& defs) { m_strokeDefs = defs; }
   // The settings' length units, which the grid, the rulers and the scale bar follow.
   const TLengthFormatSettings& lengthFormat() const;
-  void setOverlays(CanvasOverlays* overlays) { m_overlays = overlays; }
-  // Further painters of the overlay steps, called after the one set above in the order added.
-  void addOverlays(CanvasOverlays* overlays) { m_moreOverlays.push_back(overlays); }
-  void removeOverlays(CanvasOverlays* overlays) { std::erase(m_moreOverlays, overlays); }
+  // The painters of the overlay steps, asked in the order they were added; each part of the
+  // window adds its own and removes it before it goes.
+  void setOverlays(CanvasOverlays* overlays) { m_overlays.assign(overlays ? 1 : 0, overlays); }
+  void addOverlays(CanvasOverlays* overlays) { m_overlays.push_back(overlays); }
+  void removeOverlays(CanvasOverlays* overlays) { std::erase(m_overlays, overlays); }
   // The grid layer (the widget draws it from its cached picture); without one the grid lines
   // are drawn directly.
   void setGridLayer(std::function<void(CanvasPainter&)> layer) { m_gridLayer = std::move(layer); }
@@ -186,8 +187,7 @@ private:
   PaintErrorLog& m_errorLog;
   CanvasSwitches m_switches;
   TStrokeDefs m_strokeDefs;
-  CanvasOverlays* m_overlays = nullptr;
-  std::vector<CanvasOverlays*> m_moreOverlays;
+  std::vector<CanvasOverlays*> m_overlays;
   std::function<void(CanvasPainter&)> m_gridLayer;
   std::function<void(CanvasPainter&, const BasePass&)> m_baseLayer;
   std::function<std::optional<DragGeometry>(const TSK_Path&)> m_dragGeometry;

@@ -29,6 +29,11 @@ struct StitchState : ShapeListListener {
   bool FSelectNextStitchingHoleMode = false;
   TPointF FSortChainPreferStart{std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::quiet_NaN()};
   int FThreadListHover = -1;
+  // The simulation's "Even" and "Odd" boxes: which passes of the saddle stitch are drawn.
+  bool FShowEvenStitches = true;
+  bool FShowOddStitches = true;
+  // The thread picker is open: selection halos are drawn fainter and nothing is auto-saved.
+  bool FThreadDialogOpen = false;
 
   // The group's iron with that blade count becomes the iron of the stamp and the pricking tools.
   void SelectPrickingIron(const TPrickingIronGroup& group, int numOfBlades)

@@ -396,6 +396,9 @@ void DocumentCommands::DeleteAutoSaveFile()
 void DocumentCommands::TimerAutoSaveTimer()
 {
   if (!m_state.document.PathList || !autoSaveDue(*m_state.document.PathList, now())) return;
+  // The thread picker's preview is in the document until OK or Cancel: it must never reach the
+  // user's own file unconfirmed.
+  if (m_state.stitch.FThreadDialogOpen) return;
   const std::string remembered = m_state.document.FFilename;
   try {
     if (!m_state.settings.FOptions.UseAutoSave || m_state.document.FFilename.empty())

@@ -14,6 +14,7 @@
 #include "document/FileReplace.h"
 #include "document/LayerState.h"
 #include "document/SettingsState.h"
+#include "document/StitchState.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 #include "platform/Json.h"
@@ -566,6 +567,21 @@ TEST(AutoSaveTick, TitledDocumentWithAutoSaveOnRewritesItsOwnFile)
   w.run(4);
   EXPECT_TRUE(fs::exists(folder / "s" / "autosave_42.tmp"));
   EXPECT_EQ(w.state.document.FFilename, (folder / "own.skc").string());
+}
+
+TEST(AutoSaveTick, NothingIsWrittenWhileTheThreadPickerIsOpen)
+{
+  const auto folder = skivora::test::makeScratchFolder("tick-picker");
+  Window w(folder / "s");
+  w.state.settings.FOptions.UseAutoSave = true;
+  w.state.document.FFilename = (folder / "own.skc").string();
+  w.drawLine({0, 0}, {10, 0});
+  w.state.stitch.FThreadDialogOpen = true;
+  w.run(10);
+  EXPECT_FALSE(fs::exists(folder / "own.skc"));
+  w.state.stitch.FThreadDialogOpen = false;
+  w.run(1);
+  EXPECT_TRUE(fs::exists(folder / "own.skc"));
 }
 
 TEST(AutoSaveTick, FailedAutoSaveKeepsNameAndChangedFlag)

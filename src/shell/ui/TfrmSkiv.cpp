@@ -10,6 +10,7 @@
 #include "io/ui/StlExportController.h"
 #include "shell/ui/DocumentController.h"
 #include "shell/ui/EditController.h"
+#include "shell/ui/StitchSimulationController.h"
 #include "tools/ui/LintController.h"
 #include "tools/ui/MandalaController.h"
 #include "tools/ui/PrickingController.h"
@@ -110,6 +111,8 @@ TfrmSkiv::TfrmSkiv(StartupEnvironment environment, std::unique_ptr<WindowPrompts
   shapePrompts.showInformation = [this](const QString& text) { m_prompts->showInformation(this, text); };
   m_shapeCommandsPart = &addPart(
       std::make_unique<ShapeCommandsController>(*m_state, *this, std::move(shapePrompts), *m_canvasPart, *m_toolsPart));
+  m_stitchSimulationPart =
+      &addPart(std::make_unique<StitchSimulationController>(*m_state, *this, *m_canvasPart, *m_toolsPart));
   connect(m_toolsPart, &ToolsController::pointerOverCanvas, this, [this] { applySideBarPin(); });
   // The hint panels float over the canvas.
   for (QWidget* hint : {pnlOpenDemoAtStartup, pnlTutorial}) hint->raise();

@@ -48,6 +48,7 @@ class MandalaController;
 class ShapeCommandsController;
 class PrickingController;
 class PrickingIronTree;
+class StitchSimulationController;
 class StlExportController;
 class ToolsController;
 
@@ -80,6 +81,7 @@ public:
   MandalaController& mandala() { return *m_mandalaPart; }
   LintController& lint() { return *m_lintPart; }
   ShapeCommandsController& shapeCommands() { return *m_shapeCommandsPart; }
+  StitchSimulationController& stitchSimulation() { return *m_stitchSimulationPart; }
   DocumentCommands& documents();
 
   // --- MainWindowFrame ---
@@ -239,6 +241,7 @@ private:
   MandalaController* m_mandalaPart = nullptr;
   LintController* m_lintPart = nullptr;
   ShapeCommandsController* m_shapeCommandsPart = nullptr;
+  StitchSimulationController* m_stitchSimulationPart = nullptr;
 };
 
 // Starts the program's own executable again with "--instance-id <id>".

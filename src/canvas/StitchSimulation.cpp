@@ -1,0 +1,260 @@
+#include "canvas/StitchSimulation.h"
+
+#include "canvas/CanvasScene.h"
+#include "canvas/ViewTransform.h"
+#include "document/DocumentState.h"
+#include "document/EditorState.h"
+#include "document/PaintState.h"
+#include "document/SettingsState.h"
+#include "document/StitchState.h"
+#include "document/ViewState.h"
+#include "geometry/GeometryHelpers.h"
+#include "geometry/SKPath.h"
+#include "geometry/ShapeKind.h"
+#include "geometry/ShapeList.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace skivora {
+namespace {
+
+// Below this width a segment is one plain line.
+constexpr float kPlainSegmentWidthPx = 3.0f;
+// Twist marks closer than this are left out.
+constexpr float kMinMarkSpacingPx = 2.0f;
+// An unset hole colour reads as opaque white.
+constexpr TAlphaColor kUnsetThreadColor = 0xFFFFFFFF;
+
+bool isHole(const TSK_Path& shape)
+{
+  return isKind(shape, TShapeKind::StitchHole);
+}
+
+bool hasLink(const TSK_Path& hole)
+{
+  return hole.FPrevStitchID >= 0 || hole.FNextStitchID >= 0;
+}
+
+void line(CanvasPainter& canvas, const TPointF& a, const TPointF& b, float thickness, TAlphaColor color, float opacity)
+{
+  canvas.stroke = {color, thickness, TStrokeDash::Solid};
+  canvas.drawLine(a, b, opacity);
+}
+
+} // namespace
+
+uint8_t ClampColorByte(float value)
+{
+  const double v = std::clamp(double(value), 0.0, 255.0);
+  const double r = std::floor(v);
+  const double diff = v - r;
+  double out = r;
+  if (diff > 0.5 || (diff == 0.5 && std::fmod(r, 2.0) != 0.0)) out = r + 1.0;
+  return uint8_t(out);
+}
+
+TAlphaColor ScaleColor(TAlphaColor color, float factor)
+{
+  return makeAlphaColor(0xFF, ClampColorByte(float(redOf(color)) * factor),
+                        ClampColorByte(float(greenOf(color)) * factor), ClampColorByte(float(blueOf(color)) * factor));
+}
+
+float ThreadMarkSpacing(float widthPx, TThreadTwist twist, int strands)
+{
+  if (twist == TThreadTwist::twBraid)
+    return 2.0f * std::numbers::pi_v<float> * widthPx / float(strands > 0 ? strands : 16);
+  return 0.28f * widthPx * float(strands > 0 ? strands : 3);
+}
+
+void DrawThreadSegment(CanvasPainter& canvas, const TPointF& fromPt, const TPointF& toPt, float widthPx,
+                       TAlphaColor color, float opacity, TThreadTwist twist, int strands)
+{
+  const float w = widthPx;
+  if (w < kPlainSegmentWidthPx) {
+    line(canvas, fromPt, toPt, std::max(w, 1.0f), color, opacity);
+    return;
+  }
+  const TPointF d = toPt - fromPt;
+  const float len = d.length();
+  if (len == 0.0f) return;
+  const TPointF u = d / len;
+  const TPointF n{-u.y, u.x};
+  line(canvas, fromPt, toPt, w, ScaleColor(color, 0.62f), opacity);
+  line(canvas, fromPt, toPt, 0.72f * w, color, opacity);
+  line(canvas, fromPt - n * (0.22f * w), toPt - n * (0.22f * w), 0.26f * w, ScaleColor(color, 1.35f), opacity);
+
+  const float spacing = ThreadMarkSpacing(w, twist, strands);
+  if (spacing < kMinMarkSpacingPx) return;
+  canvas.stroke = {ScaleColor(color, 0.78f), std::max(0.16f * w, 1.0f), TStrokeDash::Solid};
+  const float markOpacity = 0.8f * opacity;
+  const float r = twist == TThreadTwist::twS ? -1.0f : 1.0f;
+  const TPointF across = n * (0.34f * w);
+  const TPointF along = u * (0.28f * w);
+  for (float s = spacing / 2.0f; s < len; s += spacing) {
+    const TPointF c = fromPt + u * s;
+    canvas.drawLine(c - across - along * r, c + across + along * r, markOpacity);
+    if (twist == TThreadTwist::twBraid) canvas.drawLine(c - across + along, c + across - along, markOpacity);
+  }
+}
+
+void StitchSimulation::Remaining::add(TSK_Path* hole)
+{
+  m_order.push_back(hole);
+  m_members.insert(hole);
+  m_byId[hole->ID()].push_back(hole);
+}
+
+TSK_Path* StitchSimulation::Remaining::first()
+{
+  while (m_next < m_order.size() && !contains(m_order[m_next])) ++m_next;
+  return m_next < m_order.size() ? m_order[m_next] : nullptr;
+}
+
+TSK_Path* StitchSimulation::Remaining::byId(int32_t id) const
+{
+  const auto it = m_byId.find(id);
+  if (it == m_byId.end()) return nullptr;
+  for (TSK_Path* hole : it->second)
+    if (contains(hole)) return hole;
+  return nullptr;
+}
+
+StitchSimulation::StitchSimulation(const EditorState& state, CanvasScene& scene) : m_state(state), m_scene(scene) {}
+
+bool StitchSimulation::isShown() const
+{
+  const TShapeList* document = m_state.document.PathList.get();
+  return document && (m_state.settings.FOptions.ShowStitchPattern || document->FNumAlwaysShowStitchSimulator > 0);
+}
+
+TSK_Path* StitchSimulation::documentShape(int32_t id) const
+{
+  const auto it = m_documentById.find(id);
+  return it == m_documentById.end() ? nullptr : it->second;
+}
+
+void StitchSimulation::PaintStitchSimulation(CanvasPainter& canvas)
+{
+  const TShapeList* document = m_state.document.PathList.get();
+  if (!document) return;
+  const bool all = m_state.settings.FOptions.ShowStitchPattern;
+  m_documentById.clear();
+  Remaining remaining;
+  for (TSK_Path* shape : *document) {
+    m_documentById.try_emplace(shape->ID(), shape);
+    if (isHole(*shape) && (all || shape->FAlwaysShowStitchSimulator) && hasLink(*shape)) remaining.add(shape);
+  }
+  while (TSK_Path* H = remaining.first()) {
+    // Back to the chain's start; a ring stops where it began. The bound keeps holes that share
+    // an id from walking in circles.
+    TSK_Path* S = H;
+    for (size_t steps = 0; steps < remaining.size(); ++steps) {
+      TSK_Path* P = remaining.byId(S->FPrevStitchID);
+      if (!P || P == H || P->FNextStitchID != S->ID()) break;
+      S = P;
+    }
+    TSK_Path* entry = documentShape(S->FPrevStitchID);
+    if (entry && entry->FNextStitchID == S->ID()) entry = nullptr;
+    PaintStitchChain(canvas, *S, remaining, entry);
+    // A start without a next link whose predecessor names another hole is only reached through
+    // its entry segment; it must leave the set here or it would be taken again without end.
+    remaining.remove(S);
+  }
+  m_documentById.clear();
+}
+
+void StitchSimulation::PaintStitchChain(CanvasPainter& canvas, TSK_Path& start, Remaining& remaining,
+                                        TSK_Path* entryHole)
+{
+  const TShapeList& document = *m_state.document.PathList;
+  const TSK_Options& options = m_state.settings.FOptions;
+  const int direction = start.FNextStitchID < 0 ? -1 : 1;
+  canvas.stroke = {options.StitchColor, options.StitchThickness, TStrokeDash::Solid};
+  int segment = 0;
+  float running = 0.0f;
+  std::unordered_set<const TSK_Path*> visited;
+  TSK_Path* C = entryHole ? entryHole : &start;
+  bool firstPass = true;
+  while (C) {
+    TSK_Path* N = nullptr;
+    if (firstPass && entryHole)
+      N = &start;
+    else
+      N = documentShape(direction > 0 ? C->FNextStitchID : C->FPrevStitchID);
+    firstPass = false;
+    ++segment;
+    const bool odd = segment % 2 == 1;
+    const bool shownPass = odd ? m_state.stitch.FShowOddStitches : m_state.stitch.FShowEvenStitches;
+    if (document.GetlayerVisible(C->FLayerID) && N && shownPass)
+      running += drawSegment(canvas, *C, *N, segment, running);
+    if (C != entryHole) remaining.remove(C);
+    if (!visited.insert(C).second) break;
+    if (!N) break;
+    const bool linksBack = direction > 0 ? N->FPrevStitchID == C->ID() : N->FNextStitchID == C->ID();
+    if (!linksBack || !remaining.contains(N)) break;
+    C = N;
+  }
+}
+
+float StitchSimulation::drawSegment(CanvasPainter& canvas, const TSK_Path& C, const TSK_Path& N, int number,
+                                    float runningMm)
+{
+  const TSK_Options& options = m_state.settings.FOptions;
+  // The closest pair of thread points; on ties the first of this order.
+  const std::pair<TPointF, TPointF> pairs[] = {{C.FStitchOut, N.FStitchIn},
+                                               {C.FStitchIn, N.FStitchOut},
+                                               {C.FStitchIn, N.FStitchIn},
+                                               {C.FStitchOut, N.FStitchOut}};
+  size_t best = 0;
+  for (size_t i = 1; i < 4; ++i)
+    if ((pairs[i].first - pairs[i].second).length() < (pairs[best].first - pairs[best].second).length()) best = i;
+  const TPointF Amm = pairs[best].first;
+  const TPointF Bmm = pairs[best].second;
+  const ViewTransform view{m_state.view.FScale, m_state.view.FOffset};
+  const TPointF A = view.worldToScreen(Amm);
+  const TPointF B = view.worldToScreen(Bmm);
+
+  const std::string key = C.FThreadCode.empty() ? options.LastThreadCode : C.FThreadCode;
+  const float D = C.FThreadDiameter > 0.0f ? C.FThreadDiameter : options.ThreadDiameterMm;
+  TThreadTwist twist = TThreadTwist::twZ;
+  int strands = 0;
+  FindThreadSizeInfo(key, twist, strands, D);
+  TAlphaColor color = C.FThreadColor.value_or(kUnsetThreadColor);
+  if (!key.empty()) {
+    const float sign = number % 2 == 1 ? 1.0f : -1.0f;
+    const float L = ThreadCycleLength(key, options.ThreadCycleMm);
+    color = ThreadColorAt(key, color, options.ThreadStartPhase * L + sign * runningMm, L);
+  }
+  const float width = D > 0.0f ? std::max(D * m_state.view.FScale.x, 1.0f) : options.StitchThickness;
+  if (C.FSelected) {
+    const bool faint = m_state.stitch.FThreadDialogOpen;
+    line(canvas, A, B, width + 7.0f, 0xFF000000, faint ? 0.35f : 0.55f);
+    line(canvas, A, B, width + 4.0f, m_state.paint.FHandleColor, faint ? 0.6f : 0.95f);
+  }
+  DrawThreadSegment(canvas, A, B, width, color, options.StitchOpacity, twist, strands);
+  if (m_state.stitch.FSelectNextStitchingHoleMode)
+    m_scene.DrawWorldLine(canvas, Bmm, 1.0f, 20.0f, UnitVector(Bmm, Amm));
+  return (Amm - Bmm).length() + options.LeatherThicknessMm;
+}
+
+void StitchSimulation::MarkLooseSelectedHoles(CanvasPainter& canvas)
+{
+  const TShapeList* document = m_state.document.PathList.get();
+  if (!document || m_state.paint.FIsPrinting || m_state.paint.FIsPrintPreviewing) return;
+  const ViewTransform view{m_state.view.FScale, m_state.view.FOffset};
+  for (TSK_Path* shape : *document) {
+    if (!isHole(*shape) || !shape->FSelected || hasLink(*shape) || !document->GetlayerVisible(shape->FLayerID))
+      continue;
+    const TPointF c = view.worldToScreen(shape->FCenter);
+    const float r = std::max(shape->FHeight * 0.5f * m_state.view.FScale.x + 3.0f, 5.0f);
+    const TRectF box{c.x - r, c.y - r, c.x + r, c.y + r};
+    canvas.stroke = {0xFF000000, 3.0f, TStrokeDash::Solid};
+    canvas.drawEllipse(box, 0.55f);
+    canvas.stroke = {m_state.paint.FHandleColor, 1.5f, TStrokeDash::Solid};
+    canvas.drawEllipse(box, 0.95f);
+  }
+}
+
+} // namespace skivora

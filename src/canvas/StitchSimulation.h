@@ -1,0 +1,86 @@
+#pragma once
+// The simulated thread: a shaded, twisted or braided strand drawn from hole to hole along every
+// chain of linked stitching holes, in the colour of each hole's catalogue thread, with the colour
+// changes of gradient and multicolour threads along the sewn length. Odd segments are the front
+// pass of a saddle stitch and read the thread's colour forward from the start phase, even
+// segments the back pass and read it backward; each drawn segment adds the leather thickness
+// once, for the thread's way through the leather.
+//
+// Also the rings that mark selected holes belonging to no chain. Painting never changes the
+// document; nothing is kept between paints.
+#include "canvas/CanvasPainter.h"
+#include "platform/AlphaColor.h"
+#include "platform/PointF.h"
+#include "stitching/ThreadCatalog.h"
+
+#include <cstdint>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+class TSK_Path;
+class TShapeList;
+
+namespace skivora {
+
+class CanvasScene;
+class EditorState;
+
+// Value limited to 0 .. 255 and rounded half to even.
+uint8_t ClampColorByte(float value);
+// Red, green and blue each multiplied by factor and clamped; alpha FF.
+TAlphaColor ScaleColor(TAlphaColor color, float factor);
+
+// The distance between twist marks in canvas px: 2π w / strands for a braid (16 strands when
+// not given), else 0.28 w strands (3 when not given). Marks closer than 2 px are left out.
+float ThreadMarkSpacing(float widthPx, TThreadTwist twist, int strands);
+
+// One thread segment between two canvas points: below 3 px one plain line, else a shaded body,
+// a highlight and the twist marks. Leaves the canvas stroke as its last line set it.
+void DrawThreadSegment(CanvasPainter& canvas, const TPointF& fromPt, const TPointF& toPt, float widthPx,
+                       TAlphaColor color, float opacity, TThreadTwist twist, int strands);
+
+class StitchSimulation {
+public:
+  // The scene draws the arrow heads of the manual link mode.
+  StitchSimulation(const EditorState& state, CanvasScene& scene);
+
+  // Drawn while the show-stitches setting is on or some hole is set to always show.
+  bool isShown() const;
+  // Every chain of linked holes to be drawn.
+  void PaintStitchSimulation(CanvasPainter& canvas);
+  // Rings around selected holes that have neither a previous nor a next link.
+  void MarkLooseSelectedHoles(CanvasPainter& canvas);
+
+private:
+  // The holes still to draw, in document order, with quick membership and lookup by id.
+  class Remaining {
+  public:
+    void add(TSK_Path* hole);
+    bool contains(const TSK_Path* hole) const { return m_members.count(hole) != 0; }
+    void remove(TSK_Path* hole) { m_members.erase(hole); }
+    // The first hole still in the set, null when it is empty.
+    TSK_Path* first();
+    // The first hole still in the set with that id.
+    TSK_Path* byId(int32_t id) const;
+    size_t size() const { return m_members.size(); }
+
+  private:
+    std::vector<TSK_Path*> m_order;
+    size_t m_next = 0;
+    std::unordered_set<const TSK_Path*> m_members;
+    std::unordered_map<int32_t, std::vector<TSK_Path*>> m_byId;
+  };
+
+  const EditorState& m_state;
+  CanvasScene& m_scene;
+  // The first shape of the document with each id, rebuilt by every paint.
+  std::unordered_map<int32_t, TSK_Path*> m_documentById;
+
+  TSK_Path* documentShape(int32_t id) const;
+  void PaintStitchChain(CanvasPainter& canvas, TSK_Path& start, Remaining& remaining, TSK_Path* entryHole);
+  // Draws the segment C → N numbered `number`; returns its length in mm plus the leather.
+  float drawSegment(CanvasPainter& canvas, const TSK_Path& C, const TSK_Path& N, int number, float runningMm);
+};
+
+} // namespace skivora

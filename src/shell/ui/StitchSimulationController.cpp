@@ -1,0 +1,292 @@
+#include "shell/ui/StitchSimulationController.h"
+
+#include "canvas/CanvasInput.h"
+#include "canvas/ui/CanvasController.h"
+#include "canvas/ui/CanvasWidget.h"
+#include "document/DocumentState.h"
+#include "document/EditorState.h"
+#include "document/PaintState.h"
+#include "document/SettingsState.h"
+#include "document/StitchState.h"
+#include "shell/ui/OpenURL.h"
+#include "stitching/ThreadCatalog.h"
+#include "tools/StitchOrder.h"
+#include "tools/StitchSimulationCommands.h"
+#include "tools/ThreadAssignment.h"
+#include "tools/ui/TThreadPickerForm.h"
+#include "tools/ui/ToolsController.h"
+
+#include <QAction>
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QToolButton>
+
+namespace skivora::ui {
+
+StitchSimulationController::StitchSimulationController(EditorState& state, MainWindowFrame& frame,
+                                                       CanvasController& canvas, ToolsController& tools)
+    : m_state(state), m_frame(frame), m_canvas(canvas), m_tools(tools), m_simulation(state, canvas.canvasScene())
+{
+  setObjectName("StitchSimulationController");
+  m_canvas.canvasScene().addOverlays(this);
+  buildActions();
+  buildSwitches();
+  // After the tools' own handler: the tool is switched when the simulation follows it.
+  connect(&canvas, &CanvasController::toolClicked, this, [this] { SetStitchPatternShown(leatherSimulatorPressed()); });
+  if (m_canvas.pbox) {
+    m_canvas.pbox->setMouseTracking(true);
+    m_canvas.pbox->installEventFilter(this);
+  }
+}
+
+StitchSimulationController::~StitchSimulationController()
+{
+  m_canvas.canvasScene().removeOverlays(this);
+  if (m_canvas.pbox) m_canvas.pbox->removeEventFilter(this);
+}
+
+bool StitchSimulationController::leatherSimulatorPressed() const
+{
+  return m_tools.canvasInput().isPressed(ToolButton::sbLeatherSimulator);
+}
+
+void StitchSimulationController::refresh()
+{
+  m_canvas.RefreshCanvas();
+}
+
+void StitchSimulationController::buildActions()
+{
+  QMenu* stitches = m_frame.menu(MainMenu::View)->addMenu(QString());
+  stitches->setObjectName("miStitchPattern");
+  m_frame.setDesignText(stitches, "Stitching Simulator");
+  actShowHideStitchingSimulator =
+      m_frame.addAction(stitches, "actShowHideStitchingSimulator", "Turn On/Off Stitching Simulator");
+  connect(actShowHideStitchingSimulator, &QAction::triggered, this, [this] { actShowHideStitchingSimulatorExecute(); });
+  actToggleAlwaysShowStitchSimulator = m_frame.addAction(stitches, "actToggleAlwaysShowStitchSimulator",
+                                                         "Turn on/off always show stitch simulator");
+  connect(actToggleAlwaysShowStitchSimulator, &QAction::triggered, this,
+          [this] { actToggleAlwaysShowStitchSimulatorExecute(); });
+  actChangeThreadColor =
+      m_frame.addAction(stitches, "actChangeThreadColor", "Change thread color for stitching simulator");
+  connect(actChangeThreadColor, &QAction::triggered, this, [this] { actChangeThreadColorExecute(); });
+  m_tools.applyActionShortcuts();
+}
+
+void StitchSimulationController::buildSwitches()
+{
+  QWidget* region = m_frame.region(WindowRegion::BelowCanvas);
+  auto* bar = new QWidget(region);
+  bar->setObjectName("pnlStitchSimulation");
+  auto* row = new QHBoxLayout(bar);
+  row->setContentsMargins(6, 2, 6, 2);
+  const auto check = [&](const char* name, const char* caption, bool checked) {
+    auto* box = new QCheckBox(bar);
+    box->setObjectName(name);
+    m_frame.setDesignText(box, caption);
+    box->setChecked(checked);
+    row->addWidget(box);
+    return box;
+  };
+  chkShowStitchPattern = check("chkShowStitchPattern", "Show Stitches", m_state.settings.FOptions.ShowStitchPattern);
+  chkShowEvenStitches = check("chkShowEvenStitches", "Even", m_state.stitch.FShowEvenStitches);
+  chkShowOddStitches = check("chkShowOddStitches", "Odd", m_state.stitch.FShowOddStitches);
+  FChkHideStrokes = check("chkHideStrokeLines", "Hide drawing lines", false);
+  FChkHideStrokes->setEnabled(false);
+  row->addStretch(1);
+  if (region->layout()) region->layout()->addWidget(bar);
+
+  connect(chkShowStitchPattern, &QCheckBox::toggled, this, [this](bool on) {
+    if (on == m_state.settings.FOptions.ShowStitchPattern) return;
+    m_state.settings.FOptions.ShowStitchPattern = on;
+    m_state.settings.FSettingsControls.chkShowStitchPattern = on;
+    if (on) FixStitchOrderIfBroken(m_state);
+    refresh();
+  });
+  connect(chkShowEvenStitches, &QCheckBox::toggled, this, [this](bool on) {
+    m_state.stitch.FShowEvenStitches = on;
+    refresh();
+  });
+  connect(chkShowOddStitches, &QCheckBox::toggled, this, [this](bool on) {
+    m_state.stitch.FShowOddStitches = on;
+    refresh();
+  });
+  connect(FChkHideStrokes, &QCheckBox::toggled, this, [this] { UpdateHideStrokes(); });
+}
+
+void StitchSimulationController::paintOverlay(CanvasOverlayStep step, CanvasPainter& canvas)
+{
+  const bool printing = m_state.paint.FIsPrinting;
+  switch (step) {
+  case CanvasOverlayStep::StitchSimulation:
+    if (m_simulation.isShown()) {
+      m_simulation.PaintStitchSimulation(canvas);
+      m_simulation.MarkLooseSelectedHoles(canvas);
+    }
+    break;
+  case CanvasOverlayStep::Banners:
+    if (m_state.paint.FHideStrokeLines && !printing) {
+      const std::string text = m_frame
+                                   .windowText("hideStrokeLinesWarning",
+                                               "Drawing lines are hidden (shapes can still be selected and edited)")
+                                   .toStdString();
+      canvas.fontSize = 14.0f;
+      canvas.fillColor = 0xFFFFA500;
+      const TPointF size = canvas.textExtent(text);
+      canvas.fillText({10.0f, 36.0f, 10.0f + size.x, 36.0f + size.y}, text, 1.0f);
+    }
+    break;
+  case CanvasOverlayStep::ThreadList:
+    if (!printing && leatherSimulatorPressed())
+      m_threadList.PaintThreadLabels(canvas, m_state.document.PathList.get(), m_state.settings.FOptions,
+                                     m_state.settings.FLangID, m_state.paint.FIsBlackBackgroundMode,
+                                     m_state.stitch.FThreadListHover);
+    else
+      m_threadList.clear();
+    break;
+  default:
+    break;
+  }
+}
+
+void StitchSimulationController::actShowHideStitchingSimulatorExecute()
+{
+  ShowHideStitchingSimulator(m_tools.editContext());
+  if (chkShowStitchPattern) {
+    const QSignalBlocker quiet(chkShowStitchPattern);
+    chkShowStitchPattern->setChecked(m_state.settings.FOptions.ShowStitchPattern);
+  }
+}
+
+void StitchSimulationController::actToggleAlwaysShowStitchSimulatorExecute()
+{
+  ToggleAlwaysShowStitchSimulator(m_tools.editContext());
+}
+
+void StitchSimulationController::SetStitchPatternShown(bool show)
+{
+  if (FChkHideStrokes) {
+    FChkHideStrokes->setEnabled(show);
+    UpdateHideStrokes();
+  }
+  if (!skivora::SetStitchPatternShown(m_state, show)) return;
+  if (chkShowStitchPattern) {
+    const QSignalBlocker quiet(chkShowStitchPattern);
+    chkShowStitchPattern->setChecked(show);
+  }
+  refresh();
+}
+
+void StitchSimulationController::UpdateHideStrokes()
+{
+  if (!FChkHideStrokes) return;
+  if (skivora::UpdateHideStrokes(m_state, FChkHideStrokes->isChecked(), leatherSimulatorPressed())) refresh();
+}
+
+void StitchSimulationController::SetHideStrokes(bool value)
+{
+  if (!FChkHideStrokes) return;
+  if (FChkHideStrokes->isChecked() == value)
+    UpdateHideStrokes();
+  else
+    FChkHideStrokes->setChecked(value);
+}
+
+void StitchSimulationController::actChangeThreadColorExecute()
+{
+  if (!m_state.document.PathList) return;
+  if (!leatherSimulatorPressed())
+    if (QToolButton* leather = m_canvas.toolButton(ToolButton::sbLeatherSimulator)) leather->click();
+  const EditContext ctx = m_tools.editContext();
+  ThreadColorChange change(ctx);
+  if (!change.hasHoles()) return;
+  TThreadPickerForm picker(m_frame.window(), m_frame, m_state.settings.FLangID, m_state.paint.FHideStrokeLines);
+  const auto choice = [&picker] {
+    ThreadChoice c;
+    c.code = picker.SelectedCode();
+    c.diameterMm = picker.SelectedDiameter();
+    c.cycleMm = picker.SelectedCycleMm();
+    c.leatherMm = picker.SelectedLeatherMm();
+    c.startPhase = picker.SelectedStartPhase();
+    return c;
+  };
+  picker.OnPreview = [&] { change.preview(choice()); };
+  picker.OnHideStrokes = [this](bool on) { SetHideStrokes(on); };
+  picker.OnOpenUrl = [](const std::string& url) { OpenURL(url); };
+  picker.SetInitial(change.initialCode(), change.initialDiameterMm(), change.initialCycleMm(),
+                    m_state.settings.FOptions.LeatherThicknessMm, m_state.settings.FOptions.ThreadStartPhase);
+  m_state.stitch.FThreadDialogOpen = true;
+  refresh();
+  threadPicker = &picker;
+  emit threadPickerOpened(&picker);
+  const bool ok = picker.exec() == QDialog::Accepted;
+  threadPicker = nullptr;
+  if (!ok) change.cancel();
+  m_state.stitch.FThreadDialogOpen = false;
+  refresh();
+  if (ok) change.accept(choice());
+}
+
+void StitchSimulationController::ShowThreadSitesMenu(const std::string& seriesKey, const QPoint& globalPos)
+{
+  if (seriesKey.empty()) return;
+  const int index = FindThreadSeries(seriesKey);
+  if (index < 0) return;
+  TThreadSeriesInfo series;
+  GetThreadSeries(index, series);
+  if (series.Sites.empty()) return;
+  if (FThreadSiteMenu) FThreadSiteMenu->deleteLater();
+  auto* menu = new QMenu(m_frame.window());
+  menu->setObjectName("FThreadSiteMenu");
+  FThreadSiteMenu = menu;
+  FThreadSiteURLs.clear();
+  for (size_t i = 0; i < series.Sites.size(); ++i) {
+    FThreadSiteURLs.push_back(series.Sites[i].URL);
+    // A shop whose page is not known has no entry: a guessed address could lead anywhere.
+    if (series.Sites[i].URL.empty()) continue;
+    QAction* item = menu->addAction(QString::fromStdString(ThreadSiteDisplayName(series.Sites[i], m_state.settings.FLangID)));
+    item->setData(int(i));
+    connect(item, &QAction::triggered, this, [this, item] {
+      const int tag = item->data().toInt();
+      if (tag >= 0 && tag < int(FThreadSiteURLs.size())) OpenURL(FThreadSiteURLs[size_t(tag)]);
+    });
+  }
+  if (!menu->isEmpty()) menu->popup(globalPos);
+}
+
+void StitchSimulationController::UpdateThreadLinkCursor(const QPoint& p)
+{
+  const int hover = m_threadList.linkRowAt({float(p.x()), float(p.y())});
+  if (hover == m_state.stitch.FThreadListHover) return;
+  m_state.stitch.FThreadListHover = hover;
+  if (m_canvas.pbox) {
+    if (hover >= 0)
+      m_canvas.pbox->setCursor(Qt::PointingHandCursor);
+    else
+      m_canvas.pbox->unsetCursor();
+  }
+  refresh();
+}
+
+bool StitchSimulationController::eventFilter(QObject* watched, QEvent* event)
+{
+  if (watched == m_canvas.pbox) {
+    if (event->type() == QEvent::MouseMove) {
+      UpdateThreadLinkCursor(static_cast<QMouseEvent*>(event)->position().toPoint());
+    } else if (event->type() == QEvent::MouseButtonPress) {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      std::string key;
+      const QPointF p = mouse->position();
+      if (mouse->button() == Qt::LeftButton && m_threadList.FindThreadLinkAt({float(p.x()), float(p.y())}, key)) {
+        ShowThreadSitesMenu(key, mouse->globalPosition().toPoint());
+        return true; // the press is the list's, also when the series has no sites
+      }
+    }
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+} // namespace skivora::ui

@@ -1,0 +1,83 @@
+#pragma once
+// The simulated thread's part of the main window: the thread painted over the drawing, the
+// loose-hole rings and the thread list with its shop menu, the switches (F6, always show, the
+// "Show Stitches", "Even", "Odd" and "Hide drawing lines" boxes) and the thread picker command.
+#include "canvas/CanvasScene.h"
+#include "canvas/StitchSimulation.h"
+#include "canvas/ThreadListPanel.h"
+#include "document/ui/MainWindowFrame.h"
+
+#include <QObject>
+#include <QPointer>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QAction;
+class QCheckBox;
+class QMenu;
+
+namespace skivora {
+class EditorState;
+}
+
+namespace skivora::ui {
+
+class CanvasController;
+class ToolsController;
+class TThreadPickerForm;
+
+class StitchSimulationController final : public QObject, public WindowPart, public CanvasOverlays {
+  Q_OBJECT
+public:
+  StitchSimulationController(EditorState& state, MainWindowFrame& frame, CanvasController& canvas,
+                             ToolsController& tools);
+  ~StitchSimulationController() override;
+
+  void paintOverlay(CanvasOverlayStep step, CanvasPainter& canvas) override;
+
+  void actShowHideStitchingSimulatorExecute();
+  void actToggleAlwaysShowStitchSimulatorExecute();
+  void actChangeThreadColorExecute();
+  // The simulation follows the leather simulator button.
+  void SetStitchPatternShown(bool show);
+  void UpdateHideStrokes();
+  void SetHideStrokes(bool value);
+  void ShowThreadSitesMenu(const std::string& seriesKey, const QPoint& globalPos);
+
+  QAction* actShowHideStitchingSimulator = nullptr;
+  QAction* actToggleAlwaysShowStitchSimulator = nullptr;
+  QAction* actChangeThreadColor = nullptr;
+  QCheckBox* chkShowStitchPattern = nullptr;
+  QCheckBox* chkShowEvenStitches = nullptr;
+  QCheckBox* chkShowOddStitches = nullptr;
+  QCheckBox* FChkHideStrokes = nullptr;
+  // The picker while it is open (tests and the automation reach it here).
+  QPointer<TThreadPickerForm> threadPicker;
+  // The shop menu last opened and its addresses.
+  QPointer<QMenu> FThreadSiteMenu;
+  std::vector<std::string> FThreadSiteURLs;
+
+signals:
+  // The picker is open and preselected: the caller may act on it before it is shown (tests).
+  void threadPickerOpened(skivora::ui::TThreadPickerForm* picker);
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  EditorState& m_state;
+  MainWindowFrame& m_frame;
+  CanvasController& m_canvas;
+  ToolsController& m_tools;
+  StitchSimulation m_simulation;
+  ThreadListPanel m_threadList;
+
+  bool leatherSimulatorPressed() const;
+  void refresh();
+  void buildActions();
+  void buildSwitches();
+  void UpdateThreadLinkCursor(const QPoint& p);
+};
+
+} // namespace skivora::ui
