@@ -8,6 +8,7 @@
 #include "document/ui/GlobalEdit.h"
 #include "document/ui/NumberBox.h"
 #include "io/ui/StlExportController.h"
+#include "io/ui/SvgDxfController.h"
 #include "shell/ui/DocumentController.h"
 #include "shell/ui/EditController.h"
 #include "tools/ui/PrickingIronTree.h"
@@ -93,6 +94,11 @@ TfrmSkiv::TfrmSkiv(StartupEnvironment environment, std::unique_ptr<WindowPrompts
   m_stlExportPart = &addPart(std::make_unique<StlExportController>(
       *m_state, *this, [this] { return GetSelectedShapes(*m_state->document.PathList, false, false); },
       [this](const QString& text) { m_prompts->showProblem(this, text); }));
+  m_svgDxfPart = &addPart(std::make_unique<SvgDxfController>(
+      *m_state, *this,
+      SvgDxfController::Hooks{[this] { return m_toolsPart->editContext(); },
+                              [this]() -> const LinePalette& { return m_canvasPart->FPalletList(); },
+                              [this] { m_canvasPart->actResetViewExecute(); }}));
   connect(m_toolsPart, &ToolsController::pointerOverCanvas, this, [this] { applySideBarPin(); });
   // The hint panels float over the canvas.
   for (QWidget* hint : {pnlOpenDemoAtStartup, pnlTutorial}) hint->raise();

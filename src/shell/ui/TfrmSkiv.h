@@ -45,6 +45,7 @@ class DocumentController;
 class EditController;
 class PrickingIronTree;
 class StlExportController;
+class SvgDxfController;
 class ToolsController;
 
 class TfrmSkiv : public QMainWindow, public LifecycleHost, public MainWindowFrame {
@@ -72,6 +73,7 @@ public:
   EditController& edit() { return *m_editPart; }
   PrickingIronTree& prickingIrons() { return *m_prickingIronPart; }
   StlExportController& stlExport() { return *m_stlExportPart; }
+  SvgDxfController& svgDxf() { return *m_svgDxfPart; }
   DocumentCommands& documents();
 
   // --- MainWindowFrame ---
@@ -227,6 +229,7 @@ private:
   EditController* m_editPart = nullptr;
   PrickingIronTree* m_prickingIronPart = nullptr;
   StlExportController* m_stlExportPart = nullptr;
+  SvgDxfController* m_svgDxfPart = nullptr;
 };
 
 // Starts the program's own executable again with "--instance-id <id>".
