@@ -1,6 +1,7 @@
 #include "io/ui/ExchangePrompts.h"
 
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -31,6 +32,8 @@ public:
     dialog.setObjectName("odImportSVG");
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
+    // "*.svg" also lists "*.SVG" and every other spelling.
+    dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
   }
 

@@ -19,7 +19,7 @@ public:
   // filter ("SVG Format (*.svg)") and the extension added to a bare name. Empty when cancelled.
   virtual QString chooseFileToSave(const QString& title, const QString& folder, const QString& name,
                                    const QString& filter, const QString& suffix) = 0;
-  // The open dialog with one filter; empty when cancelled.
+  // The open dialog with one filter, matched in any letter case; empty when cancelled.
   virtual QString chooseFileToOpen(const QString& filter) = 0;
   virtual void showInformation(const QString& text) = 0;
   virtual void showError(const QString& text) = 0;

@@ -150,7 +150,7 @@ void SvgDxfController::actExportAsSVGExecute(ExportFormat format)
 
 void SvgDxfController::actImportSVGExecute()
 {
-  const QString file = m_prompts->chooseFileToOpen("SVG File (*.[sS][vV][gG])");
+  const QString file = m_prompts->chooseFileToOpen("SVG File (*.svg)");
   if (file.isEmpty()) return;
   const EditContext ctx = m_hooks.editContext();
   ctx.DeselectAll();

@@ -237,7 +237,7 @@ TEST_F(SvgDxfWindow, ImportSplitsIntoShapesAtTheTypedWidthWithOneUndoStep)
   m_prompts->texts = {"25"};
   const size_t before = m_window->state().undo.FUndoList.size();
   part().actImportSVG->trigger();
-  EXPECT_EQ(m_prompts->openFilters, std::vector<QString>{"SVG File (*.[sS][vV][gG])"});
+  EXPECT_EQ(m_prompts->openFilters, std::vector<QString>{"SVG File (*.svg)"});
   ASSERT_EQ(doc().count(), 3);
   EXPECT_FALSE(doc()[0]->FSelected) << "the import deselects first";
   EXPECT_TRUE(isKind(*doc()[1], TShapeKind::Line));
