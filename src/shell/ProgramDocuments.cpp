@@ -71,12 +71,13 @@ What Skivora does
 - Arranging: copy, cut and paste (also between program windows), move or copy by a typed distance, delete, delete duplicates, group and ungroup, bring to front and send to back, rotate and scale with [ and ] or Ctrl and the wheel or by a typed angle or ratio, flip (Ctrl+I, Ctrl+J), align, and layers (add, delete, rename, order, merge, flatten, show and hide, independent layers).
 - Viewing: zoom with the wheel or a pinch, pan with the right or middle mouse button or the cursor keys, View All (Ctrl+R), the grid (G), the rulers, the scale bar and the print areas (F7), on a dark or a white background.
 - Documents: New, Open, Save and Save As of .skc documents, a project memo, automatic saving while you work, and the work of an interrupted session reopened at the next start.
+- Drawings: SVG and DXF (R12 or R14) export of the drawing and SVG import (File menu), the import taken apart into lines and curves when you ask and sized to a width you type.
 - Solids for a 3-D printer: STL export of the selected pattern pieces (File menu), with chamfered or rounded edges and engraved text, or of a positioning jig for them, with a 3-D preview you can turn with the mouse.
 - Pricking irons: the twenty built-in irons and the ones you add are listed on the Pricking Irons tab and kept between runs.
 - The interface in fifteen languages.
 
 Not there yet
-The text tool, dots and the other marking tools; the editing commands beyond drawing and arranging (offsetting, trimming, filleting, splitting, mandala drawing, the drawing check); stitching holes, stitch order, threads and the stitch simulation; SVG import, SVG and DXF export, printing and PDF import; the pattern generators and simulators, the leather catalogue, the parts repository, trace images, the update check, the automation interface and the demo documents. Their tools can be chosen on the tool bar but do nothing yet.
+The text tool, dots and the other marking tools; the editing commands beyond drawing and arranging (offsetting, trimming, filleting, splitting, mandala drawing, the drawing check); stitching holes, stitch order, threads and the stitch simulation; printing and PDF import; the pattern generators and simulators, the leather catalogue, the parts repository, trace images, the update check, the automation interface and the demo documents. Their tools can be chosen on the tool bar but do nothing yet.
 
 Where files are kept
 Settings and auto-save files are in the folder skivora inside your configuration folder (usually ~/.config/skivora). Documents are saved to your documents folder unless you choose another one.
@@ -90,12 +91,13 @@ const char* const kReleaseNotesJapanese = R"TXT(Skivora 3.7.5 リリースノー
 - 配置：コピー、切り取り、貼り付け（別のプログラムウィンドウとの間でも）、距離を指定した移動・コピー、削除、重複図形の削除、グループ化と解除、最前面・最背面への移動、[ と ] または Ctrl とホイール、数値入力による回転と拡大縮小、反転（Ctrl+I、Ctrl+J）、整列、レイヤー（追加、削除、名前の変更、順序、結合、統合、表示と非表示、独立レイヤー）が使えます。
 - 表示：ホイールまたはピンチで拡大縮小、右ボタン・中ボタンまたはカーソルキーで移動、全体表示（Ctrl+R）、グリッド（G）、定規、縮尺バー、印刷範囲（F7）を、黒または白の背景で表示できます。
 - ドキュメント：.skc ドキュメントの新規作成、開く、保存、名前を付けて保存、プロジェクトメモ、作業中の自動保存、中断した作業の次回起動時の復元ができます。
+- 図面：図面を SVG と DXF（R12 または R14）に書き出し、SVG を読み込めます（ファイルメニュー）。読み込んだ図面は、指定すれば直線と曲線に分解し、入力した幅に合わせます。
 - 3D プリント：選択した型紙パーツを、面取りや丸めた縁、刻印した文字付きで STL に書き出せます（ファイルメニュー）。パーツを置く位置決め治具も作れ、3D プレビューはマウスで回せます。
 - 菱目打ち：標準の 20 種類と自分で追加した菱目打ちが菱目打ちタブに並び、次回の起動でもそのまま使えます。
 - 画面は 15 言語で表示できます。
 
 未対応の機能
-テキストツール、点などのマーキングツール、作図と配置以外の編集コマンド（オフセット、トリム、フィレット、分割、マンダラ作図、図面チェック）、ステッチ穴、ステッチ順、糸とステッチシミュレーション、SVG の読み込み、SVG・DXF の書き出し、印刷、PDF の読み込み、型紙ジェネレーターとシミュレーター、革カタログ、パーツリポジトリ、トレース画像、アップデートの確認、自動化インターフェース、デモドキュメントはまだありません。これらのツールはツールバーで選べますが、まだ何もしません。
+テキストツール、点などのマーキングツール、作図と配置以外の編集コマンド（オフセット、トリム、フィレット、分割、マンダラ作図、図面チェック）、ステッチ穴、ステッチ順、糸とステッチシミュレーション、印刷、PDF の読み込み、型紙ジェネレーターとシミュレーター、革カタログ、パーツリポジトリ、トレース画像、アップデートの確認、自動化インターフェース、デモドキュメントはまだありません。これらのツールはツールバーで選べますが、まだ何もしません。
 
 ファイルの保存場所
 設定と自動保存ファイルは、設定フォルダー内の skivora フォルダー（通常は ~/.config/skivora）にあります。ドキュメントは、別の場所を選ばない限りドキュメントフォルダーに保存されます。

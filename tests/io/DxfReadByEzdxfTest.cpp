@@ -3,10 +3,12 @@
 // python3-ezdxf) and audited. R14 readers need the subclass markers of each entity and table
 // entry ("100 AcDbEntity", "100 AcDbSpline", ...); without them ezdxf refuses a SPLINE outright.
 #include "geometry/SKPath.h"
+#include "geometry/ShapeList.h"
 #include "io/DXFR14Writer.h"
 #include "io/DxfR12Writer.h"
 #include "io/DxfTestText.h"
 #include "io/ShapeOutput.h"
+#include "io/SvgDxfExport.h"
 #include "support/TestEnvironment.h"
 
 #include <array>
@@ -154,6 +156,36 @@ TEST_F(DxfReadByEzdxf, R12OfEveryShapeKindReadsAndAuditsClean)
   EXPECT_THAT(read.output, ::testing::StartsWith("OK ")) << read.output;
   EXPECT_THAT(read.output, ::testing::HasSubstr("CIRCLE="));
   EXPECT_THAT(read.output, ::testing::HasSubstr("LINE="));
+}
+
+// The whole export of a document (every kind, a chain of touching lines turned both ways, holes
+// as drawn and as dots) reads and audits clean in both versions.
+TEST_F(DxfReadByEzdxf, ExportedDocumentReadsAndAuditsCleanInBothVersions)
+{
+  TShapeList document;
+  for (auto& s : everyKind()) document.add(std::move(s), 0);
+  for (auto [a, b] : {std::pair<TPointF, TPointF>{{0, 80}, {10, 80}}, {{20, 85}, {10, 80}}, {{20, 85}, {30, 80}}}) {
+    auto s = shape(TStrokeDash::Solid, 1);
+    s->drawLinePath(a, b);
+    document.add(std::move(s), 0);
+  }
+  skivora::SvgDxfExportOptions options;
+  options.format = skivora::ExportFormat::Dxf;
+  options.includeTemplates = true;
+  options.includeText = true;
+  for (bool r14 : {true, false})
+    for (bool dots : {true, false}) {
+      SCOPED_TRACE(std::string(r14 ? "R14" : "R12") + (dots ? " dots" : " holes"));
+      options.useDxfR14 = r14;
+      options.holesAsDots = dots;
+      const auto file = m_folder / "exported.dxf";
+      ASSERT_GT(skivora::ExportSvgOrDxf(document, nullptr, file, options), 0);
+      const ReadResult read = readWithEzdxf(file);
+      EXPECT_EQ(read.exitCode, 0) << read.output;
+      EXPECT_THAT(read.output, ::testing::StartsWith("OK ")) << read.output;
+      EXPECT_THAT(read.output, ::testing::HasSubstr("LINE="));
+      EXPECT_THAT(read.output, ::testing::HasSubstr("CIRCLE="));
+    }
 }
 
 } // namespace

@@ -3,13 +3,16 @@
 // are read back. A translucent colour must stay visible: renderers read "#80FF0000" as
 // RRGGBBAA (alpha 00), so the writer gives "#RRGGBB" and the alpha as "stroke-opacity".
 #include "geometry/SKPath.h"
+#include "geometry/ShapeList.h"
 #include "io/ShapeOutput.h"
+#include "io/SvgDxfExport.h"
 #include "support/TestEnvironment.h"
 
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 #include <sstream>
@@ -98,8 +101,14 @@ protected:
     for (const TSK_Path* s : shapes) addToSVG(*s, g, false, 0.5f);
     std::ostringstream text;
     doc.save(text);
-    skivora::test::writeFileBytes(m_folder / "drawing.svg", text.str());
-    const std::string out = run("rsvg-convert '" + (m_folder / "drawing.svg").string() + "' -o '" +
+    renderText(text.str(), "");
+  }
+
+  // Renders an SVG text; options go to rsvg-convert.
+  void renderText(const std::string& svg, const std::string& options)
+  {
+    skivora::test::writeFileBytes(m_folder / "drawing.svg", svg);
+    const std::string out = run("rsvg-convert " + options + " '" + (m_folder / "drawing.svg").string() + "' -o '" +
                                 (m_folder / "drawing.png").string() + "'");
     ASSERT_EQ(out, "");
   }
@@ -144,6 +153,33 @@ TEST_F(SvgRender, TranslucentLineIsDrawnWithItsAlpha)
 
   const Rgba empty = pixel(10, 10);
   EXPECT_EQ(empty.a, 0);
+}
+
+// An exported drawing (a square of four lines joined into one path, 4 mm wide strokes) renders
+// with its lines where the document has them: one pixel per millimetre from the drawing's
+// top-left corner at (2, 2).
+TEST_F(SvgRender, ExportedChainIsDrawnInPlace)
+{
+  TShapeList document;
+  const TPointF corners[] = {{2, 2}, {18, 2}, {18, 18}, {2, 18}};
+  for (int i = 0; i < 4; ++i) {
+    auto s = line(corners[i], corners[(i + 1) % 4], 0xFF0000FF);
+    s->FPalletIndex = 1;
+    document.add(std::move(s), 0);
+  }
+  skivora::SvgDxfExportOptions options;
+  const skivora::ExportedDrawing drawing = skivora::BuildSvgOrDxf(document, nullptr, options);
+  ASSERT_EQ(drawing.count, 4);
+  ASSERT_THAT(drawing.bytes, ::testing::HasSubstr("<path"));
+  renderText(drawing.bytes, "--dpi-x 25.4 --dpi-y 25.4");
+
+  for (auto [x, y] : {std::pair{8, 1}, {1, 8}, {15, 8}, {8, 15}}) {
+    SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+    const Rgba p = pixel(x, y);
+    EXPECT_GE(p.b, 250);
+    EXPECT_EQ(p.a, 255);
+  }
+  EXPECT_EQ(pixel(8, 8).a, 0);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-// The built-in table: fifteen languages, 657 keys, 9,307 phrases; 541 keys in every language,
+// The built-in table: fifteen languages, 661 keys, 9,367 phrases; 545 keys in every language,
 // 80 in all but "uk", 36 only in "ja" and "en"; every language's "two-letter-codes" phrase is its
 // own id; phrases are kept byte for byte (blanks at either end, CR LF breaks, non-ASCII); the
 // seven formatted keys carry the same printf placeholders, in the same order, in every language.
@@ -157,11 +157,11 @@ TEST_F(BuiltInPhrasesTest, HoldsFifteenLanguagesAndExactlyThose)
 TEST_F(BuiltInPhrasesTest, PhraseCountsPerLanguageAndInAll)
 {
   const std::pair<const char*, std::size_t> expected[] = {
-      {"ja", 659}, {"en", 659}, {"am", 623}, {"de", 623}, {"es", 623}, {"fr", 623},    {"it", 623}, {"no", 623},
-      {"pl", 623}, {"pb", 623}, {"ro", 623}, {"ru", 623}, {"tr", 623}, {"zh-cn", 623}, {"uk", 543}};
+      {"ja", 661}, {"en", 661}, {"am", 625}, {"de", 625}, {"es", 625}, {"fr", 625},    {"it", 625}, {"no", 625},
+      {"pl", 625}, {"pb", 625}, {"ro", 625}, {"ru", 625}, {"tr", 625}, {"zh-cn", 625}, {"uk", 545}};
   for (const auto& [id, n] : expected) EXPECT_EQ(m_dict->language(id)->size(), n) << id;
-  EXPECT_EQ(m_dict->phraseCount(), 9337u);
-  EXPECT_EQ(builtInPhrases().keys.size(), 659u);
+  EXPECT_EQ(m_dict->phraseCount(), 9367u);
+  EXPECT_EQ(builtInPhrases().keys.size(), 661u);
 }
 
 TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
@@ -178,7 +178,7 @@ TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
       if (lang.tryGetValue(key)) actual.insert(id);
     EXPECT_EQ(actual, expected) << key;
   }
-  EXPECT_EQ(everywhere, 543u);
+  EXPECT_EQ(everywhere, 545u);
 }
 
 TEST_F(BuiltInPhrasesTest, NoPhraseIsEmpty)

@@ -8,6 +8,7 @@
 #include "document/ui/GlobalEdit.h"
 #include "document/ui/NumberBox.h"
 #include "io/ui/StlExportController.h"
+#include "io/ui/SvgDxfController.h"
 #include "shell/ui/DocumentController.h"
 #include "shell/ui/EditController.h"
 #include "shell/ui/StitchSimulationController.h"
@@ -113,6 +114,11 @@ TfrmSkiv::TfrmSkiv(StartupEnvironment environment, std::unique_ptr<WindowPrompts
       std::make_unique<ShapeCommandsController>(*m_state, *this, std::move(shapePrompts), *m_canvasPart, *m_toolsPart));
   m_stitchSimulationPart =
       &addPart(std::make_unique<StitchSimulationController>(*m_state, *this, *m_canvasPart, *m_toolsPart));
+  m_svgDxfPart = &addPart(std::make_unique<SvgDxfController>(
+      *m_state, *this,
+      SvgDxfController::Hooks{[this] { return m_toolsPart->editContext(); },
+                              [this]() -> const LinePalette& { return m_canvasPart->FPalletList(); },
+                              [this] { m_canvasPart->actResetViewExecute(); }}));
   connect(m_toolsPart, &ToolsController::pointerOverCanvas, this, [this] { applySideBarPin(); });
   // The hint panels float over the canvas.
   for (QWidget* hint : {pnlOpenDemoAtStartup, pnlTutorial}) hint->raise();

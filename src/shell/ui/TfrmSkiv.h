@@ -50,6 +50,7 @@ class PrickingController;
 class PrickingIronTree;
 class StitchSimulationController;
 class StlExportController;
+class SvgDxfController;
 class ToolsController;
 
 class TfrmSkiv : public QMainWindow, public LifecycleHost, public MainWindowFrame {
@@ -82,6 +83,7 @@ public:
   LintController& lint() { return *m_lintPart; }
   ShapeCommandsController& shapeCommands() { return *m_shapeCommandsPart; }
   StitchSimulationController& stitchSimulation() { return *m_stitchSimulationPart; }
+  SvgDxfController& svgDxf() { return *m_svgDxfPart; }
   DocumentCommands& documents();
 
   // --- MainWindowFrame ---
@@ -242,6 +244,7 @@ private:
   LintController* m_lintPart = nullptr;
   ShapeCommandsController* m_shapeCommandsPart = nullptr;
   StitchSimulationController* m_stitchSimulationPart = nullptr;
+  SvgDxfController* m_svgDxfPart = nullptr;
 };
 
 // Starts the program's own executable again with "--instance-id <id>".

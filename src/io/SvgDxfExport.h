@@ -1,0 +1,85 @@
+#pragma once
+// The SVG and DXF export of a whole document: which shapes go out, chains of touching lines,
+// curves and arcs joined into one SVG path each, and the file itself (an SVG document, the DXF
+// R12 text frame, or the R14 writer's file).
+//
+// The export works on copies of the chosen shapes: joining a chain may turn a member round, and
+// a stitching hole is written in the hole colour, but the user's document stays exactly as it
+// was (no undo step, no changed mark).
+#include "platform/AlphaColor.h"
+#include "platform/PointF.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+class TSK_Path;
+class TShapeList;
+namespace pugi {
+class xml_document;
+class xml_node;
+} // namespace pugi
+
+namespace skivora {
+
+class LinePalette;
+
+enum class ExportFormat { Svg, Dxf };
+
+// "SVG" is SVG; every other kind text is DXF.
+ExportFormat exportFormatOf(const std::string& kind);
+
+// Everything the export follows: the export dialog's choices, the settings and the window's view.
+struct SvgDxfExportOptions {
+  ExportFormat format = ExportFormat::Svg;
+  bool holesAsDots = true;       // stitching holes written as dots of dotRadius
+  bool includeTemplates = false; // OTHER shapes
+  bool includeText = false;      // TEXT and dimension shapes
+  float dotRadius = 0.5f;        // millimetres
+  bool useDxfR14 = true;         // DXF as R14 (always y up), else R12
+  bool dxfInvertY = true;        // R12 only: y negated
+  bool doNotOutputStrokeDash = true;
+  bool doNotExportHiddenLineType = true;
+  bool exportOnlySelected = false;
+  bool showDimensionShapes = true;             // dimension shapes are left out while hidden
+  TAlphaColor stitchingHoleColor = 0xFF000000; // holes are written in this colour
+};
+
+// The touching tolerance of chain ends, millimetres (strictly below).
+inline constexpr float kChainTouchTolerance = 0.2f;
+
+// True when both shapes have the same colour, thickness (exactly) and dash.
+bool SameStrokeStyle(const TSK_Path& a, const TSK_Path& b);
+
+// The backward walk: from `shape`, the first shape of its chain in `group`. A candidate touches
+// the current first member's start with either end, has the same stroke and palette entry and
+// is not in `chain` yet; it is turned round when its start is the touching end. Every member
+// found is appended to `chain`.
+TSK_Path* BuildShapeChain(TSK_Path* shape, const std::vector<TSK_Path*>& group, std::vector<TSK_Path*>& chain);
+
+// The forward step: the shape of `group` that continues the chain after `shape` (same palette
+// entry, an end touching the shape's end; turned round so that its start meets it), or null.
+TSK_Path* NextConnectedShape(const TSK_Path& shape, const std::vector<TSK_Path*>& group);
+
+// The root element "svg" of an export whose drawing covers `bounds` (width, height, version,
+// viewBox, preserveAspectRatio), with its description.
+pugi::xml_node CreateSvgRoot(const TRectF& bounds, pugi::xml_document& doc);
+
+// What one export made: the file's bytes, and how many shapes went into them.
+struct ExportedDrawing {
+  int count = 0;
+  std::string bytes;
+};
+
+// The export of the document's shapes as the options say, without writing a file. `palette`
+// tells which entries are hidden; null keeps every shape. The document is not changed.
+ExportedDrawing BuildSvgOrDxf(const TShapeList& document, const LinePalette* palette,
+                              const SvgDxfExportOptions& options);
+
+// The whole export: the file is written (through a temporary file renamed into place) only when
+// at least one shape went out; returns that count. Throws FileIoError when the file cannot be
+// written; an existing file is then left as it was.
+int ExportSvgOrDxf(const TShapeList& document, const LinePalette* palette, const std::filesystem::path& fileName,
+                   const SvgDxfExportOptions& options);
+
+} // namespace skivora

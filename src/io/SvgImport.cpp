@@ -1,0 +1,497 @@
+#include "io/SvgImport.h"
+
+#include "canvas/EditingQueries.h"
+#include "canvas/ShapeBounds.h"
+#include "document/EditorState.h"
+#include "document/FileReplace.h"
+#include "document/SettingsState.h"
+#include "geometry/SKPath.h"
+#include "geometry/ShapeList.h"
+#include "geometry/ShapeTransforms.h"
+#include "geometry/TextPath.h"
+#include "platform/NumberText.h"
+#include "tools/ClipboardCommands.h"
+#include "tools/EditContext.h"
+#include "tools/PathConversion.h"
+
+#include <array>
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <pugixml.hpp>
+
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <pcre2.h>
+
+namespace skivora {
+namespace {
+
+// Transform numbers: an optional minus, digits, an optional fraction and exponent.
+#define SVG_NUMBER R"((-?\d+(?:\.\d+)?(?:[eE][+-]?\d+)?))"
+#define SVG_COMMA R"(,\s*)"
+
+enum class TransformForm { MatrixCommas, MatrixBlanks, Translate, Scale, Skew };
+
+struct TransformPattern {
+  TransformForm form;
+  const char* text;
+};
+
+// Tried in this order; each must match the whole attribute text.
+constexpr std::array<TransformPattern, 5> kTransformPatterns = {{
+    {TransformForm::MatrixCommas, R"(matrix\()" SVG_NUMBER SVG_COMMA SVG_NUMBER SVG_COMMA SVG_NUMBER SVG_COMMA
+                                      SVG_NUMBER SVG_COMMA SVG_NUMBER SVG_COMMA SVG_NUMBER R"(\))"},
+    {TransformForm::MatrixBlanks, R"(matrix\()" SVG_NUMBER R"(\s+)" SVG_NUMBER R"(\s+)" SVG_NUMBER R"(\s+)" SVG_NUMBER
+                                  R"(\s+)" SVG_NUMBER R"(\s+)" SVG_NUMBER R"(\))"},
+    {TransformForm::Translate, R"(translate\()" SVG_NUMBER SVG_COMMA SVG_NUMBER R"(\))"},
+    {TransformForm::Scale, R"(scale\()" SVG_NUMBER SVG_COMMA SVG_NUMBER R"(\))"},
+    {TransformForm::Skew, R"(skew(\w)\()" SVG_NUMBER R"(\))"},
+}};
+
+#undef SVG_NUMBER
+#undef SVG_COMMA
+
+using Code = std::unique_ptr<pcre2_code, decltype(&pcre2_code_free)>;
+using MatchData = std::unique_ptr<pcre2_match_data, decltype(&pcre2_match_data_free)>;
+
+// The transform forms compiled once per file: a file may hold thousands of transforms.
+class TransformReader {
+public:
+  TransformReader()
+  {
+    for (const TransformPattern& pattern : kTransformPatterns) {
+      int errorCode = 0;
+      PCRE2_SIZE errorOffset = 0;
+      m_codes.emplace_back(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.text), PCRE2_ZERO_TERMINATED,
+                                         PCRE2_ANCHORED | PCRE2_ENDANCHORED, &errorCode, &errorOffset, nullptr),
+                           &pcre2_code_free);
+    }
+  }
+
+  std::optional<TMatrix> read(std::string_view text) const;
+
+private:
+  // The captured groups of a whole-text match of the form, or nullopt.
+  std::optional<std::vector<std::string_view>> matchWhole(size_t form, std::string_view text) const
+  {
+    const pcre2_code* code = m_codes[form].get();
+    if (!code) return std::nullopt;
+    const MatchData match(pcre2_match_data_create_from_pattern(code, nullptr), &pcre2_match_data_free);
+    if (!match) return std::nullopt;
+    const int rc =
+        pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), 0, 0, match.get(), nullptr);
+    if (rc < 1) return std::nullopt;
+    const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(match.get());
+    std::vector<std::string_view> groups;
+    for (int i = 1; i < rc; ++i) groups.push_back(text.substr(ovector[2 * i], ovector[2 * i + 1] - ovector[2 * i]));
+    return groups;
+  }
+
+  std::vector<Code> m_codes;
+};
+
+TMatrix matrixOf(double a, double b, double c, double d, double e, double f)
+{
+  TMatrix m;
+  m.m11 = a;
+  m.m12 = b;
+  m.m21 = c;
+  m.m22 = d;
+  m.m31 = e;
+  m.m32 = f;
+  return m;
+}
+
+// The open elements' matrices as one: the innermost acts first.
+TMatrix combined(const std::vector<TMatrix>& stack)
+{
+  TMatrix m;
+  for (auto it = stack.rbegin(); it != stack.rend(); ++it) m = m * *it;
+  return m;
+}
+
+// An attribute as a plain number; the default when it is missing or not wholly a number.
+float numberAttribute(pugi::xml_node node, const char* name, float fallback)
+{
+  const pugi::xml_attribute attr = node.attribute(name);
+  if (!attr) return fallback;
+  const std::optional<double> value = parseNumber(attr.value());
+  return value && std::isfinite(float(*value)) ? float(*value) : fallback;
+}
+
+std::vector<std::string_view> splitAt(std::string_view text, std::string_view separators, bool keepEmpty)
+{
+  std::vector<std::string_view> pieces;
+  size_t start = 0;
+  while (start <= text.size()) {
+    const size_t end = text.find_first_of(separators, start);
+    const std::string_view piece = text.substr(start, end == std::string_view::npos ? text.npos : end - start);
+    if (keepEmpty || !piece.empty()) pieces.push_back(piece);
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+  return pieces;
+}
+
+// "x,y" pairs split at single blanks; pieces that are not exactly two numbers are passed over.
+std::vector<TPointF> pointsOf(std::string_view text)
+{
+  std::vector<TPointF> points;
+  for (std::string_view piece : splitAt(text, " ", true)) {
+    const std::vector<std::string_view> xy = splitAt(piece, ",", true);
+    if (xy.size() != 2) continue;
+    const std::optional<double> x = parseNumber(xy[0]);
+    const std::optional<double> y = parseNumber(xy[1]);
+    if (x && y) points.push_back({float(*x), float(*y)});
+  }
+  return points;
+}
+
+// The element's text when it holds nothing but text.
+std::optional<std::string> plainText(pugi::xml_node node)
+{
+  std::string text;
+  for (pugi::xml_node child : node.children()) {
+    if (child.type() != pugi::node_pcdata && child.type() != pugi::node_cdata) return std::nullopt;
+    text += child.value();
+  }
+  return text;
+}
+
+std::optional<TMatrix> TransformReader::read(std::string_view text) const
+{
+  for (size_t i = 0; i < kTransformPatterns.size(); ++i) {
+    const TransformPattern& pattern = kTransformPatterns[i];
+    const auto groups = matchWhole(i, text);
+    if (!groups) continue;
+    std::vector<double> n;
+    for (std::string_view g : *groups) {
+      if (const std::optional<double> v = parseNumber(g)) n.push_back(*v);
+    }
+    switch (pattern.form) {
+    case TransformForm::MatrixCommas:
+    case TransformForm::MatrixBlanks:
+      if (n.size() == 6) return matrixOf(n[0], n[1], n[2], n[3], n[4], n[5]);
+      break;
+    case TransformForm::Translate:
+      if (n.size() == 2) return matrixOf(1, 0, 0, 1, n[0], n[1]);
+      break;
+    case TransformForm::Scale:
+      if (n.size() == 2) return matrixOf(n[0], 0, 0, n[1], 0, 0);
+      break;
+    case TransformForm::Skew: {
+      const std::optional<double> angle = parseNumber((*groups)[1]);
+      if (!angle) break;
+      const double t = std::tan(*angle * std::numbers::pi / 180.0);
+      const char axis = char(std::tolower(static_cast<unsigned char>((*groups)[0][0])));
+      return axis == 'x' ? matrixOf(1, 0, t, 1, 0, 0) : matrixOf(1, t, 0, 1, 0, 0);
+    }
+    }
+  }
+  return std::nullopt;
+}
+
+class SvgWalker {
+public:
+  SvgWalker(SvgDrawing& drawing, const std::function<int32_t()>& nextId) : m_drawing(drawing), m_nextId(nextId) {}
+
+  // The element and everything below it, depth first in document order, with an explicit stack:
+  // nesting in a file must not exhaust the call stack.
+  void walk(pugi::xml_node root, int32_t groupId)
+  {
+    std::vector<Frame> frames;
+    frames.push_back(enter(root, groupId));
+    while (!frames.empty()) {
+      Frame& top = frames.back();
+      if (!top.nextChild) {
+        if (top.pushed) m_stack.pop_back();
+        frames.pop_back();
+        continue;
+      }
+      const pugi::xml_node child = top.nextChild;
+      top.nextChild = nextElement(child);
+      const int32_t childGroupId = top.childGroupId;
+      frames.push_back(enter(child, childGroupId));
+    }
+  }
+
+private:
+  static pugi::xml_node firstElement(pugi::xml_node node)
+  {
+    pugi::xml_node child = node.first_child();
+    while (child && child.type() != pugi::node_element) child = child.next_sibling();
+    return child;
+  }
+  static pugi::xml_node nextElement(pugi::xml_node node)
+  {
+    pugi::xml_node next = node.next_sibling();
+    while (next && next.type() != pugi::node_element) next = next.next_sibling();
+    return next;
+  }
+
+  // An element being walked: whether it pushed a transform, the group id of its children, and
+  // the next child to walk.
+  struct Frame {
+    bool pushed = false;
+    int32_t childGroupId = 0;
+    pugi::xml_node nextChild;
+  };
+
+  // The element's own part: its transform, its geometry, the group id of its children.
+  Frame enter(pugi::xml_node node, int32_t groupId)
+  {
+    Frame frame;
+    if (const pugi::xml_attribute transform = node.attribute("transform")) {
+      const std::optional<TMatrix> m = m_transforms.read(transform.value());
+      if (!m && m_drawing.invalidTransforms++ == 0) m_drawing.firstInvalidTransform = transform.value();
+      m_stack.push_back(m.value_or(TMatrix()));
+      frame.pushed = true;
+    }
+    element(node, groupId);
+    frame.childGroupId = m_nextId();
+    frame.nextChild = firstElement(node);
+    return frame;
+  }
+
+  void element(pugi::xml_node node, int32_t groupId)
+  {
+    const std::string_view name = node.name();
+    if (name == "path") {
+      const pugi::xml_attribute d = node.attribute("d");
+      if (!d) return;
+      TPathData data;
+      try {
+        data.setData(d.value());
+      } catch (const PathDataError&) {
+        if (m_drawing.malformedPaths++ == 0) m_drawing.firstMalformedPath = d.value();
+        return;
+      }
+      outline(std::move(data), groupId);
+    } else if (name == "circle") {
+      const float r = numberAttribute(node, "r", 1.0f);
+      const TMatrix m = combined(m_stack);
+      const TPointF center = m.map({numberAttribute(node, "cx", 0.0f), numberAttribute(node, "cy", 0.0f)});
+      // The circle's extent along x and y after the transforms: exact for scaling and for
+      // turning with equal scales; a skewed circle keeps its box.
+      const float width = float(2.0 * r * std::hypot(m.m11, m.m21));
+      const float height = float(2.0 * r * std::hypot(m.m12, m.m22));
+      m_drawing.marks.push_back({false, m_drawing.circles.size()});
+      m_drawing.circles.push_back({center, width, height, groupId});
+    } else if (name == "line") {
+      TPathData data;
+      data.MoveTo({numberAttribute(node, "x1", 0.0f), numberAttribute(node, "y1", 0.0f)});
+      data.LineTo({numberAttribute(node, "x2", 0.0f), numberAttribute(node, "y2", 0.0f)});
+      outline(std::move(data), groupId);
+    } else if (name == "rect") {
+      const float x = numberAttribute(node, "x", 0.0f);
+      const float y = numberAttribute(node, "y", 0.0f);
+      const float right = node.attribute("width") ? x + numberAttribute(node, "width", 0.0f) : 0.0f;
+      const float bottom = node.attribute("height") ? y + numberAttribute(node, "height", 0.0f) : 0.0f;
+      TPathData data;
+      data.MoveTo({x, y});
+      data.LineTo({right, y});
+      data.LineTo({right, bottom});
+      data.LineTo({x, bottom});
+      data.LineTo({x, y});
+      outline(std::move(data), groupId);
+    } else if (name == "polygon" || name == "polyline") {
+      const pugi::xml_attribute attr = node.attribute("points");
+      if (!attr) return;
+      const std::vector<TPointF> points = pointsOf(attr.value());
+      if (points.empty()) return;
+      TPathData data;
+      data.MoveTo(points.front());
+      for (size_t i = 1; i < points.size(); ++i) data.LineTo(points[i]);
+      if (name == "polygon" && points.size() >= 2) data.LineTo(points.front());
+      outline(std::move(data), groupId);
+    } else if (name == "text") {
+      const std::optional<std::string> text = plainText(node);
+      if (!text || text->empty()) return;
+      const TPointF start = combined(m_stack).map({numberAttribute(node, "x", 0.0f), numberAttribute(node, "y", 0.0f)});
+      m_drawing.marks.push_back({true, m_drawing.texts.size()});
+      m_drawing.texts.push_back({*text, start, groupId});
+    }
+  }
+
+  void outline(TPathData data, int32_t groupId)
+  {
+    ApplyTransformStack(data, m_stack);
+    m_drawing.outlines.push_back({std::move(data), groupId});
+  }
+
+  SvgDrawing& m_drawing;
+  const std::function<int32_t()>& m_nextId;
+  TransformReader m_transforms;
+  std::vector<TMatrix> m_stack;
+};
+
+double pathRatioOf(pugi::xml_node root)
+{
+  if (std::string_view(root.name()) != "svg") return 1.0;
+  const std::string_view width = root.attribute("width").value();
+  const pugi::xml_attribute viewBoxAttr = root.attribute("viewBox");
+  if (!viewBoxAttr) return 1.0;
+  const std::vector<std::string_view> viewBox = splitAt(viewBoxAttr.value(), " ,", false);
+  if (viewBox.size() < 3) throw SvgImportError("The SVG file's viewBox has fewer than three values.");
+  const double w = parseNumber(viewBox[2]).value_or(0.0);
+  if (w > 0.0 && !width.empty()) {
+    const double ratio = ParseFirstNumber(width) / w;
+    if (std::isfinite(ratio) && ratio > 0.0) return ratio;
+  }
+  return 1.0;
+}
+
+// The shapes of the drawing with the current pen, every coordinate in millimetres: circles and
+// texts first, then the outlines.
+std::vector<std::unique_ptr<TSK_Path>> makeShapes(const EditContext& ctx, const SvgDrawing& drawing, bool disassemble,
+                                                  const ITextOutlineProvider& fonts, const std::string& fontFamily)
+{
+  const auto ratio = float(drawing.pathRatio);
+  std::vector<std::unique_ptr<TSK_Path>> shapes;
+  for (const SvgDrawing::Mark& mark : drawing.marks) {
+    std::unique_ptr<TSK_Path> shape = ctx.newShape();
+    if (mark.isText) {
+      const SvgDrawing::Text& t = drawing.texts[mark.index];
+      drawTextPath(*shape, fonts, t.text, t.start * ratio, 10.0f, 0.0f, fontFamily, 0.0f, 1.0f);
+      shape->FStartPt = t.start * ratio;
+      shape->FGroupID = t.groupId;
+    } else {
+      const SvgDrawing::Circle& c = drawing.circles[mark.index];
+      shape->drawEllipsePath(c.center * ratio, c.width * ratio, c.height * ratio);
+      shape->FGroupID = c.groupId;
+    }
+    shapes.push_back(std::move(shape));
+  }
+  for (const SvgDrawing::Outline& o : drawing.outlines) {
+    if (disassemble) {
+      SplitPathData(ctx.shapeFactory(), o.data, shapes, o.groupId, ratio);
+      continue;
+    }
+    std::unique_ptr<TSK_Path> shape = ctx.newShape();
+    shape->Data() = o.data;
+    shape->Data().ApplyMatrix(TMatrix::scaling(ratio, ratio));
+    shape->resetBoundary();
+    shape->getBoundary(true);
+    shape->FGroupID = o.groupId;
+    shapes.push_back(std::move(shape));
+  }
+  return shapes;
+}
+
+std::vector<TSK_Path*> pointersOf(const std::vector<std::unique_ptr<TSK_Path>>& shapes)
+{
+  std::vector<TSK_Path*> list;
+  for (const auto& s : shapes) list.push_back(s.get());
+  return list;
+}
+
+// The width the user wants, asked until it is above 0; nullopt when cancelled.
+std::optional<double> askWidth(const EditContext& ctx, SvgImportPrompts& prompts, double currentWidth)
+{
+  const SettingsState& settings = ctx.state.settings;
+  const std::string value = formatShortNumber(currentWidth);
+  for (;;) {
+    const std::optional<std::string> answer =
+        prompts.askText(settings.translate("asksize"), settings.translate("asksizebody"), value);
+    if (!answer) return std::nullopt;
+    const double wanted = ParseFirstNumber(*answer);
+    if (wanted > 0.0 && std::isfinite(wanted)) return wanted;
+  }
+}
+
+} // namespace
+
+std::optional<TMatrix> ParseSvgTransform(std::string_view text)
+{
+  return TransformReader().read(text);
+}
+
+TMatrix SvgTransformToMatrix(std::string_view text)
+{
+  return ParseSvgTransform(text).value_or(TMatrix());
+}
+
+void ApplyTransformStack(TPathData& path, const std::vector<TMatrix>& stack)
+{
+  if (!stack.empty()) path.ApplyMatrix(combined(stack));
+}
+
+SvgDrawing ReadSvgDrawing(std::string_view xml, const std::function<int32_t()>& nextId)
+{
+  pugi::xml_document doc;
+  // No DOCTYPE is read and pugixml expands no entities of its own: only the five predefined
+  // ones and character references.
+  const pugi::xml_parse_result parsed =
+      doc.load_buffer(xml.data(), xml.size(), pugi::parse_default & ~pugi::parse_doctype);
+  if (!parsed) throw SvgImportError(std::string("The SVG file is not well-formed XML: ") + parsed.description());
+  const pugi::xml_node root = doc.document_element();
+  if (!root) throw SvgImportError("The SVG file holds no element.");
+
+  SvgDrawing drawing;
+  drawing.pathRatio = pathRatioOf(root);
+  SvgWalker walker(drawing, nextId);
+  for (pugi::xml_node child : root.children()) {
+    if (child.type() == pugi::node_element) walker.walk(child, nextId());
+  }
+  return drawing;
+}
+
+std::string SvgImportWarning(const SvgDrawing& drawing)
+{
+  std::string text;
+  if (drawing.invalidTransforms > 0) {
+    text += "Warning: Invalid transform string format: " + drawing.firstInvalidTransform;
+    if (drawing.invalidTransforms > 1)
+      text += " (" + std::to_string(drawing.invalidTransforms) + " elements imported untransformed)";
+  }
+  if (drawing.malformedPaths > 0) {
+    if (!text.empty()) text += "\n";
+    text += "Warning: " + std::to_string(drawing.malformedPaths) +
+            " path(s) with unreadable path data were skipped, the first: " + drawing.firstMalformedPath.substr(0, 80);
+  }
+  return text;
+}
+
+SvgImportResult ImportSVGFile(const EditContext& ctx, const std::filesystem::path& fileName, bool Disassemble,
+                              SvgImportPrompts& prompts, const ITextOutlineProvider& fonts,
+                              const std::string& fontFamily)
+{
+  TShapeList& document = ctx.document();
+  std::vector<std::unique_ptr<TSK_Path>> shapes;
+  {
+    BusyCursor busy(ctx.services);
+    const std::string xml = readFileBytes(fileName);
+    const SvgDrawing drawing = ReadSvgDrawing(xml, [&document] { return document.getNextID(); });
+    if (const std::string warning = SvgImportWarning(drawing); !warning.empty()) prompts.warn(warning);
+    shapes = makeShapes(ctx, drawing, Disassemble, fonts, fontFamily);
+  }
+  const std::optional<TRectF> bounds = boundsOfShapes(pointersOf(shapes));
+  if (shapes.empty() || !bounds) {
+    prompts.warn(ctx.state.settings.translate("svg_msg_nothing_to_import"));
+    return SvgImportResult::NothingToImport;
+  }
+
+  // A drawing without width (nothing but vertical lines) stays at the file's own size.
+  if (bounds->width() > 0.0f) {
+    const std::optional<double> wanted = askWidth(ctx, prompts, bounds->width());
+    if (!wanted) return SvgImportResult::Cancelled;
+    const auto k = float(*wanted / bounds->width());
+    for (const auto& shape : shapes) ScaleShapeGeometry(*shape, bounds->center(), k, k, false);
+  }
+  FindIdenticalShapes(shapes);
+
+  BusyCursor busy(ctx.services);
+  UndoStep step(ctx);
+  std::vector<TSK_Path*> added;
+  for (auto& shape : shapes) {
+    shape->SetSelected(true);
+    added.push_back(ctx.addToDocument(std::move(shape)));
+  }
+  if (Disassemble) ctx.UpdateIntersectionsOf(added);
+  step.changed();
+  prompts.fitView();
+  ctx.services.RefreshCanvas();
+  return SvgImportResult::Imported;
+}
+
+} // namespace skivora

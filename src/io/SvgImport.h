@@ -1,0 +1,113 @@
+#pragma once
+// SVG import: an SVG drawing's outlines become new, selected shapes on the active layer, sized to
+// a width the user types. Paths, lines, rectangles, polygons and polylines become free outlines
+// (OTHER), or LINE and BEZIER shapes when the user takes them apart; circles become ELLIPSE
+// shapes and texts TEXT shapes. The shapes made from the children of one element share a group
+// id. The file's own colours are not read: every shape takes the current pen.
+//
+// The file is outside input: the XML is read without a DTD and without entity expansion, nested
+// groups are walked without recursion, and a bad transform or path costs one warning per import.
+#include "platform/PathData.h"
+#include "platform/PointF.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class ITextOutlineProvider;
+
+namespace skivora {
+
+struct EditContext;
+
+// A file that cannot be imported: not well-formed XML, or a root "viewBox" of fewer than three
+// values. Nothing is imported.
+class SvgImportError : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+// The matrix of a transform attribute of one of the forms matrix(a, b, c, d, e, f),
+// matrix(a b c d e f), translate(tx, ty), scale(sx, sy) and skewX(angle) / skewY(angle), the
+// whole text being the one form; nullopt for anything else.
+std::optional<TMatrix> ParseSvgTransform(std::string_view text);
+// The same, with the identity for a text that is none of the forms.
+TMatrix SvgTransformToMatrix(std::string_view text);
+// Transforms the path by the open elements' matrices, outermost first in `stack`: the innermost
+// (the element's own) acts first, as in SVG.
+void ApplyTransformStack(TPathData& path, const std::vector<TMatrix>& stack);
+
+// What the walk of a file found, before any shape is made. Geometry is in the file's user units
+// with the transforms applied.
+struct SvgDrawing {
+  struct Outline { // a path, line, rectangle, polygon or polyline
+    TPathData data;
+    int32_t groupId = 0;
+  };
+  struct Circle { // an ellipse after the transforms, axes along x and y
+    TPointF center;
+    float width = 0.0f;
+    float height = 0.0f;
+    int32_t groupId = 0;
+  };
+  struct Text {
+    std::string text;
+    TPointF start;
+    int32_t groupId = 0;
+  };
+  std::vector<Outline> outlines;
+  // Circles and texts in document order; index into `circles` or `texts` by kind.
+  struct Mark {
+    bool isText = false;
+    size_t index = 0;
+  };
+  std::vector<Mark> marks;
+  std::vector<Circle> circles;
+  std::vector<Text> texts;
+  // Millimetres per user unit: the root's width over its view box width, else 1.
+  double pathRatio = 1.0;
+
+  // Elements passed over, for the one warning of an import.
+  int invalidTransforms = 0;
+  std::string firstInvalidTransform;
+  int malformedPaths = 0;
+  std::string firstMalformedPath;
+};
+
+// Walks the SVG text. nextId reserves the group ids (one per walked element). Throws
+// SvgImportError.
+SvgDrawing ReadSvgDrawing(std::string_view xml, const std::function<int32_t()>& nextId);
+
+// The one warning for the elements the walk passed over; empty when there were none.
+std::string SvgImportWarning(const SvgDrawing& drawing);
+
+// What the import asks of the window.
+class SvgImportPrompts {
+public:
+  virtual ~SvgImportPrompts() = default;
+  // The width question: an input box with the caption and prompt, filled with `value`; nullopt
+  // when cancelled.
+  virtual std::optional<std::string> askText(const std::string& caption, const std::string& prompt,
+                                             const std::string& value) = 0;
+  virtual void warn(const std::string& text) = 0;
+  // The view fitted to the whole drawing.
+  virtual void fitView() = 0;
+};
+
+enum class SvgImportResult { Imported, Cancelled, NothingToImport };
+
+// The whole import (the file read, the width asked, the shapes added with one undo step).
+// `fonts` and the font family make the texts. Nothing importable is said through the warning
+// and adds nothing; a drawing without width is imported at the file's own size (the path
+// ratio) without the question. Throws SvgImportError or FileIoError; the document is then
+// unchanged.
+SvgImportResult ImportSVGFile(const EditContext& ctx, const std::filesystem::path& fileName, bool Disassemble,
+                              SvgImportPrompts& prompts, const ITextOutlineProvider& fonts,
+                              const std::string& fontFamily);
+
+} // namespace skivora

@@ -1,0 +1,168 @@
+#include "io/ui/SvgDxfController.h"
+
+#include "canvas/LinePalette.h"
+#include "document/DocumentState.h"
+#include "document/EditorState.h"
+#include "document/PaintState.h"
+#include "document/SettingsState.h"
+#include "geometry/ShapeList.h"
+#include "io/SvgImport.h"
+#include "io/ui/ExchangePrompts.h"
+#include "io/ui/TfrmSVGExportOptions.h"
+#include "platform/ui/QtTextOutlineProvider.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <exception>
+#include <filesystem>
+
+namespace skivora::ui {
+namespace {
+
+// The import's questions through the window's prompts.
+class ImportPrompts final : public SvgImportPrompts {
+public:
+  ImportPrompts(ExchangePrompts& prompts, std::function<void()> fitView)
+      : m_prompts(prompts), m_fitView(std::move(fitView))
+  {
+  }
+  std::optional<std::string> askText(const std::string& caption, const std::string& prompt,
+                                     const std::string& value) override
+  {
+    const auto answer = m_prompts.askText(QString::fromStdString(caption), QString::fromStdString(prompt),
+                                          QString::fromStdString(value));
+    if (!answer) return std::nullopt;
+    return answer->toStdString();
+  }
+  void warn(const std::string& text) override { m_prompts.showError(QString::fromStdString(text)); }
+  void fitView() override
+  {
+    if (m_fitView) m_fitView();
+  }
+
+private:
+  ExchangePrompts& m_prompts;
+  std::function<void()> m_fitView;
+};
+
+std::filesystem::path pathOf(const QString& file)
+{
+  return std::filesystem::path(file.toStdU16String());
+}
+
+} // namespace
+
+SvgDxfController::SvgDxfController(EditorState& state, MainWindowFrame& frame, Hooks hooks)
+    : m_state(state), m_frame(frame), m_hooks(std::move(hooks)), m_prompts(makeModalExchangePrompts(frame.window()))
+{
+  m_dialog = new TfrmSVGExportOptions(frame.window());
+  m_dialog->setWindowModality(Qt::ApplicationModal);
+  // The controls' texts follow the interface language.
+  for (QWidget* part : m_dialog->findChildren<QWidget*>()) {
+    if (part->objectName().isEmpty()) continue;
+    if (qobject_cast<QLabel*>(part) || qobject_cast<QAbstractButton*>(part))
+      frame.setDesignText(part, part->property("text").toString());
+    else if (auto* box = qobject_cast<QGroupBox*>(part))
+      frame.setDesignText(box, box->title());
+  }
+  QMenu* file = frame.menu(MainMenu::File);
+  actImportSVG = frame.addAction(file, "actImportSVG", "Import SVG...");
+  actExportAsSVG = frame.addAction(file, "actExportAsSVG", "Export as SVG...");
+  actExportAsDXF = frame.addAction(file, "actExportAsDXF", "Export as DXF...");
+  connect(actImportSVG, &QAction::triggered, this, [this] { actImportSVGExecute(); });
+  connect(actExportAsSVG, &QAction::triggered, this, [this] { actExportAsSVGExecute(ExportFormat::Svg); });
+  connect(actExportAsDXF, &QAction::triggered, this, [this] { actExportAsSVGExecute(ExportFormat::Dxf); });
+}
+
+SvgDxfController::~SvgDxfController() = default;
+
+void SvgDxfController::setPrompts(std::unique_ptr<ExchangePrompts> prompts)
+{
+  m_prompts = std::move(prompts);
+}
+
+QString SvgDxfController::text(const std::string& key) const
+{
+  return QString::fromStdString(m_state.settings.translate(key));
+}
+
+void SvgDxfController::actExportAsSVGExecute(ExportFormat format)
+{
+  const bool svg = format == ExportFormat::Svg;
+  const QString kind = svg ? "SVG" : "DXF";
+  const QString extension = svg ? "svg" : "dxf";
+  TSK_Options& settings = m_state.settings.FOptions;
+  const TShapeList& document = *m_state.document.PathList;
+
+  m_dialog->setFormat(format);
+  if (document.isEmpty()) {
+    m_prompts->showError(text("NothingToExport"));
+    return;
+  }
+  m_dialog->setWindowTitle(kind + " Export Options");
+  m_frame.PrepareDialog(m_dialog);
+  m_dialog->loadSettings(settings);
+  if (!m_prompts->runDialog(*m_dialog)) return;
+  m_dialog->storeSettings(settings);
+
+  const std::string& documentFile = m_state.document.FFilename;
+  QString folder, name;
+  if (!documentFile.empty()) {
+    const QFileInfo info(QString::fromStdString(documentFile));
+    folder = info.absolutePath();
+    name = info.completeBaseName();
+  }
+  const QString file =
+      m_prompts->chooseFileToSave(kind + " Export", folder, name, kind + " Format (*." + extension + ")", extension);
+  if (file.isEmpty()) return;
+
+  SvgDxfExportOptions options;
+  options.format = format;
+  options.holesAsDots = settings.SVG_as_dots;
+  options.includeTemplates = settings.SVG_with_templates;
+  options.includeText = settings.SVG_with_text_shapes;
+  options.dotRadius = settings.SVGDotRadius;
+  options.useDxfR14 = settings.UseDXFR14;
+  options.dxfInvertY = settings.DXFExportInvertY;
+  options.showDimensionShapes = m_state.paint.FShowDimensionShapes;
+  const LinePalette& palette = m_hooks.palette();
+  options.stitchingHoleColor = palette[LinePalette::kStitchHoleEntry].GetColor();
+  m_dialog->applyChoices(options);
+
+  int count = 0;
+  try {
+    count = ExportSvgOrDxf(document, &palette, pathOf(file), options);
+  } catch (const std::exception& e) {
+    m_prompts->showError(text("msg_export_failed") + "\n" + file + "\n" + QString::fromStdString(e.what()));
+    return;
+  }
+  if (count > 0) {
+    m_hooks.editContext().services.RefreshCanvas();
+    m_prompts->showInformation(text("ExportedAs" + kind.toStdString()) + "\n" + file);
+  } else {
+    m_prompts->showError(text("NothingToExport"));
+  }
+}
+
+void SvgDxfController::actImportSVGExecute()
+{
+  const QString file = m_prompts->chooseFileToOpen("SVG File (*.svg)");
+  if (file.isEmpty()) return;
+  const EditContext ctx = m_hooks.editContext();
+  ctx.DeselectAll();
+  const bool disassemble = m_prompts->askYesNo(text("ImportSVGAsIs"));
+  ImportPrompts prompts(*m_prompts, m_hooks.fitView);
+  QtTextOutlineProvider fonts;
+  const std::string font = m_state.settings.FSettingsControls.cmbFontNames.selectedName().value_or("Arial");
+  try {
+    ImportSVGFile(ctx, pathOf(file), disassemble, prompts, fonts, font);
+  } catch (const std::exception& e) {
+    m_prompts->showError(text("msg_import_failed") + "\n" + file + "\n" + QString::fromStdString(e.what()));
+  }
+}
+
+} // namespace skivora::ui

@@ -1,0 +1,336 @@
+// The SVG and DXF export of a document: which shapes go out, chains of touching lines joined
+// into one SVG path (backward walk through equal strokes, forward step by palette entry, ends
+// strictly closer than 0.2 mm), the SVG root and its attributes in order, the exact R12 frame,
+// R14 always y up, holes in the hole colour, and the document left exactly as it was.
+#include "io/SvgDxfExport.h"
+
+#include "canvas/LinePalette.h"
+#include "document/FileReplace.h"
+#include "geometry/SKPath.h"
+#include "geometry/ShapeList.h"
+#include "io/DxfTestText.h"
+#include "support/TestEnvironment.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <memory>
+#include <pugixml.hpp>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace skivora;
+using ::testing::HasSubstr;
+using ::testing::Not;
+using ::testing::StartsWith;
+
+constexpr TAlphaColor kBlack = 0xFF000000;
+
+class SvgDxfExport : public ::testing::Test {
+protected:
+  TSK_Path& add(std::unique_ptr<TSK_Path> shape)
+  {
+    TSK_Path* kept = shape.get();
+    m_document.add(std::move(shape), 0);
+    return *kept;
+  }
+
+  TSK_Path& line(TPointF a, TPointF b, int palette = 1, TAlphaColor color = kBlack)
+  {
+    auto s = std::make_unique<TSK_Path>(palette, color, 5.0f, TStrokeDash::Solid, m_document.getNextID());
+    s->drawLinePath(a, b);
+    return add(std::move(s));
+  }
+
+  TSK_Path& outlined(const char* kind, const char* path)
+  {
+    auto s = std::make_unique<TSK_Path>(1, kBlack, 5.0f, TStrokeDash::Solid, m_document.getNextID());
+    s->FShapeType = kind;
+    s->Data().setData(path);
+    return add(std::move(s));
+  }
+
+  ExportedDrawing exportAs(ExportFormat format)
+  {
+    m_options.format = format;
+    return BuildSvgOrDxf(m_document, nullptr, m_options);
+  }
+
+  // The SVG export's "g" element.
+  pugi::xml_node svgGroup()
+  {
+    const ExportedDrawing drawing = exportAs(ExportFormat::Svg);
+    m_svgText = drawing.bytes;
+    EXPECT_TRUE(m_svg.load_string(m_svgText.c_str())) << m_svgText;
+    return m_svg.child("svg").child("g");
+  }
+
+  static std::vector<std::string> elementNames(pugi::xml_node group)
+  {
+    std::vector<std::string> names;
+    for (pugi::xml_node child : group.children()) names.push_back(child.name());
+    return names;
+  }
+
+  TShapeList m_document;
+  SvgDxfExportOptions m_options;
+  pugi::xml_document m_svg;
+  std::string m_svgText;
+};
+
+TEST_F(SvgDxfExport, ChainWithOneMemberBackwardsIsOnePathFromTheFirstStartAndTheDocumentIsUntouched)
+{
+  line({0, 0}, {10, 0});
+  TSK_Path& b = line({10, 10}, {10, 0}); // drawn against the chain
+  line({10, 10}, {20, 10});
+  m_document.FIsChanged = false;
+
+  pugi::xml_node g = svgGroup();
+  ASSERT_EQ(elementNames(g), std::vector<std::string>{"path"});
+  EXPECT_STREQ(g.child("path").attribute("d").value(), "M0.000,0.000 L10.000,0.000 L10.000,10.000 L20.000,10.000 ");
+
+  // The document keeps B's direction and knows of no change.
+  EXPECT_EQ(b.FStartPt, (TPointF{10, 10}));
+  EXPECT_EQ(b.FEndPt, (TPointF{10, 0}));
+  EXPECT_FALSE(m_document.FIsChanged);
+  EXPECT_FALSE(b.FExportStrokeDashToSVG);
+}
+
+TEST_F(SvgDxfExport, EndsJoinOnlyWhenStrictlyCloserThanTwoTenths)
+{
+  struct Case {
+    float gap;
+    size_t elements;
+  };
+  for (const Case c : {Case{0.19f, 1}, Case{0.2f, 2}, Case{0.0f, 1}, Case{0.25f, 2}}) {
+    SCOPED_TRACE(c.gap);
+    m_document.clear();
+    line({-10, 0}, {0, 0});
+    line({c.gap, 0}, {10, 0});
+    EXPECT_EQ(elementNames(svgGroup()).size(), c.elements);
+  }
+}
+
+TEST_F(SvgDxfExport, TwoPaletteEntriesGiveTwoElements)
+{
+  line({0, 0}, {10, 0}, 1);
+  line({10, 0}, {20, 0}, 2);
+  EXPECT_EQ(elementNames(svgGroup()), (std::vector<std::string>{"line", "line"}));
+}
+
+TEST_F(SvgDxfExport, ForwardStepFollowsThePaletteEvenWhereTheColourDiffers)
+{
+  line({0, 0}, {10, 0}, 1, kBlack);
+  line({10, 0}, {20, 0}, 1, 0xFFFF0000);
+  pugi::xml_node g = svgGroup();
+  ASSERT_EQ(elementNames(g), std::vector<std::string>{"path"});
+  // Styled after the last member.
+  EXPECT_STREQ(g.child("path").attribute("stroke").value(), "#FF0000");
+}
+
+TEST_F(SvgDxfExport, LoopIsOnePathWithoutCloseStartingWhereTheBackwardWalkEnds)
+{
+  line({0, 0}, {10, 0});   // A
+  line({10, 0}, {10, 10}); // B
+  line({10, 10}, {0, 0});  // C
+  pugi::xml_node g = svgGroup();
+  ASSERT_EQ(elementNames(g), std::vector<std::string>{"path"});
+  const std::string d = g.child("path").attribute("d").value();
+  // From A backwards: C ends at A's start, B ends at C's start; A is in the chain already.
+  EXPECT_EQ(d, "M10.000,0.000 L10.000,10.000 L0.000,0.000 L10.000,0.000 ");
+  EXPECT_THAT(d, Not(HasSubstr("Z")));
+  EXPECT_THAT(d, Not(HasSubstr("z")));
+}
+
+TEST_F(SvgDxfExport, ChainPathAttributesInOrderAndBlackIsHex)
+{
+  line({0, 0}, {10, 0});
+  line({10, 0}, {10, 10});
+  pugi::xml_node path = svgGroup().child("path");
+  std::vector<std::string> names;
+  for (pugi::xml_attribute a : path.attributes()) names.push_back(a.name());
+  EXPECT_EQ(names, (std::vector<std::string>{"d", "fill", "stroke", "stroke-width"}));
+  EXPECT_STREQ(path.attribute("stroke").value(), "#000000");
+  EXPECT_STREQ(path.attribute("stroke-width").value(), "0.500");
+}
+
+TEST_F(SvgDxfExport, DashOfTheChainIsWrittenOnlyWhenTheDialogAllowsIt)
+{
+  for (bool noDash : {true, false}) {
+    SCOPED_TRACE(noDash);
+    m_document.clear();
+    line({0, 0}, {10, 0}).FDash = TStrokeDash::Dash;
+    line({10, 0}, {10, 10}).FDash = TStrokeDash::Dash;
+    m_options.doNotOutputStrokeDash = noDash;
+    pugi::xml_node path = svgGroup().child("path");
+    EXPECT_EQ(bool(path.attribute("stroke-dasharray")), !noDash);
+  }
+}
+
+TEST_F(SvgDxfExport, RootHasNamespacesThenFiveAttributesInOrderDescAndOneGroup)
+{
+  line({-5, 2}, {15, 12});
+  svgGroup();
+  pugi::xml_node svg = m_svg.child("svg");
+  std::vector<std::pair<std::string, std::string>> attrs;
+  for (pugi::xml_attribute a : svg.attributes()) attrs.emplace_back(a.name(), a.value());
+  const std::vector<std::pair<std::string, std::string>> expected = {{"xmlns", "http://www.w3.org/2000/svg"},
+                                                                     {"xmlns:svg", "http://www.w3.org/2000/svg"},
+                                                                     {"width", "20.000mm"},
+                                                                     {"height", "10.000mm"},
+                                                                     {"version", "1.1"},
+                                                                     {"viewBox", "-5.000 2.000 20.000 10.000"},
+                                                                     {"preserveAspectRatio", "none"}};
+  EXPECT_EQ(attrs, expected);
+  EXPECT_EQ(elementNames(svg), (std::vector<std::string>{"desc", "g"}));
+  EXPECT_STREQ(svg.child("desc").text().get(), "Created with Skivora v3.7.5 by Quillory.");
+  EXPECT_THAT(m_svgText, StartsWith("<?xml version=\"1.0\""));
+}
+
+TEST_F(SvgDxfExport, LeftOutTextStillCountsInTheViewBox)
+{
+  line({0, 0}, {10, 0});
+  outlined(ShapeKind::Text, "M20,5 L30,15");
+  pugi::xml_node g = svgGroup();
+  EXPECT_EQ(elementNames(g), std::vector<std::string>{"line"});
+  EXPECT_STREQ(m_svg.child("svg").attribute("viewBox").value(), "0.000 0.000 30.000 15.000");
+
+  m_options.includeText = true;
+  EXPECT_EQ(elementNames(svgGroup()), (std::vector<std::string>{"line", "path"}));
+}
+
+TEST_F(SvgDxfExport, TemplatesAreNeverChainedAndLeftOutUnlessIncluded)
+{
+  line({0, 0}, {10, 0});
+  outlined(ShapeKind::Other, "M10,0 L20,0");
+  line({20, 0}, {30, 0});
+  EXPECT_EQ(exportAs(ExportFormat::Svg).count, 2);
+  m_options.includeTemplates = true;
+  EXPECT_EQ(elementNames(svgGroup()), (std::vector<std::string>{"line", "path", "line"}));
+}
+
+TEST_F(SvgDxfExport, DimensionLineLeftOutWithTextNeverJoinsAChain)
+{
+  line({0, 0}, {10, 0});
+  line({10, 0}, {20, 0}).FIsDimensionLine = true;
+  EXPECT_EQ(elementNames(svgGroup()), std::vector<std::string>{"line"});
+}
+
+TEST_F(SvgDxfExport, GroupsAreWalkedApartInOrderOfFirstAppearance)
+{
+  TSK_Path& a = line({0, 0}, {10, 0});
+  TSK_Path& b = line({10, 0}, {20, 0});
+  TSK_Path& c = line({20, 0}, {30, 0});
+  a.FGroupID = 7;
+  c.FGroupID = 7;
+  (void)b;
+  // Group 7 (a, c: not touching) first, then b alone: nothing joins.
+  pugi::xml_node g = svgGroup();
+  EXPECT_EQ(elementNames(g), (std::vector<std::string>{"line", "line", "line"}));
+  EXPECT_STREQ(g.first_child().next_sibling().attribute("x1").value(), "20.000");
+}
+
+TEST_F(SvgDxfExport, HoleIsWrittenInTheHoleColourAndKeepsItsOwn)
+{
+  TSK_Path& hole = outlined(ShapeKind::StitchHole, "M0,0 L1,1 L0,2 Z");
+  hole.FColor = 0xFF00FF00;
+  hole.FCenter = {0, 1};
+  m_options.stitchingHoleColor = 0xFF123456;
+  for (bool dots : {true, false}) {
+    m_options.holesAsDots = dots;
+    pugi::xml_node element = svgGroup().first_child();
+    EXPECT_STREQ(element.name(), dots ? "circle" : "path");
+    EXPECT_STREQ(element.attribute("stroke").value(), "#123456");
+  }
+  EXPECT_EQ(hole.FColor, 0xFF00FF00u);
+}
+
+TEST_F(SvgDxfExport, ShapesOnHiddenLayersHiddenEntriesUnselectedOrHiddenDimensionsStayOut)
+{
+  LinePalette palette;
+  line({0, 0}, {1, 0}, 1);
+  line({0, 2}, {1, 2}, 2).FSelected = true;
+  TSK_Path& onHidden = line({0, 4}, {1, 4}, 1);
+  onHidden.FLayerID = m_document.addLayer(-1, "", true);
+  m_document.SetlayerVisible(onHidden.FLayerID, false);
+  TSK_Path& dimension = line({0, 6}, {1, 6}, 1);
+  dimension.FIsDimensionLine = true;
+  m_options.includeText = true;
+  m_options.format = ExportFormat::Svg;
+  EXPECT_EQ(BuildSvgOrDxf(m_document, &palette, m_options).count, 3);
+
+  palette[2].FIsVisible = false;
+  EXPECT_EQ(BuildSvgOrDxf(m_document, &palette, m_options).count, 2);
+  m_options.doNotExportHiddenLineType = false;
+  m_options.showDimensionShapes = false;
+  EXPECT_EQ(BuildSvgOrDxf(m_document, &palette, m_options).count, 2);
+  m_options.exportOnlySelected = true;
+  EXPECT_EQ(BuildSvgOrDxf(m_document, &palette, m_options).count, 1);
+}
+
+TEST_F(SvgDxfExport, R12IsTheExactFrameWithCrLf)
+{
+  line({1, 2}, {3, 4});
+  m_options.useDxfR14 = false;
+  m_options.dxfInvertY = false;
+  const ExportedDrawing drawing = exportAs(ExportFormat::Dxf);
+  EXPECT_EQ(drawing.count, 1);
+  EXPECT_EQ(drawing.bytes, test::dxf::crlf("999\nDXF R12 generated by Skivora v3.7.5.\n0\nSECTION\n2\nHEADER\n9\n"
+                                           "$ACADVER\n1\nAC1009\n0\nENDSEC\n0\nSECTION\n2\nTABLES\n0\nTABLE\n2\n"
+                                           "LAYER\n70\n1\n0\nLAYER\n2\nLayer1\n70\n0\n62\n5\n6\nCONTINUOUS\n0\n"
+                                           "ENDTAB\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
+                                           "0\nLINE\n8\nLayer1\n10\n1.000\n20\n2.000\n11\n3.000\n21\n4.000\n"
+                                           "0\nENDSEC\n0\nEOF\n"));
+  m_options.dxfInvertY = true;
+  EXPECT_THAT(exportAs(ExportFormat::Dxf).bytes, HasSubstr("20\r\n-2.000\r\n11\r\n3.000\r\n21\r\n-4.000\r\n"));
+}
+
+TEST_F(SvgDxfExport, R14NegatesYWhateverTheFlipChoiceAndWritesChainMembersInOrder)
+{
+  line({0, 0}, {10, 0});
+  line({10, 5}, {10, 0}); // turned round in the chain
+  m_options.useDxfR14 = true;
+  m_options.dxfInvertY = false;
+  const ExportedDrawing drawing = exportAs(ExportFormat::Dxf);
+  EXPECT_EQ(drawing.count, 2);
+  EXPECT_THAT(drawing.bytes, HasSubstr("AC1014"));
+  // The second line runs from (10, 0) to (10, 5), written as (10, -5).
+  EXPECT_THAT(drawing.bytes, HasSubstr("11\r\n10\r\n21\r\n-5\r\n"));
+}
+
+TEST_F(SvgDxfExport, NothingToExportWritesNoFileAndLeavesAnOldOneAlone)
+{
+  outlined(ShapeKind::Text, "M0,0 L1,1");
+  const auto folder = test::makeScratchFolder("export-empty");
+  EXPECT_EQ(ExportSvgOrDxf(m_document, nullptr, folder / "new.svg", m_options), 0);
+  EXPECT_FALSE(std::filesystem::exists(folder / "new.svg"));
+  test::writeFileBytes(folder / "old.svg", "old");
+  EXPECT_EQ(ExportSvgOrDxf(m_document, nullptr, folder / "old.svg", m_options), 0);
+  EXPECT_EQ(test::readFileBytes(folder / "old.svg"), "old");
+}
+
+TEST_F(SvgDxfExport, UnwritableFileThrowsAndNamesIt)
+{
+  line({0, 0}, {1, 1});
+  const auto folder = test::makeScratchFolder("export-unwritable");
+  const auto target = folder / "missing-folder" / "out.svg";
+  try {
+    ExportSvgOrDxf(m_document, nullptr, target, m_options);
+    FAIL() << "no error";
+  } catch (const FileIoError& e) {
+    EXPECT_THAT(e.what(), HasSubstr("out.svg"));
+  }
+}
+
+TEST_F(SvgDxfExport, LongChainDoesNotRecurse)
+{
+  // Drawn from its far end, so the backward walk crosses the whole chain at once.
+  constexpr int kCount = 3000;
+  for (int i = kCount; i > 0; --i) line({float(i), 0}, {float(i + 1), 0});
+  pugi::xml_node g = svgGroup();
+  EXPECT_EQ(elementNames(g), std::vector<std::string>{"path"});
+  EXPECT_THAT(std::string(g.child("path").attribute("d").value()), StartsWith("M1.000,0.000 L2.000,0.000 "));
+}
+
+} // namespace

@@ -1,0 +1,399 @@
+// SVG import: the transform forms (and what warns), the element rules (paths, lines, rectangles,
+// polygons, polylines, circles, texts), group ids of nested groups, the root's width over its
+// view box, the width question asked until it is a positive number, duplicates dropped, split
+// shapes with their intersections, one undo step, and files that must not harm the program
+// (deep nesting, nothing importable, malformed path data, entity tricks).
+#include "io/SvgImport.h"
+
+#include "document/FileReplace.h"
+#include "document/LayerState.h"
+#include "document/UndoState.h"
+#include "geometry/SKPath.h"
+#include "geometry/ShapeList.h"
+#include "platform/TextOutlineProvider.h"
+#include "support/TestEnvironment.h"
+#include "tools/ToolTestSupport.h"
+
+#include <array>
+#include <cmath>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <numbers>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace skivora;
+using ::testing::HasSubstr;
+
+// Every glyph a 1 × 1 box at the layout origin.
+class BoxFonts : public ITextOutlineProvider {
+public:
+  TTextExtent measureText(std::string_view, float size, std::string_view text) const override
+  {
+    return {size * 0.5f * float(text.size()), size};
+  }
+  TPathData textOutline(std::string_view, float, std::string_view) const override
+  {
+    return TPathData("M0,0 L1,0 L1,1 L0,1 Z");
+  }
+};
+
+class ScriptedPrompts : public SvgImportPrompts {
+public:
+  std::vector<std::string> answers; // nullopt once they run out
+  std::vector<std::string> asked;   // the values shown
+  std::vector<std::string> warnings;
+  int fits = 0;
+
+  std::optional<std::string> askText(const std::string& caption, const std::string& prompt,
+                                     const std::string& value) override
+  {
+    EXPECT_EQ(caption, "Import Size");
+    EXPECT_EQ(prompt, "Specify the width of the SVG import in mm");
+    asked.push_back(value);
+    if (asked.size() > answers.size()) return std::nullopt;
+    return answers[asked.size() - 1];
+  }
+  void warn(const std::string& text) override { warnings.push_back(text); }
+  void fitView() override { ++fits; }
+};
+
+SvgDrawing read(const std::string& body, const std::string& root = "<svg>")
+{
+  int32_t id = 100;
+  return ReadSvgDrawing(root + body + "</svg>", [&id] { return ++id; });
+}
+
+TPointF firstPoint(const SvgDrawing& d)
+{
+  return d.outlines.at(0).data.Points(0).Point;
+}
+
+void expectNear(TPointF actual, TPointF expected)
+{
+  EXPECT_NEAR(actual.x, expected.x, 1e-4) << "x";
+  EXPECT_NEAR(actual.y, expected.y, 1e-4) << "y";
+}
+
+TEST(SvgTransform, FormsThatReadAndFormsThatDoNot)
+{
+  struct Case {
+    const char* text;
+    std::optional<std::array<double, 6>> abcdef;
+  };
+  const double t45 = std::tan(std::numbers::pi / 4);
+  const Case cases[] = {
+      {"matrix(1, 2, 3, 4, 5, 6)", {{1, 2, 3, 4, 5, 6}}},
+      {"matrix(1,2,3,4,5,6)", {{1, 2, 3, 4, 5, 6}}},
+      {"matrix(1 2 3 4 5 6)", {{1, 2, 3, 4, 5, 6}}},
+      {"matrix(1.5e1 0 0 -1 0 0)", {{15, 0, 0, -1, 0, 0}}},
+      {"translate(10,20)", {{1, 0, 0, 1, 10, 20}}},
+      {"translate(10, 20)", {{1, 0, 0, 1, 10, 20}}},
+      {"scale(2,3)", {{2, 0, 0, 3, 0, 0}}},
+      {"skewX(45)", {{1, 0, t45, 1, 0, 0}}},
+      {"skewY(45)", {{1, t45, 0, 1, 0, 0}}},
+      {"translate(10)", std::nullopt},
+      {"scale(2)", std::nullopt},
+      {"rotate(30)", std::nullopt},
+      {"translate(10 ,20)", std::nullopt},
+      {"translate(+10,20)", std::nullopt},
+      {"translate(.5,20)", std::nullopt},
+      {"translate(1,2) scale(2,2)", std::nullopt},
+      {" translate(1,2)", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::optional<TMatrix> m = ParseSvgTransform(c.text);
+    ASSERT_EQ(m.has_value(), c.abcdef.has_value());
+    if (!m) {
+      EXPECT_EQ(SvgTransformToMatrix(c.text).m31, 0.0);
+      continue;
+    }
+    const auto& v = *c.abcdef;
+    EXPECT_NEAR(m->m11, v[0], 1e-12);
+    EXPECT_NEAR(m->m12, v[1], 1e-12);
+    EXPECT_NEAR(m->m21, v[2], 1e-12);
+    EXPECT_NEAR(m->m22, v[3], 1e-12);
+    EXPECT_NEAR(m->m31, v[4], 1e-12);
+    EXPECT_NEAR(m->m32, v[5], 1e-12);
+  }
+}
+
+TEST(SvgTransform, InnerTransformsActFirst)
+{
+  // scale then translate (outer) versus translate then scale: (1, 1) → (2, 2) → (12, 22).
+  TPathData p("M1,1");
+  ApplyTransformStack(p, {*ParseSvgTransform("translate(10,20)"), *ParseSvgTransform("scale(2,2)")});
+  expectNear(p.Points(0).Point, {12, 22});
+}
+
+TEST(SvgRead, TransformsOfGroupsMoveTheirPaths)
+{
+  struct Case {
+    const char* transform;
+    TPointF expected; // where (0, 10) lands
+    int invalid;
+  };
+  for (const Case c : {Case{"translate(10,20)", {10, 30}, 0}, Case{"skewX(45)", {10, 10}, 0},
+                       Case{"translate(10)", {0, 10}, 1}, Case{"rotate(30)", {0, 10}, 1}}) {
+    SCOPED_TRACE(c.transform);
+    const SvgDrawing d = read(std::string("<g transform=\"") + c.transform + "\"><path d=\"M0,10 L5,10\"/></g>");
+    expectNear(firstPoint(d), c.expected);
+    EXPECT_EQ(d.invalidTransforms, c.invalid);
+  }
+}
+
+TEST(SvgRead, ManyInvalidTransformsGiveOneWarningWithTheCountAndTheFirstText)
+{
+  std::string body;
+  for (int i = 0; i < 300; ++i) body += "<path transform=\"rotate(" + std::to_string(i) + ")\" d=\"M0,0 L1,1\"/>";
+  body += "<path d=\"M0,0 Lx\"/><path d=\"M1,1 L2,2\"/>";
+  const SvgDrawing d = read(body);
+  EXPECT_EQ(d.invalidTransforms, 300);
+  EXPECT_EQ(d.malformedPaths, 1);
+  EXPECT_EQ(d.outlines.size(), 301u);
+  const std::string warning = SvgImportWarning(d);
+  EXPECT_THAT(warning, HasSubstr("Warning: Invalid transform string format: rotate(0)"));
+  EXPECT_THAT(warning, HasSubstr("300"));
+  EXPECT_THAT(warning, HasSubstr("1 path(s)"));
+  EXPECT_EQ(SvgImportWarning(read("<path d=\"M0,0 L1,1\"/>")), "");
+}
+
+TEST(SvgRead, PolygonPolylineAndBlankSeparatedPoints)
+{
+  const SvgDrawing d = read("<polygon points=\"0,0 10,0 10,10\"/><polyline points=\"0,0 10,0 10,10\"/>"
+                            "<polygon points=\"0 0 10 0 10 10\"/><polyline/>");
+  ASSERT_EQ(d.outlines.size(), 2u);
+  EXPECT_EQ(d.outlines[0].data.Data(), "M0,0 L10,0 L10,10 L0,0 ");
+  EXPECT_EQ(d.outlines[1].data.Data(), "M0,0 L10,0 L10,10 ");
+}
+
+TEST(SvgRead, LineRectCircleAndUnitsThatDoNotRead)
+{
+  const SvgDrawing d =
+      read("<line x1=\"1\" y1=\"2\" x2=\"3\" y2=\"4\"/><rect x=\"1\" y=\"2\" width=\"10\" height=\"5\" "
+           "rx=\"3\"/><rect x=\"10mm\" width=\"4\" height=\"4\"/><circle cx=\"5\" cy=\"6\"/>");
+  ASSERT_EQ(d.outlines.size(), 3u);
+  EXPECT_EQ(d.outlines[0].data.Data(), "M1,2 L3,4 ");
+  EXPECT_EQ(d.outlines[1].data.Data(), "M1,2 L11,2 L11,7 L1,7 L1,2 ");
+  EXPECT_EQ(d.outlines[2].data.Data(), "M0,0 L4,0 L4,4 L0,4 L0,0 "); // "10mm" leaves x at 0
+  ASSERT_EQ(d.circles.size(), 1u);
+  expectNear(d.circles[0].center, {5, 6});
+  EXPECT_FLOAT_EQ(d.circles[0].width, 2.0f); // r defaults to 1
+}
+
+TEST(SvgRead, CirclesTakeTheTransformsAndUnequalScalingMakesAnEllipse)
+{
+  const SvgDrawing d = read("<g transform=\"translate(10,20)\"><circle cx=\"1\" cy=\"2\" r=\"3\" "
+                            "transform=\"scale(2,1)\"/></g>");
+  ASSERT_EQ(d.circles.size(), 1u);
+  expectNear(d.circles[0].center, {12, 22});
+  EXPECT_FLOAT_EQ(d.circles[0].width, 12.0f);
+  EXPECT_FLOAT_EQ(d.circles[0].height, 6.0f);
+}
+
+TEST(SvgRead, TextStartsWhereTheTransformsPutItAndMixedContentIsPassedOver)
+{
+  const SvgDrawing d = read("<g transform=\"translate(5,5)\"><text x=\"2\" y=\"3\">Hello</text>"
+                            "<text x=\"1\">a<tspan>b</tspan></text></g>");
+  ASSERT_EQ(d.texts.size(), 1u);
+  EXPECT_EQ(d.texts[0].text, "Hello");
+  expectNear(d.texts[0].start, {7, 8});
+}
+
+TEST(SvgRead, NestedGroupsShareOneIdPerParent)
+{
+  const SvgDrawing d = read("<g><path d=\"M0,0 L1,0\"/><g><path d=\"M0,1 L1,1\"/><path d=\"M0,2 L1,2\"/></g>"
+                            "<path d=\"M0,3 L1,3\"/></g><path d=\"M0,4 L1,4\"/><defs><path d=\"M0,5 L1,5\"/></defs>");
+  ASSERT_EQ(d.outlines.size(), 6u);
+  const auto g = [&](int i) { return d.outlines[size_t(i)].groupId; };
+  EXPECT_EQ(g(0), g(3)); // the outer group's own children
+  EXPECT_EQ(g(1), g(2)); // the inner group's
+  EXPECT_NE(g(0), g(1));
+  EXPECT_NE(g(4), g(0)); // a top-level path has a group of its own
+  EXPECT_NE(g(4), g(1));
+  EXPECT_EQ(std::set<int32_t>({g(0), g(1), g(4), g(5)}).size(), 4u); // defs' children are read too
+}
+
+TEST(SvgRead, DeepNestingDoesNotExhaustTheStack)
+{
+  std::string body;
+  constexpr int kDepth = 200000;
+  for (int i = 0; i < kDepth; ++i) body += "<g transform=\"translate(1,0)\">";
+  body += "<path d=\"M0,0 L1,0\"/>";
+  for (int i = 0; i < kDepth; ++i) body += "</g>";
+  const SvgDrawing d = read(body);
+  ASSERT_EQ(d.outlines.size(), 1u);
+  expectNear(firstPoint(d), {float(kDepth), 0});
+}
+
+TEST(SvgRead, PathRatioIsTheRootWidthOverTheViewBoxWidth)
+{
+  struct Case {
+    const char* root;
+    double ratio;
+  };
+  for (const Case c : {Case{"<svg width=\"210mm\" viewBox=\"0 0 793.7 1122.5\">", 210 / 793.7},
+                       Case{"<svg width=\"100\" viewBox=\"0,0,50,50\">", 2.0}, Case{"<svg viewBox=\"0 0 50 50\">", 1.0},
+                       Case{"<svg width=\"100\">", 1.0}, Case{"<svg width=\"100\" viewBox=\"0 0 0 5\">", 1.0}}) {
+    SCOPED_TRACE(c.root);
+    EXPECT_NEAR(read("", c.root).pathRatio, c.ratio, 1e-9);
+  }
+  EXPECT_THROW(read("", "<svg width=\"1\" viewBox=\"0 0\">"), SvgImportError);
+}
+
+TEST(SvgRead, NotWellFormedOrEntityTricksAreRefused)
+{
+  int32_t id = 0;
+  const auto next = [&id] { return ++id; };
+  EXPECT_THROW(ReadSvgDrawing("<svg><path d=\"M0,0 L1,1\"></svg>", next), SvgImportError);
+  // A DTD's entities are never expanded: the reference stays unread and the text is passed over.
+  const SvgDrawing d = ReadSvgDrawing("<!DOCTYPE svg [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;\">]>"
+                                      "<svg><text>&b;</text><path d=\"M0,0 L1,1\"/></svg>",
+                                      next);
+  EXPECT_EQ(d.outlines.size(), 1u);
+  for (const auto& t : d.texts) EXPECT_THAT(t.text, ::testing::Not(HasSubstr("aaaa")));
+}
+
+class SvgImport : public ::testing::Test {
+protected:
+  std::filesystem::path file(const std::string& svg)
+  {
+    const auto path = m_folder / "drawing.svg";
+    test::writeFileBytes(path, svg);
+    return path;
+  }
+
+  SvgImportResult import(const std::string& svg, bool disassemble)
+  {
+    return ImportSVGFile(m_editor.ctx, file(svg), disassemble, m_prompts, m_fonts, "Sans");
+  }
+
+  size_t undoSteps() const { return m_editor.state.undo.FUndoList.size(); }
+
+  test::TestEditor m_editor;
+  ScriptedPrompts m_prompts;
+  BoxFonts m_fonts;
+  std::filesystem::path m_folder = test::makeScratchFolder("svg-import");
+};
+
+constexpr const char* kA4 = "<svg width=\"210mm\" viewBox=\"0 0 793.7 1122.5\"><path d=\"M100,100 L400,100 "
+                            "C400,200 300,300 100,300 z\"/></svg>";
+
+TEST_F(SvgImport, AsIsGivesOneSelectedOtherOfTheTypedWidthOnTheActiveLayer)
+{
+  m_editor.doc().addLayer(3, "Three", true);
+  m_editor.state.layers.FActiveLayer = 3;
+  m_prompts.answers = {"100"};
+  const size_t before = undoSteps();
+  EXPECT_EQ(import(kA4, false), SvgImportResult::Imported);
+  ASSERT_EQ(m_editor.doc().count(), 1);
+  TSK_Path& s = *m_editor.doc()[0];
+  EXPECT_TRUE(isKind(s, TShapeKind::Other));
+  EXPECT_TRUE(s.FSelected);
+  EXPECT_EQ(s.FLayerID, 3);
+  EXPECT_NEAR(s.Data().GetBounds().width(), 100.0, 1e-3);
+  // The question showed the drawing's width in millimetres: 300 user units × 210 / 793.7.
+  ASSERT_EQ(m_prompts.asked.size(), 1u);
+  EXPECT_NEAR(std::stod(m_prompts.asked[0]), 300 * 210 / 793.7, 1e-3);
+  EXPECT_EQ(undoSteps(), before + 1);
+  EXPECT_EQ(m_prompts.fits, 1);
+}
+
+TEST_F(SvgImport, SplitGivesLinesAndBeziersOfOneGroupAndNoClosingLine)
+{
+  m_prompts.answers = {"100"};
+  EXPECT_EQ(import(kA4, true), SvgImportResult::Imported);
+  std::vector<std::string> kinds;
+  std::set<int32_t> groups;
+  for (const TSK_Path* s : m_editor.doc()) {
+    kinds.push_back(s->FShapeType);
+    groups.insert(s->FGroupID);
+    EXPECT_TRUE(s->FSelected);
+  }
+  EXPECT_EQ(kinds, (std::vector<std::string>{"LINE", "BEZIER"}));
+  EXPECT_EQ(groups.size(), 1u);
+  const TRectF box = m_editor.doc()[0]->getBoundary(false);
+  EXPECT_NEAR(box.width(), 100.0, 1e-3);
+}
+
+TEST_F(SvgImport, WidthIsAskedAgainUntilPositiveAndUnitsAreRead)
+{
+  m_prompts.answers = {"abc", "0", "120mm"};
+  EXPECT_EQ(import(kA4, false), SvgImportResult::Imported);
+  EXPECT_EQ(m_prompts.asked.size(), 3u);
+  EXPECT_EQ(m_prompts.asked[0], m_prompts.asked[2]);
+  EXPECT_NEAR(m_editor.doc()[0]->Data().GetBounds().width(), 120.0, 1e-3);
+}
+
+TEST_F(SvgImport, CancelAddsNothingAndTakesNoUndoStep)
+{
+  const size_t before = undoSteps();
+  const int32_t lastId = m_editor.doc().FLastID;
+  EXPECT_EQ(import(kA4, false), SvgImportResult::Cancelled);
+  EXPECT_EQ(m_editor.doc().count(), 0);
+  EXPECT_EQ(undoSteps(), before);
+  EXPECT_GE(m_editor.doc().FLastID, lastId);
+}
+
+TEST_F(SvgImport, TwoIdenticalPathsGiveOneShape)
+{
+  m_prompts.answers = {"10"};
+  EXPECT_EQ(import("<svg><path d=\"M0,0 L10,10\"/><path d=\"M0,0 L10,10\"/></svg>", false), SvgImportResult::Imported);
+  EXPECT_EQ(m_editor.doc().count(), 1);
+}
+
+TEST_F(SvgImport, CirclesAndTextsTakeThePathRatioWithTheSplitPaths)
+{
+  // 2 mm per user unit: the circle of radius 5 about (10, 0) touches the line's end at (10, 0)
+  // in the file, and must still touch it after the import.
+  m_prompts.answers = {"30"}; // the drawing is 30 mm wide (0 .. 15 units)
+  EXPECT_EQ(import("<svg width=\"100mm\" viewBox=\"0 0 50 50\"><path d=\"M0,0 L5,0\"/>"
+                   "<circle cx=\"10\" cy=\"0\" r=\"5\"/><text x=\"5\" y=\"0\">A</text></svg>",
+                   true),
+            SvgImportResult::Imported);
+  const TSK_Path* circle = nullptr;
+  const TSK_Path* line = nullptr;
+  for (const TSK_Path* s : m_editor.doc()) {
+    if (isKind(*s, TShapeKind::Ellipse)) circle = s;
+    if (isKind(*s, TShapeKind::Line)) line = s;
+  }
+  ASSERT_TRUE(circle && line);
+  EXPECT_NEAR(circle->FWidth, 20.0, 1e-3);
+  EXPECT_NEAR(circle->FCenter.x - circle->FWidth / 2, line->FEndPt.x, 1e-3);
+}
+
+TEST_F(SvgImport, NothingImportableSaysSoAndAddsNothing)
+{
+  const size_t before = undoSteps();
+  EXPECT_EQ(import("<svg><desc>none</desc><ellipse rx=\"3\" ry=\"2\"/></svg>", false),
+            SvgImportResult::NothingToImport);
+  EXPECT_EQ(m_editor.doc().count(), 0);
+  EXPECT_EQ(undoSteps(), before);
+  ASSERT_EQ(m_prompts.warnings.size(), 1u);
+  EXPECT_EQ(m_prompts.warnings[0], "The SVG file holds nothing that can be imported.");
+}
+
+TEST_F(SvgImport, ZeroWidthDrawingImportsAtThePathRatioWithoutTheQuestion)
+{
+  EXPECT_EQ(import("<svg width=\"20mm\" viewBox=\"0 0 10 10\"><path d=\"M3,0 L3,4\"/></svg>", false),
+            SvgImportResult::Imported);
+  EXPECT_TRUE(m_prompts.asked.empty());
+  ASSERT_EQ(m_editor.doc().count(), 1);
+  const TRectF box = m_editor.doc()[0]->Data().GetBounds();
+  EXPECT_NEAR(box.Left, 6.0, 1e-4);
+  EXPECT_NEAR(box.height(), 8.0, 1e-4);
+}
+
+TEST_F(SvgImport, FilesThatCannotBeReadThrowAndChangeNothing)
+{
+  EXPECT_THROW(ImportSVGFile(m_editor.ctx, m_folder / "missing.svg", false, m_prompts, m_fonts, "Sans"), FileIoError);
+  EXPECT_THROW(import("<svg><g></svg>", false), SvgImportError);
+  EXPECT_EQ(m_editor.doc().count(), 0);
+}
+
+} // namespace

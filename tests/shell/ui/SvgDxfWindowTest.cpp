@@ -1,0 +1,261 @@
+// The window's SVG and DXF commands offscreen: an empty document says there is nothing to export
+// without a dialog; the options dialog takes and gives back the settings (diameter 1.0 keeps
+// 0.5 as the dot radius); R14 disables the y flip; the save dialog proposes the document's name
+// in its folder with the format's filter; an export where every shape is filtered out says so
+// and writes nothing; a file that cannot be written is named and the program goes on; a bad
+// dot-size expression keeps the old value; the import asks, splits and sizes as answered.
+#include "document/DocumentState.h"
+#include "document/SettingsState.h"
+#include "document/UndoState.h"
+#include "document/ui/NumberBox.h"
+#include "geometry/SKPath.h"
+#include "geometry/ShapeList.h"
+#include "io/ui/ExchangePrompts.h"
+#include "io/ui/SvgDxfController.h"
+#include "io/ui/TfrmSVGExportOptions.h"
+#include "shell/ui/TfrmSkiv.h"
+#include "support/ScriptedWindowPrompts.h"
+#include "support/TestEnvironment.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QRadioButton>
+#include <deque>
+#include <functional>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+using namespace skivora;
+using namespace skivora::ui;
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+
+namespace {
+
+struct SaveRequest {
+  QString title, folder, name, filter, suffix;
+};
+
+class RecordingExchangePrompts : public ExchangePrompts {
+public:
+  std::function<bool(QDialog&)> dialog = [](QDialog&) { return true; };
+  std::deque<QString> saveFiles;
+  std::deque<QString> openFiles;
+  std::deque<QString> texts;
+  bool yes = false;
+  std::vector<SaveRequest> saves;
+  std::vector<QString> openFilters;
+  std::vector<QString> information;
+  std::vector<QString> errors;
+  int dialogs = 0;
+
+  bool runDialog(QDialog& d) override
+  {
+    ++dialogs;
+    return dialog(d);
+  }
+  QString chooseFileToSave(const QString& title, const QString& folder, const QString& name, const QString& filter,
+                           const QString& suffix) override
+  {
+    saves.push_back({title, folder, name, filter, suffix});
+    return pop(saveFiles);
+  }
+  QString chooseFileToOpen(const QString& filter) override
+  {
+    openFilters.push_back(filter);
+    return pop(openFiles);
+  }
+  void showInformation(const QString& text) override { information.push_back(text); }
+  void showError(const QString& text) override { errors.push_back(text); }
+  bool askYesNo(const QString&) override { return yes; }
+  std::optional<QString> askText(const QString&, const QString&, const QString&) override
+  {
+    if (texts.empty()) return std::nullopt;
+    return pop(texts);
+  }
+
+private:
+  static QString pop(std::deque<QString>& q)
+  {
+    if (q.empty()) return {};
+    QString s = q.front();
+    q.pop_front();
+    return s;
+  }
+};
+
+class SvgDxfWindow : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    m_window = std::make_unique<TfrmSkiv>(StartupEnvironment{m_folder / "skivora", {}},
+                                          std::make_unique<test::ScriptedWindowPrompts>(m_answers));
+    ASSERT_TRUE(m_window->FormCreate());
+    auto prompts = std::make_unique<RecordingExchangePrompts>();
+    m_prompts = prompts.get();
+    m_window->svgDxf().setPrompts(std::move(prompts));
+  }
+
+  TShapeList& doc() { return *m_window->state().document.PathList; }
+  SvgDxfController& part() { return m_window->svgDxf(); }
+  TSK_Options& settings() { return m_window->state().settings.FOptions; }
+
+  TSK_Path& addLine(TPointF a, TPointF b)
+  {
+    auto s = std::make_unique<TSK_Path>(1, 0xFF000000, 5.0f, TStrokeDash::Solid, doc().getNextID());
+    s->drawLinePath(a, b);
+    TSK_Path* kept = s.get();
+    doc().add(std::move(s), 0);
+    return *kept;
+  }
+
+  QString path(const char* name) const { return QString::fromStdString((m_folder / name).string()); }
+
+  fs::path m_folder = test::makeScratchFolder("svgdxf-window");
+  test::PromptAnswers m_answers;
+  std::unique_ptr<TfrmSkiv> m_window;
+  RecordingExchangePrompts* m_prompts = nullptr;
+};
+
+TEST_F(SvgDxfWindow, CommandsAreInTheFileMenu)
+{
+  for (QAction* a : {part().actExportAsSVG, part().actExportAsDXF, part().actImportSVG})
+    EXPECT_TRUE(m_window->miFile->actions().contains(a)) << a->objectName().toStdString();
+  EXPECT_EQ(part().actExportAsSVG->text(), "Export as SVG...");
+}
+
+TEST_F(SvgDxfWindow, EmptyDocumentSaysNothingToExportWithoutTheDialog)
+{
+  part().actExportAsSVG->trigger();
+  EXPECT_EQ(m_prompts->dialogs, 0);
+  EXPECT_EQ(m_prompts->errors, std::vector<QString>{"There is nothing to export."});
+}
+
+TEST_F(SvgDxfWindow, ProposesTheDocumentNameInItsFolderAndWritesTheFile)
+{
+  addLine({0, 0}, {10, 0});
+  m_window->state().document.FFilename = (m_folder / "wallet.skc").string();
+  m_prompts->saveFiles = {path("wallet.svg")};
+  part().actExportAsSVG->trigger();
+  ASSERT_EQ(m_prompts->saves.size(), 1u);
+  const SaveRequest& s = m_prompts->saves[0];
+  EXPECT_EQ(s.title, "SVG Export");
+  EXPECT_EQ(s.name, "wallet");
+  EXPECT_EQ(s.folder, QString::fromStdString(m_folder.string()));
+  EXPECT_EQ(s.filter, "SVG Format (*.svg)");
+  EXPECT_EQ(s.suffix, "svg");
+  EXPECT_EQ(part().dialog().windowTitle(), "SVG Export Options");
+  EXPECT_TRUE(fs::exists(m_folder / "wallet.svg"));
+  ASSERT_EQ(m_prompts->information.size(), 1u);
+  EXPECT_THAT(m_prompts->information[0].toStdString(), HasSubstr((m_folder / "wallet.svg").string()));
+  EXPECT_TRUE(m_prompts->errors.empty());
+}
+
+TEST_F(SvgDxfWindow, DiameterBoxKeepsHalfAsTheDotRadiusAndShowsItAgain)
+{
+  addLine({0, 0}, {10, 0});
+  m_prompts->dialog = [](QDialog& d) {
+    static_cast<TfrmSVGExportOptions&>(d).nbSVGDotRadius->setValue(1.0);
+    return true;
+  };
+  part().actExportAsSVG->trigger(); // the save dialog is cancelled
+  EXPECT_FLOAT_EQ(settings().SVGDotRadius, 0.5f);
+  double shown = 0;
+  m_prompts->dialog = [&shown](QDialog& d) {
+    shown = static_cast<TfrmSVGExportOptions&>(d).nbSVGDotRadius->Value();
+    return false;
+  };
+  part().actExportAsSVG->trigger();
+  EXPECT_DOUBLE_EQ(shown, 1.0);
+}
+
+TEST_F(SvgDxfWindow, R14DisablesTheFlipAndSvgHidesTheDxfControls)
+{
+  addLine({0, 0}, {10, 0});
+  TfrmSVGExportOptions& d = part().dialog();
+  settings().UseDXFR14 = true;
+  m_prompts->dialog = [](QDialog&) { return false; };
+  part().actExportAsDXF->trigger();
+  EXPECT_FALSE(d.chkDXFExportFlipY->isEnabled());
+  EXPECT_FALSE(d.chkDXFExportFlipY->isHidden());
+  d.rbDxfR12->setChecked(true);
+  EXPECT_TRUE(d.chkDXFExportFlipY->isEnabled());
+  part().actExportAsSVG->trigger();
+  EXPECT_TRUE(d.rbDxfR14->isHidden());
+  EXPECT_TRUE(d.chkDXFExportFlipY->isHidden());
+}
+
+TEST_F(SvgDxfWindow, EverythingFilteredOutSaysNothingToExportAndWritesNoFile)
+{
+  addLine({0, 0}, {10, 0});
+  m_prompts->dialog = [](QDialog& d) {
+    static_cast<TfrmSVGExportOptions&>(d).chkSVGOPT_ExportOnlySelected->setChecked(true);
+    return true;
+  };
+  m_prompts->saveFiles = {path("none.dxf")};
+  part().actExportAsDXF->trigger();
+  EXPECT_FALSE(fs::exists(m_folder / "none.dxf"));
+  EXPECT_EQ(m_prompts->errors, std::vector<QString>{"There is nothing to export."});
+  // The dialog keeps the choice for the next export.
+  EXPECT_TRUE(part().dialog().chkSVGOPT_ExportOnlySelected->isChecked());
+}
+
+TEST_F(SvgDxfWindow, UnwritableFileIsNamedAndTheProgramGoesOn)
+{
+  addLine({0, 0}, {10, 0});
+  m_prompts->saveFiles = {path("no-such-folder/out.dxf")};
+  part().actExportAsDXF->trigger();
+  ASSERT_EQ(m_prompts->errors.size(), 1u);
+  EXPECT_THAT(m_prompts->errors[0].toStdString(), HasSubstr("The file could not be written:"));
+  EXPECT_THAT(m_prompts->errors[0].toStdString(), HasSubstr("no-such-folder/out.dxf"));
+}
+
+TEST_F(SvgDxfWindow, DotSizeExpressionIsEvaluatedOnEnterAndABadOneKeepsTheValue)
+{
+  TfrmSVGExportOptions& d = part().dialog();
+  d.nbSVGDotRadius->setValue(1.0);
+  d.nbSVGDotRadius->setText("0.5*3");
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QCoreApplication::sendEvent(d.nbSVGDotRadius, &enter);
+  EXPECT_DOUBLE_EQ(d.nbSVGDotRadius->Value(), 1.5);
+  d.nbSVGDotRadius->setText("(2*");
+  QCoreApplication::sendEvent(d.nbSVGDotRadius, &enter);
+  EXPECT_DOUBLE_EQ(d.nbSVGDotRadius->Value(), 1.5);
+  EXPECT_EQ(d.nbSVGDotRadius->text(), "1.50");
+}
+
+TEST_F(SvgDxfWindow, ImportSplitsIntoShapesAtTheTypedWidthWithOneUndoStep)
+{
+  test::writeFileBytes(m_folder / "part.SVG", "<svg width=\"100mm\" viewBox=\"0 0 100 100\">"
+                                              "<path d=\"M0,0 L50,0 L50,20 Z\"/></svg>");
+  addLine({0, 0}, {1, 1}).FSelected = true;
+  m_prompts->openFiles = {path("part.SVG")};
+  m_prompts->yes = true;
+  m_prompts->texts = {"25"};
+  const size_t before = m_window->state().undo.FUndoList.size();
+  part().actImportSVG->trigger();
+  EXPECT_EQ(m_prompts->openFilters, std::vector<QString>{"SVG File (*.svg)"});
+  ASSERT_EQ(doc().count(), 3);
+  EXPECT_FALSE(doc()[0]->FSelected) << "the import deselects first";
+  EXPECT_TRUE(isKind(*doc()[1], TShapeKind::Line));
+  EXPECT_TRUE(doc()[1]->FSelected && doc()[2]->FSelected);
+  EXPECT_NEAR(doc()[1]->FEndPt.x - doc()[1]->FStartPt.x, 25.0, 1e-3);
+  EXPECT_EQ(m_window->state().undo.FUndoList.size(), before + 1);
+  EXPECT_TRUE(m_prompts->errors.empty());
+}
+
+TEST_F(SvgDxfWindow, ImportOfABrokenFileNamesItAndAddsNothing)
+{
+  test::writeFileBytes(m_folder / "broken.svg", "<svg><g></svg>");
+  m_prompts->openFiles = {path("broken.svg")};
+  part().actImportSVG->trigger();
+  EXPECT_EQ(doc().count(), 0);
+  ASSERT_EQ(m_prompts->errors.size(), 1u);
+  EXPECT_THAT(m_prompts->errors[0].toStdString(), HasSubstr("The file could not be read:"));
+  EXPECT_THAT(m_prompts->errors[0].toStdString(), HasSubstr("broken.svg"));
+}
+
+} // namespace
