@@ -118,9 +118,9 @@ const std::set<std::string> kKeysOnlyJapaneseAndEnglish = {"chkTextCCW",        
                                                            "threadKindSequence", "miTrimToClose",
                                                            "trimToCloseDone",    "trimToCloseNotClosed"};
 
-const std::vector<std::string> kFormattedKeys = {"lintInfoAxis",           "lintInfoGap",    "lintInfoOverlap",
-                                                 "lintInfoTGap",           "regularizeDone", "regularizeNotConverged",
-                                                 "stl_msg_skipped_regions"};
+const std::vector<std::string> kFormattedKeys = {"PrintPageFailed",        "lintInfoAxis",           "lintInfoGap",
+                                                 "lintInfoOverlap",        "lintInfoTGap",           "regularizeDone",
+                                                 "regularizeNotConverged", "stl_msg_skipped_regions"};
 
 std::vector<std::string> placeholders(const std::string& phrase)
 {
@@ -157,11 +157,11 @@ TEST_F(BuiltInPhrasesTest, HoldsFifteenLanguagesAndExactlyThose)
 TEST_F(BuiltInPhrasesTest, PhraseCountsPerLanguageAndInAll)
 {
   const std::pair<const char*, std::size_t> expected[] = {
-      {"ja", 657}, {"en", 657}, {"am", 621}, {"de", 621}, {"es", 621}, {"fr", 621},    {"it", 621}, {"no", 621},
-      {"pl", 621}, {"pb", 621}, {"ro", 621}, {"ru", 621}, {"tr", 621}, {"zh-cn", 621}, {"uk", 541}};
+      {"ja", 661}, {"en", 661}, {"am", 625}, {"de", 625}, {"es", 625}, {"fr", 625},    {"it", 625}, {"no", 625},
+      {"pl", 625}, {"pb", 625}, {"ro", 625}, {"ru", 625}, {"tr", 625}, {"zh-cn", 625}, {"uk", 545}};
   for (const auto& [id, n] : expected) EXPECT_EQ(m_dict->language(id)->size(), n) << id;
-  EXPECT_EQ(m_dict->phraseCount(), 9307u);
-  EXPECT_EQ(builtInPhrases().keys.size(), 657u);
+  EXPECT_EQ(m_dict->phraseCount(), 9367u);
+  EXPECT_EQ(builtInPhrases().keys.size(), 661u);
 }
 
 TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
@@ -178,7 +178,7 @@ TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
       if (lang.tryGetValue(key)) actual.insert(id);
     EXPECT_EQ(actual, expected) << key;
   }
-  EXPECT_EQ(everywhere, 541u);
+  EXPECT_EQ(everywhere, 545u);
 }
 
 TEST_F(BuiltInPhrasesTest, NoPhraseIsEmpty)
