@@ -10,6 +10,7 @@
 #include "io/ui/StlExportController.h"
 #include "shell/ui/DocumentController.h"
 #include "shell/ui/EditController.h"
+#include "shell/ui/PrintController.h"
 #include "tools/ui/PrickingIronTree.h"
 #include "tools/ui/ToolsController.h"
 #include "translations/TMultiLang.h"
@@ -38,7 +39,6 @@
 namespace skivora::ui {
 namespace {
 
-constexpr const char* kDesignTextProperty = "skivoraDesignText";
 constexpr const char* kKeyTextProperty = "skivoraKeyText";
 
 QWidget* namedWidget(const char* name, QWidget* parent)
@@ -93,6 +93,7 @@ TfrmSkiv::TfrmSkiv(StartupEnvironment environment, std::unique_ptr<WindowPrompts
   m_stlExportPart = &addPart(std::make_unique<StlExportController>(
       *m_state, *this, [this] { return GetSelectedShapes(*m_state->document.PathList, false, false); },
       [this](const QString& text) { m_prompts->showProblem(this, text); }));
+  m_printPart = &addPart(std::make_unique<PrintController>(*m_state, *this, *m_prompts, *m_canvasPart, *m_toolsPart));
   connect(m_toolsPart, &ToolsController::pointerOverCanvas, this, [this] { applySideBarPin(); });
   // The hint panels float over the canvas.
   for (QWidget* hint : {pnlOpenDemoAtStartup, pnlTutorial}) hint->raise();

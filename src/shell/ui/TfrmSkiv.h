@@ -44,6 +44,7 @@ class CanvasController;
 class DocumentController;
 class EditController;
 class PrickingIronTree;
+class PrintController;
 class StlExportController;
 class ToolsController;
 
@@ -72,6 +73,7 @@ public:
   EditController& edit() { return *m_editPart; }
   PrickingIronTree& prickingIrons() { return *m_prickingIronPart; }
   StlExportController& stlExport() { return *m_stlExportPart; }
+  PrintController& printing() { return *m_printPart; }
   DocumentCommands& documents();
 
   // --- MainWindowFrame ---
@@ -227,6 +229,7 @@ private:
   EditController* m_editPart = nullptr;
   PrickingIronTree* m_prickingIronPart = nullptr;
   StlExportController* m_stlExportPart = nullptr;
+  PrintController* m_printPart = nullptr;
 };
 
 // Starts the program's own executable again with "--instance-id <id>".
