@@ -6,7 +6,11 @@
 //    calibration lengths (98, 100) it prints 102.04 mm across;
 //  - only pages marked for printing come out, and with none marked no file is written;
 //  - tiled pages have blank margins apart from the red overlap marks;
-//  - cancelling the preview prints nothing; either way the canvas view and flags are back.
+//  - cancelling the preview prints nothing; either way the canvas view and flags are back;
+//  - afterwards the canvas frames the print pages, with overlap marks while tiling.
+#include "canvas/CanvasScene.h"
+#include "canvas/ui/CanvasController.h"
+#include "canvas/ui/QtCanvasPainter.h"
 #include "document/DocumentState.h"
 #include "document/PaintState.h"
 #include "document/SettingsState.h"
@@ -26,6 +30,7 @@
 #include <QMenu>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPainter>
 #include <QPrinter>
 #include <QTimer>
 #include <QtPdf/QPdfDocument>
@@ -265,3 +270,31 @@ TEST(PrintWindow, TiledPagesHaveBlankMarginsAndOverlapMarks)
 }
 
 } // namespace
+
+TEST(PrintWindow, AfterPrintingTheCanvasFramesThePagesWithTheirOverlapMarks)
+{
+  PrintWindow p("print-frames");
+  p.line({0.0f, 0.0f}, {100.0f, 0.0f});
+  p.inPreview = [](TfrmPreview& preview) {
+    preview.chkTilePrint->setChecked(true);
+    return true;
+  };
+  p.print();
+  p.w->state().view.FScale = {1.0f, 1.0f};
+  p.w->state().view.FOffset = {100.0f, 100.0f};
+  QImage image(600, 600, QImage::Format_ARGB32_Premultiplied);
+  QPainter painter(&image);
+  QtCanvasPainter canvas(painter, 600.0f, 600.0f);
+  p.w->canvas().canvasScene().paint(canvas);
+  painter.end();
+  int blue = 0;
+  int red = 0;
+  for (int y = 0; y < 600; ++y)
+    for (int x = 0; x < 600; ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (c.blue() > 80 && c.red() < 40 && c.green() < 40) ++blue;
+      if (c.red() > 80 && c.blue() < 40 && c.green() < 40) ++red;
+    }
+  EXPECT_GT(blue, 100) << "the page frame";
+  EXPECT_GT(red, 20) << "the overlap marks";
+}
