@@ -1,5 +1,6 @@
 #include "canvas/CanvasScene.h"
 
+#include "canvas/PrintMarks.h"
 #include "document/DocumentState.h"
 #include "document/EditorState.h"
 #include "document/InputState.h"
@@ -449,11 +450,13 @@ void CanvasScene::DrawPrintAreas(CanvasPainter& canvas)
       !m_printPageRect || !m_state.document.PathList)
     return;
   const ViewTransform v = view();
+  const std::optional<float> overlap = m_tileOverlap ? m_tileOverlap() : std::nullopt;
   for (int i = 0; i < int(m_state.document.PathList->PrintOffset().size()); ++i) {
     const auto r = m_printPageRect(i);
     if (!r) continue;
     canvas.stroke = {0xFF0000FF, 1.0f, TStrokeDash::DashDotDot};
     canvas.drawRect(v.shapeScreenRect(r->topLeft(), r->bottomRight()).normalized(), 0.9f);
+    if (overlap) PaintTileOverlapMarks(canvas, v, *r, *overlap);
   }
 }
 

@@ -138,6 +138,9 @@ public:
   {
     m_printPageRect = std::move(provider);
   }
+  // The overlap length in millimetres while pages print as tiles; the frames then carry the
+  // tiles' overlap marks.
+  void setTileOverlap(std::function<std::optional<float>()> provider) { m_tileOverlap = std::move(provider); }
   // The offset distance the offset tool shows ticks at, millimetres.
   void setOffsetSupportDistance(float mm) { m_offsetSupportDistance = mm; }
 
@@ -192,6 +195,7 @@ private:
   std::function<void(CanvasPainter&, const BasePass&)> m_baseLayer;
   std::function<std::optional<DragGeometry>(const TSK_Path&)> m_dragGeometry;
   std::function<std::optional<TRectF>(int)> m_printPageRect;
+  std::function<std::optional<float>()> m_tileOverlap;
   float m_offsetSupportDistance = 1.0f;
 
   void overlay(CanvasOverlayStep step, CanvasPainter& canvas);

@@ -452,3 +452,24 @@ TEST(Overlays, GridLinesSolidOnWholeLargeIntervals)
   }
   EXPECT_EQ(solidThick, 4); // x = −100 (one interval before the view), 0, 100 and 200 pixels
 }
+
+TEST(Overlays, PrintAreaFramesCarryTileOverlapMarksWhileTiling)
+{
+  Scene s;
+  s.list.clearPrintPagesInfo();
+  s.state.paint.FIsPrintAreaAvailable = true;
+  s.state.view.FScale = {1.0f, 1.0f};
+  s.state.view.FOffset = {0.0f, 0.0f};
+  s.scene.setPrintPageRect([](int) { return std::optional<TRectF>(TRectF{20.0f, 20.0f, 200.0f, 287.0f}); });
+  std::optional<float> overlap;
+  s.scene.setTileOverlap([&overlap] { return overlap; });
+  EXPECT_EQ(s.paint().named("rect", 0xFF0000FF).size(), 1u);
+  EXPECT_TRUE(s.paint().named("line", 0xFFFF0000).empty()) << "no marks without tiling";
+  overlap = 10.0f;
+  const auto marks = s.paint().named("line", 0xFFFF0000);
+  ASSERT_EQ(marks.size(), 8u);
+  EXPECT_EQ(marks[0].a, (TPointF{10.0f, 25.0f}));
+  EXPECT_EQ(marks[0].b, (TPointF{30.0f, 25.0f}));
+  s.state.paint.FIsPrintPreviewing = true;
+  EXPECT_TRUE(s.paint().named("rect", 0xFF0000FF).empty()) << "no frames in the preview";
+}

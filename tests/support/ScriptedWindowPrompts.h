@@ -1,6 +1,6 @@
 #pragma once
 // Window prompts for tests of the main window: the terms are agreed to, questions about saving
-// are answered No, problems are recorded, the open dialog hands out the files queued for it and
+// are answered No, problems and notices are recorded, the open dialog hands out the files queued for it and
 // the save dialog is cancelled (and counted).
 #include "shell/ui/WindowPrompts.h"
 
@@ -14,6 +14,7 @@ namespace skivora::test {
 struct PromptAnswers {
   std::deque<QString> openFiles;
   std::vector<std::string> problems;
+  std::vector<std::string> notices; // information messages
   int saveDialogs = 0;
 };
 
@@ -25,6 +26,7 @@ public:
   SaveChangesAnswer askSaveChanges(QWidget*, const QString&) override { return SaveChangesAnswer::No; }
   void showProblem(QWidget*, const QString& text) override { m_a.problems.push_back(text.toStdString()); }
   bool askYesNo(QWidget*, const QString&) override { return false; }
+  void showInformation(QWidget*, const QString& text) override { m_a.notices.push_back(text.toStdString()); }
   QString chooseFileToOpen(QWidget*) override
   {
     if (m_a.openFiles.empty()) return {};

@@ -118,9 +118,9 @@ const std::set<std::string> kKeysOnlyJapaneseAndEnglish = {"chkTextCCW",        
                                                            "threadKindSequence", "miTrimToClose",
                                                            "trimToCloseDone",    "trimToCloseNotClosed"};
 
-const std::vector<std::string> kFormattedKeys = {"lintInfoAxis",           "lintInfoGap",    "lintInfoOverlap",
-                                                 "lintInfoTGap",           "regularizeDone", "regularizeNotConverged",
-                                                 "stl_msg_skipped_regions"};
+const std::vector<std::string> kFormattedKeys = {"PrintPageFailed",        "lintInfoAxis",           "lintInfoGap",
+                                                 "lintInfoOverlap",        "lintInfoTGap",           "regularizeDone",
+                                                 "regularizeNotConverged", "stl_msg_skipped_regions"};
 
 std::vector<std::string> placeholders(const std::string& phrase)
 {

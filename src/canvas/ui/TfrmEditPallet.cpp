@@ -162,16 +162,7 @@ TfrmEditPallet::TfrmEditPallet(QWidget* parent) : QDialog(parent)
     updatePallet(true);
   });
   nbThickness->setOnChangeTracking([this](TNumberBox&) { updatePallet(true); });
-  nbThickness->setOnKeyDown([this](TNumberBox& box, QKeyEvent& key) {
-    if (key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter) return false;
-    try {
-      const TExpressionParser parser('.', 1);
-      box.setValue(parser.ParseExpressionToFloat(box.text().toStdString()));
-    } catch (const ExpressionError&) {
-      box.setValue(box.Value()); // the text goes back to the value
-    }
-    return true;
-  });
+  evaluateExpressionOnEnter(*nbThickness, 1);
   for (QRadioButton* b : {rbSolid, rbDash, rbDot, rbDashDot, rbDashDotDot})
     connect(b, &QRadioButton::toggled, this, [this](bool on) {
       if (on) updatePallet(true);

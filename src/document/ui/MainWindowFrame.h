@@ -16,6 +16,10 @@ namespace skivora::ui {
 
 struct MainNumberBoxes;
 
+// The property that holds a named object's English design text; PrepareDialog shows its
+// translation.
+inline constexpr const char* kDesignTextProperty = "skivoraDesignText";
+
 enum class MainMenu { File, Edit, View, Tools, Language, Help };
 
 // Containers of the layout that the parts fill; each has a layout the part adds its widgets to.

@@ -1,5 +1,6 @@
 #include "document/ui/NumberBox.h"
 
+#include "document/MathExpParser.h"
 #include "platform/NumberText.h"
 
 #include <QKeyEvent>
@@ -216,6 +217,19 @@ void TNumberBox::enterEvent(QEnterEvent* e)
 {
   QLineEdit::enterEvent(e);
   fire(m_onMouseEnter);
+}
+
+void evaluateExpressionOnEnter(TNumberBox& box, int decimals)
+{
+  box.setOnKeyDown([decimals](TNumberBox& b, QKeyEvent& key) {
+    if (key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter) return false;
+    try {
+      b.setValue(TExpressionParser('.', decimals).ParseExpressionToFloat(b.text().toStdString()));
+    } catch (const ExpressionError&) {
+      b.setValue(b.Value()); // the text goes back to the value
+    }
+    return true;
+  });
 }
 
 } // namespace skivora::ui

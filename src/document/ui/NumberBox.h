@@ -111,4 +111,9 @@ private:
   KeyHandler m_onKeyDown;
 };
 
+// Enter evaluates the box's text as an arithmetic expression ('.' decimal point, at most
+// `decimals` decimals) and makes the result the value; text that is no expression goes back to
+// the value. Replaces the box's key handler.
+void evaluateExpressionOnEnter(TNumberBox& box, int decimals);
+
 } // namespace skivora::ui

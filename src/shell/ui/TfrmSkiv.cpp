@@ -11,6 +11,7 @@
 #include "io/ui/SvgDxfController.h"
 #include "shell/ui/DocumentController.h"
 #include "shell/ui/EditController.h"
+#include "shell/ui/PrintController.h"
 #include "shell/ui/StitchSimulationController.h"
 #include "tools/ui/LintController.h"
 #include "tools/ui/MandalaController.h"
@@ -44,7 +45,6 @@
 namespace skivora::ui {
 namespace {
 
-constexpr const char* kDesignTextProperty = "skivoraDesignText";
 constexpr const char* kKeyTextProperty = "skivoraKeyText";
 
 QWidget* namedWidget(const char* name, QWidget* parent)
@@ -119,6 +119,7 @@ TfrmSkiv::TfrmSkiv(StartupEnvironment environment, std::unique_ptr<WindowPrompts
       SvgDxfController::Hooks{[this] { return m_toolsPart->editContext(); },
                               [this]() -> const LinePalette& { return m_canvasPart->FPalletList(); },
                               [this] { m_canvasPart->actResetViewExecute(); }}));
+  m_printPart = &addPart(std::make_unique<PrintController>(*m_state, *this, *m_prompts, *m_canvasPart, *m_toolsPart));
   connect(m_toolsPart, &ToolsController::pointerOverCanvas, this, [this] { applySideBarPin(); });
   // The hint panels float over the canvas.
   for (QWidget* hint : {pnlOpenDemoAtStartup, pnlTutorial}) hint->raise();

@@ -49,6 +49,7 @@ class ShapeCommandsController;
 class PrickingController;
 class PrickingIronTree;
 class StitchSimulationController;
+class PrintController;
 class StlExportController;
 class SvgDxfController;
 class ToolsController;
@@ -84,6 +85,7 @@ public:
   ShapeCommandsController& shapeCommands() { return *m_shapeCommandsPart; }
   StitchSimulationController& stitchSimulation() { return *m_stitchSimulationPart; }
   SvgDxfController& svgDxf() { return *m_svgDxfPart; }
+  PrintController& printing() { return *m_printPart; }
   DocumentCommands& documents();
 
   // --- MainWindowFrame ---
@@ -245,6 +247,7 @@ private:
   ShapeCommandsController* m_shapeCommandsPart = nullptr;
   StitchSimulationController* m_stitchSimulationPart = nullptr;
   SvgDxfController* m_svgDxfPart = nullptr;
+  PrintController* m_printPart = nullptr;
 };
 
 // Starts the program's own executable again with "--instance-id <id>".

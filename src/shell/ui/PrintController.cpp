@@ -1,0 +1,317 @@
+#include "shell/ui/PrintController.h"
+
+#include "canvas/CanvasScene.h"
+#include "canvas/PrintMarks.h"
+#include "canvas/ShapeBounds.h"
+#include "canvas/ui/CanvasController.h"
+#include "canvas/ui/QtCanvasPainter.h"
+#include "document/DocumentState.h"
+#include "document/EditorState.h"
+#include "document/PaintState.h"
+#include "document/SettingsState.h"
+#include "document/ViewState.h"
+#include "geometry/ShapeList.h"
+#include "io/ui/TfrmPreview.h"
+#include "shell/ui/WindowPrompts.h"
+#include "tools/SelectionCommands.h"
+#include "tools/ui/ToolsController.h"
+#include "translations/PhraseFormat.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QMenu>
+#include <QPageSetupDialog>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTimer>
+#include <algorithm>
+#include <stdexcept>
+
+namespace skivora::ui {
+namespace {
+
+constexpr int kPrintTimerMilliseconds = 100;
+constexpr int kPrinterDpi = 300;
+// Margins the page setup starts from, millimetres.
+constexpr qreal kStartMargin = 15.0;
+// The drawing's boundary in the preview reaches this far past the shapes, millimetres.
+constexpr float kBoundaryLeadMm = 5.0f;
+constexpr float kBoundaryTrailMm = 10.0f;
+
+// A page that could not be printed, by its number as the preview shows it (from 1).
+class PageFailure : public std::runtime_error {
+public:
+  PageFailure(int pageNumber, const std::string& what) : std::runtime_error(what), page(pageNumber) {}
+  int page;
+};
+
+// Puts the canvas view, the print flags and the cursor back however the job ends.
+class PrintRestore {
+public:
+  PrintRestore(EditorState& state, CanvasController& canvas)
+      : m_state(state), m_canvas(canvas), m_scale(state.view.FScale), m_offset(state.view.FOffset)
+  {
+  }
+  ~PrintRestore()
+  {
+    m_state.view.FScale = m_scale;
+    m_state.view.FOffset = m_offset;
+    m_state.paint.FIsPrinting = false;
+    m_state.paint.FIsPrintPreviewing = false;
+    m_state.paint.FPrintLineFactor = 1.0f;
+    while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+    m_canvas.RefreshCanvas();
+  }
+  PrintRestore(const PrintRestore&) = delete;
+  PrintRestore& operator=(const PrintRestore&) = delete;
+
+private:
+  EditorState& m_state;
+  CanvasController& m_canvas;
+  TPointF m_scale;
+  TPointF m_offset;
+};
+
+} // namespace
+
+PrintController::PrintController(EditorState& state, MainWindowFrame& frame, WindowPrompts& prompts,
+                                 CanvasController& canvas, ToolsController& tools)
+    : m_state(state), m_frame(frame), m_prompts(prompts), m_canvas(canvas), m_tools(tools),
+      m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
+{
+  // Device pixel (0, 0) is the sheet's corner: the page view and the margins count from there.
+  m_printer->setFullPage(true);
+  m_preview = new TfrmPreview(frame.window());
+  m_preview->setWindowModality(Qt::ApplicationModal);
+  m_preview->setViewSetter([this](const PrintPageView& view) {
+    m_state.view.FScale = view.scale;
+    m_state.view.FOffset = view.offset;
+  });
+  m_preview->SetPaintEvent([this](QPainter& painter, const QSize& size) {
+    applyPreviewSwitches();
+    QtCanvasPainter canvas(painter, float(size.width()), float(size.height()));
+    m_canvas.canvasScene().paint(canvas);
+  });
+
+  timerPrint = new QTimer(this);
+  timerPrint->setObjectName("timerPrint");
+  timerPrint->setSingleShot(true);
+  timerPrint->setInterval(kPrintTimerMilliseconds);
+  connect(timerPrint, &QTimer::timeout, this, [this] { timerPrintTimer(); });
+
+  QMenu* file = frame.menu(MainMenu::File);
+  actPrint = frame.addAction(file, "actPrint", "Print");
+  connect(actPrint, &QAction::triggered, this, [this] { actPrintExecute(); });
+  actExportAsPDF = frame.addAction(file, "actExportAsPDF", "Export as PDF...");
+  connect(actExportAsPDF, &QAction::triggered, this, [this] { actExportAsPDFExecute(); });
+
+  // The canvas frames the print pages once a print run has laid them out.
+  CanvasScene& scene = m_canvas.canvasScene();
+  scene.setPrintPageRect([this](int page) -> std::optional<TRectF> {
+    if (m_preview->layout().dpi() <= 0.0f || page >= m_preview->layout().pageCount()) return std::nullopt;
+    return GetPrintPageRectMm(page);
+  });
+  scene.setTileOverlap([this]() -> std::optional<float> {
+    if (!m_preview->tilePrint()) return std::nullopt;
+    return m_preview->overlapLength();
+  });
+}
+
+PrintController::~PrintController()
+{
+  CanvasScene& scene = m_canvas.canvasScene();
+  scene.setPrintPageRect({});
+  scene.setTileOverlap({});
+}
+
+void PrintController::setRunPageSetup(RunPageSetup run)
+{
+  m_runPageSetup = run;
+  m_preview->setRunPageSetup(std::move(run));
+}
+
+QString PrintController::text(const char* key) const
+{
+  return QString::fromStdString(m_state.settings.translate(key));
+}
+
+TPointF PrintController::GetPrintScale() const
+{
+  const QRectF sheet = m_printer->pageLayout().fullRect(QPageLayout::Millimeter);
+  return skivora::GetPrintScale(m_state.settings.FOptions.PrintCalibration, float(sheet.width()),
+                                float(sheet.height()));
+}
+
+TRectF PrintController::GetPrintPageRectMm(int page) const
+{
+  return m_preview->layout().GetPrintPageRectMm(page);
+}
+
+void PrintController::actExportAsPDFExecute()
+{
+  m_prompts.showProblem(m_frame.window(), text("NoPDFExport"));
+  actPrintExecute();
+}
+
+void PrintController::actPrintExecute()
+{
+  const TShapeList* document = m_state.document.PathList.get();
+  if (!document || document->isEmpty()) {
+    m_prompts.showProblem(m_frame.window(), text("Nothing2Print"));
+    return;
+  }
+  m_prompts.showInformation(m_frame.window(), text("MSPrint2PDF"));
+  BackToSelectTool(m_tools.canvasInput());
+  m_printer->setPageMargins(QMarginsF(kStartMargin, kStartMargin, kStartMargin, kStartMargin), QPageLayout::Millimeter);
+  bool printerChosen = false;
+  if (m_runPrinterDialog) {
+    printerChosen = m_runPrinterDialog(*m_printer);
+  } else {
+    QPrintDialog dialog(m_printer.get(), m_frame.window());
+    printerChosen = dialog.exec() == QDialog::Accepted;
+  }
+  if (!printerChosen) return;
+  if (!m_printer->isValid()) {
+    m_prompts.showProblem(m_frame.window(), text("NoPrinter"));
+    return;
+  }
+  bool pageSetUp = false;
+  if (m_runPageSetup) {
+    pageSetUp = m_runPageSetup(*m_printer);
+  } else {
+    QPageSetupDialog dialog(m_printer.get(), m_frame.window());
+    pageSetUp = dialog.exec() == QDialog::Accepted;
+  }
+  if (!pageSetUp) return;
+  m_preview->applyPageSetup(*m_printer);
+  timerPrint->start();
+}
+
+void PrintController::timerPrintTimer()
+{
+  timerPrint->stop();
+  PrintDrawing();
+}
+
+void PrintController::applyPreviewSwitches()
+{
+  CanvasSwitches& s = m_canvas.canvasScene().switches();
+  s.chkPrintSelectedShapesOnly = m_preview->chkPrintSelectedShapesOnly->isChecked();
+  s.chkPrintInColor = m_preview->chkPrintInColor->isChecked();
+  s.chkShowNotForPrintLines = m_preview->chkShowNotForPrintLines->isChecked();
+  s.chkPrintStitchingHoleAsDot = m_preview->chkPrintStitchingHoleAsDot->isChecked();
+  s.chkTilePrint = m_preview->chkTilePrint->isChecked();
+  s.printThicknessFactor = m_preview->getPrintThicknessFactor();
+}
+
+void PrintController::PrintDrawing()
+{
+  TShapeList* document = m_state.document.PathList.get();
+  if (!document || document->isEmpty()) return;
+  m_preview->setProject(document);
+  PrintRestore restore(m_state, m_canvas);
+
+  m_printer->setResolution(kPrinterDpi);
+  m_preview->setDPIxy({float(m_printer->resolution()), float(m_printer->resolution())});
+  m_frame.PrepareDialog(m_preview);
+  m_preview->setPageSetupDialog(m_printer.get());
+  m_state.paint.FIsPrintAreaAvailable = true;
+
+  const TRectF shapes = GetBoundsOfShapes(document->items());
+  const TRectF boundary{shapes.Left - kBoundaryLeadMm, shapes.Top - kBoundaryLeadMm, shapes.Right + kBoundaryTrailMm,
+                        shapes.Bottom + kBoundaryTrailMm};
+  m_preview->setBoundary(boundary);
+  const TPointF c = GetPrintScale();
+  m_preview->setCalibrationRatio(c);
+  TSK_Options& options = m_state.settings.FOptions;
+  m_preview->chkPrintInColor->setChecked(options.PrintInColor);
+  m_preview->chkPreview_RulerInside->setChecked(options.PrintRulerInside);
+
+  m_state.view.FOffset = {-boundary.Left * m_state.view.FScale.x, -boundary.Top * m_state.view.FScale.y};
+  m_state.paint.FIsPrinting = true;
+  m_state.paint.FIsPrintPreviewing = true;
+
+  m_preview->pbPreviewResize();
+  m_preview->enableSecondPanel(true);
+  bool confirmed = false;
+  try {
+    confirmed = m_runPreview ? m_runPreview(*m_preview) : m_preview->exec() == QDialog::Accepted;
+  } catch (...) {
+    options.PrintInColor = m_preview->chkPrintInColor->isChecked();
+    options.PrintRulerInside = m_preview->chkPreview_RulerInside->isChecked();
+    throw;
+  }
+  options.PrintInColor = m_preview->chkPrintInColor->isChecked();
+  options.PrintRulerInside = m_preview->chkPreview_RulerInside->isChecked();
+  m_state.paint.FIsPrintPreviewing = false;
+  if (!confirmed) return;
+
+  try {
+    printPages(c);
+  } catch (const PageFailure& failure) {
+    const std::string message = m_state.settings.translateFormatted("PrintPageFailed", {failure.page});
+    m_prompts.showProblem(m_frame.window(), QString::fromStdString(message) + "\n" + failure.what());
+  }
+}
+
+void PrintController::printPages(TPointF c)
+{
+  const TShapeList& document = *m_state.document.PathList;
+  const PrintLayout& layout = m_preview->layout();
+  applyPreviewSwitches();
+  const bool tiles = m_preview->tilePrint();
+  const bool blankMargins = tiles || !m_preview->chkPrintIntoMergin->isChecked();
+  const bool rulerInside = m_preview->chkPreview_RulerInside->isChecked();
+
+  // Qt opens a first sheet with the document: with nothing to print no document is begun, so
+  // no blank sheet comes out.
+  const auto& targets = document.PrintTarget();
+  if (std::find(targets.begin(), targets.end(), true) == targets.end()) return;
+
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  QPainter painter;
+  const QRectF sheet = m_printer->paperRect(QPrinter::DevicePixel);
+  const float W = float(sheet.width());
+  const float H = float(sheet.height());
+  int printed = 0;
+  for (int j = 0; j < layout.pageCount(); ++j) {
+    if (!targets[size_t(j)]) continue;
+    ++printed;
+    if (printed == 1) {
+      if (!painter.begin(m_printer.get())) throw PageFailure(j + 1, "The printer did not start the document.");
+    } else if (!m_printer->newPage()) {
+      painter.end();
+      throw PageFailure(j + 1, "The printer did not start a new page.");
+    }
+    try {
+      m_state.paint.FPrintLineFactor = m_preview->getPrintThicknessFactor();
+      const PrintPageView v = layout.pageView(j, W, H, c);
+      m_state.view.FScale = v.scale;
+      m_state.view.FOffset = v.offset;
+      const ViewTransform view{v.scale, v.offset};
+      QtCanvasPainter canvas(painter, W, H);
+      m_canvas.canvasScene().paint(canvas);
+      if (blankMargins) PreparePrintPage(canvas, v.scale);
+      if (tiles) PaintTileOverlapMarks(canvas, view, layout.GetPrintPageRectMm(j), m_preview->overlapLength());
+      DrawPrintCalibrationScale(canvas, view, layout.calibrationArea(j, c), document.PrintScalePos()[size_t(j)],
+                                rulerInside, m_state.paint.FPrintLineFactor);
+      m_state.paint.FPrintLineFactor = 1.0f;
+    } catch (const std::exception& e) {
+      m_state.paint.FPrintLineFactor = 1.0f;
+      painter.end();
+      throw PageFailure(j + 1, e.what());
+    }
+  }
+  painter.end();
+}
+
+void PrintController::PreparePrintPage(CanvasPainter& canvas, TPointF scale)
+{
+  canvas.fillColor = 0xFFFFFFFF;
+  for (const TRectF& band : m_preview->layout().marginBands(canvas.width(), canvas.height(), scale))
+    canvas.fillRect(band, 1.0f);
+}
+
+} // namespace skivora::ui

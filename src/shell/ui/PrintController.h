@@ -1,0 +1,86 @@
+#pragma once
+// Printing's part of the main window: the File menu's "Print" and "Export as PDF..." commands
+// and the print job. The print command runs the print and page-setup dialogs and starts a short
+// timer; its tick opens the print preview over the drawing and, when the user confirms, prints
+// every page marked for printing at full size with the canvas's own paint routine, corrected by
+// the printer calibration, with blank margins, tile overlap marks and the calibration ruler.
+//
+// While the preview is open and the job runs, the canvas view is the preview's or the printer's;
+// every way out of the job puts the view back. A page that fails is named in a message.
+#include "document/ui/MainWindowFrame.h"
+#include "io/PrintLayout.h"
+
+#include <QObject>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QPrinter;
+class QTimer;
+
+namespace skivora {
+class CanvasPainter;
+class EditorState;
+} // namespace skivora
+
+namespace skivora::ui {
+
+class CanvasController;
+class TfrmPreview;
+class ToolsController;
+class WindowPrompts;
+
+class PrintController final : public QObject, public WindowPart {
+  Q_OBJECT
+public:
+  // Each runs one platform dialog on the printer; true when the user confirmed.
+  using RunPrinterDialog = std::function<bool(QPrinter&)>;
+  using RunPageSetup = std::function<bool(QPrinter&)>;
+  // Shows the preview modally; true when it closed for printing.
+  using RunPreview = std::function<bool(TfrmPreview&)>;
+
+  PrintController(EditorState& state, MainWindowFrame& frame, WindowPrompts& prompts, CanvasController& canvas,
+                  ToolsController& tools);
+  ~PrintController() override;
+
+  QAction* actPrint = nullptr;
+  QAction* actExportAsPDF = nullptr;
+  QTimer* timerPrint = nullptr;
+  TfrmPreview& preview() { return *m_preview; }
+  QPrinter& printer() { return *m_printer; }
+
+  // Tests and scripted runs hand in their own dialogs.
+  void setRunPrinterDialog(RunPrinterDialog run) { m_runPrinterDialog = std::move(run); }
+  void setRunPageSetup(RunPageSetup run);
+  void setRunPreview(RunPreview run) { m_runPreview = std::move(run); }
+
+  void actPrintExecute();
+  void actExportAsPDFExecute();
+  void timerPrintTimer();
+  void PrintDrawing();
+
+  // Calibration factors for the printer's page as it lies.
+  TPointF GetPrintScale() const;
+  // The printable part of page i in drawing millimetres.
+  TRectF GetPrintPageRectMm(int page) const;
+
+private:
+  EditorState& m_state;
+  MainWindowFrame& m_frame;
+  WindowPrompts& m_prompts;
+  CanvasController& m_canvas;
+  ToolsController& m_tools;
+  std::unique_ptr<QPrinter> m_printer;
+  TfrmPreview* m_preview = nullptr; // a child of the window
+  RunPrinterDialog m_runPrinterDialog;
+  RunPageSetup m_runPageSetup;
+  RunPreview m_runPreview;
+
+  QString text(const char* key) const;
+  void applyPreviewSwitches();
+  // Paints every marked page; throws with the failing page's number in the message.
+  void printPages(TPointF c);
+  void PreparePrintPage(CanvasPainter& canvas, TPointF scale);
+};
+
+} // namespace skivora::ui

@@ -1,0 +1,300 @@
+// The print and PDF commands with the print job, offscreen, printing to PDF at 300 dpi and
+// reading the pages back:
+//  - an empty document says "There is nothing to print."; the PDF command first sends the user
+//    to "Print to File (PDF)";
+//  - a 100 mm line prints 100 mm long, starting at the sheet's margin corner; with the
+//    calibration lengths (98, 100) it prints 102.04 mm across;
+//  - only pages marked for printing come out, and with none marked no file is written;
+//  - tiled pages have blank margins apart from the red overlap marks;
+//  - cancelling the preview prints nothing; either way the canvas view and flags are back;
+//  - afterwards the canvas frames the print pages, with overlap marks while tiling.
+#include "canvas/CanvasScene.h"
+#include "canvas/ui/CanvasController.h"
+#include "canvas/ui/QtCanvasPainter.h"
+#include "document/DocumentState.h"
+#include "document/PaintState.h"
+#include "document/SettingsState.h"
+#include "document/ViewState.h"
+#include "document/ui/NumberBox.h"
+#include "geometry/SKPath.h"
+#include "geometry/ShapeList.h"
+#include "io/ui/TfrmPreview.h"
+#include "shell/ui/PrintController.h"
+#include "shell/ui/TfrmSkiv.h"
+#include "support/ScriptedWindowPrompts.h"
+#include "support/TestEnvironment.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QImage>
+#include <QMenu>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrinter>
+#include <QTimer>
+#include <QtPdf/QPdfDocument>
+#include <gtest/gtest.h>
+
+using namespace skivora;
+using namespace skivora::ui;
+namespace fs = std::filesystem;
+
+namespace {
+
+using Answers = skivora::test::PromptAnswers;
+using ScriptedPrompts = skivora::test::ScriptedWindowPrompts;
+
+constexpr double kDpi = 300.0;
+constexpr double kPxPerMm = kDpi / 25.4;
+constexpr double kTolerance = 0.3; // millimetres
+
+struct PrintWindow {
+  Answers answers;
+  fs::path folder;
+  std::unique_ptr<TfrmSkiv> w;
+  std::function<bool(TfrmPreview&)> inPreview = [](TfrmPreview&) { return true; };
+  int previews = 0;
+
+  explicit PrintWindow(const char* name) : folder(skivora::test::makeScratchFolder(name))
+  {
+    w = std::make_unique<TfrmSkiv>(StartupEnvironment{folder / "settings", {}},
+                                   std::make_unique<ScriptedPrompts>(answers));
+    EXPECT_TRUE(w->FormCreate());
+    answers.problems.clear();
+    PrintController& p = w->printing();
+    p.setRunPrinterDialog([this](QPrinter& printer) {
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(QString::fromStdString(pdf().string()));
+      printer.setPageSize(QPageSize(QPageSize::A4));
+      printer.setPageOrientation(QPageLayout::Portrait);
+      return true;
+    });
+    p.setRunPageSetup([](QPrinter&) { return true; });
+    p.setRunPreview([this](TfrmPreview& preview) {
+      ++previews;
+      return inPreview(preview);
+    });
+  }
+  fs::path pdf() const { return folder / "out.pdf"; }
+  TShapeList& document() { return *w->state().document.PathList; }
+  void line(TPointF a, TPointF b)
+  {
+    auto s = std::make_unique<TSK_Path>(0, 0xFF000000, 1.0f, TStrokeDash::Solid, document().getNextID());
+    s->drawLinePath(a, b);
+    document().add(std::move(s), 0);
+  }
+  void print()
+  {
+    w->printing().actPrint->trigger();
+    ASSERT_TRUE(w->printing().timerPrint->isActive());
+    w->printing().timerPrintTimer();
+  }
+};
+
+struct PdfPages {
+  QPdfDocument pdf;
+  explicit PdfPages(const fs::path& file) { pdf.load(QString::fromStdString(file.string())); }
+  int count() const { return pdf.pageCount(); }
+  // An A4 page at 300 dpi.
+  QImage page(int i) { return pdf.render(i, QSize(2480, 3508)).convertToFormat(QImage::Format_RGB32); }
+};
+
+bool isDark(QRgb p)
+{
+  return qRed(p) < 128 && qGreen(p) < 128 && qBlue(p) < 128;
+}
+
+// The dark run across a band of rows around yMm, in millimetres from the sheet's left edge.
+std::pair<double, double> darkRunAcross(const QImage& page, double yMm)
+{
+  const int y0 = int(yMm * kPxPerMm);
+  int first = -1;
+  int last = -1;
+  for (int x = 0; x < page.width(); ++x)
+    for (int y = y0 - 4; y <= y0 + 4; ++y)
+      if (isDark(page.pixel(x, y))) {
+        if (first < 0) first = x;
+        last = x;
+        break;
+      }
+  return {first / kPxPerMm, (last + 1) / kPxPerMm};
+}
+
+TEST(PrintWindow, AnEmptyDocumentHasNothingToPrintAndPdfExportPointsToPrintToFile)
+{
+  PrintWindow p("print-empty");
+  EXPECT_TRUE(p.w->miFile->actions().contains(p.w->printing().actPrint));
+  p.w->printing().actExportAsPDF->trigger();
+  ASSERT_EQ(p.answers.problems.size(), 2u);
+  EXPECT_NE(p.answers.problems[0].find("\"Print to File (PDF)\""), std::string::npos);
+  EXPECT_EQ(p.answers.problems[1], "There is nothing to print.");
+  EXPECT_FALSE(p.w->printing().timerPrint->isActive());
+}
+
+TEST(PrintWindow, AHundredMillimetreLinePrintsAtFullSizeFromTheMarginCorner)
+{
+  PrintWindow p("print-line");
+  p.line({0.0f, 0.0f}, {100.0f, 0.0f});
+  const TPointF scale = p.w->state().view.FScale;
+  const TPointF offset = p.w->state().view.FOffset;
+  p.print();
+  ASSERT_FALSE(p.answers.notices.empty());
+  EXPECT_EQ(p.answers.notices[0].rfind("100mm scales will be printed", 0), 0u);
+  EXPECT_EQ(p.previews, 1);
+  PdfPages pages(p.pdf());
+  ASSERT_EQ(pages.count(), 1);
+  // The page's top-left is the boundary's, 5 mm above and left of the line, at the 15 mm margin.
+  const auto [from, to] = darkRunAcross(pages.page(0), 20.0);
+  EXPECT_NEAR(from, 20.0, kTolerance);
+  EXPECT_NEAR(to - from, 100.0, kTolerance);
+
+  EXPECT_EQ(p.w->state().view.FScale, scale);
+  EXPECT_EQ(p.w->state().view.FOffset, offset);
+  EXPECT_FALSE(p.w->state().paint.FIsPrinting);
+  EXPECT_FALSE(p.w->state().paint.FIsPrintPreviewing);
+  EXPECT_EQ(p.w->state().paint.FPrintLineFactor, 1.0f);
+  EXPECT_TRUE(p.w->state().paint.FIsPrintAreaAvailable);
+  EXPECT_TRUE(p.answers.problems.empty());
+}
+
+TEST(PrintWindow, CalibrationStretchesThePrintAcross)
+{
+  PrintWindow p("print-calibrated");
+  p.w->state().settings.FOptions.PrintCalibration = {98.0f, 100.0f};
+  p.line({0.0f, 0.0f}, {100.0f, 0.0f});
+  p.line({0.0f, 0.0f}, {0.0f, 100.0f});
+  p.print();
+  PdfPages pages(p.pdf());
+  ASSERT_EQ(pages.count(), 1);
+  const QImage page = pages.page(0);
+  const auto [from, to] = darkRunAcross(page, 20.0);
+  EXPECT_NEAR(to - from, 100.0 * 100.0 / 98.0, kTolerance);
+  // Down the page the factor is 1: the vertical line is 100 mm long.
+  const int x0 = int(from * kPxPerMm);
+  int top = -1;
+  int bottom = -1;
+  for (int y = 0; y < page.height() / 2; ++y)
+    for (int x = x0 - 3; x <= x0 + 3; ++x)
+      if (isDark(page.pixel(x, y))) {
+        if (top < 0) top = y;
+        bottom = y;
+        break;
+      }
+  EXPECT_NEAR((bottom + 1 - top) / kPxPerMm, 100.0, kTolerance);
+}
+
+TEST(PrintWindow, OnlyMarkedPagesComeOut)
+{
+  PrintWindow p("print-marked");
+  p.line({0.0f, 0.0f}, {300.0f, 150.0f});
+  p.inPreview = [](TfrmPreview& preview) {
+    preview.btnAddPageClick();
+    preview.btnAddPageClick();
+    preview.layout().togglePrintTarget(1);
+    return true;
+  };
+  p.print();
+  EXPECT_EQ(PdfPages(p.pdf()).count(), 2);
+  EXPECT_EQ(p.document().PrintOffset().size(), 3u) << "the pages stay with the document";
+}
+
+TEST(PrintWindow, WithNoPageMarkedNoDocumentIsOpened)
+{
+  PrintWindow p("print-none");
+  p.line({0.0f, 0.0f}, {50.0f, 0.0f});
+  p.inPreview = [](TfrmPreview& preview) {
+    preview.layout().togglePrintTarget(0);
+    return true;
+  };
+  p.print();
+  EXPECT_FALSE(fs::exists(p.pdf()));
+  EXPECT_FALSE(p.w->state().paint.FIsPrinting);
+}
+
+TEST(PrintWindow, CancellingThePreviewPrintsNothingAndKeepsTheChoices)
+{
+  PrintWindow p("print-cancel");
+  p.line({0.0f, 0.0f}, {50.0f, 0.0f});
+  const TPointF offset = p.w->state().view.FOffset;
+  p.inPreview = [](TfrmPreview& preview) {
+    preview.chkPrintInColor->setChecked(true);
+    return false;
+  };
+  p.print();
+  EXPECT_FALSE(fs::exists(p.pdf()));
+  EXPECT_TRUE(p.w->state().settings.FOptions.PrintInColor);
+  EXPECT_EQ(p.w->state().view.FOffset, offset);
+  EXPECT_FALSE(p.w->state().paint.FIsPrintPreviewing);
+}
+
+TEST(PrintWindow, TiledPagesHaveBlankMarginsAndOverlapMarks)
+{
+  PrintWindow p("print-tiles");
+  const TPointF corners[] = {{0, 0}, {300, 0}, {300, 150}, {0, 150}};
+  for (int i = 0; i < 4; ++i) p.line(corners[i], corners[(i + 1) % 4]);
+  p.inPreview = [](TfrmPreview& preview) {
+    preview.chkTilePrint->setChecked(true);
+    preview.chkPreview_RulerInside->setChecked(true);
+    preview.nbPreview_TileX->setValue(2);
+    preview.btnAddPageClick();
+    EXPECT_FALSE(preview.chkPrintIntoMergin->isChecked());
+    EXPECT_FALSE(preview.chkPrintIntoMergin->isEnabled());
+    return true;
+  };
+  p.print();
+  PdfPages pages(p.pdf());
+  ASSERT_EQ(pages.count(), 2);
+  const int margin = int(14.5 * kPxPerMm);
+  for (int i = 0; i < 2; ++i) {
+    const QImage page = pages.page(i);
+    int darkInMargins = 0;
+    int red = 0;
+    for (int y = 0; y < page.height(); ++y)
+      for (int x = 0; x < page.width(); ++x) {
+        const QRgb px = page.pixel(x, y);
+        const bool inMargin = x < margin || y < margin || x >= page.width() - margin || y >= page.height() - margin;
+        if (inMargin && isDark(px)) ++darkInMargins;
+        if (qRed(px) > 200 && qGreen(px) < 80 && qBlue(px) < 80) ++red;
+      }
+    EXPECT_EQ(darkInMargins, 0) << "page " << i;
+    EXPECT_GT(red, 0) << "overlap marks on page " << i;
+  }
+  // The right edge of the outline at x = 300 mm lies on the second page: its left edge is
+  // 180 − 10 mm further right than the first page's, which starts 5 mm left of the outline.
+  const QImage second = pages.page(1);
+  const int x = int((15.0 + 300.0 + 5.0 - 170.0) * kPxPerMm);
+  int dark = 0;
+  for (int dx = -4; dx <= 4; ++dx) dark += isDark(second.pixel(x + dx, int(100 * kPxPerMm))) ? 1 : 0;
+  EXPECT_GT(dark, 0);
+}
+
+} // namespace
+
+TEST(PrintWindow, AfterPrintingTheCanvasFramesThePagesWithTheirOverlapMarks)
+{
+  PrintWindow p("print-frames");
+  p.line({0.0f, 0.0f}, {100.0f, 0.0f});
+  p.inPreview = [](TfrmPreview& preview) {
+    preview.chkTilePrint->setChecked(true);
+    return true;
+  };
+  p.print();
+  p.w->state().view.FScale = {1.0f, 1.0f};
+  p.w->state().view.FOffset = {100.0f, 100.0f};
+  QImage image(600, 600, QImage::Format_ARGB32_Premultiplied);
+  QPainter painter(&image);
+  QtCanvasPainter canvas(painter, 600.0f, 600.0f);
+  p.w->canvas().canvasScene().paint(canvas);
+  painter.end();
+  int blue = 0;
+  int red = 0;
+  for (int y = 0; y < 600; ++y)
+    for (int x = 0; x < 600; ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (c.blue() > 80 && c.red() < 40 && c.green() < 40) ++blue;
+      if (c.red() > 80 && c.blue() < 40 && c.green() < 40) ++red;
+    }
+  EXPECT_GT(blue, 100) << "the page frame";
+  EXPECT_GT(red, 20) << "the overlap marks";
+}
