@@ -4,6 +4,7 @@
 // status bar; a 4-prong iron stamps a row from an origin click, with its reach ring painted in
 // green-yellow about the last hole; a click on a corner pricks the route to it; each pricking is
 // one undo step.
+#include "MainWindowFixture.h"
 #include "canvas/CanvasInput.h"
 #include "canvas/ui/CanvasController.h"
 #include "canvas/ui/CanvasWidget.h"
@@ -39,31 +40,16 @@ using namespace skivora::ui;
 
 namespace {
 
-using skivora::test::AgreeingPrompts;
-
-class PrickingWindow : public ::testing::Test {
+class PrickingWindow : public test::MainWindowFixture {
 protected:
-  std::unique_ptr<TfrmSkiv> window;
+  PrickingWindow() : MainWindowFixture("pricking-window") {}
 
   void SetUp() override
   {
-    window = std::make_unique<TfrmSkiv>(StartupEnvironment{test::makeScratchFolder("pricking-window"), {}},
-                                        std::make_unique<AgreeingPrompts>());
-    ASSERT_TRUE(window->FormCreate());
-    window->resize(1280, 800);
-    window->show();
-    QApplication::processEvents();
-    window->state().paint.FShowGrid = false;
-    window->state().paint.FGridTick = 1000.0f;
+    MainWindowFixture::SetUp();
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(window->state().stitch.FSelectedPrickingIron) << "the built-in irons preselect one";
   }
-  void TearDown() override
-  {
-    window->state().document.MarkModified(false);
-    window.reset();
-  }
-
-  TShapeList& doc() { return *window->state().document.PathList; }
   PrickingController& pricking() { return window->pricking(); }
 
   // Shapes drawn before the pricking: one undo step of their own.
@@ -87,23 +73,11 @@ protected:
     window->canvas().toolButton("sbStitch")->click();
     ASSERT_TRUE(window->tools().canvasInput().inMode(CanvasInputMode::Stitch));
   }
-  QPointF px(TPointF mm) const { return {mm.x * 10.0f, mm.y * 10.0f}; }
-  void move(TPointF mm)
-  {
-    QMouseEvent e(QEvent::MouseMove, px(mm), window->canvas().pbox->mapToGlobal(px(mm)), Qt::NoButton, Qt::NoButton,
-                  Qt::NoModifier);
-    QApplication::sendEvent(window->canvas().pbox, &e);
-  }
+  // The pointer comes to the point first, as a user's does.
   void click(TPointF mm)
   {
     move(mm);
-    const QPointF at = px(mm);
-    QMouseEvent press(QEvent::MouseButtonPress, at, window->canvas().pbox->mapToGlobal(at), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(window->canvas().pbox, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, window->canvas().pbox->mapToGlobal(at), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(window->canvas().pbox, &release);
+    MainWindowFixture::click(mm);
   }
   void undo() { window->tools().actUndo->trigger(); }
 };
