@@ -275,6 +275,8 @@ private:
       outline(std::move(data), groupId);
     } else if (name == "circle") {
       const float r = numberAttribute(node, "r", 1.0f);
+      // A radius of 0 draws nothing in SVG, and a negative one is an error there.
+      if (!(r > 0.0f)) return;
       const TMatrix m = combined(m_stack);
       const TPointF center = m.map({numberAttribute(node, "cx", 0.0f), numberAttribute(node, "cy", 0.0f)});
       // The circle's extent along x and y after the transforms: exact for scaling and for

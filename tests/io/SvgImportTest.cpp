@@ -192,6 +192,7 @@ TEST(SvgRead, LineRectCircleAndUnitsThatDoNotRead)
   EXPECT_EQ(d.outlines[1].data.Data(), "M1,2 L11,2 L11,7 L1,7 L1,2 ");
   EXPECT_EQ(d.outlines[2].data.Data(), "M0,0 L4,0 L4,4 L0,4 L0,0 "); // "10mm" leaves x at 0
   ASSERT_EQ(d.circles.size(), 1u);
+  EXPECT_TRUE(read("<circle r=\"-3\"/><circle r=\"0\"/>").circles.empty());
   expectNear(d.circles[0].center, {5, 6});
   EXPECT_FLOAT_EQ(d.circles[0].width, 2.0f); // r defaults to 1
 }
