@@ -16,6 +16,7 @@
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 #include "io/ShapeOutput.h"
+#include "io/SvgImport.h"
 #include "platform/Json.h"
 #include "platform/PathData.h"
 #include "shell/DocumentCommands.h"
@@ -283,13 +284,54 @@ void runTsv(std::string_view input)
   }
 }
 
+// ---- SVG drawing ----------------------------------------------------------------------------------
+
+bool isFinite(const TPointF& p)
+{
+  return std::isfinite(p.x) && std::isfinite(p.y);
+}
+
+void runSvg(std::string_view input)
+{
+  int32_t lastId = 0;
+  SvgDrawing drawing;
+  try {
+    drawing = ReadSvgDrawing(input, [&lastId] { return ++lastId; });
+  } catch (const SvgImportError&) {
+    return;
+  }
+  check(std::isfinite(drawing.pathRatio) && drawing.pathRatio > 0.0, "the path ratio is no positive number");
+  const auto groupOk = [&lastId](int32_t id) { return id >= 1 && id <= lastId; };
+  for (const SvgDrawing::Outline& o : drawing.outlines) {
+    check(groupOk(o.groupId), "an outline's group id was not reserved");
+    for (const TPathPoint& p : o.data.points()) check(isFinite(p.Point), "an outline point is not finite");
+  }
+  for (const SvgDrawing::Circle& c : drawing.circles) {
+    check(groupOk(c.groupId), "a circle's group id was not reserved");
+    check(isFinite(c.center) && std::isfinite(c.width) && std::isfinite(c.height), "a circle is not finite");
+    check(c.width >= 0.0f && c.height >= 0.0f, "a circle has a negative size");
+  }
+  for (const SvgDrawing::Text& t : drawing.texts) {
+    check(groupOk(t.groupId), "a text's group id was not reserved");
+    check(isFinite(t.start), "a text's start is not finite");
+  }
+  check(drawing.marks.size() == drawing.circles.size() + drawing.texts.size(), "circles and texts are miscounted");
+}
+
 } // namespace
 
 const std::vector<FuzzTarget>& fuzzTargets()
 {
   static const std::vector<FuzzTarget> targets = {
-      {"path_text", runPathText}, {"shape_json", runShapeJson},  {"document", runDocument}, {"clipboard", runClipboard},
-      {"iron_file", runIronFile}, {"expression", runExpression}, {"ini", runIni},           {"tsv", runTsv},
+      {"path_text", runPathText},
+      {"shape_json", runShapeJson},
+      {"document", runDocument},
+      {"clipboard", runClipboard},
+      {"iron_file", runIronFile},
+      {"expression", runExpression},
+      {"ini", runIni},
+      {"tsv", runTsv},
+      {"svg", runSvg},
   };
   return targets;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The fuzz targets: each takes one input as the program would meet it from outside (path text, a
 // shape's JSON, a document file, the shape clipboard file, the pricking-iron file, a number
-// field's expression, the settings file, a translation file) and runs it through the program's
+// field's expression, the settings file, a translation file, an SVG drawing) and runs it through the program's
 // own readers, then checks that what the program writes of it reads back. The libFuzzer programs
 // in this folder and the replay test under tests/fuzz call the same entries.
 //
@@ -25,7 +25,7 @@ struct FuzzTarget {
   void (*run)(std::string_view input);
 };
 
-// path_text, shape_json, document, clipboard, iron_file, expression, ini, tsv.
+// path_text, shape_json, document, clipboard, iron_file, expression, ini, tsv, svg.
 const std::vector<FuzzTarget>& fuzzTargets();
 // The target of that name, or null.
 const FuzzTarget* findFuzzTarget(std::string_view name);

@@ -14,6 +14,7 @@
 #include "tools/EditContext.h"
 #include "tools/PathConversion.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
@@ -191,6 +192,11 @@ std::optional<TMatrix> TransformReader::read(std::string_view text) const
   return std::nullopt;
 }
 
+bool isFinite(const TPointF& p)
+{
+  return std::isfinite(p.x) && std::isfinite(p.y);
+}
+
 class SvgWalker {
 public:
   SvgWalker(SvgDrawing& drawing, const std::function<int32_t()>& nextId) : m_drawing(drawing), m_nextId(nextId) {}
@@ -269,12 +275,15 @@ private:
       outline(std::move(data), groupId);
     } else if (name == "circle") {
       const float r = numberAttribute(node, "r", 1.0f);
+      // A radius of 0 draws nothing in SVG, and a negative one is an error there.
+      if (!(r > 0.0f)) return;
       const TMatrix m = combined(m_stack);
       const TPointF center = m.map({numberAttribute(node, "cx", 0.0f), numberAttribute(node, "cy", 0.0f)});
       // The circle's extent along x and y after the transforms: exact for scaling and for
       // turning with equal scales; a skewed circle keeps its box.
       const float width = float(2.0 * r * std::hypot(m.m11, m.m21));
       const float height = float(2.0 * r * std::hypot(m.m12, m.m22));
+      if (!isFinite(center) || !std::isfinite(width) || !std::isfinite(height)) return;
       m_drawing.marks.push_back({false, m_drawing.circles.size()});
       m_drawing.circles.push_back({center, width, height, groupId});
     } else if (name == "line") {
@@ -308,14 +317,24 @@ private:
       const std::optional<std::string> text = plainText(node);
       if (!text || text->empty()) return;
       const TPointF start = combined(m_stack).map({numberAttribute(node, "x", 0.0f), numberAttribute(node, "y", 0.0f)});
+      if (!isFinite(start)) return;
       m_drawing.marks.push_back({true, m_drawing.texts.size()});
       m_drawing.texts.push_back({*text, start, groupId});
     }
   }
 
+  // A transform may throw the points beyond what a float holds: such an outline counts as
+  // unreadable.
   void outline(TPathData data, int32_t groupId)
   {
     ApplyTransformStack(data, m_stack);
+    const bool finite = std::all_of(data.points().begin(), data.points().end(), [](const TPathPoint& p) {
+      return std::isfinite(p.Point.x) && std::isfinite(p.Point.y);
+    });
+    if (!finite) {
+      if (m_drawing.malformedPaths++ == 0) m_drawing.firstMalformedPath = data.Data().substr(0, 80);
+      return;
+    }
     m_drawing.outlines.push_back({std::move(data), groupId});
   }
 
@@ -395,7 +414,8 @@ std::optional<double> askWidth(const EditContext& ctx, SvgImportPrompts& prompts
         prompts.askText(settings.translate("asksize"), settings.translate("asksizebody"), value);
     if (!answer) return std::nullopt;
     const double wanted = ParseFirstNumber(*answer);
-    if (wanted > 0.0 && std::isfinite(wanted)) return wanted;
+    // A width beyond what a float holds would make every coordinate infinite.
+    if (wanted > 0.0 && std::isfinite(float(wanted))) return wanted;
   }
 }
 

@@ -163,6 +163,16 @@ TEST(SvgRead, ManyInvalidTransformsGiveOneWarningWithTheCountAndTheFirstText)
   EXPECT_EQ(SvgImportWarning(read("<path d=\"M0,0 L1,1\"/>")), "");
 }
 
+TEST(SvgRead, TransformsBeyondFloatRangeLeaveTheirElementsOut)
+{
+  const SvgDrawing d = read("<g transform=\"scale(1e300,1e300)\"><path d=\"M1,1 L2,2\"/><circle r=\"2\"/>"
+                            "<text x=\"1\">a</text></g><path d=\"M0,0 L1,1\"/>");
+  EXPECT_EQ(d.outlines.size(), 1u);
+  EXPECT_TRUE(d.circles.empty());
+  EXPECT_TRUE(d.texts.empty());
+  EXPECT_EQ(d.malformedPaths, 1);
+}
+
 TEST(SvgRead, PolygonPolylineAndBlankSeparatedPoints)
 {
   const SvgDrawing d = read("<polygon points=\"0,0 10,0 10,10\"/><polyline points=\"0,0 10,0 10,10\"/>"
@@ -182,6 +192,7 @@ TEST(SvgRead, LineRectCircleAndUnitsThatDoNotRead)
   EXPECT_EQ(d.outlines[1].data.Data(), "M1,2 L11,2 L11,7 L1,7 L1,2 ");
   EXPECT_EQ(d.outlines[2].data.Data(), "M0,0 L4,0 L4,4 L0,4 L0,0 "); // "10mm" leaves x at 0
   ASSERT_EQ(d.circles.size(), 1u);
+  EXPECT_TRUE(read("<circle r=\"-3\"/><circle r=\"0\"/>").circles.empty());
   expectNear(d.circles[0].center, {5, 6});
   EXPECT_FLOAT_EQ(d.circles[0].width, 2.0f); // r defaults to 1
 }
@@ -323,9 +334,9 @@ TEST_F(SvgImport, SplitGivesLinesAndBeziersOfOneGroupAndNoClosingLine)
 
 TEST_F(SvgImport, WidthIsAskedAgainUntilPositiveAndUnitsAreRead)
 {
-  m_prompts.answers = {"abc", "0", "120mm"};
+  m_prompts.answers = {"abc", "0", "1e300", "120mm"};
   EXPECT_EQ(import(kA4, false), SvgImportResult::Imported);
-  EXPECT_EQ(m_prompts.asked.size(), 3u);
+  EXPECT_EQ(m_prompts.asked.size(), 4u);
   EXPECT_EQ(m_prompts.asked[0], m_prompts.asked[2]);
   EXPECT_NEAR(m_editor.doc()[0]->Data().GetBounds().width(), 120.0, 1e-3);
 }

@@ -33,7 +33,7 @@ public:
   // The settings take the controls (the dot radius is half the diameter box).
   void storeSettings(TSK_Options& options) const;
   // The dialog's own choices for the export.
-  void applyChoices(SvgDxfExportOptions& export_) const;
+  void applyChoices(SvgDxfExportOptions& options) const;
 
   // Enter in the diameter box: the typed arithmetic becomes the value; text that does not
   // evaluate keeps the value the box had.
