@@ -277,13 +277,24 @@ void TfrmPreview::applyPageSetup(QPrinter& printer)
   const QList<int> resolutions = printer.supportedResolutions();
   std::vector<TPointF> offered;
   for (int r : resolutions) offered.push_back({float(r), float(r)});
-  const ResolutionChoice choice = chooseResolution(offered);
-  if (choice.index >= 0) printer.setResolution(resolutions[choice.index]);
-  FDPIxy = {float(printer.resolution()), float(printer.resolution())};
+  m_resolution = chooseResolution(offered);
+  m_resolutionCount = int(resolutions.size());
+  if (m_resolution.index >= 0) printer.setResolution(resolutions[m_resolution.index]);
   showDpi();
-  const QRect pixels = printer.paperRect(QPrinter::DevicePixel).toRect();
+  setDPIxy({float(printer.resolution()), float(printer.resolution())});
+}
+
+void TfrmPreview::setDPIxy(TPointF dpi)
+{
+  FDPIxy = dpi;
+  showActiveDpi();
+}
+
+void TfrmPreview::showActiveDpi()
+{
+  const QRect pixels = FPrinter ? FPrinter->paperRect(QPrinter::DevicePixel).toRect() : QRect();
   lblActiveDPI->setText(QString::fromStdString(
-      activeDpiText(choice.shownIndex, int(resolutions.size()), FDPIxy, pixels.width(), pixels.height())));
+      activeDpiText(m_resolution.shownIndex, m_resolutionCount, FDPIxy, pixels.width(), pixels.height())));
 }
 
 void TfrmPreview::showDpi()

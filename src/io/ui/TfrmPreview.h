@@ -49,7 +49,8 @@ public:
   void setBoundary(const TRectF& boundary) { m_layout.setBoundary(boundary); }
   void setCalibrationRatio(TPointF ratio) { m_layout.setCalibrationRatio(ratio); }
   TPointF DPIxy() const { return FDPIxy; }
-  void setDPIxy(TPointF dpi) { FDPIxy = dpi; }
+  // The printer's active resolution; the status label follows it.
+  void setDPIxy(TPointF dpi);
 
   // Page setup with the current margins; applyPageSetup when confirmed. True when confirmed.
   bool pageSetup();
@@ -101,12 +102,15 @@ private:
   QImage FCache;
   QWidget* m_firstPanel = nullptr;
   QWidget* m_secondPanel = nullptr;
+  ResolutionChoice m_resolution;
+  int m_resolutionCount = 0;
 
   friend class PreviewBox;
   void pbPreviewPaint(QPainter& painter);
   void paintScale(QPainter& painter, int pos, const QRectF& area);
   void checkBoxChanged();
   void showDpi();
+  void showActiveDpi();
 };
 
 } // namespace skivora::ui

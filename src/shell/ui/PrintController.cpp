@@ -40,6 +40,14 @@ constexpr qreal kStartMargin = 15.0;
 constexpr float kBoundaryLeadMm = 5.0f;
 constexpr float kBoundaryTrailMm = 10.0f;
 
+// The printer the dialog left can take a job: a printer by its name, or a PDF file by its name.
+bool hasDestination(const QPrinter& printer)
+{
+  if (!printer.isValid()) return false;
+  return printer.outputFormat() == QPrinter::PdfFormat ? !printer.outputFileName().isEmpty()
+                                                       : !printer.printerName().isEmpty();
+}
+
 // A page that could not be printed, by its number as the preview shows it (from 1).
 class PageFailure : public std::runtime_error {
 public:
@@ -173,7 +181,7 @@ void PrintController::actPrintExecute()
     printerChosen = dialog.exec() == QDialog::Accepted;
   }
   if (!printerChosen) return;
-  if (!m_printer->isValid()) {
+  if (!hasDestination(*m_printer)) {
     m_prompts.showProblem(m_frame.window(), text("NoPrinter"));
     return;
   }
@@ -214,9 +222,9 @@ void PrintController::PrintDrawing()
   PrintRestore restore(m_state, m_canvas);
 
   m_printer->setResolution(kPrinterDpi);
+  m_preview->setPageSetupDialog(m_printer.get());
   m_preview->setDPIxy({float(m_printer->resolution()), float(m_printer->resolution())});
   m_frame.PrepareDialog(m_preview);
-  m_preview->setPageSetupDialog(m_printer.get());
   m_state.paint.FIsPrintAreaAvailable = true;
 
   const TRectF shapes = GetBoundsOfShapes(document->items());
