@@ -3,6 +3,7 @@
 #include "document/ui/MainWindowFrame.h"
 #include "document/ui/NumberBox.h"
 #include "geometry/ShapeList.h"
+#include "io/ui/PrinterDialogs.h"
 #include "platform/NumberText.h"
 
 #include <QCheckBox>
@@ -247,13 +248,7 @@ bool TfrmPreview::pageSetup()
   if (!FPrinter) return false;
   const PageMargins& m = m_layout.margin();
   FPrinter->setPageMargins(QMarginsF(m.Left, m.Top, m.Right, m.Bottom), QPageLayout::Millimeter);
-  bool confirmed = false;
-  if (m_runPageSetup) {
-    confirmed = m_runPageSetup(*FPrinter);
-  } else {
-    QPageSetupDialog dialog(FPrinter, this);
-    confirmed = dialog.exec() == QDialog::Accepted;
-  }
+  const bool confirmed = confirmOnPrinter<QPageSetupDialog>(m_runPageSetup, *FPrinter, this);
   if (confirmed) applyPageSetup(*FPrinter);
   return confirmed;
 }

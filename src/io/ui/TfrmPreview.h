@@ -8,6 +8,7 @@
 // It also turns the page setup (Qt's QPageLayout of the printer) into page size and whole
 // millimetre margins, and picks the printer resolution. Made once with the window.
 #include "io/PrintLayout.h"
+#include "io/ui/PrinterDialogs.h"
 
 #include <QDialog>
 #include <QImage>
@@ -16,7 +17,6 @@
 class QCheckBox;
 class QLabel;
 class QPainter;
-class QPrinter;
 class QPushButton;
 class QWidget;
 class TShapeList;
@@ -32,7 +32,7 @@ public:
   using PaintEvent = std::function<void(QPainter&, const QSize&)>;
   using ViewSetter = std::function<void(const PrintPageView&)>;
   // Runs the page setup on the printer; true when the user confirmed.
-  using RunPageSetup = std::function<bool(QPrinter&)>;
+  using RunPageSetup = RunPrinterDialog;
 
   explicit TfrmPreview(QWidget* parent = nullptr);
 

@@ -11,6 +11,7 @@
 #include "document/SettingsState.h"
 #include "document/ViewState.h"
 #include "geometry/ShapeList.h"
+#include "io/ui/PrinterDialogs.h"
 #include "io/ui/TfrmPreview.h"
 #include "shell/ui/WindowPrompts.h"
 #include "tools/SelectionCommands.h"
@@ -173,25 +174,13 @@ void PrintController::actPrintExecute()
   m_prompts.showInformation(m_frame.window(), text("MSPrint2PDF"));
   BackToSelectTool(m_tools.canvasInput());
   m_printer->setPageMargins(QMarginsF(kStartMargin, kStartMargin, kStartMargin, kStartMargin), QPageLayout::Millimeter);
-  bool printerChosen = false;
-  if (m_runPrinterDialog) {
-    printerChosen = m_runPrinterDialog(*m_printer);
-  } else {
-    QPrintDialog dialog(m_printer.get(), m_frame.window());
-    printerChosen = dialog.exec() == QDialog::Accepted;
-  }
+  const bool printerChosen = confirmOnPrinter<QPrintDialog>(m_runPrinterDialog, *m_printer, m_frame.window());
   if (!printerChosen) return;
   if (!hasDestination(*m_printer)) {
     m_prompts.showProblem(m_frame.window(), text("NoPrinter"));
     return;
   }
-  bool pageSetUp = false;
-  if (m_runPageSetup) {
-    pageSetUp = m_runPageSetup(*m_printer);
-  } else {
-    QPageSetupDialog dialog(m_printer.get(), m_frame.window());
-    pageSetUp = dialog.exec() == QDialog::Accepted;
-  }
+  const bool pageSetUp = confirmOnPrinter<QPageSetupDialog>(m_runPageSetup, *m_printer, m_frame.window());
   if (!pageSetUp) return;
   m_preview->applyPageSetup(*m_printer);
   timerPrint->start();
