@@ -189,7 +189,12 @@ void PrintController::actPrintExecute()
 void PrintController::timerPrintTimer()
 {
   timerPrint->stop();
-  PrintDrawing();
+  // A timer's slot is no place for an exception to leave: the failure is shown, the run goes on.
+  try {
+    PrintDrawing();
+  } catch (const std::exception& e) {
+    m_prompts.showProblem(m_frame.window(), QString::fromUtf8(e.what()));
+  }
 }
 
 void PrintController::applyPreviewSwitches()

@@ -55,7 +55,9 @@ public:
 
   void actPrintExecute();
   void actExportAsPDFExecute();
+  // The timer's tick: the job, with any failure shown as a message.
   void timerPrintTimer();
+  // The preview and, when confirmed, the printing; the view is back whichever way it ends.
   void PrintDrawing();
 
   // Calibration factors for the printer's page as it lies.
