@@ -56,7 +56,16 @@ public:
   int page;
 };
 
-// Puts the canvas view, the print flags and the cursor back however the job ends.
+// The hourglass while the sheets are painted, put back however that ends.
+class PrintingCursor {
+public:
+  PrintingCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~PrintingCursor() { QApplication::restoreOverrideCursor(); }
+  PrintingCursor(const PrintingCursor&) = delete;
+  PrintingCursor& operator=(const PrintingCursor&) = delete;
+};
+
+// Puts the canvas view and the print flags back however the job ends.
 class PrintRestore {
 public:
   PrintRestore(EditorState& state, CanvasController& canvas)
@@ -70,7 +79,6 @@ public:
     m_state.paint.FIsPrinting = false;
     m_state.paint.FIsPrintPreviewing = false;
     m_state.paint.FPrintLineFactor = 1.0f;
-    while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
     m_canvas.RefreshCanvas();
   }
   PrintRestore(const PrintRestore&) = delete;
@@ -272,7 +280,7 @@ void PrintController::printPages(TPointF c)
   const auto& targets = document.PrintTarget();
   if (std::find(targets.begin(), targets.end(), true) == targets.end()) return;
 
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const PrintingCursor busy;
   QPainter painter;
   const QRectF sheet = m_printer->paperRect(QPrinter::DevicePixel);
   const float W = float(sheet.width());
