@@ -280,6 +280,9 @@ void PrintController::printPages(TPointF c)
   const auto& targets = document.PrintTarget();
   if (std::find(targets.begin(), targets.end(), true) == targets.end()) return;
 
+  // A PDF file takes any resolution; its list offers only 72 dpi, which a page setup in the
+  // preview would otherwise leave active, and the sheets would differ from a run without one.
+  if (m_printer->outputFormat() == QPrinter::PdfFormat) m_printer->setResolution(kPrinterDpi);
   const PrintingCursor busy;
   QPainter painter;
   const QRectF sheet = m_printer->paperRect(QPrinter::DevicePixel);

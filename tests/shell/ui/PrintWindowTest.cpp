@@ -333,3 +333,16 @@ TEST(PrintWindow, APrinterThatCannotBeReadPointsToPrintToFile)
       "The printer could not be read. To print to a PDF file, choose \"Print to File (PDF)\" in the print dialog.");
   EXPECT_FALSE(p.w->printing().timerPrint->isActive());
 }
+
+TEST(PrintWindow, APageSetupInThePreviewKeepsAPdfAt300Dpi)
+{
+  PrintWindow p("print-setup-again");
+  p.line({0.0f, 0.0f}, {100.0f, 0.0f});
+  p.inPreview = [](TfrmPreview& preview) { return preview.pageSetup(); };
+  p.print();
+  EXPECT_EQ(p.w->printing().printer().resolution(), 300);
+  PdfPages pages(p.pdf());
+  ASSERT_EQ(pages.count(), 1);
+  const auto [from, to] = darkRunAcross(pages.page(0), 20.0);
+  EXPECT_NEAR(to - from, 100.0, kTolerance);
+}
