@@ -56,8 +56,13 @@ void PrintLayout::setProject(TShapeList* project)
   FIsMouseDown = false;
   if (!m_project) return;
   const size_t n = m_project->PrintOffset().size();
-  if (n == 0 || m_project->PrintTarget().size() != n || m_project->PrintScalePos().size() != n)
+  if (n == 0 || m_project->PrintTarget().size() != n || m_project->PrintScalePos().size() != n) {
     m_project->clearPrintPagesInfo();
+    return;
+  }
+  // A file may hold positions past the float range; such a page starts at the corner instead.
+  for (TPointF& offset : m_project->PrintOffset())
+    if (!std::isfinite(offset.x) || !std::isfinite(offset.y)) offset = {0.0f, 0.0f};
 }
 
 int PrintLayout::pageCount() const

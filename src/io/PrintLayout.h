@@ -73,7 +73,8 @@ std::string activeDpiText(int shownIndex, int resolutionCount, TPointF dpi, int 
 class PrintLayout {
 public:
   // The document whose pages are edited; not owned. Without one, nothing is laid out. A document
-  // without pages (or with lists of unequal length) gets its one default page.
+  // without pages (or with lists of unequal length) gets its one default page, and a page at a
+  // position that is no finite number moves to the corner.
   void setProject(TShapeList* project);
   TShapeList* project() const { return m_project; }
   int pageCount() const;

@@ -74,10 +74,11 @@ What Skivora does
 - Drawings: SVG and DXF (R12 or R14) export of the drawing and SVG import (File menu), the import taken apart into lines and curves when you ask and sized to a width you type.
 - Solids for a 3-D printer: STL export of the selected pattern pieces (File menu), with chamfered or rounded edges and engraved text, or of a positioning jig for them, with a 3-D preview you can turn with the mouse.
 - Pricking irons: the twenty built-in irons and the ones you add are listed on the Pricking Irons tab and kept between runs.
+- Printing: full-size printing on one or more sheets (File menu, Ctrl+P) with a print preview in which sheets are added, dragged, tiled with an overlap and left out; every sheet carries a 100 mm calibration ruler, and the print scale calibration of the settings corrects the printer. Export as PDF prints to a file through the print dialog's "Print to File (PDF)".
 - The interface in fifteen languages.
 
 Not there yet
-The text tool, dots and the other marking tools; the editing commands beyond drawing and arranging (offsetting, trimming, filleting, splitting, mandala drawing, the drawing check); stitching holes, stitch order, threads and the stitch simulation; printing and PDF import; the pattern generators and simulators, the leather catalogue, the parts repository, trace images, the update check, the automation interface and the demo documents. Their tools can be chosen on the tool bar but do nothing yet.
+The text tool, dots and the other marking tools; the editing commands beyond drawing and arranging (offsetting, trimming, filleting, splitting, mandala drawing, the drawing check); stitching holes, stitch order, threads and the stitch simulation; PDF import; the pattern generators and simulators, the leather catalogue, the parts repository, trace images, the update check, the automation interface and the demo documents. Their tools can be chosen on the tool bar but do nothing yet.
 
 Where files are kept
 Settings and auto-save files are in the folder skivora inside your configuration folder (usually ~/.config/skivora). Documents are saved to your documents folder unless you choose another one.
@@ -94,10 +95,11 @@ const char* const kReleaseNotesJapanese = R"TXT(Skivora 3.7.5 リリースノー
 - 図面：図面を SVG と DXF（R12 または R14）に書き出し、SVG を読み込めます（ファイルメニュー）。読み込んだ図面は、指定すれば直線と曲線に分解し、入力した幅に合わせます。
 - 3D プリント：選択した型紙パーツを、面取りや丸めた縁、刻印した文字付きで STL に書き出せます（ファイルメニュー）。パーツを置く位置決め治具も作れ、3D プレビューはマウスで回せます。
 - 菱目打ち：標準の 20 種類と自分で追加した菱目打ちが菱目打ちタブに並び、次回の起動でもそのまま使えます。
+- 印刷：実寸で 1 枚または複数枚の用紙に印刷できます（ファイルメニュー、Ctrl+P）。印刷プレビューで用紙の追加、ドラッグ、重なり付きの分割配置、印刷対象からの除外ができます。各用紙に 100mm の校正用スケールが入り、設定の印刷スケール補正でプリンターのずれを補正します。PDF への書き出しは印刷ダイアログの「Print to File (PDF)」で行います。
 - 画面は 15 言語で表示できます。
 
 未対応の機能
-テキストツール、点などのマーキングツール、作図と配置以外の編集コマンド（オフセット、トリム、フィレット、分割、マンダラ作図、図面チェック）、ステッチ穴、ステッチ順、糸とステッチシミュレーション、印刷、PDF の読み込み、型紙ジェネレーターとシミュレーター、革カタログ、パーツリポジトリ、トレース画像、アップデートの確認、自動化インターフェース、デモドキュメントはまだありません。これらのツールはツールバーで選べますが、まだ何もしません。
+テキストツール、点などのマーキングツール、作図と配置以外の編集コマンド（オフセット、トリム、フィレット、分割、マンダラ作図、図面チェック）、ステッチ穴、ステッチ順、糸とステッチシミュレーション、PDF の読み込み、型紙ジェネレーターとシミュレーター、革カタログ、パーツリポジトリ、トレース画像、アップデートの確認、自動化インターフェース、デモドキュメントはまだありません。これらのツールはツールバーで選べますが、まだ何もしません。
 
 ファイルの保存場所
 設定と自動保存ファイルは、設定フォルダー内の skivora フォルダー（通常は ~/.config/skivora）にあります。ドキュメントは、別の場所を選ばない限りドキュメントフォルダーに保存されます。

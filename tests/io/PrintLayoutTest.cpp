@@ -12,6 +12,7 @@
 #include "geometry/ShapeList.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -236,6 +237,9 @@ TEST(PrintLayout, PageSetupInWholeMillimetreMargins)
   PrintLayout layout;
   layout.setProject(&document);
   EXPECT_EQ(layout.pageCount(), 1) << "a document without pages gets its default page";
+  document.PrintOffset()[0] = {std::numeric_limits<float>::infinity(), 3.0f};
+  layout.setProject(&document);
+  EXPECT_EQ(document.PrintOffset()[0], (TPointF{0.0f, 0.0f})) << "a position from a file past the float range";
   EXPECT_FALSE(layout.sizeToPaintBox(800, 600, 0)) << "nothing before the first page setup";
   PageSetupHundredths setup;
   setup.pageWidth = 29700;

@@ -19,14 +19,14 @@ TEST(ReleaseNotes, AnnounceOnlyWhatTheProgramDoesNow)
   } cases[] = {
       {"en",
        "Not there yet",
-       {"stitch", "Stitch", "thread", "printing", "Printing", "PDF", "lint", "check", "smoothing", "G1", "mandala",
-        "catalogue", "repository", "text tool", "automation"},
-       {"STL export", "Pricking irons", "SVG and DXF (R12 or R14) export", "SVG import"}},
+       {"stitch", "Stitch", "thread", "PDF import", "lint", "check", "smoothing", "G1", "mandala", "catalogue",
+        "repository", "text tool", "automation"},
+       {"STL export", "Pricking irons", "SVG and DXF (R12 or R14) export", "SVG import", "Printing"}},
       {"ja",
        "未対応",
-       {"ステッチ", "糸", "PDF", "チェック", "スムージング", "マンダラ", "カタログ", "リポジトリ", "テキストツール",
-        "自動化"},
-       {"STL", "菱目打ち", "SVG と DXF", "SVG を読み込めます"}},
+       {"ステッチ", "糸", "PDF の読み込み", "チェック", "スムージング", "マンダラ", "カタログ", "リポジトリ",
+        "テキストツール", "自動化"},
+       {"STL", "菱目打ち", "SVG と DXF", "SVG を読み込めます", "印刷"}},
   };
   for (const auto& c : cases) {
     const std::string notes = releaseNotesText(c.lang);

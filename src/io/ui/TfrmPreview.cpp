@@ -3,6 +3,7 @@
 #include "document/ui/MainWindowFrame.h"
 #include "document/ui/NumberBox.h"
 #include "geometry/ShapeList.h"
+#include "io/ui/PrinterDialogs.h"
 #include "platform/NumberText.h"
 
 #include <QCheckBox>
@@ -247,13 +248,7 @@ bool TfrmPreview::pageSetup()
   if (!FPrinter) return false;
   const PageMargins& m = m_layout.margin();
   FPrinter->setPageMargins(QMarginsF(m.Left, m.Top, m.Right, m.Bottom), QPageLayout::Millimeter);
-  bool confirmed = false;
-  if (m_runPageSetup) {
-    confirmed = m_runPageSetup(*FPrinter);
-  } else {
-    QPageSetupDialog dialog(FPrinter, this);
-    confirmed = dialog.exec() == QDialog::Accepted;
-  }
+  const bool confirmed = confirmOnPrinter<QPageSetupDialog>(m_runPageSetup, *FPrinter, this);
   if (confirmed) applyPageSetup(*FPrinter);
   return confirmed;
 }
@@ -277,13 +272,24 @@ void TfrmPreview::applyPageSetup(QPrinter& printer)
   const QList<int> resolutions = printer.supportedResolutions();
   std::vector<TPointF> offered;
   for (int r : resolutions) offered.push_back({float(r), float(r)});
-  const ResolutionChoice choice = chooseResolution(offered);
-  if (choice.index >= 0) printer.setResolution(resolutions[choice.index]);
-  FDPIxy = {float(printer.resolution()), float(printer.resolution())};
+  m_resolution = chooseResolution(offered);
+  m_resolutionCount = int(resolutions.size());
+  if (m_resolution.index >= 0) printer.setResolution(resolutions[m_resolution.index]);
   showDpi();
-  const QRect pixels = printer.paperRect(QPrinter::DevicePixel).toRect();
+  setDPIxy({float(printer.resolution()), float(printer.resolution())});
+}
+
+void TfrmPreview::setDPIxy(TPointF dpi)
+{
+  FDPIxy = dpi;
+  showActiveDpi();
+}
+
+void TfrmPreview::showActiveDpi()
+{
+  const QRect pixels = FPrinter ? FPrinter->paperRect(QPrinter::DevicePixel).toRect() : QRect();
   lblActiveDPI->setText(QString::fromStdString(
-      activeDpiText(choice.shownIndex, int(resolutions.size()), FDPIxy, pixels.width(), pixels.height())));
+      activeDpiText(m_resolution.shownIndex, m_resolutionCount, FDPIxy, pixels.width(), pixels.height())));
 }
 
 void TfrmPreview::showDpi()

@@ -8,6 +8,7 @@
 // It also turns the page setup (Qt's QPageLayout of the printer) into page size and whole
 // millimetre margins, and picks the printer resolution. Made once with the window.
 #include "io/PrintLayout.h"
+#include "io/ui/PrinterDialogs.h"
 
 #include <QDialog>
 #include <QImage>
@@ -16,7 +17,6 @@
 class QCheckBox;
 class QLabel;
 class QPainter;
-class QPrinter;
 class QPushButton;
 class QWidget;
 class TShapeList;
@@ -32,7 +32,7 @@ public:
   using PaintEvent = std::function<void(QPainter&, const QSize&)>;
   using ViewSetter = std::function<void(const PrintPageView&)>;
   // Runs the page setup on the printer; true when the user confirmed.
-  using RunPageSetup = std::function<bool(QPrinter&)>;
+  using RunPageSetup = RunPrinterDialog;
 
   explicit TfrmPreview(QWidget* parent = nullptr);
 
@@ -49,7 +49,8 @@ public:
   void setBoundary(const TRectF& boundary) { m_layout.setBoundary(boundary); }
   void setCalibrationRatio(TPointF ratio) { m_layout.setCalibrationRatio(ratio); }
   TPointF DPIxy() const { return FDPIxy; }
-  void setDPIxy(TPointF dpi) { FDPIxy = dpi; }
+  // The printer's active resolution; the status label follows it.
+  void setDPIxy(TPointF dpi);
 
   // Page setup with the current margins; applyPageSetup when confirmed. True when confirmed.
   bool pageSetup();
@@ -101,12 +102,15 @@ private:
   QImage FCache;
   QWidget* m_firstPanel = nullptr;
   QWidget* m_secondPanel = nullptr;
+  ResolutionChoice m_resolution;
+  int m_resolutionCount = 0;
 
   friend class PreviewBox;
   void pbPreviewPaint(QPainter& painter);
   void paintScale(QPainter& painter, int pos, const QRectF& area);
   void checkBoxChanged();
   void showDpi();
+  void showActiveDpi();
 };
 
 } // namespace skivora::ui

@@ -11,6 +11,7 @@
 #include "document/SettingsState.h"
 #include "document/ViewState.h"
 #include "geometry/ShapeList.h"
+#include "io/ui/PrinterDialogs.h"
 #include "io/ui/TfrmPreview.h"
 #include "shell/ui/WindowPrompts.h"
 #include "tools/SelectionCommands.h"
@@ -40,6 +41,14 @@ constexpr qreal kStartMargin = 15.0;
 constexpr float kBoundaryLeadMm = 5.0f;
 constexpr float kBoundaryTrailMm = 10.0f;
 
+// The printer the dialog left can take a job: a printer by its name, or a PDF file by its name.
+bool hasDestination(const QPrinter& printer)
+{
+  if (!printer.isValid()) return false;
+  return printer.outputFormat() == QPrinter::PdfFormat ? !printer.outputFileName().isEmpty()
+                                                       : !printer.printerName().isEmpty();
+}
+
 // A page that could not be printed, by its number as the preview shows it (from 1).
 class PageFailure : public std::runtime_error {
 public:
@@ -47,7 +56,16 @@ public:
   int page;
 };
 
-// Puts the canvas view, the print flags and the cursor back however the job ends.
+// The hourglass while the sheets are painted, put back however that ends.
+class PrintingCursor {
+public:
+  PrintingCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~PrintingCursor() { QApplication::restoreOverrideCursor(); }
+  PrintingCursor(const PrintingCursor&) = delete;
+  PrintingCursor& operator=(const PrintingCursor&) = delete;
+};
+
+// Puts the canvas view and the print flags back however the job ends.
 class PrintRestore {
 public:
   PrintRestore(EditorState& state, CanvasController& canvas)
@@ -61,7 +79,6 @@ public:
     m_state.paint.FIsPrinting = false;
     m_state.paint.FIsPrintPreviewing = false;
     m_state.paint.FPrintLineFactor = 1.0f;
-    while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
     m_canvas.RefreshCanvas();
   }
   PrintRestore(const PrintRestore&) = delete;
@@ -165,25 +182,13 @@ void PrintController::actPrintExecute()
   m_prompts.showInformation(m_frame.window(), text("MSPrint2PDF"));
   BackToSelectTool(m_tools.canvasInput());
   m_printer->setPageMargins(QMarginsF(kStartMargin, kStartMargin, kStartMargin, kStartMargin), QPageLayout::Millimeter);
-  bool printerChosen = false;
-  if (m_runPrinterDialog) {
-    printerChosen = m_runPrinterDialog(*m_printer);
-  } else {
-    QPrintDialog dialog(m_printer.get(), m_frame.window());
-    printerChosen = dialog.exec() == QDialog::Accepted;
-  }
+  const bool printerChosen = confirmOnPrinter<QPrintDialog>(m_runPrinterDialog, *m_printer, m_frame.window());
   if (!printerChosen) return;
-  if (!m_printer->isValid()) {
+  if (!hasDestination(*m_printer)) {
     m_prompts.showProblem(m_frame.window(), text("NoPrinter"));
     return;
   }
-  bool pageSetUp = false;
-  if (m_runPageSetup) {
-    pageSetUp = m_runPageSetup(*m_printer);
-  } else {
-    QPageSetupDialog dialog(m_printer.get(), m_frame.window());
-    pageSetUp = dialog.exec() == QDialog::Accepted;
-  }
+  const bool pageSetUp = confirmOnPrinter<QPageSetupDialog>(m_runPageSetup, *m_printer, m_frame.window());
   if (!pageSetUp) return;
   m_preview->applyPageSetup(*m_printer);
   timerPrint->start();
@@ -192,7 +197,12 @@ void PrintController::actPrintExecute()
 void PrintController::timerPrintTimer()
 {
   timerPrint->stop();
-  PrintDrawing();
+  // A timer's slot is no place for an exception to leave: the failure is shown, the run goes on.
+  try {
+    PrintDrawing();
+  } catch (const std::exception& e) {
+    m_prompts.showProblem(m_frame.window(), QString::fromUtf8(e.what()));
+  }
 }
 
 void PrintController::applyPreviewSwitches()
@@ -214,9 +224,9 @@ void PrintController::PrintDrawing()
   PrintRestore restore(m_state, m_canvas);
 
   m_printer->setResolution(kPrinterDpi);
+  m_preview->setPageSetupDialog(m_printer.get());
   m_preview->setDPIxy({float(m_printer->resolution()), float(m_printer->resolution())});
   m_frame.PrepareDialog(m_preview);
-  m_preview->setPageSetupDialog(m_printer.get());
   m_state.paint.FIsPrintAreaAvailable = true;
 
   const TRectF shapes = GetBoundsOfShapes(document->items());
@@ -270,7 +280,10 @@ void PrintController::printPages(TPointF c)
   const auto& targets = document.PrintTarget();
   if (std::find(targets.begin(), targets.end(), true) == targets.end()) return;
 
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  // A PDF file takes any resolution; its list offers only 72 dpi, which a page setup in the
+  // preview would otherwise leave active, and the sheets would differ from a run without one.
+  if (m_printer->outputFormat() == QPrinter::PdfFormat) m_printer->setResolution(kPrinterDpi);
+  const PrintingCursor busy;
   QPainter painter;
   const QRectF sheet = m_printer->paperRect(QPrinter::DevicePixel);
   const float W = float(sheet.width());

@@ -9,13 +9,13 @@
 // every way out of the job puts the view back. A page that fails is named in a message.
 #include "document/ui/MainWindowFrame.h"
 #include "io/PrintLayout.h"
+#include "io/ui/PrinterDialogs.h"
 
 #include <QObject>
 #include <functional>
 #include <memory>
 
 class QAction;
-class QPrinter;
 class QTimer;
 
 namespace skivora {
@@ -34,8 +34,7 @@ class PrintController final : public QObject, public WindowPart {
   Q_OBJECT
 public:
   // Each runs one platform dialog on the printer; true when the user confirmed.
-  using RunPrinterDialog = std::function<bool(QPrinter&)>;
-  using RunPageSetup = std::function<bool(QPrinter&)>;
+  using RunPageSetup = RunPrinterDialog;
   // Shows the preview modally; true when it closed for printing.
   using RunPreview = std::function<bool(TfrmPreview&)>;
 
@@ -56,7 +55,9 @@ public:
 
   void actPrintExecute();
   void actExportAsPDFExecute();
+  // The timer's tick: the job, with any failure shown as a message.
   void timerPrintTimer();
+  // The preview and, when confirmed, the printing; the view is back whichever way it ends.
   void PrintDrawing();
 
   // Calibration factors for the printer's page as it lies.

@@ -1,7 +1,8 @@
 // The print and PDF commands with the print job, offscreen, printing to PDF at 300 dpi and
 // reading the pages back:
 //  - an empty document says "There is nothing to print."; the PDF command first sends the user
-//    to "Print to File (PDF)";
+//    to "Print to File (PDF)", and so does a printer that cannot be read;
+//  - a page that cannot be printed is named in a message;
 //  - a 100 mm line prints 100 mm long, starting at the sheet's margin corner; with the
 //    calibration lengths (98, 100) it prints 102.04 mm across;
 //  - only pages marked for printing come out, and with none marked no file is written;
@@ -297,4 +298,51 @@ TEST(PrintWindow, AfterPrintingTheCanvasFramesThePagesWithTheirOverlapMarks)
     }
   EXPECT_GT(blue, 100) << "the page frame";
   EXPECT_GT(red, 20) << "the overlap marks";
+}
+
+TEST(PrintWindow, APageThatCannotBePrintedIsNamedAndTheViewComesBack)
+{
+  PrintWindow p("print-fails");
+  p.line({0.0f, 0.0f}, {50.0f, 0.0f});
+  const TPointF offset = p.w->state().view.FOffset;
+  p.w->printing().setRunPrinterDialog([&p](QPrinter& printer) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString((p.folder / "no-such-folder" / "out.pdf").string()));
+    return true;
+  });
+  p.print();
+  ASSERT_EQ(p.answers.problems.size(), 1u);
+  EXPECT_EQ(p.answers.problems[0].rfind("Page 1 could not be printed.\n", 0), 0u) << p.answers.problems[0];
+  EXPECT_EQ(p.w->state().view.FOffset, offset);
+  EXPECT_FALSE(p.w->state().paint.FIsPrinting);
+}
+
+TEST(PrintWindow, APrinterThatCannotBeReadPointsToPrintToFile)
+{
+  PrintWindow p("print-no-printer");
+  p.line({0.0f, 0.0f}, {50.0f, 0.0f});
+  p.w->printing().setRunPrinterDialog([](QPrinter& printer) {
+    printer.setOutputFormat(QPrinter::NativeFormat);
+    printer.setPrinterName("skivora-no-such-printer");
+    return true;
+  });
+  p.w->printing().actPrint->trigger();
+  ASSERT_EQ(p.answers.problems.size(), 1u);
+  EXPECT_EQ(
+      p.answers.problems[0],
+      "The printer could not be read. To print to a PDF file, choose \"Print to File (PDF)\" in the print dialog.");
+  EXPECT_FALSE(p.w->printing().timerPrint->isActive());
+}
+
+TEST(PrintWindow, APageSetupInThePreviewKeepsAPdfAt300Dpi)
+{
+  PrintWindow p("print-setup-again");
+  p.line({0.0f, 0.0f}, {100.0f, 0.0f});
+  p.inPreview = [](TfrmPreview& preview) { return preview.pageSetup(); };
+  p.print();
+  EXPECT_EQ(p.w->printing().printer().resolution(), 300);
+  PdfPages pages(p.pdf());
+  ASSERT_EQ(pages.count(), 1);
+  const auto [from, to] = darkRunAcross(pages.page(0), 20.0);
+  EXPECT_NEAR(to - from, 100.0, kTolerance);
 }
