@@ -80,6 +80,7 @@ bool CanvasScene::isBlackBackground() const
 void CanvasScene::overlay(CanvasOverlayStep step, CanvasPainter& canvas)
 {
   if (m_overlays) m_overlays->paintOverlay(step, canvas);
+  for (CanvasOverlays* more : m_moreOverlays) more->paintOverlay(step, canvas);
 }
 
 float CanvasScene::updateGridTick()

@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class TSK_Path;
 class TShapeList;
@@ -114,6 +115,9 @@ public:
   // The settings' length units, which the grid, the rulers and the scale bar follow.
   const TLengthFormatSettings& lengthFormat() const;
   void setOverlays(CanvasOverlays* overlays) { m_overlays = overlays; }
+  // Further painters of the overlay steps, called after the one set above in the order added.
+  void addOverlays(CanvasOverlays* overlays) { m_moreOverlays.push_back(overlays); }
+  void removeOverlays(const CanvasOverlays* overlays) { std::erase(m_moreOverlays, overlays); }
   // The grid layer (the widget draws it from its cached picture); without one the grid lines
   // are drawn directly.
   void setGridLayer(std::function<void(CanvasPainter&)> layer) { m_gridLayer = std::move(layer); }
@@ -183,6 +187,7 @@ private:
   CanvasSwitches m_switches;
   TStrokeDefs m_strokeDefs;
   CanvasOverlays* m_overlays = nullptr;
+  std::vector<CanvasOverlays*> m_moreOverlays;
   std::function<void(CanvasPainter&)> m_gridLayer;
   std::function<void(CanvasPainter&, const BasePass&)> m_baseLayer;
   std::function<std::optional<DragGeometry>(const TSK_Path&)> m_dragGeometry;

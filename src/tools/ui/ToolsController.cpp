@@ -85,6 +85,12 @@ public:
   {
     skivora::UpdateMandalaCopies(m_tools.editContext(), member, withIntersections);
   }
+  void ShowMessage(const std::string& text) override
+  {
+    if (reportProblem) reportProblem(text);
+  }
+
+  std::function<void(const std::string&)> reportProblem;
 
 private:
   ToolsController& m_tools;
@@ -304,6 +310,16 @@ ToolsController::~ToolsController() = default;
 CanvasInput& ToolsController::canvasInput()
 {
   return m_parts->input;
+}
+
+CanvasQueryContext ToolsController::queryContext()
+{
+  return m_parts->document.queryContext();
+}
+
+void ToolsController::setProblemReporter(std::function<void(const std::string&)> report)
+{
+  m_parts->services.reportProblem = std::move(report);
 }
 
 GroupBoundsCache& ToolsController::groupBounds()

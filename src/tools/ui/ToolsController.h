@@ -3,12 +3,15 @@
 // path conversion commands with their actions, the canvas input behind the canvas (its window
 // host, the tools it dispatches to), the enabled state of the actions and the keyboard. It
 // carries out what the canvas part reports (a tool button, a swatch) with the commands of tools/.
+#include "canvas/CanvasQueryContext.h"
 #include "canvas/DrawingToolSizes.h"
 #include "document/ui/MainWindowFrame.h"
 #include "tools/EditContext.h"
 
 #include <QObject>
+#include <functional>
 #include <memory>
+#include <string>
 
 class QAction;
 class QKeyEvent;
@@ -35,6 +38,10 @@ public:
 
   // The canvas input: the one record of the active tool.
   CanvasInput& canvasInput();
+  // The hit tests, snapping and view of the canvas as the input sees them.
+  CanvasQueryContext queryContext();
+  // Where the editing commands' messages go (a message box of the window).
+  void setProblemReporter(std::function<void(const std::string&)> report);
   GroupBoundsCache& groupBounds();
   EditContext editContext();
   // The option tabs' values, lengths in millimetres.
