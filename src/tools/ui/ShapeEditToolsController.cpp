@@ -47,12 +47,7 @@ ShapeEditToolsController::ShapeEditToolsController(EditorState& state, MainWindo
   setObjectName("ShapeEditToolsController");
   buildTabs();
   buildActions();
-  CanvasFeatures features = m_tools.canvasInput().features();
-  features.trim = this;
-  features.split = this;
-  features.offset = this;
-  features.fillet = this;
-  m_tools.canvasInput().setFeatures(features);
+  offerFeatures(true);
   m_canvas.canvasScene().addOverlays(this);
   m_canvas.canvasScene().setOffsetSupportDistance(offsetDistance());
 }
@@ -61,11 +56,16 @@ ShapeEditToolsController::~ShapeEditToolsController()
 {
   // The canvas and its input outlive this part: they must not reach it any more.
   m_canvas.canvasScene().removeOverlays(this);
+  offerFeatures(false);
+}
+
+void ShapeEditToolsController::offerFeatures(bool on)
+{
   CanvasFeatures features = m_tools.canvasInput().features();
-  features.trim = nullptr;
-  features.split = nullptr;
-  features.offset = nullptr;
-  features.fillet = nullptr;
+  features.trim = on ? this : nullptr;
+  features.split = on ? this : nullptr;
+  features.offset = on ? this : nullptr;
+  features.fillet = on ? this : nullptr;
   m_tools.canvasInput().setFeatures(features);
 }
 

@@ -53,6 +53,9 @@ private:
   CanvasController& m_canvas;
   ToolsController& m_tools;
 
+  // The canvas input calls this part for trimming, splitting, offsetting and filleting (or no
+  // longer does).
+  void offerFeatures(bool on);
   void buildTabs();
   void buildActions();
   EditContext editContext() const;

@@ -1,70 +1,18 @@
 // The cutting tools in the main window, offscreen: the offset tool commits the preview's
 // rectangle on a click beside the selection, the fillet tool (X) rounds the corner of the two
 // lines clicked, and an Alt+click splits the selected line at the crossing beside it.
-#include "canvas/ui/CanvasController.h"
-#include "canvas/ui/CanvasWidget.h"
-#include "document/DocumentState.h"
-#include "document/PaintState.h"
+#include "ToolsWindowFixture.h"
 #include "geometry/SKPath.h"
-#include "geometry/ShapeList.h"
-#include "shell/ui/TfrmSkiv.h"
-#include "support/AgreeingPrompts.h"
-#include "support/TestEnvironment.h"
-
-#include <QApplication>
-#include <QKeyEvent>
-#include <QMouseEvent>
-#include <gtest/gtest.h>
 
 using namespace skivora;
 using namespace skivora::ui;
 
 namespace {
 
-class ShapeEditToolsWindow : public ::testing::Test {
+class ShapeEditToolsWindow : public test::ToolsWindowFixture {
 protected:
-  std::unique_ptr<TfrmSkiv> window;
+  ShapeEditToolsWindow() : ToolsWindowFixture("shape-edit-window") {}
 
-  void SetUp() override
-  {
-    window = std::make_unique<TfrmSkiv>(StartupEnvironment{test::makeScratchFolder("shape-edit-window"), {}},
-                                        std::make_unique<test::AgreeingPrompts>());
-    ASSERT_TRUE(window->FormCreate());
-    window->resize(1280, 800);
-    window->show();
-    QApplication::processEvents();
-    window->state().paint.FShowGrid = false;
-    window->state().paint.FGridTick = 1000.0f;
-  }
-  void TearDown() override
-  {
-    window->state().document.MarkModified(false);
-    window.reset();
-  }
-
-  TShapeList& doc() { return *window->state().document.PathList; }
-  QWidget* canvas() { return window->canvas().pbox; }
-
-  void key(int code, const QString& text)
-  {
-    QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, text);
-    QApplication::sendEvent(window.get(), &press);
-    QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier, text);
-    QApplication::sendEvent(window.get(), &release);
-  }
-  // A click on the canvas at a model point (10 pixels per millimetre at the start).
-  void click(TPointF mm, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-  {
-    const QPointF at(mm.x * 10.0f, mm.y * 10.0f);
-    QMouseEvent move(QEvent::MouseMove, at, canvas()->mapToGlobal(at), Qt::NoButton, Qt::NoButton, modifiers);
-    QApplication::sendEvent(canvas(), &move);
-    QMouseEvent press(QEvent::MouseButtonPress, at, canvas()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                      modifiers);
-    QApplication::sendEvent(canvas(), &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, canvas()->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                        modifiers);
-    QApplication::sendEvent(canvas(), &release);
-  }
   int count(TShapeKind kind)
   {
     int n = 0;
@@ -87,6 +35,7 @@ TEST_F(ShapeEditToolsWindow, OffsetToolCommitsTheSmallerRectangle)
   for (const TSK_Path* s : doc()) selected += s->FSelected ? 1 : 0;
   ASSERT_EQ(selected, 4);
   // The preview is painted from the pointer; then a click inside commits it.
+  moveTo({30, 25});
   canvas()->grab();
   click({30, 25});
   ASSERT_EQ(doc().count(), 8);

@@ -3,6 +3,7 @@
 // through the history and enable themselves by it, the option tabs' typed sizes reach the
 // tools, a typed line length changes the selected line, every action shortcut is unique, and the
 // canvas input alone records the active tool.
+#include "ToolsWindowFixture.h"
 #include "canvas/CanvasInput.h"
 #include "canvas/ui/CanvasController.h"
 #include "canvas/ui/CanvasWidget.h"
@@ -17,7 +18,6 @@
 #include "geometry/ShapeList.h"
 #include "shell/ui/DocumentController.h"
 #include "shell/ui/TfrmSkiv.h"
-#include "support/AgreeingPrompts.h"
 #include "support/ShapeFactory.h"
 #include "support/TestEnvironment.h"
 #include "tools/ui/ToolsController.h"
@@ -39,51 +39,7 @@ using namespace skivora::ui;
 
 namespace {
 
-using skivora::test::AgreeingPrompts;
-
-class ToolsWindow : public ::testing::Test {
-protected:
-  std::unique_ptr<TfrmSkiv> window;
-
-  void SetUp() override
-  {
-    window = std::make_unique<TfrmSkiv>(StartupEnvironment{test::makeScratchFolder("tools-window"), {}},
-                                        std::make_unique<AgreeingPrompts>());
-    ASSERT_TRUE(window->FormCreate());
-    window->resize(1280, 800);
-    window->show();
-    QApplication::processEvents();
-    // Grid nodes would snap the clicks; the tests place points exactly.
-    window->state().paint.FShowGrid = false;
-    window->state().paint.FGridTick = 1000.0f;
-  }
-  void TearDown() override
-  {
-    window->state().document.MarkModified(false);
-    window.reset();
-  }
-
-  TShapeList& doc() { return *window->state().document.PathList; }
-
-  void key(int code, const QString& text, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-  {
-    QKeyEvent press(QEvent::KeyPress, code, modifiers, text);
-    QApplication::sendEvent(window.get(), &press);
-    QKeyEvent release(QEvent::KeyRelease, code, modifiers, text);
-    QApplication::sendEvent(window.get(), &release);
-  }
-  // A click on the canvas at a model point (10 pixels per millimetre at the start).
-  void click(TPointF mm)
-  {
-    const QPointF at(mm.x * 10.0f, mm.y * 10.0f);
-    QMouseEvent press(QEvent::MouseButtonPress, at, window->canvas().pbox->mapToGlobal(at), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(window->canvas().pbox, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, window->canvas().pbox->mapToGlobal(at), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(window->canvas().pbox, &release);
-  }
-};
+class ToolsWindow : public test::ToolsWindowFixture {};
 
 } // namespace
 
