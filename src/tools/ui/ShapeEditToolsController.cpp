@@ -9,7 +9,9 @@
 #include "document/ui/MainNumberBoxes.h"
 #include "document/ui/NumberBox.h"
 #include "document/ui/NumberBoxUnits.h"
+#include "geometry/GeometryHelpers.h"
 #include "geometry/SKPath.h"
+#include "platform/NumberText.h"
 #include "tools/Fillet.h"
 #include "tools/Offsetting.h"
 #include "tools/SplitCommands.h"
@@ -23,6 +25,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <optional>
 
 namespace skivora::ui {
 namespace {
@@ -129,11 +132,14 @@ void ShapeEditToolsController::buildActions()
 
   actExtendOrTrimLines = m_frame.addAction(edit, "actExtendOrTrimLines", "Extend or tim two lines to intersection");
   connect(actExtendOrTrimLines, &QAction::triggered, this, [this] { ExtendOrTrimSelectedLines(editContext()); });
+  // The keys themselves are taken by the key handler; the menus only show them.
+  m_frame.setKeyText(actExtendOrTrimLines, "Z");
 
   actShowHideBeizerOffsetSupportLInes = m_frame.addAction(nullptr, "actShowHideBeizerOffsetSupportLInes",
                                                           "Show/hide offset support of the selected Bezier lines");
   connect(actShowHideBeizerOffsetSupportLInes, &QAction::triggered, this,
           [this] { ToggleBezierOffsetSupport(editContext()); });
+  m_frame.setKeyText(actShowHideBeizerOffsetSupportLInes, "J");
 
   miTrimToClose = m_frame.addAction(nullptr, "miTrimToClose", "Tidy up connected lines of the same type (close)");
   connect(miTrimToClose, &QAction::triggered, this,
@@ -222,12 +228,26 @@ void ShapeEditToolsController::FilletSelectedCorners()
   skivora::FilletSelectedCorners(editContext(), filletRadius());
 }
 
+void ShapeEditToolsController::showEllipseRadius(TPointF m)
+{
+  // An ellipse grows when the pointer lies farther from its centre than half its width: the
+  // length label says how far that is.
+  std::optional<float> radius;
+  for (const TSK_Path* shape : editContext().GetSelectedShapes(true, true))
+    if (isKind(*shape, TShapeKind::Ellipse)) radius = PointDistance(m, shape->FCenter);
+  if (radius && m_canvas.lblLength)
+    m_canvas.lblLength->setText(
+        QString::fromStdString(m_state.settings.translate("radius") + formatShortNumber(double(*radius))));
+}
+
 void ShapeEditToolsController::paintOverlay(CanvasOverlayStep step, CanvasPainter& canvas)
 {
   const CanvasInput& input = m_tools.canvasInput();
   if (step == CanvasOverlayStep::OffsetTool && input.inMode(CanvasInputMode::Offset)) {
-    PaintOffsetPreview(editContext(), canvas, input.view(), mouseModelPoint(), offsetDistance(),
+    const TPointF m = mouseModelPoint();
+    PaintOffsetPreview(editContext(), canvas, input.view(), m, offsetDistance(),
                        m_canvas.canvasScene().strokeDefs().OffsetTempColor);
+    showEllipseRadius(m);
   } else if (step == CanvasOverlayStep::NotchPreview && IsNotchModeChecked() && !m_state.input.Clicked_Points.empty()) {
     const TPointF m = input.ScreenToWorldSnapped(m_state.input.FLastMousePos);
     PaintNotchPreview(canvas, input.view(),

@@ -61,6 +61,8 @@ private:
   EditContext editContext() const;
   // The model point under the pointer, not snapped.
   TPointF mouseModelPoint() const;
+  // With an ellipse in the selection: its centre's distance to m in the length label.
+  void showEllipseRadius(TPointF m);
 
   // TrimToolClicks
   bool TrimAtPoint(TPointF p) override;
