@@ -138,9 +138,10 @@ void addTrimPieces(const EditContext& ctx, TSK_Path* shape, TrimPieces pieces)
   const int32_t mandala = shape->FMandalaID;
   const bool isBezier = isKind(*shape, TShapeKind::Bezier);
   if (mandala > 0) {
-    if (isBezier && pieces.shapeStays)
+    if (isBezier && pieces.shapeStays) {
+      ctx.UpdateIntersectionsOf(shape);
       UpdateMandalaCopies(ctx, *shape, true);
-    else
+    } else
       RemoveMandalaShapes(ctx, mandala);
     for (const auto& piece : pieces.added) {
       const ShapePen pen = penOf(*piece);
