@@ -111,6 +111,9 @@ public:
   void sbToolsClick(std::optional<ToolButton> sender);
   // With fillet: the fillet tool's page; without: back from the fillet tool to the select tool.
   void SelectToolTab(bool fillet);
+  // The trimming tool's notch mode (chkTrim_NotchMode) switched on or off; the points picked so
+  // far are dropped.
+  void setNotchMode(bool on);
 
   // ---- dragging ----
   TBezierEditingInfo FindBezierHandleAt(float x, float y) const;

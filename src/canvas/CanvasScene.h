@@ -118,7 +118,7 @@ public:
   // window adds its own and removes it before it goes.
   void setOverlays(CanvasOverlays* overlays) { m_overlays.assign(overlays ? 1 : 0, overlays); }
   void addOverlays(CanvasOverlays* overlays) { m_overlays.push_back(overlays); }
-  void removeOverlays(CanvasOverlays* overlays) { std::erase(m_overlays, overlays); }
+  void removeOverlays(const CanvasOverlays* overlays) { std::erase(m_overlays, overlays); }
   // The grid layer (the widget draws it from its cached picture); without one the grid lines
   // are drawn directly.
   void setGridLayer(std::function<void(CanvasPainter&)> layer) { m_gridLayer = std::move(layer); }

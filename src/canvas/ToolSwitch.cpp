@@ -135,6 +135,15 @@ void CanvasInput::sbToolsClick(std::optional<ToolButton> sender)
   if (m_features.lint) m_features.lint->RefreshLint();
 }
 
+void CanvasInput::setNotchMode(bool on)
+{
+  m_state.input.Clicked_Points.clear();
+  if (on)
+    m_input.mode = CanvasInputMode::Notch;
+  else if (inMode(CanvasInputMode::Notch))
+    m_input.mode = CanvasInputMode::None;
+}
+
 void CanvasInput::SelectToolTab(bool fillet)
 {
   if (fillet) {

@@ -18,9 +18,11 @@
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 #include "tools/ClipboardCommands.h"
+#include "tools/Offsetting.h"
 #include "tools/PathConversion.h"
 #include "tools/ShapeEdits.h"
 #include "tools/TransformCommands.h"
+#include "tools/TrimCommands.h"
 
 #include <algorithm>
 
@@ -286,6 +288,12 @@ KeyCommand FormKeyDown(const EditContext& ctx, CanvasInput& input, LinePalette& 
     break;
   case KeyCommand::HideBezierOffsetSupport:
     HideBezierOffsetSupport(ctx);
+    break;
+  case KeyCommand::ToggleBezierOffsetSupport:
+    ToggleBezierOffsetSupport(ctx);
+    break;
+  case KeyCommand::ExtendOrTrimLines:
+    ExtendOrTrimSelectedLines(ctx);
     break;
   case KeyCommand::DeleteSelectedShapes:
     DeleteSelectedShapes(ctx);

@@ -186,6 +186,34 @@ std::optional<TPointF> findPiecesCrossing(const TSK_Path& a, const TSK_Path& b)
   return best;
 }
 
+// The parameter of the curve point nearest p: the nearest of a coarse sampling, narrowed down
+// around it. The preview runs this at every joint on every paint, so it must not sample densely.
+double nearestBezierParameter(const CubicBezierCurve& curve, TPointF p)
+{
+  constexpr int kCoarseSteps = 64;
+  const auto distance = [&](double t) { return PointDistance(BezierPoint(curve, float(t)), p); };
+  int best = 0;
+  float bestDistance = distance(0.0);
+  for (int i = 1; i <= kCoarseSteps; ++i) {
+    const float d = distance(double(i) / kCoarseSteps);
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = i;
+    }
+  }
+  double lo = std::max(0.0, double(best - 1) / kCoarseSteps);
+  double hi = std::min(1.0, double(best + 1) / kCoarseSteps);
+  for (int step = 0; step < 40 && hi - lo > 1e-7; ++step) {
+    const double a = lo + (hi - lo) / 3.0;
+    const double b = hi - (hi - lo) / 3.0;
+    if (distance(a) < distance(b))
+      hi = b;
+    else
+      lo = a;
+  }
+  return (lo + hi) / 2.0;
+}
+
 // Cuts the piece back so that its end (atEnd) or its start is p; a curve ends at its own point
 // nearest p.
 void trimPieceEndTo(TSK_Path& piece, TPointF p, bool atEnd)
@@ -195,8 +223,7 @@ void trimPieceEndTo(TSK_Path& piece, TPointF p, bool atEnd)
   } else if (isKind(piece, TShapeKind::Arc)) {
     atEnd ? setArcEndToPoint(piece, p) : setArcStartToPoint(piece, p);
   } else if (isKind(piece, TShapeKind::Bezier)) {
-    TPointF at;
-    const double t = piece.findNearestBezierT(p, at);
+    const double t = nearestBezierParameter(curveOf(piece), p);
     const auto [before, after] = SplitCubicAt(curveOf(piece), t);
     const CubicBezierCurve& kept = atEnd ? before : after;
     piece.drawBezierPath(kept.P0, kept.P1, kept.P2, kept.P3);

@@ -8,6 +8,7 @@
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 #include "platform/NumberText.h"
+#include "tools/ShapeCutting.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,8 +23,6 @@ namespace {
 constexpr float kJoinDistance = 0.2f;
 // A chain whose end comes back closer than this to its start is closed with "z" (mm).
 constexpr float kCloseDistance = 0.2f;
-// Width and height within this make an ELLIPSE a circle (mm).
-constexpr float kCircleTolerance = 0.01f;
 
 std::string coordinate(TPointF p)
 {
@@ -62,11 +61,6 @@ std::string curveText(TPointF c1, TPointF c2, TPointF end)
 std::string curveText(const TSK_Path& bezier)
 {
   return curveText(bezier.FBezierCp1, bezier.FBezierCp2, bezier.FEndPt);
-}
-
-bool isCircle(const TSK_Path& shape)
-{
-  return isKind(shape, TShapeKind::Ellipse) && std::fabs(shape.FWidth - shape.FHeight) <= kCircleTolerance;
 }
 
 // An ARC as BEZIER pieces of at most 90°, in walking order.
@@ -193,7 +187,7 @@ std::string ShapeToPathData(const TSK_Path& shape, bool omitMove, bool closeCirc
     const auto pieces = arcAsBezierPieces(shape);
     if (!omitMove) text += moveText(pieces.front()->FStartPt);
     for (const auto& piece : pieces) text += curveText(*piece);
-  } else if (isCircle(shape)) {
+  } else if (IsCircle(shape)) {
     const auto quarters = circleAsBezierQuarters(shape);
     if (!omitMove) text += moveText(quarters.front()->FStartPt);
     for (const auto& quarter : quarters) text += curveText(*quarter);
@@ -291,7 +285,7 @@ std::unique_ptr<TSK_Path> BuildPathShapeFromList(const EditContext& ctx, const s
     } else if (isKind(*shape, TShapeKind::Arc)) {
       for (const auto& piece : arcAsBezierPieces(*shape))
         entries.push_back(moveText(piece->FStartPt) + curveText(*piece));
-    } else if (isCircle(*shape)) {
+    } else if (IsCircle(*shape)) {
       for (const auto& quarter : circleAsBezierQuarters(*shape))
         entries.push_back(moveText(quarter->FStartPt) + curveText(*quarter));
     } else {

@@ -9,6 +9,8 @@
 namespace skivora {
 namespace {
 
+// A circle is an ELLIPSE whose width and height differ by at most this (mm).
+constexpr float kCircleTolerance = 0.01f;
 // An arc piece must be longer than this (mm, rounded to 0.01) to be kept.
 constexpr float kShortestArcPiece = 0.4f;
 // A Bézier curve is split only at a point at most this far (mm) from it.
@@ -30,6 +32,11 @@ std::unique_ptr<TSK_Path> arcPiece(const TSK_Path& arc, TPointF from, TPointF to
 }
 
 } // namespace
+
+bool IsCircle(const TSK_Path& shape)
+{
+  return isKind(shape, TShapeKind::Ellipse) && std::fabs(shape.FWidth - shape.FHeight) <= kCircleTolerance;
+}
 
 std::unique_ptr<TSK_Path> ShapeWithPenOf(const TSK_Path& source, int32_t id)
 {

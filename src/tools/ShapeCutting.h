@@ -12,6 +12,9 @@ class TSK_Path;
 
 namespace skivora {
 
+// An ELLIPSE whose width and height differ by at most 0.01 mm: trimmed and split like an arc.
+bool IsCircle(const TSK_Path& shape);
+
 // A new shape with the pen (palette index, colour, thickness, dash) of `source`, kind OTHER.
 std::unique_ptr<TSK_Path> ShapeWithPenOf(const TSK_Path& source, int32_t id);
 

@@ -19,20 +19,13 @@
 namespace skivora {
 namespace {
 
-// A circle is an ELLIPSE whose width and height differ by at most this (mm).
-constexpr float kCircleTolerance = 0.01f;
 // A crossing splits a line or arc when the click lies nearer than this (canvas pixels).
 constexpr float kCrossingReachPx = 12.0f;
-
-bool isCircle(const TSK_Path& shape)
-{
-  return isKind(shape, TShapeKind::Ellipse) && std::fabs(shape.FWidth - shape.FHeight) <= kCircleTolerance;
-}
 
 bool isSplitCandidate(const TSK_Path& shape)
 {
   return isKind(shape, TShapeKind::Line) || isKind(shape, TShapeKind::Bezier) || isKind(shape, TShapeKind::Arc) ||
-         isCircle(shape);
+         IsCircle(shape);
 }
 
 // Adds the second part on the first part's layer, renews both parts' intersections and selects
@@ -52,7 +45,7 @@ TSK_Path* addSecondPart(const EditContext& ctx, TSK_Path& first, std::unique_ptr
 
 bool SplitShapeAt(const EditContext& ctx, TSK_Path& shape, TPointF point)
 {
-  if (isCircle(shape)) {
+  if (IsCircle(shape)) {
     const TPointF centre = shape.GetCenter();
     const float r = PointDistance(centre, point);
     if (!(r > 0.0f)) return false;

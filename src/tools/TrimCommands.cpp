@@ -26,8 +26,6 @@
 namespace skivora {
 namespace {
 
-// A circle is an ELLIPSE whose width and height differ by at most this (mm).
-constexpr float kCircleTolerance = 0.01f;
 // A line piece must be longer than this (mm, rounded to 0.01) to be kept.
 constexpr float kShortestLinePiece = 0.1f;
 // A Bézier bound lies inside the curve when at least this far (mm) from its end.
@@ -36,11 +34,6 @@ constexpr float kBezierBoundClearance = 0.1f;
 constexpr float kOnCandidateArc = 0.1f;
 // A notch's first click must lie this near (mm) the edge under it.
 constexpr float kNotchOnEdge = 0.06f;
-
-bool isCircle(const TSK_Path& shape)
-{
-  return isKind(shape, TShapeKind::Ellipse) && std::fabs(shape.FWidth - shape.FHeight) <= kCircleTolerance;
-}
 
 ShapePen penOf(const TSK_Path& shape)
 {
@@ -145,9 +138,10 @@ void addTrimPieces(const EditContext& ctx, TSK_Path* shape, TrimPieces pieces)
   const int32_t mandala = shape->FMandalaID;
   const bool isBezier = isKind(*shape, TShapeKind::Bezier);
   if (mandala > 0) {
-    if (isBezier && pieces.shapeStays)
+    if (isBezier && pieces.shapeStays) {
+      ctx.UpdateIntersectionsOf(shape);
       UpdateMandalaCopies(ctx, *shape, true);
-    else
+    } else
       RemoveMandalaShapes(ctx, mandala);
     for (const auto& piece : pieces.added) {
       const ShapePen pen = penOf(*piece);
@@ -242,7 +236,7 @@ bool TrimAtPoint(const EditContext& ctx, const CanvasQueryContext& query, TPoint
     pieces = trimArc(ctx, *shape);
   } else if (isKind(*shape, TShapeKind::Bezier)) {
     pieces = trimBezier(ctx, *shape);
-  } else if (isCircle(*shape)) {
+  } else if (IsCircle(*shape)) {
     if (RoundTo2Decimals(shape->FWidth) != RoundTo2Decimals(shape->FHeight)) {
       ctx.services.ShowMessage(ctx.state.settings.translate("OvalTrimmingNotSupported"));
       return false;

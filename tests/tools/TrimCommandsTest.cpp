@@ -5,11 +5,14 @@
 
 #include "CutTestSupport.h"
 #include "document/InputState.h"
+#include "document/MandalaState.h"
 #include "document/UndoState.h"
 #include "geometry/BezierOffset.h"
+#include "geometry/GeometryHelpers.h"
 #include "geometry/SKIntersections.h"
 #include "platform/Json.h"
 #include "support/PointExpectations.h"
+#include "tools/MandalaCopies.h"
 
 #include <gtest/gtest.h>
 
@@ -125,6 +128,23 @@ TEST(Trim, BezierCrossedNearItsMiddleKeepsItsFirstPartAndId)
   expectNear(curve->FStartPt, {0, 0});
   EXPECT_NEAR(curve->FEndPt.x, 5.0f, 0.01f);
   EXPECT_EQ(e.doc().count(), 2);
+}
+
+TEST(Trim, MandalaPieceIsDrawnAgainAsAMandalaOfWhatIsLeft)
+{
+  CutEditor e;
+  e.state.mandala.FNumSections = 4;
+  const std::vector<TSK_Path*> members = AddMandalaLine(e.ctx, {1, 5}, {-1, 5}, e.services.pen, true, false);
+  ASSERT_EQ(e.doc().count(), 4);
+  const TPointF nearStart = members[0]->FStartPt + (members[0]->FEndPt - members[0]->FStartPt) * 0.1f;
+  ASSERT_TRUE(TrimAtPoint(e.ctx, e.query(), nearStart));
+  ASSERT_EQ(e.doc().count(), 4);
+  const int32_t mandala = e.doc()[0]->FMandalaID;
+  EXPECT_GT(mandala, 0);
+  for (const TSK_Path* s : e.doc()) {
+    EXPECT_NEAR(PointDistance(s->FStartPt, s->FEndPt), 1.0f, 1e-3f);
+    EXPECT_EQ(s->FMandalaID, mandala);
+  }
 }
 
 TEST(Trim, AutomationReplies)

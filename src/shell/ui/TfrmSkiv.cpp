@@ -18,6 +18,7 @@
 #include "tools/ui/PrickingController.h"
 #include "tools/ui/PrickingIronTree.h"
 #include "tools/ui/ShapeCommandsController.h"
+#include "tools/ui/ShapeEditToolsController.h"
 #include "tools/ui/ToolsController.h"
 #include "translations/TMultiLang.h"
 
@@ -92,6 +93,9 @@ TfrmSkiv::TfrmSkiv(StartupEnvironment environment, std::unique_ptr<WindowPrompts
   buildLayout();
   m_canvasPart = &addPart(std::make_unique<CanvasController>(*m_state, *this));
   m_toolsPart = &addPart(std::make_unique<ToolsController>(*m_state, *this, *m_canvasPart));
+  m_toolsPart->setProblemReporter(
+      [this](const std::string& text) { m_prompts->showProblem(this, QString::fromStdString(text)); });
+  addPart(std::make_unique<ShapeEditToolsController>(*m_state, *this, *m_canvasPart, *m_toolsPart));
   m_documentPart = &addPart(std::make_unique<DocumentController>(*this, *m_canvasPart, *m_toolsPart));
   m_editPart = &addPart(std::make_unique<EditController>(*m_state, *this, *m_prompts, *m_canvasPart, *m_toolsPart));
   m_prickingIronPart = &addPart(std::make_unique<PrickingIronTree>(*m_state, *this, *m_canvasPart,

@@ -91,6 +91,12 @@ public:
     return true;
   }
   void RefreshLint() override { m_tools.RefreshLint(); }
+  void ShowMessage(const std::string& text) override
+  {
+    if (reportProblem) reportProblem(text);
+  }
+
+  std::function<void(const std::string&)> reportProblem;
 
 private:
   ToolsController& m_tools;
@@ -311,6 +317,11 @@ ToolsController::~ToolsController() = default;
 CanvasInput& ToolsController::canvasInput()
 {
   return m_parts->input;
+}
+
+void ToolsController::setProblemReporter(std::function<void(const std::string&)> report)
+{
+  m_parts->services.reportProblem = std::move(report);
 }
 
 GroupBoundsCache& ToolsController::groupBounds()

@@ -11,6 +11,7 @@
 #include <QObject>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 class QAction;
@@ -39,6 +40,8 @@ public:
 
   // The canvas input: the one record of the active tool.
   CanvasInput& canvasInput();
+  // Where the editing commands' messages go (a message box of the window).
+  void setProblemReporter(std::function<void(const std::string&)> report);
   GroupBoundsCache& groupBounds();
   EditContext editContext();
   // The canvas queries of this moment, with the snap search a click runs.

@@ -221,6 +221,7 @@ TEST(MainWindow, MenusShowTheCommandsWithTheirKeys)
                                               {"actDeleteSelectedShapes", "Del"},
                                               {"actMoveOrCopyWithSetDistance", "Ctrl+Shift+C"},
                                               {"actDeleteDuplicates", ""},
+                                              {"actExtendOrTrimLines", "Z"},
                                               {"actSelectAll", "Ctrl+A"},
                                               {"actDeselectAll", "Ctrl+D"},
                                               {"actBackToSelectMode", "Ctrl+B"},

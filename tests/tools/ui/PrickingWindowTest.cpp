@@ -4,7 +4,7 @@
 // status bar; a 4-prong iron stamps a row from an origin click, with its reach ring painted in
 // green-yellow about the last hole; a click on a corner pricks the route to it; each pricking is
 // one undo step.
-#include "MainWindowFixture.h"
+#include "ToolsWindowFixture.h"
 #include "canvas/CanvasInput.h"
 #include "canvas/ui/CanvasController.h"
 #include "canvas/ui/CanvasWidget.h"
@@ -40,13 +40,13 @@ using namespace skivora::ui;
 
 namespace {
 
-class PrickingWindow : public test::MainWindowFixture {
+class PrickingWindow : public test::ToolsWindowFixture {
 protected:
-  PrickingWindow() : MainWindowFixture("pricking-window") {}
+  PrickingWindow() : ToolsWindowFixture("pricking-window") {}
 
   void SetUp() override
   {
-    MainWindowFixture::SetUp();
+    ToolsWindowFixture::SetUp();
     if (HasFatalFailure()) return;
     ASSERT_TRUE(window->state().stitch.FSelectedPrickingIron) << "the built-in irons preselect one";
   }
@@ -76,8 +76,8 @@ protected:
   // The pointer comes to the point first, as a user's does.
   void click(TPointF mm)
   {
-    move(mm);
-    MainWindowFixture::click(mm);
+    moveTo(mm);
+    ToolsWindowFixture::click(mm);
   }
   void undo() { window->tools().actUndo->trigger(); }
 };
@@ -167,7 +167,7 @@ TEST_F(PrickingWindow, AFourProngIronStampsARowWithItsReachShown)
   EXPECT_EQ(holes(), 0);
 
   // The reach ring about the origin: 3 pitches, below the line where nothing else is drawn.
-  move({70, 20});
+  moveTo({70, 20});
   const QImage image = window->canvas().pbox->grab().toImage();
   const QPoint below = px({20, 20 + 3 * ironPitch}).toPoint();
   // The thin ring is smoothed into the black background: its hue stays.

@@ -3,7 +3,7 @@
 // through the history and enable themselves by it, the option tabs' typed sizes reach the
 // tools, a typed line length changes the selected line, every action shortcut is unique, and the
 // canvas input alone records the active tool.
-#include "MainWindowFixture.h"
+#include "ToolsWindowFixture.h"
 #include "canvas/CanvasInput.h"
 #include "canvas/ui/CanvasController.h"
 #include "canvas/ui/CanvasWidget.h"
@@ -18,7 +18,6 @@
 #include "geometry/ShapeList.h"
 #include "shell/ui/DocumentController.h"
 #include "shell/ui/TfrmSkiv.h"
-#include "support/AgreeingPrompts.h"
 #include "support/ShapeFactory.h"
 #include "support/TestEnvironment.h"
 #include "tools/ui/ToolsController.h"
@@ -40,10 +39,7 @@ using namespace skivora::ui;
 
 namespace {
 
-class ToolsWindow : public test::MainWindowFixture {
-protected:
-  ToolsWindow() : MainWindowFixture("tools-window") {}
-};
+class ToolsWindow : public test::ToolsWindowFixture {};
 
 } // namespace
 

@@ -1,7 +1,7 @@
 #pragma once
-// The main window in a scratch settings folder, shown offscreen at 1280 × 800 with the grid off
-// (grid nodes would snap the clicks; the tests place points exactly), and the keys and clicks a
-// user gives it. Clicks are at model points: 10 pixels per millimetre at the start.
+// The main window offscreen for the tools' window tests: made and shown with agreeing prompts,
+// the grid off so that clicks land exactly, and key presses and canvas clicks at model points
+// (10 pixels per millimetre at the start).
 #include "canvas/ui/CanvasController.h"
 #include "canvas/ui/CanvasWidget.h"
 #include "document/DocumentState.h"
@@ -20,20 +20,21 @@
 
 namespace skivora::test {
 
-class MainWindowFixture : public ::testing::Test {
+class ToolsWindowFixture : public ::testing::Test {
 protected:
-  explicit MainWindowFixture(std::string scratchName) : m_scratchName(std::move(scratchName)) {}
-
   std::unique_ptr<ui::TfrmSkiv> window;
+
+  explicit ToolsWindowFixture(std::string folder = "tools-window") : m_folder(std::move(folder)) {}
 
   void SetUp() override
   {
-    window = std::make_unique<ui::TfrmSkiv>(StartupEnvironment{makeScratchFolder(m_scratchName), {}},
+    window = std::make_unique<ui::TfrmSkiv>(StartupEnvironment{makeScratchFolder(m_folder), {}},
                                             std::make_unique<AgreeingPrompts>());
     ASSERT_TRUE(window->FormCreate());
     window->resize(1280, 800);
     window->show();
     QApplication::processEvents();
+    // Grid nodes would snap the clicks; the tests place points exactly.
     window->state().paint.FShowGrid = false;
     window->state().paint.FGridTick = 1000.0f;
   }
@@ -44,6 +45,7 @@ protected:
   }
 
   TShapeList& doc() { return *window->state().document.PathList; }
+  QWidget* canvas() { return window->canvas().pbox; }
 
   void key(int code, const QString& text, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
   {
@@ -53,26 +55,27 @@ protected:
     QApplication::sendEvent(window.get(), &release);
   }
   static QPointF px(TPointF mm) { return {mm.x * 10.0f, mm.y * 10.0f}; }
-  void click(TPointF mm)
+  // The pointer moves over the canvas to a model point.
+  void moveTo(TPointF mm)
   {
     const QPointF at = px(mm);
-    QWidget* canvas = window->canvas().pbox;
-    QMouseEvent press(QEvent::MouseButtonPress, at, canvas->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(canvas, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, canvas->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(canvas, &release);
+    QMouseEvent move(QEvent::MouseMove, at, canvas()->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(canvas(), &move);
   }
-  void move(TPointF mm)
+  // A click on the canvas at a model point.
+  void click(TPointF mm, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
   {
-    QWidget* canvas = window->canvas().pbox;
-    QMouseEvent e(QEvent::MouseMove, px(mm), canvas->mapToGlobal(px(mm)), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(canvas, &e);
+    const QPointF at = px(mm);
+    QMouseEvent press(QEvent::MouseButtonPress, at, canvas()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      modifiers);
+    QApplication::sendEvent(canvas(), &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, canvas()->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        modifiers);
+    QApplication::sendEvent(canvas(), &release);
   }
 
 private:
-  std::string m_scratchName;
+  std::string m_folder;
 };
 
 } // namespace skivora::test
