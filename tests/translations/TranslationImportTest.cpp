@@ -232,3 +232,14 @@ TEST(TranslationTsv, ParsesWithoutTouchingAnyTable)
   EXPECT_EQ(t.phraseCount(), 2u);
   EXPECT_TRUE(parseTranslationTsv("").empty());
 }
+
+TEST_F(TranslationImportTest, MenuIsOrderedByIdWithoutRegardToCase)
+{
+  import("x\ttwo-letter-codes\tzh\tDE\ten\tab\nx\tLanguageName\tZh\tDe\tEn\tAb\n");
+  const auto menu = m_table.languageMenu();
+  ASSERT_EQ(menu.size(), 4u);
+  EXPECT_EQ(menu[0].code, "ab");
+  EXPECT_EQ(menu[1].code, "DE");
+  EXPECT_EQ(menu[2].code, "en");
+  EXPECT_EQ(menu[3].code, "zh");
+}
