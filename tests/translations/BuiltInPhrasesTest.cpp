@@ -157,11 +157,11 @@ TEST_F(BuiltInPhrasesTest, HoldsFifteenLanguagesAndExactlyThose)
 TEST_F(BuiltInPhrasesTest, PhraseCountsPerLanguageAndInAll)
 {
   const std::pair<const char*, std::size_t> expected[] = {
-      {"ja", 657}, {"en", 657}, {"am", 621}, {"de", 621}, {"es", 621}, {"fr", 621},    {"it", 621}, {"no", 621},
-      {"pl", 621}, {"pb", 621}, {"ro", 621}, {"ru", 621}, {"tr", 621}, {"zh-cn", 621}, {"uk", 541}};
+      {"ja", 664}, {"en", 664}, {"am", 628}, {"de", 628}, {"es", 628}, {"fr", 628},    {"it", 628}, {"no", 628},
+      {"pl", 628}, {"pb", 628}, {"ro", 628}, {"ru", 628}, {"tr", 628}, {"zh-cn", 628}, {"uk", 548}};
   for (const auto& [id, n] : expected) EXPECT_EQ(m_dict->language(id)->size(), n) << id;
-  EXPECT_EQ(m_dict->phraseCount(), 9307u);
-  EXPECT_EQ(builtInPhrases().keys.size(), 657u);
+  EXPECT_EQ(m_dict->phraseCount(), 9412u);
+  EXPECT_EQ(builtInPhrases().keys.size(), 664u);
 }
 
 TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
@@ -178,7 +178,7 @@ TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
       if (lang.tryGetValue(key)) actual.insert(id);
     EXPECT_EQ(actual, expected) << key;
   }
-  EXPECT_EQ(everywhere, 541u);
+  EXPECT_EQ(everywhere, 548u);
 }
 
 TEST_F(BuiltInPhrasesTest, NoPhraseIsEmpty)

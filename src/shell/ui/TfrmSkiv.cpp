@@ -10,6 +10,7 @@
 #include "io/ui/StlExportController.h"
 #include "shell/ui/DocumentController.h"
 #include "shell/ui/EditController.h"
+#include "shell/ui/TextControls.h"
 #include "tools/ui/PrickingIronTree.h"
 #include "tools/ui/ToolsController.h"
 #include "translations/TMultiLang.h"
@@ -58,10 +59,7 @@ void showText(QObject* object, const QString& text)
     if (!key.isEmpty()) action->setIconText(text);
   } else if (auto* menu = qobject_cast<QMenu*>(object)) {
     menu->setTitle(text);
-  } else if (auto* button = qobject_cast<QAbstractButton*>(object)) {
-    button->setText(text);
-  } else if (auto* label = qobject_cast<QLabel*>(object)) {
-    label->setText(text);
+  } else if (setControlText(object, text)) {
   } else if (auto* page = qobject_cast<QWidget*>(object)) {
     // A page of a tab control shows its text on the tab.
     for (QWidget* p = page->parentWidget(); p; p = p->parentWidget()) {
@@ -94,6 +92,7 @@ TfrmSkiv::TfrmSkiv(StartupEnvironment environment, std::unique_ptr<WindowPrompts
       *m_state, *this, [this] { return GetSelectedShapes(*m_state->document.PathList, false, false); },
       [this](const QString& text) { m_prompts->showProblem(this, text); }));
   connect(m_toolsPart, &ToolsController::pointerOverCanvas, this, [this] { applySideBarPin(); });
+  buildSettingsCommands();
   // The hint panels float over the canvas.
   for (QWidget* hint : {pnlOpenDemoAtStartup, pnlTutorial}) hint->raise();
   if (const QScreen* screen = QGuiApplication::primaryScreen()) placeOnScreen(screen->availableGeometry());
@@ -208,29 +207,42 @@ void TfrmSkiv::PrepareDialog(QWidget* form)
   if (!caption.isEmpty() && form != this) form->setWindowTitle(caption);
   const bool inches = m_state->settings.FOptions.UnitMode == TUnitMode::umIN;
   static const QRegularExpression unitWord("(?<=\\s|^)mm(?=\\s|$)");
-  QList<QObject*> parts = form->findChildren<QObject*>();
+  const QList<QObject*> parts = form->findChildren<QObject*>();
   for (QObject* part : parts) {
-    const QVariant design = part->property(kDesignTextProperty);
-    // A button bound to an action shows the action's text.
+    // A button bound to an action shows the action's text, which is translated by its own name.
     const auto* toolButton = qobject_cast<QToolButton*>(part);
-    if (design.isValid() && !(toolButton && toolButton->defaultAction()))
-      showText(part, windowText(part->objectName(), design.toString()));
+    if (toolButton && toolButton->defaultAction()) continue;
+    const bool textControl = isTextControl(part);
+    const QVariant design = part->property(kDesignTextProperty);
+    QString translated;
+    if (design.isValid()) {
+      translated = windowText(part->objectName(), design.toString());
+    } else if (textControl || qobject_cast<QAction*>(part) || qobject_cast<QMenu*>(part)) {
+      translated = windowText(part->objectName(), QString());
+    }
+    auto stored = FMmInchDict.find(QPointer<QObject>(part));
+    if (!translated.isEmpty() && translated != (textControl ? controlText(part) : QString())) {
+      showText(part, translated);
+      if (auto* widget = qobject_cast<QWidget*>(part); widget && textControl) FitControlFontToText(widget);
+    }
+    // The text kept for millimetres follows each new translation.
+    if (!translated.isEmpty() && stored != FMmInchDict.end()) stored->second = translated;
+    if (!textControl) continue;
 
     // Text controls show "in" for a lone "mm" while the unit is inches.
-    auto* label = qobject_cast<QLabel*>(part);
-    auto* button = qobject_cast<QAbstractButton*>(part);
-    if (!label && !button) continue;
-    const QString text = label ? label->text() : button->text();
-    const auto setText = [&](const QString& t) { label ? label->setText(t) : button->setText(t); };
+    auto* widget = static_cast<QWidget*>(part);
+    const QString text = controlText(part);
     if (inches) {
       QString switched = text;
       switched.replace(unitWord, "in");
       if (switched != text) {
         FMmInchDict.try_emplace(QPointer<QObject>(part), text);
-        setText(switched);
+        setControlText(part, switched);
+        FitControlFontToText(widget);
       }
-    } else if (auto it = FMmInchDict.find(QPointer<QObject>(part)); it != FMmInchDict.end()) {
-      setText(it->second);
+    } else if (stored != FMmInchDict.end() && stored->second != text) {
+      setControlText(part, stored->second);
+      FitControlFontToText(widget);
     }
   }
 }

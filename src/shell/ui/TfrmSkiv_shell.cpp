@@ -189,11 +189,12 @@ void TfrmSkiv::UpdateCaption(const std::string& filePath)
 void TfrmSkiv::ApplyLanguage(const std::string& langId)
 {
   m_state->ApplyLanguage(langId); // renames the irons too
-  m_prickingIronPart->TranslatePrickingIronTree();
   for (QAction* item : miLanguage->actions()) {
     const QVariant code = item->data();
     if (code.isValid()) item->setChecked(code.toString().toStdString() == langId);
   }
+  applyLanguageTexts(langId);
+  m_prickingIronPart->TranslatePrickingIronTree();
   PrepareDialog(this);
   placeCanvasHintPanels();
 }
@@ -202,17 +203,20 @@ void TfrmSkiv::FillLanguageList()
 {
   for (QAction* item : miLanguage->actions()) {
     miLanguage->removeAction(item);
-    if (item != actImportTranslationFile) item->deleteLater();
+    if (item != actImportTranslationFile && item != miBecomeATranslator) item->deleteLater();
   }
   for (const auto& language : m_state->settings.FMultiLang->languageMenu()) {
     auto* item = new QAction(QString::fromStdString(language.caption), miLanguage);
     item->setCheckable(true);
     item->setData(QString::fromStdString(language.code));
     const std::string code = language.code;
-    connect(item, &QAction::triggered, this, [this, code] { ApplyLanguage(code); });
+    connect(item, &QAction::triggered, this, [this, code] {
+      if (!code.empty()) ApplyLanguage(code);
+    });
     miLanguage->addAction(item);
   }
-  miLanguage->addSeparator();
+  miLanguage->addSeparator()->setObjectName("miSplitter");
+  miLanguage->addAction(miBecomeATranslator);
   miLanguage->addAction(actImportTranslationFile);
 }
 

@@ -229,7 +229,9 @@ TEST(MainWindow, MenusShowTheCommandsWithTheirKeys)
                                               {"actOrder", ""},
                                               {"miTransform", ""},
                                               {"actAlignment", ""},
-                                              {"actLayer", ""}}));
+                                              {"actLayer", ""},
+                                              {"actOpenOptions", ""},
+                                              {"actEditFontList", ""}}));
   EXPECT_EQ(shownKey(window.canvas().actShowHideGrid), "G");
   EXPECT_EQ(window.documentPart().btnClearAll->text(), "Clear All"); // the button shows no key
 
@@ -399,8 +401,9 @@ TEST(MainWindow, LanguageMenuAndSavedLanguage)
   EXPECT_EQ(codes,
             (QStringList{"am", "de", "en", "es", "fr", "it", "ja", "no", "pb", "pl", "ro", "ru", "tr", "uk", "zh-cn"}));
   const auto items = window->miLanguage->actions();
-  ASSERT_GE(items.size(), 2);
-  EXPECT_TRUE(items[items.size() - 2]->isSeparator());
+  ASSERT_GE(items.size(), 3);
+  EXPECT_TRUE(items[items.size() - 3]->isSeparator());
+  EXPECT_EQ(items[items.size() - 2], window->miBecomeATranslator);
   EXPECT_EQ(items.back(), window->actImportTranslationFile);
 
   ASSERT_NE(german, nullptr);
