@@ -11,6 +11,7 @@
 #include "shell/DocumentCommands.h"
 #include "shell/ui/DocumentController.h"
 #include "shell/ui/EditController.h"
+#include "shell/ui/TfrmFontList.h"
 #include "shell/ui/TfrmSkiv.h"
 #include "tools/ui/PrickingIronTree.h"
 #include "tools/ui/ToolsController.h"
@@ -23,7 +24,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileDialog>
-#include <QFontDatabase>
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QLocale>
@@ -101,7 +101,7 @@ void TfrmSkiv::selectStartTool()
 std::vector<std::string> TfrmSkiv::systemFontFamilies()
 {
   std::vector<std::string> families;
-  for (const QString& family : QFontDatabase::families()) families.push_back(family.toStdString());
+  TfrmFontList::GetSystemFonts(families);
   return families;
 }
 
