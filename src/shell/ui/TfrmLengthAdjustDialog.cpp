@@ -69,7 +69,12 @@ TfrmLengthAdjustDialog::TfrmLengthAdjustDialog(QWidget* parent, TGlobalEdit* glo
   auto* grid = new QGridLayout;
   grid->addWidget(rbNoAdjustment, 0, 0, 1, 2);
   grid->addWidget(rbUseLength, 1, 0);
-  grid->addWidget(nbLength, 1, 1);
+  auto* length = new QHBoxLayout;
+  length->addWidget(nbLength);
+  auto* lengthUnit = new QLabel("mm", this); // "in" while lengths show in inches
+  lengthUnit->setObjectName("lblLA_LengthUnit");
+  length->addWidget(lengthUnit);
+  grid->addLayout(length, 1, 1);
   grid->addWidget(rbUseRatio, 2, 0);
   auto* percent = new QHBoxLayout;
   percent->addWidget(nbAdjustRate);

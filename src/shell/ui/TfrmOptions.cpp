@@ -45,12 +45,14 @@ TNumberBox* box(QWidget* parent, const char* name, double min, double max, int d
   return b;
 }
 
-// A caption and its box in one row of a group.
-void addRow(QGroupBox* g, const char* labelName, const char* caption, TNumberBox* b)
+// A caption and its box in one row of a group, with the box's unit after it when given (a lone
+// "mm" reads "in" while lengths show in inches).
+void addRow(QGroupBox* g, const char* labelName, const char* caption, TNumberBox* b, const char* unitName = nullptr)
 {
   auto* row = new QHBoxLayout;
   row->addWidget(named<QLabel>(g, labelName, caption), 1);
   row->addWidget(b);
+  if (unitName) row->addWidget(named<QLabel>(g, unitName, "mm"));
   static_cast<QVBoxLayout*>(g->layout())->addLayout(row);
 }
 
@@ -118,7 +120,8 @@ TfrmOptions::TfrmOptions(QWidget* parent, std::function<void(const QString&)> re
   gbOP_BoxStitchHelper = group(this, "gbOP_BoxStitchHelper", "Box Stitch Helper");
   nbBoxStitchDistance = box(gbOP_BoxStitchHelper, "nbBoxStitchDistance", 0.1, 1000, 1, 0.05, 0.5);
   addRow(gbOP_BoxStitchHelper, "lblBoxStitchSearchDistance",
-         "Distance to look for the box stitch pairing line candidates:", nbBoxStitchDistance);
+         "Distance to look for the box stitch pairing line candidates:", nbBoxStitchDistance,
+         "lblBoxStitchDistanceUnit");
 
   gbOP_ZoomAndScroll = group(this, "gbOP_ZoomAndScroll", "Zoom and Scroll");
   chkOP_ReverseZoomDirection =

@@ -49,23 +49,32 @@ QWidget* namedWidget(const char* name, QWidget* parent)
   return w;
 }
 
+// An '&' before a blank or at the end is a plain ampersand ("Hot Keys & Shortcut Keys"), not the
+// mark of an access key, so menus show it doubled.
+QString withPlainAmpersands(QString text)
+{
+  static const QRegularExpression lone("(?<!&)&(?=\\s|$)");
+  return text.replace(lone, "&&");
+}
+
 // Applies a text to the kinds of objects that show one.
-void showText(QObject* object, const QString& text)
+void showText(QObject* object, const QString& shown)
 {
   if (auto* action = qobject_cast<QAction*>(object)) {
+    const QString text = withPlainAmpersands(shown);
     // A key of the key handler shows in the menu after a tab; buttons show the text alone.
     const QString key = action->property(kKeyTextProperty).toString();
     action->setText(key.isEmpty() ? text : text + '\t' + key);
     if (!key.isEmpty()) action->setIconText(text);
   } else if (auto* menu = qobject_cast<QMenu*>(object)) {
-    menu->setTitle(text);
-  } else if (setControlText(object, text)) {
+    menu->setTitle(withPlainAmpersands(shown));
+  } else if (setControlText(object, shown)) {
   } else if (auto* page = qobject_cast<QWidget*>(object)) {
     // A page of a tab control shows its text on the tab.
     for (QWidget* p = page->parentWidget(); p; p = p->parentWidget()) {
       if (auto* tabs = qobject_cast<QTabWidget*>(p)) {
         const int index = tabs->indexOf(page);
-        if (index >= 0) tabs->setTabText(index, text);
+        if (index >= 0) tabs->setTabText(index, shown);
         break;
       }
     }

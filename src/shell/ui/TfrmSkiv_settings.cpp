@@ -57,6 +57,7 @@ void TfrmSkiv::FitControlFontToText(QWidget* control)
 
 void TfrmSkiv::buildSettingsCommands()
 {
+  miEdit->addSeparator();
   actOpenOptions = addAction(miEdit, "actOpenOptions", "Settings...");
   connect(actOpenOptions, &QAction::triggered, this, [this] { actOpenOptionsExecute(); });
   actEditFontList = addAction(miEdit, "actEditFontList", "Edit Available Font List");

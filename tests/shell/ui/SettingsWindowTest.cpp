@@ -115,6 +115,8 @@ TEST(LanguageMenu, LanguagesByIdThenSeparatorTranslatorAndImport)
   EXPECT_EQ(w.window->state().settings.FLangID, "en");
   EXPECT_EQ(w.window->actOpenOptions->text(), "Settings...");
   EXPECT_EQ(w.window->Label32->text(), "Settings...");
+  EXPECT_EQ(w.window->actViewHotKeyList->text(), "Hot Keys && Shortcut Keys"); // a plain ampersand
+  EXPECT_EQ(w.window->actShowAbout->text(), "&About Skivora...");              // an access key
   int checked = 0;
   for (int i = 0; i < 15; ++i) checked += items[i]->isChecked();
   EXPECT_EQ(checked, 1);
@@ -288,9 +290,10 @@ TEST(OptionsDialog, DistanceShownAndSwitchedInOneVisitIsKeptInMillimetres)
   EXPECT_TRUE(o.IsFixedPitchDefault);
   EXPECT_TRUE(window.state().settings.FSettingsControls.rbFixedPitch);
 
-  // Shown again in inches: 10 mm reads 0.3937.
+  // Shown again in inches: 10 mm reads 0.3937, and its unit "in".
   w.prompts->onDialog = [](QDialog& d) {
     EXPECT_NEAR(static_cast<TfrmOptions&>(d).nbBoxStitchDistance->Value(), 10 / 25.4, 1e-4);
+    EXPECT_EQ(d.findChild<QLabel*>("lblBoxStitchDistanceUnit")->text(), "in");
     return false; // Cancel changes nothing
   };
   window.actOpenOptions->trigger();
