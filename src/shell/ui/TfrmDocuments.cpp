@@ -191,6 +191,10 @@ void TfrmDocuments::buildDonationPage()
     connect(choiceButton, &QPushButton::clicked, this, [this, page] { TabControl_Donation->setCurrentWidget(page); });
   column->addWidget(TabControl_Donation, 1);
   tabDocuments->addWidget(tabDonation);
+  // Nothing to choose from: no prompt to choose.
+  bool anyChoice = false;
+  for (const auto& [choiceButton, page] : pages) anyChoice = anyChoice || !choiceButton->isHidden();
+  lblDONATION_HowTo->setVisible(anyChoice);
 }
 
 QWidget* TfrmDocuments::addressTab(const char* name, const std::string& address, QLineEdit*& edit, QPushButton*& copy,

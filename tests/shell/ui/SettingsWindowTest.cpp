@@ -488,6 +488,7 @@ TEST(DonationPage, GiftCardsOnlyInJapaneseAndCopyButtonsTellWhatTheyCopied)
     EXPECT_TRUE(documents.Button3->isVisibleTo(&documents));
     EXPECT_FALSE(documents.Button4->isVisibleTo(&documents)); // no Ethereum address
     EXPECT_FALSE(documents.btnDonateOnline->isVisibleTo(&documents));
+    EXPECT_TRUE(documents.lblDONATION_HowTo->isVisibleTo(&documents));
     documents.setInformer([&](const QString& m) { told.push_back(m); });
     documents.Button3->click();
     EXPECT_EQ(documents.TabControl_Donation->currentWidget(), documents.tabDN_BTC);
@@ -503,6 +504,18 @@ TEST(DonationPage, GiftCardsOnlyInJapaneseAndCopyButtonsTellWhatTheyCopied)
   EXPECT_EQ(told[0], "Copied BTC address (Native Segwit) to clipboard.");
   EXPECT_EQ(told[1], QString::fromUtf8("BTCアドレス(Native Segwit)をクリップボードにコピーしました"));
   window.close();
+}
+
+TEST(DonationPage, WithoutAnyAddressNothingIsOfferedAndNoPlaceholderShown)
+{
+  TfrmDocuments documents(nullptr, MakerAddresses{});
+  documents.showDonation("ja");
+  for (QWidget* w : std::initializer_list<QWidget*>{documents.pnlGift, documents.btnAmazonGift,
+                                                    documents.btnDonateOnline, documents.Button3, documents.Button4,
+                                                    documents.btnRipple, documents.btnXLM, documents.lblDONATION_HowTo})
+    EXPECT_FALSE(w->isVisibleTo(&documents)) << w->objectName().toStdString();
+  EXPECT_TRUE(documents.edCrypto_BTC->text().isEmpty());
+  EXPECT_TRUE(documents.lblDC_Donation->isVisibleTo(&documents));
 }
 
 TEST(HelpCommands, PagesInTheLanguageAndOnlyWebAddressesOpen)
