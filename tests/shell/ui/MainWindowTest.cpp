@@ -16,6 +16,7 @@
 #include "shell/ui/TfrmSkiv.h"
 #include "support/AgreeingPrompts.h"
 #include "support/TestEnvironment.h"
+#include "support/WaitFor.h"
 #include "tools/ui/ToolsController.h"
 
 #include <QAction>
@@ -89,16 +90,7 @@ std::unique_ptr<TfrmSkiv> makeWindow(const std::filesystem::path& folder, Prompt
                                     std::make_unique<FakePrompts>(log, agree));
 }
 
-template <typename Predicate> bool waitFor(Predicate done, int timeoutMs)
-{
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > timeoutMs) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 5);
-  }
-  return true;
-}
+using test::waitFor;
 
 QStringList menuTitles(QMainWindow& w)
 {

@@ -15,6 +15,7 @@
 #include "shell/ui/TfrmOptions.h"
 #include "shell/ui/TfrmSkiv.h"
 #include "support/TestEnvironment.h"
+#include "support/WaitFor.h"
 
 #include <QAction>
 #include <QApplication>
@@ -72,16 +73,7 @@ Window makeWindow(const std::string& name, const std::string& ini = "")
   return w;
 }
 
-template <typename Predicate> bool waitFor(Predicate done, int timeoutMs)
-{
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > timeoutMs) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 5);
-  }
-  return true;
-}
+using test::waitFor;
 
 void pressEnter(QWidget* box)
 {
