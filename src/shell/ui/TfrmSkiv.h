@@ -131,7 +131,7 @@ public:
   // The help pages; a page added here opens by name with OpenHelpPage.
   HelpPageLibrary& helpPages() { return m_helpPages; }
   // Writes the page in the interface language into the settings folder and opens it.
-  void OpenHelpPage(const std::string& name);
+  void OpenHelpPage(const std::string& name) override;
   // The maker's addresses this window offers; an empty one disables its command.
   const MakerAddresses& makerAddresses() const { return m_makerAddresses; }
   void setMakerAddresses(const MakerAddresses& addresses);
