@@ -90,7 +90,18 @@ std::vector<LanguageMenuItem> languageMenuItems(const LanguageTable& table)
     const std::string* code = lang.tryGetValue(kLanguageCodeKey);
     items.push_back({id, code ? *code : std::string(), *name});
   }
-  std::sort(items.begin(), items.end(), [](const auto& a, const auto& b) { return a.tableId < b.tableId; });
+  // By id without regard to case, so that an imported "DE" sits beside "de"; exact order breaks ties.
+  const auto folded = [](const std::string& s) {
+    std::string out(s);
+    for (char& c : out)
+      if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return out;
+  };
+  std::sort(items.begin(), items.end(), [&](const auto& a, const auto& b) {
+    const std::string fa = folded(a.tableId);
+    const std::string fb = folded(b.tableId);
+    return fa != fb ? fa < fb : a.tableId < b.tableId;
+  });
   return items;
 }
 

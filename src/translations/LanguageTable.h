@@ -84,7 +84,7 @@ struct LanguageMenuItem {
   std::string caption; // its "LanguageName" phrase
 };
 
-// Every language with a "LanguageName" phrase, ordered by id (byte order).
+// Every language with a "LanguageName" phrase, ordered by id without regard to case.
 std::vector<LanguageMenuItem> languageMenuItems(const LanguageTable& table);
 
 } // namespace skivora

@@ -131,7 +131,7 @@ TEST_F(TranslationImportTest, FilesWithoutPhrasesBringBackTheBuiltInTable)
     import(kHeader + "x\tk\tE\tD\n");
     ASSERT_FALSE(m_table.isSupported("ja"));
     const auto t = import(body);
-    EXPECT_EQ(t->phraseCount(), 9367u);
+    EXPECT_EQ(t->phraseCount(), 9412u);
     EXPECT_EQ(m_table.getTranslation("uk", "cmbCornerMode_0"), "SmartCorner");
   }
 }
@@ -166,7 +166,7 @@ TEST_F(TranslationImportTest, AFailedImportChangesNothingAndSaysWhy)
     }
     EXPECT_EQ(m_table.LangDict(), before);
     EXPECT_EQ(m_table.getTranslation("de", "two-letter-codes"), "de");
-    EXPECT_EQ(m_table.LangDict()->phraseCount(), 9367u);
+    EXPECT_EQ(m_table.LangDict()->phraseCount(), 9412u);
   }
 }
 
@@ -231,4 +231,15 @@ TEST(TranslationTsv, ParsesWithoutTouchingAnyTable)
   EXPECT_EQ(t.getTranslation("en", "k"), "E");
   EXPECT_EQ(t.phraseCount(), 2u);
   EXPECT_TRUE(parseTranslationTsv("").empty());
+}
+
+TEST_F(TranslationImportTest, MenuIsOrderedByIdWithoutRegardToCase)
+{
+  import("x\ttwo-letter-codes\tzh\tDE\ten\tab\nx\tLanguageName\tZh\tDe\tEn\tAb\n");
+  const auto menu = m_table.languageMenu();
+  ASSERT_EQ(menu.size(), 4u);
+  EXPECT_EQ(menu[0].code, "ab");
+  EXPECT_EQ(menu[1].code, "DE");
+  EXPECT_EQ(menu[2].code, "en");
+  EXPECT_EQ(menu[3].code, "zh");
 }

@@ -57,3 +57,14 @@ TEST(WrittenPhrases, CommonCaptionsReadAsTheirLanguage)
   };
   for (const auto& s : spots) EXPECT_EQ(table.getTranslation(s.lang, s.key), s.text) << s.lang << " / " << s.key;
 }
+
+TEST(WrittenPhrases, AutoSaveWaitsThreeSecondsInEveryLanguage)
+{
+  TMultiLang table;
+  for (const auto& [id, lang] : *table.LangDict()) {
+    const std::string* phrase = lang.tryGetValue("chkUseAutoSave");
+    ASSERT_NE(phrase, nullptr) << id;
+    EXPECT_NE(phrase->find('3'), std::string::npos) << id << ": " << *phrase;
+    EXPECT_EQ(phrase->find('5'), std::string::npos) << id << ": " << *phrase;
+  }
+}

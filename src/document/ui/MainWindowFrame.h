@@ -5,6 +5,7 @@
 // the order of the layers (a part may use the parts below it), keeps them, and frees them in the
 // opposite order. Every text given as a design text follows the interface language.
 #include <QString>
+#include <string>
 
 class QAction;
 class QMenu;
@@ -64,6 +65,8 @@ public:
   virtual void setKeyText(QAction* action, const QString& key) = 0;
   // Translates a dialog by the names of its parts.
   virtual void PrepareDialog(QWidget* form) = 0;
+  // Opens one of the program's help pages by its name, in the interface language.
+  virtual void OpenHelpPage(const std::string& name) { (void)name; }
 };
 
 // One subsystem's part of the main window.

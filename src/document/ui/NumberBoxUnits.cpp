@@ -1,5 +1,6 @@
 #include "document/ui/NumberBoxUnits.h"
 
+#include "document/MathExpParser.h"
 #include "document/ui/NumberBox.h"
 
 namespace skivora::ui {
@@ -67,6 +68,16 @@ void ConvertNumberBoxes(const QList<TNumberBox*>& boxes, const TLengthFormatSett
     UpdateGuard update(*box);
     box->applyValues(ConvertNumberBoxValues(box->values(), settings));
   }
+}
+
+QString EvaluateBoxText(TNumberBox& box)
+{
+  try {
+    box.setValue(TExpressionParser('.', 2).ParseExpressionToFloat(box.text().toStdString()));
+  } catch (const std::exception& e) {
+    return QString::fromStdString(e.what());
+  }
+  return {};
 }
 
 } // namespace skivora::ui

@@ -5,6 +5,7 @@
 #include "document/UnitLengthFormat.h"
 
 #include <QList>
+#include <QString>
 
 namespace skivora::ui {
 
@@ -27,5 +28,10 @@ void SetLengthHint(TNumberBox& box, const TLengthFormatSettings& settings);
 // so that change handlers can tell these changes from the user's.
 void ConvertNumberBoxes(const QList<TNumberBox*>& boxes, const TLengthFormatSettings& settings,
                         int* conversionDepth = nullptr);
+
+// Enter in a number box: its text is evaluated as arithmetic ('.' decimal point, 2 decimals) and
+// the box takes the result (clamped to its limits). On a failure the value stays and the
+// failure's text is returned; empty text on success. Never throws.
+QString EvaluateBoxText(TNumberBox& box);
 
 } // namespace skivora::ui

@@ -1,6 +1,5 @@
 #include "shell/ui/NumberBoxRegistry.h"
 
-#include "document/MathExpParser.h"
 #include "document/ui/GlobalEdit.h"
 #include "document/ui/NumberBox.h"
 #include "document/ui/NumberBoxUnits.h"
@@ -227,11 +226,8 @@ void NumberBoxRegistry::nbTextRotationClick(TNumberBox& box)
 bool NumberBoxRegistry::nbLineLength1KeyDown(TNumberBox& box, QKeyEvent& key)
 {
   if (!isEnter(key)) return false;
-  try {
-    box.setValue(TExpressionParser('.', 2).ParseExpressionToFloat(box.text().toStdString()));
-  } catch (const ExpressionError& e) {
-    // Nothing is applied; the typed text stays for correcting it.
-    const QString message = QString::fromStdString(e.what());
+  // On a failure nothing is applied; the typed text stays for correcting it.
+  if (const QString message = EvaluateBoxText(box); !message.isEmpty()) {
     if (m_actions.reportError)
       m_actions.reportError(box, message);
     else

@@ -1,20 +1,38 @@
 #include "shell/ui/OpenURL.h"
 
+#include "shell/MakerAddresses.h"
+
 #include <QDesktopServices>
 #include <QUrl>
 
 namespace skivora::ui {
 
-bool isOpenableUrl(const std::string& url)
+bool OpenURL(const QString& target)
 {
-  const QUrl u(QString::fromStdString(url), QUrl::StrictMode);
-  return u.isValid() && u.scheme() == "https" && !u.host().isEmpty();
+  if (!isWebAddress(target.toStdString())) return false;
+  const QUrl url(target, QUrl::StrictMode);
+  if (!url.isValid()) return false;
+  const QString scheme = url.scheme().toLower();
+  if (scheme != "http" && scheme != "https") return false;
+  QDesktopServices::openUrl(url);
+  return true;
 }
 
-bool OpenURL(const std::string& url)
+bool OpenOwnFile(const std::filesystem::path& file)
 {
-  if (!isOpenableUrl(url)) return false;
-  return QDesktopServices::openUrl(QUrl(QString::fromStdString(url), QUrl::StrictMode));
+  if (file.empty()) return false;
+  QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(file.string())));
+  return true;
+}
+
+RecordingUrlHandler::RecordingUrlHandler(QStringList schemes) : m_schemes(std::move(schemes))
+{
+  for (const QString& scheme : m_schemes) QDesktopServices::setUrlHandler(scheme, this, "record");
+}
+
+RecordingUrlHandler::~RecordingUrlHandler()
+{
+  for (const QString& scheme : m_schemes) QDesktopServices::unsetUrlHandler(scheme);
 }
 
 } // namespace skivora::ui

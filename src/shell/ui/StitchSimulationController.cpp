@@ -215,7 +215,7 @@ void StitchSimulationController::actChangeThreadColorExecute()
   };
   picker.OnPreview = [&] { change.preview(choice()); };
   picker.OnHideStrokes = [this](bool on) { SetHideStrokes(on); };
-  picker.OnOpenUrl = [](const std::string& url) { OpenURL(url); };
+  picker.OnOpenUrl = [](const std::string& url) { OpenURL(QString::fromStdString(url)); };
   picker.SetInitial(change.initialCode(), change.initialDiameterMm(), change.initialCycleMm(),
                     m_state.settings.FOptions.LeatherThicknessMm, m_state.settings.FOptions.ThreadStartPhase);
   m_state.stitch.FThreadDialogOpen = true;
@@ -251,7 +251,7 @@ void StitchSimulationController::ShowThreadSitesMenu(const std::string& seriesKe
     item->setData(int(i));
     connect(item, &QAction::triggered, this, [this, item] {
       const int tag = item->data().toInt();
-      if (tag >= 0 && tag < int(FThreadSiteURLs.size())) OpenURL(FThreadSiteURLs[size_t(tag)]);
+      if (tag >= 0 && tag < int(FThreadSiteURLs.size())) OpenURL(QString::fromStdString(FThreadSiteURLs[size_t(tag)]));
     });
   }
   if (!menu->isEmpty()) menu->popup(globalPos);

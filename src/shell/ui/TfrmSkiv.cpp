@@ -13,6 +13,7 @@
 #include "shell/ui/EditController.h"
 #include "shell/ui/PrintController.h"
 #include "shell/ui/StitchSimulationController.h"
+#include "shell/ui/TextControls.h"
 #include "tools/ui/LintController.h"
 #include "tools/ui/MandalaController.h"
 #include "tools/ui/PrickingController.h"
@@ -55,26 +56,32 @@ QWidget* namedWidget(const char* name, QWidget* parent)
   return w;
 }
 
+// An '&' before a blank or at the end is a plain ampersand ("Hot Keys & Shortcut Keys"), not the
+// mark of an access key, so menus show it doubled.
+QString withPlainAmpersands(QString text)
+{
+  static const QRegularExpression lone("(?<!&)&(?=\\s|$)");
+  return text.replace(lone, "&&");
+}
+
 // Applies a text to the kinds of objects that show one.
-void showText(QObject* object, const QString& text)
+void showText(QObject* object, const QString& shown)
 {
   if (auto* action = qobject_cast<QAction*>(object)) {
+    const QString text = withPlainAmpersands(shown);
     // A key of the key handler shows in the menu after a tab; buttons show the text alone.
     const QString key = action->property(kKeyTextProperty).toString();
     action->setText(key.isEmpty() ? text : text + '\t' + key);
     if (!key.isEmpty()) action->setIconText(text);
   } else if (auto* menu = qobject_cast<QMenu*>(object)) {
-    menu->setTitle(text);
-  } else if (auto* button = qobject_cast<QAbstractButton*>(object)) {
-    button->setText(text);
-  } else if (auto* label = qobject_cast<QLabel*>(object)) {
-    label->setText(text);
+    menu->setTitle(withPlainAmpersands(shown));
+  } else if (setControlText(object, shown)) {
   } else if (auto* page = qobject_cast<QWidget*>(object)) {
     // A page of a tab control shows its text on the tab.
     for (QWidget* p = page->parentWidget(); p; p = p->parentWidget()) {
       if (auto* tabs = qobject_cast<QTabWidget*>(p)) {
         const int index = tabs->indexOf(page);
-        if (index >= 0) tabs->setTabText(index, text);
+        if (index >= 0) tabs->setTabText(index, shown);
         break;
       }
     }
@@ -125,6 +132,7 @@ TfrmSkiv::TfrmSkiv(StartupEnvironment environment, std::unique_ptr<WindowPrompts
                               [this] { m_canvasPart->actResetViewExecute(); }}));
   m_printPart = &addPart(std::make_unique<PrintController>(*m_state, *this, *m_prompts, *m_canvasPart, *m_toolsPart));
   connect(m_toolsPart, &ToolsController::pointerOverCanvas, this, [this] { applySideBarPin(); });
+  buildSettingsCommands();
   // The hint panels float over the canvas.
   for (QWidget* hint : {pnlOpenDemoAtStartup, pnlTutorial}) hint->raise();
   if (const QScreen* screen = QGuiApplication::primaryScreen()) placeOnScreen(screen->availableGeometry());
@@ -239,29 +247,42 @@ void TfrmSkiv::PrepareDialog(QWidget* form)
   if (!caption.isEmpty() && form != this) form->setWindowTitle(caption);
   const bool inches = m_state->settings.FOptions.UnitMode == TUnitMode::umIN;
   static const QRegularExpression unitWord("(?<=\\s|^)mm(?=\\s|$)");
-  QList<QObject*> parts = form->findChildren<QObject*>();
+  const QList<QObject*> parts = form->findChildren<QObject*>();
   for (QObject* part : parts) {
-    const QVariant design = part->property(kDesignTextProperty);
-    // A button bound to an action shows the action's text.
+    // A button bound to an action shows the action's text, which is translated by its own name.
     const auto* toolButton = qobject_cast<QToolButton*>(part);
-    if (design.isValid() && !(toolButton && toolButton->defaultAction()))
-      showText(part, windowText(part->objectName(), design.toString()));
+    if (toolButton && toolButton->defaultAction()) continue;
+    const bool textControl = isTextControl(part);
+    const QVariant design = part->property(kDesignTextProperty);
+    QString translated;
+    if (design.isValid()) {
+      translated = windowText(part->objectName(), design.toString());
+    } else if (textControl || qobject_cast<QAction*>(part) || qobject_cast<QMenu*>(part)) {
+      translated = windowText(part->objectName(), QString());
+    }
+    auto stored = FMmInchDict.find(QPointer<QObject>(part));
+    if (!translated.isEmpty() && translated != (textControl ? controlText(part) : QString())) {
+      showText(part, translated);
+      if (auto* widget = qobject_cast<QWidget*>(part); widget && textControl) FitControlFontToText(widget);
+    }
+    // The text kept for millimetres follows each new translation.
+    if (!translated.isEmpty() && stored != FMmInchDict.end()) stored->second = translated;
+    if (!textControl) continue;
 
     // Text controls show "in" for a lone "mm" while the unit is inches.
-    auto* label = qobject_cast<QLabel*>(part);
-    auto* button = qobject_cast<QAbstractButton*>(part);
-    if (!label && !button) continue;
-    const QString text = label ? label->text() : button->text();
-    const auto setText = [&](const QString& t) { label ? label->setText(t) : button->setText(t); };
+    auto* widget = static_cast<QWidget*>(part);
+    const QString text = controlText(part);
     if (inches) {
       QString switched = text;
       switched.replace(unitWord, "in");
       if (switched != text) {
         FMmInchDict.try_emplace(QPointer<QObject>(part), text);
-        setText(switched);
+        setControlText(part, switched);
+        FitControlFontToText(widget);
       }
-    } else if (auto it = FMmInchDict.find(QPointer<QObject>(part)); it != FMmInchDict.end()) {
-      setText(it->second);
+    } else if (stored != FMmInchDict.end() && stored->second != text) {
+      setControlText(part, stored->second);
+      FitControlFontToText(widget);
     }
   }
 }

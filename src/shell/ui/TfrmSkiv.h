@@ -11,7 +11,9 @@
 // subsystem adds its part in the constructor; its widgets and actions stay in the part.
 #include "document/EditorState.h"
 #include "document/ui/MainWindowFrame.h"
+#include "shell/HelpPages.h"
 #include "shell/Lifecycle.h"
+#include "shell/MakerAddresses.h"
 #include "shell/ui/LaunchHud.h"
 #include "shell/ui/NumberBoxRegistry.h"
 #include "shell/ui/WindowPrompts.h"
@@ -28,10 +30,12 @@ class QAction;
 class QBoxLayout;
 class QCheckBox;
 class QKeyEvent;
+class QLabel;
 class QListWidget;
 class QMenu;
 class QScrollArea;
 class QTabWidget;
+class QTimer;
 class QVBoxLayout;
 
 namespace skivora {
@@ -50,6 +54,10 @@ class PrickingController;
 class PrickingIronTree;
 class StitchSimulationController;
 class PrintController;
+class TfrmAbout;
+class TfrmFontList;
+class TfrmLengthAdjustDialog;
+class TfrmOptions;
 class StlExportController;
 class SvgDxfController;
 class ToolsController;
@@ -119,6 +127,32 @@ public:
   void actShowLicenseAgreementExecute();
   void actShowReleaseNoteExecute();
   void actImportTranslationFileExecute();
+  void miBecomeATranslatorClick();
+  // Fits the font of a text control to its text (set the text first).
+  static void FitControlFontToText(QWidget* control);
+
+  // --- Settings, font list and the Help menu ---
+  void actOpenOptionsExecute();
+  void actEditFontListExecute();
+  void actShowAboutExecute();
+  void actShowDonationExecute();
+  void actViewHotKeyListExecute();
+  void actViewReleaseNotesExecute();
+  void actVisitFAQExecute();
+  void actVisitTwitterExecute();
+  void actVisitWebsiteExecute();
+  void actVisitYouTubeExecute();
+  // The help pages; a page added here opens by name with OpenHelpPage.
+  HelpPageLibrary& helpPages() { return m_helpPages; }
+  // Writes the page in the interface language into the settings folder and opens it.
+  void OpenHelpPage(const std::string& name) override;
+  // The maker's addresses this window offers; an empty one disables its command.
+  const MakerAddresses& makerAddresses() const { return m_makerAddresses; }
+  void setMakerAddresses(const MakerAddresses& addresses);
+  TfrmOptions* optionsDialog() const { return frmOptions; }
+  TfrmFontList* fontListDialog() const { return frmFontList; }
+  TfrmLengthAdjustDialog* lengthAdjustDialog() const { return frmLengthAdjustDialog; }
+  TfrmAbout* aboutBox() const { return frmAbout; }
   void setInstanceLauncher(InstanceLauncher launcher) { m_launchInstance = std::move(launcher); }
   TLaunchHUD& launchHud() { return m_launchHud; }
   // The right-hand layout now in force (by the window's height).
@@ -140,6 +174,22 @@ public:
   QAction* actShowLicenseAgreement = nullptr;
   QAction* actShowReleaseNote = nullptr;
   QAction* actImportTranslationFile = nullptr;
+  QAction* miBecomeATranslator = nullptr;
+  QAction* actOpenOptions = nullptr;
+  QAction* actEditFontList = nullptr;
+  QAction* actShowAbout = nullptr;
+  QAction* actShowDonation = nullptr;
+  QAction* actViewHotKeyList = nullptr;
+  QAction* actViewReleaseNotes = nullptr;
+  QAction* actVisitFAQ = nullptr;
+  QAction* actVisitTwitter = nullptr;
+  QAction* actVisitWebsite = nullptr;
+  QAction* actVisitYouTube = nullptr;
+  QLabel* Label32 = nullptr;     // foot of the right-hand panel: opens the settings
+  QLabel* lblYouTube = nullptr;  // tutorial panel
+  QLabel* lblDonation = nullptr; // tutorial panel
+  // The update check's timer: enabled while either leather-picture option is on.
+  QTimer* timerCheckUpdate = nullptr;
 
   // --- Number boxes ---
   // The registry made in FormCreate from the boxes the parts registered converts the length
@@ -207,6 +257,8 @@ private:
   QWidget* buildRightPanels();
   void applyRightPanelLayout();
   void placeCanvasHintPanels();
+  void buildSettingsCommands();
+  void applyLanguageTexts(const std::string& langId);
   void shutDownOnce();
   // Keeps the part; parts go in the opposite order of their making.
   template <class Part> Part& addPart(std::unique_ptr<Part> part)
@@ -248,6 +300,12 @@ private:
   StitchSimulationController* m_stitchSimulationPart = nullptr;
   SvgDxfController* m_svgDxfPart = nullptr;
   PrintController* m_printPart = nullptr;
+  MakerAddresses m_makerAddresses = buildMakerAddresses();
+  HelpPageLibrary m_helpPages = builtInHelpPages();
+  TfrmOptions* frmOptions = nullptr;
+  TfrmFontList* frmFontList = nullptr;
+  TfrmLengthAdjustDialog* frmLengthAdjustDialog = nullptr;
+  TfrmAbout* frmAbout = nullptr;
 };
 
 // Starts the program's own executable again with "--instance-id <id>".

@@ -11,6 +11,7 @@
 #include "shell/DocumentCommands.h"
 #include "shell/ui/DocumentController.h"
 #include "shell/ui/EditController.h"
+#include "shell/ui/TfrmFontList.h"
 #include "shell/ui/TfrmSkiv.h"
 #include "tools/ui/MandalaController.h"
 #include "tools/ui/PrickingController.h"
@@ -26,7 +27,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileDialog>
-#include <QFontDatabase>
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QLocale>
@@ -105,7 +105,7 @@ void TfrmSkiv::selectStartTool()
 std::vector<std::string> TfrmSkiv::systemFontFamilies()
 {
   std::vector<std::string> families;
-  for (const QString& family : QFontDatabase::families()) families.push_back(family.toStdString());
+  TfrmFontList::GetSystemFonts(families);
   return families;
 }
 
@@ -201,6 +201,8 @@ void TfrmSkiv::ApplyLanguage(const std::string& langId)
     const QVariant code = item->data();
     if (code.isValid()) item->setChecked(code.toString().toStdString() == langId);
   }
+  applyLanguageTexts(langId);
+  m_prickingIronPart->TranslatePrickingIronTree();
   PrepareDialog(this);
   placeCanvasHintPanels();
 }
@@ -209,17 +211,20 @@ void TfrmSkiv::FillLanguageList()
 {
   for (QAction* item : miLanguage->actions()) {
     miLanguage->removeAction(item);
-    if (item != actImportTranslationFile) item->deleteLater();
+    if (item != actImportTranslationFile && item != miBecomeATranslator) item->deleteLater();
   }
   for (const auto& language : m_state->settings.FMultiLang->languageMenu()) {
     auto* item = new QAction(QString::fromStdString(language.caption), miLanguage);
     item->setCheckable(true);
     item->setData(QString::fromStdString(language.code));
     const std::string code = language.code;
-    connect(item, &QAction::triggered, this, [this, code] { ApplyLanguage(code); });
+    connect(item, &QAction::triggered, this, [this, code] {
+      if (!code.empty()) ApplyLanguage(code);
+    });
     miLanguage->addAction(item);
   }
-  miLanguage->addSeparator();
+  miLanguage->addSeparator()->setObjectName("miSplitter");
+  miLanguage->addAction(miBecomeATranslator);
   miLanguage->addAction(actImportTranslationFile);
 }
 

@@ -211,7 +211,9 @@ void LintController::actResolveAllExecute()
 
 void LintController::paintOverlay(CanvasOverlayStep step, CanvasPainter& canvas)
 {
-  const bool on = showing() && m_state.settings.FOptions.ShowLintWarnings && !m_warnings.empty();
+  // Rings mark the screen, never a printed or previewed pattern.
+  const bool on = showing() && m_state.settings.FOptions.ShowLintWarnings && !m_warnings.empty() &&
+                  !m_state.paint.FIsPrinting && !m_state.paint.FIsPrintPreviewing;
   if (!on) return;
   if (step == CanvasOverlayStep::IntersectionMarks) {
     if (int(m_phase) % 2 != 0) return;

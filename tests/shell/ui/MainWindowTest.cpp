@@ -16,6 +16,7 @@
 #include "shell/ui/TfrmSkiv.h"
 #include "support/AgreeingPrompts.h"
 #include "support/TestEnvironment.h"
+#include "support/WaitFor.h"
 #include "tools/ui/ToolsController.h"
 
 #include <QAction>
@@ -89,16 +90,7 @@ std::unique_ptr<TfrmSkiv> makeWindow(const std::filesystem::path& folder, Prompt
                                     std::make_unique<FakePrompts>(log, agree));
 }
 
-template <typename Predicate> bool waitFor(Predicate done, int timeoutMs)
-{
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > timeoutMs) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 5);
-  }
-  return true;
-}
+using test::waitFor;
 
 QStringList menuTitles(QMainWindow& w)
 {
@@ -230,7 +222,9 @@ TEST(MainWindow, MenusShowTheCommandsWithTheirKeys)
                                               {"actOrder", ""},
                                               {"miTransform", ""},
                                               {"actAlignment", ""},
-                                              {"actLayer", ""}}));
+                                              {"actLayer", ""},
+                                              {"actOpenOptions", ""},
+                                              {"actEditFontList", ""}}));
   EXPECT_EQ(shownKey(window.canvas().actShowHideGrid), "G");
   EXPECT_EQ(window.documentPart().btnClearAll->text(), "Clear All"); // the button shows no key
 
@@ -400,8 +394,9 @@ TEST(MainWindow, LanguageMenuAndSavedLanguage)
   EXPECT_EQ(codes,
             (QStringList{"am", "de", "en", "es", "fr", "it", "ja", "no", "pb", "pl", "ro", "ru", "tr", "uk", "zh-cn"}));
   const auto items = window->miLanguage->actions();
-  ASSERT_GE(items.size(), 2);
-  EXPECT_TRUE(items[items.size() - 2]->isSeparator());
+  ASSERT_GE(items.size(), 3);
+  EXPECT_TRUE(items[items.size() - 3]->isSeparator());
+  EXPECT_EQ(items[items.size() - 2], window->miBecomeATranslator);
   EXPECT_EQ(items.back(), window->actImportTranslationFile);
 
   ASSERT_NE(german, nullptr);
