@@ -1,7 +1,7 @@
-// The built-in table: fifteen languages, 657 keys, 9,307 phrases; 541 keys in every language,
+// The built-in table: fifteen languages, 674 keys, 9,562 phrases; 558 keys in every language,
 // 80 in all but "uk", 36 only in "ja" and "en"; every language's "two-letter-codes" phrase is its
 // own id; phrases are kept byte for byte (blanks at either end, CR LF breaks, non-ASCII); the
-// seven formatted keys carry the same printf placeholders, in the same order, in every language.
+// eight formatted keys carry the same printf placeholders, in the same order, in every language.
 #include "translations/BuiltInPhrases.h"
 
 #include "translations/TMultiLang.h"
@@ -118,9 +118,9 @@ const std::set<std::string> kKeysOnlyJapaneseAndEnglish = {"chkTextCCW",        
                                                            "threadKindSequence", "miTrimToClose",
                                                            "trimToCloseDone",    "trimToCloseNotClosed"};
 
-const std::vector<std::string> kFormattedKeys = {"lintInfoAxis",           "lintInfoGap",    "lintInfoOverlap",
-                                                 "lintInfoTGap",           "regularizeDone", "regularizeNotConverged",
-                                                 "stl_msg_skipped_regions"};
+const std::vector<std::string> kFormattedKeys = {"PrintPageFailed",        "lintInfoAxis",           "lintInfoGap",
+                                                 "lintInfoOverlap",        "lintInfoTGap",           "regularizeDone",
+                                                 "regularizeNotConverged", "stl_msg_skipped_regions"};
 
 std::vector<std::string> placeholders(const std::string& phrase)
 {
@@ -157,11 +157,11 @@ TEST_F(BuiltInPhrasesTest, HoldsFifteenLanguagesAndExactlyThose)
 TEST_F(BuiltInPhrasesTest, PhraseCountsPerLanguageAndInAll)
 {
   const std::pair<const char*, std::size_t> expected[] = {
-      {"ja", 664}, {"en", 664}, {"am", 628}, {"de", 628}, {"es", 628}, {"fr", 628},    {"it", 628}, {"no", 628},
-      {"pl", 628}, {"pb", 628}, {"ro", 628}, {"ru", 628}, {"tr", 628}, {"zh-cn", 628}, {"uk", 548}};
+      {"ja", 674}, {"en", 674}, {"am", 638}, {"de", 638}, {"es", 638}, {"fr", 638},    {"it", 638}, {"no", 638},
+      {"pl", 638}, {"pb", 638}, {"ro", 638}, {"ru", 638}, {"tr", 638}, {"zh-cn", 638}, {"uk", 558}};
   for (const auto& [id, n] : expected) EXPECT_EQ(m_dict->language(id)->size(), n) << id;
-  EXPECT_EQ(m_dict->phraseCount(), 9412u);
-  EXPECT_EQ(builtInPhrases().keys.size(), 664u);
+  EXPECT_EQ(m_dict->phraseCount(), 9562u);
+  EXPECT_EQ(builtInPhrases().keys.size(), 674u);
 }
 
 TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
@@ -178,7 +178,7 @@ TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
       if (lang.tryGetValue(key)) actual.insert(id);
     EXPECT_EQ(actual, expected) << key;
   }
-  EXPECT_EQ(everywhere, 548u);
+  EXPECT_EQ(everywhere, 558u);
 }
 
 TEST_F(BuiltInPhrasesTest, NoPhraseIsEmpty)
