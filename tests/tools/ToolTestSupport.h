@@ -6,6 +6,7 @@
 #include "document/UndoHistory.h"
 #include "geometry/ShapeList.h"
 #include "platform/Json.h"
+#include "platform/TextOutlineProvider.h"
 #include "support/QuietWindowHost.h"
 #include "tools/EditContext.h"
 
@@ -20,6 +21,7 @@ public:
   ShapePen pen{3, 0xFF112233, 0.5f, TStrokeDash::Dash};
   std::map<std::string, int> calls;
   bool leatherSimulator = false;
+  const ITextOutlineProvider* fonts = nullptr; // texts are laid out with it when given
 
   ShapePen currentPen() const override { return pen; }
   void RefreshCanvas() override { ++calls["RefreshCanvas"]; }
@@ -37,6 +39,7 @@ public:
   void clearStitchIntersections() override { ++calls["clearStitchIntersections"]; }
   void LeaveTextEditing() override { ++calls["LeaveTextEditing"]; }
   void ForgetGroupBounds(const std::vector<TSK_Path*>&) override { ++calls["ForgetGroupBounds"]; }
+  const ITextOutlineProvider* textOutlines() const override { return fonts; }
 };
 
 struct TestEditor {
