@@ -44,6 +44,7 @@
 #include <QToolButton>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <set>
 
 using namespace skivora;
@@ -56,6 +57,8 @@ class DialogPrompts : public test::AgreeingPrompts {
 public:
   std::function<bool(QDialog&)> onDialog;
   std::vector<QString> notices;
+  std::optional<QString> typed; // the answer of every input box
+  std::optional<QString> askText(QWidget*, const QString&, const QString&, const QString&) override { return typed; }
   bool showDialog(QDialog& dialog) override { return onDialog && onDialog(dialog); }
   void showInformation(QWidget*, const QString& text) override { notices.push_back(text); }
 };
@@ -374,6 +377,75 @@ TEST_F(DrawingAidsWindow, TheAngleDialogAsksForTwoJoinedLines)
   window->shapeCommands().actEditLineAngleExecute();
   EXPECT_NEAR(ac->FEndPt.x, 5.0f, 1e-3f);
   EXPECT_NEAR(ac->FEndPt.y, 8.6603f, 1e-3f);
+}
+
+TEST_F(DrawingAidsWindow, ShortcutsAndKeysReachTheirCommands)
+{
+  const struct {
+    const char* action;
+    const char* keys;
+  } cases[] = {{"actMirrorMandalaItem", "Ctrl+Y"},
+               {"actLineSymmetry", "Ctrl+L"},
+               {"actReversePath", "Ctrl+F"},
+               {"actDrawCommonTangent", "Ctrl+E"},
+               {"actSeparateTemplateIntoShapes", "F8"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.action);
+    QAction* a = action(c.action);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->shortcut().toString(), c.keys);
+  }
+  action("actDrawCommonTangent")->trigger();
+  EXPECT_TRUE(window->canvas().toolButton("sbCircle")->isChecked());
+
+  // '+' and '-' step a selected template's opacity.
+  key(Qt::Key_A, "a");
+  TSK_Path* templ = add(test::makeLine({0, 0}, {10, 0}), true);
+  templ->FShapeType = "OTHER";
+  templ->FOpacity = 0.5f;
+  key(Qt::Key_Plus, "+");
+  EXPECT_NEAR(templ->FOpacity, 0.6f, 1e-6f);
+  key(Qt::Key_Minus, "-");
+  key(Qt::Key_Minus, "-");
+  EXPECT_NEAR(templ->FOpacity, 0.4f, 1e-6f);
+
+  // Line symmetry: the selection is marked, the click on the axis line mirrors it.
+  templ->SetSelected(false);
+  TSK_Path* line = add(test::makeLine({0, 20}, {10, 25}), true);
+  TSK_Path* axis = add(test::makeLine({20, 0}, {20, 50}), false);
+  window->tools().TakeUndoSnapshot();
+  action("actLineSymmetry")->trigger();
+  EXPECT_TRUE(line->FIsSymmetryTarget);
+  click({20, 40});
+  ASSERT_EQ(doc().count(), 4);
+  EXPECT_EQ(doc().at(3)->FStartPt, (TPointF{40, 20}));
+  EXPECT_EQ(doc().at(3)->FEndPt, (TPointF{30, 25}));
+  (void)axis;
+
+  // Reversal swaps the ends of the selected line as one undo step.
+  for (TSK_Path* s : doc()) s->SetSelected(s == line);
+  action("actReversePath")->trigger();
+  EXPECT_EQ(line->FStartPt, (TPointF{10, 25}));
+  window->tools().actUndo->trigger();
+  EXPECT_EQ(doc().at(1)->FStartPt, (TPointF{0, 20})) << "one undo takes the reversal back";
+}
+
+TEST_F(DrawingAidsWindow, TheGoldenGuideIsOneSelectedShapeAtTheCanvasCorner)
+{
+  prompts->typed = "0";
+  action("actDesignHelper_GoldenRatio")->trigger();
+  EXPECT_EQ(doc().count(), 0) << "a size of 0 adds nothing";
+  prompts->typed = "50";
+  action("actDesignHelper_GoldenRatio")->trigger();
+  ASSERT_EQ(doc().count(), 1);
+  TSK_Path* guide = doc().at(0);
+  EXPECT_EQ(guide->FShapeType, "OTHER");
+  EXPECT_TRUE(guide->FSelected);
+  const TRectF box = guide->getBoundary(false);
+  const TPointF corner = window->canvas().canvasScene().view().screenToWorld(30, 30);
+  EXPECT_NEAR(box.Left, corner.x, 0.01f);
+  action("actDesignHelper_WhiteSilverRatio")->trigger();
+  EXPECT_EQ(doc().count(), 2);
 }
 
 } // namespace
