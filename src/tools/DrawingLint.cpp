@@ -152,6 +152,26 @@ void collectGaps(const std::vector<TSK_Path*>& targets, WarningCollector& out)
   }
 }
 
+// Of the candidates other than the shape for which `beside` gives a point, the one whose point
+// is nearest p (the first on a tie).
+template <typename Candidates, typename Beside>
+TSK_Path* nearestBeside(const Candidates& candidates, TPointF p, const TSK_Path& shape, TPointF& c, Beside beside)
+{
+  TSK_Path* best = nullptr;
+  float bestDistance = 0;
+  for (TSK_Path* other : candidates) {
+    TPointF q;
+    if (other == &shape || !beside(*other, q)) continue;
+    const float d = PointDistance(p, q);
+    if (!best || d < bestDistance) {
+      best = other;
+      bestDistance = d;
+      c = q;
+    }
+  }
+  return best;
+}
+
 void collectTGaps(const std::vector<TSK_Path*>& targets, WarningCollector& out)
 {
   std::vector<std::pair<int, TRectF>> lineBoxes;
@@ -183,11 +203,14 @@ void collectTGaps(const std::vector<TSK_Path*>& targets, WarningCollector& out)
                         float(line.FStartPt.y + t * (double(line.FEndPt.y) - line.FStartPt.y))};
         if (IsNearPoint(p, c) && !nearEnd(line, c)) report(p, c);
       }
+      // Of the arcs only the nearest one beside the end (the first on a tie), as FindTGapArc.
       arcs.query(at, kNear + 1e-3f, candidates);
-      for (int j : candidates) {
-        TPointF c;
-        if (j != i && arcPointBeside(*targets[size_t(j)], p, c)) report(p, c);
-      }
+      std::vector<TSK_Path*> arcsNear;
+      for (int j : candidates)
+        if (j != i) arcsNear.push_back(targets[size_t(j)]);
+      TPointF c;
+      if (nearestBeside(arcsNear, p, s, c, [&](const TSK_Path& arc, TPointF& q) { return arcPointBeside(arc, p, q); }))
+        report(p, c);
     }
   }
 }
@@ -233,31 +256,6 @@ GapPartner FindGapPartnerEnd(const TShapeList& document, const TSK_Path& shape, 
   }
   return best;
 }
-
-namespace {
-
-// Of the other lint targets for which `beside` gives a point, the one whose point is nearest p.
-// Of the candidates other than the shape for which `beside` gives a point, the one whose point
-// is nearest p (the first on a tie).
-template <typename Candidates, typename Beside>
-TSK_Path* nearestBeside(const Candidates& candidates, TPointF p, const TSK_Path& shape, TPointF& c, Beside beside)
-{
-  TSK_Path* best = nullptr;
-  float bestDistance = 0;
-  for (TSK_Path* other : candidates) {
-    TPointF q;
-    if (other == &shape || !beside(*other, q)) continue;
-    const float d = PointDistance(p, q);
-    if (!best || d < bestDistance) {
-      best = other;
-      bestDistance = d;
-      c = q;
-    }
-  }
-  return best;
-}
-
-} // namespace
 
 TSK_Path* FindTGapLine(const TShapeList& document, TPointF p, const TSK_Path& shape, TPointF& c)
 {
