@@ -19,14 +19,13 @@ TEST(ReleaseNotes, AnnounceOnlyWhatTheProgramDoesNow)
   } cases[] = {
       {"en",
        "Not there yet",
-       {"stitch", "Stitch", "thread", "SVG", "DXF", "printing", "Printing", "PDF", "lint", "check", "smoothing", "G1",
-        "mandala", "catalogue", "repository", "text tool", "automation"},
-       {"STL export", "Pricking irons"}},
+       {"stitch", "Stitch", "thread", "SVG", "DXF", "printing", "Printing", "PDF", "G1", "catalogue", "repository",
+        "text tool", "automation"},
+       {"STL export", "Pricking irons", "Mandala mode", "drawing check"}},
       {"ja",
        "未対応",
-       {"ステッチ", "糸", "SVG", "DXF", "PDF", "チェック", "スムージング", "マンダラ", "カタログ", "リポジトリ",
-        "テキストツール", "自動化"},
-       {"STL", "菱目打ち"}},
+       {"ステッチ", "糸", "SVG", "DXF", "PDF", "スムージング", "カタログ", "リポジトリ", "テキストツール", "自動化"},
+       {"STL", "菱目打ち", "マンダラモード", "図面チェック"}},
   };
   for (const auto& c : cases) {
     const std::string notes = releaseNotesText(c.lang);

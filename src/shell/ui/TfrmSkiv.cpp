@@ -51,9 +51,13 @@ QWidget* namedWidget(const char* name, QWidget* parent)
   return w;
 }
 
-// Applies a text to the kinds of objects that show one.
-void showText(QObject* object, const QString& text)
+// Applies a text to the kinds of objects that show one. In a menu or on a button '&' marks the
+// key letter; an '&' before a blank ("Fix alignment & connection issues") stands for itself.
+void showText(QObject* object, const QString& phrase)
 {
+  const bool mnemonics =
+      qobject_cast<QAction*>(object) || qobject_cast<QMenu*>(object) || qobject_cast<QAbstractButton*>(object);
+  const QString text = mnemonics ? QString(phrase).replace(QStringLiteral("& "), QStringLiteral("&& ")) : phrase;
   if (auto* action = qobject_cast<QAction*>(object)) {
     // A key of the key handler shows in the menu after a tab; buttons show the text alone.
     const QString key = action->property(kKeyTextProperty).toString();

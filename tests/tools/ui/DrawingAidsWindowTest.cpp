@@ -246,6 +246,7 @@ TEST_F(DrawingAidsWindow, ABlinkingNearAxisLineIsHoveredAndFixedFromTheSelection
   QApplication::sendEvent(canvas, &release);
   ASSERT_EQ(window->state().selection.FLastRightClickMousePosItem, line);
   EXPECT_TRUE(lint().actResolveIssues->isVisible());
+  EXPECT_EQ(lint().actResolveIssues->text(), "Fix alignment && connection issues") << "the '&' is shown, not a key";
   if (QMenu* menu = window->findChild<QMenu*>("pmForSelectedItems")) menu->hide();
   const TPointF start = line->FStartPt;
   lint().actResolveIssues->trigger();
