@@ -229,7 +229,14 @@ TEST(MainWindow, MenusShowTheCommandsWithTheirKeys)
                                               {"actOrder", ""},
                                               {"miTransform", ""},
                                               {"actAlignment", ""},
-                                              {"actLayer", ""}}));
+                                              {"actLayer", ""},
+                                              {"actMirrorMandalaItem", "Ctrl+Y"},
+                                              {"actResolveAll", ""},
+                                              {"actLineSymmetry", "Ctrl+L"},
+                                              {"actReversePath", "Ctrl+F"},
+                                              {"actSeparateTemplateIntoShapes", "F8"},
+                                              {"actEditShapeSize", ""},
+                                              {"actEditLineAngle", ""}}));
   EXPECT_EQ(shownKey(window.canvas().actShowHideGrid), "G");
   EXPECT_EQ(window.documentPart().btnClearAll->text(), "Clear All"); // the button shows no key
 
@@ -243,10 +250,16 @@ TEST(MainWindow, MenusShowTheCommandsWithTheirKeys)
                {"sbDistMarkLine", "M"}, {"sbTrimming", "!"}, {"sbDimensionLine", "#"},
                {"sbMandala", "Q"},      {"sbBackdrop", "W"}, {"sbLeatherSimulator", "U"}};
   const QList<QAction*> listed = window.miTools->actions();
-  // The tools, then apart from them the one command of the menu.
-  ASSERT_EQ(listed.size(), qsizetype(std::size(tools)) + 2);
+  // The tools, then apart from them the commands of the menu: the intersections, and after
+  // another separator the design guides and the common tangent.
+  ASSERT_EQ(listed.size(), qsizetype(std::size(tools)) + 6);
   EXPECT_TRUE(listed[qsizetype(std::size(tools))]->isSeparator());
-  EXPECT_EQ(listed.back(), window.canvas().actRecalcIntersections);
+  EXPECT_EQ(listed[qsizetype(std::size(tools)) + 1], window.canvas().actRecalcIntersections);
+  EXPECT_TRUE(listed[qsizetype(std::size(tools)) + 2]->isSeparator());
+  const QStringList commands{"actDesignHelper_GoldenRatio", "actDesignHelper_WhiteSilverRatio", "actDrawCommonTangent"};
+  for (qsizetype i = 0; i < commands.size(); ++i)
+    EXPECT_EQ(listed[qsizetype(std::size(tools)) + 3 + i]->objectName(), commands[i]);
+  EXPECT_EQ(shownKey(listed.back()), "Ctrl+E");
   for (size_t i = 0; i < std::size(tools); ++i) {
     EXPECT_EQ(listed[qsizetype(i)]->objectName(), tools[i].tool);
     EXPECT_EQ(shownKey(listed[qsizetype(i)]), tools[i].key) << tools[i].tool;

@@ -103,15 +103,13 @@ protected:
     QKeyEvent release(QEvent::KeyRelease, code, modifiers, text);
     QApplication::sendEvent(window.get(), &release);
   }
-  void click(TPointF mm)
+  void click(TPointF mm, Qt::MouseButton button = Qt::LeftButton)
   {
     const QPointF at = pixel(mm);
     QWidget* canvas = window->canvas().pbox;
-    QMouseEvent press(QEvent::MouseButtonPress, at, canvas->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, at, canvas->mapToGlobal(at), button, button, Qt::NoModifier);
     QApplication::sendEvent(canvas, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, canvas->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, canvas->mapToGlobal(at), button, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(canvas, &release);
   }
   TSK_Path* add(std::unique_ptr<TSK_Path> shape, bool selected)
@@ -236,14 +234,7 @@ TEST_F(DrawingAidsWindow, ABlinkingNearAxisLineIsHoveredAndFixedFromTheSelection
   EXPECT_EQ(window->state().paint.FLintHoveredIndex, -1);
 
   // The right click near the far end shows the fix, which moves that end.
-  const QPointF at = pixel(line->FEndPt - TPointF{1, 0});
-  QWidget* canvas = window->canvas().pbox;
-  QMouseEvent press(QEvent::MouseButtonPress, at, canvas->mapToGlobal(at), Qt::RightButton, Qt::RightButton,
-                    Qt::NoModifier);
-  QApplication::sendEvent(canvas, &press);
-  QMouseEvent release(QEvent::MouseButtonRelease, at, canvas->mapToGlobal(at), Qt::RightButton, Qt::NoButton,
-                      Qt::NoModifier);
-  QApplication::sendEvent(canvas, &release);
+  click(line->FEndPt - TPointF{1, 0}, Qt::RightButton);
   ASSERT_EQ(window->state().selection.FLastRightClickMousePosItem, line);
   EXPECT_TRUE(lint().actResolveIssues->isVisible());
   EXPECT_EQ(lint().actResolveIssues->text(), "Fix alignment && connection issues") << "the '&' is shown, not a key";
@@ -447,6 +438,34 @@ TEST_F(DrawingAidsWindow, TheGoldenGuideIsOneSelectedShapeAtTheCanvasCorner)
   EXPECT_NEAR(box.Left, corner.x, 0.01f);
   action("actDesignHelper_WhiteSilverRatio")->trigger();
   EXPECT_EQ(doc().count(), 2);
+}
+
+TEST_F(DrawingAidsWindow, TheHandleDoubleClickMakesTheJoinedHandleSymmetric)
+{
+  // The grabbed handle lies 10 mm from the joint at 0°, the joined curve's 4 mm away at 30°.
+  const TPointF j{50, 50};
+  TSK_Path* first = add(test::makeBezier({20, 50}, {30, 40}, j + TPointF{10, 0}, j), true);
+  const float r = 30.0f * float(M_PI) / 180.0f;
+  TSK_Path* second = add(test::makeBezier(j, j + TPointF{4 * std::cos(r), 4 * std::sin(r)}, {70, 60}, {80, 50}), false);
+  window->tools().TakeUndoSnapshot();
+  TBezierEditingInfo& grabbed = window->tools().canvasInput().input().FBezierEditInfo;
+  grabbed = {true, first, false};
+  ShapeEditCommands* edits = window->tools().canvasInput().features().edits;
+  ASSERT_NE(edits, nullptr);
+  edits->MakeOpponentHandleSymmetric();
+  EXPECT_NEAR(second->FBezierCp1.x, j.x - 10, 1e-3f);
+  EXPECT_NEAR(second->FBezierCp1.y, j.y, 1e-3f);
+  EXPECT_FALSE(grabbed.IsBezierEditing);
+  window->tools().actUndo->trigger();
+  EXPECT_NEAR(doc().at(1)->FBezierCp1.x, j.x + 4 * std::cos(r), 1e-3f) << "one undo step";
+}
+
+TEST_F(DrawingAidsWindow, TheBlinkPhaseWrapsAfterAHundredThousand)
+{
+  for (int i = 0; i < 100000; ++i) lint().LintAnimTimerTick();
+  EXPECT_FLOAT_EQ(lint().FLintAnimPhase(), 100000.0f);
+  lint().LintAnimTimerTick();
+  EXPECT_FLOAT_EQ(lint().FLintAnimPhase(), 0.0f);
 }
 
 } // namespace
