@@ -1,7 +1,6 @@
 #include "tools/ui/MandalaController.h"
 
 #include "canvas/CanvasInput.h"
-#include "canvas/Selection.h"
 #include "canvas/ui/CanvasController.h"
 #include "canvas/ui/CanvasWidget.h"
 #include "document/DocumentState.h"
@@ -28,7 +27,6 @@
 #include <QToolButton>
 #include <algorithm>
 #include <cmath>
-#include <set>
 
 namespace skivora::ui {
 namespace {
