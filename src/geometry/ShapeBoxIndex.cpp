@@ -105,23 +105,3 @@ void ShapeBoxIndex::clear()
   m_broken.clear();
   m_count = 0;
 }
-
-std::vector<std::pair<int, int>> PointPairsWithin(const std::vector<TPointF>& points, float distance)
-{
-  // Cells a few times the distance keep each query to a handful of neighbours.
-  ShapeBoxIndex index(std::max(distance * 4.0f, 1e-3f));
-  for (int i = 0; i < int(points.size()); ++i) {
-    const TPointF p = points[size_t(i)];
-    index.insert(i, {p.x, p.y, p.x, p.y});
-  }
-  const float reach = distance * 1.01f + 1e-4f;
-  std::vector<std::pair<int, int>> out;
-  for (int i = 0; i < int(points.size()); ++i) {
-    const TPointF p = points[size_t(i)];
-    for (int j : index.query({p.x, p.y, p.x, p.y}, reach)) {
-      const TPointF q = points[size_t(j)];
-      if (j > i && std::fabs(q.x - p.x) <= reach && std::fabs(q.y - p.y) <= reach) out.emplace_back(i, j);
-    }
-  }
-  return out;
-}

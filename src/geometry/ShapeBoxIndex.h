@@ -49,7 +49,3 @@ private:
   std::vector<Grid> m_grids; // finest first
   std::vector<int> m_broken; // boxes that are not finite: always candidates
 };
-
-// Every pair of points at most `distance` apart in x and in y (with a little slack: the caller
-// applies its exact distance test), as index pairs i < j, ascending.
-std::vector<std::pair<int, int>> PointPairsWithin(const std::vector<TPointF>& points, float distance);

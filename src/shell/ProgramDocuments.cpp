@@ -75,10 +75,14 @@ What Skivora does
 - Solids for a 3-D printer: STL export of the selected pattern pieces (File menu), with chamfered or rounded edges and engraved text, or of a positioning jig for them, with a 3-D preview you can turn with the mouse.
 - Pricking irons: the twenty built-in irons and the ones you add are listed on the Pricking Irons tab and kept between runs.
 - Printing: full-size printing on one or more sheets (File menu, Ctrl+P) with a print preview in which sheets are added, dragged, tiled with an overlap and left out; every sheet carries a 100 mm calibration ruler, and the print scale calibration of the settings corrects the printer. Export as PDF prints to a file through the print dialog's "Print to File (PDF)".
-- The interface in fifteen languages.
+- Mandala mode (Q) repeats what you draw round a centre; the drawing check marks near misses and mends them from the selection menu or for the whole drawing (Edit menu); Bézier joints, chain smoothing, golden-ratio and white-silver-ratio guides, the golden spiral, line symmetry (Ctrl+L), path reversal (Ctrl+F) and the shape-size dialog.
+- Shape edits: offset, trim, extend or trim two lines (Z), notches, fillets (X), Alt+click splitting and trim to close.
+- Stitching holes: the pricking tool pricks a closed outline in one click, stamps rows with the chosen iron and pricks a route to a clicked point with the pitch fitted to it.
+- Threads: the sewn thread is shown in real thread colours from a catalogue of eleven thread series (F6), with the thread list and the thread picker.
+- The interface in fifteen languages, the settings dialog, the font list and help pages.
 
 Not there yet
-The text tool, dots and the other marking tools; the editing commands beyond drawing and arranging (offsetting, trimming, filleting, splitting, mandala drawing, the drawing check); stitching holes, stitch order, threads and the stitch simulation; PDF import; the pattern generators and simulators, the leather catalogue, the parts repository, trace images, the update check, the automation interface and the demo documents. Their tools can be chosen on the tool bar but do nothing yet.
+The text tool, dots and the other marking tools, dimensions, the measuring ruler and the tangent-circle tools; the pricking-iron toolbox and the stitch commands; PDF pages as trace pictures; the pattern generators and simulators, the leather catalogue, the parts repository, trace images, the update check, the automation interface and the demo documents. Their tools can be chosen on the tool bar but do nothing yet.
 
 Where files are kept
 Settings and auto-save files are in the folder skivora inside your configuration folder (usually ~/.config/skivora). Documents are saved to your documents folder unless you choose another one.
@@ -96,10 +100,14 @@ const char* const kReleaseNotesJapanese = R"TXT(Skivora 3.7.5 リリースノー
 - 3D プリント：選択した型紙パーツを、面取りや丸めた縁、刻印した文字付きで STL に書き出せます（ファイルメニュー）。パーツを置く位置決め治具も作れ、3D プレビューはマウスで回せます。
 - 菱目打ち：標準の 20 種類と自分で追加した菱目打ちが菱目打ちタブに並び、次回の起動でもそのまま使えます。
 - 印刷：実寸で 1 枚または複数枚の用紙に印刷できます（ファイルメニュー、Ctrl+P）。印刷プレビューで用紙の追加、ドラッグ、重なり付きの分割配置、印刷対象からの除外ができます。各用紙に 100mm の校正用スケールが入り、設定の印刷スケール補正でプリンターのずれを補正します。PDF への書き出しは印刷ダイアログの「Print to File (PDF)」で行います。
-- 画面は 15 言語で表示できます。
+- マンダラモード（Q）で描いた図形を中心の周りに繰り返せます。図面チェックはわずかなずれを示し、選択メニューから図形ごとに、または編集メニューから図面全体を修正できます。ベジェ曲線の接続、連結の平滑化、黄金比・白銀比ガイド、黄金螺旋、線対称（Ctrl+L）、パスの反転（Ctrl+F）、図形サイズのダイアログも使えます。
+- 図形の編集：オフセット、トリム、2 本の線の延長・トリム（Z）、切り込み、フィレット（X）、Alt+クリックでの分割、閉じた形へのトリムができます。
+- 菱目の穴：菱目打ちツールで、閉じた輪郭を 1 クリックで打ち、選んだ菱目打ちで列を打ち、クリックした点までの経路をピッチを合わせて打てます。
+- 糸：縫った糸を 11 シリーズの糸カタログの実際の色で表示できます（F6）。糸の一覧と糸の選択画面もあります。
+- 画面は 15 言語で表示でき、設定画面、フォント一覧、ヘルプページがあります。
 
 未対応の機能
-テキストツール、点などのマーキングツール、作図と配置以外の編集コマンド（オフセット、トリム、フィレット、分割、マンダラ作図、図面チェック）、ステッチ穴、ステッチ順、糸とステッチシミュレーション、PDF の読み込み、型紙ジェネレーターとシミュレーター、革カタログ、パーツリポジトリ、トレース画像、アップデートの確認、自動化インターフェース、デモドキュメントはまだありません。これらのツールはツールバーで選べますが、まだ何もしません。
+テキストツール、点などのマーキングツール、寸法線、計測ルーラー、接円ツール、菱目打ちツールボックスとステッチのコマンド、PDF ページのトレース画像、型紙ジェネレーターとシミュレーター、革カタログ、パーツリポジトリ、トレース画像、アップデートの確認、自動化インターフェース、デモドキュメントはまだありません。これらのツールはツールバーで選べますが、まだ何もしません。
 
 ファイルの保存場所
 設定と自動保存ファイルは、設定フォルダー内の skivora フォルダー（通常は ~/.config/skivora）にあります。ドキュメントは、別の場所を選ばない限りドキュメントフォルダーに保存されます。

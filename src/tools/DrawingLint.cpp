@@ -4,6 +4,7 @@
 #include "document/EditorState.h"
 #include "document/SettingsState.h"
 #include "document/UndoHistory.h"
+#include "geometry/FlatBoxIndex.h"
 #include "geometry/GeometryHelpers.h"
 #include "geometry/Intersection.h"
 #include "geometry/SKIntersections.h"
@@ -23,6 +24,8 @@ namespace skivora {
 namespace {
 
 constexpr float kNear = 0.2f;
+// Grid cells of the T-junction search, in millimetres: most outlines' boxes cover a few of them.
+constexpr float kTGapCell = 16.0f;
 
 bool isLine(const TSK_Path& s)
 {
@@ -65,19 +68,26 @@ bool arcPointBeside(const TSK_Path& arc, TPointF p, TPointF& c)
   const float r = arcRadius(arc);
   if (!(r > 0.0f) || p == arc.FCenter) return false;
   c = arc.FCenter + UnitVector(arc.FCenter, p) * r;
-  return IsPointOnArc(c, const_cast<TSK_Path*>(&arc)) && !nearEnd(arc, c) && IsNearPoint(p, c);
+  // The cheap distance test first: most candidate arcs are not beside p at all.
+  return IsNearPoint(p, c) && !nearEnd(arc, c) && IsPointOnArc(c, const_cast<TSK_Path*>(&arc));
 }
 
 bool almostOnAxis(const TSK_Path& s)
 {
-  return isLine(s) && IsAlmostAxisAligned(LineAngleDeg(s));
+  if (!isLine(s)) return false;
+  // A line more than about half a degree off both axes needs no angle worked out (tan 0.5° is
+  // 0.00873; the bound leaves room for rounding).
+  const float dx = std::fabs(s.FEndPt.x - s.FStartPt.x);
+  const float dy = std::fabs(s.FEndPt.y - s.FStartPt.y);
+  if (std::min(dx, dy) > 0.0088f * std::max(dx, dy)) return false;
+  return IsAlmostAxisAligned(LineAngleDeg(s));
 }
 
 // A crossing record between two lint targets whose point is close to an end of each.
 bool isEndOverlap(const TShapeList& document, const TIntersection& ix)
 {
-  return ix.FIsCrossing && ix.FPath1 && ix.FPath2 && IsLintTarget(document, ix.FPath1) &&
-         IsLintTarget(document, ix.FPath2) && nearEnd(*ix.FPath1, ix.FPoint) && nearEnd(*ix.FPath2, ix.FPoint);
+  return ix.FIsCrossing && ix.FPath1 && ix.FPath2 && nearEnd(*ix.FPath1, ix.FPoint) && nearEnd(*ix.FPath2, ix.FPoint) &&
+         IsLintTarget(document, ix.FPath1) && IsLintTarget(document, ix.FPath2);
 }
 
 TRectF boxAround(TPointF a, TPointF b)
@@ -142,24 +152,48 @@ void collectGaps(const std::vector<TSK_Path*>& targets, WarningCollector& out)
   }
 }
 
+// Of the candidates other than the shape for which `beside` gives a point, the one whose point
+// is nearest p (the first on a tie).
+template <typename Candidates, typename Beside>
+TSK_Path* nearestBeside(const Candidates& candidates, TPointF p, const TSK_Path& shape, TPointF& c, Beside beside)
+{
+  TSK_Path* best = nullptr;
+  float bestDistance = 0;
+  for (TSK_Path* other : candidates) {
+    TPointF q;
+    if (other == &shape || !beside(*other, q)) continue;
+    const float d = PointDistance(p, q);
+    if (!best || d < bestDistance) {
+      best = other;
+      bestDistance = d;
+      c = q;
+    }
+  }
+  return best;
+}
+
 void collectTGaps(const std::vector<TSK_Path*>& targets, WarningCollector& out)
 {
-  ShapeBoxIndex lines;
-  ShapeBoxIndex arcs;
+  std::vector<std::pair<int, TRectF>> lineBoxes;
+  std::vector<std::pair<int, TRectF>> arcBoxes;
   for (int i = 0; i < int(targets.size()); ++i) {
     const TSK_Path& s = *targets[size_t(i)];
-    if (isLine(s)) lines.insert(i, boxAround(s.FStartPt, s.FEndPt));
-    if (isArc(s)) arcs.insert(i, arcBox(s));
+    if (isLine(s)) lineBoxes.emplace_back(i, boxAround(s.FStartPt, s.FEndPt));
+    if (isArc(s)) arcBoxes.emplace_back(i, arcBox(s));
   }
+  const FlatBoxIndex lines(lineBoxes, kTGapCell);
+  const FlatBoxIndex arcs(arcBoxes, kTGapCell);
   const auto report = [&](TPointF p, TPointF c) {
     out.add(TLintKind::lkTGap, c, "lintInfoTGap", {PointDistance(p, c), double(p.x), double(p.y)});
   };
+  std::vector<int> candidates;
   for (int i = 0; i < int(targets.size()); ++i) {
     const TSK_Path& s = *targets[size_t(i)];
     if (!IsLineArcOrBezier(s)) continue;
     for (const TPointF p : {s.FStartPt, s.FEndPt}) {
       const TRectF at{p.x, p.y, p.x, p.y};
-      for (int j : lines.query(at, kNear + 1e-3f)) {
+      lines.query(at, kNear + 1e-3f, candidates);
+      for (int j : candidates) {
         if (j == i) continue;
         const TSK_Path& line = *targets[size_t(j)];
         double t = 0;
@@ -169,10 +203,14 @@ void collectTGaps(const std::vector<TSK_Path*>& targets, WarningCollector& out)
                         float(line.FStartPt.y + t * (double(line.FEndPt.y) - line.FStartPt.y))};
         if (IsNearPoint(p, c) && !nearEnd(line, c)) report(p, c);
       }
-      for (int j : arcs.query(at, kNear + 1e-3f)) {
-        TPointF c;
-        if (j != i && arcPointBeside(*targets[size_t(j)], p, c)) report(p, c);
-      }
+      // Of the arcs only the nearest one beside the end (the first on a tie), as FindTGapArc.
+      arcs.query(at, kNear + 1e-3f, candidates);
+      std::vector<TSK_Path*> arcsNear;
+      for (int j : candidates)
+        if (j != i) arcsNear.push_back(targets[size_t(j)]);
+      TPointF c;
+      if (nearestBeside(arcsNear, p, s, c, [&](const TSK_Path& arc, TPointF& q) { return arcPointBeside(arc, p, q); }))
+        report(p, c);
     }
   }
 }
@@ -218,31 +256,6 @@ GapPartner FindGapPartnerEnd(const TShapeList& document, const TSK_Path& shape, 
   }
   return best;
 }
-
-namespace {
-
-// Of the other lint targets for which `beside` gives a point, the one whose point is nearest p.
-// Of the candidates other than the shape for which `beside` gives a point, the one whose point
-// is nearest p (the first on a tie).
-template <typename Candidates, typename Beside>
-TSK_Path* nearestBeside(const Candidates& candidates, TPointF p, const TSK_Path& shape, TPointF& c, Beside beside)
-{
-  TSK_Path* best = nullptr;
-  float bestDistance = 0;
-  for (TSK_Path* other : candidates) {
-    TPointF q;
-    if (other == &shape || !beside(*other, q)) continue;
-    const float d = PointDistance(p, q);
-    if (!best || d < bestDistance) {
-      best = other;
-      bestDistance = d;
-      c = q;
-    }
-  }
-  return best;
-}
-
-} // namespace
 
 TSK_Path* FindTGapLine(const TShapeList& document, TPointF p, const TSK_Path& shape, TPointF& c)
 {

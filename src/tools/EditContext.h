@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+class ITextOutlineProvider;
 class TSK_Path;
 class TShapeList;
 
@@ -50,6 +51,10 @@ public:
     (void)member;
     (void)withIntersections;
   }
+
+  // The glyph outlines text shapes are laid out from; null: texts keep their outlines and only
+  // move.
+  virtual const ITextOutlineProvider* textOutlines() const { return nullptr; }
 
   // The select tool is pressed (after a paste the pasted shapes are dragged with it).
   virtual void BackToSelectTool() {}

@@ -7,6 +7,7 @@
 #include "geometry/SKPath.h"
 #include "geometry/ShapeEndEdits.h"
 #include "geometry/ShapeList.h"
+#include "geometry/TextPath.h"
 #include "platform/PathData.h"
 #include "tools/EditContext.h"
 
@@ -89,13 +90,21 @@ bool DuplicateShapesMirrored(const EditContext& ctx, const std::vector<TSK_Path*
                             mirroredRotation(s->FRotation, axisDegrees), 0);
       holes.push_back(copy.get());
       break;
-    case TShapeKind::Text:
-      // The glyphs are laid out again by the text tool; here the text moves and turns.
-      copy->Data().Translate(st.x - s->FStartPt.x, st.y - s->FStartPt.y);
+    case TShapeKind::Text: {
+      // Glyphs cannot be mirrored: the copy is the same text turned, laid out afresh from the
+      // mirrored start (only moved when there is no font engine, as in a test without a window).
+      const float rotation = mirroredRotation(s->FRotation, axisDegrees);
+      if (const ITextOutlineProvider* fonts = ctx.services.textOutlines()) {
+        drawTextPath(*copy, *fonts, s->FText, st, s->FFontSize, rotation, s->FFontFamily, s->FTextRadius,
+                     s->FTextStretch);
+      } else {
+        copy->Data().Translate(st.x - s->FStartPt.x, st.y - s->FStartPt.y);
+        copy->SetRotation(rotation);
+      }
       copy->FStartPt = st;
-      copy->SetRotation(mirroredRotation(s->FRotation, axisDegrees));
       copy->resetBoundary();
       break;
+    }
     default:
       // A template's outline is mirrored as flipping mirrors it, not left on top of its source.
       copy->Data().ApplyMatrix(reflection(a, u));

@@ -4,6 +4,7 @@
 #include "document/EditorState.h"
 #include "document/SettingsState.h"
 #include "document/UndoHistory.h"
+#include "geometry/FlatBoxIndex.h"
 #include "geometry/GeometryHelpers.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeBoxIndex.h"

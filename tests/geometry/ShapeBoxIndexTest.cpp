@@ -1,7 +1,12 @@
 // The box grid answers a superset of the overlapping boxes, in ascending index order, including
-// boxes that straddle cells, touch within the margin, or are too large or broken to grid.
+// boxes that straddle cells, touch within the margin, or are too large or broken to grid. The flat
+// grid answers the same way, small, large and broken boxes mixed, and close points pair once.
 #include "geometry/ShapeBoxIndex.h"
 
+#include "geometry/FlatBoxIndex.h"
+
+#include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
 #include <random>
@@ -113,4 +118,55 @@ TEST(PointPairsWithin, EveryCloseIndexPairOnceAscending)
   const auto pairs = PointPairsWithin(points, 0.2f);
   const std::vector<std::pair<int, int>> expected{{0, 2}, {0, 3}, {2, 3}};
   EXPECT_EQ(pairs, expected);
+}
+
+TEST(FlatBoxIndex, FindsEveryOverlapInOrderWhateverTheBoxes)
+{
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<float> pos(-300, 300), size(0, 40);
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  std::vector<std::pair<int, TRectF>> entries;
+  std::vector<TRectF> boxes;
+  for (int i = 0; i < 3000; ++i) {
+    const float x = pos(rng), y = pos(rng);
+    TRectF b{x, y, x + size(rng), y + size(rng)};
+    if (i % 500 == 7) b = {-1e30f, -1e30f, 1e30f, 1e30f}; // larger than any grid cell
+    if (i % 700 == 9) b = {nan, 0, 1, 1};                 // broken: always a candidate
+    boxes.push_back(b);
+    if (i % 3 != 1) entries.emplace_back(i, b); // indexes need not be dense
+  }
+  const FlatBoxIndex index(entries, 16.0f);
+  std::vector<int> found;
+  for (int q = 0; q < 400; ++q) {
+    const float x = pos(rng), y = pos(rng);
+    const float w = q % 4 == 0 ? 0.0f : size(rng); // points, as the drawing check asks
+    const TRectF probe{x, y, x + w, y + w};
+    index.query(probe, 0.2f, found);
+    ASSERT_TRUE(std::is_sorted(found.begin(), found.end()));
+    ASSERT_TRUE(std::adjacent_find(found.begin(), found.end()) == found.end()) << "no index twice";
+    for (const auto& [i, b] : entries) {
+      const bool broken = !std::isfinite(b.Left);
+      if (broken || overlapsWithin(b, probe, 0.2)) {
+        EXPECT_TRUE(std::binary_search(found.begin(), found.end(), i)) << "box " << i << " query " << q;
+      }
+    }
+    for (int i : found) EXPECT_NE(i % 3, 1) << "only indexes that were given";
+  }
+}
+
+TEST(PointPairsWithin, TheSamePairsAsComparingEveryPair)
+{
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<float> pos(0, 20);
+  std::vector<TPointF> points;
+  for (int i = 0; i < 1500; ++i) points.push_back({pos(rng), pos(rng)});
+  points.push_back({1e30f, -1e30f});
+  const float reach = 0.2f * 1.01f + 1e-4f;
+  std::vector<std::pair<int, int>> expected;
+  for (int i = 0; i < int(points.size()); ++i)
+    for (int j = i + 1; j < int(points.size()); ++j)
+      if (std::fabs(points[size_t(i)].x - points[size_t(j)].x) <= reach &&
+          std::fabs(points[size_t(i)].y - points[size_t(j)].y) <= reach)
+        expected.emplace_back(i, j);
+  EXPECT_EQ(PointPairsWithin(points, 0.2f), expected);
 }

@@ -19,14 +19,14 @@ TEST(ReleaseNotes, AnnounceOnlyWhatTheProgramDoesNow)
   } cases[] = {
       {"en",
        "Not there yet",
-       {"stitch", "Stitch", "thread", "PDF import", "lint", "check", "smoothing", "G1", "mandala", "catalogue",
-        "repository", "text tool", "automation"},
-       {"STL export", "Pricking irons", "SVG and DXF (R12 or R14) export", "SVG import", "Printing"}},
+       {"PDF import", "G1", "catalogue of leathers", "repository", "text tool", "automation", "toolbox", "dimension"},
+       {"STL export", "Pricking irons", "SVG and DXF (R12 or R14) export", "SVG import", "Printing", "Mandala mode",
+        "drawing check", "offset", "pricking tool", "thread colours", "settings dialog"}},
       {"ja",
        "未対応",
-       {"ステッチ", "糸", "PDF の読み込み", "チェック", "スムージング", "マンダラ", "カタログ", "リポジトリ",
-        "テキストツール", "自動化"},
-       {"STL", "菱目打ち", "SVG と DXF", "SVG を読み込めます", "印刷"}},
+       {"PDF の読み込み", "リポジトリ", "テキストツール", "自動化", "ツールボックス", "寸法線"},
+       {"STL", "菱目打ち", "SVG と DXF", "SVG を読み込めます", "印刷", "マンダラモード", "図面チェック", "オフセット",
+        "糸カタログ", "設定画面"}},
   };
   for (const auto& c : cases) {
     const std::string notes = releaseNotesText(c.lang);

@@ -1,13 +1,20 @@
 // The drawing check: the tolerances of each kind of warning, one warning per spot, and the fix
-// of one shape (which end of a near-axis line moves, a line's end joining an arc's end).
+// of one shape (which end of a near-axis line moves, a line's end joining an arc's end). The
+// indexed check gives exactly the warnings of comparing every end with every shape.
 #include "tools/DrawingLint.h"
 
 #include "EditTestSupport.h"
+#include "document/DocumentState.h"
 #include "document/UndoState.h"
+#include "geometry/GeometryHelpers.h"
+#include "geometry/Intersection.h"
+#include "geometry/ShapeEndEdits.h"
 #include "support/PointExpectations.h"
+#include "tools/LintTarget.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <random>
 
 using namespace skivora;
 using namespace skivora::test;
@@ -132,4 +139,92 @@ TEST(LintHintKey, NamesEachKind)
   EXPECT_EQ(LintHintKey(TLintKind::lkAxis), "lintHintAxis");
   EXPECT_EQ(LintHintKey(TLintKind::lkOverlap), "lintHintOverlap");
   EXPECT_EQ(LintHintKey(TLintKind::lkTGap), "lintHintTGap");
+}
+
+namespace {
+
+// The check as its rules read, comparing every pair.
+std::vector<std::pair<TLintKind, TPointF>> lintByEveryPair(const TShapeList& doc, const TIntersections& crossings)
+{
+  std::vector<std::pair<TLintKind, TPointF>> out;
+  const auto add = [&](TLintKind kind, TPointF p) {
+    for (const auto& [k, q] : out)
+      if (k == kind && IsClosePoint(q, p)) return;
+    out.emplace_back(kind, p);
+  };
+  std::vector<TSK_Path*> targets;
+  for (TSK_Path* s : doc)
+    if (IsLintTarget(doc, s)) targets.push_back(s);
+  for (TSK_Path* s : targets)
+    if (isKind(*s, TShapeKind::Line) && IsAlmostAxisAligned(LineAngleDeg(*s)))
+      add(TLintKind::lkAxis, (s->FStartPt + s->FEndPt) / 2.0f);
+  for (size_t i = 0; i < targets.size(); ++i)
+    for (size_t j = i + 1; j < targets.size(); ++j)
+      for (TPointF p : {targets[i]->FStartPt, targets[i]->FEndPt})
+        for (TPointF q : {targets[j]->FStartPt, targets[j]->FEndPt})
+          if (IsNearPoint(p, q)) add(TLintKind::lkGap, (p + q) / 2.0f);
+  const auto nearEnd = [](const TSK_Path& s, TPointF p) {
+    return IsClosePoint(p, s.FStartPt) || IsClosePoint(p, s.FEndPt);
+  };
+  for (const auto& ix : crossings)
+    if (ix->FIsCrossing && IsLintTarget(doc, ix->FPath1) && IsLintTarget(doc, ix->FPath2) &&
+        nearEnd(*ix->FPath1, ix->FPoint) && nearEnd(*ix->FPath2, ix->FPoint))
+      add(TLintKind::lkOverlap, ix->FPoint);
+  for (TSK_Path* s : targets) {
+    if (!IsLineArcOrBezier(*s)) continue;
+    for (TPointF p : {s->FStartPt, s->FEndPt}) {
+      for (TSK_Path* line : targets) {
+        if (line == s || !isKind(*line, TShapeKind::Line)) continue;
+        const double dx = double(line->FEndPt.x) - line->FStartPt.x;
+        const double dy = double(line->FEndPt.y) - line->FStartPt.y;
+        const double q = dx * dx + dy * dy;
+        double t = q > 0 ? ((double(p.x) - line->FStartPt.x) * dx + (double(p.y) - line->FStartPt.y) * dy) / q : 0;
+        t = std::clamp(t, 0.0, 1.0);
+        const TPointF c{float(line->FStartPt.x + t * dx), float(line->FStartPt.y + t * dy)};
+        if (IsNearPoint(p, c) && !IsClosePoint(c, line->FStartPt) && !IsClosePoint(c, line->FEndPt))
+          add(TLintKind::lkTGap, c);
+      }
+      TPointF c;
+      if (FindTGapArc(doc, p, *s, c)) add(TLintKind::lkTGap, c);
+    }
+  }
+  return out;
+}
+
+} // namespace
+
+TEST(DrawingLint, TheIndexedCheckWarnsAsComparingEveryPair)
+{
+  EditEditor e;
+  std::mt19937 rng(17);
+  std::uniform_real_distribution<float> jitter(-0.25f, 0.25f);
+  std::uniform_int_distribution<int> lattice(0, 12);
+  const auto at = [&] { return TPointF{float(lattice(rng)) * 3 + jitter(rng), float(lattice(rng)) * 3 + jitter(rng)}; };
+  for (int i = 0; i < 300; ++i) {
+    const TPointF a = at();
+    switch (i % 3) {
+    case 0: {
+      TPointF b = at();
+      if (i % 9 == 0) b = {a.x + 6, a.y + 0.02f}; // near an axis
+      e.add(makeLine(a, b));
+      break;
+    }
+    case 1:
+      e.add(makeArc(a, 3, float(lattice(rng)) * 30, 90));
+      break;
+    default:
+      e.add(makeBezier(a, a + TPointF{1, 2}, a + TPointF{2, -1}, at()));
+      break;
+    }
+  }
+  const auto warnings = lint(e);
+  const auto expected = lintByEveryPair(e.doc(), e.state.document.FIntersections);
+  ASSERT_GT(expected.size(), 20u) << "the drawing has warnings of its own";
+  for (size_t i = 0; i < std::min(expected.size(), warnings.size()); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(warnings[i].Kind, expected[i].first);
+    EXPECT_EQ(warnings[i].Point, expected[i].second);
+    if (warnings[i].Point != expected[i].second) break;
+  }
+  EXPECT_EQ(warnings.size(), expected.size());
 }

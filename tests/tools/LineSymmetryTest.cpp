@@ -1,17 +1,43 @@
 // Line symmetry: a curve mirrored across a vertical line, holes copied together stay linked and
 // a lone copy loses its link, a mirrored hole's turn is 2φ − r, a template's outline is mirrored,
-// and nothing marked means no undo step.
+// a text is laid out afresh turned by 2φ − r from its mirrored start, and nothing marked means no
+// undo step.
 #include "tools/LineSymmetry.h"
 
 #include "EditTestSupport.h"
 #include "document/EditState.h"
 #include "document/UndoState.h"
+#include "geometry/TextPath.h"
 #include "support/PointExpectations.h"
 
 #include <gtest/gtest.h>
 
 using namespace skivora;
 using namespace skivora::test;
+
+namespace {
+
+// Every character is a box half as wide as the font size and as high.
+class BoxFonts : public ITextOutlineProvider {
+public:
+  TTextExtent measureText(std::string_view, float fontSize, std::string_view text) const override
+  {
+    return {0.5f * fontSize * float(text.size()), fontSize};
+  }
+  TPathData textOutline(std::string_view, float fontSize, std::string_view text) const override
+  {
+    TPathData p;
+    const float w = 0.5f * fontSize * float(text.size());
+    p.MoveTo({0, 0});
+    p.LineTo({w, 0});
+    p.LineTo({w, fontSize});
+    p.LineTo({0, fontSize});
+    p.ClosePath();
+    return p;
+  }
+};
+
+} // namespace
 
 TEST(DuplicateShapesMirrored, BezierAcrossAVerticalLine)
 {
@@ -82,4 +108,28 @@ TEST(MirrorSymmetryTargets, NothingMarkedEndsTheModeWithoutAnUndoStep)
   EXPECT_FALSE(MirrorSymmetryTargets(e.ctx, *axis));
   EXPECT_FALSE(e.state.editing.FInLineSymmetryMode);
   EXPECT_EQ(e.state.undo.FUndoList.size(), snapshots + 1);
+}
+
+TEST(DuplicateShapesMirrored, ATextIsLaidOutAgainTurnedFromItsMirroredStart)
+{
+  EditEditor e;
+  const BoxFonts fonts;
+  e.services.fonts = &fonts;
+  auto text = std::make_unique<TSK_Path>(0, 0xFF000000, 1.0f, TStrokeDash::Solid, 1);
+  drawTextPath(*text, fonts, "ab", {10, 20}, 10.0f, 30.0f, "Any", 0.0f, 1.0f);
+  text->FStartPt = {10, 20};
+  TSK_Path* source = e.add(std::move(text));
+  TSK_Path* axis = e.add(makeLine({30, 0}, {30, 50}));
+  ASSERT_TRUE(DuplicateShapesMirrored(e.ctx, {source}, *axis));
+  ASSERT_EQ(e.doc().count(), 3);
+  const TSK_Path& copy = *e.doc().at(2);
+  EXPECT_EQ(copy.FShapeType, "TEXT");
+  EXPECT_EQ(copy.FText, "ab");
+  expectNear(copy.FStartPt, {50, 20});
+  EXPECT_NEAR(copy.FRotation, 150.0f, 1e-4f) << "2 · 90 − 30";
+  TSK_Path expected(0, 0xFF000000, 1.0f, TStrokeDash::Solid, 9);
+  drawTextPath(expected, fonts, "ab", {50, 20}, 10.0f, 150.0f, "Any", 0.0f, 1.0f);
+  ASSERT_EQ(copy.Data().points().size(), expected.Data().points().size());
+  for (size_t i = 0; i < expected.Data().points().size(); ++i)
+    expectNear(copy.Data().points()[i].Point, expected.Data().points()[i].Point);
 }

@@ -6,6 +6,7 @@
 #include "document/UndoHistory.h"
 #include "geometry/ShapeList.h"
 #include "platform/Json.h"
+#include "platform/TextOutlineProvider.h"
 #include "support/QuietWindowHost.h"
 #include "tools/EditContext.h"
 
@@ -22,6 +23,7 @@ public:
   std::vector<std::string> messages; // message boxes, in order
   std::string status;                // the status line's last text
   bool leatherSimulator = false;
+  const ITextOutlineProvider* fonts = nullptr; // texts are laid out with it when given
 
   ShapePen currentPen() const override { return pen; }
   void RefreshCanvas() override { ++calls["RefreshCanvas"]; }
@@ -41,6 +43,7 @@ public:
   void ForgetGroupBounds(const std::vector<TSK_Path*>&) override { ++calls["ForgetGroupBounds"]; }
   void ShowMessage(const std::string& text) override { messages.push_back(text); }
   void setStatusText(const std::string& text) override { status = text; }
+  const ITextOutlineProvider* textOutlines() const override { return fonts; }
 };
 
 struct TestEditor {

@@ -56,8 +56,9 @@ QWidget* namedWidget(const char* name, QWidget* parent)
   return w;
 }
 
-// An '&' before a blank or at the end is a plain ampersand ("Hot Keys & Shortcut Keys"), not the
-// mark of an access key, so menus show it doubled.
+// An '&' before a blank or at the end is a plain ampersand ("Hot Keys & Shortcut Keys", "Fix
+// alignment & connection issues"), not the mark of a key letter, so menus and buttons show it
+// doubled.
 QString withPlainAmpersands(QString text)
 {
   static const QRegularExpression lone("(?<!&)&(?=\\s|$)");
@@ -75,6 +76,8 @@ void showText(QObject* object, const QString& shown)
     if (!key.isEmpty()) action->setIconText(text);
   } else if (auto* menu = qobject_cast<QMenu*>(object)) {
     menu->setTitle(withPlainAmpersands(shown));
+  } else if (auto* button = qobject_cast<QAbstractButton*>(object)) {
+    button->setText(withPlainAmpersands(shown));
   } else if (setControlText(object, shown)) {
   } else if (auto* page = qobject_cast<QWidget*>(object)) {
     // A page of a tab control shows its text on the tab.

@@ -111,8 +111,9 @@ void LintController::buildActions()
     selectionMenu->insertAction(first, actResolveIssues);
     selectionMenu->insertAction(first, actResolveAll);
   }
-  FMiShowLintWarnings = m_frame.addAction(m_frame.menu(MainMenu::View), "FMiShowLintWarnings",
-                                          m_frame.windowText("showLintWarnings", "Show drawing-check warnings"));
+  // Named by its phrase key, so that it follows the interface language.
+  FMiShowLintWarnings =
+      m_frame.addAction(m_frame.menu(MainMenu::View), "showLintWarnings", "Show drawing-check warnings");
   FMiShowLintWarnings->setCheckable(true);
   FMiShowLintWarnings->setChecked(m_state.settings.FOptions.ShowLintWarnings);
   connect(FMiShowLintWarnings, &QAction::triggered, this, [this] { ToggleLintWarnings(); });

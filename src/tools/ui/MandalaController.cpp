@@ -1,7 +1,6 @@
 #include "tools/ui/MandalaController.h"
 
 #include "canvas/CanvasInput.h"
-#include "canvas/Selection.h"
 #include "canvas/ui/CanvasController.h"
 #include "canvas/ui/CanvasWidget.h"
 #include "document/DocumentState.h"
@@ -28,7 +27,6 @@
 #include <QToolButton>
 #include <algorithm>
 #include <cmath>
-#include <set>
 
 namespace skivora::ui {
 namespace {
@@ -98,7 +96,9 @@ void MandalaController::buildPanel()
     return b;
   };
 
-  swMandalaMode = check("swMandalaMode", "Mandala Mode");
+  // The switch itself has no text; its label is the phrase "lblMandalaMode".
+  swMandalaMode = new QCheckBox(page);
+  swMandalaMode->setObjectName("swMandalaMode");
   nbMandala_NumSections = box("nbMandala_NumSections", 6, 2, 36, 0);
   nbMandala_Rotation = box("nbMandala_Rotation", 0, -180, 180, 1);
   edMandala_circle_template = new QLineEdit(page);
@@ -114,7 +114,8 @@ void MandalaController::buildPanel()
   btnSetNewMandalaCenter = button("btnSetNewMandalaCenter", "Change Mandala center");
 
   int row = 0;
-  grid->addWidget(swMandalaMode, row++, 0, 1, 2);
+  grid->addWidget(label("lblMandalaMode", "Mandala Mode"), row, 0);
+  grid->addWidget(swMandalaMode, row++, 1);
   grid->addWidget(label("lblMandala_Num_Sections", "Sections:"), row, 0);
   grid->addWidget(nbMandala_NumSections, row++, 1);
   grid->addWidget(label("lblMandala_rotation", "Angle:"), row, 0);

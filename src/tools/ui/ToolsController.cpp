@@ -19,6 +19,7 @@
 #include "document/ui/NumberBoxUnits.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
+#include "platform/ui/QtTextOutlineProvider.h"
 #include "tools/DrawingToolActions.h"
 #include "tools/KeyCommands.h"
 #include "tools/MandalaCopies.h"
@@ -97,10 +98,12 @@ public:
   }
 
   std::function<void(const std::string&)> reportProblem;
+  const ITextOutlineProvider* textOutlines() const override { return &m_fonts; }
 
 private:
   ToolsController& m_tools;
   CanvasController& m_canvas;
+  QtTextOutlineProvider m_fonts;
 };
 
 // The window's part in the canvas input: what it shows and the controls it owns.

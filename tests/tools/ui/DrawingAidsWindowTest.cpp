@@ -44,6 +44,7 @@
 #include <QToolButton>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <set>
 
 using namespace skivora;
@@ -56,6 +57,8 @@ class DialogPrompts : public test::AgreeingPrompts {
 public:
   std::function<bool(QDialog&)> onDialog;
   std::vector<QString> notices;
+  std::optional<QString> typed; // the answer of every input box
+  std::optional<QString> askText(QWidget*, const QString&, const QString&, const QString&) override { return typed; }
   bool showDialog(QDialog& dialog) override { return onDialog && onDialog(dialog); }
   void showInformation(QWidget*, const QString& text) override { notices.push_back(text); }
 };
@@ -100,15 +103,13 @@ protected:
     QKeyEvent release(QEvent::KeyRelease, code, modifiers, text);
     QApplication::sendEvent(window.get(), &release);
   }
-  void click(TPointF mm)
+  void click(TPointF mm, Qt::MouseButton button = Qt::LeftButton)
   {
     const QPointF at = pixel(mm);
     QWidget* canvas = window->canvas().pbox;
-    QMouseEvent press(QEvent::MouseButtonPress, at, canvas->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, at, canvas->mapToGlobal(at), button, button, Qt::NoModifier);
     QApplication::sendEvent(canvas, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, canvas->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, canvas->mapToGlobal(at), button, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(canvas, &release);
   }
   TSK_Path* add(std::unique_ptr<TSK_Path> shape, bool selected)
@@ -233,16 +234,10 @@ TEST_F(DrawingAidsWindow, ABlinkingNearAxisLineIsHoveredAndFixedFromTheSelection
   EXPECT_EQ(window->state().paint.FLintHoveredIndex, -1);
 
   // The right click near the far end shows the fix, which moves that end.
-  const QPointF at = pixel(line->FEndPt - TPointF{1, 0});
-  QWidget* canvas = window->canvas().pbox;
-  QMouseEvent press(QEvent::MouseButtonPress, at, canvas->mapToGlobal(at), Qt::RightButton, Qt::RightButton,
-                    Qt::NoModifier);
-  QApplication::sendEvent(canvas, &press);
-  QMouseEvent release(QEvent::MouseButtonRelease, at, canvas->mapToGlobal(at), Qt::RightButton, Qt::NoButton,
-                      Qt::NoModifier);
-  QApplication::sendEvent(canvas, &release);
+  click(line->FEndPt - TPointF{1, 0}, Qt::RightButton);
   ASSERT_EQ(window->state().selection.FLastRightClickMousePosItem, line);
   EXPECT_TRUE(lint().actResolveIssues->isVisible());
+  EXPECT_EQ(lint().actResolveIssues->text(), "Fix alignment && connection issues") << "the '&' is shown, not a key";
   if (QMenu* menu = window->findChild<QMenu*>("pmForSelectedItems")) menu->hide();
   const TPointF start = line->FStartPt;
   lint().actResolveIssues->trigger();
@@ -374,6 +369,103 @@ TEST_F(DrawingAidsWindow, TheAngleDialogAsksForTwoJoinedLines)
   window->shapeCommands().actEditLineAngleExecute();
   EXPECT_NEAR(ac->FEndPt.x, 5.0f, 1e-3f);
   EXPECT_NEAR(ac->FEndPt.y, 8.6603f, 1e-3f);
+}
+
+TEST_F(DrawingAidsWindow, ShortcutsAndKeysReachTheirCommands)
+{
+  const struct {
+    const char* action;
+    const char* keys;
+  } cases[] = {{"actMirrorMandalaItem", "Ctrl+Y"},
+               {"actLineSymmetry", "Ctrl+L"},
+               {"actReversePath", "Ctrl+F"},
+               {"actDrawCommonTangent", "Ctrl+E"},
+               {"actSeparateTemplateIntoShapes", "F8"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.action);
+    QAction* a = action(c.action);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->shortcut().toString(), c.keys);
+  }
+  action("actDrawCommonTangent")->trigger();
+  EXPECT_TRUE(window->canvas().toolButton("sbCircle")->isChecked());
+
+  // '+' and '-' step a selected template's opacity.
+  key(Qt::Key_A, "a");
+  TSK_Path* templ = add(test::makeLine({0, 0}, {10, 0}), true);
+  templ->FShapeType = "OTHER";
+  templ->FOpacity = 0.5f;
+  key(Qt::Key_Plus, "+");
+  EXPECT_NEAR(templ->FOpacity, 0.6f, 1e-6f);
+  key(Qt::Key_Minus, "-");
+  key(Qt::Key_Minus, "-");
+  EXPECT_NEAR(templ->FOpacity, 0.4f, 1e-6f);
+
+  // Line symmetry: the selection is marked, the click on the axis line mirrors it.
+  templ->SetSelected(false);
+  TSK_Path* line = add(test::makeLine({0, 20}, {10, 25}), true);
+  TSK_Path* axis = add(test::makeLine({20, 0}, {20, 50}), false);
+  window->tools().TakeUndoSnapshot();
+  action("actLineSymmetry")->trigger();
+  EXPECT_TRUE(line->FIsSymmetryTarget);
+  click({20, 40});
+  ASSERT_EQ(doc().count(), 4);
+  EXPECT_EQ(doc().at(3)->FStartPt, (TPointF{40, 20}));
+  EXPECT_EQ(doc().at(3)->FEndPt, (TPointF{30, 25}));
+  (void)axis;
+
+  // Reversal swaps the ends of the selected line as one undo step.
+  for (TSK_Path* s : doc()) s->SetSelected(s == line);
+  action("actReversePath")->trigger();
+  EXPECT_EQ(line->FStartPt, (TPointF{10, 25}));
+  window->tools().actUndo->trigger();
+  EXPECT_EQ(doc().at(1)->FStartPt, (TPointF{0, 20})) << "one undo takes the reversal back";
+}
+
+TEST_F(DrawingAidsWindow, TheGoldenGuideIsOneSelectedShapeAtTheCanvasCorner)
+{
+  prompts->typed = "0";
+  action("actDesignHelper_GoldenRatio")->trigger();
+  EXPECT_EQ(doc().count(), 0) << "a size of 0 adds nothing";
+  prompts->typed = "50";
+  action("actDesignHelper_GoldenRatio")->trigger();
+  ASSERT_EQ(doc().count(), 1);
+  TSK_Path* guide = doc().at(0);
+  EXPECT_EQ(guide->FShapeType, "OTHER");
+  EXPECT_TRUE(guide->FSelected);
+  const TRectF box = guide->getBoundary(false);
+  const TPointF corner = window->canvas().canvasScene().view().screenToWorld(30, 30);
+  EXPECT_NEAR(box.Left, corner.x, 0.01f);
+  action("actDesignHelper_WhiteSilverRatio")->trigger();
+  EXPECT_EQ(doc().count(), 2);
+}
+
+TEST_F(DrawingAidsWindow, TheHandleDoubleClickMakesTheJoinedHandleSymmetric)
+{
+  // The grabbed handle lies 10 mm from the joint at 0°, the joined curve's 4 mm away at 30°.
+  const TPointF j{50, 50};
+  TSK_Path* first = add(test::makeBezier({20, 50}, {30, 40}, j + TPointF{10, 0}, j), true);
+  const float r = 30.0f * float(M_PI) / 180.0f;
+  TSK_Path* second = add(test::makeBezier(j, j + TPointF{4 * std::cos(r), 4 * std::sin(r)}, {70, 60}, {80, 50}), false);
+  window->tools().TakeUndoSnapshot();
+  TBezierEditingInfo& grabbed = window->tools().canvasInput().input().FBezierEditInfo;
+  grabbed = {true, first, false};
+  ShapeEditCommands* edits = window->tools().canvasInput().features().edits;
+  ASSERT_NE(edits, nullptr);
+  edits->MakeOpponentHandleSymmetric();
+  EXPECT_NEAR(second->FBezierCp1.x, j.x - 10, 1e-3f);
+  EXPECT_NEAR(second->FBezierCp1.y, j.y, 1e-3f);
+  EXPECT_FALSE(grabbed.IsBezierEditing);
+  window->tools().actUndo->trigger();
+  EXPECT_NEAR(doc().at(1)->FBezierCp1.x, j.x + 4 * std::cos(r), 1e-3f) << "one undo step";
+}
+
+TEST_F(DrawingAidsWindow, TheBlinkPhaseWrapsAfterAHundredThousand)
+{
+  for (int i = 0; i < 100000; ++i) lint().LintAnimTimerTick();
+  EXPECT_FLOAT_EQ(lint().FLintAnimPhase(), 100000.0f);
+  lint().LintAnimTimerTick();
+  EXPECT_FLOAT_EQ(lint().FLintAnimPhase(), 0.0f);
 }
 
 } // namespace
