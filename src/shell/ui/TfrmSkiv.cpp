@@ -95,7 +95,7 @@ TfrmSkiv::TfrmSkiv(StartupEnvironment environment, std::unique_ptr<WindowPrompts
       *m_state, *this, [this] { return GetSelectedShapes(*m_state->document.PathList, false, false); },
       [this](const QString& text) { m_prompts->showProblem(this, text); }));
   m_stitchSimulationPart =
-      &addPart(std::make_unique<StitchSimulationController>(*m_state, *this, *m_canvasPart, *m_toolsPart));
+      &addPart(std::make_unique<StitchSimulationController>(*m_state, *this, *m_prompts, *m_canvasPart, *m_toolsPart));
   connect(m_toolsPart, &ToolsController::pointerOverCanvas, this, [this] { applySideBarPin(); });
   // The hint panels float over the canvas.
   for (QWidget* hint : {pnlOpenDemoAtStartup, pnlTutorial}) hint->raise();

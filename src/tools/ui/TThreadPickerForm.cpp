@@ -46,8 +46,7 @@ float numberOr(const QLineEdit* box, float fallback)
 
 bool sameCode(const std::string& a, const std::string& b)
 {
-  return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0 &&
-         a.size() == b.size();
+  return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0 && a.size() == b.size();
 }
 
 } // namespace
@@ -206,8 +205,8 @@ void TThreadPickerForm::FillColors()
       auto* caption = new QLabel(row);
       caption->setObjectName("caption");
       caption->setGeometry(88, 3, 320, kSwatchHeight);
-      caption->setText(QString::fromStdString(
-          ThreadColorCodeWithPrefix(series, FSizeCmb->currentIndex(), color.Code) + "   " + color.Name));
+      caption->setText(QString::fromStdString(ThreadColorCodeWithPrefix(series, FSizeCmb->currentIndex(), color.Code) +
+                                              "   " + color.Name));
       FColorList->setItemWidget(item, row);
     }
   }
