@@ -141,6 +141,7 @@ void StitchSimulation::PaintStitchSimulation(CanvasPainter& canvas)
   if (!document) return;
   const bool all = m_state.settings.FOptions.ShowStitchPattern;
   m_documentById.clear();
+  m_thread = {}; // the settings may have changed since the last paint
   Remaining remaining;
   for (TSK_Path* shape : *document) {
     m_documentById.try_emplace(shape->ID(), shape);
@@ -163,6 +164,17 @@ void StitchSimulation::PaintStitchSimulation(CanvasPainter& canvas)
     remaining.remove(S);
   }
   m_documentById.clear();
+}
+
+const StitchSimulation::ResolvedThread& StitchSimulation::resolveThread(const std::string& key, float diameterMm)
+{
+  if (m_thread.diameterMm == diameterMm && m_thread.key == key) return m_thread;
+  m_thread.key = key;
+  m_thread.diameterMm = diameterMm;
+  m_thread.color = FindThreadColorRecord(key);
+  FindThreadSizeInfo(key, m_thread.twist, m_thread.strands, diameterMm);
+  m_thread.cycleMm = ThreadCycleLength(key, m_state.settings.FOptions.ThreadCycleMm);
+  return m_thread;
 }
 
 void StitchSimulation::PaintStitchChain(CanvasPainter& canvas, TSK_Path& start, Remaining& remaining,
@@ -216,16 +228,14 @@ float StitchSimulation::drawSegment(CanvasPainter& canvas, const TSK_Path& C, co
   const TPointF A = view.worldToScreen(Amm);
   const TPointF B = view.worldToScreen(Bmm);
 
-  const std::string key = C.FThreadCode.empty() ? options.LastThreadCode : C.FThreadCode;
+  const std::string& key = C.FThreadCode.empty() ? options.LastThreadCode : C.FThreadCode;
   const float D = C.FThreadDiameter > 0.0f ? C.FThreadDiameter : options.ThreadDiameterMm;
-  TThreadTwist twist = TThreadTwist::twZ;
-  int strands = 0;
-  FindThreadSizeInfo(key, twist, strands, D);
+  const ResolvedThread& thread = resolveThread(key, D);
   TAlphaColor color = C.FThreadColor.value_or(kUnsetThreadColor);
-  if (!key.empty()) {
+  if (!key.empty() && thread.color) {
     const float sign = number % 2 == 1 ? 1.0f : -1.0f;
-    const float L = ThreadCycleLength(key, options.ThreadCycleMm);
-    color = ThreadColorAt(key, color, options.ThreadStartPhase * L + sign * runningMm, L);
+    const float L = thread.cycleMm;
+    color = ThreadColorAlong(*thread.color, options.ThreadStartPhase * L + sign * runningMm, L);
   }
   const float width = D > 0.0f ? std::max(D * m_state.view.FScale.x, 1.0f) : options.StitchThickness;
   if (C.FSelected) {
@@ -233,7 +243,7 @@ float StitchSimulation::drawSegment(CanvasPainter& canvas, const TSK_Path& C, co
     line(canvas, A, B, width + 7.0f, 0xFF000000, faint ? 0.35f : 0.55f);
     line(canvas, A, B, width + 4.0f, m_state.paint.FHandleColor, faint ? 0.6f : 0.95f);
   }
-  DrawThreadSegment(canvas, A, B, width, color, options.StitchOpacity, twist, strands);
+  DrawThreadSegment(canvas, A, B, width, color, options.StitchOpacity, thread.twist, thread.strands);
   if (m_state.stitch.FSelectNextStitchingHoleMode)
     m_scene.DrawWorldLine(canvas, Bmm, 1.0f, 20.0f, UnitVector(Bmm, Amm));
   return (Amm - Bmm).length() + options.LeatherThicknessMm;

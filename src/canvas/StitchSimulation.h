@@ -14,6 +14,7 @@
 #include "stitching/ThreadCatalog.h"
 
 #include <cstdint>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -72,12 +73,25 @@ private:
     std::unordered_map<int32_t, std::vector<TSK_Path*>> m_byId;
   };
 
+  // A thread key and diameter looked up in the catalogue; neighbouring holes mostly share one,
+  // so the last one is kept for the next segment.
+  struct ResolvedThread {
+    std::string key;
+    float diameterMm = -1.0f;
+    const TThreadColorInfo* color = nullptr; // null when the catalogue lacks the key
+    TThreadTwist twist = TThreadTwist::twZ;
+    int strands = 0;
+    float cycleMm = 0.0f;
+  };
+
   const EditorState& m_state;
   CanvasScene& m_scene;
+  ResolvedThread m_thread;
   // The first shape of the document with each id, rebuilt by every paint.
   std::unordered_map<int32_t, TSK_Path*> m_documentById;
 
   TSK_Path* documentShape(int32_t id) const;
+  const ResolvedThread& resolveThread(const std::string& key, float diameterMm);
   void PaintStitchChain(CanvasPainter& canvas, TSK_Path& start, Remaining& remaining, TSK_Path* entryHole);
   // Draws the segment C → N numbered `number`; returns its length in mm plus the leather.
   float drawSegment(CanvasPainter& canvas, const TSK_Path& C, const TSK_Path& N, int number, float runningMm);

@@ -283,8 +283,12 @@ bool StitchSimulationController::eventFilter(QObject* watched, QEvent* event)
       const QPointF p = mouse->position();
       if (mouse->button() == Qt::LeftButton && m_threadList.FindThreadLinkAt({float(p.x()), float(p.y())}, key)) {
         ShowThreadSitesMenu(key, mouse->globalPosition().toPoint());
+        m_listPressed = true;
         return true; // the press is the list's, also when the series has no sites
       }
+    } else if (event->type() == QEvent::MouseButtonRelease && m_listPressed) {
+      m_listPressed = false;
+      return true; // and so is its release: the canvas never saw the press
     }
   }
   return QObject::eventFilter(watched, event);

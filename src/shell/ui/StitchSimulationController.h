@@ -69,6 +69,7 @@ private:
   ToolsController& m_tools;
   StitchSimulation m_simulation;
   ThreadListPanel m_threadList;
+  bool m_listPressed = false; // a press on the thread list was taken; its release is too
 
   bool leatherSimulatorPressed() const;
   void refresh();
