@@ -98,6 +98,16 @@ struct Sim {
     a.FNextStitchID = b.ID();
     b.FPrevStitchID = a.ID();
   }
+  // count holes `step` mm apart, each linked to the next.
+  std::vector<TSK_Path*> chain(int count, float step = 4.0f)
+  {
+    std::vector<TSK_Path*> holes;
+    for (int i = 0; i < count; ++i) {
+      holes.push_back(&hole(step * float(i)));
+      if (i > 0) link(*holes[size_t(i - 1)], *holes.back());
+    }
+    return holes;
+  }
   LinePainter paint()
   {
     LinePainter p;
@@ -112,11 +122,7 @@ constexpr float kBodyWidth = 4.5f;
 TEST(StitchSimulation, ChainDrawsEachSegmentOnceInOrder)
 {
   Sim s;
-  TSK_Path& A = s.hole(0.0f);
-  TSK_Path& B = s.hole(4.0f);
-  TSK_Path& C = s.hole(8.0f);
-  Sim::link(A, B);
-  Sim::link(B, C);
+  s.chain(3);
   const auto bodies = s.paint().bodies(kBodyWidth);
   ASSERT_EQ(bodies.size(), 2u);
   // A's exit to B's entry, then B's exit to C's entry.
@@ -129,11 +135,9 @@ TEST(StitchSimulation, ChainDrawsEachSegmentOnceInOrder)
 TEST(StitchSimulation, RingDrawsAllThreeSegments)
 {
   Sim s;
-  TSK_Path& A = s.hole(0.0f);
-  TSK_Path& B = s.hole(4.0f);
-  TSK_Path& C = s.hole(8.0f);
-  Sim::link(A, B);
-  Sim::link(B, C);
+  const auto h = s.chain(3);
+  TSK_Path& A = *h[0];
+  TSK_Path& C = *h[2];
   Sim::link(C, A);
   EXPECT_EQ(s.paint().bodies(kBodyWidth).size(), 3u);
 }
@@ -142,11 +146,8 @@ TEST(StitchSimulation, AlwaysShowDrawsOnlyFromThoseHoles)
 {
   Sim s;
   s.state.settings.FOptions.ShowStitchPattern = false;
-  TSK_Path& A = s.hole(0.0f);
-  TSK_Path& B = s.hole(4.0f);
-  TSK_Path& C = s.hole(8.0f);
-  Sim::link(A, B);
-  Sim::link(B, C);
+  const auto h = s.chain(3);
+  TSK_Path& B = *h[1];
   B.FAlwaysShowStitchSimulator = true;
   s.doc.countNumOfAlwaysShowStitchSimulator();
   EXPECT_TRUE(s.sim.isShown());
@@ -189,11 +190,9 @@ std::vector<TAlphaColor> threadColours(const LinePainter& p)
 TEST(StitchSimulation, ThreadColourPerSegment)
 {
   Sim s;
-  TSK_Path& A = s.hole(0.0f);
-  TSK_Path& B = s.hole(4.0f);
-  TSK_Path& C = s.hole(8.0f);
-  Sim::link(A, B);
-  Sim::link(B, C);
+  const auto h = s.chain(3);
+  TSK_Path& A = *h[0];
+  TSK_Path& B = *h[1];
   // No code: the last thread (the default natural linen).
   auto colours = threadColours(s.paint());
   ASSERT_EQ(colours.size(), 2u);
@@ -215,9 +214,7 @@ TEST(StitchSimulation, ThreadColourPerSegment)
 TEST(StitchSimulation, HidingOddSegmentsShiftsAMulticolourThread)
 {
   Sim s;
-  std::vector<TSK_Path*> holes;
-  for (int i = 0; i < 6; ++i) holes.push_back(&s.hole(100.0f * float(i)));
-  for (int i = 0; i + 1 < 6; ++i) Sim::link(*holes[size_t(i)], *holes[size_t(i + 1)]);
+  const std::vector<TSK_Path*> holes = s.chain(6, 100.0f);
   for (TSK_Path* h : holes) h->FThreadCode = "MEISI_LN:MS037";
   const auto all = threadColours(s.paint());
   ASSERT_EQ(all.size(), 5u);
@@ -237,9 +234,7 @@ TEST(StitchSimulation, ThinThreadIsOnePlainLine)
 {
   Sim s;
   s.state.view.FScale = {2.0f, 2.0f}; // 0.45 mm → 0.9 px
-  TSK_Path& A = s.hole(0.0f);
-  TSK_Path& B = s.hole(4.0f);
-  Sim::link(A, B);
+  const auto h = s.chain(2);
   const LinePainter p = s.paint();
   ASSERT_EQ(p.lines.size(), 1u);
   EXPECT_EQ(p.lines[0].stroke.thickness, 1.0f);
@@ -288,9 +283,8 @@ TEST(StitchSimulation, SelectedSegmentHasHalos)
 {
   Sim s;
   s.state.paint.FHandleColor = 0xFF00FFFF;
-  TSK_Path& A = s.hole(0.0f);
-  TSK_Path& B = s.hole(4.0f);
-  Sim::link(A, B);
+  const auto h = s.chain(2);
+  TSK_Path& A = *h[0];
   A.FSelected = true;
   LinePainter p = s.paint();
   ASSERT_GE(p.lines.size(), 2u);
