@@ -317,7 +317,13 @@ void TThreadPickerForm::SetInitial(const std::string& threadCode, float diameter
     const TThreadSeriesInfo series = seriesAt(std::max(FSeriesCmb->currentIndex(), 0));
     for (size_t i = 0; i < series.Sizes.size(); ++i)
       if (std::fabs(series.Sizes[i].Diameter - diameterMm) <= kDiameterTolerance) {
-        FSizeCmb->setCurrentIndex(int(i));
+        if (int(i) != FSizeCmb->currentIndex()) {
+          // The codes carry the size's prefix: list them again for it, the colour kept.
+          const int row = FColorList->currentRow();
+          FSizeCmb->setCurrentIndex(int(i));
+          FillColors();
+          if (row >= 0 && row < FColorList->count()) FColorList->setCurrentRow(row);
+        }
         break;
       }
   }

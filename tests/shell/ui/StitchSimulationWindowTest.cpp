@@ -203,6 +203,24 @@ TEST_F(StitchWindow, CancelLeavesEveryHoleAsItWas)
   EXPECT_EQ(state().settings.FOptions.LastThreadCode, "MEISI_SF:MS101");
 }
 
+TEST_F(StitchWindow, PickerOpensOnTheHolesSizeWithItsCodes)
+{
+  addHoles(2);
+  for (TSK_Path* h : holes) {
+    h->FThreadCode = "MEISI_NM:07";
+    h->FThreadDiameter = 0.8f;
+  }
+  prompts->answer = [](TThreadPickerForm& p) {
+    EXPECT_EQ(p.SelectedCode(), "MEISI_NM:07");
+    EXPECT_EQ(p.SelectedDiameter(), 0.8f);
+    auto* row = p.FColorList->itemWidget(p.FColorList->item(6))->findChild<QLabel*>("caption");
+    EXPECT_TRUE(row->text().startsWith("MSZ807   ")) << row->text().toStdString();
+    return false;
+  };
+  part().actChangeThreadColor->trigger();
+  EXPECT_EQ(prompts->shown, 1);
+}
+
 TEST_F(StitchWindow, NoHolesNoPicker)
 {
   part().actChangeThreadColor->trigger();
