@@ -2,10 +2,12 @@
 // with the outline each row follows) at the "View All" scale in an offscreen 1920 × 1080 image,
 // with the simulated thread shown and without it. The thread may cost at most as much again as
 // the frame without it.
+#include "canvas/CanvasRecording.h"
 #include "canvas/CanvasScene.h"
 #include "canvas/ShapeBounds.h"
 #include "canvas/StitchSimulation.h"
 #include "canvas/ui/CanvasWidget.h"
+#include "canvas/ui/QtCanvasPainter.h"
 #include "document/DocumentState.h"
 #include "document/EditorState.h"
 #include "document/SettingsState.h"
@@ -15,8 +17,10 @@
 #include "geometry/ShapeList.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 
@@ -75,8 +79,8 @@ struct LinkedHoles {
       TSK_Path* previous = nullptr;
       for (int i = 0; i < kHolesPerRow; ++i) {
         const float x = kPitch * float(i);
-        TSK_Path& hole = *new TSK_Path(LinePalette::kStitchHoleEntry, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid,
-                                       list.getNextID());
+        TSK_Path& hole =
+            *new TSK_Path(LinePalette::kStitchHoleEntry, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, list.getNextID());
         hole.drawDotPath({x, y}, 0.6f);
         hole.FShapeType = ShapeKind::StitchHole;
         hole.FStitchIn = {x - 0.4f, y};
@@ -103,10 +107,14 @@ void paintFrames(benchmark::State& run, bool threadShown)
   drawing.state.view.FScale = fit.scale;
   drawing.state.view.FOffset = fit.offset;
   widget.renderToImage(1920, 1080); // builds the grid picture once, as the first paint does
+  // The processor time of all threads together: the work a frame takes whatever the machine's load.
+  const std::clock_t start = std::clock();
   for (auto _ : run) {
     QImage frame = widget.renderToImage(1920, 1080);
     benchmark::DoNotOptimize(frame.constBits());
   }
+  const double allThreadsMs = 1000.0 * double(std::clock() - start) / CLOCKS_PER_SEC;
+  run.counters["cpu_ms_all_threads"] = benchmark::Counter(allThreadsMs, benchmark::Counter::kAvgIterations);
   run.counters["holes"] = double(LinkedHoles::kRows * LinkedHoles::kHolesPerRow);
   run.counters["px_per_mm"] = double(fit.scale.x);
 }
@@ -134,7 +142,7 @@ public:
   float height() const override { return 1080.0f; }
   void clear(TAlphaColor) override {}
   void drawLine(const TPointF&, const TPointF&, float) override { ++lines; }
-  void drawPath(const TPathData&, float) override {}
+  void drawPath(const TPathData&, float) override { ++paths; }
   void fillPath(const TPathData&, float) override {}
   void drawRect(const TRectF&, float) override {}
   void fillRect(const TRectF&, float) override {}
@@ -144,6 +152,7 @@ public:
   void fillText(const TRectF&, std::string_view, float) override {}
   TPathData textOutline(std::string_view) const override { return {}; }
   size_t lines = 0;
+  size_t paths = 0;
 };
 
 void BM_ThreadPassOnly(benchmark::State& run)
@@ -156,7 +165,34 @@ void BM_ThreadPassOnly(benchmark::State& run)
   NullCanvas canvas;
   for (auto _ : run) drawing.simulation.PaintStitchSimulation(canvas);
   run.counters["lines"] = benchmark::Counter(double(canvas.lines), benchmark::Counter::kAvgIterations);
+  run.counters["paths"] = benchmark::Counter(double(canvas.paths), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_ThreadPassOnly)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+
+// The part of a frame on the window's thread: the scene recorded (the base as its picture).
+void BM_RecordFrame(benchmark::State& run)
+{
+  LinkedHoles drawing;
+  drawing.state.settings.FOptions.ShowStitchPattern = run.range(0) != 0;
+  ui::CanvasWidget widget(drawing.scene);
+  const ViewTransform fit = viewAll(drawing.list, 1920.0f, 1080.0f);
+  drawing.state.view.FScale = fit.scale;
+  drawing.state.view.FOffset = fit.offset;
+  widget.renderToImage(1920, 1080);
+  QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
+  QPainter painter(&scratch);
+  ui::QtCanvasPainter measure(painter, 1920.0f, 1080.0f);
+  CanvasRecording recording(measure);
+  for (auto _ : run) {
+    recording.begin(measure);
+    drawing.scene.paint(recording);
+    benchmark::DoNotOptimize(recording.size());
+  }
+}
+BENCHMARK(BM_RecordFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -40,12 +40,15 @@ class LinePainter : public CanvasPainter {
 public:
   std::vector<Line> lines;
   std::vector<std::pair<TRectF, CanvasStroke>> ellipses;
+  std::vector<std::pair<TPathData, CanvasStroke>> paths;
 
   float width() const override { return 1000.0f; }
   float height() const override { return 800.0f; }
   void clear(TAlphaColor) override {}
   void drawLine(const TPointF& a, const TPointF& b, float o) override { lines.push_back({a, b, stroke, o}); }
   void drawPath(const TPathData&, float) override {}
+  // The batched plain lines are kept as they come, apart from single lines.
+  void drawLines(const TPathData& p, float) override { paths.push_back({p, stroke}); }
   void fillPath(const TPathData&, float) override {}
   void drawRect(const TRectF&, float) override {}
   void fillRect(const TRectF&, float) override {}
@@ -234,10 +237,23 @@ TEST(StitchSimulation, ThinThreadIsOnePlainLine)
 {
   Sim s;
   s.state.view.FScale = {2.0f, 2.0f}; // 0.45 mm → 0.9 px
-  const auto h = s.chain(2);
+  const auto h = s.chain(4);
+  h[3]->FThreadCode = "VINIMO:Black";
+  // The plain lines of one stroke go to the canvas together, a point pair per segment.
   const LinePainter p = s.paint();
-  ASSERT_EQ(p.lines.size(), 1u);
-  EXPECT_EQ(p.lines[0].stroke.thickness, 1.0f);
+  EXPECT_TRUE(p.lines.empty());
+  ASSERT_EQ(p.paths.size(), 1u);
+  EXPECT_EQ(p.paths[0].second.thickness, 1.0f);
+  EXPECT_EQ(p.paths[0].second.color, 0xFFE0D4B4u);
+  ASSERT_EQ(p.paths[0].first.Count(), 6);
+  EXPECT_EQ(p.paths[0].first.Points(0).Point, (TPointF{1.0f, 0.0f}));
+  EXPECT_EQ(p.paths[0].first.Points(1).Point, (TPointF{7.0f, 0.0f}));
+  // A selected hole's segment keeps its halo and comes as lines of its own.
+  h[1]->FSelected = true;
+  const LinePainter q = s.paint();
+  EXPECT_EQ(q.paths.size(), 2u);
+  EXPECT_EQ(q.lines.size(), 3u); // two halos and the thread
+  EXPECT_EQ(q.lines[2].stroke.thickness, 1.0f);
 }
 
 TEST(StitchSimulation, TwistMarks)
