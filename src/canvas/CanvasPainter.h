@@ -41,6 +41,14 @@ public:
   // A path the caller no longer needs; a canvas that keeps paths takes it over.
   virtual void drawPath(TPathData&& path, float opacity) { drawPath(static_cast<const TPathData&>(path), opacity); }
   virtual void fillPath(TPathData&& path, float opacity) { fillPath(static_cast<const TPathData&>(path), opacity); }
+  // Separate straight lines in the current stroke, one for each point of the list and the point
+  // after it (MoveTo, LineTo, MoveTo, LineTo, ...): many short lines at once, which a canvas may
+  // draw faster than as many calls or as one path.
+  virtual void drawLines(const TPathData& pairs, float opacity)
+  {
+    for (int i = 0; i + 1 < pairs.Count(); i += 2) drawLine(pairs.Points(i).Point, pairs.Points(i + 1).Point, opacity);
+  }
+  virtual void drawLines(TPathData&& pairs, float opacity) { drawLines(static_cast<const TPathData&>(pairs), opacity); }
   // Square corners.
   virtual void drawRect(const TRectF& rect, float opacity) = 0;
   virtual void fillRect(const TRectF& rect, float opacity) = 0;

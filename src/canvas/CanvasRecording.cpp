@@ -80,6 +80,19 @@ void CanvasRecording::drawPath(TPathData&& path, float opacity)
   setRows(c, r.Top, r.Bottom, stroke.thickness * 4.0f + 2.0f);
 }
 
+void CanvasRecording::drawLines(const TPathData& pairs, float opacity)
+{
+  drawLines(TPathData(pairs), opacity);
+}
+
+void CanvasRecording::drawLines(TPathData&& pairs, float opacity)
+{
+  Command& c = add(Op::Lines, opacity);
+  const TRectF r = pairs.GetBounds();
+  c.path = std::move(pairs);
+  setRows(c, r.Top, r.Bottom, stroke.thickness * 4.0f + 2.0f);
+}
+
 void CanvasRecording::fillPath(TPathData&& path, float opacity)
 {
   Command& c = add(Op::FillPath, opacity);
@@ -196,6 +209,9 @@ void CanvasRecording::replay(CanvasPainter& target, float top, float bottom, con
       break;
     case Op::Marker:
       if (onMarker) onMarker(c, target);
+      break;
+    case Op::Lines:
+      target.drawLines(c.path, c.opacity);
       break;
     }
   }

@@ -14,7 +14,7 @@ namespace skivora {
 
 class CanvasRecording : public CanvasPainter {
 public:
-  enum class Op { Clear, Line, Path, FillPath, Rect, FillRect, Ellipse, FillEllipse, Text, Marker };
+  enum class Op { Clear, Line, Path, FillPath, Rect, FillRect, Ellipse, FillEllipse, Text, Marker, Lines };
 
   struct Command {
     Op op = Op::Clear;
@@ -51,6 +51,8 @@ public:
   void fillPath(const TPathData& path, float opacity) override;
   void drawPath(TPathData&& path, float opacity) override;
   void fillPath(TPathData&& path, float opacity) override;
+  void drawLines(const TPathData& pairs, float opacity) override;
+  void drawLines(TPathData&& pairs, float opacity) override;
   void drawRect(const TRectF& rect, float opacity) override;
   void fillRect(const TRectF& rect, float opacity) override;
   void drawEllipse(const TRectF& rect, float opacity) override;

@@ -99,26 +99,73 @@ void DrawThreadSegment(CanvasPainter& canvas, const TPointF& fromPt, const TPoin
   }
 }
 
+void StitchSimulation::Remaining::clear()
+{
+  m_slots.clear();
+  m_slotById.clear();
+  m_next = 0;
+}
+
 void StitchSimulation::Remaining::add(TSK_Path* hole)
 {
-  m_order.push_back(hole);
-  m_members.insert(hole);
-  m_byId[hole->ID()].push_back(hole);
+  m_slots.push_back({hole});
+}
+
+void StitchSimulation::Remaining::sortById()
+{
+  for (size_t i = 0; i < m_slots.size(); ++i) m_slotById.emplace_back(m_slots[i].hole->ID(), i);
+  std::stable_sort(m_slotById.begin(), m_slotById.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+}
+
+const StitchSimulation::Remaining::Slot* StitchSimulation::Remaining::slotOf(const TSK_Path* hole) const
+{
+  const int32_t id = hole->ID();
+  auto it = std::lower_bound(m_slotById.begin(), m_slotById.end(), id,
+                             [](const auto& entry, int32_t key) { return entry.first < key; });
+  for (; it != m_slotById.end() && it->first == id; ++it)
+    if (m_slots[it->second].hole == hole) return &m_slots[it->second];
+  return nullptr;
+}
+
+StitchSimulation::Remaining::Slot* StitchSimulation::Remaining::slotOf(const TSK_Path* hole)
+{
+  return const_cast<Slot*>(static_cast<const Remaining*>(this)->slotOf(hole));
+}
+
+bool StitchSimulation::Remaining::contains(const TSK_Path* hole) const
+{
+  const Slot* slot = slotOf(hole);
+  return slot && slot->remaining;
+}
+
+void StitchSimulation::Remaining::remove(const TSK_Path* hole)
+{
+  if (Slot* slot = slotOf(hole)) slot->remaining = false;
 }
 
 TSK_Path* StitchSimulation::Remaining::first()
 {
-  while (m_next < m_order.size() && !contains(m_order[m_next])) ++m_next;
-  return m_next < m_order.size() ? m_order[m_next] : nullptr;
+  while (m_next < m_slots.size() && !m_slots[m_next].remaining) ++m_next;
+  return m_next < m_slots.size() ? m_slots[m_next].hole : nullptr;
 }
 
 TSK_Path* StitchSimulation::Remaining::byId(int32_t id) const
 {
-  const auto it = m_byId.find(id);
-  if (it == m_byId.end()) return nullptr;
-  for (TSK_Path* hole : it->second)
-    if (contains(hole)) return hole;
+  auto it = std::lower_bound(m_slotById.begin(), m_slotById.end(), id,
+                             [](const auto& entry, int32_t key) { return entry.first < key; });
+  for (; it != m_slotById.end() && it->first == id; ++it)
+    if (m_slots[it->second].remaining) return m_slots[it->second].hole;
   return nullptr;
+}
+
+bool StitchSimulation::Remaining::visit(const TSK_Path* hole, uint32_t chain)
+{
+  Slot* slot = slotOf(hole);
+  if (!slot) return true; // only an entry hole stands outside the set; it is visited once
+  if (slot->visitedBy == chain) return false;
+  slot->visitedBy = chain;
+  return true;
 }
 
 StitchSimulation::StitchSimulation(const EditorState& state, CanvasScene& scene) : m_state(state), m_scene(scene) {}
@@ -131,8 +178,9 @@ bool StitchSimulation::isShown() const
 
 TSK_Path* StitchSimulation::documentShape(int32_t id) const
 {
-  const auto it = m_documentById.find(id);
-  return it == m_documentById.end() ? nullptr : it->second;
+  const auto it = std::lower_bound(m_documentById.begin(), m_documentById.end(), id,
+                                   [](const auto& entry, int32_t key) { return entry.first < key; });
+  return it != m_documentById.end() && it->first == id ? it->second : nullptr;
 }
 
 void StitchSimulation::PaintStitchSimulation(CanvasPainter& canvas)
@@ -141,32 +189,47 @@ void StitchSimulation::PaintStitchSimulation(CanvasPainter& canvas)
   if (!document) return;
   const bool all = m_state.settings.FOptions.ShowStitchPattern;
   m_documentById.clear();
-  Remaining remaining;
+  m_thread = {}; // the settings may have changed since the last paint
+  m_remaining.clear();
+  m_chain = 0;
   for (TSK_Path* shape : *document) {
-    m_documentById.try_emplace(shape->ID(), shape);
-    if (isHole(*shape) && (all || shape->FAlwaysShowStitchSimulator) && hasLink(*shape)) remaining.add(shape);
+    m_documentById.emplace_back(shape->ID(), shape);
+    if (isHole(*shape) && (all || shape->FAlwaysShowStitchSimulator) && hasLink(*shape)) m_remaining.add(shape);
   }
-  while (TSK_Path* H = remaining.first()) {
+  std::stable_sort(m_documentById.begin(), m_documentById.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  m_remaining.sortById();
+  while (TSK_Path* H = m_remaining.first()) {
     // Back to the chain's start; a ring stops where it began. The bound keeps holes that share
     // an id from walking in circles.
     TSK_Path* S = H;
-    for (size_t steps = 0; steps < remaining.size(); ++steps) {
-      TSK_Path* P = remaining.byId(S->FPrevStitchID);
+    for (size_t steps = 0; steps < m_remaining.size(); ++steps) {
+      TSK_Path* P = m_remaining.byId(S->FPrevStitchID);
       if (!P || P == H || P->FNextStitchID != S->ID()) break;
       S = P;
     }
     TSK_Path* entry = documentShape(S->FPrevStitchID);
     if (entry && entry->FNextStitchID == S->ID()) entry = nullptr;
-    PaintStitchChain(canvas, *S, remaining, entry);
+    PaintStitchChain(canvas, *S, entry);
     // A start without a next link whose predecessor names another hole is only reached through
     // its entry segment; it must leave the set here or it would be taken again without end.
-    remaining.remove(S);
+    m_remaining.remove(S);
   }
-  m_documentById.clear();
+  flushLines(canvas);
 }
 
-void StitchSimulation::PaintStitchChain(CanvasPainter& canvas, TSK_Path& start, Remaining& remaining,
-                                        TSK_Path* entryHole)
+const StitchSimulation::ResolvedThread& StitchSimulation::resolveThread(const std::string& key, float diameterMm)
+{
+  if (m_thread.diameterMm == diameterMm && m_thread.key == key) return m_thread;
+  m_thread.key = key;
+  m_thread.diameterMm = diameterMm;
+  m_thread.color = FindThreadColorRecord(key);
+  FindThreadSizeInfo(key, m_thread.twist, m_thread.strands, diameterMm);
+  m_thread.cycleMm = ThreadCycleLength(key, m_state.settings.FOptions.ThreadCycleMm);
+  return m_thread;
+}
+
+void StitchSimulation::PaintStitchChain(CanvasPainter& canvas, TSK_Path& start, TSK_Path* entryHole)
 {
   const TShapeList& document = *m_state.document.PathList;
   const TSK_Options& options = m_state.settings.FOptions;
@@ -174,7 +237,8 @@ void StitchSimulation::PaintStitchChain(CanvasPainter& canvas, TSK_Path& start, 
   canvas.stroke = {options.StitchColor, options.StitchThickness, TStrokeDash::Solid};
   int segment = 0;
   float running = 0.0f;
-  std::unordered_set<const TSK_Path*> visited;
+  const uint32_t chain = ++m_chain;
+  bool entryVisited = false;
   TSK_Path* C = entryHole ? entryHole : &start;
   bool firstPass = true;
   while (C) {
@@ -189,11 +253,16 @@ void StitchSimulation::PaintStitchChain(CanvasPainter& canvas, TSK_Path& start, 
     const bool shownPass = odd ? m_state.stitch.FShowOddStitches : m_state.stitch.FShowEvenStitches;
     if (document.GetlayerVisible(C->FLayerID) && N && shownPass)
       running += drawSegment(canvas, *C, *N, segment, running);
-    if (C != entryHole) remaining.remove(C);
-    if (!visited.insert(C).second) break;
+    if (C != entryHole) m_remaining.remove(C);
+    if (C == entryHole && !m_remaining.contains(C)) {
+      if (entryVisited) break;
+      entryVisited = true;
+    } else if (!m_remaining.visit(C, chain)) {
+      break;
+    }
     if (!N) break;
     const bool linksBack = direction > 0 ? N->FPrevStitchID == C->ID() : N->FNextStitchID == C->ID();
-    if (!linksBack || !remaining.contains(N)) break;
+    if (!linksBack || !m_remaining.contains(N)) break;
     C = N;
   }
 }
@@ -216,27 +285,53 @@ float StitchSimulation::drawSegment(CanvasPainter& canvas, const TSK_Path& C, co
   const TPointF A = view.worldToScreen(Amm);
   const TPointF B = view.worldToScreen(Bmm);
 
-  const std::string key = C.FThreadCode.empty() ? options.LastThreadCode : C.FThreadCode;
+  const std::string& key = C.FThreadCode.empty() ? options.LastThreadCode : C.FThreadCode;
   const float D = C.FThreadDiameter > 0.0f ? C.FThreadDiameter : options.ThreadDiameterMm;
-  TThreadTwist twist = TThreadTwist::twZ;
-  int strands = 0;
-  FindThreadSizeInfo(key, twist, strands, D);
+  const ResolvedThread& thread = resolveThread(key, D);
   TAlphaColor color = C.FThreadColor.value_or(kUnsetThreadColor);
-  if (!key.empty()) {
+  if (!key.empty() && thread.color) {
     const float sign = number % 2 == 1 ? 1.0f : -1.0f;
-    const float L = ThreadCycleLength(key, options.ThreadCycleMm);
-    color = ThreadColorAt(key, color, options.ThreadStartPhase * L + sign * runningMm, L);
+    const float L = thread.cycleMm;
+    color = ThreadColorAlong(*thread.color, options.ThreadStartPhase * L + sign * runningMm, L);
   }
   const float width = D > 0.0f ? std::max(D * m_state.view.FScale.x, 1.0f) : options.StitchThickness;
+  const bool arrow = m_state.stitch.FSelectNextStitchingHoleMode;
+  if (width < kPlainSegmentWidthPx && !C.FSelected && !arrow) {
+    batchLine(canvas, A, B, {color, std::max(width, 1.0f), TStrokeDash::Solid}, options.StitchOpacity);
+    return (Amm - Bmm).length() + options.LeatherThicknessMm;
+  }
+  flushLines(canvas);
   if (C.FSelected) {
     const bool faint = m_state.stitch.FThreadDialogOpen;
     line(canvas, A, B, width + 7.0f, 0xFF000000, faint ? 0.35f : 0.55f);
     line(canvas, A, B, width + 4.0f, m_state.paint.FHandleColor, faint ? 0.6f : 0.95f);
   }
-  DrawThreadSegment(canvas, A, B, width, color, options.StitchOpacity, twist, strands);
+  DrawThreadSegment(canvas, A, B, width, color, options.StitchOpacity, thread.twist, thread.strands);
   if (m_state.stitch.FSelectNextStitchingHoleMode)
     m_scene.DrawWorldLine(canvas, Bmm, 1.0f, 20.0f, UnitVector(Bmm, Amm));
   return (Amm - Bmm).length() + options.LeatherThicknessMm;
+}
+
+void StitchSimulation::batchLine(CanvasPainter& canvas, const TPointF& a, const TPointF& b, const CanvasStroke& stroke,
+                                 float opacity)
+{
+  (void)canvas;
+  const auto [it, added] =
+      m_batchIndex.try_emplace(std::make_tuple(stroke.color, stroke.thickness, opacity), m_batches.size());
+  if (added) m_batches.push_back({stroke, opacity, {}});
+  TPathData& path = m_batches[it->second].path;
+  path.MoveTo(a);
+  path.LineTo(b);
+}
+
+void StitchSimulation::flushLines(CanvasPainter& canvas)
+{
+  for (LineBatch& batch : m_batches) {
+    canvas.stroke = batch.stroke;
+    canvas.drawLines(std::move(batch.path), batch.opacity);
+  }
+  m_batches.clear();
+  m_batchIndex.clear();
 }
 
 void StitchSimulation::MarkLooseSelectedHoles(CanvasPainter& canvas)

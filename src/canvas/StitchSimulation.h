@@ -10,12 +10,14 @@
 // document; nothing is kept between paints.
 #include "canvas/CanvasPainter.h"
 #include "platform/AlphaColor.h"
+#include "platform/PathData.h"
 #include "platform/PointF.h"
 #include "stitching/ThreadCatalog.h"
 
 #include <cstdint>
-#include <unordered_map>
-#include <unordered_set>
+#include <map>
+#include <string>
+#include <tuple>
 #include <vector>
 
 class TSK_Path;
@@ -53,32 +55,74 @@ public:
   void MarkLooseSelectedHoles(CanvasPainter& canvas);
 
 private:
-  // The holes still to draw, in document order, with quick membership and lookup by id.
+  // The holes still to draw, in document order. Kept in vectors sorted by id (not hash sets):
+  // a paint of many holes then makes no allocation per hole.
   class Remaining {
   public:
+    void clear();
     void add(TSK_Path* hole);
-    bool contains(const TSK_Path* hole) const { return m_members.count(hole) != 0; }
-    void remove(TSK_Path* hole) { m_members.erase(hole); }
+    // Call once after the last add.
+    void sortById();
+    bool contains(const TSK_Path* hole) const;
+    void remove(const TSK_Path* hole);
     // The first hole still in the set, null when it is empty.
     TSK_Path* first();
     // The first hole still in the set with that id.
     TSK_Path* byId(int32_t id) const;
-    size_t size() const { return m_members.size(); }
+    size_t size() const { return m_slots.size(); }
+    // Marks the hole as visited by chain `chain`; false when it already was.
+    bool visit(const TSK_Path* hole, uint32_t chain);
 
   private:
-    std::vector<TSK_Path*> m_order;
+    struct Slot {
+      TSK_Path* hole;
+      bool remaining = true;
+      uint32_t visitedBy = 0;
+    };
+    std::vector<Slot> m_slots;                          // document order
+    std::vector<std::pair<int32_t, size_t>> m_slotById; // sorted by id, document order within one id
     size_t m_next = 0;
-    std::unordered_set<const TSK_Path*> m_members;
-    std::unordered_map<int32_t, std::vector<TSK_Path*>> m_byId;
+    Slot* slotOf(const TSK_Path* hole);
+    const Slot* slotOf(const TSK_Path* hole) const;
+  };
+
+  // Thin segments are single lines of one colour each. Zoomed out they are many and short, and
+  // the two passes of a multicolour thread alternate between colours, so they are gathered per
+  // stroke and go to the canvas as one list of lines each (in the order the strokes first came), until
+  // something else is drawn.
+  struct LineBatch {
+    CanvasStroke stroke;
+    float opacity = 1.0f;
+    TPathData path;
+  };
+
+  // A thread key and diameter looked up in the catalogue; neighbouring holes mostly share one,
+  // so the last one is kept for the next segment.
+  struct ResolvedThread {
+    std::string key;
+    float diameterMm = -1.0f;
+    const TThreadColorInfo* color = nullptr; // null when the catalogue lacks the key
+    TThreadTwist twist = TThreadTwist::twZ;
+    int strands = 0;
+    float cycleMm = 0.0f;
   };
 
   const EditorState& m_state;
   CanvasScene& m_scene;
-  // The first shape of the document with each id, rebuilt by every paint.
-  std::unordered_map<int32_t, TSK_Path*> m_documentById;
+  ResolvedThread m_thread;
+  // The document's shapes sorted by id (document order within one id), rebuilt by every paint;
+  // the memory is kept from paint to paint.
+  std::vector<std::pair<int32_t, TSK_Path*>> m_documentById;
+  Remaining m_remaining;
+  uint32_t m_chain = 0;
+  std::vector<LineBatch> m_batches;
+  std::map<std::tuple<TAlphaColor, float, float>, size_t> m_batchIndex;
 
   TSK_Path* documentShape(int32_t id) const;
-  void PaintStitchChain(CanvasPainter& canvas, TSK_Path& start, Remaining& remaining, TSK_Path* entryHole);
+  const ResolvedThread& resolveThread(const std::string& key, float diameterMm);
+  void PaintStitchChain(CanvasPainter& canvas, TSK_Path& start, TSK_Path* entryHole);
+  void batchLine(CanvasPainter& canvas, const TPointF& a, const TPointF& b, const CanvasStroke& stroke, float opacity);
+  void flushLines(CanvasPainter& canvas);
   // Draws the segment C → N numbered `number`; returns its length in mm plus the leather.
   float drawSegment(CanvasPainter& canvas, const TSK_Path& C, const TSK_Path& N, int number, float runningMm);
 };

@@ -236,8 +236,16 @@ float ThreadCycleLength(std::string_view threadKey, float defaultMm)
 TAlphaColor ThreadColorAt(std::string_view threadKey, TAlphaColor fallbackColor, float distanceMm, float defaultCycleMm)
 {
   const TThreadColorInfo* found = colorByKey(threadKey);
-  if (!found) return fallbackColor;
-  const TThreadColorInfo& info = *found;
+  return found ? ThreadColorAlong(*found, distanceMm, defaultCycleMm) : fallbackColor;
+}
+
+const TThreadColorInfo* FindThreadColorRecord(std::string_view threadKey)
+{
+  return colorByKey(threadKey);
+}
+
+TAlphaColor ThreadColorAlong(const TThreadColorInfo& info, float distanceMm, float defaultCycleMm)
+{
   const size_t n = info.Cycle.size();
   if (info.Kind == TThreadKind::tkSolid || n == 0) return info.Color;
   const float L = cycleLengthOf(info, defaultCycleMm);

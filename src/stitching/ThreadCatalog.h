@@ -71,6 +71,9 @@ int FindThreadSeries(std::string_view key);
 // The colour record a thread key names.
 bool FindThreadColor(std::string_view threadKey, TThreadColorInfo& info);
 std::string DefaultThreadKey();
+// The catalogue's own record of the colour a key names, null when none; it lives as long as the
+// program. For callers that look up the same key many times (painting).
+const TThreadColorInfo* FindThreadColorRecord(std::string_view threadKey);
 
 // Thread properties for drawing.
 // The sum of the spans when there is one per cycle colour, else 0.
@@ -79,6 +82,8 @@ float ThreadCycleLength(std::string_view threadKey, float defaultMm);
 // The colour at a distance along the thread; the fallback for a key that names nothing.
 TAlphaColor ThreadColorAt(std::string_view threadKey, TAlphaColor fallbackColor, float distanceMm,
                           float defaultCycleMm);
+// The same for a colour found already.
+TAlphaColor ThreadColorAlong(const TThreadColorInfo& info, float distanceMm, float defaultCycleMm);
 // Red, green and blue each a + (b - a) t rounded half to even and kept to 8 bits; alpha FF.
 // t is not clamped.
 TAlphaColor BlendThreadColors(TAlphaColor a, TAlphaColor b, float t);

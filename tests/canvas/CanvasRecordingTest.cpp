@@ -98,3 +98,23 @@ TEST(CanvasRecording, MarkersGoToTheirCallbackAndMemoryIsReused)
   rec.replay(again, -1e9f, 1e9f, {});
   EXPECT_EQ(again.log, std::vector<std::string>{"fillRect"});
 }
+
+TEST(CanvasRecording, LineListsReplayAsLinesInTheirBand)
+{
+  LogCanvas measure;
+  CanvasRecording rec(measure);
+  rec.stroke.thickness = 2.0f;
+  TPathData pairs;
+  for (float y : {10.0f, 150.0f}) {
+    pairs.MoveTo({0.0f, y});
+    pairs.LineTo({40.0f, y});
+  }
+  rec.drawLines(std::move(pairs), 1.0f);
+  LogCanvas all;
+  rec.replay(all, -1e9f, 1e9f, {});
+  // A canvas without a list drawing of its own draws each pair as a line.
+  EXPECT_EQ(all.log, (std::vector<std::string>{"line@10:2", "line@150:2"}));
+  LogCanvas outside;
+  rec.replay(outside, 170.0f, 200.0f, {});
+  EXPECT_TRUE(outside.log.empty());
+}

@@ -40,12 +40,15 @@ class LinePainter : public CanvasPainter {
 public:
   std::vector<Line> lines;
   std::vector<std::pair<TRectF, CanvasStroke>> ellipses;
+  std::vector<std::pair<TPathData, CanvasStroke>> paths;
 
   float width() const override { return 1000.0f; }
   float height() const override { return 800.0f; }
   void clear(TAlphaColor) override {}
   void drawLine(const TPointF& a, const TPointF& b, float o) override { lines.push_back({a, b, stroke, o}); }
   void drawPath(const TPathData&, float) override {}
+  // The batched plain lines are kept as they come, apart from single lines.
+  void drawLines(const TPathData& p, float) override { paths.push_back({p, stroke}); }
   void fillPath(const TPathData&, float) override {}
   void drawRect(const TRectF&, float) override {}
   void fillRect(const TRectF&, float) override {}
@@ -98,6 +101,16 @@ struct Sim {
     a.FNextStitchID = b.ID();
     b.FPrevStitchID = a.ID();
   }
+  // count holes `step` mm apart, each linked to the next.
+  std::vector<TSK_Path*> chain(int count, float step = 4.0f)
+  {
+    std::vector<TSK_Path*> holes;
+    for (int i = 0; i < count; ++i) {
+      holes.push_back(&hole(step * float(i)));
+      if (i > 0) link(*holes[size_t(i - 1)], *holes.back());
+    }
+    return holes;
+  }
   LinePainter paint()
   {
     LinePainter p;
@@ -112,11 +125,7 @@ constexpr float kBodyWidth = 4.5f;
 TEST(StitchSimulation, ChainDrawsEachSegmentOnceInOrder)
 {
   Sim s;
-  TSK_Path& A = s.hole(0.0f);
-  TSK_Path& B = s.hole(4.0f);
-  TSK_Path& C = s.hole(8.0f);
-  Sim::link(A, B);
-  Sim::link(B, C);
+  s.chain(3);
   const auto bodies = s.paint().bodies(kBodyWidth);
   ASSERT_EQ(bodies.size(), 2u);
   // A's exit to B's entry, then B's exit to C's entry.
@@ -129,11 +138,9 @@ TEST(StitchSimulation, ChainDrawsEachSegmentOnceInOrder)
 TEST(StitchSimulation, RingDrawsAllThreeSegments)
 {
   Sim s;
-  TSK_Path& A = s.hole(0.0f);
-  TSK_Path& B = s.hole(4.0f);
-  TSK_Path& C = s.hole(8.0f);
-  Sim::link(A, B);
-  Sim::link(B, C);
+  const auto h = s.chain(3);
+  TSK_Path& A = *h[0];
+  TSK_Path& C = *h[2];
   Sim::link(C, A);
   EXPECT_EQ(s.paint().bodies(kBodyWidth).size(), 3u);
 }
@@ -142,11 +149,8 @@ TEST(StitchSimulation, AlwaysShowDrawsOnlyFromThoseHoles)
 {
   Sim s;
   s.state.settings.FOptions.ShowStitchPattern = false;
-  TSK_Path& A = s.hole(0.0f);
-  TSK_Path& B = s.hole(4.0f);
-  TSK_Path& C = s.hole(8.0f);
-  Sim::link(A, B);
-  Sim::link(B, C);
+  const auto h = s.chain(3);
+  TSK_Path& B = *h[1];
   B.FAlwaysShowStitchSimulator = true;
   s.doc.countNumOfAlwaysShowStitchSimulator();
   EXPECT_TRUE(s.sim.isShown());
@@ -189,11 +193,9 @@ std::vector<TAlphaColor> threadColours(const LinePainter& p)
 TEST(StitchSimulation, ThreadColourPerSegment)
 {
   Sim s;
-  TSK_Path& A = s.hole(0.0f);
-  TSK_Path& B = s.hole(4.0f);
-  TSK_Path& C = s.hole(8.0f);
-  Sim::link(A, B);
-  Sim::link(B, C);
+  const auto h = s.chain(3);
+  TSK_Path& A = *h[0];
+  TSK_Path& B = *h[1];
   // No code: the last thread (the default natural linen).
   auto colours = threadColours(s.paint());
   ASSERT_EQ(colours.size(), 2u);
@@ -215,9 +217,7 @@ TEST(StitchSimulation, ThreadColourPerSegment)
 TEST(StitchSimulation, HidingOddSegmentsShiftsAMulticolourThread)
 {
   Sim s;
-  std::vector<TSK_Path*> holes;
-  for (int i = 0; i < 6; ++i) holes.push_back(&s.hole(100.0f * float(i)));
-  for (int i = 0; i + 1 < 6; ++i) Sim::link(*holes[size_t(i)], *holes[size_t(i + 1)]);
+  const std::vector<TSK_Path*> holes = s.chain(6, 100.0f);
   for (TSK_Path* h : holes) h->FThreadCode = "MEISI_LN:MS037";
   const auto all = threadColours(s.paint());
   ASSERT_EQ(all.size(), 5u);
@@ -237,12 +237,23 @@ TEST(StitchSimulation, ThinThreadIsOnePlainLine)
 {
   Sim s;
   s.state.view.FScale = {2.0f, 2.0f}; // 0.45 mm → 0.9 px
-  TSK_Path& A = s.hole(0.0f);
-  TSK_Path& B = s.hole(4.0f);
-  Sim::link(A, B);
+  const auto h = s.chain(4);
+  h[3]->FThreadCode = "VINIMO:Black";
+  // The plain lines of one stroke go to the canvas together, a point pair per segment.
   const LinePainter p = s.paint();
-  ASSERT_EQ(p.lines.size(), 1u);
-  EXPECT_EQ(p.lines[0].stroke.thickness, 1.0f);
+  EXPECT_TRUE(p.lines.empty());
+  ASSERT_EQ(p.paths.size(), 1u);
+  EXPECT_EQ(p.paths[0].second.thickness, 1.0f);
+  EXPECT_EQ(p.paths[0].second.color, 0xFFE0D4B4u);
+  ASSERT_EQ(p.paths[0].first.Count(), 6);
+  EXPECT_EQ(p.paths[0].first.Points(0).Point, (TPointF{1.0f, 0.0f}));
+  EXPECT_EQ(p.paths[0].first.Points(1).Point, (TPointF{7.0f, 0.0f}));
+  // A selected hole's segment keeps its halo and comes as lines of its own.
+  h[1]->FSelected = true;
+  const LinePainter q = s.paint();
+  EXPECT_EQ(q.paths.size(), 2u);
+  EXPECT_EQ(q.lines.size(), 3u); // two halos and the thread
+  EXPECT_EQ(q.lines[2].stroke.thickness, 1.0f);
 }
 
 TEST(StitchSimulation, TwistMarks)
@@ -288,9 +299,8 @@ TEST(StitchSimulation, SelectedSegmentHasHalos)
 {
   Sim s;
   s.state.paint.FHandleColor = 0xFF00FFFF;
-  TSK_Path& A = s.hole(0.0f);
-  TSK_Path& B = s.hole(4.0f);
-  Sim::link(A, B);
+  const auto h = s.chain(2);
+  TSK_Path& A = *h[0];
   A.FSelected = true;
   LinePainter p = s.paint();
   ASSERT_GE(p.lines.size(), 2u);

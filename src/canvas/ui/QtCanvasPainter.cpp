@@ -1,6 +1,7 @@
 #include "canvas/ui/QtCanvasPainter.h"
 
 #include <QFontMetricsF>
+#include <QVarLengthArray>
 #include <QVector>
 #include <cmath>
 
@@ -122,6 +123,18 @@ void QtCanvasPainter::drawLine(const TPointF& a, const TPointF& b, float opacity
 {
   if (!finite(a) || !finite(b) || !beginStroke(opacity)) return;
   m_painter.drawLine(QPointF(a.x, a.y), QPointF(b.x, b.y));
+}
+
+void QtCanvasPainter::drawLines(const TPathData& pairs, float opacity)
+{
+  if (pairs.Count() < 2 || !beginStroke(opacity)) return;
+  QVarLengthArray<QLineF, 256> lines;
+  for (int i = 0; i + 1 < pairs.Count(); i += 2) {
+    const TPointF a = pairs.Points(i).Point;
+    const TPointF b = pairs.Points(i + 1).Point;
+    if (finite(a) && finite(b)) lines.append(QLineF(a.x, a.y, b.x, b.y));
+  }
+  m_painter.drawLines(lines.constData(), int(lines.size()));
 }
 
 void QtCanvasPainter::drawPath(const TPathData& path, float opacity)

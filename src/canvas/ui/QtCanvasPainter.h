@@ -41,6 +41,8 @@ public:
   void clear(TAlphaColor color) override;
   void drawLine(const TPointF& a, const TPointF& b, float opacity) override;
   void drawPath(const TPathData& path, float opacity) override;
+  using CanvasPainter::drawLines;
+  void drawLines(const TPathData& pairs, float opacity) override;
   void fillPath(const TPathData& path, float opacity) override;
   void drawRect(const TRectF& rect, float opacity) override;
   void fillRect(const TRectF& rect, float opacity) override;

@@ -9,6 +9,7 @@
 #include "document/SettingsState.h"
 #include "document/StitchState.h"
 #include "shell/ui/OpenURL.h"
+#include "shell/ui/WindowPrompts.h"
 #include "stitching/ThreadCatalog.h"
 #include "tools/StitchOrder.h"
 #include "tools/StitchSimulationCommands.h"
@@ -27,8 +28,10 @@
 namespace skivora::ui {
 
 StitchSimulationController::StitchSimulationController(EditorState& state, MainWindowFrame& frame,
-                                                       CanvasController& canvas, ToolsController& tools)
-    : m_state(state), m_frame(frame), m_canvas(canvas), m_tools(tools), m_simulation(state, canvas.canvasScene())
+                                                       WindowPrompts& prompts, CanvasController& canvas,
+                                                       ToolsController& tools)
+    : m_state(state), m_frame(frame), m_prompts(prompts), m_canvas(canvas), m_tools(tools),
+      m_simulation(state, canvas.canvasScene())
 {
   setObjectName("StitchSimulationController");
   m_canvas.canvasScene().addOverlays(this);
@@ -66,8 +69,8 @@ void StitchSimulationController::buildActions()
   actShowHideStitchingSimulator =
       m_frame.addAction(stitches, "actShowHideStitchingSimulator", "Turn On/Off Stitching Simulator");
   connect(actShowHideStitchingSimulator, &QAction::triggered, this, [this] { actShowHideStitchingSimulatorExecute(); });
-  actToggleAlwaysShowStitchSimulator = m_frame.addAction(stitches, "actToggleAlwaysShowStitchSimulator",
-                                                         "Turn on/off always show stitch simulator");
+  actToggleAlwaysShowStitchSimulator =
+      m_frame.addAction(stitches, "actToggleAlwaysShowStitchSimulator", "Turn on/off always show stitch simulator");
   connect(actToggleAlwaysShowStitchSimulator, &QAction::triggered, this,
           [this] { actToggleAlwaysShowStitchSimulatorExecute(); });
   actChangeThreadColor =
@@ -220,10 +223,7 @@ void StitchSimulationController::actChangeThreadColorExecute()
                     m_state.settings.FOptions.LeatherThicknessMm, m_state.settings.FOptions.ThreadStartPhase);
   m_state.stitch.FThreadDialogOpen = true;
   refresh();
-  threadPicker = &picker;
-  emit threadPickerOpened(&picker);
-  const bool ok = picker.exec() == QDialog::Accepted;
-  threadPicker = nullptr;
+  const bool ok = m_prompts.showDialog(picker);
   if (!ok) change.cancel();
   m_state.stitch.FThreadDialogOpen = false;
   refresh();
@@ -247,7 +247,8 @@ void StitchSimulationController::ShowThreadSitesMenu(const std::string& seriesKe
     FThreadSiteURLs.push_back(series.Sites[i].URL);
     // A shop whose page is not known has no entry: a guessed address could lead anywhere.
     if (series.Sites[i].URL.empty()) continue;
-    QAction* item = menu->addAction(QString::fromStdString(ThreadSiteDisplayName(series.Sites[i], m_state.settings.FLangID)));
+    QAction* item =
+        menu->addAction(QString::fromStdString(ThreadSiteDisplayName(series.Sites[i], m_state.settings.FLangID)));
     item->setData(int(i));
     connect(item, &QAction::triggered, this, [this, item] {
       const int tag = item->data().toInt();
@@ -282,8 +283,12 @@ bool StitchSimulationController::eventFilter(QObject* watched, QEvent* event)
       const QPointF p = mouse->position();
       if (mouse->button() == Qt::LeftButton && m_threadList.FindThreadLinkAt({float(p.x()), float(p.y())}, key)) {
         ShowThreadSitesMenu(key, mouse->globalPosition().toPoint());
+        m_listPressed = true;
         return true; // the press is the list's, also when the series has no sites
       }
+    } else if (event->type() == QEvent::MouseButtonRelease && m_listPressed) {
+      m_listPressed = false;
+      return true; // and so is its release: the canvas never saw the press
     }
   }
   return QObject::eventFilter(watched, event);

@@ -26,12 +26,14 @@ namespace skivora::ui {
 class CanvasController;
 class ToolsController;
 class TThreadPickerForm;
+class WindowPrompts;
 
 class StitchSimulationController final : public QObject, public WindowPart, public CanvasOverlays {
   Q_OBJECT
 public:
-  StitchSimulationController(EditorState& state, MainWindowFrame& frame, CanvasController& canvas,
-                             ToolsController& tools);
+  // The picker is shown through the prompts (tests answer it there).
+  StitchSimulationController(EditorState& state, MainWindowFrame& frame, WindowPrompts& prompts,
+                             CanvasController& canvas, ToolsController& tools);
   ~StitchSimulationController() override;
 
   void paintOverlay(CanvasOverlayStep step, CanvasPainter& canvas) override;
@@ -52,15 +54,9 @@ public:
   QCheckBox* chkShowEvenStitches = nullptr;
   QCheckBox* chkShowOddStitches = nullptr;
   QCheckBox* FChkHideStrokes = nullptr;
-  // The picker while it is open (tests and the automation reach it here).
-  QPointer<TThreadPickerForm> threadPicker;
   // The shop menu last opened and its addresses.
   QPointer<QMenu> FThreadSiteMenu;
   std::vector<std::string> FThreadSiteURLs;
-
-signals:
-  // The picker is open and preselected: the caller may act on it before it is shown (tests).
-  void threadPickerOpened(skivora::ui::TThreadPickerForm* picker);
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -68,10 +64,12 @@ protected:
 private:
   EditorState& m_state;
   MainWindowFrame& m_frame;
+  WindowPrompts& m_prompts;
   CanvasController& m_canvas;
   ToolsController& m_tools;
   StitchSimulation m_simulation;
   ThreadListPanel m_threadList;
+  bool m_listPressed = false; // a press on the thread list was taken; its release is too
 
   bool leatherSimulatorPressed() const;
   void refresh();

@@ -127,7 +127,7 @@ TfrmSkiv::TfrmSkiv(StartupEnvironment environment, std::unique_ptr<WindowPrompts
   m_shapeCommandsPart = &addPart(
       std::make_unique<ShapeCommandsController>(*m_state, *this, std::move(shapePrompts), *m_canvasPart, *m_toolsPart));
   m_stitchSimulationPart =
-      &addPart(std::make_unique<StitchSimulationController>(*m_state, *this, *m_canvasPart, *m_toolsPart));
+      &addPart(std::make_unique<StitchSimulationController>(*m_state, *this, *m_prompts, *m_canvasPart, *m_toolsPart));
   m_svgDxfPart = &addPart(std::make_unique<SvgDxfController>(
       *m_state, *this,
       SvgDxfController::Hooks{[this] { return m_toolsPart->editContext(); },

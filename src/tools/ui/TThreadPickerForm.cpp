@@ -46,8 +46,7 @@ float numberOr(const QLineEdit* box, float fallback)
 
 bool sameCode(const std::string& a, const std::string& b)
 {
-  return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0 &&
-         a.size() == b.size();
+  return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0 && a.size() == b.size();
 }
 
 } // namespace
@@ -206,8 +205,8 @@ void TThreadPickerForm::FillColors()
       auto* caption = new QLabel(row);
       caption->setObjectName("caption");
       caption->setGeometry(88, 3, 320, kSwatchHeight);
-      caption->setText(QString::fromStdString(
-          ThreadColorCodeWithPrefix(series, FSizeCmb->currentIndex(), color.Code) + "   " + color.Name));
+      caption->setText(QString::fromStdString(ThreadColorCodeWithPrefix(series, FSizeCmb->currentIndex(), color.Code) +
+                                              "   " + color.Name));
       FColorList->setItemWidget(item, row);
     }
   }
@@ -318,7 +317,13 @@ void TThreadPickerForm::SetInitial(const std::string& threadCode, float diameter
     const TThreadSeriesInfo series = seriesAt(std::max(FSeriesCmb->currentIndex(), 0));
     for (size_t i = 0; i < series.Sizes.size(); ++i)
       if (std::fabs(series.Sizes[i].Diameter - diameterMm) <= kDiameterTolerance) {
-        FSizeCmb->setCurrentIndex(int(i));
+        if (int(i) != FSizeCmb->currentIndex()) {
+          // The codes carry the size's prefix: list them again for it, the colour kept.
+          const int row = FColorList->currentRow();
+          FSizeCmb->setCurrentIndex(int(i));
+          FillColors();
+          if (row >= 0 && row < FColorList->count()) FColorList->setCurrentRow(row);
+        }
         break;
       }
   }

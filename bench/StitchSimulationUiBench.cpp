@@ -1,0 +1,198 @@
+// One frame of a drawing with 10,000 linked stitching holes (100 rows of 100, each row a thread,
+// with the outline each row follows) at the "View All" scale in an offscreen 1920 × 1080 image,
+// with the simulated thread shown and without it. The thread may cost at most as much again as
+// the frame without it.
+#include "canvas/CanvasRecording.h"
+#include "canvas/CanvasScene.h"
+#include "canvas/ShapeBounds.h"
+#include "canvas/StitchSimulation.h"
+#include "canvas/ui/CanvasWidget.h"
+#include "canvas/ui/QtCanvasPainter.h"
+#include "document/DocumentState.h"
+#include "document/EditorState.h"
+#include "document/SettingsState.h"
+#include "document/ViewState.h"
+#include "geometry/SKPath.h"
+#include "geometry/ShapeKind.h"
+#include "geometry/ShapeList.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+
+using namespace skivora;
+
+namespace {
+
+QApplication& application()
+{
+  static int argc = 1;
+  static char name[] = "StitchSimulationUiBench";
+  static char* argv[] = {name, nullptr};
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  static QApplication app(argc, argv);
+  return app;
+}
+
+// The thread as the window paints it: one overlay step of the scene.
+class ThreadOverlay : public CanvasOverlays {
+public:
+  explicit ThreadOverlay(StitchSimulation& simulation) : m_simulation(simulation) {}
+  void paintOverlay(CanvasOverlayStep step, CanvasPainter& canvas) override
+  {
+    if (step != CanvasOverlayStep::StitchSimulation || !m_simulation.isShown()) return;
+    m_simulation.PaintStitchSimulation(canvas);
+    m_simulation.MarkLooseSelectedHoles(canvas);
+  }
+
+private:
+  StitchSimulation& m_simulation;
+};
+
+struct LinkedHoles {
+  static constexpr int kRows = 100;
+  static constexpr int kHolesPerRow = 100;
+  static constexpr float kPitch = 4.0f;
+
+  EditorState state;
+  TShapeList& list = *(state.document.PathList = std::make_unique<TShapeList>());
+  LinePalette palette;
+  PaintErrorLog log{std::filesystem::temp_directory_path() / "skivora-bench-stitches.log"};
+  CanvasScene scene{state, palette, log};
+  StitchSimulation simulation{state, scene};
+  ThreadOverlay overlay{simulation};
+
+  LinkedHoles()
+  {
+    application();
+    scene.addOverlays(&overlay);
+    for (int r = 0; r < kRows; ++r) {
+      const float y = kPitch * float(r);
+      // The document frees its shapes when the state goes.
+      TSK_Path& outline = *new TSK_Path(10, palette[10].GetColor(), 1.0f, palette[10].FDash, list.getNextID());
+      outline.drawLinePath({0.0f, y + 1.0f}, {kPitch * kHolesPerRow, y + 1.0f});
+      list.append(&outline);
+      TSK_Path* previous = nullptr;
+      for (int i = 0; i < kHolesPerRow; ++i) {
+        const float x = kPitch * float(i);
+        TSK_Path& hole =
+            *new TSK_Path(LinePalette::kStitchHoleEntry, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, list.getNextID());
+        hole.drawDotPath({x, y}, 0.6f);
+        hole.FShapeType = ShapeKind::StitchHole;
+        hole.FStitchIn = {x - 0.4f, y};
+        hole.FStitchOut = {x + 0.4f, y};
+        if (r % 2 == 1) hole.FThreadCode = "MEISI_SF:MS068"; // half the rows a gradient thread
+        if (previous) {
+          previous->FNextStitchID = hole.ID();
+          hole.FPrevStitchID = previous->ID();
+        }
+        previous = &hole;
+        list.append(&hole);
+      }
+    }
+  }
+  ~LinkedHoles() { scene.removeOverlays(&overlay); }
+};
+
+void paintFrames(benchmark::State& run, bool threadShown)
+{
+  LinkedHoles drawing;
+  drawing.state.settings.FOptions.ShowStitchPattern = threadShown;
+  ui::CanvasWidget widget(drawing.scene);
+  const ViewTransform fit = viewAll(drawing.list, 1920.0f, 1080.0f);
+  drawing.state.view.FScale = fit.scale;
+  drawing.state.view.FOffset = fit.offset;
+  widget.renderToImage(1920, 1080); // builds the grid picture once, as the first paint does
+  // The processor time of all threads together: the work a frame takes whatever the machine's load.
+  const std::clock_t start = std::clock();
+  for (auto _ : run) {
+    QImage frame = widget.renderToImage(1920, 1080);
+    benchmark::DoNotOptimize(frame.constBits());
+  }
+  const double allThreadsMs = 1000.0 * double(std::clock() - start) / CLOCKS_PER_SEC;
+  run.counters["cpu_ms_all_threads"] = benchmark::Counter(allThreadsMs, benchmark::Counter::kAvgIterations);
+  run.counters["holes"] = double(LinkedHoles::kRows * LinkedHoles::kHolesPerRow);
+  run.counters["px_per_mm"] = double(fit.scale.x);
+}
+
+void BM_FrameWithoutThread(benchmark::State& run)
+{
+  paintFrames(run, false);
+}
+BENCHMARK(BM_FrameWithoutThread)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FrameWithThread(benchmark::State& run)
+{
+  paintFrames(run, true);
+}
+BENCHMARK(BM_FrameWithThread)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+namespace {
+
+// The thread's own work without any drawing: chains, lookups and colours.
+class NullCanvas : public CanvasPainter {
+public:
+  float width() const override { return 1920.0f; }
+  float height() const override { return 1080.0f; }
+  void clear(TAlphaColor) override {}
+  void drawLine(const TPointF&, const TPointF&, float) override { ++lines; }
+  void drawPath(const TPathData&, float) override { ++paths; }
+  void fillPath(const TPathData&, float) override {}
+  void drawRect(const TRectF&, float) override {}
+  void fillRect(const TRectF&, float) override {}
+  void drawEllipse(const TRectF&, float) override {}
+  void fillEllipse(const TRectF&, float) override {}
+  TPointF textExtent(std::string_view) const override { return {}; }
+  void fillText(const TRectF&, std::string_view, float) override {}
+  TPathData textOutline(std::string_view) const override { return {}; }
+  size_t lines = 0;
+  size_t paths = 0;
+};
+
+void BM_ThreadPassOnly(benchmark::State& run)
+{
+  LinkedHoles drawing;
+  drawing.state.settings.FOptions.ShowStitchPattern = true;
+  const ViewTransform fit = viewAll(drawing.list, 1920.0f, 1080.0f);
+  drawing.state.view.FScale = fit.scale;
+  drawing.state.view.FOffset = fit.offset;
+  NullCanvas canvas;
+  for (auto _ : run) drawing.simulation.PaintStitchSimulation(canvas);
+  run.counters["lines"] = benchmark::Counter(double(canvas.lines), benchmark::Counter::kAvgIterations);
+  run.counters["paths"] = benchmark::Counter(double(canvas.paths), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_ThreadPassOnly)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+
+// The part of a frame on the window's thread: the scene recorded (the base as its picture).
+void BM_RecordFrame(benchmark::State& run)
+{
+  LinkedHoles drawing;
+  drawing.state.settings.FOptions.ShowStitchPattern = run.range(0) != 0;
+  ui::CanvasWidget widget(drawing.scene);
+  const ViewTransform fit = viewAll(drawing.list, 1920.0f, 1080.0f);
+  drawing.state.view.FScale = fit.scale;
+  drawing.state.view.FOffset = fit.offset;
+  widget.renderToImage(1920, 1080);
+  QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
+  QPainter painter(&scratch);
+  ui::QtCanvasPainter measure(painter, 1920.0f, 1080.0f);
+  CanvasRecording recording(measure);
+  for (auto _ : run) {
+    recording.begin(measure);
+    drawing.scene.paint(recording);
+    benchmark::DoNotOptimize(recording.size());
+  }
+}
+BENCHMARK(BM_RecordFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,276 @@
+// The simulated thread in the main window, offscreen: F6 shows the thread (drawn in the thread's
+// colour on the canvas picture), the picker preselects the holes' thread and its choice reaches
+// the holes (OK one undo step, Cancel none and every hole as before), the picker's texts and
+// states (MS101 solid with a disabled cycle box, MS037 "1420" disabled, the start phases, M80
+// relisting MSZ801), the thread list's [Link] row opening the shop menu with only known pages,
+// and the hide-drawing-lines box following the leather simulator.
+#include "canvas/CanvasInput.h"
+#include "canvas/ui/CanvasController.h"
+#include "canvas/ui/CanvasWidget.h"
+#include "document/DocumentState.h"
+#include "document/PaintState.h"
+#include "document/SettingsState.h"
+#include "document/StitchState.h"
+#include "document/UndoState.h"
+#include "document/ViewState.h"
+#include "geometry/SKPath.h"
+#include "geometry/ShapeKind.h"
+#include "geometry/ShapeList.h"
+#include "shell/MakerAddresses.h"
+#include "shell/ui/StitchSimulationController.h"
+#include "shell/ui/TfrmSkiv.h"
+#include "support/AgreeingPrompts.h"
+#include "support/TestEnvironment.h"
+#include "tools/ui/TThreadPickerForm.h"
+#include "tools/ui/ToolsController.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace skivora;
+using namespace skivora::ui;
+
+namespace {
+
+class PickerPrompts : public test::AgreeingPrompts {
+public:
+  std::function<bool(TThreadPickerForm&)> answer;
+  int shown = 0;
+  bool showDialog(QDialog& dialog) override
+  {
+    ++shown;
+    auto* picker = qobject_cast<TThreadPickerForm*>(&dialog);
+    return picker && answer && answer(*picker);
+  }
+};
+
+class StitchWindow : public ::testing::Test {
+protected:
+  std::unique_ptr<TfrmSkiv> window;
+  PickerPrompts* prompts = nullptr;
+  std::vector<TSK_Path*> holes;
+
+  void SetUp() override
+  {
+    auto owned = std::make_unique<PickerPrompts>();
+    prompts = owned.get();
+    window =
+        std::make_unique<TfrmSkiv>(StartupEnvironment{test::makeScratchFolder("stitch-window"), {}}, std::move(owned));
+    ASSERT_TRUE(window->FormCreate());
+    window->resize(1280, 800);
+    window->show();
+    QApplication::processEvents();
+  }
+  void TearDown() override
+  {
+    window->state().document.MarkModified(false);
+    window.reset();
+  }
+  TShapeList& doc() { return *window->state().document.PathList; }
+  StitchSimulationController& part() { return window->stitchSimulation(); }
+  EditorState& state() { return window->state(); }
+
+  // A row of linked holes along y = 20 mm, 4 mm apart.
+  void addHoles(int count)
+  {
+    for (int i = 0; i < count; ++i) {
+      auto s = std::make_unique<TSK_Path>(36, 0xFF000000, 1.0f, TStrokeDash::Solid, doc().getNextID());
+      s->drawDotPath({20.0f + 4.0f * float(i), 20.0f}, 0.6f);
+      s->FShapeType = ShapeKind::StitchHole;
+      s->FStitchIn = {19.6f + 4.0f * float(i), 20.0f};
+      s->FStitchOut = {20.4f + 4.0f * float(i), 20.0f};
+      if (!holes.empty()) {
+        holes.back()->FNextStitchID = s->ID();
+        s->FPrevStitchID = holes.back()->ID();
+      }
+      holes.push_back(s.get());
+      doc().add(std::move(s), 0);
+    }
+    window->tools().TakeUndoSnapshot();
+  }
+  QImage render() { return window->canvas().pbox->renderToImage(600, 400); }
+  bool hasColour(const QImage& image, QRgb colour)
+  {
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if ((image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF)) return true;
+    return false;
+  }
+};
+
+TEST_F(StitchWindow, F6ShowsTheThreadInItsColour)
+{
+  addHoles(4);
+  state().view.FScale = {10.0f, 10.0f};
+  state().view.FOffset = {0.0f, 0.0f};
+  EXPECT_EQ(part().actShowHideStitchingSimulator->shortcut().toString(), QString("F6"));
+  EXPECT_FALSE(hasColour(render(), 0xE0D4B4));
+  part().actShowHideStitchingSimulator->trigger();
+  EXPECT_TRUE(state().settings.FOptions.ShowStitchPattern);
+  EXPECT_TRUE(part().chkShowStitchPattern->isChecked());
+  EXPECT_TRUE(hasColour(render(), 0xE0D4B4)); // the natural linen
+  // The same key again at once does nothing.
+  part().actShowHideStitchingSimulator->trigger();
+  EXPECT_TRUE(state().settings.FOptions.ShowStitchPattern);
+}
+
+TEST_F(StitchWindow, PickerPreselectsAndOkGivesTheHolesTheThread)
+{
+  addHoles(10);
+  holes[2]->FSelected = true;
+  holes[3]->FSelected = true;
+  const size_t before = state().undo.FUndoList.size();
+  prompts->answer = [this](TThreadPickerForm& p) {
+    EXPECT_TRUE(state().stitch.FThreadDialogOpen);
+    EXPECT_EQ(p.SelectedCode(), "MEISI_SF:MS101");
+    EXPECT_EQ(p.FSizeCmb->currentText(), "M40 (0.45 mm)");
+    EXPECT_EQ(p.FStartCmb->currentText(), "5 : 5");
+    EXPECT_EQ(p.FCycleEd->text(), "0");
+    EXPECT_FALSE(p.FCycleEd->isEnabled());
+    EXPECT_EQ(p.FLeatherEd->text(), "2.0");
+    EXPECT_FALSE(p.FLeatherEd->isEnabled());
+    EXPECT_FALSE(p.FStartCmb->isEnabled());
+    EXPECT_EQ(p.SelectedCycleMm(), 1260.0f);
+    EXPECT_EQ(p.FInfoLbl->text(), "A solid colour thread.");
+    // MS037: its own cycle, shown and fixed.
+    p.FColorList->setCurrentRow(36);
+    EXPECT_EQ(p.FCycleEd->text(), "1420");
+    EXPECT_FALSE(p.FCycleEd->isEnabled());
+    EXPECT_EQ(p.SelectedCycleMm(), 1260.0f);
+    p.FStartCmb->setCurrentIndex(5);
+    EXPECT_EQ(p.SelectedStartPhase(), 0.0f);
+    p.FStartCmb->setCurrentIndex(0);
+    EXPECT_EQ(p.SelectedStartPhase(), 0.5f);
+    // A sequence without its own cycle: the box takes the initial length and can be changed.
+    p.FSeriesCmb->setCurrentIndex(1);
+    p.FColorList->setCurrentRow(36);
+    EXPECT_TRUE(p.FCycleEd->isEnabled());
+    EXPECT_EQ(p.FCycleEd->text(), "1260");
+    // NANMEI: M80 relists the codes with its prefix, the colour kept.
+    p.FSeriesCmb->setCurrentIndex(5);
+    p.FColorList->setCurrentRow(6);
+    p.FSizeCmb->setCurrentIndex(1);
+    EXPECT_EQ(p.FColorList->currentRow(), 6);
+    auto* first = p.FColorList->itemWidget(p.FColorList->item(0))->findChild<QLabel*>("caption");
+    EXPECT_TRUE(first->text().startsWith("MSZ801   "));
+    // Vinimo White in #5.
+    p.FSeriesCmb->setCurrentIndex(8);
+    p.FColorList->setCurrentRow(0);
+    p.FSizeCmb->setCurrentIndex(4);
+    EXPECT_EQ(holes[2]->FThreadCode, "VINIMO:White"); // the preview is on the holes already
+    return true;
+  };
+  part().actChangeThreadColor->trigger();
+  EXPECT_EQ(prompts->shown, 1);
+  EXPECT_FALSE(state().stitch.FThreadDialogOpen);
+  for (size_t i = 0; i < holes.size(); ++i)
+    EXPECT_EQ(holes[i]->FThreadCode, (i == 2 || i == 3) ? "VINIMO:White" : "") << i;
+  EXPECT_EQ(holes[2]->FThreadDiameter, 0.45f);
+  EXPECT_EQ(state().settings.FOptions.LastThreadCode, "VINIMO:White");
+  EXPECT_EQ(state().undo.FUndoList.size(), before + 1);
+  // The leather simulator came on with the command, and the simulation with it.
+  EXPECT_TRUE(window->tools().canvasInput().isPressed(ToolButton::sbLeatherSimulator));
+  EXPECT_TRUE(state().settings.FOptions.ShowStitchPattern);
+}
+
+TEST_F(StitchWindow, CancelLeavesEveryHoleAsItWas)
+{
+  addHoles(3);
+  holes[1]->FThreadCode = "MEISI_LN:MS010";
+  holes[1]->FThreadColor = 0xFF102030;
+  const size_t before = state().undo.FUndoList.size();
+  prompts->answer = [](TThreadPickerForm& p) {
+    EXPECT_EQ(p.SelectedCode(), "MEISI_LN:MS010");
+    p.FSeriesCmb->setCurrentIndex(9);
+    p.FColorList->setCurrentRow(3);
+    return false;
+  };
+  part().actChangeThreadColor->trigger();
+  EXPECT_EQ(holes[0]->FThreadCode, "");
+  EXPECT_FALSE(holes[0]->FThreadColor.has_value());
+  EXPECT_EQ(holes[1]->FThreadCode, "MEISI_LN:MS010");
+  EXPECT_EQ(holes[1]->FThreadColor, std::optional<TAlphaColor>(0xFF102030u));
+  EXPECT_EQ(state().undo.FUndoList.size(), before);
+  EXPECT_EQ(state().settings.FOptions.LastThreadCode, "MEISI_SF:MS101");
+}
+
+TEST_F(StitchWindow, PickerOpensOnTheHolesSizeWithItsCodes)
+{
+  addHoles(2);
+  for (TSK_Path* h : holes) {
+    h->FThreadCode = "MEISI_NM:07";
+    h->FThreadDiameter = 0.8f;
+  }
+  prompts->answer = [](TThreadPickerForm& p) {
+    EXPECT_EQ(p.SelectedCode(), "MEISI_NM:07");
+    EXPECT_EQ(p.SelectedDiameter(), 0.8f);
+    auto* row = p.FColorList->itemWidget(p.FColorList->item(6))->findChild<QLabel*>("caption");
+    EXPECT_TRUE(row->text().startsWith("MSZ807   ")) << row->text().toStdString();
+    return false;
+  };
+  part().actChangeThreadColor->trigger();
+  EXPECT_EQ(prompts->shown, 1);
+}
+
+TEST_F(StitchWindow, NoHolesNoPicker)
+{
+  part().actChangeThreadColor->trigger();
+  EXPECT_EQ(prompts->shown, 0);
+}
+
+TEST_F(StitchWindow, ThreadListLinkOpensTheShopMenu)
+{
+  addHoles(3);
+  for (TSK_Path* h : holes) h->FThreadCode = "JK_RITZA25:JK1";
+  window->canvas().toolButton(ToolButton::sbLeatherSimulator)->click();
+  QApplication::processEvents();
+  CanvasWidget& canvas = *window->canvas().pbox;
+  canvas.renderToImage(canvas.width(), canvas.height());
+  // The one row sits 10 px above the bottom, 6 px inside the panel.
+  const QPointF row(30.0, canvas.height() - 10.0 - 18.0 - 12.0 + 6.0 + 9.0);
+  QMouseEvent move(QEvent::MouseMove, row, canvas.mapToGlobal(row), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(&canvas, &move);
+  EXPECT_EQ(state().stitch.FThreadListHover, 0);
+  EXPECT_EQ(canvas.cursor().shape(), Qt::PointingHandCursor);
+  QMouseEvent press(QEvent::MouseButtonPress, row, canvas.mapToGlobal(row), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(&canvas, &press);
+  ASSERT_TRUE(part().FThreadSiteMenu);
+  EXPECT_EQ(part().FThreadSiteURLs.size(), 3u);
+  // Only the shops whose page is known have an entry.
+  for (QAction* a : part().FThreadSiteMenu->actions()) {
+    const int tag = a->data().toInt();
+    const std::string& site = part().FThreadSiteURLs[size_t(tag)];
+    EXPECT_TRUE(site.starts_with("https://") && isWebAddress(site)) << a->text().toStdString();
+  }
+  part().FThreadSiteMenu->close();
+  const QPointF away(500.0, 100.0);
+  QMouseEvent leave(QEvent::MouseMove, away, canvas.mapToGlobal(away), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(&canvas, &leave);
+  EXPECT_EQ(state().stitch.FThreadListHover, -1);
+}
+
+TEST_F(StitchWindow, HideDrawingLinesFollowsTheLeatherSimulator)
+{
+  EXPECT_FALSE(part().FChkHideStrokes->isEnabled());
+  window->canvas().toolButton(ToolButton::sbLeatherSimulator)->click();
+  EXPECT_TRUE(part().FChkHideStrokes->isEnabled());
+  EXPECT_TRUE(state().settings.FOptions.ShowStitchPattern);
+  part().SetHideStrokes(true);
+  EXPECT_TRUE(state().paint.FHideStrokeLines);
+  window->canvas().toolButton(ToolButton::sbSelect)->click();
+  EXPECT_FALSE(part().FChkHideStrokes->isEnabled());
+  EXPECT_FALSE(state().paint.FHideStrokeLines);
+  EXPECT_FALSE(state().settings.FOptions.ShowStitchPattern);
+}
+
+} // namespace
