@@ -224,56 +224,57 @@ TEST(MainWindow, MenusShowTheCommandsWithTheirKeys)
                                               {"actAlignment", ""},
                                               {"actLayer", ""},
                                               {"actOpenOptions", ""},
-                                              {"actEditFontList", ""}}));
-  {"actMirrorMandalaItem", "Ctrl+Y"}, {"actResolveAll", ""}, {"actLineSymmetry", "Ctrl+L"},
-      {"actReversePath", "Ctrl+F"}, {"actSeparateTemplateIntoShapes", "F8"}, {"actEditShapeSize", ""},
-  {
-    "actEditLineAngle", ""
+                                              {"actEditFontList", ""},
+                                              {"actMirrorMandalaItem", "Ctrl+Y"},
+                                              {"actResolveAll", ""},
+                                              {"actLineSymmetry", "Ctrl+L"},
+                                              {"actReversePath", "Ctrl+F"},
+                                              {"actSeparateTemplateIntoShapes", "F8"},
+                                              {"actEditShapeSize", ""},
+                                              {"actEditLineAngle", ""}}));
+  EXPECT_EQ(shownKey(window.canvas().actShowHideGrid), "G");
+  EXPECT_EQ(window.documentPart().btnClearAll->text(), "Clear All"); // the button shows no key
+
+  const struct {
+    const char* tool;
+    const char* key;
+  } tools[] = {{"sbSelect", "A"},       {"sbDot", "D"},      {"sbLine", "L"},
+               {"sbBezier", "B"},       {"sbCircle", "E"},   {"sbArc", "V"},
+               {"sbRect", "R"},         {"sbText", "T"},     {"sbStitch", "P"},
+               {"sbMentori", "X"},      {"sbOffset", "O"},   {"sbCenterLine", "C"},
+               {"sbDistMarkLine", "M"}, {"sbTrimming", "!"}, {"sbDimensionLine", "#"},
+               {"sbMandala", "Q"},      {"sbBackdrop", "W"}, {"sbLeatherSimulator", "U"}};
+  const QList<QAction*> listed = window.miTools->actions();
+  // The tools, then apart from them the commands of the menu: the intersections, and after
+  // another separator the design guides and the common tangent.
+  ASSERT_EQ(listed.size(), qsizetype(std::size(tools)) + 6);
+  EXPECT_TRUE(listed[qsizetype(std::size(tools))]->isSeparator());
+  EXPECT_EQ(listed[qsizetype(std::size(tools)) + 1], window.canvas().actRecalcIntersections);
+  EXPECT_TRUE(listed[qsizetype(std::size(tools)) + 2]->isSeparator());
+  const QStringList commands{"actDesignHelper_GoldenRatio", "actDesignHelper_WhiteSilverRatio", "actDrawCommonTangent"};
+  for (qsizetype i = 0; i < commands.size(); ++i)
+    EXPECT_EQ(listed[qsizetype(std::size(tools)) + 3 + i]->objectName(), commands[i]);
+  EXPECT_EQ(shownKey(listed.back()), "Ctrl+E");
+  for (size_t i = 0; i < std::size(tools); ++i) {
+    EXPECT_EQ(listed[qsizetype(i)]->objectName(), tools[i].tool);
+    EXPECT_EQ(shownKey(listed[qsizetype(i)]), tools[i].key) << tools[i].tool;
   }
-}));
-EXPECT_EQ(shownKey(window.canvas().actShowHideGrid), "G");
-EXPECT_EQ(window.documentPart().btnClearAll->text(), "Clear All"); // the button shows no key
+  // A tool chosen from the menu is chosen as by its button.
+  listed[2]->trigger();
+  EXPECT_EQ(window.tools().canvasInput().pressedTool(), ToolButton::sbLine);
+  EXPECT_TRUE(window.canvas().toolButton(ToolButton::sbLine)->isChecked());
+  EXPECT_EQ(window.tabConTop->currentWidget(), window.tools().tabTop_Line);
+  EXPECT_TRUE(listed[2]->isChecked());
+  window.canvas().toolButton(ToolButton::sbRect)->click();
+  EXPECT_TRUE(listed[6]->isChecked());
 
-const struct {
-  const char* tool;
-  const char* key;
-} tools[] = {{"sbSelect", "A"},       {"sbDot", "D"},      {"sbLine", "L"},
-             {"sbBezier", "B"},       {"sbCircle", "E"},   {"sbArc", "V"},
-             {"sbRect", "R"},         {"sbText", "T"},     {"sbStitch", "P"},
-             {"sbMentori", "X"},      {"sbOffset", "O"},   {"sbCenterLine", "C"},
-             {"sbDistMarkLine", "M"}, {"sbTrimming", "!"}, {"sbDimensionLine", "#"},
-             {"sbMandala", "Q"},      {"sbBackdrop", "W"}, {"sbLeatherSimulator", "U"}};
-const QList<QAction*> listed = window.miTools->actions();
-// The tools, then apart from them the commands of the menu: the intersections, and after
-// another separator the design guides and the common tangent.
-ASSERT_EQ(listed.size(), qsizetype(std::size(tools)) + 6);
-EXPECT_TRUE(listed[qsizetype(std::size(tools))]->isSeparator());
-EXPECT_EQ(listed[qsizetype(std::size(tools)) + 1], window.canvas().actRecalcIntersections);
-EXPECT_TRUE(listed[qsizetype(std::size(tools)) + 2]->isSeparator());
-const QStringList commands{"actDesignHelper_GoldenRatio", "actDesignHelper_WhiteSilverRatio", "actDrawCommonTangent"};
-for (qsizetype i = 0; i < commands.size(); ++i)
-  EXPECT_EQ(listed[qsizetype(std::size(tools)) + 3 + i]->objectName(), commands[i]);
-EXPECT_EQ(shownKey(listed.back()), "Ctrl+E");
-for (size_t i = 0; i < std::size(tools); ++i) {
-  EXPECT_EQ(listed[qsizetype(i)]->objectName(), tools[i].tool);
-  EXPECT_EQ(shownKey(listed[qsizetype(i)]), tools[i].key) << tools[i].tool;
-}
-// A tool chosen from the menu is chosen as by its button.
-listed[2]->trigger();
-EXPECT_EQ(window.tools().canvasInput().pressedTool(), ToolButton::sbLine);
-EXPECT_TRUE(window.canvas().toolButton(ToolButton::sbLine)->isChecked());
-EXPECT_EQ(window.tabConTop->currentWidget(), window.tools().tabTop_Line);
-EXPECT_TRUE(listed[2]->isChecked());
-window.canvas().toolButton(ToolButton::sbRect)->click();
-EXPECT_TRUE(listed[6]->isChecked());
-
-// The key shown for Clear All clears the drawing.
-window.state().document.PathList->add(std::make_unique<TSK_Path>(1, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, 1), 0);
-QKeyEvent star(QEvent::KeyPress, Qt::Key_Asterisk, Qt::NoModifier, "*");
-QApplication::sendEvent(&window, &star);
-EXPECT_EQ(answers.questions, 1);
-EXPECT_EQ(window.state().document.PathList->count(), 0);
-window.state().document.MarkModified(false);
+  // The key shown for Clear All clears the drawing.
+  window.state().document.PathList->add(std::make_unique<TSK_Path>(1, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, 1), 0);
+  QKeyEvent star(QEvent::KeyPress, Qt::Key_Asterisk, Qt::NoModifier, "*");
+  QApplication::sendEvent(&window, &star);
+  EXPECT_EQ(answers.questions, 1);
+  EXPECT_EQ(window.state().document.PathList->count(), 0);
+  window.state().document.MarkModified(false);
 }
 
 TEST(MainWindow, FirstWindowFitsAFullHdScreenAt150Percent)
