@@ -13,7 +13,8 @@ constexpr std::array<int8_t, 256> decodeTable()
 {
   std::array<int8_t, 256> table{};
   for (auto& v : table) v = -1;
-  for (size_t i = 0; i < kAlphabet.size(); ++i) table[static_cast<unsigned char>(kAlphabet[i])] = static_cast<int8_t>(i);
+  for (size_t i = 0; i < kAlphabet.size(); ++i)
+    table[static_cast<unsigned char>(kAlphabet[i])] = static_cast<int8_t>(i);
   return table;
 }
 
@@ -28,10 +29,8 @@ std::string Base64Encode(std::string_view bytes, int lineLength)
   for (size_t i = 0; i < bytes.size(); i += 3) {
     const size_t n = std::min<size_t>(3, bytes.size() - i);
     uint32_t group = 0;
-    for (size_t k = 0; k < 3; ++k)
-      group = group << 8 | (k < n ? static_cast<unsigned char>(bytes[i + k]) : 0u);
-    for (size_t k = 0; k < 4; ++k)
-      plain += k <= n ? kAlphabet[(group >> (18 - 6 * k)) & 63] : '=';
+    for (size_t k = 0; k < 3; ++k) group = group << 8 | (k < n ? static_cast<unsigned char>(bytes[i + k]) : 0u);
+    for (size_t k = 0; k < 4; ++k) plain += k <= n ? kAlphabet[(group >> (18 - 6 * k)) & 63] : '=';
   }
   if (lineLength <= 0) return plain;
   std::string text;

@@ -16,7 +16,10 @@ struct MemoryStream {
   uint64_t pos = 0;
 };
 
-voidpf ZCALLBACK memOpen(voidpf opaque, const void*, int) { return opaque; }
+voidpf ZCALLBACK memOpen(voidpf opaque, const void*, int)
+{
+  return opaque;
+}
 
 uLong ZCALLBACK memRead(voidpf, voidpf stream, void* buf, uLong size)
 {
@@ -40,25 +43,41 @@ uLong ZCALLBACK memWrite(voidpf, voidpf stream, const void* buf, uLong size)
   return size;
 }
 
-ZPOS64_T ZCALLBACK memTell(voidpf, voidpf stream) { return static_cast<MemoryStream*>(stream)->pos; }
+ZPOS64_T ZCALLBACK memTell(voidpf, voidpf stream)
+{
+  return static_cast<MemoryStream*>(stream)->pos;
+}
 
 long ZCALLBACK memSeek(voidpf, voidpf stream, ZPOS64_T offset, int origin)
 {
   auto* s = static_cast<MemoryStream*>(stream);
   uint64_t base = 0;
   switch (origin) {
-  case ZLIB_FILEFUNC_SEEK_SET: base = 0; break;
-  case ZLIB_FILEFUNC_SEEK_CUR: base = s->pos; break;
-  case ZLIB_FILEFUNC_SEEK_END: base = s->bytes.size(); break;
-  default: return -1;
+  case ZLIB_FILEFUNC_SEEK_SET:
+    base = 0;
+    break;
+  case ZLIB_FILEFUNC_SEEK_CUR:
+    base = s->pos;
+    break;
+  case ZLIB_FILEFUNC_SEEK_END:
+    base = s->bytes.size();
+    break;
+  default:
+    return -1;
   }
   if (offset > UINT64_MAX - base) return -1;
   s->pos = base + offset;
   return 0;
 }
 
-int ZCALLBACK memClose(voidpf, voidpf) { return 0; }
-int ZCALLBACK memError(voidpf, voidpf) { return 0; }
+int ZCALLBACK memClose(voidpf, voidpf)
+{
+  return 0;
+}
+int ZCALLBACK memError(voidpf, voidpf)
+{
+  return 0;
+}
 
 zlib_filefunc64_def memoryFunctions(MemoryStream& stream)
 {
@@ -171,8 +190,8 @@ std::string WriteZip(const std::vector<ZipEntryData>& entries)
     info.tmz_date = toDosTime(e.modified);
     const bool folder = !e.name.empty() && e.name.back() == '/';
     const bool large = e.data.size() >= 0xFFFFFFFFull;
-    int rc = zipOpenNewFileInZip64(zip, e.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
-                                   folder ? 0 : Z_DEFLATED, folder ? 0 : Z_DEFAULT_COMPRESSION, large ? 1 : 0);
+    int rc = zipOpenNewFileInZip64(zip, e.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, folder ? 0 : Z_DEFLATED,
+                                   folder ? 0 : Z_DEFAULT_COMPRESSION, large ? 1 : 0);
     if (rc == ZIP_OK && !e.data.empty()) {
       for (size_t off = 0; rc == ZIP_OK && off < e.data.size(); off += 1u << 30) {
         const size_t n = std::min<size_t>(e.data.size() - off, 1u << 30);

@@ -290,6 +290,7 @@ KeyCommand FormKeyDown(const EditContext& ctx, CanvasInput& input, LinePalette& 
     ScaleSelectedShapes(ctx, true, d.factor, d.factor);
     break;
   case KeyCommand::ClearDrawing:
+  case KeyCommand::OpenRepository:
     return d.command;
   default:
     // The remaining commands belong to editing parts the editor does not have yet.

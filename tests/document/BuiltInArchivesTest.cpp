@@ -2,6 +2,7 @@
 // replaced, unpacked files take the entry's time, and names that would leave the destination or
 // targets that are not regular files do no harm.
 #include "document/BuiltInArchives.h"
+
 #include "platform/Base64.h"
 #include "platform/ZipArchive.h"
 #include "support/TestEnvironment.h"
@@ -17,7 +18,10 @@ namespace {
 
 constexpr std::time_t kEntryTime = 1'765'000'000;
 
-std::string archive(const std::vector<ZipEntryData>& entries) { return Base64Encode(WriteZip(entries)); }
+std::string archive(const std::vector<ZipEntryData>& entries)
+{
+  return Base64Encode(WriteZip(entries));
+}
 
 void setTime(const fs::path& path, std::time_t t)
 {

@@ -1,7 +1,8 @@
 // Base64 text and in-memory ZIP archives: round trips, the 76-column form, entry times, and
 // damaged or oversized input refused without harm.
-#include "platform/Base64.h"
 #include "platform/ZipArchive.h"
+
+#include "platform/Base64.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +10,8 @@ using namespace skivora;
 
 TEST(Base64, KnownTextsAndPadding)
 {
-  const std::pair<std::string, std::string> cases[] = {
-      {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foobar", "Zm9vYmFy"}, {"\xff\xfe", "//4="}};
+  const std::pair<std::string, std::string> cases[] = {{"", ""},        {"f", "Zg=="},          {"fo", "Zm8="},
+                                                       {"foo", "Zm9v"}, {"foobar", "Zm9vYmFy"}, {"\xff\xfe", "//4="}};
   for (const auto& [plain, text] : cases) {
     EXPECT_EQ(Base64Encode(plain), text);
     EXPECT_EQ(Base64Decode(text), plain);

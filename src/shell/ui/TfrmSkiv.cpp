@@ -10,6 +10,7 @@
 #include "io/ui/StlExportController.h"
 #include "shell/ui/DocumentController.h"
 #include "shell/ui/EditController.h"
+#include "shell/ui/RepositoryController.h"
 #include "tools/ui/PrickingIronTree.h"
 #include "tools/ui/ToolsController.h"
 #include "translations/TMultiLang.h"
@@ -93,6 +94,7 @@ TfrmSkiv::TfrmSkiv(StartupEnvironment environment, std::unique_ptr<WindowPrompts
   m_stlExportPart = &addPart(std::make_unique<StlExportController>(
       *m_state, *this, [this] { return GetSelectedShapes(*m_state->document.PathList, false, false); },
       [this](const QString& text) { m_prompts->showProblem(this, text); }));
+  m_repositoryPart = &addPart(std::make_unique<RepositoryController>(*this, *m_canvasPart, *m_toolsPart));
   connect(m_toolsPart, &ToolsController::pointerOverCanvas, this, [this] { applySideBarPin(); });
   // The hint panels float over the canvas.
   for (QWidget* hint : {pnlOpenDemoAtStartup, pnlTutorial}) hint->raise();

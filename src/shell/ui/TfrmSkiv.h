@@ -44,6 +44,7 @@ class CanvasController;
 class DocumentController;
 class EditController;
 class PrickingIronTree;
+class RepositoryController;
 class StlExportController;
 class ToolsController;
 
@@ -72,6 +73,7 @@ public:
   EditController& edit() { return *m_editPart; }
   PrickingIronTree& prickingIrons() { return *m_prickingIronPart; }
   StlExportController& stlExport() { return *m_stlExportPart; }
+  RepositoryController& repository() { return *m_repositoryPart; }
   DocumentCommands& documents();
 
   // --- MainWindowFrame ---
@@ -176,6 +178,9 @@ public:
   void hideWindow() override { hide(); }
   void storeSettings() override;
   void reportProblem(const std::string& message) override;
+  void extractDemoProject() override;
+  void loadPartsRepository() override;
+  void savePartsRepository() override;
 
 protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -227,6 +232,7 @@ private:
   EditController* m_editPart = nullptr;
   PrickingIronTree* m_prickingIronPart = nullptr;
   StlExportController* m_stlExportPart = nullptr;
+  RepositoryController* m_repositoryPart = nullptr;
 };
 
 // Starts the program's own executable again with "--instance-id <id>".

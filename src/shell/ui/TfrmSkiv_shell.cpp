@@ -8,9 +8,11 @@
 #include "document/SettingsState.h"
 #include "document/ui/GlobalEdit.h"
 #include "document/ui/NumberBox.h"
+#include "shell/BuiltInContent.h"
 #include "shell/DocumentCommands.h"
 #include "shell/ui/DocumentController.h"
 #include "shell/ui/EditController.h"
+#include "shell/ui/RepositoryController.h"
 #include "shell/ui/TfrmSkiv.h"
 #include "tools/ui/PrickingIronTree.h"
 #include "tools/ui/ToolsController.h"
@@ -173,6 +175,25 @@ void TfrmSkiv::finishStartup()
 }
 
 void TfrmSkiv::releaseViewResources() {}
+
+void TfrmSkiv::extractDemoProject()
+{
+  try {
+    ExtractDemoProject(m_state->settings);
+  } catch (const std::exception& e) {
+    reportProblem(e.what());
+  }
+}
+
+void TfrmSkiv::loadPartsRepository()
+{
+  m_repositoryPart->load();
+}
+
+void TfrmSkiv::savePartsRepository()
+{
+  m_repositoryPart->save();
+}
 
 void TfrmSkiv::reportProblem(const std::string& message)
 {
@@ -361,8 +382,9 @@ void TfrmSkiv::placeCanvasHintPanels()
 
 void TfrmSkiv::keyPressEvent(QKeyEvent* event)
 {
-  if (m_toolsPart->FormKeyDown(ToolsController::keyPressOf(*event)) == KeyCommand::ClearDrawing)
-    documents().btnClearAllClick();
+  const KeyCommand command = m_toolsPart->FormKeyDown(ToolsController::keyPressOf(*event));
+  if (command == KeyCommand::ClearDrawing) documents().btnClearAllClick();
+  if (command == KeyCommand::OpenRepository) m_repositoryPart->btnOpenRepositoryClick();
   m_state->input.FLastKey = event->key();
   event->accept();
 }
