@@ -8,6 +8,7 @@
 #include "geometry/SKPath.h"
 #include "geometry/ShapeJson.h"
 #include "platform/Guid.h"
+#include "tools/PathConversion.h"
 
 #include <algorithm>
 
@@ -106,16 +107,7 @@ void PartsRepository::LoadRepositoryIndex(const PartReadContext& ctx)
     if (!m_root->findShapeFromPartsList(id)) LoadRepositoryPart(id, ctx);
 
   // The built-in parts' outlines are open paths.
-  for (const auto& part : parts()) {
-    const std::string& guid = part->FGUID;
-    const bool builtIn = std::any_of(m_settings.FSystemRepositoryFiles.begin(), m_settings.FSystemRepositoryFiles.end(),
-                                     [&guid](const std::string& name) { return name.find(guid) != std::string::npos; });
-    if (!builtIn) continue;
-    std::string text = part->Data().Data();
-    const size_t before = text.size();
-    text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c == 'Z' || c == 'z'; }), text.end());
-    if (text.size() != before) part->Data().setData(text);
-  }
+  OpenClosedPaths(m_settings);
 }
 
 bool PartsRepository::LoadRepositoryPart(const std::string& id, const PartReadContext& ctx)

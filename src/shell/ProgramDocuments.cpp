@@ -73,10 +73,12 @@ What Skivora does
 - Documents: New, Open, Save and Save As of .skc documents, a project memo, automatic saving while you work, and the work of an interrupted session reopened at the next start.
 - Solids for a 3-D printer: STL export of the selected pattern pieces (File menu), with chamfered or rounded edges and engraved text, or of a positioning jig for them, with a 3-D preview you can turn with the mouse.
 - Pricking irons: the twenty built-in irons and the ones you add are listed on the Pricking Irons tab and kept between runs.
+- Parts repository (Y): 36 built-in parts at true size (coins and notes, cards and papers, snap, rivet and Chicago-screw heads, circles, ovals and squares) in folders, placed with Add to Canvas; register a selection as a part of your own, rename, sort, move and delete parts and folders, and import a folder of parts (File menu).
+- A demo document: a card holder to cut and sew, with its making steps in the project memo (File > Open Demo Project).
 - The interface in fifteen languages.
 
 Not there yet
-The text tool, dots and the other marking tools; the editing commands beyond drawing and arranging (offsetting, trimming, filleting, splitting, mandala drawing, the drawing check); stitching holes, stitch order, threads and the stitch simulation; SVG import, SVG and DXF export, printing and PDF import; the pattern generators and simulators, the leather catalogue, the parts repository, trace images, the update check, the automation interface and the demo documents. Their tools can be chosen on the tool bar but do nothing yet.
+The text tool, dots and the other marking tools; the editing commands beyond drawing and arranging (offsetting, trimming, filleting, splitting, mandala drawing, the drawing check); stitching holes, stitch order, threads and the stitch simulation; SVG import, SVG and DXF export, printing and PDF import; the pattern generators and simulators, the leather catalogue, trace images, the update check and the automation interface. Their tools can be chosen on the tool bar but do nothing yet.
 
 Where files are kept
 Settings and auto-save files are in the folder skivora inside your configuration folder (usually ~/.config/skivora). Documents are saved to your documents folder unless you choose another one.
@@ -92,10 +94,12 @@ const char* const kReleaseNotesJapanese = R"TXT(Skivora 3.7.5 リリースノー
 - ドキュメント：.skc ドキュメントの新規作成、開く、保存、名前を付けて保存、プロジェクトメモ、作業中の自動保存、中断した作業の次回起動時の復元ができます。
 - 3D プリント：選択した型紙パーツを、面取りや丸めた縁、刻印した文字付きで STL に書き出せます（ファイルメニュー）。パーツを置く位置決め治具も作れ、3D プレビューはマウスで回せます。
 - 菱目打ち：標準の 20 種類と自分で追加した菱目打ちが菱目打ちタブに並び、次回の起動でもそのまま使えます。
+- パーツリポジトリ（Y）：実寸の付属パーツ 36 種類（硬貨と紙幣、カードと用紙、ホック・カシメ・シカゴスクリューの頭、円・楕円・正方形）をフォルダーで整理し、「キャンバスに追加」で配置できます。選択した図形を自分のパーツとして登録し、名前の変更、並べ替え、移動、削除、フォルダーからの読み込み（ファイルメニュー）もできます。
+- デモドキュメント：裁って縫えるカードケースの型紙。作り方はプロジェクトメモにあります（ファイル > デモプロジェクトを開く）。
 - 画面は 15 言語で表示できます。
 
 未対応の機能
-テキストツール、点などのマーキングツール、作図と配置以外の編集コマンド（オフセット、トリム、フィレット、分割、マンダラ作図、図面チェック）、ステッチ穴、ステッチ順、糸とステッチシミュレーション、SVG の読み込み、SVG・DXF の書き出し、印刷、PDF の読み込み、型紙ジェネレーターとシミュレーター、革カタログ、パーツリポジトリ、トレース画像、アップデートの確認、自動化インターフェース、デモドキュメントはまだありません。これらのツールはツールバーで選べますが、まだ何もしません。
+テキストツール、点などのマーキングツール、作図と配置以外の編集コマンド（オフセット、トリム、フィレット、分割、マンダラ作図、図面チェック）、ステッチ穴、ステッチ順、糸とステッチシミュレーション、SVG の読み込み、SVG・DXF の書き出し、印刷、PDF の読み込み、型紙ジェネレーターとシミュレーター、革カタログ、トレース画像、アップデートの確認、自動化インターフェースはまだありません。これらのツールはツールバーで選べますが、まだ何もしません。
 
 ファイルの保存場所
 設定と自動保存ファイルは、設定フォルダー内の skivora フォルダー（通常は ~/.config/skivora）にあります。ドキュメントは、別の場所を選ばない限りドキュメントフォルダーに保存されます。

@@ -20,13 +20,13 @@ TEST(ReleaseNotes, AnnounceOnlyWhatTheProgramDoesNow)
       {"en",
        "Not there yet",
        {"stitch", "Stitch", "thread", "SVG", "DXF", "printing", "Printing", "PDF", "lint", "check", "smoothing", "G1",
-        "mandala", "catalogue", "repository", "text tool", "automation"},
-       {"STL export", "Pricking irons"}},
+        "mandala", "catalogue", "text tool", "automation"},
+       {"STL export", "Pricking irons", "Parts repository"}},
       {"ja",
        "未対応",
-       {"ステッチ", "糸", "SVG", "DXF", "PDF", "チェック", "スムージング", "マンダラ", "カタログ", "リポジトリ",
-        "テキストツール", "自動化"},
-       {"STL", "菱目打ち"}},
+       {"ステッチ", "糸", "SVG", "DXF", "PDF", "チェック", "スムージング", "マンダラ", "カタログ", "テキストツール",
+        "自動化"},
+       {"STL", "菱目打ち", "パーツリポジトリ"}},
   };
   for (const auto& c : cases) {
     const std::string notes = releaseNotesText(c.lang);
