@@ -12,6 +12,7 @@
 #include "geometry/ShapeList.h"
 #include "shell/BuiltInContent.h"
 #include "shell/DocumentCommands.h"
+#include "shell/ui/BackdropController.h"
 #include "shell/ui/TfrmSkiv.h"
 #include "tools/ui/ToolsController.h"
 
@@ -44,6 +45,12 @@ public:
   }
   bool askYesNo(const std::string& text) override { return w.prompts().askYesNo(&w, QString::fromStdString(text)); }
   void showError(const std::string& text) override { w.prompts().showProblem(&w, QString::fromStdString(text)); }
+  void backdropsCleared() override { w.backdrops().refillBox(); }
+  void backdropsRead() override { w.backdrops().refillBox(); }
+  std::unique_ptr<TBackdrop> loadBackdropPicture(const std::filesystem::path& file) override
+  {
+    return w.backdrops().loadPicture(file);
+  }
   void extractDemoProject() override
   {
     try {

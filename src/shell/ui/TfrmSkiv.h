@@ -45,6 +45,7 @@ class DocumentController;
 class EditController;
 class PrickingIronTree;
 class RepositoryController;
+class BackdropController;
 class StlExportController;
 class ToolsController;
 
@@ -74,6 +75,7 @@ public:
   PrickingIronTree& prickingIrons() { return *m_prickingIronPart; }
   StlExportController& stlExport() { return *m_stlExportPart; }
   RepositoryController& repository() { return *m_repositoryPart; }
+  BackdropController& backdrops() { return *m_backdropPart; }
   DocumentCommands& documents();
 
   // --- MainWindowFrame ---
@@ -233,6 +235,7 @@ private:
   PrickingIronTree* m_prickingIronPart = nullptr;
   StlExportController* m_stlExportPart = nullptr;
   RepositoryController* m_repositoryPart = nullptr;
+  BackdropController* m_backdropPart = nullptr;
 };
 
 // Starts the program's own executable again with "--instance-id <id>".

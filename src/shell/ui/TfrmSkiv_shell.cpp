@@ -10,6 +10,7 @@
 #include "document/ui/NumberBox.h"
 #include "shell/BuiltInContent.h"
 #include "shell/DocumentCommands.h"
+#include "shell/ui/BackdropController.h"
 #include "shell/ui/DocumentController.h"
 #include "shell/ui/EditController.h"
 #include "shell/ui/RepositoryController.h"
@@ -67,6 +68,7 @@ bool TfrmSkiv::FormCreate()
   actions.applyLineLength = [this](double lengthMm) { m_toolsPart->ApplyLineLength(lengthMm); };
   actions.applyEllipseSize = [this](double xMm, double yMm) { m_toolsPart->ApplyEllipseSize(xMm, yMm); };
   actions.refreshCanvas = [this] { m_canvasPart->RefreshCanvas(); };
+  actions.applyBackdropEdits = [this](bool record) { m_backdropPart->ApplyBackdropEdits(record); };
   actions.fitLeftPanelScrollWidth = [this] { FitLeftPanelScrollWidth(); };
   actions.reportError = [this](TNumberBox&, const QString& message) { m_prompts->showProblem(this, message); };
   m_numberBoxes = std::make_unique<NumberBoxRegistry>(m_numberBoxValues, std::move(actions), *m_globalEdit);
