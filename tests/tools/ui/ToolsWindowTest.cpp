@@ -47,7 +47,7 @@ protected:
 
   void SetUp() override
   {
-    window = std::make_unique<TfrmSkiv>(StartupEnvironment{test::makeScratchFolder("tools-window"), {}},
+    window = std::make_unique<TfrmSkiv>(StartupEnvironment{test::makeSettingsFolderWithoutDemo("tools-window"), {}},
                                         std::make_unique<AgreeingPrompts>());
     ASSERT_TRUE(window->FormCreate());
     window->resize(1280, 800);
