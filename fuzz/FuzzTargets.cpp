@@ -175,7 +175,7 @@ void runDocument(std::string_view input)
   if (state.document.FFilename.empty()) return; // not read whole: nothing to compare with
 
   // What the program writes of a document it read whole reads back whole, and the same.
-  const std::string written = documentFileBytes(*state.document.PathList, state.backdrops.FBackdropObjects);
+  const std::string written = documentFileBytes(*state.document.PathList, state.backdrops.backdropObjects());
   const std::optional<JsonDocument> value = parseProgramDocument(written);
   check(value.has_value(), "written document is not JSON");
   TShapeList again;

@@ -27,3 +27,20 @@ add_custom_command(
   COMMENT "Generating the thread catalogue from threads.tsv"
   VERBATIM)
 set(SKIVORA_GENERATED_SOURCES_stitching ${thread_source})
+# Built-in parts and demo documents: the checked-in files of data/ packed into Base64 ZIP
+# archives. One fixed entry time per release, so unpacking replaces only the files a user left as
+# an earlier release wrote them.
+set(SKIVORA_CONTENT_TIME "2026-12-14 00:00:00" CACHE STRING "Entry time of the built-in archives")
+add_executable(ArchiveGenerator ${CMAKE_CURRENT_SOURCE_DIR}/document/codegen/ArchiveGenerator.cpp)
+target_include_directories(ArchiveGenerator PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(ArchiveGenerator PRIVATE skivora_platform)
+file(GLOB_RECURSE archive_content CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/data/*)
+set(archive_source ${SKIVORA_GENERATED_DIR}/document/BuiltInArchiveData.cpp)
+add_custom_command(
+  OUTPUT ${archive_source}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${SKIVORA_GENERATED_DIR}/document
+  COMMAND ArchiveGenerator ${PROJECT_SOURCE_DIR}/data ${archive_source} "${SKIVORA_CONTENT_TIME}"
+  DEPENDS ArchiveGenerator ${archive_content}
+  COMMENT "Packing the built-in parts and demo documents"
+  VERBATIM)
+set(SKIVORA_GENERATED_SOURCES_document ${archive_source})

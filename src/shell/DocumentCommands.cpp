@@ -18,6 +18,9 @@
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace skivora {
 
 namespace fs = std::filesystem;
@@ -74,7 +77,7 @@ void DocumentCommands::writeProject()
   TShapeList& doc = *m_state.document.PathList;
   const std::string memo = m_host.memoText();
   if (memo != doc.FMemo) doc.FMemo = memo;
-  writeDocumentFile(m_state.document.FFilename, doc, m_state.backdrops.FBackdropObjects);
+  writeDocumentFile(m_state.document.FFilename, doc, m_state.backdrops.backdropObjects());
   m_host.updateCaption(m_state.document.FFilename);
   MarkModified(false);
   m_host.showStatus("Saved " + fileNameOf(m_state.document.FFilename));
@@ -161,7 +164,7 @@ bool DocumentCommands::readProjectInto(const std::string& path)
     m_host.showError(text("NotSKCFile", "Not a Skivora file or the file is corrupted."));
   } else {
     if (result.hasMemo) m_host.setMemoText(doc.FMemo);
-    m_state.backdrops.FBackdropObjects = std::move(result.backdrops);
+    readBackdrops(path, result.backdrops);
   }
 
   // A file that was rejected, or read only in part, keeps its name off the document, so that a
@@ -291,9 +294,59 @@ void DocumentCommands::EndTextEditing(bool freeShape)
   m_host.textEditingEnded();
 }
 
+std::optional<fs::path> ResolveStoredPicturePath(const fs::path& documentPath, const std::string& storedPath,
+                                                 uintmax_t maxBytes)
+{
+  const auto usable = [maxBytes](const fs::path& p) {
+    std::string ext = p.extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    if (ext != ".png" && ext != ".jpg" && ext != ".jpeg" && ext != ".pdf") return false;
+    std::error_code ec;
+    // status follows a link to what it names: only a regular file is ever opened.
+    if (!fs::is_regular_file(fs::status(p, ec)) || ec) return false;
+    const uintmax_t size = fs::file_size(p, ec);
+    return !ec && size <= maxBytes;
+  };
+  if (storedPath.empty()) return std::nullopt;
+  // The stored path may come from Windows: its last part after '/' or '\\' is the file name.
+  std::string name = storedPath;
+  if (const size_t cut = name.find_last_of("/\\"); cut != std::string::npos) name = name.substr(cut + 1);
+  if (usable(storedPath)) return fs::path(storedPath);
+  if (!documentPath.empty() && !name.empty() && name != "." && name != "..") {
+    const fs::path beside = documentPath.parent_path() / name;
+    if (usable(beside)) return beside;
+  }
+  return std::nullopt;
+}
+
+void DocumentCommands::readBackdrops(const std::string& documentPath, const std::vector<JsonValue>& stored)
+{
+  for (const JsonValue& element : stored) {
+    if (!element.is_object() || !element.contains("fullpath") || !element["fullpath"].is_string()) continue;
+    const std::string fullPath = element["fullpath"].get<std::string>();
+    const JsonDocument doc = JsonDocument::parse(writeJsonText(element));
+    std::unique_ptr<TBackdrop> backdrop;
+    if (element.contains("zipbmp")) {
+      backdrop = std::make_unique<TBackdrop>();
+      backdrop->loadJson(doc.root());
+      const size_t cut = fullPath.find_last_of("/\\");
+      backdrop->FFullPath = cut == std::string::npos ? fullPath : fullPath.substr(cut + 1);
+    } else if (const auto file = ResolveStoredPicturePath(documentPath, fullPath, kMaxBackdropFileBytes)) {
+      backdrop = m_host.loadBackdropPicture(*file);
+      if (!backdrop) continue;
+      backdrop->loadJson(doc.root());
+    } else {
+      continue;
+    }
+    backdrop->addCurrentStateToUndo();
+    m_state.backdrops.FBackdrops.push_back(std::move(backdrop));
+  }
+  m_host.backdropsRead();
+}
+
 void DocumentCommands::ClearBackdrops()
 {
-  m_state.backdrops.FBackdropObjects.clear();
+  m_state.backdrops.FBackdrops.clear();
   m_state.backdrops.FBackdropAlpha = 0.8f;
   m_host.backdropsCleared();
 }

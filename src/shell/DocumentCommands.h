@@ -4,7 +4,9 @@
 // reopening of auto-saved work, and the shape clipboard file. The window supplies dialogs,
 // controls and the operations of other subsystems through DocumentHost, so every command runs
 // and is tested without a window.
+#include "document/Backdrop.h"
 #include "document/DocumentRepairs.h"
+#include "platform/JsonFwd.h"
 #include "shell/Lifecycle.h"
 
 #include <filesystem>
@@ -64,6 +66,15 @@ public:
   virtual void editedTextDeselected() {}
   // The backdrop box is emptied, its delete button disabled, opacity 80 and shown.
   virtual void backdropsCleared() {}
+  // The backdrops of a document just read are listed in the backdrop box.
+  virtual void backdropsRead() {}
+  // A picture file as a new backdrop (its picture, 300 DPI, turned about its middle), or null
+  // when it cannot be read.
+  virtual std::unique_ptr<TBackdrop> loadBackdropPicture(const std::filesystem::path& file)
+  {
+    (void)file;
+    return nullptr;
+  }
 
   // Operations of other subsystems.
   virtual void leaveTextEditing() {}
@@ -90,6 +101,13 @@ public:
     return -1;
   }
 };
+
+// The picture file a stored backdrop without its picture names: the stored path when it is a
+// regular file with a picture or PDF extension and at most maxBytes long, else the file of that
+// name next to the document under the same checks; nullopt when neither will do. Folders, FIFOs
+// and devices are never opened.
+std::optional<std::filesystem::path> ResolveStoredPicturePath(const std::filesystem::path& documentPath,
+                                                              const std::string& storedPath, uintmax_t maxBytes);
 
 class DocumentCommands {
 public:
@@ -133,6 +151,9 @@ public:
   void btnClearAllClick();
   void actOpenDemoProjectExecute();
   std::filesystem::path demoProjectPath() const;
+  // The stored backdrops of a document just read, in order; those whose picture cannot be had
+  // are left out.
+  void readBackdrops(const std::string& documentPath, const std::vector<JsonValue>& stored);
   void TimerAutoSaveTimer();
   // This run's auto-save file; claims the run number first (see AutoSaveSlot).
   std::filesystem::path GetAutoSaveFileName();

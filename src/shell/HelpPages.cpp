@@ -324,6 +324,64 @@ std::string faqPage(const std::string& edition)
   return helpHtmlDocument(edition, ja ? "よくある質問 (FAQ)" : "Frequently Asked Questions", body);
 }
 
+std::string mandalaPage(const std::string& edition)
+{
+  const bool ja = edition == "ja";
+  const std::string body =
+      ja ? "<h1>マンダラモードの使い方</h1>\n"
+           "<p>マンダラモードでは、描いた図形が中心の周りに等しい角度で繰り返されます。コインケースの花模様、"
+           "丸いコースターの飾り、放射状のステッチ模様など、回転対称の図案を一度に描けます。</p>\n"
+           "<h2>始め方</h2>\n<ol>\n"
+           "<li>ツールバーの<b>マンダラ</b>ツール（Q）を選び、パネルの<b>マンダラモード</"
+           "b>をオンにします。中心が画面の外に"
+           "あるときは、中心が画面の真ん中に来るように表示が移動します。</li>\n"
+           "<li><b>区画数</b>（2〜36）を決めます。6 なら 60° ごとに 6 "
+           "つの区画に分かれ、中心から放射線が引かれます。</li>\n"
+           "<li>直線、円、円弧、ベジェ曲線、長方形のツールで、どれか一つの区画に描きます。描いた図形はすべての区画に"
+           "写され、描いたものが選択されます。</li>\n</ol>\n"
+           "<h2>ガイド円</h2>\n"
+           "<p><b>ガイド円の比率</b>の数値（例：<code>5 10 10 15 20 "
+           "30</code>）はガイド円の間隔です。<b>ガイド円の係数</b>を掛けた値が"
+           "順に足されて半径になります。<b>相対直径</b>をオフにすると、数値がそのまま半径になります。</p>\n"
+           "<h2>便利な操作</h2>\n<ul>\n"
+           "<li><b>Ctrl+Y</b>：選んだ図形を区画の中心線で鏡映し、左右対称の花びらを作ります。</li>\n"
+           "<li><b>マンダラの中心を変更</b>ボタンのあとにクリックした点が新しい中心になります。</li>\n"
+           "<li>図形が多くて重いときは<b>交点計算をスキップ</b>をオンにし、必要なときに<b>交点を再計算</"
+           "b>を押します。</li>\n"
+           "<li>マンダラから外した図形は、普通の図形として個別に編集できます。</li>\n</ul>\n"
+           "<h2>型紙にするとき</h2>\n"
+           "<p>マンダラモードをオフにしてから菱目打ちツールで穴を打つと、区画ごとに同じピッチで揃います。"
+           "印刷前に表示 &rarr; 全体表示（Ctrl+R）で全体を確認してください。</p>\n"
+         : "<h1>How to use Mandala Mode</h1>\n"
+           "<p>In mandala mode everything you draw is repeated round a centre at equal angles. Use it for the "
+           "flower on a coin purse, the border of a round coaster or a radiating stitch pattern: draw one piece and "
+           "the whole figure is there.</p>\n"
+           "<h2>Getting started</h2>\n<ol>\n"
+           "<li>Choose the <b>Mandala</b> tool (Q) and switch <b>Mandala Mode</b> on in its panel. When the centre is "
+           "off the screen, the view moves it to the middle.</li>\n"
+           "<li>Set the number of <b>Sections</b> (2 to 36). With 6 the circle is cut into six sections of 60&deg;, "
+           "shown by rays from the centre.</li>\n"
+           "<li>Draw in any one section with the line, circle, arc, B&eacute;zier or rectangle tool. The shape is "
+           "copied into every section and the one you drew is selected.</li>\n</ol>\n"
+           "<h2>Guide circles</h2>\n"
+           "<p>The numbers of <b>Guide Circle Ratios</b> (for example <code>5 10 10 15 20 30</code>) are the steps "
+           "between "
+           "guide circles: multiplied by the <b>Guide Circle Factor</b>, they are added up one after another to give "
+           "the radii. "
+           "With <b>Relative Diameter</b> off each number is a radius of its own.</p>\n"
+           "<h2>Useful commands</h2>\n<ul>\n"
+           "<li><b>Ctrl+Y</b> mirrors the selected shapes across the middle of their section, for symmetric "
+           "petals.</li>\n"
+           "<li>After <b>Change Mandala center</b>, the next click sets a new centre.</li>\n"
+           "<li>On a large figure, tick <b>Skip Intersection Calculation</b> and press <b>Recalc Intersections</b> "
+           "only when you need to snap to crossings.</li>\n"
+           "<li>A shape taken out of its mandala is edited as an ordinary shape.</li>\n</ul>\n"
+           "<h2>Turning it into a pattern</h2>\n"
+           "<p>Switch mandala mode off before pricking the stitching holes, so each section gets the same pitch, and "
+           "check the whole figure with View All (Ctrl+R) before printing.</p>\n";
+  return helpHtmlDocument(edition, ja ? "マンダラモードの使い方" : "How to use Mandala Mode", body);
+}
+
 std::string translatingPage(const std::string& edition)
 {
   const bool ja = edition == "ja";
@@ -468,6 +526,7 @@ HelpPageLibrary builtInHelpPages()
   pages.add(kHelpReleaseNotes, &releaseNotesPage);
   pages.add(kHelpFaq, &faqPage);
   pages.add(kHelpTranslating, &translatingPage);
+  pages.add(kHelpMandala, &mandalaPage);
   return pages;
 }
 

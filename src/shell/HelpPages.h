@@ -18,6 +18,7 @@ inline constexpr const char* kHelpHotKeys = "hotkeys";
 inline constexpr const char* kHelpReleaseNotes = "releasenotes";
 inline constexpr const char* kHelpFaq = "faq";
 inline constexpr const char* kHelpTranslating = "translating";
+inline constexpr const char* kHelpMandala = "mandala";
 
 class HelpPageError : public std::runtime_error {
 public:
@@ -54,7 +55,8 @@ private:
   std::map<std::string, PageText, std::less<>> m_pages;
 };
 
-// The library with the built-in pages: hot keys, release notes, FAQ and how to translate.
+// The library with the built-in pages: hot keys, release notes, FAQ, how to translate and
+// mandala mode.
 HelpPageLibrary builtInHelpPages();
 
 } // namespace skivora

@@ -6,6 +6,7 @@
 #include "document/PrickingIronFile.h"
 #include "document/SettingsState.h"
 #include "document/StitchState.h"
+#include "shell/BuiltInContent.h"
 #include "translations/TMultiLang.h"
 
 namespace skivora {
@@ -55,6 +56,14 @@ bool runStartup(EditorState& state, LifecycleHost& host, const StartupEnvironmen
   state.CreateDocument();
   host.createCodeMadeObjects();
 
+  // A damaged or unwritable archive costs the built-in parts, not the start: told once.
+  try {
+    ExtractSystemRepository(state.settings);
+  } catch (const std::exception& e) {
+    host.reportProblem(std::string("The built-in parts could not be unpacked: ") + e.what());
+  }
+  host.loadPartsRepository();
+
   bool opened = false;
   try {
     opened = OpenProjectFromCommandLine(env.args, [&host](const std::string& path) { return host.loadProject(path); });
@@ -89,8 +98,14 @@ void runShutdown(EditorState& state, LifecycleHost& host)
   } catch (const std::exception& e) {
     host.reportProblem(e.what());
   }
-  // Like the settings, the irons are not written for a user who refused the terms.
+  // Like the settings, the repository and the irons are not written for a user who refused the
+  // terms.
   if (!termsAccepted) return;
+  try {
+    host.savePartsRepository();
+  } catch (const std::exception& e) {
+    host.reportProblem(e.what());
+  }
   try {
     SavePrickingIronsAtShutdown(state);
   } catch (const std::exception& e) {

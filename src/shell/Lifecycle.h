@@ -45,6 +45,10 @@ public:
   virtual void takeFirstUndoSnapshot() {}
   // Unpacks the demo documents after a version change.
   virtual void extractDemoProject() {}
+  // Reads the parts repository's index and tree (after the built-in parts are unpacked), and
+  // writes them at shut-down.
+  virtual void loadPartsRepository() {}
+  virtual void savePartsRepository() {}
   // Layer list and hint panels once the document is in place.
   virtual void finishStartup() {}
   // The demo document when the settings ask for it, else the document's default print page.

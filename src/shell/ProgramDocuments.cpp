@@ -79,10 +79,13 @@ What Skivora does
 - Shape edits: offset, trim, extend or trim two lines (Z), notches, fillets (X), Alt+click splitting and trim to close.
 - Stitching holes: the pricking tool pricks a closed outline in one click, stamps rows with the chosen iron and pricks a route to a clicked point with the pitch fitted to it.
 - Threads: the sewn thread is shown in real thread colours from a catalogue of eleven thread series (F6), with the thread list and the thread picker.
+- Parts repository (Y): 36 built-in parts at true size (coins and notes, cards and papers, snap, rivet and Chicago-screw heads, circles, ovals and squares) in folders, placed with Add to Canvas; register a selection as a part of your own, rename, sort, move and delete parts and folders, and import a folder of parts (File menu).
+- A demo document: a card holder to cut and sew, with its making steps in the project memo (File > Open Demo Project).
+- Trace pictures (W): PNG and JPEG pictures laid under the drawing at their true size, moved, turned, scaled by their DPI and faded, and saved in the document.
 - The interface in fifteen languages, the settings dialog, the font list and help pages.
 
 Not there yet
-The text tool, dots and the other marking tools, dimensions, the measuring ruler and the tangent-circle tools; the pricking-iron toolbox and the stitch commands; PDF pages as trace pictures; the pattern generators and simulators, the leather catalogue, the parts repository, trace images, the update check, the automation interface and the demo documents. Their tools can be chosen on the tool bar but do nothing yet.
+The text tool, dots and the other marking tools, dimensions, the measuring ruler and the tangent-circle tools; the pricking-iron toolbox and the stitch commands; PDF pages as trace pictures; the pattern generators and simulators, the leather catalogue, the update check and the automation interface. Their tools can be chosen on the tool bar but do nothing yet.
 
 Where files are kept
 Settings and auto-save files are in the folder skivora inside your configuration folder (usually ~/.config/skivora). Documents are saved to your documents folder unless you choose another one.
@@ -104,10 +107,13 @@ const char* const kReleaseNotesJapanese = R"TXT(Skivora 3.7.5 リリースノー
 - 図形の編集：オフセット、トリム、2 本の線の延長・トリム（Z）、切り込み、フィレット（X）、Alt+クリックでの分割、閉じた形へのトリムができます。
 - 菱目の穴：菱目打ちツールで、閉じた輪郭を 1 クリックで打ち、選んだ菱目打ちで列を打ち、クリックした点までの経路をピッチを合わせて打てます。
 - 糸：縫った糸を 11 シリーズの糸カタログの実際の色で表示できます（F6）。糸の一覧と糸の選択画面もあります。
+- パーツリポジトリ（Y）：実寸の付属パーツ 36 種類（硬貨と紙幣、カードと用紙、ホック・カシメ・シカゴスクリューの頭、円・楕円・正方形）をフォルダーで整理し、「キャンバスに追加」で配置できます。選択した図形を自分のパーツとして登録し、名前の変更、並べ替え、移動、削除、フォルダーからの読み込み（ファイルメニュー）もできます。
+- デモドキュメント：裁って縫えるカードケースの型紙。作り方はプロジェクトメモにあります（ファイル > デモプロジェクトを開く）。
+- トレース画像（W）：PNG と JPEG の画像を実寸で図面の下に置き、移動、回転、DPI による拡大縮小、透明度の調整ができ、ドキュメントに保存されます。
 - 画面は 15 言語で表示でき、設定画面、フォント一覧、ヘルプページがあります。
 
 未対応の機能
-テキストツール、点などのマーキングツール、寸法線、計測ルーラー、接円ツール、菱目打ちツールボックスとステッチのコマンド、PDF ページのトレース画像、型紙ジェネレーターとシミュレーター、革カタログ、パーツリポジトリ、トレース画像、アップデートの確認、自動化インターフェース、デモドキュメントはまだありません。これらのツールはツールバーで選べますが、まだ何もしません。
+テキストツール、点などのマーキングツール、寸法線、計測ルーラー、接円ツール、菱目打ちツールボックスとステッチのコマンド、PDF ページのトレース画像、型紙ジェネレーターとシミュレーター、革カタログ、アップデートの確認、自動化インターフェースはまだありません。これらのツールはツールバーで選べますが、まだ何もしません。
 
 ファイルの保存場所
 設定と自動保存ファイルは、設定フォルダー内の skivora フォルダー（通常は ~/.config/skivora）にあります。ドキュメントは、別の場所を選ばない限りドキュメントフォルダーに保存されます。

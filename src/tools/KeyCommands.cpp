@@ -307,6 +307,7 @@ KeyCommand FormKeyDown(const EditContext& ctx, CanvasInput& input, LinePalette& 
   case KeyCommand::ClearDrawing:
   case KeyCommand::EditLineAngle:
   case KeyCommand::EditShapeSize:
+  case KeyCommand::OpenRepository:
     return d.command;
   default:
     // The remaining commands belong to editing parts the editor does not have yet.

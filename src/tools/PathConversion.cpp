@@ -349,11 +349,16 @@ TPointF ReflectPointThrough(TPointF P, TPointF C)
 
 void OpenClosedPaths(EditorState& state)
 {
-  for (const auto& shape : state.settings.FPartRepository) {
+  OpenClosedPaths(state.settings);
+}
+
+void OpenClosedPaths(SettingsState& settings)
+{
+  for (const auto& shape : settings.FPartRepository) {
     const std::string& guid = shape->FGUID;
     if (guid.empty()) continue;
-    const bool builtIn = std::any_of(state.settings.FSystemRepositoryFiles.begin(),
-                                     state.settings.FSystemRepositoryFiles.end(), [&guid](const std::string& name) {
+    const bool builtIn = std::any_of(settings.FSystemRepositoryFiles.begin(), settings.FSystemRepositoryFiles.end(),
+                                     [&guid](const std::string& name) {
                                        const size_t at = name.find(guid);
                                        return at != std::string::npos && at > 0;
                                      });

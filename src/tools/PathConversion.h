@@ -18,6 +18,8 @@ class TSK_Path;
 
 namespace skivora {
 
+struct SettingsState;
+
 using ShapeFactory = std::function<std::unique_ptr<TSK_Path>()>;
 
 // The curve C + (A − C)·cos t + (B − C)·sin t from t = startAngle over sweep (radians, signed) as
@@ -58,6 +60,7 @@ TPointF ReflectPointThrough(TPointF P, TPointF C);
 
 // Removes the close commands from the outlines of the built-in repository parts.
 void OpenClosedPaths(EditorState& state);
+void OpenClosedPaths(SettingsState& settings);
 
 // Moves an OTHER shape's outline by d and sets its start, end and centre from the new bounds.
 void MoveTemplateBy(TSK_Path& shape, TPointF d);

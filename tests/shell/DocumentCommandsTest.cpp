@@ -238,8 +238,8 @@ TEST(DocumentCommands, OpenReadsTheFileAndStartsAFreshHistory)
   writer.drawLine({0, 0}, {10, 0});
   writer.drawLine({10, 0}, {10, 10});
   writer.doc().FMemo = "front panel";
-  writer.state.backdrops.FBackdropObjects.push_back(JsonValue{{"fullpath", "t.png"}, {"zipbmp", "QQ=="}});
-  writeDocumentFile(folder / "p.skc", writer.doc(), writer.state.backdrops.FBackdropObjects);
+  const std::vector<JsonValue> stored{JsonValue{{"fullpath", "C:\\pictures\\t.png"}, {"zipbmp", "QQ=="}}};
+  writeDocumentFile(folder / "p.skc", writer.doc(), stored);
 
   Window w(folder / "b");
   w.drawLine({5, 5}, {6, 6});
@@ -252,7 +252,10 @@ TEST(DocumentCommands, OpenReadsTheFileAndStartsAFreshHistory)
   EXPECT_EQ(w.host.caption, w.state.document.FFilename);
   EXPECT_EQ(w.host.memo, "front panel");
   EXPECT_TRUE(w.host.memoExpanded);
-  EXPECT_EQ(w.state.backdrops.FBackdropObjects, writer.state.backdrops.FBackdropObjects);
+  // A picture that cannot be shown keeps its stored text, so saving loses nothing.
+  ASSERT_EQ(w.state.backdrops.FBackdrops.size(), 1u);
+  EXPECT_EQ(w.state.backdrops.FBackdrops[0]->FFullPath, "t.png");
+  EXPECT_EQ(w.state.backdrops.backdropObjects()[0]["zipbmp"], "QQ==");
   EXPECT_EQ(w.host.undoClears, 1);
   EXPECT_FALSE(w.doc().FIsChanged);
   EXPECT_EQ(w.doc().FLastChangeTime, 0.0);
@@ -412,7 +415,7 @@ TEST(DocumentCommands, NewEmptiesEverythingAndIsUntitled)
   Window w(folder / "s");
   w.drawLine({0, 0}, {10, 0});
   w.state.document.FFilename = "/somewhere/x.skc";
-  w.state.backdrops.FBackdropObjects.push_back(JsonValue::object());
+  w.state.backdrops.FBackdrops.push_back(std::make_unique<TBackdrop>());
   w.state.layers.FActiveLayer = 2;
   w.host.memo = "old memo";
   w.host.answers.push_back(SaveChangesAnswer::No);
@@ -420,7 +423,7 @@ TEST(DocumentCommands, NewEmptiesEverythingAndIsUntitled)
   EXPECT_EQ(w.doc().count(), 0);
   EXPECT_TRUE(w.state.document.FFilename.empty());
   EXPECT_EQ(w.host.caption, "");
-  EXPECT_TRUE(w.state.backdrops.FBackdropObjects.empty());
+  EXPECT_TRUE(w.state.backdrops.FBackdrops.empty());
   EXPECT_EQ(w.state.layers.FActiveLayer, 0);
   EXPECT_EQ(w.host.memo, "");
   EXPECT_FALSE(w.doc().FIsChanged);
@@ -439,7 +442,7 @@ TEST(DocumentCommands, ClearAllAsksFirstAndKeepsBackdropsAndName)
   Window w(folder / "s");
   w.drawLine({0, 0}, {10, 0});
   w.drawLine({0, 0}, {0, 10});
-  w.state.backdrops.FBackdropObjects.push_back(JsonValue::object());
+  w.state.backdrops.FBackdrops.push_back(std::make_unique<TBackdrop>());
   w.state.document.FFilename = "/x/y.skc";
   const int before = w.host.snapshots;
   w.host.yesNo.push_back(false);
@@ -451,7 +454,7 @@ TEST(DocumentCommands, ClearAllAsksFirstAndKeepsBackdropsAndName)
   w.commands.btnClearAllClick();
   EXPECT_EQ(w.doc().count(), 0);
   EXPECT_EQ(w.state.document.FIntersections.Count(), 0);
-  EXPECT_EQ(w.state.backdrops.FBackdropObjects.size(), 1u);
+  EXPECT_EQ(w.state.backdrops.FBackdrops.size(), 1u);
   EXPECT_EQ(w.state.document.FFilename, "/x/y.skc");
   EXPECT_EQ(w.host.snapshots, before + 1); // Clear All can be undone
 }

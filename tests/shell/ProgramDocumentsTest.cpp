@@ -19,14 +19,15 @@ TEST(ReleaseNotes, AnnounceOnlyWhatTheProgramDoesNow)
   } cases[] = {
       {"en",
        "Not there yet",
-       {"PDF import", "G1", "catalogue of leathers", "repository", "text tool", "automation", "toolbox", "dimension"},
+       {"PDF import", "G1", "catalogue of leathers", "text tool", "automation", "toolbox", "dimension"},
        {"STL export", "Pricking irons", "SVG and DXF (R12 or R14) export", "SVG import", "Printing", "Mandala mode",
-        "drawing check", "offset", "pricking tool", "thread colours", "settings dialog"}},
+        "drawing check", "offset", "pricking tool", "thread colours", "settings dialog", "Parts repository",
+        "Trace pictures"}},
       {"ja",
        "未対応",
-       {"PDF の読み込み", "リポジトリ", "テキストツール", "自動化", "ツールボックス", "寸法線"},
+       {"PDF の読み込み", "テキストツール", "自動化", "ツールボックス", "寸法線"},
        {"STL", "菱目打ち", "SVG と DXF", "SVG を読み込めます", "印刷", "マンダラモード", "図面チェック", "オフセット",
-        "糸カタログ", "設定画面"}},
+        "糸カタログ", "設定画面", "パーツリポジトリ", "トレース画像"}},
   };
   for (const auto& c : cases) {
     const std::string notes = releaseNotesText(c.lang);

@@ -2,10 +2,10 @@
 
 #include <atomic>
 #include <clocale>
-#include <fstream>
-#include <sstream>
 #include <cstdlib>
+#include <fstream>
 #include <locale>
+#include <sstream>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -30,6 +30,20 @@ void setUpTemporaryHome()
 const std::filesystem::path& temporaryHome()
 {
   return g_home;
+}
+
+std::filesystem::path makeSettingsFolderWithoutDemo(const std::string& name)
+{
+  const std::filesystem::path folder = makeScratchFolder(name);
+  turnOffDemoAtStart(folder);
+  return folder;
+}
+
+void turnOffDemoAtStart(const std::filesystem::path& settingsFolder)
+{
+  if (std::filesystem::exists(settingsFolder / "sk_options.ini")) return;
+  std::filesystem::create_directories(settingsFolder);
+  writeFileBytes(settingsFolder / "sk_options.ini", "[Demo]\r\nLoadAtStartup=0\r\n");
 }
 
 std::filesystem::path makeScratchFolder(const std::string& name)

@@ -15,6 +15,12 @@ const std::filesystem::path& temporaryHome();
 // A fresh, empty folder below the temporary home, unique per call.
 std::filesystem::path makeScratchFolder(const std::string& name);
 
+// A fresh settings folder whose settings file asks for no demo document at start: for window
+// tests that begin with an empty drawing.
+std::filesystem::path makeSettingsFolderWithoutDemo(const std::string& name);
+// The same for a given settings folder (made when missing) that has no settings file yet.
+void turnOffDemoAtStart(const std::filesystem::path& settingsFolder);
+
 // The whole file as bytes (empty when it cannot be read), and writing bytes to a file.
 std::string readFileBytes(const std::filesystem::path& path);
 void writeFileBytes(const std::filesystem::path& path, const std::string& bytes);

@@ -139,6 +139,8 @@ void CanvasWidget::replayInBands(const CanvasRecording& recording, QImage& image
                        auto* qt = dynamic_cast<QtCanvasPainter*>(&target);
                        if (!qt) return;
                        if (marker.marker == kGridMarker) drawGridPicture(qt->qpainter(), marker.rect);
+                       if (marker.marker >= kFirstPictureMarker && m_pictureMarkers)
+                         m_pictureMarkers(marker.marker, marker.rect, qt->qpainter());
                        if (marker.marker == kBaseMarker) {
                          // The base is opaque and covers the canvas: copied, not blended.
                          QPainter& painter = qt->qpainter();

@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -37,6 +38,12 @@ public:
 
   // The grid picture is dropped (window shut-down releases it with the other view resources).
   void releaseGridCache();
+
+  // Markers with ids from kFirstPictureMarker stand for pictures another part paints (the
+  // trace pictures); the painter gets them on the bands' threads, so it only reads what it draws.
+  static constexpr int kFirstPictureMarker = 100;
+  using PictureMarkerPainter = std::function<void(int marker, const TRectF& area, QPainter& painter)>;
+  void setPictureMarkerPainter(PictureMarkerPainter painter) { m_pictureMarkers = std::move(painter); }
   // The view has moved since the grid picture was drawn and its new picture is not in yet.
   bool gridSettlePending() const { return m_settleTimer.isActive() || m_gridBuilding; }
 
@@ -51,6 +58,7 @@ protected:
 
 private:
   CanvasScene& m_scene;
+  PictureMarkerPainter m_pictureMarkers;
   GridCacheState m_gridState;
   QImage m_gridImage;
   QImage m_gridSpare; // the worker draws the next grid picture here

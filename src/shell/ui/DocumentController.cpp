@@ -10,7 +10,9 @@
 #include "document/SettingsState.h"
 #include "document/UndoHistory.h"
 #include "geometry/ShapeList.h"
+#include "shell/BuiltInContent.h"
 #include "shell/DocumentCommands.h"
+#include "shell/ui/BackdropController.h"
 #include "shell/ui/TfrmSkiv.h"
 #include "tools/ui/ToolsController.h"
 
@@ -43,6 +45,20 @@ public:
   }
   bool askYesNo(const std::string& text) override { return w.prompts().askYesNo(&w, QString::fromStdString(text)); }
   void showError(const std::string& text) override { w.prompts().showProblem(&w, QString::fromStdString(text)); }
+  void backdropsCleared() override { w.backdrops().refillBox(); }
+  void backdropsRead() override { w.backdrops().refillBox(); }
+  std::unique_ptr<TBackdrop> loadBackdropPicture(const std::filesystem::path& file) override
+  {
+    return w.backdrops().loadPicture(file);
+  }
+  void extractDemoProject() override
+  {
+    try {
+      ExtractDemoProject(m_state.settings);
+    } catch (const std::exception& e) {
+      showError(e.what());
+    }
+  }
   std::optional<std::string> chooseFileToOpen() override { return chosen(w.prompts().chooseFileToOpen(&w)); }
   std::optional<std::string> chooseFileToSave(const std::string& folder, const std::string& name) override
   {

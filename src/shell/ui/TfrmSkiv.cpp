@@ -9,9 +9,11 @@
 #include "document/ui/NumberBox.h"
 #include "io/ui/StlExportController.h"
 #include "io/ui/SvgDxfController.h"
+#include "shell/ui/BackdropController.h"
 #include "shell/ui/DocumentController.h"
 #include "shell/ui/EditController.h"
 #include "shell/ui/PrintController.h"
+#include "shell/ui/RepositoryController.h"
 #include "shell/ui/StitchSimulationController.h"
 #include "shell/ui/TextControls.h"
 #include "tools/ui/LintController.h"
@@ -134,6 +136,9 @@ TfrmSkiv::TfrmSkiv(StartupEnvironment environment, std::unique_ptr<WindowPrompts
                               [this]() -> const LinePalette& { return m_canvasPart->FPalletList(); },
                               [this] { m_canvasPart->actResetViewExecute(); }}));
   m_printPart = &addPart(std::make_unique<PrintController>(*m_state, *this, *m_prompts, *m_canvasPart, *m_toolsPart));
+  m_repositoryPart = &addPart(std::make_unique<RepositoryController>(*this, *m_canvasPart, *m_toolsPart));
+  m_backdropPart = &addPart(std::make_unique<BackdropController>(*this, *m_canvasPart, *m_toolsPart));
+  m_toolsPart->setBackdropUndo([this](bool redo) { m_backdropPart->undoBackdrop(redo); });
   connect(m_toolsPart, &ToolsController::pointerOverCanvas, this, [this] { applySideBarPin(); });
   buildSettingsCommands();
   // The hint panels float over the canvas.

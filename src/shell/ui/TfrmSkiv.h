@@ -58,6 +58,8 @@ class TfrmAbout;
 class TfrmFontList;
 class TfrmLengthAdjustDialog;
 class TfrmOptions;
+class RepositoryController;
+class BackdropController;
 class StlExportController;
 class SvgDxfController;
 class ToolsController;
@@ -94,6 +96,8 @@ public:
   StitchSimulationController& stitchSimulation() { return *m_stitchSimulationPart; }
   SvgDxfController& svgDxf() { return *m_svgDxfPart; }
   PrintController& printing() { return *m_printPart; }
+  RepositoryController& repository() { return *m_repositoryPart; }
+  BackdropController& backdrops() { return *m_backdropPart; }
   DocumentCommands& documents();
 
   // --- MainWindowFrame ---
@@ -240,6 +244,9 @@ public:
   void hideWindow() override { hide(); }
   void storeSettings() override;
   void reportProblem(const std::string& message) override;
+  void extractDemoProject() override;
+  void loadPartsRepository() override;
+  void savePartsRepository() override;
 
 protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -306,6 +313,8 @@ private:
   TfrmFontList* frmFontList = nullptr;
   TfrmLengthAdjustDialog* frmLengthAdjustDialog = nullptr;
   TfrmAbout* frmAbout = nullptr;
+  RepositoryController* m_repositoryPart = nullptr;
+  BackdropController* m_backdropPart = nullptr;
 };
 
 // Starts the program's own executable again with "--instance-id <id>".

@@ -8,9 +8,12 @@
 #include "document/SettingsState.h"
 #include "document/ui/GlobalEdit.h"
 #include "document/ui/NumberBox.h"
+#include "shell/BuiltInContent.h"
 #include "shell/DocumentCommands.h"
+#include "shell/ui/BackdropController.h"
 #include "shell/ui/DocumentController.h"
 #include "shell/ui/EditController.h"
+#include "shell/ui/RepositoryController.h"
 #include "shell/ui/TfrmFontList.h"
 #include "shell/ui/TfrmSkiv.h"
 #include "tools/ui/MandalaController.h"
@@ -69,6 +72,7 @@ bool TfrmSkiv::FormCreate()
   actions.applyEllipseSize = [this](double xMm, double yMm) { m_toolsPart->ApplyEllipseSize(xMm, yMm); };
   actions.refreshCanvas = [this] { m_canvasPart->RefreshCanvas(); };
   actions.mandalaPanelChanged = [this] { m_mandalaPart->readPanel(); };
+  actions.applyBackdropEdits = [this](bool record) { m_backdropPart->ApplyBackdropEdits(record); };
   actions.fitLeftPanelScrollWidth = [this] { FitLeftPanelScrollWidth(); };
   actions.reportError = [this](TNumberBox&, const QString& message) { m_prompts->showProblem(this, message); };
   m_numberBoxes = std::make_unique<NumberBoxRegistry>(m_numberBoxValues, std::move(actions), *m_globalEdit);
@@ -179,6 +183,25 @@ void TfrmSkiv::finishStartup()
 }
 
 void TfrmSkiv::releaseViewResources() {}
+
+void TfrmSkiv::extractDemoProject()
+{
+  try {
+    ExtractDemoProject(m_state->settings);
+  } catch (const std::exception& e) {
+    reportProblem(e.what());
+  }
+}
+
+void TfrmSkiv::loadPartsRepository()
+{
+  m_repositoryPart->load();
+}
+
+void TfrmSkiv::savePartsRepository()
+{
+  m_repositoryPart->save();
+}
 
 void TfrmSkiv::reportProblem(const std::string& message)
 {
@@ -386,6 +409,9 @@ void TfrmSkiv::keyPressEvent(QKeyEvent* event)
   default:
     break;
   }
+  const KeyCommand command = m_toolsPart->FormKeyDown(ToolsController::keyPressOf(*event));
+  if (command == KeyCommand::ClearDrawing) documents().btnClearAllClick();
+  if (command == KeyCommand::OpenRepository) m_repositoryPart->btnOpenRepositoryClick();
   m_state->input.FLastKey = event->key();
   event->accept();
 }

@@ -112,6 +112,11 @@ void MandalaController::buildPanel()
   btnMandala_CalcIntersections = button("btnMandala_CalcIntersections", "Recalc Intersections");
   btnMandala_ClearIntersections = button("btnMandala_ClearIntersections", "Clear Intersections");
   btnSetNewMandalaCenter = button("btnSetNewMandalaCenter", "Change Mandala center");
+  actHowToUseMandala = new QAction("How to use Mandala Mode", page);
+  actHowToUseMandala->setObjectName("actHowToUseMandala");
+  auto* help = new QToolButton(page);
+  help->setObjectName("btnHowToUseMandala");
+  help->setDefaultAction(actHowToUseMandala);
 
   int row = 0;
   grid->addWidget(label("lblMandalaMode", "Mandala Mode"), row, 0);
@@ -129,6 +134,7 @@ void MandalaController::buildPanel()
   grid->addWidget(btnMandala_CalcIntersections, row++, 0, 1, 2);
   grid->addWidget(btnMandala_ClearIntersections, row++, 0, 1, 2);
   grid->addWidget(btnSetNewMandalaCenter, row++, 0, 1, 2);
+  grid->addWidget(help, row++, 0, 1, 2);
   grid->setRowStretch(row, 1);
 
   // The window's number-box registry wires the section and rotation boxes (it repaints and
@@ -157,6 +163,8 @@ void MandalaController::buildPanel()
   connect(btnMandala_CalcIntersections, &QPushButton::clicked, this, [this] { btnMandala_CalcIntersectionsClick(); });
   connect(btnMandala_ClearIntersections, &QPushButton::clicked, this, [this] { btnMandala_ClearIntersectionsClick(); });
   connect(btnSetNewMandalaCenter, &QPushButton::clicked, this, [this] { btnSetNewMandalaCenterClick(); });
+  // The window knows the help pages; "mandala" is the page written for this panel.
+  connect(actHowToUseMandala, &QAction::triggered, this, [this] { m_frame.OpenHelpPage("mandala"); });
 }
 
 void MandalaController::buildActions()

@@ -67,6 +67,7 @@ public:
   QPushButton* btnMandala_CalcIntersections = nullptr;
   QPushButton* btnMandala_ClearIntersections = nullptr;
   QPushButton* btnSetNewMandalaCenter = nullptr;
+  QAction* actHowToUseMandala = nullptr;
   QAction* actMirrorMandalaItem = nullptr;
 
 private:

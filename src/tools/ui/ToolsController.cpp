@@ -531,14 +531,20 @@ void ToolsController::actUndoExecute()
 {
   // While the backdrop tool is down these commands move the trace picture instead; without a
   // chosen picture there is nothing to do.
-  if (canvasInput().isPressed(ToolButton::sbBackdrop)) return;
+  if (canvasInput().isPressed(ToolButton::sbBackdrop)) {
+    if (m_backdropUndo) m_backdropUndo(false);
+    return;
+  }
   skivora::UndoLastChange(editContext());
   if (m_state.document.PathList) m_state.document.PathList->FLastOperatedTime = currentDocumentTime();
 }
 
 void ToolsController::actRedoExecute()
 {
-  if (canvasInput().isPressed(ToolButton::sbBackdrop)) return;
+  if (canvasInput().isPressed(ToolButton::sbBackdrop)) {
+    if (m_backdropUndo) m_backdropUndo(true);
+    return;
+  }
   skivora::RedoLastChange(editContext());
   if (m_state.document.PathList) m_state.document.PathList->FLastOperatedTime = currentDocumentTime();
 }

@@ -55,6 +55,8 @@ public:
   void TakeUndoSnapshot();
   void actUndoExecute();
   void actRedoExecute();
+  // Undo (false) and redo (true) of the chosen trace picture while the backdrop tool is down.
+  void setBackdropUndo(std::function<void(bool redo)> undo) { m_backdropUndo = std::move(undo); }
   void actConvertToPathExecute();
   void actConvertACopyToPathExecute();
   void actConvertArcToBezierExecute();
@@ -112,6 +114,7 @@ private:
   MainWindowFrame& m_frame;
   CanvasController& m_canvas;
   std::unique_ptr<Parts> m_parts;
+  std::function<void(bool redo)> m_backdropUndo;
 
   void buildToolTabs();
   void buildActions();

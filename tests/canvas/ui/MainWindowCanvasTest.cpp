@@ -43,7 +43,12 @@ namespace {
 using skivora::test::AgreeingPrompts;
 
 struct Window {
-  std::filesystem::path folder = test::makeScratchFolder("canvas-window") / "skivora";
+  // The tests begin with an empty drawing: no demo document at start.
+  std::filesystem::path folder = [] {
+    const std::filesystem::path f = test::makeScratchFolder("canvas-window") / "skivora";
+    test::turnOffDemoAtStart(f);
+    return f;
+  }();
   std::unique_ptr<TfrmSkiv> window =
       std::make_unique<TfrmSkiv>(StartupEnvironment{folder, {}}, std::make_unique<AgreeingPrompts>());
 

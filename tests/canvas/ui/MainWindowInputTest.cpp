@@ -35,7 +35,12 @@ using skivora::test::AgreeingPrompts;
 
 class MainWindowInputTest : public ::testing::Test {
 protected:
-  std::filesystem::path folder = test::makeScratchFolder("input-window") / "skivora";
+  // The tests begin with an empty drawing: no demo document at start.
+  std::filesystem::path folder = [] {
+    const std::filesystem::path f = test::makeScratchFolder("input-window") / "skivora";
+    test::turnOffDemoAtStart(f);
+    return f;
+  }();
   std::unique_ptr<TfrmSkiv> window =
       std::make_unique<TfrmSkiv>(StartupEnvironment{folder, {}}, std::make_unique<AgreeingPrompts>());
 

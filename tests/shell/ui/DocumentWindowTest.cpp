@@ -79,6 +79,7 @@ private:
 
 std::unique_ptr<TfrmSkiv> startWindow(const fs::path& settings, Answers& answers)
 {
+  skivora::test::turnOffDemoAtStart(settings); // these tests begin with an empty drawing
   auto w = std::make_unique<TfrmSkiv>(StartupEnvironment{settings, {}}, std::make_unique<ScriptedPrompts>(answers));
   EXPECT_TRUE(w->FormCreate());
   return w;
@@ -98,7 +99,7 @@ TEST(DocumentWindow, FileMenuCommandsAndCaption)
   Answers answers;
   auto w = startWindow(folder / "skivora", answers);
   EXPECT_EQ(w->windowTitle(), "Skivora ver3.7.5");
-  EXPECT_EQ(answers.problems, (std::vector<std::string>{"Demo project file not found."}));
+  EXPECT_TRUE(answers.problems.empty());
   const QList<QAction*> file = w->miFile->actions();
   ASSERT_GE(file.size(), 6);
   EXPECT_EQ(file[0], w->documentPart().actNewProject);

@@ -69,8 +69,8 @@ protected:
   {
     auto owned = std::make_unique<EditPrompts>();
     prompts = owned.get();
-    window =
-        std::make_unique<TfrmSkiv>(StartupEnvironment{test::makeScratchFolder("edit-window"), {}}, std::move(owned));
+    window = std::make_unique<TfrmSkiv>(StartupEnvironment{test::makeSettingsFolderWithoutDemo("edit-window"), {}},
+                                        std::move(owned));
     ASSERT_TRUE(window->FormCreate());
     window->resize(1280, 800);
     window->show();

@@ -149,7 +149,9 @@ TEST(MainWindow, LooksLikeTheDraftingWindowAfterStartup)
   PromptLog log;
   auto window = makeWindow(folder, log);
   ASSERT_TRUE(window->FormCreate());
-  EXPECT_EQ(window->windowTitle(), "Skivora ver3.7.5");
+  // The first start opens the demo document, unpacked from the program.
+  EXPECT_EQ(window->windowTitle(), "demo_2.0.8_en.skc - Skivora ver3.7.5");
+  EXPECT_GT(window->state().document.PathList->count(), 0);
   EXPECT_EQ(menuTitles(*window), (QStringList{"File", "Edit", "View", "Tools", "Language", "Help"}));
   EXPECT_TRUE(window->canvas().toolButton(ToolButton::sbSelect)->isChecked());
   EXPECT_EQ(window->tabConTop->currentWidget(), window->tabTop_Home);
@@ -245,16 +247,19 @@ TEST(MainWindow, MenusShowTheCommandsWithTheirKeys)
                {"sbDistMarkLine", "M"}, {"sbTrimming", "!"}, {"sbDimensionLine", "#"},
                {"sbMandala", "Q"},      {"sbBackdrop", "W"}, {"sbLeatherSimulator", "U"}};
   const QList<QAction*> listed = window.miTools->actions();
-  // The tools, then apart from them the commands of the menu: the intersections, and after
-  // another separator the design guides and the common tangent.
-  ASSERT_EQ(listed.size(), qsizetype(std::size(tools)) + 6);
+  // The tools, then apart from them the commands of the menu: the intersections, after another
+  // separator the design guides and the common tangent, then the parts repository (open it,
+  // register the selection in it).
+  ASSERT_EQ(listed.size(), qsizetype(std::size(tools)) + 8);
   EXPECT_TRUE(listed[qsizetype(std::size(tools))]->isSeparator());
   EXPECT_EQ(listed[qsizetype(std::size(tools)) + 1], window.canvas().actRecalcIntersections);
   EXPECT_TRUE(listed[qsizetype(std::size(tools)) + 2]->isSeparator());
-  const QStringList commands{"actDesignHelper_GoldenRatio", "actDesignHelper_WhiteSilverRatio", "actDrawCommonTangent"};
+  const QStringList commands{"actDesignHelper_GoldenRatio", "actDesignHelper_WhiteSilverRatio", "actDrawCommonTangent",
+                             "actOpenRepository", "miToParts"};
   for (qsizetype i = 0; i < commands.size(); ++i)
     EXPECT_EQ(listed[qsizetype(std::size(tools)) + 3 + i]->objectName(), commands[i]);
-  EXPECT_EQ(shownKey(listed.back()), "Ctrl+E");
+  EXPECT_EQ(shownKey(listed[qsizetype(std::size(tools)) + 5]), "Ctrl+E");
+  EXPECT_EQ(shownKey(listed[qsizetype(std::size(tools)) + 6]), "Y");
   for (size_t i = 0; i < std::size(tools); ++i) {
     EXPECT_EQ(listed[qsizetype(i)]->objectName(), tools[i].tool);
     EXPECT_EQ(shownKey(listed[qsizetype(i)]), tools[i].key) << tools[i].tool;

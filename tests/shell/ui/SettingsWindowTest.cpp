@@ -38,6 +38,7 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <tuple>
 
 using namespace skivora;
 using namespace skivora::ui;
@@ -537,12 +538,30 @@ TEST(HelpCommands, PagesInTheLanguageAndOnlyWebAddressesOpen)
   EXPECT_TRUE(handler.opened()[1].toLocalFile().endsWith("releasenotes_ja.html"));
   EXPECT_TRUE(handler.opened()[2].toLocalFile().endsWith("translating_ja.html"));
 
+  // The mandala panel's help opens its own page in the interface language.
+  auto* mandalaHelp = window.findChild<QAction*>("actHowToUseMandala");
+  ASSERT_TRUE(mandalaHelp);
+  const std::tuple<const char*, const char*, const char*> mandalaPages[] = {
+      {"ja", "mandala_ja.html", "マンダラモードの使い方"}, {"en", "mandala_en.html", "How to use Mandala Mode"}};
+  for (const auto& [lang, file, title] : mandalaPages) {
+    window.ApplyLanguage(lang);
+    handler.clear();
+    mandalaHelp->trigger();
+    ASSERT_EQ(handler.opened().size(), 1) << lang;
+    const QString page = handler.opened()[0].toLocalFile();
+    EXPECT_TRUE(page.endsWith(file)) << page.toStdString();
+    QFile html(page);
+    ASSERT_TRUE(html.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(html.readAll()).contains(QString::fromUtf8(title))) << lang;
+  }
+  window.ApplyLanguage("ja");
+
   // Another page opens by name.
-  window.helpPages().add("mandala", [](const std::string& e) { return helpHtmlDocument(e, "Mandala", "<p>M</p>"); });
+  window.helpPages().add("extra", [](const std::string& e) { return helpHtmlDocument(e, "Extra", "<p>M</p>"); });
   handler.clear();
-  window.OpenHelpPage("mandala");
+  window.OpenHelpPage("extra");
   ASSERT_EQ(handler.opened().size(), 1);
-  EXPECT_TRUE(handler.opened()[0].toLocalFile().endsWith("mandala_ja.html"));
+  EXPECT_TRUE(handler.opened()[0].toLocalFile().endsWith("extra_ja.html"));
 
   // The maker's pages: without an address the command is off.
   EXPECT_FALSE(window.actVisitWebsite->isEnabled());

@@ -28,7 +28,7 @@ protected:
 
   void SetUp() override
   {
-    window = std::make_unique<ui::TfrmSkiv>(StartupEnvironment{makeScratchFolder(m_folder), {}},
+    window = std::make_unique<ui::TfrmSkiv>(StartupEnvironment{makeSettingsFolderWithoutDemo(m_folder), {}},
                                             std::make_unique<AgreeingPrompts>());
     ASSERT_TRUE(window->FormCreate());
     window->resize(1280, 800);

@@ -1,0 +1,523 @@
+#include "shell/ui/BackdropController.h"
+
+#include "canvas/CanvasInput.h"
+#include "canvas/CanvasRecording.h"
+#include "canvas/PaintRules.h"
+#include "canvas/ToolButtons.h"
+#include "canvas/ui/CanvasController.h"
+#include "canvas/ui/CanvasWidget.h"
+#include "canvas/ui/QtCanvasPainter.h"
+#include "document/BackdropState.h"
+#include "document/DocumentState.h"
+#include "document/EditorState.h"
+#include "document/InputState.h"
+#include "document/SettingsState.h"
+#include "document/ui/MainNumberBoxes.h"
+#include "document/ui/NumberBox.h"
+#include "document/ui/NumberBoxUnits.h"
+#include "geometry/SKPath.h"
+#include "shell/ui/TfrmSkiv.h"
+#include "tools/ui/ToolsController.h"
+
+#include <QAction>
+#include <QBuffer>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <cmath>
+#include <cstring>
+
+namespace fs = std::filesystem;
+
+namespace skivora::ui {
+
+namespace {
+
+constexpr float kHandleRadiusPx = 12.0f;
+
+QColor qcolor(TAlphaColor c)
+{
+  return QColor::fromRgba(c);
+}
+
+} // namespace
+
+BackdropController::BackdropController(TfrmSkiv& window, CanvasController& canvas, ToolsController& tools)
+    : m_window(window), m_state(window.state()), m_canvas(canvas), m_tools(tools)
+{
+  QWidget* tab = window.addTopTab("tabTop_Backdrop", "Trace Image");
+  auto* row = new QHBoxLayout(tab);
+  row->setContentsMargins(6, 4, 6, 4);
+  actAddBackdrop = window.addAction(window.menu(MainMenu::File), "actAddBackdrop", "Add Trace Image...");
+  auto* add = new QPushButton(tab);
+  add->setObjectName("btnAddBackdrop");
+  window.setDesignText(add, "Add");
+  connect(add, &QPushButton::clicked, actAddBackdrop, &QAction::trigger);
+  cmbBackdrop = new QComboBox(tab);
+  cmbBackdrop->setObjectName("cmbBackdrop");
+  cmbBackdrop->setMinimumWidth(140);
+  MainNumberBoxes& boxes = window.numberBoxes();
+  const auto box = [tab, row, &window](const char* name, const char* label, double min, double max, double value) {
+    auto* caption = new QLabel(tab);
+    caption->setObjectName(QString(name) + "Label");
+    window.setDesignText(caption, label);
+    auto* b = new TNumberBox(tab);
+    b->setObjectName(name);
+    b->setRange(min, max);
+    b->setValue(value);
+    b->setFixedWidth(80);
+    b->setEnabled(false);
+    row->addWidget(caption);
+    row->addWidget(b);
+    return b;
+  };
+  row->addWidget(add);
+  row->addWidget(cmbBackdrop);
+  boxes.nbBackdropX1 = box("nbBackdropX1", "X", -10000, 10000, 0);
+  boxes.nbBackdropY1 = box("nbBackdropY1", "Y", -10000, 10000, 0);
+  boxes.nbBackdropAngle = box("nbBackdropAngle", "Angle", -360, 360, 0);
+  boxes.nbBackdropDpi = box("nbBackdropDpi", "DPI", 1, 100000, 300);
+  chkOpacity = new QCheckBox(tab);
+  chkOpacity->setObjectName("chkOpacity");
+  window.setDesignText(chkOpacity, "Show");
+  chkOpacity->setChecked(true);
+  tbOpacity = new QSlider(Qt::Horizontal, tab);
+  tbOpacity->setObjectName("tbOpacity");
+  tbOpacity->setRange(0, 100);
+  tbOpacity->setValue(80);
+  tbOpacity->setFixedWidth(120);
+  btnDeleteBackdrop = new QPushButton(tab);
+  btnDeleteBackdrop->setObjectName("btnDeleteBackdrop");
+  window.setDesignText(btnDeleteBackdrop, "Delete");
+  btnDeleteBackdrop->setEnabled(false);
+  for (QWidget* w : std::initializer_list<QWidget*>{chkOpacity, tbOpacity, btnDeleteBackdrop}) row->addWidget(w);
+  row->addStretch(1);
+
+  connect(actAddBackdrop, &QAction::triggered, this, [this] { actAddBackdropExecute(); });
+  connect(cmbBackdrop, &QComboBox::currentIndexChanged, this, [this] { cmbBackdropChange(); });
+  connect(btnDeleteBackdrop, &QPushButton::clicked, this, [this] { btnDeleteBackdropClick(); });
+  connect(tbOpacity, &QSlider::valueChanged, this, [this] { tbOpacityChange(); });
+  connect(chkOpacity, &QCheckBox::toggled, this, [this](bool on) {
+    m_canvas.canvasScene().switches().chkOpacity = on;
+    m_canvas.RefreshCanvas();
+  });
+
+  // The canvas input reaches the backdrops through its features; the scene paints them.
+  CanvasFeatures features = tools.canvasInput().features();
+  features.backdrops = this;
+  tools.canvasInput().setFeatures(features);
+  canvas.canvasScene().addOverlays(this);
+  canvas.pbox->setPictureMarkerPainter([this](int marker, const TRectF&, QPainter& painter) {
+    const size_t i = size_t(marker - CanvasWidget::kFirstPictureMarker);
+    if (i < m_jobs.size()) paintJob(m_jobs[i], painter);
+  });
+}
+
+BackdropController::~BackdropController()
+{
+  m_canvas.canvasScene().removeOverlays(this);
+  m_canvas.pbox->setPictureMarkerPainter({});
+  CanvasFeatures features = m_tools.canvasInput().features();
+  features.backdrops = nullptr;
+  m_tools.canvasInput().setFeatures(features);
+}
+
+TBackdrop* BackdropController::at(int index) const
+{
+  const auto& list = m_state.backdrops.FBackdrops;
+  return index >= 0 && size_t(index) < list.size() ? list[size_t(index)].get() : nullptr;
+}
+
+std::unique_ptr<TBackdrop> BackdropController::loadPicture(const fs::path& file)
+{
+  std::error_code ec;
+  if (!fs::is_regular_file(fs::status(file, ec)) || fs::file_size(file, ec) > kMaxBackdropFileBytes || ec)
+    return nullptr;
+  QImageReader reader(QString::fromStdString(file.string()));
+  const QSize size = reader.size(); // from the header: nothing decoded yet
+  if (!size.isValid() || uint64_t(size.width()) * uint64_t(size.height()) > kMaxBackdropPixels) return nullptr;
+  reader.setAutoTransform(true);
+  const QImage image = reader.read();
+  if (image.isNull()) return nullptr;
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  if (!image.save(&buffer, "PNG")) return nullptr;
+  auto backdrop = std::make_unique<TBackdrop>();
+  if (!backdrop->setPicture(png.toStdString())) return nullptr;
+  backdrop->setDPI(kDefaultBackdropDpi);
+  backdrop->FAngle = 0.0f;
+  backdrop->FRotationCenter = {backdrop->Width() / 2, backdrop->Height() / 2};
+  backdrop->FFullPath = file.string();
+  m_images[backdrop.get()] = image;
+  return backdrop;
+}
+
+TBackdrop* BackdropController::LoadBackdropFile(const std::string& picturePath)
+{
+  std::error_code ec;
+  if (!fs::exists(picturePath, ec)) {
+    m_window.prompts().showProblem(&m_window, QString::fromStdString(m_state.settings.translate("FileNotFound")) +
+                                                  QString::fromStdString(picturePath));
+    return nullptr;
+  }
+  std::unique_ptr<TBackdrop> backdrop = loadPicture(picturePath);
+  if (!backdrop) {
+    m_window.prompts().showProblem(&m_window, "The picture cannot be read: " + QString::fromStdString(picturePath));
+    return nullptr;
+  }
+  auto& list = m_state.backdrops.FBackdrops;
+  if (list.empty()) {
+    backdrop->FLeftTop = m_tools.canvasInput().ScreenToWorld({0.0f, 0.0f});
+  } else {
+    float right = 0.0f;
+    for (const auto& b : list) right = std::max(right, b->FLeftTop.x + b->Width());
+    backdrop->FLeftTop = {right + 10.0f, 0.0f};
+  }
+  backdrop->addCurrentStateToUndo();
+  TBackdrop* added = backdrop.get();
+  list.push_back(std::move(backdrop));
+  cmbBackdrop->addItem(QString::fromStdString(fs::path(picturePath).filename().string()));
+  cmbBackdrop->setCurrentIndex(cmbBackdrop->count() - 1);
+  return added;
+}
+
+void BackdropController::actAddBackdropExecute()
+{
+  const QString file =
+      QFileDialog::getOpenFileName(&m_window, QString(), QString(), "Image Files (*.jpg *.jpeg *.png)");
+  if (file.isEmpty()) return;
+  if (LoadBackdropFile(file.toStdString())) {
+    m_tools.TakeUndoSnapshot();
+    markChanged();
+  }
+  m_canvas.RefreshCanvas();
+  btnDeleteBackdrop->setEnabled(!m_state.backdrops.FBackdrops.empty());
+}
+
+void BackdropController::markChanged()
+{
+  if (m_state.document.PathList) m_state.document.MarkModified(true);
+}
+
+void BackdropController::showChosenInBoxes()
+{
+  MainNumberBoxes& boxes = m_window.numberBoxes();
+  TBackdrop* b = at(cmbBackdrop->currentIndex());
+  if (!b) return;
+  const bool was = m_selectionChanging;
+  m_selectionChanging = true;
+  SetBoxValueFromMm(boxes.nbBackdropX1, m_state.settings.FOptions.LengthFormatSettings, b->FLeftTop.x);
+  SetBoxValueFromMm(boxes.nbBackdropY1, m_state.settings.FOptions.LengthFormatSettings, b->FLeftTop.y);
+  boxes.nbBackdropAngle->setValue(b->FAngle);
+  boxes.nbBackdropDpi->setValue(b->Dpi());
+  m_selectionChanging = was;
+}
+
+void BackdropController::cmbBackdropChange()
+{
+  m_selectionChanging = true;
+  ResetBackdropFlags();
+  MainNumberBoxes& boxes = m_window.numberBoxes();
+  const std::vector<TNumberBox*> all{boxes.nbBackdropX1, boxes.nbBackdropY1, boxes.nbBackdropAngle,
+                                     boxes.nbBackdropDpi};
+  TBackdrop* b = at(cmbBackdrop->currentIndex());
+  const bool ok = b && size_t(cmbBackdrop->count()) == m_state.backdrops.FBackdrops.size();
+  for (TNumberBox* box : all) box->setEnabled(ok);
+  if (ok) {
+    b->FIsSelected = true;
+    cmbBackdrop->setToolTip(QString::fromStdString(b->FFullPath));
+    showChosenInBoxes();
+  }
+  m_selectionChanging = false;
+  m_canvas.RefreshCanvas();
+}
+
+void BackdropController::ApplyBackdropEdits(bool record)
+{
+  if (m_selectionChanging) return;
+  TBackdrop* b = at(cmbBackdrop->currentIndex());
+  if (!b) return;
+  MainNumberBoxes& boxes = m_window.numberBoxes();
+  const bool inch = m_state.settings.FOptions.UnitMode == TUnitMode::umIN;
+  const TPointF leftTop{float(GetBoxValueMm(*boxes.nbBackdropX1, inch)),
+                        float(GetBoxValueMm(*boxes.nbBackdropY1, inch))};
+  const float angle = float(boxes.nbBackdropAngle->Value());
+  const float dpi = float(boxes.nbBackdropDpi->Value());
+  if (!std::isfinite(leftTop.x) || !std::isfinite(leftTop.y) || !std::isfinite(angle) || !std::isfinite(dpi)) return;
+  const bool changed = leftTop != b->FLeftTop || angle != b->FAngle || dpi != b->Dpi();
+  b->applyEdits(leftTop, angle, dpi);
+  showChosenInBoxes();
+  if (record) {
+    b->addCurrentStateToUndo();
+    if (changed) markChanged();
+  }
+  m_canvas.RefreshCanvas();
+}
+
+void BackdropController::btnDeleteBackdropClick()
+{
+  const int index = cmbBackdrop->currentIndex();
+  TBackdrop* b = at(index);
+  if (!b) return;
+  m_images.erase(b);
+  auto& list = m_state.backdrops.FBackdrops;
+  list.erase(list.begin() + index);
+  {
+    const QSignalBlocker quiet(cmbBackdrop);
+    cmbBackdrop->removeItem(index);
+  }
+  markChanged();
+  if (cmbBackdrop->count() > 0) {
+    cmbBackdrop->setCurrentIndex(0);
+    cmbBackdropChange();
+  } else {
+    btnDeleteBackdrop->setEnabled(false);
+    cmbBackdropChange();
+  }
+  m_canvas.RefreshCanvas();
+}
+
+void BackdropController::tbOpacityChange()
+{
+  m_state.backdrops.FBackdropAlpha = float(tbOpacity->value()) / 100.0f;
+  m_canvas.RefreshCanvas();
+}
+
+void BackdropController::refillBox()
+{
+  // Pictures of backdrops that are gone are dropped from the cache.
+  std::map<const TBackdrop*, QImage> kept;
+  for (const auto& b : m_state.backdrops.FBackdrops)
+    if (auto it = m_images.find(b.get()); it != m_images.end()) kept.insert(*it);
+  m_images.swap(kept);
+  {
+    const QSignalBlocker quiet(cmbBackdrop);
+    cmbBackdrop->clear();
+    for (const auto& b : m_state.backdrops.FBackdrops)
+      cmbBackdrop->addItem(QString::fromStdString(fs::path(b->FFullPath).filename().string()));
+    cmbBackdrop->setCurrentIndex(cmbBackdrop->count() - 1);
+  }
+  {
+    const QSignalBlocker quiet(tbOpacity);
+    tbOpacity->setValue(int(std::lround(m_state.backdrops.FBackdropAlpha * 100.0f)));
+  }
+  chkOpacity->setChecked(true);
+  btnDeleteBackdrop->setEnabled(!m_state.backdrops.FBackdrops.empty());
+  cmbBackdropChange();
+}
+
+bool BackdropController::undoBackdrop(bool redo)
+{
+  const std::optional<int> chosen = GetSelectedBackdrop();
+  TBackdrop* b = chosen ? at(*chosen) : nullptr;
+  if (!b) return false;
+  const TBackdropUndoValues v = redo ? b->performRedo() : b->performUndo();
+  if (!v.isEmpty()) {
+    showChosenInBoxes();
+    markChanged();
+    m_canvas.RefreshCanvas();
+  }
+  return true;
+}
+
+const QImage& BackdropController::imageOf(const TBackdrop& b)
+{
+  auto it = m_images.find(&b);
+  if (it == m_images.end()) {
+    QImage image;
+    // Checked by the model before: a PNG within the pixel limit.
+    if (b.hasPicture())
+      image.loadFromData(reinterpret_cast<const uchar*>(b.pictureBytes().data()), int(b.pictureBytes().size()), "PNG");
+    it = m_images.emplace(&b, std::move(image)).first;
+  }
+  return it->second;
+}
+
+// --- BackdropEditing ---
+
+std::optional<int> BackdropController::GetSelectedBackdrop() const
+{
+  if (!m_tools.canvasInput().isPressed(ToolButton::sbBackdrop)) return std::nullopt;
+  const int index = cmbBackdrop->currentIndex();
+  if (!at(index)) return std::nullopt;
+  return index;
+}
+
+std::optional<int> BackdropController::BackdropAtPoint(TPointF model) const
+{
+  const auto& list = m_state.backdrops.FBackdrops;
+  for (size_t i = 0; i < list.size(); ++i)
+    if (list[i]->contains(model)) return int(i);
+  return std::nullopt;
+}
+
+bool BackdropController::HitBackdropHandle(float x, float y) const
+{
+  const std::optional<int> chosen = GetSelectedBackdrop();
+  if (!chosen) return false;
+  const TPointF c = m_tools.canvasInput().view().worldToScreen(at(*chosen)->GetBackdropRotationCentre());
+  return std::hypot(c.x - x, c.y - y) <= kHandleRadiusPx;
+}
+
+TPointF BackdropController::BackdropLeftTop(int backdrop) const
+{
+  return at(backdrop) ? at(backdrop)->FLeftTop : TPointF{};
+}
+
+void BackdropController::SetBackdropLeftTop(int backdrop, TPointF leftTop)
+{
+  if (TBackdrop* b = at(backdrop)) b->FLeftTop = leftTop;
+}
+
+float BackdropController::BackdropAngle(int backdrop) const
+{
+  return at(backdrop) ? at(backdrop)->FAngle : 0.0f;
+}
+
+void BackdropController::SetBackdropRotationCenter(int backdrop, TPointF local)
+{
+  if (TBackdrop* b = at(backdrop)) b->FRotationCenter = local;
+}
+
+TPointF BackdropController::GetBackdropRotatedCorner(int backdrop) const
+{
+  return at(backdrop) ? at(backdrop)->GetBackdropRotatedCorner() : TPointF{};
+}
+
+TPointF BackdropController::GetBackdropRotationCentre(int backdrop) const
+{
+  return at(backdrop) ? at(backdrop)->GetBackdropRotationCentre() : TPointF{};
+}
+
+void BackdropController::BackdropAddUndo(int backdrop)
+{
+  if (TBackdrop* b = at(backdrop)) {
+    b->addCurrentStateToUndo();
+    markChanged();
+  }
+}
+
+void BackdropController::ShowBackdropInBox(int backdrop, bool changed)
+{
+  if (!at(backdrop)) return;
+  if (changed) {
+    cmbBackdrop->setCurrentIndex(backdrop); // fires the change handler when it moves
+    cmbBackdropChange();
+  } else {
+    const QSignalBlocker quiet(cmbBackdrop);
+    cmbBackdrop->setCurrentIndex(backdrop);
+  }
+}
+
+void BackdropController::BackdropBoxChanged()
+{
+  cmbBackdropChange();
+}
+
+void BackdropController::ResetBackdropFlags()
+{
+  for (const auto& b : m_state.backdrops.FBackdrops) b->FIsSelected = false;
+}
+
+void BackdropController::SelectBackdropOfBox()
+{
+  if (TBackdrop* b = at(cmbBackdrop->currentIndex())) b->FIsSelected = true;
+}
+
+bool BackdropController::BackdropOpacityChecked() const
+{
+  return chkOpacity->isChecked();
+}
+
+// --- Painting ---
+
+void BackdropController::paintJob(const PaintJob& job, QPainter& p)
+{
+  p.save();
+  p.translate(job.pivot);
+  p.rotate(job.angle);
+  p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+  p.setOpacity(job.opacity);
+  if (job.image && !job.image->isNull()) p.drawImage(job.rect, *job.image);
+  if (job.frame) {
+    p.setOpacity(1.0);
+    p.setPen(QPen(job.frameColor, job.frameWidth, Qt::DashLine));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(job.rect);
+  }
+  p.restore();
+}
+
+void BackdropController::paintOverlay(CanvasOverlayStep step, CanvasPainter& canvas)
+{
+  const ViewTransform view = m_tools.canvasInput().view();
+  const TStrokeDefs& defs = m_canvas.canvasScene().strokeDefs();
+  if (step == CanvasOverlayStep::Backdrops) {
+    const bool toolDown = m_tools.canvasInput().isPressed(ToolButton::sbBackdrop);
+    m_jobs.clear();
+    uint64_t tag = 1469598103934665603ull;
+    const auto mix = [&tag](double v) {
+      uint64_t bits = 0;
+      std::memcpy(&bits, &v, sizeof bits);
+      tag = (tag ^ bits) * 1099511628211ull;
+    };
+    for (const auto& b : m_state.backdrops.FBackdrops) {
+      PaintJob job;
+      job.image = &imageOf(*b); // decoded here, on the window's thread
+      const TPointF topLeft = view.worldToScreen(b->FLeftTop);
+      job.pivot =
+          QPointF(topLeft.x + b->FRotationCenter.x * view.scale.x, topLeft.y + b->FRotationCenter.y * view.scale.y);
+      job.rect = QRectF(-b->FRotationCenter.x * view.scale.x, -b->FRotationCenter.y * view.scale.y,
+                        b->Width() * view.scale.x, b->Height() * view.scale.y);
+      job.angle = b->FAngle;
+      job.opacity = m_state.backdrops.FBackdropAlpha;
+      job.frame = b->FIsSelected && toolDown;
+      job.frameColor = qcolor(defs.SelectionColor);
+      job.frameWidth = std::max(1.0f, defs.SelectionThickness);
+      for (double v : {double(reinterpret_cast<uintptr_t>(b.get())), job.pivot.x(), job.pivot.y(), job.rect.x(),
+                       job.rect.y(), job.rect.width(), job.rect.height(), double(job.angle), double(job.opacity),
+                       double(job.frame), double(job.frameColor.rgba())})
+        mix(v);
+      m_jobs.push_back(job);
+    }
+    const TRectF area(0.0f, 0.0f, canvas.width(), canvas.height());
+    if (auto* recording = dynamic_cast<CanvasRecording*>(&canvas)) {
+      // The window keeps the layers below the shapes as one picture: the pictures go in as
+      // markers whose tag changes with anything that changes their look.
+      for (size_t i = 0; i < m_jobs.size(); ++i)
+        recording->addMarker(CanvasWidget::kFirstPictureMarker + int(i), area, tag + i);
+    } else if (auto* qt = dynamic_cast<QtCanvasPainter*>(&canvas)) {
+      for (const PaintJob& job : m_jobs) paintJob(job, qt->qpainter());
+    }
+  } else if (step == CanvasOverlayStep::BackdropHandles) {
+    auto* qt = dynamic_cast<QtCanvasPainter*>(&canvas);
+    const std::optional<int> chosen = GetSelectedBackdrop();
+    if (!chosen || !qt) return;
+    QPainter& p = qt->qpainter();
+    const TPointF c = view.worldToScreen(at(*chosen)->GetBackdropRotationCentre());
+    const QPointF q(c.x, c.y);
+    const bool active = m_state.input.FPivotHover || m_tools.canvasInput().input().FDraggingPivot.has_value();
+    const auto draw = [&p, q](const QPen& pen, double opacity) {
+      p.save();
+      p.setOpacity(opacity);
+      p.setPen(pen);
+      p.setBrush(Qt::NoBrush);
+      p.drawLine(q - QPointF(16, 0), q + QPointF(16, 0));
+      p.drawLine(q - QPointF(0, 16), q + QPointF(0, 16));
+      p.drawEllipse(QRectF(q - QPointF(5, 5), q + QPointF(5, 5)));
+      p.restore();
+    };
+    draw(QPen(Qt::white, 4.0), 0.9);
+    draw(QPen(active ? qcolor(defs.SelectionColor) : QColor(Qt::black), 1.5), 1.0);
+  }
+}
+
+} // namespace skivora::ui

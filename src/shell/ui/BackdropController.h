@@ -1,0 +1,115 @@
+#pragma once
+// The main window's part for trace pictures: the backdrop tab (add, choose, position, angle,
+// resolution, opacity, show, delete), the canvas's backdrop hooks (hit, drag, turn), painting the
+// pictures and the rotation handle, and undo under the backdrop tool. Pictures are decoded once
+// per backdrop and kept for painting.
+#include "canvas/CanvasFeatures.h"
+#include "canvas/CanvasScene.h"
+#include "document/ui/MainWindowFrame.h"
+
+#include <QColor>
+#include <QImage>
+#include <QObject>
+#include <QPointF>
+#include <QRectF>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QPushButton;
+class QSlider;
+class QPainter;
+
+namespace skivora {
+class EditorState;
+class TBackdrop;
+class TNumberBox;
+} // namespace skivora
+
+namespace skivora::ui {
+
+class CanvasController;
+class TfrmSkiv;
+class ToolsController;
+
+class BackdropController final : public QObject, public WindowPart, public BackdropEditing, public CanvasOverlays {
+  Q_OBJECT
+public:
+  BackdropController(TfrmSkiv& window, CanvasController& canvas, ToolsController& tools);
+  ~BackdropController() override;
+
+  // A picture file (PNG or JPEG) as a new backdrop at 300 DPI turned about its middle; null when
+  // it is no picture, or larger than 256 MiB or 100 megapixels. Nothing is decoded before the
+  // checks.
+  std::unique_ptr<TBackdrop> loadPicture(const std::filesystem::path& file);
+  // The add command with a chosen file: the new backdrop placed, listed and chosen, or null.
+  TBackdrop* LoadBackdropFile(const std::string& picturePath);
+  void actAddBackdropExecute();
+  void ApplyBackdropEdits(bool record);
+  void cmbBackdropChange();
+  void btnDeleteBackdropClick();
+  void tbOpacityChange();
+  // The box lists the document's backdrops again (after reading or clearing a document).
+  void refillBox();
+  // Undo and redo while the backdrop tool is down; true when a backdrop was chosen.
+  bool undoBackdrop(bool redo);
+
+  // BackdropEditing
+  std::optional<int> GetSelectedBackdrop() const override;
+  std::optional<int> BackdropAtPoint(TPointF model) const override;
+  bool HitBackdropHandle(float x, float y) const override;
+  TPointF BackdropLeftTop(int backdrop) const override;
+  void SetBackdropLeftTop(int backdrop, TPointF leftTop) override;
+  float BackdropAngle(int backdrop) const override;
+  void SetBackdropRotationCenter(int backdrop, TPointF local) override;
+  TPointF GetBackdropRotatedCorner(int backdrop) const override;
+  TPointF GetBackdropRotationCentre(int backdrop) const override;
+  void BackdropAddUndo(int backdrop) override;
+  void ShowBackdropInBox(int backdrop, bool changed) override;
+  void BackdropBoxChanged() override;
+  void ResetBackdropFlags() override;
+  void SelectBackdropOfBox() override;
+  bool BackdropOpacityChecked() const override;
+
+  // CanvasOverlays
+  void paintOverlay(CanvasOverlayStep step, CanvasPainter& canvas) override;
+
+  QAction* actAddBackdrop = nullptr;
+  QComboBox* cmbBackdrop = nullptr;
+  QPushButton* btnDeleteBackdrop = nullptr;
+  QCheckBox* chkOpacity = nullptr;
+  QSlider* tbOpacity = nullptr;
+
+private:
+  // One backdrop as the paint draws it, worked out on the window's thread.
+  struct PaintJob {
+    const QImage* image = nullptr;
+    QPointF pivot;
+    QRectF rect;
+    float angle = 0.0f;
+    float opacity = 1.0f;
+    bool frame = false;
+    QColor frameColor;
+    float frameWidth = 1.0f;
+  };
+  static void paintJob(const PaintJob& job, QPainter& p);
+  TBackdrop* at(int index) const;
+  const QImage& imageOf(const TBackdrop& b);
+  void showChosenInBoxes();
+  void markChanged();
+
+  TfrmSkiv& m_window;
+  EditorState& m_state;
+  CanvasController& m_canvas;
+  ToolsController& m_tools;
+  bool m_selectionChanging = false; // FBackdropSelectionChanging
+  std::map<const TBackdrop*, QImage> m_images;
+  std::vector<PaintJob> m_jobs; // of the last paint; the canvas's bands read them
+};
+
+} // namespace skivora::ui

@@ -1,0 +1,151 @@
+#include "shell/ui/RepositoryController.h"
+
+#include "canvas/CanvasInput.h"
+#include "canvas/LinePalette.h"
+#include "canvas/ui/CanvasController.h"
+#include "document/EditorState.h"
+#include "document/SettingsState.h"
+#include "document/StitchState.h"
+#include "geometry/SKPath.h"
+#include "shell/ui/TfrmRepository.h"
+#include "shell/ui/TfrmSkiv.h"
+#include "tools/EditContext.h"
+#include "tools/PathConversion.h"
+#include "tools/TemplatePlacement.h"
+#include "tools/ui/ToolsController.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QMenu>
+
+namespace skivora::ui {
+
+RepositoryController::RepositoryController(TfrmSkiv& window, CanvasController& canvas, ToolsController& tools)
+    : m_window(window), m_state(window.state()), m_canvas(canvas), m_tools(tools),
+      m_repository(std::make_unique<PartsRepository>(m_state.settings, m_state.stitch))
+{
+  m_form = new TfrmRepository(*m_repository, &window);
+  m_form->setAddPartProc([this](TSK_Path& part) { PlaceTemplateCopy(part, {-1.0f, -1.0f}, {1.0f, 0.0f}); });
+  m_form->setPrompts(
+      [this](const QString& caption, const QString& prompt, QString& value) {
+        const std::optional<QString> typed = m_window.prompts().askText(m_form, caption, prompt, value);
+        if (typed) value = *typed;
+        return typed.has_value();
+      },
+      [this](const QString& question) { return m_window.prompts().askYesNo(m_form, question); });
+  m_form->setTranslate([this](const char* key, const char* english) { return text(key, english); });
+
+  QMenu* toolsMenu = window.menu(MainMenu::Tools);
+  actOpenRepository = window.addAction(toolsMenu, "actOpenRepository", "Parts Repository");
+  window.setKeyText(actOpenRepository, "Y");
+  miToParts = window.addAction(toolsMenu, "miToParts", "Register selected shapes as a repository template");
+  actImportRepository = window.addAction(window.menu(MainMenu::File), "actImportRepository", "Import Repository...");
+  connect(actOpenRepository, &QAction::triggered, this, [this] { btnOpenRepositoryClick(); });
+  connect(miToParts, &QAction::triggered, this, [this] { miToPartsClick(); });
+  connect(actImportRepository, &QAction::triggered, this, [this] { actImportRepositoryExecute(); });
+}
+
+RepositoryController::~RepositoryController() = default;
+
+QString RepositoryController::text(const char* key, const char* english) const
+{
+  const std::string t = m_state.settings.translate(key);
+  return QString::fromStdString(t.empty() ? std::string(english) : t);
+}
+
+PartReadContext RepositoryController::readContext() const
+{
+  const LinePalette& palette = m_canvas.FPalletList();
+  const CurrentPen& pen = palette.currentPen();
+  PartReadContext ctx;
+  ctx.pen = {std::max(0, palette.GetSelectedPalletIndex()), pen.color, pen.thickness, pen.dash};
+  ctx.paletteIndexOf = [&palette](const TSK_Path& s) { return palette.indexOf(palette.GetPalletOfShape(s)); };
+  return ctx;
+}
+
+void RepositoryController::load()
+{
+  m_repository->LoadRepositoryIndex(readContext());
+  m_repository->LoadRepositoryTree();
+}
+
+void RepositoryController::save()
+{
+  m_repository->SaveRepositoryIndex();
+  m_repository->SaveRepositoryTree();
+}
+
+void RepositoryController::btnOpenRepositoryClick()
+{
+  m_window.PrepareDialog(m_form);
+  m_form->clearMoveStatus();
+  m_form->setRepositoryTree();
+  m_form->translateFolders([this](const std::string& id) { return m_state.settings.translate(id); });
+  m_form->setWindowTitle(text("PartsRepository", "Parts Repository"));
+  m_form->show();
+  m_form->raise();
+  if (m_form->indexChanged()) {
+    try {
+      m_repository->SaveRepositoryIndex();
+    } catch (const std::exception& e) {
+      m_window.reportProblem(e.what());
+    }
+  }
+}
+
+void RepositoryController::miToPartsClick()
+{
+  m_form->hide();
+  const std::optional<QString> name = m_window.prompts().askText(
+      &m_window, text("regSelPartsToRepo", "Register selected shapes as a repository template"),
+      text("regSelPartsToRepoBody", "Register name:"), QString());
+  if (!name || name->isEmpty()) return;
+  const EditContext ctx = m_tools.editContext();
+  const std::vector<TSK_Path*> selected = ctx.GetSelectedShapes(false, false);
+  if (selected.empty()) return;
+  ctx.DeselectAll();
+  std::unique_ptr<TSK_Path> part = BuildPathShapeFromList(ctx, selected, false);
+  if (!part) return;
+  part->FName = name->toStdString();
+  part->SetSelected(true);
+  try {
+    m_repository->AddPart(std::move(part));
+  } catch (const std::exception& e) {
+    m_window.prompts().showProblem(&m_window, QString::fromUtf8(e.what()));
+    return;
+  }
+  m_window.prompts().showInformation(&m_window,
+                                     "\"" + *name + "\"" + text("templatereg", " has been registered successfully."));
+  m_canvas.RefreshCanvas();
+}
+
+void RepositoryController::actImportRepositoryExecute()
+{
+  m_form->hide();
+  const QString folder = QFileDialog::getExistingDirectory(&m_window, "Select Folder");
+  if (folder.isEmpty()) return;
+  const int added = m_repository->ImportRepositoryFolder(folder.toStdString(), readContext());
+  QString message;
+  if (added == 0)
+    message = text("Nothing2Import", "There was nothing to imported.");
+  else if (added == 1)
+    message = text("OneTemplateWas", "One template was ") + text("ImportSuccess", "imported successfully.");
+  else
+    message = QString::number(added) + text("MultipleTemplateWere", " templates were ") +
+              text("ImportSuccess", "imported successfully.");
+  m_window.prompts().showInformation(&m_window, message);
+}
+
+TSK_Path* RepositoryController::PlaceTemplateCopy(const TSK_Path& part, TPointF p, TPointF u)
+{
+  const EditContext ctx = m_tools.editContext();
+  const TPointF topLeft = m_tools.canvasInput().ScreenToWorld({50.0f, 50.0f});
+  return skivora::PlaceTemplateCopy(ctx, part, p, u, topLeft);
+}
+
+TSK_Path* RepositoryController::visibleSelectedTemplate() const
+{
+  return m_form->isVisible() ? m_form->getSelectedTemplate() : nullptr;
+}
+
+} // namespace skivora::ui

@@ -1,0 +1,125 @@
+// Trace pictures: size from pixels and resolution, the rotation centre kept through a new
+// resolution, the backdrop's own undo, and the stored "zipbmp" form.
+#include "document/Backdrop.h"
+
+#include "platform/Base64.h"
+#include "platform/ZipArchive.h"
+
+#include <gtest/gtest.h>
+
+using namespace skivora;
+
+namespace {
+
+// The signature and header of a PNG of that size: all the model reads of a picture.
+std::string pngHeader(uint32_t w, uint32_t h)
+{
+  std::string b = "\x89PNG\r\n\x1a\n";
+  b += std::string("\0\0\0\x0dIHDR", 8);
+  for (uint32_t v : {w, h})
+    for (int shift = 24; shift >= 0; shift -= 8) b += char(v >> shift & 0xFF);
+  b += std::string("\x08\x06\0\0\0", 5);
+  return b;
+}
+
+TBackdrop picture(uint32_t w, uint32_t h)
+{
+  TBackdrop b;
+  EXPECT_TRUE(b.setPicture(pngHeader(w, h)));
+  b.setDPI(300);
+  b.FRotationCenter = {b.Width() / 2, b.Height() / 2};
+  b.addCurrentStateToUndo();
+  return b;
+}
+
+} // namespace
+
+TEST(Backdrop, SizeFollowsPixelsAndResolution)
+{
+  const TBackdrop b = picture(3000, 1500);
+  EXPECT_NEAR(b.Width(), 254.0f, 1e-3f);
+  EXPECT_NEAR(b.Height(), 127.0f, 1e-3f);
+  EXPECT_NEAR(b.FRotationCenter.x, 127.0f, 1e-3f);
+  EXPECT_NEAR(b.FRotationCenter.y, 63.5f, 1e-3f);
+}
+
+TEST(Backdrop, NewResolutionHalvesAboutTheSameCentre)
+{
+  TBackdrop b = picture(3000, 1500);
+  b.FLeftTop = {10, 20};
+  const TPointF centre = b.GetBackdropRotationCentre();
+  b.applyEdits(b.FLeftTop, 0.0f, 600.0f);
+  EXPECT_NEAR(b.Width(), 127.0f, 1e-3f);
+  EXPECT_NEAR(b.Height(), 63.5f, 1e-3f);
+  EXPECT_NEAR(b.GetBackdropRotationCentre().x, centre.x, 1e-3f);
+  EXPECT_NEAR(b.GetBackdropRotationCentre().y, centre.y, 1e-3f);
+}
+
+TEST(Backdrop, UndoNeedsTwoStatesAndRedoRestores)
+{
+  TBackdrop b = picture(300, 300);
+  EXPECT_TRUE(b.performUndo().isEmpty()) << "only the first state: nothing to undo";
+  b.FLeftTop = {5, 5};
+  b.FAngle = 30;
+  b.addCurrentStateToUndo();
+  const TBackdropUndoValues undone = b.performUndo();
+  EXPECT_FALSE(undone.isEmpty());
+  EXPECT_EQ(b.FLeftTop, (TPointF{0, 0}));
+  EXPECT_EQ(b.FAngle, 0.0f);
+  b.performRedo();
+  EXPECT_EQ(b.FLeftTop, (TPointF{5, 5}));
+  EXPECT_EQ(b.FAngle, 30.0f);
+  EXPECT_TRUE(b.performRedo().isEmpty());
+}
+
+TEST(Backdrop, RotatedCornerTurnsAboutTheCentre)
+{
+  TBackdrop b = picture(300, 300); // 25.4 mm square
+  b.FAngle = 180;
+  const TPointF c = b.GetBackdropRotatedCorner();
+  EXPECT_NEAR(c.x, 25.4f, 1e-3f);
+  EXPECT_NEAR(c.y, 25.4f, 1e-3f);
+  EXPECT_TRUE(b.contains({1, 1}));
+  EXPECT_FALSE(b.contains({-1, 1})) << "the unrotated rectangle is what is hit";
+}
+
+TEST(Backdrop, TwoSavesWriteTheSameZipbmpOfOnePngEntry)
+{
+  TBackdrop b = picture(3000, 1500);
+  const JsonValue first = b.ToJson();
+  const JsonValue second = b.ToJson();
+  EXPECT_EQ(first["zipbmp"], second["zipbmp"]);
+  EXPECT_EQ(first, second);
+  const std::string text = first["zipbmp"].get<std::string>();
+  for (size_t i = 76; i < text.size(); i += 78) EXPECT_EQ(text.substr(i, 2), "\r\n");
+  const ZipReader zip(*Base64Decode(text));
+  ASSERT_EQ(zip.entries().size(), 1u);
+  EXPECT_EQ(zip.entries()[0].name, "trace_image.bmp");
+  EXPECT_EQ(zip.read(0, 1 << 20), pngHeader(3000, 1500));
+  EXPECT_EQ(first["dpi"], "300.0");
+
+  TBackdrop read;
+  read.loadJson(JsonDocument::parse(writeJsonText(first)).root());
+  EXPECT_EQ(read.pixelWidth(), 3000u);
+  EXPECT_EQ(read.ToJson()["zipbmp"], first["zipbmp"]);
+}
+
+TEST(Backdrop, StoredValuesAreCheckedWhenRead)
+{
+  const JsonValue stored{{"fullpath", "x.png"}, {"topleft", {1.0, 2.0}}, {"angle", "15.0"}, {"dpi", "-3"}, {"w", 10.0},
+                         {"h", "nan"},          {"zipbmp", "QQ=="}};
+  TBackdrop b;
+  b.loadJson(JsonDocument::parse(writeJsonText(stored)).root());
+  EXPECT_EQ(b.Dpi(), 300.0f) << "a resolution not above 0 reads as 300";
+  EXPECT_EQ(b.FAngle, 15.0f);
+  EXPECT_EQ(b.Height(), 0.0f);
+  EXPECT_EQ(b.FRotationCenter, (TPointF{5, 0}));
+  EXPECT_FALSE(b.hasPicture());
+  EXPECT_EQ(b.ToJson()["zipbmp"], "QQ==") << "a picture that cannot be shown keeps its text";
+
+  TBackdrop huge;
+  EXPECT_FALSE(huge.setPicture(pngHeader(20000, 10000))) << "over 100 megapixels";
+  const std::string twoEntries =
+      Base64Encode(WriteZip({{"a", pngHeader(2, 2), 315532800}, {"b", pngHeader(2, 2), 315532800}}), 76);
+  EXPECT_FALSE(huge.decodeZippedBitmap(twoEntries));
+}

@@ -1,0 +1,195 @@
+// The parts repository: the built-in parts at first start, part files named only by braced GUIDs,
+// the folder tree (a part listed twice stands once), sorting, new folder names and import.
+#include "shell/PartsRepository.h"
+
+#include "document/SettingsState.h"
+#include "document/StitchState.h"
+#include "geometry/SKPath.h"
+#include "geometry/ShapeKind.h"
+#include "platform/Guid.h"
+#include "platform/Json.h"
+#include "shell/BuiltInContent.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using namespace skivora;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kGuidA = "{11111111-1111-4111-8111-111111111111}";
+constexpr const char* kGuidB = "{22222222-2222-4222-8222-222222222222}";
+constexpr const char* kGuidC = "{33333333-3333-4333-8333-333333333333}";
+
+struct Repo {
+  explicit Repo(const std::string& name) { settings.CreateAppDataFolders(test::makeScratchFolder(name)); }
+  SettingsState settings;
+  StitchState stitch;
+  PartsRepository repo{settings, stitch};
+};
+
+std::unique_ptr<TSK_Path> makePart(const std::string& name, const std::string& guid)
+{
+  auto part = std::make_unique<TSK_Path>(0, 0xFF00FFFF, 1.5f, TStrokeDash::Solid, -1);
+  part->FShapeType = ShapeKind::Other;
+  part->Data().MoveTo({0, 0});
+  part->Data().LineTo({10, 0});
+  part->Data().LineTo({10, 5});
+  part->Data().ClosePath();
+  part->FName = name;
+  part->FGUID = guid;
+  return part;
+}
+
+void writePartFile(const fs::path& file, const std::string& name, const std::string& guid)
+{
+  test::writeFileBytes(file, PartsRepository::PartFileBytes(*makePart(name, guid)));
+}
+
+std::vector<std::string> names(const std::vector<TSK_Path*>& parts)
+{
+  std::vector<std::string> result;
+  for (const TSK_Path* p : parts) result.push_back(p->FName);
+  return result;
+}
+
+} // namespace
+
+TEST(PartsRepository, FirstStartUnpacks39PathsAnd36PartsInSixFolders)
+{
+  Repo r("repo-first");
+  ExtractSystemRepository(r.settings);
+  EXPECT_EQ(r.settings.FSystemRepositoryFiles.size(), 39u);
+  r.repo.LoadRepositoryIndex({});
+  r.repo.LoadRepositoryTree();
+  ASSERT_EQ(r.repo.parts().size(), 36u);
+  EXPECT_TRUE(r.repo.root().FShapes.empty()) << "every built-in part stands in its folder";
+  for (const auto& f : kBuiltInRepositoryFolders) {
+    const TRepositoryTreeItem* folder = r.repo.root().findTreeItemByID(f.id);
+    ASSERT_NE(folder, nullptr) << f.englishName;
+    EXPECT_EQ(folder->FName, f.englishName);
+  }
+  TRepositoryTreeItem* coins = r.repo.root().findTreeItemByID(kBuiltInRepositoryFolders[0].id);
+  ASSERT_EQ(coins->FTreeItems.size(), 1u);
+  EXPECT_EQ(coins->FTreeItems[0]->FID, kBuiltInRepositoryFolders[1].id) << "Japanese Yen inside Coins and Bills";
+
+  // True sizes; built-in outlines are open paths.
+  const auto sizeOf = [&r](std::string_view prefix) {
+    for (const auto& p : r.repo.parts())
+      if (p->FName.rfind(prefix, 0) == 0) return p->Data().GetBounds();
+    ADD_FAILURE() << prefix;
+    return TRectF();
+  };
+  const TRectF card = sizeOf("ID-1 card");
+  EXPECT_NEAR(card.Right - card.Left, 85.60f, 0.01f);
+  EXPECT_NEAR(card.Bottom - card.Top, 53.98f, 0.01f);
+  const TRectF yen500 = sizeOf("500-yen coin");
+  EXPECT_NEAR(yen500.Right - yen500.Left, 26.5f, 0.01f);
+  const TRectF note = sizeOf("10,000-yen note");
+  EXPECT_NEAR(note.Right - note.Left, 160.0f, 0.01f);
+  EXPECT_NEAR(note.Bottom - note.Top, 76.0f, 0.01f);
+  for (const auto& p : r.repo.parts()) EXPECT_EQ(p->Data().Data().find('Z'), std::string::npos) << p->FName;
+
+  // A second start loads nothing twice and keeps a changed index.
+  test::writeFileBytes(r.settings.FRepositoryPath / kRepositoryIndexFile, "changed\r\n");
+  ExtractSystemRepository(r.settings);
+  EXPECT_EQ(test::readFileBytes(r.settings.FRepositoryPath / kRepositoryIndexFile), "changed\r\n");
+  r.repo.LoadRepositoryIndex({});
+  EXPECT_EQ(r.repo.parts().size(), 36u);
+}
+
+TEST(PartsRepository, FileNamesComeOnlyFromBracedGuids)
+{
+  Repo r("repo-names");
+  const fs::path dir = r.settings.FRepositoryPath;
+  writePartFile(dir / (std::string(kGuidA) + ".skcr"), "a", kGuidB); // its "guid" names another file
+  writePartFile(dir / "notaguid.skcr", "stray", kGuidC);
+  test::writeFileBytes(dir / "{44444444-4444-4444-8444-444444444444}.skcr", "not json");
+  ASSERT_EQ(mkfifo((dir / "{55555555-5555-4555-8555-555555555555}.skcr").c_str(), 0600), 0);
+  test::writeFileBytes(dir / kRepositoryIndexFile,
+                       std::string("../../etc/passwd\r\n/etc/passwd\r\n") + kGuidA + "\r\n");
+  r.repo.LoadRepositoryIndex({});
+  ASSERT_EQ(r.repo.parts().size(), 1u);
+  TSK_Path& part = *r.repo.parts()[0];
+  EXPECT_EQ(part.FGUID, kGuidA) << "the part takes its file's name";
+  EXPECT_EQ(part.PrickingIron(), nullptr) << "a part without \"pr\" has no iron";
+  part.FName = "renamed";
+  r.repo.SavePartToRepository(part);
+  EXPECT_FALSE(fs::exists(dir / (std::string(kGuidB) + ".skcr")));
+  r.repo.AdoptUnfiledParts();
+  r.repo.DeletePart(&part);
+  EXPECT_FALSE(fs::exists(dir / (std::string(kGuidA) + ".skcr")));
+  EXPECT_TRUE(r.repo.root().FShapes.empty());
+  EXPECT_TRUE(r.repo.parts().empty());
+}
+
+TEST(PartsRepository, TreeRoundTripAndAPartListedTwiceStandsOnce)
+{
+  Repo r("repo-tree");
+  r.repo.AddPart(makePart("one", kGuidA));
+  r.repo.AddPart(makePart("two", kGuidB));
+  const std::string tree =
+      std::string(R"({"name":"","id":"{R}","exp":false,"shapes":[")") + kGuidA +
+      R"(","{00000000-0000-4000-8000-000000000000}"],"subTreeItems":[{"name":"F","id":"{F}","exp":true,"shapes":[")" +
+      kGuidA + "\",\"" + kGuidB + R"("],"subTreeItems":[]}]})";
+  test::writeFileBytes(r.settings.FRepositoryPath / kRepositoryTreeFile, tree);
+  SettingsState& s = r.settings;
+  StitchState stitch;
+  // A second repository over a fresh list reads the files as a new start would.
+  SettingsState s2;
+  s2.FRepositoryPath = s.FRepositoryPath;
+  PartsRepository again(s2, stitch);
+  again.LoadRepositoryIndex({});
+  again.LoadRepositoryTree();
+  ASSERT_EQ(again.parts().size(), 2u);
+  EXPECT_EQ(names(again.root().FShapes), std::vector<std::string>{"one"});
+  TRepositoryTreeItem* f = again.root().findTreeItemByID("{F}");
+  ASSERT_NE(f, nullptr);
+  EXPECT_TRUE(f->FIsExpanded);
+  EXPECT_EQ(names(f->FShapes), std::vector<std::string>{"two"});
+  again.SaveRepositoryTree();
+  const JsonValue saved = parseJsonText(test::readFileBytes(s.FRepositoryPath / kRepositoryTreeFile));
+  EXPECT_EQ(saved["subTreeItems"][0]["shapes"].size(), 1u);
+  EXPECT_EQ(test::readFileBytes(s.FRepositoryPath / kRepositoryIndexFile),
+            std::string(kGuidA) + "\r\n" + kGuidB + "\r\n");
+}
+
+TEST(PartsRepository, SortingIsOrdinalAndNewFoldersAreNumberedTreeWide)
+{
+  PartsList list;
+  TRepositoryTreeItem root(&list);
+  for (const char* n : {"b", "B", "a"}) {
+    list.push_back(makePart(n, NewGuidString()));
+    root.FShapes.push_back(list.back().get());
+  }
+  SortFolderParts(root);
+  EXPECT_EQ(names(root.FShapes), (std::vector<std::string>{"B", "a", "b"}));
+
+  root.FTreeItems.push_back(std::make_unique<TRepositoryTreeItem>(&list));
+  root.FTreeItems[0]->FName = NextNewFolderName(root);
+  root.FTreeItems[0]->FTreeItems.push_back(std::make_unique<TRepositoryTreeItem>(&list));
+  root.FTreeItems[0]->FTreeItems[0]->FName = NextNewFolderName(root);
+  EXPECT_EQ(root.FTreeItems[0]->FName, "New Folder1");
+  EXPECT_EQ(root.FTreeItems[0]->FTreeItems[0]->FName, "New Folder2");
+  EXPECT_EQ(NextNewFolderName(root), "New Folder3");
+  EXPECT_EQ(root.findParentTreeItem(root.FTreeItems[0]->FTreeItems[0].get()), root.FTreeItems[0].get());
+}
+
+TEST(PartsRepository, ImportCountsPartsAdded)
+{
+  Repo r("repo-import");
+  const fs::path from = test::makeScratchFolder("repo-import-source");
+  writePartFile(from / (std::string(kGuidA) + ".skcr"), "one", kGuidA);
+  writePartFile(from / (std::string(kGuidB) + ".skcr"), "two", kGuidB);
+  test::writeFileBytes(from / (std::string(kGuidC) + ".skcr"), "not a part");
+  test::writeFileBytes(from / "readme.txt", "hello");
+  EXPECT_EQ(r.repo.ImportRepositoryFolder(from, {}), 2);
+  EXPECT_EQ(names(r.repo.root().FShapes), (std::vector<std::string>{"one", "two"}));
+  EXPECT_FALSE(fs::exists(r.settings.FRepositoryPath / (std::string(kGuidC) + ".skcr")));
+  EXPECT_FALSE(fs::exists(r.settings.FRepositoryPath / "readme.txt"));
+  EXPECT_EQ(r.repo.ImportRepositoryFolder(from, {}), 0) << "all there already";
+  EXPECT_EQ(r.repo.root().FShapes.size(), 2u);
+  EXPECT_EQ(r.repo.ImportRepositoryFolder(from / "missing", {}), 0);
+}
