@@ -202,14 +202,14 @@ TEST(HelpPages, EachBuiltInPageInBothEditions)
 TEST(HelpPages, AnotherPageIsAddedByName)
 {
   HelpPageLibrary pages = builtInHelpPages();
-  EXPECT_FALSE(pages.contains("mandala"));
-  pages.add("mandala", [](const std::string& edition) {
+  EXPECT_FALSE(pages.contains("extra"));
+  pages.add("extra", [](const std::string& edition) {
     return helpHtmlDocument(edition, "Mandala", edition == "ja" ? "<p>マンダラ</p>" : "<p>Mandala & more</p>");
   });
-  EXPECT_TRUE(pages.contains("mandala"));
+  EXPECT_TRUE(pages.contains("extra"));
   const auto folder = test::makeScratchFolder("help-added");
-  const auto path = pages.write(folder, "mandala", "fr");
-  EXPECT_EQ(path.filename(), "mandala_en.html");
+  const auto path = pages.write(folder, "extra", "fr");
+  EXPECT_EQ(path.filename(), "extra_en.html");
   EXPECT_NE(test::readFileBytes(path).find("<p>Mandala & more</p>"), std::string::npos);
   EXPECT_THROW(pages.add("../evil", [](const std::string&) { return std::string(); }), HelpPageError);
   EXPECT_EQ(escapeHtml("a<b>&\"c\""), "a&lt;b&gt;&amp;&quot;c&quot;");

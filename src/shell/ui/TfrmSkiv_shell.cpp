@@ -406,12 +406,12 @@ void TfrmSkiv::keyPressEvent(QKeyEvent* event)
   case KeyCommand::EditShapeSize:
     m_shapeCommandsPart->actEditShapeSizeExecute();
     break;
+  case KeyCommand::OpenRepository:
+    m_repositoryPart->btnOpenRepositoryClick();
+    break;
   default:
     break;
   }
-  const KeyCommand command = m_toolsPart->FormKeyDown(ToolsController::keyPressOf(*event));
-  if (command == KeyCommand::ClearDrawing) documents().btnClearAllClick();
-  if (command == KeyCommand::OpenRepository) m_repositoryPart->btnOpenRepositoryClick();
   m_state->input.FLastKey = event->key();
   event->accept();
 }

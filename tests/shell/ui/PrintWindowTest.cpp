@@ -59,6 +59,7 @@ struct PrintWindow {
 
   explicit PrintWindow(const char* name) : folder(skivora::test::makeScratchFolder(name))
   {
+    skivora::test::turnOffDemoAtStart(folder / "settings");
     w = std::make_unique<TfrmSkiv>(StartupEnvironment{folder / "settings", {}},
                                    std::make_unique<ScriptedPrompts>(answers));
     EXPECT_TRUE(w->FormCreate());

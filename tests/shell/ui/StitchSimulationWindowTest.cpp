@@ -63,8 +63,8 @@ protected:
   {
     auto owned = std::make_unique<PickerPrompts>();
     prompts = owned.get();
-    window =
-        std::make_unique<TfrmSkiv>(StartupEnvironment{test::makeScratchFolder("stitch-window"), {}}, std::move(owned));
+    window = std::make_unique<TfrmSkiv>(StartupEnvironment{test::makeSettingsFolderWithoutDemo("stitch-window"), {}},
+                                        std::move(owned));
     ASSERT_TRUE(window->FormCreate());
     window->resize(1280, 800);
     window->show();

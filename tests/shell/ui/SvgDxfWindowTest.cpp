@@ -91,6 +91,7 @@ class SvgDxfWindow : public ::testing::Test {
 protected:
   void SetUp() override
   {
+    test::turnOffDemoAtStart(m_folder / "skivora");
     m_window = std::make_unique<TfrmSkiv>(StartupEnvironment{m_folder / "skivora", {}},
                                           std::make_unique<test::ScriptedWindowPrompts>(m_answers));
     ASSERT_TRUE(m_window->FormCreate());

@@ -72,8 +72,8 @@ protected:
   {
     auto owned = std::make_unique<DialogPrompts>();
     prompts = owned.get();
-    window = std::make_unique<TfrmSkiv>(StartupEnvironment{test::makeScratchFolder("drawing-aids-window"), {}},
-                                        std::move(owned));
+    window = std::make_unique<TfrmSkiv>(
+        StartupEnvironment{test::makeSettingsFolderWithoutDemo("drawing-aids-window"), {}}, std::move(owned));
     ASSERT_TRUE(window->FormCreate());
     window->resize(1280, 800);
     window->show();
