@@ -5,6 +5,7 @@
 // every 450 ms, is hovered within 14 pixels and is fixed from the selection menu, the Bézier
 // chain smoothing shows its reply in lblID, the thickness step of the canvas goes 1.2 → 0.7 and
 // F8 twice within 400 ms splits once.
+#include "ToolsWindowFixture.h"
 #include "canvas/CanvasInput.h"
 #include "canvas/CanvasScene.h"
 #include "canvas/ui/CanvasController.h"
@@ -63,55 +64,22 @@ public:
   void showInformation(QWidget*, const QString& text) override { notices.push_back(text); }
 };
 
-class DrawingAidsWindow : public ::testing::Test {
+class DrawingAidsWindow : public test::ToolsWindowFixture {
 protected:
-  std::unique_ptr<TfrmSkiv> window;
   DialogPrompts* prompts = nullptr;
 
-  void SetUp() override
+  DrawingAidsWindow()
+      : ToolsWindowFixture("drawing-aids-window", [this] {
+          auto owned = std::make_unique<DialogPrompts>();
+          prompts = owned.get();
+          return owned;
+        })
   {
-    auto owned = std::make_unique<DialogPrompts>();
-    prompts = owned.get();
-    window = std::make_unique<TfrmSkiv>(
-        StartupEnvironment{test::makeSettingsFolderWithoutDemo("drawing-aids-window"), {}}, std::move(owned));
-    ASSERT_TRUE(window->FormCreate());
-    window->resize(1280, 800);
-    window->show();
-    QApplication::processEvents();
-    window->state().paint.FShowGrid = false;
-    window->state().paint.FGridTick = 1000.0f;
-  }
-  void TearDown() override
-  {
-    window->state().document.MarkModified(false);
-    window.reset();
   }
 
-  TShapeList& doc() { return *window->state().document.PathList; }
   MandalaController& mandala() { return window->mandala(); }
   LintController& lint() { return window->lint(); }
 
-  QPointF pixel(TPointF mm) const
-  {
-    const TPointF p = window->canvas().canvasScene().view().worldToScreen(mm);
-    return {p.x, p.y};
-  }
-  void key(int code, const QString& text, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-  {
-    QKeyEvent press(QEvent::KeyPress, code, modifiers, text);
-    QApplication::sendEvent(window.get(), &press);
-    QKeyEvent release(QEvent::KeyRelease, code, modifiers, text);
-    QApplication::sendEvent(window.get(), &release);
-  }
-  void click(TPointF mm, Qt::MouseButton button = Qt::LeftButton)
-  {
-    const QPointF at = pixel(mm);
-    QWidget* canvas = window->canvas().pbox;
-    QMouseEvent press(QEvent::MouseButtonPress, at, canvas->mapToGlobal(at), button, button, Qt::NoModifier);
-    QApplication::sendEvent(canvas, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, canvas->mapToGlobal(at), button, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(canvas, &release);
-  }
   TSK_Path* add(std::unique_ptr<TSK_Path> shape, bool selected)
   {
     shape->updateId(doc().getNextID());
@@ -234,7 +202,7 @@ TEST_F(DrawingAidsWindow, ABlinkingNearAxisLineIsHoveredAndFixedFromTheSelection
   EXPECT_EQ(window->state().paint.FLintHoveredIndex, -1);
 
   // The right click near the far end shows the fix, which moves that end.
-  click(line->FEndPt - TPointF{1, 0}, Qt::RightButton);
+  click(line->FEndPt - TPointF{1, 0}, Qt::NoModifier, Qt::RightButton);
   ASSERT_EQ(window->state().selection.FLastRightClickMousePosItem, line);
   EXPECT_TRUE(lint().actResolveIssues->isVisible());
   EXPECT_EQ(lint().actResolveIssues->text(), "Fix alignment && connection issues") << "the '&' is shown, not a key";

@@ -1,7 +1,7 @@
 #pragma once
 // The main window offscreen for the tools' window tests: made and shown with agreeing prompts,
 // the grid off so that clicks land exactly, and key presses and canvas clicks at model points
-// (10 pixels per millimetre at the start).
+// (10 pixels per millimetre at the start, or as the view has been moved).
 #include "canvas/ui/CanvasController.h"
 #include "canvas/ui/CanvasWidget.h"
 #include "document/DocumentState.h"
@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -24,12 +25,16 @@ class ToolsWindowFixture : public ::testing::Test {
 protected:
   std::unique_ptr<ui::TfrmSkiv> window;
 
-  explicit ToolsWindowFixture(std::string folder = "tools-window") : m_folder(std::move(folder)) {}
+  explicit ToolsWindowFixture(std::string folder = "tools-window",
+                              std::function<std::unique_ptr<ui::WindowPrompts>()> prompts = {})
+      : m_folder(std::move(folder)), m_prompts(std::move(prompts))
+  {
+  }
 
   void SetUp() override
   {
     window = std::make_unique<ui::TfrmSkiv>(StartupEnvironment{makeSettingsFolderWithoutDemo(m_folder), {}},
-                                            std::make_unique<AgreeingPrompts>());
+                                            m_prompts ? m_prompts() : std::make_unique<AgreeingPrompts>());
     ASSERT_TRUE(window->FormCreate());
     window->resize(1280, 800);
     window->show();
@@ -54,7 +59,12 @@ protected:
     QKeyEvent release(QEvent::KeyRelease, code, modifiers, text);
     QApplication::sendEvent(window.get(), &release);
   }
-  static QPointF px(TPointF mm) { return {mm.x * 10.0f, mm.y * 10.0f}; }
+  // The canvas pixel of a model point in the present view.
+  QPointF px(TPointF mm) const
+  {
+    const TPointF p = window->canvas().canvasScene().view().worldToScreen(mm);
+    return {p.x, p.y};
+  }
   // The pointer moves over the canvas to a model point.
   void moveTo(TPointF mm)
   {
@@ -63,19 +73,18 @@ protected:
     QApplication::sendEvent(canvas(), &move);
   }
   // A click on the canvas at a model point.
-  void click(TPointF mm, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+  void click(TPointF mm, Qt::KeyboardModifiers modifiers = Qt::NoModifier, Qt::MouseButton button = Qt::LeftButton)
   {
     const QPointF at = px(mm);
-    QMouseEvent press(QEvent::MouseButtonPress, at, canvas()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
-                      modifiers);
+    QMouseEvent press(QEvent::MouseButtonPress, at, canvas()->mapToGlobal(at), button, button, modifiers);
     QApplication::sendEvent(canvas(), &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, canvas()->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                        modifiers);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, canvas()->mapToGlobal(at), button, Qt::NoButton, modifiers);
     QApplication::sendEvent(canvas(), &release);
   }
 
 private:
   std::string m_folder;
+  std::function<std::unique_ptr<ui::WindowPrompts>()> m_prompts;
 };
 
 } // namespace skivora::test
