@@ -140,6 +140,7 @@ TfrmSkiv::TfrmSkiv(StartupEnvironment environment, std::unique_ptr<WindowPrompts
   m_backdropPart = &addPart(std::make_unique<BackdropController>(*this, *m_canvasPart, *m_toolsPart));
   m_toolsPart->setBackdropUndo([this](bool redo) { m_backdropPart->undoBackdrop(redo); });
   connect(m_toolsPart, &ToolsController::pointerOverCanvas, this, [this] { applySideBarPin(); });
+  addGeneratorsPart();
   buildSettingsCommands();
   // The hint panels float over the canvas.
   for (QWidget* hint : {pnlOpenDemoAtStartup, pnlTutorial}) hint->raise();

@@ -47,6 +47,7 @@ namespace skivora::ui {
 class CanvasController;
 class DocumentController;
 class EditController;
+class GeneratorsController;
 class LintController;
 class MandalaController;
 class ShapeCommandsController;
@@ -98,6 +99,7 @@ public:
   PrintController& printing() { return *m_printPart; }
   RepositoryController& repository() { return *m_repositoryPart; }
   BackdropController& backdrops() { return *m_backdropPart; }
+  GeneratorsController& generators() { return *m_generatorsPart; }
   DocumentCommands& documents();
 
   // --- MainWindowFrame ---
@@ -315,6 +317,9 @@ private:
   TfrmAbout* frmAbout = nullptr;
   RepositoryController* m_repositoryPart = nullptr;
   BackdropController* m_backdropPart = nullptr;
+  GeneratorsController* m_generatorsPart = nullptr;
+  // The launcher's part (TfrmSkiv_generators.cpp).
+  void addGeneratorsPart();
 };
 
 // Starts the program's own executable again with "--instance-id <id>".
