@@ -66,7 +66,7 @@ TfrmBoxJoint::TfrmBoxJoint(QWidget* parent, TGlobalEdit* globalEdit) : QDialog(p
 {
   setObjectName("frmBoxJoint");
   setWindowTitle("Box Joint Designer");
-  resize(1040, 660);
+  resize(1180, 680);
   auto* row = new QHBoxLayout(this);
   auto* controls = new QVBoxLayout;
   row->addLayout(controls);

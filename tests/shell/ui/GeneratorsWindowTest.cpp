@@ -16,9 +16,9 @@
 #include "generators/ui/TfrmWatchWizard.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeKind.h"
+#include "support/MainWindowFixture.h"
 #include "support/ScriptedWindowPrompts.h"
 #include "tools/ui/ToolsController.h"
-#include "tools/ui/ToolsWindowFixture.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -42,19 +42,19 @@ namespace {
 
 test::PromptAnswers g_answers;
 
-class GeneratorsWindow : public test::ToolsWindowFixture {
+class GeneratorsWindow : public test::MainWindowFixture {
 protected:
   using Script = std::function<bool(QDialog&)>;
 
   GeneratorsWindow()
-      : ToolsWindowFixture("generators-window", [] { return std::make_unique<test::ScriptedWindowPrompts>(g_answers); })
+      : MainWindowFixture("generators-window", [] { return std::make_unique<test::ScriptedWindowPrompts>(g_answers); })
   {
     g_answers = {};
   }
 
   void SetUp() override
   {
-    ToolsWindowFixture::SetUp();
+    MainWindowFixture::SetUp();
     part().setRunDialog([this](QDialog& dialog) {
       const std::string name = dialog.objectName().toStdString();
       shown.push_back(name);
