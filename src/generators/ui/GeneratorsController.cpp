@@ -42,9 +42,9 @@ GeneratorsController::GeneratorsController(EditorState& state, MainWindowFrame& 
   // Named after the action it carries, whose phrase is its title.
   miSecretMenu->setObjectName("actSecretMenu");
   frame.setDesignText(miSecretMenu, "Bonus Features");
-  if (auto* window = qobject_cast<QMainWindow*>(frame.window())) {
+  if (auto* mainWindow = qobject_cast<QMainWindow*>(frame.window())) {
     QMenu* next = frame.menu(MainMenu::Language);
-    window->menuBar()->insertMenu(next ? next->menuAction() : nullptr, miSecretMenu);
+    mainWindow->menuBar()->insertMenu(next ? next->menuAction() : nullptr, miSecretMenu);
   }
   actOpenSecretFeatureList = frame.addAction(miSecretMenu, "actOpenSecretFeatureList", "Open Bonus Features");
   connect(actOpenSecretFeatureList, &QAction::triggered, this, [this] { actOpenSecretFeatureListExecute(); });
