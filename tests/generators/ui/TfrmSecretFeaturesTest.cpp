@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -64,6 +65,8 @@ TEST(SecretFeatures, EachTileSitsAtItsPlaceAndBothItsControlsChooseItsKey)
       EXPECT_EQ(caption->geometry(), QRect(c.x, c.y + 204, 200, 52)) << i;
       EXPECT_EQ(caption->font().pointSize(), 14) << i;
       EXPECT_FALSE(picture->pixmap().isNull()) << i;
+      // The built-in picture of the tile, not the plain card that stands in for a missing one.
+      EXPECT_EQ(QPixmap(QString(":/tiles/%1.png").arg(c.key)).size(), QSize(200, 200)) << i;
       for (QLabel* control : {picture, caption}) EXPECT_EQ(control->cursor().shape(), Qt::PointingHandCursor) << i;
       clickOn(byCaption ? caption : picture);
       EXPECT_EQ(form.result(), QDialog::Accepted) << i;
