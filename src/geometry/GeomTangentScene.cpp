@@ -1,13 +1,14 @@
 #include "geometry/GeomTangentScene.h"
 
-#include "platform/CanvasPainter.h"
-#include "platform/PathData.h"
+#include "geometry/GeomTangentPainting.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
 namespace skivora {
+using namespace tangentpaint;
+
 namespace {
 
 constexpr double kPi = std::numbers::pi;
@@ -23,14 +24,10 @@ constexpr float kUnitDirectionMin = 1e-6f;
 constexpr double kCoincidentAnchors = 1e-9;
 constexpr double kOffSweepRadialShare = 0.15;
 
-constexpr TAlphaColor kTangentPoint1Color = 0xFF1565C0;
-constexpr TAlphaColor kTangentPoint2Color = 0xFFC62828;
 constexpr TAlphaColor kMouseCrossColor = 0xFF666666;
 constexpr TAlphaColor kSmoothedDotColor = 0xFF222222;
 constexpr TAlphaColor kFootLineColor = 0x996A1B9A;
 constexpr TAlphaColor kFootDotColor = 0xFF6A1B9A;
-constexpr float kCentreDotPx = 3.5f;
-constexpr float kTangentDotPx = 4.0f;
 constexpr float kMouseCrossPx = 7.0f;
 constexpr float kSmoothedDotPx = 2.5f;
 constexpr float kFootDotPx = 3.0f;
@@ -582,32 +579,28 @@ void TGeomTangentScene::PaintResolvedCircle(CanvasPainter& Canvas, const TGeomRe
     PaintCircle(Canvas, R.Circle, CircleSelectedColor, selected, TStrokeDash::Solid);
   }
   PaintDot(Canvas, R.Circle.Center, kCentreDotPx, CircleSelectedColor);
-  PaintDot(Canvas, R.TangentPoint1, kTangentDotPx, kTangentPoint1Color);
-  PaintDot(Canvas, R.TangentPoint2, kTangentDotPx, kTangentPoint2Color);
+  PaintDot(Canvas, R.TangentPoint1, kTouchDotPx, kTouchPoint1Color);
+  PaintDot(Canvas, R.TangentPoint2, kTouchDotPx, kTouchPoint2Color);
 }
 
 void TGeomTangentScene::PaintResolvedLine(CanvasPainter& Canvas, const TGeomResolvedLine& R) const
 {
   PaintLine(Canvas, R.TangentPoint1, R.TangentPoint2, kTangentLineExtension, LineSelectedColor,
             LineSelectedThickness * HighlightThicknessScale, LineSelectedDash);
-  PaintDot(Canvas, R.TangentPoint1, kTangentDotPx, kTangentPoint1Color);
-  PaintDot(Canvas, R.TangentPoint2, kTangentDotPx, kTangentPoint2Color);
+  PaintDot(Canvas, R.TangentPoint1, kTouchDotPx, kTouchPoint1Color);
+  PaintDot(Canvas, R.TangentPoint2, kTouchDotPx, kTouchPoint2Color);
 }
 
 void TGeomTangentScene::PaintCircle(CanvasPainter& Canvas, const TGeomCircle& C, TAlphaColor Color, float Thickness,
                                     TStrokeDash Dash) const
 {
-  Canvas.stroke = {Color, Thickness, Dash};
-  const TPointF v = GetVirtualPos(C.Center);
-  const float rho = RealLengthToVirtual(C.Center, float(C.Radius));
-  Canvas.drawEllipse(TRectF(v.x - rho, v.y - rho, v.x + rho, v.y + rho), 1.0f);
+  StrokeCircle(Canvas, GetVirtualPos(C.Center), RealLengthToVirtual(C.Center, float(C.Radius)),
+               {Color, Thickness, Dash});
 }
 
 void TGeomTangentScene::PaintDot(CanvasPainter& Canvas, const TPointF& P, float Radius, TAlphaColor Color) const
 {
-  Canvas.fillColor = Color;
-  const TPointF v = GetVirtualPos(P);
-  Canvas.fillEllipse(TRectF(v.x - Radius, v.y - Radius, v.x + Radius, v.y + Radius), 1.0f);
+  FillDot(Canvas, GetVirtualPos(P), Radius, Color);
 }
 
 void TGeomTangentScene::PaintCross(CanvasPainter& Canvas, const TPointF& P, float HalfSize, TAlphaColor Color) const
@@ -630,12 +623,8 @@ void TGeomTangentScene::PaintArc(CanvasPainter& Canvas, const TGeomResolvedArc& 
                                  TStrokeDash Dash) const
 {
   if (!Arc.Valid) return;
-  Canvas.stroke = {Color, Thickness, Dash};
-  const float rho = RealLengthToVirtual(Arc.Center, Arc.Radius);
-  TPathData path;
-  path.AddArc(GetVirtualPos(Arc.Center), {rho, rho}, float(Arc.StartAngle * 180.0 / kPi),
-              float(Arc.SweepAngle * 180.0 / kPi));
-  Canvas.drawPath(std::move(path), 1.0f);
+  StrokeArc(Canvas, GetVirtualPos(Arc.Center), RealLengthToVirtual(Arc.Center, Arc.Radius),
+            float(Arc.StartAngle * 180.0 / kPi), float(Arc.SweepAngle * 180.0 / kPi), {Color, Thickness, Dash});
 }
 
 void TGeomTangentScene::PaintPrimitive(CanvasPainter& Canvas, const TGeomPrimitive& Prim, TAlphaColor Color,

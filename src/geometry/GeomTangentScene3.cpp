@@ -1,7 +1,6 @@
 #include "geometry/GeomTangentScene3.h"
 
-#include "platform/CanvasPainter.h"
-#include "platform/PathData.h"
+#include "geometry/GeomTangentPainting.h"
 
 #include <array>
 #include <cmath>
@@ -14,6 +13,7 @@ using tangent3::TGeomResolvedTangentCircle;
 using tangent3::TGeomTangentCircleSolution3;
 using tangent3::TGeomTangentCircleSolution3Array;
 using namespace tangent3;
+using namespace tangentpaint;
 
 namespace {
 
@@ -23,11 +23,7 @@ constexpr double kCentreDistanceWeight = 0.03;
 constexpr double kThreePrimMargin = 0.75;
 constexpr double kCoincidentAnchors = 1e-9;
 
-constexpr TAlphaColor kTangentPoint1Color = 0xFF1565C0;
-constexpr TAlphaColor kTangentPoint2Color = 0xFFC62828;
-constexpr TAlphaColor kTangentPoint3Color = 0xFF2E8B57;
-constexpr float kCentreDotPx = 3.5f;
-constexpr float kTangentDotPx = 4.0f;
+constexpr TAlphaColor kTouchPoint3Color = 0xFF2E8B57; // green: on primitive 3
 
 double CandidateScore(const TGeomCircle& C, const TPointF& M)
 {
@@ -372,9 +368,9 @@ void TGeomTangentScene3::Paint(CanvasPainter& Canvas, bool DoClear, TAlphaColor 
       const TGeomResolvedTangentCircle R = ResolveTangentCircle3(FCircleSol3, FPrim1, FPrim2, FPrim3);
       PaintCircle(Canvas, R.Circle, CircleSelectedColor, sel, CircleSelectedDash);
       PaintDot(Canvas, R.Circle.Center, kCentreDotPx, CircleSelectedColor);
-      PaintDot(Canvas, R.TangentPoint1, kTangentDotPx, kTangentPoint1Color);
-      PaintDot(Canvas, R.TangentPoint2, kTangentDotPx, kTangentPoint2Color);
-      if (R.HasThirdTangent) PaintDot(Canvas, R.TangentPoint3, kTangentDotPx, kTangentPoint3Color);
+      PaintDot(Canvas, R.TangentPoint1, kTouchDotPx, kTouchPoint1Color);
+      PaintDot(Canvas, R.TangentPoint2, kTouchDotPx, kTouchPoint2Color);
+      if (R.HasThirdTangent) PaintDot(Canvas, R.TangentPoint3, kTouchDotPx, kTouchPoint3Color);
       if (IsSymmetryMode)
         PaintCircle(Canvas, MirrorTangentCircle(R).Circle, CircleSelectedColor, sel, CircleSelectedDash);
     }
@@ -388,8 +384,8 @@ void TGeomTangentScene3::Paint(CanvasPainter& Canvas, bool DoClear, TAlphaColor 
       if (HighlightArc && R.HasArc12 && R.Arc12.Valid)
         PaintCircle(Canvas, R.Circle, CircleCandidateColor, CircleCandidateThickness, TStrokeDash::Solid);
       paintArcOrCircle(R);
-      PaintDot(Canvas, R.TangentPoint1, kTangentDotPx, kTangentPoint1Color);
-      PaintDot(Canvas, R.TangentPoint2, kTangentDotPx, kTangentPoint2Color);
+      PaintDot(Canvas, R.TangentPoint1, kTouchDotPx, kTouchPoint1Color);
+      PaintDot(Canvas, R.TangentPoint2, kTouchDotPx, kTouchPoint2Color);
       if (IsSymmetryMode) paintArcOrCircle(MirrorTangentCircle(R));
     }
   } else if (Mode == gmCommonTangent) {
@@ -400,8 +396,8 @@ void TGeomTangentScene3::Paint(CanvasPainter& Canvas, bool DoClear, TAlphaColor 
     if (FLineSol.Valid) {
       const TGeomResolvedCommonTangent L = ResolveCommonTangent(FLineSol);
       PaintLine(Canvas, L.Line, CircleSelectedColor, sel, CircleSelectedDash);
-      PaintDot(Canvas, L.TouchPoint1, kTangentDotPx, kTangentPoint1Color);
-      PaintDot(Canvas, L.TouchPoint2, kTangentDotPx, kTangentPoint2Color);
+      PaintDot(Canvas, L.TouchPoint1, kTouchDotPx, kTouchPoint1Color);
+      PaintDot(Canvas, L.TouchPoint2, kTouchDotPx, kTouchPoint2Color);
       if (IsSymmetryMode) PaintLine(Canvas, MirrorCommonTangent(L).Line, CircleSelectedColor, sel, CircleSelectedDash);
     }
   }
@@ -410,10 +406,8 @@ void TGeomTangentScene3::Paint(CanvasPainter& Canvas, bool DoClear, TAlphaColor 
 void TGeomTangentScene3::PaintCircle(CanvasPainter& Canvas, const TGeomCircle& C, TAlphaColor Color, float Thickness,
                                      TStrokeDash Dash) const
 {
-  Canvas.stroke = {Color, Thickness, Dash};
-  const TPointF v = GetVirtualPos(C.Center);
-  const float rho = RealLengthToVirtual(C.Center, float(C.Radius));
-  Canvas.drawEllipse(TRectF(v.x - rho, v.y - rho, v.x + rho, v.y + rho), 1.0f);
+  StrokeCircle(Canvas, GetVirtualPos(C.Center), RealLengthToVirtual(C.Center, float(C.Radius)),
+               {Color, Thickness, Dash});
 }
 
 void TGeomTangentScene3::PaintLine(CanvasPainter& Canvas, const TGeomLine& L, TAlphaColor Color, float Thickness,
@@ -425,20 +419,15 @@ void TGeomTangentScene3::PaintLine(CanvasPainter& Canvas, const TGeomLine& L, TA
 
 void TGeomTangentScene3::PaintDot(CanvasPainter& Canvas, const TPointF& P, float Radius, TAlphaColor Color) const
 {
-  Canvas.fillColor = Color;
-  const TPointF v = GetVirtualPos(P);
-  Canvas.fillEllipse(TRectF(v.x - Radius, v.y - Radius, v.x + Radius, v.y + Radius), 1.0f);
+  FillDot(Canvas, GetVirtualPos(P), Radius, Color);
 }
 
 void TGeomTangentScene3::PaintArc(CanvasPainter& Canvas, const TGeomResolvedArc& Arc, TAlphaColor Color,
                                   float Thickness, TStrokeDash Dash) const
 {
-  Canvas.stroke = {Color, Thickness, Dash};
-  const float rho = RealLengthToVirtual(Arc.Center, Arc.Radius);
-  TPathData path;
   // The stored angles are degrees already; the view neither turns nor mirrors the drawing.
-  path.AddArc(GetVirtualPos(Arc.Center), {rho, rho}, float(Arc.StartAngle), float(Arc.SweepAngle));
-  Canvas.drawPath(std::move(path), 1.0f);
+  StrokeArc(Canvas, GetVirtualPos(Arc.Center), RealLengthToVirtual(Arc.Center, Arc.Radius), float(Arc.StartAngle),
+            float(Arc.SweepAngle), {Color, Thickness, Dash});
 }
 
 } // namespace skivora

@@ -24,6 +24,7 @@
 #include <QRadioButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace skivora::ui {
@@ -32,7 +33,6 @@ namespace {
 constexpr int kPanelWidth = 346;
 constexpr int kPanelHeight = 242;
 constexpr int kTitleHeight = 34;
-constexpr int kPanelMargin = 8; // from the canvas's top right corner when it opens
 constexpr double kShadowDistance = 3.0;
 constexpr double kShadowDirectionDeg = 45.0;
 
@@ -215,9 +215,11 @@ void TangentController::chkTangentCircleModeChange()
     CloseTangentPanel();
     return;
   }
+  // At the canvas's width from the window's left, level with its top: over the right end of
+  // the canvas and the panels beside it, inside the window.
   const QWidget* pbox = m_canvas.pbox;
-  const QPoint topRight = pbox->mapTo(m_frame.window(), QPoint(pbox->width(), 0));
-  LayoutTangent->move(topRight.x() - kPanelWidth - kPanelMargin, topRight.y() + kPanelMargin);
+  const int top = pbox->mapTo(m_frame.window(), QPoint(0, 0)).y();
+  LayoutTangent->move(std::max(0, std::min(pbox->width(), m_frame.window()->width() - kPanelWidth)), top);
   LayoutTangent->raise();
   SetupTangentScene();
 }

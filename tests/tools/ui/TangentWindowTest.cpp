@@ -2,13 +2,17 @@
 // with two circles selected opens the panel and shows candidates at once; Ctrl+click picks the
 // inputs (an oval never counts); a circle with a line disables arc mode and symmetry; a plain
 // click adds the tangent circle, closes the panel and is undone in one step; Esc and a tool
-// switch close the panel; the panel moves by its title; a dragged circle touches a nearby line.
-#include "ToolsWindowFixture.h"
+// switch close the panel; the panel moves by its title; a dragged circle touches a nearby line;
+// the fixed diameter reaches the scene in millimetres also when the box shows inches.
 #include "canvas/CanvasInput.h"
 #include "document/EditState.h"
 #include "document/EditorState.h"
 #include "document/SelectionState.h"
+#include "document/SettingsState.h"
+#include "document/ui/MainNumberBoxes.h"
+#include "document/ui/NumberBox.h"
 #include "geometry/SKPath.h"
+#include "support/MainWindowFixture.h"
 #include "support/ShapeFactory.h"
 #include "tools/ui/TangentController.h"
 #include "tools/ui/ToolsController.h"
@@ -25,9 +29,9 @@ using namespace skivora::ui;
 
 namespace {
 
-class TangentWindow : public test::ToolsWindowFixture {
+class TangentWindow : public test::MainWindowFixture {
 protected:
-  TangentWindow() : ToolsWindowFixture("tangent-window") {}
+  TangentWindow() : MainWindowFixture("tangent-window") {}
 
   TangentController& tangent() { return window->tangent(); }
   EditState& panel() { return window->state().editing; }
@@ -163,4 +167,22 @@ TEST_F(TangentWindow, DraggedCircleTouchesANearbyLine)
   ASSERT_TRUE(shift);
   EXPECT_NEAR(shift->y, 0.5, 1e-4);
   EXPECT_NEAR(shift->x, 0.0, 1e-4);
+}
+
+TEST_F(TangentWindow, FixedDiameterInInchesBecomesMillimetres)
+{
+  window->state().settings.FOptions.SetUnitMode(TUnitMode::umIN);
+  add(test::makeCircle({0, 0}, 10, 1), true);
+  add(test::makeCircle({40, 0}, 10, 2), true);
+  MainNumberBoxes& boxes = window->numberBoxes();
+  boxes.chkEllipseXlen->setChecked(true);
+  boxes.nbEllipseXlen1->setValue(1.0); // one inch
+  openPanel();
+  ASSERT_TRUE(panel().FGeomTangentScene2);
+  EXPECT_TRUE(panel().FGeomTangentScene2->UseFixedRadius);
+  EXPECT_NEAR(panel().FGeomTangentScene2->FixedRadius, 12.7, 1e-4);
+  // A new diameter rebuilds the scene at once.
+  boxes.nbEllipseXlen1->setValue(2.0);
+  ASSERT_TRUE(panel().FGeomTangentScene2);
+  EXPECT_NEAR(panel().FGeomTangentScene2->FixedRadius, 25.4, 1e-4);
 }
