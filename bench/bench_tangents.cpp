@@ -1,4 +1,6 @@
 // The tangent tools run on every mouse move: one call below is the work of one move.
+#include "geometry/GeomTangentScene.h"
+#include "geometry/GeomTangentScene3.h"
 #include "geometry/GeomTangentTools.h"
 #include "geometry/GeomTangentTools3.h"
 
@@ -150,5 +152,50 @@ void BM_FixedRadiusAndCommonTangents(benchmark::State& state)
   }
 }
 BENCHMARK(BM_FixedRadiusAndCommonTangents);
+
+// One mouse move of the two-circle scene: the 64-start search above, then resolving, choosing
+// and polishing. Within 1.5 times BM_MultiStartTwoCircles.
+void BM_SceneMoveTwoCircles(benchmark::State& state)
+{
+  TGeomTangentScene scene;
+  scene.SetPrimitives(circlePrim(0, 0, 1), circlePrim(10, 0, 1));
+  int64_t i = 0;
+  for (auto _ : state) {
+    scene.MouseMove(mouseAt(i++, {5, 5}));
+    benchmark::DoNotOptimize(scene.CircleSolution());
+  }
+  state.counters["circles"] = scene.CandidateCount();
+}
+BENCHMARK(BM_SceneMoveTwoCircles)->Unit(benchmark::kMicrosecond);
+
+// One mouse move of the three-circle scene once its candidates are known: a choice among them.
+// Under a tenth of BM_SceneMoveThreeCirclesUncached.
+void BM_SceneMoveThreeCirclesCached(benchmark::State& state)
+{
+  TGeomTangentScene3 scene;
+  scene.SetThreePrimitives(circlePrim(0, 0, 10), circlePrim(60, 5, 15), circlePrim(25, 50, 8));
+  scene.MouseMove({20, 20});
+  int64_t i = 0;
+  for (auto _ : state) {
+    scene.MouseMove(mouseAt(i++, {20, 20}));
+    benchmark::DoNotOptimize(scene.CircleSolution3());
+  }
+  state.counters["circles"] = scene.ThreePrimCandidateCount();
+}
+BENCHMARK(BM_SceneMoveThreeCirclesCached)->Unit(benchmark::kMicrosecond);
+
+// The same move when the primitives have just been set: the full search runs.
+void BM_SceneMoveThreeCirclesUncached(benchmark::State& state)
+{
+  TGeomTangentScene3 scene;
+  const TGeomPrimitive a = circlePrim(0, 0, 10), b = circlePrim(60, 5, 15), c = circlePrim(25, 50, 8);
+  int64_t i = 0;
+  for (auto _ : state) {
+    scene.SetThreePrimitives(a, b, c);
+    scene.MouseMove(mouseAt(i++, {20, 20}));
+    benchmark::DoNotOptimize(scene.CircleSolution3());
+  }
+}
+BENCHMARK(BM_SceneMoveThreeCirclesUncached)->Unit(benchmark::kMicrosecond);
 
 } // namespace

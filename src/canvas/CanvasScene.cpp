@@ -345,7 +345,16 @@ void CanvasScene::DrawBezierShape(CanvasPainter& canvas, TSK_Path& shape, bool f
 void CanvasScene::DrawEllipseShape(CanvasPainter& canvas, TSK_Path& shape)
 {
   const ViewTransform v = view();
-  const TPointF m = shape.FCenter;
+  TPointF m = shape.FCenter;
+  if (m_circleTangentSnap && shape.FSelected && m_state.input.FIsShapeDragging &&
+      m_state.selection.FSelectionCount == 1) {
+    // The guides leave the shape's pen as it was.
+    const CanvasStroke pen = canvas.stroke;
+    const TAlphaColor fill = canvas.fillColor;
+    m = m + m_circleTangentSnap(shape, canvas);
+    canvas.stroke = pen;
+    canvas.fillColor = fill;
+  }
   const TPointF half{shape.FWidth / 2.0f, shape.FHeight / 2.0f};
   const TPointF A = v.worldToScreen(m - half);
   const TPointF B = v.worldToScreen(m + half);

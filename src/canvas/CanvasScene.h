@@ -143,6 +143,12 @@ public:
   void setTileOverlap(std::function<std::optional<float>()> provider) { m_tileOverlap = std::move(provider); }
   // The offset distance the offset tool shows ticks at, millimetres.
   void setOffsetSupportDistance(float mm) { m_offsetSupportDistance = mm; }
+  // The tangent snap of the lone circle being moved: the shift (mm) that makes it touch nearby
+  // lines, its guides drawn on the canvas. Without one the circle is drawn where it is.
+  void setCircleTangentSnap(std::function<TPointF(TSK_Path&, CanvasPainter&)> snap)
+  {
+    m_circleTangentSnap = std::move(snap);
+  }
 
   ViewTransform view() const;
   bool isBlackBackground() const;
@@ -197,6 +203,7 @@ private:
   std::function<std::optional<TRectF>(int)> m_printPageRect;
   std::function<std::optional<float>()> m_tileOverlap;
   float m_offsetSupportDistance = 1.0f;
+  std::function<TPointF(TSK_Path&, CanvasPainter&)> m_circleTangentSnap;
 
   void overlay(CanvasOverlayStep step, CanvasPainter& canvas);
   void paintShapes(CanvasPainter& canvas);

@@ -1,9 +1,12 @@
 #pragma once
 // Editing commands' state: the copy buffer and pasting, the marking tools' temporary line (a
-// shape of the document, let go when it leaves) and the in-line symmetry pick.
+// shape of the document, let go when it leaves), the in-line symmetry pick and the tangent panel.
+#include "geometry/GeomTangentScene.h"
+#include "geometry/GeomTangentScene3.h"
 #include "geometry/ShapeListListener.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace skivora {
@@ -14,6 +17,12 @@ struct EditState : ShapeListListener {
   bool FUseMousePasteMode = true;
   TSK_Path* FTempDistMarkLine = nullptr; // the marking tools' temporary line, in the document
   bool FInLineSymmetryMode = false;
+  // The tangent panel (its box chkTangentCircleMode ticked), its scene for two or three inputs
+  // (at most one of them) and its hint for the canvas banner ("Select one more", ...).
+  bool FTangentCircleMode = false;
+  std::unique_ptr<TGeomTangentScene> FGeomTangentScene2;
+  std::unique_ptr<TGeomTangentScene3> FGeomTangentScene3;
+  std::string FGeomMessage;
 
   void shapesLeaving(const ShapeRemoval& removal) override { removal.release(FTempDistMarkLine); }
 };

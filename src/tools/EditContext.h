@@ -66,6 +66,9 @@ public:
     (void)shape;
     return false;
   }
+
+  // The tangent panel closed (a construction, Esc): the window hides it and unticks its box.
+  virtual void TangentPanelClosed() {}
 };
 
 struct EditContext {

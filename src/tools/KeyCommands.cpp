@@ -21,6 +21,7 @@
 #include "tools/Offsetting.h"
 #include "tools/PathConversion.h"
 #include "tools/ShapeEdits.h"
+#include "tools/TangentConstructions.h"
 #include "tools/TransformCommands.h"
 #include "tools/TrimCommands.h"
 
@@ -58,6 +59,8 @@ void PressEscape(const EditContext& ctx, CanvasInput& input)
   EditorState& s = ctx.state;
   const TShapeList& document = *s.document.PathList;
   EscapeContext esc;
+  esc.tangentScene2 = s.editing.FGeomTangentScene2 != nullptr;
+  esc.tangentScene3 = s.editing.FGeomTangentScene3 != nullptr;
   esc.nextHoleMode = s.stitch.FSelectNextStitchingHoleMode;
   esc.edgeDragging = s.input.FIsEdgeDragging;
   esc.shapeMoving = s.input.FIsShapeDragging;
@@ -75,6 +78,10 @@ void PressEscape(const EditContext& ctx, CanvasInput& input)
     s.layers.FIsLayerMoveMode = false;
   }
   switch (action) {
+  case EscapeAction::CloseTangentScene2:
+  case EscapeAction::CloseTangentScene3:
+    CloseTangentPanel(ctx);
+    break;
   case EscapeAction::LeaveNextHoleMode:
     s.stitch.FSelectNextStitchingHoleMode = false;
     break;

@@ -15,6 +15,7 @@
 #include "canvas/CanvasInput.h"
 #include "canvas/DocumentInputHost.h"
 #include "canvas/LinePalette.h"
+#include "document/EditState.h"
 #include "document/InputState.h"
 #include "document/PaintState.h"
 #include "document/SettingsState.h"
@@ -77,6 +78,22 @@ TEST_F(KeyCommands, EscapeDropsThePickedPointThenLeavesTheTool)
   EXPECT_EQ(input.pressedTool(), ToolButton::sbLine);
   key(0, KeyCode::Escape);
   EXPECT_EQ(input.pressedTool(), ToolButton::sbSelect);
+}
+
+TEST_F(KeyCommands, EscapeClosesTheTangentPanelFirst)
+{
+  key('e');
+  e.state.editing.FTangentCircleMode = true;
+  e.state.editing.FGeomTangentScene2 = std::make_unique<TGeomTangentScene>();
+  e.state.editing.FGeomMessage = "x";
+  e.state.input.Clicked_Points = {{2, 2}};
+  key(0, KeyCode::Escape);
+  EXPECT_FALSE(e.state.editing.FGeomTangentScene2);
+  EXPECT_FALSE(e.state.editing.FTangentCircleMode);
+  EXPECT_TRUE(e.state.editing.FGeomMessage.empty());
+  // Only the panel: the picked point and the tool stay.
+  EXPECT_EQ(e.state.input.Clicked_Points.size(), 1u);
+  EXPECT_EQ(input.pressedTool(), ToolButton::sbCircle);
 }
 
 TEST_F(KeyCommands, DigitsChooseThePen)

@@ -22,6 +22,7 @@
 #include "tools/ui/PrickingIronTree.h"
 #include "tools/ui/ShapeCommandsController.h"
 #include "tools/ui/ShapeEditToolsController.h"
+#include "tools/ui/TangentController.h"
 #include "tools/ui/ToolsController.h"
 #include "translations/TMultiLang.h"
 
@@ -120,6 +121,7 @@ TfrmSkiv::TfrmSkiv(StartupEnvironment environment, std::unique_ptr<WindowPrompts
       [this](const QString& text) { m_prompts->showProblem(this, text); }));
   m_mandalaPart = &addPart(std::make_unique<MandalaController>(*m_state, *this, *m_canvasPart, *m_toolsPart));
   m_lintPart = &addPart(std::make_unique<LintController>(*m_state, *this, *m_canvasPart, *m_toolsPart));
+  m_tangentPart = &addPart(std::make_unique<TangentController>(*m_state, *this, *m_canvasPart, *m_toolsPart));
   ShapeCommandsController::Prompts shapePrompts;
   shapePrompts.askText = [this](const QString& caption, const QString& prompt, const QString& text) {
     return m_prompts->askText(this, caption, prompt, text);

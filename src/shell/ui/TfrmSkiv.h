@@ -54,6 +54,7 @@ class ShapeCommandsController;
 class PrickingController;
 class PrickingIronTree;
 class StitchSimulationController;
+class TangentController;
 class PrintController;
 class TfrmAbout;
 class TfrmFontList;
@@ -93,6 +94,7 @@ public:
   StlExportController& stlExport() { return *m_stlExportPart; }
   MandalaController& mandala() { return *m_mandalaPart; }
   LintController& lint() { return *m_lintPart; }
+  TangentController& tangent() { return *m_tangentPart; }
   ShapeCommandsController& shapeCommands() { return *m_shapeCommandsPart; }
   StitchSimulationController& stitchSimulation() { return *m_stitchSimulationPart; }
   SvgDxfController& svgDxf() { return *m_svgDxfPart; }
@@ -305,6 +307,7 @@ private:
   StlExportController* m_stlExportPart = nullptr;
   MandalaController* m_mandalaPart = nullptr;
   LintController* m_lintPart = nullptr;
+  TangentController* m_tangentPart = nullptr;
   ShapeCommandsController* m_shapeCommandsPart = nullptr;
   StitchSimulationController* m_stitchSimulationPart = nullptr;
   SvgDxfController* m_svgDxfPart = nullptr;

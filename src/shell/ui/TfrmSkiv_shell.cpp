@@ -20,6 +20,7 @@
 #include "tools/ui/PrickingController.h"
 #include "tools/ui/PrickingIronTree.h"
 #include "tools/ui/ShapeCommandsController.h"
+#include "tools/ui/TangentController.h"
 #include "tools/ui/ToolsController.h"
 #include "translations/TMultiLang.h"
 
@@ -72,6 +73,8 @@ bool TfrmSkiv::FormCreate()
   actions.applyEllipseSize = [this](double xMm, double yMm) { m_toolsPart->ApplyEllipseSize(xMm, yMm); };
   actions.refreshCanvas = [this] { m_canvasPart->RefreshCanvas(); };
   actions.mandalaPanelChanged = [this] { m_mandalaPart->readPanel(); };
+  actions.isTangentCircleMode = [this] { return m_tangentPart->IsTangentCircleMode(); };
+  actions.setupTangentScene = [this] { m_tangentPart->SetupTangentScene(); };
   actions.applyBackdropEdits = [this](bool record) { m_backdropPart->ApplyBackdropEdits(record); };
   actions.fitLeftPanelScrollWidth = [this] { FitLeftPanelScrollWidth(); };
   actions.reportError = [this](TNumberBox&, const QString& message) { m_prompts->showProblem(this, message); };

@@ -92,6 +92,10 @@ public:
     return true;
   }
   void RefreshLint() override { m_tools.RefreshLint(); }
+  void TangentPanelClosed() override
+  {
+    if (m_tools.tangentPanelClosed) m_tools.tangentPanelClosed();
+  }
   void ShowMessage(const std::string& text) override
   {
     if (reportProblem) reportProblem(text);
@@ -176,9 +180,11 @@ public:
   }
   void ShowPressedTool(ToolButton tool) override { m_canvas.ShowPressedTool(tool); }
   // The modes a tool switch ends (tangent construction, catalogue export, text editing, the
-  // marking tools' temporary shape, the stitch overlay) come with their features; this window
-  // has none of them yet.
-  void LeavePendingModes(bool, bool) override {}
+  // marking tools' temporary shape, the stitch overlay) come with their features, which hook in.
+  void LeavePendingModes(bool, bool) override
+  {
+    for (const auto& hook : m_tools.leavePendingModeHooks) hook();
+  }
   void SelectPalette(int index) override { m_canvas.SelectPalette(index); }
   void StepArcToolBox(bool up) override
   {

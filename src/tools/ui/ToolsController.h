@@ -102,6 +102,10 @@ public:
   // Run before the selection's pop-up menu opens, so that the parts show the items that fit
   // the shape under the pointer.
   std::vector<std::function<void(const SelectionMenuRequest&)>> selectionMenuHooks;
+  // Run by every change of tool: the parts end the modes it leaves (the tangent construction).
+  std::vector<std::function<void()>> leavePendingModeHooks;
+  // The tangent panel's window part: hides the panel once a construction or Esc closed it.
+  std::function<void()> tangentPanelClosed;
 
 signals:
   // The pointer moved over the canvas: panels shown over it on the way in may go.
