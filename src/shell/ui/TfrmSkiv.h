@@ -53,6 +53,7 @@ class ShapeCommandsController;
 class PrickingController;
 class PrickingIronTree;
 class StitchSimulationController;
+class StitchCommandsController;
 class PrintController;
 class TfrmAbout;
 class TfrmFontList;
@@ -94,6 +95,7 @@ public:
   LintController& lint() { return *m_lintPart; }
   ShapeCommandsController& shapeCommands() { return *m_shapeCommandsPart; }
   StitchSimulationController& stitchSimulation() { return *m_stitchSimulationPart; }
+  StitchCommandsController& stitchCommands() { return *m_stitchCommandsPart; }
   SvgDxfController& svgDxf() { return *m_svgDxfPart; }
   PrintController& printing() { return *m_printPart; }
   RepositoryController& repository() { return *m_repositoryPart; }
@@ -305,6 +307,7 @@ private:
   LintController* m_lintPart = nullptr;
   ShapeCommandsController* m_shapeCommandsPart = nullptr;
   StitchSimulationController* m_stitchSimulationPart = nullptr;
+  StitchCommandsController* m_stitchCommandsPart = nullptr;
   SvgDxfController* m_svgDxfPart = nullptr;
   PrintController* m_printPart = nullptr;
   MakerAddresses m_makerAddresses = buildMakerAddresses();
