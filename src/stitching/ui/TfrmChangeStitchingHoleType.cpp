@@ -223,6 +223,14 @@ QString TfrmChangeStitchingHoleType::text(const char* key, const char* english) 
   return QString::fromUtf8(english);
 }
 
+void TfrmChangeStitchingHoleType::showError(const QString& message)
+{
+  if (m_prompts.showError)
+    m_prompts.showError(message);
+  else
+    QMessageBox::critical(this, windowTitle(), message);
+}
+
 void TfrmChangeStitchingHoleType::setMultiLang(const TMultiLang* table, const std::string& langId)
 {
   FMultiLang = table;
@@ -329,12 +337,7 @@ void TfrmChangeStitchingHoleType::nbWidth1Change(bool countsAsEdit)
 bool TfrmChangeStitchingHoleType::nbWidth1KeyDown(TNumberBox& box, QKeyEvent& key)
 {
   if (key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter) return false;
-  if (const QString failure = EvaluateBoxText(box); !failure.isEmpty()) {
-    if (m_prompts.showError)
-      m_prompts.showError(failure);
-    else
-      QMessageBox::critical(this, windowTitle(), failure);
-  }
+  if (const QString failure = EvaluateBoxText(box); !failure.isEmpty()) showError(failure);
   return true; // Enter evaluates; it does not press OK
 }
 
@@ -352,12 +355,8 @@ void TfrmChangeStitchingHoleType::btnDeletePrickingIronGroupClick()
   const TPrickingIronGroup* group = getSelectedGroup();
   if (!group) return;
   if (group->FIsSystemGroup) {
-    const QString message =
-        text("CannotDeleteSystePrickingIrons", "This pricking iron group is defined by system. Cannot be deleted.");
-    if (m_prompts.showError)
-      m_prompts.showError(message);
-    else
-      QMessageBox::critical(this, windowTitle(), message);
+    showError(
+        text("CannotDeleteSystePrickingIrons", "This pricking iron group is defined by system. Cannot be deleted."));
     return;
   }
   const QString question = QString::fromStdString(DeleteGroupQuestion(
@@ -399,10 +398,7 @@ bool TfrmChangeStitchingHoleType::btnPTB_ApplyChangeClick()
             ? text("bladeformaterror2",
                    "Please put 1 or larger number(s) in the numbers of blades field separated by space.")
             : text("bladeformaterror", "Error in number of blades. Please put numbers separated by space.");
-    if (m_prompts.showError)
-      m_prompts.showError(message);
-    else
-      QMessageBox::critical(this, windowTitle(), message);
+    showError(message);
     return false;
   }
   btnPTB_ApplyChange->setEnabled(false);

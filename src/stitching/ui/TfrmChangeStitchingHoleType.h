@@ -115,6 +115,7 @@ private:
   void pbMagPaint(QWidget& box, QPainter& painter);
   void pbStripPaint(QWidget& box, QPainter& painter, bool horizontal);
   QString text(const char* key, const char* english) const;
+  void showError(const QString& message);
 
   std::unique_ptr<PrickingIronToolbox> m_toolbox;
   const TMultiLang* FMultiLang = nullptr;
