@@ -13,8 +13,6 @@
 
 namespace skivora {
 
-using PrickingIronGroupList = std::vector<std::unique_ptr<TPrickingIronGroup>>;
-
 // The first group, in list order, whose iron has exactly this blade type and, unless anyPitch,
 // exactly this pitch; null when there is none.
 TPrickingIronGroup* FindPrickingIronGroup(const PrickingIronGroupList& groups, std::string_view bladeType,

@@ -158,6 +158,14 @@ void TPrickingIronGroup::addPrickingIron(int32_t NumOfBlades)
   std::sort(m_availableBlades.begin(), m_availableBlades.end());
 }
 
+void TPrickingIronGroup::replaceBladeCounts(const std::vector<int32_t>& counts)
+{
+  m_availableBlades.assign(1, 1);
+  for (int32_t n : counts)
+    if (n >= 1 && std::find(m_availableBlades.begin(), m_availableBlades.end(), n) == m_availableBlades.end())
+      m_availableBlades.push_back(n);
+}
+
 JsonValue TPrickingIronGroup::toJsonObject() const
 {
   JsonValue jo = JsonValue::object();

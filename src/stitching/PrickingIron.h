@@ -67,6 +67,9 @@ public:
   // Adds a blade count unless present, then sorts the list ascending. A count already present
   // leaves the list as it is (also unsorted); counts below 1 are ignored.
   void addPrickingIron(int32_t NumOfBlades);
+  // The blade list becomes 1 followed by the given counts in their order, each once (counts
+  // below 1 are left out); the list is not sorted.
+  void replaceBladeCounts(const std::vector<int32_t>& counts);
 
   // {"iron": full form, "blades": ["1", "2", ...], "system_iron": true|false}
   skivora::JsonValue toJsonObject() const;
@@ -79,3 +82,8 @@ private:
   std::vector<int32_t> m_availableBlades;
   std::shared_ptr<TPrickingIron> m_prickingIron;
 };
+
+namespace skivora {
+// The program's collection of groups, in the order the user keeps them.
+using PrickingIronGroupList = std::vector<std::unique_ptr<TPrickingIronGroup>>;
+} // namespace skivora

@@ -14,6 +14,7 @@
 #include "shell/ui/EditController.h"
 #include "shell/ui/PrintController.h"
 #include "shell/ui/RepositoryController.h"
+#include "shell/ui/StitchCommandsController.h"
 #include "shell/ui/StitchSimulationController.h"
 #include "shell/ui/TextControls.h"
 #include "tools/ui/LintController.h"
@@ -132,6 +133,9 @@ TfrmSkiv::TfrmSkiv(StartupEnvironment environment, std::unique_ptr<WindowPrompts
       std::make_unique<ShapeCommandsController>(*m_state, *this, std::move(shapePrompts), *m_canvasPart, *m_toolsPart));
   m_stitchSimulationPart =
       &addPart(std::make_unique<StitchSimulationController>(*m_state, *this, *m_prompts, *m_canvasPart, *m_toolsPart));
+  m_stitchCommandsPart = &addPart(std::make_unique<StitchCommandsController>(
+      *m_state, *this, *m_prompts, *m_canvasPart, *m_toolsPart, *m_prickingIronPart, m_globalEdit.get(),
+      [this] { return frmLengthAdjustDialog; }));
   m_svgDxfPart = &addPart(std::make_unique<SvgDxfController>(
       *m_state, *this,
       SvgDxfController::Hooks{[this] { return m_toolsPart->editContext(); },

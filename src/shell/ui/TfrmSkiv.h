@@ -55,6 +55,7 @@ class PrickingController;
 class PrickingIronTree;
 class StitchSimulationController;
 class TangentController;
+class StitchCommandsController;
 class PrintController;
 class TfrmAbout;
 class TfrmFontList;
@@ -97,6 +98,7 @@ public:
   TangentController& tangent() { return *m_tangentPart; }
   ShapeCommandsController& shapeCommands() { return *m_shapeCommandsPart; }
   StitchSimulationController& stitchSimulation() { return *m_stitchSimulationPart; }
+  StitchCommandsController& stitchCommands() { return *m_stitchCommandsPart; }
   SvgDxfController& svgDxf() { return *m_svgDxfPart; }
   PrintController& printing() { return *m_printPart; }
   RepositoryController& repository() { return *m_repositoryPart; }
@@ -310,6 +312,7 @@ private:
   TangentController* m_tangentPart = nullptr;
   ShapeCommandsController* m_shapeCommandsPart = nullptr;
   StitchSimulationController* m_stitchSimulationPart = nullptr;
+  StitchCommandsController* m_stitchCommandsPart = nullptr;
   SvgDxfController* m_svgDxfPart = nullptr;
   PrintController* m_printPart = nullptr;
   MakerAddresses m_makerAddresses = buildMakerAddresses();
