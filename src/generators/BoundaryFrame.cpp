@@ -1,6 +1,9 @@
 #include "generators/BoundaryFrame.h"
 
 #include "canvas/ShapeBounds.h"
+#include "document/EditorState.h"
+#include "document/InputState.h"
+#include "document/PaintState.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 #include "platform/NumberText.h"
@@ -47,6 +50,31 @@ std::vector<TSK_Path*> AddBoundaryFrame(const EditContext& ctx, const TRectF& bo
     ctx.UpdateIntersectionsOf(added);
     lines.push_back(added);
   }
+  ctx.services.RefreshCanvas();
+  step.changed();
+  return lines;
+}
+
+std::vector<TSK_Path*> AddPlaceholderFrame(const EditContext& ctx, TPointF origin, TPointF size)
+{
+  UndoStep step(ctx);
+  ctx.DeselectAll();
+  TShapeList& document = ctx.document();
+  // Drawn from the id counter, so no shape has it as its id.
+  const int32_t group = document.getNextID();
+  const TPointF corners[] = {{0, 0}, {size.x, 0}, size, {0, size.y}, {0, 0}};
+  std::vector<TSK_Path*> lines;
+  for (int i = 0; i < 4; ++i) {
+    auto line = ctx.newShape();
+    line->drawLinePath(origin + corners[i], origin + corners[i + 1]);
+    line->SetSelected(true);
+    line->FGroupID = group;
+    TSK_Path* added = ctx.addToDocument(std::move(line));
+    ctx.UpdateIntersectionsOf(added);
+    lines.push_back(added);
+  }
+  ctx.state.input.FIsShapeDragging = true;
+  ctx.state.paint.FShow_intersections = true;
   ctx.services.RefreshCanvas();
   step.changed();
   return lines;

@@ -1,5 +1,5 @@
 #pragma once
-// "Draw Boundary": a rectangular frame at a margin around the selected shapes, or around the
+// Frames drawn round things. "Draw Boundary": a rectangular frame at a margin around the selected shapes, or around the
 // whole drawing when nothing is selected: the outline of a piece of leather large enough to cut
 // the pattern from. Lengths are millimetres whatever the display unit.
 #include "document/DocumentRepairs.h" // ShapePen
@@ -34,5 +34,11 @@ std::optional<TRectF> BoundaryBounds(const EditContext& ctx);
 // on round to the start. Not selected; one undo step. Returns the lines in that order.
 std::vector<TSK_Path*> AddBoundaryFrame(const EditContext& ctx, const TRectF& bounds, double margin,
                                         const ShapePen& pen);
+
+// The letter-stamp block's placeholder: four LINEs of the current pen from origin round a
+// rectangle of the size (width, height), grouped, selected and picked up by the mouse (they move
+// with it until a click puts them down), with intersections shown; nothing else selected. One
+// undo step. Returns the lines.
+std::vector<TSK_Path*> AddPlaceholderFrame(const EditContext& ctx, TPointF origin, TPointF size);
 
 } // namespace skivora

@@ -54,6 +54,7 @@ class PrickingController;
 class PrickingIronTree;
 class StitchSimulationController;
 class PrintController;
+class PatternAidsController;
 class TfrmAbout;
 class TfrmFontList;
 class TfrmLengthAdjustDialog;
@@ -98,6 +99,7 @@ public:
   PrintController& printing() { return *m_printPart; }
   RepositoryController& repository() { return *m_repositoryPart; }
   BackdropController& backdrops() { return *m_backdropPart; }
+  PatternAidsController& patternAids() { return *m_patternAidsPart; }
   DocumentCommands& documents();
 
   // --- MainWindowFrame ---
@@ -315,6 +317,7 @@ private:
   TfrmAbout* frmAbout = nullptr;
   RepositoryController* m_repositoryPart = nullptr;
   BackdropController* m_backdropPart = nullptr;
+  PatternAidsController* m_patternAidsPart = nullptr;
 };
 
 // Starts the program's own executable again with "--instance-id <id>".
