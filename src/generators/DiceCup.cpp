@@ -3,9 +3,11 @@
 #include "canvas/Selection.h"
 #include "canvas/ShapeBounds.h"
 #include "generators/FrustumPattern.h"
+#include "geometry/GeometryHelpers.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeKind.h"
 #include "geometry/ShapeList.h"
+#include "tools/ChainPricking.h"
 #include "tools/EditContext.h"
 #include "tools/Offsetting.h"
 #include "tools/PathConversion.h"
@@ -19,6 +21,9 @@ namespace {
 
 // Diameters this close make a straight cylinder: the single-precision same-value test with a
 // floor, wider than the development's own test, so the development never sees a cylinder.
+// The gap between the bottom piece and the wall.
+constexpr float kBottomClearance = 4.0f;
+
 bool sameDiameter(double a, double b)
 {
   const double tolerance = std::max(1e-4, 1e-4 * std::min(std::abs(a), std::abs(b)));
@@ -49,9 +54,38 @@ std::vector<TSK_Path*> addOffset(const EditContext& ctx, const std::vector<TSK_P
   return added;
 }
 
-TPointF chordMiddle(const std::vector<TSK_Path*>& arc)
+// A point d into the stitching line from one of its ends, along the line's direction there: the
+// distance mark's circle about that end crosses the line beside it. (The wall's straight edges
+// run through the ends too, so a point farther off, such as the middle of a wide arc's chord,
+// may lie nearer their crossings.)
+TPointF stepInto(const TSK_Path& piece, bool fromStart, float d)
 {
-  return (arc.front()->FStartPt + arc.back()->FEndPt) * 0.5f;
+  const TPointF end = fromStart ? piece.FStartPt : piece.FEndPt;
+  const TPointF other = fromStart ? piece.FEndPt : piece.FStartPt;
+  TPointF toward = other;
+  if (isKind(piece, TShapeKind::Bezier)) toward = fromStart ? piece.FBezierCp1 : piece.FBezierCp2;
+  if (toward == end) toward = other;
+  return end + UnitVector(end, toward) * d;
+}
+
+// Holes along a stitching line from a to b, points on it near its ends. On a line of several
+// pieces (a wide arc) the route goes through the joint in its middle: the way round the wall over
+// its straight edges and the other line can be shorter than the arc, and a route takes the
+// shortest way. A wanted count is shared between the two legs by their lengths (the joint's hole
+// counts in both).
+void prickAlong(DiceCupTools& tools, const std::vector<TSK_Path*>& line, TPointF a, TPointF b, int holes)
+{
+  if (line.size() < 2) {
+    tools.PrickRoute(a, b, holes);
+    return;
+  }
+  const size_t middle = line.size() / 2;
+  const TPointF joint = line[middle]->FStartPt;
+  const std::vector<TSK_Path*> first(line.begin(), line.begin() + std::ptrdiff_t(middle));
+  const float share = ChainLength(first) / std::max(ChainLength(line), 1e-6f);
+  const int firstHoles = holes > 0 ? std::clamp(int(std::lround((holes - 1) * share)) + 1, 2, holes - 1) : 0;
+  tools.PrickRoute(a, joint, firstHoles);
+  tools.PrickRoute(joint, b, holes > 0 ? holes - firstHoles + 1 : 0);
 }
 
 } // namespace
@@ -138,12 +172,12 @@ DiceCupShapes DrawDiceCup(const EditContext& ctx, const DiceCupInputs& in, const
   // The side seams' marks, ss along each stitching line from its ends.
   const float ss = float(in.sideSeamOffset);
   if (!out.lowerLine.empty()) {
-    out.A = tools.AddDistanceMark(out.lowerLine.front()->FStartPt, chordMiddle(bottomSeam), ss);
-    out.B = tools.AddDistanceMark(out.lowerLine.back()->FEndPt, chordMiddle(bottomSeam), ss);
+    out.A = tools.AddDistanceMark(out.lowerLine.front()->FStartPt, stepInto(*out.lowerLine.front(), true, ss), ss);
+    out.B = tools.AddDistanceMark(out.lowerLine.back()->FEndPt, stepInto(*out.lowerLine.back(), false, ss), ss);
   }
   if (!out.upperLine.empty()) {
-    out.C = tools.AddDistanceMark(out.upperLine.front()->FStartPt, chordMiddle(rimSeam), ss);
-    out.D = tools.AddDistanceMark(out.upperLine.back()->FEndPt, chordMiddle(rimSeam), ss);
+    out.C = tools.AddDistanceMark(out.upperLine.front()->FStartPt, stepInto(*out.upperLine.front(), true, ss), ss);
+    out.D = tools.AddDistanceMark(out.upperLine.back()->FEndPt, stepInto(*out.upperLine.back(), false, ss), ss);
   }
   const auto seamLine = [&](const std::optional<TPointF>& a, const std::optional<TPointF>& b) {
     if (!a || !b) return;
@@ -154,9 +188,15 @@ DiceCupShapes DrawDiceCup(const EditContext& ctx, const DiceCupInputs& in, const
   seamLine(out.B, out.C);
   seamLine(out.A, out.D);
 
-  // The bottom, left of the wall's straight edge at angle 0.
+  // The bottom, left of the wall's straight edge at angle 0; a sector wide enough to reach round
+  // that place (the bottom would lie across the wall and its seams) has it left of the whole wall.
   const float Db = float(in.bottomDiameter);
-  const TPointF c = out.edgeAtZero->FEndPt + TPointF{-Db / 2 - 4, Db / 2};
+  TPointF c = out.edgeAtZero->FEndPt + TPointF{-Db / 2 - 4, Db / 2};
+  if (!wall.cylinder) {
+    const float innerRadius = PointDistance(out.edgeAtZero->FEndPt, sectorCentre);
+    if (PointDistance(c, sectorCentre) + Db / 2 + kBottomClearance > innerRadius)
+      c = TPointF{own.Left + shift.x - Db / 2 - kBottomClearance, shift.y + own.Top + Db / 2};
+  }
   auto bottom = ctx.newShape();
   bottom->drawEllipsePath(c, Db, Db);
   out.bottom = addWithIntersections(ctx, std::move(bottom));
@@ -169,8 +209,8 @@ DiceCupShapes DrawDiceCup(const EditContext& ctx, const DiceCupInputs& in, const
   // pitch.
   tools.PrickOutlineAt(c + TPointF{inner / 2, 0});
   out.bottomHoles = int(GetHolesOnSelection(document, {out.bottomStitchLine}).size());
-  if (out.A && out.B && out.bottomHoles >= 2) tools.PrickRoute(*out.A, *out.B, out.bottomHoles);
-  if (in.stitchTopRim && out.C && out.D) tools.PrickRoute(*out.C, *out.D, 0);
+  if (out.A && out.B && out.bottomHoles >= 3) prickAlong(tools, out.lowerLine, *out.A, *out.B, out.bottomHoles);
+  if (in.stitchTopRim && out.C && out.D) prickAlong(tools, out.upperLine, *out.C, *out.D, 0);
   if (out.B && out.C) tools.PrickRoute(*out.B, *out.C, 0);
   if (out.A && out.D) tools.PrickRoute(*out.A, *out.D, 0);
   ctx.services.RefreshCanvas();

@@ -14,8 +14,10 @@
 #include "generators/FrustumPattern.h"
 #include "generators/ui/TfrmDiceCup.h"
 #include "generators/ui/TfrmLetterStampSimulator.h"
+#include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 #include "io/ui/ExchangePrompts.h"
+#include "tools/MarkingTools.h"
 #include "tools/ui/PrickingController.h"
 #include "tools/ui/ToolsController.h"
 #include "translations/PhraseFormat.h"
@@ -39,7 +41,7 @@ public:
         m_fixedPitch(part.m_pricking.rbFixedPitch->isChecked()),
         m_holeCount(part.m_pricking.rbSetNumOfHoles->isChecked()),
         m_holes(part.m_pricking.nbNumOfStitchingHoles->Value()), m_sticky(part.m_state.snap.FStickyExists),
-        m_stickyPoint(part.m_state.snap.FStickyPoint)
+        m_stickyPoint(part.m_state.snap.FStickyPoint), m_clickedPoints(part.m_state.input.Clicked_Points)
   {
   }
   ~CupTools() override
@@ -52,6 +54,7 @@ public:
     if (m_palette >= 0) m_part.m_canvas.SelectPalette(m_palette);
     m_part.m_state.snap.FStickyExists = m_sticky;
     m_part.m_state.snap.FStickyPoint = m_stickyPoint;
+    m_part.m_state.input.Clicked_Points = m_clickedPoints;
   }
 
   std::optional<TPointF> AddDistanceMark(TPointF from, TPointF towards, float distance) override
@@ -95,6 +98,7 @@ private:
   double m_holes;
   bool m_sticky;
   TPointF m_stickyPoint;
+  std::vector<TPointF> m_clickedPoints;
 };
 
 PatternAidsController::PatternAidsController(EditorState& state, MainWindowFrame& frame, CanvasController& canvas,
@@ -120,6 +124,20 @@ PatternAidsController::PatternAidsController(EditorState& state, MainWindowFrame
   connect(actSecret_MakeDiceCup, &QAction::triggered, this, [this] { actSecret_MakeDiceCupExecute(); });
   connect(actSecret_letter_stamp_simulator, &QAction::triggered, this,
           [this] { actSecret_letter_stamp_simulatorExecute(); });
+
+  // The distance-mark tool's operation, from an origin on the line's end; its mark length is
+  // the tool's own default.
+  m_distanceMarker = [this](TPointF from, TPointF towards, float distance) -> std::optional<TPointF> {
+    const EditContext ctx = m_tools.editContext();
+    MarkingToolOptions options;
+    options.markingDistance = distance;
+    m_state.snap.FStickyExists = false;
+    m_state.input.Clicked_Points = {from};
+    const TSK_Path* tick = AddDistanceMarks(ctx, m_tools.queryContext(), towards, options);
+    m_state.input.Clicked_Points.clear();
+    if (!tick) return std::nullopt;
+    return (tick->FStartPt + tick->FEndPt) * 0.5f;
+  };
 
   m_diceCup = new TfrmDiceCup(frame.window());
   m_diceCup->setWindowModality(Qt::ApplicationModal);
@@ -164,12 +182,12 @@ void PatternAidsController::btnDrawOuterOffsetEdgeClick()
   AddBoundaryFrame(ctx, *bounds, margin, penOf(kBoundaryPaletteIndex));
 }
 
-void PatternAidsController::actSecret_MakeDiceCupExecute()
+std::optional<DiceCupShapes> PatternAidsController::actSecret_MakeDiceCupExecute()
 {
   m_state.snap.FStickyExists = false;
   m_frame.PrepareDialog(m_diceCup);
   m_diceCup->setUnitMode(m_state.settings.FOptions);
-  if (!m_prompts->runDialog(*m_diceCup)) return;
+  if (!m_prompts->runDialog(*m_diceCup)) return std::nullopt;
   const DiceCupInputs in = m_diceCup->inputs();
 
   // Everything that can be refused is worked out before the first shape is added.
@@ -178,17 +196,18 @@ void PatternAidsController::actSecret_MakeDiceCupExecute()
     wall = BuildDiceCupWall(in);
   } catch (const std::exception& e) {
     m_prompts->showError(QString::fromStdString(e.what()));
-    return;
+    return std::nullopt;
   }
 
   const EditContext ctx = m_tools.editContext();
   const size_t shapesBefore = ctx.document().items().size();
   bool failed = false;
+  DiceCupShapes drawn;
   {
     CupTools tools(*this);
     UndoStep step(ctx);
     try {
-      DrawDiceCup(ctx, in, wall, penOf(kDiceCupStitchPaletteIndex), tools);
+      drawn = DrawDiceCup(ctx, in, wall, penOf(kDiceCupStitchPaletteIndex), tools);
     } catch (const std::exception& e) {
       failed = true;
       m_prompts->showError(QString::fromStdString(e.what()));
@@ -198,6 +217,8 @@ void PatternAidsController::actSecret_MakeDiceCupExecute()
   // A cup that broke off half-way is taken back whole.
   if (failed && ctx.document().items().size() != shapesBefore) UndoLastChange(ctx);
   m_canvas.actResetViewExecute();
+  if (failed) return std::nullopt;
+  return drawn;
 }
 
 void PatternAidsController::actSecret_letter_stamp_simulatorExecute()

@@ -8,6 +8,7 @@
 // mode, the hole count, the sticky point. Its geometry errors are shown and nothing is drawn.
 #include "document/DocumentRepairs.h"
 #include "document/ui/MainWindowFrame.h"
+#include "generators/DiceCup.h"
 #include "platform/PointF.h"
 
 #include <QObject>
@@ -48,7 +49,8 @@ public:
   QAction* actSecret_letter_stamp_simulator = nullptr;
 
   void btnDrawOuterOffsetEdgeClick();
-  void actSecret_MakeDiceCupExecute();
+  // What was drawn (shapes of the document as it stands right after), nullopt when nothing.
+  std::optional<DiceCupShapes> actSecret_MakeDiceCupExecute();
   void actSecret_letter_stamp_simulatorExecute();
 
   TfrmDiceCup& diceCupDialog() { return *m_diceCup; }
@@ -70,7 +72,7 @@ private:
   PrickingController& m_pricking;
   std::unique_ptr<ExchangePrompts> m_prompts;
   DistanceMarker m_distanceMarker;
-  TfrmDiceCup* m_diceCup = nullptr;                  // children of the window
+  TfrmDiceCup* m_diceCup = nullptr; // children of the window
   TfrmLetterStampSimulator* m_letterStamps = nullptr;
 };
 

@@ -97,15 +97,15 @@ TfrmDiceCup::TfrmDiceCup(QWidget* parent) : QDialog(parent)
   addRow("lblDCup_BottomD", "Inner diameter at the bottom of the cup (Db):", nbDC_BottomD);
   addRow("lblDCup_Height", "Cup height (h):", nbDC_CupHeight);
   addRow("lblDC_LeatherThickness", "Side leather thickness (t):", nbDC_LeatherThickness);
-  addRow("lblDC_OffsetToStitchLine_sb", "Offset to the stitching line of the bottom (circular) piece (sb):",
-         nbDC_OffsetToStitchLine_sb);
-  addRow("lblDC_OffsetToStitchLine_ss", "Offset to the stitching line for closing the side seam (ss):",
-         nbDC_OffsetToStitchLine_ss);
-  addRow("lblDC_OffsetToStitchLine_sd", "Offset to the lower stitching line of the side panel (sd):",
-         nbDC_OffsetToStitchLine_sd);
+  addRow("lblDC_OffsetToStitchLine_sb",
+         "Offset to the stitching line of the bottom (circular) piece (sb):", nbDC_OffsetToStitchLine_sb);
+  addRow("lblDC_OffsetToStitchLine_ss",
+         "Offset to the stitching line for closing the side seam (ss):", nbDC_OffsetToStitchLine_ss);
+  addRow("lblDC_OffsetToStitchLine_sd",
+         "Offset to the lower stitching line of the side panel (sd):", nbDC_OffsetToStitchLine_sd);
   grid->addWidget(chkStitchTopRim, row++, 0, 1, 2);
-  addRow("lblDC_OffsetToStitchLine_st", "Offset to the upper stitching line of the side panel (st):",
-         nbDC_OffsetToStitchLine_st);
+  addRow("lblDC_OffsetToStitchLine_st",
+         "Offset to the upper stitching line of the side panel (st):", nbDC_OffsetToStitchLine_st);
   addRow("lblDC_CompensationFactor", "Correction factor based on leather thickness (f):", nbDC_CompensationFactor);
   column->addLayout(grid);
   column->addStretch();

@@ -151,7 +151,7 @@ QWidget* TfrmLetterStampSimulator::buildEditorPage()
   auto* column = new QVBoxLayout(page);
   auto* nameRow = new QHBoxLayout();
   nameRow->addWidget(named(new QLabel("Font Name:", page), "lblLS_FontFace"));
-  edFontName = named(new QLineEdit(page), "edFontName");
+  edFontName = named(new QLineEdit("Arial", page), "edFontName");
   nameRow->addWidget(edFontName, 1);
   column->addLayout(nameRow);
 
