@@ -143,6 +143,7 @@ TfrmSkiv::TfrmSkiv(StartupEnvironment environment, std::unique_ptr<WindowPrompts
       &addPart(std::make_unique<PatternAidsController>(*m_state, *this, *m_canvasPart, *m_toolsPart, *m_prickingPart));
   m_toolsPart->setBackdropUndo([this](bool redo) { m_backdropPart->undoBackdrop(redo); });
   connect(m_toolsPart, &ToolsController::pointerOverCanvas, this, [this] { applySideBarPin(); });
+  addGeneratorsPart();
   buildSettingsCommands();
   // The hint panels float over the canvas.
   for (QWidget* hint : {pnlOpenDemoAtStartup, pnlTutorial}) hint->raise();

@@ -47,6 +47,7 @@ namespace skivora::ui {
 class CanvasController;
 class DocumentController;
 class EditController;
+class GeneratorsController;
 class LintController;
 class MandalaController;
 class ShapeCommandsController;
@@ -100,6 +101,7 @@ public:
   RepositoryController& repository() { return *m_repositoryPart; }
   BackdropController& backdrops() { return *m_backdropPart; }
   PatternAidsController& patternAids() { return *m_patternAidsPart; }
+  GeneratorsController& generators() { return *m_generatorsPart; }
   DocumentCommands& documents();
 
   // --- MainWindowFrame ---
@@ -318,6 +320,9 @@ private:
   RepositoryController* m_repositoryPart = nullptr;
   BackdropController* m_backdropPart = nullptr;
   PatternAidsController* m_patternAidsPart = nullptr;
+  GeneratorsController* m_generatorsPart = nullptr;
+  // The launcher's part (TfrmSkiv_generators.cpp).
+  void addGeneratorsPart();
 };
 
 // Starts the program's own executable again with "--instance-id <id>".

@@ -22,13 +22,13 @@
 #include "geometry/GeometryHelpers.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
+#include "support/MainWindowFixture.h"
 #include "support/RecordingExchangePrompts.h"
 #include "support/ShapeFactory.h"
 #include "support/TestEnvironment.h"
 #include "tools/EditContext.h"
 #include "tools/ui/PrickingController.h"
 #include "tools/ui/ToolsController.h"
-#include "tools/ui/ToolsWindowFixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -67,13 +67,13 @@ double distanceToCurve(const TSK_Path& s, TPointF p)
   return best;
 }
 
-class PatternAidsWindow : public test::ToolsWindowFixture {
+class PatternAidsWindow : public test::MainWindowFixture {
 protected:
-  PatternAidsWindow() : ToolsWindowFixture("pattern-aids-window") {}
+  PatternAidsWindow() : MainWindowFixture("pattern-aids-window") {}
 
   void SetUp() override
   {
-    ToolsWindowFixture::SetUp();
+    MainWindowFixture::SetUp();
     if (HasFatalFailure()) return;
     auto prompts = std::make_unique<test::RecordingExchangePrompts>();
     prompts_ = prompts.get();

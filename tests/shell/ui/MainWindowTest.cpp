@@ -152,7 +152,7 @@ TEST(MainWindow, LooksLikeTheDraftingWindowAfterStartup)
   // The first start opens the demo document, unpacked from the program.
   EXPECT_EQ(window->windowTitle(), "demo_2.0.8_en.skc - Skivora ver3.7.5");
   EXPECT_GT(window->state().document.PathList->count(), 0);
-  EXPECT_EQ(menuTitles(*window), (QStringList{"File", "Edit", "View", "Tools", "Language", "Help"}));
+  EXPECT_EQ(menuTitles(*window), (QStringList{"File", "Edit", "View", "Tools", "Bonus Features", "Language", "Help"}));
   EXPECT_TRUE(window->canvas().toolButton(ToolButton::sbSelect)->isChecked());
   EXPECT_EQ(window->tabConTop->currentWidget(), window->tabTop_Home);
   int tools = 0;
