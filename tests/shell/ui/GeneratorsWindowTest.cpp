@@ -1,13 +1,13 @@
 // The bonus-features launcher in the main window: the "Bonus Features" menu with its one item and
 // the right-hand panel's button open it; closing it runs nothing; each tile runs its tool (the
-// dye simulator, the STL export, the dice cup and the letter stamp simulator). Through the launcher a user makes a box with a sliding lid, a 3 × 2 puzzle and a
-// watch strap, and undoes each; the box refuses a kerf too large, the strap a drawing that is
-// not empty, and its Create waits for a calculation after every change.
+// dye simulator, the STL export, the dice cup and the letter stamp simulator). Through the launcher a user makes a box
+// with a sliding lid, a 3 × 2 puzzle and a watch strap, and undoes each; the box refuses a kerf too large, the strap a
+// drawing that is not empty, and its Create waits for a calculation after every change.
 #include "canvas/LinePalette.h"
 #include "canvas/ui/CanvasController.h"
+#include "document/DocumentState.h"
 #include "document/SnapState.h"
 #include "document/ui/NumberBox.h"
-#include "document/DocumentState.h"
 #include "generators/ui/GeneratorsController.h"
 #include "generators/ui/PatternAidsController.h"
 #include "generators/ui/TfrmBoxJoint.h"
