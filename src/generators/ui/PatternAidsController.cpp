@@ -12,6 +12,7 @@
 #include "generators/BoundaryFrame.h"
 #include "generators/DiceCup.h"
 #include "generators/FrustumPattern.h"
+#include "generators/PaletteEntryPen.h"
 #include "generators/ui/TfrmDiceCup.h"
 #include "generators/ui/TfrmLetterStampSimulator.h"
 #include "geometry/SKPath.h"
@@ -162,12 +163,6 @@ QString PatternAidsController::text(const std::string& key, const QString& engli
   return shown.empty() ? english : QString::fromStdString(shown);
 }
 
-ShapePen PatternAidsController::penOf(int paletteIndex) const
-{
-  const TDrawPallet& entry = m_canvas.FPalletList()[paletteIndex];
-  return {paletteIndex, entry.GetColor(), entry.FThickness, entry.FDash};
-}
-
 void PatternAidsController::btnDrawOuterOffsetEdgeClick()
 {
   const EditContext ctx = m_tools.editContext();
@@ -179,7 +174,7 @@ void PatternAidsController::btnDrawOuterOffsetEdgeClick()
   const auto answer = m_prompts->askText("Margin", "Please specify the margin length in mm:", "5");
   if (!answer) return;
   const double margin = ParseMarginText(answer->toStdString()).value_or(0.0);
-  AddBoundaryFrame(ctx, *bounds, margin, penOf(kBoundaryPaletteIndex));
+  AddBoundaryFrame(ctx, *bounds, margin, PaletteEntryPen(m_canvas.FPalletList(), kBoundaryPaletteIndex));
 }
 
 std::optional<DiceCupShapes> PatternAidsController::actSecret_MakeDiceCupExecute()
@@ -207,7 +202,7 @@ std::optional<DiceCupShapes> PatternAidsController::actSecret_MakeDiceCupExecute
     CupTools tools(*this);
     UndoStep step(ctx);
     try {
-      drawn = DrawDiceCup(ctx, in, wall, penOf(kDiceCupStitchPaletteIndex), tools);
+      drawn = DrawDiceCup(ctx, in, wall, PaletteEntryPen(m_canvas.FPalletList(), kDiceCupStitchPaletteIndex), tools);
     } catch (const std::exception& e) {
       failed = true;
       m_prompts->showError(QString::fromStdString(e.what()));

@@ -6,7 +6,6 @@
 // The cup runs the window's own tools (distance marks, the pricking tool with the pitch choices of
 // its tab) and puts back every choice it touched however it ends: the palette entry, the pitch
 // mode, the hole count, the sticky point. Its geometry errors are shown and nothing is drawn.
-#include "document/DocumentRepairs.h"
 #include "document/ui/MainWindowFrame.h"
 #include "generators/DiceCup.h"
 #include "platform/PointF.h"
@@ -62,7 +61,6 @@ public:
 
 private:
   class CupTools;
-  ShapePen penOf(int paletteIndex) const;
   QString text(const std::string& key, const QString& english) const;
 
   EditorState& m_state;
