@@ -192,6 +192,7 @@ LetterStampFileContent readLetterStampFile(const std::filesystem::path& file)
     content.readCleanly = false;
     return content;
   }
+  content.isObject = true;
   const auto number = [&root](const char* key) -> std::optional<double> {
     const auto it = root.find(key);
     if (it == root.end() || !it->is_number()) return std::nullopt;

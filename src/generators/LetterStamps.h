@@ -66,6 +66,7 @@ inline constexpr const char* kLetterStampBackupSuffix = ".bak";
 
 struct LetterStampFileContent {
   bool exists = false;                // there was a file to read
+  bool isObject = false;              // its text was a JSON object (nothing else is read at all)
   bool readCleanly = true;            // everything in it was taken (a file that is not a JSON object was not)
   std::optional<double> letterHeight; // absent or null in the file: the caller's default
   std::optional<double> gap;

@@ -158,6 +158,7 @@ TEST(LetterStampFile, WritesTheProgramsJsonAndReadsItBack)
   writeLetterStampFile(file, 7.5, 1, sets);
   const LetterStampFileContent read = readLetterStampFile(file);
   EXPECT_TRUE(read.exists);
+  EXPECT_TRUE(read.isObject);
   EXPECT_TRUE(read.readCleanly);
   EXPECT_EQ(read.letterHeight, 7.5);
   EXPECT_EQ(read.gap, 1.0);
@@ -202,6 +203,7 @@ TEST(LetterStampFile, MissingFileAndNonObjects)
     test::writeFileBytes(folder / "odd.skls", text);
     const LetterStampFileContent odd = readLetterStampFile(folder / "odd.skls");
     EXPECT_TRUE(odd.exists);
+    EXPECT_FALSE(odd.isObject);
     EXPECT_FALSE(odd.readCleanly);
     EXPECT_TRUE(odd.sets.empty());
   }

@@ -239,7 +239,7 @@ void TfrmLetterStampSimulator::loadAllFontSets(const std::filesystem::path& file
     m_prompts->showError(QString::fromStdString(e.what()));
     return;
   }
-  if (file == getFilename() && !content.readCleanly) m_backUpBeforeWriting = true;
+  if (file == getFilename()) m_backUpBeforeWriting = !content.readCleanly;
   if (!content.exists) return;
   if (content.skippedSets + content.skippedStamps + content.duplicateSets > 0)
     m_prompts->showError(text("LS_fileSkipped",
@@ -247,9 +247,7 @@ void TfrmLetterStampSimulator::loadAllFontSets(const std::filesystem::path& file
                               "%d stamps, %d sets of a name used before.",
                               {content.skippedSets, content.skippedStamps, content.duplicateSets}));
   // A file that is not a JSON object changes nothing.
-  if (!content.readCleanly && content.sets.empty() && content.skippedSets == 0 && content.duplicateSets == 0 &&
-      !content.letterHeight && !content.gap && content.skippedStamps == 0)
-    return;
+  if (!content.isObject) return;
   nbLS_LetterHeight->setValue(content.letterHeight.value_or(7.0));
   nbLS_LineGap->setValue(content.gap.value_or(0.0));
   for (auto& set : content.sets) {
