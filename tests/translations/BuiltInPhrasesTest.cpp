@@ -1,7 +1,7 @@
-// The built-in table: fifteen languages, 676 keys, 9,592 phrases; 560 keys in every language,
+// The built-in table: fifteen languages, 679 keys, 9,637 phrases; 563 keys in every language,
 // 80 in all but "uk", 36 only in "ja" and "en"; every language's "two-letter-codes" phrase is its
 // own id; phrases are kept byte for byte (blanks at either end, CR LF breaks, non-ASCII); the
-// eight formatted keys carry the same printf placeholders, in the same order, in every language.
+// ten formatted keys carry the same printf placeholders, in the same order, in every language.
 #include "translations/BuiltInPhrases.h"
 
 #include "translations/TMultiLang.h"
@@ -118,9 +118,9 @@ const std::set<std::string> kKeysOnlyJapaneseAndEnglish = {"chkTextCCW",        
                                                            "threadKindSequence", "miTrimToClose",
                                                            "trimToCloseDone",    "trimToCloseNotClosed"};
 
-const std::vector<std::string> kFormattedKeys = {"PrintPageFailed",        "lintInfoAxis",           "lintInfoGap",
-                                                 "lintInfoOverlap",        "lintInfoTGap",           "regularizeDone",
-                                                 "regularizeNotConverged", "stl_msg_skipped_regions"};
+const std::vector<std::string> kFormattedKeys = {
+    "LS_badCell",      "LS_fileSkipped", "PrintPageFailed", "lintInfoAxis",           "lintInfoGap",
+    "lintInfoOverlap", "lintInfoTGap",   "regularizeDone",  "regularizeNotConverged", "stl_msg_skipped_regions"};
 
 std::vector<std::string> placeholders(const std::string& phrase)
 {
@@ -157,11 +157,11 @@ TEST_F(BuiltInPhrasesTest, HoldsFifteenLanguagesAndExactlyThose)
 TEST_F(BuiltInPhrasesTest, PhraseCountsPerLanguageAndInAll)
 {
   const std::pair<const char*, std::size_t> expected[] = {
-      {"ja", 676}, {"en", 676}, {"am", 640}, {"de", 640}, {"es", 640}, {"fr", 640},    {"it", 640}, {"no", 640},
-      {"pl", 640}, {"pb", 640}, {"ro", 640}, {"ru", 640}, {"tr", 640}, {"zh-cn", 640}, {"uk", 560}};
+      {"ja", 679}, {"en", 679}, {"am", 643}, {"de", 643}, {"es", 643}, {"fr", 643},    {"it", 643}, {"no", 643},
+      {"pl", 643}, {"pb", 643}, {"ro", 643}, {"ru", 643}, {"tr", 643}, {"zh-cn", 643}, {"uk", 563}};
   for (const auto& [id, n] : expected) EXPECT_EQ(m_dict->language(id)->size(), n) << id;
-  EXPECT_EQ(m_dict->phraseCount(), 9592u);
-  EXPECT_EQ(builtInPhrases().keys.size(), 676u);
+  EXPECT_EQ(m_dict->phraseCount(), 9637u);
+  EXPECT_EQ(builtInPhrases().keys.size(), 679u);
 }
 
 TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
@@ -178,7 +178,7 @@ TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
       if (lang.tryGetValue(key)) actual.insert(id);
     EXPECT_EQ(actual, expected) << key;
   }
-  EXPECT_EQ(everywhere, 560u);
+  EXPECT_EQ(everywhere, 563u);
 }
 
 TEST_F(BuiltInPhrasesTest, NoPhraseIsEmpty)
@@ -309,6 +309,8 @@ TEST_F(BuiltInPhrasesTest, FormattedKeysCarryTheSamePlaceholdersInEveryLanguage)
       {"regularizeDone", {"%d", "%d"}},
       {"regularizeNotConverged", {"%d"}},
       {"stl_msg_skipped_regions", {"%d"}},
+      {"LS_fileSkipped", {"%d", "%d", "%d"}},
+      {"LS_badCell", {"%d"}},
   };
   for (const auto& [key, specifiers] : expected) EXPECT_EQ(placeholders(m_table.getTranslation("en", key)), specifiers);
 

@@ -7,6 +7,7 @@
 #include "document/SettingsState.h"
 #include "document/ui/GlobalEdit.h"
 #include "document/ui/NumberBox.h"
+#include "generators/ui/PatternAidsController.h"
 #include "io/ui/StlExportController.h"
 #include "io/ui/SvgDxfController.h"
 #include "shell/ui/BackdropController.h"
@@ -144,6 +145,8 @@ TfrmSkiv::TfrmSkiv(StartupEnvironment environment, std::unique_ptr<WindowPrompts
   m_printPart = &addPart(std::make_unique<PrintController>(*m_state, *this, *m_prompts, *m_canvasPart, *m_toolsPart));
   m_repositoryPart = &addPart(std::make_unique<RepositoryController>(*this, *m_canvasPart, *m_toolsPart));
   m_backdropPart = &addPart(std::make_unique<BackdropController>(*this, *m_canvasPart, *m_toolsPart));
+  m_patternAidsPart =
+      &addPart(std::make_unique<PatternAidsController>(*m_state, *this, *m_canvasPart, *m_toolsPart, *m_prickingPart));
   m_toolsPart->setBackdropUndo([this](bool redo) { m_backdropPart->undoBackdrop(redo); });
   connect(m_toolsPart, &ToolsController::pointerOverCanvas, this, [this] { applySideBarPin(); });
   addGeneratorsPart();

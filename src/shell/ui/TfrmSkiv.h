@@ -57,6 +57,7 @@ class StitchSimulationController;
 class TangentController;
 class StitchCommandsController;
 class PrintController;
+class PatternAidsController;
 class TfrmAbout;
 class TfrmFontList;
 class TfrmLengthAdjustDialog;
@@ -103,6 +104,7 @@ public:
   PrintController& printing() { return *m_printPart; }
   RepositoryController& repository() { return *m_repositoryPart; }
   BackdropController& backdrops() { return *m_backdropPart; }
+  PatternAidsController& patternAids() { return *m_patternAidsPart; }
   GeneratorsController& generators() { return *m_generatorsPart; }
   DocumentCommands& documents();
 
@@ -323,6 +325,7 @@ private:
   TfrmAbout* frmAbout = nullptr;
   RepositoryController* m_repositoryPart = nullptr;
   BackdropController* m_backdropPart = nullptr;
+  PatternAidsController* m_patternAidsPart = nullptr;
   GeneratorsController* m_generatorsPart = nullptr;
   // The launcher's part (TfrmSkiv_generators.cpp).
   void addGeneratorsPart();

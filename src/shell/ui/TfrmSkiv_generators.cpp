@@ -2,6 +2,7 @@
 // other parts it opens.
 #include "document/SettingsState.h"
 #include "generators/ui/GeneratorsController.h"
+#include "generators/ui/PatternAidsController.h"
 #include "io/ui/StlExportController.h"
 #include "shell/ui/OpenURL.h"
 #include "shell/ui/TfrmSkiv.h"
@@ -21,6 +22,10 @@ void TfrmSkiv::addGeneratorsPart()
   m_generatorsPart =
       &addPart(std::make_unique<GeneratorsController>(*m_state, *this, *m_canvasPart, *m_toolsPart, std::move(hooks)));
   m_generatorsPart->setTool(GeneratorsController::kStlExport, [this] { m_stlExportPart->actExportAsSTLExecute(); });
+  m_generatorsPart->setTool(GeneratorsController::kDiceCup,
+                            [this] { m_patternAidsPart->actSecret_MakeDiceCup->trigger(); });
+  m_generatorsPart->setTool(GeneratorsController::kLetterStamp,
+                            [this] { m_patternAidsPart->actSecret_letter_stamp_simulator->trigger(); });
 }
 
 } // namespace skivora::ui

@@ -1,14 +1,15 @@
 // The bonus-features launcher in the main window: the "Bonus Features" menu with its one item and
 // the right-hand panel's button open it; closing it runs nothing; each tile runs its tool (the
-// dye simulator, the STL export; the dice cup and letter stamp tiles nothing until their tools
-// register). Through the launcher a user makes a box with a sliding lid, a 3 × 2 puzzle and a
-// watch strap, and undoes each; the box refuses a kerf too large, the strap a drawing that is
-// not empty, and its Create waits for a calculation after every change.
+// dye simulator, the STL export, the dice cup and the letter stamp simulator). Through the launcher a user makes a box
+// with a sliding lid, a 3 × 2 puzzle and a watch strap, and undoes each; the box refuses a kerf too large, the strap a
+// drawing that is not empty, and its Create waits for a calculation after every change.
 #include "canvas/LinePalette.h"
 #include "canvas/ui/CanvasController.h"
+#include "document/DocumentState.h"
 #include "document/SnapState.h"
 #include "document/ui/NumberBox.h"
 #include "generators/ui/GeneratorsController.h"
+#include "generators/ui/PatternAidsController.h"
 #include "generators/ui/TfrmBoxJoint.h"
 #include "generators/ui/TfrmDyeSimulator.h"
 #include "generators/ui/TfrmJigsaw.h"
@@ -16,7 +17,9 @@
 #include "generators/ui/TfrmWatchWizard.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeKind.h"
+#include "geometry/ShapeList.h"
 #include "support/MainWindowFixture.h"
+#include "support/RecordingExchangePrompts.h"
 #include "support/ScriptedWindowPrompts.h"
 #include "tools/ui/ToolsController.h"
 
@@ -127,16 +130,25 @@ TEST_F(GeneratorsWindow, TheStlTileRunsTheStlExportWhichAsksForASelection)
   ASSERT_EQ(g_answers.problems.size(), 1u);
 }
 
-TEST_F(GeneratorsWindow, TheCupAndStampTilesRunNothingUntilTheirToolsRegister)
+TEST_F(GeneratorsWindow, TheCupAndStampTilesOpenTheirDialogs)
 {
-  for (const char* key : {GeneratorsController::kDiceCup, GeneratorsController::kLetterStamp}) {
-    EXPECT_FALSE(part().hasTool(key)) << key;
+  const std::pair<const char*, const char*> tiles[] = {{GeneratorsController::kDiceCup, "frmDiceCup"},
+                                                       {GeneratorsController::kLetterStamp, "frmLetterStampSimulator"}};
+  for (const auto& [key, dialog] : tiles) {
+    EXPECT_TRUE(part().hasTool(key)) << key;
     chooseInLauncher(key);
+    auto prompts = std::make_unique<test::RecordingExchangePrompts>();
+    test::RecordingExchangePrompts* seen = prompts.get();
+    QString opened;
+    seen->dialog = [&opened](QDialog& d) {
+      opened = d.objectName();
+      return false;
+    };
+    window->patternAids().setPrompts(std::move(prompts));
     part().actOpenSecretFeatureListExecute();
-    int runs = 0;
-    part().setTool(key, [&runs] { ++runs; });
-    part().actOpenSecretFeatureListExecute();
-    EXPECT_EQ(runs, 1) << key;
+    EXPECT_EQ(seen->dialogs, 1) << key;
+    EXPECT_EQ(opened.toStdString(), dialog);
+    EXPECT_TRUE(window->state().document.PathList->isEmpty()) << key;
   }
 }
 

@@ -256,13 +256,17 @@ TEST(MainWindow, MenusShowTheCommandsWithTheirKeys)
   const QList<QAction*> listed = window.miTools->actions();
   // The tools, then apart from them the commands of the menu: the intersections, after another
   // separator the design guides and the common tangent, then the parts repository (open it,
-  // register the selection in it).
-  ASSERT_EQ(listed.size(), qsizetype(std::size(tools)) + 8);
+  // register the selection in it), then the boundary frame.
+  ASSERT_EQ(listed.size(), qsizetype(std::size(tools)) + 9);
   EXPECT_TRUE(listed[qsizetype(std::size(tools))]->isSeparator());
   EXPECT_EQ(listed[qsizetype(std::size(tools)) + 1], window.canvas().actRecalcIntersections);
   EXPECT_TRUE(listed[qsizetype(std::size(tools)) + 2]->isSeparator());
-  const QStringList commands{"actDesignHelper_GoldenRatio", "actDesignHelper_WhiteSilverRatio", "actDrawCommonTangent",
-                             "actOpenRepository", "miToParts"};
+  const QStringList commands{"actDesignHelper_GoldenRatio",
+                             "actDesignHelper_WhiteSilverRatio",
+                             "actDrawCommonTangent",
+                             "actOpenRepository",
+                             "miToParts",
+                             "actDrawBoundary"};
   for (qsizetype i = 0; i < commands.size(); ++i)
     EXPECT_EQ(listed[qsizetype(std::size(tools)) + 3 + i]->objectName(), commands[i]);
   EXPECT_EQ(shownKey(listed[qsizetype(std::size(tools)) + 5]), "Ctrl+E");

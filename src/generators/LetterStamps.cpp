@@ -1,0 +1,322 @@
+#include "generators/LetterStamps.h"
+
+#include "document/FileReplace.h"
+#include "platform/Json.h"
+#include "platform/NumberText.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace skivora {
+namespace {
+
+constexpr char16_t kReplacement = 0xFFFD;
+
+bool isSurrogate(char16_t c)
+{
+  return c >= 0xD800 && c <= 0xDFFF;
+}
+
+// A width as the file writes it: the shortest decimal that reads back as the same single.
+double shortestDouble(float value)
+{
+  char text[32];
+  const auto result = std::to_chars(text, text + sizeof text, value);
+  return parseNumber(std::string_view(text, size_t(result.ptr - text))).value_or(double(value));
+}
+
+std::string fixed2(float value)
+{
+  return formatFixed(double(value), 2);
+}
+
+// The lines of a text box: split at line feeds, a carriage return before one dropped, no line
+// after a final break.
+std::vector<std::u16string_view> linesOf(std::u16string_view text)
+{
+  std::vector<std::u16string_view> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find(u'\n', start);
+    if (end == std::u16string_view::npos) end = text.size();
+    std::u16string_view line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == u'\r') line.remove_suffix(1);
+    lines.push_back(line);
+    start = end + 1;
+  }
+  return lines;
+}
+
+std::string labelOf(const TLetterStamp& stamp)
+{
+  return stamp.Letter == u" " ? utf16ToUtf8(kSpaceWord) : utf16ToUtf8(stamp.Letter);
+}
+
+} // namespace
+
+std::u16string utf8ToUtf16(std::string_view text)
+{
+  std::u16string out;
+  for (char32_t c : utf8ToCodePoints(text)) {
+    if (c >= 0x10000) {
+      c -= 0x10000;
+      out.push_back(char16_t(0xD800 + (c >> 10)));
+      out.push_back(char16_t(0xDC00 + (c & 0x3FF)));
+    } else {
+      out.push_back(char16_t(c));
+    }
+  }
+  return out;
+}
+
+std::string utf16ToUtf8(std::u16string_view text)
+{
+  std::u32string points;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+      points.push_back(0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00));
+      ++i;
+    } else {
+      points.push_back(isSurrogate(c) ? kReplacement : c);
+    }
+  }
+  return codePointsToUtf8(points);
+}
+
+JsonValue TLetterStamp::toJson() const
+{
+  JsonValue o = JsonValue::object();
+  o["lt"] = utf16ToUtf8(Letter);
+  o["w"] = shortestDouble(Width);
+  o["q"] = Quantity;
+  return o;
+}
+
+std::optional<TLetterStamp> TLetterStamp::parseJson(const JsonValue& object)
+{
+  if (!object.is_object()) return std::nullopt;
+  const auto lt = object.find("lt");
+  const auto w = object.find("w");
+  const auto q = object.find("q");
+  if (lt == object.end() || !lt->is_string()) return std::nullopt;
+  if (w == object.end() || !w->is_number()) return std::nullopt;
+  if (q == object.end() || !q->is_number_integer()) return std::nullopt;
+  const double width = w->get<double>();
+  if (!std::isfinite(width) || std::abs(width) > std::numeric_limits<float>::max()) return std::nullopt;
+  const int64_t quantity = q->get<int64_t>();
+  if (quantity < std::numeric_limits<int>::min() || quantity > std::numeric_limits<int>::max()) return std::nullopt;
+  TLetterStamp stamp;
+  stamp.Letter = utf8ToUtf16(lt->get<std::string>());
+  stamp.Width = float(width);
+  stamp.Quantity = int(quantity);
+  return stamp;
+}
+
+TLetterStamp* TLS_FontSet::findLetterStamp(std::u16string_view letter)
+{
+  for (TLetterStamp& stamp : LetterStamps)
+    if (stamp.Letter == letter) return &stamp;
+  return nullptr;
+}
+
+TLetterStamp* TLS_FontSet::addCount(std::u16string_view letter)
+{
+  TLetterStamp* stamp = findLetterStamp(letter);
+  if (stamp) ++stamp->UsedCount;
+  return stamp;
+}
+
+void TLS_FontSet::clearUsedCount()
+{
+  for (TLetterStamp& stamp : LetterStamps) stamp.UsedCount = 0;
+}
+
+JsonValue TLS_FontSet::toJson() const
+{
+  JsonValue o = JsonValue::object();
+  o["name"] = Name;
+  o["font_face"] = FontFace;
+  JsonValue stamps = JsonValue::array();
+  for (const TLetterStamp& stamp : LetterStamps) stamps.push_back(stamp.toJson());
+  o["stamps"] = std::move(stamps);
+  return o;
+}
+
+std::unique_ptr<TLS_FontSet> TLS_FontSet::parseJson(const JsonValue& object, int& skipped)
+{
+  if (!object.is_object()) return nullptr;
+  const auto name = object.find("name");
+  if (name == object.end() || !name->is_string()) return nullptr;
+  auto set = std::make_unique<TLS_FontSet>();
+  set->Name = name->get<std::string>();
+  const auto face = object.find("font_face");
+  if (face != object.end() && face->is_string()) set->FontFace = face->get<std::string>();
+  const auto stamps = object.find("stamps");
+  if (stamps != object.end() && stamps->is_array()) {
+    for (const JsonValue& element : *stamps) {
+      // Elements that are not objects are no stamps at all.
+      if (!element.is_object()) continue;
+      if (auto stamp = TLetterStamp::parseJson(element))
+        set->LetterStamps.push_back(std::move(*stamp));
+      else
+        ++skipped;
+    }
+  }
+  return set;
+}
+
+TLS_FontSet* TLS_FontSets::findFontSetByName(std::string_view name) const
+{
+  for (auto it = items.rbegin(); it != items.rend(); ++it)
+    if ((*it)->Name == name) return it->get();
+  return nullptr;
+}
+
+LetterStampFileContent readLetterStampFile(const std::filesystem::path& file)
+{
+  LetterStampFileContent content;
+  std::error_code error;
+  if (!std::filesystem::exists(file, error)) return content;
+  content.exists = true;
+  const std::string bytes = readFileBytes(file);
+  JsonValue root;
+  try {
+    root = parseJsonText(bytes);
+  } catch (const JsonError&) {
+    content.readCleanly = false;
+    return content;
+  }
+  if (!root.is_object()) {
+    content.readCleanly = false;
+    return content;
+  }
+  content.isObject = true;
+  const auto number = [&root](const char* key) -> std::optional<double> {
+    const auto it = root.find(key);
+    if (it == root.end() || !it->is_number()) return std::nullopt;
+    const double v = it->get<double>();
+    return std::isfinite(v) ? std::optional<double>(v) : std::nullopt;
+  };
+  content.letterHeight = number("letter_height");
+  content.gap = number("gap");
+  const auto sets = root.find("font_sets");
+  if (sets != root.end() && sets->is_array()) {
+    for (const JsonValue& element : *sets) {
+      auto set = TLS_FontSet::parseJson(element, content.skippedStamps);
+      if (!set) {
+        ++content.skippedSets;
+        continue;
+      }
+      bool seen = false;
+      for (const auto& earlier : content.sets) seen = seen || earlier->Name == set->Name;
+      if (seen) {
+        ++content.duplicateSets;
+        continue;
+      }
+      content.sets.push_back(std::move(set));
+    }
+  }
+  content.readCleanly = content.skippedSets == 0 && content.skippedStamps == 0 && content.duplicateSets == 0;
+  return content;
+}
+
+std::string letterStampFileBytes(double letterHeight, double gap, const TLS_FontSets& sets)
+{
+  JsonValue root = JsonValue::object();
+  root["letter_height"] = letterHeight;
+  root["gap"] = gap;
+  JsonValue list = JsonValue::array();
+  for (const auto& set : sets.items) list.push_back(set->toJson());
+  root["font_sets"] = std::move(list);
+  return jsonFileBytes(root);
+}
+
+void writeLetterStampFile(const std::filesystem::path& file, double letterHeight, double gap, const TLS_FontSets& sets)
+{
+  replaceFileContent(file, letterStampFileBytes(letterHeight, gap, sets));
+}
+
+std::vector<std::u16string> DefaultStampLetters()
+{
+  std::vector<std::u16string> letters;
+  for (char16_t c = u'A'; c <= u'Z'; ++c) letters.emplace_back(1, c);
+  for (char16_t c = u'a'; c <= u'z'; ++c) letters.emplace_back(1, c);
+  for (char16_t c = u'0'; c <= u'9'; ++c) letters.emplace_back(1, c);
+  for (char16_t c : std::u16string_view(u"~!@#$%^&*()-+_=[]{}\\|:;'\",./<>?")) letters.emplace_back(1, c);
+  letters.emplace_back(kSpaceWord);
+  return letters;
+}
+
+StampGridResult StampsFromGrid(const std::vector<StampGridRow>& rows)
+{
+  StampGridResult result;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const StampGridRow& row = rows[i];
+    if (row.letter.empty()) continue;
+    const std::u16string letter = row.letter == kSpaceWord ? u" " : row.letter.substr(0, 1);
+    bool seen = false;
+    for (const TLetterStamp& s : result.stamps) seen = seen || s.Letter == letter;
+    if (seen) continue;
+    const std::optional<int32_t> quantity = parseInt32(row.quantity);
+    const std::optional<double> width = parseNumber(row.width);
+    if (!quantity || !width || !std::isfinite(*width) || std::abs(*width) > std::numeric_limits<float>::max()) {
+      result.stamps.clear();
+      result.badRow = int(i) + 1;
+      return result;
+    }
+    TLetterStamp stamp;
+    stamp.Letter = letter;
+    stamp.Quantity = *quantity;
+    stamp.Width = float(*width);
+    result.stamps.push_back(std::move(stamp));
+  }
+  return result;
+}
+
+StampUsage calcUsage(TLS_FontSet& set, std::u16string_view text, float letterHeight, float gap)
+{
+  StampUsage usage;
+  set.clearUsedCount();
+  float widest = 0;
+  int lineNumber = 0;
+  for (std::u16string_view line : linesOf(text)) {
+    ++lineNumber;
+    usage.report.push_back("<LINE #" + std::to_string(lineNumber) + ">");
+    usage.report.push_back("# of letters=" + std::to_string(line.size()));
+    float lineWidth = 0;
+    bool anyStamped = false;
+    for (char16_t c : line) {
+      const std::u16string_view letter(&c, 1);
+      if (TLetterStamp* stamp = set.addCount(letter)) {
+        lineWidth += stamp->Width;
+        anyStamped = true;
+      } else {
+        usage.report.push_back("Letter " + utf16ToUtf8(letter) + " is not registered.");
+      }
+    }
+    usage.report.push_back("Total: " + fixed2(lineWidth) + "mm");
+    if (anyStamped) {
+      widest = std::max(widest, lineWidth);
+      ++usage.countedLines;
+    }
+    usage.report.emplace_back();
+  }
+  // With no counted line there is no block: its height is 0, not minus one gap.
+  const float height =
+      usage.countedLines > 0 ? letterHeight * float(usage.countedLines) + gap * float(usage.countedLines - 1) : 0.0f;
+  usage.report.push_back(std::string(33, '-'));
+  usage.report.push_back("Size: " + fixed2(widest) + "mm x " + fixed2(height) + "mm");
+  usage.width = widest;
+  usage.height = height;
+  for (const TLetterStamp& stamp : set.LetterStamps) {
+    if (stamp.UsedCount <= 0) continue;
+    std::string line = "[" + labelOf(stamp) + "]=" + std::to_string(stamp.UsedCount);
+    if (stamp.Quantity < stamp.UsedCount) line += " (" + std::to_string(stamp.Quantity - stamp.UsedCount) + ")";
+    usage.report.push_back(std::move(line));
+  }
+  return usage;
+}
+
+} // namespace skivora

@@ -1,0 +1,127 @@
+#pragma once
+// Letter stamps: the user's sets of single-letter stamps (a name, a font face and for each letter
+// the stamp's width in millimetres and how many such stamps the user owns), their file, and the
+// count of strikes a text needs with each stamp. Letters are UTF-16 code units, as the text box
+// hands them out: a character beyond the Basic Multilingual Plane is two letters.
+#include "platform/JsonFwd.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace skivora {
+
+// One stamp.
+struct TLetterStamp {
+  std::u16string Letter; // " " for the space stamp
+  float Width = 5.0f;    // millimetres
+  int Quantity = 5;      // how many the user owns
+  int UsedCount = 0;     // strikes of the last count; never stored
+
+  JsonValue toJson() const;
+  // Null when "lt", "w" or "q" is missing or of the wrong kind.
+  static std::optional<TLetterStamp> parseJson(const JsonValue& object);
+};
+
+// The word the grid and the report show for the space stamp.
+inline constexpr std::u16string_view kSpaceWord = u"SPACE";
+
+// One set.
+class TLS_FontSet {
+public:
+  std::string Name;
+  std::string FontFace = "Arial";
+  std::vector<TLetterStamp> LetterStamps;
+
+  // The first stamp of exactly that letter (case matters), or null.
+  TLetterStamp* findLetterStamp(std::u16string_view letter);
+  // One more strike with the letter's stamp, which is returned; null when there is none.
+  TLetterStamp* addCount(std::u16string_view letter);
+  void clearUsedCount();
+  void clearStamps() { LetterStamps.clear(); }
+
+  JsonValue toJson() const;
+  // A set object of the file. Stamps that do not read are left out and counted in skipped.
+  // Null without a "name" string.
+  static std::unique_ptr<TLS_FontSet> parseJson(const JsonValue& object, int& skipped);
+};
+
+// The sets in the order the user made them; the list owns them.
+class TLS_FontSets {
+public:
+  std::vector<std::unique_ptr<TLS_FontSet>> items;
+
+  // The last set of exactly that name, or null.
+  TLS_FontSet* findFontSetByName(std::string_view name) const;
+  void clearAll() { items.clear(); }
+};
+
+// The set file ("scrt_fontsets.skls" in the settings folder, and any file the user imports or
+// exports).
+inline constexpr const char* kLetterStampFileName = "scrt_fontsets.skls";
+inline constexpr const char* kLetterStampBackupSuffix = ".bak";
+
+struct LetterStampFileContent {
+  bool exists = false;                // there was a file to read
+  bool isObject = false;              // its text was a JSON object (nothing else is read at all)
+  bool readCleanly = true;            // everything in it was taken (a file that is not a JSON object was not)
+  std::optional<double> letterHeight; // absent or null in the file: the caller's default
+  std::optional<double> gap;
+  // The sets in file order. Sets of a name that came earlier in the file are dropped (and the
+  // file did not read cleanly).
+  std::vector<std::unique_ptr<TLS_FontSet>> sets;
+  int skippedSets = 0;   // without a name
+  int skippedStamps = 0; // without their letter, width or quantity
+  int duplicateSets = 0; // a name seen before
+};
+
+// Reads a set file. A missing file has no sets; a file whose text is not a JSON object has none
+// either and did not read cleanly. Never throws for the content; an unreadable file throws
+// FileIoError.
+LetterStampFileContent readLetterStampFile(const std::filesystem::path& file);
+
+// The file's bytes: {"letter_height", "gap", "font_sets"} in the program's JSON form.
+std::string letterStampFileBytes(double letterHeight, double gap, const TLS_FontSets& sets);
+
+// Writes the file through a temporary file renamed over it. Throws FileIoError.
+void writeLetterStampFile(const std::filesystem::path& file, double letterHeight, double gap, const TLS_FontSets& sets);
+
+// The 94 letters a new set starts with: "A".."Z", "a".."z", "0".."9", 31 signs, then "SPACE".
+std::vector<std::u16string> DefaultStampLetters();
+
+// One row of the set editor's grid as typed.
+struct StampGridRow {
+  std::u16string letter;
+  std::string quantity;
+  std::string width;
+};
+
+// The stamps the grid describes: empty letter cells are skipped, "SPACE" is the space stamp, any
+// other cell stands for its first letter, and the first row of a letter wins. A quantity that is
+// not an integer or a width that is not a number ('.' as the separator) stops the reading: the
+// 1-based number of the bad row comes back instead.
+struct StampGridResult {
+  std::vector<TLetterStamp> stamps;
+  std::optional<int> badRow;
+};
+StampGridResult StampsFromGrid(const std::vector<StampGridRow>& rows);
+
+// The count of one text with a set: the report lines (not translated) and the size of the
+// stamped block. Lines are separated by line feeds (a carriage return before one is dropped); a
+// final line break starts no further line.
+struct StampUsage {
+  std::vector<std::string> report; // UTF-8
+  float width = 0;                 // the widest counted line, mm
+  float height = 0;                // the counted lines with their gaps; 0 when none counted
+  int countedLines = 0;            // lines with at least one stamped letter
+};
+StampUsage calcUsage(TLS_FontSet& set, std::u16string_view text, float letterHeight, float gap);
+
+// UTF-8 and UTF-16 as the stamps need them; a lone surrogate becomes U+FFFD in UTF-8.
+std::u16string utf8ToUtf16(std::string_view text);
+std::string utf16ToUtf8(std::u16string_view text);
+
+} // namespace skivora

@@ -1,0 +1,485 @@
+#include "generators/ui/TfrmLetterStampSimulator.h"
+
+#include "document/FileReplace.h"
+#include "document/ui/NumberBox.h"
+#include "io/ui/ExchangePrompts.h"
+#include "translations/PhraseFormat.h"
+
+#include <QComboBox>
+#include <QFont>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <charconv>
+
+namespace skivora::ui {
+namespace {
+
+constexpr const char* kFileFilter = "Letter stamp file for Skivora (*.skls)";
+
+QString fromUtf16(const std::u16string& text)
+{
+  return QString::fromStdU16String(text);
+}
+
+template <class T> T* named(T* widget, const char* name)
+{
+  widget->setObjectName(name);
+  return widget;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const char* caption)
+{
+  return named(new QPushButton(QString::fromUtf8(caption), parent), name);
+}
+
+// A width in its shortest decimal form ("3", "4.5"), '.' whatever the locale.
+QString widthText(float width)
+{
+  char text[32];
+  const auto result = std::to_chars(text, text + sizeof text, width);
+  return QString::fromLatin1(text, int(result.ptr - text));
+}
+
+std::filesystem::path pathOf(const QString& file)
+{
+  return std::filesystem::path(file.toStdU16String());
+}
+
+} // namespace
+
+TfrmLetterStampSimulator::TfrmLetterStampSimulator(QWidget* parent)
+    : QDialog(parent), m_prompts(makeModalExchangePrompts(this))
+{
+  setObjectName("frmLetterStampSimulator");
+  setWindowTitle("Letter Stamp Simulator");
+  resize(720, 640);
+  auto* layout = new QVBoxLayout(this);
+  m_pages = new QStackedWidget(this);
+  m_pages->addWidget(buildMainPage());
+  m_pages->addWidget(buildEditorPage());
+  layout->addWidget(m_pages);
+  clearGrid();
+  enableSetButtons(false);
+  btnLS_MakePlaceholder->setEnabled(false);
+}
+
+TfrmLetterStampSimulator::~TfrmLetterStampSimulator() = default;
+
+QWidget* TfrmLetterStampSimulator::buildMainPage()
+{
+  auto* page = named(new QWidget(this), "tabLS_Main");
+  auto* column = new QVBoxLayout(page);
+  auto* bar = new QHBoxLayout();
+  lblLS_FontSet = named(new QLabel("Font Set Name: ", page), "lblLS_FontSet");
+  cmbLS_FontSet = named(new QComboBox(page), "cmbLS_FontSet");
+  cmbLS_FontSet->setMinimumWidth(180);
+  btnLS_AddFont = button(page, "btnLS_AddFont", "Add");
+  btnLS_EditFont = button(page, "btnLS_EditFont", "Edit");
+  btnLS_Rename = button(page, "btnLS_Rename", "Rename");
+  btnLS_DeleteFont = button(page, "btnLS_DeleteFont", "Delete");
+  btnLS_Import = button(page, "btnLS_Import", "Import");
+  btnLS_Export = button(page, "btnLS_Export", "Export");
+  for (QWidget* w : std::initializer_list<QWidget*>{lblLS_FontSet, cmbLS_FontSet, btnLS_AddFont, btnLS_EditFont,
+                                                    btnLS_Rename, btnLS_DeleteFont})
+    bar->addWidget(w);
+  bar->addStretch();
+  bar->addWidget(btnLS_Import);
+  bar->addWidget(btnLS_Export);
+  column->addLayout(bar);
+
+  auto* sizes = new QHBoxLayout();
+  const auto numberBox = [page](const char* name, double value) {
+    auto* box = named(new TNumberBox(page), name);
+    box->setDecimalDigits(1);
+    box->setRange(-10000, 10000);
+    box->setValue(value);
+    box->setFixedWidth(90);
+    return box;
+  };
+  nbLS_LetterHeight = numberBox("nbLS_LetterHeight", 7);
+  nbLS_LineGap = numberBox("nbLS_LineGap", 0);
+  sizes->addWidget(named(new QLabel("Stamp Height (mm): ", page), "lblLS_StampHeight"));
+  sizes->addWidget(nbLS_LetterHeight);
+  sizes->addWidget(named(new QLabel("Gap Between Lines: ", page), "lblLS_GapBetweenLines"));
+  sizes->addWidget(nbLS_LineGap);
+  sizes->addStretch();
+  column->addLayout(sizes);
+
+  column->addWidget(named(new QLabel("Stamp Text: ", page), "lblLS_StampText"));
+  QFont memoFont("Arial");
+  memoFont.setPointSize(18);
+  memoText = named(new QPlainTextEdit(page), "memoText");
+  memoText->setFont(memoFont);
+  memoText->setMaximumHeight(140);
+  column->addWidget(memoText);
+
+  auto* actions = new QHBoxLayout();
+  btnLS_Calc = button(page, "btnLS_Calc", "Calculate");
+  btnLS_MakePlaceholder = button(page, "btnLS_MakePlaceholder", "Create Frame");
+  actions->addWidget(btnLS_Calc);
+  actions->addWidget(btnLS_MakePlaceholder);
+  actions->addStretch();
+  column->addLayout(actions);
+
+  memoUsage = named(new QPlainTextEdit(page), "memoUsage");
+  memoUsage->setFont(memoFont);
+  memoUsage->setReadOnly(true);
+  column->addWidget(memoUsage, 1);
+
+  connect(btnLS_AddFont, &QPushButton::clicked, this, [this] { btnLS_AddFontClick(); });
+  connect(btnLS_EditFont, &QPushButton::clicked, this, [this] { btnLS_EditFontClick(); });
+  connect(btnLS_Rename, &QPushButton::clicked, this, [this] { btnLS_RenameClick(); });
+  connect(btnLS_DeleteFont, &QPushButton::clicked, this, [this] { btnLS_DeleteFontClick(); });
+  connect(btnLS_Import, &QPushButton::clicked, this, [this] { btnLS_ImportClick(); });
+  connect(btnLS_Export, &QPushButton::clicked, this, [this] { btnLS_ExportClick(); });
+  connect(btnLS_Calc, &QPushButton::clicked, this, [this] { calcUsage(); });
+  connect(btnLS_MakePlaceholder, &QPushButton::clicked, this, [this] { btnLS_MakePlaceholderClick(); });
+  connect(cmbLS_FontSet, &QComboBox::currentIndexChanged, this, [this] { cmbLS_FontSetChange(); });
+  return page;
+}
+
+QWidget* TfrmLetterStampSimulator::buildEditorPage()
+{
+  auto* page = named(new QWidget(this), "tabLS_EditFont");
+  auto* column = new QVBoxLayout(page);
+  auto* nameRow = new QHBoxLayout();
+  nameRow->addWidget(named(new QLabel("Font Name:", page), "lblLS_FontFace"));
+  edFontName = named(new QLineEdit("Arial", page), "edFontName");
+  nameRow->addWidget(edFontName, 1);
+  column->addLayout(nameRow);
+
+  sgrid = named(new QTableWidget(kGridRows, 3, page), "sgrid");
+  sgrid->horizontalHeader()->setStretchLastSection(true);
+  column->addWidget(sgrid, 1);
+
+  auto* buttons = new QHBoxLayout();
+  btnLS_Save = button(page, "btnLS_Save", "Save");
+  btnLS_SaveAs = button(page, "btnLS_SaveAs", "Save As...");
+  btnLS_Close = button(page, "btnLS_Close", "Close");
+  buttons->addWidget(btnLS_Save);
+  buttons->addWidget(btnLS_SaveAs);
+  buttons->addStretch();
+  buttons->addWidget(btnLS_Close);
+  column->addLayout(buttons);
+
+  connect(btnLS_Save, &QPushButton::clicked, this, [this] { btnLS_SaveClick(false); });
+  connect(btnLS_SaveAs, &QPushButton::clicked, this, [this] { btnLS_SaveClick(true); });
+  connect(btnLS_Close, &QPushButton::clicked, this, [this] { btnLS_CloseClick(); });
+  connect(sgrid, &QTableWidget::itemChanged, this, [this] {
+    if (!m_fillingGrid) FIsModified = true;
+  });
+  connect(edFontName, &QLineEdit::textEdited, this, [this](const QString& face) { sgrid->setFont(QFont(face)); });
+  return page;
+}
+
+void TfrmLetterStampSimulator::setPrompts(std::unique_ptr<ExchangePrompts> prompts)
+{
+  m_prompts = std::move(prompts);
+}
+
+QString TfrmLetterStampSimulator::text(const std::string& key, const QString& english,
+                                       const std::vector<PhraseArg>& args) const
+{
+  const QString shown = m_texts ? m_texts(key, args) : QString();
+  if (!shown.isEmpty()) return shown;
+  return QString::fromStdString(formatPhrase(english.toStdString(), english.toStdString(), args));
+}
+
+void TfrmLetterStampSimulator::showMainPage()
+{
+  m_pages->setCurrentIndex(0);
+}
+
+void TfrmLetterStampSimulator::showEditorPage()
+{
+  m_pages->setCurrentIndex(1);
+}
+
+bool TfrmLetterStampSimulator::onEditorPage() const
+{
+  return m_pages->currentIndex() == 1;
+}
+
+void TfrmLetterStampSimulator::enableSetButtons(bool enabled)
+{
+  for (QPushButton* b : {btnLS_EditFont, btnLS_DeleteFont, btnLS_Rename, btnLS_Calc}) b->setEnabled(enabled);
+}
+
+void TfrmLetterStampSimulator::prepareToShow()
+{
+  clearFontSets();
+  loadAllFontSets(getFilename());
+  showMainPage();
+  FFrameCreate = false;
+}
+
+std::filesystem::path TfrmLetterStampSimulator::getFilename() const
+{
+  return FAppDataPath / kLetterStampFileName;
+}
+
+void TfrmLetterStampSimulator::addToCombo(TLS_FontSet& set)
+{
+  cmbLS_FontSet->addItem(QString::fromStdString(set.Name), QVariant::fromValue(static_cast<void*>(&set)));
+}
+
+void TfrmLetterStampSimulator::loadAllFontSets(const std::filesystem::path& file)
+{
+  LetterStampFileContent content;
+  try {
+    content = readLetterStampFile(file);
+  } catch (const FileIoError& e) {
+    m_prompts->showError(QString::fromStdString(e.what()));
+    return;
+  }
+  if (file == getFilename()) m_backUpBeforeWriting = !content.readCleanly;
+  if (!content.exists) return;
+  if (content.skippedSets + content.skippedStamps + content.duplicateSets > 0)
+    m_prompts->showError(text("LS_fileSkipped",
+                              "Some font sets or stamps in the file could not be read and were skipped: %d sets, "
+                              "%d stamps, %d sets of a name used before.",
+                              {content.skippedSets, content.skippedStamps, content.duplicateSets}));
+  // A file that is not a JSON object changes nothing.
+  if (!content.isObject) return;
+  nbLS_LetterHeight->setValue(content.letterHeight.value_or(7.0));
+  nbLS_LineGap->setValue(content.gap.value_or(0.0));
+  for (auto& set : content.sets) {
+    bool known = false;
+    for (const auto& loaded : FFontSets.items) known = known || loaded->Name == set->Name;
+    if (known) continue;
+    FFontSets.items.push_back(std::move(set));
+    addToCombo(*FFontSets.items.back());
+  }
+  if (cmbLS_FontSet->count() > 0 && cmbLS_FontSet->currentIndex() < 0) cmbLS_FontSet->setCurrentIndex(0);
+  enableSetButtons(cmbLS_FontSet->count() > 0);
+}
+
+bool TfrmLetterStampSimulator::saveAllFontSets(const std::filesystem::path& file)
+{
+  try {
+    if (m_backUpBeforeWriting && file == getFilename()) {
+      std::error_code ignored;
+      if (std::filesystem::exists(file, ignored)) {
+        std::filesystem::path backup = file;
+        backup += kLetterStampBackupSuffix;
+        replaceFileContent(backup, readFileBytes(file));
+      }
+      m_backUpBeforeWriting = false;
+    }
+    writeLetterStampFile(file, nbLS_LetterHeight->Value(), nbLS_LineGap->Value(), FFontSets);
+  } catch (const FileIoError& e) {
+    m_prompts->showError(QString::fromStdString(e.what()));
+    return false;
+  }
+  FIsModified = false;
+  return true;
+}
+
+void TfrmLetterStampSimulator::clearFontSets()
+{
+  FEditingFontSet = nullptr;
+  cmbLS_FontSet->clear();
+  FFontSets.clearAll();
+  enableSetButtons(false);
+}
+
+void TfrmLetterStampSimulator::clearGrid()
+{
+  m_fillingGrid = true;
+  sgrid->setHorizontalHeaderLabels({"Letter", "Qty.", "Width (mm)"});
+  for (int row = 0; row < kGridRows; ++row) {
+    sgrid->setItem(row, 0, new QTableWidgetItem(QString()));
+    sgrid->setItem(row, 1, new QTableWidgetItem("0"));
+    sgrid->setItem(row, 2, new QTableWidgetItem("3.0"));
+  }
+  m_fillingGrid = false;
+  FIsModified = false;
+}
+
+void TfrmLetterStampSimulator::fillGirdWithDefaultLetters()
+{
+  m_fillingGrid = true;
+  const auto letters = DefaultStampLetters();
+  for (size_t i = 0; i < letters.size() && int(i) < kGridRows; ++i)
+    sgrid->item(int(i), 0)->setText(fromUtf16(letters[i]));
+  m_fillingGrid = false;
+}
+
+void TfrmLetterStampSimulator::LoadFontSetIntoGrid(const TLS_FontSet& set)
+{
+  const QString face = QString::fromStdString(set.FontFace);
+  edFontName->setText(face);
+  sgrid->setFont(QFont(face));
+  clearGrid();
+  m_fillingGrid = true;
+  int row = 0;
+  for (const TLetterStamp& stamp : set.LetterStamps) {
+    if (row >= kGridRows) break;
+    sgrid->item(row, 0)->setText(stamp.Letter == u" " ? fromUtf16(std::u16string(kSpaceWord))
+                                                      : fromUtf16(stamp.Letter));
+    sgrid->item(row, 1)->setText(QString::number(stamp.Quantity));
+    sgrid->item(row, 2)->setText(widthText(stamp.Width));
+    ++row;
+  }
+  m_fillingGrid = false;
+}
+
+TLS_FontSet* TfrmLetterStampSimulator::SelectedFontSet() const
+{
+  if (cmbLS_FontSet->currentIndex() < 0) return nullptr;
+  return static_cast<TLS_FontSet*>(cmbLS_FontSet->currentData().value<void*>());
+}
+
+std::optional<std::string> TfrmLetterStampSimulator::AskFontSetName(const QString& defaultName,
+                                                                    const TLS_FontSet* except)
+{
+  QString proposed = defaultName;
+  for (;;) {
+    const auto answer = m_prompts->askText(text("LS_FontsetNameCaption", "Font set name"),
+                                           text("LS_FontsetNameQ", "Please input the font set name:"), proposed);
+    if (!answer || answer->isEmpty() || *answer == proposed) return std::nullopt;
+    const std::string name = answer->toStdString();
+    bool taken = false;
+    for (const auto& set : FFontSets.items) taken = taken || (set.get() != except && set->Name == name);
+    if (!taken) return name;
+    // The next opening would keep only the first set of a name, and the next save lose the other.
+    m_prompts->showError(text("LS_nameTaken", "A font set of this name exists already. Please choose another name."));
+    proposed = *answer;
+  }
+}
+
+void TfrmLetterStampSimulator::calcUsage()
+{
+  TLS_FontSet* set = SelectedFontSet();
+  if (!set) return;
+  const StampUsage usage = skivora::calcUsage(*set, memoText->toPlainText().toStdU16String(),
+                                              float(nbLS_LetterHeight->Value()), float(nbLS_LineGap->Value()));
+  QStringList lines;
+  for (const std::string& line : usage.report) lines << QString::fromStdString(line);
+  memoUsage->setPlainText(lines.join('\n'));
+  FFrameSize = {usage.width, usage.height};
+  // No counted line, no block to frame.
+  btnLS_MakePlaceholder->setEnabled(usage.countedLines > 0);
+}
+
+void TfrmLetterStampSimulator::btnLS_AddFontClick()
+{
+  FEditingFontSet = nullptr;
+  clearGrid();
+  fillGirdWithDefaultLetters();
+  showEditorPage();
+}
+
+void TfrmLetterStampSimulator::btnLS_EditFontClick()
+{
+  TLS_FontSet* set = SelectedFontSet();
+  if (!set) return;
+  FEditingFontSet = set;
+  LoadFontSetIntoGrid(*set);
+  FIsModified = false;
+  showEditorPage();
+}
+
+void TfrmLetterStampSimulator::btnLS_RenameClick()
+{
+  TLS_FontSet* set = SelectedFontSet();
+  if (!set) return;
+  const auto name = AskFontSetName(QString::fromStdString(set->Name), set);
+  if (!name) return;
+  set->Name = *name;
+  cmbLS_FontSet->setItemText(cmbLS_FontSet->currentIndex(), QString::fromStdString(*name));
+  saveAllFontSets(getFilename());
+}
+
+void TfrmLetterStampSimulator::btnLS_DeleteFontClick()
+{
+  const int index = cmbLS_FontSet->currentIndex();
+  TLS_FontSet* set = SelectedFontSet();
+  if (!set) return;
+  if (!m_prompts->askYesNo(text("LS_ok2delete", "Do you want to delete this font set?"))) return;
+  if (FEditingFontSet == set) FEditingFontSet = nullptr;
+  cmbLS_FontSet->removeItem(index);
+  std::erase_if(FFontSets.items, [set](const auto& s) { return s.get() == set; });
+  saveAllFontSets(getFilename());
+  if (cmbLS_FontSet->count() > 0)
+    cmbLS_FontSet->setCurrentIndex(0);
+  else
+    enableSetButtons(false);
+}
+
+void TfrmLetterStampSimulator::btnLS_ImportClick()
+{
+  const QString file = m_prompts->chooseFileToOpen(kFileFilter);
+  if (file.isEmpty()) return;
+  loadAllFontSets(pathOf(file));
+  saveAllFontSets(getFilename());
+}
+
+void TfrmLetterStampSimulator::btnLS_ExportClick()
+{
+  const QString file =
+      m_prompts->chooseFileToSave(QString(), QString(), "letter_stamp_export_from_skivora", kFileFilter, "skls");
+  if (file.isEmpty()) return;
+  saveAllFontSets(pathOf(file));
+}
+
+void TfrmLetterStampSimulator::btnLS_SaveClick(bool saveAs)
+{
+  // The grid first: a bad cell changes neither the set nor the file.
+  std::vector<StampGridRow> rows;
+  for (int row = 0; row < kGridRows; ++row)
+    rows.push_back({sgrid->item(row, 0)->text().toStdU16String(), sgrid->item(row, 1)->text().trimmed().toStdString(),
+                    sgrid->item(row, 2)->text().trimmed().toStdString()});
+  StampGridResult grid = StampsFromGrid(rows);
+  if (grid.badRow) {
+    m_prompts->showError(text("LS_badCell",
+                              "Row %d: the quantity must be a whole number and the width a number with '.' as "
+                              "its decimal point. Nothing was saved.",
+                              {*grid.badRow}));
+    return;
+  }
+  if (!FEditingFontSet || saveAs) {
+    const auto name = AskFontSetName(QString(), nullptr);
+    if (!name) return;
+    auto set = std::make_unique<TLS_FontSet>();
+    set->Name = *name;
+    FFontSets.items.push_back(std::move(set));
+    addToCombo(*FFontSets.items.back());
+    cmbLS_FontSet->setCurrentIndex(cmbLS_FontSet->count() - 1);
+    FEditingFontSet = FFontSets.items.back().get();
+    enableSetButtons(true);
+  }
+  FEditingFontSet->FontFace = edFontName->text().toStdString();
+  FEditingFontSet->LetterStamps = std::move(grid.stamps);
+  saveAllFontSets(getFilename());
+  memoText->setFont(QFont(QString::fromStdString(FEditingFontSet->FontFace), 18));
+  showMainPage();
+}
+
+void TfrmLetterStampSimulator::btnLS_CloseClick()
+{
+  if (FIsModified && !m_prompts->askYesNo(
+                         text("LS_ok2close", "Font set is changed. Do you want to leave without saving the changes?")))
+    return;
+  showMainPage();
+}
+
+void TfrmLetterStampSimulator::btnLS_MakePlaceholderClick()
+{
+  FFrameCreate = true;
+  accept();
+}
+
+void TfrmLetterStampSimulator::cmbLS_FontSetChange()
+{
+  if (const TLS_FontSet* set = SelectedFontSet()) memoText->setFont(QFont(QString::fromStdString(set->FontFace), 18));
+}
+
+} // namespace skivora::ui

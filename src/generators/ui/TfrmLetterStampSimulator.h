@@ -1,0 +1,134 @@
+#pragma once
+// The letter-stamp simulator: the user's stamp sets (kept in "scrt_fontsets.skls" in the
+// settings folder), an editor for one set, and the count of a text with the selected set: the
+// letters of each line, those without a stamp, each line's width, the size of the stamped block
+// and how often each stamp is struck, with the shortfall where the user owns too few. "Create
+// Frame" closes the dialog with OK; the caller then draws a frame of the block's size.
+//
+// Every change to the sets is written to the file at once; the editor's grid is the only unsaved
+// state. Each opening rereads the file. A set is never saved under the name of another, a grid
+// with a bad cell changes nothing, and a settings file that did not read cleanly is kept beside
+// itself (".bak") before it is first written again.
+#include "generators/LetterStamps.h"
+#include "platform/PointF.h"
+
+#include <QDialog>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QComboBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QStackedWidget;
+class QTableWidget;
+class QLineEdit;
+
+namespace skivora {
+struct PhraseArg;
+}
+
+namespace skivora::ui {
+
+class ExchangePrompts;
+class TNumberBox;
+
+class TfrmLetterStampSimulator : public QDialog {
+  Q_OBJECT
+public:
+  static constexpr int kGridRows = 200;
+  // A phrase of the interface by key, with its numbers filled.
+  using Texts = std::function<QString(const std::string& key, const std::vector<PhraseArg>& args)>;
+
+  explicit TfrmLetterStampSimulator(QWidget* parent = nullptr);
+  ~TfrmLetterStampSimulator() override;
+
+  void setPrompts(std::unique_ptr<ExchangePrompts> prompts);
+  void setTexts(Texts texts) { m_texts = std::move(texts); }
+  void setAppDataPath(const std::filesystem::path& folder) { FAppDataPath = folder; }
+
+  // Before each showing: the sets reread from the settings file, the main page, no frame asked.
+  void prepareToShow();
+
+  std::filesystem::path getFilename() const;
+  // Adds the file's sets whose names are new; the boxes take its height and gap.
+  void loadAllFontSets(const std::filesystem::path& file);
+  // Writes every set; false (with a message) when the file cannot be written.
+  bool saveAllFontSets(const std::filesystem::path& file);
+  void clearFontSets();
+  void clearGrid();
+  void fillGirdWithDefaultLetters();
+  void LoadFontSetIntoGrid(const TLS_FontSet& set);
+  TLS_FontSet* SelectedFontSet() const;
+  // A name other than the default and than every other set's (`except` may keep its own);
+  // nullopt when the user gives up.
+  std::optional<std::string> AskFontSetName(const QString& defaultName, const TLS_FontSet* except);
+  void calcUsage();
+
+  void btnLS_AddFontClick();
+  void btnLS_EditFontClick();
+  void btnLS_RenameClick();
+  void btnLS_DeleteFontClick();
+  void btnLS_ImportClick();
+  void btnLS_ExportClick();
+  void btnLS_SaveClick(bool saveAs);
+  void btnLS_CloseClick();
+  void btnLS_MakePlaceholderClick();
+  void cmbLS_FontSetChange();
+
+  const TLS_FontSets& fontSets() const { return FFontSets; }
+  TLS_FontSet* editingFontSet() const { return FEditingFontSet; }
+  bool isModified() const { return FIsModified; }
+  TPointF FrameSize() const { return FFrameSize; }
+  bool FrameCreate() const { return FFrameCreate; }
+  bool onEditorPage() const;
+
+  // The controls, named as the translation table knows them.
+  QLabel* lblLS_FontSet = nullptr;
+  QComboBox* cmbLS_FontSet = nullptr;
+  QPushButton* btnLS_AddFont = nullptr;
+  QPushButton* btnLS_EditFont = nullptr;
+  QPushButton* btnLS_Rename = nullptr;
+  QPushButton* btnLS_DeleteFont = nullptr;
+  QPushButton* btnLS_Import = nullptr;
+  QPushButton* btnLS_Export = nullptr;
+  TNumberBox* nbLS_LetterHeight = nullptr;
+  TNumberBox* nbLS_LineGap = nullptr;
+  QPlainTextEdit* memoText = nullptr;
+  QPushButton* btnLS_Calc = nullptr;
+  QPushButton* btnLS_MakePlaceholder = nullptr;
+  QPlainTextEdit* memoUsage = nullptr;
+  QLineEdit* edFontName = nullptr;
+  QTableWidget* sgrid = nullptr;
+  QPushButton* btnLS_Save = nullptr;
+  QPushButton* btnLS_SaveAs = nullptr;
+  QPushButton* btnLS_Close = nullptr;
+
+private:
+  QWidget* buildMainPage();
+  QWidget* buildEditorPage();
+  void showMainPage();
+  void showEditorPage();
+  void enableSetButtons(bool enabled);
+  void addToCombo(TLS_FontSet& set);
+  QString text(const std::string& key, const QString& english, const std::vector<PhraseArg>& args = {}) const;
+
+  QStackedWidget* m_pages = nullptr;
+  std::unique_ptr<ExchangePrompts> m_prompts;
+  Texts m_texts;
+  TLS_FontSets FFontSets;
+  TLS_FontSet* FEditingFontSet = nullptr;
+  bool FIsModified = false;
+  bool m_fillingGrid = false;
+  // The settings file did not read cleanly: keep it before it is written again.
+  bool m_backUpBeforeWriting = false;
+  std::filesystem::path FAppDataPath;
+  TPointF FFrameSize;
+  bool FFrameCreate = false;
+};
+
+} // namespace skivora::ui

@@ -1,0 +1,227 @@
+// Letter stamps: the count of a text with its report lines, the size of the block (no counted
+// line: height 0), exact letters, the 94 default letters, the grid checked before anything
+// changes, and the set file: written in the program's JSON form, read back, bad sets and stamps
+// skipped and counted, first of a name wins.
+#include "generators/LetterStamps.h"
+
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+using namespace skivora;
+
+namespace {
+
+TLetterStamp stamp(std::u16string letter, float width, int quantity)
+{
+  TLetterStamp s;
+  s.Letter = std::move(letter);
+  s.Width = width;
+  s.Quantity = quantity;
+  return s;
+}
+
+TLS_FontSet abSet()
+{
+  TLS_FontSet set;
+  set.Name = "AB";
+  set.LetterStamps = {stamp(u"A", 5, 1), stamp(u"B", 4, 3)};
+  return set;
+}
+
+} // namespace
+
+TEST(LetterStampUsage, AbbaGivesTheReportLinesInOrder)
+{
+  TLS_FontSet set = abSet();
+  const StampUsage usage = calcUsage(set, u"ABBA", 7, 0);
+  const std::vector<std::string> expected = {"<LINE #1>",          "# of letters=4",         "Total: 18.00mm", "",
+                                             std::string(33, '-'), "Size: 18.00mm x 7.00mm", "[A]=2 (-1)",     "[B]=2"};
+  EXPECT_EQ(usage.report, expected);
+  EXPECT_FLOAT_EQ(usage.width, 18);
+  EXPECT_FLOAT_EQ(usage.height, 7);
+  EXPECT_EQ(set.LetterStamps[0].UsedCount, 2);
+}
+
+TEST(LetterStampUsage, TwoCountedLinesWithTheirGap)
+{
+  TLS_FontSet set = abSet();
+  // 18 mm and 12 mm (BBB), height 7, gap 2: 7 × 2 + 2 × 1.
+  const StampUsage usage = calcUsage(set, u"ABBA\r\nBBB\n", 7, 2);
+  EXPECT_EQ(usage.countedLines, 2);
+  EXPECT_FLOAT_EQ(usage.width, 18);
+  EXPECT_FLOAT_EQ(usage.height, 16);
+  EXPECT_NE(std::find(usage.report.begin(), usage.report.end(), "Size: 18.00mm x 16.00mm"), usage.report.end());
+  EXPECT_NE(std::find(usage.report.begin(), usage.report.end(), "<LINE #2>"), usage.report.end());
+  EXPECT_EQ(std::find(usage.report.begin(), usage.report.end(), "<LINE #3>"), usage.report.end());
+}
+
+TEST(LetterStampUsage, LettersAreExactAndUnknownOnesReportedEachTime)
+{
+  TLS_FontSet set = abSet();
+  const StampUsage usage = calcUsage(set, u"aa", 7, 2);
+  const std::vector<std::string> expected = {
+      "<LINE #1>", "# of letters=2",     "Letter a is not registered.", "Letter a is not registered.", "Total: 0.00mm",
+      "",          std::string(33, '-'), "Size: 0.00mm x 0.00mm"};
+  EXPECT_EQ(usage.report, expected);
+  // No counted line: no block, not minus one gap.
+  EXPECT_EQ(usage.countedLines, 0);
+  EXPECT_FLOAT_EQ(usage.height, 0);
+}
+
+TEST(LetterStampUsage, SpaceStampAndLettersAsUtf16Units)
+{
+  TLS_FontSet set;
+  set.LetterStamps = {stamp(u" ", 2, 1), stamp(u"é", 3, 1)};
+  // "😀" is two UTF-16 units, each reported on its own.
+  const StampUsage usage = calcUsage(set, u"é é😀", 7, 0);
+  EXPECT_EQ(usage.report[1], "# of letters=5");
+  EXPECT_EQ(usage.report[2], "Letter \xEF\xBF\xBD is not registered.");
+  EXPECT_EQ(usage.report[3], "Letter \xEF\xBF\xBD is not registered.");
+  EXPECT_EQ(usage.report[4], "Total: 8.00mm");
+  EXPECT_EQ(usage.report[usage.report.size() - 2], "[SPACE]=1");
+  EXPECT_EQ(usage.report.back(), "[é]=2 (-1)");
+}
+
+TEST(LetterStampDefaults, NinetyFourLettersEndingWithSpace)
+{
+  const auto letters = DefaultStampLetters();
+  ASSERT_EQ(letters.size(), 94u);
+  EXPECT_EQ(letters[0], u"A");
+  EXPECT_EQ(letters[26], u"a");
+  EXPECT_EQ(letters[52], u"0");
+  EXPECT_EQ(letters[62], u"~");
+  EXPECT_EQ(letters[92], u"?");
+  EXPECT_EQ(letters[93], u"SPACE");
+  EXPECT_EQ(std::find(letters.begin(), letters.end(), u"`"), letters.end());
+}
+
+TEST(LetterStampGrid, NewSetOfDefaultRowsHas94StampsOfZeroByThree)
+{
+  std::vector<StampGridRow> rows;
+  for (const auto& letter : DefaultStampLetters()) rows.push_back({letter, "0", "3.0"});
+  rows.resize(200, StampGridRow{u"", "0", "3.0"});
+  const StampGridResult result = StampsFromGrid(rows);
+  ASSERT_FALSE(result.badRow);
+  ASSERT_EQ(result.stamps.size(), 94u);
+  EXPECT_EQ(result.stamps.back().Letter, u" ");
+  for (const auto& s : result.stamps) {
+    EXPECT_EQ(s.Quantity, 0);
+    EXPECT_FLOAT_EQ(s.Width, 3);
+  }
+  TLS_FontSet set;
+  set.LetterStamps = result.stamps;
+  EXPECT_EQ(calcUsage(set, u"A", 7, 0).report.back(), "[A]=1 (-1)");
+}
+
+TEST(LetterStampGrid, FirstRowOfALetterWinsAndLongCellsGiveTheirFirstLetter)
+{
+  const StampGridResult result = StampsFromGrid({{u"Abc", "2", "4.5"}, {u"A", "9", "9"}, {u"", "x", "y"}});
+  ASSERT_FALSE(result.badRow);
+  ASSERT_EQ(result.stamps.size(), 1u);
+  EXPECT_EQ(result.stamps[0].Letter, u"A");
+  EXPECT_EQ(result.stamps[0].Quantity, 2);
+  EXPECT_FLOAT_EQ(result.stamps[0].Width, 4.5f);
+}
+
+TEST(LetterStampGrid, ABadCellNamesItsRowAndGivesNoStamps)
+{
+  struct Case {
+    std::string quantity, width;
+  };
+  const Case bad[] = {{"1.5", "3"}, {"x", "3"}, {"1", "3,5"}, {"1", "inf"}, {"1", ""}, {"", "3"}};
+  for (size_t i = 0; i < std::size(bad); ++i) {
+    SCOPED_TRACE("case " + std::to_string(i));
+    const StampGridResult result = StampsFromGrid({{u"A", "1", "3"}, {u"B", bad[i].quantity, bad[i].width}});
+    EXPECT_EQ(result.badRow, 2);
+    EXPECT_TRUE(result.stamps.empty());
+  }
+}
+
+TEST(LetterStampFile, WritesTheProgramsJsonAndReadsItBack)
+{
+  TLS_FontSets sets;
+  auto set = std::make_unique<TLS_FontSet>();
+  set->Name = "Mine é";
+  set->FontFace = "Courier";
+  set->LetterStamps = {stamp(u"A", 5.1f, 1), stamp(u" ", 2, 3)};
+  sets.items.push_back(std::move(set));
+  const std::string bytes = letterStampFileBytes(7.5, 1, sets);
+  EXPECT_EQ(
+      bytes,
+      "\xEF\xBB\xBF{\"letter_height\":7.5,\"gap\":1.0,\"font_sets\":[{\"name\":\"Mine \\u00E9\","
+      "\"font_face\":\"Courier\",\"stamps\":[{\"lt\":\"A\",\"w\":5.0999999999999996,\"q\":1},{\"lt\":\" \",\"w\":2.0,"
+      "\"q\":3}]}]}\r\n");
+
+  const auto folder = test::makeScratchFolder("stamps-roundtrip");
+  const auto file = folder / kLetterStampFileName;
+  writeLetterStampFile(file, 7.5, 1, sets);
+  const LetterStampFileContent read = readLetterStampFile(file);
+  EXPECT_TRUE(read.exists);
+  EXPECT_TRUE(read.isObject);
+  EXPECT_TRUE(read.readCleanly);
+  EXPECT_EQ(read.letterHeight, 7.5);
+  EXPECT_EQ(read.gap, 1.0);
+  ASSERT_EQ(read.sets.size(), 1u);
+  EXPECT_EQ(read.sets[0]->Name, "Mine é");
+  EXPECT_EQ(read.sets[0]->FontFace, "Courier");
+  ASSERT_EQ(read.sets[0]->LetterStamps.size(), 2u);
+  EXPECT_FLOAT_EQ(read.sets[0]->LetterStamps[0].Width, 5.1f);
+  EXPECT_EQ(read.sets[0]->LetterStamps[1].Quantity, 3);
+}
+
+TEST(LetterStampFile, BadSetsAndStampsAreSkippedAndTheRestRead)
+{
+  const auto file = test::makeScratchFolder("stamps-bad") / "x.skls";
+  test::writeFileBytes(file, R"({"letter_height":null,"font_sets":[
+      {"font_face":"NoName","stamps":[]},
+      {"name":"One","stamps":[{"lt":"A","w":5,"q":1},{"lt":"B","w":4},{"lt":"C","w":"4","q":1},7,{"lt":"D","w":1,"q":2}]},
+      {"name":"One","stamps":[]},
+      {"name":"Two"}]})");
+  const LetterStampFileContent read = readLetterStampFile(file);
+  EXPECT_FALSE(read.readCleanly);
+  EXPECT_FALSE(read.letterHeight);
+  EXPECT_FALSE(read.gap);
+  EXPECT_EQ(read.skippedSets, 1);
+  EXPECT_EQ(read.skippedStamps, 2);
+  EXPECT_EQ(read.duplicateSets, 1);
+  ASSERT_EQ(read.sets.size(), 2u);
+  EXPECT_EQ(read.sets[0]->Name, "One");
+  ASSERT_EQ(read.sets[0]->LetterStamps.size(), 2u);
+  EXPECT_EQ(read.sets[0]->LetterStamps[1].Letter, u"D");
+  EXPECT_EQ(read.sets[1]->FontFace, "Arial");
+}
+
+TEST(LetterStampFile, MissingFileAndNonObjects)
+{
+  const auto folder = test::makeScratchFolder("stamps-missing");
+  const LetterStampFileContent none = readLetterStampFile(folder / "none.skls");
+  EXPECT_FALSE(none.exists);
+  EXPECT_TRUE(none.readCleanly);
+  for (const char* text : {"[1,2]", "not json", ""}) {
+    SCOPED_TRACE(text);
+    test::writeFileBytes(folder / "odd.skls", text);
+    const LetterStampFileContent odd = readLetterStampFile(folder / "odd.skls");
+    EXPECT_TRUE(odd.exists);
+    EXPECT_FALSE(odd.isObject);
+    EXPECT_FALSE(odd.readCleanly);
+    EXPECT_TRUE(odd.sets.empty());
+  }
+}
+
+TEST(LetterStampSets, FindByNameTakesTheLastAndLettersMatchExactly)
+{
+  TLS_FontSets sets;
+  for (int i = 0; i < 2; ++i) {
+    sets.items.push_back(std::make_unique<TLS_FontSet>());
+    sets.items.back()->Name = "Same";
+  }
+  EXPECT_EQ(sets.findFontSetByName("Same"), sets.items[1].get());
+  EXPECT_EQ(sets.findFontSetByName("same"), nullptr);
+  TLS_FontSet set = abSet();
+  EXPECT_EQ(set.findLetterStamp(u"a"), nullptr);
+  EXPECT_EQ(set.addCount(u"B"), &set.LetterStamps[1]);
+  EXPECT_EQ(set.LetterStamps[1].UsedCount, 1);
+  set.clearUsedCount();
+  EXPECT_EQ(set.LetterStamps[1].UsedCount, 0);
+}

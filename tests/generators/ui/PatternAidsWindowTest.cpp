@@ -1,0 +1,417 @@
+// The boundary frame, the dice cup and the letter-stamp simulator in the main window, offscreen.
+// Cup: the wall's bottom seam gets as many holes as the bottom, the rim none unless asked; a
+// cylinder unrolls into a rectangle π·Db' long; a wide shallow cup's stitching lines follow the
+// whole arcs; a cup wider at the bottom matches its count on the outer seam; a drawing far left
+// of the origin gives the same cup, shifted; a refused cup draws nothing and every choice it
+// touches comes back. Boundary: the message on an empty drawing, the frame's pen and margin.
+// Stamps: a set made, counted and framed; a taken name asked again; a bad cell changes nothing;
+// a damaged file read in part, kept as ".bak" before it is rewritten; import adds new names only.
+#include "canvas/LinePalette.h"
+#include "canvas/ui/CanvasController.h"
+#include "document/DocumentState.h"
+#include "document/InputState.h"
+#include "document/SettingsState.h"
+#include "document/StitchState.h"
+#include "document/UndoHistory.h"
+#include "document/UndoState.h"
+#include "document/ui/NumberBox.h"
+#include "generators/BoundaryFrame.h"
+#include "generators/ui/PatternAidsController.h"
+#include "generators/ui/TfrmDiceCup.h"
+#include "generators/ui/TfrmLetterStampSimulator.h"
+#include "geometry/GeometryHelpers.h"
+#include "geometry/SKPath.h"
+#include "geometry/ShapeList.h"
+#include "support/MainWindowFixture.h"
+#include "support/RecordingExchangePrompts.h"
+#include "support/ShapeFactory.h"
+#include "support/TestEnvironment.h"
+#include "tools/EditContext.h"
+#include "tools/ui/PrickingController.h"
+#include "tools/ui/ToolsController.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <cmath>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <numbers>
+
+using namespace skivora;
+using namespace skivora::ui;
+using ::testing::HasSubstr;
+
+namespace {
+
+// A route's holes are laid along its pieces flattened as BEZIER outlines are (0.3 mm).
+constexpr double kOnSeam = 0.3;
+
+// Distance from p to a LINE, BEZIER or circle, sampled finely along the exact curve.
+double distanceToCurve(const TSK_Path& s, TPointF p)
+{
+  if (s.FShapeType == "ELLIPSE") return std::abs(PointDistance(p, s.FCenter) - s.FWidth / 2);
+  const bool line = s.FShapeType == "LINE";
+  const TPointF c1 = line ? s.FStartPt : s.FBezierCp1, c2 = line ? s.FEndPt : s.FBezierCp2;
+  double best = 1e30;
+  constexpr int kSamples = 20000;
+  for (int i = 0; i <= kSamples; ++i) {
+    const double t = double(i) / kSamples, u = 1 - t;
+    const double x = u * u * u * s.FStartPt.x + 3 * u * u * t * c1.x + 3 * u * t * t * c2.x + t * t * t * s.FEndPt.x;
+    const double y = u * u * u * s.FStartPt.y + 3 * u * u * t * c1.y + 3 * u * t * t * c2.y + t * t * t * s.FEndPt.y;
+    best = std::min(best, std::hypot(x - p.x, y - p.y));
+  }
+  return best;
+}
+
+class PatternAidsWindow : public test::MainWindowFixture {
+protected:
+  PatternAidsWindow() : MainWindowFixture("pattern-aids-window") {}
+
+  void SetUp() override
+  {
+    MainWindowFixture::SetUp();
+    if (HasFatalFailure()) return;
+    auto prompts = std::make_unique<test::RecordingExchangePrompts>();
+    prompts_ = prompts.get();
+    aids().setPrompts(std::move(prompts));
+    auto stampPrompts = std::make_unique<test::RecordingExchangePrompts>();
+    stampPrompts_ = stampPrompts.get();
+    stamps().setPrompts(std::move(stampPrompts));
+  }
+
+  PatternAidsController& aids() { return window->patternAids(); }
+  TfrmDiceCup& cup() { return aids().diceCupDialog(); }
+  TfrmLetterStampSimulator& stamps() { return aids().letterStampDialog(); }
+  PrickingController& pricking() { return window->pricking(); }
+
+  void addLine(TPointF a, TPointF b)
+  {
+    auto line = test::makeLine(a, b, doc().getNextID());
+    doc().add(std::move(line), 0);
+  }
+
+  void setCup(double top, double bottom, double height, bool rim = true)
+  {
+    cup().nbDC_TopD->setValue(top);
+    cup().nbDC_BottomD->setValue(bottom);
+    cup().nbDC_CupHeight->setValue(height);
+    cup().chkStitchTopRim->setChecked(rim);
+  }
+
+  // Holes on the shapes: within the flattening tolerance of their true curves.
+  size_t holesOn(const std::vector<TSK_Path*>& shapes)
+  {
+    size_t n = 0;
+    for (const TSK_Path* hole : doc()) {
+      if (hole->FShapeType != "S_HOLE") continue;
+      bool on = false;
+      for (const TSK_Path* shape : shapes) on = on || distanceToCurve(*shape, hole->FCenter) < kOnSeam;
+      if (on) ++n;
+    }
+    return n;
+  }
+
+  std::filesystem::path stampFile() { return window->state().settings.FAppDataPath / kLetterStampFileName; }
+
+  test::RecordingExchangePrompts* prompts_ = nullptr;
+  test::RecordingExchangePrompts* stampPrompts_ = nullptr;
+};
+
+float distance(TPointF a, TPointF b)
+{
+  return PointDistance(a, b);
+}
+
+} // namespace
+
+TEST_F(PatternAidsWindow, CupBottomSeamMatchesTheBottomAndAnUntickedRimStaysBare)
+{
+  setCup(60, 50, 90, false);
+  const auto shapes = aids().actSecret_MakeDiceCupExecute();
+  ASSERT_TRUE(shapes);
+  EXPECT_TRUE(prompts_->errors.empty());
+  ASSERT_GE(shapes->bottomHoles, 2);
+  EXPECT_EQ(holesOn(shapes->lowerLine), size_t(shapes->bottomHoles));
+  EXPECT_EQ(holesOn({shapes->bottomStitchLine}), size_t(shapes->bottomHoles));
+  ASSERT_TRUE(shapes->A && shapes->B && shapes->C && shapes->D);
+  // The rim's line has only the side seams' end holes, no row of its own.
+  EXPECT_LE(holesOn(shapes->upperLine), 2u);
+  EXPECT_EQ(shapes->lowerLine.front()->FPalletIndex, kDiceCupStitchPaletteIndex);
+  // The side seams are ss (2.5) along the stitching lines from their ends.
+  EXPECT_NEAR(distance(*shapes->A, shapes->lowerLine.front()->FStartPt), 2.5f, 0.01f);
+  EXPECT_NEAR(distance(*shapes->D, shapes->upperLine.back()->FEndPt), 2.5f, 0.01f);
+  // One undo step takes the whole cup away.
+  const size_t undoSteps = window->state().undo.FUndoList.size();
+  EXPECT_GE(undoSteps, 2u);
+  EXPECT_TRUE(UndoLastChange(window->tools().editContext()));
+  EXPECT_TRUE(doc().isEmpty());
+}
+
+TEST_F(PatternAidsWindow, CupWithTheRimTickedPricksTheRim)
+{
+  setCup(60, 50, 90, true);
+  const auto shapes = aids().actSecret_MakeDiceCupExecute();
+  ASSERT_TRUE(shapes);
+  EXPECT_GT(holesOn(shapes->upperLine), 4u);
+}
+
+TEST_F(PatternAidsWindow, EqualDiametersGiveARectanglePiTimesTheBottomLong)
+{
+  setCup(50, 50, 90);
+  const auto shapes = aids().actSecret_MakeDiceCupExecute();
+  ASSERT_TRUE(shapes);
+  const double length = std::numbers::pi * (50 + 2 * 0.58 * 2);
+  ASSERT_EQ(shapes->outerArc.size(), 1u);
+  EXPECT_NEAR(distance(shapes->outerArc[0]->FStartPt, shapes->outerArc[0]->FEndPt), length, 1e-3);
+  EXPECT_NEAR(distance(shapes->edgeAtAngle->FStartPt, shapes->edgeAtAngle->FEndPt), 90, 1e-3);
+  // The stitching lines lie inside the rectangle.
+  const float left = shapes->innerArc[0]->FStartPt.x;
+  EXPECT_NEAR(shapes->lowerLine.front()->FStartPt.x, left + 3, 1e-3);
+  EXPECT_NEAR(shapes->upperLine.front()->FStartPt.x, left + 90 - 3, 1e-3);
+  EXPECT_EQ(holesOn(shapes->lowerLine), size_t(shapes->bottomHoles));
+}
+
+TEST_F(PatternAidsWindow, WideShallowCupHasLinesAlongTheWholeArcs)
+{
+  setCup(100, 40, 50); // a sector of about 185°
+  const auto shapes = aids().actSecret_MakeDiceCupExecute();
+  ASSERT_TRUE(shapes);
+  EXPECT_GT(shapes->outerArc.size(), 1u);
+  EXPECT_GT(shapes->innerArc.size(), 1u);
+  // Each stitching line runs from one end of its arc to the other, sd or st inside.
+  EXPECT_NEAR(distance(shapes->lowerLine.front()->FStartPt, shapes->innerArc.front()->FStartPt), 3, 0.01);
+  EXPECT_NEAR(distance(shapes->lowerLine.back()->FEndPt, shapes->innerArc.back()->FEndPt), 3, 0.01);
+  EXPECT_NEAR(distance(shapes->upperLine.front()->FStartPt, shapes->outerArc.front()->FStartPt), 3, 0.01);
+  EXPECT_NEAR(distance(shapes->upperLine.back()->FEndPt, shapes->outerArc.back()->FEndPt), 3, 0.01);
+  // The rim's row runs along the rim, not the shorter way round over the seams and the bottom line.
+  EXPECT_EQ(holesOn(shapes->lowerLine), size_t(shapes->bottomHoles));
+  EXPECT_GT(holesOn(shapes->upperLine), size_t(shapes->bottomHoles));
+  // The bottom lies clear of the wall.
+  const float bottomRight = shapes->bottom->FCenter.x + shapes->bottom->FWidth / 2;
+  for (const TSK_Path* piece : shapes->outerArc) EXPECT_LT(bottomRight, piece->FStartPt.x);
+}
+
+TEST_F(PatternAidsWindow, WiderAtTheBottomMatchesTheCountOnTheOuterSeam)
+{
+  setCup(50, 60, 90);
+  const auto shapes = aids().actSecret_MakeDiceCupExecute();
+  ASSERT_TRUE(shapes);
+  // The lower line follows the outer arc (the bottom's radius), inside the wall.
+  EXPECT_NEAR(distance(shapes->lowerLine.front()->FStartPt, shapes->outerArc.front()->FStartPt), 3, 0.01);
+  EXPECT_NEAR(distance(shapes->upperLine.front()->FStartPt, shapes->innerArc.front()->FStartPt), 3, 0.01);
+  EXPECT_EQ(holesOn(shapes->lowerLine), size_t(shapes->bottomHoles));
+}
+
+TEST_F(PatternAidsWindow, DrawingFarLeftGivesTheSameCupShifted)
+{
+  setCup(60, 50, 90);
+  const auto alone = aids().actSecret_MakeDiceCupExecute();
+  ASSERT_TRUE(alone);
+  std::vector<TPointF> ownPoints;
+  for (const TSK_Path* s : doc()) ownPoints.push_back(s->FStartPt - alone->outerArc[0]->FStartPt);
+  ASSERT_TRUE(UndoLastChange(window->tools().editContext()));
+
+  addLine({-3000, 0}, {-2500, 0});
+  const auto shifted = aids().actSecret_MakeDiceCupExecute();
+  ASSERT_TRUE(shifted);
+  EXPECT_LT(shifted->outerArc[0]->FStartPt.x, -2000);
+  std::vector<TPointF> points;
+  for (const TSK_Path* s : doc())
+    if (s != doc()[0]) points.push_back(s->FStartPt - shifted->outerArc[0]->FStartPt);
+  ASSERT_EQ(points.size(), ownPoints.size());
+  for (size_t i = 0; i < points.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NEAR(points[i].x, ownPoints[i].x, 0.01);
+    EXPECT_NEAR(points[i].y, ownPoints[i].y, 0.01);
+  }
+}
+
+TEST_F(PatternAidsWindow, RefusedCupDrawsNothingAndPutsEveryChoiceBack)
+{
+  pricking().nbNumOfStitchingHoles->setValue(17);
+  pricking().rbFixedPitch->setChecked(true);
+  window->canvas().SelectPalette(5);
+  setCup(60, 10, 90);                            // sb 3 on each side of a 10 mm bottom leaves 4 mm: fine
+  cup().nbDC_OffsetToStitchLine_sb->setValue(6); // ... 6 does not fit
+  EXPECT_FALSE(aids().actSecret_MakeDiceCupExecute());
+  ASSERT_EQ(prompts_->errors.size(), 1u);
+  EXPECT_TRUE(doc().isEmpty());
+  ASSERT_TRUE(pricking().rbFixedPitch->isChecked());
+
+  cup().nbDC_OffsetToStitchLine_sb->setValue(3);
+  ASSERT_TRUE(aids().actSecret_MakeDiceCupExecute()) << prompts_->errors.back().toStdString();
+  EXPECT_TRUE(pricking().rbFixedPitch->isChecked());
+  EXPECT_EQ(pricking().nbNumOfStitchingHoles->Value(), 17);
+  EXPECT_EQ(window->canvas().FPalletList().GetSelectedPalletIndex(), 5);
+  EXPECT_TRUE(window->state().input.Clicked_Points.empty());
+}
+
+TEST_F(PatternAidsWindow, CancelledCupDialogDrawsNothing)
+{
+  prompts_->dialog = [](QDialog&) { return false; };
+  EXPECT_FALSE(aids().actSecret_MakeDiceCupExecute());
+  EXPECT_TRUE(doc().isEmpty());
+}
+
+TEST_F(PatternAidsWindow, BoundaryOnAnEmptyDrawingSaysSo)
+{
+  aids().btnDrawOuterOffsetEdgeClick();
+  ASSERT_EQ(prompts_->errors.size(), 1u);
+  EXPECT_EQ(prompts_->errors[0], "At least one shape is required to draw boundary.");
+  EXPECT_TRUE(doc().isEmpty());
+}
+
+TEST_F(PatternAidsWindow, BoundaryInTheFramePenAtTheTypedMargin)
+{
+  addLine({0, 0}, {100, 50});
+  window->canvas().SelectPalette(2);
+  prompts_->texts = {"1,5"};
+  aids().actDrawBoundary->trigger();
+  ASSERT_EQ(doc().count(), 5);
+  const TDrawPallet& entry = window->canvas().FPalletList()[kBoundaryPaletteIndex];
+  EXPECT_EQ(doc()[1]->FStartPt, (TPointF{-1.5f, -1.5f}));
+  EXPECT_EQ(doc()[3]->FStartPt, (TPointF{101.5f, 51.5f}));
+  for (int i = 1; i < 5; ++i) {
+    EXPECT_EQ(doc()[i]->FPalletIndex, kBoundaryPaletteIndex);
+    EXPECT_EQ(doc()[i]->FColor, entry.GetColor());
+    EXPECT_EQ(doc()[i]->FThickness, entry.FThickness);
+  }
+  // Cancelled: nothing.
+  prompts_->texts.clear();
+  aids().btnDrawOuterOffsetEdgeClick();
+  EXPECT_EQ(doc().count(), 5);
+}
+
+TEST_F(PatternAidsWindow, StampSetMadeCountedAndFramedAtTheMouse)
+{
+  window->state().input.FLastMousePos = window->canvas().canvasScene().view().worldToScreen(TPointF{10, 20});
+  stampPrompts_->texts = {"Mine"};
+  prompts_->dialog = [this](QDialog&) {
+    stamps().btnLS_AddFontClick();
+    stamps().btnLS_SaveClick(false);
+    stamps().memoText->setPlainText("AB\nA");
+    stamps().calcUsage();
+    EXPECT_TRUE(stamps().btnLS_MakePlaceholder->isEnabled());
+    stamps().btnLS_MakePlaceholderClick();
+    return true;
+  };
+  aids().actSecret_letter_stamp_simulatorExecute();
+  EXPECT_THAT(stamps().memoUsage->toPlainText().toStdString(),
+              HasSubstr("Size: 6.00mm x 14.00mm\n[A]=2 (-2)\n[B]=1 (-1)"));
+  ASSERT_EQ(stamps().fontSets().items.size(), 1u);
+  EXPECT_EQ(stamps().fontSets().items[0]->LetterStamps.size(), 94u);
+  ASSERT_EQ(doc().count(), 4);
+  EXPECT_EQ(doc()[0]->FStartPt, (TPointF{10, 20}));
+  EXPECT_EQ(doc()[1]->FStartPt, (TPointF{16, 20}));
+  EXPECT_EQ(doc()[2]->FStartPt, (TPointF{16, 34}));
+  const int32_t group = doc()[0]->FGroupID;
+  EXPECT_GT(group, 0);
+  for (const TSK_Path* line : doc()) {
+    EXPECT_EQ(line->FGroupID, group);
+    EXPECT_NE(line->ID(), group);
+    EXPECT_TRUE(line->FSelected);
+  }
+  EXPECT_TRUE(window->state().input.FIsShapeDragging);
+  // The file holds the set.
+  const LetterStampFileContent file = readLetterStampFile(stampFile());
+  ASSERT_EQ(file.sets.size(), 1u);
+  EXPECT_EQ(file.sets[0]->Name, "Mine");
+}
+
+TEST_F(PatternAidsWindow, StampDialogClosedWithoutFrameDrawsNothingAndNoCountedLineKeepsFrameOff)
+{
+  stampPrompts_->texts = {"Set"};
+  prompts_->dialog = [this](QDialog&) {
+    stamps().btnLS_AddFontClick();
+    stamps().btnLS_SaveClick(false);
+    stamps().memoText->setPlainText("`");
+    stamps().calcUsage();
+    EXPECT_FALSE(stamps().btnLS_MakePlaceholder->isEnabled());
+    return false;
+  };
+  aids().actSecret_letter_stamp_simulatorExecute();
+  EXPECT_TRUE(doc().isEmpty());
+}
+
+TEST_F(PatternAidsWindow, TakenNameIsAskedAgainAndABadCellChangesNothing)
+{
+  prompts_->dialog = [this](QDialog&) {
+    stampPrompts_->texts = {"Mine"};
+    stamps().btnLS_AddFontClick();
+    stamps().btnLS_SaveClick(false);
+    // The same name again: refused with a message, then another.
+    stampPrompts_->texts = {"Mine", "Other"};
+    stamps().btnLS_AddFontClick();
+    stamps().btnLS_SaveClick(false);
+    EXPECT_EQ(stampPrompts_->errors.size(), 1u);
+    // Renaming "Other" to "Mine" is refused too, and giving up keeps "Other".
+    stampPrompts_->texts = {"Mine"};
+    stamps().btnLS_RenameClick();
+    EXPECT_EQ(stampPrompts_->errors.size(), 2u);
+    EXPECT_EQ(stamps().SelectedFontSet()->Name, "Other");
+
+    const std::string before = test::readFileBytes(stampFile());
+    stamps().btnLS_EditFontClick();
+    stamps().sgrid->item(2, 1)->setText("x");
+    EXPECT_TRUE(stamps().isModified());
+    stamps().btnLS_SaveClick(false);
+    EXPECT_EQ(stampPrompts_->errors.size(), 3u);
+    EXPECT_THAT(stampPrompts_->errors.back().toStdString(), HasSubstr("3"));
+    EXPECT_EQ(test::readFileBytes(stampFile()), before);
+    EXPECT_EQ(stamps().SelectedFontSet()->LetterStamps.size(), 94u);
+    EXPECT_TRUE(stamps().onEditorPage());
+    // Leaving with the change asks first; No stays.
+    stampPrompts_->yes = false;
+    stamps().btnLS_CloseClick();
+    EXPECT_TRUE(stamps().onEditorPage());
+    return false;
+  };
+  aids().actSecret_letter_stamp_simulatorExecute();
+  const LetterStampFileContent file = readLetterStampFile(stampFile());
+  ASSERT_EQ(file.sets.size(), 2u);
+  EXPECT_EQ(file.sets[1]->Name, "Other");
+}
+
+TEST_F(PatternAidsWindow, DamagedStampFileIsReadInPartAndKeptBeforeItIsRewritten)
+{
+  const std::string damaged = R"({"letter_height":5,"gap":1,"font_sets":[{"stamps":[]},)"
+                              R"({"name":"Good","stamps":[{"lt":"A","w":5,"q":1},{"lt":"B"}]}]})";
+  test::writeFileBytes(stampFile(), damaged);
+  prompts_->dialog = [this](QDialog&) {
+    EXPECT_EQ(stampPrompts_->errors.size(), 1u);
+    EXPECT_EQ(stamps().nbLS_LetterHeight->Value(), 5);
+    EXPECT_EQ(stamps().cmbLS_FontSet->count(), 1);
+    stampPrompts_->texts = {"Better"};
+    stamps().btnLS_RenameClick();
+    return false;
+  };
+  aids().actSecret_letter_stamp_simulatorExecute();
+  auto backup = stampFile();
+  backup += ".bak";
+  EXPECT_EQ(test::readFileBytes(backup), damaged);
+  EXPECT_EQ(readLetterStampFile(stampFile()).sets.at(0)->Name, "Better");
+}
+
+TEST_F(PatternAidsWindow, ImportAddsOnlyNewNames)
+{
+  const auto other = test::makeScratchFolder("stamp-import") / "in.skls";
+  test::writeFileBytes(other, R"({"font_sets":[{"name":"Mine","font_face":"X"},{"name":"New"}]})");
+  prompts_->dialog = [this, other](QDialog&) {
+    stampPrompts_->texts = {"Mine"};
+    stamps().btnLS_AddFontClick();
+    stamps().btnLS_SaveClick(false);
+    stampPrompts_->openFiles = {QString::fromStdString(other.string())};
+    stamps().btnLS_ImportClick();
+    return false;
+  };
+  aids().actSecret_letter_stamp_simulatorExecute();
+  const LetterStampFileContent file = readLetterStampFile(stampFile());
+  ASSERT_EQ(file.sets.size(), 2u);
+  EXPECT_EQ(file.sets[0]->FontFace, "Arial");
+  EXPECT_EQ(file.sets[1]->Name, "New");
+  EXPECT_EQ(file.letterHeight, 7.0);
+}
