@@ -18,6 +18,7 @@
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 #include "tools/ClipboardCommands.h"
+#include "tools/DimensionLines.h"
 #include "tools/Offsetting.h"
 #include "tools/PathConversion.h"
 #include "tools/ShapeEdits.h"
@@ -242,6 +243,8 @@ KeyCommand FormKeyDown(const EditContext& ctx, CanvasInput& input, LinePalette& 
     StepSelectedOpacity(ctx, d.command == KeyCommand::StepOpacityUp);
     break;
   case KeyCommand::ShowHideDimensionLines:
+    ShowHideDimensionLines(ctx);
+    break;
   case KeyCommand::ShowHideStitchingSimulator:
   case KeyCommand::ShowHidePrintAreas: {
     // Guarded like their actions, so that a key that also reaches an action acts once.
