@@ -168,6 +168,17 @@ void FixRulerStart(const EditContext& ctx, const CanvasInput& input)
   ctx.services.RefreshCanvas();
 }
 
+void ShowHideScale(const EditContext& ctx, const CanvasInput& input)
+{
+  EditorState& s = ctx.state;
+  s.paint.FShowRuler = !s.paint.FShowRuler;
+  if (s.paint.FShowRuler) {
+    FixRulerStart(ctx, input);
+    return;
+  }
+  ctx.services.RefreshCanvas();
+}
+
 void HideBezierOffsetSupport(const EditContext& ctx)
 {
   UndoStep step(ctx);
@@ -289,6 +300,9 @@ KeyCommand FormKeyDown(const EditContext& ctx, CanvasInput& input, LinePalette& 
   case KeyCommand::FixRulerStart:
     FixRulerStart(ctx, input);
     break;
+  case KeyCommand::ShowHideScale:
+    ShowHideScale(ctx, input);
+    break;
   case KeyCommand::HideBezierOffsetSupport:
     HideBezierOffsetSupport(ctx);
     break;
@@ -308,6 +322,10 @@ KeyCommand FormKeyDown(const EditContext& ctx, CanvasInput& input, LinePalette& 
     ScaleSelectedShapes(ctx, true, d.factor, d.factor);
     break;
   case KeyCommand::ClearDrawing:
+  case KeyCommand::ToggleDimSingleLine:
+  case KeyCommand::ToggleDimArrowOnly:
+  case KeyCommand::ToggleDimTextReverse:
+  case KeyCommand::ToggleDimTextInside:
   case KeyCommand::EditLineAngle:
   case KeyCommand::EditShapeSize:
   case KeyCommand::OpenRepository:
