@@ -60,6 +60,7 @@ class TfrmLengthAdjustDialog;
 class TfrmOptions;
 class RepositoryController;
 class BackdropController;
+class MarkingController;
 class StlExportController;
 class SvgDxfController;
 class ToolsController;
@@ -98,6 +99,7 @@ public:
   PrintController& printing() { return *m_printPart; }
   RepositoryController& repository() { return *m_repositoryPart; }
   BackdropController& backdrops() { return *m_backdropPart; }
+  MarkingController& marking() { return *m_markingPart; }
   DocumentCommands& documents();
 
   // --- MainWindowFrame ---
@@ -315,6 +317,7 @@ private:
   TfrmAbout* frmAbout = nullptr;
   RepositoryController* m_repositoryPart = nullptr;
   BackdropController* m_backdropPart = nullptr;
+  MarkingController* m_markingPart = nullptr;
 };
 
 // Starts the program's own executable again with "--instance-id <id>".

@@ -342,6 +342,11 @@ CanvasQueryContext ToolsController::queryContext() const
   return m_parts->document.queryContext();
 }
 
+SnapSettings ToolsController::snapSettings() const
+{
+  return m_parts->document.snapSettings();
+}
+
 void ToolsController::selectStartTool()
 {
   canvasInput().pressTool(ToolButton::sbSelect);
