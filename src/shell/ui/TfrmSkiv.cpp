@@ -17,6 +17,7 @@
 #include "shell/ui/RepositoryController.h"
 #include "shell/ui/StitchSimulationController.h"
 #include "shell/ui/TextControls.h"
+#include "shell/ui/TextToolController.h"
 #include "tools/ui/LintController.h"
 #include "tools/ui/MandalaController.h"
 #include "tools/ui/PrickingController.h"
@@ -141,6 +142,7 @@ TfrmSkiv::TfrmSkiv(StartupEnvironment environment, std::unique_ptr<WindowPrompts
   m_backdropPart = &addPart(std::make_unique<BackdropController>(*this, *m_canvasPart, *m_toolsPart));
   m_markingPart =
       &addPart(std::make_unique<MarkingController>(*m_state, *this, *m_canvasPart, *m_toolsPart, *m_repositoryPart));
+  m_textPart = &addPart(std::make_unique<TextToolController>(*m_state, *this, *m_canvasPart, *m_toolsPart));
   m_toolsPart->setBackdropUndo([this](bool redo) { m_backdropPart->undoBackdrop(redo); });
   connect(m_toolsPart, &ToolsController::pointerOverCanvas, this, [this] { applySideBarPin(); });
   buildSettingsCommands();

@@ -61,6 +61,7 @@ class TfrmOptions;
 class RepositoryController;
 class BackdropController;
 class MarkingController;
+class TextToolController;
 class StlExportController;
 class SvgDxfController;
 class ToolsController;
@@ -100,6 +101,7 @@ public:
   RepositoryController& repository() { return *m_repositoryPart; }
   BackdropController& backdrops() { return *m_backdropPart; }
   MarkingController& marking() { return *m_markingPart; }
+  TextToolController& textTool() { return *m_textPart; }
   DocumentCommands& documents();
 
   // --- MainWindowFrame ---
@@ -318,6 +320,7 @@ private:
   RepositoryController* m_repositoryPart = nullptr;
   BackdropController* m_backdropPart = nullptr;
   MarkingController* m_markingPart = nullptr;
+  TextToolController* m_textPart = nullptr;
 };
 
 // Starts the program's own executable again with "--instance-id <id>".

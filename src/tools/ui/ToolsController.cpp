@@ -92,6 +92,10 @@ public:
     return true;
   }
   void RefreshLint() override { m_tools.RefreshLint(); }
+  void LeaveTextEditing() override
+  {
+    if (m_tools.leaveTextEditingHook) m_tools.leaveTextEditingHook();
+  }
   void ShowMessage(const std::string& text) override
   {
     if (reportProblem) reportProblem(text);
@@ -175,10 +179,13 @@ public:
     m_frame.showRightTab(visible, QString::fromStdString(page));
   }
   void ShowPressedTool(ToolButton tool) override { m_canvas.ShowPressedTool(tool); }
-  // The modes a tool switch ends (tangent construction, catalogue export, text editing, the
-  // marking tools' temporary shape, the stitch overlay) come with their features; this window
-  // has none of them yet.
-  void LeavePendingModes(bool, bool) override {}
+  // The modes a tool switch ends that belong to this part: text editing (unless the text tool
+  // is pressed) and the marking tools' temporary shape.
+  void LeavePendingModes(bool, bool textToolPressed) override
+  {
+    if (!textToolPressed && m_tools.leaveTextEditingHook) m_tools.leaveTextEditingHook();
+    m_tools.editContext().state.DropTemporaryShape();
+  }
   void SelectPalette(int index) override { m_canvas.SelectPalette(index); }
   void StepArcToolBox(bool up) override
   {

@@ -105,6 +105,9 @@ public:
   // Run before the selection's pop-up menu opens, so that the parts show the items that fit
   // the shape under the pointer.
   std::vector<std::function<void(const SelectionMenuRequest&)>> selectionMenuHooks;
+  // Ends the text input without committing it (undo, deletion, deselection); empty while the
+  // window has no text editing.
+  std::function<void()> leaveTextEditingHook;
 
 signals:
   // The pointer moved over the canvas: panels shown over it on the way in may go.

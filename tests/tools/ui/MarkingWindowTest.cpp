@@ -1,7 +1,8 @@
 // The measuring and marking aids in the main window, offscreen: three clicks of the dimension
 // tool make a dimension (and the preview paints on the way), "Inside" follows "Single Line",
 // the option letters toggle their boxes, S shows the ruler along a drawn outline and hides it,
-// F5 hides the dimension shapes, and the distance-mark and centre-line tools mark a line.
+// F5 hides the dimension shapes, the distance-mark and centre-line tools mark a line, and a text
+// typed after a click of the text tool is committed on Enter (Cancel before leaves nothing).
 #include "ToolsWindowFixture.h"
 #include "canvas/CanvasInput.h"
 #include "canvas/ToolButtons.h"
@@ -11,11 +12,14 @@
 #include "document/SnapState.h"
 #include "geometry/SKPath.h"
 #include "shell/ui/MarkingController.h"
+#include "shell/ui/TextToolController.h"
 #include "support/ShapeFactory.h"
 #include "tools/ui/ToolsController.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QToolButton>
 
 using namespace skivora;
@@ -116,4 +120,29 @@ TEST_F(MarkingWindow, DistanceMarksAndCentreLinesMarkALine)
   EXPECT_FALSE(canvas()->grab().isNull()) << "the distance-mark preview";
   click({10, 1});
   EXPECT_EQ(doc().count(), before + 2) << "a mark 3 mm along";
+}
+
+TEST_F(MarkingWindow, ATextTypedAfterAClickIsCommittedOnEnter)
+{
+  TextToolController& text = window->textTool();
+  const int before = doc().count();
+  press(ToolButton::sbText);
+  click({10, 10});
+  ASSERT_TRUE(text.edText->isEnabled());
+  text.edText->setText(" abc ");
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+  QApplication::sendEvent(text.edText, &enter);
+  ASSERT_EQ(doc().count(), before + 1);
+  const TSK_Path* made = doc()[before];
+  EXPECT_EQ(made->FShapeType, "TEXT");
+  EXPECT_EQ(made->FText, "abc");
+  EXPECT_EQ(made->FStartPt, TPointF(10, 10));
+  EXPECT_FALSE(canvas()->grab().isNull());
+
+  // A new text cancelled before any Enter leaves nothing behind.
+  click({40, 40});
+  text.edText->setText("xyz");
+  text.btnCancelTextEditing->click();
+  EXPECT_EQ(doc().count(), before + 1);
+  EXPECT_FALSE(text.edText->isEnabled());
 }
