@@ -18,11 +18,6 @@ bool isBlankOrControl(unsigned char c)
 
 } // namespace
 
-float TextRadius(float radiusMm, bool counterClockwise)
-{
-  return counterClockwise ? -radiusMm : radiusMm;
-}
-
 std::string TrimTypedText(std::string_view typed)
 {
   size_t from = 0;

@@ -22,13 +22,10 @@ struct TextStyle {
   float rotation = 0.0f;  // nbTextRotation, degrees
   std::string family;     // cmbFontNames
   float stretch = 1.0f;   // nbTextTracking
-  float radius = 0.0f;    // the signed radius (TextRadius)
+  float radius = 0.0f;    // the signed radius (GetTextRadius)
   bool fill = false;      // chkTextFill
   bool operator==(const TextStyle&) const = default;
 };
-
-// The radius of arched text: the radius box in mm, negative when "CCW" is ticked.
-float TextRadius(float radiusMm, bool counterClockwise);
 
 // The typed text without leading and trailing blanks and control characters.
 std::string TrimTypedText(std::string_view typed);

@@ -5,6 +5,7 @@
 #include "tools/TextTool.h"
 
 #include "EditTestSupport.h"
+#include "canvas/DrawingToolSizes.h"
 #include "document/TextEditState.h"
 #include "document/UndoState.h"
 #include "support/BoxFonts.h"
@@ -100,10 +101,10 @@ TEST(TextTool, ARestyleTakesNoUndoStepAndAnUnchangedStyleDrawsNothing)
 
 TEST(TextTool, CounterClockwiseArchesHaveANegativeRadius)
 {
-  EXPECT_FLOAT_EQ(TextRadius(30, true), -30.0f);
-  EXPECT_FLOAT_EQ(TextRadius(30, false), 30.0f);
+  EXPECT_FLOAT_EQ(GetTextRadius(30, true), -30.0f);
+  EXPECT_FLOAT_EQ(GetTextRadius(30, false), 30.0f);
   Texting t;
-  t.style.radius = TextRadius(30, true);
+  t.style.radius = GetTextRadius(30, true);
   t.tool.StartTextShape(t.ctx, {0, 0}, t.style);
   t.tool.CommitText(t.ctx, "abc", t.style);
   EXPECT_FLOAT_EQ(t.state.text.FEditingText->FTextRadius, -30.0f);

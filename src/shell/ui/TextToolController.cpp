@@ -1,6 +1,7 @@
 #include "shell/ui/TextToolController.h"
 
 #include "canvas/CanvasInput.h"
+#include "canvas/DrawingToolSizes.h"
 #include "canvas/ui/CanvasController.h"
 #include "document/EditorState.h"
 #include "document/SettingsState.h"
@@ -150,7 +151,7 @@ TextStyle TextToolController::currentStyle() const
   style.family = cmbFontNames->currentText().toStdString();
   style.stretch = float(b.nbTextTracking->Value());
   const float radius = float(GetBoxValueMm(*b.nbTextRadius1, m_state.settings.FOptions.UnitMode == TUnitMode::umIN));
-  style.radius = TextRadius(radius, chkTextCCW->isChecked());
+  style.radius = GetTextRadius(radius, chkTextCCW->isChecked());
   style.fill = chkTextFill->isChecked();
   return style;
 }

@@ -2,7 +2,9 @@
 // tool make a dimension (and the preview paints on the way), "Inside" follows "Single Line",
 // the option letters toggle their boxes, S shows the ruler along a drawn outline and hides it,
 // F5 hides the dimension shapes, the distance-mark and centre-line tools mark a line, and a text
-// typed after a click of the text tool is committed on Enter (Cancel before leaves nothing).
+// typed after a click of the text tool is committed on Enter (Cancel before leaves nothing); the
+// banner of hidden drawing lines sits at the top-left corner and the tool previews paint; "Show
+// filled shapes" off greys out "Show leather simulation" without unticking it.
 #include "ToolsWindowFixture.h"
 #include "canvas/CanvasInput.h"
 #include "canvas/ToolButtons.h"
@@ -18,6 +20,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -145,4 +148,41 @@ TEST_F(MarkingWindow, ATextTypedAfterAClickIsCommittedOnEnter)
   text.btnCancelTextEditing->click();
   EXPECT_EQ(doc().count(), before + 1);
   EXPECT_FALSE(text.edText->isEnabled());
+}
+
+TEST_F(MarkingWindow, TheHiddenLinesBannerSitsInTheTopLeftCorner)
+{
+  window->state().paint.FHideStrokeLines = true;
+  const QImage picture = canvas()->grab().toImage();
+  EXPECT_EQ(picture.pixelColor(1, 1).rgb(), QColor(0xA3, 0x49, 0xA4).rgb());
+  window->state().paint.FHideStrokeLines = false;
+  EXPECT_NE(canvas()->grab().toImage().pixelColor(1, 1).rgb(), QColor(0xA3, 0x49, 0xA4).rgb());
+}
+
+TEST_F(MarkingWindow, TheDrawingToolsPreviewsPaint)
+{
+  addLine({0, 0}, {40, 0});
+  for (ToolButton tool : {ToolButton::sbLine, ToolButton::sbRect, ToolButton::sbCircle, ToolButton::sbArc}) {
+    SCOPED_TRACE(int(tool));
+    press(tool);
+    click({5, 5});
+    moveTo({35, 25});
+    EXPECT_FALSE(canvas()->grab().isNull());
+    key(Qt::Key_Escape, QString());
+  }
+}
+
+TEST_F(MarkingWindow, FilledShapesOffGreysOutTheLeatherSimulation)
+{
+  auto* fill = window->findChild<QCheckBox*>("chkFillOn");
+  auto* simulator = window->findChild<QCheckBox*>("chkSimulatorOn");
+  ASSERT_TRUE(fill && simulator);
+  EXPECT_TRUE(fill->isChecked());
+  EXPECT_TRUE(simulator->isChecked());
+  fill->setChecked(false);
+  EXPECT_FALSE(simulator->isEnabled());
+  EXPECT_TRUE(simulator->isChecked());
+  EXPECT_FALSE(window->canvas().canvasScene().switches().chkFillOn);
+  fill->setChecked(true);
+  EXPECT_TRUE(simulator->isEnabled());
 }
