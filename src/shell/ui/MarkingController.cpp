@@ -14,6 +14,7 @@
 #include "document/ui/MainNumberBoxes.h"
 #include "document/ui/NumberBox.h"
 #include "document/ui/NumberBoxUnits.h"
+#include "document/ui/TopTabControls.h"
 #include "geometry/GeometryHelpers.h"
 #include "geometry/PathConnection.h"
 #include "geometry/SKPath.h"
@@ -43,13 +44,9 @@ constexpr TAlphaColor kPreviewYellow = 0xFFFFFF00;
 TNumberBox* numberBox(QWidget* parent, const char* name, double value, double min, double max, double step,
                       int decimals)
 {
-  auto* box = new TNumberBox(parent);
-  box->setObjectName(name);
+  TNumberBox* box = makeTabNumberBox(parent, name, value, min, max, step, 80);
   box->setDecimalDigits(decimals);
-  box->setRange(min, max);
   box->setValue(value);
-  box->setVertIncrement(step);
-  box->setFixedWidth(80);
   return box;
 }
 
@@ -91,17 +88,9 @@ void MarkingController::buildTabs()
 {
   MainNumberBoxes& b = m_frame.numberBoxes();
   SettingsControls& stored = m_state.settings.FSettingsControls;
-  const auto page = [this](const char* name, const char* caption) {
-    QWidget* w = m_frame.addTopTab(name, caption);
-    auto* row = new QHBoxLayout(w);
-    row->setContentsMargins(6, 4, 6, 4);
-    return row;
-  };
+  const auto page = [this](const char* name, const char* caption) { return addTopTabRow(m_frame, name, caption); };
   const auto label = [this](QHBoxLayout* row, const char* name, const char* caption) {
-    auto* l = new QLabel(row->parentWidget());
-    l->setObjectName(name);
-    m_frame.setDesignText(l, caption);
-    row->addWidget(l);
+    addRowLabel(m_frame, row, name, caption);
   };
   const auto check = [this](QHBoxLayout* row, const char* name, const char* caption) {
     auto* box = new QCheckBox(row->parentWidget());
@@ -110,9 +99,6 @@ void MarkingController::buildTabs()
     row->addWidget(box);
     connect(box, &QCheckBox::toggled, this, [this] { m_canvas.RefreshCanvas(); });
     return box;
-  };
-  const auto repaintOnChange = [this](TNumberBox* box) {
-    box->setOnChange([this](TNumberBox&) { m_canvas.RefreshCanvas(); });
   };
 
   QHBoxLayout* dimension = page("tabTop_Dimension", "Dimension");
@@ -135,7 +121,6 @@ void MarkingController::buildTabs()
   label(dimension, "lblDMS_Precision", "Precision:");
   b.nbDMS_Precision = numberBox(dimension->parentWidget(), "nbDMS_Precision", stored.nbDMS_Precision, 0, 6, 1, 0);
   dimension->addWidget(b.nbDMS_Precision);
-  for (TNumberBox* box : {b.nbDim_Gap1, b.nbDMS_FontSize, b.nbDMS_Precision}) repaintOnChange(box);
   chkDms_SingleLine = check(dimension, "chkDms_SingleLine", "Single Line");
   chkDms_ArrowOnly = check(dimension, "chkDms_ArrowOnly", "Arrow Only");
   chkDms_TextReverse = check(dimension, "chkDms_TextReverse", "Reverse Text");
@@ -167,18 +152,15 @@ void MarkingController::buildTabs()
   center->addStretch(1);
 
   // The stored dimension values follow the boxes, so that the settings file keeps them.
-  b.nbDim_Gap1->setOnChange([this](TNumberBox& box) {
-    m_state.settings.FSettingsControls.nbDim_Gap1 = float(box.Value());
-    m_canvas.RefreshCanvas();
-  });
-  b.nbDMS_FontSize->setOnChange([this](TNumberBox& box) {
-    m_state.settings.FSettingsControls.nbDMS_FontSize = float(box.Value());
-    m_canvas.RefreshCanvas();
-  });
-  b.nbDMS_Precision->setOnChange([this](TNumberBox& box) {
-    m_state.settings.FSettingsControls.nbDMS_Precision = float(box.Value());
-    m_canvas.RefreshCanvas();
-  });
+  const auto stores = [this](TNumberBox* box, float SettingsControls::*field) {
+    box->setOnChange([this, field](TNumberBox& changed) {
+      m_state.settings.FSettingsControls.*field = float(changed.Value());
+      m_canvas.RefreshCanvas();
+    });
+  };
+  stores(b.nbDim_Gap1, &SettingsControls::nbDim_Gap1);
+  stores(b.nbDMS_FontSize, &SettingsControls::nbDMS_FontSize);
+  stores(b.nbDMS_Precision, &SettingsControls::nbDMS_Precision);
 }
 
 void MarkingController::buildActions()
@@ -267,7 +249,8 @@ void MarkingController::toggleDimensionOption(KeyCommand command)
 TPointF MarkingController::cursorPoint() const
 {
   const CanvasInput& input = m_tools.canvasInput();
-  if (!m_state.snap.FStickyExists || input.input().FLastShiftState.ctrl) return input.ScreenToWorld(m_state.input.FLastMousePos);
+  if (!m_state.snap.FStickyExists || input.input().FLastShiftState.ctrl)
+    return input.ScreenToWorld(m_state.input.FLastMousePos);
   return m_state.snap.FStickyPoint;
 }
 

@@ -9,6 +9,7 @@
 #include "document/ui/MainNumberBoxes.h"
 #include "document/ui/NumberBox.h"
 #include "document/ui/NumberBoxUnits.h"
+#include "document/ui/TopTabControls.h"
 #include "geometry/SKPath.h"
 #include "tools/ui/ToolsController.h"
 
@@ -29,14 +30,10 @@ namespace {
 
 TNumberBox* numberBox(QWidget* parent, const char* name, double value, double min, double max, double horz, double vert)
 {
-  auto* box = new TNumberBox(parent);
-  box->setObjectName(name);
+  TNumberBox* box = makeTabNumberBox(parent, name, value, min, max, vert, 70);
   box->setDecimalDigits(1);
-  box->setRange(min, max);
   box->setValue(value);
   box->setHorzIncrement(horz);
-  box->setVertIncrement(vert);
-  box->setFixedWidth(70);
   return box;
 }
 
@@ -76,9 +73,8 @@ EditContext TextToolController::editContext() const
 void TextToolController::buildTab()
 {
   MainNumberBoxes& b = m_frame.numberBoxes();
-  QWidget* page = m_frame.addTopTab("tabTop_Text", "Text");
-  auto* row = new QHBoxLayout(page);
-  row->setContentsMargins(6, 4, 6, 4);
+  QHBoxLayout* row = addTopTabRow(m_frame, "tabTop_Text", "Text");
+  QWidget* page = row->parentWidget();
 
   edText = new QLineEdit(page);
   edText->setObjectName("edText");
