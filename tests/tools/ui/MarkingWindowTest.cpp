@@ -5,7 +5,6 @@
 // typed after a click of the text tool is committed on Enter (Cancel before leaves nothing); the
 // banner of hidden drawing lines sits at the top-left corner and the tool previews paint; "Show
 // filled shapes" off greys out "Show leather simulation" without unticking it.
-#include "ToolsWindowFixture.h"
 #include "canvas/CanvasInput.h"
 #include "canvas/ToolButtons.h"
 #include "document/EditState.h"
@@ -15,6 +14,7 @@
 #include "geometry/SKPath.h"
 #include "shell/ui/MarkingController.h"
 #include "shell/ui/TextToolController.h"
+#include "support/MainWindowFixture.h"
 #include "support/ShapeFactory.h"
 #include "tools/ui/ToolsController.h"
 
@@ -30,9 +30,9 @@ using namespace skivora::ui;
 
 namespace {
 
-class MarkingWindow : public test::ToolsWindowFixture {
+class MarkingWindow : public test::MainWindowFixture {
 protected:
-  MarkingWindow() : ToolsWindowFixture("marking-window") {}
+  MarkingWindow() : MainWindowFixture("marking-window") {}
 
   TSK_Path* addLine(TPointF a, TPointF b)
   {
