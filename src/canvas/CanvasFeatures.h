@@ -60,8 +60,8 @@ public:
 class TextEditing {
 public:
   virtual ~TextEditing() = default;
-  // A click of the text tool beside the shapes starts a new text shape.
-  virtual void StartTextShape() = 0;
+  // A click of the text tool beside the shapes starts a new text shape at the model point.
+  virtual void StartTextShape(TPointF p) = 0;
   // Selecting a text shape opens it in the text box; deselecting it closes the box.
   virtual void OpenTextForEditing(TSK_Path& text) = 0;
   virtual void EndTextEditing() = 0;

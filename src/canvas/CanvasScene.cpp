@@ -81,6 +81,12 @@ bool CanvasScene::isBlackBackground() const
 void CanvasScene::overlay(CanvasOverlayStep step, CanvasPainter& canvas)
 {
   for (CanvasOverlays* o : m_overlays) o->paintOverlay(step, canvas);
+  // Messages to the user at the screen; a printed or previewed pattern shows none.
+  if (step == CanvasOverlayStep::Banners && !m_state.paint.FIsPrinting && !m_state.paint.FIsPrintPreviewing) {
+    std::vector<Banner> banners;
+    for (CanvasOverlays* o : m_overlays) o->collectBanners(banners);
+    PaintBanners(canvas, banners);
+  }
 }
 
 float CanvasScene::updateGridTick()

@@ -8,6 +8,7 @@
 //
 // Painting never changes the document. An error while one shape is drawn is logged and that
 // shape skipped; any other error ends the paint and is logged. Nothing is ever shown.
+#include "canvas/Banners.h"
 #include "canvas/CanvasPainter.h"
 #include "canvas/GridRules.h"
 #include "canvas/LinePalette.h"
@@ -65,6 +66,8 @@ public:
     (void)step;
     (void)canvas;
   }
+  // The banners whose condition holds now; the canvas stacks them in their rows' order.
+  virtual void collectBanners(std::vector<Banner>& banners) { (void)banners; }
 };
 
 // A shape's ends and sweep as they are at this moment: the stored values, or the dragged ones

@@ -351,7 +351,7 @@ void CanvasInput::clickSelection(const MouseEvent& e, TPointF p)
       if (m_features.offset) m_features.offset->CommitOffset();
       m_window.UpdateSelectionActions();
     } else if (isPressed(ToolButton::sbText)) {
-      if (m_features.text) m_features.text->StartTextShape();
+      if (m_features.text) m_features.text->StartTextShape(p);
       m_window.ShowTopTab("tabTop_Text");
       m_window.RefreshCanvas(false);
     } else if (isPressed(ToolButton::sbMentori)) {

@@ -1,6 +1,7 @@
 #pragma once
-// Editing commands' state: the copy buffer and pasting, the marking tools' temporary line (a
-// shape of the document, let go when it leaves), the in-line symmetry pick and the tangent panel.
+// Editing commands' state: the copy buffer and pasting, the marking tools' temporary line and the
+// arc of a radius dimension (shapes of the document, let go when they leave), the in-line
+// symmetry pick and the tangent panel.
 #include "geometry/GeomTangentScene.h"
 #include "geometry/GeomTangentScene3.h"
 #include "geometry/ShapeListListener.h"
@@ -16,6 +17,7 @@ struct EditState : ShapeListListener {
   bool FIsPasted = false;
   bool FUseMousePasteMode = true;
   TSK_Path* FTempDistMarkLine = nullptr; // the marking tools' temporary line, in the document
+  TSK_Path* FDimensionShape = nullptr;   // the arc a radius dimension in progress measures
   bool FInLineSymmetryMode = false;
   // The tangent panel (its box chkTangentCircleMode ticked), its scene for two or three inputs
   // (at most one of them) and its hint for the canvas banner ("Select one more", ...).
@@ -24,7 +26,11 @@ struct EditState : ShapeListListener {
   std::unique_ptr<TGeomTangentScene3> FGeomTangentScene3;
   std::string FGeomMessage;
 
-  void shapesLeaving(const ShapeRemoval& removal) override { removal.release(FTempDistMarkLine); }
+  void shapesLeaving(const ShapeRemoval& removal) override
+  {
+    removal.release(FTempDistMarkLine);
+    removal.release(FDimensionShape);
+  }
 };
 
 } // namespace skivora

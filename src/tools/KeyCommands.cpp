@@ -18,6 +18,7 @@
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 #include "tools/ClipboardCommands.h"
+#include "tools/DimensionLines.h"
 #include "tools/Offsetting.h"
 #include "tools/PathConversion.h"
 #include "tools/ShapeEdits.h"
@@ -174,6 +175,17 @@ void FixRulerStart(const EditContext& ctx, const CanvasInput& input)
   ctx.services.RefreshCanvas();
 }
 
+void ShowHideScale(const EditContext& ctx, const CanvasInput& input)
+{
+  EditorState& s = ctx.state;
+  s.paint.FShowRuler = !s.paint.FShowRuler;
+  if (s.paint.FShowRuler) {
+    FixRulerStart(ctx, input);
+    return;
+  }
+  ctx.services.RefreshCanvas();
+}
+
 void HideBezierOffsetSupport(const EditContext& ctx)
 {
   UndoStep step(ctx);
@@ -249,6 +261,8 @@ KeyCommand FormKeyDown(const EditContext& ctx, CanvasInput& input, LinePalette& 
     StepSelectedOpacity(ctx, d.command == KeyCommand::StepOpacityUp);
     break;
   case KeyCommand::ShowHideDimensionLines:
+    ShowHideDimensionLines(ctx);
+    break;
   case KeyCommand::ShowHideStitchingSimulator:
   case KeyCommand::ShowHidePrintAreas: {
     // Guarded like their actions, so that a key that also reaches an action acts once.
@@ -293,6 +307,9 @@ KeyCommand FormKeyDown(const EditContext& ctx, CanvasInput& input, LinePalette& 
   case KeyCommand::FixRulerStart:
     FixRulerStart(ctx, input);
     break;
+  case KeyCommand::ShowHideScale:
+    ShowHideScale(ctx, input);
+    break;
   case KeyCommand::HideBezierOffsetSupport:
     HideBezierOffsetSupport(ctx);
     break;
@@ -312,6 +329,10 @@ KeyCommand FormKeyDown(const EditContext& ctx, CanvasInput& input, LinePalette& 
     ScaleSelectedShapes(ctx, true, d.factor, d.factor);
     break;
   case KeyCommand::ClearDrawing:
+  case KeyCommand::ToggleDimSingleLine:
+  case KeyCommand::ToggleDimArrowOnly:
+  case KeyCommand::ToggleDimTextReverse:
+  case KeyCommand::ToggleDimTextInside:
   case KeyCommand::EditLineAngle:
   case KeyCommand::EditShapeSize:
   case KeyCommand::OpenRepository:

@@ -14,7 +14,8 @@ class CanvasInput;
 class LinePalette;
 
 // Runs the command of a key press. A command of a part above the tools (clearing the drawing is
-// a document command) is returned for the caller to run; None otherwise. Keys of commands the
+// a document command, the dimension options are the window's check boxes) is returned for the
+// caller to run; None otherwise. Keys of commands the
 // editor does not have yet do nothing.
 KeyCommand FormKeyDown(const EditContext& ctx, CanvasInput& input, LinePalette& palette, const KeyPress& key);
 // A key release: the snapshot owed by wheel turns is taken; Shift let go forgets the held Shift.
@@ -34,6 +35,8 @@ void ToggleIntersections(const EditContext& ctx);
 void ToggleGrid(const EditContext& ctx);
 // The measuring ruler starts at the sticky point, else at the snapped pointer.
 void FixRulerStart(const EditContext& ctx, const CanvasInput& input);
+// S: shows the measuring ruler from the sticky point (else the snapped pointer), or hides it.
+void ShowHideScale(const EditContext& ctx, const CanvasInput& input);
 // Every Bézier curve's offset support lines are hidden, as one undo step when any were shown.
 void HideBezierOffsetSupport(const EditContext& ctx);
 void LeaveMandalaMode(const EditContext& ctx);

@@ -8,7 +8,9 @@
 // - the stitch thickness steps by one within 1 to 5;
 // - hiding the Bézier offset support lines is one undo step, and none when nothing was shown;
 // - the conversion to a template runs once per press although the key and the action's
-//   shortcut both deliver it.
+//   shortcut both deliver it;
+// - S shows the measuring ruler from the sticky point and hides it; with the dimension tool the
+//   option letters go back to the window.
 #include "tools/KeyCommands.h"
 
 #include "ToolTestSupport.h"
@@ -19,6 +21,7 @@
 #include "document/InputState.h"
 #include "document/PaintState.h"
 #include "document/SettingsState.h"
+#include "document/SnapState.h"
 #include "document/UndoHistory.h"
 #include "document/UndoState.h"
 #include "document/ViewState.h"
@@ -156,4 +159,25 @@ TEST_F(KeyCommands, ConversionToATemplateRunsOncePerPress)
   addLine({20, 0}, {30, 0}, true);
   ConvertToPathOnce(e.ctx, false); // the same press arriving through the action
   EXPECT_EQ(e.doc().count(), 2);
+}
+
+TEST_F(KeyCommands, SShowsTheRulerFromTheStickyPointAndHidesItAgain)
+{
+  e.state.snap.FStickyExists = true;
+  e.state.snap.FStickyPoint = {12, 34};
+  key('s');
+  EXPECT_TRUE(e.state.paint.FShowRuler);
+  EXPECT_TRUE(e.state.paint.FRulerFixed);
+  EXPECT_EQ(e.state.paint.FRulerRealSt, TPointF(12, 34));
+  key('s');
+  EXPECT_FALSE(e.state.paint.FShowRuler);
+}
+
+TEST_F(KeyCommands, TheDimensionOptionKeysAreLeftToTheWindow)
+{
+  SelectToolByKey(input, ToolButton::sbDimensionLine);
+  KeyPress k;
+  k.ch = 'w';
+  EXPECT_EQ(FormKeyDown(e.ctx, input, palette, k), KeyCommand::ToggleDimArrowOnly);
+  EXPECT_FALSE(e.state.paint.FShowRuler);
 }

@@ -8,36 +8,13 @@
 #include "document/EditState.h"
 #include "document/UndoState.h"
 #include "geometry/TextPath.h"
+#include "support/BoxFonts.h"
 #include "support/PointExpectations.h"
 
 #include <gtest/gtest.h>
 
 using namespace skivora;
 using namespace skivora::test;
-
-namespace {
-
-// Every character is a box half as wide as the font size and as high.
-class BoxFonts : public ITextOutlineProvider {
-public:
-  TTextExtent measureText(std::string_view, float fontSize, std::string_view text) const override
-  {
-    return {0.5f * fontSize * float(text.size()), fontSize};
-  }
-  TPathData textOutline(std::string_view, float fontSize, std::string_view text) const override
-  {
-    TPathData p;
-    const float w = 0.5f * fontSize * float(text.size());
-    p.MoveTo({0, 0});
-    p.LineTo({w, 0});
-    p.LineTo({w, fontSize});
-    p.LineTo({0, fontSize});
-    p.ClosePath();
-    return p;
-  }
-};
-
-} // namespace
 
 TEST(DuplicateShapesMirrored, BezierAcrossAVerticalLine)
 {

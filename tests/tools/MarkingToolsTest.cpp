@@ -13,6 +13,7 @@
 #include "document/SnapState.h"
 #include "document/UndoState.h"
 #include "geometry/GeometryHelpers.h"
+#include "support/PointExpectations.h"
 
 #include <gtest/gtest.h>
 
@@ -20,12 +21,6 @@ using namespace skivora;
 using namespace skivora::test;
 
 namespace {
-
-void expectNear(TPointF a, TPointF b, float tol, const std::string& what = {})
-{
-  EXPECT_NEAR(a.x, b.x, tol) << what;
-  EXPECT_NEAR(a.y, b.y, tol) << what;
-}
 
 struct Marking : EditEditor {
   LinePalette palette;
@@ -93,7 +88,7 @@ TEST(DistanceMarks, ContinuousMarkingStepsAlongTheOutlineOnTheSideOfEachClick)
 
   TSK_Path* first = m.click({20, 1}, std::nullopt);
   ASSERT_NE(first, nullptr);
-  expectNear(middle(*first), {30, 0}, 1e-3f, "10 mm from the corner towards the click");
+  expectNear(middle(*first), {30, 0}, 1e-3f); // 10 mm from the corner towards the click
   ASSERT_EQ(m.state.input.Clicked_Points.size(), 1u) << "the mark is the next origin";
   expectNear(m.state.input.Clicked_Points[0], {30, 0}, 1e-3f);
 

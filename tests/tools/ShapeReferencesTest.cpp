@@ -132,6 +132,7 @@ protected:
     s.stitch.FLastStitch = p.stitch;
     s.stitch.FSkippedStartStitch = p.skippedStitch;
     s.editing.FTempDistMarkLine = p.mark;
+    s.editing.FDimensionShape = p.rightClicked;
     s.input.FIsEdgeDragging = true;
     // An end of the dragged line, and a crossing record of it.
     TIntersection* crossing = nullptr;
@@ -153,6 +154,7 @@ protected:
     EXPECT_EQ(s.stitch.FLastStitch, nullptr);
     EXPECT_EQ(s.stitch.FSkippedStartStitch, nullptr);
     EXPECT_EQ(s.editing.FTempDistMarkLine, nullptr);
+    EXPECT_EQ(s.editing.FDimensionShape, nullptr);
     EXPECT_TRUE(input.input().FDraggingEdges.empty());
     EXPECT_FALSE(s.input.FIsEdgeDragging);
     EXPECT_EQ(input.input().FBezierEditInfo.p, nullptr);

@@ -130,18 +130,6 @@ void StitchSimulationController::paintOverlay(CanvasOverlayStep step, CanvasPain
       m_simulation.MarkLooseSelectedHoles(canvas);
     }
     break;
-  case CanvasOverlayStep::Banners:
-    if (m_state.paint.FHideStrokeLines && !printing) {
-      const std::string text = m_frame
-                                   .windowText("hideStrokeLinesWarning",
-                                               "Drawing lines are hidden (shapes can still be selected and edited)")
-                                   .toStdString();
-      canvas.fontSize = 14.0f;
-      canvas.fillColor = 0xFFFFA500;
-      const TPointF size = canvas.textExtent(text);
-      canvas.fillText({10.0f, 36.0f, 10.0f + size.x, 36.0f + size.y}, text, 1.0f);
-    }
-    break;
   case CanvasOverlayStep::ThreadList:
     if (!printing && leatherSimulatorPressed())
       m_threadList.PaintThreadLabels(canvas, m_state.document.PathList.get(), m_state.settings.FOptions,

@@ -13,11 +13,15 @@
 #include "shell/ui/BackdropController.h"
 #include "shell/ui/DocumentController.h"
 #include "shell/ui/EditController.h"
+#include "shell/ui/MarkingController.h"
+#include "shell/ui/PanelSwitchesController.h"
 #include "shell/ui/PrintController.h"
 #include "shell/ui/RepositoryController.h"
 #include "shell/ui/StitchCommandsController.h"
 #include "shell/ui/StitchSimulationController.h"
 #include "shell/ui/TextControls.h"
+#include "shell/ui/TextToolController.h"
+#include "tools/ui/CanvasOverlayController.h"
 #include "tools/ui/LintController.h"
 #include "tools/ui/MandalaController.h"
 #include "tools/ui/PrickingController.h"
@@ -147,6 +151,11 @@ TfrmSkiv::TfrmSkiv(StartupEnvironment environment, std::unique_ptr<WindowPrompts
   m_backdropPart = &addPart(std::make_unique<BackdropController>(*this, *m_canvasPart, *m_toolsPart));
   m_patternAidsPart =
       &addPart(std::make_unique<PatternAidsController>(*m_state, *this, *m_canvasPart, *m_toolsPart, *m_prickingPart));
+  m_markingPart =
+      &addPart(std::make_unique<MarkingController>(*m_state, *this, *m_canvasPart, *m_toolsPart, *m_repositoryPart));
+  m_textPart = &addPart(std::make_unique<TextToolController>(*m_state, *this, *m_canvasPart, *m_toolsPart));
+  addPart(std::make_unique<CanvasOverlayController>(*m_state, *this, *m_canvasPart, *m_toolsPart));
+  addPart(std::make_unique<PanelSwitchesController>(*this, *m_canvasPart));
   m_toolsPart->setBackdropUndo([this](bool redo) { m_backdropPart->undoBackdrop(redo); });
   connect(m_toolsPart, &ToolsController::pointerOverCanvas, this, [this] { applySideBarPin(); });
   addGeneratorsPart();

@@ -64,6 +64,8 @@ class TfrmLengthAdjustDialog;
 class TfrmOptions;
 class RepositoryController;
 class BackdropController;
+class MarkingController;
+class TextToolController;
 class StlExportController;
 class SvgDxfController;
 class ToolsController;
@@ -106,6 +108,8 @@ public:
   BackdropController& backdrops() { return *m_backdropPart; }
   PatternAidsController& patternAids() { return *m_patternAidsPart; }
   GeneratorsController& generators() { return *m_generatorsPart; }
+  MarkingController& marking() { return *m_markingPart; }
+  TextToolController& textTool() { return *m_textPart; }
   DocumentCommands& documents();
 
   // --- MainWindowFrame ---
@@ -329,6 +333,8 @@ private:
   GeneratorsController* m_generatorsPart = nullptr;
   // The launcher's part (TfrmSkiv_generators.cpp).
   void addGeneratorsPart();
+  MarkingController* m_markingPart = nullptr;
+  TextToolController* m_textPart = nullptr;
 };
 
 // Starts the program's own executable again with "--instance-id <id>".

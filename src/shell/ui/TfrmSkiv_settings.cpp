@@ -6,6 +6,7 @@
 #include "shell/ui/NumberBoxRegistry.h"
 #include "shell/ui/OpenURL.h"
 #include "shell/ui/TextControls.h"
+#include "shell/ui/TextToolController.h"
 #include "shell/ui/TfrmAbout.h"
 #include "shell/ui/TfrmDocuments.h"
 #include "shell/ui/TfrmFontList.h"
@@ -178,6 +179,7 @@ void TfrmSkiv::actEditFontListExecute()
   if (!m_prompts->showDialog(*frmFontList)) return;
   fonts.items = frmFontList->fontFamilies();
   fonts.selected = fonts.items.empty() ? -1 : 0;
+  m_textPart->FillFontNames();
 }
 
 // --- About box and documents ---

@@ -13,6 +13,7 @@
 #include "shell/ui/BackdropController.h"
 #include "shell/ui/DocumentController.h"
 #include "shell/ui/EditController.h"
+#include "shell/ui/MarkingController.h"
 #include "shell/ui/RepositoryController.h"
 #include "shell/ui/TfrmFontList.h"
 #include "shell/ui/TfrmSkiv.h"
@@ -399,7 +400,8 @@ void TfrmSkiv::placeCanvasHintPanels()
 
 void TfrmSkiv::keyPressEvent(QKeyEvent* event)
 {
-  switch (m_toolsPart->FormKeyDown(ToolsController::keyPressOf(*event))) {
+  const KeyCommand command = m_toolsPart->FormKeyDown(ToolsController::keyPressOf(*event));
+  switch (command) {
   case KeyCommand::ClearDrawing:
     documents().btnClearAllClick();
     break;
@@ -411,6 +413,12 @@ void TfrmSkiv::keyPressEvent(QKeyEvent* event)
     break;
   case KeyCommand::OpenRepository:
     m_repositoryPart->btnOpenRepositoryClick();
+    break;
+  case KeyCommand::ToggleDimSingleLine:
+  case KeyCommand::ToggleDimArrowOnly:
+  case KeyCommand::ToggleDimTextReverse:
+  case KeyCommand::ToggleDimTextInside:
+    m_markingPart->toggleDimensionOption(command);
     break;
   default:
     break;

@@ -53,19 +53,6 @@ TAlphaColor hintBackground(TLintKind kind)
   return 0xFFFF0000;
 }
 
-// A one-line banner across the top of the canvas, the n-th from the top.
-void paintBanner(CanvasPainter& canvas, int row, const std::string& text, TAlphaColor background)
-{
-  constexpr float kHeight = 24.0f;
-  const TRectF box(0.0f, float(row) * kHeight, canvas.width(), float(row + 1) * kHeight);
-  const TAlphaColor fill = canvas.fillColor;
-  canvas.fillColor = background;
-  canvas.fillRect(box, 0.85f);
-  canvas.fillColor = 0xFFFFFFFF;
-  canvas.fillText(box, text, 1.0f);
-  canvas.fillColor = fill;
-}
-
 } // namespace
 
 LintController::LintController(EditorState& state, MainWindowFrame& frame, CanvasController& canvas,
@@ -228,14 +215,21 @@ void LintController::paintOverlay(CanvasOverlayStep step, CanvasPainter& canvas)
     }
     canvas.stroke = kept;
     canvas.stroke.thickness = 1.0f;
-  } else if (step == CanvasOverlayStep::Banners) {
-    const SettingsState& settings = m_state.settings;
-    paintBanner(canvas, 0, settings.translate("lintWarningBanner"), 0xFFFF0000);
-    const int hovered = m_state.paint.FLintHoveredIndex;
-    if (hovered >= 0 && hovered < int(m_warnings.size())) {
-      const TLintWarning& w = m_warnings[size_t(hovered)];
-      paintBanner(canvas, 1, settings.translate(LintHintKey(w.Kind)) + "  " + w.Info, hintBackground(w.Kind));
-    }
+  }
+}
+
+void LintController::collectBanners(std::vector<Banner>& banners)
+{
+  const SettingsState& settings = m_state.settings;
+  if (!showing() || !settings.FOptions.ShowLintWarnings) return;
+  if (!m_warnings.empty())
+    banners.push_back({BannerRow::LintWarning, settings.translate("lintWarningBanner"), 0xFFFF0000});
+  // The hint of the hovered warning does not blink.
+  const int hovered = m_state.paint.FLintHoveredIndex;
+  if (hovered >= 0 && hovered < int(m_warnings.size())) {
+    const TLintWarning& w = m_warnings[size_t(hovered)];
+    banners.push_back(
+        {BannerRow::LintHint, settings.translate(LintHintKey(w.Kind)) + "  " + w.Info, hintBackground(w.Kind)});
   }
 }
 

@@ -50,8 +50,9 @@ public:
   void UpdateHoveredLintWarning(float x, float y) override;
   void RefreshLint() override;
 
-  // CanvasOverlays: the rings (blinking), the warning banner and the hovered warning's hint.
+  // CanvasOverlays: the rings (blinking); the warning banner and the hovered warning's hint.
   void paintOverlay(CanvasOverlayStep step, CanvasPainter& canvas) override;
+  void collectBanners(std::vector<Banner>& banners) override;
 
   QAction* actResolveIssues = nullptr; // FMiResolveIssues
   QAction* actResolveAll = nullptr;    // FMiResolveAll

@@ -9,6 +9,7 @@
 #include "document/ui/MainNumberBoxes.h"
 #include "document/ui/NumberBox.h"
 #include "document/ui/NumberBoxUnits.h"
+#include "document/ui/TopTabControls.h"
 #include "geometry/GeometryHelpers.h"
 #include "geometry/SKPath.h"
 #include "platform/NumberText.h"
@@ -28,20 +29,6 @@
 #include <optional>
 
 namespace skivora::ui {
-namespace {
-
-TNumberBox* numberBox(QWidget* parent, const char* name, double value, double min, double max, double step)
-{
-  auto* box = new TNumberBox(parent);
-  box->setObjectName(name);
-  box->setRange(min, max);
-  box->setValue(value);
-  box->setVertIncrement(step);
-  box->setFixedWidth(90);
-  return box;
-}
-
-} // namespace
 
 ShapeEditToolsController::ShapeEditToolsController(EditorState& state, MainWindowFrame& frame, CanvasController& canvas,
                                                    ToolsController& tools)
@@ -75,17 +62,12 @@ void ShapeEditToolsController::offerFeatures(bool on)
 void ShapeEditToolsController::buildTabs()
 {
   MainNumberBoxes& b = m_frame.numberBoxes();
-  const auto page = [this](const char* name, const char* caption) {
-    QWidget* w = m_frame.addTopTab(name, caption);
-    auto* row = new QHBoxLayout(w);
-    row->setContentsMargins(6, 4, 6, 4);
-    return row;
-  };
+  const auto page = [this](const char* name, const char* caption) { return addTopTabRow(m_frame, name, caption); };
   const auto label = [this](QHBoxLayout* row, const char* name, const char* caption) {
-    auto* l = new QLabel(row->parentWidget());
-    l->setObjectName(name);
-    m_frame.setDesignText(l, caption);
-    row->addWidget(l);
+    addRowLabel(m_frame, row, name, caption);
+  };
+  const auto numberBox = [](QWidget* parent, const char* name, double value, double min, double max, double step) {
+    return makeTabNumberBox(parent, name, value, min, max, step);
   };
 
   QHBoxLayout* offset = page("tabTop_Offset", "Offset");

@@ -96,6 +96,10 @@ public:
   {
     if (m_tools.tangentPanelClosed) m_tools.tangentPanelClosed();
   }
+  void LeaveTextEditing() override
+  {
+    if (m_tools.leaveTextEditingHook) m_tools.leaveTextEditingHook();
+  }
   void ShowMessage(const std::string& text) override
   {
     if (reportProblem) reportProblem(text);
@@ -179,10 +183,13 @@ public:
     m_frame.showRightTab(visible, QString::fromStdString(page));
   }
   void ShowPressedTool(ToolButton tool) override { m_canvas.ShowPressedTool(tool); }
-  // The modes a tool switch ends (tangent construction, catalogue export, text editing, the
-  // marking tools' temporary shape, the stitch overlay) come with their features, which hook in.
-  void LeavePendingModes(bool, bool) override
+  // The modes a tool switch ends: text editing (unless the text tool is pressed) and the marking
+  // tools' temporary shape belong to this part; the others (the tangent construction) come with
+  // their features, which hook in.
+  void LeavePendingModes(bool, bool textToolPressed) override
   {
+    if (!textToolPressed && m_tools.leaveTextEditingHook) m_tools.leaveTextEditingHook();
+    m_tools.editContext().state.DropTemporaryShape();
     for (const auto& hook : m_tools.leavePendingModeHooks) hook();
   }
   void SelectPalette(int index) override { m_canvas.SelectPalette(index); }
@@ -346,6 +353,11 @@ EditContext ToolsController::editContext()
 CanvasQueryContext ToolsController::queryContext() const
 {
   return m_parts->document.queryContext();
+}
+
+SnapSettings ToolsController::snapSettings() const
+{
+  return m_parts->document.snapSettings();
 }
 
 void ToolsController::selectStartTool()

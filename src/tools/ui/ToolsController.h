@@ -5,6 +5,7 @@
 // carries out what the canvas part reports (a tool button, a swatch) with the commands of tools/.
 #include "canvas/CanvasQueryContext.h"
 #include "canvas/DrawingToolSizes.h"
+#include "canvas/Snapping.h"
 #include "document/ui/MainWindowFrame.h"
 #include "tools/EditContext.h"
 
@@ -46,6 +47,8 @@ public:
   EditContext editContext();
   // The canvas queries of this moment, with the snap search a click runs.
   CanvasQueryContext queryContext() const;
+  // The snap search's settings of this moment.
+  SnapSettings snapSettings() const;
   // The option tabs' values, lengths in millimetres.
   DrawingToolOptions drawingToolOptions() const;
 
@@ -106,6 +109,9 @@ public:
   std::vector<std::function<void()>> leavePendingModeHooks;
   // The tangent panel's window part: hides the panel once a construction or Esc closed it.
   std::function<void()> tangentPanelClosed;
+  // Ends the text input without committing it (undo, deletion, deselection); empty while the
+  // window has no text editing.
+  std::function<void()> leaveTextEditingHook;
 
 signals:
   // The pointer moved over the canvas: panels shown over it on the way in may go.

@@ -1,0 +1,54 @@
+#pragma once
+// The stack of coloured message banners at the canvas's top-left corner: each part of the window
+// offers the rows whose condition holds; the canvas stacks them in the rows' fixed order, each a
+// box round its text in white, 2 pixels apart. They are screen messages: printed and previewed
+// pages get none.
+#include "canvas/CanvasPainter.h"
+#include "platform/AlphaColor.h"
+#include "platform/PointF.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace skivora {
+
+// The rows in the order they stack.
+enum class BannerRow {
+  SelectNextStitchingHole = 1,
+  PaletteHidden,
+  StrokesHidden,
+  DoubleClickLineType,
+  SplitSelectFirst,
+  Busy,
+  LintWarning,
+  LintHint,
+  LayerHidden,
+  LayerIgnored,
+  TangentGuide,
+  TangentMessage,
+  LayerMoveMode,
+  IndependentLayer,
+};
+
+struct Banner {
+  BannerRow row = BannerRow::Busy;
+  std::string text;
+  TAlphaColor background = 0xFFFF0000;
+};
+
+struct PlacedBanner {
+  Banner banner;
+  TRectF box;      // filled with the background
+  TRectF textRect; // the text, centred, in white
+};
+
+inline constexpr float kBannerFontSize = 15.0f;
+
+// Stacks the banners in row order from y = 0; measure gives a text's width and height.
+std::vector<PlacedBanner> LayOutBanners(std::vector<Banner> banners,
+                                        const std::function<TPointF(const std::string&)>& measure);
+// Lays them out with the canvas's text metrics at the banner font size and paints them.
+void PaintBanners(CanvasPainter& canvas, const std::vector<Banner>& banners);
+
+} // namespace skivora

@@ -1,0 +1,51 @@
+#pragma once
+// What the drawing tools' previews show before the next click, computed with the same operations
+// as the click so that the preview is the shape the click makes: the arc by radius or half moon
+// (both candidates with one point picked, the one bulging towards the pointer with two), and the
+// size labels of the rectangle and the circle.
+#include "canvas/DrawingToolSizes.h"
+#include "document/UnitLengthFormat.h"
+#include "platform/PointF.h"
+
+#include <string>
+#include <vector>
+
+namespace skivora {
+
+struct PreviewArc {
+  TPointF centre;
+  float radius = 0.0f;
+  TPointF start;
+  TPointF end;
+  float sweep = 0.0f; // degrees, signed
+};
+
+struct RadiusArcPreview {
+  bool ok = false; // a circle of the radius passes through both ends
+  TPointF S;
+  TPointF E; // the end, pulled in to the diameter when the pointer lies farther
+  float radius = 0.0f;
+  std::vector<PreviewArc> arcs;
+};
+
+// Radius and half-moon modes: from the first picked point to the pointer c (one point picked) or
+// to the second picked point.
+RadiusArcPreview PreviewRadiusArc(const std::vector<TPointF>& picked, TPointF c, const DrawingToolOptions& options);
+
+// A text written beside a preview, at a canvas point.
+struct PreviewLabel {
+  TPointF at;
+  std::string text;
+  bool centred = false;
+};
+
+// The rectangle from p0 to its corner c (model points; canvas points a and b of c and p0): the
+// width on the top and bottom edges, centred, and the height beside the left and right edges.
+std::vector<PreviewLabel> RectangleLabels(TPointF p0, TPointF c, TPointF a, TPointF b,
+                                          const TLengthFormatSettings& units);
+// The circle about p0 with the pointer c at a corner of its box (b the canvas centre): width
+// 30 pixels above the centre, height at the centre.
+std::vector<PreviewLabel> CircleLabels(TPointF p0, TPointF c, TPointF b, const TLengthFormatSettings& units,
+                                       const std::string& widthWord, const std::string& heightWord);
+
+} // namespace skivora
