@@ -1,0 +1,24 @@
+#pragma once
+// The routes of the automation interface, each a plain function of the editor and the request
+// that returns the whole reply text (status 200). A failure is thrown (McpError for a bad value)
+// and answered by the dispatch.
+#include "automation/McpContext.h"
+
+#include <string>
+
+namespace skivora {
+
+// Reading: the shapes, the crossings, a summary, one shape, the drawing check, the host shape of
+// every stitching hole and the thread catalogue. None changes the drawing.
+std::string McpGetPaths(const McpContext& ctx, const McpRequest& request);
+std::string McpGetIntersections(const McpContext& ctx, const McpRequest& request);
+std::string McpGetDoc(const McpContext& ctx, const McpRequest& request);
+std::string McpGetShape(const McpContext& ctx, const McpRequest& request);
+std::string McpGetLint(const McpContext& ctx, const McpRequest& request);
+std::string McpGetStitchHosts(const McpContext& ctx, const McpRequest& request);
+std::string McpGetThreads(const McpContext& ctx, const McpRequest& request);
+
+// The lint kinds as the interface names them.
+const char* LintKindName(TLintKind kind);
+
+} // namespace skivora
