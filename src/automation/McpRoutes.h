@@ -18,6 +18,16 @@ std::string McpGetLint(const McpContext& ctx, const McpRequest& request);
 std::string McpGetStitchHosts(const McpContext& ctx, const McpRequest& request);
 std::string McpGetThreads(const McpContext& ctx, const McpRequest& request);
 
+// Shapes: a line, circle, arc or Bézier added; one shape's geometry or palette entry changed;
+// one shape, a list of shapes or all of them deleted.
+std::string McpAddLine(const McpContext& ctx, const McpRequest& request);
+std::string McpAddCircle(const McpContext& ctx, const McpRequest& request);
+std::string McpAddArc(const McpContext& ctx, const McpRequest& request);
+std::string McpAddBezier(const McpContext& ctx, const McpRequest& request);
+std::string McpUpdateShape(const McpContext& ctx, const McpRequest& request);
+std::string McpDeleteShape(const McpContext& ctx, const McpRequest& request);
+std::string McpDeleteShapes(const McpContext& ctx, const McpRequest& request);
+
 // The lint kinds as the interface names them.
 const char* LintKindName(TLintKind kind);
 
