@@ -73,23 +73,11 @@ constexpr std::array<McpRoute, 35> kRoutes = {{
     {"GET", Whole, "/", McpDescribe, false},
 }};
 
-bool equalIgnoringAsciiCase(std::string_view a, std::string_view b)
-{
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
-
 bool pathMatches(const McpRoute& route, std::string_view path)
 {
   switch (route.match) {
   case Whole:
-    return equalIgnoringAsciiCase(path, route.path);
+    return equalsIgnoringAsciiCase(path, route.path);
   case ShapePrefix:
     return path.starts_with(kShapePrefix);
   case ShapePrefixAndMore:
@@ -134,7 +122,7 @@ std::span<const McpRoute> McpRouteTable()
 const McpRoute* FindMcpRoute(std::string_view method, std::string_view path)
 {
   for (const McpRoute& route : kRoutes)
-    if (equalIgnoringAsciiCase(method, route.method) && pathMatches(route, path)) return &route;
+    if (equalsIgnoringAsciiCase(method, route.method) && pathMatches(route, path)) return &route;
   return nullptr;
 }
 

@@ -18,14 +18,6 @@ constexpr const char* kLoopback = "127.0.0.1";
 constexpr time_t kKeepAliveSeconds = 1;
 constexpr size_t kKeepAliveRequests = 100000;
 
-std::string lowerAscii(std::string_view text)
-{
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  return out;
-}
-
 std::string_view trimmed(std::string_view text)
 {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
@@ -38,14 +30,13 @@ bool isLoopbackHost(std::string_view host)
 {
   host = trimmed(host);
   if (const size_t colon = host.rfind(':'); colon != std::string_view::npos) host = host.substr(0, colon);
-  const std::string name = lowerAscii(host);
-  return name == "127.0.0.1" || name == "localhost";
+  return host == "127.0.0.1" || equalsIgnoringAsciiCase(host, "localhost");
 }
 
 bool isJsonContentType(std::string_view value)
 {
   const std::string_view media = trimmed(value.substr(0, value.find(';')));
-  return lowerAscii(media) == "application/json";
+  return equalsIgnoringAsciiCase(media, "application/json");
 }
 
 void reply(httplib::Response& res, const McpReply& r)
@@ -129,7 +120,7 @@ struct TSKMCPServer::Impl {
   // The pre-flight, then the handler; the guards and the body have been dealt with.
   void serve(const httplib::Request& req, httplib::Response& res, std::string body) const
   {
-    if (lowerAscii(req.method) == "options") {
+    if (equalsIgnoringAsciiCase(req.method, "OPTIONS")) {
       res.status = 204;
       res.set_header("Access-Control-Allow-Methods", "GET, POST, OPTIONS");
       res.set_header("Access-Control-Allow-Headers", "Content-Type");

@@ -22,12 +22,6 @@ std::string quoted(std::string_view name)
   throw McpError(quoted(name) + " " + what);
 }
 
-bool asciiEqualIgnoringCase(char a, char b)
-{
-  auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
-  return lower(a) == lower(b);
-}
-
 int hexDigit(char c)
 {
   if (c >= '0' && c <= '9') return c - '0';
@@ -37,6 +31,18 @@ int hexDigit(char c)
 }
 
 } // namespace
+
+bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b)
+{
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
 
 int32_t McpIdFromPath(std::string_view path)
 {
@@ -51,7 +57,7 @@ int32_t McpIdFromPath(std::string_view path)
   if (!text.empty() && text[0] == '$') {
     base = 16;
     text.remove_prefix(1);
-  } else if (text.size() >= 2 && text[0] == '0' && asciiEqualIgnoringCase(text[1], 'x')) {
+  } else if (text.size() >= 2 && equalsIgnoringAsciiCase(text.substr(0, 2), "0x")) {
     base = 16;
     text.remove_prefix(2);
   }

@@ -25,6 +25,9 @@ namespace skivora {
 // Bodies nested deeper than this are not JSON to the interface.
 inline constexpr int kMcpMaxBodyNesting = 64;
 
+// Equal texts when ASCII letter case is ignored (methods, paths, header values).
+bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b);
+
 // The text after the last "/" of the path (the whole path without one) as a 32-bit integer:
 // optional sign, decimal digits, or hexadecimal digits after "$" or "0x"; -1 when it is not one.
 int32_t McpIdFromPath(std::string_view path);
