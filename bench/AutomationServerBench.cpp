@@ -139,3 +139,16 @@ void BM_GetDocThroughServerAndHandOff(benchmark::State& st)
 BENCHMARK(BM_GetDocThroughServerAndHandOff)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 } // namespace
+
+namespace {
+
+// The route alone on the window's thread, for comparison with the round trip above.
+void BM_GetDocRoute(benchmark::State& st)
+{
+  Editor editor;
+  const McpContext ctx{editor.edit, editor.palette, editor.window};
+  for (auto _ : st) benchmark::DoNotOptimize(mcpDispatch(ctx, {"GET", "/doc", ""}));
+}
+BENCHMARK(BM_GetDocRoute)->Unit(benchmark::kMicrosecond);
+
+} // namespace

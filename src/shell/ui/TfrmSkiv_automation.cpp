@@ -9,15 +9,14 @@ namespace skivora::ui {
 void TfrmSkiv::startAutomationServer()
 {
   if (m_automation) return;
-  auto automation = std::make_unique<AutomationController>(tools(), canvas(), lint(), m_automationPort, this);
   try {
+    auto automation = std::make_unique<AutomationController>(tools(), canvas(), lint(), m_automationPort, this);
     automation->Start();
+    m_automation = automation.release();
   } catch (const std::exception&) {
     // Another program (or window) has the port: the program runs on without the interface and
-    // says nothing, as the user never asked for it in this window.
-    return;
+    // says nothing, as nobody asked for it in this window.
   }
-  m_automation = automation.release();
 }
 
 void TfrmSkiv::stopAutomationServer()
