@@ -42,6 +42,23 @@ protected:
   size_t undoSteps() const { return editor.state.undo.FUndoList.size(); }
 };
 
+TEST_F(ShapeRoutes, TheProtocolOverHttp)
+{
+  Reply reply = send("PATCH", "/paths");
+  EXPECT_EQ(reply.status, 404);
+  EXPECT_EQ(reply.body, R"({"error":"unknown endpoint","method":"PATCH","path":"\/paths"})");
+  EXPECT_EQ(send("GET", "/shapes/").status, 404);
+  EXPECT_EQ(send("HEAD", "/").status, 404);
+  EXPECT_EQ(send("GET", "/shapes/abc").body, R"({"error":"invalid id"})");
+  EXPECT_EQ(send("GET", "/PATHS").body, R"({"paths":[],"count":0})");
+  reply = send("GET", "/a%22b");
+  EXPECT_EQ(reply.status, 404);
+  EXPECT_EQ(reply.json()["path"], "/a\"b");
+  reply = send("GET", "/");
+  EXPECT_EQ(reply.status, 200);
+  EXPECT_EQ(reply.json()["name"], "Skivora MCP");
+}
+
 TEST_F(ShapeRoutes, ACircleIsAnEllipseFromItsLeftPointOnTheActiveLayerWithTheSelectedEntry)
 {
   editor.palette.SelectPalette(editor.palette[4]);
