@@ -162,6 +162,19 @@ bool RedoLastChange(const UndoContext& ctx)
   return true;
 }
 
+bool RevertToLastSnapshot(const UndoContext& ctx)
+{
+  EditorState& state = ctx.state;
+  state.undo.FUndoStepChanged = false;
+  if (state.undo.FUndoList.empty()) return false;
+  leavePendingEdits(ctx);
+  TShapeList& document = documentOf(ctx);
+  const bool changed = document.FIsChanged; // a failed command changes nothing, this flag neither
+  restoreSnapshot(ctx, *state.undo.FUndoList.back(), state.undo.FUndoIntersectionList.back(), true);
+  document.FIsChanged = changed;
+  return true;
+}
+
 void FlushPendingSnapshot(const UndoContext& ctx)
 {
   EditorState& state = ctx.state;

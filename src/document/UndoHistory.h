@@ -62,6 +62,10 @@ bool UndoLastChange(const UndoContext& ctx);
 // Forward to the next snapshot, with the selection it was recorded with. False when there is
 // nothing to redo.
 bool RedoLastChange(const UndoContext& ctx);
+// Puts the live document back as the newest snapshot holds it, selection included, and drops
+// what an open UndoStep owes: a command that failed part-way leaves neither a half-change nor a
+// snapshot of one. False (nothing done) when there is no snapshot.
+bool RevertToLastSnapshot(const UndoContext& ctx);
 // Takes the snapshot owed by wheel rotation or scaling, if any.
 void FlushPendingSnapshot(const UndoContext& ctx);
 // Free every undo (respectively redo) snapshot with its intersections.

@@ -335,7 +335,8 @@ std::string jsonFileBytes(const JsonValue& value)
 // recursion.
 class JsonParser {
 public:
-  explicit JsonParser(JsonDocument& doc) : m_doc(doc), m_p(doc.m_text.data()), m_end(m_p + doc.m_text.size())
+  JsonParser(JsonDocument& doc, int maxNesting)
+      : m_doc(doc), m_p(doc.m_text.data()), m_end(m_p + doc.m_text.size()), m_maxNesting(size_t(maxNesting))
   {
     if (doc.m_text.size() >= 3 && std::memcmp(m_p, "\xEF\xBB\xBF", 3) == 0) m_p += 3;
     // About one entry per eight bytes in the program's files.
@@ -374,6 +375,7 @@ private:
   JsonDocument& m_doc;
   const char* m_p;
   const char* m_end;
+  size_t m_maxNesting;
   std::vector<uint32_t> m_open; // indices of the open containers' entries
 
   [[noreturn]] void fail(const char* what) const
@@ -425,7 +427,7 @@ private:
       const char c = *m_p;
       if (c == '{' || c == '[') {
         ++m_p;
-        if (m_open.size() >= size_t(kMaxJsonNesting)) fail("nested too deeply");
+        if (m_open.size() >= m_maxNesting) fail("nested too deeply");
         const bool object = c == '{';
         m_open.push_back(add(object ? JsonNode::Kind::Object : JsonNode::Kind::Array, 0, 0));
         skipBlanks();
@@ -654,11 +656,11 @@ private:
   }
 };
 
-JsonDocument JsonDocument::parse(std::string text)
+JsonDocument JsonDocument::parse(std::string text, int maxNesting)
 {
   JsonDocument doc;
   doc.m_text = std::move(text);
-  JsonParser(doc).run();
+  JsonParser(doc, std::clamp(maxNesting, 0, kMaxJsonNesting)).run();
   return doc;
 }
 

@@ -130,7 +130,9 @@ class JsonDocument {
 public:
   // Throws JsonError for malformed text or nesting deeper than kMaxJsonNesting. A leading UTF-8
   // byte-order mark and blanks around the value are allowed.
-  static JsonDocument parse(std::string text);
+  static JsonDocument parse(std::string text) { return parse(std::move(text), kMaxJsonNesting); }
+  // The same with a tighter nesting limit (text from outside the program).
+  static JsonDocument parse(std::string text, int maxNesting);
   static JsonDocument parse(std::string_view text) { return parse(std::string(text)); }
   static JsonDocument parse(const char* text) { return parse(std::string(text)); }
   // The same value as a document (readers that take a JsonNode serve built values this way).

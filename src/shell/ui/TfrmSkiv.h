@@ -44,6 +44,7 @@ class DocumentCommands;
 
 namespace skivora::ui {
 
+class AutomationController;
 class CanvasController;
 class DocumentController;
 class EditController;
@@ -111,6 +112,11 @@ public:
   MarkingController& marking() { return *m_markingPart; }
   TextToolController& textTool() { return *m_textPart; }
   DocumentCommands& documents();
+  // The automation interface while it listens; null when the settings leave it off or its port
+  // was taken.
+  AutomationController* automation() const { return m_automation; }
+  // The port it listens on when start-up starts it: 7777, or 0 for any free port (tests).
+  void setAutomationPort(int port) { m_automationPort = port; }
 
   // --- MainWindowFrame ---
   QWidget* window() override { return this; }
@@ -252,6 +258,8 @@ public:
   void takeFirstUndoSnapshot() override;
   void finishStartup() override;
   void openDemoAtStartup() override;
+  void startAutomationServer() override;
+  void stopAutomationServer() override;
   void releaseViewResources() override;
   void hideWindow() override { hide(); }
   void storeSettings() override;
@@ -335,6 +343,8 @@ private:
   void addGeneratorsPart();
   MarkingController* m_markingPart = nullptr;
   TextToolController* m_textPart = nullptr;
+  AutomationController* m_automation = nullptr; // a child of the window
+  int m_automationPort = 7777;
 };
 
 // Starts the program's own executable again with "--instance-id <id>".

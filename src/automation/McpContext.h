@@ -1,0 +1,52 @@
+#pragma once
+// What a route of the automation interface works on: the editor (EditContext), the line-type
+// palette and the few window services only the window has. Routes are plain functions over an
+// McpContext and a request, so the window, the tests and the benchmarks run the same code.
+#include "tools/DrawingLint.h"
+#include "tools/EditContext.h"
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace skivora {
+
+class LinePalette;
+
+// A failure of a request that the dispatch answers with status 500 and the message.
+class McpError : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+// One request as the routes see it.
+struct McpRequest {
+  std::string method; // as received
+  std::string path;   // without the query string
+  std::string body;   // UTF-8, empty when there is none
+};
+
+// One reply; every reply is JSON.
+struct McpReply {
+  int status = 200;
+  std::string body;
+};
+
+inline constexpr const char* kMcpContentType = "application/json; charset=utf-8";
+
+// The window's part in the routes beyond editing. Every hook has a default that works without a
+// window; the window overrides what it shows.
+class McpWindowServices {
+public:
+  virtual ~McpWindowServices() = default;
+  // Runs the drawing check over the document; the window also shows the warnings.
+  virtual std::vector<TLintWarning> RunDrawingLint(const EditContext& ctx);
+};
+
+struct McpContext {
+  EditContext edit;
+  LinePalette& palette;
+  McpWindowServices& window;
+};
+
+} // namespace skivora

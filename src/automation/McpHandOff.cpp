@@ -1,0 +1,86 @@
+#include "automation/McpHandOff.h"
+
+#include "automation/McpValues.h"
+
+namespace skivora {
+
+McpHandOff::~McpHandOff()
+{
+  shutDown();
+}
+
+McpReply McpHandOff::shuttingDownReply()
+{
+  return {503, McpErrorReply("shutting down")};
+}
+
+McpReply McpHandOff::handle(McpRequest request)
+{
+  auto job = std::make_shared<Job>();
+  job->request = std::move(request);
+  std::unique_lock lock(m_mutex);
+  if (m_shuttingDown) return shuttingDownReply();
+  m_waiting.push_back(job);
+  // Woken under the lock: once shutDown has run, no connection thread reaches the main thread.
+  m_mainThread.wake();
+  m_replied.wait(lock, [&] { return job->done; });
+  return std::move(job->reply);
+}
+
+void McpHandOff::runPending(const Runner& run)
+{
+  if (m_running) return;
+  m_running = true;
+  for (;;) {
+    std::shared_ptr<Job> job;
+    {
+      std::lock_guard lock(m_mutex);
+      if (m_waiting.empty() || m_shuttingDown) break;
+      job = m_waiting.front();
+      m_waiting.pop_front();
+    }
+    McpReply reply;
+    try {
+      reply = run(job->request);
+    } catch (const std::exception& e) {
+      reply = {500, McpErrorReply(e.what())};
+    } catch (...) {
+      reply = {500, McpErrorReply("unexpected failure")};
+    }
+    {
+      std::lock_guard lock(m_mutex);
+      job->reply = std::move(reply);
+      job->done = true;
+    }
+    m_replied.notify_all();
+  }
+  m_running = false;
+}
+
+bool McpHandOff::hasPending() const
+{
+  std::lock_guard lock(m_mutex);
+  return !m_waiting.empty();
+}
+
+void McpHandOff::shutDown()
+{
+  {
+    std::lock_guard lock(m_mutex);
+    m_shuttingDown = true;
+    for (const auto& job : m_waiting) {
+      job->reply = shuttingDownReply();
+      job->done = true;
+    }
+    m_waiting.clear();
+  }
+  m_replied.notify_all();
+}
+
+bool McpHandOff::isShuttingDown() const
+{
+  std::lock_guard lock(m_mutex);
+  return m_shuttingDown;
+}
+
+} // namespace skivora

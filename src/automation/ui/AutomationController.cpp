@@ -1,0 +1,89 @@
+#include "automation/ui/AutomationController.h"
+
+#include "automation/McpDispatch.h"
+#include "canvas/ui/CanvasController.h"
+#include "document/EditorState.h"
+#include "document/InputState.h"
+#include "tools/ui/LintController.h"
+#include "tools/ui/ToolsController.h"
+
+#include <QApplication>
+#include <QTimer>
+
+namespace skivora::ui {
+namespace {
+
+// How often a waiting request looks again whether the dialog or drag holding it has ended.
+constexpr int kRetryMs = 15;
+
+} // namespace
+
+// The drawing check runs through the window's lint part, so the canvas shows what a client read.
+class AutomationController::WindowServices final : public McpWindowServices {
+public:
+  explicit WindowServices(LintController& lint) : m_lint(lint) {}
+  std::vector<TLintWarning> RunDrawingLint(const EditContext&) override
+  {
+    m_lint.RunDrawingLint();
+    return m_lint.FLintWarnings();
+  }
+
+private:
+  LintController& m_lint;
+};
+
+AutomationController::AutomationController(ToolsController& tools, CanvasController& canvas, LintController& lint,
+                                           int port, QObject* parent)
+    : QObject(parent), m_tools(tools), m_canvas(canvas), m_services(std::make_unique<WindowServices>(lint)),
+      m_handOff(*this), m_server(port, [this](const McpRequest& request) { return m_handOff.handle(request); })
+{
+  m_retry = new QTimer(this);
+  m_retry->setSingleShot(true);
+  m_retry->setInterval(kRetryMs);
+  connect(m_retry, &QTimer::timeout, this, &AutomationController::runWaiting);
+}
+
+AutomationController::~AutomationController()
+{
+  Stop();
+}
+
+void AutomationController::Start()
+{
+  m_server.Start();
+}
+
+void AutomationController::Stop()
+{
+  m_handOff.shutDown();
+  m_server.Stop();
+}
+
+bool AutomationController::mayRunNow() const
+{
+  if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) return false;
+  const InputState& input = m_tools.editContext().state.input;
+  return !(input.FIsMouseDown || input.FIsScreenDragging || input.FIsShapeDragging || input.FIsEdgeDragging ||
+           input.FIsRangeSelecting);
+}
+
+void AutomationController::wake()
+{
+  // On a connection thread: the window's thread picks the request up from its event loop.
+  QMetaObject::invokeMethod(this, &AutomationController::runWaiting, Qt::QueuedConnection);
+}
+
+void AutomationController::runWaiting()
+{
+  if (!m_handOff.hasPending()) return;
+  if (!mayRunNow()) {
+    if (!m_retry->isActive()) m_retry->start();
+    return;
+  }
+  m_handOff.runPending([this](const McpRequest& request) {
+    const McpContext ctx{m_tools.editContext(), m_canvas.FPalletList(), *m_services};
+    return mcpDispatch(ctx, request);
+  });
+}
+
+} // namespace skivora::ui
