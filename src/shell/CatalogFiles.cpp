@@ -2,6 +2,8 @@
 
 #include "document/DocumentFile.h"
 #include "document/FileReplace.h"
+#include "platform/Base64.h"
+#include "platform/ZipArchive.h"
 
 #include <algorithm>
 #include <system_error>
@@ -141,6 +143,37 @@ bool LoadCatalogShops(TSK_CatalogDict& dict, const fs::path& catalogFolder, cons
     for (const auto& shop : dict.shops()) shop->FIsModified = true;
   }
   return loaded;
+}
+
+bool CatalogFilesExist(const fs::path& catalogFolder, const fs::path& settingsFolder)
+{
+  std::error_code ec;
+  if (!settingsFolder.empty() && fs::exists(settingsFolder / kOlderCatalogFileName, ec)) return true;
+  if (catalogFolder.empty() || !fs::is_directory(catalogFolder, ec)) return false;
+  if (fs::exists(catalogFolder / kShopIndexFileName, ec)) return true;
+  for (fs::directory_iterator it(catalogFolder, ec), end; !ec && it != end; it.increment(ec))
+    if (isShopFileName(it->path().filename().string())) return true;
+  return false;
+}
+
+int InstallCatalogArchive(TSK_CatalogDict& dict, std::string_view base64)
+{
+  // Exchange files are read whole; a starter shop is far below this.
+  constexpr uint64_t kMaxExchangeBytes = 64ull << 20;
+  int installed = 0;
+  try {
+    std::optional<std::string> bytes = Base64Decode(base64);
+    if (!bytes) return 0;
+    const ZipReader zip(std::move(*bytes));
+    for (size_t i = 0; i < zip.entries().size(); ++i) {
+      const std::string& name = zip.entries()[i].name;
+      if (name.size() < 5 || name.compare(name.size() - 5, 5, ".ctlg") != 0) continue;
+      if (ImportCatalogShopJson(dict, zip.read(i, kMaxExchangeBytes)).status == CatalogImportResult::Status::Installed)
+        ++installed;
+    }
+  } catch (const ZipError&) {
+  }
+  return installed;
 }
 
 std::string CatalogShopFileBytes(TSK_CatalogShop& shop, std::string_view versionText)

@@ -20,6 +20,14 @@ inline constexpr const char* kOlderCatalogFileName = "catalog_shops.json";
 bool LoadCatalogShops(TSK_CatalogDict& dict, const std::filesystem::path& catalogFolder,
                       const std::filesystem::path& settingsFolder);
 
+// True when a catalogue was ever kept here: a shop file or the index in the catalogs folder, or
+// the older single file in the settings folder. A start without one installs the starter shop.
+bool CatalogFilesExist(const std::filesystem::path& catalogFolder, const std::filesystem::path& settingsFolder);
+
+// Installs every exchange file (".ctlg") of a Base64 ZIP archive like an import; returns how many
+// shops were installed. A damaged archive installs nothing.
+int InstallCatalogArchive(TSK_CatalogDict& dict, std::string_view base64);
+
 // The bytes of one shop's file as saveShops writes it.
 std::string CatalogShopFileBytes(TSK_CatalogShop& shop, std::string_view versionText);
 

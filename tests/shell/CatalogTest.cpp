@@ -362,5 +362,33 @@ TEST(CatalogImport, TheExchangeFileReadsBack)
   EXPECT_EQ(r.shop->FGUID, kGuidA);
 }
 
+TEST(CatalogStarter, AStartFindsACatalogByAnyOfItsFiles)
+{
+  const fs::path settings = test::makeScratchFolder("catalog-exist");
+  const fs::path catalogs = settings / "catalogs";
+  EXPECT_FALSE(CatalogFilesExist(catalogs, settings)) << "no folder";
+  fs::create_directories(catalogs);
+  test::writeFileBytes(catalogs / "notes.txt", "x");
+  EXPECT_FALSE(CatalogFilesExist(catalogs, settings));
+  for (const fs::path& file :
+       {catalogs / "shop_index.txt", catalogs / "catalog_shop_x.json", settings / "catalog_shops.json"}) {
+    test::writeFileBytes(file, "");
+    EXPECT_TRUE(CatalogFilesExist(catalogs, settings)) << file;
+    fs::remove(file);
+  }
+}
+
+TEST(CatalogStarter, AnArchiveInstallsItsExchangeFilesOnly)
+{
+  const std::string archive = Base64Encode(WriteZip({{"catalog/", "", 315532800},
+                                                     {"catalog/a.ctlg", exchangeText("A", kGuidA, 1), 315532800},
+                                                     {"catalog/b.txt", exchangeText("B", kGuidB, 1), 315532800},
+                                                     {"catalog/c.ctlg", "not json", 315532800}}));
+  TSK_CatalogDict dict;
+  EXPECT_EQ(InstallCatalogArchive(dict, archive), 1);
+  EXPECT_EQ(shopNames(dict), std::vector<std::string>{"A"});
+  EXPECT_EQ(InstallCatalogArchive(dict, "not an archive"), 0);
+}
+
 } // namespace
 } // namespace skivora
