@@ -1,4 +1,4 @@
-// The built-in table: fifteen languages, 674 keys, 9,562 phrases; 558 keys in every language,
+// The built-in table: fifteen languages, 676 keys, 9,592 phrases; 560 keys in every language,
 // 80 in all but "uk", 36 only in "ja" and "en"; every language's "two-letter-codes" phrase is its
 // own id; phrases are kept byte for byte (blanks at either end, CR LF breaks, non-ASCII); the
 // eight formatted keys carry the same printf placeholders, in the same order, in every language.
@@ -157,11 +157,11 @@ TEST_F(BuiltInPhrasesTest, HoldsFifteenLanguagesAndExactlyThose)
 TEST_F(BuiltInPhrasesTest, PhraseCountsPerLanguageAndInAll)
 {
   const std::pair<const char*, std::size_t> expected[] = {
-      {"ja", 674}, {"en", 674}, {"am", 638}, {"de", 638}, {"es", 638}, {"fr", 638},    {"it", 638}, {"no", 638},
-      {"pl", 638}, {"pb", 638}, {"ro", 638}, {"ru", 638}, {"tr", 638}, {"zh-cn", 638}, {"uk", 558}};
+      {"ja", 676}, {"en", 676}, {"am", 640}, {"de", 640}, {"es", 640}, {"fr", 640},    {"it", 640}, {"no", 640},
+      {"pl", 640}, {"pb", 640}, {"ro", 640}, {"ru", 640}, {"tr", 640}, {"zh-cn", 640}, {"uk", 560}};
   for (const auto& [id, n] : expected) EXPECT_EQ(m_dict->language(id)->size(), n) << id;
-  EXPECT_EQ(m_dict->phraseCount(), 9562u);
-  EXPECT_EQ(builtInPhrases().keys.size(), 674u);
+  EXPECT_EQ(m_dict->phraseCount(), 9592u);
+  EXPECT_EQ(builtInPhrases().keys.size(), 676u);
 }
 
 TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
@@ -178,7 +178,7 @@ TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
       if (lang.tryGetValue(key)) actual.insert(id);
     EXPECT_EQ(actual, expected) << key;
   }
-  EXPECT_EQ(everywhere, 558u);
+  EXPECT_EQ(everywhere, 560u);
 }
 
 TEST_F(BuiltInPhrasesTest, NoPhraseIsEmpty)

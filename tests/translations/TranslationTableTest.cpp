@@ -120,7 +120,7 @@ TEST(TMultiLang, LoadingTheBuiltInsTwiceRaisesAndChangesNothing)
 
   table.clearLanguages();
   table.loadBuiltInTranslations();
-  EXPECT_EQ(table.LangDict()->phraseCount(), 9562u);
+  EXPECT_EQ(table.LangDict()->phraseCount(), 9592u);
 }
 
 TEST(TMultiLang, ProgramTableIsOneSharedTable)
