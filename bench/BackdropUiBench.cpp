@@ -1,6 +1,7 @@
 // A View All frame of the main window, offscreen, with and without a 6000 x 4000 pixel trace
 // picture: the picture is decoded once when added, so a frame with it should cost little more
 // than one without (the aim: within twice).
+#include "BenchApplication.h"
 #include "canvas/ui/CanvasController.h"
 #include "canvas/ui/CanvasWidget.h"
 #include "document/BackdropState.h"
@@ -25,36 +26,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path benchHome()
-{
-  static const fs::path home = [] {
-    const fs::path folder = fs::temp_directory_path() / ("skivora-backdrop-bench-" + std::to_string(::getpid()));
-    fs::create_directories(folder / "config");
-    setenv("HOME", folder.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
-    return folder;
-  }();
-  return home;
-}
-
-QApplication& application()
-{
-  static int argc = 1;
-  static char name[] = "BackdropUiBench";
-  static char* argv[] = {name, nullptr};
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  benchHome();
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
-
-class QuietPrompts : public WindowPrompts {
-public:
-  bool showLicense(QWidget*, const std::string&, bool) override { return true; }
-  void showReadMe(QWidget*, const std::string&) override {}
-  SaveChangesAnswer askSaveChanges(QWidget*, const QString&) override { return SaveChangesAnswer::No; }
-  void showProblem(QWidget*, const QString&) override {}
-};
+using bench::application;
+using bench::benchHome;
+using bench::QuietPrompts;
 
 TfrmSkiv& window()
 {

@@ -1,6 +1,7 @@
 // Painting a 10,000-shape drawing (lines, arcs, circles, Béziers, dots, stitching holes and a few
 // texts) into an offscreen 1920 × 1080 image at the "View All" scale, the grid drawn from its
 // cached picture as on the screen, and zoomed in so that most shapes are culled.
+#include "BenchApplication.h"
 #include "canvas/CanvasRecording.h"
 #include "canvas/CanvasScene.h"
 #include "canvas/ShapeBounds.h"
@@ -28,15 +29,7 @@ using namespace skivora;
 
 namespace {
 
-QApplication& application()
-{
-  static int argc = 1;
-  static char name[] = "CanvasPaintUiBench";
-  static char* argv[] = {name, nullptr};
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  static QApplication app(argc, argv);
-  return app;
-}
+using bench::application;
 
 struct Drawing {
   EditorState state;

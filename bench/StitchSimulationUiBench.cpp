@@ -2,6 +2,7 @@
 // with the outline each row follows) at the "View All" scale in an offscreen 1920 × 1080 image,
 // with the simulated thread shown and without it. The thread may cost at most as much again as
 // the frame without it.
+#include "BenchApplication.h"
 #include "canvas/CanvasRecording.h"
 #include "canvas/CanvasScene.h"
 #include "canvas/ShapeBounds.h"
@@ -28,15 +29,7 @@ using namespace skivora;
 
 namespace {
 
-QApplication& application()
-{
-  static int argc = 1;
-  static char name[] = "StitchSimulationUiBench";
-  static char* argv[] = {name, nullptr};
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  static QApplication app(argc, argv);
-  return app;
-}
+using bench::application;
 
 // The thread as the window paints it: one overlay step of the scene.
 class ThreadOverlay : public CanvasOverlays {

@@ -3,6 +3,7 @@
 // fillet on that edge: glyph outlines from the font engine, the piece and its text flattened
 // and sorted into regions, the engraved solid and the separate text bodies built, welded and
 // written.
+#include "BenchApplication.h"
 #include "StlBenchPlate.h"
 #include "geometry/SKPath.h"
 #include "geometry/TextPath.h"
@@ -10,24 +11,15 @@
 #include "io/TextEngraving.h"
 #include "platform/ui/QtTextOutlineProvider.h"
 
-#include <QGuiApplication>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <filesystem>
 
-namespace {
-
 using namespace skivora;
 
-QGuiApplication& application()
-{
-  static int argc = 1;
-  static char name[] = "StlEngraveUiBench";
-  static char* argv[] = {name, nullptr};
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  static QGuiApplication app(argc, argv);
-  return app;
-}
+namespace {
+
+using bench::application;
 
 TPathData textOutline(const std::string& text)
 {

@@ -14,6 +14,7 @@
 //   Repaint   the whole canvas again with nothing changed, and after a change of view.
 //
 // Run it pinned to two cores as the figures are meant: taskset -c 0,1 WindowUiBench.
+#include "BenchApplication.h"
 #include "BenchDrawing.h"
 #include "canvas/ui/CanvasController.h"
 #include "canvas/ui/CanvasWidget.h"
@@ -51,50 +52,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using bench::application;
+using bench::benchHome;
+using bench::QuietPrompts;
+
 using Clock = std::chrono::steady_clock;
 
-fs::path benchHome()
-{
-  static const fs::path home = [] {
-    const fs::path folder = fs::temp_directory_path() / ("skivora-window-bench-" + std::to_string(::getpid()));
-    fs::create_directories(folder / "config");
-    fs::create_directories(folder / "documents");
-    setenv("HOME", folder.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
-    setenv("XDG_DOCUMENTS_DIR", (folder / "documents").c_str(), 1);
-    return folder;
-  }();
-  return home;
-}
-
-QApplication& application()
-{
-  static int argc = 1;
-  static char name[] = "WindowUiBench";
-  static char* argv[] = {name, nullptr};
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  benchHome();
-  // The offscreen platform's notices about window features it lacks are no finding.
-  qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
-    if (!text.startsWith("This plugin does not support")) fprintf(stderr, "%s\n", qPrintable(text));
-  });
-  keepFreedMemoryForReuse(); // as the program's main does
-  // Never destroyed, like the windows: torn down among the other statics at exit, the application
-  // took its input devices down after the platform they belong to and crashed.
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
-
 // Agrees to the terms, saves nothing unasked and shows no dialog.
-class QuietPrompts : public WindowPrompts {
-public:
-  bool showLicense(QWidget*, const std::string&, bool) override { return true; }
-  void showReadMe(QWidget*, const std::string&) override {}
-  SaveChangesAnswer askSaveChanges(QWidget*, const QString&) override { return SaveChangesAnswer::No; }
-  void showProblem(QWidget*, const QString& text) override { lastProblem = text; }
-  QString lastProblem;
-};
-
 // Counts the canvas's paints, so that a step can wait for the frame it asked for.
 class PaintCounter : public QObject {
 public:

@@ -16,6 +16,7 @@
 #include "shell/ui/TfrmMoveOrCopy.h"
 #include "shell/ui/TfrmSkiv.h"
 #include "support/AgreeingPrompts.h"
+#include "support/MainWindowFixture.h"
 #include "support/ShapeFactory.h"
 #include "support/TestEnvironment.h"
 #include "tools/ui/ToolsController.h"
@@ -60,29 +61,19 @@ public:
   void showProblem(QWidget*, const QString& text) override { problem = text; }
 };
 
-class EditWindow : public ::testing::Test {
+class EditWindow : public test::MainWindowFixture {
 protected:
-  std::unique_ptr<TfrmSkiv> window;
   EditPrompts* prompts = nullptr;
 
-  void SetUp() override
+  EditWindow()
+      : MainWindowFixture("edit-window", [this] {
+          auto owned = std::make_unique<EditPrompts>();
+          prompts = owned.get();
+          return owned;
+        })
   {
-    auto owned = std::make_unique<EditPrompts>();
-    prompts = owned.get();
-    window = std::make_unique<TfrmSkiv>(StartupEnvironment{test::makeSettingsFolderWithoutDemo("edit-window"), {}},
-                                        std::move(owned));
-    ASSERT_TRUE(window->FormCreate());
-    window->resize(1280, 800);
-    window->show();
-    QApplication::processEvents();
-  }
-  void TearDown() override
-  {
-    window->state().document.MarkModified(false);
-    window.reset();
   }
 
-  TShapeList& doc() { return *window->state().document.PathList; }
   EditController& edit() { return window->edit(); }
   QListWidget& layers() { return *edit().lbLayers; }
   void trigger(const char* name)
@@ -99,13 +90,6 @@ protected:
     doc().add(std::move(line), window->state().layers.FActiveLayer);
     window->tools().TakeUndoSnapshot();
     return s;
-  }
-  void key(int code, const QString& text, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-  {
-    QKeyEvent press(QEvent::KeyPress, code, modifiers, text);
-    QApplication::sendEvent(window.get(), &press);
-    QKeyEvent release(QEvent::KeyRelease, code, modifiers, text);
-    QApplication::sendEvent(window.get(), &release);
   }
 };
 

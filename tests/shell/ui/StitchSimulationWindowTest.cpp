@@ -20,6 +20,7 @@
 #include "shell/ui/StitchSimulationController.h"
 #include "shell/ui/TfrmSkiv.h"
 #include "support/AgreeingPrompts.h"
+#include "support/MainWindowFixture.h"
 #include "support/TestEnvironment.h"
 #include "tools/ui/TThreadPickerForm.h"
 #include "tools/ui/ToolsController.h"
@@ -53,29 +54,20 @@ public:
   }
 };
 
-class StitchWindow : public ::testing::Test {
+class StitchWindow : public test::MainWindowFixture {
 protected:
-  std::unique_ptr<TfrmSkiv> window;
   PickerPrompts* prompts = nullptr;
   std::vector<TSK_Path*> holes;
 
-  void SetUp() override
+  StitchWindow()
+      : MainWindowFixture("stitch-window", [this] {
+          auto owned = std::make_unique<PickerPrompts>();
+          prompts = owned.get();
+          return owned;
+        })
   {
-    auto owned = std::make_unique<PickerPrompts>();
-    prompts = owned.get();
-    window = std::make_unique<TfrmSkiv>(StartupEnvironment{test::makeSettingsFolderWithoutDemo("stitch-window"), {}},
-                                        std::move(owned));
-    ASSERT_TRUE(window->FormCreate());
-    window->resize(1280, 800);
-    window->show();
-    QApplication::processEvents();
   }
-  void TearDown() override
-  {
-    window->state().document.MarkModified(false);
-    window.reset();
-  }
-  TShapeList& doc() { return *window->state().document.PathList; }
+
   StitchSimulationController& part() { return window->stitchSimulation(); }
   EditorState& state() { return window->state(); }
 

@@ -5,7 +5,6 @@
 // every 450 ms, is hovered within 14 pixels and is fixed from the selection menu, the Bézier
 // chain smoothing shows its reply in lblID, the thickness step of the canvas goes 1.2 → 0.7 and
 // F8 twice within 400 ms splits once.
-#include "ToolsWindowFixture.h"
 #include "canvas/CanvasInput.h"
 #include "canvas/CanvasScene.h"
 #include "canvas/ui/CanvasController.h"
@@ -24,6 +23,7 @@
 #include "shell/ui/EditController.h"
 #include "shell/ui/TfrmSkiv.h"
 #include "support/AgreeingPrompts.h"
+#include "support/MainWindowFixture.h"
 #include "support/ShapeFactory.h"
 #include "support/TestEnvironment.h"
 #include "tools/MandalaSections.h"
@@ -64,12 +64,12 @@ public:
   void showInformation(QWidget*, const QString& text) override { notices.push_back(text); }
 };
 
-class DrawingAidsWindow : public test::ToolsWindowFixture {
+class DrawingAidsWindow : public test::MainWindowFixture {
 protected:
   DialogPrompts* prompts = nullptr;
 
   DrawingAidsWindow()
-      : ToolsWindowFixture("drawing-aids-window", [this] {
+      : MainWindowFixture("drawing-aids-window", [this] {
           auto owned = std::make_unique<DialogPrompts>();
           prompts = owned.get();
           return owned;

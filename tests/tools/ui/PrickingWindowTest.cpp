@@ -4,7 +4,6 @@
 // status bar; a 4-prong iron stamps a row from an origin click, with its reach ring painted in
 // green-yellow about the last hole; a click on a corner pricks the route to it; each pricking is
 // one undo step.
-#include "ToolsWindowFixture.h"
 #include "canvas/CanvasInput.h"
 #include "canvas/ui/CanvasController.h"
 #include "canvas/ui/CanvasWidget.h"
@@ -17,6 +16,7 @@
 #include "geometry/ShapeList.h"
 #include "shell/ui/TfrmSkiv.h"
 #include "support/AgreeingPrompts.h"
+#include "support/MainWindowFixture.h"
 #include "support/ShapeFactory.h"
 #include "support/TestEnvironment.h"
 #include "tools/ui/PrickingController.h"
@@ -40,13 +40,13 @@ using namespace skivora::ui;
 
 namespace {
 
-class PrickingWindow : public test::ToolsWindowFixture {
+class PrickingWindow : public test::MainWindowFixture {
 protected:
-  PrickingWindow() : ToolsWindowFixture("pricking-window") {}
+  PrickingWindow() : MainWindowFixture("pricking-window") {}
 
   void SetUp() override
   {
-    ToolsWindowFixture::SetUp();
+    MainWindowFixture::SetUp();
     if (HasFatalFailure()) return;
     ASSERT_TRUE(window->state().stitch.FSelectedPrickingIron) << "the built-in irons preselect one";
   }
@@ -77,7 +77,7 @@ protected:
   void click(TPointF mm)
   {
     moveTo(mm);
-    ToolsWindowFixture::click(mm);
+    MainWindowFixture::click(mm);
   }
   void undo() { window->tools().actUndo->trigger(); }
 };

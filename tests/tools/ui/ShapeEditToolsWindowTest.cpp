@@ -1,17 +1,17 @@
 // The cutting tools in the main window, offscreen: the offset tool commits the preview's
 // rectangle on a click beside the selection, the fillet tool (X) rounds the corner of the two
 // lines clicked, and an Alt+click splits the selected line at the crossing beside it.
-#include "ToolsWindowFixture.h"
 #include "geometry/SKPath.h"
+#include "support/MainWindowFixture.h"
 
 using namespace skivora;
 using namespace skivora::ui;
 
 namespace {
 
-class ShapeEditToolsWindow : public test::ToolsWindowFixture {
+class ShapeEditToolsWindow : public test::MainWindowFixture {
 protected:
-  ShapeEditToolsWindow() : ToolsWindowFixture("shape-edit-window") {}
+  ShapeEditToolsWindow() : MainWindowFixture("shape-edit-window") {}
 
   int count(TShapeKind kind)
   {

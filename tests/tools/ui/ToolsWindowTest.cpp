@@ -3,7 +3,6 @@
 // through the history and enable themselves by it, the option tabs' typed sizes reach the
 // tools, a typed line length changes the selected line, every action shortcut is unique, and the
 // canvas input alone records the active tool.
-#include "ToolsWindowFixture.h"
 #include "canvas/CanvasInput.h"
 #include "canvas/ui/CanvasController.h"
 #include "canvas/ui/CanvasWidget.h"
@@ -18,6 +17,7 @@
 #include "geometry/ShapeList.h"
 #include "shell/ui/DocumentController.h"
 #include "shell/ui/TfrmSkiv.h"
+#include "support/MainWindowFixture.h"
 #include "support/ShapeFactory.h"
 #include "support/TestEnvironment.h"
 #include "tools/ui/ToolsController.h"
@@ -39,7 +39,7 @@ using namespace skivora::ui;
 
 namespace {
 
-class ToolsWindow : public test::ToolsWindowFixture {};
+class ToolsWindow : public test::MainWindowFixture {};
 
 } // namespace
 

@@ -1,5 +1,5 @@
 #pragma once
-// The main window offscreen for the tools' window tests: made and shown with agreeing prompts,
+// The main window offscreen for the window tests: made and shown with agreeing prompts,
 // the grid off so that clicks land exactly, and key presses and canvas clicks at model points
 // (10 pixels per millimetre at the start, or as the view has been moved).
 #include "canvas/ui/CanvasController.h"
@@ -21,12 +21,12 @@
 
 namespace skivora::test {
 
-class ToolsWindowFixture : public ::testing::Test {
+class MainWindowFixture : public ::testing::Test {
 protected:
   std::unique_ptr<ui::TfrmSkiv> window;
 
-  explicit ToolsWindowFixture(std::string folder = "tools-window",
-                              std::function<std::unique_ptr<ui::WindowPrompts>()> prompts = {})
+  explicit MainWindowFixture(std::string folder = "main-window",
+                             std::function<std::unique_ptr<ui::WindowPrompts>()> prompts = {})
       : m_folder(std::move(folder)), m_prompts(std::move(prompts))
   {
   }
