@@ -2,6 +2,7 @@
 // the starter shop, against the same templates in their solid colour: the leather's tile is made
 // once per item, scale, turn and size and shared by every template, so the aim is within three
 // times the solid frame.
+#include "BenchApplication.h"
 #include "canvas/ui/CanvasController.h"
 #include "canvas/ui/CanvasWidget.h"
 #include "document/DocumentState.h"
@@ -12,60 +13,27 @@
 #include "geometry/ShapeList.h"
 #include "platform/Guid.h"
 #include "shell/ui/TfrmSkiv.h"
-#include "shell/ui/WindowPrompts.h"
 
 #include <QAction>
 #include <QApplication>
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <filesystem>
-#include <unistd.h>
 
 using namespace skivora;
 using namespace skivora::ui;
-namespace fs = std::filesystem;
+using skivora::bench::application;
+using skivora::bench::benchHome;
 
 namespace {
 
 constexpr const char* kNaturalVegTan = "{5C1E7A20-3B6D-4E8F-9A41-0D2C6B7E8F21}";
 
-fs::path benchHome()
-{
-  static const fs::path home = [] {
-    const fs::path folder = fs::temp_directory_path() / ("skivora-leather-bench-" + std::to_string(::getpid()));
-    fs::create_directories(folder / "config");
-    setenv("HOME", folder.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
-    return folder;
-  }();
-  return home;
-}
-
-QApplication& application()
-{
-  static int argc = 1;
-  static char name[] = "LeatherFillUiBench";
-  static char* argv[] = {name, nullptr};
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  benchHome();
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
-
-class QuietPrompts : public WindowPrompts {
-public:
-  bool showLicense(QWidget*, const std::string&, bool) override { return true; }
-  void showReadMe(QWidget*, const std::string&) override {}
-  SaveChangesAnswer askSaveChanges(QWidget*, const QString&) override { return SaveChangesAnswer::No; }
-  void showProblem(QWidget*, const QString&) override {}
-};
-
 TfrmSkiv& window()
 {
   static TfrmSkiv* w = [] {
     application();
-    auto* made =
-        new TfrmSkiv(StartupEnvironment{benchHome() / "config" / "skivora", {}}, std::make_unique<QuietPrompts>());
+    auto* made = new TfrmSkiv(StartupEnvironment{benchHome() / "config" / "skivora", {}},
+                              std::make_unique<bench::QuietPrompts>());
     made->FormCreate();
     made->resize(1920, 1080);
     made->show();

@@ -12,7 +12,7 @@
 #include "platform/Guid.h"
 #include "shell/ui/LeatherController.h"
 #include "shell/ui/TfrmCatalogItem.h"
-#include "tools/ui/ToolsWindowFixture.h"
+#include "support/MainWindowFixture.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -63,15 +63,15 @@ Script& script()
   return s;
 }
 
-class LeatherWindowTest : public ToolsWindowFixture {
+class LeatherWindowTest : public MainWindowFixture {
 protected:
-  LeatherWindowTest() : ToolsWindowFixture("leather-window", [] { return std::make_unique<LeatherPrompts>(script()); })
+  LeatherWindowTest() : MainWindowFixture("leather-window", [] { return std::make_unique<LeatherPrompts>(script()); })
   {
   }
   void SetUp() override
   {
     script() = Script{};
-    ToolsWindowFixture::SetUp();
+    MainWindowFixture::SetUp();
   }
   ui::LeatherController& leather() { return window->leather(); }
 
