@@ -360,11 +360,13 @@ QImage TfrmCatalogItem::croppedPicture() const
 {
   const QImage& shown = imgCatalogItem->picture();
   if (FOrgBitmap.isNull() || shown.isNull()) return {};
-  const TRectF f = clipCropFrame(imgCatalogItem->frame(), float(shown.width()), float(shown.height()));
-  const int x = int(std::lround(f.Left)), y = int(std::lround(f.Top));
-  const int w = int(std::lround(f.width())), h = int(std::lround(f.height()));
-  if (w <= 0 || h <= 0) return {};
-  return shown.copy(x, y, w, h);
+  // The frame's sides rounded, and what of it lies on the picture.
+  const TRectF f = imgCatalogItem->frame().normalized();
+  const QRect frame(QPoint(int(std::lround(f.Left)), int(std::lround(f.Top))),
+                    QPoint(int(std::lround(f.Right)) - 1, int(std::lround(f.Bottom)) - 1));
+  const QRect part = frame.intersected(shown.rect());
+  if (part.isEmpty()) return {};
+  return shown.copy(part);
 }
 
 void TfrmCatalogItem::Button1Click()

@@ -258,3 +258,35 @@ TEST_F(LeatherWindowTest, AnExportedShopImportsBackAndAnOlderReleaseIsRefused)
   EXPECT_EQ(script().problems, std::vector<std::string>{"This file holds no leather catalog."});
   EXPECT_EQ(leather().cmbLeatherShop->count(), 1);
 }
+
+TEST(CatalogItemDialog, ClosesOnlyByOkOrCancelAndShowsTheTurnedPicture)
+{
+  ui::TfrmCatalogItem d(nullptr);
+  std::vector<std::string> messages;
+  d.showMessage = [&](const QString& m) { messages.push_back(m.toStdString()); };
+  d.resetModalResult();
+  d.setImage({}, 300);
+  d.show();
+  d.Button1Click();
+  d.edName->setText("Calf");
+  d.Button1Click();
+  EXPECT_EQ(messages, (std::vector<std::string>{"Please input the name.", "Leather image is not loaded yet."}));
+  EXPECT_TRUE(d.isVisible());
+  d.close();
+  EXPECT_TRUE(d.isVisible()) << "the close box waits for OK or Cancel";
+
+  QImage picture(300, 200, QImage::Format_RGB32);
+  picture.fill(Qt::darkGreen);
+  d.setImage(picture, 254);
+  EXPECT_NEAR(d.pictureView().crossLength(), 100.0f, 0.01f);
+  d.nbCatalogItemImageRotation->setValue(90);
+  EXPECT_EQ(d.pictureView().picture().size(), QSize(200, 300));
+  d.nbCatalogItemImageRotation->setValue(0);
+  EXPECT_EQ(d.pictureView().picture().size(), QSize(300, 200));
+  d.pictureView().setFrame({-20, 50, 500, 400});
+  EXPECT_EQ(d.croppedPicture().size(), QSize(300, 150)) << "the crop is clipped to the picture";
+
+  d.Button2Click();
+  EXPECT_EQ(d.PressedButton(), 2);
+  EXPECT_FALSE(d.isVisible());
+}
