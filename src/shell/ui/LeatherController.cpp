@@ -168,11 +168,12 @@ LeatherController::LeatherController(TfrmSkiv& window, CanvasController& canvas,
   buildActions();
   ResetLeatherList();
   m_canvas.canvasScene().setLeatherPictures(this);
+  // The export goes with the simulator's button, whichever way a tool is chosen (button or key).
+  if (QToolButton* button = m_canvas.toolButton(ToolButton::sbLeatherSimulator))
+    connect(button, &QToolButton::toggled, actExportCatalog, &QAction::setEnabled);
   // After the tools' own handler has switched the tool.
   connect(&canvas, &CanvasController::toolClicked, this, [this](ToolButton tool) {
-    const bool leather = tool == ToolButton::sbLeatherSimulator;
-    actExportCatalog->setEnabled(leather);
-    if (!leather) return;
+    if (tool != ToolButton::sbLeatherSimulator) return;
     m_window.showRightTab(true, "tabTop_Leather");
     if (m_tools.canvasInput().isPressed(ToolButton::sbLeatherSimulator) && FixStitchOrderIfBroken(m_state)) refresh();
   });

@@ -18,6 +18,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QToolButton>
 #include <deque>
 #include <fstream>
 
@@ -131,6 +133,18 @@ TEST_F(LeatherWindowTest, AFirstStartShowsTheStarterShop)
   EXPECT_EQ(leather().itemAt(1)->FName, "Natural veg-tan shoulder");
   leather().lbLeatherItems->setCurrentRow(1);
   EXPECT_NE(leather().memoLeatherDescription->toPlainText().indexOf("tools"), -1);
+}
+
+TEST_F(LeatherWindowTest, KeyUPressesTheSimulatorAndShowsTheLeatherTab)
+{
+  EXPECT_FALSE(leather().actExportCatalog->isEnabled());
+  key(Qt::Key_U, "u");
+  EXPECT_TRUE(window->canvas().toolButton(ToolButton::sbLeatherSimulator)->isChecked());
+  EXPECT_TRUE(window->tabRight->isVisible());
+  EXPECT_EQ(window->tabRight->currentWidget(), leather().tabTop_Leather);
+  EXPECT_TRUE(leather().actExportCatalog->isEnabled());
+  key(Qt::Key_A, "a");
+  EXPECT_FALSE(leather().actExportCatalog->isEnabled()) << "any other tool disables the export";
 }
 
 TEST_F(LeatherWindowTest, AddedLeatherFillsARectangleAndSurvivesARestart)
