@@ -23,21 +23,6 @@ namespace {
 
 constexpr const char* kLeather = "{11111111-1111-4111-8111-111111111111}";
 
-std::unique_ptr<TSK_Path> makeTemplate(TRectF r)
-{
-  auto s = std::make_unique<TSK_Path>(0, 0xFF000000, 1.0f, TStrokeDash::Solid, 1);
-  s->FShapeType = ShapeKind::Other;
-  TPathData& d = s->Data();
-  d.MoveTo(r.topLeft());
-  d.LineTo({r.Right, r.Top});
-  d.LineTo(r.bottomRight());
-  d.LineTo({r.Left, r.Bottom});
-  d.ClosePath();
-  s->resetBoundary();
-  s->getBoundary(true);
-  return s;
-}
-
 size_t snapshots(const EditEditor& e)
 {
   return e.state.undo.FUndoList.size();

@@ -13,6 +13,7 @@
 #include "shell/ui/LeatherController.h"
 #include "shell/ui/TfrmCatalogItem.h"
 #include "support/MainWindowFixture.h"
+#include "support/ShapeFactory.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -103,16 +104,7 @@ protected:
 
   TSK_Path* rectangleTemplate(TRectF r)
   {
-    auto s = std::make_unique<TSK_Path>(0, 0xFF0000FF, 1.0f, TStrokeDash::Solid, doc().getNextID());
-    s->FShapeType = ShapeKind::Other;
-    TPathData& d = s->Data();
-    d.MoveTo(r.topLeft());
-    d.LineTo({r.Right, r.Top});
-    d.LineTo(r.bottomRight());
-    d.LineTo({r.Left, r.Bottom});
-    d.ClosePath();
-    s->resetBoundary();
-    s->getBoundary(true);
+    std::unique_ptr<TSK_Path> s = makeTemplate(r, doc().getNextID());
     s->SetSelected(true);
     TSK_Path* added = s.get();
     doc().add(std::move(s), 0);
