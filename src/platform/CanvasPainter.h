@@ -11,9 +11,24 @@
 #include "platform/PointF.h"
 #include "platform/StrokeDash.h"
 
+#include <memory>
 #include <string_view>
 
 namespace skivora {
+
+// A picture a canvas of the window can paint (a decoded image). The model only passes it along.
+class CanvasPicture {
+public:
+  virtual ~CanvasPicture() = default;
+};
+
+// A path filled with a picture repeated across the canvas.
+struct CanvasPictureFill {
+  std::shared_ptr<const CanvasPicture> tile;
+  TPointF origin;   // canvas point of a tile's top-left corner
+  TPointF tileSize; // canvas pixels one tile covers (its picture may have fewer pixels)
+  bool operator==(const CanvasPictureFill&) const = default;
+};
 
 struct CanvasStroke {
   TAlphaColor color = 0xFF000000;
@@ -51,6 +66,13 @@ public:
     for (int i = 0; i + 1 < pairs.Count(); i += 2) drawLine(pairs.Points(i).Point, pairs.Points(i + 1).Point, opacity);
   }
   virtual void drawLines(TPathData&& pairs, float opacity) { drawLines(static_cast<const TPathData&>(pairs), opacity); }
+  // The path filled with a picture; a canvas that cannot paint pictures fills it with the fill
+  // colour.
+  virtual void fillPathWithPicture(const TPathData& path, const CanvasPictureFill& fill, float opacity)
+  {
+    (void)fill;
+    fillPath(path, opacity);
+  }
   // Square corners.
   virtual void drawRect(const TRectF& rect, float opacity) = 0;
   virtual void fillRect(const TRectF& rect, float opacity) = 0;

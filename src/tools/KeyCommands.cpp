@@ -336,6 +336,7 @@ KeyCommand FormKeyDown(const EditContext& ctx, CanvasInput& input, LinePalette& 
   case KeyCommand::EditLineAngle:
   case KeyCommand::EditShapeSize:
   case KeyCommand::OpenRepository:
+  case KeyCommand::PressLeatherSimulator:
     return d.command;
   default:
     // The remaining commands belong to editing parts the editor does not have yet.

@@ -1,6 +1,7 @@
 #pragma once
 // Small builders for test drawings: each returns a new shape built by its outline builder.
 #include "geometry/SKPath.h"
+#include "geometry/ShapeKind.h"
 #include "stitching/PrickingIron.h"
 
 #include <cmath>
@@ -38,6 +39,22 @@ inline std::unique_ptr<TSK_Path> makeBezier(TPointF p0, TPointF c1, TPointF c2, 
 {
   auto s = std::make_unique<TSK_Path>(0, 0xFF000000, 1.0f, TStrokeDash::Solid, id);
   s->drawBezierPath(p0, c1, c2, p3);
+  return s;
+}
+
+// A closed rectangular template (OTHER) over r.
+inline std::unique_ptr<TSK_Path> makeTemplate(TRectF r, int id = 1)
+{
+  auto s = std::make_unique<TSK_Path>(0, 0xFF0000FF, 1.0f, TStrokeDash::Solid, id);
+  s->FShapeType = ShapeKind::Other;
+  TPathData& d = s->Data();
+  d.MoveTo(r.topLeft());
+  d.LineTo({r.Right, r.Top});
+  d.LineTo(r.bottomRight());
+  d.LineTo({r.Left, r.Bottom});
+  d.ClosePath();
+  s->resetBoundary();
+  s->getBoundary(true);
   return s;
 }
 

@@ -1,4 +1,4 @@
-// The built-in table: fifteen languages, 679 keys, 9,637 phrases; 563 keys in every language,
+// The built-in table: fifteen languages, 681 keys, 9,667 phrases; 565 keys in every language,
 // 80 in all but "uk", 36 only in "ja" and "en"; every language's "two-letter-codes" phrase is its
 // own id; phrases are kept byte for byte (blanks at either end, CR LF breaks, non-ASCII); the
 // ten formatted keys carry the same printf placeholders, in the same order, in every language.
@@ -157,11 +157,11 @@ TEST_F(BuiltInPhrasesTest, HoldsFifteenLanguagesAndExactlyThose)
 TEST_F(BuiltInPhrasesTest, PhraseCountsPerLanguageAndInAll)
 {
   const std::pair<const char*, std::size_t> expected[] = {
-      {"ja", 679}, {"en", 679}, {"am", 643}, {"de", 643}, {"es", 643}, {"fr", 643},    {"it", 643}, {"no", 643},
-      {"pl", 643}, {"pb", 643}, {"ro", 643}, {"ru", 643}, {"tr", 643}, {"zh-cn", 643}, {"uk", 563}};
+      {"ja", 681}, {"en", 681}, {"am", 645}, {"de", 645}, {"es", 645}, {"fr", 645},    {"it", 645}, {"no", 645},
+      {"pl", 645}, {"pb", 645}, {"ro", 645}, {"ru", 645}, {"tr", 645}, {"zh-cn", 645}, {"uk", 565}};
   for (const auto& [id, n] : expected) EXPECT_EQ(m_dict->language(id)->size(), n) << id;
-  EXPECT_EQ(m_dict->phraseCount(), 9637u);
-  EXPECT_EQ(builtInPhrases().keys.size(), 679u);
+  EXPECT_EQ(m_dict->phraseCount(), 9667u);
+  EXPECT_EQ(builtInPhrases().keys.size(), 681u);
 }
 
 TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
@@ -178,7 +178,7 @@ TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
       if (lang.tryGetValue(key)) actual.insert(id);
     EXPECT_EQ(actual, expected) << key;
   }
-  EXPECT_EQ(everywhere, 563u);
+  EXPECT_EQ(everywhere, 565u);
 }
 
 TEST_F(BuiltInPhrasesTest, NoPhraseIsEmpty)

@@ -16,6 +16,7 @@
 #include "document/ui/NumberBox.h"
 #include "document/ui/NumberBoxUnits.h"
 #include "geometry/SKPath.h"
+#include "shell/ui/PictureFiles.h"
 #include "shell/ui/TfrmSkiv.h"
 #include "tools/ui/ToolsController.h"
 
@@ -137,19 +138,9 @@ TBackdrop* BackdropController::at(int index) const
 
 std::unique_ptr<TBackdrop> BackdropController::loadPicture(const fs::path& file)
 {
-  std::error_code ec;
-  if (!fs::is_regular_file(fs::status(file, ec)) || fs::file_size(file, ec) > kMaxBackdropFileBytes || ec)
-    return nullptr;
-  QImageReader reader(QString::fromStdString(file.string()));
-  const QSize size = reader.size(); // from the header: nothing decoded yet
-  if (!size.isValid() || uint64_t(size.width()) * uint64_t(size.height()) > kMaxBackdropPixels) return nullptr;
-  reader.setAutoTransform(true);
-  const QImage image = reader.read();
+  const QImage image = readCheckedPicture(file);
   if (image.isNull()) return nullptr;
-  QByteArray png;
-  QBuffer buffer(&png);
-  buffer.open(QIODevice::WriteOnly);
-  if (!image.save(&buffer, "PNG")) return nullptr;
+  const QByteArray png = pngBytes(image);
   auto backdrop = std::make_unique<TBackdrop>();
   if (!backdrop->setPicture(png.toStdString())) return nullptr;
   backdrop->setDPI(kDefaultBackdropDpi);

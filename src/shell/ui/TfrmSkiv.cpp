@@ -15,6 +15,7 @@
 #include "shell/ui/EditController.h"
 #include "shell/ui/MarkingController.h"
 #include "shell/ui/PanelSwitchesController.h"
+#include "shell/ui/LeatherController.h"
 #include "shell/ui/PrintController.h"
 #include "shell/ui/RepositoryController.h"
 #include "shell/ui/StitchCommandsController.h"
@@ -156,6 +157,7 @@ TfrmSkiv::TfrmSkiv(StartupEnvironment environment, std::unique_ptr<WindowPrompts
   m_textPart = &addPart(std::make_unique<TextToolController>(*m_state, *this, *m_canvasPart, *m_toolsPart));
   addPart(std::make_unique<CanvasOverlayController>(*m_state, *this, *m_canvasPart, *m_toolsPart));
   addPart(std::make_unique<PanelSwitchesController>(*this, *m_canvasPart));
+  m_leatherPart = &addPart(std::make_unique<LeatherController>(*this, *m_canvasPart, *m_toolsPart));
   m_toolsPart->setBackdropUndo([this](bool redo) { m_backdropPart->undoBackdrop(redo); });
   connect(m_toolsPart, &ToolsController::pointerOverCanvas, this, [this] { applySideBarPin(); });
   addGeneratorsPart();

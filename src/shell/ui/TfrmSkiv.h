@@ -70,6 +70,7 @@ class TextToolController;
 class StlExportController;
 class SvgDxfController;
 class ToolsController;
+class LeatherController;
 
 class TfrmSkiv : public QMainWindow, public LifecycleHost, public MainWindowFrame {
   Q_OBJECT
@@ -111,6 +112,7 @@ public:
   GeneratorsController& generators() { return *m_generatorsPart; }
   MarkingController& marking() { return *m_markingPart; }
   TextToolController& textTool() { return *m_textPart; }
+  LeatherController& leather() { return *m_leatherPart; }
   DocumentCommands& documents();
   // The automation interface while it listens; null when the settings leave it off or its port
   // was taken.
@@ -267,6 +269,8 @@ public:
   void extractDemoProject() override;
   void loadPartsRepository() override;
   void savePartsRepository() override;
+  void loadCatalogShops() override;
+  void saveShopCatalogs() override;
 
 protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -345,6 +349,7 @@ private:
   TextToolController* m_textPart = nullptr;
   AutomationController* m_automation = nullptr; // a child of the window
   int m_automationPort = 7777;
+  LeatherController* m_leatherPart = nullptr;
 };
 
 // Starts the program's own executable again with "--instance-id <id>".

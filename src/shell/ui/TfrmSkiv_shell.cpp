@@ -14,6 +14,7 @@
 #include "shell/ui/DocumentController.h"
 #include "shell/ui/EditController.h"
 #include "shell/ui/MarkingController.h"
+#include "shell/ui/LeatherController.h"
 #include "shell/ui/RepositoryController.h"
 #include "shell/ui/TfrmFontList.h"
 #include "shell/ui/TfrmSkiv.h"
@@ -205,6 +206,16 @@ void TfrmSkiv::loadPartsRepository()
 void TfrmSkiv::savePartsRepository()
 {
   m_repositoryPart->save();
+}
+
+void TfrmSkiv::loadCatalogShops()
+{
+  m_leatherPart->LoadCatalogShops();
+}
+
+void TfrmSkiv::saveShopCatalogs()
+{
+  m_leatherPart->SaveShopCatalogs();
 }
 
 void TfrmSkiv::reportProblem(const std::string& message)
@@ -419,6 +430,8 @@ void TfrmSkiv::keyPressEvent(QKeyEvent* event)
   case KeyCommand::ToggleDimTextReverse:
   case KeyCommand::ToggleDimTextInside:
     m_markingPart->toggleDimensionOption(command);
+  case KeyCommand::PressLeatherSimulator:
+    m_leatherPart->sbLeatherSimulatorClick();
     break;
   default:
     break;

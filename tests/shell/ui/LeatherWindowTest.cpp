@@ -1,0 +1,298 @@
+// The Leather tab in the window:
+// - a first start shows the starter shop, its brands, and its leathers after "-";
+// - a shop, a brand and a leather (a picture with the cross) are added through their dialogs; a
+//   selected rectangle clicked with the leather is filled with its picture, and after a restart
+//   the catalogue and the fill are still there;
+// - a delete confirmation goes ahead only on Yes; editing "-" does nothing;
+// - an exported shop imports back, and a release that is not newer is refused with its text.
+#include "canvas/CanvasScene.h"
+#include "document/SettingsState.h"
+#include "document/ui/NumberBox.h"
+#include "geometry/ShapeKind.h"
+#include "platform/Guid.h"
+#include "shell/ui/LeatherController.h"
+#include "shell/ui/TfrmCatalogItem.h"
+#include "support/MainWindowFixture.h"
+#include "support/ShapeFactory.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QToolButton>
+#include <deque>
+#include <fstream>
+
+using namespace skivora;
+using namespace skivora::test;
+
+namespace {
+
+struct Script {
+  std::deque<bool> answers;                          // Yes (true) or No to each question
+  std::deque<std::function<bool(QDialog&)>> dialogs; // each fills a dialog; true: OK
+  std::vector<std::string> problems;
+  std::vector<std::string> notices;
+};
+
+class LeatherPrompts : public AgreeingPrompts {
+public:
+  explicit LeatherPrompts(Script& s) : m_s(s) {}
+  bool askYesNo(QWidget*, const QString&) override
+  {
+    if (m_s.answers.empty()) return false;
+    const bool a = m_s.answers.front();
+    m_s.answers.pop_front();
+    return a;
+  }
+  bool showDialog(QDialog& dialog) override
+  {
+    if (m_s.dialogs.empty()) return false;
+    auto fill = std::move(m_s.dialogs.front());
+    m_s.dialogs.pop_front();
+    return fill(dialog);
+  }
+  void showProblem(QWidget*, const QString& text) override { m_s.problems.push_back(text.toStdString()); }
+  void showInformation(QWidget*, const QString& text) override { m_s.notices.push_back(text.toStdString()); }
+
+private:
+  Script& m_s;
+};
+
+Script& script()
+{
+  static Script s;
+  return s;
+}
+
+class LeatherWindowTest : public MainWindowFixture {
+protected:
+  LeatherWindowTest() : MainWindowFixture("leather-window", [] { return std::make_unique<LeatherPrompts>(script()); })
+  {
+  }
+  void SetUp() override
+  {
+    script() = Script{};
+    MainWindowFixture::SetUp();
+  }
+  ui::LeatherController& leather() { return window->leather(); }
+
+  // Restarts the window on the same settings folder.
+  void restart()
+  {
+    const auto folder = window->state().settings.FAppDataPath;
+    window->state().document.MarkModified(false);
+    window.reset();
+    window = std::make_unique<ui::TfrmSkiv>(StartupEnvironment{folder, {}}, std::make_unique<LeatherPrompts>(script()));
+    ASSERT_TRUE(window->FormCreate());
+    window->resize(1280, 800);
+    window->show();
+    QApplication::processEvents();
+  }
+
+  static std::function<bool(QDialog&)> header(const QString& name)
+  {
+    return [name](QDialog& d) {
+      auto& form = dynamic_cast<ui::TfrmCatalogShop&>(d);
+      form.edName->setText(name);
+      form.edURL->setText("https://example.com/" + name);
+      form.memoMemo->setPlainText("memo of " + name);
+      return true;
+    };
+  }
+
+  TSK_Path* rectangleTemplate(TRectF r)
+  {
+    std::unique_ptr<TSK_Path> s = makeTemplate(r, doc().getNextID());
+    s->SetSelected(true);
+    TSK_Path* added = s.get();
+    doc().add(std::move(s), 0);
+    return added;
+  }
+};
+
+} // namespace
+
+TEST_F(LeatherWindowTest, AFirstStartShowsTheStarterShop)
+{
+  ASSERT_EQ(leather().cmbLeatherShop->count(), 1);
+  EXPECT_EQ(leather().cmbLeatherShop->currentText(), "Skivora starter leathers");
+  EXPECT_EQ(leather().cmbLeatherBrand->count(), 3);
+  ASSERT_EQ(leather().lbLeatherItems->count(), 3) << "\"-\" and the two vegetable-tanned leathers";
+  EXPECT_EQ(leather().lbLeatherItems->currentRow(), 0);
+  EXPECT_EQ(leather().itemAt(0)->FName, "-");
+  EXPECT_EQ(leather().itemAt(1)->FName, "Natural veg-tan shoulder");
+  leather().lbLeatherItems->setCurrentRow(1);
+  EXPECT_NE(leather().memoLeatherDescription->toPlainText().indexOf("tools"), -1);
+}
+
+TEST_F(LeatherWindowTest, KeyUPressesTheSimulatorAndShowsTheLeatherTab)
+{
+  EXPECT_FALSE(leather().actExportCatalog->isEnabled());
+  key(Qt::Key_U, "u");
+  EXPECT_TRUE(window->canvas().toolButton(ToolButton::sbLeatherSimulator)->isChecked());
+  EXPECT_TRUE(window->tabRight->isVisible());
+  EXPECT_EQ(window->tabRight->currentWidget(), leather().tabTop_Leather);
+  EXPECT_TRUE(leather().actExportCatalog->isEnabled());
+  key(Qt::Key_A, "a");
+  EXPECT_FALSE(leather().actExportCatalog->isEnabled()) << "any other tool disables the export";
+}
+
+TEST_F(LeatherWindowTest, AddedLeatherFillsARectangleAndSurvivesARestart)
+{
+  // A picture of a ruler photograph stand-in: 300 x 200 pixels of one colour.
+  const auto folder = makeScratchFolder("leather-picture");
+  QImage photo(300, 200, QImage::Format_RGB32);
+  photo.fill(QColor(200, 40, 40));
+  const QString file = QString::fromStdString((folder / "red.png").string());
+  ASSERT_TRUE(photo.save(file));
+
+  script().dialogs.push_back(header("My shop"));
+  leather().sbLeather_addShopClick();
+  ASSERT_EQ(leather().cmbLeatherShop->count(), 2);
+  EXPECT_EQ(leather().cmbLeatherShop->currentText(), "My shop");
+  EXPECT_EQ(leather().lbLeatherItems->count(), 1) << "no brand yet: only \"-\"";
+  leather().sbLeather_addLeatherClick();
+  EXPECT_EQ(script().problems, std::vector<std::string>{"Please make a brand first."});
+
+  script().dialogs.push_back(header("My brand"));
+  leather().sbLeather_addBrandClick();
+  ASSERT_EQ(leather().cmbLeatherBrand->currentText(), "My brand");
+
+  ui::TfrmCatalogItem& item = leather().itemDialog();
+  item.chooseImageFile = [file] { return file; };
+  script().dialogs.push_back([](QDialog& d) {
+    auto& form = dynamic_cast<ui::TfrmCatalogItem&>(d);
+    form.edName->setText("  Red calf ");
+    form.btnCatalogItemImportImageClick();
+    EXPECT_NEAR(form.pictureView().crossLength(), 118.11f, 0.01f) << "10 mm at 300 pixels per inch";
+    EXPECT_EQ(form.pictureView().frame(), TRectF(0, 0, 300, 200)) << "Reset: the picture is below 400 pixels";
+    form.nbCatalogItemDPI->setValue(254);
+    EXPECT_NEAR(form.pictureView().crossLength(), 100.0f, 0.01f);
+    form.Button1Click();
+    return form.PressedButton() == 1;
+  });
+  leather().sbLeather_addLeatherClick();
+  ASSERT_EQ(leather().lbLeatherItems->count(), 2);
+  TSK_Catalog* red = leather().itemAt(1);
+  ASSERT_NE(red, nullptr);
+  EXPECT_EQ(red->FName, "Red calf");
+  EXPECT_EQ(red->FImageDPI, 254.0f);
+  EXPECT_EQ(red->pixelWidth(), 300u);
+
+  TSK_Path* rect = rectangleTemplate({5, 5, 45, 35});
+  leather().listItemLeatherClick(1);
+  EXPECT_EQ(rect->FCatalogGUID, red->FGUID);
+  rect->SetSelected(false);
+  const QImage frame = window->canvas().pbox->renderToImage(600, 500);
+  const QPointF inside = px({25, 20});
+  EXPECT_EQ(QColor(frame.pixel(inside.toPoint())).red(), 200) << "the picture's colour fills the rectangle";
+
+  const std::string guid = red->FGUID;
+  restart();
+  ASSERT_EQ(leather().cmbLeatherShop->count(), 2);
+  leather().cmbLeatherShop->setCurrentIndex(1);
+  ASSERT_EQ(leather().lbLeatherItems->count(), 2);
+  EXPECT_EQ(leather().itemAt(1)->FGUID, guid);
+  EXPECT_EQ(leather().itemAt(1)->pixelHeight(), 200u);
+}
+
+TEST_F(LeatherWindowTest, DeletingGoesAheadOnlyOnYes)
+{
+  const auto catalogs = window->state().settings.FCatalogPath;
+  script().dialogs.push_back(header("Gone"));
+  leather().sbLeather_addShopClick();
+  window->saveShopCatalogs();
+  const TSK_CatalogShop* shop = leather().selectedShop();
+  ASSERT_NE(shop, nullptr);
+  const auto file = catalogs / shop->getFileName();
+  ASSERT_TRUE(std::filesystem::exists(file));
+
+  script().answers = {false};
+  leather().sbLeather_deleteShopClick();
+  EXPECT_EQ(leather().cmbLeatherShop->count(), 2) << "No or Escape: nothing changes";
+  script().answers = {true};
+  leather().sbLeather_deleteShopClick();
+  EXPECT_EQ(leather().cmbLeatherShop->count(), 1);
+  EXPECT_EQ(leather().cmbLeatherShop->currentIndex(), 0) << "the one before is selected";
+  EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+TEST_F(LeatherWindowTest, EditingTheNoLeatherEntryDoesNothing)
+{
+  leather().lbLeatherItems->setCurrentRow(0);
+  script().dialogs.push_back([](QDialog&) {
+    ADD_FAILURE() << "no dialog for \"-\"";
+    return true;
+  });
+  leather().sbLeather_editLeatherClick();
+  EXPECT_EQ(script().dialogs.size(), 1u);
+  EXPECT_EQ(leather().itemAt(0)->FName, "-");
+  EXPECT_EQ(leather().lbLeatherItems->count(), 3);
+}
+
+TEST_F(LeatherWindowTest, AnExportedShopImportsBackAndAnOlderReleaseIsRefused)
+{
+  const auto folder = makeScratchFolder("leather-export");
+  const QString file = QString::fromStdString((folder / "starter").string());
+  QString proposed;
+  leather().chooseExportFile = [&](const QString& name) {
+    proposed = name;
+    return file;
+  };
+  leather().actExportCatalogExecute();
+  EXPECT_TRUE(proposed.startsWith("skivora_catalog_{5C1E7A20-3B6D-4E8F-9A41-0D2C6B7E8F10}_Skivora starter"));
+  ASSERT_TRUE(std::filesystem::exists(folder / "starter.ctlg"));
+
+  leather().chooseImportFile = [&] { return file + ".ctlg"; };
+  leather().actImportCatalogExecute();
+  EXPECT_EQ(script().notices,
+            std::vector<std::string>{"The latest catalog for Skivora starter leathers is already installed."});
+  EXPECT_EQ(leather().cmbLeatherShop->count(), 1);
+
+  script().answers = {true};
+  leather().sbLeather_deleteShopClick();
+  EXPECT_EQ(leather().cmbLeatherShop->count(), 0);
+  leather().actImportCatalogExecute();
+  EXPECT_EQ(leather().cmbLeatherShop->count(), 1);
+  EXPECT_EQ(leather().lbLeatherItems->count(), 3);
+
+  std::ofstream(folder / "bad.ctlg") << "not a catalogue";
+  leather().chooseImportFile = [&] { return QString::fromStdString((folder / "bad.ctlg").string()); };
+  leather().actImportCatalogExecute();
+  EXPECT_EQ(script().problems, std::vector<std::string>{"This file holds no leather catalog."});
+  EXPECT_EQ(leather().cmbLeatherShop->count(), 1);
+}
+
+TEST(CatalogItemDialog, ClosesOnlyByOkOrCancelAndShowsTheTurnedPicture)
+{
+  ui::TfrmCatalogItem d(nullptr);
+  std::vector<std::string> messages;
+  d.showMessage = [&](const QString& m) { messages.push_back(m.toStdString()); };
+  d.resetModalResult();
+  d.setImage({}, 300);
+  d.show();
+  d.Button1Click();
+  d.edName->setText("Calf");
+  d.Button1Click();
+  EXPECT_EQ(messages, (std::vector<std::string>{"Please input the name.", "Leather image is not loaded yet."}));
+  EXPECT_TRUE(d.isVisible());
+  d.close();
+  EXPECT_TRUE(d.isVisible()) << "the close box waits for OK or Cancel";
+
+  QImage picture(300, 200, QImage::Format_RGB32);
+  picture.fill(Qt::darkGreen);
+  d.setImage(picture, 254);
+  EXPECT_NEAR(d.pictureView().crossLength(), 100.0f, 0.01f);
+  d.nbCatalogItemImageRotation->setValue(90);
+  EXPECT_EQ(d.pictureView().picture().size(), QSize(200, 300));
+  d.nbCatalogItemImageRotation->setValue(0);
+  EXPECT_EQ(d.pictureView().picture().size(), QSize(300, 200));
+  d.pictureView().setFrame({-20, 50, 500, 400});
+  EXPECT_EQ(d.croppedPicture().size(), QSize(300, 150)) << "the crop is clipped to the picture";
+
+  d.Button2Click();
+  EXPECT_EQ(d.PressedButton(), 2);
+  EXPECT_FALSE(d.isVisible());
+}
