@@ -1,5 +1,5 @@
 #pragma once
-// The program's built-in archives (parts and demo documents), kept as Base64 text of ZIP
+// The program's built-in archives (parts, demo documents and the starter catalogue), kept as Base64 text of ZIP
 // archives, and their unpacking into the settings folder.
 #include <filesystem>
 #include <string>
@@ -12,6 +12,8 @@ namespace skivora {
 std::string_view BuiltInPartsArchive();
 // The demo archive is kept in two pieces, joined before decoding.
 std::string DemoProjectArchive();
+// The starter leather catalogue: exchange files (".ctlg") in a folder "catalog".
+std::string_view BuiltInCatalogArchive();
 
 // True for a stored name that stays inside the destination: relative, no ".." part, no '\'.
 bool IsSafeArchiveName(std::string_view name);

@@ -53,6 +53,7 @@ bool runStartup(EditorState& state, LifecycleHost& host, const StartupEnvironmen
   if (!fonts.select(state.settings.FOptions.DefaultFont) && !fonts.items.empty()) fonts.selected = 0;
   host.showSettings();
 
+  host.loadCatalogShops();
   state.CreateDocument();
   host.createCodeMadeObjects();
 
@@ -101,6 +102,11 @@ void runShutdown(EditorState& state, LifecycleHost& host)
   // Like the settings, the repository and the irons are not written for a user who refused the
   // terms.
   if (!termsAccepted) return;
+  try {
+    host.saveShopCatalogs();
+  } catch (const std::exception& e) {
+    host.reportProblem(e.what());
+  }
   try {
     host.savePartsRepository();
   } catch (const std::exception& e) {

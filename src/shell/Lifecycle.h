@@ -49,6 +49,10 @@ public:
   // writes them at shut-down.
   virtual void loadPartsRepository() {}
   virtual void savePartsRepository() {}
+  // Reads the leather catalogue (before the document is made), and writes the shops changed in
+  // this run at shut-down, after the settings.
+  virtual void loadCatalogShops() {}
+  virtual void saveShopCatalogs() {}
   // Layer list and hint panels once the document is in place.
   virtual void finishStartup() {}
   // The demo document when the settings ask for it, else the document's default print page.
@@ -76,8 +80,8 @@ struct StartupEnvironment {
 bool runStartup(EditorState& state, LifecycleHost& host, const StartupEnvironment& env);
 
 // Shut-down up to freeing the model: the automation server stops, the window hides, and the
-// settings and then the pricking irons are written (neither when the terms of use were refused).
-// Failures to write are reported, never thrown.
+// settings, the leather catalogue, the parts repository and then the pricking irons are written (neither when the terms
+// of use were refused). Failures to write are reported, never thrown.
 void runShutdown(EditorState& state, LifecycleHost& host);
 
 // Start-up's pricking irons before the settings are read: the iron file, else the full built-in

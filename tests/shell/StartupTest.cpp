@@ -73,6 +73,8 @@ public:
   void finishStartup() override { calls.push_back("finishStartup"); }
   void startAutomationServer() override { calls.push_back("startServer"); }
   void hideWindow() override { calls.push_back("hide"); }
+  void loadCatalogShops() override { calls.push_back("loadCatalogShops"); }
+  void saveShopCatalogs() override { calls.push_back("saveShopCatalogs"); }
   void storeSettings() override { calls.push_back("storeSettings"); }
   void reportProblem(const std::string& m) override { calls.push_back("problem:" + m); }
 
@@ -254,10 +256,11 @@ TEST(Startup, FirstStartCreatesFoldersShowsTermsAndWritesSettingsAfterAcceptance
   ASSERT_NE(state.document.PathList, nullptr);
   EXPECT_FALSE(state.document.PathList->FIsChanged);
 
-  const std::vector<std::string> expected = {
-      "prepareControls",     "fillLanguageList",      "caption:",        "selectStartTool",
-      "language:en",         "createCodeMadeObjects", "recoverAutoSave", "firstSnapshot",
-      "license:en:required", "extractDemo",           "readMe:en",       "finishStartup"};
+  const std::vector<std::string> expected = {"prepareControls",       "fillLanguageList", "caption:",
+                                             "selectStartTool",       "language:en",      "loadCatalogShops",
+                                             "createCodeMadeObjects", "recoverAutoSave",  "firstSnapshot",
+                                             "license:en:required",   "extractDemo",      "readMe:en",
+                                             "finishStartup"};
   EXPECT_EQ(host.calls, expected);
   EXPECT_EQ(state.settings.FOptions.LastLicenseVer, "20240908");
   EXPECT_EQ(state.settings.FSettingsControls.cmbFontNames.items, host.fonts);
@@ -265,6 +268,7 @@ TEST(Startup, FirstStartCreatesFoldersShowsTermsAndWritesSettingsAfterAcceptance
   EXPECT_EQ(state.settings.FSettingsControls.cmbFontNames.selectedName(), "Liberation Sans");
 
   runShutdown(state, host);
+  EXPECT_TRUE(host.called("saveShopCatalogs"));
   const std::string text = readFile(folder / "sk_options.ini");
   EXPECT_EQ(text.rfind("[Version]\nAppVersion=3.7.5\n", 0), 0u);
 
@@ -290,6 +294,7 @@ TEST(Startup, RefusedTermsEndStartupAndWriteNothing)
   EXPECT_FALSE(host.called("finishStartup"));
   EXPECT_FALSE(host.called("readMe:en"));
   runShutdown(state, host);
+  EXPECT_FALSE(host.called("saveShopCatalogs"));
   EXPECT_FALSE(std::filesystem::exists(folder / "sk_options.ini"));
   EXPECT_FALSE(std::filesystem::exists(folder / "prickingirons.skcp"));
 }

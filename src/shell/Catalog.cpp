@@ -1,0 +1,319 @@
+#include "shell/Catalog.h"
+
+#include "document/Backdrop.h"
+#include "platform/Base64.h"
+#include "platform/Guid.h"
+#include "platform/NumberText.h"
+#include "platform/ZipArchive.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace skivora {
+
+namespace {
+
+constexpr const char* kEntryName = "image.bmp";
+// The archive entry's time: the same picture always gives the same text.
+constexpr std::time_t kEntryTime = 315532800;
+
+// A required value as text: a string, or a number's text. Nullopt when the key is missing.
+std::optional<std::string> requiredText(JsonNode jo, std::string_view key)
+{
+  const JsonNode v = jo.find(key);
+  if (!v) return std::nullopt;
+  if (v.isString()) return std::string(v.string());
+  if (v.isNumber()) return v.text();
+  return std::string();
+}
+
+// A stored single: a number or a number text with '.'; nullopt for anything else.
+std::optional<float> storedFloat(JsonNode v)
+{
+  std::optional<double> d;
+  if (v.isNumber())
+    d = v.number();
+  else if (v.isString())
+    d = parseNumber(v.string());
+  if (!d || !std::isfinite(*d) || std::fabs(*d) > 1e15) return std::nullopt;
+  return float(*d);
+}
+
+// Name, GUID, URL and memo of a brand or shop; false when one is missing or the GUID is no GUID.
+template <typename T> bool loadHeader(T& target, JsonNode jo)
+{
+  const auto name = requiredText(jo, "Name");
+  const auto guid = requiredText(jo, "GUID");
+  const auto url = requiredText(jo, "URL");
+  const auto memo = requiredText(jo, "Memo");
+  if (!name || !guid || !url || !memo) return false;
+  std::string normal = NormalizeGuid(*guid);
+  if (normal.empty()) return false;
+  target.FName = *name;
+  target.FGUID = std::move(normal);
+  target.FURL = *url;
+  target.FMemo = *memo;
+  return true;
+}
+
+template <typename T> JsonValue headerJson(const T& source)
+{
+  JsonValue jo = JsonValue::object();
+  jo["Name"] = source.FName;
+  jo["GUID"] = source.FGUID;
+  jo["URL"] = source.FURL;
+  jo["Memo"] = source.FMemo;
+  return jo;
+}
+
+template <typename List, typename T> int indexIn(const List& list, const T* entry)
+{
+  for (size_t i = 0; i < list.size(); ++i)
+    if (list[i].get() == entry) return int(i);
+  return -1;
+}
+
+template <typename List, typename T> auto takeFrom(List& list, const T* entry)
+{
+  typename List::value_type out;
+  const int i = indexIn(list, entry);
+  if (i >= 0) {
+    out = std::move(list[size_t(i)]);
+    list.erase(list.begin() + i);
+  }
+  return out;
+}
+
+} // namespace
+
+TSK_Catalog::TSK_Catalog() : FGUID(NewGuidString()) {}
+
+TSK_Catalog::TSK_Catalog(std::string guid) : FGUID(std::move(guid)) {}
+
+bool TSK_Catalog::setPicture(std::string png)
+{
+  const auto size = PngPixelSize(png);
+  m_zipbmp.clear();
+  ++m_revision;
+  if (!size || uint64_t(size->first) * size->second > kMaxBackdropPixels || png.size() > kMaxBackdropEntryBytes) {
+    clearPicture();
+    return false;
+  }
+  m_png = std::move(png);
+  m_pixelWidth = size->first;
+  m_pixelHeight = size->second;
+  return true;
+}
+
+void TSK_Catalog::clearPicture()
+{
+  m_png.clear();
+  m_pixelWidth = m_pixelHeight = 0;
+  m_zipbmp.clear();
+  ++m_revision;
+}
+
+std::string TSK_Catalog::convertBitmapToBase64Zip() const
+{
+  if (!hasPicture()) return {};
+  return Base64Encode(WriteZip({{kEntryName, m_png, kEntryTime}}), 76);
+}
+
+bool TSK_Catalog::decodeZippedBitmap(std::string_view text)
+{
+  clearPicture();
+  try {
+    std::optional<std::string> bytes = Base64Decode(text);
+    if (!bytes) return false;
+    const ZipReader zip(std::move(*bytes));
+    if (zip.entries().size() != 1) return false;
+    return setPicture(zip.read(0, kMaxBackdropEntryBytes));
+  } catch (const ZipError&) {
+    return false;
+  }
+}
+
+JsonValue TSK_Catalog::ToJson()
+{
+  if (m_zipbmp.empty() && hasPicture()) m_zipbmp = convertBitmapToBase64Zip();
+  JsonValue jo = JsonValue::object();
+  jo["Name"] = FName;
+  jo["GUID"] = FGUID;
+  jo["Category"] = FCategory;
+  jo["UnitPrice"] = formatNumber(FUnitPrice);
+  jo["UnitStr"] = FUnitStr;
+  jo["URL"] = FURL;
+  jo["Memo"] = FMemo;
+  if (!m_zipbmp.empty()) jo["zipbmp"] = m_zipbmp;
+  jo["dpi"] = formatNumber(FImageDPI);
+  return jo;
+}
+
+bool TSK_Catalog::loadJson(JsonNode jo)
+{
+  if (!jo.isObject()) return false;
+  std::optional<std::string> values[7];
+  const char* keys[7] = {"Name", "GUID", "Category", "UnitPrice", "UnitStr", "URL", "Memo"};
+  for (int i = 0; i < 7; ++i) {
+    values[i] = requiredText(jo, keys[i]);
+    if (!values[i]) return false;
+  }
+  std::string guid = NormalizeGuid(*values[1]);
+  if (guid.empty()) return false;
+  FName = *values[0];
+  FGUID = std::move(guid);
+  FCategory = *values[2];
+  FUnitPrice = storedFloat(jo.find("UnitPrice")).value_or(0.0f);
+  FUnitStr = *values[4];
+  FURL = *values[5];
+  FMemo = *values[6];
+  const float dpi = storedFloat(jo.find("dpi")).value_or(0.0f);
+  FImageDPI = dpi == 0.0f ? kDefaultCatalogDpi : dpi;
+  if (const JsonNode zip = jo.find("zipbmp"); zip.isString() && !zip.string().empty()) {
+    decodeZippedBitmap(zip.string());
+    m_zipbmp = std::string(zip.string());
+  } else {
+    clearPicture();
+  }
+  return true;
+}
+
+TSK_CatalogGroup::TSK_CatalogGroup() : FGUID(NewGuidString()) {}
+
+JsonValue TSK_CatalogGroup::ToJson()
+{
+  JsonValue jo = headerJson(*this);
+  JsonValue items = JsonValue::array();
+  for (auto& item : Items) items.push_back(item->ToJson());
+  jo["Items"] = std::move(items);
+  return jo;
+}
+
+bool TSK_CatalogGroup::loadJson(JsonNode jo)
+{
+  if (!jo.isObject() || !loadHeader(*this, jo)) return false;
+  if (const JsonNode items = jo.find("Items"); items.isArray()) {
+    for (const JsonNode element : items.elements()) {
+      auto item = std::make_unique<TSK_Catalog>();
+      if (item->loadJson(element)) Items.push_back(std::move(item));
+    }
+  }
+  return true;
+}
+
+int TSK_CatalogGroup::indexOf(const TSK_Catalog* item) const
+{
+  return indexIn(Items, item);
+}
+
+std::unique_ptr<TSK_Catalog> TSK_CatalogGroup::take(const TSK_Catalog* item)
+{
+  return takeFrom(Items, item);
+}
+
+TSK_CatalogShop::TSK_CatalogShop() : FGUID(NewGuidString()) {}
+
+JsonValue TSK_CatalogShop::ToJson()
+{
+  JsonValue jo = headerJson(*this);
+  jo["Version"] = FVersion;
+  JsonValue brands = JsonValue::array();
+  for (auto& brand : Brands) brands.push_back(brand->ToJson());
+  jo["Items"] = std::move(brands);
+  return jo;
+}
+
+bool TSK_CatalogShop::loadJson(JsonNode jo)
+{
+  if (!jo.isObject() || !loadHeader(*this, jo)) return false;
+  if (const JsonNode v = jo.find("Version")) {
+    if (v.isInteger() && v.integer() >= INT32_MIN && v.integer() <= INT32_MAX)
+      FVersion = int32_t(v.integer());
+    else if (v.isString())
+      FVersion = parseInt32(v.string()).value_or(0);
+  }
+  if (const JsonNode brands = jo.find("Items"); brands.isArray()) {
+    for (const JsonNode element : brands.elements()) {
+      auto brand = std::make_unique<TSK_CatalogGroup>();
+      if (brand->loadJson(element)) Brands.push_back(std::move(brand));
+    }
+  }
+  return true;
+}
+
+std::string TSK_CatalogShop::getFileName() const
+{
+  return "catalog_shop_" + FGUID + ".json";
+}
+
+int TSK_CatalogShop::indexOf(const TSK_CatalogGroup* brand) const
+{
+  return indexIn(Brands, brand);
+}
+
+std::unique_ptr<TSK_CatalogGroup> TSK_CatalogShop::take(const TSK_CatalogGroup* brand)
+{
+  return takeFrom(Brands, brand);
+}
+
+TSK_CatalogShop& TSK_CatalogDict::addShop(std::unique_ptr<TSK_CatalogShop> shop)
+{
+  TSK_CatalogShop& added = *shop;
+  FShops.push_back(std::move(shop));
+  reindex();
+  return added;
+}
+
+void TSK_CatalogDict::reindex()
+{
+  m_items.clear();
+  for (const auto& shop : FShops)
+    for (const auto& brand : shop->Brands)
+      for (const auto& item : brand->Items) m_items.try_emplace(item->FGUID, item.get());
+}
+
+std::unique_ptr<TSK_CatalogShop> TSK_CatalogDict::deleteShop(const TSK_CatalogShop* shop)
+{
+  auto out = takeFrom(FShops, shop);
+  reindex();
+  return out;
+}
+
+void TSK_CatalogDict::moveShop(const TSK_CatalogShop* shop, size_t index)
+{
+  auto taken = takeFrom(FShops, shop);
+  if (!taken) return;
+  FShops.insert(FShops.begin() + std::ptrdiff_t(std::min(index, FShops.size())), std::move(taken));
+  reindex();
+}
+
+TSK_Catalog* TSK_CatalogDict::findCatalogItem(std::string_view guid) const
+{
+  const auto it = m_items.find(std::string(guid));
+  return it == m_items.end() ? nullptr : it->second;
+}
+
+TSK_CatalogShop* TSK_CatalogDict::findShopByCatalogItem(const TSK_Catalog* item) const
+{
+  for (const auto& shop : FShops)
+    for (const auto& brand : shop->Brands)
+      if (brand->indexOf(item) >= 0) return shop.get();
+  return nullptr;
+}
+
+TSK_CatalogShop* TSK_CatalogDict::findShopByGUID(std::string_view guid) const
+{
+  for (const auto& shop : FShops)
+    if (shop->FGUID == guid) return shop.get();
+  return nullptr;
+}
+
+TSK_CatalogShop* TSK_CatalogDict::findShopByGroup(const TSK_CatalogGroup* brand) const
+{
+  for (const auto& shop : FShops)
+    if (shop->indexOf(brand) >= 0) return shop.get();
+  return nullptr;
+}
+
+} // namespace skivora

@@ -1,0 +1,64 @@
+#pragma once
+// The catalogue's files: one JSON file per shop in the catalogs folder with "shop_index.txt"
+// giving their order, the older single file "catalog_shops.json" read as a fallback, and the
+// exchange file (".ctlg") that carries one shop between users and from the maker's server.
+#include "shell/Catalog.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace skivora {
+
+inline constexpr const char* kShopIndexFileName = "shop_index.txt";
+inline constexpr const char* kOlderCatalogFileName = "catalog_shops.json";
+
+// Start-up: the shop files of catalogFolder, else the older single file of the settings folder,
+// whose shops are then marked modified so that shut-down writes them as shop files. True when
+// any shop was read.
+bool LoadCatalogShops(TSK_CatalogDict& dict, const std::filesystem::path& catalogFolder,
+                      const std::filesystem::path& settingsFolder);
+
+// True when a catalogue was ever kept here: a shop file or the index in the catalogs folder, or
+// the older single file in the settings folder. A start without one installs the starter shop.
+bool CatalogFilesExist(const std::filesystem::path& catalogFolder, const std::filesystem::path& settingsFolder);
+
+// Installs every exchange file (".ctlg") of a Base64 ZIP archive like an import; returns how many
+// shops were installed. A damaged archive installs nothing.
+int InstallCatalogArchive(TSK_CatalogDict& dict, std::string_view base64);
+
+// The bytes of one shop's file as saveShops writes it.
+std::string CatalogShopFileBytes(TSK_CatalogShop& shop, std::string_view versionText);
+
+// The exchange file of one shop: {"meta": {...}, "shop": shop}.
+std::string CatalogExchangeBytes(TSK_CatalogShop& shop, std::string_view versionText);
+// The name the export proposes: "skivora_catalog_" + braced GUID + "_" + shop name.
+std::string CatalogExportFileName(const TSK_CatalogShop& shop);
+
+// An exchange text read into a shop; null when the text is not JSON or has no "shop" object that
+// reads (its "meta" is not looked at).
+std::unique_ptr<TSK_CatalogShop> ParseCatalogExchange(std::string_view text);
+
+struct CatalogImportResult {
+  enum class Status {
+    Installed,        // the shop is listed, marked modified; an older copy was taken out
+    AlreadyInstalled, // a copy of this or a later release is installed; nothing changed
+    NotACatalog,      // the text is not JSON or holds no shop; nothing changed
+  };
+  Status status = Status::NotACatalog;
+  TSK_CatalogShop* shop = nullptr; // the installed shop
+  std::string shopName;            // the shop's name (for the refusal's text)
+};
+
+// "The latest catalog for <name> is already installed."
+std::string CatalogAlreadyInstalledText(std::string_view shopName);
+
+// Installs a shop: an installed shop with the same GUID whose Version is above 0 and not below
+// the new one's stays and the new one is dropped; otherwise the installed one (if any) is taken
+// out and freed, and the new one appended. Its file name is the old one's, as the GUID is.
+CatalogImportResult InstallCatalogShop(TSK_CatalogDict& dict, std::unique_ptr<TSK_CatalogShop> shop);
+// ParseCatalogExchange, then InstallCatalogShop.
+CatalogImportResult ImportCatalogShopJson(TSK_CatalogDict& dict, std::string_view text);
+
+} // namespace skivora

@@ -1,0 +1,394 @@
+// The leather catalogue and its files:
+// - items, brands and shops write their keys in a fixed order, prices and resolutions as float
+//   text, pictures as "zipbmp" only when there is one;
+// - an object missing a required key, or with a GUID that is no GUID, is skipped and the rest load;
+// - shop files load in the index's order, then the unlisted ones; index lines naming a path are
+//   skipped; the older single file is the fallback and is written as shop files at exit;
+// - an import refuses a release that is not newer than an installed downloaded one, always
+//   replaces the user's own (Version 0), and changes nothing for a text that holds no shop.
+#include "shell/Catalog.h"
+
+#include "platform/Base64.h"
+#include "platform/Guid.h"
+#include "platform/Json.h"
+#include "platform/ZipArchive.h"
+#include "shell/CatalogFiles.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+namespace skivora {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kGuidA = "{11111111-1111-4111-8111-111111111111}";
+constexpr const char* kGuidB = "{22222222-2222-4222-8222-222222222222}";
+constexpr const char* kGuidC = "{33333333-3333-4333-8333-333333333333}";
+constexpr const char* kItemGuid = "{AAAAAAAA-0000-4000-8000-000000000001}";
+
+// The first bytes of a PNG of the given size: all the model looks at.
+std::string pngHeader(uint32_t w, uint32_t h)
+{
+  std::string b = "\x89PNG\r\n\x1a\n";
+  b += std::string("\0\0\0\x0dIHDR", 8);
+  for (uint32_t v : {w, h})
+    for (int shift = 24; shift >= 0; shift -= 8) b += char((v >> shift) & 0xFF);
+  b += std::string(5, '\0');
+  return b;
+}
+
+JsonValue itemJson(const std::string& name, const std::string& guid)
+{
+  return JsonValue{{"Name", name}, {"GUID", guid}, {"Category", "Leather"}, {"UnitPrice", "0.0"}, {"UnitStr", ""},
+                   {"URL", ""},    {"Memo", ""}};
+}
+
+JsonValue shopJson(const std::string& name, const std::string& guid, int version, JsonValue brands)
+{
+  return JsonValue{{"Name", name}, {"GUID", guid}, {"URL", ""}, {"Memo", ""}, {"Version", version}, {"Items", brands}};
+}
+
+JsonValue brandJson(const std::string& name, JsonValue items)
+{
+  return JsonValue{{"Name", name}, {"GUID", NewGuidString()}, {"URL", ""}, {"Memo", ""}, {"Items", items}};
+}
+
+void writeShopFile(const fs::path& file, const std::vector<JsonValue>& shops)
+{
+  JsonValue root{{"meta", {{"file_type", "Skivora_CatalogShops"}, {"version", "3.7.5"}}}, {"Shops", shops}};
+  test::writeFileBytes(file, jsonFileBytes(root));
+}
+
+std::vector<std::string> shopNames(const TSK_CatalogDict& dict)
+{
+  std::vector<std::string> names;
+  for (const auto& shop : dict.shops()) names.push_back(shop->FName);
+  return names;
+}
+
+std::string exchangeText(const std::string& name, const std::string& guid, int version)
+{
+  const JsonValue root{{"meta", {{"file_type", "Skivora_Catalog_Data"}, {"version", "3.7.5"}}},
+                       {"shop", shopJson(name, guid, version, JsonValue::array({brandJson("b", JsonValue::array())}))}};
+  return writeJsonText(root);
+}
+
+TEST(CatalogItem, WritesItsKeysInOrderWithFloatTexts)
+{
+  TSK_Catalog item(kItemGuid);
+  item.FName = "Veg-tan";
+  item.FCategory = "Leather";
+  item.FUnitPrice = 1500.0f;
+  item.FUnitStr = "dm2";
+  EXPECT_EQ(writeJsonText(item.ToJson()),
+            R"({"Name":"Veg-tan","GUID":"{AAAAAAAA-0000-4000-8000-000000000001}","Category":"Leather",)"
+            R"("UnitPrice":"1500.0","UnitStr":"dm2","URL":"","Memo":"","dpi":"300.0"})")
+      << "no picture: no \"zipbmp\"";
+  item.FUnitPrice = 0.0f;
+  item.FImageDPI = 254.5f;
+  const JsonValue j = item.ToJson();
+  EXPECT_EQ(j["UnitPrice"], "0.0");
+  EXPECT_EQ(j["dpi"], "254.5");
+}
+
+TEST(CatalogItem, APictureIsAZippedPngNamedImageBmpAndReadsBack)
+{
+  TSK_Catalog item(kItemGuid);
+  ASSERT_TRUE(item.setPicture(pngHeader(600, 300)));
+  const JsonValue j = item.ToJson();
+  const std::vector<std::string> keys = {"Name", "GUID", "Category", "UnitPrice", "UnitStr",
+                                         "URL",  "Memo", "zipbmp",   "dpi"};
+  std::vector<std::string> written;
+  for (auto it = j.begin(); it != j.end(); ++it) written.push_back(it.key());
+  EXPECT_EQ(written, keys);
+  const ZipReader zip(*Base64Decode(j["zipbmp"].get<std::string>()));
+  ASSERT_EQ(zip.entries().size(), 1u);
+  EXPECT_EQ(zip.entries()[0].name, "image.bmp");
+
+  TSK_Catalog read;
+  const JsonDocument doc = JsonDocument::fromValue(j);
+  ASSERT_TRUE(read.loadJson(doc.root()));
+  EXPECT_EQ(read.FGUID, kItemGuid);
+  EXPECT_EQ(read.pixelWidth(), 600u);
+  EXPECT_EQ(read.pixelHeight(), 300u);
+
+  // Any single entry name is taken.
+  TSK_Catalog other;
+  EXPECT_TRUE(other.decodeZippedBitmap(Base64Encode(WriteZip({{"leather.png", pngHeader(4, 5), 315532800}}), 76)));
+  EXPECT_EQ(other.pixelHeight(), 5u);
+}
+
+TEST(CatalogItem, KeepsAPictureTextItCannotShowUntilThePictureChanges)
+{
+  const std::string twoEntries =
+      Base64Encode(WriteZip({{"a", pngHeader(2, 2), 315532800}, {"b", pngHeader(2, 2), 315532800}}), 76);
+  JsonValue j = itemJson("odd", kItemGuid);
+  j["zipbmp"] = twoEntries;
+  TSK_Catalog item;
+  const JsonDocument doc = JsonDocument::fromValue(j);
+  ASSERT_TRUE(item.loadJson(doc.root()));
+  EXPECT_FALSE(item.hasPicture());
+  EXPECT_EQ(item.ToJson()["zipbmp"], twoEntries);
+  ASSERT_TRUE(item.setPicture(pngHeader(3, 3)));
+  EXPECT_NE(item.ToJson()["zipbmp"], twoEntries);
+}
+
+TEST(CatalogItem, ResolutionMissingOrZeroIsThreeHundredAndTheGuidIsRead)
+{
+  struct Case {
+    JsonValue dpi;
+    float expected;
+  };
+  const std::vector<Case> cases = {{nullptr, 300.0f}, {"0", 300.0f}, {"0.0", 300.0f}, {"254", 254.0f}, {"-1", -1.0f}};
+  for (size_t i = 0; i < cases.size(); ++i) {
+    JsonValue j = itemJson("x", "{aaaaaaaa-0000-4000-8000-000000000001}");
+    if (!cases[i].dpi.is_null()) j["dpi"] = cases[i].dpi;
+    TSK_Catalog item;
+    const JsonDocument doc = JsonDocument::fromValue(j);
+    ASSERT_TRUE(item.loadJson(doc.root())) << i;
+    EXPECT_EQ(item.FImageDPI, cases[i].expected) << i;
+    EXPECT_EQ(item.FGUID, kItemGuid) << "upper case";
+  }
+}
+
+TEST(CatalogItem, AnItemMissingARequiredKeyOrWithABadGuidIsRefused)
+{
+  for (const char* key : {"Name", "GUID", "Category", "UnitPrice", "UnitStr", "URL", "Memo"}) {
+    JsonValue j = itemJson("x", kItemGuid);
+    j.erase(key);
+    TSK_Catalog item;
+    const JsonDocument doc = JsonDocument::fromValue(j);
+    EXPECT_FALSE(item.loadJson(doc.root())) << key;
+  }
+  for (const char* guid :
+       {"", "AAAAAAAA-0000-4000-8000-000000000001", "{../../x}", "{AAAAAAAA-0000-4000-8000-00000000000G}"}) {
+    TSK_Catalog item;
+    const JsonDocument doc = JsonDocument::fromValue(itemJson("x", guid));
+    EXPECT_FALSE(item.loadJson(doc.root())) << guid;
+  }
+}
+
+TEST(CatalogShop, WritesBrandsAndItemsInOrderWithTheVersionAsANumber)
+{
+  TSK_CatalogShop shop;
+  shop.FGUID = kGuidA;
+  shop.FName = "S";
+  shop.FVersion = 3;
+  auto brand = std::make_unique<TSK_CatalogGroup>();
+  brand->FGUID = kGuidB;
+  brand->FName = "B";
+  brand->Items.push_back(std::make_unique<TSK_Catalog>(kItemGuid));
+  shop.Brands.push_back(std::move(brand));
+  const std::string text = writeJsonText(shop.ToJson());
+  EXPECT_TRUE(text.starts_with(
+      R"({"Name":"S","GUID":"{11111111-1111-4111-8111-111111111111}","URL":"","Memo":"","Version":3,"Items":[{"N)"))
+      << text;
+  EXPECT_NE(text.find(R"("Memo":"","Items":[{"Name":"","GUID":"{AAAAAAAA)"), std::string::npos);
+  EXPECT_EQ(shop.getFileName(), "catalog_shop_{11111111-1111-4111-8111-111111111111}.json");
+  EXPECT_EQ(CatalogExportFileName(shop), "skivora_catalog_{11111111-1111-4111-8111-111111111111}_S");
+}
+
+TEST(CatalogFiles, AShopFileWithOneBadItemLoadsTheOthers)
+{
+  const fs::path folder = test::makeScratchFolder("catalog-bad-item");
+  JsonValue bad = itemJson("bad", NewGuidString());
+  bad.erase("Memo");
+  JsonValue badBrand = brandJson("no url", JsonValue::array({itemJson("lost", NewGuidString())}));
+  badBrand.erase("URL");
+  JsonValue badShop = shopJson("no guid", kGuidC, 0, JsonValue::array());
+  badShop.erase("GUID");
+  writeShopFile(folder / "catalog_shop_x.json",
+                {shopJson("A", kGuidA, 0,
+                          JsonValue::array({brandJson("b", JsonValue::array({itemJson("one", NewGuidString()), bad,
+                                                                             itemJson("two", NewGuidString())})),
+                                            badBrand})),
+                 badShop});
+  TSK_CatalogDict dict;
+  ASSERT_TRUE(dict.loadShops(folder));
+  ASSERT_EQ(shopNames(dict), std::vector<std::string>{"A"});
+  const TSK_CatalogShop& shop = *dict.shops()[0];
+  ASSERT_EQ(shop.Brands.size(), 1u);
+  ASSERT_EQ(shop.Brands[0]->Items.size(), 2u);
+  EXPECT_EQ(shop.Brands[0]->Items[1]->FName, "two");
+}
+
+TEST(CatalogFiles, ShopsLoadInTheIndexOrderThenTheUnlistedOnes)
+{
+  const fs::path folder = test::makeScratchFolder("catalog-order");
+  const auto file = [](const char* guid) { return std::string("catalog_shop_") + guid + ".json"; };
+  writeShopFile(folder / file(kGuidA), {shopJson("A", kGuidA, 0, JsonValue::array())});
+  writeShopFile(folder / file(kGuidB), {shopJson("B", kGuidB, 0, JsonValue::array())});
+  writeShopFile(folder / file(kGuidC), {shopJson("C", kGuidC, 0, JsonValue::array())});
+  fs::create_directories(folder / "sub");
+  writeShopFile(folder / "sub" / "catalog_shop_e.json", {shopJson("E", NewGuidString(), 0, JsonValue::array())});
+  writeShopFile(folder.parent_path() / "catalog_shop_up.json",
+                {shopJson("Up", NewGuidString(), 0, JsonValue::array())});
+  test::writeFileBytes(folder / "shop_index.txt", "\xEF\xBB\xBF" + file(kGuidB) + "\r\nmissing.json\r\n" +
+                                                      "sub/catalog_shop_e.json\r\n../catalog_shop_up.json\r\n" +
+                                                      file(kGuidA) + "\r\n" + file(kGuidB) + "\r\n");
+  TSK_CatalogDict dict;
+  ASSERT_TRUE(dict.loadShops(folder));
+  EXPECT_EQ(shopNames(dict), (std::vector<std::string>{"B", "A", "C"}));
+}
+
+TEST(CatalogFiles, TheFirstItemOfAGuidIsTheOneFound)
+{
+  TSK_CatalogDict dict;
+  for (const char* name : {"first", "second"}) {
+    auto shop = std::make_unique<TSK_CatalogShop>();
+    auto brand = std::make_unique<TSK_CatalogGroup>();
+    auto item = std::make_unique<TSK_Catalog>(kItemGuid);
+    item->FName = name;
+    brand->Items.push_back(std::move(item));
+    shop->Brands.push_back(std::move(brand));
+    dict.addShop(std::move(shop));
+  }
+  ASSERT_NE(dict.findCatalogItem(kItemGuid), nullptr);
+  EXPECT_EQ(dict.findCatalogItem(kItemGuid)->FName, "first");
+  EXPECT_EQ(dict.findShopByCatalogItem(dict.findCatalogItem(kItemGuid)), dict.shops()[0].get());
+  dict.deleteShop(dict.shops()[0].get());
+  EXPECT_EQ(dict.findCatalogItem(kItemGuid)->FName, "second") << "the other copy is found once the first is gone";
+}
+
+TEST(CatalogFiles, TheOlderSingleFileIsWrittenAsShopFilesWithAnIndex)
+{
+  const fs::path settings = test::makeScratchFolder("catalog-older");
+  const fs::path catalogs = settings / "catalogs";
+  fs::create_directories(catalogs);
+  writeShopFile(
+      settings / "catalog_shops.json",
+      {shopJson("A", kGuidA, 0, JsonValue::array({brandJson("b", JsonValue::array({itemJson("i", kItemGuid)}))})),
+       shopJson("B", kGuidB, 0, JsonValue::array())});
+  TSK_CatalogDict dict;
+  ASSERT_TRUE(LoadCatalogShops(dict, catalogs, settings));
+  EXPECT_EQ(shopNames(dict), (std::vector<std::string>{"A", "B"}));
+  dict.saveShops(catalogs, "3.7.5");
+
+  const std::string a = std::string("catalog_shop_") + kGuidA + ".json";
+  const std::string b = std::string("catalog_shop_") + kGuidB + ".json";
+  EXPECT_EQ(test::readFileBytes(catalogs / "shop_index.txt"), "\xEF\xBB\xBF" + a + "\r\n" + b + "\r\n");
+  const std::string bytes = test::readFileBytes(catalogs / a);
+  EXPECT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF");
+  EXPECT_TRUE(
+      bytes.substr(3).starts_with(R"({"meta":{"file_type":"Skivora_CatalogShops","version":"3.7.5"},"Shops":[)"));
+  EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
+
+  TSK_CatalogDict again;
+  ASSERT_TRUE(LoadCatalogShops(again, catalogs, settings));
+  EXPECT_EQ(shopNames(again), (std::vector<std::string>{"A", "B"}));
+  EXPECT_FALSE(again.shops()[0]->FIsModified) << "read from shop files, nothing to write";
+  ASSERT_NE(again.findCatalogItem(kItemGuid), nullptr);
+}
+
+TEST(CatalogFiles, OnlyModifiedShopsAreWrittenAndAMovedItemKeepsItsPlace)
+{
+  const fs::path folder = test::makeScratchFolder("catalog-save");
+  TSK_CatalogDict dict;
+  auto shop = std::make_unique<TSK_CatalogShop>();
+  shop->FName = "S";
+  auto brand = std::make_unique<TSK_CatalogGroup>();
+  for (const char* name : {"one", "two", "three"}) {
+    auto item = std::make_unique<TSK_Catalog>();
+    item->FName = name;
+    brand->Items.push_back(std::move(item));
+  }
+  shop->Brands.push_back(std::move(brand));
+  TSK_CatalogShop& s = dict.addShop(std::move(shop));
+  dict.saveShops(folder, "3.7.5");
+  EXPECT_FALSE(fs::exists(folder / s.getFileName())) << "not modified: not written";
+
+  auto& items = s.Brands[0]->Items;
+  std::swap(items[0], items[1]);
+  s.FIsModified = true;
+  dict.saveShops(folder, "3.7.5");
+  TSK_CatalogDict again;
+  ASSERT_TRUE(again.loadShops(folder));
+  std::vector<std::string> names;
+  for (const auto& item : again.shops()[0]->Brands[0]->Items) names.push_back(item->FName);
+  EXPECT_EQ(names, (std::vector<std::string>{"two", "one", "three"}));
+}
+
+TEST(CatalogImport, ReleasesAreRefusedOrTakenByVersion)
+{
+  struct Case {
+    int installed;
+    int incoming;
+    bool takes;
+  };
+  const std::vector<Case> cases = {{3, 3, false}, {3, 2, false}, {3, 4, true},
+                                   {0, 0, true},  {0, 5, true},  {1, 0, false}};
+  for (size_t i = 0; i < cases.size(); ++i) {
+    TSK_CatalogDict dict;
+    ASSERT_EQ(ImportCatalogShopJson(dict, exchangeText("Old", kGuidA, cases[i].installed)).status,
+              CatalogImportResult::Status::Installed);
+    dict.addShop(std::make_unique<TSK_CatalogShop>()).FName = "Other";
+    const CatalogImportResult r = ImportCatalogShopJson(dict, exchangeText("New", kGuidA, cases[i].incoming));
+    if (cases[i].takes) {
+      EXPECT_EQ(r.status, CatalogImportResult::Status::Installed) << i;
+      EXPECT_EQ(shopNames(dict), (std::vector<std::string>{"Other", "New"})) << i;
+      EXPECT_TRUE(r.shop->FIsModified) << i;
+      EXPECT_EQ(r.shop->getFileName(), std::string("catalog_shop_") + kGuidA + ".json") << i;
+    } else {
+      EXPECT_EQ(r.status, CatalogImportResult::Status::AlreadyInstalled) << i;
+      EXPECT_EQ(CatalogAlreadyInstalledText(r.shopName), "The latest catalog for New is already installed.");
+      EXPECT_EQ(shopNames(dict), (std::vector<std::string>{"Old", "Other"})) << i;
+    }
+  }
+}
+
+TEST(CatalogImport, ATextWithoutAShopChangesNothing)
+{
+  TSK_CatalogDict dict;
+  ImportCatalogShopJson(dict, exchangeText("Old", kGuidA, 0));
+  for (const std::string& text : {std::string("not json"), std::string(R"({"meta":{}})"), std::string(R"({"shop":[]})"),
+                                  std::string(R"({"shop":{"Name":"x"}})"), std::string("")}) {
+    EXPECT_EQ(ImportCatalogShopJson(dict, text).status, CatalogImportResult::Status::NotACatalog) << text;
+    EXPECT_EQ(shopNames(dict), std::vector<std::string>{"Old"});
+  }
+}
+
+TEST(CatalogImport, TheExchangeFileReadsBack)
+{
+  TSK_CatalogDict dict;
+  ImportCatalogShopJson(dict, exchangeText("Shop", kGuidA, 2));
+  const std::string bytes = CatalogExchangeBytes(*dict.shops()[0], "3.7.5");
+  EXPECT_TRUE(
+      bytes.substr(3).starts_with(R"({"meta":{"file_type":"Skivora_Catalog_Data","version":"3.7.5"},"shop":{)"));
+  TSK_CatalogDict other;
+  const CatalogImportResult r = ImportCatalogShopJson(other, bytes);
+  ASSERT_EQ(r.status, CatalogImportResult::Status::Installed);
+  EXPECT_EQ(r.shop->FVersion, 2);
+  EXPECT_EQ(r.shop->FGUID, kGuidA);
+}
+
+TEST(CatalogStarter, AStartFindsACatalogByAnyOfItsFiles)
+{
+  const fs::path settings = test::makeScratchFolder("catalog-exist");
+  const fs::path catalogs = settings / "catalogs";
+  EXPECT_FALSE(CatalogFilesExist(catalogs, settings)) << "no folder";
+  fs::create_directories(catalogs);
+  test::writeFileBytes(catalogs / "notes.txt", "x");
+  EXPECT_FALSE(CatalogFilesExist(catalogs, settings));
+  for (const fs::path& file :
+       {catalogs / "shop_index.txt", catalogs / "catalog_shop_x.json", settings / "catalog_shops.json"}) {
+    test::writeFileBytes(file, "");
+    EXPECT_TRUE(CatalogFilesExist(catalogs, settings)) << file;
+    fs::remove(file);
+  }
+}
+
+TEST(CatalogStarter, AnArchiveInstallsItsExchangeFilesOnly)
+{
+  const std::string archive = Base64Encode(WriteZip({{"catalog/", "", 315532800},
+                                                     {"catalog/a.ctlg", exchangeText("A", kGuidA, 1), 315532800},
+                                                     {"catalog/b.txt", exchangeText("B", kGuidB, 1), 315532800},
+                                                     {"catalog/c.ctlg", "not json", 315532800}}));
+  TSK_CatalogDict dict;
+  EXPECT_EQ(InstallCatalogArchive(dict, archive), 1);
+  EXPECT_EQ(shopNames(dict), std::vector<std::string>{"A"});
+  EXPECT_EQ(InstallCatalogArchive(dict, "not an archive"), 0);
+}
+
+} // namespace
+} // namespace skivora
