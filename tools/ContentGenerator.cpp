@@ -3,6 +3,7 @@
 // demo documents (data/demo/). Run it after changing a part or the demo, then check in what it
 // wrote; the build packs data/ into the program.
 // Usage: skivora_content_generator <data folder>
+#include "StarterLeathers.h"
 #include "document/BuiltInPrickingIrons.h"
 #include "document/DocumentFile.h"
 #include "document/FileReplace.h"
@@ -205,6 +206,8 @@ public:
     doc.FMemo = t.memo;
 
     // Body: 98 x 70 mm with 5 mm corners; pocket: 98 x 50 mm below it, its top with a thumb cut.
+    // The body shows in the starter shop's natural veg-tan, under its outline.
+    leatherPiece(doc, {0, 0}, 98, 70, 5, starter::kNaturalVegTanGuid);
     roundedOutline(doc, {0, 0}, 98, 70, 5, true, 0);
     pocketOutline(doc, {0, 90}, 98, 50, 5, 12);
     // The pocket is sewn onto the body's lower 50 mm: the same holes on both pieces, 3 mm in.
@@ -268,6 +271,17 @@ private:
     arc(doc, {o.x + r, o.y + h - r}, r, 90, 90);
     line(doc, {o.x, o.y + h - r}, {o.x, o.y + rt});
     if (rt > 0) arc(doc, {o.x + r, o.y + r}, r, 180, 90);
+  }
+
+  // A template of a rounded rectangle filled with a catalogue item's picture.
+  void leatherPiece(TShapeList& doc, TPointF o, float w, float h, float r, const char* catalogGuid)
+  {
+    auto s = pen(0);
+    s->FShapeType = ShapeKind::Other;
+    roundedRect(s->Data(), o.x, o.y, w, h, r);
+    MoveTemplateBy(*s, {0.0f, 0.0f});
+    s->FCatalogGUID = catalogGuid;
+    add(doc, std::move(s), 0);
   }
 
   void pocketOutline(TShapeList& doc, TPointF o, float w, float h, float r, float thumb)

@@ -1,5 +1,6 @@
 #include "canvas/CanvasInput.h"
 
+#include "canvas/LeatherFill.h"
 #include "document/DocumentState.h"
 #include "document/EditState.h"
 #include "document/EditorState.h"
@@ -459,7 +460,9 @@ void CanvasInput::MouseWheel(const WheelEvent& e)
     const std::vector<TSK_Path*> selected = m_doc.GetSelectedShapes(true, true);
     if (selected.size() == 1 && !selected[0]->FCatalogGUID.empty() && selected[0]->FCatalogGUID != EmptyGuidString) {
       const TPointF step{e.shift.shift ? 0.01f : 0.0f, e.shift.ctrl ? 0.01f : 0.0f};
-      selected[0]->FCatalogScale += step * (float(d) / 200.0f);
+      TPointF& scale = selected[0]->FCatalogScale;
+      scale += step * (float(d) / 200.0f);
+      scale = {std::max(kMinCatalogScale, scale.x), std::max(kMinCatalogScale, scale.y)};
       ++s.undo.FRequireSnapshotScale;
       m_window.RefreshCanvas(false);
       return;

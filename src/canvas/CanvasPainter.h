@@ -4,6 +4,7 @@
 // painting code sets them step by step. Opacity multiplies the colours' own alpha.
 //
 // The window paints through a QPainter-backed implementation; tests can record the calls.
+#include "canvas/LeatherFill.h"
 #include "platform/AlphaColor.h"
 #include "platform/PathData.h"
 #include "platform/PointF.h"
@@ -49,6 +50,13 @@ public:
     for (int i = 0; i + 1 < pairs.Count(); i += 2) drawLine(pairs.Points(i).Point, pairs.Points(i + 1).Point, opacity);
   }
   virtual void drawLines(TPathData&& pairs, float opacity) { drawLines(static_cast<const TPathData&>(pairs), opacity); }
+  // The path filled with a picture; a canvas that cannot paint pictures fills it with the fill
+  // colour.
+  virtual void fillPathWithPicture(const TPathData& path, const CanvasPictureFill& fill, float opacity)
+  {
+    (void)fill;
+    fillPath(path, opacity);
+  }
   // Square corners.
   virtual void drawRect(const TRectF& rect, float opacity) = 0;
   virtual void fillRect(const TRectF& rect, float opacity) = 0;

@@ -34,6 +34,8 @@ CanvasRecording::Command& CanvasRecording::add(Op op, float opacity)
   c.fill = fillColor;
   c.fontSize = fontSize;
   c.opacity = opacity;
+  // A picture of an earlier recording is let go.
+  if (c.picture.tile) c.picture = {};
   return c;
 }
 
@@ -98,6 +100,15 @@ void CanvasRecording::fillPath(TPathData&& path, float opacity)
   Command& c = add(Op::FillPath, opacity);
   const TRectF r = path.GetBounds();
   c.path = std::move(path);
+  setRows(c, r.Top, r.Bottom, 2.0f);
+}
+
+void CanvasRecording::fillPathWithPicture(const TPathData& path, const CanvasPictureFill& fill, float opacity)
+{
+  Command& c = add(Op::PictureFill, opacity);
+  const TRectF r = path.GetBounds();
+  c.path = path;
+  c.picture = fill;
   setRows(c, r.Top, r.Bottom, 2.0f);
 }
 
@@ -191,6 +202,9 @@ void CanvasRecording::replay(CanvasPainter& target, float top, float bottom, con
       break;
     case Op::FillPath:
       target.fillPath(c.path, c.opacity);
+      break;
+    case Op::PictureFill:
+      target.fillPathWithPicture(c.path, c.picture, c.opacity);
       break;
     case Op::Rect:
       target.drawRect(c.rect, c.opacity);

@@ -14,7 +14,7 @@ namespace skivora {
 
 class CanvasRecording : public CanvasPainter {
 public:
-  enum class Op { Clear, Line, Path, FillPath, Rect, FillRect, Ellipse, FillEllipse, Text, Marker, Lines };
+  enum class Op { Clear, Line, Path, FillPath, Rect, FillRect, Ellipse, FillEllipse, Text, Marker, Lines, PictureFill };
 
   struct Command {
     Op op = Op::Clear;
@@ -28,6 +28,7 @@ public:
     std::string text;
     int marker = 0;
     uint64_t tag = 0; // which picture a marker stands for
+    CanvasPictureFill picture;
     // Rows of the canvas the command may touch.
     float top = 0.0f;
     float bottom = 0.0f;
@@ -51,6 +52,7 @@ public:
   void fillPath(const TPathData& path, float opacity) override;
   void drawPath(TPathData&& path, float opacity) override;
   void fillPath(TPathData&& path, float opacity) override;
+  void fillPathWithPicture(const TPathData& path, const CanvasPictureFill& fill, float opacity) override;
   void drawLines(const TPathData& pairs, float opacity) override;
   void drawLines(TPathData&& pairs, float opacity) override;
   void drawRect(const TRectF& rect, float opacity) override;

@@ -414,11 +414,29 @@ void CanvasScene::DrawTextShape(CanvasPainter& canvas, TSK_Path& shape, const TP
   }
 }
 
+bool CanvasScene::fillWithLeather(CanvasPainter& canvas, const TSK_Path& shape, const TPathData& screenPath)
+{
+  if (!m_leatherPictures || !m_switches.chkSimulatorOn || !hasCatalogItem(shape)) return false;
+  const std::optional<LeatherPictureFacts> picture = m_leatherPictures->leatherPicture(shape.FCatalogGUID);
+  if (!picture) return false;
+  const TRectF box = screenPath.GetBounds();
+  const std::optional<LeatherTileLayout> layout =
+      layoutLeatherTile(*picture, shape.FCatalogScale, shape.FCatalogRotation, view().scale, box);
+  if (!layout) return false;
+  CanvasPictureFill fill;
+  fill.tile = m_leatherPictures->leatherTile(shape.FCatalogGUID, layout->request);
+  if (!fill.tile) return false;
+  fill.origin = box.topLeft();
+  fill.tileSize = layout->tileSize;
+  canvas.fillPathWithPicture(screenPath, fill, 1.0f);
+  return true;
+}
+
 void CanvasScene::DrawTemplateShape(CanvasPainter& canvas, TSK_Path& shape, const TPathData& screenPath)
 {
   const DragGeometry g = dragGeometryOf(shape);
   const bool filled = shape.fillPath() && m_switches.chkFillOn;
-  if (filled) canvas.fillPath(screenPath, shape.FOpacity);
+  if (filled && !fillWithLeather(canvas, shape, screenPath)) canvas.fillPath(screenPath, shape.FOpacity);
   if (!filled || shape.FSelected) {
     if (shape.FSelected) canvas.stroke.thickness *= 1.5f;
     canvas.drawPath(screenPath, layerOpacity(shape));

@@ -10,6 +10,7 @@
 // shape skipped; any other error ends the paint and is logged. Nothing is ever shown.
 #include "canvas/CanvasPainter.h"
 #include "canvas/GridRules.h"
+#include "canvas/LeatherFill.h"
 #include "canvas/LinePalette.h"
 #include "canvas/PaintErrorLog.h"
 #include "canvas/PaintRules.h"
@@ -117,6 +118,8 @@ public:
   // The painters of the overlay steps, asked in the order they were added; each part of the
   // window adds its own and removes it before it goes.
   void setOverlays(CanvasOverlays* overlays) { m_overlays.assign(overlays ? 1 : 0, overlays); }
+  // The leather pictures templates are filled with; none: templates keep their solid fill.
+  void setLeatherPictures(LeatherPictures* pictures) { m_leatherPictures = pictures; }
   void addOverlays(CanvasOverlays* overlays) { m_overlays.push_back(overlays); }
   void removeOverlays(const CanvasOverlays* overlays) { std::erase(m_overlays, overlays); }
   // The grid layer (the widget draws it from its cached picture); without one the grid lines
@@ -161,6 +164,8 @@ public:
   // These take the shape's path already in canvas pixels.
   void DrawTextShape(CanvasPainter& canvas, TSK_Path& shape, const TPathData& screenPath);
   void DrawTemplateShape(CanvasPainter& canvas, TSK_Path& shape, const TPathData& screenPath);
+  // Fills a template with its leather picture; false when it has none to show.
+  bool fillWithLeather(CanvasPainter& canvas, const TSK_Path& shape, const TPathData& screenPath);
   void DrawPathDirection(CanvasPainter& canvas, const TPathData& screenPath);
   void DrawPrintAreas(CanvasPainter& canvas);
 
@@ -189,6 +194,7 @@ private:
   const LinePalette& m_palette;
   PaintErrorLog& m_errorLog;
   CanvasSwitches m_switches;
+  LeatherPictures* m_leatherPictures = nullptr;
   TStrokeDefs m_strokeDefs;
   std::vector<CanvasOverlays*> m_overlays;
   std::function<void(CanvasPainter&)> m_gridLayer;

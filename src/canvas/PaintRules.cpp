@@ -13,14 +13,11 @@
 #include <cmath>
 
 namespace skivora {
-namespace {
 
 bool hasCatalogItem(const TSK_Path& shape)
 {
   return !shape.FCatalogGUID.empty() && shape.FCatalogGUID != EmptyGuidString;
 }
-
-} // namespace
 
 TStrokeDefs ApplyStrokeDefs(bool blackBackground)
 {

@@ -48,6 +48,9 @@ inline constexpr float kMinScreenStrokeWidth = 0.3f;
 // On screen a line gains half a pixel per tenfold zoom and is exactly its thickness at 10 px/mm.
 float screenStrokeWidth(float thickness, float scale);
 
+// The shape names a catalogue item to be filled with.
+bool hasCatalogItem(const TSK_Path& shape);
+
 // Shapes in painting order: everything but stitching holes in document order, then the holes.
 std::vector<TSK_Path*> paintOrder(const TShapeList& document);
 

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <set>
 #include <unordered_set>
 
@@ -377,18 +378,15 @@ void MoveTemplateBy(TSK_Path& shape, TPointF d)
   shape.getBoundary(true);
 }
 
-bool ConvertSelectionToPath(const EditContext& ctx, bool keepPieces)
+std::optional<TSK_Path*> ConvertShapesToOnePath(const EditContext& ctx, std::vector<TSK_Path*>& pieces, bool keepPieces)
 {
-  TShapeList& document = ctx.document();
-  std::vector<TSK_Path*> pieces = ctx.GetSelectedShapes(false, true);
-  if (pieces.empty()) return false;
-  UndoStep step(ctx);
-  ctx.DeselectAll();
+  if (pieces.empty()) return std::nullopt;
   std::unique_ptr<TSK_Path> path = JoinShapesToPath(ctx, pieces, false, true);
-  if (!path) return false;
+  if (!path) return std::nullopt;
 
   if (!keepPieces) {
     // A mandala's piece takes all its copies along.
+    TShapeList& document = ctx.document();
     std::unordered_set<int32_t> mandalas;
     std::vector<TSK_Path*> doomed;
     for (TSK_Path* piece : pieces) {
@@ -404,10 +402,19 @@ bool ConvertSelectionToPath(const EditContext& ctx, bool keepPieces)
 
   path->resetBoundary();
   path->getBoundary(true);
-  if (!(ctx.state.mandala.FIsMandalaMode && ctx.services.AddMandalaPath(path))) {
-    TSK_Path* added = ctx.addToDocument(std::move(path));
-    added->SetSelected(true);
-  }
+  if (ctx.state.mandala.FIsMandalaMode && ctx.services.AddMandalaPath(path)) return nullptr;
+  TSK_Path* added = ctx.addToDocument(std::move(path));
+  added->SetSelected(true);
+  return added;
+}
+
+bool ConvertSelectionToPath(const EditContext& ctx, bool keepPieces)
+{
+  std::vector<TSK_Path*> pieces = ctx.GetSelectedShapes(false, true);
+  if (pieces.empty()) return false;
+  UndoStep step(ctx);
+  ctx.DeselectAll();
+  if (!ConvertShapesToOnePath(ctx, pieces, keepPieces)) return false;
   ctx.services.RefreshCanvas();
   step.changed();
   return true;

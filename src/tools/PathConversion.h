@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,13 @@ void OpenClosedPaths(SettingsState& settings);
 
 // Moves an OTHER shape's outline by d and sets its start, end and centre from the new bounds.
 void MoveTemplateBy(TSK_Path& shape, TPointF d);
+
+// The shapes joined into one closed path shape (no undo step): the new shape is added on the
+// active layer and selected; without keepPieces the pieces leave the document (a mandala's
+// pieces with all their copies). Nullopt when nothing was joined; null when mandala mode placed
+// the shape's copies instead.
+std::optional<TSK_Path*> ConvertShapesToOnePath(const EditContext& ctx, std::vector<TSK_Path*>& pieces,
+                                                bool keepPieces);
 
 // "Convert selected shape(s) into a template object": joins the selection (without stitching
 // holes) into one path shape on the active layer and selects it; without keepPieces the pieces

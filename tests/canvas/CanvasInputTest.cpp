@@ -297,6 +297,18 @@ TEST_F(CanvasInputTest, ShiftWheelOnOneTexturedShapeScalesItsTextureInsteadOfPan
   EXPECT_EQ(state.undo.FRequireSnapshotScale, 1);
 }
 
+TEST_F(CanvasInputTest, WheelZoomOfATextureStopsAtTheSmallestScale)
+{
+  TSK_Path* shape = add(makeCircle({10, 10}, 5), true);
+  shape->FCatalogGUID = "{12345678-1234-1234-1234-123456789012}";
+  shape->FCatalogScale = {0.052f, 2.0f};
+  ShiftState both = withShift();
+  both.ctrl = true;
+  for (int i = 0; i < 3; ++i) wheel(-120, both);
+  EXPECT_EQ(shape->FCatalogScale.x, 0.05f);
+  EXPECT_NEAR(shape->FCatalogScale.y, 1.982f, 1e-5);
+}
+
 TEST_F(CanvasInputTest, WheelOutsideTheCanvasZoomsAboutTheLastPointerPosition)
 {
   move({200.0f, 100.0f});

@@ -8,6 +8,7 @@
 //   replaces the user's own (Version 0), and changes nothing for a text that holds no shop.
 #include "shell/Catalog.h"
 
+#include "document/BuiltInArchives.h"
 #include "platform/Base64.h"
 #include "platform/Guid.h"
 #include "platform/Json.h"
@@ -388,6 +389,31 @@ TEST(CatalogStarter, AnArchiveInstallsItsExchangeFilesOnly)
   EXPECT_EQ(InstallCatalogArchive(dict, archive), 1);
   EXPECT_EQ(shopNames(dict), std::vector<std::string>{"A"});
   EXPECT_EQ(InstallCatalogArchive(dict, "not an archive"), 0);
+}
+
+TEST(CatalogStarter, TheBuiltInShopHoldsLeathersWithPictures)
+{
+  TSK_CatalogDict dict;
+  ASSERT_EQ(InstallCatalogArchive(dict, BuiltInCatalogArchive()), 1);
+  const TSK_CatalogShop& shop = *dict.shops()[0];
+  EXPECT_EQ(shop.FVersion, 1);
+  ASSERT_EQ(shop.Brands.size(), 3u);
+  int items = 0;
+  for (const auto& brand : shop.Brands)
+    for (const auto& item : brand->Items) {
+      ++items;
+      EXPECT_EQ(item->FCategory, "Leather");
+      EXPECT_EQ(item->FUnitPrice, 0.0f);
+      EXPECT_TRUE(item->FURL.empty());
+      EXPECT_FALSE(item->FMemo.empty());
+      EXPECT_TRUE(item->hasPicture()) << item->FName;
+      EXPECT_GT(item->FImageDPI, 0.0f);
+    }
+  EXPECT_EQ(items, 6);
+  // The demo documents' body piece is filled with this one.
+  const TSK_Catalog* vegTan = dict.findCatalogItem("{5C1E7A20-3B6D-4E8F-9A41-0D2C6B7E8F21}");
+  ASSERT_NE(vegTan, nullptr);
+  EXPECT_EQ(vegTan->FName, "Natural veg-tan shoulder");
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "canvas/ui/QtCanvasPainter.h"
 
+#include <QBrush>
 #include <QFontMetricsF>
+#include <QTransform>
 #include <QVarLengthArray>
 #include <QVector>
 #include <cmath>
@@ -147,6 +149,29 @@ void QtCanvasPainter::fillPath(const TPathData& path, float opacity)
 {
   if (path.IsEmpty()) return;
   beginFill(opacity);
+  QPainterPath p = toQPainterPath(path);
+  p.setFillRule(Qt::WindingFill);
+  m_painter.drawPath(p);
+}
+
+void QtCanvasPainter::fillPathWithPicture(const TPathData& path, const CanvasPictureFill& fill, float opacity)
+{
+  const auto* picture = dynamic_cast<const QtCanvasPicture*>(fill.tile.get());
+  if (!picture || picture->image().isNull() || fill.tileSize.x <= 0.0f || fill.tileSize.y <= 0.0f) {
+    fillPath(path, opacity);
+    return;
+  }
+  if (path.IsEmpty()) return;
+  const QImage& image = picture->image();
+  QBrush brush(image);
+  // The tile's pixels stretched over the canvas pixels it covers, repeated from the origin.
+  QTransform placement;
+  placement.translate(fill.origin.x, fill.origin.y);
+  placement.scale(fill.tileSize.x / float(image.width()), fill.tileSize.y / float(image.height()));
+  brush.setTransform(placement);
+  m_painter.setPen(Qt::NoPen);
+  m_painter.setBrush(brush);
+  m_painter.setOpacity(opacity);
   QPainterPath p = toQPainterPath(path);
   p.setFillRule(Qt::WindingFill);
   m_painter.drawPath(p);

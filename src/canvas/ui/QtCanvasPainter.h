@@ -6,6 +6,7 @@
 #include "platform/ui/QtTextOutlineProvider.h"
 
 #include <QColor>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
@@ -17,6 +18,17 @@ QColor toQColor(TAlphaColor color);
 QPainterPath toQPainterPath(const TPathData& path);
 // Appends the path's subpaths; a path that does not begin with a move starts at the origin.
 void appendTo(QPainterPath& out, const TPathData& path);
+
+// A picture for the canvas: an image the window decoded. Read only once made, so the bands of a
+// paint may draw it on several threads.
+class QtCanvasPicture final : public CanvasPicture {
+public:
+  explicit QtCanvasPicture(QImage image) : m_image(std::move(image)) {}
+  const QImage& image() const { return m_image; }
+
+private:
+  QImage m_image;
+};
 
 class QtCanvasPainter : public CanvasPainter {
 public:
@@ -44,6 +56,7 @@ public:
   using CanvasPainter::drawLines;
   void drawLines(const TPathData& pairs, float opacity) override;
   void fillPath(const TPathData& path, float opacity) override;
+  void fillPathWithPicture(const TPathData& path, const CanvasPictureFill& fill, float opacity) override;
   void drawRect(const TRectF& rect, float opacity) override;
   void fillRect(const TRectF& rect, float opacity) override;
   void drawEllipse(const TRectF& rect, float opacity) override;

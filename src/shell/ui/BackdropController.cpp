@@ -18,17 +18,16 @@
 #include "document/ui/NumberBoxUnits.h"
 #include "geometry/SKPath.h"
 #include "io/ui/TfrmPDFViewer.h"
+#include "shell/ui/PictureFiles.h"
 #include "shell/ui/TfrmSkiv.h"
 #include "tools/ui/ToolsController.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QPainter>
 #include <QPdfDocument>
@@ -170,10 +169,8 @@ QImage onWhitePaper(QImage page)
 
 std::unique_ptr<TBackdrop> BackdropController::backdropOf(const QImage& image, float dpi)
 {
-  QByteArray png;
-  QBuffer buffer(&png);
-  buffer.open(QIODevice::WriteOnly);
-  if (!image.save(&buffer, "PNG")) return nullptr;
+  const QByteArray png = pngBytes(image);
+  if (png.isEmpty()) return nullptr;
   auto backdrop = std::make_unique<TBackdrop>();
   if (!backdrop->setPicture(png.toStdString())) return nullptr;
   backdrop->setDPI(dpi);
@@ -185,12 +182,7 @@ std::unique_ptr<TBackdrop> BackdropController::backdropOf(const QImage& image, f
 
 std::unique_ptr<TBackdrop> BackdropController::loadPicture(const fs::path& file)
 {
-  if (!isReadableFile(file)) return nullptr;
-  QImageReader reader(QString::fromStdString(file.string()));
-  const QSize size = reader.size(); // from the header: nothing decoded yet
-  if (!size.isValid() || uint64_t(size.width()) * uint64_t(size.height()) > kMaxBackdropPixels) return nullptr;
-  reader.setAutoTransform(true);
-  const QImage image = reader.read();
+  const QImage image = readCheckedPicture(file);
   if (image.isNull()) return nullptr;
   std::unique_ptr<TBackdrop> backdrop = backdropOf(image, kDefaultBackdropDpi);
   if (backdrop) backdrop->FFullPath = file.string();

@@ -12,6 +12,7 @@
 #include "shell/ui/BackdropController.h"
 #include "shell/ui/DocumentController.h"
 #include "shell/ui/EditController.h"
+#include "shell/ui/LeatherController.h"
 #include "shell/ui/PrintController.h"
 #include "shell/ui/RepositoryController.h"
 #include "shell/ui/StitchSimulationController.h"
@@ -138,6 +139,7 @@ TfrmSkiv::TfrmSkiv(StartupEnvironment environment, std::unique_ptr<WindowPrompts
   m_printPart = &addPart(std::make_unique<PrintController>(*m_state, *this, *m_prompts, *m_canvasPart, *m_toolsPart));
   m_repositoryPart = &addPart(std::make_unique<RepositoryController>(*this, *m_canvasPart, *m_toolsPart));
   m_backdropPart = &addPart(std::make_unique<BackdropController>(*this, *m_canvasPart, *m_toolsPart));
+  m_leatherPart = &addPart(std::make_unique<LeatherController>(*this, *m_canvasPart, *m_toolsPart));
   m_toolsPart->setBackdropUndo([this](bool redo) { m_backdropPart->undoBackdrop(redo); });
   connect(m_toolsPart, &ToolsController::pointerOverCanvas, this, [this] { applySideBarPin(); });
   buildSettingsCommands();

@@ -63,6 +63,7 @@ class BackdropController;
 class StlExportController;
 class SvgDxfController;
 class ToolsController;
+class LeatherController;
 
 class TfrmSkiv : public QMainWindow, public LifecycleHost, public MainWindowFrame {
   Q_OBJECT
@@ -98,6 +99,7 @@ public:
   PrintController& printing() { return *m_printPart; }
   RepositoryController& repository() { return *m_repositoryPart; }
   BackdropController& backdrops() { return *m_backdropPart; }
+  LeatherController& leather() { return *m_leatherPart; }
   DocumentCommands& documents();
 
   // --- MainWindowFrame ---
@@ -247,6 +249,8 @@ public:
   void extractDemoProject() override;
   void loadPartsRepository() override;
   void savePartsRepository() override;
+  void loadCatalogShops() override;
+  void saveShopCatalogs() override;
 
 protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -315,6 +319,7 @@ private:
   TfrmAbout* frmAbout = nullptr;
   RepositoryController* m_repositoryPart = nullptr;
   BackdropController* m_backdropPart = nullptr;
+  LeatherController* m_leatherPart = nullptr;
 };
 
 // Starts the program's own executable again with "--instance-id <id>".

@@ -13,6 +13,7 @@
 #include "shell/ui/BackdropController.h"
 #include "shell/ui/DocumentController.h"
 #include "shell/ui/EditController.h"
+#include "shell/ui/LeatherController.h"
 #include "shell/ui/RepositoryController.h"
 #include "shell/ui/TfrmFontList.h"
 #include "shell/ui/TfrmSkiv.h"
@@ -201,6 +202,16 @@ void TfrmSkiv::loadPartsRepository()
 void TfrmSkiv::savePartsRepository()
 {
   m_repositoryPart->save();
+}
+
+void TfrmSkiv::loadCatalogShops()
+{
+  m_leatherPart->LoadCatalogShops();
+}
+
+void TfrmSkiv::saveShopCatalogs()
+{
+  m_leatherPart->SaveShopCatalogs();
 }
 
 void TfrmSkiv::reportProblem(const std::string& message)
@@ -408,6 +419,9 @@ void TfrmSkiv::keyPressEvent(QKeyEvent* event)
     break;
   case KeyCommand::OpenRepository:
     m_repositoryPart->btnOpenRepositoryClick();
+    break;
+  case KeyCommand::PressLeatherSimulator:
+    m_leatherPart->sbLeatherSimulatorClick();
     break;
   default:
     break;

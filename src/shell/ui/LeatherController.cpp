@@ -1,0 +1,949 @@
+#include "shell/ui/LeatherController.h"
+
+#include "canvas/CanvasInput.h"
+#include "canvas/ui/CanvasController.h"
+#include "canvas/ui/CanvasWidget.h"
+#include "canvas/ui/QtCanvasPainter.h"
+#include "document/BuiltInArchives.h"
+#include "document/EditorState.h"
+#include "document/FileReplace.h"
+#include "document/Options.h"
+#include "document/SettingsState.h"
+#include "document/ui/NumberBox.h"
+#include "platform/Guid.h"
+#include "platform/NumberText.h"
+#include "shell/ui/OpenURL.h"
+#include "shell/ui/PictureFiles.h"
+#include "shell/ui/TfrmCatalogItem.h"
+#include "shell/ui/TfrmSkiv.h"
+#include "tools/LeatherCommands.h"
+#include "tools/StitchOrder.h"
+#include "tools/ui/ToolsController.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTransform>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+namespace skivora::ui {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// List entries: a leather 96 pixels high with a picture 60 high, the no-leather entry 70 and 50.
+constexpr int kEntryHeight = 96;
+constexpr int kEntryPictureHeight = 60;
+constexpr int kNoLeatherEntryHeight = 70;
+constexpr int kNoLeatherPictureHeight = 50;
+constexpr int kEntryNameHeight = 18;
+// Tiles of the fill are dropped all at once when they hold more than this.
+constexpr size_t kMaxTileBytes = 256u << 20;
+// An exchange file is read whole; none comes near this.
+constexpr uintmax_t kMaxExchangeFileBytes = 256u << 20;
+
+// The swatch of "-": grey, crossed corner to corner in black.
+QImage noLeatherPicture()
+{
+  QImage image(50, 50, QImage::Format_ARGB32_Premultiplied);
+  image.fill(QColor(0x80, 0x80, 0x80));
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  QPen pen(Qt::black);
+  pen.setWidthF(1.5);
+  painter.setPen(pen);
+  painter.drawLine(QPointF(0, 0), QPointF(50, 50));
+  painter.drawLine(QPointF(50, 0), QPointF(0, 50));
+  return image;
+}
+
+QToolButton* toolButton(QWidget* parent, const char* name, const char* text, const char* hint)
+{
+  auto* b = new QToolButton(parent);
+  b->setObjectName(name);
+  b->setText(QString::fromUtf8(text));
+  b->setToolTip(QString::fromUtf8(hint));
+  return b;
+}
+
+QLabel* linkLabel(QWidget* parent, const char* name)
+{
+  auto* l = new QLabel(parent);
+  l->setObjectName(name);
+  l->setCursor(Qt::PointingHandCursor);
+  l->setWordWrap(true);
+  return l;
+}
+
+std::string trimmed(const QString& text)
+{
+  return text.trimmed().toStdString();
+}
+
+} // namespace
+
+// --- Shop and brand dialogs ---
+
+TfrmCatalogShop::TfrmCatalogShop(QWidget* parent, const char* objectName, const char* caption, const char* nameLabel)
+    : QDialog(parent)
+{
+  setObjectName(objectName);
+  setWindowTitle(caption);
+  auto* grid = new QGridLayout(this);
+  edName = new QLineEdit(this);
+  edName->setObjectName("edName");
+  edURL = new QLineEdit(this);
+  edURL->setObjectName("edURL");
+  memoMemo = new QPlainTextEdit(this);
+  memoMemo->setObjectName("memoMemo");
+  const auto label = [this](const char* name, const char* text) {
+    auto* l = new QLabel(QString::fromUtf8(text), this);
+    l->setObjectName(name);
+    return l;
+  };
+  grid->addWidget(label("lblCatalogName", nameLabel), 0, 0);
+  grid->addWidget(edName, 0, 1);
+  grid->addWidget(label("lblCatalogURL", "URL:"), 1, 0);
+  grid->addWidget(edURL, 1, 1);
+  grid->addWidget(label("lblCatalogMemo", "Memo:"), 2, 0, Qt::AlignTop);
+  grid->addWidget(memoMemo, 2, 1);
+  auto* buttons = new QHBoxLayout;
+  auto* ok = new QPushButton("OK", this);
+  ok->setObjectName("Button1");
+  ok->setDefault(true);
+  auto* cancel = new QPushButton("Cancel", this);
+  cancel->setObjectName("Button2");
+  buttons->addStretch(1);
+  buttons->addWidget(ok);
+  buttons->addWidget(cancel);
+  grid->addLayout(buttons, 3, 0, 1, 2);
+  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  resize(420, 260);
+}
+
+TfrmCatalogGroup::TfrmCatalogGroup(QWidget* parent)
+    : TfrmCatalogShop(parent, "frmCatalogGroup", "Catalog Group", "Catalog Group Name:")
+{
+}
+
+// --- The part ---
+
+LeatherController::LeatherController(TfrmSkiv& window, CanvasController& canvas, ToolsController& tools)
+    : m_window(window), m_state(window.state()), m_canvas(canvas), m_tools(tools),
+      FCatalogDict(std::make_unique<TSK_CatalogDict>()), m_noLeather(EmptyGuidString),
+      m_noLeatherPicture(noLeatherPicture())
+{
+  setObjectName("LeatherController");
+  m_noLeather.FName = "-";
+  frmCatalogItem = new TfrmCatalogItem(&window);
+  frmCatalogShop = new TfrmCatalogShop(&window, "frmCatalogShop", "New Catalog", "Catalog Name:");
+  frmCatalogGroup = new TfrmCatalogGroup(&window);
+  frmCatalogItem->showMessage = [this](const QString& message) {
+    m_window.prompts().showInformation(frmCatalogItem, message);
+  };
+  chooseExportFile = [this](const QString& proposed) {
+    return QFileDialog::getSaveFileName(&m_window, "Skivora Catalog Export", proposed, "Skivora Catalog Data (*.ctlg)");
+  };
+  chooseImportFile = [this] {
+    return QFileDialog::getOpenFileName(&m_window, "Skivora Catalog Import", QString(),
+                                        "Skivora Catalog Data (*.ctlg)");
+  };
+  buildPanel();
+  buildSwitches();
+  buildActions();
+  ResetLeatherList();
+  m_canvas.canvasScene().setLeatherPictures(this);
+  // After the tools' own handler has switched the tool.
+  connect(&canvas, &CanvasController::toolClicked, this, [this](ToolButton tool) {
+    const bool leather = tool == ToolButton::sbLeatherSimulator;
+    actExportCatalog->setEnabled(leather);
+    if (!leather) return;
+    m_window.showRightTab(true, "tabTop_Leather");
+    if (m_tools.canvasInput().isPressed(ToolButton::sbLeatherSimulator) && FixStitchOrderIfBroken(m_state)) refresh();
+  });
+}
+
+LeatherController::~LeatherController()
+{
+  m_canvas.canvasScene().setLeatherPictures(nullptr);
+}
+
+QString LeatherController::text(const char* key, const char* english) const
+{
+  return m_window.windowText(key, QString::fromUtf8(english));
+}
+
+bool LeatherController::confirm(const QString& question)
+{
+  // Only Yes goes ahead: closing the box or Escape changes nothing.
+  return m_window.prompts().askYesNo(&m_window, question);
+}
+
+void LeatherController::showProblem(const QString& message)
+{
+  m_window.prompts().showProblem(&m_window, message);
+}
+
+void LeatherController::refresh()
+{
+  m_canvas.RefreshCanvas();
+}
+
+void LeatherController::buildPanel()
+{
+  tabTop_Leather = m_window.addRightTab("tabTop_Leather", "Leather");
+  auto* layout = new QVBoxLayout(tabTop_Leather);
+  layout->setContentsMargins(4, 4, 4, 4);
+  const auto row = [&](const char* labelName, const char* labelText, QWidget* box, QToolButton* add, QToolButton* del,
+                       QToolButton* edit) {
+    auto* l = new QLabel(QString::fromUtf8(labelText), tabTop_Leather);
+    l->setObjectName(labelName);
+    m_window.setDesignText(l, labelText);
+    layout->addWidget(l);
+    auto* line = new QHBoxLayout;
+    if (box) line->addWidget(box, 1);
+    if (!box) line->addStretch(1);
+    for (QToolButton* b : {add, del, edit}) line->addWidget(b);
+    layout->addLayout(line);
+  };
+  const auto buttons = [&](const char* add, const char* del, const char* edit) {
+    return std::make_tuple(toolButton(tabTop_Leather, add, "+", "Add"), toolButton(tabTop_Leather, del, "-", "Delete"),
+                           toolButton(tabTop_Leather, edit, "...", "Edit"));
+  };
+  cmbLeatherShop = new QComboBox(tabTop_Leather);
+  cmbLeatherShop->setObjectName("cmbLeatherShop");
+  std::tie(sbLeather_addShop, sbLeather_deleteShop, sbLeather_editShop) =
+      buttons("sbLeather_addShop", "sbLeather_deleteShop", "sbLeather_editShop");
+  row("lblLeatherShop", "Shop:", cmbLeatherShop, sbLeather_addShop, sbLeather_deleteShop, sbLeather_editShop);
+  cmbLeatherBrand = new QComboBox(tabTop_Leather);
+  cmbLeatherBrand->setObjectName("cmbLeatherBrand");
+  std::tie(sbLeather_addBrand, sbLeather_deleteBrand, sbLeather_editBrand) =
+      buttons("sbLeather_addBrand", "sbLeather_deleteBrand", "sbLeather_editBrand");
+  row("lblLeatherBrand", "Brand:", cmbLeatherBrand, sbLeather_addBrand, sbLeather_deleteBrand, sbLeather_editBrand);
+  std::tie(sbLeather_addLeather, sbLeather_deleteLeather, sbLeather_editLeather) =
+      buttons("sbLeather_addLeather", "sbLeather_deleteLeather", "sbLeather_editLeather");
+  row("lblLeatherItem", "Leather:", nullptr, sbLeather_addLeather, sbLeather_deleteLeather, sbLeather_editLeather);
+
+  lbLeatherItems = new QListWidget(tabTop_Leather);
+  lbLeatherItems->setObjectName("lbLeatherItems");
+  lbLeatherItems->setContextMenuPolicy(Qt::CustomContextMenu);
+  lbLeatherItems->setMinimumHeight(200);
+  layout->addWidget(lbLeatherItems, 1);
+  lblShopURL = linkLabel(tabTop_Leather, "lblShopURL");
+  lblBrandURL = linkLabel(tabTop_Leather, "lblBrandURL");
+  lblLeatherPrice = linkLabel(tabTop_Leather, "lblLeatherPrice");
+  for (QLabel* l : {lblShopURL, lblBrandURL, lblLeatherPrice}) {
+    layout->addWidget(l);
+    l->installEventFilter(this);
+  }
+  memoLeatherDescription = new QPlainTextEdit(tabTop_Leather);
+  memoLeatherDescription->setObjectName("memoLeatherDescription");
+  memoLeatherDescription->setReadOnly(true);
+  memoLeatherDescription->setMaximumHeight(140);
+  layout->addWidget(memoLeatherDescription);
+
+  pmLeatherItems = new QMenu(lbLeatherItems);
+  pmLeatherItems->setObjectName("pmLeatherItems");
+  const auto item = [this](const char* name, const char* caption) {
+    QAction* a = m_window.addAction(pmLeatherItems, name, caption);
+    return a;
+  };
+  miLeather_MoveUp = item("miLeather_MoveUp", "Move up");
+  miLeather_MoveDown = item("miLeather_MoveDown", "Move down");
+  miLeather_Edit = item("miLeather_Edit", "Edit leather information");
+  miLeather_Delete = item("miLeather_Delete", "Delete leather");
+
+  connect(cmbLeatherShop, &QComboBox::currentIndexChanged, this, [this] { cmbLeatherShopChange(); });
+  connect(cmbLeatherBrand, &QComboBox::currentIndexChanged, this, [this] { cmbLeatherBrandChange(); });
+  connect(lbLeatherItems, &QListWidget::currentRowChanged, this, [this] { lbLeatherItemsChange(); });
+  connect(lbLeatherItems, &QListWidget::itemClicked, this,
+          [this](QListWidgetItem* entry) { listItemLeatherClick(lbLeatherItems->row(entry)); });
+  connect(lbLeatherItems, &QListWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    pmLeatherItemsPopup();
+    pmLeatherItems->popup(lbLeatherItems->viewport()->mapToGlobal(at));
+  });
+  connect(miLeather_MoveUp, &QAction::triggered, this, [this] { miLeather_MoveUpClick(); });
+  connect(miLeather_MoveDown, &QAction::triggered, this, [this] { miLeather_MoveDownClick(); });
+  connect(miLeather_Edit, &QAction::triggered, this, [this] { sbLeather_editLeatherClick(); });
+  connect(miLeather_Delete, &QAction::triggered, this, [this] { sbLeather_deleteLeatherClick(); });
+  connect(sbLeather_addShop, &QToolButton::clicked, this, [this] { sbLeather_addShopClick(); });
+  connect(sbLeather_editShop, &QToolButton::clicked, this, [this] { sbLeather_editShopClick(); });
+  connect(sbLeather_deleteShop, &QToolButton::clicked, this, [this] { sbLeather_deleteShopClick(); });
+  connect(sbLeather_addBrand, &QToolButton::clicked, this, [this] { sbLeather_addBrandClick(); });
+  connect(sbLeather_editBrand, &QToolButton::clicked, this, [this] { sbLeather_editBrandClick(); });
+  connect(sbLeather_deleteBrand, &QToolButton::clicked, this, [this] { sbLeather_deleteBrandClick(); });
+  connect(sbLeather_addLeather, &QToolButton::clicked, this, [this] { sbLeather_addLeatherClick(); });
+  connect(sbLeather_editLeather, &QToolButton::clicked, this, [this] { sbLeather_editLeatherClick(); });
+  connect(sbLeather_deleteLeather, &QToolButton::clicked, this, [this] { sbLeather_deleteLeatherClick(); });
+}
+
+bool LeatherController::eventFilter(QObject* watched, QEvent* event)
+{
+  if (event->type() == QEvent::MouseButtonRelease)
+    if (auto* label = qobject_cast<QLabel*>(watched))
+      if (label == lblShopURL || label == lblBrandURL || label == lblLeatherPrice) lblShopURLClick(label);
+  return QObject::eventFilter(watched, event);
+}
+
+void LeatherController::buildSwitches()
+{
+  QWidget* region = m_window.region(WindowRegion::BelowCanvas);
+  auto* bar = new QWidget(region);
+  bar->setObjectName("pnlLeatherSwitches");
+  auto* row = new QHBoxLayout(bar);
+  row->setContentsMargins(6, 0, 6, 0);
+  chkFillOn = new QCheckBox(bar);
+  chkFillOn->setObjectName("chkFillOn");
+  m_window.setDesignText(chkFillOn, "Show filled shapes");
+  chkSimulatorOn = new QCheckBox(bar);
+  chkSimulatorOn->setObjectName("chkSimulatorOn");
+  m_window.setDesignText(chkSimulatorOn, "Show leather simulation");
+  for (QCheckBox* box : {chkFillOn, chkSimulatorOn}) {
+    box->setChecked(true);
+    row->addWidget(box);
+  }
+  row->addStretch(1);
+  if (region->layout()) region->layout()->addWidget(bar);
+  CanvasSwitches& switches = m_canvas.canvasScene().switches();
+  switches.chkFillOn = switches.chkSimulatorOn = true;
+  connect(chkFillOn, &QCheckBox::toggled, this, [this](bool on) {
+    m_canvas.canvasScene().switches().chkFillOn = on;
+    chkSimulatorOn->setEnabled(on);
+    refresh();
+  });
+  connect(chkSimulatorOn, &QCheckBox::toggled, this, [this](bool on) {
+    m_canvas.canvasScene().switches().chkSimulatorOn = on;
+    refresh();
+  });
+}
+
+void LeatherController::buildActions()
+{
+  QMenu* file = m_window.menu(MainMenu::File);
+  actExportCatalog = m_window.addAction(nullptr, "actExportCatalog", "Export leather and tool catalog data");
+  actImportCatalog = m_window.addAction(nullptr, "actImportCatalog", "Import leather and tool catalog data");
+  // After the SVG import.
+  QAction* before = nullptr;
+  const QList<QAction*> fileActions = file->actions();
+  for (qsizetype i = 0; i + 1 < fileActions.size(); ++i)
+    if (fileActions[i]->objectName() == "actImportSVG") before = fileActions[i + 1];
+  file->insertAction(before, actExportCatalog);
+  file->insertAction(before, actImportCatalog);
+  actExportCatalog->setEnabled(false);
+  connect(actExportCatalog, &QAction::triggered, this, [this] { actExportCatalogExecute(); });
+  connect(actImportCatalog, &QAction::triggered, this, [this] { actImportCatalogExecute(); });
+
+  if (QMenu* selection = m_window.window()->findChild<QMenu*>("pmForSelectedItems")) {
+    miLeatherSimulator = selection->addMenu(QString());
+    miLeatherSimulator->setObjectName("miLeatherSimulator");
+    miLeatherSimulator->menuAction()->setObjectName("miLeatherSimulator");
+    m_window.setDesignText(miLeatherSimulator, "Leather Simulator");
+  } else {
+    miLeatherSimulator = new QMenu(&m_window);
+  }
+  QMenu* menu = miLeatherSimulator;
+  actSimulateWithLeatherPicture =
+      m_window.addAction(menu, "actSimulateWithLeatherPicture", "Simulate with leather picture");
+  actLeatherSim_RotateImage =
+      m_window.addAction(menu, "actLeatherSim_RotateImage", "Rotate leather image 90 dgrees clockwise");
+  menu->addSeparator();
+  actSim_ZoomIn1pct = m_window.addAction(menu, "actSim_ZoomIn1pct", "Zoom in leather simulator image by 1%");
+  actSim_ZoomIn5pct = m_window.addAction(menu, "actSim_ZoomIn5pct", "Zoom in leather simulator image by 5%");
+  actSim_ZoomOut1pct = m_window.addAction(menu, "actSim_ZoomOut1pct", "Zoom out leather simulator image by 1%");
+  actSim_ZoomOut5pct = m_window.addAction(menu, "actSim_ZoomOut5pct", "Zoom out leather simulator image by 5%");
+  actSim_ResetZoom = m_window.addAction(menu, "actSim_ResetZoom", "Reset leather simulator image zoom");
+  connect(actSimulateWithLeatherPicture, &QAction::triggered, this, [this] { actSimulateWithLeatherPictureExecute(); });
+  connect(actLeatherSim_RotateImage, &QAction::triggered, this, [this] { actLeatherSim_RotateImageExecute(); });
+  for (auto [action, step] : {std::pair{actSim_ZoomIn1pct, 1},
+                              {actSim_ZoomIn5pct, 5},
+                              {actSim_ZoomOut1pct, -1},
+                              {actSim_ZoomOut5pct, -5},
+                              {actSim_ResetZoom, 0}})
+    connect(action, &QAction::triggered, this, [this, step] { actSim_ZoomExecute(step); });
+}
+
+// --- Catalogue files ---
+
+void LeatherController::LoadCatalogShops()
+{
+  const SettingsState& settings = m_state.settings;
+  bool loaded = false;
+  if (!CatalogFilesExist(settings.FCatalogPath, settings.FAppDataPath)) {
+    // A first start: the starter shop, written as a shop file at exit.
+    loaded = InstallCatalogArchive(*FCatalogDict, BuiltInCatalogArchive()) > 0;
+  } else {
+    loaded = skivora::LoadCatalogShops(*FCatalogDict, settings.FCatalogPath, settings.FAppDataPath);
+  }
+  if (loaded) RefillShopList();
+}
+
+void LeatherController::SaveShopCatalogs()
+{
+  if (m_state.settings.FCatalogPath.empty()) return;
+  std::error_code ec;
+  fs::create_directories(m_state.settings.FCatalogPath, ec);
+  FCatalogDict->saveShops(m_state.settings.FCatalogPath, kAppVersion);
+}
+
+CatalogImportResult LeatherController::InstallCatalogText(std::string_view exchange)
+{
+  const CatalogImportResult result = skivora::ImportCatalogShopJson(*FCatalogDict, exchange);
+  if (result.status == CatalogImportResult::Status::Installed) {
+    m_pictures.clear();
+    m_tiles.clear();
+    m_tileBytes = 0;
+    RefillShopList();
+    refresh();
+  }
+  return result;
+}
+
+CatalogImportResult LeatherController::ImportCatalogShopJson(std::string_view exchange)
+{
+  const CatalogImportResult result = InstallCatalogText(exchange);
+  if (result.status == CatalogImportResult::Status::AlreadyInstalled)
+    m_window.prompts().showInformation(&m_window, QString::fromStdString(CatalogAlreadyInstalledText(result.shopName)));
+  else if (result.status == CatalogImportResult::Status::NotACatalog)
+    showProblem(text("CatalogImportFailed", "This file holds no leather catalog."));
+  return result;
+}
+
+void LeatherController::actExportCatalogExecute()
+{
+  TSK_CatalogShop* shop = selectedShop();
+  if (!shop) {
+    m_window.prompts().showInformation(&m_window, "Nothing to export.");
+    return;
+  }
+  QString file = chooseExportFile(QString::fromStdString(CatalogExportFileName(*shop)));
+  if (file.isEmpty()) return;
+  if (!file.endsWith(".ctlg", Qt::CaseInsensitive)) file += ".ctlg";
+  try {
+    replaceFileContent(file.toStdString(), CatalogExchangeBytes(*shop, kAppVersion));
+  } catch (const std::exception& e) {
+    showProblem(QString::fromUtf8(e.what()));
+  }
+}
+
+void LeatherController::actImportCatalogExecute()
+{
+  const QString file = chooseImportFile();
+  if (file.isEmpty()) return;
+  std::error_code ec;
+  const fs::path path = file.toStdString();
+  if (!fs::is_regular_file(path, ec) || fs::file_size(path, ec) > kMaxExchangeFileBytes || ec) {
+    showProblem(text("CatalogImportFailed", "This file holds no leather catalog."));
+    return;
+  }
+  try {
+    ImportCatalogShopJson(readFileBytes(path));
+  } catch (const FileIoError& e) {
+    showProblem(QString::fromUtf8(e.what()));
+  }
+}
+
+// --- The panel ---
+
+TSK_CatalogShop* LeatherController::selectedShop() const
+{
+  const int i = cmbLeatherShop->currentIndex();
+  const auto& shops = FCatalogDict->shops();
+  return i >= 0 && size_t(i) < shops.size() ? shops[size_t(i)].get() : nullptr;
+}
+
+TSK_CatalogGroup* LeatherController::selectedBrand() const
+{
+  TSK_CatalogShop* shop = selectedShop();
+  const int i = cmbLeatherBrand->currentIndex();
+  return shop && i >= 0 && size_t(i) < shop->Brands.size() ? shop->Brands[size_t(i)].get() : nullptr;
+}
+
+TSK_Catalog* LeatherController::itemAt(int row) const
+{
+  if (row == 0) return const_cast<TSK_Catalog*>(&m_noLeather);
+  TSK_CatalogGroup* brand = selectedBrand();
+  if (!brand || row < 1 || size_t(row) > brand->Items.size()) return nullptr;
+  return brand->Items[size_t(row - 1)].get();
+}
+
+void LeatherController::RefillShopList()
+{
+  const QSignalBlocker quiet(cmbLeatherShop);
+  cmbLeatherShop->clear();
+  for (const auto& shop : FCatalogDict->shops()) cmbLeatherShop->addItem(QString::fromStdString(shop->FName));
+  if (cmbLeatherShop->count() > 0) cmbLeatherShop->setCurrentIndex(0);
+  cmbLeatherShopChange();
+}
+
+void LeatherController::cmbLeatherShopChange()
+{
+  ResetLeatherList();
+  const QSignalBlocker quiet(cmbLeatherBrand);
+  cmbLeatherBrand->clear();
+  if (TSK_CatalogShop* shop = selectedShop()) {
+    for (const auto& brand : shop->Brands) cmbLeatherBrand->addItem(QString::fromStdString(brand->FName));
+    if (cmbLeatherBrand->count() > 0) cmbLeatherBrand->setCurrentIndex(0);
+  }
+  cmbLeatherBrandChange();
+}
+
+void LeatherController::cmbLeatherBrandChange()
+{
+  ResetLeatherList();
+  if (TSK_CatalogGroup* brand = selectedBrand())
+    for (const auto& item : brand->Items) AddLeatherListItem(*item);
+  if (lbLeatherItems->count() > 0) lbLeatherItems->setCurrentRow(0);
+  lbLeatherItemsChange();
+}
+
+void LeatherController::ResetLeatherList()
+{
+  const QSignalBlocker quiet(lbLeatherItems);
+  lbLeatherItems->clear();
+  AddLeatherListItem(m_noLeather);
+}
+
+void LeatherController::AddLeatherListItem(TSK_Catalog& item)
+{
+  const bool none = &item == &m_noLeather;
+  auto* entry = new QListWidgetItem(lbLeatherItems);
+  entry->setSizeHint(QSize(10, none ? kNoLeatherEntryHeight : kEntryHeight));
+  entry->setToolTip(QString::fromStdString(item.FName));
+  auto* widget = new QWidget;
+  // The list takes the clicks: neither child catches the pointer.
+  widget->setAttribute(Qt::WA_TransparentForMouseEvents);
+  auto* column = new QVBoxLayout(widget);
+  column->setContentsMargins(2, 0, 2, 5);
+  column->setSpacing(0);
+  auto* name = new QLabel(QString::fromStdString(item.FName), widget);
+  name->setFixedHeight(kEntryNameHeight);
+  auto* picture = new QLabel(widget);
+  const int height = none ? kNoLeatherPictureHeight : kEntryPictureHeight;
+  const QImage& image = none ? m_noLeatherPicture : pictureOf(item);
+  if (!image.isNull()) {
+    const int width = std::max(20, lbLeatherItems->viewport()->width() - 8);
+    picture->setPixmap(
+        QPixmap::fromImage(image.scaled(width, height, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation)
+                               .copy(0, 0, width, height)));
+  }
+  picture->setFixedHeight(height);
+  column->addWidget(name);
+  column->addWidget(picture);
+  lbLeatherItems->setItemWidget(entry, widget);
+}
+
+void LeatherController::setLinkLabel(QLabel* label, const QString& shown, const std::string& link, const QString& hint)
+{
+  label->setText(shown);
+  label->setToolTip(hint);
+  QFont font = label->font();
+  font.setUnderline(!link.empty());
+  label->setFont(font);
+  label->setProperty("link", QString::fromStdString(link));
+}
+
+void LeatherController::lbLeatherItemsChange()
+{
+  const int row = lbLeatherItems->currentRow();
+  TSK_CatalogShop* shop = selectedShop();
+  TSK_CatalogGroup* brand = selectedBrand();
+  TSK_Catalog* item = itemAt(row);
+  if (row < 0 || !shop || !brand || !item) {
+    for (QLabel* l : {lblShopURL, lblBrandURL, lblLeatherPrice}) setLinkLabel(l, QString(), {}, QString());
+    memoLeatherDescription->clear();
+    return;
+  }
+  setLinkLabel(lblShopURL, QString::fromStdString(shop->FURL), shop->FURL, QString::fromStdString(shop->FMemo));
+  setLinkLabel(lblBrandURL, QString::fromStdString(brand->FURL), brand->FURL, QString::fromStdString(brand->FMemo));
+  if (item->FUnitPrice > 0.0f)
+    setLinkLabel(lblLeatherPrice, QString::fromStdString(formatShortNumber(item->FUnitPrice) + " " + item->FUnitStr),
+                 item->FURL, {});
+  else
+    setLinkLabel(lblLeatherPrice, QString::fromStdString(item->FURL), item->FURL, {});
+  const std::string& memo = !item->FMemo.empty() ? item->FMemo : !brand->FMemo.empty() ? brand->FMemo : shop->FMemo;
+  memoLeatherDescription->setPlainText(QString::fromStdString(memo));
+}
+
+void LeatherController::lblShopURLClick(QLabel* label)
+{
+  const QString link = label->property("link").toString();
+  if (!link.isEmpty()) OpenURL(link);
+}
+
+void LeatherController::listItemLeatherClick(int row)
+{
+  const TSK_Catalog* item = itemAt(row);
+  if (!item) return;
+  if (ApplyLeatherToSelection(m_tools.editContext(), item->FGUID) == LeatherApplyResult::ShapesNotClosed)
+    showProblem(
+        text("ShapesNotClosed", "To simulate with leather picture, selected shapes need to be closed (looped)."));
+}
+
+void LeatherController::pmLeatherItemsPopup()
+{
+  const int i = lbLeatherItems->currentRow();
+  const int count = lbLeatherItems->count();
+  miLeather_MoveUp->setEnabled(i > 1);
+  miLeather_MoveDown->setEnabled(i > 0 && i < count - 1);
+  miLeather_Edit->setEnabled(i > 0);
+  miLeather_Delete->setEnabled(i > 0);
+}
+
+void LeatherController::miLeather_MoveUpClick()
+{
+  const int i = lbLeatherItems->currentRow();
+  TSK_CatalogGroup* brand = selectedBrand();
+  if (!brand || i < 2 || size_t(i) > brand->Items.size()) return;
+  std::swap(brand->Items[size_t(i - 1)], brand->Items[size_t(i - 2)]);
+  selectedShop()->FIsModified = true;
+  cmbLeatherBrandChange();
+  lbLeatherItems->setCurrentRow(i - 1);
+}
+
+void LeatherController::miLeather_MoveDownClick()
+{
+  const int i = lbLeatherItems->currentRow();
+  TSK_CatalogGroup* brand = selectedBrand();
+  if (!brand || i < 1 || size_t(i) >= brand->Items.size()) return;
+  std::swap(brand->Items[size_t(i - 1)], brand->Items[size_t(i)]);
+  selectedShop()->FIsModified = true;
+  cmbLeatherBrandChange();
+  lbLeatherItems->setCurrentRow(i + 1);
+}
+
+void LeatherController::selectNeighbour(QComboBox* box, int removedIndex)
+{
+  if (box->count() == 0) return;
+  box->setCurrentIndex(std::min(removedIndex, box->count() - 1));
+}
+
+void LeatherController::sbLeather_addShopClick()
+{
+  m_window.PrepareDialog(frmCatalogShop);
+  if (!m_window.prompts().showDialog(*frmCatalogShop)) return;
+  auto shop = std::make_unique<TSK_CatalogShop>();
+  shop->FName = trimmed(frmCatalogShop->edName->text());
+  if (shop->FName.empty()) shop->FName = "No name";
+  shop->FURL = trimmed(frmCatalogShop->edURL->text());
+  shop->FMemo = trimmed(frmCatalogShop->memoMemo->toPlainText());
+  shop->FIsModified = true;
+  const std::string name = shop->FName;
+  FCatalogDict->addShop(std::move(shop));
+  {
+    const QSignalBlocker quiet(cmbLeatherShop);
+    cmbLeatherShop->addItem(QString::fromStdString(name));
+    cmbLeatherShop->setCurrentIndex(cmbLeatherShop->count() - 1);
+  }
+  cmbLeatherShopChange();
+}
+
+void LeatherController::sbLeather_editShopClick()
+{
+  TSK_CatalogShop* shop = selectedShop();
+  if (!shop) return;
+  frmCatalogShop->edName->setText(QString::fromStdString(shop->FName));
+  frmCatalogShop->edURL->setText(QString::fromStdString(shop->FURL));
+  frmCatalogShop->memoMemo->setPlainText(QString::fromStdString(shop->FMemo));
+  if (!m_window.prompts().showDialog(*frmCatalogShop)) return;
+  shop->FName = frmCatalogShop->edName->text().toStdString();
+  shop->FURL = frmCatalogShop->edURL->text().toStdString();
+  shop->FMemo = frmCatalogShop->memoMemo->toPlainText().toStdString();
+  shop->FIsModified = true;
+  const int index = cmbLeatherShop->currentIndex();
+  const int brand = cmbLeatherBrand->currentIndex();
+  RefillShopList();
+  cmbLeatherShop->setCurrentIndex(index);
+  if (brand >= 0 && brand < cmbLeatherBrand->count()) cmbLeatherBrand->setCurrentIndex(brand);
+}
+
+void LeatherController::sbLeather_deleteShopClick()
+{
+  TSK_CatalogShop* shop = selectedShop();
+  if (!shop) return;
+  if (!confirm(text("deleteCatalog", "Are you sure to delete the following catalog?(WARNING: All the items in this "
+                                     "catalog are also deleted!!)") +
+               "\r\n" + QString::fromStdString(shop->FName)))
+    return;
+  const int index = cmbLeatherShop->currentIndex();
+  std::unique_ptr<TSK_CatalogShop> gone = FCatalogDict->deleteShop(shop);
+  m_pictures.clear();
+  m_tiles.clear();
+  m_tileBytes = 0;
+  std::error_code ec;
+  if (!m_state.settings.FCatalogPath.empty()) fs::remove(m_state.settings.FCatalogPath / gone->getFileName(), ec);
+  {
+    const QSignalBlocker quiet(cmbLeatherShop);
+    cmbLeatherShop->removeItem(index);
+    selectNeighbour(cmbLeatherShop, index);
+  }
+  cmbLeatherShopChange();
+  refresh();
+}
+
+void LeatherController::sbLeather_addBrandClick()
+{
+  TSK_CatalogShop* shop = selectedShop();
+  if (!shop) return;
+  m_window.PrepareDialog(frmCatalogGroup);
+  if (!m_window.prompts().showDialog(*frmCatalogGroup)) return;
+  auto brand = std::make_unique<TSK_CatalogGroup>();
+  brand->FName = trimmed(frmCatalogGroup->edName->text());
+  if (brand->FName.empty()) brand->FName = "No name";
+  brand->FURL = trimmed(frmCatalogGroup->edURL->text());
+  brand->FMemo = frmCatalogGroup->memoMemo->toPlainText().toStdString();
+  const QString name = QString::fromStdString(brand->FName);
+  shop->Brands.push_back(std::move(brand));
+  shop->FIsModified = true;
+  {
+    const QSignalBlocker quiet(cmbLeatherBrand);
+    cmbLeatherBrand->addItem(name);
+    cmbLeatherBrand->setCurrentIndex(cmbLeatherBrand->count() - 1);
+  }
+  cmbLeatherBrandChange();
+}
+
+void LeatherController::sbLeather_editBrandClick()
+{
+  TSK_CatalogGroup* brand = selectedBrand();
+  if (!brand) return;
+  frmCatalogGroup->edName->setText(QString::fromStdString(brand->FName));
+  frmCatalogGroup->edURL->setText(QString::fromStdString(brand->FURL));
+  frmCatalogGroup->memoMemo->setPlainText(QString::fromStdString(brand->FMemo));
+  if (!m_window.prompts().showDialog(*frmCatalogGroup)) return;
+  brand->FName = frmCatalogGroup->edName->text().toStdString();
+  brand->FURL = frmCatalogGroup->edURL->text().toStdString();
+  brand->FMemo = frmCatalogGroup->memoMemo->toPlainText().toStdString();
+  selectedShop()->FIsModified = true;
+  const int index = cmbLeatherBrand->currentIndex();
+  cmbLeatherShopChange();
+  cmbLeatherBrand->setCurrentIndex(index);
+}
+
+void LeatherController::sbLeather_deleteBrandClick()
+{
+  TSK_CatalogShop* shop = selectedShop();
+  TSK_CatalogGroup* brand = selectedBrand();
+  if (!brand) return;
+  if (!confirm(text("deleteCatalog", "Are you sure to delete the following catalog?(WARNING: All the items in this "
+                                     "catalog are also deleted!!)") +
+               "\r\n" + QString::fromStdString(brand->FName)))
+    return;
+  const int index = cmbLeatherBrand->currentIndex();
+  std::unique_ptr<TSK_CatalogGroup> gone = shop->take(brand);
+  shop->FIsModified = true;
+  FCatalogDict->reindex();
+  m_pictures.clear();
+  m_tiles.clear();
+  m_tileBytes = 0;
+  {
+    const QSignalBlocker quiet(cmbLeatherBrand);
+    cmbLeatherBrand->removeItem(index);
+    selectNeighbour(cmbLeatherBrand, index);
+  }
+  cmbLeatherBrandChange();
+  refresh();
+}
+
+void LeatherController::takeItemFromDialog(TSK_Catalog& item)
+{
+  TfrmCatalogItem& d = *frmCatalogItem;
+  item.FName = trimmed(d.edName->text());
+  if (item.FName.empty()) item.FName = "No name";
+  item.FURL = trimmed(d.edURL->text());
+  item.FMemo = d.memoMemo->toPlainText().toStdString();
+  item.FUnitPrice = float(d.nbCatalogItemUnitPrice->Value());
+  item.FUnitStr = trimmed(d.edCatalogItemUnit->text());
+  item.FCategory = d.cmbCatalogItemCategory->currentText().toStdString();
+  item.FImageDPI = float(d.nbCatalogItemDPI->Value());
+  const QByteArray png = pngBytes(d.croppedPicture());
+  if (!png.isEmpty()) item.setPicture(png.toStdString());
+  forgetPicture(&item);
+}
+
+void LeatherController::sbLeather_addLeatherClick()
+{
+  TSK_CatalogShop* shop = selectedShop();
+  if (!shop) {
+    showProblem("Please make a shop first.");
+    return;
+  }
+  TSK_CatalogGroup* brand = selectedBrand();
+  if (!brand) {
+    showProblem("Please make a brand first.");
+    return;
+  }
+  TfrmCatalogItem& d = *frmCatalogItem;
+  m_window.PrepareDialog(&d);
+  d.resetModalResult();
+  d.setImage({}, kDefaultCatalogDpi);
+  d.edName->clear();
+  m_window.prompts().showDialog(d);
+  if (d.PressedButton() != 1) return;
+  auto item = std::make_unique<TSK_Catalog>();
+  takeItemFromDialog(*item);
+  TSK_Catalog& added = *item;
+  brand->Items.push_back(std::move(item));
+  FCatalogDict->reindex();
+  shop->FIsModified = true;
+  AddLeatherListItem(added);
+  lbLeatherItems->setCurrentRow(lbLeatherItems->count() - 1);
+}
+
+void LeatherController::sbLeather_editLeatherClick()
+{
+  const int row = lbLeatherItems->currentRow();
+  // The no-leather entry is the same for every brand: there is nothing of it to edit.
+  if (row < 1) return;
+  TSK_Catalog* item = itemAt(row);
+  if (!item) return;
+  TfrmCatalogItem& d = *frmCatalogItem;
+  d.edName->setText(QString::fromStdString(item->FName));
+  d.edURL->setText(QString::fromStdString(item->FURL));
+  d.memoMemo->setPlainText(QString::fromStdString(item->FMemo));
+  d.nbCatalogItemUnitPrice->setValue(item->FUnitPrice);
+  d.edCatalogItemUnit->setText(QString::fromStdString(item->FUnitStr));
+  const int category = d.cmbCatalogItemCategory->findText(QString::fromStdString(item->FCategory));
+  d.cmbCatalogItemCategory->setCurrentIndex(std::max(0, category));
+  const QImage& picture = pictureOf(*item);
+  d.setImage(picture, item->FImageDPI > 0.0f ? item->FImageDPI : kDefaultCatalogDpi);
+  d.pictureView().setFrame(TRectF(0.0f, 0.0f, float(picture.width()), float(picture.height())));
+  d.resetModalResult();
+  m_window.prompts().showDialog(d);
+  if (d.PressedButton() != 1) return;
+  takeItemFromDialog(*item);
+  if (TSK_CatalogShop* shop = FCatalogDict->findShopByCatalogItem(item)) shop->FIsModified = true;
+  cmbLeatherBrandChange();
+  lbLeatherItems->setCurrentRow(row);
+  refresh();
+}
+
+void LeatherController::sbLeather_deleteLeatherClick()
+{
+  const int row = lbLeatherItems->currentRow();
+  TSK_CatalogGroup* brand = selectedBrand();
+  TSK_Catalog* item = itemAt(row);
+  if (row < 1 || !brand || !item) return;
+  if (!confirm(text("deleteLeather", "Are you sure to delete the following leather?") + "\r\n" +
+               QString::fromStdString(item->FName)))
+    return;
+  forgetPicture(item);
+  std::unique_ptr<TSK_Catalog> gone = brand->take(item);
+  FCatalogDict->reindex();
+  selectedShop()->FIsModified = true;
+  delete lbLeatherItems->takeItem(row);
+  lbLeatherItems->setCurrentRow(std::min(row, lbLeatherItems->count() - 1));
+  refresh();
+}
+
+void LeatherController::sbLeatherSimulatorClick()
+{
+  if (QToolButton* button = m_canvas.toolButton(ToolButton::sbLeatherSimulator)) button->click();
+}
+
+// --- Selection commands ---
+
+void LeatherController::actSimulateWithLeatherPictureExecute()
+{
+  SimulateWithLeatherPicture(m_tools.editContext());
+  sbLeatherSimulatorClick();
+}
+
+void LeatherController::actLeatherSim_RotateImageExecute()
+{
+  RotateLeatherImage(m_tools.editContext());
+}
+
+void LeatherController::actSim_ZoomExecute(int percent)
+{
+  ZoomLeatherImage(m_tools.editContext(), percent);
+}
+
+// --- Pictures for the canvas ---
+
+void LeatherController::forgetPicture(const TSK_Catalog* item)
+{
+  m_pictures.erase(item);
+  for (auto it = m_tiles.begin(); it != m_tiles.end();) {
+    if (std::get<0>(it->first) == item)
+      it = m_tiles.erase(it);
+    else
+      ++it;
+  }
+}
+
+const QImage& LeatherController::pictureOf(const TSK_Catalog& item)
+{
+  Decoded& d = m_pictures[&item];
+  if (d.revision != item.pictureRevision() || (d.image.isNull() && item.hasPicture())) {
+    d.revision = item.pictureRevision();
+    d.image = QImage();
+    // Checked by the model before: a PNG within the size limits.
+    if (item.hasPicture())
+      d.image.loadFromData(reinterpret_cast<const uchar*>(item.pictureBytes().data()), int(item.pictureBytes().size()),
+                           "PNG");
+  }
+  return d.image;
+}
+
+std::optional<LeatherPictureFacts> LeatherController::leatherPicture(std::string_view guid) const
+{
+  const TSK_Catalog* item = FCatalogDict->findCatalogItem(guid);
+  if (!item || !item->hasPicture()) return std::nullopt;
+  return LeatherPictureFacts{item->pixelWidth(), item->pixelHeight(), item->FImageDPI};
+}
+
+std::shared_ptr<const CanvasPicture> LeatherController::leatherTile(std::string_view guid,
+                                                                    const LeatherTileRequest& tile)
+{
+  const TSK_Catalog* item = FCatalogDict->findCatalogItem(guid);
+  if (!item) return nullptr;
+  const auto key = std::make_tuple(item, item->pictureRevision(), tile.width, tile.height, tile.rotation,
+                                   tile.stretched, tile.source.width(), tile.source.height());
+  if (const auto it = m_tiles.find(key); it != m_tiles.end()) return it->second;
+  const QImage& picture = pictureOf(*item);
+  if (picture.isNull()) return nullptr;
+  QImage source;
+  if (tile.stretched) {
+    const QRect part = QRectF(tile.source.Left, tile.source.Top, tile.source.width(), tile.source.height())
+                           .toAlignedRect()
+                           .intersected(picture.rect());
+    source = picture.copy(part.isEmpty() ? picture.rect() : part);
+  } else if (tile.rotation != 0) {
+    QTransform turn;
+    turn.rotate(tile.rotation);
+    source = picture.transformed(turn);
+  } else {
+    source = picture;
+  }
+  // A tile larger than its picture is drawn from the picture itself: the fill stretches it.
+  QImage made = uint64_t(tile.width) * uint64_t(tile.height) >= uint64_t(source.width()) * uint64_t(source.height())
+                    ? source
+                    : source.scaled(tile.width, tile.height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  made = made.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  const size_t bytes = size_t(made.sizeInBytes());
+  if (m_tileBytes + bytes > kMaxTileBytes) {
+    m_tiles.clear();
+    m_tileBytes = 0;
+  }
+  auto picturePtr = std::make_shared<const QtCanvasPicture>(std::move(made));
+  m_tiles.emplace(key, picturePtr);
+  m_tileBytes += bytes;
+  return picturePtr;
+}
+
+} // namespace skivora::ui

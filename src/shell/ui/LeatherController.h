@@ -1,0 +1,206 @@
+#pragma once
+// The main window's part for the leather catalogue and simulator: the catalogue with its files,
+// the Leather tab (shops, brands, the leathers as picture swatches, links and description), the
+// shop, brand and leather dialogs, the catalogue's import and export, the "Leather Simulator"
+// commands of the selection's pop-up menu, the fill switches, and the pictures the canvas fills
+// templates with.
+#include "canvas/LeatherFill.h"
+#include "document/ui/MainWindowFrame.h"
+#include "shell/Catalog.h"
+#include "shell/CatalogFiles.h"
+
+#include <QDialog>
+#include <QImage>
+#include <QObject>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QMenu;
+class QPlainTextEdit;
+class QToolButton;
+
+namespace skivora {
+class EditorState;
+}
+
+namespace skivora::ui {
+
+class CanvasController;
+class TfrmCatalogItem;
+class TfrmSkiv;
+class ToolsController;
+
+// The shop dialog: name, link and memo; it keeps its texts between uses.
+class TfrmCatalogShop : public QDialog {
+  Q_OBJECT
+public:
+  TfrmCatalogShop(QWidget* parent, const char* objectName, const char* caption, const char* nameLabel);
+  QLineEdit* edName = nullptr;
+  QLineEdit* edURL = nullptr;
+  QPlainTextEdit* memoMemo = nullptr;
+};
+
+// The brand dialog: the same fields.
+class TfrmCatalogGroup : public TfrmCatalogShop {
+  Q_OBJECT
+public:
+  explicit TfrmCatalogGroup(QWidget* parent);
+};
+
+class LeatherController final : public QObject, public WindowPart, public LeatherPictures {
+  Q_OBJECT
+public:
+  LeatherController(TfrmSkiv& window, CanvasController& canvas, ToolsController& tools);
+  ~LeatherController() override;
+
+  TSK_CatalogDict& catalog() { return *FCatalogDict; }
+  TfrmCatalogItem& itemDialog() { return *frmCatalogItem; }
+  TfrmCatalogShop& shopDialog() { return *frmCatalogShop; }
+  TfrmCatalogGroup& brandDialog() { return *frmCatalogGroup; }
+
+  // Start-up: the catalogue's files, or the starter shop when there are none; shut-down: the
+  // shops changed in this run and the index.
+  void LoadCatalogShops();
+  void SaveShopCatalogs();
+
+  // Installs the shop of an exchange text and shows it in the panel; the result says what
+  // happened (no message is shown: for unattended installs).
+  CatalogImportResult InstallCatalogText(std::string_view text);
+  // The same for the user's import: the refusal or failure is shown in a message box.
+  CatalogImportResult ImportCatalogShopJson(std::string_view text);
+  void actExportCatalogExecute();
+  void actImportCatalogExecute();
+  // The export and import dialogs (tests hand in their own): a file name, empty when cancelled.
+  std::function<QString(const QString& proposedName)> chooseExportFile;
+  std::function<QString()> chooseImportFile;
+
+  // The panel.
+  void RefillShopList();
+  void cmbLeatherShopChange();
+  void cmbLeatherBrandChange();
+  void ResetLeatherList();
+  void AddLeatherListItem(TSK_Catalog& item);
+  void lbLeatherItemsChange();
+  void listItemLeatherClick(int row);
+  void pmLeatherItemsPopup();
+  void miLeather_MoveUpClick();
+  void miLeather_MoveDownClick();
+  void lblShopURLClick(QLabel* label);
+  void sbLeather_addShopClick();
+  void sbLeather_editShopClick();
+  void sbLeather_deleteShopClick();
+  void sbLeather_addBrandClick();
+  void sbLeather_editBrandClick();
+  void sbLeather_deleteBrandClick();
+  void sbLeather_addLeatherClick();
+  void sbLeather_editLeatherClick();
+  void sbLeather_deleteLeatherClick();
+  // The simulator's tool button (key U): the tool switch, then the Leather tab.
+  void sbLeatherSimulatorClick();
+
+  // The selection's "Leather Simulator" commands.
+  void actSimulateWithLeatherPictureExecute();
+  void actLeatherSim_RotateImageExecute();
+  void actSim_ZoomExecute(int percent);
+
+  TSK_CatalogShop* selectedShop() const;
+  TSK_CatalogGroup* selectedBrand() const;
+  // The item of a list row; row 0 is the no-leather entry "-".
+  TSK_Catalog* itemAt(int row) const;
+
+  // LeatherPictures
+  std::optional<LeatherPictureFacts> leatherPicture(std::string_view guid) const override;
+  std::shared_ptr<const CanvasPicture> leatherTile(std::string_view guid, const LeatherTileRequest& tile) override;
+  // The decoded picture of an item (kept until its picture changes).
+  const QImage& pictureOf(const TSK_Catalog& item);
+
+  QWidget* tabTop_Leather = nullptr;
+  QComboBox* cmbLeatherShop = nullptr;
+  QComboBox* cmbLeatherBrand = nullptr;
+  QListWidget* lbLeatherItems = nullptr;
+  QToolButton* sbLeather_addShop = nullptr;
+  QToolButton* sbLeather_deleteShop = nullptr;
+  QToolButton* sbLeather_editShop = nullptr;
+  QToolButton* sbLeather_addBrand = nullptr;
+  QToolButton* sbLeather_deleteBrand = nullptr;
+  QToolButton* sbLeather_editBrand = nullptr;
+  QToolButton* sbLeather_addLeather = nullptr;
+  QToolButton* sbLeather_deleteLeather = nullptr;
+  QToolButton* sbLeather_editLeather = nullptr;
+  QLabel* lblShopURL = nullptr;
+  QLabel* lblBrandURL = nullptr;
+  QLabel* lblLeatherPrice = nullptr;
+  QPlainTextEdit* memoLeatherDescription = nullptr;
+  QMenu* pmLeatherItems = nullptr;
+  QAction* miLeather_MoveUp = nullptr;
+  QAction* miLeather_MoveDown = nullptr;
+  QAction* miLeather_Edit = nullptr;
+  QAction* miLeather_Delete = nullptr;
+  QCheckBox* chkFillOn = nullptr;
+  QCheckBox* chkSimulatorOn = nullptr;
+  QAction* actExportCatalog = nullptr;
+  QAction* actImportCatalog = nullptr;
+  QMenu* miLeatherSimulator = nullptr;
+  QAction* actSimulateWithLeatherPicture = nullptr;
+  QAction* actLeatherSim_RotateImage = nullptr;
+  QAction* actSim_ZoomIn1pct = nullptr;
+  QAction* actSim_ZoomIn5pct = nullptr;
+  QAction* actSim_ZoomOut1pct = nullptr;
+  QAction* actSim_ZoomOut5pct = nullptr;
+  QAction* actSim_ResetZoom = nullptr;
+
+protected:
+  // Clicks on the link labels.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  void buildPanel();
+  void buildSwitches();
+  void buildActions();
+  QString text(const char* key, const char* english) const;
+  bool confirm(const QString& question);
+  void showProblem(const QString& text);
+  void refresh();
+  // Fills the item from the leather dialog; false when it has no picture to take.
+  void takeItemFromDialog(TSK_Catalog& item);
+  // Selects the entry at index, or the one before when it was the last.
+  static void selectNeighbour(QComboBox* box, int removedIndex);
+  void setLinkLabel(QLabel* label, const QString& shown, const std::string& link, const QString& hint);
+  void forgetPicture(const TSK_Catalog* item);
+
+  TfrmSkiv& m_window;
+  EditorState& m_state;
+  CanvasController& m_canvas;
+  ToolsController& m_tools;
+  std::unique_ptr<TSK_CatalogDict> FCatalogDict;
+  // The no-leather entry "-" of the list: the empty GUID and a grey crossed swatch.
+  TSK_Catalog m_noLeather;
+  QImage m_noLeatherPicture;
+  TfrmCatalogItem* frmCatalogItem = nullptr; // children of the window
+  TfrmCatalogShop* frmCatalogShop = nullptr;
+  TfrmCatalogGroup* frmCatalogGroup = nullptr;
+
+  // Decoded pictures by item and the revision they were decoded from.
+  struct Decoded {
+    uint64_t revision = 0;
+    QImage image;
+  };
+  std::map<const TSK_Catalog*, Decoded> m_pictures;
+  // Tiles made for the fill, by item, revision and request; dropped when too many pile up.
+  std::map<std::tuple<const TSK_Catalog*, uint64_t, int, int, int, bool, float, float>,
+           std::shared_ptr<const CanvasPicture>>
+      m_tiles;
+  size_t m_tileBytes = 0;
+};
+
+} // namespace skivora::ui
