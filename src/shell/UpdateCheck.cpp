@@ -269,18 +269,29 @@ bool UpdateCheckWanted(const TSK_Options& options, std::string_view updateFileAd
 
 // --- Installing ---
 
+bool DownloadedCatalogAcceptable(const TSK_CatalogDict& dict, std::string_view text, std::string_view lineGuid)
+{
+  const std::unique_ptr<TSK_CatalogShop> shop = ParseCatalogExchange(text);
+  if (!shop) return false;
+  const std::string guid = NormalizeGuid(shop->FGUID);
+  if (guid.empty() || guid != NormalizeGuid(lineGuid) || shop->FVersion <= 0) return false;
+  for (const auto& installed : dict.shops())
+    if (NormalizeGuid(installed->FGUID) == guid && installed->FVersion <= 0) return false; // the user's own
+  return true;
+}
+
 DownloadedCatalogInstall InstallDownloadedCatalog(TSK_CatalogDict& dict, std::string_view text,
                                                   std::string_view lineGuid)
 {
   DownloadedCatalogInstall result;
-  std::unique_ptr<TSK_CatalogShop> shop = ParseCatalogExchange(text);
-  if (!shop) return result;
-  result.shopName = shop->FName;
-  const std::string guid = NormalizeGuid(shop->FGUID);
-  if (guid.empty() || guid != NormalizeGuid(lineGuid) || shop->FVersion <= 0) return result;
-  for (const auto& installed : dict.shops())
-    if (NormalizeGuid(installed->FGUID) == guid && installed->FVersion <= 0) return result; // the user's own
-  const CatalogImportResult installed = InstallCatalogShop(dict, std::move(shop));
+  if (!DownloadedCatalogAcceptable(dict, text, lineGuid)) return result;
+  return DownloadedInstallOf(ImportCatalogShopJson(dict, text));
+}
+
+DownloadedCatalogInstall DownloadedInstallOf(const CatalogImportResult& installed)
+{
+  DownloadedCatalogInstall result;
+  result.shopName = installed.shopName;
   if (installed.status == CatalogImportResult::Status::Installed)
     result.status = DownloadedCatalogInstall::Status::Installed;
   else if (installed.status == CatalogImportResult::Status::AlreadyInstalled)

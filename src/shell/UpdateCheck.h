@@ -10,6 +10,7 @@
 // own values, which the window queues to its main thread; the settings, the texts and the shops
 // installed are read on the main thread before a task starts and handed in.
 #include "shell/Catalog.h"
+#include "shell/CatalogFiles.h"
 
 #include <cstdint>
 #include <optional>
@@ -143,8 +144,13 @@ struct DownloadedCatalogInstall {
   Status status = Status::Refused;
   std::string shopName;
 };
-// Installs a downloaded exchange text as the shop of the line's GUID: only when the text holds a
-// shop of that GUID with a Version above 0, and no shop of the user's own (Version 0) has it.
+// Whether a downloaded exchange text may be installed as the shop of the line's GUID: only when
+// the text holds a shop of that GUID with a Version above 0, and no shop of the user's own
+// (Version 0) has it.
+bool DownloadedCatalogAcceptable(const TSK_CatalogDict& dict, std::string_view text, std::string_view lineGuid);
+// What an install of an acceptable download came to.
+DownloadedCatalogInstall DownloadedInstallOf(const CatalogImportResult& installed);
+// Installs it when acceptable.
 DownloadedCatalogInstall InstallDownloadedCatalog(TSK_CatalogDict& dict, std::string_view text,
                                                   std::string_view lineGuid);
 

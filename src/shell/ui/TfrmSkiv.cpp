@@ -13,6 +13,7 @@
 #include "shell/ui/DocumentController.h"
 #include "shell/ui/EditController.h"
 #include "shell/ui/LeatherController.h"
+#include "shell/ui/UpdateCheckController.h"
 #include "shell/ui/PrintController.h"
 #include "shell/ui/RepositoryController.h"
 #include "shell/ui/StitchSimulationController.h"
@@ -143,6 +144,7 @@ TfrmSkiv::TfrmSkiv(StartupEnvironment environment, std::unique_ptr<WindowPrompts
   m_toolsPart->setBackdropUndo([this](bool redo) { m_backdropPart->undoBackdrop(redo); });
   connect(m_toolsPart, &ToolsController::pointerOverCanvas, this, [this] { applySideBarPin(); });
   buildSettingsCommands();
+  buildUpdateCheck();
   // The hint panels float over the canvas.
   for (QWidget* hint : {pnlOpenDemoAtStartup, pnlTutorial}) hint->raise();
   if (const QScreen* screen = QGuiApplication::primaryScreen()) placeOnScreen(screen->availableGeometry());

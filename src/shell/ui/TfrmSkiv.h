@@ -64,6 +64,8 @@ class StlExportController;
 class SvgDxfController;
 class ToolsController;
 class LeatherController;
+class UpdateCatalogAccess;
+class UpdateCheckController;
 
 class TfrmSkiv : public QMainWindow, public LifecycleHost, public MainWindowFrame {
   Q_OBJECT
@@ -100,6 +102,7 @@ public:
   RepositoryController& repository() { return *m_repositoryPart; }
   BackdropController& backdrops() { return *m_backdropPart; }
   LeatherController& leather() { return *m_leatherPart; }
+  UpdateCheckController& updateCheck() { return *m_updatePart; }
   DocumentCommands& documents();
 
   // --- MainWindowFrame ---
@@ -251,6 +254,7 @@ public:
   void savePartsRepository() override;
   void loadCatalogShops() override;
   void saveShopCatalogs() override;
+  void queueAutoDownloadQuestion() override;
 
 protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -269,6 +273,7 @@ private:
   void applyRightPanelLayout();
   void placeCanvasHintPanels();
   void buildSettingsCommands();
+  void buildUpdateCheck(); // TfrmSkiv_update.cpp
   void applyLanguageTexts(const std::string& langId);
   void shutDownOnce();
   // Keeps the part; parts go in the opposite order of their making.
@@ -320,6 +325,8 @@ private:
   RepositoryController* m_repositoryPart = nullptr;
   BackdropController* m_backdropPart = nullptr;
   LeatherController* m_leatherPart = nullptr;
+  UpdateCheckController* m_updatePart = nullptr;
+  std::unique_ptr<UpdateCatalogAccess> m_updateCatalog; // the leather panel's catalogue for the check
 };
 
 // Starts the program's own executable again with "--instance-id <id>".

@@ -14,6 +14,7 @@
 #include "shell/ui/DocumentController.h"
 #include "shell/ui/EditController.h"
 #include "shell/ui/LeatherController.h"
+#include "shell/ui/UpdateCheckController.h"
 #include "shell/ui/RepositoryController.h"
 #include "shell/ui/TfrmFontList.h"
 #include "shell/ui/TfrmSkiv.h"

@@ -230,11 +230,13 @@ void LintController::paintOverlay(CanvasOverlayStep step, CanvasPainter& canvas)
     canvas.stroke.thickness = 1.0f;
   } else if (step == CanvasOverlayStep::Banners) {
     const SettingsState& settings = m_state.settings;
-    paintBanner(canvas, 0, settings.translate("lintWarningBanner"), 0xFFFF0000);
+    // The busy text of a download, when there is one, has the first row.
+    const int first = settings.FBusyMessage.empty() ? 0 : 1;
+    paintBanner(canvas, first, settings.translate("lintWarningBanner"), 0xFFFF0000);
     const int hovered = m_state.paint.FLintHoveredIndex;
     if (hovered >= 0 && hovered < int(m_warnings.size())) {
       const TLintWarning& w = m_warnings[size_t(hovered)];
-      paintBanner(canvas, 1, settings.translate(LintHintKey(w.Kind)) + "  " + w.Info, hintBackground(w.Kind));
+      paintBanner(canvas, first + 1, settings.translate(LintHintKey(w.Kind)) + "  " + w.Info, hintBackground(w.Kind));
     }
   }
 }
