@@ -1,6 +1,6 @@
 #include "shell/ui/UpdateCheckController.h"
 
-#include "canvas/CanvasPainter.h"
+#include "canvas/CanvasBanner.h"
 #include "canvas/ui/CanvasController.h"
 #include "document/EditorState.h"
 #include "document/Options.h"
@@ -16,7 +16,6 @@ namespace skivora::ui {
 
 namespace {
 
-constexpr float kBannerHeight = 24.0f;
 constexpr TAlphaColor kBusyBannerColor = 0xFFFF0000;
 
 } // namespace
@@ -262,13 +261,7 @@ void UpdateCheckController::paintOverlay(CanvasOverlayStep step, CanvasPainter& 
 {
   const std::string& busy = m_window.state().settings.FBusyMessage;
   if (step != CanvasOverlayStep::Banners || busy.empty()) return;
-  const TRectF box(0.0f, 0.0f, canvas.width(), kBannerHeight);
-  const TAlphaColor fill = canvas.fillColor;
-  canvas.fillColor = kBusyBannerColor;
-  canvas.fillRect(box, 0.85f);
-  canvas.fillColor = 0xFFFFFFFF;
-  canvas.fillText(box, busy, 1.0f);
-  canvas.fillColor = fill;
+  PaintCanvasBanner(canvas, 0, busy, kBusyBannerColor);
 }
 
 } // namespace skivora::ui

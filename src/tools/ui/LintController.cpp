@@ -1,5 +1,6 @@
 #include "tools/ui/LintController.h"
 
+#include "canvas/CanvasBanner.h"
 #include "canvas/CanvasInput.h"
 #include "canvas/CanvasInputHost.h"
 #include "canvas/ui/CanvasController.h"
@@ -51,19 +52,6 @@ TAlphaColor hintBackground(TLintKind kind)
     return 0xFF008080;
   }
   return 0xFFFF0000;
-}
-
-// A one-line banner across the top of the canvas, the n-th from the top.
-void paintBanner(CanvasPainter& canvas, int row, const std::string& text, TAlphaColor background)
-{
-  constexpr float kHeight = 24.0f;
-  const TRectF box(0.0f, float(row) * kHeight, canvas.width(), float(row + 1) * kHeight);
-  const TAlphaColor fill = canvas.fillColor;
-  canvas.fillColor = background;
-  canvas.fillRect(box, 0.85f);
-  canvas.fillColor = 0xFFFFFFFF;
-  canvas.fillText(box, text, 1.0f);
-  canvas.fillColor = fill;
 }
 
 } // namespace
@@ -232,11 +220,12 @@ void LintController::paintOverlay(CanvasOverlayStep step, CanvasPainter& canvas)
     const SettingsState& settings = m_state.settings;
     // The busy text of a download, when there is one, has the first row.
     const int first = settings.FBusyMessage.empty() ? 0 : 1;
-    paintBanner(canvas, first, settings.translate("lintWarningBanner"), 0xFFFF0000);
+    PaintCanvasBanner(canvas, first, settings.translate("lintWarningBanner"), 0xFFFF0000);
     const int hovered = m_state.paint.FLintHoveredIndex;
     if (hovered >= 0 && hovered < int(m_warnings.size())) {
       const TLintWarning& w = m_warnings[size_t(hovered)];
-      paintBanner(canvas, first + 1, settings.translate(LintHintKey(w.Kind)) + "  " + w.Info, hintBackground(w.Kind));
+      PaintCanvasBanner(canvas, first + 1, settings.translate(LintHintKey(w.Kind)) + "  " + w.Info,
+                        hintBackground(w.Kind));
     }
   }
 }
