@@ -1,6 +1,7 @@
 #include "shell/DocumentCommands.h"
 
 #include "document/AutoSave.h"
+#include "document/BackdropPlacement.h"
 #include "document/BackdropState.h"
 #include "document/DocumentFile.h"
 #include "document/DocumentState.h"
@@ -294,12 +295,27 @@ void DocumentCommands::EndTextEditing(bool freeShape)
   m_host.textEditingEnded();
 }
 
+namespace {
+
+std::string lowerExtension(const fs::path& p)
+{
+  std::string ext = p.extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  return ext;
+}
+
+bool hasPdfExtension(const fs::path& p)
+{
+  return lowerExtension(p) == ".pdf";
+}
+
+} // namespace
+
 std::optional<fs::path> ResolveStoredPicturePath(const fs::path& documentPath, const std::string& storedPath,
                                                  uintmax_t maxBytes)
 {
   const auto usable = [maxBytes](const fs::path& p) {
-    std::string ext = p.extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    const std::string ext = lowerExtension(p);
     if (ext != ".png" && ext != ".jpg" && ext != ".jpeg" && ext != ".pdf") return false;
     std::error_code ec;
     // status follows a link to what it names: only a regular file is ever opened.
@@ -332,7 +348,16 @@ void DocumentCommands::readBackdrops(const std::string& documentPath, const std:
       const size_t cut = fullPath.find_last_of("/\\");
       backdrop->FFullPath = cut == std::string::npos ? fullPath : fullPath.substr(cut + 1);
     } else if (const auto file = ResolveStoredPicturePath(documentPath, fullPath, kMaxBackdropFileBytes)) {
-      backdrop = m_host.loadBackdropPicture(*file);
+      if (hasPdfExtension(*file)) {
+        // The chosen pages line up as added ones do; the last one takes the stored place.
+        std::vector<std::unique_ptr<TBackdrop>> pages = m_host.loadBackdropPdfPages(*file);
+        if (pages.empty() || !pages.back()) continue;
+        backdrop = std::move(pages.back());
+        pages.pop_back();
+        AppendPdfPageBackdrops(m_state.backdrops, std::move(pages));
+      } else {
+        backdrop = m_host.loadBackdropPicture(*file);
+      }
       if (!backdrop) continue;
       backdrop->loadJson(doc.root());
     } else {

@@ -75,6 +75,14 @@ public:
     (void)file;
     return nullptr;
   }
+  // The pages the user chooses from a PDF file, in page order, as new backdrops not placed yet
+  // (named after the file and page, turned about their middle); none when the choice is
+  // cancelled or the file cannot be read.
+  virtual std::vector<std::unique_ptr<TBackdrop>> loadBackdropPdfPages(const std::filesystem::path& file)
+  {
+    (void)file;
+    return {};
+  }
 
   // Operations of other subsystems.
   virtual void leaveTextEditing() {}

@@ -82,6 +82,7 @@ bool runStartup(EditorState& state, LifecycleHost& host, const StartupEnvironmen
 
   host.finishStartup();
   host.openDemoAtStartup();
+  host.queueAutoDownloadQuestion();
 
   if (readAutomationServerEnabled(state.settings.FAppDataPath)) host.startAutomationServer();
   return true;

@@ -57,6 +57,9 @@ public:
   virtual void finishStartup() {}
   // The demo document when the settings ask for it, else the document's default print page.
   virtual void openDemoAtStartup() {}
+  // Queues the once-only question about downloading leather pictures, which then switches the
+  // update check on; it runs when the message loop first gets to it.
+  virtual void queueAutoDownloadQuestion() {}
   virtual void startAutomationServer() {}
 
   virtual void stopAutomationServer() {}

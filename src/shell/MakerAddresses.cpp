@@ -4,9 +4,22 @@
 
 namespace skivora {
 
+// Build settings (CMake cache variables of the same names); empty unless a build sets them.
+#ifndef SKIVORA_WEBSITE_URL
+#define SKIVORA_WEBSITE_URL ""
+#endif
+#ifndef SKIVORA_UPDATE_FILE_URL
+#define SKIVORA_UPDATE_FILE_URL ""
+#endif
+
 const MakerAddresses& buildMakerAddresses()
 {
-  static const MakerAddresses addresses{};
+  static const MakerAddresses addresses = [] {
+    MakerAddresses a;
+    a.website = SKIVORA_WEBSITE_URL;
+    a.updateFile = SKIVORA_UPDATE_FILE_URL;
+    return a;
+  }();
   return addresses;
 }
 

@@ -11,9 +11,10 @@
 namespace skivora {
 
 struct MakerAddresses {
-  std::string website;   // home page, where updates are announced
-  std::string websiteJa; // its Japanese edition; the English one when empty
-  std::string xPage;     // X (Twitter)
+  std::string website;    // home page, where updates are announced
+  std::string updateFile; // the daily check's update file (versions and catalogues)
+  std::string websiteJa;  // its Japanese edition; the English one when empty
+  std::string xPage;      // X (Twitter)
   std::string instagram;
   std::string videoChannel;    // tutorial video playlist
   std::string videoChannelJa;  // its Japanese edition; the English one when empty

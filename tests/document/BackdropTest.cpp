@@ -4,6 +4,7 @@
 
 #include "platform/Base64.h"
 #include "platform/ZipArchive.h"
+#include "support/PictureBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -11,21 +12,10 @@ using namespace skivora;
 
 namespace {
 
-// The signature and header of a PNG of that size: all the model reads of a picture.
-std::string pngHeader(uint32_t w, uint32_t h)
-{
-  std::string b = "\x89PNG\r\n\x1a\n";
-  b += std::string("\0\0\0\x0dIHDR", 8);
-  for (uint32_t v : {w, h})
-    for (int shift = 24; shift >= 0; shift -= 8) b += char(v >> shift & 0xFF);
-  b += std::string("\x08\x06\0\0\0", 5);
-  return b;
-}
-
 TBackdrop picture(uint32_t w, uint32_t h)
 {
   TBackdrop b;
-  EXPECT_TRUE(b.setPicture(pngHeader(w, h)));
+  EXPECT_TRUE(b.setPicture(test::pngHeader(w, h)));
   b.setDPI(300);
   b.FRotationCenter = {b.Width() / 2, b.Height() / 2};
   b.addCurrentStateToUndo();
@@ -95,7 +85,7 @@ TEST(Backdrop, TwoSavesWriteTheSameZipbmpOfOnePngEntry)
   const ZipReader zip(*Base64Decode(text));
   ASSERT_EQ(zip.entries().size(), 1u);
   EXPECT_EQ(zip.entries()[0].name, "trace_image.bmp");
-  EXPECT_EQ(zip.read(0, 1 << 20), pngHeader(3000, 1500));
+  EXPECT_EQ(zip.read(0, 1 << 20), test::pngHeader(3000, 1500));
   EXPECT_EQ(first["dpi"], "300.0");
 
   TBackdrop read;
@@ -118,8 +108,8 @@ TEST(Backdrop, StoredValuesAreCheckedWhenRead)
   EXPECT_EQ(b.ToJson()["zipbmp"], "QQ==") << "a picture that cannot be shown keeps its text";
 
   TBackdrop huge;
-  EXPECT_FALSE(huge.setPicture(pngHeader(20000, 10000))) << "over 100 megapixels";
+  EXPECT_FALSE(huge.setPicture(test::pngHeader(20000, 10000))) << "over 100 megapixels";
   const std::string twoEntries =
-      Base64Encode(WriteZip({{"a", pngHeader(2, 2), 315532800}, {"b", pngHeader(2, 2), 315532800}}), 76);
+      Base64Encode(WriteZip({{"a", test::pngHeader(2, 2), 315532800}, {"b", test::pngHeader(2, 2), 315532800}}), 76);
   EXPECT_FALSE(huge.decodeZippedBitmap(twoEntries));
 }

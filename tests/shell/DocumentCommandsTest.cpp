@@ -18,6 +18,7 @@
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 #include "platform/Json.h"
+#include "support/PictureBytes.h"
 #include "support/ShapeFactory.h"
 #include "support/TestEnvironment.h"
 
@@ -25,6 +26,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <set>
+#include <sys/stat.h>
 
 using namespace skivora;
 using skivora::test::makeLine;
@@ -57,6 +59,8 @@ public:
   std::function<void()> onSnapshot;
   std::function<void()> onExtractDemo;
   std::function<void()> onBuildIntersections;
+  std::vector<fs::path> pdfFilesOpened;
+  int pdfPagesChosen = 0;
 
   SaveChangesAnswer askSaveChanges(const std::string& text) override
   {
@@ -104,6 +108,20 @@ public:
   {
     ++intersectionBuilds;
     if (onBuildIntersections) onBuildIntersections();
+  }
+  // Each PDF gives the number of pages chosen, 100 x 50 pixels each, named as the window names them.
+  std::vector<std::unique_ptr<TBackdrop>> loadBackdropPdfPages(const fs::path& file) override
+  {
+    pdfFilesOpened.push_back(file);
+    std::vector<std::unique_ptr<TBackdrop>> pages;
+    for (int i = 0; i < pdfPagesChosen; ++i) {
+      auto page = std::make_unique<TBackdrop>();
+      page->setPicture(test::pngHeader(100, 50));
+      page->setDPI(kDefaultBackdropDpi);
+      page->FFullPath = "plan" + std::to_string(i + 1);
+      pages.push_back(std::move(page));
+    }
+    return pages;
   }
   void extractDemoProject() override
   {
@@ -155,6 +173,50 @@ void writeText(const fs::path& file, const std::string& text)
 }
 
 } // namespace
+
+// ---- PDF pages named by a document --------------------------------------------------------
+
+TEST(DocumentCommands, StoredPdfPathOpensItsPageChoiceOnlyForARegularFile)
+{
+  const auto folder = skivora::test::makeScratchFolder("cmd-pdf-backdrop");
+  writeText(folder / "plan.pdf", "%PDF-1.4");
+  ASSERT_EQ(mkfifo((folder / "pipe.pdf").c_str(), 0600), 0);
+  fs::create_directories(folder / "dir.pdf");
+  Window writer(folder / "a");
+  writer.drawLine({0, 0}, {10, 0});
+  const auto stored = [](const std::string& path) {
+    return JsonValue{{"fullpath", path}, {"topleft", JsonValue::array({40.0, 50.0})},
+                     {"angle", "15.0"},  {"dpi", "300.0"},
+                     {"w", "8.4666"},    {"h", "4.2333"}};
+  };
+  writeDocumentFile(folder / "p.skc", writer.doc(),
+                    {stored("C:\\scans\\plan.pdf"), stored((folder / "pipe.pdf").string()),
+                     stored((folder / "dir.pdf").string()), stored("/etc/passwd.pdf")});
+
+  Window w(folder / "b");
+  w.host.pdfPagesChosen = 2;
+  ASSERT_TRUE(w.commands.LoadProject((folder / "p.skc").string()));
+  // Only the file beside the document was opened; the FIFO, the folder and the missing file never.
+  ASSERT_EQ(w.host.pdfFilesOpened.size(), 1u);
+  EXPECT_EQ(w.host.pdfFilesOpened[0], folder / "plan.pdf");
+  const auto& list = w.state.backdrops.FBackdrops;
+  ASSERT_EQ(list.size(), 2u);
+  // The first page lines up as an added one; the last takes the stored place and turn.
+  EXPECT_EQ(list[0]->FFullPath, "plan1");
+  EXPECT_EQ(list[0]->FLeftTop, (TPointF{0, 0}));
+  EXPECT_EQ(list[0]->undoCount(), 1u);
+  EXPECT_EQ(list[1]->FFullPath, "plan2");
+  EXPECT_EQ(list[1]->FLeftTop, (TPointF{40, 50}));
+  EXPECT_EQ(list[1]->FAngle, 15.0f);
+  EXPECT_EQ(list[1]->undoCount(), 1u);
+  EXPECT_EQ(list[1]->performUndo().Dpi, -1.0f) << "no placement state to go back to";
+
+  // A cancelled choice adds nothing.
+  Window cancelled(folder / "c");
+  ASSERT_TRUE(cancelled.commands.LoadProject((folder / "p.skc").string()));
+  EXPECT_EQ(cancelled.host.pdfFilesOpened.size(), 1u);
+  EXPECT_TRUE(cancelled.state.backdrops.FBackdrops.empty());
+}
 
 // ---- save, save as, unsaved changes -----------------------------------------------------------
 

@@ -7,6 +7,7 @@
 #include "canvas/ui/CanvasController.h"
 #include "canvas/ui/CanvasWidget.h"
 #include "canvas/ui/QtCanvasPainter.h"
+#include "document/BackdropPlacement.h"
 #include "document/BackdropState.h"
 #include "document/DocumentState.h"
 #include "document/EditorState.h"
@@ -16,22 +17,25 @@
 #include "document/ui/NumberBox.h"
 #include "document/ui/NumberBoxUnits.h"
 #include "geometry/SKPath.h"
+#include "io/ui/TfrmPDFViewer.h"
 #include "shell/ui/PictureFiles.h"
 #include "shell/ui/TfrmSkiv.h"
 #include "tools/ui/ToolsController.h"
 
 #include <QAction>
-#include <QBuffer>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QPainter>
+#include <QPdfDocument>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 
@@ -136,23 +140,111 @@ TBackdrop* BackdropController::at(int index) const
   return index >= 0 && size_t(index) < list.size() ? list[size_t(index)].get() : nullptr;
 }
 
-std::unique_ptr<TBackdrop> BackdropController::loadPicture(const fs::path& file)
+namespace {
+
+bool isReadableFile(const fs::path& file)
 {
-  const QImage image = readCheckedPicture(file);
-  if (image.isNull()) return nullptr;
+  std::error_code ec;
+  // status follows a link: only a regular file is opened, never a FIFO or a device.
+  if (!fs::is_regular_file(fs::status(file, ec)) || ec) return false;
+  const uintmax_t size = fs::file_size(file, ec);
+  return !ec && size <= kMaxBackdropFileBytes;
+}
+
+// A rendered page on white paper: the page's transparent parts would show the canvas through.
+QImage onWhitePaper(QImage page)
+{
+  if (!page.hasAlphaChannel()) return page;
+  page.convertTo(QImage::Format_ARGB32_Premultiplied);
+  {
+    QPainter paper(&page);
+    paper.setCompositionMode(QPainter::CompositionMode_DestinationOver);
+    paper.fillRect(page.rect(), Qt::white);
+  }
+  page.convertTo(QImage::Format_RGB32);
+  return page;
+}
+
+} // namespace
+
+std::unique_ptr<TBackdrop> BackdropController::backdropOf(const QImage& image, float dpi)
+{
   const QByteArray png = pngBytes(image);
+  if (png.isEmpty()) return nullptr;
   auto backdrop = std::make_unique<TBackdrop>();
   if (!backdrop->setPicture(png.toStdString())) return nullptr;
-  backdrop->setDPI(kDefaultBackdropDpi);
+  backdrop->setDPI(dpi);
   backdrop->FAngle = 0.0f;
   backdrop->FRotationCenter = {backdrop->Width() / 2, backdrop->Height() / 2};
-  backdrop->FFullPath = file.string();
   m_images[backdrop.get()] = image;
   return backdrop;
 }
 
+std::unique_ptr<TBackdrop> BackdropController::loadPicture(const fs::path& file)
+{
+  const QImage image = readCheckedPicture(file);
+  if (image.isNull()) return nullptr;
+  std::unique_ptr<TBackdrop> backdrop = backdropOf(image, kDefaultBackdropDpi);
+  if (backdrop) backdrop->FFullPath = file.string();
+  return backdrop;
+}
+
+std::vector<std::unique_ptr<TBackdrop>> BackdropController::choosePdfPages(const fs::path& file)
+{
+  const QString name = QString::fromStdString(file.string());
+  if (!isReadableFile(file)) {
+    m_window.prompts().showProblem(&m_window, "The PDF file cannot be read: " + name);
+    return {};
+  }
+  TfrmPDFViewer chooser(&m_window);
+  m_window.PrepareDialog(&chooser);
+  try {
+    chooser.setPDF(name);
+  } catch (const PdfOpenError& e) {
+    m_window.prompts().showProblem(&m_window, QString::fromStdString(e.what()) + "\n" + name);
+    return {};
+  }
+  if (!m_window.prompts().showDialog(chooser)) {
+    chooser.closeDocument();
+    return {};
+  }
+  chooser.FPdfView->hide(); // the preview renders nothing more
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const std::string base = file.stem().string();
+  const int pageCount = chooser.document().pageCount();
+  std::vector<std::unique_ptr<TBackdrop>> pages;
+  QStringList failed;
+  for (const int page : chooser.checkedPages()) {
+    const QSizeF points = chooser.document().pagePointSize(page);
+    const std::optional<PdfPageRaster> raster = PdfPageRasterSize(points.width(), points.height(), m_pdfPagePixelLimit);
+    const QImage image =
+        raster ? onWhitePaper(chooser.renderPage(page, QSize(raster->width, raster->height))) : QImage();
+    std::unique_ptr<TBackdrop> backdrop = image.isNull() ? nullptr : backdropOf(image, raster->dpi);
+    if (!backdrop) {
+      failed << QString::number(page + 1);
+      continue;
+    }
+    backdrop->FFullPath = PdfPageBackdropName(base, page + 1, pageCount);
+    pages.push_back(std::move(backdrop));
+  }
+  chooser.closeDocument();
+  QApplication::restoreOverrideCursor();
+  if (!failed.isEmpty())
+    m_window.prompts().showProblem(&m_window, "These pages could not be drawn: " + failed.join(", ") + "\n" + name);
+  return pages;
+}
+
+void BackdropController::listAdded(const TBackdrop& b)
+{
+  cmbBackdrop->addItem(QString::fromStdString(fs::path(b.FFullPath).filename().string()));
+  cmbBackdrop->setCurrentIndex(cmbBackdrop->count() - 1);
+}
+
 TBackdrop* BackdropController::LoadBackdropFile(const std::string& picturePath)
 {
+  std::string ext = fs::path(picturePath).extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  if (ext == ".pdf") return LoadBackdropImageOrPdf(picturePath);
   std::error_code ec;
   if (!fs::exists(picturePath, ec)) {
     m_window.prompts().showProblem(&m_window, QString::fromStdString(m_state.settings.translate("FileNotFound")) +
@@ -165,25 +257,40 @@ TBackdrop* BackdropController::LoadBackdropFile(const std::string& picturePath)
     return nullptr;
   }
   auto& list = m_state.backdrops.FBackdrops;
-  if (list.empty()) {
+  if (list.empty())
     backdrop->FLeftTop = m_tools.canvasInput().ScreenToWorld({0.0f, 0.0f});
-  } else {
-    float right = 0.0f;
-    for (const auto& b : list) right = std::max(right, b->FLeftTop.x + b->Width());
-    backdrop->FLeftTop = {right + 10.0f, 0.0f};
-  }
+  else
+    backdrop->FLeftTop = {GetBackdropsRightEdge(m_state.backdrops) + 10.0f, 0.0f};
   backdrop->addCurrentStateToUndo();
   TBackdrop* added = backdrop.get();
   list.push_back(std::move(backdrop));
-  cmbBackdrop->addItem(QString::fromStdString(fs::path(picturePath).filename().string()));
-  cmbBackdrop->setCurrentIndex(cmbBackdrop->count() - 1);
+  listAdded(*added);
   return added;
+}
+
+TBackdrop* BackdropController::LoadBackdropImageOrPdf(const std::string& pdfPath)
+{
+  std::error_code ec;
+  if (!fs::exists(pdfPath, ec)) {
+    m_window.prompts().showProblem(&m_window, QString::fromStdString(m_state.settings.translate("FileNotFound")) +
+                                                  QString::fromStdString(pdfPath));
+    return nullptr;
+  }
+  std::vector<std::unique_ptr<TBackdrop>> pages = choosePdfPages(pdfPath);
+  const size_t first = m_state.backdrops.FBackdrops.size();
+  TBackdrop* last = AppendPdfPageBackdrops(m_state.backdrops, std::move(pages));
+  {
+    const QSignalBlocker batch(cmbBackdrop);
+    for (size_t i = first; i < m_state.backdrops.FBackdrops.size(); ++i) listAdded(*m_state.backdrops.FBackdrops[i]);
+  }
+  if (last) cmbBackdropChange();
+  return last;
 }
 
 void BackdropController::actAddBackdropExecute()
 {
   const QString file =
-      QFileDialog::getOpenFileName(&m_window, QString(), QString(), "Image Files (*.jpg *.jpeg *.png)");
+      QFileDialog::getOpenFileName(&m_window, QString(), QString(), "Image Files (*.jpg *.jpeg *.png *.pdf)");
   if (file.isEmpty()) return;
   if (LoadBackdropFile(file.toStdString())) {
     m_tools.TakeUndoSnapshot();

@@ -5,6 +5,7 @@
 // per backdrop and kept for painting.
 #include "canvas/CanvasFeatures.h"
 #include "canvas/CanvasScene.h"
+#include "document/Backdrop.h"
 #include "document/ui/MainWindowFrame.h"
 
 #include <QColor>
@@ -27,7 +28,6 @@ class QPainter;
 
 namespace skivora {
 class EditorState;
-class TBackdrop;
 class TNumberBox;
 } // namespace skivora
 
@@ -47,8 +47,18 @@ public:
   // it is no picture, or larger than 256 MiB or 100 megapixels. Nothing is decoded before the
   // checks.
   std::unique_ptr<TBackdrop> loadPicture(const std::filesystem::path& file);
-  // The add command with a chosen file: the new backdrop placed, listed and chosen, or null.
+  // The pages the user ticks in the PDF page chooser, rendered at 300 DPI (or at the resolution
+  // that keeps a page within the picture limit) on white paper, in page order, not placed yet;
+  // none when the file cannot be read or the chooser is closed without Import. Only a regular
+  // file of at most 256 MiB is opened.
+  std::vector<std::unique_ptr<TBackdrop>> choosePdfPages(const std::filesystem::path& file);
+  // The most pixels a PDF page is drawn with (tests make it small).
+  void setPdfPagePixelLimit(uint64_t pixels) { m_pdfPagePixelLimit = pixels; }
+  // The add command with a chosen file: the new backdrop placed, listed and chosen, or null. A
+  // PDF goes through the page chooser.
   TBackdrop* LoadBackdropFile(const std::string& picturePath);
+  // The chosen pages of a PDF file added one after another; the last one made, or null.
+  TBackdrop* LoadBackdropImageOrPdf(const std::string& pdfPath);
   void actAddBackdropExecute();
   void ApplyBackdropEdits(bool record);
   void cmbBackdropChange();
@@ -98,6 +108,10 @@ private:
     float frameWidth = 1.0f;
   };
   static void paintJob(const PaintJob& job, QPainter& p);
+  // A new backdrop of a decoded picture at the given resolution, turned about its middle.
+  std::unique_ptr<TBackdrop> backdropOf(const QImage& image, float dpi);
+  // Lists a backdrop added at the end of the document's list in the box and chooses it.
+  void listAdded(const TBackdrop& b);
   TBackdrop* at(int index) const;
   const QImage& imageOf(const TBackdrop& b);
   void showChosenInBoxes();
@@ -109,6 +123,7 @@ private:
   ToolsController& m_tools;
   bool m_selectionChanging = false; // FBackdropSelectionChanging
   std::map<const TBackdrop*, QImage> m_images;
+  uint64_t m_pdfPagePixelLimit = kMaxBackdropPixels;
   std::vector<PaintJob> m_jobs; // of the last paint; the canvas's bands read them
 };
 

@@ -51,6 +51,10 @@ public:
   {
     return w.backdrops().loadPicture(file);
   }
+  std::vector<std::unique_ptr<TBackdrop>> loadBackdropPdfPages(const std::filesystem::path& file) override
+  {
+    return w.backdrops().choosePdfPages(file);
+  }
   void extractDemoProject() override
   {
     try {

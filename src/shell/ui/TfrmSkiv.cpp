@@ -16,6 +16,7 @@
 #include "shell/ui/MarkingController.h"
 #include "shell/ui/PanelSwitchesController.h"
 #include "shell/ui/LeatherController.h"
+#include "shell/ui/UpdateCheckController.h"
 #include "shell/ui/PrintController.h"
 #include "shell/ui/RepositoryController.h"
 #include "shell/ui/StitchCommandsController.h"
@@ -162,6 +163,7 @@ TfrmSkiv::TfrmSkiv(StartupEnvironment environment, std::unique_ptr<WindowPrompts
   connect(m_toolsPart, &ToolsController::pointerOverCanvas, this, [this] { applySideBarPin(); });
   addGeneratorsPart();
   buildSettingsCommands();
+  buildUpdateCheck();
   // The hint panels float over the canvas.
   for (QWidget* hint : {pnlOpenDemoAtStartup, pnlTutorial}) hint->raise();
   if (const QScreen* screen = QGuiApplication::primaryScreen()) placeOnScreen(screen->availableGeometry());

@@ -71,6 +71,8 @@ class StlExportController;
 class SvgDxfController;
 class ToolsController;
 class LeatherController;
+class UpdateCatalogAccess;
+class UpdateCheckController;
 
 class TfrmSkiv : public QMainWindow, public LifecycleHost, public MainWindowFrame {
   Q_OBJECT
@@ -113,6 +115,7 @@ public:
   MarkingController& marking() { return *m_markingPart; }
   TextToolController& textTool() { return *m_textPart; }
   LeatherController& leather() { return *m_leatherPart; }
+  UpdateCheckController& updateCheck() { return *m_updatePart; }
   DocumentCommands& documents();
   // The automation interface while it listens; null when the settings leave it off or its port
   // was taken.
@@ -271,6 +274,7 @@ public:
   void savePartsRepository() override;
   void loadCatalogShops() override;
   void saveShopCatalogs() override;
+  void queueAutoDownloadQuestion() override;
 
 protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -289,6 +293,7 @@ private:
   void applyRightPanelLayout();
   void placeCanvasHintPanels();
   void buildSettingsCommands();
+  void buildUpdateCheck(); // TfrmSkiv_update.cpp
   void applyLanguageTexts(const std::string& langId);
   void shutDownOnce();
   // Keeps the part; parts go in the opposite order of their making.
@@ -350,6 +355,8 @@ private:
   AutomationController* m_automation = nullptr; // a child of the window
   int m_automationPort = 7777;
   LeatherController* m_leatherPart = nullptr;
+  UpdateCheckController* m_updatePart = nullptr;
+  std::unique_ptr<UpdateCatalogAccess> m_updateCatalog; // the leather panel's catalogue for the check
 };
 
 // Starts the program's own executable again with "--instance-id <id>".

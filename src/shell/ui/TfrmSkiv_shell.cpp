@@ -15,6 +15,7 @@
 #include "shell/ui/EditController.h"
 #include "shell/ui/MarkingController.h"
 #include "shell/ui/LeatherController.h"
+#include "shell/ui/UpdateCheckController.h"
 #include "shell/ui/RepositoryController.h"
 #include "shell/ui/TfrmFontList.h"
 #include "shell/ui/TfrmSkiv.h"

@@ -333,6 +333,11 @@ void CanvasOverlayController::collectBanners(std::vector<Banner>& banners)
   if (m_state.layers.FIgnoreLayer)
     add(BannerRow::LayerIgnored,
         settings.translate("LayerIgnored") + "(" + settings.translate("Cancel_LayerIgnored_win") + ")", kRed);
+  if (m_state.editing.FTangentCircleMode) {
+    if (input.isPressed(ToolButton::sbCircle))
+      add(BannerRow::TangentGuide, settings.translate("TangentOperationGuide"), kRed);
+    if (!m_state.editing.FGeomMessage.empty()) add(BannerRow::TangentMessage, m_state.editing.FGeomMessage, kRed);
+  }
   if (m_state.layers.FIsLayerMoveMode) add(BannerRow::LayerMoveMode, settings.translate("LayerMoveModeOn"), kOrange);
   if (doc && doc->GetIsIndependentLayer(active))
     add(BannerRow::IndependentLayer, "** " + settings.translate("IndependentLayer") + " **", kGreen);

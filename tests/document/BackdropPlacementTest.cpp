@@ -1,0 +1,106 @@
+// PDF pages as trace pictures: 300 DPI with each side rounded; a page over the picture limit at
+// 300 DPI is drawn at the resolution that fits and keeps its true width; pages of no size give
+// nothing; page names carry the page number only for files of several pages; new pages go 10 mm
+// right of the backdrops there, or to (0, 0) when their right edge is 0.
+#include "document/BackdropPlacement.h"
+
+#include "support/PictureBytes.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+
+using namespace skivora;
+
+namespace {
+
+std::unique_ptr<TBackdrop> pictureAt(TPointF leftTop, uint32_t w, uint32_t h)
+{
+  auto b = std::make_unique<TBackdrop>();
+  EXPECT_TRUE(b->setPicture(test::pngHeader(w, h)));
+  b->setDPI(300);
+  b->FLeftTop = leftTop;
+  return b;
+}
+
+} // namespace
+
+TEST(BackdropPlacement, PagesAreDrawnAt300DpiRounded)
+{
+  struct Case {
+    double w, h;
+    int px, py;
+  };
+  // A4, A5 landscape, US letter.
+  for (const Case c : {Case{595, 842, 2479, 3508}, Case{595.3, 419.5, 2480, 1748}, Case{612, 792, 2550, 3300}}) {
+    SCOPED_TRACE(c.w);
+    const auto r = PdfPageRasterSize(c.w, c.h);
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(r->width, c.px);
+    EXPECT_EQ(r->height, c.py);
+    EXPECT_EQ(r->dpi, 300.0f);
+  }
+}
+
+TEST(BackdropPlacement, PageOver100MegapixelsIsDrawnAtTheResolutionThatFits)
+{
+  // 40 x 40 inches: 12000 x 12000 pixels (144 megapixels) at 300 DPI.
+  const auto r = PdfPageRasterSize(2880, 2880);
+  ASSERT_TRUE(r.has_value());
+  const uint64_t pixels = uint64_t(r->width) * uint64_t(r->height);
+  EXPECT_LE(pixels, kMaxBackdropPixels);
+  EXPECT_GE(pixels, kMaxBackdropPixels * 99 / 100);
+  EXPECT_LT(r->dpi, 300.0f);
+  EXPECT_NEAR(r->dpi, 250.0f, 0.5f);
+  // The page keeps its true size: 1016 mm wide and high.
+  EXPECT_NEAR(r->width / r->dpi * 25.4f, 1016.0f, 0.01f);
+  EXPECT_NEAR(r->height / r->dpi * 25.4f, 1016.0f, 0.2f);
+}
+
+TEST(BackdropPlacement, LongThinPagesAndSmallLimitsStayWithinTheLimit)
+{
+  struct Case {
+    double w, h;
+    uint64_t limit;
+  };
+  for (const Case c :
+       {Case{100, 100, 100}, Case{10, 14000, 5000}, Case{14000, 3, 1000}, Case{842, 595, 1}, Case{1, 144000, 10}}) {
+    SCOPED_TRACE(c.limit);
+    const auto r = PdfPageRasterSize(c.w, c.h, c.limit);
+    ASSERT_TRUE(r.has_value());
+    EXPECT_LE(uint64_t(r->width) * uint64_t(r->height), c.limit);
+    EXPECT_GE(r->width, 1);
+    EXPECT_GE(r->height, 1);
+    EXPECT_GT(r->dpi, 0.0f);
+  }
+}
+
+TEST(BackdropPlacement, PagesOfNoSizeGiveNoPicture)
+{
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  for (const auto& [w, h] : {std::pair{0.0, 100.0}, {100.0, -1.0}, {nan, 100.0}, {100.0, inf}, {1e9, 10.0}})
+    EXPECT_FALSE(PdfPageRasterSize(w, h).has_value()) << w << " x " << h;
+}
+
+TEST(BackdropPlacement, PageNamesCarryTheNumberOnlyForSeveralPages)
+{
+  EXPECT_EQ(PdfPageBackdropName("plan", 1, 1), "plan");
+  EXPECT_EQ(PdfPageBackdropName("plan", 1, 3), "plan1");
+  EXPECT_EQ(PdfPageBackdropName("plan", 3, 3), "plan3");
+}
+
+TEST(BackdropPlacement, NewPagesGoRightOfTheBackdropsOrToTheOrigin)
+{
+  BackdropState state;
+  EXPECT_EQ(GetBackdropsRightEdge(state), 0.0f);
+  EXPECT_EQ(NextPdfPageLeftTop(state), (TPointF{0, 0}));
+  // 3000 px at 300 DPI: 254 mm wide, all of it left of 0.
+  state.FBackdrops.push_back(pictureAt({-300, 40}, 3000, 1500));
+  EXPECT_EQ(GetBackdropsRightEdge(state), 0.0f);
+  EXPECT_EQ(NextPdfPageLeftTop(state), (TPointF{0, 0}));
+  state.FBackdrops.push_back(pictureAt({5, 40}, 3000, 1500));
+  EXPECT_NEAR(GetBackdropsRightEdge(state), 259.0f, 1e-3f);
+  EXPECT_NEAR(NextPdfPageLeftTop(state).x, 269.0f, 1e-3f);
+  EXPECT_EQ(NextPdfPageLeftTop(state).y, 0.0f);
+}
