@@ -81,11 +81,17 @@ What Skivora does
 - Threads: the sewn thread is shown in real thread colours from a catalogue of eleven thread series (F6), with the thread list and the thread picker.
 - Parts repository (Y): 36 built-in parts at true size (coins and notes, cards and papers, snap, rivet and Chicago-screw heads, circles, ovals and squares) in folders, placed with Add to Canvas; register a selection as a part of your own, rename, sort, move and delete parts and folders, and import a folder of parts (File menu).
 - A demo document: a card holder to cut and sew, with its making steps in the project memo (File > Open Demo Project).
-- Trace pictures (W): PNG and JPEG pictures laid under the drawing at their true size, moved, turned, scaled by their DPI and faded, and saved in the document.
+- Trace pictures (W): PNG and JPEG pictures and pages of PDF files laid under the drawing at their true size, moved, turned, scaled by their DPI and faded, and saved in the document.
+- Marking and text: the text tool (T), dots (or a part chosen in the parts repository), tick marks, distance marks, centre lines, distance and radius dimensions (F5 shows or hides them) and the measuring ruler (S) with its route and total length.
+- Tangent circles and lines: with "Common Tangent circle/line mode" ticked on the circle tool, Ctrl+click two or three circles or lines and click to add the circle, arc or common tangent line that touches them, mirrored if you like; a dragged circle snaps to touch nearby lines.
+- The pricking-iron toolbox (Ctrl+H) edits, adds, orders and deletes irons with live previews, and every hole follows its edited iron; the selection menu counts holes, changes their iron, cuts the thread, fixes the order, projects holes onto a second line and unrolls a seam into a straight gusset strip.
+- Leather catalogue (Leather tab, U): shops, brands and leathers with calibrated photographs, a starter shop of six leathers, .ctlg files to share a shop, and pattern pieces filled with a leather at its true size, turned and scaled.
+- Bonus Features: box joints, jigsaw puzzles, watch straps, dice cups and the letter-stamp simulator, with the dye simulator and the STL export; Draw Boundary (Tools menu) frames the drawing with a margin.
+- Local automation interface: with EnableServer=1 in the [MCP] section of sk_options.ini, programs on this computer read the drawing and add, change and delete shapes over HTTP at 127.0.0.1:7777.
 - The interface in fifteen languages, the settings dialog, the font list and help pages.
 
 Not there yet
-The text tool, dots and the other marking tools, dimensions, the measuring ruler and the tangent-circle tools; the pricking-iron toolbox and the stitch commands; PDF pages as trace pictures; the pattern generators and simulators, the leather catalogue, the update check and the automation interface. Their tools can be chosen on the tool bar but do nothing yet.
+The automation routes that prick, edit, offset, measure and smooth. The update check needs an update server, and this build names none, so it does not run.
 
 Where files are kept
 Settings and auto-save files are in the folder skivora inside your configuration folder (usually ~/.config/skivora). Documents are saved to your documents folder unless you choose another one.
@@ -109,11 +115,17 @@ const char* const kReleaseNotesJapanese = R"TXT(Skivora 3.7.5 リリースノー
 - 糸：縫った糸を 11 シリーズの糸カタログの実際の色で表示できます（F6）。糸の一覧と糸の選択画面もあります。
 - パーツリポジトリ（Y）：実寸の付属パーツ 36 種類（硬貨と紙幣、カードと用紙、ホック・カシメ・シカゴスクリューの頭、円・楕円・正方形）をフォルダーで整理し、「キャンバスに追加」で配置できます。選択した図形を自分のパーツとして登録し、名前の変更、並べ替え、移動、削除、フォルダーからの読み込み（ファイルメニュー）もできます。
 - デモドキュメント：裁って縫えるカードケースの型紙。作り方はプロジェクトメモにあります（ファイル > デモプロジェクトを開く）。
-- トレース画像（W）：PNG と JPEG の画像を実寸で図面の下に置き、移動、回転、DPI による拡大縮小、透明度の調整ができ、ドキュメントに保存されます。
+- トレース画像（W）：PNG と JPEG の画像や PDF ファイルのページを実寸で図面の下に置き、移動、回転、DPI による拡大縮小、透明度の調整ができ、ドキュメントに保存されます。
+- マーキングとテキスト：テキストツール（T）、点（パーツリポジトリで選んだパーツも置けます）、目印線、距離マーク、中心線、距離と半径の寸法線（F5 で表示・非表示）、経路と合計の長さを示す計測ルーラー（S）が使えます。
+- 接円と接線：円ツールで「共通接円/接線モード」にチェックを入れ、Ctrl を押しながら 2 つか 3 つの円または線を選び、クリックすると接する円、円弧、共通接線を追加できます（対称の図形も追加できます）。ドラッグした円は近くの線に接するように吸着します。
+- 菱目打ちツールボックス（Ctrl+H）で菱目打ちをプレビューを見ながら編集、追加、並べ替え、削除でき、穴は編集した菱目打ちに合わせて作り直されます。選択メニューから穴の数え上げ、菱目打ちの変更、糸の切れ目、順序の修正、別の線への穴の投影、縫い線をまっすぐなマチに展開できます。
+- 革カタログ（革タブ、U）：ショップ、ブランド、校正した写真付きの革を管理でき、6 種類の革の入ったスターターショップと、ショップを共有する .ctlg ファイルがあります。型紙パーツを革の写真で実寸で塗りつぶし、回転と拡大縮小ができます。
+- おまけ機能：箱の組み継ぎ、ジグソーパズル、時計ベルト、ダイスカップ、刻印シミュレーター、染料シミュレーターと STL 書き出しがあります。ツールメニューの「境界線を描画」で図面を余白付きの枠で囲めます。
+- ローカル自動化インターフェース：sk_options.ini の [MCP] セクションで EnableServer=1 にすると、このコンピューターのプログラムから HTTP（127.0.0.1:7777）で図面を読み、図形を追加、変更、削除できます。
 - 画面は 15 言語で表示でき、設定画面、フォント一覧、ヘルプページがあります。
 
 未対応の機能
-テキストツール、点などのマーキングツール、寸法線、計測ルーラー、接円ツール、菱目打ちツールボックスとステッチのコマンド、PDF ページのトレース画像、型紙ジェネレーターとシミュレーター、革カタログ、アップデートの確認、自動化インターフェースはまだありません。これらのツールはツールバーで選べますが、まだ何もしません。
+穴あけ、編集、オフセット、計測、平滑化を行う自動化のルートはまだありません。アップデートの確認には更新サーバーが必要ですが、このビルドには設定されていないため実行されません。
 
 ファイルの保存場所
 設定と自動保存ファイルは、設定フォルダー内の skivora フォルダー（通常は ~/.config/skivora）にあります。ドキュメントは、別の場所を選ばない限りドキュメントフォルダーに保存されます。

@@ -431,6 +431,7 @@ void TfrmSkiv::keyPressEvent(QKeyEvent* event)
   case KeyCommand::ToggleDimTextReverse:
   case KeyCommand::ToggleDimTextInside:
     m_markingPart->toggleDimensionOption(command);
+    break;
   case KeyCommand::PressLeatherSimulator:
     m_leatherPart->sbLeatherSimulatorClick();
     break;
