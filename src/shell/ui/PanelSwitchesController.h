@@ -1,30 +1,21 @@
 #pragma once
-// Side-panel check boxes whose handlers only store a flag, enable a dependent control or ask for
-// a repaint: "Show filled shapes" with "Show leather simulation" under it, and the ellipse tab's
-// "Diameter:" that enables "Height (Ellipse Only):" and its box.
+// Side-panel check boxes whose handlers only enable a dependent control: the ellipse tab's
+// "Diameter:" that enables "Height (Ellipse Only):" and its box. ("Show filled shapes" and "Show
+// leather simulation" belong to the leather part, under the canvas.)
 #include "document/ui/MainWindowFrame.h"
 
 #include <QObject>
 
-class QCheckBox;
-
 namespace skivora::ui {
-
-class CanvasController;
 
 class PanelSwitchesController final : public QObject, public WindowPart {
   Q_OBJECT
 public:
-  PanelSwitchesController(MainWindowFrame& frame, CanvasController& canvas);
-
-  QCheckBox* chkFillOn = nullptr;
-  QCheckBox* chkSimulatorOn = nullptr;
+  explicit PanelSwitchesController(MainWindowFrame& frame);
 
 private:
   MainWindowFrame& m_frame;
-  CanvasController& m_canvas;
 
-  void chkFillOnChange();
   void chkEllipseXlenChange();
 };
 

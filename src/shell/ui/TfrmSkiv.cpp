@@ -157,7 +157,7 @@ TfrmSkiv::TfrmSkiv(StartupEnvironment environment, std::unique_ptr<WindowPrompts
       &addPart(std::make_unique<MarkingController>(*m_state, *this, *m_canvasPart, *m_toolsPart, *m_repositoryPart));
   m_textPart = &addPart(std::make_unique<TextToolController>(*m_state, *this, *m_canvasPart, *m_toolsPart));
   addPart(std::make_unique<CanvasOverlayController>(*m_state, *this, *m_canvasPart, *m_toolsPart));
-  addPart(std::make_unique<PanelSwitchesController>(*this, *m_canvasPart));
+  addPart(std::make_unique<PanelSwitchesController>(*this));
   m_leatherPart = &addPart(std::make_unique<LeatherController>(*this, *m_canvasPart, *m_toolsPart));
   m_toolsPart->setBackdropUndo([this](bool redo) { m_backdropPart->undoBackdrop(redo); });
   connect(m_toolsPart, &ToolsController::pointerOverCanvas, this, [this] { applySideBarPin(); });
