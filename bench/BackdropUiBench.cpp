@@ -26,24 +26,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using bench::application;
 using bench::benchHome;
-using bench::QuietPrompts;
-
-TfrmSkiv& window()
-{
-  static TfrmSkiv* w = [] {
-    application();
-    auto* made =
-        new TfrmSkiv(StartupEnvironment{benchHome() / "config" / "skivora", {}}, std::make_unique<QuietPrompts>());
-    made->FormCreate();
-    made->resize(1920, 1080);
-    made->show();
-    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-    return made;
-  }();
-  return *w;
-}
 
 fs::path bigPicture()
 {
@@ -63,21 +46,11 @@ fs::path bigPicture()
 
 void BM_ViewAllFrame(benchmark::State& run)
 {
-  TfrmSkiv& w = window();
+  TfrmSkiv& w = bench::benchWindow();
   w.state().backdrops.FBackdrops.clear();
   w.backdrops().refillBox();
   if (run.range(0) == 1) w.backdrops().LoadBackdropFile(bigPicture().string());
-  CanvasController& canvas = w.canvas();
-  int n = 0;
-  for (auto _ : run) {
-    const auto start = std::chrono::steady_clock::now();
-    canvas.actResetView->trigger();
-    // Each frame a quarter pixel off the last: the canvas has no picture of it, so everything
-    // below the shapes is drawn again.
-    w.state().view.FOffset.x += (n++ % 2 == 0) ? 0.25f : -0.25f;
-    canvas.pbox->repaint();
-    run.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-  }
+  bench::timeViewAllFrames(run, w);
 }
 BENCHMARK(BM_ViewAllFrame)->Arg(0)->Arg(1)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
 

@@ -1,10 +1,18 @@
 #pragma once
 // What the Qt benchmarks share: one offscreen application for the whole run, a scratch home so a
 // benchmark never reads or writes the user's settings, and prompts that answer without a window.
+#include "canvas/ui/CanvasController.h"
+#include "canvas/ui/CanvasWidget.h"
+#include "document/EditorState.h"
+#include "document/ViewState.h"
 #include "platform/ProcessMemory.h"
+#include "shell/ui/TfrmSkiv.h"
 #include "shell/ui/WindowPrompts.h"
 
+#include <QAction>
 #include <QApplication>
+#include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -55,5 +63,37 @@ public:
   void showProblem(QWidget*, const QString& text) override { lastProblem = text; }
   QString lastProblem;
 };
+
+// The main window with the scratch settings, full-HD and shown, made once for the whole run (and,
+// like the application, never destroyed).
+inline ui::TfrmSkiv& benchWindow()
+{
+  static ui::TfrmSkiv* w = [] {
+    application();
+    auto* made =
+        new ui::TfrmSkiv(StartupEnvironment{benchHome() / "config" / "skivora", {}}, std::make_unique<QuietPrompts>());
+    made->FormCreate();
+    made->resize(1920, 1080);
+    made->show();
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    return made;
+  }();
+  return *w;
+}
+
+// Times View All frames of the window. Each frame is a quarter pixel off the last: the canvas has
+// no picture of it, so everything is drawn again.
+inline void timeViewAllFrames(benchmark::State& run, ui::TfrmSkiv& w)
+{
+  ui::CanvasController& canvas = w.canvas();
+  int n = 0;
+  for (auto _ : run) {
+    const auto start = std::chrono::steady_clock::now();
+    canvas.actResetView->trigger();
+    w.state().view.FOffset.x += (n++ % 2 == 0) ? 0.25f : -0.25f;
+    canvas.pbox->repaint();
+    run.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+}
 
 } // namespace skivora::bench

@@ -21,27 +21,10 @@
 
 using namespace skivora;
 using namespace skivora::ui;
-using skivora::bench::application;
-using skivora::bench::benchHome;
 
 namespace {
 
 constexpr const char* kNaturalVegTan = "{5C1E7A20-3B6D-4E8F-9A41-0D2C6B7E8F21}";
-
-TfrmSkiv& window()
-{
-  static TfrmSkiv* w = [] {
-    application();
-    auto* made = new TfrmSkiv(StartupEnvironment{benchHome() / "config" / "skivora", {}},
-                              std::make_unique<bench::QuietPrompts>());
-    made->FormCreate();
-    made->resize(1920, 1080);
-    made->show();
-    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-    return made;
-  }();
-  return *w;
-}
 
 // 200 rounded-corner templates of 40 x 30 mm in a 20 x 10 grid, carrying the given item.
 void fillDocument(TShapeList& doc, const std::string& guid)
@@ -73,19 +56,9 @@ void fillDocument(TShapeList& doc, const std::string& guid)
 
 void BM_ViewAllFrameOfTemplates(benchmark::State& run)
 {
-  TfrmSkiv& w = window();
+  TfrmSkiv& w = bench::benchWindow();
   fillDocument(*w.state().document.PathList, run.range(0) == 1 ? kNaturalVegTan : EmptyGuidString);
-  CanvasController& canvas = w.canvas();
-  int n = 0;
-  for (auto _ : run) {
-    const auto start = std::chrono::steady_clock::now();
-    canvas.actResetView->trigger();
-    // Each frame a quarter pixel off the last: the canvas has no picture of it, so the shapes
-    // are drawn again.
-    w.state().view.FOffset.x += (n++ % 2 == 0) ? 0.25f : -0.25f;
-    canvas.pbox->repaint();
-    run.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-  }
+  bench::timeViewAllFrames(run, w);
   run.SetLabel(run.range(0) == 1 ? "leather" : "solid");
 }
 BENCHMARK(BM_ViewAllFrameOfTemplates)->Arg(0)->Arg(1)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);

@@ -55,10 +55,36 @@ std::optional<std::pair<uint32_t, uint32_t>> PngPixelSize(std::string_view bytes
   return std::make_pair(w, h);
 }
 
+std::optional<std::pair<uint32_t, uint32_t>> CheckedPngPixelSize(std::string_view bytes)
+{
+  const auto size = PngPixelSize(bytes);
+  if (!size || uint64_t(size->first) * size->second > kMaxBackdropPixels || bytes.size() > kMaxBackdropEntryBytes)
+    return std::nullopt;
+  return size;
+}
+
+std::string EncodeZippedPicture(const std::string& png, const char* entryName)
+{
+  return Base64Encode(WriteZip({{entryName, png, 315532800}}), 76);
+}
+
+std::optional<std::string> DecodeZippedPicture(std::string_view text)
+{
+  try {
+    std::optional<std::string> bytes = Base64Decode(text);
+    if (!bytes) return std::nullopt;
+    const ZipReader zip(std::move(*bytes));
+    if (zip.entries().size() != 1) return std::nullopt;
+    return zip.read(0, kMaxBackdropEntryBytes);
+  } catch (const ZipError&) {
+    return std::nullopt;
+  }
+}
+
 bool TBackdrop::setPicture(std::string png)
 {
-  const auto size = PngPixelSize(png);
-  if (!size || uint64_t(size->first) * size->second > kMaxBackdropPixels || png.size() > kMaxBackdropEntryBytes) {
+  const auto size = CheckedPngPixelSize(png);
+  if (!size) {
     m_png.clear();
     m_pixelWidth = m_pixelHeight = 0;
     return false;
@@ -140,21 +166,13 @@ void TBackdrop::applyEdits(TPointF leftTop, float angle, float dpi)
 
 std::string TBackdrop::convertBitmapToBase64Zip() const
 {
-  // A fixed entry time: the same picture always gives the same text.
-  return Base64Encode(WriteZip({{kEntryName, m_png, 315532800}}), 76);
+  return EncodeZippedPicture(m_png, kEntryName);
 }
 
 bool TBackdrop::decodeZippedBitmap(std::string_view text)
 {
-  try {
-    std::optional<std::string> bytes = Base64Decode(text);
-    if (!bytes) return false;
-    const ZipReader zip(std::move(*bytes));
-    if (zip.entries().size() != 1) return false;
-    return setPicture(zip.read(0, kMaxBackdropEntryBytes));
-  } catch (const ZipError&) {
-    return false;
-  }
+  std::optional<std::string> png = DecodeZippedPicture(text);
+  return png && setPicture(std::move(*png));
 }
 
 JsonValue TBackdrop::ToJson()

@@ -30,6 +30,15 @@ struct TBackdropUndoValues {
 
 // The pixel size a PNG's header states; nullopt for bytes that are no PNG.
 std::optional<std::pair<uint32_t, uint32_t>> PngPixelSize(std::string_view bytes);
+// The pixel size of a PNG fit to keep: nullopt for bytes that are no PNG, or a picture over the
+// entry or pixel limits, which is never decoded.
+std::optional<std::pair<uint32_t, uint32_t>> CheckedPngPixelSize(std::string_view bytes);
+
+// A picture's "zipbmp" text: the PNG as the one entry `entryName` of a ZIP archive, Base64 in
+// 76-column lines. The entry's time is fixed, so the same picture always gives the same text.
+std::string EncodeZippedPicture(const std::string& png, const char* entryName);
+// The entry of such a text (within the entry limit); nullopt for a text that is not one.
+std::optional<std::string> DecodeZippedPicture(std::string_view text);
 
 class TBackdrop {
 public:

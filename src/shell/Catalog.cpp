@@ -1,10 +1,8 @@
 #include "shell/Catalog.h"
 
 #include "document/Backdrop.h"
-#include "platform/Base64.h"
 #include "platform/Guid.h"
 #include "platform/NumberText.h"
-#include "platform/ZipArchive.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,8 +13,6 @@ namespace skivora {
 namespace {
 
 constexpr const char* kEntryName = "image.bmp";
-// The archive entry's time: the same picture always gives the same text.
-constexpr std::time_t kEntryTime = 315532800;
 
 // A required value as text: a string, or a number's text. Nullopt when the key is missing.
 std::optional<std::string> requiredText(JsonNode jo, std::string_view key)
@@ -93,10 +89,10 @@ TSK_Catalog::TSK_Catalog(std::string guid) : FGUID(std::move(guid)) {}
 
 bool TSK_Catalog::setPicture(std::string png)
 {
-  const auto size = PngPixelSize(png);
+  const auto size = CheckedPngPixelSize(png);
   m_zipbmp.clear();
   ++m_revision;
-  if (!size || uint64_t(size->first) * size->second > kMaxBackdropPixels || png.size() > kMaxBackdropEntryBytes) {
+  if (!size) {
     clearPicture();
     return false;
   }
@@ -117,21 +113,14 @@ void TSK_Catalog::clearPicture()
 std::string TSK_Catalog::convertBitmapToBase64Zip() const
 {
   if (!hasPicture()) return {};
-  return Base64Encode(WriteZip({{kEntryName, m_png, kEntryTime}}), 76);
+  return EncodeZippedPicture(m_png, kEntryName);
 }
 
 bool TSK_Catalog::decodeZippedBitmap(std::string_view text)
 {
   clearPicture();
-  try {
-    std::optional<std::string> bytes = Base64Decode(text);
-    if (!bytes) return false;
-    const ZipReader zip(std::move(*bytes));
-    if (zip.entries().size() != 1) return false;
-    return setPicture(zip.read(0, kMaxBackdropEntryBytes));
-  } catch (const ZipError&) {
-    return false;
-  }
+  std::optional<std::string> png = DecodeZippedPicture(text);
+  return png && setPicture(std::move(*png));
 }
 
 JsonValue TSK_Catalog::ToJson()
