@@ -22,27 +22,7 @@ std::string quoted(std::string_view name)
   throw McpError(quoted(name) + " " + what);
 }
 
-int hexDigit(char c)
-{
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 } // namespace
-
-bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b)
-{
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
 
 int32_t McpIdFromPath(std::string_view path)
 {
@@ -64,7 +44,7 @@ int32_t McpIdFromPath(std::string_view path)
   if (text.empty()) return -1;
   int64_t value = 0;
   for (const char c : text) {
-    const int digit = base == 16 ? hexDigit(c) : (c >= '0' && c <= '9' ? c - '0' : -1);
+    const int digit = base == 16 ? hexDigitValue(c) : (c >= '0' && c <= '9' ? c - '0' : -1);
     if (digit < 0) return -1;
     value = value * base + digit;
     // Beyond 32 bits (hexadecimal may name the negative half, as the run time's reading does).

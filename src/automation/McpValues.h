@@ -7,6 +7,7 @@
 // numbers within 32 bits for counts and ids, coordinates within the single-precision range.
 // What fails is an McpError, which the dispatch answers with status 500.
 #include "automation/McpContext.h"
+#include "platform/AsciiText.h"
 #include "platform/Json.h"
 #include "platform/PathData.h"
 #include "platform/PointF.h"
@@ -24,9 +25,6 @@ namespace skivora {
 
 // Bodies nested deeper than this are not JSON to the interface.
 inline constexpr int kMcpMaxBodyNesting = 64;
-
-// Equal texts when ASCII letter case is ignored (methods, paths, header values).
-bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b);
 
 // The text after the last "/" of the path (the whole path without one) as a 32-bit integer:
 // optional sign, decimal digits, or hexadecimal digits after "$" or "0x"; -1 when it is not one.

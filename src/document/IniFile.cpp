@@ -1,6 +1,7 @@
 #include "document/IniFile.h"
 
 #include "document/FileReplace.h"
+#include "platform/AsciiText.h"
 #include "platform/NumberText.h"
 
 #include <algorithm>
@@ -17,18 +18,6 @@ std::string_view trimBlanks(std::string_view s)
   while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
   while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
   return s;
-}
-
-bool sameName(std::string_view a, std::string_view b)
-{
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
 }
 
 // A value must stay on its line.
@@ -128,14 +117,14 @@ IniFile IniFile::load(const std::filesystem::path& path)
 IniFile::Section* IniFile::findSection(std::string_view name)
 {
   for (auto& s : m_sections)
-    if (sameName(s.name, name)) return &s;
+    if (equalsIgnoringAsciiCase(s.name, name)) return &s;
   return nullptr;
 }
 
 const IniFile::Section* IniFile::findSection(std::string_view name) const
 {
   for (const auto& s : m_sections)
-    if (sameName(s.name, name)) return &s;
+    if (equalsIgnoringAsciiCase(s.name, name)) return &s;
   return nullptr;
 }
 
@@ -143,9 +132,9 @@ std::optional<std::string> IniFile::value(std::string_view section, std::string_
 {
   // Duplicate sections read as one, the first key found winning.
   for (const auto& s : m_sections) {
-    if (!sameName(s.name, section)) continue;
+    if (!equalsIgnoringAsciiCase(s.name, section)) continue;
     for (const auto& line : s.lines)
-      if (line.key && sameName(*line.key, key)) return line.value;
+      if (line.key && equalsIgnoringAsciiCase(*line.key, key)) return line.value;
   }
   return std::nullopt;
 }
@@ -166,7 +155,7 @@ std::vector<std::string> IniFile::keyNames(std::string_view section) const
 {
   std::vector<std::string> names;
   for (const auto& s : m_sections) {
-    if (!sameName(s.name, section)) continue;
+    if (!equalsIgnoringAsciiCase(s.name, section)) continue;
     for (const auto& line : s.lines)
       if (line.key) names.push_back(*line.key);
   }
@@ -177,9 +166,9 @@ void IniFile::setValue(std::string_view section, std::string_view key, std::stri
 {
   const std::string v = oneLine(value);
   for (auto& s : m_sections) {
-    if (!sameName(s.name, section)) continue;
+    if (!equalsIgnoringAsciiCase(s.name, section)) continue;
     for (auto& line : s.lines) {
-      if (line.key && sameName(*line.key, key)) {
+      if (line.key && equalsIgnoringAsciiCase(*line.key, key)) {
         if (line.value != v) {
           line.value = v;
           line.raw = *line.key + "=" + v;
@@ -209,8 +198,8 @@ void IniFile::setValue(std::string_view section, std::string_view key, std::stri
 void IniFile::removeKey(std::string_view section, std::string_view key)
 {
   for (auto& s : m_sections) {
-    if (!sameName(s.name, section)) continue;
-    std::erase_if(s.lines, [&](const Line& l) { return l.key && sameName(*l.key, key); });
+    if (!equalsIgnoringAsciiCase(s.name, section)) continue;
+    std::erase_if(s.lines, [&](const Line& l) { return l.key && equalsIgnoringAsciiCase(*l.key, key); });
   }
 }
 

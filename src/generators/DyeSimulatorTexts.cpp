@@ -1,5 +1,6 @@
 #include "generators/DyeSimulatorTexts.h"
 
+#include "platform/AsciiText.h"
 #include "platform/NumberText.h"
 
 namespace skivora {
@@ -13,14 +14,6 @@ constexpr double kUndilutedCard = 1.005;
 bool isBlank(char c)
 {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-int hexDigit(char c)
-{
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 
 } // namespace
@@ -38,8 +31,8 @@ std::optional<TDyeRGB> ParseHexColor(std::string_view text)
   if (text.size() != 6) return std::nullopt;
   TDyeRGB colour{};
   for (size_t i = 0; i < 3; ++i) {
-    const int high = hexDigit(text[2 * i]);
-    const int low = hexDigit(text[2 * i + 1]);
+    const int high = hexDigitValue(text[2 * i]);
+    const int low = hexDigitValue(text[2 * i + 1]);
     if (high < 0 || low < 0) return std::nullopt;
     colour[i] = uint8_t(high * 16 + low);
   }
