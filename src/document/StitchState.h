@@ -16,6 +16,8 @@ struct StitchState : ShapeListListener {
   bool FPrickingIronFileNeedsBackup = false;
   std::shared_ptr<const TPrickingIron> FSelectedPrickingIron; // the iron of the stamp and the pricking tools
   int FSelectedNumOfBlades = 1;
+  // "Reverse" under the pricking options: new holes are laid with their slant mirrored.
+  bool FIsInvertedStitchMode = false;
   bool FStitchIsecOverflowLogged = false;
   int FStitchingCount = 0;       // clicks of the row under way: 0 none, 1 origin set, 2 and more stamps
   int FNextHoleCnt = 0;          // pitches the next stamp covers from the last hole
