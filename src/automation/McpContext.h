@@ -2,6 +2,7 @@
 // What a route of the automation interface works on: the editor (EditContext), the line-type
 // palette and the few window services only the window has. Routes are plain functions over an
 // McpContext and a request, so the window, the tests and the benchmarks run the same code.
+#include "tools/ChainPricking.h"
 #include "tools/DrawingLint.h"
 #include "tools/EditContext.h"
 
@@ -41,6 +42,11 @@ public:
   virtual ~McpWindowServices() = default;
   // Runs the drawing check over the document; the window also shows the warnings.
   virtual std::vector<TLintWarning> RunDrawingLint(const EditContext& ctx);
+  // The pricking tab's choices (pitch mode, corner mode, pitch, threshold, wanted holes, pitch
+  // search); without a window, those the settings hold.
+  virtual ChainPrickOptions PrickingOptions(const EditContext& ctx);
+  // The simulated thread is shown; the window also ticks its box.
+  virtual void ShowStitchPattern(const EditContext& ctx);
 };
 
 struct McpContext {

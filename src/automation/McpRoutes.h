@@ -31,4 +31,12 @@ std::string McpDeleteShapes(const McpContext& ctx, const McpRequest& request);
 // The lint kinds as the interface names them.
 const char* LintKindName(TLintKind kind);
 
+// Stitching: one hole at a point, a row along the route between two points, a row round a whole
+// closed outline, the stitch order repaired, and the thread of the holes with its settings.
+std::string McpAddStitchHole(const McpContext& ctx, const McpRequest& request);
+std::string McpStitchAlongPath(const McpContext& ctx, const McpRequest& request);
+std::string McpStitchLoop(const McpContext& ctx, const McpRequest& request);
+std::string McpFixStitchOrder(const McpContext& ctx, const McpRequest& request);
+std::string McpSetThread(const McpContext& ctx, const McpRequest& request);
+
 } // namespace skivora

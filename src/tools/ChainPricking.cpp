@@ -555,17 +555,22 @@ std::vector<TSK_Path*> GetConnectedChain(const TShapeList& document, TSK_Path& s
   return GetUnbranchedChain(document.items(), shape);
 }
 
-ChainPrickResult PrickWholeOutline(const HolePlacementContext& ctx, TSK_Path& shape, const ChainPrickOptions& options)
+WholeOutline WholeOutlineOf(const TShapeList& document, TSK_Path& shape)
 {
-  if (!ctx.stitch.FSelectedPrickingIron) return {};
   if (shape.Kind() == TShapeKind::Ellipse) {
     TPointF first, second;
     shape.getFirstTwoPoints(first, second);
-    return AutoPrickChain(ctx, {&shape}, first, options);
+    return {{&shape}, first};
   }
-  const std::vector<TSK_Path*> chain = GetConnectedChain(ctx.query.PathList, shape);
-  if (chain.empty()) return {};
-  return AutoPrickChain(ctx, chain, shape.FStartPt, options);
+  return {GetConnectedChain(document, shape), shape.FStartPt};
+}
+
+ChainPrickResult PrickWholeOutline(const HolePlacementContext& ctx, TSK_Path& shape, const ChainPrickOptions& options)
+{
+  if (!ctx.stitch.FSelectedPrickingIron) return {};
+  const WholeOutline outline = WholeOutlineOf(ctx.query.PathList, shape);
+  if (outline.chain.empty()) return {};
+  return AutoPrickChain(ctx, outline.chain, outline.start, options);
 }
 
 } // namespace skivora

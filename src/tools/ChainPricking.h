@@ -84,6 +84,14 @@ ChainPrickResult AutoPrickChain(const HolePlacementContext& ctx, const std::vect
 // ends and the run comes back to the shape.
 std::vector<TSK_Path*> GetConnectedChain(const TShapeList& document, TSK_Path& shape);
 
+// The closed outline that pricking a shape whole goes round, and where it starts: an ellipse alone
+// from its first outline point, a LINE, BEZIER or ARC with its closed chain from its start.
+struct WholeOutline {
+  std::vector<TSK_Path*> chain; // empty: no closed outline at the shape
+  TPointF start;
+};
+WholeOutline WholeOutlineOf(const TShapeList& document, TSK_Path& shape);
+
 // A click on an outline with no row under way: a circle or ellipse alone from its first outline
 // point, a LINE, BEZIER or ARC with its closed chain from its start. Nothing for other kinds, an
 // open outline, or when no iron is selected (count 0).

@@ -59,6 +59,12 @@ RoutePieces CollectRoutePieces(const TVertexNetwork& network, const TRouteVertex
   return route;
 }
 
+TPointF RouteToward(const RoutePieces& route, TPointF start, TPointF end)
+{
+  if (!route.first || PointDistance(route.first->Point(), start) < kVertexTolerance) return end;
+  return route.first->Point();
+}
+
 PrickingTool::PrickingTool() : m_reach(std::make_unique<ReachCircleIntersections>()) {}
 
 PrickingTool::~PrickingTool() = default;
@@ -151,8 +157,7 @@ PrickClickResult PrickingTool::prickRoute(const HolePlacementContext& ctx, const
   StitchState& stitch = ctx.stitch;
   const ChainPrickOptions& o = options.chain;
   const RoutePieces route = CollectRoutePieces(network, end);
-  TPointF toward = route.first ? route.first->Point() : point;
-  if (!route.first || PointDistance(route.first->Point(), stitch.FStitchRealLastPos) < kVertexTolerance) toward = point;
+  const TPointF toward = RouteToward(route, stitch.FStitchRealLastPos, point);
 
   if (o.cornerMode <= 1 && o.mode == PitchMode::Auto && !route.pieces.empty()) {
     const std::vector<TSK_Path*> startFirst(route.pieces.rbegin(), route.pieces.rend());

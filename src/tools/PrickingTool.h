@@ -107,4 +107,8 @@ struct RoutePieces {
 };
 RoutePieces CollectRoutePieces(const TVertexNetwork& network, const TRouteVertex& vertex);
 
+// The point that sets which way a walk from start along the route sets off: the route's first
+// vertex after the start, or the end when there is none or it stands on the start.
+TPointF RouteToward(const RoutePieces& route, TPointF start, TPointF end);
+
 } // namespace skivora

@@ -27,6 +27,19 @@ public:
     m_lint.RunDrawingLint();
     return m_lint.FLintWarnings();
   }
+  ChainPrickOptions PrickingOptions(const EditContext& ctx) override
+  {
+    return stitching.prickingOptions ? stitching.prickingOptions() : McpWindowServices::PrickingOptions(ctx);
+  }
+  void ShowStitchPattern(const EditContext& ctx) override
+  {
+    if (stitching.showStitchPattern)
+      stitching.showStitchPattern();
+    else
+      McpWindowServices::ShowStitchPattern(ctx);
+  }
+
+  StitchingParts stitching;
 
 private:
   LintController& m_lint;
@@ -57,6 +70,11 @@ void AutomationController::Stop()
 {
   m_handOff.shutDown();
   m_server.Stop();
+}
+
+void AutomationController::setStitchingParts(StitchingParts parts)
+{
+  m_services->stitching = std::move(parts);
 }
 
 bool AutomationController::mayRunNow() const

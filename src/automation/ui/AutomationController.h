@@ -10,6 +10,7 @@
 #include "automation/McpServer.h"
 
 #include <QObject>
+#include <functional>
 #include <memory>
 
 class QTimer;
@@ -42,6 +43,14 @@ public:
 
   // McpMainThread
   void wake() override;
+
+  // What the window's stitching parts give the stitching routes: the pricking tab's choices, and
+  // the simulated thread shown with its box ticked. Unset, the routes use the settings.
+  struct StitchingParts {
+    std::function<ChainPrickOptions()> prickingOptions;
+    std::function<void()> showStitchPattern;
+  };
+  void setStitchingParts(StitchingParts parts);
 
 private:
   class WindowServices;

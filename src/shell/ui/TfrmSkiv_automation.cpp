@@ -1,8 +1,10 @@
 // The main window's automation interface: started as start-up's last step when the settings
 // file enables it, stopped as shut-down's first.
 #include "automation/ui/AutomationController.h"
+#include "shell/ui/StitchSimulationController.h"
 #include "shell/ui/TfrmSkiv.h"
 #include "tools/ui/LintController.h"
+#include "tools/ui/PrickingController.h"
 
 namespace skivora::ui {
 
@@ -11,6 +13,8 @@ void TfrmSkiv::startAutomationServer()
   if (m_automation) return;
   try {
     auto automation = std::make_unique<AutomationController>(tools(), canvas(), lint(), m_automationPort, this);
+    automation->setStitchingParts(
+        {[this] { return pricking().options().chain; }, [this] { stitchSimulation().SetStitchPatternShown(true); }});
     automation->Start();
     m_automation = automation.release();
   } catch (const std::exception&) {
