@@ -37,6 +37,13 @@ float HoleRotation(const std::vector<TSK_Path*>& targets, TPointF centre, TPoint
   return angle;
 }
 
+// p lies between a and b: no farther from either than they are from each other (to 0.01 mm).
+bool StepCovers(TPointF a, TPointF b, TPointF p)
+{
+  const float ab = RoundTo2Decimals(PointDistance(a, b));
+  return ab >= RoundTo2Decimals(PointDistance(a, p)) && ab >= RoundTo2Decimals(PointDistance(b, p));
+}
+
 // One walk of PlaceStitchesAlongPath: its fixed inputs and what it has gathered so far.
 class PathWalker {
 public:
@@ -206,12 +213,61 @@ PathWalkResult PlaceStitchesAlongPath(const HolePlacementContext& ctx, const std
 
 bool StepRepeated(TPointF p, const std::vector<TPointF>& visited)
 {
-  if (visited.size() < 2) return false;
-  for (size_t i = 0; i + 1 < visited.size(); ++i) {
-    const TPointF a = visited[i];
-    const TPointF b = visited[i + 1];
-    const float ab = RoundTo2Decimals(PointDistance(a, b));
-    if (ab >= RoundTo2Decimals(PointDistance(a, p)) && ab >= RoundTo2Decimals(PointDistance(b, p))) return true;
+  for (size_t i = 0; i + 1 < visited.size(); ++i)
+    if (StepCovers(visited[i], visited[i + 1], p)) return true;
+  return false;
+}
+
+VisitedCentres::VisitedCentres(float cellSize) : m_cell(cellSize > 0 ? double(cellSize) : 1.0) {}
+
+std::optional<VisitedCentres::CellRange> VisitedCentres::cellsAround(TPointF p, double reach) const
+{
+  // Cell numbers stay well inside 32 bits, so that two of them make one key.
+  constexpr double kLimit = 1e9;
+  const double x0 = std::floor((double(p.x) - reach) / m_cell), x1 = std::floor((double(p.x) + reach) / m_cell);
+  const double y0 = std::floor((double(p.y) - reach) / m_cell), y1 = std::floor((double(p.y) + reach) / m_cell);
+  for (const double v : {x0, x1, y0, y1})
+    if (!(std::fabs(v) < kLimit)) return std::nullopt;
+  return CellRange{int64_t(x0), int64_t(x1), int64_t(y0), int64_t(y1)};
+}
+
+namespace {
+
+uint64_t CellKey(int64_t x, int64_t y)
+{
+  return (uint64_t(uint32_t(int32_t(x))) << 32) | uint64_t(uint32_t(int32_t(y)));
+}
+
+} // namespace
+
+void VisitedCentres::add(TPointF p)
+{
+  if (!m_centres.empty()) m_longestStep = std::max(m_longestStep, RoundTo2Decimals(PointDistance(m_centres.back(), p)));
+  m_centres.push_back(p);
+  if (m_unfiled) return;
+  const std::optional<CellRange> cell = cellsAround(p, 0);
+  if (!cell || !std::isfinite(m_longestStep)) {
+    m_unfiled = true;
+    m_cells.clear();
+    return;
+  }
+  m_cells[CellKey(cell->x0, cell->y0)].push_back(uint32_t(m_centres.size() - 1));
+}
+
+bool VisitedCentres::repeated(TPointF p) const
+{
+  if (m_centres.size() < 2) return false;
+  // A step that covers p starts within its own length of p (give or take the rounding).
+  const std::optional<CellRange> cells = m_unfiled ? std::nullopt : cellsAround(p, double(m_longestStep) + 0.01);
+  if (!cells || double(cells->x1 - cells->x0 + 1) * double(cells->y1 - cells->y0 + 1) > double(m_centres.size()))
+    return StepRepeated(p, m_centres);
+  for (int64_t x = cells->x0; x <= cells->x1; ++x) {
+    for (int64_t y = cells->y0; y <= cells->y1; ++y) {
+      const auto found = m_cells.find(CellKey(x, y));
+      if (found == m_cells.end()) continue;
+      for (const uint32_t i : found->second)
+        if (i + 1 < m_centres.size() && StepCovers(m_centres[i], m_centres[i + 1], p)) return true;
+    }
   }
   return false;
 }
@@ -223,11 +279,11 @@ float PlaceStitchesAlongRoute(const HolePlacementContext& ctx, const std::vector
   if (!(pitch > 0)) return 0;
   TPointF current = start;
   TPointF previous{0, 0};
-  std::vector<TPointF> visited;
+  VisitedCentres visited(pitch);
   TSK_Path* firstHole = nullptr;
   // A chain too long to walk (or a walk that never closes) stops like the path walk does.
   const size_t maxSteps = size_t(kMaxWalkLength / pitch) + 1;
-  while (!StepRepeated(current, visited) && visited.size() < maxSteps) {
+  while (!visited.repeated(current) && visited.size() < maxSteps) {
     std::vector<TPointF> candidates;
     for (const CircleCrossing& c : PitchCircleCrossings(chain, current, pitch)) candidates.push_back(c.point);
     TSK_Path* under = nullptr;
@@ -250,7 +306,7 @@ float PlaceStitchesAlongRoute(const HolePlacementContext& ctx, const std::vector
       }
     }
     ++count;
-    visited.push_back(current);
+    visited.add(current);
     previous = current;
     if (!hasNext) break;
     current = next;

@@ -9,6 +9,9 @@
 #include "platform/PointF.h"
 #include "platform/StrokeDash.h"
 
+#include <cstdint>
+#include <optional>
+#include <unordered_map>
 #include <vector>
 
 class TIntersections;
@@ -80,6 +83,32 @@ float PlaceStitchesAlongRoute(const HolePlacementContext& ctx, const std::vector
 
 // Whether p lies between two consecutive centres of visited (distances to 0.01 mm).
 bool StepRepeated(TPointF p, const std::vector<TPointF>& visited);
+
+// The centres a route walk has visited, filed by position, so that StepRepeated's question
+// looks at the centres near p instead of the whole walk: a long row costs time in proportion to
+// its holes, not to their square.
+class VisitedCentres {
+public:
+  // Cells of this size (mm, the walk's pitch) file the centres.
+  explicit VisitedCentres(float cellSize);
+
+  void add(TPointF p);
+  size_t size() const { return m_centres.size(); }
+  // StepRepeated(p, the centres so far): the same answer.
+  bool repeated(TPointF p) const;
+
+private:
+  struct CellRange {
+    int64_t x0, x1, y0, y1;
+  };
+  std::optional<CellRange> cellsAround(TPointF p, double reach) const;
+
+  double m_cell;
+  std::vector<TPointF> m_centres;
+  std::unordered_map<uint64_t, std::vector<uint32_t>> m_cells;
+  float m_longestStep = 0; // the longest distance between consecutive centres, to 0.01 mm
+  bool m_unfiled = false;  // a centre or step beyond the filing's range: ask the whole walk
+};
 
 // The point of the intersection nearest to p (the first on equal distance); (0, 0) for none.
 TPointF NearestIntersection(const TIntersections& intersections, TPointF p);

@@ -173,6 +173,32 @@ TEST(RouteWalk, StepRepeatedLiesBetweenTwoVisitedCentres)
   EXPECT_FALSE(StepRepeated({12, 0}, visited));
 }
 
+TEST(RouteWalk, FiledCentresAnswerAsTheWholeWalkDoes)
+{
+  // Walks round a circle at its pitch, with a jump, far away and without a number; every point
+  // of a grid around them is asked after every step.
+  std::vector<std::vector<TPointF>> walks(4);
+  for (int i = 0; i < 40; ++i) {
+    const float a = float(i) * 0.16f;
+    walks[0].push_back({10 * std::cos(a), 10 * std::sin(a)});
+  }
+  walks[1] = {{0, 0}, {1.6f, 0}, {3.2f, 0}, {30, 7}, {31.6f, 7}, {3.2f, 1.5f}};
+  walks[2] = {{0, 0}, {1.6f, 0}, {3e12f, 0}, {3e12f, 1.6f}};
+  walks[3] = {{0, 0}, {1.6f, 0}, {std::nanf(""), 0}, {3.2f, 0}};
+  for (size_t w = 0; w < walks.size(); ++w) {
+    VisitedCentres filed(1.6f);
+    std::vector<TPointF> visited;
+    for (const TPointF c : walks[w]) {
+      filed.add(c);
+      visited.push_back(c);
+      for (float x = -12; x <= 34; x += 0.4f)
+        for (float y = -12; y <= 12; y += 0.4f)
+          ASSERT_EQ(filed.repeated({x, y}), StepRepeated({x, y}, visited)) << w << " " << x << " " << y;
+      for (const TPointF p : visited) ASSERT_EQ(filed.repeated(p), StepRepeated(p, visited)) << w;
+    }
+  }
+}
+
 TEST(Intersections, NearestAndCoincident)
 {
   TIntersections list;
