@@ -1,6 +1,8 @@
 // The main window's automation interface: started as start-up's last step when the settings
 // file enables it, stopped as shut-down's first.
 #include "automation/ui/AutomationController.h"
+#include "shell/DocumentCommands.h"
+#include "shell/ui/MarkingController.h"
 #include "shell/ui/TfrmSkiv.h"
 #include "tools/ui/LintController.h"
 
@@ -10,7 +12,10 @@ void TfrmSkiv::startAutomationServer()
 {
   if (m_automation) return;
   try {
-    auto automation = std::make_unique<AutomationController>(tools(), canvas(), lint(), m_automationPort, this);
+    AutomationWindowHooks hooks{[this] { documents().NewProjectWithoutAsking(); },
+                                [this] { return marking().markingOptions(); }};
+    auto automation =
+        std::make_unique<AutomationController>(tools(), canvas(), lint(), m_automationPort, std::move(hooks), this);
     automation->Start();
     m_automation = automation.release();
   } catch (const std::exception&) {
