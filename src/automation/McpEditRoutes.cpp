@@ -32,7 +32,7 @@
 
 #include <cmath>
 #include <fmt/format.h>
-#include <limits>
+#include <optional>
 #include <set>
 
 namespace skivora {
@@ -139,6 +139,17 @@ const TIntersection* nearestCrossingOn(const McpContext& ctx, const TSK_Path& sh
   return best;
 }
 
+// The shape id under `idKey` with the point of "x" and "y"; nullopt when a key is missing.
+struct IdAndPoint {
+  int32_t id;
+  TPointF point;
+};
+std::optional<IdAndPoint> idAndPoint(const McpBody& body, std::string_view idKey)
+{
+  if (!hasAll(body, {idKey, "x", "y"})) return std::nullopt;
+  return IdAndPoint{body.integer(idKey), {body.floatValue("x"), body.floatValue("y")}};
+}
+
 struct LineEnds {
   TPointF start, end;
   bool operator==(const LineEnds&) const = default;
@@ -188,9 +199,9 @@ std::string McpSplitAtIntersection(const McpContext& ctx, const McpRequest& requ
 {
   const auto body = McpBody::parse(request.body);
   if (!body) return kInvalidBody;
-  if (!hasAll(*body, {"shapeId", "x", "y"})) return R"({"error":"shapeId,x,y are required"})";
-  const int32_t id = body->integer("shapeId");
-  const TPointF near{body->floatValue("x"), body->floatValue("y")};
+  const auto named = idAndPoint(*body, "shapeId");
+  if (!named) return R"({"error":"shapeId,x,y are required"})";
+  const auto [id, near] = *named;
   TShapeList& document = ctx.edit.document();
   TSK_Path* shape = firstWithId(document, id);
   if (!shape) return notFound("shape not found", id);
@@ -333,9 +344,9 @@ std::string McpDistanceMarking(const McpContext& ctx, const McpRequest& request)
 {
   const auto body = McpBody::parse(request.body);
   if (!body) return kInvalidBody;
-  if (!hasAll(*body, {"refShapeId", "x", "y"})) return R"({"error":"refShapeId,x,y are required"})";
-  const int32_t id = body->integer("refShapeId");
-  const TPointF p{body->floatValue("x"), body->floatValue("y")};
+  const auto named = idAndPoint(*body, "refShapeId");
+  if (!named) return R"({"error":"refShapeId,x,y are required"})";
+  const auto [id, p] = *named;
   TSK_Path* reference = firstWithId(ctx.edit.document(), id);
   if (!reference) return notFound("reference shape not found", id);
   MarkingToolOptions options = ctx.window.MarkingOptions();

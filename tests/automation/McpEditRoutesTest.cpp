@@ -44,7 +44,36 @@ protected:
     return nullptr;
   }
   size_t undoSteps() const { return editor.state.undo.FUndoList.size(); }
+  // The mirror's drawing: the axis x = 0 (id 1), a line (2) and a circle (3) to its right.
+  void addMirrorScene()
+  {
+    add(makeLine({0, 0}, {0, 10}));
+    add(makeLine({1, 0}, {3, 0}));
+    add(makeCircle({5, 5}, 1));
+  }
   JsonValue document() const { return test::documentJson(*editor.state.document.PathList); }
+
+  // A request refused with its reply, or failing with status 500 when the reply is empty.
+  struct Refusal {
+    std::string body;
+    std::string reply;
+  };
+  // None of the requests changes the drawing or takes an undo step.
+  void expectRefused(const std::string& path, const std::vector<Refusal>& cases)
+  {
+    const JsonValue before = document();
+    const size_t steps = undoSteps();
+    for (const Refusal& c : cases) {
+      const McpReply reply = post(path, c.body);
+      if (c.reply.empty()) {
+        EXPECT_EQ(reply.status, 500) << c.body;
+      } else {
+        EXPECT_EQ(reply.body, c.reply) << c.body;
+      }
+    }
+    EXPECT_EQ(document(), before);
+    EXPECT_EQ(undoSteps(), steps);
+  }
 };
 
 // ---- split ------------------------------------------------------------------------------------
@@ -90,27 +119,16 @@ TEST_F(EditRoutes, SplitRefusals)
   const int32_t oval = add(std::move(ellipse))->ID();
   const int32_t bezier = add(makeBezier({0, -10}, {3, 0}, {6, 0}, {9, 10}))->ID();
   const int32_t lonely = add(makeLine({50, 50}, {60, 50}))->ID();
-  const JsonValue before = document();
-  const size_t steps = undoSteps();
-  const struct {
-    std::string body;
-    const char* reply;
-  } cases[] = {
-      {fmt::format(R"({{"shapeId":{},"x":5,"y":0}})", oval),
-       R"({"error":"only LINE/ARC/CIRCLE can be split at an intersection"})"},
-      {fmt::format(R"({{"shapeId":{},"x":5,"y":0}})", bezier),
-       R"({"error":"only LINE/ARC/CIRCLE can be split at an intersection"})"},
-      {fmt::format(R"({{"shapeId":{},"x":55,"y":50}})", lonely),
-       R"({"ok":false,"error":"no intersection on this shape near the point"})"},
-      {R"({"shapeId":99,"x":0,"y":0})", R"({"error":"shape not found","id":99})"},
-      {R"({"shapeId":1,"x":0})", R"({"error":"shapeId,x,y are required"})"},
-      {"[1]", R"({"error":"invalid JSON body"})"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(post("/split_at_intersection", c.body).body, c.reply) << c.body;
-  EXPECT_EQ(post("/split_at_intersection", R"({"shapeId":1,"x":"0","y":0})").status, 500);
-  EXPECT_EQ(post("/split_at_intersection", R"({"shapeId":1.5,"x":0,"y":0})").status, 500);
-  EXPECT_EQ(document(), before);
-  EXPECT_EQ(undoSteps(), steps);
+  constexpr const char* kOnlySome = R"({"error":"only LINE/ARC/CIRCLE can be split at an intersection"})";
+  expectRefused("/split_at_intersection", {{fmt::format(R"({{"shapeId":{},"x":5,"y":0}})", oval), kOnlySome},
+                                           {fmt::format(R"({{"shapeId":{},"x":5,"y":0}})", bezier), kOnlySome},
+                                           {fmt::format(R"({{"shapeId":{},"x":55,"y":50}})", lonely),
+                                            R"({"ok":false,"error":"no intersection on this shape near the point"})"},
+                                           {R"({"shapeId":99,"x":0,"y":0})", R"({"error":"shape not found","id":99})"},
+                                           {R"({"shapeId":1,"x":0})", R"({"error":"shapeId,x,y are required"})"},
+                                           {"[1]", R"({"error":"invalid JSON body"})"},
+                                           {R"({"shapeId":1,"x":"0","y":0})", ""},
+                                           {R"({"shapeId":1.5,"x":0,"y":0})", ""}});
 }
 
 // ---- chamfer ----------------------------------------------------------------------------------
@@ -157,35 +175,22 @@ TEST_F(EditRoutes, ChamferRefusalsInTheirOrderChangeNothing)
   const int32_t line = add(makeLine({0, 0}, {10, 0}))->ID();
   const int32_t parallel = add(makeLine({0, 5}, {10, 5}))->ID();
   const int32_t bezier = add(makeBezier({0, 0}, {3, 3}, {6, 3}, {9, 0}))->ID();
-  const JsonValue before = document();
-  const size_t steps = undoSteps();
-  const struct {
-    std::string body;
-    const char* reply;
-  } cases[] = {
-      {fmt::format(R"({{"lineId1":{},"lineId2":{}}})", line, parallel),
-       "{\"ok\":false,\"error\":\"lines do not intersect \xE2\x80\x94 cannot chamfer\"}"},
-      {fmt::format(R"({{"lineId1":{},"lineId2":{}}})", line, line),
-       "{\"ok\":false,\"error\":\"lines do not intersect \xE2\x80\x94 cannot chamfer\"}"},
-      {fmt::format(R"({{"lineId1":{},"lineId2":{}}})", bezier, line),
-       R"({"ok":false,"error":"lineId1 is not a line"})"},
-      {fmt::format(R"({{"lineId1":{},"lineId2":{}}})", line, bezier),
-       R"({"ok":false,"error":"lineId2 is not a line"})"},
-      {R"({"lineId1":98,"lineId2":99})", R"({"ok":false,"error":"lineId1 not found"})"},
-      {fmt::format(R"({{"lineId1":{},"lineId2":99}})", line), R"({"ok":false,"error":"lineId2 not found"})"},
-      {fmt::format(R"({{"lineId1":{}}})", line), R"({"error":"lineId1 and lineId2 are required"})"},
-      {fmt::format(R"({{"lineId1":{},"lineId2":{},"radiusMm":0}})", line, parallel),
-       R"({"error":"radiusMm out of range"})"},
-      {fmt::format(R"({{"lineId1":{},"lineId2":{},"radiusMm":-2}})", line, parallel),
-       R"({"error":"radiusMm out of range"})"},
-      {"not json", R"({"error":"invalid JSON body"})"},
+  const auto ids = [](int32_t a, int32_t b, const char* more = "") {
+    return fmt::format(R"({{"lineId1":{},"lineId2":{}{}}})", a, b, more);
   };
-  for (const auto& c : cases) EXPECT_EQ(post("/shapes/chamfer", c.body).body, c.reply) << c.body;
-  EXPECT_EQ(
-      post("/shapes/chamfer", fmt::format(R"({{"lineId1":{},"lineId2":{},"radiusMm":"3"}})", line, parallel)).status,
-      500);
-  EXPECT_EQ(document(), before);
-  EXPECT_EQ(undoSteps(), steps);
+  constexpr const char* kNoCrossing = "{\"ok\":false,\"error\":\"lines do not intersect \xE2\x80\x94 cannot chamfer\"}";
+  expectRefused("/shapes/chamfer",
+                {{ids(line, parallel), kNoCrossing},
+                 {ids(line, line), kNoCrossing},
+                 {ids(bezier, line), R"({"ok":false,"error":"lineId1 is not a line"})"},
+                 {ids(line, bezier), R"({"ok":false,"error":"lineId2 is not a line"})"},
+                 {ids(98, 99), R"({"ok":false,"error":"lineId1 not found"})"},
+                 {ids(line, 99), R"({"ok":false,"error":"lineId2 not found"})"},
+                 {fmt::format(R"({{"lineId1":{}}})", line), R"({"error":"lineId1 and lineId2 are required"})"},
+                 {ids(line, parallel, R"(,"radiusMm":0)"), R"({"error":"radiusMm out of range"})"},
+                 {ids(line, parallel, R"(,"radiusMm":-2)"), R"({"error":"radiusMm out of range"})"},
+                 {"not json", R"({"error":"invalid JSON body"})"},
+                 {ids(line, parallel, R"(,"radiusMm":"3")"), ""}});
   EXPECT_TRUE(editor.services.messages.empty());
 }
 
@@ -224,44 +229,29 @@ TEST_F(EditRoutes, TrimRepliesAndShowsNoMessage)
 
 TEST_F(EditRoutes, MirrorCopiesTheListedShapesButNotTheAxis)
 {
-  const int32_t axis = add(makeLine({0, 0}, {0, 10}))->ID();
-  const int32_t line = add(makeLine({1, 0}, {3, 0}))->ID();
-  const int32_t circle = add(makeCircle({5, 5}, 1))->ID();
+  addMirrorScene();
   const size_t steps = undoSteps();
-  const std::string body = fmt::format(R"({{"axisId":{},"shapeIds":[{},{},{}]}})", axis, line, axis, circle);
-  EXPECT_EQ(post("/mirror", body).body, R"({"ok":true,"createdIds":[4,5]})");
+  EXPECT_EQ(post("/mirror", R"({"axisId":1,"shapeIds":[2,1,3]})").body, R"({"ok":true,"createdIds":[4,5]})");
   test::expectNear(shape(4)->FStartPt, {-1, 0});
   test::expectNear(shape(4)->FEndPt, {-3, 0});
   test::expectNear(shape(5)->GetCenter(), {-5, 5});
   EXPECT_TRUE(shape(4)->FSelected);
-  EXPECT_FALSE(shape(line)->FSelected);
+  EXPECT_FALSE(shape(2)->FSelected);
   EXPECT_EQ(undoSteps(), steps + 1);
 }
 
 TEST_F(EditRoutes, MirrorWithAnUnknownIdCopiesNothing)
 {
-  const int32_t axis = add(makeLine({0, 0}, {0, 10}))->ID();
-  const int32_t line = add(makeLine({1, 0}, {3, 0}))->ID();
-  const int32_t circle = add(makeCircle({5, 5}, 1))->ID();
-  const JsonValue before = document();
-  const size_t steps = undoSteps();
-  const struct {
-    std::string body;
-    const char* reply;
-  } cases[] = {
-      {fmt::format(R"({{"axisId":{},"shapeIds":[{},99]}})", axis, line), R"({"error":"shape not found","id":99})"},
-      {fmt::format(R"({{"axisId":{},"shapeIds":[]}})", axis),
-       R"({"error":"shapeIds is required and must be non-empty"})"},
-      {fmt::format(R"({{"axisId":{}}})", axis), R"({"error":"shapeIds is required and must be non-empty"})"},
-      {fmt::format(R"({{"axisId":{},"shapeIds":[{}]}})", circle, line), R"({"error":"axis must be a LINE"})"},
-      {R"({"axisId":77,"shapeIds":[1]})", R"({"error":"axis shape not found","id":77})"},
-      {R"({"shapeIds":[1]})", R"({"error":"axisId is required"})"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(post("/mirror", c.body).body, c.reply) << c.body;
-  EXPECT_EQ(post("/mirror", fmt::format(R"({{"axisId":{},"shapeIds":[{},"3"]}})", axis, line)).status, 500);
-  EXPECT_EQ(post("/mirror", fmt::format(R"({{"axisId":{},"shapeIds":{}}})", axis, line)).status, 500);
-  EXPECT_EQ(document(), before);
-  EXPECT_EQ(undoSteps(), steps);
+  addMirrorScene();
+  expectRefused("/mirror",
+                {{R"({"axisId":1,"shapeIds":[2,99]})", R"({"error":"shape not found","id":99})"},
+                 {R"({"axisId":1,"shapeIds":[]})", R"({"error":"shapeIds is required and must be non-empty"})"},
+                 {R"({"axisId":1})", R"({"error":"shapeIds is required and must be non-empty"})"},
+                 {R"({"axisId":3,"shapeIds":[2]})", R"({"error":"axis must be a LINE"})"},
+                 {R"({"axisId":77,"shapeIds":[1]})", R"({"error":"axis shape not found","id":77})"},
+                 {R"({"shapeIds":[1]})", R"({"error":"axisId is required"})"},
+                 {R"({"axisId":1,"shapeIds":[2,"3"]})", ""},
+                 {R"({"axisId":1,"shapeIds":2})", ""}});
 }
 
 // ---- centre lines -----------------------------------------------------------------------------
@@ -301,27 +291,14 @@ TEST_F(EditRoutes, CentreLinesAtTheDivisionsWithOrWithoutTheEndsAreOneUndoStepEa
 
 TEST_F(EditRoutes, CentreLineValuesAreCheckedBeforeAnyMark)
 {
-  const size_t steps = undoSteps();
-  const struct {
-    const char* body;
-    int status;
-    const char* reply;
-  } cases[] = {
-      {R"({"x1":0,"y1":0,"x2":40,"y2":0,"lengthMm":10,"divisions":1001})", 200,
-       R"({"error":"divisions out of range"})"},
-      {R"({"x1":0,"y1":0,"x2":40,"y2":0})", 200, R"({"error":"x1,y1,x2,y2,lengthMm are required"})"},
-      {R"({"x1":0,"y1":0,"x2":40,"y2":0,"lengthMm":10,"drawEdges":"no"})", 500, nullptr},
-      {R"({"x1":0,"y1":0,"x2":40,"y2":0,"lengthMm":10,"divisions":2.5})", 500, nullptr},
-  };
-  for (const auto& c : cases) {
-    const McpReply reply = post("/center_line", c.body);
-    EXPECT_EQ(reply.status, c.status) << c.body;
-    if (c.reply) {
-      EXPECT_EQ(reply.body, c.reply);
-    }
-  }
+  expectRefused(
+      "/center_line",
+      {{R"({"x1":0,"y1":0,"x2":40,"y2":0,"lengthMm":10,"divisions":1001})", R"({"error":"divisions out of range"})"},
+       {R"({"x1":0,"y1":0,"x2":40,"y2":0})", R"({"error":"x1,y1,x2,y2,lengthMm are required"})"},
+       {R"({"x1":0,"y1":0,"x2":40,"y2":0,"lengthMm":10,"drawEdges":"no"})", ""},
+       {R"({"x1":0,"y1":0,"x2":40,"y2":0,"lengthMm":10,"divisions":2.5})", ""}});
   EXPECT_EQ(editor.doc().count(), 0);
-  EXPECT_EQ(undoSteps(), steps);
+  const size_t steps = undoSteps();
   // The most divisions a request may ask for.
   const JsonValue reply = postJson("/center_line", R"({"x1":0,"y1":0,"x2":1000,"y2":0,"lengthMm":2,"divisions":1000})");
   EXPECT_EQ(reply["createdIds"].size(), 1001u);
