@@ -5,6 +5,7 @@
 #include "tools/ChainPricking.h"
 #include "tools/DrawingLint.h"
 #include "tools/EditContext.h"
+#include "tools/MarkingTools.h"
 
 #include <stdexcept>
 #include <string>
@@ -47,6 +48,15 @@ public:
   virtual ChainPrickOptions PrickingOptions(const EditContext& ctx);
   // The simulated thread is shown; the window also ticks its box.
   virtual void ShowStitchPattern(const EditContext& ctx);
+
+  // The editor's New command without the question about unsaved changes. Without a window the
+  // editor's own part is done: drawing, backdrops, undo history, palette, layer and file name.
+  virtual void NewDocument(const EditContext& ctx, LinePalette& palette);
+  // View All: the view fitted to the shapes. Without a window there is no canvas to fit it to,
+  // and the view stays.
+  virtual void FitView(const EditContext& ctx) { (void)ctx; }
+  // The marking tabs' values (the distance mark's length); the tabs' defaults without a window.
+  virtual MarkingToolOptions MarkingOptions() const { return {}; }
 };
 
 struct McpContext {

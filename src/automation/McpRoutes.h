@@ -38,5 +38,18 @@ std::string McpStitchAlongPath(const McpContext& ctx, const McpRequest& request)
 std::string McpStitchLoop(const McpContext& ctx, const McpRequest& request);
 std::string McpFixStitchOrder(const McpContext& ctx, const McpRequest& request);
 std::string McpSetThread(const McpContext& ctx, const McpRequest& request);
+// Editing: a shape's drawing-check problems fixed, a shape split at a crossing, the corner of
+// two lines rounded, the shape at a point trimmed, mirrored copies, centre-line marks, a mark
+// across an outline, the whole drawing made exact, a new document and the view fitted.
+std::string McpResolveShape(const McpContext& ctx, const McpRequest& request);
+std::string McpSplitAtIntersection(const McpContext& ctx, const McpRequest& request);
+std::string McpChamfer(const McpContext& ctx, const McpRequest& request);
+std::string McpTrimAtPoint(const McpContext& ctx, const McpRequest& request);
+std::string McpMirror(const McpContext& ctx, const McpRequest& request);
+std::string McpCenterLine(const McpContext& ctx, const McpRequest& request);
+std::string McpDistanceMarking(const McpContext& ctx, const McpRequest& request);
+std::string McpRegularize(const McpContext& ctx, const McpRequest& request);
+std::string McpNewDoc(const McpContext& ctx, const McpRequest& request);
+std::string McpFitViewport(const McpContext& ctx, const McpRequest& request);
 
 } // namespace skivora

@@ -382,6 +382,17 @@ void DocumentCommands::actNewProjectExecute()
 {
   m_host.leaveTextEditing();
   if (!AskSaveProject()) return;
+  replaceWithNewProject();
+}
+
+void DocumentCommands::NewProjectWithoutAsking()
+{
+  m_host.leaveTextEditing();
+  replaceWithNewProject();
+}
+
+void DocumentCommands::replaceWithNewProject()
+{
   m_host.setMemoText("");
   EndTextEditing(false);
   m_host.setOpenDemoPanelVisible(false);

@@ -156,6 +156,8 @@ public:
   void EndTextEditing(bool freeShape);
   void ClearBackdrops();
   void actNewProjectExecute();
+  // New without the question about unsaved changes (the automation interface's new document).
+  void NewProjectWithoutAsking();
   void btnClearAllClick();
   void actOpenDemoProjectExecute();
   std::filesystem::path demoProjectPath() const;
@@ -184,6 +186,8 @@ private:
   // Writes FFilename and does what a successful save does. Throws on failure.
   void writeProject();
   std::string text(const char* key, const char* english) const;
+  // New's work once the old document may go.
+  void replaceWithNewProject();
 
   EditorState& m_state;
   DocumentHost& m_host;

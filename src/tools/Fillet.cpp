@@ -217,6 +217,22 @@ FilletOutcome FilletLines(const EditContext& ctx, TSK_Path& r0, TSK_Path& q0, TP
   return FilletOutcome::Made;
 }
 
+FilletOutcome ExtendAndFilletLines(const EditContext& ctx, TSK_Path& first, TSK_Path& second, float radius)
+{
+  // The extension is only a step towards the fillet: a refusal puts the lines back.
+  const LineGeometry saved[2] = {{&first, first.FStartPt, first.FEndPt}, {&second, second.FStartPt, second.FEndPt}};
+  const auto refuse = [&](FilletOutcome outcome) {
+    for (const LineGeometry& g : saved) g.restore();
+    return outcome;
+  };
+  TPointF crossing;
+  if (!first.doesItIntersectWith(&second)) ExtendLinesToIntersection(ctx, first, second, false, crossing);
+  if (first.calcIntersectionsWith(&second, &ctx.document(), true).empty()) return refuse(FilletOutcome::NotCrossing);
+  if (!first.calcCrossPointWith(second, crossing)) return refuse(FilletOutcome::NoCrossPoint);
+  const FilletOutcome outcome = FilletLines(ctx, first, second, crossing, radius);
+  return outcome == FilletOutcome::Made ? outcome : refuse(outcome);
+}
+
 FilletOutcome FilletSelectedLines(const EditContext& ctx, float radius)
 {
   std::vector<TSK_Path*> lines;
@@ -245,19 +261,11 @@ FilletOutcome FilletSelectedLines(const EditContext& ctx, float radius)
     return FilletOutcome::NotCrossing;
   }
 
-  const LineGeometry saved[2] = {{&first, first.FStartPt, first.FEndPt}, {&second, second.FStartPt, second.FEndPt}};
-  TPointF crossing;
-  if (!first.doesItIntersectWith(&second)) ExtendLinesToIntersection(ctx, first, second, false, crossing);
-  if (first.calcIntersectionsWith(&second, &ctx.document(), true).empty() ||
-      !first.calcCrossPointWith(second, crossing)) {
+  const FilletOutcome outcome = ExtendAndFilletLines(ctx, first, second, radius);
+  if (outcome == FilletOutcome::NotCrossing || outcome == FilletOutcome::NoCrossPoint)
     ctx.services.ShowMessage(ctx.state.settings.translate("CantMentori"));
-    return FilletOutcome::NotCrossing;
-  }
-  const FilletOutcome outcome = FilletLines(ctx, first, second, crossing, radius);
-  if (outcome == FilletOutcome::RadiusTooLarge) {
-    for (const LineGeometry& g : saved) g.restore();
+  else if (outcome == FilletOutcome::RadiusTooLarge)
     ctx.services.setStatusText(ctx.state.settings.translate("filletRadiusTooLarge"));
-  }
   return outcome;
 }
 

@@ -14,6 +14,7 @@ enum class FilletOutcome {
   Made,
   TooFewLines,    // fewer than two suitable lines: nothing happens, no message
   NotCrossing,    // the lines are parallel: "CantMentori"
+  NoCrossPoint,   // they cross, yet their crossing point cannot be worked out: "CantMentori"
   RadiusTooLarge, // a tangent point would lie beyond the far end of a line: nothing changes
 };
 
@@ -24,6 +25,10 @@ enum class FilletOutcome {
 // deselected. Refused, with nothing changed, when a tangent point would lie beyond the line's
 // far end.
 FilletOutcome FilletLines(const EditContext& ctx, TSK_Path& r, TSK_Path& q, TPointF reference, float radius);
+
+// Two lines whose boxes do not meet are first extended to their crossing, then filleted at it.
+// Refused, with both lines as they were, when they do not cross or the fillet is refused.
+FilletOutcome ExtendAndFilletLines(const EditContext& ctx, TSK_Path& first, TSK_Path& second, float radius);
 
 // The first two selected ungrouped LINEs in document order: merged with the collinear lines
 // continuing them, extended to meet when apart, then filleted. Parallel lines show the

@@ -13,7 +13,6 @@
 #include "geometry/SKIntersections.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
-#include "platform/Json.h"
 #include "tools/ClipboardCommands.h"
 #include "tools/EditContext.h"
 #include "tools/MandalaCopies.h"
@@ -219,10 +218,10 @@ TIntersection* stoppingCrossing(const EditContext& ctx, const CanvasQueryContext
 
 } // namespace
 
-bool TrimAtPoint(const EditContext& ctx, const CanvasQueryContext& query, TPointF p)
+TrimOutcome TrimShapeAtPoint(const EditContext& ctx, const CanvasQueryContext& query, TPointF p)
 {
   const std::vector<TSK_Path*> hits = ShapesAtPoint(query, ctx.document(), false, p, true, false, false);
-  if (hits.empty()) return false;
+  if (hits.empty()) return TrimOutcome::NothingThere;
   TSK_Path* shape = hits.front();
   if (shape->FMandalaID > 0) {
     ctx.RemoveIntersectionsOf(shape);
@@ -237,43 +236,29 @@ bool TrimAtPoint(const EditContext& ctx, const CanvasQueryContext& query, TPoint
   } else if (isKind(*shape, TShapeKind::Bezier)) {
     pieces = trimBezier(ctx, *shape);
   } else if (IsCircle(*shape)) {
-    if (RoundTo2Decimals(shape->FWidth) != RoundTo2Decimals(shape->FHeight)) {
-      ctx.services.ShowMessage(ctx.state.settings.translate("OvalTrimmingNotSupported"));
-      return false;
-    }
+    if (RoundTo2Decimals(shape->FWidth) != RoundTo2Decimals(shape->FHeight)) return TrimOutcome::OvalNotSupported;
     std::optional<TrimPieces> circlePieces = trimCircle(ctx, *shape);
     // Fewer than two distinct cut points: there is no stretch between two of them to take away.
-    if (!circlePieces) return false;
+    if (!circlePieces) return TrimOutcome::NothingThere;
     pieces = std::move(*circlePieces);
   } else {
-    ctx.services.ShowMessage(ctx.state.settings.translate("TrimmingNotSupported"));
-    return false;
+    return TrimOutcome::KindNotSupported;
   }
 
   UndoStep step(ctx);
   addTrimPieces(ctx, shape, std::move(pieces));
   step.changed();
-  return true;
+  return TrimOutcome::Trimmed;
 }
 
-std::string McpTrimAtPoint(const EditContext& ctx, const CanvasQueryContext& query, std::string_view body)
+bool TrimAtPoint(const EditContext& ctx, const CanvasQueryContext& query, TPointF p)
 {
-  std::optional<JsonDocument> request;
-  try {
-    request = JsonDocument::parse(body);
-  } catch (const JsonError&) {
-  }
-  if (!request || !request->root().isObject()) return R"({"ok":false,"error":"invalid JSON body"})";
-  const JsonNode point = request->root().find("point");
-  if (!point.isObject()) return R"({"ok":false,"error":"point is required"})";
-  const JsonNode x = point.find("x");
-  const JsonNode y = point.find("y");
-  if (!x || !y) return R"({"ok":false,"error":"point.x and point.y are required"})";
-  if (!x.isNumber() || !y.isNumber()) throw JsonError("Invalid class typecast: point.x and point.y must be numbers");
-  if (!TrimAtPoint(ctx, query, {float(x.number()), float(y.number())}))
-    return R"({"ok":false,"error":"no trimmable shape found at this point"})";
-  ctx.services.RefreshCanvas();
-  return R"({"ok":true})";
+  const TrimOutcome outcome = TrimShapeAtPoint(ctx, query, p);
+  if (outcome == TrimOutcome::OvalNotSupported)
+    ctx.services.ShowMessage(ctx.state.settings.translate("OvalTrimmingNotSupported"));
+  else if (outcome == TrimOutcome::KindNotSupported)
+    ctx.services.ShowMessage(ctx.state.settings.translate("TrimmingNotSupported"));
+  return outcome == TrimOutcome::Trimmed;
 }
 
 bool ExtendLinesToIntersection(const EditContext& ctx, TSK_Path& first, TSK_Path& second, bool update,

@@ -4,9 +4,6 @@
 // or trimmed to meet at their crossing, and the V-shaped notch of the trimming tool's notch mode.
 #include "platform/PointF.h"
 
-#include <string>
-#include <string_view>
-
 class TSK_Path;
 
 namespace skivora {
@@ -14,15 +11,20 @@ namespace skivora {
 struct CanvasQueryContext;
 struct EditContext;
 
+enum class TrimOutcome {
+  Trimmed,
+  NothingThere,     // no shape under the point, or no stretch between two cut points
+  OvalNotSupported, // "OvalTrimmingNotSupported"
+  KindNotSupported, // "TrimmingNotSupported"
+};
+
 // Trims the shape under the model point p (10 pixels): the stretch between the cut points
 // (crossings and the centres of shapes lying on it, its own midpoint for a line) nearest the
-// click on either side goes. One undo step whenever the bounds were found. False when no shape
-// is under the point, or when the shape cannot be trimmed (a message tells why).
+// click on either side goes. One undo step whenever the bounds were found. Shows nothing.
+TrimOutcome TrimShapeAtPoint(const EditContext& ctx, const CanvasQueryContext& query, TPointF p);
+// The trimming tool's click: the same, with a message telling why a shape cannot be trimmed.
+// False when nothing was trimmed.
 bool TrimAtPoint(const EditContext& ctx, const CanvasQueryContext& query, TPointF p);
-
-// The automation interface's trim: the body {"point":{"x":x,"y":y}} (millimetres). Returns the
-// reply; an x or y that is not a number throws.
-std::string McpTrimAtPoint(const EditContext& ctx, const CanvasQueryContext& query, std::string_view body);
 
 // Moves the end of each LINE nearer their crossing onto it (the crossing of the unbounded lines).
 // With update, their intersections follow. False, nothing changed, for parallel lines or lines

@@ -498,6 +498,24 @@ TEST(DocumentCommands, NewEmptiesEverythingAndIsUntitled)
   EXPECT_EQ(w.doc().count(), 1);
 }
 
+TEST(DocumentCommands, NewWithoutAskingReplacesChangedWorkWithoutAQuestion)
+{
+  const auto folder = skivora::test::makeScratchFolder("cmd-new-quiet");
+  Window w(folder / "s");
+  w.drawLine({0, 0}, {10, 0});
+  w.state.document.FFilename = "/somewhere/x.skc";
+  w.state.layers.FActiveLayer = 2;
+  w.host.memo = "old memo";
+  ASSERT_TRUE(w.doc().FIsChanged);
+  w.commands.NewProjectWithoutAsking();
+  EXPECT_TRUE(w.host.questions.empty());
+  EXPECT_EQ(w.doc().count(), 0);
+  EXPECT_TRUE(w.state.document.FFilename.empty());
+  EXPECT_EQ(w.state.layers.FActiveLayer, 0);
+  EXPECT_EQ(w.host.memo, "");
+  EXPECT_FALSE(w.doc().FIsChanged);
+}
+
 TEST(DocumentCommands, ClearAllAsksFirstAndKeepsBackdropsAndName)
 {
   const auto folder = skivora::test::makeScratchFolder("cmd-clearall");

@@ -147,29 +147,6 @@ TEST(Trim, MandalaPieceIsDrawnAgainAsAMandalaOfWhatIsLeft)
   }
 }
 
-TEST(Trim, AutomationReplies)
-{
-  CutEditor e;
-  e.add(makeLine({0, 0}, {10, 0}));
-  const struct {
-    const char* body;
-    const char* reply;
-  } cases[] = {
-      {"not json", R"({"ok":false,"error":"invalid JSON body"})"},
-      {"[1,2]", R"({"ok":false,"error":"invalid JSON body"})"},
-      {"{}", R"({"ok":false,"error":"point is required"})"},
-      {R"({"point":[1,2]})", R"({"ok":false,"error":"point is required"})"},
-      {R"({"point":{"x":1}})", R"({"ok":false,"error":"point.x and point.y are required"})"},
-      {R"({"point":{"x":50,"y":50}})", R"({"ok":false,"error":"no trimmable shape found at this point"})"},
-      {R"({"point":{"x":1,"y":0}})", R"({"ok":true})"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.body);
-    EXPECT_EQ(McpTrimAtPoint(e.ctx, e.query(), c.body), c.reply);
-  }
-  EXPECT_THROW(McpTrimAtPoint(e.ctx, e.query(), R"({"point":{"x":"1","y":0}})"), JsonError);
-}
-
 TEST(ExtendLines, NearerEndsMoveToTheCrossing)
 {
   CutEditor e;

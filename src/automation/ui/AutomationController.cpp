@@ -18,10 +18,14 @@ constexpr int kRetryMs = 15;
 
 } // namespace
 
-// The drawing check runs through the window's lint part, so the canvas shows what a client read.
+// The drawing check runs through the window's lint part, so the canvas shows what a client read;
+// the view is fitted as View All fits it.
 class AutomationController::WindowServices final : public McpWindowServices {
 public:
-  explicit WindowServices(LintController& lint) : m_lint(lint) {}
+  WindowServices(LintController& lint, CanvasController& canvas, AutomationWindowHooks hooks)
+      : m_lint(lint), m_canvas(canvas), m_hooks(std::move(hooks))
+  {
+  }
   std::vector<TLintWarning> RunDrawingLint(const EditContext&) override
   {
     m_lint.RunDrawingLint();
@@ -40,15 +44,30 @@ public:
   }
 
   StitchingParts stitching;
+  void NewDocument(const EditContext& ctx, LinePalette& palette) override
+  {
+    if (m_hooks.newDocument)
+      m_hooks.newDocument();
+    else
+      McpWindowServices::NewDocument(ctx, palette);
+  }
+  void FitView(const EditContext&) override { m_canvas.actResetViewExecute(); }
+  MarkingToolOptions MarkingOptions() const override
+  {
+    return m_hooks.markingOptions ? m_hooks.markingOptions() : MarkingToolOptions{};
+  }
 
 private:
   LintController& m_lint;
+  CanvasController& m_canvas;
+  AutomationWindowHooks m_hooks;
 };
 
 AutomationController::AutomationController(ToolsController& tools, CanvasController& canvas, LintController& lint,
-                                           int port, QObject* parent)
-    : QObject(parent), m_tools(tools), m_canvas(canvas), m_services(std::make_unique<WindowServices>(lint)),
-      m_handOff(*this), m_server(port, [this](const McpRequest& request) { return m_handOff.handle(request); })
+                                           int port, AutomationWindowHooks hooks, QObject* parent)
+    : QObject(parent), m_tools(tools), m_canvas(canvas),
+      m_services(std::make_unique<WindowServices>(lint, canvas, std::move(hooks))), m_handOff(*this),
+      m_server(port, [this](const McpRequest& request) { return m_handOff.handle(request); })
 {
   m_retry = new QTimer(this);
   m_retry->setSingleShot(true);

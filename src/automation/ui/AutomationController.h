@@ -21,12 +21,19 @@ class CanvasController;
 class LintController;
 class ToolsController;
 
+// What only the main window around the canvas can do for a route: the New command without its
+// question, and the marking tabs' values. An empty hook keeps the editor's part alone.
+struct AutomationWindowHooks {
+  std::function<void()> newDocument;
+  std::function<MarkingToolOptions()> markingOptions;
+};
+
 class AutomationController final : public QObject, public McpMainThread {
   Q_OBJECT
 public:
   // Nothing listens before Start.
   AutomationController(ToolsController& tools, CanvasController& canvas, LintController& lint, int port,
-                       QObject* parent = nullptr);
+                       AutomationWindowHooks hooks = {}, QObject* parent = nullptr);
   ~AutomationController() override;
 
   // Throws McpServerError when the port cannot be bound.

@@ -1,6 +1,8 @@
 // The main window's automation interface: started as start-up's last step when the settings
 // file enables it, stopped as shut-down's first.
 #include "automation/ui/AutomationController.h"
+#include "shell/DocumentCommands.h"
+#include "shell/ui/MarkingController.h"
 #include "shell/ui/StitchSimulationController.h"
 #include "shell/ui/TfrmSkiv.h"
 #include "tools/ui/LintController.h"
@@ -12,7 +14,10 @@ void TfrmSkiv::startAutomationServer()
 {
   if (m_automation) return;
   try {
-    auto automation = std::make_unique<AutomationController>(tools(), canvas(), lint(), m_automationPort, this);
+    AutomationWindowHooks hooks{[this] { documents().NewProjectWithoutAsking(); },
+                                [this] { return marking().markingOptions(); }};
+    auto automation =
+        std::make_unique<AutomationController>(tools(), canvas(), lint(), m_automationPort, std::move(hooks), this);
     automation->setStitchingParts(
         {[this] { return pricking().options().chain; }, [this] { stitchSimulation().SetStitchPatternShown(true); }});
     automation->Start();

@@ -4,11 +4,18 @@
 // after it closes, a stop that returns at once with a request waiting, and a shape the user
 // drew read back.
 #include "automation/ui/AutomationController.h"
+#include "canvas/ui/CanvasController.h"
 #include "document/DocumentState.h"
 #include "document/InputState.h"
+#include "document/UndoHistory.h"
+#include "document/UndoState.h"
+#include "document/ViewState.h"
+#include "document/ui/MainNumberBoxes.h"
+#include "document/ui/NumberBox.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 #include "platform/Json.h"
+#include "shell/ui/DocumentController.h"
 #include "shell/ui/TfrmSkiv.h"
 #include "support/AgreeingPrompts.h"
 #include "support/TestEnvironment.h"
@@ -18,7 +25,10 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QPlainTextEdit>
 #include <QTimer>
+#include <cmath>
+#include <fmt/format.h>
 #include <future>
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -31,11 +41,17 @@ using namespace std::chrono_literals;
 
 class CountingPrompts : public test::AgreeingPrompts {
 public:
-  explicit CountingPrompts(int& problems) : m_problems(problems) {}
+  CountingPrompts(int& problems, int& questions) : m_problems(problems), m_questions(questions) {}
   void showProblem(QWidget*, const QString&) override { ++m_problems; }
+  SaveChangesAnswer askSaveChanges(QWidget* parent, const QString& text) override
+  {
+    ++m_questions;
+    return test::AgreeingPrompts::askSaveChanges(parent, text);
+  }
 
 private:
   int& m_problems;
+  int& m_questions;
 };
 
 struct HttpReply {
@@ -44,7 +60,7 @@ struct HttpReply {
 };
 
 // A request from another thread; the caller keeps the window's event loop running.
-std::future<HttpReply> sendAsync(int port, std::string method, std::string path)
+std::future<HttpReply> sendAsync(int port, std::string method, std::string path, std::string body = {})
 {
   return std::async(std::launch::async, [=] {
     httplib::Client cli("127.0.0.1", port);
@@ -52,6 +68,8 @@ std::future<HttpReply> sendAsync(int port, std::string method, std::string path)
     httplib::Request req;
     req.method = method;
     req.path = path;
+    req.body = body;
+    if (!body.empty()) req.set_header("Content-Type", "application/json");
     const auto res = cli.send(req);
     return res ? HttpReply{res->status, res->body} : HttpReply{};
   });
@@ -68,6 +86,7 @@ class AutomationWindow : public ::testing::Test {
 protected:
   std::unique_ptr<ui::TfrmSkiv> window;
   int problems = 0;
+  int questions = 0; // "save the changes?"
 
   // A window whose settings file carries these lines in section "MCP" (none: no such section;
   // nullopt: no settings file at all).
@@ -82,8 +101,8 @@ protected:
     } else {
       settings = test::makeScratchFolder("automation-window-bare");
     }
-    window =
-        std::make_unique<ui::TfrmSkiv>(StartupEnvironment{settings, {}}, std::make_unique<CountingPrompts>(problems));
+    window = std::make_unique<ui::TfrmSkiv>(StartupEnvironment{settings, {}},
+                                            std::make_unique<CountingPrompts>(problems, questions));
     window->setAutomationPort(port);
     ASSERT_TRUE(window->FormCreate());
     window->resize(1280, 800);
@@ -205,6 +224,52 @@ TEST_F(AutomationWindow, ARequestWaitsWhileAButtonIsHeldOnTheCanvas)
   EXPECT_NE(reply.wait_for(0ms), std::future_status::ready);
   window->state().input.FIsMouseDown = false;
   EXPECT_EQ(await(reply).status, 200);
+}
+
+TEST_F(AutomationWindow, EditingRoutesRunTheWindowsOwnCommands)
+{
+  open(std::string("EnableServer=1"));
+  ASSERT_NE(window->automation(), nullptr);
+  const EditContext ctx = window->tools().editContext();
+  auto line = ctx.newShape();
+  line->drawLinePath({100, 100}, {300, 100});
+  const int32_t id = ctx.addToDocument(std::move(line))->ID();
+  TakeUndoSnapshot(ctx);
+
+  // View All: the reply tells the view the canvas now shows.
+  auto fit = sendAsync(port(), "POST", "/viewport/fit");
+  const JsonValue fitted = parseJsonText(await(fit).body);
+  const ViewState& view = window->state().view;
+  EXPECT_NEAR(double(fitted["scale"]), view.FScale.x, 0.001);
+  EXPECT_NEAR(double(fitted["offsetX"]), view.FOffset.x, 0.001);
+  EXPECT_NEAR(double(fitted["offsetY"]), view.FOffset.y, 0.001);
+  EXPECT_NE(view.FOffset, TPointF(0, 0)); // the line lies far from the origin
+
+  // The mark takes the length set on the marking tab.
+  window->numberBoxes().nbMarkLen1->setValue(5);
+  auto mark = sendAsync(port(), "POST", "/distance_marking", fmt::format(R"({{"refShapeId":{},"x":150,"y":100}})", id));
+  const JsonValue marked = parseJsonText(await(mark).body);
+  ASSERT_EQ(marked["ok"], true);
+  const TSK_Path* tick = nullptr;
+  for (const TSK_Path* s : *window->state().document.PathList)
+    if (s->ID() == int32_t(marked["id"])) tick = s;
+  ASSERT_TRUE(tick);
+  EXPECT_NEAR(std::fabs(tick->FEndPt.y - tick->FStartPt.y), 5.0f, 1e-4);
+  EXPECT_TRUE(CanUndo(window->state().undo));
+
+  // A new document over unsaved work: no question, an empty untitled drawing and memo.
+  window->documentPart().memoProject->setPlainText("notes");
+  window->state().document.FFilename = "/somewhere/pattern.skc";
+  ASSERT_TRUE(window->state().document.PathList->FIsChanged);
+  auto fresh = sendAsync(port(), "POST", "/doc/new");
+  EXPECT_EQ(await(fresh).body, R"({"ok":true})");
+  EXPECT_EQ(questions, 0);
+  EXPECT_EQ(window->state().document.PathList->count(), 0);
+  EXPECT_TRUE(window->state().document.FFilename.empty());
+  EXPECT_TRUE(window->documentPart().memoProject->toPlainText().isEmpty());
+  EXPECT_FALSE(window->state().document.PathList->FIsChanged);
+  auto doc = sendAsync(port(), "GET", "/doc");
+  EXPECT_EQ(parseJsonText(await(doc).body)["shapeCount"], 0);
 }
 
 } // namespace
