@@ -31,4 +31,13 @@ std::string McpDeleteShapes(const McpContext& ctx, const McpRequest& request);
 // The lint kinds as the interface names them.
 const char* LintKindName(TLintKind kind);
 
+// Offsets, the route ruler and chain smoothing: parallel copies of shapes one by one or of a
+// joined chain; the route graph between two points along the drawing (changes nothing); the
+// Bézier handles at a chain's joints turned into one direction (G1), then evened (G2).
+std::string McpOffset(const McpContext& ctx, const McpRequest& request);
+std::string McpSmartOffset(const McpContext& ctx, const McpRequest& request);
+std::string McpRuler(const McpContext& ctx, const McpRequest& request);
+std::string McpSmoothChainG1(const McpContext& ctx, const McpRequest& request);
+std::string McpSmoothChainG2(const McpContext& ctx, const McpRequest& request);
+
 } // namespace skivora

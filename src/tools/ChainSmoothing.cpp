@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 
@@ -198,14 +199,17 @@ TSK_Path* firstWithId(const TShapeList& document, int64_t id)
   return nullptr;
 }
 
+// Ids are whole numbers written without a fraction or an exponent, within 32 bits, as ids are
+// read everywhere else from outside.
 int64_t wholeId(const JsonValue& v)
 {
-  if (v.is_number_integer()) return v.get<int64_t>();
-  if (v.is_number_float()) {
-    const double d = v.get<double>();
-    if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9e15) return int64_t(d);
+  if (v.is_number_unsigned() && v.get<uint64_t>() <= uint64_t(std::numeric_limits<int32_t>::max()))
+    return v.get<int64_t>();
+  if (v.is_number_integer() && !v.is_number_unsigned()) {
+    const int64_t id = v.get<int64_t>();
+    if (id >= std::numeric_limits<int32_t>::min() && id <= std::numeric_limits<int32_t>::max()) return id;
   }
-  throw std::invalid_argument("shape id is not a whole number");
+  throw std::invalid_argument("shape id is not a whole number within 32 bits");
 }
 
 JsonValue notFound(int64_t id)
