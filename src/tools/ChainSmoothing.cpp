@@ -18,6 +18,8 @@ namespace skivora {
 namespace {
 
 constexpr size_t kMaxChain = 500;
+// A handle set within this distance (mm) of where it was has not moved.
+constexpr float kUnmoved = 1e-5f;
 
 bool isChainKind(const TSK_Path& s)
 {
@@ -112,6 +114,9 @@ public:
   void setHandle(TSK_Path& curve, TPointF p, TPointF to)
   {
     const bool atStart = coincide(p, curve.FStartPt);
+    // Smoothing a smooth chain again sets every handle where it already is: counted, as the
+    // reply counts handles set, but no change that would earn an undo step.
+    if (distance(atStart ? curve.FBezierCp1 : curve.FBezierCp2, to) > kUnmoved) moved = true;
     m_ctx.RemoveIntersectionsOf(&curve);
     curve.drawBezierPath(curve.FStartPt, atStart ? to : curve.FBezierCp1, atStart ? curve.FBezierCp2 : to,
                          curve.FEndPt);
@@ -170,6 +175,7 @@ public:
   }
 
   int updated = 0;
+  bool moved = false;
 
 private:
   const EditContext& m_ctx;
@@ -252,7 +258,7 @@ std::string smoothChain(const EditContext& ctx, std::string_view body, bool seco
   smoother.g1(chain);
   if (secondPass) smoother.g2(chain);
   // An unchanged drawing takes no undo step: an empty step would only make undo seem broken.
-  if (smoother.updated > 0) TakeUndoSnapshot(ctx);
+  if (smoother.moved) TakeUndoSnapshot(ctx);
   ctx.services.RefreshCanvas();
   return JsonValue{{"ok", true},
                    {"updatedCount", smoother.updated},

@@ -340,6 +340,12 @@ TEST_F(ChainRoutes, SmoothingTurnsTheHandleIntoTheLine)
   test::expectNear(curve->FBezierCp1, {10 + std::sqrt(13.0f), 0});
   EXPECT_NEAR(curve->FBezierCp1.x, 13.606f, 1e-3f);
   EXPECT_EQ(undoSteps(), steps + 1);
+  // Again: the handle is set where it is; nothing moved, so no undo step.
+  EXPECT_EQ(
+      editor.request("POST", "/shapes/smooth_chain", fmt::format(R"({{"shapeIds":[{},{}]}})", line->ID(), curve->ID()))
+          .body,
+      R"({"ok":true,"updatedCount":1,"closedLoop":false,"chainLength":2})");
+  EXPECT_EQ(undoSteps(), steps + 1);
 }
 
 TEST_F(ChainRoutes, SecondOrderSmoothingEvensTheHandles)

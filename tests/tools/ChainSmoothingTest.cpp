@@ -151,3 +151,16 @@ TEST(SmoothChainG1, IdsAreWholeNumbersWithin32Bits)
     EXPECT_THROW(SmoothChainG1(e.ctx, body), std::invalid_argument) << body;
   EXPECT_EQ(SmoothChainG1(e.ctx, R"({"shapeId":2147483647})"), R"({"error":"shape not found","id":2147483647})");
 }
+
+TEST(SmoothChainG1, SmoothingASmoothChainAgainTakesNoUndoStep)
+{
+  EditEditor e;
+  TSK_Path* a = e.add(makeBezier({-30, 20}, {-20, 10}, {-2, 0}, {0, 0}));
+  TSK_Path* b = e.add(makeBezier({0, 0}, {0, 4}, {20, 30}, {30, 40}));
+  SmoothChainG2(e.ctx, ids({a, b}));
+  const size_t snapshots = e.state.undo.FUndoList.size();
+  // Every handle is set again, where it already is.
+  EXPECT_EQ(SmoothChainG2(e.ctx, ids({a, b})), R"({"ok":true,"updatedCount":2,"closedLoop":false,"chainLength":2})");
+  expectNear(a->FBezierCp2, {-2.121f, -2.121f});
+  EXPECT_EQ(e.state.undo.FUndoList.size(), snapshots);
+}
