@@ -393,6 +393,7 @@ TEST_F(ChainRoutes, SmoothingOfPiecesApartOrRefusedChangesNothing)
   const TSK_Path* line = add(makeLine({0, 0}, {10, 0}));
   const TSK_Path* apart = add(makeBezier({20, 0}, {22, 3}, {30, 20}, {40, 30}));
   const TSK_Path* onItsEnd = add(makeBezier({10, 0}, {10, 0}, {15, 20}, {15, 30}));
+  const int32_t apartId = apart->ID();
   const size_t steps = undoSteps();
   for (const TSK_Path* other : {apart, onItsEnd})
     EXPECT_EQ(
@@ -413,7 +414,9 @@ TEST_F(ChainRoutes, SmoothingOfPiecesApartOrRefusedChangesNothing)
     EXPECT_EQ(editor.request("POST", "/shapes/smooth_chain", body).body, reply);
   for (const char* body : {R"({"shapeIds":[1.5]})", R"({"shapeIds":[2.0]})", R"({"shapeId":4294967297})"})
     EXPECT_EQ(editor.request("POST", "/shapes/smooth_chain_g2", body).status, 500) << body;
-  test::expectNear(apart->FBezierCp1, {22, 3});
+  // A failing request puts back the document from its snapshot: the shapes are new objects.
+  ASSERT_TRUE(shape(apartId));
+  test::expectNear(shape(apartId)->FBezierCp1, {22, 3});
   EXPECT_EQ(undoSteps(), steps);
 }
 
