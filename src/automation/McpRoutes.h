@@ -38,6 +38,7 @@ std::string McpStitchAlongPath(const McpContext& ctx, const McpRequest& request)
 std::string McpStitchLoop(const McpContext& ctx, const McpRequest& request);
 std::string McpFixStitchOrder(const McpContext& ctx, const McpRequest& request);
 std::string McpSetThread(const McpContext& ctx, const McpRequest& request);
+
 // Editing: a shape's drawing-check problems fixed, a shape split at a crossing, the corner of
 // two lines rounded, the shape at a point trimmed, mirrored copies, centre-line marks, a mark
 // across an outline, the whole drawing made exact, a new document and the view fitted.
@@ -51,5 +52,14 @@ std::string McpDistanceMarking(const McpContext& ctx, const McpRequest& request)
 std::string McpRegularize(const McpContext& ctx, const McpRequest& request);
 std::string McpNewDoc(const McpContext& ctx, const McpRequest& request);
 std::string McpFitViewport(const McpContext& ctx, const McpRequest& request);
+
+// Offsets, the route ruler and chain smoothing: parallel copies of shapes one by one or of a
+// joined chain; the route graph between two points along the drawing (changes nothing); the
+// Bézier handles at a chain's joints turned into one direction (G1), then evened (G2).
+std::string McpOffset(const McpContext& ctx, const McpRequest& request);
+std::string McpSmartOffset(const McpContext& ctx, const McpRequest& request);
+std::string McpRuler(const McpContext& ctx, const McpRequest& request);
+std::string McpSmoothChainG1(const McpContext& ctx, const McpRequest& request);
+std::string McpSmoothChainG2(const McpContext& ctx, const McpRequest& request);
 
 } // namespace skivora

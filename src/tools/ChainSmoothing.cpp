@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 
@@ -17,6 +18,8 @@ namespace skivora {
 namespace {
 
 constexpr size_t kMaxChain = 500;
+// A handle set within this distance (mm) of where it was has not moved.
+constexpr float kUnmoved = 1e-5f;
 
 bool isChainKind(const TSK_Path& s)
 {
@@ -111,6 +114,9 @@ public:
   void setHandle(TSK_Path& curve, TPointF p, TPointF to)
   {
     const bool atStart = coincide(p, curve.FStartPt);
+    // Smoothing a smooth chain again sets every handle where it already is: counted, as the
+    // reply counts handles set, but no change that would earn an undo step.
+    if (distance(atStart ? curve.FBezierCp1 : curve.FBezierCp2, to) > kUnmoved) moved = true;
     m_ctx.RemoveIntersectionsOf(&curve);
     curve.drawBezierPath(curve.FStartPt, atStart ? to : curve.FBezierCp1, atStart ? curve.FBezierCp2 : to,
                          curve.FEndPt);
@@ -169,6 +175,7 @@ public:
   }
 
   int updated = 0;
+  bool moved = false;
 
 private:
   const EditContext& m_ctx;
@@ -198,14 +205,17 @@ TSK_Path* firstWithId(const TShapeList& document, int64_t id)
   return nullptr;
 }
 
+// Ids are whole numbers written without a fraction or an exponent, within 32 bits, as ids are
+// read everywhere else from outside.
 int64_t wholeId(const JsonValue& v)
 {
-  if (v.is_number_integer()) return v.get<int64_t>();
-  if (v.is_number_float()) {
-    const double d = v.get<double>();
-    if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9e15) return int64_t(d);
+  if (v.is_number_unsigned() && v.get<uint64_t>() <= uint64_t(std::numeric_limits<int32_t>::max()))
+    return v.get<int64_t>();
+  if (v.is_number_integer() && !v.is_number_unsigned()) {
+    const int64_t id = v.get<int64_t>();
+    if (id >= std::numeric_limits<int32_t>::min() && id <= std::numeric_limits<int32_t>::max()) return id;
   }
-  throw std::invalid_argument("shape id is not a whole number");
+  throw std::invalid_argument("shape id is not a whole number within 32 bits");
 }
 
 JsonValue notFound(int64_t id)
@@ -248,7 +258,7 @@ std::string smoothChain(const EditContext& ctx, std::string_view body, bool seco
   smoother.g1(chain);
   if (secondPass) smoother.g2(chain);
   // An unchanged drawing takes no undo step: an empty step would only make undo seem broken.
-  if (smoother.updated > 0) TakeUndoSnapshot(ctx);
+  if (smoother.moved) TakeUndoSnapshot(ctx);
   ctx.services.RefreshCanvas();
   return JsonValue{{"ok", true},
                    {"updatedCount", smoother.updated},

@@ -115,3 +115,52 @@ TEST(SmoothChainG1, ErrorReplies)
   for (const auto& [body, reply] : cases) EXPECT_EQ(SmoothChainG2(e.ctx, body), reply) << body;
   EXPECT_THROW(SmoothChainG1(e.ctx, R"({"shapeIds":[1.5]})"), std::invalid_argument);
 }
+
+TEST(SmoothChainG1, TwoPiecesAreALoopOnlyWhenBothTheirEndsMeet)
+{
+  EditEditor e;
+  // Two half circles, the second run either way round: a loop with two joints, both passed over
+  // as arcs never change.
+  for (const float sweep : {180.0f, -180.0f}) {
+    SCOPED_TRACE(sweep);
+    TSK_Path* upper = e.add(makeArc({0, 0}, 10, 0, 180));
+    TSK_Path* lower = e.add(sweep > 0 ? makeArc({0, 0}, 10, 180, 180) : makeArc({0, 0}, 10, 0, -180));
+    EXPECT_EQ(SmoothChainG1(e.ctx, ids({upper, lower})),
+              R"({"ok":true,"updatedCount":0,"closedLoop":true,"chainLength":2})");
+  }
+  // Two Bézier halves with kinks at both meeting points: each joint smoothed once, both handles,
+  // so that the curve passes each joint in one direction.
+  TSK_Path* top = e.add(makeBezier({-10, 30}, {-12, 37}, {7, 37}, {10, 30}));
+  TSK_Path* bottom = e.add(makeBezier({10, 30}, {14, 23}, {-9, 23}, {-10, 30}));
+  EXPECT_EQ(SmoothChainG1(e.ctx, ids({top, bottom})),
+            R"({"ok":true,"updatedCount":4,"closedLoop":true,"chainLength":2})");
+  const auto passesStraight = [](TPointF before, TPointF joint, TPointF after) {
+    const TPointF in = joint - before, out = after - joint;
+    EXPECT_NEAR(in.x * out.y - in.y * out.x, 0.0f, 1e-3f);
+    EXPECT_GT(in.x * out.x + in.y * out.y, 0.0f);
+  };
+  passesStraight(top->FBezierCp2, {10, 30}, bottom->FBezierCp1);
+  passesStraight(bottom->FBezierCp2, {-10, 30}, top->FBezierCp1);
+}
+
+TEST(SmoothChainG1, IdsAreWholeNumbersWithin32Bits)
+{
+  EditEditor e;
+  for (const char* body : {R"({"shapeIds":[2.0]})", R"({"shapeIds":[1e0]})", R"({"shapeId":4294967297})",
+                           R"({"shapeId":-2147483649})", R"({"shapeIds":["1"]})"})
+    EXPECT_THROW(SmoothChainG1(e.ctx, body), std::invalid_argument) << body;
+  EXPECT_EQ(SmoothChainG1(e.ctx, R"({"shapeId":2147483647})"), R"({"error":"shape not found","id":2147483647})");
+}
+
+TEST(SmoothChainG1, SmoothingASmoothChainAgainTakesNoUndoStep)
+{
+  EditEditor e;
+  TSK_Path* a = e.add(makeBezier({-30, 20}, {-20, 10}, {-2, 0}, {0, 0}));
+  TSK_Path* b = e.add(makeBezier({0, 0}, {0, 4}, {20, 30}, {30, 40}));
+  SmoothChainG2(e.ctx, ids({a, b}));
+  const size_t snapshots = e.state.undo.FUndoList.size();
+  // Every handle is set again, where it already is.
+  EXPECT_EQ(SmoothChainG2(e.ctx, ids({a, b})), R"({"ok":true,"updatedCount":2,"closedLoop":false,"chainLength":2})");
+  expectNear(a->FBezierCp2, {-2.121f, -2.121f});
+  EXPECT_EQ(e.state.undo.FUndoList.size(), snapshots);
+}
