@@ -32,8 +32,6 @@ constexpr TAlphaColor kBlue = 0xFF0000FF;
 constexpr TAlphaColor kYellow = 0xFFFFFF00;
 constexpr TAlphaColor kOrange = 0xFFFFA500;
 constexpr TAlphaColor kGreen = 0xFF008000;
-// Snap rings are offered while a target lies closer than this to the pointer (pixels).
-constexpr float kSnapRingReachPx = 150.0f;
 constexpr float kLabelFontSize = 20.0f;
 
 } // namespace
@@ -273,18 +271,9 @@ void CanvasOverlayController::paintSnapRings(CanvasPainter& canvas)
 {
   const CanvasInput& input = m_tools.canvasInput();
   const InputState& in = m_state.input;
-  const bool toolPressed = !in.FIsShapeDragging &&
-                           (input.isPressed(ToolButton::sbLine) || input.isPressed(ToolButton::sbDot) ||
-                            input.isPressed(ToolButton::sbBezier) || input.isPressed(ToolButton::sbCircle) ||
-                            input.isPressed(ToolButton::sbRect) || input.isPressed(ToolButton::sbArc) ||
-                            input.isPressed(ToolButton::sbDimensionLine) || input.isPressed(ToolButton::sbCenterLine));
-  const bool pointerPoint = !in.Clicked_Points.empty() || m_state.paint.FShowRuler || toolPressed;
-  if (!m_state.snap.FIsRotationCenterSpecified && !in.FIsEdgeDragging && !pointerPoint) return;
-  TPointF q = m_state.snap.FRotationCenter;
-  if (in.FIsEdgeDragging)
-    q = m_state.snap.FStickyExists ? m_state.snap.FStickyPoint : input.ScreenToWorldSnapped(in.FLastMousePos);
-  else if (pointerPoint)
-    q = input.ScreenToWorldSnapped(in.FLastMousePos);
+  const std::optional<TPointF> centre = input.SnapRingCentre();
+  if (!centre) return;
+  const TPointF q = *centre;
   const ViewTransform view = m_canvas.canvasScene().view();
   const TPointF Q = view.worldToScreen(q);
   canvas.stroke = {kBlue, 3.0f, TStrokeDash::Solid};
@@ -300,7 +289,8 @@ void CanvasOverlayController::paintSnapRings(CanvasPainter& canvas)
   if (!near) return;
   const TAlphaColor current = m_state.paint.FIsBlackBackgroundMode ? kYellow : kOrange;
   for (TPointF t : targets) {
-    // The rings only show the targets; the pointer handling makes one the sticky point.
+    // The rings only show the targets: the pointer handling has made a lone target under the
+    // pointer the sticky point already.
     const TAlphaColor color = IsSamePoint(t, q, 0.0f) ? current : kGreen;
     canvas.stroke = {color, 2.0f, TStrokeDash::Solid};
     canvas.fillColor = color;
