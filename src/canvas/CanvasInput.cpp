@@ -17,7 +17,9 @@
 #include "geometry/SKPath.h"
 #include "platform/Guid.h"
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <unordered_set>
 
 namespace skivora {
@@ -202,9 +204,51 @@ void CanvasInput::MouseMove(const MouseEvent& e)
     s.snap.FStickyExists = false;
     repaint = true;
   }
+  if (promoteSnapTarget()) repaint = true;
 
   m_window.RefreshCanvas(!(repaint || moveNeedsFullRepaint()));
   m_window.UpdateCoordinateStatus(e.pos);
+}
+
+std::optional<TPointF> CanvasInput::SnapRingCentre() const
+{
+  const EditorState& s = m_state;
+  const auto pressed = [this](std::initializer_list<ToolButton> tools) {
+    return std::find(tools.begin(), tools.end(), m_input.pressedTool) != tools.end();
+  };
+  const bool toolPressed =
+      !s.input.FIsShapeDragging &&
+      pressed({ToolButton::sbLine, ToolButton::sbDot, ToolButton::sbBezier, ToolButton::sbCircle, ToolButton::sbRect,
+               ToolButton::sbArc, ToolButton::sbDimensionLine, ToolButton::sbCenterLine});
+  const bool pointerPoint = !s.input.Clicked_Points.empty() || s.paint.FShowRuler || toolPressed;
+  if (s.input.FIsEdgeDragging)
+    return s.snap.FStickyExists ? s.snap.FStickyPoint : ScreenToWorldSnapped(s.input.FLastMousePos);
+  if (pointerPoint) return ScreenToWorldSnapped(s.input.FLastMousePos);
+  if (s.snap.FIsRotationCenterSpecified) return s.snap.FRotationCenter;
+  return std::nullopt;
+}
+
+bool CanvasInput::promoteSnapTarget()
+{
+  EditorState& s = m_state;
+  if (!s.snap.FStickyExists || ctrlHeld()) return false;
+  if (m_features.tangent && m_features.tangent->IsTangentCircleMode()) return false;
+  const std::optional<TPointF> q = SnapRingCentre();
+  if (!q) return false;
+  const ViewTransform v = view();
+  const TPointF Q = v.worldToScreen(*q);
+  bool single = false;
+  const std::vector<TPointF> targets = m_doc.NearestShapePoints(*q, single);
+  if (!single || targets.empty()) return false;
+  const TPointF t = targets.front();
+  const TPointF T = v.worldToScreen(t);
+  if (!((T - Q).length() < kSnapRingReachPx)) return false;
+  const TPointF a = ScreenToWorldSnapped(T);
+  if (a == t || !((T - s.input.FLastMousePos).length() < kSnapRingGrabPx)) return false;
+  s.snap.FStickyExists = true;
+  s.snap.FStickyPoint = a;
+  s.input.FLastMousePos = s.input.FLastMousePos + (v.worldToScreen(a) - T);
+  return true;
 }
 
 bool CanvasInput::moveNeedsFullRepaint() const

@@ -31,6 +31,10 @@ namespace skivora {
 class EditorState;
 
 inline constexpr uint32_t kImeReassertMs = 200; // the input method is switched off this seldom
+// Snap-target rings are shown while a target lies closer than this to the pointer (pixels).
+inline constexpr float kSnapRingReachPx = 150.0f;
+// A lone snap target this close to the pointer (pixels) becomes the sticky point.
+inline constexpr float kSnapRingGrabPx = 2.0f;
 // One wheel notch of 120 zooms by 2^(120/500), about 1.18.
 inline constexpr float kWheelZoomDivisor = 500.0f;
 
@@ -99,6 +103,10 @@ public:
   TPointF ScreenToWorld(TPointF canvasPoint) const;
   // The same snapped to the drawing within 5 pixels, unless Ctrl was held at the last event.
   TPointF ScreenToWorldSnapped(TPointF canvasPoint) const;
+  // The model point the snap-target rings are centred on: the dragged end, the snapped pointer
+  // while a tool picks points or the ruler is shown, else the rotation centre; nullopt while
+  // no rings are shown.
+  std::optional<TPointF> SnapRingCentre() const;
 
   // ---- tool switching ----
   ToolButton pressedTool() const { return m_input.pressedTool; }
@@ -161,6 +169,10 @@ private:
   void openContextMenu(const MouseEvent& e);
   void releaseTail();
   bool moveNeedsFullRepaint() const;
+  // A lone snap target (of a template or text) right under the pointer hands its snapped
+  // position to the sticky point, and the pointer is taken there, so that the next conversion
+  // of the pointer lands on it. True when it did.
+  bool promoteSnapTarget();
   void shapesLeaving(const ShapeRemoval& removal) override;
 };
 

@@ -72,6 +72,9 @@ public:
   // Sets FRotationCenter to the drag anchor among the selected shapes of the list.
   virtual void CollectDragSnapPoints(const std::vector<TSK_Path*>& shapes) = 0;
   virtual void AddCircleTangentSnapPoints(TPointF from) = 0;
+  // The point markers of the shape nearest to p (the snap-target rings); single: the shape
+  // offers one point only (a template or a text).
+  virtual std::vector<TPointF> NearestShapePoints(TPointF p, bool& single) = 0;
 
   // ---- intersections ----
   virtual void UpdateIntersectionsOf(TSK_Path& shape) = 0;

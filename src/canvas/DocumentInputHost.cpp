@@ -182,6 +182,11 @@ void DocumentInputHost::CollectDragSnapPoints(const std::vector<TSK_Path*>& shap
   }
 }
 
+std::vector<TPointF> DocumentInputHost::NearestShapePoints(TPointF p, bool& single)
+{
+  return GetNearestShapePoints(queryContext(), snapSettings(), p, single);
+}
+
 void DocumentInputHost::AddCircleTangentSnapPoints(TPointF from)
 {
   skivora::AddCircleTangentSnapPoints(*m_state.document.PathList, from, m_state.snap.FSnapPoints);

@@ -50,6 +50,7 @@ public:
 
   void CollectDragSnapPoints(const std::vector<TSK_Path*>& shapes) override;
   void AddCircleTangentSnapPoints(TPointF from) override;
+  std::vector<TPointF> NearestShapePoints(TPointF p, bool& single) override;
 
   void UpdateIntersectionsOf(TSK_Path& shape) override;
   void RemoveIntersectionsOf(TSK_Path& shape) override;

@@ -11,6 +11,7 @@
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 #include "tools/PathConversion.h"
+#include "tools/ToolPreviewGeometry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -239,31 +240,16 @@ CreatedShapes AddArcPoint(const EditContext& ctx, TPointF P, const ToolClickFlag
     }
   } else {
     if (clicked.size() < 3) return result;
-    TPointF T = clicked[2];
-    auto circle = ShowLineAngleStatus(S, E, T);
-    if (!circle) {
+    const std::optional<ThreePointArc> through = ArcThroughThreePoints(S, E, clicked[2]);
+    if (!through) {
       clicked.pop_back(); // collinear: the third click is taken back
       return result;
     }
-    ctx.services.setStatusText(circle->statusText);
-    centre = circle->centre;
-    radius = PointDistance(centre, S);
-    if (IsSamePoint(centre, (S + E) / 2.0f, 0.0f)) {
-      // A half circle: the third point is pulled just inside so the centre is found again.
-      T = centre + UnitVector(centre, T) * (radius * kChordShortening);
-      circle = ShowLineAngleStatus(S, E, T);
-      if (!circle) {
-        clicked.pop_back();
-        return result;
-      }
-      ctx.services.setStatusText(circle->statusText);
-      centre = circle->centre;
-    }
-    const TPointF u1 = UnitVector(centre, S);
-    const TPointF u2 = UnitVector(centre, E);
-    const TPointF u3 = UnitVector(centre, T);
-    const float g = AngleBetweenVectors(u1, u3) + AngleBetweenVectors(u2, u3);
-    sweep = CalcAngleBetween(centre, S, E, g > 180.0f, 0.0f);
+    ctx.services.setStatusText(through->statusText);
+    centre = through->arc.centre;
+    radius = through->arc.radius;
+    E = through->arc.end;
+    sweep = through->arc.sweep;
   }
 
   std::unique_ptr<TSK_Path> arc = ctx.newShape();

@@ -1,15 +1,29 @@
 #include "tools/ToolPreviewGeometry.h"
 
+#include "canvas/StatusTexts.h"
 #include "geometry/GeometryHelpers.h"
 #include "tools/DrawingTools.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace skivora {
 namespace {
 
 // A chord as long as the diameter is pulled in by this share so that the two centres exist.
 constexpr float kChordShortening = 0.9999f;
+
+// True when the arc about the centre from `from`, turning by sweep degrees (towards +y first
+// for a positive sweep), passes the point's direction.
+bool sweepPasses(TPointF centre, TPointF from, float sweep, TPointF point)
+{
+  const double a0 = std::atan2(double(from.y) - centre.y, double(from.x) - centre.x);
+  const double at = std::atan2(double(point.y) - centre.y, double(point.x) - centre.x);
+  double turned = (sweep >= 0.0f ? at - a0 : a0 - at) * 180.0 / std::numbers::pi;
+  turned = std::fmod(turned, 360.0);
+  if (turned < 0.0) turned += 360.0;
+  return turned <= std::fabs(double(sweep));
+}
 
 } // namespace
 
@@ -45,6 +59,34 @@ RadiusArcPreview PreviewRadiusArc(const std::vector<TPointF>& picked, TPointF c,
   if (one || d1 >= d2) out.arcs.push_back({C1, r, S, E, a1});
   if (one || d2 >= d1) out.arcs.push_back({C2, r, S, E, a2});
   return out;
+}
+
+std::optional<ThreePointArc> ArcThroughThreePoints(TPointF S, TPointF E, TPointF T)
+{
+  std::optional<ThreePointCircle> circle = ShowLineAngleStatus(S, E, T);
+  if (!circle) return std::nullopt;
+  const float radius = PointDistance(circle->centre, S);
+  if (IsSamePoint(circle->centre, (S + E) / 2.0f, 0.0f)) {
+    T = circle->centre + UnitVector(circle->centre, T) * (radius * kChordShortening);
+    circle = ShowLineAngleStatus(S, E, T);
+    if (!circle) return std::nullopt;
+  }
+  const TPointF centre = circle->centre;
+  const TPointF u3 = UnitVector(centre, T);
+  const float g = AngleBetweenVectors(UnitVector(centre, S), u3) + AngleBetweenVectors(UnitVector(centre, E), u3);
+  float sweep = CalcAngleBetween(centre, S, E, g > 180.0f, 0.0f);
+  // Near a half circle the short and the long way are both about 180 degrees and the turn's
+  // direction is lost in rounding: the arc then goes round the side of the point passed.
+  if (!sweepPasses(centre, S, sweep, T)) sweep = -sweep;
+  return ThreePointArc{{centre, radius, S, E, sweep}, T, circle->statusText};
+}
+
+std::optional<PreviewArc> RelativeAngleIndicator(TPointF start, const RelativeLineDirection& direction)
+{
+  if (!direction.relative) return std::nullopt;
+  const TPointF from = start + direction.baseDirection * kRelativeAngleIndicatorMm;
+  const TPointF to = start + direction.direction * kRelativeAngleIndicatorMm;
+  return PreviewArc{start, kRelativeAngleIndicatorMm, from, to, CalcAngleBetween(start, from, to, false, 0.0f)};
 }
 
 std::vector<PreviewLabel> RectangleLabels(TPointF p0, TPointF c, TPointF a, TPointF b,

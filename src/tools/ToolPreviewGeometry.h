@@ -1,12 +1,14 @@
 #pragma once
 // What the drawing tools' previews show before the next click, computed with the same operations
 // as the click so that the preview is the shape the click makes: the arc by radius or half moon
-// (both candidates with one point picked, the one bulging towards the pointer with two), and the
-// size labels of the rectangle and the circle.
+// (both candidates with one point picked, the one bulging towards the pointer with two), the arc
+// through three points, the line tool's relative-angle indicator, and the size labels of the
+// rectangle and the circle.
 #include "canvas/DrawingToolSizes.h"
 #include "document/UnitLengthFormat.h"
 #include "platform/PointF.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,23 @@ struct RadiusArcPreview {
 // Radius and half-moon modes: from the first picked point to the pointer c (one point picked) or
 // to the second picked point.
 RadiusArcPreview PreviewRadiusArc(const std::vector<TPointF>& picked, TPointF c, const DrawingToolOptions& options);
+
+// The arc through three points S, E and T, from S to E about the circle's centre the short or the
+// long way, whichever passes T. E and T are exchanged when T lies farther from S, so that the arc
+// ends at the farther point. A half circle (the centre on the chord's middle) takes T just
+// inside so that the circle is found again and the sweep knows its side.
+struct ThreePointArc {
+  PreviewArc arc;         // start S, end E (after the exchange), radius |S − first centre|
+  TPointF T;              // the point passed (after the exchange)
+  std::string statusText; // "Angle=" and the turning, for the status line
+};
+// nullopt when the points are collinear.
+std::optional<ThreePointArc> ArcThroughThreePoints(TPointF S, TPointF E, TPointF T);
+
+// The line tool's relative-angle indicator: an arc of 3 mm about the start from the base line's
+// direction to the new line's, the short way; nullopt when the relative mode is not in effect.
+inline constexpr float kRelativeAngleIndicatorMm = 3.0f;
+std::optional<PreviewArc> RelativeAngleIndicator(TPointF start, const RelativeLineDirection& direction);
 
 // A text written beside a preview, at a canvas point.
 struct PreviewLabel {

@@ -9,7 +9,10 @@
 // - a shape move with Shift keeps to the axis travelled further and takes back the other;
 // - a move that returns to its press point is a click and gives back the intersections;
 // - right and middle drags pan, a middle click deletes, a double click swallows its release;
-// - click dispatch to the tools and the tool switch's flags.
+// - click dispatch to the tools and the tool switch's flags;
+// - a lone snap target (a template's corner) right under the pointer hands its snapped point to
+//   the sticky point at the move itself, and the pointer is taken onto it; not with Ctrl, nor a
+//   few pixels off.
 #include "canvas/CanvasInput.h"
 
 #include "canvas/DocumentInputHost.h"
@@ -760,6 +763,34 @@ TEST_F(CanvasInputTest, DoubleClickSelectsTheChainAndSwallowsItsRelease)
 }
 
 // ---- click dispatch ----
+
+// A template's corner 0.3 mm off a grid node: the pointer on the corner snaps to the node, and
+// the corner, the one target of the template, makes the node the sticky point under the pointer.
+TEST_F(CanvasInputTest, LoneSnapTargetUnderThePointerBecomesTheStickyPointAtTheMove)
+{
+  struct Case {
+    const char* name;
+    TPointF offPx;
+    bool ctrl;
+    bool promoted;
+  };
+  for (const Case c : {Case{"on the corner", {0, 0}, false, true}, Case{"2.5 px off", {-2.5f, 0}, false, false},
+                       Case{"Ctrl held", {0, 0}, true, false}}) {
+    SCOPED_TRACE(c.name);
+    state.document.PathList->clearAll();
+    state.paint.FShowGrid = true;
+    state.paint.FGridTick = 10.0f;
+    choose(ToolButton::sbLine);
+    add(test::makeTemplate({10.3f, 20.3f, 40.0f, 40.0f}));
+    const TPointF pointer = toScreen({10.3f, 20.3f}) + c.offPx;
+    ShiftState keys;
+    keys.ctrl = c.ctrl;
+    move(pointer, keys);
+    ASSERT_TRUE(state.snap.FStickyExists);
+    expectNear(state.snap.FStickyPoint, {10.0f, 20.0f}, 1e-5f);
+    expectNear(state.input.FLastMousePos, c.promoted ? toScreen({10.0f, 20.0f}) : pointer, 1e-3f);
+  }
+}
 
 TEST_F(CanvasInputTest, LineToolIgnoresASecondClickOnTheSamePoint)
 {

@@ -360,6 +360,25 @@ TEST(ArcTool, ThreePointsThroughTheClicks)
   EXPECT_LT(std::fabs(toClick), std::fabs(arc->FSweepAngle));
 }
 
+// Regression: a half circle took the same turn whichever side its third click lay on.
+TEST(ArcTool, ThreePointHalfCircleGoesRoundTheThirdClick)
+{
+  for (const TPointF third : {TPointF{0, 10}, TPointF{0, -10}}) {
+    SCOPED_TRACE(third.y);
+    TestEditor e;
+    DrawingToolOptions o;
+    o.arcMode = ArcToolMode::ThreePoints;
+    AddArcPoint(e.ctx, {-10, 0}, {}, o);
+    AddArcPoint(e.ctx, {10, 0}, {}, o);
+    const CreatedShapes made = AddArcPoint(e.ctx, third, {}, o);
+    ASSERT_EQ(made.shapes.size(), 1u);
+    const TSK_Path* arc = made.shapes[0];
+    EXPECT_NEAR(std::fabs(arc->FSweepAngle), 180.0f, 0.05f);
+    const float toClick = CalcAngleBetween(arc->FCenter, arc->FStartPt, third, false, 0.0f);
+    EXPECT_GT(toClick * arc->FSweepAngle, 0.0f) << "the arc turns towards the third click";
+  }
+}
+
 TEST(ArcTool, ThreePointsEndAtTheFarthestClick)
 {
   TestEditor e;

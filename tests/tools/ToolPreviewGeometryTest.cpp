@@ -1,6 +1,9 @@
 // The drawing tools' previews: the arc of radius 10 with the pointer 30 mm away shows two half
 // circles on a 20 mm chord, with a second point only the arc whose centre lies farther from the
-// pointer; the rectangle's width and height labels; the circle's labels 6 and 8.
+// pointer; the arc through three points passes the third (the farther point becomes the end, a
+// half circle keeps its side, collinear points give none); the line tool's relative-angle
+// indicator is an arc of 3 mm from the base line to the new line; the rectangle's width and
+// height labels; the circle's labels 6 and 8.
 #include "tools/ToolPreviewGeometry.h"
 
 #include "geometry/GeometryHelpers.h"
@@ -64,4 +67,70 @@ TEST(SizeLabels, RectangleAndCircle)
   EXPECT_EQ(circle[0].text, "Width=6.00 mm");
   expectNear(circle[0].at, {100, 70});
   EXPECT_EQ(circle[1].text, "Height=8.00 mm");
+}
+
+namespace {
+
+// The point halfway along an arc (sweeps turn from +x towards +y, y pointing down).
+TPointF arcMiddle(const PreviewArc& a)
+{
+  const double from = std::atan2(a.start.y - a.centre.y, a.start.x - a.centre.x);
+  const double at = from + a.sweep * M_PI / 360.0;
+  return {float(a.centre.x + a.radius * std::cos(at)), float(a.centre.y + a.radius * std::sin(at))};
+}
+
+} // namespace
+
+TEST(ThreePointArcPreview, PassesTheThirdPointAndEndsAtTheFarthest)
+{
+  struct Case {
+    const char* name;
+    TPointF S, E, T;
+    TPointF end;    // after the exchange
+    TPointF middle; // the arc passes here
+    float radius;
+  };
+  const Case cases[] = {
+      {"short way", {0, 0}, {20, 0}, {10, -5}, {20, 0}, {10, -5}, 12.5f},
+      {"long way", {0, 0}, {20, 0}, {10, 17}, {20, 0}, {10, 17}, std::hypot(10.0f, 189.0f / 34.0f)},
+      {"third point farther", {0, 0}, {10, -5}, {20, 0}, {20, 0}, {10, -5}, 12.5f},
+      // Regression: a half circle through a third point below the chord was drawn above it.
+      {"half circle below", {0, 0}, {20, 0}, {10, 10}, {20, 0}, {10, 10}, 10.0f},
+      {"half circle above", {0, 0}, {20, 0}, {10, -10}, {20, 0}, {10, -10}, 10.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::optional<ThreePointArc> a = ArcThroughThreePoints(c.S, c.E, c.T);
+    ASSERT_TRUE(a);
+    EXPECT_NEAR(a->arc.radius, c.radius, 1e-3f);
+    EXPECT_NEAR(a->arc.end.x, c.end.x, 1e-4f);
+    EXPECT_NEAR(a->arc.end.y, c.end.y, 1e-4f);
+    // Each third point lies on the perpendicular bisector of S and the end: the arc's middle.
+    const TPointF m = arcMiddle(a->arc);
+    EXPECT_NEAR(m.x, c.middle.x, 0.01f);
+    EXPECT_NEAR(m.y, c.middle.y, 0.01f);
+  }
+  EXPECT_FALSE(ArcThroughThreePoints({0, 0}, {10, 0}, {20, 0})) << "collinear points";
+}
+
+TEST(RelativeAngleIndicator, ArcOfThreeMillimetresFromTheBaseLineToTheNewLine)
+{
+  RelativeLineDirection d;
+  d.relative = true;
+  d.baseDirection = {1, 0};
+  d.direction = RotateDirection({1, 0}, 30.0f);
+  d.angle = 30.0f;
+  const std::optional<PreviewArc> a = RelativeAngleIndicator({5, 5}, d);
+  ASSERT_TRUE(a);
+  EXPECT_FLOAT_EQ(a->radius, 3.0f);
+  EXPECT_NEAR(a->start.x, 8.0f, 1e-5f);
+  EXPECT_NEAR(a->start.y, 5.0f, 1e-5f);
+  EXPECT_NEAR(PointDistance(a->end, {5, 5}), 3.0f, 1e-5f);
+  EXPECT_NEAR(std::fabs(a->sweep), 30.0f, 1e-3f) << "the short way";
+  const TPointF m = arcMiddle(*a);
+  EXPECT_NEAR(PointDistance(m, {5, 5}), 3.0f, 1e-4f);
+  EXPECT_NEAR(std::atan2(m.y - 5.0, m.x - 5.0) * 180.0 / M_PI, d.direction.y > 0 ? 15.0 : -15.0, 0.01);
+
+  d.relative = false;
+  EXPECT_FALSE(RelativeAngleIndicator({5, 5}, d)) << "no indicator outside the relative mode";
 }

@@ -47,6 +47,7 @@ EditContext StitchCommandsController::ctx() const
 NewHoleLook StitchCommandsController::newHoleLook() const
 {
   NewHoleLook look;
+  look.inverted = m_state.stitch.FIsInvertedStitchMode;
   const LinePalette& palette = m_canvas.FPalletList();
   if (palette.contains(kStitchHolePaletteIndex)) look.color = palette[kStitchHolePaletteIndex].GetColor();
   return look;

@@ -13,16 +13,16 @@
 #include "shell/ui/BackdropController.h"
 #include "shell/ui/DocumentController.h"
 #include "shell/ui/EditController.h"
+#include "shell/ui/LeatherController.h"
 #include "shell/ui/MarkingController.h"
 #include "shell/ui/PanelSwitchesController.h"
-#include "shell/ui/LeatherController.h"
-#include "shell/ui/UpdateCheckController.h"
 #include "shell/ui/PrintController.h"
 #include "shell/ui/RepositoryController.h"
 #include "shell/ui/StitchCommandsController.h"
 #include "shell/ui/StitchSimulationController.h"
 #include "shell/ui/TextControls.h"
 #include "shell/ui/TextToolController.h"
+#include "shell/ui/UpdateCheckController.h"
 #include "tools/ui/CanvasOverlayController.h"
 #include "tools/ui/LintController.h"
 #include "tools/ui/MandalaController.h"
@@ -157,7 +157,7 @@ TfrmSkiv::TfrmSkiv(StartupEnvironment environment, std::unique_ptr<WindowPrompts
       &addPart(std::make_unique<MarkingController>(*m_state, *this, *m_canvasPart, *m_toolsPart, *m_repositoryPart));
   m_textPart = &addPart(std::make_unique<TextToolController>(*m_state, *this, *m_canvasPart, *m_toolsPart));
   addPart(std::make_unique<CanvasOverlayController>(*m_state, *this, *m_canvasPart, *m_toolsPart));
-  addPart(std::make_unique<PanelSwitchesController>(*this));
+  addPart(std::make_unique<PanelSwitchesController>(*this, *m_tangentPart));
   m_leatherPart = &addPart(std::make_unique<LeatherController>(*this, *m_canvasPart, *m_toolsPart));
   m_toolsPart->setBackdropUndo([this](bool redo) { m_backdropPart->undoBackdrop(redo); });
   connect(m_toolsPart, &ToolsController::pointerOverCanvas, this, [this] { applySideBarPin(); });

@@ -2,6 +2,7 @@
 
 #include "canvas/CanvasInput.h"
 #include "canvas/DrawingToolSizes.h"
+#include "canvas/HitTest.h"
 #include "canvas/LinePalette.h"
 #include "canvas/Snapping.h"
 #include "canvas/ui/CanvasController.h"
@@ -32,8 +33,6 @@ constexpr TAlphaColor kBlue = 0xFF0000FF;
 constexpr TAlphaColor kYellow = 0xFFFFFF00;
 constexpr TAlphaColor kOrange = 0xFFFFA500;
 constexpr TAlphaColor kGreen = 0xFF008000;
-// Snap rings are offered while a target lies closer than this to the pointer (pixels).
-constexpr float kSnapRingReachPx = 150.0f;
 constexpr float kLabelFontSize = 20.0f;
 
 } // namespace
@@ -179,7 +178,29 @@ void CanvasOverlayController::paintToolPreviews(CanvasPainter& canvas)
     scene.DrawTextLabel(canvas, l.at, l.text, int(kLabelFontSize), l.centred, opacity, false);
   };
 
-  if (line) c = GetLineToolVector(p0, c, options, {}).end;
+  const auto drawArc = [&](const PreviewArc& a) {
+    TSK_Path shape(0, 0, 1, TStrokeDash::Solid, -1);
+    shape.drawArcPath(a.centre, {a.radius, a.radius}, a.start, a.end, a.sweep);
+    canvas.drawPath(ApplyViewTransform(shape.Data(), view, view.offset), 1.0f);
+  };
+  const auto arcLabels = [&](TPointF S, TPointF E, float radius) {
+    const float chord = PointDistance(S, E);
+    if (!(chord > 0)) return;
+    canvas.stroke.color = defs.RulerTextColor;
+    canvas.fillColor = defs.RulerTextColor;
+    const TPointF mid = (view.worldToScreen(S) + view.worldToScreen(E)) / 2.0f;
+    label({mid, m_state.settings.translate("directdist") + FormatLength(units, chord, true, false), true}, 0.8f);
+    label({mid - TPointF{0, 30}, "R = " + FormatLength(units, radius, true, false), true}, 0.8f);
+  };
+
+  if (line) {
+    // The relative mode turns the line from a line ending or crossing at the first point.
+    std::vector<TEdgeDraggingInfo> atStart;
+    if (LineToolUsesRelativeAngle(options)) atStart = GetEdgeDragInfos(m_tools.queryContext(), p0);
+    const LineToolVector v = GetLineToolVector(p0, c, options, atStart);
+    c = v.end;
+    if (const std::optional<PreviewArc> indicator = RelativeAngleIndicator(p0, v.direction)) drawArc(*indicator);
+  }
   if (circle) c = GetEllipseToolSize(p0, c, options);
 
   if (arc && options.arcMode != ArcToolMode::ThreePoints) {
@@ -187,24 +208,21 @@ void CanvasOverlayController::paintToolPreviews(CanvasPainter& canvas)
     if (!preview.ok) return;
     canvas.stroke = {picked.size() < 2 ? m_state.paint.FColor_Drawing : m_state.paint.FColor_Centerline,
                      pen.thickness * 1.5f, TStrokeDash::Dot};
-    for (const PreviewArc& a : preview.arcs) {
-      TSK_Path shape(0, 0, 1, TStrokeDash::Solid, -1);
-      shape.drawArcPath(a.centre, {a.radius, a.radius}, a.start, a.end, a.sweep);
-      canvas.drawPath(ApplyViewTransform(shape.Data(), view, view.offset), 1.0f);
-    }
-    const float chord = PointDistance(preview.S, preview.E);
-    if (chord > 0 && !preview.arcs.empty()) {
-      canvas.stroke.color = defs.RulerTextColor;
-      canvas.fillColor = defs.RulerTextColor;
-      const TPointF mid = (view.worldToScreen(preview.S) + view.worldToScreen(preview.E)) / 2.0f;
-      label({mid, m_state.settings.translate("directdist") + FormatLength(units, chord, true, false), true}, 0.8f);
-      label({mid - TPointF{0, 30}, "R = " + FormatLength(units, preview.radius, true, false), true}, 0.8f);
-    }
+    for (const PreviewArc& a : preview.arcs) drawArc(a);
+    if (!preview.arcs.empty()) arcLabels(preview.S, preview.E, preview.radius);
     return;
   }
   if (arc) {
-    // Three points: a straight line until the second point is picked.
-    if (picked.size() == 1) canvas.drawLine(view.worldToScreen(p0), view.worldToScreen(c), 1.0f);
+    // Three points: a straight line until the second point is picked, then the arc through the
+    // two and the pointer.
+    if (picked.size() == 1) {
+      canvas.drawLine(view.worldToScreen(p0), view.worldToScreen(c), 1.0f);
+      return;
+    }
+    const std::optional<ThreePointArc> through = ArcThroughThreePoints(p0, picked[1], c);
+    if (!through || !(through->arc.radius > 0) || through->arc.start == through->arc.end) return;
+    drawArc(through->arc);
+    arcLabels(through->arc.start, through->arc.end, through->arc.radius);
     return;
   }
 
@@ -273,18 +291,9 @@ void CanvasOverlayController::paintSnapRings(CanvasPainter& canvas)
 {
   const CanvasInput& input = m_tools.canvasInput();
   const InputState& in = m_state.input;
-  const bool toolPressed = !in.FIsShapeDragging &&
-                           (input.isPressed(ToolButton::sbLine) || input.isPressed(ToolButton::sbDot) ||
-                            input.isPressed(ToolButton::sbBezier) || input.isPressed(ToolButton::sbCircle) ||
-                            input.isPressed(ToolButton::sbRect) || input.isPressed(ToolButton::sbArc) ||
-                            input.isPressed(ToolButton::sbDimensionLine) || input.isPressed(ToolButton::sbCenterLine));
-  const bool pointerPoint = !in.Clicked_Points.empty() || m_state.paint.FShowRuler || toolPressed;
-  if (!m_state.snap.FIsRotationCenterSpecified && !in.FIsEdgeDragging && !pointerPoint) return;
-  TPointF q = m_state.snap.FRotationCenter;
-  if (in.FIsEdgeDragging)
-    q = m_state.snap.FStickyExists ? m_state.snap.FStickyPoint : input.ScreenToWorldSnapped(in.FLastMousePos);
-  else if (pointerPoint)
-    q = input.ScreenToWorldSnapped(in.FLastMousePos);
+  const std::optional<TPointF> centre = input.SnapRingCentre();
+  if (!centre) return;
+  const TPointF q = *centre;
   const ViewTransform view = m_canvas.canvasScene().view();
   const TPointF Q = view.worldToScreen(q);
   canvas.stroke = {kBlue, 3.0f, TStrokeDash::Solid};
@@ -300,7 +309,8 @@ void CanvasOverlayController::paintSnapRings(CanvasPainter& canvas)
   if (!near) return;
   const TAlphaColor current = m_state.paint.FIsBlackBackgroundMode ? kYellow : kOrange;
   for (TPointF t : targets) {
-    // The rings only show the targets; the pointer handling makes one the sticky point.
+    // The rings only show the targets: the pointer handling has made a lone target under the
+    // pointer the sticky point already.
     const TAlphaColor color = IsSamePoint(t, q, 0.0f) ? current : kGreen;
     canvas.stroke = {color, 2.0f, TStrokeDash::Solid};
     canvas.fillColor = color;

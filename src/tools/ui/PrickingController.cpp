@@ -118,6 +118,12 @@ void PrickingController::buildControls()
   angleRow->addStretch();
   column->addLayout(angleRow);
 
+  chkInverted = new QCheckBox(page);
+  chkInverted->setObjectName("chkInverted");
+  m_frame.setDesignText(chkInverted, "Reverse");
+  chkInverted->setChecked(m_state.stitch.FIsInvertedStitchMode);
+  column->addWidget(chkInverted);
+
   chkReduceOneBlade = new QCheckBox(page);
   chkReduceOneBlade->setObjectName("chkReduceOneBlade");
   m_frame.setDesignText(chkReduceOneBlade, "Reduce 1 Blade");
@@ -133,6 +139,7 @@ void PrickingController::buildControls()
   connect(rbSetNumOfHoles, &QRadioButton::toggled, this, [this] { rbSetNumOfHolesChange(); });
   connect(cmbCornerMode, &QComboBox::currentIndexChanged, this, [this] { cmbCornerModeChange(); });
   connect(chkReduceOneBlade, &QCheckBox::toggled, this, [this] { chkReduceOneBladeChange(); });
+  connect(chkInverted, &QCheckBox::toggled, this, [this] { chkInvertedChange(); });
   rbFixedPitchChange();
   rbSetNumOfHolesChange();
   cmbCornerModeChange();
@@ -162,6 +169,12 @@ void PrickingController::cmbCornerModeChange()
 void PrickingController::chkReduceOneBladeChange()
 {
   UpdatePrickingIronReach();
+  m_canvas.RefreshCanvas();
+}
+
+void PrickingController::chkInvertedChange()
+{
+  m_state.stitch.FIsInvertedStitchMode = chkInverted->isChecked();
   m_canvas.RefreshCanvas();
 }
 
@@ -216,6 +229,7 @@ template <class Action> void PrickingController::withPlacement(Action&& action)
 {
   const CanvasQueryContext query = m_tools.queryContext();
   HolePlacementContext ctx{query, m_state.stitch};
+  ctx.inverted = m_state.stitch.FIsInvertedStitchMode;
   const LinePalette& palette = m_canvas.FPalletList();
   if (palette.contains(kStitchHolePaletteIndex)) ctx.holeColor = palette[kStitchHolePaletteIndex].GetColor();
   action(ctx);

@@ -62,6 +62,7 @@ public:
   void rbSetNumOfHolesChange();
   void cmbCornerModeChange();
   void chkReduceOneBladeChange();
+  void chkInvertedChange();
 
   QRadioButton* rbFixedPitch = nullptr; // the tree's, beside nbFixedPitchLen1
   QRadioButton* rbAutoPitchAdjust = nullptr;
@@ -71,6 +72,8 @@ public:
   QLabel* lblCornerAngle = nullptr;
   TNumberBox* nbCornerAngle = nullptr;
   QCheckBox* chkReduceOneBlade = nullptr;
+  // "Reverse": new holes are laid reversed (slanted the other way); off at every start.
+  QCheckBox* chkInverted = nullptr;
 
 private:
   EditorState& m_state;

@@ -3,17 +3,20 @@
 // the option letters toggle their boxes, S shows the ruler along a drawn outline and hides it,
 // F5 hides the dimension shapes, the distance-mark and centre-line tools mark a line, and a text
 // typed after a click of the text tool is committed on Enter (Cancel before leaves nothing); the
-// banner of hidden drawing lines sits at the top-left corner and the tool previews paint; "Show
-// filled shapes" off greys out "Show leather simulation" without unticking it.
+// banner of hidden drawing lines sits at the top-left corner and the tool previews paint (the arc
+// through three points once the second is picked, the relative-angle arc of the line tool);
+// "Show filled shapes" off greys out "Show leather simulation" without unticking it.
 #include "canvas/CanvasInput.h"
 #include "canvas/ToolButtons.h"
 #include "document/EditState.h"
 #include "document/InputState.h"
 #include "document/LayerState.h"
 #include "document/SnapState.h"
+#include "document/ViewState.h"
 #include "geometry/SKPath.h"
 #include "shell/ui/MarkingController.h"
 #include "shell/ui/TextToolController.h"
+#include "support/CallRecordingPainter.h"
 #include "support/MainWindowFixture.h"
 #include "support/ShapeFactory.h"
 #include "tools/ui/ToolsController.h"
@@ -23,6 +26,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QToolButton>
 
 using namespace skivora;
@@ -170,6 +174,65 @@ TEST_F(MarkingWindow, TheDrawingToolsPreviewsPaint)
     EXPECT_FALSE(canvas()->grab().isNull());
     key(Qt::Key_Escape, QString());
   }
+}
+
+namespace {
+
+// The dotted preview paths of a recorded paint of the window's canvas.
+std::vector<test::CallRecordingPainter::Call> previewPaths(TfrmSkiv& window)
+{
+  test::CallRecordingPainter recorder;
+  window.canvas().canvasScene().paint(recorder);
+  std::vector<test::CallRecordingPainter::Call> found;
+  for (const auto& call : recorder.of(test::CallRecordingPainter::Op::Path))
+    if (call.stroke.dash == TStrokeDash::Dot && call.stroke.color == window.state().paint.FColor_Drawing)
+      found.push_back(call);
+  return found;
+}
+
+} // namespace
+
+TEST_F(MarkingWindow, TheThreePointArcPreviewPassesThePointer)
+{
+  press(ToolButton::sbArc);
+  auto* threePoints = window->findChild<QRadioButton*>("rbArc_3_points");
+  ASSERT_TRUE(threePoints);
+  threePoints->setChecked(true);
+  click({0, 0});
+  moveTo({10, -5});
+  EXPECT_TRUE(previewPaths(*window).empty()) << "one point: a straight line";
+  click({20, 0});
+  moveTo({10, -5});
+  const auto paths = previewPaths(*window);
+  ASSERT_EQ(paths.size(), 1u);
+  const QPointF from = px({0, -5});
+  const QPointF to = px({20, 0});
+  EXPECT_NEAR(paths[0].rect.Left, from.x(), 1.0);
+  EXPECT_NEAR(paths[0].rect.Top, from.y(), 1.0) << "the arc reaches up to the pointer";
+  EXPECT_NEAR(paths[0].rect.Right, to.x(), 1.0);
+  EXPECT_NEAR(paths[0].rect.Bottom, to.y(), 1.0);
+}
+
+TEST_F(MarkingWindow, TheRelativeLinePreviewShowsItsAngleArc)
+{
+  addLine({0, 0}, {40, 0});
+  press(ToolButton::sbLine);
+  auto* relative = window->findChild<QRadioButton*>("rbLineRelativeAngle");
+  ASSERT_TRUE(relative);
+  relative->setChecked(true);
+  click({0, 0});
+  moveTo({20, 10});
+  const auto paths = previewPaths(*window);
+  ASSERT_EQ(paths.size(), 1u) << "the indicator";
+  const float reach = 3.0f * window->state().view.FScale.x + 1.0f;
+  const QPointF start = px({0, 0});
+  EXPECT_GT(paths[0].rect.Right - paths[0].rect.Left + paths[0].rect.Bottom - paths[0].rect.Top, 1.0f);
+  EXPECT_LE(std::max(std::fabs(paths[0].rect.Left - start.x()), std::fabs(paths[0].rect.Right - start.x())), reach);
+  EXPECT_LE(std::max(std::fabs(paths[0].rect.Top - start.y()), std::fabs(paths[0].rect.Bottom - start.y())), reach);
+
+  relative->setChecked(false);
+  window->findChild<QRadioButton*>("rbLineAngleNone")->setChecked(true);
+  EXPECT_TRUE(previewPaths(*window).empty()) << "no indicator without the relative mode";
 }
 
 TEST_F(MarkingWindow, FilledShapesOffGreysOutTheLeatherSimulation)

@@ -3,7 +3,7 @@
 // enabling what belongs to it; one click pricks a rounded rectangle whole and reports it in the
 // status bar; a 4-prong iron stamps a row from an origin click, with its reach ring painted in
 // green-yellow about the last hole; a click on a corner pricks the route to it; each pricking is
-// one undo step.
+// one undo step; "Reverse" (off at start) lays the holes of the next pricking reversed.
 #include "canvas/CanvasInput.h"
 #include "canvas/ui/CanvasController.h"
 #include "canvas/ui/CanvasWidget.h"
@@ -32,6 +32,7 @@
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QToolButton>
+#include <cmath>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -189,6 +190,38 @@ TEST_F(PrickingWindow, AFourProngIronStampsARowWithItsReachShown)
   EXPECT_EQ(holes(), 4);
   undo();
   EXPECT_EQ(holes(), 0);
+}
+
+TEST_F(PrickingWindow, ReverseLaysTheNextHolesReversed)
+{
+  QCheckBox* reverse = pricking().chkInverted;
+  ASSERT_TRUE(reverse);
+  EXPECT_EQ(reverse->text(), "Reverse");
+  EXPECT_FALSE(reverse->isChecked());
+  EXPECT_FALSE(window->state().stitch.FIsInvertedStitchMode);
+  draw([] {
+    std::vector<std::unique_ptr<TSK_Path>> v;
+    v.push_back(test::makeLine({20, 10}, {60, 10}));
+    v.push_back(test::makeLine({20, 30}, {60, 30}));
+    return v;
+  }());
+
+  for (const bool reversed : {true, false}) {
+    SCOPED_TRACE(reversed);
+    reverse->setChecked(reversed);
+    EXPECT_EQ(window->state().stitch.FIsInvertedStitchMode, reversed);
+    const float y = reversed ? 10.0f : 30.0f;
+    pressStitchTool();
+    click({20, y});
+    click({60, y});
+    int laid = 0;
+    for (TSK_Path* s : doc())
+      if (s->FShapeType == "S_HOLE" && std::fabs(s->GetCenter().y - y) < 0.5f) {
+        ++laid;
+        EXPECT_EQ(s->FStitchInversed, reversed);
+      }
+    EXPECT_GT(laid, 5);
+  }
 }
 
 TEST_F(PrickingWindow, AClickOnACornerPricksTheRouteToIt)

@@ -3,7 +3,8 @@
 // inputs (an oval never counts); a circle with a line disables arc mode and symmetry; a plain
 // click adds the tangent circle, closes the panel and is undone in one step; Esc and a tool
 // switch close the panel; the panel moves by its title; a dragged circle touches a nearby line;
-// the fixed diameter reaches the scene in millimetres also when the box shows inches.
+// the fixed diameter reaches the scene in millimetres also when the box shows inches, and ticking
+// or unticking "Diameter:" rebuilds the open scene.
 #include "canvas/CanvasInput.h"
 #include "document/EditState.h"
 #include "document/EditorState.h"
@@ -185,4 +186,24 @@ TEST_F(TangentWindow, FixedDiameterInInchesBecomesMillimetres)
   boxes.nbEllipseXlen1->setValue(2.0);
   ASSERT_TRUE(panel().FGeomTangentScene2);
   EXPECT_NEAR(panel().FGeomTangentScene2->FixedRadius, 25.4, 1e-4);
+}
+
+TEST_F(TangentWindow, TickingDiameterRebuildsTheOpenScene)
+{
+  add(test::makeCircle({0, 0}, 10, 1), true);
+  add(test::makeCircle({40, 0}, 10, 2), true);
+  MainNumberBoxes& boxes = window->numberBoxes();
+  ASSERT_FALSE(boxes.chkEllipseXlen->isChecked());
+  openPanel();
+  ASSERT_TRUE(panel().FGeomTangentScene2);
+  EXPECT_FALSE(panel().FGeomTangentScene2->UseFixedRadius);
+  for (const bool fixed : {true, false}) {
+    SCOPED_TRACE(fixed);
+    boxes.chkEllipseXlen->setChecked(fixed);
+    ASSERT_TRUE(panel().FGeomTangentScene2);
+    EXPECT_EQ(panel().FGeomTangentScene2->UseFixedRadius, fixed);
+    if (fixed) {
+      EXPECT_NEAR(panel().FGeomTangentScene2->FixedRadius, 5.0, 1e-4) << "half the 10 mm diameter";
+    }
+  }
 }
