@@ -23,7 +23,7 @@ McpReply McpHandOff::handle(McpRequest request)
   m_waiting.push_back(job);
   // Woken under the lock: once shutDown has run, no connection thread reaches the main thread.
   m_mainThread.wake();
-  m_replied.wait(lock, [&] { return job->done; });
+  job->replied.wait(lock, [&] { return job->done; });
   return std::move(job->reply);
 }
 
@@ -52,7 +52,7 @@ void McpHandOff::runPending(const Runner& run)
       job->reply = std::move(reply);
       job->done = true;
     }
-    m_replied.notify_all();
+    job->replied.notify_one();
   }
   m_running = false;
 }
@@ -65,6 +65,7 @@ bool McpHandOff::hasPending() const
 
 void McpHandOff::shutDown()
 {
+  std::deque<std::shared_ptr<Job>> answered;
   {
     std::lock_guard lock(m_mutex);
     m_shuttingDown = true;
@@ -72,9 +73,9 @@ void McpHandOff::shutDown()
       job->reply = shuttingDownReply();
       job->done = true;
     }
-    m_waiting.clear();
+    answered.swap(m_waiting);
   }
-  m_replied.notify_all();
+  for (const auto& job : answered) job->replied.notify_one();
 }
 
 bool McpHandOff::isShuttingDown() const

@@ -49,15 +49,17 @@ public:
   static McpReply shuttingDownReply();
 
 private:
+  // Each waiting connection thread sleeps on its own job, so a reply wakes only the thread it is
+  // for, not every thread still waiting behind it.
   struct Job {
     McpRequest request;
     McpReply reply;
     bool done = false;
+    std::condition_variable replied;
   };
 
   McpMainThread& m_mainThread;
   mutable std::mutex m_mutex;
-  std::condition_variable m_replied;
   std::deque<std::shared_ptr<Job>> m_waiting;
   bool m_shuttingDown = false;
   bool m_running = false; // main thread only
