@@ -22,7 +22,10 @@ McpReply McpHandOff::handle(McpRequest request)
   if (m_shuttingDown) return shuttingDownReply();
   m_waiting.push_back(job);
   // Woken under the lock: once shutDown has run, no connection thread reaches the main thread.
-  m_mainThread.wake();
+  if (!m_woken) {
+    m_woken = true;
+    m_mainThread.wake();
+  }
   job->replied.wait(lock, [&] { return job->done; });
   return std::move(job->reply);
 }
@@ -35,7 +38,10 @@ void McpHandOff::runPending(const Runner& run)
     std::shared_ptr<Job> job;
     {
       std::lock_guard lock(m_mutex);
-      if (m_waiting.empty() || m_shuttingDown) break;
+      if (m_waiting.empty() || m_shuttingDown) {
+        m_woken = false;
+        break;
+      }
       job = m_waiting.front();
       m_waiting.pop_front();
     }

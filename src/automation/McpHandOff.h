@@ -20,7 +20,9 @@ class McpMainThread {
 public:
   virtual ~McpMainThread() = default;
   // Called on a connection thread with a request waiting: the main thread is to call
-  // McpHandOff::runPending soon. Must not wait for the main thread.
+  // McpHandOff::runPending soon, and again later if it cannot run requests now. Not called again
+  // until runPending has found nothing left to run, so a burst of requests costs the main thread
+  // one wake-up. Must not wait for the main thread.
   virtual void wake() = 0;
 };
 
@@ -62,6 +64,7 @@ private:
   mutable std::mutex m_mutex;
   std::deque<std::shared_ptr<Job>> m_waiting;
   bool m_shuttingDown = false;
+  bool m_woken = false;   // the main thread has been woken and has not yet found the queue empty
   bool m_running = false; // main thread only
 };
 
