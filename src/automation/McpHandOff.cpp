@@ -69,6 +69,12 @@ bool McpHandOff::hasPending() const
   return !m_waiting.empty();
 }
 
+size_t McpHandOff::waitingCount() const
+{
+  std::lock_guard lock(m_mutex);
+  return m_waiting.size();
+}
+
 void McpHandOff::shutDown()
 {
   std::deque<std::shared_ptr<Job>> answered;

@@ -43,6 +43,7 @@ public:
   // nothing. A runner that throws answers its request 500.
   void runPending(const Runner& run);
   bool hasPending() const;
+  size_t waitingCount() const;
 
   // Main thread: waiting requests and every later one are answered 503 {"error":"shutting down"}.
   void shutDown();
