@@ -11,10 +11,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QImage>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -94,6 +96,21 @@ inline void timeViewAllFrames(benchmark::State& run, ui::TfrmSkiv& w)
     canvas.pbox->repaint();
     run.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }
+}
+
+// Times offscreen 1920 × 1080 frames of a canvas whose view is set, after one untimed frame that
+// builds the grid picture as the first paint does. Reports "cpu_ms_all_threads", the processor
+// time of all threads together per frame: the work a frame takes whatever the machine's load.
+inline void timeOffscreenFrames(benchmark::State& run, ui::CanvasWidget& widget)
+{
+  widget.renderToImage(1920, 1080);
+  const std::clock_t start = std::clock();
+  for (auto _ : run) {
+    QImage frame = widget.renderToImage(1920, 1080);
+    benchmark::DoNotOptimize(frame.constBits());
+  }
+  const double allThreadsMs = 1000.0 * double(std::clock() - start) / CLOCKS_PER_SEC;
+  run.counters["cpu_ms_all_threads"] = benchmark::Counter(allThreadsMs, benchmark::Counter::kAvgIterations);
 }
 
 } // namespace skivora::bench

@@ -19,7 +19,6 @@
 #include <QApplication>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -88,16 +87,8 @@ void paintFrames(benchmark::State& run, Drawing& drawing, float zoom)
   const ViewTransform fit = viewAll(drawing.list, 1920.0f, 1080.0f);
   drawing.state.view.FScale = fit.scale * zoom;
   drawing.state.view.FOffset = fit.offset;
-  widget.renderToImage(1920, 1080); // builds the grid picture once, as the first paint does
-  // The processor time of all threads together: the work a frame takes whatever the machine's load.
-  const std::clock_t start = std::clock();
-  for (auto _ : run) {
-    QImage frame = widget.renderToImage(1920, 1080);
-    benchmark::DoNotOptimize(frame.constBits());
-  }
-  const double allThreadsMs = 1000.0 * double(std::clock() - start) / CLOCKS_PER_SEC;
+  bench::timeOffscreenFrames(run, widget);
   run.counters["shapes"] = double(drawing.list.count());
-  run.counters["cpu_ms_all_threads"] = benchmark::Counter(allThreadsMs, benchmark::Counter::kAvgIterations);
 }
 
 void BM_PaintWholeDrawing(benchmark::State& run)

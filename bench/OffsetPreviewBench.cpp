@@ -1,7 +1,7 @@
 // The offset tool recomputes and draws its preview on every paint: a closed chain of 200 selected
 // pieces, lines and Bézier curves in turn, offset to the inside (joints cut at their crossings)
 // and to the outside (mitres). One paint's worth must stay well within a 16 ms frame.
-#include "canvas/CanvasPainter.h"
+#include "CountingPainter.h"
 #include "document/DocumentState.h"
 #include "document/EditorState.h"
 #include "geometry/SKPath.h"
@@ -17,25 +17,6 @@ namespace {
 
 constexpr int kPieces = 200;
 constexpr float kRadius = 150.0f;
-
-// A canvas that only counts what it is asked to draw.
-class CountingCanvas final : public skivora::CanvasPainter {
-public:
-  size_t calls = 0;
-  float width() const override { return 1920; }
-  float height() const override { return 1080; }
-  void clear(TAlphaColor) override {}
-  void drawLine(const TPointF&, const TPointF&, float) override { ++calls; }
-  void drawPath(const TPathData& path, float) override { calls += size_t(path.Count()); }
-  void fillPath(const TPathData&, float) override {}
-  void drawRect(const TRectF&, float) override { ++calls; }
-  void fillRect(const TRectF&, float) override {}
-  void drawEllipse(const TRectF&, float) override {}
-  void fillEllipse(const TRectF&, float) override {}
-  TPointF textExtent(std::string_view) const override { return {}; }
-  void fillText(const TRectF&, std::string_view, float) override {}
-  TPathData textOutline(std::string_view) const override { return {}; }
-};
 
 struct ClosedChain {
   skivora::EditorState state;
@@ -70,13 +51,13 @@ struct ClosedChain {
 void paintPreview(benchmark::State& bench, TPointF mouse)
 {
   ClosedChain chain;
-  CountingCanvas canvas;
+  skivora::bench::CountingPainter canvas;
   const skivora::ViewTransform view{{5.0f, 5.0f}, {960.0f, 540.0f}};
   for (auto _ : bench) {
     skivora::PaintOffsetPreview(chain.ctx, canvas, view, mouse, 3.0f, 0xFFBB00BB);
-    benchmark::DoNotOptimize(canvas.calls);
+    benchmark::DoNotOptimize(canvas.strokes());
   }
-  bench.counters["drawn"] = double(canvas.calls) / double(bench.iterations());
+  bench.counters["drawn"] = double(canvas.strokes()) / double(bench.iterations());
 }
 
 void BM_OffsetPreviewClosedChainInside(benchmark::State& bench)

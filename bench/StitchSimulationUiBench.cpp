@@ -3,6 +3,7 @@
 // with the simulated thread shown and without it. The thread may cost at most as much again as
 // the frame without it.
 #include "BenchApplication.h"
+#include "CountingPainter.h"
 #include "canvas/CanvasRecording.h"
 #include "canvas/CanvasScene.h"
 #include "canvas/ShapeBounds.h"
@@ -21,7 +22,6 @@
 #include <QPainter>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <memory>
 
@@ -99,15 +99,7 @@ void paintFrames(benchmark::State& run, bool threadShown)
   const ViewTransform fit = viewAll(drawing.list, 1920.0f, 1080.0f);
   drawing.state.view.FScale = fit.scale;
   drawing.state.view.FOffset = fit.offset;
-  widget.renderToImage(1920, 1080); // builds the grid picture once, as the first paint does
-  // The processor time of all threads together: the work a frame takes whatever the machine's load.
-  const std::clock_t start = std::clock();
-  for (auto _ : run) {
-    QImage frame = widget.renderToImage(1920, 1080);
-    benchmark::DoNotOptimize(frame.constBits());
-  }
-  const double allThreadsMs = 1000.0 * double(std::clock() - start) / CLOCKS_PER_SEC;
-  run.counters["cpu_ms_all_threads"] = benchmark::Counter(allThreadsMs, benchmark::Counter::kAvgIterations);
+  bench::timeOffscreenFrames(run, widget);
   run.counters["holes"] = double(LinkedHoles::kRows * LinkedHoles::kHolesPerRow);
   run.counters["px_per_mm"] = double(fit.scale.x);
 }
@@ -129,25 +121,6 @@ BENCHMARK(BM_FrameWithThread)->Unit(benchmark::kMillisecond)->UseRealTime();
 namespace {
 
 // The thread's own work without any drawing: chains, lookups and colours.
-class NullCanvas : public CanvasPainter {
-public:
-  float width() const override { return 1920.0f; }
-  float height() const override { return 1080.0f; }
-  void clear(TAlphaColor) override {}
-  void drawLine(const TPointF&, const TPointF&, float) override { ++lines; }
-  void drawPath(const TPathData&, float) override { ++paths; }
-  void fillPath(const TPathData&, float) override {}
-  void drawRect(const TRectF&, float) override {}
-  void fillRect(const TRectF&, float) override {}
-  void drawEllipse(const TRectF&, float) override {}
-  void fillEllipse(const TRectF&, float) override {}
-  TPointF textExtent(std::string_view) const override { return {}; }
-  void fillText(const TRectF&, std::string_view, float) override {}
-  TPathData textOutline(std::string_view) const override { return {}; }
-  size_t lines = 0;
-  size_t paths = 0;
-};
-
 void BM_ThreadPassOnly(benchmark::State& run)
 {
   LinkedHoles drawing;
@@ -155,7 +128,7 @@ void BM_ThreadPassOnly(benchmark::State& run)
   const ViewTransform fit = viewAll(drawing.list, 1920.0f, 1080.0f);
   drawing.state.view.FScale = fit.scale;
   drawing.state.view.FOffset = fit.offset;
-  NullCanvas canvas;
+  bench::CountingPainter canvas;
   for (auto _ : run) drawing.simulation.PaintStitchSimulation(canvas);
   run.counters["lines"] = benchmark::Counter(double(canvas.lines), benchmark::Counter::kAvgIterations);
   run.counters["paths"] = benchmark::Counter(double(canvas.paths), benchmark::Counter::kAvgIterations);

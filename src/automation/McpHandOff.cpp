@@ -22,8 +22,11 @@ McpReply McpHandOff::handle(McpRequest request)
   if (m_shuttingDown) return shuttingDownReply();
   m_waiting.push_back(job);
   // Woken under the lock: once shutDown has run, no connection thread reaches the main thread.
-  m_mainThread.wake();
-  m_replied.wait(lock, [&] { return job->done; });
+  if (!m_woken) {
+    m_woken = true;
+    m_mainThread.wake();
+  }
+  job->replied.wait(lock, [&] { return job->done; });
   return std::move(job->reply);
 }
 
@@ -35,7 +38,10 @@ void McpHandOff::runPending(const Runner& run)
     std::shared_ptr<Job> job;
     {
       std::lock_guard lock(m_mutex);
-      if (m_waiting.empty() || m_shuttingDown) break;
+      if (m_waiting.empty() || m_shuttingDown) {
+        m_woken = false;
+        break;
+      }
       job = m_waiting.front();
       m_waiting.pop_front();
     }
@@ -52,7 +58,7 @@ void McpHandOff::runPending(const Runner& run)
       job->reply = std::move(reply);
       job->done = true;
     }
-    m_replied.notify_all();
+    job->replied.notify_one();
   }
   m_running = false;
 }
@@ -63,8 +69,15 @@ bool McpHandOff::hasPending() const
   return !m_waiting.empty();
 }
 
+size_t McpHandOff::waitingCount() const
+{
+  std::lock_guard lock(m_mutex);
+  return m_waiting.size();
+}
+
 void McpHandOff::shutDown()
 {
+  std::deque<std::shared_ptr<Job>> answered;
   {
     std::lock_guard lock(m_mutex);
     m_shuttingDown = true;
@@ -72,9 +85,9 @@ void McpHandOff::shutDown()
       job->reply = shuttingDownReply();
       job->done = true;
     }
-    m_waiting.clear();
+    answered.swap(m_waiting);
   }
-  m_replied.notify_all();
+  for (const auto& job : answered) job->replied.notify_one();
 }
 
 bool McpHandOff::isShuttingDown() const

@@ -20,7 +20,9 @@ class McpMainThread {
 public:
   virtual ~McpMainThread() = default;
   // Called on a connection thread with a request waiting: the main thread is to call
-  // McpHandOff::runPending soon. Must not wait for the main thread.
+  // McpHandOff::runPending soon, and again later if it cannot run requests now. Not called again
+  // until runPending has found nothing left to run, so a burst of requests costs the main thread
+  // one wake-up. Must not wait for the main thread.
   virtual void wake() = 0;
 };
 
@@ -41,6 +43,7 @@ public:
   // nothing. A runner that throws answers its request 500.
   void runPending(const Runner& run);
   bool hasPending() const;
+  size_t waitingCount() const;
 
   // Main thread: waiting requests and every later one are answered 503 {"error":"shutting down"}.
   void shutDown();
@@ -49,17 +52,20 @@ public:
   static McpReply shuttingDownReply();
 
 private:
+  // Each waiting connection thread sleeps on its own job, so a reply wakes only the thread it is
+  // for, not every thread still waiting behind it.
   struct Job {
     McpRequest request;
     McpReply reply;
     bool done = false;
+    std::condition_variable replied;
   };
 
   McpMainThread& m_mainThread;
   mutable std::mutex m_mutex;
-  std::condition_variable m_replied;
   std::deque<std::shared_ptr<Job>> m_waiting;
   bool m_shuttingDown = false;
+  bool m_woken = false;   // the main thread has been woken and has not yet found the queue empty
   bool m_running = false; // main thread only
 };
 
