@@ -319,6 +319,18 @@ TEST_F(ChainRoutes, RulerChangesShapeAtACrossing)
   EXPECT_EQ(reply["totalDistance"], 30.0);
 }
 
+TEST_F(ChainRoutes, TheRouteChainStopsAtAThousandVertices)
+{
+  for (int i = 0; i < 1100; ++i) editor.add(makeLine({float(i), 0}, {float(i + 1), 0}));
+  const JsonValue reply = editor.json("POST", "/ruler", R"({"x1":0,"y1":0,"x2":1100,"y2":0})");
+  EXPECT_EQ(reply["totalDistance"], 1100.0);
+  EXPECT_EQ(reply["vertices"].size(), 1101u);
+  const JsonValue& chain = reply["routeChain"];
+  ASSERT_EQ(chain.size(), 1000u);
+  EXPECT_EQ(reply["vertices"].at(chain.front().get<size_t>())["isEnd"], true);
+  EXPECT_EQ(reply["vertices"].at(chain.back().get<size_t>())["point"], JsonValue({{"x", 101.0}, {"y", 0.0}}));
+}
+
 TEST_F(ChainRoutes, RulerRefusals)
 {
   EXPECT_EQ(editor.request("POST", "/ruler", "nope").body, R"({"error":"invalid JSON body"})");
@@ -382,9 +394,10 @@ TEST_F(ChainRoutes, ATwoArcCircleIsALoopAndAFourCurveLoopIsFoundFromOnePiece)
     if (!first) first = s;
   }
   steps = undoSteps();
-  EXPECT_EQ(editor.request("POST", "/shapes/smooth_chain_g2", fmt::format(R"({{"shapeId":{}}})", first->ID()))
-                .body.rfind(R"({"ok":true,"updatedCount":)", 0),
-            0u);
+  // Four joints, both handles at each; they are already as long as each other, so the second
+  // pass leaves them.
+  EXPECT_EQ(editor.request("POST", "/shapes/smooth_chain_g2", fmt::format(R"({{"shapeId":{}}})", first->ID())).body,
+            R"({"ok":true,"updatedCount":8,"closedLoop":true,"chainLength":4})");
   EXPECT_EQ(undoSteps(), steps + 1);
 }
 
