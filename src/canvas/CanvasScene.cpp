@@ -665,30 +665,42 @@ void CanvasScene::paintRuler(CanvasPainter& ruler, bool horizontal)
 
   const float base = std::min(w, h);
   const float end = horizontal ? BR.x : BR.y;
-  float lastPos = 0.0f;
-  float lastSize = 0.0f;
+  const auto labelText = [&](double at) {
+    std::string text = FormatLength(labels, at - origin, false, false);
+    if (const auto dotZero = text.find(".0"); dotZero != std::string::npos) text.erase(dotZero, 2);
+    return text;
+  };
+  const auto position = [&](double at) {
+    return horizontal ? v.worldToScreen(float(at), TL.y).x : v.worldToScreen(TL.x, float(at)).y;
+  };
+  std::optional<RulerLabelSpan> last;
   for (int k = 0, i = 0; k < kMaxLinesPerAxis; ++k) {
     const double at = double(first) + double(k) * step;
     if (at > end) break;
     const float len = rulerTickLength(i, base, small);
-    const float p = horizontal ? v.worldToScreen(float(at), TL.y).x : v.worldToScreen(TL.x, float(at)).y;
+    const float p = position(at);
     if (horizontal)
       ruler.drawLine({p, h - 1.0f}, {p, h - len}, 0.4f);
     else
       ruler.drawLine({w - 1.0f, p}, {w - len, p}, 0.4f);
-    std::string text = FormatLength(labels, at - origin, false, false);
-    if (const auto dotZero = text.find(".0"); dotZero != std::string::npos) text.erase(dotZero, 2);
+    const std::string text = labelText(at);
     const bool labelled =
         labels.UnitMode == TUnitMode::umMM ? text.find('.') == std::string::npos : i % std::max(1, small) == 0;
-    if (labelled && (i == 0 || p - lastPos - lastSize > 5.0f)) {
-      if (horizontal) {
-        DrawTextLabel(ruler, {p, 0.0f}, text, 15, true, 1.0f, false);
-        lastSize = ruler.textExtent(text).x;
-      } else {
-        DrawTextLabel(ruler, {0.0f, p}, text, 15, true, 1.0f, true);
-        lastSize = ruler.textExtent(text).x;
+    if (labelled) {
+      ruler.fontSize = 15.0f;
+      const RulerLabelSpan span{p, ruler.textExtent(text).x};
+      std::optional<RulerLabelSpan> nextLarge;
+      if (i != 0) {
+        const double nextAt = at + double(large - i) * step;
+        nextLarge = RulerLabelSpan{position(nextAt), ruler.textExtent(labelText(nextAt)).x};
       }
-      lastPos = p;
+      if (rulerLabelFits(span, i == 0, last, nextLarge)) {
+        if (horizontal)
+          DrawTextLabel(ruler, {p, 0.0f}, text, 15, true, 1.0f, false);
+        else
+          DrawTextLabel(ruler, {0.0f, p}, text, 15, true, 1.0f, true);
+        last = span;
+      }
     }
     if (++i == large) i = 0;
   }

@@ -43,6 +43,16 @@ float rulerTickLength(int index, float base, int smallTickInterval)
   return base / 5.0f;
 }
 
+bool rulerLabelFits(const RulerLabelSpan& label, bool largeTick, const std::optional<RulerLabelSpan>& last,
+                    const std::optional<RulerLabelSpan>& nextLarge)
+{
+  if (largeTick) return true;
+  const auto apart = [](const RulerLabelSpan& a, const RulerLabelSpan& b) {
+    return std::fabs(b.centre - a.centre) - (a.width + b.width) / 2.0f > kRulerLabelGapPx;
+  };
+  return (!last || apart(*last, label)) && (!nextLarge || apart(label, *nextLarge));
+}
+
 std::string gridCacheKey(int canvasWidth, int canvasHeight, float deviceScale, TUnitMode unit, int smallTickInterval,
                          int largeTickInterval, bool blackBackground)
 {

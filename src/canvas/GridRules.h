@@ -7,6 +7,7 @@
 #include "platform/PointF.h"
 #include "platform/StrokeDash.h"
 
+#include <optional>
 #include <span>
 #include <string>
 
@@ -34,6 +35,18 @@ GridLineStyle gridLineStyle(int index, int smallTickInterval);
 
 // Ruler tick length for tick i of the cycle; base is the ruler's thickness.
 float rulerTickLength(int index, float base, int smallTickInterval);
+
+// A ruler label along the ruler: its centre and its width, canvas pixels.
+struct RulerLabelSpan {
+  float centre = 0.0f;
+  float width = 0.0f;
+};
+// Ruler labels keep at least this gap between them (pixels).
+inline constexpr float kRulerLabelGapPx = 5.0f;
+// Whether a label is written: a large tick's always; any other when it keeps the gap to the label
+// written last and to the next large tick's label, so that no two labels touch.
+bool rulerLabelFits(const RulerLabelSpan& label, bool largeTick, const std::optional<RulerLabelSpan>& last,
+                    const std::optional<RulerLabelSpan>& nextLarge);
 
 // Everything but the view that the cached grid picture depends on.
 std::string gridCacheKey(int canvasWidth, int canvasHeight, float deviceScale, TUnitMode unit, int smallTickInterval,

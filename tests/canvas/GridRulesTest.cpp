@@ -1,5 +1,5 @@
 // Grid, ruler and scale-bar rules: the step tables with their 10-pixel rule, the line style of
-// each index of the large-tick cycle, ruler tick lengths, the grid picture's key and its
+// each index of the large-tick cycle, ruler tick lengths and label spacing, the grid picture's key and its
 // states (none, current, displaced, expired), and the scale bar's length.
 #include "canvas/GridRules.h"
 
@@ -54,6 +54,31 @@ TEST(Ruler, TickLengthsFollowTheRulerThickness)
   EXPECT_FLOAT_EQ(rulerTickLength(0, 21.0f, 5), 21.0f);
   EXPECT_FLOAT_EQ(rulerTickLength(5, 21.0f, 5), 7.0f);
   EXPECT_FLOAT_EQ(rulerTickLength(3, 21.0f, 5), 4.2f);
+}
+
+TEST(Ruler, LabelsKeepFivePixelsApartAndLargeTicksKeepTheirs)
+{
+  struct Case {
+    const char* name;
+    RulerLabelSpan label;
+    bool largeTick;
+    std::optional<RulerLabelSpan> last, nextLarge;
+    bool fits;
+  };
+  const Case cases[] = {
+      {"the first label", {0, 20}, false, std::nullopt, std::nullopt, true},
+      {"6 px clear of both", {40, 20}, false, RulerLabelSpan{14, 20}, RulerLabelSpan{66, 20}, true},
+      {"4 px from the last", {38, 20}, false, RulerLabelSpan{14, 20}, std::nullopt, false},
+      {"4 px from the next large tick's", {40, 20}, false, std::nullopt, RulerLabelSpan{64, 20}, false},
+      // Regression: a wider label after a narrow one touched it though its centre lay 5 px
+      // beyond the narrow one's width.
+      {"\"10\" 1 px after \"9\"", {14.5f, 18}, false, RulerLabelSpan{0, 9}, std::nullopt, false},
+      {"a large tick's label", {20, 20}, true, RulerLabelSpan{14, 20}, std::nullopt, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(rulerLabelFits(c.label, c.largeTick, c.last, c.nextLarge), c.fits);
+  }
 }
 
 TEST(Ruler, TicksAlignWithTheOrigin)

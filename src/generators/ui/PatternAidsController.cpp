@@ -8,7 +8,9 @@
 #include "document/SettingsState.h"
 #include "document/SnapState.h"
 #include "document/UndoHistory.h"
+#include "document/ui/MainNumberBoxes.h"
 #include "document/ui/NumberBox.h"
+#include "document/ui/NumberBoxUnits.h"
 #include "generators/BoundaryFrame.h"
 #include "generators/DiceCup.h"
 #include "generators/FrustumPattern.h"
@@ -126,12 +128,14 @@ PatternAidsController::PatternAidsController(EditorState& state, MainWindowFrame
   connect(actSecret_letter_stamp_simulator, &QAction::triggered, this,
           [this] { actSecret_letter_stamp_simulatorExecute(); });
 
-  // The distance-mark tool's operation, from an origin on the line's end; its mark length is
-  // the tool's own default.
+  // The distance-mark tool's operation, from an origin on the line's end, with the mark length
+  // of the Distance Marking tab.
   m_distanceMarker = [this](TPointF from, TPointF towards, float distance) -> std::optional<TPointF> {
     const EditContext ctx = m_tools.editContext();
     MarkingToolOptions options;
     options.markingDistance = distance;
+    if (const TNumberBox* markLength = m_frame.numberBoxes().nbMarkLen1)
+      options.markLength = float(GetBoxValueMm(*markLength, m_state.settings.FOptions.UnitMode == TUnitMode::umIN));
     m_state.snap.FStickyExists = false;
     m_state.input.Clicked_Points = {from};
     const TSK_Path* tick = AddDistanceMarks(ctx, m_tools.queryContext(), towards, options);

@@ -2,6 +2,7 @@
 
 #include "canvas/CanvasQueryContext.h"
 #include "canvas/LinePalette.h"
+#include "canvas/Selection.h"
 #include "canvas/ui/CanvasController.h"
 #include "document/DocumentFile.h"
 #include "document/DocumentState.h"
@@ -19,6 +20,7 @@
 #include "tools/ui/ToolsController.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QToolButton>
@@ -108,9 +110,17 @@ void StitchCommandsController::buildActions()
   }
 }
 
+void StitchCommandsController::showSelectedHoles(int count)
+{
+  if (!m_canvas.lblNumOfStitches) return;
+  m_canvas.lblNumOfStitches->setText(
+      QString::fromStdString(SelectedHolesCaption(m_state.settings.translate("SelectedHoles"), size_t(count))));
+}
+
 void StitchCommandsController::actCountNumOfStitchingHolesOnSelectedPathsExecute()
 {
   const int count = CountHolesOnSelectedPaths(ctx());
+  showSelectedHoles(count);
   m_prompts.showInformation(m_frame.window(), QString::fromStdString(HoleCountMessage(
                                                   m_state.settings.translate("numOfStitchingHoles"), count)));
 }
@@ -167,6 +177,8 @@ void StitchCommandsController::actFixStitchingOrderExecute()
 
 void StitchCommandsController::actBoxStitchExecute()
 {
+  // The holes already on the selection are the ones projected.
+  showSelectedHoles(CountHolesOnSelectedPaths(ctx()));
   ProjectStitchingHoles(ctx(), m_state.settings.FOptions.BoxStitchDistance, newHoleLook());
 }
 

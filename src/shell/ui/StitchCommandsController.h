@@ -36,6 +36,8 @@ public:
                            ToolsController& tools, PrickingIronTree& tree, TGlobalEdit* globalEdit,
                            std::function<TfrmLengthAdjustDialog*()> lengthDialog);
 
+  // The status bar's hole count: "# of selected holes:" and the holes on the selected paths.
+  void showSelectedHoles(int count);
   void actCountNumOfStitchingHolesOnSelectedPathsExecute();
   void actChangeStitchingHoleShapeExecute();
   void actEndsStitchHereExecute();

@@ -1,9 +1,9 @@
 // The boundary frame, the dice cup and the letter-stamp simulator in the main window, offscreen.
 // Cup: the wall's bottom seam gets as many holes as the bottom, the rim none unless asked; a
 // cylinder unrolls into a rectangle π·Db' long; a wide shallow cup's stitching lines follow the
-// whole arcs; a cup wider at the bottom matches its count on the outer seam; a drawing far left
-// of the origin gives the same cup, shifted; a refused cup draws nothing and every choice it
-// touches comes back. Boundary: the message on an empty drawing, the frame's pen and margin.
+// whole arcs; the side-seam marks take the Distance Marking tab's mark length; a cup wider at the bottom matches its
+// count on the outer seam; a drawing far left of the origin gives the same cup, shifted; a refused cup draws nothing
+// and every choice it touches comes back. Boundary: the message on an empty drawing, the frame's pen and margin.
 // Stamps: a set made, counted and framed; a taken name asked again; a bad cell changes nothing;
 // a damaged file read in part, kept as ".bak" before it is rewritten; import adds new names only.
 #include "canvas/LinePalette.h"
@@ -14,6 +14,7 @@
 #include "document/StitchState.h"
 #include "document/UndoHistory.h"
 #include "document/UndoState.h"
+#include "document/ui/MainNumberBoxes.h"
 #include "document/ui/NumberBox.h"
 #include "generators/BoundaryFrame.h"
 #include "generators/ui/PatternAidsController.h"
@@ -149,6 +150,22 @@ TEST_F(PatternAidsWindow, CupBottomSeamMatchesTheBottomAndAnUntickedRimStaysBare
   EXPECT_GE(undoSteps, 2u);
   EXPECT_TRUE(UndoLastChange(window->tools().editContext()));
   EXPECT_TRUE(doc().isEmpty());
+}
+
+TEST_F(PatternAidsWindow, CupMarksTakeTheMarkLengthOfTheDistanceMarkingTab)
+{
+  ASSERT_TRUE(window->numberBoxes().nbMarkLen1);
+  window->numberBoxes().nbMarkLen1->setValue(6.0);
+  setCup(60, 50, 90, false);
+  const auto shapes = aids().actSecret_MakeDiceCupExecute();
+  ASSERT_TRUE(shapes && shapes->A && shapes->D);
+  for (const TPointF mark : {*shapes->A, *shapes->B, *shapes->C, *shapes->D}) {
+    const TSK_Path* tick = nullptr;
+    for (const TSK_Path* s : doc())
+      if (s->FShapeType == "LINE" && distance((s->FStartPt + s->FEndPt) * 0.5f, mark) < 1e-3f) tick = s;
+    ASSERT_NE(tick, nullptr);
+    EXPECT_NEAR(distance(tick->FStartPt, tick->FEndPt), 6.0f, 1e-3f);
+  }
 }
 
 TEST_F(PatternAidsWindow, CupWithTheRimTickedPricksTheRim)

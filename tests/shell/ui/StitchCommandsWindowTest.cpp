@@ -1,7 +1,8 @@
 // The stitch commands in the main window offscreen: the toolbox adds a group whose blade counts
 // the tree then lists, gives the selected holes the chosen group's iron, rebuilds every hole of
-// an edited iron; the count message; the gusset strip asks the stretch compensation, whose
-// length is taken in millimetres whatever unit the box shows.
+// an edited iron; the count message and the status bar's "# of selected holes:"; the gusset strip asks the stretch
+// compensation, whose length is taken in millimetres whatever unit the box shows.
+#include "canvas/ui/CanvasController.h"
 #include "document/DocumentState.h"
 #include "document/EditorState.h"
 #include "document/SettingsState.h"
@@ -21,6 +22,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -175,6 +177,7 @@ TEST(StitchCommandsWindow, CountsTheHolesOnTheSelectedLine)
   w.trigger("actCountNumOfStitchingHolesOnSelectedPaths");
   ASSERT_EQ(w.prompts->notices.size(), 1u);
   EXPECT_EQ(w.prompts->notices[0], "Number of stitching holes: 12");
+  EXPECT_EQ(w.window->canvas().lblNumOfStitches->text(), "# of selected holes:12  ");
   auto* menu = w.window->findChild<QMenu*>("pmForSelectedItems");
   ASSERT_NE(menu, nullptr);
   EXPECT_TRUE(menu->actions().contains(w.window->stitchCommands().action("actEndsStitchHere")));
