@@ -1,8 +1,10 @@
 // The automation interface under load: GET /doc on the 10,000-shape pattern document, sent by
 // keep-alive clients on their own threads through the loopback server and the hand-off to the
-// one thread that runs the routes (standing for the window's thread, which wakes on every
-// request). Reports the requests answered per second and the 99th-percentile round trip.
+// one thread that runs the routes (standing for the window's thread: it sleeps until the
+// hand-off wakes it). Reports the requests answered per second and the 99th-percentile round
+// trip; AutomationServerUiBench measures the same through the window's own event loop.
 #include "BenchDrawing.h"
+#include "KeepAliveClients.h"
 #include "automation/McpDispatch.h"
 #include "automation/McpHandOff.h"
 #include "automation/McpServer.h"
@@ -11,24 +13,15 @@
 #include "document/EditorState.h"
 #include "tools/EditContext.h"
 
-#include <algorithm>
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <condition_variable>
-#include <httplib.h>
 #include <mutex>
-#include <thread>
-#include <vector>
 
 using namespace skivora;
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-constexpr int kClients = 4;
-constexpr int kRequestsPerClient = 500;
 
 // The thread that owns the editor: it sleeps until the hand-off wakes it.
 class WakeSignal final : public McpMainThread {
@@ -62,14 +55,11 @@ struct Editor {
   EditContext edit{state, services};
   LinePalette palette;
   McpWindowServices window;
-  PrickingIronGroupList irons;
+  PrickingIronGroupList irons = bench::patternIrons();
 
   Editor()
   {
     state.CreateDocument();
-    irons.push_back(std::make_unique<TPrickingIronGroup>(true));
-    irons[0]->PrickingIron().FBladeType = "D";
-    irons[0]->PrickingIron().FPitch = 4.0f;
     bench::patternPieces(*state.document.PathList, irons[0]->sharedPrickingIron());
     for (TSK_Path* shape : *state.document.PathList) shape->getBoundary(false); // as painted
   }
@@ -87,54 +77,21 @@ void BM_GetDocThroughServerAndHandOff(benchmark::State& st)
     return mcpDispatch(McpContext{editor.edit, editor.palette, editor.window}, r);
   };
 
-  std::vector<double> latenciesMs;
-  int64_t answered = 0;
-  int64_t failed = 0;
-  double seconds = 0.0;
+  bench::KeepAliveClients clients(server.port(), "/doc");
   for (auto _ : st) {
-    std::atomic<int> running = kClients;
-    std::mutex latencyMutex;
-    std::vector<std::thread> clients;
-    const auto start = Clock::now();
-    for (int c = 0; c < kClients; ++c) {
-      clients.emplace_back([&] {
-        httplib::Client cli("127.0.0.1", server.port());
-        cli.set_keep_alive(true);
-        cli.set_tcp_nodelay(true);
-        std::vector<double> mine;
-        mine.reserve(kRequestsPerClient);
-        int64_t bad = 0;
-        for (int i = 0; i < kRequestsPerClient; ++i) {
-          const auto sent = Clock::now();
-          const auto res = cli.Get("/doc");
-          if (!res || res->status != 200) ++bad;
-          mine.push_back(std::chrono::duration<double, std::milli>(Clock::now() - sent).count());
-        }
-        std::lock_guard lock(latencyMutex);
-        latenciesMs.insert(latenciesMs.end(), mine.begin(), mine.end());
-        failed += bad;
-        --running;
-        mainThread.wake();
-      });
-    }
     // This thread is the window's: it runs what waits whenever it is woken.
-    while (running > 0) {
-      mainThread.wait(std::chrono::milliseconds(5));
-      handOff.runPending(run);
-    }
-    for (auto& t : clients) t.join();
-    seconds += std::chrono::duration<double>(Clock::now() - start).count();
-    answered += int64_t(kClients) * kRequestsPerClient;
+    clients.round(
+        [&](const std::atomic<int>& running) {
+          while (running > 0) {
+            mainThread.wait(std::chrono::milliseconds(5));
+            handOff.runPending(run);
+          }
+        },
+        [&] { mainThread.wake(); });
   }
   handOff.shutDown();
   server.Stop();
-
-  std::sort(latenciesMs.begin(), latenciesMs.end());
-  st.counters["requests_per_s"] = double(answered) / seconds;
-  st.counters["p50_ms"] = latenciesMs.empty() ? 0.0 : latenciesMs[latenciesMs.size() / 2];
-  st.counters["p99_ms"] = latenciesMs.empty() ? 0.0 : latenciesMs[latenciesMs.size() * 99 / 100];
-  st.counters["failed"] = double(failed);
-  st.SetItemsProcessed(answered);
+  clients.report(st);
 }
 BENCHMARK(BM_GetDocThroughServerAndHandOff)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 

@@ -1,8 +1,10 @@
 #pragma once
 // What the Qt benchmarks share: one offscreen application for the whole run, a scratch home so a
 // benchmark never reads or writes the user's settings, and prompts that answer without a window.
+#include "BenchDrawing.h"
 #include "canvas/ui/CanvasController.h"
 #include "canvas/ui/CanvasWidget.h"
+#include "document/DocumentFile.h"
 #include "document/EditorState.h"
 #include "document/ViewState.h"
 #include "platform/ProcessMemory.h"
@@ -54,6 +56,18 @@ inline QApplication& application()
   // took its input devices down after the platform they belong to and crashed.
   static QApplication* app = new QApplication(argc, argv);
   return *app;
+}
+
+// The 10,000-shape pattern document written once as a document file of this run.
+inline const std::filesystem::path& patternDocumentFile()
+{
+  static const std::filesystem::path path = [] {
+    const auto file = benchHome() / "documents" / "pattern.skc";
+    PatternDocument pattern;
+    writeDocumentFile(file, pattern.doc, {});
+    return file;
+  }();
+  return path;
 }
 
 // Agrees to the licence, keeps no changes and remembers the last problem instead of showing it.

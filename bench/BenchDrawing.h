@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <random>
+#include <string>
 
 namespace skivora::bench {
 
@@ -113,16 +114,24 @@ inline void patternPieces(TShapeList& doc, const std::shared_ptr<const TPricking
   }
 }
 
+// The pricking iron the pattern's holes are punched with: a diamond blade at a 4 mm pitch.
+inline PrickingIronGroupList patternIrons()
+{
+  PrickingIronGroupList groups;
+  groups.push_back(std::make_unique<TPrickingIronGroup>(true));
+  TPrickingIron& iron = groups[0]->PrickingIron();
+  // Built, not assigned from the literal: GCC 12 warns falsely (-Wrestrict) on that in Release.
+  iron.FBladeType = std::string(1, 'D');
+  iron.FPitch = 4.0f;
+  return groups;
+}
+
 // The pattern document with the pricking iron its holes were punched with.
 struct PatternDocument {
-  PrickingIronGroupList groups;
+  PrickingIronGroupList groups = patternIrons();
   TShapeList doc;
   PatternDocument()
   {
-    groups.push_back(std::make_unique<TPrickingIronGroup>(true));
-    TPrickingIron& iron = groups[0]->PrickingIron();
-    iron.FBladeType = "D";
-    iron.FPitch = 4.0f;
     doc.clearPrintPagesInfo();
     patternPieces(doc, groups[0]->sharedPrickingIron());
   }

@@ -15,10 +15,8 @@
 //
 // Run it pinned to two cores as the figures are meant: taskset -c 0,1 WindowUiBench.
 #include "BenchApplication.h"
-#include "BenchDrawing.h"
 #include "canvas/ui/CanvasController.h"
 #include "canvas/ui/CanvasWidget.h"
-#include "document/DocumentFile.h"
 #include "document/DocumentState.h"
 #include "document/EditorState.h"
 #include "document/InputState.h"
@@ -80,17 +78,6 @@ double threadCpuMs()
   return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
-const fs::path& documentPath()
-{
-  static const fs::path path = [] {
-    const fs::path p = benchHome() / "documents" / "pattern.skc";
-    bench::PatternDocument pattern;
-    writeDocumentFile(p, pattern.doc, {});
-    return p;
-  }();
-  return path;
-}
-
 struct Window {
   QuietPrompts* prompts = nullptr;
   std::unique_ptr<TfrmSkiv> window;
@@ -135,7 +122,7 @@ struct Window {
 
   void open()
   {
-    window->loadProject(documentPath().string());
+    window->loadProject(bench::patternDocumentFile().string());
     waitForPaint(counter->paints);
   }
 
@@ -219,7 +206,7 @@ void BM_StartWithDocument(benchmark::State& run)
   for (auto _ : run) {
     std::unique_ptr<Window> w;
     run.SetIterationTime(secondsOf([&] {
-      w = std::make_unique<Window>(std::vector<std::string>{documentPath().string()});
+      w = std::make_unique<Window>(std::vector<std::string>{bench::patternDocumentFile().string()});
       if (w->document().count() == 0) throw std::runtime_error("the document was not opened");
     }));
     run.PauseTiming();
