@@ -33,17 +33,15 @@ public:
   }
   ChainPrickOptions PrickingOptions(const EditContext& ctx) override
   {
-    return stitching.prickingOptions ? stitching.prickingOptions() : McpWindowServices::PrickingOptions(ctx);
+    return m_hooks.prickingOptions ? m_hooks.prickingOptions() : McpWindowServices::PrickingOptions(ctx);
   }
   void ShowStitchPattern(const EditContext& ctx) override
   {
-    if (stitching.showStitchPattern)
-      stitching.showStitchPattern();
+    if (m_hooks.showStitchPattern)
+      m_hooks.showStitchPattern();
     else
       McpWindowServices::ShowStitchPattern(ctx);
   }
-
-  StitchingParts stitching;
   void NewDocument(const EditContext& ctx, LinePalette& palette) override
   {
     if (m_hooks.newDocument)
@@ -89,11 +87,6 @@ void AutomationController::Stop()
 {
   m_handOff.shutDown();
   m_server.Stop();
-}
-
-void AutomationController::setStitchingParts(StitchingParts parts)
-{
-  m_services->stitching = std::move(parts);
 }
 
 bool AutomationController::mayRunNow() const

@@ -22,10 +22,13 @@ class LintController;
 class ToolsController;
 
 // What only the main window around the canvas can do for a route: the New command without its
-// question, and the marking tabs' values. An empty hook keeps the editor's part alone.
+// question, the marking tabs' values, the pricking tab's choices, and the simulated thread shown
+// with its box ticked. An empty hook keeps the editor's part alone (the settings' values).
 struct AutomationWindowHooks {
   std::function<void()> newDocument;
   std::function<MarkingToolOptions()> markingOptions;
+  std::function<ChainPrickOptions()> prickingOptions;
+  std::function<void()> showStitchPattern;
 };
 
 class AutomationController final : public QObject, public McpMainThread {
@@ -50,14 +53,6 @@ public:
 
   // McpMainThread
   void wake() override;
-
-  // What the window's stitching parts give the stitching routes: the pricking tab's choices, and
-  // the simulated thread shown with its box ticked. Unset, the routes use the settings.
-  struct StitchingParts {
-    std::function<ChainPrickOptions()> prickingOptions;
-    std::function<void()> showStitchPattern;
-  };
-  void setStitchingParts(StitchingParts parts);
 
 private:
   class WindowServices;

@@ -14,12 +14,11 @@ void TfrmSkiv::startAutomationServer()
 {
   if (m_automation) return;
   try {
-    AutomationWindowHooks hooks{[this] { documents().NewProjectWithoutAsking(); },
-                                [this] { return marking().markingOptions(); }};
+    AutomationWindowHooks hooks{
+        [this] { documents().NewProjectWithoutAsking(); }, [this] { return marking().markingOptions(); },
+        [this] { return pricking().options().chain; }, [this] { stitchSimulation().SetStitchPatternShown(true); }};
     auto automation =
         std::make_unique<AutomationController>(tools(), canvas(), lint(), m_automationPort, std::move(hooks), this);
-    automation->setStitchingParts(
-        {[this] { return pricking().options().chain; }, [this] { stitchSimulation().SetStitchPatternShown(true); }});
     automation->Start();
     m_automation = automation.release();
   } catch (const std::exception&) {
