@@ -87,11 +87,11 @@ What Skivora does
 - The pricking-iron toolbox (Ctrl+H) edits, adds, orders and deletes irons with live previews, and every hole follows its edited iron; the selection menu counts holes, changes their iron, cuts the thread, fixes the order, projects holes onto a second line and unrolls a seam into a straight gusset strip.
 - Leather catalogue (Leather tab, U): shops, brands and leathers with calibrated photographs, a starter shop of six leathers, .ctlg files to share a shop, and pattern pieces filled with a leather at its true size, turned and scaled.
 - Bonus Features: box joints, jigsaw puzzles, watch straps, dice cups and the letter-stamp simulator, with the dye simulator and the STL export; Draw Boundary (Tools menu) frames the drawing with a margin.
-- Local automation interface: with EnableServer=1 in the [MCP] section of sk_options.ini, programs on this computer read the drawing and add, change and delete shapes over HTTP at 127.0.0.1:7777.
+- Local automation interface: with EnableServer=1 in the [MCP] section of sk_options.ini, programs on this computer read the drawing, add, change and delete shapes, prick stitching holes and set their thread, split, trim, round, mirror and mark shapes, offset outlines, measure routes and smooth Bézier chains over HTTP at 127.0.0.1:7777, each change one step of Undo.
 - The interface in fifteen languages, the settings dialog, the font list and help pages.
 
 Not there yet
-The automation routes that prick, edit, offset, measure and smooth. The update check needs an update server, and this build names none, so it does not run.
+The update check needs an update server, and this build names none, so it does not run.
 
 Where files are kept
 Settings and auto-save files are in the folder skivora inside your configuration folder (usually ~/.config/skivora). Documents are saved to your documents folder unless you choose another one.
@@ -121,11 +121,11 @@ const char* const kReleaseNotesJapanese = R"TXT(Skivora 3.7.5 リリースノー
 - 菱目打ちツールボックス（Ctrl+H）で菱目打ちをプレビューを見ながら編集、追加、並べ替え、削除でき、穴は編集した菱目打ちに合わせて作り直されます。選択メニューから穴の数え上げ、菱目打ちの変更、糸の切れ目、順序の修正、別の線への穴の投影、縫い線をまっすぐなマチに展開できます。
 - 革カタログ（革タブ、U）：ショップ、ブランド、校正した写真付きの革を管理でき、6 種類の革の入ったスターターショップと、ショップを共有する .ctlg ファイルがあります。型紙パーツを革の写真で実寸で塗りつぶし、回転と拡大縮小ができます。
 - おまけ機能：箱の組み継ぎ、ジグソーパズル、時計ベルト、ダイスカップ、刻印シミュレーター、染料シミュレーターと STL 書き出しがあります。ツールメニューの「境界線を描画」で図面を余白付きの枠で囲めます。
-- ローカル自動化インターフェース：sk_options.ini の [MCP] セクションで EnableServer=1 にすると、このコンピューターのプログラムから HTTP（127.0.0.1:7777）で図面を読み、図形を追加、変更、削除できます。
+- ローカル自動化インターフェース：sk_options.ini の [MCP] セクションで EnableServer=1 にすると、このコンピューターのプログラムから HTTP（127.0.0.1:7777）で図面を読み、図形の追加、変更、削除、菱目の穴あけと糸の設定、分割、トリム、角の丸め、反転コピー、マーキング、オフセット、経路の計測、ベジェ連結の平滑化ができます。変更はそれぞれ 1 回の「元に戻す」で戻せます。
 - 画面は 15 言語で表示でき、設定画面、フォント一覧、ヘルプページがあります。
 
 未対応の機能
-穴あけ、編集、オフセット、計測、平滑化を行う自動化のルートはまだありません。アップデートの確認には更新サーバーが必要ですが、このビルドには設定されていないため実行されません。
+アップデートの確認には更新サーバーが必要ですが、このビルドには設定されていないため実行されません。
 
 ファイルの保存場所
 設定と自動保存ファイルは、設定フォルダー内の skivora フォルダー（通常は ~/.config/skivora）にあります。ドキュメントは、別の場所を選ばない限りドキュメントフォルダーに保存されます。
