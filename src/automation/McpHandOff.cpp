@@ -2,6 +2,8 @@
 
 #include "automation/McpValues.h"
 
+#include <utility>
+
 namespace skivora {
 
 McpHandOff::~McpHandOff()
@@ -14,20 +16,38 @@ McpReply McpHandOff::shuttingDownReply()
   return {503, McpErrorReply("shutting down")};
 }
 
+void McpHandOff::Job::answer(McpReply reply)
+{
+  {
+    std::lock_guard lock(m_mutex);
+    m_reply = std::move(reply);
+    m_done = true;
+  }
+  m_replied.notify_one();
+}
+
+McpReply McpHandOff::Job::awaitReply()
+{
+  std::unique_lock lock(m_mutex);
+  m_replied.wait(lock, [this] { return m_done; });
+  return std::move(m_reply);
+}
+
 McpReply McpHandOff::handle(McpRequest request)
 {
-  auto job = std::make_shared<Job>();
-  job->request = std::move(request);
-  std::unique_lock lock(m_mutex);
-  if (m_shuttingDown) return shuttingDownReply();
-  m_waiting.push_back(job);
-  // Woken under the lock: once shutDown has run, no connection thread reaches the main thread.
-  if (!m_woken) {
-    m_woken = true;
-    m_mainThread.wake();
+  auto job = std::make_shared<Job>(std::move(request));
+  bool wakeMainThread = false;
+  {
+    std::lock_guard lock(m_mutex);
+    if (m_shuttingDown) return shuttingDownReply();
+    m_waiting.push_back(job);
+    wakeMainThread = !std::exchange(m_woken, true);
   }
-  job->replied.wait(lock, [&] { return job->done; });
-  return std::move(job->reply);
+  // Woken after the lock is let go: the main thread, once awake, takes it at once, and would
+  // otherwise wait for this thread to be scheduled again. A wake-up that comes after shutDown
+  // finds nothing to run.
+  if (wakeMainThread) m_mainThread.wake();
+  return job->awaitReply();
 }
 
 void McpHandOff::runPending(const Runner& run)
@@ -53,12 +73,7 @@ void McpHandOff::runPending(const Runner& run)
     } catch (...) {
       reply = {500, McpErrorReply("unexpected failure")};
     }
-    {
-      std::lock_guard lock(m_mutex);
-      job->reply = std::move(reply);
-      job->done = true;
-    }
-    job->replied.notify_one();
+    job->answer(std::move(reply));
   }
   m_running = false;
 }
@@ -77,17 +92,13 @@ size_t McpHandOff::waitingCount() const
 
 void McpHandOff::shutDown()
 {
-  std::deque<std::shared_ptr<Job>> answered;
+  std::deque<std::shared_ptr<Job>> waiting;
   {
     std::lock_guard lock(m_mutex);
     m_shuttingDown = true;
-    for (const auto& job : m_waiting) {
-      job->reply = shuttingDownReply();
-      job->done = true;
-    }
-    answered.swap(m_waiting);
+    waiting.swap(m_waiting);
   }
-  for (const auto& job : answered) job->replied.notify_one();
+  for (const auto& job : waiting) job->answer(shuttingDownReply());
 }
 
 bool McpHandOff::isShuttingDown() const

@@ -52,13 +52,21 @@ public:
   static McpReply shuttingDownReply();
 
 private:
-  // Each waiting connection thread sleeps on its own job, so a reply wakes only the thread it is
-  // for, not every thread still waiting behind it.
-  struct Job {
-    McpRequest request;
-    McpReply reply;
-    bool done = false;
-    std::condition_variable replied;
+  // One request and its reply. The connection thread sleeps on its own job, with a lock of its
+  // own: a reply wakes only the thread it is for, and that thread does not then contend for the
+  // queue's lock with the main thread taking the next request.
+  class Job {
+  public:
+    explicit Job(McpRequest r) : request(std::move(r)) {}
+    const McpRequest request;
+    void answer(McpReply reply);
+    McpReply awaitReply();
+
+  private:
+    std::mutex m_mutex;
+    std::condition_variable m_replied;
+    McpReply m_reply;
+    bool m_done = false;
   };
 
   McpMainThread& m_mainThread;
