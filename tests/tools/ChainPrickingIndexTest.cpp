@@ -10,12 +10,7 @@
 #include <gtest/gtest.h>
 
 using namespace skivora;
-using skivora::test::HoleDrawing;
-using skivora::test::makeArc;
-using skivora::test::makeCircle;
-using skivora::test::makeHole;
-using skivora::test::makeLine;
-using skivora::test::Placement;
+using namespace skivora::test;
 
 namespace {
 
