@@ -27,44 +27,40 @@ double segmentDistance(const TPointF& p, const TPointF& a, const TPointF& b)
   return std::fabs(apx * aby - apy * abx) / std::sqrt(len2);
 }
 
-} // namespace
+// One pass of the point hit test: the shapes found so far and the nearest of them. Segments of a
+// shape are offered in path order, shapes topmost first; a segment or shape offered that lies
+// beyond the tolerance changes nothing, so offering only those near p gives the same answer.
+struct PointScan {
+  PointScan(TPointF at, double tol) : p(at), tolerance(tol) {}
 
-std::vector<TSK_Path*> ShapesAtPoint(const CanvasQueryContext& ctx, const TShapeList& list, bool handleRadius,
-                                     TPointF p, bool wideRadius, bool includeOther, bool allLayers)
-{
-  const float radius = handleRadius ? ClickRadiusPx::Handle : (wideRadius ? ClickRadiusPx::Wide : ClickRadiusPx::Plain);
-  const double tolerance = PixelTolerance(ctx.view, radius);
+  // Hidden line types, hidden layers and (unless allLayers) other layers are never hit.
+  static bool counts(const CanvasQueryContext& ctx, const TSK_Path& shape, bool allLayers)
+  {
+    if (IsHiddenLineType(shape, ctx.FPalletList)) return false;
+    if (!ctx.PathList.GetlayerVisible(shape.FLayerID)) return false;
+    return allLayers || shape.FLayerID == ctx.FActiveLayer;
+  }
 
-  std::vector<TSK_Path*> found;
-  TSK_Path* nearest = nullptr;
-  double nearestDistance = std::numeric_limits<double>::max();
-
-  for (int32_t i = list.count() - 1; i >= 0; --i) {
-    TSK_Path* shape = list[i];
-    if (IsHiddenLineType(*shape, ctx.FPalletList)) continue;
-    if (!ctx.PathList.GetlayerVisible(shape->FLayerID)) continue;
-    if (!allLayers && shape->FLayerID != ctx.FActiveLayer) continue;
-
-    bool hit = false;
+  // The segment ending at path element e (from element e - 1).
+  void segment(TSK_Path* shape, size_t e, bool& hit)
+  {
     const auto& points = shape->Data().points();
-    TPointF current = points.empty() ? TPointF{} : points.front().Point;
-    for (size_t e = 1; e < points.size(); ++e) {
-      if (points[e].Kind == TPathPointKind::LineTo) {
-        const double d = segmentDistance(p, current, points[e].Point);
-        if (d >= 0.0 && d < tolerance) {
-          if (!hit) found.push_back(shape);
-          hit = true;
-          if (d < nearestDistance) {
-            nearestDistance = d;
-            nearest = shape;
-            shape->FClickedPathIndex = int32_t(e);
-          }
-        }
-      }
-      current = points[e].Point;
+    if (points[e].Kind != TPathPointKind::LineTo) return;
+    const double d = segmentDistance(p, points[e - 1].Point, points[e].Point);
+    if (d < 0.0 || d >= tolerance) return;
+    if (!hit) found.push_back(shape);
+    hit = true;
+    if (d < nearestDistance) {
+      nearestDistance = d;
+      nearest = shape;
+      shape->FClickedPathIndex = int32_t(e);
     }
-    if (hit) continue;
+  }
 
+  // A shape none of whose segments was hit: dots and holes by their centre, an ellipse on its
+  // centre, a text (and with includeOther an OTHER shape) from inside.
+  void whole(TSK_Path* shape, bool includeOther)
+  {
     if (isKind(*shape, TShapeKind::Dot) || isKind(*shape, TShapeKind::StitchHole)) {
       const double d = (p - shape->GetCenter()).length();
       if (d < tolerance) {
@@ -80,6 +76,42 @@ std::vector<TSK_Path*> ShapesAtPoint(const CanvasQueryContext& ctx, const TShape
       if (shape->isAPointInsideShape(p)) found.push_back(shape);
     }
   }
+
+  TPointF p;
+  double tolerance;
+  std::vector<TSK_Path*> found;
+  TSK_Path* nearest = nullptr;
+  double nearestDistance = std::numeric_limits<double>::max();
+};
+
+// The first stitching hole among the hits that lies on the active layer within radius of p.
+TSK_Path* FirstHoleWithin(const CanvasQueryContext& ctx, const std::vector<TSK_Path*>& hits, TPointF p, float radius)
+{
+  for (TSK_Path* shape : hits) {
+    if (!isKind(*shape, TShapeKind::StitchHole) || shape->FLayerID != ctx.FActiveLayer) continue;
+    if (PointDistance(shape->GetCenter(), p) < radius) return shape;
+  }
+  return nullptr;
+}
+
+} // namespace
+
+std::vector<TSK_Path*> ShapesAtPoint(const CanvasQueryContext& ctx, const TShapeList& list, bool handleRadius,
+                                     TPointF p, bool wideRadius, bool includeOther, bool allLayers)
+{
+  const float radius = handleRadius ? ClickRadiusPx::Handle : (wideRadius ? ClickRadiusPx::Wide : ClickRadiusPx::Plain);
+  const double tolerance = PixelTolerance(ctx.view, radius);
+
+  PointScan scan(p, tolerance);
+  for (int32_t i = list.count() - 1; i >= 0; --i) {
+    TSK_Path* shape = list[i];
+    if (!scan.counts(ctx, *shape, allLayers)) continue;
+    bool hit = false;
+    for (size_t e = 1; e < shape->Data().points().size(); ++e) scan.segment(shape, e, hit);
+    if (!hit) scan.whole(shape, includeOther);
+  }
+  std::vector<TSK_Path*>& found = scan.found;
+  TSK_Path* nearest = scan.nearest;
 
   if (wideRadius && found.size() >= 2) {
     const TPointF snapped = ctx.ScreenToWorldSnapped(ctx.WorldToScreen(p));
@@ -158,11 +190,136 @@ TSK_Path* FindSelectableShapeAt(const CanvasQueryContext& ctx, float x, float y)
 
 TSK_Path* StitchHoleAt(const CanvasQueryContext& ctx, TPointF p, float radius)
 {
-  for (TSK_Path* shape : ShapesAtPoint(ctx, ctx.PathList, false, p, false, false, false)) {
-    if (!isKind(*shape, TShapeKind::StitchHole) || shape->FLayerID != ctx.FActiveLayer) continue;
-    if (PointDistance(shape->GetCenter(), p) < radius) return shape;
+  return FirstHoleWithin(ctx, ShapesAtPoint(ctx, ctx.PathList, false, p, false, false, false), p, radius);
+}
+
+namespace {
+
+// Cell numbers stay well inside 32 bits, so that two of them make one key.
+constexpr double kCellLimit = 1e9;
+// A segment cut into more pieces than this is asked every time instead of filed.
+constexpr double kMostPieces = 4096;
+
+bool CellOf(double v, double cell, int64_t& n)
+{
+  const double c = std::floor(v / cell);
+  if (!(std::fabs(c) < kCellLimit)) return false;
+  n = int64_t(c);
+  return true;
+}
+
+uint64_t CellKey(int64_t x, int64_t y)
+{
+  return (uint64_t(uint32_t(int32_t(x))) << 32) | uint64_t(uint32_t(int32_t(y)));
+}
+
+} // namespace
+
+StitchHoleIndex::StitchHoleIndex(const CanvasQueryContext& ctx) : m_ctx(ctx)
+{
+  refresh();
+}
+
+void StitchHoleIndex::refresh()
+{
+  const TShapeList& list = m_ctx.PathList;
+  const double tolerance = PixelTolerance(m_ctx.view, ClickRadiusPx::Plain);
+  const bool grown =
+      tolerance == m_tolerance && list.count() >= m_filed && (m_filed == 0 || list[m_filed - 1] == m_lastFiled);
+  if (!grown) {
+    m_tolerance = tolerance;
+    m_cell = std::isfinite(tolerance) ? std::max(2 * tolerance, 1.0) : 1.0;
+    m_cells.clear();
+    m_everywhere.clear();
+    m_filed = 0;
   }
-  return nullptr;
+  for (; m_filed < list.count(); ++m_filed) file(m_filed);
+  m_lastFiled = m_filed > 0 ? list[m_filed - 1] : nullptr;
+}
+
+void StitchHoleIndex::file(int32_t index)
+{
+  TSK_Path& shape = *m_ctx.PathList[index];
+  // Beyond the tolerance by this much, rounding cannot bring a point back in.
+  const double reach = m_tolerance + 1e-3;
+  const auto& points = shape.Data().points();
+  for (size_t e = 1; e < points.size(); ++e)
+    if (points[e].Kind == TPathPointKind::LineTo)
+      fileBox({index, uint32_t(e)}, points[e - 1].Point, points[e].Point, reach);
+  if (isKind(shape, TShapeKind::Dot) || isKind(shape, TShapeKind::StitchHole) || isKind(shape, TShapeKind::Ellipse)) {
+    // An ellipse is hit on its centre to 0.01 mm in each coordinate.
+    const TPointF centre = shape.GetCenter();
+    fileBox({index, 0}, centre, centre, std::max(reach, 0.02));
+  } else if (isKind(shape, TShapeKind::Text) || isKind(shape, TShapeKind::Other)) {
+    m_everywhere.push_back({index, 0});
+  }
+}
+
+void StitchHoleIndex::fileBox(Entry entry, TPointF a, TPointF b, double reach)
+{
+  // A long segment is filed piece by piece, so that a slanting one takes a band of cells.
+  const double length = std::hypot(double(b.x) - a.x, double(b.y) - a.y);
+  const double pieces = std::max(1.0, std::ceil(length / m_cell));
+  if (!(pieces <= kMostPieces)) {
+    m_everywhere.push_back(entry);
+    return;
+  }
+  std::vector<std::vector<Entry>*> filed;
+  for (int k = 0; k < int(pieces); ++k) {
+    const double t0 = k / pieces, t1 = (k + 1) / pieces;
+    const double x0 = a.x + (double(b.x) - a.x) * t0, x1 = a.x + (double(b.x) - a.x) * t1;
+    const double y0 = a.y + (double(b.y) - a.y) * t0, y1 = a.y + (double(b.y) - a.y) * t1;
+    int64_t cx0, cx1, cy0, cy1;
+    if (!CellOf(std::min(x0, x1) - reach, m_cell, cx0) || !CellOf(std::max(x0, x1) + reach, m_cell, cx1) ||
+        !CellOf(std::min(y0, y1) - reach, m_cell, cy0) || !CellOf(std::max(y0, y1) + reach, m_cell, cy1)) {
+      // Far out or not a number: asked every time, and filed nowhere else.
+      for (std::vector<Entry>* cell : filed) cell->pop_back();
+      m_everywhere.push_back(entry);
+      return;
+    }
+    for (int64_t x = cx0; x <= cx1; ++x) {
+      for (int64_t y = cy0; y <= cy1; ++y) {
+        std::vector<Entry>& cell = m_cells[CellKey(x, y)];
+        // Neighbouring pieces share cells: the entry goes in once.
+        if (!cell.empty() && cell.back().shape == entry.shape && cell.back().element == entry.element) continue;
+        cell.push_back(entry);
+        filed.push_back(&cell);
+      }
+    }
+  }
+}
+
+TSK_Path* StitchHoleIndex::holeAt(TPointF p, float radius)
+{
+  refresh();
+  int64_t cx, cy;
+  if (!CellOf(p.x, m_cell, cx) || !CellOf(p.y, m_cell, cy)) return StitchHoleAt(m_ctx, p, radius);
+  std::vector<Entry> near = m_everywhere;
+  if (const auto cell = m_cells.find(CellKey(cx, cy)); cell != m_cells.end())
+    near.insert(near.end(), cell->second.begin(), cell->second.end());
+  // The plain test's order: topmost shape first, its segments in path order.
+  std::sort(near.begin(), near.end(),
+            [](Entry l, Entry r) { return l.shape != r.shape ? l.shape > r.shape : l.element < r.element; });
+
+  const TShapeList& list = m_ctx.PathList;
+  PointScan scan(p, m_tolerance);
+  for (size_t i = 0; i < near.size();) {
+    TSK_Path* shape = list[near[i].shape];
+    size_t j = i;
+    while (j < near.size() && near[j].shape == near[i].shape) ++j;
+    if (PointScan::counts(m_ctx, *shape, false)) {
+      bool hit = false;
+      uint32_t previous = 0;
+      for (size_t k = i; k < j; ++k) {
+        if (near[k].element == 0 || near[k].element == previous) continue;
+        previous = near[k].element;
+        scan.segment(shape, near[k].element, hit);
+      }
+      if (!hit) scan.whole(shape, false);
+    }
+    i = j;
+  }
+  return FirstHoleWithin(m_ctx, scan.found, p, radius);
 }
 
 TSK_Path* StitchHoleAtScreen(const CanvasQueryContext& ctx, float x, float y, float radius)

@@ -7,6 +7,8 @@
 #include "canvas/DragInfos.h"
 #include "platform/PointF.h"
 
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 class TIntersection;
@@ -50,6 +52,37 @@ TSK_Path* FindSelectableShapeAt(const CanvasQueryContext& ctx, float x, float y)
 // with its centre nearer than radius (mm); null when there is none.
 TSK_Path* StitchHoleAt(const CanvasQueryContext& ctx, TPointF p, float radius);
 TSK_Path* StitchHoleAtScreen(const CanvasQueryContext& ctx, float x, float y, float radius);
+
+// StitchHoleAt for the many questions of one pricking run: the shapes' segments and centres are
+// filed by position once, so each question looks only at what lies near p, while a whole outline
+// costs time in proportion to its holes, not to their square. The answers and the
+// FClickedPathIndex left on the shapes are those of StitchHoleAt. Shapes added at the end of the
+// document are filed when next asked; any other change of the list is noticed by its count and
+// last shape and files everything anew; shapes must not be moved while the index is in use.
+class StitchHoleIndex {
+public:
+  explicit StitchHoleIndex(const CanvasQueryContext& ctx);
+
+  TSK_Path* holeAt(TPointF p, float radius);
+
+private:
+  // Element 0 stands for the shape as a whole (its centre or its inside).
+  struct Entry {
+    int32_t shape;
+    uint32_t element;
+  };
+  void refresh();
+  void file(int32_t index);
+  void fileBox(Entry entry, TPointF a, TPointF b, double reach);
+
+  const CanvasQueryContext& m_ctx;
+  double m_tolerance = 0;
+  double m_cell = 1;
+  std::unordered_map<uint64_t, std::vector<Entry>> m_cells;
+  std::vector<Entry> m_everywhere; // texts, huge or unplaceable pieces: asked every time
+  int32_t m_filed = 0;
+  const TSK_Path* m_lastFiled = nullptr;
+};
 
 // A release less than ClickRadiusPx::Press from the press counts as a click.
 bool IsAtPressPoint(TPointF firstMousePos, float x, float y);

@@ -1,6 +1,7 @@
 #include "tools/ChainPricking.h"
 
 #include "canvas/EditingQueries.h"
+#include "canvas/HitTest.h"
 #include "document/StitchLinks.h"
 #include "document/StitchState.h"
 #include "document/UnitLengthFormat.h" // roundHalfEven
@@ -462,8 +463,11 @@ void PlaceHolesByPitch(const HolePlacementContext& ctx, const std::vector<TSK_Pa
   run.link(closed);
 }
 
-ChainPrickResult AutoPrickChain(const HolePlacementContext& ctx, const std::vector<TSK_Path*>& chain, TPointF start,
-                                const ChainPrickOptions& options)
+namespace {
+
+// AutoPrickChain once the hole test is settled.
+ChainPrickResult PrickChain(const HolePlacementContext& ctx, const std::vector<TSK_Path*>& chain, TPointF start,
+                            const ChainPrickOptions& options)
 {
   ChainPrickResult result;
   const float c = options.pitch;
@@ -548,6 +552,19 @@ ChainPrickResult AutoPrickChain(const HolePlacementContext& ctx, const std::vect
   PlaceStitchesAlongRoute(ctx, chain, start, false, bestPitch, result.count);
   result.pitch = result.count > 1 ? ChainLength(chain) / float(result.count) : bestPitch;
   return result;
+}
+
+} // namespace
+
+ChainPrickResult AutoPrickChain(const HolePlacementContext& ctx, const std::vector<TSK_Path*>& chain, TPointF start,
+                                const ChainPrickOptions& options)
+{
+  if (ctx.holes || !ctx.indexHoles) return PrickChain(ctx, chain, start, options);
+  // A whole outline asks after thousands of holes: each question looks only near its point.
+  StitchHoleIndex holes(ctx.query);
+  HolePlacementContext indexed = ctx;
+  indexed.holes = &holes;
+  return PrickChain(indexed, chain, start, options);
 }
 
 std::vector<TSK_Path*> GetConnectedChain(const TShapeList& document, TSK_Path& shape)

@@ -148,7 +148,7 @@ TSK_Path* AddStitchHole(const HolePlacementContext& ctx, TPointF centre, float r
 
 TSK_Path* HoleNear(const HolePlacementContext& ctx, TPointF p, float pitch)
 {
-  return StitchHoleAt(ctx.query, p, pitch / 2);
+  return ctx.holes ? ctx.holes->holeAt(p, pitch / 2) : StitchHoleAt(ctx.query, p, pitch / 2);
 }
 
 std::vector<CircleCrossing> PitchCircleCrossings(const std::vector<TSK_Path*>& targets, TPointF centre, float radius)
@@ -296,9 +296,10 @@ float PlaceStitchesAlongRoute(const HolePlacementContext& ctx, const std::vector
     const bool hasNext = candidates.size() >= 2;
     const TPointF next = hasNext ? StraightestCandidate(candidates, previous, current) : current;
 
-    TPointF direction;
-    const float rotation = HoleRotation(chain, current, hasNext ? next - current : current - previous, direction);
+    // Only a hole made needs its turn: the dry walks of the pitch search skip the outline search.
     if (!dry && !HoleNear(ctx, current, pitch)) {
+      TPointF direction;
+      const float rotation = HoleRotation(chain, current, hasNext ? next - current : current - previous, direction);
       if (TSK_Path* hole = AddStitchHole(ctx, current, rotation)) {
         LinkToLastStitch(ctx.stitch, ctx.query.PathList, *hole, pitch);
         ctx.stitch.FLastStitch = hole;

@@ -19,6 +19,7 @@ class TSK_Path;
 
 namespace skivora {
 
+class StitchHoleIndex;
 struct StitchState;
 
 // What a walk needs of the editor: the document with its active layer and the view (the hit test
@@ -31,6 +32,11 @@ struct HolePlacementContext {
   bool inverted = false;              // FIsInvertedStitchMode
   float holeThickness = 1.0f;
   TStrokeDash holeDash = TStrokeDash::Dot;
+  // When set, HoleNear asks this index of the document instead of scanning it whole.
+  StitchHoleIndex* holes = nullptr;
+  // Whole-outline pricking files the document by position for its run (false: every hole scans
+  // the whole document; the same holes, slower).
+  bool indexHoles = true;
 };
 
 // A new hole of the selected iron at the centre, turned by the rotation (degrees), with the next
