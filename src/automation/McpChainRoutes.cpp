@@ -27,17 +27,11 @@
 namespace skivora {
 namespace {
 
-constexpr const char* kInvalidBody = R"({"error":"invalid JSON body"})";
 // A smart offset orders its pieces by trying each as the start: the work grows with the cube of
 // their number, so one request may name no more than the smoothing follows along a chain.
 constexpr size_t kMaxSmartOffsetPieces = 500;
 // The route chain is cut here, so a cycle of predecessors cannot make the reply endless.
 constexpr size_t kMaxRouteChain = 1000;
-
-std::string outOfRange(std::string_view key)
-{
-  return McpErrorReply(std::string(key) + " out of range");
-}
 
 TSK_Path* findShape(const TShapeList& document, int32_t id)
 {
@@ -64,9 +58,7 @@ struct OffsetRequest {
 // "directionPoint" must be an object with the numbers "x" and "y".
 TPointF directionPointOf(const McpBody& body)
 {
-  const JsonNode point = body["directionPoint"];
-  if (!point.isObject()) throw McpError("\"directionPoint\" is not an object {\"x\",\"y\"}");
-  return {McpFloat(point.find("x"), "x"), McpFloat(point.find("y"), "y")};
+  return McpPoint(body["directionPoint"], "directionPoint");
 }
 
 // The values after the presence checks; nullopt with `refusal` set when a value is refused.
@@ -77,7 +69,7 @@ std::optional<OffsetRequest> readOffsetRequest(const McpContext& ctx, const McpB
   out.direction = directionPointOf(body);
   // Grown twice over (a circle's width), the distance must stay a finite float.
   if (!std::isfinite(4.0f * out.distance)) {
-    refusal = outOfRange("distanceMm");
+    refusal = McpOutOfRangeReply("distanceMm");
     return std::nullopt;
   }
   if (body.has("paletteIdx")) {
@@ -275,7 +267,7 @@ void writeRouteGraph(JsonWriter& json, const TVertexNetwork& network)
 std::string smoothChain(const McpContext& ctx, const McpRequest& request, bool secondOrder)
 {
   // The interface's own limits on the body (nesting) hold before the smoothing reads it.
-  if (!McpBody::parse(request.body)) return kInvalidBody;
+  if (!McpBody::parse(request.body)) return kMcpInvalidBody;
   return secondOrder ? SmoothChainG2(ctx.edit, request.body) : SmoothChainG1(ctx.edit, request.body);
 }
 
@@ -284,7 +276,7 @@ std::string smoothChain(const McpContext& ctx, const McpRequest& request, bool s
 std::string McpOffset(const McpContext& ctx, const McpRequest& request)
 {
   const auto body = McpBody::parse(request.body);
-  if (!body) return kInvalidBody;
+  if (!body) return kMcpInvalidBody;
   if (!body->has("distanceMm")) return R"({"error":"distanceMm is required"})";
   if (!body->has("directionPoint")) return R"({"error":"directionPoint is required"})";
   std::string refusal;
@@ -316,13 +308,13 @@ std::string McpOffset(const McpContext& ctx, const McpRequest& request)
 std::string McpSmartOffset(const McpContext& ctx, const McpRequest& request)
 {
   const auto body = McpBody::parse(request.body);
-  if (!body) return kInvalidBody;
+  if (!body) return kMcpInvalidBody;
   const JsonNode ids = (*body)["shapeIds"];
   if (ids && !ids.isArray()) throw McpError("\"shapeIds\" is not an array");
   if (ids.size() == 0) return R"({"error":"shapeIds is required and must be non-empty"})";
   if (!body->has("directionPoint")) return R"({"error":"directionPoint is required"})";
   if (!body->has("distanceMm")) return R"({"error":"distanceMm is required"})";
-  if (ids.size() > kMaxSmartOffsetPieces) return outOfRange("shapeIds");
+  if (ids.size() > kMaxSmartOffsetPieces) return McpOutOfRangeReply("shapeIds");
   std::string refusal;
   const std::optional<OffsetRequest> offset = readOffsetRequest(ctx, *body, refusal);
   if (!offset) return refusal;
@@ -357,7 +349,7 @@ std::string McpSmartOffset(const McpContext& ctx, const McpRequest& request)
 std::string McpRuler(const McpContext& ctx, const McpRequest& request)
 {
   const auto body = McpBody::parse(request.body);
-  if (!body) return kInvalidBody;
+  if (!body) return kMcpInvalidBody;
   const TPointF rp1{body->floatValue("x1"), body->floatValue("y1")};
   const TPointF rp2{body->floatValue("x2"), body->floatValue("y2")};
 

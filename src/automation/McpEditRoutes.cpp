@@ -38,7 +38,6 @@
 namespace skivora {
 namespace {
 
-constexpr const char* kInvalidBody = R"({"error":"invalid JSON body"})";
 // A crossing splits the shape when the request's point lies nearer than this (mm).
 constexpr double kSplitReach = 5.0;
 // A circle for the split: an ellipse whose width and height differ by at most this (mm).
@@ -46,11 +45,6 @@ constexpr float kCircleTolerance = 0.01f;
 // Most divisions one centre-line request may ask for: each is a shape of its own.
 constexpr int32_t kMaxCenterLineDivisions = 1000;
 constexpr float kDefaultFilletRadius = 5.0f;
-
-std::string outOfRange(std::string_view key)
-{
-  return McpErrorReply(std::string(key) + " out of range");
-}
 
 std::string notFound(std::string_view error, int32_t id)
 {
@@ -95,25 +89,9 @@ std::vector<int32_t> addedIds(const TShapeList& document, const std::set<int32_t
   return ids;
 }
 
-std::string idList(const std::vector<int32_t>& ids)
-{
-  std::string out = "[";
-  for (const int32_t id : ids) out += (out.size() > 1 ? "," : "") + std::to_string(id);
-  return out + "]";
-}
-
 std::string createdReply(const std::vector<int32_t>& ids)
 {
-  return R"({"ok":true,"createdIds":)" + idList(ids) + "}";
-}
-
-// "0.###": up to three decimals, trailing zeros dropped.
-std::string upToThreeDecimals(double value)
-{
-  std::string text = formatFixed(value, 3);
-  while (text.back() == '0') text.pop_back();
-  if (text.back() == '.') text.pop_back();
-  return text == "-0" ? "0" : text;
+  return R"({"ok":true,"createdIds":)" + McpIdList(ids) + "}";
 }
 
 bool isCircle(const TSK_Path& shape)
@@ -185,7 +163,7 @@ void McpWindowServices::NewDocument(const EditContext& ctx, LinePalette& palette
 std::string McpResolveShape(const McpContext& ctx, const McpRequest& request)
 {
   const auto body = McpBody::parse(request.body);
-  if (!body) return kInvalidBody;
+  if (!body) return kMcpInvalidBody;
   if (!body->has("shapeId")) return R"({"error":"shapeId is required"})";
   const int32_t id = body->integer("shapeId");
   TSK_Path* shape = firstWithId(ctx.edit.document(), id);
@@ -198,7 +176,7 @@ std::string McpResolveShape(const McpContext& ctx, const McpRequest& request)
 std::string McpSplitAtIntersection(const McpContext& ctx, const McpRequest& request)
 {
   const auto body = McpBody::parse(request.body);
-  if (!body) return kInvalidBody;
+  if (!body) return kMcpInvalidBody;
   const auto named = idAndPoint(*body, "shapeId");
   if (!named) return R"({"error":"shapeId,x,y are required"})";
   const auto [id, near] = *named;
@@ -218,18 +196,18 @@ std::string McpSplitAtIntersection(const McpContext& ctx, const McpRequest& requ
   TakeUndoSnapshot(ctx.edit);
   ctx.edit.services.RefreshCanvas();
   return fmt::format(R"({{"ok":true,"id":{},"createdIds":{},"splitPoint":{{"x":{},"y":{}}}}})", id,
-                     idList(addedIds(document, before)), formatShortNumber(at.x), formatShortNumber(at.y));
+                     McpIdList(addedIds(document, before)), formatShortNumber(at.x), formatShortNumber(at.y));
 }
 
 std::string McpChamfer(const McpContext& ctx, const McpRequest& request)
 {
   const auto body = McpBody::parse(request.body);
-  if (!body) return kInvalidBody;
+  if (!body) return kMcpInvalidBody;
   if (!body->has("lineId1") || !body->has("lineId2")) return R"({"error":"lineId1 and lineId2 are required"})";
   const int32_t id1 = body->integer("lineId1");
   const int32_t id2 = body->integer("lineId2");
   const float radius = body->has("radiusMm") ? body->floatValue("radiusMm") : kDefaultFilletRadius;
-  if (!(radius > 0.0f)) return outOfRange("radiusMm");
+  if (!(radius > 0.0f)) return McpOutOfRangeReply("radiusMm");
 
   TShapeList& document = ctx.edit.document();
   TSK_Path* line1 = lastWithId(document, id1);
@@ -286,7 +264,7 @@ std::string McpTrimAtPoint(const McpContext& ctx, const McpRequest& request)
 std::string McpMirror(const McpContext& ctx, const McpRequest& request)
 {
   const auto body = McpBody::parse(request.body);
-  if (!body) return kInvalidBody;
+  if (!body) return kMcpInvalidBody;
   if (!body->has("axisId")) return R"({"error":"axisId is required"})";
   const int32_t axisId = body->integer("axisId");
   TShapeList& document = ctx.edit.document();
@@ -321,14 +299,14 @@ std::string McpMirror(const McpContext& ctx, const McpRequest& request)
 std::string McpCenterLine(const McpContext& ctx, const McpRequest& request)
 {
   const auto body = McpBody::parse(request.body);
-  if (!body) return kInvalidBody;
+  if (!body) return kMcpInvalidBody;
   if (!hasAll(*body, {"x1", "y1", "x2", "y2", "lengthMm"})) return R"({"error":"x1,y1,x2,y2,lengthMm are required"})";
   const TPointF a{body->floatValue("x1"), body->floatValue("y1")};
   const TPointF b{body->floatValue("x2"), body->floatValue("y2")};
   const float length = body->floatValue("lengthMm");
   const int32_t divisions = body->has("divisions") ? body->integer("divisions") : 1;
   const bool edges = body->has("drawEdges") ? McpBoolean((*body)["drawEdges"], "drawEdges") : true;
-  if (divisions > kMaxCenterLineDivisions) return outOfRange("divisions");
+  if (divisions > kMaxCenterLineDivisions) return McpOutOfRangeReply("divisions");
 
   const std::set<int32_t> before = idsOf(ctx.edit.document());
   {
@@ -343,7 +321,7 @@ std::string McpCenterLine(const McpContext& ctx, const McpRequest& request)
 std::string McpDistanceMarking(const McpContext& ctx, const McpRequest& request)
 {
   const auto body = McpBody::parse(request.body);
-  if (!body) return kInvalidBody;
+  if (!body) return kMcpInvalidBody;
   const auto named = idAndPoint(*body, "refShapeId");
   if (!named) return R"({"error":"refShapeId,x,y are required"})";
   const auto [id, p] = *named;
@@ -376,8 +354,8 @@ std::string McpFitViewport(const McpContext& ctx, const McpRequest&)
 {
   ctx.window.FitView(ctx.edit);
   const ViewState& view = ctx.edit.state.view;
-  return fmt::format(R"({{"ok":true,"scale":{},"offsetX":{},"offsetY":{}}})", upToThreeDecimals(view.FScale.x),
-                     upToThreeDecimals(view.FOffset.x), upToThreeDecimals(view.FOffset.y));
+  return fmt::format(R"({{"ok":true,"scale":{},"offsetX":{},"offsetY":{}}})", McpUpToThreeDecimals(view.FScale.x),
+                     McpUpToThreeDecimals(view.FOffset.x), McpUpToThreeDecimals(view.FOffset.y));
 }
 
 } // namespace skivora

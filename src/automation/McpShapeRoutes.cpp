@@ -22,24 +22,12 @@
 namespace skivora {
 namespace {
 
-constexpr const char* kInvalidBody = R"({"error":"invalid JSON body"})";
 // Degrees per radian, as the wire's arc angles are turned into the shape's sweep.
 constexpr double kDegreesPerRadian = 57.295779513082320877;
 
 std::string okId(int32_t id)
 {
   return fmt::format(R"({{"ok":true,"id":{}}})", id);
-}
-
-std::string outOfRange(std::string_view key)
-{
-  return McpErrorReply(std::string(key) + " out of range");
-}
-
-TPointF pointOf(JsonNode point, std::string_view name)
-{
-  if (!point.isObject()) throw McpError("\"" + std::string(name) + "\" is not an object {\"x\",\"y\"}");
-  return {McpFloat(point.find("x"), "x"), McpFloat(point.find("y"), "y")};
 }
 
 // The four points of a Bézier from "points"; nullopt when it does not hold exactly four.
@@ -49,7 +37,7 @@ std::optional<std::array<TPointF, 4>> bezierPoints(const McpBody& body)
   if (points && !points.isArray()) throw McpError("\"points\" is not an array");
   if (points.size() != 4) return std::nullopt;
   std::array<TPointF, 4> out;
-  for (size_t i = 0; i < 4; ++i) out[i] = pointOf(points.at(i), "points");
+  for (size_t i = 0; i < 4; ++i) out[i] = McpPoint(points.at(i), "points");
   return out;
 }
 
@@ -130,7 +118,7 @@ std::string deletedReply(size_t count, const std::vector<int32_t>& notFound)
 std::string McpAddLine(const McpContext& ctx, const McpRequest& request)
 {
   const auto body = McpBody::parse(request.body);
-  if (!body) return kInvalidBody;
+  if (!body) return kMcpInvalidBody;
   const TPointF a{body->floatValue("x1"), body->floatValue("y1")};
   const TPointF b{body->floatValue("x2"), body->floatValue("y2")};
   auto shape = newShape(ctx, *body);
@@ -141,10 +129,10 @@ std::string McpAddLine(const McpContext& ctx, const McpRequest& request)
 std::string McpAddCircle(const McpContext& ctx, const McpRequest& request)
 {
   const auto body = McpBody::parse(request.body);
-  if (!body) return kInvalidBody;
+  if (!body) return kMcpInvalidBody;
   const TPointF c{body->floatValue("cx"), body->floatValue("cy")};
   const float r = body->floatValue("r");
-  if (!(r > 0.0f) || !std::isfinite(2.0f * r)) return outOfRange("r");
+  if (!(r > 0.0f) || !std::isfinite(2.0f * r)) return McpOutOfRangeReply("r");
   auto shape = newShape(ctx, *body);
   shape->drawEllipsePath(c, 2.0f * r, 2.0f * r);
   return addShape(ctx, *body, std::move(shape));
@@ -153,9 +141,9 @@ std::string McpAddCircle(const McpContext& ctx, const McpRequest& request)
 std::string McpAddArc(const McpContext& ctx, const McpRequest& request)
 {
   const auto body = McpBody::parse(request.body);
-  if (!body) return kInvalidBody;
+  if (!body) return kMcpInvalidBody;
   const ArcGeometry arc = arcOf(*body);
-  if (!(arc.radius > 0.0f)) return outOfRange("r");
+  if (!(arc.radius > 0.0f)) return McpOutOfRangeReply("r");
   auto shape = newShape(ctx, *body);
   shape->drawArcPath(arc.center, {arc.radius, arc.radius}, arc.start, arc.end, arc.sweep);
   return addShape(ctx, *body, std::move(shape));
@@ -164,7 +152,7 @@ std::string McpAddArc(const McpContext& ctx, const McpRequest& request)
 std::string McpAddBezier(const McpContext& ctx, const McpRequest& request)
 {
   const auto body = McpBody::parse(request.body);
-  if (!body) return kInvalidBody;
+  if (!body) return kMcpInvalidBody;
   const auto points = bezierPoints(*body);
   if (!points) return R"({"error":"points must have exactly 4 elements [P0,C1,C2,P1]"})";
   auto shape = newShape(ctx, *body);
@@ -177,7 +165,7 @@ std::string McpUpdateShape(const McpContext& ctx, const McpRequest& request)
   const int32_t id = McpIdFromPath(request.path);
   if (id < 0) return R"({"error":"invalid id in path"})";
   const auto body = McpBody::parse(request.body);
-  if (!body) return kInvalidBody;
+  if (!body) return kMcpInvalidBody;
   TSK_Path* shape = findShape(ctx.edit.document(), id);
   if (!shape) return shapeNotFound(id);
 
@@ -198,19 +186,19 @@ std::string McpUpdateShape(const McpContext& ctx, const McpRequest& request)
     if (body->has("rx") && body->has("ry")) {
       const float rx = body->floatValue("rx");
       const float ry = body->floatValue("ry");
-      if (!(rx > 0.0f) || !std::isfinite(2.0f * rx)) return outOfRange("rx");
-      if (!(ry > 0.0f) || !std::isfinite(2.0f * ry)) return outOfRange("ry");
+      if (!(rx > 0.0f) || !std::isfinite(2.0f * rx)) return McpOutOfRangeReply("rx");
+      if (!(ry > 0.0f) || !std::isfinite(2.0f * ry)) return McpOutOfRangeReply("ry");
       w = 2.0f * rx;
       h = 2.0f * ry;
     } else {
       const float r = body->floatValue("r");
-      if (!(r > 0.0f) || !std::isfinite(2.0f * r)) return outOfRange("r");
+      if (!(r > 0.0f) || !std::isfinite(2.0f * r)) return McpOutOfRangeReply("r");
       w = h = 2.0f * r;
     }
     redraw = [shape, c, w, h] { shape->drawEllipsePath(c, w, h); };
   } else if (kind == ShapeKind::Arc && body->has("cx")) {
     const ArcGeometry arc = arcOf(*body);
-    if (!(arc.radius > 0.0f)) return outOfRange("r");
+    if (!(arc.radius > 0.0f)) return McpOutOfRangeReply("r");
     redraw = [shape, arc] { shape->drawArcPath(arc.center, {arc.radius, arc.radius}, arc.start, arc.end, arc.sweep); };
   }
 
@@ -249,7 +237,7 @@ std::string McpDeleteShapes(const McpContext& ctx, const McpRequest& request)
   if (!request.body.empty()) {
     body = McpBody::parse(request.body);
     // A body meant as a list that did not arrive as JSON must not wipe the drawing.
-    if (!body) return kInvalidBody;
+    if (!body) return kMcpInvalidBody;
   }
   if (body && body->has("ids")) {
     const JsonNode ids = (*body)["ids"];

@@ -37,7 +37,6 @@
 namespace skivora {
 namespace {
 
-constexpr const char* kInvalidBody = R"({"error":"invalid JSON body"})";
 constexpr const char* kNoIron = R"({"ok":false,"error":"no pricking iron selected"})";
 
 // One request may not ask for more than this: a finer pitch or more holes could hold the
@@ -47,34 +46,6 @@ constexpr float kMaxPitchMm = 100.0f;
 constexpr int32_t kMaxHoleCount = 10000;
 // The hole-count box takes no fewer holes than this.
 constexpr int32_t kMinHoleCountBox = 2;
-
-std::string outOfRange(std::string_view key)
-{
-  return McpErrorReply(std::string(key) + " out of range");
-}
-
-// "0.###": up to three decimals, trailing zeros dropped.
-std::string upToThreeDecimals(double value)
-{
-  std::string text = formatFixed(value, 3);
-  while (text.back() == '0') text.pop_back();
-  if (text.back() == '.') text.pop_back();
-  if (text == "-0") text = "0";
-  return text;
-}
-
-std::string idList(const std::vector<int32_t>& ids)
-{
-  std::string out;
-  for (const int32_t id : ids) out += (out.empty() ? "" : ",") + std::to_string(id);
-  return "[" + out + "]";
-}
-
-TPointF pointOf(JsonNode point, std::string_view name)
-{
-  if (!point.isObject()) throw McpError("\"" + std::string(name) + "\" is not an object {\"x\",\"y\"}");
-  return {McpFloat(point.find("x"), "x"), McpFloat(point.find("y"), "y")};
-}
 
 std::string lowerAscii(std::string_view text)
 {
@@ -113,8 +84,8 @@ std::optional<std::string> readRow(const McpContext& ctx, const McpBody& body, R
   if (body.has("cornerMode")) row.cornerMode = body.integer("cornerMode");
   row.blade = bladeTypeOf(body);
   row.layer = McpLayerFromBody(&body, ctx.edit.document(), ctx.edit.state.layers.FActiveLayer);
-  if (!(row.pitch >= kMinPitchMm && row.pitch <= kMaxPitchMm)) return outOfRange("pitchMm");
-  if (row.holeCount > kMaxHoleCount) return outOfRange("holeCount");
+  if (!(row.pitch >= kMinPitchMm && row.pitch <= kMaxPitchMm)) return McpOutOfRangeReply("pitchMm");
+  if (row.holeCount > kMaxHoleCount) return McpOutOfRangeReply("holeCount");
   return std::nullopt;
 }
 
@@ -193,7 +164,7 @@ std::string rowReply(size_t holes, float pitch, std::optional<int32_t> cornerMod
 {
   std::string corner = cornerMode ? fmt::format(R"(,"cornerMode":{})", *cornerMode) : std::string();
   return fmt::format(R"({{"ok":true,"holeCount":{},"actualPitchMm":{}{},"createdIds":{}}})", holes,
-                     upToThreeDecimals(pitch), corner, idList(ids));
+                     McpUpToThreeDecimals(pitch), corner, McpIdList(ids));
 }
 
 // Corner modes 0 and 1 along the route: the pieces as one open chain, by corners. Nullopt when
@@ -244,7 +215,7 @@ void McpWindowServices::ShowStitchPattern(const EditContext& ctx)
 std::string McpAddStitchHole(const McpContext& ctx, const McpRequest& request)
 {
   const auto body = McpBody::parse(request.body);
-  if (!body) return kInvalidBody;
+  if (!body) return kMcpInvalidBody;
   const TPointF centre{body->floatValue("cx"), body->floatValue("cy")};
   const float rotation = body->has("angle") ? body->floatValue("angle") : 0.0f;
   const std::string blade = bladeTypeOf(*body);
@@ -262,10 +233,10 @@ std::string McpAddStitchHole(const McpContext& ctx, const McpRequest& request)
 std::string McpStitchAlongPath(const McpContext& ctx, const McpRequest& request)
 {
   const auto body = McpBody::parse(request.body);
-  if (!body) return kInvalidBody;
+  if (!body) return kMcpInvalidBody;
   if (!body->has("startPoint") || !body->has("endPoint")) return R"({"error":"startPoint and endPoint are required"})";
-  const TPointF start = pointOf((*body)["startPoint"], "startPoint");
-  const TPointF end = pointOf((*body)["endPoint"], "endPoint");
+  const TPointF start = McpPoint((*body)["startPoint"], "startPoint");
+  const TPointF end = McpPoint((*body)["endPoint"], "endPoint");
   RowRequest row;
   if (auto refused = readRow(ctx, *body, row)) return *refused;
   const int32_t cornerMode = row.cornerMode.value_or(2);
@@ -298,7 +269,7 @@ std::string McpStitchAlongPath(const McpContext& ctx, const McpRequest& request)
   if (click.mode == PitchMode::HoleCount) {
     if (row.holeCount <= 1) return R"({"ok":false,"error":"cannot compute pitch: no route or holeCount <= 1"})";
     click.pitch = click.routeLength / float(row.holeCount - 1);
-    if (click.pitch < kMinPitchMm) return outOfRange("holeCount");
+    if (click.pitch < kMinPitchMm) return McpOutOfRangeReply("holeCount");
   }
   const RoutePitchSearch search = SearchRoutePitch(placement, click, ctx.window.PrickingOptions(ctx.edit).search);
 
@@ -316,9 +287,9 @@ std::string McpStitchAlongPath(const McpContext& ctx, const McpRequest& request)
 std::string McpStitchLoop(const McpContext& ctx, const McpRequest& request)
 {
   const auto body = McpBody::parse(request.body);
-  if (!body) return kInvalidBody;
+  if (!body) return kMcpInvalidBody;
   if (!body->has("pointOnLoop")) return R"({"error":"pointOnLoop is required"})";
-  const TPointF at = pointOf((*body)["pointOnLoop"], "pointOnLoop");
+  const TPointF at = McpPoint((*body)["pointOnLoop"], "pointOnLoop");
   RowRequest row;
   if (auto refused = readRow(ctx, *body, row)) return *refused;
   StitchState& stitch = ctx.edit.state.stitch;
@@ -338,7 +309,7 @@ std::string McpStitchLoop(const McpContext& ctx, const McpRequest& request)
   options.mode = row.mode == "count" ? PitchMode::HoleCount : row.mode == "fixed" ? PitchMode::Fixed : PitchMode::Auto;
   if (options.mode == PitchMode::HoleCount) {
     const int32_t wanted = std::max(row.holeCount, kMinHoleCountBox);
-    if (ChainLength(outline.chain) / float(wanted) < kMinPitchMm) return outOfRange("holeCount");
+    if (ChainLength(outline.chain) / float(wanted) < kMinPitchMm) return McpOutOfRangeReply("holeCount");
     options.wantedHoles = float(wanted);
   }
 
@@ -349,7 +320,7 @@ std::string McpStitchLoop(const McpContext& ctx, const McpRequest& request)
   const std::vector<int32_t> ids = made.ids();
   commit(ctx, !ids.empty());
   return fmt::format(R"({{"ok":true,"holeCount":{},"actualPitchMm":{},"createdIds":{}}})", pricked.count,
-                     upToThreeDecimals(pricked.pitch), idList(ids));
+                     McpUpToThreeDecimals(pricked.pitch), McpIdList(ids));
 }
 
 std::string McpFixStitchOrder(const McpContext& ctx, const McpRequest&)
@@ -373,7 +344,7 @@ std::string McpFixStitchOrder(const McpContext& ctx, const McpRequest&)
 std::string McpSetThread(const McpContext& ctx, const McpRequest& request)
 {
   const auto body = McpBody::parse(request.body);
-  if (!body) return kInvalidBody;
+  if (!body) return kMcpInvalidBody;
   const auto optionalFloat = [&](std::string_view key) -> std::optional<float> {
     if (!body->has(key)) return std::nullopt;
     return body->floatValue(key);

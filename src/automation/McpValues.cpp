@@ -4,6 +4,7 @@
 #include "geometry/SKPath.h"
 #include "geometry/ShapeKind.h"
 #include "geometry/ShapeList.h"
+#include "platform/NumberText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -119,6 +120,26 @@ std::string McpErrorReply(std::string_view message)
   json.string(message);
   json.endObject();
   return out;
+}
+
+std::string McpOutOfRangeReply(std::string_view key)
+{
+  return McpErrorReply(std::string(key) + " out of range");
+}
+
+std::string McpUpToThreeDecimals(double value)
+{
+  std::string text = formatFixed(value, 3);
+  while (text.back() == '0') text.pop_back();
+  if (text.back() == '.') text.pop_back();
+  return text == "-0" ? "0" : text;
+}
+
+std::string McpIdList(const std::vector<int32_t>& ids)
+{
+  std::string out = "[";
+  for (const int32_t id : ids) out += (out.size() > 1 ? "," : "") + std::to_string(id);
+  return out + "]";
 }
 
 int McpPaletteFromBody(const McpContext& ctx, const McpBody* body)
@@ -243,6 +264,12 @@ void McpShapeToJson(JsonWriter& out, TSK_Path& shape)
   out.key("data");
   PathDataToJson(out, shape.Data());
   out.endObject();
+}
+
+TPointF McpPoint(JsonNode point, std::string_view name)
+{
+  if (!point.isObject()) throw McpError("\"" + std::string(name) + "\" is not an object {\"x\",\"y\"}");
+  return {McpFloat(point.find("x"), "x"), McpFloat(point.find("y"), "y")};
 }
 
 } // namespace skivora

@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class TSK_Path;
 class TShapeList;
@@ -63,6 +64,14 @@ private:
 
 // The reply {"error":"<message>"}, the message escaped as JSON needs.
 std::string McpErrorReply(std::string_view message);
+// The reply to a body that is not a JSON object.
+inline constexpr const char* kMcpInvalidBody = R"({"error":"invalid JSON body"})";
+// {"error":"<key> out of range"}: a value beyond what one request may ask for.
+std::string McpOutOfRangeReply(std::string_view key);
+// "0.###": up to three decimals, trailing zeros dropped, never "-0".
+std::string McpUpToThreeDecimals(double value);
+// The ids as a JSON array: [3,5,8].
+std::string McpIdList(const std::vector<int32_t>& ids);
 
 // The palette entry a body names by its 1-based "paletteIdx"; the selected entry when the key is
 // missing, not a number or out of range. Returns the 0-based index.
@@ -73,6 +82,9 @@ int32_t McpLayerFromBody(const McpBody* body, const TShapeList& document, int32_
 
 // {"x":..,"y":..}.
 void PointToJson(JsonWriter& out, TPointF point);
+// A point given as {"x":..,"y":..}: McpError when it is not an object or a coordinate is not a
+// number within float range.
+TPointF McpPoint(JsonNode point, std::string_view name);
 // "M", "L", "C", "Z".
 const char* PathKindLetter(TPathPointKind kind);
 // The outline as an array of {"kind","x","y"}.
