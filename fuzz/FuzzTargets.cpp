@@ -1,12 +1,15 @@
 #include "FuzzTargets.h"
 
+#include "automation/McpDispatch.h"
 #include "canvas/IntersectionUpkeep.h"
+#include "canvas/LinePalette.h"
 #include "document/BackdropState.h"
 #include "document/DocumentFile.h"
 #include "document/DocumentState.h"
 #include "document/EditorState.h"
 #include "document/FileReplace.h"
 #include "document/IniFile.h"
+#include "document/LayerState.h"
 #include "document/MathExpParser.h"
 #include "document/Options.h"
 #include "document/PrickingIronFile.h"
@@ -20,6 +23,8 @@
 #include "platform/Json.h"
 #include "platform/PathData.h"
 #include "shell/DocumentCommands.h"
+#include "stitching/PrickingIron.h"
+#include "tools/EditContext.h"
 #include "translations/TranslationTsv.h"
 
 #include <cmath>
@@ -318,6 +323,95 @@ void runSvg(std::string_view input)
   check(drawing.marks.size() == drawing.circles.size() + drawing.texts.size(), "circles and texts are miscounted");
 }
 
+// ---- automation requests ---------------------------------------------------------------------------
+
+// The window's part as a route may ask for it; a message box would hold every later request.
+class FuzzEditorServices final : public EditorServices {
+public:
+  void ShowMessage(const std::string& text) override { throw FuzzFinding("a route showed a message: " + text); }
+};
+
+std::unique_ptr<TSK_Path> fuzzShape(int32_t id)
+{
+  auto shape = std::make_unique<TSK_Path>(1, 0xFF000000, 0.5f, TStrokeDash::Solid, 0);
+  shape->updateId(id);
+  return shape;
+}
+
+// A small pattern every request meets: a closed rectangle, a circle, an arc, a Bézier chain meeting
+// a line, and a short row of holes, with an iron selected.
+void addAutomationDrawing(EditorState& state, const EditContext& ctx)
+{
+  auto group = std::make_unique<TPrickingIronGroup>(false);
+  group->PrickingIron().FName = "Diamond 3.85";
+  group->PrickingIron().FBladeType = "D";
+  group->PrickingIron().FPitch = 3.85f;
+  state.stitch.SelectPrickingIron(*group, 4);
+  state.stitch.FPrickingIronGroups.push_back(std::move(group));
+
+  TShapeList& doc = *state.document.PathList;
+  const auto add = [&](std::unique_ptr<TSK_Path> shape) {
+    TSK_Path* s = shape.get();
+    doc.add(std::move(shape), state.layers.FActiveLayer);
+    ctx.UpdateIntersectionsOf(s);
+  };
+  const TPointF corners[] = {{0, 0}, {60, 0}, {60, 40}, {0, 40}};
+  for (int i = 0; i < 4; ++i) {
+    auto line = fuzzShape(doc.getNextID());
+    line->drawLinePath(corners[i], corners[(i + 1) % 4]);
+    add(std::move(line));
+  }
+  auto circle = fuzzShape(doc.getNextID());
+  circle->drawEllipsePath({80, 20}, 40, 40);
+  add(std::move(circle));
+  auto arc = fuzzShape(doc.getNextID());
+  arc->drawArcPath({30, 70}, {10, 10}, {40, 70}, {20, 70}, 180.0f);
+  add(std::move(arc));
+  auto curve = fuzzShape(doc.getNextID());
+  curve->drawBezierPath({0, 90}, {10, 110}, {30, 110}, {40, 90});
+  add(std::move(curve));
+  auto next = fuzzShape(doc.getNextID());
+  next->drawBezierPath({40, 90}, {50, 100}, {70, 70}, {80, 90});
+  add(std::move(next));
+  auto tail = fuzzShape(doc.getNextID());
+  tail->drawLinePath({80, 90}, {100, 90});
+  add(std::move(tail));
+  for (int i = 0; i < 5; ++i) {
+    auto hole = std::make_unique<TSK_Path>(36, 0xFFFFFFFF, 0.5f, TStrokeDash::Solid, 0);
+    hole->createStichPath({5.0f + 3.85f * float(i), 3}, false, state.stitch.FSelectedPrickingIron, 0, 0);
+    hole->updateId(doc.getNextID());
+    doc.add(std::move(hole), state.layers.FActiveLayer);
+  }
+}
+
+// One request as a client sends it: "METHOD /path" on the first line, the body after it. Whatever
+// it asks, the route answers without a message box and leaves a document whose shapes are whole.
+void runAutomation(std::string_view input)
+{
+  const size_t lineEnd = input.find('\n');
+  const std::string_view first = input.substr(0, lineEnd);
+  const std::string_view body = lineEnd == std::string_view::npos ? std::string_view() : input.substr(lineEnd + 1);
+  const size_t space = first.find(' ');
+  if (space == std::string_view::npos) return;
+
+  EditorState state;
+  state.settings.FAppDataPath = scratchFolder() / "settings";
+  state.CreateDocument();
+  FuzzEditorServices services;
+  const EditContext ctx{state, services};
+  addAutomationDrawing(state, ctx);
+  TakeUndoSnapshot(ctx);
+  LinePalette palette;
+  McpWindowServices window;
+  const McpContext context{ctx, palette, window};
+  const McpReply reply = mcpDispatch(
+      context, {std::string(first.substr(0, space)), std::string(first.substr(space + 1)), std::string(body)});
+  check(reply.status == 200 || reply.status == 400 || reply.status == 404 || reply.status == 500,
+        "a route answered with status " + std::to_string(reply.status));
+  check(parseJsonText(reply.body).is_object() || reply.status != 200, "a route's reply is not a JSON object");
+  for (TSK_Path* shape : *state.document.PathList) useShape(*shape);
+}
+
 } // namespace
 
 const std::vector<FuzzTarget>& fuzzTargets()
@@ -332,6 +426,7 @@ const std::vector<FuzzTarget>& fuzzTargets()
       {"ini", runIni},
       {"tsv", runTsv},
       {"svg", runSvg},
+      {"automation", runAutomation},
   };
   return targets;
 }

@@ -1,9 +1,11 @@
 #pragma once
 // The fuzz targets: each takes one input as the program would meet it from outside (path text, a
 // shape's JSON, a document file, the shape clipboard file, the pricking-iron file, a number
-// field's expression, the settings file, a translation file, an SVG drawing) and runs it through the program's
-// own readers, then checks that what the program writes of it reads back. The libFuzzer programs
-// in this folder and the replay test under tests/fuzz call the same entries.
+// field's expression, the settings file, a translation file, an SVG drawing, a request to the
+// automation interface) and runs it through the program's own readers, then checks that what the
+// program writes of it reads back (a request: that it is answered without a message box and
+// leaves whole shapes). The libFuzzer programs in this folder and the replay test under tests/fuzz
+// call the same entries.
 //
 // An entry returns normally for every input the program handles. Anything else is a finding: an
 // exception other than the reader's own error type escapes, a check fails (FuzzFinding), or a
@@ -25,7 +27,7 @@ struct FuzzTarget {
   void (*run)(std::string_view input);
 };
 
-// path_text, shape_json, document, clipboard, iron_file, expression, ini, tsv, svg.
+// path_text, shape_json, document, clipboard, iron_file, expression, ini, tsv, svg, automation.
 const std::vector<FuzzTarget>& fuzzTargets();
 // The target of that name, or null.
 const FuzzTarget* findFuzzTarget(std::string_view name);

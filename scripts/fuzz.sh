@@ -3,7 +3,7 @@
 #
 #   scripts/fuzz.sh [--keep-going] TARGET|all SECONDS [libFuzzer options...]
 #
-# TARGET is one of: path_text shape_json document clipboard iron_file expression ini tsv svg. Each target runs
+# TARGET is one of: path_text shape_json document clipboard iron_file expression ini tsv svg automation. Each target runs
 # for SECONDS on inputs of at most 4 KB; an input that takes more than a second is a hang. The
 # working corpus grows in build/fuzz/corpus/TARGET, starting from fuzz/corpus-regressions/TARGET;
 # a failing input is written to build/fuzz/findings/TARGET/ and the run stops there, unless
@@ -11,7 +11,7 @@
 # finding, once mended, belongs in fuzz/corpus-regressions/TARGET/, where the replay test runs it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-targets=(path_text shape_json document clipboard iron_file expression ini tsv svg)
+targets=(path_text shape_json document clipboard iron_file expression ini tsv svg automation)
 
 keep_going=()
 if [ "${1:-}" = "--keep-going" ]; then
