@@ -19,6 +19,7 @@
 #include "geometry/PathConnection.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
+#include "platform/AsciiText.h"
 #include "platform/NumberText.h"
 #include "stitching/PrickingIron.h"
 #include "tools/PrickingTool.h"
@@ -47,19 +48,11 @@ constexpr int32_t kMaxHoleCount = 10000;
 // The hole-count box takes no fewer holes than this.
 constexpr int32_t kMinHoleCountBox = 2;
 
-std::string lowerAscii(std::string_view text)
-{
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  return out;
-}
-
 // The blade type of "stitchType": "french" F, "flat" L, "round" R, anything else D.
 std::string bladeTypeOf(const McpBody& body)
 {
   if (!body.has("stitchType")) return "D";
-  const std::string text = lowerAscii(McpString(body["stitchType"], "stitchType"));
+  const std::string text = toLowerAscii(McpString(body["stitchType"], "stitchType"));
   if (text == "french") return "F";
   if (text == "flat") return "L";
   if (text == "round") return "R";
@@ -78,7 +71,7 @@ struct RowRequest {
 
 std::optional<std::string> readRow(const McpContext& ctx, const McpBody& body, RowRequest& row)
 {
-  if (body.has("mode")) row.mode = lowerAscii(McpString(body["mode"], "mode"));
+  if (body.has("mode")) row.mode = toLowerAscii(McpString(body["mode"], "mode"));
   if (body.has("pitchMm")) row.pitch = body.floatValue("pitchMm");
   if (body.has("holeCount")) row.holeCount = body.integer("holeCount");
   if (body.has("cornerMode")) row.cornerMode = body.integer("cornerMode");

@@ -1,6 +1,7 @@
 #pragma once
 // Byte-wise text rules for names and numbers that are plain ASCII (HTTP methods and headers, INI
 // names, hex colours), the same in every locale.
+#include <string>
 #include <string_view>
 
 namespace skivora {
@@ -16,6 +17,15 @@ inline bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b)
     if (x != y) return false;
   }
   return true;
+}
+
+// The text with its ASCII capitals made small; every other byte stays.
+inline std::string toLowerAscii(std::string_view text)
+{
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return out;
 }
 
 // The value of a hexadecimal digit, -1 for any other character.

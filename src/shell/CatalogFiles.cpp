@@ -2,6 +2,7 @@
 
 #include "document/DocumentFile.h"
 #include "document/FileReplace.h"
+#include "platform/AsciiText.h"
 #include "platform/Base64.h"
 #include "platform/ZipArchive.h"
 
@@ -16,13 +17,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
-
-std::string lowerAscii(std::string text)
-{
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  return text;
-}
 
 // An index line names a file of the folder itself: no folder part, no way up.
 bool isPlainFileName(std::string_view name)
@@ -100,7 +94,7 @@ bool TSK_CatalogDict::loadShops(const fs::path& folder)
   std::vector<fs::path> files;
   std::vector<std::string> seen; // lower-case full paths
   const auto add = [&](const fs::path& path) {
-    std::string key = lowerAscii(path.string());
+    std::string key = toLowerAscii(path.string());
     if (std::find(seen.begin(), seen.end(), key) != seen.end()) return;
     seen.push_back(std::move(key));
     files.push_back(path);

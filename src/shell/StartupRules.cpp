@@ -1,21 +1,12 @@
 #include "shell/StartupRules.h"
 
+#include "platform/AsciiText.h"
+
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 
 namespace skivora {
-namespace {
-
-std::string lowerAscii(std::string_view s)
-{
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  return out;
-}
-
-} // namespace
 
 std::string chooseLanguage(std::string_view saved, std::string_view platform,
                            const std::function<bool(std::string_view)>& isSupported)
@@ -28,7 +19,7 @@ std::string chooseLanguage(std::string_view saved, std::string_view platform,
 std::string platformLanguageId(std::string_view localeName)
 {
   // "ll_CC.codeset@modifier" or "ll-CC"
-  const std::string name = lowerAscii(localeName.substr(0, localeName.find_first_of(".@")));
+  const std::string name = toLowerAscii(localeName.substr(0, localeName.find_first_of(".@")));
   if (name.empty() || name == "c" || name == "posix") return "en";
   const size_t sep = name.find_first_of("_-");
   const std::string language = name.substr(0, sep);
@@ -58,7 +49,7 @@ bool OpenProjectFromCommandLine(const std::vector<std::string>& args,
   if (args.empty()) return false;
   bool result = false;
   for (const auto& arg : args) {
-    if (lowerAscii(arg) == "--instance-id")
+    if (toLowerAscii(arg) == "--instance-id")
       result = true;
     else if (!result)
       result = loadProject ? loadProject(args.front()) : false;
@@ -69,7 +60,7 @@ bool OpenProjectFromCommandLine(const std::vector<std::string>& args,
 bool isFurtherInstance(const std::vector<std::string>& args)
 {
   for (const auto& arg : args)
-    if (lowerAscii(arg) == "--instance-id") return true;
+    if (toLowerAscii(arg) == "--instance-id") return true;
   return false;
 }
 

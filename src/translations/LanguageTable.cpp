@@ -1,5 +1,6 @@
 #include "translations/LanguageTable.h"
 
+#include "platform/AsciiText.h"
 #include "translations/BuiltInPhrases.h"
 
 #include <algorithm>
@@ -91,15 +92,9 @@ std::vector<LanguageMenuItem> languageMenuItems(const LanguageTable& table)
     items.push_back({id, code ? *code : std::string(), *name});
   }
   // By id without regard to case, so that an imported "DE" sits beside "de"; exact order breaks ties.
-  const auto folded = [](const std::string& s) {
-    std::string out(s);
-    for (char& c : out)
-      if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    return out;
-  };
   std::sort(items.begin(), items.end(), [&](const auto& a, const auto& b) {
-    const std::string fa = folded(a.tableId);
-    const std::string fb = folded(b.tableId);
+    const std::string fa = toLowerAscii(a.tableId);
+    const std::string fb = toLowerAscii(b.tableId);
     return fa != fb ? fa < fb : a.tableId < b.tableId;
   });
   return items;
