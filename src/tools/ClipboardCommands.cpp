@@ -259,13 +259,16 @@ bool DeleteSelectedShapes(const EditContext& ctx)
 bool DeleteHolesOnSelection(const EditContext& ctx, bool countOnly)
 {
   const std::vector<TSK_Path*> holes = GetHolesOnSelection(ctx.document(), ctx.GetSelectedShapes(true, true));
-  if (holes.empty()) return false;
-  if (countOnly) return true;
-  UndoStep step(ctx);
-  removeFromDocument(ctx, holes);
-  ctx.services.RefreshCanvas();
-  step.changed();
-  return true;
+  if (countOnly) return !holes.empty();
+  if (!holes.empty()) {
+    UndoStep step(ctx);
+    removeFromDocument(ctx, holes);
+    ctx.services.RefreshCanvas();
+    step.changed();
+  }
+  // The hole commands follow what is left on the selection, also when nothing was there.
+  ctx.services.UpdateSelectionActions();
+  return !holes.empty();
 }
 
 int DeleteDuplicateShapes(const EditContext& ctx, bool countOnly)

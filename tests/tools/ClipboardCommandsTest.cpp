@@ -258,3 +258,18 @@ TEST(DeleteHolesOnSelection, CountsAndDeletesTheHolesOnTheSelectedLine)
   EXPECT_TRUE(DeleteHolesOnSelection(e.ctx, false));
   EXPECT_EQ(e.doc().count(), 2);
 }
+
+TEST(DeleteHolesOnSelection, RefreshesTheSelectionsActionsAfterwards)
+{
+  EditEditor e;
+  e.add(makeLine({0, 0}, {20, 0}), true);
+  e.addHole({5, 0});
+  for (const bool holesThere : {true, false}) {
+    e.services.calls.clear();
+    EXPECT_EQ(DeleteHolesOnSelection(e.ctx, false), holesThere);
+    EXPECT_GE(e.services.calls["UpdateSelectionActions"], 1) << holesThere;
+  }
+  e.services.calls.clear();
+  DeleteHolesOnSelection(e.ctx, true);
+  EXPECT_EQ(e.services.calls["UpdateSelectionActions"], 0) << "counting changes nothing";
+}
