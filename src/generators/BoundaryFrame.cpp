@@ -70,12 +70,11 @@ std::vector<TSK_Path*> AddPlaceholderFrame(const EditContext& ctx, TPointF origi
     line->drawLinePath(origin + corners[i], origin + corners[i + 1]);
     line->SetSelected(true);
     line->FGroupID = group;
-    TSK_Path* added = ctx.addToDocument(std::move(line));
-    ctx.UpdateIntersectionsOf(added);
-    lines.push_back(added);
+    // No crossings yet: the frame is picked up at once, and the click that puts it down finds
+    // them where it lands.
+    lines.push_back(ctx.addToDocument(std::move(line)));
   }
-  // Carried like pasted shapes: the click that puts it down ends the move, so its intersections
-  // and the selection's bounds follow it there.
+  // Carried like pasted shapes: the click that puts it down ends the move.
   ctx.state.input.FIsShapeDragging = true;
   ctx.state.editing.FIsPasted = true;
   ctx.state.paint.FShow_intersections = true;

@@ -37,8 +37,8 @@ std::vector<TSK_Path*> AddBoundaryFrame(const EditContext& ctx, const TRectF& bo
 
 // The letter-stamp block's placeholder: four LINEs of the current pen from origin round a
 // rectangle of the size (width, height), grouped, selected and picked up by the mouse (they move
-// with it until a click puts them down), with intersections shown; nothing else selected. One
-// undo step. Returns the lines.
+// with it until a click puts them down, which finds their crossings there), with intersections
+// shown; nothing else selected. One undo step. Returns the lines.
 std::vector<TSK_Path*> AddPlaceholderFrame(const EditContext& ctx, TPointF origin, TPointF size);
 
 } // namespace skivora
