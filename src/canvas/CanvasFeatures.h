@@ -65,6 +65,10 @@ public:
   // Selecting a text shape opens it in the text box; deselecting it closes the box.
   virtual void OpenTextForEditing(TSK_Path& text) = 0;
   virtual void EndTextEditing() = 0;
+  // The text box has the keyboard focus: typed keys are the text's, not the tools'.
+  virtual bool TextBoxFocused() const = 0;
+  // Esc in the text box: it shows the edited shape's stored text again and gives up the focus.
+  virtual void RestoreEditedText() = 0;
 };
 
 // Mandala (radial repeat) drawing: copies with the current pen, the mandala switch and the

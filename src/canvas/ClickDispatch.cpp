@@ -333,6 +333,7 @@ void CanvasInput::clickSelection(const MouseEvent& e, TPointF p)
     if (isKind(*hit, TShapeKind::Text)) {
       if (hit->FSelected) {
         if (m_features.text) m_features.text->OpenTextForEditing(*hit);
+        m_window.ShowTopTab("tabTop_Text");
         s.text.FEditingText = hit;
       } else if (s.text.FEditingText == hit) {
         s.text.FEditingText = nullptr;

@@ -20,6 +20,7 @@
 #include "tools/ClipboardCommands.h"
 #include "tools/DimensionLines.h"
 #include "tools/Offsetting.h"
+#include "tools/PaletteCommands.h"
 #include "tools/PathConversion.h"
 #include "tools/ShapeEdits.h"
 #include "tools/TangentConstructions.h"
@@ -64,6 +65,8 @@ void PressEscape(const EditContext& ctx, CanvasInput& input)
   esc.tangentScene3 = s.editing.FGeomTangentScene3 != nullptr;
   esc.nextHoleMode = s.stitch.FSelectNextStitchingHoleMode;
   esc.edgeDragging = s.input.FIsEdgeDragging;
+  TextEditing* text = input.features().text;
+  esc.textBoxFocused = text && text->TextBoxFocused();
   esc.shapeMoving = s.input.FIsShapeDragging;
   esc.inLineSymmetryMode = s.editing.FInLineSymmetryMode;
   esc.selectToolPressed = input.isPressed(ToolButton::sbSelect);
@@ -90,6 +93,9 @@ void PressEscape(const EditContext& ctx, CanvasInput& input)
     input.CancelEdgeDragging();
     s.input.Clicked_Points.clear();
     ctx.DeselectAll();
+    break;
+  case EscapeAction::RestoreEditedText:
+    text->RestoreEditedText();
     break;
   case EscapeAction::LeaveSymmetryMode:
     s.editing.FInLineSymmetryMode = false;
@@ -158,6 +164,19 @@ void TogglePathDirection(const EditContext& ctx)
 void ToggleIntersections(const EditContext& ctx)
 {
   ctx.state.paint.FShow_intersections = !ctx.state.paint.FShow_intersections;
+  // The drawing check's warnings show with the intersections.
+  ctx.services.RefreshLint();
+  ctx.services.RefreshCanvas();
+}
+
+void CycleStitchParity(const EditContext& ctx)
+{
+  bool& even = ctx.state.stitch.FShowEvenStitches;
+  bool& odd = ctx.state.stitch.FShowOddStitches;
+  const bool both = even && odd;
+  const bool oddOnly = odd && !even;
+  even = !both;
+  odd = both || !oddOnly;
   ctx.services.RefreshCanvas();
 }
 
@@ -197,9 +216,12 @@ void HideBezierOffsetSupport(const EditContext& ctx)
   ctx.services.RefreshCanvas();
 }
 
-void LeaveMandalaMode(const EditContext& ctx)
+void LeaveMandalaMode(const EditContext& ctx, CanvasInput& input)
 {
   ctx.state.mandala.FIsMandalaMode = false;
+  // The switch's own handler ends the rest of the mode: the tools without mandala copies come
+  // back and the select tool is pressed.
+  if (MandalaDrawing* mandala = input.features().mandala) mandala->SetMandalaSwitch(!mandala->IsMandalaSwitchOn());
   ctx.state.mandala.FIsMandalaCenterChangeMode = false;
   ctx.services.RefreshCanvas();
 }
@@ -233,10 +255,7 @@ KeyCommand FormKeyDown(const EditContext& ctx, CanvasInput& input, LinePalette& 
     PressEscape(ctx, input);
     break;
   case KeyCommand::SelectPaletteByKey:
-    if (const auto entry = LinePalette::entryForDigitKey(char(d.ch))) {
-      palette.SelectPalette(palette[*entry]);
-      ctx.services.RefreshCanvas();
-    }
+    SelectPaletteByKey(ctx, input, palette, d.ch, key.ctrl);
     break;
   case KeyCommand::RememberShift:
     lastShift.shift = key.shift;
@@ -287,8 +306,11 @@ KeyCommand FormKeyDown(const EditContext& ctx, CanvasInput& input, LinePalette& 
     s.mandala.FIsMandalaCenterChangeMode = false;
     break;
   case KeyCommand::LeaveMandalaMode:
-    LeaveMandalaMode(ctx);
+    LeaveMandalaMode(ctx, input);
     break;
+  case KeyCommand::CycleStitchParity:
+    CycleStitchParity(ctx);
+    return d.command; // the window's check boxes show the new pair
   case KeyCommand::StitchThicker:
     StepStitchThickness(ctx, 1);
     break;
@@ -335,6 +357,7 @@ KeyCommand FormKeyDown(const EditContext& ctx, CanvasInput& input, LinePalette& 
   case KeyCommand::ToggleDimTextInside:
   case KeyCommand::EditLineAngle:
   case KeyCommand::EditShapeSize:
+  case KeyCommand::ShowHideTracings:
   case KeyCommand::OpenRepository:
   case KeyCommand::PressLeatherSimulator:
     return d.command;

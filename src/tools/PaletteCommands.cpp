@@ -4,6 +4,7 @@
 #include "canvas/LinePalette.h"
 #include "document/DocumentState.h"
 #include "document/EditorState.h"
+#include "document/PaintState.h"
 #include "document/UndoHistory.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
@@ -25,6 +26,23 @@ bool ApplyLineTypeToSelection(const EditContext& ctx, const CanvasInput& input, 
   }
   ctx.services.RefreshCanvas();
   return !changed.empty();
+}
+
+bool SelectPaletteByKey(const EditContext& ctx, const CanvasInput& input, LinePalette& palette, char32_t key, bool ctrl)
+{
+  EditorState& s = ctx.state;
+  const std::optional<int> index = key < 0x80 ? LinePalette::entryForDigitKey(char(key)) : std::nullopt;
+  if (!index || !s.document.PathList) return false;
+  if (ctrl) {
+    s.paint.FShowDblClickLilneTypeChangeWarning = false;
+    s.paint.FSplitNotSelectedWarning = false;
+    palette.TogglePaletteShapes(palette[*index], *s.document.PathList);
+    ctx.services.RefreshCanvas();
+    return true;
+  }
+  palette.SelectPalette(palette[*index]);
+  ApplyLineTypeToSelection(ctx, input, palette, *index);
+  return true;
 }
 
 } // namespace skivora

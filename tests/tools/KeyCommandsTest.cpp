@@ -1,7 +1,11 @@
 // The key handler's commands run without a window, over the editor and its canvas input:
 // - Esc first drops the line tool's picked point, then leaves the tool for Select;
 // - a tool letter presses its tool in the canvas input, the one record of the active tool;
-// - a digit makes its swatch's entry the pen (1 … 9 for entries 0 … 8, 0 for entry 9);
+// - a digit makes its swatch's entry the pen (1 … 9 for entries 0 … 8, 0 for entry 9) and, like a
+//   click on the swatch, gives the selection its line type in one undo step and deselects it; with
+//   Ctrl it hides or shows the entry's line type;
+// - = steps the simulated stitches shown: both, odd only, even only, both;
+// - I shows the intersections and has the drawing check follow; H is left to the window;
 // - cursor keys pan the view by 50 pixels (the drawing moves against the key), with Ctrl they move the selection by 1
 // mm in one
 //   undo step;
@@ -22,6 +26,7 @@
 #include "document/PaintState.h"
 #include "document/SettingsState.h"
 #include "document/SnapState.h"
+#include "document/StitchState.h"
 #include "document/UndoHistory.h"
 #include "document/UndoState.h"
 #include "document/ViewState.h"
@@ -109,6 +114,78 @@ TEST_F(KeyCommands, DigitsChooseThePen)
     key(c.digit);
     EXPECT_EQ(palette.GetSelectedPalletIndex(), c.entry) << char(c.digit);
   }
+}
+
+TEST_F(KeyCommands, ADigitRestylesTheSelectionInOneStep)
+{
+  TSK_Path* a = addLine({0, 0}, {10, 0}, true);
+  TSK_Path* b = addLine({0, 5}, {10, 5}, true);
+  TSK_Path* other = addLine({0, 9}, {10, 9}, false);
+  const size_t steps = e.state.undo.FUndoList.size();
+  key('5');
+  EXPECT_EQ(palette.GetSelectedPalletIndex(), 4);
+  for (const TSK_Path* line : {a, b}) {
+    EXPECT_EQ(line->FPalletIndex, 4);
+    EXPECT_EQ(line->FColor, 0xFFEE82EEu);
+    EXPECT_EQ(line->FThickness, 1.5f);
+    EXPECT_EQ(line->FDash, TStrokeDash::Dot);
+    EXPECT_FALSE(line->FSelected);
+  }
+  EXPECT_EQ(other->FPalletIndex, 0);
+  EXPECT_EQ(e.state.undo.FUndoList.size(), steps + 1);
+  // Nothing selected: the pen changes, no undo step.
+  key('2');
+  EXPECT_EQ(palette.GetSelectedPalletIndex(), 1);
+  EXPECT_EQ(e.state.undo.FUndoList.size(), steps + 1);
+}
+
+TEST_F(KeyCommands, CtrlAndADigitHideAndShowTheLineType)
+{
+  TSK_Path* line = addLine({0, 0}, {10, 0}, true);
+  line->FPalletIndex = 9;
+  e.state.paint.FShowDblClickLilneTypeChangeWarning = true;
+  key('0', KeyCode::Other, true);
+  EXPECT_FALSE(palette[9].FIsVisible);
+  EXPECT_FALSE(line->FSelected);
+  EXPECT_FALSE(e.state.paint.FShowDblClickLilneTypeChangeWarning);
+  EXPECT_EQ(palette.GetSelectedPalletIndex(), 0) << "the pen stays";
+  key('0', KeyCode::Other, true);
+  EXPECT_TRUE(palette[9].FIsVisible);
+}
+
+TEST_F(KeyCommands, EqualsStepsTheStitchesShown)
+{
+  const struct {
+    bool even, odd;   // before
+    bool even2, odd2; // after
+  } cases[] = {
+      {true, true, false, true},
+      {false, true, true, false},
+      {true, false, true, true},
+      {false, false, true, true},
+  };
+  for (const auto& c : cases) {
+    e.state.stitch.FShowEvenStitches = c.even;
+    e.state.stitch.FShowOddStitches = c.odd;
+    KeyPress k;
+    k.ch = '=';
+    EXPECT_EQ(FormKeyDown(e.ctx, input, palette, k), KeyCommand::CycleStitchParity);
+    EXPECT_EQ(e.state.stitch.FShowEvenStitches, c.even2) << c.even << c.odd;
+    EXPECT_EQ(e.state.stitch.FShowOddStitches, c.odd2) << c.even << c.odd;
+  }
+}
+
+TEST_F(KeyCommands, IShowsTheIntersectionsWithTheDrawingCheck)
+{
+  const bool shown = e.state.paint.FShow_intersections;
+  const int lints = e.services.calls["RefreshLint"];
+  key('i');
+  EXPECT_NE(e.state.paint.FShow_intersections, shown);
+  EXPECT_EQ(e.services.calls["RefreshLint"], lints + 1);
+
+  KeyPress h;
+  h.ch = 'h';
+  EXPECT_EQ(FormKeyDown(e.ctx, input, palette, h), KeyCommand::ShowHideTracings);
 }
 
 TEST_F(KeyCommands, CursorKeysPanOrMoveTheSelectionInOneStep)

@@ -29,6 +29,7 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QPdfDocument>
 #include <QPushButton>
@@ -113,6 +114,16 @@ BackdropController::BackdropController(TfrmSkiv& window, CanvasController& canva
     m_canvas.canvasScene().switches().chkOpacity = on;
     m_canvas.RefreshCanvas();
   });
+  // The View menu shows or hides the pictures beside the print areas; the H key does the same.
+  actShowHideTracings = window.addAction(nullptr, "actShowHideTracings", "Show/Hide Tracings");
+  window.setKeyText(actShowHideTracings, "H");
+  QMenu* view = window.menu(MainMenu::View);
+  const QList<QAction*> viewItems = view->actions();
+  const auto printAreas = std::find_if(viewItems.begin(), viewItems.end(),
+                                       [](QAction* a) { return a->objectName() == "actShowHidePrintAreas"; });
+  view->insertAction(printAreas != viewItems.end() && printAreas + 1 != viewItems.end() ? *(printAreas + 1) : nullptr,
+                     actShowHideTracings);
+  connect(actShowHideTracings, &QAction::triggered, this, [this] { actShowHideTracingsExecute(); });
 
   // The canvas input reaches the backdrops through its features; the scene paints them.
   CanvasFeatures features = tools.canvasInput().features();
@@ -123,6 +134,11 @@ BackdropController::BackdropController(TfrmSkiv& window, CanvasController& canva
     const size_t i = size_t(marker - CanvasWidget::kFirstPictureMarker);
     if (i < m_jobs.size()) paintJob(m_jobs[i], painter);
   });
+}
+
+void BackdropController::actShowHideTracingsExecute()
+{
+  chkOpacity->toggle();
 }
 
 BackdropController::~BackdropController()

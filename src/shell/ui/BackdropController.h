@@ -64,6 +64,8 @@ public:
   void cmbBackdropChange();
   void btnDeleteBackdropClick();
   void tbOpacityChange();
+  // Shows or hides every trace picture (the tab's Show box).
+  void actShowHideTracingsExecute();
   // The box lists the document's backdrops again (after reading or clearing a document).
   void refillBox();
   // Undo and redo while the backdrop tool is down; true when a backdrop was chosen.
@@ -90,6 +92,7 @@ public:
   void paintOverlay(CanvasOverlayStep step, CanvasPainter& canvas) override;
 
   QAction* actAddBackdrop = nullptr;
+  QAction* actShowHideTracings = nullptr;
   QComboBox* cmbBackdrop = nullptr;
   QPushButton* btnDeleteBackdrop = nullptr;
   QCheckBox* chkOpacity = nullptr;

@@ -171,6 +171,8 @@ void TextToolController::StartTextShape(TPointF p)
 
 void TextToolController::OpenTextForEditing(TSK_Path& text)
 {
+  // What was typed for the text edited so far is kept first.
+  if (edText->hasFocus()) edTextChange();
   if (cmbFontNames->count() == 0) FillFontNames();
   if (m_tool.editing(editContext()) != &text) m_tool.EndTextEditing(editContext(), false);
   const MainNumberBoxes& b = m_frame.numberBoxes();
@@ -187,6 +189,22 @@ void TextToolController::OpenTextForEditing(TSK_Path& text)
   m_filling = false;
   edText->setEnabled(true);
   btnCancelTextEditing->setEnabled(true);
+}
+
+bool TextToolController::TextBoxFocused() const
+{
+  return edText->hasFocus();
+}
+
+void TextToolController::RestoreEditedText()
+{
+  const TSK_Path* text = m_tool.editing(editContext());
+  // The box lets go without committing what it showed.
+  m_filling = true;
+  if (text) edText->setText(QString::fromStdString(text->FText));
+  edText->clearFocus();
+  m_filling = false;
+  QGuiApplication::inputMethod()->reset();
 }
 
 void TextToolController::EndTextEditing()

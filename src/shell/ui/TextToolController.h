@@ -67,6 +67,8 @@ private:
   void StartTextShape(TPointF p) override;
   void OpenTextForEditing(TSK_Path& text) override;
   void EndTextEditing() override;
+  bool TextBoxFocused() const override;
+  void RestoreEditedText() override;
 };
 
 } // namespace skivora::ui

@@ -6,6 +6,7 @@
 #include "document/DocumentState.h"
 #include "document/InputState.h"
 #include "document/SettingsState.h"
+#include "document/StitchState.h"
 #include "document/ui/GlobalEdit.h"
 #include "document/ui/NumberBox.h"
 #include "shell/BuiltInContent.h"
@@ -13,12 +14,13 @@
 #include "shell/ui/BackdropController.h"
 #include "shell/ui/DocumentController.h"
 #include "shell/ui/EditController.h"
-#include "shell/ui/MarkingController.h"
 #include "shell/ui/LeatherController.h"
-#include "shell/ui/UpdateCheckController.h"
+#include "shell/ui/MarkingController.h"
 #include "shell/ui/RepositoryController.h"
+#include "shell/ui/StitchSimulationController.h"
 #include "shell/ui/TfrmFontList.h"
 #include "shell/ui/TfrmSkiv.h"
+#include "shell/ui/UpdateCheckController.h"
 #include "tools/ui/MandalaController.h"
 #include "tools/ui/PrickingController.h"
 #include "tools/ui/PrickingIronTree.h"
@@ -434,6 +436,13 @@ void TfrmSkiv::keyPressEvent(QKeyEvent* event)
     break;
   case KeyCommand::PressLeatherSimulator:
     m_leatherPart->sbLeatherSimulatorClick();
+    break;
+  case KeyCommand::ShowHideTracings:
+    m_backdropPart->actShowHideTracingsExecute();
+    break;
+  case KeyCommand::CycleStitchParity:
+    m_stitchSimulationPart->chkShowEvenStitches->setChecked(m_state->stitch.FShowEvenStitches);
+    m_stitchSimulationPart->chkShowOddStitches->setChecked(m_state->stitch.FShowOddStitches);
     break;
   default:
     break;

@@ -161,9 +161,12 @@ public:
 
   void ReleaseEditFocus() override
   {
-    // Keys go to the canvas while the pointer is over it; a text box that loses the focus keeps
-    // what was typed by its own focus handling.
-    if (QApplication::focusWidget() != canvas()) canvas()->setFocus(Qt::MouseFocusReason);
+    // Keys go to the canvas while the pointer is over it, except while a text is typed into the
+    // text tool's box; another box that loses the focus keeps what was typed by its own focus
+    // handling.
+    const TextEditing* text = m_tools.canvasInput().features().text;
+    const bool typingText = text && text->TextBoxFocused();
+    if (!typingText && QApplication::focusWidget() != canvas()) canvas()->setFocus(Qt::MouseFocusReason);
     emit m_tools.pointerOverCanvas();
   }
   bool TypingFocus() const override
@@ -423,6 +426,11 @@ void ToolsController::buildActions()
   btnUndo = homeButton("btnUndo", actUndo);
   BtnRedo = homeButton("BtnRedo", actRedo);
 
+  // The centre-line tool as a command: it presses the tool as its key does.
+  actCenterLine = m_frame.addAction(nullptr, "actCenterLine", "Center Line");
+  connect(actCenterLine, &QAction::triggered, this,
+          [this] { SelectToolByKey(canvasInput(), ToolButton::sbCenterLine); });
+
   applyActionShortcuts();
   UpdateSelectionActions();
 }
@@ -642,6 +650,8 @@ KeyPress ToolsController::keyPressOf(const QKeyEvent& event)
   const QString text = event.text();
   if (text.size() == 1 && text.at(0).unicode() >= 0x20) key.ch = text.at(0).unicode();
   const Qt::KeyboardModifiers mods = event.modifiers();
+  // With Ctrl a digit key may type no character; it still stands for its swatch.
+  if (key.ch == 0 && event.key() >= Qt::Key_0 && event.key() <= Qt::Key_9) key.ch = U'0' + (event.key() - Qt::Key_0);
   key.shift = mods & Qt::ShiftModifier;
   key.ctrl = mods & Qt::ControlModifier;
   key.alt = mods & Qt::AltModifier;
@@ -650,7 +660,10 @@ KeyPress ToolsController::keyPressOf(const QKeyEvent& event)
 
 KeyCommand ToolsController::FormKeyDown(const KeyPress& key)
 {
-  return skivora::FormKeyDown(editContext(), canvasInput(), m_canvas.FPalletList(), key);
+  const KeyCommand command = skivora::FormKeyDown(editContext(), canvasInput(), m_canvas.FPalletList(), key);
+  // A digit acted on its swatch: the swatches show the new pen or the hidden line type.
+  if (key.ch < 0x80 && LinePalette::entryForDigitKey(char(key.ch))) m_canvas.RepaintPalettes();
+  return command;
 }
 
 void ToolsController::FormKeyUp(bool shiftReleased)

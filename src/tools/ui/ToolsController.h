@@ -95,6 +95,7 @@ public:
   QAction* actConvertACopyToPath = nullptr;
   QAction* actConvertArcToBezier = nullptr;
   QAction* actSelectNextStitchingHole = nullptr;
+  QAction* actCenterLine = nullptr;
   QToolButton* btnUndo = nullptr;
   QToolButton* BtnRedo = nullptr;
 
