@@ -1,5 +1,6 @@
 #include "canvas/ThreadListPanel.h"
 
+#include "canvas/ViewTransform.h"
 #include "document/Options.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeKind.h"
@@ -100,8 +101,41 @@ void ThreadListPanel::clear()
   m_keys.clear();
 }
 
+std::vector<TRectF> TextBoxesOnCanvas(TShapeList& document, const ViewTransform& view)
+{
+  std::vector<TRectF> boxes;
+  for (TSK_Path* shape : document) {
+    if (!isKind(*shape, TShapeKind::Text) || !document.GetlayerVisible(shape->FLayerID)) continue;
+    const TRectF box = shape->getBoundary(false);
+    const TPointF a = view.worldToScreen(box.topLeft());
+    const TPointF b = view.worldToScreen(box.bottomRight());
+    boxes.push_back({std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)});
+  }
+  return boxes;
+}
+
+float ThreadListTop(TPointF listSize, float canvasHeight, const std::vector<TRectF>& keepClear)
+{
+  constexpr float kMargin = 10.0f; // from the canvas's edges
+  constexpr float kGap = 4.0f;     // from a rectangle it moves past
+  const float corner = canvasHeight - kMargin - listSize.y;
+  float top = corner;
+  // Each step moves past at least one more rectangle, so the walk ends.
+  for (size_t step = 0; step <= keepClear.size(); ++step) {
+    const TRectF list{kMargin, top - kGap, kMargin + listSize.x, top + listSize.y + kGap};
+    float highest = top;
+    for (const TRectF& r : keepClear)
+      if (list.intersects(r)) highest = std::min(highest, r.Top - kGap - listSize.y);
+    if (highest == top) return top;
+    if (highest < kMargin) return corner; // no room above them
+    top = highest;
+  }
+  return corner;
+}
+
 void ThreadListPanel::PaintThreadLabels(CanvasPainter& canvas, const TShapeList* document, const TSK_Options& options,
-                                        std::string_view langId, bool blackBackground, int hoveredRow)
+                                        std::string_view langId, bool blackBackground, int hoveredRow,
+                                        const std::vector<TRectF>& keepClear)
 {
   clear();
   if (!document) return;
@@ -113,7 +147,7 @@ void ThreadListPanel::PaintThreadLabels(CanvasPainter& canvas, const TShapeList*
   const float W = widest + 26.0f + 18.0f;
   const float H = kRowHeight * float(rows.size()) + 12.0f;
   const float x0 = 10.0f;
-  const float y0 = canvas.height() - 10.0f - H;
+  const float y0 = ThreadListTop({W, H}, canvas.height(), keepClear);
   const TAlphaColor panel = blackBackground ? 0xFF000000 : 0xFFFFFFFF;
   const TAlphaColor ink = blackBackground ? 0xFFFFFFFF : 0xFF000000;
   canvas.fillColor = panel;

@@ -15,6 +15,7 @@ class TShapeList;
 namespace skivora {
 
 class TSK_Options;
+struct ViewTransform;
 
 struct ThreadListRow {
   std::string threadKey;
@@ -33,11 +34,21 @@ int ThreadSiteCount(std::string_view seriesKey);
 std::vector<ThreadListRow> ThreadListRows(const TShapeList& document, const TSK_Options& options,
                                           std::string_view langId);
 
+// The canvas rectangles of the texts on visible layers in the view: the list keeps clear of them.
+std::vector<TRectF> TextBoxesOnCanvas(TShapeList& document, const ViewTransform& view);
+
+// The top of a list of the given size (canvas pixels): 10 pixels above the canvas's lower-left
+// corner, or moved up past the rectangles it would cover there (the drawing's texts on the
+// screen), as long as it stays on the canvas; else at the corner.
+float ThreadListTop(TPointF listSize, float canvasHeight, const std::vector<TRectF>& keepClear);
+
 class ThreadListPanel {
 public:
-  // Paints the rows and remembers where they are; without a document nothing is shown.
+  // Paints the rows and remembers where they are; without a document nothing is shown. The list
+  // keeps clear of the given canvas rectangles where it can.
   void PaintThreadLabels(CanvasPainter& canvas, const TShapeList* document, const TSK_Options& options,
-                         std::string_view langId, bool blackBackground, int hoveredRow);
+                         std::string_view langId, bool blackBackground, int hoveredRow,
+                         const std::vector<TRectF>& keepClear = {});
   // The list is not shown: clicks and hovering find nothing.
   void clear();
   // The series key of the row under the canvas point, if any.

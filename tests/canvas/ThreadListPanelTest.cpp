@@ -129,4 +129,28 @@ TEST(ThreadListPanel, LayoutAndHits)
   EXPECT_FALSE(panel.FindThreadLinkAt({20.0f, y1 + 5.0f}, key));
 }
 
+TEST(ThreadListPanel, TheListMovesUpPastTheDrawingsTexts)
+{
+  const TPointF size{200.0f, 48.0f};
+  const TRectF note{20.0f, 560.0f, 300.0f, 575.0f};   // in the lower-left corner
+  const TRectF above{20.0f, 520.0f, 100.0f, 535.0f};  // just above it
+  const TRectF aside{500.0f, 540.0f, 600.0f, 590.0f}; // beside the list
+  const TRectF column{20.0f, 0.0f, 300.0f, 600.0f};   // leaves no room
+  const struct {
+    std::vector<TRectF> texts;
+    float top;
+  } cases[] = {
+      {{}, 542.0f}, {{note}, 508.0f}, {{note, above}, 468.0f}, {{aside}, 542.0f}, {{column}, 542.0f},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ThreadListTop(size, 600.0f, c.texts), c.top) << c.texts.size();
+
+  Doc d;
+  d.hole();
+  ThreadListPanel panel;
+  MeasuringPainter canvas;
+  panel.PaintThreadLabels(canvas, &d.doc, d.options, "en", true, -1, {{0.0f, 570.0f, 900.0f, 600.0f}});
+  ASSERT_FALSE(canvas.fills.empty());
+  EXPECT_LE(canvas.fills[0].Bottom, 570.0f);
+}
+
 } // namespace

@@ -132,9 +132,11 @@ void StitchSimulationController::paintOverlay(CanvasOverlayStep step, CanvasPain
     break;
   case CanvasOverlayStep::ThreadList:
     if (!printing && leatherSimulatorPressed())
-      m_threadList.PaintThreadLabels(canvas, m_state.document.PathList.get(), m_state.settings.FOptions,
-                                     m_state.settings.FLangID, m_state.paint.FIsBlackBackgroundMode,
-                                     m_state.stitch.FThreadListHover);
+      m_threadList.PaintThreadLabels(
+          canvas, m_state.document.PathList.get(), m_state.settings.FOptions, m_state.settings.FLangID,
+          m_state.paint.FIsBlackBackgroundMode, m_state.stitch.FThreadListHover,
+          m_state.document.PathList ? TextBoxesOnCanvas(*m_state.document.PathList, m_canvas.canvasScene().view())
+                                    : std::vector<TRectF>{});
     else
       m_threadList.clear();
     break;
