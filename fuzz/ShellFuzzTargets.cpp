@@ -13,6 +13,8 @@
 #include "platform/Json.h"
 #include "shell/Catalog.h"
 #include "shell/CatalogFiles.h"
+#include "shell/HttpGetText.h"
+#include "shell/MakerAddresses.h"
 #include "shell/PartsRepository.h"
 #include "shell/UpdateCheck.h"
 
@@ -202,10 +204,8 @@ public:
   std::string getText(const std::string& address, uint64_t maxBytes) override
   {
     const std::string& body = address == kUpdateAddress ? m_updateFile : m_download;
-    if (address != kUpdateAddress) {
-      if (address.rfind("http://", 0) != 0 && address.rfind("https://", 0) != 0)
-        m_fault = "a download of no web address";
-    }
+    if (address != kUpdateAddress && !isWebAddress(EncodeBlanksInAddress(address)))
+      m_fault = "a download of no web address";
     if (body.size() > maxBytes) throw std::runtime_error("too large");
     return body;
   }
@@ -247,8 +247,7 @@ void runUpdateCheck(std::string_view input)
   const UpdateFile file = ReadUpdateFile(parts[0]);
   for (const CatalogLine& line : file.catalogs) {
     check(IsBracedGuid(line.guid), "a catalogue line's GUID is no braced GUID");
-    check(line.address.rfind("http://", 0) == 0 || line.address.rfind("https://", 0) == 0,
-          "a catalogue line's address is no web address");
+    check(isWebAddress(EncodeBlanksInAddress(line.address)), "a catalogue line's address is no web address");
   }
 
   for (bool autoDownload : {true, false}) {
