@@ -2,6 +2,7 @@
 
 #include "document/Backdrop.h"
 #include "platform/Guid.h"
+#include "platform/Json.h"
 #include "platform/NumberText.h"
 
 #include <algorithm>

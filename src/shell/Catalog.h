@@ -6,7 +6,7 @@
 // Pictures are held as PNG bytes with their pixel size (the window decodes them for painting).
 // An item keeps the "zipbmp" text it was read with until its picture changes, so that a picture
 // this program cannot show is written back as it came.
-#include "platform/Json.h"
+#include "platform/JsonFwd.h"
 
 #include <cstdint>
 #include <filesystem>
