@@ -74,23 +74,11 @@ public:
   {
     return m_tools.canvasInput().isPressed(ToolButton::sbLeatherSimulator);
   }
-  bool FixStitchOrderIfBroken() override { return skivora::FixStitchOrderIfBroken(m_tools.editContext().state); }
-  void ForgetGroupBounds(const std::vector<TSK_Path*>& shapes) override
-  {
-    m_tools.groupBounds().ForgetGroupBounds(shapes);
-  }
+  // Not wired yet: the pricking tool keeps its reach crossings in PrickingController.
+  void clearStitchIntersections() override {}
   void setStatusText(const std::string& text) override { m_canvas.showStatusText(text); }
   void RefreshLayerList() override { m_tools.RefreshLayerList(); }
   void BackToSelectTool() override { skivora::BackToSelectTool(m_tools.canvasInput()); }
-  void UpdateMandalaCopies(TSK_Path& member, bool withIntersections) override
-  {
-    skivora::UpdateMandalaCopies(m_tools.editContext(), member, withIntersections);
-  }
-  bool AddMandalaPath(std::unique_ptr<TSK_Path>& shape) override
-  {
-    skivora::AddMandalaPath(m_tools.editContext(), *shape, false, false);
-    return true;
-  }
   void RefreshLint() override { m_tools.RefreshLint(); }
   void TangentPanelClosed() override
   {
