@@ -13,6 +13,7 @@
 #include "shell/BuiltInContent.h"
 #include "shell/DocumentCommands.h"
 #include "shell/ui/BackdropController.h"
+#include "shell/ui/EditController.h"
 #include "shell/ui/TfrmSkiv.h"
 #include "tools/ui/ToolsController.h"
 
@@ -134,7 +135,7 @@ public:
   void refreshLint() override { m_tools.RefreshLint(); }
   void setHighlightActiveLayer(bool checked) override
   {
-    if (auto* box = w.findChild<QCheckBox*>("chkHighlightActiveLayer")) box->setChecked(checked);
+    if (QCheckBox* box = w.edit().chkHighlightActiveLayer) box->setChecked(checked);
   }
 
 private:

@@ -333,25 +333,22 @@ void LeatherController::buildActions()
   QMenu* file = m_window.menu(MainMenu::File);
   actExportCatalog = m_window.addAction(nullptr, "actExportCatalog", "Export leather and tool catalog data");
   actImportCatalog = m_window.addAction(nullptr, "actImportCatalog", "Import leather and tool catalog data");
-  // After the SVG import.
+  // After the import commands.
   QAction* before = nullptr;
   const QList<QAction*> fileActions = file->actions();
-  for (qsizetype i = 0; i + 1 < fileActions.size(); ++i)
-    if (fileActions[i]->objectName() == "actImportSVG") before = fileActions[i + 1];
+  const qsizetype importAt = fileActions.indexOf(m_window.insertionPoint(MenuPlace::AfterImport));
+  if (importAt >= 0 && importAt + 1 < fileActions.size()) before = fileActions[importAt + 1];
   file->insertAction(before, actExportCatalog);
   file->insertAction(before, actImportCatalog);
   actExportCatalog->setEnabled(false);
   connect(actExportCatalog, &QAction::triggered, this, [this] { actExportCatalogExecute(); });
   connect(actImportCatalog, &QAction::triggered, this, [this] { actImportCatalogExecute(); });
 
-  if (QMenu* selection = m_window.window()->findChild<QMenu*>("pmForSelectedItems")) {
-    miLeatherSimulator = selection->addMenu(QString());
-    miLeatherSimulator->setObjectName("miLeatherSimulator");
-    miLeatherSimulator->menuAction()->setObjectName("miLeatherSimulator");
-    m_window.setDesignText(miLeatherSimulator, "Leather Simulator");
-  } else {
-    miLeatherSimulator = new QMenu(&m_window);
-  }
+  QMenu* selection = m_window.menu(MainMenu::SelectionPopup);
+  miLeatherSimulator = selection->addMenu(QString());
+  miLeatherSimulator->setObjectName("miLeatherSimulator");
+  miLeatherSimulator->menuAction()->setObjectName("miLeatherSimulator");
+  m_window.setDesignText(miLeatherSimulator, "Leather Simulator");
   QMenu* menu = miLeatherSimulator;
   actSimulateWithLeatherPicture =
       m_window.addAction(menu, "actSimulateWithLeatherPicture", "Simulate with leather picture");
