@@ -94,35 +94,15 @@ void runShapeJson(std::string_view input)
 
 // ---- document ------------------------------------------------------------------------------------
 
-// The window's part in opening a document, without a window: the intersections are built as the
-// window builds them, everything else is left alone.
-class FuzzDocumentHost : public DocumentHost {
+// The prompts of opening a document, without a window: no question is ever answered yes. The
+// commands build the intersections themselves.
+class FuzzDocumentPrompts : public DocumentPrompts {
 public:
-  explicit FuzzDocumentHost(EditorState& state) : m_state(state) {}
   SaveChangesAnswer askSaveChanges(const std::string&) override { return SaveChangesAnswer::No; }
   bool askYesNo(const std::string&) override { return false; }
   void showError(const std::string&) override {}
   std::optional<std::string> chooseFileToOpen() override { return std::nullopt; }
   std::optional<std::string> chooseFileToSave(const std::string&, const std::string&) override { return std::nullopt; }
-  std::string memoText() const override { return m_memo; }
-  void setMemoText(const std::string& text) override { m_memo = text; }
-  void setMemoExpanded(bool) override {}
-  void updateCaption(const std::string&) override {}
-  void showStatus(const std::string&) override {}
-  void takeUndoSnapshot() override {}
-  void buildIntersections() override
-  {
-    BuildIntersections(*m_state.document.PathList, m_state.document.FIntersections, true);
-  }
-  void renewIntersectionsOf(TSK_Path& shape) override
-  {
-    RemoveIntersectionsOf(m_state.document.FIntersections, &shape);
-    UpdateIntersectionsOf(*m_state.document.PathList, m_state.document.FIntersections, &shape);
-  }
-
-private:
-  EditorState& m_state;
-  std::string m_memo;
 };
 
 void runDocument(std::string_view input)
@@ -133,8 +113,8 @@ void runDocument(std::string_view input)
   EditorState state;
   state.settings.FAppDataPath = scratchFolder() / "settings";
   state.CreateDocument();
-  FuzzDocumentHost host(state);
-  DocumentCommands commands(state, host);
+  FuzzDocumentPrompts prompts;
+  DocumentCommands commands(state, prompts);
   commands.LoadProject(file.string());
   for (TSK_Path* shape : *state.document.PathList) useShape(*shape);
   if (state.document.FFilename.empty()) return; // not read whole: nothing to compare with
@@ -289,6 +269,20 @@ void runSvg(std::string_view input)
 class FuzzEditorServices final : public EditorServices {
 public:
   void ShowMessage(const std::string& text) override { throw FuzzFinding("a route showed a message: " + text); }
+  void RefreshCanvas() override {}
+  void UpdateSelectionActions() override {}
+  void RefreshLint() override {}
+  void RefreshLayerList() override {}
+  void setBusy(bool) override {}
+  bool isLeatherSimulatorActive() const override { return false; }
+  void clearStitchIntersections() override {}
+  void LeaveTextEditing() override {}
+  ShapePen currentPen() const override { return {}; }
+  void ShowShapeInfo(TSK_Path&) override {}
+  void setStatusText(const std::string&) override {}
+  const ITextOutlineProvider* textOutlines() const override { return nullptr; }
+  void BackToSelectTool() override {}
+  void TangentPanelClosed() override {}
 };
 
 std::unique_ptr<TSK_Path> fuzzShape(int32_t id)

@@ -22,6 +22,7 @@
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 #include "tools/CopyIds.h"
+#include "tools/MandalaCopies.h"
 #include "tools/SelectionCommands.h"
 #include "tools/TransformCommands.h"
 
@@ -205,7 +206,7 @@ bool InsertCopiedShapes(const EditContext& ctx, TPointF offset, bool withInterse
     if (member) {
       added->FMandalaID = document.getNextID();
       added->FMandalaCenter = s.mandala.FLastMandalaCenter;
-      ctx.services.UpdateMandalaCopies(*added, false);
+      UpdateMandalaCopies(ctx, *added, false);
     }
     inserted.push_back(added);
   }
