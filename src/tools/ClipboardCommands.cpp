@@ -204,8 +204,11 @@ bool InsertCopiedShapes(const EditContext& ctx, TPointF offset, bool withInterse
     copy->SetSelected(true);
     TSK_Path* added = ctx.addToDocument(std::move(copy));
     if (member) {
+      // The copy takes the mandala of the panel: its centre, rotation and section count.
       added->FMandalaID = document.getNextID();
       added->FMandalaCenter = s.mandala.FLastMandalaCenter;
+      added->FMandalaRotation = s.mandala.FRotation;
+      added->FNumMandalaSections = s.mandala.FNumSections;
       UpdateMandalaCopies(ctx, *added, false);
     }
     inserted.push_back(added);
