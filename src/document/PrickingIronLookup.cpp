@@ -1,5 +1,6 @@
 #include "document/PrickingIronLookup.h"
 
+#include "platform/Json.h"
 #include "platform/NumberText.h"
 
 namespace skivora {

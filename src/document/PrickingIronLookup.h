@@ -3,7 +3,7 @@
 // of their iron ("pr": blade type "bt" and pitch "p"); a reader takes the matching iron of the
 // program's list, and for an iron the program does not know it makes one of its own, named
 // "Unknown <pitch>mm", so the hole can still be drawn. Those irons are not added to the list.
-#include "platform/Json.h"
+#include "platform/JsonFwd.h"
 #include "stitching/PrickingIron.h"
 
 #include <memory>

@@ -22,6 +22,7 @@
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 #include "tools/CopyIds.h"
+#include "tools/MandalaCopies.h"
 #include "tools/SelectionCommands.h"
 #include "tools/TransformCommands.h"
 
@@ -203,9 +204,12 @@ bool InsertCopiedShapes(const EditContext& ctx, TPointF offset, bool withInterse
     copy->SetSelected(true);
     TSK_Path* added = ctx.addToDocument(std::move(copy));
     if (member) {
+      // The copy takes the mandala of the panel: its centre, rotation and section count.
       added->FMandalaID = document.getNextID();
       added->FMandalaCenter = s.mandala.FLastMandalaCenter;
-      ctx.services.UpdateMandalaCopies(*added, false);
+      added->FMandalaRotation = s.mandala.FRotation;
+      added->FNumMandalaSections = s.mandala.FNumSections;
+      UpdateMandalaCopies(ctx, *added, false);
     }
     inserted.push_back(added);
   }

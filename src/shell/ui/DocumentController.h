@@ -16,7 +16,7 @@ class QToolButton;
 
 namespace skivora {
 class DocumentCommands;
-class DocumentHost;
+class DocumentPrompts;
 class EditorState;
 } // namespace skivora
 
@@ -52,7 +52,7 @@ public:
 
 private:
   EditorState& m_state;
-  std::unique_ptr<DocumentHost> m_host;
+  std::unique_ptr<DocumentPrompts> m_host;
   std::unique_ptr<DocumentCommands> m_documents;
 };
 
