@@ -168,6 +168,8 @@ TfrmSkiv::TfrmSkiv(StartupEnvironment environment, std::unique_ptr<WindowPrompts
   addGeneratorsPart();
   buildSettingsCommands();
   buildUpdateCheck();
+  miFile->addSeparator();
+  miFile->addAction(actClose);
   // The hint panels float over the canvas.
   for (QWidget* hint : {pnlOpenDemoAtStartup, pnlTutorial}) hint->raise();
   if (const QScreen* screen = QGuiApplication::primaryScreen()) placeOnScreen(screen->availableGeometry());
@@ -343,7 +345,8 @@ void TfrmSkiv::buildMenus()
   actOpenNewWindow->setShortcut(QKeySequence("Ctrl+Shift+N"));
   connect(actOpenNewWindow, &QAction::triggered, this, [this] { actOpenNewWindowExecute(); });
   miFile->addSeparator();
-  actClose = addAction(miFile, "actClose", "Close");
+  // Close is the File menu's last command; the parts' commands go before it.
+  actClose = addAction(nullptr, "actClose", "Close");
   connect(actClose, &QAction::triggered, this, [this] { actCloseExecute(); });
 
   actShowLicenseAgreement = addAction(miHelp, "actShowLicenseAgreement", "Show License Agreement");

@@ -2,7 +2,9 @@
 // paste go through the clipboard file (a text box keeps them to its text), [ and ] turn the
 // selection, the move-or-copy dialog and the typed angle reach the commands, the layer list
 // adds, hides, renames and deletes layers with the active layer kept, each step undone in turn,
-// and a selected group shows its dotted frame, also where an undo puts it back.
+// a selected group shows its dotted frame, also where an undo puts it back, and the menus: one
+// Bezier submenu in the selection's pop-up menu and one in Tools, "Tidy up connected lines"
+// third in the pop-up menu and "Close" last in the File menu.
 #include "canvas/ui/CanvasController.h"
 #include "canvas/ui/CanvasWidget.h"
 #include "document/DocumentState.h"
@@ -30,6 +32,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -297,4 +300,40 @@ TEST_F(EditWindow, AGroupShowsItsDottedFrameAlsoAfterAnUndo)
   image = renderCanvas();
   EXPECT_LT(whiteInColumn(image, 98, 100, 300), 15);
   EXPECT_GT(whiteInColumn(image, 298, 100, 300), 40);
+}
+
+TEST_F(EditWindow, MenusHaveOneBezierSubmenuEachTidyUpThirdAndCloseLast)
+{
+  auto* selection = window->findChild<QMenu*>("pmForSelectedItems");
+  ASSERT_TRUE(selection);
+  const auto names = [](const QMenu& menu) {
+    QStringList out;
+    for (const QAction* a : menu.actions()) out << a->objectName();
+    return out;
+  };
+  QStringList submenus;
+  const QMenu* bezier = nullptr;
+  for (const QAction* a : selection->actions())
+    if (a->menu()) {
+      submenus << a->text();
+      if (a->text().contains("Bezier")) bezier = a->menu();
+    }
+  EXPECT_EQ(submenus.filter("Bezier").size(), 1) << submenus.join(", ").toStdString();
+  ASSERT_TRUE(bezier);
+  EXPECT_EQ(names(*bezier),
+            (QStringList{"actBezier_G1Smoothing", "actBezier_G2Smoothing", "actShowHideBeizerOffsetSupportLInes"}));
+  EXPECT_EQ(names(*selection).mid(0, 3), (QStringList{"actResolveIssues", "actResolveAll", "miTrimToClose"}));
+  EXPECT_EQ(selection->actions()[2]->text().left(26), "Tidy up connected lines of");
+
+  const QMenu* toolsBezier = nullptr;
+  for (const QAction* a : window->miTools->actions())
+    if (a->menu() && a->objectName() == "actBezierMenu") toolsBezier = a->menu();
+  ASSERT_TRUE(toolsBezier);
+  EXPECT_EQ(toolsBezier->title(), "Bezier curve");
+  EXPECT_EQ(names(*toolsBezier), QStringList{"actShowHideBeizerOffsetSupportLInes"});
+
+  const QList<QAction*> file = window->miFile->actions();
+  ASSERT_GE(file.size(), 3);
+  EXPECT_EQ(file.back(), window->actClose);
+  EXPECT_TRUE(file[file.size() - 2]->isSeparator());
 }
