@@ -272,7 +272,10 @@ void CanvasController::buildStatusBar()
 
 void CanvasController::RefreshCanvas(bool rulersOnly)
 {
-  if (!rulersOnly) pbox->update();
+  if (!rulersOnly) {
+    emit canvasRefreshed();
+    pbox->update();
+  }
   pbRulerY->update();
   pbRulerX->update();
 }

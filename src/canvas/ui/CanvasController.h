@@ -110,6 +110,8 @@ signals:
   void paletteEntryChosen(int index);
   // The canvas changed the document (the intersections were rebuilt): one undo step.
   void documentChanged();
+  // A new picture of the canvas was asked for; what floats over the canvas follows it.
+  void canvasRefreshed();
 
 private:
   EditorState& m_state;

@@ -13,12 +13,13 @@
 #include "shell/ui/BackdropController.h"
 #include "shell/ui/DocumentController.h"
 #include "shell/ui/EditController.h"
-#include "shell/ui/MarkingController.h"
 #include "shell/ui/LeatherController.h"
-#include "shell/ui/UpdateCheckController.h"
+#include "shell/ui/MarkingController.h"
 #include "shell/ui/RepositoryController.h"
+#include "shell/ui/StitchSimulationController.h"
 #include "shell/ui/TfrmFontList.h"
 #include "shell/ui/TfrmSkiv.h"
+#include "shell/ui/UpdateCheckController.h"
 #include "tools/ui/MandalaController.h"
 #include "tools/ui/PrickingController.h"
 #include "tools/ui/PrickingIronTree.h"
@@ -243,6 +244,7 @@ void TfrmSkiv::ApplyLanguage(const std::string& langId)
   applyLanguageTexts(langId);
   m_prickingIronPart->TranslatePrickingIronTree();
   PrepareDialog(this);
+  m_stitchSimulationPart->FitLabelFont();
   placeCanvasHintPanels();
 }
 
@@ -341,6 +343,7 @@ void TfrmSkiv::resizeEvent(QResizeEvent* event)
   applyRightPanelLayout();
   FitLeftPanelScrollWidth();
   placeCanvasHintPanels();
+  m_stitchSimulationPart->UpdateStitchPatternOverlay();
 }
 
 void TfrmSkiv::applyRightPanelLayout()
