@@ -33,30 +33,6 @@ std::set<int32_t> selectedIds(const TShapeList& doc)
   return out;
 }
 
-// Services that make the section copies of a mandala, as the window's mandala panel does.
-class MandalaServices : public RecordingServices {
-public:
-  EditorState* state = nullptr;
-  void UpdateMandalaCopies(TSK_Path& member, bool withIntersections) override
-  {
-    skivora::UpdateMandalaCopies(EditContext{*state, *this}, member, withIntersections);
-  }
-};
-
-struct MandalaEditor {
-  EditorState state;
-  MandalaServices services;
-  EditContext ctx{state, services};
-  MandalaEditor()
-  {
-    state.CreateDocument();
-    state.settings.FAppDataPath = makeScratchFolder("settings");
-    services.state = &state;
-    TakeUndoSnapshot(ctx);
-  }
-  TShapeList& doc() { return *state.document.PathList; }
-};
-
 } // namespace
 
 TEST(PasteShapes, TwoPastesGiveTwoSetsWithDistinctIdsAndOneNewGroupPerCopiedGroup)
@@ -287,9 +263,24 @@ TEST(DeleteHolesOnSelection, CountsAndDeletesTheHolesOnTheSelectedLine)
   EXPECT_EQ(e.doc().count(), 2);
 }
 
+TEST(DeleteHolesOnSelection, RefreshesTheSelectionsActionsAfterwards)
+{
+  EditEditor e;
+  e.add(makeLine({0, 0}, {20, 0}), true);
+  e.addHole({5, 0});
+  for (const bool holesThere : {true, false}) {
+    e.services.calls.clear();
+    EXPECT_EQ(DeleteHolesOnSelection(e.ctx, false), holesThere);
+    EXPECT_GE(e.services.calls["UpdateSelectionActions"], 1) << holesThere;
+  }
+  e.services.calls.clear();
+  DeleteHolesOnSelection(e.ctx, true);
+  EXPECT_EQ(e.services.calls["UpdateSelectionActions"], 0) << "counting changes nothing";
+}
+
 TEST(PasteShapes, InMandalaModeALineBecomesAMandalaOfThePanelsSections)
 {
-  MandalaEditor e;
+  EditEditor e;
   auto line = makeLine({10, 0}, {20, 0}, e.doc().getNextID());
   line->SetSelected(true);
   e.doc().add(std::move(line), e.state.layers.FActiveLayer);
