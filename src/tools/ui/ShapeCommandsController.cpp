@@ -103,8 +103,7 @@ void ShapeCommandsController::buildActions()
   toolsBezierMenu->setObjectName("actBezierMenu");
   toolsBezierMenu->menuAction()->setObjectName("actBezierMenu");
   m_frame.setDesignText(toolsBezierMenu, "Bezier curve");
-  if (QAction* support = window->findChild<QAction*>("actShowHideBeizerOffsetSupportLInes"))
-    toolsBezierMenu->addAction(support);
+  if (QAction* support = m_frame.action("actShowHideBeizerOffsetSupportLInes")) toolsBezierMenu->addAction(support);
   if (QWidget* buttons = m_frame.region(WindowRegion::RightButtons))
     for (QAction* action : {golden, silver}) {
       auto* button = new QToolButton(buttons);
