@@ -15,6 +15,7 @@
 #include "canvas/DragInfos.h"
 #include "canvas/InputEvents.h"
 #include "canvas/ShapeDragging.h"
+#include "canvas/StatusTexts.h"
 #include "canvas/ToolButtons.h"
 #include "canvas/ViewTransform.h"
 #include "geometry/ShapeListListener.h"
@@ -123,6 +124,9 @@ public:
   // far are dropped.
   void setNotchMode(bool on);
 
+  // What a click of the offset tool at the canvas point would hit, by the click's own rules.
+  OffsetClickTarget offsetClickTarget(TPointF canvasPos);
+
   // ---- dragging ----
   TBezierEditingInfo FindBezierHandleAt(float x, float y) const;
   // Fills the list with the grabbable ends near the canvas point; in shape mode also the
@@ -166,6 +170,8 @@ private:
   // Returns false when the release ends without the common tail.
   bool clickTool(const MouseEvent& e, TPointF p);
   void clickSelection(const MouseEvent& e, TPointF p);
+  // The shapes a selecting click at the canvas point takes, nearest first.
+  std::vector<TSK_Path*> clickHits(TPointF canvasPos, const ShiftState& shift);
   void openContextMenu(const MouseEvent& e);
   void releaseTail();
   bool moveNeedsFullRepaint() const;

@@ -280,16 +280,34 @@ bool CanvasInput::clickTool(const MouseEvent& e, TPointF p)
   return true;
 }
 
+std::vector<TSK_Path*> CanvasInput::clickHits(TPointF canvasPos, const ShiftState& shift)
+{
+  const bool narrow = shift.ctrl || shift.shift;
+  const bool allLayers = shift.alt || inMode(CanvasInputMode::Offset);
+  std::vector<TSK_Path*> hits = m_doc.ShapesAtScreenPoint(false, canvasPos.x, canvasPos.y, !narrow, false, allLayers);
+  if (hits.empty())
+    hits = m_doc.ShapesAtScreenPoint(false, canvasPos.x, canvasPos.y, !narrow, true,
+                                     allLayers || m_state.editing.FInLineSymmetryMode);
+  return hits;
+}
+
+OffsetClickTarget CanvasInput::offsetClickTarget(TPointF canvasPos)
+{
+  OffsetClickTarget target = OffsetClickTarget::EmptyCanvas;
+  for (const TSK_Path* hit : clickHits(canvasPos, m_input.FLastShiftState)) {
+    // The offset click passes over templates and texts, as clickSelection does.
+    if (isKind(*hit, TShapeKind::Other) || isKind(*hit, TShapeKind::Text)) continue;
+    if (!hit->FSelected) return OffsetClickTarget::NewPiece;
+    target = OffsetClickTarget::ChosenPiece;
+  }
+  return target;
+}
+
 void CanvasInput::clickSelection(const MouseEvent& e, TPointF p)
 {
   EditorState& s = m_state;
   const ShiftState& shift = m_input.FLastShiftState;
-  const bool narrow = shift.ctrl || shift.shift;
-  const bool allLayers = shift.alt || inMode(CanvasInputMode::Offset);
-  std::vector<TSK_Path*> hits = m_doc.ShapesAtScreenPoint(false, e.pos.x, e.pos.y, !narrow, false, allLayers);
-  if (hits.empty())
-    hits =
-        m_doc.ShapesAtScreenPoint(false, e.pos.x, e.pos.y, !narrow, true, allLayers || s.editing.FInLineSymmetryMode);
+  std::vector<TSK_Path*> hits = clickHits(e.pos, shift);
 
   const bool filled = std::any_of(hits.begin(), hits.end(), [](TSK_Path* hit) { return isClosedOther(*hit); });
   const bool leather = isPressed(ToolButton::sbLeatherSimulator);

@@ -7,6 +7,7 @@
 #include "geometry/ShapeList.h"
 #include "platform/Guid.h"
 #include "platform/NumberText.h"
+#include "translations/PhraseFormat.h"
 
 #include <algorithm>
 #include <cmath>
@@ -218,6 +219,21 @@ std::map<std::string, bool> SelectionActionStates(const TShapeList& document, co
   on["actLayer_DuplicateSelectedShapesOnBelowLayer"] = n > 0 && inputs.layerBelowExists;
   on["actSimulateWithLeatherPicture"] = n > 0 && inputs.firstHasConnectedChain;
   return on;
+}
+
+std::string OffsetClickHint(OffsetClickTarget target, int chosenPieces, const Translate& translate)
+{
+  switch (target) {
+  case OffsetClickTarget::NewPiece:
+    return translate(chosenPieces > 0 ? "offsetHintAddPiece" : "offsetHintFirstPiece");
+  case OffsetClickTarget::ChosenPiece:
+    return translate("offsetHintChosenPiece");
+  case OffsetClickTarget::EmptyCanvas:
+    break;
+  }
+  if (chosenPieces <= 0) return translate("offsetHintPickPiece");
+  return formatPhrase(translate("offsetHintCommit"), "Click: offsets the %d chosen pieces to this side",
+                      {chosenPieces});
 }
 
 TPointF StitchOverlayPosition(const TRectF& canvas, float buttonWidth, float buttonHeight)

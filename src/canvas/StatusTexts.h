@@ -76,6 +76,16 @@ struct SelectionActionInputs {
 std::map<std::string, bool> SelectionActionStates(const TShapeList& document, const std::vector<TSK_Path*>& selection,
                                                   const SelectionActionInputs& inputs);
 
+// ---- the offset tool's next click ----
+
+// What lies under the pointer for the offset tool's click: a piece it would add to the chosen
+// ones, a piece already chosen, or nothing it can offset.
+enum class OffsetClickTarget { NewPiece, ChosenPiece, EmptyCanvas };
+// What the next click does, for the status line: over a piece it adds the piece (pieces joined
+// end to end are offset as one chain); elsewhere it places the offset of the chosen pieces on the
+// pointer's side, or, with none chosen, asks for a piece.
+std::string OffsetClickHint(OffsetClickTarget target, int chosenPieces, const Translate& translate);
+
 // ---- the thread-change button ----
 
 // Its place 12 pixels inside the bottom-right corner of the canvas.

@@ -1,13 +1,15 @@
 // Status-bar texts: the pointer position with the scale truncated to two decimals, the sticky
 // mark and the pending wheel transformation, the shape labels per kind, the corner angle of two
-// selected lines, the total length of the selection, the actions enabled by the selection, and
-// the thread-change button's place and label size.
+// selected lines, the total length of the selection, the actions enabled by the selection, what
+// the offset tool's next click does (in English, German and Japanese), and the thread-change
+// button's place and label size.
 #include "canvas/StatusTexts.h"
 
 #include "canvas/IntersectionUpkeep.h"
 #include "geometry/Intersection.h"
 #include "geometry/ShapeList.h"
 #include "support/ShapeFactory.h"
+#include "translations/TMultiLang.h"
 
 #include <gtest/gtest.h>
 
@@ -170,6 +172,39 @@ TEST(SelectionActions, ByTheSelection)
   EXPECT_TRUE(states["actUndo"]) << "the backdrop tool undoes picture moves";
   EXPECT_TRUE(states["actRedo"]);
   EXPECT_FALSE(states["actConvertToPath"]);
+}
+
+TEST(OffsetClickHint, SaysWhatTheNextClickDoes)
+{
+  TMultiLang table;
+  struct Case {
+    OffsetClickTarget target;
+    int chosen;
+    const char* lang;
+    const char* text;
+  } cases[] = {
+      {OffsetClickTarget::EmptyCanvas, 0, "en",
+       "Click a line, arc or curve to offset (every piece of an outline for one chain)"},
+      {OffsetClickTarget::NewPiece, 0, "en",
+       "Click: chooses this piece to offset (choose every piece of an outline to offset it as one chain)"},
+      {OffsetClickTarget::NewPiece, 3, "en",
+       "Click: adds this piece to the chosen ones (pieces joined end to end are offset as one chain)"},
+      {OffsetClickTarget::ChosenPiece, 3, "en",
+       "This piece is chosen; click empty canvas on the side the offset should go"},
+      {OffsetClickTarget::EmptyCanvas, 8, "en", "Click: places the offset of the chosen pieces (8) on this side"},
+      {OffsetClickTarget::EmptyCanvas, 8, "de", "Klick: setzt den Versatz der gewählten Teile (8) auf diese Seite"},
+      {OffsetClickTarget::NewPiece, 1, "de",
+       "Klick: fügt dieses Teil den gewählten hinzu (aneinanderstoßende Teile werden als eine Kette versetzt)"},
+      {OffsetClickTarget::EmptyCanvas, 8, "ja", "クリック: 選択中の部分 (8 個) をこちら側にオフセットします"},
+      {OffsetClickTarget::ChosenPiece, 2, "ja",
+       "この部分は選択済みです。オフセットしたい側の何もない所をクリックしてください"},
+      // A language without its own phrase falls back to English.
+      {OffsetClickTarget::EmptyCanvas, 2, "fr", "Click: places the offset of the chosen pieces (2) on this side"},
+  };
+  for (const Case& c : cases) {
+    const Translate translate = [&](std::string_view key) { return table.getTranslation(c.lang, std::string(key)); };
+    EXPECT_EQ(OffsetClickHint(c.target, c.chosen, translate), c.text) << c.lang << " " << c.chosen;
+  }
 }
 
 TEST(StitchOverlay, TwelvePixelsInsideTheCorner)

@@ -1,7 +1,8 @@
-// The built-in table: fifteen languages, 681 keys, 9,667 phrases; 565 keys in every language,
-// 80 in all but "uk", 36 only in "ja" and "en"; every language's "two-letter-codes" phrase is its
-// own id; phrases are kept byte for byte (blanks at either end, CR LF breaks, non-ASCII); the
-// ten formatted keys carry the same printf placeholders, in the same order, in every language.
+// The built-in table: fifteen languages, 686 keys, 9,682 phrases; 565 keys in every language,
+// 80 in all but "uk", 36 only in "ja" and "en", 5 in "ja", "en" and "de"; every language's
+// "two-letter-codes" phrase is its own id; phrases are kept byte for byte (blanks at either end,
+// CR LF breaks, non-ASCII); the eleven formatted keys carry the same printf placeholders, in the
+// same order, in every language that has them.
 #include "translations/BuiltInPhrases.h"
 
 #include "translations/TMultiLang.h"
@@ -118,9 +119,13 @@ const std::set<std::string> kKeysOnlyJapaneseAndEnglish = {"chkTextCCW",        
                                                            "threadKindSequence", "miTrimToClose",
                                                            "trimToCloseDone",    "trimToCloseNotClosed"};
 
+const std::set<std::string> kKeysJapaneseEnglishAndGerman = {
+    "offsetHintFirstPiece", "offsetHintAddPiece", "offsetHintChosenPiece", "offsetHintPickPiece", "offsetHintCommit"};
+
 const std::vector<std::string> kFormattedKeys = {
     "LS_badCell",      "LS_fileSkipped", "PrintPageFailed", "lintInfoAxis",           "lintInfoGap",
-    "lintInfoOverlap", "lintInfoTGap",   "regularizeDone",  "regularizeNotConverged", "stl_msg_skipped_regions"};
+    "lintInfoOverlap", "lintInfoTGap",   "regularizeDone",  "regularizeNotConverged", "stl_msg_skipped_regions",
+    "offsetHintCommit"};
 
 std::vector<std::string> placeholders(const std::string& phrase)
 {
@@ -157,11 +162,11 @@ TEST_F(BuiltInPhrasesTest, HoldsFifteenLanguagesAndExactlyThose)
 TEST_F(BuiltInPhrasesTest, PhraseCountsPerLanguageAndInAll)
 {
   const std::pair<const char*, std::size_t> expected[] = {
-      {"ja", 681}, {"en", 681}, {"am", 645}, {"de", 645}, {"es", 645}, {"fr", 645},    {"it", 645}, {"no", 645},
+      {"ja", 686}, {"en", 686}, {"am", 645}, {"de", 650}, {"es", 645}, {"fr", 645},    {"it", 645}, {"no", 645},
       {"pl", 645}, {"pb", 645}, {"ro", 645}, {"ru", 645}, {"tr", 645}, {"zh-cn", 645}, {"uk", 565}};
   for (const auto& [id, n] : expected) EXPECT_EQ(m_dict->language(id)->size(), n) << id;
-  EXPECT_EQ(m_dict->phraseCount(), 9667u);
-  EXPECT_EQ(builtInPhrases().keys.size(), 681u);
+  EXPECT_EQ(m_dict->phraseCount(), 9682u);
+  EXPECT_EQ(builtInPhrases().keys.size(), 686u);
 }
 
 TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
@@ -172,6 +177,7 @@ TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
     std::set<std::string> expected(kIds.begin(), kIds.end());
     if (kKeysWithoutUkrainian.count(key)) expected.erase("uk");
     if (kKeysOnlyJapaneseAndEnglish.count(key)) expected = {"ja", "en"};
+    if (kKeysJapaneseEnglishAndGerman.count(key)) expected = {"ja", "en", "de"};
     if (expected.size() == 15) ++everywhere;
     std::set<std::string> actual;
     for (const auto& [id, lang] : *m_dict)
@@ -311,6 +317,7 @@ TEST_F(BuiltInPhrasesTest, FormattedKeysCarryTheSamePlaceholdersInEveryLanguage)
       {"stl_msg_skipped_regions", {"%d"}},
       {"LS_fileSkipped", {"%d", "%d", "%d"}},
       {"LS_badCell", {"%d"}},
+      {"offsetHintCommit", {"%d"}},
   };
   for (const auto& [key, specifiers] : expected) EXPECT_EQ(placeholders(m_table.getTranslation("en", key)), specifiers);
 

@@ -271,7 +271,10 @@ void CanvasController::buildStatusBar()
 
 void CanvasController::RefreshCanvas(bool rulersOnly)
 {
-  if (!rulersOnly) pbox->update();
+  if (!rulersOnly) {
+    emit canvasRefreshed();
+    pbox->update();
+  }
   pbRulerY->update();
   pbRulerX->update();
 }
@@ -462,10 +465,19 @@ void CanvasController::UpdateCoordinateStatus(TPointF canvasPos)
 {
   const EditorState& s = m_state;
   const TPointF modelPoint = s.snap.FStickyExists ? s.snap.FStickyPoint : currentView().screenToWorld(canvasPos);
-  showStatusText(
+  std::string text =
       CoordinateStatusText(s.view.FScale.x, modelPoint, s.snap.FStickyExists,
                            GetTransformStatusText(s.undo.FRequireSnapshotRotate, s.undo.FRequireSnapshotScale),
-                           s.settings.FOptions.LengthFormatSettings));
+                           s.settings.FOptions.LengthFormatSettings);
+  if (!m_statusHint.empty()) text += "    " + m_statusHint;
+  showStatusText(text);
+}
+
+void CanvasController::setStatusHint(const std::string& hint)
+{
+  if (hint == m_statusHint) return;
+  m_statusHint = hint;
+  UpdateCoordinateStatus(m_state.input.FLastMousePos);
 }
 
 void CanvasController::ShowShapeInfo(TSK_Path& shape)

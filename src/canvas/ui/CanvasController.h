@@ -95,6 +95,8 @@ public:
   // The scale, the model position under the canvas point (or the sticky point) and the owed
   // transforms.
   void UpdateCoordinateStatus(TPointF canvasPos);
+  // What the next click of the active tool does, shown after the position; empty for none.
+  void setStatusHint(const std::string& hint);
   void ShowShapeInfo(TSK_Path& shape);
   void ShowLineAngleInfo();
   void ShowRangeLabel(const std::string& text);
@@ -108,6 +110,8 @@ signals:
   void paletteEntryChosen(int index);
   // The canvas changed the document (the intersections were rebuilt): one undo step.
   void documentChanged();
+  // A new picture of the canvas was asked for; what floats over the canvas follows it.
+  void canvasRefreshed();
 
 private:
   EditorState& m_state;
@@ -120,6 +124,7 @@ private:
   std::map<ToolButton, QAction*> m_toolActions; // the Tools menu
   ViewTransform m_fittedView;                   // the view "View All" set last
   bool m_fitFollowsSize = false;
+  std::string m_statusHint;
 
   ViewTransform currentView() const;
   void fitView();

@@ -53,6 +53,9 @@ public:
   void setRunPrinterDialog(RunPrinterDialog run) { m_runPrinterDialog = std::move(run); }
   void setRunPageSetup(RunPageSetup run);
   void setRunPreview(RunPreview run) { m_runPreview = std::move(run); }
+  // Hides the window's other tool windows that would stand over the preview (the parts
+  // repository); run first by printing.
+  void setHideToolWindows(std::function<void()> hide) { m_hideToolWindows = std::move(hide); }
 
   void actPrintExecute();
   void actExportAsPDFExecute();
@@ -74,6 +77,7 @@ private:
   ToolsController& m_tools;
   mutable std::unique_ptr<QPrinter> m_printer;
   TfrmPreview* m_preview = nullptr; // a child of the window
+  std::function<void()> m_hideToolWindows;
   RunPrinterDialog m_runPrinterDialog;
   RunPageSetup m_runPageSetup;
   RunPreview m_runPreview;

@@ -1,14 +1,17 @@
 #include "shell/ui/StitchSimulationController.h"
 
 #include "canvas/CanvasInput.h"
+#include "canvas/StatusTexts.h"
 #include "canvas/ui/CanvasController.h"
 #include "canvas/ui/CanvasWidget.h"
+#include "canvas/ui/RulerWidget.h"
 #include "document/DocumentState.h"
 #include "document/EditorState.h"
 #include "document/PaintState.h"
 #include "document/SettingsState.h"
 #include "document/StitchState.h"
 #include "shell/ui/OpenURL.h"
+#include "shell/ui/TextControls.h"
 #include "shell/ui/WindowPrompts.h"
 #include "stitching/ThreadCatalog.h"
 #include "tools/StitchOrder.h"
@@ -17,15 +20,44 @@
 #include "tools/ui/TThreadPickerForm.h"
 #include "tools/ui/ToolsController.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QEvent>
+#include <QFontMetricsF>
+#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QToolButton>
 
 namespace skivora::ui {
+namespace {
+
+// The thread-change button over the canvas: a teal rounded rectangle; its caption is a label
+// inside it.
+class ThreadChangeButton final : public QAbstractButton {
+public:
+  explicit ThreadChangeButton(QWidget* parent) : QAbstractButton(parent)
+  {
+    setFixedSize(168, 30);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+  }
+
+protected:
+  void paintEvent(QPaintEvent*) override
+  {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0x0E, 0x8C, 0x7E), 1.0));
+    painter.setBrush(QColor(0x14, 0xB8, 0xA6));
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6.0, 6.0);
+  }
+};
+
+} // namespace
 
 StitchSimulationController::StitchSimulationController(EditorState& state, MainWindowFrame& frame,
                                                        WindowPrompts& prompts, CanvasController& canvas,
@@ -37,6 +69,8 @@ StitchSimulationController::StitchSimulationController(EditorState& state, MainW
   m_canvas.canvasScene().addOverlays(this);
   buildActions();
   buildSwitches();
+  buildThreadButton();
+  connect(&canvas, &CanvasController::canvasRefreshed, this, [this] { UpdateStitchPatternOverlay(); });
   // After the tools' own handler: the tool is switched when the simulation follows it.
   connect(&canvas, &CanvasController::toolClicked, this, [this] { SetStitchPatternShown(leatherSimulatorPressed()); });
   if (m_canvas.pbox) {
@@ -76,6 +110,8 @@ void StitchSimulationController::buildActions()
   actChangeThreadColor =
       m_frame.addAction(stitches, "actChangeThreadColor", "Change thread color for stitching simulator");
   connect(actChangeThreadColor, &QAction::triggered, this, [this] { actChangeThreadColorExecute(); });
+  // The Tools menu has the command too: that is where the other commands on shapes are.
+  m_frame.menu(MainMenu::Tools)->addAction(actChangeThreadColor);
   m_tools.applyActionShortcuts();
 }
 
@@ -118,6 +154,59 @@ void StitchSimulationController::buildSwitches()
     refresh();
   });
   connect(FChkHideStrokes, &QCheckBox::toggled, this, [this] { UpdateHideStrokes(); });
+}
+
+void StitchSimulationController::buildThreadButton()
+{
+  if (!m_canvas.pbRulerX) return;
+  auto* button = new ThreadChangeButton(m_canvas.pbRulerX->parentWidget());
+  button->setObjectName("FBtnChangeThread");
+  button->hide();
+  FBtnChangeThread = button;
+  FBtnChangeThreadLbl = new QLabel(button);
+  FBtnChangeThreadLbl->setObjectName("btnChangeThreadColor");
+  FBtnChangeThreadLbl->setGeometry(button->rect());
+  FBtnChangeThreadLbl->setAlignment(Qt::AlignCenter);
+  FBtnChangeThreadLbl->setAttribute(Qt::WA_TransparentForMouseEvents);
+  // White on teal whatever the window's style sheet says of labels; the size is fitted here, not
+  // by the window's text fitting.
+  FBtnChangeThreadLbl->setStyleSheet("QLabel { color: #FFFFFF; background: transparent; }");
+  FBtnChangeThreadLbl->setProperty(kAutoSizeProperty, true);
+  m_frame.setDesignText(FBtnChangeThreadLbl, "Change Thread");
+  FitLabelFont();
+  connect(button, &QAbstractButton::clicked, this, [this] { actChangeThreadColorExecute(); });
+}
+
+void StitchSimulationController::UpdateStitchPatternOverlay()
+{
+  if (!FBtnChangeThread || !m_canvas.pbox) return;
+  const bool shown = m_state.settings.FOptions.ShowStitchPattern || leatherSimulatorPressed();
+  FBtnChangeThread->setVisible(shown);
+  if (!shown) return;
+  const QRect canvas = m_canvas.pbox->geometry();
+  const TPointF at =
+      StitchOverlayPosition(TRectF(float(canvas.left()), float(canvas.top()), float(canvas.left() + canvas.width()),
+                                   float(canvas.top() + canvas.height())),
+                            float(FBtnChangeThread->width()), float(FBtnChangeThread->height()));
+  const QPoint place(int(at.x), int(at.y));
+  if (FBtnChangeThread->pos() == place) return;
+  FBtnChangeThread->move(place);
+  FBtnChangeThread->raise();
+}
+
+void StitchSimulationController::FitLabelFont()
+{
+  if (!FBtnChangeThreadLbl || !FBtnChangeThread) return;
+  QFont font = FBtnChangeThreadLbl->font();
+  const QString text = FBtnChangeThreadLbl->text();
+  const float size = FitLabelFontSize(
+      [&](float tried) -> std::optional<float> {
+        font.setPointSizeF(tried);
+        return float(QFontMetricsF(font).horizontalAdvance(text));
+      },
+      float(FBtnChangeThread->width()));
+  font.setPointSizeF(size);
+  FBtnChangeThreadLbl->setFont(font);
 }
 
 void StitchSimulationController::paintOverlay(CanvasOverlayStep step, CanvasPainter& canvas)
@@ -265,7 +354,9 @@ void StitchSimulationController::UpdateThreadLinkCursor(const QPoint& p)
 bool StitchSimulationController::eventFilter(QObject* watched, QEvent* event)
 {
   if (watched == m_canvas.pbox) {
-    if (event->type() == QEvent::MouseMove) {
+    if (event->type() == QEvent::Resize || event->type() == QEvent::Move || event->type() == QEvent::Show) {
+      UpdateStitchPatternOverlay();
+    } else if (event->type() == QEvent::MouseMove) {
       UpdateThreadLinkCursor(static_cast<QMouseEvent*>(event)->position().toPoint());
     } else if (event->type() == QEvent::MouseButtonPress) {
       auto* mouse = static_cast<QMouseEvent*>(event);

@@ -1,7 +1,8 @@
 #pragma once
 // The simulated thread's part of the main window: the thread painted over the drawing, the
 // loose-hole rings and the thread list with its shop menu, the switches (F6, always show, the
-// "Show Stitches", "Even", "Odd" and "Hide drawing lines" boxes) and the thread picker command.
+// "Show Stitches", "Even", "Odd" and "Hide drawing lines" boxes) and the thread picker command
+// with its ways in: the View and Tools menus and the "Change Thread" button over the canvas.
 #include "canvas/CanvasScene.h"
 #include "canvas/StitchSimulation.h"
 #include "canvas/ThreadListPanel.h"
@@ -13,8 +14,10 @@
 #include <string>
 #include <vector>
 
+class QAbstractButton;
 class QAction;
 class QCheckBox;
+class QLabel;
 class QMenu;
 
 namespace skivora {
@@ -46,6 +49,11 @@ public:
   void UpdateHideStrokes();
   void SetHideStrokes(bool value);
   void ShowThreadSitesMenu(const std::string& seriesKey, const QPoint& globalPos);
+  // The thread-change button shows while the thread is simulated or the leather simulator is on,
+  // 12 pixels inside the canvas's bottom-right corner.
+  void UpdateStitchPatternOverlay();
+  // The button's caption at the largest size from 17 down to 11 that fits it.
+  void FitLabelFont();
 
   QAction* actShowHideStitchingSimulator = nullptr;
   QAction* actToggleAlwaysShowStitchSimulator = nullptr;
@@ -54,6 +62,8 @@ public:
   QCheckBox* chkShowEvenStitches = nullptr;
   QCheckBox* chkShowOddStitches = nullptr;
   QCheckBox* FChkHideStrokes = nullptr;
+  QAbstractButton* FBtnChangeThread = nullptr;
+  QLabel* FBtnChangeThreadLbl = nullptr;
   // The shop menu last opened and its addresses.
   QPointer<QMenu> FThreadSiteMenu;
   std::vector<std::string> FThreadSiteURLs;
@@ -75,6 +85,7 @@ private:
   void refresh();
   void buildActions();
   void buildSwitches();
+  void buildThreadButton();
   void UpdateThreadLinkCursor(const QPoint& p);
 };
 

@@ -22,6 +22,7 @@
 #include "shell/ui/StitchSimulationController.h"
 #include "shell/ui/TextControls.h"
 #include "shell/ui/TextToolController.h"
+#include "shell/ui/TfrmRepository.h"
 #include "shell/ui/UpdateCheckController.h"
 #include "tools/ui/CanvasOverlayController.h"
 #include "tools/ui/LintController.h"
@@ -150,6 +151,9 @@ TfrmSkiv::TfrmSkiv(StartupEnvironment environment, std::unique_ptr<WindowPrompts
                               [this] { m_canvasPart->actResetViewExecute(); }}));
   m_printPart = &addPart(std::make_unique<PrintController>(*m_state, *this, *m_prompts, *m_canvasPart, *m_toolsPart));
   m_repositoryPart = &addPart(std::make_unique<RepositoryController>(*this, *m_canvasPart, *m_toolsPart));
+  m_printPart->setHideToolWindows([this] {
+    if (m_repositoryPart->form().isVisible()) m_repositoryPart->form().hide();
+  });
   m_backdropPart = &addPart(std::make_unique<BackdropController>(*this, *m_canvasPart, *m_toolsPart));
   m_patternAidsPart =
       &addPart(std::make_unique<PatternAidsController>(*m_state, *this, *m_canvasPart, *m_toolsPart, *m_prickingPart));
@@ -164,6 +168,8 @@ TfrmSkiv::TfrmSkiv(StartupEnvironment environment, std::unique_ptr<WindowPrompts
   addGeneratorsPart();
   buildSettingsCommands();
   buildUpdateCheck();
+  miFile->addSeparator();
+  miFile->addAction(actClose);
   // The hint panels float over the canvas.
   for (QWidget* hint : {pnlOpenDemoAtStartup, pnlTutorial}) hint->raise();
   if (const QScreen* screen = QGuiApplication::primaryScreen()) placeOnScreen(screen->availableGeometry());
@@ -383,7 +389,8 @@ void TfrmSkiv::buildMenus()
   actOpenNewWindow->setShortcut(QKeySequence("Ctrl+Shift+N"));
   connect(actOpenNewWindow, &QAction::triggered, this, [this] { actOpenNewWindowExecute(); });
   miFile->addSeparator();
-  actClose = addAction(miFile, "actClose", "Close");
+  // Close is the File menu's last command; the parts' commands go before it.
+  actClose = addAction(nullptr, "actClose", "Close");
   connect(actClose, &QAction::triggered, this, [this] { actCloseExecute(); });
 
   actShowLicenseAgreement = addAction(miHelp, "actShowLicenseAgreement", "Show License Agreement");

@@ -245,6 +245,7 @@ void TfrmSkiv::ApplyLanguage(const std::string& langId)
   applyLanguageTexts(langId);
   m_prickingIronPart->TranslatePrickingIronTree();
   PrepareDialog(this);
+  m_stitchSimulationPart->FitLabelFont();
   placeCanvasHintPanels();
 }
 
@@ -343,6 +344,7 @@ void TfrmSkiv::resizeEvent(QResizeEvent* event)
   applyRightPanelLayout();
   FitLeftPanelScrollWidth();
   placeCanvasHintPanels();
+  m_stitchSimulationPart->UpdateStitchPatternOverlay();
 }
 
 void TfrmSkiv::applyRightPanelLayout()

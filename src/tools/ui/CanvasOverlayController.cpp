@@ -4,6 +4,7 @@
 #include "canvas/DrawingToolSizes.h"
 #include "canvas/HitTest.h"
 #include "canvas/LinePalette.h"
+#include "canvas/Selection.h"
 #include "canvas/Snapping.h"
 #include "canvas/ui/CanvasController.h"
 #include "document/DocumentState.h"
@@ -70,6 +71,9 @@ void CanvasOverlayController::paintOverlay(CanvasOverlayStep step, CanvasPainter
   const CanvasStroke stroke = canvas.stroke;
   const TAlphaColor fill = canvas.fillColor;
   switch (step) {
+  case CanvasOverlayStep::GroupFrames:
+    PaintGroupBounds(canvas, m_canvas.canvasScene().view(), *m_state.document.PathList, m_tools.groupBounds());
+    break;
   case CanvasOverlayStep::IntersectionMarks:
     paintIntersectionMarks(canvas);
     break;

@@ -1,8 +1,9 @@
 #pragma once
-// What the canvas shows of the user's work in progress besides the shapes: intersection marks and
-// extra snap points, the sticky point (in every mandala section), the points picked so far, the
-// drawing tools' previews with their sizes, the range frame, the symmetry banner, the banners of
-// the editor's modes and the rings on the points the pointer may snap to. Painting changes no
+// What the canvas shows of the user's work in progress besides the shapes: the frames of the
+// selected groups, intersection marks and extra snap points, the sticky point (in every mandala
+// section), the points picked so far, the drawing tools' previews with their sizes, the range
+// frame, the symmetry banner, the banners of the editor's modes and the rings on the points the
+// pointer may snap to. Painting changes no
 // state, and printed or previewed pages show none of it.
 #include "canvas/CanvasScene.h"
 #include "document/ui/MainWindowFrame.h"

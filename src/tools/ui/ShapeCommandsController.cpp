@@ -98,6 +98,12 @@ void ShapeCommandsController::buildActions()
   QAction* silver = add(tools, "actDesignHelper_WhiteSilverRatio", "White Silver Ratio Guide...",
                         [this] { actDesignHelperExecute(DesignGuide::WhiteSilverRatio); });
   add(tools, "actDrawCommonTangent", "Draw Common Tangent Circle / Line", [this] { actDrawCommonTangentExecute(); });
+  // The Tools menu's Bezier submenu holds the offset support only.
+  toolsBezierMenu = tools->addMenu(QString());
+  toolsBezierMenu->setObjectName("actBezierMenu");
+  toolsBezierMenu->menuAction()->setObjectName("actBezierMenu");
+  m_frame.setDesignText(toolsBezierMenu, "Bezier curve");
+  if (QAction* support = m_frame.action("actShowHideBeizerOffsetSupportLInes")) toolsBezierMenu->addAction(support);
   if (QWidget* buttons = m_frame.region(WindowRegion::RightButtons))
     for (QAction* action : {golden, silver}) {
       auto* button = new QToolButton(buttons);

@@ -64,7 +64,8 @@ public:
   void MirrorSymmetryTargets(TSK_Path& line) override;
 
   QMenu* pmForBezierControlPoints = nullptr;
-  QMenu* bezierMenu = nullptr; // actBezierMenu's submenu in the selection's pop-up menu
+  QMenu* bezierMenu = nullptr;      // actBezierMenu's submenu in the selection's pop-up menu
+  QMenu* toolsBezierMenu = nullptr; // and in the Tools menu
   QAction* actDrawGoldenSpiral = nullptr;
 
 private:

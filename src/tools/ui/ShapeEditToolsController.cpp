@@ -127,13 +127,10 @@ void ShapeEditToolsController::buildActions()
           [this] { TrimToClose(editContext(), m_state.selection.FLastRightClickMousePosItem); });
 
   if (!selectionMenu) return;
-  const QList<QAction*> existing = selectionMenu->actions();
-  // The third item of the selection menu; shown for a right click on a line, arc or curve.
-  selectionMenu->insertAction(existing.size() > 2 ? existing[2] : nullptr, miTrimToClose);
+  // The third item of the selection menu, after the two drawing-check items that go before it;
+  // shown for a right click on a line, arc or curve. The Bezier submenu holds the offset support.
+  selectionMenu->insertAction(selectionMenu->actions().value(0), miTrimToClose);
   selectionMenu->addAction(actExtendOrTrimLines);
-  QMenu* bezierLines = selectionMenu->addMenu(m_frame.windowText("miBezierLines", "Bezier Lines"));
-  bezierLines->setObjectName("miBezierLines");
-  bezierLines->addAction(actShowHideBeizerOffsetSupportLInes);
   connect(selectionMenu, &QMenu::aboutToShow, this, [this] {
     const TSK_Path* shape = m_state.selection.FLastRightClickMousePosItem;
     miTrimToClose->setVisible(shape && IsLineArcOrBezier(*shape));

@@ -10,6 +10,7 @@
 #include "canvas/ui/CanvasWidget.h"
 #include "document/DocumentState.h"
 #include "document/EditorState.h"
+#include "document/InputState.h"
 #include "document/SettingsState.h"
 #include "document/StitchLinks.h"
 #include "document/UndoHistory.h"
@@ -111,7 +112,12 @@ public:
   }
 
   TPointF canvasSize() const override { return {float(canvas()->width()), float(canvas()->height())}; }
-  void RefreshCanvas(bool rulersOnly) override { m_canvas.RefreshCanvas(rulersOnly); }
+  void RefreshCanvas(bool rulersOnly) override
+  {
+    // A new picture follows a click, a tool switch or a change of the selection.
+    if (!rulersOnly) m_tools.UpdateToolHint();
+    m_canvas.RefreshCanvas(rulersOnly);
+  }
   void setCursor(CanvasCursor cursor) override
   {
     switch (cursor) {
@@ -135,7 +141,11 @@ public:
   void TakeUndoSnapshot() override { m_tools.TakeUndoSnapshot(); }
   void FlushPendingSnapshot() override { skivora::FlushPendingSnapshot(m_tools.editContext()); }
 
-  void UpdateCoordinateStatus(TPointF canvasPos) override { m_canvas.UpdateCoordinateStatus(canvasPos); }
+  void UpdateCoordinateStatus(TPointF canvasPos) override
+  {
+    m_tools.UpdateToolHint();
+    m_canvas.UpdateCoordinateStatus(canvasPos);
+  }
   void UpdateSelectionActions() override { m_tools.UpdateSelectionActions(); }
   void ShowShapeInfo(TSK_Path& shape) override { m_canvas.ShowShapeInfo(shape); }
   void ShowLineAngleInfo() override { m_canvas.ShowLineAngleInfo(); }
@@ -603,6 +613,20 @@ void ToolsController::UpdateSelectionActions()
     if (QAction* action = m_frame.action(objectName)) action->setEnabled(enabled);
   }
   m_canvas.showSelectionLabels(selection);
+  UpdateToolHint();
+}
+
+void ToolsController::UpdateToolHint()
+{
+  if (!m_state.document.PathList || !canvasInput().inMode(CanvasInputMode::Offset)) {
+    m_canvas.setStatusHint({});
+    return;
+  }
+  const int chosen = int(editContext().GetSelectedShapes(true, true).size());
+  const OffsetClickTarget target = canvasInput().offsetClickTarget(m_state.input.FLastMousePos);
+  const SettingsState& settings = m_state.settings;
+  m_canvas.setStatusHint(OffsetClickHint(
+      target, chosen, [&settings](std::string_view key) { return settings.translate(std::string(key)); }));
 }
 
 // --- Keys ---

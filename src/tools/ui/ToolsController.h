@@ -69,6 +69,8 @@ public:
   void ApplyEllipseSize(double widthMm, double heightMm);
   // Enables the window's actions and controls by the selection and the undo stacks.
   void UpdateSelectionActions();
+  // The status line says what the next click of the offset tool does; other tools say nothing.
+  void UpdateToolHint();
 
   // Keys: the window hands its key events here.
   static KeyPress keyPressOf(const QKeyEvent& event);

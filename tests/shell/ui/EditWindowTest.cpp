@@ -1,7 +1,10 @@
 // The editing commands in the main window, offscreen: the actions carry their shortcuts, copy and
 // paste go through the clipboard file (a text box keeps them to its text), [ and ] turn the
-// selection, the move-or-copy dialog and the typed angle reach the commands, and the layer list
-// adds, hides, renames and deletes layers with the active layer kept, each step undone in turn.
+// selection, the move-or-copy dialog and the typed angle reach the commands, the layer list
+// adds, hides, renames and deletes layers with the active layer kept, each step undone in turn,
+// a selected group shows its dotted frame, also where an undo puts it back, and the menus: one
+// Bezier submenu in the selection's pop-up menu and one in Tools, "Tidy up connected lines"
+// third in the pop-up menu and "Close" last in the File menu.
 #include "canvas/ui/CanvasController.h"
 #include "canvas/ui/CanvasWidget.h"
 #include "document/DocumentState.h"
@@ -9,6 +12,7 @@
 #include "document/PaintState.h"
 #include "document/SettingsState.h"
 #include "document/UndoState.h"
+#include "document/ViewState.h"
 #include "document/ui/NumberBox.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
@@ -20,6 +24,7 @@
 #include "support/MainWindowFixture.h"
 #include "support/ShapeFactory.h"
 #include "support/TestEnvironment.h"
+#include "tools/TransformCommands.h"
 #include "tools/ui/ToolsController.h"
 
 #include <QAction>
@@ -28,6 +33,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -83,6 +89,22 @@ protected:
     ASSERT_NE(a, nullptr) << name;
     a->trigger();
   }
+  // Rows between y0 and y1 with a light grey to white pixel within a pixel of the column x (the
+  // drawing's lines are cyan, the background black).
+  int whiteInColumn(const QImage& image, int x, int y0, int y1) const
+  {
+    int n = 0;
+    for (int y = y0; y <= y1; ++y) {
+      bool light = false;
+      for (int dx = -1; dx <= 1; ++dx) {
+        const QRgb p = image.pixel(x + dx, y);
+        light = light || (qRed(p) > 100 && qGreen(p) > 100 && qBlue(p) > 100);
+      }
+      n += light ? 1 : 0;
+    }
+    return n;
+  }
+  QImage renderCanvas() { return window->canvas().pbox->renderToImage(800, 600); }
   TSK_Path* addLine(TPointF a, TPointF b, bool selected)
   {
     auto line = test::makeLine(a, b, doc().getNextID());
@@ -242,4 +264,77 @@ TEST_F(EditWindow, IndependentLayersReadInRed)
   trigger("actLayer_ToggleIndependentLayer");
   EXPECT_EQ(layers().item(1)->text(), "** Layer 2 **");
   EXPECT_EQ(layers().item(1)->foreground().color(), QColor(255, 0, 0));
+}
+
+TEST_F(EditWindow, AGroupShowsItsDottedFrameAlsoAfterAnUndo)
+{
+  window->state().view.FScale = {10.0f, 10.0f};
+  window->state().view.FOffset = {0.0f, 0.0f};
+  addLine({10, 10}, {30, 10}, true);
+  addLine({10, 20}, {30, 30}, true);
+  // Bounds (10, 10)-(30, 30) mm: 100 to 300 pixels, the frame 2 pixels outside.
+  EXPECT_LT(whiteInColumn(renderCanvas(), 98, 100, 300), 15) << "no group yet";
+  trigger("actCreateGroup");
+  QImage image = renderCanvas();
+  EXPECT_GT(whiteInColumn(image, 98, 100, 300), 40) << "the left side of the frame";
+  EXPECT_GT(whiteInColumn(image, 302, 100, 300), 40) << "the right side";
+  EXPECT_LT(whiteInColumn(image, 98, 100, 300), 190) << "dotted";
+
+  // The group moves 20 mm to the right; the frame goes with it, and comes back with the undo.
+  for (TSK_Path* s : doc()) MoveShapeBy(window->tools().editContext(), *s, {20, 0}, false);
+  window->tools().TakeUndoSnapshot();
+  image = renderCanvas();
+  EXPECT_LT(whiteInColumn(image, 98, 100, 300), 15);
+  EXPECT_GT(whiteInColumn(image, 298, 100, 300), 40);
+  // Undo brings the drawing back with nothing selected; a click on a member selects the group,
+  // framed where the undo put it.
+  window->tools().actUndo->trigger();
+  ASSERT_FALSE(doc()[0]->FSelected);
+  EXPECT_LT(whiteInColumn(renderCanvas(), 98, 100, 300), 15);
+  click({20, 10});
+  ASSERT_TRUE(doc()[1]->FSelected) << "the whole group";
+  image = renderCanvas();
+  EXPECT_GT(whiteInColumn(image, 98, 100, 300), 40);
+  EXPECT_LT(whiteInColumn(image, 298, 100, 300), 15);
+  // Redo brings the moved group back selected, as it was recorded.
+  window->tools().actRedo->trigger();
+  image = renderCanvas();
+  EXPECT_LT(whiteInColumn(image, 98, 100, 300), 15);
+  EXPECT_GT(whiteInColumn(image, 298, 100, 300), 40);
+}
+
+TEST_F(EditWindow, MenusHaveOneBezierSubmenuEachTidyUpThirdAndCloseLast)
+{
+  auto* selection = window->findChild<QMenu*>("pmForSelectedItems");
+  ASSERT_TRUE(selection);
+  const auto names = [](const QMenu& menu) {
+    QStringList out;
+    for (const QAction* a : menu.actions()) out << a->objectName();
+    return out;
+  };
+  QStringList submenus;
+  const QMenu* bezier = nullptr;
+  for (const QAction* a : selection->actions())
+    if (a->menu()) {
+      submenus << a->text();
+      if (a->text().contains("Bezier")) bezier = a->menu();
+    }
+  EXPECT_EQ(submenus.filter("Bezier").size(), 1) << submenus.join(", ").toStdString();
+  ASSERT_TRUE(bezier);
+  EXPECT_EQ(names(*bezier),
+            (QStringList{"actBezier_G1Smoothing", "actBezier_G2Smoothing", "actShowHideBeizerOffsetSupportLInes"}));
+  EXPECT_EQ(names(*selection).mid(0, 3), (QStringList{"actResolveIssues", "actResolveAll", "miTrimToClose"}));
+  EXPECT_EQ(selection->actions()[2]->text().left(26), "Tidy up connected lines of");
+
+  const QMenu* toolsBezier = nullptr;
+  for (const QAction* a : window->miTools->actions())
+    if (a->menu() && a->objectName() == "actBezierMenu") toolsBezier = a->menu();
+  ASSERT_TRUE(toolsBezier);
+  EXPECT_EQ(toolsBezier->title(), "Bezier curve");
+  EXPECT_EQ(names(*toolsBezier), QStringList{"actShowHideBeizerOffsetSupportLInes"});
+
+  const QList<QAction*> file = window->miFile->actions();
+  ASSERT_GE(file.size(), 3);
+  EXPECT_EQ(file.back(), window->actClose);
+  EXPECT_TRUE(file[file.size() - 2]->isSeparator());
 }

@@ -8,7 +8,8 @@
 //  - only pages marked for printing come out, and with none marked no file is written;
 //  - tiled pages have blank margins apart from the red overlap marks;
 //  - cancelling the preview prints nothing; either way the canvas view and flags are back;
-//  - afterwards the canvas frames the print pages, with overlap marks while tiling.
+//  - afterwards the canvas frames the print pages, with overlap marks while tiling;
+//  - a shown parts repository window is hidden first, also when there is nothing to print.
 #include "canvas/CanvasScene.h"
 #include "canvas/ui/CanvasController.h"
 #include "canvas/ui/QtCanvasPainter.h"
@@ -21,6 +22,8 @@
 #include "geometry/ShapeList.h"
 #include "io/ui/TfrmPreview.h"
 #include "shell/ui/PrintController.h"
+#include "shell/ui/RepositoryController.h"
+#include "shell/ui/TfrmRepository.h"
 #include "shell/ui/TfrmSkiv.h"
 #include "support/ScriptedWindowPrompts.h"
 #include "support/TestEnvironment.h"
@@ -132,6 +135,22 @@ TEST(PrintWindow, AnEmptyDocumentHasNothingToPrintAndPdfExportPointsToPrintToFil
   EXPECT_NE(p.answers.problems[0].find("\"Print to File (PDF)\""), std::string::npos);
   EXPECT_EQ(p.answers.problems[1], "There is nothing to print.");
   EXPECT_FALSE(p.w->printing().timerPrint->isActive());
+}
+
+TEST(PrintWindow, AShownRepositoryWindowIsHiddenFirst)
+{
+  PrintWindow p("print-repository");
+  TfrmRepository& repository = p.w->repository().form();
+  repository.show();
+  p.w->printing().actPrint->trigger();
+  EXPECT_EQ(p.answers.problems, std::vector<std::string>{"There is nothing to print."});
+  EXPECT_FALSE(repository.isVisible());
+
+  repository.show();
+  p.line({0.0f, 0.0f}, {100.0f, 0.0f});
+  p.print();
+  EXPECT_FALSE(repository.isVisible());
+  EXPECT_EQ(p.previews, 1);
 }
 
 TEST(PrintWindow, AHundredMillimetreLinePrintsAtFullSizeFromTheMarginCorner)

@@ -3,10 +3,13 @@
 // the holes (OK one undo step, Cancel none and every hole as before), the picker's texts and
 // states (MS101 solid with a disabled cycle box, MS037 "1420" disabled, the start phases, M80
 // relisting MSZ801), the thread list's [Link] row opening the shop menu with only known pages,
-// and the hide-drawing-lines box following the leather simulator.
+// the hide-drawing-lines box following the leather simulator, and the picker's ways in: the
+// Tools menu and the teal "Change Thread" button in the canvas's bottom-right corner, shown
+// with the stitch view, its caption fitted from 17 points down to 11.
 #include "canvas/CanvasInput.h"
 #include "canvas/ui/CanvasController.h"
 #include "canvas/ui/CanvasWidget.h"
+#include "canvas/ui/RulerWidget.h"
 #include "document/DocumentState.h"
 #include "document/PaintState.h"
 #include "document/SettingsState.h"
@@ -29,6 +32,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -90,6 +94,23 @@ protected:
     window->tools().TakeUndoSnapshot();
   }
   QImage render() { return window->canvas().pbox->renderToImage(600, 400); }
+  QAbstractButton& threadButton() { return *part().FBtnChangeThread; }
+  // Where the button belongs: 12 pixels inside the canvas's bottom-right corner.
+  QPoint buttonPlace()
+  {
+    const QRect canvas = window->canvas().pbox->geometry();
+    return canvas.bottomRight() + QPoint(1, 1) - QPoint(threadButton().width() + 12, threadButton().height() + 12);
+  }
+  void pressButton(QWidget& button)
+  {
+    const QPointF at(button.width() / 2.0, button.height() / 2.0);
+    QMouseEvent press(QEvent::MouseButtonPress, at, button.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(&button, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, button.mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(&button, &release);
+  }
   bool hasColour(const QImage& image, QRgb colour)
   {
     for (int y = 0; y < image.height(); ++y)
@@ -263,6 +284,92 @@ TEST_F(StitchWindow, HideDrawingLinesFollowsTheLeatherSimulator)
   EXPECT_FALSE(part().FChkHideStrokes->isEnabled());
   EXPECT_FALSE(state().paint.FHideStrokeLines);
   EXPECT_FALSE(state().settings.FOptions.ShowStitchPattern);
+}
+
+TEST_F(StitchWindow, TheToolsMenuAndTheCanvasButtonOpenThePicker)
+{
+  addHoles(3);
+  EXPECT_TRUE(window->miTools->actions().contains(part().actChangeThreadColor));
+  prompts->answer = [](TThreadPickerForm& p) {
+    p.FSeriesCmb->setCurrentIndex(8);
+    p.FColorList->setCurrentRow(0);
+    return true;
+  };
+  ASSERT_TRUE(part().FBtnChangeThread);
+  EXPECT_FALSE(threadButton().isVisible());
+  part().actShowHideStitchingSimulator->trigger();
+  QApplication::processEvents();
+  ASSERT_TRUE(threadButton().isVisible());
+  pressButton(threadButton());
+  EXPECT_EQ(prompts->shown, 1);
+  for (TSK_Path* h : holes) EXPECT_EQ(h->FThreadCode, "VINIMO:White");
+
+  // The same command from the Tools menu.
+  for (TSK_Path* h : holes) h->FThreadCode.clear();
+  for (QAction* item : window->miTools->actions())
+    if (item->objectName() == "actChangeThreadColor") item->trigger();
+  EXPECT_EQ(prompts->shown, 2);
+  for (TSK_Path* h : holes) EXPECT_EQ(h->FThreadCode, "VINIMO:White");
+}
+
+TEST_F(StitchWindow, TheThreadButtonShowsWithTheStitchViewInTheCanvasCorner)
+{
+  EXPECT_FALSE(threadButton().isVisible());
+  window->canvas().toolButton(ToolButton::sbLeatherSimulator)->click();
+  QApplication::processEvents();
+  EXPECT_TRUE(threadButton().isVisible());
+  EXPECT_EQ(threadButton().parentWidget(), window->canvas().pbRulerX->parentWidget());
+  EXPECT_EQ(threadButton().size(), QSize(168, 30));
+  EXPECT_EQ(threadButton().pos(), buttonPlace());
+  window->canvas().toolButton(ToolButton::sbSelect)->click();
+  QApplication::processEvents();
+  EXPECT_FALSE(threadButton().isVisible());
+  part().chkShowStitchPattern->setChecked(true);
+  QApplication::processEvents();
+  EXPECT_TRUE(threadButton().isVisible());
+
+  // It keeps to the corner when the window changes its size.
+  window->resize(1100, 700);
+  QApplication::processEvents();
+  EXPECT_EQ(threadButton().pos(), buttonPlace());
+
+  // Teal with a white caption, over the canvas.
+  const QImage shot = window->grab().toImage();
+  const QPoint origin = threadButton().mapTo(window.get(), QPoint(0, 0));
+  EXPECT_EQ(shot.pixelColor(origin + QPoint(6, 15)).rgb() & 0xFFFFFF, 0x14B8A6u);
+  bool white = false;
+  for (int x = 20; x < 148 && !white; ++x)
+    for (int y = 5; y < 25 && !white; ++y) white = (shot.pixel(origin + QPoint(x, y)) & 0xFFFFFF) == 0xFFFFFF;
+  EXPECT_TRUE(white) << "the caption";
+  EXPECT_EQ(part().FBtnChangeThreadLbl->text(), "Change Thread");
+}
+
+TEST_F(StitchWindow, TheButtonCaptionIsFittedFromSeventeenDownToEleven)
+{
+  QLabel& caption = *part().FBtnChangeThreadLbl;
+  const auto width = [&caption] { return QFontMetricsF(caption.font()).horizontalAdvance(caption.text()); };
+  const auto size = [&caption] { return caption.font().pointSizeF(); };
+  // "Change Thread": the largest size that leaves 8 pixels at either side.
+  EXPECT_EQ(caption.text(), "Change Thread");
+  EXPECT_LE(size(), 17.0);
+  EXPECT_GE(size(), 11.0);
+  EXPECT_LE(width(), 168.0 - 16.0);
+  if (size() < 17.0) {
+    QFont larger = caption.font();
+    larger.setPointSizeF(size() + 0.5);
+    EXPECT_GT(QFontMetricsF(larger).horizontalAdvance(caption.text()), 168.0 - 16.0);
+  }
+  caption.setText("Thread");
+  part().FitLabelFont();
+  EXPECT_EQ(size(), 17.0) << "a short caption keeps 17";
+  caption.setText("Change the thread of every selected stitching hole of the drawing");
+  part().FitLabelFont();
+  EXPECT_EQ(size(), 11.0) << "never below 11";
+  // A language switch gives the caption its translation, fitted again.
+  window->ApplyLanguage("ja");
+  EXPECT_EQ(caption.text(), QString::fromUtf8("糸を変更"));
+  EXPECT_GT(size(), 11.0);
+  EXPECT_LE(width(), 168.0 - 16.0);
 }
 
 } // namespace

@@ -3,12 +3,14 @@
 // 0.5 as the dot radius); R14 disables the y flip; the save dialog proposes the document's name
 // in its folder with the format's filter; an export where every shape is filtered out says so
 // and writes nothing; a file that cannot be written is named and the program goes on; a bad
-// dot-size expression keeps the old value; the import asks, splits and sizes as answered.
+// dot-size expression keeps the old value; the import asks, splits and sizes as answered, and
+// answered "No" in the real dialogs brings the drawing in whole, as outlines, at the typed width.
 #include "document/DocumentState.h"
 #include "document/SettingsState.h"
 #include "document/UndoState.h"
 #include "document/ui/NumberBox.h"
 #include "geometry/SKPath.h"
+#include "geometry/ShapeKind.h"
 #include "geometry/ShapeList.h"
 #include "io/ui/ExchangePrompts.h"
 #include "io/ui/SvgDxfController.h"
@@ -18,12 +20,19 @@
 #include "support/ScriptedWindowPrompts.h"
 #include "support/TestEnvironment.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QFileDialog>
+#include <QInputDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QRadioButton>
+#include <QTimer>
 #include <deque>
 #include <functional>
 #include <gmock/gmock.h>
@@ -208,6 +217,49 @@ TEST_F(SvgDxfWindow, ImportOfABrokenFileNamesItAndAddsNothing)
   ASSERT_EQ(m_prompts->errors.size(), 1u);
   EXPECT_THAT(m_prompts->errors[0].toStdString(), HasSubstr("The file could not be read:"));
   EXPECT_THAT(m_prompts->errors[0].toStdString(), HasSubstr("broken.svg"));
+}
+
+TEST_F(SvgDxfWindow, AnsweredNoInTheDialogsTheDrawingComesInWholeAfterTheSizeQuestion)
+{
+  test::writeFileBytes(m_folder / "star.svg", "<svg width=\"100mm\" viewBox=\"0 0 100 100\">"
+                                              "<g transform=\"translate(0,0)\"><path d=\"m 0,0 h 50 v 20 z\"/></g>"
+                                              "<polygon points=\"60,0 80,0 70,20\"/></svg>");
+  part().setPrompts(makeModalExchangePrompts(m_window.get()));
+  m_prompts = nullptr;
+  m_window->show();
+  // Answers each dialog as a user would: the file, "No", then the width typed over the proposal.
+  QStringList asked;
+  QTimer answering;
+  QObject::connect(&answering, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+      asked << "file";
+      files->selectFile(path("star.svg"));
+      static_cast<QDialog*>(files)->accept();
+    } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+      QAbstractButton* no = box->button(QMessageBox::No);
+      asked << (no ? "question" : "message " + box->text());
+      if (no)
+        no->click();
+      else
+        box->accept();
+    } else if (auto* size = qobject_cast<QInputDialog*>(modal)) {
+      asked << "size " + size->textValue();
+      size->setTextValue("40");
+      size->accept();
+    }
+  });
+  answering.start(20);
+  part().actImportSVG->trigger();
+  answering.stop();
+  EXPECT_EQ(asked, (QStringList{"file", "question", "size 80"}));
+  ASSERT_EQ(doc().count(), 2) << "the path and the polygon, each one outline";
+  for (const TSK_Path* shape : doc()) {
+    EXPECT_TRUE(isKind(*shape, TShapeKind::Other));
+    EXPECT_TRUE(shape->FSelected);
+  }
+  const auto bounds = doc()[0]->getBoundary(false);
+  EXPECT_NEAR(bounds.width(), 25.0, 0.01) << "50 of the drawing's 80 at 40 mm";
 }
 
 } // namespace
