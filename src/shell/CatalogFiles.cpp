@@ -2,7 +2,6 @@
 
 #include "document/DocumentFile.h"
 #include "document/FileReplace.h"
-#include "platform/AsciiText.h"
 #include "platform/Base64.h"
 #include "platform/ZipArchive.h"
 
@@ -92,9 +91,11 @@ bool TSK_CatalogDict::loadShop(const fs::path& file)
 bool TSK_CatalogDict::loadShops(const fs::path& folder)
 {
   std::vector<fs::path> files;
-  std::vector<std::string> seen; // lower-case full paths
+  // Names are compared exactly: on a file system that tells case apart, an index line naming a
+  // shop file in other case is another (missing) file and must not hide the real one.
+  std::vector<std::string> seen;
   const auto add = [&](const fs::path& path) {
-    std::string key = toLowerAscii(path.string());
+    std::string key = path.string();
     if (std::find(seen.begin(), seen.end(), key) != seen.end()) return;
     seen.push_back(std::move(key));
     files.push_back(path);
