@@ -165,9 +165,9 @@ public:
   void updateCaption(const std::string&) override {}
   void showStatus(const std::string&) override {}
   void takeUndoSnapshot() override {}
-  void buildIntersections() override
+  void buildIntersections(const std::vector<TSK_Path*>& leftOut) override
   {
-    BuildIntersections(*editor->document.PathList, editor->document.FIntersections, true);
+    BuildIntersections(*editor->document.PathList, editor->document.FIntersections, true, leftOut);
   }
   EditorState* editor = nullptr;
 };

@@ -139,9 +139,9 @@ public:
   void updateCaption(const std::string&) override {}
   void showStatus(const std::string&) override {}
   void takeUndoSnapshot() override {}
-  void buildIntersections() override
+  void buildIntersections(const std::vector<TSK_Path*>& leftOut) override
   {
-    BuildIntersections(*m_state.document.PathList, m_state.document.FIntersections, true);
+    BuildIntersections(*m_state.document.PathList, m_state.document.FIntersections, true, leftOut);
   }
   void renewIntersectionsOf(TSK_Path& shape) override
   {

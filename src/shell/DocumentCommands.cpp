@@ -160,7 +160,11 @@ bool DocumentCommands::readProjectInto(const std::string& path)
   DocumentReadResult result;
   if (value) result = readDocumentJson(value->root(), doc, context);
   if (doc.Layers().empty()) doc.addLayer(-1, "", true);
-  m_host.buildIntersections();
+  // Copies are found before the intersections are built and take no part in them: a pile of
+  // copies of one shape would give records for every pair of them. They leave the document
+  // below, after the first undo step.
+  const DuplicateShapes duplicates = FindDuplicateShapes(doc);
+  m_host.buildIntersections(duplicates.shapesIn(doc));
   if (!result.isDocument) {
     m_host.showError(text("NotSKCFile", "Not a Skivora file or the file is corrupted."));
   } else {
@@ -193,7 +197,6 @@ bool DocumentCommands::readProjectInto(const std::string& path)
   doc.FLastChangeTime = 0.0;
   doc.FLastSavedTime = 0.0;
 
-  const DuplicateShapes duplicates = FindDuplicateShapes(doc);
   if (duplicates.count() > 0) {
     DeleteDuplicateShapes(doc, duplicates);
     m_host.refreshCanvas();

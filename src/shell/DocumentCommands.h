@@ -97,8 +97,9 @@ public:
   virtual void regularizeDrawing() {}
   virtual void extractDemoProject() {}
   // The intersections of a document just read: each shape's, in document order, with the shapes
-  // before it on visible layers, as if each had been updated when it was added.
-  virtual void buildIntersections() {}
+  // before it on visible layers, as if each had been updated when it was added. The left-out
+  // shapes (copies about to be removed) take no part.
+  virtual void buildIntersections(const std::vector<TSK_Path*>& leftOut) { (void)leftOut; }
   // Drops and makes again the intersections of a shape whose geometry changed.
   virtual void renewIntersectionsOf(TSK_Path& shape) { (void)shape; }
   virtual ShapePen currentPen() const { return {}; }

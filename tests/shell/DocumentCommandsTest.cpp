@@ -54,6 +54,7 @@ public:
   int timerRestarts = 0;
   int demoExtractions = 0;
   int intersectionBuilds = 0;
+  std::vector<int32_t> leftOutOfIntersections; // ids of the shapes the last build passed over
   bool demoPanel = false;
   bool highlight = false;
   std::function<void()> onSnapshot;
@@ -104,9 +105,11 @@ public:
     ++snapshots;
     if (onSnapshot) onSnapshot();
   }
-  void buildIntersections() override
+  void buildIntersections(const std::vector<TSK_Path*>& leftOut) override
   {
     ++intersectionBuilds;
+    leftOutOfIntersections.clear();
+    for (const TSK_Path* shape : leftOut) leftOutOfIntersections.push_back(shape->ID());
     if (onBuildIntersections) onBuildIntersections();
   }
   // Each PDF gives the number of pages chosen, 100 x 50 pixels each, named as the window names them.
@@ -459,6 +462,7 @@ TEST(DocumentCommands, OpenRemovesDuplicatesAndActiveLayerStaysALayer)
   doc.addLayer(3, "Only", true);
   doc.add(makeLine({0, 0}, {10, 0}, 1), 3);
   doc.add(makeLine({0, 0}, {10, 0}, 2), 3);
+  doc.add(makeLine({10, 0}, {0, 0}, 3), 3);
   writeDocumentFile(folder / "d.skc", doc, {});
   doc.clearAll();
 
@@ -467,6 +471,9 @@ TEST(DocumentCommands, OpenRemovesDuplicatesAndActiveLayerStaysALayer)
   EXPECT_EQ(w.doc().count(), 1);
   EXPECT_EQ(w.state.layers.FActiveLayer, 3);
   EXPECT_EQ(w.host.snapshots, 2); // the first step and the removal
+  // The copies took no part in the intersections: they were about to go.
+  EXPECT_EQ(w.host.intersectionBuilds, 1);
+  EXPECT_EQ(w.host.leftOutOfIntersections, (std::vector<int32_t>{2, 3}));
 }
 
 // ---- new, clear all, demo, memo ---------------------------------------------------------------

@@ -123,9 +123,9 @@ public:
     if (visible) w.pnlOpenDemoAtStartup->raise();
   }
 
-  void buildIntersections() override
+  void buildIntersections(const std::vector<TSK_Path*>& leftOut) override
   {
-    BuildIntersections(*m_state.document.PathList, m_state.document.FIntersections, true);
+    BuildIntersections(*m_state.document.PathList, m_state.document.FIntersections, true, leftOut);
   }
   void renewIntersectionsOf(TSK_Path& shape) override
   {
