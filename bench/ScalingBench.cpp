@@ -9,6 +9,7 @@
 // - a mirror request naming one shape again and again.
 // Each size step of 10 should cost at most 15 times as much.
 #include "BenchDrawing.h"
+#include "QuietEditorServices.h"
 #include "automation/McpDispatch.h"
 #include "canvas/CanvasInput.h"
 #include "canvas/DocumentInputHost.h"
@@ -27,6 +28,7 @@
 #include "platform/ProcessMemory.h"
 #include "platform/TextOutlineProvider.h"
 #include "shell/DocumentCommands.h"
+#include "shell/DocumentHost.h"
 #include "tools/EditContext.h"
 
 #include <benchmark/benchmark.h>
@@ -226,30 +228,24 @@ BENCHMARK(BM_BatchedRenewal)->Apply(sizes)->Arg(30000);
 
 // ---- open ------------------------------------------------------------------------------------
 
-class QuietDocumentHost : public DocumentHost {
+class QuietPrompts : public DocumentPrompts {
 public:
   SaveChangesAnswer askSaveChanges(const std::string&) override { return SaveChangesAnswer::No; }
   bool askYesNo(const std::string&) override { return true; }
   void showError(const std::string&) override {}
   std::optional<std::string> chooseFileToOpen() override { return std::nullopt; }
   std::optional<std::string> chooseFileToSave(const std::string&, const std::string&) override { return std::nullopt; }
-  std::string memoText() const override { return {}; }
-  void setMemoText(const std::string&) override {}
-  void setMemoExpanded(bool) override {}
-  void updateCaption(const std::string&) override {}
-  void showStatus(const std::string&) override {}
-  void takeUndoSnapshot() override { TakeUndoSnapshot({*editor, services}); }
-  void clearUndoHistory() override
-  {
-    ClearUndoHistory(editor->undo);
-    ClearRedoHistory(editor->undo);
-  }
-  void buildIntersections(const std::vector<TSK_Path*>& leftOut) override
-  {
-    BuildIntersections(*editor->document.PathList, editor->document.FIntersections, true, leftOut);
-  }
-  EditorState* editor = nullptr;
-  UndoServices services;
+};
+
+// The undo steps an open takes, as the window takes them.
+class SnapshotUndo : public DocumentUndo {
+public:
+  explicit SnapshotUndo(EditorState& editor) : m_editor(editor) {}
+  void takeUndoSnapshot() override { TakeUndoSnapshot(UndoContext{m_editor, m_services, nullptr}); }
+
+private:
+  EditorState& m_editor;
+  bench::QuietEditorServices m_services;
 };
 
 // A file of n lines on one another.
@@ -275,9 +271,11 @@ void BM_OpenIdenticalLines(benchmark::State& state)
   EditorState editor;
   editor.settings.CreateAppDataFolders(folder / "settings");
   editor.CreateDocument();
-  QuietDocumentHost host;
-  host.editor = &editor;
-  DocumentCommands commands(editor, host);
+  QuietPrompts prompts;
+  SnapshotUndo undo(editor);
+  DocumentFeatures features;
+  features.undo = &undo;
+  DocumentCommands commands(editor, prompts, features);
   for (auto _ : state) commands.LoadProject(file.string());
   state.counters["shapes"] = double(editor.document.PathList->count());
   state.counters["intersections"] = editor.document.FIntersections.Count();
@@ -318,7 +316,7 @@ void importIdenticalLines(benchmark::State& state, bool disassemble)
   }
   EditorState editor;
   editor.CreateDocument();
-  EditorServices services;
+  bench::QuietEditorServices services;
   const EditContext ctx{editor, services};
   AnswerWidth prompts;
   NoFonts fonts;
@@ -361,7 +359,7 @@ void BM_MirrorOneShapeNamedNTimes(benchmark::State& state)
   const int32_t axisId = axis->ID();
   doc.add(std::move(axis), 0);
   BuildIntersections(doc, editor.document.FIntersections, true);
-  EditorServices services;
+  bench::QuietEditorServices services;
   LinePalette palette;
   McpWindowServices window;
   const McpContext ctx{{editor, services}, palette, window};

@@ -10,6 +10,7 @@
 #include "geometry/TextPath.h"
 #include "platform/PathData.h"
 #include "tools/EditContext.h"
+#include "tools/MandalaCopies.h"
 
 #include <cmath>
 #include <map>
@@ -127,7 +128,7 @@ bool DuplicateShapesMirrored(const EditContext& ctx, const std::vector<TSK_Path*
     if (added->FMandalaID > 0) {
       added->FMandalaID = ctx.document().getNextID();
       renewPending();
-      ctx.services.UpdateMandalaCopies(*added, true);
+      UpdateMandalaCopies(ctx, *added, true);
     }
     any = true;
   }
