@@ -289,6 +289,7 @@ std::string McpOffset(const McpContext& ctx, const McpRequest& request)
     chosen.emplace();
     for (const JsonNode id : ids.elements())
       if (!chosen->insert(McpInteger(id, "shapeIds")).second) throw McpError("\"shapeIds\" names a shape twice");
+    if (chosen->size() > size_t(ctx.edit.document().count())) return McpOutOfRangeReply("shapeIds");
   }
 
   std::vector<std::unique_ptr<TSK_Path>> made;
@@ -320,9 +321,9 @@ std::string McpSmartOffset(const McpContext& ctx, const McpRequest& request)
   if (!offset) return refusal;
   const bool closed = body->has("closed") && McpBoolean((*body)["closed"], "closed");
 
+  // A piece named twice is one piece of the chain.
   std::vector<TSK_Path*> pieces;
-  for (const JsonNode element : ids.elements()) {
-    const int32_t id = McpInteger(element, "shapeIds");
+  for (const int32_t id : McpDistinctIds(ids, "shapeIds")) {
     TSK_Path* shape = findShape(ctx.edit.document(), id);
     if (!shape) return fmt::format(R"({{"error":"shape not found","id":{}}})", id);
     if (!isChainPiece(*shape))

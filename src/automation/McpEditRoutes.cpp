@@ -34,6 +34,7 @@
 #include <fmt/format.h>
 #include <optional>
 #include <set>
+#include <unordered_map>
 
 namespace skivora {
 namespace {
@@ -275,11 +276,16 @@ std::string McpMirror(const McpContext& ctx, const McpRequest& request)
   const JsonNode listed = (*body)["shapeIds"];
   if (listed && !listed.isArray()) throw McpError("\"shapeIds\" is not an array");
   if (!listed || listed.size() == 0) return R"({"error":"shapeIds is required and must be non-empty"})";
-  std::vector<int32_t> ids;
-  for (const JsonNode id : listed.elements()) ids.push_back(McpInteger(id, "shapeIds"));
+  // A shape named twice is mirrored once.
+  const std::vector<int32_t> ids = McpDistinctIds(listed, "shapeIds");
+  // The first shape of each id, found in one pass over the document.
+  std::unordered_map<int32_t, TSK_Path*> byId;
+  for (const int32_t id : ids) byId.emplace(id, nullptr);
+  for (TSK_Path* shape : document)
+    if (const auto it = byId.find(shape->ID()); it != byId.end() && !it->second) it->second = shape;
   std::vector<TSK_Path*> shapes;
   for (const int32_t id : ids) {
-    TSK_Path* shape = firstWithId(document, id);
+    TSK_Path* shape = byId.at(id);
     if (!shape) return notFound("shape not found", id);
     shapes.push_back(shape);
   }

@@ -240,10 +240,9 @@ std::string McpDeleteShapes(const McpContext& ctx, const McpRequest& request)
     if (!body) return kMcpInvalidBody;
   }
   if (body && body->has("ids")) {
-    const JsonNode ids = (*body)["ids"];
-    if (!ids.isArray()) throw McpError("\"ids\" is not an array");
-    std::set<int32_t> requested;
-    for (const JsonNode id : ids.elements()) requested.insert(McpInteger(id, "ids"));
+    const std::vector<int32_t> listed = McpDistinctIds((*body)["ids"], "ids");
+    if (McpMoreIdsThanShapes(listed, document)) return McpOutOfRangeReply("ids");
+    const std::set<int32_t> requested(listed.begin(), listed.end());
     std::set<int32_t> found;
     std::vector<TSK_Path*> doomed;
     for (TSK_Path* shape : document) {

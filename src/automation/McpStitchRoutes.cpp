@@ -352,9 +352,9 @@ std::string McpSetThread(const McpContext& ctx, const McpRequest& request)
   if (body->has("code")) code = std::string(McpString((*body)["code"], "code"));
   std::optional<std::unordered_set<int32_t>> listed;
   if (const JsonNode ids = (*body)["shapeIds"]) {
-    if (!ids.isArray()) throw McpError("\"shapeIds\" is not an array");
-    listed.emplace();
-    for (const JsonNode id : ids.elements()) listed->insert(McpInteger(id, "shapeIds"));
+    const std::vector<int32_t> distinct = McpDistinctIds(ids, "shapeIds");
+    if (McpMoreIdsThanShapes(distinct, ctx.edit.document())) return McpOutOfRangeReply("shapeIds");
+    listed.emplace(distinct.begin(), distinct.end());
   }
 
   TSK_Options& options = ctx.edit.state.settings.FOptions;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_set>
 
 namespace skivora {
 namespace {
@@ -140,6 +141,23 @@ std::string McpIdList(const std::vector<int32_t>& ids)
   std::string out = "[";
   for (const int32_t id : ids) out += (out.size() > 1 ? "," : "") + std::to_string(id);
   return out + "]";
+}
+
+std::vector<int32_t> McpDistinctIds(JsonNode list, std::string_view key)
+{
+  if (!list.isArray()) throw McpError("\"" + std::string(key) + "\" is not an array");
+  std::vector<int32_t> ids;
+  std::unordered_set<int32_t> seen;
+  for (const JsonNode element : list.elements()) {
+    const int32_t id = McpInteger(element, key);
+    if (seen.insert(id).second) ids.push_back(id);
+  }
+  return ids;
+}
+
+bool McpMoreIdsThanShapes(const std::vector<int32_t>& ids, const TShapeList& document)
+{
+  return ids.size() > size_t(document.count());
 }
 
 int McpPaletteFromBody(const McpContext& ctx, const McpBody* body)

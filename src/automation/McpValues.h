@@ -73,6 +73,14 @@ std::string McpUpToThreeDecimals(double value);
 // The ids as a JSON array: [3,5,8].
 std::string McpIdList(const std::vector<int32_t>& ids);
 
+// An id list of a body (an array of whole numbers, McpError otherwise), each id once in the order
+// first named: a repeated id counts once.
+std::vector<int32_t> McpDistinctIds(JsonNode list, std::string_view key);
+// Whether a list names more ids than the document has shapes. The routes that pass over ids
+// without a shape refuse such a list ("<key> out of range"); those that stop at the first id
+// without a shape never get that far.
+bool McpMoreIdsThanShapes(const std::vector<int32_t>& ids, const TShapeList& document);
+
 // The palette entry a body names by its 1-based "paletteIdx"; the selected entry when the key is
 // missing, not a number or out of range. Returns the 0-based index.
 int McpPaletteFromBody(const McpContext& ctx, const McpBody* body);

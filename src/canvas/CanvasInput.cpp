@@ -313,8 +313,7 @@ void CanvasInput::startDragAt(float x, float y)
     s.paint.FShow_intersections = true;
     SelectToolTab(false);
     // Rebuilt when the move ends.
-    for (TSK_Path* shape : s.document.PathList->items())
-      if (shape->FSelected) m_doc.RemoveIntersectionsOf(*shape);
+    m_doc.RemoveIntersectionsOf(selectedShapes());
     m_input.dragRemovedIntersections = true;
   }
   if (!s.snap.FIsRotationCenterSpecified) m_doc.CollectDragSnapPoints(list);
@@ -383,8 +382,15 @@ void CanvasInput::restoreIntersectionsAfterMove()
 {
   if (!m_input.dragRemovedIntersections) return;
   m_input.dragRemovedIntersections = false;
-  for (TSK_Path* shape : std::vector<TSK_Path*>(m_state.document.PathList->items()))
-    if (shape->FSelected) m_doc.UpdateIntersectionsOf(*shape);
+  m_doc.UpdateIntersectionsOf(selectedShapes());
+}
+
+std::vector<TSK_Path*> CanvasInput::selectedShapes() const
+{
+  std::vector<TSK_Path*> selected;
+  for (TSK_Path* shape : m_state.document.PathList->items())
+    if (shape->FSelected) selected.push_back(shape);
+  return selected;
 }
 
 void CanvasInput::endShapeMove()
@@ -404,6 +410,14 @@ void CanvasInput::endShapeMove()
     }
   } leaving;
   leaving.listenTo(*s.document.PathList);
+  // The moved shapes are renewed together in one pass, before any mandala's copies are made
+  // again, so that the records come out as from one update per shape in document order.
+  const bool renew = !(s.mandala.FIsMandalaMode && s.mandala.FSkipMandalaIntersections);
+  std::vector<TSK_Path*> pending;
+  const auto renewPending = [&] {
+    m_doc.UpdateIntersectionsOf(pending);
+    pending.clear();
+  };
   const std::vector<TSK_Path*> shapes = s.document.PathList->items();
   for (TSK_Path* shape : shapes) {
     if (leaving.gone.count(shape)) continue;
@@ -413,7 +427,7 @@ void CanvasInput::endShapeMove()
             m_features.tangent ? m_features.tangent->SnapCircleTangent(*shape) : std::nullopt;
         if (shift && !shift->isZero()) shape->drawEllipsePath(shape->FCenter + *shift, shape->FWidth, shape->FHeight);
       }
-      if (!(s.mandala.FIsMandalaMode && s.mandala.FSkipMandalaIntersections)) m_doc.UpdateIntersectionsOf(*shape);
+      if (renew) pending.push_back(shape);
       m_window.ShowShapeInfo(*shape);
     }
     if (mandalaMode() && shape->FMandalaID > 0) {
@@ -421,10 +435,12 @@ void CanvasInput::endShapeMove()
       for (int32_t id : mandalasDone) done = done || id == shape->FMandalaID;
       if (!done) {
         mandalasDone.push_back(shape->FMandalaID);
+        renewPending();
         m_features.mandala->UpdateMandalaCopies(*shape, true);
       }
     }
   }
+  renewPending();
   m_window.ShowLineAngleInfo();
   m_doc.ForgetSelectedGroupBounds();
   UpdateSelectionBounds();

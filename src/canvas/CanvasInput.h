@@ -165,6 +165,8 @@ private:
   bool ctrlHeld() const { return m_input.FLastShiftState.ctrl; }
   void startDragAt(float x, float y);
   void endShapeMove();
+  // The selected shapes in document order.
+  std::vector<TSK_Path*> selectedShapes() const;
   void restoreIntersectionsAfterMove();
   void dispatchRelease(const MouseEvent& e, bool wasMouseDown);
   // Returns false when the release ends without the common tail.

@@ -314,9 +314,9 @@ void CanvasInput::NudgeSelection(float dx, float dy)
 {
   const std::vector<TSK_Path*> selected = m_doc.GetSelectedShapes(false, false);
   if (selected.empty()) return;
-  for (TSK_Path* shape : selected) m_doc.RemoveIntersectionsOf(*shape);
+  m_doc.RemoveIntersectionsOf(selected);
   for (TSK_Path* shape : selected) m_doc.MoveShapeBy(*shape, {dx, dy}, true);
-  for (TSK_Path* shape : selected) m_doc.UpdateIntersectionsOf(*shape);
+  m_doc.UpdateIntersectionsOf(selected);
   m_doc.ForgetGroupBounds(selected);
   m_window.TakeUndoSnapshot();
   m_window.RefreshCanvas(false);
@@ -330,10 +330,8 @@ void CanvasInput::MoveSelectionToLayer(int32_t layerId)
     shape->FLayerID = layerId;
     if (shape->FMandalaID > 0 && m_features.mandala) m_features.mandala->UpdateMandalaCopies(*shape, false);
   }
-  for (TSK_Path* shape : selected) {
-    m_doc.RemoveIntersectionsOf(*shape);
-    m_doc.UpdateIntersectionsOf(*shape);
-  }
+  m_doc.RemoveIntersectionsOf(selected);
+  m_doc.UpdateIntersectionsOf(selected);
   m_window.TakeUndoSnapshot();
 }
 

@@ -79,6 +79,10 @@ public:
   // ---- intersections ----
   virtual void UpdateIntersectionsOf(TSK_Path& shape) = 0;
   virtual void RemoveIntersectionsOf(TSK_Path& shape) = 0;
+  // The same for many shapes in one pass each, as commands on a whole selection need; the
+  // records come out as from a call per shape in list order.
+  virtual void UpdateIntersectionsOf(const std::vector<TSK_Path*>& shapes) = 0;
+  virtual void RemoveIntersectionsOf(const std::vector<TSK_Path*>& shapes) = 0;
 
   // ---- moves of shapes and handles ----
   // Moves one shape by the offset; intersections, repaint and undo are the caller's.

@@ -204,6 +204,18 @@ void DocumentInputHost::RemoveIntersectionsOf(TSK_Path& shape)
   skivora::RemoveIntersectionsOf(m_state.document.FIntersections, &shape);
 }
 
+void DocumentInputHost::UpdateIntersectionsOf(const std::vector<TSK_Path*>& shapes)
+{
+  const bool handleDrag = m_input && m_input->input().FBezierEditInfo.IsBezierEditing;
+  skivora::UpdateIntersectionsOf(*m_state.document.PathList, m_state.document.FIntersections, shapes,
+                                 {m_state.input.FIsShapeDragging, handleDrag});
+}
+
+void DocumentInputHost::RemoveIntersectionsOf(const std::vector<TSK_Path*>& shapes)
+{
+  skivora::RemoveIntersectionsOf(m_state.document.FIntersections, shapes);
+}
+
 void DocumentInputHost::MoveShapeBy(TSK_Path& shape, TPointF d, bool updateMandalaCopies)
 {
   if (!skivora::MoveShapeBy(m_state, shape, d)) return;

@@ -54,6 +54,8 @@ public:
 
   void UpdateIntersectionsOf(TSK_Path& shape) override;
   void RemoveIntersectionsOf(TSK_Path& shape) override;
+  void UpdateIntersectionsOf(const std::vector<TSK_Path*>& shapes) override;
+  void RemoveIntersectionsOf(const std::vector<TSK_Path*>& shapes) override;
 
   // Moves one shape by its kind's rule: ends, control points and centres move; a dot or a
   // stitching hole is made again at its new place; outlines of text and free shapes move.

@@ -209,13 +209,15 @@ void RemoveIntersectionsOf(TIntersections& intersections, const std::vector<TSK_
   });
 }
 
-void BuildIntersections(const TShapeList& document, TIntersections& intersections, bool skipHiddenLayers)
+void BuildIntersections(const TShapeList& document, TIntersections& intersections, bool skipHiddenLayers,
+                        const std::vector<TSK_Path*>& leftOut)
 {
   intersections.Clear();
+  const std::unordered_set<const TSK_Path*> skipped(leftOut.begin(), leftOut.end());
   ShapeBoxIndex index;
   for (int32_t i = 0; i < document.count(); ++i) {
     TSK_Path* shape = document[i];
-    if (!TakesPartInIntersections(*shape)) continue;
+    if (!TakesPartInIntersections(*shape) || skipped.count(shape)) continue;
     const TRectF box = shape->getBoundary(false);
     for (int j : index.query(box, kPairBoxMargin)) {
       TSK_Path* other = document[j];

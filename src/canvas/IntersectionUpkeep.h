@@ -70,8 +70,10 @@ void RemoveIntersectionsOf(TIntersections& intersections, const std::vector<TSK_
 // Empties the list and adds, for each shape in document order, its intersections with the shapes
 // before it. skipHiddenLayers: the earlier shape is skipped when its layer is hidden, as when a
 // document is opened and each shape is updated as it is added. The shapes are looked up through
-// a box grid, so the cost grows with the number of neighbours, not of pairs.
-void BuildIntersections(const TShapeList& document, TIntersections& intersections, bool skipHiddenLayers);
+// a box grid, so the cost grows with the number of neighbours, not of pairs. The left-out shapes
+// take no part (copies that are about to leave the document).
+void BuildIntersections(const TShapeList& document, TIntersections& intersections, bool skipHiddenLayers,
+                        const std::vector<TSK_Path*>& leftOut = {});
 // "Recalc Intersections": the whole list again from the outline finder
 // (TSK_Path::calcIntersectionsWith) for every pair of shapes in document order, far-apart circles
 // skipped; no touches are added and layer visibility is not looked at. It repairs a list the

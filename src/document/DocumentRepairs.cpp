@@ -139,6 +139,28 @@ bool comparedByPoints(const TSK_Path& s)
          isKind(s, TShapeKind::StitchHole);
 }
 
+// Everything TSK_Path::isIdentical reads of a shape, bit for bit (with the layer when layers are
+// compared): two shapes of one key compare alike with every other shape.
+std::string exactGeometryKey(const TSK_Path& s, bool byLayer)
+{
+  std::string key = s.FShapeType;
+  key.push_back('\0');
+  const auto append = [&key](const auto& value) {
+    const char* bytes = reinterpret_cast<const char*>(&value);
+    key.append(bytes, sizeof value);
+  };
+  if (byLayer) append(s.FLayerID);
+  for (const TPointF& p : {s.FStartPt, s.FEndPt, s.FCenter, s.FBezierCp1, s.FBezierCp2}) {
+    append(p.x);
+    append(p.y);
+  }
+  append(s.FWidth);
+  append(s.FHeight);
+  append(s.FRotation);
+  if (comparedByOutline(s)) key += s.Data().Data();
+  return key;
+}
+
 } // namespace
 
 namespace {
@@ -164,12 +186,24 @@ DuplicateShapes findIdentical(const std::vector<TSK_Path*>& document, bool byLay
     }
   };
 
+  // The first shape of each exact geometry. A later shape of the same key is a duplicate when it
+  // is identical to that one, and then needs no place in the index: the first one answers for
+  // it. A pile of copies so costs one lookup each.
+  std::unordered_map<std::string, int32_t> firstOfKey;
+
   for (int32_t k = 0; k < int32_t(document.size()); ++k) {
     TSK_Path* s = document[size_t(k)];
     auto isDuplicateOf = [&](int32_t j) {
       const TSK_Path* e = document[size_t(j)];
       return (!byLayer || e->FLayerID == s->FLayerID) && e->isIdentical(*s);
     };
+    if (comparedByPoints(*s) || comparedByOutline(*s)) {
+      const auto [first, isNew] = firstOfKey.try_emplace(exactGeometryKey(*s, byLayer), k);
+      if (!isNew && isDuplicateOf(first->second)) {
+        list(s);
+        continue;
+      }
+    }
     if (comparedByPoints(*s)) {
       const TPointF p = anchorOf(*s);
       const float margin = 0.001f + 2.5e-6f * std::max(std::fabs(p.x), std::fabs(p.y));
@@ -207,14 +241,20 @@ std::vector<TSK_Path*> FindIdenticalShapes(const std::vector<TSK_Path*>& shapes)
   return findIdentical(shapes, false).shapes;
 }
 
-void DeleteDuplicateShapes(TShapeList& document, const DuplicateShapes& duplicates)
+std::vector<TSK_Path*> DuplicateShapes::shapesIn(const TShapeList& document) const
 {
-  const std::unordered_set<const TSK_Path*> listed(duplicates.shapes.begin(), duplicates.shapes.end());
-  const std::unordered_set<int32_t> mandalas(duplicates.mandalaIds.begin(), duplicates.mandalaIds.end());
+  if (count() == 0) return {};
+  const std::unordered_set<const TSK_Path*> listed(shapes.begin(), shapes.end());
+  const std::unordered_set<int32_t> mandalas(mandalaIds.begin(), mandalaIds.end());
   std::vector<TSK_Path*> doomed;
   for (TSK_Path* s : document)
     if (listed.count(s) || (s->FMandalaID > 0 && mandalas.count(s->FMandalaID))) doomed.push_back(s);
-  document.removeShapes(doomed);
+  return doomed;
+}
+
+void DeleteDuplicateShapes(TShapeList& document, const DuplicateShapes& duplicates)
+{
+  document.removeShapes(duplicates.shapesIn(document));
 }
 
 } // namespace skivora

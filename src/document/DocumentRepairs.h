@@ -49,6 +49,9 @@ struct DuplicateShapes {
   std::vector<TSK_Path*> shapes;
   std::vector<int32_t> mandalaIds;
   int count() const { return int(shapes.size() + mandalaIds.size()); }
+  // The shapes DeleteDuplicateShapes takes out of the document: the listed ones and every member
+  // of the listed mandalas, in document order.
+  std::vector<TSK_Path*> shapesIn(const TShapeList& document) const;
 };
 DuplicateShapes FindDuplicateShapes(const TShapeList& document);
 

@@ -13,10 +13,15 @@
 #include "platform/NumberText.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <pugixml.hpp>
 #include <sstream>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace skivora {
@@ -74,21 +79,151 @@ bool leftOut(const TSK_Path& shape, const SvgDxfExportOptions& o)
 }
 
 // Step 3: one list per group id of the document in order of first appearance, then the shapes
-// of no group (that list even when empty); empty group lists are dropped.
-std::vector<std::vector<TSK_Path*>> splitByGroup(const TShapeList& document, std::vector<TSK_Path*> shapes)
+// of no group (that list even when empty); empty group lists are dropped. One pass: each shape
+// goes to its group's list by a lookup of the id.
+std::vector<std::vector<TSK_Path*>> splitByGroup(const TShapeList& document, const std::vector<TSK_Path*>& shapes)
 {
-  std::vector<std::vector<TSK_Path*>> lists;
-  for (int32_t id : GetGroupIDs(document)) {
-    std::vector<TSK_Path*> group;
-    std::erase_if(shapes, [&](TSK_Path* s) {
-      if (s->FGroupID != id) return false;
-      group.push_back(s);
-      return true;
-    });
-    if (!group.empty()) lists.push_back(std::move(group));
+  const std::vector<int32_t> ids = GetGroupIDs(document);
+  std::unordered_map<int32_t, size_t> slot;
+  for (size_t i = 0; i < ids.size(); ++i) slot.emplace(ids[i], i);
+  std::vector<std::vector<TSK_Path*>> byGroup(ids.size());
+  std::vector<TSK_Path*> ungrouped;
+  for (TSK_Path* s : shapes) {
+    const auto it = slot.find(s->FGroupID);
+    if (it != slot.end())
+      byGroup[it->second].push_back(s);
+    else
+      ungrouped.push_back(s);
   }
-  lists.push_back(std::move(shapes));
+  std::vector<std::vector<TSK_Path*>> lists;
+  for (std::vector<TSK_Path*>& group : byGroup)
+    if (!group.empty()) lists.push_back(std::move(group));
+  lists.push_back(std::move(ungrouped));
   return lists;
+}
+
+// The chain members of one list (lines, curves and arcs) filed by the cells their ends lie in,
+// so that the first member in list order with an end near a point is found among the few
+// members whose ends lie in the cells around it, not by a scan of the whole list. Members leave
+// the file as they are written.
+class ChainEndIndex {
+public:
+  explicit ChainEndIndex(const std::vector<TSK_Path*>& list) : m_list(list), m_alive(list.size(), true)
+  {
+    for (uint32_t i = 0; i < uint32_t(list.size()); ++i) {
+      const TSK_Path& s = *list[i];
+      if (!IsLineArcOrBezier(s)) continue;
+      const std::optional<uint64_t> a = cellOf(s.FStartPt);
+      const std::optional<uint64_t> b = cellOf(s.FEndPt);
+      if (a) m_cells[*a].push_back(i);
+      if (b && b != a) m_cells[*b].push_back(i);
+    }
+  }
+
+  bool empty() const { return m_remaining == 0; }
+
+  // The first member of the list still unwritten.
+  TSK_Path* front()
+  {
+    while (!m_alive[m_front]) ++m_front;
+    return m_list[m_front];
+  }
+
+  void remove(const TSK_Path* shape)
+  {
+    m_alive[positionOf(shape)] = false;
+    --m_remaining;
+  }
+
+  // The first unwritten member in list order that `accept` takes, looking only at members with
+  // an end within reach of p (reach below kCellSize, which covers the touching tolerance).
+  template <typename Accept> TSK_Path* firstNear(const TPointF& p, Accept accept)
+  {
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return nullptr; // touches nothing
+    const int64_t cx = cellCoordinate(p.x);
+    const int64_t cy = cellCoordinate(p.y);
+    uint32_t best = std::numeric_limits<uint32_t>::max();
+    for (int64_t dx = -1; dx <= 1; ++dx)
+      for (int64_t dy = -1; dy <= 1; ++dy) {
+        const auto cell = m_cells.find(key(cx + dx, cy + dy));
+        if (cell == m_cells.end()) continue;
+        std::vector<uint32_t>& members = cell->second;
+        std::erase_if(members, [this](uint32_t i) { return !m_alive[i]; }); // written ones leave for good
+        for (uint32_t i : members)
+          if (i < best && accept(*m_list[i])) best = i;
+      }
+    return best == std::numeric_limits<uint32_t>::max() ? nullptr : m_list[best];
+  }
+
+private:
+  // Cells wider than the touching tolerance: every end within it of a point lies in the point's
+  // cell or in one of the eight around it.
+  static constexpr double kCellSize = 0.5;
+  static constexpr int64_t kCellLimit = int64_t(1) << 30; // far ends share the border cells
+
+  static int64_t cellCoordinate(float v)
+  {
+    return int64_t(std::clamp(std::floor(double(v) / kCellSize), double(-kCellLimit), double(kCellLimit)));
+  }
+  static uint64_t key(int64_t x, int64_t y)
+  {
+    return (uint64_t(x + kCellLimit + 1) << 32) ^ uint64_t(y + kCellLimit + 1);
+  }
+  static std::optional<uint64_t> cellOf(const TPointF& p)
+  {
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return std::nullopt; // an end that touches nothing
+    return key(cellCoordinate(p.x), cellCoordinate(p.y));
+  }
+
+  size_t positionOf(const TSK_Path* shape)
+  {
+    if (m_position.empty())
+      for (size_t i = 0; i < m_list.size(); ++i) m_position.emplace(m_list[i], i);
+    return m_position.at(shape);
+  }
+
+  const std::vector<TSK_Path*>& m_list;
+  std::vector<bool> m_alive;
+  size_t m_front = 0;
+  size_t m_remaining = m_list.size();
+  std::unordered_map<uint64_t, std::vector<uint32_t>> m_cells;
+  std::unordered_map<const TSK_Path*, size_t> m_position;
+};
+
+// The backward walk of BuildShapeChain over the unwritten members of the index.
+TSK_Path* chainStart(TSK_Path* shape, ChainEndIndex& index, std::vector<TSK_Path*>& chain)
+{
+  // A loop, as the walk goes, not a recursion: a chain may be thousands of shapes long.
+  std::unordered_set<const TSK_Path*> inChain(chain.begin(), chain.end());
+  TSK_Path* first = shape;
+  while (IsLineArcOrBezier(*first)) {
+    TSK_Path* found = index.firstNear(first->FStartPt, [&](const TSK_Path& c) {
+      if (!IsLineArcOrBezier(c) || inChain.count(&c) || !SameStrokeStyle(c, *first) ||
+          c.FPalletIndex != first->FPalletIndex)
+        return false;
+      return touches(c.FStartPt, first->FStartPt) || touches(c.FEndPt, first->FStartPt);
+    });
+    if (!found) break;
+    if (PointDistance(found->FEndPt, first->FStartPt) > PointDistance(found->FStartPt, first->FStartPt))
+      found->reversePath();
+    chain.push_back(found);
+    inChain.insert(found);
+    first = found;
+  }
+  return first;
+}
+
+// The forward step of NextConnectedShape over the unwritten members of the index.
+TSK_Path* chainSuccessor(const TSK_Path& shape, ChainEndIndex& index)
+{
+  if (!IsLineArcOrBezier(shape)) return nullptr;
+  TSK_Path* found = index.firstNear(shape.FEndPt, [&](const TSK_Path& c) {
+    if (&c == &shape || !IsLineArcOrBezier(c) || c.FPalletIndex != shape.FPalletIndex) return false;
+    return touches(c.FStartPt, shape.FEndPt) || touches(c.FEndPt, shape.FEndPt);
+  });
+  if (found && PointDistance(found->FStartPt, shape.FEndPt) > PointDistance(found->FEndPt, shape.FEndPt))
+    found->reversePath();
+  return found;
 }
 
 // Where the shapes go: one of the three outputs.
@@ -155,19 +290,21 @@ private:
 };
 
 // Step 4: one list walked, its chains joined. Returns the shapes written.
-int walkList(std::vector<TSK_Path*> list, ExportSink& sink)
+int walkList(const std::vector<TSK_Path*>& list, ExportSink& sink)
 {
+  ChainEndIndex index(list);
   int count = 0;
   TSK_Path* previous = nullptr;
   TSK_Path* next = nullptr;
   std::string pending;
-  while (!list.empty()) {
+  while (!index.empty()) {
     TSK_Path* current = next;
     if (!current) {
-      std::vector<TSK_Path*> chain{list.front()};
-      current = BuildShapeChain(list.front(), list, chain);
+      TSK_Path* front = index.front();
+      std::vector<TSK_Path*> chain{front};
+      current = chainStart(front, index, chain);
     }
-    next = NextConnectedShape(*current, list);
+    next = chainSuccessor(*current, index);
     if ((!previous && !next) || !IsLineArcOrBezier(*current)) {
       sink.writeShape(*current);
     } else {
@@ -182,7 +319,7 @@ int walkList(std::vector<TSK_Path*> list, ExportSink& sink)
       }
     }
     ++count;
-    list.erase(std::find(list.begin(), list.end(), current));
+    index.remove(current);
   }
   return count;
 }
@@ -201,42 +338,14 @@ bool SameStrokeStyle(const TSK_Path& a, const TSK_Path& b)
 
 TSK_Path* BuildShapeChain(TSK_Path* shape, const std::vector<TSK_Path*>& group, std::vector<TSK_Path*>& chain)
 {
-  // A loop, as the walk goes, not a recursion: a chain may be thousands of shapes long.
-  std::unordered_set<const TSK_Path*> inChain(chain.begin(), chain.end());
-  TSK_Path* first = shape;
-  while (IsLineArcOrBezier(*first)) {
-    TSK_Path* found = nullptr;
-    for (TSK_Path* c : group) {
-      if (!IsLineArcOrBezier(*c) || inChain.count(c) || !SameStrokeStyle(*c, *first) ||
-          c->FPalletIndex != first->FPalletIndex)
-        continue;
-      const float dS = PointDistance(c->FStartPt, first->FStartPt);
-      const float dE = PointDistance(c->FEndPt, first->FStartPt);
-      if (!(dS < kChainTouchTolerance || dE < kChainTouchTolerance)) continue;
-      if (dE > dS) c->reversePath();
-      found = c;
-      break;
-    }
-    if (!found) break;
-    chain.push_back(found);
-    inChain.insert(found);
-    first = found;
-  }
-  return first;
+  ChainEndIndex index(group);
+  return chainStart(shape, index, chain);
 }
 
 TSK_Path* NextConnectedShape(const TSK_Path& shape, const std::vector<TSK_Path*>& group)
 {
-  if (!IsLineArcOrBezier(shape)) return nullptr;
-  for (TSK_Path* c : group) {
-    if (c == &shape || !IsLineArcOrBezier(*c) || c->FPalletIndex != shape.FPalletIndex) continue;
-    const float dS = PointDistance(c->FStartPt, shape.FEndPt);
-    const float dE = PointDistance(c->FEndPt, shape.FEndPt);
-    if (!touches(c->FStartPt, shape.FEndPt) && !touches(c->FEndPt, shape.FEndPt)) continue;
-    if (dS > dE) c->reversePath();
-    return c;
-  }
-  return nullptr;
+  ChainEndIndex index(group);
+  return chainSuccessor(shape, index);
 }
 
 pugi::xml_node CreateSvgRoot(const TRectF& bounds, pugi::xml_document& doc)
@@ -269,8 +378,7 @@ ExportedDrawing BuildSvgOrDxf(const TShapeList& document, const LinePalette* pal
   std::erase_if(shapes, [&](const TSK_Path* s) { return leftOut(*s, options); });
 
   ExportedDrawing drawing;
-  for (std::vector<TSK_Path*>& list : splitByGroup(document, std::move(shapes)))
-    drawing.count += walkList(std::move(list), sink);
+  for (const std::vector<TSK_Path*>& list : splitByGroup(document, shapes)) drawing.count += walkList(list, sink);
   if (drawing.count > 0) drawing.bytes = sink.bytes();
   return drawing;
 }

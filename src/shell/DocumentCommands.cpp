@@ -189,8 +189,11 @@ bool DocumentCommands::readProjectInto(const std::string& path)
   if (value) result = readDocumentJson(value->root(), doc, context);
   if (doc.Layers().empty()) doc.addLayer(-1, "", true);
   // Each shape's intersections, in document order, with the shapes before it on visible layers,
-  // as if each had been updated when it was added.
-  BuildIntersections(doc, m_state.document.FIntersections, true);
+  // as if each had been updated when it was added. Copies are found first and take no part: a
+  // pile of copies of one shape would give records for every pair of them. They leave the
+  // document below, after the first undo step.
+  const DuplicateShapes duplicates = FindDuplicateShapes(doc);
+  BuildIntersections(doc, m_state.document.FIntersections, true, duplicates.shapesIn(doc));
   if (!result.isDocument) {
     m_prompts.showError(text("NotSKCFile", "Not a Skivora file or the file is corrupted."));
   } else {
@@ -223,7 +226,6 @@ bool DocumentCommands::readProjectInto(const std::string& path)
   doc.FLastChangeTime = 0.0;
   doc.FLastSavedTime = 0.0;
 
-  const DuplicateShapes duplicates = FindDuplicateShapes(doc);
   if (duplicates.count() > 0) {
     DeleteDuplicateShapes(doc, duplicates);
     if (m_features.view) m_features.view->refreshCanvas();

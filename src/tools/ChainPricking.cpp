@@ -486,8 +486,17 @@ ChainPrickResult PrickChain(const HolePlacementContext& ctx, const std::vector<T
     }
   }
 
+  // A pitch the row cannot keep: wider than a walk may go or than the outline is long. A walk
+  // stopped by its length guard, or a trial at such a pitch, fails; when the first walk fails no
+  // trial can succeed, and no hole is made.
+  const float length = ChainLength(chain);
+  const float longest = length > 0 ? std::min(kMaxWalkLength, length) : kMaxWalkLength;
+  const auto walkable = [longest](float pitch) { return pitch > 0 && pitch <= longest; };
   int n = 0;
-  const float r = PlaceStitchesAlongRoute(ctx, chain, start, true, c, n);
+  bool aborted = false;
+  const float r = PlaceStitchesAlongRoute(ctx, chain, start, true, c, n, &aborted);
+  result.pitch = c;
+  if (aborted || !walkable(c)) return result;
   float estimate = c;
   if (n > 1) estimate = r < c / 2 ? c + r / float(n - 1) : c - r / float(n);
   const bool circle =
@@ -500,10 +509,11 @@ ChainPrickResult PrickChain(const HolePlacementContext& ctx, const std::vector<T
     int bestCount = 1;
     const float step = 2 * s.precision;
     auto tryPitch = [&](float trial) {
-      if (trial <= 0) return; // never walked
+      if (!walkable(trial)) return; // never walked
       int trialCount = 0;
-      const float d = PlaceStitchesAlongRoute(ctx, chain, start, true, trial, trialCount);
-      if (d < bestValue) {
+      bool trialAborted = false;
+      const float d = PlaceStitchesAlongRoute(ctx, chain, start, true, trial, trialCount, &trialAborted);
+      if (!trialAborted && d < bestValue) {
         bestValue = d;
         bestPitch = trial;
         bestCount = trialCount;
@@ -536,10 +546,11 @@ ChainPrickResult PrickChain(const HolePlacementContext& ctx, const std::vector<T
       bestValue = 0;
     }
     auto tryPitch = [&](float trial) {
-      if (trial <= 0) return; // never walked
+      if (!walkable(trial)) return; // never walked
       int trialCount = 0;
-      const float d = PlaceStitchesAlongRoute(ctx, chain, start, true, trial, trialCount);
-      if (std::fabs(trial - d) < bestValue && trialCount == m) {
+      bool trialAborted = false;
+      const float d = PlaceStitchesAlongRoute(ctx, chain, start, true, trial, trialCount, &trialAborted);
+      if (!trialAborted && std::fabs(trial - d) < bestValue && trialCount == m) {
         bestValue = std::fabs(trial - d);
         bestPitch = trial;
       }
@@ -549,6 +560,7 @@ ChainPrickResult PrickChain(const HolePlacementContext& ctx, const std::vector<T
       if (i > 0) tryPitch(p - float(i) * s.precision);
     }
   }
+  if (!walkable(bestPitch)) return result;
   PlaceStitchesAlongRoute(ctx, chain, start, false, bestPitch, result.count);
   result.pitch = result.count > 1 ? ChainLength(chain) / float(result.count) : bestPitch;
   return result;

@@ -60,6 +60,12 @@ bool DuplicateShapesMirrored(const EditContext& ctx, const std::vector<TSK_Path*
 
   std::map<int32_t, TSK_Path*> copyOf;
   std::vector<TSK_Path*> holes;
+  // The copies' intersections are found in one pass, before a mandala's copies are made again.
+  std::vector<TSK_Path*> pending;
+  const auto renewPending = [&] {
+    ctx.UpdateIntersectionsOf(pending);
+    pending.clear();
+  };
   bool any = false;
   for (TSK_Path* s : shapes) {
     s->SetSelected(false);
@@ -118,13 +124,15 @@ bool DuplicateShapesMirrored(const EditContext& ctx, const std::vector<TSK_Path*
     copy->SetSelected(true);
     copyOf[s->ID()] = copy.get();
     TSK_Path* added = ctx.addToDocument(std::move(copy));
-    ctx.UpdateIntersectionsOf(added);
+    pending.push_back(added);
     if (added->FMandalaID > 0) {
       added->FMandalaID = ctx.document().getNextID();
+      renewPending();
       UpdateMandalaCopies(ctx, *added, true);
     }
     any = true;
   }
+  renewPending();
   const auto mapped = [&](int32_t id) {
     const auto it = copyOf.find(id);
     return it == copyOf.end() ? -1 : it->second->ID();

@@ -7,14 +7,27 @@
 #include "geometry/SKPath.h"
 #include "tools/StitchPlacement.h"
 
+#include <algorithm>
+
 namespace skivora {
 
 namespace {
 
+// A row spaced wider than the walk may go, or than the route is long, cannot be laid as
+// estimated: such a trial fails like an aborted one. The route's own length is measured apart
+// from the walk, so a row of two holes at its two ends may come out a little longer.
+float longestPitch(const RouteClick& click)
+{
+  constexpr float kLengthSlack = 1.001f; // relative
+  constexpr float kLengthSlackMm = 0.01f;
+  if (!(click.routeLength > 0)) return kMaxWalkLength;
+  return std::min(kMaxWalkLength, click.routeLength * kLengthSlack + kLengthSlackMm);
+}
+
 class PitchTrials {
 public:
   PitchTrials(const HolePlacementContext& ctx, const RouteClick& click, RoutePitchSearch& search)
-      : m_ctx(ctx), m_click(click), m_search(search)
+      : m_ctx(ctx), m_click(click), m_search(search), m_longest(longestPitch(click))
   {
   }
 
@@ -35,7 +48,7 @@ private:
     const PathWalkResult r = PlaceStitchesAlongPath(m_ctx, m_click.pieces, m_click.start, m_click.end, m_click.toward,
                                                     true, pitch, centres, directions, takeFirst);
     if (r.aborted && pitch > 0) m_search.aborted = true;
-    if (r.bestPitch > 0 && isBetter(r.remaining, int(centres.size()))) {
+    if (r.bestPitch > 0 && r.bestPitch <= m_longest && isBetter(r.remaining, int(centres.size()))) {
       m_search.bestGap = r.remaining;
       m_search.bestCount = int(centres.size());
       m_search.bestPitch = r.bestPitch;
@@ -56,6 +69,7 @@ private:
   const HolePlacementContext& m_ctx;
   const RouteClick& m_click;
   RoutePitchSearch& m_search;
+  float m_longest;
 };
 
 } // namespace

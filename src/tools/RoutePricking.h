@@ -52,7 +52,9 @@ struct RoutePitchSearch {
   int trials = 0;
 };
 
-// Runs the trials of one route click; every walk is dry. A trial at a pitch of 0 or less fails.
+// Runs the trials of one route click; every walk is dry. A trial at a pitch of 0 or less fails,
+// and so does one whose row would be spaced wider than the route is long or than a walk may go
+// (kMaxWalkLength): when no trial succeeds, bestCount stays 0 and no hole is laid.
 RoutePitchSearch SearchRoutePitch(const HolePlacementContext& ctx, const RouteClick& click,
                                   const PitchSearchSettings& settings);
 

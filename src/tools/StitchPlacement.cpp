@@ -273,9 +273,10 @@ bool VisitedCentres::repeated(TPointF p) const
 }
 
 float PlaceStitchesAlongRoute(const HolePlacementContext& ctx, const std::vector<TSK_Path*>& chain, TPointF start,
-                              bool dry, float pitch, int& count)
+                              bool dry, float pitch, int& count, bool* aborted)
 {
   count = 0;
+  if (aborted) *aborted = false;
   if (!(pitch > 0)) return 0;
   TPointF current = start;
   TPointF previous{0, 0};
@@ -283,6 +284,7 @@ float PlaceStitchesAlongRoute(const HolePlacementContext& ctx, const std::vector
   TSK_Path* firstHole = nullptr;
   // A chain too long to walk (or a walk that never closes) stops like the path walk does.
   const size_t maxSteps = size_t(kMaxWalkLength / pitch) + 1;
+  bool closedOrEnded = false;
   while (!visited.repeated(current) && visited.size() < maxSteps) {
     std::vector<TPointF> candidates;
     for (const CircleCrossing& c : PitchCircleCrossings(chain, current, pitch)) candidates.push_back(c.point);
@@ -309,9 +311,13 @@ float PlaceStitchesAlongRoute(const HolePlacementContext& ctx, const std::vector
     ++count;
     visited.add(current);
     previous = current;
-    if (!hasNext) break;
+    if (!hasNext) {
+      closedOrEnded = true;
+      break;
+    }
     current = next;
   }
+  if (aborted) *aborted = !closedOrEnded && !visited.repeated(current);
   // Close the row as a loop; a single hole is not its own neighbour.
   if (firstHole && ctx.stitch.FLastStitch && ctx.stitch.FLastStitch != firstHole)
     ctx.stitch.FLastStitch->FNextStitchID = firstHole->ID();

@@ -83,9 +83,10 @@ PathWalkResult PlaceStitchesAlongPath(const HolePlacementContext& ctx, const std
 // or fewer than two candidates are left (an open end). Unless dry, each new hole is linked to the
 // last stitch and becomes it, and the last hole is linked on to the first, closing the row.
 // Returns the distance from the start to the last centre (the closing gap); count receives the
-// number of centres. A pitch of 0 or less walks nothing.
+// number of centres. A pitch of 0 or less walks nothing. A walk that passes kMaxWalkLength is
+// stopped there; `aborted`, when given, tells whether it was.
 float PlaceStitchesAlongRoute(const HolePlacementContext& ctx, const std::vector<TSK_Path*>& chain, TPointF start,
-                              bool dry, float pitch, int& count);
+                              bool dry, float pitch, int& count, bool* aborted = nullptr);
 
 // Whether p lies between two consecutive centres of visited (distances to 0.01 mm).
 bool StepRepeated(TPointF p, const std::vector<TPointF>& visited);

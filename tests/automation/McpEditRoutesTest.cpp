@@ -240,11 +240,23 @@ TEST_F(EditRoutes, MirrorCopiesTheListedShapesButNotTheAxis)
   EXPECT_EQ(undoSteps(), steps + 1);
 }
 
+TEST_F(EditRoutes, MirrorNamingAShapeAgainCopiesItOnce)
+{
+  addMirrorScene();
+  std::string ids = "3";
+  for (int i = 0; i < 4000; ++i) ids += ",2,3";
+  EXPECT_EQ(post("/mirror", R"({"axisId":1,"shapeIds":[)" + ids + "]}").body, R"({"ok":true,"createdIds":[4,5]})");
+  EXPECT_EQ(editor.doc().count(), 5);
+  test::expectNear(shape(4)->GetCenter(), {-5, 5}); // the first named comes first
+  test::expectNear(shape(5)->FStartPt, {-1, 0});
+}
+
 TEST_F(EditRoutes, MirrorWithAnUnknownIdCopiesNothing)
 {
   addMirrorScene();
   expectRefused("/mirror",
                 {{R"({"axisId":1,"shapeIds":[2,99]})", R"({"error":"shape not found","id":99})"},
+                 {R"({"axisId":1,"shapeIds":[2,3,2,97,98,99]})", R"({"error":"shape not found","id":97})"},
                  {R"({"axisId":1,"shapeIds":[]})", R"({"error":"shapeIds is required and must be non-empty"})"},
                  {R"({"axisId":1})", R"({"error":"shapeIds is required and must be non-empty"})"},
                  {R"({"axisId":3,"shapeIds":[2]})", R"({"error":"axis must be a LINE"})"},

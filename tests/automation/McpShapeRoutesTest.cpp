@@ -204,6 +204,11 @@ TEST_F(ShapeRoutes, DeletingOneAListOrEverything)
   EXPECT_EQ(send("DELETE", "/shapes", R"({"ids":[1,"4"]})").status, 500);
   EXPECT_EQ(send("DELETE", "/shapes", R"({"ids":[1,2.5]})").status, 500);
   EXPECT_EQ(editor.doc().count(), 2); // a failing list deletes nothing
+  // More ids than there are shapes, each named once or again and again.
+  EXPECT_EQ(send("DELETE", "/shapes", R"({"ids":[1,4,4,1,5]})").body, R"({"error":"ids out of range"})");
+  EXPECT_EQ(send("DELETE", "/shapes", R"({"ids":[7,7,7,7,7,7]})").body,
+            R"({"ok":true,"deletedCount":0,"notFoundIds":[7]})");
+  EXPECT_EQ(editor.doc().count(), 2);
 
   // A body that is not JSON deletes nothing.
   EXPECT_EQ(send("DELETE", "/shapes", R"({"ids":[1,4)").body, R"({"error":"invalid JSON body"})");

@@ -243,6 +243,27 @@ TEST_F(StitchRoutes, AWalkStoppedByItsGuardIsAFailedTrialWithoutAMessage)
   EXPECT_EQ(undoSteps(), steps);
 }
 
+// A row cannot be spaced wider than a walk may go: the search refuses such a pitch, and with no
+// trial left answers ok with no holes.
+TEST_F(StitchRoutes, RowsTooLongToWalkAnswerOkWithNoHoles)
+{
+  editor.add(test::makeLine({0, 0}, {200000, 0}));
+  const size_t steps = undoSteps();
+  EXPECT_EQ(post("/stitch/along_path",
+                 R"({"startPoint":{"x":0,"y":0},"endPoint":{"x":200000,"y":0},"mode":"fixed","pitchMm":0.5})")
+                .body,
+            R"({"ok":true,"holeCount":0,"actualPitchMm":0.5,"createdIds":[]})");
+
+  // An outline of 40 m round, pricked evenly.
+  const TPointF c[] = {{0, 1000}, {10000, 1000}, {10000, 11000}, {0, 11000}};
+  for (int i = 0; i < 4; ++i) editor.add(test::makeLine(c[i], c[(i + 1) % 4]));
+  EXPECT_EQ(post("/stitch/loop", R"({"pointOnLoop":{"x":5000,"y":1000},"cornerMode":2})").body,
+            R"({"ok":true,"holeCount":0,"actualPitchMm":4,"createdIds":[]})");
+  EXPECT_TRUE(holes().empty());
+  EXPECT_TRUE(editor.services.messages.empty());
+  EXPECT_EQ(undoSteps(), steps);
+}
+
 TEST_F(StitchRoutes, ALoopRoundACircleListsOnlyTheHolesItMade)
 {
   editor.add(test::makeCircle({50, 50}, 20));
@@ -402,6 +423,10 @@ TEST_F(StitchRoutes, TheThreadAndItsSettings)
   // Shape 1 is no stitching hole.
   EXPECT_EQ(json("/thread", R"({"code":"MEISI_SF:MS102","shapeIds":[1]})")["applied"], 0);
   EXPECT_EQ(shape(1)->FThreadCode, "");
+  EXPECT_EQ(undoSteps(), steps);
+  // More ids than there are shapes.
+  EXPECT_EQ(post("/thread", R"({"code":"X","shapeIds":[5,4,3,2,1,6,5]})").body, R"({"error":"shapeIds out of range"})");
+  EXPECT_EQ(shape(2)->FThreadCode, "");
   EXPECT_EQ(undoSteps(), steps);
 
   // Without a list every hole; the diameter alone keeps the code.

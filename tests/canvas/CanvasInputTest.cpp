@@ -16,6 +16,7 @@
 #include "canvas/CanvasInput.h"
 
 #include "canvas/DocumentInputHost.h"
+#include "canvas/IntersectionUpkeep.h"
 #include "canvas/LinePalette.h"
 #include "document/DocumentState.h"
 #include "document/EditorState.h"
@@ -34,9 +35,12 @@
 #include "support/ShapeFactory.h"
 
 #include <cmath>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <map>
+#include <set>
 #include <string>
+#include <tuple>
 
 namespace skivora {
 namespace {
@@ -709,6 +713,56 @@ TEST_F(CanvasInputTest, NudgeMovesTheSelectionAndTakesOneSnapshot)
   line->SetSelected(false);
   input.NudgeSelection(0.1f, 0.0f); // nothing selected: nothing changes, no snapshot
   EXPECT_EQ(host.calls["snapshot"], 1);
+}
+
+// The records of a list as pairs of shapes (either order) at points to 0.01 mm.
+std::set<std::tuple<uintptr_t, uintptr_t, long, long>> recordsOf(const TIntersections& list)
+{
+  std::set<std::tuple<uintptr_t, uintptr_t, long, long>> out;
+  for (const auto& rec : list) {
+    const auto a = reinterpret_cast<uintptr_t>(rec->FPath1);
+    const auto b = reinterpret_cast<uintptr_t>(rec->FPath2);
+    out.emplace(std::min(a, b), std::max(a, b), std::lround(rec->FPoint.x * 100), std::lround(rec->FPoint.y * 100));
+  }
+  return out;
+}
+
+TEST_F(CanvasInputTest, NudgingAndDraggingManyShapesLeaveTheRecordsOfAFreshBuild)
+{
+  choose(ToolButton::sbSelect);
+  // A lattice: the horizontal lines and two of the vertical ones move; an L corner and a line
+  // ending on another keep their touches.
+  for (int i = 0; i < 10; ++i) {
+    add(makeLine({-5, 10.0f * float(i)}, {95, 10.0f * float(i)}), true);
+    add(makeLine({10.0f * float(i) + 2, -5}, {10.0f * float(i) + 2, 95}), i % 4 == 1);
+  }
+  add(makeLine({200, 0}, {210, 0}), true);
+  add(makeLine({210, 0}, {210, 10}));
+  add(makeLine({220, 5}, {230, 5}), true);
+  add(makeLine({230, 0}, {230, 10}));
+  const auto fresh = [this] {
+    TIntersections rebuilt;
+    BuildIntersections(*state.document.PathList, rebuilt, true);
+    return recordsOf(rebuilt);
+  };
+  ASSERT_EQ(recordsOf(state.document.FIntersections), fresh());
+
+  input.NudgeSelection(0.0f, 0.0f);
+  EXPECT_EQ(recordsOf(state.document.FIntersections), fresh()) << "renewed in place";
+  input.NudgeSelection(0.5f, 1.25f);
+  EXPECT_EQ(recordsOf(state.document.FIntersections), fresh());
+  EXPECT_GT(state.document.FIntersections.Count(), 100);
+
+  const TPointF at = toScreen({46.5f, 11.25f}); // on a moved horizontal line, clear of the others
+  move(at);
+  press(at);
+  move(at + TPointF{3, 0});
+  ASSERT_TRUE(state.input.FIsShapeDragging);
+  for (const auto& rec : state.document.FIntersections) // the moving shapes' records wait for the release
+    EXPECT_FALSE(rec->FPath1->FSelected || rec->FPath2->FSelected);
+  move(at + TPointF{7, 31});
+  release(at + TPointF{7, 31});
+  EXPECT_EQ(recordsOf(state.document.FIntersections), fresh());
 }
 
 // ---- panning, middle click, double click ----

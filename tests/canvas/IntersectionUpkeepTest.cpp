@@ -321,6 +321,20 @@ TEST(IntersectionUpkeep, RecalcLooksAtNoLayerVisibility)
   EXPECT_EQ(d.isecs.Count(), 0) << "opening skips the earlier shape on the hidden layer";
 }
 
+TEST(IntersectionUpkeep, ShapesLeftOutOfABuildTakeNoPart)
+{
+  CanvasDrawing d;
+  TSK_Path* kept = d.line({0, 0}, {10, 10});
+  TSK_Path* copy = d.line({0, 0}, {10, 10});
+  TSK_Path* cross = d.line({0, 10}, {10, 0});
+  BuildIntersections(d.doc, d.isecs, true, {copy});
+  ASSERT_EQ(d.isecs.Count(), 1);
+  EXPECT_EQ(d.isecs[0]->FPath1, cross);
+  EXPECT_EQ(d.isecs[0]->FPath2, kept);
+  BuildIntersections(d.doc, d.isecs, true);
+  EXPECT_GT(d.isecs.Count(), 1) << "the copy meets both";
+}
+
 TEST(IntersectionUpkeep, ReachCircleRecordsReferToTheCircleTheListOwns)
 {
   CanvasDrawing d;

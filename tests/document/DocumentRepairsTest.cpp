@@ -241,3 +241,34 @@ TEST(DuplicateShapes, FastSearchListsWhatComparingEveryPairLists)
   EXPECT_GT(expected.size(), 50u);
   EXPECT_EQ(found.shapes, expected);
 }
+
+// Piles of copies: each later copy is listed, also where its numbers are written differently
+// (-0 for 0, the ends the other way round) and across layers only when layers do not count.
+TEST(DuplicateShapes, PilesOfCopiesListWhatComparingEveryPairLists)
+{
+  Doc d;
+  for (int i = 0; i < 300; ++i) {
+    const int layer = i % 2;
+    d.add(makeLine({0, 0}, {10, 0}, 5 * i + 1), layer);
+    d.add(makeLine({10, 0}, {0, 0}, 5 * i + 2), layer);
+    d.add(makeLine({-0.0f, 0}, {10, -0.0f}, 5 * i + 3), layer);
+    d.add(makeCircle({5, 5}, 2, 5 * i + 4), layer);
+    auto outline = std::make_unique<TSK_Path>(0, 0xFF000000, 1.0f, TStrokeDash::Solid, 5 * i + 5);
+    outline->Data().setData("M0 0 L1 1 L2 0");
+    d.add(std::move(outline), layer);
+  }
+  const auto everyPair = [&d](bool byLayer) {
+    std::vector<TSK_Path*> expected;
+    for (int k = 0; k < d.list.count(); ++k)
+      for (int j = 0; j < k; ++j)
+        if ((!byLayer || d.list[j]->FLayerID == d.list[k]->FLayerID) && d.list[j]->isIdentical(*d.list[k])) {
+          expected.push_back(d.list[k]);
+          break;
+        }
+    return expected;
+  };
+  const std::vector<TSK_Path*> byLayer = everyPair(true);
+  EXPECT_EQ(byLayer.size(), 1500u - 6u); // a line, a circle and an outline on each layer stay
+  EXPECT_EQ(FindDuplicateShapes(d.list).shapes, byLayer);
+  EXPECT_EQ(FindIdenticalShapes(d.list.items()), everyPair(false));
+}

@@ -112,6 +112,24 @@ TEST_F(SvgDxfExport, EndsJoinOnlyWhenStrictlyCloserThanTwoTenths)
   }
 }
 
+// Where two shapes touch a chain's end, the earlier of them in the document continues it, also
+// when their ends lie on either side of a cell of the end search (cells of 0.5 mm).
+TEST_F(SvgDxfExport, AtABranchTheEarlierShapeContinuesTheChain)
+{
+  for (const bool acrossFirst : {true, false}) {
+    SCOPED_TRACE(acrossFirst);
+    m_document.clear();
+    line({-10, 0.5f}, {0.45f, 0.5f});
+    if (acrossFirst) line({0.55f, 0.5f}, {10, 0.5f}); // 0.1 mm away, in the next cell
+    line({0.5f, 10}, {0.5f, 0.5f});                   // 0.05 mm away, drawn towards the end
+    if (!acrossFirst) line({0.55f, 0.5f}, {10, 0.5f});
+    pugi::xml_node g = svgGroup();
+    ASSERT_EQ(elementNames(g), (std::vector<std::string>{"path", "line"}));
+    EXPECT_STREQ(g.child("path").attribute("d").value(), acrossFirst ? "M-10.000,0.500 L0.450,0.500 L10.000,0.500 "
+                                                                     : "M-10.000,0.500 L0.450,0.500 L0.500,10.000 ");
+  }
+}
+
 TEST_F(SvgDxfExport, TwoPaletteEntriesGiveTwoElements)
 {
   line({0, 0}, {10, 0}, 1);

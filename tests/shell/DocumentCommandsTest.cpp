@@ -26,6 +26,7 @@
 
 #include <deque>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <set>
 #include <sys/stat.h>
@@ -529,14 +530,24 @@ TEST(DocumentCommands, OpenRemovesDuplicatesAndActiveLayerStaysALayer)
   doc.addLayer(3, "Only", true);
   doc.add(makeLine({0, 0}, {10, 0}, 1), 3);
   doc.add(makeLine({0, 0}, {10, 0}, 2), 3);
+  doc.add(makeLine({10, 0}, {0, 0}, 3), 3);
+  doc.add(makeLine({5, -5}, {5, 5}, 4), 3);
   writeDocumentFile(folder / "d.skc", doc, {});
   doc.clearAll();
 
   Window w(folder / "s");
+  // The copies take no part in the intersections, already in the first step: they are about to go.
+  std::vector<int> recordsAtSnapshot;
+  const std::function<void()> snapshot = w.host.onSnapshot;
+  w.host.onSnapshot = [&] {
+    recordsAtSnapshot.push_back(w.state.document.FIntersections.Count());
+    if (snapshot) snapshot();
+  };
   w.commands.LoadProject((folder / "d.skc").string());
-  EXPECT_EQ(w.doc().count(), 1);
+  EXPECT_EQ(w.doc().count(), 2);
   EXPECT_EQ(w.state.layers.FActiveLayer, 3);
   EXPECT_EQ(w.host.snapshots, 2); // the first step and the removal
+  EXPECT_EQ(recordsAtSnapshot, (std::vector<int>{1, 1}));
 }
 
 // ---- new, clear all, demo, memo ---------------------------------------------------------------
