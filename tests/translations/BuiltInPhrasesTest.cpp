@@ -1,7 +1,7 @@
-// The built-in table: fifteen languages, 681 keys, 9,667 phrases; 565 keys in every language,
-// 80 in all but "uk", 36 only in "ja" and "en"; every language's "two-letter-codes" phrase is its
-// own id; phrases are kept byte for byte (blanks at either end, CR LF breaks, non-ASCII); the
-// ten formatted keys carry the same printf placeholders, in the same order, in every language.
+// The built-in table: fifteen languages, 717 keys, 9,787 phrases; 565 keys in every language,
+// 80 in all but "uk", 24 only in "ja" and "en", 48 in "ja", "en" and "de"; every language's "two-letter-codes" phrase
+// is its own id; phrases are kept byte for byte (blanks at either end, CR LF breaks, non-ASCII); the ten formatted keys
+// carry the same printf placeholders, in the same order, in every language.
 #include "translations/BuiltInPhrases.h"
 
 #include "translations/TMultiLang.h"
@@ -99,24 +99,61 @@ const std::set<std::string> kKeysWithoutUkrainian = {"lblCornerMode",
                                                      "actBezier_G1Smoothing",
                                                      "actBezier_G2Smoothing"};
 
-const std::set<std::string> kKeysOnlyJapaneseAndEnglish = {"chkTextCCW",         "actSecret_DyeSimulator",
-                                                           "actResolveIssues",   "actResolveAll",
-                                                           "lintWarningBanner",  "lintHintGap",
-                                                           "lintHintAxis",       "lintHintOverlap",
-                                                           "lintHintTGap",       "lintInfoAxis",
-                                                           "lintInfoGap",        "lintInfoOverlap",
-                                                           "lintInfoTGap",       "regularizeNone",
-                                                           "regularizeDone",     "regularizeNotConverged",
-                                                           "showLintWarnings",   "splitSelectFirst",
-                                                           "commonOK",           "threadPickerTitle",
-                                                           "threadSeries",       "btnChangeThreadColor",
-                                                           "chkHideStrokeLines", "hideStrokeLinesWarning",
-                                                           "threadWebSite",      "goToProductPage",
-                                                           "threadSize",         "threadCycleMm",
-                                                           "leatherThicknessMm", "threadStartPos",
-                                                           "threadKindSolid",    "threadKindGradient",
-                                                           "threadKindSequence", "miTrimToClose",
-                                                           "trimToCloseDone",    "trimToCloseNotClosed"};
+const std::set<std::string> kKeysOnlyJapaneseAndEnglish = {
+    "chkTextCCW",         "actResolveIssues", "actResolveAll",          "lintWarningBanner",   "lintHintGap",
+    "lintHintAxis",       "lintHintOverlap",  "lintHintTGap",           "lintInfoAxis",        "lintInfoGap",
+    "lintInfoOverlap",    "lintInfoTGap",     "regularizeNone",         "regularizeDone",      "regularizeNotConverged",
+    "showLintWarnings",   "splitSelectFirst", "hideStrokeLinesWarning", "threadKindSolid",     "threadKindGradient",
+    "threadKindSequence", "miTrimToClose",    "trimToCloseDone",        "trimToCloseNotClosed"};
+
+const std::set<std::string> kKeysJapaneseEnglishGerman = {"actSecret_DyeSimulator",
+                                                          "btnChangeThreadColor",
+                                                          "chkHideStrokeLines",
+                                                          "threadPickerTitle",
+                                                          "threadSeries",
+                                                          "threadWebSite",
+                                                          "goToProductPage",
+                                                          "threadSize",
+                                                          "threadCycleMm",
+                                                          "leatherThicknessMm",
+                                                          "threadStartPos",
+                                                          "commonOK",
+                                                          "tabTop_Home",
+                                                          "tabTop_Line",
+                                                          "tabTop_Rect",
+                                                          "tabTop_Ellipse",
+                                                          "tabTop_Arc",
+                                                          "tabTop_Offset",
+                                                          "tabTop_Trimming",
+                                                          "tabTop_Mentori",
+                                                          "tabTop_Backdrop",
+                                                          "tabTop_Dimension",
+                                                          "tabTop_DistMarking",
+                                                          "tabTop_CenterLine",
+                                                          "tabTop_Text",
+                                                          "TabPrickingIrons",
+                                                          "tabTop_Mandara",
+                                                          "Expander1",
+                                                          "lblPaletteCaption",
+                                                          "lblLayerListCaption",
+                                                          "nbBackdropAngleLabel",
+                                                          "nbBackdropDpiLabel",
+                                                          "lblDim_Gap",
+                                                          "lblDim_Pallet",
+                                                          "lblMarkingDistance",
+                                                          "lblCatalogMemo",
+                                                          "lblCatalogName",
+                                                          "lblCatalogGroupName",
+                                                          "lblCI_ImageDpi",
+                                                          "tabCSS_LineLength",
+                                                          "tabCSS_LineAngle",
+                                                          "lblTextFont",
+                                                          "rbSolid",
+                                                          "rbDash",
+                                                          "rbDot",
+                                                          "rbDashDot",
+                                                          "rbDashDotDot",
+                                                          "btnDefault"};
 
 const std::vector<std::string> kFormattedKeys = {
     "LS_badCell",      "LS_fileSkipped", "PrintPageFailed", "lintInfoAxis",           "lintInfoGap",
@@ -157,11 +194,11 @@ TEST_F(BuiltInPhrasesTest, HoldsFifteenLanguagesAndExactlyThose)
 TEST_F(BuiltInPhrasesTest, PhraseCountsPerLanguageAndInAll)
 {
   const std::pair<const char*, std::size_t> expected[] = {
-      {"ja", 681}, {"en", 681}, {"am", 645}, {"de", 645}, {"es", 645}, {"fr", 645},    {"it", 645}, {"no", 645},
+      {"ja", 717}, {"en", 717}, {"am", 645}, {"de", 693}, {"es", 645}, {"fr", 645},    {"it", 645}, {"no", 645},
       {"pl", 645}, {"pb", 645}, {"ro", 645}, {"ru", 645}, {"tr", 645}, {"zh-cn", 645}, {"uk", 565}};
   for (const auto& [id, n] : expected) EXPECT_EQ(m_dict->language(id)->size(), n) << id;
-  EXPECT_EQ(m_dict->phraseCount(), 9667u);
-  EXPECT_EQ(builtInPhrases().keys.size(), 681u);
+  EXPECT_EQ(m_dict->phraseCount(), 9787u);
+  EXPECT_EQ(builtInPhrases().keys.size(), 717u);
 }
 
 TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
@@ -172,6 +209,7 @@ TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
     std::set<std::string> expected(kIds.begin(), kIds.end());
     if (kKeysWithoutUkrainian.count(key)) expected.erase("uk");
     if (kKeysOnlyJapaneseAndEnglish.count(key)) expected = {"ja", "en"};
+    if (kKeysJapaneseEnglishGerman.count(key)) expected = {"ja", "en", "de"};
     if (expected.size() == 15) ++everywhere;
     std::set<std::string> actual;
     for (const auto& [id, lang] : *m_dict)

@@ -120,7 +120,7 @@ TEST(TMultiLang, LoadingTheBuiltInsTwiceRaisesAndChangesNothing)
 
   table.clearLanguages();
   table.loadBuiltInTranslations();
-  EXPECT_EQ(table.LangDict()->phraseCount(), 9667u);
+  EXPECT_EQ(table.LangDict()->phraseCount(), 9787u);
 }
 
 TEST(TMultiLang, ProgramTableIsOneSharedTable)

@@ -26,7 +26,6 @@ namespace skivora::ui {
 namespace {
 
 constexpr int kLeftWidth = 544;
-constexpr int kModeGroupHeight = 50;
 constexpr int kStitchGroupHeight = 100;
 constexpr int kOuterGroupHeight = 160;
 constexpr int kPocketGroupHeight = 138;
@@ -95,7 +94,7 @@ TfrmSTLExportOptions::TfrmSTLExportOptions(QWidget* parent) : QDialog(parent)
   setWindowTitle("STL Export Options");
   buildPatternControls();
   BuildJigControls();
-  resize(1100, 760);
+  resize(1100, 700); // fits a 1366 × 768 screen with its title bar
 }
 
 TfrmSTLExportOptions::~TfrmSTLExportOptions()
@@ -294,7 +293,7 @@ void TfrmSTLExportOptions::BuildJigControls()
 {
   auto* leftLayout = static_cast<QVBoxLayout*>(findChild<QWidget*>("lytLeft")->layout());
   FTplToggleGroup = group("FTplToggleGroup", "Mode");
-  FTplToggleGroup->setFixedHeight(kModeGroupHeight);
+  FTplToggleGroup->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   rbModePattern = named(new QRadioButton("3D Pattern"), "rbModePattern");
   rbModeJig = named(new QRadioButton("Positioning Jig"), "rbModeJig");
   rbModePattern->setChecked(true);

@@ -13,12 +13,12 @@
 #include "shell/ui/BackdropController.h"
 #include "shell/ui/DocumentController.h"
 #include "shell/ui/EditController.h"
-#include "shell/ui/MarkingController.h"
 #include "shell/ui/LeatherController.h"
-#include "shell/ui/UpdateCheckController.h"
+#include "shell/ui/MarkingController.h"
 #include "shell/ui/RepositoryController.h"
 #include "shell/ui/TfrmFontList.h"
 #include "shell/ui/TfrmSkiv.h"
+#include "shell/ui/UpdateCheckController.h"
 #include "tools/ui/MandalaController.h"
 #include "tools/ui/PrickingController.h"
 #include "tools/ui/PrickingIronTree.h"
@@ -43,12 +43,15 @@
 #include <QProcess>
 #include <QPropertyAnimation>
 #include <QScrollArea>
+#include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QThreadPool>
 #include <QTime>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 #include <thread>
@@ -243,7 +246,20 @@ void TfrmSkiv::ApplyLanguage(const std::string& langId)
   applyLanguageTexts(langId);
   m_prickingIronPart->TranslatePrickingIronTree();
   PrepareDialog(this);
+  fitRightPanelWidth();
   placeCanvasHintPanels();
+}
+
+void TfrmSkiv::fitRightPanelWidth()
+{
+  // Hidden parts count too: the tool pages of the tab control and all of its tabs side by side.
+  // The panels' scroll bar, when they scroll, takes its width beside them.
+  const int margins = m_rightBaseLayout->contentsMargins().left() + m_rightBaseLayout->contentsMargins().right() +
+                      style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  const int need = std::max({pnlRightBase->minimumSizeHint().width(), tabRight->minimumSizeHint().width() + margins,
+                             tabRight->tabBar()->sizeHint().width() + margins,
+                             pnlRightButtons->minimumSizeHint().width() + margins});
+  pnlRightBase->setFixedWidth(std::max(kRightPanelWidth, need));
 }
 
 void TfrmSkiv::FillLanguageList()
