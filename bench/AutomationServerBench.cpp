@@ -5,6 +5,7 @@
 // trip; AutomationServerUiBench measures the same through the window's own event loop.
 #include "BenchDrawing.h"
 #include "KeepAliveClients.h"
+#include "QuietEditorServices.h"
 #include "automation/McpDispatch.h"
 #include "automation/McpHandOff.h"
 #include "automation/McpServer.h"
@@ -51,7 +52,7 @@ private:
 
 struct Editor {
   EditorState state;
-  EditorServices services;
+  skivora::bench::QuietEditorServices services;
   EditContext edit{state, services};
   LinePalette palette;
   McpWindowServices window;
@@ -71,7 +72,8 @@ void BM_GetDocThroughServerAndHandOff(benchmark::State& st)
   Editor editor;
   WakeSignal mainThread;
   McpHandOff handOff(mainThread);
-  TSKMCPServer server(0, [&](const McpRequest& r) { return handOff.handle(r); });
+  TSKMCPServer server(
+      0, TSKMCPAsyncHandler([&](McpRequest r, McpReplySink reply) { handOff.submit(std::move(r), std::move(reply)); }));
   server.Start();
   const McpHandOff::Runner run = [&](const McpRequest& r) {
     return mcpDispatch(McpContext{editor.edit, editor.palette, editor.window}, r);

@@ -152,24 +152,13 @@ void BM_ReadDocumentFile(benchmark::State& state)
 }
 BENCHMARK(BM_ReadDocumentFile)->Unit(benchmark::kMillisecond);
 
-class QuietHost : public DocumentHost {
+class QuietPrompts : public DocumentPrompts {
 public:
   SaveChangesAnswer askSaveChanges(const std::string&) override { return SaveChangesAnswer::No; }
   bool askYesNo(const std::string&) override { return true; }
   void showError(const std::string&) override {}
   std::optional<std::string> chooseFileToOpen() override { return std::nullopt; }
   std::optional<std::string> chooseFileToSave(const std::string&, const std::string&) override { return std::nullopt; }
-  std::string memoText() const override { return {}; }
-  void setMemoText(const std::string&) override {}
-  void setMemoExpanded(bool) override {}
-  void updateCaption(const std::string&) override {}
-  void showStatus(const std::string&) override {}
-  void takeUndoSnapshot() override {}
-  void buildIntersections() override
-  {
-    BuildIntersections(*editor->document.PathList, editor->document.FIntersections, true);
-  }
-  EditorState* editor = nullptr;
 };
 
 // The Open command's reading as the window runs it: emptying, reading, the stitch links, the
@@ -182,9 +171,8 @@ void BM_LoadProject(benchmark::State& state)
   EditorState editor;
   editor.settings.CreateAppDataFolders(folder / "settings");
   editor.CreateDocument();
-  QuietHost host;
-  host.editor = &editor;
-  DocumentCommands commands(editor, host);
+  QuietPrompts prompts;
+  DocumentCommands commands(editor, prompts);
   for (auto _ : state) commands.LoadProject((folder / "bench.skc").string());
   state.counters["shapes"] = double(editor.document.PathList->count());
   state.counters["intersections"] = editor.document.FIntersections.Count();

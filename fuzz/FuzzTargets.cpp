@@ -1,8 +1,11 @@
 #include "FuzzTargets.h"
 
+#include "FuzzEntries.h"
+#include "FuzzSupport.h"
 #include "automation/McpDispatch.h"
 #include "canvas/IntersectionUpkeep.h"
 #include "canvas/LinePalette.h"
+#include "document/Backdrop.h"
 #include "document/BackdropState.h"
 #include "document/DocumentFile.h"
 #include "document/DocumentState.h"
@@ -20,6 +23,7 @@
 #include "geometry/ShapeList.h"
 #include "io/ShapeOutput.h"
 #include "io/SvgImport.h"
+#include "platform/Base64.h"
 #include "platform/Json.h"
 #include "platform/PathData.h"
 #include "shell/DocumentCommands.h"
@@ -31,18 +35,12 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 namespace skivora::fuzz {
 
 namespace {
 
 namespace fs = std::filesystem;
-
-void check(bool condition, const std::string& what)
-{
-  if (!condition) throw FuzzFinding(what);
-}
 
 // ---- path text ---------------------------------------------------------------------------------
 
@@ -76,33 +74,6 @@ void runPathText(std::string_view input)
 
 // ---- shape JSON ----------------------------------------------------------------------------------
 
-std::unique_ptr<TSK_Path> freshShape()
-{
-  return std::make_unique<TSK_Path>(-1, 0xFF000000, 1.0f, TStrokeDash::Solid, -1);
-}
-
-// A shape the program holds, written and read again, gives the same object.
-void checkShapeReadsBack(const TSK_Path& shape)
-{
-  const JsonValue written = shape.toJson();
-  auto back = freshShape();
-  try {
-    back->loadJson(parseJsonText(writeJsonText(written)), shape.sharedPrickingIron());
-  } catch (const std::exception& e) {
-    throw FuzzFinding(std::string("written shape does not read back: ") + e.what());
-  }
-  check(back->toJson() == written, "written shape reads back as another shape");
-}
-
-void useShape(TSK_Path& shape)
-{
-  (void)shape.getBoundary(false);
-  (void)shape.GetCenter();
-  (void)shape.calcTotalLength();
-  (void)ToSVG_path(shape, false);
-  if (isKind(shape, TShapeKind::Arc)) (void)shape.createCopy()->splitArc();
-}
-
 void runShapeJson(std::string_view input)
 {
   JsonValue value;
@@ -123,47 +94,16 @@ void runShapeJson(std::string_view input)
 
 // ---- document ------------------------------------------------------------------------------------
 
-// The window's part in opening a document, without a window: the intersections are built as the
-// window builds them, everything else is left alone.
-class FuzzDocumentHost : public DocumentHost {
+// The prompts of opening a document, without a window: no question is ever answered yes. The
+// commands build the intersections themselves.
+class FuzzDocumentPrompts : public DocumentPrompts {
 public:
-  explicit FuzzDocumentHost(EditorState& state) : m_state(state) {}
   SaveChangesAnswer askSaveChanges(const std::string&) override { return SaveChangesAnswer::No; }
   bool askYesNo(const std::string&) override { return false; }
   void showError(const std::string&) override {}
   std::optional<std::string> chooseFileToOpen() override { return std::nullopt; }
   std::optional<std::string> chooseFileToSave(const std::string&, const std::string&) override { return std::nullopt; }
-  std::string memoText() const override { return m_memo; }
-  void setMemoText(const std::string& text) override { m_memo = text; }
-  void setMemoExpanded(bool) override {}
-  void updateCaption(const std::string&) override {}
-  void showStatus(const std::string&) override {}
-  void takeUndoSnapshot() override {}
-  void buildIntersections() override
-  {
-    BuildIntersections(*m_state.document.PathList, m_state.document.FIntersections, true);
-  }
-  void renewIntersectionsOf(TSK_Path& shape) override
-  {
-    RemoveIntersectionsOf(m_state.document.FIntersections, &shape);
-    UpdateIntersectionsOf(*m_state.document.PathList, m_state.document.FIntersections, &shape);
-  }
-
-private:
-  EditorState& m_state;
-  std::string m_memo;
 };
-
-// One scratch folder per process for the file the document commands open.
-const fs::path& scratchFolder()
-{
-  static const fs::path folder = [] {
-    const fs::path f = fs::temp_directory_path() / ("skivora-fuzz-" + std::to_string(::getpid()));
-    fs::create_directories(f / "settings");
-    return f;
-  }();
-  return folder;
-}
 
 void runDocument(std::string_view input)
 {
@@ -173,8 +113,8 @@ void runDocument(std::string_view input)
   EditorState state;
   state.settings.FAppDataPath = scratchFolder() / "settings";
   state.CreateDocument();
-  FuzzDocumentHost host(state);
-  DocumentCommands commands(state, host);
+  FuzzDocumentPrompts prompts;
+  DocumentCommands commands(state, prompts);
   commands.LoadProject(file.string());
   for (TSK_Path* shape : *state.document.PathList) useShape(*shape);
   if (state.document.FFilename.empty()) return; // not read whole: nothing to compare with
@@ -329,6 +269,20 @@ void runSvg(std::string_view input)
 class FuzzEditorServices final : public EditorServices {
 public:
   void ShowMessage(const std::string& text) override { throw FuzzFinding("a route showed a message: " + text); }
+  void RefreshCanvas() override {}
+  void UpdateSelectionActions() override {}
+  void RefreshLint() override {}
+  void RefreshLayerList() override {}
+  void setBusy(bool) override {}
+  bool isLeatherSimulatorActive() const override { return false; }
+  void clearStitchIntersections() override {}
+  void LeaveTextEditing() override {}
+  ShapePen currentPen() const override { return {}; }
+  void ShowShapeInfo(TSK_Path&) override {}
+  void setStatusText(const std::string&) override {}
+  const ITextOutlineProvider* textOutlines() const override { return nullptr; }
+  void BackToSelectTool() override {}
+  void TangentPanelClosed() override {}
 };
 
 std::unique_ptr<TSK_Path> fuzzShape(int32_t id)
@@ -414,6 +368,46 @@ void runAutomation(std::string_view input)
 
 } // namespace
 
+// ---- backdrop pictures -------------------------------------------------------------------------------
+
+// The input is a picture's ZIP archive (bytes starting "PK") or the picture itself, which is then
+// packed as the program packs it; either way it is a backdrop's "zipbmp" in a document.
+void runBackdrop(std::string_view input)
+{
+  const std::string zipbmp =
+      input.substr(0, 2) == "PK" ? Base64Encode(input, 76) : EncodeZippedPicture(std::string(input), "trace_image.bmp");
+  JsonValue backdrop = JsonValue::object();
+  backdrop["fullpath"] = "picture.png";
+  backdrop["topleft"] = JsonValue::array({1.0, 2.0});
+  backdrop["angle"] = "15.0";
+  backdrop["rotc"] = JsonValue::array({5.0, 5.0});
+  backdrop["dpi"] = "300.0";
+  backdrop["w"] = "10.0";
+  backdrop["h"] = "10.0";
+  backdrop["zipbmp"] = zipbmp;
+  JsonValue document = JsonValue::object();
+  document["shapes"] = JsonValue::array();
+  document["backdrops"] = JsonValue::array({backdrop});
+  const std::string text = writeJsonText(document);
+
+  // The backdrop keeps its picture's text whether or not the picture can be shown, and holds a
+  // picture only within the limits.
+  const std::optional<JsonDocument> parsed = parseProgramDocument(text);
+  check(parsed.has_value(), "a backdrop's document is not JSON");
+  TBackdrop b;
+  b.loadJson(parsed->root().find("backdrops").at(0));
+  check(b.Base64ZippedBitmap() == zipbmp, "a backdrop did not keep its picture's text");
+  check(b.ToJson()["zipbmp"] == JsonValue(zipbmp), "a backdrop writes another picture text than it read");
+  if (b.hasPicture()) {
+    const auto size = PngPixelSize(b.pictureBytes());
+    check(size && size->first == b.pixelWidth() && size->second == b.pixelHeight(), "a backdrop's pixel size is wrong");
+    check(uint64_t(b.pixelWidth()) * b.pixelHeight() <= kMaxBackdropPixels,
+          "a backdrop holds a picture over the limit");
+    check(DecodeZippedPicture(zipbmp) == b.pictureBytes(), "a backdrop holds another picture than its text");
+  }
+  runDocument(text);
+}
+
 const std::vector<FuzzTarget>& fuzzTargets()
 {
   static const std::vector<FuzzTarget> targets = {
@@ -427,6 +421,16 @@ const std::vector<FuzzTarget>& fuzzTargets()
       {"tsv", runTsv},
       {"svg", runSvg},
       {"automation", runAutomation},
+      {"catalog_shop", runCatalogShop},
+      {"shop_index", runShopIndex},
+      {"catalog_exchange", runCatalogExchange},
+      {"catalog_archive", runCatalogArchive},
+      {"letter_stamps", runLetterStamps},
+      {"update_check", runUpdateCheck},
+      {"repository", runRepository},
+      {"backdrop", runBackdrop},
+      {"vector_export", runVectorExport},
+      {"stl_export", runStlExport},
   };
   return targets;
 }

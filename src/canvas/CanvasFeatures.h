@@ -120,6 +120,8 @@ public:
   virtual void TangentSceneMouseDown(float x, float y) = 0;
   virtual void TangentSceneMouseMove(float x, float y) = 0;
   virtual bool IsTangentCircleMode() const = 0;
+  // The circle tool draws circles touching two shapes from now on (the panel's box ticked).
+  virtual void StartTangentCircleMode() = 0;
   virtual void TangentToolMouseUp(ShiftState shift, float x, float y) = 0;
   // A shift that makes the lone circle touch nearby lines; nullopt when there is none.
   virtual std::optional<TPointF> SnapCircleTangent(TSK_Path& circle) = 0;

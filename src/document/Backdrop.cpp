@@ -2,6 +2,7 @@
 
 #include "geometry/GeometryHelpers.h"
 #include "platform/Base64.h"
+#include "platform/Json.h"
 #include "platform/NumberText.h"
 #include "platform/ZipArchive.h"
 

@@ -3,7 +3,7 @@
 // decodes them for painting), its place, turn and resolution, and its own small undo history.
 // Stored in the document with the picture in the "zipbmp" form: the PNG bytes as the only entry
 // of a Deflate ZIP archive, written as Base64 text in lines of 76 characters.
-#include "platform/Json.h"
+#include "platform/JsonFwd.h"
 #include "platform/PointF.h"
 
 #include <cstdint>

@@ -1,6 +1,7 @@
 #pragma once
 // The document's trace pictures, in painting order, and their one opacity.
 #include "document/Backdrop.h"
+#include "platform/Json.h"
 
 #include <memory>
 #include <vector>

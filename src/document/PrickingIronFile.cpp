@@ -1,6 +1,7 @@
 #include "document/PrickingIronFile.h"
 
 #include "document/FileReplace.h"
+#include "platform/Json.h"
 
 #include <system_error>
 

@@ -7,7 +7,7 @@
 // Reading never fails loudly: what cannot be read is left out, and the caller learns whether the
 // file was read completely, so a damaged file can be kept aside before it is rewritten.
 #include "document/PrickingIronLookup.h"
-#include "platform/Json.h"
+#include "platform/JsonFwd.h"
 
 #include <filesystem>
 #include <string>

@@ -3,7 +3,7 @@
 // of their iron ("pr": blade type "bt" and pitch "p"); a reader takes the matching iron of the
 // program's list, and for an iron the program does not know it makes one of its own, named
 // "Unknown <pitch>mm", so the hole can still be drawn. Those irons are not added to the list.
-#include "platform/Json.h"
+#include "platform/JsonFwd.h"
 #include "stitching/PrickingIron.h"
 
 #include <memory>
@@ -18,7 +18,7 @@ namespace skivora {
 TPrickingIronGroup* FindPrickingIronGroup(const PrickingIronGroupList& groups, std::string_view bladeType,
                                           bool anyPitch, float pitch);
 
-// "Unknown " + the pitch in the number form + "mm".
+// "Unknown " + the pitch in the short number form (up to 15 significant digits) + "mm": "Unknown 4mm".
 std::string unknownPrickingIronName(float pitch);
 
 // Irons made for holes whose iron is not in the program's list; one iron serves every hole of

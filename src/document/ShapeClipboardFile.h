@@ -5,7 +5,7 @@
 // the document file; the last copy wins.
 #include "document/DocumentRepairs.h"
 #include "document/PrickingIronLookup.h"
-#include "platform/Json.h"
+#include "platform/JsonFwd.h"
 
 #include <filesystem>
 #include <memory>

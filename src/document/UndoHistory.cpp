@@ -30,9 +30,9 @@ void recordSnapshot(const UndoContext& ctx)
 {
   EditorState& state = ctx.state;
   TShapeList& document = documentOf(ctx);
-  if (state.settings.FOptions.ShowStitchPattern || ctx.services.isLeatherSimulatorActive() ||
-      document.FNumAlwaysShowStitchSimulator > 0)
-    ctx.services.FixStitchOrderIfBroken();
+  if (ctx.repair && (state.settings.FOptions.ShowStitchPattern || ctx.services.isLeatherSimulatorActive() ||
+                     document.FNumAlwaysShowStitchSimulator > 0))
+    ctx.repair->repairBeforeSnapshot(state);
   document.FLastOperatedTime = currentDocumentTime();
   state.document.MarkModified(true);
 

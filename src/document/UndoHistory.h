@@ -18,21 +18,29 @@ public:
   virtual ~UndoServices() = default;
 
   // Asks for a new picture of the canvas and its rulers.
-  virtual void RefreshCanvas() {}
+  virtual void RefreshCanvas() = 0;
   // Enables the actions by the selection and the undo stacks.
-  virtual void UpdateSelectionActions() {}
-  virtual void RefreshLint() {}
-  virtual void RefreshLayerList() {}
+  virtual void UpdateSelectionActions() = 0;
+  virtual void RefreshLint() = 0;
+  virtual void RefreshLayerList() = 0;
   // The busy cursor while a long step runs.
-  virtual void setBusy(bool busy) { (void)busy; }
+  virtual void setBusy(bool busy) = 0;
 
-  // Stitching: the holes' order is repaired before a snapshot while stitches are shown.
-  virtual bool isLeatherSimulatorActive() const { return false; }
-  virtual bool FixStitchOrderIfBroken() { return false; }
+  // Stitching: whether the leather simulator shows the stitches (their order is then repaired
+  // before a snapshot).
+  virtual bool isLeatherSimulatorActive() const = 0;
   // A stitching run in progress ends (its reach-circle crossings are dropped).
-  virtual void clearStitchIntersections() {}
+  virtual void clearStitchIntersections() = 0;
   // Text editing ends (the edit box forgets the text shape).
-  virtual void LeaveTextEditing() {}
+  virtual void LeaveTextEditing() = 0;
+};
+
+// Puts the stitching holes' order right before a snapshot while stitches are shown; the stitching
+// commands above the history supply it. True when anything was placed.
+class SnapshotRepair {
+public:
+  virtual ~SnapshotRepair() = default;
+  virtual bool repairBeforeSnapshot(EditorState& state) const = 0;
 };
 
 // The busy cursor for the length of a long step, put back however the step ends.
@@ -51,6 +59,8 @@ private:
 struct UndoContext {
   EditorState& state;
   UndoServices& services;
+  // Null: snapshots are taken as the holes stand.
+  const SnapshotRepair* repair = nullptr;
 };
 
 // Records the live document as a new undo step and empties the redo stack. Inside an open

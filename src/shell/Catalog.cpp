@@ -2,6 +2,7 @@
 
 #include "document/Backdrop.h"
 #include "platform/Guid.h"
+#include "platform/Json.h"
 #include "platform/NumberText.h"
 
 #include <algorithm>
@@ -303,6 +304,81 @@ TSK_CatalogShop* TSK_CatalogDict::findShopByGroup(const TSK_CatalogGroup* brand)
   for (const auto& shop : FShops)
     if (shop->indexOf(brand) >= 0) return shop.get();
   return nullptr;
+}
+
+// ---- editing rules of the catalogue dialogs ----
+
+namespace {
+
+// The length of the white space character at the start of text (UTF-8), 0 for none.
+size_t whiteSpaceAt(std::string_view text)
+{
+  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+  if (text.empty()) return 0;
+  const unsigned char c = byte(0);
+  if (c == ' ' || (c >= 0x09 && c <= 0x0D)) return 1;
+  if (c == 0xC2 && text.size() >= 2 && (byte(1) == 0x85 || byte(1) == 0xA0)) return 2;
+  if (text.size() < 3) return 0;
+  const uint32_t code = (uint32_t(c) << 16) | (uint32_t(byte(1)) << 8) | byte(2);
+  switch (code) {
+  case 0xE19A80: // U+1680
+  case 0xE280A8: // U+2028
+  case 0xE280A9: // U+2029
+  case 0xE280AF: // U+202F
+  case 0xE2819F: // U+205F
+  case 0xE38080: // U+3000
+    return 3;
+  default:
+    return code >= 0xE28080 && code <= 0xE2808A ? 3 : 0; // U+2000 to U+200A
+  }
+}
+
+// The length of the white space character that ends text, 0 for none.
+size_t whiteSpaceBefore(std::string_view text)
+{
+  for (size_t length = 1; length <= 3 && length <= text.size(); ++length)
+    if (whiteSpaceAt(text.substr(text.size() - length)) == length) return length;
+  return 0;
+}
+
+} // namespace
+
+std::string TrimCatalogText(std::string_view text)
+{
+  while (const size_t n = whiteSpaceAt(text)) text.remove_prefix(n);
+  while (const size_t n = whiteSpaceBefore(text)) text.remove_suffix(n);
+  return std::string(text);
+}
+
+std::string CatalogNameOrDefault(std::string_view typed)
+{
+  std::string name = TrimCatalogText(typed);
+  return name.empty() ? "No name" : name;
+}
+
+void TakeDialogTexts(TSK_CatalogShop& shop, const CatalogEntryTexts& typed, CatalogDialogUse use)
+{
+  const bool adding = use == CatalogDialogUse::Adding;
+  shop.FName = adding ? CatalogNameOrDefault(typed.name) : typed.name;
+  shop.FURL = adding ? TrimCatalogText(typed.url) : typed.url;
+  shop.FMemo = adding ? TrimCatalogText(typed.memo) : typed.memo;
+}
+
+void TakeDialogTexts(TSK_CatalogGroup& brand, const CatalogEntryTexts& typed, CatalogDialogUse use)
+{
+  const bool adding = use == CatalogDialogUse::Adding;
+  brand.FName = adding ? CatalogNameOrDefault(typed.name) : typed.name;
+  brand.FURL = adding ? TrimCatalogText(typed.url) : typed.url;
+  brand.FMemo = typed.memo;
+}
+
+void TakeDialogTexts(TSK_Catalog& item, const CatalogItemTexts& typed)
+{
+  item.FName = CatalogNameOrDefault(typed.name);
+  item.FURL = TrimCatalogText(typed.url);
+  item.FMemo = typed.memo;
+  item.FUnitStr = TrimCatalogText(typed.unit);
+  item.FCategory = typed.category;
 }
 
 } // namespace skivora

@@ -6,7 +6,7 @@
 // Pictures are held as PNG bytes with their pixel size (the window decodes them for painting).
 // An item keeps the "zipbmp" text it was read with until its picture changes, so that a picture
 // this program cannot show is written back as it came.
-#include "platform/Json.h"
+#include "platform/JsonFwd.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -148,5 +148,40 @@ private:
   std::vector<std::unique_ptr<TSK_CatalogShop>> FShops;
   std::unordered_map<std::string, TSK_Catalog*> m_items;
 };
+
+// ---- editing rules of the catalogue dialogs ----
+
+// The texts a shop or brand dialog was closed with.
+struct CatalogEntryTexts {
+  std::string name;
+  std::string url;
+  std::string memo;
+};
+
+// Whether a dialog made a new entry or edited one.
+enum class CatalogDialogUse { Adding, Editing };
+
+// The text without white space at either end (the Unicode white space characters, so also the
+// ideographic space of Japanese input).
+std::string TrimCatalogText(std::string_view text);
+// The name of a new entry: trimmed, "No name" when nothing is left.
+std::string CatalogNameOrDefault(std::string_view typed);
+
+// What a shop or brand keeps of its dialog. Adding trims the name ("No name" when empty) and the
+// link, and a shop's memo; editing stores every text as typed, so a user can keep blanks they
+// put there on purpose.
+void TakeDialogTexts(TSK_CatalogShop& shop, const CatalogEntryTexts& typed, CatalogDialogUse use);
+void TakeDialogTexts(TSK_CatalogGroup& brand, const CatalogEntryTexts& typed, CatalogDialogUse use);
+
+// The texts of the leather dialog, taken the same way for a new and an edited item: the name
+// trimmed ("No name" when empty), the link and unit trimmed, the memo and category as typed.
+struct CatalogItemTexts {
+  std::string name;
+  std::string url;
+  std::string memo;
+  std::string unit;
+  std::string category;
+};
+void TakeDialogTexts(TSK_Catalog& item, const CatalogItemTexts& typed);
 
 } // namespace skivora

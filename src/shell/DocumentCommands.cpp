@@ -1,5 +1,6 @@
 #include "shell/DocumentCommands.h"
 
+#include "canvas/IntersectionUpkeep.h"
 #include "document/AutoSave.h"
 #include "document/BackdropPlacement.h"
 #include "document/BackdropState.h"
@@ -16,6 +17,8 @@
 #include "document/SnapState.h"
 #include "document/StitchState.h"
 #include "document/TextEditState.h"
+#include "document/UndoHistory.h"
+#include "document/UndoState.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 
@@ -29,18 +32,21 @@ namespace fs = std::filesystem;
 namespace {
 
 // Shows the wait cursor for as long as it lives.
-class BusyCursor {
+class DocumentBusyCursor {
 public:
-  explicit BusyCursor(DocumentHost& host) : m_host(host) { m_host.setBusy(true); }
-  ~BusyCursor() { release(); }
+  explicit DocumentBusyCursor(DocumentView* view) : m_view(view)
+  {
+    if (m_view) m_view->setBusy(true);
+  }
+  ~DocumentBusyCursor() { release(); }
   void release()
   {
-    if (m_active) m_host.setBusy(false);
+    if (m_active && m_view) m_view->setBusy(false);
     m_active = false;
   }
 
 private:
-  DocumentHost& m_host;
+  DocumentView* m_view;
   bool m_active = true;
 };
 
@@ -51,8 +57,8 @@ std::string fileNameOf(const std::string& path)
 
 } // namespace
 
-DocumentCommands::DocumentCommands(EditorState& state, DocumentHost& host)
-    : m_state(state), m_host(host), m_now(currentDocumentTime)
+DocumentCommands::DocumentCommands(EditorState& state, DocumentPrompts& prompts, DocumentFeatures features)
+    : m_state(state), m_prompts(prompts), m_features(features), m_now(currentDocumentTime)
 {
 }
 
@@ -62,6 +68,24 @@ std::string DocumentCommands::text(const char* key, const char* english) const
 {
   std::string t = m_state.settings.translate(key);
   return t.empty() ? english : t;
+}
+
+void DocumentCommands::renewIntersectionsOf(TSK_Path& shape)
+{
+  RemoveIntersectionsOf(m_state.document.FIntersections, &shape);
+  UpdateIntersectionsOf(*m_state.document.PathList, m_state.document.FIntersections, &shape,
+                        UpkeepPause{m_state.input.FIsShapeDragging, false});
+}
+
+void DocumentCommands::clearUndoHistory()
+{
+  ClearUndoHistory(m_state.undo);
+  ClearRedoHistory(m_state.undo);
+}
+
+ShapePen DocumentCommands::currentPen() const
+{
+  return m_features.palette ? m_features.palette->currentPen() : ShapePen{};
 }
 
 // ---- document file -----------------------------------------------------------------------------
@@ -76,14 +100,16 @@ void DocumentCommands::MarkModified(bool changed)
 void DocumentCommands::writeProject()
 {
   TShapeList& doc = *m_state.document.PathList;
-  const std::string memo = m_host.memoText();
-  if (memo != doc.FMemo) doc.FMemo = memo;
+  if (m_features.view) {
+    const std::string memo = m_features.view->memoText();
+    if (memo != doc.FMemo) doc.FMemo = memo;
+  }
   writeDocumentFile(m_state.document.FFilename, doc, m_state.backdrops.backdropObjects());
-  m_host.updateCaption(m_state.document.FFilename);
+  if (m_features.view) m_features.view->updateCaption(m_state.document.FFilename);
   MarkModified(false);
-  m_host.showStatus("Saved " + fileNameOf(m_state.document.FFilename));
+  if (m_features.view) m_features.view->showStatus("Saved " + fileNameOf(m_state.document.FFilename));
   doc.FLastSavedTime = now();
-  m_host.restartAutoSaveTimer();
+  if (m_features.view) m_features.view->restartAutoSaveTimer();
 }
 
 bool DocumentCommands::SaveProject()
@@ -92,7 +118,7 @@ bool DocumentCommands::SaveProject()
   try {
     writeProject();
   } catch (const std::exception& e) {
-    m_host.showError(e.what());
+    m_prompts.showError(e.what());
     return false;
   }
   return true;
@@ -106,7 +132,7 @@ bool DocumentCommands::SaveProjectAs()
     folder = current.parent_path().string();
     name = current.stem().string();
   }
-  const std::optional<std::string> chosen = m_host.chooseFileToSave(folder, name);
+  const std::optional<std::string> chosen = m_prompts.chooseFileToSave(folder, name);
   if (!chosen) return false;
   m_state.document.FFilename = *chosen;
   return SaveProject();
@@ -124,24 +150,24 @@ bool DocumentCommands::loadProjectFile(const std::string& path)
   // The document stops being the previous file's before anything is read: whatever fails from
   // here on, a later Save must not put what was read of this file over the previous one.
   m_state.document.FFilename.clear();
-  m_host.updateCaption("");
-  m_host.setMemoText("");
+  if (m_features.view) m_features.view->updateCaption("");
+  if (m_features.view) m_features.view->setMemoText("");
   ClearDrawing();
   doc.deleteLayer(0);
   ClearBackdrops();
-  m_host.showEmptyCanvasNow();
-  BusyCursor busy(m_host);
+  if (m_features.view) m_features.view->showEmptyCanvasNow();
+  DocumentBusyCursor busy(m_features.view);
   try {
     return readProjectInto(path);
   } catch (...) {
     // Half a document is no document: empty again, untitled, with a fresh history.
     ClearDrawing();
     m_state.document.FFilename.clear();
-    m_host.updateCaption("");
+    if (m_features.view) m_features.view->updateCaption("");
     if (!doc.hasLayer(m_state.layers.FActiveLayer)) m_state.layers.FActiveLayer = doc.Layers().front();
-    m_host.clearUndoHistory();
-    m_host.refreshCanvas();
-    m_host.refreshLayerList();
+    clearUndoHistory();
+    if (m_features.view) m_features.view->refreshCanvas();
+    if (m_features.view) m_features.view->refreshLayerList();
     throw;
   }
 }
@@ -154,28 +180,32 @@ bool DocumentCommands::readProjectInto(const std::string& path)
   DocumentReadContext context;
   context.prickingIronGroups = &m_state.stitch.FPrickingIronGroups;
   context.unknownIrons = &m_state.stitch.FUnknownPrickingIrons;
-  context.pen = m_host.currentPen();
-  context.paletteIndexOf = [this](const TSK_Path& s) { return m_host.paletteIndexOf(s); };
+  context.pen = currentPen();
+  context.paletteIndexOf = [this](const TSK_Path& s) {
+    return m_features.palette ? m_features.palette->paletteIndexOf(s) : -1;
+  };
   context.activeLayer = m_state.layers.FActiveLayer;
   DocumentReadResult result;
   if (value) result = readDocumentJson(value->root(), doc, context);
   if (doc.Layers().empty()) doc.addLayer(-1, "", true);
-  m_host.buildIntersections();
+  // Each shape's intersections, in document order, with the shapes before it on visible layers,
+  // as if each had been updated when it was added.
+  BuildIntersections(doc, m_state.document.FIntersections, true);
   if (!result.isDocument) {
-    m_host.showError(text("NotSKCFile", "Not a Skivora file or the file is corrupted."));
+    m_prompts.showError(text("NotSKCFile", "Not a Skivora file or the file is corrupted."));
   } else {
-    if (result.hasMemo) m_host.setMemoText(doc.FMemo);
+    if (result.hasMemo && m_features.view) m_features.view->setMemoText(doc.FMemo);
     readBackdrops(path, result.backdrops);
   }
 
   // A file that was rejected, or read only in part, keeps its name off the document, so that a
   // later Save asks for a name instead of overwriting the file.
   const bool complete = result.isDocument && result.unreadableShapes == 0;
-  m_host.resetView();
+  if (m_features.view) m_features.view->resetView();
   if (result.unreadableShapes > 0)
-    m_host.showError(std::to_string(result.unreadableShapes) +
-                     " shape(s) in this file could not be read and were left out. The document is untitled, so "
-                     "saving it does not overwrite the file.");
+    m_prompts.showError(std::to_string(result.unreadableShapes) +
+                        " shape(s) in this file could not be read and were left out. The document is untitled, so "
+                        "saving it does not overwrite the file.");
 
   RepairStitchLinks(doc);
   doc.restoreLayers();
@@ -184,11 +214,11 @@ bool DocumentCommands::readProjectInto(const std::string& path)
   m_state.snap.FIsSnapPointManuallySet = false;
   m_state.paint.FIsPrintAreaAvailable = false;
 
-  m_host.clearUndoHistory();
-  m_host.refreshCanvas();
-  m_host.refreshLayerList();
+  clearUndoHistory();
+  if (m_features.view) m_features.view->refreshCanvas();
+  if (m_features.view) m_features.view->refreshLayerList();
   if (!doc.hasLayer(m_state.layers.FActiveLayer)) m_state.layers.FActiveLayer = doc.Layers().front();
-  m_host.takeUndoSnapshot();
+  if (m_features.undo) m_features.undo->takeUndoSnapshot();
   MarkModified(false);
   doc.FLastChangeTime = 0.0;
   doc.FLastSavedTime = 0.0;
@@ -196,17 +226,17 @@ bool DocumentCommands::readProjectInto(const std::string& path)
   const DuplicateShapes duplicates = FindDuplicateShapes(doc);
   if (duplicates.count() > 0) {
     DeleteDuplicateShapes(doc, duplicates);
-    m_host.refreshCanvas();
-    m_host.takeUndoSnapshot();
+    if (m_features.view) m_features.view->refreshCanvas();
+    if (m_features.undo) m_features.undo->takeUndoSnapshot();
   }
 
-  ResyncBezierPaths(doc, [this](TSK_Path& s) { m_host.renewIntersectionsOf(s); });
-  m_host.refreshLint();
+  ResyncBezierPaths(doc, [this](TSK_Path& s) { renewIntersectionsOf(s); });
+  if (m_features.view) m_features.view->refreshLint();
 
   // The name last, once nothing can fail any more.
   if (complete) {
     m_state.document.FFilename = path;
-    m_host.updateCaption(path);
+    if (m_features.view) m_features.view->updateCaption(path);
   }
   return complete;
 }
@@ -216,28 +246,29 @@ bool DocumentCommands::AskSaveProject()
   return skivora::AskSaveProject(
       m_state.document.PathList && m_state.document.PathList->FIsChanged,
       [this] {
-        return m_host.askSaveChanges(text("SaveProject?", "Do you want to save the changes to the current project?"));
+        return m_prompts.askSaveChanges(
+            text("SaveProject?", "Do you want to save the changes to the current project?"));
       },
       [this] { return SaveProject(); }, [this] { DeleteAutoSaveFile(); });
 }
 
 void DocumentCommands::actLoadProjectExecute()
 {
-  m_host.leaveTextEditing();
+  if (m_features.textEditing) m_features.textEditing->leaveTextEditing();
   if (!AskSaveProject()) return;
-  const std::optional<std::string> path = m_host.chooseFileToOpen();
+  const std::optional<std::string> path = m_prompts.chooseFileToOpen();
   if (!path) return;
   EndTextEditing(false);
-  m_host.setOpenDemoPanelVisible(false);
-  m_host.setHighlightActiveLayer(false);
+  if (m_features.view) m_features.view->setOpenDemoPanelVisible(false);
+  if (m_features.view) m_features.view->setHighlightActiveLayer(false);
   m_state.document.PathList->clearPrintPagesInfo();
-  m_host.resetPalettes();
+  if (m_features.palette) m_features.palette->resetPalettes();
   try {
     LoadProject(*path);
   } catch (const std::exception& e) {
-    m_host.showError(e.what());
+    m_prompts.showError(e.what());
   }
-  m_host.setMemoExpanded(!m_state.document.PathList->FMemo.empty());
+  if (m_features.view) m_features.view->setMemoExpanded(!m_state.document.PathList->FMemo.empty());
 }
 
 void DocumentCommands::actSaveProjectExecute()
@@ -255,7 +286,7 @@ void DocumentCommands::memoProjectChangeTracking()
   // Every edit stamps the change time, also after an auto-save has left the document marked
   // changed: otherwise text typed after an auto-save would wait for the box to lose the focus
   // before the next auto-save picked it up.
-  if (m_host.memoText() != m_state.document.PathList->FMemo) MarkModified(true);
+  if (m_features.view && m_features.view->memoText() != m_state.document.PathList->FMemo) MarkModified(true);
 }
 
 void DocumentCommands::memoProjectMouseLeave(bool boxHasFocus)
@@ -266,7 +297,8 @@ void DocumentCommands::memoProjectMouseLeave(bool boxHasFocus)
 void DocumentCommands::memoProjectExit()
 {
   TShapeList& doc = *m_state.document.PathList;
-  const std::string memo = m_host.memoText();
+  if (!m_features.view) return;
+  const std::string memo = m_features.view->memoText();
   if (memo == doc.FMemo) return;
   doc.FMemo = memo;
   MarkModified(true);
@@ -284,15 +316,22 @@ void DocumentCommands::ClearDrawing()
 
 void DocumentCommands::DeselectAll()
 {
-  m_state.DeselectAll({[this] { m_host.editedTextDeselected(); }, [this] { m_host.refreshCanvas(); },
-                       [this] { m_host.updateSelectionActions(); }});
+  m_state.DeselectAll({[this] {
+                         if (m_features.textEditing) m_features.textEditing->editedTextDeselected();
+                       },
+                       [this] {
+                         if (m_features.view) m_features.view->refreshCanvas();
+                       },
+                       [this] {
+                         if (m_features.view) m_features.view->updateSelectionActions();
+                       }});
 }
 
 void DocumentCommands::EndTextEditing(bool freeShape)
 {
   if (freeShape && m_state.text.FEditingText) m_state.document.PathList->removeShapes({m_state.text.FEditingText});
   m_state.text.FEditingText = nullptr;
-  m_host.textEditingEnded();
+  if (m_features.textEditing) m_features.textEditing->textEditingEnded();
 }
 
 namespace {
@@ -347,16 +386,18 @@ void DocumentCommands::readBackdrops(const std::string& documentPath, const std:
       backdrop->loadJson(doc.root());
       const size_t cut = fullPath.find_last_of("/\\");
       backdrop->FFullPath = cut == std::string::npos ? fullPath : fullPath.substr(cut + 1);
+    } else if (!m_features.pictures) {
+      continue;
     } else if (const auto file = ResolveStoredPicturePath(documentPath, fullPath, kMaxBackdropFileBytes)) {
       if (hasPdfExtension(*file)) {
         // The chosen pages line up as added ones do; the last one takes the stored place.
-        std::vector<std::unique_ptr<TBackdrop>> pages = m_host.loadBackdropPdfPages(*file);
+        std::vector<std::unique_ptr<TBackdrop>> pages = m_features.pictures->loadBackdropPdfPages(*file);
         if (pages.empty() || !pages.back()) continue;
         backdrop = std::move(pages.back());
         pages.pop_back();
         AppendPdfPageBackdrops(m_state.backdrops, std::move(pages));
       } else {
-        backdrop = m_host.loadBackdropPicture(*file);
+        backdrop = m_features.pictures->loadBackdropPicture(*file);
       }
       if (!backdrop) continue;
       backdrop->loadJson(doc.root());
@@ -366,38 +407,38 @@ void DocumentCommands::readBackdrops(const std::string& documentPath, const std:
     backdrop->addCurrentStateToUndo();
     m_state.backdrops.FBackdrops.push_back(std::move(backdrop));
   }
-  m_host.backdropsRead();
+  if (m_features.view) m_features.view->backdropsRead();
 }
 
 void DocumentCommands::ClearBackdrops()
 {
   m_state.backdrops.FBackdrops.clear();
   m_state.backdrops.FBackdropAlpha = 0.8f;
-  m_host.backdropsCleared();
+  if (m_features.view) m_features.view->backdropsCleared();
 }
 
 // ---- new, clear all, demo ----------------------------------------------------------------------
 
 void DocumentCommands::actNewProjectExecute()
 {
-  m_host.leaveTextEditing();
+  if (m_features.textEditing) m_features.textEditing->leaveTextEditing();
   if (!AskSaveProject()) return;
   replaceWithNewProject();
 }
 
 void DocumentCommands::NewProjectWithoutAsking()
 {
-  m_host.leaveTextEditing();
+  if (m_features.textEditing) m_features.textEditing->leaveTextEditing();
   replaceWithNewProject();
 }
 
 void DocumentCommands::replaceWithNewProject()
 {
-  m_host.setMemoText("");
+  if (m_features.view) m_features.view->setMemoText("");
   EndTextEditing(false);
-  m_host.setOpenDemoPanelVisible(false);
+  if (m_features.view) m_features.view->setOpenDemoPanelVisible(false);
 
-  m_host.clearUndoHistory();
+  clearUndoHistory();
   DeselectAll();
   ClearDrawing();
   ClearBackdrops();
@@ -406,26 +447,25 @@ void DocumentCommands::replaceWithNewProject()
   m_state.snap.FIsRotationCenterSpecified = false;
   m_state.snap.FIsSnapPointManuallySet = false;
   m_state.document.FFilename.clear();
-  m_host.resetPalettes();
-  m_host.updateCaption("");
+  if (m_features.palette) m_features.palette->resetPalettes();
+  if (m_features.view) m_features.view->updateCaption("");
   m_state.layers.FActiveLayer = 0;
-  m_host.refreshLayerList();
+  if (m_features.view) m_features.view->refreshLayerList();
 
-  m_host.takeUndoSnapshot();
+  if (m_features.undo) m_features.undo->takeUndoSnapshot();
   MarkModified(false);
 
-  m_host.resetView();
-  m_host.setHighlightActiveLayer(false);
-  m_host.setMemoExpanded(false);
+  if (m_features.view) m_features.view->resetView();
+  if (m_features.view) m_features.view->setHighlightActiveLayer(false);
+  if (m_features.view) m_features.view->setMemoExpanded(false);
 }
 
 void DocumentCommands::btnClearAllClick()
 {
-  if (!m_host.askYesNo(text("OK2RemoveAll", "Is it okay to delete all the shapes?"))) return;
-  m_host.resetMandalaCounter();
+  if (!m_prompts.askYesNo(text("OK2RemoveAll", "Is it okay to delete all the shapes?"))) return;
   ClearDrawing();
-  m_host.takeUndoSnapshot();
-  m_host.refreshCanvas();
+  if (m_features.undo) m_features.undo->takeUndoSnapshot();
+  if (m_features.view) m_features.view->refreshCanvas();
 }
 
 fs::path DocumentCommands::demoProjectPath() const
@@ -437,29 +477,28 @@ fs::path DocumentCommands::demoProjectPath() const
 void DocumentCommands::actOpenDemoProjectExecute()
 {
   const fs::path path = demoProjectPath();
-  m_host.leaveTextEditing();
+  if (m_features.textEditing) m_features.textEditing->leaveTextEditing();
   if (!AskSaveProject()) return;
   EndTextEditing(false);
   std::error_code ec;
-  if (!fs::exists(path, ec)) m_host.extractDemoProject();
-  m_host.resetPalettes();
+  if (!fs::exists(path, ec) && m_features.demo) m_features.demo->extractDemoProject();
+  if (m_features.palette) m_features.palette->resetPalettes();
   if (!fs::exists(path, ec)) {
-    m_host.showError(kDemoNotFoundText);
+    m_prompts.showError(kDemoNotFoundText);
     return;
   }
-  m_host.setHighlightActiveLayer(true);
+  if (m_features.view) m_features.view->setHighlightActiveLayer(true);
   try {
     LoadProject(path.string());
   } catch (const std::exception& e) {
-    m_host.showError(e.what());
+    m_prompts.showError(e.what());
     return;
   }
-  m_host.regularizeDrawing();
   m_state.paint.FShow_intersections = false;
   MarkModified(false);
-  m_host.refreshCanvas();
-  m_host.setOpenDemoPanelVisible(true);
-  m_host.setMemoExpanded(false);
+  if (m_features.view) m_features.view->refreshCanvas();
+  if (m_features.view) m_features.view->setOpenDemoPanelVisible(true);
+  if (m_features.view) m_features.view->setMemoExpanded(false);
 }
 
 // ---- auto-save ---------------------------------------------------------------------------------
@@ -495,11 +534,11 @@ void DocumentCommands::TimerAutoSaveTimer()
     writeProject();
   } catch (const std::exception& e) {
     // Shown where it does not interrupt the work; the next tick tries again.
-    m_host.showStatus(std::string("Auto-save failed: ") + e.what());
+    if (m_features.view) m_features.view->showStatus(std::string("Auto-save failed: ") + e.what());
   }
   m_state.document.FFilename = remembered;
   m_state.document.PathList->FIsChanged = true; // closing or New still ask whether to save
-  m_host.updateCaption(m_state.document.FFilename);
+  if (m_features.view) m_features.view->updateCaption(m_state.document.FFilename);
 }
 
 bool DocumentCommands::RecoverAutoSave()
@@ -512,13 +551,13 @@ bool DocumentCommands::RecoverAutoSave()
       m_state.settings.FAppDataPath,
       [this](const fs::path& file) {
         const bool whole = loadProjectFile(file.string());
-        m_host.setMemoExpanded(!m_state.document.PathList->FMemo.empty());
+        if (m_features.view) m_features.view->setMemoExpanded(!m_state.document.PathList->FMemo.empty());
         return whole;
       },
-      [this](const std::string& message) { m_host.showError(message); });
+      [this](const std::string& message) { m_prompts.showError(message); });
   if (!recovered) return false;
   m_state.document.FFilename.clear();
-  m_host.updateCaption("");
+  if (m_features.view) m_features.view->updateCaption("");
   MarkModified(true);
   return true;
 }
@@ -538,7 +577,7 @@ void DocumentCommands::CopyShapesToClipboardFile()
 void DocumentCommands::PasteShapesJson(std::vector<std::unique_ptr<TSK_Path>>& shapes)
 {
   skivora::PasteShapesJson(GetClipboardFileName(), shapes, m_state.stitch.FPrickingIronGroups,
-                           m_state.stitch.FUnknownPrickingIrons, m_host.currentPen());
+                           m_state.stitch.FUnknownPrickingIrons, currentPen());
 }
 
 } // namespace skivora

@@ -1,12 +1,13 @@
 #pragma once
 // The document commands over the editor's state: Open, Save, Save As and the question about
 // unsaved changes, New, Clear All and Open Demo, the project memo, the auto-save tick and the
-// reopening of auto-saved work, and the shape clipboard file. The window supplies dialogs,
-// controls and the operations of other subsystems through DocumentHost, so every command runs
-// and is tested without a window.
+// reopening of auto-saved work, and the shape clipboard file. The commands do their model work
+// themselves; the window answers prompts and supplies its features through DocumentHost.h, so
+// every command runs and is tested without a window.
 #include "document/Backdrop.h"
 #include "document/DocumentRepairs.h"
 #include "platform/JsonFwd.h"
+#include "shell/DocumentHost.h"
 #include "shell/Lifecycle.h"
 
 #include <filesystem>
@@ -28,88 +29,6 @@ inline constexpr const char* kDemoFileEnglish = "demo_2.0.8_en.skc";
 inline constexpr const char* kDemoFileJapanese = "demo_2.0.8_ja.skc";
 inline constexpr const char* kDemoNotFoundText = "Demo project file not found.";
 
-// The window's share of the document commands. Hooks whose subsystem is not there yet keep their
-// empty defaults.
-class DocumentHost {
-public:
-  virtual ~DocumentHost() = default;
-
-  // Questions and notices.
-  virtual SaveChangesAnswer askSaveChanges(const std::string& text) = 0;
-  virtual bool askYesNo(const std::string& text) = 0;
-  virtual void showError(const std::string& text) = 0;
-  // The open and save dialogs ("Skivora|*.skc"); nullopt when cancelled. The save dialog starts in
-  // folder (when not empty) with the name and asks before overwriting.
-  virtual std::optional<std::string> chooseFileToOpen() = 0;
-  virtual std::optional<std::string> chooseFileToSave(const std::string& folder, const std::string& name) = 0;
-
-  // The project memo box and its expander.
-  virtual std::string memoText() const = 0;
-  virtual void setMemoText(const std::string& text) = 0;
-  virtual void setMemoExpanded(bool expanded) = 0;
-
-  // The window.
-  virtual void updateCaption(const std::string& filePath) = 0;
-  virtual void showStatus(const std::string& text) = 0;
-  // The auto-save timer's next tick comes a full interval from now.
-  virtual void restartAutoSaveTimer() {}
-  virtual void refreshCanvas() {}
-  // Repaints at once and lets pending events run, so the emptied canvas shows during a long open.
-  virtual void showEmptyCanvasNow() {}
-  virtual void setBusy(bool busy) { (void)busy; }
-  virtual void setOpenDemoPanelVisible(bool visible) { (void)visible; }
-  virtual void setHighlightActiveLayer(bool checked) { (void)checked; }
-  virtual void resetMandalaCounter() {}
-  // The text box is emptied, loses the focus and is disabled with its cancel button.
-  virtual void textEditingEnded() {}
-  // A deselected text being edited: also the rotation box to 0 and the Home tab shown.
-  virtual void editedTextDeselected() {}
-  // The backdrop box is emptied, its delete button disabled, opacity 80 and shown.
-  virtual void backdropsCleared() {}
-  // The backdrops of a document just read are listed in the backdrop box.
-  virtual void backdropsRead() {}
-  // A picture file as a new backdrop (its picture, 300 DPI, turned about its middle), or null
-  // when it cannot be read.
-  virtual std::unique_ptr<TBackdrop> loadBackdropPicture(const std::filesystem::path& file)
-  {
-    (void)file;
-    return nullptr;
-  }
-  // The pages the user chooses from a PDF file, in page order, as new backdrops not placed yet
-  // (named after the file and page, turned about their middle); none when the choice is
-  // cancelled or the file cannot be read.
-  virtual std::vector<std::unique_ptr<TBackdrop>> loadBackdropPdfPages(const std::filesystem::path& file)
-  {
-    (void)file;
-    return {};
-  }
-
-  // Operations of other subsystems.
-  virtual void leaveTextEditing() {}
-  virtual void clearUndoHistory() {}
-  virtual void takeUndoSnapshot() = 0;
-  // Refills the layer list and selects its first row.
-  virtual void refreshLayerList() {}
-  virtual void resetPalettes() {}
-  virtual void resetView() {}
-  virtual void updateSelectionActions() {}
-  virtual void refreshLint() {}
-  virtual void regularizeDrawing() {}
-  virtual void extractDemoProject() {}
-  // The intersections of a document just read: each shape's, in document order, with the shapes
-  // before it on visible layers, as if each had been updated when it was added.
-  virtual void buildIntersections() {}
-  // Drops and makes again the intersections of a shape whose geometry changed.
-  virtual void renewIntersectionsOf(TSK_Path& shape) { (void)shape; }
-  virtual ShapePen currentPen() const { return {}; }
-  // The palette entry matching a shape's style; -1 for none.
-  virtual int32_t paletteIndexOf(const TSK_Path& shape) const
-  {
-    (void)shape;
-    return -1;
-  }
-};
-
 // The picture file a stored backdrop without its picture names: the stored path when it is a
 // regular file with a picture or PDF extension and at most maxBytes long, else the file of that
 // name next to the document under the same checks; nullopt when neither will do. Folders, FIFOs
@@ -119,7 +38,7 @@ std::optional<std::filesystem::path> ResolveStoredPicturePath(const std::filesys
 
 class DocumentCommands {
 public:
-  DocumentCommands(EditorState& state, DocumentHost& host);
+  DocumentCommands(EditorState& state, DocumentPrompts& prompts, DocumentFeatures features = {});
   ~DocumentCommands();
   DocumentCommands(const DocumentCommands&) = delete;
   DocumentCommands& operator=(const DocumentCommands&) = delete;
@@ -188,9 +107,16 @@ private:
   std::string text(const char* key, const char* english) const;
   // New's work once the old document may go.
   void replaceWithNewProject();
+  // The shape's intersections dropped and made again (its geometry changed).
+  void renewIntersectionsOf(TSK_Path& shape);
+  // The undo and redo stacks emptied.
+  void clearUndoHistory();
+  // The palette's pen, else the default one.
+  ShapePen currentPen() const;
 
   EditorState& m_state;
-  DocumentHost& m_host;
+  DocumentPrompts& m_prompts;
+  DocumentFeatures m_features;
   std::function<double()> m_now;
   std::unique_ptr<AutoSaveSlot> m_autoSaveSlot;
 };

@@ -2,6 +2,7 @@
 
 #include "geometry/SKPath.h"
 #include "platform/Guid.h"
+#include "platform/Json.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // The folders of the parts repository: each folder lists its sub-folders (owned) and its parts
 // (owned by the shared parts list), both in display order. The tree is stored as
 // "repository_tree.json".
-#include "platform/Json.h"
+#include "platform/JsonFwd.h"
 
 #include <array>
 #include <memory>

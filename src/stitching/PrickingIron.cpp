@@ -1,5 +1,6 @@
 #include "stitching/PrickingIron.h"
 
+#include "platform/Json.h"
 #include "platform/NumberText.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 // hold one iron with the blade counts the user owns it in. Lengths in millimetres, angles in
 // degrees. A group and the stitching holes made with its iron share the iron, so a hole (or an
 // undo snapshot of it) keeps its iron after the group is deleted.
-#include "platform/Json.h"
+#include "platform/JsonFwd.h"
 
 #include <cstdint>
 #include <memory>

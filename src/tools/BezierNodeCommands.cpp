@@ -9,6 +9,7 @@
 #include "geometry/SKPath.h"
 #include "tools/ChainSmoothing.h"
 #include "tools/EditContext.h"
+#include "tools/MandalaCopies.h"
 
 namespace skivora {
 
@@ -37,7 +38,7 @@ bool EditOpponentHandle(const EditContext& ctx, TBezierEditingInfo& grabbed, Opp
   const float e = PointDistance(h, j);
   const ShapeEditContext shapeEdit{
       ctx.document(), ctx.state.document.FIntersections, &grabbed, ctx.state.input.FIsShapeDragging,
-      [&](TSK_Path& member, bool withIntersections) { ctx.services.UpdateMandalaCopies(member, withIntersections); }};
+      [&](TSK_Path& member, bool withIntersections) { UpdateMandalaCopies(ctx, member, withIntersections); }};
   if (isKind(*opponent.p, TShapeKind::Line)) {
     TSK_Path& line = *opponent.p;
     ctx.RemoveIntersectionsOf(&line);

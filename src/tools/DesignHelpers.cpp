@@ -11,6 +11,7 @@
 #include "platform/NumberText.h"
 #include "tools/ClipboardCommands.h"
 #include "tools/EditContext.h"
+#include "tools/MandalaCopies.h"
 #include "tools/PathConversion.h"
 #include "tools/TransformCommands.h"
 
@@ -139,7 +140,7 @@ bool DrawGoldenSpiral(const EditContext& ctx, TSK_Path* arc)
     piece->SetSelected(false);
     TSK_Path* added = ctx.addToDocument(std::move(piece));
     if (added->FMandalaID > 0) {
-      ctx.services.UpdateMandalaCopies(*added, true);
+      UpdateMandalaCopies(ctx, *added, true);
       for (TSK_Path* member : GetShapesOfMandala(document.items(), added->FMandalaID))
         member->FGroupID = sectionGroups[member->FMandalaSectionID];
     } else {

@@ -419,7 +419,6 @@ bool ResolveLintIssuesOf(const EditContext& ctx, TSK_Path& shape, TPointF rightC
   }
   ctx.UpdateIntersectionsOf(changed.list());
   if (!changed.any()) return false;
-  ctx.services.ForgetGroupBounds(ctx.GetSelectedShapes(false, false));
   ctx.services.RefreshCanvas();
   TakeUndoSnapshot(ctx);
   ctx.services.RefreshCanvas();

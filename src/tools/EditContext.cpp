@@ -12,10 +12,28 @@
 #include "document/SelectionState.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
+#include "tools/StitchOrder.h"
 
 #include <stdexcept>
 
 namespace skivora {
+
+namespace {
+
+// The holes' order put right before a snapshot, so the stitches shown and the step undone agree.
+class StitchOrderRepair final : public SnapshotRepair {
+public:
+  bool repairBeforeSnapshot(EditorState& state) const override { return FixStitchOrderIfBroken(state); }
+};
+
+const StitchOrderRepair kStitchOrderRepair; // holds nothing: one for every editor
+
+} // namespace
+
+EditContext::operator UndoContext() const
+{
+  return {state, services, &kStitchOrderRepair};
+}
 
 TShapeList& EditContext::document() const
 {

@@ -24,59 +24,40 @@ namespace skivora {
 
 class EditorState;
 
-// The window's part in editing, beyond its part in undo and redo. Every hook has a default that
-// does nothing, so a command runs without a window (tests, automation) and the window overrides
-// what it shows.
+// The window's part in editing, beyond its part in undo and redo: what it shows and the
+// controls it owns. Model work (mandala copies, the stitch order, the intersections) is the
+// commands' own and never goes through here; a run without a window supplies a stand-in.
 class EditorServices : public UndoServices {
 public:
   // The chosen palette entry and its colour, thickness and dash.
-  virtual ShapePen currentPen() const { return {}; }
+  virtual ShapePen currentPen() const = 0;
 
   // The status line describes the shape (selected or just made).
-  virtual void ShowShapeInfo(TSK_Path& shape) { (void)shape; }
+  virtual void ShowShapeInfo(TSK_Path& shape) = 0;
 
   // Writes the status line's coordinate label (the arc tool shows its turning there).
-  virtual void setStatusText(const std::string& text) { (void)text; }
+  virtual void setStatusText(const std::string& text) = 0;
 
   // A message box with the (translated) text; the command goes on once it is closed.
-  virtual void ShowMessage(const std::string& text) { (void)text; }
-
-  // Cached group outlines of these shapes' groups are dropped.
-  virtual void ForgetGroupBounds(const std::vector<TSK_Path*>& shapes) { (void)shapes; }
-
-  // The other sections of a mandala follow the member (nothing while mandala drawing is not
-  // available).
-  virtual void UpdateMandalaCopies(TSK_Path& member, bool withIntersections)
-  {
-    (void)member;
-    (void)withIntersections;
-  }
+  virtual void ShowMessage(const std::string& text) = 0;
 
   // The glyph outlines text shapes are laid out from; null: texts keep their outlines and only
   // move.
-  virtual const ITextOutlineProvider* textOutlines() const { return nullptr; }
+  virtual const ITextOutlineProvider* textOutlines() const = 0;
 
   // The select tool is pressed (after a paste the pasted shapes are dragged with it).
-  virtual void BackToSelectTool() {}
-
-  // Mandala mode: places the copies of a new path shape; false when mandala drawing is not
-  // available, and the caller adds the shape itself.
-  virtual bool AddMandalaPath(std::unique_ptr<TSK_Path>& shape)
-  {
-    (void)shape;
-    return false;
-  }
+  virtual void BackToSelectTool() = 0;
 
   // The tangent panel closed (a construction, Esc): the window hides it and unticks its box.
-  virtual void TangentPanelClosed() {}
+  virtual void TangentPanelClosed() = 0;
 };
 
 struct EditContext {
   EditorState& state;
   EditorServices& services;
 
-  // The same editor for the undo history.
-  operator UndoContext() const { return {state, services}; }
+  // The same editor for the undo history, which repairs the stitch order before a snapshot.
+  operator UndoContext() const;
 
   TShapeList& document() const;
   // A new shape of kind OTHER with the current pen and the document's next id.

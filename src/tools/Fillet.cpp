@@ -13,6 +13,7 @@
 #include "geometry/ShapeEndEdits.h"
 #include "geometry/ShapeList.h"
 #include "tools/EditContext.h"
+#include "tools/MandalaCopies.h"
 #include "tools/ShapeCutting.h"
 #include "tools/TrimCommands.h"
 
@@ -247,10 +248,9 @@ FilletOutcome FilletSelectedLines(const EditContext& ctx, float radius)
   first.calcLineParam();
   second.calcLineParam();
 
-  const ShapeEditContext edit{ctx.document(), ctx.state.document.FIntersections, nullptr,
-                              ctx.state.input.FIsShapeDragging, [&ctx](TSK_Path& member, bool withIntersections) {
-                                ctx.services.UpdateMandalaCopies(member, withIntersections);
-                              }};
+  const ShapeEditContext edit{
+      ctx.document(), ctx.state.document.FIntersections, nullptr, ctx.state.input.FIsShapeDragging,
+      [&ctx](TSK_Path& member, bool withIntersections) { UpdateMandalaCopies(ctx, member, withIntersections); }};
   bool merged = MergeCollinearLines(edit, first);
   // A line continuing the first one in line with it is parallel to it: it cannot be filleted.
   const bool secondLeft = ctx.document().indexOf(&second) < 0;

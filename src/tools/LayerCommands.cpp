@@ -14,6 +14,7 @@
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 #include "tools/CopyIds.h"
+#include "tools/MandalaCopies.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -330,7 +331,7 @@ bool DuplicateSelectionToLayer(const EditContext& ctx, int32_t layerId)
     if (member) copy->FMandalaID = document.getNextID();
     TSK_Path* added = copy.get();
     document.add(std::move(copy), layerId);
-    if (member) ctx.services.UpdateMandalaCopies(*added, true);
+    if (member) UpdateMandalaCopies(ctx, *added, true);
   }
   ids.relinkHoles();
   rebuildIntersections(ctx);

@@ -10,6 +10,7 @@
 #include "geometry/TextPath.h"
 #include "platform/PathData.h"
 #include "tools/EditContext.h"
+#include "tools/MandalaCopies.h"
 
 #include <cmath>
 #include <map>
@@ -120,7 +121,7 @@ bool DuplicateShapesMirrored(const EditContext& ctx, const std::vector<TSK_Path*
     ctx.UpdateIntersectionsOf(added);
     if (added->FMandalaID > 0) {
       added->FMandalaID = ctx.document().getNextID();
-      ctx.services.UpdateMandalaCopies(*added, true);
+      UpdateMandalaCopies(ctx, *added, true);
     }
     any = true;
   }

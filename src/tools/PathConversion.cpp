@@ -8,6 +8,7 @@
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 #include "platform/NumberText.h"
+#include "tools/MandalaCopies.h"
 #include "tools/ShapeCutting.h"
 
 #include <algorithm>
@@ -402,7 +403,10 @@ std::optional<TSK_Path*> ConvertShapesToOnePath(const EditContext& ctx, std::vec
 
   path->resetBoundary();
   path->getBoundary(true);
-  if (ctx.state.mandala.FIsMandalaMode && ctx.services.AddMandalaPath(path)) return nullptr;
+  if (ctx.state.mandala.FIsMandalaMode) {
+    AddMandalaPath(ctx, *path, false, false);
+    return nullptr;
+  }
   TSK_Path* added = ctx.addToDocument(std::move(path));
   added->SetSelected(true);
   return added;

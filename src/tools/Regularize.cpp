@@ -276,7 +276,6 @@ RegularizeResult RegularizeDrawing(const EditContext& ctx)
     result.message = settings.translate("regularizeNone");
     return result;
   }
-  ctx.services.ForgetGroupBounds(ctx.GetSelectedShapes(false, false));
   ctx.services.RefreshCanvas();
   TakeUndoSnapshot(ctx);
   ctx.services.RefreshCanvas();

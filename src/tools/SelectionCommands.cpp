@@ -74,9 +74,7 @@ bool CreateGroup(const EditContext& ctx)
   std::vector<TSK_Path*> members;
   for (TSK_Path* shape : document)
     if (shape->FSelected) members.push_back(shape);
-  ctx.services.ForgetGroupBounds(members); // the groups they leave
   for (TSK_Path* shape : members) shape->FGroupID = group;
-  ctx.services.ForgetGroupBounds(members);
   step.changed();
   ctx.services.RefreshCanvas();
   return true;

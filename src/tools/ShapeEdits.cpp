@@ -36,7 +36,7 @@ bool StepSelectedThickness(const EditContext& ctx, float direction)
   for (TSK_Path* s : ctx.GetSelectedShapes(true, true)) {
     if (step > 0 ? s->FThickness >= 20.0f : s->FThickness <= 1.0f) continue;
     s->FThickness += step;
-    ctx.services.UpdateMandalaCopies(*s, false);
+    UpdateMandalaCopies(ctx, *s, false);
     changed = true;
   }
   finish(ctx, changed);
@@ -50,7 +50,7 @@ bool StepSelectedOpacity(const EditContext& ctx, bool up)
     if (!isKind(*s, TShapeKind::Other)) continue;
     if (up ? s->FOpacity >= 1.0f : s->FOpacity <= 0.2f) continue;
     s->FOpacity = up ? std::min(1.0f, s->FOpacity + 0.1f) : std::max(0.2f, s->FOpacity - 0.1f);
-    ctx.services.UpdateMandalaCopies(*s, false);
+    UpdateMandalaCopies(ctx, *s, false);
     changed = true;
   }
   finish(ctx, changed);

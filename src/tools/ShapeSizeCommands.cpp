@@ -9,6 +9,7 @@
 #include "geometry/OutlineIntersections.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
+#include "tools/MandalaCopies.h"
 
 #include <cmath>
 
@@ -28,7 +29,6 @@ template <typename Change> bool changeSelected(const EditContext& ctx, TShapeKin
     ctx.UpdateIntersectionsOf(shape);
   }
   if (changed.empty()) return false;
-  ctx.services.ForgetGroupBounds(changed);
   ctx.services.RefreshCanvas();
   step.changed();
   return true;
@@ -171,12 +171,11 @@ bool ApplyShapeSize(const EditContext& ctx, TSK_Path& reference, const ShapeSize
     if (!change) continue;
     changed.push_back(shape);
     if (shape->FMandalaID > 0)
-      ctx.services.UpdateMandalaCopies(*shape, true);
+      UpdateMandalaCopies(ctx, *shape, true);
     else
       ctx.UpdateIntersectionsOf(shape);
   }
   if (changed.empty()) return false;
-  ctx.services.ForgetGroupBounds(changed);
   ctx.services.RefreshCanvas();
   step.changed();
   ctx.services.ShowShapeInfo(reference);

@@ -17,6 +17,7 @@
 #include "geometry/ShapeList.h"
 #include "geometry/ShapeTransforms.h"
 #include "platform/NumberText.h"
+#include "tools/MandalaCopies.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,7 +29,7 @@ namespace skivora {
 void MoveShapeBy(const EditContext& ctx, TSK_Path& shape, TPointF offset, bool updateMandalaCopies)
 {
   if (!skivora::MoveShapeBy(ctx.state, shape, offset)) return;
-  if (updateMandalaCopies && shape.FMandalaID > 0) ctx.services.UpdateMandalaCopies(shape, false);
+  if (updateMandalaCopies && shape.FMandalaID > 0) UpdateMandalaCopies(ctx, shape, false);
 }
 
 TPointF RotationCentreFor(const EditContext& ctx, const std::vector<TSK_Path*>& shapes)
@@ -58,9 +59,8 @@ bool transformShapes(const EditContext& ctx, const std::vector<TSK_Path*>& shape
   for (TSK_Path* shape : shapes) {
     if (!change(*shape, holesOnly)) continue;
     changed = true;
-    if (shape->FMandalaID > 0) ctx.services.UpdateMandalaCopies(*shape, true);
+    if (shape->FMandalaID > 0) UpdateMandalaCopies(ctx, *shape, true);
   }
-  ctx.services.ForgetGroupBounds(shapes);
   if (changed) ctx.services.RefreshCanvas();
   ctx.UpdateIntersectionsOf(shapes);
   if (!changed) {
@@ -125,8 +125,7 @@ bool FlipSelectedShapes(const EditContext& ctx, bool horizontally)
   for (TSK_Path* shape : shapes) flipped = FlipShapeGeometry(*shape, c, horizontally, dotRadius) || flipped;
   ctx.UpdateIntersectionsOf(shapes);
   for (TSK_Path* shape : shapes)
-    if (shape->FMandalaID > 0) ctx.services.UpdateMandalaCopies(*shape, true);
-  ctx.services.ForgetGroupBounds(shapes);
+    if (shape->FMandalaID > 0) UpdateMandalaCopies(ctx, *shape, true);
   ctx.services.RefreshCanvas();
   if (flipped) step.changed();
   return flipped;
@@ -172,7 +171,6 @@ bool AlignSelectedShapes(const EditContext& ctx, Alignment how)
         it->second.push_back(shape);
   std::unordered_map<int32_t, TRectF> groupBounds;
   for (const auto& [id, members] : groups) groupBounds[id] = GetBoundsOfShapes(members);
-  ctx.services.ForgetGroupBounds(shapes);
 
   std::vector<TPointF> offsets;
   offsets.reserve(shapes.size());

@@ -241,7 +241,6 @@ bool TrimToClose(const EditContext& ctx, TSK_Path* shape)
   }
   ctx.UpdateIntersectionsOf(cluster);
 
-  ctx.services.ForgetGroupBounds(cluster);
   ctx.services.RefreshCanvas();
   if (changed) TakeUndoSnapshot(ctx);
   ctx.services.setStatusText(ctx.state.settings.translate(closed ? "trimToCloseDone" : "trimToCloseNotClosed"));

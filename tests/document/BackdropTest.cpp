@@ -3,6 +3,7 @@
 #include "document/Backdrop.h"
 
 #include "platform/Base64.h"
+#include "platform/Json.h"
 #include "platform/ZipArchive.h"
 #include "support/PictureBytes.h"
 

@@ -6,6 +6,7 @@
 #include "document/PrickingIronFile.h"
 
 #include "document/BuiltInPrickingIrons.h"
+#include "platform/Json.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>

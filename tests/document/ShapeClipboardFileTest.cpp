@@ -5,6 +5,7 @@
 
 #include "document/FileReplace.h"
 #include "geometry/SKPath.h"
+#include "platform/Json.h"
 #include "support/ShapeFactory.h"
 #include "support/TestEnvironment.h"
 

@@ -198,18 +198,32 @@ TEST(UndoSnapshot, WheelStepsBecomeOneStepBeforeUndo)
   EXPECT_EQ(e.doc().at(0)->FEndPt, TPointF(10, 0)) << "the rotation is undone as a whole";
 }
 
+// Counts the repairs the history asks for.
+class CountingRepair : public SnapshotRepair {
+public:
+  mutable int calls = 0;
+  bool repairBeforeSnapshot(EditorState&) const override
+  {
+    ++calls;
+    return false;
+  }
+};
+
 TEST(UndoSnapshot, StitchOrderIsRepairedWhileStitchesShow)
 {
   TestEditor e;
-  TakeUndoSnapshot(e.ctx);
-  EXPECT_EQ(e.services.calls["FixStitchOrderIfBroken"], 0);
+  EXPECT_NE(UndoContext(e.ctx).repair, nullptr) << "the editing commands bring the stitch order's repair";
+  CountingRepair repair;
+  const UndoContext ctx{e.state, e.services, &repair};
+  TakeUndoSnapshot(ctx);
+  EXPECT_EQ(repair.calls, 0);
   e.state.settings.FOptions.ShowStitchPattern = true;
-  TakeUndoSnapshot(e.ctx);
-  EXPECT_EQ(e.services.calls["FixStitchOrderIfBroken"], 1);
+  TakeUndoSnapshot(ctx);
+  EXPECT_EQ(repair.calls, 1);
   e.state.settings.FOptions.ShowStitchPattern = false;
   e.services.leatherSimulator = true;
-  TakeUndoSnapshot(e.ctx);
-  EXPECT_EQ(e.services.calls["FixStitchOrderIfBroken"], 2);
+  TakeUndoSnapshot(ctx);
+  EXPECT_EQ(repair.calls, 2);
 }
 
 TEST(UndoStep, NestedCommandsMakeOneStep)

@@ -4,6 +4,7 @@
 // braceless GUIDs. A white thread survives a save and reload.
 #include "geometry/SKPath.h"
 #include "platform/Guid.h"
+#include "platform/Json.h"
 #include "stitching/PrickingIron.h"
 
 #include <cmath>

@@ -4,6 +4,7 @@
 // It remembers its shapes' JSON, so a test can show that an export left them as they were.
 #include "geometry/SKPath.h"
 #include "io/StlTestShapes.h"
+#include "platform/Json.h"
 #include "stitching/PrickingIron.h"
 #include "support/ShapeFactory.h"
 

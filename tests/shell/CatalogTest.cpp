@@ -5,7 +5,9 @@
 // - shop files load in the index's order, then the unlisted ones; index lines naming a path are
 //   skipped; the older single file is the fallback and is written as shop files at exit;
 // - an import refuses a release that is not newer than an installed downloaded one, always
-//   replaces the user's own (Version 0), and changes nothing for a text that holds no shop.
+//   replaces the user's own (Version 0), and changes nothing for a text that holds no shop;
+// - a new shop or brand takes its dialog's name and link trimmed ("No name" when empty), an
+//   edited one takes every text as typed; a leather's name is trimmed and defaulted both ways.
 #include "shell/Catalog.h"
 
 #include "document/BuiltInArchives.h"
@@ -414,6 +416,51 @@ TEST(CatalogStarter, TheBuiltInShopHoldsLeathersWithPictures)
   const TSK_Catalog* vegTan = dict.findCatalogItem("{5C1E7A20-3B6D-4E8F-9A41-0D2C6B7E8F21}");
   ASSERT_NE(vegTan, nullptr);
   EXPECT_EQ(vegTan->FName, "Natural veg-tan shoulder");
+}
+
+TEST(CatalogDialogRules, AddingTrimsAndNamesEditingKeepsWhatWasTyped)
+{
+  // One row per case: the typed name, the use, the name kept.
+  struct Case {
+    std::string typed;
+    CatalogDialogUse use;
+    std::string kept;
+  };
+  const std::vector<Case> cases{
+      {"  Tannery Row \t", CatalogDialogUse::Adding, "Tannery Row"},
+      {"   ", CatalogDialogUse::Adding, "No name"},
+      {"", CatalogDialogUse::Adding, "No name"},
+      {"\u3000Kyoto\u00A0", CatalogDialogUse::Adding, "Kyoto"}, // ideographic and no-break spaces
+      {"  Tannery Row \t", CatalogDialogUse::Editing, "  Tannery Row \t"},
+      {"", CatalogDialogUse::Editing, ""},
+  };
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    TSK_CatalogShop shop;
+    TakeDialogTexts(shop, {c.typed, " https://example.com ", " memo "}, c.use);
+    EXPECT_EQ(shop.FName, c.kept) << "case " << i;
+    TSK_CatalogGroup brand;
+    TakeDialogTexts(brand, {c.typed, " https://example.com ", " memo "}, c.use);
+    EXPECT_EQ(brand.FName, c.kept) << "case " << i;
+    const bool adding = c.use == CatalogDialogUse::Adding;
+    EXPECT_EQ(shop.FURL, adding ? "https://example.com" : " https://example.com ") << "case " << i;
+    EXPECT_EQ(shop.FMemo, adding ? "memo" : " memo ") << "case " << i;
+    EXPECT_EQ(brand.FURL, shop.FURL) << "case " << i;
+    EXPECT_EQ(brand.FMemo, " memo ") << "case " << i; // a brand's memo is never trimmed
+  }
+}
+
+TEST(CatalogDialogRules, LeatherTextsAreTakenTheSameWayForNewAndEdited)
+{
+  TSK_Catalog item;
+  TakeDialogTexts(item, {" \n", " https://example.com/a ", " soft ", " dm2 ", "Cow"});
+  EXPECT_EQ(item.FName, "No name");
+  EXPECT_EQ(item.FURL, "https://example.com/a");
+  EXPECT_EQ(item.FMemo, " soft ");
+  EXPECT_EQ(item.FUnitStr, "dm2");
+  EXPECT_EQ(item.FCategory, "Cow");
+  TakeDialogTexts(item, {" Buttero ", "", "", "", "Cow"});
+  EXPECT_EQ(item.FName, "Buttero");
 }
 
 } // namespace

@@ -15,6 +15,8 @@
 #include "document/LayerState.h"
 #include "document/SettingsState.h"
 #include "document/StitchState.h"
+#include "document/UndoState.h"
+#include "geometry/Intersection.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 #include "platform/Json.h"
@@ -36,7 +38,11 @@ namespace {
 
 constexpr double kSecond = 1.0 / 86400.0;
 
-class FakeHost : public DocumentHost {
+class FakeHost : public DocumentPrompts,
+                 public DocumentView,
+                 public DocumentUndo,
+                 public BackdropPictures,
+                 public DemoProjectFiles {
 public:
   std::deque<SaveChangesAnswer> answers;
   std::deque<bool> yesNo;
@@ -50,15 +56,13 @@ public:
   std::string caption = "(none)";
   std::string status;
   int snapshots = 0;
-  int undoClears = 0;
   int timerRestarts = 0;
   int demoExtractions = 0;
-  int intersectionBuilds = 0;
   bool demoPanel = false;
   bool highlight = false;
   std::function<void()> onSnapshot;
   std::function<void()> onExtractDemo;
-  std::function<void()> onBuildIntersections;
+  std::function<void()> onResetView;
   std::vector<fs::path> pdfFilesOpened;
   int pdfPagesChosen = 0;
 
@@ -98,17 +102,25 @@ public:
   void restartAutoSaveTimer() override { ++timerRestarts; }
   void setOpenDemoPanelVisible(bool visible) override { demoPanel = visible; }
   void setHighlightActiveLayer(bool checked) override { highlight = checked; }
-  void clearUndoHistory() override { ++undoClears; }
+  void refreshCanvas() override {}
+  void showEmptyCanvasNow() override {}
+  void setBusy(bool) override {}
+  void backdropsCleared() override {}
+  void backdropsRead() override {}
+  void resetView() override
+  {
+    if (onResetView) onResetView();
+  }
+  void refreshLayerList() override {}
+  void updateSelectionActions() override {}
+  void refreshLint() override {}
   void takeUndoSnapshot() override
   {
     ++snapshots;
     if (onSnapshot) onSnapshot();
   }
-  void buildIntersections() override
-  {
-    ++intersectionBuilds;
-    if (onBuildIntersections) onBuildIntersections();
-  }
+  // No picture file is read: the window decodes pictures.
+  std::unique_ptr<TBackdrop> loadBackdropPicture(const fs::path&) override { return nullptr; }
   // Each PDF gives the number of pages chosen, 100 x 50 pixels each, named as the window names them.
   std::vector<std::unique_ptr<TBackdrop>> loadBackdropPdfPages(const fs::path& file) override
   {
@@ -128,13 +140,23 @@ public:
     ++demoExtractions;
     if (onExtractDemo) onExtractDemo();
   }
+
+  DocumentFeatures features()
+  {
+    DocumentFeatures f;
+    f.view = this;
+    f.undo = this;
+    f.pictures = this;
+    f.demo = this;
+    return f;
+  }
 };
 
 // One program window's model: state, stand-in window and commands, on a settable clock.
 struct Window {
   EditorState state;
   FakeHost host;
-  DocumentCommands commands{state, host};
+  DocumentCommands commands{state, host, host.features()};
   double clock = 45000.0;
 
   explicit Window(const fs::path& settings, const std::string& run = "42")
@@ -307,9 +329,11 @@ TEST(DocumentCommands, OpenReadsTheFileAndStartsAFreshHistory)
   w.drawLine({5, 5}, {6, 6});
   w.host.answers.push_back(SaveChangesAnswer::No);
   w.host.openChoices.push_back((folder / "p.skc").string());
+  w.state.undo.FUndoList.push_back(std::make_unique<TShapeList>());
+  w.state.undo.FRedoList.push_back(std::make_unique<TShapeList>());
   w.commands.actLoadProjectExecute();
   EXPECT_EQ(w.doc().count(), 2);
-  EXPECT_EQ(w.host.intersectionBuilds, 1);
+  EXPECT_EQ(w.state.document.FIntersections.Count(), 1); // the two lines meet at (10, 0)
   EXPECT_EQ(w.state.document.FFilename, (folder / "p.skc").string());
   EXPECT_EQ(w.host.caption, w.state.document.FFilename);
   EXPECT_EQ(w.host.memo, "front panel");
@@ -318,11 +342,57 @@ TEST(DocumentCommands, OpenReadsTheFileAndStartsAFreshHistory)
   ASSERT_EQ(w.state.backdrops.FBackdrops.size(), 1u);
   EXPECT_EQ(w.state.backdrops.FBackdrops[0]->FFullPath, "t.png");
   EXPECT_EQ(w.state.backdrops.backdropObjects()[0]["zipbmp"], "QQ==");
-  EXPECT_EQ(w.host.undoClears, 1);
+  EXPECT_TRUE(w.state.undo.FUndoList.empty());
+  EXPECT_TRUE(w.state.undo.FRedoList.empty());
   EXPECT_FALSE(w.doc().FIsChanged);
   EXPECT_EQ(w.doc().FLastChangeTime, 0.0);
   EXPECT_EQ(w.doc().FLastSavedTime, 0.0);
   EXPECT_TRUE(w.host.errors.empty());
+}
+
+namespace {
+
+// Prompts and nothing else: what a command line or a test has around the commands.
+class PromptsOnly : public DocumentPrompts {
+public:
+  SaveChangesAnswer askSaveChanges(const std::string&) override { return SaveChangesAnswer::No; }
+  bool askYesNo(const std::string&) override { return true; }
+  void showError(const std::string& text) override { errors.push_back(text); }
+  std::optional<std::string> chooseFileToOpen() override { return file; }
+  std::optional<std::string> chooseFileToSave(const std::string&, const std::string&) override { return std::nullopt; }
+
+  std::optional<std::string> file;
+  std::vector<std::string> errors;
+};
+
+} // namespace
+
+TEST(DocumentCommands, OpenWithoutAWindowBuildsTheIntersections)
+{
+  const auto folder = skivora::test::makeScratchFolder("cmd-open-bare");
+  Window writer(folder / "a");
+  writer.drawLine({0, 0}, {10, 10});
+  writer.drawLine({0, 10}, {10, 0});
+  writer.doc().FMemo = "strap";
+  writeDocumentFile(folder / "x.skc", writer.doc(), {});
+
+  EditorState state;
+  state.settings.CreateAppDataFolders(folder / "b");
+  state.CreateDocument();
+  PromptsOnly prompts;
+  prompts.file = (folder / "x.skc").string();
+  DocumentCommands commands(state, prompts);
+  commands.actLoadProjectExecute();
+
+  EXPECT_TRUE(prompts.errors.empty());
+  EXPECT_EQ(state.document.FFilename, (folder / "x.skc").string());
+  ASSERT_EQ(state.document.PathList->count(), 2);
+  EXPECT_EQ(state.document.PathList->FMemo, "strap");
+  ASSERT_EQ(state.document.FIntersections.Count(), 1);
+  const TIntersection& crossing = *state.document.FIntersections[0];
+  EXPECT_NEAR(crossing.FPoint.x, 5.0f, 1e-4f);
+  EXPECT_NEAR(crossing.FPoint.y, 5.0f, 1e-4f);
+  EXPECT_NE(crossing.FPath1, crossing.FPath2);
 }
 
 TEST(DocumentCommands, RejectedFileLeavesTheDocumentEmptyAndUntitled)
@@ -385,7 +455,7 @@ TEST(DocumentCommands, FailedOpenNeverLetsSaveOverwriteThePreviousFile)
   Window w(folder / "s");
   w.commands.LoadProject((folder / "A.skc").string());
   ASSERT_EQ(w.state.document.FFilename, (folder / "A.skc").string());
-  w.host.onBuildIntersections = [] { throw std::runtime_error("out of memory"); };
+  w.host.onResetView = [] { throw std::runtime_error("out of memory"); };
   w.host.openChoices.push_back((folder / "B.skc").string());
   w.commands.actLoadProjectExecute();
   EXPECT_EQ(w.host.errors, (std::vector<std::string>{"out of memory"}));
@@ -395,7 +465,7 @@ TEST(DocumentCommands, FailedOpenNeverLetsSaveOverwriteThePreviousFile)
   EXPECT_EQ(w.doc().Layers(), std::vector<int32_t>{0});
   EXPECT_TRUE(w.state.document.FIntersections.Count() == 0);
 
-  w.host.onBuildIntersections = nullptr;
+  w.host.onResetView = nullptr;
   w.drawLine({1, 1}, {2, 2});
   w.host.saveChoices.push_back(std::nullopt);
   w.commands.actSaveProjectExecute();

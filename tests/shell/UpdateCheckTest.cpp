@@ -13,6 +13,7 @@
 
 #include "document/Options.h"
 #include "platform/Guid.h"
+#include "platform/Json.h"
 #include "shell/CatalogFiles.h"
 #include "shell/HttpGetText.h"
 #include "support/LocalHttpServer.h"

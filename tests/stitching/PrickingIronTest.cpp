@@ -1,6 +1,7 @@
 // Pricking irons and groups: defaults, the full and short JSON forms with their number texts,
 // reading back (decimal comma, refusing incomplete irons without changing anything), the blade
 // lists of groups (read order kept, addPrickingIron sorting) and the blade-type index.
+#include "platform/Json.h"
 #include "stitching/PrickingIron.h"
 
 #include <gtest/gtest.h>

@@ -32,7 +32,7 @@ using namespace skivora::test;
 namespace {
 
 // The window's document side: no questions asked, undo steps go to the editor's history.
-class QuietDocumentHost : public DocumentHost {
+class QuietDocumentHost : public DocumentPrompts, public DocumentUndo {
 public:
   explicit QuietDocumentHost(const EditContext& ctx) : m_ctx(ctx) {}
   SaveChangesAnswer askSaveChanges(const std::string&) override { return SaveChangesAnswer::No; }
@@ -40,12 +40,6 @@ public:
   void showError(const std::string& text) override { errors.push_back(text); }
   std::optional<std::string> chooseFileToOpen() override { return std::nullopt; }
   std::optional<std::string> chooseFileToSave(const std::string&, const std::string&) override { return std::nullopt; }
-  std::string memoText() const override { return {}; }
-  void setMemoText(const std::string&) override {}
-  void setMemoExpanded(bool) override {}
-  void updateCaption(const std::string&) override {}
-  void showStatus(const std::string&) override {}
-  void clearUndoHistory() override { ClearUndoHistory(m_ctx.state.undo); }
   void takeUndoSnapshot() override { TakeUndoSnapshot(m_ctx); }
 
   std::vector<std::string> errors;
@@ -75,7 +69,7 @@ protected:
   DocumentInputHost host{e.state, palette, window};
   CanvasInput input{e.state, host, window};
   QuietDocumentHost documentHost{e.ctx};
-  DocumentCommands commands{e.state, documentHost};
+  DocumentCommands commands{e.state, documentHost, DocumentFeatures{.undo = &documentHost}};
   std::shared_ptr<TPrickingIron> iron = std::make_shared<TPrickingIron>();
 
   void SetUp() override

@@ -33,17 +33,13 @@ public:
   void RefreshLayerList() override { ++calls["RefreshLayerList"]; }
   void setBusy(bool busy) override { ++calls[busy ? "busy" : "idle"]; }
   bool isLeatherSimulatorActive() const override { return leatherSimulator; }
-  bool FixStitchOrderIfBroken() override
-  {
-    ++calls["FixStitchOrderIfBroken"];
-    return false;
-  }
   void clearStitchIntersections() override { ++calls["clearStitchIntersections"]; }
   void LeaveTextEditing() override { ++calls["LeaveTextEditing"]; }
-  void ForgetGroupBounds(const std::vector<TSK_Path*>&) override { ++calls["ForgetGroupBounds"]; }
   void ShowMessage(const std::string& text) override { messages.push_back(text); }
   void setStatusText(const std::string& text) override { status = text; }
   const ITextOutlineProvider* textOutlines() const override { return fonts; }
+  void BackToSelectTool() override { ++calls["BackToSelectTool"]; }
+  void TangentPanelClosed() override { ++calls["TangentPanelClosed"]; }
 };
 
 struct TestEditor {

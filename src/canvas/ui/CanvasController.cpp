@@ -216,8 +216,7 @@ void CanvasController::buildPalette()
   connect(m_swatches, &PalettePanel::swatchRightClicked, this,
           [this](int index, QPoint at) { pbPallet00MouseDown(index, Qt::RightButton, Qt::NoModifier, at); });
   connect(m_swatches, &PalettePanel::swatchDoubleClicked, this, [this](int index) { pbPallet00DblClick(index); });
-  pmLinePalette = new QMenu(m_frame.window());
-  pmLinePalette->setObjectName("pmLinePalette");
+  pmLinePalette = m_frame.menu(MainMenu::LinePalettePopup);
 }
 
 void CanvasController::buildViewActions()

@@ -24,7 +24,26 @@ inline constexpr const char* kDesignTextProperty = "skivoraDesignText";
 // shared by several controls ("Cancel", "Angle:") is translated once; the object keeps its name.
 inline constexpr const char* kPhraseKeyProperty = "skivoraPhraseKey";
 
-enum class MainMenu { File, Edit, View, Tools, Language, Help };
+// The menus parts share. The main menus and the pop-ups are the frame's own (a pop-up is made on
+// first use); a submenu is made by one part and registered for the others.
+enum class MainMenu {
+  File,
+  Edit,
+  View,
+  Tools,
+  Language,
+  Help,
+  SelectionPopup,    // "pmForSelectedItems": a right click on the selection
+  BezierHandlePopup, // "pmForBezierControlPoints": a right click on a Bézier handle
+  LinePalettePopup,  // "pmLinePalette": a right click on a palette entry
+  Order,             // "actOrder": the Edit menu's stacking order submenu (null until registered)
+};
+
+// Places in the main menus where a later part puts its items, set by the part that owns the
+// neighbouring items.
+enum class MenuPlace {
+  AfterImport, // the File menu, after the import commands
+};
 
 // Containers of the layout that the parts fill; each has a layout the part adds its widgets to.
 enum class WindowRegion {
@@ -33,6 +52,7 @@ enum class WindowRegion {
   BelowCanvas,  // under the canvas (a vertical box)
   RightButtons, // command buttons at the top or the bottom of the right column (a vertical box)
   Palette,      // the line-type palette's frame (a vertical box)
+  LayerList,    // the layer list (a QListWidget the edit part fills)
 };
 
 class MainWindowFrame {
@@ -42,6 +62,14 @@ public:
   // The window: parent of the parts' widgets, actions and dialogs.
   virtual QWidget* window() = 0;
   virtual QMenu* menu(MainMenu which) = 0;
+  // A submenu one part made for the others to fill.
+  virtual void registerMenu(MainMenu which, QMenu* menu) = 0;
+  // The action registered under the id (its object name): every action addAction made. Null when
+  // no part has made it.
+  virtual QAction* action(const QString& id) const = 0;
+  // The action a later part's items follow; null: they go to the end of the menu.
+  virtual void setInsertionPoint(MenuPlace place, QAction* after) = 0;
+  virtual QAction* insertionPoint(MenuPlace place) const = 0;
   virtual QWidget* region(WindowRegion which) = 0;
   virtual QStatusBar* statusBar() = 0;
   // A page of the top option tabs, shown by the tool switch by its name.
@@ -54,6 +82,8 @@ public:
   virtual QWidget* addRightTab(const char* name, const QString& designText) = 0;
   // Shows or hides the right tab control; a page name given shows that page.
   virtual void showRightTab(bool visible, const QString& page) = 0;
+  // The name of the right tab control's page in view; empty while the control is hidden.
+  virtual QString visibleRightTab() const = 0;
   virtual MainNumberBoxes& numberBoxes() = 0;
 
   // The interface text of a key; the design text while the table has no real phrase for it.
@@ -61,7 +91,8 @@ public:
   // Remembers the English design text of a named object and shows its translation now and
   // after every language change.
   virtual void setDesignText(QObject* object, const QString& designText) = 0;
-  // An action named `name` with its design text, appended to the menu when one is given.
+  // An action named `name` with its design text, appended to the menu when one is given, and
+  // registered under its name.
   virtual QAction* addAction(QMenu* menu, const QString& name, const QString& designText) = 0;
   // The menu shows `key` beside the action: the key of the window's key handler that runs the
   // same command (an action's own shortcut shows by itself).

@@ -71,6 +71,7 @@ SvgDxfController::SvgDxfController(EditorState& state, MainWindowFrame& frame, H
   }
   QMenu* file = frame.menu(MainMenu::File);
   actImportSVG = frame.addAction(file, "actImportSVG", "Import SVG...");
+  frame.setInsertionPoint(MenuPlace::AfterImport, actImportSVG);
   actExportAsSVG = frame.addAction(file, "actExportAsSVG", "Export as SVG...");
   actExportAsDXF = frame.addAction(file, "actExportAsDXF", "Export as DXF...");
   connect(actImportSVG, &QAction::triggered, this, [this] { actImportSVGExecute(); });

@@ -13,6 +13,7 @@
 #include "shell/BuiltInContent.h"
 #include "shell/DocumentCommands.h"
 #include "shell/ui/BackdropController.h"
+#include "shell/ui/EditController.h"
 #include "shell/ui/TfrmSkiv.h"
 #include "tools/ui/ToolsController.h"
 
@@ -31,8 +32,13 @@
 namespace skivora::ui {
 namespace {
 
-// The window's side of the document commands.
-class WindowDocumentHost final : public DocumentHost {
+// The window's side of the document commands: its prompts and every feature.
+class WindowDocumentHost final : public DocumentPrompts,
+                                 public DocumentView,
+                                 public DocumentUndo,
+                                 public DocumentPalette,
+                                 public BackdropPictures,
+                                 public DemoProjectFiles {
 public:
   WindowDocumentHost(TfrmSkiv& window, DocumentController& part, CanvasController& canvas, ToolsController& tools)
       : w(window), m_part(part), m_canvas(canvas), m_tools(tools), m_state(window.state())
@@ -123,29 +129,13 @@ public:
     if (visible) w.pnlOpenDemoAtStartup->raise();
   }
 
-  void buildIntersections() override
-  {
-    BuildIntersections(*m_state.document.PathList, m_state.document.FIntersections, true);
-  }
-  void renewIntersectionsOf(TSK_Path& shape) override
-  {
-    RemoveIntersectionsOf(m_state.document.FIntersections, &shape);
-    UpdateIntersectionsOf(*m_state.document.PathList, m_state.document.FIntersections, &shape,
-                          UpkeepPause{m_state.input.FIsShapeDragging, false});
-  }
-
-  void clearUndoHistory() override
-  {
-    ClearUndoHistory(m_state.undo);
-    ClearRedoHistory(m_state.undo);
-  }
   void takeUndoSnapshot() override { m_tools.TakeUndoSnapshot(); }
   void updateSelectionActions() override { m_tools.UpdateSelectionActions(); }
   void refreshLayerList() override { m_tools.RefreshLayerList(); }
   void refreshLint() override { m_tools.RefreshLint(); }
   void setHighlightActiveLayer(bool checked) override
   {
-    if (auto* box = w.findChild<QCheckBox*>("chkHighlightActiveLayer")) box->setChecked(checked);
+    if (QCheckBox* box = w.edit().chkHighlightActiveLayer) box->setChecked(checked);
   }
 
 private:
@@ -188,8 +178,16 @@ DocumentController::DocumentController(TfrmSkiv& window, CanvasController& canva
     : m_state(window.state())
 {
   setObjectName("DocumentController");
-  m_host = std::make_unique<WindowDocumentHost>(window, *this, canvas, tools);
-  m_documents = std::make_unique<DocumentCommands>(m_state, *m_host);
+  auto host = std::make_unique<WindowDocumentHost>(window, *this, canvas, tools);
+  DocumentFeatures features;
+  features.view = host.get();
+  features.undo = host.get();
+  features.palette = host.get();
+  features.pictures = host.get();
+  features.demo = host.get();
+  // The text box leaves editing through the tools' own hook; the commands have no part in it yet.
+  m_documents = std::make_unique<DocumentCommands>(m_state, *host, features);
+  m_host = std::move(host);
   MainWindowFrame& frame = window;
 
   QMenu* file = frame.menu(MainMenu::File);
@@ -274,10 +272,7 @@ bool DocumentController::recoverAutoSave()
 
 void DocumentController::openDemoAtStartup()
 {
-  if (m_state.settings.FOptions.LoadDemoProjectAtStartup)
-    m_documents->actOpenDemoProjectExecute();
-  else if (m_state.document.PathList->PrintOffset().empty())
-    m_state.document.PathList->clearPrintPagesInfo();
+  m_documents->actOpenDemoProjectExecute();
 }
 
 } // namespace skivora::ui

@@ -16,7 +16,7 @@ class QToolButton;
 
 namespace skivora {
 class DocumentCommands;
-class DocumentHost;
+class DocumentPrompts;
 class EditorState;
 } // namespace skivora
 
@@ -35,7 +35,7 @@ public:
   DocumentCommands& documents() { return *m_documents; }
   bool loadProject(const std::string& path);
   bool recoverAutoSave();
-  // The demo document when the settings ask for it, else the document's default print page.
+  // The demo document at start-up (the start-up order decides whether it is wanted).
   void openDemoAtStartup();
   void Expander1Click();
 
@@ -52,7 +52,7 @@ public:
 
 private:
   EditorState& m_state;
-  std::unique_ptr<DocumentHost> m_host;
+  std::unique_ptr<DocumentPrompts> m_host;
   std::unique_ptr<DocumentCommands> m_documents;
 };
 

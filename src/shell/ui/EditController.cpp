@@ -116,6 +116,7 @@ void EditController::buildEditActions()
   add(edit, "actCreateGroup", "Group Selected Shapes", [this] { CreateGroup(ctx()); });
   add(edit, "actUngroup", "Ungroup", [this] { Ungroup(ctx()); });
   QMenu* order = submenu(m_frame, edit, "actOrder", "Order");
+  m_frame.registerMenu(MainMenu::Order, order);
   add(order, "actOrder_BringToFront", "Bring to front", [this] { BringToFront(ctx()); });
   add(order, "actOrder_SendToBack", "Send to back", [this] { SendToBack(ctx()); });
 
@@ -124,7 +125,7 @@ void EditController::buildEditActions()
     const LinePalette& palette = m_canvas.FPalletList();
     if (const TDrawPallet* entry = palette.selectedPalette()) SelectByLineType(ctx(), palette.indexOf(entry), how);
   };
-  if (auto* pmLinePalette = m_frame.window()->findChild<QMenu*>("pmLinePalette")) {
+  if (QMenu* pmLinePalette = m_frame.menu(MainMenu::LinePalettePopup)) {
     add(pmLinePalette, "actLinePaletteSelectAll", "Select all shapes with this line type",
         [lineType] { lineType(LineTypeSelection::SelectAll); });
     add(pmLinePalette, "actLinePaletteUnselectLineType", "Unselect all shapes with this line type",
@@ -273,13 +274,13 @@ void EditController::buildTransformActions()
     add(align, name, entry.first, [this, how = entry.second] { AlignSelectedShapes(ctx(), how); });
 
   // The selection's pop-up menu offers the commands on the shapes under the pointer.
-  if (auto* selection = m_frame.window()->findChild<QMenu*>("pmForSelectedItems")) {
+  if (QMenu* selection = m_frame.menu(MainMenu::SelectionPopup)) {
     selection->addSeparator();
     for (const char* name : {"actCopyToClipboard", "actCutToClipboard", "actDeleteSelectedShapes", "actCreateGroup",
                              "actUngroup", "actFlipHorizontally", "actFlipVertically", "actMakeSelectedLineHorizontal",
                              "actMakeSelectedLineVertical", "actSetAsRotationCenter"})
       selection->addAction(action(name));
-    if (auto* order = m_frame.window()->findChild<QMenu*>("actOrder")) selection->addMenu(order);
+    if (QMenu* order = m_frame.menu(MainMenu::Order)) selection->addMenu(order);
     selection->addMenu(align);
   }
 }
@@ -341,7 +342,7 @@ void EditController::buildLayerActions()
 
 void EditController::buildLayerList()
 {
-  lbLayers = m_frame.window()->findChild<QListWidget*>("lbLayers");
+  lbLayers = qobject_cast<QListWidget*>(m_frame.region(WindowRegion::LayerList));
   if (!lbLayers) return;
   lbLayers->setContextMenuPolicy(Qt::CustomContextMenu);
   pmnLayerList = new QMenu(lbLayers);

@@ -89,11 +89,6 @@ QLabel* linkLabel(QWidget* parent, const char* name)
   return l;
 }
 
-std::string trimmed(const QString& text)
-{
-  return text.trimmed().toStdString();
-}
-
 } // namespace
 
 // --- Shop and brand dialogs ---
@@ -343,25 +338,22 @@ void LeatherController::buildActions()
   QMenu* file = m_window.menu(MainMenu::File);
   actExportCatalog = m_window.addAction(nullptr, "actExportCatalog", "Export leather and tool catalog data");
   actImportCatalog = m_window.addAction(nullptr, "actImportCatalog", "Import leather and tool catalog data");
-  // After the SVG import.
+  // After the import commands.
   QAction* before = nullptr;
   const QList<QAction*> fileActions = file->actions();
-  for (qsizetype i = 0; i + 1 < fileActions.size(); ++i)
-    if (fileActions[i]->objectName() == "actImportSVG") before = fileActions[i + 1];
+  const qsizetype importAt = fileActions.indexOf(m_window.insertionPoint(MenuPlace::AfterImport));
+  if (importAt >= 0 && importAt + 1 < fileActions.size()) before = fileActions[importAt + 1];
   file->insertAction(before, actExportCatalog);
   file->insertAction(before, actImportCatalog);
   actExportCatalog->setEnabled(false);
   connect(actExportCatalog, &QAction::triggered, this, [this] { actExportCatalogExecute(); });
   connect(actImportCatalog, &QAction::triggered, this, [this] { actImportCatalogExecute(); });
 
-  if (QMenu* selection = m_window.window()->findChild<QMenu*>("pmForSelectedItems")) {
-    miLeatherSimulator = selection->addMenu(QString());
-    miLeatherSimulator->setObjectName("miLeatherSimulator");
-    miLeatherSimulator->menuAction()->setObjectName("miLeatherSimulator");
-    m_window.setDesignText(miLeatherSimulator, "Leather Simulator");
-  } else {
-    miLeatherSimulator = new QMenu(&m_window);
-  }
+  QMenu* selection = m_window.menu(MainMenu::SelectionPopup);
+  miLeatherSimulator = selection->addMenu(QString());
+  miLeatherSimulator->setObjectName("miLeatherSimulator");
+  miLeatherSimulator->menuAction()->setObjectName("miLeatherSimulator");
+  m_window.setDesignText(miLeatherSimulator, "Leather Simulator");
   QMenu* menu = miLeatherSimulator;
   actSimulateWithLeatherPicture =
       m_window.addAction(menu, "actSimulateWithLeatherPicture", "Simulate with leather picture");
@@ -638,15 +630,24 @@ void LeatherController::selectNeighbour(QComboBox* box, int removedIndex)
   box->setCurrentIndex(std::min(removedIndex, box->count() - 1));
 }
 
+CatalogEntryTexts LeatherController::shopTexts() const
+{
+  return {frmCatalogShop->edName->text().toStdString(), frmCatalogShop->edURL->text().toStdString(),
+          frmCatalogShop->memoMemo->toPlainText().toStdString()};
+}
+
+CatalogEntryTexts LeatherController::brandTexts() const
+{
+  return {frmCatalogGroup->edName->text().toStdString(), frmCatalogGroup->edURL->text().toStdString(),
+          frmCatalogGroup->memoMemo->toPlainText().toStdString()};
+}
+
 void LeatherController::sbLeather_addShopClick()
 {
   m_window.PrepareDialog(frmCatalogShop);
   if (!m_window.prompts().showDialog(*frmCatalogShop)) return;
   auto shop = std::make_unique<TSK_CatalogShop>();
-  shop->FName = trimmed(frmCatalogShop->edName->text());
-  if (shop->FName.empty()) shop->FName = "No name";
-  shop->FURL = trimmed(frmCatalogShop->edURL->text());
-  shop->FMemo = trimmed(frmCatalogShop->memoMemo->toPlainText());
+  TakeDialogTexts(*shop, shopTexts(), CatalogDialogUse::Adding);
   shop->FIsModified = true;
   const std::string name = shop->FName;
   FCatalogDict->addShop(std::move(shop));
@@ -666,9 +667,7 @@ void LeatherController::sbLeather_editShopClick()
   frmCatalogShop->edURL->setText(QString::fromStdString(shop->FURL));
   frmCatalogShop->memoMemo->setPlainText(QString::fromStdString(shop->FMemo));
   if (!m_window.prompts().showDialog(*frmCatalogShop)) return;
-  shop->FName = frmCatalogShop->edName->text().toStdString();
-  shop->FURL = frmCatalogShop->edURL->text().toStdString();
-  shop->FMemo = frmCatalogShop->memoMemo->toPlainText().toStdString();
+  TakeDialogTexts(*shop, shopTexts(), CatalogDialogUse::Editing);
   shop->FIsModified = true;
   const int index = cmbLeatherShop->currentIndex();
   const int brand = cmbLeatherBrand->currentIndex();
@@ -708,10 +707,7 @@ void LeatherController::sbLeather_addBrandClick()
   m_window.PrepareDialog(frmCatalogGroup);
   if (!m_window.prompts().showDialog(*frmCatalogGroup)) return;
   auto brand = std::make_unique<TSK_CatalogGroup>();
-  brand->FName = trimmed(frmCatalogGroup->edName->text());
-  if (brand->FName.empty()) brand->FName = "No name";
-  brand->FURL = trimmed(frmCatalogGroup->edURL->text());
-  brand->FMemo = frmCatalogGroup->memoMemo->toPlainText().toStdString();
+  TakeDialogTexts(*brand, brandTexts(), CatalogDialogUse::Adding);
   const QString name = QString::fromStdString(brand->FName);
   shop->Brands.push_back(std::move(brand));
   shop->FIsModified = true;
@@ -731,9 +727,7 @@ void LeatherController::sbLeather_editBrandClick()
   frmCatalogGroup->edURL->setText(QString::fromStdString(brand->FURL));
   frmCatalogGroup->memoMemo->setPlainText(QString::fromStdString(brand->FMemo));
   if (!m_window.prompts().showDialog(*frmCatalogGroup)) return;
-  brand->FName = frmCatalogGroup->edName->text().toStdString();
-  brand->FURL = frmCatalogGroup->edURL->text().toStdString();
-  brand->FMemo = frmCatalogGroup->memoMemo->toPlainText().toStdString();
+  TakeDialogTexts(*brand, brandTexts(), CatalogDialogUse::Editing);
   selectedShop()->FIsModified = true;
   const int index = cmbLeatherBrand->currentIndex();
   cmbLeatherShopChange();
@@ -768,13 +762,10 @@ void LeatherController::sbLeather_deleteBrandClick()
 void LeatherController::takeItemFromDialog(TSK_Catalog& item)
 {
   TfrmCatalogItem& d = *frmCatalogItem;
-  item.FName = trimmed(d.edName->text());
-  if (item.FName.empty()) item.FName = "No name";
-  item.FURL = trimmed(d.edURL->text());
-  item.FMemo = d.memoMemo->toPlainText().toStdString();
+  TakeDialogTexts(item, {d.edName->text().toStdString(), d.edURL->text().toStdString(),
+                         d.memoMemo->toPlainText().toStdString(), d.edCatalogItemUnit->text().toStdString(),
+                         d.cmbCatalogItemCategory->currentText().toStdString()});
   item.FUnitPrice = float(d.nbCatalogItemUnitPrice->Value());
-  item.FUnitStr = trimmed(d.edCatalogItemUnit->text());
-  item.FCategory = d.cmbCatalogItemCategory->currentText().toStdString();
   item.FImageDPI = float(d.nbCatalogItemDPI->Value());
   const QByteArray png = pngBytes(d.croppedPicture());
   if (!png.isEmpty()) item.setPicture(png.toStdString());
@@ -897,11 +888,8 @@ const QImage& LeatherController::pictureOf(const TSK_Catalog& item)
   Decoded& d = m_pictures[&item];
   if (d.revision != item.pictureRevision() || (d.image.isNull() && item.hasPicture())) {
     d.revision = item.pictureRevision();
-    d.image = QImage();
-    // Checked by the model before: a PNG within the size limits.
-    if (item.hasPicture())
-      d.image.loadFromData(reinterpret_cast<const uchar*>(item.pictureBytes().data()), int(item.pictureBytes().size()),
-                           "PNG");
+    // Checked by the model before: a PNG within the size limits, which the decoder is allowed.
+    d.image = decodeModelPicture(item.pictureBytes());
   }
   return d.image;
 }

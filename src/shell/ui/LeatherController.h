@@ -175,6 +175,9 @@ private:
   void refresh();
   // Fills the item from the leather dialog; false when it has no picture to take.
   void takeItemFromDialog(TSK_Catalog& item);
+  // The shop and brand dialogs' texts as the user left them.
+  CatalogEntryTexts shopTexts() const;
+  CatalogEntryTexts brandTexts() const;
   // Selects the entry at index, or the one before when it was the last.
   static void selectNeighbour(QComboBox* box, int removedIndex);
   void setLinkLabel(QLabel* label, const QString& shown, const std::string& link, const QString& hint);

@@ -73,18 +73,14 @@ QAction* StitchCommandsController::add(QMenu* menu, const char* name, const char
 void StitchCommandsController::buildActions()
 {
   QWidget* window = m_frame.window();
-  QMenu* selection = window->findChild<QMenu*>("pmForSelectedItems");
-  if (!selection) {
-    selection = new QMenu(window);
-    selection->setObjectName("pmForSelectedItems");
-  }
+  QMenu* selection = m_frame.menu(MainMenu::SelectionPopup);
   selection->addSeparator();
   add(selection, "actChangeStitchingHoleShape", "Open Pricking Iron Toolbox...",
       &StitchCommandsController::actChangeStitchingHoleShapeExecute);
   add(selection, "actCountNumOfStitchingHolesOnSelectedPaths",
       "Count the number of stitching holes on the selected stitching lines",
       &StitchCommandsController::actCountNumOfStitchingHolesOnSelectedPathsExecute);
-  if (auto* del = window->findChild<QAction*>("actDeleteStitchingHolesOnSelectedPaths")) selection->addAction(del);
+  if (QAction* del = m_frame.action("actDeleteStitchingHolesOnSelectedPaths")) selection->addAction(del);
   add(selection, "actEndsStitchHere", "Ends stitch here", &StitchCommandsController::actEndsStitchHereExecute);
   add(selection, "actFixStitchingOrder", "Auto fix the stitching simulation order",
       &StitchCommandsController::actFixStitchingOrderExecute);

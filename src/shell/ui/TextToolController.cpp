@@ -254,7 +254,7 @@ void TextToolController::btnCancelTextEditingClick()
 void TextToolController::setClipboardActionsEnabled(bool enabled)
 {
   for (const char* name : {"actCopyToClipboard", "actCutToClipboard", "actPasteFromClipboard"})
-    if (auto* action = m_frame.window()->findChild<QAction*>(name)) action->setEnabled(enabled);
+    if (QAction* action = m_frame.action(name)) action->setEnabled(enabled);
 }
 
 bool TextToolController::eventFilter(QObject* watched, QEvent* event)

@@ -221,8 +221,44 @@ QMenu* TfrmSkiv::menu(MainMenu which)
     return miLanguage;
   case MainMenu::Help:
     return miHelp;
+  case MainMenu::SelectionPopup:
+  case MainMenu::BezierHandlePopup:
+  case MainMenu::LinePalettePopup:
+    if (QPointer<QMenu>& popup = m_sharedMenus[which]; !popup) {
+      static const std::map<MainMenu, const char*> names{{MainMenu::SelectionPopup, "pmForSelectedItems"},
+                                                         {MainMenu::BezierHandlePopup, "pmForBezierControlPoints"},
+                                                         {MainMenu::LinePalettePopup, "pmLinePalette"}};
+      popup = new QMenu(this);
+      popup->setObjectName(names.at(which));
+    }
+    return m_sharedMenus[which];
+  case MainMenu::Order:
+    break;
   }
-  return miFile;
+  const auto registered = m_sharedMenus.find(which);
+  return registered == m_sharedMenus.end() ? nullptr : registered->second.data();
+}
+
+void TfrmSkiv::registerMenu(MainMenu which, QMenu* menu)
+{
+  m_sharedMenus[which] = menu;
+}
+
+QAction* TfrmSkiv::action(const QString& id) const
+{
+  const auto found = m_actions.find(id);
+  return found == m_actions.end() ? nullptr : found->second.data();
+}
+
+void TfrmSkiv::setInsertionPoint(MenuPlace place, QAction* after)
+{
+  m_insertionPoints[place] = after;
+}
+
+QAction* TfrmSkiv::insertionPoint(MenuPlace place) const
+{
+  const auto found = m_insertionPoints.find(place);
+  return found == m_insertionPoints.end() ? nullptr : found->second.data();
 }
 
 QWidget* TfrmSkiv::region(WindowRegion which)
@@ -267,6 +303,12 @@ void TfrmSkiv::showRightTab(bool visible, const QString& page)
     if (tabRight->indexOf(w) >= 0) tabRight->setCurrentWidget(w);
 }
 
+QString TfrmSkiv::visibleRightTab() const
+{
+  if (!tabRight->isVisible() || !tabRight->currentWidget()) return {};
+  return tabRight->currentWidget()->objectName();
+}
+
 QString TfrmSkiv::windowText(const QString& key, const QString& designText) const
 {
   const QString phrase = QString::fromStdString(m_state->settings.translate(key.toStdString()));
@@ -287,6 +329,8 @@ QAction* TfrmSkiv::addAction(QMenu* menu, const QString& name, const QString& de
   action->setObjectName(name);
   setDesignText(action, designText);
   if (menu) menu->addAction(action);
+  // The first action of a name keeps it, as long as it lives.
+  if (QPointer<QAction>& registered = m_actions[name]; !registered) registered = action;
   return action;
 }
 
@@ -516,6 +560,7 @@ QWidget* TfrmSkiv::buildRightPanels()
   lbLayers = new QListWidget(pnlRight);
   lbLayers->setObjectName("lbLayers");
   right->addWidget(lbLayers, 1);
+  m_regions[WindowRegion::LayerList] = lbLayers;
 
   pnlRight2 = namedWidget("pnlRight2", pnlRightBase);
   auto* right2 = new QVBoxLayout(pnlRight2);

@@ -126,6 +126,10 @@ public:
   // --- MainWindowFrame ---
   QWidget* window() override { return this; }
   QMenu* menu(MainMenu which) override;
+  void registerMenu(MainMenu which, QMenu* menu) override;
+  QAction* action(const QString& id) const override;
+  void setInsertionPoint(MenuPlace place, QAction* after) override;
+  QAction* insertionPoint(MenuPlace place) const override;
   QWidget* region(WindowRegion which) override;
   QStatusBar* statusBar() override { return QMainWindow::statusBar(); }
   QWidget* addTopTab(const char* name, const QString& designText) override;
@@ -133,6 +137,7 @@ public:
   void showTopTab(const QString& name) override;
   QWidget* addRightTab(const char* name, const QString& designText) override;
   void showRightTab(bool visible, const QString& page) override;
+  QString visibleRightTab() const override;
   MainNumberBoxes& numberBoxes() override { return m_numberBoxValues; }
   QString windowText(const QString& key, const QString& designText) const override;
   void setDesignText(QObject* object, const QString& designText) override;
@@ -196,6 +201,10 @@ public:
   QMenu* miTools = nullptr;
   QMenu* miLanguage = nullptr;
   QMenu* miHelp = nullptr;
+  // The shared menus beyond the main ones, the actions by id and the menu places.
+  std::map<MainMenu, QPointer<QMenu>> m_sharedMenus;
+  std::map<QString, QPointer<QAction>> m_actions;
+  std::map<MenuPlace, QPointer<QAction>> m_insertionPoints;
   QAction* actOpenNewWindow = nullptr;
   QAction* actClose = nullptr;
   QAction* actShowLicenseAgreement = nullptr;

@@ -83,7 +83,6 @@ LintController::~LintController()
 
 void LintController::buildActions()
 {
-  QWidget* window = m_frame.window();
   actResolveIssues = m_frame.addAction(nullptr, "actResolveIssues", "Fix alignment & connection issues");
   connect(actResolveIssues, &QAction::triggered, this, [this] { ResolveIssuesOfClickedShape(); });
   actResolveIssues->setVisible(false);
@@ -92,7 +91,7 @@ void LintController::buildActions()
   connect(actResolveAll, &QAction::triggered, this, [this] { actResolveAllExecute(); });
   actResolveAll->setEnabled(false);
   // The first two items of the selection's pop-up menu.
-  QMenu* selectionMenu = window->findChild<QMenu*>("pmForSelectedItems");
+  QMenu* selectionMenu = m_frame.menu(MainMenu::SelectionPopup);
   if (selectionMenu) {
     QAction* first = selectionMenu->actions().isEmpty() ? nullptr : selectionMenu->actions().front();
     selectionMenu->insertAction(first, actResolveIssues);

@@ -172,8 +172,7 @@ void MandalaController::buildActions()
   QMenu* edit = m_frame.menu(MainMenu::Edit);
   actMirrorMandalaItem = m_frame.addAction(edit, "actMirrorMandalaItem", "Mirror within a mandala section");
   connect(actMirrorMandalaItem, &QAction::triggered, this, [this] { actMirrorMandalaItemExecute(); });
-  if (QMenu* selectionMenu = m_frame.window()->findChild<QMenu*>("pmForSelectedItems"))
-    selectionMenu->addAction(actMirrorMandalaItem);
+  m_frame.menu(MainMenu::SelectionPopup)->addAction(actMirrorMandalaItem);
   m_tools.applyActionShortcuts();
 }
 

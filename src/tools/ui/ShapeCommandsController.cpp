@@ -60,18 +60,9 @@ QAction* ShapeCommandsController::add(QMenu* menu, const char* name, const char*
 
 void ShapeCommandsController::buildActions()
 {
-  QWidget* window = m_frame.window();
-  const auto namedMenu = [window](const char* name) {
-    QMenu* menu = window->findChild<QMenu*>(name);
-    if (!menu) {
-      menu = new QMenu(window);
-      menu->setObjectName(name);
-    }
-    return menu;
-  };
 
   // The handle menu: the three joint commands, then the chain smoothing.
-  pmForBezierControlPoints = namedMenu("pmForBezierControlPoints");
+  pmForBezierControlPoints = m_frame.menu(MainMenu::BezierHandlePopup);
   add(pmForBezierControlPoints, "actBezierCp_makeOpponentFlat",
       "Move the control point of the jointed Bezier curve to diagonal position",
       [this] { editOpponentHandle(int(OpponentHandleEdit::Flat)); });
@@ -88,15 +79,14 @@ void ShapeCommandsController::buildActions()
                     [this] { actBezier_SmoothingExecute(true); });
 
   // The selection's pop-up menu: the Bézier submenu and the spiral of a right-clicked arc.
-  QMenu* selectionMenu = namedMenu("pmForSelectedItems");
+  QMenu* selectionMenu = m_frame.menu(MainMenu::SelectionPopup);
   bezierMenu = selectionMenu->addMenu(QString());
   bezierMenu->setObjectName("actBezierMenu");
   bezierMenu->menuAction()->setObjectName("actBezierMenu");
   m_frame.setDesignText(bezierMenu, "Bezier curve");
   bezierMenu->addAction(g1);
   bezierMenu->addAction(g2);
-  if (QAction* support = window->findChild<QAction*>("actShowHideBeizerOffsetSupportLInes"))
-    bezierMenu->addAction(support);
+  if (QAction* support = m_frame.action("actShowHideBeizerOffsetSupportLInes")) bezierMenu->addAction(support);
   actDrawGoldenSpiral =
       add(selectionMenu, "actDrawGoldenSpiral", "Draw golden spiral", [this] { actDrawGoldenSpiralExecute(); });
 
@@ -165,8 +155,7 @@ void ShapeCommandsController::actDrawCommonTangentExecute()
 {
   m_tools.canvasInput().pressTool(ToolButton::sbCircle);
   m_tools.canvasInput().sbToolsClick(ToolButton::sbCircle);
-  if (auto* tangentMode = m_frame.window()->findChild<QCheckBox*>("chkTangentCircleMode"))
-    tangentMode->setChecked(true);
+  if (TangentConstruction* tangent = m_tools.canvasInput().features().tangent) tangent->StartTangentCircleMode();
 }
 
 void ShapeCommandsController::actLineSymmetryExecute()

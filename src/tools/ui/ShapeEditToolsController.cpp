@@ -108,8 +108,7 @@ void ShapeEditToolsController::buildTabs()
 
 void ShapeEditToolsController::buildActions()
 {
-  QWidget* window = m_frame.window();
-  QMenu* selectionMenu = window->findChild<QMenu*>("pmForSelectedItems");
+  QMenu* selectionMenu = m_frame.menu(MainMenu::SelectionPopup);
   QMenu* edit = m_frame.menu(MainMenu::Edit);
 
   actExtendOrTrimLines = m_frame.addAction(edit, "actExtendOrTrimLines", "Extend or tim two lines to intersection");

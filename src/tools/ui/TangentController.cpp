@@ -272,6 +272,11 @@ bool TangentController::IsTangentCircleMode() const
   return chkTangentCircleMode->isChecked();
 }
 
+void TangentController::StartTangentCircleMode()
+{
+  chkTangentCircleMode->setChecked(true);
+}
+
 void TangentController::TangentToolMouseUp(ShiftState shift, float x, float y)
 {
   if (shift.ctrl) {

@@ -45,6 +45,7 @@ public:
   void TangentSceneMouseDown(float x, float y) override;
   void TangentSceneMouseMove(float x, float y) override;
   bool IsTangentCircleMode() const override;
+  void StartTangentCircleMode() override;
   void TangentToolMouseUp(ShiftState shift, float x, float y) override;
   std::optional<TPointF> SnapCircleTangent(TSK_Path& circle) override;
 

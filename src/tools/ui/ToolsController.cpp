@@ -74,23 +74,11 @@ public:
   {
     return m_tools.canvasInput().isPressed(ToolButton::sbLeatherSimulator);
   }
-  bool FixStitchOrderIfBroken() override { return skivora::FixStitchOrderIfBroken(m_tools.editContext().state); }
-  void ForgetGroupBounds(const std::vector<TSK_Path*>& shapes) override
-  {
-    m_tools.groupBounds().ForgetGroupBounds(shapes);
-  }
+  // Not wired yet: the pricking tool keeps its reach crossings in PrickingController.
+  void clearStitchIntersections() override {}
   void setStatusText(const std::string& text) override { m_canvas.showStatusText(text); }
   void RefreshLayerList() override { m_tools.RefreshLayerList(); }
   void BackToSelectTool() override { skivora::BackToSelectTool(m_tools.canvasInput()); }
-  void UpdateMandalaCopies(TSK_Path& member, bool withIntersections) override
-  {
-    skivora::UpdateMandalaCopies(m_tools.editContext(), member, withIntersections);
-  }
-  bool AddMandalaPath(std::unique_ptr<TSK_Path>& shape) override
-  {
-    skivora::AddMandalaPath(m_tools.editContext(), *shape, false, false);
-    return true;
-  }
   void RefreshLint() override { m_tools.RefreshLint(); }
   void TangentPanelClosed() override
   {
@@ -155,9 +143,9 @@ public:
   void ShowSelectionMenu(const SelectionMenuRequest& request) override
   {
     for (const auto& hook : m_tools.selectionMenuHooks) hook(request);
-    popup("pmForSelectedItems", request.canvasPos);
+    popup(MainMenu::SelectionPopup, request.canvasPos);
   }
-  void ShowBezierHandleMenu(TPointF canvasPos) override { popup("pmForBezierControlPoints", canvasPos); }
+  void ShowBezierHandleMenu(TPointF canvasPos) override { popup(MainMenu::BezierHandlePopup, canvasPos); }
 
   void ReleaseEditFocus() override
   {
@@ -209,11 +197,10 @@ private:
 
   QWidget* canvas() const { return m_canvas.pbox; }
 
-  // Menus of the editing commands are found by name once they exist.
-  void popup(const char* menuName, TPointF canvasPos)
+  // The pop-up menus the editing parts fill.
+  void popup(MainMenu which, TPointF canvasPos)
   {
-    QMenu* menu = m_frame.window()->findChild<QMenu*>(menuName);
-    if (!menu) return;
+    QMenu* menu = m_frame.menu(which);
     // The menu's commands follow the selection it opens on.
     UpdateSelectionActions();
     menu->popup(canvas()->mapToGlobal(QPointF(canvasPos.x, canvasPos.y).toPoint()));
@@ -400,11 +387,7 @@ void ToolsController::buildActions()
 
   // The selection's pop-up menu offers the conversions too.
   QWidget* window = m_frame.window();
-  QMenu* selectionMenu = window->findChild<QMenu*>("pmForSelectedItems");
-  if (!selectionMenu) {
-    selectionMenu = new QMenu(window);
-    selectionMenu->setObjectName("pmForSelectedItems");
-  }
+  QMenu* selectionMenu = m_frame.menu(MainMenu::SelectionPopup);
   selectionMenu->addAction(actConvertToPath);
   selectionMenu->addAction(actConvertACopyToPath);
   selectionMenu->addAction(actConvertArcToBezier);
@@ -606,16 +589,10 @@ void ToolsController::UpdateSelectionActions()
   inputs.undoSnapshots = s.undo.FUndoList.size();
   inputs.redoSnapshots = s.undo.FRedoList.size();
   inputs.backdropToolActive = canvasInput().isPressed(ToolButton::sbBackdrop);
-  const auto* tabRight = m_frame.window()->findChild<QTabWidget*>("tabRight");
-  inputs.prickingIronsTabShown = tabRight && tabRight->isVisible() && tabRight->currentWidget() &&
-                                 tabRight->currentWidget()->objectName() == "TabPrickingIrons";
-  QWidget* window = m_frame.window();
+  inputs.prickingIronsTabShown = m_frame.visibleRightTab() == "TabPrickingIrons";
   for (const auto& [name, enabled] : SelectionActionStates(*s.document.PathList, selection, inputs)) {
     const QString objectName = QString::fromStdString(name);
-    if (QAction* action = window->findChild<QAction*>(objectName))
-      action->setEnabled(enabled);
-    else if (QWidget* control = window->findChild<QWidget*>(objectName))
-      control->setEnabled(enabled);
+    if (QAction* action = m_frame.action(objectName)) action->setEnabled(enabled);
   }
   m_canvas.showSelectionLabels(selection);
 }
@@ -626,7 +603,7 @@ void ToolsController::applyActionShortcuts()
 {
   QWidget* window = m_frame.window();
   for (const ActionShortcut& shortcut : ActionShortcuts()) {
-    QAction* action = window->findChild<QAction*>(QString::fromUtf8(shortcut.action));
+    QAction* action = m_frame.action(QString::fromUtf8(shortcut.action));
     if (!action) continue;
     action->setShortcut(QKeySequence(QString::fromStdString(shortcutText(shortcut))));
     action->setShortcutContext(Qt::WindowShortcut);

@@ -12,6 +12,7 @@
 #include "document/ui/NumberBox.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
+#include "platform/Json.h"
 #include "shell/ui/EditController.h"
 #include "shell/ui/TfrmMoveOrCopy.h"
 #include "shell/ui/TfrmSkiv.h"

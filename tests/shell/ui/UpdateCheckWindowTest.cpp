@@ -12,6 +12,7 @@
 #include "document/Options.h"
 #include "document/SettingsState.h"
 #include "platform/Guid.h"
+#include "platform/Json.h"
 #include "shell/CatalogFiles.h"
 #include "shell/MakerAddresses.h"
 #include "shell/UpdateCheck.h"
