@@ -1,5 +1,5 @@
-// The built-in table: fifteen languages, 686 keys, 9,682 phrases; 565 keys in every language,
-// 80 in all but "uk", 36 only in "ja" and "en", 5 in "ja", "en" and "de"; every language's
+// The built-in table: fifteen languages, 722 keys, 9,802 phrases; 565 keys in every language,
+// 80 in all but "uk", 24 only in "ja" and "en", 53 in "ja", "en" and "de"; every language's
 // "two-letter-codes" phrase is its own id; phrases are kept byte for byte (blanks at either end,
 // CR LF breaks, non-ASCII); the eleven formatted keys carry the same printf placeholders, in the
 // same order, in every language that has them.
@@ -100,27 +100,66 @@ const std::set<std::string> kKeysWithoutUkrainian = {"lblCornerMode",
                                                      "actBezier_G1Smoothing",
                                                      "actBezier_G2Smoothing"};
 
-const std::set<std::string> kKeysOnlyJapaneseAndEnglish = {"chkTextCCW",         "actSecret_DyeSimulator",
-                                                           "actResolveIssues",   "actResolveAll",
-                                                           "lintWarningBanner",  "lintHintGap",
-                                                           "lintHintAxis",       "lintHintOverlap",
-                                                           "lintHintTGap",       "lintInfoAxis",
-                                                           "lintInfoGap",        "lintInfoOverlap",
-                                                           "lintInfoTGap",       "regularizeNone",
-                                                           "regularizeDone",     "regularizeNotConverged",
-                                                           "showLintWarnings",   "splitSelectFirst",
-                                                           "commonOK",           "threadPickerTitle",
-                                                           "threadSeries",       "btnChangeThreadColor",
-                                                           "chkHideStrokeLines", "hideStrokeLinesWarning",
-                                                           "threadWebSite",      "goToProductPage",
-                                                           "threadSize",         "threadCycleMm",
-                                                           "leatherThicknessMm", "threadStartPos",
-                                                           "threadKindSolid",    "threadKindGradient",
-                                                           "threadKindSequence", "miTrimToClose",
-                                                           "trimToCloseDone",    "trimToCloseNotClosed"};
+const std::set<std::string> kKeysOnlyJapaneseAndEnglish = {
+    "chkTextCCW",         "actResolveIssues", "actResolveAll",          "lintWarningBanner",   "lintHintGap",
+    "lintHintAxis",       "lintHintOverlap",  "lintHintTGap",           "lintInfoAxis",        "lintInfoGap",
+    "lintInfoOverlap",    "lintInfoTGap",     "regularizeNone",         "regularizeDone",      "regularizeNotConverged",
+    "showLintWarnings",   "splitSelectFirst", "hideStrokeLinesWarning", "threadKindSolid",     "threadKindGradient",
+    "threadKindSequence", "miTrimToClose",    "trimToCloseDone",        "trimToCloseNotClosed"};
 
-const std::set<std::string> kKeysJapaneseEnglishAndGerman = {
-    "offsetHintFirstPiece", "offsetHintAddPiece", "offsetHintChosenPiece", "offsetHintPickPiece", "offsetHintCommit"};
+const std::set<std::string> kKeysJapaneseEnglishGerman = {"actSecret_DyeSimulator",
+                                                          "btnChangeThreadColor",
+                                                          "chkHideStrokeLines",
+                                                          "threadPickerTitle",
+                                                          "threadSeries",
+                                                          "threadWebSite",
+                                                          "goToProductPage",
+                                                          "threadSize",
+                                                          "threadCycleMm",
+                                                          "leatherThicknessMm",
+                                                          "threadStartPos",
+                                                          "commonOK",
+                                                          "tabTop_Home",
+                                                          "tabTop_Line",
+                                                          "tabTop_Rect",
+                                                          "tabTop_Ellipse",
+                                                          "tabTop_Arc",
+                                                          "tabTop_Offset",
+                                                          "tabTop_Trimming",
+                                                          "tabTop_Mentori",
+                                                          "tabTop_Backdrop",
+                                                          "tabTop_Dimension",
+                                                          "tabTop_DistMarking",
+                                                          "tabTop_CenterLine",
+                                                          "tabTop_Text",
+                                                          "TabPrickingIrons",
+                                                          "tabTop_Mandara",
+                                                          "Expander1",
+                                                          "lblPaletteCaption",
+                                                          "lblLayerListCaption",
+                                                          "nbBackdropAngleLabel",
+                                                          "nbBackdropDpiLabel",
+                                                          "lblDim_Gap",
+                                                          "lblDim_Pallet",
+                                                          "lblMarkingDistance",
+                                                          "lblCatalogMemo",
+                                                          "lblCatalogName",
+                                                          "lblCatalogGroupName",
+                                                          "lblCI_ImageDpi",
+                                                          "tabCSS_LineLength",
+                                                          "tabCSS_LineAngle",
+                                                          "lblTextFont",
+                                                          "rbSolid",
+                                                          "rbDash",
+                                                          "rbDot",
+                                                          "rbDashDot",
+                                                          "rbDashDotDot",
+                                                          "btnDefault",
+                                                          "offsetHintFirstPiece",
+                                                          "offsetHintAddPiece",
+                                                          "offsetHintChosenPiece",
+                                                          "offsetHintPickPiece",
+                                                          "offsetHintCommit"};
 
 const std::vector<std::string> kFormattedKeys = {
     "LS_badCell",      "LS_fileSkipped", "PrintPageFailed", "lintInfoAxis",           "lintInfoGap",
@@ -162,11 +201,11 @@ TEST_F(BuiltInPhrasesTest, HoldsFifteenLanguagesAndExactlyThose)
 TEST_F(BuiltInPhrasesTest, PhraseCountsPerLanguageAndInAll)
 {
   const std::pair<const char*, std::size_t> expected[] = {
-      {"ja", 686}, {"en", 686}, {"am", 645}, {"de", 650}, {"es", 645}, {"fr", 645},    {"it", 645}, {"no", 645},
+      {"ja", 722}, {"en", 722}, {"am", 645}, {"de", 698}, {"es", 645}, {"fr", 645},    {"it", 645}, {"no", 645},
       {"pl", 645}, {"pb", 645}, {"ro", 645}, {"ru", 645}, {"tr", 645}, {"zh-cn", 645}, {"uk", 565}};
   for (const auto& [id, n] : expected) EXPECT_EQ(m_dict->language(id)->size(), n) << id;
-  EXPECT_EQ(m_dict->phraseCount(), 9682u);
-  EXPECT_EQ(builtInPhrases().keys.size(), 686u);
+  EXPECT_EQ(m_dict->phraseCount(), 9802u);
+  EXPECT_EQ(builtInPhrases().keys.size(), 722u);
 }
 
 TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
@@ -177,7 +216,7 @@ TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
     std::set<std::string> expected(kIds.begin(), kIds.end());
     if (kKeysWithoutUkrainian.count(key)) expected.erase("uk");
     if (kKeysOnlyJapaneseAndEnglish.count(key)) expected = {"ja", "en"};
-    if (kKeysJapaneseEnglishAndGerman.count(key)) expected = {"ja", "en", "de"};
+    if (kKeysJapaneseEnglishGerman.count(key)) expected = {"ja", "en", "de"};
     if (expected.size() == 15) ++everywhere;
     std::set<std::string> actual;
     for (const auto& [id, lang] : *m_dict)

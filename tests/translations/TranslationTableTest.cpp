@@ -120,7 +120,7 @@ TEST(TMultiLang, LoadingTheBuiltInsTwiceRaisesAndChangesNothing)
 
   table.clearLanguages();
   table.loadBuiltInTranslations();
-  EXPECT_EQ(table.LangDict()->phraseCount(), 9682u);
+  EXPECT_EQ(table.LangDict()->phraseCount(), 9802u);
 }
 
 TEST(TMultiLang, ProgramTableIsOneSharedTable)

@@ -20,6 +20,9 @@ struct MainNumberBoxes;
 // The property that holds a named object's English design text; PrepareDialog shows its
 // translation.
 inline constexpr const char* kDesignTextProperty = "skivoraDesignText";
+// The property that names the phrase of an object whose own name has none, so that a caption
+// shared by several controls ("Cancel", "Angle:") is translated once; the object keeps its name.
+inline constexpr const char* kPhraseKeyProperty = "skivoraPhraseKey";
 
 // The menus parts share. The main menus and the pop-ups are the frame's own (a pop-up is made on
 // first use); a submenu is made by one part and registered for the others.

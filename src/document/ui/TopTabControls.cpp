@@ -15,10 +15,11 @@ QHBoxLayout* addTopTabRow(MainWindowFrame& frame, const char* name, const char* 
   return row;
 }
 
-void addRowLabel(MainWindowFrame& frame, QHBoxLayout* row, const char* name, const char* caption)
+void addRowLabel(MainWindowFrame& frame, QHBoxLayout* row, const char* name, const char* caption, const char* phraseKey)
 {
   auto* label = new QLabel(row->parentWidget());
   label->setObjectName(name);
+  if (phraseKey) label->setProperty(kPhraseKeyProperty, phraseKey);
   frame.setDesignText(label, caption);
   row->addWidget(label);
 }

@@ -7,6 +7,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QRegularExpression>
+#include <algorithm>
 
 // Resources of a static library are registered by hand, outside any namespace.
 static void registerLauncherResources()
@@ -124,6 +126,35 @@ TfrmSecretFeatures::TfrmSecretFeatures(QWidget* parent) : QDialog(parent)
     font.setPointSize(14);
     caption->setFont(font);
     caption->setGeometry(tile.position.x(), tile.position.y() + kCaptionOffset, kPictureSide, kCaptionHeight);
+  }
+}
+
+void TfrmSecretFeatures::showEvent(QShowEvent* event)
+{
+  fitCaptions();
+  QDialog::showEvent(event);
+}
+
+void TfrmSecretFeatures::fitCaptions()
+{
+  // A caption keeps its 14 points while its longest word fits the tile's width and its lines
+  // the caption's height; a longer translation gets a smaller font.
+  constexpr int kCaptionFontSize = 14;
+  constexpr int kSmallestFontSize = 8;
+  static const QRegularExpression breaks("\\s+|(?<=-)");
+  for (const Tile& tile : tiles()) {
+    auto* caption = findChild<QLabel*>(tile.caption);
+    if (!caption) continue;
+    QFont font = caption->font();
+    for (int size = kCaptionFontSize; size >= kSmallestFontSize; --size) {
+      font.setPointSize(size);
+      caption->setFont(font);
+      const QFontMetrics metrics(font);
+      int widest = 0;
+      for (const QString& word : caption->text().split(breaks, Qt::SkipEmptyParts))
+        widest = std::max(widest, metrics.horizontalAdvance(word));
+      if (widest <= caption->width() && caption->heightForWidth(caption->width()) <= caption->height()) break;
+    }
   }
 }
 

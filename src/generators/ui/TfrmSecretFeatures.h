@@ -55,7 +55,13 @@ public:
   QLabel* actSecretMenu = nullptr;       // the heading
   QLabel* lblYouTubeTutorials = nullptr; // the link to the tutorial videos
 
+protected:
+  // The captions take their translated texts before the window shows: each fits its tile then.
+  void showEvent(QShowEvent* event) override;
+
 private:
+  void fitCaptions();
+
   void lblYouTubeTutorialsClick();
 
   std::string m_appToRun;

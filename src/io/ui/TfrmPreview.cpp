@@ -59,6 +59,7 @@ TNumberBox* numberBox(const char* name, double min, double max, double value, in
   box->setHorzIncrement(step);
   box->setValue(value);
   box->setMaximumWidth(80);
+  box->setMinimumWidth(56); // its value shows whole however long the captions beside it
   evaluateExpressionOnEnter(*box, 2);
   return box;
 }
@@ -121,7 +122,7 @@ TfrmPreview::TfrmPreview(QWidget* parent) : QDialog(parent)
   setObjectName("frmPreview");
   setWindowTitle("Print Preview");
   setProperty(kDesignTextProperty, QString("Print Preview"));
-  resize(1000, 760);
+  resize(1000, 700); // fits a 1366 × 768 screen with its title bar
 
   pbPreview = new PreviewBox(*this);
 

@@ -97,7 +97,7 @@ TfrmSTLExportOptions::TfrmSTLExportOptions(QWidget* parent) : QDialog(parent)
   setWindowTitle("STL Export Options");
   buildPatternControls();
   BuildJigControls();
-  resize(1100, 760);
+  resize(1100, 700); // fits a 1366 × 768 screen with its title bar
   m_worker = std::make_unique<StlRebuildWorker>([this] {
     QMetaObject::invokeMethod(
         this, [this] { showBuiltModel(); }, Qt::QueuedConnection);

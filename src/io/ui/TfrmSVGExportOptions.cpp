@@ -2,6 +2,7 @@
 
 #include "document/MathExpParser.h"
 #include "document/Options.h"
+#include "document/ui/MainWindowFrame.h"
 #include "document/ui/NumberBox.h"
 #include "platform/NumberText.h"
 
@@ -94,6 +95,9 @@ TfrmSVGExportOptions::TfrmSVGExportOptions(QWidget* parent) : QDialog(parent)
 
   Button1 = named(new QPushButton("Export"), "Button1");
   Button2 = named(new QPushButton("Cancel"), "Button2");
+  // Both captions are the table's phrases of other buttons.
+  Button1->setProperty(kPhraseKeyProperty, "btnLS_Export");
+  Button2->setProperty(kPhraseKeyProperty, "btnCancel");
   Button1->setDefault(true);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();

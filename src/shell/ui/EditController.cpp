@@ -356,11 +356,15 @@ void EditController::buildLayerList()
     pmnLayerList->popup(lbLayers->viewport()->mapToGlobal(at));
   });
 
-  // The buttons and the highlight switch go below the list.
+  // The buttons and, on a line of its own for the longer translations, the highlight switch go
+  // below the list.
   auto* row = new QWidget(lbLayers->parentWidget());
   row->setObjectName("pnlLayerButtons");
-  auto* buttons = new QHBoxLayout(row);
-  buttons->setContentsMargins(0, 0, 0, 0);
+  auto* lines = new QVBoxLayout(row);
+  lines->setContentsMargins(0, 0, 0, 0);
+  lines->setSpacing(2);
+  auto* buttons = new QHBoxLayout;
+  lines->addLayout(buttons);
   btnAddLayer = new QPushButton("+", row);
   btnAddLayer->setObjectName("btnAddLayer");
   btnDeleteLayer = new QPushButton("-", row);
@@ -371,7 +375,8 @@ void EditController::buildLayerList()
   for (QPushButton* b : {btnAddLayer, btnDeleteLayer}) b->setFixedWidth(28);
   buttons->addWidget(btnAddLayer);
   buttons->addWidget(btnDeleteLayer);
-  buttons->addWidget(chkHighlightActiveLayer, 1);
+  buttons->addStretch(1);
+  lines->addWidget(chkHighlightActiveLayer);
   if (auto* column = qobject_cast<QBoxLayout*>(lbLayers->parentWidget()->layout()))
     column->insertWidget(column->indexOf(lbLayers) + 1, row);
   connect(btnAddLayer, &QPushButton::clicked, this, [this] { AddLayer(ctx()); });

@@ -93,7 +93,8 @@ QLabel* linkLabel(QWidget* parent, const char* name)
 
 // --- Shop and brand dialogs ---
 
-TfrmCatalogShop::TfrmCatalogShop(QWidget* parent, const char* objectName, const char* caption, const char* nameLabel)
+TfrmCatalogShop::TfrmCatalogShop(QWidget* parent, const char* objectName, const char* caption, const char* nameLabel,
+                                 const char* nameKey)
     : QDialog(parent)
 {
   setObjectName(objectName);
@@ -110,7 +111,9 @@ TfrmCatalogShop::TfrmCatalogShop(QWidget* parent, const char* objectName, const 
     l->setObjectName(name);
     return l;
   };
-  grid->addWidget(label("lblCatalogName", nameLabel), 0, 0);
+  QLabel* name = label("lblCatalogName", nameLabel);
+  name->setProperty(kPhraseKeyProperty, nameKey);
+  grid->addWidget(name, 0, 0);
   grid->addWidget(edName, 0, 1);
   grid->addWidget(label("lblCatalogURL", "URL:"), 1, 0);
   grid->addWidget(edURL, 1, 1);
@@ -122,6 +125,7 @@ TfrmCatalogShop::TfrmCatalogShop(QWidget* parent, const char* objectName, const 
   ok->setDefault(true);
   auto* cancel = new QPushButton("Cancel", this);
   cancel->setObjectName("Button2");
+  cancel->setProperty(kPhraseKeyProperty, "btnCancel");
   buttons->addStretch(1);
   buttons->addWidget(ok);
   buttons->addWidget(cancel);
@@ -132,7 +136,7 @@ TfrmCatalogShop::TfrmCatalogShop(QWidget* parent, const char* objectName, const 
 }
 
 TfrmCatalogGroup::TfrmCatalogGroup(QWidget* parent)
-    : TfrmCatalogShop(parent, "frmCatalogGroup", "Catalog Group", "Catalog Group Name:")
+    : TfrmCatalogShop(parent, "frmCatalogGroup", "Catalog Group", "Catalog Group Name:", "lblCatalogGroupName")
 {
 }
 
@@ -146,7 +150,7 @@ LeatherController::LeatherController(TfrmSkiv& window, CanvasController& canvas,
   setObjectName("LeatherController");
   m_noLeather.FName = "-";
   frmCatalogItem = new TfrmCatalogItem(&window);
-  frmCatalogShop = new TfrmCatalogShop(&window, "frmCatalogShop", "New Catalog", "Catalog Name:");
+  frmCatalogShop = new TfrmCatalogShop(&window, "frmCatalogShop", "New Catalog", "Catalog Name:", "lblCatalogName");
   frmCatalogGroup = new TfrmCatalogGroup(&window);
   frmCatalogItem->showMessage = [this](const QString& message) {
     m_window.prompts().showInformation(frmCatalogItem, message);
@@ -207,15 +211,16 @@ void LeatherController::buildPanel()
   layout->setContentsMargins(4, 4, 4, 4);
   const auto row = [&](const char* labelName, const char* labelText, QWidget* box, QToolButton* add, QToolButton* del,
                        QToolButton* edit) {
+    // The caption shares its line with the buttons, so that the box below has the whole width
+    // for the names it lists.
     auto* l = new QLabel(QString::fromUtf8(labelText), tabTop_Leather);
     l->setObjectName(labelName);
     m_window.setDesignText(l, labelText);
-    layout->addWidget(l);
     auto* line = new QHBoxLayout;
-    if (box) line->addWidget(box, 1);
-    if (!box) line->addStretch(1);
+    line->addWidget(l, 1);
     for (QToolButton* b : {add, del, edit}) line->addWidget(b);
     layout->addLayout(line);
+    if (box) layout->addWidget(box);
   };
   const auto buttons = [&](const char* add, const char* del, const char* edit) {
     return std::make_tuple(toolButton(tabTop_Leather, add, "+", "Add"), toolButton(tabTop_Leather, del, "-", "Delete"),

@@ -44,7 +44,9 @@ class ToolsController;
 class TfrmCatalogShop : public QDialog {
   Q_OBJECT
 public:
-  TfrmCatalogShop(QWidget* parent, const char* objectName, const char* caption, const char* nameLabel);
+  // nameKey: the phrase of the name's caption.
+  TfrmCatalogShop(QWidget* parent, const char* objectName, const char* caption, const char* nameLabel,
+                  const char* nameKey);
   QLineEdit* edName = nullptr;
   QLineEdit* edURL = nullptr;
   QPlainTextEdit* memoMemo = nullptr;

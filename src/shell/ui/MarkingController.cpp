@@ -89,8 +89,8 @@ void MarkingController::buildTabs()
   MainNumberBoxes& b = m_frame.numberBoxes();
   SettingsControls& stored = m_state.settings.FSettingsControls;
   const auto page = [this](const char* name, const char* caption) { return addTopTabRow(m_frame, name, caption); };
-  const auto label = [this](QHBoxLayout* row, const char* name, const char* caption) {
-    addRowLabel(m_frame, row, name, caption);
+  const auto label = [this](QHBoxLayout* row, const char* name, const char* caption, const char* key = nullptr) {
+    addRowLabel(m_frame, row, name, caption, key);
   };
   const auto check = [this](QHBoxLayout* row, const char* name, const char* caption) {
     auto* box = new QCheckBox(row->parentWidget());
@@ -115,7 +115,7 @@ void MarkingController::buildTabs()
   label(dimension, "lblDim_Gap", "Gap:");
   b.nbDim_Gap1 = numberBox(dimension->parentWidget(), "nbDim_Gap1", stored.nbDim_Gap1, 0, 100, 0.1, 2);
   dimension->addWidget(b.nbDim_Gap1);
-  label(dimension, "lblDMS_FontSize", "Font Size:");
+  label(dimension, "lblDMS_FontSize", "Font Size:", "lblTextFontSize");
   b.nbDMS_FontSize = numberBox(dimension->parentWidget(), "nbDMS_FontSize", stored.nbDMS_FontSize, 0.5, 200, 0.5, 1);
   dimension->addWidget(b.nbDMS_FontSize);
   label(dimension, "lblDMS_Precision", "Precision:");
@@ -134,7 +134,7 @@ void MarkingController::buildTabs()
   label(marking, "lblMarkingDistance", "Distance:");
   b.nbMarkingDistance1 = numberBox(marking->parentWidget(), "nbMarkingDistance1", 3, 0.1, 1000, 0.5, 2);
   marking->addWidget(b.nbMarkingDistance1);
-  label(marking, "lblMarkLen", "Mark Length:");
+  label(marking, "lblMarkLen", "Mark Length:", "lblMarkingLineLen");
   b.nbMarkLen1 = numberBox(marking->parentWidget(), "nbMarkLen1", 3, 0.1, 1000, 0.5, 2);
   marking->addWidget(b.nbMarkLen1);
   chkDrawFirstPos = check(marking, "chkDrawFirstPos", "Mark origins too");
@@ -142,10 +142,10 @@ void MarkingController::buildTabs()
   marking->addStretch(1);
 
   QHBoxLayout* center = page("tabTop_CenterLine", "Center Line");
-  label(center, "lblCenterLineLength", "Length:");
+  label(center, "lblCenterLineLength", "Length:", "chkLineLength");
   b.nbCenterLineLength1 = numberBox(center->parentWidget(), "nbCenterLineLength1", 40, 1, 1000, 1, 2);
   center->addWidget(b.nbCenterLineLength1);
-  label(center, "lblNumDividingCenter", "Divisions:");
+  label(center, "lblNumDividingCenter", "Divisions:", "lblCenterLineDivisions");
   b.nbNumDividingCenter = numberBox(center->parentWidget(), "nbNumDividingCenter", 2, 1, 1000, 1, 0);
   center->addWidget(b.nbNumDividingCenter);
   chkDrawEdges = check(center, "chkDrawEdges", "Draw lines to edges too");

@@ -7,6 +7,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
+#include <QToolButton>
+#include <algorithm>
 #include <stdexcept>
 
 namespace skivora::ui {
@@ -77,6 +79,54 @@ void FitControlFontToText(QWidget* control)
     const int width = int(measure(fitted).width + 0.5) + 25;
     control->resize(width, control->height());
   }
+}
+
+void showUnderIconCaption(QToolButton* button, const QString& text)
+{
+  constexpr const char* kFirstFontSize = "skivoraFirstFontSize";
+  constexpr double kSmallestFontSize = 6.0;
+  const int frame = 6; // the button's frame and margins on both sides
+  QVariant first = button->property(kFirstFontSize);
+  if (!first.isValid()) {
+    first = button->font().pointSizeF();
+    button->setProperty(kFirstFontSize, first);
+  }
+  QFont font = button->font();
+  font.setPointSizeF(first.toDouble());
+  const auto widest = [](const QString& shown, const QFont& f) {
+    const QFontMetricsF metrics(f);
+    double width = 0;
+    for (const QString& line : shown.split('\n')) width = std::max(width, metrics.horizontalAdvance(line));
+    return width;
+  };
+  const double room = button->width() - frame;
+  QString shown = text;
+  if (widest(shown, font) > room) {
+    // A blank becomes the break; between two characters of a script written without blanks
+    // (Japanese, Chinese) the break goes in.
+    const auto unspaced = [](QChar c) {
+      return c.script() == QChar::Script_Han || c.script() == QChar::Script_Hiragana ||
+             c.script() == QChar::Script_Katakana;
+    };
+    double best = widest(shown, font);
+    for (qsizetype i = 1; i < text.size(); ++i) {
+      QString broken;
+      if (text[i] == ' ')
+        broken = text.left(i) + '\n' + text.mid(i + 1);
+      else if (unspaced(text[i - 1]) && unspaced(text[i]))
+        broken = text.left(i) + '\n' + text.mid(i);
+      else
+        continue;
+      if (const double w = widest(broken, font); w < best) {
+        best = w;
+        shown = broken;
+      }
+    }
+  }
+  while (widest(shown, font) > room && font.pointSizeF() > kSmallestFontSize)
+    font.setPointSizeF(std::max(kSmallestFontSize, font.pointSizeF() - 0.5));
+  button->setFont(font);
+  button->setText(shown);
 }
 
 } // namespace skivora::ui

@@ -4,6 +4,7 @@
 #include <QString>
 
 class QObject;
+class QToolButton;
 class QWidget;
 
 namespace skivora::ui {
@@ -24,5 +25,11 @@ bool setControlText(QObject* object, const QString& text);
 // at that size plus 25 pixels. Word-wrapping and self-sizing labels and group boxes are left
 // alone. Throws std::invalid_argument "Control does not support text" for a control with no text.
 void FitControlFontToText(QWidget* control);
+
+// Shows a caption under a tool button's icon within the button's width: on two lines, broken at
+// the blank that makes the longer line shortest, when one line is too wide; and in a smaller font
+// (down to 6 points) when a word alone is still too wide. Each caption starts from the button's
+// first font size, so a shorter translation gets it back.
+void showUnderIconCaption(QToolButton* button, const QString& text);
 
 } // namespace skivora::ui

@@ -105,9 +105,20 @@ void TextToolController::buildTab()
   chkTextFill = new QCheckBox(page);
   chkTextFill->setObjectName("chkTextFill");
   m_frame.setDesignText(chkTextFill, "Fill");
-  for (QWidget* w : std::initializer_list<QWidget*>{b.nbFontSize, b.nbTextRotation, cmbFontNames, b.nbTextTracking,
-                                                    b.nbTextRadius1, chkTextCCW, chkTextFill})
-    row->addWidget(w);
+  // Each box with its caption before it.
+  const std::pair<QWidget*, std::pair<const char*, const char*>> captioned[] = {
+      {b.nbFontSize, {"lblTextFontSize", "Font Size:"}},
+      {b.nbTextRotation, {"lblTextRotation", "Rotation:"}},
+      {cmbFontNames, {"lblTextFont", "Font:"}},
+      {b.nbTextTracking, {"lblTextTracking", "Stretch:"}},
+      {b.nbTextRadius1, {"lblTextRadius", "Radius:"}}};
+  for (const auto& [box, caption] : captioned) {
+    addRowLabel(m_frame, row, caption.first, caption.second);
+    row->addWidget(box);
+  }
+  cmbFontNames->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  cmbFontNames->setMinimumContentsLength(12);
+  for (QWidget* w : std::initializer_list<QWidget*>{chkTextCCW, chkTextFill}) row->addWidget(w);
   row->addStretch(1);
   FillFontNames();
 

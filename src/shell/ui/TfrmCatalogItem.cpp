@@ -1,5 +1,6 @@
 #include "shell/ui/TfrmCatalogItem.h"
 
+#include "document/ui/MainWindowFrame.h"
 #include "document/ui/NumberBox.h"
 #include "shell/CatalogItemFrame.h"
 #include "shell/ui/PictureFiles.h"
@@ -284,7 +285,9 @@ TfrmCatalogItem::TfrmCatalogItem(QWidget* parent) : QDialog(parent)
   pictureBoxes->addWidget(btnCatalogItemImportImage, 0, 1);
   pictureBoxes->addWidget(label(this, "lblCI_Scale", "Scale:"), 1, 0);
   pictureBoxes->addWidget(nbCatalogItemScale, 1, 1);
-  pictureBoxes->addWidget(label(this, "Label2", "Image DPI:"), 2, 0);
+  QLabel* dpiLabel = label(this, "Label2", "Image DPI:");
+  dpiLabel->setProperty(kPhraseKeyProperty, "lblCI_ImageDpi");
+  pictureBoxes->addWidget(dpiLabel, 2, 0);
   pictureBoxes->addWidget(nbCatalogItemDPI, 2, 1);
   pictureBoxes->addWidget(label(this, "lblCI_Rotation", "Image Rotation:"), 3, 0);
   pictureBoxes->addWidget(nbCatalogItemImageRotation, 3, 1);
@@ -303,6 +306,7 @@ TfrmCatalogItem::TfrmCatalogItem(QWidget* parent) : QDialog(parent)
   Button1 = button(this, "Button1", "OK");
   Button1->setDefault(true);
   Button2 = button(this, "Button2", "Cancel");
+  Button2->setProperty(kPhraseKeyProperty, "btnCancel");
   frameButtons->addWidget(Button1);
   frameButtons->addWidget(Button2);
 

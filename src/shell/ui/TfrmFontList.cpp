@@ -1,5 +1,6 @@
 #include "shell/ui/TfrmFontList.h"
 
+#include "document/ui/MainWindowFrame.h"
 #include "shell/OptionsDialogRules.h"
 
 #include <QComboBox>
@@ -41,6 +42,7 @@ TfrmFontList::TfrmFontList(QWidget* parent) : QDialog(parent)
   btnBJ_Cancel->setObjectName("btnBJ_Cancel");
   Button1 = new QPushButton("Reset", this);
   Button1->setObjectName("Button1");
+  Button1->setProperty(kPhraseKeyProperty, "btnCatalogItemReset");
   connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
   connect(btnBJ_Cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(Button1, &QPushButton::clicked, this, [this] {

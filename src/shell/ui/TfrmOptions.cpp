@@ -1,5 +1,6 @@
 #include "shell/ui/TfrmOptions.h"
 
+#include "document/ui/MainWindowFrame.h"
 #include "document/ui/NumberBox.h"
 #include "document/ui/NumberBoxUnits.h"
 
@@ -152,6 +153,7 @@ TfrmOptions::TfrmOptions(QWidget* parent, std::function<void(const QString&)> re
   Button1 = named<QPushButton>(this, "Button1", "OK");
   Button1->setDefault(true);
   Button2 = named<QPushButton>(this, "Button2", "Cancel");
+  Button2->setProperty(kPhraseKeyProperty, "btnCancel");
   connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
   connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
 

@@ -68,6 +68,13 @@ QWidget* namedWidget(const char* name, QWidget* parent)
   return w;
 }
 
+// The key of an object's phrase: the key it names, else its own name.
+QString phraseKey(const QObject* object)
+{
+  const QVariant key = object->property(kPhraseKeyProperty);
+  return key.isValid() ? key.toString() : object->objectName();
+}
+
 // An '&' before a blank or at the end is a plain ampersand ("Hot Keys & Shortcut Keys", "Fix
 // alignment & connection issues"), not the mark of a key letter, so menus and buttons show it
 // doubled.
@@ -88,6 +95,9 @@ void showText(QObject* object, const QString& shown)
     if (!key.isEmpty()) action->setIconText(text);
   } else if (auto* menu = qobject_cast<QMenu*>(object)) {
     menu->setTitle(withPlainAmpersands(shown));
+  } else if (auto* tool = qobject_cast<QToolButton*>(object);
+             tool && tool->toolButtonStyle() == Qt::ToolButtonTextUnderIcon && !tool->icon().isNull()) {
+    showUnderIconCaption(tool, withPlainAmpersands(shown));
   } else if (auto* button = qobject_cast<QAbstractButton*>(object)) {
     button->setText(withPlainAmpersands(shown));
   } else if (setControlText(object, shown)) {
@@ -101,6 +111,19 @@ void showText(QObject* object, const QString& shown)
       }
     }
   }
+}
+
+// A dialog sized before (by the program or by an earlier showing) grows to show its texts whole
+// after a translation: to its least size, and to the height its wrapped texts need at its width.
+// One not sized yet takes the size its texts need when first shown.
+void fitDialogToTexts(QWidget* form)
+{
+  QLayout* layout = form->layout();
+  if (!layout || !form->testAttribute(Qt::WA_Resized)) return;
+  layout->activate();
+  QSize want = form->size().expandedTo(form->minimumSizeHint());
+  if (layout->hasHeightForWidth()) want.setHeight(std::max(want.height(), layout->totalHeightForWidth(want.width())));
+  if (want != form->size()) form->resize(want);
 }
 
 } // namespace
@@ -279,6 +302,7 @@ QWidget* TfrmSkiv::addRightTab(const char* name, const QString& designText)
 
 void TfrmSkiv::showRightTab(bool visible, const QString& page)
 {
+  m_rightTabScroll->setVisible(visible);
   tabRight->setVisible(visible);
   if (page.isEmpty()) return;
   if (QWidget* w = tabRight->findChild<QWidget*>(page))
@@ -302,7 +326,7 @@ QString TfrmSkiv::windowText(const QString& key, const QString& designText) cons
 void TfrmSkiv::setDesignText(QObject* object, const QString& designText)
 {
   object->setProperty(kDesignTextProperty, designText);
-  showText(object, windowText(object->objectName(), designText));
+  showText(object, windowText(phraseKey(object), designText));
 }
 
 QAction* TfrmSkiv::addAction(QMenu* menu, const QString& name, const QString& designText)
@@ -319,7 +343,7 @@ QAction* TfrmSkiv::addAction(QMenu* menu, const QString& name, const QString& de
 void TfrmSkiv::setKeyText(QAction* action, const QString& key)
 {
   action->setProperty(kKeyTextProperty, key);
-  showText(action, windowText(action->objectName(), action->property(kDesignTextProperty).toString()));
+  showText(action, windowText(phraseKey(action), action->property(kDesignTextProperty).toString()));
 }
 
 void TfrmSkiv::PrepareDialog(QWidget* form)
@@ -337,9 +361,9 @@ void TfrmSkiv::PrepareDialog(QWidget* form)
     const QVariant design = part->property(kDesignTextProperty);
     QString translated;
     if (design.isValid()) {
-      translated = windowText(part->objectName(), design.toString());
+      translated = windowText(phraseKey(part), design.toString());
     } else if (textControl || qobject_cast<QAction*>(part) || qobject_cast<QMenu*>(part)) {
-      translated = windowText(part->objectName(), QString());
+      translated = windowText(phraseKey(part), QString());
     }
     auto stored = FMmInchDict.find(QPointer<QObject>(part));
     if (!translated.isEmpty() && translated != (textControl ? controlText(part) : QString())) {
@@ -366,6 +390,7 @@ void TfrmSkiv::PrepareDialog(QWidget* form)
       FitControlFontToText(widget);
     }
   }
+  if (form != this) fitDialogToTexts(form);
 }
 
 void TfrmSkiv::buildMenus()
@@ -503,7 +528,7 @@ QWidget* TfrmSkiv::buildRightPanels()
   m_rightColumnLayout->setContentsMargins(2, 2, 2, 2);
 
   pnlRightBase = namedWidget("pnlRightBase", holder);
-  pnlRightBase->setFixedWidth(230);
+  pnlRightBase->setFixedWidth(kRightPanelWidth);
   m_rightBaseLayout = new QVBoxLayout(pnlRightBase);
   m_rightBaseLayout->setContentsMargins(2, 2, 2, 2);
   m_rightBaseLayout->setSpacing(4);
@@ -522,10 +547,19 @@ QWidget* TfrmSkiv::buildRightPanels()
   setDesignText(chkPinSideBar, "Pin Sidebar");
   connect(chkPinSideBar, &QCheckBox::toggled, this, [this] { applySideBarPin(); });
   right->addWidget(chkPinSideBar);
-  tabRight = new QTabWidget(pnlRight);
+  // The tools' panels scroll where the window is too low for them, so that showing one never
+  // makes the window taller than the screen.
+  m_rightTabScroll = new QScrollArea(pnlRight);
+  m_rightTabScroll->setObjectName("sbRightTabs");
+  m_rightTabScroll->setWidgetResizable(true);
+  m_rightTabScroll->setFrameShape(QFrame::NoFrame);
+  m_rightTabScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  tabRight = new QTabWidget(m_rightTabScroll);
   tabRight->setObjectName("tabRight");
   tabRight->hide();
-  right->addWidget(tabRight);
+  m_rightTabScroll->setWidget(tabRight);
+  m_rightTabScroll->hide();
+  right->addWidget(m_rightTabScroll, 2);
   auto* layerCaption = new QLabel(pnlRight);
   layerCaption->setObjectName("lblLayerListCaption");
   setDesignText(layerCaption, "Layers");

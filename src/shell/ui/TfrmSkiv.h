@@ -301,6 +301,10 @@ private:
   QWidget* buildRightPanels();
   void applyRightPanelLayout();
   void placeCanvasHintPanels();
+  // The right column widens for captions its design width cannot show (longer translations).
+  void fitRightPanelWidth();
+  static constexpr int kRightPanelWidth = 230;
+  QScrollArea* m_rightTabScroll = nullptr; // holds tabRight
   void buildSettingsCommands();
   void buildUpdateCheck(); // TfrmSkiv_update.cpp
   void applyLanguageTexts(const std::string& langId);

@@ -45,12 +45,15 @@
 #include <QProcess>
 #include <QPropertyAnimation>
 #include <QScrollArea>
+#include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QThreadPool>
 #include <QTime>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 #include <thread>
@@ -246,7 +249,20 @@ void TfrmSkiv::ApplyLanguage(const std::string& langId)
   m_prickingIronPart->TranslatePrickingIronTree();
   PrepareDialog(this);
   m_stitchSimulationPart->FitLabelFont();
+  fitRightPanelWidth();
   placeCanvasHintPanels();
+}
+
+void TfrmSkiv::fitRightPanelWidth()
+{
+  // Hidden parts count too: the tool pages of the tab control and all of its tabs side by side.
+  // The panels' scroll bar, when they scroll, takes its width beside them.
+  const int margins = m_rightBaseLayout->contentsMargins().left() + m_rightBaseLayout->contentsMargins().right() +
+                      style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  const int need = std::max({pnlRightBase->minimumSizeHint().width(), tabRight->minimumSizeHint().width() + margins,
+                             tabRight->tabBar()->sizeHint().width() + margins,
+                             pnlRightButtons->minimumSizeHint().width() + margins});
+  pnlRightBase->setFixedWidth(std::max(kRightPanelWidth, need));
 }
 
 void TfrmSkiv::FillLanguageList()

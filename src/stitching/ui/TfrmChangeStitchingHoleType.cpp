@@ -70,6 +70,8 @@ TfrmChangeStitchingHoleType::TfrmChangeStitchingHoleType(QWidget* parent, TGloba
   QFont titleFont = lblPTB_Title->font();
   titleFont.setPointSize(18);
   lblPTB_Title->setFont(titleFont);
+  // The title sizes itself to its text: the dialog's translation keeps its 18 points.
+  lblPTB_Title->setProperty("autoSize", true);
 
   // Left column: the group list with its buttons.
   btnCreateNewGroup = new QPushButton("Add New", this);

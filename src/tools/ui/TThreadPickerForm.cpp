@@ -5,6 +5,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -63,10 +65,9 @@ QString TThreadPickerForm::text(const char* key, const char* english) const
   return m_frame.windowText(QString::fromLatin1(key), QString::fromUtf8(english));
 }
 
-void TThreadPickerForm::AddLabel(const QString& caption, int x, int y)
+QLabel* TThreadPickerForm::AddLabel(const QString& caption)
 {
-  auto* label = new QLabel(caption, this);
-  label->setGeometry(x, y, 96, 22);
+  return new QLabel(caption, this);
 }
 
 void TThreadPickerForm::BuildUI(bool hideStrokeLines)
@@ -79,58 +80,68 @@ void TThreadPickerForm::BuildUI(bool hideStrokeLines)
     move(owner.center() - QPoint(230, 284));
   }
 
-  AddLabel(text("threadSeries", "Brand / thread"), 12, 14);
+  // A grid of captions and boxes: each caption as wide as its translation needs.
+  auto* grid = new QGridLayout(this);
+  grid->setContentsMargins(12, 12, 12, 12);
   FSeriesCmb = new QComboBox(this);
   FSeriesCmb->setObjectName("FSeriesCmb");
-  FSeriesCmb->setGeometry(112, 12, 330, 24);
-  AddLabel(text("threadWebSite", "Web site"), 12, 50);
+  grid->addWidget(AddLabel(text("threadSeries", "Brand / thread")), 0, 0);
+  grid->addWidget(FSeriesCmb, 0, 1, 1, 3);
   FSiteCmb = new QComboBox(this);
   FSiteCmb->setObjectName("FSiteCmb");
-  FSiteCmb->setGeometry(112, 48, 170, 24);
   auto* productPage = new QPushButton(text("goToProductPage", "Go To Product Page"), this);
   productPage->setObjectName("goToProductPage");
-  productPage->setGeometry(292, 48, 150, 24);
-  AddLabel(text("threadSize", "Thickness"), 12, 86);
+  grid->addWidget(AddLabel(text("threadWebSite", "Web site")), 1, 0);
+  grid->addWidget(FSiteCmb, 1, 1);
+  grid->addWidget(productPage, 1, 2, 1, 2);
   FSizeCmb = new QComboBox(this);
   FSizeCmb->setObjectName("FSizeCmb");
-  FSizeCmb->setGeometry(112, 84, 330, 24);
+  grid->addWidget(AddLabel(text("threadSize", "Thickness")), 2, 0);
+  grid->addWidget(FSizeCmb, 2, 1, 1, 3);
   FColorList = new QListWidget(this);
   FColorList->setObjectName("FColorList");
-  FColorList->setGeometry(12, 120, 430, 240);
+  FColorList->setMinimumHeight(240);
+  grid->addWidget(FColorList, 3, 0, 1, 4);
+  grid->setRowStretch(3, 1);
   FInfoLbl = new QLabel(this);
   FInfoLbl->setObjectName("FInfoLbl");
-  FInfoLbl->setGeometry(12, 366, 430, 22);
   FInfoLbl->setWordWrap(true);
+  grid->addWidget(FInfoLbl, 4, 0, 1, 4);
 
-  const auto numberBox = [this](const char* name, int x, int y) {
+  const auto numberBox = [this](const char* name) {
     auto* box = new QLineEdit(this);
     box->setObjectName(name);
-    box->setGeometry(x, y, 90, 24);
+    box->setFixedWidth(90);
     box->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9.]*"), box));
     connect(box, &QLineEdit::textEdited, this, [this] { TriggerPreview(); });
     return box;
   };
-  AddLabel(text("threadCycleMm", "Cycle length (mm)"), 12, 398);
-  FCycleEd = numberBox("FCycleEd", 112, 396);
-  AddLabel(text("leatherThicknessMm", "Leather thickness (mm)"), 232, 398);
-  FLeatherEd = numberBox("FLeatherEd", 352, 396);
-  AddLabel(text("threadStartPos", "Starting position"), 12, 434);
+  FCycleEd = numberBox("FCycleEd");
+  FLeatherEd = numberBox("FLeatherEd");
+  grid->addWidget(AddLabel(text("threadCycleMm", "Cycle length (mm)")), 5, 0);
+  grid->addWidget(FCycleEd, 5, 1, Qt::AlignLeft);
+  grid->addWidget(AddLabel(text("leatherThicknessMm", "Leather thickness (mm)")), 5, 2);
+  grid->addWidget(FLeatherEd, 5, 3);
   FStartCmb = new QComboBox(this);
   FStartCmb->setObjectName("FStartCmb");
-  FStartCmb->setGeometry(112, 432, 330, 24);
   FStartCmb->addItems({"5 : 5", "4 : 6", "3 : 7", "2 : 8", "1 : 9", "0 : 10"});
   FStartCmb->setCurrentIndex(0);
+  grid->addWidget(AddLabel(text("threadStartPos", "Starting position")), 6, 0);
+  grid->addWidget(FStartCmb, 6, 1, 1, 3);
   FHideChk = new QCheckBox(text("chkHideStrokeLines", "Hide drawing lines"), this);
   FHideChk->setObjectName("chkHideStrokeLines");
-  FHideChk->setGeometry(12, 466, 300, 22);
   FHideChk->setChecked(hideStrokeLines);
+  grid->addWidget(FHideChk, 7, 0, 1, 4);
   btnOK = new QPushButton(text("commonOK", "OK"), this);
   btnOK->setObjectName("commonOK");
-  btnOK->setGeometry(252, 500, 90, 28);
   btnOK->setDefault(true);
   btnCancel = new QPushButton(text("btnCancel", "Cancel"), this);
   btnCancel->setObjectName("btnCancel");
-  btnCancel->setGeometry(352, 500, 90, 28);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(btnOK);
+  buttons->addWidget(btnCancel);
+  grid->addLayout(buttons, 8, 0, 1, 4);
 
   connect(FSeriesCmb, &QComboBox::currentIndexChanged, this, [this] { SeriesChange(); });
   connect(FSizeCmb, &QComboBox::currentIndexChanged, this, [this] { SizeChange(); });

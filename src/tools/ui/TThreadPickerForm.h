@@ -65,7 +65,7 @@ private:
   bool FUpdating = false;
 
   QString text(const char* key, const char* english) const;
-  void AddLabel(const QString& text, int x, int y);
+  QLabel* AddLabel(const QString& text);
   void BuildUI(bool hideStrokeLines);
   void FillSites();
   void FillSizes();

@@ -1,5 +1,6 @@
 #include "tools/ui/TfrmChangeShapeSize.h"
 
+#include "document/ui/MainWindowFrame.h"
 #include "document/ui/NumberBox.h"
 #include "document/ui/NumberBoxUnits.h"
 
@@ -23,16 +24,34 @@ TNumberBox* box(QWidget* parent, const char* name, double min, double max)
   return b;
 }
 
+// A caption that takes the phrase of another control with the same text.
+void sharePhrase(QObject* object, const char* key, const char* designText)
+{
+  object->setProperty(kPhraseKeyProperty, key);
+  object->setProperty(kDesignTextProperty, QString::fromUtf8(designText));
+}
+
+struct BoxRow {
+  const char* label;  // the label's name
+  const char* key;    // the phrase of its caption
+  const char* design; // the caption in English
+  TNumberBox* box;
+};
+
 // One tab of the control with its labelled boxes.
-QWidget* page(QTabWidget* tabs, const char* name, const char* caption,
-              std::initializer_list<std::pair<const char*, TNumberBox*>> rows)
+QWidget* page(QTabWidget* tabs, const char* name, const char* key, const char* caption,
+              std::initializer_list<BoxRow> rows)
 {
   auto* w = new QWidget(tabs);
   w->setObjectName(name);
+  sharePhrase(w, key, caption);
   auto* form = new QFormLayout(w);
-  for (const auto& [label, b] : rows) {
-    b->setParent(w);
-    form->addRow(QString::fromUtf8(label), b);
+  for (const BoxRow& row : rows) {
+    row.box->setParent(w);
+    auto* label = new QLabel(QString::fromUtf8(row.design), w);
+    label->setObjectName(row.label);
+    sharePhrase(label, row.key, row.design);
+    form->addRow(label, row.box);
   }
   tabs->addTab(w, QString::fromUtf8(caption));
   return w;
@@ -47,15 +66,22 @@ TfrmChangeShapeSize::TfrmChangeShapeSize(QWidget* parent) : QDialog(parent)
   auto* column = new QVBoxLayout(this);
   TabControl1 = new QTabWidget(this);
   TabControl1->setObjectName("TabControl1");
+  // Every tab shows: the dialog is as wide as its tabs side by side.
+  TabControl1->setUsesScrollButtons(false);
   nbLineLength = box(this, "nbLineLength", 0, 100000);
   nbLineAngle = box(this, "nbLineAngle", 0, 180);
   nbEllipseXlen = box(this, "nbEllipseXlen", 0, 100000);
   nbArcAngle = box(this, "nbArcAngle", -360, 360);
   nbArcRadius = box(this, "nbArcRadius", 0, 100000);
-  page(TabControl1, "LineLength", "Line length", {{"Length:", nbLineLength}});
-  page(TabControl1, "LineAngle", "Angle", {{"Angle:", nbLineAngle}});
-  page(TabControl1, "ellipse", "Circle", {{"Diameter:", nbEllipseXlen}});
-  page(TabControl1, "arc", "Arc", {{"Angle:", nbArcAngle}, {"Radius:", nbArcRadius}});
+  page(TabControl1, "LineLength", "tabCSS_LineLength", "Line length",
+       {{"lblCSS_LineLength", "chkLineLength", "Length:", nbLineLength}});
+  page(TabControl1, "LineAngle", "tabCSS_LineAngle", "Angle",
+       {{"lblCSS_LineAngle", "lblLineAngle", "Angle:", nbLineAngle}});
+  page(TabControl1, "ellipse", "sbCircle", "Circle",
+       {{"lblCSS_Diameter", "chkEllipseXlen", "Diameter:", nbEllipseXlen}});
+  page(TabControl1, "arc", "sbArc", "Arc",
+       {{"lblCSS_ArcAngle", "lblLineAngle", "Angle:", nbArcAngle},
+        {"lblCSS_ArcRadius", "lblTextRadius", "Radius:", nbArcRadius}});
   column->addWidget(TabControl1);
 
   auto* buttons = new QHBoxLayout;
@@ -64,6 +90,7 @@ TfrmChangeShapeSize::TfrmChangeShapeSize(QWidget* parent) : QDialog(parent)
   btnOK->setDefault(true);
   btnCancel = new QPushButton("Cancel", this);
   btnCancel->setObjectName("btnCancel");
+  sharePhrase(btnCancel, "btnCancel", "Cancel");
   buttons->addStretch(1);
   buttons->addWidget(btnOK);
   buttons->addWidget(btnCancel);
