@@ -72,7 +72,8 @@ void BM_GetDocThroughServerAndHandOff(benchmark::State& st)
   Editor editor;
   WakeSignal mainThread;
   McpHandOff handOff(mainThread);
-  TSKMCPServer server(0, [&](const McpRequest& r) { return handOff.handle(r); });
+  TSKMCPServer server(
+      0, TSKMCPAsyncHandler([&](McpRequest r, McpReplySink reply) { handOff.submit(std::move(r), std::move(reply)); }));
   server.Start();
   const McpHandOff::Runner run = [&](const McpRequest& r) {
     return mcpDispatch(McpContext{editor.edit, editor.palette, editor.window}, r);

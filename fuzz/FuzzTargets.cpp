@@ -1,8 +1,11 @@
 #include "FuzzTargets.h"
 
+#include "FuzzEntries.h"
+#include "FuzzSupport.h"
 #include "automation/McpDispatch.h"
 #include "canvas/IntersectionUpkeep.h"
 #include "canvas/LinePalette.h"
+#include "document/Backdrop.h"
 #include "document/BackdropState.h"
 #include "document/DocumentFile.h"
 #include "document/DocumentState.h"
@@ -20,6 +23,7 @@
 #include "geometry/ShapeList.h"
 #include "io/ShapeOutput.h"
 #include "io/SvgImport.h"
+#include "platform/Base64.h"
 #include "platform/Json.h"
 #include "platform/PathData.h"
 #include "shell/DocumentCommands.h"
@@ -31,18 +35,12 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 namespace skivora::fuzz {
 
 namespace {
 
 namespace fs = std::filesystem;
-
-void check(bool condition, const std::string& what)
-{
-  if (!condition) throw FuzzFinding(what);
-}
 
 // ---- path text ---------------------------------------------------------------------------------
 
@@ -76,33 +74,6 @@ void runPathText(std::string_view input)
 
 // ---- shape JSON ----------------------------------------------------------------------------------
 
-std::unique_ptr<TSK_Path> freshShape()
-{
-  return std::make_unique<TSK_Path>(-1, 0xFF000000, 1.0f, TStrokeDash::Solid, -1);
-}
-
-// A shape the program holds, written and read again, gives the same object.
-void checkShapeReadsBack(const TSK_Path& shape)
-{
-  const JsonValue written = shape.toJson();
-  auto back = freshShape();
-  try {
-    back->loadJson(parseJsonText(writeJsonText(written)), shape.sharedPrickingIron());
-  } catch (const std::exception& e) {
-    throw FuzzFinding(std::string("written shape does not read back: ") + e.what());
-  }
-  check(back->toJson() == written, "written shape reads back as another shape");
-}
-
-void useShape(TSK_Path& shape)
-{
-  (void)shape.getBoundary(false);
-  (void)shape.GetCenter();
-  (void)shape.calcTotalLength();
-  (void)ToSVG_path(shape, false);
-  if (isKind(shape, TShapeKind::Arc)) (void)shape.createCopy()->splitArc();
-}
-
 void runShapeJson(std::string_view input)
 {
   JsonValue value;
@@ -133,17 +104,6 @@ public:
   std::optional<std::string> chooseFileToOpen() override { return std::nullopt; }
   std::optional<std::string> chooseFileToSave(const std::string&, const std::string&) override { return std::nullopt; }
 };
-
-// One scratch folder per process for the file the document commands open.
-const fs::path& scratchFolder()
-{
-  static const fs::path folder = [] {
-    const fs::path f = fs::temp_directory_path() / ("skivora-fuzz-" + std::to_string(::getpid()));
-    fs::create_directories(f / "settings");
-    return f;
-  }();
-  return folder;
-}
 
 void runDocument(std::string_view input)
 {
@@ -408,6 +368,46 @@ void runAutomation(std::string_view input)
 
 } // namespace
 
+// ---- backdrop pictures -------------------------------------------------------------------------------
+
+// The input is a picture's ZIP archive (bytes starting "PK") or the picture itself, which is then
+// packed as the program packs it; either way it is a backdrop's "zipbmp" in a document.
+void runBackdrop(std::string_view input)
+{
+  const std::string zipbmp =
+      input.substr(0, 2) == "PK" ? Base64Encode(input, 76) : EncodeZippedPicture(std::string(input), "trace_image.bmp");
+  JsonValue backdrop = JsonValue::object();
+  backdrop["fullpath"] = "picture.png";
+  backdrop["topleft"] = JsonValue::array({1.0, 2.0});
+  backdrop["angle"] = "15.0";
+  backdrop["rotc"] = JsonValue::array({5.0, 5.0});
+  backdrop["dpi"] = "300.0";
+  backdrop["w"] = "10.0";
+  backdrop["h"] = "10.0";
+  backdrop["zipbmp"] = zipbmp;
+  JsonValue document = JsonValue::object();
+  document["shapes"] = JsonValue::array();
+  document["backdrops"] = JsonValue::array({backdrop});
+  const std::string text = writeJsonText(document);
+
+  // The backdrop keeps its picture's text whether or not the picture can be shown, and holds a
+  // picture only within the limits.
+  const std::optional<JsonDocument> parsed = parseProgramDocument(text);
+  check(parsed.has_value(), "a backdrop's document is not JSON");
+  TBackdrop b;
+  b.loadJson(parsed->root().find("backdrops").at(0));
+  check(b.Base64ZippedBitmap() == zipbmp, "a backdrop did not keep its picture's text");
+  check(b.ToJson()["zipbmp"] == JsonValue(zipbmp), "a backdrop writes another picture text than it read");
+  if (b.hasPicture()) {
+    const auto size = PngPixelSize(b.pictureBytes());
+    check(size && size->first == b.pixelWidth() && size->second == b.pixelHeight(), "a backdrop's pixel size is wrong");
+    check(uint64_t(b.pixelWidth()) * b.pixelHeight() <= kMaxBackdropPixels,
+          "a backdrop holds a picture over the limit");
+    check(DecodeZippedPicture(zipbmp) == b.pictureBytes(), "a backdrop holds another picture than its text");
+  }
+  runDocument(text);
+}
+
 const std::vector<FuzzTarget>& fuzzTargets()
 {
   static const std::vector<FuzzTarget> targets = {
@@ -421,6 +421,16 @@ const std::vector<FuzzTarget>& fuzzTargets()
       {"tsv", runTsv},
       {"svg", runSvg},
       {"automation", runAutomation},
+      {"catalog_shop", runCatalogShop},
+      {"shop_index", runShopIndex},
+      {"catalog_exchange", runCatalogExchange},
+      {"catalog_archive", runCatalogArchive},
+      {"letter_stamps", runLetterStamps},
+      {"update_check", runUpdateCheck},
+      {"repository", runRepository},
+      {"backdrop", runBackdrop},
+      {"vector_export", runVectorExport},
+      {"stl_export", runStlExport},
   };
   return targets;
 }

@@ -3,7 +3,9 @@
 #
 #   scripts/fuzz.sh [--keep-going] TARGET|all SECONDS [libFuzzer options...]
 #
-# TARGET is one of: path_text shape_json document clipboard iron_file expression ini tsv svg automation. Each target runs
+# TARGET is one of: path_text shape_json document clipboard iron_file expression ini tsv svg automation
+# catalog_shop shop_index catalog_exchange catalog_archive letter_stamps update_check repository
+# backdrop vector_export stl_export. Each target runs
 # for SECONDS on inputs of at most 4 KB; an input that takes more than a second is a hang. The
 # working corpus grows in build/fuzz/corpus/TARGET, starting from fuzz/corpus-regressions/TARGET;
 # a failing input is written to build/fuzz/findings/TARGET/ and the run stops there, unless
@@ -11,7 +13,9 @@
 # finding, once mended, belongs in fuzz/corpus-regressions/TARGET/, where the replay test runs it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-targets=(path_text shape_json document clipboard iron_file expression ini tsv svg automation)
+targets=(path_text shape_json document clipboard iron_file expression ini tsv svg automation
+  catalog_shop shop_index catalog_exchange catalog_archive letter_stamps update_check repository
+  backdrop vector_export stl_export)
 
 keep_going=()
 if [ "${1:-}" = "--keep-going" ]; then
@@ -19,7 +23,7 @@ if [ "${1:-}" = "--keep-going" ]; then
   shift
 fi
 if [ $# -lt 2 ]; then
-  sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//'
+  sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'
   exit 2
 fi
 which=$1

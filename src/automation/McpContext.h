@@ -7,6 +7,7 @@
 #include "tools/EditContext.h"
 #include "tools/MarkingTools.h"
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -33,6 +34,9 @@ struct McpReply {
   int status = 200;
   std::string body;
 };
+
+// Where the reply to one request goes; called once, on whichever thread has the reply.
+using McpReplySink = std::function<void(McpReply)>;
 
 inline constexpr const char* kMcpContentType = "application/json; charset=utf-8";
 

@@ -1,16 +1,14 @@
 #pragma once
-// The hand-off between the server's connection threads and the main thread, which alone touches
-// the document. A connection thread queues its request and waits; the main thread runs the
-// waiting requests one after the other when it may (its side decides when: not inside a modal
-// dialog or a drag) and hands each reply back. Shutting down answers every waiting and every
-// later request 503 at once, so that stopping the server, which joins the connection threads,
-// never waits for a main thread that is busy stopping it.
+// The hand-off between the server and the main thread, which alone touches the document. The
+// server queues each request with the place its reply goes and carries on with other
+// connections; the main thread runs the waiting requests one after the other when it may (its
+// side decides when: not inside a modal dialog or a drag) and hands each reply to its sink.
+// Shutting down answers every waiting and every later request 503 at once, so that stopping the
+// server never waits for a main thread that is busy stopping it.
 #include "automation/McpContext.h"
 
-#include <condition_variable>
 #include <deque>
 #include <functional>
-#include <memory>
 #include <mutex>
 
 namespace skivora {
@@ -19,7 +17,7 @@ namespace skivora {
 class McpMainThread {
 public:
   virtual ~McpMainThread() = default;
-  // Called on a connection thread with a request waiting: the main thread is to call
+  // Called on the thread that queued a request: the main thread is to call
   // McpHandOff::runPending soon, and again later if it cannot run requests now. Not called again
   // until runPending has found nothing left to run, so a burst of requests costs the main thread
   // one wake-up. Must not wait for the main thread.
@@ -35,7 +33,11 @@ public:
   McpHandOff& operator=(const McpHandOff&) = delete;
   ~McpHandOff();
 
-  // Connection thread: queues the request and waits for its reply.
+  // Any thread: queues the request. `reply` is called once: on the main thread by runPending,
+  // or at once with the 503 reply while shutting down (on the calling thread, or on the thread
+  // that shuts down).
+  void submit(McpRequest request, McpReplySink reply);
+  // Any thread but the main one: queues the request and waits for its reply.
   McpReply handle(McpRequest request);
 
   // Main thread: runs the waiting requests in their order of arrival, one at a time, including
@@ -52,26 +54,14 @@ public:
   static McpReply shuttingDownReply();
 
 private:
-  // One request and its reply. The connection thread sleeps on its own job, with a lock of its
-  // own: a reply wakes only the thread it is for, and that thread does not then contend for the
-  // queue's lock with the main thread taking the next request.
-  class Job {
-  public:
-    explicit Job(McpRequest r) : request(std::move(r)) {}
-    const McpRequest request;
-    void answer(McpReply reply);
-    McpReply awaitReply();
-
-  private:
-    std::mutex m_mutex;
-    std::condition_variable m_replied;
-    McpReply m_reply;
-    bool m_done = false;
+  struct Job {
+    McpRequest request;
+    McpReplySink reply;
   };
 
   McpMainThread& m_mainThread;
   mutable std::mutex m_mutex;
-  std::deque<std::shared_ptr<Job>> m_waiting;
+  std::deque<Job> m_waiting;
   bool m_shuttingDown = false;
   bool m_woken = false;   // the main thread has been woken and has not yet found the queue empty
   bool m_running = false; // main thread only

@@ -1,227 +1,164 @@
 #include "automation/McpServer.h"
 
+#include "automation/McpConnection.h"
 #include "automation/McpValues.h"
 
+#include <algorithm>
 #include <atomic>
-#include <chrono>
-#include <httplib.h>
-#include <optional>
-#include <sys/socket.h>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/address_v4.hpp>
+#include <boost/asio/post.hpp>
+#include <list>
+#include <pthread.h>
 #include <thread>
 
 namespace skivora {
 namespace {
 
-constexpr const char* kLoopback = "127.0.0.1";
-// A request waits at most this long for the next one on its connection; stopping waits for
-// idle connections as long.
-constexpr time_t kKeepAliveSeconds = 1;
-constexpr size_t kKeepAliveRequests = 100000;
+namespace net = boost::asio;
+using tcp = net::ip::tcp;
+using boost::system::error_code;
 
-std::string_view trimmed(std::string_view text)
-{
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
+// Accepting failed (no file descriptors left): tried again after this rather than at once.
+constexpr std::chrono::milliseconds kAcceptRetry{50};
+// A reply being written when the server stops gets at most this long.
+constexpr std::chrono::milliseconds kStopGrace{1000};
 
-// The host a request names, without its port: this machine by its address or its name only.
-bool isLoopbackHost(std::string_view host)
+// Which connection makes room for a newcomer: one lingering after its reply, else the one idle
+// the longest, else the one whose request has been arriving the longest. Connections whose
+// request is being served or answered are never taken.
+int evictionRank(McpConnection::Phase phase)
 {
-  host = trimmed(host);
-  if (const size_t colon = host.rfind(':'); colon != std::string_view::npos) host = host.substr(0, colon);
-  return host == "127.0.0.1" || equalsIgnoringAsciiCase(host, "localhost");
-}
-
-bool isJsonContentType(std::string_view value)
-{
-  const std::string_view media = trimmed(value.substr(0, value.find(';')));
-  return equalsIgnoringAsciiCase(media, "application/json");
-}
-
-void reply(httplib::Response& res, const McpReply& r)
-{
-  res.status = r.status;
-  res.set_content(r.body, kMcpContentType);
-}
-
-// Refusals that come before the body is read.
-std::optional<McpReply> refusal(const httplib::Request& req)
-{
-  if (req.has_header("Origin")) return McpReply{403, McpErrorReply("requests from web pages are refused")};
-  if (req.has_header("Host") && !isLoopbackHost(req.get_header_value("Host")))
-    return McpReply{403, McpErrorReply("requests must name the host 127.0.0.1 or localhost")};
-  return std::nullopt;
-}
-
-bool announcesBody(const httplib::Request& req)
-{
-  if (req.has_header("Transfer-Encoding")) return true;
-  const std::string length = req.get_header_value("Content-Length");
-  return !length.empty() && length.find_first_not_of("0 \t") != std::string::npos;
-}
-
-McpReply unsupportedMediaType()
-{
-  return {415, McpErrorReply("the body must be application/json")};
-}
-
-McpReply bodyTooLarge()
-{
-  return {413, McpErrorReply("the body is larger than 1 MiB")};
-}
-
-const char* statusText(int status)
-{
-  switch (status) {
-  case 400:
-    return "bad request";
-  case 404:
-    return "not found";
-  case 408:
-    return "request timeout";
-  case 413:
-    return "the body is larger than 1 MiB";
-  case 414:
-    return "the path is too long";
-  case 415:
-    return "the body must be application/json";
-  case 416:
-    return "range not satisfiable";
-  case 500:
-    return "internal error";
-  case 503:
-    return "service unavailable";
+  switch (phase) {
+  case McpConnection::Phase::Lingering:
+    return 0;
+  case McpConnection::Phase::Idle:
+    return 1;
+  case McpConnection::Phase::Head:
+  case McpConnection::Phase::Body:
+    return 2;
   default:
-    return status < 500 ? "bad request" : "internal error";
+    return -1;
   }
-}
-
-std::string exceptionMessage(std::exception_ptr error)
-{
-  try {
-    if (error) std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-  }
-  return "unexpected failure";
 }
 
 } // namespace
 
-struct TSKMCPServer::Impl {
+struct TSKMCPServer::Impl final : McpConnectionHost {
   int port = 0;
   TSKMCPHandler handler;
-  std::unique_ptr<httplib::Server> server;
+  TSKMCPAsyncHandler asyncHandler;
+  McpServerLimits serverLimits;
+
+  // Shared with the reply sinks handed out, which may outlive a run of the server.
+  std::shared_ptr<net::io_context> io;
+  std::unique_ptr<tcp::acceptor> acceptor;
+  std::unique_ptr<net::steady_timer> acceptRetry;
+  std::list<std::shared_ptr<McpConnection>> connections; // in order of arrival
+  std::atomic<size_t> connectionCount = 0;
   std::thread thread;
   int boundPort = 0;
+  bool stopping = false; // server thread only
 
-  // The pre-flight, then the handler; the guards and the body have been dealt with.
-  void serve(const httplib::Request& req, httplib::Response& res, std::string body) const
+  const McpServerLimits& limits() const override { return serverLimits; }
+
+  void serve(McpRequest request, const std::shared_ptr<McpConnection>& connection, uint64_t number) override
   {
-    if (equalsIgnoringAsciiCase(req.method, "OPTIONS")) {
-      res.status = 204;
-      res.set_header("Access-Control-Allow-Methods", "GET, POST, OPTIONS");
-      res.set_header("Access-Control-Allow-Headers", "Content-Type");
-      return;
-    }
-    if (!handler) return reply(res, {500, McpErrorReply("no handler bound")});
     try {
-      reply(res, handler(McpRequest{req.method, req.path, std::move(body)}));
-    } catch (const std::exception& e) {
-      reply(res, {500, McpErrorReply(e.what())});
-    } catch (...) {
-      reply(res, {500, McpErrorReply("unexpected failure")});
-    }
-  }
-
-  // Requests whose body, if any, the library has read already (GET, HEAD, OPTIONS, and the
-  // others without a body).
-  void handleRead(const httplib::Request& req, httplib::Response& res) const
-  {
-    if (auto refused = refusal(req)) return reply(res, *refused);
-    // The library reads no body of a GET, HEAD or OPTIONS request; what was sent would be taken
-    // for the next request on the connection. Refused, and the connection ends.
-    if (req.body.empty() && announcesBody(req)) {
-      res.set_header("Connection", "close");
-      return reply(res, {400, McpErrorReply("a body is read only with POST, PUT, PATCH or DELETE")});
-    }
-    if (!req.body.empty() && !isJsonContentType(req.get_header_value("Content-Type")))
-      return reply(res, unsupportedMediaType());
-    if (req.body.size() > kMaxBodyBytes) return reply(res, bodyTooLarge());
-    serve(req, res, req.body);
-  }
-
-  // Requests with a body, read here after the guards and only up to the limit.
-  void handleWithBody(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& read) const
-  {
-    if (auto refused = refusal(req)) return reply(res, *refused);
-    if (!announcesBody(req)) return serve(req, res, {}); // "Content-Length: 0": no body, any type
-    if (!isJsonContentType(req.get_header_value("Content-Type"))) return reply(res, unsupportedMediaType());
-    std::string body;
-    bool tooLarge = false;
-    const bool complete = read([&](const char* data, size_t length) {
-      if (length > kMaxBodyBytes - body.size()) {
-        tooLarge = true;
-        return false;
+      if (asyncHandler) {
+        std::weak_ptr<McpConnection> weak = connection;
+        asyncHandler(std::move(request), [io = io, weak, number](McpReply reply) {
+          net::post(*io, [weak, number, reply = std::move(reply)]() mutable {
+            if (const auto c = weak.lock()) c->reply(number, std::move(reply));
+          });
+        });
+      } else if (handler) {
+        connection->reply(number, handler(request));
+      } else {
+        connection->reply(number, {500, McpErrorReply("no handler bound")});
       }
-      body.append(data, length);
-      return true;
-    });
-    if (tooLarge || res.status == 413) return reply(res, bodyTooLarge());
-    if (!complete) return reply(res, {400, McpErrorReply("the body could not be read")});
-    serve(req, res, std::move(body));
+    } catch (const std::exception& e) {
+      connection->reply(number, {500, McpErrorReply(e.what())});
+    } catch (...) {
+      connection->reply(number, {500, McpErrorReply("unexpected failure")});
+    }
   }
 
-  void configure(httplib::Server& s) const
+  void closed(McpConnection& connection) override
   {
-    // SO_REUSEADDR only: the library's default adds SO_REUSEPORT, with which a second window
-    // binds the same port and the kernel splits the requests between two documents.
-    s.set_socket_options([](socket_t sock) {
-      int yes = 1;
-      setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
-    });
-    s.set_read_timeout(kReadWriteTimeoutSeconds, 0);
-    s.set_write_timeout(kReadWriteTimeoutSeconds, 0);
-    s.set_keep_alive_timeout(kKeepAliveSeconds);
-    s.set_keep_alive_max_count(kKeepAliveRequests);
-    s.set_payload_max_length(kMaxBodyBytes);
-    // Replies are small and written in two pieces; without this the second waits for an ack.
-    s.set_tcp_nodelay(true);
+    const auto it = std::find_if(connections.begin(), connections.end(),
+                                 [&](const std::shared_ptr<McpConnection>& c) { return c.get() == &connection; });
+    if (it == connections.end()) return;
+    connections.erase(it);
+    --connectionCount;
+  }
 
-    const std::string any = ".*";
-    auto read = [this](const httplib::Request& req, httplib::Response& res) { handleRead(req, res); };
-    auto withBody = [this](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& r) {
-      handleWithBody(req, res, r);
-    };
-    s.Get(any, read);
-    s.Options(any, read);
-    s.Post(any, read);
-    s.Post(any, withBody);
-    s.Put(any, read);
-    s.Put(any, withBody);
-    s.Patch(any, read);
-    s.Patch(any, withBody);
-    s.Delete(any, read);
-    s.Delete(any, withBody);
-
-    // The library's own refusals (a malformed request, an unknown method) as JSON too.
-    s.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
-      if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-      res.set_content(McpErrorReply(statusText(res.status)), kMcpContentType);
-      return httplib::Server::HandlerResponse::Handled;
-    }));
-    s.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr error) {
-      reply(res, {500, McpErrorReply(exceptionMessage(error))});
+  void accept()
+  {
+    acceptor->async_accept(*io, [this](const error_code& error, tcp::socket socket) {
+      if (stopping || error == net::error::operation_aborted) return;
+      if (error) {
+        acceptRetry->expires_after(kAcceptRetry);
+        acceptRetry->async_wait([this](const error_code& e) {
+          if (!e && !stopping) accept();
+        });
+        return;
+      }
+      admit(std::move(socket));
+      accept();
     });
+  }
+
+  void admit(tcp::socket socket)
+  {
+    if (connections.size() >= serverLimits.maxConnections && !makeRoom()) return; // closed unserved
+    error_code ignored;
+    // Replies go out in one write each; no waiting for an acknowledgement in between.
+    socket.set_option(tcp::no_delay(true), ignored);
+    auto connection = std::make_shared<McpConnection>(std::move(socket), *this);
+    connections.push_back(connection);
+    ++connectionCount;
+    connection->start();
+  }
+
+  bool makeRoom()
+  {
+    std::shared_ptr<McpConnection> victim;
+    for (const auto& c : connections) {
+      const int rank = evictionRank(c->phase());
+      if (rank < 0) continue;
+      if (!victim || rank < evictionRank(victim->phase()) ||
+          (rank == evictionRank(victim->phase()) && c->phaseStart() < victim->phaseStart()))
+        victim = c;
+    }
+    if (!victim) return false;
+    victim->close();
+    return true;
+  }
+
+  void stopOnServerThread()
+  {
+    stopping = true;
+    error_code ignored;
+    acceptor->close(ignored);
+    acceptRetry->cancel();
+    const auto all = connections;
+    for (const auto& c : all) c->stop(std::min(kStopGrace, serverLimits.reply));
   }
 };
 
-TSKMCPServer::TSKMCPServer(int port, TSKMCPHandler handler) : m(std::make_unique<Impl>())
+TSKMCPServer::TSKMCPServer(int port, TSKMCPHandler handler, McpServerLimits limits) : m(std::make_unique<Impl>())
 {
   m->port = port;
   m->handler = std::move(handler);
+  m->serverLimits = limits;
+}
+
+TSKMCPServer::TSKMCPServer(int port, TSKMCPAsyncHandler handler, McpServerLimits limits) : m(std::make_unique<Impl>())
+{
+  m->port = port;
+  m->asyncHandler = std::move(handler);
+  m->serverLimits = limits;
 }
 
 TSKMCPServer::~TSKMCPServer()
@@ -231,49 +168,64 @@ TSKMCPServer::~TSKMCPServer()
 
 void TSKMCPServer::Start()
 {
-  if (m->server) return;
-  auto server = std::make_unique<httplib::Server>();
-  m->configure(*server);
-  int bound = m->port;
-  if (m->port == 0)
-    bound = server->bind_to_any_port(kLoopback);
-  else if (!server->bind_to_port(kLoopback, m->port))
-    bound = -1;
-  if (bound <= 0)
-    throw McpServerError("The automation interface cannot listen on 127.0.0.1:" + std::to_string(m->port));
+  if (m->io) return;
+  auto io = std::make_shared<net::io_context>(1);
+  auto acceptor = std::make_unique<tcp::acceptor>(*io);
+  const tcp::endpoint endpoint(net::ip::address_v4::loopback(), uint16_t(m->port));
+  error_code error;
+  acceptor->open(endpoint.protocol(), error);
+  // SO_REUSEADDR only, so that a restart binds at once; never SO_REUSEPORT, with which a second
+  // window would bind the same port and the kernel would split the requests between two
+  // documents.
+  if (!error) acceptor->set_option(tcp::acceptor::reuse_address(true), error);
+  if (!error) acceptor->bind(endpoint, error);
+  if (!error) acceptor->listen(tcp::acceptor::max_listen_connections, error);
+  if (error) throw McpServerError("The automation interface cannot listen on 127.0.0.1:" + std::to_string(m->port));
 
-  httplib::Server* s = server.get();
-  auto finished = std::make_shared<std::atomic<bool>>(false);
-  m->thread = std::thread([s, finished] {
-    s->listen_after_bind();
-    *finished = true;
+  m->boundPort = acceptor->local_endpoint().port();
+  m->acceptRetry = std::make_unique<net::steady_timer>(*io);
+  m->acceptor = std::move(acceptor);
+  m->io = io;
+  m->stopping = false;
+  m->accept();
+  m->thread = std::thread([io] {
+    pthread_setname_np(pthread_self(), "automation");
+    for (;;) {
+      try {
+        io->run();
+        return;
+      } catch (const std::exception&) {
+        // One connection's failure (memory) ends that step only; the others go on being served.
+      }
+    }
   });
-  // Stop must find the server running, or it would not end the listening loop.
-  while (!s->is_running() && !*finished) std::this_thread::sleep_for(std::chrono::microseconds(200));
-  m->server = std::move(server);
-  m->boundPort = bound;
-  if (!m->server->is_running()) {
-    Stop();
-    throw McpServerError("The automation interface stopped as it started");
-  }
 }
 
 void TSKMCPServer::Stop()
 {
-  if (!m->server) return;
-  m->server->stop();
-  if (m->thread.joinable()) m->thread.join();
-  m->server.reset();
+  if (!m->io) return;
+  net::post(*m->io, [impl = m.get()] { impl->stopOnServerThread(); });
+  m->thread.join();
+  m->connections.clear();
+  m->connectionCount = 0;
+  m->acceptRetry.reset();
+  m->acceptor.reset();
+  m->io.reset();
 }
 
 bool TSKMCPServer::isListening() const
 {
-  return m->server != nullptr;
+  return m->io != nullptr;
 }
 
 int TSKMCPServer::port() const
 {
-  return m->server ? m->boundPort : m->port;
+  return m->io ? m->boundPort : m->port;
+}
+
+size_t TSKMCPServer::connectionCount() const
+{
+  return m->connectionCount;
 }
 
 } // namespace skivora

@@ -285,6 +285,8 @@ std::string McpStitchLoop(const McpContext& ctx, const McpRequest& request)
   const TPointF at = McpPoint((*body)["pointOnLoop"], "pointOnLoop");
   RowRequest row;
   if (auto refused = readRow(ctx, *body, row)) return *refused;
+  // The pricking tab's corner box has three items; any other index would leave it on none.
+  if (row.cornerMode && (*row.cornerMode < 0 || *row.cornerMode > 2)) return McpOutOfRangeReply("cornerMode");
   StitchState& stitch = ctx.edit.state.stitch;
   if (!stitch.FSelectedPrickingIron) return kNoIron;
 

@@ -17,7 +17,7 @@ TPrickingIronGroup* FindPrickingIronGroup(const PrickingIronGroupList& groups, s
 
 std::string unknownPrickingIronName(float pitch)
 {
-  return "Unknown " + formatNumber(double(pitch)) + "mm";
+  return "Unknown " + formatShortNumber(double(pitch)) + "mm";
 }
 
 std::shared_ptr<const TPrickingIron> UnknownPrickingIrons::ironFor(const std::string& bladeType, float pitch)

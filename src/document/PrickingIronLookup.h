@@ -18,7 +18,7 @@ namespace skivora {
 TPrickingIronGroup* FindPrickingIronGroup(const PrickingIronGroupList& groups, std::string_view bladeType,
                                           bool anyPitch, float pitch);
 
-// "Unknown " + the pitch in the number form + "mm".
+// "Unknown " + the pitch in the short number form (up to 15 significant digits) + "mm": "Unknown 4mm".
 std::string unknownPrickingIronName(float pitch);
 
 // Irons made for holes whose iron is not in the program's list; one iron serves every hole of

@@ -1,6 +1,7 @@
 #include "generators/BoundaryFrame.h"
 
 #include "canvas/ShapeBounds.h"
+#include "document/EditState.h"
 #include "document/EditorState.h"
 #include "document/InputState.h"
 #include "document/PaintState.h"
@@ -73,7 +74,10 @@ std::vector<TSK_Path*> AddPlaceholderFrame(const EditContext& ctx, TPointF origi
     ctx.UpdateIntersectionsOf(added);
     lines.push_back(added);
   }
+  // Carried like pasted shapes: the click that puts it down ends the move, so its intersections
+  // and the selection's bounds follow it there.
   ctx.state.input.FIsShapeDragging = true;
+  ctx.state.editing.FIsPasted = true;
   ctx.state.paint.FShow_intersections = true;
   ctx.services.RefreshCanvas();
   step.changed();

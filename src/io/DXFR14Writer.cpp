@@ -226,7 +226,11 @@ bool TDXFR14Writer::EmitEllipse(const TPointF& center, double rx, double ry, dou
 {
   // A zero radius gives no DXF ELLIPSE (its axis ratio must be above 0); say so rather than
   // lose the shape without a word.
-  if (rx == 0.0 || ry == 0.0) {
+  // A negative radius (a shape stored with a negative width or height) is the same ellipse; the
+  // file must still carry a ratio in (0, 1].
+  rx = std::fabs(rx);
+  ry = std::fabs(ry);
+  if (!(rx > 0.0) || !(ry > 0.0) || !std::isfinite(rx) || !std::isfinite(ry)) {
     m_warnings.push_back("ELLIPSE at (" + FormatNumber(center.x) + ", " + FormatNumber(-double(center.y)) +
                          ") on layer \"" + std::string(layerOrDefault(layer)) + "\" left out: radii " +
                          FormatNumber(rx) + " and " + FormatNumber(ry) + " do not make an ellipse");

@@ -198,4 +198,108 @@ std::vector<PolygonD> DifferenceLocal(const std::vector<PolygonD>& polygons, con
   return NestEvenOdd(std::move(far));
 }
 
+namespace {
+
+// The cutters (counter-clockwise) with those that meet merged into their union: outlines with
+// holes that neither cross nor touch one another.
+std::vector<PolygonD> mergedCuts(PathsD cutters)
+{
+  std::vector<PolygonD> cuts;
+  for (const std::vector<size_t>& group : meetingGroups(cutters)) {
+    if (group.size() == 1) {
+      cuts.push_back({std::move(cutters[group[0]]), {}});
+      continue;
+    }
+    PathsD members;
+    for (size_t k : group) members.push_back(std::move(cutters[k]));
+    for (PolygonD& p : Union(members, FillRule::NonZero, kGridPrecision)) cuts.push_back(std::move(p));
+  }
+  return cuts;
+}
+
+bool inPolygon(const PointD& p, const PolygonD& polygon)
+{
+  if (!pointInRing(p, polygon.outer)) return false;
+  for (const PathD& h : polygon.holes)
+    if (pointInRing(p, h)) return false;
+  return true;
+}
+
+} // namespace
+
+std::vector<PolygonD> CutOutLocal(const std::vector<PolygonD>& polygons, PathsD cutters)
+{
+  std::erase_if(cutters, [](const PathD& r) { return r.size() < 3 || SignedArea(r) == 0.0; });
+  if (cutters.empty() || polygons.empty()) return polygons;
+  std::vector<BoundsD> cutterBounds;
+  for (PathD& c : cutters) {
+    if (SignedArea(c) < 0.0) std::reverse(c.begin(), c.end());
+    cutterBounds.push_back(BoundsOf(c));
+  }
+  std::vector<PolygonD> out;
+  for (const PolygonD& polygon : polygons) {
+    // The polygon's own holes cut it like the cutters do: its material is the outer ring less
+    // the union of both.
+    const BoundsD area = BoundsOf(polygon.outer);
+    PathsD near;
+    for (size_t k = 0; k < cutters.size(); ++k)
+      if (cutterBounds[k].meets(area)) near.push_back(cutters[k]);
+    if (near.empty()) {
+      out.push_back(polygon);
+      continue;
+    }
+    for (PathD h : polygon.holes) {
+      if (SignedArea(h) < 0.0) std::reverse(h.begin(), h.end());
+      near.push_back(std::move(h));
+    }
+    const std::vector<PolygonD> cuts = mergedCuts(std::move(near));
+
+    // Only the cuts that meet the outer ring go to the library with it.
+    PathsD rings{polygon.outer};
+    std::vector<size_t> cutOf{0};
+    for (size_t c = 0; c < cuts.size(); ++c) {
+      rings.push_back(cuts[c].outer);
+      cutOf.push_back(c);
+      for (const PathD& h : cuts[c].holes) {
+        rings.push_back(h);
+        cutOf.push_back(c);
+      }
+    }
+    std::vector<bool> meetsOuter(cuts.size(), false);
+    for (const std::vector<size_t>& group : meetingGroups(rings))
+      if (std::find(group.begin(), group.end(), size_t(0)) != group.end())
+        for (size_t k : group)
+          if (k != 0) meetsOuter[cutOf[k]] = true;
+    PathsD clip;
+    for (size_t c = 0; c < cuts.size(); ++c)
+      if (meetsOuter[c]) {
+        clip.push_back(cuts[c].outer);
+        clip.insert(clip.end(), cuts[c].holes.begin(), cuts[c].holes.end());
+      }
+    PathsD kept;
+    if (clip.empty())
+      kept.push_back(polygon.outer);
+    else
+      appendRings(kept, Difference({polygon.outer}, clip, FillRule::EvenOdd, kGridPrecision));
+
+    // Any other cut lies wholly inside the outer ring or wholly outside it; inside, it is a
+    // hole (its own holes islands) unless another cut already took the material it lies in.
+    std::vector<BoundsD> cutBounds;
+    for (const PolygonD& c : cuts) cutBounds.push_back(BoundsOf(c.outer));
+    for (size_t c = 0; c < cuts.size(); ++c) {
+      if (meetsOuter[c]) continue;
+      const PointD& probe = cuts[c].outer[0];
+      if (!pointInRing(probe, polygon.outer)) continue;
+      bool taken = false;
+      for (size_t o = 0; o < cuts.size() && !taken; ++o)
+        taken = o != c && cutBounds[o].contains(probe) && inPolygon(probe, cuts[o]);
+      if (taken) continue;
+      kept.push_back(cuts[c].outer);
+      kept.insert(kept.end(), cuts[c].holes.begin(), cuts[c].holes.end());
+    }
+    for (PolygonD& p : NestEvenOdd(std::move(kept))) out.push_back(std::move(p));
+  }
+  return out;
+}
+
 } // namespace skivora::poly

@@ -23,5 +23,11 @@ std::vector<PolygonD> UnionEvenOddLocal(const PathsD& rings, size_t firstKnownSi
 // even-odd rule. Rings of the polygons whose bounds miss the clip's pass through untouched.
 std::vector<PolygonD> IntersectLocal(const std::vector<PolygonD>& polygons, const PathsD& clip);
 std::vector<PolygonD> DifferenceLocal(const std::vector<PolygonD>& polygons, const PathsD& clip);
+// The strictly simple polygons (all on the grid) with the cutters cut out of them. A cutter
+// only ever removes material: one across an edge leaves a notch, cutters that overlap remove
+// their union, and a cutter outside the polygons (or inside one of their holes) changes nothing.
+// Only the rings that meet each other are handed to the polygon library, so cutters that lie
+// well inside a polygon become its holes as they are. Cutters must be simple and on the grid.
+std::vector<PolygonD> CutOutLocal(const std::vector<PolygonD>& polygons, PathsD cutters);
 
 } // namespace skivora::poly

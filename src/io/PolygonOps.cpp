@@ -6,6 +6,7 @@
 #include <list>
 #include <memory>
 #include <polyclipping/clipper.hpp>
+#include <unordered_set>
 
 namespace skivora::poly {
 
@@ -76,21 +77,49 @@ std::vector<PolygonD> polygonsOf(const CL::PolyTree& tree, double scale)
   return out;
 }
 
+// True when a point of the tree's rings comes twice: where Clipper's rings touch each other or
+// themselves, they share a point.
+bool hasRepeatedPoint(const CL::PolyTree& tree)
+{
+  struct Hash {
+    size_t operator()(const CL::IntPoint& p) const
+    {
+      return std::hash<int64_t>()(p.X) ^ (std::hash<int64_t>()(p.Y) * 0x9E3779B97F4A7C15ull);
+    }
+  };
+  std::unordered_set<CL::IntPoint, Hash> seen;
+  for (const CL::PolyNode* node = tree.GetFirst(); node; node = node->GetNext())
+    for (const CL::IntPoint& p : node->Contour)
+      if (!seen.insert(p).second) return true;
+  return false;
+}
+
 std::vector<PolygonD> booleanOp(CL::ClipType op, const PathsD& subject, const PathsD* clip, FillRule fill,
                                 int precision, Simplicity simplicity)
 {
   const double scale = gridScale(precision);
-  CL::Clipper clipper;
-  clipper.PreserveCollinear(true);
-  clipper.StrictlySimple(simplicity == Simplicity::Strict);
+  const CL::Paths subjectPaths = toClipper(subject, scale);
+  const CL::Paths clipPaths = clip ? toClipper(*clip, scale) : CL::Paths{};
+  auto run = [&](bool strict, CL::PolyTree& tree) {
+    CL::Clipper clipper;
+    clipper.PreserveCollinear(true);
+    clipper.StrictlySimple(strict);
+    try {
+      clipper.AddPaths(subjectPaths, CL::ptSubject, true);
+      if (clip) clipper.AddPaths(clipPaths, CL::ptClip, true);
+      if (!clipper.Execute(op, tree, clipperFill(fill), clipperFill(fill)))
+        throw PolygonError("polygon boolean operation failed");
+    } catch (const CL::clipperException& e) {
+      throw PolygonError(std::string("polygon boolean operation failed: ") + e.what());
+    }
+  };
   CL::PolyTree tree;
-  try {
-    clipper.AddPaths(toClipper(subject, scale), CL::ptSubject, true);
-    if (clip) clipper.AddPaths(toClipper(*clip, scale), CL::ptClip, true);
-    if (!clipper.Execute(op, tree, clipperFill(fill), clipperFill(fill)))
-      throw PolygonError("polygon boolean operation failed");
-  } catch (const CL::clipperException& e) {
-    throw PolygonError(std::string("polygon boolean operation failed: ") + e.what());
+  run(false, tree);
+  // Making a result strictly simple costs Clipper the square of a ring's points; a result whose
+  // rings share no point already is, so only results that touch somewhere pay for it.
+  if (simplicity == Simplicity::Strict && hasRepeatedPoint(tree)) {
+    tree.Clear();
+    run(true, tree);
   }
   return polygonsOf(tree, scale);
 }

@@ -3,6 +3,7 @@
 #include "io/CapCutter.h"
 #include "io/RingConformer.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace skivora {
@@ -81,7 +82,9 @@ std::optional<std::string> SolidAssembly::build(TTriangleList& out)
       total += m_rings[b.lower].size() + m_rings[b.upper].size();
     }
   }
-  out.reserve(out.size() + total);
+  // Many assemblies append to one list: growing it by exactly what each needs would copy every
+  // earlier triangle on every call.
+  if (out.capacity() < out.size() + total) out.reserve(std::max(out.size() + total, 2 * out.capacity()));
   for (const Part& part : m_parts) {
     if (!part.isCap) {
       const Band& b = m_bands[part.index];

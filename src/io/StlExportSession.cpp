@@ -2,6 +2,7 @@
 
 #include "io/PlanarRegions.h"
 #include "io/SolidExtrusion.h"
+#include "io/StitchHoleCutter.h"
 #include "io/StlFile.h"
 #include "io/StlPathPrep.h"
 #include "io/StlTemplate.h"
@@ -25,6 +26,15 @@ constexpr int kJigHolePoints = 16;
 std::vector<TPolyRegion> regionsOf(const TPathData& path)
 {
   return BuildPolyRegions(PathDataToPolygons(path, kCurveSteps, kFlattenTolerance));
+}
+
+// The pieces of the pattern: the outlines nested by the even-odd rule, the stitching holes cut
+// out of every piece they touch.
+std::vector<TPolyRegion> piecesOf(const TSTLOutlineResult& outlines)
+{
+  std::vector<TPolyRegion> pieces = regionsOf(*outlines.PieceOutlines);
+  if (!outlines.HoleOutlines) return pieces;
+  return CutStitchHoles(pieces, PathDataToPolygons(*outlines.HoleOutlines, kCurveSteps, kFlattenTolerance));
 }
 
 // The text regions of a piece: those whose outer ring's centroid lies inside the piece's outer
@@ -88,6 +98,30 @@ StlExportSession::StlExportSession(const std::vector<const TSK_Path*>& selection
   }
 }
 
+StlExportSession::StlExportSession(std::vector<int32_t> groupIds, TUnitMode unit)
+    : m_groups(std::move(groupIds)), m_unit(unit)
+{
+}
+
+std::unique_ptr<StlExportSession> StlExportSession::copyForRebuild() const
+{
+  std::unique_ptr<StlExportSession> copy(new StlExportSession(m_groups, m_unit));
+  for (const TSK_Path* s : m_order) {
+    copy->m_copies.push_back(s->createCopy());
+    copy->m_order.push_back(copy->m_copies.back().get());
+  }
+  return copy;
+}
+
+void StlExportSession::adopt(StlExportSession&& built)
+{
+  m_copies = std::move(built.m_copies);
+  m_order = std::move(built.m_order);
+  m_triangles = std::move(built.m_triangles);
+  m_textCount = built.m_textCount;
+  built.clear();
+}
+
 void StlExportSession::clear()
 {
   m_triangles.clear();
@@ -104,17 +138,35 @@ TTriangleList StlExportSession::textTriangles() const
   return TTriangleList(m_triangles.end() - std::ptrdiff_t(m_textCount), m_triangles.end());
 }
 
-TSTLRebuildResult StlExportSession::rebuildPattern(const TSTLExportOptions& options)
+namespace {
+
+bool givenUp(const StlExportSession::CancelCheck& cancelled)
+{
+  return cancelled && cancelled();
+}
+
+TSTLRebuildResult cancelledResult()
+{
+  TSTLRebuildResult r;
+  r.State = TSTLRebuildState::Cancelled;
+  return r;
+}
+
+} // namespace
+
+TSTLRebuildResult StlExportSession::rebuildPattern(const TSTLExportOptions& options, const CancelCheck& cancelled)
 {
   clear();
   TSTLRebuildResult result;
   try {
     const TSTLOutlineResult outlines = BuildSTLOutlines(m_order, m_groups, PathPrepSettingsOf(options, m_unit));
-    if (!outlines.Outlines) {
+    // Stitching holes alone make nothing: they only cut pieces.
+    if (!outlines.PieceOutlines) {
       result.State = TSTLRebuildState::NoClosedShapes;
       return result;
     }
-    const std::vector<TPolyRegion> regions = regionsOf(*outlines.Outlines);
+    if (givenUp(cancelled)) return cancelledResult();
+    const std::vector<TPolyRegion> regions = piecesOf(outlines);
     const TExtrudeSettings settings = ExtrudeSettingsOf(options, m_unit);
     const double depth = EngraveDepthMm(options, m_unit);
     const bool onBottom = options.EngraveSide == TSTLEngraveSide::Bottom;
@@ -124,6 +176,10 @@ TSTLRebuildResult StlExportSession::rebuildPattern(const TSTLExportOptions& opti
 
     TTriangleList textTris;
     for (const TPolyRegion& region : regions) {
+      if (givenUp(cancelled)) {
+        clear();
+        return cancelledResult();
+      }
       const size_t first = m_triangles.size();
       try {
         if (engrave) {
@@ -154,7 +210,7 @@ TSTLRebuildResult StlExportSession::rebuildPattern(const TSTLExportOptions& opti
   return result;
 }
 
-TSTLRebuildResult StlExportSession::rebuildJig(const TSTLExportOptions& options)
+TSTLRebuildResult StlExportSession::rebuildJig(const TSTLExportOptions& options, const CancelCheck& cancelled)
 {
   clear();
   TSTLRebuildResult result;
@@ -188,6 +244,7 @@ TSTLRebuildResult StlExportSession::rebuildJig(const TSTLExportOptions& options)
       settings.EngraveDepth = EngraveDepthMm(options, m_unit);
       settings.EngraveOnBottom = options.EngraveSide == TSTLEngraveSide::Bottom;
     }
+    if (givenUp(cancelled)) return cancelledResult();
     TTriangleList textTris;
     const bool bodies = options.MultiColorPrint && !textPolygons.empty();
     m_triangles = BuildJigTemplate(polygons, settings, bodies ? &textTris : nullptr);

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,7 +22,8 @@ enum class TSTLRebuildState {
   Built,          // triangles ready (some regions may have been skipped)
   NoClosedShapes, // nothing closed in the selection
   TemplateFailed, // the jig came out empty
-  Failed          // an error; see the message
+  Failed,         // an error; see the message
+  Cancelled       // given up for a newer rebuild; nothing built
 };
 
 struct TSTLRebuildResult {
@@ -48,14 +50,26 @@ public:
   OpenShapeWarning& warning() { return m_warning; }
   TUnitMode unitMode() const { return m_unit; }
 
-  // The pattern pieces: each closed outline extruded, text engraved or as separate bodies.
-  TSTLRebuildResult rebuildPattern(const TSTLExportOptions& options);
+  // Asked between the steps of a rebuild: true gives the rebuild up (state Cancelled, no
+  // triangles). May be empty.
+  using CancelCheck = std::function<bool()>;
+
+  // The pattern pieces: each closed outline extruded with the stitching holes cut out of it,
+  // text engraved or as separate bodies.
+  TSTLRebuildResult rebuildPattern(const TSTLExportOptions& options, const CancelCheck& cancelled = {});
   // The positioning jig of the outlines without the stitching holes.
-  TSTLRebuildResult rebuildJig(const TSTLExportOptions& options);
-  TSTLRebuildResult rebuild(const TSTLExportOptions& options)
+  TSTLRebuildResult rebuildJig(const TSTLExportOptions& options, const CancelCheck& cancelled = {});
+  TSTLRebuildResult rebuild(const TSTLExportOptions& options, const CancelCheck& cancelled = {})
   {
-    return options.TemplateMode ? rebuildJig(options) : rebuildPattern(options);
+    return options.TemplateMode ? rebuildJig(options, cancelled) : rebuildPattern(options, cancelled);
   }
+
+  // A session of its own for a rebuild on another thread: copies of this one's shapes in their
+  // present order, the same group ids and unit, and a warning without text or hook.
+  std::unique_ptr<StlExportSession> copyForRebuild() const;
+  // Takes over another session's shapes and the triangles of its last rebuild; the warning
+  // stays this session's.
+  void adopt(StlExportSession&& built);
 
   // The triangles of the last rebuild: the bodies first, then the text bodies.
   const TTriangleList& triangles() const { return m_triangles; }
@@ -74,6 +88,7 @@ public:
   const std::vector<TSK_Path*>& shapes() const { return m_order; }
 
 private:
+  StlExportSession(std::vector<int32_t> groupIds, TUnitMode unit);
   void clear();
 
   std::vector<std::unique_ptr<TSK_Path>> m_copies;

@@ -178,11 +178,18 @@ std::vector<Group> groupsOf(const std::vector<TSK_Path*>& selection, const std::
 }
 
 // Walks one group's shapes into outline texts; every processed shape goes back to the selection.
+struct OutlineTexts {
+  std::vector<std::string> all, pieces, holes;
+};
+
 void processGroup(Group group, std::vector<TSK_Path*>& selection, const TSTLPathPrepSettings& settings,
-                  std::vector<std::string>& outlines)
+                  OutlineTexts& outlines)
 {
-  auto offer = [&](const std::string& text) {
-    if (PathDataHasPolygon(text)) outlines.push_back(text);
+  // A stitching hole never joins a chain: its outline is always offered on its own.
+  auto offer = [&](const std::string& text, const TSK_Path& shape) {
+    if (!PathDataHasPolygon(text)) return;
+    outlines.all.push_back(text);
+    (isKind(shape, TShapeKind::StitchHole) ? outlines.holes : outlines.pieces).push_back(text);
   };
   std::string text;
   TSK_Path* previous = nullptr;
@@ -204,7 +211,7 @@ void processGroup(Group group, std::vector<TSK_Path*>& selection, const TSTLPath
         continue;
       }
       if (isKind(*first, TShapeKind::Other)) {
-        offer(HoleOrShapeOutline(*first, false, settings));
+        offer(HoleOrShapeOutline(*first, false, settings), *first);
         group.erase(group.begin());
         selection.push_back(first);
         continue;
@@ -220,12 +227,12 @@ void processGroup(Group group, std::vector<TSK_Path*>& selection, const TSTLPath
         previous = current;
       } else {
         if (distanceBetween(chainStart, current->FEndPt) < settings.JoinTolerance) text += "z";
-        offer(text);
+        offer(text, *current);
         previous = nullptr;
         text.clear();
       }
     } else {
-      offer(HoleOrShapeOutline(*current, false, settings));
+      offer(HoleOrShapeOutline(*current, false, settings), *current);
       previous = nullptr;
       text.clear();
     }
@@ -347,12 +354,14 @@ TSTLOutlineResult BuildSTLOutlines(std::vector<TSK_Path*>& selection, const std:
 {
   std::vector<Group> groups = groupsOf(selection, groupIds);
   selection.clear();
-  std::vector<std::string> outlines;
+  OutlineTexts outlines;
   for (Group& g : groups) processGroup(std::move(g), selection, settings, outlines);
 
   TSTLOutlineResult result;
-  const std::string outlineText = joinLines(outlines);
+  const std::string outlineText = joinLines(outlines.all);
   result.Outlines = pathDataFromText(outlineText);
+  result.PieceOutlines = pathDataFromText(joinLines(outlines.pieces));
+  result.HoleOutlines = pathDataFromText(joinLines(outlines.holes));
   if (result.Outlines && settings.EngraveDepth > 0.0f) {
     std::vector<std::string> texts;
     for (TSK_Path* s : selection)

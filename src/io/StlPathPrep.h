@@ -32,6 +32,10 @@ struct TSTLPathPrepSettings {
 struct TSTLOutlineResult {
   std::optional<TPathData> Outlines;  // none when no outline flattens to a polygon
   std::optional<TPathData> TextPaths; // none without text inside an outline or without engraving
+  // Outlines split by where they came from: the stitching holes' outlines, which only ever cut
+  // material away, and all the others (each none when it has no outline).
+  std::optional<TPathData> PieceOutlines;
+  std::optional<TPathData> HoleOutlines;
 };
 
 // Builds the outlines of the selection. groupIds are the document's group ids; shapes of one

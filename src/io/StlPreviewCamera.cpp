@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <limits>
 #include <numbers>
 
 namespace skivora {
@@ -50,14 +49,21 @@ TPoint3D StlPreviewCamera::position() const
           Distance * std::cos(p) * std::cos(y)};
 }
 
-void StlPreviewCamera::frame(const TPreviewBBox& box)
+float StlPreviewCamera::narrowerAngle(float aspect) const
+{
+  const float vertical = AngleOfView < 1.0f ? kAngleOfView : AngleOfView;
+  if (!(aspect > 0.0f) || aspect >= 1.0f) return vertical;
+  return 2.0f * std::atan(std::tan(vertical * kDegrees / 2.0f) * aspect) / kDegrees;
+}
+
+void StlPreviewCamera::frame(const TPreviewBBox& box, float aspect)
 {
   if (!box.Valid) return;
   const TPoint3D size = box.Size();
   float m = std::max({size.X, size.Y, size.Z});
   if (m < 0.001f) m = 1.0f;
   SceneScale = kFramedExtent / m;
-  const float angle = AngleOfView < 1.0f ? kAngleOfView : AngleOfView;
+  const float angle = narrowerAngle(aspect);
   Distance = std::max(5.0f, kFramedExtent / (2.0f * std::tan(angle * kDegrees / 2.0f)) * 1.1f);
   Yaw = 180.0f;
   Pitch = -15.0f;
@@ -120,21 +126,12 @@ TSTLMaterial TextBodyMaterial()
   return {0xFF3060E0, 0xFF102060, 0x00000000, 1.0f, 0x00000000, 1.0f};
 }
 
-std::string PreviewStatusLine(const StlPreviewCamera& camera, const TSTLPreviewStatus& s)
+std::string PreviewStatusLine(const StlPreviewCamera& camera, const TPreviewBBox& box)
 {
-  const TPoint3D size = s.Box.Size();
-  float zMin = std::numeric_limits<float>::max(), zMax = -std::numeric_limits<float>::max();
-  if (s.Mesh)
-    for (const TPreviewVertex& v : s.Mesh->Vertices) {
-      zMin = std::min(zMin, v.Position.Z);
-      zMax = std::max(zMax, v.Position.Z);
-    }
-  auto flag = [](bool b) { return std::string(b ? "True" : "False"); };
+  const TPoint3D size = box.Size();
   return "mm=" + fixed(size.X, 1) + "x" + fixed(size.Y, 1) + "x" + fixed(size.Z, 1) +
-         "  scale=" + fixed(camera.SceneScale, 3) + "  scnZ=" + fixed(zMin, 2) + ".." + fixed(zMax, 2) +
-         "  vp=" + fixed(s.ViewWidth, 0) + "x" + fixed(s.ViewHeight, 0) + "  cam.dist=" + fixed(camera.Distance, 1) +
-         "  fov=" + fixed(camera.AngleOfView, 1) + "\u00B0  yaw=" + fixed(camera.Yaw, 0) +
-         "  UDC=" + flag(s.UsesDesignCamera) + "  CamOK=" + flag(s.CameraIsOurs);
+         "  scale=" + fixed(camera.SceneScale, 3) + "  cam.dist=" + fixed(camera.Distance, 1) +
+         "  fov=" + fixed(camera.AngleOfView, 1) + "\u00B0  yaw=" + fixed(camera.Yaw, 0);
 }
 
 } // namespace skivora

@@ -33,8 +33,11 @@ public:
 
   // Scale and camera for the box: its largest extent becomes 18 scene units, the camera backs
   // off to see it whole with a tenth to spare, and looks from the default angle. Nothing for an
-  // invalid box.
-  void frame(const TPreviewBBox& box);
+  // invalid box. aspect is the view's width over its height: the angle of view is the vertical
+  // one, so a portrait view sees less across, and the framing goes by the narrower angle.
+  void frame(const TPreviewBBox& box, float aspect = 1.0f);
+  // The narrower of the view's vertical and horizontal angles (degrees).
+  float narrowerAngle(float aspect) const;
 
   // Dragging: with the right button it pans, with any other it turns (0.4 degree per pixel;
   // the pitch stops at ±85).
@@ -80,14 +83,8 @@ TSTLMaterial MaterialOf(uint32_t color, int presetIndex);
 // The text bodies' fixed blue material.
 TSTLMaterial TextBodyMaterial();
 
-// What the status line shows.
-struct TSTLPreviewStatus {
-  TPreviewBBox Box;                   // the model's box in millimetres
-  const TPreviewMesh* Mesh = nullptr; // the body mesh as shown
-  float ViewWidth = 0.0f, ViewHeight = 0.0f;
-  bool UsesDesignCamera = false;
-  bool CameraIsOurs = true;
-};
-std::string PreviewStatusLine(const StlPreviewCamera& camera, const TSTLPreviewStatus& status);
+// The status line under the view: the model's size in millimetres and the camera, as
+// "mm=100.0x60.0x2.5  scale=0.180  cam.dist=36.9  fov=30.0°  yaw=180".
+std::string PreviewStatusLine(const StlPreviewCamera& camera, const TPreviewBBox& box);
 
 } // namespace skivora

@@ -137,7 +137,37 @@ public:
     }
   }
 
+  // A line hidden by every face nearer than it or in its plane (within a relative depth of
+  // kLineDepthBias), not writing the depth.
+  void drawLine(const TRasterLine& line)
+  {
+    ViewPoint a = toView(toV3(line.A)), b = toView(toV3(line.B));
+    if (a.z < View::kNear && b.z < View::kNear) return;
+    if (a.z < View::kNear || b.z < View::kNear) {
+      ViewPoint& out = a.z < View::kNear ? a : b;
+      const ViewPoint& in = a.z < View::kNear ? b : a;
+      const float t = (View::kNear - in.z) / (out.z - in.z);
+      out = {in.x + (out.x - in.x) * t, in.y + (out.y - in.y) * t, View::kNear};
+    }
+    const ScreenPoint p = project(a), q = project(b);
+    const float span = std::max(std::fabs(q.x - p.x), std::fabs(q.y - p.y));
+    const int steps = int(std::min(span, 1.0e5f)) + 1;
+    for (int i = 0; i <= steps; ++i) {
+      const float t = float(i) / float(steps);
+      const int x = int(std::floor(p.x + (q.x - p.x) * t)), y = int(std::floor(p.y + (q.y - p.y) * t));
+      if (x < 0 || y < 0 || x >= m_t.Width || y >= m_t.Height) continue;
+      // 1/z is not linear along the screen line's parameter; between the ends of a grid
+      // line it is close enough for a line that only has to hide behind faces.
+      const float invZ = p.invZ + (q.invZ - p.invZ) * t;
+      float& depth = m_depth[size_t(y) * size_t(m_t.Width) + size_t(x)];
+      if (depth > 0.0f && invZ <= depth * (1.0f + kLineDepthBias)) continue;
+      m_t.Pixels[size_t(y) * size_t(m_t.Stride) + size_t(x)] = line.Color;
+    }
+  }
+
 private:
+  static constexpr float kLineDepthBias = 1e-3f;
+
   ViewPoint toView(V3 p) const
   {
     const V3 d = p - m_view.eye;
@@ -262,9 +292,33 @@ std::vector<TRasterLight> PreviewLights()
   return {{LightDirection(35, -25, 0), 0xFF808080}, {LightDirection(-20, 150, 0), 0xFF383C44}};
 }
 
+std::vector<TRasterLine> GroundGrid(const TPreviewBBox& box, float scale)
+{
+  std::vector<TRasterLine> lines;
+  if (!box.Valid || !(scale > 0.0f)) return lines;
+  constexpr int kMostLines = 200;
+  const TPoint3D c = box.Center();
+  const float w = box.Size().X, h = box.Size().Y;
+  float cell = kGroundGridCell;
+  while ((std::max(w, h) + 2.0f * cell) / cell > float(kMostLines)) cell *= 10.0f;
+  const float x0 = std::floor(box.Min.X / cell - 1.0f) * cell, x1 = std::ceil(box.Max.X / cell + 1.0f) * cell;
+  const float y0 = std::floor(box.Min.Y / cell - 1.0f) * cell, y1 = std::ceil(box.Max.Y / cell + 1.0f) * cell;
+  auto scene = [&](float x, float y) { return TPoint3D{(x - c.X) * scale, (y - c.Y) * scale, (0.0f - c.Z) * scale}; };
+  const int columns = int(std::lround((x1 - x0) / cell)), rows = int(std::lround((y1 - y0) / cell));
+  for (int i = 0; i <= columns; ++i) {
+    const float x = x0 + float(i) * cell;
+    lines.push_back({scene(x, y0), scene(x, y1)});
+  }
+  for (int j = 0; j <= rows; ++j) {
+    const float y = y0 + float(j) * cell;
+    lines.push_back({scene(x0, y), scene(x1, y)});
+  }
+  return lines;
+}
+
 void StlRasterizer::render(const TRasterTarget& target, const StlPreviewCamera& camera,
                            std::span<const TRasterMesh> meshes, std::span<const TRasterLight> lights,
-                           uint32_t background)
+                           uint32_t background, std::span<const TRasterLine> lines)
 {
   if (!target.Pixels || target.Width <= 0 || target.Height <= 0 || target.Stride < target.Width) return;
   for (int y = 0; y < target.Height; ++y) {
@@ -274,12 +328,15 @@ void StlRasterizer::render(const TRasterTarget& target, const StlPreviewCamera& 
   m_depth.assign(size_t(target.Width) * size_t(target.Height), 0.0f);
   const View view = viewOf(camera, target);
   Painter painter(target, m_depth, view);
-  for (bool transparent : {false, true})
+  for (bool transparent : {false, true}) {
     for (const TRasterMesh& m : meshes) {
       if (!m.Visible || !m.Mesh) continue;
       if ((m.Material.Opacity < 1.0f) != transparent) continue;
       painter.drawMesh(m, lights, transparent);
     }
+    if (!transparent)
+      for (const TRasterLine& l : lines) painter.drawLine(l);
+  }
 }
 
 } // namespace skivora

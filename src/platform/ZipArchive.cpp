@@ -122,27 +122,34 @@ tm_zip toDosTime(std::time_t time)
 
 } // namespace
 
+// Closes an open archive whatever way the reader is left, the constructor's throws included.
+struct UnzCloser {
+  void operator()(void* file) const { unzClose(file); }
+};
+using UnzHandle = std::unique_ptr<void, UnzCloser>;
+
 struct ZipReader::Impl {
   MemoryStream stream;
   zlib_filefunc64_def functions{};
-  unzFile file = nullptr;
+  UnzHandle handle; // declared after the stream it reads, so it is closed first
   std::vector<unz64_file_pos> positions;
+  unzFile file() const { return handle.get(); }
 };
 
 ZipReader::ZipReader(std::string bytes) : m_impl(std::make_unique<Impl>())
 {
   m_impl->stream.bytes = std::move(bytes);
   m_impl->functions = memoryFunctions(m_impl->stream);
-  m_impl->file = unzOpen2_64("memory", &m_impl->functions);
-  if (!m_impl->file) throw ZipError("The data is not a ZIP archive.");
+  m_impl->handle.reset(unzOpen2_64("memory", &m_impl->functions));
+  if (!m_impl->handle) throw ZipError("The data is not a ZIP archive.");
   // A damaged directory cannot make this loop endless: minizip walks the stated entry count.
-  for (int rc = unzGoToFirstFile(m_impl->file); rc == UNZ_OK; rc = unzGoToNextFile(m_impl->file)) {
+  for (int rc = unzGoToFirstFile(m_impl->file()); rc == UNZ_OK; rc = unzGoToNextFile(m_impl->file())) {
     unz_file_info64 info{};
     char name[4096];
-    if (unzGetCurrentFileInfo64(m_impl->file, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK)
+    if (unzGetCurrentFileInfo64(m_impl->file(), &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK)
       throw ZipError("The ZIP archive's directory is damaged.");
     unz64_file_pos pos{};
-    unzGetFilePos64(m_impl->file, &pos);
+    unzGetFilePos64(m_impl->file(), &pos);
     m_impl->positions.push_back(pos);
     // A name too long for the buffer would come out cut; it is kept empty, which no reader takes.
     const std::string text = info.size_filename < sizeof name ? std::string(name, info.size_filename) : std::string();
@@ -150,10 +157,7 @@ ZipReader::ZipReader(std::string bytes) : m_impl(std::make_unique<Impl>())
   }
 }
 
-ZipReader::~ZipReader()
-{
-  if (m_impl->file) unzClose(m_impl->file);
-}
+ZipReader::~ZipReader() = default;
 
 std::string ZipReader::read(size_t index, uint64_t maxSize) const
 {
@@ -161,20 +165,20 @@ std::string ZipReader::read(size_t index, uint64_t maxSize) const
   const std::string& name = m_entries[index].name;
   if (m_entries[index].size > maxSize) throw ZipError("The ZIP entry \"" + name + "\" is too large.");
   unz64_file_pos pos = m_impl->positions[index];
-  if (unzGoToFilePos64(m_impl->file, &pos) != UNZ_OK || unzOpenCurrentFile(m_impl->file) != UNZ_OK)
+  if (unzGoToFilePos64(m_impl->file(), &pos) != UNZ_OK || unzOpenCurrentFile(m_impl->file()) != UNZ_OK)
     throw ZipError("The ZIP entry \"" + name + "\" cannot be opened.");
   std::string data;
   char buffer[65536];
   int n = 0;
-  while ((n = unzReadCurrentFile(m_impl->file, buffer, sizeof buffer)) > 0) {
+  while ((n = unzReadCurrentFile(m_impl->file(), buffer, sizeof buffer)) > 0) {
     if (data.size() + static_cast<uint64_t>(n) > maxSize) {
-      unzCloseCurrentFile(m_impl->file);
+      unzCloseCurrentFile(m_impl->file());
       throw ZipError("The ZIP entry \"" + name + "\" is too large.");
     }
     data.append(buffer, static_cast<size_t>(n));
   }
   // Closing checks the CRC of a fully read entry.
-  if (unzCloseCurrentFile(m_impl->file) != UNZ_OK || n < 0)
+  if (unzCloseCurrentFile(m_impl->file()) != UNZ_OK || n < 0)
     throw ZipError("The ZIP entry \"" + name + "\" is damaged.");
   return data;
 }

@@ -6,6 +6,7 @@
 #include "document/PrickingIronFile.h"
 #include "document/SettingsState.h"
 #include "document/StitchState.h"
+#include "geometry/ShapeList.h"
 #include "shell/BuiltInContent.h"
 #include "translations/TMultiLang.h"
 
@@ -81,7 +82,11 @@ bool runStartup(EditorState& state, LifecycleHost& host, const StartupEnvironmen
     return false;
 
   host.finishStartup();
-  host.openDemoAtStartup();
+  // A document named on the command line is what the user asked to see, not the demo.
+  if (state.settings.FOptions.LoadDemoProjectAtStartup && !namesDocument(env.args))
+    host.openDemoAtStartup();
+  else if (state.document.PathList->PrintOffset().empty())
+    state.document.PathList->clearPrintPagesInfo();
   host.queueAutoDownloadQuestion();
 
   if (readAutomationServerEnabled(state.settings.FAppDataPath)) host.startAutomationServer();

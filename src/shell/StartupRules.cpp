@@ -57,6 +57,11 @@ bool OpenProjectFromCommandLine(const std::vector<std::string>& args,
   return result;
 }
 
+bool namesDocument(const std::vector<std::string>& args)
+{
+  return !args.empty() && toLowerAscii(args.front()) != "--instance-id";
+}
+
 bool isFurtherInstance(const std::vector<std::string>& args)
 {
   for (const auto& arg : args)

@@ -35,6 +35,10 @@ bool OpenProjectFromCommandLine(const std::vector<std::string>& args,
 // True when the command line marks a window started by another program window.
 bool isFurtherInstance(const std::vector<std::string>& args);
 
+// True when the command line names a document for the window to open (its first argument is not
+// "--instance-id"), whether or not it then opens: the demo document stays closed for it.
+bool namesDocument(const std::vector<std::string>& args);
+
 // "name - Skivora ver3.7.5", or "Skivora ver3.7.5" without a file.
 std::string windowCaption(std::string_view filePath);
 

@@ -204,8 +204,11 @@ bool InsertCopiedShapes(const EditContext& ctx, TPointF offset, bool withInterse
     copy->SetSelected(true);
     TSK_Path* added = ctx.addToDocument(std::move(copy));
     if (member) {
+      // The copy takes the mandala of the panel: its centre, rotation and section count.
       added->FMandalaID = document.getNextID();
       added->FMandalaCenter = s.mandala.FLastMandalaCenter;
+      added->FMandalaRotation = s.mandala.FRotation;
+      added->FNumMandalaSections = s.mandala.FNumSections;
       UpdateMandalaCopies(ctx, *added, false);
     }
     inserted.push_back(added);
@@ -260,13 +263,16 @@ bool DeleteSelectedShapes(const EditContext& ctx)
 bool DeleteHolesOnSelection(const EditContext& ctx, bool countOnly)
 {
   const std::vector<TSK_Path*> holes = GetHolesOnSelection(ctx.document(), ctx.GetSelectedShapes(true, true));
-  if (holes.empty()) return false;
-  if (countOnly) return true;
-  UndoStep step(ctx);
-  removeFromDocument(ctx, holes);
-  ctx.services.RefreshCanvas();
-  step.changed();
-  return true;
+  if (countOnly) return !holes.empty();
+  if (!holes.empty()) {
+    UndoStep step(ctx);
+    removeFromDocument(ctx, holes);
+    ctx.services.RefreshCanvas();
+    step.changed();
+  }
+  // The hole commands follow what is left on the selection, also when nothing was there.
+  ctx.services.UpdateSelectionActions();
+  return !holes.empty();
 }
 
 int DeleteDuplicateShapes(const EditContext& ctx, bool countOnly)

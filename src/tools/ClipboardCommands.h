@@ -40,7 +40,8 @@ bool MoveOrCopyByDistance(const EditContext& ctx, TPointF offset, bool copy);
 // Deletes the selected shapes of the active layer with their mandala copies. Deleting the text
 // being edited ends its edit. True when anything was deleted (one undo step).
 bool DeleteSelectedShapes(const EditContext& ctx);
-// Whether stitching holes lie on the selected outlines; unless countOnly they are deleted.
+// Whether stitching holes lie on the selected outlines; unless countOnly they are deleted (one
+// undo step) and the selection's actions are refreshed.
 bool DeleteHolesOnSelection(const EditContext& ctx, bool countOnly);
 // Later shapes identical to an earlier one of the same layer (a mandala counted once) are
 // deleted unless countOnly; returns their number.

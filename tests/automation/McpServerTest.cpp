@@ -1,9 +1,12 @@
 // The loopback server over real HTTP: the pre-flight, replies as JSON whatever fails, the guards
-// against web pages (Origin, foreign Host, other media types, huge bodies), the port bound only
-// once, the hand-off that runs requests one at a time on one thread, and a stop that returns at
-// once with requests still waiting.
+// against web pages and oversized requests (each decided from the head alone, at once), methods
+// and paths as the route table reads them, the port bound only once, the hand-off that runs
+// requests one at a time on one thread, a stop that returns at once with requests still
+// waiting, the deadlines for slow and idle clients, the cap on connections, and slow and idle
+// clients that hold no thread and delay nobody.
 #include "McpTestSupport.h"
 #include "automation/McpValues.h"
+#include "support/LoopbackSockets.h"
 
 #include <arpa/inet.h>
 #include <atomic>
@@ -157,31 +160,34 @@ TEST(McpServer, GuardsAgainstWebPagesAndHugeBodies)
   EXPECT_EQ(deep->status, 200);
 }
 
-TEST(McpServer, TheLibrarysOwnRefusalsAreJsonToo)
+TEST(McpServer, MalformedRequestsAreRefusedAsJson)
 {
   std::atomic<int> calls = 0;
   test::LoopbackInterface mcp([&](const McpRequest& r) {
     ++calls;
     return echo(r);
   });
-  // A lower-case method never reaches the route table.
-  const std::string lower =
-      rawExchange(mcp.server.port(), "get /paths HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
-  EXPECT_NE(lower.find(" 400 "), std::string::npos) << lower;
-  EXPECT_TRUE(parseJsonText(bodyOf(lower)).contains("error")) << lower;
-  const std::string garbage = rawExchange(mcp.server.port(), "NONSENSE\r\n\r\n");
-  EXPECT_NE(garbage.find(" 400 "), std::string::npos) << garbage;
-  EXPECT_TRUE(parseJsonText(bodyOf(garbage)).contains("error"));
-
-  // The library reads no GET body: one sent is refused and ends the connection, so that it is
-  // never taken for the next request.
-  const std::string getWithBody =
-      rawExchange(mcp.server.port(), "GET /paths HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 2\r\n"
-                                     "Content-Type: application/json\r\n\r\n{}GET / HTTP/1.1\r\nHost: x\r\n\r\n");
-  EXPECT_NE(getWithBody.find(" 400 "), std::string::npos) << getWithBody;
-  EXPECT_NE(getWithBody.find("Connection: close"), std::string::npos) << getWithBody;
-  EXPECT_TRUE(parseJsonText(bodyOf(getWithBody)).contains("error"));
+  for (const char* request : {"NONSENSE\r\n\r\n", "GET / HTTP/1.1\r\nNo colon\r\n\r\n",
+                              "POST / HTTP/1.1\r\nContent-Length: 2\r\nContent-Length: 3\r\n\r\n{}"}) {
+    const std::string reply = rawExchange(mcp.server.port(), request);
+    EXPECT_NE(reply.find(" 400 "), std::string::npos) << request << reply;
+    EXPECT_NE(reply.find("Connection: close"), std::string::npos) << request << reply;
+    EXPECT_TRUE(parseJsonText(bodyOf(reply)).contains("error")) << request << reply;
+  }
   EXPECT_EQ(calls, 0);
+}
+
+TEST(McpServer, AGetBodyReachesTheHandlerAndWhatFollowsIsTheNextRequest)
+{
+  test::LoopbackInterface mcp(echo);
+  test::LoopbackSocket client(mcp.server.port());
+  ASSERT_TRUE(client.send("GET /paths HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 2\r\n"
+                          "Content-Type: application/json\r\n\r\n{}GET /doc HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
+  std::string reply = client.readReply(5s);
+  EXPECT_NE(reply.find(" 200 "), std::string::npos) << reply;
+  EXPECT_EQ(bodyOf(reply), R"({"method":"GET","path":"\/paths","body":"{}"})");
+  reply = client.readReply(5s);
+  EXPECT_EQ(bodyOf(reply), R"({"method":"GET","path":"\/doc","body":""})");
 }
 
 TEST(McpServer, AThrownMessageWithQuotesAndBackslashesIsA500ThatParses)
@@ -288,6 +294,246 @@ TEST(McpServer, StartAndStopMayBeRepeated)
   const auto res = cli.Get("/");
   ASSERT_TRUE(res);
   EXPECT_EQ(res->status, 200);
+}
+
+// Each refusal comes from the head alone, at once: no waiting for a body that never comes.
+TEST(McpServer, EveryGuardRefusesFromTheHeadAtOnce)
+{
+  std::atomic<int> calls = 0;
+  test::LoopbackInterface mcp([&](const McpRequest& r) {
+    ++calls;
+    return echo(r);
+  });
+  const std::string json = "Content-Type: application/json\r\n";
+  const struct {
+    const char* name;
+    std::string request;
+    int status;
+  } cases[] = {
+      {"empty Origin", "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nOrigin:\r\n\r\n", 403},
+      {"Origin null", "GET / HTTP/1.1\r\nOrigin: null\r\n\r\n", 403},
+      {"Origin on a body", "POST /doc/new HTTP/1.1\r\nOrigin: \r\n" + json + "Content-Length: 2\r\n\r\n{}", 403},
+      {"two hosts", "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nHost: evil.example\r\n\r\n", 403},
+      {"two loopback hosts", "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nHost: localhost\r\n\r\n", 403},
+      {"foreign host", "GET / HTTP/1.1\r\nHost: evil.example:7777\r\n\r\n", 403},
+      {"10 GB declared, none sent", "POST /doc/new HTTP/1.1\r\n" + json + "Content-Length: 10000000000\r\n\r\n", 413},
+      {"1 MiB and a byte declared",
+       "POST /doc/new HTTP/1.1\r\n" + json + "Content-Length: " + std::to_string((1 << 20) + 1) + "\r\n\r\n{", 413},
+      {"a 2 MiB chunk announced", "POST /doc/new HTTP/1.1\r\n" + json + "Transfer-Encoding: chunked\r\n\r\n200000\r\n{",
+       413},
+      {"text/plain", "POST /doc/new HTTP/1.1\r\nContent-Type: text/plain\r\nContent-Length: 100\r\n\r\n{", 415},
+      {"no type", "PUT /shapes/1 HTTP/1.1\r\nContent-Length: 100\r\n\r\n{", 415},
+      {"9000-byte path", "GET /" + std::string(9000, 'a') + " HTTP/1.1\r\n\r\n", 414},
+      {"path without end", "GET /" + std::string(70000, 'a'), 414},
+      {"70 KiB head", "GET / HTTP/1.1\r\nX-Long: " + std::string(70000, 'a') + "\r\n\r\n", 431},
+  };
+  for (const auto& c : cases) {
+    test::LoopbackSocket client(mcp.server.port());
+    const auto sent = Clock::now();
+    ASSERT_TRUE(client.send(c.request)) << c.name;
+    const std::string reply = client.readReply(3s);
+    EXPECT_LT(Clock::now() - sent, 1s) << c.name;
+    EXPECT_EQ(reply.substr(0, 12), "HTTP/1.1 " + std::to_string(c.status)) << c.name << ": " << reply;
+    EXPECT_TRUE(parseJsonText(bodyOf(reply)).contains("error")) << c.name << ": " << reply;
+    EXPECT_EQ(reply.find("Access-Control-Allow-Origin"), std::string::npos) << c.name;
+  }
+  EXPECT_EQ(calls, 0);
+}
+
+// The method and path reach the route table as sent; it reads the method and whole paths
+// without regard to case and answers any other method as an unknown endpoint.
+TEST(McpServer, MethodsAndPathsAsTheRouteTableReadsThem)
+{
+  test::McpEditor editor;
+  const std::string paths = editor.request("GET", "/paths").body;
+  test::LoopbackInterface mcp([&](const McpRequest& r) { return mcpDispatch(editor.context(), r); });
+  const struct {
+    const char* request;
+    int status;
+    std::string body;
+  } cases[] = {
+      {"get /PATHS HTTP/1.1\r\n\r\n", 200, paths},
+      {"Get /paths?all=1 HTTP/1.1\r\n\r\n", 200, paths},
+      {"BREW /paths HTTP/1.1\r\n\r\n", 404, R"({"error":"unknown endpoint","method":"BREW","path":"\/paths"})"},
+      {"PATCH /paths HTTP/1.1\r\n\r\n", 404, R"({"error":"unknown endpoint","method":"PATCH","path":"\/paths"})"},
+      {"GET /a%22b HTTP/1.1\r\n\r\n", 404, R"({"error":"unknown endpoint","method":"GET","path":"\/a\"b"})"},
+  };
+  test::LoopbackSocket client(mcp.server.port()); // one kept-alive connection for all
+  for (const auto& c : cases) {
+    ASSERT_TRUE(client.send(c.request)) << c.request;
+    const std::string reply = client.readReply(5s);
+    EXPECT_EQ(reply.substr(0, 12), "HTTP/1.1 " + std::to_string(c.status)) << c.request << reply;
+    EXPECT_EQ(bodyOf(reply), c.body) << c.request;
+  }
+  // HEAD: the reply's head only, its length as the body would have.
+  ASSERT_TRUE(client.send("HEAD /paths HTTP/1.1\r\nConnection: close\r\n\r\n"));
+  const std::string head = client.readReply(5s);
+  EXPECT_NE(head.find(" 404 "), std::string::npos) << head;
+  EXPECT_TRUE(bodyOf(head).empty()) << head;
+  EXPECT_TRUE(client.closed());
+}
+
+TEST(McpServer, ABodyAfterOneHundredContinueAndPipelinedRequestsInOrder)
+{
+  test::LoopbackInterface mcp(echo);
+  test::LoopbackSocket client(mcp.server.port());
+  ASSERT_TRUE(client.send("POST /thread HTTP/1.1\r\nContent-Type: application/json\r\nContent-Length: 2\r\n"
+                          "Expect: 100-continue\r\n\r\n"));
+  EXPECT_EQ(client.readReply(5s), "HTTP/1.1 100 Continue\r\n\r\n");
+  ASSERT_TRUE(client.send("{}"));
+  EXPECT_EQ(bodyOf(client.readReply(5s)), R"({"method":"POST","path":"\/thread","body":"{}"})");
+
+  // Three requests in one write: three replies in their order; HTTP/1.0 closes after its reply.
+  ASSERT_TRUE(client.send("GET /1 HTTP/1.1\r\n\r\nPOST /2 HTTP/1.1\r\nContent-Type: application/json\r\n"
+                          "Transfer-Encoding: chunked\r\n\r\n1\r\n[\r\n1\r\n]\r\n0\r\n\r\nGET /3 HTTP/1.0\r\n\r\n"));
+  EXPECT_EQ(bodyOf(client.readReply(5s)), R"({"method":"GET","path":"\/1","body":""})");
+  EXPECT_EQ(bodyOf(client.readReply(5s)), R"({"method":"POST","path":"\/2","body":"[]"})");
+  const std::string last = client.readReply(5s);
+  EXPECT_EQ(bodyOf(last), R"({"method":"GET","path":"\/3","body":""})");
+  EXPECT_NE(last.find("Connection: close"), std::string::npos) << last;
+  EXPECT_TRUE(client.closedWithin(2s));
+}
+
+McpServerLimits shortLimits()
+{
+  McpServerLimits limits;
+  limits.requestHead = 300ms;
+  limits.requestBody = 300ms;
+  limits.idle = 400ms;
+  return limits;
+}
+
+TEST(McpServer, SlowAndIdleClientsAreClosedAtTheirDeadlines)
+{
+  test::LoopbackInterface mcp(echo, shortLimits());
+  const int port = mcp.server.port();
+  struct Case {
+    const char* name;
+    std::string sent;
+    std::chrono::milliseconds deadline;
+  };
+  const Case cases[] = {
+      {"nothing sent", "", 400ms},
+      {"a head begun", "GET / HT", 300ms},
+      {"a body begun", "POST / HTTP/1.1\r\nContent-Type: application/json\r\nContent-Length: 9\r\n\r\n{", 300ms},
+  };
+  for (const Case& c : cases) {
+    test::LoopbackSocket client(port);
+    const auto start = Clock::now();
+    ASSERT_TRUE(client.send(c.sent));
+    EXPECT_TRUE(client.closedWithin(3s)) << c.name;
+    EXPECT_GE(Clock::now() - start, c.deadline - 50ms) << c.name;
+  }
+
+  // A head trickled a byte at a time is closed at the head's deadline, however steady the trickle.
+  test::LoopbackSocket trickler(port);
+  const auto start = Clock::now();
+  const std::string head = "GET / HTTP/1.1\r\nX-Slow: " + std::string(200, 'a');
+  size_t at = 0;
+  while (at < head.size() && trickler.send(head.substr(at++, 1)) && !trickler.closedWithin(20ms)) {
+  }
+  EXPECT_TRUE(trickler.closed());
+  EXPECT_LT(Clock::now() - start, 2s);
+
+  // Between requests the idle time counts; waiting for the main thread nothing does.
+  test::LoopbackSocket kept(port);
+  ASSERT_TRUE(kept.send("GET /a HTTP/1.1\r\n\r\n"));
+  EXPECT_NE(kept.readReply(3s).find(" 200 "), std::string::npos);
+  EXPECT_TRUE(kept.closedWithin(3s));
+  mcp.mainThread.setPaused(true);
+  test::LoopbackSocket waiting(port);
+  ASSERT_TRUE(waiting.send("GET /b HTTP/1.1\r\n\r\n"));
+  EXPECT_FALSE(waiting.closedWithin(800ms));
+  mcp.mainThread.setPaused(false);
+  EXPECT_EQ(bodyOf(waiting.readReply(3s)), R"({"method":"GET","path":"\/b","body":""})");
+}
+
+TEST(McpServer, AtTheCapTheConnectionIdleTheLongestMakesRoom)
+{
+  McpServerLimits limits;
+  limits.maxConnections = 3;
+  test::LoopbackInterface mcp(echo, limits);
+  const int port = mcp.server.port();
+  auto admitted = [&](size_t count) {
+    const auto end = Clock::now() + 3s;
+    while (mcp.server.connectionCount() != count && Clock::now() < end) std::this_thread::sleep_for(1ms);
+    return mcp.server.connectionCount() == count;
+  };
+  test::LoopbackSocket slow(port); // the oldest, but its request has begun
+  ASSERT_TRUE(slow.send("GET / HT"));
+  ASSERT_TRUE(admitted(1));
+  test::LoopbackSocket first(port);
+  ASSERT_TRUE(admitted(2));
+  test::LoopbackSocket second(port);
+  ASSERT_TRUE(admitted(3));
+
+  test::LoopbackSocket newcomer(port);
+  ASSERT_TRUE(newcomer.send("GET /new HTTP/1.1\r\n\r\n"));
+  EXPECT_NE(newcomer.readReply(3s).find(" 200 "), std::string::npos);
+  EXPECT_TRUE(first.closedWithin(1s));
+  EXPECT_FALSE(second.closedWithin(100ms));
+  EXPECT_FALSE(slow.closedWithin(100ms));
+  EXPECT_LE(mcp.server.connectionCount(), 3u);
+
+  // With none idle, the request begun the longest ago gives way.
+  ASSERT_TRUE(second.send("G"));
+  ASSERT_TRUE(newcomer.send("G"));
+  test::LoopbackSocket last(port);
+  ASSERT_TRUE(last.send("GET /last HTTP/1.1\r\n\r\n"));
+  EXPECT_NE(last.readReply(3s).find(" 200 "), std::string::npos);
+  EXPECT_TRUE(slow.closedWithin(1s));
+}
+
+// Slow and idle clients hold no thread and delay nobody.
+TEST(McpServer, SixtyFourTricklingAndFiveHundredIdleClientsDelayNoOne)
+{
+  test::LoopbackInterface mcp(echo);
+  const int port = mcp.server.port();
+  const int threadsBefore = test::processThreadCount();
+
+  std::vector<std::unique_ptr<test::LoopbackSocket>> tricklers;
+  std::vector<std::unique_ptr<test::LoopbackSocket>> idle;
+  for (int i = 0; i < 64; ++i) {
+    tricklers.push_back(std::make_unique<test::LoopbackSocket>(port));
+    ASSERT_TRUE(tricklers.back()->send("G"));
+  }
+  for (int i = 0; i < 500; ++i) {
+    idle.push_back(std::make_unique<test::LoopbackSocket>(port));
+    ASSERT_TRUE(idle.back()->ok());
+  }
+  // Once the server has taken every connection in, the oldest idle ones have made room.
+  const size_t cap = McpServerLimits{}.maxConnections;
+  const size_t madeRoom = tricklers.size() + idle.size() - cap;
+  ASSERT_TRUE(idle[madeRoom - 1]->closedWithin(20s));
+  EXPECT_FALSE(idle[madeRoom]->closedWithin(0ms));
+  EXPECT_EQ(mcp.server.connectionCount(), cap);
+
+  // One header byte from each slow client every 50 ms.
+  const std::string head = "ET / HTTP/1.1\r\nX-Slow: " + std::string(100, 'a');
+  size_t at = 0;
+  auto lastTrickle = Clock::now() - 1s;
+  auto trickle = [&] {
+    if (Clock::now() - lastTrickle < 50ms) return;
+    for (auto& t : tricklers) EXPECT_TRUE(t->send(head.substr(at % head.size(), 1)));
+    ++at;
+    lastTrickle = Clock::now();
+  };
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    trickle();
+    test::LoopbackSocket normal(port);
+    const auto sent = Clock::now();
+    ASSERT_TRUE(normal.send("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
+    std::string reply;
+    while (reply.empty() && Clock::now() - sent < 3s) {
+      reply = normal.takeReply(1ms);
+      trickle();
+    }
+    EXPECT_LT(Clock::now() - sent, 100ms) << "attempt " << attempt;
+    EXPECT_EQ(bodyOf(reply), R"({"method":"GET","path":"\/","body":""})") << reply;
+  }
+  EXPECT_EQ(test::processThreadCount(), threadsBefore);
+  EXPECT_LE(mcp.server.connectionCount(), cap);
+  for (auto& t : tricklers) EXPECT_FALSE(t->closedWithin(0ms)) << "a slow client is served no sooner, nor cut off";
 }
 
 } // namespace

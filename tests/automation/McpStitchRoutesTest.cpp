@@ -343,6 +343,9 @@ TEST_F(StitchRoutes, LoopRefusals)
        R"({"error":"holeCount out of range"})"},
       {R"({"pointOnLoop":{"x":20,"y":0},"mode":"count","holeCount":9000})", 200,
        R"({"error":"holeCount out of range"})"},
+      {R"({"pointOnLoop":{"x":20,"y":0},"cornerMode":99})", 200, R"({"error":"cornerMode out of range"})"},
+      {R"({"pointOnLoop":{"x":20,"y":0},"cornerMode":-7})", 200, R"({"error":"cornerMode out of range"})"},
+      {R"({"pointOnLoop":{"x":20,"y":0},"cornerMode":3})", 200, R"({"error":"cornerMode out of range"})"},
       {R"({"pointOnLoop":[20,0]})", 500, nullptr},
       {R"({"pointOnLoop":{"x":20,"y":0},"mode":4})", 500, nullptr},
   };

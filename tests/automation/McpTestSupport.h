@@ -100,9 +100,13 @@ private:
 struct LoopbackInterface {
   TestMainThread mainThread;
   McpHandOff handOff{mainThread};
-  TSKMCPServer server{0, [this](const McpRequest& r) { return handOff.handle(r); }};
+  TSKMCPServer server;
 
-  explicit LoopbackInterface(McpHandOff::Runner run) : mainThread(std::move(run))
+  explicit LoopbackInterface(McpHandOff::Runner run, McpServerLimits limits = {})
+      : mainThread(std::move(run)), server(0, TSKMCPAsyncHandler([this](McpRequest r, McpReplySink reply) {
+                                             handOff.submit(std::move(r), std::move(reply));
+                                           }),
+                                           limits)
   {
     mainThread.start(handOff);
     server.Start();

@@ -7,6 +7,7 @@
 #include "document/DocumentFile.h"
 
 #include "document/FileReplace.h"
+#include "document/PrickingIronLookup.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 #include "support/ShapeFactory.h"
@@ -385,6 +386,13 @@ TEST(DocumentFileRead, HoleIronByTypeAndPitchElseByTypeElseAnUnknownIron)
   EXPECT_EQ(e.doc[3]->PrickingIron(), e.doc[2]->PrickingIron());
   EXPECT_EQ(reader.groups.size(), 3u); // unknown irons are not added to the list
   EXPECT_EQ(reader.unknown.count(), 1);
+}
+
+TEST(DocumentFileRead, AnUnknownIronIsNamedByItsPitchInShortForm)
+{
+  const std::pair<float, const char*> cases[] = {
+      {4.0f, "Unknown 4mm"}, {2.5f, "Unknown 2.5mm"}, {3.85f, "Unknown 3.84999990463257mm"}, {0.0f, "Unknown 0mm"}};
+  for (const auto& [pitch, name] : cases) EXPECT_EQ(unknownPrickingIronName(pitch), name);
 }
 
 TEST(DocumentFileRead, ShapeWithoutPaletteIndexTakesTheMatchingEntryElseEntryZero)

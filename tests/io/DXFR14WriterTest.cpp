@@ -580,6 +580,10 @@ TEST(DXFR14Writer, EllipseAxisAndRatio)
       {5, 2, 0, {"5", "0", "0.4"}},
       {2, 5, 0, {"0", "5", "0.4"}},
       {4, 4, 0, {"4", "0", "1"}},
+      // A shape stored with a negative width or height is the same ellipse: the ratio stays in (0, 1].
+      {-10, 4, 0, {"10", "0", "0.4"}},
+      {-10, -4, 0, {"10", "0", "0.4"}},
+      {4, -10, 0, {"0", "10", "0.4"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.rx << " x " << c.ry << " at " << c.rotation);
@@ -616,7 +620,9 @@ TEST(DXFR14Writer, DegenerateEllipseIsReportedNotLostSilently)
   struct Case {
     double rx, ry;
   };
-  for (const Case c : {Case{0, 5}, Case{5, 0}, Case{0, 0}}) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (const Case c : {Case{0, 5}, Case{5, 0}, Case{0, 0}, Case{inf, 5}, Case{5, -inf}, Case{nan, 5}}) {
     SCOPED_TRACE(testing::Message() << c.rx << " x " << c.ry);
     TDXFR14Writer w;
     EXPECT_FALSE(w.AddEllipse({3, 4}, c.rx, c.ry, 0, "7", 256));

@@ -11,6 +11,7 @@
 #include "io/SvgDxfExport.h"
 #include "support/TestEnvironment.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -189,3 +190,50 @@ TEST_F(DxfReadByEzdxf, ExportedDocumentReadsAndAuditsCleanInBothVersions)
 }
 
 } // namespace
+
+// An oval stored with a negative width or height goes out as the same ellipse with a ratio in
+// (0, 1], both in the file's own groups (ezdxf would mend a bad one silently) and as ezdxf reads it.
+TEST_F(DxfReadByEzdxf, OvalOfNegativeSizeGoesOutWithARatioUpToOne)
+{
+  constexpr const char* kEllipses = R"PY(
+import sys, ezdxf
+doc = ezdxf.readfile(sys.argv[1])
+for e in doc.modelspace().query("ELLIPSE"):
+    print("ELLIPSE %.6f %.6f %.6f" % (e.dxf.ratio, e.dxf.major_axis.x, e.dxf.major_axis.y))
+)PY";
+  TShapeList document;
+  for (auto [w, h] : {std::pair{-20.0f, 8.0f}, {20.0f, -8.0f}, {-8.0f, -20.0f}}) {
+    auto s = shape(TStrokeDash::Solid, 1);
+    s->drawEllipsePath({10, 10}, w, h);
+    document.add(std::move(s), 0);
+  }
+  skivora::SvgDxfExportOptions options;
+  options.format = skivora::ExportFormat::Dxf;
+  options.useDxfR14 = true;
+  const auto file = m_folder / "negative-oval.dxf";
+  ASSERT_EQ(skivora::ExportSvgOrDxf(document, nullptr, file, options), 3);
+
+  const Lines lines = splitLines(skivora::test::readFileBytes(file));
+  Groups groups;
+  for (auto it = std::find(lines.begin(), lines.end(), "ENTITIES") + 1; it + 1 < lines.end() && it[1] != "ENDSEC";
+       it += 2)
+    groups.emplace_back(it[0], it[1]);
+  ASSERT_EQ(countEntities(groups, "ELLIPSE"), 3);
+  for (const std::string& ratio : valuesOf(groups, "40")) {
+    const double r = std::stod(ratio);
+    EXPECT_GT(r, 0.0) << ratio;
+    EXPECT_LE(r, 1.0) << ratio;
+  }
+
+  const std::filesystem::path script = m_folder / "ellipses.py";
+  skivora::test::writeFileBytes(script, kEllipses);
+  FILE* pipe = popen((python() + " '" + script.string() + "' '" + file.string() + "' 2>&1").c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string output;
+  std::array<char, 512> buffer{};
+  while (fgets(buffer.data(), int(buffer.size()), pipe)) output += buffer.data();
+  ASSERT_EQ(pclose(pipe), 0) << output;
+  EXPECT_EQ(output, "ELLIPSE 0.400000 10.000000 0.000000\n"
+                    "ELLIPSE 0.400000 10.000000 0.000000\n"
+                    "ELLIPSE 0.400000 0.000000 10.000000\n");
+}

@@ -3,7 +3,8 @@
 //  - a 100-pixel drag turns the yaw by 40°, the pitch stops at 85, the right button pans;
 //  - two wheel notches forward from 100 give 81, within 0.5..5000;
 //  - "Metallic" then red keeps the preset's values with ambient (128, 0, 0);
-//  - the status line's format, with the extreme floats for a mesh without vertices;
+//  - a portrait view is framed by its narrower, horizontal angle;
+//  - the status line shows the model's size and the camera, no diagnostics;
 //  - the rasteriser draws a lit model over the background, either side of a face, nearer faces
 //    in front, and blends a clear material over what lies behind.
 #include "io/StlPreviewCamera.h"
@@ -11,7 +12,9 @@
 #include "io/StlRasterizer.h"
 #include "io/StlTestShapes.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
+#include <numbers>
 
 namespace {
 
@@ -97,20 +100,25 @@ TEST(StlPreviewMaterial, MetallicThenRed)
   EXPECT_EQ(none.Ambient, 0xFF141414u) << "factor 0.2";
 }
 
-TEST(StlPreviewStatus, LineFormat)
+TEST(StlPreviewStatus, LineShowsTheSizeAndTheCameraOnly)
 {
   StlPreviewCamera c;
   c.frame(boxOf(100, 60, 2.5f));
-  TPreviewMesh mesh;
-  mesh.Vertices = {{{0, 0, -0.3f}, {}}, {{0, 0, 0.45f}, {}}};
-  TSTLPreviewStatus s{boxOf(100, 60, 2.5f), &mesh, 640, 480, false, true};
-  EXPECT_EQ(PreviewStatusLine(c, s), "mm=100.0x60.0x2.5  scale=0.180  scnZ=-0.30..0.45  vp=640x480  cam.dist=36.9  "
-                                     "fov=30.0\u00B0  yaw=180  UDC=False  CamOK=True");
-  s.Mesh = nullptr;
-  const std::string line = PreviewStatusLine(c, s);
-  EXPECT_NE(line.find("scnZ=340282346638528859811704183484516925440.00..-340282346638528859811704183484516925440.00"),
-            std::string::npos)
-      << line;
+  EXPECT_EQ(PreviewStatusLine(c, boxOf(100, 60, 2.5f)), "mm=100.0x60.0x2.5  scale=0.180  cam.dist=36.9  "
+                                                        "fov=30.0\u00B0  yaw=180");
+}
+
+TEST(StlPreviewCamera, PortraitViewFramesByTheNarrowerHorizontalAngle)
+{
+  StlPreviewCamera c;
+  EXPECT_FLOAT_EQ(c.narrowerAngle(1.5f), 30.0f) << "landscape: the vertical angle";
+  const float portrait = 528.0f / 670.0f;
+  const float across =
+      2.0f * std::atan(std::tan(15.0f * std::numbers::pi_v<float> / 180) * portrait) * 180 / std::numbers::pi_v<float>;
+  EXPECT_NEAR(c.narrowerAngle(portrait), across, 1e-4f);
+  c.frame(boxOf(100, 60, 2.5f), portrait);
+  EXPECT_NEAR(c.Distance, 18.0f / (2.0f * std::tan(across * std::numbers::pi_v<float> / 360)) * 1.1f, 1e-3f);
+  EXPECT_GT(c.Distance, 36.9f * 1.2f);
 }
 
 // A framed preview of the triangles, as the dialog shows it.

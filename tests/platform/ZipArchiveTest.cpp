@@ -75,3 +75,23 @@ TEST(ZipArchive, OversizedAndDamagedInputIsAnError)
     }
   }
 }
+
+// An archive that opens but whose directory states a name running past its end is refused after
+// minizip opened it; the open archive is closed on that path too (the leak check of the sanitizer
+// build sees it).
+TEST(ZipArchive, DamagedDirectoryIsRefusedAfterOpening)
+{
+  std::string bytes = WriteZip({{"trace_image.bmp", std::string(20, 'p'), 1'765'000'000}});
+  const size_t central = bytes.find("PK\1\2");
+  ASSERT_NE(central, std::string::npos);
+  bytes[central + 28] = char(0xB8); // the name's length, 3000, little-endian
+  bytes[central + 29] = char(0x0B);
+  for (int i = 0; i < 3; ++i) {
+    try {
+      const ZipReader zip(bytes);
+      ADD_FAILURE() << "a damaged directory was read";
+    } catch (const ZipError& e) {
+      EXPECT_STREQ(e.what(), "The ZIP archive's directory is damaged.");
+    }
+  }
+}

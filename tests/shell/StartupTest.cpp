@@ -71,6 +71,7 @@ public:
   void showReadMe(const std::string& lang) override { calls.push_back("readMe:" + lang); }
   void extractDemoProject() override { calls.push_back("extractDemo"); }
   void finishStartup() override { calls.push_back("finishStartup"); }
+  void openDemoAtStartup() override { calls.push_back("openDemo"); }
   void startAutomationServer() override { calls.push_back("startServer"); }
   void hideWindow() override { calls.push_back("hide"); }
   void loadCatalogShops() override { calls.push_back("loadCatalogShops"); }
@@ -260,7 +261,7 @@ TEST(Startup, FirstStartCreatesFoldersShowsTermsAndWritesSettingsAfterAcceptance
                                              "selectStartTool",       "language:en",      "loadCatalogShops",
                                              "createCodeMadeObjects", "recoverAutoSave",  "firstSnapshot",
                                              "license:en:required",   "extractDemo",      "readMe:en",
-                                             "finishStartup"};
+                                             "finishStartup",         "openDemo"};
   EXPECT_EQ(host.calls, expected);
   EXPECT_EQ(state.settings.FOptions.LastLicenseVer, "20240908");
   EXPECT_EQ(state.settings.FSettingsControls.cmbFontNames.items, host.fonts);
@@ -345,6 +346,31 @@ TEST(Startup, CommandLineDocumentIsOpenedAndAFailedOpenStillFinishesStartup)
   EXPECT_TRUE(host.called("problem:cannot read wallet.skc"));
   EXPECT_TRUE(host.called("recoverAutoSave"));
   EXPECT_TRUE(host.called("finishStartup"));
+}
+
+TEST(Startup, TheDemoOpensOnlyWhenTheCommandLineNamesNoDocument)
+{
+  const struct {
+    std::vector<std::string> args;
+    bool demoSetting;
+    bool loads;
+    bool demo;
+  } cases[] = {
+      {{}, true, true, true},
+      {{"card.skc"}, true, true, false},
+      {{"card.skc"}, true, false, false}, // a document that does not open is still no call for the demo
+      {{"--instance-id", "42"}, true, true, true},
+      {{}, false, true, false},
+  };
+  for (const auto& c : cases) {
+    const auto folder = test::makeScratchFolder("startup-demo");
+    EditorState state;
+    RecordingHost host;
+    host.loadResult = c.loads;
+    state.settings.FOptions.LoadDemoProjectAtStartup = c.demoSetting;
+    ASSERT_TRUE(runStartup(state, host, {folder, c.args}));
+    EXPECT_EQ(host.called("openDemo"), c.demo) << (c.args.empty() ? "" : c.args.front()) << " " << c.demoSetting;
+  }
 }
 
 TEST(Startup, LanguageFromTheSettingsElseThePlatform)

@@ -2,16 +2,20 @@
 // new group per copied group each time, holes keep their links among the copies (−1 towards a
 // hole left behind), a cut writes the clipboard file before it removes anything, a move is a cut
 // and an insertion (two undo steps), deleting repairs the links of the holes that stay and ends
-// the edit of a deleted text, and duplicates are counted per layer.
+// the edit of a deleted text, and duplicates are counted per layer. In mandala mode a pasted
+// shape becomes a mandala of the panel's section count and rotation, with its section copies.
 #include "tools/ClipboardCommands.h"
 
 #include "EditTestSupport.h"
 #include "document/EditState.h"
 #include "document/FileReplace.h"
 #include "document/InputState.h"
+#include "document/MandalaState.h"
 #include "document/TextEditState.h"
 #include "document/UndoState.h"
 #include "document/ViewState.h"
+#include "geometry/GeometryHelpers.h"
+#include "tools/MandalaCopies.h"
 
 #include <gtest/gtest.h>
 #include <set>
@@ -257,4 +261,50 @@ TEST(DeleteHolesOnSelection, CountsAndDeletesTheHolesOnTheSelectedLine)
   EXPECT_EQ(e.doc().count(), 4);
   EXPECT_TRUE(DeleteHolesOnSelection(e.ctx, false));
   EXPECT_EQ(e.doc().count(), 2);
+}
+
+TEST(DeleteHolesOnSelection, RefreshesTheSelectionsActionsAfterwards)
+{
+  EditEditor e;
+  e.add(makeLine({0, 0}, {20, 0}), true);
+  e.addHole({5, 0});
+  for (const bool holesThere : {true, false}) {
+    e.services.calls.clear();
+    EXPECT_EQ(DeleteHolesOnSelection(e.ctx, false), holesThere);
+    EXPECT_GE(e.services.calls["UpdateSelectionActions"], 1) << holesThere;
+  }
+  e.services.calls.clear();
+  DeleteHolesOnSelection(e.ctx, true);
+  EXPECT_EQ(e.services.calls["UpdateSelectionActions"], 0) << "counting changes nothing";
+}
+
+TEST(PasteShapes, InMandalaModeALineBecomesAMandalaOfThePanelsSections)
+{
+  EditEditor e;
+  auto line = makeLine({10, 0}, {20, 0}, e.doc().getNextID());
+  line->SetSelected(true);
+  e.doc().add(std::move(line), e.state.layers.FActiveLayer);
+  ASSERT_TRUE(CopySelectionToClipboard(e.ctx));
+  e.state.mandala.FIsMandalaMode = true;
+  e.state.mandala.FLastMandalaCenter = {0, 0};
+  e.state.mandala.FNumSections = 6;
+  e.state.mandala.FRotation = 15.0f;
+  ASSERT_TRUE(PasteFromClipboard(e.ctx));
+
+  ASSERT_EQ(e.doc().count(), 7) << "the line and the six sections of its copy";
+  const TSK_Path& pasted = *e.doc()[1];
+  EXPECT_TRUE(pasted.FSelected);
+  EXPECT_GT(pasted.FMandalaID, 0);
+  EXPECT_EQ(pasted.FNumMandalaSections, 6);
+  EXPECT_EQ(pasted.FMandalaRotation, 15.0f);
+  std::set<int32_t> sections;
+  for (int i = 1; i < 7; ++i) {
+    const TSK_Path& member = *e.doc()[i];
+    EXPECT_EQ(member.FMandalaID, pasted.FMandalaID);
+    sections.insert(member.FMandalaSectionID);
+    // Each section is the pasted line turned about the centre.
+    EXPECT_NEAR(PointDistance(member.FStartPt, {0, 0}), PointDistance(pasted.FStartPt, {0, 0}), 1e-3);
+    EXPECT_NEAR(PointDistance(member.FEndPt, {0, 0}), PointDistance(pasted.FEndPt, {0, 0}), 1e-3);
+  }
+  EXPECT_EQ(sections, (std::set<int32_t>{0, 1, 2, 3, 4, 5}));
 }

@@ -65,7 +65,9 @@ AutomationController::AutomationController(ToolsController& tools, CanvasControl
                                            int port, AutomationWindowHooks hooks, QObject* parent)
     : QObject(parent), m_tools(tools), m_canvas(canvas),
       m_services(std::make_unique<WindowServices>(lint, canvas, std::move(hooks))), m_handOff(*this),
-      m_server(port, [this](const McpRequest& request) { return m_handOff.handle(request); })
+      m_server(port, TSKMCPAsyncHandler([this](McpRequest request, McpReplySink reply) {
+                 m_handOff.submit(std::move(request), std::move(reply));
+               }))
 {
   m_retry = new QTimer(this);
   m_retry->setSingleShot(true);
@@ -99,7 +101,7 @@ bool AutomationController::mayRunNow() const
 
 void AutomationController::wake()
 {
-  // On a connection thread: the window's thread picks the request up from its event loop.
+  // On the server's thread: the window's thread picks the request up from its event loop.
   QMetaObject::invokeMethod(this, &AutomationController::runWaiting, Qt::QueuedConnection);
 }
 

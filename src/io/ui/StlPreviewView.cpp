@@ -4,6 +4,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QWheelEvent>
 
 namespace skivora::ui {
@@ -14,13 +15,47 @@ StlPreviewView::StlPreviewView(QWidget* parent) : QWidget(parent)
   setMinimumSize(200, 150);
   setAttribute(Qt::WA_OpaquePaintEvent);
   m_material = MaterialOf(kSTLDefaultColor, 0);
+  m_busyTimer = new QTimer(this);
+  m_busyTimer->setInterval(80);
+  connect(m_busyTimer, &QTimer::timeout, this, [this] {
+    m_busyStep = (m_busyStep + 1) % 12;
+    update();
+  });
+}
+
+float StlPreviewView::aspect() const
+{
+  return height() > 0 ? float(width()) / float(height()) : 1.0f;
+}
+
+void StlPreviewView::setBusy(bool busy)
+{
+  if (busy == m_busy) return;
+  m_busy = busy;
+  if (busy)
+    m_busyTimer->start();
+  else
+    m_busyTimer->stop();
+  update();
+}
+
+void StlPreviewView::resizeEvent(QResizeEvent* event)
+{
+  QWidget::resizeEvent(event);
+  if (!m_framedUntouched || !m_box.Valid) return;
+  // The scale stays: only the camera backs off for the view's new shape.
+  const float scale = m_camera.SceneScale;
+  m_camera.frame(m_box, aspect());
+  m_camera.SceneScale = scale;
+  m_sceneChanged = true;
 }
 
 void StlPreviewView::showModel(const TTriangleList& triangles, size_t textCount, bool frame)
 {
   if (frame) {
     BuildPreviewMesh(&triangles, m_body, m_box, 0.0f);
-    m_camera.frame(m_box);
+    m_camera.frame(m_box, aspect());
+    m_framedUntouched = true;
   }
   BuildPreviewMesh(&triangles, m_body, m_box, m_camera.SceneScale);
   m_textShown = textCount > 0 && textCount <= triangles.size();
@@ -32,18 +67,19 @@ void StlPreviewView::showModel(const TTriangleList& triangles, size_t textCount,
   } else {
     m_text = {};
   }
-  update();
+  m_grid = GroundGrid(m_box, m_camera.SceneScale);
+  sceneChanged();
 }
 
 void StlPreviewView::setMaterial(const TSTLMaterial& material)
 {
   m_material = material;
-  update();
+  sceneChanged();
 }
 
 std::string StlPreviewView::statusLine() const
 {
-  return PreviewStatusLine(m_camera, {m_box, &m_body, float(width()), float(height()), false, true});
+  return PreviewStatusLine(m_camera, m_box);
 }
 
 void StlPreviewView::render()
@@ -54,14 +90,28 @@ void StlPreviewView::render()
                              int(m_image.bytesPerLine() / 4)};
   const TRasterMesh meshes[2] = {{&m_body, m_material, true}, {&m_text, TextBodyMaterial(), m_textShown}};
   static const std::vector<TRasterLight> lights = PreviewLights();
-  m_rasterizer.render(target, m_camera, meshes, lights);
+  m_rasterizer.render(target, m_camera, meshes, lights, StlRasterizer::kBackground, m_grid);
+  m_sceneChanged = false;
+}
+
+void StlPreviewView::sceneChanged()
+{
+  m_sceneChanged = true;
+  update();
 }
 
 void StlPreviewView::paintEvent(QPaintEvent*)
 {
-  render();
+  // The busy sign's ticks repaint only the sign over the image already drawn.
+  if (m_sceneChanged || m_image.size() != size().expandedTo({1, 1})) render();
   QPainter painter(this);
   painter.drawImage(0, 0, m_image);
+  if (!m_busy) return;
+  // A quarter arc turning by a twelfth at each tick, in the top right corner.
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(QPen(QColor(220, 220, 230), 3));
+  const QRectF ring(width() - 30.0, 10.0, 20.0, 20.0);
+  painter.drawArc(ring, -m_busyStep * 30 * 16, 90 * 16);
 }
 
 void StlPreviewView::mousePressEvent(QMouseEvent* event)
@@ -90,7 +140,8 @@ void StlPreviewView::wheelEvent(QWheelEvent* event)
 
 void StlPreviewView::cameraChanged()
 {
-  update();
+  m_framedUntouched = false;
+  sceneChanged();
   if (m_onCameraChanged) m_onCameraChanged();
 }
 

@@ -4,6 +4,7 @@
 #include "io/ui/StlPreviewView.h"
 #include "translations/TMultiLang.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QColorDialog>
@@ -32,6 +33,7 @@ constexpr int kOuterGroupHeight = 160;
 constexpr int kPocketGroupHeight = 138;
 constexpr int kFingerGroupHeight = 80;
 constexpr int kJigBoxWidth = 80;
+constexpr int kOuterWarnHeight = 56;
 
 QString q(const std::string& s)
 {
@@ -96,10 +98,16 @@ TfrmSTLExportOptions::TfrmSTLExportOptions(QWidget* parent) : QDialog(parent)
   buildPatternControls();
   BuildJigControls();
   resize(1100, 760);
+  m_worker = std::make_unique<StlRebuildWorker>([this] {
+    QMetaObject::invokeMethod(
+        this, [this] { showBuiltModel(); }, Qt::QueuedConnection);
+  });
 }
 
 TfrmSTLExportOptions::~TfrmSTLExportOptions()
 {
+  // The rebuild under way is given up before anything it reports to goes.
+  m_worker.reset();
   // The controls go after this part of the dialog: a box that loses the focus as it goes must
   // not call back into it.
   for (TNumberBox* b : findChildren<TNumberBox*>()) {
@@ -277,6 +285,8 @@ void TfrmSTLExportOptions::buildPatternControls()
   leftLayout->setContentsMargins(0, 0, 0, 0);
   auto* scroll = named(new QScrollArea, "sbOptions");
   scroll->setWidgetResizable(true);
+  // The groups follow the panel's width; only the height scrolls.
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   auto* column = new QWidget;
   m_groups = new QVBoxLayout(column);
   m_groups->setContentsMargins(10, 0, 10, 0);
@@ -294,7 +304,7 @@ void TfrmSTLExportOptions::BuildJigControls()
 {
   auto* leftLayout = static_cast<QVBoxLayout*>(findChild<QWidget*>("lytLeft")->layout());
   FTplToggleGroup = group("FTplToggleGroup", "Mode");
-  FTplToggleGroup->setFixedHeight(kModeGroupHeight);
+  FTplToggleGroup->setMinimumHeight(kModeGroupHeight);
   rbModePattern = named(new QRadioButton("3D Pattern"), "rbModePattern");
   rbModeJig = named(new QRadioButton("Positioning Jig"), "rbModeJig");
   rbModePattern->setChecked(true);
@@ -319,7 +329,7 @@ void TfrmSTLExportOptions::BuildJigControls()
     return b;
   };
   gbTplOuter = group("gbTplOuter", "Outer Shape");
-  gbTplOuter->setFixedHeight(kOuterGroupHeight);
+  gbTplOuter->setMinimumHeight(kOuterGroupHeight);
   rbTplOuterRectMargin = named(new QRadioButton("Rectangle (BBox + margin)"), "rbTplOuterRectMargin");
   rbTplOuterRectExplicit = named(new QRadioButton("Rectangle (W \u00D7 H specified)"), "rbTplOuterRectExplicit");
   rbTplOuterPattern = named(new QRadioButton("Pattern offset"), "rbTplOuterPattern");
@@ -336,26 +346,30 @@ void TfrmSTLExportOptions::BuildJigControls()
                           "lblTplOuterWarn");
   lblTplOuterWarn->setWordWrap(true);
   lblTplOuterWarn->setStyleSheet("color: #ff8c00");
-  lblTplOuterWarn->setFixedSize(510, 56);
+  lblTplOuterWarn->setMinimumHeight(kOuterWarnHeight);
   {
+    // Each way of shaping the block beside the size it reads, so that the rows fit the panel.
     auto* g = new QGridLayout(gbTplOuter);
     auto* outer = new QButtonGroup(gbTplOuter);
-    int col = 0;
-    for (QRadioButton* r : {rbTplOuterRectMargin, rbTplOuterRectExplicit, rbTplOuterPattern}) {
-      outer->addButton(r);
-      g->addWidget(r, 0, col++ * 2, 1, 2);
+    const std::pair<QRadioButton*, std::pair<QLabel*, TNumberBox*>> rows[] = {
+        {rbTplOuterRectMargin, {lblTplOuterMargin, nbTplOuterMargin}},
+        {rbTplOuterRectExplicit, {lblTplOuterW, nbTplOuterW}},
+        {rbTplOuterPattern, {lblTplOuterH, nbTplOuterH}},
+    };
+    int row = 0;
+    for (const auto& [radio, size] : rows) {
+      outer->addButton(radio);
+      g->addWidget(radio, row, 0);
+      g->addWidget(size.first, row, 1, Qt::AlignRight);
+      g->addWidget(size.second, row, 2);
+      ++row;
     }
-    g->addWidget(lblTplOuterMargin, 1, 0);
-    g->addWidget(nbTplOuterMargin, 1, 1);
-    g->addWidget(lblTplOuterW, 1, 2);
-    g->addWidget(nbTplOuterW, 1, 3);
-    g->addWidget(lblTplOuterH, 1, 4);
-    g->addWidget(nbTplOuterH, 1, 5);
-    g->addWidget(lblTplOuterWarn, 2, 0, 1, 6);
+    g->setColumnStretch(0, 1);
+    g->addWidget(lblTplOuterWarn, row, 0, 1, 3);
   }
 
   gbTplPocket = group("gbTplPocket", "Pocket");
-  gbTplPocket->setFixedHeight(kPocketGroupHeight);
+  gbTplPocket->setMinimumHeight(kPocketGroupHeight);
   lblTplTotalHeight = label("lblTplTotalHeight", "Total height (mm):");
   nbTplTotalHeight = jigBox("nbTplTotalHeight", stlbox::TotalHeight, 5);
   lblTplPocketGap = label("lblTplPocketGap", "Gap (clearance, mm):");
@@ -375,7 +389,7 @@ void TfrmSTLExportOptions::BuildJigControls()
   }
 
   gbTplFinger = group("gbTplFinger", "Finger hole (through bottom slab in blind mode)");
-  gbTplFinger->setFixedHeight(kFingerGroupHeight);
+  gbTplFinger->setMinimumHeight(kFingerGroupHeight);
   chkTplFingerCentroid = named(new QCheckBox("Place at pocket centroid"), "chkTplFingerCentroid");
   chkTplFingerCentroid->setChecked(true);
   lblTplFingerDiameter = label("lblTplFingerDiameter", "Diameter (mm):");
@@ -414,6 +428,8 @@ void TfrmSTLExportOptions::SetupForExport(const std::vector<const TSK_Path*>& se
   m_selection = selection;
   m_groupIds = std::move(groupIds);
   m_unit = unit;
+  m_worker->cancel();
+  m_preview->setBusy(false);
   m_session = std::make_unique<StlExportSession>(m_selection, m_groupIds, m_unit);
   m_session->warning().setText(Tr("stl_msg_open_shape_warning").toStdString());
   m_session->warning().setHook([this](const std::string& text) { showMessage(q(text), true); });
@@ -614,6 +630,8 @@ void TfrmSTLExportOptions::showEvent(QShowEvent* event)
 
 void TfrmSTLExportOptions::done(int result)
 {
+  m_worker->cancel();
+  m_preview->setBusy(false);
   SaveSettings();
   QDialog::done(result);
 }
@@ -671,8 +689,20 @@ void TfrmSTLExportOptions::rbStitchRoundChange()
 void TfrmSTLExportOptions::RebuildPreview()
 {
   if (m_inUpdate || !m_session) return;
+  m_worker->request(m_session->copyForRebuild(), options());
+  m_preview->setBusy(true);
+}
+
+void TfrmSTLExportOptions::showBuiltModel()
+{
+  std::optional<TSTLBuiltModel> built = m_worker->take();
+  m_preview->setBusy(m_worker->busy());
+  if (!built || !m_session) return;
   m_inUpdate = true;
-  const TSTLRebuildResult r = m_session->rebuild(options());
+  // The rebuild's own warning only noted the failure: it is shown here, once per showing.
+  if (built->WantsOpenShapeWarning) m_session->warning().showOnce();
+  m_session->adopt(std::move(*built->Session));
+  const TSTLRebuildResult& r = built->Result;
   switch (r.State) {
   case TSTLRebuildState::NoClosedShapes:
     m_status = Tr("stl_msg_no_closed_shapes");
@@ -682,6 +712,8 @@ void TfrmSTLExportOptions::RebuildPreview()
     break;
   case TSTLRebuildState::Failed:
     m_status = Tr("stl_msg_preview_failed_prefix") + q(r.Message);
+    break;
+  case TSTLRebuildState::Cancelled:
     break;
   case TSTLRebuildState::Built:
     m_preview->showModel(m_session->triangles(), m_session->textTriangleCount(), !m_initialFrameDone);
@@ -693,6 +725,21 @@ void TfrmSTLExportOptions::RebuildPreview()
   }
   lblStatus->setText(m_status);
   m_inUpdate = false;
+}
+
+void TfrmSTLExportOptions::waitForPreview()
+{
+  if (m_worker->busy()) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_worker->wait();
+    QApplication::restoreOverrideCursor();
+  }
+  showBuiltModel();
+}
+
+bool TfrmSTLExportOptions::previewBusy() const
+{
+  return m_worker->busy();
 }
 
 void TfrmSTLExportOptions::updateStatus()
@@ -735,6 +782,8 @@ void TfrmSTLExportOptions::ColorPanel1Click()
 
 void TfrmSTLExportOptions::btnOKClick()
 {
+  // The save writes the model of the options as they stand.
+  waitForPreview();
   if (rbModeJig->isChecked())
     SaveJigSTL();
   else

@@ -3,7 +3,9 @@
 // pieces of a given thickness with bevelled edges, stitching holes and engraved text
 // ("3D Pattern"), or a block with a pocket that the cut piece is laid into ("Positioning Jig").
 // The live preview on the right shows exactly the triangles that a save writes; every change
-// of an option rebuilds it, also while a number is being typed. The options are read from
+// of an option rebuilds it, also while a number is being typed. Rebuilds run off the window's
+// thread (a newer change gives up the running one), the preview shows that it is busy, and a
+// save first waits for the model of the options as they stand. The options are read from
 // "STLExport.ini" each time the dialog is shown and written back each time it closes.
 //
 // The dialog works on copies of the shapes it is given (StlExportSession): exporting never
@@ -11,6 +13,7 @@
 #include "document/UnitLengthFormat.h"
 #include "io/StlExportSession.h"
 #include "io/StlExportSettings.h"
+#include "io/StlRebuildWorker.h"
 
 #include <QDialog>
 #include <filesystem>
@@ -68,6 +71,10 @@ public:
   TSTLEdgeMode GetBottomEdgeMode() const;
 
   StlExportSession* session() { return m_session.get(); }
+  // Waits for the rebuild under way, if any, and shows its model.
+  void waitForPreview();
+  // A rebuild is under way.
+  bool previewBusy() const;
   StlPreviewView* preview() { return m_preview; }
   QString statusText() const;
   // The colour of the colour box; changing it applies the material.
@@ -117,6 +124,8 @@ private:
   void UpdateStitchSizesEnabled();
   void UpdateModeVisibility();
   void RebuildPreview();
+  // Shows the model of the newest rebuild once it is built.
+  void showBuiltModel();
   void SavePatternSTL();
   void SaveJigSTL();
   void ApplyMaterial();
@@ -128,6 +137,7 @@ private:
   QVBoxLayout* m_groups = nullptr; // the scroll box's column
   StlPreviewView* m_preview = nullptr;
   std::unique_ptr<StlExportSession> m_session;
+  std::unique_ptr<StlRebuildWorker> m_worker;
   std::vector<const TSK_Path*> m_selection;
   std::vector<int32_t> m_groupIds;
   TUnitMode m_unit = TUnitMode::umMM;

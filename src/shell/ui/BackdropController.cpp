@@ -396,6 +396,17 @@ void BackdropController::refillBox()
   for (const auto& b : m_state.backdrops.FBackdrops)
     if (auto it = m_images.find(b.get()); it != m_images.end()) kept.insert(*it);
   m_images.swap(kept);
+  // A picture that cannot be shown is named once; its stored text stays and is saved as it came.
+  QStringList unshown;
+  for (const auto& b : m_state.backdrops.FBackdrops) {
+    const bool fresh = m_images.find(b.get()) == m_images.end();
+    if (fresh && imageOf(*b).isNull() && (b->hasPicture() || !b->Base64ZippedBitmap().empty()))
+      unshown << QString::fromStdString(fs::path(b->FFullPath).filename().string());
+  }
+  if (!unshown.isEmpty())
+    m_window.prompts().showProblem(&m_window, "A backdrop's picture cannot be shown (it stays in the document and "
+                                              "is saved with it): " +
+                                                  unshown.join(", "));
   {
     const QSignalBlocker quiet(cmbBackdrop);
     cmbBackdrop->clear();
@@ -430,11 +441,8 @@ const QImage& BackdropController::imageOf(const TBackdrop& b)
 {
   auto it = m_images.find(&b);
   if (it == m_images.end()) {
-    QImage image;
-    // Checked by the model before: a PNG within the pixel limit.
-    if (b.hasPicture())
-      image.loadFromData(reinterpret_cast<const uchar*>(b.pictureBytes().data()), int(b.pictureBytes().size()), "PNG");
-    it = m_images.emplace(&b, std::move(image)).first;
+    // Checked by the model before: a PNG within the pixel limit, which the decoder is allowed.
+    it = m_images.emplace(&b, decodeModelPicture(b.pictureBytes())).first;
   }
   return it->second;
 }

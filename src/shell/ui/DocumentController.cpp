@@ -272,10 +272,7 @@ bool DocumentController::recoverAutoSave()
 
 void DocumentController::openDemoAtStartup()
 {
-  if (m_state.settings.FOptions.LoadDemoProjectAtStartup)
-    m_documents->actOpenDemoProjectExecute();
-  else if (m_state.document.PathList->PrintOffset().empty())
-    m_state.document.PathList->clearPrintPagesInfo();
+  m_documents->actOpenDemoProjectExecute();
 }
 
 } // namespace skivora::ui

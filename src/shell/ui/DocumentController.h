@@ -35,7 +35,7 @@ public:
   DocumentCommands& documents() { return *m_documents; }
   bool loadProject(const std::string& path);
   bool recoverAutoSave();
-  // The demo document when the settings ask for it, else the document's default print page.
+  // The demo document at start-up (the start-up order decides whether it is wanted).
   void openDemoAtStartup();
   void Expander1Click();
 

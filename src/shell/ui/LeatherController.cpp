@@ -883,11 +883,8 @@ const QImage& LeatherController::pictureOf(const TSK_Catalog& item)
   Decoded& d = m_pictures[&item];
   if (d.revision != item.pictureRevision() || (d.image.isNull() && item.hasPicture())) {
     d.revision = item.pictureRevision();
-    d.image = QImage();
-    // Checked by the model before: a PNG within the size limits.
-    if (item.hasPicture())
-      d.image.loadFromData(reinterpret_cast<const uchar*>(item.pictureBytes().data()), int(item.pictureBytes().size()),
-                           "PNG");
+    // Checked by the model before: a PNG within the size limits, which the decoder is allowed.
+    d.image = decodeModelPicture(item.pictureBytes());
   }
   return d.image;
 }

@@ -1,13 +1,28 @@
 #include "shell/ui/PictureFiles.h"
 
-#include "document/Backdrop.h"
-
 #include <QBuffer>
 #include <QImageReader>
 
 namespace skivora::ui {
 
 namespace fs = std::filesystem;
+
+void allowModelPictureSizes()
+{
+  const int limit = QImageReader::allocationLimit();
+  if (limit != 0 && limit < kPictureDecodeLimitMb) QImageReader::setAllocationLimit(kPictureDecodeLimitMb);
+}
+
+QImage decodeModelPicture(std::string_view png)
+{
+  if (png.empty()) return {};
+  allowModelPictureSizes();
+  QByteArray bytes = QByteArray::fromRawData(png.data(), qsizetype(png.size()));
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer, "PNG");
+  return reader.read();
+}
 
 QImage readCheckedPicture(const fs::path& file)
 {
@@ -17,6 +32,7 @@ QImage readCheckedPicture(const fs::path& file)
   const QSize size = reader.size(); // from the header: nothing decoded yet
   if (!size.isValid() || uint64_t(size.width()) * uint64_t(size.height()) > kMaxBackdropPixels) return {};
   reader.setAutoTransform(true);
+  allowModelPictureSizes();
   return reader.read();
 }
 

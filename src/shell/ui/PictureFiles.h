@@ -1,11 +1,26 @@
 #pragma once
 // Pictures the user opens (trace pictures, leather photographs): a file is decoded only when it
 // is a regular file within the size limits and its header states a size within the pixel limit.
+// Every picture the model accepts can be decoded: Qt's own allocation limit is raised to match.
+#include "document/Backdrop.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <filesystem>
+#include <string_view>
 
 namespace skivora::ui {
+
+// The memory, in MiB, that decoding a picture of the model's largest pixel count may take: 8
+// bytes a pixel, as a 16-bit PNG with alpha decodes.
+inline constexpr int kPictureDecodeLimitMb = int((kMaxBackdropPixels * 8 + (1u << 20) - 1) >> 20);
+
+// Raises Qt's image allocation limit to kPictureDecodeLimitMb (a higher limit stays).
+void allowModelPictureSizes();
+
+// The picture of PNG bytes the model holds (backdrops, leather pictures); a null image when they
+// do not decode.
+QImage decodeModelPicture(std::string_view png);
 
 // The picture of the file, turned as its metadata says; a null image when the file is not a
 // regular file, is too large, states too many pixels or does not decode.

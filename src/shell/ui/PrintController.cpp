@@ -95,11 +95,8 @@ private:
 
 PrintController::PrintController(EditorState& state, MainWindowFrame& frame, WindowPrompts& prompts,
                                  CanvasController& canvas, ToolsController& tools)
-    : m_state(state), m_frame(frame), m_prompts(prompts), m_canvas(canvas), m_tools(tools),
-      m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
+    : m_state(state), m_frame(frame), m_prompts(prompts), m_canvas(canvas), m_tools(tools)
 {
-  // Device pixel (0, 0) is the sheet's corner: the page view and the margins count from there.
-  m_printer->setFullPage(true);
   m_preview = new TfrmPreview(frame.window());
   m_preview->setWindowModality(Qt::ApplicationModal);
   m_preview->setViewSetter([this](const PrintPageView& view) {
@@ -149,6 +146,18 @@ void PrintController::setRunPageSetup(RunPageSetup run)
   m_preview->setRunPageSetup(std::move(run));
 }
 
+QPrinter& PrintController::printer() const
+{
+  // Made on first use: a printer loads the system's print service, which a window that never
+  // prints (every test window among them) does without.
+  if (!m_printer) {
+    m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    // Device pixel (0, 0) is the sheet's corner: the page view and the margins count from there.
+    m_printer->setFullPage(true);
+  }
+  return *m_printer;
+}
+
 QString PrintController::text(const char* key) const
 {
   return QString::fromStdString(m_state.settings.translate(key));
@@ -156,7 +165,7 @@ QString PrintController::text(const char* key) const
 
 TPointF PrintController::GetPrintScale() const
 {
-  const QRectF sheet = m_printer->pageLayout().fullRect(QPageLayout::Millimeter);
+  const QRectF sheet = printer().pageLayout().fullRect(QPageLayout::Millimeter);
   return skivora::GetPrintScale(m_state.settings.FOptions.PrintCalibration, float(sheet.width()),
                                 float(sheet.height()));
 }
@@ -181,16 +190,16 @@ void PrintController::actPrintExecute()
   }
   m_prompts.showInformation(m_frame.window(), text("MSPrint2PDF"));
   BackToSelectTool(m_tools.canvasInput());
-  m_printer->setPageMargins(QMarginsF(kStartMargin, kStartMargin, kStartMargin, kStartMargin), QPageLayout::Millimeter);
-  const bool printerChosen = confirmOnPrinter<QPrintDialog>(m_runPrinterDialog, *m_printer, m_frame.window());
+  printer().setPageMargins(QMarginsF(kStartMargin, kStartMargin, kStartMargin, kStartMargin), QPageLayout::Millimeter);
+  const bool printerChosen = confirmOnPrinter<QPrintDialog>(m_runPrinterDialog, printer(), m_frame.window());
   if (!printerChosen) return;
-  if (!hasDestination(*m_printer)) {
+  if (!hasDestination(printer())) {
     m_prompts.showProblem(m_frame.window(), text("NoPrinter"));
     return;
   }
-  const bool pageSetUp = confirmOnPrinter<QPageSetupDialog>(m_runPageSetup, *m_printer, m_frame.window());
+  const bool pageSetUp = confirmOnPrinter<QPageSetupDialog>(m_runPageSetup, printer(), m_frame.window());
   if (!pageSetUp) return;
-  m_preview->applyPageSetup(*m_printer);
+  m_preview->applyPageSetup(printer());
   timerPrint->start();
 }
 
@@ -223,9 +232,9 @@ void PrintController::PrintDrawing()
   m_preview->setProject(document);
   PrintRestore restore(m_state, m_canvas);
 
-  m_printer->setResolution(kPrinterDpi);
-  m_preview->setPageSetupDialog(m_printer.get());
-  m_preview->setDPIxy({float(m_printer->resolution()), float(m_printer->resolution())});
+  printer().setResolution(kPrinterDpi);
+  m_preview->setPageSetupDialog(&printer());
+  m_preview->setDPIxy({float(printer().resolution()), float(printer().resolution())});
   m_frame.PrepareDialog(m_preview);
   m_state.paint.FIsPrintAreaAvailable = true;
 
@@ -282,10 +291,10 @@ void PrintController::printPages(TPointF c)
 
   // A PDF file takes any resolution; its list offers only 72 dpi, which a page setup in the
   // preview would otherwise leave active, and the sheets would differ from a run without one.
-  if (m_printer->outputFormat() == QPrinter::PdfFormat) m_printer->setResolution(kPrinterDpi);
+  if (printer().outputFormat() == QPrinter::PdfFormat) printer().setResolution(kPrinterDpi);
   const PrintingCursor busy;
   QPainter painter;
-  const QRectF sheet = m_printer->paperRect(QPrinter::DevicePixel);
+  const QRectF sheet = printer().paperRect(QPrinter::DevicePixel);
   const float W = float(sheet.width());
   const float H = float(sheet.height());
   int printed = 0;
@@ -293,8 +302,8 @@ void PrintController::printPages(TPointF c)
     if (!targets[size_t(j)]) continue;
     ++printed;
     if (printed == 1) {
-      if (!painter.begin(m_printer.get())) throw PageFailure(j + 1, "The printer did not start the document.");
-    } else if (!m_printer->newPage()) {
+      if (!painter.begin(&printer())) throw PageFailure(j + 1, "The printer did not start the document.");
+    } else if (!printer().newPage()) {
       painter.end();
       throw PageFailure(j + 1, "The printer did not start a new page.");
     }

@@ -46,7 +46,8 @@ public:
   QAction* actExportAsPDF = nullptr;
   QTimer* timerPrint = nullptr;
   TfrmPreview& preview() { return *m_preview; }
-  QPrinter& printer() { return *m_printer; }
+  // The printer, set up when first asked for.
+  QPrinter& printer() const;
 
   // Tests and scripted runs hand in their own dialogs.
   void setRunPrinterDialog(RunPrinterDialog run) { m_runPrinterDialog = std::move(run); }
@@ -71,7 +72,7 @@ private:
   WindowPrompts& m_prompts;
   CanvasController& m_canvas;
   ToolsController& m_tools;
-  std::unique_ptr<QPrinter> m_printer;
+  mutable std::unique_ptr<QPrinter> m_printer;
   TfrmPreview* m_preview = nullptr; // a child of the window
   RunPrinterDialog m_runPrinterDialog;
   RunPageSetup m_runPageSetup;

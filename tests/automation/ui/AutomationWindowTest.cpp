@@ -18,6 +18,7 @@
 #include "shell/ui/DocumentController.h"
 #include "shell/ui/TfrmSkiv.h"
 #include "support/AgreeingPrompts.h"
+#include "support/LoopbackSockets.h"
 #include "support/TestEnvironment.h"
 #include "support/WaitFor.h"
 #include "tools/ui/ToolsController.h"
@@ -211,6 +212,68 @@ TEST_F(AutomationWindow, ShuttingDownWithARequestWaitingReturnsAtOnce)
   const HttpReply answer = await(reply);
   EXPECT_EQ(answer.status, 503);
   EXPECT_EQ(answer.body, R"({"error":"shutting down"})");
+}
+
+// 64 clients trickling header bytes and 500 idle ones: a normal request is still answered at
+// once, the window's event loop keeps running, and the server takes no thread for them.
+TEST_F(AutomationWindow, SlowAndIdleClientsDelayNeitherARequestNorTheWindow)
+{
+  using Clock = std::chrono::steady_clock;
+  open(std::string("EnableServer=1"));
+  ASSERT_NE(window->automation(), nullptr);
+  const int threadsBefore = test::processThreadCount();
+  std::vector<std::unique_ptr<test::LoopbackSocket>> tricklers;
+  std::vector<std::unique_ptr<test::LoopbackSocket>> idle;
+  for (int i = 0; i < 64; ++i) {
+    tricklers.push_back(std::make_unique<test::LoopbackSocket>(port()));
+    ASSERT_TRUE(tricklers.back()->send("G"));
+  }
+  for (int i = 0; i < 500; ++i) {
+    idle.push_back(std::make_unique<test::LoopbackSocket>(port()));
+    ASSERT_TRUE(idle.back()->ok());
+  }
+  // The server has taken every connection in when the oldest idle ones have made room.
+  const size_t madeRoom = tricklers.size() + idle.size() - McpServerLimits{}.maxConnections;
+  ASSERT_TRUE(test::waitFor([&] { return idle[madeRoom - 1]->closedWithin(0ms); }, 20000));
+
+  // The window's event loop: the longest it went without running a timer.
+  QElapsedTimer sinceTick;
+  qint64 longestGapMs = 0;
+  QTimer ticker;
+  ticker.setInterval(5);
+  QObject::connect(&ticker, &QTimer::timeout, [&] { longestGapMs = std::max(longestGapMs, sinceTick.restart()); });
+
+  const std::string head = "ET / HTTP/1.1\r\nX-Slow: " + std::string(100, 'a');
+  size_t at = 0;
+  auto lastTrickle = Clock::now() - 1s;
+  auto trickle = [&] {
+    if (Clock::now() - lastTrickle < 50ms) return;
+    for (auto& t : tricklers) (void)t->send(head.substr(at % head.size(), 1));
+    ++at;
+    lastTrickle = Clock::now();
+  };
+  for (const char* path : {"/", "/doc", "/"}) {
+    test::LoopbackSocket normal(port());
+    const auto sent = Clock::now();
+    ASSERT_TRUE(normal.send(fmt::format("GET {} HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", path)));
+    sinceTick.start();
+    longestGapMs = 0;
+    ticker.start();
+    std::string reply;
+    test::waitFor(
+        [&] {
+          trickle();
+          reply = normal.takeReply();
+          return !reply.empty();
+        },
+        3000);
+    ticker.stop();
+    EXPECT_LT(Clock::now() - sent, 100ms) << path;
+    EXPECT_NE(reply.find(" 200 "), std::string::npos) << path << reply;
+    EXPECT_LT(longestGapMs, 100) << path;
+  }
+  EXPECT_LE(test::processThreadCount(), threadsBefore);
+  for (auto& t : tricklers) EXPECT_FALSE(t->closedWithin(0ms));
 }
 
 TEST_F(AutomationWindow, ARequestWaitsWhileAButtonIsHeldOnTheCanvas)

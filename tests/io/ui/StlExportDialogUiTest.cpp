@@ -46,6 +46,13 @@ struct Messages {
   }
 };
 
+// The preview is rebuilt off the window's thread: wait for it and run what it queued.
+void ready(TfrmSTLExportOptions& d)
+{
+  d.waitForPreview();
+  settle();
+}
+
 class StlExportDialog : public ::testing::Test {
 protected:
   void SetUp() override { std::filesystem::remove(STLExportSettingsFileName()); }
@@ -58,7 +65,7 @@ protected:
     dialog->setMessageHook(messages.hook());
     dialog->SetupForExport(selection, {}, unit);
     dialog->show();
-    settle();
+    ready(*dialog);
     return dialog;
   }
 
@@ -103,7 +110,7 @@ TEST_F(StlExportDialog, InchModeMakesATenthInchModelAndStoresTheTenth)
   const PrickedPiece piece;
   auto d = open(piece.selection(), TUnitMode::umIN);
   d->nbThickness->setValue(0.1);
-  settle();
+  ready(*d);
   EXPECT_NEAR(d->preview()->box().Size().Z, 2.54, 1e-5);
   d->reject();
   EXPECT_EQ(IniFile::load(STLExportSettingsFileName()).value("STL", "Thickness"), "0.1");
@@ -117,6 +124,7 @@ TEST_F(StlExportDialog, TypingRebuildsBeforeTheBoxIsLeft)
   d->nbThickness->setFocus();
   d->nbThickness->selectAll();
   type(d->nbThickness, "4");
+  ready(*d);
   EXPECT_NEAR(d->preview()->box().Size().Z, 4.0, 1e-5);
 }
 
@@ -125,7 +133,7 @@ TEST_F(StlExportDialog, JigModeShowsItsGroupsInOrder)
   const PrickedPiece piece;
   auto d = open(piece.selection());
   d->rbModeJig->setChecked(true);
-  settle();
+  ready(*d);
   for (QGroupBox* g : {d->gbThickness, d->gbEdge, d->gbStitch, d->gbStitchSizes})
     EXPECT_FALSE(g->isVisible()) << g->objectName().toStdString();
   std::vector<QGroupBox*> order;
@@ -153,7 +161,7 @@ TEST_F(StlExportDialog, OpenLinesSayNoClosedShapesAndTheNextShowingBuilds)
   const PrickedPiece piece;
   d->SetupForExport(piece.selection(), {}, TUnitMode::umMM);
   d->show();
-  settle();
+  ready(*d);
   EXPECT_TRUE(d->statusText().startsWith("mm=")) << d->statusText().toStdString();
 }
 
@@ -172,7 +180,7 @@ TEST_F(StlExportDialog, PatternThenJigSavedFromAPrickedOutlineWithText)
     d->setFileChooser(chooser);
     d->cmbEdgeTopMode->setCurrentIndex(2);
     d->nbEdgeTopSize->setValue(0.8);
-    settle();
+    ready(*d);
     EXPECT_EQ(d->GetTopEdgeMode(), TSTLEdgeMode::semFillet);
     // Drag the preview round: 100 pixels to the right turn it by 40 degrees.
     StlPreviewView* view = d->preview();
@@ -192,7 +200,7 @@ TEST_F(StlExportDialog, PatternThenJigSavedFromAPrickedOutlineWithText)
     d->setFileChooser(chooser);
     EXPECT_EQ(d->GetTopEdgeMode(), TSTLEdgeMode::semFillet) << "the settings came back";
     d->rbModeJig->setChecked(true);
-    settle();
+    ready(*d);
     next = folder / "template.stl";
     d->btnOK->click();
     EXPECT_EQ(d->result(), QDialog::Accepted);
@@ -213,7 +221,7 @@ TEST_F(StlExportDialog, MultiColourSaveNamesBothFiles)
   d->setFileChooser([&](const QString&, const QString&) { return std::optional(folder / "bag.stl"); });
   d->rbEngraveBottom->setChecked(true);
   d->chkMultiColor->setChecked(true);
-  settle();
+  ready(*d);
   EXPECT_TRUE(d->preview()->textShown());
   d->btnOK->click();
   ASSERT_EQ(messages.shown.size(), 1u);

@@ -1,0 +1,212 @@
+// The STL preview as a user sees it (offscreen):
+//  - a framed model lies wholly inside the view with a margin, in a portrait view as in a
+//    landscape one, and the ground grid shows round it;
+//  - typing a thickness digit by digit into the dialog answers at once while the heavy model
+//    is rebuilt off the window's thread; the preview says it is busy meanwhile and then shows
+//    the model of the last digit;
+//  - in jig mode every control lies within the option panel's width.
+#include "document/ui/NumberBox.h"
+#include "io/MeshCheck.h"
+#include "io/StlTestShapes.h"
+#include "io/ui/StlPreviewView.h"
+#include "io/ui/TfrmSTLExportOptions.h"
+#include "stitching/PrickingIron.h"
+#include "support/NumberBoxUiSupport.h"
+#include "support/ShapeFactory.h"
+#include "translations/TMultiLang.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <chrono>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace skivora;
+using namespace skivora::test;
+using namespace skivora::ui;
+using namespace skivora::ui::test;
+
+bool isModelPixel(uint32_t p)
+{
+  return p != StlRasterizer::kBackground && p != TRasterLine{}.Color;
+}
+
+struct Extent {
+  int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+};
+
+Extent modelExtent(const QImage& image)
+{
+  Extent e;
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
+    for (int x = 0; x < image.width(); ++x)
+      if (isModelPixel(row[x])) {
+        e.left = std::min(e.left, x);
+        e.right = std::max(e.right, x);
+        e.top = std::min(e.top, y);
+        e.bottom = std::max(e.bottom, y);
+      }
+  }
+  return e;
+}
+
+TTriangleList slab(double w, double h)
+{
+  OpenShapeWarning warning;
+  TTriangleList t;
+  AddRegionExtrude(regionOf(rectPath(0, 0, w, h)), settingsOfHeight(2.5), t, warning);
+  return t;
+}
+
+TEST(StlPreview, FramedModelFitsWithAMarginInPortraitAndLandscapeViews)
+{
+  struct Case {
+    int w, h;
+    double modelW, modelH;
+  };
+  const Case cases[] = {{528, 670, 60, 40}, {670, 528, 60, 40}, {528, 670, 40, 90}, {900, 300, 90, 60}};
+  for (const Case& c : cases) {
+    StlPreviewView view;
+    view.resize(c.w, c.h);
+    view.showModel(slab(c.modelW, c.modelH), 0, true);
+    view.render();
+    const QImage& image = view.image();
+    const Extent e = modelExtent(image);
+    const std::string which = std::to_string(c.w) + "x" + std::to_string(c.h);
+    ASSERT_GE(e.right, 0) << which << ": the model shows";
+    const int marginX = c.w / 50, marginY = c.h / 50;
+    EXPECT_GE(e.left, marginX) << which;
+    EXPECT_LE(e.right, c.w - 1 - marginX) << which;
+    EXPECT_GE(e.top, marginY) << which;
+    EXPECT_LE(e.bottom, c.h - 1 - marginY) << which;
+    EXPECT_GT(std::max(double(e.right - e.left) / c.w, double(e.bottom - e.top) / c.h), 0.5)
+        << which << ": the model fills most of the view";
+    // The grid lines run on past the model.
+    int grid = 0;
+    for (int x = 0; x < c.w; ++x)
+      for (int y = 0; y < c.h; ++y)
+        if (image.pixel(x, y) == TRasterLine{}.Color) ++grid;
+    EXPECT_GT(grid, 100) << which;
+  }
+}
+
+TEST(StlPreview, ResizingAFramedViewKeepsTheModelWhole)
+{
+  StlPreviewView view;
+  view.resize(670, 528);
+  view.showModel(slab(60, 40), 0, true);
+  view.resize(300, 670);
+  QResizeEvent event(QSize(300, 670), QSize(670, 528));
+  QCoreApplication::sendEvent(&view, &event);
+  view.render();
+  const Extent e = modelExtent(view.image());
+  EXPECT_GE(e.left, 3);
+  EXPECT_LE(e.right, 296);
+}
+
+// A piece heavy enough that a rebuild takes a while: a strip pricked with many holes.
+struct HeavyPiece {
+  std::vector<std::unique_ptr<TSK_Path>> shapes;
+  HeavyPiece()
+  {
+    const float L = 900, W = 60;
+    shapes.push_back(makeLine({0, 0}, {L, 0}, 1));
+    shapes.push_back(makeLine({L, 0}, {L, W}, 2));
+    shapes.push_back(makeLine({L, W}, {0, W}, 3));
+    shapes.push_back(makeLine({0, W}, {0, 0}, 4));
+    auto iron = std::make_shared<TPrickingIron>();
+    iron->FBladeType = "D";
+    int id = 10;
+    for (float x = 3; x < L - 3; x += 2.0f)
+      for (float y : {3.0f, 0.0f, W - 3.0f}) {
+        auto h = std::make_unique<TSK_Path>(36, 0xFF000000, 1.0f, TStrokeDash::Solid, id++);
+        h->createStichPath({x, y}, false, iron, 0.0f, 0.0f);
+        shapes.push_back(std::move(h));
+      }
+  }
+  std::vector<const TSK_Path*> selection() const
+  {
+    std::vector<const TSK_Path*> out;
+    for (const auto& s : shapes) out.push_back(s.get());
+    return out;
+  }
+};
+
+TEST(StlPreview, TypingAThicknessDigitByDigitAnswersAtOnce)
+{
+  std::filesystem::remove(STLExportSettingsFileName());
+  const HeavyPiece piece;
+  TMultiLang table;
+  TfrmSTLExportOptions d;
+  d.setMultiLang(&table, "en");
+  d.setMessageHook([](const QString&, bool) {});
+  d.SetupForExport(piece.selection(), {}, TUnitMode::umMM);
+  d.show();
+  d.waitForPreview();
+  activate(d);
+  d.nbThickness->setFocus();
+  d.nbThickness->selectAll();
+  using Clock = std::chrono::steady_clock;
+  Clock::duration slowest{};
+  bool busySeen = false;
+  for (const char* digit : {"1", "2", ".", "5"}) {
+    const auto start = Clock::now();
+    type(d.nbThickness, digit);
+    QCoreApplication::processEvents();
+    slowest = std::max(slowest, Clock::now() - start);
+    busySeen = busySeen || d.preview()->busy();
+  }
+  const auto waitStart = Clock::now();
+  d.waitForPreview();
+  const auto build = Clock::now() - waitStart;
+  EXPECT_TRUE(busySeen) << "the preview says it is busy while it rebuilds";
+  EXPECT_FALSE(d.preview()->busy());
+  EXPECT_LT(std::chrono::duration<double>(slowest).count(), 0.25)
+      << "a keystroke waited " << std::chrono::duration<double>(slowest).count() << " s; the rebuild took "
+      << std::chrono::duration<double>(build).count() << " s";
+  EXPECT_NEAR(d.preview()->box().Size().Z, 12.5, 1e-4) << "the model of the last digit";
+  EXPECT_TRUE(IsClosedSolid(d.session()->triangles()));
+  d.reject();
+}
+
+TEST(StlPreview, JigControlsLieWithinTheOptionPanel)
+{
+  std::filesystem::remove(STLExportSettingsFileName());
+  std::vector<std::unique_ptr<TSK_Path>> square;
+  square.push_back(makeLine({0, 0}, {60, 0}, 1));
+  square.push_back(makeLine({60, 0}, {60, 40}, 2));
+  square.push_back(makeLine({60, 40}, {0, 40}, 3));
+  square.push_back(makeLine({0, 40}, {0, 0}, 4));
+  TMultiLang table;
+  TfrmSTLExportOptions d;
+  d.setMultiLang(&table, "en");
+  d.SetupForExport({square[0].get(), square[1].get(), square[2].get(), square[3].get()}, {}, TUnitMode::umMM);
+  d.show();
+  d.rbModeJig->setChecked(true);
+  d.waitForPreview();
+  settle();
+  auto* scroll = d.findChild<QScrollArea*>("sbOptions");
+  ASSERT_NE(scroll, nullptr);
+  QWidget* viewport = scroll->viewport();
+  EXPECT_LE(scroll->widget()->width(), viewport->width()) << "nothing widens the panel";
+  for (QWidget* w : std::initializer_list<QWidget*>{d.rbTplOuterRectMargin, d.rbTplOuterRectExplicit,
+                                                    d.rbTplOuterPattern, d.nbTplOuterMargin, d.nbTplOuterW,
+                                                    d.nbTplOuterH, d.lblTplOuterWarn, d.nbTplTotalHeight,
+                                                    d.nbTplPocketGap, d.nbTplPocketDepth, d.nbTplFingerDiameter}) {
+    const QRect r(w->mapTo(viewport, QPoint(0, 0)), w->size());
+    EXPECT_GE(r.left(), 0) << w->objectName().toStdString();
+    EXPECT_LE(r.right(), viewport->width() - 1) << w->objectName().toStdString();
+  }
+  // The mode captions are not cut off.
+  for (QWidget* w : std::initializer_list<QWidget*>{d.rbModePattern, d.rbModeJig})
+    EXPECT_GE(w->width(), w->sizeHint().width()) << w->objectName().toStdString();
+  EXPECT_GE(d.FTplToggleGroup->height(), d.FTplToggleGroup->sizeHint().height());
+  d.reject();
+}
+
+} // namespace
