@@ -9,6 +9,7 @@
 #include "document/SnapState.h"
 #include "document/UndoState.h"
 #include "geometry/GeometryHelpers.h"
+#include "tools/MandalaCopies.h"
 
 #include <gtest/gtest.h>
 
@@ -192,25 +193,26 @@ TEST(SetRotationCentreByHand, TheStickyPointWinsAndSurvives)
 
 TEST(ScaleSelectedShapes, AScaledMandalaMemberRegeneratesItsSections)
 {
-  struct MandalaServices : RecordingServices {
-    std::vector<std::pair<const TSK_Path*, bool>> regenerated;
-    void UpdateMandalaCopies(TSK_Path& member, bool withIntersections) override
-    {
-      regenerated.emplace_back(&member, withIntersections);
+  EditEditor e;
+  const TPointF c{0, 0}; // the mandala centre
+  const auto members = AddMandalaLine(e.ctx, {10, 1}, {20, 2}, ShapePen{}, false, false);
+  ASSERT_EQ(members.size(), 6u);
+  TSK_Path* member = members[0];
+  ASSERT_TRUE(member->FSelected);
+  // Every other section holds the member turned by its section's angle.
+  const auto expectSectionsFollow = [&] {
+    ASSERT_EQ(e.doc().count(), 6);
+    for (TSK_Path* s : e.doc()) {
+      SCOPED_TRACE(s->FMandalaSectionID);
+      const float turn = 60.0f * float(s->FMandalaSectionID);
+      expectNear(s->FStartPt, RotatePointDeg(member->FStartPt, c, turn));
+      expectNear(s->FEndPt, RotatePointDeg(member->FEndPt, c, turn));
     }
   };
-  EditorState state;
-  state.CreateDocument();
-  MandalaServices services;
-  const EditContext ctx{state, services};
-  auto line = makeLine({0, 0}, {10, 0}, state.document.PathList->getNextID());
-  line->FMandalaID = 99;
-  line->SetSelected(true);
-  TSK_Path* member = ctx.addToDocument(std::move(line));
-  ASSERT_TRUE(ScaleSelectedShapes(ctx, true, 2, 2));
-  ASSERT_EQ(services.regenerated.size(), 1u);
-  EXPECT_EQ(services.regenerated[0].first, member);
-  EXPECT_TRUE(services.regenerated[0].second);
-  ASSERT_TRUE(RotateSelectedShapes(ctx, true, 5));
-  EXPECT_EQ(services.regenerated.size(), 2u);
+  const TPointF before = member->FEndPt;
+  ASSERT_TRUE(ScaleSelectedShapes(e.ctx, true, 2, 2));
+  ASSERT_NE(member->FEndPt, before);
+  expectSectionsFollow();
+  ASSERT_TRUE(RotateSelectedShapes(e.ctx, true, 5));
+  expectSectionsFollow();
 }
