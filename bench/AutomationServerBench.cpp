@@ -5,7 +5,7 @@
 // trip; AutomationServerUiBench measures the same through the window's own event loop.
 #include "BenchDrawing.h"
 #include "KeepAliveClients.h"
-#include "QuietEditorServices.h"
+#include "tools/QuietEditorServices.h"
 #include "automation/McpDispatch.h"
 #include "automation/McpHandOff.h"
 #include "automation/McpServer.h"
@@ -52,7 +52,7 @@ private:
 
 struct Editor {
   EditorState state;
-  skivora::bench::QuietEditorServices services;
+  skivora::QuietEditorServices services;
   EditContext edit{state, services};
   LinePalette palette;
   McpWindowServices window;

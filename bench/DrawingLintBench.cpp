@@ -2,7 +2,7 @@
 // measured next to one snapshot; a regularise run on an already regular drawing is one quiet
 // pass (every comparison made, nothing moved).
 #include "BenchDrawing.h"
-#include "QuietEditorServices.h"
+#include "tools/QuietEditorServices.h"
 #include "canvas/IntersectionUpkeep.h"
 #include "document/DocumentState.h"
 #include "document/EditorState.h"
@@ -19,7 +19,7 @@ constexpr int kSide = 100; // 10,000 shapes
 
 struct Drawing {
   skivora::EditorState state;
-  skivora::bench::QuietEditorServices services;
+  skivora::QuietEditorServices services;
   skivora::EditContext ctx{state, services};
 
   Drawing()

@@ -2,7 +2,7 @@
 // the back, deleting it (with the repair of hole links), inserting 5,000 copies and turning the
 // selection. Each is one pass or one sort over the document, plus the undo snapshot it records.
 #include "BenchDrawing.h"
-#include "QuietEditorServices.h"
+#include "tools/QuietEditorServices.h"
 #include "document/DocumentState.h"
 #include "document/EditState.h"
 #include "document/EditorState.h"
@@ -21,7 +21,7 @@ constexpr int kSide = 100; // 10,000 shapes
 
 struct Drawing {
   skivora::EditorState state;
-  skivora::bench::QuietEditorServices services;
+  skivora::QuietEditorServices services;
   skivora::EditContext ctx{state, services};
 
   Drawing()

@@ -1,7 +1,7 @@
 // A 50 × 50 jigsaw puzzle (5,100 edges, 15,100 shapes): every edge built, moved and turned, the
 // rows and columns grouped, the intersections of all new shapes found and the undo snapshot taken,
 // into an empty document each time. The puzzle must stand within a second.
-#include "QuietEditorServices.h"
+#include "tools/QuietEditorServices.h"
 #include "document/DocumentState.h"
 #include "document/EditorState.h"
 #include "document/UndoHistory.h"
@@ -19,7 +19,7 @@ void BM_Jigsaw50x50(benchmark::State& bench)
   for (auto _ : bench) {
     bench.PauseTiming();
     auto state = std::make_unique<skivora::EditorState>();
-    skivora::bench::QuietEditorServices services;
+    skivora::QuietEditorServices services;
     state->CreateDocument();
     const skivora::EditContext ctx{*state, services};
     skivora::TakeUndoSnapshot(ctx);

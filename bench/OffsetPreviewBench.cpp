@@ -2,7 +2,7 @@
 // pieces, lines and Bézier curves in turn, offset to the inside (joints cut at their crossings)
 // and to the outside (mitres). One paint's worth must stay well within a 16 ms frame.
 #include "CountingPainter.h"
-#include "QuietEditorServices.h"
+#include "tools/QuietEditorServices.h"
 #include "document/DocumentState.h"
 #include "document/EditorState.h"
 #include "geometry/SKPath.h"
@@ -21,7 +21,7 @@ constexpr float kRadius = 150.0f;
 
 struct ClosedChain {
   skivora::EditorState state;
-  skivora::bench::QuietEditorServices services;
+  skivora::QuietEditorServices services;
   skivora::EditContext ctx{state, services};
 
   ClosedChain()

@@ -9,7 +9,7 @@
 // - a mirror request naming one shape again and again.
 // Each size step of 10 should cost at most 15 times as much.
 #include "BenchDrawing.h"
-#include "QuietEditorServices.h"
+#include "tools/QuietEditorServices.h"
 #include "automation/McpDispatch.h"
 #include "canvas/CanvasInput.h"
 #include "canvas/DocumentInputHost.h"
@@ -245,7 +245,7 @@ public:
 
 private:
   EditorState& m_editor;
-  bench::QuietEditorServices m_services;
+  QuietEditorServices m_services;
 };
 
 // A file of n lines on one another.
@@ -316,7 +316,7 @@ void importIdenticalLines(benchmark::State& state, bool disassemble)
   }
   EditorState editor;
   editor.CreateDocument();
-  bench::QuietEditorServices services;
+  QuietEditorServices services;
   const EditContext ctx{editor, services};
   AnswerWidth prompts;
   NoFonts fonts;
@@ -359,7 +359,7 @@ void BM_MirrorOneShapeNamedNTimes(benchmark::State& state)
   const int32_t axisId = axis->ID();
   doc.add(std::move(axis), 0);
   BuildIntersections(doc, editor.document.FIntersections, true);
-  bench::QuietEditorServices services;
+  QuietEditorServices services;
   LinePalette palette;
   McpWindowServices window;
   const McpContext ctx{{editor, services}, palette, window};

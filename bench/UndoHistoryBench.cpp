@@ -1,7 +1,7 @@
 // Undo over a 10,000-shape drawing with its intersections: recording one step (rounding every
 // LINE, copying every shape and intersection), undoing it and redoing it, and joining a chain of
 // lines into one path text.
-#include "QuietEditorServices.h"
+#include "tools/QuietEditorServices.h"
 #include "canvas/IntersectionUpkeep.h"
 #include "document/DocumentState.h"
 #include "document/EditorState.h"
@@ -19,7 +19,7 @@ constexpr int kShapes = 10000;
 
 struct Drawing {
   skivora::EditorState state;
-  skivora::bench::QuietEditorServices services;
+  skivora::QuietEditorServices services;
   skivora::EditContext ctx{state, services};
 
   Drawing()
@@ -69,7 +69,7 @@ BENCHMARK(BM_UndoAndRedo)->Unit(benchmark::kMillisecond);
 void BM_JoinChain(benchmark::State& bench)
 {
   skivora::EditorState state;
-  skivora::bench::QuietEditorServices services;
+  skivora::QuietEditorServices services;
   skivora::EditContext ctx{state, services};
   state.CreateDocument();
   std::vector<TSK_Path*> pieces;

@@ -29,6 +29,7 @@
 #include "shell/DocumentCommands.h"
 #include "stitching/PrickingIron.h"
 #include "tools/EditContext.h"
+#include "tools/QuietEditorServices.h"
 #include "translations/TranslationTsv.h"
 
 #include <cmath>
@@ -266,23 +267,9 @@ void runSvg(std::string_view input)
 // ---- automation requests ---------------------------------------------------------------------------
 
 // The window's part as a route may ask for it; a message box would hold every later request.
-class FuzzEditorServices final : public EditorServices {
+class FuzzEditorServices final : public QuietEditorServices {
 public:
   void ShowMessage(const std::string& text) override { throw FuzzFinding("a route showed a message: " + text); }
-  void RefreshCanvas() override {}
-  void UpdateSelectionActions() override {}
-  void RefreshLint() override {}
-  void RefreshLayerList() override {}
-  void setBusy(bool) override {}
-  bool isLeatherSimulatorActive() const override { return false; }
-  void clearStitchIntersections() override {}
-  void LeaveTextEditing() override {}
-  ShapePen currentPen() const override { return {}; }
-  void ShowShapeInfo(TSK_Path&) override {}
-  void setStatusText(const std::string&) override {}
-  const ITextOutlineProvider* textOutlines() const override { return nullptr; }
-  void BackToSelectTool() override {}
-  void TangentPanelClosed() override {}
 };
 
 std::unique_ptr<TSK_Path> fuzzShape(int32_t id)

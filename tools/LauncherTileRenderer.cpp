@@ -15,6 +15,7 @@
 #include "io/ui/StlPreviewView.h"
 #include "io/ui/TfrmSTLExportOptions.h"
 #include "tools/EditContext.h"
+#include "tools/QuietEditorServices.h"
 
 #include <QApplication>
 #include <QDir>
@@ -91,7 +92,7 @@ QImage drawDocument(const TShapeList& doc, const LinePalette& palette)
 
 struct Editor {
   EditorState state;
-  EditorServices services;
+  QuietEditorServices services;
   EditContext ctx{state, services};
   LinePalette palette;
   Editor() { state.CreateDocument(); }

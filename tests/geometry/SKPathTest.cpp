@@ -4,6 +4,7 @@
 #include "geometry/SKPath.h"
 
 #include "platform/Guid.h"
+#include "platform/Json.h"
 #include "stitching/PrickingIron.h"
 
 #include <cmath>

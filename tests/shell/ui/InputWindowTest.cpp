@@ -144,7 +144,9 @@ TEST_F(InputWindow, QTwiceLeavesTheMandalaModeWithEveryToolEnabled)
   EXPECT_FALSE(modeSwitch->isChecked());
   EXPECT_FALSE(window->state().mandala.FIsMandalaMode);
   for (QToolButton* button : window->findChildren<QToolButton*>()) {
-    if (button->objectName().startsWith("sb")) EXPECT_TRUE(button->isEnabled()) << button->objectName().toStdString();
+    if (button->objectName().startsWith("sb")) {
+      EXPECT_TRUE(button->isEnabled()) << button->objectName().toStdString();
+    }
   }
   EXPECT_EQ(input().pressedTool(), ToolButton::sbSelect);
 }

@@ -170,6 +170,8 @@ TEST(MainWindow, LooksLikeTheDraftingWindowAfterStartup)
   EXPECT_TRUE(window->pnlTutorial->isHidden());
   EXPECT_FALSE(window->pnlOpenDemoAtStartup->isHidden()); // the demo is opened at start by default
   EXPECT_TRUE(window->chkOpenDemoAtStartup->isChecked());
+  EXPECT_EQ(window->canvas().lblStatus->text(), "Cordinate Info:");
+  EXPECT_EQ(window->canvas().lblTotalLength->text(), "-");
 
   // The canvas is painted dark.
   window->resize(1200, 800);

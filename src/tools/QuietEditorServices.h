@@ -1,10 +1,11 @@
 #pragma once
-// The window's part in editing for the benchmarks: nothing is shown, the pen is the default one.
+// The window's part in editing for work without a window (benchmarks, fuzz targets, the tile
+// renderer): nothing is shown, the pen is the default one.
 #include "tools/EditContext.h"
 
-namespace skivora::bench {
+namespace skivora {
 
-class QuietEditorServices final : public EditorServices {
+class QuietEditorServices : public EditorServices {
 public:
   void RefreshCanvas() override {}
   void UpdateSelectionActions() override {}
@@ -23,4 +24,4 @@ public:
   void TangentPanelClosed() override {}
 };
 
-} // namespace skivora::bench
+} // namespace skivora
