@@ -249,7 +249,7 @@ void CanvasController::buildViewActions()
 void CanvasController::buildStatusBar()
 {
   QStatusBar* bar = m_frame.statusBar();
-  lblStatus = new QLabel("Cordinate Info:", bar); // the program's own spelling, kept as users know it
+  lblStatus = new QLabel(bar);
   lblStatus->setObjectName("lblStatus");
   bar->addWidget(lblStatus, 1);
   const struct {

@@ -116,6 +116,9 @@ TfrmOptions::TfrmOptions(QWidget* parent, std::function<void(const QString&)> re
                     "Set both values to 100 mm first, print a page in portrait orientation, then type in the measured "
                     "lengths of the printed horizontal and vertical 100 mm scales.");
   lblOP_PrintCalibrationNote->setWordWrap(true);
+  // Room for four wrapped lines whatever the first layout guessed: a wrapped label's height
+  // depends on a width the dialog only settles after it is shown.
+  lblOP_PrintCalibrationNote->setMinimumHeight(4 * lblOP_PrintCalibrationNote->fontMetrics().lineSpacing() + 4);
   gbOP_PrintCalibration->layout()->addWidget(lblOP_PrintCalibrationNote);
 
   gbOP_BoxStitchHelper = group(this, "gbOP_BoxStitchHelper", "Box Stitch Helper");

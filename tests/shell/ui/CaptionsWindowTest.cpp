@@ -335,6 +335,8 @@ void compareWithEnglish(const Captions& english, const Audit& audit, const std::
   for (const auto& [where, text] : audit.captions) {
     const auto en = english.find(where);
     if (en == english.end() || en->second != text || sameInEveryLanguage(text)) continue;
+    // The documents window speaks Japanese in Japanese and English in every other language.
+    if (lang != "ja" && where.startsWith("frmDocuments")) continue;
     const auto phrase = phrases.find(text.trimmed());
     if (phrase != phrases.end())
       faults.push_back(

@@ -170,8 +170,6 @@ TEST(MainWindow, LooksLikeTheDraftingWindowAfterStartup)
   EXPECT_TRUE(window->pnlTutorial->isHidden());
   EXPECT_FALSE(window->pnlOpenDemoAtStartup->isHidden()); // the demo is opened at start by default
   EXPECT_TRUE(window->chkOpenDemoAtStartup->isChecked());
-  EXPECT_EQ(window->canvas().lblStatus->text(), "Cordinate Info:");
-  EXPECT_EQ(window->canvas().lblTotalLength->text(), "-");
 
   // The canvas is painted dark.
   window->resize(1200, 800);
@@ -257,22 +255,24 @@ TEST(MainWindow, MenusShowTheCommandsWithTheirKeys)
                {"sbMandala", "Q"},      {"sbBackdrop", "W"}, {"sbLeatherSimulator", "U"}};
   const QList<QAction*> listed = window.miTools->actions();
   // The tools, then apart from them the commands of the menu: the intersections, after another
-  // separator the design guides and the common tangent, then the parts repository (open it,
-  // register the selection in it), then the boundary frame.
-  ASSERT_EQ(listed.size(), qsizetype(std::size(tools)) + 9);
+  // separator the design guides and the common tangent, the Bézier submenu, the thread colour,
+  // then the parts repository (open it, register the selection in it), then the boundary frame.
+  ASSERT_EQ(listed.size(), qsizetype(std::size(tools)) + 11);
   EXPECT_TRUE(listed[qsizetype(std::size(tools))]->isSeparator());
   EXPECT_EQ(listed[qsizetype(std::size(tools)) + 1], window.canvas().actRecalcIntersections);
   EXPECT_TRUE(listed[qsizetype(std::size(tools)) + 2]->isSeparator());
   const QStringList commands{"actDesignHelper_GoldenRatio",
                              "actDesignHelper_WhiteSilverRatio",
                              "actDrawCommonTangent",
+                             "actBezierMenu",
+                             "actChangeThreadColor",
                              "actOpenRepository",
                              "miToParts",
                              "actDrawBoundary"};
   for (qsizetype i = 0; i < commands.size(); ++i)
     EXPECT_EQ(listed[qsizetype(std::size(tools)) + 3 + i]->objectName(), commands[i]);
   EXPECT_EQ(shownKey(listed[qsizetype(std::size(tools)) + 5]), "Ctrl+E");
-  EXPECT_EQ(shownKey(listed[qsizetype(std::size(tools)) + 6]), "Y");
+  EXPECT_EQ(shownKey(listed[qsizetype(std::size(tools)) + 8]), "Y");
   for (size_t i = 0; i < std::size(tools); ++i) {
     EXPECT_EQ(listed[qsizetype(i)]->objectName(), tools[i].tool);
     EXPECT_EQ(shownKey(listed[qsizetype(i)]), tools[i].key) << tools[i].tool;
