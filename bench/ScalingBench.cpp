@@ -9,7 +9,7 @@
 // - a mirror request naming one shape again and again.
 // Each size step of 10 should cost at most 15 times as much.
 #include "BenchDrawing.h"
-#include "tools/QuietEditorServices.h"
+#include "QuietDocumentPrompts.h"
 #include "automation/McpDispatch.h"
 #include "canvas/CanvasInput.h"
 #include "canvas/DocumentInputHost.h"
@@ -30,6 +30,7 @@
 #include "shell/DocumentCommands.h"
 #include "shell/DocumentHost.h"
 #include "tools/EditContext.h"
+#include "tools/QuietEditorServices.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -228,15 +229,6 @@ BENCHMARK(BM_BatchedRenewal)->Apply(sizes)->Arg(30000);
 
 // ---- open ------------------------------------------------------------------------------------
 
-class QuietPrompts : public DocumentPrompts {
-public:
-  SaveChangesAnswer askSaveChanges(const std::string&) override { return SaveChangesAnswer::No; }
-  bool askYesNo(const std::string&) override { return true; }
-  void showError(const std::string&) override {}
-  std::optional<std::string> chooseFileToOpen() override { return std::nullopt; }
-  std::optional<std::string> chooseFileToSave(const std::string&, const std::string&) override { return std::nullopt; }
-};
-
 // The undo steps an open takes, as the window takes them.
 class SnapshotUndo : public DocumentUndo {
 public:
@@ -271,7 +263,7 @@ void BM_OpenIdenticalLines(benchmark::State& state)
   EditorState editor;
   editor.settings.CreateAppDataFolders(folder / "settings");
   editor.CreateDocument();
-  QuietPrompts prompts;
+  bench::QuietDocumentPrompts prompts;
   SnapshotUndo undo(editor);
   DocumentFeatures features;
   features.undo = &undo;

@@ -4,6 +4,7 @@
 // window runs it. Beside the reader, two parsers of the same bytes as anchors: simdjson (the
 // fastest there is) and nlohmann-json's ordered DOM (what the reader once went through).
 #include "BenchDrawing.h"
+#include "QuietDocumentPrompts.h"
 #include "canvas/IntersectionUpkeep.h"
 #include "document/DocumentFile.h"
 #include "document/DocumentState.h"
@@ -152,15 +153,6 @@ void BM_ReadDocumentFile(benchmark::State& state)
 }
 BENCHMARK(BM_ReadDocumentFile)->Unit(benchmark::kMillisecond);
 
-class QuietPrompts : public DocumentPrompts {
-public:
-  SaveChangesAnswer askSaveChanges(const std::string&) override { return SaveChangesAnswer::No; }
-  bool askYesNo(const std::string&) override { return true; }
-  void showError(const std::string&) override {}
-  std::optional<std::string> chooseFileToOpen() override { return std::nullopt; }
-  std::optional<std::string> chooseFileToSave(const std::string&, const std::string&) override { return std::nullopt; }
-};
-
 // The Open command's reading as the window runs it: emptying, reading, the stitch links, the
 // duplicate search and the Bézier check.
 void BM_LoadProject(benchmark::State& state)
@@ -171,7 +163,7 @@ void BM_LoadProject(benchmark::State& state)
   EditorState editor;
   editor.settings.CreateAppDataFolders(folder / "settings");
   editor.CreateDocument();
-  QuietPrompts prompts;
+  bench::QuietDocumentPrompts prompts;
   DocumentCommands commands(editor, prompts);
   for (auto _ : state) commands.LoadProject((folder / "bench.skc").string());
   state.counters["shapes"] = double(editor.document.PathList->count());
