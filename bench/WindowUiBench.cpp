@@ -282,7 +282,7 @@ TSK_Path& lineInView(Window& w, QPointF& middle)
   w.settle();
   const QRectF canvas = w.window->canvas().pbox->rect();
   for (TSK_Path* shape : w.document()) {
-    if (shape->FShapeType != ShapeKind::Line) continue;
+    if (shape->FShapeType != TShapeKind::Line) continue;
     const QPointF m = w.screenOf((shape->FStartPt + shape->FEndPt) * 0.5f);
     if (canvas.center().x() < m.x() && canvas.center().y() < m.y()) {
       middle = m;

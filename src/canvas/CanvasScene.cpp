@@ -284,8 +284,8 @@ void CanvasScene::DrawDotShape(CanvasPainter& canvas, TSK_Path& shape)
     canvas.stroke = {m_state.paint.FIsBlackBackgroundMode ? 0xFFFFFFFFu : 0xFF000000u, 1.0f, TStrokeDash::Solid};
     drawSquareHandle(canvas, P, 0.7f);
   }
-  if (shape.FTemp_OnPath) {
-    const TPointF n = RotateDirection(shape.FTemp_vector, 90.0f);
+  if (const auto mark = m_state.stitch.FProjectionMarks.find(&shape); mark != m_state.stitch.FProjectionMarks.end()) {
+    const TPointF n = RotateDirection(mark->second, 90.0f);
     canvas.stroke = {0xFF0000FF, 1.0f, TStrokeDash::Solid};
     canvas.drawLine(v.worldToScreen(shape.FCenter + n * 5.0f), v.worldToScreen(shape.FCenter - n * 5.0f), 0.7f);
   }

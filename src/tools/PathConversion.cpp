@@ -158,7 +158,7 @@ std::unique_ptr<TSK_Path> makePathShape(const EditContext& ctx, const std::strin
 {
   std::unique_ptr<TSK_Path> shape = ctx.newShape();
   shape->Data().setData(text);
-  shape->FShapeType = ShapeKind::Other;
+  shape->FShapeType = TShapeKind::Other;
   shape->resetBoundary();
   shape->cleanPathData();
   shape->getBoundary(true);

@@ -89,7 +89,7 @@ struct Sim {
   {
     auto s = std::make_unique<TSK_Path>(36, 0xFF000000, 1.0f, TStrokeDash::Solid, doc.getNextID());
     s->drawDotPath({x, 0.0f}, 0.5f);
-    s->FShapeType = ShapeKind::StitchHole;
+    s->FShapeType = TShapeKind::StitchHole;
     s->FStitchIn = {x - 0.5f, 0.0f};
     s->FStitchOut = {x + 0.5f, 0.0f};
     TSK_Path& added = *s;
