@@ -194,7 +194,6 @@ std::unique_ptr<TSK_Path> TJointInfo::getActualPath() const
     }
     if (!cutter.emitted) straight();
   }
-  piece->resetBoundary();
   return piece;
 }
 

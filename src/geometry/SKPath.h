@@ -21,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class TPrickingIron;
@@ -66,6 +67,48 @@ public:
   void SetSelected(bool Value) { FSelected = Value; }
   // Invalidates the bounding-rectangle and snap-point caches.
   void resetBoundary();
+  // Setters of what the caches are built from (the points and the outline): each stores the
+  // new value and clears the caches, so that no caller has to remember to.
+  void SetStartPt(TPointF p)
+  {
+    FStartPt = p;
+    resetBoundary();
+  }
+  void SetEndPt(TPointF p)
+  {
+    FEndPt = p;
+    resetBoundary();
+  }
+  void SetCenter(TPointF p)
+  {
+    FCenter = p;
+    resetBoundary();
+  }
+  void SetBezierCp1(TPointF p)
+  {
+    FBezierCp1 = p;
+    resetBoundary();
+  }
+  void SetBezierCp2(TPointF p)
+  {
+    FBezierCp2 = p;
+    resetBoundary();
+  }
+  void SetData(TPathData data)
+  {
+    FData = std::move(data);
+    resetBoundary();
+  }
+  void TranslateData(TPointF d)
+  {
+    FData.Translate(d.x, d.y);
+    resetBoundary();
+  }
+  void TransformData(const TMatrix& m)
+  {
+    FData.ApplyMatrix(m);
+    resetBoundary();
+  }
   // The caller keeps the document's id counter above newId.
   void updateId(int32_t newId) { FID = newId; }
 

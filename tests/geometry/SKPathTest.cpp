@@ -367,6 +367,38 @@ TEST(ShapeCaches, BuildersInvalidateSelectionAndRotationDoNot)
   }
 }
 
+TEST(ShapeCaches, SettersOfPointsAndOutlineInvalidate)
+{
+  struct Case {
+    const char* name;
+    std::function<void(TSK_Path&)> set;
+    std::function<bool(const TSK_Path&)> stored;
+  };
+  const TPointF p{3, 4};
+  const Case cases[] = {
+      {"start", [&](TSK_Path& s) { s.SetStartPt(p); }, [&](const TSK_Path& s) { return s.FStartPt == p; }},
+      {"end", [&](TSK_Path& s) { s.SetEndPt(p); }, [&](const TSK_Path& s) { return s.FEndPt == p; }},
+      {"centre", [&](TSK_Path& s) { s.SetCenter(p); }, [&](const TSK_Path& s) { return s.FCenter == p; }},
+      {"cp1", [&](TSK_Path& s) { s.SetBezierCp1(p); }, [&](const TSK_Path& s) { return s.FBezierCp1 == p; }},
+      {"cp2", [&](TSK_Path& s) { s.SetBezierCp2(p); }, [&](const TSK_Path& s) { return s.FBezierCp2 == p; }},
+      {"outline", [](TSK_Path& s) { s.SetData(TPathData("M1,1 L2,2")); },
+       [](const TSK_Path& s) { return s.Data() == TPathData("M1,1 L2,2"); }},
+      {"moved", [&](TSK_Path& s) { s.TranslateData(p); },
+       [](const TSK_Path& s) { return s.getMinMaxRect().topLeft() == TPointF(3, 4); }},
+      {"turned", [](TSK_Path& s) { s.TransformData(TMatrix::scaling(2, 2)); },
+       [](const TSK_Path& s) { return s.getMinMaxRect().bottomRight() == TPointF(2, 2); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TSK_Path s = makeShape();
+    s.drawLinePath({0, 0}, {1, 1});
+    TSK_PathTestAccess::fillCaches(s);
+    c.set(s);
+    EXPECT_TRUE(c.stored(s));
+    EXPECT_TRUE(TSK_PathTestAccess::cachesEmpty(s));
+  }
+}
+
 TEST(ShapeId, UpdateIdGivesTheNewId)
 {
   TSK_Path s = makeShape();
