@@ -116,12 +116,17 @@ void holesOnAStitchLine(benchmark::State& state)
 {
   rebuild(state, 3.0f);
 }
-BENCHMARK(holesOnAStitchLine)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond)->Apply(bench::withMinimum);
+BENCHMARK(holesOnAStitchLine)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(bench::withMinimum);
 
 void holesOnTheCutLine(benchmark::State& state)
 {
   rebuild(state, 0.0f);
 }
-BENCHMARK(holesOnTheCutLine)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond)->Apply(bench::withMinimum);
+BENCHMARK(holesOnTheCutLine)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond)->Apply(bench::withMinimum);
 
 } // namespace
