@@ -108,9 +108,12 @@ StlExportSession::StlExportSession(std::vector<int32_t> groupIds, TUnitMode unit
 {
 }
 
-std::unique_ptr<StlExportSession> StlExportSession::copyForRebuild() const
+std::unique_ptr<StlExportSession> StlExportSession::copyForRebuild()
 {
   std::unique_ptr<StlExportSession> copy(new StlExportSession(m_groups, m_unit));
+  copy->m_triangles = std::move(m_spare);
+  copy->m_triangles.clear();
+  m_spare = TTriangleList();
   for (const TSK_Path* s : m_order) {
     copy->m_copies.push_back(s->createCopy());
     copy->m_order.push_back(copy->m_copies.back().get());
@@ -122,6 +125,8 @@ void StlExportSession::adopt(StlExportSession&& built)
 {
   m_copies = std::move(built.m_copies);
   m_order = std::move(built.m_order);
+  m_spare = std::move(m_triangles);
+  m_spare.clear();
   m_triangles = std::move(built.m_triangles);
   m_textCount = built.m_textCount;
   built.clear();
