@@ -201,6 +201,12 @@ void CanvasWidget::baseLayer(CanvasPainter& canvas, const CanvasScene::BasePass&
   m_recording->addMarker(kBaseMarker, TRectF(0.0f, 0.0f, canvas.width(), canvas.height()), m_basePicture);
 }
 
+void CanvasWidget::forgetPictures()
+{
+  m_baseValid = false;
+  m_frameValid = false;
+}
+
 void CanvasWidget::releaseGridCache()
 {
   m_gridWorker.waitForDone();

@@ -39,6 +39,8 @@ public:
 
   // The grid picture is dropped (window shut-down releases it with the other view resources).
   void releaseGridCache();
+  // The kept base picture and frame are dropped: the next paint draws everything anew.
+  void forgetPictures();
 
   // Markers with ids from kFirstPictureMarker stand for pictures another part paints (the
   // trace pictures); the painter gets them on the bands' threads, so it only reads what it draws.
@@ -73,7 +75,7 @@ private:
   // The recording the frame was drawn from: a paint that records the same calls keeps the frame.
   std::unique_ptr<CanvasRecording> m_frameDrawn;
   bool m_frameValid = false;
-  QtTextOutlineProvider m_fonts;                // measures the texts of the recording
+  QtTextOutlineProvider m_fonts; // measures the texts of the recording
 
   uint64_t m_gridPicture = 0; // counts the grid pictures drawn, to tell them apart
 
