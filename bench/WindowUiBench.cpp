@@ -14,7 +14,7 @@
 //   Repaint   the whole canvas again with nothing changed, and after a change of view.
 //
 // The painting steps (pan, zoom, drag step, hover, repaint) run on the 30,000-shape drawing too
-// (the same pattern pieces three times over): drawing:3 and shapes:30000.
+// (3,000 of the same pattern pieces): drawing:3 and shapes:30000.
 //
 // Run it pinned to two cores as the figures are meant: taskset -c 0,1 WindowUiBench.
 #include "BenchApplication.h"
@@ -184,7 +184,8 @@ const fs::path& largePatternFile()
     const PrickingIronGroupList irons = bench::patternIrons();
     TShapeList doc;
     doc.clearPrintPagesInfo();
-    bench::patternPieces(doc, irons[0]->sharedPrickingIron(), 3000);
+    // Rows of 75: as wide for its height as the canvas, like the 10,000-shape drawing.
+    bench::patternPieces(doc, irons[0]->sharedPrickingIron(), 3000, 75);
     writeDocumentFile(file, doc, {});
     doc.clearAll();
     return file;
