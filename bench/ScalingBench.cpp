@@ -100,8 +100,8 @@ const char* formatName(int format)
   return format == 0 ? "SVG" : format == 1 ? "DXF R12" : "DXF R14";
 }
 
-// The export's text built and written to a file (the export command also flushes the file to the
-// disk, which would measure the disk).
+// The export's text written to a file as it is made (the export command also flushes the file to
+// the disk, which would measure the disk).
 void BM_Export(benchmark::State& state)
 {
   Pattern p(int(state.range(0)));
@@ -110,11 +110,13 @@ void BM_Export(benchmark::State& state)
   const std::string file = (folder / "export.txt").string();
   size_t bytes = 0;
   for (auto _ : state) {
-    const ExportedDrawing drawing = BuildSvgOrDxf(p.doc, nullptr, options);
     FILE* out = std::fopen(file.c_str(), "w");
-    std::fwrite(drawing.bytes.data(), 1, drawing.bytes.size(), out);
+    bytes = 0;
+    WriteSvgOrDxf(p.doc, nullptr, options, [&](std::string_view piece) {
+      std::fwrite(piece.data(), 1, piece.size(), out);
+      bytes += piece.size();
+    });
     std::fclose(out);
-    bytes = drawing.bytes.size();
   }
   fs::remove_all(folder);
   state.SetLabel(formatName(int(state.range(1))));
