@@ -15,6 +15,7 @@
 #include "canvas/DocumentInputHost.h"
 #include "canvas/IntersectionUpkeep.h"
 #include "canvas/LinePalette.h"
+#include "canvas/QuietCanvasWindow.h"
 #include "document/DocumentFile.h"
 #include "document/DocumentState.h"
 #include "document/EditorState.h"
@@ -154,40 +155,12 @@ BENCHMARK(BM_ExportTextByFprintf)->ArgsProduct({{1000, 10000, 100000}, {0, 1, 2}
 
 // ---- nudge -----------------------------------------------------------------------------------
 
-// The window around the canvas input: nothing shown, no undo step (a later change of the window
-// makes those cheap).
-class QuietWindow : public CanvasWindowHost {
-public:
-  TPointF canvasSize() const override { return {800.0f, 600.0f}; }
-  void RefreshCanvas(bool) override {}
-  void setCursor(CanvasCursor) override {}
-  uint32_t tickCount() const override { return 0; }
-  void TakeUndoSnapshot() override {}
-  void FlushPendingSnapshot() override {}
-  void UpdateCoordinateStatus(TPointF) override {}
-  void UpdateSelectionActions() override {}
-  void ShowShapeInfo(TSK_Path&) override {}
-  void ShowLineAngleInfo() override {}
-  void ShowRangeLabel(const std::string&) override {}
-  void ShowBezierHandleMenu(TPointF) override {}
-  void ShowSelectionMenu(const SelectionMenuRequest&) override {}
-  void ReleaseEditFocus() override {}
-  bool TypingFocus() const override { return false; }
-  void CloseIME() override {}
-  void ShowPressedTool(ToolButton) override {}
-  void ShowTopTab(const std::string&) override {}
-  void ShowRightTab(bool, const std::string&) override {}
-  void LeavePendingModes(bool, bool) override {}
-  void SelectPalette(int) override {}
-  void StepArcToolBox(bool) override {}
-};
-
 // The pattern drawing as the editor's document, all selected, with its intersections.
 struct SelectedPattern {
   PrickingIronGroupList groups = bench::patternIrons();
   EditorState state;
   LinePalette palette;
-  QuietWindow window;
+  QuietCanvasWindow window;
   DocumentInputHost host{state, palette, window};
   CanvasInput input{state, host, window};
 

@@ -102,21 +102,38 @@ using TurnRound = std::function<TSK_Path*(TSK_Path&)>;
 
 // The members of one list filed by the cells the ends of its lines, curves and arcs lie in, so
 // that the first member in list order with an end near a point is found among the few members
-// whose ends lie in the cells around it, not by a scan of the whole list. Members leave the file
-// as they are written.
+// whose ends lie in the cells around it, not by a scan of the whole list. The file is a few flat
+// arrays made once, sorted by cell: a large drawing costs no allocation per member or cell.
+// Members leave the file as they are written.
 class ChainEndIndex {
 public:
   ChainEndIndex(std::vector<TSK_Path*> list, TurnRound turnRound)
       : m_list(std::move(list)), m_alive(m_list.size(), true), m_turnRound(std::move(turnRound))
   {
+    std::vector<std::pair<uint64_t, uint32_t>> filed; // (cell, member), each member under its ends' cells
+    filed.reserve(m_list.size() * 2);
+    m_byAddress.reserve(m_list.size());
     for (uint32_t i = 0; i < uint32_t(m_list.size()); ++i) {
       const TSK_Path& s = *m_list[i];
+      m_byAddress.emplace_back(&s, i);
       if (!IsLineArcOrBezier(s)) continue;
       const std::optional<uint64_t> a = cellOf(s.FStartPt);
       const std::optional<uint64_t> b = cellOf(s.FEndPt);
-      if (a) m_cells[*a].push_back(i);
-      if (b && b != a) m_cells[*b].push_back(i);
+      if (a) filed.emplace_back(*a, i);
+      if (b && b != a) filed.emplace_back(*b, i);
     }
+    std::sort(filed.begin(), filed.end());
+    std::sort(m_byAddress.begin(), m_byAddress.end(), byAddress);
+    m_members.reserve(filed.size());
+    for (const auto& [cell, member] : filed) {
+      if (m_cells.empty() || m_cells.back() != cell) {
+        if (!m_cells.empty()) m_cellEnd.push_back(uint32_t(m_members.size()));
+        m_cells.push_back(cell);
+        m_cellStart.push_back(uint32_t(m_members.size()));
+      }
+      m_members.push_back(member);
+    }
+    if (!m_cells.empty()) m_cellEnd.push_back(uint32_t(m_members.size()));
   }
 
   bool empty() const { return m_remaining == 0; }
@@ -141,8 +158,7 @@ public:
     TSK_Path* turned = m_turnRound(*shape);
     if (turned != shape) {
       m_list[position] = turned;
-      m_position.erase(shape);
-      m_position.emplace(turned, position);
+      m_turnedPosition[turned] = position;
     }
     return turned;
   }
@@ -155,15 +171,25 @@ public:
     const int64_t cx = cellCoordinate(p.x);
     const int64_t cy = cellCoordinate(p.y);
     uint32_t best = std::numeric_limits<uint32_t>::max();
-    for (int64_t dx = -1; dx <= 1; ++dx)
-      for (int64_t dy = -1; dy <= 1; ++dy) {
-        const auto cell = m_cells.find(key(cx + dx, cy + dy));
-        if (cell == m_cells.end()) continue;
-        std::vector<uint32_t>& members = cell->second;
-        std::erase_if(members, [this](uint32_t i) { return !m_alive[i]; }); // written ones leave for good
-        for (uint32_t i : members)
-          if (i < best && accept(*m_list[i])) best = i;
+    for (int64_t dx = -1; dx <= 1; ++dx) {
+      // The three cells of one column have consecutive keys.
+      const uint64_t last = key(cx + dx, cy + 1);
+      for (auto cell = std::lower_bound(m_cells.begin(), m_cells.end(), key(cx + dx, cy - 1));
+           cell != m_cells.end() && *cell <= last; ++cell) {
+        const size_t c = size_t(cell - m_cells.begin());
+        // Written members leave for good.
+        const auto begin = m_members.begin() + m_cellStart[c];
+        const auto end =
+            std::remove_if(begin, m_members.begin() + m_cellEnd[c], [this](uint32_t i) { return !m_alive[i]; });
+        m_cellEnd[c] = uint32_t(end - m_members.begin());
+        // Members are filed in list order: the first one taken is the cell's earliest.
+        for (auto it = begin; it != end && *it < best; ++it)
+          if (accept(*m_list[*it])) {
+            best = *it;
+            break;
+          }
       }
+    }
     return best == std::numeric_limits<uint32_t>::max() ? nullptr : m_list[best];
   }
 
@@ -179,7 +205,7 @@ private:
   }
   static uint64_t key(int64_t x, int64_t y)
   {
-    return (uint64_t(x + kCellLimit + 1) << 32) ^ uint64_t(y + kCellLimit + 1);
+    return (uint64_t(x + kCellLimit + 1) << 32) | uint64_t(y + kCellLimit + 1);
   }
   static std::optional<uint64_t> cellOf(const TPointF& p)
   {
@@ -187,11 +213,15 @@ private:
     return key(cellCoordinate(p.x), cellCoordinate(p.y));
   }
 
-  size_t positionOf(const TSK_Path* shape)
+  static bool byAddress(const std::pair<const TSK_Path*, uint32_t>& a, const std::pair<const TSK_Path*, uint32_t>& b)
   {
-    if (m_position.empty())
-      for (size_t i = 0; i < m_list.size(); ++i) m_position.emplace(m_list[i], i);
-    return m_position.at(shape);
+    return std::less<const TSK_Path*>()(a.first, b.first);
+  }
+
+  size_t positionOf(const TSK_Path* shape) const
+  {
+    if (const auto turned = m_turnedPosition.find(shape); turned != m_turnedPosition.end()) return turned->second;
+    return std::lower_bound(m_byAddress.begin(), m_byAddress.end(), std::pair(shape, uint32_t(0)), byAddress)->second;
   }
 
   std::vector<TSK_Path*> m_list;
@@ -199,8 +229,12 @@ private:
   TurnRound m_turnRound;
   size_t m_front = 0;
   size_t m_remaining = m_list.size();
-  std::unordered_map<uint64_t, std::vector<uint32_t>> m_cells;
-  std::unordered_map<const TSK_Path*, size_t> m_position;
+  std::vector<uint64_t> m_cells;     // the cells holding ends, in key order
+  std::vector<uint32_t> m_cellStart; // cell c's members: m_members[m_cellStart[c], m_cellEnd[c])
+  std::vector<uint32_t> m_cellEnd;   // moves down as written members leave
+  std::vector<uint32_t> m_members;   // list positions, in list order within each cell
+  std::vector<std::pair<const TSK_Path*, uint32_t>> m_byAddress; // the list's own shapes, by address
+  std::unordered_map<const TSK_Path*, size_t> m_turnedPosition;  // copies that took a member's place
 };
 
 // The backward walk of BuildShapeChain over the unwritten members of the index.
@@ -336,7 +370,7 @@ public:
       WriteDxfR12Footer(m_text);
     } else if (!m_flushed && m_text.size() == m_groupContentStart) {
       // A group without elements closes itself, as XML writers give it.
-      m_text.resize(m_groupContentStart - 2);
+      m_text.erase(m_groupContentStart - 2);
       m_text += " />\n</svg>\n";
     } else {
       m_text += "  </g>\n</svg>\n";
