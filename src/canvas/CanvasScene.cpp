@@ -116,14 +116,18 @@ void CanvasScene::paint(CanvasPainter& canvas)
       layer.stroke = {0xFF00FF00, layer.stroke.thickness, TStrokeDash::Solid};
       if (m_state.paint.FShowPrintAreas && m_state.paint.FIsPrintAreaAvailable) DrawPrintAreas(layer);
       paintShapes(layer);
+      // The marks that follow the document and the view, not the pointer, stay in the kept
+      // picture: thousands of intersection marks then cost nothing while the pointer moves.
+      for (CanvasOverlayStep step :
+           {CanvasOverlayStep::GroupFrames, CanvasOverlayStep::MandalaGuides, CanvasOverlayStep::IntersectionMarks})
+        overlay(step, layer);
     };
     if (m_baseLayer)
       m_baseLayer(canvas, base);
     else
       base(canvas);
     for (CanvasOverlayStep step :
-         {CanvasOverlayStep::GroupFrames, CanvasOverlayStep::MandalaGuides, CanvasOverlayStep::IntersectionMarks,
-          CanvasOverlayStep::PrickingIronPreview, CanvasOverlayStep::CursorPoints, CanvasOverlayStep::PickedPoints,
+         {CanvasOverlayStep::PrickingIronPreview, CanvasOverlayStep::CursorPoints, CanvasOverlayStep::PickedPoints,
           CanvasOverlayStep::CenterLinePreviews, CanvasOverlayStep::DimensionTool, CanvasOverlayStep::ToolPreviews,
           CanvasOverlayStep::RangeSelection})
       overlay(step, canvas);
