@@ -15,6 +15,7 @@
 #include "canvas/DocumentInputHost.h"
 #include "canvas/IntersectionUpkeep.h"
 #include "canvas/LinePalette.h"
+#include "canvas/QuietCanvasWindow.h"
 #include "document/DocumentFile.h"
 #include "document/DocumentState.h"
 #include "document/EditorState.h"
@@ -100,8 +101,8 @@ const char* formatName(int format)
   return format == 0 ? "SVG" : format == 1 ? "DXF R12" : "DXF R14";
 }
 
-// The export's text built and written to a file (the export command also flushes the file to the
-// disk, which would measure the disk).
+// The export's text written to a file as it is made (the export command also flushes the file to
+// the disk, which would measure the disk).
 void BM_Export(benchmark::State& state)
 {
   Pattern p(int(state.range(0)));
@@ -110,11 +111,13 @@ void BM_Export(benchmark::State& state)
   const std::string file = (folder / "export.txt").string();
   size_t bytes = 0;
   for (auto _ : state) {
-    const ExportedDrawing drawing = BuildSvgOrDxf(p.doc, nullptr, options);
     FILE* out = std::fopen(file.c_str(), "w");
-    std::fwrite(drawing.bytes.data(), 1, drawing.bytes.size(), out);
+    bytes = 0;
+    WriteSvgOrDxf(p.doc, nullptr, options, [&](std::string_view piece) {
+      std::fwrite(piece.data(), 1, piece.size(), out);
+      bytes += piece.size();
+    });
     std::fclose(out);
-    bytes = drawing.bytes.size();
   }
   fs::remove_all(folder);
   state.SetLabel(formatName(int(state.range(1))));
@@ -152,40 +155,12 @@ BENCHMARK(BM_ExportTextByFprintf)->ArgsProduct({{1000, 10000, 100000}, {0, 1, 2}
 
 // ---- nudge -----------------------------------------------------------------------------------
 
-// The window around the canvas input: nothing shown, no undo step (a later change of the window
-// makes those cheap).
-class QuietWindow : public CanvasWindowHost {
-public:
-  TPointF canvasSize() const override { return {800.0f, 600.0f}; }
-  void RefreshCanvas(bool) override {}
-  void setCursor(CanvasCursor) override {}
-  uint32_t tickCount() const override { return 0; }
-  void TakeUndoSnapshot() override {}
-  void FlushPendingSnapshot() override {}
-  void UpdateCoordinateStatus(TPointF) override {}
-  void UpdateSelectionActions() override {}
-  void ShowShapeInfo(TSK_Path&) override {}
-  void ShowLineAngleInfo() override {}
-  void ShowRangeLabel(const std::string&) override {}
-  void ShowBezierHandleMenu(TPointF) override {}
-  void ShowSelectionMenu(const SelectionMenuRequest&) override {}
-  void ReleaseEditFocus() override {}
-  bool TypingFocus() const override { return false; }
-  void CloseIME() override {}
-  void ShowPressedTool(ToolButton) override {}
-  void ShowTopTab(const std::string&) override {}
-  void ShowRightTab(bool, const std::string&) override {}
-  void LeavePendingModes(bool, bool) override {}
-  void SelectPalette(int) override {}
-  void StepArcToolBox(bool) override {}
-};
-
 // The pattern drawing as the editor's document, all selected, with its intersections.
 struct SelectedPattern {
   PrickingIronGroupList groups = bench::patternIrons();
   EditorState state;
   LinePalette palette;
-  QuietWindow window;
+  QuietCanvasWindow window;
   DocumentInputHost host{state, palette, window};
   CanvasInput input{state, host, window};
 

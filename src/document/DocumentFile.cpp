@@ -137,6 +137,19 @@ std::optional<JsonDocument> parseProgramDocument(std::string_view bytes)
   }
 }
 
+std::optional<JsonDocument> parseProgramDocument(std::string&& bytes)
+{
+  const bool utf16 =
+      bytes.size() >= 2 && ((bytes[0] == '\xFF' && bytes[1] == '\xFE') || (bytes[0] == '\xFE' && bytes[1] == '\xFF'));
+  if (utf16) return parseProgramDocument(std::string_view(bytes));
+  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.erase(0, 3);
+  try {
+    return JsonDocument::parse(std::move(bytes));
+  } catch (const JsonError&) {
+    return std::nullopt;
+  }
+}
+
 std::optional<JsonValue> parseProgramFile(std::string_view bytes)
 {
   const std::optional<JsonDocument> doc = parseProgramDocument(bytes);

@@ -40,6 +40,9 @@ void writeDocumentFile(const std::filesystem::path& path, const TShapeList& docu
 std::string decodeTextFileBytes(std::string_view bytes);
 // The JSON of a program file; nullopt when the text is not JSON (nested too deeply included).
 std::optional<JsonDocument> parseProgramDocument(std::string_view bytes);
+// The same for bytes the caller gives up (a file just read): UTF-8 text is parsed where it lies,
+// without a copy of the whole text.
+std::optional<JsonDocument> parseProgramDocument(std::string&& bytes);
 std::optional<JsonValue> parseProgramFile(std::string_view bytes);
 
 // What the reader needs from the editor.

@@ -65,7 +65,12 @@ void syncFolder(const std::filesystem::path& folder, const std::filesystem::path
 
 } // namespace
 
-void replaceFileContent(const std::filesystem::path& requested, std::string_view bytes)
+void replaceFileContent(const std::filesystem::path& path, std::string_view bytes)
+{
+  replaceFileContentWith(path, [bytes](const ByteSink& write) { write(bytes); });
+}
+
+void replaceFileContentWith(const std::filesystem::path& requested, const std::function<void(const ByteSink&)>& produce)
 {
   std::filesystem::path path = requested;
   std::error_code ec;
@@ -94,7 +99,15 @@ void replaceFileContent(const std::filesystem::path& requested, std::string_view
     fail(path, "Cannot write", err);
   };
   if (::fchmod(fd, mode) != 0) abandon(errno);
-  if (!writeAll(fd, bytes)) abandon(errno);
+  try {
+    produce([&](std::string_view bytes) {
+      if (!writeAll(fd, bytes)) fail(path, "Cannot write", errno);
+    });
+  } catch (...) {
+    ::close(fd);
+    ::unlink(tmpName.c_str());
+    throw;
+  }
   if (::fsync(fd) != 0) abandon(errno);
   if (::close(fd) != 0) {
     const int err = errno;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <numbers>
 #include <ostream>
 
@@ -41,16 +42,38 @@ std::string_view layerOrDefault(std::string_view layer)
   return layer.empty() ? kDefaultLayer : layer;
 }
 
-std::string intText(long long v)
+bool isAsciiUpper(std::string_view s)
+{
+  return std::none_of(s.begin(), s.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+}
+
+void appendInt(std::string& out, long long v)
 {
   char buf[24];
-  auto res = std::to_chars(buf, buf + sizeof(buf), v);
-  return {buf, res.ptr};
+  out.append(buf, std::to_chars(buf, buf + sizeof(buf), v).ptr);
 }
+
+void appendLine(std::string& out, std::string_view line)
+{
+  out += line;
+  out += "\r\n";
+}
+
+void appendLines(std::string& out, std::initializer_list<std::string_view> lines)
+{
+  for (std::string_view line : lines) appendLine(out, line);
+}
+
+// The line types that dash styles map to, with their patterns in millimetres.
+const std::vector<double> kNoPattern;
+const std::vector<double> kDashPattern{0.5, -0.25};
+const std::vector<double> kDotPattern{0.05, -0.25};
+const std::vector<double> kDashDotPattern{0.5, -0.2, 0.05, -0.2};
+const std::vector<double> kDashDotDotPattern{0.5, -0.2, 0.05, -0.2, 0.05, -0.2};
 
 } // namespace
 
-bool TDXFR14Writer::CaseInsensitiveLess::operator()(const std::string& a, const std::string& b) const
+bool TDXFR14Writer::CaseInsensitiveLess::operator()(std::string_view a, std::string_view b) const
 {
   const size_t n = std::min(a.size(), b.size());
   for (size_t i = 0; i < n; ++i) {
@@ -74,17 +97,24 @@ void TDXFR14Writer::Clear()
   FLTypeDef.clear();
   m_warnings.clear();
   RegisterLayer(kDefaultLayer);
-  RegisterLinetype(kContinuous);
-  FLTypeDef.emplace(std::string(kContinuous), std::vector<double>{});
+  UseLinetype(kContinuous, kNoPattern);
 }
 
 // ---- number and group text ----
 
 std::string TDXFR14Writer::FormatNumber(double value)
 {
+  std::string out;
+  AppendNumber(out, value);
+  return out;
+}
+
+void TDXFR14Writer::AppendNumber(std::string& out, double value)
+{
   // A negative zero (a flipped y of 0, sin(-0)) reads as zero.
   if (value == 0.0) value = 0.0;
-  return skivora::formatShortNumber(value);
+  char buf[skivora::kMaxGeneralNumberText];
+  out.append(buf, skivora::formatGeneralInto(buf, value, 15, false));
 }
 
 double TDXFR14Writer::NormalizeDeg(double deg)
@@ -103,22 +133,36 @@ double TDXFR14Writer::AngleDistDeg(double a, double b)
   return d;
 }
 
+std::string& TDXFR14Writer::AddCode(int code)
+{
+  // Pieces of a bounded size: a large drawing's text is never copied to grow.
+  if (FEntities.empty() || FEntities.back().size() >= kEntityPieceSize) {
+    FEntities.emplace_back();
+    FEntities.back().reserve(kEntityPieceSize + 256);
+  }
+  std::string& out = FEntities.back();
+  appendInt(out, code);
+  out += "\r\n";
+  return out;
+}
+
 void TDXFR14Writer::AddCodeStr(int code, std::string_view value)
 {
-  FEntities.push_back(intText(code));
-  FEntities.emplace_back(value);
+  appendLine(AddCode(code), value);
 }
 
 void TDXFR14Writer::AddCodeFloat(int code, double value)
 {
-  FEntities.push_back(intText(code));
-  FEntities.push_back(FormatNumber(value));
+  std::string& out = AddCode(code);
+  AppendNumber(out, value);
+  out += "\r\n";
 }
 
 void TDXFR14Writer::AddCodeInt(int code, long long value)
 {
-  FEntities.push_back(intText(code));
-  FEntities.push_back(intText(value));
+  std::string& out = AddCode(code);
+  appendInt(out, value);
+  out += "\r\n";
 }
 
 void TDXFR14Writer::AddPoint(int xCode, double x, double y)
@@ -136,38 +180,48 @@ void TDXFR14Writer::AddPoint(int xCode, const TPointF& p)
 
 // ---- tables ----
 
+// Every entity registers its layer: a look-up first, so that a known name costs no copy.
 void TDXFR14Writer::RegisterLayer(std::string_view name)
 {
-  FLayers.emplace(layerOrDefault(name));
+  name = layerOrDefault(name);
+  if (FLayers.find(name) == FLayers.end()) FLayers.emplace(name);
 }
 
 void TDXFR14Writer::RegisterLinetype(std::string_view name)
 {
   if (name.empty()) return;
-  FLinetypes.emplace(asciiUpper(name));
+  if (FLinetypes.find(name) == FLinetypes.end()) FLinetypes.emplace(asciiUpper(name));
 }
 
-std::string TDXFR14Writer::LinetypeForDash(TStrokeDash dash)
+// A pattern is set by the first use of its name and kept after (a name given first without a
+// pattern keeps none).
+void TDXFR14Writer::UseLinetype(std::string_view upperName, const std::vector<double>& pattern)
 {
-  auto define = [this](std::string name, std::vector<double> pattern) {
-    RegisterLinetype(name);
-    FLTypeDef.try_emplace(name, std::move(pattern));
+  if (FLTypeDef.find(upperName) != FLTypeDef.end()) return;
+  RegisterLinetype(upperName);
+  FLTypeDef.emplace(std::string(upperName), pattern);
+}
+
+std::string_view TDXFR14Writer::LinetypeForDash(TStrokeDash dash)
+{
+  const auto define = [this](std::string_view name, const std::vector<double>& pattern) {
+    UseLinetype(name, pattern);
     return name;
   };
   switch (dash) {
   case TStrokeDash::Solid:
-    return define(std::string(kContinuous), {});
+    return define(kContinuous, kNoPattern);
   case TStrokeDash::Dash:
   case TStrokeDash::Custom:
-    return define("FMX_DASH", {0.5, -0.25});
+    return define("FMX_DASH", kDashPattern);
   case TStrokeDash::Dot:
-    return define("FMX_DOT", {0.05, -0.25});
+    return define("FMX_DOT", kDotPattern);
   case TStrokeDash::DashDot:
-    return define("FMX_DASHDOT", {0.5, -0.2, 0.05, -0.2});
+    return define("FMX_DASHDOT", kDashDotPattern);
   case TStrokeDash::DashDotDot:
-    return define("FMX_DASHDOTDOT", {0.5, -0.2, 0.05, -0.2, 0.05, -0.2});
+    return define("FMX_DASHDOTDOT", kDashDotDotPattern);
   }
-  return define(std::string(kContinuous), {});
+  return define(kContinuous, kNoPattern);
 }
 
 // ---- entity head and tail ----
@@ -176,10 +230,14 @@ void TDXFR14Writer::AddColorAndLinetype(int colorACI, std::string_view lineType)
 {
   if (colorACI != kColorByLayer) AddCodeInt(62, colorACI);
   if (lineType.empty()) return;
-  std::string name = asciiUpper(lineType);
+  if (isAsciiUpper(lineType)) {
+    AddCodeStr(6, lineType);
+    UseLinetype(lineType, kNoPattern);
+    return;
+  }
+  const std::string name = asciiUpper(lineType);
   AddCodeStr(6, name);
-  RegisterLinetype(name);
-  FLTypeDef.try_emplace(std::move(name));
+  UseLinetype(name, kNoPattern);
 }
 
 void TDXFR14Writer::BeginEntity(std::string_view name, std::string_view layer, int colorACI, std::string_view lineType,
@@ -359,7 +417,7 @@ void TDXFR14Writer::AddLine(const TPointF& P1, const TPointF& P2, std::string_vi
 void TDXFR14Writer::AddLine(const TPointF& P1, const TPointF& P2, std::string_view Layer, int ColorACI,
                             TStrokeDash Dash)
 {
-  const std::string lineType = LinetypeForDash(Dash);
+  const std::string_view lineType = LinetypeForDash(Dash);
   EmitLine(flipY(P1), flipY(P2), Layer, ColorACI, lineType);
 }
 
@@ -377,7 +435,7 @@ void TDXFR14Writer::AddCircle(const TPointF& Center, double Radius, std::string_
 void TDXFR14Writer::AddCircle(const TPointF& Center, double Radius, std::string_view Layer, int ColorACI,
                               TStrokeDash Dash)
 {
-  const std::string lineType = LinetypeForDash(Dash);
+  const std::string_view lineType = LinetypeForDash(Dash);
   EmitCircle(flipY(Center), Radius, Layer, ColorACI, lineType);
 }
 
@@ -396,7 +454,7 @@ bool TDXFR14Writer::AddEllipse(const TPointF& Center, double Rx, double Ry, doub
 bool TDXFR14Writer::AddEllipse(const TPointF& Center, double Rx, double Ry, double RotationDeg, std::string_view Layer,
                                int ColorACI, TStrokeDash Dash)
 {
-  const std::string lineType = LinetypeForDash(Dash);
+  const std::string_view lineType = LinetypeForDash(Dash);
   return EmitEllipse(flipY(Center), Rx, Ry, RotationDeg, Layer, ColorACI, lineType);
 }
 
@@ -415,7 +473,7 @@ void TDXFR14Writer::AddBezierSpline(const TPointF& P0, const TPointF& P1, const 
 void TDXFR14Writer::AddBezierSpline(const TPointF& P0, const TPointF& P1, const TPointF& P2, const TPointF& P3,
                                     std::string_view Layer, int ColorACI, TStrokeDash Dash)
 {
-  const std::string lineType = LinetypeForDash(Dash);
+  const std::string_view lineType = LinetypeForDash(Dash);
   EmitSpline(flipY(P0), flipY(P1), flipY(P2), flipY(P3), Layer, ColorACI, lineType);
 }
 
@@ -429,7 +487,7 @@ void TDXFR14Writer::AddArcCenterTwoPointsAbsSweep(const TPointF& Center, const T
                                                   double AbsSweepDeg, std::string_view Layer, int ColorACI,
                                                   TStrokeDash Dash, double AngleTolDeg, double RadiusTol)
 {
-  const std::string lineType = LinetypeForDash(Dash);
+  const std::string_view lineType = LinetypeForDash(Dash);
   EmitArc(flipY(Center), flipY(PtA), flipY(PtB), AbsSweepDeg, Layer, ColorACI, lineType, AngleTolDeg, RadiusTol);
 }
 
@@ -447,7 +505,7 @@ void TDXFR14Writer::AddPathData(const TPathData& Path, std::string_view Layer, i
 
 void TDXFR14Writer::AddPathData(const TPathData& Path, std::string_view Layer, int ColorACI, TStrokeDash Dash)
 {
-  const std::string lineType = LinetypeForDash(Dash);
+  const std::string_view lineType = LinetypeForDash(Dash);
   EmitPathData(Path, Layer, ColorACI, lineType);
 }
 
@@ -459,78 +517,92 @@ void TDXFR14Writer::AddPathData(const TPathData& Path, std::string_view Layer, i
 
 // ---- output ----
 
-void TDXFR14Writer::WriteLTypeTable(std::vector<std::string>& out) const
+void TDXFR14Writer::WriteLTypeTable(std::string& out) const
 {
-  out.insert(out.end(), {"0", "TABLE", "2", "LTYPE", "100", "AcDbSymbolTable", "70",
-                         intText(static_cast<long long>(FLinetypes.size()))});
+  appendLines(out, {"0", "TABLE", "2", "LTYPE", "100", "AcDbSymbolTable", "70"});
+  appendInt(out, static_cast<long long>(FLinetypes.size()));
+  out += "\r\n";
   for (const std::string& name : FLinetypes) {
-    static const std::vector<double> kNoPattern;
     const auto it = FLTypeDef.find(asciiUpper(name));
     const std::vector<double>& pattern = it != FLTypeDef.end() ? it->second : kNoPattern;
     double total = 0.0;
     for (double element : pattern) total += std::fabs(element);
-    out.insert(out.end(), {"0", "LTYPE", "100", "AcDbSymbolTableRecord", "100", "AcDbLinetypeTableRecord", "2", name,
-                           "70", "0", "3", "FMX dash", "72", "65", "73",
-                           intText(static_cast<long long>(pattern.size())), "40", FormatNumber(total)});
-    for (double element : pattern) out.insert(out.end(), {"49", FormatNumber(element)});
+    appendLines(out, {"0", "LTYPE", "100", "AcDbSymbolTableRecord", "100", "AcDbLinetypeTableRecord", "2", name, "70",
+                      "0", "3", "FMX dash", "72", "65", "73"});
+    appendInt(out, static_cast<long long>(pattern.size()));
+    out += "\r\n40\r\n";
+    AppendNumber(out, total);
+    out += "\r\n";
+    for (double element : pattern) {
+      out += "49\r\n";
+      AppendNumber(out, element);
+      out += "\r\n";
+    }
   }
-  out.insert(out.end(), {"0", "ENDTAB"});
+  appendLines(out, {"0", "ENDTAB"});
 }
 
-void TDXFR14Writer::WriteLayerTable(std::vector<std::string>& out) const
+void TDXFR14Writer::WriteLayerTable(std::string& out) const
 {
-  out.insert(out.end(), {"0", "TABLE", "2", "LAYER", "100", "AcDbSymbolTable", "70",
-                         intText(static_cast<long long>(FLayers.size()))});
+  appendLines(out, {"0", "TABLE", "2", "LAYER", "100", "AcDbSymbolTable", "70"});
+  appendInt(out, static_cast<long long>(FLayers.size()));
+  out += "\r\n";
   for (const std::string& name : FLayers)
-    out.insert(out.end(), {"0", "LAYER", "100", "AcDbSymbolTableRecord", "100", "AcDbLayerTableRecord", "2", name, "70",
-                           "0", "62", "7", "6", std::string(kContinuous)});
-  out.insert(out.end(), {"0", "ENDTAB"});
+    appendLines(out, {"0", "LAYER", "100", "AcDbSymbolTableRecord", "100", "AcDbLayerTableRecord", "2", name, "70", "0",
+                      "62", "7", "6", kContinuous});
+  appendLines(out, {"0", "ENDTAB"});
 }
 
-void TDXFR14Writer::WriteTables(std::vector<std::string>& out) const
+void TDXFR14Writer::WriteTables(std::string& out) const
 {
-  out.insert(out.end(), {"0", "SECTION", "2", "TABLES"});
+  appendLines(out, {"0", "SECTION", "2", "TABLES"});
   WriteLTypeTable(out);
   WriteLayerTable(out);
-  out.insert(out.end(), {"0", "ENDSEC"});
+  appendLines(out, {"0", "ENDSEC"});
 }
 
-std::vector<std::string> TDXFR14Writer::fileLines() const
+std::string TDXFR14Writer::fileHead() const
 {
-  std::vector<std::string> out{"0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", "AC1014", "0", "ENDSEC"};
+  std::string out;
+  appendLines(out, {"0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", "AC1014", "0", "ENDSEC"});
   WriteTables(out);
-  out.insert(out.end(), {"0", "SECTION", "2", "ENTITIES"});
-  out.insert(out.end(), FEntities.begin(), FEntities.end());
-  out.insert(out.end(), {"0", "ENDSEC", "0", "EOF"});
+  appendLines(out, {"0", "SECTION", "2", "ENTITIES"});
   return out;
+}
+
+std::string_view TDXFR14Writer::fileFoot()
+{
+  return "0\r\nENDSEC\r\n0\r\nEOF\r\n";
 }
 
 std::string TDXFR14Writer::text() const
 {
-  const std::vector<std::string> lines = fileLines();
-  size_t size = 0;
-  for (const std::string& line : lines) size += line.size() + 2;
-  std::string out;
+  std::string out = fileHead();
+  size_t size = out.size() + fileFoot().size();
+  for (const std::string& piece : FEntities) size += piece.size();
   out.reserve(size);
-  for (const std::string& line : lines) {
-    out += line;
-    out += "\r\n";
-  }
+  for (const std::string& piece : FEntities) out += piece;
+  out += fileFoot();
   return out;
 }
 
 void TDXFR14Writer::writeTo(std::ostream& out) const
 {
-  const std::string content = text();
-  out.write(content.data(), std::streamsize(content.size()));
+  writeTo([&out](std::string_view part) { out.write(part.data(), std::streamsize(part.size())); });
+}
+
+void TDXFR14Writer::writeTo(const std::function<void(std::string_view)>& write) const
+{
+  write(fileHead());
+  for (const std::string& piece : FEntities) write(piece);
+  write(fileFoot());
 }
 
 void TDXFR14Writer::SaveToFile(const std::filesystem::path& fileName) const
 {
-  const std::string content = text();
   std::ofstream file(fileName, std::ios::binary | std::ios::trunc);
   if (!file) throw DxfWriteError("Cannot create file \"" + fileName.string() + "\": " + std::strerror(errno));
-  file.write(content.data(), std::streamsize(content.size()));
+  writeTo(file);
   file.flush();
   if (!file) throw DxfWriteError("Cannot write file \"" + fileName.string() + "\"");
 }

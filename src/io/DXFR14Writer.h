@@ -15,6 +15,7 @@
 #include "platform/StrokeDash.h"
 
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <map>
 #include <set>
@@ -85,6 +86,8 @@ public:
   // The whole file as text. The writer keeps its content, so it can be written again.
   std::string text() const;
   void writeTo(std::ostream& out) const;
+  // The whole file handed to `write` in a few pieces, the entities without a copy.
+  void writeTo(const std::function<void(std::string_view)>& write) const;
   // Throws DxfWriteError when the file cannot be created or written.
   void SaveToFile(const std::filesystem::path& fileName) const;
 
@@ -99,22 +102,28 @@ public:
 private:
   // Case-insensitive (ASCII) text order; names equal but for case count as one.
   struct CaseInsensitiveLess {
-    bool operator()(const std::string& a, const std::string& b) const;
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const;
   };
 
+  // The group code's line; returns the text to append the value to.
+  std::string& AddCode(int code);
   void AddCodeStr(int code, std::string_view value);
   void AddCodeFloat(int code, double value);
   void AddCodeInt(int code, long long value);
   void AddPoint(int xCode, const TPointF& p);
   void AddPoint(int xCode, double x, double y);
   static std::string FormatNumber(double value);
+  static void AppendNumber(std::string& out, double value);
   static double NormalizeDeg(double deg);
   static double AngleDistDeg(double a, double b);
 
   void RegisterLayer(std::string_view name);
   void RegisterLinetype(std::string_view name);
   void AddExtrusion();
-  std::string LinetypeForDash(TStrokeDash dash);
+  // Registers the line type the first time it is used.
+  void UseLinetype(std::string_view upperName, const std::vector<double>& pattern);
+  std::string_view LinetypeForDash(TStrokeDash dash);
   void AddColorAndLinetype(int colorACI, std::string_view lineType);
   // "0" and the name, the common entity data, then the marker of the entity's own data.
   void BeginEntity(std::string_view name, std::string_view layer, int colorACI, std::string_view lineType,
@@ -132,14 +141,17 @@ private:
                int colorACI, std::string_view lineType, double angleTolDeg, double radiusTol);
   void EmitPathData(const TPathData& path, std::string_view layer, int colorACI, std::string_view lineType);
 
-  void WriteTables(std::vector<std::string>& out) const;
-  void WriteLTypeTable(std::vector<std::string>& out) const;
-  void WriteLayerTable(std::vector<std::string>& out) const;
-  std::vector<std::string> fileLines() const;
+  void WriteTables(std::string& out) const;
+  void WriteLTypeTable(std::string& out) const;
+  void WriteLayerTable(std::string& out) const;
+  // The file's text before and after the entities.
+  std::string fileHead() const;
+  static std::string_view fileFoot();
 
-  std::vector<std::string> FEntities;                    // group code and value lines in turn
+  static constexpr size_t kEntityPieceSize = size_t(1) << 20;
+  std::vector<std::string> FEntities;                    // group code and value lines in turn, CR LF ended, in pieces
   std::set<std::string, CaseInsensitiveLess> FLayers;    // layer names used
   std::set<std::string, CaseInsensitiveLess> FLinetypes; // upper-case line type names used
-  std::map<std::string, std::vector<double>> FLTypeDef;  // dash pattern per line type, mm
+  std::map<std::string, std::vector<double>, std::less<>> FLTypeDef; // dash pattern per line type, mm
   std::vector<std::string> m_warnings;
 };

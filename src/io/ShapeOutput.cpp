@@ -7,6 +7,7 @@
 #include "io/SvgWriter.h"
 #include "platform/NumberText.h"
 
+#include <initializer_list>
 #include <memory>
 #include <pugixml.hpp>
 #include <stdexcept>
@@ -14,9 +15,11 @@
 namespace skivora {
 namespace {
 
-std::string pointText(const TPointF& p, int decimals)
+void appendPoint(std::string& out, const TPointF& p, int decimals)
 {
-  return formatFixed(p.x, decimals) + "," + formatFixed(p.y, decimals);
+  appendFixed(out, p.x, decimals);
+  out += ',';
+  appendFixed(out, p.y, decimals);
 }
 
 // The arc as one cubic per piece of at most 90 degrees, in path order. The shape is not changed.
@@ -45,7 +48,11 @@ VectorStroke strokeOf(const TSK_Path& shape)
 
 void writeShape(const TSK_Path& s, VectorWriter& writer, const ShapeOutputOptions& options)
 {
-  const VectorStroke stroke = strokeOf(s);
+  writeShape(s, writer, options, strokeOf(s));
+}
+
+void writeShape(const TSK_Path& s, VectorWriter& writer, const ShapeOutputOptions& options, const VectorStroke& stroke)
+{
   const TShapeKind kind = s.Kind();
   if (kind == TShapeKind::Line) {
     writer.line(s.FStartPt, s.FEndPt, stroke);
@@ -63,45 +70,50 @@ void writeShape(const TSK_Path& s, VectorWriter& writer, const ShapeOutputOption
   }
 }
 
+void appendSvgPathText(const TSK_Path& shape, bool skipMove, std::string& out)
+{
+  // Each group: the command letter, its points apart by blanks, a blank after the last.
+  const auto group = [&out](char command, std::initializer_list<const TPointF*> points, int decimals) {
+    out += command;
+    bool first = true;
+    for (const TPointF* p : points) {
+      if (!first) out += ' ';
+      first = false;
+      appendPoint(out, *p, decimals);
+    }
+    out += ' ';
+  };
+  if (isKind(shape, TShapeKind::Arc)) {
+    bool first = true;
+    for (const CubicPiece& piece : arcAsCubicPieces(shape)) {
+      if (first && !skipMove) group('M', {&piece[0]}, 4);
+      first = false;
+      group('C', {&piece[1], &piece[2], &piece[3]}, 4);
+    }
+    return;
+  }
+  if (!skipMove) group('M', {&shape.FStartPt}, 3);
+  if (isKind(shape, TShapeKind::Line))
+    group('L', {&shape.FEndPt}, 3);
+  else if (isKind(shape, TShapeKind::Bezier))
+    group('C', {&shape.FBezierCp1, &shape.FBezierCp2, &shape.FEndPt}, 3);
+}
+
 } // namespace skivora
 
 void addToSVG(const TSK_Path& shape, pugi::xml_node svgNode, bool ConvertHolesToDots, float DotSize)
 {
-  skivora::SvgWriter writer(svgNode);
+  std::string text;
+  skivora::SvgWriter writer(text, "");
   skivora::writeShape(shape, writer, {ConvertHolesToDots, DotSize});
+  if (!text.empty()) svgNode.append_buffer(text.data(), text.size());
 }
 
 std::string ToSVG_path(const TSK_Path& shape, bool Skip_M)
 {
-  using skivora::pointText;
-  if (isKind(shape, TShapeKind::Arc)) {
-    std::string text;
-    bool first = true;
-    for (const skivora::CubicPiece& piece : skivora::arcAsCubicPieces(shape)) {
-      if (first && !Skip_M) text += "M" + pointText(piece[0], 4) + " ";
-      first = false;
-      text += "C" + pointText(piece[1], 4) + " " + pointText(piece[2], 4) + " " + pointText(piece[3], 4) + " ";
-    }
-    return text;
-  }
-  std::string text = Skip_M ? std::string() : "M" + pointText(shape.FStartPt, 3) + " ";
-  if (isKind(shape, TShapeKind::Line)) {
-    text += "L" + pointText(shape.FEndPt, 3) + " ";
-  } else if (isKind(shape, TShapeKind::Bezier)) {
-    text += "C" + pointText(shape.FBezierCp1, 3) + " " + pointText(shape.FBezierCp2, 3) + " " +
-            pointText(shape.FEndPt, 3) + " ";
-  }
+  std::string text;
+  skivora::appendSvgPathText(shape, Skip_M, text);
   return text;
-}
-
-void setDashArrayForSVG(const TSK_Path& shape, pugi::xml_node node)
-{
-  if (!shape.FExportStrokeDashToSVG) return;
-  const char* pattern = skivora::SvgDashPattern(shape.FDash);
-  if (!pattern) return;
-  pugi::xml_attribute attr = node.attribute("stroke-dasharray");
-  if (!attr) attr = node.append_attribute("stroke-dasharray");
-  attr.set_value(pattern);
 }
 
 void addToDXF(const TSK_Path& shape, std::vector<std::string>* DxfR12, TDXFR14Writer* DxfR14, bool ConvertHolesToDots,
@@ -109,8 +121,10 @@ void addToDXF(const TSK_Path& shape, std::vector<std::string>* DxfR12, TDXFR14Wr
 {
   const skivora::ShapeOutputOptions options{ConvertHolesToDots, DotSize};
   if (DxfR12) {
-    skivora::DxfR12Writer writer(*DxfR12, LayerName, FlipYAixis);
+    std::string text;
+    skivora::DxfR12Writer writer(text, LayerName, FlipYAixis);
     skivora::writeShape(shape, writer, options);
+    skivora::appendDxfLines(*DxfR12, text);
   } else if (DxfR14) {
     skivora::DxfR14VectorWriter writer(*DxfR14);
     skivora::writeShape(shape, writer, options);

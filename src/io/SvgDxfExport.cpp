@@ -9,18 +9,20 @@
 #include "geometry/ShapeList.h"
 #include "io/DXFR14Writer.h"
 #include "io/DxfR12Writer.h"
+#include "io/DxfR14VectorWriter.h"
 #include "io/ShapeOutput.h"
+#include "io/SvgWriter.h"
 #include "platform/NumberText.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
-#include <pugixml.hpp>
-#include <sstream>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -36,11 +38,6 @@ bool touches(const TPointF& a, const TPointF& b)
   return PointDistance(a, b) < kChainTouchTolerance;
 }
 
-std::string fixed3(double v)
-{
-  return formatFixed(v, 3);
-}
-
 // "#RRGGBB" of the colour, upper-case, alpha dropped.
 std::string rgbHex(TAlphaColor color)
 {
@@ -49,12 +46,12 @@ std::string rgbHex(TAlphaColor color)
   return digits;
 }
 
-// Steps 1 of the export: the shapes that may go out, in document order, as copies.
-std::vector<std::unique_ptr<TSK_Path>> chooseShapes(const TShapeList& document, const LinePalette* palette,
-                                                    const SvgDxfExportOptions& o)
+// Steps 1 of the export: the shapes that may go out, in document order.
+std::vector<TSK_Path*> chooseShapes(const TShapeList& document, const LinePalette* palette,
+                                    const SvgDxfExportOptions& o)
 {
-  std::vector<std::unique_ptr<TSK_Path>> chosen;
-  for (const TSK_Path* shape : document) {
+  std::vector<TSK_Path*> chosen;
+  for (TSK_Path* shape : document) {
     if (shape->FIsDimensionLine && !o.showDimensionShapes) continue;
     if (o.doNotExportHiddenLineType && palette) {
       const TDrawPallet* entry = palette->GetPalletOfShape(*shape);
@@ -62,9 +59,7 @@ std::vector<std::unique_ptr<TSK_Path>> chooseShapes(const TShapeList& document, 
     }
     if (!document.GetlayerVisible(shape->FLayerID)) continue;
     if (o.exportOnlySelected && !shape->FSelected) continue;
-    std::unique_ptr<TSK_Path> copy = shape->createCopy();
-    copy->FExportStrokeDashToSVG = !o.doNotOutputStrokeDash;
-    chosen.push_back(std::move(copy));
+    chosen.push_back(shape);
   }
   return chosen;
 }
@@ -102,22 +97,43 @@ std::vector<std::vector<TSK_Path*>> splitByGroup(const TShapeList& document, con
   return lists;
 }
 
-// The chain members of one list (lines, curves and arcs) filed by the cells their ends lie in,
-// so that the first member in list order with an end near a point is found among the few
-// members whose ends lie in the cells around it, not by a scan of the whole list. Members leave
-// the file as they are written.
+// How the walk turns a member round; returns the shape that stands for the member from then on.
+using TurnRound = std::function<TSK_Path*(TSK_Path&)>;
+
+// The members of one list filed by the cells the ends of its lines, curves and arcs lie in, so
+// that the first member in list order with an end near a point is found among the few members
+// whose ends lie in the cells around it, not by a scan of the whole list. The file is a few flat
+// arrays made once, sorted by cell: a large drawing costs no allocation per member or cell.
+// Members leave the file as they are written.
 class ChainEndIndex {
 public:
-  explicit ChainEndIndex(const std::vector<TSK_Path*>& list) : m_list(list), m_alive(list.size(), true)
+  ChainEndIndex(std::vector<TSK_Path*> list, TurnRound turnRound)
+      : m_list(std::move(list)), m_alive(m_list.size(), true), m_turnRound(std::move(turnRound))
   {
-    for (uint32_t i = 0; i < uint32_t(list.size()); ++i) {
-      const TSK_Path& s = *list[i];
+    std::vector<std::pair<uint64_t, uint32_t>> filed; // (cell, member), each member under its ends' cells
+    filed.reserve(m_list.size() * 2);
+    m_byAddress.reserve(m_list.size());
+    for (uint32_t i = 0; i < uint32_t(m_list.size()); ++i) {
+      const TSK_Path& s = *m_list[i];
+      m_byAddress.emplace_back(&s, i);
       if (!IsLineArcOrBezier(s)) continue;
       const std::optional<uint64_t> a = cellOf(s.FStartPt);
       const std::optional<uint64_t> b = cellOf(s.FEndPt);
-      if (a) m_cells[*a].push_back(i);
-      if (b && b != a) m_cells[*b].push_back(i);
+      if (a) filed.emplace_back(*a, i);
+      if (b && b != a) filed.emplace_back(*b, i);
     }
+    std::sort(filed.begin(), filed.end());
+    std::sort(m_byAddress.begin(), m_byAddress.end(), byAddress);
+    m_members.reserve(filed.size());
+    for (const auto& [cell, member] : filed) {
+      if (m_cells.empty() || m_cells.back() != cell) {
+        if (!m_cells.empty()) m_cellEnd.push_back(uint32_t(m_members.size()));
+        m_cells.push_back(cell);
+        m_cellStart.push_back(uint32_t(m_members.size()));
+      }
+      m_members.push_back(member);
+    }
+    if (!m_cells.empty()) m_cellEnd.push_back(uint32_t(m_members.size()));
   }
 
   bool empty() const { return m_remaining == 0; }
@@ -135,6 +151,18 @@ public:
     --m_remaining;
   }
 
+  // The member turned round (its ends swap, so its cells stay).
+  TSK_Path* turnRound(TSK_Path* shape)
+  {
+    const size_t position = positionOf(shape);
+    TSK_Path* turned = m_turnRound(*shape);
+    if (turned != shape) {
+      m_list[position] = turned;
+      m_turnedPosition[turned] = position;
+    }
+    return turned;
+  }
+
   // The first unwritten member in list order that `accept` takes, looking only at members with
   // an end within reach of p (reach below kCellSize, which covers the touching tolerance).
   template <typename Accept> TSK_Path* firstNear(const TPointF& p, Accept accept)
@@ -143,15 +171,25 @@ public:
     const int64_t cx = cellCoordinate(p.x);
     const int64_t cy = cellCoordinate(p.y);
     uint32_t best = std::numeric_limits<uint32_t>::max();
-    for (int64_t dx = -1; dx <= 1; ++dx)
-      for (int64_t dy = -1; dy <= 1; ++dy) {
-        const auto cell = m_cells.find(key(cx + dx, cy + dy));
-        if (cell == m_cells.end()) continue;
-        std::vector<uint32_t>& members = cell->second;
-        std::erase_if(members, [this](uint32_t i) { return !m_alive[i]; }); // written ones leave for good
-        for (uint32_t i : members)
-          if (i < best && accept(*m_list[i])) best = i;
+    for (int64_t dx = -1; dx <= 1; ++dx) {
+      // The three cells of one column have consecutive keys.
+      const uint64_t last = key(cx + dx, cy + 1);
+      for (auto cell = std::lower_bound(m_cells.begin(), m_cells.end(), key(cx + dx, cy - 1));
+           cell != m_cells.end() && *cell <= last; ++cell) {
+        const size_t c = size_t(cell - m_cells.begin());
+        // Written members leave for good.
+        const auto begin = m_members.begin() + m_cellStart[c];
+        const auto end =
+            std::remove_if(begin, m_members.begin() + m_cellEnd[c], [this](uint32_t i) { return !m_alive[i]; });
+        m_cellEnd[c] = uint32_t(end - m_members.begin());
+        // Members are filed in list order: the first one taken is the cell's earliest.
+        for (auto it = begin; it != end && *it < best; ++it)
+          if (accept(*m_list[*it])) {
+            best = *it;
+            break;
+          }
       }
+    }
     return best == std::numeric_limits<uint32_t>::max() ? nullptr : m_list[best];
   }
 
@@ -167,7 +205,7 @@ private:
   }
   static uint64_t key(int64_t x, int64_t y)
   {
-    return (uint64_t(x + kCellLimit + 1) << 32) ^ uint64_t(y + kCellLimit + 1);
+    return (uint64_t(x + kCellLimit + 1) << 32) | uint64_t(y + kCellLimit + 1);
   }
   static std::optional<uint64_t> cellOf(const TPointF& p)
   {
@@ -175,19 +213,28 @@ private:
     return key(cellCoordinate(p.x), cellCoordinate(p.y));
   }
 
-  size_t positionOf(const TSK_Path* shape)
+  static bool byAddress(const std::pair<const TSK_Path*, uint32_t>& a, const std::pair<const TSK_Path*, uint32_t>& b)
   {
-    if (m_position.empty())
-      for (size_t i = 0; i < m_list.size(); ++i) m_position.emplace(m_list[i], i);
-    return m_position.at(shape);
+    return std::less<const TSK_Path*>()(a.first, b.first);
   }
 
-  const std::vector<TSK_Path*>& m_list;
+  size_t positionOf(const TSK_Path* shape) const
+  {
+    if (const auto turned = m_turnedPosition.find(shape); turned != m_turnedPosition.end()) return turned->second;
+    return std::lower_bound(m_byAddress.begin(), m_byAddress.end(), std::pair(shape, uint32_t(0)), byAddress)->second;
+  }
+
+  std::vector<TSK_Path*> m_list;
   std::vector<bool> m_alive;
+  TurnRound m_turnRound;
   size_t m_front = 0;
   size_t m_remaining = m_list.size();
-  std::unordered_map<uint64_t, std::vector<uint32_t>> m_cells;
-  std::unordered_map<const TSK_Path*, size_t> m_position;
+  std::vector<uint64_t> m_cells;     // the cells holding ends, in key order
+  std::vector<uint32_t> m_cellStart; // cell c's members: m_members[m_cellStart[c], m_cellEnd[c])
+  std::vector<uint32_t> m_cellEnd;   // moves down as written members leave
+  std::vector<uint32_t> m_members;   // list positions, in list order within each cell
+  std::vector<std::pair<const TSK_Path*, uint32_t>> m_byAddress; // the list's own shapes, by address
+  std::unordered_map<const TSK_Path*, size_t> m_turnedPosition;  // copies that took a member's place
 };
 
 // The backward walk of BuildShapeChain over the unwritten members of the index.
@@ -205,7 +252,7 @@ TSK_Path* chainStart(TSK_Path* shape, ChainEndIndex& index, std::vector<TSK_Path
     });
     if (!found) break;
     if (PointDistance(found->FEndPt, first->FStartPt) > PointDistance(found->FStartPt, first->FStartPt))
-      found->reversePath();
+      found = index.turnRound(found);
     chain.push_back(found);
     inChain.insert(found);
     first = found;
@@ -222,77 +269,143 @@ TSK_Path* chainSuccessor(const TSK_Path& shape, ChainEndIndex& index)
     return touches(c.FStartPt, shape.FEndPt) || touches(c.FEndPt, shape.FEndPt);
   });
   if (found && PointDistance(found->FStartPt, shape.FEndPt) > PointDistance(found->FEndPt, shape.FEndPt))
-    found->reversePath();
+    found = index.turnRound(found);
   return found;
 }
 
-// Where the shapes go: one of the three outputs.
-class ExportSink {
+TSK_Path* turnInPlace(TSK_Path& shape)
+{
+  shape.reversePath();
+  return &shape;
+}
+
+// The export leaves the document's shapes as they are: a member that must be turned round is
+// turned as a copy of its own, which takes its place in the walk (and turns again in place).
+class TurnedCopies {
 public:
-  ExportSink(const SvgDxfExportOptions& o) : m_options(o)
+  TSK_Path* turnRound(TSK_Path& shape)
   {
-    if (o.format == ExportFormat::Svg) return;
-    if (o.useDxfR14)
-      m_r14 = std::make_unique<TDXFR14Writer>();
-    else
-      m_r12 = std::make_unique<std::vector<std::string>>();
+    if (m_copies.count(&shape)) return turnInPlace(shape);
+    std::unique_ptr<TSK_Path> copy = shape.createCopy();
+    TSK_Path* turned = copy.get();
+    m_copies.emplace(turned, std::move(copy));
+    return turnInPlace(*turned);
   }
 
-  void setBounds(const TRectF& bounds)
+private:
+  std::unordered_map<const TSK_Path*, std::unique_ptr<TSK_Path>> m_copies; // by the copy
+};
+
+// Where the shapes go: one of the three outputs, each through its own writer. SVG and R12 text
+// goes straight into the file's text; R14 entities into the R14 writer, which needs them all
+// before it can write its tables.
+class ExportSink {
+public:
+  ExportSink(const SvgDxfExportOptions& o, const ByteSink& write)
+      : m_options(o), m_shapeOptions{o.holesAsDots, o.dotRadius}, m_write(write)
   {
-    if (m_options.format == ExportFormat::Svg) m_group = CreateSvgRoot(bounds, m_svg).append_child("g");
+    if (isSvg()) {
+      m_writer = std::make_unique<SvgWriter>(m_text, kSvgElementIndent);
+    } else if (o.useDxfR14) {
+      m_r14 = std::make_unique<TDXFR14Writer>();
+      m_writer = std::make_unique<DxfR14VectorWriter>(*m_r14);
+    } else {
+      WriteDxfR12Header(m_text);
+      m_writer = std::make_unique<DxfR12Writer>(m_text, kDxfLayer, o.dxfInvertY);
+    }
   }
 
   bool isSvg() const { return m_options.format == ExportFormat::Svg; }
 
-  // A shape as its own element or entities.
-  void writeShape(TSK_Path& shape)
+  void setBounds(const TRectF& bounds)
   {
-    if (isKind(shape, TShapeKind::StitchHole)) shape.FColor = m_options.stitchingHoleColor;
-    if (isSvg())
-      addToSVG(shape, m_group, m_options.holesAsDots, m_options.dotRadius);
-    else
-      writeDxf(shape);
+    if (!isSvg()) return;
+    CreateSvgRoot(bounds, m_text);
+    m_text += "  <g>\n";
+    m_groupContentStart = m_text.size();
   }
 
-  void writeDxf(const TSK_Path& shape)
+  // A shape as its own element or entities; a stitching hole in the hole colour.
+  void writeShape(const TSK_Path& shape)
   {
-    addToDXF(shape, m_r12.get(), m_r14.get(), m_options.holesAsDots, m_options.dotRadius, kDxfLayer,
-             m_options.dxfInvertY);
+    VectorStroke stroke = strokeOf(shape);
+    if (isKind(shape, TShapeKind::StitchHole)) stroke.color = m_options.stitchingHoleColor;
+    skivora::writeShape(shape, *m_writer, m_shapeOptions, stroke);
   }
+
+  // A chain member as its own entities (DXF writes chains member by member).
+  void writeDxf(const TSK_Path& shape) { skivora::writeShape(shape, *m_writer, m_shapeOptions, strokeOf(shape)); }
 
   // A finished chain as one path element styled after its last member.
-  void writeChainPath(const std::string& d, const TSK_Path& last)
+  void writeChainPath(std::string_view d, const TSK_Path& last)
   {
-    pugi::xml_node path = m_group.append_child("path");
-    path.append_attribute("d") = d.c_str();
-    path.append_attribute("fill") = "none";
-    setDashArrayForSVG(last, path);
-    path.append_attribute("stroke") = rgbHex(last.FColor).c_str();
-    path.append_attribute("stroke-width") = fixed3(double(last.FThickness) * 0.1).c_str();
+    SvgElementText path(m_text, kSvgElementIndent);
+    path.open("path");
+    path.attribute("d", d);
+    path.attribute("fill", "none");
+    if (!m_options.doNotOutputStrokeDash)
+      if (const char* pattern = SvgDashPattern(last.FDash)) path.attribute("stroke-dasharray", pattern);
+    path.attribute("stroke", rgbHex(last.FColor));
+    path.fixedAttribute("stroke-width", double(last.FThickness) * 0.1, 3);
+    path.close();
   }
 
-  std::string bytes() const
+  // The text so far goes out once it fills the buffer, so the whole file is never held at once.
+  void flushWhenFull()
   {
-    if (m_r14) return m_r14->text();
-    if (m_r12) return DxfR12FileText(*m_r12);
-    std::ostringstream out;
-    m_svg.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
-    return out.str();
+    if (m_text.size() < kBufferSize) return;
+    m_write(m_text);
+    m_text.clear();
+    m_flushed = true;
+  }
+
+  // The rest of the file.
+  void finish()
+  {
+    if (m_r14) {
+      m_r14->writeTo(m_write);
+      return;
+    }
+    if (!isSvg()) {
+      WriteDxfR12Footer(m_text);
+    } else if (!m_flushed && m_text.size() == m_groupContentStart) {
+      // A group without elements closes itself, as XML writers give it.
+      m_text.erase(m_groupContentStart - 2);
+      m_text += " />\n</svg>\n";
+    } else {
+      m_text += "  </g>\n</svg>\n";
+    }
+    m_write(m_text);
   }
 
 private:
+  VectorStroke strokeOf(const TSK_Path& shape) const
+  {
+    VectorStroke stroke = skivora::strokeOf(shape);
+    stroke.writeDash = !m_options.doNotOutputStrokeDash;
+    return stroke;
+  }
+
+  // Elements of the "g" group sit two levels deep.
+  static constexpr std::string_view kSvgElementIndent = "    ";
+  // Text is handed on in pieces of about this size; the buffer's room is kept for the next one.
+  static constexpr size_t kBufferSize = size_t(1) << 20;
+
   const SvgDxfExportOptions& m_options;
-  pugi::xml_document m_svg;
-  pugi::xml_node m_group;
+  const ShapeOutputOptions m_shapeOptions;
+  const ByteSink& m_write;
+  std::string m_text; // the SVG or R12 file's text not handed on yet
+  size_t m_groupContentStart = 0;
+  bool m_flushed = false; // text has been handed on: the group has elements
   std::unique_ptr<TDXFR14Writer> m_r14;
-  std::unique_ptr<std::vector<std::string>> m_r12;
+  std::unique_ptr<VectorWriter> m_writer;
 };
 
 // Step 4: one list walked, its chains joined. Returns the shapes written.
-int walkList(const std::vector<TSK_Path*>& list, ExportSink& sink)
+int walkList(std::vector<TSK_Path*> list, ExportSink& sink)
 {
-  ChainEndIndex index(list);
+  TurnedCopies copies;
+  ChainEndIndex index(std::move(list), [&copies](TSK_Path& shape) { return copies.turnRound(shape); });
   int count = 0;
   TSK_Path* previous = nullptr;
   TSK_Path* next = nullptr;
@@ -308,7 +421,7 @@ int walkList(const std::vector<TSK_Path*>& list, ExportSink& sink)
     if ((!previous && !next) || !IsLineArcOrBezier(*current)) {
       sink.writeShape(*current);
     } else {
-      pending += ToSVG_path(*current, previous != nullptr);
+      if (sink.isSvg()) appendSvgPathText(*current, previous != nullptr, pending);
       if (!sink.isSvg()) sink.writeDxf(*current);
       if (next) {
         previous = current;
@@ -320,8 +433,36 @@ int walkList(const std::vector<TSK_Path*>& list, ExportSink& sink)
     }
     ++count;
     index.remove(current);
+    sink.flushWhenFull();
   }
   return count;
+}
+
+// The shapes that go out, as the lists that are walked, with the drawing's size.
+struct ExportPlan {
+  TRectF bounds;
+  std::vector<std::vector<TSK_Path*>> lists;
+  int count = 0; // every shape of the lists is written
+};
+
+ExportPlan planExport(const TShapeList& document, const LinePalette* palette, const SvgDxfExportOptions& options)
+{
+  std::vector<TSK_Path*> shapes = chooseShapes(document, palette, options);
+  ExportPlan plan;
+  // The drawing's size covers every chosen shape, also the texts and templates left out below.
+  plan.bounds = GetBoundsOfShapes(shapes);
+  std::erase_if(shapes, [&](const TSK_Path* s) { return leftOut(*s, options); });
+  plan.count = int(shapes.size());
+  plan.lists = splitByGroup(document, shapes);
+  return plan;
+}
+
+void writeExport(ExportPlan& plan, const SvgDxfExportOptions& options, const ByteSink& write)
+{
+  ExportSink sink(options, write);
+  sink.setBounds(plan.bounds);
+  for (std::vector<TSK_Path*>& list : plan.lists) walkList(std::move(list), sink);
+  sink.finish();
 }
 
 } // namespace
@@ -338,57 +479,68 @@ bool SameStrokeStyle(const TSK_Path& a, const TSK_Path& b)
 
 TSK_Path* BuildShapeChain(TSK_Path* shape, const std::vector<TSK_Path*>& group, std::vector<TSK_Path*>& chain)
 {
-  ChainEndIndex index(group);
+  ChainEndIndex index(group, turnInPlace);
   return chainStart(shape, index, chain);
 }
 
 TSK_Path* NextConnectedShape(const TSK_Path& shape, const std::vector<TSK_Path*>& group)
 {
-  ChainEndIndex index(group);
+  ChainEndIndex index(group, turnInPlace);
   return chainSuccessor(shape, index);
 }
 
-pugi::xml_node CreateSvgRoot(const TRectF& bounds, pugi::xml_document& doc)
+void CreateSvgRoot(const TRectF& bounds, std::string& out)
 {
-  pugi::xml_node svg = doc.append_child("svg");
-  svg.append_attribute("xmlns") = kSvgNamespace;
-  svg.append_attribute("xmlns:svg") = kSvgNamespace;
-  svg.append_attribute("width") = (fixed3(bounds.width()) + "mm").c_str();
-  svg.append_attribute("height") = (fixed3(bounds.height()) + "mm").c_str();
-  svg.append_attribute("version") = "1.1";
-  const std::string viewBox =
-      fixed3(bounds.Left) + " " + fixed3(bounds.Top) + " " + fixed3(bounds.width()) + " " + fixed3(bounds.height());
-  svg.append_attribute("viewBox") = viewBox.c_str();
-  svg.append_attribute("preserveAspectRatio") = "none";
-  const std::string desc = std::string("Created with Skivora v") + kAppVersion + " by Quillory.";
-  svg.append_child("desc").text().set(desc.c_str());
-  return svg;
+  SvgElementText svg(out, "");
+  out += "<?xml version=\"1.0\"?>\n";
+  svg.open("svg");
+  svg.attribute("xmlns", kSvgNamespace);
+  svg.attribute("xmlns:svg", kSvgNamespace);
+  out += " width=\"";
+  appendFixed(out, bounds.width(), 3);
+  out += "mm\" height=\"";
+  appendFixed(out, bounds.height(), 3);
+  out += "mm\"";
+  svg.attribute("version", "1.1");
+  out += " viewBox=\"";
+  appendFixed(out, bounds.Left, 3);
+  out += ' ';
+  appendFixed(out, bounds.Top, 3);
+  out += ' ';
+  appendFixed(out, bounds.width(), 3);
+  out += ' ';
+  appendFixed(out, bounds.height(), 3);
+  out += '"';
+  svg.attribute("preserveAspectRatio", "none");
+  out += ">\n  <desc>Created with Skivora v";
+  out += kAppVersion;
+  out += " by Quillory.</desc>\n";
+}
+
+int WriteSvgOrDxf(const TShapeList& document, const LinePalette* palette, const SvgDxfExportOptions& options,
+                  const ByteSink& write)
+{
+  ExportPlan plan = planExport(document, palette, options);
+  if (plan.count > 0) writeExport(plan, options, write);
+  return plan.count;
 }
 
 ExportedDrawing BuildSvgOrDxf(const TShapeList& document, const LinePalette* palette,
                               const SvgDxfExportOptions& options)
 {
-  const std::vector<std::unique_ptr<TSK_Path>> copies = chooseShapes(document, palette, options);
-  std::vector<TSK_Path*> shapes;
-  for (const auto& copy : copies) shapes.push_back(copy.get());
-
-  ExportSink sink(options);
-  // The drawing's size covers every chosen shape, also the texts and templates left out below.
-  sink.setBounds(GetBoundsOfShapes(shapes));
-  std::erase_if(shapes, [&](const TSK_Path* s) { return leftOut(*s, options); });
-
   ExportedDrawing drawing;
-  for (const std::vector<TSK_Path*>& list : splitByGroup(document, shapes)) drawing.count += walkList(list, sink);
-  if (drawing.count > 0) drawing.bytes = sink.bytes();
+  drawing.count =
+      WriteSvgOrDxf(document, palette, options, [&drawing](std::string_view piece) { drawing.bytes += piece; });
   return drawing;
 }
 
 int ExportSvgOrDxf(const TShapeList& document, const LinePalette* palette, const std::filesystem::path& fileName,
                    const SvgDxfExportOptions& options)
 {
-  const ExportedDrawing drawing = BuildSvgOrDxf(document, palette, options);
-  if (drawing.count > 0) replaceFileContent(fileName, drawing.bytes);
-  return drawing.count;
+  ExportPlan plan = planExport(document, palette, options);
+  if (plan.count > 0)
+    replaceFileContentWith(fileName, [&](const ByteSink& write) { writeExport(plan, options, write); });
+  return plan.count;
 }
 
 } // namespace skivora

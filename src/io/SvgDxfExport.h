@@ -1,11 +1,13 @@
 #pragma once
 // The SVG and DXF export of a whole document: which shapes go out, chains of touching lines,
 // curves and arcs joined into one SVG path each, and the file itself (an SVG document, the DXF
-// R12 text frame, or the R14 writer's file).
+// R12 text frame, or the R14 writer's file). The SVG and R12 text is written straight into one
+// growing buffer as the shapes go out, so the export's time grows with the size of the file.
 //
-// The export works on copies of the chosen shapes: joining a chain may turn a member round, and
-// a stitching hole is written in the hole colour, but the user's document stays exactly as it
-// was (no undo step, no changed mark).
+// The user's document stays exactly as it was (no undo step, no changed mark): a chain member
+// that must be turned round is turned as a copy of its own, and a stitching hole is written in
+// the hole colour without being recoloured.
+#include "document/FileReplace.h"
 #include "platform/AlphaColor.h"
 #include "platform/PointF.h"
 
@@ -15,10 +17,6 @@
 
 class TSK_Path;
 class TShapeList;
-namespace pugi {
-class xml_document;
-class xml_node;
-} // namespace pugi
 
 namespace skivora {
 
@@ -61,15 +59,22 @@ TSK_Path* BuildShapeChain(TSK_Path* shape, const std::vector<TSK_Path*>& group, 
 // entry, an end touching the shape's end; turned round so that its start meets it), or null.
 TSK_Path* NextConnectedShape(const TSK_Path& shape, const std::vector<TSK_Path*>& group);
 
-// The root element "svg" of an export whose drawing covers `bounds` (width, height, version,
-// viewBox, preserveAspectRatio), with its description.
-pugi::xml_node CreateSvgRoot(const TRectF& bounds, pugi::xml_document& doc);
+// The start of an SVG export whose drawing covers `bounds`: the XML declaration, the root
+// element "svg" (width, height, version, viewBox, preserveAspectRatio) opened, and its
+// description, appended to `out`.
+void CreateSvgRoot(const TRectF& bounds, std::string& out);
 
 // What one export made: the file's bytes, and how many shapes went into them.
 struct ExportedDrawing {
   int count = 0;
   std::string bytes;
 };
+
+// The export's file text handed to `write` piece by piece as the shapes go out; returns the
+// number of shapes written. With no shape to write nothing is handed over. `palette` tells which
+// entries are hidden; null keeps every shape. The document is not changed.
+int WriteSvgOrDxf(const TShapeList& document, const LinePalette* palette, const SvgDxfExportOptions& options,
+                  const ByteSink& write);
 
 // The export of the document's shapes as the options say, without writing a file. `palette`
 // tells which entries are hidden; null keeps every shape. The document is not changed.

@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <string>
 
 namespace skivora {
 namespace {
@@ -15,55 +14,98 @@ namespace {
 // quarter circle).
 constexpr float kMaxCubicArcSweep = 180.0f;
 
-std::string fixed3(double v)
+void appendPoint(std::string& out, const TPointF& p)
 {
-  return formatFixed(v, 3);
+  appendFixed(out, p.x, 3);
+  out += ',';
+  appendFixed(out, p.y, 3);
 }
 
-std::string pointText(const TPointF& p)
+void appendCubic(std::string& out, const CubicPiece& c)
 {
-  return fixed3(p.x) + "," + fixed3(p.y);
-}
-
-void setAttribute(pugi::xml_node node, const char* name, const std::string& value)
-{
-  pugi::xml_attribute attr = node.attribute(name);
-  if (!attr) attr = node.append_attribute(name);
-  attr.set_value(value.c_str());
-}
-
-void setDash(pugi::xml_node node, const VectorStroke& stroke)
-{
-  if (!stroke.writeDash) return;
-  if (const char* pattern = SvgDashPattern(stroke.dash)) setAttribute(node, "stroke-dasharray", pattern);
-}
-
-// Set last on every element.
-void setStroke(pugi::xml_node node, const VectorStroke& stroke)
-{
-  SetSvgPaint(node, "stroke", stroke.color);
-  setAttribute(node, "stroke-width", fixed3(double(stroke.thickness) * 0.1));
-}
-
-std::string cubicText(const CubicPiece& c)
-{
-  return " C" + pointText(c[1]) + " " + pointText(c[2]) + " " + pointText(c[3]);
+  out += " C";
+  appendPoint(out, c[1]);
+  out += ' ';
+  appendPoint(out, c[2]);
+  out += ' ';
+  appendPoint(out, c[3]);
 }
 
 } // namespace
 
-void SetSvgPaint(pugi::xml_node node, const char* property, TAlphaColor color)
+void appendXmlAttributeText(std::string& out, std::string_view text)
+{
+  size_t plain = 0; // start of the run not yet copied
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 32 && c != '&' && c != '<' && c != '"') continue;
+    out.append(text.substr(plain, i - plain));
+    plain = i + 1;
+    switch (c) {
+    case '&':
+      out += "&amp;";
+      break;
+    case '<':
+      out += "&lt;";
+      break;
+    case '"':
+      out += "&quot;";
+      break;
+    default: // a control character as a two-digit reference, as XML writers give it
+      out += "&#";
+      out += char('0' + c / 10);
+      out += char('0' + c % 10);
+      out += ';';
+      break;
+    }
+  }
+  out.append(text.substr(plain));
+}
+
+void SvgElementText::open(std::string_view name)
+{
+  m_out += m_indent;
+  m_out += '<';
+  m_out += name;
+}
+
+void SvgElementText::attribute(std::string_view name, std::string_view value)
+{
+  m_out += ' ';
+  m_out += name;
+  m_out += "=\"";
+  appendXmlAttributeText(m_out, value);
+  m_out += '"';
+}
+
+void SvgElementText::fixedAttribute(std::string_view name, double value, int decimals)
+{
+  m_out += ' ';
+  m_out += name;
+  m_out += "=\"";
+  appendFixed(m_out, value, decimals);
+  m_out += '"';
+}
+
+void SvgElementText::close()
+{
+  m_out += " />\n";
+}
+
+void SetSvgPaint(SvgElementText& element, std::string_view property, TAlphaColor color)
 {
   const uint8_t alpha = alphaOf(color);
   if (alpha == 0xFF) {
-    setAttribute(node, property, ColorToSVGHex(color));
+    element.attribute(property, ColorToSVGHex(color));
     return;
   }
   // Renderers read eight digits as RRGGBBAA, so a translucent colour gives its alpha apart.
   char digits[8];
   std::snprintf(digits, sizeof digits, "#%06X", unsigned(color & 0xFFFFFFu));
-  setAttribute(node, property, digits);
-  setAttribute(node, (std::string(property) + "-opacity").c_str(), formatFixed(alpha / 255.0, 3));
+  element.attribute(property, digits);
+  char name[32];
+  const int length = std::snprintf(name, sizeof name, "%.*s-opacity", int(property.size()), property.data());
+  element.fixedAttribute(std::string_view(name, size_t(length)), alpha / 255.0, 3);
 }
 
 const char* SvgDashPattern(TStrokeDash dash)
@@ -84,34 +126,45 @@ const char* SvgDashPattern(TStrokeDash dash)
   return nullptr;
 }
 
-pugi::xml_node SvgWriter::element(const char* name)
+void SvgWriter::dash(const VectorStroke& stroke)
 {
-  return m_parent.append_child(name);
+  if (!stroke.writeDash) return;
+  if (const char* pattern = SvgDashPattern(stroke.dash)) m_element.attribute("stroke-dasharray", pattern);
 }
 
-void SvgWriter::pathElement(const std::string& d, const VectorStroke& stroke)
+void SvgWriter::strokeAndClose(const VectorStroke& stroke)
 {
-  pugi::xml_node el = element("path");
-  setAttribute(el, "d", d);
-  setAttribute(el, "fill", "none");
-  setDash(el, stroke);
-  setStroke(el, stroke);
+  SetSvgPaint(m_element, "stroke", stroke.color);
+  m_element.fixedAttribute("stroke-width", double(stroke.thickness) * 0.1, 3);
+  m_element.close();
+}
+
+void SvgWriter::pathElement(std::string_view d, const VectorStroke& stroke)
+{
+  m_element.open("path");
+  m_element.attribute("d", d);
+  m_element.attribute("fill", "none");
+  dash(stroke);
+  strokeAndClose(stroke);
 }
 
 void SvgWriter::line(TPointF from, TPointF to, const VectorStroke& stroke)
 {
-  pugi::xml_node el = element("line");
-  setAttribute(el, "x1", fixed3(from.x));
-  setAttribute(el, "y1", fixed3(from.y));
-  setAttribute(el, "x2", fixed3(to.x));
-  setAttribute(el, "y2", fixed3(to.y));
-  setDash(el, stroke);
-  setStroke(el, stroke);
+  m_element.open("line");
+  m_element.fixedAttribute("x1", from.x, 3);
+  m_element.fixedAttribute("y1", from.y, 3);
+  m_element.fixedAttribute("x2", to.x, 3);
+  m_element.fixedAttribute("y2", to.y, 3);
+  dash(stroke);
+  strokeAndClose(stroke);
 }
 
 void SvgWriter::bezier(const CubicPiece& curve, const TPathData& /*outline*/, const VectorStroke& stroke)
 {
-  pathElement("M" + pointText(curve[0]) + cubicText(curve), stroke);
+  m_pathData = "M";
+  appendPoint(m_pathData, curve[0]);
+  appendCubic(m_pathData, curve);
+  pathElement(m_pathData, stroke);
 }
 
 // SVG has no rotated ellipse element of its own; the rotation is not written.
@@ -119,18 +172,18 @@ void SvgWriter::ellipse(TPointF center, float width, float height, float /*rotat
                         const VectorStroke& stroke)
 {
   const bool circle = width == height;
-  pugi::xml_node el = element(circle ? "circle" : "ellipse");
-  setAttribute(el, "cx", fixed3(center.x));
-  setAttribute(el, "cy", fixed3(center.y));
+  m_element.open(circle ? "circle" : "ellipse");
+  m_element.fixedAttribute("cx", center.x, 3);
+  m_element.fixedAttribute("cy", center.y, 3);
   if (circle) {
-    setAttribute(el, "r", fixed3(width / 2.0f));
+    m_element.fixedAttribute("r", width / 2.0f, 3);
   } else {
-    setAttribute(el, "rx", fixed3(width / 2.0f));
-    setAttribute(el, "ry", fixed3(height / 2.0f));
+    m_element.fixedAttribute("rx", width / 2.0f, 3);
+    m_element.fixedAttribute("ry", height / 2.0f, 3);
   }
-  setAttribute(el, "fill", "none");
-  setDash(el, stroke);
-  setStroke(el, stroke);
+  m_element.attribute("fill", "none");
+  dash(stroke);
+  strokeAndClose(stroke);
 }
 
 void SvgWriter::arc(const VectorArc& arc, const VectorStroke& stroke)
@@ -141,23 +194,26 @@ void SvgWriter::arc(const VectorArc& arc, const VectorStroke& stroke)
   }
   // Written like a Bézier curve, one cubic per piece of at most 90 degrees: a single cubic over
   // a half circle would bulge visibly.
-  std::string d;
+  m_pathData.clear();
   for (const CubicPiece& piece : arc.cubicPieces()) {
-    if (d.empty()) d = "M" + pointText(piece[0]);
-    d += cubicText(piece);
+    if (m_pathData.empty()) {
+      m_pathData = "M";
+      appendPoint(m_pathData, piece[0]);
+    }
+    appendCubic(m_pathData, piece);
   }
-  pathElement(d, stroke);
+  pathElement(m_pathData, stroke);
 }
 
 // Dots carry no dash; their radius has two decimals.
 void SvgWriter::dot(TPointF center, float radius, const VectorStroke& stroke)
 {
-  pugi::xml_node el = element("circle");
-  setAttribute(el, "cx", fixed3(center.x));
-  setAttribute(el, "cy", fixed3(center.y));
-  setAttribute(el, "r", formatFixed(radius, 2));
-  setAttribute(el, "fill", "none");
-  setStroke(el, stroke);
+  m_element.open("circle");
+  m_element.fixedAttribute("cx", center.x, 3);
+  m_element.fixedAttribute("cy", center.y, 3);
+  m_element.fixedAttribute("r", radius, 2);
+  m_element.attribute("fill", "none");
+  strokeAndClose(stroke);
 }
 
 void SvgWriter::outline(const TPathData& path, const VectorStroke& stroke)

@@ -339,8 +339,9 @@ public:
       : m_doc(doc), m_p(doc.m_text.data()), m_end(m_p + doc.m_text.size()), m_maxNesting(size_t(maxNesting))
   {
     if (doc.m_text.size() >= 3 && std::memcmp(m_p, "\xEF\xBB\xBF", 3) == 0) m_p += 3;
-    // About one entry per eight bytes in the program's files.
-    doc.m_entries.reserve(doc.m_text.size() / 8 + 4);
+    // A drawing of lines holds about one entry per six bytes. Room for one per five spares the
+    // copy into twice the room a growing list makes; room not filled is never touched.
+    doc.m_entries.reserve(doc.m_text.size() / 5 + 4);
   }
 
   void run()

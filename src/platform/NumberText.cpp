@@ -107,13 +107,24 @@ std::string formatShortNumber(double value)
 
 std::string formatFixed(double value, int decimals)
 {
-  if (!std::isfinite(value)) return formatGeneral(value, 15, false);
-  char buf[400];
-  auto res = std::to_chars(buf, buf + sizeof(buf), value, std::chars_format::fixed, decimals);
-  std::string out(buf, res.ptr);
-  // "-0.00" reads badly and means nothing in a file; write it as zero.
-  if (out[0] == '-' && out.find_first_not_of("-0.") == std::string::npos) out.erase(0, 1);
+  std::string out;
+  appendFixed(out, value, decimals);
   return out;
+}
+
+void appendFixed(std::string& out, double value, int decimals)
+{
+  if (!std::isfinite(value)) {
+    char buf[kMaxGeneralNumberText];
+    out.append(buf, formatGeneralInto(buf, value, 15, false));
+    return;
+  }
+  char buf[400];
+  const char* end = std::to_chars(buf, buf + sizeof(buf), value, std::chars_format::fixed, decimals).ptr;
+  const char* from = buf;
+  // "-0.00" reads badly and means nothing in a file; write it as zero.
+  if (*from == '-' && std::all_of(from + 1, end, [](char c) { return c == '0' || c == '.'; })) ++from;
+  out.append(from, end);
 }
 
 std::optional<double> parseNumber(std::string_view text)

@@ -26,6 +26,8 @@ size_t formatGeneralInto(char* out, double value, int significantDigits, bool ap
 
 // Fixed notation with exactly `decimals` digits after '.', half away from zero on the decimal text.
 std::string formatFixed(double value, int decimals);
+// The same appended to `out`, for writers that build a whole file in one buffer.
+void appendFixed(std::string& out, double value, int decimals);
 
 // Reads a decimal number in any notation ("12", "-1.5", ".5", "1e-3", "1.5E-6"), blanks around
 // it allowed; nothing else may follow. '.' is the only decimal separator.

@@ -660,3 +660,33 @@ TEST(DocumentFileWrite, NestedBackdropsComeBackByteForByte)
   ASSERT_EQ(r.backdrops.size(), 1u);
   EXPECT_NE(documentFileBytes(e.doc, r.backdrops).find("\"backdrops\":[" + backdrop + "]"), std::string::npos);
 }
+
+namespace {
+
+// A file's bytes handed over whole are read as the same document as a view of them: UTF-8 with
+// or without its byte-order marks, UTF-16 in either order, and text that is not JSON.
+TEST(DocumentFileRead, BytesHandedOverReadAsTheSameDocumentAsTheirView)
+{
+  const std::string json = R"({"meta":{"memo":"a\u00e9b"},"shapes":[1,2.5,"x"]})";
+  auto utf16 = [&](bool little) {
+    std::string out = little ? "\xFF\xFE" : "\xFE\xFF";
+    for (char c : json) out += little ? std::string{c, '\0'} : std::string{'\0', c};
+    return out;
+  };
+  const std::string bom = "\xEF\xBB\xBF";
+  const std::vector<std::string> cases = {json, bom + json, bom + bom + json, utf16(true), utf16(false), "not json",
+                                          bom,  ""};
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE("case " + std::to_string(i));
+    const std::optional<skivora::JsonDocument> viewed = skivora::parseProgramDocument(std::string_view(cases[i]));
+    const std::optional<skivora::JsonDocument> given = skivora::parseProgramDocument(std::string(cases[i]));
+    ASSERT_EQ(given.has_value(), viewed.has_value());
+    if (given) {
+      EXPECT_EQ(skivora::writeJsonText(skivora::toJsonValue(given->root())),
+                skivora::writeJsonText(skivora::toJsonValue(viewed->root())));
+    }
+  }
+  EXPECT_TRUE(skivora::parseProgramDocument(std::string(json)).has_value());
+}
+
+} // namespace

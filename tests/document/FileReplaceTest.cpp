@@ -70,3 +70,30 @@ TEST_F(FolderSync, SavedSettingsAreFollowedByASyncOfTheirFolder)
   ini.save(file);
   EXPECT_EQ(g_watch.fileAtFolderSync, std::vector<std::string>{"[A]\nb=2\n"});
 }
+
+namespace {
+
+// Content made piece by piece: the pieces are joined in order; whatever the maker throws leaves
+// the old file as it was, with no half-written file beside it.
+TEST(ReplaceFileContentWith, PiecesAreJoinedAndAFailedMakerLeavesTheOldFile)
+{
+  const auto folder = skivora::test::makeScratchFolder("replace-pieces");
+  const auto file = folder / "out.txt";
+  skivora::replaceFileContentWith(file, [](const skivora::ByteSink& write) {
+    write("one ");
+    write("");
+    write("two");
+  });
+  EXPECT_EQ(skivora::test::readFileBytes(file), "one two");
+
+  EXPECT_THROW(skivora::replaceFileContentWith(file,
+                                               [](const skivora::ByteSink& write) {
+                                                 write("half");
+                                                 throw std::runtime_error("stopped");
+                                               }),
+               std::runtime_error);
+  EXPECT_EQ(skivora::test::readFileBytes(file), "one two");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
+}
+
+} // namespace

@@ -778,3 +778,32 @@ TEST(DXFR14Writer, EntitiesCarryTheSubclassMarkersOfR14)
 }
 
 } // namespace
+
+namespace {
+
+// A drawing whose entity text is several megabytes: the writer keeps it in pieces, and every way
+// out gives the same whole text.
+TEST(DXFR14Writer, LargeDrawingComesOutWholeEveryWay)
+{
+  TDXFR14Writer w;
+  for (int i = 0; i < 40000; ++i)
+    w.AddLine({float(i), 0.5f}, {float(i) + 0.25f, 1.5f}, "L" + std::to_string(i % 3), 256, TStrokeDash::Dash);
+  const std::string text = w.text();
+  EXPECT_GT(text.size(), size_t(4) << 20);
+  EXPECT_EQ(splitLines(text).back(), "EOF");
+
+  std::string joined;
+  int pieces = 0;
+  w.writeTo([&](std::string_view piece) {
+    joined += piece;
+    ++pieces;
+  });
+  EXPECT_GT(pieces, 3);
+  EXPECT_EQ(joined, text);
+
+  std::ostringstream out;
+  w.writeTo(out);
+  EXPECT_EQ(out.str(), text);
+}
+
+} // namespace

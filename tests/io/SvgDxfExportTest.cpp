@@ -351,4 +351,56 @@ TEST_F(SvgDxfExport, LongChainDoesNotRecurse)
   EXPECT_THAT(std::string(g.child("path").attribute("d").value()), StartsWith("M1.000,0.000 L2.000,0.000 "));
 }
 
+// A drawing of several megabytes reaches the file in pieces as it is written; joined they are
+// exactly the text built whole, and the file holds that text, in each format.
+TEST_F(SvgDxfExport, LargeExportComesInPiecesThatJoinToTheWholeText)
+{
+  for (int i = 0; i < 3000; ++i) {
+    auto s = std::make_unique<TSK_Path>(i % 7, kBlack, 5.0f, TStrokeDash::Solid, m_document.getNextID());
+    const float x = float(i % 60) * 5.0f, y = float(i / 60) * 5.0f;
+    s->drawBezierPath({x, y}, {x + 1, y - 2}, {x + 3, y + 2}, {x + 4, y});
+    add(std::move(s));
+  }
+  const auto folder = test::makeScratchFolder("export-pieces");
+  for (const bool r14 : {false, true})
+    for (const ExportFormat format : {ExportFormat::Svg, ExportFormat::Dxf}) {
+      SCOPED_TRACE(std::string(format == ExportFormat::Svg ? "SVG" : r14 ? "R14" : "R12"));
+      m_options.useDxfR14 = r14;
+      const ExportedDrawing whole = exportAs(format);
+      std::string joined;
+      int pieces = 0;
+      EXPECT_EQ(WriteSvgOrDxf(m_document, nullptr, m_options,
+                              [&](std::string_view piece) {
+                                joined += piece;
+                                ++pieces;
+                              }),
+                3000);
+      EXPECT_EQ(joined, whole.bytes);
+      if (whole.bytes.size() > (size_t(2) << 20)) {
+        EXPECT_GT(pieces, 1);
+      }
+      EXPECT_EQ(ExportSvgOrDxf(m_document, nullptr, folder / "out", m_options), 3000);
+      EXPECT_EQ(test::readFileBytes(folder / "out"), whole.bytes);
+    }
+}
+
+// Nothing goes to the writer when nothing is exported.
+TEST_F(SvgDxfExport, NothingToExportHandsNothingOn)
+{
+  outlined(ShapeKind::Text, "M0,0 L1,1");
+  int pieces = 0;
+  EXPECT_EQ(WriteSvgOrDxf(m_document, nullptr, m_options, [&](std::string_view) { ++pieces; }), 0);
+  EXPECT_EQ(pieces, 0);
+}
+
+// A shape of a kind no format draws still counts; the group then has no element and closes
+// itself, as an XML writer gives an empty element.
+TEST_F(SvgDxfExport, GroupWithoutElementsClosesItself)
+{
+  outlined("NOTHING", "M0,0 L1,1");
+  const ExportedDrawing drawing = exportAs(ExportFormat::Svg);
+  EXPECT_EQ(drawing.count, 1);
+  EXPECT_THAT(drawing.bytes, testing::EndsWith("</desc>\n  <g />\n</svg>\n"));
+}
+
 } // namespace
