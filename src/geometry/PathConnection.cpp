@@ -625,7 +625,8 @@ bool TVertexNetwork::dpConnectAddJoints(const TPointF& pt, const TPointF& goalPt
 
 void TVertexNetwork::checkJoints()
 {
-  for (TJointInfo& joint : FJoints) {
+  for (size_t i = 0; i < FJoints.size(); ++i) {
+    TJointInfo& joint = FJoints[i];
     for (int k = 0; k < 2; ++k) {
       TRouteVertex* v = GetVertex(joint.Points(k)->Point());
       joint.m_vertexAt[k] = indexOf(v);

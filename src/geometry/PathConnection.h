@@ -160,8 +160,8 @@ struct TRouteQueuePair {
   TJointInfo* Joint = nullptr;
 };
 
-// The network keeps its vertices in one array and its joints in blocks: pointers to a vertex
-// stay valid until the next addVertex, pointers to a joint until clearAll.
+// The network keeps its vertices in one array and its joints in blocks of a thousand: pointers
+// to a vertex stay valid until the next addVertex, pointers to a joint until clearAll.
 class TVertexNetwork {
 public:
   TVertexNetwork(const std::vector<TSK_Path*>& APathList, const TIntersections& AIntersections);
@@ -252,7 +252,32 @@ private:
   std::vector<TRouteVertex> m_vertices;
   std::deque<TRouteQueuePair> FVertexQueue;
   const std::vector<TSK_Path*>& FPathList;
-  std::deque<TJointInfo> FJoints;
+  // The joints in creation order, in blocks that never move.
+  class JointBlocks {
+  public:
+    TJointInfo& emplace_back()
+    {
+      if (m_count % kBlock == 0 && m_count / kBlock == m_blocks.size())
+        m_blocks.push_back(std::make_unique<TJointInfo[]>(kBlock));
+      TJointInfo& joint = m_blocks[m_count / kBlock][m_count % kBlock];
+      ++m_count;
+      return joint;
+    }
+    size_t size() const { return m_count; }
+    TJointInfo& operator[](size_t i) { return m_blocks[i / kBlock][i % kBlock]; }
+    const TJointInfo& operator[](size_t i) const { return m_blocks[i / kBlock][i % kBlock]; }
+    void clear()
+    {
+      m_blocks.clear();
+      m_count = 0;
+    }
+
+  private:
+    static constexpr size_t kBlock = 1024;
+    std::vector<std::unique_ptr<TJointInfo[]>> m_blocks;
+    size_t m_count = 0;
+  };
+  JointBlocks FJoints;
   const TIntersections& FIntersections;
   TRouteVertex* FStartVertex = nullptr;
   TRouteVertex* FEndVertex = nullptr;
