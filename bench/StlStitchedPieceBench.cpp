@@ -2,7 +2,8 @@
 // long pattern piece pricked all round: a 100 mm wide strip with 5 mm rounded corners, its
 // length chosen so that holes 4 mm apart give the count asked for, the holes either on a
 // stitch line 3 mm inside the edge or centred on the cut line (notches). A rebuild's time must
-// grow in step with the number of holes: 4,000 holes take about twice as long as 2,000.
+// grow in step with the number of holes: 4,000 holes take about twice as long as 2,000 (at
+// most 2.2 times), and 2,000 holes less than a second.
 #include "StlBenchPlate.h"
 #include "geometry/SKPath.h"
 #include "io/StlExportSession.h"
@@ -105,6 +106,10 @@ void rebuild(benchmark::State& state, float inset)
   StlExportSession session(strip.selection(), {}, TUnitMode::umMM);
   const TSTLExportOptions options;
   size_t triangles = 0;
+  // The dialog hands the memory of one rebuild's triangles on to a later one, so only its first
+  // rebuild writes them into fresh pages (on a virtual machine that alone can take longer than
+  // the rebuild): one untimed rebuild first.
+  session.rebuildPattern(options);
   for (auto _ : state) {
     if (session.rebuildPattern(options).State != TSTLRebuildState::Built) state.SkipWithError("nothing built");
     triangles = session.triangles().size();
@@ -116,12 +121,17 @@ void holesOnAStitchLine(benchmark::State& state)
 {
   rebuild(state, 3.0f);
 }
-BENCHMARK(holesOnAStitchLine)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond)->Apply(bench::withMinimum);
+BENCHMARK(holesOnAStitchLine)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(bench::withMinimum);
 
 void holesOnTheCutLine(benchmark::State& state)
 {
   rebuild(state, 0.0f);
 }
-BENCHMARK(holesOnTheCutLine)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond)->Apply(bench::withMinimum);
+BENCHMARK(holesOnTheCutLine)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond)->Apply(bench::withMinimum);
 
 } // namespace

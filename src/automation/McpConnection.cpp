@@ -117,15 +117,23 @@ void McpConnection::parse()
 }
 
 // True when there is more to parse now; false when it has begun to wait for something.
-bool McpConnection::parseHead()
+// Puts what has arrived into the parser; false when nothing had arrived and a read is under way.
+bool McpConnection::feedParser(error_code& error, size_t& used)
 {
   if (m_input.size() == 0) {
     read();
     return false;
   }
-  error_code error;
-  const size_t used = m_parser->put(m_input.data(), error);
+  used = m_parser->put(m_input.data(), error);
   m_input.consume(used);
+  return true;
+}
+
+bool McpConnection::parseHead()
+{
+  error_code error;
+  size_t used = 0;
+  if (!feedParser(error, used)) return false;
   m_headUsed += used;
   if (error == http::error::need_more) {
     if (requestLineTooLong()) {
@@ -173,13 +181,9 @@ bool McpConnection::parseBody()
     dispatch();
     return false;
   }
-  if (m_input.size() == 0) {
-    read();
-    return false;
-  }
   error_code error;
-  const size_t used = m_parser->put(m_input.data(), error);
-  m_input.consume(used);
+  size_t used = 0;
+  if (!feedParser(error, used)) return false;
   if (error == http::error::body_limit) {
     refuse(McpBodyTooLargeReply());
     return false;

@@ -90,6 +90,7 @@ private:
   void read();
   void onRead(const boost::system::error_code& error, size_t bytes);
   void parse();
+  bool feedParser(boost::system::error_code& error, size_t& used);
   bool parseHead();
   bool parseBody();
   McpRequestHead head() const;

@@ -168,7 +168,7 @@ std::unique_ptr<TSK_Path> TJointInfo::getActualPath() const
 
   if ((c0.IsStartPt() && c1.IsEndPt()) || (c0.IsEndPt() && c1.IsStartPt())) {
     piece->Data().setData(FPath->Data().Data());
-  } else if (isKindIgnoringCase(*FPath, TShapeKind::Line)) {
+  } else if (isKind(*FPath, TShapeKind::Line)) {
     straight();
   } else {
     const OutlineWalk walk(*FPath);
@@ -195,7 +195,6 @@ std::unique_ptr<TSK_Path> TJointInfo::getActualPath() const
     }
     if (!cutter.emitted) straight();
   }
-  piece->resetBoundary();
   return piece;
 }
 
@@ -350,8 +349,7 @@ void TVertexNetwork::buildIndexes() const
   ends.reserve(2 * FPathList.size());
   for (int i = 0; i < int(FPathList.size()); ++i) {
     const TSK_Path* s = FPathList[size_t(i)];
-    if (!s || isKindIgnoringCase(*s, TShapeKind::StitchHole) || isKindIgnoringCase(*s, TShapeKind::Text) ||
-        isKindIgnoringCase(*s, TShapeKind::Dot))
+    if (!s || isKind(*s, TShapeKind::StitchHole) || isKind(*s, TShapeKind::Text) || isKind(*s, TShapeKind::Dot))
       continue;
     std::optional<PointKey> previous;
     for (const TPointF& end : {s->FStartPt, s->FEndPt}) {
@@ -499,7 +497,7 @@ bool TVertexNetwork::hasIntersectionGoal(const TSK_Path* APath, const TPointF& F
 float TVertexNetwork::calcPathLen(TSK_Path* p, const TPointF& FromPt, const TPointF& ToPt, float& Len2FromPt,
                                   float& Len2ToPt) const
 {
-  if (isKindIgnoringCase(*p, TShapeKind::Line)) {
+  if (isKind(*p, TShapeKind::Line)) {
     Len2FromPt = PointDistance(p->FStartPt, FromPt);
     Len2ToPt = PointDistance(p->FStartPt, ToPt);
     return PointDistance(FromPt, ToPt);

@@ -1,6 +1,7 @@
 #include "io/CapCutter.h"
 
 #include "io/LocalBooleans.h"
+#include "io/RingSplit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -58,18 +59,22 @@ std::optional<Cut> chooseCut(const poly::PolygonD& piece)
     std::nth_element(centres.begin(), centres.begin() + std::ptrdiff_t(centres.size() / 2), centres.end());
     wanted = centres[centres.size() / 2];
   }
+  // Only the points near the wanted place can stand in the way of the tries below.
+  const double step = 2.5 * kCutClearance;
+  const double reach = 33 * step + 2 * kCutClearance;
   std::vector<double> coords;
-  coords.reserve(pointCount(piece));
-  for (const poly::PointD& p : piece.outer) coords.push_back(along(p, alongX));
-  for (const poly::PathD& h : piece.holes)
-    for (const poly::PointD& p : h) coords.push_back(along(p, alongX));
+  auto collect = [&](const poly::PathD& ring) {
+    for (const poly::PointD& p : ring)
+      if (std::fabs(along(p, alongX) - wanted) <= reach) coords.push_back(along(p, alongX));
+  };
+  collect(piece.outer);
+  for (const poly::PathD& h : piece.holes) collect(h);
   std::sort(coords.begin(), coords.end());
   auto clear = [&](double v) {
     if (v <= lo + kCutClearance || v >= hi - kCutClearance) return false;
     const auto it = std::lower_bound(coords.begin(), coords.end(), v - kCutClearance);
     return it == coords.end() || *it > v + kCutClearance;
   };
-  const double step = 2.5 * kCutClearance;
   for (int k = 0; k < 64; ++k) {
     const int offset = (k % 2 == 0 ? 1 : -1) * ((k + 1) / 2);
     const double v = std::round((wanted + offset * step) * kGrid) / kGrid;
@@ -104,6 +109,19 @@ std::vector<poly::PolygonD> splitPolygon(const poly::PolygonD& polygon, const Cu
     (hi < cut.value ? low : lo > cut.value ? high : crossing).push_back(std::move(ring));
   }
   std::vector<poly::PolygonD> out;
+  // The crossed rings are split by walking them, or by the polygon library where the walk
+  // cannot pair the crossings up.
+  if (std::optional<std::vector<poly::PolygonD>> pieces = SplitRings(crossing, cut.alongX, cut.value)) {
+    for (poly::PolygonD& piece : *pieces) {
+      const auto off = std::find_if(piece.outer.begin(), piece.outer.end(),
+                                    [&](const poly::PointD& p) { return along(p, cut.alongX) != cut.value; });
+      if (off == piece.outer.end()) continue;
+      (along(*off, cut.alongX) < cut.value ? low : high).push_back(std::move(piece.outer));
+    }
+    for (poly::PathsD* side : {&low, &high})
+      for (poly::PolygonD& piece : poly::NestEvenOdd(std::move(*side))) out.push_back(std::move(piece));
+    return out;
+  }
   for (bool lowSide : {true, false}) {
     poly::PathsD side = lowSide ? std::move(low) : std::move(high);
     for (const poly::PolygonD& part :
@@ -113,76 +131,6 @@ std::vector<poly::PolygonD> splitPolygon(const poly::PolygonD& polygon, const Cu
       side.insert(side.end(), part.holes.begin(), part.holes.end());
     }
     for (poly::PolygonD& piece : poly::NestEvenOdd(std::move(side))) out.push_back(std::move(piece));
-  }
-  return out;
-}
-
-// Both halves of a simple ring without holes, split by walking it: where the ring crosses the
-// cut line a point is added (on the grid); along the line the crossings, in order, pair up as
-// the stretches that lie inside the ring, and each half runs along its side of the ring and
-// across those stretches. Empty when the crossings do not pair up cleanly (two at the same
-// place): the caller then uses the polygon library.
-std::optional<std::vector<poly::PolygonD>> splitRing(const poly::PathD& ring, const Cut& cut)
-{
-  const size_t n = ring.size();
-  poly::PathD path;              // the ring with its crossing points
-  std::vector<int> crossingAt;   // per point of path: its crossing's index, or -1
-  std::vector<size_t> crossings; // per crossing: its position in path
-  path.reserve(n + 8);
-  crossingAt.reserve(n + 8);
-  for (size_t i = 0; i < n; ++i) {
-    const poly::PointD& a = ring[i];
-    const poly::PointD& b = ring[(i + 1) % n];
-    path.push_back(a);
-    crossingAt.push_back(-1);
-    const double da = along(a, cut.alongX) - cut.value, db = along(b, cut.alongX) - cut.value;
-    if ((da < 0.0) == (db < 0.0)) continue;
-    const double t = da / (da - db);
-    const double across = cut.alongX ? a.y + t * (b.y - a.y) : a.x + t * (b.x - a.x);
-    const double onGrid = std::round(across * kGrid) / kGrid;
-    path.push_back(cut.alongX ? poly::PointD{cut.value, onGrid} : poly::PointD{onGrid, cut.value});
-    crossingAt.push_back(int(crossings.size()));
-    crossings.push_back(path.size() - 1);
-  }
-  if (crossings.size() < 2 || crossings.size() % 2 != 0) return std::nullopt;
-  auto acrossOf = [&](size_t c) { return along(path[crossings[c]], !cut.alongX); };
-  std::vector<size_t> order(crossings.size());
-  for (size_t c = 0; c < order.size(); ++c) order[c] = c;
-  std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return acrossOf(a) < acrossOf(b); });
-  std::vector<size_t> partner(crossings.size());
-  for (size_t k = 0; k < order.size(); k += 2) {
-    if (acrossOf(order[k]) == acrossOf(order[k + 1]) ||
-        (k + 2 < order.size() && acrossOf(order[k + 1]) == acrossOf(order[k + 2])))
-      return std::nullopt;
-    partner[order[k]] = order[k + 1];
-    partner[order[k + 1]] = order[k];
-  }
-
-  std::vector<poly::PolygonD> out;
-  std::vector<bool> used(path.size(), false);
-  const size_t m = path.size();
-  for (bool lowSide : {true, false}) {
-    for (size_t start = 0; start < m; ++start) {
-      if (used[start] || crossingAt[start] >= 0) continue;
-      if ((along(path[start], cut.alongX) < cut.value) != lowSide) continue;
-      poly::PathD half;
-      size_t p = start;
-      // Each step takes a point of the ring on this side, or a crossing and the stretch of the
-      // line to its partner; the walk ends back at the start, after at most every point once.
-      for (size_t steps = 0; steps <= m; ++steps) {
-        used[p] = true;
-        half.push_back(path[p]);
-        if (crossingAt[p] >= 0) {
-          p = crossings[partner[size_t(crossingAt[p])]];
-          used[p] = true;
-          half.push_back(path[p]);
-        }
-        p = (p + 1) % m;
-        if (p == start) break;
-      }
-      if (p != start) return std::nullopt;
-      out.push_back({std::move(half), {}});
-    }
   }
   return out;
 }
@@ -208,7 +156,7 @@ std::vector<poly::PolygonD> CutIntoPieces(const poly::PolygonD& polygon)
       continue;
     }
     std::optional<std::vector<poly::PolygonD>> halves;
-    if (p.polygon.holes.empty()) halves = splitRing(p.polygon.outer, *cut);
+    if (p.polygon.holes.empty()) halves = SplitRing(p.polygon.outer, cut->alongX, cut->value);
     if (!halves) halves = splitPolygon(p.polygon, *cut);
     for (poly::PolygonD& piece : *halves) todo.push_back({std::move(piece), p.depth + 1});
   }

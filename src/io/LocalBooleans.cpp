@@ -1,9 +1,17 @@
 #include "io/LocalBooleans.h"
 
+#include "io/CellIndex.h"
+#include "io/RingSplit.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <numeric>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace skivora::poly {
 
@@ -22,6 +30,69 @@ bool pointInRing(const PointD& p, const PathD& ring)
   return inside;
 }
 
+// Even-odd containment in one large ring for many points: the ring's edges are sorted into
+// bands across x and across y, and each point counts the crossings of a ray within the smaller
+// of its two bands only.
+class RingContainment {
+public:
+  explicit RingContainment(const PathD& ring) : m_ring(ring), m_bounds(BoundsOf(ring))
+  {
+    const size_t n = ring.size();
+    m_count = std::clamp<size_t>(n, 1, 4096);
+    m_rows = bands(true);
+    m_cols = bands(false);
+  }
+
+  bool contains(const PointD& p) const
+  {
+    if (m_ring.size() < 3 || !m_bounds.contains(p)) return false;
+    const std::vector<uint32_t>& row = m_rows[band(p.y, true)];
+    const std::vector<uint32_t>& col = m_cols[band(p.x, false)];
+    bool inside = false;
+    const size_t n = m_ring.size();
+    if (row.size() <= col.size()) {
+      for (uint32_t i : row) {
+        const PointD& a = m_ring[i];
+        const PointD& b = m_ring[(i + 1) % n];
+        if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (b.x - a.x) * (p.y - a.y) / (b.y - a.y)) inside = !inside;
+      }
+    } else {
+      for (uint32_t i : col) {
+        const PointD& a = m_ring[i];
+        const PointD& b = m_ring[(i + 1) % n];
+        if ((a.x > p.x) != (b.x > p.x) && p.y < a.y + (b.y - a.y) * (p.x - a.x) / (b.x - a.x)) inside = !inside;
+      }
+    }
+    return inside;
+  }
+
+private:
+  size_t band(double v, bool acrossY) const
+  {
+    const double lo = acrossY ? m_bounds.minY : m_bounds.minX, hi = acrossY ? m_bounds.maxY : m_bounds.maxX;
+    const double f = hi > lo ? std::floor((v - lo) / (hi - lo) * double(m_count)) : 0.0;
+    return f <= 0.0 ? 0 : f >= double(m_count - 1) ? m_count - 1 : size_t(f);
+  }
+  std::vector<std::vector<uint32_t>> bands(bool acrossY) const
+  {
+    std::vector<std::vector<uint32_t>> out(m_count);
+    const size_t n = m_ring.size();
+    for (size_t i = 0; i < n; ++i) {
+      const PointD& a = m_ring[i];
+      const PointD& b = m_ring[(i + 1) % n];
+      const double u = acrossY ? a.y : a.x, v = acrossY ? b.y : b.x;
+      for (size_t k = band(std::min(u, v), acrossY), last = band(std::max(u, v), acrossY); k <= last; ++k)
+        out[k].push_back(uint32_t(i));
+    }
+    return out;
+  }
+
+  const PathD& m_ring;
+  BoundsD m_bounds;
+  size_t m_count = 1;
+  std::vector<std::vector<uint32_t>> m_rows, m_cols;
+};
+
 class DisjointSets {
 public:
   explicit DisjointSets(size_t n) : m_parent(n) { std::iota(m_parent.begin(), m_parent.end(), size_t(0)); }
@@ -36,51 +107,45 @@ private:
   std::vector<size_t> m_parent;
 };
 
-// Groups the rings whose edges share a cell of a uniform grid: rings of different groups can
-// neither cross nor touch.
+// Groups the rings whose edges share a cell of a sparse grid: rings of different groups can
+// neither cross nor touch. Cells are about as large as a typical ring (and no smaller than an
+// average edge); a ring that fits in a few cells is filed under the cells of its box, a larger
+// one edge by edge, so each edge meets only the cells along it.
 std::vector<std::vector<size_t>> meetingGroups(const PathsD& rings)
 {
-  const BoundsD all = BoundsOf(rings);
   size_t edges = 0;
-  for (const PathD& r : rings) edges += r.size();
-  const double w = all.maxX - all.minX, h = all.maxY - all.minY;
-  const double cell = std::max({std::sqrt(w * h / double(edges)), w / 2048.0, h / 2048.0, 1e-6});
-  const int cols = int(w / cell) + 1, rows = int(h / cell) + 1;
-  auto col = [&](double x) { return std::clamp(int(std::floor((x - all.minX) / cell)), 0, cols - 1); };
-  auto row = [&](double y) { return std::clamp(int(std::floor((y - all.minY) / cell)), 0, rows - 1); };
-
-  std::vector<int32_t> owner(size_t(cols) * size_t(rows), -1);
-  DisjointSets sets(rings.size());
-  auto mark = [&](int c, int r, size_t ring) {
-    int32_t& o = owner[size_t(r) * size_t(cols) + size_t(c)];
-    if (o < 0)
-      o = int32_t(ring);
-    else if (size_t(o) != ring)
-      sets.unite(size_t(o), ring);
-  };
+  double length = 0.0;
+  std::vector<BoundsD> bounds;
+  std::vector<double> sides;
+  for (const PathD& r : rings) {
+    for (size_t i = 0; i < r.size(); ++i) {
+      const PointD& a = r[i];
+      const PointD& b = r[(i + 1) % r.size()];
+      length += std::max(std::fabs(b.x - a.x), std::fabs(b.y - a.y));
+      ++edges;
+    }
+    bounds.push_back(BoundsOf(r));
+    sides.push_back(std::max(bounds.back().maxX - bounds.back().minX, bounds.back().maxY - bounds.back().minY));
+  }
+  double cell = edges > 0 ? length / double(edges) : 1.0;
+  if (!sides.empty()) {
+    std::nth_element(sides.begin(), sides.begin() + std::ptrdiff_t(sides.size() / 2), sides.end());
+    cell = std::max(cell, sides[sides.size() / 2]);
+  }
+  CellIndex cells(BoundsOf(rings), cell);
   for (size_t k = 0; k < rings.size(); ++k) {
     const PathD& ring = rings[k];
-    for (size_t i = 0; i < ring.size(); ++i) {
-      const PointD& a = ring[i];
-      const PointD& b = ring[(i + 1) % ring.size()];
-      const int c0 = col(std::min(a.x, b.x)), c1 = col(std::max(a.x, b.x));
-      const int r0 = row(std::min(a.y, b.y)), r1 = row(std::max(a.y, b.y));
-      if ((int64_t(c1 - c0) + 1) * (int64_t(r1 - r0) + 1) <= 1024) {
-        for (int r = r0; r <= r1; ++r)
-          for (int c = c0; c <= c1; ++c) mark(c, r, k);
-        continue;
-      }
-      // A long slanted edge: the cells along it and their neighbours.
-      const int steps = int(std::ceil(std::hypot(b.x - a.x, b.y - a.y) / (0.5 * cell))) + 1;
-      for (int s = 0; s <= steps; ++s) {
-        const double t = double(s) / steps;
-        const int c = col(a.x + (b.x - a.x) * t), r = row(a.y + (b.y - a.y) * t);
-        for (int dr = -1; dr <= 1; ++dr)
-          for (int dc = -1; dc <= 1; ++dc)
-            if (c + dc >= 0 && c + dc < cols && r + dr >= 0 && r + dr < rows) mark(c + dc, r + dr, k);
-      }
+    if (cells.cellCount(bounds[k]) <= 4) {
+      cells.add(bounds[k], uint32_t(k));
+      continue;
     }
+    for (size_t i = 0; i < ring.size(); ++i) cells.addSegment(ring[i], ring[(i + 1) % ring.size()], 0.0, uint32_t(k));
   }
+  cells.seal();
+  DisjointSets sets(rings.size());
+  cells.forSharedCells([&](const std::vector<uint32_t>& items) {
+    for (size_t i = 1; i < items.size(); ++i) sets.unite(items[0], items[i]);
+  });
   std::vector<std::vector<size_t>> groups;
   std::vector<int32_t> groupOf(rings.size(), -1);
   for (size_t k = 0; k < rings.size(); ++k) {
@@ -92,6 +157,128 @@ std::vector<std::vector<size_t>> meetingGroups(const PathsD& rings)
     groups[size_t(groupOf[root])].push_back(k);
   }
   return groups;
+}
+
+// The ring on the grid, repeated points dropped.
+PathD snapped(const PathD& ring)
+{
+  constexpr double grid = 1e6;
+  PathD out;
+  out.reserve(ring.size());
+  for (const PointD& p : ring) {
+    const PointD q{std::round(p.x * grid) / grid, std::round(p.y * grid) / grid};
+    if (out.empty() || !(out.back() == q)) out.push_back(q);
+  }
+  while (out.size() > 1 && out.back() == out.front()) out.pop_back();
+  return out;
+}
+
+// True when the ring (on the grid) turns strictly the same way at every point and its edges go
+// round once: a convex ring, which is strictly simple (a round stitching hole is one).
+bool strictlyConvex(const PathD& ring)
+{
+  const size_t n = ring.size();
+  if (n < 3) return false;
+  constexpr double grid = 1e6;
+  std::vector<std::pair<int64_t, int64_t>> g(n);
+  for (size_t i = 0; i < n; ++i) {
+    const double x = ring[i].x * grid, y = ring[i].y * grid;
+    if (!(std::fabs(x) < 1e15 && std::fabs(y) < 1e15)) return false;
+    g[i] = {std::llround(x), std::llround(y)};
+  }
+  int sign = 0, turnsX = 0, turnsY = 0;
+  int64_t lastDx = 0, lastDy = 0, firstDx = 0, firstDy = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const auto& a = g[i];
+    const auto& b = g[(i + 1) % n];
+    const auto& c = g[(i + 2) % n];
+    const __int128 cross =
+        __int128(b.first - a.first) * (c.second - a.second) - __int128(b.second - a.second) * (c.first - a.first);
+    const int s = cross > 0 ? 1 : cross < 0 ? -1 : 0;
+    if (s == 0 || (sign != 0 && s != sign)) return false;
+    sign = s;
+    const int64_t dx = b.first - a.first, dy = b.second - a.second;
+    if (dx != 0) {
+      if (lastDx != 0 && (dx > 0) != (lastDx > 0)) ++turnsX;
+      if (firstDx == 0) firstDx = dx;
+      lastDx = dx;
+    }
+    if (dy != 0) {
+      if (lastDy != 0 && (dy > 0) != (lastDy > 0)) ++turnsY;
+      if (firstDy == 0) firstDy = dy;
+      lastDy = dy;
+    }
+  }
+  if (lastDx != 0 && firstDx != 0 && (lastDx > 0) != (firstDx > 0)) ++turnsX;
+  if (lastDy != 0 && firstDy != 0 && (lastDy > 0) != (firstDy > 0)) ++turnsY;
+  return turnsX <= 2 && turnsY <= 2;
+}
+
+using GridPoint = std::pair<int64_t, int64_t>;
+
+__int128 orient(const GridPoint& a, const GridPoint& b, const GridPoint& c)
+{
+  return __int128(b.first - a.first) * (c.second - a.second) - __int128(b.second - a.second) * (c.first - a.first);
+}
+
+bool within(const GridPoint& a, const GridPoint& b, const GridPoint& p)
+{
+  return std::min(a.first, b.first) <= p.first && p.first <= std::max(a.first, b.first) &&
+         std::min(a.second, b.second) <= p.second && p.second <= std::max(a.second, b.second);
+}
+
+// Whether the closed segments a–b and c–d share a point.
+bool segmentsMeet(const GridPoint& a, const GridPoint& b, const GridPoint& c, const GridPoint& d)
+{
+  const __int128 o1 = orient(a, b, c), o2 = orient(a, b, d), o3 = orient(c, d, a), o4 = orient(c, d, b);
+  if (((o1 > 0 && o2 < 0) || (o1 < 0 && o2 > 0)) && ((o3 > 0 && o4 < 0) || (o3 < 0 && o4 > 0))) return true;
+  return (o1 == 0 && within(a, b, c)) || (o2 == 0 && within(a, b, d)) || (o3 == 0 && within(c, d, a)) ||
+         (o4 == 0 && within(c, d, b));
+}
+
+// True when the ring (on the grid, no point repeated in a row) neither touches nor crosses
+// itself and turns back nowhere, found by testing only the edges that share a cell of a sparse
+// grid; false also when the edges crowd so that the tests would cost more than a few per edge.
+bool strictlySimple(const PathD& ring)
+{
+  const size_t n = ring.size();
+  if (n < 3) return false;
+  constexpr double grid = 1e6;
+  std::vector<GridPoint> g(n);
+  double length = 0.0;
+  for (size_t i = 0; i < n; ++i) {
+    const double x = ring[i].x * grid, y = ring[i].y * grid;
+    if (!(std::fabs(x) < 1e15 && std::fabs(y) < 1e15)) return false;
+    g[i] = {std::llround(x), std::llround(y)};
+    const PointD& b = ring[(i + 1) % n];
+    length += std::max(std::fabs(b.x - ring[i].x), std::fabs(b.y - ring[i].y));
+  }
+  for (size_t i = 0; i < n; ++i) {
+    const GridPoint &a = g[i], &b = g[(i + 1) % n], &c = g[(i + 2) % n];
+    if (b == a || b == c) return false;
+    // Turning straight back along the edge just walked.
+    if (orient(a, b, c) == 0 &&
+        __int128(b.first - a.first) * (c.first - b.first) + __int128(b.second - a.second) * (c.second - b.second) <= 0)
+      return false;
+  }
+  CellIndex cells(BoundsOf(ring), length / double(n));
+  for (size_t i = 0; i < n; ++i) cells.addSegment(ring[i], ring[(i + 1) % n], 0.0, uint32_t(i));
+  cells.seal();
+  size_t budget = 64 * n;
+  bool meet = false;
+  cells.forSharedCells([&](const std::vector<uint32_t>& edges) {
+    for (size_t u = 0; u < edges.size() && !meet; ++u)
+      for (size_t v = u + 1; v < edges.size() && !meet; ++v) {
+        const size_t i = edges[u], j = edges[v];
+        if (budget-- == 0) {
+          meet = true;
+          return;
+        }
+        if ((i + 1) % n == j || (j + 1) % n == i) continue; // neighbours share their point only
+        meet = segmentsMeet(g[i], g[(i + 1) % n], g[j], g[(j + 1) % n]);
+      }
+  });
+  return !meet;
 }
 
 void appendRings(PathsD& out, const std::vector<PolygonD>& polygons)
@@ -121,13 +308,48 @@ std::vector<PolygonD> NestEvenOdd(PathsD rings)
   // A ring lies inside only larger rings; the smallest of those around it is its parent. Rings
   // may touch at a point (a strictly simple result splits where it touches itself), so the
   // probe is the middle of an edge, which lies on no other ring.
+  // Rings of small boxes are filed in a grid of cells about as large as the typical ring; the
+  // few that span many cells are tried for every probe.
+  std::vector<double> sides;
+  for (const BoundsD& b : bounds) sides.push_back(std::max(b.maxX - b.minX, b.maxY - b.minY));
+  double typical = 1.0;
+  if (!sides.empty()) {
+    std::nth_element(sides.begin(), sides.begin() + std::ptrdiff_t(sides.size() / 2), sides.end());
+    typical = sides[sides.size() / 2];
+  }
+  BoundsD all;
+  for (const PathD& r : rings) all.add(r);
+  CellIndex cells(all, typical);
+  std::vector<size_t> wide;
+  for (size_t p = 0; p < n; ++p) {
+    if (cells.cellCount(bounds[order[p]]) > 16)
+      wide.push_back(p);
+    else
+      cells.add(bounds[order[p]], uint32_t(p));
+  }
+  cells.seal();
+
   std::vector<int> depth(n, 0), parent(n, -1);
+  std::vector<size_t> candidates;
+  std::vector<std::unique_ptr<RingContainment>> containment(n);
   for (size_t p = 0; p < n; ++p) {
     const size_t k = order[p];
     const PointD probe{0.5 * (rings[k][0].x + rings[k][1].x), 0.5 * (rings[k][0].y + rings[k][1].y)};
-    for (size_t q = p; q-- > 0;) {
+    // The larger rings whose boxes hold the probe, the smallest first.
+    candidates.clear();
+    for (size_t q : wide)
+      if (q < p) candidates.push_back(q);
+    cells.forItemsIn(BoundsD{probe.x, probe.y, probe.x, probe.y}, [&](uint32_t q) {
+      if (q < p) candidates.push_back(q);
+    });
+    std::sort(candidates.begin(), candidates.end(), std::greater<>());
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    for (size_t q : candidates) {
       const size_t c = order[q];
-      if (bounds[c].contains(probe) && pointInRing(probe, rings[c])) {
+      if (!bounds[c].contains(probe)) continue;
+      // A large ring is asked by many probes: it answers through its bands.
+      if (rings[c].size() > 64 && !containment[c]) containment[c] = std::make_unique<RingContainment>(rings[c]);
+      if (containment[c] ? containment[c]->contains(probe) : pointInRing(probe, rings[c])) {
         parent[k] = int(c);
         depth[k] = depth[c] + 1;
         break;
@@ -165,6 +387,13 @@ std::vector<PolygonD> UnionEvenOddLocal(const PathsD& input, size_t firstKnownSi
     if (group.size() == 1 && known[group[0]]) {
       simple.push_back(rings[group[0]]);
       continue;
+    }
+    if (group.size() == 1) {
+      PathD ring = snapped(rings[group[0]]);
+      if (strictlyConvex(ring) || strictlySimple(ring)) {
+        simple.push_back(std::move(ring));
+        continue;
+      }
     }
     PathsD members;
     for (size_t k : group) members.push_back(rings[k]);
@@ -215,6 +444,167 @@ std::vector<PolygonD> mergedCuts(PathsD cutters)
     for (PolygonD& p : Union(members, FillRule::NonZero, kGridPrecision)) cuts.push_back(std::move(p));
   }
   return cuts;
+}
+
+// Cuts along an outline are taken out tile by tile: the polygon library's sweep slows with the
+// square of the notches one outline gets (each notch opens a piece of outline that it must join
+// to the rest), while a tile holds only a few.
+constexpr size_t kCutsPerTile = 16;
+constexpr int kMaxTileDepth = 24;
+// Lines between tiles keep this far (mm) from every ring point and every cut's box, so no cut
+// meets a line and no point where the outline crosses one lands on another point.
+constexpr double kTileClearance = 0.002;
+constexpr double kTileGrid = 1e6;
+
+struct TileLine {
+  bool alongX; // true: the line x = value
+  double value;
+  double lo, hi; // its extent across
+};
+
+struct PointHash {
+  size_t operator()(const PointD& p) const
+  {
+    return std::hash<double>()(p.x) ^ (std::hash<double>()(p.y) * 0x9E3779B97F4A7C15ull);
+  }
+};
+
+double alongAxis(const PointD& p, bool alongX)
+{
+  return alongX ? p.x : p.y;
+}
+
+// A line across the tile's longer side, as near the median cut as the gaps between the tile's
+// points and cut boxes allow; none when there is no such gap between the cuts.
+std::optional<TileLine> tileLine(const PathD& ring, const BoundsD& box, const std::vector<size_t>& cuts,
+                                 const std::vector<BoundsD>& cutBounds)
+{
+  const bool alongX = box.maxX - box.minX >= box.maxY - box.minY;
+  std::vector<std::pair<double, double>> blocked;
+  blocked.reserve(ring.size() + cuts.size());
+  for (const PointD& p : ring) {
+    const double v = alongAxis(p, alongX);
+    blocked.push_back({v - kTileClearance, v + kTileClearance});
+  }
+  std::vector<double> centres;
+  for (size_t k : cuts) {
+    const BoundsD& b = cutBounds[k];
+    const double lo = alongX ? b.minX : b.minY, hi = alongX ? b.maxX : b.maxY;
+    blocked.push_back({lo - kTileClearance, hi + kTileClearance});
+    centres.push_back(0.5 * (lo + hi));
+  }
+  if (centres.size() < 2) return std::nullopt;
+  std::sort(blocked.begin(), blocked.end());
+  std::sort(centres.begin(), centres.end());
+  const double wanted = centres[centres.size() / 2];
+  const double first = centres.front(), last = centres.back();
+  std::optional<double> best;
+  double reach = blocked.front().second;
+  for (size_t i = 1; i <= blocked.size(); ++i) {
+    if (i < blocked.size() && blocked[i].first <= reach) {
+      reach = std::max(reach, blocked[i].second);
+      continue;
+    }
+    if (i == blocked.size()) break;
+    // A gap from reach to blocked[i].first: its grid value nearest to the wanted place.
+    const double gapLo = reach, gapHi = blocked[i].first;
+    double v = std::round(std::clamp(wanted, gapLo, gapHi) * kTileGrid) / kTileGrid;
+    if (v <= gapLo) v = std::ceil(gapLo * kTileGrid + 0.5) / kTileGrid;
+    if (v >= gapHi) v = std::floor(gapHi * kTileGrid - 0.5) / kTileGrid;
+    if (v > gapLo && v < gapHi && v > first && v < last && (!best || std::fabs(v - wanted) < std::fabs(*best - wanted)))
+      best = v;
+    reach = std::max(reach, blocked[i].second);
+  }
+  if (!best) return std::nullopt;
+  return TileLine{alongX, *best, alongX ? box.minY : box.minX, alongX ? box.maxY : box.maxX};
+}
+
+// The outer ring less the clip rings, worked tile by tile and the tiles' pieces joined again
+// along the lines between them. Nothing when the clip is small, no line fits or the pieces do
+// not join up cleanly: the caller then asks the polygon library for the whole ring.
+std::optional<PathsD> differenceByTiles(const PathD& outer, const PathsD& clip)
+{
+  if (clip.size() <= kCutsPerTile) return std::nullopt;
+  std::vector<BoundsD> clipBounds;
+  for (const PathD& r : clip) clipBounds.push_back(BoundsOf(r));
+  struct Tile {
+    PathD ring;
+    std::vector<size_t> cuts;
+    int depth;
+  };
+  std::vector<size_t> all(clip.size());
+  std::iota(all.begin(), all.end(), size_t(0));
+  std::vector<Tile> todo;
+  todo.push_back({outer, std::move(all), 0});
+  std::vector<TileLine> lines;
+  std::unordered_set<PointD, PointHash> crossings;
+  PathsD pieces;
+  while (!todo.empty()) {
+    Tile tile = std::move(todo.back());
+    todo.pop_back();
+    const BoundsD box = BoundsOf(tile.ring);
+    if (tile.cuts.size() > kCutsPerTile && tile.depth < kMaxTileDepth) {
+      const std::optional<TileLine> line = tileLine(tile.ring, box, tile.cuts, clipBounds);
+      std::optional<std::vector<PolygonD>> halves;
+      if (line) halves = SplitRing(tile.ring, line->alongX, line->value);
+      if (halves) {
+        lines.push_back(*line);
+        for (PolygonD& half : *halves) {
+          for (const PointD& p : half.outer)
+            if (alongAxis(p, line->alongX) == line->value) crossings.insert(p);
+          const BoundsD halfBox = BoundsOf(half.outer);
+          std::vector<size_t> cuts;
+          for (size_t k : tile.cuts)
+            if (clipBounds[k].meets(halfBox)) cuts.push_back(k);
+          todo.push_back({std::move(half.outer), std::move(cuts), tile.depth + 1});
+        }
+        continue;
+      }
+    }
+    PathsD rings;
+    for (size_t k : tile.cuts) rings.push_back(clip[k]);
+    if (rings.empty())
+      pieces.push_back(std::move(tile.ring));
+    else
+      appendRings(pieces, Difference({tile.ring}, rings, FillRule::EvenOdd, kGridPrecision));
+  }
+  if (lines.empty()) return std::nullopt;
+
+  // Where two tiles meet, each has the stretch of the line between them as an edge, run in
+  // opposite directions: those edges go, and what is left links up into the outline.
+  auto onLine = [&](const PointD& p, const PointD& q) {
+    if (!crossings.count(p) || !crossings.count(q)) return false;
+    return std::any_of(lines.begin(), lines.end(), [&](const TileLine& l) {
+      const double across = alongAxis(p, !l.alongX), across2 = alongAxis(q, !l.alongX);
+      return alongAxis(p, l.alongX) == l.value && alongAxis(q, l.alongX) == l.value && across >= l.lo &&
+             across <= l.hi && across2 >= l.lo && across2 <= l.hi;
+    });
+  };
+  std::unordered_map<PointD, PointD, PointHash> next;
+  for (const PathD& ring : pieces)
+    for (size_t i = 0; i < ring.size(); ++i) {
+      const PointD& p = ring[i];
+      const PointD& q = ring[(i + 1) % ring.size()];
+      if (onLine(p, q)) continue;
+      if (!next.emplace(p, q).second) return std::nullopt;
+    }
+  PathsD out;
+  std::unordered_set<PointD, PointHash> used;
+  for (const auto& [start, unused] : next) {
+    if (used.count(start)) continue;
+    PathD ring;
+    PointD p = start;
+    for (size_t steps = 0;; ++steps) {
+      if (steps > next.size() || !used.insert(p).second) return std::nullopt;
+      ring.push_back(p);
+      const auto it = next.find(p);
+      if (it == next.end()) return std::nullopt;
+      p = it->second;
+      if (p == start) break;
+    }
+    out.push_back(std::move(ring));
+  }
+  return out;
 }
 
 bool inPolygon(const PointD& p, const PolygonD& polygon)
@@ -279,20 +669,41 @@ std::vector<PolygonD> CutOutLocal(const std::vector<PolygonD>& polygons, PathsD 
     PathsD kept;
     if (clip.empty())
       kept.push_back(polygon.outer);
+    else if (std::optional<PathsD> tiled = differenceByTiles(polygon.outer, clip))
+      kept = std::move(*tiled);
     else
       appendRings(kept, Difference({polygon.outer}, clip, FillRule::EvenOdd, kGridPrecision));
 
     // Any other cut lies wholly inside the outer ring or wholly outside it; inside, it is a
     // hole (its own holes islands) unless another cut already took the material it lies in.
     std::vector<BoundsD> cutBounds;
-    for (const PolygonD& c : cuts) cutBounds.push_back(BoundsOf(c.outer));
+    std::vector<double> sides;
+    for (const PolygonD& c : cuts) {
+      cutBounds.push_back(BoundsOf(c.outer));
+      sides.push_back(
+          std::max(cutBounds.back().maxX - cutBounds.back().minX, cutBounds.back().maxY - cutBounds.back().minY));
+    }
+    std::nth_element(sides.begin(), sides.begin() + std::ptrdiff_t(sides.size() / 2), sides.end());
+    CellIndex cutCells(BoundsOf(polygon.outer), sides.empty() ? 1.0 : sides[sides.size() / 2]);
+    std::vector<size_t> wide;
+    for (size_t c = 0; c < cuts.size(); ++c) {
+      if (cutCells.cellCount(cutBounds[c]) > 16)
+        wide.push_back(c);
+      else
+        cutCells.add(cutBounds[c], uint32_t(c));
+    }
+    cutCells.seal();
+    const RingContainment outerRing(polygon.outer);
     for (size_t c = 0; c < cuts.size(); ++c) {
       if (meetsOuter[c]) continue;
       const PointD& probe = cuts[c].outer[0];
-      if (!pointInRing(probe, polygon.outer)) continue;
+      if (!outerRing.contains(probe)) continue;
       bool taken = false;
-      for (size_t o = 0; o < cuts.size() && !taken; ++o)
-        taken = o != c && cutBounds[o].contains(probe) && inPolygon(probe, cuts[o]);
+      auto tryCut = [&](size_t o) {
+        if (!taken) taken = o != c && cutBounds[o].contains(probe) && inPolygon(probe, cuts[o]);
+      };
+      for (size_t o : wide) tryCut(o);
+      cutCells.forItemsIn(BoundsD{probe.x, probe.y, probe.x, probe.y}, [&](uint32_t o) { tryCut(o); });
       if (taken) continue;
       kept.push_back(cuts[c].outer);
       kept.insert(kept.end(), cuts[c].holes.begin(), cuts[c].holes.end());

@@ -73,9 +73,11 @@ bool inBounds(const TPointF& p, const TRectF& r)
 
 } // namespace
 
-std::vector<TPolygon> PathDataToPolygons(const TPathData& path, int steps, float tolerance)
+namespace {
+
+// Flattens the path, each cubic starting at point index i in stepsOf(i) straight pieces.
+template <class Steps> std::vector<TPolygon> flatten(const TPathData& path, float tolerance, Steps&& stepsOf)
 {
-  steps = std::max(steps, 1);
   PolygonCollector collector(tolerance);
   TPointF last;
   const auto& points = path.points();
@@ -93,6 +95,7 @@ std::vector<TPolygon> PathDataToPolygons(const TPathData& path, int steps, float
     case TPathPointKind::CurveTo: {
       if (i + 2 >= points.size()) return collector.take();
       const TPointF p0 = last, p1 = pt.Point, p2 = points[i + 1].Point, p3 = points[i + 2].Point;
+      const int steps = std::max(stepsOf(i, p0), 1);
       for (int k = 1; k <= steps; ++k) collector.appendIfFar(bezierPoint(p0, p1, p2, p3, double(k) / steps));
       last = p3;
       i += 2;
@@ -104,6 +107,48 @@ std::vector<TPolygon> PathDataToPolygons(const TPathData& path, int steps, float
     }
   }
   return collector.take();
+}
+
+} // namespace
+
+std::vector<TPolygon> PathDataToPolygons(const TPathData& path, int steps, float tolerance)
+{
+  return flatten(path, tolerance, [&](size_t, const TPointF&) { return steps; });
+}
+
+std::vector<TPolygon> PathDataToPolygonsByChord(const TPathData& path, double share, int maxSteps, float tolerance)
+{
+  // The size of each figure: half the larger side of the box of its points, control points
+  // included (for a circle drawn as four quarters, its radius).
+  const auto& points = path.points();
+  std::vector<double> size(points.size(), 0.0);
+  for (size_t first = 0; first < points.size();) {
+    size_t end = first + 1;
+    while (end < points.size() && points[end].Kind != TPathPointKind::MoveTo) ++end;
+    TRectF box{points[first].Point.x, points[first].Point.y, points[first].Point.x, points[first].Point.y};
+    for (size_t k = first; k < end; ++k) {
+      box.Left = std::min(box.Left, points[k].Point.x);
+      box.Top = std::min(box.Top, points[k].Point.y);
+      box.Right = std::max(box.Right, points[k].Point.x);
+      box.Bottom = std::max(box.Bottom, points[k].Point.y);
+    }
+    const double half = 0.5 * std::max(double(box.Right) - box.Left, double(box.Bottom) - box.Top);
+    std::fill(size.begin() + std::ptrdiff_t(first), size.begin() + std::ptrdiff_t(end), half);
+    first = end;
+  }
+  return flatten(path, tolerance, [&](size_t i, const TPointF& p0) {
+    // n uniform pieces stray from a cubic by at most max|B''| / (8 n^2), and |B''| is at most
+    // six times the larger second difference of the control points.
+    const TPointF& p1 = points[i].Point;
+    const TPointF& p2 = points[i + 1].Point;
+    const TPointF& p3 = points[i + 2].Point;
+    const double d1 = std::hypot(double(p0.x) - 2.0 * p1.x + p2.x, double(p0.y) - 2.0 * p1.y + p2.y);
+    const double d2 = std::hypot(double(p1.x) - 2.0 * p2.x + p3.x, double(p1.y) - 2.0 * p2.y + p3.y);
+    const double chord = share * size[i];
+    if (!(chord > 0.0)) return maxSteps;
+    const double n = std::ceil(std::sqrt(0.75 * std::max(d1, d2) / chord));
+    return n >= double(maxSteps) ? maxSteps : std::max(int(n), 1);
+  });
 }
 
 float DistSq2D(const TPointF& a, const TPointF& b)

@@ -27,6 +27,9 @@ struct TPolyRegion {
 // than `tolerance` to the previous one skipped. A figure of 3 points or more comes out closed (its
 // first point repeated at the end, unless its ends already meet); a shorter one is dropped.
 std::vector<TPolygon> PathDataToPolygons(const TPathData& path, int steps, float tolerance);
+// The same with each cubic in as few pieces (at most maxSteps) as keep it within share times its
+// figure's size (half the larger side of the figure's box) of the curve.
+std::vector<TPolygon> PathDataToPolygonsByChord(const TPathData& path, double share, int maxSteps, float tolerance);
 
 float DistSq2D(const TPointF& a, const TPointF& b);
 double SignedArea2D(const TPolygon& polygon);                         // 0 for fewer than 3 points

@@ -236,6 +236,73 @@ bool appendTriangles(GeosContext& ctx, const GEOSGeometry* collection, std::vect
   return true;
 }
 
+// Rings up to this many points without holes are cut into ears here; the library's constrained
+// Delaunay triangulation costs about a millisecond for each such ring.
+constexpr size_t kMaxEarClippingPoints = 256;
+constexpr double kEarGrid = 1e6;
+
+// The ring's points on the 1e-6 mm grid, relative to its first point, or nothing when a point
+// lies off that grid: the ear tests are exact on grid points only.
+bool ringOnGrid(const PathD& ring, std::vector<CL::IntPoint>& out)
+{
+  out.clear();
+  const PointD& base = ring[0];
+  for (const PointD& p : ring) {
+    const double x = (p.x - base.x) * kEarGrid, y = (p.y - base.y) * kEarGrid;
+    if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > kMaxGridValue || std::fabs(y) > kMaxGridValue)
+      return false;
+    const double rx = std::round(x), ry = std::round(y);
+    if (std::fabs(x - rx) > 1e-3 || std::fabs(y - ry) > 1e-3) return false;
+    out.push_back({CL::cInt(rx), CL::cInt(ry)});
+  }
+  return true;
+}
+
+// Ear clipping of a simple counter-clockwise ring without holes, exact on the grid. A vertex is
+// cut off only where it turns strictly left and no other vertex lies in or on its triangle, so
+// no triangle is flat and every ring point stays a corner of some triangle. False when no ear
+// is found (a ring that touches itself); nothing is appended then.
+bool clipEars(const PathD& ring, std::vector<TriangleD>& out)
+{
+  const size_t n = ring.size();
+  std::vector<CL::IntPoint> g;
+  if (n < 3 || n > kMaxEarClippingPoints || !ringOnGrid(ring, g)) return false;
+  std::vector<size_t> next(n), prev(n);
+  for (size_t i = 0; i < n; ++i) {
+    next[i] = (i + 1) % n;
+    prev[i] = (i + n - 1) % n;
+  }
+  auto isEar = [&](size_t i) {
+    const size_t p = prev[i], q = next[i];
+    if (gridCross(g[p], g[i], g[q]) <= 0) return false;
+    for (size_t v = next[q]; v != p; v = next[v]) {
+      if (gridCross(g[p], g[i], g[v]) >= 0 && gridCross(g[i], g[q], g[v]) >= 0 && gridCross(g[q], g[p], g[v]) >= 0)
+        return false;
+    }
+    return true;
+  };
+  std::vector<TriangleD> triangles;
+  triangles.reserve(n - 2);
+  size_t left = n, i = 0, tried = 0;
+  while (left > 3) {
+    if (isEar(i)) {
+      triangles.push_back({ring[prev[i]], ring[i], ring[next[i]]});
+      next[prev[i]] = next[i];
+      prev[next[i]] = prev[i];
+      i = prev[i];
+      --left;
+      tried = 0;
+      continue;
+    }
+    if (++tried > left) return false;
+    i = next[i];
+  }
+  if (gridCross(g[prev[i]], g[i], g[next[i]]) <= 0) return false;
+  triangles.push_back({ring[prev[i]], ring[i], ring[next[i]]});
+  out.insert(out.end(), triangles.begin(), triangles.end());
+  return true;
+}
+
 } // namespace
 
 PathsD InflatePaths(const PathsD& paths, double delta, JoinKind join, double miterLimit, int precision,
@@ -298,6 +365,7 @@ Triangulation Triangulate(const std::vector<PolygonD>& polygons)
   }
   GeosContext ctx;
   for (const PolygonD& polygon : polygons) {
+    if (polygon.holes.empty() && SignedArea(polygon.outer) > 0.0 && clipEars(polygon.outer, result.triangles)) continue;
     GeometryPtr geometry = geosPolygon(ctx, polygon);
     GeometryPtr triangles(geometry ? GEOSConstrainedDelaunayTriangulation_r(ctx.handle, geometry.get()) : nullptr,
                           {ctx.handle});

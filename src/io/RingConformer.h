@@ -14,8 +14,10 @@ namespace skivora {
 // of the edge is left to the welding instead.
 inline constexpr double kOnEdgeTolerance = 1e-5;
 
-// Every ring gains the points of all the rings (its own included) that lie on its edges. Returns
-// for each ring the positions its own points have in it afterwards.
-std::vector<std::vector<size_t>> ConformRings(const std::vector<poly::PathD*>& rings);
+// Every ring gains the points of all the rings (its own included) that lie on its edges, or only
+// those of `candidates` when given (the caller knows that no other point can lie on an edge).
+// Returns for each ring the positions its own points have in it afterwards.
+std::vector<std::vector<size_t>> ConformRings(const std::vector<poly::PathD*>& rings,
+                                              const std::vector<poly::PointD>* candidates = nullptr);
 
 } // namespace skivora

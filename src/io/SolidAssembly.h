@@ -49,6 +49,11 @@ public:
   // polygons: triangulated once, each triangle given top first, then bottom.
   void addSlabCaps(std::vector<poly::PolygonD> polygons, double zBottom, double zTop);
 
+  // Tells the assembly that its rings and caps come from one strictly simple polygon, so that
+  // they meet only at their own points: only the points that cutting the caps adds need to be
+  // added to other rings.
+  void setRingsApart() { m_ringsApart = true; }
+
   // Builds every part in the order added and appends the triangles; once per assembly. When a
   // cap cannot be triangulated nothing is appended and the reason is returned.
   std::optional<std::string> build(TTriangleList& out);
@@ -75,6 +80,7 @@ private:
   std::vector<Band> m_bands;
   std::vector<Cap> m_caps;
   std::vector<Part> m_parts;
+  bool m_ringsApart = false;
 };
 
 } // namespace skivora

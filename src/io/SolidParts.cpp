@@ -148,6 +148,7 @@ void AddFlat(const poly::PolygonD& polygon, const TExtrudeSettings& settings, TT
              OpenShapeWarning& warning)
 {
   SolidAssembly assembly;
+  assembly.setRingsApart();
   AddSlab(assembly, polygon, 0.0, settings.Height);
   if (BuildInto(assembly, triangles, settings)) warning.showOnce();
 }

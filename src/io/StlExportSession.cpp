@@ -18,6 +18,10 @@ namespace {
 
 constexpr int kCurveSteps = 32;
 constexpr float kFlattenTolerance = 0.00001f;
+// Stitching holes stray from their curves by at most this share of their radius: a round hole
+// becomes 48 points instead of 128, which loses 0.3 % of its area and saves most of the walls
+// and cap points of a piece pricked all round.
+constexpr double kHoleChordShare = 1.0 / 400.0;
 // A jig hole smaller than this (a diameter half typed) takes the default hole size.
 constexpr double kSmallestJigHole = 0.5;
 constexpr double kDefaultJigHole = 1.6;
@@ -34,7 +38,8 @@ std::vector<TPolyRegion> piecesOf(const TSTLOutlineResult& outlines)
 {
   std::vector<TPolyRegion> pieces = regionsOf(*outlines.PieceOutlines);
   if (!outlines.HoleOutlines) return pieces;
-  return CutStitchHoles(pieces, PathDataToPolygons(*outlines.HoleOutlines, kCurveSteps, kFlattenTolerance));
+  return CutStitchHoles(
+      pieces, PathDataToPolygonsByChord(*outlines.HoleOutlines, kHoleChordShare, kCurveSteps, kFlattenTolerance));
 }
 
 // The text regions of a piece: those whose outer ring's centroid lies inside the piece's outer
@@ -103,9 +108,12 @@ StlExportSession::StlExportSession(std::vector<int32_t> groupIds, TUnitMode unit
 {
 }
 
-std::unique_ptr<StlExportSession> StlExportSession::copyForRebuild() const
+std::unique_ptr<StlExportSession> StlExportSession::copyForRebuild()
 {
   std::unique_ptr<StlExportSession> copy(new StlExportSession(m_groups, m_unit));
+  copy->m_triangles = std::move(m_spare);
+  copy->m_triangles.clear();
+  m_spare = TTriangleList();
   for (const TSK_Path* s : m_order) {
     copy->m_copies.push_back(s->createCopy());
     copy->m_order.push_back(copy->m_copies.back().get());
@@ -117,6 +125,8 @@ void StlExportSession::adopt(StlExportSession&& built)
 {
   m_copies = std::move(built.m_copies);
   m_order = std::move(built.m_order);
+  m_spare = std::move(m_triangles);
+  m_spare.clear();
   m_triangles = std::move(built.m_triangles);
   m_textCount = built.m_textCount;
   built.clear();

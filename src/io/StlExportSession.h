@@ -65,10 +65,12 @@ public:
   }
 
   // A session of its own for a rebuild on another thread: copies of this one's shapes in their
-  // present order, the same group ids and unit, and a warning without text or hook.
-  std::unique_ptr<StlExportSession> copyForRebuild() const;
-  // Takes over another session's shapes and the triangles of its last rebuild; the warning
-  // stays this session's.
+  // present order, the same group ids and unit, and a warning without text or hook. It is given
+  // the memory of the triangles this session gave up when it last adopted a rebuild, so a
+  // rebuild of a large model writes into memory already at hand instead of fresh pages.
+  std::unique_ptr<StlExportSession> copyForRebuild();
+  // Takes over another session's shapes and the triangles of its last rebuild, keeping the
+  // memory of its own for the next copy; the warning stays this session's.
   void adopt(StlExportSession&& built);
 
   // The triangles of the last rebuild: the bodies first, then the text bodies.
@@ -97,6 +99,7 @@ private:
   TUnitMode m_unit;
   OpenShapeWarning m_warning;
   TTriangleList m_triangles;
+  TTriangleList m_spare; // empty, with the memory of earlier triangles
   size_t m_textCount = 0;
 };
 

@@ -5,6 +5,7 @@
 #include "io/CapCutter.h"
 #include "io/LocalBooleans.h"
 #include "io/RingConformer.h"
+#include "io/RingSplit.h"
 #include "io/SolidAssembly.h"
 
 #include <cmath>
@@ -97,6 +98,52 @@ TEST(CapCutter, ConcaveRingSplitsIntoAllItsParts)
   EXPECT_GT(pieces.size(), 2u);
   EXPECT_NEAR(area(pieces), whole, 1e-6);
   EXPECT_NEAR(area(Union(PolygonsToPaths(pieces), FillRule::NonZero, 6)), whole, 1e-6);
+}
+
+TEST(RingSplit, ALineThroughHolesOpensThemAndThePiecesCoverThePolygon)
+{
+  const PolygonD plate{square(0, 0, 20), {square(2, 2, 4, false), square(12, 3, 4, false), square(5, 12, 3, false)}};
+  // The line x = 4 crosses the first hole only; y = 4 crosses the first two.
+  for (const auto& [alongX, value] : {std::pair{true, 4.0}, std::pair{false, 4.0}}) {
+    const size_t crossed = alongX ? 1 : 2;
+    PathsD rings{plate.outer};
+    rings.insert(rings.end(), plate.holes.begin(), plate.holes.begin() + std::ptrdiff_t(crossed));
+    const auto pieces = SplitRings(rings, alongX, value);
+    ASSERT_TRUE(pieces.has_value());
+    double total = 0.0;
+    for (const PolygonD& p : *pieces) {
+      EXPECT_GT(SignedArea(p.outer), 0.0);
+      const BoundsD b = BoundsOf(p.outer);
+      EXPECT_TRUE((alongX ? b.maxX : b.maxY) <= value || (alongX ? b.minX : b.minY) >= value) << "one side only";
+      total += SignedArea(p.outer);
+    }
+    double expected = 400.0;
+    for (size_t h = 0; h < crossed; ++h) expected += SignedArea(plate.holes[h]);
+    EXPECT_NEAR(total, expected, 1e-9) << "the crossed holes are open, the rest of the plate covered";
+  }
+}
+
+TEST(LocalBooleans, NotchesAlongAnOutlineCutTileByTileGiveTheLibrarysArea)
+{
+  // A strip 400 long with 100 holes centred on its lower edge and 100 a little inside the upper.
+  PathsD cutters;
+  for (int i = 0; i < 100; ++i) {
+    cutters.push_back(circle(2 + 4 * i, 0, 0.4, 48, true));
+    cutters.push_back(circle(2 + 4 * i, 19, 0.4, 48, true));
+  }
+  PolygonD thin{{{0, 0}, {400, 0}, {400, 20}, {0, 20}}, {}};
+  const std::vector<PolygonD> cut = CutOutLocal({thin}, cutters);
+  ASSERT_EQ(cut.size(), 1u);
+  EXPECT_EQ(cut[0].holes.size(), 100u);
+  const double expected = area(Difference({thin.outer}, cutters, FillRule::EvenOdd, 6));
+  EXPECT_NEAR(area(cut), expected, 1e-6);
+  EXPECT_NEAR(area(cut), 8000 - 150 * SignedArea(circle(0, 0, 0.4, 48, true)), 1e-6);
+  // The tiles' seams leave no step: every point of the notched outline lies on the strip's lower
+  // edge or sides, or on a cutter's circle.
+  for (const PointD& p : cut[0].outer) {
+    const double toHole = std::fabs(std::hypot(p.x - (2 + 4 * std::round((p.x - 2) / 4)), p.y) - 0.4);
+    EXPECT_TRUE(p.y == 0 || p.x == 0 || p.x == 400 || p.y == 20 || toHole < 1e-3) << p.x << "," << p.y;
+  }
 }
 
 TEST(RingConformer, PointsOnAnEdgeAreAddedInOrder)

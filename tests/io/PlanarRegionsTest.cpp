@@ -1,9 +1,12 @@
 // Outline flattening and planar regions: closing of figures and dropping of lone segments, cubic
-// steps, cleaning of collinear points, even-odd nesting into regions (islands become regions of
-// their own, equal rings do not send the parent walk round in circles), the rightmost point,
-// resampling and the orientation of rings handed to the polygon facade.
+// steps (fixed, or by a chord tolerance tied to the figure's size), cleaning of collinear points, even-odd nesting into
+// regions (islands become regions of their own, equal rings do not send the parent walk round in circles), the
+// rightmost point, resampling and the orientation of rings handed to the polygon facade.
 #include "io/PlanarRegions.h"
 
+#include "io/StlPathPrep.h"
+
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -39,6 +42,24 @@ TEST(PathDataToPolygons, CubicAddsItsStepsAndSkipsNearPoints)
   const auto tiny = PathDataToPolygons(TPathData("M0,0 L10,0 C10,0.001 10,0.002 10,0.003 L10,10 Z"), 32, 0.01f);
   ASSERT_EQ(tiny.size(), 1u);
   EXPECT_LT(tiny[0].size(), 8u);
+}
+
+TEST(PathDataToPolygons, ByChordGivesARoundHoleFewerPointsTiedToItsRadius)
+{
+  // A round stitching hole of radius 0.4 (four quarter cubics) and a rhombus hole beside it.
+  const TPathData holes(RoundHoleOutline({10, 10}, 1.6f) + "M20,9 L20.3,10 L20,11 L19.7,10 Z");
+  const auto polygons = PathDataToPolygonsByChord(holes, 1.0 / 400.0, 32, 0.00001f);
+  ASSERT_EQ(polygons.size(), 2u);
+  EXPECT_EQ(polygons[0].size(), 1u + 4u * 12u) << "the start, twelve steps a quarter, the last back at the start";
+  for (const TPointF& p : polygons[0]) EXPECT_NEAR(std::hypot(p.x - 10.0, p.y - 10.0), 0.4, 0.0002);
+  EXPECT_NEAR(std::fabs(SignedArea2D(polygons[0])), 0.16 * 3.14159265, 0.003 * 0.16 * 3.14159265);
+  EXPECT_EQ(polygons[1].size(), 5u) << "straight sides keep their corners";
+  // A hole ten times as large is flattened to the same share of its radius: the same count.
+  const auto large = PathDataToPolygonsByChord(TPathData(RoundHoleOutline({0, 0}, 16.0f)), 1.0 / 400.0, 32, 0.00001f);
+  ASSERT_EQ(large.size(), 1u);
+  EXPECT_EQ(large[0].size(), polygons[0].size());
+  // Never more pieces than the plain flattening.
+  EXPECT_EQ(PathDataToPolygonsByChord(holes, 1e-9, 32, 0.00001f)[0].size(), 1u + 4u * 32u);
 }
 
 TEST(PlanarPolygons, CleanDropsAPointInTheMiddleOfASide)

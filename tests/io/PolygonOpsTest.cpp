@@ -122,6 +122,30 @@ TEST(PolygonOps, TriangulationKeepsTheRingPointsAndTurnsTrianglesCounterClockwis
   EXPECT_EQ(used, ringPoints) << "every ring point is used and no other";
 }
 
+TEST(PolygonOps, TriangulationOfAConcaveRingWithPointsInLineUsesThemAll)
+{
+  // A comb of five teeth 1 wide and 4 long on a back 1 thick, with points in line along its
+  // back, its left end and some tooth sides.
+  const PathD comb{{0, 0}, {5, 0}, {10, 0}, {10, 5}, {9, 5}, {9, 3}, {9, 1}, {8, 1}, {8, 3},  {8, 5},
+                   {7, 5}, {7, 3}, {7, 1},  {6, 1},  {6, 3}, {6, 5}, {5, 5}, {5, 1}, {4, 1},  {4, 5},
+                   {3, 5}, {3, 1}, {2, 1},  {2, 5},  {1, 5}, {1, 3}, {1, 1}, {0, 1}, {0, 0.5}};
+  const Triangulation t = Triangulate({PolygonD{comb, {}}});
+  ASSERT_TRUE(t.ok()) << t.error;
+  std::set<std::pair<double, double>> used;
+  double area = 0.0;
+  for (const TriangleD& tri : t.triangles) {
+    const double a = SignedArea({tri.a, tri.b, tri.c});
+    EXPECT_GT(a, 0.0) << "no flat or clockwise triangle";
+    area += a;
+    for (const PointD& q : {tri.a, tri.b, tri.c}) used.insert({q.x, q.y});
+  }
+  EXPECT_NEAR(area, SignedArea(comb), 1e-9);
+  std::set<std::pair<double, double>> ringPoints;
+  for (const PointD& q : comb) ringPoints.insert({q.x, q.y});
+  EXPECT_EQ(used, ringPoints) << "every point in line stays a corner";
+  EXPECT_EQ(t.triangles.size(), comb.size() - 2);
+}
+
 TEST(PolygonOps, TriangulationReportsBadInputAsAFailure)
 {
   struct Case {
