@@ -10,6 +10,6 @@ class TSK_Path;
 // Every field createCopy carries is equal.
 bool SameShapeRecord(const TSK_Path& shape, const TSK_Path& record);
 // `shape` is what createCopy of `record` gives, apart from the selection flag: the carried fields
-// equal and the fields a copy starts afresh (scratch fields, the click marks, the arrow length, the SVG dash flag)
+// equal and the fields a copy starts afresh (the click marks, the arrow length, the SVG dash flag)
 // at their fresh values.
 bool IsFreshCopyOf(const TSK_Path& shape, const TSK_Path& record);

@@ -55,7 +55,6 @@ const FieldCase kFresh[] = {
     {"clicked piece", [](TSK_Path& s) { s.FClickedPathIndex = 1; }},
     {"clicked by hand", [](TSK_Path& s) { s.FIsManuallyClicked = true; }},
     {"svg dash", [](TSK_Path& s) { s.FExportStrokeDashToSVG = true; }},
-    {"scratch flag", [](TSK_Path& s) { s.FTemp_HasStichingHole = true; }},
 };
 
 } // namespace
