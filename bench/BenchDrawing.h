@@ -115,6 +115,23 @@ inline void patternPieces(TShapeList& doc, const std::shared_ptr<const TPricking
   }
 }
 
+// Line i of a serpentine chain of 5 mm lines, 100 to a row, each row running back under the
+// one before; the lines meet end to end (the route search's and the line document's drawing).
+inline std::unique_ptr<TSK_Path> chainLine(int i, int id)
+{
+  auto s = std::make_unique<TSK_Path>(0, 0xFF000000, 1.0f, TStrokeDash::Solid, id);
+  const float x = float(i % 100) * 5.0f;
+  const float y = float(i / 100) * 5.0f;
+  const float turnX = (i / 100) % 2 == 0 ? 495.0f : 0.0f;
+  if (i % 100 == 99)
+    s->drawLinePath({turnX, y}, {turnX, y + 5});
+  else if ((i / 100) % 2 == 0)
+    s->drawLinePath({x, y}, {x + 5, y});
+  else
+    s->drawLinePath({495 - x, y}, {490 - x, y});
+  return s;
+}
+
 // The pricking iron the pattern's holes are punched with: a diamond blade at a 4 mm pitch.
 inline PrickingIronGroupList patternIrons()
 {

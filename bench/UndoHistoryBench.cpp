@@ -1,7 +1,7 @@
-// Undo over a 10,000-shape drawing with its intersections: recording one step (rounding every
-// LINE, copying every shape and intersection), undoing it and redoing it, and joining a chain of
-// lines into one path text.
-#include "tools/QuietEditorServices.h"
+// Undo over a 10,000-shape (and a 30,000-shape) drawing with its intersections: recording the
+// first step (rounding every LINE, copying every shape and intersection), recording the step of
+// one changed shape (only that shape is copied), undoing such a step and redoing it, and joining
+// a chain of lines into one path text.
 #include "canvas/IntersectionUpkeep.h"
 #include "document/DocumentState.h"
 #include "document/EditorState.h"
@@ -10,23 +10,22 @@
 #include "geometry/ShapeList.h"
 #include "tools/EditContext.h"
 #include "tools/PathConversion.h"
+#include "tools/QuietEditorServices.h"
 
 #include <benchmark/benchmark.h>
 
 namespace {
-
-constexpr int kShapes = 10000;
 
 struct Drawing {
   skivora::EditorState state;
   skivora::QuietEditorServices services;
   skivora::EditContext ctx{state, services};
 
-  Drawing()
+  explicit Drawing(int shapes)
   {
     state.CreateDocument();
     // A grid of lines and arcs that cross their neighbours.
-    for (int i = 0; i < kShapes; ++i) {
+    for (int i = 0; i < shapes; ++i) {
       auto s = ctx.newShape();
       const float x = float(i % 100) * 3.0f;
       const float y = float(i / 100) * 3.0f;
@@ -42,7 +41,7 @@ struct Drawing {
 
 void BM_TakeUndoSnapshot(benchmark::State& bench)
 {
-  Drawing d;
+  Drawing d(int(bench.range(0)));
   for (auto _ : bench) {
     skivora::TakeUndoSnapshot(d.ctx);
     bench.PauseTiming();
@@ -51,20 +50,44 @@ void BM_TakeUndoSnapshot(benchmark::State& bench)
   }
   bench.counters["intersections"] = double(d.state.document.FIntersections.Count());
 }
-BENCHMARK(BM_TakeUndoSnapshot)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TakeUndoSnapshot)->Arg(10000)->Arg(30000)->ArgName("shapes")->Unit(benchmark::kMillisecond);
+
+// A line in the middle of the drawing moves, as one drag does, and the step is recorded.
+void moveMiddleLine(Drawing& d, float by)
+{
+  TShapeList& doc = *d.state.document.PathList;
+  TSK_Path* line = doc.at(doc.count() / 2 + 1);
+  d.ctx.RemoveIntersectionsOf(line);
+  line->drawLinePath(line->FStartPt + TPointF(by, by), line->FEndPt + TPointF(by, by));
+  d.ctx.UpdateIntersectionsOf(line);
+}
+
+void BM_TakeUndoSnapshotOfOneMove(benchmark::State& bench)
+{
+  Drawing d(int(bench.range(0)));
+  skivora::TakeUndoSnapshot(d.ctx);
+  int n = 0;
+  for (auto _ : bench) {
+    bench.PauseTiming();
+    moveMiddleLine(d, (n++ % 2 == 0) ? 0.5f : -0.5f);
+    bench.ResumeTiming();
+    skivora::TakeUndoSnapshot(d.ctx);
+  }
+}
+BENCHMARK(BM_TakeUndoSnapshotOfOneMove)->Arg(10000)->Arg(30000)->ArgName("shapes")->Unit(benchmark::kMillisecond);
 
 void BM_UndoAndRedo(benchmark::State& bench)
 {
-  Drawing d;
+  Drawing d(int(bench.range(0)));
   skivora::TakeUndoSnapshot(d.ctx);
-  d.state.document.PathList->at(0)->drawLinePath({0, 0}, {1, 1});
+  moveMiddleLine(d, 0.5f);
   skivora::TakeUndoSnapshot(d.ctx);
   for (auto _ : bench) {
     skivora::UndoLastChange(d.ctx);
     skivora::RedoLastChange(d.ctx);
   }
 }
-BENCHMARK(BM_UndoAndRedo)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoAndRedo)->Arg(10000)->Arg(30000)->ArgName("shapes")->Unit(benchmark::kMillisecond);
 
 void BM_JoinChain(benchmark::State& bench)
 {

@@ -8,8 +8,9 @@
 //   Pan, Zoom one right-button drag step or one wheel notch, on the drawing and on an empty
 //             one, grid on; the grid picture's rebuild once the view rests is counted apart
 //             (settle_ui_cpu_ms: the window thread's processor time from the step to idle);
-//   Undo, Redo of a move of one shape;
-//   Drag      one step of a move of the selection, and the release that ends a move;
+//   Undo, Redo of a move of one shape, on this document and on one of 30,000 shapes;
+//   Drag      one step of a move of the selection, and the release that ends a move (on both
+//             documents);
 //   Hover     one pointer move over the drawing with the select tool and with the line tool;
 //   Repaint   the whole canvas again with nothing changed, and after a change of view.
 //
@@ -20,6 +21,7 @@
 #include "BenchApplication.h"
 #include "canvas/ui/CanvasController.h"
 #include "canvas/ui/CanvasWidget.h"
+#include "document/DocumentFile.h"
 #include "document/DocumentState.h"
 #include "document/EditorState.h"
 #include "document/InputState.h"
@@ -354,9 +356,35 @@ void moveOneLine(Window& w, QPointF at, int steps)
   w.settle();
 }
 
+// The 30,000-shape pattern document (3,000 pieces) as a file of this run, opened in a window of
+// its own: the undo and drag rows are measured on it too.
+Window& openedLargeWindow()
+{
+  static Window* w = [] {
+    const fs::path file = benchHome() / "documents" / "pattern-30k.skc";
+    PrickingIronGroupList irons = bench::patternIrons();
+    TShapeList doc;
+    doc.clearPrintPagesInfo();
+    bench::patternPieces(doc, irons[0]->sharedPrickingIron(), 3000);
+    writeDocumentFile(file, doc, {});
+    doc.clearAll();
+    auto* made = new Window;
+    made->window->loadProject(file.string());
+    made->waitForPaint(made->counter->paints);
+    made->settle();
+    return made;
+  }();
+  return *w;
+}
+
+Window& windowWith(int64_t shapes)
+{
+  return shapes > 10000 ? openedLargeWindow() : openedWindow();
+}
+
 void BM_UndoRedo(benchmark::State& run)
 {
-  Window& w = openedWindow();
+  Window& w = windowWith(run.range(1));
   w.pressTool("sbSelect");
   QPointF at;
   TSK_Path& line = lineInView(w, at);
@@ -380,7 +408,12 @@ void BM_UndoRedo(benchmark::State& run)
     }
   }
 }
-BENCHMARK(BM_UndoRedo)->Arg(0)->Arg(1)->ArgName("redo")->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoRedo)
+    ->ArgsProduct({{0, 1}, {10000, 30000}})
+    ->ArgNames({"redo", "shapes"})
+    ->UseManualTime()
+    ->Iterations(8)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_DragStep(benchmark::State& run)
 {
@@ -412,7 +445,7 @@ BENCHMARK(BM_DragStep)
 
 void BM_DragRelease(benchmark::State& run)
 {
-  Window& w = openedWindow();
+  Window& w = windowWith(run.range(0));
   w.pressTool("sbSelect");
   QPointF at;
   TSK_Path& line = lineInView(w, at);
@@ -431,7 +464,13 @@ void BM_DragRelease(benchmark::State& run)
     at = to;
   }
 }
-BENCHMARK(BM_DragRelease)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DragRelease)
+    ->Arg(10000)
+    ->Arg(30000)
+    ->ArgName("shapes")
+    ->UseManualTime()
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
 
 void hoverSteps(benchmark::State& run, const char* tool)
 {

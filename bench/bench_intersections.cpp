@@ -6,6 +6,7 @@
 #include "geometry/SKIntersections.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeBoxIndex.h"
+#include "platform/ProcessMemory.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -14,6 +15,9 @@
 #include <vector>
 
 namespace {
+
+// Freed memory is reused as in the program (its main asks for the same).
+const bool kMemoryKept = (skivora::keepFreedMemoryForReuse(), true);
 
 // A 100 × 100 grid of cells, each holding one shape of a kind that cycles through lines, arcs,
 // Béziers and circles; neighbouring shapes overlap so that every cell has a few crossings.
@@ -102,34 +106,25 @@ void BM_OutlineAllPairs(benchmark::State& state)
 }
 BENCHMARK(BM_OutlineAllPairs)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// A route along a chain of 10,000 connected lines (the measuring ruler's worst case).
+// A route along a chain of 10,000 (and 30,000) connected lines (the measuring ruler's worst
+// case), to the chain's middle.
 void BM_RouteSearch(benchmark::State& state)
 {
+  const int lines = int(state.range(0));
   std::vector<std::unique_ptr<TSK_Path>> owned;
   std::vector<TSK_Path*> chain;
-  for (int i = 0; i < 10000; ++i) {
-    auto s = std::make_unique<TSK_Path>(0, 0xFF000000, 1.0f, TStrokeDash::Solid, i + 1);
-    const float x = float(i % 100) * 5.0f;
-    const float y = float(i / 100) * 5.0f;
-    // A serpentine: along a row, then down to the next.
-    const float turnX = (i / 100) % 2 == 0 ? 495.0f : 0.0f;
-    if (i % 100 == 99)
-      s->drawLinePath({turnX, y}, {turnX, y + 5});
-    else if ((i / 100) % 2 == 0)
-      s->drawLinePath({x, y}, {x + 5, y});
-    else
-      s->drawLinePath({495 - x, y}, {490 - x, y});
-    chain.push_back(s.get());
-    owned.push_back(std::move(s));
+  for (int i = 0; i < lines; ++i) {
+    owned.push_back(skivora::bench::chainLine(i, i + 1));
+    chain.push_back(owned.back().get());
   }
   TIntersections none;
   for (auto _ : state) {
     TVertexNetwork net(chain, none);
-    const bool ok = net.dpConnect(chain.front()->FStartPt, chain[5000]->FStartPt);
+    const bool ok = net.dpConnect(chain.front()->FStartPt, chain[size_t(lines / 2)]->FStartPt);
     benchmark::DoNotOptimize(ok);
     state.counters["vertices"] = net.Count();
   }
 }
-BENCHMARK(BM_RouteSearch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RouteSearch)->Arg(10000)->Arg(30000)->ArgName("lines")->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -12,9 +12,13 @@
 #include "geometry/GeometryHelpers.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
+#include "geometry/ShapeRecord.h"
 
+#include <algorithm>
+#include <bit>
 #include <stdexcept>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace skivora {
 namespace {
@@ -24,6 +28,50 @@ TShapeList& documentOf(const UndoContext& ctx)
   const auto& document = ctx.state.document.PathList;
   if (!document) throw std::logic_error("The document has not been made yet");
   return *document;
+}
+
+// The previous snapshot's copies by position, then by id: a shape mostly keeps its place from
+// one step to the next, so the id table is only built once a shape has moved in the order.
+class PreviousRecords {
+public:
+  explicit PreviousRecords(const UndoSnapshot* previous) : m_previous(previous) {}
+
+  const ShapeRecord* find(size_t index, int32_t id)
+  {
+    if (!m_previous) return nullptr;
+    const auto& shapes = m_previous->shapes;
+    if (index < shapes.size() && shapes[index]->ID() == id) return &shapes[index];
+    if (!m_indexed) {
+      m_indexed = true;
+      m_byId.reserve(shapes.size());
+      for (const ShapeRecord& record : shapes) m_byId.try_emplace(record->ID(), &record);
+    }
+    const auto it = m_byId.find(id);
+    return it == m_byId.end() ? nullptr : it->second;
+  }
+
+private:
+  const UndoSnapshot* m_previous;
+  bool m_indexed = false;
+  std::unordered_map<int32_t, const ShapeRecord*> m_byId;
+};
+
+bool sameStored(const StoredIntersection& a, const StoredIntersection& b)
+{
+  return std::bit_cast<uint64_t>(a.point) == std::bit_cast<uint64_t>(b.point) && a.pathId1 == b.pathId1 &&
+         a.pathId2 == b.pathId2 && a.crossing == b.crossing;
+}
+
+StoredIntersections storeIntersections(const TIntersections& live, const StoredIntersections& previous)
+{
+  auto stored = std::make_shared<std::vector<StoredIntersection>>();
+  stored->reserve(size_t(live.Count()));
+  for (const auto& rec : live)
+    stored->push_back(
+        {rec->FPoint, rec->FPath1 ? rec->FPath1->ID() : -1, rec->FPath2 ? rec->FPath2->ID() : -1, rec->FIsCrossing});
+  if (previous && std::equal(stored->begin(), stored->end(), previous->begin(), previous->end(), sameStored))
+    return previous;
+  return stored;
 }
 
 void recordSnapshot(const UndoContext& ctx)
@@ -36,27 +84,28 @@ void recordSnapshot(const UndoContext& ctx)
   document.FLastOperatedTime = currentDocumentTime();
   state.document.MarkModified(true);
 
-  auto snapshot = std::make_unique<TShapeList>(state.settings.documentLookup(), state.settings.FLangID);
-  snapshot->copyLayersFrom(document);
+  UndoState& history = state.undo;
+  auto snapshot = std::make_unique<UndoSnapshot>(state.settings.documentLookup(), state.settings.FLangID);
+  snapshot->layers().copyLayersFrom(document);
+  snapshot->shapes.reserve(size_t(document.count()));
+  PreviousRecords previous(history.FUndoList.empty() ? nullptr : history.FUndoList.back().get());
   for (TSK_Path* shape : document) {
     RoundLineEnds(*shape);
-    const int32_t layer = shape->FLayerID;
-    snapshot->add(shape->createCopy(), layer);
+    const ShapeRecord* record = previous.find(snapshot->shapes.size(), shape->ID());
+    if (record && SameShapeRecord(*shape, **record))
+      snapshot->shapes.push_back(*record);
+    else
+      snapshot->shapes.push_back(ShapeRecord(shape->createCopy()));
   }
   snapshot->FIsChanged = true;
 
-  TIntersectionList intersections;
-  intersections.reserve(size_t(state.document.FIntersections.Count()));
-  for (const auto& rec : state.document.FIntersections) {
-    auto copy = rec->createCopy();
-    copy->FPathID1 = rec->FPath1 ? rec->FPath1->ID() : -1;
-    copy->FPathID2 = rec->FPath2 ? rec->FPath2->ID() : -1;
-    intersections.push_back(std::move(copy));
-  }
+  StoredIntersections intersections =
+      storeIntersections(state.document.FIntersections,
+                         history.FUndoIntersectionList.empty() ? nullptr : history.FUndoIntersectionList.back());
 
-  state.undo.FUndoList.push_back(std::move(snapshot));
-  state.undo.FUndoIntersectionList.push_back(std::move(intersections));
-  ClearRedoHistory(state.undo);
+  history.FUndoList.push_back(std::move(snapshot));
+  history.FUndoIntersectionList.push_back(std::move(intersections));
+  ClearRedoHistory(history);
   ctx.services.UpdateSelectionActions();
   ctx.services.RefreshLint();
 }
@@ -76,38 +125,185 @@ void leavePendingEdits(const UndoContext& ctx)
   }
 }
 
-// Replaces the document by a copy of the snapshot and its intersections.
-void restoreSnapshot(const UndoContext& ctx, const TShapeList& snapshot, const TIntersectionList& intersections,
-                     bool keepSelection)
+// The live shapes by id, built on the first shape that is not at its stored place; an id two
+// shapes share answers for neither.
+class LiveShapes {
+public:
+  explicit LiveShapes(const std::vector<TSK_Path*>& shapes) : m_shapes(shapes) {}
+
+  // The index of the live shape that may be the stored shape at `index`, or -1.
+  int find(size_t index, int32_t id)
+  {
+    if (index < m_shapes.size() && m_shapes[index]->ID() == id) return int(index);
+    if (!m_indexed) {
+      m_indexed = true;
+      m_byId.reserve(m_shapes.size());
+      for (size_t i = 0; i < m_shapes.size(); ++i) {
+        const auto [it, added] = m_byId.try_emplace(m_shapes[i]->ID(), int(i));
+        if (!added) it->second = -1;
+      }
+    }
+    const auto it = m_byId.find(id);
+    return it == m_byId.end() ? -1 : it->second;
+  }
+
+private:
+  const std::vector<TSK_Path*>& m_shapes;
+  bool m_indexed = false;
+  std::unordered_map<int32_t, int> m_byId;
+};
+
+// A live record and a stored one name the same shapes (by id) at the same point.
+bool sameRecord(const TIntersection& live, const StoredIntersection& stored)
+{
+  return live.FPath1 && live.FPath2 && live.FPath1->ID() == stored.pathId1 && live.FPath2->ID() == stored.pathId2 &&
+         std::bit_cast<uint64_t>(live.FPoint) == std::bit_cast<uint64_t>(stored.point) &&
+         live.FIsCrossing == stored.crossing;
+}
+
+struct RecordKey {
+  const TSK_Path* a;
+  const TSK_Path* b;
+  uint64_t point;
+  bool crossing;
+  bool operator==(const RecordKey&) const = default;
+};
+struct RecordKeyHash {
+  size_t operator()(const RecordKey& k) const
+  {
+    const size_t h = std::hash<const void*>()(k.a) * 31u ^ std::hash<const void*>()(k.b);
+    return (h * 0x9E3779B97F4A7C15ull) ^ k.point ^ size_t(k.crossing);
+  }
+};
+
+// Makes the live intersection list the stored one, keeping the live records that already are
+// stored ones. Both lists mostly agree record for record; where they part, the rest of the live
+// list is looked up by shapes and point. The live records left over go before the missing ones
+// are made, so that none of them turns a stored record away as a duplicate.
+void restoreIntersections(TIntersections& live, const std::vector<StoredIntersection>& stored,
+                          const std::unordered_map<int32_t, TSK_Path*>& byId,
+                          const std::unordered_set<const TSK_Path*>& copied)
+{
+  struct Planned {
+    int liveIndex; // -1: a record to make
+    const StoredIntersection* rec;
+    TSK_Path* first;
+    TSK_Path* second;
+  };
+  const int liveCount = live.Count();
+  std::vector<Planned> plan;
+  plan.reserve(stored.size());
+  std::vector<int> keep;
+  keep.reserve(stored.size());
+  std::unordered_map<RecordKey, std::vector<int>, RecordKeyHash> rest;
+  bool lookUp = false;
+  int next = 0;
+  for (const StoredIntersection& rec : stored) {
+    if (!lookUp && next < liveCount && sameRecord(*live[next], rec)) {
+      keep.push_back(next);
+      plan.push_back({next++, &rec, nullptr, nullptr});
+      continue;
+    }
+    const auto first = byId.find(rec.pathId1);
+    const auto second = byId.find(rec.pathId2);
+    // A record whose shape is gone is dropped rather than restored with a missing shape.
+    if (first == byId.end() || second == byId.end()) continue;
+    const bool fresh = copied.count(first->second) || copied.count(second->second);
+    if (!fresh && !lookUp) {
+      lookUp = true;
+      for (int i = liveCount - 1; i >= next; --i) {
+        const TIntersection& r = *live[i];
+        rest[{r.FPath1, r.FPath2, std::bit_cast<uint64_t>(r.FPoint), r.FIsCrossing}].push_back(i);
+      }
+    }
+    if (!fresh) {
+      const auto it = rest.find({first->second, second->second, std::bit_cast<uint64_t>(rec.point), rec.crossing});
+      if (it != rest.end() && !it->second.empty()) {
+        keep.push_back(it->second.back());
+        plan.push_back({it->second.back(), &rec, nullptr, nullptr});
+        it->second.pop_back();
+        continue;
+      }
+    }
+    plan.push_back({-1, &rec, first->second, second->second});
+  }
+  live.rearrange(keep); // the kept records now stand at 0 .. keep.size() - 1, in stored order
+
+  std::vector<int> order;
+  order.reserve(plan.size());
+  int kept = 0;
+  for (const Planned& p : plan) {
+    if (p.liveIndex >= 0) {
+      order.push_back(kept++);
+      continue;
+    }
+    auto copy = std::make_unique<TIntersection>(p.rec->point, p.first, p.second);
+    copy->FIsCrossing = p.rec->crossing;
+    const int index = live.Add(std::move(copy));
+    if (index >= 0) order.push_back(index);
+  }
+  if (order.size() != keep.size()) live.rearrange(order);
+  for (const auto& rec : live) rec->FPathID1 = rec->FPathID2 = -1;
+}
+
+// Replaces the document by the snapshot and its intersections. Every reference into the document
+// lets go of its shape as when the whole document is replaced; a shape that already equals its
+// stored copy then stays in place instead of being copied again.
+void restoreSnapshot(const UndoContext& ctx, const UndoSnapshot& snapshot,
+                     const std::vector<StoredIntersection>& intersections, bool keepSelection)
 {
   EditorState& state = ctx.state;
   TShapeList& document = documentOf(ctx);
+
+  std::unordered_map<int32_t, TSK_Path*> byId; // the first shape with an id answers for it
+  byId.reserve(snapshot.shapes.size());
+  bool uniqueIds = true;
+  for (const ShapeRecord& record : snapshot.shapes)
+    uniqueIds = byId.try_emplace(record->ID(), nullptr).second && uniqueIds;
+
+  // Which live shapes stay: with ids the snapshot gives twice, none.
+  const std::vector<TSK_Path*> live = document.items();
+  std::vector<TSK_Path*> restored(snapshot.shapes.size(), nullptr);
+  std::vector<char> stays(live.size(), 0);
+  if (uniqueIds) {
+    LiveShapes liveShapes(live);
+    for (size_t j = 0; j < snapshot.shapes.size(); ++j) {
+      const int k = liveShapes.find(j, snapshot.shapes[j]->ID());
+      if (k < 0 || stays[size_t(k)] || !IsFreshCopyOf(*live[size_t(k)], *snapshot.shapes[j])) continue;
+      stays[size_t(k)] = 1;
+      restored[j] = live[size_t(k)];
+    }
+  }
+  std::vector<TSK_Path*> leaving, staying;
+  for (size_t k = 0; k < live.size(); ++k) (stays[k] ? staying : leaving).push_back(live[k]);
+
   // The memo is not part of a snapshot: it stays as the user wrote it.
   const std::string memo = document.FMemo;
-  document.clearAll();
+  document.removeShapes(leaving);
+  if (!staying.empty() && document.hasListeners()) document.tellShapesLeaving(ShapeRemoval(staying));
+  document.clearAllButShapes();
   document.FMemo = memo;
 
   document.FIsChanged = snapshot.FIsChanged;
-  document.copyLayersFrom(snapshot);
-  std::unordered_map<int32_t, TSK_Path*> byId;
-  for (const TSK_Path* stored : snapshot) {
-    auto copy = stored->createCopy();
-    if (!keepSelection) copy->SetSelected(false);
-    TSK_Path* shape = copy.get();
-    const int32_t layer = shape->FLayerID;
-    document.add(std::move(copy), layer);
-    byId.try_emplace(shape->ID(), shape); // the first shape with an id answers for it
+  document.copyLayersFrom(snapshot.layers());
+  std::unordered_set<const TSK_Path*> copied;
+  for (size_t j = 0; j < snapshot.shapes.size(); ++j) {
+    const TSK_Path& stored = *snapshot.shapes[j];
+    TSK_Path* shape = restored[j];
+    if (!shape) {
+      auto copy = stored.createCopy();
+      shape = copy.get();
+      document.add(std::move(copy), stored.FLayerID);
+      copied.insert(shape);
+      restored[j] = shape;
+    }
+    shape->SetSelected(keepSelection && stored.FSelected);
+    auto& entry = byId[shape->ID()];
+    if (!entry) entry = shape;
   }
+  document.rearrange(restored);
 
-  for (const auto& rec : intersections) {
-    const auto first = byId.find(rec->FPathID1);
-    const auto second = byId.find(rec->FPathID2);
-    // A record whose shape is gone is dropped rather than restored with a missing shape.
-    if (first == byId.end() || second == byId.end()) continue;
-    auto copy = std::make_unique<TIntersection>(rec->FPoint, first->second, second->second);
-    copy->FIsCrossing = rec->FIsCrossing;
-    state.document.FIntersections.Add(std::move(copy));
-  }
+  restoreIntersections(state.document.FIntersections, intersections, byId, copied);
   document.countNumOfAlwaysShowStitchSimulator();
 
   ctx.services.RefreshLayerList();
@@ -141,7 +337,7 @@ bool UndoLastChange(const UndoContext& ctx)
   state.undo.FRedoIntersectionList.push_back(std::move(state.undo.FUndoIntersectionList.back()));
   state.undo.FUndoIntersectionList.pop_back();
 
-  restoreSnapshot(ctx, *state.undo.FUndoList.back(), state.undo.FUndoIntersectionList.back(), false);
+  restoreSnapshot(ctx, *state.undo.FUndoList.back(), *state.undo.FUndoIntersectionList.back(), false);
   state.selection.FSelectionCount = 0;
   return true;
 }
@@ -158,7 +354,7 @@ bool RedoLastChange(const UndoContext& ctx)
   state.undo.FUndoIntersectionList.push_back(std::move(state.undo.FRedoIntersectionList.back()));
   state.undo.FRedoIntersectionList.pop_back();
 
-  restoreSnapshot(ctx, *state.undo.FUndoList.back(), state.undo.FUndoIntersectionList.back(), true);
+  restoreSnapshot(ctx, *state.undo.FUndoList.back(), *state.undo.FUndoIntersectionList.back(), true);
   return true;
 }
 
@@ -170,7 +366,7 @@ bool RevertToLastSnapshot(const UndoContext& ctx)
   leavePendingEdits(ctx);
   TShapeList& document = documentOf(ctx);
   const bool changed = document.FIsChanged; // a failed command changes nothing, this flag neither
-  restoreSnapshot(ctx, *state.undo.FUndoList.back(), state.undo.FUndoIntersectionList.back(), true);
+  restoreSnapshot(ctx, *state.undo.FUndoList.back(), *state.undo.FUndoIntersectionList.back(), true);
   document.FIsChanged = changed;
   return true;
 }

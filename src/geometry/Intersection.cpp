@@ -3,6 +3,7 @@
 #include "geometry/GeometryHelpers.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 std::unique_ptr<TIntersection> TIntersection::createCopy() const
 {
@@ -48,6 +49,22 @@ void TIntersections::removeIf(const std::function<bool(const TIntersection&)>& p
   auto keep = std::stable_partition(m_items.begin(), m_items.end(), [&](const auto& rec) { return !pred(*rec); });
   for (auto it = keep; it != m_items.end(); ++it) unindex(it->get());
   m_items.erase(keep, m_items.end());
+}
+
+void TIntersections::rearrange(const std::vector<int>& order)
+{
+  std::vector<char> taken(m_items.size(), 0);
+  for (int i : order) {
+    if (i < 0 || size_t(i) >= m_items.size() || taken[size_t(i)])
+      throw std::invalid_argument("A new order must name each record at most once");
+    taken[size_t(i)] = 1;
+  }
+  std::vector<std::unique_ptr<TIntersection>> kept;
+  kept.reserve(order.size());
+  for (int i : order) kept.push_back(std::move(m_items[size_t(i)]));
+  for (const auto& rec : m_items)
+    if (rec) unindex(rec.get());
+  m_items = std::move(kept);
 }
 
 void TIntersections::Clear()

@@ -52,6 +52,9 @@ public:
   void Delete(int i);
   // Removes every record for which pred holds, keeping the order of the others.
   void removeIf(const std::function<bool(const TIntersection&)>& pred);
+  // Keeps the records at the given indexes, in that order, and frees the others. An index out of
+  // range or given twice throws std::invalid_argument and changes nothing.
+  void rearrange(const std::vector<int>& order);
   void Clear();
 
   auto begin() const { return m_items.begin(); }

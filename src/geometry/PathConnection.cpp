@@ -131,30 +131,31 @@ std::unique_ptr<TConnectionPointInfo> TConnectionPointInfo::Clone() const
 
 // ---- TJointInfo ----
 
-void TJointInfo::SetJoint(std::unique_ptr<TConnectionPointInfo> Pt1, std::unique_ptr<TConnectionPointInfo> Pt2)
+void TJointInfo::SetJoint(const TConnectionPointInfo& Pt1, const TConnectionPointInfo& Pt2)
 {
-  FPath = Pt2 ? Pt2->Path() : nullptr;
-  FPoints[0] = std::move(Pt1);
-  FPoints[1] = std::move(Pt2);
+  FPath = Pt2.Path();
+  FPoints[0] = Pt1;
+  FPoints[1] = Pt2;
+  m_joined = true;
 }
 
 bool TJointInfo::hasPoint(const TSK_Path* APath, const TPointF& Pt) const
 {
-  if (APath != FPath) return false;
-  return (FPoints[0] && near(Pt, FPoints[0]->Point())) || (FPoints[1] && near(Pt, FPoints[1]->Point()));
+  if (APath != FPath || !m_joined) return false;
+  return near(Pt, FPoints[0].Point()) || near(Pt, FPoints[1].Point());
 }
 
 TPointF TJointInfo::getOpponent(const TPointF& pt) const
 {
-  return samePoint(pt, FPoints[0]->Point()) ? FPoints[1]->Point() : FPoints[0]->Point();
+  return samePoint(pt, FPoints[0].Point()) ? FPoints[1].Point() : FPoints[0].Point();
 }
 
 std::unique_ptr<TSK_Path> TJointInfo::getActualPath() const
 {
   auto piece = FPath->createCopy();
   piece->Data().Clear();
-  const TConnectionPointInfo& c0 = *FPoints[0];
-  const TConnectionPointInfo& c1 = *FPoints[1];
+  const TConnectionPointInfo& c0 = FPoints[0];
+  const TConnectionPointInfo& c1 = FPoints[1];
   const TPointF P0 = c0.Point();
   const TPointF P1 = c1.Point();
   auto straight = [&] {
@@ -213,9 +214,101 @@ size_t TVertexNetwork::PointKeyHash::operator()(const PointKey& k) const
   return size_t(mixed ^ (mixed >> 29));
 }
 
-size_t TVertexNetwork::QueueKeyHash::operator()(const std::pair<TRouteVertex*, TJointInfo*>& k) const
+size_t TVertexNetwork::PointerHash::operator()(const void* p) const
 {
-  return std::hash<const void*>()(k.first) * 31u ^ std::hash<const void*>()(k.second);
+  const uint64_t mixed = uint64_t(reinterpret_cast<uintptr_t>(p)) * 0x9E3779B97F4A7C15ull;
+  return size_t(mixed ^ (mixed >> 29));
+}
+
+namespace {
+// Spreads a hash over all its bits before the low ones pick a slot: the point hashes of
+// round coordinates differ only in their high bits.
+size_t spread(size_t h)
+{
+  uint64_t x = h;
+  x ^= x >> 33;
+  x *= 0xff51afd7ed558ccdull;
+  x ^= x >> 33;
+  x *= 0xc4ceb9fe1a85ec53ull;
+  x ^= x >> 33;
+  return size_t(x);
+}
+} // namespace
+
+template <class Key, class Value, class Hash>
+void TVertexNetwork::FlatMultiMap<Key, Value, Hash>::build(std::vector<std::pair<Key, Value>> entries)
+{
+  size_t buckets = 1;
+  while (buckets < entries.size()) buckets *= 2;
+  std::vector<uint32_t> bucketOf(entries.size());
+  m_start.assign(buckets + 1, 0);
+  for (size_t i = 0; i < entries.size(); ++i) {
+    bucketOf[i] = uint32_t(spread(Hash()(entries[i].first)) & (buckets - 1));
+    ++m_start[bucketOf[i] + 1];
+  }
+  for (size_t b = 0; b < buckets; ++b) m_start[b + 1] += m_start[b];
+  std::vector<uint32_t> fill(m_start.begin(), m_start.end() - 1);
+  m_entries.resize(entries.size());
+  for (size_t i = 0; i < entries.size(); ++i) m_entries[fill[bucketOf[i]]++] = std::move(entries[i]);
+}
+
+template <class Key, class Value, class Hash>
+template <class F>
+void TVertexNetwork::FlatMultiMap<Key, Value, Hash>::forEach(const Key& key, F&& f) const
+{
+  if (m_entries.empty()) return;
+  const size_t b = spread(Hash()(key)) & (m_start.size() - 2);
+  for (uint32_t i = m_start[b]; i < m_start[b + 1]; ++i)
+    if (m_entries[i].first == key) f(m_entries[i].second);
+}
+
+template <class Key, class Hash> void TVertexNetwork::FlatIndex<Key, Hash>::clear()
+{
+  m_slots.clear();
+  m_used = 0;
+}
+
+template <class Key, class Hash> void TVertexNetwork::FlatIndex<Key, Hash>::reserve(size_t n)
+{
+  size_t size = 16;
+  while (size < 2 * n) size *= 2;
+  if (size <= m_slots.size()) return;
+  std::vector<std::pair<Key, int32_t>> old = std::move(m_slots);
+  m_slots.assign(size, {Key{}, -1});
+  m_used = 0;
+  for (const auto& [key, value] : old)
+    if (value >= 0) insert(key, value);
+}
+
+template <class Key, class Hash> void TVertexNetwork::FlatIndex<Key, Hash>::grow()
+{
+  reserve(std::max<size_t>(8, m_slots.size()));
+}
+
+template <class Key, class Hash> void TVertexNetwork::FlatIndex<Key, Hash>::insert(const Key& key, int32_t value)
+{
+  if (2 * (m_used + 1) > m_slots.size()) grow();
+  const size_t mask = m_slots.size() - 1;
+  for (size_t i = spread(Hash()(key)) & mask;; i = (i + 1) & mask) {
+    auto& slot = m_slots[i];
+    if (slot.second < 0) {
+      slot = {key, value};
+      ++m_used;
+      return;
+    }
+    if (slot.first == key) return; // the first value stays
+  }
+}
+
+template <class Key, class Hash> int32_t TVertexNetwork::FlatIndex<Key, Hash>::find(const Key& key) const
+{
+  if (m_slots.empty()) return -1;
+  const size_t mask = m_slots.size() - 1;
+  for (size_t i = spread(Hash()(key)) & mask;; i = (i + 1) & mask) {
+    const auto& slot = m_slots[i];
+    if (slot.second < 0) return -1;
+    if (slot.first == key) return slot.second;
+  }
 }
 
 TVertexNetwork::PointKey TVertexNetwork::roundedKey(const TPointF& p)
@@ -237,9 +330,9 @@ TVertexNetwork::~TVertexNetwork()
 void TVertexNetwork::clearAll()
 {
   FVertexQueue.clear();
-  m_queued.clear();
   FJoints.clear();
-  m_jointsOfShape.clear();
+  m_shapeJoints.clear();
+  m_shapeJointChains.clear();
   m_vertices.clear();
   m_vertexAt.clear();
 }
@@ -252,79 +345,119 @@ void TVertexNetwork::buildIndexes() const
 {
   if (m_indexed) return;
   m_indexed = true;
-  m_shapeEndCells.reserve(2 * FPathList.size());
+  std::vector<std::pair<PointKey, int>> ends;
+  ends.reserve(2 * FPathList.size());
   for (int i = 0; i < int(FPathList.size()); ++i) {
     const TSK_Path* s = FPathList[size_t(i)];
     if (!s || isKind(*s, TShapeKind::StitchHole) || isKind(*s, TShapeKind::Text) || isKind(*s, TShapeKind::Dot))
       continue;
+    std::optional<PointKey> previous;
     for (const TPointF& end : {s->FStartPt, s->FEndPt}) {
       if (!std::isfinite(end.x) || !std::isfinite(end.y)) continue;
-      PointKey cell{std::floor(end.x / kEndCell), std::floor(end.y / kEndCell)};
-      auto& bucket = m_shapeEndCells[cell];
-      if (bucket.empty() || bucket.back() != i) bucket.push_back(i);
+      const PointKey cell{std::floor(end.x / kEndCell), std::floor(end.y / kEndCell)};
+      if (previous && *previous == cell) continue; // both ends in one cell: listed once
+      previous = cell;
+      ends.push_back({cell, i});
     }
   }
+  m_shapeEndCells.build(std::move(ends));
+
+  std::vector<std::pair<PointKey, TIntersection*>> at;
+  std::vector<std::pair<const void*, TIntersection*>> ofShape;
+  at.reserve(size_t(FIntersections.Count()));
+  ofShape.reserve(2 * size_t(FIntersections.Count()));
   for (const auto& rec : FIntersections) {
-    m_intersectionsAt[roundedKey(rec->FPoint)].push_back(rec.get());
-    if (rec->FPath1) m_intersectionsOfShape[rec->FPath1].push_back(rec.get());
-    if (rec->FPath2 && rec->FPath2 != rec->FPath1) m_intersectionsOfShape[rec->FPath2].push_back(rec.get());
+    at.push_back({roundedKey(rec->FPoint), rec.get()});
+    if (rec->FPath1) ofShape.push_back({rec->FPath1, rec.get()});
+    if (rec->FPath2 && rec->FPath2 != rec->FPath1) ofShape.push_back({rec->FPath2, rec.get()});
   }
+  m_intersectionsAt.build(std::move(at));
+  m_intersectionsOfShape.build(std::move(ofShape));
 }
 
 TRouteVertex* TVertexNetwork::addVertex(const TPointF& Pt)
 {
-  if (m_vertices.empty()) m_vertexAt.reserve(FPathList.size() + 1);
-  m_vertices.push_back(std::make_unique<TRouteVertex>(Pt));
-  TRouteVertex* v = m_vertices.back().get();
-  m_vertexAt.try_emplace(roundedKey(Pt), v); // the first vertex at a point is the one found
-  return v;
+  if (m_vertices.empty()) {
+    m_vertices.reserve(FPathList.size() + 1);
+    m_vertexAt.reserve(FPathList.size() + 1);
+    m_shapeJoints.reserve(FPathList.size() + 1);
+  }
+  m_vertices.emplace_back(Pt);
+  m_vertexAt.insert(roundedKey(Pt), int32_t(m_vertices.size() - 1)); // the first vertex at a point is the one found
+  return &m_vertices.back();
 }
 
 TRouteVertex* TVertexNetwork::GetVertex(const TPointF& Pt) const
 {
-  auto it = m_vertexAt.find(roundedKey(Pt));
-  return it == m_vertexAt.end() ? nullptr : it->second;
+  const int32_t i = m_vertexAt.find(roundedKey(Pt));
+  return i < 0 ? nullptr : const_cast<TRouteVertex*>(&m_vertices[size_t(i)]);
 }
 
 std::vector<std::unique_ptr<TConnectionPointInfo>> TVertexNetwork::searchEdgeAndIntersections(const TPointF& Pt) const
 {
-  buildIndexes();
+  std::vector<TConnectionPointInfo> found;
+  collectConnectionPoints(Pt, found);
   std::vector<std::unique_ptr<TConnectionPointInfo>> out;
+  out.reserve(found.size());
+  for (const TConnectionPointInfo& cp : found) out.push_back(std::make_unique<TConnectionPointInfo>(cp));
+  return out;
+}
+
+void TVertexNetwork::collectConnectionPoints(const TPointF& Pt, std::vector<TConnectionPointInfo>& out) const
+{
+  buildIndexes();
+  const size_t first = out.size();
 
   // Pass 1: shapes with an end at the point, in list order.
-  std::vector<int> candidates;
-  const float cx = std::floor(Pt.x / kEndCell);
-  const float cy = std::floor(Pt.y / kEndCell);
-  for (float dx = -1; dx <= 1; ++dx)
-    for (float dy = -1; dy <= 1; ++dy) {
-      auto it = m_shapeEndCells.find(PointKey{cx + dx, cy + dy});
-      if (it != m_shapeEndCells.end()) candidates.insert(candidates.end(), it->second.begin(), it->second.end());
-    }
-  std::sort(candidates.begin(), candidates.end());
-  candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
-  for (int i : candidates) {
-    TSK_Path* s = FPathList[size_t(i)];
+  int candidates[64];
+  size_t count = 0;
+  std::vector<int> more;
+  // Only the cells that an end nearer than kNear can lie in (with room for rounding).
+  const float reach = 2.0f * kNear;
+  const float x0 = std::floor((Pt.x - reach) / kEndCell), x1 = std::floor((Pt.x + reach) / kEndCell);
+  const float y0 = std::floor((Pt.y - reach) / kEndCell), y1 = std::floor((Pt.y + reach) / kEndCell);
+  // A point that is not finite has no end near it.
+  const int nx = std::isfinite(Pt.x) && std::isfinite(Pt.y) ? (x1 > x0 ? 1 : 0) : -1;
+  const int ny = y1 > y0 ? 1 : 0;
+  for (int i = 0; i <= nx; ++i)
+    for (int j = 0; j <= ny; ++j)
+      m_shapeEndCells.forEach(PointKey{x0 + float(i), y0 + float(j)}, [&](int shape) {
+        if (count < std::size(candidates))
+          candidates[count++] = shape;
+        else
+          more.push_back(shape);
+      });
+  if (!more.empty()) {
+    more.insert(more.end(), candidates, candidates + count);
+    std::sort(more.begin(), more.end());
+    more.erase(std::unique(more.begin(), more.end()), more.end());
+  } else {
+    std::sort(candidates, candidates + count);
+    count = size_t(std::unique(candidates, candidates + count) - candidates);
+  }
+  const int* begin = more.empty() ? candidates : more.data();
+  const int* end = more.empty() ? candidates + count : more.data() + more.size();
+  for (const int* i = begin; i != end; ++i) {
+    TSK_Path* s = FPathList[size_t(*i)];
     if (near(Pt, s->FStartPt) || near(Pt, s->FEndPt)) {
-      auto cp = std::make_unique<TConnectionPointInfo>();
-      cp->SetPoint(s, Pt);
-      out.push_back(std::move(cp));
+      TConnectionPointInfo cp;
+      cp.SetPoint(s, Pt);
+      out.push_back(cp);
     }
   }
 
   // Pass 2: intersections standing at the point, unless it is an end of both their shapes.
-  if (auto it = m_intersectionsAt.find(roundedKey(Pt)); it != m_intersectionsAt.end()) {
-    for (TIntersection* rec : it->second) {
-      auto atEnd = [&](const TSK_Path* s) { return s && (near(Pt, s->FStartPt) || near(Pt, s->FEndPt)); };
-      if (atEnd(rec->FPath1) && atEnd(rec->FPath2)) continue;
-      auto cp = std::make_unique<TConnectionPointInfo>();
-      cp->SetPoint(rec->FPath1, rec, Pt);
-      cp->SetPoint(rec->FPath2, rec, Pt);
-      out.push_back(std::move(cp));
-    }
-  }
+  m_intersectionsAt.forEach(roundedKey(Pt), [&](TIntersection* rec) {
+    auto atEnd = [&](const TSK_Path* s) { return s && (near(Pt, s->FStartPt) || near(Pt, s->FEndPt)); };
+    if (atEnd(rec->FPath1) && atEnd(rec->FPath2)) return;
+    TConnectionPointInfo cp;
+    cp.SetPoint(rec->FPath1, rec, Pt);
+    cp.SetPoint(rec->FPath2, rec, Pt);
+    out.push_back(cp);
+  });
 
   // Pass 3: only when nothing else connects, any shape passing within 0.1 of the point.
-  if (out.empty()) {
+  if (out.size() == first) {
     for (TSK_Path* s : FPathList) {
       if (!s) continue;
       TRectF box = s->getBoundary(false);
@@ -333,20 +466,19 @@ std::vector<std::unique_ptr<TConnectionPointInfo>> TVertexNetwork::searchEdgeAnd
         continue;
       int intervalIdx = 0;
       if (s->isOnPath(Pt, intervalIdx, kOnPath)) {
-        auto cp = std::make_unique<TConnectionPointInfo>();
-        cp->SetPoint(s, Pt);
-        out.push_back(std::move(cp));
+        TConnectionPointInfo cp;
+        cp.SetPoint(s, Pt);
+        out.push_back(cp);
       }
     }
   }
-  return out;
 }
 
 TJointInfo* TVertexNetwork::findJoint(const TSK_Path* APath, const TPointF& pt1, const TPointF& pt2) const
 {
-  auto it = m_jointsOfShape.find(APath);
-  if (it == m_jointsOfShape.end()) return nullptr;
-  for (TJointInfo* j : it->second)
+  const int32_t chain = m_shapeJoints.find(APath);
+  if (chain < 0) return nullptr;
+  for (TJointInfo* j = m_shapeJointChains[size_t(chain)].first; j; j = j->m_nextOfShape)
     if (j->hasPoint(APath, pt1) && j->hasPoint(APath, pt2)) return j;
   return nullptr;
 }
@@ -355,10 +487,11 @@ bool TVertexNetwork::hasIntersectionGoal(const TSK_Path* APath, const TPointF& F
                                          const TPointF& GoalPt) const
 {
   buildIndexes();
-  auto it = m_intersectionsOfShape.find(APath);
-  if (it == m_intersectionsOfShape.end()) return false;
-  return std::any_of(it->second.begin(), it->second.end(),
-                     [&](const TIntersection* rec) { return near(rec->FPoint, GoalPt) && !near(rec->FPoint, FromPt); });
+  bool found = false;
+  m_intersectionsOfShape.forEach(APath, [&](const TIntersection* rec) {
+    found = found || (near(rec->FPoint, GoalPt) && !near(rec->FPoint, FromPt));
+  });
+  return found;
 }
 
 float TVertexNetwork::calcPathLen(TSK_Path* p, const TPointF& FromPt, const TPointF& ToPt, float& Len2FromPt,
@@ -383,24 +516,30 @@ float TVertexNetwork::calcPathLen(TSK_Path* p, const TPointF& FromPt, const TPoi
   return r;
 }
 
-void TVertexNetwork::addJointsAt(const TConnectionPointInfo& cp, TSK_Path* shape, const TPointF& targetPt,
-                                 const TPointF& goalPt, std::vector<TPointF>& recurseTo)
+void TVertexNetwork::addJointsAt(int32_t fromVertex, const TConnectionPointInfo& cp, TSK_Path* shape,
+                                 const TPointF& targetPt, const TPointF& goalPt, std::vector<TPointF>& recurseTo)
 {
   TPointF target = targetPt;
   if (hasIntersectionGoal(shape, cp.Point(), target, goalPt)) target = goalPt;
-  auto far = std::make_unique<TConnectionPointInfo>();
-  far->SetPoint(shape, target);
+  TConnectionPointInfo far;
+  far.SetPoint(shape, target);
   if (findJoint(shape, cp.Point(), target)) return;
 
-  auto joint = std::make_unique<TJointInfo>();
   float unusedFrom = 0, unusedTo = 0;
   const float length = calcPathLen(shape, cp.Point(), target, unusedFrom, unusedTo);
-  joint->SetJoint(cp.Clone(), std::move(far));
-  joint->setLength(length);
-  TJointInfo* j = joint.get();
-  GetVertex(cp.Point())->Joints().push_back(j);
-  m_jointsOfShape[shape].push_back(j);
-  FJoints.push_back(std::move(joint));
+  TJointInfo& joint = FJoints.emplace_back();
+  joint.SetJoint(cp, far);
+  joint.setLength(length);
+  m_vertices[size_t(fromVertex)].Joints().push_back(&joint);
+  const int32_t chain = m_shapeJoints.find(shape);
+  if (chain < 0) {
+    m_shapeJoints.insert(shape, int32_t(m_shapeJointChains.size()));
+    m_shapeJointChains.push_back({&joint, &joint});
+  } else {
+    auto& [head, tail] = m_shapeJointChains[size_t(chain)];
+    tail->m_nextOfShape = &joint;
+    tail = &joint;
+  }
   recurseTo.push_back(target);
 }
 
@@ -409,95 +548,132 @@ bool TVertexNetwork::dpConnectAddJoints(const TPointF& pt, const TPointF& goalPt
   // Depth first over an explicit stack, in exactly the order of the recursive description: a
   // frame holds the connection points found when its vertex was entered and works through
   // their attempts one by one; an attempt that makes a joint enters the joint's far point
-  // before the next attempt runs.
+  // before the next attempt runs. The frames' points and attempts lie in two arrays used as
+  // stacks, so entering a vertex allocates nothing once they have grown.
   struct Attempt {
     size_t cp;
     TSK_Path* shape;
     TPointF target;
   };
   struct Frame {
-    TPointF point;
-    std::vector<std::unique_ptr<TConnectionPointInfo>> cps;
-    std::vector<Attempt> attempts;
-    size_t next = 0;
+    int32_t vertex;
+    size_t cpsBegin;
+    size_t attemptsBegin;
+    size_t attemptsEnd;
+    size_t next;
   };
+  std::vector<TConnectionPointInfo> cps;
+  std::vector<Attempt> attempts;
+  std::vector<Frame> stack;
   auto enter = [&](const TPointF& p) {
-    if (!GetVertex(p)) addVertex(p);
-    Frame f;
-    f.point = p;
-    f.cps = searchEdgeAndIntersections(p);
-    for (size_t i = 0; i < f.cps.size(); ++i) {
-      const TConnectionPointInfo& cp = *f.cps[i];
+    const TRouteVertex* v = GetVertex(p);
+    const int32_t vertex = v ? indexOf(v) : indexOf(addVertex(p));
+    const size_t cpsBegin = cps.size();
+    const size_t attemptsBegin = attempts.size();
+    collectConnectionPoints(p, cps);
+    for (size_t i = cpsBegin; i < cps.size(); ++i) {
+      const TConnectionPointInfo& cp = cps[i];
       TSK_Path* s = cp.Path();
       if (cp.IsStartPt()) {
-        f.attempts.push_back({i, s, s->FEndPt});
+        attempts.push_back({i, s, s->FEndPt});
       } else if (cp.IsEndPt()) {
-        f.attempts.push_back({i, s, s->FStartPt});
+        attempts.push_back({i, s, s->FStartPt});
       } else if (TIntersection* rec = cp.Intersection()) {
         for (TSK_Path* t : {rec->FPath1, rec->FPath2}) {
           if (!t) continue;
-          f.attempts.push_back({i, t, t->FStartPt});
-          f.attempts.push_back({i, t, t->FEndPt});
+          attempts.push_back({i, t, t->FStartPt});
+          attempts.push_back({i, t, t->FEndPt});
         }
       } else if (s) {
         // A point inside a shape: along it both ways, the farther end first (the start at equal
         // distances), so a goal on either side is reached the short way.
         const bool towardsEnd = PointDistance(p, s->FEndPt) > PointDistance(p, s->FStartPt);
-        f.attempts.push_back({i, s, towardsEnd ? s->FEndPt : s->FStartPt});
-        f.attempts.push_back({i, s, towardsEnd ? s->FStartPt : s->FEndPt});
+        attempts.push_back({i, s, towardsEnd ? s->FEndPt : s->FStartPt});
+        attempts.push_back({i, s, towardsEnd ? s->FStartPt : s->FEndPt});
       }
     }
-    return f;
+    stack.push_back({vertex, cpsBegin, attemptsBegin, attempts.size(), attemptsBegin});
   };
 
-  std::vector<Frame> stack;
-  stack.push_back(enter(pt));
+  enter(pt);
   std::vector<TPointF> recurseTo;
   while (!stack.empty()) {
     Frame& top = stack.back();
-    if (top.next >= top.attempts.size()) {
+    if (top.next >= top.attemptsEnd) {
+      cps.resize(top.cpsBegin);
+      attempts.resize(top.attemptsBegin);
       stack.pop_back();
       continue;
     }
-    const Attempt a = top.attempts[top.next++];
+    const Attempt a = attempts[top.next++];
     // The joint's from end is this frame's point; its vertex was made on entering the frame.
     recurseTo.clear();
-    addJointsAt(*top.cps[a.cp], a.shape, a.target, goalPt, recurseTo);
-    if (!recurseTo.empty()) stack.push_back(enter(recurseTo.front()));
+    addJointsAt(top.vertex, cps[a.cp], a.shape, a.target, goalPt, recurseTo);
+    // A frame whose last attempt this was has nothing left to do after the far point: it goes
+    // before the far point is entered, so a long chain of shapes keeps the stack short.
+    if (top.next >= top.attemptsEnd) {
+      cps.resize(top.cpsBegin);
+      attempts.resize(top.attemptsBegin);
+      stack.pop_back();
+    }
+    if (!recurseTo.empty()) enter(recurseTo.front());
   }
   return false;
 }
 
 void TVertexNetwork::checkJoints()
 {
-  for (const auto& joint : FJoints) {
+  for (size_t i = 0; i < FJoints.size(); ++i) {
+    TJointInfo& joint = FJoints[i];
     for (int k = 0; k < 2; ++k) {
-      TRouteVertex* v = GetVertex(joint->Points(k)->Point());
+      TRouteVertex* v = GetVertex(joint.Points(k)->Point());
+      joint.m_vertexAt[k] = indexOf(v);
       if (!v) continue;
       auto& list = v->Joints();
-      if (std::find(list.begin(), list.end(), joint.get()) == list.end()) list.push_back(joint.get());
+      if (std::find(list.begin(), list.end(), &joint) == list.end()) list.push_back(&joint);
     }
+    joint.m_verticesKnown = true;
   }
+}
+
+TRouteVertex* TVertexNetwork::farVertex(const TJointInfo& j, const TPointF& pt, TPointF& farPt) const
+{
+  const int k = samePoint(pt, j.FPoints[0].Point()) ? 1 : 0;
+  farPt = j.FPoints[k].Point();
+  if (!j.m_verticesKnown) return GetVertex(farPt);
+  const int32_t i = j.m_vertexAt[k];
+  return i < 0 ? nullptr : const_cast<TRouteVertex*>(&m_vertices[size_t(i)]);
 }
 
 bool TVertexNetwork::isQueued(TRouteVertex* v, TJointInfo* j) const
 {
-  return m_queued.count({v, j}) != 0;
+  const int32_t i = indexOf(v);
+  return j->m_queuedTowards[0] == i || j->m_queuedTowards[1] == i;
+}
+
+void TVertexNetwork::setQueued(TRouteVertex* v, TJointInfo* j, bool queued)
+{
+  const int32_t i = indexOf(v);
+  for (int32_t& slot : j->m_queuedTowards)
+    if (queued ? slot == TJointInfo::kNotQueued : slot == i) {
+      slot = queued ? i : TJointInfo::kNotQueued;
+      return;
+    }
 }
 
 void TVertexNetwork::addToQueue(TRouteVertex* AVertex, TJointInfo* excludeJoint, const TPointF& excludePoint)
 {
   for (TJointInfo* J : AVertex->Joints()) {
     if (J == excludeJoint) continue;
-    const TPointF farPt = J->getOpponent(AVertex->Point());
+    TPointF farPt;
+    TRouteVertex* V = farVertex(*J, AVertex->Point(), farPt);
     if (samePoint(farPt, excludePoint)) continue;
     if (excludeJoint && J->hasPoint(J->Path(), excludeJoint->Points(0)->Point()) &&
         J->hasPoint(J->Path(), excludeJoint->Points(1)->Point()))
       continue;
-    TRouteVertex* V = GetVertex(farPt);
     if (isQueued(V, J)) continue;
     FVertexQueue.push_back({V, J});
-    m_queued.insert({V, J});
+    setQueued(V, J, true);
   }
 }
 
@@ -506,11 +682,12 @@ void TVertexNetwork::dpProcessQueue(const TPointF& excludePoint)
   while (!FVertexQueue.empty()) {
     const TRouteQueuePair pair = FVertexQueue.front();
     FVertexQueue.pop_front();
-    m_queued.erase({pair.Vertex, pair.Joint});
+    setQueued(pair.Vertex, pair.Joint, false);
     TRouteVertex* A = pair.Vertex;
     TJointInfo* J = pair.Joint;
     if (!A) continue; // a far point without a vertex cannot be reached
-    TRouteVertex* F = GetVertex(J->getOpponent(A->Point()));
+    TPointF farPt;
+    TRouteVertex* F = farVertex(*J, A->Point(), farPt);
     if (!F) continue;
     const float a = RoundTo2Decimals(A->MinDist() + J->Length());
     const float b = RoundTo2Decimals(F->MinDist() + J->Length());

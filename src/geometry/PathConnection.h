@@ -7,10 +7,12 @@
 #include "geometry/Intersection.h"
 #include "platform/PointF.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <deque>
+#include <iterator>
 #include <memory>
-#include <unordered_map>
-#include <unordered_set>
+#include <utility>
 #include <vector>
 
 class TSK_Path;
@@ -48,7 +50,7 @@ private:
 class TJointInfo {
 public:
   // Takes both points; the joint's shape is Pt2's.
-  void SetJoint(std::unique_ptr<TConnectionPointInfo> Pt1, std::unique_ptr<TConnectionPointInfo> Pt2);
+  void SetJoint(const TConnectionPointInfo& Pt1, const TConnectionPointInfo& Pt2);
   // APath is the joint's shape and Pt lies within 0.05 of one of its two points.
   bool hasPoint(const TSK_Path* APath, const TPointF& Pt) const;
   // The other point: the second when pt is the first (rounded to 0.01), else the first.
@@ -59,12 +61,76 @@ public:
   TSK_Path* Path() const { return FPath; }
   float Length() const { return FLength; }
   void setLength(float v) { FLength = v; }
-  const TConnectionPointInfo* Points(int i) const { return FPoints[i].get(); }
+  // Null until SetJoint.
+  const TConnectionPointInfo* Points(int i) const { return m_joined ? &FPoints[i] : nullptr; }
 
 private:
+  friend class TVertexNetwork;
+
   TSK_Path* FPath = nullptr;
   float FLength = 0.0f;
-  std::unique_ptr<TConnectionPointInfo> FPoints[2];
+  TConnectionPointInfo FPoints[2];
+  bool m_joined = false;
+  // The network's bookkeeping: the next joint of the same shape, and the vertices (by index, -1
+  // for none) towards which the joint waits in the queue; a joint leads to at most two.
+  TJointInfo* m_nextOfShape = nullptr;
+  int32_t m_queuedTowards[2] = {kNotQueued, kNotQueued};
+  static constexpr int32_t kNotQueued = -2;
+  // The vertex at each point (index, -1 for none), once the network is complete.
+  int32_t m_vertexAt[2] = {-1, -1};
+  bool m_verticesKnown = false;
+};
+
+// The joints at a vertex: most vertices have a few, kept inside the vertex; more go to the heap.
+class TVertexJoints {
+public:
+  void push_back(TJointInfo* j)
+  {
+    if (m_count < kInline)
+      m_inline[m_count] = j;
+    else
+      m_more.push_back(j);
+    ++m_count;
+  }
+  size_t size() const { return m_count; }
+  bool empty() const { return m_count == 0; }
+  TJointInfo* operator[](size_t i) const { return i < kInline ? m_inline[i] : m_more[i - kInline]; }
+
+  class const_iterator {
+  public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = TJointInfo*;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = TJointInfo*;
+    const_iterator() = default;
+    const_iterator(const TVertexJoints* list, size_t i) : m_list(list), m_i(i) {}
+    TJointInfo* operator*() const { return (*m_list)[m_i]; }
+    const_iterator& operator++()
+    {
+      ++m_i;
+      return *this;
+    }
+    const_iterator operator++(int)
+    {
+      const_iterator old = *this;
+      ++m_i;
+      return old;
+    }
+    bool operator==(const const_iterator& o) const { return m_i == o.m_i; }
+
+  private:
+    const TVertexJoints* m_list = nullptr;
+    size_t m_i = 0;
+  };
+  const_iterator begin() const { return {this, 0}; }
+  const_iterator end() const { return {this, m_count}; }
+
+private:
+  static constexpr size_t kInline = 3;
+  TJointInfo* m_inline[kInline] = {};
+  size_t m_count = 0;
+  std::vector<TJointInfo*> m_more;
 };
 
 class TRouteVertex {
@@ -72,8 +138,8 @@ public:
   explicit TRouteVertex(const TPointF& pt); // pt rounded to 0.01
 
   const TPointF& Point() const { return FPoint; }
-  std::vector<TJointInfo*>& Joints() { return FJoints; }
-  const std::vector<TJointInfo*>& Joints() const { return FJoints; }
+  TVertexJoints& Joints() { return FJoints; }
+  const TVertexJoints& Joints() const { return FJoints; }
   float MinDist() const { return FMinDist; }
   TJointInfo* MinDistJoint() const { return FMinDistJoint; }
   TRouteVertex* MinDistFromVertex() const { return FMinDistFromVertex; }
@@ -83,8 +149,8 @@ public:
 
 private:
   TPointF FPoint;
-  std::vector<TJointInfo*> FJoints; // joints ending here, not owned
-  float FMinDist = 0.0f;            // 0 = unreached (and the start)
+  TVertexJoints FJoints; // joints ending here, not owned
+  float FMinDist = 0.0f; // 0 = unreached (and the start)
   TJointInfo* FMinDistJoint = nullptr;
   TRouteVertex* FMinDistFromVertex = nullptr;
 };
@@ -94,6 +160,8 @@ struct TRouteQueuePair {
   TJointInfo* Joint = nullptr;
 };
 
+// The network keeps its vertices in one array and its joints in blocks of a thousand: pointers
+// to a vertex stay valid until the next addVertex, pointers to a joint until clearAll.
 class TVertexNetwork {
 public:
   TVertexNetwork(const std::vector<TSK_Path*>& APathList, const TIntersections& AIntersections);
@@ -127,12 +195,12 @@ public:
   bool getPointOfSpecifiedDistance(const TRouteVertex* AVertex, float& distance, TPointF& point) const;
 
   int Count() const { return int(m_vertices.size()); }
-  TRouteVertex* Items(int i) const { return m_vertices[size_t(i)].get(); }
+  TRouteVertex* Items(int i) const { return const_cast<TRouteVertex*>(&m_vertices[size_t(i)]); }
   const std::deque<TRouteQueuePair>& VertexQueue() const { return FVertexQueue; }
   TRouteVertex* StartVertex() const { return FStartVertex; }
   TRouteVertex* EndVertex() const { return FEndVertex; }
   int JointCount() const { return int(FJoints.size()); }
-  TJointInfo* Joints(int i) const { return FJoints[size_t(i)].get(); }
+  TJointInfo* Joints(int i) const { return const_cast<TJointInfo*>(&FJoints[size_t(i)]); }
 
 private:
   struct PointKey {
@@ -142,29 +210,85 @@ private:
   struct PointKeyHash {
     size_t operator()(const PointKey& k) const;
   };
-  struct QueueKeyHash {
-    size_t operator()(const std::pair<TRouteVertex*, TJointInfo*>& k) const;
+  struct PointerHash {
+    size_t operator()(const void* p) const;
   };
+  // Keys to values in one array: the values of a key in the order they were given.
+  template <class Key, class Value, class Hash> class FlatMultiMap {
+  public:
+    void build(std::vector<std::pair<Key, Value>> entries);
+    template <class F> void forEach(const Key& key, F&& f) const;
+    bool empty() const { return m_entries.empty(); }
+
+  private:
+    std::vector<std::pair<Key, Value>> m_entries; // by bucket, each bucket in given order
+    std::vector<uint32_t> m_start;                // bucket b holds m_start[b] .. m_start[b + 1]
+  };
+  // One value per key in an open-addressed array; the first value given for a key stays.
+  template <class Key, class Hash> class FlatIndex {
+  public:
+    void clear();
+    void reserve(size_t n);
+    void insert(const Key& key, int32_t value);
+    int32_t find(const Key& key) const; // -1 for none
+
+  private:
+    void grow();
+    std::vector<std::pair<Key, int32_t>> m_slots; // value -1: empty
+    size_t m_used = 0;
+  };
+
   static PointKey roundedKey(const TPointF& p);
   void buildIndexes() const;
-  void addJointsAt(const TConnectionPointInfo& cp, TSK_Path* shape, const TPointF& target, const TPointF& goalPt,
-                   std::vector<TPointF>& recurseTo);
+  void collectConnectionPoints(const TPointF& Pt, std::vector<TConnectionPointInfo>& out) const;
+  void addJointsAt(int32_t fromVertex, const TConnectionPointInfo& cp, TSK_Path* shape, const TPointF& target,
+                   const TPointF& goalPt, std::vector<TPointF>& recurseTo);
+  // The joint's far point seen from pt (getOpponent) and the vertex standing there.
+  TRouteVertex* farVertex(const TJointInfo& j, const TPointF& pt, TPointF& farPt) const;
+  int32_t indexOf(const TRouteVertex* v) const { return v ? int32_t(v - m_vertices.data()) : -1; }
   bool isQueued(TRouteVertex* v, TJointInfo* j) const;
+  void setQueued(TRouteVertex* v, TJointInfo* j, bool queued);
 
-  std::vector<std::unique_ptr<TRouteVertex>> m_vertices;
+  std::vector<TRouteVertex> m_vertices;
   std::deque<TRouteQueuePair> FVertexQueue;
   const std::vector<TSK_Path*>& FPathList;
-  std::vector<std::unique_ptr<TJointInfo>> FJoints;
+  // The joints in creation order, in blocks that never move.
+  class JointBlocks {
+  public:
+    TJointInfo& emplace_back()
+    {
+      if (m_count % kBlock == 0 && m_count / kBlock == m_blocks.size())
+        m_blocks.push_back(std::make_unique<TJointInfo[]>(kBlock));
+      TJointInfo& joint = m_blocks[m_count / kBlock][m_count % kBlock];
+      ++m_count;
+      return joint;
+    }
+    size_t size() const { return m_count; }
+    TJointInfo& operator[](size_t i) { return m_blocks[i / kBlock][i % kBlock]; }
+    const TJointInfo& operator[](size_t i) const { return m_blocks[i / kBlock][i % kBlock]; }
+    void clear()
+    {
+      m_blocks.clear();
+      m_count = 0;
+    }
+
+  private:
+    static constexpr size_t kBlock = 1024;
+    std::vector<std::unique_ptr<TJointInfo[]>> m_blocks;
+    size_t m_count = 0;
+  };
+  JointBlocks FJoints;
   const TIntersections& FIntersections;
   TRouteVertex* FStartVertex = nullptr;
   TRouteVertex* FEndVertex = nullptr;
 
   // Indexes over the plain lists; each gives the same first hit in list order as a scan.
-  std::unordered_map<PointKey, TRouteVertex*, PointKeyHash> m_vertexAt;
-  std::unordered_map<const TSK_Path*, std::vector<TJointInfo*>> m_jointsOfShape;
-  std::unordered_set<std::pair<TRouteVertex*, TJointInfo*>, QueueKeyHash> m_queued;
+  FlatIndex<PointKey, PointKeyHash> m_vertexAt;
+  // The first and last joint of each shape, chained through m_nextOfShape in creation order.
+  FlatIndex<const void*, PointerHash> m_shapeJoints;
+  std::vector<std::pair<TJointInfo*, TJointInfo*>> m_shapeJointChains;
   mutable bool m_indexed = false;
-  mutable std::unordered_map<PointKey, std::vector<int>, PointKeyHash> m_shapeEndCells; // cell → shape indexes
-  mutable std::unordered_map<PointKey, std::vector<TIntersection*>, PointKeyHash> m_intersectionsAt;
-  mutable std::unordered_map<const TSK_Path*, std::vector<TIntersection*>> m_intersectionsOfShape;
+  mutable FlatMultiMap<PointKey, int, PointKeyHash> m_shapeEndCells; // cell → shape indexes
+  mutable FlatMultiMap<PointKey, TIntersection*, PointKeyHash> m_intersectionsAt;
+  mutable FlatMultiMap<const void*, TIntersection*, PointerHash> m_intersectionsOfShape;
 };

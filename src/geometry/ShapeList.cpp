@@ -113,6 +113,16 @@ void TShapeList::sort(const std::function<bool(const TSK_Path*, const TSK_Path*)
   std::stable_sort(m_items.begin(), m_items.end(), less);
 }
 
+void TShapeList::rearrange(std::vector<TSK_Path*> order)
+{
+  std::vector<const TSK_Path*> given(order.begin(), order.end());
+  std::vector<const TSK_Path*> listed(m_items.begin(), m_items.end());
+  std::sort(given.begin(), given.end());
+  std::sort(listed.begin(), listed.end());
+  if (given != listed) throw std::invalid_argument("A new order must name every listed shape once");
+  m_items = std::move(order);
+}
+
 int32_t TShapeList::add(TSK_Path* shape, int32_t layer)
 {
   shape->FLayerID = layer;
@@ -239,8 +249,13 @@ void TShapeList::SetLayerName(int32_t id, const std::string& Value)
 
 void TShapeList::clearAll()
 {
-  FMemo.clear();
   clear();
+  clearAllButShapes();
+}
+
+void TShapeList::clearAllButShapes()
+{
+  FMemo.clear();
   clearLayerTables();
   addLayer(-1, "", true);
   clearPrintPagesInfo();

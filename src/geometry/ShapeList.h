@@ -63,6 +63,9 @@ public:
   void move(int32_t curIndex, int32_t newIndex);
   void exchange(int32_t index1, int32_t index2);
   void sort(const std::function<bool(const TSK_Path*, const TSK_Path*)>& less);
+  // Puts the listed shapes in the given order. `order` must hold every listed shape exactly once;
+  // otherwise std::invalid_argument is thrown and nothing changes.
+  void rearrange(std::vector<TSK_Path*> order);
   // Every shape leaves the list (removeShapes).
   void clear();
 
@@ -110,6 +113,9 @@ public:
   // Every shape leaves (removeShapes) and the document is back to one default layer and one
   // print page. The id counter is kept: ids keep growing over the whole run.
   void clearAll();
+  // The rest of clearAll: the memo, layers, print pages, change flag and times go back; the
+  // shapes stay.
+  void clearAllButShapes();
   // Back to one print page: offset (0, 0), printed, scale mark 0.
   void clearPrintPagesInfo();
   void countNumOfAlwaysShowStitchSimulator();

@@ -330,8 +330,8 @@ TEST(DocumentCommands, OpenReadsTheFileAndStartsAFreshHistory)
   w.drawLine({5, 5}, {6, 6});
   w.host.answers.push_back(SaveChangesAnswer::No);
   w.host.openChoices.push_back((folder / "p.skc").string());
-  w.state.undo.FUndoList.push_back(std::make_unique<TShapeList>());
-  w.state.undo.FRedoList.push_back(std::make_unique<TShapeList>());
+  w.state.undo.FUndoList.push_back(std::make_unique<UndoSnapshot>());
+  w.state.undo.FRedoList.push_back(std::make_unique<UndoSnapshot>());
   w.commands.actLoadProjectExecute();
   EXPECT_EQ(w.doc().count(), 2);
   EXPECT_EQ(w.state.document.FIntersections.Count(), 1); // the two lines meet at (10, 0)
