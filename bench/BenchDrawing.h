@@ -75,16 +75,17 @@ inline std::unique_ptr<TSK_Path> mixedShape(int i, int palletIndex, int id)
 
 // The 10,000-shape document of the file and window benchmarks: 1,000 pattern pieces as users
 // draw them, each a closed outline of touching lines, a rounded corner, a curve across the piece,
-// a circle inside, a diagonal and two stitching holes.
-inline void patternPieces(TShapeList& doc, const std::shared_ptr<const TPrickingIron>& iron, int pieces = 1000)
+// a circle inside, a diagonal and two stitching holes; `columns` pieces to a row.
+inline void patternPieces(TShapeList& doc, const std::shared_ptr<const TPrickingIron>& iron, int pieces = 1000,
+                          int columns = 40)
 {
   auto add = [&](std::unique_ptr<TSK_Path> s) { doc.add(std::move(s), 0); };
   auto shape = [&] {
     return std::make_unique<TSK_Path>(doc.count() % 36, 0xFF00FFFF, 0.3f, TStrokeDash::Solid, doc.getNextID());
   };
   for (int c = 0; c < pieces; ++c) {
-    const float x = float(c % 40) * 14.0f;
-    const float y = float(c / 40) * 14.0f;
+    const float x = float(c % columns) * 14.0f;
+    const float y = float(c / columns) * 14.0f;
     const TPointF a(x, y), b(x + 10, y), d(x + 10, y + 10), e(x, y + 10);
     for (auto [p, q] : {std::pair{a, b}, std::pair{b, d}, std::pair{d, e}}) {
       auto s = shape();

@@ -66,7 +66,7 @@ struct Drawing {
         break;
       case 6:
         s.drawDotPath(p, 0.6f);
-        s.FShapeType = ShapeKind::StitchHole;
+        s.FShapeType = TShapeKind::StitchHole;
         s.FPalletIndex = LinePalette::kStitchHoleEntry;
         break;
       default:

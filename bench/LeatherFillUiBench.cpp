@@ -34,7 +34,7 @@ void fillDocument(TShapeList& doc, const std::string& guid)
   for (int row = 0; row < 10; ++row)
     for (int col = 0; col < 20; ++col) {
       auto s = std::make_unique<TSK_Path>(1, 0xFF00FFFF, 1.0f, TStrokeDash::Solid, doc.getNextID());
-      s->FShapeType = ShapeKind::Other;
+      s->FShapeType = TShapeKind::Other;
       const float x = col * 45.0f, y = row * 35.0f;
       TPathData& d = s->Data();
       d.MoveTo({x + 3, y});

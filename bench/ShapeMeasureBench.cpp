@@ -54,7 +54,7 @@ void BM_SnapPointsCached(benchmark::State& state)
   auto shapes = makeDrawing();
   for (auto _ : state) {
     size_t n = 0;
-    for (auto& s : shapes) n += s->getControlPoints(true, false, s->FShapeType == ShapeKind::Bezier).size();
+    for (auto& s : shapes) n += s->getControlPoints(true, false, s->FShapeType == TShapeKind::Bezier).size();
     benchmark::DoNotOptimize(n);
   }
   state.SetItemsProcessed(state.iterations() * kShapes);
@@ -67,7 +67,7 @@ void BM_BezierQuarterPointsCold(benchmark::State& state)
   auto shapes = makeDrawing();
   std::vector<TSK_Path*> curves;
   for (auto& s : shapes)
-    if (s->FShapeType == ShapeKind::Bezier) curves.push_back(s.get());
+    if (s->FShapeType == TShapeKind::Bezier) curves.push_back(s.get());
   for (auto _ : state) {
     for (TSK_Path* s : curves) {
       s->resetBoundary();

@@ -75,7 +75,7 @@ struct LinkedHoles {
         TSK_Path& hole =
             *new TSK_Path(LinePalette::kStitchHoleEntry, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, list.getNextID());
         hole.drawDotPath({x, y}, 0.6f);
-        hole.FShapeType = ShapeKind::StitchHole;
+        hole.FShapeType = TShapeKind::StitchHole;
         hole.FStitchIn = {x - 0.4f, y};
         hole.FStitchOut = {x + 0.4f, y};
         if (r % 2 == 1) hole.FThreadCode = "MEISI_SF:MS068"; // half the rows a gradient thread

@@ -13,6 +13,9 @@
 //   Hover     one pointer move over the drawing with the select tool and with the line tool;
 //   Repaint   the whole canvas again with nothing changed, and after a change of view.
 //
+// The painting steps (pan, zoom, drag step, hover, repaint) run on the 30,000-shape drawing too
+// (3,000 of the same pattern pieces): drawing:3 and shapes:30000.
+//
 // Run it pinned to two cores as the figures are meant: taskset -c 0,1 WindowUiBench.
 #include "BenchApplication.h"
 #include "canvas/ui/CanvasController.h"
@@ -120,9 +123,9 @@ struct Window {
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
   }
 
-  void open()
+  void open(const fs::path& file = bench::patternDocumentFile())
   {
-    window->loadProject(bench::patternDocumentFile().string());
+    window->loadProject(file.string());
     waitForPaint(counter->paints);
   }
 
@@ -171,6 +174,40 @@ Window& openedWindow()
     return made;
   }();
   return *w;
+}
+
+// The pattern with 3,000 pieces, 30,000 shapes, written once for this run.
+const fs::path& largePatternFile()
+{
+  static const fs::path path = [] {
+    const auto file = benchHome() / "documents" / "pattern30k.skc";
+    const PrickingIronGroupList irons = bench::patternIrons();
+    TShapeList doc;
+    doc.clearPrintPagesInfo();
+    // Rows of 75: as wide for its height as the canvas, like the 10,000-shape drawing.
+    bench::patternPieces(doc, irons[0]->sharedPrickingIron(), 3000, 75);
+    writeDocumentFile(file, doc, {});
+    doc.clearAll();
+    return file;
+  }();
+  return path;
+}
+
+Window& largeWindow()
+{
+  static Window* w = [] {
+    auto* made = new Window;
+    made->open(largePatternFile());
+    made->settle();
+    return made;
+  }();
+  return *w;
+}
+
+// The window with the 10,000- or the 30,000-shape drawing.
+Window& windowWith(int64_t shapes)
+{
+  return shapes > 10000 ? largeWindow() : openedWindow();
 }
 
 Window& emptyWindow()
@@ -261,17 +298,25 @@ void viewSteps(benchmark::State& run, Window& w, bool zoom)
   run.counters["settle_ui_cpu_ms"] = benchmark::Counter(settleMs, benchmark::Counter::kAvgIterations);
 }
 
+// drawing: 0 none, 1 the 10,000 shapes, 3 the 30,000 shapes.
+Window& viewWindow(int64_t drawing)
+{
+  return drawing == 0 ? emptyWindow() : windowWith(drawing * 10000);
+}
+
 void BM_Pan(benchmark::State& run)
 {
-  viewSteps(run, run.range(0) ? openedWindow() : emptyWindow(), false);
+  viewSteps(run, viewWindow(run.range(0)), false);
 }
-BENCHMARK(BM_Pan)->Arg(0)->Arg(1)->ArgName("drawing")->UseManualTime()->Iterations(12)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Pan)->Arg(0)->Arg(1)->Arg(3)->ArgName("drawing")->UseManualTime()->Iterations(12)->Unit(
+    benchmark::kMillisecond);
 
 void BM_Zoom(benchmark::State& run)
 {
-  viewSteps(run, run.range(0) ? openedWindow() : emptyWindow(), true);
+  viewSteps(run, viewWindow(run.range(0)), true);
 }
-BENCHMARK(BM_Zoom)->Arg(0)->Arg(1)->ArgName("drawing")->UseManualTime()->Iterations(12)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Zoom)->Arg(0)->Arg(1)->Arg(3)->ArgName("drawing")->UseManualTime()->Iterations(12)->Unit(
+    benchmark::kMillisecond);
 
 // ---- editing ----
 
@@ -282,7 +327,7 @@ TSK_Path& lineInView(Window& w, QPointF& middle)
   w.settle();
   const QRectF canvas = w.window->canvas().pbox->rect();
   for (TSK_Path* shape : w.document()) {
-    if (shape->FShapeType != ShapeKind::Line) continue;
+    if (shape->FShapeType != TShapeKind::Line) continue;
     const QPointF m = w.screenOf((shape->FStartPt + shape->FEndPt) * 0.5f);
     if (canvas.center().x() < m.x() && canvas.center().y() < m.y()) {
       middle = m;
@@ -339,7 +384,7 @@ BENCHMARK(BM_UndoRedo)->Arg(0)->Arg(1)->ArgName("redo")->UseManualTime()->Iterat
 
 void BM_DragStep(benchmark::State& run)
 {
-  Window& w = openedWindow();
+  Window& w = windowWith(run.range(0));
   w.pressTool("sbSelect");
   QPointF at;
   TSK_Path& line = lineInView(w, at);
@@ -357,7 +402,13 @@ void BM_DragStep(benchmark::State& run)
   w.settle();
   if (!w.state().input.FIsShapeDragging && n > 0) run.counters["moved"] = 1;
 }
-BENCHMARK(BM_DragStep)->UseManualTime()->Iterations(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DragStep)
+    ->Arg(10000)
+    ->Arg(30000)
+    ->ArgName("shapes")
+    ->UseManualTime()
+    ->Iterations(40)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_DragRelease(benchmark::State& run)
 {
@@ -384,7 +435,7 @@ BENCHMARK(BM_DragRelease)->UseManualTime()->Iterations(10)->Unit(benchmark::kMil
 
 void hoverSteps(benchmark::State& run, const char* tool)
 {
-  Window& w = openedWindow();
+  Window& w = windowWith(run.range(0));
   w.pressTool(tool);
   w.window->canvas().actResetView->trigger();
   w.settle();
@@ -402,19 +453,31 @@ void BM_HoverSelectTool(benchmark::State& run)
 {
   hoverSteps(run, "sbSelect");
 }
-BENCHMARK(BM_HoverSelectTool)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HoverSelectTool)
+    ->Arg(10000)
+    ->Arg(30000)
+    ->ArgName("shapes")
+    ->UseManualTime()
+    ->Iterations(60)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_HoverLineTool(benchmark::State& run)
 {
   hoverSteps(run, "sbLine");
 }
-BENCHMARK(BM_HoverLineTool)->UseManualTime()->Iterations(60)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HoverLineTool)
+    ->Arg(10000)
+    ->Arg(30000)
+    ->ArgName("shapes")
+    ->UseManualTime()
+    ->Iterations(60)
+    ->Unit(benchmark::kMillisecond);
 
 // ---- painting ----
 
 void BM_RepaintUnchanged(benchmark::State& run)
 {
-  Window& w = openedWindow();
+  Window& w = windowWith(run.range(0));
   w.pressTool("sbSelect");
   w.window->canvas().actResetView->trigger();
   w.settle();
@@ -423,12 +486,18 @@ void BM_RepaintUnchanged(benchmark::State& run)
   run.counters["cpu_ms_all_threads"] =
       benchmark::Counter(1000.0 * double(std::clock() - start) / CLOCKS_PER_SEC, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_RepaintUnchanged)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RepaintUnchanged)
+    ->Arg(10000)
+    ->Arg(30000)
+    ->ArgName("shapes")
+    ->UseManualTime()
+    ->Iterations(30)
+    ->Unit(benchmark::kMillisecond);
 
 // A view nothing was cached for: every visible shape is drawn again.
 void BM_RepaintNewView(benchmark::State& run)
 {
-  Window& w = openedWindow();
+  Window& w = windowWith(run.range(0));
   w.pressTool("sbSelect");
   w.window->canvas().actResetView->trigger();
   w.settle();
@@ -442,6 +511,12 @@ void BM_RepaintNewView(benchmark::State& run)
       benchmark::Counter(1000.0 * double(std::clock() - start) / CLOCKS_PER_SEC, benchmark::Counter::kAvgIterations);
   w.settle();
 }
-BENCHMARK(BM_RepaintNewView)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RepaintNewView)
+    ->Arg(10000)
+    ->Arg(30000)
+    ->ArgName("shapes")
+    ->UseManualTime()
+    ->Iterations(30)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -163,7 +163,7 @@ void writeParts(const fs::path& folder)
     parent->FTreeItems.push_back(std::move(made));
     for (const PartSpec& p : spec.parts) {
       auto part = std::make_unique<TSK_Path>(0, 0xFF00FFFF, 1.5f, TStrokeDash::Solid, -1);
-      part->FShapeType = ShapeKind::Other;
+      part->FShapeType = TShapeKind::Other;
       p.draw(part->Data());
       MoveTemplateBy(*part, {0.0f, 0.0f});
       part->FName = p.name;
@@ -277,7 +277,7 @@ private:
   void leatherPiece(TShapeList& doc, TPointF o, float w, float h, float r, const char* catalogGuid)
   {
     auto s = pen(0);
-    s->FShapeType = ShapeKind::Other;
+    s->FShapeType = TShapeKind::Other;
     roundedRect(s->Data(), o.x, o.y, w, h, r);
     MoveTemplateBy(*s, {0.0f, 0.0f});
     s->FCatalogGUID = catalogGuid;

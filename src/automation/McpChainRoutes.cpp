@@ -119,14 +119,7 @@ std::vector<int32_t> addOffsetShapes(const McpContext& ctx, int32_t layer,
   return ids;
 }
 
-// Lines, arcs and Béziers, whatever the letter case of the kind.
-bool isChainPiece(const TSK_Path& shape)
-{
-  const TShapeKind kind = ShapeKindOfIgnoringCase(shape.FShapeType);
-  return kind == TShapeKind::Line || kind == TShapeKind::Arc || kind == TShapeKind::Bezier;
-}
-
-// One shape alone by its kind (letter case counting); null when it is not offset.
+// One shape alone by its kind; null when it is not offset.
 std::unique_ptr<TSK_Path> offsetOne(const TSK_Path& shape, TPointF q, float d, const ShapePen& pen)
 {
   if (isKind(shape, TShapeKind::Line)) return OffsetLine(shape, q, d, pen);
@@ -326,7 +319,7 @@ std::string McpSmartOffset(const McpContext& ctx, const McpRequest& request)
   for (const int32_t id : McpDistinctIds(ids, "shapeIds")) {
     TSK_Path* shape = findShape(ctx.edit.document(), id);
     if (!shape) return fmt::format(R"({{"error":"shape not found","id":{}}})", id);
-    if (!isChainPiece(*shape))
+    if (!IsLineArcOrBezier(*shape))
       return fmt::format(R"({{"error":"shape type not supported for smart offset","id":{}}})", id);
     pieces.push_back(shape);
   }

@@ -97,8 +97,7 @@ std::string createdReply(const std::vector<int32_t>& ids)
 
 bool isCircle(const TSK_Path& shape)
 {
-  return equalsIgnoringAsciiCase(shape.FShapeType, ShapeKind::Ellipse) &&
-         std::fabs(shape.FWidth - shape.FHeight) <= kCircleTolerance;
+  return shape.FShapeType == TShapeKind::Ellipse && std::fabs(shape.FWidth - shape.FHeight) <= kCircleTolerance;
 }
 
 // The crossing of the document's list on the shape nearest the point and nearer than the
@@ -184,9 +183,8 @@ std::string McpSplitAtIntersection(const McpContext& ctx, const McpRequest& requ
   TShapeList& document = ctx.edit.document();
   TSK_Path* shape = firstWithId(document, id);
   if (!shape) return notFound("shape not found", id);
-  const std::string& kind = shape->FShapeType;
-  if (!equalsIgnoringAsciiCase(kind, ShapeKind::Line) && !equalsIgnoringAsciiCase(kind, ShapeKind::Arc) &&
-      !isCircle(*shape))
+  const TShapeKind kind = shape->FShapeType;
+  if (kind != TShapeKind::Line && kind != TShapeKind::Arc && !isCircle(*shape))
     return R"({"error":"only LINE/ARC/CIRCLE can be split at an intersection"})";
   const TIntersection* crossing = nearestCrossingOn(ctx, *shape, near);
   if (!crossing) return R"({"ok":false,"error":"no intersection on this shape near the point"})";
@@ -215,8 +213,8 @@ std::string McpChamfer(const McpContext& ctx, const McpRequest& request)
   TSK_Path* line2 = lastWithId(document, id2);
   if (!line1) return R"({"ok":false,"error":"lineId1 not found"})";
   if (!line2) return R"({"ok":false,"error":"lineId2 not found"})";
-  if (line1->FShapeType != ShapeKind::Line) return R"({"ok":false,"error":"lineId1 is not a line"})";
-  if (line2->FShapeType != ShapeKind::Line) return R"({"ok":false,"error":"lineId2 is not a line"})";
+  if (line1->FShapeType != TShapeKind::Line) return R"({"ok":false,"error":"lineId1 is not a line"})";
+  if (line2->FShapeType != TShapeKind::Line) return R"({"ok":false,"error":"lineId2 is not a line"})";
   constexpr const char* kNoCrossing = R"({"ok":false,"error":"lines do not intersect — cannot chamfer"})";
   if (line1 == line2) return kNoCrossing; // a line has no corner with itself
 
@@ -271,7 +269,7 @@ std::string McpMirror(const McpContext& ctx, const McpRequest& request)
   TShapeList& document = ctx.edit.document();
   TSK_Path* axis = firstWithId(document, axisId);
   if (!axis) return notFound("axis shape not found", axisId);
-  if (!equalsIgnoringAsciiCase(axis->FShapeType, ShapeKind::Line)) return R"({"error":"axis must be a LINE"})";
+  if (axis->FShapeType != TShapeKind::Line) return R"({"error":"axis must be a LINE"})";
 
   const JsonNode listed = (*body)["shapeIds"];
   if (listed && !listed.isArray()) throw McpError("\"shapeIds\" is not an array");

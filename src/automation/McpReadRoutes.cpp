@@ -83,7 +83,7 @@ std::string McpGetPaths(const McpContext& ctx, const McpRequest&)
     json.key("id");
     json.integer(shape->ID());
     json.key("shapeType");
-    json.string(shape->FShapeType);
+    json.string(shape->TypeText());
     json.key("paletteIdx");
     json.integer(int64_t(shape->FPalletIndex) + 1);
     json.key("layerId");
@@ -100,7 +100,7 @@ std::string McpGetPaths(const McpContext& ctx, const McpRequest&)
     json.number(shape->FHeight);
     json.key("rotation");
     json.number(shape->FRotation);
-    if (shape->FShapeType == ShapeKind::StitchHole) {
+    if (shape->FShapeType == TShapeKind::StitchHole) {
       json.key("prevStitchID");
       json.integer(shape->FPrevStitchID);
       json.key("nextStitchID");
@@ -250,7 +250,7 @@ std::string McpGetStitchHosts(const McpContext& ctx, const McpRequest&)
 {
   const TShapeList& document = documentOf(ctx);
   const StitchHostFinder hosts(document);
-  auto isHole = [](const TSK_Path* shape) { return shape && shape->FShapeType == ShapeKind::StitchHole; };
+  auto isHole = [](const TSK_Path* shape) { return shape && shape->FShapeType == TShapeKind::StitchHole; };
 
   // The holes each host carries decide near ties between hosts in the second pass.
   StitchHostVotes votes;

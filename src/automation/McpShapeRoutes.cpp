@@ -171,16 +171,16 @@ std::string McpUpdateShape(const McpContext& ctx, const McpRequest& request)
 
   // Every value first: a refused request changes nothing, its palette entry neither.
   std::function<void()> redraw;
-  const std::string& kind = shape->FShapeType;
-  if (kind == ShapeKind::Bezier && body->has("points")) {
+  const TShapeKind kind = shape->FShapeType;
+  if (kind == TShapeKind::Bezier && body->has("points")) {
     const auto points = bezierPoints(*body);
     if (!points) return R"({"error":"bezier requires points:[P0,C1,C2,P1]"})";
     redraw = [shape, p = *points] { shape->drawBezierPath(p[0], p[1], p[2], p[3]); };
-  } else if (kind == ShapeKind::Line && body->has("x1")) {
+  } else if (kind == TShapeKind::Line && body->has("x1")) {
     const TPointF a{body->floatValue("x1"), body->floatValue("y1")};
     const TPointF b{body->floatValue("x2"), body->floatValue("y2")};
     redraw = [shape, a, b] { shape->drawLinePath(a, b); };
-  } else if (kind == ShapeKind::Ellipse && body->has("cx")) {
+  } else if (kind == TShapeKind::Ellipse && body->has("cx")) {
     const TPointF c{body->floatValue("cx"), body->floatValue("cy")};
     float w = 0.0f, h = 0.0f;
     if (body->has("rx") && body->has("ry")) {
@@ -196,7 +196,7 @@ std::string McpUpdateShape(const McpContext& ctx, const McpRequest& request)
       w = h = 2.0f * r;
     }
     redraw = [shape, c, w, h] { shape->drawEllipsePath(c, w, h); };
-  } else if (kind == ShapeKind::Arc && body->has("cx")) {
+  } else if (kind == TShapeKind::Arc && body->has("cx")) {
     const ArcGeometry arc = arcOf(*body);
     if (!(arc.radius > 0.0f)) return McpOutOfRangeReply("r");
     redraw = [shape, arc] { shape->drawArcPath(arc.center, {arc.radius, arc.radius}, arc.start, arc.end, arc.sweep); };

@@ -137,7 +137,7 @@ public:
   {
     std::vector<int32_t> out;
     for (const TSK_Path* shape : m_document)
-      if (shape && shape->FShapeType == ShapeKind::StitchHole && !m_before.count(shape)) out.push_back(shape->ID());
+      if (shape && shape->FShapeType == TShapeKind::StitchHole && !m_before.count(shape)) out.push_back(shape->ID());
     return out;
   }
 
@@ -324,7 +324,7 @@ std::string McpFixStitchOrder(const McpContext& ctx, const McpRequest&)
   std::vector<TSK_Path*> holes;
   std::vector<std::pair<int32_t, int32_t>> linksBefore;
   for (TSK_Path* shape : document) {
-    if (!shape || shape->FShapeType != ShapeKind::StitchHole) continue;
+    if (!shape || shape->FShapeType != TShapeKind::StitchHole) continue;
     holes.push_back(shape);
     linksBefore.emplace_back(shape->FPrevStitchID, shape->FNextStitchID);
   }
@@ -365,7 +365,7 @@ std::string McpSetThread(const McpContext& ctx, const McpRequest& request)
   bool changed = false;
   if (code || diameter) {
     for (TSK_Path* shape : ctx.edit.document()) {
-      if (!shape || shape->FShapeType != ShapeKind::StitchHole) continue;
+      if (!shape || shape->FShapeType != TShapeKind::StitchHole) continue;
       if (listed && !listed->count(shape->ID())) continue;
       if (code && shape->FThreadCode != *code) {
         shape->FThreadCode = *code;

@@ -236,7 +236,7 @@ void McpShapeToJson(JsonWriter& out, TSK_Path& shape)
   out.key("id");
   out.integer(shape.ID());
   out.key("shapeType");
-  out.string(shape.FShapeType);
+  out.string(shape.TypeText());
   out.key("paletteIdx");
   out.integer(int64_t(shape.FPalletIndex) + 1);
   out.key("layerId");
@@ -268,7 +268,7 @@ void McpShapeToJson(JsonWriter& out, TSK_Path& shape)
   out.integer(shape.FPrevStitchID);
   out.key("nextStitchID");
   out.integer(shape.FNextStitchID);
-  const bool bezier = isKindIgnoringCase(shape, TShapeKind::Bezier);
+  const bool bezier = isKind(shape, TShapeKind::Bezier);
   out.key("bezierCp1");
   if (bezier)
     PointToJson(out, shape.FBezierCp1);

@@ -116,14 +116,18 @@ void CanvasScene::paint(CanvasPainter& canvas)
       layer.stroke = {0xFF00FF00, layer.stroke.thickness, TStrokeDash::Solid};
       if (m_state.paint.FShowPrintAreas && m_state.paint.FIsPrintAreaAvailable) DrawPrintAreas(layer);
       paintShapes(layer);
+      // The marks that follow the document and the view, not the pointer, stay in the kept
+      // picture: thousands of intersection marks then cost nothing while the pointer moves.
+      for (CanvasOverlayStep step :
+           {CanvasOverlayStep::GroupFrames, CanvasOverlayStep::MandalaGuides, CanvasOverlayStep::IntersectionMarks})
+        overlay(step, layer);
     };
     if (m_baseLayer)
       m_baseLayer(canvas, base);
     else
       base(canvas);
     for (CanvasOverlayStep step :
-         {CanvasOverlayStep::GroupFrames, CanvasOverlayStep::MandalaGuides, CanvasOverlayStep::IntersectionMarks,
-          CanvasOverlayStep::PrickingIronPreview, CanvasOverlayStep::CursorPoints, CanvasOverlayStep::PickedPoints,
+         {CanvasOverlayStep::PrickingIronPreview, CanvasOverlayStep::CursorPoints, CanvasOverlayStep::PickedPoints,
           CanvasOverlayStep::CenterLinePreviews, CanvasOverlayStep::DimensionTool, CanvasOverlayStep::ToolPreviews,
           CanvasOverlayStep::RangeSelection})
       overlay(step, canvas);
@@ -284,8 +288,8 @@ void CanvasScene::DrawDotShape(CanvasPainter& canvas, TSK_Path& shape)
     canvas.stroke = {m_state.paint.FIsBlackBackgroundMode ? 0xFFFFFFFFu : 0xFF000000u, 1.0f, TStrokeDash::Solid};
     drawSquareHandle(canvas, P, 0.7f);
   }
-  if (shape.FTemp_OnPath) {
-    const TPointF n = RotateDirection(shape.FTemp_vector, 90.0f);
+  if (const auto mark = m_state.stitch.FProjectionMarks.find(&shape); mark != m_state.stitch.FProjectionMarks.end()) {
+    const TPointF n = RotateDirection(mark->second, 90.0f);
     canvas.stroke = {0xFF0000FF, 1.0f, TStrokeDash::Solid};
     canvas.drawLine(v.worldToScreen(shape.FCenter + n * 5.0f), v.worldToScreen(shape.FCenter - n * 5.0f), 0.7f);
   }

@@ -129,7 +129,8 @@ public:
   // are drawn directly.
   void setGridLayer(std::function<void(CanvasPainter&)> layer) { m_gridLayer = std::move(layer); }
   // The base layer: called with the canvas and the pass that draws everything below the overlays
-  // (background, backdrops, grid, print areas, shapes), which it runs on the canvas or on a
+  // (background, backdrops, grid, print areas, shapes, group frames, mandala guides and
+  // intersection marks), which it runs on the canvas or on a
   // picture of its own: the widget keeps the base as a picture while it does not change.
   // Afterwards the canvas's stroke, fill and font size must be those the pass left.
   using BasePass = std::function<void(CanvasPainter&)>;

@@ -90,7 +90,7 @@ uint64_t RouteSignature(const TShapeList& document, const TIntersections& inters
     h = mixPoint(mixPoint(h, s->FStartPt), s->FEndPt);
     h = mix(h, uint64_t(s->Data().Count()));
     h = mix(h, uint64_t(uint32_t(s->FLayerID)));
-    for (char c : s->FShapeType) h = mix(h, uint64_t(uint8_t(c)));
+    h = mix(h, uint64_t(s->FShapeType));
   }
   h = mix(h, uint64_t(intersections.Count()));
   for (const auto& rec : intersections) {

@@ -61,7 +61,7 @@ void PaintErrorLog::log(std::string_view className, std::string_view message, co
 {
   try {
     std::string suffix;
-    if (shape) suffix = " [shape ID=" + std::to_string(shape->ID()) + " type=" + shape->FShapeType + "]";
+    if (shape) suffix = " [shape ID=" + std::to_string(shape->ID()) + " type=" + std::string(shape->TypeText()) + "]";
     const std::string second = localTimeText(m_clock());
     const std::string line = second + "  " + std::string(className) + ": " + std::string(message) + suffix;
     if (line == m_lastLine) return;

@@ -164,13 +164,15 @@ std::vector<TSK_Path*> GetStitchingHoles(const TShapeList& document)
   return holes;
 }
 
-std::vector<TSK_Path*> GetHolesOnSelection(const TShapeList& document, const std::vector<TSK_Path*>& shapes)
+std::vector<TSK_Path*> GetHolesOnSelection(const TShapeList& document, const std::vector<TSK_Path*>& shapes,
+                                           std::unordered_set<const TSK_Path*>* shapesWithHoles)
 {
   // A hole belongs to the outline it was pricked on within this distance (mm).
   constexpr float kHoleOnPathTolerance = 0.05f;
   std::vector<TSK_Path*> holes;
   for (TSK_Path* hole : GetStitchingHoles(document))
-    if (document.GetlayerVisible(hole->FLayerID) && FindPathThroughCenter(shapes, *hole, kHoleOnPathTolerance))
+    if (document.GetlayerVisible(hole->FLayerID) &&
+        FindPathThroughCenter(shapes, *hole, kHoleOnPathTolerance, shapesWithHoles))
       holes.push_back(hole);
   return holes;
 }
@@ -180,14 +182,18 @@ std::string SelectedHolesCaption(std::string_view translatedLabel, size_t count)
   return std::string(translatedLabel) + std::to_string(count) + "  ";
 }
 
-bool FindPathThroughCenter(const std::vector<TSK_Path*>& list, TSK_Path& hole, float tolerance)
+bool FindPathThroughCenter(const std::vector<TSK_Path*>& list, TSK_Path& hole, float tolerance,
+                           std::unordered_set<const TSK_Path*>* shapesWithHoles)
 {
+  const auto mark = [shapesWithHoles](const TSK_Path* shape) {
+    if (shapesWithHoles) shapesWithHoles->insert(shape);
+  };
   const TPointF centre = hole.GetCenter();
   bool found = false;
   for (TSK_Path* shape : list) {
     if (IsLineArcOrBezier(*shape) &&
         (IsSamePoint(shape->FStartPt, centre, 0.0f) || IsSamePoint(shape->FEndPt, centre, 0.0f))) {
-      shape->FTemp_HasStichingHole = true;
+      mark(shape);
       return true;
     }
     for (const TRectF& piece : shape->getIntervals(false)) {
@@ -196,7 +202,7 @@ bool FindPathThroughCenter(const std::vector<TSK_Path*>& list, TSK_Path& hole, f
       if (a == b) continue;
       float cross = 0.0f;
       if (IsPointNearSegment(a, b, centre, cross, tolerance)) {
-        shape->FTemp_HasStichingHole = true;
+        mark(shape);
         found = true;
         break;
       }

@@ -12,6 +12,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -46,13 +47,16 @@ std::vector<TSK_Path*> GetShapesOfGroup(const TShapeList& document, int32_t grou
 std::vector<TSK_Path*> GetShapesOfMandala(const std::vector<TSK_Path*>& list, int32_t mandalaId);
 std::vector<TIntersection*> GetIntersectionsOfShape(const TIntersections& intersections, const TSK_Path* shape);
 std::vector<TSK_Path*> GetStitchingHoles(const TShapeList& document);
-// The holes on visible layers that lie on one of the shapes (0.05 mm).
-std::vector<TSK_Path*> GetHolesOnSelection(const TShapeList& document, const std::vector<TSK_Path*>& shapes);
+// The holes on visible layers that lie on one of the shapes (0.05 mm). With shapesWithHoles, the
+// shapes found carrying a hole are added to it.
+std::vector<TSK_Path*> GetHolesOnSelection(const TShapeList& document, const std::vector<TSK_Path*>& shapes,
+                                           std::unordered_set<const TSK_Path*>* shapesWithHoles = nullptr);
 // The hole-count label: the translated "SelectedHoles" text, the count and two blanks.
 std::string SelectedHolesCaption(std::string_view translatedLabel, size_t count);
 // True when the hole's centre lies on a shape of the list (an end of a LINE, BEZIER or ARC, or
-// within tolerance of an outline interval); marks each shape found with FTemp_HasStichingHole.
-bool FindPathThroughCenter(const std::vector<TSK_Path*>& list, TSK_Path& hole, float tolerance);
+// within tolerance of an outline interval); adds each shape found to shapesWithHoles when given.
+bool FindPathThroughCenter(const std::vector<TSK_Path*>& list, TSK_Path& hole, float tolerance,
+                           std::unordered_set<const TSK_Path*>* shapesWithHoles = nullptr);
 
 // ---- commands ----
 

@@ -15,7 +15,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
+#include <type_traits>
 
 namespace skivora {
 namespace {
@@ -170,6 +172,8 @@ bool StitchSimulation::Remaining::visit(const TSK_Path* hole, uint32_t chain)
 
 StitchSimulation::StitchSimulation(const EditorState& state, CanvasScene& scene) : m_state(state), m_scene(scene) {}
 
+StitchSimulation::~StitchSimulation() = default;
+
 bool StitchSimulation::isShown() const
 {
   const TShapeList* document = m_state.document.PathList.get();
@@ -183,10 +187,110 @@ TSK_Path* StitchSimulation::documentShape(int32_t id) const
   return it != m_documentById.end() && it->first == id ? it->second : nullptr;
 }
 
+namespace {
+
+// The bytes of the values a pass reads, in a fixed order: two passes that read the same bytes
+// draw the same calls.
+class KeyBytes {
+public:
+  explicit KeyBytes(std::vector<unsigned char>& out) : m_out(out) { m_out.clear(); }
+  template <class T> void add(const T& value)
+  {
+    static_assert(std::is_trivially_copyable_v<T>);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
+    m_out.insert(m_out.end(), bytes, bytes + sizeof(T));
+  }
+  void add(const TPointF& p)
+  {
+    add(p.x);
+    add(p.y);
+  }
+  void add(const CanvasStroke& stroke)
+  {
+    add(stroke.color);
+    add(stroke.thickness);
+    add(stroke.dash);
+  }
+  void add(const std::string& text)
+  {
+    add(text.size());
+    m_out.insert(m_out.end(), text.begin(), text.end());
+  }
+
+private:
+  std::vector<unsigned char>& m_out;
+};
+
+} // namespace
+
+void StitchSimulation::writePassKey(const CanvasPainter& canvas, std::vector<unsigned char>& key) const
+{
+  const TShapeList& document = *m_state.document.PathList;
+  const TSK_Options& options = m_state.settings.FOptions;
+  KeyBytes k(key);
+  k.add(&document);
+  k.add(canvas.stroke); // the stroke left when nothing is drawn
+  k.add(options.ShowStitchPattern);
+  k.add(options.StitchColor);
+  k.add(options.StitchThickness);
+  k.add(options.StitchOpacity);
+  k.add(options.ThreadCycleMm);
+  k.add(options.LeatherThicknessMm);
+  k.add(options.ThreadStartPhase);
+  k.add(options.ThreadDiameterMm);
+  k.add(options.LastThreadCode);
+  k.add(m_state.stitch.FShowOddStitches);
+  k.add(m_state.stitch.FShowEvenStitches);
+  k.add(m_state.stitch.FSelectNextStitchingHoleMode);
+  k.add(m_state.stitch.FThreadDialogOpen);
+  k.add(m_state.paint.FHandleColor);
+  k.add(m_state.view.FScale);
+  k.add(m_state.view.FOffset);
+  k.add(document.count());
+  // Any shape may be a chain's entry: every one counts with what a segment reads of it.
+  for (const TSK_Path* shape : document) {
+    k.add(shape);
+    k.add(shape->ID());
+    k.add(isHole(*shape));
+    k.add(shape->FPrevStitchID);
+    k.add(shape->FNextStitchID);
+    k.add(shape->FAlwaysShowStitchSimulator);
+    k.add(shape->FStitchIn);
+    k.add(shape->FStitchOut);
+    k.add(shape->FThreadDiameter);
+    k.add(shape->FThreadColor.has_value());
+    k.add(shape->FThreadColor.value_or(0));
+    k.add(shape->FSelected);
+    k.add(document.GetlayerVisible(shape->FLayerID));
+    k.add(shape->FThreadCode);
+  }
+}
+
 void StitchSimulation::PaintStitchSimulation(CanvasPainter& canvas)
 {
+  if (!m_state.document.PathList) return;
+  writePassKey(canvas, m_nextKey);
+  const TAlphaColor fill = canvas.fillColor;
+  const float fontSize = canvas.fontSize;
+  if (!m_pass || m_nextKey != m_passKey) {
+    if (m_pass)
+      m_pass->begin(canvas);
+    else
+      m_pass = std::make_unique<CanvasRecording>(canvas);
+    paintChains(*m_pass);
+    m_passEndStroke = m_pass->stroke;
+    std::swap(m_passKey, m_nextKey);
+  }
+  m_pass->replay(canvas, -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(), {});
+  // The pass itself sets nothing but the stroke.
+  canvas.stroke = m_passEndStroke;
+  canvas.fillColor = fill;
+  canvas.fontSize = fontSize;
+}
+
+void StitchSimulation::paintChains(CanvasPainter& canvas)
+{
   const TShapeList* document = m_state.document.PathList.get();
-  if (!document) return;
   const bool all = m_state.settings.FOptions.ShowStitchPattern;
   m_documentById.clear();
   m_thread = {}; // the settings may have changed since the last paint

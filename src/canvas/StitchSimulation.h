@@ -7,8 +7,11 @@
 // once, for the thread's way through the leather.
 //
 // Also the rings that mark selected holes belonging to no chain. Painting never changes the
-// document; nothing is kept between paints.
+// document. The drawn thread is kept between paints with everything it was drawn from (the
+// shapes' links, holes and threads, the settings, the view): while that stays the same, a paint
+// replays the kept drawing calls instead of walking the chains again.
 #include "canvas/CanvasPainter.h"
+#include "canvas/CanvasRecording.h"
 #include "platform/AlphaColor.h"
 #include "platform/PathData.h"
 #include "platform/PointF.h"
@@ -16,6 +19,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -46,6 +50,7 @@ class StitchSimulation {
 public:
   // The scene draws the arrow heads of the manual link mode.
   StitchSimulation(const EditorState& state, CanvasScene& scene);
+  ~StitchSimulation();
 
   // Drawn while the show-stitches setting is on or some hole is set to always show.
   bool isShown() const;
@@ -118,6 +123,14 @@ private:
   std::vector<LineBatch> m_batches;
   std::map<std::tuple<TAlphaColor, float, float>, size_t> m_batchIndex;
 
+  // The last pass's drawing calls, the stroke it left, and the bytes of everything it read.
+  std::unique_ptr<CanvasRecording> m_pass;
+  CanvasStroke m_passEndStroke;
+  std::vector<unsigned char> m_passKey;
+  std::vector<unsigned char> m_nextKey;
+
+  void writePassKey(const CanvasPainter& canvas, std::vector<unsigned char>& key) const;
+  void paintChains(CanvasPainter& canvas);
   TSK_Path* documentShape(int32_t id) const;
   const ResolvedThread& resolveThread(const std::string& key, float diameterMm);
   void PaintStitchChain(CanvasPainter& canvas, TSK_Path& start, TSK_Path* entryHole);

@@ -223,8 +223,7 @@ void resetDamagedHole(TSK_Path& hole)
   square.LineTo({10.0f, 10.0f});
   square.LineTo({0.0f, 10.0f});
   square.ClosePath();
-  hole.Data() = square;
-  hole.resetBoundary();
+  hole.SetData(square);
 }
 
 // An ELLIPSE whose axes differ is stored as Béziers: pieces of the same outline, style, layer and

@@ -143,7 +143,7 @@ bool comparedByPoints(const TSK_Path& s)
 // compared): two shapes of one key compare alike with every other shape.
 std::string exactGeometryKey(const TSK_Path& s, bool byLayer)
 {
-  std::string key = s.FShapeType;
+  std::string key(s.TypeText());
   key.push_back('\0');
   const auto append = [&key](const auto& value) {
     const char* bytes = reinterpret_cast<const char*>(&value);

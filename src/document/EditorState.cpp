@@ -68,6 +68,7 @@ void EditorState::DeselectAll(const DeselectionHooks& hooks)
   selection.FSelectionCount = 0;
   if (!document.PathList) return;
   const bool editedTextSelected = text.FEditingText && text.FEditingText->FSelected;
+  std::erase_if(stitch.FProjectionMarks, [](const auto& mark) { return mark.first->FSelected; });
   DeselectShapes(*document.PathList);
   if (editedTextSelected) {
     text.FEditingText = nullptr;

@@ -6,6 +6,7 @@
 #include "platform/PointF.h"
 
 #include <limits>
+#include <unordered_map>
 
 namespace skivora {
 
@@ -36,6 +37,9 @@ struct StitchState : ShapeListListener {
   bool FShowOddStitches = true;
   // The thread picker is open: selection halos are drawn fainter and nothing is auto-saved.
   bool FThreadDialogOpen = false;
+  // Holes that projecting holes started from, each with the unit direction of its source path
+  // there: the canvas marks them across that path until they are deselected or leave.
+  std::unordered_map<const TSK_Path*, TPointF> FProjectionMarks;
 
   // The group's iron with that blade count becomes the iron of the stamp and the pricking tools.
   void SelectPrickingIron(const TPrickingIronGroup& group, int numOfBlades)
@@ -48,6 +52,7 @@ struct StitchState : ShapeListListener {
   {
     removal.release(FSkippedStartStitch);
     removal.release(FLastStitch);
+    std::erase_if(FProjectionMarks, [&](const auto& mark) { return removal.contains(mark.first); });
   }
 };
 

@@ -78,10 +78,9 @@ void addLineOfEdges(const EditContext& ctx, std::vector<std::unique_ptr<TSK_Path
       std::make_unique<TSK_Path>(LinePalette::kStitchHoleEntry, pen.color, pen.thickness, pen.dash, doc.getNextID());
   for (const auto& s : shapes) path->Data().AddPath(s->Data());
   const TRectF bounds = path->Data().GetBounds();
-  path->FStartPt = {bounds.Left, bounds.Top};
-  path->FEndPt = {bounds.Right, bounds.Bottom};
-  path->FCenter = {(bounds.Left + bounds.Right) / 2.0f, (bounds.Top + bounds.Bottom) / 2.0f};
-  path->resetBoundary();
+  path->SetStartPt({bounds.Left, bounds.Top});
+  path->SetEndPt({bounds.Right, bounds.Bottom});
+  path->SetCenter({(bounds.Left + bounds.Right) / 2.0f, (bounds.Top + bounds.Bottom) / 2.0f});
   added.push_back(ctx.addToDocument(std::move(path)));
 }
 

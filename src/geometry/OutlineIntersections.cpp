@@ -289,7 +289,7 @@ TIntersectionList TSK_Path::calcIntersectionsWith(TSK_Path* T, const TShapeList*
   MergedResult result;
   if (!T) return {};
   for (TShapeKind kind : {TShapeKind::Other, TShapeKind::Text, TShapeKind::StitchHole})
-    if (isKindIgnoringCase(*S, kind) || isKindIgnoringCase(*T, kind)) return {};
+    if (isKind(*S, kind) || isKind(*T, kind)) return {};
   if (list && S->FLayerID != T->FLayerID &&
       (list->GetIsIndependentLayer(S->FLayerID) || list->GetIsIndependentLayer(T->FLayerID)))
     return {};
@@ -297,8 +297,8 @@ TIntersectionList TSK_Path::calcIntersectionsWith(TSK_Path* T, const TShapeList*
   // End contacts (not for ellipses, whose start and end are only where the outline begins).
   bool sEndMarked[2] = {false, false};
   bool tEndMarked[2] = {false, false};
-  const bool sEllipse = isKindIgnoringCase(*S, TShapeKind::Ellipse);
-  const bool tEllipse = isKindIgnoringCase(*T, TShapeKind::Ellipse);
+  const bool sEllipse = isKind(*S, TShapeKind::Ellipse);
+  const bool tEllipse = isKind(*T, TShapeKind::Ellipse);
   if (!sEllipse && !tEllipse) {
     const TPointF sEnds[2] = {S->FStartPt, S->FEndPt};
     const TPointF tEnds[2] = {T->FStartPt, T->FEndPt};
@@ -312,8 +312,8 @@ TIntersectionList TSK_Path::calcIntersectionsWith(TSK_Path* T, const TShapeList*
   if (S->FIsDimensionLine || T->FIsDimensionLine) return result.take();
   if (!doesItIntersectWith(T) && !ExtendLines) return result.take();
 
-  const bool sLine = isKindIgnoringCase(*S, TShapeKind::Line);
-  const bool tLine = isKindIgnoringCase(*T, TShapeKind::Line);
+  const bool sLine = isKind(*S, TShapeKind::Line);
+  const bool tLine = isKind(*T, TShapeKind::Line);
   const float limitS = (sEllipse && !tLine) ? std::max(S->FWidth, S->FHeight) / 1.5f : -1.0f;
   const float limitT = (tEllipse && !sLine) ? std::max(T->FWidth, T->FHeight) / 1.5f : -1.0f;
   const TPointF centreS = limitS >= 0 ? S->GetCenter() : TPointF{};

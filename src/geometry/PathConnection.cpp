@@ -167,7 +167,7 @@ std::unique_ptr<TSK_Path> TJointInfo::getActualPath() const
 
   if ((c0.IsStartPt() && c1.IsEndPt()) || (c0.IsEndPt() && c1.IsStartPt())) {
     piece->Data().setData(FPath->Data().Data());
-  } else if (isKindIgnoringCase(*FPath, TShapeKind::Line)) {
+  } else if (isKind(*FPath, TShapeKind::Line)) {
     straight();
   } else {
     const OutlineWalk walk(*FPath);
@@ -194,7 +194,6 @@ std::unique_ptr<TSK_Path> TJointInfo::getActualPath() const
     }
     if (!cutter.emitted) straight();
   }
-  piece->resetBoundary();
   return piece;
 }
 
@@ -256,8 +255,7 @@ void TVertexNetwork::buildIndexes() const
   m_shapeEndCells.reserve(2 * FPathList.size());
   for (int i = 0; i < int(FPathList.size()); ++i) {
     const TSK_Path* s = FPathList[size_t(i)];
-    if (!s || isKindIgnoringCase(*s, TShapeKind::StitchHole) || isKindIgnoringCase(*s, TShapeKind::Text) ||
-        isKindIgnoringCase(*s, TShapeKind::Dot))
+    if (!s || isKind(*s, TShapeKind::StitchHole) || isKind(*s, TShapeKind::Text) || isKind(*s, TShapeKind::Dot))
       continue;
     for (const TPointF& end : {s->FStartPt, s->FEndPt}) {
       if (!std::isfinite(end.x) || !std::isfinite(end.y)) continue;
@@ -366,7 +364,7 @@ bool TVertexNetwork::hasIntersectionGoal(const TSK_Path* APath, const TPointF& F
 float TVertexNetwork::calcPathLen(TSK_Path* p, const TPointF& FromPt, const TPointF& ToPt, float& Len2FromPt,
                                   float& Len2ToPt) const
 {
-  if (isKindIgnoringCase(*p, TShapeKind::Line)) {
+  if (isKind(*p, TShapeKind::Line)) {
     Len2FromPt = PointDistance(p->FStartPt, FromPt);
     Len2ToPt = PointDistance(p->FStartPt, ToPt);
     return PointDistance(FromPt, ToPt);

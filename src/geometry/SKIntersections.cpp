@@ -93,9 +93,9 @@ Circle ShapeCircle(TSK_Path& s)
 {
   Circle c;
   c.c = s.GetCenter();
-  if (isKindIgnoringCase(s, TShapeKind::Ellipse))
+  if (isKind(s, TShapeKind::Ellipse))
     c.r = s.FWidth / 2.0;
-  else if (isKindIgnoringCase(s, TShapeKind::Arc))
+  else if (isKind(s, TShapeKind::Arc))
     c.r = s.FWidth;
   return c;
 }
@@ -108,9 +108,9 @@ bool PointOnCircle(const TPointF& p, const TPointF& c, double tol, double r)
 
 Vec ShapeTangentAt(TSK_Path& s, const TPointF& pt)
 {
-  if (isKindIgnoringCase(s, TShapeKind::Line))
+  if (isKind(s, TShapeKind::Line))
     return NormalizeVec({double(s.FEndPt.x) - s.FStartPt.x, double(s.FEndPt.y) - s.FStartPt.y});
-  if (isKindIgnoringCase(s, TShapeKind::Ellipse) || isKindIgnoringCase(s, TShapeKind::Arc)) {
+  if (isKind(s, TShapeKind::Ellipse) || isKind(s, TShapeKind::Arc)) {
     const TPointF c = s.GetCenter();
     return NormalizeVec({-(double(pt.y) - c.y), double(pt.x) - c.x});
   }
@@ -264,10 +264,10 @@ enum class Form { None, Line, Arc, Circle, Ellipse, Bezier };
 
 Form formOf(const TSK_Path& s)
 {
-  if (isKindIgnoringCase(s, TShapeKind::Line)) return Form::Line;
-  if (isKindIgnoringCase(s, TShapeKind::Arc)) return Form::Arc;
-  if (isKindIgnoringCase(s, TShapeKind::Bezier)) return Form::Bezier;
-  if (isKindIgnoringCase(s, TShapeKind::Ellipse))
+  if (isKind(s, TShapeKind::Line)) return Form::Line;
+  if (isKind(s, TShapeKind::Arc)) return Form::Arc;
+  if (isKind(s, TShapeKind::Bezier)) return Form::Bezier;
+  if (isKind(s, TShapeKind::Ellipse))
     return std::fabs(double(s.FWidth) - s.FHeight) <= kCircleTolerance ? Form::Circle : Form::Ellipse;
   return Form::None;
 }

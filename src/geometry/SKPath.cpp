@@ -51,7 +51,6 @@ TSK_Path::TSK_Path(int32_t APalletIdx, TAlphaColor AColor, float AThickness, TSt
     : FColor(AColor), FDash(ADash), FThickness(AThickness), FGUID(NewGuidString()), FPalletIndex(APalletIdx),
       FCatalogGUID(EmptyGuidString), FID(ID)
 {
-  clearTempParams();
 }
 
 TSK_Path::~TSK_Path() = default;
@@ -61,6 +60,7 @@ std::unique_ptr<TSK_Path> TSK_Path::createCopy() const
   auto c = std::make_unique<TSK_Path>(FPalletIndex, FColor, FThickness, FDash, FID);
   c->FSelected = FSelected;
   c->FShapeType = FShapeType;
+  c->m_unknownTypeText = m_unknownTypeText;
   c->FCenter = FCenter;
   c->FData = FData;
   c->FRotation = FRotation;
@@ -128,7 +128,7 @@ void TSK_Path::drawLinePath(TPointF st, TPointF ep)
   resetBoundary();
   FStartPt = st;
   FEndPt = ep;
-  FShapeType = ShapeKind::Line;
+  FShapeType = TShapeKind::Line;
   FData.Clear();
   FData.MoveTo(FStartPt);
   FData.LineTo(FEndPt);
@@ -164,7 +164,7 @@ void TSK_Path::drawBezierPath(TPointF st, TPointF cp1, TPointF cp2, TPointF ep)
   FEndPt = ep;
   FBezierCp1 = cp1;
   FBezierCp2 = cp2;
-  FShapeType = ShapeKind::Bezier;
+  FShapeType = TShapeKind::Bezier;
   FData.Clear();
   FData.MoveTo(FStartPt);
   FData.CurveTo(FBezierCp1, FBezierCp2, FEndPt);
@@ -174,7 +174,7 @@ void TSK_Path::drawBezierPath(TPointF st, TPointF cp1, TPointF cp2, TPointF ep)
 void TSK_Path::drawArcPath(TPointF center, TPointF radius, TPointF startPt, TPointF endPt, float SweepAngle)
 {
   resetBoundary();
-  FShapeType = ShapeKind::Arc;
+  FShapeType = TShapeKind::Arc;
   FCenter = center;
   FStartPt = startPt;
   FEndPt = endPt;
@@ -197,7 +197,7 @@ void TSK_Path::drawArcPath(TPointF center, TPointF radius, TPointF startPt, TPoi
 void TSK_Path::drawDotPath(TPointF center, float radius)
 {
   resetBoundary();
-  FShapeType = ShapeKind::Dot;
+  FShapeType = TShapeKind::Dot;
   FCenter = center;
   FStartPt = center;
   FWidth = 2.0f * radius;
@@ -210,7 +210,7 @@ void TSK_Path::drawDotPath(TPointF center, float radius)
 void TSK_Path::drawEllipsePath(TPointF center, float width, float height)
 {
   resetBoundary();
-  FShapeType = ShapeKind::Ellipse;
+  FShapeType = TShapeKind::Ellipse;
   FCenter = center;
   FWidth = width;
   FHeight = height;
@@ -242,13 +242,6 @@ void TSK_Path::flattenAndClean(float flatness)
 {
   FData.Flatten(flatness);
   cleanPathData();
-}
-
-void TSK_Path::clearTempParams()
-{
-  FTemp_HasStichingHole = false;
-  FTemp_vector = TPointF();
-  FTemp_OnPath = nullptr;
 }
 
 void TSK_Path::resetBoundary()

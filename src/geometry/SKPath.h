@@ -5,8 +5,7 @@
 //
 // Coordinates are millimetres as 32-bit floats with y growing downwards; angles are degrees
 // growing from +x towards +y (clockwise on screen). A shape owns its outline and shares its
-// pricking iron (which outlives the iron's group while a hole uses it); the scratch shape
-// reference is a plain reference.
+// pricking iron (which outlives the iron's group while a hole uses it).
 #include "geometry/Intersection.h"
 #include "geometry/PathInterval.h"
 #include "geometry/ShapeJson.h"
@@ -21,6 +20,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 class TPrickingIron;
@@ -42,7 +43,7 @@ public:
   // Virtual so that tests can count the shapes freed.
   virtual ~TSK_Path();
 
-  // Same id and GUID, the same pricking iron, its own outline; caches and scratch fields fresh.
+  // Same id and GUID, the same pricking iron, its own outline; caches fresh.
   std::unique_ptr<TSK_Path> createCopy() const;
   // Palette index, colour, thickness and dash from src; the outline is not rebuilt.
   void copyPalletValuesFrom(const TSK_Path& src);
@@ -62,11 +63,52 @@ public:
   // Drops leading moves to the origin that are followed by another move.
   void cleanPathData();
   void flattenAndClean(float flatness);
-  void clearTempParams();
   void SetRotation(float value) { FRotation = value; }
   void SetSelected(bool Value) { FSelected = Value; }
   // Invalidates the bounding-rectangle and snap-point caches.
   void resetBoundary();
+  // Setters of what the caches are built from (the points and the outline): each stores the
+  // new value and clears the caches, so that no caller has to remember to.
+  void SetStartPt(TPointF p)
+  {
+    FStartPt = p;
+    resetBoundary();
+  }
+  void SetEndPt(TPointF p)
+  {
+    FEndPt = p;
+    resetBoundary();
+  }
+  void SetCenter(TPointF p)
+  {
+    FCenter = p;
+    resetBoundary();
+  }
+  void SetBezierCp1(TPointF p)
+  {
+    FBezierCp1 = p;
+    resetBoundary();
+  }
+  void SetBezierCp2(TPointF p)
+  {
+    FBezierCp2 = p;
+    resetBoundary();
+  }
+  void SetData(TPathData data)
+  {
+    FData = std::move(data);
+    resetBoundary();
+  }
+  void TranslateData(TPointF d)
+  {
+    FData.Translate(d.x, d.y);
+    resetBoundary();
+  }
+  void TransformData(const TMatrix& m)
+  {
+    FData.ApplyMatrix(m);
+    resetBoundary();
+  }
   // The caller keeps the document's id counter above newId.
   void updateId(int32_t newId) { FID = newId; }
 
@@ -81,8 +123,10 @@ public:
   void loadJson(skivora::JsonNode jo, std::shared_ptr<const TPrickingIron> pr);
   void loadJson(const skivora::JsonValue& jo, std::shared_ptr<const TPrickingIron> pr);
 
-  // The kind FShapeType names, letter case counting.
-  TShapeKind Kind() const { return ShapeKindOf(FShapeType); }
+  TShapeKind Kind() const { return FShapeType; }
+  // The JSON "type" text: the kind's text, or for an Unknown kind the text it was read with
+  // (written back unchanged). For files, replies and logs only; code compares kinds.
+  std::string_view TypeText() const;
 
   // Read-only properties.
   TPathData& Data() { return FData; }
@@ -99,7 +143,7 @@ public:
   TAlphaColor FColor = 0;
   bool FSelected = false;
   TStrokeDash FDash = TStrokeDash::Solid;
-  std::string FShapeType = ShapeKind::Other;
+  TShapeKind FShapeType = TShapeKind::Other;
   TPointF FCenter;         // centre of an arc, ellipse, dot or hole
   float FRotation = 0.0f;  // rotation of a hole or a text
   float FWidth = 0.0f;     // ellipse width; arc x radius; dot diameter
@@ -114,9 +158,6 @@ public:
   TPointF FClickedPoint;
   float FSweepAngle = 0.0f; // positive turns from +x towards +y
   float FStartAngle = 0.0f;
-  bool FTemp_HasStichingHole = false; // scratch of the hole-placing code
-  TPointF FTemp_vector;
-  TSK_Path* FTemp_OnPath = nullptr;
   std::string FText;
   float FFontSize = 10.0f;
   std::string FFontFamily = "Meiryo UI";
@@ -239,6 +280,8 @@ private:
   float FLine_param_b = 0.0f;
   bool FIsVerticalLine = false;
   bool FIsHorizontalLine = false;
+  // The "type" text of an Unknown kind as read (ShapeJson only), so that saving keeps it.
+  std::string m_unknownTypeText;
 
   // Derived data, rebuilt on demand after resetBoundary.
   bool FIsBoundaryCalculated = false;
@@ -247,16 +290,9 @@ private:
   TPointF m_boundaryMean; // point mean of the cached box, kept with it
 };
 
-// The one test of a shape's kind, letter case counting.
 inline bool isKind(const TSK_Path& shape, TShapeKind kind)
 {
-  // One text comparison for a known kind, as cheap as comparing FShapeType itself.
-  return kind == TShapeKind::Unknown ? shape.Kind() == kind : shape.FShapeType == ShapeKindText(kind);
-}
-// The kind test of the intersection finder and the route network: letter case is ignored.
-inline bool isKindIgnoringCase(const TSK_Path& shape, TShapeKind kind)
-{
-  return ShapeKindOfIgnoringCase(shape.FShapeType) == kind;
+  return shape.FShapeType == kind;
 }
 // The kinds with a start and an end that chains of shapes are made of.
 inline bool IsLineArcOrBezier(const TSK_Path& shape)

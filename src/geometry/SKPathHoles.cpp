@@ -129,7 +129,7 @@ void TSK_Path::setAsBladeHole(TPointF pt, const TPrickingIron& PrickingIron, cha
   FDash = TStrokeDash::Solid;
   FCenter = pt;
   FRotation = rotation;
-  FShapeType = ShapeKind::StitchHole;
+  FShapeType = TShapeKind::StitchHole;
   FStitchType.assign(1, stitchType); // not = "D": GCC 12 warns falsely (-Wrestrict) on that
   FWidth = PrickingIron.FWidth;
   FHeight = PrickingIron.FHeight;
@@ -172,7 +172,7 @@ void TSK_Path::setAsRoundHole(TPointF pt, const TPrickingIron& PrickingIron, flo
   const float r = PrickingIron.FWidth / 2.0f;
   FWidth = r * 2.0f;
   FHeight = r * 2.0f;
-  FShapeType = ShapeKind::StitchHole;
+  FShapeType = TShapeKind::StitchHole;
   FStitchType.assign(1, 'R');
   FRotation = rotation;
   FCenter = pt;

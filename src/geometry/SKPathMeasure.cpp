@@ -430,7 +430,7 @@ bool TSK_Path::isAPointInsideShape(TPointF pt)
 
 bool TSK_Path::isIdentical(const TSK_Path& p) const
 {
-  if (FShapeType != p.FShapeType) return false;
+  if (FShapeType != p.FShapeType || TypeText() != p.TypeText()) return false;
   auto sameEnds = [&] {
     return (IsSamePoint(FStartPt, p.FStartPt, 0) && IsSamePoint(FEndPt, p.FEndPt, 0)) ||
            (IsSamePoint(FEndPt, p.FStartPt, 0) && IsSamePoint(FStartPt, p.FEndPt, 0));

@@ -323,7 +323,7 @@ void TSK_Path::writeJson(skivora::JsonWriter& out) const
 
   out.beginObject();
   integer("id", FID);
-  text("type", FShapeType);
+  text("type", TypeText());
   point("sp", FStartPt);
   point("ep", FEndPt);
   point("ct", FCenter);
@@ -392,6 +392,12 @@ void TSK_Path::writeJson(skivora::JsonWriter& out) const
   out.endObject();
 }
 
+std::string_view TSK_Path::TypeText() const
+{
+  return FShapeType == TShapeKind::Unknown ? std::string_view(m_unknownTypeText)
+                                           : std::string_view(ShapeKindText(FShapeType));
+}
+
 void TSK_Path::loadJson(const JsonValue& jo, std::shared_ptr<const TPrickingIron> pr)
 {
   loadJson(skivora::JsonDocument::fromValue(jo).root(), std::move(pr));
@@ -404,12 +410,14 @@ void TSK_Path::loadJson(JsonNode jo, std::shared_ptr<const TPrickingIron> pr)
   resetBoundary();
 
   FID = readInt(members.require("id"), "id");
-  FShapeType = readText(members.require("type"), "type");
+  const std::string typeText = readText(members.require("type"), "type");
+  FShapeType = ShapeKindOf(typeText);
+  m_unknownTypeText = FShapeType == TShapeKind::Unknown ? typeText : std::string();
   FStartPt = readPoint(members.require("sp"), "sp");
   FEndPt = readPoint(members.require("ep"), "ep");
   FCenter = readPoint(members.require("ct"), "ct");
   // Objects without a kind may carry no centre: take the middle of the end points.
-  if (FShapeType.empty() && FCenter.x == 0.0f && FCenter.y == 0.0f)
+  if (typeText.empty() && FCenter.x == 0.0f && FCenter.y == 0.0f)
     FCenter = TPointF((FStartPt.x + FEndPt.x) / 2.0f, (FStartPt.y + FEndPt.y) / 2.0f);
   FWidth = readFloat(members.require("w"), "w");
   FHeight = readFloat(members.require("h"), "h");

@@ -1,32 +1,12 @@
 #include "geometry/ShapeKind.h"
 
-namespace {
+#include "platform/AsciiText.h"
 
-char asciiUpper(char c)
-{
-  return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
-}
-
-bool equalIgnoringCase(std::string_view a, std::string_view b)
-{
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (asciiUpper(a[i]) != asciiUpper(b[i])) return false;
-  return true;
-}
-
-} // namespace
+using skivora::equalsIgnoringAsciiCase;
 
 TShapeKind ShapeKindOf(std::string_view text)
 {
   for (size_t i = 0; i < kShapeKindTexts.size(); ++i)
-    if (text == kShapeKindTexts[i]) return TShapeKind(i);
-  return TShapeKind::Unknown;
-}
-
-TShapeKind ShapeKindOfIgnoringCase(std::string_view text)
-{
-  for (size_t i = 0; i < kShapeKindTexts.size(); ++i)
-    if (equalIgnoringCase(text, kShapeKindTexts[i])) return TShapeKind(i);
+    if (equalsIgnoringAsciiCase(text, kShapeKindTexts[i])) return TShapeKind(i);
   return TShapeKind::Unknown;
 }

@@ -329,6 +329,5 @@ void DeselectShapes(const TShapeList& document)
     shape->FIsManuallyClicked = false;
     if (!shape->FSelected) continue;
     shape->SetSelected(false);
-    shape->clearTempParams();
   }
 }

@@ -166,5 +166,5 @@ private:
 // The distinct group ids (>= 1) of the document's shapes in order of first appearance.
 std::vector<int32_t> GetGroupIDs(const TShapeList& list);
 
-// The shape part of deselecting everything: flags off and scratch fields cleared.
+// The shape part of deselecting everything: selection and click flags off.
 void DeselectShapes(const TShapeList& document);

@@ -80,7 +80,6 @@ bool MoveShapeGeometry(TSK_Path& s, TPointF d, float dotRadius)
     return true;
   case TShapeKind::Bezier:
     s.drawBezierPath(s.FStartPt + d, s.FBezierCp1 + d, s.FBezierCp2 + d, s.FEndPt + d);
-    s.resetBoundary();
     return true;
   case TShapeKind::Arc:
     s.drawArcPath(s.FCenter + d, {s.FWidth, s.FHeight}, s.FStartPt + d, s.FEndPt + d, s.FSweepAngle);
@@ -95,15 +94,13 @@ bool MoveShapeGeometry(TSK_Path& s, TPointF d, float dotRadius)
     remakeHole(s, s.FStartPt + d, s.FRotation);
     return true;
   case TShapeKind::Other:
-    s.Data().Translate(d.x, d.y);
-    s.resetBoundary();
+    s.TranslateData(d);
     s.getBoundary(true);
     return true;
   case TShapeKind::Text:
-    s.Data().Translate(d.x, d.y);
-    s.FStartPt += d;
-    s.FEndPt += d;
-    s.resetBoundary();
+    s.TranslateData(d);
+    s.SetStartPt(s.FStartPt + d);
+    s.SetEndPt(s.FEndPt + d);
     return true;
   default:
     return false;

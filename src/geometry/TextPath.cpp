@@ -40,7 +40,7 @@ void drawTextPath(TSK_Path& shape, const ITextOutlineProvider& fonts, const std:
   shape.FText = tx;
   shape.FFontSize = AFontSize;
   shape.FFontFamily = FontFamily;
-  shape.FShapeType = ShapeKind::Text;
+  shape.FShapeType = TShapeKind::Text;
   shape.FRotation = ARotation;
   shape.FTextRadius = radius;
   shape.FTextStretch = stretch;

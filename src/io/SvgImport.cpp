@@ -387,9 +387,8 @@ std::vector<std::unique_ptr<TSK_Path>> makeShapes(const EditContext& ctx, const 
       continue;
     }
     std::unique_ptr<TSK_Path> shape = ctx.newShape();
-    shape->Data() = o.data;
-    shape->Data().ApplyMatrix(TMatrix::scaling(ratio, ratio));
-    shape->resetBoundary();
+    shape->SetData(o.data);
+    shape->TransformData(TMatrix::scaling(ratio, ratio));
     shape->getBoundary(true);
     shape->FGroupID = o.groupId;
     shapes.push_back(std::move(shape));

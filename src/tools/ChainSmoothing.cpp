@@ -23,13 +23,12 @@ constexpr float kUnmoved = 1e-5f;
 
 bool isChainKind(const TSK_Path& s)
 {
-  return isKindIgnoringCase(s, TShapeKind::Line) || isKindIgnoringCase(s, TShapeKind::Bezier) ||
-         isKindIgnoringCase(s, TShapeKind::Arc);
+  return isKind(s, TShapeKind::Line) || isKind(s, TShapeKind::Bezier) || isKind(s, TShapeKind::Arc);
 }
 
 bool isBezier(const TSK_Path& s)
 {
-  return isKindIgnoringCase(s, TShapeKind::Bezier);
+  return isKind(s, TShapeKind::Bezier);
 }
 
 // Joints are found with a generous tolerance: pieces drawn by hand rarely meet exactly.
@@ -67,8 +66,8 @@ TPointF endDirection(const TSK_Path& piece, bool atStart)
 {
   if (isBezier(piece))
     return atStart ? normalize(piece.FBezierCp1 - piece.FStartPt) : normalize(piece.FEndPt - piece.FBezierCp2);
-  if (isKindIgnoringCase(piece, TShapeKind::Line)) return normalize(piece.FEndPt - piece.FStartPt);
-  if (isKindIgnoringCase(piece, TShapeKind::Arc)) {
+  if (isKind(piece, TShapeKind::Line)) return normalize(piece.FEndPt - piece.FStartPt);
+  if (isKind(piece, TShapeKind::Arc)) {
     TPointF r = (atStart ? piece.FStartPt : piece.FEndPt) - piece.FCenter;
     const double len = std::hypot(double(r.x), double(r.y));
     if (len > 1e-9) r = {float(r.x / len), float(r.y / len)};

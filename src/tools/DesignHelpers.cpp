@@ -99,7 +99,7 @@ TSK_Path* AddDesignGuide(const EditContext& ctx, DesignGuide guide, std::string_
   for (const auto& p : pieces) list.push_back(p.get());
   std::unique_ptr<TSK_Path> shape = BuildPathShapeFromList(ctx, list, false);
   if (!shape) return nullptr;
-  shape->FShapeType = ShapeKind::Other;
+  shape->FShapeType = TShapeKind::Other;
   MoveShapeBy(ctx, *shape, offset, false);
   shape->SetSelected(true);
   TSK_Path* added = ctx.addToDocument(std::move(shape));

@@ -105,20 +105,18 @@ bool DuplicateShapesMirrored(const EditContext& ctx, const std::vector<TSK_Path*
         drawTextPath(*copy, *fonts, s->FText, st, s->FFontSize, rotation, s->FFontFamily, s->FTextRadius,
                      s->FTextStretch);
       } else {
-        copy->Data().Translate(st.x - s->FStartPt.x, st.y - s->FStartPt.y);
+        copy->TranslateData(st - s->FStartPt);
         copy->SetRotation(rotation);
       }
-      copy->FStartPt = st;
-      copy->resetBoundary();
+      copy->SetStartPt(st);
       break;
     }
     default:
       // A template's outline is mirrored as flipping mirrors it, not left on top of its source.
-      copy->Data().ApplyMatrix(reflection(a, u));
-      copy->FStartPt = st;
-      copy->FEndPt = ep;
-      copy->FCenter = centre;
-      copy->resetBoundary();
+      copy->TransformData(reflection(a, u));
+      copy->SetStartPt(st);
+      copy->SetEndPt(ep);
+      copy->SetCenter(centre);
       break;
     }
     copy->SetSelected(true);

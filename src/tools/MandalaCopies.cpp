@@ -134,13 +134,12 @@ void UpdateMandalaCopies(const EditContext& ctx, TSK_Path& member, bool withInte
         const double radians = double(member.FMandalaRotation - target->FMandalaRotation) * M_PI / 180.0;
         const TMatrix turnAbout =
             TMatrix::translation(-own.x, -own.y) * TMatrix::rotation(radians) * TMatrix::translation(own.x, own.y);
-        target->Data().ApplyMatrix(turnAbout);
+        target->TransformData(turnAbout);
         target->FMandalaRotation = member.FMandalaRotation;
       }
       target->resetBoundary();
       const TPointF own = target->GetCenter();
-      target->Data().Translate(centre.x - own.x, centre.y - own.y);
-      target->resetBoundary();
+      target->TranslateData(centre - own);
       target->GetCenter();
       break;
     }
@@ -195,8 +194,7 @@ std::vector<TSK_Path*> AddMandalaLines(const EditContext& ctx, TPointF a, TPoint
 
 std::vector<TSK_Path*> AddMandalaPath(const EditContext& ctx, const TSK_Path& pattern, bool takeSnapshot, bool noSelect)
 {
-  auto measured = pattern.createCopy();
-  measured->resetBoundary();
+  auto measured = pattern.createCopy(); // its caches start empty
   const TPointF centre = measured->GetCenter();
   const Mapping map = mapPoint(ctx.state.mandala, centre);
   const TPointF c0 = map.toFirst(centre);
@@ -205,10 +203,9 @@ std::vector<TSK_Path*> AddMandalaPath(const EditContext& ctx, const TSK_Path& pa
     const double radians = double(i - map.section) * 2.0 * M_PI / double(map.n);
     const TMatrix turnAbout = TMatrix::translation(-centre.x, -centre.y) * TMatrix::rotation(radians) *
                               TMatrix::translation(centre.x, centre.y);
-    copy->Data().ApplyMatrix(turnAbout);
+    copy->TransformData(turnAbout);
     const TPointF target = map.toSection(i, c0);
-    copy->Data().Translate(target.x - centre.x, target.y - centre.y);
-    copy->resetBoundary();
+    copy->TranslateData(target - centre);
     copy->GetCenter();
     return copy;
   });

@@ -438,8 +438,7 @@ float chainSide(const std::vector<TSK_Path*>& chain, TPointF m, float d, bool cl
 
 bool isChainKind(const TSK_Path& s)
 {
-  return isKindIgnoringCase(s, TShapeKind::Line) || isKindIgnoringCase(s, TShapeKind::Bezier) ||
-         isKindIgnoringCase(s, TShapeKind::Arc);
+  return isKind(s, TShapeKind::Line) || isKind(s, TShapeKind::Bezier) || isKind(s, TShapeKind::Arc);
 }
 
 // Moves the curve end onto a line end less than 0.1 mm from it (not onto one it already is),

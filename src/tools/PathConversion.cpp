@@ -158,8 +158,7 @@ std::unique_ptr<TSK_Path> makePathShape(const EditContext& ctx, const std::strin
 {
   std::unique_ptr<TSK_Path> shape = ctx.newShape();
   shape->Data().setData(text);
-  shape->FShapeType = ShapeKind::Other;
-  shape->resetBoundary();
+  shape->FShapeType = TShapeKind::Other;
   shape->cleanPathData();
   shape->getBoundary(true);
   if (moveToOrigin) {
@@ -296,7 +295,6 @@ std::unique_ptr<TSK_Path> BuildPathShapeFromList(const EditContext& ctx, const s
   }
   std::unique_ptr<TSK_Path> path = ctx.newShape();
   path->Data().setData(joinEntries(entries));
-  path->resetBoundary();
   path->cleanPathData();
   if (moveToOrigin) {
     const TRectF box = path->getBoundary(false);
@@ -374,8 +372,7 @@ void OpenClosedPaths(SettingsState& settings)
 
 void MoveTemplateBy(TSK_Path& shape, TPointF d)
 {
-  shape.Data().Translate(d.x, d.y);
-  shape.resetBoundary();
+  shape.TranslateData(d);
   shape.getBoundary(true);
 }
 

@@ -139,7 +139,7 @@ bool SendToBack(const EditContext& ctx)
   return reorder(ctx, false);
 }
 
-int CountSelectedOfType(const TShapeList& document, std::string_view kind)
+int CountSelectedOfType(const TShapeList& document, TShapeKind kind)
 {
   int count = 0;
   for (const TSK_Path* shape : document)

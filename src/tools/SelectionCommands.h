@@ -1,6 +1,7 @@
 #pragma once
 // Commands on the selection as a whole: select all, deselect all, select by line type, groups,
 // painting order, and two small queries (the selected shapes of a kind, the centre of shapes).
+#include "geometry/ShapeKind.h"
 #include "platform/PointF.h"
 #include "tools/EditContext.h"
 
@@ -37,7 +38,7 @@ bool BringToFront(const EditContext& ctx);
 bool SendToBack(const EditContext& ctx);
 
 // Selected shapes of the kind (a stored kind text such as "ARC").
-int CountSelectedOfType(const TShapeList& document, std::string_view kind);
+int CountSelectedOfType(const TShapeList& document, TShapeKind kind);
 // The middle of the bounds of the shapes.
 TPointF CenterOfShapes(const std::vector<TSK_Path*>& shapes);
 

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <unordered_set>
 
 namespace skivora {
 namespace {
@@ -235,23 +236,23 @@ int ProjectStitchingHoles(const EditContext& ctx, float probeHalfLength, const N
   TShapeList& document = ctx.document();
   const std::shared_ptr<const TPrickingIron> iron = ctx.state.stitch.FSelectedPrickingIron;
   const std::vector<TSK_Path*> paths = ctx.GetSelectedShapes(true, true);
-  for (TSK_Path* path : paths) path->FTemp_HasStichingHole = false;
-  const std::vector<TSK_Path*> holes = GetHolesOnSelection(document, paths);
+  // Paths carrying holes are the sources, the others the targets.
+  std::unordered_set<const TSK_Path*> withHoles;
+  const std::vector<TSK_Path*> holes = GetHolesOnSelection(document, paths, &withHoles);
   std::vector<TSK_Path*> sources;
   std::vector<TSK_Path*> targets;
-  for (TSK_Path* path : paths) (path->FTemp_HasStichingHole ? sources : targets).push_back(path);
+  for (TSK_Path* path : paths) (withHoles.count(path) ? sources : targets).push_back(path);
   if (!iron || targets.empty()) return 0;
 
   UndoStep step(ctx);
   std::vector<std::unique_ptr<TSK_Path>> made;
   for (TSK_Path* hole : holes) {
-    hole->clearTempParams();
+    ctx.state.stitch.FProjectionMarks.erase(hole);
     const TPointF c = hole->GetCenter();
     TSK_Path* source = nullptr;
     TPointF d;
     if (!FindNearestPathVertex(sources, c, source, d)) continue;
-    hole->FTemp_vector = d;
-    hole->FTemp_OnPath = source;
+    ctx.state.stitch.FProjectionMarks[hole] = d;
 
     const TPointF n = RotateDirection(d, 90);
     TSK_Path probe(0, 0, 0, TStrokeDash::Solid, -1);

@@ -22,10 +22,9 @@ TSK_Path* PlaceTemplateCopy(const EditContext& ctx, const TSK_Path& part, TPoint
     const double turn = std::atan2(double(u.y), double(u.x));
     const TMatrix m = TMatrix::translation(-(box.Left + box.Right) / 2.0, -(box.Top + box.Bottom) / 2.0) *
                       TMatrix::rotation(turn) * TMatrix::translation(p.x, p.y);
-    copy->Data().ApplyMatrix(m);
+    copy->TransformData(m);
   }
   MoveTemplateBy(*copy, {0.0f, 0.0f}); // start, end and centre from the new box
-  copy->resetBoundary();
   TSK_Path* added = ctx.addToDocument(std::move(copy));
   ctx.services.RefreshCanvas();
   TakeUndoSnapshot(ctx);

@@ -65,7 +65,7 @@ TEST_F(ChainRoutes, ALineMovesToTheSideOfTheDirectionPoint)
   EXPECT_EQ(reply.body, fmt::format(R"({{"ok":true,"createdIds":[{}],"skippedIds":[]}})", id));
   const TSK_Path* made = shape(id);
   ASSERT_TRUE(made);
-  EXPECT_EQ(made->FShapeType, "LINE");
+  EXPECT_EQ(made->FShapeType, TShapeKind::Line);
   test::expectNear(made->FStartPt, {0, 2});
   test::expectNear(made->FEndPt, {10, 2});
   EXPECT_EQ(undoSteps(), steps + 1);
@@ -90,7 +90,7 @@ TEST_F(ChainRoutes, ACircleGrowsOrShrinksByTheSideAndVanishesUnderTheDistance)
     }
     const TSK_Path* made = onlyCreated(reply);
     ASSERT_TRUE(made);
-    EXPECT_EQ(made->FShapeType, "ELLIPSE");
+    EXPECT_EQ(made->FShapeType, TShapeKind::Ellipse);
     EXPECT_FLOAT_EQ(made->FWidth, 2 * c.radius);
     EXPECT_FLOAT_EQ(made->FHeight, 2 * c.radius);
     test::expectNear(made->FCenter, {0, 0});
@@ -107,7 +107,7 @@ TEST_F(ChainRoutes, AnArcGrowsWhenTheLineFromItsCentreToThePointCrossesIt)
     const TPointF q{float(20 * std::cos(a)), float(20 * std::sin(a))};
     const TSK_Path* made = onlyCreated(editor.json("POST", "/shapes/offset", offsetBody(2, q, arc)));
     ASSERT_TRUE(made);
-    EXPECT_EQ(made->FShapeType, "ARC");
+    EXPECT_EQ(made->FShapeType, TShapeKind::Arc);
     EXPECT_NEAR(made->FWidth, radius, 1e-4f);
     EXPECT_FLOAT_EQ(made->FSweepAngle, 90.0f);
     test::expectNear(made->FStartPt, {radius, 0});
@@ -132,7 +132,7 @@ TEST_F(ChainRoutes, WithoutIdsEveryShapeIsOffsetAndHolesAndTheUnoffsettableAreSk
   EXPECT_EQ(lineCopy->FColor, editor.palette[5].GetColor());
   EXPECT_EQ(lineCopy->FThickness, editor.palette[5].FThickness);
   EXPECT_EQ(curveCopy->FPalletIndex, curve->FPalletIndex);
-  EXPECT_EQ(curveCopy->FShapeType, "BEZIER");
+  EXPECT_EQ(curveCopy->FShapeType, TShapeKind::Bezier);
   test::expectNear(lineCopy->FStartPt, {0, -1});
 }
 
@@ -235,7 +235,7 @@ TEST_F(ChainRoutes, SmartOffsetOrdersThePiecesAndJoinsTheirOffsets)
   for (const JsonValue& id : reply["createdIds"]) {
     const TSK_Path* made = shape(id);
     ASSERT_TRUE(made);
-    EXPECT_EQ(made->FShapeType, "LINE");
+    EXPECT_EQ(made->FShapeType, TShapeKind::Line);
     for (const TPointF p : {made->FStartPt, made->FEndPt}) {
       minX = std::min(minX, p.x);
       maxX = std::max(maxX, p.x);
@@ -263,8 +263,8 @@ TEST_F(ChainRoutes, ConnectorLinesPastTheChainTakeTheLastPiecesEntry)
   EXPECT_EQ(shape(ids[0])->FPalletIndex, 5);
   for (size_t i = 1; i < ids.size(); ++i) EXPECT_EQ(shape(ids[i])->FPalletIndex, 7) << i;
   // The joint's connectors follow the line's offset, the curve's offset comes last.
-  EXPECT_EQ(shape(ids[1])->FShapeType, "LINE");
-  EXPECT_EQ(shape(ids[ids.size() - 1])->FShapeType, "BEZIER");
+  EXPECT_EQ(shape(ids[1])->FShapeType, TShapeKind::Line);
+  EXPECT_EQ(shape(ids[ids.size() - 1])->FShapeType, TShapeKind::Bezier);
 }
 
 // ---- POST /ruler ----

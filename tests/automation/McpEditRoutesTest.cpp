@@ -107,7 +107,7 @@ TEST_F(EditRoutes, ACircleSplitsIntoAFullArcWithNoNewShape)
   const JsonValue reply = postJson("/split_at_intersection", fmt::format(R"({{"shapeId":{},"x":10,"y":1}})", circle));
   EXPECT_EQ(reply["ok"], true);
   EXPECT_EQ(reply["createdIds"], JsonValue::array());
-  EXPECT_EQ(shape(circle)->FShapeType, "ARC");
+  EXPECT_EQ(shape(circle)->FShapeType, TShapeKind::Arc);
   EXPECT_NEAR(float(reply["splitPoint"]["x"]), 10.0f, 1e-4);
   EXPECT_EQ(editor.doc().count(), 2);
 }
@@ -141,7 +141,7 @@ TEST_F(EditRoutes, TwoLinesMeetingAtACornerAreRoundedWithTheRadius)
   const McpReply reply = post("/shapes/chamfer", fmt::format(R"({{"lineId1":{},"lineId2":{},"radiusMm":3}})", a, b));
   EXPECT_EQ(reply.body, R"({"ok":true,"arcId":3,"lineId1":1,"lineId2":2})");
   ASSERT_TRUE(shape(3));
-  EXPECT_EQ(shape(3)->FShapeType, "ARC");
+  EXPECT_EQ(shape(3)->FShapeType, TShapeKind::Arc);
   test::expectNear(shape(a)->FEndPt, {17, 0});
   test::expectNear(shape(b)->FStartPt, {20, 3});
   EXPECT_EQ(undoSteps(), steps + 1);

@@ -68,7 +68,7 @@ TEST_F(ShapeRoutes, ACircleIsAnEllipseFromItsLeftPointOnTheActiveLayerWithTheSel
   EXPECT_EQ(reply.body, R"({"ok":true,"id":)" + std::to_string(id) + "}");
   const TSK_Path* circle = shape(id);
   ASSERT_TRUE(circle);
-  EXPECT_EQ(circle->FShapeType, "ELLIPSE");
+  EXPECT_EQ(circle->FShapeType, TShapeKind::Ellipse);
   EXPECT_EQ(circle->FWidth, 10.0f);
   EXPECT_EQ(circle->FHeight, 10.0f);
   EXPECT_EQ(circle->FStartPt, TPointF(5, 10));
@@ -91,7 +91,7 @@ TEST_F(ShapeRoutes, ArcsTakeRadiansAndTheirSweepFollowsTheAngles)
     ASSERT_EQ(reply.status, 200) << reply.body;
     const TSK_Path* arc = shape(reply.json()["id"]);
     ASSERT_TRUE(arc);
-    EXPECT_EQ(arc->FShapeType, "ARC");
+    EXPECT_EQ(arc->FShapeType, TShapeKind::Arc);
     EXPECT_NEAR(arc->FStartPt.x, c.start.x, 1e-5);
     EXPECT_NEAR(arc->FStartPt.y, c.start.y, 1e-5);
     EXPECT_NEAR(arc->FEndPt.x, c.end.x, 1e-5);

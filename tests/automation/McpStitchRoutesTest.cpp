@@ -33,7 +33,7 @@ protected:
   {
     std::vector<TSK_Path*> out;
     for (TSK_Path* s : *editor.state.document.PathList)
-      if (s->FShapeType == ShapeKind::StitchHole) out.push_back(s);
+      if (s->FShapeType == TShapeKind::StitchHole) out.push_back(s);
     return out;
   }
   std::vector<TSK_Path*> holesOf(const JsonValue& reply) const

@@ -51,11 +51,11 @@ struct CanvasDrawing {
   {
     auto s = std::make_unique<TSK_Path>(0, 0xFF000000, 1.0f, TStrokeDash::Solid, 0);
     s->drawDotPath(c, 0.3f);
-    s->FShapeType = ShapeKind::StitchHole;
+    s->FShapeType = TShapeKind::StitchHole;
     return add(std::move(s), layer);
   }
   // A closed rectangular outline of the given kind ("TEXT" or "OTHER").
-  TSK_Path* box(const char* kind, TRectF r, int32_t layer = 0)
+  TSK_Path* box(TShapeKind kind, TRectF r, int32_t layer = 0)
   {
     auto s = std::make_unique<TSK_Path>(0, 0xFF000000, 1.0f, TStrokeDash::Solid, 0);
     s->FShapeType = kind;

@@ -146,7 +146,7 @@ struct Scene {
   {
     TSK_Path& s = add(36);
     s.drawDotPath(c, 0.5f);
-    s.FShapeType = ShapeKind::StitchHole;
+    s.FShapeType = TShapeKind::StitchHole;
     return s;
   }
   RecordingPainter paint(float w = 400.0f, float h = 300.0f)

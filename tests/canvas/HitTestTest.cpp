@@ -57,7 +57,7 @@ TEST(HitTest, TopmostFirstAndTheNearestSegmentGetsTheClickedIndex)
 
   // An outline of several segments: the index names the segment nearest the point.
   CanvasDrawing e;
-  TSK_Path* zig = e.box("OTHER", {0, 0, 10, 10});
+  TSK_Path* zig = e.box(TShapeKind::Other, {0, 0, 10, 10});
   ShapesAtPoint(e.ctx(), e.doc, false, {10.1f, 5}, false, false, false);
   EXPECT_EQ(zig->FClickedPathIndex, 2);
 }
@@ -85,8 +85,8 @@ TEST(HitTest, KindTests)
   TSK_Path* point = d.add(std::move(zero));
   TSK_Path* dot = d.dot({20, 20}, 0.1f);
   TSK_Path* ellipse = d.circle({40, 40}, 5);
-  TSK_Path* text = d.box("TEXT", {60, 60, 70, 65});
-  TSK_Path* other = d.box("OTHER", {80, 80, 90, 85});
+  TSK_Path* text = d.box(TShapeKind::Text, {60, 60, 70, 65});
+  TSK_Path* other = d.box(TShapeKind::Other, {80, 80, 90, 85});
   const auto ctx = d.ctx();
   const auto at = [&](TPointF p, bool includeOther = false) {
     return ShapesAtPoint(ctx, d.doc, false, p, false, includeOther, false);
@@ -208,7 +208,7 @@ TEST(HitTest, SelectableShapeHolesAndTheClickTest)
   d.doc.addLayer(1, "other", true);
   TSK_Path* under = d.line({0, 0}, {10, 0}, 1);
   TSK_Path* over = d.line({0, 0.1f}, {10, 0.1f});
-  TSK_Path* outline = d.box("OTHER", {20, 20, 30, 30});
+  TSK_Path* outline = d.box(TShapeKind::Other, {20, 20, 30, 30});
   const auto ctx = d.ctx();
   EXPECT_EQ(FindSelectableShapeAt(ctx, 50, 0), nullptr);
   under->SetSelected(true);

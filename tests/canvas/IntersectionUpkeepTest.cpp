@@ -175,7 +175,7 @@ TEST(IntersectionUpkeep, LayersKindsAndThePause)
   d.line({5, -5}, {5, 5}, 1);
   TSK_Path* independent = d.line({6, -5}, {6, 5}, 2);
   d.line({7, -5}, {7, 5}, 2);
-  TSK_Path* text = d.box("TEXT", {8, -1, 9, 1});
+  TSK_Path* text = d.box(TShapeKind::Text, {8, -1, 9, 1});
   TSK_Path* dimension = d.line({4, -5}, {4, 5});
   dimension->FIsDimensionLine = true;
   TSK_Path* probe = d.line({0, 0}, {10, 0});
@@ -301,7 +301,7 @@ TEST(IntersectionUpkeep, RebuildEqualsAddingTheShapesOneAfterAnother)
   for (int32_t i : {5, 42, 77, 160, 301}) {
     TSK_Path* s = d.doc[i];
     RemoveIntersectionsOf(d.isecs, s);
-    if (s->FShapeType == ShapeKind::Line) s->drawLinePath(s->FStartPt, {s->FEndPt.x + 3, s->FEndPt.y - 2});
+    if (s->FShapeType == TShapeKind::Line) s->drawLinePath(s->FStartPt, {s->FEndPt.x + 3, s->FEndPt.y - 2});
     UpdateIntersectionsOf(d.doc, d.isecs, s);
   }
   TIntersections fresh;
@@ -343,7 +343,7 @@ TEST(IntersectionUpkeep, ReachCircleRecordsReferToTheCircleTheListOwns)
   reach.fill(d.doc, {0, 0}, 8.0f, 0);
   ASSERT_EQ(reach.list().Count(), 2);
   const TSK_Path* circle = reach.list()[0]->FPath1; // the circle was the shape updated
-  EXPECT_EQ(circle->FShapeType, ShapeKind::Ellipse);
+  EXPECT_EQ(circle->FShapeType, TShapeKind::Ellipse);
   EXPECT_EQ(reach.list()[0]->FPath2, line);
   EXPECT_NEAR(std::fabs(reach.list()[0]->FPoint.x), 8.0f, 1e-3);
 

@@ -145,7 +145,7 @@ struct LeatherScene {
   TSK_Path& addTemplate(const std::string& guid = kLeather)
   {
     auto shape = std::make_unique<TSK_Path>(10, 0xFF0000FF, 1.0f, TStrokeDash::Solid, list.getNextID());
-    shape->FShapeType = ShapeKind::Other;
+    shape->FShapeType = TShapeKind::Other;
     TPathData& d = shape->Data();
     d.MoveTo({2.0f, 3.0f});
     d.LineTo({22.0f, 3.0f});

@@ -19,7 +19,7 @@ struct Document {
   TShapeList list;
   std::vector<std::unique_ptr<TSK_Path>> owned;
 
-  TSK_Path& add(const char* kind, int32_t palette = 0, TAlphaColor color = 0xFF123456,
+  TSK_Path& add(TShapeKind kind, int32_t palette = 0, TAlphaColor color = 0xFF123456,
                 TStrokeDash dash = TStrokeDash::Solid)
   {
     owned.push_back(std::make_unique<TSK_Path>(palette, color, 1.0f, dash, list.getNextID()));
@@ -89,31 +89,31 @@ TEST(LinePalette, EntryOfAShape)
 {
   LinePalette p;
   Document doc;
-  EXPECT_EQ(p.GetPalletOfShape(doc.add(ShapeKind::StitchHole, 3)), &p[36]);
-  EXPECT_EQ(p.GetPalletOfShape(doc.add(ShapeKind::Line, 5)), &p[5]);
+  EXPECT_EQ(p.GetPalletOfShape(doc.add(TShapeKind::StitchHole, 3)), &p[36]);
+  EXPECT_EQ(p.GetPalletOfShape(doc.add(TShapeKind::Line, 5)), &p[5]);
   // Index 0 is matched by style: colour and dash of entry 2 …
-  EXPECT_EQ(p.GetPalletOfShape(doc.add(ShapeKind::Line, 0, 0xFFFFFFFF, TStrokeDash::Solid)), &p[2]);
+  EXPECT_EQ(p.GetPalletOfShape(doc.add(TShapeKind::Line, 0, 0xFFFFFFFF, TStrokeDash::Solid)), &p[2]);
   // … or by colour alone when no dash matches (entries 5 and 6 share a grey).
-  EXPECT_EQ(p.GetPalletOfShape(doc.add(ShapeKind::Line, 0, 0xFF808080, TStrokeDash::Dot)), &p[5]);
-  EXPECT_EQ(p.GetPalletOfShape(doc.add(ShapeKind::Line, -1, 0xFF123456)), nullptr);
+  EXPECT_EQ(p.GetPalletOfShape(doc.add(TShapeKind::Line, 0, 0xFF808080, TStrokeDash::Dot)), &p[5]);
+  EXPECT_EQ(p.GetPalletOfShape(doc.add(TShapeKind::Line, -1, 0xFF123456)), nullptr);
 }
 
 TEST(LinePalette, IndexBeyondThePaletteFromADamagedFileHasNoEntry)
 {
   LinePalette p;
   Document doc;
-  EXPECT_EQ(p.GetPalletOfShape(doc.add(ShapeKind::Line, 40)), nullptr);
-  EXPECT_EQ(p.GetPalletOfShape(doc.add(ShapeKind::Line, 1000000)), nullptr);
+  EXPECT_EQ(p.GetPalletOfShape(doc.add(TShapeKind::Line, 40)), nullptr);
+  EXPECT_EQ(p.GetPalletOfShape(doc.add(TShapeKind::Line, 1000000)), nullptr);
 }
 
 TEST(LinePalette, SwatchClickGivesTheLineTypeToSelectedShapesButNotToHoles)
 {
   LinePalette p;
   Document doc;
-  TSK_Path& a = doc.add(ShapeKind::Line, 1);
-  TSK_Path& b = doc.add(ShapeKind::Line, 2);
-  TSK_Path& hole = doc.add(ShapeKind::StitchHole, 36);
-  TSK_Path& other = doc.add(ShapeKind::Line, 1);
+  TSK_Path& a = doc.add(TShapeKind::Line, 1);
+  TSK_Path& b = doc.add(TShapeKind::Line, 2);
+  TSK_Path& hole = doc.add(TShapeKind::StitchHole, 36);
+  TSK_Path& other = doc.add(TShapeKind::Line, 1);
   for (TSK_Path* s : {&a, &b, &hole}) s->SetSelected(true);
   const auto changed = p.applyToSelection(4, doc.list);
   EXPECT_EQ(changed, (std::vector<TSK_Path*>{&a, &b}));
@@ -131,8 +131,8 @@ TEST(LinePalette, OnlyTheFirstSelectedCopyOfAMandalaIsChanged)
 {
   LinePalette p;
   Document doc;
-  TSK_Path& first = doc.add(ShapeKind::Line, 1);
-  TSK_Path& second = doc.add(ShapeKind::Line, 1);
+  TSK_Path& first = doc.add(TShapeKind::Line, 1);
+  TSK_Path& second = doc.add(TShapeKind::Line, 1);
   first.FMandalaID = second.FMandalaID = 7;
   first.SetSelected(true);
   second.SetSelected(true);
@@ -144,8 +144,8 @@ TEST(LinePalette, HidingALineTypeDeselectsItsShapes)
 {
   LinePalette p;
   Document doc;
-  TSK_Path& mine = doc.add(ShapeKind::Line, 3);
-  TSK_Path& others = doc.add(ShapeKind::Line, 4);
+  TSK_Path& mine = doc.add(TShapeKind::Line, 3);
+  TSK_Path& others = doc.add(TShapeKind::Line, 4);
   mine.SetSelected(true);
   others.SetSelected(true);
   p.TogglePaletteShapes(p[3], doc.list);

@@ -54,7 +54,7 @@ TEST(PaintErrorLog, LineFormatWithAndWithoutAShape)
   ManualClock clock;
   PaintErrorLog log(folder / kPaintErrorLogName, clock.clock());
   TSK_Path shape(0, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, 42);
-  shape.FShapeType = ShapeKind::Arc;
+  shape.FShapeType = TShapeKind::Arc;
   log.log(std::runtime_error("bad arc"), &shape);
   log.log(std::invalid_argument("no canvas"), nullptr);
   const std::string text = readAll(folder / kPaintErrorLogName);

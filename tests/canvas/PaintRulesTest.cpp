@@ -28,7 +28,7 @@ struct Fixture {
   TStrokeDefs defs = ApplyStrokeDefs(true);
   std::vector<std::unique_ptr<TSK_Path>> owned;
 
-  TSK_Path& add(const char* kind, int32_t paletteIndex = 10, float thickness = 1.0f)
+  TSK_Path& add(TShapeKind kind, int32_t paletteIndex = 10, float thickness = 1.0f)
   {
     const TDrawPallet& e = palette[std::min(paletteIndex, 39)];
     owned.push_back(std::make_unique<TSK_Path>(paletteIndex, e.GetColor(), thickness, e.FDash, list.getNextID()));
@@ -48,10 +48,10 @@ struct Fixture {
 TEST(PaintOrder, StitchingHolesComeAfterAllOtherShapes)
 {
   Fixture f;
-  TSK_Path& hole1 = f.add(ShapeKind::StitchHole);
-  TSK_Path& line = f.add(ShapeKind::Line);
-  TSK_Path& hole2 = f.add(ShapeKind::StitchHole);
-  TSK_Path& arc = f.add(ShapeKind::Arc);
+  TSK_Path& hole1 = f.add(TShapeKind::StitchHole);
+  TSK_Path& line = f.add(TShapeKind::Line);
+  TSK_Path& hole2 = f.add(TShapeKind::StitchHole);
+  TSK_Path& arc = f.add(TShapeKind::Arc);
   EXPECT_EQ(paintOrder(f.list), (std::vector<TSK_Path*>{&line, &arc, &hole1, &hole2}));
 }
 
@@ -60,9 +60,9 @@ TEST(ShapePass, HiddenLineTypeHidesItsShapesButNotShownHolesOrSimulatedTemplates
   Fixture f;
   f.palette[10].FIsVisible = false;
   f.palette[36].FIsVisible = false;
-  TSK_Path& line = f.add(ShapeKind::Line, 10);
-  TSK_Path& hole = f.add(ShapeKind::StitchHole, 36);
-  TSK_Path& tmpl = f.add(ShapeKind::Other, 10);
+  TSK_Path& line = f.add(TShapeKind::Line, 10);
+  TSK_Path& hole = f.add(TShapeKind::StitchHole, 36);
+  TSK_Path& tmpl = f.add(TShapeKind::Other, 10);
   tmpl.FCatalogGUID = "{11111111-2222-3333-4444-555555555555}";
   EXPECT_FALSE(f.drawn(line));
   EXPECT_FALSE(f.drawn(hole));
@@ -78,12 +78,12 @@ TEST(ShapePass, HiddenDrawingLinesKeepHolesAndTemplates)
 {
   Fixture f;
   f.state.paint.FHideStrokeLines = true;
-  TSK_Path& tmpl = f.add(ShapeKind::Other);
+  TSK_Path& tmpl = f.add(TShapeKind::Other);
   tmpl.FCatalogGUID = "{11111111-2222-3333-4444-555555555555}";
-  EXPECT_FALSE(f.drawn(f.add(ShapeKind::Line)));
-  EXPECT_FALSE(f.drawn(f.add(ShapeKind::Arc)));
-  EXPECT_FALSE(f.drawn(f.add(ShapeKind::Bezier)));
-  EXPECT_TRUE(f.drawn(f.add(ShapeKind::StitchHole, 36)));
+  EXPECT_FALSE(f.drawn(f.add(TShapeKind::Line)));
+  EXPECT_FALSE(f.drawn(f.add(TShapeKind::Arc)));
+  EXPECT_FALSE(f.drawn(f.add(TShapeKind::Bezier)));
+  EXPECT_TRUE(f.drawn(f.add(TShapeKind::StitchHole, 36)));
   EXPECT_TRUE(f.drawn(tmpl));
 }
 
@@ -91,7 +91,7 @@ TEST(ShapePass, ShapeOnAHiddenLayerIsNeverDrawn)
 {
   Fixture f;
   f.list.addLayer(1, "Layer 2", false);
-  TSK_Path& s = f.add(ShapeKind::StitchHole, 36);
+  TSK_Path& s = f.add(TShapeKind::StitchHole, 36);
   s.FLayerID = 1;
   f.state.settings.FOptions.ShowStitchPattern = true;
   EXPECT_FALSE(f.drawn(s));
@@ -118,7 +118,7 @@ TEST(ShapeStroke, WidthNeverGoesNegativeWhenZoomedOut)
 TEST(ShapeStroke, OnScreenThePaletteEntrysColourAndDash)
 {
   Fixture f;
-  TSK_Path& s = f.add(ShapeKind::Line, 4, 1.0f);
+  TSK_Path& s = f.add(TShapeKind::Line, 4, 1.0f);
   s.FColor = 0xFF010101;
   s.FDash = TStrokeDash::Solid;
   f.state.view.FScale = {100.0f, 100.0f};
@@ -142,7 +142,7 @@ TEST(ShapeStroke, OnScreenThePaletteEntrysColourAndDash)
 TEST(ShapeStroke, WithoutAnEntryTheShapesOwnStyle)
 {
   Fixture f;
-  TSK_Path& s = f.add(ShapeKind::Line, 55, 2.0f);
+  TSK_Path& s = f.add(TShapeKind::Line, 55, 2.0f);
   s.FColor = 0xFF0A0B0C;
   s.FDash = TStrokeDash::DashDot;
   const ShapeStroke st = f.stroke(s);
@@ -156,7 +156,7 @@ TEST(ShapeStroke, PrintedInBlackOrColourWithThePrintFactor)
   Fixture f;
   f.state.paint.FIsPrinting = true;
   f.switches.printThicknessFactor = 2.0f;
-  TSK_Path& s = f.add(ShapeKind::Line, 10, 1.0f);
+  TSK_Path& s = f.add(TShapeKind::Line, 10, 1.0f);
   ShapeStroke st = f.stroke(s);
   EXPECT_EQ(st.stroke.color, 0xFF000000u);
   EXPECT_FLOAT_EQ(st.stroke.thickness, 2.0f);
@@ -169,7 +169,7 @@ TEST(ShapeStroke, NotForPrintLinesShowInThePreviewOnlyWhenAskedAndNeverOnPaper)
 {
   Fixture f;
   f.palette[10].FIgnoreInPrinting = true;
-  TSK_Path& s = f.add(ShapeKind::Line, 10, 1.5f);
+  TSK_Path& s = f.add(TShapeKind::Line, 10, 1.5f);
   s.FColor = f.palette[10].GetColor();
   s.FDash = f.palette[10].FDash;
   ASSERT_TRUE(IsNotForPrintStyle(s, f.palette));
@@ -187,7 +187,7 @@ TEST(ShapeStroke, NotForPrintLinesShowInThePreviewOnlyWhenAskedAndNeverOnPaper)
 TEST(LayerDimming, OtherLayersAtHalfOpacityOnScreenOnly)
 {
   Fixture f;
-  TSK_Path& s = f.add(ShapeKind::Line);
+  TSK_Path& s = f.add(TShapeKind::Line);
   s.FLayerID = 2;
   EXPECT_FLOAT_EQ(GetLayerOpacity(s, f.state, f.switches), 0.5f);
   f.state.layers.FActiveLayer = 2;

@@ -258,10 +258,12 @@ TEST(Selection, HolesOnShapes)
   TSK_Path* atArcEnd = d.hole({10, 0});
   d.hole({5, 0.2f});
   d.hole({6, 0}, 1);
-  const auto holes = GetHolesOnSelection(d.doc, {line, arc});
+  std::unordered_set<const TSK_Path*> withHoles;
+  const auto holes = GetHolesOnSelection(d.doc, {line, arc}, &withHoles);
   EXPECT_EQ(holes, (std::vector<TSK_Path*>{onLine, atArcEnd}));
-  EXPECT_TRUE(line->FTemp_HasStichingHole);
-  EXPECT_FALSE(arc->FTemp_HasStichingHole) << "the hole at the line's end answers before the arc is looked at";
+  EXPECT_EQ(GetHolesOnSelection(d.doc, {line, arc}), holes);
+  EXPECT_TRUE(withHoles.count(line));
+  EXPECT_FALSE(withHoles.count(arc)) << "the hole at the line's end answers before the arc is looked at";
   EXPECT_EQ(GetStitchingHoles(d.doc).size(), 4u);
   EXPECT_EQ(SelectedHolesCaption("# of selected holes:", 2), "# of selected holes:2  ");
 }

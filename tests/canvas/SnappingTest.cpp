@@ -154,8 +154,8 @@ TEST(Snapping, GridStepZeroFallsBackToTheStepOfTheZoom)
 TEST(Snapping, TextOtherHolesAndSelectedShapes)
 {
   CanvasDrawing d;
-  TSK_Path* text = d.box("TEXT", {0, 0, 10, 5});
-  d.box("OTHER", {20, 0, 30, 5});
+  TSK_Path* text = d.box(TShapeKind::Text, {0, 0, 10, 5});
+  d.box(TShapeKind::Other, {20, 0, 30, 5});
   TSK_Path* hole = d.hole({40, 0});
   EXPECT_EQ(snapAt(d, noGrid(), {0.1f, 0}), std::nullopt) << "straight text offers nothing";
   text->FTextRadius = -3.0f;
@@ -242,7 +242,7 @@ TEST(Snapping, MarkersOfTheNearestShapeThinOutAtLowZoom)
   markers = GetNearestShapePoints(d.ctx(), s, {0.5f, 0.5f}, single);
   EXPECT_EQ(markers.size(), 5u);
 
-  d.box("TEXT", {10, 10, 14, 12});
+  d.box(TShapeKind::Text, {10, 10, 14, 12});
   markers = GetNearestShapePoints(d.ctx(), s, {13.9f, 10.2f}, single);
   EXPECT_TRUE(single);
   EXPECT_EQ(markers, std::vector<TPointF>{TPointF(14, 10)});

@@ -40,8 +40,8 @@ void Drawing(CanvasDrawing& d)
   d.dot({12, 3});
   for (int i = 0; i < 30; ++i) d.hole({1.0f + i * 0.6f, 0.1f}, i % 7 == 3 ? 1 : 0);
   d.hole({10, 8});
-  d.box("TEXT", {14, 4, 18, 7});
-  d.box("OTHER", {2, 4, 6, 7});
+  d.box(TShapeKind::Text, {14, 4, 18, 7});
+  d.box(TShapeKind::Other, {2, 4, 6, 7});
   d.line({-5000, -5000}, {5000, 5010});
 }
 

@@ -5,6 +5,8 @@
 // twist-mark spacing), the selection halos, and the rings of loose selected holes.
 // Regression: a chain start without a next link whose predecessor names another hole made the
 // painter loop for ever.
+// The thread kept between paints: after any change of the holes, their links and threads, the
+// layers, the settings or the view, a paint draws what a new simulation draws.
 #include "canvas/StitchSimulation.h"
 
 #include "canvas/CanvasScene.h"
@@ -20,6 +22,7 @@
 #include "support/TestEnvironment.h"
 
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -89,7 +92,7 @@ struct Sim {
   {
     auto s = std::make_unique<TSK_Path>(36, 0xFF000000, 1.0f, TStrokeDash::Solid, doc.getNextID());
     s->drawDotPath({x, 0.0f}, 0.5f);
-    s->FShapeType = ShapeKind::StitchHole;
+    s->FShapeType = TShapeKind::StitchHole;
     s->FStitchIn = {x - 0.5f, 0.0f};
     s->FStitchOut = {x + 0.5f, 0.0f};
     TSK_Path& added = *s;
@@ -372,3 +375,84 @@ TEST(StitchSimulation, LooseSelectedHolesGetRings)
 }
 
 } // namespace
+
+namespace {
+
+// Everything a painter was asked to draw, in a form that compares exactly.
+std::vector<std::string> drawn(const LinePainter& p)
+{
+  std::vector<std::string> out;
+  const auto stroke = [](const CanvasStroke& s) {
+    return std::to_string(s.color) + " " + std::to_string(s.thickness) + " " + std::to_string(int(s.dash));
+  };
+  const auto point = [](TPointF q) { return std::to_string(q.x) + "," + std::to_string(q.y); };
+  for (const Line& l : p.lines)
+    out.push_back("line " + point(l.a) + " " + point(l.b) + " " + stroke(l.stroke) + " " + std::to_string(l.opacity));
+  for (const auto& [r, st] : p.ellipses)
+    out.push_back("ellipse " + point(r.topLeft()) + " " + point(r.bottomRight()) + " " + stroke(st));
+  for (const auto& [path, st] : p.paths) {
+    std::string text = "lines " + stroke(st);
+    for (const TPathPoint& q : path.points()) text += " " + point(q.Point);
+    out.push_back(text);
+  }
+  return out;
+}
+
+} // namespace
+
+TEST(StitchSimulation, KeptThreadFollowsEveryChange)
+{
+  Sim s;
+  const auto h = s.chain(4);
+  TSK_Path& loose = s.hole(40.0f);
+  s.doc.addLayer(1, "Layer 2", true);
+  loose.FLayerID = 1;
+  struct Change {
+    const char* name;
+    std::function<void()> apply;
+  };
+  const std::vector<Change> changes = {
+      {"nothing", [] {}},
+      {"link cut", [&] { h[1]->FNextStitchID = -1; }},
+      {"link made again", [&] { h[1]->FNextStitchID = h[2]->ID(); }},
+      {"thread point moved",
+       [&] {
+         h[2]->FStitchIn = {7.0f, 1.0f};
+       }},
+      {"thread code", [&] { h[0]->FThreadCode = "MEISI_SF:MS068"; }},
+      {"thread diameter", [&] { h[0]->FThreadDiameter = 0.1f; }},
+      {"hole colour", [&] { h[1]->FThreadColor = 0xFF102030; }},
+      {"selected", [&] { h[1]->FSelected = true; }},
+      {"moved to a hidden layer",
+       [&] {
+         h[0]->FLayerID = 1;
+         s.doc.SetlayerVisible(1, false);
+       }},
+      {"loose hole linked", [&] { Sim::link(*h[3], loose); }},
+      {"odd segments hidden", [&] { s.state.stitch.FShowOddStitches = false; }},
+      {"last thread", [&] { s.state.settings.FOptions.LastThreadCode = "MEISI_SF:MS101"; }},
+      {"leather thickness", [&] { s.state.settings.FOptions.LeatherThicknessMm = 3.0f; }},
+      {"view moved",
+       [&] {
+         s.state.view.FOffset = {12.0f, 3.0f};
+       }},
+      {"view scaled",
+       [&] {
+         s.state.view.FScale = {2.0f, 2.0f};
+       }},
+      {"next-hole mode", [&] { s.state.stitch.FSelectNextStitchingHoleMode = true; }},
+      {"pattern off", [&] { s.state.settings.FOptions.ShowStitchPattern = false; }},
+  };
+  s.paint(); // the first paint keeps its thread
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.name);
+    change.apply();
+    const LinePainter kept = s.paint();
+    StitchSimulation fresh(s.state, s.scene);
+    LinePainter expected;
+    fresh.PaintStitchSimulation(expected);
+    EXPECT_EQ(drawn(kept), drawn(expected));
+    EXPECT_EQ(kept.stroke.color, expected.stroke.color);
+    EXPECT_EQ(kept.stroke.thickness, expected.stroke.thickness);
+  }
+}

@@ -26,7 +26,7 @@ struct Doc {
   {
     auto s = std::make_unique<TSK_Path>(36, 0xFF000000, 1.0f, TStrokeDash::Solid, doc.getNextID());
     s->drawDotPath({0.0f, 0.0f}, 0.5f);
-    s->FShapeType = ShapeKind::StitchHole;
+    s->FShapeType = TShapeKind::StitchHole;
     s->FThreadCode = code;
     s->FThreadDiameter = diameter;
     TSK_Path& added = *s;

@@ -279,7 +279,7 @@ TEST(DocumentFileRead, OvalEllipseBecomesFourBeziersOfTheSameSizeAndStyle)
     reader.read(documentWith({shapeJson(*oval), lineJson({0, 0}, {1, 0}, 9)}), e.doc);
     if (cases[i].staysEllipse) {
       ASSERT_EQ(e.doc.count(), 2) << "case " << i;
-      EXPECT_EQ(e.doc[0]->FShapeType, "ELLIPSE");
+      EXPECT_EQ(e.doc[0]->FShapeType, TShapeKind::Ellipse);
       EXPECT_EQ(e.doc[0]->ID(), 8);
       continue;
     }
@@ -287,7 +287,7 @@ TEST(DocumentFileRead, OvalEllipseBecomesFourBeziersOfTheSameSizeAndStyle)
     TRectF box = e.doc[0]->getBoundary(false);
     for (int k = 0; k < 4; ++k) {
       TSK_Path* piece = e.doc[k];
-      EXPECT_EQ(piece->FShapeType, "BEZIER");
+      EXPECT_EQ(piece->FShapeType, TShapeKind::Bezier);
       EXPECT_EQ(piece->FColor, 0xFFFF0000u);
       EXPECT_FLOAT_EQ(piece->FThickness, 0.8f);
       EXPECT_EQ(piece->FDash, TStrokeDash::Dash);
@@ -361,7 +361,7 @@ TEST(DocumentFileRead, OvalWhoseBeziersLeaveTheFloatRangeIsUnreadable)
   const DocumentReadResult result = reader.read(documentWith({jo, lineJson({0, 0}, {1, 0}, 2)}), e.doc);
   EXPECT_EQ(result.unreadableShapes, 1);
   ASSERT_EQ(e.doc.count(), 1);
-  EXPECT_EQ(e.doc[0]->FShapeType, "LINE");
+  EXPECT_EQ(e.doc[0]->FShapeType, TShapeKind::Line);
 }
 
 TEST(DocumentFileRead, HoleIronByTypeAndPitchElseByTypeElseAnUnknownIron)

@@ -48,7 +48,7 @@ TEST(ArcToBezierSegments, WholeTurnIsFourPiecesOnTheEllipse)
   ASSERT_EQ(pieces.size(), 4u);
   EXPECT_EQ(pieces[0]->FStartPt, c + TPointF(0, 5));
   for (size_t i = 0; i < 4; ++i) {
-    EXPECT_EQ(pieces[i]->FShapeType, "BEZIER");
+    EXPECT_EQ(pieces[i]->FShapeType, TShapeKind::Bezier);
     EXPECT_EQ(pieces[i]->ID(), 0);
     // Every outline point lies on the ellipse (x/8)² + (y/5)² = 1 within a small fraction.
     for (const auto& p : pieces[i]->Data().points()) {

@@ -101,9 +101,9 @@ TEST(ShapeClipboardFile, NoRepairsAreMade)
   Paster p;
   p.paste(file);
   ASSERT_EQ(p.buffer.size(), 3u);
-  EXPECT_EQ(p.buffer[0]->FShapeType, "LINE");
+  EXPECT_EQ(p.buffer[0]->FShapeType, TShapeKind::Line);
   EXPECT_EQ(p.buffer[1]->ID(), 5);
-  EXPECT_EQ(p.buffer[2]->FShapeType, "ELLIPSE");
+  EXPECT_EQ(p.buffer[2]->FShapeType, TShapeKind::Ellipse);
 }
 
 TEST(ShapeClipboardFile, MissingFileIsAnErrorAfterTheListWasEmptied)

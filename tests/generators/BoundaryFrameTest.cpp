@@ -65,7 +65,7 @@ TEST(BoundaryFrame, FourLinesRoundTheDrawingInOrder)
   const TPointF expected[] = {{-5, -5}, {105, -5}, {105, 55}, {-5, 55}};
   for (int i = 0; i < 4; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(lines[size_t(i)]->FShapeType, "LINE");
+    EXPECT_EQ(lines[size_t(i)]->FShapeType, TShapeKind::Line);
     EXPECT_EQ(lines[size_t(i)]->FStartPt, expected[i]);
     EXPECT_EQ(lines[size_t(i)]->FEndPt, expected[(i + 1) % 4]);
     EXPECT_EQ(lines[size_t(i)]->FPalletIndex, kBoundaryPaletteIndex);

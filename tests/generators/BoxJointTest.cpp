@@ -270,7 +270,7 @@ TEST(BoxJoint, ThePatternLandsRightOfTheDrawingAsSelectedLinesOnTheirEntries)
   std::set<int> entries;
   float left = 1e9f, top = 1e9f;
   for (TSK_Path* s : lines) {
-    EXPECT_EQ(s->FShapeType, ShapeKind::Line);
+    EXPECT_EQ(s->FShapeType, TShapeKind::Line);
     EXPECT_TRUE(s->FSelected);
     entries.insert(s->FPalletIndex);
     left = std::min({left, s->FStartPt.x, s->FEndPt.x});
@@ -281,7 +281,7 @@ TEST(BoxJoint, ThePatternLandsRightOfTheDrawingAsSelectedLinesOnTheirEntries)
   EXPECT_NEAR(top, 10, 1e-3f);  // the Back's top edge
   // The drawing's own line is no longer selected; no template is left.
   EXPECT_FALSE(editor.doc().items().front()->FSelected);
-  for (TSK_Path* s : editor.doc().items()) EXPECT_NE(s->FShapeType, ShapeKind::Other);
+  for (TSK_Path* s : editor.doc().items()) EXPECT_NE(s->FShapeType, TShapeKind::Other);
   EXPECT_GT(editor.state.document.FIntersections.Count(), 0);
   EXPECT_EQ(editor.palette.GetSelectedPalletIndex(), 2);
 }

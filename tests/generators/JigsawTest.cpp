@@ -82,9 +82,9 @@ TEST(JigsawEdge, RunsFromTheOriginToTheEdgeLengthWithTheHeadBetweenTheNecks)
   const float L = 30.0f;
   JigsawEdge edge = BuildJigsawEdge(editor.ctx, random, false, L);
   EXPECT_NEAR(edge.angle1, 38.5834f, 5e-4f);
-  EXPECT_EQ(edge.Bezier1->FShapeType, ShapeKind::Bezier);
-  EXPECT_EQ(edge.Bezier2->FShapeType, ShapeKind::Bezier);
-  EXPECT_EQ(edge.Loop->FShapeType, ShapeKind::Arc);
+  EXPECT_EQ(edge.Bezier1->FShapeType, TShapeKind::Bezier);
+  EXPECT_EQ(edge.Bezier2->FShapeType, TShapeKind::Bezier);
+  EXPECT_EQ(edge.Loop->FShapeType, TShapeKind::Arc);
   expectNear(edge.Bezier1->FStartPt, {0, 0}, 1e-5f, "start");
   expectNear(edge.Bezier2->FEndPt, {L, 0}, 1e-5f, "end");
   expectNear(edge.Loop->FStartPt, edge.Bezier1->FEndPt, 1e-4f, "head meets the first neck");
@@ -158,7 +158,7 @@ TEST(JigsawPuzzle, OnePieceIsFourLinesOrFourKnobbedEdges)
   ASSERT_EQ(straight.doc().count(), 4);
   std::set<std::pair<float, float>> corners;
   for (TSK_Path* s : straight.doc().items()) {
-    EXPECT_EQ(s->FShapeType, ShapeKind::Line);
+    EXPECT_EQ(s->FShapeType, TShapeKind::Line);
     corners.insert({s->FStartPt.x, s->FStartPt.y});
     corners.insert({s->FEndPt.x, s->FEndPt.y});
   }
@@ -200,7 +200,7 @@ TEST(JigsawPuzzle, VectorPathsMakeOneTemplatePerRowAndColumnOnTheHoleEntry)
   const auto added = AddJigsawPuzzle(editor.ctx, JigsawInputs{30.0f, 2, 2, 65535, true, true});
   ASSERT_EQ(added.size(), 6u);
   for (TSK_Path* s : added) {
-    EXPECT_EQ(s->FShapeType, ShapeKind::Other);
+    EXPECT_EQ(s->FShapeType, TShapeKind::Other);
     EXPECT_EQ(s->FPalletIndex, 36);
     const TRectF b = s->Data().GetBounds();
     EXPECT_EQ(s->FStartPt, b.topLeft());

@@ -21,7 +21,7 @@ struct LineCase {
 
 void expectLine(const TSK_Path& s, LineCase c, int index)
 {
-  EXPECT_EQ(s.FShapeType, ShapeKind::Line) << index;
+  EXPECT_EQ(s.FShapeType, TShapeKind::Line) << index;
   EXPECT_NEAR(s.FStartPt.x, c.from.x, 1e-3f) << index;
   EXPECT_NEAR(s.FStartPt.y, c.from.y, 1e-3f) << index;
   EXPECT_NEAR(s.FEndPt.x, c.to.x, 1e-3f) << index;
@@ -61,7 +61,7 @@ TEST(WatchBand, TheStrapIsDrawnAsSixteenShapesWithTheFoldLinesOnEntryFour)
   }
   for (int i = 0; i < 5; ++i) {
     const TSK_Path& dot = *shapes[size_t(6 + i)];
-    EXPECT_EQ(dot.FShapeType, ShapeKind::Dot) << i;
+    EXPECT_EQ(dot.FShapeType, TShapeKind::Dot) << i;
     EXPECT_NEAR(dot.FCenter.x, 47.2f + 7.0f * float(i), 1e-3f) << i;
     EXPECT_FLOAT_EQ(dot.FCenter.y, 12.0f) << i;
     EXPECT_FLOAT_EQ(dot.FWidth, 1.0f) << i;

@@ -73,7 +73,7 @@ TEST(OutlineIntersections, KindsDimensionLinesAndIndependentLayers)
   auto a = makeLine({0, 0}, {10, 10}, 1);
   auto b = makeLine({0, 10}, {10, 0}, 2);
   auto dot = std::make_unique<TSK_Path>(0, 0xFF000000, 1.0f, TStrokeDash::Solid, 3);
-  dot->FShapeType = ShapeKind::StitchHole;
+  dot->FShapeType = TShapeKind::StitchHole;
   EXPECT_TRUE(a->calcIntersectionsWith(dot.get(), nullptr, false).empty());
 
   b->FIsDimensionLine = true;

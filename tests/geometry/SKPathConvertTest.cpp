@@ -36,7 +36,7 @@ TEST(ConvertArc, QuarterCircleControlPoints)
   auto arc = makeArc(90);
   arc->FEndPt = {0, 10};
   arc->convertArcToBezier();
-  EXPECT_EQ(arc->FShapeType, "BEZIER");
+  EXPECT_EQ(arc->FShapeType, TShapeKind::Bezier);
   expectNear(arc->FBezierCp1, {10, 5.52285f}, 1e-4f);
   expectNear(arc->FBezierCp2, {5.52285f, 10}, 1e-4f);
   EXPECT_EQ(arc->FStartPt, TPointF(10, 0));
@@ -59,7 +59,7 @@ TEST(ConvertArc, HandlesPointIntoTheArcForEitherSweep)
   // A half circle: both handles follow the turning direction at the start.
   auto half = makeArc(180);
   half->convertArcToBezier();
-  EXPECT_EQ(half->FShapeType, "BEZIER");
+  EXPECT_EQ(half->FShapeType, TShapeKind::Bezier);
   expectNear(half->FBezierCp1, {10, 13.3333f}, 1e-3f);
   expectNear(half->FBezierCp2, {-10, 13.3333f}, 1e-3f);
 }
@@ -69,7 +69,7 @@ TEST(ConvertArc, ArcsOver180AreLeftAlone)
   auto arc = makeArc(200);
   const std::string before = arc->Data().Data();
   arc->convertArcToBezier();
-  EXPECT_EQ(arc->FShapeType, "ARC");
+  EXPECT_EQ(arc->FShapeType, TShapeKind::Arc);
   EXPECT_EQ(arc->Data().Data(), before);
 }
 
@@ -90,7 +90,7 @@ TEST(SplitArc, PiecesOfAtMost90Degrees)
     ASSERT_EQ(pieces.size(), c.listed);
     TPointF expectedStart = start;
     for (const auto& p : pieces) {
-      EXPECT_EQ(p->FShapeType, "ARC");
+      EXPECT_EQ(p->FShapeType, TShapeKind::Arc);
       EXPECT_FLOAT_EQ(p->FSweepAngle, c.piece);
       EXPECT_EQ(p->ID(), 5);
       EXPECT_EQ(p->FGUID, guid);

@@ -37,7 +37,7 @@ std::unique_ptr<TSK_Path> makeOtherCurve()
 }
 
 // An OTHER shape whose outline is the polyline through the given points.
-std::unique_ptr<TSK_Path> makePolyline(std::initializer_list<TPointF> points, const char* kind = ShapeKind::Other)
+std::unique_ptr<TSK_Path> makePolyline(std::initializer_list<TPointF> points, TShapeKind kind = TShapeKind::Other)
 {
   auto s = makeShape();
   s->FShapeType = kind;
@@ -56,7 +56,7 @@ std::unique_ptr<TSK_Path> makePolyline(std::initializer_list<TPointF> points, co
 std::unique_ptr<TSK_Path> makePolygonEllipse(int sides, float radius)
 {
   auto s = makeShape();
-  s->FShapeType = ShapeKind::Ellipse;
+  s->FShapeType = TShapeKind::Ellipse;
   for (int i = 0; i <= sides; ++i) {
     const double a = 2 * std::numbers::pi * (i % sides) / sides;
     const TPointF p(float(radius * std::cos(a)), float(radius * std::sin(a)));
@@ -400,7 +400,7 @@ TEST(ShapeRange, WholeAndPartial)
   // Wholly above the rectangle while within its x-range: not in range.
   EXPECT_FALSE(square->inRange({-5, 5}, {10, 10}, true));
 
-  auto hole = makePolyline({{9, 9}, {11, 9}, {11, 11}, {9, 11}}, ShapeKind::StitchHole);
+  auto hole = makePolyline({{9, 9}, {11, 9}, {11, 11}, {9, 11}}, TShapeKind::StitchHole);
   EXPECT_TRUE(hole->inRange({10, 10}, {20, 20}, true)); // straddles a corner
   EXPECT_TRUE(hole->inRange({0, 0}, {10, 10}, true));
   // A hole counts only by its corners: a rectangle inside its box does not catch it.

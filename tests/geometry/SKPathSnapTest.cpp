@@ -112,7 +112,7 @@ TEST(SnapPoints, CentreOnlyForDotsAndHoles)
   EXPECT_EQ(dot.getControlPoints(true, false, false), TPointFArray({{4, 5}}));
 
   TSK_Path hole = makeShape();
-  hole.FShapeType = ShapeKind::StitchHole;
+  hole.FShapeType = TShapeKind::StitchHole;
   hole.FCenter = {7, 8};
   EXPECT_EQ(hole.getControlPoints(true, false, false), TPointFArray({{7, 8}}));
 }
@@ -120,7 +120,7 @@ TEST(SnapPoints, CentreOnlyForDotsAndHoles)
 TEST(SnapPoints, BoxCornersForTextAndFreeOutlines)
 {
   TSK_Path text = makeShape();
-  text.FShapeType = ShapeKind::Text;
+  text.FShapeType = TShapeKind::Text;
   text.Data().MoveTo({1, 2});
   text.Data().LineTo({5, 2});
   text.Data().LineTo({3, 7});

@@ -41,7 +41,7 @@ bool hasKind(const TPathData& path, TPathPointKind kind)
 TEST(ShapeCreate, DefaultsOfANewShape)
 {
   TSK_Path s(4, TAlphaColors::Red, 1.5f, TStrokeDash::DashDot, 9);
-  EXPECT_EQ(s.FShapeType, "OTHER");
+  EXPECT_EQ(s.FShapeType, TShapeKind::Other);
   EXPECT_EQ(s.FPalletIndex, 4);
   EXPECT_EQ(s.FColor, TAlphaColors::Red);
   EXPECT_EQ(s.FThickness, 1.5f);
@@ -60,7 +60,6 @@ TEST(ShapeCreate, DefaultsOfANewShape)
   EXPECT_EQ(s.FCatalogGUID, EmptyGuidString);
   EXPECT_EQ(s.FArrowLen, 1.0f);
   EXPECT_EQ(s.PrickingIron(), nullptr);
-  EXPECT_EQ(s.FTemp_OnPath, nullptr);
   EXPECT_EQ(s.FLayerID, 0);
   EXPECT_EQ(s.FGroupID, 0);
   EXPECT_TRUE(IsBracedGuid(s.FGUID));
@@ -77,7 +76,7 @@ TEST(ShapeCopy, SharesIronKeepsIdAndGuidAndOwnsItsOutline)
   TSK_Path src = makeShape(42);
   src.drawLinePath({1, 2}, {3, 4});
   src.loadJson(src.toJson(), ironOwner); // the only way in for an iron here
-  src.FShapeType = "S_HOLE";
+  src.FShapeType = TShapeKind::StitchHole;
   src.FThreadColor = TAlphaColors::White;
   src.FThreadCode = "V-12";
   src.FCatalogScale = {2, 3};
@@ -89,15 +88,13 @@ TEST(ShapeCopy, SharesIronKeepsIdAndGuidAndOwnsItsOutline)
   src.FIsManuallyClicked = true;
   src.FExportStrokeDashToSVG = true;
   src.FArrowLen = 3.0f;
-  src.FTemp_HasStichingHole = true;
-  src.FTemp_OnPath = &src;
   TSK_PathTestAccess::fillCaches(src);
 
   auto copy = src.createCopy();
   EXPECT_EQ(copy->PrickingIron(), &iron);
   EXPECT_EQ(copy->ID(), 42);
   EXPECT_EQ(copy->FGUID, src.FGUID);
-  EXPECT_EQ(copy->FShapeType, "S_HOLE");
+  EXPECT_EQ(copy->FShapeType, TShapeKind::StitchHole);
   EXPECT_EQ(copy->FThreadColor, TAlphaColors::White);
   EXPECT_EQ(copy->FThreadCode, "V-12");
   EXPECT_EQ(copy->FCatalogScale, TPointF(2, 3));
@@ -113,8 +110,6 @@ TEST(ShapeCopy, SharesIronKeepsIdAndGuidAndOwnsItsOutline)
   EXPECT_FALSE(copy->FIsManuallyClicked);
   EXPECT_FALSE(copy->FExportStrokeDashToSVG);
   EXPECT_EQ(copy->FArrowLen, 1.0f);
-  EXPECT_FALSE(copy->FTemp_HasStichingHole);
-  EXPECT_EQ(copy->FTemp_OnPath, nullptr);
   EXPECT_TRUE(TSK_PathTestAccess::cachesEmpty(*copy));
 
   copy->drawLinePath({10, 10}, {20, 20});
@@ -132,7 +127,7 @@ TEST(ShapeCopy, PaletteValuesOnly)
   EXPECT_EQ(a.FThickness, 3.0f);
   EXPECT_EQ(a.FDash, TStrokeDash::Dot);
   EXPECT_EQ(a.ID(), 7);
-  EXPECT_EQ(a.FShapeType, "LINE");
+  EXPECT_EQ(a.FShapeType, TShapeKind::Line);
 }
 
 TEST(ShapeBuilders, LineOutlineAndParameters)
@@ -151,7 +146,7 @@ TEST(ShapeBuilders, LineOutlineAndParameters)
     const auto& c = cases[i];
     TSK_Path s = makeShape();
     s.drawLinePath(c.st, c.ep);
-    EXPECT_EQ(s.FShapeType, "LINE") << i;
+    EXPECT_EQ(s.FShapeType, TShapeKind::Line) << i;
     EXPECT_EQ(s.FStartPt, c.st) << i;
     EXPECT_EQ(s.FEndPt, c.ep) << i;
     EXPECT_EQ(s.IsVerticalLine(), c.vertical) << i;
@@ -181,7 +176,7 @@ TEST(ShapeBuilders, ARebuildChangesKindButKeepsStyleAndIds)
   s.FNextStitchID = 8;
   s.drawLinePath({0, 0}, {1, 0});
   s.drawBezierPath({0, 0}, {1, 1}, {2, 1}, {3, 0});
-  EXPECT_EQ(s.FShapeType, "BEZIER");
+  EXPECT_EQ(s.FShapeType, TShapeKind::Bezier);
   EXPECT_EQ(s.FBezierCp1, TPointF(1, 1));
   EXPECT_EQ(s.FBezierCp2, TPointF(2, 1));
   EXPECT_EQ(s.FLayerID, 2);
@@ -252,7 +247,7 @@ TEST(ShapeBuilders, ZeroSweepArcHasNoOutlineButKeepsItsFields)
   TSK_Path s = makeShape();
   s.drawArcPath({1, 2}, {3, 4}, {4, 2}, {1, 6}, 0);
   EXPECT_TRUE(s.Data().IsEmpty());
-  EXPECT_EQ(s.FShapeType, "ARC");
+  EXPECT_EQ(s.FShapeType, TShapeKind::Arc);
   EXPECT_EQ(s.FCenter, TPointF(1, 2));
   EXPECT_EQ(s.FWidth, 3.0f);
   EXPECT_EQ(s.FHeight, 4.0f);
@@ -267,7 +262,7 @@ TEST(ShapeBuilders, DotKeepsCurvesEllipseIsFlattened)
   TSK_Path dot = makeShape();
   dot.FEndPt = {9, 9};
   dot.drawDotPath({3, 4}, 0.5f);
-  EXPECT_EQ(dot.FShapeType, "DOT");
+  EXPECT_EQ(dot.FShapeType, TShapeKind::Dot);
   EXPECT_EQ(dot.FWidth, 1.0f);
   EXPECT_EQ(dot.FHeight, 1.0f);
   EXPECT_EQ(dot.FStartPt, TPointF(3, 4));
@@ -281,7 +276,7 @@ TEST(ShapeBuilders, DotKeepsCurvesEllipseIsFlattened)
 
   TSK_Path ellipse = makeShape();
   ellipse.drawEllipsePath({10, 20}, 8, 4);
-  EXPECT_EQ(ellipse.FShapeType, "ELLIPSE");
+  EXPECT_EQ(ellipse.FShapeType, TShapeKind::Ellipse);
   EXPECT_FALSE(hasKind(ellipse.Data(), TPathPointKind::CurveTo));
   EXPECT_EQ(ellipse.FStartPt, TPointF(6, 20));
   EXPECT_EQ(ellipse.FEndPt, TPointF(6, 20));
@@ -372,16 +367,41 @@ TEST(ShapeCaches, BuildersInvalidateSelectionAndRotationDoNot)
   }
 }
 
-TEST(ShapeScratch, ClearTempParams)
+TEST(ShapeCaches, SettersOfPointsAndOutlineInvalidate)
+{
+  struct Case {
+    const char* name;
+    std::function<void(TSK_Path&)> set;
+    std::function<bool(const TSK_Path&)> stored;
+  };
+  const TPointF p{3, 4};
+  const Case cases[] = {
+      {"start", [&](TSK_Path& s) { s.SetStartPt(p); }, [&](const TSK_Path& s) { return s.FStartPt == p; }},
+      {"end", [&](TSK_Path& s) { s.SetEndPt(p); }, [&](const TSK_Path& s) { return s.FEndPt == p; }},
+      {"centre", [&](TSK_Path& s) { s.SetCenter(p); }, [&](const TSK_Path& s) { return s.FCenter == p; }},
+      {"cp1", [&](TSK_Path& s) { s.SetBezierCp1(p); }, [&](const TSK_Path& s) { return s.FBezierCp1 == p; }},
+      {"cp2", [&](TSK_Path& s) { s.SetBezierCp2(p); }, [&](const TSK_Path& s) { return s.FBezierCp2 == p; }},
+      {"outline", [](TSK_Path& s) { s.SetData(TPathData("M1,1 L2,2")); },
+       [](const TSK_Path& s) { return s.Data() == TPathData("M1,1 L2,2"); }},
+      {"moved", [&](TSK_Path& s) { s.TranslateData(p); },
+       [](const TSK_Path& s) { return s.getMinMaxRect().topLeft() == TPointF(3, 4); }},
+      {"turned", [](TSK_Path& s) { s.TransformData(TMatrix::scaling(2, 2)); },
+       [](const TSK_Path& s) { return s.getMinMaxRect().bottomRight() == TPointF(2, 2); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TSK_Path s = makeShape();
+    s.drawLinePath({0, 0}, {1, 1});
+    TSK_PathTestAccess::fillCaches(s);
+    c.set(s);
+    EXPECT_TRUE(c.stored(s));
+    EXPECT_TRUE(TSK_PathTestAccess::cachesEmpty(s));
+  }
+}
+
+TEST(ShapeId, UpdateIdGivesTheNewId)
 {
   TSK_Path s = makeShape();
-  s.FTemp_HasStichingHole = true;
-  s.FTemp_vector = {1, 2};
-  s.FTemp_OnPath = &s;
-  s.clearTempParams();
-  EXPECT_FALSE(s.FTemp_HasStichingHole);
-  EXPECT_EQ(s.FTemp_vector, TPointF(0, 0));
-  EXPECT_EQ(s.FTemp_OnPath, nullptr);
   s.updateId(99);
   EXPECT_EQ(s.ID(), 99);
 }

@@ -30,7 +30,7 @@ double cross(P a, P b)
 
 // The true curve of a shape as a polyline whose chords stray less than a micron from it.
 struct Sampled {
-  std::string kind;
+  TShapeKind kind;
   std::vector<P> points;
 };
 
@@ -47,9 +47,9 @@ Sampled sample(const TSK_Path& s)
       pts.push_back({c.x + rx * std::cos(a), c.y + ry * std::sin(a)});
     }
   };
-  if (s.FShapeType == ShapeKind::Line) {
+  if (s.FShapeType == TShapeKind::Line) {
     pts = {{s.FStartPt.x, s.FStartPt.y}, {s.FEndPt.x, s.FEndPt.y}};
-  } else if (s.FShapeType == ShapeKind::Bezier) {
+  } else if (s.FShapeType == TShapeKind::Bezier) {
     const P p[4] = {{s.FStartPt.x, s.FStartPt.y},
                     {s.FBezierCp1.x, s.FBezierCp1.y},
                     {s.FBezierCp2.x, s.FBezierCp2.y},
@@ -61,9 +61,9 @@ Sampled sample(const TSK_Path& s)
       pts.push_back({b0 * p[0].x + b1 * p[1].x + b2 * p[2].x + b3 * p[3].x,
                      b0 * p[0].y + b1 * p[1].y + b2 * p[2].y + b3 * p[3].y});
     }
-  } else if (s.FShapeType == ShapeKind::Ellipse) {
+  } else if (s.FShapeType == TShapeKind::Ellipse) {
     arc({s.FCenter.x, s.FCenter.y}, s.FWidth / 2.0, s.FHeight / 2.0, 0, 2 * M_PI);
-  } else if (s.FShapeType == ShapeKind::Arc) {
+  } else if (s.FShapeType == TShapeKind::Arc) {
     const P c{s.FCenter.x, s.FCenter.y};
     arc(c, s.FWidth, s.FWidth, std::atan2(s.FStartPt.y - c.y, s.FStartPt.x - c.x), s.FSweepAngle * M_PI / 180.0);
   }
@@ -187,7 +187,8 @@ TEST(ShapeIntersectionsReference, RandomPairsAgreeWithDenseSamplingWithin0_01)
   for (int pair = 0; pair < 400; ++pair) {
     auto a = randomShape(rng, 1);
     auto b = randomShape(rng, 2);
-    SCOPED_TRACE(testing::Message() << "pair " << pair << ": " << a->FShapeType << " and " << b->FShapeType);
+    SCOPED_TRACE(testing::Message() << "pair " << pair << ": " << ShapeKindText(a->FShapeType) << " and "
+                                    << ShapeKindText(b->FShapeType));
     const Sampled sa = sample(*a), sb = sample(*b);
     const SegmentGrid ga(sa.points), gb(sb.points);
     const auto found = GetPathIntersections(a.get(), b.get());

@@ -79,7 +79,7 @@ TEST(ShapeJsonWrite, HoleMembers)
   iron.FPitch = 3.38f;
   TSK_Path hole(0, TAlphaColors::Black, 1.0f, TStrokeDash::Solid, 8);
   hole.loadJson(lineObject(), ironOwner);
-  hole.FShapeType = "S_HOLE";
+  hole.FShapeType = TShapeKind::StitchHole;
 
   JsonValue jo = hole.toJson();
   for (const char* key : {"StcIn", "StcOut", "PrevStId", "NextStId", "asss"}) EXPECT_TRUE(has(jo, key)) << key;
@@ -113,7 +113,7 @@ TEST(ShapeJsonWrite, HoleMembers)
 TEST(ShapeJsonWrite, ConditionalMembers)
 {
   TSK_Path text(0, TAlphaColors::Black, 1.0f, TStrokeDash::Solid, 1);
-  text.FShapeType = "TEXT";
+  text.FShapeType = TShapeKind::Text;
   EXPECT_FALSE(has(text.toJson(), "TxFl"));
   text.FTextFill = false;
   EXPECT_EQ(text.toJson()["TxFl"], "0");
@@ -207,7 +207,7 @@ TEST(ShapeJsonRoundTrip, WriteReadWriteIsByteIdenticalForEveryKind)
        }},
       {"TEXT",
        [](TSK_Path& s) {
-         s.FShapeType = "TEXT";
+         s.FShapeType = TShapeKind::Text;
          s.FStartPt = {4, 5};
          s.FText = "Grüße \"quoted\" / 日本";
          s.FFontFamily = "DejaVu Sans";
@@ -221,7 +221,7 @@ TEST(ShapeJsonRoundTrip, WriteReadWriteIsByteIdenticalForEveryKind)
       {"S_HOLE",
        [](TSK_Path& s) {
          s.drawDotPath({2, 2}, 0.5f);
-         s.FShapeType = "S_HOLE";
+         s.FShapeType = TShapeKind::StitchHole;
          s.FStitchType = "R";
          s.FStitchInversed = true;
          s.FStitchIn = {1.9f, 2.1f};
@@ -296,7 +296,7 @@ TEST(ShapeJsonRead, FieldsBeforeAFailureKeepTheirNewValues)
   auto s = freshShape();
   EXPECT_THROW(s->loadJson(jo, nullptr), ShapeJsonError);
   EXPECT_EQ(s->ID(), 5);
-  EXPECT_EQ(s->FShapeType, "LINE");
+  EXPECT_EQ(s->FShapeType, TShapeKind::Line);
   EXPECT_EQ(s->FEndPt, TPointF(10, 5));
   EXPECT_EQ(s->FThickness, 1.0f); // not reached
 }
@@ -342,7 +342,7 @@ TEST(ShapeJsonRead, WhiteThreadSurvivesAndUnsetStaysUnset)
 {
   TSK_Path hole(0, TAlphaColors::Black, 1.0f, TStrokeDash::Solid, 2);
   hole.drawDotPath({0, 0}, 0.4f);
-  hole.FShapeType = "S_HOLE";
+  hole.FShapeType = TShapeKind::StitchHole;
   hole.FThreadColor = TAlphaColors::White;
   JsonValue jo = hole.toJson();
   EXPECT_EQ(jo["thcl"], "White");

@@ -1,9 +1,10 @@
-// The kinds of shape: one enum, one text per kind (as files store it), one kind test that counts
-// letter case, and the intersection finder's test that ignores it.
+// The kinds of shape: one enum, one text per kind (as files store it), read with letter case
+// ignored everywhere; an unknown "type" text is kept and written back unchanged.
 #include "geometry/ShapeKind.h"
 
 #include "geometry/SKIntersections.h"
 #include "geometry/SKPath.h"
+#include "platform/Json.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -27,32 +28,47 @@ TEST(ShapeKind, EachKindHasItsStoredText)
     SCOPED_TRACE(k.text);
     EXPECT_STREQ(ShapeKindText(k.kind), k.text);
     EXPECT_EQ(ShapeKindOf(k.text), k.kind);
-    EXPECT_EQ(ShapeKindOfIgnoringCase(k.text), k.kind);
   }
   EXPECT_STREQ(ShapeKindText(TShapeKind::Unknown), "");
 }
 
-TEST(ShapeKind, LetterCaseCountsExceptForTheIntersectionFinder)
+// A shape of the kind named by a JSON "type" text; the rest of the object is a line's.
+std::unique_ptr<TSK_Path> shapeOfType(const char* type)
+{
+  TSK_Path line(0, 0xFF000000, 1.0f, TStrokeDash::Solid, 1);
+  line.drawLinePath({0, 0}, {10, 10});
+  skivora::JsonValue jo = line.toJson();
+  jo["type"] = type;
+  auto s = std::make_unique<TSK_Path>(0, 0xFF000000, 1.0f, TStrokeDash::Solid, 1);
+  s->loadJson(jo, nullptr);
+  return s;
+}
+
+TEST(ShapeKind, LetterCaseIsIgnoredWhereverAKindIsRead)
 {
   struct Case {
     const char* text;
-    TShapeKind exact;
-    TShapeKind ignoringCase;
+    TShapeKind kind;
+    const char* saved; // the "type" written back
   };
   const Case cases[] = {
-      {"line", TShapeKind::Unknown, TShapeKind::Line},     {"S_hole", TShapeKind::Unknown, TShapeKind::StitchHole},
-      {"", TShapeKind::Unknown, TShapeKind::Unknown},      {"CURVE", TShapeKind::Unknown, TShapeKind::Unknown},
-      {"LINE ", TShapeKind::Unknown, TShapeKind::Unknown}, {"ARCS", TShapeKind::Unknown, TShapeKind::Unknown},
+      {"line", TShapeKind::Line, "LINE"},
+      {"S_hole", TShapeKind::StitchHole, "S_HOLE"},
+      {"", TShapeKind::Unknown, ""},
+      {"CURVE", TShapeKind::Unknown, "CURVE"},
+      {"LINE ", TShapeKind::Unknown, "LINE "},
+      {"ARCS", TShapeKind::Unknown, "ARCS"},
+      {"Spline", TShapeKind::Unknown, "Spline"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(ShapeKindOf(c.text), c.exact);
-    EXPECT_EQ(ShapeKindOfIgnoringCase(c.text), c.ignoringCase);
-    TSK_Path s(0, 0xFF000000, 1.0f, TStrokeDash::Solid, 1);
-    s.FShapeType = c.text;
-    EXPECT_EQ(s.Kind(), c.exact);
-    EXPECT_TRUE(isKind(s, c.exact));
-    EXPECT_TRUE(isKindIgnoringCase(s, c.ignoringCase));
+    EXPECT_EQ(ShapeKindOf(c.text), c.kind);
+    const auto s = shapeOfType(c.text);
+    EXPECT_EQ(s->Kind(), c.kind);
+    EXPECT_TRUE(isKind(*s, c.kind));
+    EXPECT_EQ(s->TypeText(), c.saved);
+    EXPECT_EQ(s->toJson()["type"], c.saved);
+    EXPECT_EQ(s->createCopy()->TypeText(), c.saved) << "a copy keeps an unknown kind's text";
   }
 }
 
@@ -63,9 +79,11 @@ TEST(ShapeKind, IntersectionsOfLowerCaseKindsAreFound)
   a->drawLinePath({0, 0}, {10, 10});
   b->drawLinePath({0, 10}, {10, 0});
   const size_t upper = GetPathIntersections(a.get(), b.get()).size();
-  a->FShapeType = "line";
-  b->FShapeType = "Line";
   EXPECT_EQ(upper, 1u);
+  a = shapeOfType("line");
+  skivora::JsonValue jo = b->toJson();
+  jo["type"] = "Line";
+  b->loadJson(jo, nullptr);
   EXPECT_EQ(GetPathIntersections(a.get(), b.get()).size(), upper);
 }
 
@@ -74,7 +92,7 @@ TEST(ShapeKind, LineArcAndBezierMakeChains)
   for (const KindText& k : kKinds) {
     SCOPED_TRACE(k.text);
     TSK_Path s(0, 0xFF000000, 1.0f, TStrokeDash::Solid, 1);
-    s.FShapeType = k.text;
+    s.FShapeType = k.kind;
     EXPECT_EQ(IsLineArcOrBezier(s),
               k.kind == TShapeKind::Line || k.kind == TShapeKind::Arc || k.kind == TShapeKind::Bezier);
   }

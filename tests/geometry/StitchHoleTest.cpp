@@ -77,7 +77,7 @@ TEST(Holes, DiamondTurnedAgainstTheSlant)
   TSK_Path hole = makeShape();
   hole.createStichPath({10, 10}, false, iron, 0, 0);
 
-  EXPECT_EQ(hole.FShapeType, "S_HOLE");
+  EXPECT_EQ(hole.FShapeType, TShapeKind::StitchHole);
   EXPECT_EQ(hole.FStitchType, "D");
   EXPECT_EQ(hole.PrickingIron(), iron.get());
   EXPECT_EQ(hole.FCenter, TPointF(10, 10));
@@ -205,7 +205,7 @@ TEST(Holes, UnknownBladeLetterBuildsNoOutlineButPlacesTheHole)
 TEST(Holes, ThreadPointsWithoutAnIronUseNoSlant)
 {
   TSK_Path hole = makeShape();
-  hole.FShapeType = ShapeKind::StitchHole;
+  hole.FShapeType = TShapeKind::StitchHole;
   hole.FStitchType = "D";
   hole.FWidth = 0.8f;
   hole.FHeight = 2.2f;

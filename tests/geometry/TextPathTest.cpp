@@ -80,7 +80,7 @@ TEST(TextPath, StoresTheTextsSettings)
   TSK_Path s = makeShape();
   s.FStartPt = {1.0f, 2.0f};
   drawTextPath(s, fonts, "ab", {10.0f, 20.0f}, 10.0f, 0.0f, "Meiryo UI", 0.0f, 1.0f);
-  EXPECT_EQ(s.FShapeType, "TEXT");
+  EXPECT_EQ(s.FShapeType, TShapeKind::Text);
   EXPECT_EQ(s.FText, "ab");
   EXPECT_EQ(s.FFontFamily, "Meiryo UI");
   EXPECT_FLOAT_EQ(s.FFontSize, 10.0f);

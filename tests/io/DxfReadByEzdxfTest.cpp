@@ -101,15 +101,15 @@ std::vector<std::unique_ptr<TSK_Path>> everyKind()
   add(TStrokeDash::Custom).drawDotPath({5, 60}, 1.5f);
   for (const char* path : {"M20,60 L21,61 L20,62 L19,61 Z", "M30,60 C31,59 33,59 34,60 L32,63 Z"}) {
     TSK_Path& hole = add(TStrokeDash::Solid);
-    hole.FShapeType = ShapeKind::StitchHole;
+    hole.FShapeType = TShapeKind::StitchHole;
     hole.FCenter = {20, 61};
     hole.Data().setData(path);
   }
   TSK_Path& other = add(TStrokeDash::Dash);
-  other.FShapeType = ShapeKind::Other;
+  other.FShapeType = TShapeKind::Other;
   other.Data().setData("M50,60 C55,50 65,50 70,60 L70,70 L50,70 Z");
   TSK_Path& text = add(TStrokeDash::Solid);
-  text.FShapeType = ShapeKind::Text;
+  text.FShapeType = TShapeKind::Text;
   text.Data().setData("M80,60 L85,70 L90,60 M82,65 L88,65");
   return shapes;
 }

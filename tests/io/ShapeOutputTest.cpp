@@ -51,7 +51,7 @@ private:
 std::unique_ptr<TSK_Path> shapeOfKind(const char* kind)
 {
   auto s = std::make_unique<TSK_Path>(7, 0xFF102030, 4.0f, TStrokeDash::Dot, 1);
-  s->FShapeType = kind;
+  s->FShapeType = ShapeKindOf(kind);
   s->Data().setData("M0,0 L1,1");
   return s;
 }
@@ -64,9 +64,11 @@ TEST(ShapeOutput, EachKindIsOneItem)
     const char* item; // nullptr: nothing written
   };
   const Case cases[] = {
-      {"LINE", false, "line"},     {"BEZIER", false, "bezier"},  {"ELLIPSE", false, "ellipse"},
-      {"DOT", false, "dot"},       {"S_HOLE", false, "outline"}, {"S_HOLE", true, "dot"},
-      {"OTHER", false, "outline"}, {"TEXT", false, "outline"},   {"line", false, nullptr},
+      {"LINE", false, "line"},       {"BEZIER", false, "bezier"},
+      {"ELLIPSE", false, "ellipse"}, {"DOT", false, "dot"},
+      {"S_HOLE", false, "outline"},  {"S_HOLE", true, "dot"},
+      {"OTHER", false, "outline"},   {"TEXT", false, "outline"},
+      {"line", false, "line"}, // kinds are read with letter case ignored
       {"CURVE", false, nullptr},
   };
   for (const Case& c : cases) {

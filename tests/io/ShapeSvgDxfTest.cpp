@@ -72,7 +72,7 @@ std::unique_ptr<TSK_Path> dot(float radius)
 std::unique_ptr<TSK_Path> outlineShape(const char* kind, const char* path)
 {
   auto s = makeShape();
-  s->FShapeType = kind;
+  s->FShapeType = ShapeKindOf(kind);
   s->FCenter = {1, 1};
   s->Data().setData(path);
   return s;
@@ -358,7 +358,7 @@ TEST(ShapeSvgPath, ArcPiecesHaveFourDecimals)
   EXPECT_EQ(std::count(cont.begin(), cont.end(), 'M'), 0);
   EXPECT_EQ(std::count(cont.begin(), cont.end(), 'C'), 3);
   // The shape itself is not changed.
-  EXPECT_EQ(a->FShapeType, "ARC");
+  EXPECT_EQ(a->FShapeType, TShapeKind::Arc);
   EXPECT_FLOAT_EQ(a->FSweepAngle, 200);
   EXPECT_EQ(a->FStartPt, TPointF(10, 0));
 }

@@ -278,7 +278,7 @@ TEST(StlPathPrep, ArcPiecesBecomeCubicsOfAtMostAQuarterTurn)
 std::unique_ptr<TSK_Path> makeTextAt(TPointF p)
 {
   auto t = std::make_unique<TSK_Path>(0, 0xFF000000, 1.0f, TStrokeDash::Solid, 20);
-  t->FShapeType = ShapeKind::Text;
+  t->FShapeType = TShapeKind::Text;
   t->Data().setData("M" + std::to_string(p.x - 1) + "," + std::to_string(p.y - 1) + " h2 v2 h-2 Z");
   return t;
 }

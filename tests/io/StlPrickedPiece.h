@@ -33,7 +33,7 @@ struct PrickedPiece {
       shapes.push_back(std::move(h));
     }
     auto text = std::make_unique<TSK_Path>(0, 0xFF000000, 1.0f, TStrokeDash::Solid, 30);
-    text->FShapeType = ShapeKind::Text;
+    text->FShapeType = TShapeKind::Text;
     text->Data().setData(textPath);
     shapes.push_back(std::move(text));
     for (const auto& s : shapes) json.push_back(s->toJson().dump());

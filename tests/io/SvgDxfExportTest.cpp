@@ -43,7 +43,7 @@ protected:
     return add(std::move(s));
   }
 
-  TSK_Path& outlined(const char* kind, const char* path)
+  TSK_Path& outlined(TShapeKind kind, const char* path)
   {
     auto s = std::make_unique<TSK_Path>(1, kBlack, 5.0f, TStrokeDash::Solid, m_document.getNextID());
     s->FShapeType = kind;
@@ -209,7 +209,7 @@ TEST_F(SvgDxfExport, RootHasNamespacesThenFiveAttributesInOrderDescAndOneGroup)
 TEST_F(SvgDxfExport, LeftOutTextStillCountsInTheViewBox)
 {
   line({0, 0}, {10, 0});
-  outlined(ShapeKind::Text, "M20,5 L30,15");
+  outlined(TShapeKind::Text, "M20,5 L30,15");
   pugi::xml_node g = svgGroup();
   EXPECT_EQ(elementNames(g), std::vector<std::string>{"line"});
   EXPECT_STREQ(m_svg.child("svg").attribute("viewBox").value(), "0.000 0.000 30.000 15.000");
@@ -221,7 +221,7 @@ TEST_F(SvgDxfExport, LeftOutTextStillCountsInTheViewBox)
 TEST_F(SvgDxfExport, TemplatesAreNeverChainedAndLeftOutUnlessIncluded)
 {
   line({0, 0}, {10, 0});
-  outlined(ShapeKind::Other, "M10,0 L20,0");
+  outlined(TShapeKind::Other, "M10,0 L20,0");
   line({20, 0}, {30, 0});
   EXPECT_EQ(exportAs(ExportFormat::Svg).count, 2);
   m_options.includeTemplates = true;
@@ -251,7 +251,7 @@ TEST_F(SvgDxfExport, GroupsAreWalkedApartInOrderOfFirstAppearance)
 
 TEST_F(SvgDxfExport, HoleIsWrittenInTheHoleColourAndKeepsItsOwn)
 {
-  TSK_Path& hole = outlined(ShapeKind::StitchHole, "M0,0 L1,1 L0,2 Z");
+  TSK_Path& hole = outlined(TShapeKind::StitchHole, "M0,0 L1,1 L0,2 Z");
   hole.FColor = 0xFF00FF00;
   hole.FCenter = {0, 1};
   m_options.stitchingHoleColor = 0xFF123456;
@@ -319,7 +319,7 @@ TEST_F(SvgDxfExport, R14NegatesYWhateverTheFlipChoiceAndWritesChainMembersInOrde
 
 TEST_F(SvgDxfExport, NothingToExportWritesNoFileAndLeavesAnOldOneAlone)
 {
-  outlined(ShapeKind::Text, "M0,0 L1,1");
+  outlined(TShapeKind::Text, "M0,0 L1,1");
   const auto folder = test::makeScratchFolder("export-empty");
   EXPECT_EQ(ExportSvgOrDxf(m_document, nullptr, folder / "new.svg", m_options), 0);
   EXPECT_FALSE(std::filesystem::exists(folder / "new.svg"));

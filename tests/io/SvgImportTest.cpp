@@ -319,14 +319,14 @@ TEST_F(SvgImport, SplitGivesLinesAndBeziersOfOneGroupAndNoClosingLine)
 {
   m_prompts.answers = {"100"};
   EXPECT_EQ(import(kA4, true), SvgImportResult::Imported);
-  std::vector<std::string> kinds;
+  std::vector<TShapeKind> kinds;
   std::set<int32_t> groups;
   for (const TSK_Path* s : m_editor.doc()) {
     kinds.push_back(s->FShapeType);
     groups.insert(s->FGroupID);
     EXPECT_TRUE(s->FSelected);
   }
-  EXPECT_EQ(kinds, (std::vector<std::string>{"LINE", "BEZIER"}));
+  EXPECT_EQ(kinds, (std::vector<TShapeKind>{TShapeKind::Line, TShapeKind::Bezier}));
   EXPECT_EQ(groups.size(), 1u);
   const TRectF box = m_editor.doc()[0]->getBoundary(false);
   EXPECT_NEAR(box.width(), 100.0, 1e-3);

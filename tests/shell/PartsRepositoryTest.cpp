@@ -33,7 +33,7 @@ struct Repo {
 std::unique_ptr<TSK_Path> makePart(const std::string& name, const std::string& guid)
 {
   auto part = std::make_unique<TSK_Path>(0, 0xFF00FFFF, 1.5f, TStrokeDash::Solid, -1);
-  part->FShapeType = ShapeKind::Other;
+  part->FShapeType = TShapeKind::Other;
   part->Data().MoveTo({0, 0});
   part->Data().LineTo({10, 0});
   part->Data().LineTo({10, 5});

@@ -46,7 +46,7 @@ inline std::unique_ptr<TSK_Path> makeBezier(TPointF p0, TPointF c1, TPointF c2, 
 inline std::unique_ptr<TSK_Path> makeTemplate(TRectF r, int id = 1)
 {
   auto s = std::make_unique<TSK_Path>(0, 0xFF0000FF, 1.0f, TStrokeDash::Solid, id);
-  s->FShapeType = ShapeKind::Other;
+  s->FShapeType = TShapeKind::Other;
   TPathData& d = s->Data();
   d.MoveTo(r.topLeft());
   d.LineTo({r.Right, r.Top});

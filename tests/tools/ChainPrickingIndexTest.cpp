@@ -68,7 +68,7 @@ Pricked Prick(const IndexCase& c, bool indexHoles)
   out.result = AutoPrickChain(w.ctx, chain, chain.front()->FStartPt, options);
   for (TSK_Path* shape : d.doc()) {
     out.clicked += shape->FClickedPathIndex != -7;
-    std::string line = std::string(shape->FShapeType) + " " + std::to_string(shape->ID()) + " " +
+    std::string line = std::string(shape->TypeText()) + " " + std::to_string(shape->ID()) + " " +
                        std::to_string(shape->FPrevStitchID) + " " + std::to_string(shape->FNextStitchID) + " " +
                        std::to_string(shape->FClickedPathIndex);
     for (const auto& point : shape->Data().points())

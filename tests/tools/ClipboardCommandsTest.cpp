@@ -209,7 +209,7 @@ TEST(DeleteSelectedShapes, DeletingTheEditedTextEndsItsEdit)
 {
   EditEditor e;
   auto text = makeLine({0, 0}, {10, 0});
-  text->FShapeType = ShapeKind::Text;
+  text->FShapeType = TShapeKind::Text;
   TSK_Path* t = e.add(std::move(text), true);
   e.state.text.FEditingText = t;
   ASSERT_TRUE(DeleteSelectedShapes(e.ctx));

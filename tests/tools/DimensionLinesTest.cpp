@@ -141,7 +141,7 @@ TEST(DimensionTool, ThreeClicksMakeFourGroupedLinesAndAnUngroupedLabelInOneUndoS
   EXPECT_TRUE(d.click(kAbove));
   const std::vector<TSK_Path*> made = d.added(before);
   ASSERT_EQ(made.size(), 5u);
-  EXPECT_EQ(made[0]->FShapeType, "TEXT");
+  EXPECT_EQ(made[0]->FShapeType, TShapeKind::Text);
   EXPECT_EQ(made[0]->FGroupID, 0) << "the label is not in the group";
   EXPECT_EQ(made[0]->FDash, TStrokeDash::Solid);
   const int32_t group = made[1]->FGroupID;
@@ -152,7 +152,7 @@ TEST(DimensionTool, ThreeClicksMakeFourGroupedLinesAndAnUngroupedLabelInOneUndoS
     EXPECT_EQ(s->FColor, 0xFF00FF00u);
   }
   for (size_t i = 1; i < made.size(); ++i) {
-    EXPECT_EQ(made[i]->FShapeType, "LINE");
+    EXPECT_EQ(made[i]->FShapeType, TShapeKind::Line);
     EXPECT_EQ(made[i]->FGroupID, group);
     EXPECT_EQ(made[i]->FDash, TStrokeDash::Dash);
   }

@@ -49,7 +49,7 @@ TEST(LineTool, TwoClicksMakeOneLineWithThePen)
   EXPECT_EQ(e.state.snap.FSnapPoints.size(), 2u) << "tangent points to the circle are offered after the first click";
   TSK_Path* made = AddLineOrRectPoint(e.ctx, {11, 2}, false, {}, {});
   ASSERT_NE(made, nullptr);
-  EXPECT_EQ(made->FShapeType, "LINE");
+  EXPECT_EQ(made->FShapeType, TShapeKind::Line);
   EXPECT_EQ(made->FStartPt, TPointF(1, 2));
   EXPECT_EQ(made->FEndPt, TPointF(11, 2));
   EXPECT_EQ(made->FColor, e.services.pen.color);
@@ -187,7 +187,7 @@ TEST(BezierTool, FourClicksMakeOneCurve)
   EXPECT_EQ(e.doc().count(), 0) << "three clicks leave the tool waiting";
   TSK_Path* curve = AddBezierPoint(e.ctx, clicks[3], {});
   ASSERT_NE(curve, nullptr);
-  EXPECT_EQ(curve->FShapeType, "BEZIER");
+  EXPECT_EQ(curve->FShapeType, TShapeKind::Bezier);
   EXPECT_EQ(curve->FStartPt, clicks[0]);
   EXPECT_EQ(curve->FBezierCp1, clicks[1]);
   EXPECT_EQ(curve->FBezierCp2, clicks[2]);
@@ -201,11 +201,11 @@ TEST(CircleTool, CircleWhenTheRadiiAgreeElseFourBeziers)
     TPointF corner;
     bool shift;
     size_t shapes;
-    const char* kind;
+    TShapeKind kind;
   } cases[] = {
-      {{3, 4}, false, 4, "BEZIER"},      {{3, 4}, true, 1, "ELLIPSE"},
-      {{3, 3.01f}, false, 1, "ELLIPSE"}, // radii 0.01 apart (3.0099999 as a single): still a circle
-      {{3, 3.011f}, false, 4, "BEZIER"}, {{-4, -4}, false, 1, "ELLIPSE"},
+      {{3, 4}, false, 4, TShapeKind::Bezier},      {{3, 4}, true, 1, TShapeKind::Ellipse},
+      {{3, 3.01f}, false, 1, TShapeKind::Ellipse}, // radii 0.01 apart (3.0099999 as a single): still a circle
+      {{3, 3.011f}, false, 4, TShapeKind::Bezier}, {{-4, -4}, false, 1, TShapeKind::Ellipse},
   };
   int n = 0;
   for (const auto& c : cases) {
@@ -300,7 +300,7 @@ TEST(ArcTool, HalfMoonThirdClickPicksTheBulge)
     const CreatedShapes made = AddArcPoint(e.ctx, {5, side}, {}, o);
     ASSERT_EQ(made.shapes.size(), 1u);
     TSK_Path* arc = made.shapes[0];
-    EXPECT_EQ(arc->FShapeType, "ARC");
+    EXPECT_EQ(arc->FShapeType, TShapeKind::Arc);
     EXPECT_NEAR(arc->FWidth, 5.0f, 1e-4f);
     EXPECT_NEAR(std::fabs(arc->FSweepAngle), 180.0f, 0.05f);
     // The arc's middle lies on the clicked side.

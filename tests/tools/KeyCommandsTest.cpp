@@ -231,7 +231,7 @@ TEST_F(KeyCommands, ConversionToATemplateRunsOncePerPress)
   addLine({10, 0}, {10, 10}, true);
   key(0, KeyCode::F9);
   ASSERT_EQ(e.doc().count(), 1);
-  EXPECT_EQ(e.doc().at(0)->FShapeType, "OTHER");
+  EXPECT_EQ(e.doc().at(0)->FShapeType, TShapeKind::Other);
   e.doc().at(0)->SetSelected(true);
   addLine({20, 0}, {30, 0}, true);
   ConvertToPathOnce(e.ctx, false); // the same press arriving through the action

@@ -100,7 +100,7 @@ TEST(DuplicateShapesMirrored, ATextIsLaidOutAgainTurnedFromItsMirroredStart)
   ASSERT_TRUE(DuplicateShapesMirrored(e.ctx, {source}, *axis));
   ASSERT_EQ(e.doc().count(), 3);
   const TSK_Path& copy = *e.doc().at(2);
-  EXPECT_EQ(copy.FShapeType, "TEXT");
+  EXPECT_EQ(copy.FShapeType, TShapeKind::Text);
   EXPECT_EQ(copy.FText, "ab");
   expectNear(copy.FStartPt, {50, 20});
   EXPECT_NEAR(copy.FRotation, 150.0f, 1e-4f) << "2 · 90 − 30";

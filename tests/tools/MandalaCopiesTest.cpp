@@ -168,7 +168,7 @@ TEST(AddMandalaPath, EachSectionHoldsTheTemplateTurnedAboutItsOwnCentre)
   e.state.mandala.FNumSections = 4;
   e.state.mandala.FLastMandalaCenter = {0, 0};
   auto pattern = makeLine({20, 10}, {30, 10});
-  pattern->FShapeType = "OTHER";
+  pattern->FShapeType = TShapeKind::Other;
   const auto members = AddMandalaPath(e.ctx, *pattern, false, false);
   ASSERT_EQ(members.size(), 4u);
   for (int i = 0; i < 4; ++i) {

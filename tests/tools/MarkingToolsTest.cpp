@@ -58,7 +58,7 @@ TEST(TickMark, CrossesTheOutlineAtThePointWithTheMarkLength)
   m.options.markLength = 3;
   TSK_Path* tick = AddTickMark(m.ctx, *line, {10, 0}, m.options);
   ASSERT_NE(tick, nullptr);
-  EXPECT_EQ(tick->FShapeType, "LINE");
+  EXPECT_EQ(tick->FShapeType, TShapeKind::Line);
   expectNear(middle(*tick), {10, 0}, 1e-4f);
   EXPECT_NEAR(PointDistance(tick->FStartPt, tick->FEndPt), 3.0f, 1e-4f);
   EXPECT_FLOAT_EQ(tick->FStartPt.x, tick->FEndPt.x) << "exactly perpendicular to a horizontal outline";
@@ -210,7 +210,7 @@ TEST(DotTool, ADotOrTheRepositoryTemplateUpright)
   Marking m;
   TSK_Path* dot = AddDotOrTemplate(m.ctx, {5, 6}, true, m.options, {});
   ASSERT_NE(dot, nullptr);
-  EXPECT_EQ(dot->FShapeType, "DOT");
+  EXPECT_EQ(dot->FShapeType, TShapeKind::Dot);
   EXPECT_TRUE(dot->FSelected);
 
   TSK_Path part(0, 0xFF000000, 1.0f, TStrokeDash::Solid, 1);

@@ -59,7 +59,7 @@ TEST_F(MouseDrawing, EveryToolDrawsAndEachDrawingUndoesAsOneStep)
   click({1, 1});
   click({11, 1});
   ASSERT_EQ(e.doc().count(), 1);
-  EXPECT_EQ(last()->FShapeType, "LINE");
+  EXPECT_EQ(last()->FShapeType, TShapeKind::Line);
   EXPECT_EQ(last()->FEndPt, TPointF(11, 1));
 
   choose(ToolButton::sbRect);
@@ -71,7 +71,7 @@ TEST_F(MouseDrawing, EveryToolDrawsAndEachDrawingUndoesAsOneStep)
   click({50, 20});
   click({55, 20}, ShiftState{true});
   ASSERT_EQ(e.doc().count(), 6);
-  EXPECT_EQ(last()->FShapeType, "ELLIPSE");
+  EXPECT_EQ(last()->FShapeType, TShapeKind::Ellipse);
   EXPECT_FLOAT_EQ(last()->FWidth, 10.0f);
 
   choose(ToolButton::sbArc);
@@ -80,7 +80,7 @@ TEST_F(MouseDrawing, EveryToolDrawsAndEachDrawingUndoesAsOneStep)
   click({15, 40});
   click({10, 45});
   ASSERT_EQ(e.doc().count(), 7);
-  EXPECT_EQ(last()->FShapeType, "ARC");
+  EXPECT_EQ(last()->FShapeType, TShapeKind::Arc);
 
   choose(ToolButton::sbBezier);
   click({30, 40});
@@ -88,7 +88,7 @@ TEST_F(MouseDrawing, EveryToolDrawsAndEachDrawingUndoesAsOneStep)
   click({40, 50});
   click({40, 40});
   ASSERT_EQ(e.doc().count(), 8);
-  EXPECT_EQ(last()->FShapeType, "BEZIER");
+  EXPECT_EQ(last()->FShapeType, TShapeKind::Bezier);
   EXPECT_EQ(last()->FBezierCp1, TPointF(30, 50));
 
   EXPECT_EQ(e.state.undo.FUndoList.size(), 6u) << "the start plus one step per drawing";

@@ -178,7 +178,7 @@ TEST(JoinShapesToPath, ResultShapeAndMoveToOrigin)
   std::vector<TSK_Path*> pieces{addShape(e, makeLine({5, 7}, {15, 7})), addShape(e, makeLine({15, 7}, {15, 17}))};
   auto path = JoinShapesToPath(e.ctx, pieces, true, true);
   ASSERT_TRUE(path);
-  EXPECT_EQ(path->FShapeType, "OTHER");
+  EXPECT_EQ(path->FShapeType, TShapeKind::Other);
   EXPECT_EQ(path->FColor, e.services.pen.color);
   EXPECT_EQ(path->FPalletIndex, e.services.pen.paletteIndex);
   const TRectF box = path->getBoundary(false);
@@ -207,7 +207,7 @@ TEST(ArcToBezierSegments, WholeEllipseThroughItsSemiAxesWithThePenAndNewIds)
   }
   // Quarter of a circle-like ellipse: the handle length is 0.5523 of the semi-axis.
   expectNear(segments[0]->FBezierCp1, c + TPointF(3 * 0.55228f, 4), 1e-3f);
-  EXPECT_EQ(segments[0]->FShapeType, "BEZIER");
+  EXPECT_EQ(segments[0]->FShapeType, TShapeKind::Bezier);
   EXPECT_EQ(segments[0]->FColor, e.services.pen.color);
   EXPECT_EQ(e.doc().count(), 0) << "not added";
 }
@@ -218,14 +218,14 @@ TEST(SplitPathData, CloseAddsNothing)
   std::vector<std::unique_ptr<TSK_Path>> list;
   SplitPathData(make, TPathData("M0,0 L10,0 L10,10 Z"), list, 0, 1.0f);
   ASSERT_EQ(list.size(), 2u);
-  EXPECT_EQ(list[0]->FShapeType, "LINE");
+  EXPECT_EQ(list[0]->FShapeType, TShapeKind::Line);
   EXPECT_EQ(list[1]->FStartPt, TPointF(10, 0));
   EXPECT_EQ(list[1]->FEndPt, TPointF(10, 10));
 
   list.clear();
   SplitPathData(make, TPathData("M1,1 C2,2 3,3 4,1 L5,5"), list, 9, 2.0f);
   ASSERT_EQ(list.size(), 2u);
-  EXPECT_EQ(list[0]->FShapeType, "BEZIER");
+  EXPECT_EQ(list[0]->FShapeType, TShapeKind::Bezier);
   EXPECT_EQ(list[0]->FStartPt, TPointF(2, 2));
   EXPECT_EQ(list[0]->FBezierCp1, TPointF(4, 4));
   EXPECT_EQ(list[0]->FBezierCp2, TPointF(6, 6));
@@ -256,7 +256,7 @@ TEST(ConvertSelectionToPath, PiecesGoTemplatesStay)
   EXPECT_EQ(e.doc().at(0), templ);
   EXPECT_FALSE(templ->FSelected);
   TSK_Path* path = e.doc().at(1);
-  EXPECT_EQ(path->FShapeType, "OTHER");
+  EXPECT_EQ(path->FShapeType, TShapeKind::Other);
   EXPECT_TRUE(path->FSelected);
   EXPECT_EQ(e.state.undo.FUndoList.size(), 3u) << "one undo step";
 
@@ -284,12 +284,12 @@ TEST(ConvertSelectedArcsToBezier, SmallArcStaysOneShapeLargeArcIsCut)
   const int largeId = large->ID();
   ASSERT_TRUE(ConvertSelectedArcsToBezier(e.ctx));
   ASSERT_EQ(e.doc().count(), 4);
-  EXPECT_EQ(small->FShapeType, "BEZIER");
+  EXPECT_EQ(small->FShapeType, TShapeKind::Bezier);
   EXPECT_EQ(small->ID(), smallId);
-  EXPECT_EQ(large->FShapeType, "BEZIER");
+  EXPECT_EQ(large->FShapeType, TShapeKind::Bezier);
   EXPECT_EQ(large->ID(), largeId) << "the last piece keeps the id";
   for (int i = 2; i < 4; ++i) {
-    EXPECT_EQ(e.doc().at(i)->FShapeType, "BEZIER");
+    EXPECT_EQ(e.doc().at(i)->FShapeType, TShapeKind::Bezier);
     EXPECT_GT(e.doc().at(i)->ID(), largeId);
   }
   // The pieces follow each other: first, second, then the shape itself.
@@ -306,7 +306,7 @@ TEST(BuildPathShapeFromList, EachPieceWithItsOwnMove)
   TSK_Path* line = addShape(e, makeLine({5, 5}, {6, 5}));
   auto path = BuildPathShapeFromList(e.ctx, {curve, circle, line}, false);
   ASSERT_TRUE(path);
-  EXPECT_EQ(path->FShapeType, "OTHER");
+  EXPECT_EQ(path->FShapeType, TShapeKind::Other);
   int moves = 0;
   int curves = 0;
   int closes = 0;

@@ -40,7 +40,7 @@ struct HoleDrawing {
   {
     std::vector<TSK_Path*> out;
     for (int i = 0; i < doc().count(); ++i)
-      if (doc()[i]->FShapeType == "S_HOLE") out.push_back(doc()[i]);
+      if (doc()[i]->FShapeType == TShapeKind::StitchHole) out.push_back(doc()[i]);
     return out;
   }
 };

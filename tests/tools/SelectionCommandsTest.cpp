@@ -121,8 +121,8 @@ TEST(SelectionQueries, CountOfAKindAndCentreOfShapes)
   TSK_Path* a = e.add(makeLine({0, 0}, {10, 0}), true);
   TSK_Path* b = e.add(makeArc({0, 0}, 5, 0, 90), true);
   e.add(makeArc({0, 0}, 7, 0, 90));
-  EXPECT_EQ(CountSelectedOfType(e.doc(), "ARC"), 1);
-  EXPECT_EQ(CountSelectedOfType(e.doc(), "S_HOLE"), 0);
+  EXPECT_EQ(CountSelectedOfType(e.doc(), TShapeKind::Arc), 1);
+  EXPECT_EQ(CountSelectedOfType(e.doc(), TShapeKind::StitchHole), 0);
   const TPointF c = CenterOfShapes({a, b});
   EXPECT_NEAR(c.x, 5.0f, 1e-4f);
   EXPECT_NEAR(c.y, 2.5f, 1e-4f);

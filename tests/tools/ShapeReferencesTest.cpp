@@ -99,7 +99,7 @@ protected:
     p.curve = add(makeBezier({10, 10}, {5, 15}, {2, 15}, {0, 10}));
     p.rightClicked = add(makeLine({0, 10}, {0, 0}));
     auto text = std::make_unique<TSK_Path>(0, 0xFF000000, 1.0f, TStrokeDash::Solid, 0);
-    text->FShapeType = ShapeKind::Text;
+    text->FShapeType = TShapeKind::Text;
     text->FText = "A";
     text->Data().MoveTo({20, 0});
     text->Data().LineTo({22, 0});
@@ -173,7 +173,7 @@ protected:
       EXPECT_EQ(text->FText, "A");
     }
     if (const TSK_Path* stitch = e.state.stitch.FLastStitch) {
-      EXPECT_EQ(stitch->FShapeType, ShapeKind::StitchHole);
+      EXPECT_EQ(stitch->FShapeType, TShapeKind::StitchHole);
     }
   }
 };

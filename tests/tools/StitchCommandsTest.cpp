@@ -51,7 +51,7 @@ struct StitchEditor : TestEditor {
   {
     std::vector<TSK_Path*> out;
     for (TSK_Path* s : *state.document.PathList)
-      if (s->FShapeType == "S_HOLE") out.push_back(s);
+      if (s->FShapeType == TShapeKind::StitchHole) out.push_back(s);
     return out;
   }
   size_t snapshots() const { return state.undo.FUndoList.size(); }
@@ -210,7 +210,8 @@ TEST(StitchCommands, ProjectionLaysAPartnerStraightAcrossEachHole)
   StitchEditor e;
   e.line({0, 0}, {50, 0});
   TSK_Path* target = e.line({0, 5}, {50, 5});
-  for (float x : {5.0f, 25.0f, 45.0f}) e.hole({x, 0}, -90);
+  std::vector<TSK_Path*> sourceHoles;
+  for (float x : {5.0f, 25.0f, 45.0f}) sourceHoles.push_back(e.hole({x, 0}, -90));
   const size_t before = e.doc().count();
 
   EXPECT_EQ(ProjectStitchingHoles(e.ctx, 100, {0xFF123456, false}), 3);
@@ -218,15 +219,25 @@ TEST(StitchCommands, ProjectionLaysAPartnerStraightAcrossEachHole)
   const float across[] = {5, 25, 45};
   for (size_t i = 0; i < 3; ++i) {
     const TSK_Path* partner = e.doc()[int32_t(before + i)];
-    EXPECT_EQ(partner->FShapeType, "S_HOLE");
+    EXPECT_EQ(partner->FShapeType, TShapeKind::StitchHole);
     EXPECT_NEAR(partner->FCenter.x, across[i], 1e-3);
     EXPECT_NEAR(partner->FCenter.y, 5.0f, 1e-3);
     EXPECT_EQ(partner->FRotation, -90.0f) << "turned along the target";
     EXPECT_EQ(partner->FColor, 0xFF123456u);
     EXPECT_EQ(partner->FPrevStitchID, -1);
   }
-  EXPECT_FALSE(target->FTemp_HasStichingHole);
+  // Each source hole is marked with its path's direction; the target carries no hole.
+  EXPECT_EQ(e.state.stitch.FProjectionMarks.size(), 3u);
+  for (const TSK_Path* hole : sourceHoles) EXPECT_EQ(e.state.stitch.FProjectionMarks.at(hole), TPointF(1, 0));
+  EXPECT_FALSE(e.state.stitch.FProjectionMarks.count(target));
   EXPECT_EQ(e.snapshots(), 2u);
+
+  // A mark goes when its hole is deselected or leaves the document.
+  sourceHoles[0]->SetSelected(true);
+  e.ctx.DeselectAll();
+  e.doc().removeShapes({sourceHoles[1]});
+  EXPECT_EQ(e.state.stitch.FProjectionMarks.size(), 1u);
+  EXPECT_TRUE(e.state.stitch.FProjectionMarks.count(sourceHoles[2]));
 }
 
 TEST(StitchCommands, ProjectionOntoATargetOffToTheSideLandsOnItsNearestEnd)

@@ -42,7 +42,7 @@ TEST(TextTool, BlanksAroundTheTextAreDroppedAndTheFirstCommitAddsTheShape)
   ASSERT_NE(added, nullptr);
   EXPECT_GE(t.doc().indexOf(added), 0);
   EXPECT_EQ(added->FText, "abc");
-  EXPECT_EQ(added->FShapeType, "TEXT");
+  EXPECT_EQ(added->FShapeType, TShapeKind::Text);
   EXPECT_EQ(added->FStartPt, TPointF(5, 6));
   EXPECT_TRUE(added->FSelected);
   EXPECT_EQ(t.steps(), steps + 1);

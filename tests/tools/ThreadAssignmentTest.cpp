@@ -34,7 +34,7 @@ struct Holes : TestEditor {
     for (int i = 0; i < count; ++i) {
       auto s = std::make_unique<TSK_Path>(36, 0xFF000000, 1.0f, TStrokeDash::Solid, doc().getNextID());
       s->drawDotPath({4.0f * float(i), 0.0f}, 0.5f);
-      s->FShapeType = ShapeKind::StitchHole;
+      s->FShapeType = TShapeKind::StitchHole;
       holes.push_back(s.get());
       doc().add(std::move(s), 0);
     }

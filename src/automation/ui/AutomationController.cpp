@@ -22,8 +22,8 @@ constexpr int kRetryMs = 15;
 // the view is fitted as View All fits it.
 class AutomationController::WindowServices final : public McpWindowServices {
 public:
-  WindowServices(LintController& lint, CanvasController& canvas, AutomationWindowHooks hooks)
-      : m_lint(lint), m_canvas(canvas), m_hooks(std::move(hooks))
+  WindowServices(LintController& lint, CanvasController& canvas, std::unique_ptr<AutomationWindow> window)
+      : m_lint(lint), m_canvas(canvas), m_window(std::move(window))
   {
   }
   std::vector<TLintWarning> RunDrawingLint(const EditContext&) override
@@ -33,38 +33,38 @@ public:
   }
   ChainPrickOptions PrickingOptions(const EditContext& ctx) override
   {
-    return m_hooks.prickingOptions ? m_hooks.prickingOptions() : McpWindowServices::PrickingOptions(ctx);
+    return m_window ? m_window->prickingOptions() : McpWindowServices::PrickingOptions(ctx);
   }
   void ShowStitchPattern(const EditContext& ctx) override
   {
-    if (m_hooks.showStitchPattern)
-      m_hooks.showStitchPattern();
+    if (m_window)
+      m_window->showStitchPattern();
     else
       McpWindowServices::ShowStitchPattern(ctx);
   }
   void NewDocument(const EditContext& ctx, LinePalette& palette) override
   {
-    if (m_hooks.newDocument)
-      m_hooks.newDocument();
+    if (m_window)
+      m_window->NewDocumentWithoutAsking();
     else
       McpWindowServices::NewDocument(ctx, palette);
   }
   void FitView(const EditContext&) override { m_canvas.actResetViewExecute(); }
   MarkingToolOptions MarkingOptions() const override
   {
-    return m_hooks.markingOptions ? m_hooks.markingOptions() : MarkingToolOptions{};
+    return m_window ? m_window->markingOptions() : MarkingToolOptions{};
   }
 
 private:
   LintController& m_lint;
   CanvasController& m_canvas;
-  AutomationWindowHooks m_hooks;
+  std::unique_ptr<AutomationWindow> m_window;
 };
 
 AutomationController::AutomationController(ToolsController& tools, CanvasController& canvas, LintController& lint,
-                                           int port, AutomationWindowHooks hooks, QObject* parent)
+                                           int port, std::unique_ptr<AutomationWindow> window, QObject* parent)
     : QObject(parent), m_tools(tools), m_canvas(canvas),
-      m_services(std::make_unique<WindowServices>(lint, canvas, std::move(hooks))), m_handOff(*this),
+      m_services(std::make_unique<WindowServices>(lint, canvas, std::move(window))), m_handOff(*this),
       m_server(port, TSKMCPAsyncHandler([this](McpRequest request, McpReplySink reply) {
                  m_handOff.submit(std::move(request), std::move(reply));
                }))

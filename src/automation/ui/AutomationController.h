@@ -10,7 +10,6 @@
 #include "automation/McpServer.h"
 
 #include <QObject>
-#include <functional>
 #include <memory>
 
 class QTimer;
@@ -23,12 +22,14 @@ class ToolsController;
 
 // What only the main window around the canvas can do for a route: the New command without its
 // question, the marking tabs' values, the pricking tab's choices, and the simulated thread shown
-// with its box ticked. An empty hook keeps the editor's part alone (the settings' values).
-struct AutomationWindowHooks {
-  std::function<void()> newDocument;
-  std::function<MarkingToolOptions()> markingOptions;
-  std::function<ChainPrickOptions()> prickingOptions;
-  std::function<void()> showStitchPattern;
+// with its box ticked. Without one the editor's part acts alone (the settings' values).
+class AutomationWindow {
+public:
+  virtual ~AutomationWindow() = default;
+  virtual void NewDocumentWithoutAsking() = 0;
+  virtual MarkingToolOptions markingOptions() const = 0;
+  virtual ChainPrickOptions prickingOptions() const = 0;
+  virtual void showStitchPattern() = 0;
 };
 
 class AutomationController final : public QObject, public McpMainThread {
@@ -36,7 +37,7 @@ class AutomationController final : public QObject, public McpMainThread {
 public:
   // Nothing listens before Start.
   AutomationController(ToolsController& tools, CanvasController& canvas, LintController& lint, int port,
-                       AutomationWindowHooks hooks = {}, QObject* parent = nullptr);
+                       std::unique_ptr<AutomationWindow> window = nullptr, QObject* parent = nullptr);
   ~AutomationController() override;
 
   // Throws McpServerError when the port cannot be bound.

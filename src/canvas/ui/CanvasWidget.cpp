@@ -95,10 +95,14 @@ QImage CanvasWidget::renderToImage(int width, int height, qreal deviceScale)
 {
   // The frame's memory is kept from paint to paint; the scene clears it first thing.
   const QSize size = deviceSize(width, height, deviceScale);
-  if (m_frame.size() != size) m_frame = QImage(size, QImage::Format_ARGB32_Premultiplied);
-  m_frame.setDevicePixelRatio(deviceScale);
+  if (m_frame.size() != size || m_frame.devicePixelRatio() != deviceScale) {
+    if (m_frame.size() != size) m_frame = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    m_frame.setDevicePixelRatio(deviceScale);
+    m_frameValid = false;
+  }
   QImage& image = m_frame;
   if (width <= 0 || height <= 0) {
+    m_frameValid = false;
     image.fill(Qt::transparent);
     return image;
   }
@@ -111,7 +115,11 @@ QImage CanvasWidget::renderToImage(int width, int height, qreal deviceScale)
   else
     m_recording = std::make_unique<CanvasRecording>(measure);
   m_scene.paint(*m_recording);
+  // The same drawing calls on the same pictures give the same frame: the last one stands.
+  if (m_frameValid && m_frameDrawn && m_frameDrawn->sameCommands(*m_recording)) return image;
   replayInBands(*m_recording, image, float(width), float(height), deviceScale);
+  std::swap(m_recording, m_frameDrawn);
+  m_frameValid = true;
   return image;
 }
 
@@ -188,8 +196,15 @@ void CanvasWidget::baseLayer(CanvasPainter& canvas, const CanvasScene::BasePass&
     replayInBands(base, m_baseImage, canvas.width(), canvas.height(), deviceScale);
     std::swap(m_baseDrawn, m_baseNext);
     m_baseValid = true;
+    ++m_basePicture;
   }
-  m_recording->addMarker(kBaseMarker, TRectF(0.0f, 0.0f, canvas.width(), canvas.height()));
+  m_recording->addMarker(kBaseMarker, TRectF(0.0f, 0.0f, canvas.width(), canvas.height()), m_basePicture);
+}
+
+void CanvasWidget::forgetPictures()
+{
+  m_baseValid = false;
+  m_frameValid = false;
 }
 
 void CanvasWidget::releaseGridCache()

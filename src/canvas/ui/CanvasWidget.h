@@ -4,10 +4,11 @@
 // horizontal bands on several threads, so that a large drawing repaints without a pause.
 //
 // Two layers are kept as pictures between paints:
-// - the base, everything below the overlays (background, grid, print areas and the shapes): it
-//   is recorded on every paint, and while the recording equals the one the picture was drawn
-//   from, the picture stands in for drawing it again (a pointer move, a tool preview or a
-//   selection frame then costs the recording and one copy of the picture);
+// - the base, everything below the overlays (background, grid, print areas, the shapes and the
+//   marks that follow them): it is recorded on every paint, and while the recording equals the
+//   one the picture was drawn from, the picture stands in for drawing it again (a pointer move,
+//   a tool preview or a selection frame then costs the recording and one copy of the picture);
+// - the frame itself: a paint whose recording equals the last one's keeps the last frame;
 // - the grid: it covers the canvas and 300 pixels beyond each side, moves and stretches with the
 //   view, and is drawn again on a worker thread once the view has rested for 140 ms.
 #include "canvas/CanvasRecording.h"
@@ -38,6 +39,8 @@ public:
 
   // The grid picture is dropped (window shut-down releases it with the other view resources).
   void releaseGridCache();
+  // The kept base picture and frame are dropped: the next paint draws everything anew.
+  void forgetPictures();
 
   // Markers with ids from kFirstPictureMarker stand for pictures another part paints (the
   // trace pictures); the painter gets them on the bands' threads, so it only reads what it draws.
@@ -69,7 +72,10 @@ private:
   QThreadPool m_bands;
   QThreadPool m_gridWorker;
   std::unique_ptr<CanvasRecording> m_recording; // kept so that its memory serves every paint
-  QtTextOutlineProvider m_fonts;                // measures the texts of the recording
+  // The recording the frame was drawn from: a paint that records the same calls keeps the frame.
+  std::unique_ptr<CanvasRecording> m_frameDrawn;
+  bool m_frameValid = false;
+  QtTextOutlineProvider m_fonts; // measures the texts of the recording
 
   uint64_t m_gridPicture = 0; // counts the grid pictures drawn, to tell them apart
 
@@ -79,6 +85,7 @@ private:
   std::unique_ptr<CanvasRecording> m_baseDrawn;
   std::unique_ptr<CanvasRecording> m_baseNext;
   bool m_baseValid = false;
+  uint64_t m_basePicture = 0; // counts the base pictures drawn, to tell them apart
 
   std::string gridKey(int w, int h, float deviceScale) const;
   void drawGrid(CanvasPainter& canvas);

@@ -7,6 +7,7 @@
 #include "canvas/CanvasScene.h"
 #include "document/Backdrop.h"
 #include "document/ui/MainWindowFrame.h"
+#include "tools/ui/ToolsFeatures.h"
 
 #include <QColor>
 #include <QImage>
@@ -37,7 +38,11 @@ class CanvasController;
 class TfrmSkiv;
 class ToolsController;
 
-class BackdropController final : public QObject, public WindowPart, public BackdropEditing, public CanvasOverlays {
+class BackdropController final : public QObject,
+                                 public WindowPart,
+                                 public BackdropEditing,
+                                 public CanvasOverlays,
+                                 public BackdropUndo {
   Q_OBJECT
 public:
   BackdropController(TfrmSkiv& window, CanvasController& canvas, ToolsController& tools);
@@ -69,7 +74,7 @@ public:
   // The box lists the document's backdrops again (after reading or clearing a document).
   void refillBox();
   // Undo and redo while the backdrop tool is down; true when a backdrop was chosen.
-  bool undoBackdrop(bool redo);
+  bool undoBackdrop(bool redo) override;
 
   // BackdropEditing
   std::optional<int> GetSelectedBackdrop() const override;

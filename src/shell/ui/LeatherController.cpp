@@ -89,6 +89,25 @@ QLabel* linkLabel(QWidget* parent, const char* name)
   return l;
 }
 
+// The catalogue files asked for with the window's file dialogs.
+class CatalogFileDialogs final : public CatalogFileChooser {
+public:
+  explicit CatalogFileDialogs(QWidget& window) : m_window(window) {}
+  QString exportFile(const QString& proposedName) override
+  {
+    return QFileDialog::getSaveFileName(&m_window, "Skivora Catalog Export", proposedName,
+                                        "Skivora Catalog Data (*.ctlg)");
+  }
+  QString importFile() override
+  {
+    return QFileDialog::getOpenFileName(&m_window, "Skivora Catalog Import", QString(),
+                                        "Skivora Catalog Data (*.ctlg)");
+  }
+
+private:
+  QWidget& m_window;
+};
+
 } // namespace
 
 // --- Shop and brand dialogs ---
@@ -155,13 +174,8 @@ LeatherController::LeatherController(TfrmSkiv& window, CanvasController& canvas,
   frmCatalogItem->showMessage = [this](const QString& message) {
     m_window.prompts().showInformation(frmCatalogItem, message);
   };
-  chooseExportFile = [this](const QString& proposed) {
-    return QFileDialog::getSaveFileName(&m_window, "Skivora Catalog Export", proposed, "Skivora Catalog Data (*.ctlg)");
-  };
-  chooseImportFile = [this] {
-    return QFileDialog::getOpenFileName(&m_window, "Skivora Catalog Import", QString(),
-                                        "Skivora Catalog Data (*.ctlg)");
-  };
+  m_fileDialogs = std::make_unique<CatalogFileDialogs>(m_window);
+  m_fileChooser = m_fileDialogs.get();
   buildPanel();
   buildSwitches();
   buildActions();
@@ -428,7 +442,7 @@ void LeatherController::actExportCatalogExecute()
     m_window.prompts().showInformation(&m_window, "Nothing to export.");
     return;
   }
-  QString file = chooseExportFile(QString::fromStdString(CatalogExportFileName(*shop)));
+  QString file = m_fileChooser->exportFile(QString::fromStdString(CatalogExportFileName(*shop)));
   if (file.isEmpty()) return;
   if (!file.endsWith(".ctlg", Qt::CaseInsensitive)) file += ".ctlg";
   try {
@@ -440,7 +454,7 @@ void LeatherController::actExportCatalogExecute()
 
 void LeatherController::actImportCatalogExecute()
 {
-  const QString file = chooseImportFile();
+  const QString file = m_fileChooser->importFile();
   if (file.isEmpty()) return;
   std::error_code ec;
   const fs::path path = file.toStdString();

@@ -59,6 +59,15 @@ public:
   explicit TfrmCatalogGroup(QWidget* parent);
 };
 
+// The files the catalogue export and import go to and come from: a file name, empty when
+// cancelled. The window asks with its file dialogs; tests hand in their own.
+class CatalogFileChooser {
+public:
+  virtual ~CatalogFileChooser() = default;
+  virtual QString exportFile(const QString& proposedName) = 0;
+  virtual QString importFile() = 0;
+};
+
 class LeatherController final : public QObject, public WindowPart, public LeatherPictures {
   Q_OBJECT
 public:
@@ -82,9 +91,8 @@ public:
   CatalogImportResult ImportCatalogShopJson(std::string_view text);
   void actExportCatalogExecute();
   void actImportCatalogExecute();
-  // The export and import dialogs (tests hand in their own): a file name, empty when cancelled.
-  std::function<QString(const QString& proposedName)> chooseExportFile;
-  std::function<QString()> chooseImportFile;
+  // Where export and import take their file names; null: the window's file dialogs.
+  void setFileChooser(CatalogFileChooser* chooser) { m_fileChooser = chooser ? chooser : m_fileDialogs.get(); }
 
   // The panel.
   void RefillShopList();
@@ -166,6 +174,8 @@ protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+  std::unique_ptr<CatalogFileChooser> m_fileDialogs;
+  CatalogFileChooser* m_fileChooser = nullptr;
   void buildPanel();
   void buildSwitches();
   void buildActions();

@@ -183,7 +183,7 @@ void PrintController::actExportAsPDFExecute()
 
 void PrintController::actPrintExecute()
 {
-  if (m_hideToolWindows) m_hideToolWindows();
+  if (m_toolWindows) m_toolWindows->hideToolWindows();
   const TShapeList* document = m_state.document.PathList.get();
   if (!document || document->isEmpty()) {
     m_prompts.showProblem(m_frame.window(), text("Nothing2Print"));

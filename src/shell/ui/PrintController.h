@@ -30,6 +30,13 @@ class TfrmPreview;
 class ToolsController;
 class WindowPrompts;
 
+// The window's tool windows that would stand over the print preview (the parts repository).
+class ToolWindows {
+public:
+  virtual ~ToolWindows() = default;
+  virtual void hideToolWindows() = 0;
+};
+
 class PrintController final : public QObject, public WindowPart {
   Q_OBJECT
 public:
@@ -53,9 +60,8 @@ public:
   void setRunPrinterDialog(RunPrinterDialog run) { m_runPrinterDialog = std::move(run); }
   void setRunPageSetup(RunPageSetup run);
   void setRunPreview(RunPreview run) { m_runPreview = std::move(run); }
-  // Hides the window's other tool windows that would stand over the preview (the parts
-  // repository); run first by printing.
-  void setHideToolWindows(std::function<void()> hide) { m_hideToolWindows = std::move(hide); }
+  // The tool windows printing hides first; null: none.
+  void setToolWindows(ToolWindows* windows) { m_toolWindows = windows; }
 
   void actPrintExecute();
   void actExportAsPDFExecute();
@@ -77,7 +83,7 @@ private:
   ToolsController& m_tools;
   mutable std::unique_ptr<QPrinter> m_printer;
   TfrmPreview* m_preview = nullptr; // a child of the window
-  std::function<void()> m_hideToolWindows;
+  ToolWindows* m_toolWindows = nullptr;
   RunPrinterDialog m_runPrinterDialog;
   RunPageSetup m_runPageSetup;
   RunPreview m_runPreview;

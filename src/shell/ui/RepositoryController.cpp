@@ -63,6 +63,11 @@ PartReadContext RepositoryController::readContext() const
   return ctx;
 }
 
+void RepositoryController::hideToolWindows()
+{
+  if (m_form->isVisible()) m_form->hide();
+}
+
 void RepositoryController::load()
 {
   m_repository->LoadRepositoryIndex(readContext());

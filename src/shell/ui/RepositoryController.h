@@ -4,6 +4,7 @@
 // folder of parts.
 #include "document/ui/MainWindowFrame.h"
 #include "shell/PartsRepository.h"
+#include "shell/ui/PrintController.h"
 
 #include <QObject>
 #include <memory>
@@ -22,7 +23,7 @@ class TfrmRepository;
 class TfrmSkiv;
 class ToolsController;
 
-class RepositoryController final : public QObject, public WindowPart {
+class RepositoryController final : public QObject, public WindowPart, public ToolWindows {
   Q_OBJECT
 public:
   RepositoryController(TfrmSkiv& window, CanvasController& canvas, ToolsController& tools);
@@ -30,6 +31,8 @@ public:
 
   PartsRepository& repository() { return *m_repository; }
   TfrmRepository& form() { return *m_form; }
+  // The repository window goes out of the way of the print preview.
+  void hideToolWindows() override;
 
   // Start-up (after the built-in parts are unpacked) and shut-down.
   void load();

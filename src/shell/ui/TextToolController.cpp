@@ -46,12 +46,12 @@ TextToolController::TextToolController(EditorState& state, MainWindowFrame& fram
   setObjectName("TextToolController");
   buildTab();
   offerFeatures(true);
-  m_tools.leaveTextEditingHook = [this] { LeaveTextEditing(); };
+  m_tools.features().textInput = this;
 }
 
 TextToolController::~TextToolController()
 {
-  m_tools.leaveTextEditingHook = nullptr;
+  if (m_tools.features().textInput == this) m_tools.features().textInput = nullptr;
   offerFeatures(false);
 }
 

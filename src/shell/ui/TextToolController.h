@@ -6,6 +6,7 @@
 #include "canvas/CanvasFeatures.h"
 #include "document/ui/MainWindowFrame.h"
 #include "tools/TextTool.h"
+#include "tools/ui/ToolsFeatures.h"
 
 #include <QObject>
 
@@ -25,7 +26,7 @@ class CanvasController;
 class TNumberBox;
 class ToolsController;
 
-class TextToolController final : public QObject, public WindowPart, private TextEditing {
+class TextToolController final : public QObject, public WindowPart, private TextEditing, public TextInputBox {
   Q_OBJECT
 public:
   TextToolController(EditorState& state, MainWindowFrame& frame, CanvasController& canvas, ToolsController& tools);
@@ -36,7 +37,7 @@ public:
   void edTextChange();
   void nbFontSizeChange();
   void btnCancelTextEditingClick();
-  void LeaveTextEditing();
+  void LeaveTextEditing() override;
   // Fills the font box from the settings' font list (start-up and after the list is edited).
   void FillFontNames();
 

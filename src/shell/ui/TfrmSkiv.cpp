@@ -126,11 +126,23 @@ void fitDialogToTexts(QWidget* form)
   if (want != form->size()) form->resize(want);
 }
 
+// The editing commands' messages, shown as the window's problem boxes.
+class PromptedProblems final : public ProblemReport {
+public:
+  PromptedProblems(WindowPrompts& prompts, QWidget& window) : m_prompts(prompts), m_window(window) {}
+  void showProblem(const std::string& text) override { m_prompts.showProblem(&m_window, QString::fromStdString(text)); }
+
+private:
+  WindowPrompts& m_prompts;
+  QWidget& m_window;
+};
+
 } // namespace
 
 TfrmSkiv::TfrmSkiv(StartupEnvironment environment, std::unique_ptr<WindowPrompts> prompts, QWidget* parent)
     : QMainWindow(parent), m_state(std::make_unique<EditorState>()), m_environment(std::move(environment)),
-      m_prompts(prompts ? std::move(prompts) : makeModalPrompts()), m_launchInstance(&LaunchAnotherInstance),
+      m_prompts(prompts ? std::move(prompts) : makeModalPrompts()),
+      m_problemReport(std::make_unique<PromptedProblems>(*m_prompts, *this)), m_launchInstance(&LaunchAnotherInstance),
       m_globalEdit(std::make_unique<TGlobalEdit>())
 {
   setObjectName("frmSkiv");
@@ -138,8 +150,7 @@ TfrmSkiv::TfrmSkiv(StartupEnvironment environment, std::unique_ptr<WindowPrompts
   buildLayout();
   m_canvasPart = &addPart(std::make_unique<CanvasController>(*m_state, *this));
   m_toolsPart = &addPart(std::make_unique<ToolsController>(*m_state, *this, *m_canvasPart));
-  m_toolsPart->setProblemReporter(
-      [this](const std::string& text) { m_prompts->showProblem(this, QString::fromStdString(text)); });
+  m_toolsPart->features().problems = m_problemReport.get();
   addPart(std::make_unique<ShapeEditToolsController>(*m_state, *this, *m_canvasPart, *m_toolsPart));
   m_documentPart = &addPart(std::make_unique<DocumentController>(*this, *m_canvasPart, *m_toolsPart));
   m_editPart = &addPart(std::make_unique<EditController>(*m_state, *this, *m_prompts, *m_canvasPart, *m_toolsPart));
@@ -174,9 +185,7 @@ TfrmSkiv::TfrmSkiv(StartupEnvironment environment, std::unique_ptr<WindowPrompts
                               [this] { m_canvasPart->actResetViewExecute(); }}));
   m_printPart = &addPart(std::make_unique<PrintController>(*m_state, *this, *m_prompts, *m_canvasPart, *m_toolsPart));
   m_repositoryPart = &addPart(std::make_unique<RepositoryController>(*this, *m_canvasPart, *m_toolsPart));
-  m_printPart->setHideToolWindows([this] {
-    if (m_repositoryPart->form().isVisible()) m_repositoryPart->form().hide();
-  });
+  m_printPart->setToolWindows(m_repositoryPart);
   m_backdropPart = &addPart(std::make_unique<BackdropController>(*this, *m_canvasPart, *m_toolsPart));
   m_patternAidsPart =
       &addPart(std::make_unique<PatternAidsController>(*m_state, *this, *m_canvasPart, *m_toolsPart, *m_prickingPart));
@@ -186,7 +195,7 @@ TfrmSkiv::TfrmSkiv(StartupEnvironment environment, std::unique_ptr<WindowPrompts
   addPart(std::make_unique<CanvasOverlayController>(*m_state, *this, *m_canvasPart, *m_toolsPart));
   addPart(std::make_unique<PanelSwitchesController>(*this, *m_tangentPart));
   m_leatherPart = &addPart(std::make_unique<LeatherController>(*this, *m_canvasPart, *m_toolsPart));
-  m_toolsPart->setBackdropUndo([this](bool redo) { m_backdropPart->undoBackdrop(redo); });
+  m_toolsPart->features().backdropUndo = m_backdropPart;
   connect(m_toolsPart, &ToolsController::pointerOverCanvas, this, [this] { applySideBarPin(); });
   addGeneratorsPart();
   buildSettingsCommands();

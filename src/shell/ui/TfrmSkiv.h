@@ -17,6 +17,7 @@
 #include "shell/ui/LaunchHud.h"
 #include "shell/ui/NumberBoxRegistry.h"
 #include "shell/ui/WindowPrompts.h"
+#include "tools/ui/ToolsFeatures.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -320,6 +321,7 @@ private:
   std::unique_ptr<EditorState> m_state;
   StartupEnvironment m_environment;
   std::unique_ptr<WindowPrompts> m_prompts;
+  std::unique_ptr<ProblemReport> m_problemReport; // the editing commands' messages, as m_prompts shows them
   InstanceLauncher m_launchInstance;
   TLaunchHUD m_launchHud;
   std::unique_ptr<TGlobalEdit> m_globalEdit;

@@ -9,16 +9,29 @@
 #include "tools/ui/PrickingController.h"
 
 namespace skivora::ui {
+namespace {
+
+// The window's part of the routes, from its tabs and commands.
+class WindowForAutomation final : public AutomationWindow {
+public:
+  explicit WindowForAutomation(TfrmSkiv& window) : m_window(window) {}
+  void NewDocumentWithoutAsking() override { m_window.documents().NewProjectWithoutAsking(); }
+  MarkingToolOptions markingOptions() const override { return m_window.marking().markingOptions(); }
+  ChainPrickOptions prickingOptions() const override { return m_window.pricking().options().chain; }
+  void showStitchPattern() override { m_window.stitchSimulation().SetStitchPatternShown(true); }
+
+private:
+  TfrmSkiv& m_window;
+};
+
+} // namespace
 
 void TfrmSkiv::startAutomationServer()
 {
   if (m_automation) return;
   try {
-    AutomationWindowHooks hooks{
-        [this] { documents().NewProjectWithoutAsking(); }, [this] { return marking().markingOptions(); },
-        [this] { return pricking().options().chain; }, [this] { stitchSimulation().SetStitchPatternShown(true); }};
-    auto automation =
-        std::make_unique<AutomationController>(tools(), canvas(), lint(), m_automationPort, std::move(hooks), this);
+    auto automation = std::make_unique<AutomationController>(tools(), canvas(), lint(), m_automationPort,
+                                                             std::make_unique<WindowForAutomation>(*this), this);
     automation->Start();
     m_automation = automation.release();
   } catch (const std::exception&) {

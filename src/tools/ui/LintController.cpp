@@ -69,12 +69,17 @@ LintController::LintController(EditorState& state, MainWindowFrame& frame, Canva
   features.lint = this;
   tools.canvasInput().setFeatures(features);
   canvas.canvasScene().addOverlays(this);
-  tools.selectionMenuHooks.push_back(
-      [this](const SelectionMenuRequest& request) { actResolveIssues->setVisible(request.resolveIssues); });
+  tools.features().selectionMenuItems.push_back(this);
+}
+
+void LintController::prepareSelectionMenu(const SelectionMenuRequest& request)
+{
+  actResolveIssues->setVisible(request.resolveIssues);
 }
 
 LintController::~LintController()
 {
+  std::erase(m_tools.features().selectionMenuItems, static_cast<SelectionMenuItems*>(this));
   m_canvas.canvasScene().removeOverlays(this);
   CanvasFeatures features = m_tools.canvasInput().features();
   if (features.lint == this) features.lint = nullptr;

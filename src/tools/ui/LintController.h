@@ -7,6 +7,7 @@
 #include "canvas/CanvasScene.h"
 #include "document/ui/MainWindowFrame.h"
 #include "tools/DrawingLint.h"
+#include "tools/ui/ToolsFeatures.h"
 
 #include <QObject>
 #include <vector>
@@ -23,7 +24,11 @@ namespace skivora::ui {
 class CanvasController;
 class ToolsController;
 
-class LintController final : public QObject, public WindowPart, public DrawingLint, public CanvasOverlays {
+class LintController final : public QObject,
+                             public WindowPart,
+                             public DrawingLint,
+                             public CanvasOverlays,
+                             private SelectionMenuItems {
   Q_OBJECT
 public:
   static constexpr int kBlinkIntervalMs = 450;
@@ -59,6 +64,9 @@ public:
   QAction* FMiShowLintWarnings = nullptr;
 
 private:
+  // SelectionMenuItems
+  void prepareSelectionMenu(const SelectionMenuRequest& request) override;
+
   EditorState& m_state;
   MainWindowFrame& m_frame;
   CanvasController& m_canvas;

@@ -40,12 +40,17 @@ ShapeCommandsController::ShapeCommandsController(EditorState& state, MainWindowF
   CanvasFeatures features = tools.canvasInput().features();
   features.edits = this;
   tools.canvasInput().setFeatures(features);
-  tools.selectionMenuHooks.push_back(
-      [this](const SelectionMenuRequest& request) { actDrawGoldenSpiral->setVisible(request.goldenSpiral); });
+  tools.features().selectionMenuItems.push_back(this);
+}
+
+void ShapeCommandsController::prepareSelectionMenu(const SelectionMenuRequest& request)
+{
+  actDrawGoldenSpiral->setVisible(request.goldenSpiral);
 }
 
 ShapeCommandsController::~ShapeCommandsController()
 {
+  std::erase(m_tools.features().selectionMenuItems, static_cast<SelectionMenuItems*>(this));
   CanvasFeatures features = m_tools.canvasInput().features();
   if (features.edits == this) features.edits = nullptr;
   m_tools.canvasInput().setFeatures(features);

@@ -7,6 +7,7 @@
 #include "canvas/CanvasFeatures.h"
 #include "document/ui/MainWindowFrame.h"
 #include "tools/DesignHelpers.h"
+#include "tools/ui/ToolsFeatures.h"
 
 #include <QObject>
 #include <QString>
@@ -27,7 +28,10 @@ class CanvasController;
 class TfrmChangeShapeSize;
 class ToolsController;
 
-class ShapeCommandsController final : public QObject, public WindowPart, public ShapeEditCommands {
+class ShapeCommandsController final : public QObject,
+                                      public WindowPart,
+                                      public ShapeEditCommands,
+                                      private SelectionMenuItems {
   Q_OBJECT
 public:
   // What the commands ask of the user, through the window.
@@ -69,6 +73,9 @@ public:
   QAction* actDrawGoldenSpiral = nullptr;
 
 private:
+  // SelectionMenuItems
+  void prepareSelectionMenu(const SelectionMenuRequest& request) override;
+
   EditorState& m_state;
   MainWindowFrame& m_frame;
   Prompts m_prompts;

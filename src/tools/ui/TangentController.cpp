@@ -54,18 +54,23 @@ TangentController::TangentController(EditorState& state, MainWindowFrame& frame,
         skivora::SnapCircleTangent(*m_state.document.PathList, m_tools.canvasInput().view(), circle, &painter);
     return snap.modelShift;
   });
-  tools.tangentPanelClosed = [this] { CloseTangentPanel(); };
-  // Any change of tool ends the construction.
-  tools.leavePendingModeHooks.push_back([this] {
-    if (chkTangentCircleMode->isChecked()) chkTangentCircleMode->setChecked(false);
-  });
+  tools.features().tangentPanel = this;
+  tools.features().pendingModes.push_back(this);
+}
+
+// Any change of tool ends the construction.
+void TangentController::leavePendingMode()
+{
+  if (chkTangentCircleMode->isChecked()) chkTangentCircleMode->setChecked(false);
 }
 
 TangentController::~TangentController()
 {
   m_state.editing.FGeomTangentScene2.reset();
   m_state.editing.FGeomTangentScene3.reset();
-  m_tools.tangentPanelClosed = nullptr;
+  ToolsFeatures& tools = m_tools.features();
+  if (tools.tangentPanel == this) tools.tangentPanel = nullptr;
+  std::erase(tools.pendingModes, static_cast<PendingToolMode*>(this));
   m_canvas.canvasScene().setCircleTangentSnap(nullptr);
   m_canvas.canvasScene().removeOverlays(this);
   CanvasFeatures features = m_tools.canvasInput().features();

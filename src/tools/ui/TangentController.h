@@ -8,6 +8,7 @@
 #include "canvas/CanvasScene.h"
 #include "document/ui/MainWindowFrame.h"
 #include "tools/TangentConstructions.h"
+#include "tools/ui/ToolsFeatures.h"
 
 #include <QObject>
 #include <QPointF>
@@ -28,7 +29,12 @@ namespace skivora::ui {
 class CanvasController;
 class ToolsController;
 
-class TangentController final : public QObject, public WindowPart, public TangentConstruction, public CanvasOverlays {
+class TangentController final : public QObject,
+                                public WindowPart,
+                                public TangentConstruction,
+                                public CanvasOverlays,
+                                public TangentPanel,
+                                private PendingToolMode {
   Q_OBJECT
 public:
   TangentController(EditorState& state, MainWindowFrame& frame, CanvasController& canvas, ToolsController& tools);
@@ -38,7 +44,7 @@ public:
   // Rebuilds the scene from the selection and the panel's options.
   void SetupTangentScene();
   // Hides the panel, unticks its box and frees the scenes.
-  void CloseTangentPanel();
+  void CloseTangentPanel() override;
   TangentPanelOptions panelOptions() const;
 
   // TangentConstruction
@@ -69,6 +75,9 @@ public:
   QCheckBox* chkTG_SymmetryMode = nullptr;
 
 private:
+  // PendingToolMode
+  void leavePendingMode() override;
+
   EditorState& m_state;
   MainWindowFrame& m_frame;
   CanvasController& m_canvas;

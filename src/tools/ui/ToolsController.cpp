@@ -83,18 +83,16 @@ public:
   void RefreshLint() override { m_tools.RefreshLint(); }
   void TangentPanelClosed() override
   {
-    if (m_tools.tangentPanelClosed) m_tools.tangentPanelClosed();
+    if (TangentPanel* panel = m_tools.features().tangentPanel) panel->CloseTangentPanel();
   }
   void LeaveTextEditing() override
   {
-    if (m_tools.leaveTextEditingHook) m_tools.leaveTextEditingHook();
+    if (TextInputBox* box = m_tools.features().textInput) box->LeaveTextEditing();
   }
   void ShowMessage(const std::string& text) override
   {
-    if (reportProblem) reportProblem(text);
+    if (ProblemReport* problems = m_tools.features().problems) problems->showProblem(text);
   }
-
-  std::function<void(const std::string&)> reportProblem;
   const ITextOutlineProvider* textOutlines() const override { return &m_fonts; }
 
 private:
@@ -152,7 +150,7 @@ public:
   void ShowRangeLabel(const std::string& text) override { m_canvas.ShowRangeLabel(text); }
   void ShowSelectionMenu(const SelectionMenuRequest& request) override
   {
-    for (const auto& hook : m_tools.selectionMenuHooks) hook(request);
+    for (SelectionMenuItems* items : m_tools.features().selectionMenuItems) items->prepareSelectionMenu(request);
     popup(MainMenu::SelectionPopup, request.canvasPos);
   }
   void ShowBezierHandleMenu(TPointF canvasPos) override { popup(MainMenu::BezierHandlePopup, canvasPos); }
@@ -189,9 +187,10 @@ public:
   // their features, which hook in.
   void LeavePendingModes(bool, bool textToolPressed) override
   {
-    if (!textToolPressed && m_tools.leaveTextEditingHook) m_tools.leaveTextEditingHook();
+    TextInputBox* text = m_tools.features().textInput;
+    if (!textToolPressed && text) text->LeaveTextEditing();
     m_tools.editContext().state.DropTemporaryShape();
-    for (const auto& hook : m_tools.leavePendingModeHooks) hook();
+    for (PendingToolMode* mode : m_tools.features().pendingModes) mode->leavePendingMode();
   }
   void SelectPalette(int index) override { m_canvas.SelectPalette(index); }
   void StepArcToolBox(bool up) override
@@ -333,11 +332,6 @@ ToolsController::~ToolsController() = default;
 CanvasInput& ToolsController::canvasInput()
 {
   return m_parts->input;
-}
-
-void ToolsController::setProblemReporter(std::function<void(const std::string&)> report)
-{
-  m_parts->services.reportProblem = std::move(report);
 }
 
 GroupBoundsCache& ToolsController::groupBounds()
@@ -551,7 +545,7 @@ void ToolsController::actUndoExecute()
   // While the backdrop tool is down these commands move the trace picture instead; without a
   // chosen picture there is nothing to do.
   if (canvasInput().isPressed(ToolButton::sbBackdrop)) {
-    if (m_backdropUndo) m_backdropUndo(false);
+    if (m_features.backdropUndo) m_features.backdropUndo->undoBackdrop(false);
     return;
   }
   skivora::UndoLastChange(editContext());
@@ -561,7 +555,7 @@ void ToolsController::actUndoExecute()
 void ToolsController::actRedoExecute()
 {
   if (canvasInput().isPressed(ToolButton::sbBackdrop)) {
-    if (m_backdropUndo) m_backdropUndo(true);
+    if (m_features.backdropUndo) m_features.backdropUndo->undoBackdrop(true);
     return;
   }
   skivora::RedoLastChange(editContext());

@@ -8,9 +8,9 @@
 #include "canvas/Snapping.h"
 #include "document/ui/MainWindowFrame.h"
 #include "tools/EditContext.h"
+#include "tools/ui/ToolsFeatures.h"
 
 #include <QObject>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,8 +41,9 @@ public:
 
   // The canvas input: the one record of the active tool.
   CanvasInput& canvasInput();
-  // Where the editing commands' messages go (a message box of the window).
-  void setProblemReporter(std::function<void(const std::string&)> report);
+  // The window's parts this part calls (ToolsFeatures.h); each part puts itself in and takes
+  // itself out.
+  ToolsFeatures& features() { return m_features; }
   GroupBoundsCache& groupBounds();
   EditContext editContext();
   // The canvas queries of this moment, with the snap search a click runs.
@@ -58,8 +59,6 @@ public:
   void TakeUndoSnapshot();
   void actUndoExecute();
   void actRedoExecute();
-  // Undo (false) and redo (true) of the chosen trace picture while the backdrop tool is down.
-  void setBackdropUndo(std::function<void(bool redo)> undo) { m_backdropUndo = std::move(undo); }
   void actConvertToPathExecute();
   void actConvertACopyToPathExecute();
   void actConvertArcToBezierExecute();
@@ -105,16 +104,6 @@ public:
   void RefreshLayerList();
   // The drawing check follows the document (after a snapshot, undo, redo, a loaded document).
   void RefreshLint();
-  // Run before the selection's pop-up menu opens, so that the parts show the items that fit
-  // the shape under the pointer.
-  std::vector<std::function<void(const SelectionMenuRequest&)>> selectionMenuHooks;
-  // Run by every change of tool: the parts end the modes it leaves (the tangent construction).
-  std::vector<std::function<void()>> leavePendingModeHooks;
-  // The tangent panel's window part: hides the panel once a construction or Esc closed it.
-  std::function<void()> tangentPanelClosed;
-  // Ends the text input without committing it (undo, deletion, deselection); empty while the
-  // window has no text editing.
-  std::function<void()> leaveTextEditingHook;
 
 signals:
   // The pointer moved over the canvas: panels shown over it on the way in may go.
@@ -126,8 +115,8 @@ private:
   EditorState& m_state;
   MainWindowFrame& m_frame;
   CanvasController& m_canvas;
+  ToolsFeatures m_features;
   std::unique_ptr<Parts> m_parts;
-  std::function<void(bool redo)> m_backdropUndo;
 
   void buildToolTabs();
   void buildActions();

@@ -74,7 +74,7 @@ protected:
   size_t holeCount()
   {
     size_t n = 0;
-    for (const TSK_Path* s : *window->state().document.PathList) n += s->FShapeType == "S_HOLE";
+    for (const TSK_Path* s : *window->state().document.PathList) n += s->FShapeType == TShapeKind::StitchHole;
     return n;
   }
 };

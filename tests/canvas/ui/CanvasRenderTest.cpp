@@ -74,7 +74,7 @@ struct Canvas {
   {
     TSK_Path& s = add(LinePalette::kStitchHoleEntry, 1.0f);
     s.drawDotPath(c, diameter / 2.0f);
-    s.FShapeType = ShapeKind::StitchHole;
+    s.FShapeType = TShapeKind::StitchHole;
     return s;
   }
   QImage render(int w = 400, int h = 300) { return widget.renderToImage(w, h); }

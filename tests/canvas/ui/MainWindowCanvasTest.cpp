@@ -58,7 +58,7 @@ struct Window {
     window->resize(1200, 800);
   }
   TShapeList& document() { return *window->state().document.PathList; }
-  TSK_Path& add(const char* kind, int32_t paletteIndex)
+  TSK_Path& add(TShapeKind kind, int32_t paletteIndex)
   {
     auto shape = std::make_unique<TSK_Path>(paletteIndex, 0xFFFFFFFF, 1.0f, TStrokeDash::Solid, document().getNextID());
     shape->FShapeType = kind;
@@ -99,9 +99,9 @@ TEST(MainWindowCanvas, CanvasRulersAndSwatchesInTheLayout)
 TEST(MainWindowCanvas, SwatchClickGivesTheLineTypeToTheSelection)
 {
   Window w;
-  TSK_Path& a = w.add(ShapeKind::Line, 1);
-  TSK_Path& b = w.add(ShapeKind::Line, 2);
-  TSK_Path& hole = w.add(ShapeKind::StitchHole, 36);
+  TSK_Path& a = w.add(TShapeKind::Line, 1);
+  TSK_Path& b = w.add(TShapeKind::Line, 2);
+  TSK_Path& hole = w.add(TShapeKind::StitchHole, 36);
   for (TSK_Path* s : {&a, &b, &hole}) s->SetSelected(true);
   w.window->canvas().pbPallet00MouseDown(4, Qt::LeftButton, Qt::NoModifier, {});
   EXPECT_EQ(w.window->canvas().FPalletList().GetSelectedPalletIndex(), 4);
@@ -118,7 +118,7 @@ TEST(MainWindowCanvas, SwatchClickOnASelectionIsOneUndoStep)
 {
   Window w;
   ToolsController& tools = w.window->tools();
-  TSK_Path& line = w.add(ShapeKind::Line, 1);
+  TSK_Path& line = w.add(TShapeKind::Line, 1);
   line.drawLinePath({0.0f, 0.0f}, {10.0f, 0.0f});
   tools.TakeUndoSnapshot(); // the drawing of the line
   line.SetSelected(true);
@@ -156,7 +156,7 @@ TEST(MainWindowCanvas, ViewAllFitsTheDrawingToTheCanvas)
   Window w;
   w.window->show();
   QApplication::processEvents();
-  w.add(ShapeKind::Line, 2).drawLinePath({0.0f, 0.0f}, {100.0f, 50.0f});
+  w.add(TShapeKind::Line, 2).drawLinePath({0.0f, 0.0f}, {100.0f, 50.0f});
   w.window->canvas().actResetView->trigger();
   const ViewTransform expected =
       viewAll(w.document(), float(w.window->canvas().pbox->width()), float(w.window->canvas().pbox->height()));
@@ -172,7 +172,7 @@ TEST(MainWindowCanvas, ViewAllFitsTheDrawingToTheCanvas)
 TEST(MainWindowCanvas, ViewAllShowsItsScaleInTheStatusBar)
 {
   Window w;
-  w.add(ShapeKind::Line, 2).drawLinePath({0.0f, 0.0f}, {100.0f, 50.0f});
+  w.add(TShapeKind::Line, 2).drawLinePath({0.0f, 0.0f}, {100.0f, 50.0f});
   w.window->show();
   QApplication::processEvents();
   w.window->canvas().actResetView->trigger();
@@ -265,7 +265,7 @@ TEST(MainWindowCanvas, TheWindowPaintsTheDrawingWithItsGrid)
   Window w;
   w.window->show();
   QApplication::processEvents();
-  w.add(ShapeKind::Line, 10).drawLinePath({2.0f, 5.0f}, {30.0f, 5.0f});
+  w.add(TShapeKind::Line, 10).drawLinePath({2.0f, 5.0f}, {30.0f, 5.0f});
   w.window->canvas().RefreshCanvas();
   const QImage shot = w.window->canvas().pbox->grab().toImage();
   const QColor red = shot.pixelColor(150, 50);
@@ -277,7 +277,7 @@ TEST(MainWindowCanvas, TheWindowPaintsTheDrawingWithItsGrid)
 TEST(MainWindowCanvas, ViewAllDuringStartUpFitsTheShownCanvas)
 {
   Window w;
-  w.add(ShapeKind::Line, 2).drawLinePath({0.0f, 0.0f}, {100.0f, 50.0f});
+  w.add(TShapeKind::Line, 2).drawLinePath({0.0f, 0.0f}, {100.0f, 50.0f});
   w.window->canvas().actResetViewExecute(); // as a document opened from the command line does
   w.window->show();
   QApplication::processEvents();

@@ -54,8 +54,8 @@ constexpr double kOnSeam = 0.3;
 // Distance from p to a LINE, BEZIER or circle, sampled finely along the exact curve.
 double distanceToCurve(const TSK_Path& s, TPointF p)
 {
-  if (s.FShapeType == "ELLIPSE") return std::abs(PointDistance(p, s.FCenter) - s.FWidth / 2);
-  const bool line = s.FShapeType == "LINE";
+  if (s.FShapeType == TShapeKind::Ellipse) return std::abs(PointDistance(p, s.FCenter) - s.FWidth / 2);
+  const bool line = s.FShapeType == TShapeKind::Line;
   const TPointF c1 = line ? s.FStartPt : s.FBezierCp1, c2 = line ? s.FEndPt : s.FBezierCp2;
   double best = 1e30;
   constexpr int kSamples = 20000;
@@ -108,7 +108,7 @@ protected:
   {
     size_t n = 0;
     for (const TSK_Path* hole : doc()) {
-      if (hole->FShapeType != "S_HOLE") continue;
+      if (hole->FShapeType != TShapeKind::StitchHole) continue;
       bool on = false;
       for (const TSK_Path* shape : shapes) on = on || distanceToCurve(*shape, hole->FCenter) < kOnSeam;
       if (on) ++n;
@@ -162,7 +162,7 @@ TEST_F(PatternAidsWindow, CupMarksTakeTheMarkLengthOfTheDistanceMarkingTab)
   for (const TPointF mark : {*shapes->A, *shapes->B, *shapes->C, *shapes->D}) {
     const TSK_Path* tick = nullptr;
     for (const TSK_Path* s : doc())
-      if (s->FShapeType == "LINE" && distance((s->FStartPt + s->FEndPt) * 0.5f, mark) < 1e-3f) tick = s;
+      if (s->FShapeType == TShapeKind::Line && distance((s->FStartPt + s->FEndPt) * 0.5f, mark) < 1e-3f) tick = s;
     ASSERT_NE(tick, nullptr);
     EXPECT_NEAR(distance(tick->FStartPt, tick->FEndPt), 6.0f, 1e-3f);
   }

@@ -181,7 +181,7 @@ TEST_F(GeneratorsWindow, AUserMakesABoxWithASlidingLidAndUndoesIt)
       EXPECT_FALSE(s->FSelected);
       continue;
     }
-    EXPECT_EQ(s->FShapeType, ShapeKind::Line);
+    EXPECT_EQ(s->FShapeType, TShapeKind::Line);
     EXPECT_TRUE(s->FSelected);
     entries.insert(s->FPalletIndex);
     left = std::min({left, s->FStartPt.x, s->FEndPt.x});

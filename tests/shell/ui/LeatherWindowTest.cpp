@@ -236,16 +236,25 @@ TEST_F(LeatherWindowTest, AnExportedShopImportsBackAndAnOlderReleaseIsRefused)
 {
   const auto folder = makeScratchFolder("leather-export");
   const QString file = QString::fromStdString((folder / "starter").string());
-  QString proposed;
-  leather().chooseExportFile = [&](const QString& name) {
-    proposed = name;
-    return file;
-  };
+  struct ScriptedFiles final : ui::CatalogFileChooser {
+    QString proposed;
+    QString exported;
+    QString imported;
+    QString exportFile(const QString& name) override
+    {
+      proposed = name;
+      return exported;
+    }
+    QString importFile() override { return imported; }
+  } files;
+  files.exported = file;
+  leather().setFileChooser(&files);
+  const QString& proposed = files.proposed;
   leather().actExportCatalogExecute();
   EXPECT_TRUE(proposed.startsWith("skivora_catalog_{5C1E7A20-3B6D-4E8F-9A41-0D2C6B7E8F10}_Skivora starter"));
   ASSERT_TRUE(std::filesystem::exists(folder / "starter.ctlg"));
 
-  leather().chooseImportFile = [&] { return file + ".ctlg"; };
+  files.imported = file + ".ctlg";
   leather().actImportCatalogExecute();
   EXPECT_EQ(script().notices,
             std::vector<std::string>{"The latest catalog for Skivora starter leathers is already installed."});
@@ -259,10 +268,11 @@ TEST_F(LeatherWindowTest, AnExportedShopImportsBackAndAnOlderReleaseIsRefused)
   EXPECT_EQ(leather().lbLeatherItems->count(), 3);
 
   std::ofstream(folder / "bad.ctlg") << "not a catalogue";
-  leather().chooseImportFile = [&] { return QString::fromStdString((folder / "bad.ctlg").string()); };
+  files.imported = QString::fromStdString((folder / "bad.ctlg").string());
   leather().actImportCatalogExecute();
   EXPECT_EQ(script().problems, std::vector<std::string>{"This file holds no leather catalog."});
   EXPECT_EQ(leather().cmbLeatherShop->count(), 1);
+  leather().setFileChooser(nullptr);
 }
 
 TEST(CatalogItemDialog, ClosesOnlyByOkOrCancelAndShowsTheTurnedPicture)

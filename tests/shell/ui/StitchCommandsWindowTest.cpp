@@ -205,7 +205,7 @@ TEST(StitchCommandsWindow, TheGussetStripTakesTheTypedLengthInMillimetresInEithe
     EXPECT_NEAR(shownLength, unit == TUnitMode::umIN ? 100 / 25.4 : 100, 0.01);
     const TSK_Path* strip = nullptr;
     for (const TSK_Path* s : w.doc())
-      if (s->FShapeType == "LINE" && s->FSelected) strip = s;
+      if (s->FShapeType == TShapeKind::Line && s->FSelected) strip = s;
     ASSERT_NE(strip, nullptr);
     EXPECT_NEAR(strip->FEndPt.x - strip->FStartPt.x, 120, 0.01) << "unit " << int(unit);
   }

@@ -81,7 +81,7 @@ protected:
     for (int i = 0; i < count; ++i) {
       auto s = std::make_unique<TSK_Path>(36, 0xFF000000, 1.0f, TStrokeDash::Solid, doc().getNextID());
       s->drawDotPath({20.0f + 4.0f * float(i), 20.0f}, 0.6f);
-      s->FShapeType = ShapeKind::StitchHole;
+      s->FShapeType = TShapeKind::StitchHole;
       s->FStitchIn = {19.6f + 4.0f * float(i), 20.0f};
       s->FStitchOut = {20.4f + 4.0f * float(i), 20.0f};
       if (!holes.empty()) {

@@ -57,7 +57,7 @@ void writePrickedDocument(const fs::path& file)
     add(std::move(h));
   }
   auto text = std::make_unique<TSK_Path>(0, 0xFF000000, 1.0f, TStrokeDash::Solid, doc.getNextID());
-  text->FShapeType = ShapeKind::Text;
+  text->FShapeType = TShapeKind::Text;
   text->Data().setData(skivora::test::letterOPath(20, 24, 12));
   add(std::move(text));
   writeDocumentFile(file, doc, {});

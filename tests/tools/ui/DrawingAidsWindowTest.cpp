@@ -106,7 +106,7 @@ TEST_F(DrawingAidsWindow, MandalaModeDrawsALineAsSixWithTheDrawnOneSelected)
   ASSERT_EQ(doc().count(), 6);
   std::set<int> sections;
   for (const TSK_Path* s : doc()) {
-    EXPECT_EQ(s->FShapeType, "LINE");
+    EXPECT_EQ(s->FShapeType, TShapeKind::Line);
     EXPECT_EQ(s->FMandalaID, doc().at(0)->FMandalaID);
     EXPECT_EQ(s->FSelected, s->FMandalaSectionID == 2) << s->FMandalaSectionID;
     sections.insert(s->FMandalaSectionID);
@@ -293,7 +293,7 @@ TEST_F(DrawingAidsWindow, GoldenGuideAndSpiralFromTheWindow)
   window->state().selection.FLastRightClickMousePosItem = arc;
   window->shapeCommands().actDrawGoldenSpiralExecute();
   ASSERT_EQ(doc().count(), 10);
-  for (const TSK_Path* s : doc()) EXPECT_EQ(s->FShapeType, "ARC");
+  for (const TSK_Path* s : doc()) EXPECT_EQ(s->FShapeType, TShapeKind::Arc);
   window->tools().actUndo->trigger();
   EXPECT_EQ(doc().count(), 1);
 }
@@ -361,7 +361,7 @@ TEST_F(DrawingAidsWindow, ShortcutsAndKeysReachTheirCommands)
   // '+' and '-' step a selected template's opacity.
   key(Qt::Key_A, "a");
   TSK_Path* templ = add(test::makeLine({0, 0}, {10, 0}), true);
-  templ->FShapeType = "OTHER";
+  templ->FShapeType = TShapeKind::Other;
   templ->FOpacity = 0.5f;
   key(Qt::Key_Plus, "+");
   EXPECT_NEAR(templ->FOpacity, 0.6f, 1e-6f);
@@ -399,7 +399,7 @@ TEST_F(DrawingAidsWindow, TheGoldenGuideIsOneSelectedShapeAtTheCanvasCorner)
   action("actDesignHelper_GoldenRatio")->trigger();
   ASSERT_EQ(doc().count(), 1);
   TSK_Path* guide = doc().at(0);
-  EXPECT_EQ(guide->FShapeType, "OTHER");
+  EXPECT_EQ(guide->FShapeType, TShapeKind::Other);
   EXPECT_TRUE(guide->FSelected);
   const TRectF box = guide->getBoundary(false);
   const TPointF corner = window->canvas().canvasScene().view().screenToWorld(30, 30);

@@ -141,7 +141,7 @@ TEST_F(MarkingWindow, ATextTypedAfterAClickIsCommittedOnEnter)
   QApplication::sendEvent(text.edText, &enter);
   ASSERT_EQ(doc().count(), before + 1);
   const TSK_Path* made = doc()[before];
-  EXPECT_EQ(made->FShapeType, "TEXT");
+  EXPECT_EQ(made->FShapeType, TShapeKind::Text);
   EXPECT_EQ(made->FText, "abc");
   EXPECT_EQ(made->FStartPt, TPointF(10, 10));
   EXPECT_FALSE(canvas()->grab().isNull());

@@ -66,7 +66,7 @@ protected:
   int holes()
   {
     int n = 0;
-    for (int i = 0; i < doc().count(); ++i) n += doc().at(i)->FShapeType == "S_HOLE";
+    for (int i = 0; i < doc().count(); ++i) n += doc().at(i)->FShapeType == TShapeKind::StitchHole;
     return n;
   }
   void pressStitchTool()
@@ -216,7 +216,7 @@ TEST_F(PrickingWindow, ReverseLaysTheNextHolesReversed)
     click({60, y});
     int laid = 0;
     for (TSK_Path* s : doc())
-      if (s->FShapeType == "S_HOLE" && std::fabs(s->GetCenter().y - y) < 0.5f) {
+      if (s->FShapeType == TShapeKind::StitchHole && std::fabs(s->GetCenter().y - y) < 0.5f) {
         ++laid;
         EXPECT_EQ(s->FStitchInversed, reversed);
       }
@@ -239,7 +239,8 @@ TEST_F(PrickingWindow, AClickOnACornerPricksTheRouteToIt)
   EXPECT_EQ(window->state().stitch.FStitchingCount, 0) << "the row ends with the route";
   bool onCorner = false;
   for (int i = 0; i < doc().count(); ++i)
-    onCorner = onCorner || (doc().at(i)->FShapeType == "S_HOLE" && doc().at(i)->FCenter == TPointF(60, 20));
+    onCorner =
+        onCorner || (doc().at(i)->FShapeType == TShapeKind::StitchHole && doc().at(i)->FCenter == TPointF(60, 20));
   EXPECT_TRUE(onCorner);
   undo();
   EXPECT_EQ(holes(), 0);

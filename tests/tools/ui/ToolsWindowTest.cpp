@@ -73,7 +73,7 @@ TEST_F(ToolsWindow, DrawUndoRedo)
   click({2, 2});
   click({12, 2});
   ASSERT_EQ(doc().count(), 1);
-  EXPECT_EQ(doc().at(0)->FShapeType, "LINE");
+  EXPECT_EQ(doc().at(0)->FShapeType, TShapeKind::Line);
   EXPECT_TRUE(window->tools().actUndo->isEnabled());
   EXPECT_FALSE(window->tools().actRedo->isEnabled());
   EXPECT_EQ(window->canvas().lblLength->text(), "Length=10.00 mm; ");
@@ -81,7 +81,7 @@ TEST_F(ToolsWindow, DrawUndoRedo)
   key(Qt::Key_B, "b");
   for (TPointF p : {TPointF{20, 20}, TPointF{20, 30}, TPointF{30, 30}, TPointF{30, 20}}) click(p);
   ASSERT_EQ(doc().count(), 2);
-  EXPECT_EQ(doc().at(1)->FShapeType, "BEZIER");
+  EXPECT_EQ(doc().at(1)->FShapeType, TShapeKind::Bezier);
 
   window->tools().actUndo->trigger();
   EXPECT_EQ(doc().count(), 1);
@@ -101,7 +101,7 @@ TEST_F(ToolsWindow, OptionTabsReachTheTools)
   click({40, 30});
   click({90, 50});
   ASSERT_EQ(doc().count(), 1);
-  EXPECT_EQ(doc().at(0)->FShapeType, "ELLIPSE");
+  EXPECT_EQ(doc().at(0)->FShapeType, TShapeKind::Ellipse);
   EXPECT_FLOAT_EQ(doc().at(0)->FWidth, 20.0f);
 
   key(Qt::Key_V, "v");
@@ -110,7 +110,7 @@ TEST_F(ToolsWindow, OptionTabsReachTheTools)
   click({20, 10});
   click({15, 15});
   ASSERT_EQ(doc().count(), 2);
-  EXPECT_EQ(doc().at(1)->FShapeType, "ARC");
+  EXPECT_EQ(doc().at(1)->FShapeType, TShapeKind::Arc);
   EXPECT_NEAR(doc().at(1)->FWidth, 5.0f, 1e-3f);
 }
 
@@ -160,7 +160,7 @@ TEST_F(ToolsWindow, ConvertToPathMakesATemplate)
   for (TSK_Path* s : doc()) s->SetSelected(true);
   window->tools().actConvertToPath->trigger();
   ASSERT_EQ(doc().count(), 1);
-  EXPECT_EQ(doc().at(0)->FShapeType, "OTHER");
+  EXPECT_EQ(doc().at(0)->FShapeType, TShapeKind::Other);
   window->tools().actUndo->trigger();
   EXPECT_EQ(doc().count(), 2);
 }

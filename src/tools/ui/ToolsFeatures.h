@@ -1,0 +1,70 @@
+#pragma once
+// The window's parts that the tools part calls when they exist. Each is a small interface of its
+// own; ToolsFeatures holds a pointer to each, null while the window lacks that part, and a list
+// for what several parts answer. Every call site checks the pointer, so a missing part shows in
+// the code that would use it. A part puts itself in when it is made and takes itself out when
+// it goes.
+#include <string>
+#include <vector>
+
+namespace skivora {
+struct SelectionMenuRequest;
+} // namespace skivora
+
+namespace skivora::ui {
+
+// A part with items in the selection's pop-up menu: before the menu opens it shows the items
+// that fit the shape under the pointer.
+class SelectionMenuItems {
+public:
+  virtual ~SelectionMenuItems() = default;
+  virtual void prepareSelectionMenu(const SelectionMenuRequest& request) = 0;
+};
+
+// A part with a mode that every change of tool ends (the tangent construction).
+class PendingToolMode {
+public:
+  virtual ~PendingToolMode() = default;
+  virtual void leavePendingMode() = 0;
+};
+
+// The tangent panel: hidden once a construction or Esc closed it.
+class TangentPanel {
+public:
+  virtual ~TangentPanel() = default;
+  virtual void CloseTangentPanel() = 0;
+};
+
+// The text box: ends the text input without committing it (undo, deletion, deselection).
+class TextInputBox {
+public:
+  virtual ~TextInputBox() = default;
+  virtual void LeaveTextEditing() = 0;
+};
+
+// Where the editing commands' messages go (a message box of the window).
+class ProblemReport {
+public:
+  virtual ~ProblemReport() = default;
+  virtual void showProblem(const std::string& text) = 0;
+};
+
+// Undo (false) and redo (true) of the chosen trace picture while the backdrop tool is down;
+// false when there was nothing to undo or redo.
+class BackdropUndo {
+public:
+  virtual ~BackdropUndo() = default;
+  virtual bool undoBackdrop(bool redo) = 0;
+};
+
+struct ToolsFeatures {
+  TangentPanel* tangentPanel = nullptr;
+  TextInputBox* textInput = nullptr;
+  ProblemReport* problems = nullptr;
+  BackdropUndo* backdropUndo = nullptr;
+  // Asked in the order the parts came.
+  std::vector<SelectionMenuItems*> selectionMenuItems;
+  std::vector<PendingToolMode*> pendingModes;
+};
+
+} // namespace skivora::ui
