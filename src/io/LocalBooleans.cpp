@@ -30,67 +30,48 @@ bool pointInRing(const PointD& p, const PathD& ring)
   return inside;
 }
 
-// Even-odd containment in one large ring for many points: the ring's edges are sorted into
-// bands across x and across y, and each point counts the crossings of a ray within the smaller
-// of its two bands only.
+// Even-odd containment in one large ring for many points, with the same ray and arithmetic as
+// pointInRing: the ring's edges are sorted into bands across y, and each point counts the
+// crossings within its own band only.
 class RingContainment {
 public:
   explicit RingContainment(const PathD& ring) : m_ring(ring), m_bounds(BoundsOf(ring))
   {
     const size_t n = ring.size();
     m_count = std::clamp<size_t>(n, 1, 4096);
-    m_rows = bands(true);
-    m_cols = bands(false);
+    m_bands.resize(m_count);
+    for (size_t i = 0, j = n - 1; i < n; j = i++) {
+      const double u = ring[i].y, v = ring[j].y;
+      for (size_t k = band(std::min(u, v)), last = band(std::max(u, v)); k <= last; ++k)
+        m_bands[k].push_back(uint32_t(i));
+    }
   }
 
   bool contains(const PointD& p) const
   {
     if (m_ring.size() < 3 || !m_bounds.contains(p)) return false;
-    const std::vector<uint32_t>& row = m_rows[band(p.y, true)];
-    const std::vector<uint32_t>& col = m_cols[band(p.x, false)];
-    bool inside = false;
     const size_t n = m_ring.size();
-    if (row.size() <= col.size()) {
-      for (uint32_t i : row) {
-        const PointD& a = m_ring[i];
-        const PointD& b = m_ring[(i + 1) % n];
-        if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (b.x - a.x) * (p.y - a.y) / (b.y - a.y)) inside = !inside;
-      }
-    } else {
-      for (uint32_t i : col) {
-        const PointD& a = m_ring[i];
-        const PointD& b = m_ring[(i + 1) % n];
-        if ((a.x > p.x) != (b.x > p.x) && p.y < a.y + (b.y - a.y) * (p.x - a.x) / (b.x - a.x)) inside = !inside;
-      }
+    bool inside = false;
+    for (uint32_t i : m_bands[band(p.y)]) {
+      const PointD& a = m_ring[i];
+      const PointD& b = m_ring[i == 0 ? n - 1 : i - 1];
+      if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (b.x - a.x) * (p.y - a.y) / (b.y - a.y)) inside = !inside;
     }
     return inside;
   }
 
 private:
-  size_t band(double v, bool acrossY) const
+  size_t band(double y) const
   {
-    const double lo = acrossY ? m_bounds.minY : m_bounds.minX, hi = acrossY ? m_bounds.maxY : m_bounds.maxX;
-    const double f = hi > lo ? std::floor((v - lo) / (hi - lo) * double(m_count)) : 0.0;
+    const double lo = m_bounds.minY, hi = m_bounds.maxY;
+    const double f = hi > lo ? std::floor((y - lo) / (hi - lo) * double(m_count)) : 0.0;
     return f <= 0.0 ? 0 : f >= double(m_count - 1) ? m_count - 1 : size_t(f);
-  }
-  std::vector<std::vector<uint32_t>> bands(bool acrossY) const
-  {
-    std::vector<std::vector<uint32_t>> out(m_count);
-    const size_t n = m_ring.size();
-    for (size_t i = 0; i < n; ++i) {
-      const PointD& a = m_ring[i];
-      const PointD& b = m_ring[(i + 1) % n];
-      const double u = acrossY ? a.y : a.x, v = acrossY ? b.y : b.x;
-      for (size_t k = band(std::min(u, v), acrossY), last = band(std::max(u, v), acrossY); k <= last; ++k)
-        out[k].push_back(uint32_t(i));
-    }
-    return out;
   }
 
   const PathD& m_ring;
   BoundsD m_bounds;
   size_t m_count = 1;
-  std::vector<std::vector<uint32_t>> m_rows, m_cols;
+  std::vector<std::vector<uint32_t>> m_bands;
 };
 
 class DisjointSets {

@@ -258,6 +258,25 @@ bool ringOnGrid(const PathD& ring, std::vector<CL::IntPoint>& out)
   return true;
 }
 
+// Points of a ring closer than this (mm) that are not neighbours must be joined by an edge of
+// the triangulation: welding the saved file (0.001 mm) would pinch the mesh otherwise. Ears do
+// not join them; the Delaunay triangulation does.
+constexpr double kEarClippingMinSpacing = 0.002;
+
+bool pointsApart(const PathD& ring)
+{
+  const size_t n = ring.size();
+  if (n > kMaxEarClippingPoints) return false;
+  constexpr double limit = kEarClippingMinSpacing * kEarClippingMinSpacing;
+  for (size_t i = 0; i < n; ++i)
+    for (size_t j = i + 2; j < n; ++j) {
+      if (i == 0 && j == n - 1) continue;
+      const double dx = ring[i].x - ring[j].x, dy = ring[i].y - ring[j].y;
+      if (dx * dx + dy * dy < limit) return false;
+    }
+  return true;
+}
+
 // Ear clipping of a simple counter-clockwise ring without holes, exact on the grid. A vertex is
 // cut off only where it turns strictly left and no other vertex lies in or on its triangle, so
 // no triangle is flat and every ring point stays a corner of some triangle. False when no ear
@@ -353,7 +372,7 @@ PathsD SimplifyPaths(const PathsD& paths, int precision)
   return out;
 }
 
-Triangulation Triangulate(const std::vector<PolygonD>& polygons)
+Triangulation Triangulate(const std::vector<PolygonD>& polygons, TriangulationKind kind)
 {
   Triangulation result;
   for (const PolygonD& polygon : polygons) {
@@ -365,7 +384,9 @@ Triangulation Triangulate(const std::vector<PolygonD>& polygons)
   }
   GeosContext ctx;
   for (const PolygonD& polygon : polygons) {
-    if (polygon.holes.empty() && SignedArea(polygon.outer) > 0.0 && clipEars(polygon.outer, result.triangles)) continue;
+    if (kind == TriangulationKind::EarsWhereSimple && polygon.holes.empty() && SignedArea(polygon.outer) > 0.0 &&
+        pointsApart(polygon.outer) && clipEars(polygon.outer, result.triangles))
+      continue;
     GeometryPtr geometry = geosPolygon(ctx, polygon);
     GeometryPtr triangles(geometry ? GEOSConstrainedDelaunayTriangulation_r(ctx.handle, geometry.get()) : nullptr,
                           {ctx.handle});

@@ -76,11 +76,16 @@ struct Triangulation {
   bool ok() const { return error.empty(); }
 };
 
+// How polygons are triangulated: always by the constrained Delaunay triangulation, or for the
+// small hole-free rings on the 1e-6 mm grid whose points lie apart by cutting ears (about a
+// hundred times as fast; for rings the caller knows to be strictly simple).
+enum class TriangulationKind { Delaunay, EarsWhereSimple };
+
 // Constrained Delaunay triangulation of simple polygons with holes, using exactly the ring points
 // (no point is added or moved). Triangles come counter-clockwise; triangles of zero area are
 // dropped. Invalid input (a ring of fewer than 3 points, a coordinate that is not finite), a
 // library error and an empty result are failures.
-Triangulation Triangulate(const std::vector<PolygonD>& polygons);
+Triangulation Triangulate(const std::vector<PolygonD>& polygons, TriangulationKind kind = TriangulationKind::Delaunay);
 
 // The smallest axis-parallel box around some points; empty (min above max) around none.
 struct BoundsD {

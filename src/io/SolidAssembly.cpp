@@ -98,7 +98,9 @@ std::optional<std::string> SolidAssembly::build(TTriangleList& out)
       capTriangles.emplace_back();
       continue;
     }
-    poly::Triangulation t = poly::Triangulate(cap.pieces);
+    // Pieces cut from one strictly simple polygon are strictly simple themselves.
+    poly::Triangulation t = poly::Triangulate(cap.pieces, m_ringsApart ? poly::TriangulationKind::EarsWhereSimple
+                                                                       : poly::TriangulationKind::Delaunay);
     if (!t.ok()) return t.error;
     capTriangles.push_back(std::move(t.triangles));
   }

@@ -51,7 +51,7 @@ public:
 
   // Tells the assembly that its rings and caps come from one strictly simple polygon, so that
   // they meet only at their own points: only the points that cutting the caps adds need to be
-  // added to other rings.
+  // added to other rings, and the cap pieces, strictly simple too, may be cut into ears.
   void setRingsApart() { m_ringsApart = true; }
 
   // Builds every part in the order added and appends the triangles; once per assembly. When a

@@ -129,7 +129,7 @@ TEST(PolygonOps, TriangulationOfAConcaveRingWithPointsInLineUsesThemAll)
   const PathD comb{{0, 0}, {5, 0}, {10, 0}, {10, 5}, {9, 5}, {9, 3}, {9, 1}, {8, 1}, {8, 3},  {8, 5},
                    {7, 5}, {7, 3}, {7, 1},  {6, 1},  {6, 3}, {6, 5}, {5, 5}, {5, 1}, {4, 1},  {4, 5},
                    {3, 5}, {3, 1}, {2, 1},  {2, 5},  {1, 5}, {1, 3}, {1, 1}, {0, 1}, {0, 0.5}};
-  const Triangulation t = Triangulate({PolygonD{comb, {}}});
+  const Triangulation t = Triangulate({PolygonD{comb, {}}}, TriangulationKind::EarsWhereSimple);
   ASSERT_TRUE(t.ok()) << t.error;
   std::set<std::pair<double, double>> used;
   double area = 0.0;
