@@ -356,32 +356,6 @@ void moveOneLine(Window& w, QPointF at, int steps)
   w.settle();
 }
 
-// The 30,000-shape pattern document (3,000 pieces) as a file of this run, opened in a window of
-// its own: the undo and drag rows are measured on it too.
-Window& openedLargeWindow()
-{
-  static Window* w = [] {
-    const fs::path file = benchHome() / "documents" / "pattern-30k.skc";
-    PrickingIronGroupList irons = bench::patternIrons();
-    TShapeList doc;
-    doc.clearPrintPagesInfo();
-    bench::patternPieces(doc, irons[0]->sharedPrickingIron(), 3000);
-    writeDocumentFile(file, doc, {});
-    doc.clearAll();
-    auto* made = new Window;
-    made->window->loadProject(file.string());
-    made->waitForPaint(made->counter->paints);
-    made->settle();
-    return made;
-  }();
-  return *w;
-}
-
-Window& windowWith(int64_t shapes)
-{
-  return shapes > 10000 ? openedLargeWindow() : openedWindow();
-}
-
 void BM_UndoRedo(benchmark::State& run)
 {
   Window& w = windowWith(run.range(1));

@@ -387,7 +387,7 @@ TEST_F(SvgDxfExport, LargeExportComesInPiecesThatJoinToTheWholeText)
 // Nothing goes to the writer when nothing is exported.
 TEST_F(SvgDxfExport, NothingToExportHandsNothingOn)
 {
-  outlined(ShapeKind::Text, "M0,0 L1,1");
+  outlined(TShapeKind::Text, "M0,0 L1,1");
   int pieces = 0;
   EXPECT_EQ(WriteSvgOrDxf(m_document, nullptr, m_options, [&](std::string_view) { ++pieces; }), 0);
   EXPECT_EQ(pieces, 0);
@@ -397,7 +397,7 @@ TEST_F(SvgDxfExport, NothingToExportHandsNothingOn)
 // itself, as an XML writer gives an empty element.
 TEST_F(SvgDxfExport, GroupWithoutElementsClosesItself)
 {
-  outlined("NOTHING", "M0,0 L1,1");
+  outlined(TShapeKind::Unknown, "M0,0 L1,1");
   const ExportedDrawing drawing = exportAs(ExportFormat::Svg);
   EXPECT_EQ(drawing.count, 1);
   EXPECT_THAT(drawing.bytes, testing::EndsWith("</desc>\n  <g />\n</svg>\n"));
