@@ -301,10 +301,6 @@ void readPrintPages(JsonNode root, TShapeList& document)
   if (document.PrintOffset().empty()) document.clearPrintPagesInfo();
 }
 
-} // namespace
-
-namespace {
-
 // The shape elements of a file read as far as each alone tells: its pricking iron and its own
 // fields, null for one that cannot be read. The repairs that need the file's layers and the
 // other shapes follow once the whole file is read.
