@@ -605,10 +605,9 @@ std::optional<PathsD> joinTiles(const PathsD& pieces, const std::vector<size_t>&
   return out;
 }
 
-// The outer ring less the clip rings, worked tile by tile and the tiles' pieces joined again
-// along the lines between them. Nothing when the clip is small, no line fits or the pieces do
-// not join up cleanly: the caller then asks the polygon library for the whole ring.
-std::optional<PathsD> differenceByTiles(const PathD& outer, const PathsD& clip)
+} // namespace
+
+std::optional<PathsD> DifferenceByTiles(const PathD& outer, const PathsD& clip)
 {
   if (clip.size() <= kCutsPerTile) return std::nullopt;
   std::vector<BoundsD> clipBounds;
@@ -663,6 +662,8 @@ std::optional<PathsD> differenceByTiles(const PathD& outer, const PathsD& clip)
   tileFirst.push_back(pieces.size());
   return joinTiles(pieces, tileFirst, tileBox, lines, std::move(crossings));
 }
+
+namespace {
 
 bool inPolygon(const PointD& p, const PolygonD& polygon)
 {
@@ -726,7 +727,7 @@ std::vector<PolygonD> CutOutLocal(const std::vector<PolygonD>& polygons, PathsD 
     PathsD kept;
     if (clip.empty())
       kept.push_back(polygon.outer);
-    else if (std::optional<PathsD> tiled = differenceByTiles(polygon.outer, clip))
+    else if (std::optional<PathsD> tiled = DifferenceByTiles(polygon.outer, clip))
       kept = std::move(*tiled);
     else
       appendRings(kept, Difference({polygon.outer}, clip, FillRule::EvenOdd, kGridPrecision));
