@@ -182,6 +182,12 @@ public:
   virtual bool CheckLintOf(TSK_Path& shape) = 0;
   virtual void UpdateHoveredLintWarning(float x, float y) = 0;
   virtual void RefreshLint() = 0;
+  // The document is exactly the undo step with this serial.
+  virtual void RefreshLintAtStep(uint64_t serial)
+  {
+    (void)serial;
+    RefreshLint();
+  }
 };
 
 // The features of one editor; null: the editor does not have it.

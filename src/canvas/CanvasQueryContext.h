@@ -16,6 +16,8 @@ class TShapeList;
 
 namespace skivora {
 
+class SnapIndex;
+
 struct CanvasQueryContext {
   TShapeList& PathList;
   TIntersections& FIntersections;
@@ -24,6 +26,8 @@ struct CanvasQueryContext {
   int32_t FActiveLayer = 0;
   // The canvas-to-model snap search the window runs for a click (5 pixels); empty: no snapping.
   SnapSearch snap;
+  // The snap candidates of PathList by place, kept between calls; null: the searches scan.
+  SnapIndex* snapIndex = nullptr;
 
   // Canvas point to model point without snapping, rounded to 0.001 mm (ScreenToWorld).
   TPointF ScreenToWorld(const TPointF& canvasPoint) const { return view.screenToWorld(canvasPoint); }

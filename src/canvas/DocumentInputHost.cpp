@@ -25,6 +25,7 @@ DocumentInputHost::DocumentInputHost(EditorState& state, const LinePalette& pale
     : m_state(state), m_palette(palette), m_window(window)
 {
   m_groupBounds.listenTo(m_state.document.documentListeners);
+  m_snapIndex.listenTo(m_state.document.documentListeners);
 }
 
 float DocumentInputHost::DotRadius() const
@@ -64,7 +65,8 @@ CanvasQueryContext DocumentInputHost::queryContext() const
                          m_palette,
                          {m_state.view.FScale, m_state.view.FOffset},
                          m_state.layers.FActiveLayer,
-                         {}};
+                         {},
+                         &m_snapIndex};
   const bool ctrl = m_input && m_input->input().FLastShiftState.ctrl;
   ctx.snap = [this, ctrl](const TPointF& canvasPoint) -> std::optional<TPointF> {
     // The search runs with the keys of the last event; Ctrl drops its result.

@@ -7,6 +7,7 @@
 #include "canvas/CanvasQueryContext.h"
 #include "canvas/EditingQueries.h"
 #include "canvas/Selection.h"
+#include "canvas/SnapIndex.h"
 #include "canvas/Snapping.h"
 
 class TIntersections;
@@ -71,6 +72,8 @@ private:
   CanvasWindowHost& m_window;
   const CanvasInput* m_input = nullptr;
   GroupBoundsCache m_groupBounds;
+  // Kept up to date by the document's listeners; the const queries hand it on.
+  mutable SnapIndex m_snapIndex;
 
   ShapeEditContext editContext();
   bool selectToolActive() const;

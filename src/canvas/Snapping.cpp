@@ -2,11 +2,13 @@
 
 #include "canvas/GridRules.h"
 #include "canvas/IntersectionUpkeep.h"
+#include "canvas/SnapIndex.h"
 #include "geometry/GeometryHelpers.h"
 #include "geometry/Intersection.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -60,6 +62,11 @@ private:
   double m_best = 0.0;
 };
 
+// The nearest-point search starts this far around the pointer and widens fourfold from there;
+// past the last reach it scans the whole list.
+constexpr float kNearestFirstReachPx = 24.0f;
+constexpr double kNearestLastReach = 1e12; // mm
+
 // The flattened outline strays from the true curve by at most its flatness, 0.3 mm.
 constexpr double kOutlineSlack = 0.5;
 
@@ -71,6 +78,15 @@ bool mayOfferPointNear(TSK_Path& shape, const TPointF& p, double radius)
   const TRectF box = shape.getBoundary(false);
   const double reach = radius + kOutlineSlack;
   return p.x >= box.Left - reach && p.x <= box.Right + reach && p.y >= box.Top - reach && p.y <= box.Bottom + reach;
+}
+
+// Whether the snap search looks at the shape at all (it may still offer nothing).
+bool wouldExamine(const TSK_Path& shape, bool excludeSelected, bool excludeHoles)
+{
+  if (excludeSelected && shape.FSelected) return false;
+  if (isKind(shape, TShapeKind::Other)) return false;
+  if (isKind(shape, TShapeKind::Text)) return shape.FTextRadius != 0.0f;
+  return !(excludeHoles && isKind(shape, TShapeKind::StitchHole));
 }
 
 bool involvesSelected(const TIntersection& rec)
@@ -102,33 +118,55 @@ bool SnapPoint(const CanvasQueryContext& ctx, const SnapSettings& settings, cons
     for (const TPointF& q : *settings.FSnapPoints) candidates.offer(q, radius);
   };
 
-  for (TSK_Path* shape : list) {
-    if (excludeSelected && shape->FSelected) continue;
-    if (isKind(*shape, TShapeKind::Other)) continue;
+  // False: the shape is passed over without a look, and the tools' extra points wait.
+  const auto examine = [&](TSK_Path* shape) {
+    if (excludeSelected && shape->FSelected) return false;
+    if (isKind(*shape, TShapeKind::Other)) return false;
     if (isKind(*shape, TShapeKind::Text)) {
-      if (shape->FTextRadius == 0.0f) continue;
+      if (shape->FTextRadius == 0.0f) return false;
       candidates.offer(shape->FStartPt + TPointF{std::fabs(shape->FTextRadius), 0.0f}, radius);
     } else {
-      if (excludeHoles && isKind(*shape, TShapeKind::StitchHole)) continue;
-      if (!mayOfferPointNear(*shape, p, radius)) {
-        offerExtraPoints();
-        continue;
-      }
+      if (excludeHoles && isKind(*shape, TShapeKind::StitchHole)) return false;
+      if (!mayOfferPointNear(*shape, p, radius)) return true;
       const bool endsOnly = isKind(*shape, TShapeKind::Bezier) && settings.FIsShapeDragging && shape->FSelected;
       for (const TPointF& q : shape->getControlPoints(true, false, !endsOnly)) candidates.offer(q, radius);
     }
-    offerExtraPoints();
+    return true;
+  };
+  // The index serves only the document it follows; shapes it leaves out have no point within
+  // the radius, so they could not have been accepted. The first examined shape is looked at
+  // all the same, as the extra points follow it.
+  SnapIndex* index = &list == &ctx.PathList ? ctx.snapIndex : nullptr;
+  if (index) {
+    std::vector<int> near;
+    index->shapesNear(list, p, radius, near);
+    int first = 0;
+    while (first < list.count() && !wouldExamine(*list[first], excludeSelected, excludeHoles)) ++first;
+    if (first < list.count() && !std::binary_search(near.begin(), near.end(), first))
+      near.insert(std::lower_bound(near.begin(), near.end(), first), first);
+    for (int i : near)
+      if (examine(list[i])) offerExtraPoints();
+  } else {
+    for (TSK_Path* shape : list)
+      if (examine(shape)) offerExtraPoints();
   }
 
   NearestIntersection nearestIntersection(p);
-  const auto offerIntersections = [&](const TIntersections& intersections) {
-    for (const auto& rec : intersections) {
-      if (excludeSelected && involvesSelected(*rec)) continue;
-      candidates.offer(rec->FPoint, 2.0 * radius);
-      nearestIntersection.consider(rec->FPoint, radius);
-    }
+  const auto offerIntersection = [&](const TIntersection& rec) {
+    if (excludeSelected && involvesSelected(rec)) return;
+    candidates.offer(rec.FPoint, 2.0 * radius);
+    nearestIntersection.consider(rec.FPoint, radius);
   };
-  offerIntersections(ctx.FIntersections);
+  const auto offerIntersections = [&](const TIntersections& intersections) {
+    for (const auto& rec : intersections) offerIntersection(*rec);
+  };
+  if (index) {
+    std::vector<int> near;
+    index->intersectionsNear(ctx.FIntersections, p, 2.0 * radius, near);
+    for (int i : near) offerIntersection(*ctx.FIntersections[i]);
+  } else {
+    offerIntersections(ctx.FIntersections);
+  }
   if (settings.FStitchIntersections) {
     if (settings.FStitchIsecOverflowLogged)
       CheckStitchIntersectionSize(*settings.FStitchIntersections, *settings.FStitchIsecOverflowLogged,
@@ -237,10 +275,10 @@ std::vector<TPointF> GetNearestShapePoints(const CanvasQueryContext& ctx, const 
   TSK_Path* owner = nullptr;
   TPointF nearestPoint;
   double best = std::numeric_limits<double>::max();
-  for (TSK_Path* shape : ctx.PathList) {
-    if (!ctx.PathList.GetlayerVisible(shape->FLayerID)) continue;
-    if (dragging && shape->FSelected) continue;
-    if (!IsOwnPaletteEntryVisible(*shape, ctx.FPalletList)) continue;
+  const auto examine = [&](TSK_Path* shape) {
+    if (!ctx.PathList.GetlayerVisible(shape->FLayerID)) return;
+    if (dragging && shape->FSelected) return;
+    if (!IsOwnPaletteEntryVisible(*shape, ctx.FPalletList)) return;
     for (const TPointF& q : shape->getControlPoints(true, false, true)) {
       const double d = (q - p).length();
       if (d < best) {
@@ -249,6 +287,25 @@ std::vector<TPointF> GetNearestShapePoints(const CanvasQueryContext& ctx, const 
         nearestPoint = q;
       }
     }
+  };
+  if (SnapIndex* index = ctx.snapIndex) {
+    // Rings of growing reach around p: once the best point lies within the reach, every shape
+    // with a point as near was among the candidates, so list order decides ties as in a scan.
+    std::vector<int> near;
+    for (double reach = double(kNearestFirstReachPx) / ctx.view.scale.x;; reach *= 4.0) {
+      const bool all = !(reach > 0.0 && reach < kNearestLastReach) || index->coversAll(ctx.PathList, p, reach);
+      owner = nullptr;
+      best = std::numeric_limits<double>::max();
+      if (all) {
+        for (TSK_Path* shape : ctx.PathList) examine(shape);
+        break;
+      }
+      index->shapesNear(ctx.PathList, p, reach, near);
+      for (int i : near) examine(ctx.PathList[i]);
+      if (owner && best <= reach) break;
+    }
+  } else {
+    for (TSK_Path* shape : ctx.PathList) examine(shape);
   }
   if (!owner) return {};
   if (isKind(*owner, TShapeKind::Other) || isKind(*owner, TShapeKind::Text)) {

@@ -98,6 +98,8 @@ void recordSnapshot(const UndoContext& ctx)
       snapshot->shapes.push_back(ShapeRecord(shape->createCopy()));
   }
   snapshot->FIsChanged = true;
+  snapshot->serial = ++history.FLastSerial;
+  const uint64_t serial = snapshot->serial;
 
   StoredIntersections intersections =
       storeIntersections(state.document.FIntersections,
@@ -107,7 +109,7 @@ void recordSnapshot(const UndoContext& ctx)
   history.FUndoIntersectionList.push_back(std::move(intersections));
   ClearRedoHistory(history);
   ctx.services.UpdateSelectionActions();
-  ctx.services.RefreshLint();
+  ctx.services.RefreshLintAtStep(serial);
 }
 
 // Text editing and a stitching run in progress end before the document is replaced; references
@@ -309,7 +311,7 @@ void restoreSnapshot(const UndoContext& ctx, const UndoSnapshot& snapshot,
   ctx.services.RefreshLayerList();
   ctx.services.RefreshCanvas();
   ctx.services.UpdateSelectionActions();
-  ctx.services.RefreshLint();
+  ctx.services.RefreshLintAtStep(snapshot.serial);
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 // A command opens an UndoStep for its whole run: nested commands and the snapshot requests of
 // the helpers it calls then merge into one undo step, taken when the outermost step closes.
 
+#include <cstdint>
+
 namespace skivora {
 
 class EditorState;
@@ -22,6 +24,13 @@ public:
   // Enables the actions by the selection and the undo stacks.
   virtual void UpdateSelectionActions() = 0;
   virtual void RefreshLint() = 0;
+  // The document now is exactly the snapshot with this serial (just taken or restored): the
+  // lint may answer with what it found at that step before.
+  virtual void RefreshLintAtStep(uint64_t serial)
+  {
+    (void)serial;
+    RefreshLint();
+  }
   virtual void RefreshLayerList() = 0;
   // The busy cursor while a long step runs.
   virtual void setBusy(bool busy) = 0;

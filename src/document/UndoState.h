@@ -35,6 +35,9 @@ public:
 
   std::vector<ShapeRecord> shapes;
   bool FIsChanged = true;
+  // Names this step for the whole run (never reused), so that what was found on the document at
+  // this step can be kept by it.
+  uint64_t serial = 0;
 
 private:
   TShapeList m_layers;
@@ -61,6 +64,8 @@ struct UndoState {
   // Wheel rotation and scaling steps that still owe their snapshot.
   int FRequireSnapshotRotate = 0;
   int FRequireSnapshotScale = 0;
+  // The serial of the last snapshot taken.
+  uint64_t FLastSerial = 0;
 };
 
 } // namespace skivora

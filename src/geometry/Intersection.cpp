@@ -26,6 +26,7 @@ int TIntersections::Add(std::unique_ptr<TIntersection>&& ict)
   if (isDuplicate(ict->FPath1, ict->FPath2, ict->FPoint)) return -1;
   m_byPair[keyOf(ict->FPath1, ict->FPath2)].push_back(ict.get());
   m_items.push_back(std::move(ict));
+  ++m_revision;
   return int(m_items.size()) - 1;
 }
 
@@ -42,12 +43,14 @@ void TIntersections::Delete(int i)
 {
   unindex(m_items[size_t(i)].get());
   m_items.erase(m_items.begin() + i);
+  ++m_revision;
 }
 
 void TIntersections::removeIf(const std::function<bool(const TIntersection&)>& pred)
 {
   auto keep = std::stable_partition(m_items.begin(), m_items.end(), [&](const auto& rec) { return !pred(*rec); });
   for (auto it = keep; it != m_items.end(); ++it) unindex(it->get());
+  if (keep != m_items.end()) ++m_revision;
   m_items.erase(keep, m_items.end());
 }
 
@@ -65,10 +68,12 @@ void TIntersections::rearrange(const std::vector<int>& order)
   for (const auto& rec : m_items)
     if (rec) unindex(rec.get());
   m_items = std::move(kept);
+  ++m_revision;
 }
 
 void TIntersections::Clear()
 {
   m_byPair.clear();
   m_items.clear();
+  ++m_revision;
 }

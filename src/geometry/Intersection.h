@@ -59,6 +59,8 @@ public:
 
   auto begin() const { return m_items.begin(); }
   auto end() const { return m_items.end(); }
+  // Grows with every change of the list, so that a copy kept elsewhere knows when it is stale.
+  uint64_t revision() const { return m_revision; }
 
 private:
   struct PairKey {
@@ -78,4 +80,5 @@ private:
   std::vector<std::unique_ptr<TIntersection>> m_items;
   // Records by unordered pair: the duplicate test looks only at the pair's own records.
   std::unordered_map<PairKey, std::vector<const TIntersection*>, PairHash> m_byPair;
+  uint64_t m_revision = 0;
 };

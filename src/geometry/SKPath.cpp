@@ -1,6 +1,7 @@
 #include "geometry/SKPath.h"
 
 #include "geometry/GeometryHelpers.h"
+#include "geometry/ShapeList.h"
 #include "platform/Guid.h"
 
 namespace {
@@ -248,4 +249,5 @@ void TSK_Path::resetBoundary()
 {
   FIsBoundaryCalculated = false;
   FControlPointsCache.clear();
+  if (m_owner && m_owner->hasListeners()) m_owner->tellShapeChanged(*this);
 }

@@ -65,7 +65,8 @@ public:
   void flattenAndClean(float flatness);
   void SetRotation(float value) { FRotation = value; }
   void SetSelected(bool Value) { FSelected = Value; }
-  // Invalidates the bounding-rectangle and snap-point caches.
+  // Invalidates the bounding-rectangle and snap-point caches, and tells the listeners of the
+  // list that owns the shape.
   void resetBoundary();
   // Setters of what the caches are built from (the points and the outline): each stores the
   // new value and clears the caches, so that no caller has to remember to.
@@ -272,6 +273,7 @@ private:
                       float rulerLen, void (*addBlade)(TPathData&, float, float));
 
   friend struct TSK_PathTestAccess;
+  friend class TShapeList;
 
   TPathData FData;
   std::shared_ptr<const TPrickingIron> FPrickingIron;
@@ -288,6 +290,8 @@ private:
   TRectF FBoundaryCache;
   TPointFArray FControlPointsCache;
   TPointF m_boundaryMean; // point mean of the cached box, kept with it
+  // The list that owns the shape (null: none), told when the geometry changes.
+  TShapeList* m_owner = nullptr;
 };
 
 inline bool isKind(const TSK_Path& shape, TShapeKind kind)

@@ -37,6 +37,7 @@ TShapeList::~TShapeList()
 int32_t TShapeList::append(TSK_Path* shape)
 {
   m_items.push_back(shape);
+  if (hasListeners()) tellShapeChanged(*shape);
   return int32_t(m_items.size()) - 1;
 }
 
@@ -45,6 +46,7 @@ void TShapeList::insert(int32_t index, TSK_Path* shape)
   if (index < 0 || size_t(index) > m_items.size())
     throw std::out_of_range("Shape list index " + std::to_string(index) + " is out of range");
   m_items.insert(m_items.begin() + index, shape);
+  if (hasListeners()) tellShapeChanged(*shape);
 }
 
 void TShapeList::removeAt(int32_t index)
@@ -141,6 +143,7 @@ int32_t TShapeList::add(std::unique_ptr<TSK_Path> shape, int32_t layer)
     m_items.pop_back();
     throw;
   }
+  raw->m_owner = this;
   return index;
 }
 

@@ -19,6 +19,11 @@ void ShapeListenerHub::tellShapesLeaving(const ShapeRemoval& removal) const
     if (listener->m_hub == this) listener->shapesLeaving(removal);
 }
 
+void ShapeListenerHub::tellShapeChanged(TSK_Path& shape) const
+{
+  for (size_t i = 0; i < m_listeners.size(); ++i) m_listeners[i]->shapeChanged(shape);
+}
+
 ShapeListListener::~ShapeListListener()
 {
   stopListening();

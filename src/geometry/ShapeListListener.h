@@ -42,6 +42,7 @@ public:
   bool hasListeners() const { return !m_listeners.empty(); }
   // Tells every listener in the order they came; one may stop listening meanwhile.
   void tellShapesLeaving(const ShapeRemoval& removal) const;
+  void tellShapeChanged(TSK_Path& shape) const;
 
 private:
   friend class ShapeListListener;
@@ -63,6 +64,9 @@ public:
 
   // The shapes are about to leave the list; those it owns are freed right after.
   virtual void shapesLeaving(const ShapeRemoval& removal) = 0;
+  // The shape joined the list, or its geometry changed (its cached box was cleared). Listeners
+  // that keep something derived from the geometry renew it; the others need not listen.
+  virtual void shapeChanged(TSK_Path&) {}
 
 private:
   friend class ShapeListenerHub;
@@ -77,4 +81,5 @@ public:
 
 private:
   void shapesLeaving(const ShapeRemoval& removal) override { tellShapesLeaving(removal); }
+  void shapeChanged(TSK_Path& shape) override { tellShapeChanged(shape); }
 };

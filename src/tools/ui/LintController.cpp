@@ -126,8 +126,33 @@ void LintController::RunDrawingLint()
 
 void LintController::RefreshLint()
 {
-  if (m_state.settings.FOptions.ShowLintWarnings) {
+  if (m_state.settings.FOptions.ShowLintWarnings) RunDrawingLint();
+  showWarnings();
+}
+
+void LintController::RefreshLintAtStep(uint64_t serial)
+{
+  if (!m_state.settings.FOptions.ShowLintWarnings) {
+    showWarnings();
+    return;
+  }
+  const std::string& language = m_state.settings.FLangID;
+  const auto kept = std::find_if(m_byStep.begin(), m_byStep.end(), [&](const StepWarnings& step) {
+    return step.serial == serial && step.language == language;
+  });
+  if (kept != m_byStep.end()) {
+    m_warnings = kept->warnings;
+  } else {
     RunDrawingLint();
+    if (m_byStep.size() >= kStepsKept) m_byStep.erase(m_byStep.begin());
+    m_byStep.push_back({serial, language, m_warnings});
+  }
+  showWarnings();
+}
+
+void LintController::showWarnings()
+{
+  if (m_state.settings.FOptions.ShowLintWarnings) {
     actResolveAll->setEnabled(!m_warnings.empty());
     if (!m_warnings.empty()) m_state.paint.FShow_intersections = true;
   } else {

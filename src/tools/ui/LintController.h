@@ -54,6 +54,8 @@ public:
   bool CheckLintOf(TSK_Path& shape) override;
   void UpdateHoveredLintWarning(float x, float y) override;
   void RefreshLint() override;
+  // Undo and redo come back to steps whose warnings were found before: those are kept by step.
+  void RefreshLintAtStep(uint64_t serial) override;
 
   // CanvasOverlays: the rings (blinking); the warning banner and the hovered warning's hint.
   void paintOverlay(CanvasOverlayStep step, CanvasPainter& canvas, const PaintTarget& target) override;
@@ -72,6 +74,16 @@ private:
   CanvasController& m_canvas;
   ToolsController& m_tools;
   std::vector<TLintWarning> m_warnings;
+  // The warnings of the last few undo steps, by serial and the language they are written in.
+  struct StepWarnings {
+    uint64_t serial;
+    std::string language;
+    std::vector<TLintWarning> warnings;
+  };
+  std::vector<StepWarnings> m_byStep;
+  static constexpr size_t kStepsKept = 4;
+
+  void showWarnings();
   float m_phase = 0.0f;
   QTimer* m_timer = nullptr;
 

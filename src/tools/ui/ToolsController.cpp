@@ -81,6 +81,7 @@ public:
   void RefreshLayerList() override { m_tools.RefreshLayerList(); }
   void BackToSelectTool() override { skivora::BackToSelectTool(m_tools.canvasInput()); }
   void RefreshLint() override { m_tools.RefreshLint(); }
+  void RefreshLintAtStep(uint64_t serial) override { m_tools.RefreshLint(serial); }
   void TangentPanelClosed() override
   {
     if (TangentPanel* panel = m_tools.features().tangentPanel) panel->CloseTangentPanel();
@@ -369,6 +370,12 @@ void ToolsController::RefreshLint()
 {
   if (!m_parts) return;
   if (DrawingLint* lint = canvasInput().features().lint) lint->RefreshLint();
+}
+
+void ToolsController::RefreshLint(uint64_t serial)
+{
+  if (!m_parts) return;
+  if (DrawingLint* lint = canvasInput().features().lint) lint->RefreshLintAtStep(serial);
 }
 
 void ToolsController::TakeUndoSnapshot()

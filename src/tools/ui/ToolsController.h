@@ -104,6 +104,8 @@ public:
   void RefreshLayerList();
   // The drawing check follows the document (after a snapshot, undo, redo, a loaded document).
   void RefreshLint();
+  // The same when the document is exactly the undo step with this serial.
+  void RefreshLint(uint64_t serial);
 
 signals:
   // The pointer moved over the canvas: panels shown over it on the way in may go.

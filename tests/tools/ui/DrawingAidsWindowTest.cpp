@@ -437,3 +437,73 @@ TEST_F(DrawingAidsWindow, TheBlinkPhaseWrapsAfterAHundredThousand)
 }
 
 } // namespace
+
+namespace {
+
+void expectSameWarnings(const std::vector<TLintWarning>& shown, const std::vector<TLintWarning>& full,
+                        const std::string& step)
+{
+  ASSERT_EQ(shown.size(), full.size()) << step;
+  for (size_t i = 0; i < full.size(); ++i) {
+    EXPECT_EQ(shown[i].Kind, full[i].Kind) << step << " #" << i;
+    EXPECT_EQ(shown[i].Point, full[i].Point) << step << " #" << i;
+    EXPECT_EQ(shown[i].Info, full[i].Info) << step << " #" << i;
+  }
+}
+
+} // namespace
+
+TEST_F(DrawingAidsWindow, AfterEveryUndoAndRedoTheWarningsAreThoseOfTheWholeDrawing)
+{
+  const float rad = 0.3f * float(M_PI) / 180.0f;
+  add(test::makeLine({10, 10}, {10 + 40 * std::cos(rad), 10 + 40 * std::sin(rad)}), false); // near an axis
+  TSK_Path* a = add(test::makeLine({0, 30}, {20, 30}), false);
+  add(test::makeLine({20.1f, 30}, {20.1f, 50}), false); // a gap at (20, 30)
+  add(test::makeLine({40, 0}, {40, 20}), false);
+  add(test::makeLine({30, 10}, {39.9f, 10}), false); // a T-gap beside the line at x = 40
+  window->tools().TakeUndoSnapshot();
+
+  const auto full = [&] {
+    return RunDrawingLint(doc(), window->state().document.FIntersections, window->state().settings);
+  };
+  expectSameWarnings(lint().FLintWarnings(), full(), "as drawn");
+  ASSERT_FALSE(full().empty());
+
+  // A table of edits, each its own undo step.
+  const std::vector<std::pair<std::string, std::function<void()>>> edits = {
+      {"a line moved to close the gap",
+       [&] {
+         a->drawLinePath({0, 30}, {20.1f, 30});
+       }},
+      {"a new line almost on an axis",
+       [&] {
+         add(test::makeLine({0, 60}, {30, 60.1f}), false);
+       }},
+      {"a shape removed", [&] { doc().removeShapes({doc().at(doc().count() - 1)}); }},
+      {"a line moved beside another",
+       [&] {
+         doc().at(1)->drawLinePath({0, 30}, {19.95f, 30.1f});
+       }},
+  };
+  for (const auto& [name, edit] : edits) {
+    edit();
+    window->tools().TakeUndoSnapshot();
+    expectSameWarnings(lint().FLintWarnings(), full(), name);
+  }
+  const std::vector<bool> steps = {false, false, true, false, false, true, true, true, false, true};
+  for (size_t i = 0; i < steps.size(); ++i) {
+    if (steps[i])
+      window->tools().actRedoExecute();
+    else
+      window->tools().actUndoExecute();
+    expectSameWarnings(lint().FLintWarnings(), full(), std::string(steps[i] ? "redo " : "undo ") + std::to_string(i));
+  }
+  // A layer hidden after the last step, then undone to a step seen before.
+  const int32_t layer = window->state().layers.FActiveLayer;
+  doc().SetlayerVisible(layer, false);
+  window->tools().RefreshLint();
+  expectSameWarnings(lint().FLintWarnings(), full(), "layer hidden");
+  EXPECT_TRUE(lint().FLintWarnings().empty());
+  window->tools().actUndoExecute();
+  expectSameWarnings(lint().FLintWarnings(), full(), "undo with the layer shown again");
+}

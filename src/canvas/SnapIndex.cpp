@@ -1,0 +1,241 @@
+#include "canvas/SnapIndex.h"
+
+#include "geometry/Intersection.h"
+#include "geometry/SKPath.h"
+#include "geometry/ShapeList.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace skivora {
+namespace {
+
+constexpr float kInf = std::numeric_limits<float>::infinity();
+// No points: Left > Right. Points that are not all finite: a NaN box, a candidate everywhere.
+constexpr TRectF kNoPoints{kInf, kInf, -kInf, -kInf};
+
+bool hasPoints(const TRectF& box)
+{
+  return !(box.Left > box.Right);
+}
+bool isFinite(const TRectF& box)
+{
+  return std::isfinite(box.Left) && std::isfinite(box.Top) && std::isfinite(box.Right) && std::isfinite(box.Bottom);
+}
+
+// The query box, grown a little so that rounding never leaves out a point at the reach.
+struct Reach {
+  double l, t, r, b;
+  Reach(TPointF p, double reach)
+  {
+    const double m = reach * (1.0 + 1e-4) + 1e-3;
+    l = p.x - m;
+    t = p.y - m;
+    r = p.x + m;
+    b = p.y + m;
+  }
+  bool finite() const { return std::isfinite(l) && std::isfinite(t) && std::isfinite(r) && std::isfinite(b); }
+  // Also true for a box that is not finite: such a shape is always a candidate.
+  bool meets(const TRectF& box) const
+  {
+    if (!hasPoints(box)) return false;
+    if (!isFinite(box)) return true;
+    return box.Left <= r && box.Right >= l && box.Top <= b && box.Bottom >= t;
+  }
+  TRectF rect() const { return {float(l), float(t), float(r), float(b)}; }
+};
+
+void include(TRectF& box, const TPointF& q)
+{
+  if (!std::isfinite(q.x) || !std::isfinite(q.y)) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    box = {nan, nan, nan, nan};
+    return;
+  }
+  if (!isFinite(box) && hasPoints(box)) return; // already a candidate everywhere
+  box = {std::min(box.Left, q.x), std::min(box.Top, q.y), std::max(box.Right, q.x), std::max(box.Bottom, q.y)};
+}
+
+// Cells about four shapes' spacing wide, so that a query near the pointer looks at a few cells.
+float cellSizeFor(const TRectF& extent, size_t count)
+{
+  if (count == 0) return 20.0f;
+  const double area = double(extent.width()) * double(extent.height());
+  const double cell = std::sqrt(std::max(area, 1.0) / double(count)) * 4.0;
+  return float(std::clamp(cell, 1.0, 1000.0));
+}
+
+} // namespace
+
+TRectF SnapPointBox(TSK_Path& shape)
+{
+  TRectF box = kNoPoints;
+  for (const TPointF& q : shape.getControlPoints(true, false, true)) include(box, q);
+  if (isKind(shape, TShapeKind::Text) && shape.FTextRadius != 0.0f)
+    include(box, shape.FStartPt + TPointF{std::fabs(shape.FTextRadius), 0.0f});
+  return box;
+}
+
+void SnapIndex::shapeChanged(TSK_Path& shape)
+{
+  if (m_changedOverflow) return;
+  // Every change of a long edit is noted; past the document's size a whole build is cheaper.
+  if (m_changed.size() > m_items.size() + 64) {
+    m_changed.clear();
+    m_changedOverflow = true;
+    return;
+  }
+  m_changed.push_back(&shape);
+}
+
+void SnapIndex::rebuildAll(const TShapeList& list)
+{
+  ++m_fullBuilds;
+  m_list = &list;
+  m_items = list.items();
+  m_boxes.assign(m_items.size(), kNoPoints);
+  m_positions.clear();
+  m_positions.reserve(m_items.size());
+  m_hasExtent = false;
+  for (size_t i = 0; i < m_items.size(); ++i) {
+    m_positions[m_items[i]] = int(i);
+    m_boxes[i] = SnapPointBox(*m_items[i]);
+  }
+  m_changed.clear();
+  m_changedOverflow = false;
+  rebuildGrid();
+}
+
+void SnapIndex::rebuildGrid()
+{
+  m_hasExtent = false;
+  for (const TRectF& box : m_boxes) {
+    if (!hasPoints(box) || !isFinite(box)) continue;
+    m_extent = m_hasExtent ? TRectF{std::min(m_extent.Left, box.Left), std::min(m_extent.Top, box.Top),
+                                    std::max(m_extent.Right, box.Right), std::max(m_extent.Bottom, box.Bottom)}
+                           : box;
+    m_hasExtent = true;
+  }
+  m_grid = ShapeBoxIndex(cellSizeFor(m_extent, m_boxes.size()));
+  for (size_t i = 0; i < m_boxes.size(); ++i)
+    if (hasPoints(m_boxes[i])) m_grid.insert(int(i), m_boxes[i]);
+  m_loose.clear();
+  m_isLoose.assign(m_boxes.size(), 0);
+}
+
+void SnapIndex::renew(int position)
+{
+  const size_t i = size_t(position);
+  m_boxes[i] = SnapPointBox(*m_items[i]);
+  const TRectF& box = m_boxes[i];
+  if (hasPoints(box) && isFinite(box)) {
+    m_extent = m_hasExtent ? TRectF{std::min(m_extent.Left, box.Left), std::min(m_extent.Top, box.Top),
+                                    std::max(m_extent.Right, box.Right), std::max(m_extent.Bottom, box.Bottom)}
+                           : box;
+    m_hasExtent = true;
+  }
+  if (!m_isLoose[i]) {
+    m_isLoose[i] = 1;
+    m_loose.push_back(position);
+  }
+}
+
+void SnapIndex::sync(const TShapeList& list)
+{
+  if (&list != m_list || !isListening() || m_changedOverflow || m_positions.size() > 2 * m_items.size() + 1024) {
+    rebuildAll(list);
+    return;
+  }
+  const std::vector<TSK_Path*>& items = list.items();
+  // Few places differ after an undo or a replaced shape, shapes are appended after a new one;
+  // anything else is built again.
+  const size_t limit = 64 + items.size() / 8;
+  if (items.size() >= m_items.size()) {
+    std::vector<size_t> differing;
+    for (size_t i = 0; i < m_items.size() && differing.size() <= limit; ++i)
+      if (items[i] != m_items[i]) differing.push_back(i);
+    if (differing.size() > limit || items.size() - m_items.size() > limit) {
+      rebuildAll(list);
+      return;
+    }
+    const size_t known = m_items.size();
+    m_items.resize(items.size(), nullptr);
+    m_boxes.resize(items.size(), kNoPoints);
+    m_isLoose.resize(items.size(), 0);
+    for (size_t i = known; i < items.size(); ++i) differing.push_back(i);
+    for (size_t i : differing) {
+      m_items[i] = items[i];
+      m_positions[items[i]] = int(i);
+    }
+    for (size_t i : differing) renew(int(i));
+  } else {
+    rebuildAll(list);
+    return;
+  }
+  for (TSK_Path* shape : m_changed) {
+    const auto it = m_positions.find(shape);
+    // A shape not at its noted place has left the list (or is not one of it).
+    if (it == m_positions.end() || size_t(it->second) >= m_items.size() || m_items[size_t(it->second)] != shape)
+      continue;
+    renew(it->second);
+  }
+  m_changed.clear();
+  if (m_loose.size() > 64 + m_items.size() / 16) rebuildGrid();
+}
+
+void SnapIndex::shapesNear(const TShapeList& list, TPointF p, double reach, std::vector<int>& out)
+{
+  sync(list);
+  out.clear();
+  const Reach near(p, reach);
+  if (!near.finite()) {
+    for (size_t i = 0; i < m_boxes.size(); ++i) out.push_back(int(i));
+    return;
+  }
+  for (int i : m_grid.query(near.rect(), 0.0f))
+    if (!m_isLoose[size_t(i)] && near.meets(m_boxes[size_t(i)])) out.push_back(i);
+  const size_t gridded = out.size();
+  for (int i : m_loose)
+    if (near.meets(m_boxes[size_t(i)])) out.push_back(i);
+  if (out.size() != gridded) std::sort(out.begin(), out.end());
+}
+
+bool SnapIndex::coversAll(const TShapeList& list, TPointF p, double reach)
+{
+  sync(list);
+  const Reach near(p, reach);
+  if (!near.finite()) return true;
+  if (!m_hasExtent) return true;
+  return near.l <= m_extent.Left && near.r >= m_extent.Right && near.t <= m_extent.Top && near.b >= m_extent.Bottom;
+}
+
+void SnapIndex::intersectionsNear(const TIntersections& records, TPointF p, double reach, std::vector<int>& out)
+{
+  if (&records != m_records || records.revision() != m_recordsRevision) {
+    m_records = &records;
+    m_recordsRevision = records.revision();
+    m_recordPoints.clear();
+    m_recordPoints.reserve(size_t(records.Count()));
+    TRectF extent = kNoPoints;
+    for (const auto& rec : records) {
+      m_recordPoints.push_back(rec->FPoint);
+      if (std::isfinite(rec->FPoint.x) && std::isfinite(rec->FPoint.y)) include(extent, rec->FPoint);
+    }
+    m_recordGrid = ShapeBoxIndex(cellSizeFor(hasPoints(extent) ? extent : TRectF{}, m_recordPoints.size()));
+    for (size_t i = 0; i < m_recordPoints.size(); ++i)
+      m_recordGrid.insert(int(i), {m_recordPoints[i], m_recordPoints[i]});
+  }
+  out.clear();
+  const Reach near(p, reach);
+  if (!near.finite()) {
+    for (size_t i = 0; i < m_recordPoints.size(); ++i) out.push_back(int(i));
+    return;
+  }
+  for (int i : m_recordGrid.query(near.rect(), 0.0f)) {
+    const TPointF q = m_recordPoints[size_t(i)];
+    if (near.meets({q, q})) out.push_back(i);
+  }
+}
+
+} // namespace skivora

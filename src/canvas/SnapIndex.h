@@ -1,0 +1,76 @@
+#pragma once
+// A box index of the snap candidates of a document, kept between pointer moves: each shape's
+// snap points (getControlPoints with arc centres and curve quarter points, and a curved text's
+// anchor) and each crossing record's point, found by position around the pointer. The document
+// tells it which shapes joined or changed; removals and new orders show in the shape list
+// itself, which is compared pointer by pointer, so no shape is read unless it changed.
+//
+// Answers are positions in the document (or the intersection list), ascending, a superset of
+// those with a point within the reach: a caller walking them visits candidates in list order
+// exactly as a full scan would.
+#include "geometry/ShapeBoxIndex.h"
+#include "geometry/ShapeListListener.h"
+#include "platform/PointF.h"
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+class TIntersections;
+class TShapeList;
+class TSK_Path;
+
+namespace skivora {
+
+// The box of every point the snap searches may offer for the shape; an empty optional box
+// (Left > Right) for none.
+TRectF SnapPointBox(TSK_Path& shape);
+
+class SnapIndex : public ShapeListListener {
+public:
+  SnapIndex() = default;
+
+  // Positions of the shapes of `list` that may have a snap point within `reach` of p. The list
+  // must be the one this index listens to (directly or through a relay).
+  void shapesNear(const TShapeList& list, TPointF p, double reach, std::vector<int>& out);
+  // True when a query of `reach` around p takes in every shape of the list.
+  bool coversAll(const TShapeList& list, TPointF p, double reach);
+  // Indexes of the records that may lie within `reach` of p.
+  void intersectionsNear(const TIntersections& records, TPointF p, double reach, std::vector<int>& out);
+
+  void shapesLeaving(const ShapeRemoval&) override {}
+  void shapeChanged(TSK_Path& shape) override;
+
+  // How often the whole index was built from the shapes (for tests).
+  int fullBuilds() const { return m_fullBuilds; }
+
+private:
+  void sync(const TShapeList& list);
+  void rebuildAll(const TShapeList& list);
+  void rebuildGrid();
+  void renew(int position);
+
+  // The document as last seen, and each shape's box by position.
+  const TShapeList* m_list = nullptr;
+  std::vector<TSK_Path*> m_items;
+  std::vector<TRectF> m_boxes;
+  std::unordered_map<const TSK_Path*, int> m_positions;
+  TRectF m_extent; // of every finite box
+  bool m_hasExtent = false;
+  ShapeBoxIndex m_grid;
+  // Positions renewed since the grid was built: not (or wrongly) in the grid, looked at each time.
+  std::vector<int> m_loose;
+  std::vector<char> m_isLoose;
+  // Shapes told as changed since the last query; too many and everything is built again.
+  std::vector<TSK_Path*> m_changed;
+  bool m_changedOverflow = false;
+  int m_fullBuilds = 0;
+
+  // The crossing records' points as last seen.
+  const TIntersections* m_records = nullptr;
+  uint64_t m_recordsRevision = 0;
+  ShapeBoxIndex m_recordGrid;
+  std::vector<TPointF> m_recordPoints;
+};
+
+} // namespace skivora
