@@ -194,6 +194,8 @@ std::optional<std::vector<CanvasRecording::Rows>> CanvasRecording::changedRows(c
     // replaces; every other row sees the same calls in the same order.
     for (size_t i = 0; i < now.size(); ++i)
       if (!(now[i] == was[i])) {
+        // Most calls differ (a new view): the change reaches everywhere.
+        if (rows.size() > now.size()) return std::nullopt;
         touched(now[i]);
         touched(was[i]);
       }

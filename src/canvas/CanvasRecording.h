@@ -84,7 +84,7 @@ public:
   };
   // The rows where replaying this recording may paint differently from replaying `before`, as
   // bands in order that neither overlap nor touch; none when both paint the same. Empty (no
-  // value) when the difference may reach every row.
+  // value) when the difference may reach every row or most calls differ.
   std::optional<std::vector<Rows>> changedRows(const CanvasRecording& before) const;
 
   using MarkerPainter = std::function<void(const Command& marker, CanvasPainter& target)>;

@@ -221,18 +221,17 @@ std::optional<CanvasRecording::Rows> clipShapedRows(const CanvasRecording::Comma
 
 } // namespace
 
-bool CanvasWidget::replayChangedRows(const CanvasRecording& recording, const CanvasRecording& before, QImage& image,
-                                     float width, float height, qreal deviceScale)
+bool CanvasWidget::replayChangedRows(const CanvasRecording& recording,
+                                     const std::vector<CanvasRecording::Rows>& changed, QImage& image, float width,
+                                     float height, qreal deviceScale)
 {
   // Only a recording that starts by clearing the canvas paints its rows over whatever was there.
   const int step = bandRowStep(deviceScale);
   if (step == 0 || recording.size() == 0 || recording.command(0).op != CanvasRecording::Op::Clear) return false;
-  const std::optional<std::vector<CanvasRecording::Rows>> changed = recording.changedRows(before);
-  if (!changed) return false;
   const int rows = int(std::ceil(image.height() / deviceScale));
   std::vector<std::pair<int, int>> spans;
   int covered = 0;
-  for (const CanvasRecording::Rows& r : *changed) {
+  for (const CanvasRecording::Rows& r : changed) {
     const int top = std::clamp(int(std::floor(r.top / float(step))) * step - step, 0, rows);
     const int bottom = std::clamp(int(std::ceil(r.bottom / float(step))) * step + step, 0, rows + step);
     if (top >= bottom) continue;
@@ -298,13 +297,15 @@ void CanvasWidget::baseLayer(CanvasPainter& canvas, const CanvasScene::BasePass&
 
   const qreal deviceScale = canvas.deviceScale();
   const QSize size = deviceSize(int(canvas.width()), int(canvas.height()), deviceScale);
-  const bool unchanged = m_baseValid && m_baseDrawn && m_baseImage.size() == size &&
-                         m_baseImage.devicePixelRatio() == deviceScale && m_baseDrawn->sameCommands(base);
+  const bool sameCanvas =
+      m_baseValid && m_baseDrawn && m_baseImage.size() == size && m_baseImage.devicePixelRatio() == deviceScale;
+  std::optional<std::vector<CanvasRecording::Rows>> changed;
+  if (sameCanvas) changed = base.changedRows(*m_baseDrawn);
+  const bool unchanged = changed && changed->empty();
   if (!unchanged) {
     // The kept picture of the same size takes only the rows where the calls differ.
     const bool patched =
-        m_baseValid && m_baseDrawn && m_baseImage.size() == size && m_baseImage.devicePixelRatio() == deviceScale &&
-        replayChangedRows(base, *m_baseDrawn, m_baseImage, canvas.width(), canvas.height(), deviceScale);
+        changed && replayChangedRows(base, *changed, m_baseImage, canvas.width(), canvas.height(), deviceScale);
     if (!patched) {
       if (m_baseImage.size() != size) m_baseImage = QImage(size, QImage::Format_ARGB32_Premultiplied);
       m_baseImage.setDevicePixelRatio(deviceScale);

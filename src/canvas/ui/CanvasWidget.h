@@ -107,10 +107,10 @@ private:
   void replayRows(const CanvasRecording& recording, QImage& image, float width, float height, qreal deviceScale,
                   int top, int bottom) const;
   static int bandRowStep(qreal deviceScale);
-  // Replays `recording` onto the picture of `before` only where the two differ; false (nothing
-  // drawn) when they differ over too much of the canvas.
-  bool replayChangedRows(const CanvasRecording& recording, const CanvasRecording& before, QImage& image, float width,
-                         float height, qreal deviceScale);
+  // Replays `recording` onto the picture of the recording before it only in the changed rows;
+  // false (nothing drawn) when they cover too much of the canvas or cannot be drawn alone.
+  bool replayChangedRows(const CanvasRecording& recording, const std::vector<CanvasRecording::Rows>& changed,
+                         QImage& image, float width, float height, qreal deviceScale);
 };
 
 } // namespace skivora::ui
