@@ -35,11 +35,11 @@ using bench::application;
 class ThreadOverlay : public CanvasOverlays {
 public:
   explicit ThreadOverlay(StitchSimulation& simulation) : m_simulation(simulation) {}
-  void paintOverlay(CanvasOverlayStep step, CanvasPainter& canvas) override
+  void paintOverlay(CanvasOverlayStep step, CanvasPainter& canvas, const PaintTarget& target) override
   {
     if (step != CanvasOverlayStep::StitchSimulation || !m_simulation.isShown()) return;
-    m_simulation.PaintStitchSimulation(canvas);
-    m_simulation.MarkLooseSelectedHoles(canvas);
+    m_simulation.PaintStitchSimulation(canvas, target);
+    m_simulation.MarkLooseSelectedHoles(canvas, target);
   }
 
 private:
@@ -129,7 +129,8 @@ void BM_ThreadPassOnly(benchmark::State& run)
   drawing.state.view.FScale = fit.scale;
   drawing.state.view.FOffset = fit.offset;
   bench::CountingPainter canvas;
-  for (auto _ : run) drawing.simulation.PaintStitchSimulation(canvas);
+  const PaintTarget screen = PaintTarget::screen(fit);
+  for (auto _ : run) drawing.simulation.PaintStitchSimulation(canvas, screen);
   run.counters["lines"] = benchmark::Counter(double(canvas.lines), benchmark::Counter::kAvgIterations);
   run.counters["paths"] = benchmark::Counter(double(canvas.paths), benchmark::Counter::kAvgIterations);
 }

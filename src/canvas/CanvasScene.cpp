@@ -65,7 +65,12 @@ CanvasScene::CanvasScene(EditorState& state, const LinePalette& palette, PaintEr
 
 ViewTransform CanvasScene::view() const
 {
-  return {m_state.view.FScale, m_state.view.FOffset};
+  return m_painting ? m_painting->view : ViewTransform{m_state.view.FScale, m_state.view.FOffset};
+}
+
+PaintTarget CanvasScene::screenTarget() const
+{
+  return PaintTarget::screen({m_state.view.FScale, m_state.view.FOffset});
 }
 
 const TLengthFormatSettings& CanvasScene::lengthFormat() const
@@ -80,9 +85,10 @@ bool CanvasScene::isBlackBackground() const
 
 void CanvasScene::overlay(CanvasOverlayStep step, CanvasPainter& canvas)
 {
-  for (CanvasOverlays* o : m_overlays) o->paintOverlay(step, canvas);
+  const PaintTarget t = target();
+  for (CanvasOverlays* o : m_overlays) o->paintOverlay(step, canvas, t);
   // Messages to the user at the screen; a printed or previewed pattern shows none.
-  if (step == CanvasOverlayStep::Banners && !m_state.paint.FIsPrinting && !m_state.paint.FIsPrintPreviewing) {
+  if (step == CanvasOverlayStep::Banners && !t.isPage()) {
     std::vector<Banner> banners;
     for (CanvasOverlays* o : m_overlays) o->collectBanners(banners);
     PaintBanners(canvas, banners);
@@ -97,8 +103,20 @@ float CanvasScene::updateGridTick()
 
 void CanvasScene::paint(CanvasPainter& canvas)
 {
+  paint(canvas, screenTarget());
+}
+
+void CanvasScene::paint(CanvasPainter& canvas, const PaintTarget& target)
+{
+  // Between paints the scene paints for the screen again, however this one ends.
+  struct Painting {
+    const PaintTarget*& current;
+    ~Painting() { current = nullptr; }
+  };
+  m_painting = &target;
+  const Painting painting{m_painting};
   try {
-    const bool printing = m_state.paint.FIsPrinting;
+    const bool printing = target.printing;
     // Everything up to the shapes: the window keeps it as one picture while it does not change.
     const BasePass base = [this, printing](CanvasPainter& layer) {
       if (printing)
@@ -153,12 +171,12 @@ void CanvasScene::paintShapes(CanvasPainter& canvas)
 {
   const ViewTransform v = view();
   const TRectF visible = v.visibleModelRect(canvas.width(), canvas.height());
-  const bool printing = m_state.paint.FIsPrinting;
+  const PaintTarget t = target();
+  const bool printing = t.printing;
   if (!m_state.document.PathList) return;
   const TShapeList& document = *m_state.document.PathList;
   for (TSK_Path* shape : paintOrder(document)) {
-    if ((printing || m_state.paint.FIsPrintPreviewing) && m_switches.chkPrintSelectedShapesOnly && !shape->FSelected)
-      continue;
+    if (t.isPage() && m_switches.chkPrintSelectedShapesOnly && !shape->FSelected) continue;
     if (!printing && !shape->inRange(visible.topLeft(), visible.bottomRight(), true)) continue;
     const TDrawPallet* entry = paletteEntryForPaint(*shape, m_palette);
     if (!isShapeDrawn(*shape, entry, m_state, document, m_switches)) continue;
@@ -178,7 +196,7 @@ void CanvasScene::DrawShape(CanvasPainter& canvas, TSK_Path& shape, bool keepStr
   if (!m_state.paint.FShowDimensionShapes && shape.FIsDimensionLine) return;
   const ViewTransform v = view();
   if (!keepStroke) {
-    const ShapeStroke s = SetShapeStroke(shape, m_palette, m_state, m_strokeDefs, m_switches);
+    const ShapeStroke s = SetShapeStroke(shape, m_palette, m_state, target(), m_strokeDefs, m_switches);
     canvas.stroke = s.stroke;
     if (s.fill) canvas.fillColor = *s.fill;
   }
@@ -200,7 +218,7 @@ void CanvasScene::DrawShape(CanvasPainter& canvas, TSK_Path& shape, bool keepStr
   } else if (kind == TShapeKind::Other) {
     DrawTemplateShape(canvas, shape, ApplyViewTransform(shape.Data(), v, v.offset));
   } else {
-    canvas.stroke = {shape.FColor, shape.FThickness * m_state.paint.FPrintLineFactor, shape.FDash};
+    canvas.stroke = {shape.FColor, shape.FThickness * target().lineFactor, shape.FDash};
     canvas.drawPath(ApplyViewTransform(shape.Data(), v, v.offset), 1.0f);
   }
   if (direction) DrawPathDirection(canvas, ApplyViewTransform(shape.Data(), v, v.offset));
@@ -222,12 +240,12 @@ DragGeometry CanvasScene::dragGeometryOf(const TSK_Path& shape) const
 
 bool CanvasScene::handlesShown(const TSK_Path& shape) const
 {
-  return !m_state.paint.FIsPrinting && !m_state.paint.FIsPrintPreviewing && shape.FSelected && shape.FGroupID <= 0;
+  return !target().isPage() && shape.FSelected && shape.FGroupID <= 0;
 }
 
 float CanvasScene::layerOpacity(const TSK_Path& shape) const
 {
-  return GetLayerOpacity(shape, m_state, m_switches);
+  return GetLayerOpacity(shape, m_state, target(), m_switches);
 }
 
 void CanvasScene::setHandleStroke(CanvasPainter& canvas)
@@ -255,7 +273,7 @@ void CanvasScene::DrawDotShape(CanvasPainter& canvas, TSK_Path& shape)
   const bool isHole = isKind(shape, TShapeKind::StitchHole);
   const bool patternShown = m_state.settings.FOptions.ShowStitchPattern || shape.FAlwaysShowStitchSimulator;
 
-  if (m_state.paint.FIsPrinting && m_switches.chkPrintStitchingHoleAsDot) {
+  if (target().printing && m_switches.chkPrintStitchingHoleAsDot) {
     const TPointF c = shape.FCenter;
     canvas.drawEllipse(v.shapeScreenRect(c - TPointF{0.25f, 0.25f}, c + TPointF{0.25f, 0.25f}).normalized(), 1.0f);
   } else {
@@ -393,7 +411,7 @@ void CanvasScene::DrawArcShape(CanvasPainter& canvas, TSK_Path& shape)
   } else {
     canvas.drawPath(ApplyViewTransform(shape.Data(), v, v.offset), layerOpacity(shape));
   }
-  if (!shape.FSelected || m_state.paint.FIsPrinting || m_state.paint.FIsPrintPreviewing) return;
+  if (!shape.FSelected || target().isPage()) return;
   canvas.stroke = {m_state.paint.FHandleColor, 1.0f, TStrokeDash::Dot};
   const TPointF c = v.worldToScreen(shape.FCenter);
   const TPointF s = v.worldToScreen(g.startMm);
@@ -483,8 +501,7 @@ void CanvasScene::DrawPathDirection(CanvasPainter& canvas, const TPathData& scre
 
 void CanvasScene::DrawPrintAreas(CanvasPainter& canvas)
 {
-  if (!m_state.paint.FIsPrintAreaAvailable || m_state.paint.FIsPrinting || m_state.paint.FIsPrintPreviewing ||
-      !m_printPageRect || !m_state.document.PathList)
+  if (!m_state.paint.FIsPrintAreaAvailable || target().isPage() || !m_printPageRect || !m_state.document.PathList)
     return;
   const ViewTransform v = view();
   const std::optional<float> overlap = m_tileOverlap ? m_tileOverlap() : std::nullopt;

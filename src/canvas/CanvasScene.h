@@ -1,10 +1,9 @@
 #pragma once
 // The canvas picture: one routine paints the whole scene from the model on every repaint, for
-// the screen, the print preview and the printed page alike (told apart by FIsPrinting and
-// FIsPrintPreviewing). It draws the background, the grid, print-area frames, the shapes in
-// painting order with their renderers, and the scale bar, and calls the window's overlays for
-// the steps that belong to other parts of the editor. The rulers and the grid picture are
-// painted from here too.
+// the screen, the print preview and the printed page alike (told apart by the paint's target,
+// which carries the view and which of the three it is). It draws the background, the grid, print-area frames, the
+// shapes in painting order with their renderers, and the scale bar, and calls the window's overlays for the steps that
+// belong to other parts of the editor. The rulers and the grid picture are painted from here too.
 //
 // Painting never changes the document. An error while one shape is drawn is logged and that
 // shape skipped; any other error ends the paint and is logged. Nothing is ever shown.
@@ -15,6 +14,7 @@
 #include "canvas/LinePalette.h"
 #include "canvas/PaintErrorLog.h"
 #include "canvas/PaintRules.h"
+#include "canvas/PaintTarget.h"
 #include "canvas/ViewTransform.h"
 #include "document/UnitLengthFormat.h"
 #include "platform/PathData.h"
@@ -58,14 +58,17 @@ enum class CanvasOverlayStep {
   ThreadList, // after the scale bar
 };
 
-// The window's painters for the overlay steps; each step has nothing to draw by default.
+// The window's painters for the overlay steps; each step has nothing to draw by default. The
+// target is the one the scene paints for: its view maps the drawing, and a page shows none of
+// the screen's aids.
 class CanvasOverlays {
 public:
   virtual ~CanvasOverlays() = default;
-  virtual void paintOverlay(CanvasOverlayStep step, CanvasPainter& canvas)
+  virtual void paintOverlay(CanvasOverlayStep step, CanvasPainter& canvas, const PaintTarget& target)
   {
     (void)step;
     (void)canvas;
+    (void)target;
   }
   // The banners whose condition holds now; the canvas stacks them in their rows' order.
   virtual void collectBanners(std::vector<Banner>& banners) { (void)banners; }
@@ -157,11 +160,16 @@ public:
     m_circleTangentSnap = std::move(snap);
   }
 
+  // The view of the paint in progress; outside a paint the screen's.
   ViewTransform view() const;
   bool isBlackBackground() const;
+  // The screen: the editor's view, none of the print switches.
+  PaintTarget screenTarget() const;
 
-  // The whole scene on a canvas of the painter's size.
+  // The whole scene on a canvas of the painter's size, for the screen.
   void paint(CanvasPainter& canvas);
+  // The whole scene for the given target; the editor's view and paint state stay as they are.
+  void paint(CanvasPainter& canvas, const PaintTarget& target);
   // One shape with its renderer; keepStroke leaves the canvas stroke as the caller set it.
   void DrawShape(CanvasPainter& canvas, TSK_Path& shape, bool keepStroke);
 
@@ -215,6 +223,10 @@ private:
   float m_offsetSupportDistance = 1.0f;
   std::function<TPointF(TSK_Path&, CanvasPainter&)> m_circleTangentSnap;
 
+  // The target of the paint in progress, none between paints.
+  const PaintTarget* m_painting = nullptr;
+
+  PaintTarget target() const { return m_painting ? *m_painting : screenTarget(); }
   void overlay(CanvasOverlayStep step, CanvasPainter& canvas);
   void paintShapes(CanvasPainter& canvas);
   DragGeometry dragGeometryOf(const TSK_Path& shape) const;

@@ -80,7 +80,7 @@ bool IsNotForPrintStyle(const TSK_Path& shape, const LinePalette& palette)
 }
 
 ShapeStroke SetShapeStroke(const TSK_Path& shape, const LinePalette& palette, const EditorState& state,
-                           const TStrokeDefs& strokeDefs, const CanvasSwitches& switches)
+                           const PaintTarget& target, const TStrokeDefs& strokeDefs, const CanvasSwitches& switches)
 {
   TDrawPallet e;
   if (palette.contains(shape.FPalletIndex)) {
@@ -94,20 +94,20 @@ ShapeStroke SetShapeStroke(const TSK_Path& shape, const LinePalette& palette, co
   const TAlphaColor color = e.GetColor();
 
   ShapeStroke out;
-  if (state.paint.FIsPrinting) {
+  if (target.printing) {
     const TAlphaColor printColor = switches.chkPrintInColor ? color : 0xFF000000;
     out.fill = printColor;
     out.stroke.color = printColor;
     out.stroke.dash = shape.FDash;
     const float printed = std::max(0.0f, switches.printThicknessFactor * shape.FThickness);
-    if (state.paint.FIsPrintPreviewing && (switches.chkShowNotForPrintLines || !IsNotForPrintStyle(shape, palette))) {
+    if (target.previewing && (switches.chkShowNotForPrintLines || !IsNotForPrintStyle(shape, palette))) {
       out.stroke.thickness = printed;
       return out;
     }
     out.stroke.thickness = IsNotForPrintStyle(shape, palette) ? 0.0f : printed;
     return out;
   }
-  const float t = screenStrokeWidth(shape.FThickness, state.view.FScale.x);
+  const float t = screenStrokeWidth(shape.FThickness, target.view.scale.x);
   if (shape.FIsSymmetryTarget) {
     out.stroke = {state.paint.FColor_Centerline, 2.5f, TStrokeDash::Dot};
     return out;
@@ -117,10 +117,11 @@ ShapeStroke SetShapeStroke(const TSK_Path& shape, const LinePalette& palette, co
   return out;
 }
 
-float GetLayerOpacity(const TSK_Path& shape, const EditorState& state, const CanvasSwitches& switches)
+float GetLayerOpacity(const TSK_Path& shape, const EditorState& state, const PaintTarget& target,
+                      const CanvasSwitches& switches)
 {
-  if (state.paint.FIsPrinting || state.paint.FIsPrintPreviewing || switches.chkHighlightActiveLayer ||
-      state.layers.FIgnoreLayer || shape.FLayerID == state.layers.FActiveLayer)
+  if (target.isPage() || switches.chkHighlightActiveLayer || state.layers.FIgnoreLayer ||
+      shape.FLayerID == state.layers.FActiveLayer)
     return 1.0f;
   return 0.5f;
 }

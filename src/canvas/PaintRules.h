@@ -1,8 +1,10 @@
 #pragma once
 // Which shapes the canvas draws, in which order, with which stroke and opacity, on the screen,
-// in the print preview and on paper. Pure rules over the editor's state; no drawing here.
+// in the print preview and on paper (the paint's target tells which). Pure rules over the
+// editor's state; no drawing here.
 #include "canvas/CanvasPainter.h"
 #include "canvas/LinePalette.h"
+#include "canvas/PaintTarget.h"
 #include "platform/AlphaColor.h"
 
 #include <optional>
@@ -71,9 +73,10 @@ struct ShapeStroke {
 // True when an entry left out of printing has the shape's colour, thickness and dash.
 bool IsNotForPrintStyle(const TSK_Path& shape, const LinePalette& palette);
 ShapeStroke SetShapeStroke(const TSK_Path& shape, const LinePalette& palette, const EditorState& state,
-                           const TStrokeDefs& strokeDefs, const CanvasSwitches& switches);
+                           const PaintTarget& target, const TStrokeDefs& strokeDefs, const CanvasSwitches& switches);
 
 // 0.5 for shapes outside the active layer on screen, else 1.
-float GetLayerOpacity(const TSK_Path& shape, const EditorState& state, const CanvasSwitches& switches);
+float GetLayerOpacity(const TSK_Path& shape, const EditorState& state, const PaintTarget& target,
+                      const CanvasSwitches& switches);
 
 } // namespace skivora

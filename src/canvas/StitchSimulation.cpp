@@ -7,7 +7,6 @@
 #include "document/PaintState.h"
 #include "document/SettingsState.h"
 #include "document/StitchState.h"
-#include "document/ViewState.h"
 #include "geometry/GeometryHelpers.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeKind.h"
@@ -244,8 +243,8 @@ void StitchSimulation::writePassKey(const CanvasPainter& canvas, std::vector<uns
   k.add(m_state.stitch.FSelectNextStitchingHoleMode);
   k.add(m_state.stitch.FThreadDialogOpen);
   k.add(m_state.paint.FHandleColor);
-  k.add(m_state.view.FScale);
-  k.add(m_state.view.FOffset);
+  k.add(m_view.scale);
+  k.add(m_view.offset);
   k.add(document.count());
   // Any shape may be a chain's entry: every one counts with what a segment reads of it.
   for (const TSK_Path* shape : document) {
@@ -266,9 +265,10 @@ void StitchSimulation::writePassKey(const CanvasPainter& canvas, std::vector<uns
   }
 }
 
-void StitchSimulation::PaintStitchSimulation(CanvasPainter& canvas)
+void StitchSimulation::PaintStitchSimulation(CanvasPainter& canvas, const PaintTarget& target)
 {
   if (!m_state.document.PathList) return;
+  m_view = target.view;
   writePassKey(canvas, m_nextKey);
   const TAlphaColor fill = canvas.fillColor;
   const float fontSize = canvas.fontSize;
@@ -385,9 +385,8 @@ float StitchSimulation::drawSegment(CanvasPainter& canvas, const TSK_Path& C, co
     if ((pairs[i].first - pairs[i].second).length() < (pairs[best].first - pairs[best].second).length()) best = i;
   const TPointF Amm = pairs[best].first;
   const TPointF Bmm = pairs[best].second;
-  const ViewTransform view{m_state.view.FScale, m_state.view.FOffset};
-  const TPointF A = view.worldToScreen(Amm);
-  const TPointF B = view.worldToScreen(Bmm);
+  const TPointF A = m_view.worldToScreen(Amm);
+  const TPointF B = m_view.worldToScreen(Bmm);
 
   const std::string& key = C.FThreadCode.empty() ? options.LastThreadCode : C.FThreadCode;
   const float D = C.FThreadDiameter > 0.0f ? C.FThreadDiameter : options.ThreadDiameterMm;
@@ -398,7 +397,7 @@ float StitchSimulation::drawSegment(CanvasPainter& canvas, const TSK_Path& C, co
     const float L = thread.cycleMm;
     color = ThreadColorAlong(*thread.color, options.ThreadStartPhase * L + sign * runningMm, L);
   }
-  const float width = D > 0.0f ? std::max(D * m_state.view.FScale.x, 1.0f) : options.StitchThickness;
+  const float width = D > 0.0f ? std::max(D * m_view.scale.x, 1.0f) : options.StitchThickness;
   const bool arrow = m_state.stitch.FSelectNextStitchingHoleMode;
   if (width < kPlainSegmentWidthPx && !C.FSelected && !arrow) {
     batchLine(canvas, A, B, {color, std::max(width, 1.0f), TStrokeDash::Solid}, options.StitchOpacity);
@@ -438,16 +437,16 @@ void StitchSimulation::flushLines(CanvasPainter& canvas)
   m_batchIndex.clear();
 }
 
-void StitchSimulation::MarkLooseSelectedHoles(CanvasPainter& canvas)
+void StitchSimulation::MarkLooseSelectedHoles(CanvasPainter& canvas, const PaintTarget& target)
 {
   const TShapeList* document = m_state.document.PathList.get();
-  if (!document || m_state.paint.FIsPrinting || m_state.paint.FIsPrintPreviewing) return;
-  const ViewTransform view{m_state.view.FScale, m_state.view.FOffset};
+  if (!document || target.isPage()) return;
+  const ViewTransform& view = target.view;
   for (TSK_Path* shape : *document) {
     if (!isHole(*shape) || !shape->FSelected || hasLink(*shape) || !document->GetlayerVisible(shape->FLayerID))
       continue;
     const TPointF c = view.worldToScreen(shape->FCenter);
-    const float r = std::max(shape->FHeight * 0.5f * m_state.view.FScale.x + 3.0f, 5.0f);
+    const float r = std::max(shape->FHeight * 0.5f * view.scale.x + 3.0f, 5.0f);
     const TRectF box{c.x - r, c.y - r, c.x + r, c.y + r};
     canvas.stroke = {0xFF000000, 3.0f, TStrokeDash::Solid};
     canvas.drawEllipse(box, 0.55f);

@@ -12,6 +12,7 @@
 // replays the kept drawing calls instead of walking the chains again.
 #include "canvas/CanvasPainter.h"
 #include "canvas/CanvasRecording.h"
+#include "canvas/PaintTarget.h"
 #include "platform/AlphaColor.h"
 #include "platform/PathData.h"
 #include "platform/PointF.h"
@@ -54,10 +55,10 @@ public:
 
   // Drawn while the show-stitches setting is on or some hole is set to always show.
   bool isShown() const;
-  // Every chain of linked holes to be drawn.
-  void PaintStitchSimulation(CanvasPainter& canvas);
-  // Rings around selected holes that have neither a previous nor a next link.
-  void MarkLooseSelectedHoles(CanvasPainter& canvas);
+  // Every chain of linked holes to be drawn, in the target's view.
+  void PaintStitchSimulation(CanvasPainter& canvas, const PaintTarget& target);
+  // Rings around selected holes that have neither a previous nor a next link; none on a page.
+  void MarkLooseSelectedHoles(CanvasPainter& canvas, const PaintTarget& target);
 
 private:
   // The holes still to draw, in document order. Kept in vectors sorted by id (not hash sets):
@@ -114,6 +115,7 @@ private:
 
   const EditorState& m_state;
   CanvasScene& m_scene;
+  ViewTransform m_view; // the view of the paint in progress
   ResolvedThread m_thread;
   // The document's shapes sorted by id (document order within one id), rebuilt by every paint;
   // the memory is kept from paint to paint.

@@ -1,6 +1,7 @@
 #pragma once
-// Painting the canvas: background, grid, rulers, overlay colours, printing and the warnings
-// painted over the drawing.
+// Painting the canvas: background, grid, rulers, overlay colours, the print-area frames and the
+// warnings painted over the drawing. A print keeps nothing here: it paints through a target of
+// its own.
 #include "platform/AlphaColor.h"
 #include "platform/PointF.h"
 
@@ -21,9 +22,6 @@ struct PaintState {
   TAlphaColor FColor_Drawing = 0;
   TAlphaColor FColor_Centerline = 0;
   std::string FLastPaintError;
-  bool FIsPrinting = false;
-  bool FIsPrintPreviewing = false;
-  float FPrintLineFactor = 1.0f;
   bool FShowPrintAreas = true;
   bool FIsPrintAreaAvailable = false;
   bool FShowPathDirec = false;

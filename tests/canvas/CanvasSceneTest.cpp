@@ -1,7 +1,9 @@
 // The paint pass and the renderers, recorded through a painter that keeps every call: handles of
 // selected shapes (none for grouped ones but arcs), dot and hole sizes by zoom, labels, the
 // path-direction arrow, the order that puts holes last, culling on screen but not on paper, the
-// shape trap and its log line, the scale bar, ruler labels and grid lines.
+// shape trap and its log line, the scale bar, ruler labels and grid lines; a page painted
+// through its own target (another view, the print switches) leaves the screen's view, grid step
+// and next paint exactly as they were.
 // Regression: painting gave shapes with a negative id a new id; painting now changes nothing.
 #include "canvas/CanvasScene.h"
 
@@ -38,6 +40,7 @@ struct Call {
   TPointF a, b;
   float opacity = 0.0f;
   std::string text;
+  bool operator==(const Call&) const = default;
 };
 
 class RecordingPainter : public CanvasPainter {
@@ -149,10 +152,16 @@ struct Scene {
     s.FShapeType = TShapeKind::StitchHole;
     return s;
   }
+  // The screen unless a page is asked for.
+  bool printing = false;
+  bool previewing = false;
   RecordingPainter paint(float w = 400.0f, float h = 300.0f)
   {
     RecordingPainter p(w, h);
-    scene.paint(p);
+    PaintTarget target = scene.screenTarget();
+    target.printing = printing;
+    target.previewing = previewing;
+    scene.paint(p, target);
     return p;
   }
 };
@@ -316,7 +325,7 @@ TEST(ShapePass, ShapesOutsideTheViewAreSkippedOnScreenOnly)
   Scene s;
   s.line({500.0f, 500.0f}, {510.0f, 510.0f});
   EXPECT_TRUE(s.paint().named("line", 0xFFFF0000).empty());
-  s.state.paint.FIsPrinting = true;
+  s.printing = true;
   s.scene.switches().chkPrintInColor = true;
   const auto printed = s.paint();
   ASSERT_EQ(printed.named("line", 0xFFFF0000).size(), 1u);
@@ -328,7 +337,7 @@ TEST(ShapePass, PrintSelectedShapesOnly)
   Scene s;
   s.line({0.0f, 0.0f}, {5.0f, 5.0f}).SetSelected(true);
   s.line({0.0f, 1.0f}, {5.0f, 6.0f});
-  s.state.paint.FIsPrinting = true;
+  s.printing = true;
   s.scene.switches().chkPrintSelectedShapesOnly = true;
   EXPECT_EQ(s.paint().named("line").size(), 1u); // no scale bar on paper
 }
@@ -388,7 +397,7 @@ TEST(Overlays, ScaleBarInTheTopRightCorner)
   EXPECT_EQ(bar.a, TPointF(890.0f, 10.0f));
   EXPECT_EQ(bar.b, TPointF(990.0f, 10.0f));
   EXPECT_EQ(bar.stroke.color, s.palette[38].GetColor());
-  s.state.paint.FIsPrinting = true;
+  s.printing = true;
   EXPECT_TRUE(s.paint(1000.0f, 600.0f).named("text").empty());
 }
 
@@ -470,6 +479,36 @@ TEST(Overlays, PrintAreaFramesCarryTileOverlapMarksWhileTiling)
   ASSERT_EQ(marks.size(), 8u);
   EXPECT_EQ(marks[0].a, (TPointF{10.0f, 25.0f}));
   EXPECT_EQ(marks[0].b, (TPointF{30.0f, 25.0f}));
-  s.state.paint.FIsPrintPreviewing = true;
+  s.previewing = true;
   EXPECT_TRUE(s.paint().named("rect", 0xFF0000FF).empty()) << "no frames in the preview";
+}
+
+TEST(PaintTargets, APagePaintedBetweenTwoScreenPaintsLeavesTheScreenAsItWas)
+{
+  Scene s;
+  s.state.paint.FShowGrid = true;
+  s.state.view.FScale = {4.0f, 4.0f};
+  s.state.view.FOffset = {30.0f, 20.0f};
+  s.line({0.0f, 0.0f}, {50.0f, 20.0f}).SetSelected(true);
+  s.hole({10.0f, 10.0f});
+  const std::vector<Call> before = s.paint().calls;
+  const float gridTick = s.state.paint.FGridTick;
+
+  const ViewTransform printerView{{11.8f, 11.8f}, {-50.0f, 70.0f}};
+  for (const PaintTarget& page :
+       {PaintTarget::preview({{1.5f, 1.5f}, {5.0f, 5.0f}}), PaintTarget::sheet(printerView, 2.0f)}) {
+    SCOPED_TRACE(page.previewing ? "preview" : "sheet");
+    RecordingPainter sheet(2480.0f, 3508.0f);
+    s.scene.paint(sheet, page);
+    // The page was painted in its own view: the line starts at the model origin's place there.
+    const auto lines = sheet.named("line", 0xFF000000);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].a, page.view.worldToScreen({0.0f, 0.0f}));
+    EXPECT_EQ(s.state.view.FScale, (TPointF{4.0f, 4.0f}));
+    EXPECT_EQ(s.state.view.FOffset, (TPointF{30.0f, 20.0f}));
+    EXPECT_EQ(s.state.paint.FGridTick, gridTick);
+    EXPECT_EQ(s.scene.view(), (ViewTransform{{4.0f, 4.0f}, {30.0f, 20.0f}}));
+    EXPECT_EQ(s.scene.screenTarget(), PaintTarget::screen(s.scene.view()));
+    EXPECT_EQ(s.paint().calls, before);
+  }
 }

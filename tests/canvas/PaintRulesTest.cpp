@@ -40,7 +40,12 @@ struct Fixture {
   {
     return isShapeDrawn(s, paletteEntryForPaint(s, palette), state, list, switches);
   }
-  ShapeStroke stroke(const TSK_Path& s) const { return SetShapeStroke(s, palette, state, defs, switches); }
+  // The screen in the state's view unless a page is asked for.
+  bool printing = false;
+  bool previewing = false;
+  PaintTarget target() const { return PaintTarget{{state.view.FScale, state.view.FOffset}, printing, previewing}; }
+  ShapeStroke stroke(const TSK_Path& s) const { return SetShapeStroke(s, palette, state, target(), defs, switches); }
+  float opacity(const TSK_Path& s) const { return GetLayerOpacity(s, state, target(), switches); }
 };
 
 } // namespace
@@ -154,7 +159,7 @@ TEST(ShapeStroke, WithoutAnEntryTheShapesOwnStyle)
 TEST(ShapeStroke, PrintedInBlackOrColourWithThePrintFactor)
 {
   Fixture f;
-  f.state.paint.FIsPrinting = true;
+  f.printing = true;
   f.switches.printThicknessFactor = 2.0f;
   TSK_Path& s = f.add(TShapeKind::Line, 10, 1.0f);
   ShapeStroke st = f.stroke(s);
@@ -173,12 +178,12 @@ TEST(ShapeStroke, NotForPrintLinesShowInThePreviewOnlyWhenAskedAndNeverOnPaper)
   s.FColor = f.palette[10].GetColor();
   s.FDash = f.palette[10].FDash;
   ASSERT_TRUE(IsNotForPrintStyle(s, f.palette));
-  f.state.paint.FIsPrinting = true;
-  f.state.paint.FIsPrintPreviewing = true;
+  f.printing = true;
+  f.previewing = true;
   EXPECT_FLOAT_EQ(f.stroke(s).stroke.thickness, 0.0f);
   f.switches.chkShowNotForPrintLines = true;
   EXPECT_FLOAT_EQ(f.stroke(s).stroke.thickness, 1.5f);
-  f.state.paint.FIsPrintPreviewing = false; // the printed page
+  f.previewing = false; // the printed page
   EXPECT_FLOAT_EQ(f.stroke(s).stroke.thickness, 0.0f);
   s.FThickness = 1.4f; // no longer the entry's style
   EXPECT_FALSE(IsNotForPrintStyle(s, f.palette));
@@ -189,18 +194,18 @@ TEST(LayerDimming, OtherLayersAtHalfOpacityOnScreenOnly)
   Fixture f;
   TSK_Path& s = f.add(TShapeKind::Line);
   s.FLayerID = 2;
-  EXPECT_FLOAT_EQ(GetLayerOpacity(s, f.state, f.switches), 0.5f);
+  EXPECT_FLOAT_EQ(f.opacity(s), 0.5f);
   f.state.layers.FActiveLayer = 2;
-  EXPECT_FLOAT_EQ(GetLayerOpacity(s, f.state, f.switches), 1.0f);
+  EXPECT_FLOAT_EQ(f.opacity(s), 1.0f);
   f.state.layers.FActiveLayer = 0;
   f.switches.chkHighlightActiveLayer = true;
-  EXPECT_FLOAT_EQ(GetLayerOpacity(s, f.state, f.switches), 1.0f);
+  EXPECT_FLOAT_EQ(f.opacity(s), 1.0f);
   f.switches.chkHighlightActiveLayer = false;
   f.state.layers.FIgnoreLayer = true;
-  EXPECT_FLOAT_EQ(GetLayerOpacity(s, f.state, f.switches), 1.0f);
+  EXPECT_FLOAT_EQ(f.opacity(s), 1.0f);
   f.state.layers.FIgnoreLayer = false;
-  f.state.paint.FIsPrinting = true;
-  EXPECT_FLOAT_EQ(GetLayerOpacity(s, f.state, f.switches), 1.0f);
+  f.printing = true;
+  EXPECT_FLOAT_EQ(f.opacity(s), 1.0f);
 }
 
 TEST(StrokeDefs, TheTwoBackgrounds)

@@ -117,7 +117,7 @@ struct Sim {
   LinePainter paint()
   {
     LinePainter p;
-    sim.PaintStitchSimulation(p);
+    sim.PaintStitchSimulation(p, scene.screenTarget());
     return p;
   }
 };
@@ -361,16 +361,17 @@ TEST(StitchSimulation, LooseSelectedHolesGetRings)
   hidden.FLayerID = 7;
   s.doc.addLayer(7, "Hidden", false);
   LinePainter p;
-  s.sim.MarkLooseSelectedHoles(p);
+  s.sim.MarkLooseSelectedHoles(p, s.scene.screenTarget());
   ASSERT_EQ(p.ellipses.size(), 2u);
   EXPECT_EQ(p.ellipses[0].first, (TRectF{-5.0f, -5.0f, 5.0f, 5.0f}));
   EXPECT_EQ(p.ellipses[0].second.thickness, 3.0f);
   EXPECT_EQ(p.ellipses[1].second.color, 0xFF00FF00u);
   EXPECT_EQ(p.ellipses[1].second.thickness, 1.5f);
   // Not while printing.
-  s.state.paint.FIsPrinting = true;
+  PaintTarget sheet = s.scene.screenTarget();
+  sheet.printing = true;
   LinePainter printing;
-  s.sim.MarkLooseSelectedHoles(printing);
+  s.sim.MarkLooseSelectedHoles(printing, sheet);
   EXPECT_TRUE(printing.ellipses.empty());
 }
 
@@ -450,7 +451,7 @@ TEST(StitchSimulation, KeptThreadFollowsEveryChange)
     const LinePainter kept = s.paint();
     StitchSimulation fresh(s.state, s.scene);
     LinePainter expected;
-    fresh.PaintStitchSimulation(expected);
+    fresh.PaintStitchSimulation(expected, s.scene.screenTarget());
     EXPECT_EQ(drawn(kept), drawn(expected));
     EXPECT_EQ(kept.stroke.color, expected.stroke.color);
     EXPECT_EQ(kept.stroke.thickness, expected.stroke.thickness);

@@ -202,8 +202,7 @@ void CanvasController::buildPalette()
 {
   QWidget* frame = m_frame.region(WindowRegion::Palette);
   m_swatches = new PalettePanel(
-      *m_palette, [this] { return m_state.paint.FIsBlackBackgroundMode; },
-      [this] { return m_state.paint.FPrintLineFactor; }, frame);
+      *m_palette, [this] { return m_state.paint.FIsBlackBackgroundMode; }, frame);
   frame->layout()->addWidget(m_swatches);
   btnEditPalette = new QPushButton(frame);
   btnEditPalette->setObjectName("btnEditPalette");

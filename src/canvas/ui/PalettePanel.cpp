@@ -12,9 +12,8 @@
 namespace skivora::ui {
 
 PaletteSwatch::PaletteSwatch(const LinePalette& palette, int index, std::function<bool()> blackBackground,
-                             std::function<float()> lineFactor, QWidget* parent)
-    : QWidget(parent), m_palette(palette), m_index(index), m_blackBackground(std::move(blackBackground)),
-      m_lineFactor(std::move(lineFactor))
+                             QWidget* parent)
+    : QWidget(parent), m_palette(palette), m_index(index), m_blackBackground(std::move(blackBackground))
 {
   setObjectName(QString("pbPallet%1").arg(index, 2, 10, QChar('0')));
   setFixedSize(kWidth, kHeight);
@@ -27,7 +26,8 @@ void PaletteSwatch::paintEvent(QPaintEvent*)
   if (!m_palette.contains(m_index)) return;
   QPainter painter(this);
   QtCanvasPainter canvas(painter, float(width()), float(height()), float(devicePixelRatioF()));
-  PaintPaletteSwatch(canvas, m_palette[m_index], m_blackBackground(), m_lineFactor());
+  // The swatch is on the screen: its line has the entry's own width.
+  PaintPaletteSwatch(canvas, m_palette[m_index], m_blackBackground(), 1.0f);
 }
 
 void PaletteSwatch::mousePressEvent(QMouseEvent* event)
@@ -43,8 +43,7 @@ void PaletteSwatch::mouseDoubleClickEvent(QMouseEvent* event)
   if (event->button() == Qt::LeftButton) emit doubleClicked(m_index);
 }
 
-PalettePanel::PalettePanel(const LinePalette& palette, std::function<bool()> blackBackground,
-                           std::function<float()> lineFactor, QWidget* parent)
+PalettePanel::PalettePanel(const LinePalette& palette, std::function<bool()> blackBackground, QWidget* parent)
     : QWidget(parent)
 {
   auto* columns = new QHBoxLayout(this);
@@ -63,7 +62,7 @@ PalettePanel::PalettePanel(const LinePalette& palette, std::function<bool()> bla
       auto* number = new QLabel(QString::number(index + 1), panel);
       number->setObjectName(QString("lblPallet%1").arg(index, 2, 10, QChar('0')));
       number->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-      auto* swatch = new PaletteSwatch(palette, index, blackBackground, lineFactor, panel);
+      auto* swatch = new PaletteSwatch(palette, index, blackBackground, panel);
       connect(swatch, &PaletteSwatch::clicked, this, &PalettePanel::swatchClicked);
       connect(swatch, &PaletteSwatch::rightClicked, this, &PalettePanel::swatchRightClicked);
       connect(swatch, &PaletteSwatch::doubleClicked, this, &PalettePanel::swatchDoubleClicked);

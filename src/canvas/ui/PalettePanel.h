@@ -18,7 +18,7 @@ public:
   static constexpr int kHeight = 15;
 
   PaletteSwatch(const LinePalette& palette, int index, std::function<bool()> blackBackground,
-                std::function<float()> lineFactor, QWidget* parent = nullptr);
+                QWidget* parent = nullptr);
   int index() const { return m_index; }
   QSize sizeHint() const override { return {kWidth, kHeight}; }
 
@@ -37,14 +37,12 @@ private:
   const LinePalette& m_palette;
   int m_index;
   std::function<bool()> m_blackBackground;
-  std::function<float()> m_lineFactor;
 };
 
 class PalettePanel : public QWidget {
   Q_OBJECT
 public:
-  PalettePanel(const LinePalette& palette, std::function<bool()> blackBackground, std::function<float()> lineFactor,
-               QWidget* parent = nullptr);
+  PalettePanel(const LinePalette& palette, std::function<bool()> blackBackground, QWidget* parent = nullptr);
 
   PaletteSwatch* swatch(int index) const { return m_swatches.at(size_t(index)); }
   QWidget* leftPanel() const { return m_left; }   // pnlPalletLeft

@@ -578,9 +578,9 @@ void BackdropController::paintJob(const PaintJob& job, QPainter& p)
   p.restore();
 }
 
-void BackdropController::paintOverlay(CanvasOverlayStep step, CanvasPainter& canvas)
+void BackdropController::paintOverlay(CanvasOverlayStep step, CanvasPainter& canvas, const PaintTarget& target)
 {
-  const ViewTransform view = m_tools.canvasInput().view();
+  const ViewTransform& view = target.view;
   const TStrokeDefs& defs = m_canvas.canvasScene().strokeDefs();
   if (step == CanvasOverlayStep::Backdrops) {
     const bool toolDown = m_tools.canvasInput().isPressed(ToolButton::sbBackdrop);

@@ -94,7 +94,7 @@ public:
   bool BackdropOpacityChecked() const override;
 
   // CanvasOverlays
-  void paintOverlay(CanvasOverlayStep step, CanvasPainter& canvas) override;
+  void paintOverlay(CanvasOverlayStep step, CanvasPainter& canvas, const PaintTarget& target) override;
 
   QAction* actAddBackdrop = nullptr;
   QAction* actShowHideTracings = nullptr;

@@ -278,10 +278,10 @@ bool MarkingController::AddDistanceMarks(TPointF p)
          nullptr;
 }
 
-void MarkingController::paintOverlay(CanvasOverlayStep step, CanvasPainter& canvas)
+void MarkingController::paintOverlay(CanvasOverlayStep step, CanvasPainter& canvas, const PaintTarget& target)
 {
   // These aids belong to the screen: a printed or previewed pattern shows none of them.
-  if (m_state.paint.FIsPrinting || m_state.paint.FIsPrintPreviewing || !m_state.document.PathList) return;
+  if (target.isPage() || !m_state.document.PathList) return;
   switch (step) {
   case CanvasOverlayStep::CenterLinePreviews:
     paintMarkingPreviews(canvas);

@@ -78,7 +78,7 @@ private:
   bool AddDistanceMarks(TPointF p) override;
 
   // CanvasOverlays: the marking previews, the dimension preview and the ruler.
-  void paintOverlay(CanvasOverlayStep step, CanvasPainter& canvas) override;
+  void paintOverlay(CanvasOverlayStep step, CanvasPainter& canvas, const PaintTarget& target) override;
   void paintMarkingPreviews(CanvasPainter& canvas);
   void paintDimensionPreview(CanvasPainter& canvas);
   void paintDimensionLayout(CanvasPainter& canvas, const DimensionLayout& layout);

@@ -65,30 +65,16 @@ public:
   PrintingCursor& operator=(const PrintingCursor&) = delete;
 };
 
-// Puts the canvas view and the print flags back however the job ends.
-class PrintRestore {
+// Repaints the canvas however the job ends: it frames the print pages from now on.
+class CanvasRefresh {
 public:
-  PrintRestore(EditorState& state, CanvasController& canvas)
-      : m_state(state), m_canvas(canvas), m_scale(state.view.FScale), m_offset(state.view.FOffset)
-  {
-  }
-  ~PrintRestore()
-  {
-    m_state.view.FScale = m_scale;
-    m_state.view.FOffset = m_offset;
-    m_state.paint.FIsPrinting = false;
-    m_state.paint.FIsPrintPreviewing = false;
-    m_state.paint.FPrintLineFactor = 1.0f;
-    m_canvas.RefreshCanvas();
-  }
-  PrintRestore(const PrintRestore&) = delete;
-  PrintRestore& operator=(const PrintRestore&) = delete;
+  explicit CanvasRefresh(CanvasController& canvas) : m_canvas(canvas) {}
+  ~CanvasRefresh() { m_canvas.RefreshCanvas(); }
+  CanvasRefresh(const CanvasRefresh&) = delete;
+  CanvasRefresh& operator=(const CanvasRefresh&) = delete;
 
 private:
-  EditorState& m_state;
   CanvasController& m_canvas;
-  TPointF m_scale;
-  TPointF m_offset;
 };
 
 } // namespace
@@ -99,14 +85,11 @@ PrintController::PrintController(EditorState& state, MainWindowFrame& frame, Win
 {
   m_preview = new TfrmPreview(frame.window());
   m_preview->setWindowModality(Qt::ApplicationModal);
-  m_preview->setViewSetter([this](const PrintPageView& view) {
-    m_state.view.FScale = view.scale;
-    m_state.view.FOffset = view.offset;
-  });
+  m_preview->setViewSetter([this](const PrintPageView& view) { m_previewView = {view.scale, view.offset}; });
   m_preview->SetPaintEvent([this](QPainter& painter, const QSize& size) {
     applyPreviewSwitches();
     QtCanvasPainter canvas(painter, float(size.width()), float(size.height()));
-    m_canvas.canvasScene().paint(canvas);
+    m_canvas.canvasScene().paint(canvas, PaintTarget::preview(m_previewView));
   });
 
   timerPrint = new QTimer(this);
@@ -231,7 +214,7 @@ void PrintController::PrintDrawing()
   TShapeList* document = m_state.document.PathList.get();
   if (!document || document->isEmpty()) return;
   m_preview->setProject(document);
-  PrintRestore restore(m_state, m_canvas);
+  const CanvasRefresh refresh(m_canvas);
 
   printer().setResolution(kPrinterDpi);
   m_preview->setPageSetupDialog(&printer());
@@ -249,9 +232,9 @@ void PrintController::PrintDrawing()
   m_preview->chkPrintInColor->setChecked(options.PrintInColor);
   m_preview->chkPreview_RulerInside->setChecked(options.PrintRulerInside);
 
-  m_state.view.FOffset = {-boundary.Left * m_state.view.FScale.x, -boundary.Top * m_state.view.FScale.y};
-  m_state.paint.FIsPrinting = true;
-  m_state.paint.FIsPrintPreviewing = true;
+  // The preview starts at the screen's scale with the boundary's corner at its top-left.
+  const TPointF scale = m_state.view.FScale;
+  m_previewView = {scale, {-boundary.Left * scale.x, -boundary.Top * scale.y}};
 
   m_preview->pbPreviewResize();
   m_preview->enableSecondPanel(true);
@@ -265,7 +248,6 @@ void PrintController::PrintDrawing()
   }
   options.PrintInColor = m_preview->chkPrintInColor->isChecked();
   options.PrintRulerInside = m_preview->chkPreview_RulerInside->isChecked();
-  m_state.paint.FIsPrintPreviewing = false;
   if (!confirmed) return;
 
   try {
@@ -309,20 +291,15 @@ void PrintController::printPages(TPointF c)
       throw PageFailure(j + 1, "The printer did not start a new page.");
     }
     try {
-      m_state.paint.FPrintLineFactor = m_preview->getPrintThicknessFactor();
       const PrintPageView v = layout.pageView(j, W, H, c);
-      m_state.view.FScale = v.scale;
-      m_state.view.FOffset = v.offset;
-      const ViewTransform view{v.scale, v.offset};
+      const PaintTarget sheet = PaintTarget::sheet({v.scale, v.offset}, m_preview->getPrintThicknessFactor());
       QtCanvasPainter canvas(painter, W, H);
-      m_canvas.canvasScene().paint(canvas);
+      m_canvas.canvasScene().paint(canvas, sheet);
       if (blankMargins) PreparePrintPage(canvas, v.scale);
-      if (tiles) PaintTileOverlapMarks(canvas, view, layout.GetPrintPageRectMm(j), m_preview->overlapLength());
-      DrawPrintCalibrationScale(canvas, view, layout.calibrationArea(j, c), document.PrintScalePos()[size_t(j)],
-                                rulerInside, m_state.paint.FPrintLineFactor);
-      m_state.paint.FPrintLineFactor = 1.0f;
+      if (tiles) PaintTileOverlapMarks(canvas, sheet.view, layout.GetPrintPageRectMm(j), m_preview->overlapLength());
+      DrawPrintCalibrationScale(canvas, sheet.view, layout.calibrationArea(j, c), document.PrintScalePos()[size_t(j)],
+                                rulerInside, sheet.lineFactor);
     } catch (const std::exception& e) {
-      m_state.paint.FPrintLineFactor = 1.0f;
       painter.end();
       throw PageFailure(j + 1, e.what());
     }

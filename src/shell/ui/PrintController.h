@@ -5,8 +5,9 @@
 // every page marked for printing at full size with the canvas's own paint routine, corrected by
 // the printer calibration, with blank margins, tile overlap marks and the calibration ruler.
 //
-// While the preview is open and the job runs, the canvas view is the preview's or the printer's;
-// every way out of the job puts the view back. A page that fails is named in a message.
+// The preview and each sheet are painted through views of their own; the canvas's view and
+// paint state are never touched by a print. A page that fails is named in a message.
+#include "canvas/ViewTransform.h"
 #include "document/ui/MainWindowFrame.h"
 #include "io/PrintLayout.h"
 #include "io/ui/PrinterDialogs.h"
@@ -67,7 +68,7 @@ public:
   void actExportAsPDFExecute();
   // The timer's tick: the job, with any failure shown as a message.
   void timerPrintTimer();
-  // The preview and, when confirmed, the printing; the view is back whichever way it ends.
+  // The preview and, when confirmed, the printing; the canvas is repainted whichever way it ends.
   void PrintDrawing();
 
   // Calibration factors for the printer's page as it lies.
@@ -84,6 +85,7 @@ private:
   mutable std::unique_ptr<QPrinter> m_printer;
   TfrmPreview* m_preview = nullptr; // a child of the window
   ToolWindows* m_toolWindows = nullptr;
+  ViewTransform m_previewView; // the preview's own view of the drawing
   RunPrinterDialog m_runPrinterDialog;
   RunPageSetup m_runPageSetup;
   RunPreview m_runPreview;

@@ -209,22 +209,21 @@ void StitchSimulationController::FitLabelFont()
   FBtnChangeThreadLbl->setFont(font);
 }
 
-void StitchSimulationController::paintOverlay(CanvasOverlayStep step, CanvasPainter& canvas)
+void StitchSimulationController::paintOverlay(CanvasOverlayStep step, CanvasPainter& canvas, const PaintTarget& target)
 {
-  const bool printing = m_state.paint.FIsPrinting;
   switch (step) {
   case CanvasOverlayStep::StitchSimulation:
     if (m_simulation.isShown()) {
-      m_simulation.PaintStitchSimulation(canvas);
-      m_simulation.MarkLooseSelectedHoles(canvas);
+      m_simulation.PaintStitchSimulation(canvas, target);
+      m_simulation.MarkLooseSelectedHoles(canvas, target);
     }
     break;
   case CanvasOverlayStep::ThreadList:
-    if (!printing && leatherSimulatorPressed())
+    if (!target.printing && leatherSimulatorPressed())
       m_threadList.PaintThreadLabels(
           canvas, m_state.document.PathList.get(), m_state.settings.FOptions, m_state.settings.FLangID,
           m_state.paint.FIsBlackBackgroundMode, m_state.stitch.FThreadListHover,
-          m_state.document.PathList ? TextBoxesOnCanvas(*m_state.document.PathList, m_canvas.canvasScene().view())
+          m_state.document.PathList ? TextBoxesOnCanvas(*m_state.document.PathList, target.view)
                                     : std::vector<TRectF>{});
     else
       m_threadList.clear();

@@ -39,7 +39,7 @@ public:
                              CanvasController& canvas, ToolsController& tools);
   ~StitchSimulationController() override;
 
-  void paintOverlay(CanvasOverlayStep step, CanvasPainter& canvas) override;
+  void paintOverlay(CanvasOverlayStep step, CanvasPainter& canvas, const PaintTarget& target) override;
 
   void actShowHideStitchingSimulatorExecute();
   void actToggleAlwaysShowStitchSimulatorExecute();

@@ -65,14 +65,14 @@ TPointF CanvasOverlayController::cursorPoint() const
   return m_state.snap.FStickyPoint;
 }
 
-void CanvasOverlayController::paintOverlay(CanvasOverlayStep step, CanvasPainter& canvas)
+void CanvasOverlayController::paintOverlay(CanvasOverlayStep step, CanvasPainter& canvas, const PaintTarget& target)
 {
-  if (m_state.paint.FIsPrinting || m_state.paint.FIsPrintPreviewing || !m_state.document.PathList) return;
+  if (target.isPage() || !m_state.document.PathList) return;
   const CanvasStroke stroke = canvas.stroke;
   const TAlphaColor fill = canvas.fillColor;
   switch (step) {
   case CanvasOverlayStep::GroupFrames:
-    PaintGroupBounds(canvas, m_canvas.canvasScene().view(), *m_state.document.PathList, m_tools.groupBounds());
+    PaintGroupBounds(canvas, target.view, *m_state.document.PathList, m_tools.groupBounds());
     break;
   case CanvasOverlayStep::IntersectionMarks:
     paintIntersectionMarks(canvas);

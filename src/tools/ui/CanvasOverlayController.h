@@ -31,7 +31,7 @@ private:
   CanvasController& m_canvas;
   ToolsController& m_tools;
 
-  void paintOverlay(CanvasOverlayStep step, CanvasPainter& canvas) override;
+  void paintOverlay(CanvasOverlayStep step, CanvasPainter& canvas, const PaintTarget& target) override;
   void collectBanners(std::vector<Banner>& banners) override;
 
   // The cursor point: the sticky point unless Ctrl is held, else the pointer without snapping.

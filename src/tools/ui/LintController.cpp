@@ -201,15 +201,14 @@ void LintController::actResolveAllExecute()
   m_canvas.showStatusText(result.message);
 }
 
-void LintController::paintOverlay(CanvasOverlayStep step, CanvasPainter& canvas)
+void LintController::paintOverlay(CanvasOverlayStep step, CanvasPainter& canvas, const PaintTarget& target)
 {
   // Rings mark the screen, never a printed or previewed pattern.
-  const bool on = showing() && m_state.settings.FOptions.ShowLintWarnings && !m_warnings.empty() &&
-                  !m_state.paint.FIsPrinting && !m_state.paint.FIsPrintPreviewing;
+  const bool on = showing() && m_state.settings.FOptions.ShowLintWarnings && !m_warnings.empty() && !target.isPage();
   if (!on) return;
   if (step == CanvasOverlayStep::IntersectionMarks) {
     if (int(m_phase) % 2 != 0) return;
-    const ViewTransform view = m_canvas.canvasScene().view();
+    const ViewTransform& view = target.view;
     const CanvasStroke kept = canvas.stroke;
     for (const TLintWarning& w : m_warnings) {
       canvas.stroke = {ringColor(w.Kind), 3.0f, TStrokeDash::Solid};

@@ -56,7 +56,7 @@ public:
   void RefreshLint() override;
 
   // CanvasOverlays: the rings (blinking); the warning banner and the hovered warning's hint.
-  void paintOverlay(CanvasOverlayStep step, CanvasPainter& canvas) override;
+  void paintOverlay(CanvasOverlayStep step, CanvasPainter& canvas, const PaintTarget& target) override;
   void collectBanners(std::vector<Banner>& banners) override;
 
   QAction* actResolveIssues = nullptr; // FMiResolveIssues

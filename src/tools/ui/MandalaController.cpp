@@ -345,11 +345,11 @@ void MandalaController::MandalaTemplateBoxChanged()
 
 // --- Guides ---
 
-void MandalaController::paintOverlay(CanvasOverlayStep step, CanvasPainter& canvas)
+void MandalaController::paintOverlay(CanvasOverlayStep step, CanvasPainter& canvas, const PaintTarget& target)
 {
   const MandalaState& m = m_state.mandala;
   if (step != CanvasOverlayStep::MandalaGuides || !m.FIsMandalaMode) return;
-  const ViewTransform view = m_canvas.canvasScene().view();
+  const ViewTransform& view = target.view;
   const TPointF c = m.FLastMandalaCenter;
   const TPointF cPx = view.worldToScreen(c);
   const CanvasStroke kept = canvas.stroke;

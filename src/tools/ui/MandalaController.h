@@ -55,7 +55,7 @@ public:
   void MandalaTemplateBoxChanged() override;
 
   // CanvasOverlays: the section rays and guide circles in mandala mode.
-  void paintOverlay(CanvasOverlayStep step, CanvasPainter& canvas) override;
+  void paintOverlay(CanvasOverlayStep step, CanvasPainter& canvas, const PaintTarget& target) override;
 
   QCheckBox* swMandalaMode = nullptr;
   TNumberBox* nbMandala_NumSections = nullptr;

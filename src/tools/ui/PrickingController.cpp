@@ -279,7 +279,7 @@ void PrickingController::apply(const PrickClickResult& result)
   if (result.pitchText) m_canvas.lblLength->setText(QString::fromStdString(*result.pitchText));
 }
 
-void PrickingController::paintOverlay(CanvasOverlayStep step, CanvasPainter& canvas)
+void PrickingController::paintOverlay(CanvasOverlayStep step, CanvasPainter& canvas, const PaintTarget&)
 {
   if (step != CanvasOverlayStep::PrickingIronPreview) return;
   if (!m_tools.canvasInput().inMode(CanvasInputMode::Stitch) || m_state.stitch.FStitchingCount < 1) return;

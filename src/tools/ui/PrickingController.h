@@ -44,7 +44,7 @@ public:
   const TIntersections* ReachCrossings() const override;
 
   // CanvasOverlays: the stamp preview.
-  void paintOverlay(CanvasOverlayStep step, CanvasPainter& canvas) override;
+  void paintOverlay(CanvasOverlayStep step, CanvasPainter& canvas, const PaintTarget& target) override;
 
   // Holes from a to b with the tab's current choices, as two clicks of the tool.
   void ConnectRoutePoints(TPointF a, TPointF b);

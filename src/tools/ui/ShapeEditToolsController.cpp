@@ -218,17 +218,17 @@ void ShapeEditToolsController::showEllipseRadius(TPointF m)
         QString::fromStdString(m_state.settings.translate("radius") + formatShortNumber(double(*radius))));
 }
 
-void ShapeEditToolsController::paintOverlay(CanvasOverlayStep step, CanvasPainter& canvas)
+void ShapeEditToolsController::paintOverlay(CanvasOverlayStep step, CanvasPainter& canvas, const PaintTarget& target)
 {
   const CanvasInput& input = m_tools.canvasInput();
   if (step == CanvasOverlayStep::OffsetTool && input.inMode(CanvasInputMode::Offset)) {
     const TPointF m = mouseModelPoint();
-    PaintOffsetPreview(editContext(), canvas, input.view(), m, offsetDistance(),
+    PaintOffsetPreview(editContext(), canvas, target.view, m, offsetDistance(),
                        m_canvas.canvasScene().strokeDefs().OffsetTempColor);
     showEllipseRadius(m);
   } else if (step == CanvasOverlayStep::NotchPreview && IsNotchModeChecked() && !m_state.input.Clicked_Points.empty()) {
     const TPointF m = input.ScreenToWorldSnapped(m_state.input.FLastMousePos);
-    PaintNotchPreview(canvas, input.view(),
+    PaintNotchPreview(canvas, target.view,
                       NotchShapeFor(m_state.input.Clicked_Points.front(), m, notchDepth(), notchAngle()));
   }
 }

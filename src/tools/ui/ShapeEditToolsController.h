@@ -76,7 +76,7 @@ private:
   // FilletToolClicks
   void FilletSelectedCorners() override;
   // CanvasOverlays: the offset preview and the notch preview.
-  void paintOverlay(CanvasOverlayStep step, CanvasPainter& canvas) override;
+  void paintOverlay(CanvasOverlayStep step, CanvasPainter& canvas, const PaintTarget& target) override;
 };
 
 } // namespace skivora::ui

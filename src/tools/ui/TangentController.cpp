@@ -305,7 +305,7 @@ std::optional<TPointF> TangentController::SnapCircleTangent(TSK_Path& circle)
   return snap.modelShift;
 }
 
-void TangentController::paintOverlay(CanvasOverlayStep step, CanvasPainter& canvas)
+void TangentController::paintOverlay(CanvasOverlayStep step, CanvasPainter& canvas, const PaintTarget&)
 {
   if (step != CanvasOverlayStep::TangentScene) return;
   const EditState& e = m_state.editing;

@@ -56,7 +56,7 @@ public:
   std::optional<TPointF> SnapCircleTangent(TSK_Path& circle) override;
 
   // CanvasOverlays: the scene over the drawing.
-  void paintOverlay(CanvasOverlayStep step, CanvasPainter& canvas) override;
+  void paintOverlay(CanvasOverlayStep step, CanvasPainter& canvas, const PaintTarget& target) override;
 
   bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -33,10 +33,10 @@ namespace {
 class ThreadOverlay : public CanvasOverlays {
 public:
   explicit ThreadOverlay(StitchSimulation& simulation) : m_simulation(simulation) {}
-  void paintOverlay(CanvasOverlayStep step, CanvasPainter& canvas) override
+  void paintOverlay(CanvasOverlayStep step, CanvasPainter& canvas, const PaintTarget& target) override
   {
     if (step == CanvasOverlayStep::StitchSimulation && m_simulation.isShown())
-      m_simulation.PaintStitchSimulation(canvas);
+      m_simulation.PaintStitchSimulation(canvas, target);
   }
 
 private:

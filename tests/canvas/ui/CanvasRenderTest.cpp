@@ -2,7 +2,8 @@
 // painted over the lines whatever the document order, the grid's strong lines fall on whole
 // centimetres, the background switch, text shapes laid out with the real font engine, the grid
 // picture and its settle timer, and the canvas with its rulers showing a demo document at the
-// "View All" scale (saved as a PNG when SKIVORA_CANVAS_PNG names a file).
+// "View All" scale (saved as a PNG when SKIVORA_CANVAS_PNG names a file), and a printed sheet
+// painted between two screen frames.
 #include "canvas/CanvasScene.h"
 #include "canvas/ShapeBounds.h"
 #include "canvas/ui/CanvasView.h"
@@ -203,6 +204,46 @@ TEST(CanvasRender, BandsReplayedOnSeveralThreadsMatchOnePainting)
                         std::abs(a.blue() - b.blue()), std::abs(a.alpha() - b.alpha())});
     }
   EXPECT_LE(worst, 16);
+}
+
+// A printed sheet paints through its own target with the window's kept pictures in place:
+// white paper, lines in black, no handles; the screen's view and its next frame stay as they were.
+TEST(PaintTargets, ASheetIsWhitePaperWithBlackLinesAndNoHandlesAndTheScreenStaysAsItWas)
+{
+  Canvas c;
+  c.state.paint.FHandleColor = 0xFF00FF00;
+  c.line({2.0f, 5.0f}, {30.0f, 5.0f}, 10, 3.0f); // red on the screen
+  c.line({2.0f, 20.0f}, {30.0f, 20.0f}, 10, 1.0f).SetSelected(true);
+  const ViewTransform screenView{c.state.view.FScale, c.state.view.FOffset};
+  const QImage screen = c.render().copy(); // the widget keeps its base picture and its frame
+  const auto green = [](const QImage& image) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        const QColor p = image.pixelColor(x, y);
+        n += p.green() > 100 && p.red() < 60 && p.blue() < 60 ? 1 : 0;
+      }
+    return n;
+  };
+  ASSERT_GT(green(screen), 0) << "the selected line's handles on the screen";
+  ASSERT_TRUE(isRed(at(screen, 150, 50)));
+  ASSERT_EQ(brightness(at(screen, 5, 5)), 0);
+
+  // The sheet's view puts the red line at y = 100.5 from x = 10 to 66.
+  QImage sheet(400, 300, QImage::Format_ARGB32_Premultiplied);
+  {
+    QPainter painter(&sheet);
+    ui::QtCanvasPainter canvas(painter, 400.0f, 300.0f);
+    c.scene.paint(canvas, PaintTarget::sheet({{2.0f, 2.0f}, {6.0f, 90.5f}}, 1.0f));
+  }
+  EXPECT_EQ(at(sheet, 5, 5), QColor(Qt::white));
+  EXPECT_EQ(at(sheet, 200, 200), QColor(Qt::white));
+  const QColor ink = at(sheet, 40, 100);
+  EXPECT_LT(brightness(ink), 60) << "black, not red, on paper";
+  EXPECT_EQ(green(sheet), 0) << "no handles on paper";
+
+  EXPECT_EQ((ViewTransform{c.state.view.FScale, c.state.view.FOffset}), screenView);
+  EXPECT_TRUE(c.render() == screen) << "the next screen frame";
 }
 
 TEST(TextOutlines, UnknownFamiliesFallBackToDejaVuSans)

@@ -8,10 +8,13 @@
 //  - only pages marked for printing come out, and with none marked no file is written;
 //  - tiled pages have blank margins apart from the red overlap marks;
 //  - cancelling the preview prints nothing; either way the canvas view and flags are back;
+//  - the preview and the sheets paint in views of their own: the screen's view and its next
+//    frame are as they were before the print;
 //  - afterwards the canvas frames the print pages, with overlap marks while tiling;
 //  - a shown parts repository window is hidden first, also when there is nothing to print.
 #include "canvas/CanvasScene.h"
 #include "canvas/ui/CanvasController.h"
+#include "canvas/ui/CanvasWidget.h"
 #include "canvas/ui/QtCanvasPainter.h"
 #include "document/DocumentState.h"
 #include "document/PaintState.h"
@@ -82,6 +85,8 @@ struct PrintWindow {
     });
   }
   fs::path pdf() const { return folder / "out.pdf"; }
+  // What the canvas paints the screen with.
+  PaintTarget screen() const { return w->canvas().canvasScene().screenTarget(); }
   TShapeList& document() { return *w->state().document.PathList; }
   void line(TPointF a, TPointF b)
   {
@@ -172,9 +177,7 @@ TEST(PrintWindow, AHundredMillimetreLinePrintsAtFullSizeFromTheMarginCorner)
 
   EXPECT_EQ(p.w->state().view.FScale, scale);
   EXPECT_EQ(p.w->state().view.FOffset, offset);
-  EXPECT_FALSE(p.w->state().paint.FIsPrinting);
-  EXPECT_FALSE(p.w->state().paint.FIsPrintPreviewing);
-  EXPECT_EQ(p.w->state().paint.FPrintLineFactor, 1.0f);
+  EXPECT_EQ(p.screen(), PaintTarget::screen({scale, offset}));
   EXPECT_TRUE(p.w->state().paint.FIsPrintAreaAvailable);
   EXPECT_TRUE(p.answers.problems.empty());
 }
@@ -224,13 +227,14 @@ TEST(PrintWindow, WithNoPageMarkedNoDocumentIsOpened)
 {
   PrintWindow p("print-none");
   p.line({0.0f, 0.0f}, {50.0f, 0.0f});
+  const PaintTarget screen = p.screen();
   p.inPreview = [](TfrmPreview& preview) {
     preview.layout().togglePrintTarget(0);
     return true;
   };
   p.print();
   EXPECT_FALSE(fs::exists(p.pdf()));
-  EXPECT_FALSE(p.w->state().paint.FIsPrinting);
+  EXPECT_EQ(p.screen(), screen);
 }
 
 TEST(PrintWindow, CancellingThePreviewPrintsNothingAndKeepsTheChoices)
@@ -246,7 +250,7 @@ TEST(PrintWindow, CancellingThePreviewPrintsNothingAndKeepsTheChoices)
   EXPECT_FALSE(fs::exists(p.pdf()));
   EXPECT_TRUE(p.w->state().settings.FOptions.PrintInColor);
   EXPECT_EQ(p.w->state().view.FOffset, offset);
-  EXPECT_FALSE(p.w->state().paint.FIsPrintPreviewing);
+  EXPECT_FALSE(p.screen().isPage());
 }
 
 TEST(PrintWindow, TiledPagesHaveBlankMarginsAndOverlapMarks)
@@ -334,7 +338,29 @@ TEST(PrintWindow, APageThatCannotBePrintedIsNamedAndTheViewComesBack)
   ASSERT_EQ(p.answers.problems.size(), 1u);
   EXPECT_EQ(p.answers.problems[0].rfind("Page 1 could not be printed.\n", 0), 0u) << p.answers.problems[0];
   EXPECT_EQ(p.w->state().view.FOffset, offset);
-  EXPECT_FALSE(p.w->state().paint.FIsPrinting);
+  EXPECT_FALSE(p.screen().isPage());
+}
+
+TEST(PrintWindow, PrintingLeavesTheScreensViewAndFrameAsTheyWere)
+{
+  PrintWindow p("print-screen");
+  p.line({0.0f, 0.0f}, {100.0f, 0.0f});
+  p.line({0.0f, 0.0f}, {40.0f, 60.0f});
+  p.print(); // the canvas frames the pages from now on
+  p.w->state().view.FScale = {3.0f, 3.0f};
+  p.w->state().view.FOffset = {40.0f, 30.0f};
+  ui::CanvasWidget& canvas = *p.w->canvas().pbox;
+  const QImage before = canvas.renderToImage(600, 400).copy();
+  p.inPreview = [](TfrmPreview& preview) {
+    preview.pbPreviewResize(); // the preview paints the drawing in its own view
+    return true;
+  };
+  p.print();
+  EXPECT_EQ(p.previews, 2);
+  EXPECT_EQ(PdfPages(p.pdf()).count(), 1);
+  EXPECT_EQ(p.w->state().view.FScale, (TPointF{3.0f, 3.0f}));
+  EXPECT_EQ(p.w->state().view.FOffset, (TPointF{40.0f, 30.0f}));
+  EXPECT_TRUE(canvas.renderToImage(600, 400) == before);
 }
 
 TEST(PrintWindow, APrinterThatCannotBeReadPointsToPrintToFile)
