@@ -131,7 +131,7 @@ void CanvasWidget::replayInBands(const CanvasRecording& recording, QImage& image
 {
   const std::vector<int> edges = bandEdges(image, deviceScale, layout == BandLayout::ByWork ? recording.size() : 0);
   const auto paintBand = [&](size_t band) {
-    replayRows(recording, image, width, height, deviceScale, edges[band], edges[band + 1]);
+    replayRows(recording, image, width, height, deviceScale, edges[band], edges[band + 1], layout);
   };
   for (size_t band = 1; band + 1 < edges.size(); ++band) m_bands.start([paintBand, band] { paintBand(band); });
   paintBand(0);
@@ -165,16 +165,32 @@ int CanvasWidget::bandRowStep(qreal deviceScale)
 }
 
 void CanvasWidget::replayRows(const CanvasRecording& recording, QImage& image, float width, float height,
-                              qreal deviceScale, int top, int bottom) const
+                              qreal deviceScale, int top, int bottom, BandLayout layout) const
 {
-  // Every band paints on a picture of the whole canvas, held back to its rows by a clip: thin
+  // Fixed bands paint on a picture of the whole canvas, held back to their rows by a clip: thin
   // lines are cut to the picture's edges before they are stepped along, so only the same picture
-  // size gives the same pixels in every band. Bands side by side write to disjoint rows.
-  QImage whole(image.bits(), image.width(), image.height(), image.bytesPerLine(), image.format());
+  // size gives the same pixels in every band. Other bands paint on a picture of their rows
+  // alone, where long paths are cut short sooner. Bands side by side write to disjoint rows.
+  QImage whole;
+  qreal shift = 0.0;
+  if (layout == BandLayout::Fixed) {
+    whole = QImage(image.bits(), image.width(), image.height(), image.bytesPerLine(), image.format());
+  } else {
+    const int first = std::min(image.height(), int(std::lround(top * deviceScale)));
+    const int last = std::min(image.height(), int(std::lround(bottom * deviceScale)));
+    if (first >= last) return;
+    whole = QImage(image.bits() + first * image.bytesPerLine(), image.width(), last - first, image.bytesPerLine(),
+                   image.format());
+    shift = first / deviceScale;
+  }
   whole.setDevicePixelRatio(deviceScale);
   QPainter painter(&whole);
-  // Always clipped: a thin line is blended another way on a canvas without a clip.
-  painter.setClipRect(QRect(0, top, int(std::ceil(width)) + 1, bottom - top));
+  // A fixed band is clipped even when it covers everything: a thin line is blended another way
+  // on a canvas without a clip.
+  if (layout == BandLayout::Fixed)
+    painter.setClipRect(QRect(0, top, int(std::ceil(width)) + 1, bottom - top));
+  else
+    painter.translate(0.0, -shift);
   QtCanvasPainter canvas(painter, width, height, float(deviceScale));
   recording.replay(canvas, float(top) - 1.0f, float(bottom) + 1.0f,
                    [this](const CanvasRecording::Command& marker, CanvasPainter& target) {
@@ -270,7 +286,8 @@ bool CanvasWidget::replayChangedRows(const CanvasRecording& recording,
     for (const auto& [top, bottom] : pieces)
       if (crosses(top) || crosses(bottom)) return false;
   }
-  for (const auto& [top, bottom] : pieces) replayRows(recording, image, width, height, deviceScale, top, bottom);
+  for (const auto& [top, bottom] : pieces)
+    replayRows(recording, image, width, height, deviceScale, top, bottom, BandLayout::Fixed);
   return true;
 }
 

@@ -105,7 +105,7 @@ private:
   // Replays the calls that reach canvas rows top to bottom (exclusive) onto those rows; the rows
   // are multiples of bandRowStep.
   void replayRows(const CanvasRecording& recording, QImage& image, float width, float height, qreal deviceScale,
-                  int top, int bottom) const;
+                  int top, int bottom, BandLayout layout) const;
   static int bandRowStep(qreal deviceScale);
   // Replays `recording` onto the picture of the recording before it only in the changed rows;
   // false (nothing drawn) when they cover too much of the canvas or cannot be drawn alone.
