@@ -3,7 +3,7 @@
 // length chosen so that holes 4 mm apart give the count asked for, the holes either on a
 // stitch line 3 mm inside the edge or centred on the cut line (notches). A rebuild's time must
 // grow in step with the number of holes: 4,000 holes take about twice as long as 2,000 (at
-// most 2.2 times), and 2,000 holes less than a second.
+// most 2.2 times), and 2,000 holes less than a second; 8,000 holes show where the growth goes.
 #include "StlBenchPlate.h"
 #include "geometry/SKPath.h"
 #include "io/StlExportSession.h"
@@ -125,6 +125,7 @@ BENCHMARK(holesOnAStitchLine)
     ->Arg(1000)
     ->Arg(2000)
     ->Arg(4000)
+    ->Arg(8000)
     ->Unit(benchmark::kMillisecond)
     ->Apply(bench::withMinimum);
 
@@ -132,6 +133,12 @@ void holesOnTheCutLine(benchmark::State& state)
 {
   rebuild(state, 0.0f);
 }
-BENCHMARK(holesOnTheCutLine)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond)->Apply(bench::withMinimum);
+BENCHMARK(holesOnTheCutLine)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Arg(8000)
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(bench::withMinimum);
 
 } // namespace

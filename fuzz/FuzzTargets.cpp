@@ -35,6 +35,7 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace skivora::fuzz {
@@ -106,8 +107,34 @@ public:
   std::optional<std::string> chooseFileToSave(const std::string&, const std::string&) override { return std::nullopt; }
 };
 
+// The file read as it streams and read parsed whole give the same document.
+void checkStreamedRead(std::string_view input)
+{
+  UnknownPrickingIrons unknownWhole, unknownStreamed;
+  DocumentReadContext whole, streamed;
+  whole.unknownIrons = &unknownWhole;
+  streamed.unknownIrons = &unknownStreamed;
+  TShapeList parsedDoc, streamedDoc;
+  parsedDoc.deleteLayer(0);
+  streamedDoc.deleteLayer(0);
+  DocumentReadResult parsed;
+  if (const std::optional<JsonDocument> value = parseProgramDocument(input))
+    parsed = readDocumentJson(value->root(), parsedDoc, whole);
+  const DocumentReadResult read = readDocumentFile(std::string(input), streamedDoc, streamed);
+  // A shape the file gives no GUID gets a new one on each read.
+  for (TShapeList* doc : {&parsedDoc, &streamedDoc})
+    for (TSK_Path* shape : *doc) shape->FGUID.clear();
+  const bool same = parsed.isDocument == read.isDocument && parsed.unreadableShapes == read.unreadableShapes &&
+                    unknownWhole.count() == unknownStreamed.count() &&
+                    documentFileBytes(parsedDoc, parsed.backdrops) == documentFileBytes(streamedDoc, read.backdrops);
+  parsedDoc.clearAll();
+  streamedDoc.clearAll();
+  check(same, "streamed read differs from the whole parse");
+}
+
 void runDocument(std::string_view input)
 {
+  checkStreamedRead(input);
   const fs::path file = scratchFolder() / "input.skc";
   replaceFileContent(file, input);
 

@@ -176,7 +176,7 @@ void CanvasScene::paintShapes(CanvasPainter& canvas)
   if (!m_state.document.PathList) return;
   const TShapeList& document = *m_state.document.PathList;
   for (TSK_Path* shape : paintOrder(document)) {
-    if (t.isPage() && m_switches.chkPrintSelectedShapesOnly && !shape->FSelected) continue;
+    if (t.isPage() && t.print.chkPrintSelectedShapesOnly && !shape->FSelected) continue;
     if (!printing && !shape->inRange(visible.topLeft(), visible.bottomRight(), true)) continue;
     const TDrawPallet* entry = paletteEntryForPaint(*shape, m_palette);
     if (!isShapeDrawn(*shape, entry, m_state, document, m_switches)) continue;
@@ -196,7 +196,7 @@ void CanvasScene::DrawShape(CanvasPainter& canvas, TSK_Path& shape, bool keepStr
   if (!m_state.paint.FShowDimensionShapes && shape.FIsDimensionLine) return;
   const ViewTransform v = view();
   if (!keepStroke) {
-    const ShapeStroke s = SetShapeStroke(shape, m_palette, m_state, target(), m_strokeDefs, m_switches);
+    const ShapeStroke s = SetShapeStroke(shape, m_palette, m_state, target(), m_strokeDefs);
     canvas.stroke = s.stroke;
     if (s.fill) canvas.fillColor = *s.fill;
   }
@@ -218,7 +218,7 @@ void CanvasScene::DrawShape(CanvasPainter& canvas, TSK_Path& shape, bool keepStr
   } else if (kind == TShapeKind::Other) {
     DrawTemplateShape(canvas, shape, ApplyViewTransform(shape.Data(), v, v.offset));
   } else {
-    canvas.stroke = {shape.FColor, shape.FThickness * target().lineFactor, shape.FDash};
+    canvas.stroke = {shape.FColor, shape.FThickness * target().lineFactor(), shape.FDash};
     canvas.drawPath(ApplyViewTransform(shape.Data(), v, v.offset), 1.0f);
   }
   if (direction) DrawPathDirection(canvas, ApplyViewTransform(shape.Data(), v, v.offset));
@@ -273,7 +273,8 @@ void CanvasScene::DrawDotShape(CanvasPainter& canvas, TSK_Path& shape)
   const bool isHole = isKind(shape, TShapeKind::StitchHole);
   const bool patternShown = m_state.settings.FOptions.ShowStitchPattern || shape.FAlwaysShowStitchSimulator;
 
-  if (target().printing && m_switches.chkPrintStitchingHoleAsDot) {
+  const PaintTarget t = target();
+  if (t.printing && t.print.chkPrintStitchingHoleAsDot) {
     const TPointF c = shape.FCenter;
     canvas.drawEllipse(v.shapeScreenRect(c - TPointF{0.25f, 0.25f}, c + TPointF{0.25f, 0.25f}).normalized(), 1.0f);
   } else {

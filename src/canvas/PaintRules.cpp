@@ -80,7 +80,7 @@ bool IsNotForPrintStyle(const TSK_Path& shape, const LinePalette& palette)
 }
 
 ShapeStroke SetShapeStroke(const TSK_Path& shape, const LinePalette& palette, const EditorState& state,
-                           const PaintTarget& target, const TStrokeDefs& strokeDefs, const CanvasSwitches& switches)
+                           const PaintTarget& target, const TStrokeDefs& strokeDefs)
 {
   TDrawPallet e;
   if (palette.contains(shape.FPalletIndex)) {
@@ -95,12 +95,12 @@ ShapeStroke SetShapeStroke(const TSK_Path& shape, const LinePalette& palette, co
 
   ShapeStroke out;
   if (target.printing) {
-    const TAlphaColor printColor = switches.chkPrintInColor ? color : 0xFF000000;
+    const TAlphaColor printColor = target.print.chkPrintInColor ? color : 0xFF000000;
     out.fill = printColor;
     out.stroke.color = printColor;
     out.stroke.dash = shape.FDash;
-    const float printed = std::max(0.0f, switches.printThicknessFactor * shape.FThickness);
-    if (target.previewing && (switches.chkShowNotForPrintLines || !IsNotForPrintStyle(shape, palette))) {
+    const float printed = std::max(0.0f, target.print.printThicknessFactor * shape.FThickness);
+    if (target.previewing && (target.print.chkShowNotForPrintLines || !IsNotForPrintStyle(shape, palette))) {
       out.stroke.thickness = printed;
       return out;
     }

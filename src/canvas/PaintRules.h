@@ -17,18 +17,15 @@ namespace skivora {
 
 class EditorState;
 
-// States of the window's check boxes that painting reads (named after the boxes).
+// States of the main window's check boxes that painting reads (named after the boxes); the print
+// preview's boxes reach a page through its paint target.
 struct CanvasSwitches {
-  bool chkOpacity = true;                  // backdrops shown
-  bool chkHighlightActiveLayer = false;    // "No layer highlight": no dimming
-  bool chkSimulatorOn = false;             // "Show leather simulation"
-  bool chkFillOn = false;                  // "Show filled shapes"
-  bool chkPrintSelectedShapesOnly = false; // print preview
-  bool chkPrintInColor = false;            // print preview: "Color Print"
-  bool chkShowNotForPrintLines = false;    // print preview: "Show shapes to be ignored at printing"
-  bool chkPrintStitchingHoleAsDot = false; // print preview: "Print stitching holes as dots"
-  bool chkTilePrint = false;
-  float printThicknessFactor = 1.0f; // the preview's line-width box
+  bool chkOpacity = true;               // backdrops shown
+  bool chkHighlightActiveLayer = false; // "No layer highlight": no dimming
+  bool chkSimulatorOn = false;          // "Show leather simulation"
+  bool chkFillOn = false;               // "Show filled shapes"
+
+  bool operator==(const CanvasSwitches&) const = default;
 };
 
 // Colours and widths of the canvas aids for the current background.
@@ -73,7 +70,7 @@ struct ShapeStroke {
 // True when an entry left out of printing has the shape's colour, thickness and dash.
 bool IsNotForPrintStyle(const TSK_Path& shape, const LinePalette& palette);
 ShapeStroke SetShapeStroke(const TSK_Path& shape, const LinePalette& palette, const EditorState& state,
-                           const PaintTarget& target, const TStrokeDefs& strokeDefs, const CanvasSwitches& switches);
+                           const PaintTarget& target, const TStrokeDefs& strokeDefs);
 
 // 0.5 for shapes outside the active layer on screen, else 1.
 float GetLayerOpacity(const TSK_Path& shape, const EditorState& state, const PaintTarget& target,

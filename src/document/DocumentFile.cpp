@@ -137,14 +137,24 @@ std::optional<JsonDocument> parseProgramDocument(std::string_view bytes)
   }
 }
 
-std::optional<JsonDocument> parseProgramDocument(std::string&& bytes)
+namespace {
+
+// The text of file bytes given up by the caller: UTF-8 stays where it lies.
+std::string programText(std::string&& bytes)
 {
   const bool utf16 =
       bytes.size() >= 2 && ((bytes[0] == '\xFF' && bytes[1] == '\xFE') || (bytes[0] == '\xFE' && bytes[1] == '\xFF'));
-  if (utf16) return parseProgramDocument(std::string_view(bytes));
+  if (utf16) return decodeTextFileBytes(bytes);
   if (bytes.starts_with("\xEF\xBB\xBF")) bytes.erase(0, 3);
+  return std::move(bytes);
+}
+
+} // namespace
+
+std::optional<JsonDocument> parseProgramDocument(std::string&& bytes)
+{
   try {
-    return JsonDocument::parse(std::move(bytes));
+    return JsonDocument::parse(programText(std::move(bytes)));
   } catch (const JsonError&) {
     return std::nullopt;
   }
@@ -291,16 +301,54 @@ void readPrintPages(JsonNode root, TShapeList& document)
   if (document.PrintOffset().empty()) document.clearPrintPagesInfo();
 }
 
-} // namespace
+// The shape elements of a file read as far as each alone tells: its pricking iron and its own
+// fields, null for one that cannot be read. The repairs that need the file's layers and the
+// other shapes follow once the whole file is read.
+class ShapeElements {
+public:
+  explicit ShapeElements(const DocumentReadContext& context)
+      : m_context(context), m_ironsBefore(context.unknownIrons->count())
+  {
+  }
 
-DocumentReadResult readDocumentJson(const JsonValue& root, TShapeList& document, const DocumentReadContext& context)
-{
-  return readDocumentJson(JsonDocument::fromValue(root).root(), document, context);
-}
+  // The elements read so far are dropped, and the irons made for them.
+  void clear()
+  {
+    m_shapes.clear();
+    m_context.unknownIrons->forgetAfter(m_ironsBefore);
+  }
+  void add(JsonNode el)
+  {
+    static const PrickingIronGroupList noGroups;
+    const PrickingIronGroupList& groups = m_context.prickingIronGroups ? *m_context.prickingIronGroups : noGroups;
+    std::shared_ptr<const TPrickingIron> iron = PrickingIronForShapeJson(el, groups, *m_context.unknownIrons);
+    const ShapePen& pen = m_context.pen;
+    auto shape = std::make_unique<TSK_Path>(-1, pen.color, pen.thickness, pen.dash, -1);
+    try {
+      shape->loadJson(el, std::move(iron));
+    } catch (const std::exception&) {
+      shape.reset();
+    }
+    m_shapes.push_back(std::move(shape));
+  }
+  std::vector<std::unique_ptr<TSK_Path>>& shapes() { return m_shapes; }
 
-DocumentReadResult readDocumentJson(JsonNode root, TShapeList& document, const DocumentReadContext& context)
+private:
+  const DocumentReadContext& m_context;
+  const int m_ironsBefore;
+  std::vector<std::unique_ptr<TSK_Path>> m_shapes;
+};
+
+void requireIronKeeper(const DocumentReadContext& context)
 {
   if (!context.unknownIrons) throw std::invalid_argument("readDocumentJson: no keeper of unknown pricking irons");
+}
+
+// Everything of the root object but the shape elements, which come read as far as they alone
+// tell (used only when the root's "shapes" is an array).
+DocumentReadResult readDocumentParts(JsonNode root, std::vector<std::unique_ptr<TSK_Path>>& elements,
+                                     TShapeList& document, const DocumentReadContext& context)
+{
   DocumentReadResult result;
   if (!root.isObject()) return result;
   result.isDocument = true;
@@ -323,20 +371,12 @@ DocumentReadResult readDocumentJson(JsonNode root, TShapeList& document, const D
     return added;
   };
 
-  static const PrickingIronGroupList noGroups;
-  const PrickingIronGroupList& groups = context.prickingIronGroups ? *context.prickingIronGroups : noGroups;
-  UnknownPrickingIrons& unknown = *context.unknownIrons;
-
   std::vector<TSK_Path*> renumber; // in file order
-  if (const JsonNode shapes = member(root, "shapes"); shapes.isArray()) {
+  if (member(root, "shapes").isArray()) {
     std::unordered_set<int32_t> seenIds;
-    seenIds.reserve(shapes.size());
-    for (const JsonNode el : shapes.elements()) {
-      std::shared_ptr<const TPrickingIron> iron = PrickingIronForShapeJson(el, groups, unknown);
-      auto shape = std::make_unique<TSK_Path>(-1, context.pen.color, context.pen.thickness, context.pen.dash, -1);
-      try {
-        shape->loadJson(el, std::move(iron));
-      } catch (const std::exception&) {
+    seenIds.reserve(elements.size());
+    for (std::unique_ptr<TSK_Path>& shape : elements) {
+      if (!shape) {
         ++result.unreadableShapes;
         continue;
       }
@@ -353,9 +393,13 @@ DocumentReadResult readDocumentJson(JsonNode root, TShapeList& document, const D
 
       const bool needsNewId = shape->ID() < 0 || !seenIds.insert(shape->ID()).second;
 
-      if (isKind(*shape, TShapeKind::Line) && IsSamePoint(shape->FStartPt, shape->FEndPt, 0.0f)) continue;
+      if (isKind(*shape, TShapeKind::Line) && IsSamePoint(shape->FStartPt, shape->FEndPt, 0.0f)) {
+        shape.reset();
+        continue;
+      }
       if (isKind(*shape, TShapeKind::Ellipse) && std::fabs(shape->FWidth - shape->FHeight) > 0.01f) {
         auto pieces = ovalToBeziers(*shape);
+        shape.reset();
         // An oval at the edge of the float range has control points beyond it: such pieces
         // could not be saved as they are, so the oval counts as unreadable.
         if (!std::all_of(pieces.begin(), pieces.end(), [](const auto& p) { return hasFinitePoints(*p); })) {
@@ -371,6 +415,7 @@ DocumentReadResult readDocumentJson(JsonNode root, TShapeList& document, const D
       if (needsNewId) renumber.push_back(kept);
     }
   }
+  elements.clear();
 
   document.updateLastID();
   const std::vector<int32_t> ids = document.getNextIDs(renumber.size());
@@ -381,6 +426,41 @@ DocumentReadResult readDocumentJson(JsonNode root, TShapeList& document, const D
 
   readPrintPages(root, document);
   return result;
+}
+
+} // namespace
+
+DocumentReadResult readDocumentJson(const JsonValue& root, TShapeList& document, const DocumentReadContext& context)
+{
+  return readDocumentJson(JsonDocument::fromValue(root).root(), document, context);
+}
+
+DocumentReadResult readDocumentJson(JsonNode root, TShapeList& document, const DocumentReadContext& context)
+{
+  requireIronKeeper(context);
+  ShapeElements elements(context);
+  if (!root.isObject()) return {};
+  if (const JsonNode shapes = member(root, "shapes"); shapes.isArray())
+    for (const JsonNode el : shapes.elements()) elements.add(el);
+  return readDocumentParts(root, elements.shapes(), document, context);
+}
+
+DocumentReadResult readDocumentFile(std::string&& bytes, TShapeList& document, const DocumentReadContext& context)
+{
+  requireIronKeeper(context);
+  ShapeElements elements(context);
+  // Each array of that name starts afresh: the last one is the file's.
+  const JsonStreamedArray shapes{"shapes", [&] { elements.clear(); }, [&](JsonNode el) { elements.add(el); }};
+  std::optional<JsonDocument> json;
+  try {
+    json = JsonDocument::parse(programText(std::move(bytes)), shapes);
+  } catch (const JsonError&) {
+    // Not JSON: nothing of it was read, no iron kept for it either.
+    elements.clear();
+    return {};
+  }
+  if (!member(json->root(), "shapes").isArray()) elements.clear();
+  return readDocumentParts(json->root(), elements.shapes(), document, context);
 }
 
 } // namespace skivora

@@ -76,5 +76,9 @@ struct DocumentReadResult {
 // document order, with the shapes before it.
 DocumentReadResult readDocumentJson(JsonNode value, TShapeList& document, const DocumentReadContext& context);
 DocumentReadResult readDocumentJson(const JsonValue& value, TShapeList& document, const DocumentReadContext& context);
+// The same for the bytes of a file (as parseProgramDocument takes them), which the caller gives up:
+// each shape is made as its JSON is read, so the parsed form of the whole file is never held.
+// Text that is not JSON reads as no document, as parseProgramDocument's nullopt does.
+DocumentReadResult readDocumentFile(std::string&& bytes, TShapeList& document, const DocumentReadContext& context);
 
 } // namespace skivora

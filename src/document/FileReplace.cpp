@@ -1,9 +1,11 @@
 #include "document/FileReplace.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -122,6 +124,20 @@ void replaceFileContentWith(const std::filesystem::path& requested, const std::f
   syncFolder(folder, path);
 }
 
+namespace {
+
+// A large file's text goes into memory of large pages where the system offers them: the first
+// touch of each small page costs more than reading the bytes into it.
+void preferLargePages(char* data, size_t size)
+{
+  constexpr uintptr_t kLargePage = uintptr_t(2) << 20;
+  const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + kLargePage - 1) & ~(kLargePage - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + size) & ~(kLargePage - 1);
+  if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
+} // namespace
+
 std::string readFileBytes(const std::filesystem::path& path)
 {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -132,7 +148,10 @@ std::string readFileBytes(const std::filesystem::path& path)
     fail(path, "Cannot read", EISDIR);
   }
   std::string out;
-  if (info.st_size > 0) out.reserve(size_t(info.st_size));
+  if (info.st_size > 0) {
+    out.reserve(size_t(info.st_size));
+    preferLargePages(out.data(), out.capacity());
+  }
   char buffer[1 << 16];
   for (;;) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);

@@ -27,6 +27,11 @@ class UnknownPrickingIrons {
 public:
   std::shared_ptr<const TPrickingIron> ironFor(const std::string& bladeType, float pitch);
   int count() const { return int(m_groups.size()); }
+  // Forgets the irons made after the first `count` (those of a read that was abandoned).
+  void forgetAfter(int count)
+  {
+    if (count >= 0 && size_t(count) < m_groups.size()) m_groups.resize(size_t(count));
+  }
 
 private:
   PrickingIronGroupList m_groups;

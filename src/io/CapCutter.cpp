@@ -137,7 +137,7 @@ std::vector<poly::PolygonD> splitPolygon(const poly::PolygonD& polygon, const Cu
 
 } // namespace
 
-std::vector<poly::PolygonD> CutIntoPieces(const poly::PolygonD& polygon)
+std::vector<poly::PolygonD> CutIntoPieces(const poly::PolygonD& polygon, std::vector<poly::PointD>* added)
 {
   std::vector<poly::PolygonD> out;
   struct Pending {
@@ -158,7 +158,19 @@ std::vector<poly::PolygonD> CutIntoPieces(const poly::PolygonD& polygon)
     std::optional<std::vector<poly::PolygonD>> halves;
     if (p.polygon.holes.empty()) halves = SplitRing(p.polygon.outer, cut->alongX, cut->value);
     if (!halves) halves = splitPolygon(p.polygon, *cut);
-    for (poly::PolygonD& piece : *halves) todo.push_back({std::move(piece), p.depth + 1});
+    for (poly::PolygonD& piece : *halves) {
+      // No point of the piece lay on the cut line (the cut keeps clear of them): those on it now
+      // are the cut's own.
+      if (added) {
+        auto collect = [&](const poly::PathD& ring) {
+          for (const poly::PointD& q : ring)
+            if (along(q, cut->alongX) == cut->value) added->push_back(q);
+        };
+        collect(piece.outer);
+        for (const poly::PathD& h : piece.holes) collect(h);
+      }
+      todo.push_back({std::move(piece), p.depth + 1});
+    }
   }
   return out;
 }

@@ -17,7 +17,9 @@ inline constexpr size_t kMaxPiecePoints = 64;
 inline constexpr size_t kMaxPieceWithHolesPoints = 24;
 
 // The polygon (outer counter-clockwise, holes clockwise, points on the 1e-6 mm grid) in pieces
-// whose points lie on the same grid. A polygon that is already small comes back as it is.
-std::vector<poly::PolygonD> CutIntoPieces(const poly::PolygonD& polygon);
+// whose points lie on the same grid. A polygon that is already small comes back as it is. The
+// points the cuts add to the rings are appended to `added` when given (a point may come more
+// than once); every other point of the pieces is one of the polygon's.
+std::vector<poly::PolygonD> CutIntoPieces(const poly::PolygonD& polygon, std::vector<poly::PointD>* added = nullptr);
 
 } // namespace skivora

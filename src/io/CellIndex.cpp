@@ -55,6 +55,24 @@ void CellIndex::seal()
   m_entries.erase(std::unique(m_entries.begin(), m_entries.end(),
                               [](const Entry& a, const Entry& b) { return a.key == b.key && a.item == b.item; }),
                   m_entries.end());
+  size_t filled = 0;
+  for (size_t i = 0; i < m_entries.size(); ++i) filled += i == 0 || m_entries[i].key != m_entries[i - 1].key;
+  size_t size = 2;
+  m_shift = 63;
+  while (size < 2 * filled) {
+    size *= 2;
+    --m_shift;
+  }
+  m_slots.assign(size, Slot{});
+  const size_t mask = size - 1;
+  for (size_t i = 0; i < m_entries.size();) {
+    size_t j = i;
+    while (j < m_entries.size() && m_entries[j].key == m_entries[i].key) ++j;
+    size_t s = slotOf(m_entries[i].key);
+    while (m_slots[s].key != kNoKey) s = (s + 1) & mask;
+    m_slots[s] = {m_entries[i].key, uint32_t(i), uint32_t(j - i)};
+    i = j;
+  }
 }
 
 } // namespace skivora::poly

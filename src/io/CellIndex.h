@@ -69,7 +69,19 @@ private:
   template <class F> void forSegmentBoxes(const PointD& a, const PointD& b, double margin, F&& f) const;
   template <class Visit> void visitCell(uint64_t key, Visit& visit) const;
 
+  // Where each filled cell's entries begin, in an open-addressed table of a power-of-two size
+  // at least twice the filled cells: a cell is found by one or two probes, not by a search of
+  // all the entries.
+  struct Slot {
+    uint64_t key = kNoKey;
+    uint32_t first = 0, count = 0;
+  };
+  static constexpr uint64_t kNoKey = ~uint64_t(0);
+  size_t slotOf(uint64_t key) const { return size_t((key * 0x9E3779B97F4A7C15ull) >> m_shift); }
+
   std::vector<Entry> m_entries;
+  std::vector<Slot> m_slots;
+  int m_shift = 63;
   double m_minX = 0.0, m_minY = 0.0, m_cell = 1.0;
   int64_t m_cols = 1, m_rows = 1;
 };
@@ -94,8 +106,15 @@ template <class F> void CellIndex::forSegmentBoxes(const PointD& a, const PointD
 
 template <class Visit> void CellIndex::visitCell(uint64_t key, Visit& visit) const
 {
-  auto it = std::lower_bound(m_entries.begin(), m_entries.end(), Entry{key, 0});
-  for (; it != m_entries.end() && it->key == key; ++it) visit(it->item);
+  if (m_slots.empty()) return;
+  const size_t mask = m_slots.size() - 1;
+  for (size_t s = slotOf(key);; s = (s + 1) & mask) {
+    const Slot& slot = m_slots[s];
+    if (slot.key == kNoKey) return;
+    if (slot.key != key) continue;
+    for (uint32_t i = slot.first; i < slot.first + slot.count; ++i) visit(m_entries[i].item);
+    return;
+  }
 }
 
 } // namespace skivora::poly

@@ -11,6 +11,7 @@
 #include <initializer_list>
 #include <numbers>
 #include <ostream>
+#include <stdexcept>
 
 namespace {
 
@@ -135,8 +136,12 @@ double TDXFR14Writer::AngleDistDeg(double a, double b)
 
 std::string& TDXFR14Writer::AddCode(int code)
 {
-  // Pieces of a bounded size: a large drawing's text is never copied to grow.
-  if (FEntities.empty() || FEntities.back().size() >= kEntityPieceSize) {
+  // Pieces of a bounded size: a large drawing's text is never copied to grow. While streaming,
+  // a full piece goes out and its room takes the next one, so the text stays in warm memory.
+  if (m_stream && !FEntities.empty() && FEntities.back().size() >= kEntityPieceSize) {
+    m_stream(FEntities.back());
+    FEntities.back().clear();
+  } else if (FEntities.empty() || FEntities.back().size() >= kEntityPieceSize) {
     FEntities.emplace_back();
     FEntities.back().reserve(kEntityPieceSize + 256);
   }
@@ -148,11 +153,12 @@ std::string& TDXFR14Writer::AddCode(int code)
 
 void TDXFR14Writer::AddCodeStr(int code, std::string_view value)
 {
-  appendLine(AddCode(code), value);
+  if (m_keepText) appendLine(AddCode(code), value);
 }
 
 void TDXFR14Writer::AddCodeFloat(int code, double value)
 {
+  if (!m_keepText) return;
   std::string& out = AddCode(code);
   AppendNumber(out, value);
   out += "\r\n";
@@ -160,6 +166,7 @@ void TDXFR14Writer::AddCodeFloat(int code, double value)
 
 void TDXFR14Writer::AddCodeInt(int code, long long value)
 {
+  if (!m_keepText) return;
   std::string& out = AddCode(code);
   appendInt(out, value);
   out += "\r\n";
@@ -596,6 +603,27 @@ void TDXFR14Writer::writeTo(const std::function<void(std::string_view)>& write) 
   write(fileHead());
   for (const std::string& piece : FEntities) write(piece);
   write(fileFoot());
+}
+
+void TDXFR14Writer::BeginStream(std::function<void(std::string_view)> write)
+{
+  FEntities.clear();
+  m_warnings.clear(); // the second pass gives them again
+  m_keepText = true;
+  m_stream = std::move(write);
+  m_streamTables = FLayers.size() + FLinetypes.size();
+  m_stream(fileHead());
+}
+
+void TDXFR14Writer::EndStream()
+{
+  const std::function<void(std::string_view)> write = std::move(m_stream);
+  m_stream = nullptr;
+  for (const std::string& piece : FEntities) write(piece);
+  FEntities.clear();
+  write(fileFoot());
+  if (FLayers.size() + FLinetypes.size() != m_streamTables)
+    throw std::logic_error("DXF stream: an entity used a layer or line type the tables did not list");
 }
 
 void TDXFR14Writer::SaveToFile(const std::filesystem::path& fileName) const

@@ -91,6 +91,17 @@ public:
   // Throws DxfWriteError when the file cannot be created or written.
   void SaveToFile(const std::filesystem::path& fileName) const;
 
+  // Streaming, for files too large to hold: the tables come before the entities, so a first pass
+  // with KeepEntityText(false) adds every entity to learn the layers and line types only (warnings
+  // as well), and a second pass adds them again between BeginStream and EndStream. BeginStream
+  // hands the file's head to `write`; the entities follow in pieces of about 1 MB as they are
+  // added; EndStream hands on the rest and the foot. The output is the text() of a writer given
+  // the second pass alone. EndStream throws std::logic_error when the second pass brought a layer
+  // or line type the first did not.
+  void KeepEntityText(bool keep) { m_keepText = keep; }
+  void BeginStream(std::function<void(std::string_view)> write);
+  void EndStream();
+
   // Entities that could not be written (a degenerate ellipse), one readable line each, in the
   // order of the Add calls. Clear() empties the list.
   const std::vector<std::string>& warnings() const { return m_warnings; }
@@ -154,4 +165,7 @@ private:
   std::set<std::string, CaseInsensitiveLess> FLinetypes; // upper-case line type names used
   std::map<std::string, std::vector<double>, std::less<>> FLTypeDef; // dash pattern per line type, mm
   std::vector<std::string> m_warnings;
+  bool m_keepText = true;
+  std::function<void(std::string_view)> m_stream; // set while streaming
+  size_t m_streamTables = 0;                      // layers and line types when the head went out
 };

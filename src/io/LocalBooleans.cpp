@@ -6,12 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <numeric>
 #include <optional>
-#include <unordered_map>
-#include <unordered_set>
 
 namespace skivora::poly {
 
@@ -443,13 +440,6 @@ struct TileLine {
   double lo, hi; // its extent across
 };
 
-struct PointHash {
-  size_t operator()(const PointD& p) const
-  {
-    return std::hash<double>()(p.x) ^ (std::hash<double>()(p.y) * 0x9E3779B97F4A7C15ull);
-  }
-};
-
 double alongAxis(const PointD& p, bool alongX)
 {
   return alongX ? p.x : p.y;
@@ -500,10 +490,124 @@ std::optional<TileLine> tileLine(const PathD& ring, const BoundsD& box, const st
   return TileLine{alongX, *best, alongX ? box.minY : box.minX, alongX ? box.maxY : box.maxX};
 }
 
-// The outer ring less the clip rings, worked tile by tile and the tiles' pieces joined again
-// along the lines between them. Nothing when the clip is small, no line fits or the pieces do
-// not join up cleanly: the caller then asks the polygon library for the whole ring.
-std::optional<PathsD> differenceByTiles(const PathD& outer, const PathsD& clip)
+bool lessPoint(const PointD& a, const PointD& b)
+{
+  return a.x < b.x || (a.x == b.x && a.y < b.y);
+}
+
+// True when some point comes twice in the sorted list.
+bool repeats(const std::vector<PointD>& sorted)
+{
+  return std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end();
+}
+
+// The tiles' pieces (tile t's are pieces[first[t]] up to pieces[first[t + 1]]) joined into the
+// outline they were cut from. Where two tiles meet, each has the stretch of the line between
+// them as an edge, run in opposite directions: those edges go, each ring falls apart into runs
+// from one line to another, and the runs link up end to start. Nothing when some point would
+// start two edges or the runs do not close up.
+// Points are only ever compared within one tile or among the few on a tile's box: a point that
+// two tiles share lies on the line between them, which bounds both tiles' boxes. So the work
+// stays in step with the pieces and needs no table of all their points.
+std::optional<PathsD> joinTiles(const PathsD& pieces, const std::vector<size_t>& first,
+                                const std::vector<BoundsD>& boxes, std::vector<TileLine> lines,
+                                std::vector<PointD> crossings)
+{
+  std::sort(crossings.begin(), crossings.end(), lessPoint);
+  crossings.erase(std::unique(crossings.begin(), crossings.end()), crossings.end());
+  auto lineOrder = [](const TileLine& a, const TileLine& b) {
+    return a.alongX != b.alongX ? a.alongX < b.alongX : a.value < b.value;
+  };
+  std::sort(lines.begin(), lines.end(), lineOrder);
+  auto crossing = [&](const PointD& p) { return std::binary_search(crossings.begin(), crossings.end(), p, lessPoint); };
+  auto onLine = [&](const PointD& p, const PointD& q) {
+    if (!crossing(p) || !crossing(q)) return false;
+    for (bool alongX : {false, true}) {
+      const double value = alongAxis(p, alongX);
+      if (alongAxis(q, alongX) != value) continue;
+      const double across = alongAxis(p, !alongX), across2 = alongAxis(q, !alongX);
+      const TileLine key{alongX, value, 0.0, 0.0};
+      const auto [lo, hi] = std::equal_range(lines.begin(), lines.end(), key, lineOrder);
+      for (auto l = lo; l != hi; ++l)
+        if (across >= l->lo && across <= l->hi && across2 >= l->lo && across2 <= l->hi) return true;
+    }
+    return false;
+  };
+  auto onBox = [](const PointD& p, const BoundsD& b) {
+    return p.x == b.minX || p.x == b.maxX || p.y == b.minY || p.y == b.maxY;
+  };
+
+  struct Run {
+    const PathD* ring;
+    size_t from, edges; // the points from, from + 1, ..., from + edges (round the ring)
+  };
+  std::vector<Run> runs;
+  std::vector<std::pair<PointD, size_t>> runStart;
+  std::vector<PointD> starts, shared;
+  std::vector<char> cut;
+  PathsD out;
+  for (size_t t = 0; t + 1 < first.size(); ++t) {
+    starts.clear();
+    for (size_t r = first[t]; r < first[t + 1]; ++r) {
+      const PathD& ring = pieces[r];
+      const size_t n = ring.size();
+      cut.assign(n, 0);
+      bool anyCut = false;
+      for (size_t i = 0; i < n; ++i) {
+        const PointD& p = ring[i];
+        if (onLine(p, ring[(i + 1) % n])) {
+          cut[i] = 1;
+          anyCut = true;
+          continue;
+        }
+        starts.push_back(p);
+        if (onBox(p, boxes[t])) shared.push_back(p);
+      }
+      if (!anyCut) {
+        out.push_back(ring);
+        continue;
+      }
+      for (size_t i = 0; i < n; ++i) {
+        if (cut[i] || !cut[(i + n - 1) % n]) continue;
+        size_t edges = 0;
+        while (!cut[(i + edges) % n]) ++edges;
+        runStart.push_back({ring[i], runs.size()});
+        runs.push_back({&ring, i, edges});
+      }
+    }
+    std::sort(starts.begin(), starts.end(), lessPoint);
+    if (repeats(starts)) return std::nullopt;
+  }
+  std::sort(shared.begin(), shared.end(), lessPoint);
+  if (repeats(shared)) return std::nullopt;
+  std::sort(runStart.begin(), runStart.end(), [](const auto& a, const auto& b) { return lessPoint(a.first, b.first); });
+
+  std::vector<char> used(runs.size(), 0);
+  for (size_t k = 0; k < runs.size(); ++k) {
+    if (used[k]) continue;
+    PathD ring;
+    size_t r = k;
+    for (size_t steps = 0;; ++steps) {
+      if (steps >= runs.size() || used[r]) return std::nullopt;
+      used[r] = 1;
+      const Run& run = runs[r];
+      const size_t n = run.ring->size();
+      for (size_t i = 0; i < run.edges; ++i) ring.push_back((*run.ring)[(run.from + i) % n]);
+      const PointD& end = (*run.ring)[(run.from + run.edges) % n];
+      const auto it = std::lower_bound(runStart.begin(), runStart.end(), end,
+                                       [](const auto& a, const PointD& p) { return lessPoint(a.first, p); });
+      if (it == runStart.end() || !(it->first == end)) return std::nullopt;
+      r = it->second;
+      if (r == k) break;
+    }
+    out.push_back(std::move(ring));
+  }
+  return out;
+}
+
+} // namespace
+
+std::optional<PathsD> DifferenceByTiles(const PathD& outer, const PathsD& clip)
 {
   if (clip.size() <= kCutsPerTile) return std::nullopt;
   std::vector<BoundsD> clipBounds;
@@ -518,8 +622,11 @@ std::optional<PathsD> differenceByTiles(const PathD& outer, const PathsD& clip)
   std::vector<Tile> todo;
   todo.push_back({outer, std::move(all), 0});
   std::vector<TileLine> lines;
-  std::unordered_set<PointD, PointHash> crossings;
+  std::vector<PointD> crossings;
   PathsD pieces;
+  // Per finished tile: where its pieces begin in `pieces`, and its box.
+  std::vector<size_t> tileFirst;
+  std::vector<BoundsD> tileBox;
   while (!todo.empty()) {
     Tile tile = std::move(todo.back());
     todo.pop_back();
@@ -532,7 +639,7 @@ std::optional<PathsD> differenceByTiles(const PathD& outer, const PathsD& clip)
         lines.push_back(*line);
         for (PolygonD& half : *halves) {
           for (const PointD& p : half.outer)
-            if (alongAxis(p, line->alongX) == line->value) crossings.insert(p);
+            if (alongAxis(p, line->alongX) == line->value) crossings.push_back(p);
           const BoundsD halfBox = BoundsOf(half.outer);
           std::vector<size_t> cuts;
           for (size_t k : tile.cuts)
@@ -542,6 +649,8 @@ std::optional<PathsD> differenceByTiles(const PathD& outer, const PathsD& clip)
         continue;
       }
     }
+    tileFirst.push_back(pieces.size());
+    tileBox.push_back(box);
     PathsD rings;
     for (size_t k : tile.cuts) rings.push_back(clip[k]);
     if (rings.empty())
@@ -550,43 +659,11 @@ std::optional<PathsD> differenceByTiles(const PathD& outer, const PathsD& clip)
       appendRings(pieces, Difference({tile.ring}, rings, FillRule::EvenOdd, kGridPrecision));
   }
   if (lines.empty()) return std::nullopt;
-
-  // Where two tiles meet, each has the stretch of the line between them as an edge, run in
-  // opposite directions: those edges go, and what is left links up into the outline.
-  auto onLine = [&](const PointD& p, const PointD& q) {
-    if (!crossings.count(p) || !crossings.count(q)) return false;
-    return std::any_of(lines.begin(), lines.end(), [&](const TileLine& l) {
-      const double across = alongAxis(p, !l.alongX), across2 = alongAxis(q, !l.alongX);
-      return alongAxis(p, l.alongX) == l.value && alongAxis(q, l.alongX) == l.value && across >= l.lo &&
-             across <= l.hi && across2 >= l.lo && across2 <= l.hi;
-    });
-  };
-  std::unordered_map<PointD, PointD, PointHash> next;
-  for (const PathD& ring : pieces)
-    for (size_t i = 0; i < ring.size(); ++i) {
-      const PointD& p = ring[i];
-      const PointD& q = ring[(i + 1) % ring.size()];
-      if (onLine(p, q)) continue;
-      if (!next.emplace(p, q).second) return std::nullopt;
-    }
-  PathsD out;
-  std::unordered_set<PointD, PointHash> used;
-  for (const auto& [start, unused] : next) {
-    if (used.count(start)) continue;
-    PathD ring;
-    PointD p = start;
-    for (size_t steps = 0;; ++steps) {
-      if (steps > next.size() || !used.insert(p).second) return std::nullopt;
-      ring.push_back(p);
-      const auto it = next.find(p);
-      if (it == next.end()) return std::nullopt;
-      p = it->second;
-      if (p == start) break;
-    }
-    out.push_back(std::move(ring));
-  }
-  return out;
+  tileFirst.push_back(pieces.size());
+  return joinTiles(pieces, tileFirst, tileBox, lines, std::move(crossings));
 }
+
+namespace {
 
 bool inPolygon(const PointD& p, const PolygonD& polygon)
 {
@@ -650,7 +727,7 @@ std::vector<PolygonD> CutOutLocal(const std::vector<PolygonD>& polygons, PathsD 
     PathsD kept;
     if (clip.empty())
       kept.push_back(polygon.outer);
-    else if (std::optional<PathsD> tiled = differenceByTiles(polygon.outer, clip))
+    else if (std::optional<PathsD> tiled = DifferenceByTiles(polygon.outer, clip))
       kept = std::move(*tiled);
     else
       appendRings(kept, Difference({polygon.outer}, clip, FillRule::EvenOdd, kGridPrecision));

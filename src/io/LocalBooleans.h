@@ -6,6 +6,7 @@
 // names, by the even-odd rule, on the 1e-6 mm grid (precision 6).
 #include "io/PolygonOps.h"
 
+#include <optional>
 #include <vector>
 
 namespace skivora::poly {
@@ -29,5 +30,11 @@ std::vector<PolygonD> DifferenceLocal(const std::vector<PolygonD>& polygons, con
 // Only the rings that meet each other are handed to the polygon library, so cutters that lie
 // well inside a polygon become its holes as they are. Cutters must be simple and on the grid.
 std::vector<PolygonD> CutOutLocal(const std::vector<PolygonD>& polygons, PathsD cutters);
+
+// The simple outer ring (counter-clockwise, on the grid) less the clip rings (simple, on the grid,
+// none crossing another), worked tile by tile, each tile with a few clip rings, and the tiles'
+// rings joined again along the lines between them. Nothing when there are few clip rings, no
+// line fits or the rings do not join up cleanly: the caller then asks the polygon library.
+std::optional<PathsD> DifferenceByTiles(const PathD& outer, const PathsD& clip);
 
 } // namespace skivora::poly

@@ -382,6 +382,14 @@ Triangulation Triangulate(const std::vector<PolygonD>& polygons, TriangulationKi
       return result;
     }
   }
+  // A triangulation of n points round h holes has n + 2h - 2 triangles: room for all of them
+  // at once, so a large cap's list is not grown and copied piece by piece.
+  size_t expected = 0;
+  for (const PolygonD& polygon : polygons) {
+    expected += polygon.outer.size() - 2;
+    for (const PathD& h : polygon.holes) expected += h.size() + 2;
+  }
+  result.triangles.reserve(expected);
   GeosContext ctx;
   for (const PolygonD& polygon : polygons) {
     if (kind == TriangulationKind::EarsWhereSimple && polygon.holes.empty() && SignedArea(polygon.outer) > 0.0 &&

@@ -78,18 +78,20 @@ std::vector<std::vector<size_t>> ConformRings(const std::vector<poly::PathD*>& r
     }
   PointGrid grid(std::move(points), std::max(edges > 0 ? length / double(edges) : 1.0, 4.0 * kOnEdgeTolerance));
 
+  // A ring is copied only when a point is added to it: most rings, a cap piece's, gain none.
   std::vector<OnEdge> hits;
+  poly::PathD out;
   for (size_t r = 0; r < rings.size(); ++r) {
     poly::PathD* ring = rings[r];
     const size_t n = ring->size();
     if (n < 2) continue;
-    poly::PathD out;
-    out.reserve(n);
+    bool changed = false;
+    own[r].resize(n);
     for (size_t i = 0; i < n; ++i) {
       const poly::PointD a = (*ring)[i];
       const poly::PointD b = (*ring)[(i + 1) % n];
-      own[r].push_back(out.size());
-      out.push_back(a);
+      own[r][i] = changed ? out.size() : i;
+      if (changed) out.push_back(a);
       const double dx = b.x - a.x, dy = b.y - a.y;
       const double lengthSq = dx * dx + dy * dy;
       if (lengthSq == 0.0) continue;
@@ -102,11 +104,18 @@ std::vector<std::vector<size_t>> ConformRings(const std::vector<poly::PathD*>& r
         const double ex = q.x - (a.x + dx * t), ey = q.y - (a.y + dy * t);
         if (ex * ex + ey * ey <= kOnEdgeTolerance * kOnEdgeTolerance) hits.push_back({t, q});
       });
+      if (hits.empty()) continue;
+      if (!changed) {
+        changed = true;
+        out.clear();
+        out.reserve(n + hits.size());
+        out.insert(out.end(), ring->begin(), ring->begin() + std::ptrdiff_t(i + 1));
+      }
       std::sort(hits.begin(), hits.end(), [](const OnEdge& u, const OnEdge& v) { return u.t < v.t; });
       for (const OnEdge& h : hits)
         if (!(out.back() == h.point)) out.push_back(h.point);
     }
-    *ring = std::move(out);
+    if (changed) std::swap(*ring, out);
   }
   return own;
 }

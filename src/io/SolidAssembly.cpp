@@ -5,19 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
-#include <unordered_set>
 
 namespace skivora {
 
 namespace {
-
-struct PointHash {
-  size_t operator()(const poly::PointD& p) const
-  {
-    return std::hash<double>()(p.x) ^ (std::hash<double>()(p.y) * 0x9E3779B97F4A7C15ull);
-  }
-};
 
 TVec3 at(const poly::PointD& p, double z)
 {
@@ -52,22 +43,13 @@ void SolidAssembly::addSlabCaps(std::vector<poly::PolygonD> polygons, double zBo
 
 std::optional<std::string> SolidAssembly::build(TTriangleList& out)
 {
-
-  // The points of the rings and caps as given: with the rings apart, only the others, added by
-  // the cap cutting, can lie on an edge of another ring.
-  std::unordered_set<poly::PointD, PointHash> given;
-  if (m_ringsApart) {
-    for (const poly::PathD& r : m_rings) given.insert(r.begin(), r.end());
-    for (const Cap& cap : m_caps)
-      for (const poly::PolygonD& p : cap.pieces) {
-        given.insert(p.outer.begin(), p.outer.end());
-        for (const poly::PathD& h : p.holes) given.insert(h.begin(), h.end());
-      }
-  }
+  // With the rings apart, only the points that cutting the caps adds can lie on an edge of
+  // another ring.
+  std::vector<poly::PointD> added;
   for (Cap& cap : m_caps) {
     std::vector<poly::PolygonD> pieces;
     for (const poly::PolygonD& p : cap.pieces) {
-      std::vector<poly::PolygonD> cut = CutIntoPieces(p);
+      std::vector<poly::PolygonD> cut = CutIntoPieces(p, m_ringsApart ? &added : nullptr);
       pieces.insert(pieces.end(), std::make_move_iterator(cut.begin()), std::make_move_iterator(cut.end()));
     }
     cap.pieces = std::move(pieces);
@@ -80,11 +62,7 @@ std::optional<std::string> SolidAssembly::build(TTriangleList& out)
       all.push_back(&p.outer);
       for (poly::PathD& h : p.holes) all.push_back(&h);
     }
-  std::vector<poly::PointD> added;
   if (m_ringsApart) {
-    for (const poly::PathD* r : all)
-      for (const poly::PointD& p : *r)
-        if (!given.count(p)) added.push_back(p);
     std::sort(added.begin(), added.end(),
               [](const poly::PointD& a, const poly::PointD& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
     added.erase(std::unique(added.begin(), added.end()), added.end());

@@ -297,8 +297,8 @@ private:
 };
 
 // Where the shapes go: one of the three outputs, each through its own writer. SVG and R12 text
-// goes straight into the file's text; R14 entities into the R14 writer, which needs them all
-// before it can write its tables.
+// goes straight into the file's text; R14 entities stream through the R14 writer once it has
+// learnt the layers and line types its tables list ahead of them.
 class ExportSink {
 public:
   ExportSink(const SvgDxfExportOptions& o, const ByteSink& write)
@@ -316,6 +316,17 @@ public:
   }
 
   bool isSvg() const { return m_options.format == ExportFormat::Svg; }
+
+  // R14 only: every shape goes through the writer once without text, which gives the tables
+  // (a chain member turned round keeps its layer and line type); the file then streams out.
+  void learnDxfR14Tables(const std::vector<std::vector<TSK_Path*>>& lists)
+  {
+    if (!m_r14) return;
+    m_r14->KeepEntityText(false);
+    for (const std::vector<TSK_Path*>& list : lists)
+      for (const TSK_Path* shape : list) writeShape(*shape);
+    m_r14->BeginStream(m_write);
+  }
 
   void setBounds(const TRectF& bounds)
   {
@@ -363,7 +374,7 @@ public:
   void finish()
   {
     if (m_r14) {
-      m_r14->writeTo(m_write);
+      m_r14->EndStream();
       return;
     }
     if (!isSvg()) {
@@ -461,6 +472,7 @@ void writeExport(ExportPlan& plan, const SvgDxfExportOptions& options, const Byt
 {
   ExportSink sink(options, write);
   sink.setBounds(plan.bounds);
+  sink.learnDxfR14Tables(plan.lists);
   for (std::vector<TSK_Path*>& list : plan.lists) walkList(std::move(list), sink);
   sink.finish();
 }

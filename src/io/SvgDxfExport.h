@@ -2,7 +2,9 @@
 // The SVG and DXF export of a whole document: which shapes go out, chains of touching lines,
 // curves and arcs joined into one SVG path each, and the file itself (an SVG document, the DXF
 // R12 text frame, or the R14 writer's file). The SVG and R12 text is written straight into one
-// growing buffer as the shapes go out, so the export's time grows with the size of the file.
+// growing buffer as the shapes go out, and so are the R14 entities once a first pass without
+// text has found the layers and line types the R14 tables list ahead of them: the export's time
+// grows with the size of the file.
 //
 // The user's document stays exactly as it was (no undo step, no changed mark): a chain member
 // that must be turned round is turned as a copy of its own, and a stitching hole is written in

@@ -335,13 +335,15 @@ std::string jsonFileBytes(const JsonValue& value)
 // recursion.
 class JsonParser {
 public:
-  JsonParser(JsonDocument& doc, int maxNesting)
-      : m_doc(doc), m_p(doc.m_text.data()), m_end(m_p + doc.m_text.size()), m_maxNesting(size_t(maxNesting))
+  JsonParser(JsonDocument& doc, int maxNesting, const JsonStreamedArray* streamed = nullptr)
+      : m_doc(doc), m_p(doc.m_text.data()), m_end(m_p + doc.m_text.size()), m_maxNesting(size_t(maxNesting)),
+        m_streamed(streamed)
   {
     if (doc.m_text.size() >= 3 && std::memcmp(m_p, "\xEF\xBB\xBF", 3) == 0) m_p += 3;
     // A drawing of lines holds about one entry per six bytes. Room for one per five spares the
-    // copy into twice the room a growing list makes; room not filled is never touched.
-    doc.m_entries.reserve(doc.m_text.size() / 5 + 4);
+    // copy into twice the room a growing list makes; room not filled is never touched. Streamed
+    // elements take their room again and again, so the rest of the text is left to grow.
+    doc.m_entries.reserve(streamed ? size_t(4096) : doc.m_text.size() / 5 + 4);
   }
 
   void run()
@@ -356,8 +358,9 @@ public:
           if (m_p != m_end) fail("text after the value");
           return;
         }
+        if (m_open.back() == m_streamedArray) handOnElement();
         JsonDocument::Entry& container = m_doc.m_entries[m_open.back()];
-        ++container.count;
+        if (m_open.back() != m_streamedArray) ++container.count;
         skipBlanks();
         const bool object = container.kind == JsonNode::Kind::Object;
         const char c = next();
@@ -378,6 +381,26 @@ private:
   const char* m_end;
   size_t m_maxNesting;
   std::vector<uint32_t> m_open; // indices of the open containers' entries
+  const JsonStreamedArray* m_streamed;
+  static constexpr uint32_t kNone = UINT32_MAX;
+  uint32_t m_streamedArray = kNone; // the entry of the streamed array being read
+  size_t m_streamedStrings = 0;     // the decoded strings before its elements
+
+  // Whether the array opening at the current position is one whose elements are handed on: a
+  // member of the root object under the streamed name.
+  bool opensStreamedArray() const
+  {
+    if (!m_streamed || m_open.size() != 1 || m_doc.m_entries[m_open[0]].kind != JsonNode::Kind::Object) return false;
+    const uint32_t key = uint32_t(m_doc.m_entries.size() - 1);
+    return m_doc.m_entries[key].kind == JsonNode::Kind::String && m_doc.stringAt(key) == m_streamed->rootMember;
+  }
+  // The element just read goes to the reader; its entries and strings make room for the next.
+  void handOnElement()
+  {
+    if (m_streamed->element) m_streamed->element(JsonNode(&m_doc, m_streamedArray + 1));
+    m_doc.m_entries.resize(m_streamedArray + 1);
+    m_doc.m_strings.resize(m_streamedStrings);
+  }
 
   [[noreturn]] void fail(const char* what) const
   {
@@ -401,6 +424,7 @@ private:
   void close()
   {
     m_doc.m_entries[m_open.back()].payload = m_doc.m_entries.size();
+    if (m_open.back() == m_streamedArray) m_streamedArray = kNone;
     m_open.pop_back();
   }
   void memberName()
@@ -430,7 +454,13 @@ private:
         ++m_p;
         if (m_open.size() >= m_maxNesting) fail("nested too deeply");
         const bool object = c == '{';
+        const bool streamed = !object && opensStreamedArray();
         m_open.push_back(add(object ? JsonNode::Kind::Object : JsonNode::Kind::Array, 0, 0));
+        if (streamed) {
+          m_streamedArray = m_open.back();
+          m_streamedStrings = m_doc.m_strings.size();
+          if (m_streamed->begin) m_streamed->begin();
+        }
         skipBlanks();
         if (m_p != m_end && *m_p == (object ? '}' : ']')) {
           ++m_p;
@@ -662,6 +692,14 @@ JsonDocument JsonDocument::parse(std::string text, int maxNesting)
   JsonDocument doc;
   doc.m_text = std::move(text);
   JsonParser(doc, std::clamp(maxNesting, 0, kMaxJsonNesting)).run();
+  return doc;
+}
+
+JsonDocument JsonDocument::parse(std::string text, const JsonStreamedArray& streamed)
+{
+  JsonDocument doc;
+  doc.m_text = std::move(text);
+  JsonParser(doc, kMaxJsonNesting, &streamed).run();
   return doc;
 }
 

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
@@ -53,6 +54,15 @@ std::string codePointsToUtf8(std::u32string_view text);
 
 class JsonDocument;
 struct JsonMember;
+
+// The elements of the arrays the root object holds under one member name, handed on one at a
+// time as they are read and not kept: a file of many shapes is read without its whole parsed
+// form in memory. In the parsed document such an array stands empty.
+struct JsonStreamedArray {
+  std::string_view rootMember;
+  std::function<void()> begin;           // an array of that name opens; its elements follow
+  std::function<void(JsonNode)> element; // one element, readable during the call only
+};
 
 // Equal texts; cheaper than operator== for the short keys of objects (most differ in length or
 // in the first letter, and no library call is made for those).
@@ -115,6 +125,7 @@ public:
 
 private:
   friend class JsonDocument;
+  friend class JsonParser;
   JsonNode(const JsonDocument* doc, uint32_t index) : m_doc(doc), m_index(index) {}
   const JsonDocument* m_doc = nullptr;
   uint32_t m_index = 0;
@@ -133,6 +144,9 @@ public:
   static JsonDocument parse(std::string text) { return parse(std::move(text), kMaxJsonNesting); }
   // The same with a tighter nesting limit (text from outside the program).
   static JsonDocument parse(std::string text, int maxNesting);
+  // The same, with the elements of one root member's arrays handed on as they are read. A text
+  // refused part way through has handed on the elements before the fault.
+  static JsonDocument parse(std::string text, const JsonStreamedArray& streamed);
   static JsonDocument parse(std::string_view text) { return parse(std::string(text)); }
   static JsonDocument parse(const char* text) { return parse(std::string(text)); }
   // The same value as a document (readers that take a JsonNode serve built values this way).

@@ -175,7 +175,7 @@ bool DocumentCommands::loadProjectFile(const std::string& path)
 bool DocumentCommands::readProjectInto(const std::string& path)
 {
   TShapeList& doc = *m_state.document.PathList;
-  const std::optional<JsonDocument> value = parseProgramDocument(readFileBytes(path));
+  std::string bytes = readFileBytes(path);
 
   DocumentReadContext context;
   context.prickingIronGroups = &m_state.stitch.FPrickingIronGroups;
@@ -185,8 +185,7 @@ bool DocumentCommands::readProjectInto(const std::string& path)
     return m_features.palette ? m_features.palette->paletteIndexOf(s) : -1;
   };
   context.activeLayer = m_state.layers.FActiveLayer;
-  DocumentReadResult result;
-  if (value) result = readDocumentJson(value->root(), doc, context);
+  const DocumentReadResult result = readDocumentFile(std::move(bytes), doc, context);
   if (doc.Layers().empty()) doc.addLayer(-1, "", true);
   // Each shape's intersections, in document order, with the shapes before it on visible layers,
   // as if each had been updated when it was added. Copies are found first and take no part: a

@@ -155,12 +155,14 @@ struct Scene {
   // The screen unless a page is asked for.
   bool printing = false;
   bool previewing = false;
+  PrintSwitches print; // the page's, read only when one is asked for
   RecordingPainter paint(float w = 400.0f, float h = 300.0f)
   {
     RecordingPainter p(w, h);
     PaintTarget target = scene.screenTarget();
     target.printing = printing;
     target.previewing = previewing;
+    if (target.isPage()) target.print = print;
     scene.paint(p, target);
     return p;
   }
@@ -326,7 +328,7 @@ TEST(ShapePass, ShapesOutsideTheViewAreSkippedOnScreenOnly)
   s.line({500.0f, 500.0f}, {510.0f, 510.0f});
   EXPECT_TRUE(s.paint().named("line", 0xFFFF0000).empty());
   s.printing = true;
-  s.scene.switches().chkPrintInColor = true;
+  s.print.chkPrintInColor = true;
   const auto printed = s.paint();
   ASSERT_EQ(printed.named("line", 0xFFFF0000).size(), 1u);
   EXPECT_EQ(printed.calls.front().fill, 0xFFFFFFFFu); // paper is white
@@ -338,7 +340,7 @@ TEST(ShapePass, PrintSelectedShapesOnly)
   s.line({0.0f, 0.0f}, {5.0f, 5.0f}).SetSelected(true);
   s.line({0.0f, 1.0f}, {5.0f, 6.0f});
   s.printing = true;
-  s.scene.switches().chkPrintSelectedShapesOnly = true;
+  s.print.chkPrintSelectedShapesOnly = true;
   EXPECT_EQ(s.paint().named("line").size(), 1u); // no scale bar on paper
 }
 
@@ -495,8 +497,8 @@ TEST(PaintTargets, APagePaintedBetweenTwoScreenPaintsLeavesTheScreenAsItWas)
   const float gridTick = s.state.paint.FGridTick;
 
   const ViewTransform printerView{{11.8f, 11.8f}, {-50.0f, 70.0f}};
-  for (const PaintTarget& page :
-       {PaintTarget::preview({{1.5f, 1.5f}, {5.0f, 5.0f}}), PaintTarget::sheet(printerView, 2.0f)}) {
+  for (const PaintTarget& page : {PaintTarget::preview({{1.5f, 1.5f}, {5.0f, 5.0f}}),
+                                  PaintTarget::sheet(printerView, {.printThicknessFactor = 2.0f})}) {
     SCOPED_TRACE(page.previewing ? "preview" : "sheet");
     RecordingPainter sheet(2480.0f, 3508.0f);
     s.scene.paint(sheet, page);

@@ -43,8 +43,12 @@ struct Fixture {
   // The screen in the state's view unless a page is asked for.
   bool printing = false;
   bool previewing = false;
-  PaintTarget target() const { return PaintTarget{{state.view.FScale, state.view.FOffset}, printing, previewing}; }
-  ShapeStroke stroke(const TSK_Path& s) const { return SetShapeStroke(s, palette, state, target(), defs, switches); }
+  PrintSwitches print;
+  PaintTarget target() const
+  {
+    return PaintTarget{{state.view.FScale, state.view.FOffset}, printing, previewing, print};
+  }
+  ShapeStroke stroke(const TSK_Path& s) const { return SetShapeStroke(s, palette, state, target(), defs); }
   float opacity(const TSK_Path& s) const { return GetLayerOpacity(s, state, target(), switches); }
 };
 
@@ -160,12 +164,12 @@ TEST(ShapeStroke, PrintedInBlackOrColourWithThePrintFactor)
 {
   Fixture f;
   f.printing = true;
-  f.switches.printThicknessFactor = 2.0f;
+  f.print.printThicknessFactor = 2.0f;
   TSK_Path& s = f.add(TShapeKind::Line, 10, 1.0f);
   ShapeStroke st = f.stroke(s);
   EXPECT_EQ(st.stroke.color, 0xFF000000u);
   EXPECT_FLOAT_EQ(st.stroke.thickness, 2.0f);
-  f.switches.chkPrintInColor = true;
+  f.print.chkPrintInColor = true;
   st = f.stroke(s);
   EXPECT_EQ(st.stroke.color, 0xFFFF0000u);
 }
@@ -181,7 +185,7 @@ TEST(ShapeStroke, NotForPrintLinesShowInThePreviewOnlyWhenAskedAndNeverOnPaper)
   f.printing = true;
   f.previewing = true;
   EXPECT_FLOAT_EQ(f.stroke(s).stroke.thickness, 0.0f);
-  f.switches.chkShowNotForPrintLines = true;
+  f.print.chkShowNotForPrintLines = true;
   EXPECT_FLOAT_EQ(f.stroke(s).stroke.thickness, 1.5f);
   f.previewing = false; // the printed page
   EXPECT_FLOAT_EQ(f.stroke(s).stroke.thickness, 0.0f);

@@ -6,6 +6,7 @@
 // the same bytes.
 #include "document/DocumentFile.h"
 
+#include "document/BuiltInArchives.h"
 #include "document/FileReplace.h"
 #include "document/PrickingIronLookup.h"
 #include "geometry/SKPath.h"
@@ -690,3 +691,188 @@ TEST(DocumentFileRead, BytesHandedOverReadAsTheSameDocumentAsTheirView)
 }
 
 } // namespace
+
+// ---- reading a file as it streams ---------------------------------------------------------------
+
+namespace {
+
+// What one read gives: the result, the document as written back, and the irons made.
+struct ReadOutcome {
+  bool isDocument = false;
+  int unreadable = 0;
+  bool hasMemo = false;
+  std::string written;
+  int unknownIrons = 0;
+};
+
+ReadOutcome outcome(const DocumentReadResult& r, TShapeList& doc, const UnknownPrickingIrons& unknown)
+{
+  // A shape the file gives no GUID (an oval's pieces) gets a new one on each read.
+  for (TSK_Path* s : doc) s->FGUID.clear();
+  return {r.isDocument, r.unreadableShapes, r.hasMemo, documentFileBytes(doc, r.backdrops), unknown.count()};
+}
+
+// The file's bytes parsed whole and then read, and read as they stream.
+std::pair<ReadOutcome, ReadOutcome> readBothWays(const std::string& bytes)
+{
+  PrickingIronGroupList groups;
+  groups.push_back(std::make_unique<TPrickingIronGroup>(true));
+  groups[0]->PrickingIron().FBladeType = "D";
+  groups[0]->PrickingIron().FPitch = 4.0f;
+  auto read = [&](bool streamed) {
+    EmptyDocument e;
+    UnknownPrickingIrons unknown;
+    DocumentReadContext c;
+    c.prickingIronGroups = &groups;
+    c.unknownIrons = &unknown;
+    c.activeLayer = 2;
+    c.paletteIndexOf = [](const TSK_Path& s) { return s.FColor == 0xFF0000FF ? 5 : -1; };
+    DocumentReadResult r;
+    if (streamed) {
+      r = readDocumentFile(std::string(bytes), e.doc, c);
+    } else if (const std::optional<JsonDocument> parsed = parseProgramDocument(bytes)) {
+      r = readDocumentJson(parsed->root(), e.doc, c);
+    }
+    return outcome(r, e.doc, unknown);
+  };
+  return {read(false), read(true)};
+}
+
+void expectSame(const ReadOutcome& whole, const ReadOutcome& streamed)
+{
+  EXPECT_EQ(streamed.isDocument, whole.isDocument);
+  EXPECT_EQ(streamed.unreadable, whole.unreadable);
+  EXPECT_EQ(streamed.hasMemo, whole.hasMemo);
+  EXPECT_EQ(streamed.unknownIrons, whole.unknownIrons);
+  EXPECT_TRUE(streamed.written == whole.written);
+}
+
+// Shapes of every kind with the repairs a read makes: repeated and negative ids, groups, a
+// zero-length line, an oval, holes of a known and an unknown iron, a shape on a layer the file
+// does not list, one without a palette entry, an unreadable one and members the reader does not
+// know.
+std::vector<JsonValue> everyKindOfShape()
+{
+  std::vector<JsonValue> shapes;
+  shapes.push_back(lineJson({0, 0}, {10, 0}, 1, 40));
+  shapes.push_back(lineJson({10, 0}, {10, 10}, 1, 40)); // a repeated id
+  shapes.push_back(lineJson({3, 3}, {3, 3}, 2));        // zero length
+  auto arc = skivora::test::makeArc({5, 5}, 4, 0, 90, 3);
+  arc->FGroupID = 41;
+  shapes.push_back(arc->toJson());
+  auto bezier = skivora::test::makeBezier({0, 0}, {3, 4}, {6, 4}, {9, 0}, -4);
+  bezier->FGroupID = 41;
+  bezier->FDash = TStrokeDash::DashDot;
+  shapes.push_back(bezier->toJson());
+  shapes.push_back(makeCircle({20, 20}, 3, 5)->toJson());
+  TSK_Path oval(2, 0xFF000000, 1.0f, TStrokeDash::Dot, 6);
+  oval.drawEllipsePath({30, 30}, 8, 4);
+  shapes.push_back(oval.toJson());
+  TSK_Path dot(3, 0xFF0000FF, 1.0f, TStrokeDash::Solid, 7);
+  dot.drawDotPath({1, 2}, 0.4f);
+  JsonValue dotJson = dot.toJson();
+  dotJson.erase("plidx"); // found by colour
+  dotJson["future"] = JsonValue::array({1, JsonValue::object({{"x", "y"}})});
+  shapes.push_back(dotJson);
+  shapes.push_back(holeJson({40, 40}, 8, "D", 4.0f));
+  shapes.push_back(holeJson({44, 40}, 9, "D", 3.0f));
+  shapes.push_back(holeJson({48, 40}, 10, "Z", 2.5f));
+  shapes.push_back(skivora::test::makeTemplate(TRectF(0, 0, 20, 10), 11)->toJson());
+  JsonValue elsewhere = lineJson({0, 5}, {9, 5}, 12);
+  elsewhere["layer"] = "77";
+  shapes.push_back(elsewhere);
+  JsonValue broken = lineJson({0, 6}, {9, 6}, 13);
+  broken.erase("sp");
+  shapes.push_back(broken);
+  shapes.push_back("not a shape");
+  return shapes;
+}
+
+std::string fileOf(const JsonValue& root)
+{
+  return jsonFileBytes(root);
+}
+
+} // namespace
+
+TEST(DocumentFileStreamedRead, ReadsTheSameDocumentAsTheWholeParse)
+{
+  const JsonValue layers = JsonValue::array({JsonValue{{"id", 0}, {"chk", "-1"}, {"nam", "Cut"}, {"indp", "0"}},
+                                             JsonValue{{"id", 2}, {"chk", "0"}, {"nam", "Mark"}, {"indp", "-1"}}});
+  const std::vector<JsonValue> shapes = everyKindOfShape();
+  JsonValue whole = JsonValue::object();
+  whole["meta"] = {{"file_type", "Skivora"}, {"memo", "a \u00e9 memo"}, {"extra", 1}};
+  whole["layers"] = layers;
+  whole["shapes"] = shapes;
+  whole["backdrops"] = JsonValue::array({JsonValue{{"fullpath", "a.png"}, {"deep", {{"shapes", {1, 2}}}}}});
+  whole["printareas"] = JsonValue::array({JsonValue{{"offset", {5.0, 6.0}}, {"target", false}, {"scalepos", 1}}});
+  whole["unknown"] = {{"shapes", shapes}};
+
+  // The shapes before the layers, and the text repeated so the last "shapes" is the one read.
+  const std::string reordered =
+      "{\"shapes\":" + writeJsonText(JsonValue(shapes)) + ",\"layers\":" + writeJsonText(layers) + "}";
+  const std::string repeated = "{\"shapes\":[" + writeJsonText(shapes[0]) + "],\"layers\":" + writeJsonText(layers) +
+                               ",\"shapes\":" + writeJsonText(JsonValue(shapes)) + "}";
+  const std::string lastNotArray = "{\"shapes\":" + writeJsonText(JsonValue(shapes)) + ",\"shapes\":{\"a\":1}}";
+  const std::string inArray = "[{\"shapes\":" + writeJsonText(JsonValue(shapes)) + "}]";
+  std::string utf16 = "\xFF\xFE";
+  for (char ch : writeJsonText(whole)) utf16 += std::string{ch, '\0'};
+
+  const std::vector<std::pair<const char*, std::string>> cases = {
+      {"every kind", fileOf(whole)}, {"shapes first", reordered},
+      {"shapes twice", repeated},    {"last shapes not an array", lastNotArray},
+      {"root an array", inArray},    {"UTF-16", utf16},
+      {"empty object", "{}"},        {"no shapes", "\xEF\xBB\xBF{\"shapes\":[]}"},
+  };
+  for (const auto& [name, bytes] : cases) {
+    SCOPED_TRACE(name);
+    const auto [parsed, streamed] = readBothWays(bytes);
+    expectSame(parsed, streamed);
+  }
+  // The file of every kind reads as such, with its repairs and irons.
+  const auto [parsed, streamed] = readBothWays(fileOf(whole));
+  EXPECT_TRUE(streamed.isDocument);
+  EXPECT_EQ(streamed.unreadable, 2);
+  EXPECT_EQ(streamed.unknownIrons, 1);
+  EXPECT_NE(streamed.written.find("\"memo\":\"a \\u00E9 memo\""), std::string::npos);
+}
+
+TEST(DocumentFileStreamedRead, BrokenTextReadsAsNoDocumentAndKeepsNoIron)
+{
+  // An unknown iron's hole before the fault: the read is abandoned, its irons with it.
+  const std::string hole = writeJsonText(holeJson({48, 40}, 10, "Z", 2.5f));
+  const std::string line = writeJsonText(lineJson({0, 0}, {10, 0}, 1));
+  const std::string deep = std::string(kMaxJsonNesting, '[') + std::string(kMaxJsonNesting, ']');
+  const std::vector<std::string> texts = {
+      "{\"shapes\":[" + hole + "," + line,
+      "{\"shapes\":[" + hole + "," + deep + "]}",
+      "{\"shapes\":[" + hole + "],\"backdrops\":[" + deep + "]}",
+      "{\"shapes\":[" + hole + "]}}",
+      "{\"shapes\":[" + hole + "," + line.substr(0, line.size() - 1) + "]}",
+      "not json",
+      "",
+      "\xEF\xBB\xBF",
+  };
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text.substr(0, 80));
+    const auto [parsed, streamed] = readBothWays(text);
+    expectSame(parsed, streamed);
+    EXPECT_FALSE(streamed.isDocument);
+    EXPECT_EQ(streamed.unknownIrons, 0);
+  }
+}
+
+TEST(DocumentFileStreamedRead, DemoDocumentsReadTheSameAsTheWholeParse)
+{
+  const auto folder = skivora::test::makeScratchFolder("demo-streamed");
+  int documents = 0;
+  for (const std::filesystem::path& file : ExtractBase64Zip(DemoProjectArchive(), folder)) {
+    if (file.extension() != ".skc") continue;
+    SCOPED_TRACE(file.filename().string());
+    const auto [parsed, streamed] = readBothWays(readFileBytes(file));
+    expectSame(parsed, streamed);
+    EXPECT_TRUE(streamed.isDocument);
+    ++documents;
+  }
+  EXPECT_GE(documents, 2);
+}

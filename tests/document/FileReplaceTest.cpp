@@ -97,3 +97,18 @@ TEST(ReplaceFileContentWith, PiecesAreJoinedAndAFailedMakerLeavesTheOldFile)
 }
 
 } // namespace
+
+// Files of every size come back byte for byte: empty, small, and larger than a few large pages
+// of memory, whose text is read into large pages where the system has them.
+TEST(ReadFileBytes, FilesOfEverySizeComeBackWhole)
+{
+  const auto folder = skivora::test::makeScratchFolder("read-file-bytes");
+  for (const size_t size : {size_t(0), size_t(1), size_t(70000), size_t(9) << 20}) {
+    SCOPED_TRACE(size);
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i) bytes[i] = char((i * 131) % 251);
+    const auto file = folder / ("f" + std::to_string(size));
+    skivora::replaceFileContent(file, bytes);
+    EXPECT_TRUE(skivora::readFileBytes(file) == bytes);
+  }
+}

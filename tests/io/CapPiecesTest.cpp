@@ -8,6 +8,7 @@
 #include "io/RingSplit.h"
 #include "io/SolidAssembly.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <numbers>
@@ -143,6 +144,132 @@ TEST(LocalBooleans, NotchesAlongAnOutlineCutTileByTileGiveTheLibrarysArea)
   for (const PointD& p : cut[0].outer) {
     const double toHole = std::fabs(std::hypot(p.x - (2 + 4 * std::round((p.x - 2) / 4)), p.y) - 0.4);
     EXPECT_TRUE(p.y == 0 || p.x == 0 || p.x == 400 || p.y == 20 || toHole < 1e-3) << p.x << "," << p.y;
+  }
+}
+
+// Clip rings that neither cross nor touch: overlapping cutters merged into their union.
+PathsD merged(const PathsD& cutters)
+{
+  return PolygonsToPaths(Union(cutters, FillRule::NonZero, 6));
+}
+
+struct TiledCase {
+  const char* name;
+  PathD outer;
+  PathsD clip;
+};
+
+std::vector<TiledCase> tiledCases()
+{
+  std::vector<TiledCase> cases;
+  const PathD strip{{0, 0}, {400, 0}, {400, 20}, {0, 20}};
+  PathsD notchesAndHoles;
+  for (int i = 0; i < 100; ++i) {
+    notchesAndHoles.push_back(circle(2 + 4 * i, 0, 0.4, 48, true));
+    notchesAndHoles.push_back(circle(2 + 4 * i, 10, 0.4, 48, true));
+  }
+  cases.push_back({"notches and holes", strip, notchesAndHoles});
+
+  PathsD overlapping;
+  for (int i = 0; i < 100; ++i) {
+    overlapping.push_back(circle(1 + 4 * i, 20, 0.8, 48, true));
+    overlapping.push_back(circle(2 + 4 * i, 20, 0.8, 48, true));
+  }
+  cases.push_back({"overlapping pairs of notches", strip, merged(overlapping)});
+
+  // A rounded outline pricked all round, its corners included.
+  PathD rounded;
+  const double corners[4][2] = {{195, 5}, {195, 95}, {5, 95}, {5, 5}};
+  for (int c = 0; c < 4; ++c)
+    for (int k = 0; k <= 16; ++k) {
+      const double a = (c * 90.0 - 90.0 + k * 90.0 / 16) * std::numbers::pi / 180;
+      rounded.push_back({std::round((corners[c][0] + 5 * std::cos(a)) * 1e6) / 1e6,
+                         std::round((corners[c][1] + 5 * std::sin(a)) * 1e6) / 1e6});
+    }
+  PathsD pricked;
+  for (int i = 0; i < 47; ++i) {
+    pricked.push_back(circle(7 + 4 * i, 0, 0.5, 32, true));
+    pricked.push_back(circle(7 + 4 * i, 100, 0.5, 32, true));
+  }
+  for (int i = 0; i < 22; ++i) {
+    pricked.push_back(circle(0, 8 + 4 * i, 0.5, 32, true));
+    pricked.push_back(circle(200, 8 + 4 * i, 0.5, 32, true));
+  }
+  for (int c = 0; c < 4; ++c) {
+    const double a = (c * 90.0 - 45.0) * std::numbers::pi / 180;
+    pricked.push_back(circle(corners[c][0] + 5 * std::cos(a), corners[c][1] + 5 * std::sin(a), 0.5, 32, true));
+  }
+  cases.push_back({"pricked all round", rounded, pricked});
+
+  PathsD severed;
+  for (int i = 0; i < 100; ++i) severed.push_back(circle(2 + 4 * i, 0, 0.4, 48, true));
+  severed.push_back({{199, -1}, {201, -1}, {201, 21}, {199, 21}});
+  cases.push_back({"cut in two", strip, severed});
+  return cases;
+}
+
+std::vector<double> ringAreas(const PathsD& rings)
+{
+  std::vector<double> out;
+  for (const PathD& r : rings) out.push_back(SignedArea(r));
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+TEST(LocalBooleans, TiledDifferenceGivesTheLibrarysRings)
+{
+  for (const TiledCase& c : tiledCases()) {
+    SCOPED_TRACE(c.name);
+    const std::optional<PathsD> tiled = DifferenceByTiles(c.outer, c.clip);
+    ASSERT_TRUE(tiled.has_value()) << "the tiles join up";
+    const std::vector<double> got = ringAreas(*tiled);
+    const std::vector<double> expected =
+        ringAreas(PolygonsToPaths(Difference({c.outer}, c.clip, FillRule::EvenOdd, 6)));
+    ASSERT_EQ(got.size(), expected.size());
+    for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], expected[i], 1e-6) << i;
+    // No ring visits a point twice, and no point starts two rings' edges.
+    std::vector<PointD> all;
+    for (const PathD& r : *tiled) all.insert(all.end(), r.begin(), r.end());
+    std::sort(all.begin(), all.end(),
+              [](const PointD& a, const PointD& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    EXPECT_EQ(std::adjacent_find(all.begin(), all.end()), all.end());
+  }
+}
+
+TEST(LocalBooleans, TiledDifferenceLeavesFewCutsToTheLibrary)
+{
+  PathsD few;
+  for (int i = 0; i < 16; ++i) few.push_back(circle(2 + 4 * i, 0, 0.4, 48, true));
+  EXPECT_FALSE(DifferenceByTiles({{0, 0}, {400, 0}, {400, 20}, {0, 20}}, few).has_value());
+}
+
+TEST(CapCutter, TheCutsNameThePointsTheyAdd)
+{
+  std::vector<std::pair<const char*, PolygonD>> cases{{"plate with holes", plateWithHoles(48)}};
+  const std::vector<PolygonD> notched = CutOutLocal({{tiledCases()[0].outer, {}}}, tiledCases()[0].clip);
+  ASSERT_EQ(notched.size(), 1u);
+  cases.push_back({"notched strip", notched[0]});
+  cases.push_back(
+      {"rounded outline pricked all round", CutOutLocal({{tiledCases()[2].outer, {}}}, tiledCases()[2].clip).at(0)});
+  auto less = [](const PointD& a, const PointD& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); };
+  for (const auto& [name, polygon] : cases) {
+    SCOPED_TRACE(name);
+    std::vector<PointD> added;
+    const std::vector<PolygonD> pieces = CutIntoPieces(polygon, &added);
+    ASSERT_GT(pieces.size(), 1u);
+    std::sort(added.begin(), added.end(), less);
+    added.erase(std::unique(added.begin(), added.end()), added.end());
+    std::vector<PointD> own;
+    for (const PathD& r : PolygonsToPaths({polygon})) own.insert(own.end(), r.begin(), r.end());
+    std::sort(own.begin(), own.end(), less);
+    std::vector<PointD> fresh;
+    for (const PathD& r : PolygonsToPaths(pieces))
+      for (const PointD& p : r)
+        if (!std::binary_search(own.begin(), own.end(), p, less)) fresh.push_back(p);
+    std::sort(fresh.begin(), fresh.end(), less);
+    fresh.erase(std::unique(fresh.begin(), fresh.end()), fresh.end());
+    EXPECT_GT(fresh.size(), 0u);
+    EXPECT_EQ(added, fresh) << "exactly the points that are not the polygon's";
   }
 }
 

@@ -807,3 +807,86 @@ TEST(DXFR14Writer, LargeDrawingComesOutWholeEveryWay)
 }
 
 } // namespace
+
+namespace {
+
+// One drawing's Add calls: every kind, dash styles, named line types in mixed case, layers
+// equal but for case, a degenerate ellipse, a zero arc, paths with curves and closes, and
+// `repeats` copies of it all (enough to pass a piece of the streamed text).
+void addDrawing(TDXFR14Writer& w, int repeats)
+{
+  TPathData path;
+  path.MoveTo({0, 0});
+  path.LineTo({5, 0});
+  path.CurveTo({6, 1}, {7, 2}, {8, 0});
+  path.ClosePath();
+  for (int i = 0; i < repeats; ++i) {
+    const float x = float(i) * 0.5f;
+    const std::string layer = std::to_string(i % 40);
+    const auto dash = TStrokeDash(i % 6);
+    w.AddLine({x, 1}, {x + 3, 2}, layer, TDXFR14Writer::kColorByLayer, dash);
+    w.AddLine({x, 1}, {x, 9}, i % 2 ? "Cut" : "cut", 3);
+    w.AddCircle({x, 5}, 2.5, layer, 1, "dashedX");
+    w.AddEllipse({x, 5}, 4, 2, 30, "Mark", 256, dash);
+    w.AddEllipse({x, 5}, 0, 2, 30, "Odd", 256, dash);
+    w.AddBezierSpline({x, 0}, {x + 1, 2}, {x + 2, -2}, {x + 3, 0}, "", 7, "Center");
+    w.AddArcCenterTwoPointsAbsSweep({x, 0}, {x + 2, 0}, {x, 2}, 90, layer, 256, dash, 0.00001, 0.0001);
+    w.AddArcCenterTwoPointsAbsSweep({x, 0}, {x, 0}, {x, 0}, 90, "Zero", 256, dash, 0.00001, 0.0001);
+    w.AddPathData(path, layer, 256, dash);
+    w.AddPathData(path, "Path", 5);
+  }
+}
+
+struct StreamedText {
+  std::string text;
+  std::vector<size_t> pieces;
+  std::vector<std::string> warnings;
+};
+
+// The same calls made twice: once to learn the tables, once streamed.
+StreamedText streamDrawing(int repeats)
+{
+  TDXFR14Writer w;
+  w.KeepEntityText(false);
+  addDrawing(w, repeats);
+  StreamedText out;
+  w.BeginStream([&out](std::string_view piece) {
+    out.text += piece;
+    out.pieces.push_back(piece.size());
+  });
+  addDrawing(w, repeats);
+  w.EndStream();
+  out.warnings = w.warnings();
+  return out;
+}
+
+} // namespace
+
+TEST(DXFR14Writer, StreamedTextIsTheTextOfTheWholeDrawing)
+{
+  for (const int repeats : {0, 1, 7, 3000}) {
+    SCOPED_TRACE(repeats);
+    TDXFR14Writer whole;
+    addDrawing(whole, repeats);
+    const StreamedText streamed = streamDrawing(repeats);
+    EXPECT_TRUE(streamed.text == whole.text());
+    EXPECT_EQ(streamed.warnings, whole.warnings());
+    // Head, entity pieces of about 1 MB, the rest with the foot.
+    for (size_t piece : streamed.pieces) EXPECT_LT(piece, size_t(1) << 21);
+    if (whole.text().size() > (size_t(3) << 20)) {
+      EXPECT_GT(streamed.pieces.size(), 3u);
+    }
+  }
+}
+
+TEST(DXFR14Writer, StreamRefusesALayerItsTablesDidNotList)
+{
+  TDXFR14Writer w;
+  w.KeepEntityText(false);
+  w.AddLine({0, 0}, {1, 1}, "A", 256);
+  std::string text;
+  w.BeginStream([&text](std::string_view piece) { text += piece; });
+  w.AddLine({0, 0}, {1, 1}, "A", 256);
+  w.AddLine({0, 0}, {1, 1}, "B", 256);
+  EXPECT_THROW(w.EndStream(), std::logic_error);
+}

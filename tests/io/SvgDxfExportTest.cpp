@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <pugixml.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -404,3 +405,71 @@ TEST_F(SvgDxfExport, GroupWithoutElementsClosesItself)
 }
 
 } // namespace
+
+namespace {
+
+// The names a DXF text lists in one table, and those its entities use with one group code.
+std::set<std::string> tableNames(const std::string& dxf, const std::string& table)
+{
+  std::set<std::string> names;
+  const size_t start = dxf.find("0\r\nTABLE\r\n2\r\n" + table + "\r\n");
+  const size_t end = dxf.find("0\r\nENDTAB\r\n", start);
+  const std::string record = "0\r\n" + table + "\r\n";
+  for (size_t at = dxf.find(record, start); at < end; at = dxf.find(record, at + 1)) {
+    const size_t name = dxf.find("\r\n2\r\n", at) + 5;
+    names.insert(dxf.substr(name, dxf.find("\r\n", name) - name));
+  }
+  return names;
+}
+
+std::set<std::string> entityValues(const std::string& dxf, const std::string& code)
+{
+  std::set<std::string> values;
+  size_t at = dxf.find("2\r\nENTITIES\r\n") + 13;
+  // Group code and value lines in turn.
+  while (at < dxf.size()) {
+    const size_t codeEnd = dxf.find("\r\n", at);
+    const size_t valueEnd = dxf.find("\r\n", codeEnd + 2);
+    if (codeEnd == std::string::npos || valueEnd == std::string::npos) break;
+    if (dxf.compare(at, codeEnd - at, code) == 0) values.insert(dxf.substr(codeEnd + 2, valueEnd - codeEnd - 2));
+    at = valueEnd + 2;
+  }
+  return values;
+}
+
+} // namespace
+
+// R14 streams its entities once it knows its tables: a large drawing comes in pieces, and the
+// tables list exactly the layers and line types its entities use (chains turned round included).
+TEST_F(SvgDxfExport, R14TablesListWhatTheStreamedEntitiesUse)
+{
+  for (int i = 0; i < 6000; ++i) {
+    auto s = std::make_unique<TSK_Path>(3 + i % 30, kBlack, 5.0f, TStrokeDash(i % 5), m_document.getNextID());
+    const float x = float(i % 60) * 5.0f, y = float(i / 60) * 5.0f;
+    if (i % 3 == 0)
+      s->drawBezierPath({x, y}, {x + 1, y - 2}, {x + 3, y + 2}, {x + 4, y});
+    else if (i % 3 == 1)
+      s->drawLinePath({x + 5, y}, {x + 4, y}); // meets the curve's end backwards
+    else
+      s->drawEllipsePath({x, y}, 2, 1);
+    s->FGroupID = i % 7 == 0 ? 90000 + i / 70 : 0;
+    add(std::move(s));
+  }
+  m_options.useDxfR14 = true;
+  m_options.format = ExportFormat::Dxf;
+  std::string text;
+  int pieces = 0;
+  WriteSvgOrDxf(m_document, nullptr, m_options, [&](std::string_view piece) {
+    text += piece;
+    ++pieces;
+  });
+  EXPECT_GT(pieces, 2);
+  std::set<std::string> layers = entityValues(text, "8");
+  layers.insert("0");
+  EXPECT_EQ(tableNames(text, "LAYER"), layers);
+  std::set<std::string> lineTypes = entityValues(text, "6");
+  lineTypes.insert("CONTINUOUS");
+  EXPECT_EQ(tableNames(text, "LTYPE"), lineTypes);
+  EXPECT_EQ(lineTypes.size(), 5u);
+  EXPECT_THAT(text, ::testing::EndsWith("0\r\nENDSEC\r\n0\r\nEOF\r\n"));
+}

@@ -204,3 +204,103 @@ TEST(JsonWriter, StreamWritesWhatTheValueWriterWrites)
   EXPECT_EQ(streamed, writeJsonText(v));
   EXPECT_EQ(streamed, R"({"z":"1\/2","a":[1.0,0.30000001192092896,0.0],"o":{"x":-3,"y":true}})");
 }
+
+namespace {
+
+// A parse with the root's "shapes" arrays streamed: each element as written, "|" before each
+// array, and the rest of the document as written.
+struct StreamedParse {
+  std::string handedOn;
+  std::string rest;
+};
+
+StreamedParse parseStreamed(const std::string& text)
+{
+  StreamedParse out;
+  const JsonStreamedArray shapes{"shapes", [&] { out.handedOn += "|"; },
+                                 [&](JsonNode el) { out.handedOn += el.text() + ";"; }};
+  out.rest = JsonDocument::parse(text, shapes).root().text();
+  return out;
+}
+
+} // namespace
+
+TEST(JsonStreamedParse, ElementsOfTheRootMemberAreHandedOnAndTheArrayStandsEmpty)
+{
+  struct Case {
+    const char* text;
+    const char* handedOn;
+    const char* rest;
+  } cases[] = {
+      {R"({"a":1,"shapes":[{"k":"v\u00e9\/","n":[1,2]},"s\n",3.5,null,[],{}],"b":[2]})",
+       R"(|{"k":"v\u00E9\/","n":[1,2]};"s\n";3.5;null;[];{};)", R"({"a":1,"shapes":[],"b":[2]})"},
+      // every array of that name, none deeper down, none of another name, none in a root array
+      {R"({"shapes":[1],"x":{"shapes":[2]},"shapes":[3,4]})", "|1;|3;4;", R"({"shapes":[],"x":{"shapes":[2]}})"},
+      {R"({"shapes":[],"Shapes":[1],"shapes":"no"})", "|", R"({"shapes":"no","Shapes":[1]})"},
+      {R"([{"shapes":[1]}])", "", R"([{"shapes":[1]}])"},
+      {R"("shapes")", "", R"("shapes")"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const StreamedParse p = parseStreamed(c.text);
+    EXPECT_EQ(p.handedOn, c.handedOn);
+    EXPECT_EQ(p.rest, c.rest);
+  }
+}
+
+TEST(JsonStreamedParse, DecodedStringsOfEachElementReadWhole)
+{
+  // Escaped strings are decoded into the document's store, which each element uses afresh.
+  std::string text = R"({"shapes":[)";
+  std::string expected;
+  for (int i = 0; i < 200; ++i) {
+    const std::string s = "\\u00e9" + std::to_string(i) + "\\n\\\"";
+    text += std::string(i ? "," : "") + R"({"t":")" + s + R"(","u":"plain)" + std::to_string(i) + R"("})";
+    expected += "\xC3\xA9" + std::to_string(i) + "\n\"/plain" + std::to_string(i) + ";";
+  }
+  text += R"(],"memo":"\u00e9nd"})";
+  std::string got;
+  const JsonStreamedArray shapes{"shapes", {}, [&](JsonNode el) {
+                                   got += std::string(el.find("t").string()) + "/" +
+                                          std::string(el.find("u").string()) + ";";
+                                 }};
+  const JsonDocument doc = JsonDocument::parse(text, shapes);
+  EXPECT_EQ(got, expected);
+  EXPECT_EQ(doc.root().find("memo").string(), "\xC3\xA9nd");
+  EXPECT_EQ(doc.root().find("shapes").size(), 0u);
+}
+
+TEST(JsonStreamedParse, RefusesWhatTheWholeParseRefusesWithTheSameMessage)
+{
+  const std::string deep = std::string(kMaxJsonNesting, '[') + std::string(kMaxJsonNesting, ']');
+  const std::string deepest = std::string(kMaxJsonNesting - 2, '[') + std::string(kMaxJsonNesting - 2, ']');
+  const std::vector<std::string> texts = {
+      R"({"shapes":[1,2)",
+      R"({"shapes":[1,2],)",
+      R"({"shapes":[{"a":1},{"a":}]})",
+      R"({"shapes":[1 2]})",
+      R"({"shapes":[1],"b":tru})",
+      R"({"shapes":[1]} x)",
+      R"({"shapes":["a)" + std::string("\x01") + R"("]})",
+      R"({"shapes":[)" + deep + "]}",
+      R"({"shapes":[1],"b":)" + deep + "}",
+  };
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text.substr(0, 60));
+    std::string whole, streamed;
+    try {
+      JsonDocument::parse(text);
+    } catch (const JsonError& e) {
+      whole = e.what();
+    }
+    try {
+      parseStreamed(text);
+    } catch (const JsonError& e) {
+      streamed = e.what();
+    }
+    EXPECT_FALSE(whole.empty());
+    EXPECT_EQ(streamed, whole);
+  }
+  // The deepest element the limit allows is read, streamed or not.
+  EXPECT_EQ(parseStreamed(R"({"shapes":[)" + deepest + "]}").handedOn, "|" + deepest + ";");
+}

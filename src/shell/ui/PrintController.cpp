@@ -87,9 +87,8 @@ PrintController::PrintController(EditorState& state, MainWindowFrame& frame, Win
   m_preview->setWindowModality(Qt::ApplicationModal);
   m_preview->setViewSetter([this](const PrintPageView& view) { m_previewView = {view.scale, view.offset}; });
   m_preview->SetPaintEvent([this](QPainter& painter, const QSize& size) {
-    applyPreviewSwitches();
     QtCanvasPainter canvas(painter, float(size.width()), float(size.height()));
-    m_canvas.canvasScene().paint(canvas, PaintTarget::preview(m_previewView));
+    m_canvas.canvasScene().paint(canvas, PaintTarget::preview(m_previewView, printSwitches()));
   });
 
   timerPrint = new QTimer(this);
@@ -198,15 +197,15 @@ void PrintController::timerPrintTimer()
   }
 }
 
-void PrintController::applyPreviewSwitches()
+PrintSwitches PrintController::printSwitches() const
 {
-  CanvasSwitches& s = m_canvas.canvasScene().switches();
+  PrintSwitches s;
   s.chkPrintSelectedShapesOnly = m_preview->chkPrintSelectedShapesOnly->isChecked();
   s.chkPrintInColor = m_preview->chkPrintInColor->isChecked();
   s.chkShowNotForPrintLines = m_preview->chkShowNotForPrintLines->isChecked();
   s.chkPrintStitchingHoleAsDot = m_preview->chkPrintStitchingHoleAsDot->isChecked();
-  s.chkTilePrint = m_preview->chkTilePrint->isChecked();
   s.printThicknessFactor = m_preview->getPrintThicknessFactor();
+  return s;
 }
 
 void PrintController::PrintDrawing()
@@ -262,7 +261,7 @@ void PrintController::printPages(TPointF c)
 {
   const TShapeList& document = *m_state.document.PathList;
   const PrintLayout& layout = m_preview->layout();
-  applyPreviewSwitches();
+  const PrintSwitches switches = printSwitches();
   const bool tiles = m_preview->tilePrint();
   const bool blankMargins = tiles || !m_preview->chkPrintIntoMergin->isChecked();
   const bool rulerInside = m_preview->chkPreview_RulerInside->isChecked();
@@ -292,13 +291,13 @@ void PrintController::printPages(TPointF c)
     }
     try {
       const PrintPageView v = layout.pageView(j, W, H, c);
-      const PaintTarget sheet = PaintTarget::sheet({v.scale, v.offset}, m_preview->getPrintThicknessFactor());
+      const PaintTarget sheet = PaintTarget::sheet({v.scale, v.offset}, switches);
       QtCanvasPainter canvas(painter, W, H);
       m_canvas.canvasScene().paint(canvas, sheet);
       if (blankMargins) PreparePrintPage(canvas, v.scale);
       if (tiles) PaintTileOverlapMarks(canvas, sheet.view, layout.GetPrintPageRectMm(j), m_preview->overlapLength());
       DrawPrintCalibrationScale(canvas, sheet.view, layout.calibrationArea(j, c), document.PrintScalePos()[size_t(j)],
-                                rulerInside, sheet.lineFactor);
+                                rulerInside, sheet.lineFactor());
     } catch (const std::exception& e) {
       painter.end();
       throw PageFailure(j + 1, e.what());

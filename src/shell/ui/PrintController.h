@@ -5,9 +5,10 @@
 // every page marked for printing at full size with the canvas's own paint routine, corrected by
 // the printer calibration, with blank margins, tile overlap marks and the calibration ruler.
 //
-// The preview and each sheet are painted through views of their own; the canvas's view and
-// paint state are never touched by a print. A page that fails is named in a message.
-#include "canvas/ViewTransform.h"
+// The preview and each sheet are painted through targets of their own, carrying their view and
+// the preview's print switches; the canvas's view, switches and paint state are never touched by
+// a print. A page that fails is named in a message.
+#include "canvas/PaintTarget.h"
 #include "document/ui/MainWindowFrame.h"
 #include "io/PrintLayout.h"
 #include "io/ui/PrinterDialogs.h"
@@ -91,7 +92,8 @@ private:
   RunPreview m_runPreview;
 
   QString text(const char* key) const;
-  void applyPreviewSwitches();
+  // The preview's boxes as the preview and the sheets are painted with them.
+  PrintSwitches printSwitches() const;
   // Paints every marked page; throws with the failing page's number in the message.
   void printPages(TPointF c);
   void PreparePrintPage(CanvasPainter& canvas, TPointF scale);

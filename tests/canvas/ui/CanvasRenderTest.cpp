@@ -2,8 +2,8 @@
 // painted over the lines whatever the document order, the grid's strong lines fall on whole
 // centimetres, the background switch, text shapes laid out with the real font engine, the grid
 // picture and its settle timer, and the canvas with its rulers showing a demo document at the
-// "View All" scale (saved as a PNG when SKIVORA_CANVAS_PNG names a file), and a printed sheet
-// painted between two screen frames.
+// "View All" scale (saved as a PNG when SKIVORA_CANVAS_PNG names a file), a printed sheet
+// painted between two screen frames, and each print switch carried by the page's target alone.
 #include "canvas/CanvasScene.h"
 #include "canvas/ShapeBounds.h"
 #include "canvas/ui/CanvasView.h"
@@ -34,7 +34,9 @@
 #include <QScreen>
 #include <QSpinBox>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -234,7 +236,7 @@ TEST(PaintTargets, ASheetIsWhitePaperWithBlackLinesAndNoHandlesAndTheScreenStays
   {
     QPainter painter(&sheet);
     ui::QtCanvasPainter canvas(painter, 400.0f, 300.0f);
-    c.scene.paint(canvas, PaintTarget::sheet({{2.0f, 2.0f}, {6.0f, 90.5f}}, 1.0f));
+    c.scene.paint(canvas, PaintTarget::sheet({{2.0f, 2.0f}, {6.0f, 90.5f}}));
   }
   EXPECT_EQ(at(sheet, 5, 5), QColor(Qt::white));
   EXPECT_EQ(at(sheet, 200, 200), QColor(Qt::white));
@@ -244,6 +246,77 @@ TEST(PaintTargets, ASheetIsWhitePaperWithBlackLinesAndNoHandlesAndTheScreenStays
 
   EXPECT_EQ((ViewTransform{c.state.view.FScale, c.state.view.FOffset}), screenView);
   EXPECT_TRUE(c.render() == screen) << "the next screen frame";
+}
+
+// Each print switch reaches a page only through its target: a sheet (or the preview, for the
+// lines left out of printing) painted with the switch off and on shows the switch's mark in one
+// and not in the other, and the screen's own switches, view and next frame stay as they were.
+TEST(PaintTargets, EachPrintSwitchShowsOnThePageItsTargetCarriesAndNowhereElse)
+{
+  Canvas c;
+  c.palette[12].FIgnoreInPrinting = true;
+  // On the page (10 px/mm): a red line at y = 50, one left out of printing at y = 100, a selected
+  // line at y = 150 and a hole of 6 px radius round (200, 250).
+  c.line({2.0f, 5.0f}, {30.0f, 5.0f}, 10, 3.0f);
+  c.line({2.0f, 10.0f}, {30.0f, 10.0f}, 12, c.palette[12].FThickness);
+  c.line({2.0f, 15.0f}, {30.0f, 15.0f}, 10, 1.5f).SetSelected(true);
+  c.hole({20.0f, 25.0f});
+  c.scene.switches().chkHighlightActiveLayer = true; // the screen's own, not the default
+  const CanvasSwitches screenSwitches = c.scene.switches();
+  const ViewTransform screenView{c.state.view.FScale, c.state.view.FOffset};
+  const QImage screen = c.render().copy();
+
+  const auto dark = [](const QImage& page, int x, int y) { return brightness(at(page, x, y)) < 384; };
+  // A dark pixel on the ring between the dot and the hole's own outline.
+  const auto holeOutline = [&dark](const QImage& page) {
+    for (int y = 243; y <= 257; ++y)
+      for (int x = 193; x <= 207; ++x) {
+        const float r = std::hypot(float(x) + 0.5f - 200.0f, float(y) + 0.5f - 250.0f);
+        if (r > 4.5f && r < 7.0f && dark(page, x, y)) return true;
+      }
+    return false;
+  };
+  struct Row {
+    const char* name;
+    bool preview;
+    PrintSwitches on;
+    std::function<bool(const QImage&)> shows;
+  };
+  const Row rows[] = {
+      {"Color Print", false, {.chkPrintInColor = true}, [](const QImage& p) { return isRed(at(p, 150, 50)); }},
+      {"Print selected shapes only",
+       false,
+       {.chkPrintSelectedShapesOnly = true},
+       [&dark](const QImage& p) { return !dark(p, 150, 50) && dark(p, 150, 150); }},
+      {"Print stitching holes as dots",
+       false,
+       {.chkPrintStitchingHoleAsDot = true},
+       [&](const QImage& p) { return !holeOutline(p) && dark(p, 200, 250); }},
+      {"Show shapes to be ignored at printing",
+       true,
+       {.chkShowNotForPrintLines = true},
+       [&dark](const QImage& p) { return dark(p, 150, 100); }},
+      {"line width", false, {.printThicknessFactor = 4.0f}, [&dark](const QImage& p) { return dark(p, 150, 54); }},
+  };
+  const ViewTransform pageView{{10.0f, 10.0f}, {0.0f, 0.0f}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const auto page = [&](const PrintSwitches& print) {
+      QImage image(400, 300, QImage::Format_ARGB32_Premultiplied);
+      QPainter painter(&image);
+      ui::QtCanvasPainter canvas(painter, 400.0f, 300.0f);
+      c.scene.paint(canvas, row.preview ? PaintTarget::preview(pageView, print) : PaintTarget::sheet(pageView, print));
+      return image;
+    };
+    const QImage off = page({});
+    const QImage on = page(row.on);
+    EXPECT_TRUE(dark(off, 150, 150)) << "the selected line is on every page";
+    EXPECT_FALSE(row.shows(off));
+    EXPECT_TRUE(row.shows(on));
+    EXPECT_EQ(c.scene.switches(), screenSwitches);
+    EXPECT_EQ(c.scene.screenTarget(), PaintTarget::screen(screenView));
+    EXPECT_TRUE(c.render() == screen) << "the next screen frame";
+  }
 }
 
 TEST(TextOutlines, UnknownFamiliesFallBackToDejaVuSans)

@@ -7,6 +7,8 @@
 //    calibration lengths (98, 100) it prints 102.04 mm across;
 //  - only pages marked for printing come out, and with none marked no file is written;
 //  - tiled pages have blank margins apart from the red overlap marks;
+//  - the preview's colour box decides between red and black on the sheet and leaves the canvas's
+//    own switches as they were;
 //  - cancelling the preview prints nothing; either way the canvas view and flags are back;
 //  - the preview and the sheets paint in views of their own: the screen's view and its next
 //    frame are as they were before the print;
@@ -88,9 +90,9 @@ struct PrintWindow {
   // What the canvas paints the screen with.
   PaintTarget screen() const { return w->canvas().canvasScene().screenTarget(); }
   TShapeList& document() { return *w->state().document.PathList; }
-  void line(TPointF a, TPointF b)
+  void line(TPointF a, TPointF b, int32_t paletteIndex = 0)
   {
-    auto s = std::make_unique<TSK_Path>(0, 0xFF000000, 1.0f, TStrokeDash::Solid, document().getNextID());
+    auto s = std::make_unique<TSK_Path>(paletteIndex, 0xFF000000, 1.0f, TStrokeDash::Solid, document().getNextID());
     s->drawLinePath(a, b);
     document().add(std::move(s), 0);
   }
@@ -251,6 +253,33 @@ TEST(PrintWindow, CancellingThePreviewPrintsNothingAndKeepsTheChoices)
   EXPECT_TRUE(p.w->state().settings.FOptions.PrintInColor);
   EXPECT_EQ(p.w->state().view.FOffset, offset);
   EXPECT_FALSE(p.screen().isPage());
+}
+
+TEST(PrintWindow, ThePreviewsColourBoxReachesTheSheetAndLeavesTheCanvasSwitchesAlone)
+{
+  for (bool colour : {false, true}) {
+    SCOPED_TRACE(colour);
+    PrintWindow p(colour ? "print-colour" : "print-black");
+    p.line({0.0f, 0.0f}, {100.0f, 0.0f}, 10); // a red line type
+    const CanvasSwitches switches = p.w->canvas().canvasScene().switches();
+    p.inPreview = [colour](TfrmPreview& preview) {
+      preview.chkPrintInColor->setChecked(colour);
+      return true;
+    };
+    p.print();
+    PdfPages pages(p.pdf());
+    ASSERT_EQ(pages.count(), 1);
+    const QImage page = pages.page(0);
+    int red = 0;
+    for (int x = int(25 * kPxPerMm); x < int(110 * kPxPerMm); ++x)
+      for (int y = int(18 * kPxPerMm); y < int(22 * kPxPerMm); ++y) {
+        const QRgb px = page.pixel(x, y);
+        if (qRed(px) > 200 && qGreen(px) < 80 && qBlue(px) < 80) ++red;
+      }
+    EXPECT_EQ(red > 0, colour);
+    EXPECT_EQ(darkRunAcross(page, 20.0).second > 0.0, !colour) << "black on paper without colour";
+    EXPECT_EQ(p.w->canvas().canvasScene().switches(), switches);
+  }
 }
 
 TEST(PrintWindow, TiledPagesHaveBlankMarginsAndOverlapMarks)
