@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <span>
 
 namespace skivora {
 namespace {
@@ -180,6 +181,45 @@ bool CanvasRecording::sameCommands(const CanvasRecording& other) const
 {
   return m_count == other.m_count &&
          std::equal(m_commands.begin(), m_commands.begin() + std::ptrdiff_t(m_count), other.m_commands.begin());
+}
+
+std::optional<std::vector<CanvasRecording::Rows>> CanvasRecording::changedRows(const CanvasRecording& before) const
+{
+  const std::span<const Command> now(m_commands.data(), m_count);
+  const std::span<const Command> was(before.m_commands.data(), before.m_count);
+  std::vector<Rows> rows;
+  const auto touched = [&rows](const Command& c) { rows.push_back({c.top, c.bottom}); };
+  if (now.size() == was.size()) {
+    // The same number of calls: a call that differs only touches its own rows and those it
+    // replaces; every other row sees the same calls in the same order.
+    for (size_t i = 0; i < now.size(); ++i)
+      if (!(now[i] == was[i])) {
+        // Most calls differ (a new view): the change reaches everywhere.
+        if (rows.size() > now.size()) return std::nullopt;
+        touched(now[i]);
+        touched(was[i]);
+      }
+  } else {
+    // Calls added or taken away: all calls between the same beginning and the same end count.
+    size_t head = 0;
+    while (head < now.size() && head < was.size() && now[head] == was[head]) ++head;
+    size_t tail = 0;
+    while (tail < now.size() - head && tail < was.size() - head &&
+           now[now.size() - 1 - tail] == was[was.size() - 1 - tail])
+      ++tail;
+    for (size_t i = head; i < now.size() - tail; ++i) touched(now[i]);
+    for (size_t i = head; i < was.size() - tail; ++i) touched(was[i]);
+  }
+  std::sort(rows.begin(), rows.end(), [](const Rows& a, const Rows& b) { return a.top < b.top; });
+  std::vector<Rows> merged;
+  for (const Rows& r : rows) {
+    if (!std::isfinite(r.top) || !std::isfinite(r.bottom)) return std::nullopt;
+    if (!merged.empty() && r.top <= merged.back().bottom)
+      merged.back().bottom = std::max(merged.back().bottom, r.bottom);
+    else
+      merged.push_back(r);
+  }
+  return merged;
 }
 
 void CanvasRecording::replay(CanvasPainter& target, float top, float bottom, const MarkerPainter& onMarker) const

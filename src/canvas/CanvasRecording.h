@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,17 @@ public:
   // The same drawing calls in the same order: replaying either gives the same picture.
   bool sameCommands(const CanvasRecording& other) const;
   const Command& command(size_t index) const { return m_commands[index]; }
+
+  // A band of canvas rows, top to bottom.
+  struct Rows {
+    float top = 0.0f;
+    float bottom = 0.0f;
+    bool operator==(const Rows&) const = default;
+  };
+  // The rows where replaying this recording may paint differently from replaying `before`, as
+  // bands in order that neither overlap nor touch; none when both paint the same. Empty (no
+  // value) when the difference may reach every row or most calls differ.
+  std::optional<std::vector<Rows>> changedRows(const CanvasRecording& before) const;
 
   using MarkerPainter = std::function<void(const Command& marker, CanvasPainter& target)>;
   // Replays, in order, the commands that may touch rows top to bottom (everything for an

@@ -1,6 +1,7 @@
 // The recorded canvas: calls kept with the stroke, fill and font size in force, replayed in
 // order, whole or for a band of rows (commands that cannot touch the band left out, with room
-// for the stroke width), markers handed to their callback, and memory kept between recordings.
+// for the stroke width), markers handed to their callback, and memory kept between recordings;
+// two recordings tell the rows where they may paint differently.
 #include "canvas/CanvasRecording.h"
 
 #include <gtest/gtest.h>
@@ -117,4 +118,44 @@ TEST(CanvasRecording, LineListsReplayAsLinesInTheirBand)
   LogCanvas outside;
   rec.replay(outside, 170.0f, 200.0f, {});
   EXPECT_TRUE(outside.log.empty());
+}
+
+TEST(CanvasRecording, ChangedRowsAreThoseTheDifferingCallsReach)
+{
+  LogCanvas measure;
+  // Each recording: a clear, then one line per entry at that row (stroke 1 reaches rows y-4 to y+4).
+  const auto record = [&](CanvasRecording& rec, const std::vector<float>& lines, TAlphaColor background) {
+    rec.begin(measure);
+    rec.stroke.thickness = 1.0f;
+    rec.clear(background);
+    for (float y : lines) rec.drawLine({0.0f, y}, {50.0f, y}, 1.0f);
+  };
+  using Rows = CanvasRecording::Rows;
+  struct Case {
+    const char* what;
+    std::vector<float> before;
+    std::vector<float> after;
+    std::vector<Rows> rows;
+  };
+  const std::vector<Case> cases = {
+      {"the same calls", {10, 50, 90}, {10, 50, 90}, {}},
+      {"one line moved", {10, 50, 90}, {10, 55, 90}, {{46, 59}}},
+      {"two lines moved apart", {10, 50, 90}, {15, 50, 150}, {{6, 19}, {86, 94}, {146, 154}}},
+      {"a line added in the middle", {10, 50, 90}, {10, 30, 50, 90}, {{26, 34}}},
+      {"the last line taken away", {10, 50, 90}, {10, 50}, {{86, 94}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CanvasRecording before(measure), after(measure);
+    record(before, c.before, 0xFF000000);
+    record(after, c.after, 0xFF000000);
+    const auto rows = after.changedRows(before);
+    ASSERT_TRUE(rows.has_value());
+    EXPECT_EQ(*rows, c.rows);
+  }
+  // A new background reaches every row.
+  CanvasRecording black(measure), white(measure);
+  record(black, {10}, 0xFF000000);
+  record(white, {10}, 0xFFFFFFFF);
+  EXPECT_FALSE(white.changedRows(black).has_value());
 }

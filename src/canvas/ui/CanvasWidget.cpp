@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace skivora::ui {
 namespace {
@@ -117,52 +120,175 @@ QImage CanvasWidget::renderToImage(int width, int height, qreal deviceScale)
   m_scene.paint(*m_recording);
   // The same drawing calls on the same pictures give the same frame: the last one stands.
   if (m_frameValid && m_frameDrawn && m_frameDrawn->sameCommands(*m_recording)) return image;
-  replayInBands(*m_recording, image, float(width), float(height), deviceScale);
+  replayInBands(*m_recording, image, float(width), float(height), deviceScale, BandLayout::ByWork);
   std::swap(m_recording, m_frameDrawn);
   m_frameValid = true;
   return image;
 }
 
 void CanvasWidget::replayInBands(const CanvasRecording& recording, QImage& image, float width, float height,
-                                 qreal deviceScale)
+                                 qreal deviceScale, BandLayout layout)
 {
-  const int rows = image.height();
-  const int byWork = int(recording.size() / kMinCommandsPerBand);
-  const int bands = std::clamp(std::min(rows / kMinBandRows, byWork), 1, m_bands.maxThreadCount() + 1);
-  const qsizetype stride = image.bytesPerLine();
-  uchar* bits = image.bits();
-  const auto paintBand = [&, bits, stride](int band) {
-    const int first = rows * band / bands;
-    const int last = rows * (band + 1) / bands;
-    // A view on the band's rows of the one frame: the bands write to disjoint memory.
-    QImage view(bits + first * stride, image.width(), last - first, stride, image.format());
-    view.setDevicePixelRatio(deviceScale);
-    QPainter painter(&view);
-    const qreal top = first / deviceScale;
-    const qreal bottom = last / deviceScale;
-    painter.translate(0.0, -top);
-    QtCanvasPainter canvas(painter, width, height, float(deviceScale));
-    recording.replay(canvas, float(top) - 1.0f, float(bottom) + 1.0f,
-                     [this](const CanvasRecording::Command& marker, CanvasPainter& target) {
-                       auto* qt = dynamic_cast<QtCanvasPainter*>(&target);
-                       if (!qt) return;
-                       if (marker.marker == kGridMarker) drawGridPicture(qt->qpainter(), marker.rect);
-                       if (marker.marker >= kFirstPictureMarker && m_pictureMarkers)
-                         m_pictureMarkers(marker.marker, marker.rect, qt->qpainter());
-                       if (marker.marker == kBaseMarker) {
-                         // The base is opaque and covers the canvas: copied, not blended.
-                         QPainter& painter = qt->qpainter();
-                         painter.save();
-                         painter.setOpacity(1.0);
-                         painter.setCompositionMode(QPainter::CompositionMode_Source);
-                         painter.drawImage(QPointF(0, 0), m_baseImage);
-                         painter.restore();
-                       }
-                     });
+  const std::vector<int> edges = bandEdges(image, deviceScale, layout == BandLayout::ByWork ? recording.size() : 0);
+  const auto paintBand = [&](size_t band) {
+    replayRows(recording, image, width, height, deviceScale, edges[band], edges[band + 1], layout);
   };
-  for (int band = 1; band < bands; ++band) m_bands.start([paintBand, band] { paintBand(band); });
+  for (size_t band = 1; band + 1 < edges.size(); ++band) m_bands.start([paintBand, band] { paintBand(band); });
   paintBand(0);
   m_bands.waitForDone();
+}
+
+std::vector<int> CanvasWidget::bandEdges(const QImage& image, qreal deviceScale, size_t commands) const
+{
+  const int step = bandRowStep(deviceScale);
+  const int rows = int(std::ceil(image.height() / deviceScale));
+  int bands = 1;
+  if (step > 0) {
+    bands = std::clamp(image.height() / kMinBandRows, 1, m_bands.maxThreadCount() + 1);
+    if (commands > 0) bands = std::clamp(int(commands / kMinCommandsPerBand), 1, bands);
+  }
+  // Band edges fall on whole device rows, so that neighbouring bands never share a row.
+  std::vector<int> edges;
+  for (int band = 0; band < bands; ++band) edges.push_back(rows * band / bands / std::max(step, 1) * std::max(step, 1));
+  edges.push_back(rows + std::max(step, 1));
+  return edges;
+}
+
+int CanvasWidget::bandRowStep(qreal deviceScale)
+{
+  // The fewest canvas rows that make whole device rows at this device scale; none: no bands.
+  for (int rows = 1; rows <= 16; ++rows) {
+    const qreal device = deviceScale * rows;
+    if (std::fabs(device - std::round(device)) < 1e-6) return rows;
+  }
+  return 0;
+}
+
+void CanvasWidget::replayRows(const CanvasRecording& recording, QImage& image, float width, float height,
+                              qreal deviceScale, int top, int bottom, BandLayout layout) const
+{
+  // Fixed bands paint on a picture of the whole canvas, held back to their rows by a clip: thin
+  // lines are cut to the picture's edges before they are stepped along, so only the same picture
+  // size gives the same pixels in every band. Other bands paint on a picture of their rows
+  // alone, where long paths are cut short sooner. Bands side by side write to disjoint rows.
+  QImage whole;
+  qreal shift = 0.0;
+  if (layout == BandLayout::Fixed) {
+    whole = QImage(image.bits(), image.width(), image.height(), image.bytesPerLine(), image.format());
+  } else {
+    const int first = std::min(image.height(), int(std::lround(top * deviceScale)));
+    const int last = std::min(image.height(), int(std::lround(bottom * deviceScale)));
+    if (first >= last) return;
+    whole = QImage(image.bits() + first * image.bytesPerLine(), image.width(), last - first, image.bytesPerLine(),
+                   image.format());
+    shift = first / deviceScale;
+  }
+  whole.setDevicePixelRatio(deviceScale);
+  QPainter painter(&whole);
+  // A fixed band is clipped even when it covers everything: a thin line is blended another way
+  // on a canvas without a clip.
+  if (layout == BandLayout::Fixed)
+    painter.setClipRect(QRect(0, top, int(std::ceil(width)) + 1, bottom - top));
+  else
+    painter.translate(0.0, -shift);
+  QtCanvasPainter canvas(painter, width, height, float(deviceScale));
+  recording.replay(canvas, float(top) - 1.0f, float(bottom) + 1.0f,
+                   [this](const CanvasRecording::Command& marker, CanvasPainter& target) {
+                     auto* qt = dynamic_cast<QtCanvasPainter*>(&target);
+                     if (!qt) return;
+                     if (marker.marker == kGridMarker) drawGridPicture(qt->qpainter(), marker.rect);
+                     if (marker.marker >= kFirstPictureMarker && m_pictureMarkers)
+                       m_pictureMarkers(marker.marker, marker.rect, qt->qpainter());
+                     if (marker.marker == kBaseMarker) {
+                       // The base is opaque and covers the canvas: copied, not blended.
+                       QPainter& painter = qt->qpainter();
+                       painter.save();
+                       painter.setOpacity(1.0);
+                       painter.setCompositionMode(QPainter::CompositionMode_Source);
+                       painter.drawImage(QPointF(0, 0), m_baseImage);
+                       painter.restore();
+                     }
+                   });
+}
+
+namespace {
+
+// A wide straight line is cut to the clip before it is stepped along, so its pixels depend on
+// where the clip's edges lie when it crosses them; every other call gives the same pixels
+// whatever clip holds it back. The rows its centre line crosses, if it is such a line.
+std::optional<CanvasRecording::Rows> clipShapedRows(const CanvasRecording::Command& c, qreal deviceScale)
+{
+  if (!(c.stroke.thickness * deviceScale > 1.0)) return std::nullopt;
+  float top = 0.0f;
+  float bottom = 0.0f;
+  if (c.op == CanvasRecording::Op::Line) {
+    top = std::min(c.a.y, c.b.y);
+    bottom = std::max(c.a.y, c.b.y);
+  } else if (c.op == CanvasRecording::Op::Lines || (c.op == CanvasRecording::Op::Path && c.path.Count() == 2 &&
+                                                    c.path.Points(1).Kind == TPathPointKind::LineTo)) {
+    const TRectF box = c.path.GetBounds();
+    top = box.Top;
+    bottom = box.Bottom;
+  } else {
+    return std::nullopt;
+  }
+  return CanvasRecording::Rows{top - 0.5f, bottom + 0.5f};
+}
+
+} // namespace
+
+bool CanvasWidget::replayChangedRows(const CanvasRecording& recording,
+                                     const std::vector<CanvasRecording::Rows>& changed, QImage& image, float width,
+                                     float height, qreal deviceScale)
+{
+  // Only a recording that starts by clearing the canvas paints its rows over whatever was there.
+  const int step = bandRowStep(deviceScale);
+  if (step == 0 || recording.size() == 0 || recording.command(0).op != CanvasRecording::Op::Clear) return false;
+  const int rows = int(std::ceil(image.height() / deviceScale));
+  std::vector<std::pair<int, int>> spans;
+  int covered = 0;
+  for (const CanvasRecording::Rows& r : changed) {
+    const int top = std::clamp(int(std::floor(r.top / float(step))) * step - step, 0, rows);
+    const int bottom = std::clamp(int(std::ceil(r.bottom / float(step))) * step + step, 0, rows + step);
+    if (top >= bottom) continue;
+    if (!spans.empty() && top <= spans.back().second) {
+      covered += bottom - std::max(spans.back().second, top);
+      spans.back().second = std::max(spans.back().second, bottom);
+    } else {
+      spans.emplace_back(top, bottom);
+      covered += bottom - top;
+    }
+  }
+  // Past half the canvas, the bands side by side are as quick.
+  if (covered * 2 > rows) return false;
+  // The rows are cut where the whole picture's bands meet, so that each piece has the clip edges
+  // the whole picture had there; a wide line reaching past a piece's other edges would be cut
+  // where the whole picture did not cut it.
+  const std::vector<int> edges = bandEdges(image, deviceScale, 0);
+  const auto isEdge = [&edges](int row) { return std::binary_search(edges.begin(), edges.end(), row); };
+  std::vector<std::pair<int, int>> pieces;
+  for (const auto& [top, bottom] : spans) {
+    int from = top;
+    for (int e : edges)
+      if (e > from && e < bottom) {
+        pieces.emplace_back(from, e);
+        from = e;
+      }
+    pieces.emplace_back(from, bottom);
+  }
+  for (size_t i = 0; i < recording.size(); ++i) {
+    const CanvasRecording::Command& c = recording.command(i);
+    const std::optional<CanvasRecording::Rows> reach = clipShapedRows(c, deviceScale);
+    if (!reach) continue;
+    const auto crosses = [&reach, &isEdge](int row) {
+      return !isEdge(row) && reach->top < float(row) && float(row) < reach->bottom;
+    };
+    for (const auto& [top, bottom] : pieces)
+      if (crosses(top) || crosses(bottom)) return false;
+  }
+  for (const auto& [top, bottom] : pieces)
+    replayRows(recording, image, width, height, deviceScale, top, bottom, BandLayout::Fixed);
+  return true;
 }
 
 void CanvasWidget::baseLayer(CanvasPainter& canvas, const CanvasScene::BasePass& pass)
@@ -188,12 +314,20 @@ void CanvasWidget::baseLayer(CanvasPainter& canvas, const CanvasScene::BasePass&
 
   const qreal deviceScale = canvas.deviceScale();
   const QSize size = deviceSize(int(canvas.width()), int(canvas.height()), deviceScale);
-  const bool unchanged = m_baseValid && m_baseDrawn && m_baseImage.size() == size &&
-                         m_baseImage.devicePixelRatio() == deviceScale && m_baseDrawn->sameCommands(base);
+  const bool sameCanvas =
+      m_baseValid && m_baseDrawn && m_baseImage.size() == size && m_baseImage.devicePixelRatio() == deviceScale;
+  std::optional<std::vector<CanvasRecording::Rows>> changed;
+  if (sameCanvas) changed = base.changedRows(*m_baseDrawn);
+  const bool unchanged = changed && changed->empty();
   if (!unchanged) {
-    if (m_baseImage.size() != size) m_baseImage = QImage(size, QImage::Format_ARGB32_Premultiplied);
-    m_baseImage.setDevicePixelRatio(deviceScale);
-    replayInBands(base, m_baseImage, canvas.width(), canvas.height(), deviceScale);
+    // The kept picture of the same size takes only the rows where the calls differ.
+    const bool patched =
+        changed && replayChangedRows(base, *changed, m_baseImage, canvas.width(), canvas.height(), deviceScale);
+    if (!patched) {
+      if (m_baseImage.size() != size) m_baseImage = QImage(size, QImage::Format_ARGB32_Premultiplied);
+      m_baseImage.setDevicePixelRatio(deviceScale);
+      replayInBands(base, m_baseImage, canvas.width(), canvas.height(), deviceScale, BandLayout::Fixed);
+    }
     std::swap(m_baseDrawn, m_baseNext);
     m_baseValid = true;
     ++m_basePicture;

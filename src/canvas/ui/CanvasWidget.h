@@ -7,7 +7,8 @@
 // - the base, everything below the overlays (background, grid, print areas, the shapes and the
 //   marks that follow them): it is recorded on every paint, and while the recording equals the
 //   one the picture was drawn from, the picture stands in for drawing it again (a pointer move,
-//   a tool preview or a selection frame then costs the recording and one copy of the picture);
+//   a tool preview or a selection frame then costs the recording and one copy of the picture),
+//   and a recording that differs in a few calls redraws only the rows those calls reach;
 // - the frame itself: a paint whose recording equals the last one's keeps the last frame;
 // - the grid: it covers the canvas and 300 pixels beyond each side, moves and stretches with the
 //   view, and is drawn again on a worker thread once the view has rested for 140 ms.
@@ -24,6 +25,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace skivora::ui {
 
@@ -92,7 +94,23 @@ private:
   void drawGridPicture(QPainter& painter, const TRectF& target) const;
   void gridSettled();
   void baseLayer(CanvasPainter& canvas, const CanvasScene::BasePass& pass);
-  void replayInBands(const CanvasRecording& recording, QImage& image, float width, float height, qreal deviceScale);
+  // Fixed: the bands depend on the picture's size alone, so that rows drawn again later meet the
+  // same band edges; ByWork: fewer bands for a short recording.
+  enum class BandLayout { Fixed, ByWork };
+  void replayInBands(const CanvasRecording& recording, QImage& image, float width, float height, qreal deviceScale,
+                     BandLayout layout);
+  // The canvas rows where the bands meet, from 0 to past the last row; with a number of
+  // commands, no more bands than they are worth.
+  std::vector<int> bandEdges(const QImage& image, qreal deviceScale, size_t commands) const;
+  // Replays the calls that reach canvas rows top to bottom (exclusive) onto those rows; the rows
+  // are multiples of bandRowStep.
+  void replayRows(const CanvasRecording& recording, QImage& image, float width, float height, qreal deviceScale,
+                  int top, int bottom, BandLayout layout) const;
+  static int bandRowStep(qreal deviceScale);
+  // Replays `recording` onto the picture of the recording before it only in the changed rows;
+  // false (nothing drawn) when they cover too much of the canvas or cannot be drawn alone.
+  bool replayChangedRows(const CanvasRecording& recording, const std::vector<CanvasRecording::Rows>& changed,
+                         QImage& image, float width, float height, qreal deviceScale);
 };
 
 } // namespace skivora::ui

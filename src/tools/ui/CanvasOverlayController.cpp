@@ -113,12 +113,17 @@ void CanvasOverlayController::paintIntersectionMarks(CanvasPainter& canvas)
       return shape->FPalletIndex >= 0 && palette.contains(shape->FPalletIndex) &&
              !palette[shape->FPalletIndex].FIsVisible;
     };
+    // A mark off the canvas draws nothing: thousands of them then cost nothing in a close view.
+    const TRectF shown{-4.0f, -4.0f, canvas.width() + 4.0f, canvas.height() + 4.0f};
     for (const auto& rec : m_state.document.FIntersections) {
+      const TRectF mark = circleAt(rec->FPoint, 3);
+      if (mark.Right < shown.Left || mark.Left > shown.Right || mark.Bottom < shown.Top || mark.Top > shown.Bottom)
+        continue;
       if (hidden(rec->FPath1) || hidden(rec->FPath2)) continue;
       const TAlphaColor color = rec->FIsCrossing ? kRed : kBlue;
       canvas.stroke.color = color;
       canvas.fillColor = color;
-      canvas.fillEllipse(circleAt(rec->FPoint, 3), 1.0f);
+      canvas.fillEllipse(mark, 1.0f);
     }
   }
   for (TPointF p : m_state.snap.FSnapPoints) {

@@ -1,6 +1,7 @@
 // The canvas input inside the main window: the pressed tool button is the active tool, a tool
 // button click switches the tool with its option page, the canvas widget's wheel events zoom,
-// and a drag on the window's canvas moves a selected shape and takes one undo step.
+// a drag on the window's canvas moves a selected shape and takes one undo step, and an
+// intersection mark partly on the canvas at any edge is drawn.
 #include "canvas/CanvasInput.h"
 #include "canvas/IntersectionUpkeep.h"
 #include "canvas/ui/CanvasController.h"
@@ -109,6 +110,43 @@ TEST_F(MainWindowInputTest, DraggingASelectedShapeOnTheCanvasMovesItWithOneUndoS
   EXPECT_NEAR(shape->FStartPt.y, 35.0f, 1e-3);
   EXPECT_NEAR(shape->FEndPt.y, 35.0f, 1e-3);
   EXPECT_EQ(state().undo.FUndoList.size(), undoBefore + 1);
+}
+
+TEST_F(MainWindowInputTest, IntersectionMarksAtTheCanvasEdgesAreDrawnWherePartlyShown)
+{
+  TShapeList& doc = *state().document.PathList;
+  state().paint.FShow_intersections = true;
+  state().paint.FShowGrid = false;
+  state().view.FScale = {10.0f, 10.0f};
+  // Canvas 400 x 300; each crossing's mark (3 px round) has its centre 1 px outside one edge.
+  struct Edge {
+    const char* name;
+    TPointF crossing; // on the screen
+    QPoint inside;    // a pixel of the mark on the canvas
+  };
+  const std::vector<Edge> edges = {
+      {"left", {-1.0f, 100.0f}, {0, 100}},
+      {"right", {401.0f, 150.0f}, {399, 150}},
+      {"top", {200.0f, -1.0f}, {200, 0}},
+      {"bottom", {100.0f, 301.0f}, {100, 299}},
+  };
+  for (const Edge& e : edges) {
+    SCOPED_TRACE(e.name);
+    doc.clear();
+    state().document.FIntersections.Clear();
+    // The view puts the model crossing at (20, 20) mm on the screen point.
+    state().view.FOffset = e.crossing - TPointF{200.0f, 200.0f};
+    for (auto [a, b] : {std::pair{TPointF{10, 10}, TPointF{30, 30}}, std::pair{TPointF{10, 30}, TPointF{30, 10}}}) {
+      auto line = test::makeLine(a, b, doc.getNextID());
+      TSK_Path* shape = line.get();
+      doc.add(std::move(line), 0);
+      UpdateIntersectionsOf(doc, state().document.FIntersections, shape);
+    }
+    ASSERT_EQ(state().document.FIntersections.Count(), 1);
+    const QImage frame = window->canvas().pbox->renderToImage(400, 300).copy();
+    const QColor mark = frame.pixelColor(e.inside);
+    EXPECT_EQ(mark, QColor(0xFF, 0x00, 0x00)) << mark.name().toStdString();
+  }
 }
 
 } // namespace
