@@ -117,28 +117,23 @@ void rebuild(benchmark::State& state, float inset)
   state.counters["triangles"] = double(triangles);
 }
 
+// Doubling steps, so a term above linear shows as a ratio above 2 between neighbours.
+void holeCounts(benchmark::internal::Benchmark* b)
+{
+  for (int holes : {1000, 2000, 4000, 8000}) b->Arg(holes);
+  b->Unit(benchmark::kMillisecond)->Apply(bench::withMinimum);
+}
+
 void holesOnAStitchLine(benchmark::State& state)
 {
   rebuild(state, 3.0f);
 }
-BENCHMARK(holesOnAStitchLine)
-    ->Arg(1000)
-    ->Arg(2000)
-    ->Arg(4000)
-    ->Arg(8000)
-    ->Unit(benchmark::kMillisecond)
-    ->Apply(bench::withMinimum);
+BENCHMARK(holesOnAStitchLine)->Apply(holeCounts);
 
 void holesOnTheCutLine(benchmark::State& state)
 {
   rebuild(state, 0.0f);
 }
-BENCHMARK(holesOnTheCutLine)
-    ->Arg(1000)
-    ->Arg(2000)
-    ->Arg(4000)
-    ->Arg(8000)
-    ->Unit(benchmark::kMillisecond)
-    ->Apply(bench::withMinimum);
+BENCHMARK(holesOnTheCutLine)->Apply(holeCounts);
 
 } // namespace
