@@ -120,14 +120,10 @@ bool SnapPoint(const CanvasQueryContext& ctx, const SnapSettings& settings, cons
 
   // False: the shape is passed over without a look, and the tools' extra points wait.
   const auto examine = [&](TSK_Path* shape) {
-    if (excludeSelected && shape->FSelected) return false;
-    if (isKind(*shape, TShapeKind::Other)) return false;
+    if (!wouldExamine(*shape, excludeSelected, excludeHoles)) return false;
     if (isKind(*shape, TShapeKind::Text)) {
-      if (shape->FTextRadius == 0.0f) return false;
       candidates.offer(shape->FStartPt + TPointF{std::fabs(shape->FTextRadius), 0.0f}, radius);
-    } else {
-      if (excludeHoles && isKind(*shape, TShapeKind::StitchHole)) return false;
-      if (!mayOfferPointNear(*shape, p, radius)) return true;
+    } else if (mayOfferPointNear(*shape, p, radius)) {
       const bool endsOnly = isKind(*shape, TShapeKind::Bezier) && settings.FIsShapeDragging && shape->FSelected;
       for (const TPointF& q : shape->getControlPoints(true, false, !endsOnly)) candidates.offer(q, radius);
     }
