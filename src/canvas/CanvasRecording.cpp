@@ -9,6 +9,8 @@ namespace skivora {
 namespace {
 
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
+// Past this many differing calls, more than half of those compared differing means a new view.
+constexpr size_t kManyDifferingCalls = 256;
 
 } // namespace
 
@@ -28,7 +30,11 @@ void CanvasRecording::begin(CanvasPainter& measure)
 
 CanvasRecording::Command& CanvasRecording::add(Op op, float opacity)
 {
-  if (m_count == m_commands.size()) m_commands.emplace_back();
+  if (m_listener && m_count > 0 && m_count % kCommandsPerNotice == 0) m_listener->recorded(m_count);
+  if (m_count == m_commands.size()) {
+    if (m_listener && m_commands.size() == m_commands.capacity()) m_listener->moving();
+    m_commands.emplace_back();
+  }
   Command& c = m_commands[m_count++];
   c.op = op;
   c.stroke = stroke;
@@ -192,10 +198,14 @@ std::optional<std::vector<CanvasRecording::Rows>> CanvasRecording::changedRows(c
   if (now.size() == was.size()) {
     // The same number of calls: a call that differs only touches its own rows and those it
     // replaces; every other row sees the same calls in the same order.
+    size_t differing = 0;
     for (size_t i = 0; i < now.size(); ++i)
       if (!(now[i] == was[i])) {
-        // Most calls differ (a new view): the change reaches everywhere.
-        if (rows.size() > now.size()) return std::nullopt;
+        // Most calls differ (a new view): the change reaches everywhere. A long run of calls
+        // that mostly differ tells it early, before the rest are compared.
+        ++differing;
+        if (differing * 2 > now.size() || (differing > kManyDifferingCalls && differing * 2 > i + 1))
+          return std::nullopt;
         touched(now[i]);
         touched(was[i]);
       }
@@ -224,7 +234,13 @@ std::optional<std::vector<CanvasRecording::Rows>> CanvasRecording::changedRows(c
 
 void CanvasRecording::replay(CanvasPainter& target, float top, float bottom, const MarkerPainter& onMarker) const
 {
-  for (size_t i = 0; i < m_count; ++i) {
+  replay(target, 0, m_count, top, bottom, onMarker);
+}
+
+void CanvasRecording::replay(CanvasPainter& target, size_t first, size_t last, float top, float bottom,
+                             const MarkerPainter& onMarker) const
+{
+  for (size_t i = first; i < last; ++i) {
     const Command& c = m_commands[i];
     if (c.bottom < top || c.top > bottom) continue;
     target.stroke = c.stroke;

@@ -91,11 +91,33 @@ public:
   // Replays, in order, the commands that may touch rows top to bottom (everything for an
   // infinite band); markers go to onMarker.
   void replay(CanvasPainter& target, float top, float bottom, const MarkerPainter& onMarker) const;
+  // The same for commands first to last (exclusive) alone.
+  void replay(CanvasPainter& target, size_t first, size_t last, float top, float bottom,
+              const MarkerPainter& onMarker) const;
+
+  // Hears of the commands while they are recorded, so that others can replay them before the
+  // recording ends. The commands it was told of stay in place and unchanged until it is told
+  // that they move; the listener is called on the recording's thread.
+  class Listener {
+  public:
+    virtual ~Listener() = default;
+    // The first `count` commands are complete.
+    virtual void recorded(size_t count) = 0;
+    // The commands are about to move in memory: nobody may read them until recorded() is called
+    // again. Returns once nobody does.
+    virtual void moving() = 0;
+  };
+  // The listener is told every kCommandsPerNotice commands; none: nobody is told.
+  void setListener(Listener* listener) { m_listener = listener; }
+  static constexpr size_t kCommandsPerNotice = 256;
+  // Room for this many commands without moving those already recorded.
+  void reserve(size_t commands) { m_commands.reserve(commands); }
 
 private:
   CanvasPainter* m_measure;
   size_t m_count = 0; // commands in use; those after it keep their memory for the next recording
   std::vector<Command> m_commands;
+  Listener* m_listener = nullptr;
 
   Command& add(Op op, float opacity);
   void setRows(Command& c, float top, float bottom, float margin);

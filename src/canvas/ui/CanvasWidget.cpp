@@ -4,10 +4,13 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QSemaphore>
 #include <QThread>
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -50,7 +53,89 @@ void paintGridPicture(QImage& image, const GridLines& grid, int w, int h, qreal 
   drawGridLines(canvas, grid, float(-margin), float(-margin), float(W), float(H));
 }
 
+// Hands the commands of a recording in progress to the bands that replay them on the shared
+// thread pool. A band's task replays what has been recorded so far and ends; the next notice
+// starts it again. No task ever waits for the recording, so the pool's threads stay free for
+// whatever the window's thread hands them meanwhile.
+class BandStream final : public CanvasRecording::Listener {
+public:
+  using ReplayRange = std::function<void(size_t band, size_t first, size_t last)>;
+  BandStream(size_t bands, ReplayRange replay) : m_bands(bands), m_replay(std::move(replay)) {}
+  BandStream(const BandStream&) = delete;
+  BandStream& operator=(const BandStream&) = delete;
+  ~BandStream() override { waitIdle(); }
+
+  void recorded(size_t count) override
+  {
+    std::vector<size_t> starting;
+    {
+      const std::lock_guard lock(m_mutex);
+      m_count = count;
+      for (size_t band = 0; band < m_bands.size(); ++band)
+        if (!m_bands[band].running && m_bands[band].done < count) {
+          m_bands[band].running = true;
+          starting.push_back(band);
+        }
+    }
+    for (size_t band : starting) QThreadPool::globalInstance()->start([this, band] { run(band); });
+  }
+  void moving() override { waitIdle(); }
+  // Returns once every band has replayed the first `count` commands.
+  void finish(size_t count)
+  {
+    recorded(count);
+    waitIdle();
+  }
+
+private:
+  struct Band {
+    size_t done = 0; // commands replayed
+    bool running = false;
+  };
+  std::mutex m_mutex;
+  std::condition_variable m_idle;
+  size_t m_count = 0;
+  std::vector<Band> m_bands;
+  ReplayRange m_replay;
+
+  void run(size_t band)
+  {
+    for (;;) {
+      size_t first = 0;
+      size_t last = 0;
+      {
+        const std::lock_guard lock(m_mutex);
+        first = m_bands[band].done;
+        last = m_count;
+        if (first >= last) {
+          m_bands[band].running = false;
+          m_idle.notify_all();
+          return;
+        }
+      }
+      m_replay(band, first, last);
+      const std::lock_guard lock(m_mutex);
+      m_bands[band].done = last;
+    }
+  }
+  void waitIdle()
+  {
+    std::unique_lock lock(m_mutex);
+    m_idle.wait(
+        lock, [this] { return std::none_of(m_bands.begin(), m_bands.end(), [](const Band& b) { return b.running; }); });
+  }
+};
+
 } // namespace
+
+// A band's painter on the picture, kept while the band replays a recording piece by piece.
+struct CanvasWidget::BandPainter {
+  QImage rows;
+  QPainter painter;
+  std::optional<QtCanvasPainter> canvas;
+  int top = 0;
+  int bottom = 0;
+};
 
 CanvasWidget::CanvasWidget(CanvasScene& scene, QWidget* parent) : QWidget(parent), m_scene(scene)
 {
@@ -60,7 +145,7 @@ CanvasWidget::CanvasWidget(CanvasScene& scene, QWidget* parent) : QWidget(parent
   m_settleTimer.setSingleShot(true);
   m_settleTimer.setInterval(kGridSettleMilliseconds);
   connect(&m_settleTimer, &QTimer::timeout, this, &CanvasWidget::gridSettled);
-  m_bands.setMaxThreadCount(std::clamp(QThread::idealThreadCount() - 1, 1, 7));
+  m_bandThreads = std::clamp(QThread::idealThreadCount() - 1, 1, 7);
   m_gridWorker.setMaxThreadCount(1);
   m_scene.setGridLayer([this](CanvasPainter& canvas) { drawGrid(canvas); });
   m_scene.setBaseLayer([this](CanvasPainter& canvas, const CanvasScene::BasePass& pass) { baseLayer(canvas, pass); });
@@ -71,7 +156,6 @@ CanvasWidget::~CanvasWidget()
   m_scene.setGridLayer({});
   m_scene.setBaseLayer({});
   m_gridWorker.waitForDone();
-  m_bands.waitForDone();
 }
 
 void CanvasWidget::paintEvent(QPaintEvent*)
@@ -130,12 +214,30 @@ void CanvasWidget::replayInBands(const CanvasRecording& recording, QImage& image
                                  qreal deviceScale, BandLayout layout)
 {
   const std::vector<int> edges = bandEdges(image, deviceScale, layout == BandLayout::ByWork ? recording.size() : 0);
+  const size_t bands = edges.size() - 1;
   const auto paintBand = [&](size_t band) {
-    replayRows(recording, image, width, height, deviceScale, edges[band], edges[band + 1], layout);
+    replayRows(recording, image, width, height, deviceScale, edges[band], edges[band + 1], layout, bandFonts(band));
   };
-  for (size_t band = 1; band + 1 < edges.size(); ++band) m_bands.start([paintBand, band] { paintBand(band); });
-  paintBand(0);
-  m_bands.waitForDone();
+  // The bands run on the shared pool: the painter hands large fills of a thread outside it to
+  // that pool, and on a band's thread they are cheaper done where they are.
+  QThreadPool& pool = *QThreadPool::globalInstance();
+  if (bands == 1 || pool.contains(QThread::currentThread())) {
+    for (size_t band = 0; band < bands; ++band) paintBand(band);
+    return;
+  }
+  QSemaphore done;
+  for (size_t band = 0; band < bands; ++band)
+    pool.start([&paintBand, &done, band] {
+      paintBand(band);
+      done.release();
+    });
+  done.acquire(int(bands));
+}
+
+const QtTextOutlineProvider* CanvasWidget::bandFonts(size_t band)
+{
+  while (m_bandFonts.size() <= band) m_bandFonts.push_back(std::make_unique<QtTextOutlineProvider>());
+  return m_bandFonts[band].get();
 }
 
 std::vector<int> CanvasWidget::bandEdges(const QImage& image, qreal deviceScale, size_t commands) const
@@ -144,7 +246,7 @@ std::vector<int> CanvasWidget::bandEdges(const QImage& image, qreal deviceScale,
   const int rows = int(std::ceil(image.height() / deviceScale));
   int bands = 1;
   if (step > 0) {
-    bands = std::clamp(image.height() / kMinBandRows, 1, m_bands.maxThreadCount() + 1);
+    bands = std::clamp(image.height() / kMinBandRows, 1, m_bandThreads + 1);
     if (commands > 0) bands = std::clamp(int(commands / kMinCommandsPerBand), 1, bands);
   }
   // Band edges fall on whole device rows, so that neighbouring bands never share a row.
@@ -165,34 +267,52 @@ int CanvasWidget::bandRowStep(qreal deviceScale)
 }
 
 void CanvasWidget::replayRows(const CanvasRecording& recording, QImage& image, float width, float height,
-                              qreal deviceScale, int top, int bottom, BandLayout layout) const
+                              qreal deviceScale, int top, int bottom, BandLayout layout,
+                              const QtTextOutlineProvider* fonts) const
+{
+  const std::unique_ptr<BandPainter> band = bandPainter(image, width, height, deviceScale, top, bottom, layout, fonts);
+  if (band) replayOnto(*band, recording, 0, recording.size());
+}
+
+std::unique_ptr<CanvasWidget::BandPainter> CanvasWidget::bandPainter(QImage& image, float width, float height,
+                                                                     qreal deviceScale, int top, int bottom,
+                                                                     BandLayout layout,
+                                                                     const QtTextOutlineProvider* fonts) const
 {
   // Fixed bands paint on a picture of the whole canvas, held back to their rows by a clip: thin
   // lines are cut to the picture's edges before they are stepped along, so only the same picture
   // size gives the same pixels in every band. Other bands paint on a picture of their rows
   // alone, where long paths are cut short sooner. Bands side by side write to disjoint rows.
-  QImage whole;
+  auto band = std::make_unique<BandPainter>();
+  band->top = top;
+  band->bottom = bottom;
   qreal shift = 0.0;
   if (layout == BandLayout::Fixed) {
-    whole = QImage(image.bits(), image.width(), image.height(), image.bytesPerLine(), image.format());
+    band->rows = QImage(image.bits(), image.width(), image.height(), image.bytesPerLine(), image.format());
   } else {
     const int first = std::min(image.height(), int(std::lround(top * deviceScale)));
     const int last = std::min(image.height(), int(std::lround(bottom * deviceScale)));
-    if (first >= last) return;
-    whole = QImage(image.bits() + first * image.bytesPerLine(), image.width(), last - first, image.bytesPerLine(),
-                   image.format());
+    if (first >= last) return nullptr;
+    band->rows = QImage(image.bits() + first * image.bytesPerLine(), image.width(), last - first, image.bytesPerLine(),
+                        image.format());
     shift = first / deviceScale;
   }
-  whole.setDevicePixelRatio(deviceScale);
-  QPainter painter(&whole);
+  band->rows.setDevicePixelRatio(deviceScale);
+  QPainter& painter = band->painter;
+  painter.begin(&band->rows);
   // A fixed band is clipped even when it covers everything: a thin line is blended another way
   // on a canvas without a clip.
   if (layout == BandLayout::Fixed)
     painter.setClipRect(QRect(0, top, int(std::ceil(width)) + 1, bottom - top));
   else
     painter.translate(0.0, -shift);
-  QtCanvasPainter canvas(painter, width, height, float(deviceScale));
-  recording.replay(canvas, float(top) - 1.0f, float(bottom) + 1.0f,
+  band->canvas.emplace(painter, width, height, float(deviceScale), fonts);
+  return band;
+}
+
+void CanvasWidget::replayOnto(BandPainter& band, const CanvasRecording& recording, size_t first, size_t last) const
+{
+  recording.replay(*band.canvas, first, last, float(band.top) - 1.0f, float(band.bottom) + 1.0f,
                    [this](const CanvasRecording::Command& marker, CanvasPainter& target) {
                      auto* qt = dynamic_cast<QtCanvasPainter*>(&target);
                      if (!qt) return;
@@ -287,7 +407,7 @@ bool CanvasWidget::replayChangedRows(const CanvasRecording& recording,
       if (crosses(top) || crosses(bottom)) return false;
   }
   for (const auto& [top, bottom] : pieces)
-    replayRows(recording, image, width, height, deviceScale, top, bottom, BandLayout::Fixed);
+    replayRows(recording, image, width, height, deviceScale, top, bottom, BandLayout::Fixed, &m_fonts);
   return true;
 }
 
@@ -307,32 +427,81 @@ void CanvasWidget::baseLayer(CanvasPainter& canvas, const CanvasScene::BasePass&
   base.stroke = canvas.stroke;
   base.fillColor = canvas.fillColor;
   base.fontSize = canvas.fontSize;
-  pass(base);
-  canvas.stroke = base.stroke;
-  canvas.fillColor = base.fillColor;
-  canvas.fontSize = base.fontSize;
 
   const qreal deviceScale = canvas.deviceScale();
   const QSize size = deviceSize(int(canvas.width()), int(canvas.height()), deviceScale);
   const bool sameCanvas =
       m_baseValid && m_baseDrawn && m_baseImage.size() == size && m_baseImage.devicePixelRatio() == deviceScale;
-  std::optional<std::vector<CanvasRecording::Rows>> changed;
-  if (sameCanvas) changed = base.changedRows(*m_baseDrawn);
-  const bool unchanged = changed && changed->empty();
-  if (!unchanged) {
-    // The kept picture of the same size takes only the rows where the calls differ.
-    const bool patched =
-        changed && replayChangedRows(base, *changed, m_baseImage, canvas.width(), canvas.height(), deviceScale);
-    if (!patched) {
-      if (m_baseImage.size() != size) m_baseImage = QImage(size, QImage::Format_ARGB32_Premultiplied);
-      m_baseImage.setDevicePixelRatio(deviceScale);
-      replayInBands(base, m_baseImage, canvas.width(), canvas.height(), deviceScale, BandLayout::Fixed);
+  const ViewTransform view = m_scene.view();
+  // A new view moves nearly every call: the picture is drawn whole, by the bands while the calls
+  // are being recorded.
+  const bool drawWhileRecording =
+      !(sameCanvas && view == m_baseView) && !QThreadPool::globalInstance()->contains(QThread::currentThread());
+  if (drawWhileRecording) {
+    recordAndDraw(base, pass, canvas.width(), canvas.height(), deviceScale, size);
+  } else {
+    pass(base);
+    std::optional<std::vector<CanvasRecording::Rows>> changed;
+    if (sameCanvas) changed = base.changedRows(*m_baseDrawn);
+    const bool unchanged = changed && changed->empty();
+    if (!unchanged) {
+      // The kept picture of the same size takes only the rows where the calls differ.
+      const bool patched =
+          changed && replayChangedRows(base, *changed, m_baseImage, canvas.width(), canvas.height(), deviceScale);
+      if (!patched) {
+        if (m_baseImage.size() != size) m_baseImage = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        m_baseImage.setDevicePixelRatio(deviceScale);
+        replayInBands(base, m_baseImage, canvas.width(), canvas.height(), deviceScale, BandLayout::Fixed);
+      }
+      std::swap(m_baseDrawn, m_baseNext);
+      m_baseValid = true;
+      ++m_basePicture;
     }
-    std::swap(m_baseDrawn, m_baseNext);
-    m_baseValid = true;
-    ++m_basePicture;
   }
+  m_baseView = view;
+  canvas.stroke = base.stroke;
+  canvas.fillColor = base.fillColor;
+  canvas.fontSize = base.fontSize;
   m_recording->addMarker(kBaseMarker, TRectF(0.0f, 0.0f, canvas.width(), canvas.height()), m_basePicture);
+}
+
+void CanvasWidget::recordAndDraw(CanvasRecording& base, const CanvasScene::BasePass& pass, float width, float height,
+                                 qreal deviceScale, QSize size)
+{
+  // The picture is drawn anew: until it is whole it stands for nothing.
+  m_baseValid = false;
+  if (m_baseImage.size() != size) m_baseImage = QImage(size, QImage::Format_ARGB32_Premultiplied);
+  m_baseImage.setDevicePixelRatio(deviceScale);
+  const std::vector<int> edges = bandEdges(m_baseImage, deviceScale, 0);
+  const size_t bands = edges.size() - 1;
+  for (size_t band = 0; band < bands; ++band) bandFonts(band);
+  // Room for as many calls as the last picture had and some more, so that the recording rarely
+  // has to wait for the bands while it grows.
+  const size_t before = m_baseDrawn ? m_baseDrawn->size() : 0;
+  base.reserve(before + before / 4 + 1024);
+  std::vector<std::unique_ptr<BandPainter>> painters(bands);
+  BandStream stream(bands, [&](size_t band, size_t first, size_t last) {
+    if (!painters[band])
+      painters[band] = bandPainter(m_baseImage, width, height, deviceScale, edges[band], edges[band + 1],
+                                   BandLayout::Fixed, m_bandFonts[band].get());
+    replayOnto(*painters[band], base, first, last);
+  });
+  // Before the stream goes, the recording stops telling it (and the bands stop, also when the
+  // pass throws).
+  struct Listening {
+    CanvasRecording& recording;
+    ~Listening() { recording.setListener(nullptr); }
+  };
+  {
+    const Listening listening{base};
+    base.setListener(&stream);
+    pass(base);
+  }
+  stream.finish(base.size());
+  painters.clear();
+  std::swap(m_baseDrawn, m_baseNext);
+  m_baseValid = true;
+  ++m_basePicture;
 }
 
 void CanvasWidget::forgetPictures()

@@ -8,7 +8,9 @@
 //   marks that follow them): it is recorded on every paint, and while the recording equals the
 //   one the picture was drawn from, the picture stands in for drawing it again (a pointer move,
 //   a tool preview or a selection frame then costs the recording and one copy of the picture),
-//   and a recording that differs in a few calls redraws only the rows those calls reach;
+//   and a recording that differs in a few calls redraws only the rows those calls reach; after
+//   a change of view (a pan, a zoom) every call differs, and the bands draw the picture anew
+//   while the calls are still being recorded;
 // - the frame itself: a paint whose recording equals the last one's keeps the last frame;
 // - the grid: it covers the canvas and 300 pixels beyond each side, moves and stretches with the
 //   view, and is drawn again on a worker thread once the view has rested for 140 ms.
@@ -71,13 +73,16 @@ private:
   int m_gridGeneration = 0; // a picture made for an older generation is not taken
   QImage m_frame;
   QTimer m_settleTimer;
-  QThreadPool m_bands;
+  int m_bandThreads = 1; // the threads the bands may use besides the window's
   QThreadPool m_gridWorker;
   std::unique_ptr<CanvasRecording> m_recording; // kept so that its memory serves every paint
   // The recording the frame was drawn from: a paint that records the same calls keeps the frame.
   std::unique_ptr<CanvasRecording> m_frameDrawn;
   bool m_frameValid = false;
   QtTextOutlineProvider m_fonts; // measures the texts of the recording
+  // Each band's text provider: bands draw text side by side, and a provider that keeps what it
+  // looked up spares every frame the font search.
+  std::vector<std::unique_ptr<QtTextOutlineProvider>> m_bandFonts;
 
   uint64_t m_gridPicture = 0; // counts the grid pictures drawn, to tell them apart
 
@@ -87,6 +92,7 @@ private:
   std::unique_ptr<CanvasRecording> m_baseDrawn;
   std::unique_ptr<CanvasRecording> m_baseNext;
   bool m_baseValid = false;
+  ViewTransform m_baseView;   // the view of the last base recording
   uint64_t m_basePicture = 0; // counts the base pictures drawn, to tell them apart
 
   std::string gridKey(int w, int h, float deviceScale) const;
@@ -104,8 +110,21 @@ private:
   std::vector<int> bandEdges(const QImage& image, qreal deviceScale, size_t commands) const;
   // Replays the calls that reach canvas rows top to bottom (exclusive) onto those rows; the rows
   // are multiples of bandRowStep.
+  // fonts: the text provider of the thread that replays (kept from paint to paint).
   void replayRows(const CanvasRecording& recording, QImage& image, float width, float height, qreal deviceScale,
-                  int top, int bottom, BandLayout layout) const;
+                  int top, int bottom, BandLayout layout, const QtTextOutlineProvider* fonts) const;
+  struct BandPainter;
+  // A painter on rows top to bottom of the picture as replayRows sets it up; none when the
+  // picture has none of those rows.
+  std::unique_ptr<BandPainter> bandPainter(QImage& image, float width, float height, qreal deviceScale, int top,
+                                           int bottom, BandLayout layout, const QtTextOutlineProvider* fonts) const;
+  // Replays commands first to last (exclusive) that reach the band's rows.
+  void replayOnto(BandPainter& band, const CanvasRecording& recording, size_t first, size_t last) const;
+  const QtTextOutlineProvider* bandFonts(size_t band);
+  // Records the base into `base` while the bands draw the calls recorded so far onto the base
+  // picture, which is then drawn whole.
+  void recordAndDraw(CanvasRecording& base, const CanvasScene::BasePass& pass, float width, float height,
+                     qreal deviceScale, QSize size);
   static int bandRowStep(qreal deviceScale);
   // Replays `recording` onto the picture of the recording before it only in the changed rows;
   // false (nothing drawn) when they cover too much of the canvas or cannot be drawn alone.
