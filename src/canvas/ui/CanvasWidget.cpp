@@ -53,6 +53,14 @@ void paintGridPicture(QImage& image, const GridLines& grid, int w, int h, qreal 
   drawGridLines(canvas, grid, float(-margin), float(-margin), float(W), float(H));
 }
 
+// The pool the bands run on; none when this thread is one of its own (a band then waiting for
+// the others could hold up the threads they need) or when the pool is gone.
+QThreadPool* sharedBandPool()
+{
+  QThreadPool* pool = QThreadPool::globalInstance();
+  return pool && !pool->contains(QThread::currentThread()) ? pool : nullptr;
+}
+
 // Hands the commands of a recording in progress to the bands that replay them on the shared
 // thread pool. A band's task replays what has been recorded so far and ends; the next notice
 // starts it again. No task ever waits for the recording, so the pool's threads stay free for
@@ -60,7 +68,10 @@ void paintGridPicture(QImage& image, const GridLines& grid, int w, int h, qreal 
 class BandStream final : public CanvasRecording::Listener {
 public:
   using ReplayRange = std::function<void(size_t band, size_t first, size_t last)>;
-  BandStream(size_t bands, ReplayRange replay) : m_bands(bands), m_replay(std::move(replay)) {}
+  BandStream(QThreadPool& pool, size_t bands, ReplayRange replay)
+      : m_pool(pool), m_bands(bands), m_replay(std::move(replay))
+  {
+  }
   BandStream(const BandStream&) = delete;
   BandStream& operator=(const BandStream&) = delete;
   ~BandStream() override { waitIdle(); }
@@ -77,7 +88,7 @@ public:
           starting.push_back(band);
         }
     }
-    for (size_t band : starting) QThreadPool::globalInstance()->start([this, band] { run(band); });
+    for (size_t band : starting) m_pool.start([this, band] { run(band); });
   }
   void moving() override { waitIdle(); }
   // Returns once every band has replayed the first `count` commands.
@@ -92,6 +103,7 @@ private:
     size_t done = 0; // commands replayed
     bool running = false;
   };
+  QThreadPool& m_pool;
   std::mutex m_mutex;
   std::condition_variable m_idle;
   size_t m_count = 0;
@@ -215,19 +227,21 @@ void CanvasWidget::replayInBands(const CanvasRecording& recording, QImage& image
 {
   const std::vector<int> edges = bandEdges(image, deviceScale, layout == BandLayout::ByWork ? recording.size() : 0);
   const size_t bands = edges.size() - 1;
+  bandFonts(bands - 1); // made here: the bands only read the list
   const auto paintBand = [&](size_t band) {
-    replayRows(recording, image, width, height, deviceScale, edges[band], edges[band + 1], layout, bandFonts(band));
+    replayRows(recording, image, width, height, deviceScale, edges[band], edges[band + 1], layout,
+               m_bandFonts[band].get());
   };
   // The bands run on the shared pool: the painter hands large fills of a thread outside it to
   // that pool, and on a band's thread they are cheaper done where they are.
-  QThreadPool& pool = *QThreadPool::globalInstance();
-  if (bands == 1 || pool.contains(QThread::currentThread())) {
+  QThreadPool* pool = sharedBandPool();
+  if (bands == 1 || !pool) {
     for (size_t band = 0; band < bands; ++band) paintBand(band);
     return;
   }
   QSemaphore done;
   for (size_t band = 0; band < bands; ++band)
-    pool.start([&paintBand, &done, band] {
+    pool->start([&paintBand, &done, band] {
       paintBand(band);
       done.release();
     });
@@ -435,8 +449,7 @@ void CanvasWidget::baseLayer(CanvasPainter& canvas, const CanvasScene::BasePass&
   const ViewTransform view = m_scene.view();
   // A new view moves nearly every call: the picture is drawn whole, by the bands while the calls
   // are being recorded.
-  const bool drawWhileRecording =
-      !(sameCanvas && view == m_baseView) && !QThreadPool::globalInstance()->contains(QThread::currentThread());
+  const bool drawWhileRecording = !(sameCanvas && view == m_baseView) && sharedBandPool() != nullptr;
   if (drawWhileRecording) {
     recordAndDraw(base, pass, canvas.width(), canvas.height(), deviceScale, size);
   } else {
@@ -474,13 +487,13 @@ void CanvasWidget::recordAndDraw(CanvasRecording& base, const CanvasScene::BaseP
   m_baseImage.setDevicePixelRatio(deviceScale);
   const std::vector<int> edges = bandEdges(m_baseImage, deviceScale, 0);
   const size_t bands = edges.size() - 1;
-  for (size_t band = 0; band < bands; ++band) bandFonts(band);
+  bandFonts(bands - 1); // made here: the bands only read the list
   // Room for as many calls as the last picture had and some more, so that the recording rarely
   // has to wait for the bands while it grows.
   const size_t before = m_baseDrawn ? m_baseDrawn->size() : 0;
   base.reserve(before + before / 4 + 1024);
   std::vector<std::unique_ptr<BandPainter>> painters(bands);
-  BandStream stream(bands, [&](size_t band, size_t first, size_t last) {
+  BandStream stream(*sharedBandPool(), bands, [&](size_t band, size_t first, size_t last) {
     if (!painters[band])
       painters[band] = bandPainter(m_baseImage, width, height, deviceScale, edges[band], edges[band + 1],
                                    BandLayout::Fixed, m_bandFonts[band].get());

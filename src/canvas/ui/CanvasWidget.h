@@ -120,6 +120,7 @@ private:
                                            int bottom, BandLayout layout, const QtTextOutlineProvider* fonts) const;
   // Replays commands first to last (exclusive) that reach the band's rows.
   void replayOnto(BandPainter& band, const CanvasRecording& recording, size_t first, size_t last) const;
+  // The text provider of a band, made (with those of the bands before it) when missing.
   const QtTextOutlineProvider* bandFonts(size_t band);
   // Records the base into `base` while the bands draw the calls recorded so far onto the base
   // picture, which is then drawn whole.
