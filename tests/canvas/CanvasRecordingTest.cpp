@@ -185,7 +185,9 @@ TEST(CanvasRecording, AListenerHearsOfCompleteCallsAndOfMovesBeforeThey)
     // The calls told of are where they were.
     void checkInPlace() const
     {
-      if (m_first) EXPECT_EQ(m_first, &m_rec.command(0));
+      if (m_first) {
+        EXPECT_EQ(m_first, &m_rec.command(0));
+      }
     }
 
   private:
