@@ -145,20 +145,22 @@ void CanvasInput::MouseMove(const MouseEvent& e)
   if (m_features.mandala && m_features.mandala->MandalaTemplateBoxFocused())
     m_features.mandala->MandalaTemplateBoxChanged();
 
+  // What changed: something drawn over the shapes only (repaint), or below as well (scene).
   bool repaint = false;
+  bool scene = false;
   if (!m_input.FDraggingPivot) {
     const bool hover = m_features.backdrops && m_features.backdrops->HitBackdropHandle(x, y);
     if (hover != s.input.FPivotHover) {
       s.input.FPivotHover = hover;
       m_window.setCursor(hover ? CanvasCursor::MoveAll : CanvasCursor::Default);
-      repaint = true;
+      scene = true;
     }
   }
   if (isPressed(ToolButton::sbDimensionLine) && !s.input.Clicked_Points.empty()) repaint = true;
 
   if (s.mandala.FIsMandalaCenterChangeMode) {
     s.mandala.FLastMandalaCenter = ScreenToWorldSnapped(e.pos);
-    repaint = true;
+    scene = true;
   }
 
   if (m_input.FDraggingPivot && m_features.backdrops) {
@@ -171,19 +173,20 @@ void CanvasInput::MouseMove(const MouseEvent& e)
     const TPointF c2 = backdrops.GetBackdropRotatedCorner(b);
     // The picture stays where it is on the screen.
     backdrops.SetBackdropLeftTop(b, backdrops.BackdropLeftTop(b) + (c - c2));
-    repaint = true;
+    scene = true;
   } else if (m_input.FDraggingBackdrop) {
     DragBackdrop(ScreenToWorld(e.pos) - ScreenToWorld(s.input.FFirstMousePos));
+    scene = true;
   } else if (s.input.FIsMouseDown && !s.input.FIsShapeDragging) {
     startDragAt(x, y);
   }
 
   if (s.input.FIsScreenDragging) {
     s.view.FOffset = s.view.FOriginalOffset + (e.pos - s.input.FFirstMousePos);
-    repaint = true;
+    scene = true;
   } else if (s.input.FIsShapeDragging) {
     DragSelectedShapes(e.shift, x, y);
-    repaint = true;
+    scene = true;
   } else if (s.input.FIsMouseDown && (rubberBandTool(m_input.pressedTool) || e.shift.alt) &&
              !m_input.FBezierEditInfo.IsBezierEditing && !s.input.FIsEdgeDragging) {
     s.input.FIsRangeSelecting = true;
@@ -206,7 +209,12 @@ void CanvasInput::MouseMove(const MouseEvent& e)
   }
   if (promoteSnapTarget()) repaint = true;
 
-  m_window.RefreshCanvas(!(repaint || moveNeedsFullRepaint()));
+  if (scene || shapesFollowPointer())
+    m_window.RefreshCanvas(false);
+  else if (repaint || moveNeedsFullRepaint())
+    m_window.RefreshOverlays();
+  else
+    m_window.RefreshCanvas(true);
   m_window.UpdateCoordinateStatus(e.pos);
 }
 
@@ -249,6 +257,15 @@ bool CanvasInput::promoteSnapTarget()
   s.snap.FStickyPoint = a;
   s.input.FLastMousePos = s.input.FLastMousePos + (v.worldToScreen(a) - T);
   return true;
+}
+
+bool CanvasInput::shapesFollowPointer() const
+{
+  // The dragged ends and handles are drawn with the shapes, from the pointer; the stitching
+  // tool's picture is not known to stay above them.
+  const EditorState& s = m_state;
+  return s.input.FIsEdgeDragging || m_input.FBezierEditInfo.IsBezierEditing ||
+         (inMode(CanvasInputMode::Stitch) && s.stitch.FStitchingCount > 0);
 }
 
 bool CanvasInput::moveNeedsFullRepaint() const

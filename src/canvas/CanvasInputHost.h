@@ -105,6 +105,10 @@ public:
   virtual TPointF canvasSize() const = 0;
   // Repaints the canvas and the rulers, or the rulers only.
   virtual void RefreshCanvas(bool rulersOnly) = 0;
+  // Repaints the canvas and the rulers after a change of what is drawn over the shapes alone
+  // (the pointer's marks, the tools' previews, the rubber band); a host that keeps no picture of
+  // the shapes repaints everything.
+  virtual void RefreshOverlays() { RefreshCanvas(false); }
   virtual void setCursor(CanvasCursor cursor) = 0;
   // Milliseconds of a steady clock (wraps like the platform's tick count).
   virtual uint32_t tickCount() const = 0;

@@ -272,8 +272,16 @@ void CanvasController::RefreshCanvas(bool rulersOnly)
 {
   if (!rulersOnly) {
     emit canvasRefreshed();
-    pbox->update();
+    pbox->updateScene();
   }
+  pbRulerY->update();
+  pbRulerX->update();
+}
+
+void CanvasController::RefreshOverlays()
+{
+  emit canvasRefreshed();
+  pbox->updateOverlays();
   pbRulerY->update();
   pbRulerX->update();
 }

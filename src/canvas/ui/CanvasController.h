@@ -49,6 +49,8 @@ public:
 
   // --- View ---
   void RefreshCanvas(bool rulersOnly = false);
+  // Repaints the canvas for a change of its overlays alone (the kept scene stands), and the rulers.
+  void RefreshOverlays();
   void ResetViewTransform();
   void actResetViewExecute();
   void actShowHideGridExecute();

@@ -76,14 +76,37 @@ CanvasWidget::~CanvasWidget()
 
 void CanvasWidget::paintEvent(QPaintEvent*)
 {
+  // Only a paint that overlay changes alone asked for may keep the base without recording it.
+  m_keepBase = m_overlaysAsked && !m_sceneAsked;
+  m_overlaysAsked = false;
+  m_sceneAsked = false;
   const QImage frame = renderToImage(width(), height(), devicePixelRatioF());
+  m_keepBase = false;
   QPainter painter(this);
   painter.drawImage(QPointF(0, 0), frame);
+}
+
+void CanvasWidget::updateScene()
+{
+  markSceneChanged();
+  update();
+}
+
+void CanvasWidget::markSceneChanged()
+{
+  m_sceneAsked = true;
+}
+
+void CanvasWidget::updateOverlays()
+{
+  m_overlaysAsked = true;
+  update();
 }
 
 void CanvasWidget::resizeEvent(QResizeEvent* event)
 {
   QWidget::resizeEvent(event);
+  markSceneChanged();
   emit sizeChanged();
 }
 
@@ -298,6 +321,19 @@ void CanvasWidget::baseLayer(CanvasPainter& canvas, const CanvasScene::BasePass&
     pass(canvas);
     return;
   }
+  const qreal deviceScale = canvas.deviceScale();
+  const QSize size = deviceSize(int(canvas.width()), int(canvas.height()), deviceScale);
+  const bool sameCanvas =
+      m_baseValid && m_baseDrawn && m_baseImage.size() == size && m_baseImage.devicePixelRatio() == deviceScale;
+  const ViewTransform view = m_scene.view();
+  if (m_keepBase && sameCanvas && m_baseFrame.view == view && m_baseFrame.gridPicture == m_gridPicture) {
+    // Nothing below the overlays changed since the picture was drawn: it stands as it is.
+    canvas.stroke = m_baseFrame.stroke;
+    canvas.fillColor = m_baseFrame.fillColor;
+    canvas.fontSize = m_baseFrame.fontSize;
+    m_recording->addMarker(kBaseMarker, TRectF(0.0f, 0.0f, canvas.width(), canvas.height()), m_basePicture);
+    return;
+  }
   CanvasPainter& measure = m_recording->measuringCanvas();
   if (m_baseNext)
     m_baseNext->begin(measure);
@@ -311,11 +347,8 @@ void CanvasWidget::baseLayer(CanvasPainter& canvas, const CanvasScene::BasePass&
   canvas.stroke = base.stroke;
   canvas.fillColor = base.fillColor;
   canvas.fontSize = base.fontSize;
+  m_baseFrame = {view, m_gridPicture, base.stroke, base.fillColor, base.fontSize};
 
-  const qreal deviceScale = canvas.deviceScale();
-  const QSize size = deviceSize(int(canvas.width()), int(canvas.height()), deviceScale);
-  const bool sameCanvas =
-      m_baseValid && m_baseDrawn && m_baseImage.size() == size && m_baseImage.devicePixelRatio() == deviceScale;
   std::optional<std::vector<CanvasRecording::Rows>> changed;
   if (sameCanvas) changed = base.changedRows(*m_baseDrawn);
   const bool unchanged = changed && changed->empty();

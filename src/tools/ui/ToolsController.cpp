@@ -117,6 +117,11 @@ public:
     if (!rulersOnly) m_tools.UpdateToolHint();
     m_canvas.RefreshCanvas(rulersOnly);
   }
+  void RefreshOverlays() override
+  {
+    m_tools.UpdateToolHint();
+    m_canvas.RefreshOverlays();
+  }
   void setCursor(CanvasCursor cursor) override
   {
     switch (cursor) {
