@@ -145,9 +145,12 @@ void CanvasInput::MouseMove(const MouseEvent& e)
   if (m_features.mandala && m_features.mandala->MandalaTemplateBoxFocused())
     m_features.mandala->MandalaTemplateBoxChanged();
 
-  // What changed: something drawn over the shapes only (repaint), or below as well (scene).
+  // What changed: something drawn over the shapes only (repaint), the dragged shapes besides
+  // (moved), or anything below the overlays (scene).
   bool repaint = false;
   bool scene = false;
+  std::optional<std::vector<TSK_Path*>> moved;
+  const bool wasDragging = s.input.FIsShapeDragging;
   if (!m_input.FDraggingPivot) {
     const bool hover = m_features.backdrops && m_features.backdrops->HitBackdropHandle(x, y);
     if (hover != s.input.FPivotHover) {
@@ -186,7 +189,10 @@ void CanvasInput::MouseMove(const MouseEvent& e)
     scene = true;
   } else if (s.input.FIsShapeDragging) {
     DragSelectedShapes(e.shift, x, y);
-    scene = true;
+    if (wasDragging)
+      moved = shapesMovedAlone();
+    else
+      scene = true;
   } else if (s.input.FIsMouseDown && (rubberBandTool(m_input.pressedTool) || e.shift.alt) &&
              !m_input.FBezierEditInfo.IsBezierEditing && !s.input.FIsEdgeDragging) {
     s.input.FIsRangeSelecting = true;
@@ -209,8 +215,10 @@ void CanvasInput::MouseMove(const MouseEvent& e)
   }
   if (promoteSnapTarget()) repaint = true;
 
-  if (scene || shapesFollowPointer())
+  if (scene || shapesFollowPointer() || (moved && moved->empty()))
     m_window.RefreshCanvas(false);
+  else if (moved)
+    m_window.RefreshMovedShapes(*moved);
   else if (repaint || moveNeedsFullRepaint())
     m_window.RefreshOverlays();
   else
@@ -257,6 +265,18 @@ bool CanvasInput::promoteSnapTarget()
   s.snap.FStickyPoint = a;
   s.input.FLastMousePos = s.input.FLastMousePos + (v.worldToScreen(a) - T);
   return true;
+}
+
+std::vector<TSK_Path*> CanvasInput::shapesMovedAlone() const
+{
+  // A drag step moves the selected shapes and nothing else below the overlays, but for the
+  // frames of selected groups, mandala copies and centres, and the tangent guides a lone circle
+  // draws around itself: those steps repaint everything.
+  std::vector<TSK_Path*> shapes = m_doc.GetSelectedShapes(false, false);
+  if (mandalaMode()) return {};
+  for (const TSK_Path* shape : shapes)
+    if (shape->FGroupID > 0 || shape->FMandalaID > 0 || isKind(*shape, TShapeKind::Ellipse)) return {};
+  return shapes;
 }
 
 bool CanvasInput::shapesFollowPointer() const

@@ -109,6 +109,13 @@ public:
   // (the pointer's marks, the tools' previews, the rubber band); a host that keeps no picture of
   // the shapes repaints everything.
   virtual void RefreshOverlays() { RefreshCanvas(false); }
+  // The same after these shapes alone moved, besides what is drawn over the shapes (a step of a
+  // drag); a host that keeps no picture of the shapes repaints everything.
+  virtual void RefreshMovedShapes(const std::vector<TSK_Path*>& shapes)
+  {
+    (void)shapes;
+    RefreshCanvas(false);
+  }
   virtual void setCursor(CanvasCursor cursor) = 0;
   // Milliseconds of a steady clock (wraps like the platform's tick count).
   virtual uint32_t tickCount() const = 0;

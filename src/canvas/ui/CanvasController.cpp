@@ -286,6 +286,14 @@ void CanvasController::RefreshOverlays()
   pbRulerX->update();
 }
 
+void CanvasController::RefreshMovedShapes(const std::vector<TSK_Path*>& shapes)
+{
+  emit canvasRefreshed();
+  pbox->updateShapes(shapes);
+  pbRulerY->update();
+  pbRulerX->update();
+}
+
 void CanvasController::ResetViewTransform()
 {
   m_state.view.FScale = {kInitialViewScale, kInitialViewScale};

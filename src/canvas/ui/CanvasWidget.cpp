@@ -76,12 +76,18 @@ CanvasWidget::~CanvasWidget()
 
 void CanvasWidget::paintEvent(QPaintEvent*)
 {
-  // Only a paint that overlay changes alone asked for may keep the base without recording it.
-  m_keepBase = m_overlaysAsked && !m_sceneAsked;
+  // Only a paint that overlay or shape changes alone asked for may keep the base.
+  if (m_sceneAsked)
+    m_keepBase = KeepBase::Nothing;
+  else if (!m_changedShapes.empty())
+    m_keepBase = KeepBase::AllButShapes;
+  else
+    m_keepBase = m_overlaysAsked ? KeepBase::Whole : KeepBase::Nothing;
   m_overlaysAsked = false;
   m_sceneAsked = false;
   const QImage frame = renderToImage(width(), height(), devicePixelRatioF());
-  m_keepBase = false;
+  m_keepBase = KeepBase::Nothing;
+  m_changedShapes.clear();
   QPainter painter(this);
   painter.drawImage(QPointF(0, 0), frame);
 }
@@ -100,6 +106,13 @@ void CanvasWidget::markSceneChanged()
 void CanvasWidget::updateOverlays()
 {
   m_overlaysAsked = true;
+  update();
+}
+
+void CanvasWidget::updateShapes(const std::vector<TSK_Path*>& shapes)
+{
+  m_overlaysAsked = true;
+  m_changedShapes.insert(m_changedShapes.end(), shapes.begin(), shapes.end());
   update();
 }
 
@@ -326,8 +339,10 @@ void CanvasWidget::baseLayer(CanvasPainter& canvas, const CanvasScene::BasePass&
   const bool sameCanvas =
       m_baseValid && m_baseDrawn && m_baseImage.size() == size && m_baseImage.devicePixelRatio() == deviceScale;
   const ViewTransform view = m_scene.view();
-  if (m_keepBase && sameCanvas && m_baseFrame.view == view && m_baseFrame.gridPicture == m_gridPicture) {
-    // Nothing below the overlays changed since the picture was drawn: it stands as it is.
+  if (m_keepBase != KeepBase::Nothing && sameCanvas && m_baseFrame.view == view &&
+      m_baseFrame.gridPicture == m_gridPicture &&
+      (m_keepBase == KeepBase::Whole || renewChangedShapes(canvas))) {
+    // Nothing else below the overlays changed since the picture was drawn: it stands as it is.
     canvas.stroke = m_baseFrame.stroke;
     canvas.fillColor = m_baseFrame.fillColor;
     canvas.fontSize = m_baseFrame.fontSize;
@@ -366,6 +381,51 @@ void CanvasWidget::baseLayer(CanvasPainter& canvas, const CanvasScene::BasePass&
     ++m_basePicture;
   }
   m_recording->addMarker(kBaseMarker, TRectF(0.0f, 0.0f, canvas.width(), canvas.height()), m_basePicture);
+}
+
+bool CanvasWidget::renewChangedShapes(CanvasPainter& canvas)
+{
+  // Past this many shapes, recording the whole base again costs less than splicing them in.
+  constexpr size_t kMostShapesRenewed = 256;
+  std::vector<TSK_Path*> shapes = m_changedShapes;
+  std::sort(shapes.begin(), shapes.end());
+  shapes.erase(std::unique(shapes.begin(), shapes.end()), shapes.end());
+  if (shapes.size() > kMostShapesRenewed) return false;
+  CanvasRecording& base = *m_baseDrawn;
+  CanvasPainter& measure = m_recording->measuringCanvas();
+  // Everything is recorded before the kept base changes, so that a shape that cannot be renewed
+  // leaves it as it was.
+  std::vector<std::unique_ptr<CanvasRecording>> calls;
+  std::vector<CanvasRecording::Rows> rows;
+  const auto touched = [&rows](const CanvasRecording::Command& c) { rows.push_back({c.top, c.bottom}); };
+  for (TSK_Path* shape : shapes) {
+    const std::optional<CanvasRecording::ItemSpan> span = base.item(shape);
+    if (!span) return false;
+    auto again = std::make_unique<CanvasRecording>(measure);
+    again->setState(span->before);
+    if (!m_scene.paintShapeAgain(*again, *shape)) return false;
+    // The calls after the shape were recorded from the state it left.
+    if (!(again->state() == span->after)) return false;
+    for (size_t i = span->first; i < span->end; ++i) touched(base.command(i));
+    for (size_t i = 0; i < again->size(); ++i) touched(again->command(i));
+    calls.push_back(std::move(again));
+  }
+  std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.top < b.top; });
+  std::vector<CanvasRecording::Rows> merged;
+  bool everywhere = false;
+  for (const CanvasRecording::Rows& r : rows) {
+    if (!std::isfinite(r.top) || !std::isfinite(r.bottom)) everywhere = true;
+    if (!merged.empty() && r.top <= merged.back().bottom)
+      merged.back().bottom = std::max(merged.back().bottom, r.bottom);
+    else
+      merged.push_back(r);
+  }
+  for (size_t i = 0; i < shapes.size(); ++i) base.replaceItem(shapes[i], *calls[i]);
+  const qreal deviceScale = canvas.deviceScale();
+  if (everywhere || !replayChangedRows(base, merged, m_baseImage, canvas.width(), canvas.height(), deviceScale))
+    replayInBands(base, m_baseImage, canvas.width(), canvas.height(), deviceScale, BandLayout::Fixed);
+  ++m_basePicture;
+  return true;
 }
 
 void CanvasWidget::forgetPictures()

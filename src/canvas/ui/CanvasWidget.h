@@ -9,7 +9,8 @@
 //   one the picture was drawn from, the picture stands in for drawing it again (a pointer move,
 //   a tool preview or a selection frame then costs the recording and one copy of the picture),
 //   and a recording that differs in a few calls redraws only the rows those calls reach; a paint
-//   asked for by a change of the overlays alone (updateOverlays) does not record it at all;
+//   asked for by a change of the overlays alone (updateOverlays) does not record it at all, and
+//   one asked for by a change of a few shapes alone (updateShapes) records only them again;
 // - the frame itself: a paint whose recording equals the last one's keeps the last frame;
 // - the grid: it covers the canvas and 300 pixels beyond each side, moves and stretches with the
 //   view, and is drawn again on a worker thread once the view has rested for 140 ms.
@@ -55,6 +56,12 @@ public:
   // recording it again, unless the scene was marked changed before that paint or the canvas's
   // size or view differ from the picture's.
   void updateOverlays();
+  // Asks for a paint after a change of these shapes alone (a step of a drag that moves them):
+  // the next paint records only them again into the kept base, in their places in the painting
+  // order, and redraws the rows their old and new calls reach; on the same terms as
+  // updateOverlays, and when a shape has no place of its own in the kept base, everything is
+  // recorded again. The shapes must be in the document when the paint comes.
+  void updateShapes(const std::vector<TSK_Path*>& shapes);
 
   // Markers with ids from kFirstPictureMarker stand for pictures another part paints (the
   // trace pictures); the painter gets them on the bands' threads, so it only reads what it draws.
@@ -112,8 +119,13 @@ private:
   // Paints asked for since the last paint: only overlays, or (also) the scene.
   bool m_overlaysAsked = false;
   bool m_sceneAsked = false;
-  // The paint in progress may keep the base picture without recording it.
-  bool m_keepBase = false;
+  std::vector<TSK_Path*> m_changedShapes;
+  // What the paint in progress may keep of the base: nothing, all of it, all but the changed shapes.
+  enum class KeepBase { Nothing, Whole, AllButShapes };
+  KeepBase m_keepBase = KeepBase::Nothing;
+  // Records the changed shapes again into the kept base and redraws the picture where they
+  // were and are; false (nothing changed) when it cannot be done exactly.
+  bool renewChangedShapes(CanvasPainter& canvas);
 
   std::string gridKey(int w, int h, float deviceScale) const;
   void drawGrid(CanvasPainter& canvas);

@@ -122,6 +122,11 @@ public:
     m_tools.UpdateToolHint();
     m_canvas.RefreshOverlays();
   }
+  void RefreshMovedShapes(const std::vector<TSK_Path*>& shapes) override
+  {
+    m_tools.UpdateToolHint();
+    m_canvas.RefreshMovedShapes(shapes);
+  }
   void setCursor(CanvasCursor cursor) override
   {
     switch (cursor) {
