@@ -275,47 +275,53 @@ void CanvasRecording::replay(CanvasPainter& target, float top, float bottom, con
   for (size_t i = 0; i < m_count; ++i) {
     const Command& c = m_commands[i];
     if (c.bottom < top || c.top > bottom) continue;
-    target.stroke = c.stroke;
-    target.fillColor = c.fill;
-    target.fontSize = c.fontSize;
-    switch (c.op) {
-    case Op::Clear:
-      target.clear(c.fill);
-      break;
-    case Op::Line:
-      target.drawLine(c.a, c.b, c.opacity);
-      break;
-    case Op::Path:
-      target.drawPath(c.path, c.opacity);
-      break;
-    case Op::FillPath:
-      target.fillPath(c.path, c.opacity);
-      break;
-    case Op::PictureFill:
-      target.fillPathWithPicture(c.path, c.picture, c.opacity);
-      break;
-    case Op::Rect:
-      target.drawRect(c.rect, c.opacity);
-      break;
-    case Op::FillRect:
-      target.fillRect(c.rect, c.opacity);
-      break;
-    case Op::Ellipse:
-      target.drawEllipse(c.rect, c.opacity);
-      break;
-    case Op::FillEllipse:
-      target.fillEllipse(c.rect, c.opacity);
-      break;
-    case Op::Text:
-      target.fillText(c.rect, c.text, c.opacity);
-      break;
-    case Op::Marker:
-      if (onMarker) onMarker(c, target);
-      break;
-    case Op::Lines:
-      target.drawLines(c.path, c.opacity);
-      break;
-    }
+    replayCommand(i, target, onMarker);
+  }
+}
+
+void CanvasRecording::replayCommand(size_t index, CanvasPainter& target, const MarkerPainter& onMarker) const
+{
+  const Command& c = m_commands[index];
+  target.stroke = c.stroke;
+  target.fillColor = c.fill;
+  target.fontSize = c.fontSize;
+  switch (c.op) {
+  case Op::Clear:
+    target.clear(c.fill);
+    break;
+  case Op::Line:
+    target.drawLine(c.a, c.b, c.opacity);
+    break;
+  case Op::Path:
+    target.drawPath(c.path, c.opacity);
+    break;
+  case Op::FillPath:
+    target.fillPath(c.path, c.opacity);
+    break;
+  case Op::PictureFill:
+    target.fillPathWithPicture(c.path, c.picture, c.opacity);
+    break;
+  case Op::Rect:
+    target.drawRect(c.rect, c.opacity);
+    break;
+  case Op::FillRect:
+    target.fillRect(c.rect, c.opacity);
+    break;
+  case Op::Ellipse:
+    target.drawEllipse(c.rect, c.opacity);
+    break;
+  case Op::FillEllipse:
+    target.fillEllipse(c.rect, c.opacity);
+    break;
+  case Op::Text:
+    target.fillText(c.rect, c.text, c.opacity);
+    break;
+  case Op::Marker:
+    if (onMarker) onMarker(c, target);
+    break;
+  case Op::Lines:
+    target.drawLines(c.path, c.opacity);
+    break;
   }
 }
 

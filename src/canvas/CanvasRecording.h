@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <unordered_map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace skivora {
@@ -118,6 +118,8 @@ public:
   // Replays, in order, the commands that may touch rows top to bottom (everything for an
   // infinite band); markers go to onMarker.
   void replay(CanvasPainter& target, float top, float bottom, const MarkerPainter& onMarker) const;
+  // Replays the one command at index.
+  void replayCommand(size_t index, CanvasPainter& target, const MarkerPainter& onMarker) const;
 
 private:
   CanvasPainter* m_measure;

@@ -274,24 +274,24 @@ void CanvasController::RefreshCanvas(bool rulersOnly)
     emit canvasRefreshed();
     pbox->updateScene();
   }
-  pbRulerY->update();
-  pbRulerX->update();
+  pbRulerY->refresh();
+  pbRulerX->refresh();
 }
 
 void CanvasController::RefreshOverlays()
 {
   emit canvasRefreshed();
   pbox->updateOverlays();
-  pbRulerY->update();
-  pbRulerX->update();
+  pbRulerY->refresh();
+  pbRulerX->refresh();
 }
 
 void CanvasController::RefreshMovedShapes(const std::vector<TSK_Path*>& shapes)
 {
   emit canvasRefreshed();
   pbox->updateShapes(shapes);
-  pbRulerY->update();
-  pbRulerX->update();
+  pbRulerY->refresh();
+  pbRulerX->refresh();
 }
 
 void CanvasController::ResetViewTransform()

@@ -340,8 +340,7 @@ void CanvasWidget::baseLayer(CanvasPainter& canvas, const CanvasScene::BasePass&
       m_baseValid && m_baseDrawn && m_baseImage.size() == size && m_baseImage.devicePixelRatio() == deviceScale;
   const ViewTransform view = m_scene.view();
   if (m_keepBase != KeepBase::Nothing && sameCanvas && m_baseFrame.view == view &&
-      m_baseFrame.gridPicture == m_gridPicture &&
-      (m_keepBase == KeepBase::Whole || renewChangedShapes(canvas))) {
+      m_baseFrame.gridPicture == m_gridPicture && (m_keepBase == KeepBase::Whole || renewChangedShapes(canvas))) {
     // Nothing else below the overlays changed since the picture was drawn: it stands as it is.
     canvas.stroke = m_baseFrame.stroke;
     canvas.fillColor = m_baseFrame.fillColor;
@@ -395,6 +394,7 @@ bool CanvasWidget::renewChangedShapes(CanvasPainter& canvas)
   CanvasPainter& measure = m_recording->measuringCanvas();
   // Everything is recorded before the kept base changes, so that a shape that cannot be renewed
   // leaves it as it was.
+  std::vector<TSK_Path*> changed;
   std::vector<std::unique_ptr<CanvasRecording>> calls;
   std::vector<CanvasRecording::Rows> rows;
   const auto touched = [&rows](const CanvasRecording::Command& c) { rows.push_back({c.top, c.bottom}); };
@@ -406,6 +406,11 @@ bool CanvasWidget::renewChangedShapes(CanvasPainter& canvas)
     if (!m_scene.paintShapeAgain(*again, *shape)) return false;
     // The calls after the shape were recorded from the state it left.
     if (!(again->state() == span->after)) return false;
+    // A shape that comes out as it was (a step the snapping took back) changes nothing.
+    bool same = again->size() == span->end - span->first;
+    for (size_t i = 0; same && i < again->size(); ++i) same = again->command(i) == base.command(span->first + i);
+    if (same) continue;
+    changed.push_back(shape);
     for (size_t i = span->first; i < span->end; ++i) touched(base.command(i));
     for (size_t i = 0; i < again->size(); ++i) touched(again->command(i));
     calls.push_back(std::move(again));
@@ -420,7 +425,8 @@ bool CanvasWidget::renewChangedShapes(CanvasPainter& canvas)
     else
       merged.push_back(r);
   }
-  for (size_t i = 0; i < shapes.size(); ++i) base.replaceItem(shapes[i], *calls[i]);
+  if (changed.empty()) return true;
+  for (size_t i = 0; i < changed.size(); ++i) base.replaceItem(changed[i], *calls[i]);
   const qreal deviceScale = canvas.deviceScale();
   if (everywhere || !replayChangedRows(base, merged, m_baseImage, canvas.width(), canvas.height(), deviceScale))
     replayInBands(base, m_baseImage, canvas.width(), canvas.height(), deviceScale, BandLayout::Fixed);
