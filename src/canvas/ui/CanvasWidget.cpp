@@ -21,6 +21,8 @@ constexpr int kBaseMarker = 2;
 constexpr int kMinBandRows = 96;
 // Below this many drawing calls per band, waking another thread costs more than it saves.
 constexpr size_t kMinCommandsPerBand = 32;
+// Past this many changed shapes, recording the whole base again costs less than splicing them in.
+constexpr size_t kMostShapesRenewed = 256;
 
 QSize deviceSize(int width, int height, qreal deviceScale)
 {
@@ -112,7 +114,12 @@ void CanvasWidget::updateOverlays()
 void CanvasWidget::updateShapes(const std::vector<TSK_Path*>& shapes)
 {
   m_overlaysAsked = true;
-  m_changedShapes.insert(m_changedShapes.end(), shapes.begin(), shapes.end());
+  if (m_changedShapes.size() + shapes.size() > kMostShapesRenewed) {
+    m_changedShapes.clear();
+    markSceneChanged();
+  } else {
+    m_changedShapes.insert(m_changedShapes.end(), shapes.begin(), shapes.end());
+  }
   update();
 }
 
@@ -384,8 +391,6 @@ void CanvasWidget::baseLayer(CanvasPainter& canvas, const CanvasScene::BasePass&
 
 bool CanvasWidget::renewChangedShapes(CanvasPainter& canvas)
 {
-  // Past this many shapes, recording the whole base again costs less than splicing them in.
-  constexpr size_t kMostShapesRenewed = 256;
   std::vector<TSK_Path*> shapes = m_changedShapes;
   std::sort(shapes.begin(), shapes.end());
   shapes.erase(std::unique(shapes.begin(), shapes.end()), shapes.end());

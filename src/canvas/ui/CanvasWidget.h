@@ -59,8 +59,9 @@ public:
   // Asks for a paint after a change of these shapes alone (a step of a drag that moves them):
   // the next paint records only them again into the kept base, in their places in the painting
   // order, and redraws the rows their old and new calls reach; on the same terms as
-  // updateOverlays, and when a shape has no place of its own in the kept base, everything is
-  // recorded again. The shapes must be in the document when the paint comes.
+  // updateOverlays. When a shape has left the document, has no place of its own in the kept base
+  // or leaves the canvas state otherwise than before, or too many shapes changed, everything is
+  // recorded again. The pointers are only compared until the shape is found in the document.
   void updateShapes(const std::vector<TSK_Path*>& shapes);
 
   // Markers with ids from kFirstPictureMarker stand for pictures another part paints (the
