@@ -100,7 +100,8 @@ TEST_F(PointerRepaintTest, DrawingToolsRepaintTheirOverlaysAloneTheSelectToolThe
   // Near a snap target: the sticky point changes, still over the shapes.
   EXPECT_EQ(callsOfMove(toScreen({10, 30})), (Calls{{"overlays", 1}}));
   choose(ToolButton::sbSelect);
-  EXPECT_EQ(callsOfMove(at), (Calls{{"rulers", 1}}));
+  move(at);
+  EXPECT_EQ(callsOfMove(at + TPointF{4, 3}), (Calls{{"rulers", 1}}));
 }
 
 TEST_F(PointerRepaintTest, DragStepsAfterTheFirstRepaintTheMovedShapesAlone)

@@ -126,7 +126,6 @@ void CanvasWidget::updateShapes(const std::vector<TSK_Path*>& shapes)
 void CanvasWidget::resizeEvent(QResizeEvent* event)
 {
   QWidget::resizeEvent(event);
-  markSceneChanged();
   emit sizeChanged();
 }
 
