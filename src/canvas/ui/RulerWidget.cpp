@@ -13,6 +13,8 @@ namespace {
 
 // Pixels past a call's geometry that its pen, antialiasing and text overhang may still reach.
 constexpr float kReachMargin = 3.0f;
+// More strips than this are painted as the whole ruler.
+constexpr int kMostStrips = 4;
 
 } // namespace
 
@@ -129,7 +131,7 @@ std::optional<QRegion> RulerWidget::changedStrips(const CanvasRecording& now, co
   }
   QRegion region;
   for (const auto& [a, b] : strips) region += horizontal ? QRect(a, 0, b - a, height()) : QRect(0, a, width(), b - a);
-  return region;
+  return region & rect();
 }
 
 void RulerWidget::refresh()
@@ -139,11 +141,16 @@ void RulerWidget::refresh()
     return;
   }
   const CanvasRecording& now = record(m_next);
-  if (const std::optional<QRegion> strips = changedStrips(now, *m_shown)) {
-    if (!strips->isEmpty()) update(*strips);
-  } else {
+  const std::optional<QRegion> strips = changedStrips(now, *m_shown);
+  // Strips across much of the ruler (its labels moved) cost more to clip to than to paint whole.
+  const auto length = [this](const QRect& r) { return m_orientation == Qt::Horizontal ? r.width() : r.height(); };
+  int covered = 0;
+  if (strips)
+    for (const QRect& r : *strips) covered += length(r);
+  if (!strips || strips->rectCount() > kMostStrips || covered * 2 > length(rect()))
     update();
-  }
+  else if (!strips->isEmpty())
+    update(*strips);
 }
 
 void RulerWidget::paintEvent(QPaintEvent* event)
