@@ -158,6 +158,21 @@ void CanvasRecording::fillPath(TPathData&& path, float opacity)
   setRows(c, r.Top, r.Bottom, 2.0f);
 }
 
+void CanvasRecording::fillAndDrawPath(TPathData&& path, float fillOpacity, float drawOpacity)
+{
+  Command& c = add(Op::FillAndDrawPath, fillOpacity);
+  c.drawOpacity = drawOpacity;
+  const TRectF r = path.GetBounds();
+  c.path = std::move(path);
+  // The rows of the fill and of the outline together.
+  setRows(c, r.Top, r.Bottom, 2.0f);
+  const float fillTop = c.top;
+  const float fillBottom = c.bottom;
+  setRows(c, r.Top, r.Bottom, stroke.thickness * 4.0f + 2.0f);
+  c.top = std::min(c.top, fillTop);
+  c.bottom = std::max(c.bottom, fillBottom);
+}
+
 void CanvasRecording::fillPathWithPicture(const TPathData& path, const CanvasPictureFill& fill, float opacity)
 {
   Command& c = add(Op::PictureFill, opacity);
@@ -231,6 +246,31 @@ void CanvasRecording::addMarker(int id, const TRectF& area, uint64_t tag)
   setRows(c, area.Top, area.Bottom, 1.0f);
 }
 
+void CanvasRecording::addRecording(std::shared_ptr<const CanvasRecording> kept, uint64_t tag)
+{
+  float top = kInfinity;
+  float bottom = -kInfinity;
+  for (size_t i = 0; i < kept->m_count; ++i) {
+    top = std::min(top, kept->m_commands[i].top);
+    bottom = std::max(bottom, kept->m_commands[i].bottom);
+  }
+  Command& c = add(Op::Recording, 1.0f);
+  c.tag = tag;
+  c.picture.tile = std::move(kept);
+  c.top = top;
+  c.bottom = bottom;
+}
+
+size_t CanvasRecording::drawCalls() const
+{
+  size_t calls = 0;
+  for (size_t i = 0; i < m_count; ++i)
+    calls += m_commands[i].op == Op::Recording
+                 ? static_cast<const CanvasRecording&>(*m_commands[i].picture.tile).drawCalls()
+                 : 1;
+  return calls;
+}
+
 bool CanvasRecording::sameCommands(const CanvasRecording& other) const
 {
   return m_count == other.m_count &&
@@ -291,13 +331,18 @@ void CanvasRecording::replay(CanvasPainter& target, size_t first, size_t last, f
   for (size_t i = first; i < last; ++i) {
     const Command& c = m_commands[i];
     if (c.bottom < top || c.top > bottom) continue;
-    replayCommand(i, target, onMarker);
+    replayOne(c, target, top, bottom, onMarker);
   }
 }
 
 void CanvasRecording::replayCommand(size_t index, CanvasPainter& target, const MarkerPainter& onMarker) const
 {
-  const Command& c = m_commands[index];
+  replayOne(m_commands[index], target, -kInfinity, kInfinity, onMarker);
+}
+
+void CanvasRecording::replayOne(const Command& c, CanvasPainter& target, float top, float bottom,
+                                const MarkerPainter& onMarker) const
+{
   target.stroke = c.stroke;
   target.fillColor = c.fill;
   target.fontSize = c.fontSize;
@@ -337,6 +382,14 @@ void CanvasRecording::replayCommand(size_t index, CanvasPainter& target, const M
     break;
   case Op::Lines:
     target.drawLines(c.path, c.opacity);
+    break;
+  case Op::FillAndDrawPath:
+    target.fillPath(c.path, c.opacity);
+    target.drawPath(c.path, c.drawOpacity);
+    break;
+  case Op::Recording:
+    // The kept calls that may touch the same rows.
+    static_cast<const CanvasRecording&>(*c.picture.tile).replay(target, top, bottom, onMarker);
     break;
   }
 }

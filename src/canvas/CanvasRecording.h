@@ -3,10 +3,14 @@
 // another canvas, whole or one horizontal band at a time. The window paints the scene into a
 // recording on its own thread and then replays the bands side by side on several threads.
 // Text sizes and outlines are asked of a measuring canvas while recording.
+//
+// A recording may hold another, kept one by reference (one call standing for all of the kept
+// one's calls): a drawing kept between paints then costs one call to record and to compare.
 #include "canvas/CanvasPainter.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -14,9 +18,25 @@
 
 namespace skivora {
 
-class CanvasRecording : public CanvasPainter {
+// A recording is also a picture so that another recording can hold it where it holds pictures.
+class CanvasRecording : public CanvasPainter, public CanvasPicture {
 public:
-  enum class Op { Clear, Line, Path, FillPath, Rect, FillRect, Ellipse, FillEllipse, Text, Marker, Lines, PictureFill };
+  enum class Op {
+    Clear,
+    Line,
+    Path,
+    FillPath,
+    Rect,
+    FillRect,
+    Ellipse,
+    FillEllipse,
+    Text,
+    Marker,
+    Lines,
+    PictureFill,
+    Recording,
+    FillAndDrawPath
+  };
 
   struct Command {
     Op op = Op::Clear;
@@ -24,6 +44,7 @@ public:
     TAlphaColor fill = 0;
     float fontSize = 0.0f;
     float opacity = 1.0f;
+    float drawOpacity = 1.0f; // the outline's opacity of a filled and drawn path
     TPointF a, b;
     TRectF rect; // the rectangle of a rectangle, ellipse, text or marker
     TPathData path;
@@ -54,6 +75,7 @@ public:
   void fillPath(const TPathData& path, float opacity) override;
   void drawPath(TPathData&& path, float opacity) override;
   void fillPath(TPathData&& path, float opacity) override;
+  void fillAndDrawPath(TPathData&& path, float fillOpacity, float drawOpacity) override;
   void fillPathWithPicture(const TPathData& path, const CanvasPictureFill& fill, float opacity) override;
   void drawLines(const TPathData& pairs, float opacity) override;
   void drawLines(TPathData&& pairs, float opacity) override;
@@ -70,7 +92,15 @@ public:
   // recordings are the same only when their markers stand for the same pictures.
   void addMarker(int id, const TRectF& area, uint64_t tag = 0);
 
+  // The calls of a kept recording at this place in the order; it must not change while this
+  // recording holds it. Two recordings holding the same kept recording under the same tag are
+  // the same there. A kept recording belongs above the base: the base's rows redrawn alone do
+  // not look inside it.
+  void addRecording(std::shared_ptr<const CanvasRecording> kept, uint64_t tag);
+
   size_t size() const { return m_count; }
+  // The drawing calls, counting each call of a kept recording inside: the work of a replay.
+  size_t drawCalls() const;
   // The canvas that measures text for this recording.
   CanvasPainter& measuringCanvas() const { return *m_measure; }
   // The same drawing calls in the same order: replaying either gives the same picture.
@@ -159,6 +189,8 @@ private:
   mutable std::unordered_map<const void*, size_t> m_itemIndex;
 
   Command& add(Op op, float opacity);
+  // One command; a kept recording inside replays its calls that may touch rows top to bottom.
+  void replayOne(const Command& c, CanvasPainter& target, float top, float bottom, const MarkerPainter& onMarker) const;
   void setRows(Command& c, float top, float bottom, float margin);
 };
 

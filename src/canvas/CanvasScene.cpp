@@ -297,17 +297,14 @@ void CanvasScene::DrawDotShape(CanvasPainter& canvas, TSK_Path& shape)
   } else {
     TPathData copy = ApplyViewTransform(shape.Data(), v, v.offset + d);
     const bool simulated = isHole && patternShown && !shape.FSelected && !m_state.stitch.FSelectNextStitchingHoleMode;
-    float o = 0.0f;
     if (simulated) {
       canvas.fillColor = 0xFF000000;
-      canvas.fillPath(copy, 0.45f);
       const float rim = std::clamp(shape.FWidth * scale * 0.15f, 0.3f, 1.0f);
       canvas.stroke = {0xFFFFFFFF, rim, TStrokeDash::Solid};
-      o = 0.12f;
+      canvas.fillAndDrawPath(std::move(copy), 0.45f, 0.12f);
     } else {
-      o = layerOpacity(shape);
+      canvas.drawPath(std::move(copy), layerOpacity(shape));
     }
-    canvas.drawPath(std::move(copy), o);
   }
 
   // The centre disc; a tiny radius keeps it visible at any scale.

@@ -13,6 +13,7 @@
 #include "geometry/ShapeList.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -188,100 +189,114 @@ TSK_Path* StitchSimulation::documentShape(int32_t id) const
 
 namespace {
 
-// The bytes of the values a pass reads, in a fixed order: two passes that read the same bytes
-// draw the same calls.
-class KeyBytes {
-public:
-  explicit KeyBytes(std::vector<unsigned char>& out) : m_out(out) { m_out.clear(); }
-  template <class T> void add(const T& value)
-  {
-    static_assert(std::is_trivially_copyable_v<T>);
-    const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
-    m_out.insert(m_out.end(), bytes, bytes + sizeof(T));
-  }
-  void add(const TPointF& p)
-  {
-    add(p.x);
-    add(p.y);
-  }
-  void add(const CanvasStroke& stroke)
-  {
-    add(stroke.color);
-    add(stroke.thickness);
-    add(stroke.dash);
-  }
-  void add(const std::string& text)
-  {
-    add(text.size());
-    m_out.insert(m_out.end(), text.begin(), text.end());
-  }
+bool sameBits(float a, float b)
+{
+  return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+}
 
-private:
-  std::vector<unsigned char>& m_out;
-};
+bool sameBits(const TPointF& a, const TPointF& b)
+{
+  return sameBits(a.x, b.x) && sameBits(a.y, b.y);
+}
+
+// Sets `kept` to `now`; true when it was different (floats compared by their bits, so that a
+// NaN read twice counts as the same).
+template <class T> bool renew(T& kept, const T& now)
+{
+  bool same = false;
+  if constexpr (std::is_same_v<T, float> || std::is_same_v<T, TPointF>)
+    same = sameBits(kept, now);
+  else
+    same = kept == now;
+  if (same) return false;
+  kept = now;
+  return true;
+}
 
 } // namespace
 
-void StitchSimulation::writePassKey(const CanvasPainter& canvas, std::vector<unsigned char>& key) const
+bool StitchSimulation::takeInputs(const CanvasPainter& canvas)
 {
   const TShapeList& document = *m_state.document.PathList;
   const TSK_Options& options = m_state.settings.FOptions;
-  KeyBytes k(key);
-  k.add(&document);
-  k.add(canvas.stroke); // the stroke left when nothing is drawn
-  k.add(options.ShowStitchPattern);
-  k.add(options.StitchColor);
-  k.add(options.StitchThickness);
-  k.add(options.StitchOpacity);
-  k.add(options.ThreadCycleMm);
-  k.add(options.LeatherThicknessMm);
-  k.add(options.ThreadStartPhase);
-  k.add(options.ThreadDiameterMm);
-  k.add(options.LastThreadCode);
-  k.add(m_state.stitch.FShowOddStitches);
-  k.add(m_state.stitch.FShowEvenStitches);
-  k.add(m_state.stitch.FSelectNextStitchingHoleMode);
-  k.add(m_state.stitch.FThreadDialogOpen);
-  k.add(m_state.paint.FHandleColor);
-  k.add(m_view.scale);
-  k.add(m_view.offset);
-  k.add(document.count());
-  // Any shape may be a chain's entry: every one counts with what a segment reads of it.
-  for (const TSK_Path* shape : document) {
-    k.add(shape);
-    k.add(shape->ID());
-    k.add(isHole(*shape));
-    k.add(shape->FPrevStitchID);
-    k.add(shape->FNextStitchID);
-    k.add(shape->FAlwaysShowStitchSimulator);
-    k.add(shape->FStitchIn);
-    k.add(shape->FStitchOut);
-    k.add(shape->FThreadDiameter);
-    k.add(shape->FThreadColor.has_value());
-    k.add(shape->FThreadColor.value_or(0));
-    k.add(shape->FSelected);
-    k.add(document.GetlayerVisible(shape->FLayerID));
-    k.add(shape->FThreadCode);
+  PassSettings& k = m_passSettings;
+  bool changed = false;
+  changed |= renew(k.document, &document);
+  changed |= renew(k.stroke, canvas.stroke); // the stroke left when nothing is drawn
+  changed |= renew(k.showPattern, options.ShowStitchPattern);
+  changed |= renew(k.stitchColor, options.StitchColor);
+  changed |= renew(k.stitchThickness, options.StitchThickness);
+  changed |= renew(k.stitchOpacity, options.StitchOpacity);
+  changed |= renew(k.threadCycleMm, options.ThreadCycleMm);
+  changed |= renew(k.leatherThicknessMm, options.LeatherThicknessMm);
+  changed |= renew(k.threadStartPhase, options.ThreadStartPhase);
+  changed |= renew(k.threadDiameterMm, options.ThreadDiameterMm);
+  changed |= renew(k.lastThreadCode, options.LastThreadCode);
+  changed |= renew(k.showOdd, m_state.stitch.FShowOddStitches);
+  changed |= renew(k.showEven, m_state.stitch.FShowEvenStitches);
+  changed |= renew(k.nextHoleMode, m_state.stitch.FSelectNextStitchingHoleMode);
+  changed |= renew(k.threadDialogOpen, m_state.stitch.FThreadDialogOpen);
+  changed |= renew(k.handleColor, m_state.paint.FHandleColor);
+  changed |= renew(k.scale, m_view.scale);
+  changed |= renew(k.offset, m_view.offset);
+
+  if (m_passShapes.size() != size_t(document.count())) {
+    m_passShapes.resize(size_t(document.count()));
+    changed = true;
   }
+  // Neighbouring shapes mostly share a layer: its visibility is looked up once for them.
+  int32_t layer = 0;
+  bool layerVisible = false;
+  bool layerKnown = false;
+  size_t i = 0;
+  for (const TSK_Path* shape : document) {
+    ShapeInputs& r = m_passShapes[i++];
+    if (!layerKnown || shape->FLayerID != layer) {
+      layer = shape->FLayerID;
+      layerVisible = document.GetlayerVisible(layer);
+      layerKnown = true;
+    }
+    bool differs = false;
+    differs |= renew(r.shape, shape);
+    differs |= renew(r.id, shape->ID());
+    differs |= renew(r.prev, shape->FPrevStitchID);
+    differs |= renew(r.next, shape->FNextStitchID);
+    differs |= renew(r.in, shape->FStitchIn);
+    differs |= renew(r.out, shape->FStitchOut);
+    differs |= renew(r.diameter, shape->FThreadDiameter);
+    differs |= renew(r.hasColor, shape->FThreadColor.has_value());
+    differs |= renew(r.color, shape->FThreadColor.value_or(0));
+    differs |= renew(r.hole, isHole(*shape));
+    differs |= renew(r.alwaysShown, shape->FAlwaysShowStitchSimulator);
+    differs |= renew(r.selected, shape->FSelected);
+    differs |= renew(r.layerVisible, layerVisible);
+    differs |= renew(r.threadCode, shape->FThreadCode);
+    changed |= differs;
+  }
+  return changed;
 }
 
 void StitchSimulation::PaintStitchSimulation(CanvasPainter& canvas, const PaintTarget& target)
 {
   if (!m_state.document.PathList) return;
   m_view = target.view;
-  writePassKey(canvas, m_nextKey);
+  const bool changed = takeInputs(canvas);
   const TAlphaColor fill = canvas.fillColor;
   const float fontSize = canvas.fontSize;
-  if (!m_pass || m_nextKey != m_passKey) {
-    if (m_pass)
+  if (!m_pass || changed) {
+    // A recording still holding the last pass keeps it as it was.
+    if (m_pass && m_pass.use_count() == 1)
       m_pass->begin(canvas);
     else
-      m_pass = std::make_unique<CanvasRecording>(canvas);
+      m_pass = std::make_shared<CanvasRecording>(canvas);
     paintChains(*m_pass);
     m_passEndStroke = m_pass->stroke;
-    std::swap(m_passKey, m_nextKey);
+    ++m_passSerial;
   }
-  m_pass->replay(canvas, -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(), {});
+  if (auto* recording = dynamic_cast<CanvasRecording*>(&canvas))
+    recording->addRecording(m_pass, m_passSerial);
+  else
+    m_pass->replay(canvas, -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(), {});
   // The pass itself sets nothing but the stroke.
   canvas.stroke = m_passEndStroke;
   canvas.fillColor = fill;

@@ -9,7 +9,8 @@
 // Also the rings that mark selected holes belonging to no chain. Painting never changes the
 // document. The drawn thread is kept between paints with everything it was drawn from (the
 // shapes' links, holes and threads, the settings, the view): while that stays the same, a paint
-// replays the kept drawing calls instead of walking the chains again.
+// replays the kept drawing calls instead of walking the chains again, and a recording canvas
+// takes the kept calls as one call that holds them.
 #include "canvas/CanvasPainter.h"
 #include "canvas/CanvasRecording.h"
 #include "canvas/PaintTarget.h"
@@ -125,13 +126,57 @@ private:
   std::vector<LineBatch> m_batches;
   std::map<std::tuple<TAlphaColor, float, float>, size_t> m_batchIndex;
 
-  // The last pass's drawing calls, the stroke it left, and the bytes of everything it read.
-  std::unique_ptr<CanvasRecording> m_pass;
-  CanvasStroke m_passEndStroke;
-  std::vector<unsigned char> m_passKey;
-  std::vector<unsigned char> m_nextKey;
+  // What a pass reads besides the shapes: the settings, the view and the stroke it starts with.
+  struct PassSettings {
+    const TShapeList* document = nullptr;
+    CanvasStroke stroke;
+    bool showPattern = false;
+    TAlphaColor stitchColor = 0;
+    float stitchThickness = 0.0f;
+    float stitchOpacity = 0.0f;
+    float threadCycleMm = 0.0f;
+    float leatherThicknessMm = 0.0f;
+    float threadStartPhase = 0.0f;
+    float threadDiameterMm = 0.0f;
+    std::string lastThreadCode;
+    bool showOdd = false;
+    bool showEven = false;
+    bool nextHoleMode = false;
+    bool threadDialogOpen = false;
+    TAlphaColor handleColor = 0;
+    TPointF scale;
+    TPointF offset;
+  };
+  // What a pass reads of one shape. Any shape may be a chain's entry, so every one has its
+  // record, in document order.
+  struct ShapeInputs {
+    const TSK_Path* shape = nullptr;
+    int32_t id = 0;
+    int32_t prev = 0;
+    int32_t next = 0;
+    TPointF in;
+    TPointF out;
+    float diameter = 0.0f;
+    TAlphaColor color = 0;
+    bool hasColor = false;
+    bool hole = false;
+    bool alwaysShown = false;
+    bool selected = false;
+    bool layerVisible = false;
+    std::string threadCode;
+  };
 
-  void writePassKey(const CanvasPainter& canvas, std::vector<unsigned char>& key) const;
+  // The last pass's drawing calls (shared with the recordings that hold it, never changed once
+  // recorded), the stroke it left, and everything it read.
+  std::shared_ptr<CanvasRecording> m_pass;
+  uint64_t m_passSerial = 0;
+  CanvasStroke m_passEndStroke;
+  PassSettings m_passSettings;
+  std::vector<ShapeInputs> m_passShapes;
+
+  // Compares what a pass would read now with what the last one read, keeping the new values;
+  // true when anything differs.
+  bool takeInputs(const CanvasPainter& canvas);
   void paintChains(CanvasPainter& canvas);
   TSK_Path* documentShape(int32_t id) const;
   const ResolvedThread& resolveThread(const std::string& key, float diameterMm);

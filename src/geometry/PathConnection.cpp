@@ -17,13 +17,31 @@ constexpr float kSlackRatio = 0.005f;
 constexpr float kMinSlack = 0.0001f;
 constexpr float kEndHit = 0.005f; // getPointOfSpecifiedDistance: a segment end counts as hit
 
-bool samePoint(const TPointF& a, const TPointF& b)
+// The helpers' rounding and distance written out here so that the search, which asks them
+// several times per vertex, does not call out for them; each gives exactly the helper's answer.
+
+// RoundTo2Decimals: half away from zero on the value times 100, in double.
+inline float round2(float x)
 {
-  return IsSamePoint(a, b, 0.0f);
+  const double scaled = double(x) * 100.0;
+  return float(std::trunc(scaled < 0 ? scaled - 0.5 : scaled + 0.5) / 100.0);
 }
-bool near(const TPointF& a, const TPointF& b)
+
+// IsSamePoint(a, b, 0): equal after rounding to 0.01.
+inline bool samePoint(const TPointF& a, const TPointF& b)
 {
-  return IsSamePoint(a, b, kNear);
+  return round2(a.x) == round2(b.x) && round2(a.y) == round2(b.y);
+}
+
+// IsSamePoint(a, b, kNear): PointDistance below kNear. A difference of kNear or more along
+// either axis makes the distance at least kNear, so the square root is taken only for points
+// close on both axes.
+inline bool near(const TPointF& a, const TPointF& b)
+{
+  const double dx = double(a.x) - b.x;
+  const double dy = double(a.y) - b.y;
+  if (std::fabs(dx) >= double(kNear) || std::fabs(dy) >= double(kNear)) return false;
+  return float(std::sqrt(dx * dx + dy * dy)) < kNear;
 }
 
 // The outline as straight segments: the first point of any kind is the current point, a
@@ -200,7 +218,7 @@ std::unique_ptr<TSK_Path> TJointInfo::getActualPath() const
 
 // ---- TRouteVertex ----
 
-TRouteVertex::TRouteVertex(const TPointF& pt) : FPoint(RoundTo2Decimals(pt.x), RoundTo2Decimals(pt.y)) {}
+TRouteVertex::TRouteVertex(const TPointF& pt) : FPoint(round2(pt.x), round2(pt.y)) {}
 
 // ---- TVertexNetwork ----
 
@@ -236,20 +254,20 @@ size_t spread(size_t h)
 } // namespace
 
 template <class Key, class Value, class Hash>
-void TVertexNetwork::FlatMultiMap<Key, Value, Hash>::build(std::vector<std::pair<Key, Value>> entries)
+void TVertexNetwork::FlatMultiMap<Key, Value, Hash>::build(const std::vector<std::pair<Key, Value>>& entries)
 {
   size_t buckets = 1;
   while (buckets < entries.size()) buckets *= 2;
-  std::vector<uint32_t> bucketOf(entries.size());
+  m_bucketOf.resize(entries.size());
   m_start.assign(buckets + 1, 0);
   for (size_t i = 0; i < entries.size(); ++i) {
-    bucketOf[i] = uint32_t(spread(Hash()(entries[i].first)) & (buckets - 1));
-    ++m_start[bucketOf[i] + 1];
+    m_bucketOf[i] = uint32_t(spread(Hash()(entries[i].first)) & (buckets - 1));
+    ++m_start[m_bucketOf[i] + 1];
   }
   for (size_t b = 0; b < buckets; ++b) m_start[b + 1] += m_start[b];
-  std::vector<uint32_t> fill(m_start.begin(), m_start.end() - 1);
+  m_fill.assign(m_start.begin(), m_start.end() - 1);
   m_entries.resize(entries.size());
-  for (size_t i = 0; i < entries.size(); ++i) m_entries[fill[bucketOf[i]]++] = std::move(entries[i]);
+  for (size_t i = 0; i < entries.size(); ++i) m_entries[m_fill[m_bucketOf[i]]++] = entries[i];
 }
 
 template <class Key, class Value, class Hash>
@@ -273,6 +291,11 @@ template <class Key, class Hash> void TVertexNetwork::FlatIndex<Key, Hash>::rese
   size_t size = 16;
   while (size < 2 * n) size *= 2;
   if (size <= m_slots.size()) return;
+  if (m_used == 0) {
+    // Nothing to move over: the memory the array has serves.
+    m_slots.assign(size, {Key{}, -1});
+    return;
+  }
   std::vector<std::pair<Key, int32_t>> old = std::move(m_slots);
   m_slots.assign(size, {Key{}, -1});
   m_used = 0;
@@ -314,17 +337,76 @@ template <class Key, class Hash> int32_t TVertexNetwork::FlatIndex<Key, Hash>::f
 TVertexNetwork::PointKey TVertexNetwork::roundedKey(const TPointF& p)
 {
   // +0.0f folds a rounded -0 onto 0, which compare equal as the scan would.
-  return {RoundTo2Decimals(p.x) + 0.0f, RoundTo2Decimals(p.y) + 0.0f};
+  return {round2(p.x) + 0.0f, round2(p.y) + 0.0f};
+}
+
+struct TVertexNetwork::Buffers {
+  std::vector<TRouteVertex> vertices;
+  JointBlocks joints;
+  FlatIndex<PointKey, PointKeyHash> vertexAt;
+  FlatIndex<const void*, PointerHash> shapeJoints;
+  std::vector<std::pair<TJointInfo*, TJointInfo*>> shapeJointChains;
+  FlatMultiMap<PointKey, int, PointKeyHash> shapeEndCells;
+  FlatMultiMap<PointKey, TIntersection*, PointKeyHash> intersectionsAt;
+  FlatMultiMap<const void*, TIntersection*, PointerHash> intersectionsOfShape;
+  std::vector<std::pair<PointKey, int>> endList;
+  std::vector<std::pair<PointKey, TIntersection*>> atList;
+  std::vector<std::pair<const void*, TIntersection*>> ofShapeList;
+};
+
+std::unique_ptr<TVertexNetwork::Buffers>& TVertexNetwork::spareBuffers()
+{
+  // One set per thread: a network is used on the thread that made it.
+  thread_local std::unique_ptr<Buffers> spare;
+  return spare;
+}
+
+void TVertexNetwork::takeBuffers()
+{
+  std::unique_ptr<Buffers> b = std::move(spareBuffers());
+  if (!b) return;
+  m_vertices = std::move(b->vertices);
+  FJoints = std::move(b->joints);
+  m_vertexAt = std::move(b->vertexAt);
+  m_shapeJoints = std::move(b->shapeJoints);
+  m_shapeJointChains = std::move(b->shapeJointChains);
+  m_shapeEndCells = std::move(b->shapeEndCells);
+  m_intersectionsAt = std::move(b->intersectionsAt);
+  m_intersectionsOfShape = std::move(b->intersectionsOfShape);
+  m_endList = std::move(b->endList);
+  m_atList = std::move(b->atList);
+  m_ofShapeList = std::move(b->ofShapeList);
+}
+
+void TVertexNetwork::leaveBuffers()
+{
+  std::unique_ptr<Buffers>& spare = spareBuffers();
+  if (spare) return; // another network's are there already
+  auto b = std::make_unique<Buffers>();
+  b->vertices = std::move(m_vertices);
+  b->joints = std::move(FJoints);
+  b->vertexAt = std::move(m_vertexAt);
+  b->shapeJoints = std::move(m_shapeJoints);
+  b->shapeJointChains = std::move(m_shapeJointChains);
+  b->shapeEndCells = std::move(m_shapeEndCells);
+  b->intersectionsAt = std::move(m_intersectionsAt);
+  b->intersectionsOfShape = std::move(m_intersectionsOfShape);
+  b->endList = std::move(m_endList);
+  b->atList = std::move(m_atList);
+  b->ofShapeList = std::move(m_ofShapeList);
+  spare = std::move(b);
 }
 
 TVertexNetwork::TVertexNetwork(const std::vector<TSK_Path*>& APathList, const TIntersections& AIntersections)
     : FPathList(APathList), FIntersections(AIntersections)
 {
+  takeBuffers();
 }
 
 TVertexNetwork::~TVertexNetwork()
 {
   clearAll();
+  leaveBuffers();
 }
 
 void TVertexNetwork::clearAll()
@@ -339,13 +421,22 @@ void TVertexNetwork::clearAll()
 
 namespace {
 constexpr float kEndCell = 1.0f; // grid cell of the shape-end index, far wider than kNear
+
+// The cell of the shape-end index along one axis. Cells are centred on whole multiples of the
+// cell size: points at round coordinates, the usual ones, lie in the middle of a cell, and the
+// neighbourhood of such a point is one cell instead of four.
+float endCell(float v)
+{
+  return std::floor(v / kEndCell + 0.5f);
+}
 } // namespace
 
 void TVertexNetwork::buildIndexes() const
 {
   if (m_indexed) return;
   m_indexed = true;
-  std::vector<std::pair<PointKey, int>> ends;
+  std::vector<std::pair<PointKey, int>>& ends = m_endList;
+  ends.clear();
   ends.reserve(2 * FPathList.size());
   for (int i = 0; i < int(FPathList.size()); ++i) {
     const TSK_Path* s = FPathList[size_t(i)];
@@ -354,16 +445,18 @@ void TVertexNetwork::buildIndexes() const
     std::optional<PointKey> previous;
     for (const TPointF& end : {s->FStartPt, s->FEndPt}) {
       if (!std::isfinite(end.x) || !std::isfinite(end.y)) continue;
-      const PointKey cell{std::floor(end.x / kEndCell), std::floor(end.y / kEndCell)};
+      const PointKey cell{endCell(end.x), endCell(end.y)};
       if (previous && *previous == cell) continue; // both ends in one cell: listed once
       previous = cell;
       ends.push_back({cell, i});
     }
   }
-  m_shapeEndCells.build(std::move(ends));
+  m_shapeEndCells.build(ends);
 
-  std::vector<std::pair<PointKey, TIntersection*>> at;
-  std::vector<std::pair<const void*, TIntersection*>> ofShape;
+  std::vector<std::pair<PointKey, TIntersection*>>& at = m_atList;
+  std::vector<std::pair<const void*, TIntersection*>>& ofShape = m_ofShapeList;
+  at.clear();
+  ofShape.clear();
   at.reserve(size_t(FIntersections.Count()));
   ofShape.reserve(2 * size_t(FIntersections.Count()));
   for (const auto& rec : FIntersections) {
@@ -371,8 +464,8 @@ void TVertexNetwork::buildIndexes() const
     if (rec->FPath1) ofShape.push_back({rec->FPath1, rec.get()});
     if (rec->FPath2 && rec->FPath2 != rec->FPath1) ofShape.push_back({rec->FPath2, rec.get()});
   }
-  m_intersectionsAt.build(std::move(at));
-  m_intersectionsOfShape.build(std::move(ofShape));
+  m_intersectionsAt.build(at);
+  m_intersectionsOfShape.build(ofShape);
 }
 
 TRouteVertex* TVertexNetwork::addVertex(const TPointF& Pt)
@@ -414,8 +507,8 @@ void TVertexNetwork::collectConnectionPoints(const TPointF& Pt, std::vector<TCon
   std::vector<int> more;
   // Only the cells that an end nearer than kNear can lie in (with room for rounding).
   const float reach = 2.0f * kNear;
-  const float x0 = std::floor((Pt.x - reach) / kEndCell), x1 = std::floor((Pt.x + reach) / kEndCell);
-  const float y0 = std::floor((Pt.y - reach) / kEndCell), y1 = std::floor((Pt.y + reach) / kEndCell);
+  const float x0 = endCell(Pt.x - reach), x1 = endCell(Pt.x + reach);
+  const float y0 = endCell(Pt.y - reach), y1 = endCell(Pt.y + reach);
   // A point that is not finite has no end near it.
   const int nx = std::isfinite(Pt.x) && std::isfinite(Pt.y) ? (x1 > x0 ? 1 : 0) : -1;
   const int ny = y1 > y0 ? 1 : 0;
@@ -523,7 +616,11 @@ void TVertexNetwork::addJointsAt(int32_t fromVertex, const TConnectionPointInfo&
   if (hasIntersectionGoal(shape, cp.Point(), target, goalPt)) target = goalPt;
   TConnectionPointInfo far;
   far.SetPoint(shape, target);
-  if (findJoint(shape, cp.Point(), target)) return;
+  // findJoint, with the shape's chain looked up once for the joint that may be added to it.
+  const int32_t chain = m_shapeJoints.find(shape);
+  if (chain >= 0)
+    for (const TJointInfo* j = m_shapeJointChains[size_t(chain)].first; j; j = j->m_nextOfShape)
+      if (j->hasPoint(shape, cp.Point()) && j->hasPoint(shape, target)) return;
 
   float unusedFrom = 0, unusedTo = 0;
   const float length = calcPathLen(shape, cp.Point(), target, unusedFrom, unusedTo);
@@ -531,7 +628,8 @@ void TVertexNetwork::addJointsAt(int32_t fromVertex, const TConnectionPointInfo&
   joint.SetJoint(cp, far);
   joint.setLength(length);
   m_vertices[size_t(fromVertex)].Joints().push_back(&joint);
-  const int32_t chain = m_shapeJoints.find(shape);
+  // The joint starts at the vertex of this point: checkJoints need not look it up.
+  joint.m_vertexAt[0] = fromVertex;
   if (chain < 0) {
     m_shapeJoints.insert(shape, int32_t(m_shapeJointChains.size()));
     m_shapeJointChains.push_back({&joint, &joint});
@@ -616,7 +714,11 @@ bool TVertexNetwork::dpConnectAddJoints(const TPointF& pt, const TPointF& goalPt
       attempts.resize(top.attemptsBegin);
       stack.pop_back();
     }
-    if (!recurseTo.empty()) enter(recurseTo.front());
+    if (!recurseTo.empty()) {
+      enter(recurseTo.front());
+      // The new joint ends at the vertex just entered.
+      FJoints[FJoints.size() - 1].m_vertexAt[1] = stack.back().vertex;
+    }
   }
   return false;
 }
@@ -626,7 +728,9 @@ void TVertexNetwork::checkJoints()
   for (size_t i = 0; i < FJoints.size(); ++i) {
     TJointInfo& joint = FJoints[i];
     for (int k = 0; k < 2; ++k) {
-      TRouteVertex* v = GetVertex(joint.Points(k)->Point());
+      // A vertex found once stays the first at its point; a point without one may have got one.
+      TRouteVertex* v =
+          joint.m_vertexAt[k] >= 0 ? &m_vertices[size_t(joint.m_vertexAt[k])] : GetVertex(joint.Points(k)->Point());
       joint.m_vertexAt[k] = indexOf(v);
       if (!v) continue;
       auto& list = v->Joints();
@@ -689,19 +793,19 @@ void TVertexNetwork::dpProcessQueue(const TPointF& excludePoint)
     TPointF farPt;
     TRouteVertex* F = farVertex(*J, A->Point(), farPt);
     if (!F) continue;
-    const float a = RoundTo2Decimals(A->MinDist() + J->Length());
-    const float b = RoundTo2Decimals(F->MinDist() + J->Length());
+    const float a = round2(A->MinDist() + J->Length());
+    const float b = round2(F->MinDist() + J->Length());
     if (A->MinDist() == 0.0f) {
       A->setMinDist(F->MinDist() + J->Length());
       A->setMinDistJoint(J);
       A->setMinDistFromVertex(F);
       addToQueue(A, J, excludePoint);
-    } else if (b < RoundTo2Decimals(A->MinDist())) {
+    } else if (b < round2(A->MinDist())) {
       A->setMinDist(b);
       A->setMinDistJoint(J);
       A->setMinDistFromVertex(F);
       addToQueue(A, J, excludePoint);
-    } else if (a < RoundTo2Decimals(F->MinDist())) {
+    } else if (a < round2(F->MinDist())) {
       F->setMinDist(a);
       F->setMinDistJoint(J);
       F->setMinDistFromVertex(A);

@@ -76,7 +76,8 @@ private:
   TJointInfo* m_nextOfShape = nullptr;
   int32_t m_queuedTowards[2] = {kNotQueued, kNotQueued};
   static constexpr int32_t kNotQueued = -2;
-  // The vertex at each point (index, -1 for none), once the network is complete.
+  // The vertex at each point (index, -1 for none), once the network is complete; the search
+  // sets those it knows as it makes the joint.
   int32_t m_vertexAt[2] = {-1, -1};
   bool m_verticesKnown = false;
 };
@@ -216,13 +217,15 @@ private:
   // Keys to values in one array: the values of a key in the order they were given.
   template <class Key, class Value, class Hash> class FlatMultiMap {
   public:
-    void build(std::vector<std::pair<Key, Value>> entries);
+    void build(const std::vector<std::pair<Key, Value>>& entries);
     template <class F> void forEach(const Key& key, F&& f) const;
     bool empty() const { return m_entries.empty(); }
 
   private:
     std::vector<std::pair<Key, Value>> m_entries; // by bucket, each bucket in given order
     std::vector<uint32_t> m_start;                // bucket b holds m_start[b] .. m_start[b + 1]
+    std::vector<uint32_t> m_bucketOf;             // build's scratch: the bucket of each entry
+    std::vector<uint32_t> m_fill;                 // build's scratch: the next place in each bucket
   };
   // One value per key in an open-addressed array; the first value given for a key stays.
   template <class Key, class Hash> class FlatIndex {
@@ -237,6 +240,14 @@ private:
     std::vector<std::pair<Key, int32_t>> m_slots; // value -1: empty
     size_t m_used = 0;
   };
+
+  // The arrays of a search. A network takes those the last network on its thread left and
+  // leaves its own when it goes: searches one after another (a route that follows the pointer)
+  // reuse the memory instead of asking the system for fresh pages each time.
+  struct Buffers;
+  static std::unique_ptr<Buffers>& spareBuffers();
+  void takeBuffers();
+  void leaveBuffers();
 
   static PointKey roundedKey(const TPointF& p);
   void buildIndexes() const;
@@ -255,22 +266,21 @@ private:
   // The joints in creation order, in blocks that never move.
   class JointBlocks {
   public:
+    // A fresh joint; blocks of an earlier search are used again.
     TJointInfo& emplace_back()
     {
       if (m_count % kBlock == 0 && m_count / kBlock == m_blocks.size())
         m_blocks.push_back(std::make_unique<TJointInfo[]>(kBlock));
       TJointInfo& joint = m_blocks[m_count / kBlock][m_count % kBlock];
+      joint = TJointInfo{};
       ++m_count;
       return joint;
     }
     size_t size() const { return m_count; }
     TJointInfo& operator[](size_t i) { return m_blocks[i / kBlock][i % kBlock]; }
     const TJointInfo& operator[](size_t i) const { return m_blocks[i / kBlock][i % kBlock]; }
-    void clear()
-    {
-      m_blocks.clear();
-      m_count = 0;
-    }
+    // No joints; the blocks stay for the next ones.
+    void clear() { m_count = 0; }
 
   private:
     static constexpr size_t kBlock = 1024;
@@ -291,4 +301,8 @@ private:
   mutable FlatMultiMap<PointKey, int, PointKeyHash> m_shapeEndCells; // cell → shape indexes
   mutable FlatMultiMap<PointKey, TIntersection*, PointKeyHash> m_intersectionsAt;
   mutable FlatMultiMap<const void*, TIntersection*, PointerHash> m_intersectionsOfShape;
+  // buildIndexes' lists, kept for their memory.
+  mutable std::vector<std::pair<PointKey, int>> m_endList;
+  mutable std::vector<std::pair<PointKey, TIntersection*>> m_atList;
+  mutable std::vector<std::pair<const void*, TIntersection*>> m_ofShapeList;
 };

@@ -58,6 +58,13 @@ public:
   // A path the caller no longer needs; a canvas that keeps paths takes it over.
   virtual void drawPath(TPathData&& path, float opacity) { drawPath(static_cast<const TPathData&>(path), opacity); }
   virtual void fillPath(TPathData&& path, float opacity) { fillPath(static_cast<const TPathData&>(path), opacity); }
+  // The path filled with the fill colour, then drawn with the stroke, each at its own opacity
+  // (a shaded outline); a canvas that keeps paths keeps this one once.
+  virtual void fillAndDrawPath(TPathData&& path, float fillOpacity, float drawOpacity)
+  {
+    fillPath(path, fillOpacity);
+    drawPath(std::move(path), drawOpacity);
+  }
   // Separate straight lines in the current stroke, one for each point of the list and the point
   // after it (MoveTo, LineTo, MoveTo, LineTo, ...): many short lines at once, which a canvas may
   // draw faster than as many calls or as one path.

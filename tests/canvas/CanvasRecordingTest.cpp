@@ -3,10 +3,13 @@
 // for the stroke width), markers handed to their callback, and memory kept between recordings;
 // two recordings tell the rows where they may paint differently; a listener hears of the calls
 // while they are recorded, each complete when told of and left in place until it hears they move,
-// and a range of calls replays alone.
+// and a range of calls replays alone. A kept recording held as one call replays its calls in that
+// place, band by band, and counts as the same only while it is the same kept recording under the
+// same tag.
 #include "canvas/CanvasRecording.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -120,6 +123,45 @@ TEST(CanvasRecording, LineListsReplayAsLinesInTheirBand)
   LogCanvas outside;
   rec.replay(outside, 170.0f, 200.0f, {});
   EXPECT_TRUE(outside.log.empty());
+}
+
+TEST(CanvasRecording, AKeptRecordingReplaysInItsPlaceAsOneCall)
+{
+  LogCanvas measure;
+  auto kept = std::make_shared<CanvasRecording>(measure);
+  kept->stroke.thickness = 2.0f;
+  kept->drawLine({0.0f, 20.0f}, {50.0f, 20.0f}, 1.0f);
+  kept->drawLine({0.0f, 160.0f}, {50.0f, 160.0f}, 1.0f);
+  const auto frame = [&](CanvasRecording& rec, uint64_t tag) {
+    rec.begin(measure);
+    rec.clear(0xFF000000);
+    rec.addRecording(kept, tag);
+    rec.stroke.thickness = 1.0f;
+    rec.drawLine({0.0f, 50.0f}, {50.0f, 50.0f}, 1.0f);
+  };
+  CanvasRecording rec(measure);
+  frame(rec, 1);
+  EXPECT_EQ(rec.size(), 3u);
+  EXPECT_EQ(rec.drawCalls(), 4u);
+  LogCanvas all;
+  rec.replay(all, -1e9f, 1e9f, {});
+  EXPECT_EQ(all.log, (std::vector<std::string>{"clear", "line@20:2", "line@160:2", "line@50:1"}));
+  LogCanvas bottom;
+  rec.replay(bottom, 100.0f, 200.0f, {});
+  EXPECT_EQ(bottom.log, (std::vector<std::string>{"clear", "line@160:2"}));
+
+  CanvasRecording same(measure);
+  frame(same, 1);
+  EXPECT_TRUE(same.sameCommands(rec));
+  CanvasRecording retagged(measure);
+  frame(retagged, 2);
+  EXPECT_FALSE(retagged.sameCommands(rec));
+  // The kept call reaches the rows of its calls.
+  const auto changed = retagged.changedRows(rec);
+  ASSERT_TRUE(changed.has_value());
+  ASSERT_EQ(changed->size(), 1u);
+  EXPECT_LE(changed->front().top, 20.0f);
+  EXPECT_GE(changed->front().bottom, 160.0f);
 }
 
 TEST(CanvasRecording, ChangedRowsAreThoseTheDifferingCallsReach)

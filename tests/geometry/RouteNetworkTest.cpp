@@ -1,6 +1,7 @@
 // The route network: vertices only at the start, shape ends and an intersection goal; shortest
 // distances by first-in-first-out relaxation; the route read back as shapes and pieces; closed
-// outlines measured the shorter way round.
+// outlines measured the shorter way round. A network made after another (which reuses its
+// memory) or beside one builds exactly what a first network builds.
 #include "geometry/PathConnection.h"
 #include "geometry/SKIntersections.h"
 #include "support/ShapeFactory.h"
@@ -170,4 +171,52 @@ TEST(RouteNetwork, ARouteFromTheMiddleOfAShapeGoesBothWays)
   const TPointF nearStart{float(10 * std::cos(0.3)), float(10 * std::sin(0.3))};
   ASSERT_TRUE(alongArc.dpConnect(nearStart, arc->FStartPt));
   EXPECT_NEAR(alongArc.EndVertex()->MinDist(), 3.0f, 0.01f);
+}
+
+TEST(RouteNetworkMemory, ANetworkAfterOrBesideAnotherBuildsTheSame)
+{
+  // A square with a crossing diagonal, and a longer chain to run in between.
+  Drawing square;
+  square.add(makeLine({0, 0}, {10, 0}, 1));
+  square.add(makeLine({10, 0}, {10, 10}, 2));
+  square.add(makeLine({10, 10}, {0, 10}, 3));
+  square.add(makeLine({0, 10}, {0, 0}, 4));
+  square.add(makeLine({0, 0}, {10, 10}, 5));
+  square.add(makeLine({10, 0}, {0, 10}, 6));
+  square.intersectAll();
+  Drawing chain;
+  for (int i = 0; i < 3000; ++i) chain.add(makeLine({float(i), 0}, {float(i + 1), 0}, i + 1));
+
+  struct Built {
+    int vertices = 0;
+    int joints = 0;
+    float toGoal = 0.0f;
+    std::vector<TPointF> points;
+    std::vector<TSK_Path*> route;
+    bool operator==(const Built&) const = default;
+  };
+  const auto build = [](TVertexNetwork& net, const TPointF& from, const TPointF& to) {
+    Built b;
+    EXPECT_TRUE(net.dpConnect(from, to));
+    b.vertices = net.Count();
+    b.joints = net.JointCount();
+    b.toGoal = net.EndVertex()->MinDist();
+    for (int i = 0; i < net.Count(); ++i) b.points.push_back(net.Items(i)->Point());
+    b.route = net.getActualPathList(net.EndVertex());
+    return b;
+  };
+  Built first;
+  {
+    TVertexNetwork net(square.shapes, square.intersections);
+    first = build(net, {0, 0}, {5, 5});
+  }
+  EXPECT_GT(first.joints, 0);
+  {
+    TVertexNetwork longer(chain.shapes, chain.intersections);
+    build(longer, {0, 0}, {3000, 0});
+  }
+  TVertexNetwork after(square.shapes, square.intersections);
+  EXPECT_EQ(build(after, {0, 0}, {5, 5}), first);
+  TVertexNetwork beside(square.shapes, square.intersections);
+  EXPECT_EQ(build(beside, {0, 0}, {5, 5}), first);
 }

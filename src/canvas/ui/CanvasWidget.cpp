@@ -267,7 +267,8 @@ QImage CanvasWidget::renderToImage(int width, int height, qreal deviceScale)
 void CanvasWidget::replayInBands(const CanvasRecording& recording, QImage& image, float width, float height,
                                  qreal deviceScale, BandLayout layout)
 {
-  const std::vector<int> edges = bandEdges(image, deviceScale, layout == BandLayout::ByWork ? recording.size() : 0);
+  const std::vector<int> edges =
+      bandEdges(image, deviceScale, layout == BandLayout::ByWork ? recording.drawCalls() : 0);
   const size_t bands = edges.size() - 1;
   bandFonts(bands - 1); // made here: the bands only read the list
   const auto paintBand = [&](size_t band) {
@@ -400,8 +401,9 @@ std::optional<CanvasRecording::Rows> clipShapedRows(const CanvasRecording::Comma
   if (c.op == CanvasRecording::Op::Line) {
     top = std::min(c.a.y, c.b.y);
     bottom = std::max(c.a.y, c.b.y);
-  } else if (c.op == CanvasRecording::Op::Lines || (c.op == CanvasRecording::Op::Path && c.path.Count() == 2 &&
-                                                    c.path.Points(1).Kind == TPathPointKind::LineTo)) {
+  } else if (c.op == CanvasRecording::Op::Lines ||
+             ((c.op == CanvasRecording::Op::Path || c.op == CanvasRecording::Op::FillAndDrawPath) &&
+              c.path.Count() == 2 && c.path.Points(1).Kind == TPathPointKind::LineTo)) {
     const TRectF box = c.path.GetBounds();
     top = box.Top;
     bottom = box.Bottom;
