@@ -21,6 +21,8 @@ constexpr int kBaseMarker = 2;
 constexpr int kMinBandRows = 96;
 // Below this many drawing calls per band, waking another thread costs more than it saves.
 constexpr size_t kMinCommandsPerBand = 32;
+// Past this many changed shapes, recording the whole base again costs less than splicing them in.
+constexpr size_t kMostShapesRenewed = 256;
 
 QSize deviceSize(int width, int height, qreal deviceScale)
 {
@@ -76,9 +78,49 @@ CanvasWidget::~CanvasWidget()
 
 void CanvasWidget::paintEvent(QPaintEvent*)
 {
+  // Only a paint that overlay or shape changes alone asked for may keep the base.
+  if (m_sceneAsked)
+    m_keepBase = KeepBase::Nothing;
+  else if (!m_changedShapes.empty())
+    m_keepBase = KeepBase::AllButShapes;
+  else
+    m_keepBase = m_overlaysAsked ? KeepBase::Whole : KeepBase::Nothing;
+  m_overlaysAsked = false;
+  m_sceneAsked = false;
   const QImage frame = renderToImage(width(), height(), devicePixelRatioF());
+  m_keepBase = KeepBase::Nothing;
+  m_changedShapes.clear();
   QPainter painter(this);
   painter.drawImage(QPointF(0, 0), frame);
+}
+
+void CanvasWidget::updateScene()
+{
+  markSceneChanged();
+  update();
+}
+
+void CanvasWidget::markSceneChanged()
+{
+  m_sceneAsked = true;
+}
+
+void CanvasWidget::updateOverlays()
+{
+  m_overlaysAsked = true;
+  update();
+}
+
+void CanvasWidget::updateShapes(const std::vector<TSK_Path*>& shapes)
+{
+  m_overlaysAsked = true;
+  if (m_changedShapes.size() + shapes.size() > kMostShapesRenewed) {
+    m_changedShapes.clear();
+    markSceneChanged();
+  } else {
+    m_changedShapes.insert(m_changedShapes.end(), shapes.begin(), shapes.end());
+  }
+  update();
 }
 
 void CanvasWidget::resizeEvent(QResizeEvent* event)
@@ -298,6 +340,20 @@ void CanvasWidget::baseLayer(CanvasPainter& canvas, const CanvasScene::BasePass&
     pass(canvas);
     return;
   }
+  const qreal deviceScale = canvas.deviceScale();
+  const QSize size = deviceSize(int(canvas.width()), int(canvas.height()), deviceScale);
+  const bool sameCanvas =
+      m_baseValid && m_baseDrawn && m_baseImage.size() == size && m_baseImage.devicePixelRatio() == deviceScale;
+  const ViewTransform view = m_scene.view();
+  if (m_keepBase != KeepBase::Nothing && sameCanvas && m_baseFrame.view == view &&
+      m_baseFrame.gridPicture == m_gridPicture && (m_keepBase == KeepBase::Whole || renewChangedShapes(canvas))) {
+    // Nothing else below the overlays changed since the picture was drawn: it stands as it is.
+    canvas.stroke = m_baseFrame.stroke;
+    canvas.fillColor = m_baseFrame.fillColor;
+    canvas.fontSize = m_baseFrame.fontSize;
+    m_recording->addMarker(kBaseMarker, TRectF(0.0f, 0.0f, canvas.width(), canvas.height()), m_basePicture);
+    return;
+  }
   CanvasPainter& measure = m_recording->measuringCanvas();
   if (m_baseNext)
     m_baseNext->begin(measure);
@@ -311,11 +367,8 @@ void CanvasWidget::baseLayer(CanvasPainter& canvas, const CanvasScene::BasePass&
   canvas.stroke = base.stroke;
   canvas.fillColor = base.fillColor;
   canvas.fontSize = base.fontSize;
+  m_baseFrame = {view, m_gridPicture, base.stroke, base.fillColor, base.fontSize};
 
-  const qreal deviceScale = canvas.deviceScale();
-  const QSize size = deviceSize(int(canvas.width()), int(canvas.height()), deviceScale);
-  const bool sameCanvas =
-      m_baseValid && m_baseDrawn && m_baseImage.size() == size && m_baseImage.devicePixelRatio() == deviceScale;
   std::optional<std::vector<CanvasRecording::Rows>> changed;
   if (sameCanvas) changed = base.changedRows(*m_baseDrawn);
   const bool unchanged = changed && changed->empty();
@@ -333,6 +386,56 @@ void CanvasWidget::baseLayer(CanvasPainter& canvas, const CanvasScene::BasePass&
     ++m_basePicture;
   }
   m_recording->addMarker(kBaseMarker, TRectF(0.0f, 0.0f, canvas.width(), canvas.height()), m_basePicture);
+}
+
+bool CanvasWidget::renewChangedShapes(CanvasPainter& canvas)
+{
+  std::vector<TSK_Path*> shapes = m_changedShapes;
+  std::sort(shapes.begin(), shapes.end());
+  shapes.erase(std::unique(shapes.begin(), shapes.end()), shapes.end());
+  if (shapes.size() > kMostShapesRenewed) return false;
+  CanvasRecording& base = *m_baseDrawn;
+  CanvasPainter& measure = m_recording->measuringCanvas();
+  // Everything is recorded before the kept base changes, so that a shape that cannot be renewed
+  // leaves it as it was.
+  std::vector<TSK_Path*> changed;
+  std::vector<std::unique_ptr<CanvasRecording>> calls;
+  std::vector<CanvasRecording::Rows> rows;
+  const auto touched = [&rows](const CanvasRecording::Command& c) { rows.push_back({c.top, c.bottom}); };
+  for (TSK_Path* shape : shapes) {
+    const std::optional<CanvasRecording::ItemSpan> span = base.item(shape);
+    if (!span) return false;
+    auto again = std::make_unique<CanvasRecording>(measure);
+    again->setState(span->before);
+    if (!m_scene.paintShapeAgain(*again, *shape)) return false;
+    // The calls after the shape were recorded from the state it left.
+    if (!(again->state() == span->after)) return false;
+    // A shape that comes out as it was (a step the snapping took back) changes nothing.
+    bool same = again->size() == span->end - span->first;
+    for (size_t i = 0; same && i < again->size(); ++i) same = again->command(i) == base.command(span->first + i);
+    if (same) continue;
+    changed.push_back(shape);
+    for (size_t i = span->first; i < span->end; ++i) touched(base.command(i));
+    for (size_t i = 0; i < again->size(); ++i) touched(again->command(i));
+    calls.push_back(std::move(again));
+  }
+  std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.top < b.top; });
+  std::vector<CanvasRecording::Rows> merged;
+  bool everywhere = false;
+  for (const CanvasRecording::Rows& r : rows) {
+    if (!std::isfinite(r.top) || !std::isfinite(r.bottom)) everywhere = true;
+    if (!merged.empty() && r.top <= merged.back().bottom)
+      merged.back().bottom = std::max(merged.back().bottom, r.bottom);
+    else
+      merged.push_back(r);
+  }
+  if (changed.empty()) return true;
+  for (size_t i = 0; i < changed.size(); ++i) base.replaceItem(changed[i], *calls[i]);
+  const qreal deviceScale = canvas.deviceScale();
+  if (everywhere || !replayChangedRows(base, merged, m_baseImage, canvas.width(), canvas.height(), deviceScale))
+    replayInBands(base, m_baseImage, canvas.width(), canvas.height(), deviceScale, BandLayout::Fixed);
+  ++m_basePicture;
+  return true;
 }
 
 void CanvasWidget::forgetPictures()

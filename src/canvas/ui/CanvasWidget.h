@@ -8,7 +8,9 @@
 //   marks that follow them): it is recorded on every paint, and while the recording equals the
 //   one the picture was drawn from, the picture stands in for drawing it again (a pointer move,
 //   a tool preview or a selection frame then costs the recording and one copy of the picture),
-//   and a recording that differs in a few calls redraws only the rows those calls reach;
+//   and a recording that differs in a few calls redraws only the rows those calls reach; a paint
+//   asked for by a change of the overlays alone (updateOverlays) does not record it at all, and
+//   one asked for by a change of a few shapes alone (updateShapes) records only them again;
 // - the frame itself: a paint whose recording equals the last one's keeps the last frame;
 // - the grid: it covers the canvas and 300 pixels beyond each side, moves and stretches with the
 //   view, and is drawn again on a worker thread once the view has rested for 140 ms.
@@ -43,6 +45,24 @@ public:
   void releaseGridCache();
   // The kept base picture and frame are dropped: the next paint draws everything anew.
   void forgetPictures();
+
+  // Asks for a paint after a change that may reach anything on the canvas.
+  void updateScene();
+  // The next paint, however it comes, may show a changed scene: a paint asked for before by
+  // updateOverlays records the base again (for a caller that paints at once with repaint()).
+  void markSceneChanged();
+  // Asks for a paint after a change of the overlays alone (the pointer, a tool preview, the
+  // snap marks, the rubber band): the next paint keeps the base picture as it is, without
+  // recording it again, unless the scene was marked changed before that paint or the canvas's
+  // size or view differ from the picture's.
+  void updateOverlays();
+  // Asks for a paint after a change of these shapes alone (a step of a drag that moves them):
+  // the next paint records only them again into the kept base, in their places in the painting
+  // order, and redraws the rows their old and new calls reach; on the same terms as
+  // updateOverlays. When a shape has left the document, has no place of its own in the kept base
+  // or leaves the canvas state otherwise than before, or too many shapes changed, everything is
+  // recorded again. The pointers are only compared until the shape is found in the document.
+  void updateShapes(const std::vector<TSK_Path*>& shapes);
 
   // Markers with ids from kFirstPictureMarker stand for pictures another part paints (the
   // trace pictures); the painter gets them on the bands' threads, so it only reads what it draws.
@@ -88,6 +108,25 @@ private:
   std::unique_ptr<CanvasRecording> m_baseNext;
   bool m_baseValid = false;
   uint64_t m_basePicture = 0; // counts the base pictures drawn, to tell them apart
+  // What the kept base was recorded for besides the scene, and the canvas state its pass left.
+  struct BaseFrame {
+    ViewTransform view;
+    uint64_t gridPicture = 0;
+    CanvasStroke stroke;
+    TAlphaColor fillColor = 0;
+    float fontSize = 0.0f;
+  };
+  BaseFrame m_baseFrame;
+  // Paints asked for since the last paint: only overlays, or (also) the scene.
+  bool m_overlaysAsked = false;
+  bool m_sceneAsked = false;
+  std::vector<TSK_Path*> m_changedShapes;
+  // What the paint in progress may keep of the base: nothing, all of it, all but the changed shapes.
+  enum class KeepBase { Nothing, Whole, AllButShapes };
+  KeepBase m_keepBase = KeepBase::Nothing;
+  // Records the changed shapes again into the kept base and redraws the picture where they
+  // were and are; false (nothing changed) when it cannot be done exactly.
+  bool renewChangedShapes(CanvasPainter& canvas);
 
   std::string gridKey(int w, int h, float deviceScale) const;
   void drawGrid(CanvasPainter& canvas);
