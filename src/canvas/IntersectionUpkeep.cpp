@@ -10,6 +10,7 @@
 #include "geometry/SKPath.h"
 #include "geometry/ShapeBoxIndex.h"
 #include "geometry/ShapeList.h"
+#include "platform/PointerSet.h"
 
 #include <algorithm>
 #include <cmath>
@@ -213,7 +214,7 @@ void BuildIntersections(const TShapeList& document, TIntersections& intersection
                         const std::vector<TSK_Path*>& leftOut)
 {
   intersections.Clear();
-  const std::unordered_set<const TSK_Path*> skipped(leftOut.begin(), leftOut.end());
+  const PointerSet<const TSK_Path> skipped(leftOut);
   ShapeBoxIndex index;
   for (int32_t i = 0; i < document.count(); ++i) {
     TSK_Path* shape = document[i];

@@ -12,7 +12,6 @@
 #include <numbers>
 #include <optional>
 #include <stdexcept>
-#include <unordered_set>
 
 namespace skivora {
 
@@ -139,13 +138,15 @@ std::optional<JsonDocument> parseProgramDocument(std::string_view bytes)
 
 namespace {
 
-// The text of file bytes given up by the caller: UTF-8 stays where it lies.
+// The text of file bytes given up by the caller: UTF-8 stays where it lies, byte-order mark and
+// all (the JSON parser steps over the mark; taking it off would move every byte of the file).
 std::string programText(std::string&& bytes)
 {
   const bool utf16 =
       bytes.size() >= 2 && ((bytes[0] == '\xFF' && bytes[1] == '\xFE') || (bytes[0] == '\xFE' && bytes[1] == '\xFF'));
   if (utf16) return decodeTextFileBytes(bytes);
-  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.erase(0, 3);
+  // The parser steps over one mark only.
+  if (bytes.starts_with("\xEF\xBB\xBF\xEF\xBB\xBF")) bytes.erase(0, 3);
   return std::move(bytes);
 }
 
@@ -301,6 +302,11 @@ void readPrintPages(JsonNode root, TShapeList& document)
   if (document.PrintOffset().empty()) document.clearPrintPagesInfo();
 }
 
+bool isZeroLengthLine(const TSK_Path& shape)
+{
+  return isKind(shape, TShapeKind::Line) && IsSamePoint(shape.FStartPt, shape.FEndPt, 0.0f);
+}
+
 // The shape elements of a file read as far as each alone tells: its pricking iron and its own
 // fields, null for one that cannot be read. The repairs that need the file's layers and the
 // other shapes follow once the whole file is read.
@@ -315,6 +321,7 @@ public:
   void clear()
   {
     m_shapes.clear();
+    m_noLength.clear();
     m_context.unknownIrons->forgetAfter(m_ironsBefore);
   }
   void add(JsonNode el)
@@ -329,14 +336,66 @@ public:
     } catch (const std::exception&) {
       shape.reset();
     }
+    // A line's ends are rounded here, while the shape is fresh in the cache, rather than in a
+    // second walk over every shape. A line of no length as read is left as it is, to be dropped.
+    const bool noLength = shape && isZeroLengthLine(*shape);
+    if (shape && !noLength) RoundLineEnds(*shape);
     m_shapes.push_back(std::move(shape));
+    m_noLength.push_back(noLength);
   }
   std::vector<std::unique_ptr<TSK_Path>>& shapes() { return m_shapes; }
+  // Per shape: a line of no length as read (rounding may give others no length: they stay).
+  const std::vector<bool>& noLength() const { return m_noLength; }
 
 private:
   const DocumentReadContext& m_context;
   const int m_ironsBefore;
   std::vector<std::unique_ptr<TSK_Path>> m_shapes;
+  std::vector<bool> m_noLength;
+};
+
+// The ids (>= 0) met so far, in one flat table: a file of many shapes asks it once per shape, and
+// a table of one block per id would cost an allocation and a cache miss each time.
+class ShapeIdSet {
+public:
+  explicit ShapeIdSet(size_t expected)
+  {
+    size_t capacity = 16;
+    while (capacity < 2 * expected) capacity *= 2;
+    m_slots.assign(capacity, kEmpty);
+  }
+  // True when the id was not met before.
+  bool insert(int32_t id)
+  {
+    if (2 * (m_size + 1) > m_slots.size()) grow();
+    const size_t mask = m_slots.size() - 1;
+    for (size_t i = slotOf(id, mask);; i = (i + 1) & mask) {
+      if (m_slots[i] == id) return false;
+      if (m_slots[i] == kEmpty) {
+        m_slots[i] = id;
+        ++m_size;
+        return true;
+      }
+    }
+  }
+
+private:
+  static constexpr int32_t kEmpty = -1;
+  std::vector<int32_t> m_slots;
+  size_t m_size = 0;
+
+  static size_t slotOf(int32_t id, size_t mask)
+  {
+    return size_t((uint64_t(uint32_t(id)) * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+  }
+  void grow()
+  {
+    std::vector<int32_t> old(m_slots.size() * 2, kEmpty);
+    old.swap(m_slots);
+    m_size = 0;
+    for (const int32_t id : old)
+      if (id != kEmpty) insert(id);
+  }
 };
 
 void requireIronKeeper(const DocumentReadContext& context)
@@ -346,8 +405,8 @@ void requireIronKeeper(const DocumentReadContext& context)
 
 // Everything of the root object but the shape elements, which come read as far as they alone
 // tell (used only when the root's "shapes" is an array).
-DocumentReadResult readDocumentParts(JsonNode root, std::vector<std::unique_ptr<TSK_Path>>& elements,
-                                     TShapeList& document, const DocumentReadContext& context)
+DocumentReadResult readDocumentParts(JsonNode root, ShapeElements& read, TShapeList& document,
+                                     const DocumentReadContext& context)
 {
   DocumentReadResult result;
   if (!root.isObject()) return result;
@@ -372,10 +431,11 @@ DocumentReadResult readDocumentParts(JsonNode root, std::vector<std::unique_ptr<
   };
 
   std::vector<TSK_Path*> renumber; // in file order
+  std::vector<std::unique_ptr<TSK_Path>>& elements = read.shapes();
   if (member(root, "shapes").isArray()) {
-    std::unordered_set<int32_t> seenIds;
-    seenIds.reserve(elements.size());
-    for (std::unique_ptr<TSK_Path>& shape : elements) {
+    ShapeIdSet seenIds(elements.size());
+    for (size_t i = 0; i < elements.size(); ++i) {
+      std::unique_ptr<TSK_Path>& shape = elements[i];
       if (!shape) {
         ++result.unreadableShapes;
         continue;
@@ -391,9 +451,9 @@ DocumentReadResult readDocumentParts(JsonNode root, std::vector<std::unique_ptr<
         resetDamagedHole(*shape);
       }
 
-      const bool needsNewId = shape->ID() < 0 || !seenIds.insert(shape->ID()).second;
+      const bool needsNewId = shape->ID() < 0 || !seenIds.insert(shape->ID());
 
-      if (isKind(*shape, TShapeKind::Line) && IsSamePoint(shape->FStartPt, shape->FEndPt, 0.0f)) {
+      if (read.noLength()[i]) {
         shape.reset();
         continue;
       }
@@ -410,8 +470,7 @@ DocumentReadResult readDocumentParts(JsonNode root, std::vector<std::unique_ptr<
         for (auto& piece : pieces) renumber.push_back(addShape(std::move(piece)));
         continue;
       }
-      RoundLineEnds(*shape);
-      TSK_Path* kept = addShape(std::move(shape));
+      TSK_Path* kept = addShape(std::move(shape)); // its ends were rounded as it was read
       if (needsNewId) renumber.push_back(kept);
     }
   }
@@ -442,7 +501,7 @@ DocumentReadResult readDocumentJson(JsonNode root, TShapeList& document, const D
   if (!root.isObject()) return {};
   if (const JsonNode shapes = member(root, "shapes"); shapes.isArray())
     for (const JsonNode el : shapes.elements()) elements.add(el);
-  return readDocumentParts(root, elements.shapes(), document, context);
+  return readDocumentParts(root, elements, document, context);
 }
 
 DocumentReadResult readDocumentFile(std::string&& bytes, TShapeList& document, const DocumentReadContext& context)
@@ -460,7 +519,7 @@ DocumentReadResult readDocumentFile(std::string&& bytes, TShapeList& document, c
     return {};
   }
   if (!member(json->root(), "shapes").isArray()) elements.clear();
-  return readDocumentParts(json->root(), elements.shapes(), document, context);
+  return readDocumentParts(json->root(), elements, document, context);
 }
 
 } // namespace skivora

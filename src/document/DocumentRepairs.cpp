@@ -4,6 +4,7 @@
 #include "geometry/SKPath.h"
 #include "geometry/ShapeBoxIndex.h"
 #include "geometry/ShapeList.h"
+#include "platform/PointerSet.h"
 
 #include <algorithm>
 #include <cmath>
@@ -140,10 +141,11 @@ bool comparedByPoints(const TSK_Path& s)
 }
 
 // Everything TSK_Path::isIdentical reads of a shape, bit for bit (with the layer when layers are
-// compared): two shapes of one key compare alike with every other shape.
-std::string exactGeometryKey(const TSK_Path& s, bool byLayer)
+// compared): two shapes of one key compare alike with every other shape. Written into `key`, whose
+// room serves shape after shape.
+void exactGeometryKey(const TSK_Path& s, bool byLayer, std::string& key)
 {
-  std::string key(s.TypeText());
+  key.assign(s.TypeText());
   key.push_back('\0');
   const auto append = [&key](const auto& value) {
     const char* bytes = reinterpret_cast<const char*>(&value);
@@ -158,7 +160,6 @@ std::string exactGeometryKey(const TSK_Path& s, bool byLayer)
   append(s.FHeight);
   append(s.FRotation);
   if (comparedByOutline(s)) key += s.Data().Data();
-  return key;
 }
 
 } // namespace
@@ -172,7 +173,6 @@ namespace {
 DuplicateShapes findIdentical(const std::vector<TSK_Path*>& document, bool byLayer)
 {
   DuplicateShapes out;
-  std::unordered_set<const TSK_Path*> listedShapes;
   std::unordered_set<int32_t> listedMandalas;
   ShapeBoxIndex anchors(1.0f);
   std::vector<int32_t> anchorShape; // document index by anchor index
@@ -181,8 +181,8 @@ DuplicateShapes findIdentical(const std::vector<TSK_Path*>& document, bool byLay
   auto list = [&](TSK_Path* s) {
     if (byLayer && s->FMandalaID > 0) {
       if (listedMandalas.insert(s->FMandalaID).second) out.mandalaIds.push_back(s->FMandalaID);
-    } else if (listedShapes.insert(s).second) {
-      out.shapes.push_back(s);
+    } else {
+      out.shapes.push_back(s); // each shape is met once
     }
   };
 
@@ -190,6 +190,7 @@ DuplicateShapes findIdentical(const std::vector<TSK_Path*>& document, bool byLay
   // is identical to that one, and then needs no place in the index: the first one answers for
   // it. A pile of copies so costs one lookup each.
   std::unordered_map<std::string, int32_t> firstOfKey;
+  std::string key;
 
   for (int32_t k = 0; k < int32_t(document.size()); ++k) {
     TSK_Path* s = document[size_t(k)];
@@ -198,7 +199,8 @@ DuplicateShapes findIdentical(const std::vector<TSK_Path*>& document, bool byLay
       return (!byLayer || e->FLayerID == s->FLayerID) && e->isIdentical(*s);
     };
     if (comparedByPoints(*s) || comparedByOutline(*s)) {
-      const auto [first, isNew] = firstOfKey.try_emplace(exactGeometryKey(*s, byLayer), k);
+      exactGeometryKey(*s, byLayer, key);
+      const auto [first, isNew] = firstOfKey.try_emplace(key, k);
       if (!isNew && isDuplicateOf(first->second)) {
         list(s);
         continue;
@@ -244,11 +246,29 @@ std::vector<TSK_Path*> FindIdenticalShapes(const std::vector<TSK_Path*>& shapes)
 std::vector<TSK_Path*> DuplicateShapes::shapesIn(const TShapeList& document) const
 {
   if (count() == 0) return {};
-  const std::unordered_set<const TSK_Path*> listed(shapes.begin(), shapes.end());
   const std::unordered_set<int32_t> mandalas(mandalaIds.begin(), mandalaIds.end());
+  const auto inListedMandala = [&mandalas](const TSK_Path* s) {
+    return s->FMandalaID > 0 && !mandalas.empty() && mandalas.count(s->FMandalaID);
+  };
   std::vector<TSK_Path*> doomed;
+  doomed.reserve(shapes.size());
+  // The listed shapes come in document order while the document is as it was searched: then one
+  // walk beside the list finds them, without a table of every listed shape.
+  size_t next = 0;
+  for (TSK_Path* s : document) {
+    if (next < shapes.size() && shapes[next] == s) {
+      ++next;
+      doomed.push_back(s);
+    } else if (inListedMandala(s)) {
+      doomed.push_back(s);
+    }
+  }
+  if (next == shapes.size()) return doomed;
+  // The document has changed since: ask a table.
+  const PointerSet<const TSK_Path> listed(shapes);
+  doomed.clear();
   for (TSK_Path* s : document)
-    if (listed.count(s) || (s->FMandalaID > 0 && mandalas.count(s->FMandalaID))) doomed.push_back(s);
+    if (listed.contains(s) || inListedMandala(s)) doomed.push_back(s);
   return doomed;
 }
 

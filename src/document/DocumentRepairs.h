@@ -55,8 +55,8 @@ struct DuplicateShapes {
 };
 DuplicateShapes FindDuplicateShapes(const TShapeList& document);
 
-// The shapes of a list identical to an earlier shape of the list, whatever their layers and
-// mandalas, each listed once, in list order.
+// The shapes of a list (naming each shape once) identical to an earlier shape of the list,
+// whatever their layers and mandalas, each listed once, in list order.
 std::vector<TSK_Path*> FindIdenticalShapes(const std::vector<TSK_Path*>& shapes);
 
 // The listed shapes and every shape of the listed mandalas leave the document (with their

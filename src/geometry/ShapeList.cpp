@@ -1,5 +1,7 @@
 #include "geometry/ShapeList.h"
 
+#include "platform/PointerSet.h"
+
 #include <algorithm>
 #include <climits>
 #include <unordered_set>
@@ -12,6 +14,48 @@ void checkIndex(int32_t index, size_t size)
 {
   if (index < 0 || size_t(index) >= size)
     throw std::out_of_range("Shape list index " + std::to_string(index) + " is out of range");
+}
+
+// The requested shapes that the list holds, in list order, each once. Requests mostly come in
+// list order already (a search over the list found them): then one walk beside the list answers,
+// without a table of every requested shape.
+std::vector<TSK_Path*> listedInOrder(const std::vector<TSK_Path*>& items, const std::vector<TSK_Path*>& requested)
+{
+  std::vector<TSK_Path*> listed;
+  listed.reserve(std::min(items.size(), requested.size()));
+  size_t next = 0;
+  for (TSK_Path* shape : items) {
+    if (next == requested.size()) break;
+    if (requested[next] == shape) {
+      listed.push_back(shape);
+      ++next;
+    }
+  }
+  if (next == requested.size()) return listed;
+  const PointerSet<const TSK_Path> wanted(requested);
+  listed.clear();
+  for (TSK_Path* shape : items)
+    if (wanted.contains(shape)) listed.push_back(shape);
+  return listed;
+}
+
+// The leaving shapes out of the list, keeping the order of the others. They come in list order,
+// so one walk takes them out unless the list was rearranged meanwhile.
+void dropInOrder(std::vector<TSK_Path*>& items, const ShapeRemoval& removal)
+{
+  const std::vector<TSK_Path*>& leaving = removal.shapes();
+  size_t next = 0;
+  size_t kept = 0;
+  for (TSK_Path* shape : items) {
+    if (next < leaving.size() && leaving[next] == shape)
+      ++next;
+    else
+      items[kept++] = shape;
+  }
+  items.resize(kept);
+  if (next < leaving.size())
+    items.erase(std::remove_if(items.begin(), items.end(), [&removal](TSK_Path* s) { return removal.contains(s); }),
+                items.end());
 }
 
 } // namespace
@@ -32,6 +76,9 @@ TShapeList::TShapeList(TranslationLookup AMultilang, std::string ALangID)
 TShapeList::~TShapeList()
 {
   if (hasListeners()) tellShapesLeaving(ShapeRemoval(m_items));
+  if (m_ownedCount > 0)
+    for (TSK_Path* shape : m_items)
+      if (shape->m_owner == this) delete shape;
 }
 
 int32_t TShapeList::append(TSK_Path* shape)
@@ -71,20 +118,21 @@ void TShapeList::removeShapes(const std::vector<TSK_Path*>& shapes)
 {
   if (shapes.empty() || m_items.empty()) return;
   // Only listed shapes leave, in list order.
-  const std::unordered_set<const TSK_Path*> requested(shapes.begin(), shapes.end());
-  std::vector<TSK_Path*> leaving;
-  for (TSK_Path* shape : m_items)
-    if (requested.count(shape)) leaving.push_back(shape);
+  std::vector<TSK_Path*> leaving = listedInOrder(m_items, shapes);
   if (leaving.empty()) return;
   const ShapeRemoval removal(std::move(leaving));
 
   tellShapesLeaving(removal);
-  if (m_intersections)
+  if (m_intersections && m_intersections->Count() > 0)
     m_intersections->removeIf(
         [&removal](const TIntersection& r) { return removal.contains(r.FPath1) || removal.contains(r.FPath2); });
-  m_items.erase(std::remove_if(m_items.begin(), m_items.end(), [&removal](TSK_Path* s) { return removal.contains(s); }),
-                m_items.end());
-  for (TSK_Path* shape : removal.shapes()) m_owned.erase(shape);
+  dropInOrder(m_items, removal);
+  if (m_ownedCount > 0)
+    for (TSK_Path* shape : removal.shapes())
+      if (shape->m_owner == this) {
+        --m_ownedCount;
+        delete shape;
+      }
 }
 
 int32_t TShapeList::indexOf(const TSK_Path* shape) const
@@ -135,15 +183,11 @@ int32_t TShapeList::add(std::unique_ptr<TSK_Path> shape, int32_t layer)
 {
   if (!shape) throw std::invalid_argument("A document cannot hold a missing shape");
   TSK_Path* raw = shape.get();
-  // Listed first, so a failing table insertion leaves no owner behind.
+  // Listed first: should listing fail, the caller's pointer still frees the shape.
   const int32_t index = add(raw, layer);
-  try {
-    m_owned.emplace(raw, std::move(shape));
-  } catch (...) {
-    m_items.pop_back();
-    throw;
-  }
+  shape.release();
   raw->m_owner = this;
+  ++m_ownedCount;
   return index;
 }
 

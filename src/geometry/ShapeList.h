@@ -151,7 +151,10 @@ public:
 
 private:
   std::vector<TSK_Path*> m_items;
-  std::unordered_map<const TSK_Path*, std::unique_ptr<TSK_Path>> m_owned;
+  // The shapes this list frees are those whose m_owner is this list: no table to keep beside the
+  // order, and a shape learns its owner where it is touched anyway. The count spares lists that
+  // only refer to shapes from looking at them at all.
+  size_t m_ownedCount = 0;
   TIntersections* m_intersections = nullptr;
   std::unordered_map<int32_t, std::string> FLayerDict;
   std::vector<int32_t> FLayers;

@@ -2,10 +2,16 @@
 
 #include <algorithm>
 
-ShapeRemoval::ShapeRemoval(std::vector<TSK_Path*> shapes) : m_shapes(std::move(shapes))
+ShapeRemoval::ShapeRemoval(std::vector<TSK_Path*> shapes) : m_shapes(std::move(shapes)) {}
+
+bool ShapeRemoval::contains(const TSK_Path* shape) const
 {
-  m_set.reserve(m_shapes.size());
-  for (const TSK_Path* shape : m_shapes) m_set.insert(shape);
+  if (!shape) return false;
+  if (!m_setBuilt) {
+    m_set = PointerSet<const TSK_Path>(m_shapes);
+    m_setBuilt = true;
+  }
+  return m_set.contains(shape);
 }
 
 ShapeListenerHub::~ShapeListenerHub()

@@ -2,7 +2,8 @@
 // Listening to a shape list. Whatever refers to shapes of a document (the selection, grabbed
 // handles, the text being edited, cached group frames) listens to it and lets go of the shapes
 // that leave it; nobody else keeps a list of such references to clear.
-#include <unordered_set>
+#include "platform/PointerSet.h"
+
 #include <vector>
 
 class TSK_Path;
@@ -17,7 +18,7 @@ public:
   const std::vector<TSK_Path*>& shapes() const { return m_shapes; }
   bool empty() const { return m_shapes.empty(); }
   // False for null.
-  bool contains(const TSK_Path* shape) const { return shape && m_set.count(shape) != 0; }
+  bool contains(const TSK_Path* shape) const;
   // Empties a reference to a leaving shape.
   template <class Shape> void release(Shape*& reference) const
   {
@@ -26,7 +27,9 @@ public:
 
 private:
   std::vector<TSK_Path*> m_shapes;
-  std::unordered_set<const TSK_Path*> m_set;
+  // Built on the first question: many removals are never asked (no listener holds a reference).
+  mutable PointerSet<const TSK_Path> m_set;
+  mutable bool m_setBuilt = false;
 };
 
 // What listeners listen to: a shape list, or a relay that follows whichever list is current.

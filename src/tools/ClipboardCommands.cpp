@@ -293,8 +293,16 @@ int FindIdenticalShapes(std::vector<std::unique_ptr<TSK_Path>>& shapes)
   list.reserve(shapes.size());
   for (const auto& shape : shapes) list.push_back(shape.get());
   const std::vector<TSK_Path*> found = skivora::FindIdenticalShapes(list);
-  const std::unordered_set<const TSK_Path*> doomed(found.begin(), found.end());
-  std::erase_if(shapes, [&doomed](const std::unique_ptr<TSK_Path>& s) { return doomed.count(s.get()) != 0; });
+  // The copies come in list order, each once: one walk beside the list takes them out.
+  size_t next = 0;
+  size_t kept = 0;
+  for (std::unique_ptr<TSK_Path>& shape : shapes) {
+    if (next < found.size() && found[next] == shape.get())
+      ++next;
+    else
+      shapes[kept++] = std::move(shape);
+  }
+  shapes.resize(kept);
   return int(found.size());
 }
 

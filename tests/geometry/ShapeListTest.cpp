@@ -379,8 +379,18 @@ TEST(ShapeListOwnership, EveryOwnedShapeIsFreedExactlyOnce)
     doc.clearAll(); // ids 4 to 6
     EXPECT_EQ(doc.count(), 0);
     doc.add(std::make_unique<CountedShape>(7, frees), 0);
+    {
+      // A list owning shapes of its own frees those alone, not the shapes it refers to.
+      TShapeList mixed;
+      mixed.add(std::make_unique<CountedShape>(8, frees), 0);
+      mixed.append(doc[0]);
+      mixed.removeShapes({doc[0]});
+      mixed.append(doc[0]);
+    } // id 8
+    EXPECT_EQ(frees.count(7), 0u);
+    EXPECT_EQ(frees.count(8), 1u);
   } // id 7 with the document, id 99 with its owner
-  EXPECT_EQ(frees, (std::map<int32_t, int>{{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}, {99, 1}}));
+  EXPECT_EQ(frees, (std::map<int32_t, int>{{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}, {8, 1}, {99, 1}}));
 }
 
 TEST(ShapeListListeners, ToldBeforeShapesAndTheirRecordsGo)
