@@ -90,8 +90,14 @@ void recordSnapshot(const UndoContext& ctx)
   snapshot->shapes.reserve(size_t(document.count()));
   PreviousRecords previous(history.FUndoList.empty() ? nullptr : history.FUndoList.back().get());
   for (TSK_Path* shape : document) {
-    RoundLineEnds(*shape);
     const ShapeRecord* record = previous.find(snapshot->shapes.size(), shape->ID());
+    // A stored LINE has rounded ends, and rounding them again changes nothing: a shape equal to
+    // its stored copy needs no rounding.
+    if (record && SameShapeRecord(*shape, **record)) {
+      snapshot->shapes.push_back(*record);
+      continue;
+    }
+    RoundLineEnds(*shape);
     if (record && SameShapeRecord(*shape, **record))
       snapshot->shapes.push_back(*record);
     else

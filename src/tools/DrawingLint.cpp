@@ -495,8 +495,16 @@ private:
   bool diff(const std::vector<const TSK_Path*>& targets, const std::vector<LintPrint>& prints,
             std::vector<Change>& changes) const
   {
+    // Most edits keep every target in its place and may add some at the end.
+    size_t k = 0;
+    for (; k < std::min(targets.size(), m_targets.size()) && targets[k] == m_targets[k]; ++k)
+      if (!(prints[k] == m_prints[k])) changes.push_back({targets[k], m_prints[k], prints[k]});
+    if (k == m_targets.size()) {
+      for (; k < targets.size(); ++k) changes.push_back({targets[k], std::nullopt, prints[k]});
+      return true;
+    }
     if (targets.size() == m_targets.size()) {
-      for (size_t k = 0; k < targets.size(); ++k) {
+      for (; k < targets.size(); ++k) {
         if (targets[k] == m_targets[k]) {
           if (!(prints[k] == m_prints[k])) changes.push_back({targets[k], m_prints[k], prints[k]});
           continue;
@@ -507,9 +515,10 @@ private:
       }
       return true;
     }
+    changes.clear();
     std::vector<char> stays(m_targets.size(), 0);
     int last = -1;
-    for (size_t k = 0; k < targets.size(); ++k) {
+    for (k = 0; k < targets.size(); ++k) {
       const auto it = m_index.find(targets[k]);
       if (it == m_index.end()) {
         changes.push_back({targets[k], std::nullopt, prints[k]});
@@ -544,11 +553,14 @@ private:
              const std::vector<Change>& changes)
   {
     // Positions first: the searches below order what they find by them.
-    if (targets.size() == m_targets.size() && m_built) {
+    if (m_built && targets.size() == m_targets.size()) {
       for (const Change& c : changes)
         if (!c.after) m_index.erase(c.shape);
       for (size_t k = 0; k < targets.size(); ++k)
         if (targets[k] != m_targets[k]) m_index[targets[k]] = int(k);
+    } else if (m_built && targets.size() > m_targets.size() &&
+               std::equal(m_targets.begin(), m_targets.end(), targets.begin())) {
+      for (size_t k = m_targets.size(); k < targets.size(); ++k) m_index.emplace(targets[k], int(k));
     } else {
       m_index.clear();
       m_index.reserve(targets.size());
