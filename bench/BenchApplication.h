@@ -35,6 +35,14 @@ inline const std::filesystem::path& benchHome()
     setenv("HOME", folder.c_str(), 1);
     setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
     setenv("XDG_DOCUMENTS_DIR", (folder / "documents").c_str(), 1);
+    // Gone with the run; only the process that made it removes it.
+    // Kept apart from `home`, which is destroyed before this runs.
+    static const pid_t owner = ::getpid();
+    static const auto* kept = new std::filesystem::path(folder);
+    std::atexit([] {
+      std::error_code ignored;
+      if (::getpid() == owner) std::filesystem::remove_all(*kept, ignored);
+    });
     return folder;
   }();
   return home;

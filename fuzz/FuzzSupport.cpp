@@ -5,6 +5,7 @@
 #include "io/ShapeOutput.h"
 #include "platform/Json.h"
 
+#include <cstdlib>
 #include <unistd.h>
 
 namespace skivora::fuzz {
@@ -47,6 +48,13 @@ const fs::path& scratchFolder()
   static const fs::path folder = [] {
     const fs::path f = fs::temp_directory_path() / ("skivora-fuzz-" + std::to_string(::getpid()));
     fs::create_directories(f / "settings");
+    // Gone with the run; only the process that made it removes it.
+    static const pid_t owner = ::getpid();
+    static const auto* kept = new fs::path(f);
+    std::atexit([] {
+      std::error_code ignored;
+      if (::getpid() == owner) fs::remove_all(*kept, ignored);
+    });
     return f;
   }();
   return folder;

@@ -32,6 +32,14 @@ const std::filesystem::path& temporaryHome()
   return g_home;
 }
 
+void removeTemporaryHome()
+{
+  if (g_home.empty()) return;
+  std::error_code ignored; // a file still held open elsewhere leaves its folder; nothing to report
+  std::filesystem::remove_all(g_home, ignored);
+  g_home.clear();
+}
+
 std::filesystem::path makeSettingsFolderWithoutDemo(const std::string& name)
 {
   const std::filesystem::path folder = makeScratchFolder(name);

@@ -12,6 +12,9 @@ void setUpTemporaryHome();
 // The temporary folder made by setUpTemporaryHome().
 const std::filesystem::path& temporaryHome();
 
+// Removes that folder with all the tests left in it; each test program's main calls it last.
+void removeTemporaryHome();
+
 // A fresh, empty folder below the temporary home, unique per call.
 std::filesystem::path makeScratchFolder(const std::string& name);
 

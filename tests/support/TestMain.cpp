@@ -6,5 +6,7 @@ int main(int argc, char** argv)
 {
   skivora::test::setUpTemporaryHome();
   ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  const int result = RUN_ALL_TESTS();
+  skivora::test::removeTemporaryHome();
+  return result;
 }

@@ -1,6 +1,7 @@
 #include "stitching/ui/TfrmChangeStitchingHoleType.h"
 
 #include "document/ui/GlobalEdit.h"
+#include "document/ui/MainWindowFrame.h"
 #include "document/ui/NumberBox.h"
 #include "document/ui/NumberBoxUnits.h"
 #include "geometry/SKPath.h"
@@ -168,9 +169,11 @@ TfrmChangeStitchingHoleType::TfrmChangeStitchingHoleType(QWidget* parent, TGloba
   btnPTB_ApplyChange->setEnabled(false);
   Button1 = new QPushButton("OK", this);
   Button1->setObjectName("Button1");
+  Button1->setProperty(kPhraseKeyProperty, "btnOK");
   Button1->setDefault(true);
   Button2 = new QPushButton("Cancel", this);
   Button2->setObjectName("Button2");
+  Button2->setProperty(kPhraseKeyProperty, "btnCancel");
   auto* bottom = new QHBoxLayout;
   bottom->addWidget(chkPTB_Invert);
   bottom->addStretch(1);

@@ -319,8 +319,8 @@ std::multimap<QString, QString> phrasesByEnglish(const std::string& lang)
 // Names and words a caption may show alike in every language.
 bool sameInEveryLanguage(QString text)
 {
-  static const QRegularExpression names("\\b(Skivora|OK|SVG|DXF|PDF|STL|PNG|JPEG|TSV|JSON|mm|in|MeiSi|Liuhua|Vinimo|"
-                                        "Julius|Koch|DejaVu|Sans|Serif|Mono|Noto|CJK|JP|"
+  static const QRegularExpression names("\\b(Skivora|OK|SVG|DXF|PDF|STL|PNG|JPEG|TSV|JSON|mm|in|degree|MeiSi|Liuhua|"
+                                        "Vinimo|Julius|Koch|DejaVu|Sans|Serif|Mono|Noto|CJK|JP|"
                                         "YouTube|URL|Web|ID)\\b");
   text.remove(names);
   return !text.contains(QRegularExpression("[A-Za-z]{3,}"));
@@ -367,6 +367,7 @@ protected:
   {
   }
   static inline test::PromptAnswers g_answers;
+  QDialog* m_inspecting = nullptr;
 
   // Every page of the top tabs and of the right tabs, and the window around them.
   void inspectWindow(Audit& audit, const QString& lang)
@@ -392,6 +393,9 @@ protected:
   // A dialog as the program shows it: translated, shown, each page of its tabs in turn.
   void inspectDialog(QDialog& dialog, Audit& audit)
   {
+    // The timer that closes modal dialogs leaves this one alone until it has been read whole:
+    // closed halfway, its hidden controls would be skipped, as often as the timer came first.
+    m_inspecting = &dialog;
     window->PrepareDialog(&dialog);
     dialog.show();
     QApplication::processEvents();
@@ -408,6 +412,7 @@ protected:
         inspect(&dialog, name, audit);
       }
     dialog.hide();
+    m_inspecting = nullptr;
   }
 
   // Every dialog: those the commands open for each use, through the commands, and those the
@@ -432,7 +437,7 @@ protected:
     // Dialogs run modally by themselves are inspected and closed as they come up.
     QTimer modal;
     QObject::connect(&modal, &QTimer::timeout, [&] {
-      if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+      if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()); dialog && dialog != m_inspecting) {
         inspectOnce(*dialog);
         dialog->reject();
       }

@@ -234,6 +234,9 @@ TEST_F(SvgDxfWindow, AnsweredNoInTheDialogsTheDrawingComesInWholeAfterTheSizeQue
     QWidget* modal = QApplication::activeModalWidget();
     if (auto* files = qobject_cast<QFileDialog*>(modal)) {
       asked << "file";
+      // Typed into the name box, as the dialog does for a box without focus; with focus it would
+      // pick the file from its list, which may still be loading, and the answer would be lost.
+      if (QWidget* focused = files->focusWidget()) focused->clearFocus();
       files->selectFile(path("star.svg"));
       static_cast<QDialog*>(files)->accept();
     } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
