@@ -145,20 +145,25 @@ void CanvasInput::MouseMove(const MouseEvent& e)
   if (m_features.mandala && m_features.mandala->MandalaTemplateBoxFocused())
     m_features.mandala->MandalaTemplateBoxChanged();
 
+  // What changed: something drawn over the shapes only (repaint), the dragged shapes besides
+  // (moved), or anything below the overlays (scene).
   bool repaint = false;
+  bool scene = false;
+  std::optional<std::vector<TSK_Path*>> moved;
+  const bool wasDragging = s.input.FIsShapeDragging;
   if (!m_input.FDraggingPivot) {
     const bool hover = m_features.backdrops && m_features.backdrops->HitBackdropHandle(x, y);
     if (hover != s.input.FPivotHover) {
       s.input.FPivotHover = hover;
       m_window.setCursor(hover ? CanvasCursor::MoveAll : CanvasCursor::Default);
-      repaint = true;
+      scene = true;
     }
   }
   if (isPressed(ToolButton::sbDimensionLine) && !s.input.Clicked_Points.empty()) repaint = true;
 
   if (s.mandala.FIsMandalaCenterChangeMode) {
     s.mandala.FLastMandalaCenter = ScreenToWorldSnapped(e.pos);
-    repaint = true;
+    scene = true;
   }
 
   if (m_input.FDraggingPivot && m_features.backdrops) {
@@ -171,19 +176,23 @@ void CanvasInput::MouseMove(const MouseEvent& e)
     const TPointF c2 = backdrops.GetBackdropRotatedCorner(b);
     // The picture stays where it is on the screen.
     backdrops.SetBackdropLeftTop(b, backdrops.BackdropLeftTop(b) + (c - c2));
-    repaint = true;
+    scene = true;
   } else if (m_input.FDraggingBackdrop) {
     DragBackdrop(ScreenToWorld(e.pos) - ScreenToWorld(s.input.FFirstMousePos));
+    scene = true;
   } else if (s.input.FIsMouseDown && !s.input.FIsShapeDragging) {
     startDragAt(x, y);
   }
 
   if (s.input.FIsScreenDragging) {
     s.view.FOffset = s.view.FOriginalOffset + (e.pos - s.input.FFirstMousePos);
-    repaint = true;
+    scene = true;
   } else if (s.input.FIsShapeDragging) {
     DragSelectedShapes(e.shift, x, y);
-    repaint = true;
+    if (wasDragging)
+      moved = shapesMovedAlone();
+    else
+      scene = true;
   } else if (s.input.FIsMouseDown && (rubberBandTool(m_input.pressedTool) || e.shift.alt) &&
              !m_input.FBezierEditInfo.IsBezierEditing && !s.input.FIsEdgeDragging) {
     s.input.FIsRangeSelecting = true;
@@ -206,7 +215,14 @@ void CanvasInput::MouseMove(const MouseEvent& e)
   }
   if (promoteSnapTarget()) repaint = true;
 
-  m_window.RefreshCanvas(!(repaint || moveNeedsFullRepaint()));
+  if (scene || shapesFollowPointer() || (moved && moved->empty()))
+    m_window.RefreshCanvas(false);
+  else if (moved)
+    m_window.RefreshMovedShapes(*moved);
+  else if (repaint || moveNeedsFullRepaint())
+    m_window.RefreshOverlays();
+  else
+    m_window.RefreshCanvas(true);
   m_window.UpdateCoordinateStatus(e.pos);
 }
 
@@ -249,6 +265,27 @@ bool CanvasInput::promoteSnapTarget()
   s.snap.FStickyPoint = a;
   s.input.FLastMousePos = s.input.FLastMousePos + (v.worldToScreen(a) - T);
   return true;
+}
+
+std::vector<TSK_Path*> CanvasInput::shapesMovedAlone() const
+{
+  // A drag step moves the selected shapes and nothing else below the overlays, but for the
+  // frames of selected groups, mandala copies and centres, and the tangent guides a lone circle
+  // draws around itself: those steps repaint everything.
+  std::vector<TSK_Path*> shapes = m_doc.GetSelectedShapes(false, false);
+  if (mandalaMode()) return {};
+  for (const TSK_Path* shape : shapes)
+    if (shape->FGroupID > 0 || shape->FMandalaID > 0 || isKind(*shape, TShapeKind::Ellipse)) return {};
+  return shapes;
+}
+
+bool CanvasInput::shapesFollowPointer() const
+{
+  // The dragged ends and handles are drawn with the shapes, from the pointer; the stitching
+  // tool's picture is not known to stay above them.
+  const EditorState& s = m_state;
+  return s.input.FIsEdgeDragging || m_input.FBezierEditInfo.IsBezierEditing ||
+         (inMode(CanvasInputMode::Stitch) && s.stitch.FStitchingCount > 0);
 }
 
 bool CanvasInput::moveNeedsFullRepaint() const

@@ -105,6 +105,17 @@ public:
   virtual TPointF canvasSize() const = 0;
   // Repaints the canvas and the rulers, or the rulers only.
   virtual void RefreshCanvas(bool rulersOnly) = 0;
+  // Repaints the canvas and the rulers after a change of what is drawn over the shapes alone
+  // (the pointer's marks, the tools' previews, the rubber band); a host that keeps no picture of
+  // the shapes repaints everything.
+  virtual void RefreshOverlays() { RefreshCanvas(false); }
+  // The same after these shapes alone moved, besides what is drawn over the shapes (a step of a
+  // drag); a host that keeps no picture of the shapes repaints everything.
+  virtual void RefreshMovedShapes(const std::vector<TSK_Path*>& shapes)
+  {
+    (void)shapes;
+    RefreshCanvas(false);
+  }
   virtual void setCursor(CanvasCursor cursor) = 0;
   // Milliseconds of a steady clock (wraps like the platform's tick count).
   virtual uint32_t tickCount() const = 0;

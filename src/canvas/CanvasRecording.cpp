@@ -9,6 +9,8 @@ namespace skivora {
 namespace {
 
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
+// Past this many differing calls, more than half of those compared differing means a new view.
+constexpr size_t kManyDifferingCalls = 256;
 
 } // namespace
 
@@ -21,14 +23,66 @@ void CanvasRecording::begin(CanvasPainter& measure)
 {
   m_measure = &measure;
   m_count = 0;
+  m_items.clear();
+  m_itemsClosed = false;
+  m_itemIndex.clear();
   fontSize = measure.fontSize;
   stroke = measure.stroke;
   fillColor = measure.fillColor;
 }
 
+void CanvasRecording::beginItem(const void* owner)
+{
+  m_items.push_back({owner, m_count, state()});
+}
+
+void CanvasRecording::endItems()
+{
+  m_items.push_back({nullptr, m_count, state()});
+  m_itemsClosed = true;
+}
+
+void CanvasRecording::setState(const ItemState& s)
+{
+  stroke = s.stroke;
+  fillColor = s.fill;
+  fontSize = s.fontSize;
+}
+
+std::optional<CanvasRecording::ItemSpan> CanvasRecording::item(const void* owner) const
+{
+  if (!m_itemsClosed || !owner) return std::nullopt;
+  if (m_itemIndex.empty())
+    for (size_t i = 0; i + 1 < m_items.size(); ++i) m_itemIndex.emplace(m_items[i].owner, i);
+  const auto found = m_itemIndex.find(owner);
+  if (found == m_itemIndex.end()) return std::nullopt;
+  const Item& it = m_items[found->second];
+  const Item& next = m_items[found->second + 1];
+  return ItemSpan{it.first, next.first, it.before, next.before};
+}
+
+void CanvasRecording::replaceItem(const void* owner, const CanvasRecording& calls)
+{
+  const std::optional<ItemSpan> span = item(owner);
+  if (!span) return;
+  const size_t index = m_itemIndex.at(owner);
+  const size_t was = span->end - span->first;
+  const size_t now = calls.size();
+  const auto at = m_commands.begin() + std::ptrdiff_t(span->first);
+  if (now < was) m_commands.erase(at + std::ptrdiff_t(now), at + std::ptrdiff_t(was));
+  if (now > was) m_commands.insert(at + std::ptrdiff_t(was), now - was, Command{});
+  for (size_t i = 0; i < now; ++i) m_commands[span->first + i] = calls.command(i);
+  m_count = m_count - was + now;
+  for (size_t i = index + 1; i < m_items.size(); ++i) m_items[i].first = m_items[i].first - was + now;
+}
+
 CanvasRecording::Command& CanvasRecording::add(Op op, float opacity)
 {
-  if (m_count == m_commands.size()) m_commands.emplace_back();
+  if (m_listener && m_count > 0 && m_count % kCommandsPerNotice == 0) m_listener->recorded(m_count);
+  if (m_count == m_commands.size()) {
+    if (m_listener && m_commands.size() == m_commands.capacity()) m_listener->moving();
+    m_commands.emplace_back();
+  }
   Command& c = m_commands[m_count++];
   c.op = op;
   c.stroke = stroke;
@@ -192,10 +246,14 @@ std::optional<std::vector<CanvasRecording::Rows>> CanvasRecording::changedRows(c
   if (now.size() == was.size()) {
     // The same number of calls: a call that differs only touches its own rows and those it
     // replaces; every other row sees the same calls in the same order.
+    size_t differing = 0;
     for (size_t i = 0; i < now.size(); ++i)
       if (!(now[i] == was[i])) {
-        // Most calls differ (a new view): the change reaches everywhere.
-        if (rows.size() > now.size()) return std::nullopt;
+        // Most calls differ (a new view): the change reaches everywhere. A long run of calls
+        // that mostly differ tells it early, before the rest are compared.
+        ++differing;
+        if (differing * 2 > now.size() || (differing > kManyDifferingCalls && differing * 2 > i + 1))
+          return std::nullopt;
         touched(now[i]);
         touched(was[i]);
       }
@@ -224,50 +282,62 @@ std::optional<std::vector<CanvasRecording::Rows>> CanvasRecording::changedRows(c
 
 void CanvasRecording::replay(CanvasPainter& target, float top, float bottom, const MarkerPainter& onMarker) const
 {
-  for (size_t i = 0; i < m_count; ++i) {
+  replay(target, 0, m_count, top, bottom, onMarker);
+}
+
+void CanvasRecording::replay(CanvasPainter& target, size_t first, size_t last, float top, float bottom,
+                             const MarkerPainter& onMarker) const
+{
+  for (size_t i = first; i < last; ++i) {
     const Command& c = m_commands[i];
     if (c.bottom < top || c.top > bottom) continue;
-    target.stroke = c.stroke;
-    target.fillColor = c.fill;
-    target.fontSize = c.fontSize;
-    switch (c.op) {
-    case Op::Clear:
-      target.clear(c.fill);
-      break;
-    case Op::Line:
-      target.drawLine(c.a, c.b, c.opacity);
-      break;
-    case Op::Path:
-      target.drawPath(c.path, c.opacity);
-      break;
-    case Op::FillPath:
-      target.fillPath(c.path, c.opacity);
-      break;
-    case Op::PictureFill:
-      target.fillPathWithPicture(c.path, c.picture, c.opacity);
-      break;
-    case Op::Rect:
-      target.drawRect(c.rect, c.opacity);
-      break;
-    case Op::FillRect:
-      target.fillRect(c.rect, c.opacity);
-      break;
-    case Op::Ellipse:
-      target.drawEllipse(c.rect, c.opacity);
-      break;
-    case Op::FillEllipse:
-      target.fillEllipse(c.rect, c.opacity);
-      break;
-    case Op::Text:
-      target.fillText(c.rect, c.text, c.opacity);
-      break;
-    case Op::Marker:
-      if (onMarker) onMarker(c, target);
-      break;
-    case Op::Lines:
-      target.drawLines(c.path, c.opacity);
-      break;
-    }
+    replayCommand(i, target, onMarker);
+  }
+}
+
+void CanvasRecording::replayCommand(size_t index, CanvasPainter& target, const MarkerPainter& onMarker) const
+{
+  const Command& c = m_commands[index];
+  target.stroke = c.stroke;
+  target.fillColor = c.fill;
+  target.fontSize = c.fontSize;
+  switch (c.op) {
+  case Op::Clear:
+    target.clear(c.fill);
+    break;
+  case Op::Line:
+    target.drawLine(c.a, c.b, c.opacity);
+    break;
+  case Op::Path:
+    target.drawPath(c.path, c.opacity);
+    break;
+  case Op::FillPath:
+    target.fillPath(c.path, c.opacity);
+    break;
+  case Op::PictureFill:
+    target.fillPathWithPicture(c.path, c.picture, c.opacity);
+    break;
+  case Op::Rect:
+    target.drawRect(c.rect, c.opacity);
+    break;
+  case Op::FillRect:
+    target.fillRect(c.rect, c.opacity);
+    break;
+  case Op::Ellipse:
+    target.drawEllipse(c.rect, c.opacity);
+    break;
+  case Op::FillEllipse:
+    target.fillEllipse(c.rect, c.opacity);
+    break;
+  case Op::Text:
+    target.fillText(c.rect, c.text, c.opacity);
+    break;
+  case Op::Marker:
+    if (onMarker) onMarker(c, target);
+    break;
+  case Op::Lines:
+    target.drawLines(c.path, c.opacity);
+    break;
   }
 }
 

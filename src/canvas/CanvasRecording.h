@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace skivora {
@@ -87,15 +88,75 @@ public:
   // value) when the difference may reach every row or most calls differ.
   std::optional<std::vector<Rows>> changedRows(const CanvasRecording& before) const;
 
+  // Items: the runs of calls made for one owner each (the shapes, in painting order), each with the
+  // canvas state it began from, so that one owner's calls can be made again and put in place of
+  // the old ones. An item runs from its beginItem to the next beginItem or endItems.
+  void beginItem(const void* owner);
+  void endItems();
+  struct ItemState {
+    CanvasStroke stroke;
+    TAlphaColor fill = 0;
+    float fontSize = 0.0f;
+    bool operator==(const ItemState&) const = default;
+  };
+  // The owner's item: its calls (first, end) and the canvas state before and after them; none
+  // when the owner has none or items were not closed.
+  struct ItemSpan {
+    size_t first = 0;
+    size_t end = 0;
+    ItemState before;
+    ItemState after;
+  };
+  std::optional<ItemSpan> item(const void* owner) const;
+  // The owner's calls become the calls of `calls`, those after them move along.
+  void replaceItem(const void* owner, const CanvasRecording& calls);
+  // The canvas state this recording is at.
+  ItemState state() const { return {stroke, fillColor, fontSize}; }
+  void setState(const ItemState& s);
+
   using MarkerPainter = std::function<void(const Command& marker, CanvasPainter& target)>;
   // Replays, in order, the commands that may touch rows top to bottom (everything for an
   // infinite band); markers go to onMarker.
   void replay(CanvasPainter& target, float top, float bottom, const MarkerPainter& onMarker) const;
+  // The same for commands first to last (exclusive) alone.
+  void replay(CanvasPainter& target, size_t first, size_t last, float top, float bottom,
+              const MarkerPainter& onMarker) const;
+  // Replays the one command at index.
+  void replayCommand(size_t index, CanvasPainter& target, const MarkerPainter& onMarker) const;
+
+  // Hears of the commands while they are recorded, so that others can replay them before the
+  // recording ends. The commands it was told of stay in place and unchanged until it is told
+  // that they move; the listener is called on the recording's thread.
+  class Listener {
+  public:
+    virtual ~Listener() = default;
+    // The first `count` commands are complete.
+    virtual void recorded(size_t count) = 0;
+    // The commands are about to move in memory: nobody may read them until recorded() is called
+    // again. Returns once nobody does.
+    virtual void moving() = 0;
+  };
+  // The listener is told every kCommandsPerNotice commands; none: nobody is told.
+  void setListener(Listener* listener) { m_listener = listener; }
+  static constexpr size_t kCommandsPerNotice = 256;
+  // Room for this many commands without moving those already recorded.
+  void reserve(size_t commands) { m_commands.reserve(commands); }
 
 private:
   CanvasPainter* m_measure;
   size_t m_count = 0; // commands in use; those after it keep their memory for the next recording
   std::vector<Command> m_commands;
+  Listener* m_listener = nullptr;
+
+  struct Item {
+    const void* owner = nullptr; // null: the end of the last item
+    size_t first = 0;
+    ItemState before;
+  };
+  std::vector<Item> m_items;
+  bool m_itemsClosed = false;
+  // The items by owner, made when first asked for and kept until the next begin().
+  mutable std::unordered_map<const void*, size_t> m_itemIndex;
 
   Command& add(Op op, float opacity);
   void setRows(Command& c, float top, float bottom, float margin);

@@ -1,5 +1,6 @@
 #include "canvas/CanvasScene.h"
 
+#include "canvas/CanvasRecording.h"
 #include "canvas/PrintMarks.h"
 #include "document/DocumentState.h"
 #include "document/EditorState.h"
@@ -169,26 +170,42 @@ void CanvasScene::paint(CanvasPainter& canvas, const PaintTarget& target)
 
 void CanvasScene::paintShapes(CanvasPainter& canvas)
 {
-  const ViewTransform v = view();
-  const TRectF visible = v.visibleModelRect(canvas.width(), canvas.height());
-  const PaintTarget t = target();
-  const bool printing = t.printing;
   if (!m_state.document.PathList) return;
+  const TRectF visible = view().visibleModelRect(canvas.width(), canvas.height());
+  const PaintTarget t = target();
   const TShapeList& document = *m_state.document.PathList;
+  // A recording marks each shape's calls, so that a moved shape can be recorded again alone.
+  auto* items = dynamic_cast<CanvasRecording*>(&canvas);
   for (TSK_Path* shape : paintOrder(document)) {
-    if (t.isPage() && t.print.chkPrintSelectedShapesOnly && !shape->FSelected) continue;
-    if (!printing && !shape->inRange(visible.topLeft(), visible.bottomRight(), true)) continue;
-    const TDrawPallet* entry = paletteEntryForPaint(*shape, m_palette);
-    if (!isShapeDrawn(*shape, entry, m_state, document, m_switches)) continue;
-    canvas.stroke.dash = TStrokeDash::Solid;
-    try {
-      DrawShape(canvas, *shape, false);
-    } catch (const std::exception& e) {
-      m_errorLog.log(e, shape);
-    } catch (...) {
-      m_errorLog.log("unknown", "unknown error while drawing a shape", shape);
-    }
+    if (items) items->beginItem(shape);
+    paintShape(canvas, *shape, t, visible, document);
   }
+  if (items) items->endItems();
+}
+
+void CanvasScene::paintShape(CanvasPainter& canvas, TSK_Path& shape, const PaintTarget& t, const TRectF& visible,
+                             const TShapeList& document)
+{
+  if (t.isPage() && t.print.chkPrintSelectedShapesOnly && !shape.FSelected) return;
+  if (!t.printing && !shape.inRange(visible.topLeft(), visible.bottomRight(), true)) return;
+  const TDrawPallet* entry = paletteEntryForPaint(shape, m_palette);
+  if (!isShapeDrawn(shape, entry, m_state, document, m_switches)) return;
+  canvas.stroke.dash = TStrokeDash::Solid;
+  try {
+    DrawShape(canvas, shape, false);
+  } catch (const std::exception& e) {
+    m_errorLog.log(e, &shape);
+  } catch (...) {
+    m_errorLog.log("unknown", "unknown error while drawing a shape", &shape);
+  }
+}
+
+bool CanvasScene::paintShapeAgain(CanvasPainter& canvas, TSK_Path& shape)
+{
+  if (!m_state.document.PathList || m_state.document.PathList->indexOf(&shape) < 0) return false;
+  paintShape(canvas, shape, target(), view().visibleModelRect(canvas.width(), canvas.height()),
+             *m_state.document.PathList);
+  return true;
 }
 
 void CanvasScene::DrawShape(CanvasPainter& canvas, TSK_Path& shape, bool keepStroke)

@@ -170,6 +170,10 @@ public:
   void paint(CanvasPainter& canvas);
   // The whole scene for the given target; the editor's view and paint state stay as they are.
   void paint(CanvasPainter& canvas, const PaintTarget& target);
+  // One shape as the paint in progress draws it among the others (nothing when it lies off the
+  // canvas or is not shown), for a kept picture that only this shape changed in. False when the
+  // shape is not in the document.
+  bool paintShapeAgain(CanvasPainter& canvas, TSK_Path& shape);
   // One shape with its renderer; keepStroke leaves the canvas stroke as the caller set it.
   void DrawShape(CanvasPainter& canvas, TSK_Path& shape, bool keepStroke);
 
@@ -229,6 +233,8 @@ private:
   PaintTarget target() const { return m_painting ? *m_painting : screenTarget(); }
   void overlay(CanvasOverlayStep step, CanvasPainter& canvas);
   void paintShapes(CanvasPainter& canvas);
+  void paintShape(CanvasPainter& canvas, TSK_Path& shape, const PaintTarget& t, const TRectF& visible,
+                  const TShapeList& document);
   DragGeometry dragGeometryOf(const TSK_Path& shape) const;
   bool handlesShown(const TSK_Path& shape) const;
   float layerOpacity(const TSK_Path& shape) const;

@@ -1,7 +1,9 @@
 // The recorded canvas: calls kept with the stroke, fill and font size in force, replayed in
 // order, whole or for a band of rows (commands that cannot touch the band left out, with room
 // for the stroke width), markers handed to their callback, and memory kept between recordings;
-// two recordings tell the rows where they may paint differently.
+// two recordings tell the rows where they may paint differently; a listener hears of the calls
+// while they are recorded, each complete when told of and left in place until it hears they move,
+// and a range of calls replays alone.
 #include "canvas/CanvasRecording.h"
 
 #include <gtest/gtest.h>
@@ -158,4 +160,75 @@ TEST(CanvasRecording, ChangedRowsAreThoseTheDifferingCallsReach)
   record(black, {10}, 0xFF000000);
   record(white, {10}, 0xFFFFFFFF);
   EXPECT_FALSE(white.changedRows(black).has_value());
+}
+
+TEST(CanvasRecording, AListenerHearsOfCompleteCallsAndOfMovesBeforeThey)
+{
+  // Checks each notice against the calls it covers: every one complete, none moved since the
+  // last notice unless the listener was told first.
+  class Checker : public CanvasRecording::Listener {
+  public:
+    explicit Checker(const CanvasRecording& rec) : m_rec(rec) {}
+    std::vector<size_t> counts;
+    int moves = 0;
+    void recorded(size_t count) override
+    {
+      counts.push_back(count);
+      for (size_t i = 0; i < count; ++i) EXPECT_EQ(m_rec.command(i).a.y, float(i)) << i;
+      m_first = &m_rec.command(0);
+    }
+    void moving() override
+    {
+      ++moves;
+      m_first = nullptr;
+    }
+    // The calls told of are where they were.
+    void checkInPlace() const
+    {
+      if (m_first) {
+        EXPECT_EQ(m_first, &m_rec.command(0));
+      }
+    }
+
+  private:
+    const CanvasRecording& m_rec;
+    const CanvasRecording::Command* m_first = nullptr;
+  };
+  LogCanvas measure;
+  CanvasRecording rec(measure);
+  Checker checker(rec);
+  rec.setListener(&checker);
+  const size_t total = 3 * CanvasRecording::kCommandsPerNotice + 10;
+  for (size_t i = 0; i < total; ++i) {
+    rec.drawLine({0.0f, float(i)}, {5.0f, float(i)}, 1.0f);
+    checker.checkInPlace();
+  }
+  rec.setListener(nullptr);
+  const size_t n = CanvasRecording::kCommandsPerNotice;
+  EXPECT_EQ(checker.counts, (std::vector<size_t>{n, 2 * n, 3 * n}));
+  EXPECT_GT(checker.moves, 0); // the list grew from nothing
+
+  // Room made beforehand: the calls never move.
+  CanvasRecording roomy(measure);
+  roomy.reserve(total);
+  Checker quiet(roomy);
+  roomy.setListener(&quiet);
+  for (size_t i = 0; i < total; ++i) roomy.drawLine({0.0f, float(i)}, {5.0f, float(i)}, 1.0f);
+  roomy.setListener(nullptr);
+  EXPECT_EQ(quiet.moves, 0);
+  EXPECT_EQ(quiet.counts.size(), 3u);
+}
+
+TEST(CanvasRecording, ARangeOfCallsReplaysAloneInItsBand)
+{
+  LogCanvas measure;
+  CanvasRecording rec(measure);
+  rec.stroke.thickness = 1.0f;
+  for (float y : {10.0f, 20.0f, 150.0f, 30.0f}) rec.drawLine({0.0f, y}, {50.0f, y}, 1.0f);
+  LogCanvas middle;
+  rec.replay(middle, 1, 4, -1e9f, 1e9f, {});
+  EXPECT_EQ(middle.log, (std::vector<std::string>{"line@20:1", "line@150:1", "line@30:1"}));
+  LogCanvas band;
+  rec.replay(band, 1, 4, 0.0f, 100.0f, {});
+  EXPECT_EQ(band.log, (std::vector<std::string>{"line@20:1", "line@30:1"}));
 }

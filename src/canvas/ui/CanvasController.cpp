@@ -272,10 +272,26 @@ void CanvasController::RefreshCanvas(bool rulersOnly)
 {
   if (!rulersOnly) {
     emit canvasRefreshed();
-    pbox->update();
+    pbox->updateScene();
   }
-  pbRulerY->update();
-  pbRulerX->update();
+  pbRulerY->refresh();
+  pbRulerX->refresh();
+}
+
+void CanvasController::RefreshOverlays()
+{
+  emit canvasRefreshed();
+  pbox->updateOverlays();
+  pbRulerY->refresh();
+  pbRulerX->refresh();
+}
+
+void CanvasController::RefreshMovedShapes(const std::vector<TSK_Path*>& shapes)
+{
+  emit canvasRefreshed();
+  pbox->updateShapes(shapes);
+  pbRulerY->refresh();
+  pbRulerX->refresh();
 }
 
 void CanvasController::ResetViewTransform()

@@ -49,6 +49,11 @@ public:
 
   // --- View ---
   void RefreshCanvas(bool rulersOnly = false);
+  // Repaints the canvas for a change of its overlays alone (the kept scene stands), and the rulers.
+  void RefreshOverlays();
+  // Repaints the canvas after these shapes alone moved (only they are recorded again), and the
+  // rulers.
+  void RefreshMovedShapes(const std::vector<TSK_Path*>& shapes);
   void ResetViewTransform();
   void actResetViewExecute();
   void actShowHideGridExecute();

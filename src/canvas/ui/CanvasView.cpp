@@ -29,7 +29,7 @@ CanvasView::CanvasView(CanvasScene& scene, QWidget* parent) : QWidget(parent)
 
 void CanvasView::RefreshCanvas(bool rulersOnly)
 {
-  if (!rulersOnly) m_canvas->update();
+  if (!rulersOnly) m_canvas->updateScene();
   m_rulerY->update();
   m_rulerX->update();
 }

@@ -4,10 +4,13 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QSemaphore>
 #include <QThread>
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -21,6 +24,8 @@ constexpr int kBaseMarker = 2;
 constexpr int kMinBandRows = 96;
 // Below this many drawing calls per band, waking another thread costs more than it saves.
 constexpr size_t kMinCommandsPerBand = 32;
+// Past this many changed shapes, recording the whole base again costs less than splicing them in.
+constexpr size_t kMostShapesRenewed = 256;
 
 QSize deviceSize(int width, int height, qreal deviceScale)
 {
@@ -50,7 +55,101 @@ void paintGridPicture(QImage& image, const GridLines& grid, int w, int h, qreal 
   drawGridLines(canvas, grid, float(-margin), float(-margin), float(W), float(H));
 }
 
+// The pool the bands run on; none when this thread is one of its own (a band then waiting for
+// the others could hold up the threads they need) or when the pool is gone.
+QThreadPool* sharedBandPool()
+{
+  QThreadPool* pool = QThreadPool::globalInstance();
+  return pool && !pool->contains(QThread::currentThread()) ? pool : nullptr;
+}
+
+// Hands the commands of a recording in progress to the bands that replay them on the shared
+// thread pool. A band's task replays what has been recorded so far and ends; the next notice
+// starts it again. No task ever waits for the recording, so the pool's threads stay free for
+// whatever the window's thread hands them meanwhile.
+class BandStream final : public CanvasRecording::Listener {
+public:
+  using ReplayRange = std::function<void(size_t band, size_t first, size_t last)>;
+  BandStream(QThreadPool& pool, size_t bands, ReplayRange replay)
+      : m_pool(pool), m_bands(bands), m_replay(std::move(replay))
+  {
+  }
+  BandStream(const BandStream&) = delete;
+  BandStream& operator=(const BandStream&) = delete;
+  ~BandStream() override { waitIdle(); }
+
+  void recorded(size_t count) override
+  {
+    std::vector<size_t> starting;
+    {
+      const std::lock_guard lock(m_mutex);
+      m_count = count;
+      for (size_t band = 0; band < m_bands.size(); ++band)
+        if (!m_bands[band].running && m_bands[band].done < count) {
+          m_bands[band].running = true;
+          starting.push_back(band);
+        }
+    }
+    for (size_t band : starting) m_pool.start([this, band] { run(band); });
+  }
+  void moving() override { waitIdle(); }
+  // Returns once every band has replayed the first `count` commands.
+  void finish(size_t count)
+  {
+    recorded(count);
+    waitIdle();
+  }
+
+private:
+  struct Band {
+    size_t done = 0; // commands replayed
+    bool running = false;
+  };
+  QThreadPool& m_pool;
+  std::mutex m_mutex;
+  std::condition_variable m_idle;
+  size_t m_count = 0;
+  std::vector<Band> m_bands;
+  ReplayRange m_replay;
+
+  void run(size_t band)
+  {
+    for (;;) {
+      size_t first = 0;
+      size_t last = 0;
+      {
+        const std::lock_guard lock(m_mutex);
+        first = m_bands[band].done;
+        last = m_count;
+        if (first >= last) {
+          m_bands[band].running = false;
+          m_idle.notify_all();
+          return;
+        }
+      }
+      m_replay(band, first, last);
+      const std::lock_guard lock(m_mutex);
+      m_bands[band].done = last;
+    }
+  }
+  void waitIdle()
+  {
+    std::unique_lock lock(m_mutex);
+    m_idle.wait(
+        lock, [this] { return std::none_of(m_bands.begin(), m_bands.end(), [](const Band& b) { return b.running; }); });
+  }
+};
+
 } // namespace
+
+// A band's painter on the picture, kept while the band replays a recording piece by piece.
+struct CanvasWidget::BandPainter {
+  QImage rows;
+  QPainter painter;
+  std::optional<QtCanvasPainter> canvas;
+  int top = 0;
+  int bottom = 0;
+};
 
 CanvasWidget::CanvasWidget(CanvasScene& scene, QWidget* parent) : QWidget(parent), m_scene(scene)
 {
@@ -60,7 +159,7 @@ CanvasWidget::CanvasWidget(CanvasScene& scene, QWidget* parent) : QWidget(parent
   m_settleTimer.setSingleShot(true);
   m_settleTimer.setInterval(kGridSettleMilliseconds);
   connect(&m_settleTimer, &QTimer::timeout, this, &CanvasWidget::gridSettled);
-  m_bands.setMaxThreadCount(std::clamp(QThread::idealThreadCount() - 1, 1, 7));
+  m_bandThreads = std::clamp(QThread::idealThreadCount() - 1, 1, 7);
   m_gridWorker.setMaxThreadCount(1);
   m_scene.setGridLayer([this](CanvasPainter& canvas) { drawGrid(canvas); });
   m_scene.setBaseLayer([this](CanvasPainter& canvas, const CanvasScene::BasePass& pass) { baseLayer(canvas, pass); });
@@ -71,14 +170,53 @@ CanvasWidget::~CanvasWidget()
   m_scene.setGridLayer({});
   m_scene.setBaseLayer({});
   m_gridWorker.waitForDone();
-  m_bands.waitForDone();
 }
 
 void CanvasWidget::paintEvent(QPaintEvent*)
 {
+  // Only a paint that overlay or shape changes alone asked for may keep the base.
+  if (m_sceneAsked)
+    m_keepBase = KeepBase::Nothing;
+  else if (!m_changedShapes.empty())
+    m_keepBase = KeepBase::AllButShapes;
+  else
+    m_keepBase = m_overlaysAsked ? KeepBase::Whole : KeepBase::Nothing;
+  m_overlaysAsked = false;
+  m_sceneAsked = false;
   const QImage frame = renderToImage(width(), height(), devicePixelRatioF());
+  m_keepBase = KeepBase::Nothing;
+  m_changedShapes.clear();
   QPainter painter(this);
   painter.drawImage(QPointF(0, 0), frame);
+}
+
+void CanvasWidget::updateScene()
+{
+  markSceneChanged();
+  update();
+}
+
+void CanvasWidget::markSceneChanged()
+{
+  m_sceneAsked = true;
+}
+
+void CanvasWidget::updateOverlays()
+{
+  m_overlaysAsked = true;
+  update();
+}
+
+void CanvasWidget::updateShapes(const std::vector<TSK_Path*>& shapes)
+{
+  m_overlaysAsked = true;
+  if (m_changedShapes.size() + shapes.size() > kMostShapesRenewed) {
+    m_changedShapes.clear();
+    markSceneChanged();
+  } else {
+    m_changedShapes.insert(m_changedShapes.end(), shapes.begin(), shapes.end());
+  }
+  update();
 }
 
 void CanvasWidget::resizeEvent(QResizeEvent* event)
@@ -130,12 +268,32 @@ void CanvasWidget::replayInBands(const CanvasRecording& recording, QImage& image
                                  qreal deviceScale, BandLayout layout)
 {
   const std::vector<int> edges = bandEdges(image, deviceScale, layout == BandLayout::ByWork ? recording.size() : 0);
+  const size_t bands = edges.size() - 1;
+  bandFonts(bands - 1); // made here: the bands only read the list
   const auto paintBand = [&](size_t band) {
-    replayRows(recording, image, width, height, deviceScale, edges[band], edges[band + 1], layout);
+    replayRows(recording, image, width, height, deviceScale, edges[band], edges[band + 1], layout,
+               m_bandFonts[band].get());
   };
-  for (size_t band = 1; band + 1 < edges.size(); ++band) m_bands.start([paintBand, band] { paintBand(band); });
-  paintBand(0);
-  m_bands.waitForDone();
+  // The bands run on the shared pool: the painter hands large fills of a thread outside it to
+  // that pool, and on a band's thread they are cheaper done where they are.
+  QThreadPool* pool = sharedBandPool();
+  if (bands == 1 || !pool) {
+    for (size_t band = 0; band < bands; ++band) paintBand(band);
+    return;
+  }
+  QSemaphore done;
+  for (size_t band = 0; band < bands; ++band)
+    pool->start([&paintBand, &done, band] {
+      paintBand(band);
+      done.release();
+    });
+  done.acquire(int(bands));
+}
+
+const QtTextOutlineProvider* CanvasWidget::bandFonts(size_t band)
+{
+  while (m_bandFonts.size() <= band) m_bandFonts.push_back(std::make_unique<QtTextOutlineProvider>());
+  return m_bandFonts[band].get();
 }
 
 std::vector<int> CanvasWidget::bandEdges(const QImage& image, qreal deviceScale, size_t commands) const
@@ -144,7 +302,7 @@ std::vector<int> CanvasWidget::bandEdges(const QImage& image, qreal deviceScale,
   const int rows = int(std::ceil(image.height() / deviceScale));
   int bands = 1;
   if (step > 0) {
-    bands = std::clamp(image.height() / kMinBandRows, 1, m_bands.maxThreadCount() + 1);
+    bands = std::clamp(image.height() / kMinBandRows, 1, m_bandThreads + 1);
     if (commands > 0) bands = std::clamp(int(commands / kMinCommandsPerBand), 1, bands);
   }
   // Band edges fall on whole device rows, so that neighbouring bands never share a row.
@@ -165,34 +323,52 @@ int CanvasWidget::bandRowStep(qreal deviceScale)
 }
 
 void CanvasWidget::replayRows(const CanvasRecording& recording, QImage& image, float width, float height,
-                              qreal deviceScale, int top, int bottom, BandLayout layout) const
+                              qreal deviceScale, int top, int bottom, BandLayout layout,
+                              const QtTextOutlineProvider* fonts) const
+{
+  const std::unique_ptr<BandPainter> band = bandPainter(image, width, height, deviceScale, top, bottom, layout, fonts);
+  if (band) replayOnto(*band, recording, 0, recording.size());
+}
+
+std::unique_ptr<CanvasWidget::BandPainter> CanvasWidget::bandPainter(QImage& image, float width, float height,
+                                                                     qreal deviceScale, int top, int bottom,
+                                                                     BandLayout layout,
+                                                                     const QtTextOutlineProvider* fonts) const
 {
   // Fixed bands paint on a picture of the whole canvas, held back to their rows by a clip: thin
   // lines are cut to the picture's edges before they are stepped along, so only the same picture
   // size gives the same pixels in every band. Other bands paint on a picture of their rows
   // alone, where long paths are cut short sooner. Bands side by side write to disjoint rows.
-  QImage whole;
+  auto band = std::make_unique<BandPainter>();
+  band->top = top;
+  band->bottom = bottom;
   qreal shift = 0.0;
   if (layout == BandLayout::Fixed) {
-    whole = QImage(image.bits(), image.width(), image.height(), image.bytesPerLine(), image.format());
+    band->rows = QImage(image.bits(), image.width(), image.height(), image.bytesPerLine(), image.format());
   } else {
     const int first = std::min(image.height(), int(std::lround(top * deviceScale)));
     const int last = std::min(image.height(), int(std::lround(bottom * deviceScale)));
-    if (first >= last) return;
-    whole = QImage(image.bits() + first * image.bytesPerLine(), image.width(), last - first, image.bytesPerLine(),
-                   image.format());
+    if (first >= last) return nullptr;
+    band->rows = QImage(image.bits() + first * image.bytesPerLine(), image.width(), last - first, image.bytesPerLine(),
+                        image.format());
     shift = first / deviceScale;
   }
-  whole.setDevicePixelRatio(deviceScale);
-  QPainter painter(&whole);
+  band->rows.setDevicePixelRatio(deviceScale);
+  QPainter& painter = band->painter;
+  painter.begin(&band->rows);
   // A fixed band is clipped even when it covers everything: a thin line is blended another way
   // on a canvas without a clip.
   if (layout == BandLayout::Fixed)
     painter.setClipRect(QRect(0, top, int(std::ceil(width)) + 1, bottom - top));
   else
     painter.translate(0.0, -shift);
-  QtCanvasPainter canvas(painter, width, height, float(deviceScale));
-  recording.replay(canvas, float(top) - 1.0f, float(bottom) + 1.0f,
+  band->canvas.emplace(painter, width, height, float(deviceScale), fonts);
+  return band;
+}
+
+void CanvasWidget::replayOnto(BandPainter& band, const CanvasRecording& recording, size_t first, size_t last) const
+{
+  recording.replay(*band.canvas, first, last, float(band.top) - 1.0f, float(band.bottom) + 1.0f,
                    [this](const CanvasRecording::Command& marker, CanvasPainter& target) {
                      auto* qt = dynamic_cast<QtCanvasPainter*>(&target);
                      if (!qt) return;
@@ -287,7 +463,7 @@ bool CanvasWidget::replayChangedRows(const CanvasRecording& recording,
       if (crosses(top) || crosses(bottom)) return false;
   }
   for (const auto& [top, bottom] : pieces)
-    replayRows(recording, image, width, height, deviceScale, top, bottom, BandLayout::Fixed);
+    replayRows(recording, image, width, height, deviceScale, top, bottom, BandLayout::Fixed, &m_fonts);
   return true;
 }
 
@@ -296,6 +472,20 @@ void CanvasWidget::baseLayer(CanvasPainter& canvas, const CanvasScene::BasePass&
   // Only the widget's own recording takes the picture; any other canvas gets the base drawn.
   if (!m_recording || &canvas != m_recording.get()) {
     pass(canvas);
+    return;
+  }
+  const qreal deviceScale = canvas.deviceScale();
+  const QSize size = deviceSize(int(canvas.width()), int(canvas.height()), deviceScale);
+  const bool sameCanvas =
+      m_baseValid && m_baseDrawn && m_baseImage.size() == size && m_baseImage.devicePixelRatio() == deviceScale;
+  const ViewTransform view = m_scene.view();
+  if (m_keepBase != KeepBase::Nothing && sameCanvas && m_baseFrame.view == view &&
+      m_baseFrame.gridPicture == m_gridPicture && (m_keepBase == KeepBase::Whole || renewChangedShapes(canvas))) {
+    // Nothing else below the overlays changed since the picture was drawn: it stands as it is.
+    canvas.stroke = m_baseFrame.stroke;
+    canvas.fillColor = m_baseFrame.fillColor;
+    canvas.fontSize = m_baseFrame.fontSize;
+    m_recording->addMarker(kBaseMarker, TRectF(0.0f, 0.0f, canvas.width(), canvas.height()), m_basePicture);
     return;
   }
   CanvasPainter& measure = m_recording->measuringCanvas();
@@ -307,32 +497,125 @@ void CanvasWidget::baseLayer(CanvasPainter& canvas, const CanvasScene::BasePass&
   base.stroke = canvas.stroke;
   base.fillColor = canvas.fillColor;
   base.fontSize = canvas.fontSize;
-  pass(base);
+
+  // A new view moves nearly every call: the picture is drawn whole, by the bands while the calls
+  // are being recorded.
+  const bool drawWhileRecording = !(sameCanvas && view == m_baseFrame.view) && sharedBandPool() != nullptr;
+  if (drawWhileRecording) {
+    recordAndDraw(base, pass, canvas.width(), canvas.height(), deviceScale, size);
+  } else {
+    pass(base);
+    std::optional<std::vector<CanvasRecording::Rows>> changed;
+    if (sameCanvas) changed = base.changedRows(*m_baseDrawn);
+    const bool unchanged = changed && changed->empty();
+    if (!unchanged) {
+      // The kept picture of the same size takes only the rows where the calls differ.
+      const bool patched =
+          changed && replayChangedRows(base, *changed, m_baseImage, canvas.width(), canvas.height(), deviceScale);
+      if (!patched) {
+        if (m_baseImage.size() != size) m_baseImage = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        m_baseImage.setDevicePixelRatio(deviceScale);
+        replayInBands(base, m_baseImage, canvas.width(), canvas.height(), deviceScale, BandLayout::Fixed);
+      }
+      std::swap(m_baseDrawn, m_baseNext);
+      m_baseValid = true;
+      ++m_basePicture;
+    }
+  }
   canvas.stroke = base.stroke;
   canvas.fillColor = base.fillColor;
   canvas.fontSize = base.fontSize;
-
-  const qreal deviceScale = canvas.deviceScale();
-  const QSize size = deviceSize(int(canvas.width()), int(canvas.height()), deviceScale);
-  const bool sameCanvas =
-      m_baseValid && m_baseDrawn && m_baseImage.size() == size && m_baseImage.devicePixelRatio() == deviceScale;
-  std::optional<std::vector<CanvasRecording::Rows>> changed;
-  if (sameCanvas) changed = base.changedRows(*m_baseDrawn);
-  const bool unchanged = changed && changed->empty();
-  if (!unchanged) {
-    // The kept picture of the same size takes only the rows where the calls differ.
-    const bool patched =
-        changed && replayChangedRows(base, *changed, m_baseImage, canvas.width(), canvas.height(), deviceScale);
-    if (!patched) {
-      if (m_baseImage.size() != size) m_baseImage = QImage(size, QImage::Format_ARGB32_Premultiplied);
-      m_baseImage.setDevicePixelRatio(deviceScale);
-      replayInBands(base, m_baseImage, canvas.width(), canvas.height(), deviceScale, BandLayout::Fixed);
-    }
-    std::swap(m_baseDrawn, m_baseNext);
-    m_baseValid = true;
-    ++m_basePicture;
-  }
+  m_baseFrame = {view, m_gridPicture, base.stroke, base.fillColor, base.fontSize};
   m_recording->addMarker(kBaseMarker, TRectF(0.0f, 0.0f, canvas.width(), canvas.height()), m_basePicture);
+}
+
+void CanvasWidget::recordAndDraw(CanvasRecording& base, const CanvasScene::BasePass& pass, float width, float height,
+                                 qreal deviceScale, QSize size)
+{
+  // The picture is drawn anew: until it is whole it stands for nothing.
+  m_baseValid = false;
+  if (m_baseImage.size() != size) m_baseImage = QImage(size, QImage::Format_ARGB32_Premultiplied);
+  m_baseImage.setDevicePixelRatio(deviceScale);
+  const std::vector<int> edges = bandEdges(m_baseImage, deviceScale, 0);
+  const size_t bands = edges.size() - 1;
+  bandFonts(bands - 1); // made here: the bands only read the list
+  // Room for as many calls as the last picture had and some more, so that the recording rarely
+  // has to wait for the bands while it grows.
+  const size_t before = m_baseDrawn ? m_baseDrawn->size() : 0;
+  base.reserve(before + before / 4 + 1024);
+  std::vector<std::unique_ptr<BandPainter>> painters(bands);
+  BandStream stream(*sharedBandPool(), bands, [&](size_t band, size_t first, size_t last) {
+    if (!painters[band])
+      painters[band] = bandPainter(m_baseImage, width, height, deviceScale, edges[band], edges[band + 1],
+                                   BandLayout::Fixed, m_bandFonts[band].get());
+    replayOnto(*painters[band], base, first, last);
+  });
+  // Before the stream goes, the recording stops telling it (and the bands stop, also when the
+  // pass throws).
+  struct Listening {
+    CanvasRecording& recording;
+    ~Listening() { recording.setListener(nullptr); }
+  };
+  {
+    const Listening listening{base};
+    base.setListener(&stream);
+    pass(base);
+  }
+  stream.finish(base.size());
+  painters.clear();
+  std::swap(m_baseDrawn, m_baseNext);
+  m_baseValid = true;
+  ++m_basePicture;
+}
+
+bool CanvasWidget::renewChangedShapes(CanvasPainter& canvas)
+{
+  std::vector<TSK_Path*> shapes = m_changedShapes;
+  std::sort(shapes.begin(), shapes.end());
+  shapes.erase(std::unique(shapes.begin(), shapes.end()), shapes.end());
+  if (shapes.size() > kMostShapesRenewed) return false;
+  CanvasRecording& base = *m_baseDrawn;
+  CanvasPainter& measure = m_recording->measuringCanvas();
+  // Everything is recorded before the kept base changes, so that a shape that cannot be renewed
+  // leaves it as it was.
+  std::vector<TSK_Path*> changed;
+  std::vector<std::unique_ptr<CanvasRecording>> calls;
+  std::vector<CanvasRecording::Rows> rows;
+  const auto touched = [&rows](const CanvasRecording::Command& c) { rows.push_back({c.top, c.bottom}); };
+  for (TSK_Path* shape : shapes) {
+    const std::optional<CanvasRecording::ItemSpan> span = base.item(shape);
+    if (!span) return false;
+    auto again = std::make_unique<CanvasRecording>(measure);
+    again->setState(span->before);
+    if (!m_scene.paintShapeAgain(*again, *shape)) return false;
+    // The calls after the shape were recorded from the state it left.
+    if (!(again->state() == span->after)) return false;
+    // A shape that comes out as it was (a step the snapping took back) changes nothing.
+    bool same = again->size() == span->end - span->first;
+    for (size_t i = 0; same && i < again->size(); ++i) same = again->command(i) == base.command(span->first + i);
+    if (same) continue;
+    changed.push_back(shape);
+    for (size_t i = span->first; i < span->end; ++i) touched(base.command(i));
+    for (size_t i = 0; i < again->size(); ++i) touched(again->command(i));
+    calls.push_back(std::move(again));
+  }
+  std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.top < b.top; });
+  std::vector<CanvasRecording::Rows> merged;
+  bool everywhere = false;
+  for (const CanvasRecording::Rows& r : rows) {
+    if (!std::isfinite(r.top) || !std::isfinite(r.bottom)) everywhere = true;
+    if (!merged.empty() && r.top <= merged.back().bottom)
+      merged.back().bottom = std::max(merged.back().bottom, r.bottom);
+    else
+      merged.push_back(r);
+  }
+  if (changed.empty()) return true;
+  for (size_t i = 0; i < changed.size(); ++i) base.replaceItem(changed[i], *calls[i]);
+  const qreal deviceScale = canvas.deviceScale();
+  if (everywhere || !replayChangedRows(base, merged, m_baseImage, canvas.width(), canvas.height(), deviceScale))
+    replayInBands(base, m_baseImage, canvas.width(), canvas.height(), deviceScale, BandLayout::Fixed);
+  ++m_basePicture;
+  return true;
 }
 
 void CanvasWidget::forgetPictures()

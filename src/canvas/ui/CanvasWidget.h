@@ -8,7 +8,11 @@
 //   marks that follow them): it is recorded on every paint, and while the recording equals the
 //   one the picture was drawn from, the picture stands in for drawing it again (a pointer move,
 //   a tool preview or a selection frame then costs the recording and one copy of the picture),
-//   and a recording that differs in a few calls redraws only the rows those calls reach;
+//   and a recording that differs in a few calls redraws only the rows those calls reach; a paint
+//   asked for by a change of the overlays alone (updateOverlays) does not record it at all, and
+//   one asked for by a change of a few shapes alone (updateShapes) records only them again;
+//   after a change of view (a pan, a zoom) every call differs, and the bands draw the picture
+//   anew while the calls are still being recorded;
 // - the frame itself: a paint whose recording equals the last one's keeps the last frame;
 // - the grid: it covers the canvas and 300 pixels beyond each side, moves and stretches with the
 //   view, and is drawn again on a worker thread once the view has rested for 140 ms.
@@ -44,6 +48,24 @@ public:
   // The kept base picture and frame are dropped: the next paint draws everything anew.
   void forgetPictures();
 
+  // Asks for a paint after a change that may reach anything on the canvas.
+  void updateScene();
+  // The next paint, however it comes, may show a changed scene: a paint asked for before by
+  // updateOverlays records the base again (for a caller that paints at once with repaint()).
+  void markSceneChanged();
+  // Asks for a paint after a change of the overlays alone (the pointer, a tool preview, the
+  // snap marks, the rubber band): the next paint keeps the base picture as it is, without
+  // recording it again, unless the scene was marked changed before that paint or the canvas's
+  // size or view differ from the picture's.
+  void updateOverlays();
+  // Asks for a paint after a change of these shapes alone (a step of a drag that moves them):
+  // the next paint records only them again into the kept base, in their places in the painting
+  // order, and redraws the rows their old and new calls reach; on the same terms as
+  // updateOverlays. When a shape has left the document, has no place of its own in the kept base
+  // or leaves the canvas state otherwise than before, or too many shapes changed, everything is
+  // recorded again. The pointers are only compared until the shape is found in the document.
+  void updateShapes(const std::vector<TSK_Path*>& shapes);
+
   // Markers with ids from kFirstPictureMarker stand for pictures another part paints (the
   // trace pictures); the painter gets them on the bands' threads, so it only reads what it draws.
   static constexpr int kFirstPictureMarker = 100;
@@ -71,13 +93,16 @@ private:
   int m_gridGeneration = 0; // a picture made for an older generation is not taken
   QImage m_frame;
   QTimer m_settleTimer;
-  QThreadPool m_bands;
+  int m_bandThreads = 1; // the threads the bands may use besides the window's
   QThreadPool m_gridWorker;
   std::unique_ptr<CanvasRecording> m_recording; // kept so that its memory serves every paint
   // The recording the frame was drawn from: a paint that records the same calls keeps the frame.
   std::unique_ptr<CanvasRecording> m_frameDrawn;
   bool m_frameValid = false;
   QtTextOutlineProvider m_fonts; // measures the texts of the recording
+  // Each band's text provider: bands draw text side by side, and a provider that keeps what it
+  // looked up spares every frame the font search.
+  std::vector<std::unique_ptr<QtTextOutlineProvider>> m_bandFonts;
 
   uint64_t m_gridPicture = 0; // counts the grid pictures drawn, to tell them apart
 
@@ -88,6 +113,25 @@ private:
   std::unique_ptr<CanvasRecording> m_baseNext;
   bool m_baseValid = false;
   uint64_t m_basePicture = 0; // counts the base pictures drawn, to tell them apart
+  // What the kept base was recorded for besides the scene, and the canvas state its pass left.
+  struct BaseFrame {
+    ViewTransform view;
+    uint64_t gridPicture = 0;
+    CanvasStroke stroke;
+    TAlphaColor fillColor = 0;
+    float fontSize = 0.0f;
+  };
+  BaseFrame m_baseFrame;
+  // Paints asked for since the last paint: only overlays, or (also) the scene.
+  bool m_overlaysAsked = false;
+  bool m_sceneAsked = false;
+  std::vector<TSK_Path*> m_changedShapes;
+  // What the paint in progress may keep of the base: nothing, all of it, all but the changed shapes.
+  enum class KeepBase { Nothing, Whole, AllButShapes };
+  KeepBase m_keepBase = KeepBase::Nothing;
+  // Records the changed shapes again into the kept base and redraws the picture where they
+  // were and are; false (nothing changed) when it cannot be done exactly.
+  bool renewChangedShapes(CanvasPainter& canvas);
 
   std::string gridKey(int w, int h, float deviceScale) const;
   void drawGrid(CanvasPainter& canvas);
@@ -104,8 +148,22 @@ private:
   std::vector<int> bandEdges(const QImage& image, qreal deviceScale, size_t commands) const;
   // Replays the calls that reach canvas rows top to bottom (exclusive) onto those rows; the rows
   // are multiples of bandRowStep.
+  // fonts: the text provider of the thread that replays (kept from paint to paint).
   void replayRows(const CanvasRecording& recording, QImage& image, float width, float height, qreal deviceScale,
-                  int top, int bottom, BandLayout layout) const;
+                  int top, int bottom, BandLayout layout, const QtTextOutlineProvider* fonts) const;
+  struct BandPainter;
+  // A painter on rows top to bottom of the picture as replayRows sets it up; none when the
+  // picture has none of those rows.
+  std::unique_ptr<BandPainter> bandPainter(QImage& image, float width, float height, qreal deviceScale, int top,
+                                           int bottom, BandLayout layout, const QtTextOutlineProvider* fonts) const;
+  // Replays commands first to last (exclusive) that reach the band's rows.
+  void replayOnto(BandPainter& band, const CanvasRecording& recording, size_t first, size_t last) const;
+  // The text provider of a band, made (with those of the bands before it) when missing.
+  const QtTextOutlineProvider* bandFonts(size_t band);
+  // Records the base into `base` while the bands draw the calls recorded so far onto the base
+  // picture, which is then drawn whole.
+  void recordAndDraw(CanvasRecording& base, const CanvasScene::BasePass& pass, float width, float height,
+                     qreal deviceScale, QSize size);
   static int bandRowStep(qreal deviceScale);
   // Replays `recording` onto the picture of the recording before it only in the changed rows;
   // false (nothing drawn) when they cover too much of the canvas or cannot be drawn alone.

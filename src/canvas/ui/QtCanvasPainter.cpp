@@ -51,6 +51,7 @@ QColor toQColor(TAlphaColor color)
 QPainterPath toQPainterPath(const TPathData& path)
 {
   QPainterPath out;
+  out.reserve(path.Count());
   appendTo(out, path);
   return out;
 }
@@ -94,12 +95,18 @@ bool QtCanvasPainter::beginStroke(float opacity)
 {
   const CanvasStroke& s = stroke;
   if (!(s.thickness > 0.0f) || !std::isfinite(s.thickness)) return false;
-  QPen pen(toQColor(s.color));
-  pen.setWidthF(s.thickness);
-  pen.setCapStyle(Qt::FlatCap);
-  pen.setJoinStyle(Qt::MiterJoin);
-  if (const auto pattern = dashPattern(s.dash); !pattern.isEmpty()) pen.setDashPattern(pattern);
-  m_painter.setPen(pen);
+  // The pen of the last stroke serves again while the stroke is the same: runs of calls with
+  // one pen then cost the painter no pen change.
+  if (!m_penStroke || !(*m_penStroke == s)) {
+    QPen pen(toQColor(s.color));
+    pen.setWidthF(s.thickness);
+    pen.setCapStyle(Qt::FlatCap);
+    pen.setJoinStyle(Qt::MiterJoin);
+    if (const auto pattern = dashPattern(s.dash); !pattern.isEmpty()) pen.setDashPattern(pattern);
+    m_pen = pen;
+    m_penStroke = s;
+  }
+  m_painter.setPen(m_pen);
   m_painter.setBrush(Qt::NoBrush);
   m_painter.setOpacity(opacity);
   return true;
@@ -108,7 +115,11 @@ bool QtCanvasPainter::beginStroke(float opacity)
 void QtCanvasPainter::beginFill(float opacity)
 {
   m_painter.setPen(Qt::NoPen);
-  m_painter.setBrush(toQColor(fillColor));
+  if (!m_brushColor || *m_brushColor != fillColor) {
+    m_brush = QBrush(toQColor(fillColor));
+    m_brushColor = fillColor;
+  }
+  m_painter.setBrush(m_brush);
   m_painter.setOpacity(opacity);
 }
 

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
+#include <optional>
 #include <string>
 
 namespace skivora::ui {
@@ -72,6 +73,11 @@ private:
   float m_deviceScale;
   QtTextOutlineProvider m_ownFonts;
   const QtTextOutlineProvider& m_fonts;
+  // The pen and the fill brush last made, with what they were made from.
+  QPen m_pen;
+  std::optional<CanvasStroke> m_penStroke;
+  QBrush m_brush;
+  std::optional<TAlphaColor> m_brushColor;
 
   // Sets pen and opacity for stroking; false when the stroke draws nothing.
   bool beginStroke(float opacity);

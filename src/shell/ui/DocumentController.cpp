@@ -95,6 +95,7 @@ public:
   void refreshCanvas() override { m_canvas.RefreshCanvas(); }
   void showEmptyCanvasNow() override
   {
+    m_canvas.pbox->markSceneChanged();
     m_canvas.pbox->repaint();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   }

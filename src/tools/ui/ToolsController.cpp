@@ -117,6 +117,16 @@ public:
     if (!rulersOnly) m_tools.UpdateToolHint();
     m_canvas.RefreshCanvas(rulersOnly);
   }
+  void RefreshOverlays() override
+  {
+    m_tools.UpdateToolHint();
+    m_canvas.RefreshOverlays();
+  }
+  void RefreshMovedShapes(const std::vector<TSK_Path*>& shapes) override
+  {
+    m_tools.UpdateToolHint();
+    m_canvas.RefreshMovedShapes(shapes);
+  }
   void setCursor(CanvasCursor cursor) override
   {
     switch (cursor) {

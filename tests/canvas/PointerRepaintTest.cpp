@@ -1,0 +1,164 @@
+// What a pointer move asks the canvas to repaint. Rules checked:
+// - a move with a drawing tool asks for its overlays alone (the preview, the cursor point, the
+//   snap rings), with the select tool for the rulers alone;
+// - the first step of a shape drag asks for everything, each later step for the moved shapes
+//   alone, with exactly the shapes it moved; a step that moves a shape of a group or a circle
+//   asks for everything;
+// - panning, an end drag and a mandala centre change ask for everything.
+#include "canvas/CanvasInput.h"
+#include "canvas/DocumentInputHost.h"
+#include "canvas/LinePalette.h"
+#include "document/DocumentState.h"
+#include "document/EditorState.h"
+#include "document/InputState.h"
+#include "document/MandalaState.h"
+#include "document/PaintState.h"
+#include "document/ViewState.h"
+#include "geometry/SKPath.h"
+#include "geometry/ShapeList.h"
+#include "support/QuietWindowHost.h"
+#include "support/ShapeFactory.h"
+
+#include <gtest/gtest.h>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace skivora {
+namespace {
+
+using test::makeCircle;
+using test::makeLine;
+
+class RepaintHost : public test::QuietWindowHost {
+public:
+  std::map<std::string, int> calls;
+  std::vector<std::vector<TSK_Path*>> moved;
+
+  void RefreshCanvas(bool rulersOnly) override { ++calls[rulersOnly ? "rulers" : "everything"]; }
+  void RefreshOverlays() override { ++calls["overlays"]; }
+  void RefreshMovedShapes(const std::vector<TSK_Path*>& shapes) override
+  {
+    ++calls["shapes"];
+    moved.push_back(shapes);
+  }
+};
+
+class PointerRepaintTest : public ::testing::Test {
+protected:
+  EditorState state;
+  LinePalette palette;
+  RepaintHost host;
+  DocumentInputHost document{state, palette, host};
+  CanvasInput input{state, document, host, CanvasFeatures{}};
+
+  void SetUp() override
+  {
+    state.CreateDocument();
+    document.attach(&input);
+    state.paint.FShowGrid = false;
+    state.paint.FGridTick = 1000.0f;
+  }
+
+  TSK_Path* add(std::unique_ptr<TSK_Path> shape, bool selected = false)
+  {
+    TSK_Path* raw = shape.get();
+    state.document.PathList->add(std::move(shape), 0);
+    raw->SetSelected(selected);
+    document.UpdateIntersectionsOf(*raw);
+    input.UpdateSelectionBounds();
+    return raw;
+  }
+  void choose(ToolButton tool)
+  {
+    input.pressTool(tool);
+    input.sbToolsClick(tool);
+  }
+  MouseEvent event(MouseButton button, TPointF pos) { return {button, {}, pos}; }
+  void press(TPointF pos, MouseButton button = MouseButton::Left) { input.MouseDown(event(button, pos)); }
+  void move(TPointF pos) { input.MouseMove(event(MouseButton::None, pos)); }
+  void release(TPointF pos, MouseButton button = MouseButton::Left) { input.MouseUp(event(button, pos)); }
+  TPointF toScreen(TPointF model) const { return input.view().worldToScreen(model); }
+  // What the next move to `pos` asks for, by kind.
+  std::map<std::string, int> callsOfMove(TPointF pos)
+  {
+    host.calls.clear();
+    host.moved.clear();
+    move(pos);
+    return host.calls;
+  }
+};
+
+using Calls = std::map<std::string, int>;
+
+TEST_F(PointerRepaintTest, DrawingToolsRepaintTheirOverlaysAloneTheSelectToolTheRulers)
+{
+  add(makeLine({10, 30}, {70, 30}));
+  const TPointF at = toScreen({35, 50});
+  choose(ToolButton::sbLine);
+  EXPECT_EQ(callsOfMove(at), (Calls{{"overlays", 1}}));
+  // Near a snap target: the sticky point changes, still over the shapes.
+  EXPECT_EQ(callsOfMove(toScreen({10, 30})), (Calls{{"overlays", 1}}));
+  choose(ToolButton::sbSelect);
+  move(at);
+  EXPECT_EQ(callsOfMove(at + TPointF{4, 3}), (Calls{{"rulers", 1}}));
+}
+
+TEST_F(PointerRepaintTest, DragStepsAfterTheFirstRepaintTheMovedShapesAlone)
+{
+  choose(ToolButton::sbSelect);
+  TSK_Path* line = add(makeLine({10, 30}, {70, 30}), true);
+  TSK_Path* other = add(makeLine({10, 40}, {70, 40}), true);
+  add(makeLine({40, 0}, {40, 60}));
+  const TPointF at = toScreen({20, 30});
+  move(at);
+  press(at);
+  EXPECT_EQ(callsOfMove(at + TPointF{3, 1}), (Calls{{"everything", 1}}));
+  ASSERT_TRUE(state.input.FIsShapeDragging);
+  for (int step = 2; step < 5; ++step) {
+    SCOPED_TRACE(step);
+    EXPECT_EQ(callsOfMove(at + TPointF{3.0f * float(step), 1.0f * float(step)}), (Calls{{"shapes", 1}}));
+    ASSERT_EQ(host.moved.size(), 1u);
+    EXPECT_EQ(host.moved[0], (std::vector<TSK_Path*>{line, other}));
+  }
+  release(at + TPointF{12, 4});
+}
+
+TEST_F(PointerRepaintTest, DragStepsOfGroupsAndCirclesRepaintEverything)
+{
+  const struct {
+    const char* name;
+    bool grouped;
+    bool circle;
+  } cases[] = {{"grouped line", true, false}, {"circle", false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    state.CreateDocument();
+    choose(ToolButton::sbSelect);
+    TSK_Path* shape = c.circle ? add(makeCircle({30, 30}, 10), true) : add(makeLine({10, 30}, {70, 30}), true);
+    if (c.grouped) shape->FGroupID = 1;
+    const TPointF at = toScreen(c.circle ? TPointF{40, 30} : TPointF{20, 30});
+    move(at);
+    press(at);
+    move(at + TPointF{3, 1});
+    ASSERT_TRUE(state.input.FIsShapeDragging);
+    EXPECT_EQ(callsOfMove(at + TPointF{6, 2}), (Calls{{"everything", 1}}));
+    release(at + TPointF{6, 2});
+  }
+}
+
+TEST_F(PointerRepaintTest, PanningAndMandalaCentreChangesRepaintEverything)
+{
+  choose(ToolButton::sbLine);
+  const TPointF at{200, 200};
+  move(at);
+  press(at, MouseButton::Right);
+  EXPECT_EQ(callsOfMove(at + TPointF{10, 5}), (Calls{{"everything", 1}}));
+  release(at + TPointF{10, 5}, MouseButton::Right);
+
+  state.mandala.FIsMandalaCenterChangeMode = true;
+  EXPECT_EQ(callsOfMove(at + TPointF{20, 5}), (Calls{{"everything", 1}}));
+}
+
+} // namespace
+} // namespace skivora

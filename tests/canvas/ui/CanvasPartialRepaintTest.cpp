@@ -1,0 +1,227 @@
+// The paints the canvas is asked for by a change of the overlays alone, or of a few moved shapes
+// alone, keep the picture of the scene or record only the moved shapes again. Rules checked:
+// - such a paint shows exactly what a paint of everything shows, as shapes are dragged across
+//   others and wide lines, off the canvas and back, a few at a time;
+// - a change of view, of the canvas size or of anything else that asked for a whole paint since
+//   is never missed;
+// - a paint for the overlays alone draws no shape anew: a change nobody reported stays unseen
+//   until a paint of everything.
+#include "canvas/CanvasScene.h"
+#include "canvas/ShapeMove.h"
+#include "canvas/ui/CanvasWidget.h"
+#include "document/DocumentState.h"
+#include "document/EditorState.h"
+#include "document/PaintState.h"
+#include "document/SettingsState.h"
+#include "document/ViewState.h"
+#include "geometry/SKPath.h"
+#include "geometry/ShapeKind.h"
+#include "geometry/ShapeList.h"
+#include "support/TestEnvironment.h"
+
+#include <QImage>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+using namespace skivora;
+using skivora::ui::CanvasWidget;
+
+namespace {
+
+struct Canvas {
+  EditorState state;
+  TShapeList& list = *(state.document.PathList = std::make_unique<TShapeList>());
+  LinePalette palette;
+  PaintErrorLog log{test::makeScratchFolder("partialrepaint") / kPaintErrorLogName};
+  CanvasScene scene{state, palette, log};
+  CanvasWidget widget{scene};
+
+  Canvas()
+  {
+    state.paint.FShowGrid = false;
+    state.settings.FOptions.ShowStitchPattern = true;
+    state.view.FScale = {7.3f, 7.3f};
+    state.view.FOffset = {3.4f, -2.2f};
+    widget.resize(400, 300);
+  }
+
+  TSK_Path& add(int32_t paletteIndex)
+  {
+    const TDrawPallet& e = palette[paletteIndex];
+    auto shape = std::make_unique<TSK_Path>(paletteIndex, e.GetColor(), 1.5f, e.FDash, list.getNextID());
+    TSK_Path& added = *shape;
+    list.add(std::move(shape), 0);
+    return added;
+  }
+  TSK_Path& hole(TPointF c)
+  {
+    TSK_Path& s = add(LinePalette::kStitchHoleEntry);
+    s.drawDotPath(c, 0.6f);
+    s.FShapeType = TShapeKind::StitchHole;
+    return s;
+  }
+  // What a paint event draws now, with whatever was asked for since the last one.
+  QImage shown() { return widget.grab().toImage(); }
+  QImage shownAnew()
+  {
+    widget.forgetPictures();
+    widget.markSceneChanged();
+    return shown();
+  }
+
+  // Thin lines crossing every band of rows, wide ones along them, a steep wide line, a circle, a
+  // curve and a row of holes: a moved shape's rows cut through all of them.
+  void fill()
+  {
+    for (int i = 0; i < 12; ++i) {
+      const float x = 2.0f + 4.5f * float(i);
+      TSK_Path& thin = add(10 + i % 6);
+      thin.FThickness = 0.2f;
+      thin.drawLinePath({x, 0.0f}, {x + 9.0f, 42.0f});
+      add(11).drawLinePath({0.0f, 3.5f * float(i) + 0.3f}, {55.0f, 3.5f * float(i) + 0.3f});
+    }
+    TSK_Path& steep = add(13);
+    steep.FThickness = 1.5f;
+    steep.drawLinePath({27.0f, 24.0f}, {29.5f, 40.0f});
+    add(12).drawEllipsePath({20.0f, 20.0f}, 30.0f, 18.0f);
+    add(14).drawBezierPath({1.0f, 30.0f}, {15.0f, 5.0f}, {30.0f, 45.0f}, {52.0f, 12.0f});
+    for (int i = 0; i < 8; ++i) hole({6.0f + 5.0f * float(i), 33.0f});
+  }
+};
+
+} // namespace
+
+TEST(CanvasPartialRepaint, MovedShapesShowAsAPaintOfEverythingShowsThem)
+{
+  Canvas c;
+  c.fill();
+  TSK_Path& line = c.add(10);
+  line.drawLinePath({10.0f, 12.0f}, {24.0f, 14.0f});
+  TSK_Path& wide = c.add(13);
+  wide.FThickness = 1.5f;
+  wide.drawLinePath({8.0f, 26.0f}, {9.0f, 38.0f});
+  TSK_Path& curve = c.add(14);
+  curve.drawBezierPath({8.0f, 20.0f}, {12.0f, 16.0f}, {16.0f, 24.0f}, {20.0f, 20.0f});
+  TSK_Path& hole = c.hole({20.0f, 38.0f});
+  TSK_Path& other = c.add(12);
+  other.drawEllipsePath({40.0f, 10.0f}, 5.0f, 5.0f);
+
+  struct Step {
+    const char* name;
+    std::function<void()> apply;
+    bool changes = true;
+  };
+  const auto moved = [&c](std::vector<TSK_Path*> shapes, TPointF by) {
+    for (TSK_Path* s : shapes) MoveShapeBy(c.state, *s, by);
+    c.widget.updateShapes(shapes);
+  };
+  const std::vector<Step> steps = {
+      {"pointer only", [&] { c.widget.updateOverlays(); }, false},
+      {"line dragged",
+       [&] {
+         moved({&line}, {0.37f, 0.21f});
+       }},
+      {"line dragged again",
+       [&] {
+         moved({&line}, {0.41f, 0.19f});
+       }},
+      {"line selected and dragged",
+       [&] {
+         line.FSelected = true;
+         c.widget.markSceneChanged();
+         moved({&line}, {0.5f, 0.25f});
+       }},
+      {"selected line dragged",
+       [&] {
+         moved({&line}, {-0.3f, 1.25f});
+       }},
+      {"wide line dragged across others",
+       [&] {
+         moved({&wide}, {0.6f, 0.3f});
+       }},
+      {"curve and hole dragged together",
+       [&] {
+         moved({&curve, &hole}, {-0.45f, 0.35f});
+       }},
+      {"one step asked for twice",
+       [&] {
+         moved({&line, &line}, {0.2f, -0.2f});
+       }},
+      {"line dragged off the canvas",
+       [&] {
+         moved({&line}, {400.0f, 0.0f});
+       }},
+      {"line dragged back",
+       [&] {
+         moved({&line}, {-395.0f, 3.0f});
+       }},
+      {"line off the canvas before",
+       [&] {
+         moved({&other}, {500.0f, 500.0f});
+       }},
+      {"circle dragged in from off the canvas",
+       [&] {
+         moved({&other}, {-495.0f, -490.0f});
+       }},
+      {"line dragged with the palette changed",
+       [&] {
+         c.palette[12].SetColor(0xFF00FF00);
+         c.widget.markSceneChanged();
+         moved({&line}, {0.3f, 0.3f});
+       }},
+      {"line dragged as the view moves",
+       [&] {
+         c.state.view.FOffset = {5.0f, -1.0f};
+         moved({&line}, {0.3f, 0.3f});
+       }},
+      {"pointer only as the view zooms",
+       [&] {
+         c.state.view.FScale = {8.1f, 8.1f};
+         c.widget.updateOverlays();
+       }},
+  };
+  QImage previous = c.shownAnew();
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.apply();
+    const QImage kept = c.shown();
+    EXPECT_EQ(kept, c.shownAnew());
+    if (step.changes)
+      EXPECT_NE(kept, previous);
+    else
+      EXPECT_EQ(kept, previous);
+    previous = kept;
+  }
+}
+
+TEST(CanvasPartialRepaint, ANewCanvasSizeIsNeverMissed)
+{
+  Canvas c;
+  c.fill();
+  c.shownAnew();
+  c.widget.resize(360, 280);
+  c.widget.updateOverlays();
+  const QImage kept = c.shown();
+  EXPECT_EQ(kept.size(), QSize(360, 280));
+  EXPECT_EQ(kept, c.shownAnew());
+}
+
+TEST(CanvasPartialRepaint, OverlaysAloneDrawNoShapeAnew)
+{
+  Canvas c;
+  c.fill();
+  TSK_Path& line = c.add(10);
+  line.drawLinePath({10.0f, 12.0f}, {24.0f, 14.0f});
+  const QImage before = c.shownAnew();
+  // Moved without telling the canvas: a paint for the overlays keeps the scene as it was drawn,
+  // a paint of the moved shape or of everything shows it.
+  MoveShapeBy(c.state, line, {2.0f, 3.0f});
+  c.widget.updateOverlays();
+  EXPECT_EQ(c.shown(), before);
+  c.widget.updateShapes({&line});
+  const QImage moved = c.shown();
+  EXPECT_NE(moved, before);
+  EXPECT_EQ(moved, c.shownAnew());
+}
