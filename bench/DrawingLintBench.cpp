@@ -1,14 +1,17 @@
 // The drawing check runs after every undo snapshot, so over the 10,000-shape grid drawing it is
-// measured next to one snapshot; a regularise run on an already regular drawing is one quiet
-// pass (every comparison made, nothing moved).
+// measured next to one snapshot, whole and kept from the run before one shape moved; a
+// regularise run on an already regular drawing is one quiet pass (every comparison made, nothing
+// moved).
 #include "BenchDrawing.h"
-#include "tools/QuietEditorServices.h"
 #include "canvas/IntersectionUpkeep.h"
 #include "document/DocumentState.h"
 #include "document/EditorState.h"
 #include "document/UndoHistory.h"
+#include "geometry/SKPath.h"
+#include "geometry/ShapeList.h"
 #include "tools/DrawingLint.h"
 #include "tools/EditContext.h"
+#include "tools/QuietEditorServices.h"
 #include "tools/Regularize.h"
 
 #include <benchmark/benchmark.h>
@@ -56,6 +59,30 @@ void BM_RunDrawingLint(benchmark::State& bench)
   bench.counters["warnings"] = double(warnings);
 }
 BENCHMARK(BM_RunDrawingLint)->Unit(benchmark::kMillisecond);
+
+// The check kept from run to run after one shape of the drawing moved, as after a drag.
+void BM_KeptDrawingLintAfterOneMove(benchmark::State& bench)
+{
+  Drawing d;
+  skivora::KeptDrawingLint kept;
+  TShapeList& doc = *d.state.document.PathList;
+  kept.run(doc, d.state.document.FIntersections, d.state.settings);
+  TSK_Path* line = doc.at(doc.count() / 2);
+  size_t warnings = 0;
+  int n = 0;
+  for (auto _ : bench) {
+    bench.PauseTiming();
+    const TPointF by = (n++ % 2 == 0) ? TPointF{0.5f, 0.5f} : TPointF{-0.5f, -0.5f};
+    d.ctx.RemoveIntersectionsOf(line);
+    line->drawLinePath(line->FStartPt + by, line->FEndPt + by);
+    d.ctx.UpdateIntersectionsOf(line);
+    bench.ResumeTiming();
+    warnings = kept.run(doc, d.state.document.FIntersections, d.state.settings).size();
+    benchmark::DoNotOptimize(warnings);
+  }
+  bench.counters["warnings"] = double(warnings);
+}
+BENCHMARK(BM_KeptDrawingLintAfterOneMove)->Unit(benchmark::kMillisecond);
 
 void BM_RegularizeQuietPass(benchmark::State& bench)
 {

@@ -190,7 +190,9 @@ DraggedEnds CanvasInput::GetDraggedGeometry(const TSK_Path& shape) const
 
 void CanvasInput::FinishEdgeDragging()
 {
+  // Every end let go at once is one change: one undo step for them all, however many there are.
   const std::vector<TEdgeDraggingInfo> edges = m_input.FDraggingEdges;
+  bool changed = false;
   for (const TEdgeDraggingInfo& edge : edges)
     if (edge.FSKPath) m_doc.RemoveIntersectionsOf(*edge.FSKPath);
 
@@ -224,8 +226,9 @@ void CanvasInput::FinishEdgeDragging()
     }
     if (shape->FMandalaID > 0 && m_features.mandala) m_features.mandala->UpdateMandalaCopies(*shape, true);
     m_window.ShowShapeInfo(*shape);
-    m_window.TakeUndoSnapshot();
+    changed = true;
   }
+  if (changed) m_window.TakeUndoSnapshot();
 }
 
 void CanvasInput::CancelEdgeDragging()

@@ -90,8 +90,14 @@ void recordSnapshot(const UndoContext& ctx)
   snapshot->shapes.reserve(size_t(document.count()));
   PreviousRecords previous(history.FUndoList.empty() ? nullptr : history.FUndoList.back().get());
   for (TSK_Path* shape : document) {
-    RoundLineEnds(*shape);
     const ShapeRecord* record = previous.find(snapshot->shapes.size(), shape->ID());
+    // A stored LINE has rounded ends, and rounding them again changes nothing: a shape equal to
+    // its stored copy needs no rounding.
+    if (record && SameShapeRecord(*shape, **record)) {
+      snapshot->shapes.push_back(*record);
+      continue;
+    }
+    RoundLineEnds(*shape);
     if (record && SameShapeRecord(*shape, **record))
       snapshot->shapes.push_back(*record);
     else
@@ -155,6 +161,47 @@ private:
   std::unordered_map<int32_t, int> m_byId;
 };
 
+// The restored shapes by id, the first in the snapshot's order answering for an id that several
+// share. A sorted array: a whole document's ids cost one sort, not a table entry each.
+class ShapesById {
+public:
+  explicit ShapesById(const std::vector<ShapeRecord>& shapes)
+  {
+    m_entries.reserve(shapes.size());
+    for (const ShapeRecord& record : shapes) m_entries.push_back({record->ID(), nullptr});
+    std::stable_sort(m_entries.begin(), m_entries.end(), [](const Entry& a, const Entry& b) { return a.id < b.id; });
+  }
+  bool unique() const
+  {
+    return std::adjacent_find(m_entries.begin(), m_entries.end(),
+                              [](const Entry& a, const Entry& b) { return a.id == b.id; }) == m_entries.end();
+  }
+  // The shape restored for the id, unless one answers for it already.
+  void offer(int32_t id, TSK_Path* shape)
+  {
+    const auto it = first(id);
+    if (it != m_entries.end() && it->id == id && !it->shape) it->shape = shape;
+  }
+  // Null when no restored shape has the id.
+  TSK_Path* find(int32_t id) const
+  {
+    const auto it =
+        std::lower_bound(m_entries.begin(), m_entries.end(), id, [](const Entry& e, int32_t v) { return e.id < v; });
+    return it != m_entries.end() && it->id == id ? it->shape : nullptr;
+  }
+
+private:
+  struct Entry {
+    int32_t id;
+    TSK_Path* shape;
+  };
+  std::vector<Entry>::iterator first(int32_t id)
+  {
+    return std::lower_bound(m_entries.begin(), m_entries.end(), id, [](const Entry& e, int32_t v) { return e.id < v; });
+  }
+  std::vector<Entry> m_entries;
+};
+
 // A live record and a stored one name the same shapes (by id) at the same point.
 bool sameRecord(const TIntersection& live, const StoredIntersection& stored)
 {
@@ -182,8 +229,7 @@ struct RecordKeyHash {
 // stored ones. Both lists mostly agree record for record; where they part, the rest of the live
 // list is looked up by shapes and point. The live records left over go before the missing ones
 // are made, so that none of them turns a stored record away as a duplicate.
-void restoreIntersections(TIntersections& live, const std::vector<StoredIntersection>& stored,
-                          const std::unordered_map<int32_t, TSK_Path*>& byId,
+void restoreIntersections(TIntersections& live, const std::vector<StoredIntersection>& stored, const ShapesById& byId,
                           const std::unordered_set<const TSK_Path*>& copied)
 {
   struct Planned {
@@ -206,11 +252,11 @@ void restoreIntersections(TIntersections& live, const std::vector<StoredIntersec
       plan.push_back({next++, &rec, nullptr, nullptr});
       continue;
     }
-    const auto first = byId.find(rec.pathId1);
-    const auto second = byId.find(rec.pathId2);
+    TSK_Path* const first = byId.find(rec.pathId1);
+    TSK_Path* const second = byId.find(rec.pathId2);
     // A record whose shape is gone is dropped rather than restored with a missing shape.
-    if (first == byId.end() || second == byId.end()) continue;
-    const bool fresh = copied.count(first->second) || copied.count(second->second);
+    if (!first || !second) continue;
+    const bool fresh = copied.count(first) || copied.count(second);
     if (!fresh && !lookUp) {
       lookUp = true;
       for (int i = liveCount - 1; i >= next; --i) {
@@ -219,7 +265,7 @@ void restoreIntersections(TIntersections& live, const std::vector<StoredIntersec
       }
     }
     if (!fresh) {
-      const auto it = rest.find({first->second, second->second, std::bit_cast<uint64_t>(rec.point), rec.crossing});
+      const auto it = rest.find({first, second, std::bit_cast<uint64_t>(rec.point), rec.crossing});
       if (it != rest.end() && !it->second.empty()) {
         keep.push_back(it->second.back());
         plan.push_back({it->second.back(), &rec, nullptr, nullptr});
@@ -227,7 +273,7 @@ void restoreIntersections(TIntersections& live, const std::vector<StoredIntersec
         continue;
       }
     }
-    plan.push_back({-1, &rec, first->second, second->second});
+    plan.push_back({-1, &rec, first, second});
   }
   live.rearrange(keep); // the kept records now stand at 0 .. keep.size() - 1, in stored order
 
@@ -257,11 +303,8 @@ void restoreSnapshot(const UndoContext& ctx, const UndoSnapshot& snapshot,
   EditorState& state = ctx.state;
   TShapeList& document = documentOf(ctx);
 
-  std::unordered_map<int32_t, TSK_Path*> byId; // the first shape with an id answers for it
-  byId.reserve(snapshot.shapes.size());
-  bool uniqueIds = true;
-  for (const ShapeRecord& record : snapshot.shapes)
-    uniqueIds = byId.try_emplace(record->ID(), nullptr).second && uniqueIds;
+  ShapesById byId(snapshot.shapes);
+  const bool uniqueIds = byId.unique();
 
   // Which live shapes stay: with ids the snapshot gives twice, none.
   const std::vector<TSK_Path*> live = document.items();
@@ -300,8 +343,7 @@ void restoreSnapshot(const UndoContext& ctx, const UndoSnapshot& snapshot,
       restored[j] = shape;
     }
     shape->SetSelected(keepSelection && stored.FSelected);
-    auto& entry = byId[shape->ID()];
-    if (!entry) entry = shape;
+    byId.offer(shape->ID(), shape);
   }
   document.rearrange(restored);
 

@@ -16,8 +16,13 @@
 #include "tools/LintTarget.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <optional>
 #include <tuple>
+#include <unordered_map>
 
 namespace skivora {
 
@@ -101,21 +106,53 @@ TRectF arcBox(const TSK_Path& arc)
   return {arc.FCenter.x - r, arc.FCenter.y - r, arc.FCenter.x + r, arc.FCenter.y + r};
 }
 
+// A warning of a kind already listed within 0.05 of it is left out. The listed warnings of each
+// kind are kept in a grid of 0.1 mm cells, so that a new one is compared with its neighbours
+// only: any two points within 0.05 lie in the same or in adjacent cells. A point that is not
+// finite is never close to anything.
+// The cell of a finite coordinate on a grid; far coordinates share the outermost cells, which
+// keeps neighbours neighbours.
+int64_t gridCell(double v, double cell)
+{
+  constexpr double kFar = double(1 << 30);
+  return int64_t(std::clamp(std::floor(v / cell), -kFar, kFar));
+}
+uint64_t cellKey(int64_t x, int64_t y)
+{
+  return (uint64_t(x) << 32) ^ (uint64_t(y) & 0xFFFFFFFFu);
+}
+
 class WarningCollector {
 public:
   explicit WarningCollector(const SettingsState& settings) : m_settings(settings) {}
 
   void add(TLintKind kind, TPointF at, const std::string& key, const std::vector<PhraseArg>& args)
   {
-    for (const TLintWarning& w : m_list)
-      if (w.Kind == kind && IsClosePoint(w.Point, at)) return;
+    const bool finite = std::isfinite(at.x) && std::isfinite(at.y);
+    int64_t cx = 0, cy = 0;
+    auto& cells = m_cells[size_t(kind)];
+    if (finite) {
+      cx = gridCell(at.x, kDedupeCell);
+      cy = gridCell(at.y, kDedupeCell);
+      for (int64_t x = cx - 1; x <= cx + 1; ++x)
+        for (int64_t y = cy - 1; y <= cy + 1; ++y) {
+          const auto it = cells.find(cellKey(x, y));
+          if (it == cells.end()) continue;
+          for (const size_t i : it->second)
+            if (IsClosePoint(m_list[i].Point, at)) return;
+        }
+    }
+    if (finite) cells[cellKey(cx, cy)].push_back(m_list.size());
     m_list.push_back({at, kind, m_settings.translateFormatted(key, args)});
   }
   std::vector<TLintWarning> take() { return std::move(m_list); }
 
 private:
+  static constexpr double kDedupeCell = 0.1;
+
   const SettingsState& m_settings;
   std::vector<TLintWarning> m_list;
+  std::unordered_map<uint64_t, std::vector<size_t>> m_cells[4]; // by kind
 };
 
 // Every pair of ends of different targets that are near, each pair once in document order;
@@ -237,6 +274,465 @@ std::vector<TLintWarning> RunDrawingLint(const TShapeList& document, const TInte
   }
   collectTGaps(targets, out);
   return out.take();
+}
+
+namespace {
+
+// What the check reads of a target: its kind and ends, and an arc's circle and sweep. Floats
+// compare bit for bit.
+struct LintPrint {
+  TShapeKind kind = TShapeKind::Line;
+  std::array<uint32_t, 9> bits{};
+
+  bool operator==(const LintPrint&) const = default;
+  TPointF start() const { return {std::bit_cast<float>(bits[0]), std::bit_cast<float>(bits[1])}; }
+  TPointF end() const { return {std::bit_cast<float>(bits[2]), std::bit_cast<float>(bits[3])}; }
+  TPointF center() const { return {std::bit_cast<float>(bits[4]), std::bit_cast<float>(bits[5])}; }
+  float radius() const { return (std::bit_cast<float>(bits[6]) + std::bit_cast<float>(bits[7])) / 2.0f; }
+};
+
+LintPrint printOf(const TSK_Path& s)
+{
+  LintPrint p;
+  p.kind = s.Kind();
+  const auto b = [](float v) { return std::bit_cast<uint32_t>(v); };
+  p.bits[0] = b(s.FStartPt.x);
+  p.bits[1] = b(s.FStartPt.y);
+  p.bits[2] = b(s.FEndPt.x);
+  p.bits[3] = b(s.FEndPt.y);
+  if (p.kind == TShapeKind::Arc) {
+    p.bits[4] = b(s.FCenter.x);
+    p.bits[5] = b(s.FCenter.y);
+    p.bits[6] = b(s.FWidth);
+    p.bits[7] = b(s.FHeight);
+    p.bits[8] = b(s.FSweepAngle);
+  }
+  return p;
+}
+
+// The box in which a line or an arc can give a T-junction warning to an end, before growing.
+TRectF reachBox(const LintPrint& p)
+{
+  if (p.kind == TShapeKind::Arc) {
+    const float r = std::fabs(p.radius());
+    const TPointF c = p.center();
+    return {c.x - r, c.y - r, c.x + r, c.y + r};
+  }
+  return boxAround(p.start(), p.end());
+}
+
+bool meetsEnds(const LintPrint& p)
+{
+  return p.kind == TShapeKind::Line || p.kind == TShapeKind::Arc;
+}
+
+struct GridItem {
+  const TSK_Path* shape;
+  int which;
+  bool operator==(const GridItem&) const = default;
+};
+
+// Items by the grid cells their boxes cover; a box over too many cells (or not finite) is listed
+// apart and offered to every query. A query may offer an item more than once.
+class ItemGrid {
+public:
+  explicit ItemGrid(double cell) : m_cell(cell) {}
+
+  void insert(const TRectF& box, GridItem item)
+  {
+    Range r;
+    if (!range(box, 0.0f, r, kMaxCells)) {
+      m_large.push_back(item);
+      return;
+    }
+    for (int64_t x = r.x0; x <= r.x1; ++x)
+      for (int64_t y = r.y0; y <= r.y1; ++y) m_cells[cellKey(x, y)].push_back(item);
+  }
+  void erase(const TRectF& box, GridItem item)
+  {
+    Range r;
+    if (!range(box, 0.0f, r, kMaxCells)) {
+      eraseFrom(m_large, item);
+      return;
+    }
+    for (int64_t x = r.x0; x <= r.x1; ++x)
+      for (int64_t y = r.y0; y <= r.y1; ++y) {
+        const auto it = m_cells.find(cellKey(x, y));
+        if (it == m_cells.end()) continue;
+        eraseFrom(it->second, item);
+        if (it->second.empty()) m_cells.erase(it);
+      }
+  }
+  template <typename F> void visit(const TRectF& box, float margin, F&& f) const
+  {
+    Range r;
+    if (range(box, margin, r, kMaxVisitedCells)) {
+      for (int64_t x = r.x0; x <= r.x1; ++x)
+        for (int64_t y = r.y0; y <= r.y1; ++y) {
+          const auto it = m_cells.find(cellKey(x, y));
+          if (it != m_cells.end())
+            for (const GridItem& item : it->second) f(item);
+        }
+    } else {
+      for (const auto& [key, items] : m_cells)
+        for (const GridItem& item : items) f(item);
+    }
+    for (const GridItem& item : m_large) f(item);
+  }
+  void clear()
+  {
+    m_cells.clear();
+    m_large.clear();
+  }
+
+private:
+  // A box over more cells than this is listed apart; a query over more looks at every cell.
+  static constexpr int64_t kMaxCells = 64;
+  static constexpr int64_t kMaxVisitedCells = 1 << 14;
+  struct Range {
+    int64_t x0, y0, x1, y1;
+  };
+  bool range(const TRectF& box, float margin, Range& r, int64_t maxCells) const
+  {
+    const double l = double(box.Left) - margin, t = double(box.Top) - margin;
+    const double rt = double(box.Right) + margin, b = double(box.Bottom) + margin;
+    if (!std::isfinite(l) || !std::isfinite(t) || !std::isfinite(rt) || !std::isfinite(b)) return false;
+    // Boxes stored and asked for go through the same rounding, so boxes that meet share a cell.
+    r = {gridCell(l, m_cell), gridCell(t, m_cell), gridCell(rt, m_cell), gridCell(b, m_cell)};
+    return (r.x1 - r.x0 + 1) <= maxCells && (r.y1 - r.y0 + 1) <= maxCells &&
+           (r.x1 - r.x0 + 1) * (r.y1 - r.y0 + 1) <= maxCells;
+  }
+  static void eraseFrom(std::vector<GridItem>& items, GridItem item)
+  {
+    const auto it = std::find(items.begin(), items.end(), item);
+    if (it == items.end()) return;
+    *it = items.back();
+    items.pop_back();
+  }
+
+  double m_cell;
+  std::unordered_map<uint64_t, std::vector<GridItem>> m_cells;
+  std::vector<GridItem> m_large;
+};
+
+// Grid cells of the end search, in millimetres: a few ends per cell in a drawn pattern.
+constexpr double kEndCell = 1.0;
+// Queries reach this far beyond the check's 0.2 mm, as the whole check's index queries do.
+constexpr float kReach = kNear + 1e-3f;
+// The ends that a changed line or arc may have given or taken a warning: a little wider still.
+constexpr float kDirtyReach = kNear + 1e-2f;
+
+} // namespace
+
+class KeptDrawingLint::Kept {
+public:
+  std::vector<TLintWarning> run(const TShapeList& document, const TIntersections& intersections,
+                                const SettingsState& settings)
+  {
+    std::vector<const TSK_Path*> targets;
+    std::vector<LintPrint> prints;
+    targets.reserve(m_targets.size() + 16);
+    prints.reserve(m_targets.size() + 16);
+    for (const TSK_Path* s : document)
+      if (IsLintTarget(document, s)) {
+        targets.push_back(s);
+        prints.push_back(printOf(*s));
+      }
+    std::vector<Change> changes;
+    if (!m_built || !diff(targets, prints, changes) || changes.size() > std::max<size_t>(64, targets.size() / 4)) {
+      rebuild(targets, prints);
+    } else {
+      if (!changes.empty()) apply(targets, prints, changes);
+      m_targets = std::move(targets);
+      m_prints = std::move(prints);
+    }
+    return warnings(document, intersections, settings);
+  }
+
+  void forget()
+  {
+    m_built = false;
+    m_targets.clear();
+    m_prints.clear();
+    m_index.clear();
+    m_ends.clear();
+    m_lines.clear();
+    m_arcs.clear();
+    m_gaps.clear();
+    m_tgaps.clear();
+  }
+
+private:
+  // A target that changed, came (no `before`) or went (no `after`).
+  struct Change {
+    const TSK_Path* shape;
+    std::optional<LintPrint> before;
+    std::optional<LintPrint> after;
+  };
+  struct Gap {
+    const TSK_Path* a;
+    int wa;
+    const TSK_Path* b;
+    int wb;
+  };
+  struct Report {
+    TPointF p, c;
+  };
+
+  bool m_built = false;
+  std::vector<const TSK_Path*> m_targets;
+  std::vector<LintPrint> m_prints;
+  std::unordered_map<const TSK_Path*, int> m_index; // position in m_targets
+  ItemGrid m_ends{kEndCell};
+  ItemGrid m_lines{kTGapCell};
+  ItemGrid m_arcs{kTGapCell};
+  std::vector<Gap> m_gaps;
+  // The T-junction warnings of each end, lines in target order and then the arc.
+  std::unordered_map<const TSK_Path*, std::array<std::vector<Report>, 2>> m_tgaps;
+
+  // The changes from the kept targets; false when the targets that stay are not in their kept
+  // order (the whole drawing is checked again then).
+  bool diff(const std::vector<const TSK_Path*>& targets, const std::vector<LintPrint>& prints,
+            std::vector<Change>& changes) const
+  {
+    // Most edits keep every target in its place and may add some at the end.
+    size_t k = 0;
+    for (; k < std::min(targets.size(), m_targets.size()) && targets[k] == m_targets[k]; ++k)
+      if (!(prints[k] == m_prints[k])) changes.push_back({targets[k], m_prints[k], prints[k]});
+    if (k == m_targets.size()) {
+      for (; k < targets.size(); ++k) changes.push_back({targets[k], std::nullopt, prints[k]});
+      return true;
+    }
+    if (targets.size() == m_targets.size()) {
+      for (; k < targets.size(); ++k) {
+        if (targets[k] == m_targets[k]) {
+          if (!(prints[k] == m_prints[k])) changes.push_back({targets[k], m_prints[k], prints[k]});
+          continue;
+        }
+        if (m_index.count(targets[k])) return false; // moved in the order
+        changes.push_back({m_targets[k], m_prints[k], std::nullopt});
+        changes.push_back({targets[k], std::nullopt, prints[k]});
+      }
+      return true;
+    }
+    changes.clear();
+    std::vector<char> stays(m_targets.size(), 0);
+    int last = -1;
+    for (k = 0; k < targets.size(); ++k) {
+      const auto it = m_index.find(targets[k]);
+      if (it == m_index.end()) {
+        changes.push_back({targets[k], std::nullopt, prints[k]});
+        continue;
+      }
+      const int j = it->second;
+      if (j <= last) return false;
+      last = j;
+      stays[size_t(j)] = 1;
+      if (!(prints[k] == m_prints[size_t(j)])) changes.push_back({targets[k], m_prints[size_t(j)], prints[k]});
+    }
+    for (size_t j = 0; j < m_targets.size(); ++j)
+      if (!stays[j]) changes.push_back({m_targets[j], m_prints[j], std::nullopt});
+    return true;
+  }
+
+  void rebuild(std::vector<const TSK_Path*>& targets, std::vector<LintPrint>& prints)
+  {
+    forget();
+    std::vector<Change> changes;
+    changes.reserve(targets.size());
+    for (size_t k = 0; k < targets.size(); ++k) changes.push_back({targets[k], std::nullopt, prints[k]});
+    apply(targets, prints, changes);
+    m_targets = std::move(targets);
+    m_prints = std::move(prints);
+    m_built = true;
+  }
+
+  static TPointF endOf(const LintPrint& p, int which) { return which == 0 ? p.start() : p.end(); }
+
+  void apply(const std::vector<const TSK_Path*>& targets, const std::vector<LintPrint>& prints,
+             const std::vector<Change>& changes)
+  {
+    // Positions first: the searches below order what they find by them.
+    if (m_built && targets.size() == m_targets.size()) {
+      for (const Change& c : changes)
+        if (!c.after) m_index.erase(c.shape);
+      for (size_t k = 0; k < targets.size(); ++k)
+        if (targets[k] != m_targets[k]) m_index[targets[k]] = int(k);
+    } else if (m_built && targets.size() > m_targets.size() &&
+               std::equal(m_targets.begin(), m_targets.end(), targets.begin())) {
+      for (size_t k = m_targets.size(); k < targets.size(); ++k) m_index.emplace(targets[k], int(k));
+    } else {
+      m_index.clear();
+      m_index.reserve(targets.size());
+      for (size_t k = 0; k < targets.size(); ++k) m_index.emplace(targets[k], int(k));
+    }
+    (void)prints;
+
+    std::unordered_map<const TSK_Path*, size_t> changed; // the changes' order
+    changed.reserve(changes.size());
+    for (size_t i = 0; i < changes.size(); ++i) changed.emplace(changes[i].shape, i);
+
+    for (const Change& c : changes) {
+      if (!c.before) continue;
+      for (int w = 0; w < 2; ++w) {
+        const TPointF p = endOf(*c.before, w);
+        m_ends.erase({p.x, p.y, p.x, p.y}, {c.shape, w});
+      }
+      if (c.before->kind == TShapeKind::Line) m_lines.erase(reachBox(*c.before), {c.shape, 0});
+      if (c.before->kind == TShapeKind::Arc) m_arcs.erase(reachBox(*c.before), {c.shape, 0});
+      m_tgaps.erase(c.shape);
+    }
+    for (const Change& c : changes) {
+      if (!c.after) continue;
+      for (int w = 0; w < 2; ++w) {
+        const TPointF p = endOf(*c.after, w);
+        m_ends.insert({p.x, p.y, p.x, p.y}, {c.shape, w});
+      }
+      if (c.after->kind == TShapeKind::Line) m_lines.insert(reachBox(*c.after), {c.shape, 0});
+      if (c.after->kind == TShapeKind::Arc) m_arcs.insert(reachBox(*c.after), {c.shape, 0});
+    }
+
+    // Gaps: every pair with a changed end goes, and the changed ends find their partners again;
+    // a pair of two changed targets is found by the earlier change.
+    if (!m_gaps.empty())
+      std::erase_if(m_gaps, [&](const Gap& g) { return changed.count(g.a) != 0 || changed.count(g.b) != 0; });
+    for (size_t i = 0; i < changes.size(); ++i) {
+      const Change& c = changes[i];
+      if (!c.after) continue;
+      for (int w = 0; w < 2; ++w) {
+        const TPointF p = endOf(*c.after, w);
+        m_ends.visit({p.x, p.y, p.x, p.y}, kReach, [&](const GridItem& item) {
+          if (item.shape == c.shape) return;
+          if (const auto it = changed.find(item.shape); it != changed.end() && it->second < i) return;
+          const TPointF q = item.which == 0 ? item.shape->FStartPt : item.shape->FEndPt;
+          if (IsNearPoint(p, q)) m_gaps.push_back({c.shape, w, item.shape, item.which});
+        });
+      }
+    }
+
+    // T-junctions: the changed targets' own ends, and every end a changed line or arc reaches or
+    // reached, are looked at again.
+    std::vector<const TSK_Path*> dirty;
+    for (const Change& c : changes) {
+      if (c.after && IsLineArcOrBezier(*c.shape)) dirty.push_back(c.shape);
+      // Checking the whole drawing, every end is looked at anyway.
+      if (!m_built) continue;
+      for (const auto* print : {c.before ? &*c.before : nullptr, c.after ? &*c.after : nullptr}) {
+        if (!print || !meetsEnds(*print)) continue;
+        m_ends.visit(reachBox(*print), kDirtyReach, [&](const GridItem& item) {
+          if (IsLineArcOrBezier(*item.shape)) dirty.push_back(item.shape);
+        });
+      }
+    }
+    std::sort(dirty.begin(), dirty.end());
+    dirty.erase(std::unique(dirty.begin(), dirty.end()), dirty.end());
+    for (const TSK_Path* s : dirty) findTGaps(*s);
+  }
+
+  void findTGaps(const TSK_Path& s)
+  {
+    std::array<std::vector<Report>, 2> found;
+    std::vector<const TSK_Path*> candidates;
+    const auto gather = [&](const ItemGrid& grid, TPointF p) {
+      candidates.clear();
+      grid.visit({p.x, p.y, p.x, p.y}, kReach, [&](const GridItem& item) {
+        if (item.shape != &s) candidates.push_back(item.shape);
+      });
+      std::sort(candidates.begin(), candidates.end());
+      candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    };
+    for (int w = 0; w < 2; ++w) {
+      const TPointF p = w == 0 ? s.FStartPt : s.FEndPt;
+      // The lines beside the end, in target order.
+      std::vector<std::pair<int, TPointF>> besideLines;
+      gather(m_lines, p);
+      for (const TSK_Path* line : candidates) {
+        double t = 0;
+        projectOnLine(*line, p, t);
+        t = std::clamp(t, 0.0, 1.0);
+        const TPointF c{float(line->FStartPt.x + t * (double(line->FEndPt.x) - line->FStartPt.x)),
+                        float(line->FStartPt.y + t * (double(line->FEndPt.y) - line->FStartPt.y))};
+        if (IsNearPoint(p, c) && !nearEnd(*line, c)) besideLines.emplace_back(m_index.at(line), c);
+      }
+      std::sort(besideLines.begin(), besideLines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+      for (const auto& [j, c] : besideLines) found[size_t(w)].push_back({p, c});
+      // Of the arcs the nearest beside the end, the first in target order on a tie.
+      gather(m_arcs, p);
+      std::optional<std::tuple<float, int, TPointF>> nearest;
+      for (const TSK_Path* arc : candidates) {
+        TPointF q;
+        if (!arcPointBeside(*arc, p, q)) continue;
+        const std::tuple<float, int, TPointF> offer{PointDistance(p, q), m_index.at(arc), q};
+        if (!nearest || std::get<0>(offer) < std::get<0>(*nearest) ||
+            (std::get<0>(offer) == std::get<0>(*nearest) && std::get<1>(offer) < std::get<1>(*nearest)))
+          nearest = offer;
+      }
+      if (nearest) found[size_t(w)].push_back({p, std::get<2>(*nearest)});
+    }
+    if (found[0].empty() && found[1].empty())
+      m_tgaps.erase(&s);
+    else
+      m_tgaps[&s] = std::move(found);
+  }
+
+  std::vector<TLintWarning> warnings(const TShapeList& document, const TIntersections& intersections,
+                                     const SettingsState& settings) const
+  {
+    WarningCollector out(settings);
+    for (const TSK_Path* s : m_targets) {
+      if (!almostOnAxis(*s)) continue;
+      out.add(TLintKind::lkAxis, midpoint(s->FStartPt, s->FEndPt), "lintInfoAxis",
+              {FoldAngleTo45(LineAngleDeg(*s)), double(s->FStartPt.x), double(s->FStartPt.y), double(s->FEndPt.x),
+               double(s->FEndPt.y)});
+    }
+    std::vector<std::tuple<int, int, int, int>> pairs;
+    pairs.reserve(m_gaps.size());
+    for (const Gap& g : m_gaps) {
+      const int a = m_index.at(g.a);
+      const int b = m_index.at(g.b);
+      if (a < b)
+        pairs.emplace_back(a, b, g.wa, g.wb);
+      else
+        pairs.emplace_back(b, a, g.wb, g.wa);
+    }
+    std::sort(pairs.begin(), pairs.end());
+    for (const auto& [i, j, wi, wj] : pairs) {
+      const TSK_Path& s = *m_targets[size_t(i)];
+      const TSK_Path& o = *m_targets[size_t(j)];
+      const TPointF p = wi == 0 ? s.FStartPt : s.FEndPt;
+      const TPointF q = wj == 0 ? o.FStartPt : o.FEndPt;
+      out.add(TLintKind::lkGap, midpoint(p, q), "lintInfoGap",
+              {PointDistance(p, q), double(p.x), double(p.y), double(q.x), double(q.y)});
+    }
+    for (const auto& ix : intersections) {
+      if (!isEndOverlap(document, *ix)) continue;
+      out.add(TLintKind::lkOverlap, ix->FPoint, "lintInfoOverlap", {double(ix->FPoint.x), double(ix->FPoint.y)});
+    }
+    std::vector<std::pair<int, const std::array<std::vector<Report>, 2>*>> ends;
+    ends.reserve(m_tgaps.size());
+    for (const auto& [shape, found] : m_tgaps) ends.emplace_back(m_index.at(shape), &found);
+    std::sort(ends.begin(), ends.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [i, found] : ends)
+      for (const auto& reports : *found)
+        for (const Report& r : reports)
+          out.add(TLintKind::lkTGap, r.c, "lintInfoTGap", {PointDistance(r.p, r.c), double(r.p.x), double(r.p.y)});
+    return out.take();
+  }
+};
+
+KeptDrawingLint::KeptDrawingLint() : m_kept(std::make_unique<Kept>()) {}
+
+KeptDrawingLint::~KeptDrawingLint() = default;
+
+std::vector<TLintWarning> KeptDrawingLint::run(const TShapeList& document, const TIntersections& intersections,
+                                               const SettingsState& settings)
+{
+  return m_kept->run(document, intersections, settings);
+}
+
+void KeptDrawingLint::forget()
+{
+  m_kept->forget();
 }
 
 GapPartner FindGapPartnerEnd(const TShapeList& document, const TSK_Path& shape, TPointF p)

@@ -31,6 +31,28 @@ struct TLintWarning {
 std::vector<TLintWarning> RunDrawingLint(const TShapeList& document, const TIntersections& intersections,
                                          const SettingsState& settings);
 
+// The drawing check of one document kept from one run to the next. Each run compares the lint
+// targets with those of the run before (what the check reads of each: kind, ends, an arc's
+// circle and sweep) and looks again only around the targets that changed, came or went, so an
+// edit costs a walk over the targets plus work near what it touched. The warnings are always
+// those RunDrawingLint gives for the same drawing; a reordered drawing is checked whole.
+class KeptDrawingLint {
+public:
+  KeptDrawingLint();
+  ~KeptDrawingLint();
+  KeptDrawingLint(const KeptDrawingLint&) = delete;
+  KeptDrawingLint& operator=(const KeptDrawingLint&) = delete;
+
+  std::vector<TLintWarning> run(const TShapeList& document, const TIntersections& intersections,
+                                const SettingsState& settings);
+  // The next run checks the whole drawing again.
+  void forget();
+
+private:
+  class Kept;
+  std::unique_ptr<Kept> m_kept;
+};
+
 // The end of another lint target nearest p and near it (0.05 < distance <= 0.2).
 struct GapPartner {
   TSK_Path* shape = nullptr;

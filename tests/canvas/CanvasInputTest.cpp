@@ -3,7 +3,8 @@
 //   vertical part) does nothing; Shift and Shift+Alt pan, Ctrl turns, Ctrl+Shift scales;
 // - pinch and pan gestures;
 // - an arc end dragged snaps its sweep to multiples of 5 (within 1 degree) or to whole degrees
-//   (within 0.1), not with Ctrl; a line end dragged with Shift keeps the direction;
+//   (within 0.1), not with Ctrl; a line end dragged with Shift keeps the direction; ends let go
+//   together (a corner of two selected lines) are one undo step;
 // - a rubber band selects exactly the shapes inside it and repaints the canvas with them; a press
 //   and release on one pixel is a click, never a band or a move;
 // - a shape move with Shift keeps to the axis travelled further and takes back the other;
@@ -452,6 +453,27 @@ TEST_F(CanvasInputTest, LineEndSnapsToAnotherShapesEndUnlessCtrlIsHeld)
     expectNear(line->FEndPt, ctrl ? TPointF{40.2f, 19.8f} : TPointF{40.0f, 20.0f}, 1e-4f);
     expectNear(line->FStartPt, {10, 10}, 1e-6f);
   }
+}
+
+TEST_F(CanvasInputTest, EndsSharedBySelectedLinesMoveTogetherAsOneUndoStep)
+{
+  choose(ToolButton::sbSelect);
+  TSK_Path* first = add(makeLine({10, 10}, {30, 10}), true);
+  TSK_Path* second = add(makeLine({30, 10}, {30, 40}), true);
+  host.calls.clear();
+  const TPointF corner = toScreen({30, 10});
+  move(corner);
+  press(corner);
+  move(corner + TPointF{1.0f, 0.0f});
+  ASSERT_TRUE(state.input.FIsEdgeDragging);
+  const TPointF target = toScreen({34.5f, 12.5f});
+  move(target);
+  release(target);
+  expectNear(first->FEndPt, {34.5f, 12.5f}, 1e-4f);
+  expectNear(second->FStartPt, {34.5f, 12.5f}, 1e-4f);
+  expectNear(first->FStartPt, {10, 10}, 1e-6f);
+  expectNear(second->FEndPt, {30, 40}, 1e-6f);
+  EXPECT_EQ(host.calls["snapshot"], 1);
 }
 
 TEST_F(CanvasInputTest, BezierEndCarriesItsHandleUnlessShiftIsHeld)

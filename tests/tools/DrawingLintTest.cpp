@@ -1,14 +1,17 @@
 // The drawing check: the tolerances of each kind of warning, one warning per spot, and the fix
 // of one shape (which end of a near-axis line moves, a line's end joining an arc's end). The
-// indexed check gives exactly the warnings of comparing every end with every shape.
+// indexed check gives exactly the warnings of comparing every end with every shape, and the check
+// kept from run to run those of the whole check after every kind of edit.
 #include "tools/DrawingLint.h"
 
 #include "EditTestSupport.h"
 #include "document/DocumentState.h"
+#include "document/UndoHistory.h"
 #include "document/UndoState.h"
 #include "geometry/GeometryHelpers.h"
 #include "geometry/Intersection.h"
 #include "geometry/ShapeEndEdits.h"
+#include "geometry/ShapeTransforms.h"
 #include "support/PointExpectations.h"
 #include "tools/LintTarget.h"
 
@@ -191,32 +194,46 @@ std::vector<std::pair<TLintKind, TPointF>> lintByEveryPair(const TShapeList& doc
   return out;
 }
 
+// Shape i of a crowd of lines, arcs and curves whose ends lie near a 3 mm lattice, so that many
+// of them nearly meet.
+std::unique_ptr<TSK_Path> crowdShape(int i, std::mt19937& rng)
+{
+  std::uniform_real_distribution<float> jitter(-0.25f, 0.25f);
+  std::uniform_int_distribution<int> lattice(0, 12);
+  const auto at = [&] { return TPointF{float(lattice(rng)) * 3 + jitter(rng), float(lattice(rng)) * 3 + jitter(rng)}; };
+  const TPointF a = at();
+  switch (i % 3) {
+  case 0: {
+    TPointF b = at();
+    if (i % 9 == 0) b = {a.x + 6, a.y + 0.02f}; // near an axis
+    return makeLine(a, b);
+  }
+  case 1:
+    return makeArc(a, 3, float(lattice(rng)) * 30, 90);
+  default:
+    return makeBezier(a, a + TPointF{1, 2}, a + TPointF{2, -1}, at());
+  }
+}
+
+void expectSameWarnings(const std::vector<TLintWarning>& got, const std::vector<TLintWarning>& expected)
+{
+  for (size_t i = 0; i < std::min(expected.size(), got.size()); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(got[i].Kind, expected[i].Kind);
+    EXPECT_EQ(got[i].Point, expected[i].Point);
+    EXPECT_EQ(got[i].Info, expected[i].Info);
+    if (got[i].Point != expected[i].Point) break;
+  }
+  EXPECT_EQ(got.size(), expected.size());
+}
+
 } // namespace
 
 TEST(DrawingLint, TheIndexedCheckWarnsAsComparingEveryPair)
 {
   EditEditor e;
   std::mt19937 rng(17);
-  std::uniform_real_distribution<float> jitter(-0.25f, 0.25f);
-  std::uniform_int_distribution<int> lattice(0, 12);
-  const auto at = [&] { return TPointF{float(lattice(rng)) * 3 + jitter(rng), float(lattice(rng)) * 3 + jitter(rng)}; };
-  for (int i = 0; i < 300; ++i) {
-    const TPointF a = at();
-    switch (i % 3) {
-    case 0: {
-      TPointF b = at();
-      if (i % 9 == 0) b = {a.x + 6, a.y + 0.02f}; // near an axis
-      e.add(makeLine(a, b));
-      break;
-    }
-    case 1:
-      e.add(makeArc(a, 3, float(lattice(rng)) * 30, 90));
-      break;
-    default:
-      e.add(makeBezier(a, a + TPointF{1, 2}, a + TPointF{2, -1}, at()));
-      break;
-    }
-  }
+  for (int i = 0; i < 300; ++i) e.add(crowdShape(i, rng));
   const auto warnings = lint(e);
   const auto expected = lintByEveryPair(e.doc(), e.state.document.FIntersections);
   ASSERT_GT(expected.size(), 20u) << "the drawing has warnings of its own";
@@ -227,4 +244,92 @@ TEST(DrawingLint, TheIndexedCheckWarnsAsComparingEveryPair)
     if (warnings[i].Point != expected[i].second) break;
   }
   EXPECT_EQ(warnings.size(), expected.size());
+}
+
+// Every kind of edit the window makes between two checks: ends and whole shapes moved, shapes
+// added, deleted, put back by undo as fresh copies, hidden with their layer, the order changed.
+TEST(KeptDrawingLint, WarnsAsTheWholeCheckAfterEveryEdit)
+{
+  EditEditor e;
+  std::mt19937 rng(29);
+  for (int i = 0; i < 240; ++i) e.add(crowdShape(i, rng));
+  const int32_t side = e.doc().addLayer(7, "side", true);
+  for (int i = 0; i < 30; ++i) e.add(crowdShape(i, rng), false, side);
+  TakeUndoSnapshot(e.ctx);
+  KeptDrawingLint kept;
+  const auto check = [&](const char* edit, int step) {
+    SCOPED_TRACE(std::string(edit) + " at step " + std::to_string(step));
+    expectSameWarnings(kept.run(e.doc(), e.state.document.FIntersections, e.state.settings), lint(e));
+  };
+  check("first run", 0);
+  std::uniform_int_distribution<int> pick(0, 1 << 20);
+  std::uniform_real_distribution<float> nudge(-0.3f, 0.3f);
+  const auto anyShape = [&] { return e.doc()[pick(rng) % e.doc().count()]; };
+  const auto renew = [&](TSK_Path* s, auto&& change) {
+    e.ctx.RemoveIntersectionsOf(s);
+    change(*s);
+    e.ctx.UpdateIntersectionsOf(s);
+    TakeUndoSnapshot(e.ctx);
+  };
+  for (int step = 1; step <= 60; ++step) {
+    switch (step % 8) {
+    case 0: { // an end moved onto or near another shape's end
+      TSK_Path* s = anyShape();
+      const TSK_Path* o = anyShape();
+      if (!isKind(*s, TShapeKind::Line)) continue;
+      const TPointF to = o->FEndPt + TPointF{nudge(rng), nudge(rng)};
+      renew(s, [&](TSK_Path& line) { line.drawLinePath(line.FStartPt, to); });
+      check("end moved", step);
+      break;
+    }
+    case 1: // a whole shape moved a little
+      renew(anyShape(), [&](TSK_Path& shape) { MoveShapeGeometry(shape, {nudge(rng), nudge(rng)}, 0.5f); });
+      check("shape moved", step);
+      break;
+    case 2: // a new shape at the end of the list
+      e.add(crowdShape(pick(rng), rng));
+      TakeUndoSnapshot(e.ctx);
+      check("shape added", step);
+      break;
+    case 3: { // a shape deleted from the middle
+      TSK_Path* s = anyShape();
+      e.ctx.RemoveIntersectionsOf(s);
+      e.doc().removeShapes({s});
+      TakeUndoSnapshot(e.ctx);
+      check("shape deleted", step);
+      break;
+    }
+    case 4: // undo and redo put fresh copies in place
+      ASSERT_TRUE(UndoLastChange(e.ctx));
+      check("undo", step);
+      ASSERT_TRUE(RedoLastChange(e.ctx));
+      check("redo", step);
+      break;
+    case 5: // a layer hidden and shown again
+      e.doc().SetlayerVisible(side, false);
+      check("layer hidden", step);
+      e.doc().SetlayerVisible(side, true);
+      check("layer shown", step);
+      break;
+    case 6: { // two shapes swap places in the order
+      std::vector<TSK_Path*> order = e.doc().items();
+      std::swap(order[size_t(pick(rng)) % order.size()], order[size_t(pick(rng)) % order.size()]);
+      e.doc().rearrange(order);
+      check("order changed", step);
+      break;
+    }
+    default: { // several shapes moved at once, as a dragged selection
+      std::vector<TSK_Path*> moved;
+      for (int k = 0; k < 5; ++k) moved.push_back(anyShape());
+      std::sort(moved.begin(), moved.end());
+      moved.erase(std::unique(moved.begin(), moved.end()), moved.end());
+      e.ctx.RemoveIntersectionsOf(moved);
+      const TPointF d{nudge(rng), nudge(rng)};
+      for (TSK_Path* s : moved) MoveShapeGeometry(*s, d, 0.5f);
+      e.ctx.UpdateIntersectionsOf(moved);
+      check("selection moved", step);
+      break;
+    }
+    }
+  }
 }

@@ -121,7 +121,7 @@ void LintController::RunDrawingLint()
     m_warnings.clear();
     return;
   }
-  m_warnings = skivora::RunDrawingLint(*m_state.document.PathList, m_state.document.FIntersections, m_state.settings);
+  m_warnings = m_kept.run(*m_state.document.PathList, m_state.document.FIntersections, m_state.settings);
 }
 
 void LintController::RefreshLint()

@@ -74,6 +74,8 @@ private:
   CanvasController& m_canvas;
   ToolsController& m_tools;
   std::vector<TLintWarning> m_warnings;
+  // Checks only around what changed since the last run.
+  KeptDrawingLint m_kept;
   // The warnings of the last few undo steps, by serial and the language they are written in.
   struct StepWarnings {
     uint64_t serial;
