@@ -151,6 +151,7 @@ void CanvasInput::MouseMove(const MouseEvent& e)
   bool scene = false;
   std::optional<std::vector<TSK_Path*>> moved;
   const bool wasDragging = s.input.FIsShapeDragging;
+  const bool wasDraggingEnds = s.input.FIsEdgeDragging;
   if (!m_input.FDraggingPivot) {
     const bool hover = m_features.backdrops && m_features.backdrops->HitBackdropHandle(x, y);
     if (hover != s.input.FPivotHover) {
@@ -193,6 +194,8 @@ void CanvasInput::MouseMove(const MouseEvent& e)
       moved = shapesMovedAlone();
     else
       scene = true;
+  } else if (s.input.FIsEdgeDragging && wasDraggingEnds && !m_input.FBezierEditInfo.IsBezierEditing) {
+    moved = shapesWithDraggedEnds();
   } else if (s.input.FIsMouseDown && (rubberBandTool(m_input.pressedTool) || e.shift.alt) &&
              !m_input.FBezierEditInfo.IsBezierEditing && !s.input.FIsEdgeDragging) {
     s.input.FIsRangeSelecting = true;
@@ -215,7 +218,7 @@ void CanvasInput::MouseMove(const MouseEvent& e)
   }
   if (promoteSnapTarget()) repaint = true;
 
-  if (scene || shapesFollowPointer() || (moved && moved->empty()))
+  if (scene || shapesFollowPointer() || (s.input.FIsEdgeDragging && !moved) || (moved && moved->empty()))
     m_window.RefreshCanvas(false);
   else if (moved)
     m_window.RefreshMovedShapes(*moved);
@@ -272,7 +275,21 @@ std::vector<TSK_Path*> CanvasInput::shapesMovedAlone() const
   // A drag step moves the selected shapes and nothing else below the overlays, but for the
   // frames of selected groups, mandala copies and centres, and the tangent guides a lone circle
   // draws around itself: those steps repaint everything.
-  std::vector<TSK_Path*> shapes = m_doc.GetSelectedShapes(false, false);
+  return paintedAlone(m_doc.GetSelectedShapes(false, false));
+}
+
+std::vector<TSK_Path*> CanvasInput::shapesWithDraggedEnds() const
+{
+  // A later step of an end drag draws only the shapes whose ends follow the pointer anew.
+  std::vector<TSK_Path*> shapes;
+  for (const TEdgeDraggingInfo& edge : m_input.FDraggingEdges)
+    if (edge.FSKPath && std::find(shapes.begin(), shapes.end(), edge.FSKPath) == shapes.end())
+      shapes.push_back(edge.FSKPath);
+  return paintedAlone(std::move(shapes));
+}
+
+std::vector<TSK_Path*> CanvasInput::paintedAlone(std::vector<TSK_Path*> shapes) const
+{
   if (mandalaMode()) return {};
   for (const TSK_Path* shape : shapes)
     if (shape->FGroupID > 0 || shape->FMandalaID > 0 || isKind(*shape, TShapeKind::Ellipse)) return {};
@@ -281,11 +298,10 @@ std::vector<TSK_Path*> CanvasInput::shapesMovedAlone() const
 
 bool CanvasInput::shapesFollowPointer() const
 {
-  // The dragged ends and handles are drawn with the shapes, from the pointer; the stitching
-  // tool's picture is not known to stay above them.
+  // Dragged handles are drawn with the curve they join, from the pointer; the stitching tool's
+  // picture is not known to stay above the shapes.
   const EditorState& s = m_state;
-  return s.input.FIsEdgeDragging || m_input.FBezierEditInfo.IsBezierEditing ||
-         (inMode(CanvasInputMode::Stitch) && s.stitch.FStitchingCount > 0);
+  return m_input.FBezierEditInfo.IsBezierEditing || (inMode(CanvasInputMode::Stitch) && s.stitch.FStitchingCount > 0);
 }
 
 bool CanvasInput::moveNeedsFullRepaint() const

@@ -178,11 +178,15 @@ private:
   void releaseTail();
   // A pointer move repaints the canvas even when nothing else changed: a preview follows it.
   bool moveNeedsFullRepaint() const;
-  // The shapes themselves are drawn from the pointer (an end or handle drag in progress).
+  // The shapes are drawn from the pointer in a way no single shape's drawing holds (a handle
+  // drag in progress).
   bool shapesFollowPointer() const;
   // The shapes a step of a shape drag moved, when nothing else below the overlays changed with
   // them; none when the step must repaint everything.
   std::vector<TSK_Path*> shapesMovedAlone() const;
+  std::vector<TSK_Path*> shapesWithDraggedEnds() const;
+  // The shapes, or none where a step of theirs draws more than themselves anew.
+  std::vector<TSK_Path*> paintedAlone(std::vector<TSK_Path*> shapes) const;
   // A lone snap target (of a template or text) right under the pointer hands its snapped
   // position to the sticky point, and the pointer is taken there, so that the next conversion
   // of the pointer lands on it. True when it did.

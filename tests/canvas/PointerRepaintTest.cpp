@@ -4,7 +4,9 @@
 // - the first step of a shape drag asks for everything, each later step for the moved shapes
 //   alone, with exactly the shapes it moved; a step that moves a shape of a group or a circle
 //   asks for everything;
-// - panning, an end drag and a mandala centre change ask for everything.
+// - an end drag likewise: its first step asks for everything, each later one for the shapes whose
+//   ends follow the pointer;
+// - panning and a mandala centre change ask for everything.
 #include "canvas/CanvasInput.h"
 #include "canvas/DocumentInputHost.h"
 #include "canvas/LinePalette.h"
@@ -19,6 +21,7 @@
 #include "support/QuietWindowHost.h"
 #include "support/ShapeFactory.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
@@ -120,6 +123,30 @@ TEST_F(PointerRepaintTest, DragStepsAfterTheFirstRepaintTheMovedShapesAlone)
     EXPECT_EQ(callsOfMove(at + TPointF{3.0f * float(step), 1.0f * float(step)}), (Calls{{"shapes", 1}}));
     ASSERT_EQ(host.moved.size(), 1u);
     EXPECT_EQ(host.moved[0], (std::vector<TSK_Path*>{line, other}));
+  }
+  release(at + TPointF{12, 4});
+}
+
+TEST_F(PointerRepaintTest, EndDragStepsAfterTheFirstRepaintTheShapesWhoseEndsMove)
+{
+  choose(ToolButton::sbSelect);
+  TSK_Path* line = add(makeLine({10, 30}, {70, 30}), true);
+  TSK_Path* joined = add(makeLine({70, 30}, {70, 50}), true);
+  add(makeLine({40, 0}, {40, 60}));
+  const TPointF at = toScreen({70, 30});
+  move(at);
+  press(at);
+  EXPECT_EQ(callsOfMove(at + TPointF{3, 1}), (Calls{{"everything", 1}}));
+  ASSERT_TRUE(state.input.FIsEdgeDragging);
+  for (int step = 2; step < 5; ++step) {
+    SCOPED_TRACE(step);
+    EXPECT_EQ(callsOfMove(at + TPointF{3.0f * float(step), 1.0f * float(step)}), (Calls{{"shapes", 1}}));
+    ASSERT_EQ(host.moved.size(), 1u);
+    std::vector<TSK_Path*> moved = host.moved[0];
+    std::sort(moved.begin(), moved.end());
+    std::vector<TSK_Path*> both{line, joined};
+    std::sort(both.begin(), both.end());
+    EXPECT_EQ(moved, both);
   }
   release(at + TPointF{12, 4});
 }

@@ -1,7 +1,7 @@
 // The paints the canvas is asked for by a change of the overlays alone, or of a few moved shapes
 // alone, keep the picture of the scene or record only the moved shapes again. Rules checked:
 // - such a paint shows exactly what a paint of everything shows, as shapes are dragged across
-//   others and wide lines, off the canvas and back, a few at a time;
+//   others and wide lines, off the canvas and back, a few at a time, or drawn with a dragged end;
 // - a change of view, of the canvas size or of anything else that asked for a whole paint since
 //   is never missed;
 // - a paint for the overlays alone draws no shape anew: a change nobody reported stays unseen
@@ -23,6 +23,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <vector>
 
 using namespace skivora;
@@ -164,6 +165,25 @@ TEST(CanvasPartialRepaint, MovedShapesShowAsAPaintOfEverythingShowsThem)
       {"circle dragged in from off the canvas",
        [&] {
          moved({&other}, {-495.0f, -490.0f});
+       }},
+      {"line's end dragged",
+       [&] {
+         c.scene.setDragGeometry([&](const TSK_Path& shape) -> std::optional<DragGeometry> {
+           if (&shape != &line) return std::nullopt;
+           const ViewTransform v = c.scene.view();
+           DragGeometry g;
+           g.startMm = line.FStartPt;
+           g.endMm = line.FEndPt + TPointF{3.3f, 2.7f};
+           g.startPx = v.worldToScreen(g.startMm);
+           g.endPx = v.worldToScreen(g.endMm);
+           return g;
+         });
+         c.widget.updateShapes({&line});
+       }},
+      {"line's end let go",
+       [&] {
+         c.scene.setDragGeometry({});
+         c.widget.updateShapes({&line});
        }},
       {"line dragged with the palette changed",
        [&] {

@@ -1,13 +1,15 @@
 // The canvas input inside the main window: the pressed tool button is the active tool, a tool
 // button click switches the tool with its option page, the canvas widget's wheel events zoom,
-// a drag on the window's canvas moves a selected shape and takes one undo step, and an
-// intersection mark partly on the canvas at any edge is drawn.
+// a drag on the window's canvas moves a selected shape and takes one undo step, an end dragged
+// on it shows at every step as a fresh paint shows it, and an intersection mark partly on the
+// canvas at any edge is drawn.
 #include "canvas/CanvasInput.h"
 #include "canvas/IntersectionUpkeep.h"
 #include "canvas/ui/CanvasController.h"
 #include "canvas/ui/CanvasWidget.h"
 #include "canvas/ui/RulerWidget.h"
 #include "document/DocumentState.h"
+#include "document/InputState.h"
 #include "document/PaintState.h"
 #include "document/UndoState.h"
 #include "document/ViewState.h"
@@ -21,6 +23,7 @@
 #include "tools/ui/ToolsController.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QMouseEvent>
 #include <QTabWidget>
 #include <QToolButton>
@@ -110,6 +113,45 @@ TEST_F(MainWindowInputTest, DraggingASelectedShapeOnTheCanvasMovesItWithOneUndoS
   EXPECT_NEAR(shape->FStartPt.y, 35.0f, 1e-3);
   EXPECT_NEAR(shape->FEndPt.y, 35.0f, 1e-3);
   EXPECT_EQ(state().undo.FUndoList.size(), undoBefore + 1);
+}
+
+TEST_F(MainWindowInputTest, AnEndDraggedOnTheCanvasShowsAsAFreshPaintShowsIt)
+{
+  TShapeList& list = *state().document.PathList;
+  std::vector<TSK_Path*> lines;
+  for (const auto& [a, b] :
+       {std::pair<TPointF, TPointF>{{10, 30}, {40, 30}}, {{40, 30}, {40, 60}}, {{25, 10}, {30, 70}}}) {
+    auto line = test::makeLine(a, b, list.getNextID());
+    lines.push_back(line.get());
+    list.add(std::move(line), 0);
+    UpdateIntersectionsOf(list, state().document.FIntersections, lines.back());
+  }
+  lines[0]->SetSelected(true);
+  lines[1]->SetSelected(true);
+  CanvasWidget& canvas = *window->canvas().pbox;
+  const auto shownAnew = [&canvas] {
+    canvas.forgetPictures();
+    canvas.markSceneChanged();
+    return canvas.grab().toImage();
+  };
+
+  const QPointF at(400, 300); // the joined ends, (40, 30) mm at the start view
+  mouse(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+  mouse(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+  mouse(QEvent::MouseMove, at + QPointF(2, 1), Qt::NoButton, Qt::LeftButton);
+  ASSERT_TRUE(state().input.FIsEdgeDragging);
+  QImage before = canvas.grab().toImage();
+  for (int i = 1; i <= 4; ++i) {
+    SCOPED_TRACE(i);
+    mouse(QEvent::MouseMove, at + QPointF(-37.0 * i, 23.0 * i), Qt::NoButton, Qt::LeftButton);
+    const QImage kept = canvas.grab().toImage();
+    EXPECT_NE(kept, before) << "the ends follow the pointer";
+    EXPECT_EQ(kept, shownAnew());
+    before = kept;
+  }
+  mouse(QEvent::MouseButtonRelease, at + QPointF(-148, 92), Qt::LeftButton, Qt::NoButton);
+  EXPECT_NE(lines[0]->FEndPt, (TPointF{40, 30}));
+  EXPECT_EQ(lines[0]->FEndPt, lines[1]->FStartPt);
 }
 
 TEST_F(MainWindowInputTest, IntersectionMarksAtTheCanvasEdgesAreDrawnWherePartlyShown)
