@@ -16,6 +16,7 @@
 #include "geometry/SKPath.h"
 #include "geometry/ShapeKind.h"
 #include "geometry/ShapeList.h"
+#include "support/SceneCanvas.h"
 #include "support/TestEnvironment.h"
 
 #include <QImage>
@@ -43,17 +44,11 @@ private:
   StitchSimulation& m_simulation;
 };
 
-struct Canvas {
-  EditorState state;
-  TShapeList& list = *(state.document.PathList = std::make_unique<TShapeList>());
-  LinePalette palette;
-  PaintErrorLog log{test::makeScratchFolder("keptpictures") / kPaintErrorLogName};
-  CanvasScene scene{state, palette, log};
+struct Canvas : test::SceneCanvas {
   StitchSimulation simulation{state, scene};
   ThreadOverlay thread{simulation};
-  CanvasWidget widget{scene};
 
-  Canvas()
+  Canvas() : SceneCanvas("keptpictures")
   {
     state.paint.FShowGrid = false;
     state.settings.FOptions.ShowStitchPattern = true;
@@ -62,14 +57,6 @@ struct Canvas {
   }
   ~Canvas() { scene.removeOverlays(&thread); }
 
-  TSK_Path& add(int32_t paletteIndex)
-  {
-    const TDrawPallet& e = palette[paletteIndex];
-    auto shape = std::make_unique<TSK_Path>(paletteIndex, e.GetColor(), 1.5f, e.FDash, list.getNextID());
-    TSK_Path& added = *shape;
-    list.add(std::move(shape), 0);
-    return added;
-  }
   TSK_Path& hole(TPointF c)
   {
     TSK_Path& s = add(LinePalette::kStitchHoleEntry);

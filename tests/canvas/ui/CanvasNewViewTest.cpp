@@ -11,6 +11,7 @@
 #include "geometry/SKPath.h"
 #include "geometry/ShapeKind.h"
 #include "geometry/ShapeList.h"
+#include "support/SceneCanvas.h"
 #include "support/TestEnvironment.h"
 
 #include <QImage>
@@ -23,15 +24,8 @@ using skivora::ui::CanvasWidget;
 
 namespace {
 
-struct Canvas {
-  EditorState state;
-  TShapeList& list = *(state.document.PathList = std::make_unique<TShapeList>());
-  LinePalette palette;
-  PaintErrorLog log{test::makeScratchFolder("newview") / kPaintErrorLogName};
-  CanvasScene scene{state, palette, log};
-  CanvasWidget widget{scene};
-
-  explicit Canvas(bool grid)
+struct Canvas : test::SceneCanvas {
+  explicit Canvas(bool grid) : SceneCanvas("newview")
   {
     state.paint.FShowGrid = grid;
     state.view.FScale = {6.0f, 6.0f};
@@ -39,19 +33,11 @@ struct Canvas {
     for (int i = 0; i < 600; ++i) {
       const float x = float(i % 30) * 2.1f;
       const float y = float(i / 30) * 2.3f;
-      add(10 + i % 20).drawLinePath({x, y}, {x + 1.8f, y + 1.5f});
-      add(11 + i % 17).drawEllipsePath({x + 1.0f, y + 1.0f}, 0.7f, 0.6f);
+      add(10 + i % 20, 1.0f).drawLinePath({x, y}, {x + 1.8f, y + 1.5f});
+      add(11 + i % 17, 1.0f).drawEllipsePath({x + 1.0f, y + 1.0f}, 0.7f, 0.6f);
     }
   }
 
-  TSK_Path& add(int32_t paletteIndex)
-  {
-    const TDrawPallet& e = palette[paletteIndex];
-    auto shape = std::make_unique<TSK_Path>(paletteIndex, e.GetColor(), 1.0f, e.FDash, list.getNextID());
-    TSK_Path& added = *shape;
-    list.add(std::move(shape), 0);
-    return added;
-  }
   QImage render(int w = 400, int h = 300) { return widget.renderToImage(w, h).copy(); }
   QImage renderAnew(int w = 400, int h = 300)
   {

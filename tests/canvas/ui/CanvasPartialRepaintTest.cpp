@@ -17,6 +17,7 @@
 #include "geometry/SKPath.h"
 #include "geometry/ShapeKind.h"
 #include "geometry/ShapeList.h"
+#include "support/SceneCanvas.h"
 #include "support/TestEnvironment.h"
 
 #include <QImage>
@@ -31,15 +32,8 @@ using skivora::ui::CanvasWidget;
 
 namespace {
 
-struct Canvas {
-  EditorState state;
-  TShapeList& list = *(state.document.PathList = std::make_unique<TShapeList>());
-  LinePalette palette;
-  PaintErrorLog log{test::makeScratchFolder("partialrepaint") / kPaintErrorLogName};
-  CanvasScene scene{state, palette, log};
-  CanvasWidget widget{scene};
-
-  Canvas()
+struct Canvas : test::SceneCanvas {
+  Canvas() : SceneCanvas("partialrepaint")
   {
     state.paint.FShowGrid = false;
     state.settings.FOptions.ShowStitchPattern = true;
@@ -48,14 +42,6 @@ struct Canvas {
     widget.resize(400, 300);
   }
 
-  TSK_Path& add(int32_t paletteIndex)
-  {
-    const TDrawPallet& e = palette[paletteIndex];
-    auto shape = std::make_unique<TSK_Path>(paletteIndex, e.GetColor(), 1.5f, e.FDash, list.getNextID());
-    TSK_Path& added = *shape;
-    list.add(std::move(shape), 0);
-    return added;
-  }
   TSK_Path& hole(TPointF c)
   {
     TSK_Path& s = add(LinePalette::kStitchHoleEntry);

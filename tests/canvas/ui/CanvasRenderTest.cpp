@@ -20,6 +20,7 @@
 #include "geometry/ShapeList.h"
 #include "geometry/TextPath.h"
 #include "platform/ui/QtTextOutlineProvider.h"
+#include "support/SceneCanvas.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
@@ -47,26 +48,11 @@ using skivora::ui::CanvasWidget;
 
 namespace {
 
-struct Canvas {
-  EditorState state;
-  TShapeList& list = *(state.document.PathList = std::make_unique<TShapeList>());
-  LinePalette palette;
-  PaintErrorLog log{test::makeScratchFolder("render") / kPaintErrorLogName};
-  CanvasScene scene{state, palette, log};
-  CanvasWidget widget{scene};
+struct Canvas : test::SceneCanvas {
   QtTextOutlineProvider fonts;
 
-  Canvas() { state.paint.FShowGrid = false; }
+  Canvas() : SceneCanvas("render") { state.paint.FShowGrid = false; }
 
-  TSK_Path& add(int32_t paletteIndex, float thickness = 1.5f)
-  {
-    const TDrawPallet& e = palette[paletteIndex];
-    // The document owns its shapes and frees them when the state goes.
-    auto shape = std::make_unique<TSK_Path>(paletteIndex, e.GetColor(), thickness, e.FDash, list.getNextID());
-    TSK_Path& added = *shape;
-    list.add(std::move(shape), 0);
-    return added;
-  }
   TSK_Path& line(TPointF a, TPointF b, int32_t paletteIndex = 10, float thickness = 1.5f)
   {
     TSK_Path& s = add(paletteIndex, thickness);
