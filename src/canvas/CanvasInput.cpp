@@ -194,8 +194,11 @@ void CanvasInput::MouseMove(const MouseEvent& e)
       moved = shapesMovedAlone();
     else
       scene = true;
-  } else if (s.input.FIsEdgeDragging && wasDraggingEnds && !m_input.FBezierEditInfo.IsBezierEditing) {
-    moved = shapesWithDraggedEnds();
+  } else if (s.input.FIsEdgeDragging && !m_input.FBezierEditInfo.IsBezierEditing) {
+    if (wasDraggingEnds)
+      moved = shapesWithDraggedEnds();
+    else
+      scene = true;
   } else if (s.input.FIsMouseDown && (rubberBandTool(m_input.pressedTool) || e.shift.alt) &&
              !m_input.FBezierEditInfo.IsBezierEditing && !s.input.FIsEdgeDragging) {
     s.input.FIsRangeSelecting = true;
@@ -218,7 +221,7 @@ void CanvasInput::MouseMove(const MouseEvent& e)
   }
   if (promoteSnapTarget()) repaint = true;
 
-  if (scene || shapesFollowPointer() || (s.input.FIsEdgeDragging && !moved) || (moved && moved->empty()))
+  if (scene || shapesFollowPointer() || (moved && moved->empty()))
     m_window.RefreshCanvas(false);
   else if (moved)
     m_window.RefreshMovedShapes(*moved);
