@@ -190,7 +190,7 @@ bool DocumentCommands::readProjectInto(const std::string& path)
   // Each shape's intersections, in document order, with the shapes before it on visible layers,
   // as if each had been updated when it was added. Copies are found first and take no part: a
   // pile of copies of one shape would give records for every pair of them. They leave the
-  // document below, after the first undo step.
+  // document below, as the first undo step is taken.
   const DuplicateShapes duplicates = FindDuplicateShapes(doc);
   const std::vector<TSK_Path*> copies = duplicates.shapesIn(doc);
   BuildIntersections(doc, m_state.document.FIntersections, true, copies);
