@@ -226,9 +226,10 @@ void CanvasScene::paintShapes(CanvasPainter& canvas)
       if (boxesMeet(box, onCanvas) || boxesMeet(box, keptOnCanvas)) m_limitHeld = false;
     }
     if (!shown) continue;
-    const bool reaches = std::any_of(areas.begin(), areas.end(), [shape](const TRectF& area) {
-      return shape->inRange(area.topLeft(), area.bottomRight(), true);
-    });
+    // By its box: a stitching hole larger than an area may cover it with no corner inside.
+    const TRectF box = shape->getBoundary(false);
+    const bool reaches =
+        std::any_of(areas.begin(), areas.end(), [&box](const TRectF& area) { return boxesMeet(box, area); });
     if (reaches) paintShape(canvas, *shape, t, culled, document);
   }
   if (items) items->endItems();

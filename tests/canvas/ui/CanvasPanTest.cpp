@@ -5,6 +5,7 @@
 //   coming onto the canvas and leaving it, pan after pan: while the view moves, but for the last
 //   bit of an edge's antialiasing, and exactly once it rests (with the grid and without);
 // - every short whole-pixel pan moves the kept picture; a pan by a fraction of a pixel draws anew;
+// - a shape larger than the uncovered strip, with no corner of its box near it, is drawn in it;
 // - a whole-pixel pan draws nothing anew in the part it keeps: a change nobody reported stays
 //   unseen there until a paint of everything, while the uncovered strip shows it.
 #include "canvas/CanvasScene.h"
@@ -154,6 +155,21 @@ TEST(CanvasPan, PannedFramesShowAsAPaintOfEverythingShowsThem)
   }
   EXPECT_GE(c.widget.basePicturesMoved(), shortSteps);
   EXPECT_GT(shortSteps, 6);
+}
+
+TEST(CanvasPan, AHoleLargerThanTheUncoveredStripIsDrawnInIt)
+{
+  Canvas c;
+  c.state.paint.FShowGrid = false;
+  // Close up, the hole is 240 pixels across: its box has no corner near the strip at the left.
+  c.state.view.FScale = {200.0f, 200.0f};
+  c.state.view.FOffset = {-150.0f, -50.0f};
+  c.hole({1.0f, 1.0f});
+  c.shownAnew();
+  const int moved = c.widget.basePicturesMoved();
+  const QImage panned = c.pan(12.0f, 0.0f);
+  EXPECT_EQ(c.widget.basePicturesMoved(), moved + 1);
+  EXPECT_LE(worstDifference(panned, c.shownAnew()), kRoundingLevels);
 }
 
 TEST(CanvasPan, OnceTheViewRestsTheFrameIsExactlyAPaintOfEverything)
