@@ -41,6 +41,9 @@ public:
     if (!m_previous) return nullptr;
     const auto& shapes = m_previous->shapes;
     if (index < shapes.size() && shapes[index]->ID() == id) return &shapes[index];
+    // A shape made since the previous snapshot (one added at the end) has a larger id than any
+    // stored there: there is nothing to find, and no reason to build the id table.
+    if (id > m_previous->largestId) return nullptr;
     if (!m_indexed) {
       m_indexed = true;
       m_byId.reserve(shapes.size());
@@ -95,6 +98,7 @@ void recordSnapshot(const UndoContext& ctx, const std::vector<TSK_Path*>& leavin
   std::vector<std::pair<size_t, TSK_Path*>> recordsToTake;
   size_t nextLeaving = 0;
   for (TSK_Path* shape : document) {
+    snapshot->largestId = std::max(snapshot->largestId, shape->ID());
     const bool leaves = nextLeaving < leaving.size() && leaving[nextLeaving] == shape;
     if (leaves) ++nextLeaving;
     const ShapeRecord* record = previous.find(snapshot->shapes.size(), shape->ID());
