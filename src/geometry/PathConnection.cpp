@@ -334,87 +334,35 @@ template <class Key, class Hash> int32_t TVertexNetwork::FlatIndex<Key, Hash>::f
   }
 }
 
-void TVertexNetwork::VertexIndex::clear()
-{
-  m_slots.clear();
-  m_used = 0;
-}
-
-void TVertexNetwork::VertexIndex::reserve(size_t n, const std::vector<TRouteVertex>& vertices)
+void TVertexNetwork::EndCells::clear(size_t most)
 {
   size_t size = 16;
-  while (size < 2 * n) size *= 2;
-  if (size <= m_slots.size()) return;
-  std::vector<uint64_t> old = std::move(m_slots);
-  m_slots.assign(size, 0);
-  m_used = 0;
-  for (const uint64_t slot : old)
-    if (slot != 0) {
-      const int32_t vertex = int32_t(uint32_t(slot) - 1);
-      insert(roundedKey(vertices[size_t(vertex)].Point()), vertex, vertices);
-    }
+  while (size < 2 * most) size *= 2;
+  m_slots.assign(size, Entry{0, -1});
 }
 
-void TVertexNetwork::VertexIndex::insert(const PointKey& key, int32_t vertex, const std::vector<TRouteVertex>& vertices)
+void TVertexNetwork::EndCells::insert(const PointKey& cell, int32_t shape)
 {
-  if (2 * (m_used + 1) > m_slots.size()) reserve(std::max<size_t>(8, m_slots.size()), vertices);
-  const size_t h = spread(PointKeyHash()(key));
-  const uint64_t tag = uint64_t(h) >> 32;
+  const size_t h = spread(PointKeyHash()(cell));
   const size_t mask = m_slots.size() - 1;
-  for (size_t i = h & mask;; i = (i + 1) & mask) {
-    uint64_t& slot = m_slots[i];
-    if (slot == 0) {
-      slot = (tag << 32) | uint64_t(uint32_t(vertex + 1));
-      ++m_used;
-      return;
-    }
-    if (slot >> 32 == tag && roundedKey(vertices[size_t(uint32_t(slot) - 1)].Point()) == key) return;
-  }
-}
-
-int32_t TVertexNetwork::VertexIndex::find(const PointKey& key, const std::vector<TRouteVertex>& vertices) const
-{
-  if (m_slots.empty()) return -1;
-  const size_t h = spread(PointKeyHash()(key));
-  const uint64_t tag = uint64_t(h) >> 32;
-  const size_t mask = m_slots.size() - 1;
-  for (size_t i = h & mask;; i = (i + 1) & mask) {
-    const uint64_t slot = m_slots[i];
-    if (slot == 0) return -1;
-    if (slot >> 32 == tag) {
-      const int32_t vertex = int32_t(uint32_t(slot) - 1);
-      if (roundedKey(vertices[size_t(vertex)].Point()) == key) return vertex;
-    }
-  }
-}
-
-void TVertexNetwork::EndCells::build(const std::vector<std::pair<PointKey, int32_t>>& entries)
-{
-  size_t buckets = 1;
-  while (buckets < entries.size()) buckets *= 2;
-  m_bucketOf.resize(entries.size());
-  m_start.assign(buckets + 1, 0);
-  for (size_t i = 0; i < entries.size(); ++i) {
-    m_bucketOf[i] = uint32_t(spread(PointKeyHash()(entries[i].first)) & (buckets - 1));
-    ++m_start[m_bucketOf[i] + 1];
-  }
-  for (size_t b = 0; b < buckets; ++b) m_start[b + 1] += m_start[b];
-  m_fill.assign(m_start.begin(), m_start.end() - 1);
-  m_entries.resize(entries.size());
-  for (size_t i = 0; i < entries.size(); ++i) {
-    const uint32_t tag = uint32_t(uint64_t(spread(PointKeyHash()(entries[i].first))) >> 32);
-    m_entries[m_fill[m_bucketOf[i]]++] = {tag, entries[i].second};
-  }
+  size_t i = h & mask;
+  while (m_slots[i].shape >= 0) i = (i + 1) & mask;
+  m_slots[i] = {uint32_t(uint64_t(h) >> 32), shape};
 }
 
 template <class F> void TVertexNetwork::EndCells::forEach(const PointKey& cell, F&& f) const
 {
-  if (m_entries.empty()) return;
+  if (m_slots.empty()) return;
   const size_t h = spread(PointKeyHash()(cell));
   const uint32_t tag = uint32_t(uint64_t(h) >> 32);
-  const size_t b = h & (m_start.size() - 2);
-  for (uint32_t i = m_start[b]; i < m_start[b + 1]; ++i)
-    if (m_entries[i].tag == tag) f(m_entries[i].shape);
+  const size_t mask = m_slots.size() - 1;
+  for (size_t i = h & mask; m_slots[i].shape >= 0; i = (i + 1) & mask)
+    if (m_slots[i].tag == tag) f(m_slots[i].shape);
+}
+
+void TVertexNetwork::EndCells::prefetch(const PointKey& cell) const
+{
+  if (!m_slots.empty()) __builtin_prefetch(&m_slots[spread(PointKeyHash()(cell)) & (m_slots.size() - 1)]);
 }
 
 TVertexNetwork::PointKey TVertexNetwork::roundedKey(const TPointF& p)
@@ -426,13 +374,13 @@ TVertexNetwork::PointKey TVertexNetwork::roundedKey(const TPointF& p)
 struct TVertexNetwork::Buffers {
   std::vector<TRouteVertex> vertices;
   JointBlocks joints;
-  VertexIndex vertexAt;
+  std::vector<int32_t> endVertex;
+  std::vector<int32_t> looseVertices;
   std::vector<std::pair<int32_t, int32_t>> shapeJointChains;
   EndCells shapeEndCells;
   FlatMultiMap<PointKey, TIntersection*, PointKeyHash> intersectionsAt;
   FlatMultiMap<const void*, TIntersection*, PointerHash> intersectionsOfShape;
   FlatIndex<const void*, PointerHash> shapeIds;
-  std::vector<std::pair<PointKey, int32_t>> endList;
   std::vector<ShapeEnds> shapeEnds;
   std::vector<std::pair<PointKey, TIntersection*>> atList;
   std::vector<std::pair<const void*, TIntersection*>> ofShapeList;
@@ -451,13 +399,13 @@ void TVertexNetwork::takeBuffers()
   if (!b) return;
   m_vertices = std::move(b->vertices);
   FJoints = std::move(b->joints);
-  m_vertexAt = std::move(b->vertexAt);
+  m_endVertex = std::move(b->endVertex);
+  m_looseVertices = std::move(b->looseVertices);
   m_shapeJointChains = std::move(b->shapeJointChains);
   m_shapeEndCells = std::move(b->shapeEndCells);
   m_intersectionsAt = std::move(b->intersectionsAt);
   m_intersectionsOfShape = std::move(b->intersectionsOfShape);
   m_shapeIds = std::move(b->shapeIds);
-  m_endList = std::move(b->endList);
   m_shapeEnds = std::move(b->shapeEnds);
   m_atList = std::move(b->atList);
   m_ofShapeList = std::move(b->ofShapeList);
@@ -470,13 +418,13 @@ void TVertexNetwork::leaveBuffers()
   auto b = std::make_unique<Buffers>();
   b->vertices = std::move(m_vertices);
   b->joints = std::move(FJoints);
-  b->vertexAt = std::move(m_vertexAt);
+  b->endVertex = std::move(m_endVertex);
+  b->looseVertices = std::move(m_looseVertices);
   b->shapeJointChains = std::move(m_shapeJointChains);
   b->shapeEndCells = std::move(m_shapeEndCells);
   b->intersectionsAt = std::move(m_intersectionsAt);
   b->intersectionsOfShape = std::move(m_intersectionsOfShape);
   b->shapeIds = std::move(m_shapeIds);
-  b->endList = std::move(m_endList);
   b->shapeEnds = std::move(m_shapeEnds);
   b->atList = std::move(m_atList);
   b->ofShapeList = std::move(m_ofShapeList);
@@ -503,7 +451,8 @@ void TVertexNetwork::clearAll()
   m_listedJoints = 0;
   m_shapeJointChains.clear();
   m_vertices.clear();
-  m_vertexAt.clear();
+  m_endVertex.clear();
+  m_looseVertices.clear();
 }
 
 namespace {
@@ -522,11 +471,16 @@ void TVertexNetwork::buildIndexes() const
 {
   if (m_indexed) return;
   m_indexed = true;
-  std::vector<std::pair<PointKey, int32_t>>& ends = m_endList;
-  ends.clear();
-  ends.reserve(2 * FPathList.size());
+  m_shapeEndCells.clear(2 * FPathList.size());
   m_shapeEnds.resize(FPathList.size());
+  // Shapes lie apart in memory: each is asked for a few shapes ahead of its turn.
+  constexpr size_t kAhead = 8;
   for (int i = 0; i < int(FPathList.size()); ++i) {
+    if (size_t(i) + kAhead < FPathList.size())
+      if (const TSK_Path* ahead = FPathList[size_t(i) + kAhead]) {
+        __builtin_prefetch(&ahead->FShapeType);
+        __builtin_prefetch(&ahead->FStartPt);
+      }
     const TSK_Path* s = FPathList[size_t(i)];
     if (!s) continue;
     m_shapeEnds[size_t(i)] = {s->FStartPt, s->FEndPt, isKind(*s, TShapeKind::Line)};
@@ -537,10 +491,9 @@ void TVertexNetwork::buildIndexes() const
       const PointKey cell{endCell(end.x), endCell(end.y)};
       if (previous && *previous == cell) continue; // both ends in one cell: listed once
       previous = cell;
-      ends.push_back({cell, i});
+      m_shapeEndCells.insert(cell, i);
     }
   }
-  m_shapeEndCells.build(ends);
 
   std::vector<std::pair<PointKey, TIntersection*>>& at = m_atList;
   std::vector<std::pair<const void*, TIntersection*>>& ofShape = m_ofShapeList;
@@ -559,20 +512,67 @@ void TVertexNetwork::buildIndexes() const
 
 TRouteVertex* TVertexNetwork::addVertex(const TPointF& Pt)
 {
-  if (m_vertices.empty()) {
-    m_vertices.reserve(FPathList.size() + 1);
-    m_vertexAt.reserve(FPathList.size() + 1, m_vertices);
+  return &m_vertices[size_t(addVertexAt(Pt, -1, -1))];
+}
+
+int32_t TVertexNetwork::addVertexAt(const TPointF& pt, int32_t shapeId, int end)
+{
+  if (m_vertices.empty()) m_vertices.reserve(FPathList.size() + 1);
+  const int32_t vertex = int32_t(m_vertices.size());
+  m_vertices.emplace_back(pt);
+  // A vertex at a shape end is found through that shape, whose end rounds to the vertex's
+  // point; only an end that the shape-end index holds serves.
+  const bool atIndexedEnd = end >= 0 && size_t(shapeId) < FPathList.size() && std::isfinite(pt.x) &&
+                            std::isfinite(pt.y) && hasIndexedEnds(*FPathList[size_t(shapeId)]);
+  if (atIndexedEnd) {
+    if (m_endVertex.empty()) m_endVertex.assign(2 * FPathList.size(), -1);
+    int32_t& slot = m_endVertex[2 * size_t(shapeId) + size_t(end)];
+    if (slot < 0) {
+      slot = vertex;
+      return vertex;
+    }
   }
-  m_vertices.emplace_back(Pt);
-  // The first vertex at a point is the one found.
-  m_vertexAt.insert(roundedKey(Pt), int32_t(m_vertices.size() - 1), m_vertices);
-  return &m_vertices.back();
+  m_looseVertices.push_back(vertex);
+  return vertex;
+}
+
+template <class F> void TVertexNetwork::forEachShapeEndNear(const TPointF& Pt, F&& f) const
+{
+  // Only the cells that an end nearer than kNear can lie in (with room for rounding).
+  const float reach = 2.0f * kNear;
+  const float x0 = endCell(Pt.x - reach), x1 = endCell(Pt.x + reach);
+  const float y0 = endCell(Pt.y - reach), y1 = endCell(Pt.y + reach);
+  // A point that is not finite has no end near it.
+  const int nx = std::isfinite(Pt.x) && std::isfinite(Pt.y) ? (x1 > x0 ? 1 : 0) : -1;
+  const int ny = y1 > y0 ? 1 : 0;
+  for (int i = 0; i <= nx; ++i)
+    for (int j = 0; j <= ny; ++j) m_shapeEndCells.forEach(PointKey{x0 + float(i), y0 + float(j)}, f);
+}
+
+int32_t TVertexNetwork::vertexAmong(const PointKey& key, const int* shapes, size_t count) const
+{
+  // Vertices have distinct points, but one added by hand may repeat one: the first is found.
+  int32_t found = -1;
+  const auto consider = [&](int32_t v) {
+    if (v >= 0 && (found < 0 || v < found) && m_vertices[size_t(v)].Point().x == key.x &&
+        m_vertices[size_t(v)].Point().y == key.y)
+      found = v;
+  };
+  if (!m_endVertex.empty())
+    for (size_t i = 0; i < count; ++i) {
+      consider(m_endVertex[2 * size_t(shapes[i])]);
+      consider(m_endVertex[2 * size_t(shapes[i]) + 1]);
+    }
+  for (const int32_t v : m_looseVertices) consider(v);
+  return found;
 }
 
 TRouteVertex* TVertexNetwork::GetVertex(const TPointF& Pt) const
 {
-  const int32_t i = m_vertexAt.find(roundedKey(Pt), m_vertices);
-  return i < 0 ? nullptr : const_cast<TRouteVertex*>(&m_vertices[size_t(i)]);
+  std::vector<int> shapes;
+  if (!m_endVertex.empty()) forEachShapeEndNear(Pt, [&](int shape) { shapes.push_back(shape); });
+  const int32_t found = vertexAmong(roundedKey(Pt), shapes.data(), shapes.size());
+  return found < 0 ? nullptr : const_cast<TRouteVertex*>(&m_vertices[size_t(found)]);
 }
 
 std::vector<std::unique_ptr<TConnectionPointInfo>> TVertexNetwork::searchEdgeAndIntersections(const TPointF& Pt) const
@@ -629,7 +629,7 @@ int32_t TVertexNetwork::shapeIdOf(const TSK_Path* s) const
 }
 
 void TVertexNetwork::collectConnectionPoints(const TPointF& Pt, std::vector<TConnectionPointInfo>& out,
-                                             std::vector<int32_t>* shapeIds) const
+                                             std::vector<int32_t>* shapeIds, int32_t* vertex) const
 {
   buildIndexes();
   const size_t first = out.size();
@@ -638,21 +638,12 @@ void TVertexNetwork::collectConnectionPoints(const TPointF& Pt, std::vector<TCon
   int candidates[64];
   size_t count = 0;
   std::vector<int> more;
-  // Only the cells that an end nearer than kNear can lie in (with room for rounding).
-  const float reach = 2.0f * kNear;
-  const float x0 = endCell(Pt.x - reach), x1 = endCell(Pt.x + reach);
-  const float y0 = endCell(Pt.y - reach), y1 = endCell(Pt.y + reach);
-  // A point that is not finite has no end near it.
-  const int nx = std::isfinite(Pt.x) && std::isfinite(Pt.y) ? (x1 > x0 ? 1 : 0) : -1;
-  const int ny = y1 > y0 ? 1 : 0;
-  for (int i = 0; i <= nx; ++i)
-    for (int j = 0; j <= ny; ++j)
-      m_shapeEndCells.forEach(PointKey{x0 + float(i), y0 + float(j)}, [&](int shape) {
-        if (count < std::size(candidates))
-          candidates[count++] = shape;
-        else
-          more.push_back(shape);
-      });
+  forEachShapeEndNear(Pt, [&](int shape) {
+    if (count < std::size(candidates))
+      candidates[count++] = shape;
+    else
+      more.push_back(shape);
+  });
   if (!more.empty()) {
     more.insert(more.end(), candidates, candidates + count);
     std::sort(more.begin(), more.end());
@@ -663,6 +654,7 @@ void TVertexNetwork::collectConnectionPoints(const TPointF& Pt, std::vector<TCon
   }
   const int* begin = more.empty() ? candidates : more.data();
   const int* end = more.empty() ? candidates + count : more.data() + more.size();
+  if (vertex) *vertex = vertexAmong(roundedKey(Pt), begin, size_t(end - begin));
   for (const int* i = begin; i != end; ++i) {
     const ShapeEnds& ends = m_shapeEnds[size_t(*i)];
     if (near(Pt, ends.start) || near(Pt, ends.end)) {
@@ -768,10 +760,15 @@ float TVertexNetwork::calcPathLen(TSK_Path* p, const TPointF& FromPt, const TPoi
 }
 
 void TVertexNetwork::addJointsAt(int32_t fromVertex, const TConnectionPointInfo& cp, TSK_Path* shape, int32_t shapeId,
-                                 const TPointF& targetPt, const TPointF& goalPt, std::vector<TPointF>& recurseTo)
+                                 int end, const TPointF& targetPt, const TPointF& goalPt,
+                                 std::vector<TPointF>& recurseTo, int& toEnd)
 {
   TPointF target = targetPt;
-  if (hasIntersectionGoal(shape, cp.Point(), target, goalPt)) target = goalPt;
+  toEnd = end;
+  if (hasIntersectionGoal(shape, cp.Point(), target, goalPt)) {
+    target = goalPt;
+    toEnd = -1;
+  }
   const ShapeEnds ends = endsOf(shapeId, *shape);
   const TConnectionPointInfo far = pointOn(shape, ends, target);
   // findJoint over the shape's own joints.
@@ -781,6 +778,9 @@ void TVertexNetwork::addJointsAt(int32_t fromVertex, const TConnectionPointInfo&
   for (int32_t i = head; i >= 0; i = FJoints[size_t(i)].m_nextOfShape)
     if (FJoints[size_t(i)].hasPoint(shape, cp.Point()) && FJoints[size_t(i)].hasPoint(shape, target)) return;
 
+  // The search enters the far point next: its cell of the shape-end index is asked for now and
+  // arrives while the joint is made.
+  m_shapeEndCells.prefetch(PointKey{endCell(target.x), endCell(target.y)});
   float unusedFrom = 0, unusedTo = 0;
   // calcPathLen's answer for a line, without reading the shape.
   const float length =
@@ -816,6 +816,7 @@ bool TVertexNetwork::dpConnectAddJoints(const TPointF& pt, const TPointF& goalPt
     size_t cp;
     TSK_Path* shape;
     int32_t shapeId;
+    int end; // the target is the shape's start (0) or end (1)
     TPointF target;
   };
   struct Frame {
@@ -829,42 +830,43 @@ bool TVertexNetwork::dpConnectAddJoints(const TPointF& pt, const TPointF& goalPt
   std::vector<int32_t> cpShapeIds;
   std::vector<Attempt> attempts;
   std::vector<Frame> stack;
-  auto enter = [&](const TPointF& p) {
-    const TRouteVertex* v = GetVertex(p);
-    const int32_t vertex = v ? indexOf(v) : indexOf(addVertex(p));
+  // p is the end `end` of the shape with the id, or (end -1) no shape end.
+  auto enter = [&](const TPointF& p, int32_t shapeId, int end) {
     const size_t cpsBegin = cps.size();
     const size_t attemptsBegin = attempts.size();
     cpShapeIds.resize(cpsBegin);
-    collectConnectionPoints(p, cps, &cpShapeIds);
+    int32_t vertex = -1;
+    collectConnectionPoints(p, cps, &cpShapeIds, &vertex);
+    if (vertex < 0) vertex = addVertexAt(p, shapeId, end);
     for (size_t i = cpsBegin; i < cps.size(); ++i) {
       const TConnectionPointInfo& cp = cps[i];
       TSK_Path* s = cp.Path();
       const int32_t id = cpShapeIds[i];
       if (cp.IsStartPt()) {
-        attempts.push_back({i, s, id, endsOf(id, *s).end});
+        attempts.push_back({i, s, id, 1, endsOf(id, *s).end});
       } else if (cp.IsEndPt()) {
-        attempts.push_back({i, s, id, endsOf(id, *s).start});
+        attempts.push_back({i, s, id, 0, endsOf(id, *s).start});
       } else if (TIntersection* rec = cp.Intersection()) {
         for (TSK_Path* t : {rec->FPath1, rec->FPath2}) {
           if (!t) continue;
           const int32_t tId = shapeIdOf(t);
           const ShapeEnds ends = endsOf(tId, *t);
-          attempts.push_back({i, t, tId, ends.start});
-          attempts.push_back({i, t, tId, ends.end});
+          attempts.push_back({i, t, tId, 0, ends.start});
+          attempts.push_back({i, t, tId, 1, ends.end});
         }
       } else if (s) {
         // A point inside a shape: along it both ways, the farther end first (the start at equal
         // distances), so a goal on either side is reached the short way.
         const ShapeEnds ends = endsOf(id, *s);
         const bool towardsEnd = PointDistance(p, ends.end) > PointDistance(p, ends.start);
-        attempts.push_back({i, s, id, towardsEnd ? ends.end : ends.start});
-        attempts.push_back({i, s, id, towardsEnd ? ends.start : ends.end});
+        attempts.push_back({i, s, id, towardsEnd ? 1 : 0, towardsEnd ? ends.end : ends.start});
+        attempts.push_back({i, s, id, towardsEnd ? 0 : 1, towardsEnd ? ends.start : ends.end});
       }
     }
     stack.push_back({vertex, cpsBegin, attemptsBegin, attempts.size(), attemptsBegin});
   };
 
-  enter(pt);
+  enter(pt, -1, -1);
   std::vector<TPointF> recurseTo;
   while (!stack.empty()) {
     Frame& top = stack.back();
@@ -877,7 +879,8 @@ bool TVertexNetwork::dpConnectAddJoints(const TPointF& pt, const TPointF& goalPt
     const Attempt a = attempts[top.next++];
     // The joint's from end is this frame's point; its vertex was made on entering the frame.
     recurseTo.clear();
-    addJointsAt(top.vertex, cps[a.cp], a.shape, a.shapeId, a.target, goalPt, recurseTo);
+    int toEnd = -1;
+    addJointsAt(top.vertex, cps[a.cp], a.shape, a.shapeId, a.end, a.target, goalPt, recurseTo, toEnd);
     // A frame whose last attempt this was has nothing left to do after the far point: it goes
     // before the far point is entered, so a long chain of shapes keeps the stack short.
     if (top.next >= top.attemptsEnd) {
@@ -886,7 +889,7 @@ bool TVertexNetwork::dpConnectAddJoints(const TPointF& pt, const TPointF& goalPt
       stack.pop_back();
     }
     if (!recurseTo.empty()) {
-      enter(recurseTo.front());
+      enter(recurseTo.front(), a.shapeId, toEnd);
       // The new joint ends at the vertex just entered, where it is listed now: in the order
       // joints are made, as checkJoints would list it.
       FJoints[FJoints.size() - 1].m_vertexAt[1] = stack.back().vertex;

@@ -196,38 +196,25 @@ private:
     std::vector<std::pair<Key, int32_t>> m_slots; // value -1: empty
     size_t m_used = 0;
   };
-  // The vertices by their rounded points. A slot is eight bytes, the high half of the key's
-  // hash and the vertex index + 1 (0: empty); the key itself is the vertex's point, compared
-  // only when the hashes agree. Small slots keep the table of a long chain in the cache.
-  class VertexIndex {
-  public:
-    void clear();
-    void reserve(size_t n, const std::vector<TRouteVertex>& vertices);
-    // The first vertex given for the key stays.
-    void insert(const PointKey& key, int32_t vertex, const std::vector<TRouteVertex>& vertices);
-    int32_t find(const PointKey& key, const std::vector<TRouteVertex>& vertices) const; // -1 for none
-
-  private:
-    std::vector<uint64_t> m_slots;
-    size_t m_used = 0;
-  };
   // The shapes with an end in a cell, as (high half of the cell's hash, shape index) pairs in
-  // list order: a cell's shapes are all visited, and rarely one of another cell, which the
-  // caller's distance test drops.
+  // an open-addressed array at most half full: a cell's shapes stand in the run of slots from
+  // the cell's own, so a look-up reads one place. A cell's shapes are all visited, and rarely
+  // one of another cell, which the caller's distance test drops.
   class EndCells {
   public:
-    void build(const std::vector<std::pair<PointKey, int32_t>>& entries);
+    // Empty, with room for `most` entries.
+    void clear(size_t most);
+    // Entries of a cell are visited in the order they were given.
+    void insert(const PointKey& cell, int32_t shape);
     template <class F> void forEach(const PointKey& cell, F&& f) const;
+    void prefetch(const PointKey& cell) const;
 
   private:
     struct Entry {
       uint32_t tag;
-      int32_t shape;
+      int32_t shape; // -1: empty
     };
-    std::vector<Entry> m_entries;     // by bucket, each bucket in given order
-    std::vector<uint32_t> m_start;    // bucket b holds m_start[b] .. m_start[b + 1]
-    std::vector<uint32_t> m_bucketOf; // build's scratch: the bucket of each entry
-    std::vector<uint32_t> m_fill;     // build's scratch: the next place in each bucket
+    std::vector<Entry> m_slots;
   };
 
   // The arrays of a search. A network takes those the last network on its thread left and
@@ -250,15 +237,25 @@ private:
   // The point on a shape with the start or end mark SetPoint(s, pt) gives it.
   static TConnectionPointInfo pointOn(TSK_Path* s, const ShapeEnds& ends, const TPointF& pt);
   // Connection points at Pt; with shapeIds, also the shape id of each point's shape (-1 for a
-  // crossing, whose attempts name their shapes themselves).
+  // crossing, whose attempts name their shapes themselves); with vertex, also GetVertex's
+  // answer (index, -1 for none), found from the same shapes.
   void collectConnectionPoints(const TPointF& Pt, std::vector<TConnectionPointInfo>& out,
-                               std::vector<int32_t>* shapeIds) const;
+                               std::vector<int32_t>* shapeIds, int32_t* vertex = nullptr) const;
+  // GetVertex's choice among the vertices at shape ends (by shape index) and the loose ones.
+  int32_t vertexAmong(const PointKey& key, const int* shapes, size_t count) const;
   // A shape's id: its first place in the list when the shape-end index holds it, else a number
   // past the list's end given on first sight. One id per shape, however often it is listed.
   int32_t shapeIdOf(const TSK_Path* s) const;
   static bool hasIndexedEnds(const TSK_Path& s);
-  void addJointsAt(int32_t fromVertex, const TConnectionPointInfo& cp, TSK_Path* shape, int32_t shapeId,
-                   const TPointF& target, const TPointF& goalPt, std::vector<TPointF>& recurseTo);
+  // Makes the joint along shape from cp's point to its end `end` (0 start, 1 end; the goal
+  // instead when a crossing of the shape stands there), unless the shape has that joint
+  // already; then sets recurseTo to the joint's far point and toEnd to `end`, or -1 for the goal.
+  void addJointsAt(int32_t fromVertex, const TConnectionPointInfo& cp, TSK_Path* shape, int32_t shapeId, int end,
+                   const TPointF& target, const TPointF& goalPt, std::vector<TPointF>& recurseTo, int& toEnd);
+  // A new vertex at pt, an end of the shape with the id (end -1: no shape end).
+  int32_t addVertexAt(const TPointF& pt, int32_t shapeId, int end);
+  // Calls f with the index of every shape that may have an end near Pt, now and then more.
+  template <class F> void forEachShapeEndNear(const TPointF& Pt, F&& f) const;
   // The joint's far point seen from pt (getOpponent) and the vertex standing there.
   TRouteVertex* farVertex(const TJointInfo& j, const TPointF& pt, TPointF& farPt) const;
   int32_t indexOf(const TRouteVertex* v) const { return v ? int32_t(v - m_vertices.data()) : -1; }
@@ -304,7 +301,11 @@ private:
   size_t m_listedJoints = 0;
 
   // Indexes over the plain lists; each gives the same first hit in list order as a scan.
-  VertexIndex m_vertexAt;
+  // The vertex made at each shape end (by shape id and end, -1 for none), and those made
+  // elsewhere: a vertex is found through the shapes with an end near its point, as the
+  // search finds those shapes anyway.
+  std::vector<int32_t> m_endVertex;
+  std::vector<int32_t> m_looseVertices;
   // The first and last joint (by index, -1 for none) of each shape id, chained through
   // m_nextOfShape in creation order.
   std::vector<std::pair<int32_t, int32_t>> m_shapeJointChains;
@@ -317,7 +318,6 @@ private:
   mutable int32_t m_extraShapeIds = 0;
   mutable std::vector<ShapeEnds> m_shapeEnds; // by place in the list
   // buildIndexes' lists, kept for their memory.
-  mutable std::vector<std::pair<PointKey, int32_t>> m_endList;
   mutable std::vector<std::pair<PointKey, TIntersection*>> m_atList;
   mutable std::vector<std::pair<const void*, TIntersection*>> m_ofShapeList;
 };
