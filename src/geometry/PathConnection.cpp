@@ -473,18 +473,29 @@ void TVertexNetwork::buildIndexes() const
   m_indexed = true;
   m_shapeEndCells.clear(2 * FPathList.size());
   m_shapeEnds.resize(FPathList.size());
-  // Shapes lie apart in memory: each is asked for a few shapes ahead of its turn.
-  constexpr size_t kAhead = 8;
+  // Shapes lie apart in memory and their cells apart in the index: each shape is asked for
+  // well ahead of its turn, and its cells once it has arrived.
+  constexpr size_t kAhead = 16;
+  constexpr size_t kCellsAhead = 8;
+  const auto prefetchCell = [&](const TPointF& p) {
+    if (std::isfinite(p.x) && std::isfinite(p.y)) m_shapeEndCells.prefetch(PointKey{endCell(p.x), endCell(p.y)});
+  };
   for (int i = 0; i < int(FPathList.size()); ++i) {
     if (size_t(i) + kAhead < FPathList.size())
       if (const TSK_Path* ahead = FPathList[size_t(i) + kAhead]) {
         __builtin_prefetch(&ahead->FShapeType);
         __builtin_prefetch(&ahead->FStartPt);
       }
+    if (size_t(i) + kCellsAhead < FPathList.size())
+      if (const TSK_Path* ahead = FPathList[size_t(i) + kCellsAhead]) {
+        prefetchCell(ahead->FStartPt);
+        prefetchCell(ahead->FEndPt);
+      }
     const TSK_Path* s = FPathList[size_t(i)];
     if (!s) continue;
-    m_shapeEnds[size_t(i)] = {s->FStartPt, s->FEndPt, isKind(*s, TShapeKind::Line)};
-    if (!hasIndexedEnds(*s)) continue;
+    const bool indexed = hasIndexedEnds(*s);
+    m_shapeEnds[size_t(i)] = {s->FStartPt, s->FEndPt, isKind(*s, TShapeKind::Line), indexed};
+    if (!indexed) continue;
     std::optional<PointKey> previous;
     for (const TPointF& end : {s->FStartPt, s->FEndPt}) {
       if (!std::isfinite(end.x) || !std::isfinite(end.y)) continue;
@@ -523,7 +534,7 @@ int32_t TVertexNetwork::addVertexAt(const TPointF& pt, int32_t shapeId, int end)
   // A vertex at a shape end is found through that shape, whose end rounds to the vertex's
   // point; only an end that the shape-end index holds serves.
   const bool atIndexedEnd = end >= 0 && size_t(shapeId) < FPathList.size() && std::isfinite(pt.x) &&
-                            std::isfinite(pt.y) && hasIndexedEnds(*FPathList[size_t(shapeId)]);
+                            std::isfinite(pt.y) && m_shapeEnds[size_t(shapeId)].indexed;
   if (atIndexedEnd) {
     if (m_endVertex.empty()) m_endVertex.assign(2 * FPathList.size(), -1);
     int32_t& slot = m_endVertex[2 * size_t(shapeId) + size_t(end)];

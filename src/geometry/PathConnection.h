@@ -232,6 +232,7 @@ private:
   struct ShapeEnds {
     TPointF start, end;
     bool line = false;
+    bool indexed = false; // hasIndexedEnds
   };
   ShapeEnds endsOf(int32_t shapeId, const TSK_Path& s) const;
   // The point on a shape with the start or end mark SetPoint(s, pt) gives it.
