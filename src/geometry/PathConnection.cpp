@@ -789,9 +789,6 @@ void TVertexNetwork::addJointsAt(int32_t fromVertex, const TConnectionPointInfo&
   for (int32_t i = head; i >= 0; i = FJoints[size_t(i)].m_nextOfShape)
     if (FJoints[size_t(i)].hasPoint(shape, cp.Point()) && FJoints[size_t(i)].hasPoint(shape, target)) return;
 
-  // The search enters the far point next: its cell of the shape-end index is asked for now and
-  // arrives while the joint is made.
-  m_shapeEndCells.prefetch(PointKey{endCell(target.x), endCell(target.y)});
   float unusedFrom = 0, unusedTo = 0;
   // calcPathLen's answer for a line, without reading the shape.
   const float length =
@@ -874,6 +871,11 @@ bool TVertexNetwork::dpConnectAddJoints(const TPointF& pt, const TPointF& goalPt
         attempts.push_back({i, s, id, towardsEnd ? 0 : 1, towardsEnd ? ends.start : ends.end});
       }
     }
+    // The search enters the attempts' far points soon: their cells of the shape-end index are
+    // asked for now and arrive while the frame's first attempts run.
+    for (size_t i = attemptsBegin; i < attempts.size(); ++i)
+      if (std::isfinite(attempts[i].target.x) && std::isfinite(attempts[i].target.y))
+        m_shapeEndCells.prefetch(PointKey{endCell(attempts[i].target.x), endCell(attempts[i].target.y)});
     stack.push_back({vertex, cpsBegin, attemptsBegin, attempts.size(), attemptsBegin});
   };
 
