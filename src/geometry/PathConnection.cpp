@@ -374,7 +374,6 @@ TVertexNetwork::PointKey TVertexNetwork::roundedKey(const TPointF& p)
 struct TVertexNetwork::Buffers {
   std::vector<TRouteVertex> vertices;
   JointBlocks joints;
-  std::vector<int32_t> endVertex;
   std::vector<int32_t> looseVertices;
   std::vector<std::pair<int32_t, int32_t>> shapeJointChains;
   EndCells shapeEndCells;
@@ -399,7 +398,6 @@ void TVertexNetwork::takeBuffers()
   if (!b) return;
   m_vertices = std::move(b->vertices);
   FJoints = std::move(b->joints);
-  m_endVertex = std::move(b->endVertex);
   m_looseVertices = std::move(b->looseVertices);
   m_shapeJointChains = std::move(b->shapeJointChains);
   m_shapeEndCells = std::move(b->shapeEndCells);
@@ -418,7 +416,6 @@ void TVertexNetwork::leaveBuffers()
   auto b = std::make_unique<Buffers>();
   b->vertices = std::move(m_vertices);
   b->joints = std::move(FJoints);
-  b->endVertex = std::move(m_endVertex);
   b->looseVertices = std::move(m_looseVertices);
   b->shapeJointChains = std::move(m_shapeJointChains);
   b->shapeEndCells = std::move(m_shapeEndCells);
@@ -440,6 +437,8 @@ TVertexNetwork::TVertexNetwork(const std::vector<TSK_Path*>& APathList, const TI
 
 TVertexNetwork::~TVertexNetwork()
 {
+  // The next network fills the shape records anew before it reads them.
+  m_endVerticesSet = false;
   clearAll();
   leaveBuffers();
 }
@@ -451,7 +450,9 @@ void TVertexNetwork::clearAll()
   m_listedJoints = 0;
   m_shapeJointChains.clear();
   m_vertices.clear();
-  m_endVertex.clear();
+  if (m_endVerticesSet)
+    for (ShapeEnds& ends : m_shapeEnds) ends.vertexAt[0] = ends.vertexAt[1] = -1;
+  m_endVerticesSet = false;
   m_looseVertices.clear();
 }
 
@@ -492,9 +493,12 @@ void TVertexNetwork::buildIndexes() const
         prefetchCell(ahead->FEndPt);
       }
     const TSK_Path* s = FPathList[size_t(i)];
-    if (!s) continue;
+    if (!s) {
+      m_shapeEnds[size_t(i)] = {};
+      continue;
+    }
     const bool indexed = hasIndexedEnds(*s);
-    m_shapeEnds[size_t(i)] = {s->FStartPt, s->FEndPt, isKind(*s, TShapeKind::Line), indexed};
+    m_shapeEnds[size_t(i)] = {s->FStartPt, s->FEndPt, isKind(*s, TShapeKind::Line), indexed, {-1, -1}};
     if (!indexed) continue;
     std::optional<PointKey> previous;
     for (const TPointF& end : {s->FStartPt, s->FEndPt}) {
@@ -536,10 +540,10 @@ int32_t TVertexNetwork::addVertexAt(const TPointF& pt, int32_t shapeId, int end)
   const bool atIndexedEnd = end >= 0 && size_t(shapeId) < FPathList.size() && std::isfinite(pt.x) &&
                             std::isfinite(pt.y) && m_shapeEnds[size_t(shapeId)].indexed;
   if (atIndexedEnd) {
-    if (m_endVertex.empty()) m_endVertex.assign(2 * FPathList.size(), -1);
-    int32_t& slot = m_endVertex[2 * size_t(shapeId) + size_t(end)];
+    int32_t& slot = m_shapeEnds[size_t(shapeId)].vertexAt[end];
     if (slot < 0) {
       slot = vertex;
+      m_endVerticesSet = true;
       return vertex;
     }
   }
@@ -569,10 +573,10 @@ int32_t TVertexNetwork::vertexAmong(const PointKey& key, const int* shapes, size
         m_vertices[size_t(v)].Point().y == key.y)
       found = v;
   };
-  if (!m_endVertex.empty())
+  if (m_endVerticesSet)
     for (size_t i = 0; i < count; ++i) {
-      consider(m_endVertex[2 * size_t(shapes[i])]);
-      consider(m_endVertex[2 * size_t(shapes[i]) + 1]);
+      consider(m_shapeEnds[size_t(shapes[i])].vertexAt[0]);
+      consider(m_shapeEnds[size_t(shapes[i])].vertexAt[1]);
     }
   for (const int32_t v : m_looseVertices) consider(v);
   return found;
@@ -581,7 +585,7 @@ int32_t TVertexNetwork::vertexAmong(const PointKey& key, const int* shapes, size
 TRouteVertex* TVertexNetwork::GetVertex(const TPointF& Pt) const
 {
   std::vector<int> shapes;
-  if (!m_endVertex.empty()) forEachShapeEndNear(Pt, [&](int shape) { shapes.push_back(shape); });
+  if (m_endVerticesSet) forEachShapeEndNear(Pt, [&](int shape) { shapes.push_back(shape); });
   const int32_t found = vertexAmong(roundedKey(Pt), shapes.data(), shapes.size());
   return found < 0 ? nullptr : const_cast<TRouteVertex*>(&m_vertices[size_t(found)]);
 }

@@ -233,6 +233,8 @@ private:
     TPointF start, end;
     bool line = false;
     bool indexed = false; // hasIndexedEnds
+    // The vertex made at the start and at the end (index, -1 for none).
+    int32_t vertexAt[2] = {-1, -1};
   };
   ShapeEnds endsOf(int32_t shapeId, const TSK_Path& s) const;
   // The point on a shape with the start or end mark SetPoint(s, pt) gives it.
@@ -302,11 +304,11 @@ private:
   size_t m_listedJoints = 0;
 
   // Indexes over the plain lists; each gives the same first hit in list order as a scan.
-  // The vertex made at each shape end (by shape id and end, -1 for none), and those made
-  // elsewhere: a vertex is found through the shapes with an end near its point, as the
-  // search finds those shapes anyway.
-  std::vector<int32_t> m_endVertex;
+  // The vertices made at shape ends stand in m_shapeEnds, those made elsewhere here: a vertex
+  // is found through the shapes with an end near its point, as the search finds those shapes
+  // anyway.
   std::vector<int32_t> m_looseVertices;
+  bool m_endVerticesSet = false;
   // The first and last joint (by index, -1 for none) of each shape id, chained through
   // m_nextOfShape in creation order.
   std::vector<std::pair<int32_t, int32_t>> m_shapeJointChains;
@@ -317,7 +319,7 @@ private:
   // The ids of shapes met through crossings or found lying under a point, once asked.
   mutable FlatIndex<const void*, PointerHash> m_shapeIds;
   mutable int32_t m_extraShapeIds = 0;
-  mutable std::vector<ShapeEnds> m_shapeEnds; // by place in the list
+  mutable std::vector<ShapeEnds> m_shapeEnds; // by place in the list, filled by buildIndexes
   // buildIndexes' lists, kept for their memory.
   mutable std::vector<std::pair<PointKey, TIntersection*>> m_atList;
   mutable std::vector<std::pair<const void*, TIntersection*>> m_ofShapeList;
