@@ -149,6 +149,7 @@ void CanvasInput::MouseMove(const MouseEvent& e)
   // (moved), or anything below the overlays (scene).
   bool repaint = false;
   bool scene = false;
+  bool viewMoved = false; // the view alone: what is drawn stays, only where it lies changed
   std::optional<std::vector<TSK_Path*>> moved;
   const bool wasDragging = s.input.FIsShapeDragging;
   const bool wasDraggingEnds = s.input.FIsEdgeDragging;
@@ -187,7 +188,7 @@ void CanvasInput::MouseMove(const MouseEvent& e)
 
   if (s.input.FIsScreenDragging) {
     s.view.FOffset = s.view.FOriginalOffset + (e.pos - s.input.FFirstMousePos);
-    scene = true;
+    viewMoved = true;
   } else if (s.input.FIsShapeDragging) {
     DragSelectedShapes(e.shift, x, y);
     if (wasDragging)
@@ -223,6 +224,8 @@ void CanvasInput::MouseMove(const MouseEvent& e)
 
   if (scene || shapesFollowPointer() || (moved && moved->empty()))
     m_window.RefreshCanvas(false);
+  else if (viewMoved)
+    m_window.RefreshMovedView();
   else if (moved)
     m_window.RefreshMovedShapes(*moved);
   else if (repaint || moveNeedsFullRepaint())
@@ -279,6 +282,16 @@ std::vector<TSK_Path*> CanvasInput::shapesMovedAlone() const
   // frames of selected groups, mandala copies and centres, and the tangent guides a lone circle
   // draws around itself: those steps repaint everything.
   return paintedAlone(m_doc.GetSelectedShapes(false, false));
+}
+
+void CanvasInput::refreshAfterMove(const std::vector<TSK_Path*>& moved)
+{
+  // The shapes a drag moved are drawn anew, with the marks over the shapes (their intersections
+  // were renewed); the corners a fillet rounds on release change other shapes too.
+  if (moved.empty() || (inMode(CanvasInputMode::Mentori) && m_features.fillet))
+    m_window.RefreshCanvas(false);
+  else
+    m_window.RefreshMovedShapesAndMarks(moved);
 }
 
 std::vector<TSK_Path*> CanvasInput::shapesWithDraggedEnds() const
@@ -468,6 +481,8 @@ void CanvasInput::endShapeMove()
   // The moved shapes are renewed together in one pass, before any mandala's copies are made
   // again, so that the records come out as from one update per shape in document order.
   const bool renew = !(s.mandala.FIsMandalaMode && s.mandala.FSkipMandalaIntersections);
+  // Taken before the move ends: what was drawn while it went on is drawn again.
+  const std::vector<TSK_Path*> moved = shapesMovedAlone();
   std::vector<TSK_Path*> pending;
   const auto renewPending = [&] {
     m_doc.UpdateIntersectionsOf(pending);
@@ -499,7 +514,7 @@ void CanvasInput::endShapeMove()
   m_window.ShowLineAngleInfo();
   m_doc.ForgetSelectedGroupBounds();
   UpdateSelectionBounds();
-  m_window.RefreshCanvas(false);
+  refreshAfterMove(moved);
   s.input.FIsMouseDown = false;
   m_window.TakeUndoSnapshot();
 }

@@ -5,11 +5,12 @@
 // while they are recorded, each complete when told of and left in place until it hears they move,
 // and a range of calls replays alone. A kept recording held as one call replays its calls in that
 // place, band by band, and counts as the same only while it is the same kept recording under the
-// same tag.
+// same tag. A recording made in reused memory equals a fresh one of the same calls.
 #include "canvas/CanvasRecording.h"
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -187,6 +188,17 @@ TEST(CanvasRecording, ChangedRowsAreThoseTheDifferingCallsReach)
       {"two lines moved apart", {10, 50, 90}, {15, 50, 150}, {{6, 19}, {86, 94}, {146, 154}}},
       {"a line added in the middle", {10, 50, 90}, {10, 30, 50, 90}, {{26, 34}}},
       {"the last line taken away", {10, 50, 90}, {10, 50}, {{86, 94}}},
+      // The lines after a line taken out or put in keep their order: they change nothing.
+      {"a line taken from the middle, one added at the end",
+       {10, 50, 90, 130},
+       {10, 90, 130, 170},
+       {{46, 54}, {166, 174}}},
+      {"a line put in and a later one moved",
+       {10, 50, 90, 130, 170},
+       {10, 30, 50, 90, 135, 170},
+       {{26, 34}, {126, 139}}},
+      {"two lines swapped", {10, 50, 90}, {50, 10, 90}, {{6, 14}, {46, 54}}},
+      {"the first line taken away", {10, 50, 90}, {50, 90}, {{6, 14}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -197,6 +209,18 @@ TEST(CanvasRecording, ChangedRowsAreThoseTheDifferingCallsReach)
     ASSERT_TRUE(rows.has_value());
     EXPECT_EQ(*rows, c.rows);
   }
+  // A run of lines put in, longer than the calls looked ahead at first: the lines after it still
+  // change nothing.
+  std::vector<float> kept{10, 50, 90};
+  for (int k = 0; k < 100; ++k) kept.push_back(300.0f + float(k));
+  std::vector<float> run = kept;
+  for (int k = 0; k < 40; ++k) run.insert(run.begin() + 1 + k, 200.0f + float(k));
+  CanvasRecording shortList(measure), longList(measure);
+  record(shortList, kept, 0xFF000000);
+  record(longList, run, 0xFF000000);
+  const auto runRows = longList.changedRows(shortList);
+  ASSERT_TRUE(runRows.has_value());
+  EXPECT_EQ(*runRows, (std::vector<Rows>{{196, 243}}));
   // A new background reaches every row.
   CanvasRecording black(measure), white(measure);
   record(black, {10}, 0xFF000000);
@@ -273,4 +297,29 @@ TEST(CanvasRecording, ARangeOfCallsReplaysAloneInItsBand)
   LogCanvas band;
   rec.replay(band, 1, 4, 0.0f, 100.0f, {});
   EXPECT_EQ(band.log, (std::vector<std::string>{"line@20:1", "line@30:1"}));
+}
+
+TEST(CanvasRecording, ARecordingInReusedMemoryEqualsAFreshOneOfTheSameCalls)
+{
+  LogCanvas measure;
+  TPathData p;
+  p.MoveTo({0.0f, 0.0f});
+  p.LineTo({5.0f, 5.0f});
+  const auto lineAndText = [](CanvasRecording& rec) {
+    rec.drawLine({0.0f, 10.0f}, {50.0f, 10.0f}, 1.0f);
+    rec.fillText({0.0f, 0.0f, 30.0f, 20.0f}, "a", 1.0f);
+  };
+  // Slots that held a path, a text and a marker take a line and a text.
+  CanvasRecording reused(measure);
+  reused.drawPath(p, 1.0f);
+  reused.addMarker(3, {1.0f, 2.0f, 3.0f, 4.0f}, 7);
+  reused.fillText({0.0f, 0.0f, 30.0f, 20.0f}, "abc", 0.5f);
+  reused.begin(measure);
+  lineAndText(reused);
+  CanvasRecording fresh(measure);
+  lineAndText(fresh);
+  EXPECT_TRUE(reused.sameCommands(fresh));
+  const std::optional<std::vector<CanvasRecording::Rows>> changed = reused.changedRows(fresh);
+  ASSERT_TRUE(changed.has_value());
+  EXPECT_TRUE(changed->empty());
 }

@@ -294,6 +294,15 @@ void CanvasController::RefreshMovedShapes(const std::vector<TSK_Path*>& shapes)
   pbRulerX->refresh();
 }
 
+void CanvasController::RefreshMovedView()
+{
+  emit canvasRefreshed();
+  // Nothing drawn changed: the canvas keeps its picture of the scene and moves it with the view.
+  pbox->updateOverlays();
+  pbRulerY->refresh();
+  pbRulerX->refresh();
+}
+
 void CanvasController::ResetViewTransform()
 {
   m_state.view.FScale = {kInitialViewScale, kInitialViewScale};

@@ -54,6 +54,9 @@ public:
   // Repaints the canvas after these shapes alone moved (only they are recorded again), and the
   // rulers.
   void RefreshMovedShapes(const std::vector<TSK_Path*>& shapes);
+  // Repaints the canvas after the view alone moved (the kept scene moves along where it can), and
+  // the rulers.
+  void RefreshMovedView();
   void ResetViewTransform();
   void actResetViewExecute();
   void actShowHideGridExecute();
