@@ -68,10 +68,20 @@ void CanvasRecording::replaceItem(const void* owner, const CanvasRecording& call
   const size_t index = m_itemIndex.at(owner);
   const size_t was = span->end - span->first;
   const size_t now = calls.size();
-  const auto at = m_commands.begin() + std::ptrdiff_t(span->first);
-  if (now < was) m_commands.erase(at + std::ptrdiff_t(now), at + std::ptrdiff_t(was));
-  if (now > was) m_commands.insert(at + std::ptrdiff_t(was), now - was, Command{});
-  for (size_t i = 0; i < now; ++i) m_commands[span->first + i] = calls.command(i);
+  // The calls both begin and end with stay where they are (thousands of marks of which a few
+  // changed are not copied again).
+  size_t head = 0;
+  while (head < was && head < now && m_commands[span->first + head] == calls.command(head)) ++head;
+  size_t tail = 0;
+  while (tail < was - head && tail < now - head &&
+         m_commands[span->first + was - 1 - tail] == calls.command(now - 1 - tail))
+    ++tail;
+  const size_t wasMiddle = was - head - tail;
+  const size_t nowMiddle = now - head - tail;
+  const auto at = m_commands.begin() + std::ptrdiff_t(span->first + head);
+  if (nowMiddle < wasMiddle) m_commands.erase(at + std::ptrdiff_t(nowMiddle), at + std::ptrdiff_t(wasMiddle));
+  if (nowMiddle > wasMiddle) m_commands.insert(at + std::ptrdiff_t(wasMiddle), nowMiddle - wasMiddle, Command{});
+  for (size_t i = 0; i < nowMiddle; ++i) m_commands[span->first + head + i] = calls.command(head + i);
   m_count = m_count - was + now;
   for (size_t i = index + 1; i < m_items.size(); ++i) m_items[i].first = m_items[i].first - was + now;
 }
