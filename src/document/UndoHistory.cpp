@@ -295,6 +295,22 @@ void restoreIntersections(TIntersections& live, const std::vector<StoredIntersec
   for (const auto& rec : live) rec->FPathID1 = rec->FPathID2 = -1;
 }
 
+// Asks for every cache line of a shape, before its fields are compared.
+void prefetchShape(const TSK_Path* shape)
+{
+  const char* bytes = reinterpret_cast<const char*>(shape);
+  for (size_t offset = 0; offset < sizeof(TSK_Path); offset += 64) __builtin_prefetch(bytes + offset);
+}
+
+// The same for what a shape holds outside itself and the comparison reads: its GUIDs (too long
+// to be kept inside their strings) and its outline.
+void prefetchHeld(const TSK_Path& shape)
+{
+  __builtin_prefetch(shape.FGUID.data());
+  __builtin_prefetch(shape.FCatalogGUID.data());
+  __builtin_prefetch(shape.Data().points().data());
+}
+
 // What the canvas draws of the layer tables: each layer's id, name, visibility and independence.
 using LayerTable = std::vector<std::tuple<int32_t, std::string, bool, bool>>;
 LayerTable layerTable(const TShapeList& document)
@@ -335,6 +351,14 @@ void restoreSnapshot(const UndoContext& ctx, const UndoSnapshot& snapshot,
   if (uniqueIds) {
     LiveShapes liveShapes(live);
     for (size_t j = 0; j < snapshot.shapes.size(); ++j) {
+      // The shapes lie all over the heap: the ones compared a few steps on are asked for now,
+      // and the text and outline they hold elsewhere once the shapes themselves are in.
+      constexpr size_t kAhead = 8;
+      constexpr size_t kHeld = 4;
+      if (j + kAhead < snapshot.shapes.size()) prefetchShape(snapshot.shapes[j + kAhead].get());
+      if (j + kAhead < live.size()) prefetchShape(live[j + kAhead]);
+      if (j + kHeld < snapshot.shapes.size()) prefetchHeld(*snapshot.shapes[j + kHeld]);
+      if (j + kHeld < live.size()) prefetchHeld(*live[j + kHeld]);
       const int k = liveShapes.find(j, snapshot.shapes[j]->ID());
       if (k < 0 || stays[size_t(k)] || !IsFreshCopyOf(*live[size_t(k)], *snapshot.shapes[j])) continue;
       stays[size_t(k)] = 1;
