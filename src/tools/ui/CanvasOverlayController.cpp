@@ -115,7 +115,21 @@ void CanvasOverlayController::paintIntersectionMarks(CanvasPainter& canvas)
     };
     // A mark off the canvas draws nothing: thousands of them then cost nothing in a close view.
     const TRectF shown{-4.0f, -4.0f, canvas.width() + 4.0f, canvas.height() + 4.0f};
-    for (const auto& rec : m_state.document.FIntersections) {
+    const TIntersections& records = m_state.document.FIntersections;
+    const int count = records.Count();
+    for (int i = 0; i < count; ++i) {
+      // Records and shapes lie all over the heap: those looked at a few steps on are asked for
+      // now, the shapes' layer and palette entry once their records are in.
+      if (i + 8 < count) __builtin_prefetch(records[i + 8]);
+      if (i + 4 < count) {
+        const TIntersection& ahead = *records[i + 4];
+        for (const TSK_Path* shape : {ahead.FPath1, ahead.FPath2})
+          if (shape) {
+            __builtin_prefetch(&shape->FLayerID);
+            __builtin_prefetch(&shape->FPalletIndex);
+          }
+      }
+      const TIntersection* rec = records[i];
       const TRectF mark = circleAt(rec->FPoint, 3);
       if (mark.Right < shown.Left || mark.Left > shown.Right || mark.Bottom < shown.Top || mark.Top > shown.Bottom)
         continue;
