@@ -281,6 +281,16 @@ std::vector<TSK_Path*> CanvasInput::shapesMovedAlone() const
   return paintedAlone(m_doc.GetSelectedShapes(false, false));
 }
 
+void CanvasInput::refreshAfterMove(const std::vector<TSK_Path*>& moved)
+{
+  // The shapes a drag moved are drawn anew, with the marks over the shapes (their intersections
+  // were renewed); the corners a fillet rounds on release change other shapes too.
+  if (moved.empty() || (inMode(CanvasInputMode::Mentori) && m_features.fillet))
+    m_window.RefreshCanvas(false);
+  else
+    m_window.RefreshMovedShapesAndMarks(moved);
+}
+
 std::vector<TSK_Path*> CanvasInput::shapesWithDraggedEnds() const
 {
   // A later step of an end drag draws only the shapes whose ends follow the pointer anew.
@@ -469,6 +479,8 @@ void CanvasInput::endShapeMove()
   // The moved shapes are renewed together in one pass, before any mandala's copies are made
   // again, so that the records come out as from one update per shape in document order.
   const bool renew = !(s.mandala.FIsMandalaMode && s.mandala.FSkipMandalaIntersections);
+  // Taken before the move ends: what was drawn while it went on is drawn again.
+  const std::vector<TSK_Path*> moved = shapesMovedAlone();
   std::vector<TSK_Path*> pending;
   const auto renewPending = [&] {
     m_doc.UpdateIntersectionsOf(pending);
@@ -500,7 +512,7 @@ void CanvasInput::endShapeMove()
   m_window.ShowLineAngleInfo();
   m_doc.ForgetSelectedGroupBounds();
   UpdateSelectionBounds();
-  m_window.RefreshCanvas(false);
+  refreshAfterMove(moved);
   s.input.FIsMouseDown = false;
   m_window.TakeUndoSnapshot();
 }

@@ -187,6 +187,8 @@ private:
   std::vector<TSK_Path*> shapesWithDraggedEnds() const;
   // The shapes, or none where a step of theirs draws more than themselves anew.
   std::vector<TSK_Path*> paintedAlone(std::vector<TSK_Path*> shapes) const;
+  // The repaint that ends a move of these shapes (none: everything is repainted).
+  void refreshAfterMove(const std::vector<TSK_Path*>& moved);
   // A lone snap target (of a template or text) right under the pointer hands its snapped
   // position to the sticky point, and the pointer is taken there, so that the next conversion
   // of the pointer lands on it. True when it did.

@@ -193,8 +193,13 @@ void CanvasInput::FinishEdgeDragging()
   // Every end let go at once is one change: one undo step for them all, however many there are.
   const std::vector<TEdgeDraggingInfo> edges = m_input.FDraggingEdges;
   bool changed = false;
+  // The old intersections of all the grabbed shapes go in one pass over the list (a shape
+  // grabbed by both ends counts once).
+  std::vector<TSK_Path*> grabbed;
   for (const TEdgeDraggingInfo& edge : edges)
-    if (edge.FSKPath) m_doc.RemoveIntersectionsOf(*edge.FSKPath);
+    if (edge.FSKPath && std::find(grabbed.begin(), grabbed.end(), edge.FSKPath) == grabbed.end())
+      grabbed.push_back(edge.FSKPath);
+  m_doc.RemoveIntersectionsOf(grabbed);
 
   for (const TEdgeDraggingInfo& edge : edges) {
     TSK_Path* shape = edge.FSKPath;

@@ -116,6 +116,13 @@ public:
     (void)shapes;
     RefreshCanvas(false);
   }
+  // The same when a move of these shapes ended: besides them, the marks drawn over the shapes
+  // that follow the document (intersection marks) changed.
+  virtual void RefreshMovedShapesAndMarks(const std::vector<TSK_Path*>& shapes)
+  {
+    (void)shapes;
+    RefreshCanvas(false);
+  }
   virtual void setCursor(CanvasCursor cursor) = 0;
   // Milliseconds of a steady clock (wraps like the platform's tick count).
   virtual uint32_t tickCount() const = 0;

@@ -11,6 +11,12 @@ namespace {
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 // Past this many differing calls, more than half of those compared differing means a new view.
 constexpr size_t kManyDifferingCalls = 256;
+// Where two lists of calls part, how many calls on in each the place they agree again is looked
+// for (and how far on in one list alone, for a run added or taken away), and how many calls in a
+// row must agree there.
+constexpr size_t kAgreeReach = 32;
+constexpr size_t kAgreeFarReach = 4096;
+constexpr size_t kAgreeingCalls = 2;
 
 } // namespace
 
@@ -386,30 +392,73 @@ std::optional<std::vector<CanvasRecording::Rows>> CanvasRecording::changedRows(c
   const std::span<const Command> was(before.m_commands.data(), before.m_count);
   std::vector<Rows> rows;
   const auto touched = [&rows](const Command& c) { rows.push_back({c.top, c.bottom}); };
-  if (now.size() == was.size()) {
-    // The same number of calls: a call that differs only touches its own rows and those it
-    // replaces; every other row sees the same calls in the same order.
-    size_t differing = 0;
-    for (size_t i = 0; i < now.size(); ++i)
-      if (!(now[i] == was[i])) {
-        // Most calls differ (a new view): the change reaches everywhere. A long run of calls
-        // that mostly differ tells it early, before the rest are compared.
-        ++differing;
-        if (differing * 2 > now.size() || (differing > kManyDifferingCalls && differing * 2 > i + 1))
-          return std::nullopt;
-        touched(now[i]);
-        touched(was[i]);
+  // The calls both lists share, kept in the same order, paint the same in every row no other call
+  // reaches: only the calls left over are touched. The lists are walked together; where they
+  // part, the nearest place a little further on where they agree again is looked for (the calls
+  // passed over are the ones added, taken away or changed), so that a call taken out of the
+  // middle or put in does not make every later call count as changed.
+  const auto agreeFrom = [&](size_t i, size_t j) {
+    for (size_t k = 0; k < kAgreeingCalls; ++k) {
+      if (i + k >= now.size() || j + k >= was.size()) return k > 0;
+      if (!(now[i + k] == was[j + k])) return false;
+    }
+    return true;
+  };
+  const size_t total = std::max(now.size(), was.size());
+  // Looking further on costs comparisons; past this many, differing calls are taken one for one.
+  size_t searchBudget = 4 * total + 4096;
+  size_t differing = 0;
+  size_t i = 0;
+  size_t j = 0;
+  while (i < now.size() || j < was.size()) {
+    if (i < now.size() && j < was.size() && now[i] == was[j]) {
+      ++i;
+      ++j;
+      continue;
+    }
+    size_t skipNow = i < now.size() ? 1 : 0;
+    size_t skipWas = j < was.size() ? 1 : 0;
+    if (skipNow == 1 && skipWas == 1) {
+      bool found = false;
+      for (size_t step = 1; step <= 2 * kAgreeReach && !found && searchBudget > 0; ++step)
+        for (size_t a = step > kAgreeReach ? step - kAgreeReach : 0; a <= std::min(step, kAgreeReach); ++a) {
+          const size_t b = step - a;
+          if (i + a >= now.size() || j + b >= was.size()) continue;
+          if (searchBudget > 0) --searchBudget;
+          if (now[i + a] == was[j + b] && agreeFrom(i + a, j + b)) {
+            skipNow = a;
+            skipWas = b;
+            found = true;
+            break;
+          }
+        }
+      // A longer run of calls added or taken away (the marks of a shape with many intersections).
+      for (size_t a = kAgreeReach + 1; !found && a <= kAgreeFarReach && searchBudget > 0; ++a) {
+        searchBudget -= std::min<size_t>(searchBudget, 2);
+        if (i + a < now.size() && now[i + a] == was[j] && agreeFrom(i + a, j)) {
+          skipNow = a;
+          skipWas = 0;
+          found = true;
+        } else if (j + a < was.size() && now[i] == was[j + a] && agreeFrom(i, j + a)) {
+          skipNow = 0;
+          skipWas = a;
+          found = true;
+        }
       }
-  } else {
-    // Calls added or taken away: all calls between the same beginning and the same end count.
-    size_t head = 0;
-    while (head < now.size() && head < was.size() && now[head] == was[head]) ++head;
-    size_t tail = 0;
-    while (tail < now.size() - head && tail < was.size() - head &&
-           now[now.size() - 1 - tail] == was[was.size() - 1 - tail])
-      ++tail;
-    for (size_t i = head; i < now.size() - tail; ++i) touched(now[i]);
-    for (size_t i = head; i < was.size() - tail; ++i) touched(was[i]);
+    } else {
+      // One list has ended: the rest of the other is what was added or taken away.
+      skipNow = now.size() - i;
+      skipWas = was.size() - j;
+    }
+    for (size_t k = 0; k < skipNow; ++k) touched(now[i + k]);
+    for (size_t k = 0; k < skipWas; ++k) touched(was[j + k]);
+    i += skipNow;
+    j += skipWas;
+    // Most calls differ (a new view): the change reaches everywhere. A long run of calls that
+    // mostly differ tells it early, before the rest are compared.
+    differing += std::max(skipNow, skipWas);
+    if (differing * 2 > total || (differing > kManyDifferingCalls && differing * 2 > std::max(i, j) + 1))
+      return std::nullopt;
   }
   std::sort(rows.begin(), rows.end(), [](const Rows& a, const Rows& b) { return a.top < b.top; });
   std::vector<Rows> merged;

@@ -82,10 +82,11 @@ void CanvasInput::dispatchRelease(const MouseEvent& e, bool wasMouseDown)
   }
 
   if (s.input.FIsEdgeDragging && !isClick) {
+    const std::vector<TSK_Path*> moved = shapesWithDraggedEnds();
     FinishEdgeDragging();
     s.input.FIsEdgeDragging = false;
     m_input.FDraggingEdges.clear();
-    m_window.RefreshCanvas(false);
+    refreshAfterMove(moved);
     m_window.ShowLineAngleInfo();
     releaseTail();
     return;

@@ -43,6 +43,9 @@ public:
     if (!m_previous) return nullptr;
     const auto& shapes = m_previous->shapes;
     if (index < shapes.size() && shapes[index]->ID() == id) return &shapes[index];
+    // A shape made since the previous snapshot (one added at the end) has a larger id than any
+    // stored there: there is nothing to find, and no reason to build the id table.
+    if (id > m_previous->largestId) return nullptr;
     if (!m_indexed) {
       m_indexed = true;
       m_byId.reserve(shapes.size());
@@ -92,6 +95,7 @@ void recordSnapshot(const UndoContext& ctx)
   snapshot->shapes.reserve(size_t(document.count()));
   PreviousRecords previous(history.FUndoList.empty() ? nullptr : history.FUndoList.back().get());
   for (TSK_Path* shape : document) {
+    snapshot->largestId = std::max(snapshot->largestId, shape->ID());
     const ShapeRecord* record = previous.find(snapshot->shapes.size(), shape->ID());
     // A stored LINE has rounded ends, and rounding them again changes nothing: a shape equal to
     // its stored copy needs no rounding.

@@ -34,6 +34,9 @@ public:
   const TShapeList& layers() const { return m_layers; }
 
   std::vector<ShapeRecord> shapes;
+  // No shape in `shapes` has a larger id (the smallest int32_t while there are none). A shape
+  // added since has a larger id than any before it, so it is known to be new without a search.
+  int32_t largestId = INT32_MIN;
   bool FIsChanged = true;
   // Names this step for the whole run (never reused), so that what was found on the document at
   // this step can be kept by it.

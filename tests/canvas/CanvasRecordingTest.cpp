@@ -189,6 +189,17 @@ TEST(CanvasRecording, ChangedRowsAreThoseTheDifferingCallsReach)
       {"two lines moved apart", {10, 50, 90}, {15, 50, 150}, {{6, 19}, {86, 94}, {146, 154}}},
       {"a line added in the middle", {10, 50, 90}, {10, 30, 50, 90}, {{26, 34}}},
       {"the last line taken away", {10, 50, 90}, {10, 50}, {{86, 94}}},
+      // The lines after a line taken out or put in keep their order: they change nothing.
+      {"a line taken from the middle, one added at the end",
+       {10, 50, 90, 130},
+       {10, 90, 130, 170},
+       {{46, 54}, {166, 174}}},
+      {"a line put in and a later one moved",
+       {10, 50, 90, 130, 170},
+       {10, 30, 50, 90, 135, 170},
+       {{26, 34}, {126, 139}}},
+      {"two lines swapped", {10, 50, 90}, {50, 10, 90}, {{6, 14}, {46, 54}}},
+      {"the first line taken away", {10, 50, 90}, {50, 90}, {{6, 14}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -199,6 +210,18 @@ TEST(CanvasRecording, ChangedRowsAreThoseTheDifferingCallsReach)
     ASSERT_TRUE(rows.has_value());
     EXPECT_EQ(*rows, c.rows);
   }
+  // A run of lines put in, longer than the calls looked ahead at first: the lines after it still
+  // change nothing.
+  std::vector<float> kept{10, 50, 90};
+  for (int k = 0; k < 100; ++k) kept.push_back(300.0f + float(k));
+  std::vector<float> run = kept;
+  for (int k = 0; k < 40; ++k) run.insert(run.begin() + 1 + k, 200.0f + float(k));
+  CanvasRecording shortList(measure), longList(measure);
+  record(shortList, kept, 0xFF000000);
+  record(longList, run, 0xFF000000);
+  const auto runRows = longList.changedRows(shortList);
+  ASSERT_TRUE(runRows.has_value());
+  EXPECT_EQ(*runRows, (std::vector<Rows>{{196, 243}}));
   // A new background reaches every row.
   CanvasRecording black(measure), white(measure);
   record(black, {10}, 0xFF000000);

@@ -6,6 +6,8 @@
 //   asks for everything;
 // - an end drag likewise: its first step asks for everything, each later one for the shapes whose
 //   ends follow the pointer;
+// - the release that ends either drag asks for the same shapes and the marks over the shapes (the
+//   intersections were renewed), or for everything where the steps did;
 // - panning and a mandala centre change ask for everything.
 #include "canvas/CanvasInput.h"
 #include "canvas/DocumentInputHost.h"
@@ -43,6 +45,11 @@ public:
   void RefreshMovedShapes(const std::vector<TSK_Path*>& shapes) override
   {
     ++calls["shapes"];
+    moved.push_back(shapes);
+  }
+  void RefreshMovedShapesAndMarks(const std::vector<TSK_Path*>& shapes) override
+  {
+    ++calls["shapes and marks"];
     moved.push_back(shapes);
   }
 };
@@ -90,6 +97,15 @@ protected:
     move(pos);
     return host.calls;
   }
+  // What the release at `pos` asks for, the rulers aside.
+  std::map<std::string, int> callsOfRelease(TPointF pos)
+  {
+    host.calls.clear();
+    host.moved.clear();
+    release(pos);
+    host.calls.erase("rulers");
+    return host.calls;
+  }
 };
 
 using Calls = std::map<std::string, int>;
@@ -124,7 +140,10 @@ TEST_F(PointerRepaintTest, DragStepsAfterTheFirstRepaintTheMovedShapesAlone)
     ASSERT_EQ(host.moved.size(), 1u);
     EXPECT_EQ(host.moved[0], (std::vector<TSK_Path*>{line, other}));
   }
-  release(at + TPointF{12, 4});
+  EXPECT_EQ(callsOfRelease(at + TPointF{12, 4}), (Calls{{"shapes and marks", 1}}));
+  ASSERT_EQ(host.moved.size(), 1u);
+  EXPECT_EQ(host.moved[0], (std::vector<TSK_Path*>{line, other}));
+  EXPECT_FALSE(state.input.FIsShapeDragging);
 }
 
 TEST_F(PointerRepaintTest, EndDragStepsAfterTheFirstRepaintTheShapesWhoseEndsMove)
@@ -148,7 +167,14 @@ TEST_F(PointerRepaintTest, EndDragStepsAfterTheFirstRepaintTheShapesWhoseEndsMov
     std::sort(both.begin(), both.end());
     EXPECT_EQ(moved, both);
   }
-  release(at + TPointF{12, 4});
+  EXPECT_EQ(callsOfRelease(at + TPointF{12, 4}), (Calls{{"shapes and marks", 1}}));
+  ASSERT_EQ(host.moved.size(), 1u);
+  std::vector<TSK_Path*> moved = host.moved[0];
+  std::sort(moved.begin(), moved.end());
+  std::vector<TSK_Path*> both{line, joined};
+  std::sort(both.begin(), both.end());
+  EXPECT_EQ(moved, both);
+  EXPECT_FALSE(state.input.FIsEdgeDragging);
 }
 
 TEST_F(PointerRepaintTest, DragStepsOfGroupsAndCirclesRepaintEverything)
@@ -170,7 +196,7 @@ TEST_F(PointerRepaintTest, DragStepsOfGroupsAndCirclesRepaintEverything)
     move(at + TPointF{3, 1});
     ASSERT_TRUE(state.input.FIsShapeDragging);
     EXPECT_EQ(callsOfMove(at + TPointF{6, 2}), (Calls{{"everything", 1}}));
-    release(at + TPointF{6, 2});
+    EXPECT_EQ(callsOfRelease(at + TPointF{6, 2}), (Calls{{"everything", 1}}));
   }
 }
 

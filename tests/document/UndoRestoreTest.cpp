@@ -2,7 +2,7 @@
 // - a run of mixed edits undone and redone gives, at every step, the saved file byte for byte
 //   and the intersections record for record that copying the whole snapshot gives;
 // - a snapshot shares the stored copies of the shapes that did not change, and the intersection
-//   list when it did not change;
+//   list when it did not change, also when shapes were added at the end or moved in the order;
 // - undoing a change of one shape keeps the other shapes in place, yet every reference into the
 //   document lets go as when the whole document is replaced;
 // - a restore that keeps every shape in its place tells the window only the shapes it replaced
@@ -197,6 +197,51 @@ TEST(UndoRestore, UnchangedShapesAndIntersectionsShareTheirStoredCopies)
     }
   }
   EXPECT_NE(undo.FUndoIntersectionList[1], undo.FUndoIntersectionList[2]);
+}
+
+TEST(UndoRestore, ShapesAddedAtTheEndOrMovedInTheOrderKeepSharingTheirCopies)
+{
+  TestEditor e;
+  std::vector<TSK_Path*> lines;
+  for (int i = 0; i < 6; ++i) lines.push_back(addShape(e, zigzagLine(i)));
+  TakeUndoSnapshot(e.ctx);
+  const auto& undo = e.state.undo;
+  const auto recordOf = [](const UndoSnapshot& snapshot, const TSK_Path* shape) -> const TSK_Path* {
+    for (const ShapeRecord& record : snapshot.shapes)
+      if (record->ID() == shape->ID()) return record.get();
+    return nullptr;
+  };
+
+  // Added at the end: the earlier lines share, the new ones get copies of their own.
+  lines.push_back(addShape(e, zigzagLine(6)));
+  lines.push_back(addShape(e, zigzagLine(7)));
+  TakeUndoSnapshot(e.ctx);
+  for (size_t i = 0; i < 6; ++i)
+    EXPECT_EQ(recordOf(*undo.FUndoList[0], lines[i]), recordOf(*undo.FUndoList[1], lines[i])) << "line " << i;
+  ASSERT_NE(recordOf(*undo.FUndoList[1], lines[7]), nullptr);
+  EXPECT_EQ(recordOf(*undo.FUndoList[1], lines[7])->FStartPt, lines[7]->FStartPt);
+
+  // The first line moved to the end, the second given a new id: the moved line still shares; the
+  // renumbered one is recorded afresh.
+  e.doc().move(0, e.doc().count() - 1);
+  lines[1]->updateId(e.doc().getNextID());
+  TakeUndoSnapshot(e.ctx);
+  const UndoSnapshot& before = *undo.FUndoList[1];
+  const UndoSnapshot& after = *undo.FUndoList[2];
+  EXPECT_EQ(recordOf(before, lines[0]), recordOf(after, lines[0])) << "moved in the order";
+  ASSERT_NE(recordOf(after, lines[1]), nullptr);
+  EXPECT_EQ(recordOf(after, lines[1])->ID(), lines[1]->ID());
+  for (size_t i = 2; i < lines.size(); ++i)
+    EXPECT_EQ(recordOf(before, lines[i]), recordOf(after, lines[i])) << "line " << i;
+
+  // Undo gives the order and ids back.
+  const int32_t renumbered = lines[1]->ID();
+  ASSERT_TRUE(UndoLastChange(e.ctx));
+  ASSERT_EQ(e.doc().count(), 8);
+  EXPECT_EQ(e.doc().at(0)->ID(), before.shapes[0]->ID());
+  EXPECT_NE(e.doc().at(1)->ID(), renumbered);
+  ASSERT_TRUE(RedoLastChange(e.ctx));
+  EXPECT_EQ(e.doc().at(0)->ID(), after.shapes[0]->ID());
 }
 
 TEST(UndoRestore, UndoKeepsUnchangedShapesInPlaceAndLetsGoOfEveryReference)

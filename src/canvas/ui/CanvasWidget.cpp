@@ -466,13 +466,47 @@ bool CanvasWidget::replayChangedRows(const CanvasRecording& recording,
       covered += bottom - top;
     }
   }
-  // Past half the canvas, the bands side by side are as quick.
-  if (covered * 2 > rows) return false;
   // The rows are cut where the whole picture's bands meet, so that each piece has the clip edges
   // the whole picture had there; a wide line reaching past a piece's other edges would be cut
-  // where the whole picture did not cut it.
+  // where the whole picture did not cut it: such a piece grows to take the whole line in.
   const std::vector<int> edges = bandEdges(image, deviceScale, 0);
   const auto isEdge = [&edges](int row) { return std::binary_search(edges.begin(), edges.end(), row); };
+  std::vector<CanvasRecording::Rows> wideLines;
+  for (size_t i = 0; i < recording.size(); ++i)
+    if (const std::optional<CanvasRecording::Rows> reach = clipShapedRows(recording.command(i), deviceScale)) {
+      if (!std::isfinite(reach->top) || !std::isfinite(reach->bottom)) return false;
+      wideLines.push_back(*reach);
+    }
+  const auto crosses = [&isEdge](const CanvasRecording::Rows& reach, int row) {
+    return !isEdge(row) && reach.top < float(row) && float(row) < reach.bottom;
+  };
+  // Each round grows some span by at least a step, so the rounds end well before the rows do.
+  for (bool grown = true; grown;) {
+    grown = false;
+    for (auto& [top, bottom] : spans)
+      for (const CanvasRecording::Rows& reach : wideLines) {
+        if (crosses(reach, top)) {
+          top = std::clamp(int(std::floor(reach.top / float(step))) * step, 0, top);
+          grown = true;
+        }
+        if (crosses(reach, bottom)) {
+          bottom = std::clamp(int(std::ceil(reach.bottom / float(step))) * step, bottom, rows + step);
+          grown = true;
+        }
+      }
+    // Spans that grew into each other become one.
+    std::vector<std::pair<int, int>> merged;
+    for (const auto& span : spans)
+      if (!merged.empty() && span.first <= merged.back().second)
+        merged.back().second = std::max(merged.back().second, span.second);
+      else
+        merged.push_back(span);
+    spans = std::move(merged);
+    covered = 0;
+    for (const auto& [top, bottom] : spans) covered += bottom - top;
+    // Past half the canvas, the bands side by side are as quick.
+    if (covered * 2 > rows) return false;
+  }
   std::vector<std::pair<int, int>> pieces;
   for (const auto& [top, bottom] : spans) {
     int from = top;
@@ -482,16 +516,6 @@ bool CanvasWidget::replayChangedRows(const CanvasRecording& recording,
         from = e;
       }
     pieces.emplace_back(from, bottom);
-  }
-  for (size_t i = 0; i < recording.size(); ++i) {
-    const CanvasRecording::Command& c = recording.command(i);
-    const std::optional<CanvasRecording::Rows> reach = clipShapedRows(c, deviceScale);
-    if (!reach) continue;
-    const auto crosses = [&reach, &isEdge](int row) {
-      return !isEdge(row) && reach->top < float(row) && float(row) < reach->bottom;
-    };
-    for (const auto& [top, bottom] : pieces)
-      if (crosses(top) || crosses(bottom)) return false;
   }
   // Pieces of different bands touch different rows: each band's pieces replay on a thread of
   // their own, as the bands of a whole picture do.
