@@ -149,6 +149,7 @@ void CanvasInput::MouseMove(const MouseEvent& e)
   // (moved), or anything below the overlays (scene).
   bool repaint = false;
   bool scene = false;
+  bool viewMoved = false; // the view alone: what is drawn stays, only where it lies changed
   std::optional<std::vector<TSK_Path*>> moved;
   const bool wasDragging = s.input.FIsShapeDragging;
   const bool wasDraggingEnds = s.input.FIsEdgeDragging;
@@ -187,7 +188,7 @@ void CanvasInput::MouseMove(const MouseEvent& e)
 
   if (s.input.FIsScreenDragging) {
     s.view.FOffset = s.view.FOriginalOffset + (e.pos - s.input.FFirstMousePos);
-    scene = true;
+    viewMoved = true;
   } else if (s.input.FIsShapeDragging) {
     DragSelectedShapes(e.shift, x, y);
     if (wasDragging)
@@ -223,6 +224,8 @@ void CanvasInput::MouseMove(const MouseEvent& e)
 
   if (scene || shapesFollowPointer() || (moved && moved->empty()))
     m_window.RefreshCanvas(false);
+  else if (viewMoved)
+    m_window.RefreshMovedView();
   else if (moved)
     m_window.RefreshMovedShapes(*moved);
   else if (repaint || moveNeedsFullRepaint())

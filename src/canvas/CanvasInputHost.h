@@ -109,6 +109,9 @@ public:
   // (the pointer's marks, the tools' previews, the rubber band); a host that keeps no picture of
   // the shapes repaints everything.
   virtual void RefreshOverlays() { RefreshCanvas(false); }
+  // The same after the view alone moved (a drag of the view): nothing drawn changed, only where
+  // it lies; a host that keeps no picture of the shapes repaints everything.
+  virtual void RefreshMovedView() { RefreshCanvas(false); }
   // The same after these shapes alone moved, besides what is drawn over the shapes (a step of a
   // drag); a host that keeps no picture of the shapes repaints everything.
   virtual void RefreshMovedShapes(const std::vector<TSK_Path*>& shapes)

@@ -198,6 +198,16 @@ CanvasRecording::Command& CanvasRecording::add(Op op, float opacity)
   c.fill = fillColor;
   c.fontSize = fontSize;
   c.opacity = opacity;
+  // What the call does not set is cleared: a slot keeps the memory of an earlier recording's
+  // call, and two recordings of the same calls must compare equal whatever their slots held.
+  c.drawOpacity = 1.0f;
+  c.a = {};
+  c.b = {};
+  c.rect = {};
+  c.path.Clear();
+  c.text.clear();
+  c.marker = 0;
+  c.tag = 0;
   // A picture of an earlier recording is let go.
   if (c.picture.tile) c.picture = {};
   return c;

@@ -27,6 +27,26 @@ namespace {
 // Grid lines and ruler ticks stop after this many, whatever the zoom: a safety net for
 // absurd views (a scale far below the smallest zoom set by a fit of a huge drawing).
 constexpr int kMaxLinesPerAxis = 20000;
+// A shape is drawn when its box comes this close to the canvas (pixels): its stroke, handles and
+// direction arrow reach this far past the box, so a shape just off the canvas still draws what
+// it shows on the canvas, and a picture of the canvas moved by a few pixels stays exact.
+constexpr float kCullMarginPx = 32.0f;
+
+// The model rectangle of a canvas rectangle, grown by the cull margin.
+TRectF culledModelRect(const ViewTransform& view, const TRectF& canvasRect)
+{
+  const float s = view.scale.x;
+  const float grow = kCullMarginPx / s;
+  const TRectF r = TRectF(TPointF{(canvasRect.Left - view.offset.x) / s, (canvasRect.Top - view.offset.y) / s},
+                          TPointF{(canvasRect.Right - view.offset.x) / s, (canvasRect.Bottom - view.offset.y) / s})
+                       .normalized();
+  return {r.Left - grow, r.Top - grow, r.Right + grow, r.Bottom + grow};
+}
+
+bool boxesMeet(const TRectF& a, const TRectF& b)
+{
+  return a.Left <= b.Right && b.Left <= a.Right && a.Top <= b.Bottom && b.Top <= a.Bottom;
+}
 
 TRectF squareAround(const TPointF& p, float half)
 {
@@ -172,14 +192,46 @@ void CanvasScene::paint(CanvasPainter& canvas, const PaintTarget& target)
 void CanvasScene::paintShapes(CanvasPainter& canvas)
 {
   if (!m_state.document.PathList) return;
-  const TRectF visible = view().visibleModelRect(canvas.width(), canvas.height());
+  const ViewTransform v = view();
+  const TRectF canvasRect{0.0f, 0.0f, canvas.width(), canvas.height()};
+  const TRectF culled = culledModelRect(v, canvasRect);
   const PaintTarget t = target();
   const TShapeList& document = *m_state.document.PathList;
   // A recording marks each shape's calls, so that a moved shape can be recorded again alone.
   auto* items = dynamic_cast<CanvasRecording*>(&canvas);
+  const bool limited = m_shapeLimit && !t.printing;
+  if (limited &&
+      (m_state.input.FIsShapeDragging || m_state.input.FIsEdgeDragging || !m_state.stitch.FProjectionMarks.empty()))
+    m_limitHeld = false; // marks drawn away from their shapes (labels at the pointer, projections)
+  std::vector<TRectF> areas;
+  TRectF keptCulled;
+  TRectF onCanvas;
+  TRectF keptOnCanvas;
+  if (limited) {
+    for (const TRectF& area : m_shapeLimit->areas) areas.push_back(culledModelRect(v, area));
+    keptCulled = culledModelRect(m_shapeLimit->kept, canvasRect);
+    onCanvas = v.visibleModelRect(canvas.width(), canvas.height()).normalized();
+    keptOnCanvas = m_shapeLimit->kept.visibleModelRect(canvas.width(), canvas.height()).normalized();
+  }
   for (TSK_Path* shape : paintOrder(document)) {
     if (items) items->beginItem(shape);
-    paintShape(canvas, *shape, t, visible, document);
+    if (!limited) {
+      paintShape(canvas, *shape, t, culled, document);
+      continue;
+    }
+    const bool shown = shapeOnCanvas(*shape, culled);
+    if (shown != shapeOnCanvas(*shape, keptCulled)) {
+      // Culled one way in the kept picture and the other way now: only a shape far enough off
+      // both canvases leaves the kept pixels as this view draws them.
+      const TRectF box = shape->getBoundary(false);
+      if (boxesMeet(box, onCanvas) || boxesMeet(box, keptOnCanvas)) m_limitHeld = false;
+    }
+    if (!shown) continue;
+    // By its box: a stitching hole larger than an area may cover it with no corner inside.
+    const TRectF box = shape->getBoundary(false);
+    const bool reaches =
+        std::any_of(areas.begin(), areas.end(), [&box](const TRectF& area) { return boxesMeet(box, area); });
+    if (reaches) paintShape(canvas, *shape, t, culled, document);
   }
 }
 
@@ -196,11 +248,16 @@ void CanvasScene::paintShapeMarks(CanvasPainter& canvas)
     overlay(step, canvas);
 }
 
-void CanvasScene::paintShape(CanvasPainter& canvas, TSK_Path& shape, const PaintTarget& t, const TRectF& visible,
+bool CanvasScene::shapeOnCanvas(TSK_Path& shape, const TRectF& culled) const
+{
+  return shape.inRange(culled.topLeft(), culled.bottomRight(), true);
+}
+
+void CanvasScene::paintShape(CanvasPainter& canvas, TSK_Path& shape, const PaintTarget& t, const TRectF& culled,
                              const TShapeList& document)
 {
   if (t.isPage() && t.print.chkPrintSelectedShapesOnly && !shape.FSelected) return;
-  if (!t.printing && !shape.inRange(visible.topLeft(), visible.bottomRight(), true)) return;
+  if (!t.printing && !shapeOnCanvas(shape, culled)) return;
   const TDrawPallet* entry = paletteEntryForPaint(shape, m_palette);
   if (!isShapeDrawn(shape, entry, m_state, document, m_switches)) return;
   canvas.stroke.dash = TStrokeDash::Solid;
@@ -216,7 +273,7 @@ void CanvasScene::paintShape(CanvasPainter& canvas, TSK_Path& shape, const Paint
 bool CanvasScene::paintShapeAgain(CanvasPainter& canvas, TSK_Path& shape)
 {
   if (!m_state.document.PathList || m_state.document.PathList->indexOf(&shape) < 0) return false;
-  paintShape(canvas, shape, target(), view().visibleModelRect(canvas.width(), canvas.height()),
+  paintShape(canvas, shape, target(), culledModelRect(view(), TRectF{0.0f, 0.0f, canvas.width(), canvas.height()}),
              *m_state.document.PathList);
   return true;
 }

@@ -166,6 +166,23 @@ public:
   // The screen: the editor's view, none of the print switches.
   PaintTarget screenTarget() const;
 
+  // The base passes from now on draw only the shapes that may reach these canvas rectangles
+  // (a kept picture moved by whole pixels shows the rest of the canvas as it was); `kept` is the
+  // view the kept picture was drawn for. None: every shape on the canvas.
+  struct ShapeLimit {
+    std::vector<TRectF> areas;
+    ViewTransform kept;
+  };
+  void limitShapes(std::optional<ShapeLimit> limit)
+  {
+    m_shapeLimit = std::move(limit);
+    m_limitHeld = true;
+  }
+  // False when the last base pass under a limit met a shape that the kept picture and this view
+  // cull differently on the canvas itself (or marks that reach far from their shapes), so that the
+  // kept picture cannot stand for the rest of the canvas.
+  bool limitHeld() const { return m_limitHeld; }
+
   // The whole scene on a canvas of the painter's size, for the screen.
   void paint(CanvasPainter& canvas);
   // The whole scene for the given target; the editor's view and paint state stay as they are.
@@ -233,14 +250,20 @@ private:
   float m_offsetSupportDistance = 1.0f;
   std::function<TPointF(TSK_Path&, CanvasPainter&)> m_circleTangentSnap;
 
+  std::optional<ShapeLimit> m_shapeLimit;
+  bool m_limitHeld = true;
+
   // The target of the paint in progress, none between paints.
   const PaintTarget* m_painting = nullptr;
 
   PaintTarget target() const { return m_painting ? *m_painting : screenTarget(); }
   void overlay(CanvasOverlayStep step, CanvasPainter& canvas);
   void paintShapes(CanvasPainter& canvas);
-  void paintShape(CanvasPainter& canvas, TSK_Path& shape, const PaintTarget& t, const TRectF& visible,
+  // culled: the model rectangle a shape's box must meet to be drawn (the canvas and its margin).
+  void paintShape(CanvasPainter& canvas, TSK_Path& shape, const PaintTarget& t, const TRectF& culled,
                   const TShapeList& document);
+  // Whether the shape's box meets `culled`: the canvas with a margin as wide as a stroke reaches.
+  bool shapeOnCanvas(TSK_Path& shape, const TRectF& culled) const;
   DragGeometry dragGeometryOf(const TSK_Path& shape) const;
   bool handlesShown(const TSK_Path& shape) const;
   float layerOpacity(const TSK_Path& shape) const;

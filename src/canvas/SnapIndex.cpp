@@ -71,6 +71,13 @@ float cellSizeFor(const TRectF& extent, size_t count)
 TRectF SnapPointBox(TSK_Path& shape)
 {
   TRectF box = kNoPoints;
+  if (isKind(shape, TShapeKind::Bezier)) {
+    // The curve's quarter points lie inside the hull of its control points: that box holds
+    // them without measuring the curve's length (a whole drawing's curves took longer than a
+    // paint to measure on the first pointer move).
+    for (const TPointF& q : {shape.FStartPt, shape.FBezierCp1, shape.FBezierCp2, shape.FEndPt}) include(box, q);
+    return box;
+  }
   for (const TPointF& q : shape.getControlPoints(true, false, true)) include(box, q);
   if (isKind(shape, TShapeKind::Text) && shape.FTextRadius != 0.0f)
     include(box, shape.FStartPt + TPointF{std::fabs(shape.FTextRadius), 0.0f});

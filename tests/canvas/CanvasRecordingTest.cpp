@@ -5,13 +5,14 @@
 // while they are recorded, each complete when told of and left in place until it hears they move,
 // and a range of calls replays alone. A kept recording held as one call replays its calls in that
 // place, band by band, and counts as the same only while it is the same kept recording under the
-// same tag.
+// same tag. A recording made in reused memory equals a fresh one of the same calls.
 #include "canvas/CanvasRecording.h"
 
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -370,4 +371,29 @@ TEST(CanvasRecording, RenamedItemsKeepTheirCallsUnderTheirNewOwners)
       EXPECT_EQ(rec.item(&owners[2])->first, 2u);
     }
   }
+}
+
+TEST(CanvasRecording, ARecordingInReusedMemoryEqualsAFreshOneOfTheSameCalls)
+{
+  LogCanvas measure;
+  TPathData p;
+  p.MoveTo({0.0f, 0.0f});
+  p.LineTo({5.0f, 5.0f});
+  const auto lineAndText = [](CanvasRecording& rec) {
+    rec.drawLine({0.0f, 10.0f}, {50.0f, 10.0f}, 1.0f);
+    rec.fillText({0.0f, 0.0f, 30.0f, 20.0f}, "a", 1.0f);
+  };
+  // Slots that held a path, a text and a marker take a line and a text.
+  CanvasRecording reused(measure);
+  reused.drawPath(p, 1.0f);
+  reused.addMarker(3, {1.0f, 2.0f, 3.0f, 4.0f}, 7);
+  reused.fillText({0.0f, 0.0f, 30.0f, 20.0f}, "abc", 0.5f);
+  reused.begin(measure);
+  lineAndText(reused);
+  CanvasRecording fresh(measure);
+  lineAndText(fresh);
+  EXPECT_TRUE(reused.sameCommands(fresh));
+  const std::optional<std::vector<CanvasRecording::Rows>> changed = reused.changedRows(fresh);
+  ASSERT_TRUE(changed.has_value());
+  EXPECT_TRUE(changed->empty());
 }

@@ -309,6 +309,15 @@ void CanvasController::RefreshRestoredShapes(const std::vector<std::pair<const T
   pbRulerX->refresh();
 }
 
+void CanvasController::RefreshMovedView()
+{
+  emit canvasRefreshed();
+  // Nothing drawn changed: the canvas keeps its picture of the scene and moves it with the view.
+  pbox->updateOverlays();
+  pbRulerY->refresh();
+  pbRulerX->refresh();
+}
+
 void CanvasController::ResetViewTransform()
 {
   m_state.view.FScale = {kInitialViewScale, kInitialViewScale};

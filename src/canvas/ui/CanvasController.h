@@ -63,6 +63,9 @@ public:
   // shapes and the marks over the shapes are recorded again; and the rulers.
   void RefreshRestoredShapes(const std::vector<std::pair<const TSK_Path*, TSK_Path*>>& replaced,
                              const std::vector<TSK_Path*>& changed);
+  // Repaints the canvas after the view alone moved (the kept scene moves along where it can), and
+  // the rulers.
+  void RefreshMovedView();
   void ResetViewTransform();
   void actResetViewExecute();
   void actShowHideGridExecute();

@@ -161,6 +161,13 @@ CanvasWidget::CanvasWidget(CanvasScene& scene, QWidget* parent) : QWidget(parent
   m_settleTimer.setSingleShot(true);
   m_settleTimer.setInterval(kGridSettleMilliseconds);
   connect(&m_settleTimer, &QTimer::timeout, this, &CanvasWidget::gridSettled);
+  m_restTimer.setSingleShot(true);
+  m_restTimer.setInterval(kGridSettleMilliseconds);
+  connect(&m_restTimer, &QTimer::timeout, this, [this] {
+    // A grid picture on its way repaints everything when it comes.
+    if (m_baseRecordedWhole || !m_baseValid || gridSettlePending()) return;
+    updateScene();
+  });
   m_bandThreads = std::clamp(QThread::idealThreadCount() - 1, 1, 7);
   m_gridWorker.setMaxThreadCount(1);
   m_scene.setGridLayer([this](CanvasPainter& canvas) { drawGrid(canvas); });
@@ -421,25 +428,98 @@ namespace {
 
 // A wide straight line is cut to the clip before it is stepped along, so its pixels depend on
 // where the clip's edges lie when it crosses them; every other call gives the same pixels
-// whatever clip holds it back. The rows its centre line crosses, if it is such a line.
-std::optional<CanvasRecording::Rows> clipShapedRows(const CanvasRecording::Command& c, qreal deviceScale)
+// whatever clip holds it back. The box of its centre line, if it is such a line.
+std::optional<TRectF> clipShapedBox(const CanvasRecording::Command& c, qreal deviceScale)
 {
   if (!(c.stroke.thickness * deviceScale > 1.0)) return std::nullopt;
-  float top = 0.0f;
-  float bottom = 0.0f;
+  TRectF box;
   if (c.op == CanvasRecording::Op::Line) {
-    top = std::min(c.a.y, c.b.y);
-    bottom = std::max(c.a.y, c.b.y);
+    box = TRectF(c.a, c.b).normalized();
   } else if (c.op == CanvasRecording::Op::Lines ||
              ((c.op == CanvasRecording::Op::Path || c.op == CanvasRecording::Op::FillAndDrawPath) &&
               c.path.Count() == 2 && c.path.Points(1).Kind == TPathPointKind::LineTo)) {
-    const TRectF box = c.path.GetBounds();
-    top = box.Top;
-    bottom = box.Bottom;
+    box = c.path.GetBounds();
   } else {
     return std::nullopt;
   }
-  return CanvasRecording::Rows{top - 0.5f, bottom + 0.5f};
+  return TRectF{box.Left - 0.5f, box.Top - 0.5f, box.Right + 0.5f, box.Bottom + 0.5f};
+}
+
+// The rows its centre line crosses, if it is such a line.
+std::optional<CanvasRecording::Rows> clipShapedRows(const CanvasRecording::Command& c, qreal deviceScale)
+{
+  const std::optional<TRectF> box = clipShapedBox(c, deviceScale);
+  if (!box) return std::nullopt;
+  return CanvasRecording::Rows{box->Top, box->Bottom};
+}
+
+// The canvas columns a call may touch, as its rows are reckoned; none: any column.
+std::optional<std::pair<float, float>> callColumns(const CanvasRecording::Command& c)
+{
+  using Op = CanvasRecording::Op;
+  float left = 0.0f;
+  float right = 0.0f;
+  float margin = 0.0f;
+  switch (c.op) {
+  case Op::Line:
+    left = std::min(c.a.x, c.b.x);
+    right = std::max(c.a.x, c.b.x);
+    margin = c.stroke.thickness * 2.0f + 2.0f;
+    break;
+  case Op::Path:
+  case Op::Lines:
+  case Op::FillPath:
+  case Op::FillAndDrawPath:
+  case Op::PictureFill: {
+    const TRectF box = c.path.GetBounds();
+    left = box.Left;
+    right = box.Right;
+    margin = c.stroke.thickness * 4.0f + 2.0f;
+    break;
+  }
+  case Op::Rect:
+  case Op::FillRect:
+  case Op::Ellipse:
+  case Op::FillEllipse:
+  case Op::Marker:
+    left = std::min(c.rect.Left, c.rect.Right);
+    right = std::max(c.rect.Left, c.rect.Right);
+    margin = c.stroke.thickness * 2.0f + 2.0f;
+    break;
+  default:
+    // A cleared canvas, a text (it may stand out of its rectangle by its whole width) and a kept
+    // recording reach anywhere.
+    return std::nullopt;
+  }
+  if (!std::isfinite(left) || !std::isfinite(right) || !std::isfinite(margin)) return std::nullopt;
+  return std::pair{left - margin, right + margin};
+}
+
+bool callReaches(const CanvasRecording::Command& c, const QRect& area)
+{
+  if (c.bottom < float(area.top()) - 1.0f || c.top > float(area.bottom() + 1) + 1.0f) return false;
+  const std::optional<std::pair<float, float>> columns = callColumns(c);
+  return !columns || (columns->second >= float(area.left()) - 1.0f && columns->first <= float(area.right() + 1) + 1.0f);
+}
+
+// Moves the picture's pixels by whole device pixels; the pixels uncovered keep what they held.
+void shiftPixels(QImage& image, int dx, int dy)
+{
+  const int w = image.width();
+  const int h = image.height();
+  const int span = w - std::abs(dx);
+  if (span <= 0 || std::abs(dy) >= h) return;
+  const qsizetype line = image.bytesPerLine();
+  uchar* bits = image.bits();
+  const size_t bytes = size_t(span) * 4;
+  const int from = std::max(-dx, 0) * 4;
+  const int to = std::max(dx, 0) * 4;
+  const auto move = [&](int y) { std::memmove(bits + y * line + to, bits + (y - dy) * line + from, bytes); };
+  // Rows are walked away from the side they move to, so that no row is read after it was written.
+  if (dy > 0)
+    for (int y = h - 1; y >= dy; --y) move(y);
+  else
+    for (int y = 0; y < h + dy; ++y) move(y);
 }
 
 } // namespace
@@ -559,6 +639,13 @@ void CanvasWidget::baseLayer(CanvasPainter& canvas, const CanvasScene::BasePass&
   const bool sameCanvas =
       m_baseValid && m_baseDrawn && m_baseImage.size() == size && m_baseImage.devicePixelRatio() == deviceScale;
   const ViewTransform view = m_scene.view();
+  if (m_keepBase == KeepBase::Whole && sameCanvas && !(m_baseFrame.view == view) && scrollBase(canvas, pass, view)) {
+    canvas.stroke = m_baseFrame.stroke;
+    canvas.fillColor = m_baseFrame.fillColor;
+    canvas.fontSize = m_baseFrame.fontSize;
+    m_recording->addMarker(kBaseMarker, TRectF(0.0f, 0.0f, canvas.width(), canvas.height()), m_basePicture);
+    return;
+  }
   if (m_keepBase != KeepBase::Nothing && sameCanvas && m_baseFrame.view == view &&
       m_baseFrame.gridPicture == m_gridPicture && (m_keepBase == KeepBase::Whole || renewChangedShapes(canvas))) {
     // Nothing else below the overlays changed since the picture was drawn: it stands as it is.
@@ -586,7 +673,7 @@ void CanvasWidget::baseLayer(CanvasPainter& canvas, const CanvasScene::BasePass&
   } else {
     pass(base);
     std::optional<std::vector<CanvasRecording::Rows>> changed;
-    if (sameCanvas) changed = base.changedRows(*m_baseDrawn);
+    if (sameCanvas && m_baseRecordedWhole) changed = base.changedRows(*m_baseDrawn);
     const bool unchanged = changed && changed->empty();
     if (!unchanged) {
       // The kept picture of the same size takes only the rows where the calls differ.
@@ -599,6 +686,7 @@ void CanvasWidget::baseLayer(CanvasPainter& canvas, const CanvasScene::BasePass&
       }
       std::swap(m_baseDrawn, m_baseNext);
       m_baseValid = true;
+      m_baseRecordedWhole = true;
       ++m_basePicture;
     }
   }
@@ -645,11 +733,132 @@ void CanvasWidget::recordAndDraw(CanvasRecording& base, const CanvasScene::BaseP
   painters.clear();
   std::swap(m_baseDrawn, m_baseNext);
   m_baseValid = true;
+  m_baseRecordedWhole = true;
   ++m_basePicture;
+}
+
+bool CanvasWidget::scrollBase(CanvasPainter& canvas, const CanvasScene::BasePass& pass, const ViewTransform& view)
+{
+  // Only whole device pixels move a picture without blending it; a canvas of a fractional width
+  // or device scale is drawn anew.
+  const qreal deviceScale = canvas.deviceScale();
+  const float width = canvas.width();
+  const float height = canvas.height();
+  const int w = int(width);
+  const int h = int(height);
+  const ViewTransform kept = m_baseFrame.view;
+  if (!m_baseDrawn || !(view.scale == kept.scale) || deviceScale < 1.0 || deviceScale != std::round(deviceScale) ||
+      float(w) != width || float(h) != height)
+    return false;
+  const TPointF shift = view.offset - kept.offset;
+  if (shift.x != std::round(shift.x) || shift.y != std::round(shift.y)) return false;
+  const int dx = int(shift.x);
+  const int dy = int(shift.y);
+  // A long move leaves little to keep: drawing everything anew costs about the same.
+  if (std::abs(dx) * 4 > w || std::abs(dy) * 4 > h) return false;
+
+  // The areas uncovered: a column beside the kept pixels and a row above or below them. Their
+  // outer edges lie where the bands' clips have theirs (left of the canvas, one past its right
+  // edge, past its last row), so that only their inner edges differ from a whole paint's.
+  const int right = int(std::ceil(width)) + 1;
+  const int pastBottom = h + 16;
+  std::vector<QRect> areas;
+  if (dx > 0) areas.emplace_back(QPoint(0, 0), QPoint(dx - 1, pastBottom - 1));
+  if (dx < 0) areas.emplace_back(QPoint(w + dx, 0), QPoint(right - 1, pastBottom - 1));
+  if (dy > 0) areas.emplace_back(QPoint(0, 0), QPoint(right - 1, dy - 1));
+  if (dy < 0) areas.emplace_back(QPoint(0, h + dy), QPoint(right - 1, pastBottom - 1));
+
+  CanvasPainter& measure = m_recording->measuringCanvas();
+  if (m_baseNext)
+    m_baseNext->begin(measure);
+  else
+    m_baseNext = std::make_unique<CanvasRecording>(measure);
+  CanvasRecording& base = *m_baseNext;
+  base.stroke = canvas.stroke;
+  base.fillColor = canvas.fillColor;
+  base.fontSize = canvas.fontSize;
+  {
+    CanvasScene::ShapeLimit limit;
+    limit.kept = kept;
+    for (const QRect& a : areas)
+      limit.areas.push_back(TRectF(float(a.left()), float(a.top()), float(a.right() + 1), float(a.bottom() + 1)));
+    struct Limiting {
+      CanvasScene& scene;
+      ~Limiting() { scene.limitShapes(std::nullopt); }
+    } limiting{m_scene};
+    m_scene.limitShapes(std::move(limit));
+    pass(base);
+    if (!m_scene.limitHeld()) return false;
+  }
+  // The pictures the base shows (the grid's among them) must have moved with the view exactly.
+  const auto markers = [](const CanvasRecording& r) {
+    std::vector<const CanvasRecording::Command*> found;
+    for (size_t i = 0; i < r.size(); ++i)
+      if (r.command(i).op == CanvasRecording::Op::Marker) found.push_back(&r.command(i));
+    return found;
+  };
+  const std::vector<const CanvasRecording::Command*> now = markers(base);
+  const std::vector<const CanvasRecording::Command*> before = markers(*m_baseDrawn);
+  if (now.size() != before.size()) return false;
+  for (size_t i = 0; i < now.size(); ++i) {
+    const CanvasRecording::Command& a = *now[i];
+    const CanvasRecording::Command& b = *before[i];
+    if (a.marker != b.marker || a.tag != b.tag || a.rect.Left != b.rect.Left + shift.x ||
+        a.rect.Right != b.rect.Right + shift.x || a.rect.Top != b.rect.Top + shift.y ||
+        a.rect.Bottom != b.rect.Bottom + shift.y)
+      return false;
+  }
+
+  // Each area is cut where the bands meet, so that its clip has a whole paint's edges there.
+  const std::vector<int> edges = bandEdges(m_baseImage, deviceScale, 0);
+  std::vector<QRect> pieces;
+  for (const QRect& a : areas)
+    for (size_t band = 0; band + 1 < edges.size(); ++band) {
+      const int top = std::max(a.top(), edges[band]);
+      const int bottom = std::min(a.bottom() + 1, edges[band + 1]);
+      if (top < bottom) pieces.emplace_back(QPoint(a.left(), top), QPoint(a.right(), bottom - 1));
+    }
+  // A wide straight line crossing a piece's inner edge would be cut where a whole paint does not
+  // cut it.
+  const auto inner = [&](int row) { return !std::binary_search(edges.begin(), edges.end(), row); };
+  for (size_t i = 0; i < base.size(); ++i) {
+    const std::optional<TRectF> line = clipShapedBox(base.command(i), deviceScale);
+    if (!line) continue;
+    const auto crossesRow = [&](int row) { return inner(row) && line->Top < float(row) && float(row) < line->Bottom; };
+    const auto crossesColumn = [&](int column) {
+      return column != 0 && column != right && line->Left < float(column) && float(column) < line->Right;
+    };
+    for (const QRect& p : pieces)
+      if (callReaches(base.command(i), p) && (crossesRow(p.top()) || crossesRow(p.bottom() + 1) ||
+                                              crossesColumn(p.left()) || crossesColumn(p.right() + 1)))
+        return false;
+  }
+
+  shiftPixels(m_baseImage, int(std::lround(dx * deviceScale)), int(std::lround(dy * deviceScale)));
+  for (const QRect& p : pieces) replayArea(base, m_baseImage, width, height, deviceScale, p);
+  std::swap(m_baseDrawn, m_baseNext);
+  m_baseValid = true;
+  m_baseRecordedWhole = false;
+  ++m_basePicturesMoved;
+  m_restTimer.start();
+  ++m_basePicture;
+  m_baseFrame = {view, m_gridPicture, base.stroke, base.fillColor, base.fontSize};
+  return true;
+}
+
+void CanvasWidget::replayArea(const CanvasRecording& recording, QImage& image, float width, float height,
+                              qreal deviceScale, const QRect& area)
+{
+  const std::unique_ptr<BandPainter> band =
+      bandPainter(image, width, height, deviceScale, area.top(), area.bottom() + 1, BandLayout::Fixed, &m_fonts);
+  band->painter.setClipRect(area);
+  for (size_t i = 0; i < recording.size(); ++i)
+    if (callReaches(recording.command(i), area)) replayOnto(*band, recording, i, i + 1);
 }
 
 bool CanvasWidget::renewChangedShapes(CanvasPainter& canvas)
 {
+  if (!m_baseRecordedWhole) return false;
   std::vector<TSK_Path*> shapes = m_changedShapes;
   std::sort(shapes.begin(), shapes.end());
   shapes.erase(std::unique(shapes.begin(), shapes.end()), shapes.end());

@@ -14,7 +14,9 @@
 //   the marks over the shapes (updateShapeMarks) only those, redrawing the rows of the marks that
 //   came or went;
 //   after a change of view (a pan, a zoom) every call differs, and the bands draw the picture
-//   anew while the calls are still being recorded;
+//   anew while the calls are still being recorded; but a pan by whole pixels asked for by
+//   updateOverlays moves the picture along and draws only the strips it uncovers, recording only
+//   the shapes that reach them, and the picture is drawn anew once the view rests;
 // - the frame itself: a paint whose recording equals the last one's keeps the last frame;
 // - the grid: it covers the canvas and 300 pixels beyond each side, moves and stretches with the
 //   view, and is drawn again on a worker thread once the view has rested for 140 ms.
@@ -59,7 +61,8 @@ public:
   // Asks for a paint after a change of the overlays alone (the pointer, a tool preview, the
   // snap marks, the rubber band): the next paint keeps the base picture as it is, without
   // recording it again, unless the scene was marked changed before that paint or the canvas's
-  // size or view differ from the picture's.
+  // size or view differ from the picture's (a view moved by whole pixels moves the picture along
+  // where it can: a change of view alone may be asked for here).
   void updateOverlays();
   // Asks for a paint after a change of these shapes alone (a step of a drag that moves them):
   // the next paint records only them again into the kept base, in their places in the painting
@@ -86,6 +89,13 @@ public:
   static constexpr int kFirstPictureMarker = 100;
   using PictureMarkerPainter = std::function<void(int marker, const TRectF& area, QPainter& painter)>;
   void setPictureMarkerPainter(PictureMarkerPainter painter) { m_pictureMarkers = std::move(painter); }
+  // How many paints moved the kept base picture along with a pan instead of drawing it anew
+  // (for tests).
+  int basePicturesMoved() const { return m_basePicturesMoved; }
+  // A picture moved with the view is shown and will be drawn anew once the view rests: the
+  // moved pixels are the ones drawn for the old view, which may differ from the new view's own
+  // in the last bit of an antialiased edge.
+  bool restPending() const { return m_restTimer.isActive(); }
   // The view has moved since the grid picture was drawn and its new picture is not in yet.
   bool gridSettlePending() const { return m_settleTimer.isActive() || m_gridBuilding; }
 
@@ -108,6 +118,7 @@ private:
   int m_gridGeneration = 0; // a picture made for an older generation is not taken
   QImage m_frame;
   QTimer m_settleTimer;
+  QTimer m_restTimer;    // runs while a moved base picture waits to be drawn anew
   int m_bandThreads = 1; // the threads the bands may use besides the window's
   QThreadPool m_gridWorker;
   std::unique_ptr<CanvasRecording> m_recording; // kept so that its memory serves every paint
@@ -149,6 +160,18 @@ private:
   // Records the changed shapes again into the kept base and redraws the picture where they
   // were and are; false (nothing changed) when it cannot be done exactly.
   bool renewChangedShapes(CanvasPainter& canvas);
+  // False after a pan that kept the base picture: the base's recording then holds only the
+  // shapes of the areas drawn anew, and cannot be compared or replayed as the whole base.
+  bool m_baseRecordedWhole = false;
+  int m_basePicturesMoved = 0;
+  // After a pan by whole pixels: moves the kept base picture along and draws only the areas it
+  // uncovers, recording only the shapes that reach them; false (nothing changed) when the moved
+  // picture would not be exactly what the new view draws.
+  bool scrollBase(CanvasPainter& canvas, const CanvasScene::BasePass& pass, const ViewTransform& view);
+  // Replays the calls of `recording` that may reach the canvas rectangle `area` onto it, held back
+  // to it by a clip.
+  void replayArea(const CanvasRecording& recording, QImage& image, float width, float height, qreal deviceScale,
+                  const QRect& area);
 
   std::string gridKey(int w, int h, float deviceScale) const;
   void drawGrid(CanvasPainter& canvas);

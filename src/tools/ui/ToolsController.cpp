@@ -132,6 +132,11 @@ public:
     m_tools.UpdateToolHint();
     m_canvas.RefreshMovedShapes(shapes);
   }
+  void RefreshMovedView() override
+  {
+    m_tools.UpdateToolHint();
+    m_canvas.RefreshMovedView();
+  }
   void setCursor(CanvasCursor cursor) override
   {
     switch (cursor) {
