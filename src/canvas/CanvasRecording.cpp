@@ -64,7 +64,7 @@ std::optional<CanvasRecording::ItemSpan> CanvasRecording::item(const void* owner
   if (found == m_itemIndex.end()) return std::nullopt;
   const Item& it = m_items[found->second];
   const Item& next = m_items[found->second + 1];
-  return ItemSpan{it.first, next.first, it.before, next.before};
+  return ItemSpan{it.first, next.first, it.before, next.before, next.owner};
 }
 
 void CanvasRecording::replaceItem(const void* owner, const CanvasRecording& calls)
@@ -74,12 +74,115 @@ void CanvasRecording::replaceItem(const void* owner, const CanvasRecording& call
   const size_t index = m_itemIndex.at(owner);
   const size_t was = span->end - span->first;
   const size_t now = calls.size();
-  const auto at = m_commands.begin() + std::ptrdiff_t(span->first);
-  if (now < was) m_commands.erase(at + std::ptrdiff_t(now), at + std::ptrdiff_t(was));
-  if (now > was) m_commands.insert(at + std::ptrdiff_t(was), now - was, Command{});
-  for (size_t i = 0; i < now; ++i) m_commands[span->first + i] = calls.command(i);
+  // The calls both begin and end with stay where they are (thousands of marks of which a few
+  // changed are not copied again).
+  size_t head = 0;
+  while (head < was && head < now && m_commands[span->first + head] == calls.command(head)) ++head;
+  size_t tail = 0;
+  while (tail < was - head && tail < now - head &&
+         m_commands[span->first + was - 1 - tail] == calls.command(now - 1 - tail))
+    ++tail;
+  const size_t wasMiddle = was - head - tail;
+  const size_t nowMiddle = now - head - tail;
+  const auto at = m_commands.begin() + std::ptrdiff_t(span->first + head);
+  if (nowMiddle < wasMiddle) m_commands.erase(at + std::ptrdiff_t(nowMiddle), at + std::ptrdiff_t(wasMiddle));
+  if (nowMiddle > wasMiddle) m_commands.insert(at + std::ptrdiff_t(wasMiddle), nowMiddle - wasMiddle, Command{});
+  for (size_t i = 0; i < nowMiddle; ++i) m_commands[span->first + head + i] = calls.command(head + i);
   m_count = m_count - was + now;
   for (size_t i = index + 1; i < m_items.size(); ++i) m_items[i].first = m_items[i].first - was + now;
+}
+
+void CanvasRecording::renameItems(const std::vector<std::pair<const void*, const void*>>& renamed)
+{
+  if (renamed.empty()) return;
+  if (m_itemIndex.empty() || renamed.size() * 8 > m_items.size()) {
+    const std::unordered_map<const void*, const void*> to(renamed.begin(), renamed.end());
+    for (Item& it : m_items) {
+      if (!it.owner) continue;
+      const auto found = to.find(it.owner);
+      if (found != to.end()) it.owner = found->second;
+    }
+    m_itemIndex.clear();
+    return;
+  }
+  // A few owners in a long recording: the index follows them instead of being made again. The old
+  // names all go before the new ones come, as a new name may be an old one of another item.
+  std::vector<std::pair<size_t, const void*>> moved;
+  for (const auto& [was, now] : renamed) {
+    const auto found = m_itemIndex.find(was);
+    if (found == m_itemIndex.end()) continue;
+    moved.emplace_back(found->second, now);
+    m_itemIndex.erase(found);
+  }
+  for (const auto& [index, now] : moved) {
+    m_items[index].owner = now;
+    m_itemIndex[now] = index;
+  }
+}
+
+std::optional<std::vector<CanvasRecording::Rows>>
+CanvasRecording::differingRows(std::span<const Command> was, std::span<const Command> now, size_t maxEdits)
+{
+  // The calls both begin and end with need no search.
+  size_t head = 0;
+  while (head < was.size() && head < now.size() && was[head] == now[head]) ++head;
+  size_t tail = 0;
+  while (tail < was.size() - head && tail < now.size() - head &&
+         was[was.size() - 1 - tail] == now[now.size() - 1 - tail])
+    ++tail;
+  was = was.subspan(head, was.size() - head - tail);
+  now = now.subspan(head, now.size() - head - tail);
+  std::vector<Rows> rows;
+  const auto touched = [&rows](const Command& c) { rows.push_back({c.top, c.bottom}); };
+  if (was.empty() || now.empty()) {
+    if (was.size() + now.size() > maxEdits) return std::nullopt;
+    for (const Command& c : was) touched(c);
+    for (const Command& c : now) touched(c);
+    return rows;
+  }
+  // The shortest edit script (Myers): after d edits, the furthest call of `was` reached on each
+  // diagonal k = x - y, each step's furthest points kept to walk the script back.
+  const long n = long(was.size());
+  const long m = long(now.size());
+  const long most = long(std::min<size_t>(maxEdits, size_t(n + m)));
+  std::vector<long> reach(size_t(2 * most + 3), 0);
+  const long centre = most + 1;
+  std::vector<long> steps; // step d keeps diagonals -d .. d
+  long edits = -1;
+  for (long d = 0; d <= most && edits < 0; ++d) {
+    for (long k = -d; k <= d; k += 2) {
+      long x = (k == -d || (k != d && reach[size_t(centre + k - 1)] < reach[size_t(centre + k + 1)]))
+                   ? reach[size_t(centre + k + 1)]
+                   : reach[size_t(centre + k - 1)] + 1;
+      long y = x - k;
+      while (x < n && y < m && was[size_t(x)] == now[size_t(y)]) {
+        ++x;
+        ++y;
+      }
+      reach[size_t(centre + k)] = x;
+      if (x >= n && y >= m) edits = d;
+    }
+    for (long k = -d; k <= d; ++k) steps.push_back(reach[size_t(centre + k)]);
+  }
+  if (edits < 0) return std::nullopt;
+  // Step d's diagonal k stands at steps[d * d + (k + d)].
+  const auto reached = [&steps](long d, long k) { return steps[size_t(d * d + k + d)]; };
+  long x = n;
+  long y = m;
+  for (long d = edits; d > 0; --d) {
+    const long k = x - y;
+    const bool down = k == -d || (k != d && reached(d - 1, k - 1) < reached(d - 1, k + 1));
+    const long before = down ? k + 1 : k - 1;
+    const long bx = reached(d - 1, before);
+    const long by = bx - before;
+    if (down)
+      touched(now[size_t(by)]);
+    else
+      touched(was[size_t(bx)]);
+    x = bx;
+    y = by;
+  }
+  return rows;
 }
 
 CanvasRecording::Command& CanvasRecording::add(Op op, float opacity)

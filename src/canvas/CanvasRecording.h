@@ -13,8 +13,10 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace skivora {
@@ -139,10 +141,25 @@ public:
     size_t end = 0;
     ItemState before;
     ItemState after;
+    const void* next = nullptr; // the owner of the item after it; none after the last
   };
   std::optional<ItemSpan> item(const void* owner) const;
   // The owner's calls become the calls of `calls`, those after them move along.
   void replaceItem(const void* owner, const CanvasRecording& calls);
+  // The items of the first owner of each pair now belong to the second, all at once: an owner may
+  // take over the address another one had. Owners are only compared, never followed.
+  void renameItems(const std::vector<std::pair<const void*, const void*>>& renamed);
+  // The rows where replaying the calls `now` in place of the calls `was` may paint differently:
+  // those of the calls outside a longest run of calls both share in the same order (every other
+  // row sees the same calls in the same order). Unsorted, one band per call. Empty (no value)
+  // past `maxEdits` calls added and taken away.
+  static std::optional<std::vector<Rows>> differingRows(std::span<const Command> was, std::span<const Command> now,
+                                                        size_t maxEdits);
+  // Calls first to end (exclusive).
+  std::span<const Command> calls(size_t first, size_t end) const
+  {
+    return std::span<const Command>(m_commands.data() + first, end - first);
+  }
   // The canvas state this recording is at.
   ItemState state() const { return {stroke, fillColor, fontSize}; }
   void setState(const ItemState& s);

@@ -157,9 +157,10 @@ void CanvasScene::paint(CanvasPainter& canvas, const PaintTarget& target)
       paintShapes(layer);
       // The marks that follow the document and the view, not the pointer, stay in the kept
       // picture: thousands of intersection marks then cost nothing while the pointer moves.
-      for (CanvasOverlayStep step :
-           {CanvasOverlayStep::GroupFrames, CanvasOverlayStep::MandalaGuides, CanvasOverlayStep::IntersectionMarks})
-        overlay(step, layer);
+      auto* items = dynamic_cast<CanvasRecording*>(&layer);
+      if (items) items->beginItem(shapeMarksItem());
+      paintShapeMarks(layer);
+      if (items) items->endItems();
     };
     if (m_baseLayer)
       m_baseLayer(canvas, base);
@@ -232,7 +233,19 @@ void CanvasScene::paintShapes(CanvasPainter& canvas)
         std::any_of(areas.begin(), areas.end(), [&box](const TRectF& area) { return boxesMeet(box, area); });
     if (reaches) paintShape(canvas, *shape, t, culled, document);
   }
-  if (items) items->endItems();
+}
+
+const void* CanvasScene::shapeMarksItem()
+{
+  static const char owner = 0;
+  return &owner;
+}
+
+void CanvasScene::paintShapeMarks(CanvasPainter& canvas)
+{
+  for (CanvasOverlayStep step :
+       {CanvasOverlayStep::GroupFrames, CanvasOverlayStep::MandalaGuides, CanvasOverlayStep::IntersectionMarks})
+    overlay(step, canvas);
 }
 
 bool CanvasScene::shapeOnCanvas(TSK_Path& shape, const TRectF& culled) const

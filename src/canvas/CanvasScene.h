@@ -191,6 +191,12 @@ public:
   // canvas or is not shown), for a kept picture that only this shape changed in. False when the
   // shape is not in the document.
   bool paintShapeAgain(CanvasPainter& canvas, TSK_Path& shape);
+  // The marks drawn over the shapes that follow the document, not the pointer (group frames,
+  // mandala guides, intersection marks), as the paint in progress draws them. A recording of the
+  // scene keeps them as one item after the shapes' items, owned by shapeMarksItem(), so that
+  // they can be recorded again alone when the intersections or the groups change.
+  void paintShapeMarks(CanvasPainter& canvas);
+  static const void* shapeMarksItem();
   // One shape with its renderer; keepStroke leaves the canvas stroke as the caller set it.
   void DrawShape(CanvasPainter& canvas, TSK_Path& shape, bool keepStroke);
 

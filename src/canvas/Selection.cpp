@@ -344,6 +344,8 @@ TRectF GroupBoundsCache::GetGroupBounds(const TShapeList& document, int32_t grou
 
 void GroupBoundsCache::ForgetGroupBounds(const std::vector<TSK_Path*>& shapes)
 {
+  // A whole document leaves on every undo: with nothing kept, its shapes need no look.
+  if (m_entries.empty()) return;
   for (const TSK_Path* shape : shapes) m_entries.erase(shape->FGroupID);
 }
 

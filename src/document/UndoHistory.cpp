@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <bit>
 #include <stdexcept>
+#include <string>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -197,25 +199,27 @@ private:
 };
 
 // The restored shapes by id, the first in the snapshot's order answering for an id that several
-// share. A sorted array: a whole document's ids cost one sort, not a table entry each.
+// share. A sorted array: a whole document's ids cost one sort (none when they already come in
+// order), not a table entry each; the shapes are filled in once all are restored.
 class ShapesById {
 public:
   explicit ShapesById(const std::vector<ShapeRecord>& shapes)
   {
     m_entries.reserve(shapes.size());
-    for (const ShapeRecord& record : shapes) m_entries.push_back({record->ID(), nullptr});
-    std::stable_sort(m_entries.begin(), m_entries.end(), [](const Entry& a, const Entry& b) { return a.id < b.id; });
+    for (size_t j = 0; j < shapes.size(); ++j) m_entries.push_back({shapes[j]->ID(), j, nullptr});
+    const auto byId = [](const Entry& a, const Entry& b) { return a.id < b.id; };
+    if (!std::is_sorted(m_entries.begin(), m_entries.end(), byId))
+      std::stable_sort(m_entries.begin(), m_entries.end(), byId);
   }
   bool unique() const
   {
     return std::adjacent_find(m_entries.begin(), m_entries.end(),
                               [](const Entry& a, const Entry& b) { return a.id == b.id; }) == m_entries.end();
   }
-  // The shape restored for the id, unless one answers for it already.
-  void offer(int32_t id, TSK_Path* shape)
+  // The restored shapes, at the snapshot's places.
+  void fill(const std::vector<TSK_Path*>& restored)
   {
-    const auto it = first(id);
-    if (it != m_entries.end() && it->id == id && !it->shape) it->shape = shape;
+    for (Entry& e : m_entries) e.shape = restored[e.index];
   }
   // Null when no restored shape has the id.
   TSK_Path* find(int32_t id) const
@@ -228,12 +232,9 @@ public:
 private:
   struct Entry {
     int32_t id;
+    size_t index; // in the snapshot
     TSK_Path* shape;
   };
-  std::vector<Entry>::iterator first(int32_t id)
-  {
-    return std::lower_bound(m_entries.begin(), m_entries.end(), id, [](const Entry& e, int32_t v) { return e.id < v; });
-  }
   std::vector<Entry> m_entries;
 };
 
@@ -329,6 +330,43 @@ void restoreIntersections(TIntersections& live, const std::vector<StoredIntersec
   for (const auto& rec : live) rec->FPathID1 = rec->FPathID2 = -1;
 }
 
+// Asks for every cache line of a shape, before its fields are compared.
+void prefetchShape(const TSK_Path* shape)
+{
+  const char* bytes = reinterpret_cast<const char*>(shape);
+  for (size_t offset = 0; offset < sizeof(TSK_Path); offset += 64) __builtin_prefetch(bytes + offset);
+}
+
+// The same for what a shape holds outside itself and the comparison reads: its GUIDs (too long
+// to be kept inside their strings) and its outline.
+void prefetchHeld(const TSK_Path& shape)
+{
+  __builtin_prefetch(shape.FGUID.data());
+  __builtin_prefetch(shape.FCatalogGUID.data());
+  __builtin_prefetch(shape.Data().points().data());
+}
+
+// What the canvas draws of the layer tables: each layer's id, name, visibility and independence.
+using LayerTable = std::vector<std::tuple<int32_t, std::string, bool, bool>>;
+LayerTable layerTable(const TShapeList& document)
+{
+  LayerTable table;
+  for (int32_t id : document.Layers())
+    table.emplace_back(id, document.GetLayerName(id), document.GetlayerVisible(id), document.GetIsIndependentLayer(id));
+  return table;
+}
+
+struct PrintPages {
+  std::vector<TPointF> offsets;
+  std::vector<bool> targets;
+  std::vector<int32_t> scales;
+  bool operator==(const PrintPages&) const = default;
+};
+PrintPages printPages(const TShapeList& document)
+{
+  return {document.PrintOffset(), document.PrintTarget(), document.PrintScalePos()};
+}
+
 // Replaces the document by the snapshot and its intersections. Every reference into the document
 // lets go of its shape as when the whole document is replaced; a shape that already equals its
 // stored copy then stays in place instead of being copied again.
@@ -348,6 +386,14 @@ void restoreSnapshot(const UndoContext& ctx, const UndoSnapshot& snapshot,
   if (uniqueIds) {
     LiveShapes liveShapes(live);
     for (size_t j = 0; j < snapshot.shapes.size(); ++j) {
+      // The shapes lie all over the heap: the ones compared a few steps on are asked for now,
+      // and the text and outline they hold elsewhere once the shapes themselves are in.
+      constexpr size_t kAhead = 8;
+      constexpr size_t kHeld = 4;
+      if (j + kAhead < snapshot.shapes.size()) prefetchShape(snapshot.shapes[j + kAhead].get());
+      if (j + kAhead < live.size()) prefetchShape(live[j + kAhead]);
+      if (j + kHeld < snapshot.shapes.size()) prefetchHeld(*snapshot.shapes[j + kHeld]);
+      if (j + kHeld < live.size()) prefetchHeld(*live[j + kHeld]);
       const int k = liveShapes.find(j, snapshot.shapes[j]->ID());
       if (k < 0 || stays[size_t(k)] || !IsFreshCopyOf(*live[size_t(k)], *snapshot.shapes[j])) continue;
       stays[size_t(k)] = 1;
@@ -356,6 +402,16 @@ void restoreSnapshot(const UndoContext& ctx, const UndoSnapshot& snapshot,
   }
   std::vector<TSK_Path*> leaving, staying;
   for (size_t k = 0; k < live.size(); ++k) (stays[k] ? staying : leaving).push_back(live[k]);
+
+  // Every shape keeps its place when each stored shape takes the place of the live shape with its
+  // id, in the same painting order (stitching holes are painted after the other shapes).
+  bool samePlaces = uniqueIds && live.size() == snapshot.shapes.size();
+  for (size_t j = 0; samePlaces && j < live.size(); ++j)
+    samePlaces = live[j]->ID() == snapshot.shapes[j]->ID() &&
+                 isKind(*live[j], TShapeKind::StitchHole) == isKind(*snapshot.shapes[j], TShapeKind::StitchHole);
+  const LayerTable layersBefore = layerTable(document);
+  const PrintPages pagesBefore = printPages(document);
+  RestoredShapes restoredShapes;
 
   // The memo is not part of a snapshot: it stays as the user wrote it.
   const std::string memo = document.FMemo;
@@ -370,25 +426,39 @@ void restoreSnapshot(const UndoContext& ctx, const UndoSnapshot& snapshot,
   for (size_t j = 0; j < snapshot.shapes.size(); ++j) {
     const TSK_Path& stored = *snapshot.shapes[j];
     TSK_Path* shape = restored[j];
+    const bool selected = keepSelection && stored.FSelected;
     if (!shape) {
       auto copy = stored.createCopy();
       shape = copy.get();
       document.add(std::move(copy), stored.FLayerID);
       copied.insert(shape);
       restored[j] = shape;
+      if (samePlaces) {
+        restoredShapes.replaced.emplace_back(live[j], shape);
+        restoredShapes.changed.push_back(shape);
+      }
+    } else if (samePlaces && shape->FSelected != selected) {
+      restoredShapes.changed.push_back(shape);
     }
-    shape->SetSelected(keepSelection && stored.FSelected);
-    byId.offer(shape->ID(), shape);
+    shape->SetSelected(selected);
   }
+  byId.fill(restored);
   document.rearrange(restored);
 
   restoreIntersections(state.document.FIntersections, intersections, byId, copied);
   document.countNumOfAlwaysShowStitchSimulator();
 
   ctx.services.RefreshLayerList();
-  ctx.services.RefreshCanvas();
+  const bool inPlace = samePlaces && layerTable(document) == layersBefore && printPages(document) == pagesBefore;
+  if (inPlace)
+    ctx.services.RefreshRestoredShapes(restoredShapes);
+  else
+    ctx.services.RefreshCanvas();
   ctx.services.UpdateSelectionActions();
-  ctx.services.RefreshLintAtStep(snapshot.serial);
+  if (inPlace)
+    ctx.services.RefreshLintAtRestoredStep(snapshot.serial);
+  else
+    ctx.services.RefreshLintAtStep(snapshot.serial);
 }
 
 } // namespace

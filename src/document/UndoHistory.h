@@ -7,6 +7,7 @@
 // the helpers it calls then merge into one undo step, taken when the outermost step closes.
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class TSK_Path;
@@ -16,6 +17,15 @@ namespace skivora {
 class EditorState;
 struct UndoState;
 
+// What putting a snapshot back changed when every shape kept its place in the document: the
+// shapes replaced by copies of their stored selves (old, new; the old ones are freed by the time
+// anyone hears of it, so only their addresses may be compared) and the shapes that may look
+// different now (the copies, and those whose selection changed).
+struct RestoredShapes {
+  std::vector<std::pair<const TSK_Path*, TSK_Path*>> replaced;
+  std::vector<TSK_Path*> changed;
+};
+
 // The window's part in undo and redo. Every hook has a default that does nothing, so the
 // history runs without a window (tests, automation).
 class UndoServices {
@@ -24,6 +34,14 @@ public:
 
   // Asks for a new picture of the canvas and its rulers.
   virtual void RefreshCanvas() = 0;
+  // The same after a snapshot was put back with every shape in its place and the layer tables as
+  // they were: only `restored` and the marks over the shapes (intersections, group frames) may
+  // look different. A canvas that keeps its picture renews only those.
+  virtual void RefreshRestoredShapes(const RestoredShapes& restored)
+  {
+    (void)restored;
+    RefreshCanvas();
+  }
   // Enables the actions by the selection and the undo stacks.
   virtual void UpdateSelectionActions() = 0;
   virtual void RefreshLint() = 0;
@@ -34,6 +52,9 @@ public:
     (void)serial;
     RefreshLint();
   }
+  // The same after RefreshRestoredShapes: the canvas is asked for already, and only what the
+  // check draws over the shapes needs a new picture.
+  virtual void RefreshLintAtRestoredStep(uint64_t serial) { RefreshLintAtStep(serial); }
   virtual void RefreshLayerList() = 0;
   // The busy cursor while a long step runs.
   virtual void setBusy(bool busy) = 0;

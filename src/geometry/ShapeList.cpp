@@ -183,11 +183,26 @@ void TShapeList::sort(const std::function<bool(const TSK_Path*, const TSK_Path*)
 
 void TShapeList::rearrange(std::vector<TSK_Path*> order)
 {
-  std::vector<const TSK_Path*> given(order.begin(), order.end());
-  std::vector<const TSK_Path*> listed(m_items.begin(), m_items.end());
-  std::sort(given.begin(), given.end());
-  std::sort(listed.begin(), listed.end());
-  if (given != listed) throw std::invalid_argument("A new order must name every listed shape once");
+  if (order == m_items) return;
+  // As many shapes, each listed and none twice; a list that holds a shape twice (or a null) is
+  // checked by sorting both.
+  const PointerSet<const TSK_Path> listed(m_items);
+  bool valid = order.size() == m_items.size();
+  if (valid && listed.size() == m_items.size()) {
+    PointerSet<const TSK_Path> named(order.size());
+    for (const TSK_Path* shape : order)
+      if (!listed.contains(shape) || !named.insert(shape)) {
+        valid = false;
+        break;
+      }
+  } else if (valid) {
+    std::vector<const TSK_Path*> given(order.begin(), order.end());
+    std::vector<const TSK_Path*> held(m_items.begin(), m_items.end());
+    std::sort(given.begin(), given.end());
+    std::sort(held.begin(), held.end());
+    valid = given == held;
+  }
+  if (!valid) throw std::invalid_argument("A new order must name every listed shape once");
   m_items = std::move(order);
 }
 

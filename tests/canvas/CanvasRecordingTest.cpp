@@ -8,6 +8,8 @@
 // same tag. A recording made in reused memory equals a fresh one of the same calls.
 #include "canvas/CanvasRecording.h"
 
+#include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -297,6 +299,78 @@ TEST(CanvasRecording, ARangeOfCallsReplaysAloneInItsBand)
   LogCanvas band;
   rec.replay(band, 1, 4, 0.0f, 100.0f, {});
   EXPECT_EQ(band.log, (std::vector<std::string>{"line@20:1", "line@30:1"}));
+}
+
+TEST(CanvasRecording, DifferingRowsAreThoseOfTheCallsOutsideTheRunBothShare)
+{
+  // Discs a row apart in their own rows; a sequence of letters names the discs in order.
+  const auto discs = [](const std::string& order) {
+    static LogCanvas measure;
+    auto rec = std::make_unique<CanvasRecording>(measure);
+    for (char c : order) {
+      const float y = 10.0f * float(c - 'a');
+      rec->fillEllipse({0.0f, y, 4.0f, y + 4.0f}, 1.0f);
+    }
+    return rec;
+  };
+  const auto rowsOf = [](std::vector<CanvasRecording::Rows> rows) {
+    std::string out;
+    std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.top < b.top; });
+    for (const auto& r : rows) out += char('a' + int(std::lround((r.top + r.bottom) / 2.0f - 2.0f) / 10));
+    return out;
+  };
+  const struct {
+    const char* was;
+    const char* now;
+    const char* rows; // the discs whose rows differ; "-": past the limit
+  } cases[] = {
+      {"abcdef", "abcdef", ""},       {"abcdef", "abcdf", "e"}, {"abcdef", "abxcdef", "x"}, {"abcdef", "bcdefa", "aa"},
+      {"abcdef", "acdefb", "bb"},     {"abc", "", "abc"},       {"", "ab", "ab"},           {"abcdef", "fedcba", "-"},
+      {"abcdefgh", "abcefgxh", "dx"}, {"aaab", "aab", "a"},     {"abcdef", "", "-"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.was) + " -> " + c.now);
+    const auto was = discs(c.was);
+    const auto now = discs(c.now);
+    const auto rows = CanvasRecording::differingRows(was->calls(0, was->size()), now->calls(0, now->size()), 4);
+    if (std::string(c.rows) == "-") {
+      EXPECT_FALSE(rows.has_value());
+    } else {
+      ASSERT_TRUE(rows.has_value());
+      EXPECT_EQ(rowsOf(*rows), c.rows);
+    }
+  }
+}
+
+TEST(CanvasRecording, RenamedItemsKeepTheirCallsUnderTheirNewOwners)
+{
+  // A few items, and many of which a few are renamed (after the items were asked for, and before).
+  for (const size_t count : {3u, 40u}) {
+    for (const bool askedBefore : {false, true}) {
+      SCOPED_TRACE(std::to_string(count) + (askedBefore ? " asked before" : ""));
+      LogCanvas measure;
+      CanvasRecording rec(measure);
+      std::vector<int> owners(count + 1);
+      for (size_t i = 0; i < count; ++i) {
+        rec.beginItem(&owners[i]);
+        rec.drawLine({0.0f, float(i)}, {2.0f, float(i)}, 1.0f);
+      }
+      rec.endItems();
+      if (askedBefore) {
+        ASSERT_TRUE(rec.item(&owners[0]));
+        EXPECT_EQ(rec.item(&owners[0])->next, &owners[1]);
+        EXPECT_EQ(rec.item(&owners[count - 1])->next, nullptr);
+      }
+      // The first takes the second's address and the second a new one, all at once.
+      rec.renameItems({{&owners[0], &owners[1]}, {&owners[1], &owners[count]}});
+      EXPECT_FALSE(rec.item(&owners[0]));
+      ASSERT_TRUE(rec.item(&owners[1]) && rec.item(&owners[count]));
+      EXPECT_EQ(rec.item(&owners[1])->first, 0u);
+      EXPECT_EQ(rec.item(&owners[count])->first, 1u);
+      EXPECT_EQ(rec.item(&owners[1])->next, &owners[count]);
+      EXPECT_EQ(rec.item(&owners[2])->first, 2u);
+    }
+  }
 }
 
 TEST(CanvasRecording, ARecordingInReusedMemoryEqualsAFreshOneOfTheSameCalls)

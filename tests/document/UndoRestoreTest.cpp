@@ -4,7 +4,11 @@
 // - a snapshot shares the stored copies of the shapes that did not change, and the intersection
 //   list when it did not change, also when shapes were added at the end or moved in the order;
 // - undoing a change of one shape keeps the other shapes in place, yet every reference into the
-//   document lets go as when the whole document is replaced.
+//   document lets go as when the whole document is replaced;
+// - a restore that keeps every shape in its place tells the window only the shapes it replaced
+//   and those whose selection changed; one that adds, drops or reorders shapes, or changes the
+//   layers, asks for the whole canvas;
+// - undo and redo of one edit in a large drawing give the intersections a fresh rebuild gives.
 #include "document/DocumentFile.h"
 #include "document/DocumentState.h"
 #include "document/SelectionState.h"
@@ -14,7 +18,9 @@
 #include "support/ShapeFactory.h"
 #include "tools/ToolTestSupport.h"
 
+#include <algorithm>
 #include <bit>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -257,4 +263,132 @@ TEST(UndoRestore, UndoKeepsUnchangedShapesInPlaceAndLetsGoOfEveryReference)
   }
   EXPECT_EQ(e.doc().at(7)->FStartPt, TPointF(10, 0));
   EXPECT_EQ(e.state.selection.FLastRightClickMousePosItem, nullptr) << "as when the document is replaced";
+}
+
+namespace {
+
+std::vector<int32_t> idsOf(const std::vector<TSK_Path*>& shapes)
+{
+  std::vector<int32_t> ids;
+  for (const TSK_Path* s : shapes) ids.push_back(s->ID());
+  std::sort(ids.begin(), ids.end());
+  return ids;
+}
+
+} // namespace
+
+TEST(UndoRestore, ARestoreInPlaceNamesOnlyTheShapesItReplacedOrReselected)
+{
+  const struct {
+    const char* name;
+    std::function<void(TestEditor&, std::vector<TSK_Path*>&)> edit;
+    bool inPlace;
+    std::vector<int32_t> replaced; // by id, for undo and redo alike
+    std::vector<int32_t> changed;
+  } cases[] = {
+      {"one line moved",
+       [](TestEditor& e, std::vector<TSK_Path*>& l) {
+         moveLine(e, *l[7], {0, 1});
+       },
+       true,
+       {8},
+       {8}},
+      {"one of two selected lines moved",
+       [](TestEditor& e, std::vector<TSK_Path*>& l) {
+         l[2]->SetSelected(true);
+         l[7]->SetSelected(true);
+         moveLine(e, *l[7], {0.5f, 0});
+       },
+       true,
+       {8},
+       {3, 8}},
+      {"one line recoloured",
+       [](TestEditor&, std::vector<TSK_Path*>& l) { l[4]->FColor = 0xFF00FF00; },
+       true,
+       {5},
+       {5}},
+      {"a line added", [](TestEditor& e, std::vector<TSK_Path*>&) { addShape(e, zigzagLine(30)); }, false, {}, {}},
+      {"a line removed", [](TestEditor& e, std::vector<TSK_Path*>& l) { removeShape(e, l[5]); }, false, {}, {}},
+      {"lines reordered", [](TestEditor& e, std::vector<TSK_Path*>&) { e.doc().move(0, 19); }, false, {}, {}},
+      {"a layer added", [](TestEditor& e, std::vector<TSK_Path*>&) { e.doc().addLayer(-1, "", true); }, false, {}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestEditor e;
+    e.doc().clearPrintPagesInfo(); // the one default page every undo and redo leaves
+    std::vector<TSK_Path*> lines;
+    for (int i = 0; i < 20; ++i) lines.push_back(addShape(e, zigzagLine(i)));
+    TakeUndoSnapshot(e.ctx);
+    c.edit(e, lines);
+    TakeUndoSnapshot(e.ctx);
+
+    for (const bool redo : {false, true}) {
+      SCOPED_TRACE(redo ? "redo" : "undo");
+      const std::vector<TSK_Path*> before = e.doc().items();
+      e.services.calls.clear();
+      e.services.restored.clear();
+      ASSERT_TRUE(redo ? RedoLastChange(e.ctx) : UndoLastChange(e.ctx));
+      EXPECT_EQ(e.services.calls["RefreshRestoredShapes"], c.inPlace ? 1 : 0);
+      EXPECT_EQ(e.services.calls["RefreshCanvas"], c.inPlace ? 0 : 1);
+      if (!c.inPlace) continue;
+      const RestoredShapes& told = e.services.restored.at(0);
+      std::vector<TSK_Path*> copies;
+      for (const auto& [was, now] : told.replaced) {
+        const int32_t index = e.doc().indexOf(now);
+        ASSERT_GE(index, 0) << "the copy is in the document";
+        EXPECT_EQ(was, before[size_t(index)]) << "the copy takes the place of the shape it replaces";
+        copies.push_back(now);
+      }
+      EXPECT_EQ(idsOf(copies), c.replaced);
+      EXPECT_EQ(idsOf(told.changed), c.changed);
+    }
+  }
+}
+
+TEST(UndoRestore, UndoAndRedoInALargeDrawingGiveTheIntersectionsOfAFreshRebuild)
+{
+  // A grid of lines, each crossing all of the other direction.
+  TestEditor e;
+  e.doc().clearPrintPagesInfo(); // the one default page every undo and redo leaves
+  std::vector<TSK_Path*> lines;
+  for (int i = 0; i < 40; ++i) {
+    const float at = 1.0f + 2.5f * float(i);
+    lines.push_back(addShape(e, makeLine({at, 0.0f}, {at + 0.7f, 101.0f})));
+    lines.push_back(addShape(e, makeLine({0.0f, at}, {101.0f, at + 0.3f})));
+  }
+  TakeUndoSnapshot(e.ctx);
+  const Picture start = pictureOf(e);
+  moveLine(e, *lines[41], {0.35f, 1.2f});
+  TakeUndoSnapshot(e.ctx);
+  const Picture moved = pictureOf(e);
+
+  // The same shapes in a document of their own, their intersections found from nothing as the
+  // shapes are added one by one; the moved line last, as moving it finds its crossings anew.
+  const int32_t movedId = lines[41]->ID();
+  const auto rebuilt = [movedId](const TShapeList& doc, bool movedLast) {
+    TestEditor fresh;
+    const auto add = [&fresh](const TSK_Path& s) {
+      fresh.ctx.UpdateIntersectionsOf(fresh.ctx.addToDocument(s.createCopy()));
+    };
+    for (const TSK_Path* s : doc)
+      if (!movedLast || s->ID() != movedId) add(*s);
+    for (const TSK_Path* s : doc)
+      if (movedLast && s->ID() == movedId) add(*s);
+    std::vector<std::string> records = intersectionsOf(fresh);
+    std::sort(records.begin(), records.end());
+    return records;
+  };
+  const auto sorted = [](std::vector<std::string> records) {
+    std::sort(records.begin(), records.end());
+    return records;
+  };
+  ASSERT_TRUE(UndoLastChange(e.ctx));
+  EXPECT_EQ(savedWithoutSelection(e.doc()), start.savedUnselected);
+  EXPECT_EQ(intersectionsOf(e), start.intersections);
+  EXPECT_EQ(sorted(intersectionsOf(e)), rebuilt(e.doc(), false));
+  EXPECT_EQ(intersectionsOf(e).size(), 1600u);
+  ASSERT_TRUE(RedoLastChange(e.ctx));
+  EXPECT_EQ(documentFileBytes(e.doc(), {}), moved.saved);
+  EXPECT_EQ(intersectionsOf(e), moved.intersections);
+  EXPECT_EQ(sorted(intersectionsOf(e)), rebuilt(e.doc(), true));
 }

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 #include <map>
+#include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -324,6 +326,48 @@ TEST(ShapeListOrder, ListOperations)
   EXPECT_THROW(doc.insert(3, s1), std::out_of_range);
   doc.clear();
   EXPECT_TRUE(doc.isEmpty());
+}
+
+TEST(ShapeListOrder, ARearrangementNamesEveryListedShapeOnce)
+{
+  OwnedShapes owned;
+  TShapeList doc;
+  std::vector<TSK_Path*> s;
+  for (int32_t id = 1; id <= 4; ++id) s.push_back(owned.add(id));
+  TSK_Path* foreign = owned.add(9);
+  for (TSK_Path* shape : s) doc.append(shape);
+  const struct {
+    const char* name;
+    std::vector<TSK_Path*> order;
+    bool valid;
+  } cases[] = {
+      {"the same order", {s[0], s[1], s[2], s[3]}, true},
+      {"another order", {s[3], s[1], s[0], s[2]}, true},
+      {"one left out", {s[3], s[1], s[0]}, false},
+      {"one named twice", {s[3], s[1], s[0], s[0]}, false},
+      {"one not listed", {s[3], s[1], s[0], foreign}, false},
+      {"a null", {s[3], s[1], s[0], nullptr}, false},
+      {"one too many", {s[3], s[1], s[0], s[2], foreign}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<TSK_Path*> before = doc.items();
+    if (c.valid) {
+      doc.rearrange(c.order);
+      EXPECT_EQ(doc.items(), c.order);
+    } else {
+      EXPECT_THROW(doc.rearrange(c.order), std::invalid_argument);
+      EXPECT_EQ(doc.items(), before);
+    }
+  }
+  // A list that refers to one shape twice takes an order that names it twice.
+  TShapeList twice;
+  twice.append(s[0]);
+  twice.append(s[1]);
+  twice.append(s[0]);
+  twice.rearrange({s[0], s[0], s[1]});
+  EXPECT_EQ(twice.items(), (std::vector<TSK_Path*>{s[0], s[0], s[1]}));
+  EXPECT_THROW(twice.rearrange({s[0], s[1], s[1]}), std::invalid_argument);
 }
 
 TEST(ShapeListGroups, GroupIdsInOrderOfFirstAppearance)

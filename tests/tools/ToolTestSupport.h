@@ -27,6 +27,13 @@ public:
 
   ShapePen currentPen() const override { return pen; }
   void RefreshCanvas() override { ++calls["RefreshCanvas"]; }
+  // What each restore that kept every shape in its place reported.
+  std::vector<RestoredShapes> restored;
+  void RefreshRestoredShapes(const RestoredShapes& shapes) override
+  {
+    ++calls["RefreshRestoredShapes"];
+    restored.push_back(shapes);
+  }
   void ShowShapeInfo(TSK_Path&) override { ++calls["ShowShapeInfo"]; }
   void UpdateSelectionActions() override { ++calls["UpdateSelectionActions"]; }
   void RefreshLint() override { ++calls["RefreshLint"]; }

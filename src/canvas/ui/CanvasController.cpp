@@ -294,6 +294,21 @@ void CanvasController::RefreshMovedShapes(const std::vector<TSK_Path*>& shapes)
   pbRulerX->refresh();
 }
 
+void CanvasController::RefreshShapeMarks()
+{
+  // The rulers and what floats over the canvas do not follow the marks.
+  pbox->updateShapeMarks();
+}
+
+void CanvasController::RefreshRestoredShapes(const std::vector<std::pair<const TSK_Path*, TSK_Path*>>& replaced,
+                                             const std::vector<TSK_Path*>& changed)
+{
+  emit canvasRefreshed();
+  pbox->updateRestoredShapes(replaced, changed);
+  pbRulerY->refresh();
+  pbRulerX->refresh();
+}
+
 void CanvasController::RefreshMovedView()
 {
   emit canvasRefreshed();

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QAction;
@@ -54,6 +55,14 @@ public:
   // Repaints the canvas after these shapes alone moved (only they are recorded again), and the
   // rulers.
   void RefreshMovedShapes(const std::vector<TSK_Path*>& shapes);
+  // Repaints the canvas after a change of the marks over the shapes alone (intersection marks,
+  // lint rings, group frames): only they are recorded again. The rulers stay as they are.
+  void RefreshShapeMarks();
+  // Repaints the canvas after the document was put back with every shape in its place: the
+  // replaced shapes (old, new) take their old places in the kept scene, and only the changed
+  // shapes and the marks over the shapes are recorded again; and the rulers.
+  void RefreshRestoredShapes(const std::vector<std::pair<const TSK_Path*, TSK_Path*>>& replaced,
+                             const std::vector<TSK_Path*>& changed);
   // Repaints the canvas after the view alone moved (the kept scene moves along where it can), and
   // the rulers.
   void RefreshMovedView();

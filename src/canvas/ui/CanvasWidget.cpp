@@ -27,6 +27,8 @@ constexpr int kMinBandRows = 96;
 constexpr size_t kMinCommandsPerBand = 32;
 // Past this many changed shapes, recording the whole base again costs less than splicing them in.
 constexpr size_t kMostShapesRenewed = 256;
+// Past this many marks come and gone, recording the whole base again costs less than finding them.
+constexpr size_t kMostMarksRenewed = 512;
 
 QSize deviceSize(int width, int height, qreal deviceScale)
 {
@@ -187,7 +189,7 @@ void CanvasWidget::paintEvent(QPaintEvent*)
   // Only a paint that overlay or shape changes alone asked for may keep the base.
   if (m_sceneAsked)
     m_keepBase = KeepBase::Nothing;
-  else if (!m_changedShapes.empty())
+  else if (!m_changedShapes.empty() || m_changedMarks)
     m_keepBase = KeepBase::AllButShapes;
   else
     m_keepBase = m_overlaysAsked ? KeepBase::Whole : KeepBase::Nothing;
@@ -196,6 +198,7 @@ void CanvasWidget::paintEvent(QPaintEvent*)
   const QImage frame = renderToImage(width(), height(), devicePixelRatioF());
   m_keepBase = KeepBase::Nothing;
   m_changedShapes.clear();
+  m_changedMarks = false;
   QPainter painter(this);
   painter.drawImage(QPointF(0, 0), frame);
 }
@@ -227,6 +230,32 @@ void CanvasWidget::updateShapes(const std::vector<TSK_Path*>& shapes)
     m_changedShapes.insert(m_changedShapes.end(), shapes.begin(), shapes.end());
   }
   update();
+}
+
+void CanvasWidget::updateShapeMarks()
+{
+  m_changedMarks = true;
+  updateOverlays();
+}
+
+void CanvasWidget::updateRestoredShapes(const std::vector<std::pair<const TSK_Path*, TSK_Path*>>& replaced,
+                                        const std::vector<TSK_Path*>& changed)
+{
+  if (m_changedShapes.size() + changed.size() > kMostShapesRenewed) {
+    // Too many to record alone: everything is recorded again.
+    m_changedShapes.clear();
+    updateScene();
+    return;
+  }
+  if (!replaced.empty()) {
+    std::vector<std::pair<const void*, const void*>> renamed(replaced.begin(), replaced.end());
+    if (m_baseDrawn) m_baseDrawn->renameItems(renamed);
+    for (TSK_Path*& shape : m_changedShapes)
+      for (const auto& [was, now] : replaced)
+        if (shape == was) shape = now;
+  }
+  m_changedMarks = true;
+  updateShapes(changed);
 }
 
 void CanvasWidget::resizeEvent(QResizeEvent* event)
@@ -610,19 +639,46 @@ bool CanvasWidget::replayChangedRows(const CanvasRecording& recording,
           (crossesColumn(cut->first) || crossesColumn(cut->second)))
         cut.reset();
   }
-  // All pieces in one walk over the calls, each call onto the pieces it reaches; the pieces lie
-  // in order, so calls outside their rows from the first to the last are passed by.
-  const float firstRow = float(pieces.front().first) - 1.0f;
-  const float lastRow = float(pieces.back().second) + 1.0f;
-  std::vector<std::unique_ptr<BandPainter>> painters;
-  for (const auto& [top, bottom] : pieces)
-    if (auto painter = bandPainter(image, width, height, deviceScale, top, bottom, BandLayout::Fixed, &m_fonts, cut))
-      painters.push_back(std::move(painter));
-  for (size_t i = 0; i < recording.size(); ++i) {
-    const CanvasRecording::Command& c = recording.command(i);
-    if (c.bottom < firstRow || c.top > lastRow) continue;
-    for (const std::unique_ptr<BandPainter>& painter : painters) replayOnto(*painter, recording, i, i + 1);
+  // Pieces of different bands touch different rows: each band's pieces replay on a thread of
+  // their own, as the bands of a whole picture do.
+  std::vector<std::vector<std::pair<int, int>>> byBand(edges.size() - 1);
+  for (const auto& piece : pieces) {
+    const size_t band = size_t(std::upper_bound(edges.begin(), edges.end(), piece.first) - edges.begin()) - 1;
+    byBand[std::min(band, byBand.size() - 1)].push_back(piece);
   }
+  std::erase_if(byBand, [](const auto& band) { return band.empty(); });
+  if (byBand.empty()) return true;
+  bandFonts(byBand.size() - 1); // made here: the bands only read the list
+  // A band's pieces in one walk over the calls, each call onto the pieces it reaches; the pieces
+  // lie in order, so calls outside their rows from the first to the last are passed by.
+  const auto paintBand = [&](size_t band) {
+    const std::vector<std::pair<int, int>>& own = byBand[band];
+    const float firstRow = float(own.front().first) - 1.0f;
+    const float lastRow = float(own.back().second) + 1.0f;
+    std::vector<std::unique_ptr<BandPainter>> painters;
+    for (const auto& [top, bottom] : own)
+      if (auto painter = bandPainter(image, width, height, deviceScale, top, bottom, BandLayout::Fixed,
+                                     m_bandFonts[band].get(), cut))
+        painters.push_back(std::move(painter));
+    for (size_t i = 0; i < recording.size(); ++i) {
+      const CanvasRecording::Command& c = recording.command(i);
+      if (c.bottom < firstRow || c.top > lastRow) continue;
+      for (const std::unique_ptr<BandPainter>& painter : painters) replayOnto(*painter, recording, i, i + 1);
+    }
+  };
+  QThreadPool* pool = sharedBandPool();
+  if (byBand.size() == 1 || !pool) {
+    for (size_t band = 0; band < byBand.size(); ++band) paintBand(band);
+    return true;
+  }
+  // On the pool's threads, as replayInBands: large fills stay on the thread that paints them.
+  QSemaphore done;
+  for (size_t band = 0; band < byBand.size(); ++band)
+    pool->start([&paintBand, &done, band] {
+      paintBand(band);
+      done.release();
+    });
+  done.acquire(int(byBand.size()));
   return true;
 }
 
@@ -864,9 +920,27 @@ bool CanvasWidget::renewChangedShapes(CanvasPainter& canvas)
   if (shapes.size() > kMostShapesRenewed) return false;
   CanvasRecording& base = *m_baseDrawn;
   CanvasPainter& measure = m_recording->measuringCanvas();
+  const void* const marks = CanvasScene::shapeMarksItem();
+  // The items to record again, in painting order.
+  struct Renewal {
+    const void* owner;
+    CanvasRecording::ItemSpan span;
+  };
+  std::vector<Renewal> items;
+  for (TSK_Path* shape : shapes) {
+    const std::optional<CanvasRecording::ItemSpan> span = base.item(shape);
+    if (!span) return false;
+    items.push_back({shape, *span});
+  }
+  if (m_changedMarks) {
+    const std::optional<CanvasRecording::ItemSpan> span = base.item(marks);
+    if (!span) return false;
+    items.push_back({marks, *span});
+  }
+  std::sort(items.begin(), items.end(), [](const Renewal& a, const Renewal& b) { return a.span.first < b.span.first; });
   // Everything is recorded before the kept base changes, so that a shape that cannot be renewed
   // leaves it as it was.
-  std::vector<TSK_Path*> changed;
+  std::vector<const void*> changed;
   std::vector<std::unique_ptr<CanvasRecording>> calls;
   std::vector<CanvasRecording::Rows> rows;
   float left = std::numeric_limits<float>::infinity();
@@ -876,21 +950,50 @@ bool CanvasWidget::renewChangedShapes(CanvasPainter& canvas)
     left = std::min(left, c.left);
     right = std::max(right, c.right);
   };
-  for (TSK_Path* shape : shapes) {
-    const std::optional<CanvasRecording::ItemSpan> span = base.item(shape);
-    if (!span) return false;
+  // The canvas state an item left when it differs from the one its old calls left: the item after
+  // it starts from there, so it is recorded again too.
+  std::optional<CanvasRecording::ItemState> carried;
+  for (size_t k = 0; k < items.size(); ++k) {
+    const Renewal r = items[k];
     auto again = std::make_unique<CanvasRecording>(measure);
-    again->setState(span->before);
-    if (!m_scene.paintShapeAgain(*again, *shape)) return false;
-    // The calls after the shape were recorded from the state it left.
-    if (!(again->state() == span->after)) return false;
-    // A shape that comes out as it was (a step the snapping took back) changes nothing.
-    bool same = again->size() == span->end - span->first;
-    for (size_t i = 0; same && i < again->size(); ++i) same = again->command(i) == base.command(span->first + i);
-    if (same) continue;
-    changed.push_back(shape);
-    for (size_t i = span->first; i < span->end; ++i) touched(base.command(i));
-    for (size_t i = 0; i < again->size(); ++i) touched(again->command(i));
+    again->setState(carried ? *carried : r.span.before);
+    carried.reset();
+    if (r.owner == marks) {
+      m_scene.paintShapeMarks(*again);
+    } else {
+      // Every other owner in the base is a shape; the scene paints it only while the document
+      // holds it.
+      TSK_Path* shape = static_cast<TSK_Path*>(const_cast<void*>(r.owner));
+      if (!m_scene.paintShapeAgain(*again, *shape)) return false;
+    }
+    if (!(again->state() == r.span.after)) {
+      // Nothing follows the last item's calls in the base but the state the paint goes on from.
+      if (!r.span.next || items.size() > 2 * kMostShapesRenewed) return false;
+      carried = again->state();
+      if (k + 1 == items.size() || items[k + 1].owner != r.span.next) {
+        const std::optional<CanvasRecording::ItemSpan> next = base.item(r.span.next);
+        if (!next) return false;
+        items.insert(items.begin() + std::ptrdiff_t(k + 1), Renewal{r.span.next, *next});
+      }
+    }
+    const std::span<const CanvasRecording::Command> was = base.calls(r.span.first, r.span.end);
+    const std::span<const CanvasRecording::Command> now = again->calls(0, again->size());
+    // An item that comes out as it was (a step the snapping took back) changes nothing.
+    if (std::equal(was.begin(), was.end(), now.begin(), now.end())) continue;
+    if (r.owner == marks) {
+      // Thousands of intersection marks where a few came and went: only the calls outside the
+      // run both recordings share count.
+      const std::optional<std::vector<CanvasRecording::Rows>> differing =
+          CanvasRecording::differingRows(was, now, kMostMarksRenewed);
+      if (!differing) return false;
+      rows.insert(rows.end(), differing->begin(), differing->end());
+      // The marks' rows are known, not their columns: those rows are redrawn whole.
+      left = -std::numeric_limits<float>::infinity();
+    } else {
+      for (const CanvasRecording::Command& c : was) touched(c);
+      for (const CanvasRecording::Command& c : now) touched(c);
+    }
+    changed.push_back(r.owner);
     calls.push_back(std::move(again));
   }
   std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.top < b.top; });

@@ -10,7 +10,9 @@
 //   a tool preview or a selection frame then costs the recording and one copy of the picture),
 //   and a recording that differs in a few calls redraws only the rows those calls reach; a paint
 //   asked for by a change of the overlays alone (updateOverlays) does not record it at all, and
-//   one asked for by a change of a few shapes alone (updateShapes) records only them again;
+//   one asked for by a change of a few shapes alone (updateShapes) records only them again, and
+//   the marks over the shapes (updateShapeMarks) only those, redrawing the rows of the marks that
+//   came or went;
 //   after a change of view (a pan, a zoom) every call differs, and the bands draw the picture
 //   anew while the calls are still being recorded; but a pan by whole pixels asked for by
 //   updateOverlays moves the picture along and draws only the strips it uncovers, recording only
@@ -31,6 +33,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace skivora::ui {
@@ -64,10 +67,22 @@ public:
   // Asks for a paint after a change of these shapes alone (a step of a drag that moves them):
   // the next paint records only them again into the kept base, in their places in the painting
   // order, and redraws the rows their old and new calls reach; on the same terms as
-  // updateOverlays. When a shape has left the document, has no place of its own in the kept base
-  // or leaves the canvas state otherwise than before, or too many shapes changed, everything is
-  // recorded again. The pointers are only compared until the shape is found in the document.
+  // updateOverlays. A shape that leaves the canvas state otherwise than before has the shapes
+  // after it recorded again too, until one leaves it as before. When a shape has left the
+  // document or has no place of its own in the kept base, or too many shapes changed, everything
+  // is recorded again. The pointers are only compared until the shape is found in the document.
   void updateShapes(const std::vector<TSK_Path*>& shapes);
+  // Asks for a paint after the document was put back with the same shapes in the same painting
+  // order, some of them replaced by copies (the first of each pair is gone: only its address is
+  // told): the kept base takes the copies in the places of the shapes they replace, and the next
+  // paint records again only the changed shapes and the marks drawn over the shapes
+  // (intersections, group frames), as updateShapes does.
+  // Asks for a paint after a change of the marks drawn over the shapes alone (intersection marks,
+  // lint rings, group frames): the next paint records only them again into the kept base, on the
+  // same terms as updateShapes.
+  void updateShapeMarks();
+  void updateRestoredShapes(const std::vector<std::pair<const TSK_Path*, TSK_Path*>>& replaced,
+                            const std::vector<TSK_Path*>& changed);
 
   // Markers with ids from kFirstPictureMarker stand for pictures another part paints (the
   // trace pictures); the painter gets them on the bands' threads, so it only reads what it draws.
@@ -137,6 +152,8 @@ private:
   bool m_overlaysAsked = false;
   bool m_sceneAsked = false;
   std::vector<TSK_Path*> m_changedShapes;
+  // The marks over the shapes changed too (they are recorded again with the changed shapes).
+  bool m_changedMarks = false;
   // What the paint in progress may keep of the base: nothing, all of it, all but the changed shapes.
   enum class KeepBase { Nothing, Whole, AllButShapes };
   KeepBase m_keepBase = KeepBase::Nothing;

@@ -115,11 +115,38 @@ void CanvasOverlayController::paintIntersectionMarks(CanvasPainter& canvas)
     };
     // A mark off the canvas draws nothing: thousands of them then cost nothing in a close view.
     const TRectF shown{-4.0f, -4.0f, canvas.width() + 4.0f, canvas.height() + 4.0f};
-    for (const auto& rec : m_state.document.FIntersections) {
+    // A shape's records mostly come one after another: the answer for the shape before is kept
+    // for each side of a record.
+    struct Kept {
+      const TSK_Path* shape = nullptr;
+      bool hidden = false;
+    };
+    Kept first, second;
+    const auto keptHidden = [&hidden](Kept& kept, const TSK_Path* shape) {
+      if (!kept.shape || shape != kept.shape) kept = {shape, hidden(shape)};
+      return kept.hidden;
+    };
+    const auto hiddenFirst = [&](const TSK_Path* shape) { return keptHidden(first, shape); };
+    const auto hiddenSecond = [&](const TSK_Path* shape) { return keptHidden(second, shape); };
+    const TIntersections& records = m_state.document.FIntersections;
+    const int count = records.Count();
+    for (int i = 0; i < count; ++i) {
+      // Records and shapes lie all over the heap: those looked at a few steps on are asked for
+      // now, the shapes' layer and palette entry once their records are in.
+      if (i + 8 < count) __builtin_prefetch(records[i + 8]);
+      if (i + 4 < count) {
+        const TIntersection& ahead = *records[i + 4];
+        for (const TSK_Path* shape : {ahead.FPath1, ahead.FPath2})
+          if (shape) {
+            __builtin_prefetch(&shape->FLayerID);
+            __builtin_prefetch(&shape->FPalletIndex);
+          }
+      }
+      const TIntersection* rec = records[i];
       const TRectF mark = circleAt(rec->FPoint, 3);
       if (mark.Right < shown.Left || mark.Left > shown.Right || mark.Bottom < shown.Top || mark.Top > shown.Bottom)
         continue;
-      if (hidden(rec->FPath1) || hidden(rec->FPath2)) continue;
+      if (hiddenFirst(rec->FPath1) || hiddenSecond(rec->FPath2)) continue;
       const TAlphaColor color = rec->FIsCrossing ? kRed : kBlue;
       canvas.stroke.color = color;
       canvas.fillColor = color;

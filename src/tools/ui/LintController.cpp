@@ -132,8 +132,18 @@ void LintController::RefreshLint()
 
 void LintController::RefreshLintAtStep(uint64_t serial)
 {
+  refreshAtStep(serial, false);
+}
+
+void LintController::RefreshLintAtRestoredStep(uint64_t serial)
+{
+  refreshAtStep(serial, true);
+}
+
+void LintController::refreshAtStep(uint64_t serial, bool marksOnly)
+{
   if (!m_state.settings.FOptions.ShowLintWarnings) {
-    showWarnings();
+    showWarnings(marksOnly);
     return;
   }
   const std::string& language = m_state.settings.FLangID;
@@ -147,10 +157,10 @@ void LintController::RefreshLintAtStep(uint64_t serial)
     if (m_byStep.size() >= kStepsKept) m_byStep.erase(m_byStep.begin());
     m_byStep.push_back({serial, language, m_warnings});
   }
-  showWarnings();
+  showWarnings(marksOnly);
 }
 
-void LintController::showWarnings()
+void LintController::showWarnings(bool marksOnly)
 {
   if (m_state.settings.FOptions.ShowLintWarnings) {
     actResolveAll->setEnabled(!m_warnings.empty());
@@ -161,7 +171,11 @@ void LintController::showWarnings()
   }
   if (m_state.paint.FLintHoveredIndex >= int(m_warnings.size())) m_state.paint.FLintHoveredIndex = -1;
   UpdateLintTimer();
-  m_canvas.RefreshCanvas();
+  // The rings are marks over the shapes; the banner is an overlay.
+  if (marksOnly)
+    m_canvas.RefreshShapeMarks();
+  else
+    m_canvas.RefreshCanvas();
 }
 
 void LintController::UpdateLintTimer()

@@ -56,6 +56,7 @@ public:
   void RefreshLint() override;
   // Undo and redo come back to steps whose warnings were found before: those are kept by step.
   void RefreshLintAtStep(uint64_t serial) override;
+  void RefreshLintAtRestoredStep(uint64_t serial) override;
 
   // CanvasOverlays: the rings (blinking); the warning banner and the hovered warning's hint.
   void paintOverlay(CanvasOverlayStep step, CanvasPainter& canvas, const PaintTarget& target) override;
@@ -85,7 +86,9 @@ private:
   std::vector<StepWarnings> m_byStep;
   static constexpr size_t kStepsKept = 4;
 
-  void showWarnings();
+  // Shows the warnings found; marksOnly: the canvas was asked for already, apart from the rings.
+  void showWarnings(bool marksOnly = false);
+  void refreshAtStep(uint64_t serial, bool marksOnly);
   float m_phase = 0.0f;
   QTimer* m_timer = nullptr;
 

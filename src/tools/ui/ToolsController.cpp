@@ -62,6 +62,10 @@ public:
     return {palette.GetSelectedPalletIndex(), current.color, current.thickness, current.dash};
   }
   void RefreshCanvas() override { m_canvas.RefreshCanvas(); }
+  void RefreshRestoredShapes(const RestoredShapes& restored) override
+  {
+    m_canvas.RefreshRestoredShapes(restored.replaced, restored.changed);
+  }
   void ShowShapeInfo(TSK_Path& shape) override { m_canvas.ShowShapeInfo(shape); }
   void UpdateSelectionActions() override { m_tools.UpdateSelectionActions(); }
   void setBusy(bool busy) override
@@ -82,6 +86,7 @@ public:
   void BackToSelectTool() override { skivora::BackToSelectTool(m_tools.canvasInput()); }
   void RefreshLint() override { m_tools.RefreshLint(); }
   void RefreshLintAtStep(uint64_t serial) override { m_tools.RefreshLint(serial); }
+  void RefreshLintAtRestoredStep(uint64_t serial) override { m_tools.RefreshLint(serial, true); }
   void TangentPanelClosed() override
   {
     if (TangentPanel* panel = m_tools.features().tangentPanel) panel->CloseTangentPanel();
@@ -387,10 +392,15 @@ void ToolsController::RefreshLint()
   if (DrawingLint* lint = canvasInput().features().lint) lint->RefreshLint();
 }
 
-void ToolsController::RefreshLint(uint64_t serial)
+void ToolsController::RefreshLint(uint64_t serial, bool restored)
 {
   if (!m_parts) return;
-  if (DrawingLint* lint = canvasInput().features().lint) lint->RefreshLintAtStep(serial);
+  DrawingLint* lint = canvasInput().features().lint;
+  if (!lint) return;
+  if (restored)
+    lint->RefreshLintAtRestoredStep(serial);
+  else
+    lint->RefreshLintAtStep(serial);
 }
 
 void ToolsController::TakeUndoSnapshot()

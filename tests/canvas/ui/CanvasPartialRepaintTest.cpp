@@ -5,7 +5,10 @@
 // - a change of view, of the canvas size or of anything else that asked for a whole paint since
 //   is never missed;
 // - a paint for the overlays alone draws no shape anew: a change nobody reported stays unseen
-//   until a paint of everything.
+//   until a paint of everything;
+// - after the drawing was put back with shapes replaced in their places by copies, and marks over
+//   the shapes come, go or change their order, a paint that records only those shows exactly
+//   what a paint of everything shows.
 #include "canvas/CanvasScene.h"
 #include "canvas/ShapeMove.h"
 #include "canvas/ui/CanvasWidget.h"
@@ -22,11 +25,13 @@
 #include "support/TestEnvironment.h"
 
 #include <QImage>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 using namespace skivora;
@@ -268,4 +273,118 @@ TEST(CanvasPartialRepaint, OverlaysAloneDrawNoShapeAnew)
   const QImage moved = c.shown();
   EXPECT_NE(moved, before);
   EXPECT_EQ(moved, c.shownAnew());
+}
+
+namespace {
+
+// Discs over the shapes, as the intersection marks are drawn: model points and colours in order.
+struct Marks : CanvasOverlays {
+  std::vector<std::pair<TPointF, TAlphaColor>> discs;
+  void paintOverlay(CanvasOverlayStep step, CanvasPainter& canvas, const PaintTarget& target) override
+  {
+    if (step != CanvasOverlayStep::IntersectionMarks) return;
+    const CanvasStroke stroke = canvas.stroke;
+    const TAlphaColor fill = canvas.fillColor;
+    for (const auto& [p, color] : discs) {
+      const TPointF s = target.view.worldToScreen(p);
+      canvas.stroke.color = color;
+      canvas.fillColor = color;
+      canvas.fillEllipse({s.x - 3.0f, s.y - 3.0f, s.x + 3.0f, s.y + 3.0f}, 1.0f);
+    }
+    canvas.stroke = stroke;
+    canvas.fillColor = fill;
+  }
+};
+
+// Puts a copy of the shape in its place, moved by `by`, as undo does with a shape that changed;
+// the old shape is freed. The copy and the address the old shape had.
+std::pair<const TSK_Path*, TSK_Path*> replaceByMovedCopy(test::SceneCanvas& c, TSK_Path& shape, TPointF by)
+{
+  std::vector<TSK_Path*> order = c.list.items();
+  const auto at = std::find(order.begin(), order.end(), &shape);
+  auto copy = shape.createCopy();
+  MoveShapeBy(c.state, *copy, by);
+  TSK_Path* now = copy.get();
+  const TSK_Path* was = &shape;
+  c.list.removeShapes({&shape});
+  c.list.add(std::move(copy), 0);
+  *at = now;
+  c.list.rearrange(order);
+  return {was, now};
+}
+
+} // namespace
+
+TEST(CanvasPartialRepaint, RestoredShapesAndMarksShowAsAPaintOfEverythingShowsThem)
+{
+  Canvas c;
+  c.fill();
+  Marks marks;
+  for (int i = 0; i < 40; ++i)
+    marks.discs.push_back({{1.5f * float(i), 1.0f + float(i % 9) * 4.5f}, i % 3 == 0 ? 0xFFFF0000 : 0xFF0000FF});
+  c.scene.addOverlays(&marks);
+  TSK_Path* line = &c.add(10);
+  line->drawLinePath({10.0f, 12.0f}, {24.0f, 14.0f});
+  TSK_Path* wide = &c.add(13);
+  wide->drawLinePath({8.0f, 26.0f}, {9.0f, 38.0f});
+  TSK_Path* curve = &c.add(14);
+  curve->drawBezierPath({8.0f, 20.0f}, {12.0f, 16.0f}, {16.0f, 24.0f}, {20.0f, 20.0f});
+
+  struct Step {
+    const char* name;
+    std::function<void()> apply;
+  };
+  const std::vector<Step> steps = {
+      {"line put back elsewhere, its marks with it",
+       [&] {
+         const auto replaced = replaceByMovedCopy(c, *line, {0.7f, 0.4f});
+         line = replaced.second;
+         marks.discs.erase(marks.discs.begin() + 5);
+         marks.discs.insert(marks.discs.begin() + 20, {{17.0f, 13.0f}, 0xFFFF0000});
+         c.widget.updateRestoredShapes({replaced}, {line});
+       }},
+      {"line selected, its handles shown",
+       [&] {
+         line->FSelected = true;
+         c.widget.updateRestoredShapes({}, {line});
+       }},
+      {"line deselected, its handles gone",
+       [&] {
+         line->FSelected = false;
+         c.widget.updateRestoredShapes({}, {line});
+       }},
+      {"two shapes put back at once, one selected",
+       [&] {
+         const auto first = replaceByMovedCopy(c, *wide, {-0.5f, 0.8f});
+         const auto second = replaceByMovedCopy(c, *curve, {1.2f, -0.6f});
+         wide = first.second;
+         curve = second.second;
+         curve->FSelected = true;
+         c.widget.updateRestoredShapes({first, second}, {wide, curve});
+       }},
+      {"overlapping marks change their order",
+       [&] {
+         marks.discs.push_back({{30.0f, 20.0f}, 0xFFFF0000});
+         marks.discs.push_back({{30.2f, 20.1f}, 0xFF0000FF});
+         c.widget.updateShapeMarks();
+         c.shown();
+         std::swap(marks.discs[marks.discs.size() - 1], marks.discs[marks.discs.size() - 2]);
+         c.widget.updateShapeMarks();
+       }},
+      {"marks gone",
+       [&] {
+         marks.discs.clear();
+         c.widget.updateShapeMarks();
+       }},
+  };
+  QImage previous = c.shownAnew();
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.apply();
+    const QImage kept = c.shown();
+    EXPECT_EQ(kept, c.shownAnew());
+    EXPECT_NE(kept, previous);
+    previous = kept;
+  }
+  c.scene.removeOverlays(&marks);
 }
