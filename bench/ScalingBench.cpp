@@ -209,6 +209,11 @@ class SnapshotUndo : public DocumentUndo {
 public:
   explicit SnapshotUndo(EditorState& editor) : m_editor(editor) {}
   void takeUndoSnapshot() override { TakeUndoSnapshot(UndoContext{m_editor, m_services, nullptr}); }
+  bool takeUndoSnapshotThenRemove(const std::vector<TSK_Path*>& leaving) override
+  {
+    TakeUndoSnapshotThenRemove(UndoContext{m_editor, m_services, nullptr}, leaving);
+    return true;
+  }
 
 private:
   EditorState& m_editor;

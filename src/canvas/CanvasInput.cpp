@@ -351,15 +351,15 @@ bool CanvasInput::moveNeedsFullRepaint() const
 void CanvasInput::startDragAt(float x, float y)
 {
   EditorState& s = m_state;
+  // A drag under way goes on: every later step of an end drag comes here, and looking for the
+  // shapes under the pointer would cost a pass over the whole drawing each time.
+  if (s.input.FIsEdgeDragging || s.input.FIsShapeDragging || s.input.FIsRangeSelecting ||
+      m_input.FBezierEditInfo.IsBezierEditing)
+    return;
   std::vector<TSK_Path*> list = m_doc.ShapesAtScreenPoint(true, x, y, false, false, false);
   if (list.empty()) list = m_doc.ShapesAtScreenPoint(true, x, y, false, true, false);
 
-  const auto dragInProgress = [&] {
-    return s.input.FIsEdgeDragging || s.input.FIsShapeDragging || s.input.FIsRangeSelecting ||
-           m_input.FBezierEditInfo.IsBezierEditing;
-  };
-
-  if (!dragInProgress() && s.snap.FStickyExists && CollectDraggableEnds(m_input.FDraggingEdges, false, x, y)) {
+  if (s.snap.FStickyExists && CollectDraggableEnds(m_input.FDraggingEdges, false, x, y)) {
     s.input.FIsEdgeDragging = true;
     const TEdgeDraggingInfo& first = m_input.FDraggingEdges.front();
     if (first.FSKPath && !isKind(*first.FSKPath, TShapeKind::Line))
@@ -368,7 +368,6 @@ void CanvasInput::startDragAt(float x, float y)
     SelectToolTab(false);
     return;
   }
-  if (dragInProgress()) return;
 
   std::vector<TEdgeDraggingInfo> candidates;
   if (list.empty() && !CollectDraggableEnds(candidates, true, x, y)) return;

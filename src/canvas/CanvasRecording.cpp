@@ -105,6 +105,9 @@ CanvasRecording::Command& CanvasRecording::add(Op op, float opacity)
   c.text.clear();
   c.marker = 0;
   c.tag = 0;
+  // Every column unless the call says fewer.
+  c.left = -kInfinity;
+  c.right = kInfinity;
   // A picture of an earlier recording is let go.
   if (c.picture.tile) c.picture = {};
   return c;
@@ -117,6 +120,15 @@ void CanvasRecording::setRows(Command& c, float top, float bottom, float margin)
   const float hi = std::max(top, bottom) + margin;
   c.top = std::isnan(lo) ? -kInfinity : lo;
   c.bottom = std::isnan(hi) ? kInfinity : hi;
+}
+
+void CanvasRecording::setBox(Command& c, const TRectF& box, float margin)
+{
+  setRows(c, box.Top, box.Bottom, margin);
+  const float lo = std::min(box.Left, box.Right) - margin;
+  const float hi = std::max(box.Left, box.Right) + margin;
+  c.left = std::isnan(lo) ? -kInfinity : lo;
+  c.right = std::isnan(hi) ? kInfinity : hi;
 }
 
 void CanvasRecording::clear(TAlphaColor color)
@@ -132,7 +144,7 @@ void CanvasRecording::drawLine(const TPointF& a, const TPointF& b, float opacity
   Command& c = add(Op::Line, opacity);
   c.a = a;
   c.b = b;
-  setRows(c, a.y, b.y, stroke.thickness * 2.0f + 2.0f);
+  setBox(c, TRectF(std::min(a.x, b.x), a.y, std::max(a.x, b.x), b.y), stroke.thickness * 2.0f + 2.0f);
 }
 
 void CanvasRecording::drawPath(const TPathData& path, float opacity)
@@ -150,7 +162,7 @@ void CanvasRecording::drawPath(TPathData&& path, float opacity)
   Command& c = add(Op::Path, opacity);
   const TRectF r = path.GetBounds();
   c.path = std::move(path);
-  setRows(c, r.Top, r.Bottom, stroke.thickness * 4.0f + 2.0f);
+  setBox(c, r, stroke.thickness * 4.0f + 2.0f);
 }
 
 void CanvasRecording::drawLines(const TPathData& pairs, float opacity)
@@ -163,7 +175,7 @@ void CanvasRecording::drawLines(TPathData&& pairs, float opacity)
   Command& c = add(Op::Lines, opacity);
   const TRectF r = pairs.GetBounds();
   c.path = std::move(pairs);
-  setRows(c, r.Top, r.Bottom, stroke.thickness * 4.0f + 2.0f);
+  setBox(c, r, stroke.thickness * 4.0f + 2.0f);
 }
 
 void CanvasRecording::fillPath(TPathData&& path, float opacity)
@@ -171,7 +183,7 @@ void CanvasRecording::fillPath(TPathData&& path, float opacity)
   Command& c = add(Op::FillPath, opacity);
   const TRectF r = path.GetBounds();
   c.path = std::move(path);
-  setRows(c, r.Top, r.Bottom, 2.0f);
+  setBox(c, r, 2.0f);
 }
 
 void CanvasRecording::fillAndDrawPath(TPathData&& path, float fillOpacity, float drawOpacity)
@@ -180,13 +192,14 @@ void CanvasRecording::fillAndDrawPath(TPathData&& path, float fillOpacity, float
   c.drawOpacity = drawOpacity;
   const TRectF r = path.GetBounds();
   c.path = std::move(path);
-  // The rows of the fill and of the outline together.
-  setRows(c, r.Top, r.Bottom, 2.0f);
-  const float fillTop = c.top;
-  const float fillBottom = c.bottom;
-  setRows(c, r.Top, r.Bottom, stroke.thickness * 4.0f + 2.0f);
-  c.top = std::min(c.top, fillTop);
-  c.bottom = std::max(c.bottom, fillBottom);
+  // The rows and columns of the fill and of the outline together.
+  setBox(c, r, 2.0f);
+  const TRectF fill(c.left, c.top, c.right, c.bottom);
+  setBox(c, r, stroke.thickness * 4.0f + 2.0f);
+  c.top = std::min(c.top, fill.Top);
+  c.bottom = std::max(c.bottom, fill.Bottom);
+  c.left = std::min(c.left, fill.Left);
+  c.right = std::max(c.right, fill.Right);
 }
 
 void CanvasRecording::fillPathWithPicture(const TPathData& path, const CanvasPictureFill& fill, float opacity)
@@ -195,35 +208,35 @@ void CanvasRecording::fillPathWithPicture(const TPathData& path, const CanvasPic
   const TRectF r = path.GetBounds();
   c.path = path;
   c.picture = fill;
-  setRows(c, r.Top, r.Bottom, 2.0f);
+  setBox(c, r, 2.0f);
 }
 
 void CanvasRecording::drawRect(const TRectF& rect, float opacity)
 {
   Command& c = add(Op::Rect, opacity);
   c.rect = rect;
-  setRows(c, rect.Top, rect.Bottom, stroke.thickness * 2.0f + 2.0f);
+  setBox(c, rect, stroke.thickness * 2.0f + 2.0f);
 }
 
 void CanvasRecording::fillRect(const TRectF& rect, float opacity)
 {
   Command& c = add(Op::FillRect, opacity);
   c.rect = rect;
-  setRows(c, rect.Top, rect.Bottom, 2.0f);
+  setBox(c, rect, 2.0f);
 }
 
 void CanvasRecording::drawEllipse(const TRectF& rect, float opacity)
 {
   Command& c = add(Op::Ellipse, opacity);
   c.rect = rect;
-  setRows(c, rect.Top, rect.Bottom, stroke.thickness * 2.0f + 2.0f);
+  setBox(c, rect, stroke.thickness * 2.0f + 2.0f);
 }
 
 void CanvasRecording::fillEllipse(const TRectF& rect, float opacity)
 {
   Command& c = add(Op::FillEllipse, opacity);
   c.rect = rect;
-  setRows(c, rect.Top, rect.Bottom, 2.0f);
+  setBox(c, rect, 2.0f);
 }
 
 TPointF CanvasRecording::textExtent(std::string_view text) const
@@ -249,8 +262,21 @@ void CanvasRecording::fillText(const TRectF& rect, std::string_view text, float 
   Command& c = add(Op::Text, opacity);
   c.rect = rect;
   c.text.assign(text);
-  // A line of text may stand out of its rectangle by up to a line height.
-  setRows(c, rect.Top, rect.Bottom, fontSize * 2.0f + 2.0f);
+  // The line is centred on the rectangle, inside it or standing out of it. With its measured
+  // size, it reaches that far from the centre, and a margin further for glyphs past the
+  // measure, the rounding of the rectangle and antialiasing; unmeasured, it may stand out of
+  // the rectangle by up to a line height all round.
+  const TPointF size = textExtent(text);
+  if (size.x > 0.0f && size.y > 0.0f && std::isfinite(size.x) && std::isfinite(size.y)) {
+    const float margin = fontSize * 0.5f + 2.0f;
+    const TPointF centre{(rect.Left + rect.Right) / 2.0f, (rect.Top + rect.Bottom) / 2.0f};
+    setBox(c, TRectF(centre.x, centre.y, centre.x, centre.y), size.x * 0.6f + margin);
+    setRows(c, centre.y, centre.y, size.y * 0.5f + margin);
+  } else {
+    setBox(c, rect, fontSize * 2.0f + 2.0f);
+    c.left = -kInfinity;
+    c.right = kInfinity;
+  }
 }
 
 void CanvasRecording::addMarker(int id, const TRectF& area, uint64_t tag)
@@ -266,15 +292,21 @@ void CanvasRecording::addRecording(std::shared_ptr<const CanvasRecording> kept, 
 {
   float top = kInfinity;
   float bottom = -kInfinity;
+  float left = kInfinity;
+  float right = -kInfinity;
   for (size_t i = 0; i < kept->m_count; ++i) {
     top = std::min(top, kept->m_commands[i].top);
     bottom = std::max(bottom, kept->m_commands[i].bottom);
+    left = std::min(left, kept->m_commands[i].left);
+    right = std::max(right, kept->m_commands[i].right);
   }
   Command& c = add(Op::Recording, 1.0f);
   c.tag = tag;
   c.picture.tile = std::move(kept);
   c.top = top;
   c.bottom = bottom;
+  c.left = left;
+  c.right = right;
 }
 
 size_t CanvasRecording::drawCalls() const
@@ -379,28 +411,29 @@ std::optional<std::vector<CanvasRecording::Rows>> CanvasRecording::changedRows(c
   return merged;
 }
 
-void CanvasRecording::replay(CanvasPainter& target, float top, float bottom, const MarkerPainter& onMarker) const
+void CanvasRecording::replay(CanvasPainter& target, float top, float bottom, const MarkerPainter& onMarker, float left,
+                             float right) const
 {
-  replay(target, 0, m_count, top, bottom, onMarker);
+  replay(target, 0, m_count, top, bottom, onMarker, left, right);
 }
 
 void CanvasRecording::replay(CanvasPainter& target, size_t first, size_t last, float top, float bottom,
-                             const MarkerPainter& onMarker) const
+                             const MarkerPainter& onMarker, float left, float right) const
 {
   for (size_t i = first; i < last; ++i) {
     const Command& c = m_commands[i];
-    if (c.bottom < top || c.top > bottom) continue;
-    replayOne(c, target, top, bottom, onMarker);
+    if (c.bottom < top || c.top > bottom || c.right < left || c.left > right) continue;
+    replayOne(c, target, top, bottom, onMarker, left, right);
   }
 }
 
 void CanvasRecording::replayCommand(size_t index, CanvasPainter& target, const MarkerPainter& onMarker) const
 {
-  replayOne(m_commands[index], target, -kInfinity, kInfinity, onMarker);
+  replayOne(m_commands[index], target, -kInfinity, kInfinity, onMarker, -kInfinity, kInfinity);
 }
 
 void CanvasRecording::replayOne(const Command& c, CanvasPainter& target, float top, float bottom,
-                                const MarkerPainter& onMarker) const
+                                const MarkerPainter& onMarker, float left, float right) const
 {
   target.stroke = c.stroke;
   target.fillColor = c.fill;
@@ -448,7 +481,7 @@ void CanvasRecording::replayOne(const Command& c, CanvasPainter& target, float t
     break;
   case Op::Recording:
     // The kept calls that may touch the same rows.
-    static_cast<const CanvasRecording&>(*c.picture.tile).replay(target, top, bottom, onMarker);
+    static_cast<const CanvasRecording&>(*c.picture.tile).replay(target, top, bottom, onMarker, left, right);
     break;
   }
 }

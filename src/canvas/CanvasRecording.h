@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,9 +53,11 @@ public:
     int marker = 0;
     uint64_t tag = 0; // which picture a marker stands for
     CanvasPictureFill picture;
-    // Rows of the canvas the command may touch.
+    // Rows and columns of the canvas the command may touch.
     float top = 0.0f;
     float bottom = 0.0f;
+    float left = 0.0f;
+    float right = 0.0f;
     bool operator==(const Command&) const = default;
   };
 
@@ -146,11 +149,14 @@ public:
 
   using MarkerPainter = std::function<void(const Command& marker, CanvasPainter& target)>;
   // Replays, in order, the commands that may touch rows top to bottom (everything for an
-  // infinite band); markers go to onMarker.
-  void replay(CanvasPainter& target, float top, float bottom, const MarkerPainter& onMarker) const;
+  // infinite band), and columns left to right; markers go to onMarker.
+  void replay(CanvasPainter& target, float top, float bottom, const MarkerPainter& onMarker,
+              float left = -std::numeric_limits<float>::infinity(),
+              float right = std::numeric_limits<float>::infinity()) const;
   // The same for commands first to last (exclusive) alone.
-  void replay(CanvasPainter& target, size_t first, size_t last, float top, float bottom,
-              const MarkerPainter& onMarker) const;
+  void replay(CanvasPainter& target, size_t first, size_t last, float top, float bottom, const MarkerPainter& onMarker,
+              float left = -std::numeric_limits<float>::infinity(),
+              float right = std::numeric_limits<float>::infinity()) const;
   // Replays the one command at index.
   void replayCommand(size_t index, CanvasPainter& target, const MarkerPainter& onMarker) const;
 
@@ -189,9 +195,13 @@ private:
   mutable std::unordered_map<const void*, size_t> m_itemIndex;
 
   Command& add(Op op, float opacity);
-  // One command; a kept recording inside replays its calls that may touch rows top to bottom.
-  void replayOne(const Command& c, CanvasPainter& target, float top, float bottom, const MarkerPainter& onMarker) const;
+  // One command; a kept recording inside replays its calls that may touch rows top to bottom
+  // and columns left to right.
+  void replayOne(const Command& c, CanvasPainter& target, float top, float bottom, const MarkerPainter& onMarker,
+                 float left, float right) const;
   void setRows(Command& c, float top, float bottom, float margin);
+  // Rows and columns of a box and its margin.
+  void setBox(Command& c, const TRectF& box, float margin);
 };
 
 } // namespace skivora

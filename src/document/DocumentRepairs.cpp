@@ -82,16 +82,20 @@ void RoundLineEnds(TSK_Path& shape)
 
 void RepairStitchLinks(const TShapeList& document)
 {
+  // One walk over the document finds the holes; the repairs then walk the holes alone.
+  std::vector<TSK_Path*> inOrder;
   std::unordered_map<int32_t, TSK_Path*> holes;
-  for (TSK_Path* s : document)
-    if (isKind(*s, TShapeKind::StitchHole)) holes[s->ID()] = s; // the later of two holes with one id wins
   for (TSK_Path* s : document) {
     if (!isKind(*s, TShapeKind::StitchHole)) continue;
+    inOrder.push_back(s);
+    holes[s->ID()] = s; // the later of two holes with one id wins
+  }
+  for (TSK_Path* s : inOrder) {
     if (s->FPrevStitchID >= 0 && !holes.count(s->FPrevStitchID)) s->FPrevStitchID = -1;
     if (s->FNextStitchID >= 0 && !holes.count(s->FNextStitchID)) s->FNextStitchID = -1;
   }
-  for (TSK_Path* s : document) {
-    if (!isKind(*s, TShapeKind::StitchHole) || s->FPrevStitchID < 0) continue;
+  for (TSK_Path* s : inOrder) {
+    if (s->FPrevStitchID < 0) continue;
     TSK_Path* prev = holes.at(s->FPrevStitchID);
     if (prev->FNextStitchID < 0) prev->FNextStitchID = s->ID();
   }

@@ -77,7 +77,9 @@ StoredIntersections storeIntersections(const TIntersections& live, const StoredI
   return stored;
 }
 
-void recordSnapshot(const UndoContext& ctx)
+// A new undo step of the live document. The listed shapes (in document order) then leave the
+// document, and the step keeps those it needs as its records instead of copies of them.
+void recordSnapshot(const UndoContext& ctx, const std::vector<TSK_Path*>& leaving = {})
 {
   EditorState& state = ctx.state;
   TShapeList& document = documentOf(ctx);
@@ -92,8 +94,13 @@ void recordSnapshot(const UndoContext& ctx)
   snapshot->layers().copyLayersFrom(document);
   snapshot->shapes.reserve(size_t(document.count()));
   PreviousRecords previous(history.FUndoList.empty() ? nullptr : history.FUndoList.back().get());
+  // Leaving shapes that are to be their own records, with their places in the snapshot.
+  std::vector<std::pair<size_t, TSK_Path*>> recordsToTake;
+  size_t nextLeaving = 0;
   for (TSK_Path* shape : document) {
     snapshot->largestId = std::max(snapshot->largestId, shape->ID());
+    const bool leaves = nextLeaving < leaving.size() && leaving[nextLeaving] == shape;
+    if (leaves) ++nextLeaving;
     const ShapeRecord* record = previous.find(snapshot->shapes.size(), shape->ID());
     // A stored LINE has rounded ends, and rounding them again changes nothing: a shape equal to
     // its stored copy needs no rounding.
@@ -102,10 +109,14 @@ void recordSnapshot(const UndoContext& ctx)
       continue;
     }
     RoundLineEnds(*shape);
-    if (record && SameShapeRecord(*shape, **record))
+    if (record && SameShapeRecord(*shape, **record)) {
       snapshot->shapes.push_back(*record);
-    else
+    } else if (leaves) {
+      recordsToTake.emplace_back(snapshot->shapes.size(), shape);
+      snapshot->shapes.emplace_back();
+    } else {
       snapshot->shapes.push_back(ShapeRecord(shape->createCopy()));
+    }
   }
   snapshot->FIsChanged = true;
   snapshot->serial = ++history.FLastSerial;
@@ -115,11 +126,31 @@ void recordSnapshot(const UndoContext& ctx)
       storeIntersections(state.document.FIntersections,
                          history.FUndoIntersectionList.empty() ? nullptr : history.FUndoIntersectionList.back());
 
+  if (!leaving.empty()) {
+    // The shapes leave once their intersections are stored. What a copy would carry is the
+    // shape's own; the rest of it (caches, click marks) is never read from a record.
+    std::vector<std::unique_ptr<TSK_Path>> taken = document.takeShapes(leaving);
+    auto next = taken.begin();
+    for (const auto& [index, shape] : recordsToTake) {
+      const auto it = std::find_if(next, taken.end(), [shape = shape](const auto& t) { return t.get() == shape; });
+      if (it == taken.end()) {
+        // A shape the document did not own is still its owner's: it is copied.
+        snapshot->shapes[index] = ShapeRecord(shape->createCopy());
+        continue;
+      }
+      snapshot->shapes[index] = ShapeRecord(std::move(*it));
+      next = it + 1;
+    }
+  }
+
   history.FUndoList.push_back(std::move(snapshot));
   history.FUndoIntersectionList.push_back(std::move(intersections));
   ClearRedoHistory(history);
   ctx.services.UpdateSelectionActions();
-  ctx.services.RefreshLintAtStep(serial);
+  if (leaving.empty())
+    ctx.services.RefreshLintAtStep(serial);
+  else
+    ctx.services.RefreshLint(); // the document is no longer the step
 }
 
 // Text editing and a stitching run in progress end before the document is replaced; references
@@ -369,6 +400,16 @@ void TakeUndoSnapshot(const UndoContext& ctx)
     return;
   }
   recordSnapshot(ctx);
+}
+
+void TakeUndoSnapshotThenRemove(const UndoContext& ctx, const std::vector<TSK_Path*>& leaving)
+{
+  if (ctx.state.undo.FUndoStepDepth > 0) {
+    ctx.state.undo.FUndoStepChanged = true;
+    documentOf(ctx).removeShapes(leaving);
+    return;
+  }
+  recordSnapshot(ctx, leaving);
 }
 
 bool UndoLastChange(const UndoContext& ctx)

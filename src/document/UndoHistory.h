@@ -7,6 +7,9 @@
 // the helpers it calls then merge into one undo step, taken when the outermost step closes.
 
 #include <cstdint>
+#include <vector>
+
+class TSK_Path;
 
 namespace skivora {
 
@@ -75,6 +78,12 @@ struct UndoContext {
 // Records the live document as a new undo step and empties the redo stack. Inside an open
 // UndoStep it only marks the step as changed.
 void TakeUndoSnapshot(const UndoContext& ctx);
+// TakeUndoSnapshot, after which the listed shapes (of the document, in document order) leave it
+// as by TShapeList::removeShapes. The new step keeps those shapes themselves as their stored
+// copies instead of copying them: for a command that shows shapes in one step and takes them
+// away in the next, which the caller then takes at once (until then the newest step holds more
+// than the document). Inside an open UndoStep the shapes just leave.
+void TakeUndoSnapshotThenRemove(const UndoContext& ctx, const std::vector<TSK_Path*>& leaving);
 // Back to the previous snapshot, with nothing selected. False (nothing done) with fewer than
 // two snapshots.
 bool UndoLastChange(const UndoContext& ctx);

@@ -334,6 +334,37 @@ template <class Key, class Hash> int32_t TVertexNetwork::FlatIndex<Key, Hash>::f
   }
 }
 
+void TVertexNetwork::EndCells::clear(size_t most)
+{
+  size_t size = 16;
+  while (size < 2 * most) size *= 2;
+  m_slots.assign(size, Entry{0, -1});
+}
+
+void TVertexNetwork::EndCells::insert(const PointKey& cell, int32_t shape)
+{
+  const size_t h = spread(PointKeyHash()(cell));
+  const size_t mask = m_slots.size() - 1;
+  size_t i = h & mask;
+  while (m_slots[i].shape >= 0) i = (i + 1) & mask;
+  m_slots[i] = {uint32_t(uint64_t(h) >> 32), shape};
+}
+
+template <class F> void TVertexNetwork::EndCells::forEach(const PointKey& cell, F&& f) const
+{
+  if (m_slots.empty()) return;
+  const size_t h = spread(PointKeyHash()(cell));
+  const uint32_t tag = uint32_t(uint64_t(h) >> 32);
+  const size_t mask = m_slots.size() - 1;
+  for (size_t i = h & mask; m_slots[i].shape >= 0; i = (i + 1) & mask)
+    if (m_slots[i].tag == tag) f(m_slots[i].shape);
+}
+
+void TVertexNetwork::EndCells::prefetch(const PointKey& cell) const
+{
+  if (!m_slots.empty()) __builtin_prefetch(&m_slots[spread(PointKeyHash()(cell)) & (m_slots.size() - 1)]);
+}
+
 TVertexNetwork::PointKey TVertexNetwork::roundedKey(const TPointF& p)
 {
   // +0.0f folds a rounded -0 onto 0, which compare equal as the scan would.
@@ -343,13 +374,13 @@ TVertexNetwork::PointKey TVertexNetwork::roundedKey(const TPointF& p)
 struct TVertexNetwork::Buffers {
   std::vector<TRouteVertex> vertices;
   JointBlocks joints;
-  FlatIndex<PointKey, PointKeyHash> vertexAt;
-  FlatIndex<const void*, PointerHash> shapeJoints;
-  std::vector<std::pair<TJointInfo*, TJointInfo*>> shapeJointChains;
-  FlatMultiMap<PointKey, int, PointKeyHash> shapeEndCells;
+  std::vector<int32_t> looseVertices;
+  std::vector<std::pair<int32_t, int32_t>> shapeJointChains;
+  EndCells shapeEndCells;
   FlatMultiMap<PointKey, TIntersection*, PointKeyHash> intersectionsAt;
   FlatMultiMap<const void*, TIntersection*, PointerHash> intersectionsOfShape;
-  std::vector<std::pair<PointKey, int>> endList;
+  FlatIndex<const void*, PointerHash> shapeIds;
+  std::vector<ShapeEnds> shapeEnds;
   std::vector<std::pair<PointKey, TIntersection*>> atList;
   std::vector<std::pair<const void*, TIntersection*>> ofShapeList;
 };
@@ -367,13 +398,13 @@ void TVertexNetwork::takeBuffers()
   if (!b) return;
   m_vertices = std::move(b->vertices);
   FJoints = std::move(b->joints);
-  m_vertexAt = std::move(b->vertexAt);
-  m_shapeJoints = std::move(b->shapeJoints);
+  m_looseVertices = std::move(b->looseVertices);
   m_shapeJointChains = std::move(b->shapeJointChains);
   m_shapeEndCells = std::move(b->shapeEndCells);
   m_intersectionsAt = std::move(b->intersectionsAt);
   m_intersectionsOfShape = std::move(b->intersectionsOfShape);
-  m_endList = std::move(b->endList);
+  m_shapeIds = std::move(b->shapeIds);
+  m_shapeEnds = std::move(b->shapeEnds);
   m_atList = std::move(b->atList);
   m_ofShapeList = std::move(b->ofShapeList);
 }
@@ -385,13 +416,13 @@ void TVertexNetwork::leaveBuffers()
   auto b = std::make_unique<Buffers>();
   b->vertices = std::move(m_vertices);
   b->joints = std::move(FJoints);
-  b->vertexAt = std::move(m_vertexAt);
-  b->shapeJoints = std::move(m_shapeJoints);
+  b->looseVertices = std::move(m_looseVertices);
   b->shapeJointChains = std::move(m_shapeJointChains);
   b->shapeEndCells = std::move(m_shapeEndCells);
   b->intersectionsAt = std::move(m_intersectionsAt);
   b->intersectionsOfShape = std::move(m_intersectionsOfShape);
-  b->endList = std::move(m_endList);
+  b->shapeIds = std::move(m_shapeIds);
+  b->shapeEnds = std::move(m_shapeEnds);
   b->atList = std::move(m_atList);
   b->ofShapeList = std::move(m_ofShapeList);
   spare = std::move(b);
@@ -401,10 +432,13 @@ TVertexNetwork::TVertexNetwork(const std::vector<TSK_Path*>& APathList, const TI
     : FPathList(APathList), FIntersections(AIntersections)
 {
   takeBuffers();
+  m_shapeIds.clear();
 }
 
 TVertexNetwork::~TVertexNetwork()
 {
+  // The next network fills the shape records anew before it reads them.
+  m_endVerticesSet = false;
   clearAll();
   leaveBuffers();
 }
@@ -413,10 +447,13 @@ void TVertexNetwork::clearAll()
 {
   FVertexQueue.clear();
   FJoints.clear();
-  m_shapeJoints.clear();
+  m_listedJoints = 0;
   m_shapeJointChains.clear();
   m_vertices.clear();
-  m_vertexAt.clear();
+  if (m_endVerticesSet)
+    for (ShapeEnds& ends : m_shapeEnds) ends.vertexAt[0] = ends.vertexAt[1] = -1;
+  m_endVerticesSet = false;
+  m_looseVertices.clear();
 }
 
 namespace {
@@ -435,23 +472,43 @@ void TVertexNetwork::buildIndexes() const
 {
   if (m_indexed) return;
   m_indexed = true;
-  std::vector<std::pair<PointKey, int>>& ends = m_endList;
-  ends.clear();
-  ends.reserve(2 * FPathList.size());
+  m_shapeEndCells.clear(2 * FPathList.size());
+  m_shapeEnds.resize(FPathList.size());
+  // Shapes lie apart in memory and their cells apart in the index: each shape is asked for
+  // well ahead of its turn, and its cells once it has arrived.
+  constexpr size_t kAhead = 16;
+  constexpr size_t kCellsAhead = 8;
+  const auto prefetchCell = [&](const TPointF& p) {
+    if (std::isfinite(p.x) && std::isfinite(p.y)) m_shapeEndCells.prefetch(PointKey{endCell(p.x), endCell(p.y)});
+  };
   for (int i = 0; i < int(FPathList.size()); ++i) {
+    if (size_t(i) + kAhead < FPathList.size())
+      if (const TSK_Path* ahead = FPathList[size_t(i) + kAhead]) {
+        __builtin_prefetch(&ahead->FShapeType);
+        __builtin_prefetch(&ahead->FStartPt);
+      }
+    if (size_t(i) + kCellsAhead < FPathList.size())
+      if (const TSK_Path* ahead = FPathList[size_t(i) + kCellsAhead]) {
+        prefetchCell(ahead->FStartPt);
+        prefetchCell(ahead->FEndPt);
+      }
     const TSK_Path* s = FPathList[size_t(i)];
-    if (!s || isKind(*s, TShapeKind::StitchHole) || isKind(*s, TShapeKind::Text) || isKind(*s, TShapeKind::Dot))
+    if (!s) {
+      m_shapeEnds[size_t(i)] = {};
       continue;
+    }
+    const bool indexed = hasIndexedEnds(*s);
+    m_shapeEnds[size_t(i)] = {s->FStartPt, s->FEndPt, isKind(*s, TShapeKind::Line), indexed, {-1, -1}};
+    if (!indexed) continue;
     std::optional<PointKey> previous;
     for (const TPointF& end : {s->FStartPt, s->FEndPt}) {
       if (!std::isfinite(end.x) || !std::isfinite(end.y)) continue;
       const PointKey cell{endCell(end.x), endCell(end.y)};
       if (previous && *previous == cell) continue; // both ends in one cell: listed once
       previous = cell;
-      ends.push_back({cell, i});
+      m_shapeEndCells.insert(cell, i);
     }
   }
-  m_shapeEndCells.build(ends);
 
   std::vector<std::pair<PointKey, TIntersection*>>& at = m_atList;
   std::vector<std::pair<const void*, TIntersection*>>& ofShape = m_ofShapeList;
@@ -470,41 +527,32 @@ void TVertexNetwork::buildIndexes() const
 
 TRouteVertex* TVertexNetwork::addVertex(const TPointF& Pt)
 {
-  if (m_vertices.empty()) {
-    m_vertices.reserve(FPathList.size() + 1);
-    m_vertexAt.reserve(FPathList.size() + 1);
-    m_shapeJoints.reserve(FPathList.size() + 1);
+  return &m_vertices[size_t(addVertexAt(Pt, -1, -1))];
+}
+
+int32_t TVertexNetwork::addVertexAt(const TPointF& pt, int32_t shapeId, int end)
+{
+  if (m_vertices.empty()) m_vertices.reserve(FPathList.size() + 1);
+  const int32_t vertex = int32_t(m_vertices.size());
+  m_vertices.emplace_back(pt);
+  // A vertex at a shape end is found through that shape, whose end rounds to the vertex's
+  // point; only an end that the shape-end index holds serves.
+  const bool atIndexedEnd = end >= 0 && size_t(shapeId) < FPathList.size() && std::isfinite(pt.x) &&
+                            std::isfinite(pt.y) && m_shapeEnds[size_t(shapeId)].indexed;
+  if (atIndexedEnd) {
+    int32_t& slot = m_shapeEnds[size_t(shapeId)].vertexAt[end];
+    if (slot < 0) {
+      slot = vertex;
+      m_endVerticesSet = true;
+      return vertex;
+    }
   }
-  m_vertices.emplace_back(Pt);
-  m_vertexAt.insert(roundedKey(Pt), int32_t(m_vertices.size() - 1)); // the first vertex at a point is the one found
-  return &m_vertices.back();
+  m_looseVertices.push_back(vertex);
+  return vertex;
 }
 
-TRouteVertex* TVertexNetwork::GetVertex(const TPointF& Pt) const
+template <class F> void TVertexNetwork::forEachShapeEndNear(const TPointF& Pt, F&& f) const
 {
-  const int32_t i = m_vertexAt.find(roundedKey(Pt));
-  return i < 0 ? nullptr : const_cast<TRouteVertex*>(&m_vertices[size_t(i)]);
-}
-
-std::vector<std::unique_ptr<TConnectionPointInfo>> TVertexNetwork::searchEdgeAndIntersections(const TPointF& Pt) const
-{
-  std::vector<TConnectionPointInfo> found;
-  collectConnectionPoints(Pt, found);
-  std::vector<std::unique_ptr<TConnectionPointInfo>> out;
-  out.reserve(found.size());
-  for (const TConnectionPointInfo& cp : found) out.push_back(std::make_unique<TConnectionPointInfo>(cp));
-  return out;
-}
-
-void TVertexNetwork::collectConnectionPoints(const TPointF& Pt, std::vector<TConnectionPointInfo>& out) const
-{
-  buildIndexes();
-  const size_t first = out.size();
-
-  // Pass 1: shapes with an end at the point, in list order.
-  int candidates[64];
-  size_t count = 0;
-  std::vector<int> more;
   // Only the cells that an end nearer than kNear can lie in (with room for rounding).
   const float reach = 2.0f * kNear;
   const float x0 = endCell(Pt.x - reach), x1 = endCell(Pt.x + reach);
@@ -513,13 +561,104 @@ void TVertexNetwork::collectConnectionPoints(const TPointF& Pt, std::vector<TCon
   const int nx = std::isfinite(Pt.x) && std::isfinite(Pt.y) ? (x1 > x0 ? 1 : 0) : -1;
   const int ny = y1 > y0 ? 1 : 0;
   for (int i = 0; i <= nx; ++i)
-    for (int j = 0; j <= ny; ++j)
-      m_shapeEndCells.forEach(PointKey{x0 + float(i), y0 + float(j)}, [&](int shape) {
-        if (count < std::size(candidates))
-          candidates[count++] = shape;
-        else
-          more.push_back(shape);
+    for (int j = 0; j <= ny; ++j) m_shapeEndCells.forEach(PointKey{x0 + float(i), y0 + float(j)}, f);
+}
+
+int32_t TVertexNetwork::vertexAmong(const PointKey& key, const int* shapes, size_t count) const
+{
+  // Vertices have distinct points, but one added by hand may repeat one: the first is found.
+  int32_t found = -1;
+  const auto consider = [&](int32_t v) {
+    if (v >= 0 && (found < 0 || v < found) && m_vertices[size_t(v)].Point().x == key.x &&
+        m_vertices[size_t(v)].Point().y == key.y)
+      found = v;
+  };
+  if (m_endVerticesSet)
+    for (size_t i = 0; i < count; ++i) {
+      consider(m_shapeEnds[size_t(shapes[i])].vertexAt[0]);
+      consider(m_shapeEnds[size_t(shapes[i])].vertexAt[1]);
+    }
+  for (const int32_t v : m_looseVertices) consider(v);
+  return found;
+}
+
+TRouteVertex* TVertexNetwork::GetVertex(const TPointF& Pt) const
+{
+  std::vector<int> shapes;
+  if (m_endVerticesSet) forEachShapeEndNear(Pt, [&](int shape) { shapes.push_back(shape); });
+  const int32_t found = vertexAmong(roundedKey(Pt), shapes.data(), shapes.size());
+  return found < 0 ? nullptr : const_cast<TRouteVertex*>(&m_vertices[size_t(found)]);
+}
+
+std::vector<std::unique_ptr<TConnectionPointInfo>> TVertexNetwork::searchEdgeAndIntersections(const TPointF& Pt) const
+{
+  std::vector<TConnectionPointInfo> found;
+  collectConnectionPoints(Pt, found, nullptr);
+  std::vector<std::unique_ptr<TConnectionPointInfo>> out;
+  out.reserve(found.size());
+  for (const TConnectionPointInfo& cp : found) out.push_back(std::make_unique<TConnectionPointInfo>(cp));
+  return out;
+}
+
+TVertexNetwork::ShapeEnds TVertexNetwork::endsOf(int32_t shapeId, const TSK_Path& s) const
+{
+  if (size_t(shapeId) < m_shapeEnds.size()) return m_shapeEnds[size_t(shapeId)];
+  return {s.FStartPt, s.FEndPt, isKind(s, TShapeKind::Line)};
+}
+
+TConnectionPointInfo TVertexNetwork::pointOn(TSK_Path* s, const ShapeEnds& ends, const TPointF& pt)
+{
+  TConnectionPointInfo cp;
+  cp.SetPoint(s, nullptr, pt);
+  if (near(pt, ends.start))
+    cp.setIsStartPt(true);
+  else if (near(pt, ends.end))
+    cp.setIsEndPt(true);
+  return cp;
+}
+
+bool TVertexNetwork::hasIndexedEnds(const TSK_Path& s)
+{
+  return !isKind(s, TShapeKind::StitchHole) && !isKind(s, TShapeKind::Text) && !isKind(s, TShapeKind::Dot);
+}
+
+int32_t TVertexNetwork::shapeIdOf(const TSK_Path* s) const
+{
+  buildIndexes();
+  if (const int32_t known = m_shapeIds.find(s); known >= 0) return known;
+  int32_t id = -1;
+  if (hasIndexedEnds(*s)) {
+    // The shape-end index lists the shape under the cell of its first finite end, at every
+    // place it has in the list.
+    for (const TPointF& end : {s->FStartPt, s->FEndPt}) {
+      if (!std::isfinite(end.x) || !std::isfinite(end.y)) continue;
+      m_shapeEndCells.forEach(PointKey{endCell(end.x), endCell(end.y)}, [&](int32_t i) {
+        if (FPathList[size_t(i)] == s && (id < 0 || i < id)) id = i;
       });
+      break;
+    }
+  }
+  if (id < 0) id = int32_t(FPathList.size()) + m_extraShapeIds++;
+  m_shapeIds.insert(s, id);
+  return id;
+}
+
+void TVertexNetwork::collectConnectionPoints(const TPointF& Pt, std::vector<TConnectionPointInfo>& out,
+                                             std::vector<int32_t>* shapeIds, int32_t* vertex) const
+{
+  buildIndexes();
+  const size_t first = out.size();
+
+  // Pass 1: shapes with an end at the point, in list order.
+  int candidates[64];
+  size_t count = 0;
+  std::vector<int> more;
+  forEachShapeEndNear(Pt, [&](int shape) {
+    if (count < std::size(candidates))
+      candidates[count++] = shape;
+    else
+      more.push_back(shape);
+  });
   if (!more.empty()) {
     more.insert(more.end(), candidates, candidates + count);
     std::sort(more.begin(), more.end());
@@ -530,12 +669,35 @@ void TVertexNetwork::collectConnectionPoints(const TPointF& Pt, std::vector<TCon
   }
   const int* begin = more.empty() ? candidates : more.data();
   const int* end = more.empty() ? candidates + count : more.data() + more.size();
+  if (vertex) *vertex = vertexAmong(roundedKey(Pt), begin, size_t(end - begin));
   for (const int* i = begin; i != end; ++i) {
-    TSK_Path* s = FPathList[size_t(*i)];
-    if (near(Pt, s->FStartPt) || near(Pt, s->FEndPt)) {
-      TConnectionPointInfo cp;
-      cp.SetPoint(s, Pt);
-      out.push_back(cp);
+    const ShapeEnds& ends = m_shapeEnds[size_t(*i)];
+    if (near(Pt, ends.start) || near(Pt, ends.end)) {
+      out.push_back(pointOn(FPathList[size_t(*i)], ends, Pt));
+      if (shapeIds) shapeIds->push_back(*i);
+    }
+  }
+  if (shapeIds && out.size() - first > 1) {
+    // A shape listed twice has both places here (its ends are the same); both take its first.
+    const size_t n = out.size() - first;
+    int32_t* ids = shapeIds->data() + first;
+    if (n <= 8) {
+      for (size_t a = 1; a < n; ++a)
+        for (size_t b = 0; b < a; ++b)
+          if (out[first + a].Path() == out[first + b].Path()) {
+            ids[a] = ids[b];
+            break;
+          }
+    } else {
+      std::vector<std::pair<const TSK_Path*, int32_t>> byShape;
+      byShape.reserve(n);
+      for (size_t a = 0; a < n; ++a) byShape.push_back({out[first + a].Path(), ids[a]});
+      std::sort(byShape.begin(), byShape.end());
+      for (size_t a = 0; a < n; ++a) {
+        const auto it = std::lower_bound(byShape.begin(), byShape.end(),
+                                         std::pair<const TSK_Path*, int32_t>{out[first + a].Path(), INT32_MIN});
+        ids[a] = it->second;
+      }
     }
   }
 
@@ -547,6 +709,7 @@ void TVertexNetwork::collectConnectionPoints(const TPointF& Pt, std::vector<TCon
     cp.SetPoint(rec->FPath1, rec, Pt);
     cp.SetPoint(rec->FPath2, rec, Pt);
     out.push_back(cp);
+    if (shapeIds) shapeIds->push_back(-1);
   });
 
   // Pass 3: only when nothing else connects, any shape passing within 0.1 of the point.
@@ -562,6 +725,7 @@ void TVertexNetwork::collectConnectionPoints(const TPointF& Pt, std::vector<TCon
         TConnectionPointInfo cp;
         cp.SetPoint(s, Pt);
         out.push_back(cp);
+        if (shapeIds) shapeIds->push_back(shapeIdOf(s));
       }
     }
   }
@@ -569,10 +733,11 @@ void TVertexNetwork::collectConnectionPoints(const TPointF& Pt, std::vector<TCon
 
 TJointInfo* TVertexNetwork::findJoint(const TSK_Path* APath, const TPointF& pt1, const TPointF& pt2) const
 {
-  const int32_t chain = m_shapeJoints.find(APath);
-  if (chain < 0) return nullptr;
-  for (TJointInfo* j = m_shapeJointChains[size_t(chain)].first; j; j = j->m_nextOfShape)
-    if (j->hasPoint(APath, pt1) && j->hasPoint(APath, pt2)) return j;
+  // The first in creation order, as the search's own look-up finds it.
+  for (size_t i = 0; i < FJoints.size(); ++i) {
+    const TJointInfo& j = FJoints[i];
+    if (j.hasPoint(APath, pt1) && j.hasPoint(APath, pt2)) return const_cast<TJointInfo*>(&j);
+  }
   return nullptr;
 }
 
@@ -609,35 +774,46 @@ float TVertexNetwork::calcPathLen(TSK_Path* p, const TPointF& FromPt, const TPoi
   return r;
 }
 
-void TVertexNetwork::addJointsAt(int32_t fromVertex, const TConnectionPointInfo& cp, TSK_Path* shape,
-                                 const TPointF& targetPt, const TPointF& goalPt, std::vector<TPointF>& recurseTo)
+void TVertexNetwork::addJointsAt(int32_t fromVertex, const TConnectionPointInfo& cp, TSK_Path* shape, int32_t shapeId,
+                                 int end, const TPointF& targetPt, const TPointF& goalPt,
+                                 std::vector<TPointF>& recurseTo, int& toEnd)
 {
   TPointF target = targetPt;
-  if (hasIntersectionGoal(shape, cp.Point(), target, goalPt)) target = goalPt;
-  TConnectionPointInfo far;
-  far.SetPoint(shape, target);
-  // findJoint, with the shape's chain looked up once for the joint that may be added to it.
-  const int32_t chain = m_shapeJoints.find(shape);
-  if (chain >= 0)
-    for (const TJointInfo* j = m_shapeJointChains[size_t(chain)].first; j; j = j->m_nextOfShape)
-      if (j->hasPoint(shape, cp.Point()) && j->hasPoint(shape, target)) return;
+  toEnd = end;
+  if (hasIntersectionGoal(shape, cp.Point(), target, goalPt)) {
+    target = goalPt;
+    toEnd = -1;
+  }
+  const ShapeEnds ends = endsOf(shapeId, *shape);
+  const TConnectionPointInfo far = pointOn(shape, ends, target);
+  // findJoint over the shape's own joints.
+  if (size_t(shapeId) >= m_shapeJointChains.size())
+    m_shapeJointChains.resize(std::max(FPathList.size(), size_t(shapeId) + 1), {-1, -1});
+  auto& [head, tail] = m_shapeJointChains[size_t(shapeId)];
+  for (int32_t i = head; i >= 0; i = FJoints[size_t(i)].m_nextOfShape)
+    if (FJoints[size_t(i)].hasPoint(shape, cp.Point()) && FJoints[size_t(i)].hasPoint(shape, target)) return;
 
   float unusedFrom = 0, unusedTo = 0;
-  const float length = calcPathLen(shape, cp.Point(), target, unusedFrom, unusedTo);
+  // calcPathLen's answer for a line, without reading the shape.
+  const float length =
+      ends.line ? PointDistance(cp.Point(), target) : calcPathLen(shape, cp.Point(), target, unusedFrom, unusedTo);
   TJointInfo& joint = FJoints.emplace_back();
   joint.SetJoint(cp, far);
   joint.setLength(length);
-  m_vertices[size_t(fromVertex)].Joints().push_back(&joint);
+  const int32_t index = int32_t(FJoints.size() - 1);
+  TRouteVertex& from = m_vertices[size_t(fromVertex)];
+  if (from.m_lastOut < 0)
+    from.m_firstOut = index;
+  else
+    FJoints[size_t(from.m_lastOut)].m_nextOut = index;
+  from.m_lastOut = index;
   // The joint starts at the vertex of this point: checkJoints need not look it up.
   joint.m_vertexAt[0] = fromVertex;
-  if (chain < 0) {
-    m_shapeJoints.insert(shape, int32_t(m_shapeJointChains.size()));
-    m_shapeJointChains.push_back({&joint, &joint});
-  } else {
-    auto& [head, tail] = m_shapeJointChains[size_t(chain)];
-    tail->m_nextOfShape = &joint;
-    tail = &joint;
-  }
+  if (head < 0)
+    head = index;
+  else
+    FJoints[size_t(tail)].m_nextOfShape = index;
+  tail = index;
   recurseTo.push_back(target);
 }
 
@@ -651,6 +827,8 @@ bool TVertexNetwork::dpConnectAddJoints(const TPointF& pt, const TPointF& goalPt
   struct Attempt {
     size_t cp;
     TSK_Path* shape;
+    int32_t shapeId;
+    int end; // the target is the shape's start (0) or end (1)
     TPointF target;
   };
   struct Frame {
@@ -661,39 +839,51 @@ bool TVertexNetwork::dpConnectAddJoints(const TPointF& pt, const TPointF& goalPt
     size_t next;
   };
   std::vector<TConnectionPointInfo> cps;
+  std::vector<int32_t> cpShapeIds;
   std::vector<Attempt> attempts;
   std::vector<Frame> stack;
-  auto enter = [&](const TPointF& p) {
-    const TRouteVertex* v = GetVertex(p);
-    const int32_t vertex = v ? indexOf(v) : indexOf(addVertex(p));
+  // p is the end `end` of the shape with the id, or (end -1) no shape end.
+  auto enter = [&](const TPointF& p, int32_t shapeId, int end) {
     const size_t cpsBegin = cps.size();
     const size_t attemptsBegin = attempts.size();
-    collectConnectionPoints(p, cps);
+    cpShapeIds.resize(cpsBegin);
+    int32_t vertex = -1;
+    collectConnectionPoints(p, cps, &cpShapeIds, &vertex);
+    if (vertex < 0) vertex = addVertexAt(p, shapeId, end);
     for (size_t i = cpsBegin; i < cps.size(); ++i) {
       const TConnectionPointInfo& cp = cps[i];
       TSK_Path* s = cp.Path();
+      const int32_t id = cpShapeIds[i];
       if (cp.IsStartPt()) {
-        attempts.push_back({i, s, s->FEndPt});
+        attempts.push_back({i, s, id, 1, endsOf(id, *s).end});
       } else if (cp.IsEndPt()) {
-        attempts.push_back({i, s, s->FStartPt});
+        attempts.push_back({i, s, id, 0, endsOf(id, *s).start});
       } else if (TIntersection* rec = cp.Intersection()) {
         for (TSK_Path* t : {rec->FPath1, rec->FPath2}) {
           if (!t) continue;
-          attempts.push_back({i, t, t->FStartPt});
-          attempts.push_back({i, t, t->FEndPt});
+          const int32_t tId = shapeIdOf(t);
+          const ShapeEnds ends = endsOf(tId, *t);
+          attempts.push_back({i, t, tId, 0, ends.start});
+          attempts.push_back({i, t, tId, 1, ends.end});
         }
       } else if (s) {
         // A point inside a shape: along it both ways, the farther end first (the start at equal
         // distances), so a goal on either side is reached the short way.
-        const bool towardsEnd = PointDistance(p, s->FEndPt) > PointDistance(p, s->FStartPt);
-        attempts.push_back({i, s, towardsEnd ? s->FEndPt : s->FStartPt});
-        attempts.push_back({i, s, towardsEnd ? s->FStartPt : s->FEndPt});
+        const ShapeEnds ends = endsOf(id, *s);
+        const bool towardsEnd = PointDistance(p, ends.end) > PointDistance(p, ends.start);
+        attempts.push_back({i, s, id, towardsEnd ? 1 : 0, towardsEnd ? ends.end : ends.start});
+        attempts.push_back({i, s, id, towardsEnd ? 0 : 1, towardsEnd ? ends.start : ends.end});
       }
     }
+    // The search enters the attempts' far points soon: their cells of the shape-end index are
+    // asked for now and arrive while the frame's first attempts run.
+    for (size_t i = attemptsBegin; i < attempts.size(); ++i)
+      if (std::isfinite(attempts[i].target.x) && std::isfinite(attempts[i].target.y))
+        m_shapeEndCells.prefetch(PointKey{endCell(attempts[i].target.x), endCell(attempts[i].target.y)});
     stack.push_back({vertex, cpsBegin, attemptsBegin, attempts.size(), attemptsBegin});
   };
 
-  enter(pt);
+  enter(pt, -1, -1);
   std::vector<TPointF> recurseTo;
   while (!stack.empty()) {
     Frame& top = stack.back();
@@ -706,7 +896,8 @@ bool TVertexNetwork::dpConnectAddJoints(const TPointF& pt, const TPointF& goalPt
     const Attempt a = attempts[top.next++];
     // The joint's from end is this frame's point; its vertex was made on entering the frame.
     recurseTo.clear();
-    addJointsAt(top.vertex, cps[a.cp], a.shape, a.target, goalPt, recurseTo);
+    int toEnd = -1;
+    addJointsAt(top.vertex, cps[a.cp], a.shape, a.shapeId, a.end, a.target, goalPt, recurseTo, toEnd);
     // A frame whose last attempt this was has nothing left to do after the far point: it goes
     // before the far point is entered, so a long chain of shapes keeps the stack short.
     if (top.next >= top.attemptsEnd) {
@@ -715,28 +906,56 @@ bool TVertexNetwork::dpConnectAddJoints(const TPointF& pt, const TPointF& goalPt
       stack.pop_back();
     }
     if (!recurseTo.empty()) {
-      enter(recurseTo.front());
-      // The new joint ends at the vertex just entered.
+      enter(recurseTo.front(), a.shapeId, toEnd);
+      // The new joint ends at the vertex just entered, where it is listed now: in the order
+      // joints are made, as checkJoints would list it.
       FJoints[FJoints.size() - 1].m_vertexAt[1] = stack.back().vertex;
+      listArrival(int32_t(FJoints.size() - 1));
     }
   }
   return false;
 }
 
+void TVertexNetwork::listArrival(int32_t index)
+{
+  TJointInfo& joint = FJoints[size_t(index)];
+  const int32_t at = joint.m_vertexAt[1];
+  if (at >= 0 && at != joint.m_vertexAt[0]) {
+    TRouteVertex& v = m_vertices[size_t(at)];
+    if (v.m_lastIn < 0)
+      v.m_firstIn = index;
+    else
+      FJoints[size_t(v.m_lastIn)].m_nextIn = index;
+    v.m_lastIn = index;
+  }
+  joint.m_verticesKnown = true;
+  // Joints are listed in the order they are made.
+  m_listedJoints = size_t(index) + 1;
+}
+
 void TVertexNetwork::checkJoints()
 {
-  for (size_t i = 0; i < FJoints.size(); ++i) {
+  // The search lists each joint as it makes it; this lists any it has not. A joint is listed
+  // at the vertex it was made from when it is made.
+  for (size_t i = m_listedJoints; i < FJoints.size(); ++i) {
     TJointInfo& joint = FJoints[i];
-    for (int k = 0; k < 2; ++k) {
-      // A vertex found once stays the first at its point; a point without one may have got one.
-      TRouteVertex* v =
-          joint.m_vertexAt[k] >= 0 ? &m_vertices[size_t(joint.m_vertexAt[k])] : GetVertex(joint.Points(k)->Point());
-      joint.m_vertexAt[k] = indexOf(v);
-      if (!v) continue;
-      auto& list = v->Joints();
-      if (std::find(list.begin(), list.end(), &joint) == list.end()) list.push_back(&joint);
-    }
-    joint.m_verticesKnown = true;
+    // A vertex found once stays the first at its point; a point without one may have got one.
+    if (joint.m_vertexAt[1] < 0) joint.m_vertexAt[1] = indexOf(GetVertex(joint.Points(1)->Point()));
+    listArrival(int32_t(i));
+  }
+}
+
+template <class F> void TVertexNetwork::forEachJoint(const TRouteVertex& v, F&& f)
+{
+  for (int32_t i = v.m_firstOut; i >= 0;) {
+    TJointInfo& j = FJoints[size_t(i)];
+    i = j.m_nextOut;
+    f(&j);
+  }
+  for (int32_t i = v.m_firstIn; i >= 0;) {
+    TJointInfo& j = FJoints[size_t(i)];
+    i = j.m_nextIn;
+    f(&j);
   }
 }
 
@@ -767,18 +986,18 @@ void TVertexNetwork::setQueued(TRouteVertex* v, TJointInfo* j, bool queued)
 
 void TVertexNetwork::addToQueue(TRouteVertex* AVertex, TJointInfo* excludeJoint, const TPointF& excludePoint)
 {
-  for (TJointInfo* J : AVertex->Joints()) {
-    if (J == excludeJoint) continue;
+  forEachJoint(*AVertex, [&](TJointInfo* J) {
+    if (J == excludeJoint) return;
     TPointF farPt;
     TRouteVertex* V = farVertex(*J, AVertex->Point(), farPt);
-    if (samePoint(farPt, excludePoint)) continue;
+    if (samePoint(farPt, excludePoint)) return;
     if (excludeJoint && J->hasPoint(J->Path(), excludeJoint->Points(0)->Point()) &&
         J->hasPoint(J->Path(), excludeJoint->Points(1)->Point()))
-      continue;
-    if (isQueued(V, J)) continue;
+      return;
+    if (isQueued(V, J)) return;
     FVertexQueue.push_back({V, J});
     setQueued(V, J, true);
-  }
+  });
 }
 
 void TVertexNetwork::dpProcessQueue(const TPointF& excludePoint)

@@ -10,7 +10,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <iterator>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -69,69 +68,21 @@ private:
 
   TSK_Path* FPath = nullptr;
   float FLength = 0.0f;
+  // The network's bookkeeping: the next joint of the same shape (by index, -1 for none).
+  int32_t m_nextOfShape = -1;
   TConnectionPointInfo FPoints[2];
-  bool m_joined = false;
-  // The network's bookkeeping: the next joint of the same shape, and the vertices (by index, -1
-  // for none) towards which the joint waits in the queue; a joint leads to at most two.
-  TJointInfo* m_nextOfShape = nullptr;
+  // The vertices (by index, -1 for none) towards which the joint waits in the queue; a joint
+  // leads to at most two.
   int32_t m_queuedTowards[2] = {kNotQueued, kNotQueued};
   static constexpr int32_t kNotQueued = -2;
   // The vertex at each point (index, -1 for none), once the network is complete; the search
   // sets those it knows as it makes the joint.
   int32_t m_vertexAt[2] = {-1, -1};
+  // The next joint made from the same vertex, and arriving at the same vertex (index, -1).
+  int32_t m_nextOut = -1;
+  int32_t m_nextIn = -1;
+  bool m_joined = false;
   bool m_verticesKnown = false;
-};
-
-// The joints at a vertex: most vertices have a few, kept inside the vertex; more go to the heap.
-class TVertexJoints {
-public:
-  void push_back(TJointInfo* j)
-  {
-    if (m_count < kInline)
-      m_inline[m_count] = j;
-    else
-      m_more.push_back(j);
-    ++m_count;
-  }
-  size_t size() const { return m_count; }
-  bool empty() const { return m_count == 0; }
-  TJointInfo* operator[](size_t i) const { return i < kInline ? m_inline[i] : m_more[i - kInline]; }
-
-  class const_iterator {
-  public:
-    using iterator_category = std::forward_iterator_tag;
-    using value_type = TJointInfo*;
-    using difference_type = std::ptrdiff_t;
-    using pointer = void;
-    using reference = TJointInfo*;
-    const_iterator() = default;
-    const_iterator(const TVertexJoints* list, size_t i) : m_list(list), m_i(i) {}
-    TJointInfo* operator*() const { return (*m_list)[m_i]; }
-    const_iterator& operator++()
-    {
-      ++m_i;
-      return *this;
-    }
-    const_iterator operator++(int)
-    {
-      const_iterator old = *this;
-      ++m_i;
-      return old;
-    }
-    bool operator==(const const_iterator& o) const { return m_i == o.m_i; }
-
-  private:
-    const TVertexJoints* m_list = nullptr;
-    size_t m_i = 0;
-  };
-  const_iterator begin() const { return {this, 0}; }
-  const_iterator end() const { return {this, m_count}; }
-
-private:
-  static constexpr size_t kInline = 3;
-  TJointInfo* m_inline[kInline] = {};
-  size_t m_count = 0;
-  std::vector<TJointInfo*> m_more;
 };
 
 class TRouteVertex {
@@ -139,8 +90,6 @@ public:
   explicit TRouteVertex(const TPointF& pt); // pt rounded to 0.01
 
   const TPointF& Point() const { return FPoint; }
-  TVertexJoints& Joints() { return FJoints; }
-  const TVertexJoints& Joints() const { return FJoints; }
   float MinDist() const { return FMinDist; }
   TJointInfo* MinDistJoint() const { return FMinDistJoint; }
   TRouteVertex* MinDistFromVertex() const { return FMinDistFromVertex; }
@@ -149,9 +98,16 @@ public:
   void setMinDistFromVertex(TRouteVertex* v) { FMinDistFromVertex = v; }
 
 private:
+  friend class TVertexNetwork;
+
   TPointF FPoint;
-  TVertexJoints FJoints; // joints ending here, not owned
   float FMinDist = 0.0f; // 0 = unreached (and the start)
+  // The joints ending here (not owned), by index, -1 for none: first those made from here, then
+  // those arriving here, each in the order they were made; the joints chain each list.
+  int32_t m_firstOut = -1;
+  int32_t m_lastOut = -1;
+  int32_t m_firstIn = -1;
+  int32_t m_lastIn = -1;
   TJointInfo* FMinDistJoint = nullptr;
   TRouteVertex* FMinDistFromVertex = nullptr;
 };
@@ -240,6 +196,26 @@ private:
     std::vector<std::pair<Key, int32_t>> m_slots; // value -1: empty
     size_t m_used = 0;
   };
+  // The shapes with an end in a cell, as (high half of the cell's hash, shape index) pairs in
+  // an open-addressed array at most half full: a cell's shapes stand in the run of slots from
+  // the cell's own, so a look-up reads one place. A cell's shapes are all visited, and rarely
+  // one of another cell, which the caller's distance test drops.
+  class EndCells {
+  public:
+    // Empty, with room for `most` entries.
+    void clear(size_t most);
+    // Entries of a cell are visited in the order they were given.
+    void insert(const PointKey& cell, int32_t shape);
+    template <class F> void forEach(const PointKey& cell, F&& f) const;
+    void prefetch(const PointKey& cell) const;
+
+  private:
+    struct Entry {
+      uint32_t tag;
+      int32_t shape; // -1: empty
+    };
+    std::vector<Entry> m_slots;
+  };
 
   // The arrays of a search. A network takes those the last network on its thread left and
   // leaves its own when it goes: searches one after another (a route that follows the pointer)
@@ -251,12 +227,45 @@ private:
 
   static PointKey roundedKey(const TPointF& p);
   void buildIndexes() const;
-  void collectConnectionPoints(const TPointF& Pt, std::vector<TConnectionPointInfo>& out) const;
-  void addJointsAt(int32_t fromVertex, const TConnectionPointInfo& cp, TSK_Path* shape, const TPointF& target,
-                   const TPointF& goalPt, std::vector<TPointF>& recurseTo);
+  // What the search reads of a shape, copied into one array when the indexes are built: a
+  // long chain then reads its shapes' ends from a few pages instead of one page per shape.
+  struct ShapeEnds {
+    TPointF start, end;
+    bool line = false;
+    bool indexed = false; // hasIndexedEnds
+    // The vertex made at the start and at the end (index, -1 for none).
+    int32_t vertexAt[2] = {-1, -1};
+  };
+  ShapeEnds endsOf(int32_t shapeId, const TSK_Path& s) const;
+  // The point on a shape with the start or end mark SetPoint(s, pt) gives it.
+  static TConnectionPointInfo pointOn(TSK_Path* s, const ShapeEnds& ends, const TPointF& pt);
+  // Connection points at Pt; with shapeIds, also the shape id of each point's shape (-1 for a
+  // crossing, whose attempts name their shapes themselves); with vertex, also GetVertex's
+  // answer (index, -1 for none), found from the same shapes.
+  void collectConnectionPoints(const TPointF& Pt, std::vector<TConnectionPointInfo>& out,
+                               std::vector<int32_t>* shapeIds, int32_t* vertex = nullptr) const;
+  // GetVertex's choice among the vertices at shape ends (by shape index) and the loose ones.
+  int32_t vertexAmong(const PointKey& key, const int* shapes, size_t count) const;
+  // A shape's id: its first place in the list when the shape-end index holds it, else a number
+  // past the list's end given on first sight. One id per shape, however often it is listed.
+  int32_t shapeIdOf(const TSK_Path* s) const;
+  static bool hasIndexedEnds(const TSK_Path& s);
+  // Makes the joint along shape from cp's point to its end `end` (0 start, 1 end; the goal
+  // instead when a crossing of the shape stands there), unless the shape has that joint
+  // already; then sets recurseTo to the joint's far point and toEnd to `end`, or -1 for the goal.
+  void addJointsAt(int32_t fromVertex, const TConnectionPointInfo& cp, TSK_Path* shape, int32_t shapeId, int end,
+                   const TPointF& target, const TPointF& goalPt, std::vector<TPointF>& recurseTo, int& toEnd);
+  // A new vertex at pt, an end of the shape with the id (end -1: no shape end).
+  int32_t addVertexAt(const TPointF& pt, int32_t shapeId, int end);
+  // Calls f with the index of every shape that may have an end near Pt, now and then more.
+  template <class F> void forEachShapeEndNear(const TPointF& Pt, F&& f) const;
   // The joint's far point seen from pt (getOpponent) and the vertex standing there.
   TRouteVertex* farVertex(const TJointInfo& j, const TPointF& pt, TPointF& farPt) const;
   int32_t indexOf(const TRouteVertex* v) const { return v ? int32_t(v - m_vertices.data()) : -1; }
+  // Lists a joint at the vertex of its far point, unless that is the vertex it was made from
+  // (where it is listed already), and marks its vertices known.
+  void listArrival(int32_t joint);
+  template <class F> void forEachJoint(const TRouteVertex& v, F&& f);
   bool isQueued(TRouteVertex* v, TJointInfo* j) const;
   void setQueued(TRouteVertex* v, TJointInfo* j, bool queued);
 
@@ -291,18 +300,27 @@ private:
   const TIntersections& FIntersections;
   TRouteVertex* FStartVertex = nullptr;
   TRouteVertex* FEndVertex = nullptr;
+  // The joints before this one are listed at both their vertices.
+  size_t m_listedJoints = 0;
 
   // Indexes over the plain lists; each gives the same first hit in list order as a scan.
-  FlatIndex<PointKey, PointKeyHash> m_vertexAt;
-  // The first and last joint of each shape, chained through m_nextOfShape in creation order.
-  FlatIndex<const void*, PointerHash> m_shapeJoints;
-  std::vector<std::pair<TJointInfo*, TJointInfo*>> m_shapeJointChains;
+  // The vertices made at shape ends stand in m_shapeEnds, those made elsewhere here: a vertex
+  // is found through the shapes with an end near its point, as the search finds those shapes
+  // anyway.
+  std::vector<int32_t> m_looseVertices;
+  bool m_endVerticesSet = false;
+  // The first and last joint (by index, -1 for none) of each shape id, chained through
+  // m_nextOfShape in creation order.
+  std::vector<std::pair<int32_t, int32_t>> m_shapeJointChains;
   mutable bool m_indexed = false;
-  mutable FlatMultiMap<PointKey, int, PointKeyHash> m_shapeEndCells; // cell → shape indexes
+  mutable EndCells m_shapeEndCells;
   mutable FlatMultiMap<PointKey, TIntersection*, PointKeyHash> m_intersectionsAt;
   mutable FlatMultiMap<const void*, TIntersection*, PointerHash> m_intersectionsOfShape;
+  // The ids of shapes met through crossings or found lying under a point, once asked.
+  mutable FlatIndex<const void*, PointerHash> m_shapeIds;
+  mutable int32_t m_extraShapeIds = 0;
+  mutable std::vector<ShapeEnds> m_shapeEnds; // by place in the list, filled by buildIndexes
   // buildIndexes' lists, kept for their memory.
-  mutable std::vector<std::pair<PointKey, int>> m_endList;
   mutable std::vector<std::pair<PointKey, TIntersection*>> m_atList;
   mutable std::vector<std::pair<const void*, TIntersection*>> m_ofShapeList;
 };

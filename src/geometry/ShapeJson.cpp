@@ -223,11 +223,16 @@ TAlphaColor readColor(JsonNode v, const char* key)
   }
 }
 
-std::string readGuid(JsonNode v, const char* key)
+// The braced GUID in upper case (NormalizeGuid), written over `guid` in the room it has: a shape
+// being read holds a GUID of that length already, so a file of many shapes costs no allocation
+// per GUID. `guid` stays as it was when the value is no GUID.
+void readGuidInto(JsonNode v, const char* key, std::string& guid)
 {
-  if (v.isString()) {
-    std::string guid = NormalizeGuid(v.string());
-    if (!guid.empty()) return guid;
+  if (v.isString() && IsBracedGuid(v.string())) {
+    guid.assign(v.string());
+    for (char& c : guid)
+      if (c >= 'a' && c <= 'f') c = char(c - 'a' + 'A');
+    return;
   }
   fail(key, "is not a braced GUID: " + valueText(v));
 }
@@ -465,7 +470,7 @@ void TSK_Path::loadJson(JsonNode jo, std::shared_ptr<const TPrickingIron> pr)
   if (const JsonNode v = members.find("txst")) FTextStretch = readFloat(v, "txst");
   if (const JsonNode v = members.find("txrd")) FTextRadius = readFloat(v, "txrd");
   if (const JsonNode v = members.find("ff")) FFontFamily = readText(v, "ff");
-  if (const JsonNode v = members.find("guid")) FGUID = readGuid(v, "guid");
+  if (const JsonNode v = members.find("guid")) readGuidInto(v, "guid", FGUID);
   if (const JsonNode v = members.find("nm")) FName = readText(v, "nm");
   if (const JsonNode v = members.find("gid")) FGroupID = readInt(v, "gid");
   if (const JsonNode v = members.find("dim")) FIsDimensionLine = readBool(v, "dim");
@@ -483,7 +488,7 @@ void TSK_Path::loadJson(JsonNode jo, std::shared_ptr<const TPrickingIron> pr)
   if (const JsonNode v = members.find("layer")) FLayerID = readInt(v, "layer");
   if (const JsonNode v = members.find("plidx")) FPalletIndex = readInt(v, "plidx");
   if (const JsonNode v = members.find("ctlg"))
-    FCatalogGUID = readGuid(v, "ctlg");
+    readGuidInto(v, "ctlg", FCatalogGUID);
   else
     FCatalogGUID = EmptyGuidString;
   if (const JsonNode v = members.find("ctlgrt"))

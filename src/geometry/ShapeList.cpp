@@ -116,6 +116,18 @@ void TShapeList::clear()
 
 void TShapeList::removeShapes(const std::vector<TSK_Path*>& shapes)
 {
+  removeListed(shapes, nullptr);
+}
+
+std::vector<std::unique_ptr<TSK_Path>> TShapeList::takeShapes(const std::vector<TSK_Path*>& shapes)
+{
+  std::vector<std::unique_ptr<TSK_Path>> taken;
+  removeListed(shapes, &taken);
+  return taken;
+}
+
+void TShapeList::removeListed(const std::vector<TSK_Path*>& shapes, std::vector<std::unique_ptr<TSK_Path>>* taken)
+{
   if (shapes.empty() || m_items.empty()) return;
   // Only listed shapes leave, in list order.
   std::vector<TSK_Path*> leaving = listedInOrder(m_items, shapes);
@@ -127,12 +139,18 @@ void TShapeList::removeShapes(const std::vector<TSK_Path*>& shapes)
     m_intersections->removeIf(
         [&removal](const TIntersection& r) { return removal.contains(r.FPath1) || removal.contains(r.FPath2); });
   dropInOrder(m_items, removal);
-  if (m_ownedCount > 0)
-    for (TSK_Path* shape : removal.shapes())
-      if (shape->m_owner == this) {
-        --m_ownedCount;
-        delete shape;
-      }
+  if (m_ownedCount == 0) return;
+  if (taken) taken->reserve(removal.shapes().size());
+  for (TSK_Path* shape : removal.shapes()) {
+    if (shape->m_owner != this) continue;
+    --m_ownedCount;
+    if (taken) {
+      shape->m_owner = nullptr;
+      taken->emplace_back(shape);
+    } else {
+      delete shape;
+    }
+  }
 }
 
 int32_t TShapeList::indexOf(const TSK_Path* shape) const

@@ -6,7 +6,8 @@
 // A list owns the shapes handed to it as std::unique_ptr (the document, undo snapshots) and
 // only refers to shapes added by pointer (working lists such as a selection). Shapes leave a
 // list in one way, removeShapes: its listeners are told, the crossing records of the shapes go
-// from the document's intersection list, then the shapes leave and those it owns are freed.
+// from the document's intersection list, then the shapes leave and those it owns are freed (or,
+// by takeShapes, handed to the caller).
 // A shape is listed at most once.
 #include "geometry/SKPath.h"
 #include "geometry/ShapeListListener.h"
@@ -78,6 +79,9 @@ public:
   // intersection list, the shapes leave the list and those it owns are freed. Shapes that are
   // not listed are ignored.
   void removeShapes(const std::vector<TSK_Path*>& shapes);
+  // removeShapes, except that the leaving shapes the list owns are not freed but handed over, in
+  // list order (the others just leave).
+  std::vector<std::unique_ptr<TSK_Path>> takeShapes(const std::vector<TSK_Path*>& shapes);
 
   // ---- crossing records ----
   // The document's intersection list, whose records of leaving shapes go with them; null for
@@ -150,6 +154,8 @@ public:
   int32_t FLastID = 0; // the last id handed out
 
 private:
+  // removeShapes; the owned shapes go to `taken` when given, else they are freed.
+  void removeListed(const std::vector<TSK_Path*>& shapes, std::vector<std::unique_ptr<TSK_Path>>* taken);
   std::vector<TSK_Path*> m_items;
   // The shapes this list frees are those whose m_owner is this list: no table to keep beside the
   // order, and a shape learns its owner where it is touched anyway. The count spares lists that

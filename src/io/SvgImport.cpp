@@ -16,10 +16,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <memory>
 #include <numbers>
 #include <pugixml.hpp>
+#include <unordered_map>
 
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
@@ -360,8 +362,67 @@ double pathRatioOf(pugi::xml_node root)
   return 1.0;
 }
 
+// The outlines by their exact points (kind and coordinate bits of every point): tells an outline
+// that repeats an earlier one point for point.
+class OutlineCopies {
+public:
+  explicit OutlineCopies(const std::vector<SvgDrawing::Outline>& outlines)
+      : m_outlines(outlines), m_nextSameHash(outlines.size(), kNone)
+  {
+  }
+
+  // The first outline with exactly the points of outline i; i itself when no earlier one has
+  // them. Asked for every outline in turn, from the first.
+  size_t firstOf(size_t i)
+  {
+    const std::vector<TPathPoint>& points = m_outlines[i].data.points();
+    const auto [head, added] = m_firstByHash.try_emplace(hashOf(points), i);
+    if (added) return i;
+    size_t j = head->second;
+    for (;;) {
+      if (samePoints(m_outlines[j].data.points(), points)) return j;
+      if (m_nextSameHash[j] == kNone) break;
+      j = m_nextSameHash[j];
+    }
+    m_nextSameHash[j] = i;
+    return i;
+  }
+
+private:
+  static constexpr size_t kNone = SIZE_MAX;
+
+  static uint64_t hashOf(const std::vector<TPathPoint>& points)
+  {
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ points.size();
+    const auto mix = [&h](uint32_t v) { h = (h ^ v) * 0xFF51AFD7ED558CCDull; };
+    for (const TPathPoint& p : points) {
+      mix(uint32_t(p.Kind));
+      mix(std::bit_cast<uint32_t>(p.Point.x));
+      mix(std::bit_cast<uint32_t>(p.Point.y));
+    }
+    return h ^ (h >> 32);
+  }
+  // Bit for bit: -0 and 0 differ, as they do in an outline's text.
+  static bool samePoints(const std::vector<TPathPoint>& a, const std::vector<TPathPoint>& b)
+  {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const TPathPoint& p, const TPathPoint& q) {
+      return p.Kind == q.Kind && std::bit_cast<uint32_t>(p.Point.x) == std::bit_cast<uint32_t>(q.Point.x) &&
+             std::bit_cast<uint32_t>(p.Point.y) == std::bit_cast<uint32_t>(q.Point.y);
+    });
+  }
+
+  const std::vector<SvgDrawing::Outline>& m_outlines;
+  std::unordered_map<uint64_t, size_t> m_firstByHash; // the first outline of each hash
+  std::vector<size_t> m_nextSameHash;                 // the next outline of other points, same hash
+};
+
 // The shapes of the drawing with the current pen, every coordinate in millimetres: circles and
 // texts first, then the outlines.
+//
+// An outline that repeats an earlier one point for point would make exact copies of that one's
+// shapes, which the import drops again as identical once they are made, scaled and measured (and
+// copies never stand for anything else there). Such an outline makes no shapes: it only draws the
+// ids its shapes would have had, so each shape kept has the same id either way.
 std::vector<std::unique_ptr<TSK_Path>> makeShapes(const EditContext& ctx, const SvgDrawing& drawing, bool disassemble,
                                                   const ITextOutlineProvider& fonts, const std::string& fontFamily)
 {
@@ -381,17 +442,27 @@ std::vector<std::unique_ptr<TSK_Path>> makeShapes(const EditContext& ctx, const 
     }
     shapes.push_back(std::move(shape));
   }
-  for (const SvgDrawing::Outline& o : drawing.outlines) {
-    if (disassemble) {
-      SplitPathData(ctx.shapeFactory(), o.data, shapes, o.groupId, ratio);
+  OutlineCopies copies(drawing.outlines);
+  std::vector<size_t> shapesMade(drawing.outlines.size(), 0); // by outline
+  const ShapeFactory make = ctx.shapeFactory();
+  for (size_t i = 0; i < drawing.outlines.size(); ++i) {
+    if (const size_t first = copies.firstOf(i); first != i) {
+      for (size_t k = 0; k < shapesMade[first]; ++k) ctx.document().getNextID();
       continue;
     }
-    std::unique_ptr<TSK_Path> shape = ctx.newShape();
-    shape->SetData(o.data);
-    shape->TransformData(TMatrix::scaling(ratio, ratio));
-    shape->getBoundary(true);
-    shape->FGroupID = o.groupId;
-    shapes.push_back(std::move(shape));
+    const SvgDrawing::Outline& o = drawing.outlines[i];
+    const size_t before = shapes.size();
+    if (disassemble) {
+      SplitPathData(make, o.data, shapes, o.groupId, ratio);
+    } else {
+      std::unique_ptr<TSK_Path> shape = ctx.newShape();
+      shape->SetData(o.data);
+      shape->TransformData(TMatrix::scaling(ratio, ratio));
+      shape->getBoundary(true);
+      shape->FGroupID = o.groupId;
+      shapes.push_back(std::move(shape));
+    }
+    shapesMade[i] = shapes.size() - before;
   }
   return shapes;
 }

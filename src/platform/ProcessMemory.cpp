@@ -1,5 +1,8 @@
 #include "platform/ProcessMemory.h"
 
+// Any header of the C library names the library; without one the test below never holds.
+#include <cstdlib>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif

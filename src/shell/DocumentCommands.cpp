@@ -190,9 +190,10 @@ bool DocumentCommands::readProjectInto(const std::string& path)
   // Each shape's intersections, in document order, with the shapes before it on visible layers,
   // as if each had been updated when it was added. Copies are found first and take no part: a
   // pile of copies of one shape would give records for every pair of them. They leave the
-  // document below, after the first undo step.
+  // document below, as the first undo step is taken.
   const DuplicateShapes duplicates = FindDuplicateShapes(doc);
-  BuildIntersections(doc, m_state.document.FIntersections, true, duplicates.shapesIn(doc));
+  const std::vector<TSK_Path*> copies = duplicates.shapesIn(doc);
+  BuildIntersections(doc, m_state.document.FIntersections, true, copies);
   if (!result.isDocument) {
     m_prompts.showError(text("NotSKCFile", "Not a Skivora file or the file is corrupted."));
   } else {
@@ -220,13 +221,16 @@ bool DocumentCommands::readProjectInto(const std::string& path)
   if (m_features.view) m_features.view->refreshCanvas();
   if (m_features.view) m_features.view->refreshLayerList();
   if (!doc.hasLayer(m_state.layers.FActiveLayer)) m_state.layers.FActiveLayer = doc.Layers().front();
-  if (m_features.undo) m_features.undo->takeUndoSnapshot();
+  // The first step keeps the copies themselves: they leave the document with it.
+  bool copiesLeft = false;
+  if (m_features.undo && copies.empty()) m_features.undo->takeUndoSnapshot();
+  if (m_features.undo && !copies.empty()) copiesLeft = m_features.undo->takeUndoSnapshotThenRemove(copies);
   MarkModified(false);
   doc.FLastChangeTime = 0.0;
   doc.FLastSavedTime = 0.0;
 
-  if (duplicates.count() > 0) {
-    DeleteDuplicateShapes(doc, duplicates);
+  if (!copies.empty()) {
+    if (!copiesLeft) doc.removeShapes(copies);
     if (m_features.view) m_features.view->refreshCanvas();
     if (m_features.undo) m_features.undo->takeUndoSnapshot();
   }

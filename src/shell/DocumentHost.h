@@ -68,6 +68,15 @@ class DocumentUndo {
 public:
   virtual ~DocumentUndo() = default;
   virtual void takeUndoSnapshot() = 0;
+  // The step takeUndoSnapshot takes, after which the listed shapes (in document order) leave the
+  // document, the step keeping them instead of copies of them (TakeUndoSnapshotThenRemove); true
+  // when they left. This default takes the step alone and leaves the removal to the caller.
+  virtual bool takeUndoSnapshotThenRemove(const std::vector<TSK_Path*>& leaving)
+  {
+    (void)leaving;
+    takeUndoSnapshot();
+    return false;
+  }
 };
 
 // The line-type palette; without it new shapes take the default pen and no palette entry.

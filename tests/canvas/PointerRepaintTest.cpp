@@ -8,7 +8,8 @@
 //   ends follow the pointer;
 // - the release that ends either drag asks for the same shapes and the marks over the shapes (the
 //   intersections were renewed), or for everything where the steps did;
-// - panning and a mandala centre change ask for everything.
+// - panning and a mandala centre change ask for everything;
+// - the steps of a drag under way look for no shapes under the pointer.
 #include "canvas/CanvasInput.h"
 #include "canvas/DocumentInputHost.h"
 #include "canvas/LinePalette.h"
@@ -175,6 +176,25 @@ TEST_F(PointerRepaintTest, EndDragStepsAfterTheFirstRepaintTheShapesWhoseEndsMov
   std::sort(both.begin(), both.end());
   EXPECT_EQ(moved, both);
   EXPECT_FALSE(state.input.FIsEdgeDragging);
+}
+
+TEST_F(PointerRepaintTest, EndDragStepsLookForNoShapesUnderThePointer)
+{
+  // A look for the shapes under the pointer marks the segment it finds on the nearest shape; a
+  // drag under way has no use for it and leaves the crossed line as it was.
+  choose(ToolButton::sbSelect);
+  add(makeLine({10, 30}, {70, 30}), true);
+  TSK_Path* crossed = add(makeLine({90, 10}, {90, 50}));
+  const TPointF at = toScreen({70, 30});
+  move(at);
+  press(at);
+  move(at + TPointF{3, 1});
+  ASSERT_TRUE(state.input.FIsEdgeDragging);
+  crossed->FClickedPathIndex = 0;
+  for (const float y : {29.0f, 30.0f, 31.0f}) move(toScreen({90, y}));
+  EXPECT_TRUE(state.input.FIsEdgeDragging);
+  EXPECT_EQ(crossed->FClickedPathIndex, 0);
+  release(toScreen({90, 31}));
 }
 
 TEST_F(PointerRepaintTest, DragStepsOfGroupsAndCirclesRepaintEverything)

@@ -1,7 +1,7 @@
 // Undo and redo over full snapshots: every recorded edit rounds LINE ends to 0.0001 mm, undo
 // restores the previous document without a selection, redo brings the recorded selection back,
-// intersections come back re-linked by shape id, nested commands make one undo step, and the
-// redo stack empties on every new edit.
+// intersections come back re-linked by shape id, nested commands make one undo step, the redo
+// stack empties on every new edit, and a step taken as shapes leave keeps those very shapes.
 #include "document/UndoHistory.h"
 
 #include "document/DocumentState.h"
@@ -224,6 +224,53 @@ TEST(UndoSnapshot, StitchOrderIsRepairedWhileStitchesShow)
   e.services.leatherSimulator = true;
   TakeUndoSnapshot(ctx);
   EXPECT_EQ(repair.calls, 2);
+}
+
+// A step taken as shapes leave keeps those very shapes as its records, in their places, instead
+// of copies: the document loses them with their intersections, and undoing the next step brings
+// them back as they were.
+TEST(UndoSnapshot, ShapesLeavingWithAStepAreKeptByItAsTheyAre)
+{
+  TestEditor e;
+  TakeUndoSnapshot(e.ctx);
+  TSK_Path* a = addLine(e, {0, 0}, {10, 0});
+  TSK_Path* aCopy = addLine(e, {0, 0}, {10, 0});
+  addLine(e, {0, 5}, {10, 5});
+  TSK_Path* across = addLine(e, {5, -5}, {5, 10});
+  TSK_Path* last = addLine(e, {0, 9}, {10, 9});
+  e.ctx.UpdateIntersectionsOf(across);
+  ASSERT_EQ(e.state.document.FIntersections.Count(), 4);
+  TakeUndoSnapshot(e.ctx); // the lines as every step keeps them
+  const JsonValue before = documentJson(e.doc());
+  // Changed since the last step: a shape equal to its stored copy would share that copy instead.
+  aCopy->SetSelected(true);
+  last->SetSelected(true);
+
+  TakeUndoSnapshotThenRemove(e.ctx, {aCopy, last});
+  const UndoSnapshot& step = *e.state.undo.FUndoList.back();
+  ASSERT_EQ(step.count(), 5);
+  EXPECT_EQ(step.at(1), aCopy) << "the leaving shape itself";
+  EXPECT_EQ(step.at(4), last);
+  EXPECT_NE(step.at(0), a) << "a staying shape is copied";
+  EXPECT_EQ(e.state.undo.FUndoIntersectionList.back()->size(), 4u) << "stored before the shapes left";
+  ASSERT_EQ(e.doc().count(), 3);
+  EXPECT_EQ(e.doc()[0], a);
+  EXPECT_EQ(e.state.document.FIntersections.Count(), 2);
+  TakeUndoSnapshot(e.ctx);
+
+  ASSERT_TRUE(UndoLastChange(e.ctx));
+  EXPECT_EQ(documentJson(e.doc()), before);
+  EXPECT_EQ(e.state.document.FIntersections.Count(), 4);
+  ASSERT_TRUE(RedoLastChange(e.ctx));
+  EXPECT_EQ(e.doc().count(), 3);
+
+  // Inside a command the shapes just leave, and the command makes one step.
+  {
+    UndoStep command(e.ctx);
+    TakeUndoSnapshotThenRemove(e.ctx, {e.doc()[1]});
+    EXPECT_EQ(e.doc().count(), 2);
+  }
+  EXPECT_EQ(e.state.undo.FUndoList.back()->count(), 2);
 }
 
 TEST(UndoStep, NestedCommandsMakeOneStep)

@@ -6,7 +6,11 @@
 #include "geometry/SKIntersections.h"
 #include "support/ShapeFactory.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <gtest/gtest.h>
+#include <sstream>
+#include <string>
 
 using namespace skivora::test;
 
@@ -219,4 +223,120 @@ TEST(RouteNetworkMemory, ANetworkAfterOrBesideAnotherBuildsTheSame)
   EXPECT_EQ(build(after, {0, 0}, {5, 5}), first);
   TVertexNetwork beside(square.shapes, square.intersections);
   EXPECT_EQ(build(beside, {0, 0}, {5, 5}), first);
+}
+
+namespace {
+
+// Everything a network holds after a search, written out: vertices with their distances and
+// where they were reached from, and joints with their shapes, ends and lengths.
+std::string describe(const TVertexNetwork& net, const std::vector<TSK_Path*>& shapes)
+{
+  const auto shapeIndex = [&](const TSK_Path* s) {
+    return s ? int(std::find(shapes.begin(), shapes.end(), s) - shapes.begin()) : -1;
+  };
+  const auto jointIndex = [&](const TJointInfo* j) {
+    for (int i = 0; i < net.JointCount(); ++i)
+      if (net.Joints(i) == j) return i;
+    return -1;
+  };
+  const auto vertexIndex = [&](const TRouteVertex* v) {
+    for (int i = 0; i < net.Count(); ++i)
+      if (net.Items(i) == v) return i;
+    return -1;
+  };
+  std::ostringstream out;
+  out.setf(std::ios::fixed);
+  out.precision(3);
+  for (int i = 0; i < net.Count(); ++i) {
+    const TRouteVertex* v = net.Items(i);
+    out << "v" << i << " " << v->Point().x << "," << v->Point().y << " d" << v->MinDist() << " j"
+        << jointIndex(v->MinDistJoint()) << " f" << vertexIndex(v->MinDistFromVertex()) << "\n";
+  }
+  for (int i = 0; i < net.JointCount(); ++i) {
+    const TJointInfo* j = net.Joints(i);
+    out << "j" << i << " s" << shapeIndex(j->Path()) << " l" << j->Length();
+    for (int k = 0; k < 2; ++k) {
+      const TConnectionPointInfo* p = j->Points(k);
+      out << " (" << shapeIndex(p->Path()) << " " << p->Point().x << "," << p->Point().y << " " << p->IsStartPt()
+          << p->IsEndPt() << (p->Intersection() != nullptr) << ")";
+    }
+    out << "\n";
+  }
+  out << "end " << vertexIndex(net.EndVertex()) << " start " << vertexIndex(net.StartVertex()) << " route";
+  for (const TSK_Path* s : net.getActualPathList(net.EndVertex())) out << " " << shapeIndex(s);
+  return out.str();
+}
+
+uint64_t fnv1a(const std::string& text)
+{
+  uint64_t h = 1469598103934665603ull;
+  for (unsigned char c : text) h = (h ^ c) * 1099511628211ull;
+  return h;
+}
+
+// A grid of crossing lines with arcs, a circle, curves, a shape listed twice, a closed outline
+// and a point on no end.
+void drawMixed(Drawing& d)
+{
+  for (int i = 0; i <= 4; ++i) {
+    d.add(makeLine({0, float(i * 10)}, {40, float(i * 10)}, 1 + i));
+    d.add(makeLine({float(i * 10), 0}, {float(i * 10), 40}, 10 + i));
+  }
+  d.add(makeArc({20, 20}, 10, 0, 270, 20));
+  d.add(makeCircle({40, 40}, 5, 21));
+  d.add(makeBezier({40, 0}, {50, 10}, {50, 30}, {40, 40}, 22));
+  d.add(makeBezier({0, 40}, {-10, 50}, {30, 60}, {40, 40}, 23));
+  d.add(makeTemplate({{45, 45}, {60, 60}}, 24));
+  d.add(makeLine({60, 60}, {70, 70}, 25));
+  d.add(makeLine({70, 70}, {40, 40}, 26));
+  d.shapes.push_back(d.shapes[3]); // the same shape a second time
+  d.intersectAll();
+}
+
+void drawBranchingChain(Drawing& d)
+{
+  for (int i = 0; i < 40; ++i)
+    d.add(makeLine({float(i % 10) * 3, float(i / 10) * 3}, {float(i % 10 + 1) * 3, float(i / 10) * 3}, i + 1));
+  for (int i = 0; i < 12; ++i) d.add(makeLine({float(i) * 3, 0}, {float(i) * 3, 9}, 100 + i));
+  d.add(makeArc({15, 4.5f}, 4.5f, 90, 180, 200));
+}
+
+} // namespace
+
+TEST(RouteNetwork, BuildsTheSameNetworkOnMixedDrawings)
+{
+  // The whole network (every vertex, joint, distance and the route) of a few searches, pinned
+  // down by a digest of its description; the cases cover crossings, curves, closed outlines,
+  // a shape listed twice, starts inside shapes and goals on crossings.
+  Drawing mixed, chain;
+  drawMixed(mixed);
+  drawBranchingChain(chain);
+  struct Case {
+    const Drawing* d;
+    TPointF from, to;
+    bool connected;
+    int vertices, joints;
+    uint64_t digest;
+  };
+  const Case cases[] = {
+      {&mixed, {0, 0}, {40, 40}, true, 7, 9, 0xf0920f9d497adae0ull},
+      {&mixed, {0, 0}, {20, 20}, false, 7, 9, 0xbc0139e8562aa1b7ull},
+      {&mixed, {5, 0}, {70, 70}, true, 8, 11, 0x7e0c35b61033a100ull},
+      {&mixed, {30, 20}, {45, 45}, true, 17, 38, 0x1469eecc55872d8dull},
+      {&mixed, {3, 10.02f}, {0, 40}, true, 10, 15, 0x58b48ea4ad1ead3full},
+      {&mixed, {20, 10}, {45, 40}, false, 17, 38, 0xbf5cf866e416b295ull},
+      {&chain, {0, 0}, {30, 9}, true, 22, 32, 0xf0f83a011f84b5dfull},
+      {&chain, {15, 9}, {6, 0}, true, 22, 32, 0x70636894525cd496ull},
+      {&chain, {10.5f, 3}, {27, 6}, false, 12, 12, 0x2ff58831e70cc732ull},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(testing::Message() << "case " << i);
+    TVertexNetwork net(c.d->shapes, c.d->intersections);
+    EXPECT_EQ(net.dpConnect(c.from, c.to), c.connected);
+    const std::string text = describe(net, c.d->shapes);
+    EXPECT_EQ(net.Count(), c.vertices);
+    EXPECT_EQ(net.JointCount(), c.joints);
+    EXPECT_EQ(fnv1a(text), c.digest) << text;
+  }
 }

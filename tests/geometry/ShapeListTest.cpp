@@ -1,8 +1,8 @@
 // The document list: its default layer and layer naming through the translation lookup, layer
 // ids after additions and deletions, addLayer refusing a duplicate without changing anything,
 // restoreLayers, the id counter (kept by clearAll), print pages, group ids; that a list frees
-// exactly the shapes it owns, each once, and tells its listeners before shapes leave while the
-// shapes and their crossing records are intact.
+// exactly the shapes it owns, each once (or hands them over, takeShapes), and tells its listeners
+// before shapes leave while the shapes and their crossing records are intact.
 #include "geometry/ShapeList.h"
 
 #include "translations/TMultiLang.h"
@@ -391,6 +391,50 @@ TEST(ShapeListOwnership, EveryOwnedShapeIsFreedExactlyOnce)
     EXPECT_EQ(frees.count(8), 1u);
   } // id 7 with the document, id 99 with its owner
   EXPECT_EQ(frees, (std::map<int32_t, int>{{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}, {8, 1}, {99, 1}}));
+}
+
+// takeShapes is removeShapes in all but the freeing: listeners are told and the records go,
+// and the owned shapes come back to the caller, in list order, freed by nobody else.
+TEST(ShapeListOwnership, TakenShapesLeaveAsRemovedOnesButAreHandedOverUnfreed)
+{
+  std::map<int32_t, int> frees;
+  TIntersections records;
+  auto stranger = std::make_unique<CountedShape>(99, frees);
+  std::vector<std::unique_ptr<TSK_Path>> taken;
+  {
+    TShapeList doc;
+    doc.setIntersections(&records);
+    std::vector<TSK_Path*> s;
+    for (int32_t id = 1; id <= 4; ++id) {
+      auto owned = std::make_unique<CountedShape>(id, frees);
+      s.push_back(owned.get());
+      doc.add(std::move(owned), 0);
+    }
+    doc.append(stranger.get());
+    records.Add(std::make_unique<TIntersection>(TPointF(0, 0), s[0], s[1]));
+    records.Add(std::make_unique<TIntersection>(TPointF(1, 0), s[2], s[3]));
+    RecordingListener listener;
+    listener.records = &records;
+    listener.listenTo(doc);
+
+    taken = doc.takeShapes({s[3], stranger.get(), s[1]});
+    ASSERT_EQ(listener.told.size(), 1u);
+    EXPECT_EQ(listener.told[0], (std::vector<int32_t>{2, 4, 99})) << "in list order";
+    EXPECT_EQ(listener.recordsSeen, 2);
+    EXPECT_EQ(records.Count(), 0);
+    ASSERT_EQ(doc.count(), 2);
+    EXPECT_EQ(doc[0]->ID(), 1);
+    EXPECT_EQ(doc[1]->ID(), 3);
+    ASSERT_EQ(taken.size(), 2u) << "the shape the list only referred to is not its to hand over";
+    EXPECT_EQ(taken[0].get(), s[1]);
+    EXPECT_EQ(taken[1].get(), s[3]);
+    EXPECT_TRUE(frees.empty());
+    doc.setIntersections(nullptr);
+  } // ids 1 and 3 with the document
+  EXPECT_EQ(frees, (std::map<int32_t, int>{{1, 1}, {3, 1}}));
+  taken.clear();
+  stranger.reset();
+  EXPECT_EQ(frees, (std::map<int32_t, int>{{1, 1}, {2, 1}, {3, 1}, {4, 1}, {99, 1}}));
 }
 
 TEST(ShapeListListeners, ToldBeforeShapesAndTheirRecordsGo)

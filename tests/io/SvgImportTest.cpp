@@ -358,6 +358,54 @@ TEST_F(SvgImport, TwoIdenticalPathsGiveOneShape)
   EXPECT_EQ(m_editor.doc().count(), 1);
 }
 
+// Outlines that repeat an earlier one point for point are dropped with the other copies: the
+// first of each stays, in file order, and every shape kept has the id it would have had if each
+// copy had been made and dropped. The same drawing with each copy replaced by an outline of its
+// own (of as many pieces, inside the same bounds) numbers the shapes both share alike.
+TEST_F(SvgImport, RepeatedOutlinesKeepTheFirstInOrderAndTheIdsOfEveryShapeKept)
+{
+  const std::string a = R"(<path d="M0,0 L10,0 L10,10"/>)"; // two pieces when split
+  const std::string b = R"(<line x1="0" y1="5" x2="5" y2="5"/>)";
+  const std::string c = R"(<path d="M0,20 L30,20"/>)";
+  // Identical to b once made, but not point for point: the search for copies drops it.
+  const std::string bReversed = R"(<line x1="5" y1="5" x2="0" y2="5"/>)";
+  const std::string ownA = R"(<path d="M1,1 L2,1 L2,2"/>)";
+  const std::string ownB = R"(<line x1="3" y1="3" x2="4" y2="3"/>)";
+  const std::string ownA2 = R"(<path d="M1,3 L2,3 L2,4"/>)";
+  const std::string withCopies = "<svg>" + a + b + a + c + b + bReversed + a + "</svg>";
+  const std::string withOwn = "<svg>" + a + b + ownA + c + ownB + bReversed + ownA2 + "</svg>";
+
+  struct Shape {
+    int32_t id;
+    std::string data;
+    bool operator==(const Shape&) const = default;
+  };
+  const auto shapesOf = [](const TShapeList& doc) {
+    std::vector<Shape> shapes;
+    for (const TSK_Path* s : doc) shapes.push_back({s->ID(), s->Data().Data()});
+    return shapes;
+  };
+  for (const bool disassemble : {false, true}) {
+    SCOPED_TRACE(disassemble ? "taken apart" : "whole");
+    test::TestEditor copies, own;
+    for (test::TestEditor* editor : {&copies, &own}) {
+      ScriptedPrompts prompts;
+      prompts.answers = {"60"};
+      const std::string& svg = editor == &copies ? withCopies : withOwn;
+      ASSERT_EQ(ImportSVGFile(editor->ctx, file(svg), disassemble, prompts, m_fonts, "Sans"),
+                SvgImportResult::Imported);
+    }
+    const std::vector<Shape> kept = shapesOf(copies.doc());
+    const std::vector<Shape> all = shapesOf(own.doc());
+    // Whole: a, b, c and the reversed b (an outline of other text). Taken apart: a's two
+    // pieces, b and c.
+    const std::vector<size_t> shared = disassemble ? std::vector<size_t>{0, 1, 2, 5} : std::vector<size_t>{0, 1, 3, 5};
+    ASSERT_EQ(kept.size(), shared.size());
+    for (size_t i = 0; i < shared.size(); ++i) EXPECT_EQ(kept[i], all.at(shared[i])) << "shape " << i;
+    EXPECT_EQ(copies.doc().FLastID, own.doc().FLastID);
+  }
+}
+
 TEST_F(SvgImport, CirclesAndTextsTakeThePathRatioWithTheSplitPaths)
 {
   // 2 mm per user unit: the circle of radius 5 about (10, 0) touches the line's end at (10, 0)

@@ -15,6 +15,7 @@
 #include "document/LayerState.h"
 #include "document/SettingsState.h"
 #include "document/StitchState.h"
+#include "document/UndoHistory.h"
 #include "document/UndoState.h"
 #include "geometry/Intersection.h"
 #include "geometry/SKPath.h"
@@ -23,6 +24,7 @@
 #include "support/PictureBytes.h"
 #include "support/ShapeFactory.h"
 #include "support/TestEnvironment.h"
+#include "tools/QuietEditorServices.h"
 
 #include <deque>
 #include <fstream>
@@ -548,6 +550,63 @@ TEST(DocumentCommands, OpenRemovesDuplicatesAndActiveLayerStaysALayer)
   EXPECT_EQ(w.state.layers.FActiveLayer, 3);
   EXPECT_EQ(w.host.snapshots, 2); // the first step and the removal
   EXPECT_EQ(recordsAtSnapshot, (std::vector<int>{1, 1}));
+}
+
+// The window's undo side over the editor's own history.
+class HistoryUndo : public DocumentUndo {
+public:
+  explicit HistoryUndo(EditorState& state) : m_state(state) {}
+  void takeUndoSnapshot() override { TakeUndoSnapshot(context()); }
+  bool takeUndoSnapshotThenRemove(const std::vector<TSK_Path*>& leaving) override
+  {
+    TakeUndoSnapshotThenRemove(context(), leaving);
+    return true;
+  }
+  UndoContext context() { return UndoContext{m_state, m_services, nullptr}; }
+
+private:
+  EditorState& m_state;
+  QuietEditorServices m_services;
+};
+
+// The first step of an open keeps the copies themselves as they leave: undoing the removal
+// brings them back in their places with their ids, and redo takes them away again.
+TEST(DocumentCommands, UndoAfterOpenBringsTheCopiesBackInTheirPlaces)
+{
+  const auto folder = skivora::test::makeScratchFolder("cmd-dups-undo");
+  TShapeList file;
+  file.clearAll();
+  file.add(makeLine({0, 0}, {10, 0}, 1), 0);
+  file.add(makeLine({0, 0}, {10, 0}, 2), 0);
+  file.add(makeLine({5, -5}, {5, 5}, 3), 0);
+  file.add(makeLine({10, 0}, {0, 0}, 4), 0);
+  file.add(makeLine({5, -5}, {5, 5}, 5), 0);
+  writeDocumentFile(folder / "d.skc", file, {});
+  file.clearAll();
+
+  EditorState state;
+  state.settings.CreateAppDataFolders(folder / "s");
+  state.CreateDocument();
+  FakeHost host;
+  HistoryUndo undo(state);
+  DocumentFeatures features = host.features();
+  features.undo = &undo;
+  DocumentCommands commands{state, host, features};
+  const auto ids = [&state] {
+    std::vector<int32_t> out;
+    for (const TSK_Path* s : *state.document.PathList) out.push_back(s->ID());
+    return out;
+  };
+
+  commands.LoadProject((folder / "d.skc").string());
+  EXPECT_EQ(ids(), (std::vector<int32_t>{1, 3}));
+  EXPECT_EQ(state.undo.FUndoList.size(), 2u);
+  EXPECT_EQ(state.document.FIntersections.Count(), 1);
+  ASSERT_TRUE(UndoLastChange(undo.context()));
+  EXPECT_EQ(ids(), (std::vector<int32_t>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(state.document.FIntersections.Count(), 1) << "the copies took no part";
+  ASSERT_TRUE(RedoLastChange(undo.context()));
+  EXPECT_EQ(ids(), (std::vector<int32_t>{1, 3}));
 }
 
 // ---- new, clear all, demo, memo ---------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <utility>
@@ -149,6 +150,8 @@ struct CanvasWidget::BandPainter {
   std::optional<QtCanvasPainter> canvas;
   int top = 0;
   int bottom = 0;
+  float left = -std::numeric_limits<float>::infinity();
+  float right = std::numeric_limits<float>::infinity();
 };
 
 CanvasWidget::CanvasWidget(CanvasScene& scene, QWidget* parent) : QWidget(parent), m_scene(scene)
@@ -332,16 +335,18 @@ int CanvasWidget::bandRowStep(qreal deviceScale)
 
 void CanvasWidget::replayRows(const CanvasRecording& recording, QImage& image, float width, float height,
                               qreal deviceScale, int top, int bottom, BandLayout layout,
-                              const QtTextOutlineProvider* fonts) const
+                              const QtTextOutlineProvider* fonts, std::optional<std::pair<int, int>> columns) const
 {
-  const std::unique_ptr<BandPainter> band = bandPainter(image, width, height, deviceScale, top, bottom, layout, fonts);
+  const std::unique_ptr<BandPainter> band =
+      bandPainter(image, width, height, deviceScale, top, bottom, layout, fonts, columns);
   if (band) replayOnto(*band, recording, 0, recording.size());
 }
 
 std::unique_ptr<CanvasWidget::BandPainter> CanvasWidget::bandPainter(QImage& image, float width, float height,
                                                                      qreal deviceScale, int top, int bottom,
                                                                      BandLayout layout,
-                                                                     const QtTextOutlineProvider* fonts) const
+                                                                     const QtTextOutlineProvider* fonts,
+                                                                     std::optional<std::pair<int, int>> columns) const
 {
   // Fixed bands paint on a picture of the whole canvas, held back to their rows by a clip: thin
   // lines are cut to the picture's edges before they are stepped along, so only the same picture
@@ -366,7 +371,11 @@ std::unique_ptr<CanvasWidget::BandPainter> CanvasWidget::bandPainter(QImage& ima
   painter.begin(&band->rows);
   // A fixed band is clipped even when it covers everything: a thin line is blended another way
   // on a canvas without a clip.
-  if (layout == BandLayout::Fixed)
+  if (layout == BandLayout::Fixed && columns) {
+    painter.setClipRect(QRect(columns->first, top, columns->second - columns->first, bottom - top));
+    band->left = float(columns->first);
+    band->right = float(columns->second);
+  } else if (layout == BandLayout::Fixed)
     painter.setClipRect(QRect(0, top, int(std::ceil(width)) + 1, bottom - top));
   else
     painter.translate(0.0, -shift);
@@ -376,23 +385,25 @@ std::unique_ptr<CanvasWidget::BandPainter> CanvasWidget::bandPainter(QImage& ima
 
 void CanvasWidget::replayOnto(BandPainter& band, const CanvasRecording& recording, size_t first, size_t last) const
 {
-  recording.replay(*band.canvas, first, last, float(band.top) - 1.0f, float(band.bottom) + 1.0f,
-                   [this](const CanvasRecording::Command& marker, CanvasPainter& target) {
-                     auto* qt = dynamic_cast<QtCanvasPainter*>(&target);
-                     if (!qt) return;
-                     if (marker.marker == kGridMarker) drawGridPicture(qt->qpainter(), marker.rect);
-                     if (marker.marker >= kFirstPictureMarker && m_pictureMarkers)
-                       m_pictureMarkers(marker.marker, marker.rect, qt->qpainter());
-                     if (marker.marker == kBaseMarker) {
-                       // The base is opaque and covers the canvas: copied, not blended.
-                       QPainter& painter = qt->qpainter();
-                       painter.save();
-                       painter.setOpacity(1.0);
-                       painter.setCompositionMode(QPainter::CompositionMode_Source);
-                       painter.drawImage(QPointF(0, 0), m_baseImage);
-                       painter.restore();
-                     }
-                   });
+  recording.replay(
+      *band.canvas, first, last, float(band.top) - 1.0f, float(band.bottom) + 1.0f,
+      [this](const CanvasRecording::Command& marker, CanvasPainter& target) {
+        auto* qt = dynamic_cast<QtCanvasPainter*>(&target);
+        if (!qt) return;
+        if (marker.marker == kGridMarker) drawGridPicture(qt->qpainter(), marker.rect);
+        if (marker.marker >= kFirstPictureMarker && m_pictureMarkers)
+          m_pictureMarkers(marker.marker, marker.rect, qt->qpainter());
+        if (marker.marker == kBaseMarker) {
+          // The base is opaque and covers the canvas: copied, not blended.
+          QPainter& painter = qt->qpainter();
+          painter.save();
+          painter.setOpacity(1.0);
+          painter.setCompositionMode(QPainter::CompositionMode_Source);
+          painter.drawImage(QPointF(0, 0), m_baseImage);
+          painter.restore();
+        }
+      },
+      band.left - 1.0f, band.right + 1.0f);
 }
 
 namespace {
@@ -497,7 +508,7 @@ void shiftPixels(QImage& image, int dx, int dy)
 
 bool CanvasWidget::replayChangedRows(const CanvasRecording& recording,
                                      const std::vector<CanvasRecording::Rows>& changed, QImage& image, float width,
-                                     float height, qreal deviceScale)
+                                     float height, qreal deviceScale, std::optional<std::pair<float, float>> columns)
 {
   // Only a recording that starts by clearing the canvas paints its rows over whatever was there.
   const int step = bandRowStep(deviceScale);
@@ -523,11 +534,20 @@ bool CanvasWidget::replayChangedRows(const CanvasRecording& recording,
   const std::vector<int> edges = bandEdges(image, deviceScale, 0);
   const auto isEdge = [&edges](int row) { return std::binary_search(edges.begin(), edges.end(), row); };
   std::vector<CanvasRecording::Rows> wideLines;
-  for (size_t i = 0; i < recording.size(); ++i)
-    if (const std::optional<CanvasRecording::Rows> reach = clipShapedRows(recording.command(i), deviceScale)) {
+  std::vector<std::pair<float, float>> wideColumns; // the columns each wide line's centre crosses
+  for (size_t i = 0; i < recording.size(); ++i) {
+    const CanvasRecording::Command& c = recording.command(i);
+    if (const std::optional<CanvasRecording::Rows> reach = clipShapedRows(c, deviceScale)) {
       if (!std::isfinite(reach->top) || !std::isfinite(reach->bottom)) return false;
       wideLines.push_back(*reach);
+      if (c.op == CanvasRecording::Op::Line) {
+        wideColumns.emplace_back(std::min(c.a.x, c.b.x), std::max(c.a.x, c.b.x));
+      } else {
+        const TRectF box = c.path.GetBounds();
+        wideColumns.emplace_back(box.Left, box.Right);
+      }
     }
+  }
   const auto crosses = [&isEdge](const CanvasRecording::Rows& reach, int row) {
     return !isEdge(row) && reach.top < float(row) && float(row) < reach.bottom;
   };
@@ -568,8 +588,41 @@ bool CanvasWidget::replayChangedRows(const CanvasRecording& recording,
       }
     pieces.emplace_back(from, bottom);
   }
+  if (pieces.empty()) return true;
+  // With the changed calls' columns, the pieces are cut to them at whole device pixels, a step
+  // wider on each side; the canvas's own edges stay where the whole picture has them. A wide
+  // line crossing such a cut would be stepped from another place than in the whole picture:
+  // the pieces then take their whole rows.
+  std::optional<std::pair<int, int>> cut;
+  const int canvasRight = int(std::ceil(width)) + 1;
+  if (columns) {
+    const int left = std::max(0, int(std::floor(columns->first / float(step))) * step - step);
+    const int right = std::min(canvasRight, int(std::ceil(columns->second / float(step))) * step + step);
+    if (left < right && (left > 0 || right < canvasRight)) cut = std::make_pair(left, right);
+  }
+  for (size_t k = 0; cut && k < wideLines.size(); ++k) {
+    const auto crossesColumn = [&](int column) {
+      return column > 0 && column < canvasRight && wideColumns[k].first < float(column) &&
+             float(column) < wideColumns[k].second;
+    };
+    for (const auto& [top, bottom] : pieces)
+      if (wideLines[k].bottom > float(top) && wideLines[k].top < float(bottom) &&
+          (crossesColumn(cut->first) || crossesColumn(cut->second)))
+        cut.reset();
+  }
+  // All pieces in one walk over the calls, each call onto the pieces it reaches; the pieces lie
+  // in order, so calls outside their rows from the first to the last are passed by.
+  const float firstRow = float(pieces.front().first) - 1.0f;
+  const float lastRow = float(pieces.back().second) + 1.0f;
+  std::vector<std::unique_ptr<BandPainter>> painters;
   for (const auto& [top, bottom] : pieces)
-    replayRows(recording, image, width, height, deviceScale, top, bottom, BandLayout::Fixed, &m_fonts);
+    if (auto painter = bandPainter(image, width, height, deviceScale, top, bottom, BandLayout::Fixed, &m_fonts, cut))
+      painters.push_back(std::move(painter));
+  for (size_t i = 0; i < recording.size(); ++i) {
+    const CanvasRecording::Command& c = recording.command(i);
+    if (c.bottom < firstRow || c.top > lastRow) continue;
+    for (const std::unique_ptr<BandPainter>& painter : painters) replayOnto(*painter, recording, i, i + 1);
+  }
   return true;
 }
 
@@ -816,7 +869,13 @@ bool CanvasWidget::renewChangedShapes(CanvasPainter& canvas)
   std::vector<TSK_Path*> changed;
   std::vector<std::unique_ptr<CanvasRecording>> calls;
   std::vector<CanvasRecording::Rows> rows;
-  const auto touched = [&rows](const CanvasRecording::Command& c) { rows.push_back({c.top, c.bottom}); };
+  float left = std::numeric_limits<float>::infinity();
+  float right = -std::numeric_limits<float>::infinity();
+  const auto touched = [&](const CanvasRecording::Command& c) {
+    rows.push_back({c.top, c.bottom});
+    left = std::min(left, c.left);
+    right = std::max(right, c.right);
+  };
   for (TSK_Path* shape : shapes) {
     const std::optional<CanvasRecording::ItemSpan> span = base.item(shape);
     if (!span) return false;
@@ -847,7 +906,11 @@ bool CanvasWidget::renewChangedShapes(CanvasPainter& canvas)
   if (changed.empty()) return true;
   for (size_t i = 0; i < changed.size(); ++i) base.replaceItem(changed[i], *calls[i]);
   const qreal deviceScale = canvas.deviceScale();
-  if (everywhere || !replayChangedRows(base, merged, m_baseImage, canvas.width(), canvas.height(), deviceScale))
+  // The changed calls' own columns, unless they reach across the canvas anyway.
+  std::optional<std::pair<float, float>> columns;
+  if (std::isfinite(left) && std::isfinite(right)) columns = std::make_pair(left, right);
+  if (everywhere ||
+      !replayChangedRows(base, merged, m_baseImage, canvas.width(), canvas.height(), deviceScale, columns))
     replayInBands(base, m_baseImage, canvas.width(), canvas.height(), deviceScale, BandLayout::Fixed);
   ++m_basePicture;
   return true;

@@ -172,13 +172,16 @@ private:
   // Replays the calls that reach canvas rows top to bottom (exclusive) onto those rows; the rows
   // are multiples of bandRowStep.
   // fonts: the text provider of the thread that replays (kept from paint to paint).
+  // With columns (left, right), a fixed band's rows only between them.
   void replayRows(const CanvasRecording& recording, QImage& image, float width, float height, qreal deviceScale,
-                  int top, int bottom, BandLayout layout, const QtTextOutlineProvider* fonts) const;
+                  int top, int bottom, BandLayout layout, const QtTextOutlineProvider* fonts,
+                  std::optional<std::pair<int, int>> columns = std::nullopt) const;
   struct BandPainter;
   // A painter on rows top to bottom of the picture as replayRows sets it up; none when the
   // picture has none of those rows.
   std::unique_ptr<BandPainter> bandPainter(QImage& image, float width, float height, qreal deviceScale, int top,
-                                           int bottom, BandLayout layout, const QtTextOutlineProvider* fonts) const;
+                                           int bottom, BandLayout layout, const QtTextOutlineProvider* fonts,
+                                           std::optional<std::pair<int, int>> columns = std::nullopt) const;
   // Replays commands first to last (exclusive) that reach the band's rows.
   void replayOnto(BandPainter& band, const CanvasRecording& recording, size_t first, size_t last) const;
   // The text provider of a band, made (with those of the bands before it) when missing.
@@ -188,10 +191,12 @@ private:
   void recordAndDraw(CanvasRecording& base, const CanvasScene::BasePass& pass, float width, float height,
                      qreal deviceScale, QSize size);
   static int bandRowStep(qreal deviceScale);
-  // Replays `recording` onto the picture of the recording before it only in the changed rows;
-  // false (nothing drawn) when they cover too much of the canvas or cannot be drawn alone.
+  // Replays `recording` onto the picture of the recording before it only in the changed rows
+  // (with columns, only in those columns of them); false (nothing drawn) when they cover too
+  // much of the canvas or cannot be drawn alone.
   bool replayChangedRows(const CanvasRecording& recording, const std::vector<CanvasRecording::Rows>& changed,
-                         QImage& image, float width, float height, qreal deviceScale);
+                         QImage& image, float width, float height, qreal deviceScale,
+                         std::optional<std::pair<float, float>> columns = std::nullopt);
 };
 
 } // namespace skivora::ui

@@ -131,6 +131,11 @@ public:
   }
 
   void takeUndoSnapshot() override { m_tools.TakeUndoSnapshot(); }
+  bool takeUndoSnapshotThenRemove(const std::vector<TSK_Path*>& leaving) override
+  {
+    TakeUndoSnapshotThenRemove(m_tools.editContext(), leaving);
+    return true;
+  }
   void updateSelectionActions() override { m_tools.UpdateSelectionActions(); }
   void refreshLayerList() override { m_tools.RefreshLayerList(); }
   void refreshLint() override { m_tools.RefreshLint(); }

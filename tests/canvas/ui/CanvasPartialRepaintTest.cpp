@@ -11,6 +11,7 @@
 #include "canvas/ui/CanvasWidget.h"
 #include "document/DocumentState.h"
 #include "document/EditorState.h"
+#include "document/InputState.h"
 #include "document/PaintState.h"
 #include "document/SettingsState.h"
 #include "document/ViewState.h"
@@ -21,6 +22,7 @@
 #include "support/TestEnvironment.h"
 
 #include <QImage>
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -94,6 +96,25 @@ TEST(CanvasPartialRepaint, MovedShapesShowAsAPaintOfEverythingShowsThem)
   TSK_Path& hole = c.hole({20.0f, 38.0f});
   TSK_Path& other = c.add(12);
   other.drawEllipsePath({40.0f, 10.0f}, 5.0f, 5.0f);
+  TSK_Path& arc = c.add(10);
+  arc.drawArcPath({36.0f, 28.0f}, {6.0f, 6.0f}, {42.0f, 28.0f}, {36.0f, 34.0f}, 90.0f);
+  // An arc's end dragged to a sweep, with its label of degrees at the pointer.
+  const auto arcEndDragged = [&c, &arc](float sweep, TPointF pointer) {
+    c.state.input.FLastMousePos = pointer;
+    c.scene.setDragGeometry([&arc, sweep, &c](const TSK_Path& shape) -> std::optional<DragGeometry> {
+      if (&shape != &arc) return std::nullopt;
+      const ViewTransform v = c.scene.view();
+      const double a = sweep * M_PI / 180.0;
+      DragGeometry g;
+      g.startMm = arc.FStartPt;
+      g.endMm = {float(36.0 + 6.0 * std::cos(a)), float(28.0 + 6.0 * std::sin(a))};
+      g.startPx = v.worldToScreen(g.startMm);
+      g.endPx = v.worldToScreen(g.endMm);
+      g.sweep = sweep;
+      return g;
+    });
+    c.widget.updateShapes({&arc});
+  };
 
   struct Step {
     const char* name;
@@ -170,6 +191,23 @@ TEST(CanvasPartialRepaint, MovedShapesShowAsAPaintOfEverythingShowsThem)
        [&] {
          c.scene.setDragGeometry({});
          c.widget.updateShapes({&line});
+       }},
+      {"arc's end dragged, its label beside the pointer",
+       [&] {
+         arcEndDragged(120.0f, {250.0f, 190.0f});
+       }},
+      {"arc's end dragged on, the label across lines",
+       [&] {
+         arcEndDragged(151.5f, {262.0f, 204.0f});
+       }},
+      {"arc's end dragged near the canvas's edge",
+       [&] {
+         arcEndDragged(200.0f, {396.0f, 8.0f});
+       }},
+      {"arc's end let go",
+       [&] {
+         c.scene.setDragGeometry({});
+         c.widget.updateShapes({&arc});
        }},
       {"line dragged with the palette changed",
        [&] {
