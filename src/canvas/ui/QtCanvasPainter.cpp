@@ -41,6 +41,32 @@ bool finite(const TPointF& p)
   return std::isfinite(p.x) && std::isfinite(p.y);
 }
 
+// A coordinate a painter path takes; it leaves out any other point.
+bool pathCoordinate(qreal c)
+{
+  return std::isfinite(c) && std::fabs(c) < 1e128;
+}
+
+// The points of a path made of one move and three or more straight steps, none of them
+// repeating the point before it: stroked as a polyline it gives the pixels the painter path
+// gives, without building one. False for any other path.
+bool plainPolyline(const TPathData& path, QVarLengthArray<QPointF, 64>& out)
+{
+  const auto& points = path.points();
+  if (points.size() < 3 || points[0].Kind != TPathPointKind::MoveTo) return false;
+  out.clear();
+  out.reserve(qsizetype(points.size()));
+  for (size_t i = 0; i < points.size(); ++i) {
+    const TPathPoint& p = points[i];
+    if (i > 0 && p.Kind != TPathPointKind::LineTo) return false;
+    const QPointF q(p.Point.x, p.Point.y);
+    if (!pathCoordinate(q.x()) || !pathCoordinate(q.y())) return false;
+    if (i > 0 && q == out.back()) return false;
+    out.append(q);
+  }
+  return true;
+}
+
 } // namespace
 
 QColor toQColor(TAlphaColor color)
@@ -153,6 +179,12 @@ void QtCanvasPainter::drawLines(const TPathData& pairs, float opacity)
 void QtCanvasPainter::drawPath(const TPathData& path, float opacity)
 {
   if (path.IsEmpty() || !beginStroke(opacity)) return;
+  // Most shapes are such polylines; building a painter path for each costs more than the stroke.
+  QVarLengthArray<QPointF, 64> polyline;
+  if (plainPolyline(path, polyline)) {
+    m_painter.drawPolyline(polyline.constData(), int(polyline.size()));
+    return;
+  }
   m_painter.drawPath(toQPainterPath(path));
 }
 

@@ -196,6 +196,72 @@ TEST(CanvasRender, BandsReplayedOnSeveralThreadsMatchOnePainting)
 
 // A printed sheet paints through its own target with the window's kept pictures in place:
 // white paper, lines in black, no handles; the screen's view and its next frame stay as they were.
+TEST(CanvasRender, StrokedPathsGiveThePixelsOfTheirPainterPaths)
+{
+  // Paths of every make, some stroked another way than through a painter path, under pens
+  // thin, wide and dashed, on a plain and on a scaled painter: the same pixels either way.
+  const auto path = [](std::vector<TPointF> points, bool close = false) {
+    TPathData p;
+    p.MoveTo(points.front());
+    for (size_t i = 1; i < points.size(); ++i) p.LineTo(points[i]);
+    if (close) p.ClosePath();
+    return p;
+  };
+  TPathData curved = path({{10.0f, 10.0f}, {60.0f, 15.0f}});
+  curved.CurveTo({90.0f, 40.0f}, {20.0f, 80.0f}, {70.0f, 90.0f});
+  TPathData ellipse;
+  ellipse.AddEllipse({20.0f, 20.0f, 80.0f, 70.0f});
+  const std::vector<TPathData> paths = {
+      path({{10.0f, 10.0f}, {90.0f, 12.0f}}),
+      path({{10.0f, 10.0f}, {90.0f, 12.0f}, {50.0f, 90.0f}}),
+      path({{10.5f, 10.25f}, {90.0f, 12.0f}, {50.0f, 90.0f}, {12.0f, 60.0f}, {70.0f, 30.0f}}),
+      path({{10.0f, 10.0f}, {90.0f, 12.0f}, {90.0f, 12.0f}, {50.0f, 90.0f}}),
+      path({{10.0f, 10.0f}, {90.0f, 12.0f}, {50.0f, 90.0f}}, true),
+      path({{-4000.0f, 10.0f}, {4000.0f, 70.0f}, {30.0f, 95.0f}}),
+      curved,
+      ellipse,
+  };
+  const std::vector<CanvasStroke> strokes = {
+      {0xFFFF0000, 0.5f, TStrokeDash::Solid}, {0xFF00FF00, 1.0f, TStrokeDash::Solid},
+      {0xFF0000FF, 3.5f, TStrokeDash::Solid}, {0xFFFFFFFF, 2.0f, TStrokeDash::DashDot},
+      {0x80FF8000, 1.5f, TStrokeDash::Dot},
+  };
+  for (const qreal scale : {1.0, 1.7}) {
+    for (size_t i = 0; i < paths.size(); ++i) {
+      for (const CanvasStroke& stroke : strokes) {
+        SCOPED_TRACE(testing::Message() << "scale " << scale << ", path " << i << ", width " << stroke.thickness);
+        QImage drawn(120, 120, QImage::Format_ARGB32_Premultiplied);
+        QImage expected(120, 120, QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::black);
+        expected.fill(Qt::black);
+        {
+          QPainter painter(&drawn);
+          painter.scale(scale, scale);
+          ui::QtCanvasPainter canvas(painter, 120.0f, 120.0f);
+          canvas.stroke = stroke;
+          canvas.drawPath(paths[i], 0.8f);
+        }
+        {
+          QPainter painter(&expected);
+          painter.scale(scale, scale);
+          painter.setRenderHint(QPainter::Antialiasing, true);
+          QPen pen(ui::toQColor(stroke.color));
+          pen.setWidthF(stroke.thickness);
+          pen.setCapStyle(Qt::FlatCap);
+          pen.setJoinStyle(Qt::MiterJoin);
+          if (stroke.dash == TStrokeDash::DashDot) pen.setDashPattern({3, 1, 1, 1});
+          if (stroke.dash == TStrokeDash::Dot) pen.setDashPattern({1, 1});
+          painter.setPen(pen);
+          painter.setBrush(Qt::NoBrush);
+          painter.setOpacity(0.8);
+          painter.drawPath(ui::toQPainterPath(paths[i]));
+        }
+        EXPECT_EQ(drawn, expected);
+      }
+    }
+  }
+}
+
 TEST(PaintTargets, ASheetIsWhitePaperWithBlackLinesAndNoHandlesAndTheScreenStaysAsItWas)
 {
   Canvas c;
