@@ -9,9 +9,11 @@
 #include "document/DocumentState.h"
 #include "document/EditorState.h"
 #include "geometry/SKPath.h"
+#include "geometry/ShapeKind.h"
 #include "geometry/ShapeList.h"
 #include "support/TestEnvironment.h"
 
+#include <QImage>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -35,6 +37,22 @@ struct SceneCanvas {
     TSK_Path& added = *shape;
     list.add(std::move(shape), 0);
     return added;
+  }
+  // A stitching hole, a small dot of the holes' palette entry.
+  TSK_Path& hole(TPointF c)
+  {
+    TSK_Path& s = add(LinePalette::kStitchHoleEntry);
+    s.drawDotPath(c, 0.6f);
+    s.FShapeType = TShapeKind::StitchHole;
+    return s;
+  }
+  // What a paint event draws now, with whatever was asked for since the last one.
+  QImage shown() { return widget.grab().toImage(); }
+  QImage shownAnew()
+  {
+    widget.forgetPictures();
+    widget.markSceneChanged();
+    return shown();
   }
 };
 

@@ -710,15 +710,7 @@ void CanvasWidget::baseLayer(CanvasPainter& canvas, const CanvasScene::BasePass&
     m_recording->addMarker(kBaseMarker, TRectF(0.0f, 0.0f, canvas.width(), canvas.height()), m_basePicture);
     return;
   }
-  CanvasPainter& measure = m_recording->measuringCanvas();
-  if (m_baseNext)
-    m_baseNext->begin(measure);
-  else
-    m_baseNext = std::make_unique<CanvasRecording>(measure);
-  CanvasRecording& base = *m_baseNext;
-  base.stroke = canvas.stroke;
-  base.fillColor = canvas.fillColor;
-  base.fontSize = canvas.fontSize;
+  CanvasRecording& base = beginNextBase(canvas);
 
   // A new view moves nearly every call: the picture is drawn whole, by the bands while the calls
   // are being recorded.
@@ -823,15 +815,7 @@ bool CanvasWidget::scrollBase(CanvasPainter& canvas, const CanvasScene::BasePass
   if (dy > 0) areas.emplace_back(QPoint(0, 0), QPoint(right - 1, dy - 1));
   if (dy < 0) areas.emplace_back(QPoint(0, h + dy), QPoint(right - 1, pastBottom - 1));
 
-  CanvasPainter& measure = m_recording->measuringCanvas();
-  if (m_baseNext)
-    m_baseNext->begin(measure);
-  else
-    m_baseNext = std::make_unique<CanvasRecording>(measure);
-  CanvasRecording& base = *m_baseNext;
-  base.stroke = canvas.stroke;
-  base.fillColor = canvas.fillColor;
-  base.fontSize = canvas.fontSize;
+  CanvasRecording& base = beginNextBase(canvas);
   {
     CanvasScene::ShapeLimit limit;
     limit.kept = kept;
@@ -909,6 +893,20 @@ void CanvasWidget::replayArea(const CanvasRecording& recording, QImage& image, f
   band->painter.setClipRect(area);
   for (size_t i = 0; i < recording.size(); ++i)
     if (callReaches(recording.command(i), area)) replayOnto(*band, recording, i, i + 1);
+}
+
+CanvasRecording& CanvasWidget::beginNextBase(const CanvasPainter& canvas)
+{
+  CanvasPainter& measure = m_recording->measuringCanvas();
+  if (m_baseNext)
+    m_baseNext->begin(measure);
+  else
+    m_baseNext = std::make_unique<CanvasRecording>(measure);
+  CanvasRecording& base = *m_baseNext;
+  base.stroke = canvas.stroke;
+  base.fillColor = canvas.fillColor;
+  base.fontSize = canvas.fontSize;
+  return base;
 }
 
 bool CanvasWidget::renewChangedShapes(CanvasPainter& canvas)

@@ -160,6 +160,8 @@ private:
   // Records the changed shapes again into the kept base and redraws the picture where they
   // were and are; false (nothing changed) when it cannot be done exactly.
   bool renewChangedShapes(CanvasPainter& canvas);
+  // The recording the next kept base is made in, starting from the canvas's pen, fill and font.
+  CanvasRecording& beginNextBase(const CanvasPainter& canvas);
   // False after a pan that kept the base picture: the base's recording then holds only the
   // shapes of the areas drawn anew, and cannot be compared or replayed as the whole base.
   bool m_baseRecordedWhole = false;

@@ -43,21 +43,6 @@ struct Canvas : test::SceneCanvas {
     widget.resize(400, 300);
   }
 
-  TSK_Path& hole(TPointF c)
-  {
-    TSK_Path& s = add(LinePalette::kStitchHoleEntry);
-    s.drawDotPath(c, 0.6f);
-    s.FShapeType = TShapeKind::StitchHole;
-    return s;
-  }
-  // What a paint event draws now, with whatever was asked for since the last one.
-  QImage shown() { return widget.grab().toImage(); }
-  QImage shownAnew()
-  {
-    widget.forgetPictures();
-    widget.markSceneChanged();
-    return shown();
-  }
   // The view moves by this many pixels and the canvas is told only that the overlays changed, as
   // a drag of the view tells it.
   QImage pan(float dx, float dy)

@@ -49,22 +49,6 @@ struct Canvas : test::SceneCanvas {
     widget.resize(400, 300);
   }
 
-  TSK_Path& hole(TPointF c)
-  {
-    TSK_Path& s = add(LinePalette::kStitchHoleEntry);
-    s.drawDotPath(c, 0.6f);
-    s.FShapeType = TShapeKind::StitchHole;
-    return s;
-  }
-  // What a paint event draws now, with whatever was asked for since the last one.
-  QImage shown() { return widget.grab().toImage(); }
-  QImage shownAnew()
-  {
-    widget.forgetPictures();
-    widget.markSceneChanged();
-    return shown();
-  }
-
   // Thin lines crossing every band of rows, wide ones along them, a steep wide line, a circle, a
   // curve and a row of holes: a moved shape's rows cut through all of them.
   void fill()
