@@ -158,23 +158,22 @@ TEST_F(PointerRepaintTest, EndDragStepsAfterTheFirstRepaintTheShapesWhoseEndsMov
   press(at);
   EXPECT_EQ(callsOfMove(at + TPointF{3, 1}), (Calls{{"everything", 1}}));
   ASSERT_TRUE(state.input.FIsEdgeDragging);
+  // Both shapes whose ends follow the pointer, in any order.
+  const auto movedAreBoth = [&] {
+    if (host.moved.size() != 1u) return false;
+    std::vector<TSK_Path*> moved = host.moved[0];
+    std::vector<TSK_Path*> both{line, joined};
+    std::sort(moved.begin(), moved.end());
+    std::sort(both.begin(), both.end());
+    return moved == both;
+  };
   for (int step = 2; step < 5; ++step) {
     SCOPED_TRACE(step);
     EXPECT_EQ(callsOfMove(at + TPointF{3.0f * float(step), 1.0f * float(step)}), (Calls{{"shapes", 1}}));
-    ASSERT_EQ(host.moved.size(), 1u);
-    std::vector<TSK_Path*> moved = host.moved[0];
-    std::sort(moved.begin(), moved.end());
-    std::vector<TSK_Path*> both{line, joined};
-    std::sort(both.begin(), both.end());
-    EXPECT_EQ(moved, both);
+    EXPECT_TRUE(movedAreBoth());
   }
   EXPECT_EQ(callsOfRelease(at + TPointF{12, 4}), (Calls{{"shapes and marks", 1}}));
-  ASSERT_EQ(host.moved.size(), 1u);
-  std::vector<TSK_Path*> moved = host.moved[0];
-  std::sort(moved.begin(), moved.end());
-  std::vector<TSK_Path*> both{line, joined};
-  std::sort(both.begin(), both.end());
-  EXPECT_EQ(moved, both);
+  EXPECT_TRUE(movedAreBoth());
   EXPECT_FALSE(state.input.FIsEdgeDragging);
 }
 
