@@ -802,18 +802,10 @@ void TVertexNetwork::addJointsAt(int32_t fromVertex, const TConnectionPointInfo&
   joint.setLength(length);
   const int32_t index = int32_t(FJoints.size() - 1);
   TRouteVertex& from = m_vertices[size_t(fromVertex)];
-  if (from.m_lastOut < 0)
-    from.m_firstOut = index;
-  else
-    FJoints[size_t(from.m_lastOut)].m_nextOut = index;
-  from.m_lastOut = index;
+  appendJoint(from.m_firstOut, from.m_lastOut, &TJointInfo::m_nextOut, index);
   // The joint starts at the vertex of this point: checkJoints need not look it up.
   joint.m_vertexAt[0] = fromVertex;
-  if (head < 0)
-    head = index;
-  else
-    FJoints[size_t(tail)].m_nextOfShape = index;
-  tail = index;
+  appendJoint(head, tail, &TJointInfo::m_nextOfShape, index);
   recurseTo.push_back(target);
 }
 
@@ -916,17 +908,22 @@ bool TVertexNetwork::dpConnectAddJoints(const TPointF& pt, const TPointF& goalPt
   return false;
 }
 
+void TVertexNetwork::appendJoint(int32_t& first, int32_t& last, int32_t TJointInfo::*next, int32_t index)
+{
+  if (last < 0)
+    first = index;
+  else
+    FJoints[size_t(last)].*next = index;
+  last = index;
+}
+
 void TVertexNetwork::listArrival(int32_t index)
 {
   TJointInfo& joint = FJoints[size_t(index)];
   const int32_t at = joint.m_vertexAt[1];
   if (at >= 0 && at != joint.m_vertexAt[0]) {
     TRouteVertex& v = m_vertices[size_t(at)];
-    if (v.m_lastIn < 0)
-      v.m_firstIn = index;
-    else
-      FJoints[size_t(v.m_lastIn)].m_nextIn = index;
-    v.m_lastIn = index;
+    appendJoint(v.m_firstIn, v.m_lastIn, &TJointInfo::m_nextIn, index);
   }
   joint.m_verticesKnown = true;
   // Joints are listed in the order they are made.

@@ -265,6 +265,9 @@ private:
   // Lists a joint at the vertex of its far point, unless that is the vertex it was made from
   // (where it is listed already), and marks its vertices known.
   void listArrival(int32_t joint);
+  // Puts joint `index` at the end of a list of joints that runs from `first` to `last`, each
+  // joint naming the next through `next` (-1 ends the list; both -1 for an empty one).
+  void appendJoint(int32_t& first, int32_t& last, int32_t TJointInfo::*next, int32_t index);
   template <class F> void forEachJoint(const TRouteVertex& v, F&& f);
   bool isQueued(TRouteVertex* v, TJointInfo* j) const;
   void setQueued(TRouteVertex* v, TJointInfo* j, bool queued);
