@@ -106,7 +106,7 @@ void BM_OutlineAllPairs(benchmark::State& state)
 }
 BENCHMARK(BM_OutlineAllPairs)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// A route along a chain of 10,000 (and 30,000) connected lines (the measuring ruler's worst
+// A route along a chain of 1,000 to 100,000 connected lines (the measuring ruler's worst
 // case), to the chain's middle.
 void BM_RouteSearch(benchmark::State& state)
 {
@@ -125,6 +125,12 @@ void BM_RouteSearch(benchmark::State& state)
     state.counters["vertices"] = net.Count();
   }
 }
-BENCHMARK(BM_RouteSearch)->Arg(10000)->Arg(30000)->ArgName("lines")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RouteSearch)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(30000)
+    ->Arg(100000)
+    ->ArgName("lines")
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
