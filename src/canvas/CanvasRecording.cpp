@@ -17,6 +17,66 @@ constexpr size_t kManyDifferingCalls = 256;
 constexpr size_t kAgreeReach = 32;
 constexpr size_t kAgreeFarReach = 4096;
 constexpr size_t kAgreeingCalls = 2;
+// Where kept recordings gave way to others, how many of their calls may differ before all of
+// their rows count.
+constexpr size_t kKeptCallsCompared = 512;
+
+using Command = CanvasRecording::Command;
+using Rows = CanvasRecording::Rows;
+
+// The rows where the calls `came` in place of the calls `gone` (both between the same shared
+// calls) may paint differently. Kept recordings among them are looked into: their calls are
+// compared, so that a few calls that changed inside them count, not all of their rows.
+void rowsOfChange(const std::vector<const Command*>& gone, const std::vector<const Command*>& came, size_t maxEdits,
+                  std::vector<Rows>& rows)
+{
+  const auto holdsKept = [](const Command* c) { return c->op == CanvasRecording::Op::Recording; };
+  // Calls inside, on both sides: past a few times the edits looked for, all of their rows count
+  // sooner than the comparison ends.
+  const auto callsInside = [](const std::vector<const Command*>& calls) {
+    size_t count = 0;
+    for (const Command* c : calls)
+      count +=
+          c->op == CanvasRecording::Op::Recording ? static_cast<const CanvasRecording&>(*c->picture.tile).size() : 1;
+    return count;
+  };
+  // A kept recording on both sides under another tag may have been recorded again in place: its
+  // calls inside no longer tell what the old one drew.
+  const auto keptOnBothSides = [&] {
+    std::vector<const CanvasPicture*> before;
+    for (const Command* c : gone)
+      if (holdsKept(c)) before.push_back(c->picture.tile.get());
+    std::sort(before.begin(), before.end());
+    return std::any_of(came.begin(), came.end(), [&before](const Command* c) {
+      return c->op == CanvasRecording::Op::Recording &&
+             std::binary_search(before.begin(), before.end(), c->picture.tile.get());
+    });
+  };
+  if ((std::any_of(gone.begin(), gone.end(), holdsKept) || std::any_of(came.begin(), came.end(), holdsKept)) &&
+      callsInside(gone) + callsInside(came) <= 8 * maxEdits && !keptOnBothSides()) {
+    const auto inside = [](const std::vector<const Command*>& calls) {
+      std::vector<Command> flat;
+      for (const Command* c : calls) {
+        if (c->op != CanvasRecording::Op::Recording) {
+          flat.push_back(*c);
+          continue;
+        }
+        const auto& kept = static_cast<const CanvasRecording&>(*c->picture.tile);
+        const std::span<const Command> calls = kept.calls(0, kept.size());
+        flat.insert(flat.end(), calls.begin(), calls.end());
+      }
+      return flat;
+    };
+    const std::vector<Command> flatGone = inside(gone);
+    const std::vector<Command> flatCame = inside(came);
+    if (const std::optional<std::vector<Rows>> within = CanvasRecording::differingRows(flatGone, flatCame, maxEdits)) {
+      rows.insert(rows.end(), within->begin(), within->end());
+      return;
+    }
+  }
+  for (const Command* c : gone) rows.push_back({c->top, c->bottom});
+  for (const Command* c : came) rows.push_back({c->top, c->bottom});
+}
 
 } // namespace
 
@@ -133,11 +193,20 @@ CanvasRecording::differingRows(std::span<const Command> was, std::span<const Com
   was = was.subspan(head, was.size() - head - tail);
   now = now.subspan(head, now.size() - head - tail);
   std::vector<Rows> rows;
-  const auto touched = [&rows](const Command& c) { rows.push_back({c.top, c.bottom}); };
+  // The calls taken away and added between two runs of shared calls: where kept recordings are
+  // among them, the calls inside are compared; otherwise each call counts.
+  std::vector<const Command*> gone;
+  std::vector<const Command*> came;
+  const auto endOfChange = [&] {
+    rowsOfChange(gone, came, maxEdits, rows);
+    gone.clear();
+    came.clear();
+  };
   if (was.empty() || now.empty()) {
     if (was.size() + now.size() > maxEdits) return std::nullopt;
-    for (const Command& c : was) touched(c);
-    for (const Command& c : now) touched(c);
+    for (const Command& c : was) gone.push_back(&c);
+    for (const Command& c : now) came.push_back(&c);
+    endOfChange();
     return rows;
   }
   // The shortest edit script (Myers): after d edits, the furthest call of `was` reached on each
@@ -165,8 +234,15 @@ CanvasRecording::differingRows(std::span<const Command> was, std::span<const Com
     for (long k = -d; k <= d; ++k) steps.push_back(reach[size_t(centre + k)]);
   }
   if (edits < 0) return std::nullopt;
-  // Step d's diagonal k stands at steps[d * d + (k + d)].
+  // Step d's diagonal k stands at steps[d * d + k + d].
   const auto reached = [&steps](long d, long k) { return steps[size_t(d * d + k + d)]; };
+  // The script walked back, each edit with whether shared calls follow it.
+  struct Edit {
+    bool added;
+    size_t index;
+    bool sharedAfter;
+  };
+  std::vector<Edit> script;
   long x = n;
   long y = m;
   for (long d = edits; d > 0; --d) {
@@ -175,13 +251,19 @@ CanvasRecording::differingRows(std::span<const Command> was, std::span<const Com
     const long before = down ? k + 1 : k - 1;
     const long bx = reached(d - 1, before);
     const long by = bx - before;
-    if (down)
-      touched(now[size_t(by)]);
-    else
-      touched(was[size_t(bx)]);
+    const long afterEdit = down ? bx : bx + 1;
+    script.push_back({down, size_t(down ? by : bx), x > afterEdit});
     x = bx;
     y = by;
   }
+  for (auto e = script.rbegin(); e != script.rend(); ++e) {
+    if (e->added)
+      came.push_back(&now[e->index]);
+    else
+      gone.push_back(&was[e->index]);
+    if (e->sharedAfter) endOfChange();
+  }
+  endOfChange();
   return rows;
 }
 
@@ -391,25 +473,33 @@ void CanvasRecording::addMarker(int id, const TRectF& area, uint64_t tag)
   setRows(c, area.Top, area.Bottom, 1.0f);
 }
 
+CanvasRecording::Reach CanvasRecording::reach() const
+{
+  Reach r;
+  for (size_t i = 0; i < m_count; ++i) {
+    r.top = std::min(r.top, m_commands[i].top);
+    r.bottom = std::max(r.bottom, m_commands[i].bottom);
+    r.left = std::min(r.left, m_commands[i].left);
+    r.right = std::max(r.right, m_commands[i].right);
+  }
+  return r;
+}
+
 void CanvasRecording::addRecording(std::shared_ptr<const CanvasRecording> kept, uint64_t tag)
 {
-  float top = kInfinity;
-  float bottom = -kInfinity;
-  float left = kInfinity;
-  float right = -kInfinity;
-  for (size_t i = 0; i < kept->m_count; ++i) {
-    top = std::min(top, kept->m_commands[i].top);
-    bottom = std::max(bottom, kept->m_commands[i].bottom);
-    left = std::min(left, kept->m_commands[i].left);
-    right = std::max(right, kept->m_commands[i].right);
-  }
+  const Reach r = kept->reach();
+  addRecording(std::move(kept), tag, r);
+}
+
+void CanvasRecording::addRecording(std::shared_ptr<const CanvasRecording> kept, uint64_t tag, const Reach& reach)
+{
   Command& c = add(Op::Recording, 1.0f);
   c.tag = tag;
   c.picture.tile = std::move(kept);
-  c.top = top;
-  c.bottom = bottom;
-  c.left = left;
-  c.right = right;
+  c.top = reach.top;
+  c.bottom = reach.bottom;
+  c.left = reach.left;
+  c.right = reach.right;
 }
 
 size_t CanvasRecording::drawCalls() const
@@ -492,8 +582,19 @@ std::optional<std::vector<CanvasRecording::Rows>> CanvasRecording::changedRows(c
       skipNow = now.size() - i;
       skipWas = was.size() - j;
     }
-    for (size_t k = 0; k < skipNow; ++k) touched(now[i + k]);
-    for (size_t k = 0; k < skipWas; ++k) touched(was[j + k]);
+    const auto keptAmong = [](std::span<const Command> calls) {
+      return std::any_of(calls.begin(), calls.end(), [](const Command& c) { return c.op == Op::Recording; });
+    };
+    if (keptAmong(now.subspan(i, skipNow)) || keptAmong(was.subspan(j, skipWas))) {
+      // Kept recordings that gave way to others: the calls inside them are compared.
+      std::vector<const Command*> gone, came;
+      for (size_t k = 0; k < skipWas; ++k) gone.push_back(&was[j + k]);
+      for (size_t k = 0; k < skipNow; ++k) came.push_back(&now[i + k]);
+      rowsOfChange(gone, came, kKeptCallsCompared, rows);
+    } else {
+      for (size_t k = 0; k < skipNow; ++k) touched(now[i + k]);
+      for (size_t k = 0; k < skipWas; ++k) touched(was[j + k]);
+    }
     i += skipNow;
     j += skipWas;
     // Most calls differ (a new view): the change reaches everywhere. A long run of calls that

@@ -102,6 +102,18 @@ public:
   // the same there. A kept recording belongs above the base: the base's rows redrawn alone do
   // not look inside it.
   void addRecording(std::shared_ptr<const CanvasRecording> kept, uint64_t tag);
+  // The rows and columns its calls may touch, all of them together (top above bottom and left
+  // beside right only when it has calls).
+  struct Reach {
+    float top = std::numeric_limits<float>::infinity();
+    float bottom = -std::numeric_limits<float>::infinity();
+    float left = std::numeric_limits<float>::infinity();
+    float right = -std::numeric_limits<float>::infinity();
+  };
+  Reach reach() const;
+  // The same with the kept recording's reach already known, so that holding it costs no walk
+  // over its calls.
+  void addRecording(std::shared_ptr<const CanvasRecording> kept, uint64_t tag, const Reach& reach);
 
   size_t size() const { return m_count; }
   // The drawing calls, counting each call of a kept recording inside: the work of a replay.
@@ -120,7 +132,8 @@ public:
   };
   // The rows where replaying this recording may paint differently from replaying `before`, as
   // bands in order that neither overlap nor touch; none when both paint the same. Empty (no
-  // value) when the difference may reach every row or most calls differ.
+  // value) when the difference may reach every row or most calls differ. Kept recordings that
+  // gave way to others are looked into, as differingRows does.
   std::optional<std::vector<Rows>> changedRows(const CanvasRecording& before) const;
 
   // Items: the runs of calls made for one owner each (the shapes, in painting order), each with the
@@ -152,7 +165,9 @@ public:
   // The rows where replaying the calls `now` in place of the calls `was` may paint differently:
   // those of the calls outside a longest run of calls both share in the same order (every other
   // row sees the same calls in the same order). Unsorted, one band per call. Empty (no value)
-  // past `maxEdits` calls added and taken away.
+  // past `maxEdits` calls added and taken away. Where kept recordings held as one call each give
+  // way to others between the same shared calls, the calls inside them are compared instead, so
+  // that a few of their calls that changed count and not all of their rows.
   static std::optional<std::vector<Rows>> differingRows(std::span<const Command> was, std::span<const Command> now,
                                                         size_t maxEdits);
   // Calls first to end (exclusive).

@@ -5,7 +5,8 @@
 // while they are recorded, each complete when told of and left in place until it hears they move,
 // and a range of calls replays alone. A kept recording held as one call replays its calls in that
 // place, band by band, and counts as the same only while it is the same kept recording under the
-// same tag. A recording made in reused memory equals a fresh one of the same calls.
+// same tag; where kept recordings gave way to others, the calls inside them tell the rows that
+// changed. A recording made in reused memory equals a fresh one of the same calls.
 #include "canvas/CanvasRecording.h"
 
 #include <algorithm>
@@ -165,6 +166,49 @@ TEST(CanvasRecording, AKeptRecordingReplaysInItsPlaceAsOneCall)
   ASSERT_EQ(changed->size(), 1u);
   EXPECT_LE(changed->front().top, 20.0f);
   EXPECT_GE(changed->front().bottom, 160.0f);
+}
+
+TEST(CanvasRecording, KeptRecordingsThatGaveWayToOthersCountByTheCallsInside)
+{
+  LogCanvas measure;
+  const auto kept = [&](const std::vector<float>& lines) {
+    auto rec = std::make_shared<CanvasRecording>(measure);
+    rec->stroke.thickness = 1.0f;
+    for (float y : lines) rec->drawLine({0.0f, y}, {50.0f, y}, 1.0f);
+    return rec;
+  };
+  // Two runs of lines kept apart; the second gives way to another run in which one line moved.
+  const auto first = kept({10.0f, 20.0f});
+  const auto second = kept({30.0f, 120.0f, 180.0f});
+  const auto moved = kept({30.0f, 125.0f, 180.0f});
+  const auto frame = [&](CanvasRecording& rec, const std::shared_ptr<CanvasRecording>& last, uint64_t tag) {
+    rec.begin(measure);
+    rec.clear(0xFF000000);
+    rec.addRecording(first, 1);
+    rec.addRecording(last, tag);
+    rec.drawLine({0.0f, 60.0f}, {50.0f, 60.0f}, 1.0f);
+  };
+  CanvasRecording was(measure);
+  frame(was, second, 2);
+  CanvasRecording now(measure);
+  frame(now, moved, 3);
+  // Only the rows of the line that moved (stroke 1 reaches 4 rows either side).
+  const std::vector<CanvasRecording::Rows> expected = {{116.0f, 129.0f}};
+  EXPECT_EQ(now.changedRows(was), expected);
+  std::optional<std::vector<CanvasRecording::Rows>> differing =
+      CanvasRecording::differingRows(was.calls(0, was.size()), now.calls(0, now.size()), 8);
+  ASSERT_TRUE(differing.has_value());
+  std::sort(differing->begin(), differing->end(), [](const auto& a, const auto& b) { return a.top < b.top; });
+  EXPECT_EQ(differing, (std::vector<CanvasRecording::Rows>{{116.0f, 124.0f}, {121.0f, 129.0f}}));
+  // The same kept recording under another tag may have been recorded again in place: all of its
+  // rows count.
+  CanvasRecording retagged(measure);
+  frame(retagged, second, 4);
+  const auto all = retagged.changedRows(was);
+  ASSERT_TRUE(all.has_value());
+  ASSERT_EQ(all->size(), 1u);
+  EXPECT_LE(all->front().top, 26.0f);
+  EXPECT_GE(all->front().bottom, 184.0f);
 }
 
 TEST(CanvasRecording, ChangedRowsAreThoseTheDifferingCallsReach)

@@ -130,6 +130,8 @@ void CanvasOverlayController::paintIntersectionMarks(CanvasPainter& canvas)
     const auto hiddenSecond = [&](const TSK_Path* shape) { return keptHidden(second, shape); };
     const TIntersections& records = m_state.document.FIntersections;
     const int count = records.Count();
+    const ViewTransform view = m_canvas.canvasScene().view();
+    m_discs.clear();
     for (int i = 0; i < count; ++i) {
       // Records and shapes lie all over the heap: those looked at a few steps on are asked for
       // now, the shapes' layer and palette entry once their records are in.
@@ -143,15 +145,15 @@ void CanvasOverlayController::paintIntersectionMarks(CanvasPainter& canvas)
           }
       }
       const TIntersection* rec = records[i];
-      const TRectF mark = circleAt(rec->FPoint, 3);
+      const TPointF centre = view.worldToScreen(rec->FPoint);
+      const TRectF mark = KeptMarks::discRect(centre);
       if (mark.Right < shown.Left || mark.Left > shown.Right || mark.Bottom < shown.Top || mark.Top > shown.Bottom)
         continue;
       if (hiddenFirst(rec->FPath1) || hiddenSecond(rec->FPath2)) continue;
-      const TAlphaColor color = rec->FIsCrossing ? kRed : kBlue;
-      canvas.stroke.color = color;
-      canvas.fillColor = color;
-      canvas.fillEllipse(mark, 1.0f);
+      m_discs.push_back({centre, rec->FIsCrossing ? kRed : kBlue});
     }
+    // Kept from paint to paint: a change of a few marks records only the runs they fall in.
+    m_marks.paint(canvas, m_discs);
   }
   for (TPointF p : m_state.snap.FSnapPoints) {
     canvas.stroke.color = kBlue;

@@ -6,6 +6,7 @@
 // pointer may snap to. Painting changes no
 // state, and printed or previewed pages show none of it.
 #include "canvas/CanvasScene.h"
+#include "canvas/KeptMarks.h"
 #include "document/ui/MainWindowFrame.h"
 
 #include <QObject>
@@ -30,6 +31,9 @@ private:
   MainWindowFrame& m_frame;
   CanvasController& m_canvas;
   ToolsController& m_tools;
+  // The intersection marks as the last paint drew them, and the list they are gathered in.
+  KeptMarks m_marks;
+  std::vector<KeptMarks::Disc> m_discs;
 
   void paintOverlay(CanvasOverlayStep step, CanvasPainter& canvas, const PaintTarget& target) override;
   void collectBanners(std::vector<Banner>& banners) override;

@@ -8,8 +8,11 @@
 //   until a paint of everything;
 // - after the drawing was put back with shapes replaced in their places by copies, and marks over
 //   the shapes come, go or change their order, a paint that records only those shows exactly
-//   what a paint of everything shows.
+//   what a paint of everything shows;
+// - the marks kept between paints as runs of calls show, after marks came, went, changed their
+//   order or went back with an undo, exactly what the same marks drawn one by one show.
 #include "canvas/CanvasScene.h"
+#include "canvas/KeptMarks.h"
 #include "canvas/ShapeMove.h"
 #include "canvas/ui/CanvasWidget.h"
 #include "document/DocumentState.h"
@@ -368,6 +371,110 @@ TEST(CanvasPartialRepaint, RestoredShapesAndMarksShowAsAPaintOfEverythingShowsTh
     const QImage kept = c.shown();
     EXPECT_EQ(kept, c.shownAnew());
     EXPECT_NE(kept, previous);
+    previous = kept;
+  }
+  c.scene.removeOverlays(&marks);
+}
+
+namespace {
+
+// The intersection marks as the window draws them: kept between paints as runs of calls, or (for
+// the picture to compare with) drawn one by one.
+struct KeptDiscs : CanvasOverlays {
+  std::vector<std::pair<TPointF, TAlphaColor>> discs;
+  KeptMarks kept;
+  bool oneByOne = false;
+  void paintOverlay(CanvasOverlayStep step, CanvasPainter& canvas, const PaintTarget& target) override
+  {
+    if (step != CanvasOverlayStep::IntersectionMarks) return;
+    const CanvasStroke stroke = canvas.stroke;
+    const TAlphaColor fill = canvas.fillColor;
+    std::vector<KeptMarks::Disc> shown;
+    for (const auto& [p, color] : discs) shown.push_back({target.view.worldToScreen(p), color});
+    if (oneByOne) {
+      for (const KeptMarks::Disc& d : shown) {
+        canvas.stroke.color = d.color;
+        canvas.fillColor = d.color;
+        canvas.fillEllipse(KeptMarks::discRect(d.centre), 1.0f);
+      }
+    } else {
+      kept.paint(canvas, shown);
+    }
+    canvas.stroke = stroke;
+    canvas.fillColor = fill;
+  }
+};
+
+} // namespace
+
+TEST(CanvasPartialRepaint, KeptMarksShowAsMarksDrawnOneByOneShowThem)
+{
+  Canvas c;
+  c.fill();
+  KeptDiscs marks;
+  const auto disc = [](int i) -> std::pair<TPointF, TAlphaColor> {
+    return {{0.3f + float((i * 7) % 53), 0.4f + float((i * 11) % 40)}, i % 4 == 0 ? 0xFFFF0000 : 0xFF0000FF};
+  };
+  for (int i = 0; i < 600; ++i) marks.discs.push_back(disc(i));
+  c.scene.addOverlays(&marks);
+  TSK_Path* line = &c.add(10);
+  line->drawLinePath({10.0f, 12.0f}, {24.0f, 14.0f});
+
+  struct Step {
+    const char* name;
+    std::function<void()> apply;
+  };
+  std::vector<std::pair<TPointF, TAlphaColor>> before;
+  const std::vector<Step> steps = {
+      {"marks added in the middle",
+       [&] {
+         for (int i = 0; i < 3; ++i)
+           marks.discs.insert(marks.discs.begin() + 100 + i, {{20.0f + float(i), 30.0f}, 0xFFFF0000});
+         c.widget.updateShapeMarks();
+       }},
+      {"marks taken away",
+       [&] {
+         marks.discs.erase(marks.discs.begin() + 400, marks.discs.begin() + 404);
+         c.widget.updateShapeMarks();
+       }},
+      {"a shape moved, its marks taken from the middle and put at the end",
+       [&] {
+         before = marks.discs;
+         const auto replaced = replaceByMovedCopy(c, *line, {0.7f, 0.4f});
+         line = replaced.second;
+         marks.discs.erase(marks.discs.begin() + 250, marks.discs.begin() + 252);
+         marks.discs.push_back({{17.7f, 13.4f}, 0xFFFF0000});
+         marks.discs.push_back({{24.7f, 14.4f}, 0xFF0000FF});
+         c.widget.updateRestoredShapes({replaced}, {line});
+       }},
+      {"the move undone",
+       [&] {
+         const auto replaced = replaceByMovedCopy(c, *line, {-0.7f, -0.4f});
+         line = replaced.second;
+         marks.discs = before;
+         c.widget.updateRestoredShapes({replaced}, {line});
+       }},
+      {"overlapping marks change their order",
+       [&] {
+         std::swap(marks.discs[10], marks.discs[11]);
+         marks.discs[11].first = marks.discs[10].first + TPointF{0.1f, 0.05f};
+         c.widget.updateShapeMarks();
+       }},
+  };
+  QImage previous = c.shownAnew();
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.apply();
+    const QImage kept = c.shown();
+    EXPECT_LE(marks.kept.runsRecorded(), size_t(6));
+    EXPECT_GT(marks.kept.runs(), size_t(3));
+    marks.oneByOne = true;
+    const QImage oneByOne = c.shownAnew();
+    marks.oneByOne = false;
+    EXPECT_EQ(kept, oneByOne);
+    EXPECT_NE(kept, previous);
+    // A paint of everything with the runs kept shows the same.
+    EXPECT_EQ(c.shownAnew(), oneByOne);
     previous = kept;
   }
   c.scene.removeOverlays(&marks);

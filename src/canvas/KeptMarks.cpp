@@ -1,0 +1,116 @@
+#include "canvas/KeptMarks.h"
+
+#include <bit>
+#include <unordered_map>
+
+namespace skivora {
+namespace {
+
+// A run ends after a disc whose hash has these bits all set (one disc in 64 on average) ...
+constexpr uint64_t kRunEndBits = 63;
+// ... or once it holds this many discs, so that no run grows long enough to cost much when it changes.
+constexpr size_t kLongestRun = 256;
+
+uint64_t mixed(uint64_t h)
+{
+  h ^= h >> 30;
+  h *= 0xBF58476D1CE4E5B9ull;
+  h ^= h >> 27;
+  h *= 0x94D049BB133111EBull;
+  h ^= h >> 31;
+  return h;
+}
+
+uint64_t discHash(const KeptMarks::Disc& d)
+{
+  const uint64_t place =
+      (uint64_t(std::bit_cast<uint32_t>(d.centre.x)) << 32) | uint64_t(std::bit_cast<uint32_t>(d.centre.y));
+  return mixed(place ^ (uint64_t(d.color) * 0x9E3779B97F4A7C15ull));
+}
+
+// The same bits: the same calls. (A value compare would take 0 and -0 for the same place.)
+bool sameDisc(const KeptMarks::Disc& a, const KeptMarks::Disc& b)
+{
+  return std::bit_cast<uint32_t>(a.centre.x) == std::bit_cast<uint32_t>(b.centre.x) &&
+         std::bit_cast<uint32_t>(a.centre.y) == std::bit_cast<uint32_t>(b.centre.y) && a.color == b.color;
+}
+
+void drawDisc(CanvasPainter& canvas, const KeptMarks::Disc& d)
+{
+  canvas.stroke.color = d.color;
+  canvas.fillColor = d.color;
+  canvas.fillEllipse(KeptMarks::discRect(d.centre), 1.0f);
+}
+
+// The calls of a disc keep the canvas's stroke width and dash and its font size: runs recorded
+// from another state are not the same calls.
+bool sameCalls(const CanvasRecording::ItemState& a, const CanvasRecording::ItemState& b)
+{
+  return a.stroke.thickness == b.stroke.thickness && a.stroke.dash == b.stroke.dash && a.fontSize == b.fontSize;
+}
+
+} // namespace
+
+void KeptMarks::paint(CanvasPainter& canvas, std::span<const Disc> discs)
+{
+  auto* recording = dynamic_cast<CanvasRecording*>(&canvas);
+  if (!recording) {
+    for (const Disc& d : discs) drawDisc(canvas, d);
+    return;
+  }
+  const CanvasRecording::ItemState state = recording->state();
+  std::unordered_map<uint64_t, size_t> kept;
+  if (sameCalls(state, m_state)) {
+    kept.reserve(m_runs.size());
+    for (size_t i = 0; i < m_runs.size(); ++i) kept.emplace(m_runs[i].hash, i);
+  }
+  std::vector<Disc> nextDiscs(discs.begin(), discs.end());
+  std::vector<Run> nextRuns;
+  nextRuns.reserve(m_runs.size() + 16);
+  m_recorded = 0;
+  size_t first = 0;
+  uint64_t runHash = 0;
+  for (size_t i = 0; i < nextDiscs.size(); ++i) {
+    const uint64_t h = discHash(nextDiscs[i]);
+    runHash = mixed(runHash + h);
+    const size_t count = i + 1 - first;
+    if ((h & kRunEndBits) != kRunEndBits && count < kLongestRun && i + 1 < nextDiscs.size()) continue;
+    Run run;
+    run.hash = runHash;
+    run.first = first;
+    run.count = count;
+    const auto found = kept.find(runHash);
+    if (found != kept.end()) {
+      const Run& old = m_runs[found->second];
+      if (old.count == count &&
+          std::equal(nextDiscs.begin() + std::ptrdiff_t(first), nextDiscs.begin() + std::ptrdiff_t(i + 1),
+                     m_discs.begin() + std::ptrdiff_t(old.first), sameDisc)) {
+        run.calls = old.calls;
+        run.reach = old.reach;
+        run.tag = old.tag;
+      }
+    }
+    if (!run.calls) {
+      auto calls = std::make_shared<CanvasRecording>(canvas);
+      calls->reserve(count);
+      for (size_t k = first; k <= i; ++k) drawDisc(*calls, nextDiscs[k]);
+      run.reach = calls->reach();
+      run.calls = std::move(calls);
+      run.tag = ++m_serial;
+      ++m_recorded;
+    }
+    recording->addRecording(run.calls, run.tag, run.reach);
+    nextRuns.push_back(std::move(run));
+    first = i + 1;
+    runHash = 0;
+  }
+  if (!nextDiscs.empty()) {
+    canvas.stroke.color = nextDiscs.back().color;
+    canvas.fillColor = nextDiscs.back().color;
+  }
+  m_discs = std::move(nextDiscs);
+  m_runs = std::move(nextRuns);
+  m_state = state;
+}
+
+} // namespace skivora
