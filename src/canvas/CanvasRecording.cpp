@@ -118,8 +118,10 @@ void CanvasRecording::setState(const ItemState& s)
 std::optional<CanvasRecording::ItemSpan> CanvasRecording::item(const void* owner) const
 {
   if (!m_itemsClosed || !owner) return std::nullopt;
-  if (m_itemIndex.empty())
+  if (m_itemIndex.empty()) {
+    m_itemIndex.reserve(m_items.size());
     for (size_t i = 0; i + 1 < m_items.size(); ++i) m_itemIndex.emplace(m_items[i].owner, i);
+  }
   const auto found = m_itemIndex.find(owner);
   if (found == m_itemIndex.end()) return std::nullopt;
   const Item& it = m_items[found->second];

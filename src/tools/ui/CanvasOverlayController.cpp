@@ -24,7 +24,9 @@
 #include "tools/ToolPreviewGeometry.h"
 #include "tools/ui/ToolsController.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace skivora::ui {
 namespace {
@@ -107,11 +109,23 @@ void CanvasOverlayController::paintIntersectionMarks(CanvasPainter& canvas)
   const TShapeList& doc = *m_state.document.PathList;
   const LinePalette& palette = m_canvas.FPalletList();
   if (m_state.paint.FShow_intersections) {
+    // Most shapes share a layer: the answer for the layer looked up last is kept. The palette's
+    // hidden entries are listed once.
+    int32_t layer = 0;
+    bool layerKnown = false;
+    bool layerVisible = false;
+    std::vector<char> hiddenEntries(size_t(std::max(palette.size(), 0)));
+    for (size_t k = 0; k < hiddenEntries.size(); ++k) hiddenEntries[k] = !palette[int(k)].FIsVisible;
     const auto hidden = [&](const TSK_Path* shape) {
       if (!shape) return false;
-      if (!doc.GetlayerVisible(shape->FLayerID)) return true;
-      return shape->FPalletIndex >= 0 && palette.contains(shape->FPalletIndex) &&
-             !palette[shape->FPalletIndex].FIsVisible;
+      if (!layerKnown || shape->FLayerID != layer) {
+        layer = shape->FLayerID;
+        layerVisible = doc.GetlayerVisible(layer);
+        layerKnown = true;
+      }
+      if (!layerVisible) return true;
+      const int entry = shape->FPalletIndex;
+      return entry >= 0 && size_t(entry) < hiddenEntries.size() && hiddenEntries[size_t(entry)];
     };
     // A mark off the canvas draws nothing: thousands of them then cost nothing in a close view.
     const TRectF shown{-4.0f, -4.0f, canvas.width() + 4.0f, canvas.height() + 4.0f};
