@@ -7,25 +7,17 @@ namespace skivora {
 namespace {
 
 // A run ends after a disc whose hash has these bits all set (one disc in 64 on average) ...
-constexpr uint64_t kRunEndBits = 63;
+constexpr uint64_t kRunEndBits = 63ull << 20;
 // ... or once it holds this many discs, so that no run grows long enough to cost much when it changes.
 constexpr size_t kLongestRun = 256;
 
-uint64_t mixed(uint64_t h)
-{
-  h ^= h >> 30;
-  h *= 0xBF58476D1CE4E5B9ull;
-  h ^= h >> 27;
-  h *= 0x94D049BB133111EBull;
-  h ^= h >> 31;
-  return h;
-}
-
 uint64_t discHash(const KeptMarks::Disc& d)
 {
-  const uint64_t place =
-      (uint64_t(std::bit_cast<uint32_t>(d.centre.x)) << 32) | uint64_t(std::bit_cast<uint32_t>(d.centre.y));
-  return mixed(place ^ (uint64_t(d.color) * 0x9E3779B97F4A7C15ull));
+  // Multiplied so that the bits a run's end is read from depend on every bit of the disc.
+  const uint64_t x = uint64_t(std::bit_cast<uint32_t>(d.centre.x)) * 0x9E3779B97F4A7C15ull;
+  const uint64_t y = uint64_t(std::bit_cast<uint32_t>(d.centre.y)) * 0xC2B2AE3D27D4EB4Full;
+  const uint64_t h = (x ^ y ^ (uint64_t(d.color) * 0x165667B19E3779F9ull)) * 0xD6E8FEB86659FD93ull;
+  return h ^ (h >> 32);
 }
 
 // The same bits: the same calls. (A value compare would take 0 and -0 for the same place.)
@@ -53,6 +45,16 @@ bool sameCalls(const CanvasRecording::ItemState& a, const CanvasRecording::ItemS
 
 void KeptMarks::paint(CanvasPainter& canvas, std::span<const Disc> discs)
 {
+  if (!dynamic_cast<CanvasRecording*>(&canvas)) {
+    for (const Disc& d : discs) drawDisc(canvas, d);
+    return;
+  }
+  std::vector<Disc> copied(discs.begin(), discs.end());
+  paint(canvas, copied);
+}
+
+void KeptMarks::paint(CanvasPainter& canvas, std::vector<Disc>& discs)
+{
   auto* recording = dynamic_cast<CanvasRecording*>(&canvas);
   if (!recording) {
     for (const Disc& d : discs) drawDisc(canvas, d);
@@ -64,7 +66,7 @@ void KeptMarks::paint(CanvasPainter& canvas, std::span<const Disc> discs)
     kept.reserve(m_runs.size());
     for (size_t i = 0; i < m_runs.size(); ++i) kept.emplace(m_runs[i].hash, i);
   }
-  std::vector<Disc> nextDiscs(discs.begin(), discs.end());
+  std::vector<Disc>& nextDiscs = discs;
   std::vector<Run> nextRuns;
   nextRuns.reserve(m_runs.size() + 16);
   m_recorded = 0;
@@ -72,7 +74,7 @@ void KeptMarks::paint(CanvasPainter& canvas, std::span<const Disc> discs)
   uint64_t runHash = 0;
   for (size_t i = 0; i < nextDiscs.size(); ++i) {
     const uint64_t h = discHash(nextDiscs[i]);
-    runHash = mixed(runHash + h);
+    runHash = runHash * 0x100000001B3ull + h;
     const size_t count = i + 1 - first;
     if ((h & kRunEndBits) != kRunEndBits && count < kLongestRun && i + 1 < nextDiscs.size()) continue;
     Run run;
@@ -108,7 +110,8 @@ void KeptMarks::paint(CanvasPainter& canvas, std::span<const Disc> discs)
     canvas.stroke.color = nextDiscs.back().color;
     canvas.fillColor = nextDiscs.back().color;
   }
-  m_discs = std::move(nextDiscs);
+  // The caller gets the last paint's list back, to gather the next one in its memory.
+  std::swap(m_discs, discs);
   m_runs = std::move(nextRuns);
   m_state = state;
 }

@@ -37,6 +37,9 @@ public:
   // Fills the discs in order, each in its colour (stroke and fill), at full opacity; the canvas's
   // stroke and fill colours end as the last disc left them.
   void paint(CanvasPainter& canvas, std::span<const Disc> discs);
+  // The same, taking the list: it comes back with the list of the paint before (or as it was, on
+  // a canvas that is not a recording), so that the next list is gathered in memory already had.
+  void paint(CanvasPainter& canvas, std::vector<Disc>& discs);
 
   // The runs the last paint into a recording held, and how many of them it recorded anew.
   size_t runs() const { return m_runs.size(); }
