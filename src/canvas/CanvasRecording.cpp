@@ -91,7 +91,7 @@ void CanvasRecording::begin(CanvasPainter& measure)
   m_count = 0;
   m_items.clear();
   m_itemsClosed = false;
-  m_itemIndex.clear();
+  m_indexChecked = false;
   fontSize = measure.fontSize;
   stroke = measure.stroke;
   fillColor = measure.fillColor;
@@ -118,9 +118,14 @@ void CanvasRecording::setState(const ItemState& s)
 std::optional<CanvasRecording::ItemSpan> CanvasRecording::item(const void* owner) const
 {
   if (!m_itemsClosed || !owner) return std::nullopt;
+  checkIndex();
   if (m_itemIndex.empty()) {
     m_itemIndex.reserve(m_items.size());
-    for (size_t i = 0; i + 1 < m_items.size(); ++i) m_itemIndex.emplace(m_items[i].owner, i);
+    m_indexedOwners.clear();
+    for (size_t i = 0; i + 1 < m_items.size(); ++i) {
+      m_itemIndex.emplace(m_items[i].owner, i);
+      m_indexedOwners.push_back(m_items[i].owner);
+    }
   }
   const auto found = m_itemIndex.find(owner);
   if (found == m_itemIndex.end()) return std::nullopt;
@@ -154,9 +159,23 @@ void CanvasRecording::replaceItem(const void* owner, const CanvasRecording& call
   for (size_t i = index + 1; i < m_items.size(); ++i) m_items[i].first = m_items[i].first - was + now;
 }
 
+void CanvasRecording::checkIndex() const
+{
+  if (m_indexChecked) return;
+  m_indexChecked = true;
+  if (m_itemIndex.empty()) return;
+  bool same = m_itemsClosed && m_items.size() == m_indexedOwners.size() + 1;
+  for (size_t i = 0; same && i < m_indexedOwners.size(); ++i) same = m_items[i].owner == m_indexedOwners[i];
+  if (!same) {
+    m_itemIndex.clear();
+    m_indexedOwners.clear();
+  }
+}
+
 void CanvasRecording::renameItems(const std::vector<std::pair<const void*, const void*>>& renamed)
 {
   if (renamed.empty()) return;
+  checkIndex();
   if (m_itemIndex.empty() || renamed.size() * 8 > m_items.size()) {
     const std::unordered_map<const void*, const void*> to(renamed.begin(), renamed.end());
     for (Item& it : m_items) {
@@ -165,6 +184,7 @@ void CanvasRecording::renameItems(const std::vector<std::pair<const void*, const
       if (found != to.end()) it.owner = found->second;
     }
     m_itemIndex.clear();
+    m_indexedOwners.clear();
     return;
   }
   // A few owners in a long recording: the index follows them instead of being made again. The old
@@ -178,6 +198,7 @@ void CanvasRecording::renameItems(const std::vector<std::pair<const void*, const
   }
   for (const auto& [index, now] : moved) {
     m_items[index].owner = now;
+    m_indexedOwners[index] = now;
     m_itemIndex[now] = index;
   }
 }

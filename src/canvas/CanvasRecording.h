@@ -223,8 +223,14 @@ private:
   };
   std::vector<Item> m_items;
   bool m_itemsClosed = false;
-  // The items by owner, made when first asked for and kept until the next begin().
+  // The items by owner, made when first asked for. It outlives begin() while the items recorded
+  // next have the owners it was made for in the same order (a scene recorded again as it was), so
+  // that finding one item after such a recording costs no index over every item.
   mutable std::unordered_map<const void*, size_t> m_itemIndex;
+  mutable std::vector<const void*> m_indexedOwners; // in item order
+  mutable bool m_indexChecked = true;               // against the items recorded since begin()
+  // Drops the index when the items' owners are not those it was made for.
+  void checkIndex() const;
 
   Command& add(Op op, float opacity);
   // One command; a kept recording inside replays its calls that may touch rows top to bottom

@@ -417,6 +417,54 @@ TEST(CanvasRecording, RenamedItemsKeepTheirCallsUnderTheirNewOwners)
   }
 }
 
+TEST(CanvasRecording, ItemsRecordedAgainAreFoundAtTheirNewPlaces)
+{
+  // The same recording begun again, with the same owners (a call more in one of them), with an
+  // owner renamed before, and with one owner left out; each time asked before and after a rename.
+  LogCanvas measure;
+  CanvasRecording rec(measure);
+  std::vector<int> owners(41);
+  const auto record = [&](size_t skipped, size_t longer) {
+    rec.begin(measure);
+    rec.clear(0xFF000000);
+    for (size_t i = 0; i < 40; ++i) {
+      if (i == skipped) continue;
+      rec.beginItem(&owners[i]);
+      rec.drawLine({0.0f, float(i)}, {2.0f, float(i)}, 1.0f);
+      if (i == longer) rec.drawLine({0.0f, float(i)}, {3.0f, float(i)}, 1.0f);
+    }
+    rec.endItems();
+  };
+  record(40, 40);
+  ASSERT_TRUE(rec.item(&owners[5]));
+  EXPECT_EQ(rec.item(&owners[5])->first, 6u);
+  record(40, 2);
+  ASSERT_TRUE(rec.item(&owners[5]));
+  EXPECT_EQ(rec.item(&owners[5])->first, 7u);
+  EXPECT_EQ(rec.item(&owners[2])->end, 5u);
+  rec.renameItems({{&owners[7], &owners[40]}});
+  EXPECT_FALSE(rec.item(&owners[7]));
+  ASSERT_TRUE(rec.item(&owners[40]));
+  EXPECT_EQ(rec.item(&owners[40])->first, 9u);
+  // Recorded under the old owner again: the renamed index does not stand for it.
+  record(40, 40);
+  ASSERT_TRUE(rec.item(&owners[7]));
+  EXPECT_EQ(rec.item(&owners[7])->first, 8u);
+  EXPECT_FALSE(rec.item(&owners[40]));
+  record(3, 40);
+  EXPECT_FALSE(rec.item(&owners[3]));
+  ASSERT_TRUE(rec.item(&owners[5]));
+  EXPECT_EQ(rec.item(&owners[5])->first, 5u);
+  EXPECT_EQ(rec.item(&owners[2])->next, &owners[4]);
+  // Renamed before anything is asked for.
+  record(40, 40);
+  rec.renameItems({{&owners[1], &owners[40]}});
+  EXPECT_FALSE(rec.item(&owners[1]));
+  ASSERT_TRUE(rec.item(&owners[40]));
+  EXPECT_EQ(rec.item(&owners[40])->first, 2u);
+  EXPECT_EQ(rec.item(&owners[0])->next, &owners[40]);
+}
+
 TEST(CanvasRecording, ARecordingInReusedMemoryEqualsAFreshOneOfTheSameCalls)
 {
   LogCanvas measure;
