@@ -108,15 +108,18 @@ TEST_F(KeptCanvasWindow, TheReleaseOfADragAndABlinkShowWhatAPaintOfEverythingSho
   ASSERT_EQ(window->state().document.FIntersections.Count(), 1);
   shownAnew();
 
+  // A drag from the middle of a line moves it; one from its end moves that end.
   struct Step {
     const char* name;
     TSK_Path* shape;
+    bool byEnd;
     TPointF by;
   };
   const std::vector<Step> steps = {
-      {"a line dragged across two others", free, {0.0f, -20.0f}},
-      {"the line dragged on, off them again", free, {2.0f, 22.0f}},
-      {"the near-axis line dragged, its ring with it", nearAxis, {3.0f, 6.0f}},
+      {"a line dragged across two others", free, false, {0.0f, -20.0f}},
+      {"the line dragged on, off them again", free, false, {2.0f, 22.0f}},
+      {"the near-axis line dragged, its ring with it", nearAxis, false, {3.0f, 6.0f}},
+      {"the line's end dragged across another", free, true, {0.0f, -18.0f}},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.name);
@@ -126,9 +129,9 @@ TEST_F(KeptCanvasWindow, TheReleaseOfADragAndABlinkShowWhatAPaintOfEverythingSho
     const int marks = window->state().document.FIntersections.Count();
     const std::vector<TLintWarning> warnings = lint().FLintWarnings();
     QImage released;
-    drag((step.shape->FStartPt + step.shape->FEndPt) * 0.5f, step.by,
+    drag(step.byEnd ? step.shape->FStartPt : (step.shape->FStartPt + step.shape->FEndPt) * 0.5f, step.by,
          [&](const std::function<void()>& release) { released = shownAfter(*far, release); });
-    EXPECT_NE(step.shape->FStartPt, before) << "the drag moved the shape";
+    EXPECT_NE(step.shape->FStartPt, before) << "the drag moved the shape or its end";
     EXPECT_TRUE(window->state().document.FIntersections.Count() != marks || !(lint().FLintWarnings() == warnings))
         << "the release changed the marks over the shapes";
     EXPECT_EQ(released, shownAnew());
