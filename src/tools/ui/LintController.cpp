@@ -132,7 +132,10 @@ void LintController::RefreshLint()
 
 void LintController::RefreshLintAtStep(uint64_t serial)
 {
-  const Shown before = shown();
+  // Every way on finds the warnings anew: the old ones move out rather than being copied.
+  const Shown before{std::move(m_warnings), m_state.paint.FShow_intersections,
+                     m_state.settings.FOptions.ShowLintWarnings, m_state.paint.FLintHoveredIndex};
+  m_warnings.clear();
   if (m_state.settings.FOptions.ShowLintWarnings) {
     const std::string& language = m_state.settings.FLangID;
     const auto kept = std::find_if(m_byStep.begin(), m_byStep.end(), [&](const StepWarnings& step) {
@@ -149,13 +152,13 @@ void LintController::RefreshLintAtStep(uint64_t serial)
   updateShown();
   // Whoever made the step asked for the picture of what it changed; the check adds its rings,
   // marks over the shapes, and its banner, an overlay, only when they look different.
-  if (!(shown() == before)) m_canvas.RefreshShapeMarks();
+  if (!showsAsBefore(before)) m_canvas.RefreshShapeMarks();
 }
 
-LintController::Shown LintController::shown() const
+bool LintController::showsAsBefore(const Shown& before) const
 {
-  return {m_warnings, m_state.paint.FShow_intersections, m_state.settings.FOptions.ShowLintWarnings,
-          m_state.paint.FLintHoveredIndex};
+  return m_warnings == before.warnings && m_state.paint.FShow_intersections == before.marks &&
+         m_state.settings.FOptions.ShowLintWarnings == before.on && m_state.paint.FLintHoveredIndex == before.hovered;
 }
 
 void LintController::updateShown()

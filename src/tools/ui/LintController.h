@@ -93,9 +93,8 @@ private:
     bool marks = false;
     bool on = false;
     int hovered = -1;
-    bool operator==(const Shown&) const = default;
   };
-  Shown shown() const;
+  bool showsAsBefore(const Shown& before) const;
   // The menu items, the hovered warning and the blink timer follow the warnings found.
   void updateShown();
   // Shows the warnings found with a new picture of the canvas.
