@@ -444,11 +444,16 @@ public:
     std::vector<LintPrint> prints;
     targets.reserve(m_targets.size() + 16);
     prints.reserve(m_targets.size() + 16);
-    for (const TSK_Path* s : document)
+    const int32_t count = document.count();
+    for (int32_t i = 0; i < count; ++i) {
+      // The shapes lie all over the heap: the one a few steps on is asked for now.
+      if (i + 8 < count) __builtin_prefetch(document[i + 8]);
+      const TSK_Path* s = document[i];
       if (IsLintTarget(document, s)) {
         targets.push_back(s);
         prints.push_back(printOf(*s));
       }
+    }
     std::vector<Change> changes;
     if (!m_built || !diff(targets, prints, changes) || changes.size() > std::max<size_t>(64, targets.size() / 4)) {
       rebuild(targets, prints);
@@ -719,9 +724,17 @@ private:
       out.add(TLintKind::lkGap, midpoint(p, q), "lintInfoGap",
               {PointDistance(p, q), double(p.x), double(p.y), double(q.x), double(q.y)});
     }
-    for (const auto& ix : intersections) {
-      if (!isEndOverlap(document, *ix)) continue;
-      out.add(TLintKind::lkOverlap, ix->FPoint, "lintInfoOverlap", {double(ix->FPoint.x), double(ix->FPoint.y)});
+    const int records = intersections.Count();
+    for (int i = 0; i < records; ++i) {
+      // Records and shapes lie all over the heap: those looked at a few steps on are asked for
+      // now, the shapes of a crossing once its record is in.
+      if (i + 8 < records) __builtin_prefetch(intersections[i + 8]);
+      if (i + 4 < records && intersections[i + 4]->FIsCrossing)
+        for (const TSK_Path* shape : {intersections[i + 4]->FPath1, intersections[i + 4]->FPath2})
+          if (shape) __builtin_prefetch(&shape->FStartPt);
+      const TIntersection& ix = *intersections[i];
+      if (!isEndOverlap(document, ix)) continue;
+      out.add(TLintKind::lkOverlap, ix.FPoint, "lintInfoOverlap", {double(ix.FPoint.x), double(ix.FPoint.y)});
     }
     std::vector<std::pair<int, const std::array<std::vector<Report>, 2>*>> ends;
     ends.reserve(m_tgaps.size());
