@@ -77,14 +77,16 @@ bool arcPointBeside(const TSK_Path& arc, TPointF p, TPointF& c)
   return IsNearPoint(p, c) && !nearEnd(arc, c) && IsPointOnArc(c, const_cast<TSK_Path*>(&arc));
 }
 
+// A line more than about half a degree off both axes needs no angle worked out (tan 0.5° is
+// 0.00873; the bound leaves room for rounding).
+constexpr float kOffAxisSlope = 0.0088f;
+
 bool almostOnAxis(const TSK_Path& s)
 {
   if (!isLine(s)) return false;
-  // A line more than about half a degree off both axes needs no angle worked out (tan 0.5° is
-  // 0.00873; the bound leaves room for rounding).
   const float dx = std::fabs(s.FEndPt.x - s.FStartPt.x);
   const float dy = std::fabs(s.FEndPt.y - s.FStartPt.y);
-  if (std::min(dx, dy) > 0.0088f * std::max(dx, dy)) return false;
+  if (std::min(dx, dy) > kOffAxisSlope * std::max(dx, dy)) return false;
   return IsAlmostAxisAligned(LineAngleDeg(s));
 }
 
@@ -310,6 +312,15 @@ LintPrint printOf(const TSK_Path& s)
   return p;
 }
 
+// False for a target that almostOnAxis certainly refuses, from its print alone.
+bool mayBeOnAxis(const LintPrint& p)
+{
+  if (p.kind != TShapeKind::Line) return false;
+  const float dx = std::fabs(p.end().x - p.start().x);
+  const float dy = std::fabs(p.end().y - p.start().y);
+  return !(std::min(dx, dy) > kOffAxisSlope * std::max(dx, dy));
+}
+
 // The box in which a line or an arc can give a T-junction warning to an end, before growing.
 TRectF reachBox(const LintPrint& p)
 {
@@ -433,11 +444,16 @@ public:
     std::vector<LintPrint> prints;
     targets.reserve(m_targets.size() + 16);
     prints.reserve(m_targets.size() + 16);
-    for (const TSK_Path* s : document)
+    const int32_t count = document.count();
+    for (int32_t i = 0; i < count; ++i) {
+      // The shapes lie all over the heap: the one a few steps on is asked for now.
+      if (i + 8 < count) __builtin_prefetch(document[i + 8]);
+      const TSK_Path* s = document[i];
       if (IsLintTarget(document, s)) {
         targets.push_back(s);
         prints.push_back(printOf(*s));
       }
+    }
     std::vector<Change> changes;
     if (!m_built || !diff(targets, prints, changes) || changes.size() > std::max<size_t>(64, targets.size() / 4)) {
       rebuild(targets, prints);
@@ -679,7 +695,11 @@ private:
                                      const SettingsState& settings) const
   {
     WarningCollector out(settings);
-    for (const TSK_Path* s : m_targets) {
+    for (size_t k = 0; k < m_targets.size(); ++k) {
+      // The kept prints hold what the axis test reads, side by side: only the lines near an axis
+      // are looked up in the drawing.
+      if (!mayBeOnAxis(m_prints[k])) continue;
+      const TSK_Path* s = m_targets[k];
       if (!almostOnAxis(*s)) continue;
       out.add(TLintKind::lkAxis, midpoint(s->FStartPt, s->FEndPt), "lintInfoAxis",
               {FoldAngleTo45(LineAngleDeg(*s)), double(s->FStartPt.x), double(s->FStartPt.y), double(s->FEndPt.x),
@@ -704,9 +724,17 @@ private:
       out.add(TLintKind::lkGap, midpoint(p, q), "lintInfoGap",
               {PointDistance(p, q), double(p.x), double(p.y), double(q.x), double(q.y)});
     }
-    for (const auto& ix : intersections) {
-      if (!isEndOverlap(document, *ix)) continue;
-      out.add(TLintKind::lkOverlap, ix->FPoint, "lintInfoOverlap", {double(ix->FPoint.x), double(ix->FPoint.y)});
+    const int records = intersections.Count();
+    for (int i = 0; i < records; ++i) {
+      // Records and shapes lie all over the heap: those looked at a few steps on are asked for
+      // now, the shapes of a crossing once its record is in.
+      if (i + 8 < records) __builtin_prefetch(intersections[i + 8]);
+      if (i + 4 < records && intersections[i + 4]->FIsCrossing)
+        for (const TSK_Path* shape : {intersections[i + 4]->FPath1, intersections[i + 4]->FPath2})
+          if (shape) __builtin_prefetch(&shape->FStartPt);
+      const TIntersection& ix = *intersections[i];
+      if (!isEndOverlap(document, ix)) continue;
+      out.add(TLintKind::lkOverlap, ix.FPoint, "lintInfoOverlap", {double(ix.FPoint.x), double(ix.FPoint.y)});
     }
     std::vector<std::pair<int, const std::array<std::vector<Report>, 2>*>> ends;
     ends.reserve(m_tgaps.size());

@@ -24,6 +24,7 @@ struct TLintWarning {
   TPointF Point; // millimetres, where the warning is shown
   TLintKind Kind = TLintKind::lkGap;
   std::string Info;
+  bool operator==(const TLintWarning&) const = default;
 };
 
 // The warnings of the whole drawing, in the order axis, gap, overlap, T-junction; a warning of a

@@ -132,35 +132,36 @@ void LintController::RefreshLint()
 
 void LintController::RefreshLintAtStep(uint64_t serial)
 {
-  refreshAtStep(serial, false);
-}
-
-void LintController::RefreshLintAtRestoredStep(uint64_t serial)
-{
-  refreshAtStep(serial, true);
-}
-
-void LintController::refreshAtStep(uint64_t serial, bool marksOnly)
-{
-  if (!m_state.settings.FOptions.ShowLintWarnings) {
-    showWarnings(marksOnly);
-    return;
+  // Every way on finds the warnings anew: the old ones move out rather than being copied.
+  const Shown before{std::move(m_warnings), m_state.paint.FShow_intersections,
+                     m_state.settings.FOptions.ShowLintWarnings, m_state.paint.FLintHoveredIndex};
+  m_warnings.clear();
+  if (m_state.settings.FOptions.ShowLintWarnings) {
+    const std::string& language = m_state.settings.FLangID;
+    const auto kept = std::find_if(m_byStep.begin(), m_byStep.end(), [&](const StepWarnings& step) {
+      return step.serial == serial && step.language == language;
+    });
+    if (kept != m_byStep.end()) {
+      m_warnings = kept->warnings;
+    } else {
+      RunDrawingLint();
+      if (m_byStep.size() >= kStepsKept) m_byStep.erase(m_byStep.begin());
+      m_byStep.push_back({serial, language, m_warnings});
+    }
   }
-  const std::string& language = m_state.settings.FLangID;
-  const auto kept = std::find_if(m_byStep.begin(), m_byStep.end(), [&](const StepWarnings& step) {
-    return step.serial == serial && step.language == language;
-  });
-  if (kept != m_byStep.end()) {
-    m_warnings = kept->warnings;
-  } else {
-    RunDrawingLint();
-    if (m_byStep.size() >= kStepsKept) m_byStep.erase(m_byStep.begin());
-    m_byStep.push_back({serial, language, m_warnings});
-  }
-  showWarnings(marksOnly);
+  updateShown();
+  // Whoever made the step asked for the picture of what it changed; the check adds its rings,
+  // marks over the shapes, and its banner, an overlay, only when they look different.
+  if (!showsAsBefore(before)) m_canvas.RefreshShapeMarks();
 }
 
-void LintController::showWarnings(bool marksOnly)
+bool LintController::showsAsBefore(const Shown& before) const
+{
+  return m_warnings == before.warnings && m_state.paint.FShow_intersections == before.marks &&
+         m_state.settings.FOptions.ShowLintWarnings == before.on && m_state.paint.FLintHoveredIndex == before.hovered;
+}
+
+void LintController::updateShown()
 {
   if (m_state.settings.FOptions.ShowLintWarnings) {
     actResolveAll->setEnabled(!m_warnings.empty());
@@ -171,11 +172,12 @@ void LintController::showWarnings(bool marksOnly)
   }
   if (m_state.paint.FLintHoveredIndex >= int(m_warnings.size())) m_state.paint.FLintHoveredIndex = -1;
   UpdateLintTimer();
-  // The rings are marks over the shapes; the banner is an overlay.
-  if (marksOnly)
-    m_canvas.RefreshShapeMarks();
-  else
-    m_canvas.RefreshCanvas();
+}
+
+void LintController::showWarnings()
+{
+  updateShown();
+  m_canvas.RefreshCanvas();
 }
 
 void LintController::UpdateLintTimer()
@@ -191,7 +193,8 @@ void LintController::LintAnimTimerTick()
 {
   m_phase += 1.0f;
   if (m_phase > kBlinkPhaseLimit) m_phase = 0.0f;
-  m_canvas.RefreshCanvas();
+  // Only the rings blink; they are drawn among the marks over the shapes.
+  m_canvas.RefreshShapeMarks();
 }
 
 void LintController::ToggleLintWarnings()
@@ -216,7 +219,8 @@ void LintController::UpdateHoveredLintWarning(float x, float y)
   }
   if (hovered == m_state.paint.FLintHoveredIndex) return;
   m_state.paint.FLintHoveredIndex = hovered;
-  m_canvas.RefreshCanvas();
+  // The hint is a banner over everything else.
+  m_canvas.RefreshOverlays();
 }
 
 bool LintController::CheckLintOf(TSK_Path& shape)
@@ -246,14 +250,17 @@ void LintController::paintOverlay(CanvasOverlayStep step, CanvasPainter& canvas,
   const bool on = showing() && m_state.settings.FOptions.ShowLintWarnings && !m_warnings.empty() && !target.isPage();
   if (!on) return;
   if (step == CanvasOverlayStep::IntersectionMarks) {
-    if (int(m_phase) % 2 != 0) return;
-    const ViewTransform& view = target.view;
+    // The rings blink; the pen is left the same either way, so that a blink changes the rings
+    // alone and what is drawn after them stays as it was.
     const CanvasStroke kept = canvas.stroke;
-    for (const TLintWarning& w : m_warnings) {
-      canvas.stroke = {ringColor(w.Kind), 3.0f, TStrokeDash::Solid};
-      const TPointF p = view.worldToScreen(w.Point);
-      canvas.drawEllipse(TRectF(p.x - kRingRadiusPx, p.y - kRingRadiusPx, p.x + kRingRadiusPx, p.y + kRingRadiusPx),
-                         1.0f);
+    if (int(m_phase) % 2 == 0) {
+      const ViewTransform& view = target.view;
+      for (const TLintWarning& w : m_warnings) {
+        canvas.stroke = {ringColor(w.Kind), 3.0f, TStrokeDash::Solid};
+        const TPointF p = view.worldToScreen(w.Point);
+        canvas.drawEllipse(TRectF(p.x - kRingRadiusPx, p.y - kRingRadiusPx, p.x + kRingRadiusPx, p.y + kRingRadiusPx),
+                           1.0f);
+      }
     }
     canvas.stroke = kept;
     canvas.stroke.thickness = 1.0f;

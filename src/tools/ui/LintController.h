@@ -55,8 +55,9 @@ public:
   void UpdateHoveredLintWarning(float x, float y) override;
   void RefreshLint() override;
   // Undo and redo come back to steps whose warnings were found before: those are kept by step.
+  // The canvas was asked for by whoever made the step: the check asks only for its rings and
+  // banner, and only when they changed. After undo and redo alike.
   void RefreshLintAtStep(uint64_t serial) override;
-  void RefreshLintAtRestoredStep(uint64_t serial) override;
 
   // CanvasOverlays: the rings (blinking); the warning banner and the hovered warning's hint.
   void paintOverlay(CanvasOverlayStep step, CanvasPainter& canvas, const PaintTarget& target) override;
@@ -86,9 +87,18 @@ private:
   std::vector<StepWarnings> m_byStep;
   static constexpr size_t kStepsKept = 4;
 
-  // Shows the warnings found; marksOnly: the canvas was asked for already, apart from the rings.
-  void showWarnings(bool marksOnly = false);
-  void refreshAtStep(uint64_t serial, bool marksOnly);
+  // What the canvas shows of the check: the rings and the banner follow it.
+  struct Shown {
+    std::vector<TLintWarning> warnings;
+    bool marks = false;
+    bool on = false;
+    int hovered = -1;
+  };
+  bool showsAsBefore(const Shown& before) const;
+  // The menu items, the hovered warning and the blink timer follow the warnings found.
+  void updateShown();
+  // Shows the warnings found with a new picture of the canvas.
+  void showWarnings();
   float m_phase = 0.0f;
   QTimer* m_timer = nullptr;
 

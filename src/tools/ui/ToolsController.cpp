@@ -132,6 +132,12 @@ public:
     m_tools.UpdateToolHint();
     m_canvas.RefreshMovedShapes(shapes);
   }
+  void RefreshMovedShapesAndMarks(const std::vector<TSK_Path*>& shapes) override
+  {
+    m_tools.UpdateToolHint();
+    m_canvas.RefreshMovedShapes(shapes);
+    m_canvas.RefreshShapeMarks();
+  }
   void RefreshMovedView() override
   {
     m_tools.UpdateToolHint();

@@ -1,0 +1,153 @@
+// What the main window's canvas shows after the release that ends a drag of shapes and after a
+// blink of the drawing check's rings, offscreen. Those repaints record again only the moved
+// shapes and the marks over the shapes (intersection marks, the rings) into the kept picture:
+// - the frame shown then is exactly what a paint of everything shows;
+// - a shape nobody reported changed keeps its old place in the frame, so nothing else was
+//   recorded again;
+// - the rings still blink: every tick turns them on or off.
+#include "canvas/CanvasScene.h"
+#include "canvas/IntersectionUpkeep.h"
+#include "canvas/ui/CanvasController.h"
+#include "canvas/ui/CanvasWidget.h"
+#include "document/DocumentState.h"
+#include "document/LayerState.h"
+#include "document/PaintState.h"
+#include "document/SettingsState.h"
+#include "geometry/SKPath.h"
+#include "geometry/ShapeList.h"
+#include "shell/ui/TfrmSkiv.h"
+#include "support/MainWindowFixture.h"
+#include "support/ShapeFactory.h"
+#include "tools/ui/LintController.h"
+#include "tools/ui/ToolsController.h"
+
+#include <QImage>
+#include <QMouseEvent>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <gtest/gtest.h>
+#include <vector>
+
+using namespace skivora;
+using namespace skivora::ui;
+
+namespace {
+
+class KeptCanvasWindow : public test::MainWindowFixture {
+protected:
+  KeptCanvasWindow() : MainWindowFixture("kept-canvas-window") {}
+
+  LintController& lint() { return window->lint(); }
+  CanvasWidget& pbox() { return *window->canvas().pbox; }
+
+  TSK_Path* add(TPointF a, TPointF b)
+  {
+    auto line = test::makeLine(a, b, doc().getNextID());
+    line->FThickness = 2.0f;
+    TSK_Path* added = line.get();
+    doc().add(std::move(line), window->state().layers.FActiveLayer);
+    return added;
+  }
+  void mouse(QEvent::Type type, TPointF mm, Qt::MouseButton button, Qt::MouseButtons buttons)
+  {
+    const QPointF at = px(mm);
+    QMouseEvent event(type, at, canvas()->mapToGlobal(at), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(canvas(), &event);
+  }
+  // What the next paint shows, with whatever was asked for since the last one.
+  QImage shown() { return pbox().grab().toImage(); }
+  QImage shownAnew()
+  {
+    pbox().forgetPictures();
+    pbox().markSceneChanged();
+    return shown();
+  }
+  // A drag of the selected shapes from `from` by `by`, in steps each painted as it comes; the
+  // release alone runs in `release`.
+  void drag(TPointF from, TPointF by, const std::function<void(const std::function<void()>&)>& release)
+  {
+    mouse(QEvent::MouseMove, from, Qt::NoButton, Qt::NoButton);
+    mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    // The drag starts at the first move, still on the shape.
+    mouse(QEvent::MouseMove, from + TPointF{0.0f, 0.2f}, Qt::NoButton, Qt::LeftButton);
+    for (int i = 1; i <= 4; ++i) {
+      mouse(QEvent::MouseMove, from + by * (float(i) / 4.0f), Qt::NoButton, Qt::LeftButton);
+      shown();
+    }
+    release([&] { mouse(QEvent::MouseButtonRelease, from + by, Qt::LeftButton, Qt::NoButton); });
+  }
+  // Runs `step` with `unreported` moved away unknown to the canvas, and returns the frame shown
+  // after it; the shape is back in its place before the return.
+  QImage shownAfter(TSK_Path& unreported, const std::function<void()>& step)
+  {
+    const TPointF a = unreported.FStartPt;
+    const TPointF b = unreported.FEndPt;
+    unreported.drawLinePath(a + TPointF{0.0f, 6.0f}, b + TPointF{0.0f, 6.0f});
+    step();
+    const QImage frame = shown();
+    unreported.drawLinePath(a, b);
+    return frame;
+  }
+};
+
+TEST_F(KeptCanvasWindow, TheReleaseOfADragAndABlinkShowWhatAPaintOfEverythingShows)
+{
+  window->state().settings.FOptions.ShowLintWarnings = true;
+  // The canvas shows 0 to about 60 mm across and down.
+  add({5, 5}, {25, 25});
+  add({5, 25}, {25, 5});
+  const float rad = 0.3f * float(M_PI) / 180.0f;
+  TSK_Path* nearAxis = add({30, 5}, {30 + 20 * std::cos(rad), 5 + 20 * std::sin(rad)});
+  TSK_Path* free = add({8, 35}, {28, 38});
+  TSK_Path* far = add({35, 45}, {55, 47});
+  for (TSK_Path* s : doc()) UpdateIntersectionsOf(doc(), window->state().document.FIntersections, s);
+  window->tools().TakeUndoSnapshot();
+  ASSERT_EQ(lint().FLintWarnings().size(), 1u);
+  ASSERT_TRUE(window->state().paint.FShow_intersections);
+  ASSERT_EQ(window->state().document.FIntersections.Count(), 1);
+  shownAnew();
+
+  // A drag from the middle of a line moves it; one from its end moves that end.
+  struct Step {
+    const char* name;
+    TSK_Path* shape;
+    bool byEnd;
+    TPointF by;
+  };
+  const std::vector<Step> steps = {
+      {"a line dragged across two others", free, false, {0.0f, -20.0f}},
+      {"the line dragged on, off them again", free, false, {2.0f, 22.0f}},
+      {"the near-axis line dragged, its ring with it", nearAxis, false, {3.0f, 6.0f}},
+      {"the line's end dragged across another", free, true, {0.0f, -18.0f}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    for (TSK_Path* s : doc()) s->SetSelected(s == step.shape);
+    shownAnew();
+    const TPointF before = step.shape->FStartPt;
+    const int marks = window->state().document.FIntersections.Count();
+    const std::vector<TLintWarning> warnings = lint().FLintWarnings();
+    QImage released;
+    drag(step.byEnd ? step.shape->FStartPt : (step.shape->FStartPt + step.shape->FEndPt) * 0.5f, step.by,
+         [&](const std::function<void()>& release) { released = shownAfter(*far, release); });
+    EXPECT_NE(step.shape->FStartPt, before) << "the drag moved the shape or its end";
+    EXPECT_TRUE(window->state().document.FIntersections.Count() != marks || !(lint().FLintWarnings() == warnings))
+        << "the release changed the marks over the shapes";
+    EXPECT_EQ(released, shownAnew());
+  }
+
+  // Each tick turns the rings on or off, and shows that alone.
+  ASSERT_TRUE(lint().FLintAnimTimer()->isActive());
+  ASSERT_TRUE(window->state().paint.FShow_intersections);
+  QImage previous = shownAnew();
+  for (int tick = 0; tick < 3; ++tick) {
+    SCOPED_TRACE(tick);
+    const QImage blinked = shownAfter(*far, [&] { lint().LintAnimTimerTick(); });
+    EXPECT_NE(blinked, previous);
+    EXPECT_EQ(blinked, shownAnew());
+    previous = blinked;
+  }
+}
+
+} // namespace
