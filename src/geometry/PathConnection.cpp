@@ -334,35 +334,79 @@ template <class Key, class Hash> int32_t TVertexNetwork::FlatIndex<Key, Hash>::f
   }
 }
 
-void TVertexNetwork::EndCells::clear(size_t most)
+namespace {
+// A cell's coordinate as a whole number: the number itself for the usual cells, the float's
+// bits for the far ones (any fixed answer serves there). A rounded -0 gives 0 either way.
+inline uint32_t cellNumber(float c)
 {
-  size_t size = 16;
-  while (size < 2 * most) size *= 2;
-  m_slots.assign(size, Entry{0, -1});
+  return std::fabs(c) < 1.0e9f ? uint32_t(int32_t(c)) : std::bit_cast<uint32_t>(c + 0.0f);
 }
 
-void TVertexNetwork::EndCells::insert(const PointKey& cell, int32_t shape)
+constexpr uint32_t kTileBits = 5;   // tiles of 32 x 32 cells
+constexpr uint32_t kBucketBits = 2; // buckets of 4 x 4 cells
+constexpr uint32_t kBucketsAcross = 1u << (kTileBits - kBucketBits);
+// The three bits of a bucket's column (or row) in its tile spread to the even bits:
+// interleaving the two orders a tile's buckets along a Z curve, so buckets near each other
+// in either direction lie near each other in the array.
+constexpr uint8_t kZOrder[kBucketsAcross] = {0, 1, 4, 5, 16, 17, 20, 21};
+} // namespace
+
+TVertexNetwork::EndCells::Place TVertexNetwork::EndCells::placeOf(const PointKey& cell) const
 {
-  const size_t h = spread(PointKeyHash()(cell));
-  const size_t mask = m_slots.size() - 1;
-  size_t i = h & mask;
-  while (m_slots[i].shape >= 0) i = (i + 1) & mask;
-  m_slots[i] = {uint32_t(uint64_t(h) >> 32), shape};
+  const uint32_t x = cellNumber(cell.x);
+  const uint32_t y = cellNumber(cell.y);
+  constexpr uint64_t kMix = 0x9E3779B97F4A7C15ull;
+  // The tile's place: the high half of a multiplicative hash, whose bits all depend on the
+  // whole tile number.
+  const uint64_t tile = ((uint64_t(x >> kTileBits) << 32) | (y >> kTileBits)) * kMix;
+  const uint32_t inTile =
+      kZOrder[(x >> kBucketBits) % kBucketsAcross] | uint32_t(kZOrder[(y >> kBucketBits) % kBucketsAcross] << 1);
+  const uint64_t key = ((uint64_t(x) << 32) | y) * kMix;
+  return {(uint32_t(tile >> 32) + inTile) & m_mask, uint32_t(key >> 32)};
+}
+
+void TVertexNetwork::EndCells::start(size_t most)
+{
+  size_t buckets = 16;
+  while (buckets < most) buckets *= 2;
+  m_mask = uint32_t(buckets - 1);
+  m_start.assign(buckets + 1, 0);
+  m_entries.clear();
+  m_added.clear();
+  m_added.reserve(most);
+}
+
+inline void TVertexNetwork::EndCells::add(const PointKey& cell, int32_t shape)
+{
+  const Place place = placeOf(cell);
+  m_added.push_back({place.bucket, {place.tag, shape}});
+  ++m_start[place.bucket];
+}
+
+void TVertexNetwork::EndCells::finish()
+{
+  // m_start[b] becomes the end of bucket b; placing the entries from the last one backwards
+  // moves it down to the bucket's start and keeps each bucket in the order added.
+  const size_t buckets = m_start.size() - 1;
+  for (size_t b = 1; b < buckets; ++b) m_start[b] += m_start[b - 1];
+  m_start[buckets] = uint32_t(m_added.size());
+  m_entries.resize(m_added.size());
+  for (size_t i = m_added.size(); i-- > 0;) m_entries[--m_start[m_added[i].bucket]] = m_added[i].entry;
+  m_added.clear();
 }
 
 template <class F> void TVertexNetwork::EndCells::forEach(const PointKey& cell, F&& f) const
 {
-  if (m_slots.empty()) return;
-  const size_t h = spread(PointKeyHash()(cell));
-  const uint32_t tag = uint32_t(uint64_t(h) >> 32);
-  const size_t mask = m_slots.size() - 1;
-  for (size_t i = h & mask; m_slots[i].shape >= 0; i = (i + 1) & mask)
-    if (m_slots[i].tag == tag) f(m_slots[i].shape);
+  if (m_entries.empty()) return;
+  const Place place = placeOf(cell);
+  for (uint32_t i = m_start[place.bucket]; i < m_start[place.bucket + 1]; ++i)
+    if (m_entries[i].tag == place.tag) f(m_entries[i].shape);
 }
 
 void TVertexNetwork::EndCells::prefetch(const PointKey& cell) const
 {
-  if (!m_slots.empty()) __builtin_prefetch(&m_slots[spread(PointKeyHash()(cell)) & (m_slots.size() - 1)]);
+  // Only the bucket's start: its entries lie next to those of the cells just read.
+  if (!m_entries.empty()) __builtin_prefetch(&m_start[placeOf(cell).bucket]);
 }
 
 TVertexNetwork::PointKey TVertexNetwork::roundedKey(const TPointF& p)
@@ -472,25 +516,17 @@ void TVertexNetwork::buildIndexes() const
 {
   if (m_indexed) return;
   m_indexed = true;
-  m_shapeEndCells.clear(2 * FPathList.size());
+  m_shapeEndCells.start(2 * FPathList.size());
   m_shapeEnds.resize(FPathList.size());
-  // Shapes lie apart in memory and their cells apart in the index: each shape is asked for
-  // well ahead of its turn, and its cells once it has arrived.
+  // Shapes lie apart in memory: each is asked for well ahead of its turn, every cache line
+  // of what is read of it (its end point may straddle two).
   constexpr size_t kAhead = 16;
-  constexpr size_t kCellsAhead = 8;
-  const auto prefetchCell = [&](const TPointF& p) {
-    if (std::isfinite(p.x) && std::isfinite(p.y)) m_shapeEndCells.prefetch(PointKey{endCell(p.x), endCell(p.y)});
-  };
   for (int i = 0; i < int(FPathList.size()); ++i) {
     if (size_t(i) + kAhead < FPathList.size())
       if (const TSK_Path* ahead = FPathList[size_t(i) + kAhead]) {
         __builtin_prefetch(&ahead->FShapeType);
         __builtin_prefetch(&ahead->FStartPt);
-      }
-    if (size_t(i) + kCellsAhead < FPathList.size())
-      if (const TSK_Path* ahead = FPathList[size_t(i) + kCellsAhead]) {
-        prefetchCell(ahead->FStartPt);
-        prefetchCell(ahead->FEndPt);
+        __builtin_prefetch(&ahead->FEndPt.y);
       }
     const TSK_Path* s = FPathList[size_t(i)];
     if (!s) {
@@ -506,9 +542,10 @@ void TVertexNetwork::buildIndexes() const
       const PointKey cell{endCell(end.x), endCell(end.y)};
       if (previous && *previous == cell) continue; // both ends in one cell: listed once
       previous = cell;
-      m_shapeEndCells.insert(cell, i);
+      m_shapeEndCells.add(cell, i);
     }
   }
+  m_shapeEndCells.finish();
 
   std::vector<std::pair<PointKey, TIntersection*>>& at = m_atList;
   std::vector<std::pair<const void*, TIntersection*>>& ofShape = m_ofShapeList;
