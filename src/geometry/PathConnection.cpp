@@ -351,7 +351,7 @@ constexpr uint32_t kBucketsAcross = 1u << (kTileBits - kBucketBits);
 constexpr uint8_t kZOrder[kBucketsAcross] = {0, 1, 4, 5, 16, 17, 20, 21};
 } // namespace
 
-TVertexNetwork::EndCells::Place TVertexNetwork::EndCells::placeOf(const PointKey& cell) const
+inline TVertexNetwork::EndCells::Place TVertexNetwork::EndCells::placeOf(const PointKey& cell) const
 {
   const uint32_t x = cellNumber(cell.x);
   const uint32_t y = cellNumber(cell.y);
@@ -365,48 +365,40 @@ TVertexNetwork::EndCells::Place TVertexNetwork::EndCells::placeOf(const PointKey
   return {(uint32_t(tile >> 32) + inTile) & m_mask, uint32_t(key >> 32)};
 }
 
-void TVertexNetwork::EndCells::start(size_t most)
+void TVertexNetwork::EndCells::clear(size_t most)
 {
   size_t buckets = 16;
   while (buckets < most) buckets *= 2;
   m_mask = uint32_t(buckets - 1);
-  m_start.assign(buckets + 1, 0);
+  m_buckets.assign(buckets, Bucket{});
   m_entries.clear();
-  m_added.clear();
-  m_added.reserve(most);
+  m_entries.reserve(most);
 }
 
-inline void TVertexNetwork::EndCells::add(const PointKey& cell, int32_t shape)
+void TVertexNetwork::EndCells::insert(const PointKey& cell, int32_t shape)
 {
   const Place place = placeOf(cell);
-  m_added.push_back({place.bucket, {place.tag, shape}});
-  ++m_start[place.bucket];
-}
-
-void TVertexNetwork::EndCells::finish()
-{
-  // m_start[b] becomes the end of bucket b; placing the entries from the last one backwards
-  // moves it down to the bucket's start and keeps each bucket in the order added.
-  const size_t buckets = m_start.size() - 1;
-  for (size_t b = 1; b < buckets; ++b) m_start[b] += m_start[b - 1];
-  m_start[buckets] = uint32_t(m_added.size());
-  m_entries.resize(m_added.size());
-  for (size_t i = m_added.size(); i-- > 0;) m_entries[--m_start[m_added[i].bucket]] = m_added[i].entry;
-  m_added.clear();
+  const int32_t index = int32_t(m_entries.size());
+  m_entries.push_back({place.tag, shape, -1});
+  Bucket& bucket = m_buckets[place.bucket];
+  if (bucket.last < 0)
+    bucket.first = index;
+  else
+    m_entries[size_t(bucket.last)].next = index;
+  bucket.last = index;
 }
 
 template <class F> void TVertexNetwork::EndCells::forEach(const PointKey& cell, F&& f) const
 {
   if (m_entries.empty()) return;
   const Place place = placeOf(cell);
-  for (uint32_t i = m_start[place.bucket]; i < m_start[place.bucket + 1]; ++i)
-    if (m_entries[i].tag == place.tag) f(m_entries[i].shape);
+  for (int32_t i = m_buckets[place.bucket].first; i >= 0; i = m_entries[size_t(i)].next)
+    if (m_entries[size_t(i)].tag == place.tag) f(m_entries[size_t(i)].shape);
 }
 
 void TVertexNetwork::EndCells::prefetch(const PointKey& cell) const
 {
-  // Only the bucket's start: its entries lie next to those of the cells just read.
-  if (!m_entries.empty()) __builtin_prefetch(&m_start[placeOf(cell).bucket]);
+  if (!m_entries.empty()) __builtin_prefetch(&m_buckets[placeOf(cell).bucket]);
 }
 
 TVertexNetwork::PointKey TVertexNetwork::roundedKey(const TPointF& p)
@@ -516,16 +508,15 @@ void TVertexNetwork::buildIndexes() const
 {
   if (m_indexed) return;
   m_indexed = true;
-  m_shapeEndCells.start(2 * FPathList.size());
+  m_shapeEndCells.clear(2 * FPathList.size());
   m_shapeEnds.resize(FPathList.size());
-  // Shapes lie apart in memory: each is asked for well ahead of its turn, every cache line
-  // of what is read of it (its end point may straddle two).
+  // Shapes lie apart in memory: each is asked for well ahead of its turn, both cache lines
+  // that what is read of it (its kind and ends, side by side) may straddle.
   constexpr size_t kAhead = 16;
   for (int i = 0; i < int(FPathList.size()); ++i) {
     if (size_t(i) + kAhead < FPathList.size())
       if (const TSK_Path* ahead = FPathList[size_t(i) + kAhead]) {
         __builtin_prefetch(&ahead->FShapeType);
-        __builtin_prefetch(&ahead->FStartPt);
         __builtin_prefetch(&ahead->FEndPt.y);
       }
     const TSK_Path* s = FPathList[size_t(i)];
@@ -542,10 +533,9 @@ void TVertexNetwork::buildIndexes() const
       const PointKey cell{endCell(end.x), endCell(end.y)};
       if (previous && *previous == cell) continue; // both ends in one cell: listed once
       previous = cell;
-      m_shapeEndCells.add(cell, i);
+      m_shapeEndCells.insert(cell, i);
     }
   }
-  m_shapeEndCells.finish();
 
   std::vector<std::pair<PointKey, TIntersection*>>& at = m_atList;
   std::vector<std::pair<const void*, TIntersection*>>& ofShape = m_ofShapeList;

@@ -196,42 +196,43 @@ private:
     std::vector<std::pair<Key, int32_t>> m_slots; // value -1: empty
     size_t m_used = 0;
   };
-  // The shapes with an end in a cell, grouped by bucket in one array with the start of each
-  // bucket in another, as (tag of the cell, shape index) pairs. Neighbouring cells have
-  // neighbouring buckets: a square of cells (a tile) takes a run of buckets from a place its
-  // hash picks, so a search that walks from shape to shape along a chain reads the index from
-  // a few cache lines instead of one line per step, and tiles still spread over the array like
-  // a hash. A bucket may hold shapes of other cells: their tags mostly tell them apart, and the
-  // caller's distance test drops the rest. A bucket holds exactly its own entries, so a crowded
-  // cell never lengthens another cell's look-up.
+  // The shapes with an end in a cell: each bucket names the first and last of its entries,
+  // which are chained in the order given; the entries, (tag of the cell, shape index) pairs,
+  // stand in one array in the order given. Neighbouring cells have neighbouring buckets: a
+  // square of cells (a tile) takes a run of buckets from a place its hash picks, and shapes
+  // given one after another have their entries side by side, so a search that walks along a
+  // chain of shapes listed in order reads the index from a few cache lines instead of one line
+  // per step, while tiles still spread over the buckets like a hash. A bucket may hold shapes
+  // of other cells: their tags mostly tell them apart, and the caller's distance test drops
+  // the rest. A bucket holds exactly its own entries, so a crowded cell never lengthens
+  // another cell's look-up.
   class EndCells {
   public:
-    // Empty, with buckets for `most` entries; add them, then call finish before looking up.
-    void start(size_t most);
-    void add(const PointKey& cell, int32_t shape);
-    void finish();
-    // Entries of a cell are visited in the order they were added.
+    // Empty, with buckets for `most` entries.
+    void clear(size_t most);
+    // Entries of a cell are visited in the order they were given.
+    void insert(const PointKey& cell, int32_t shape);
     template <class F> void forEach(const PointKey& cell, F&& f) const;
     void prefetch(const PointKey& cell) const;
 
   private:
-    struct Entry {
-      uint32_t tag;
-      int32_t shape;
-    };
-    struct Added {
-      uint32_t bucket;
-      Entry entry;
-    };
     struct Place {
       uint32_t bucket;
       uint32_t tag;
     };
     Place placeOf(const PointKey& cell) const;
-    std::vector<Entry> m_entries;  // by bucket, each bucket in the order added
-    std::vector<uint32_t> m_start; // bucket b holds m_start[b] .. m_start[b + 1]
-    std::vector<Added> m_added;    // start..finish: the entries in the order added
-    uint32_t m_mask = 0;           // buckets - 1
+    struct Bucket {
+      int32_t first = -1; // -1: empty
+      int32_t last = -1;
+    };
+    struct Entry {
+      uint32_t tag;
+      int32_t shape;
+      int32_t next; // the bucket's next entry, -1 for none
+    };
+    std::vector<Bucket> m_buckets;
+    std::vector<Entry> m_entries;
+    uint32_t m_mask = 0; // buckets - 1
   };
 
   // The arrays of a search. A network takes those the last network on its thread left and
