@@ -151,7 +151,6 @@ std::unique_ptr<TConnectionPointInfo> TConnectionPointInfo::Clone() const
 
 void TJointInfo::SetJoint(const TConnectionPointInfo& Pt1, const TConnectionPointInfo& Pt2)
 {
-  FPath = Pt2.Path();
   FPoints[0] = Pt1;
   FPoints[1] = Pt2;
   m_joined = true;
@@ -159,7 +158,7 @@ void TJointInfo::SetJoint(const TConnectionPointInfo& Pt1, const TConnectionPoin
 
 bool TJointInfo::hasPoint(const TSK_Path* APath, const TPointF& Pt) const
 {
-  if (APath != FPath || !m_joined) return false;
+  if (APath != Path() || !m_joined) return false;
   return near(Pt, FPoints[0].Point()) || near(Pt, FPoints[1].Point());
 }
 
@@ -170,7 +169,8 @@ TPointF TJointInfo::getOpponent(const TPointF& pt) const
 
 std::unique_ptr<TSK_Path> TJointInfo::getActualPath() const
 {
-  auto piece = FPath->createCopy();
+  TSK_Path* const shape = Path();
+  auto piece = shape->createCopy();
   piece->Data().Clear();
   const TConnectionPointInfo& c0 = FPoints[0];
   const TConnectionPointInfo& c1 = FPoints[1];
@@ -185,15 +185,15 @@ std::unique_ptr<TSK_Path> TJointInfo::getActualPath() const
   };
 
   if ((c0.IsStartPt() && c1.IsEndPt()) || (c0.IsEndPt() && c1.IsStartPt())) {
-    piece->Data().setData(FPath->Data().Data());
-  } else if (isKind(*FPath, TShapeKind::Line)) {
+    piece->Data().setData(shape->Data().Data());
+  } else if (isKind(*shape, TShapeKind::Line)) {
     straight();
   } else {
-    const OutlineWalk walk(*FPath);
+    const OutlineWalk walk(*shape);
     auto position = [&](const TConnectionPointInfo& cp) {
       if (auto placed = walk.place(cp.Point())) return *placed;
       if (cp.IsStartPt()) return 0.0f;
-      if (PointDistance(cp.Point(), FPath->FStartPt) < PointDistance(cp.Point(), FPath->FEndPt)) return 0.0f;
+      if (PointDistance(cp.Point(), shape->FStartPt) < PointDistance(cp.Point(), shape->FEndPt)) return 0.0f;
       return walk.total;
     };
     const float p0 = position(c0);

@@ -57,7 +57,8 @@ public:
   // A new shape holding the piece of the joint's shape between its two points.
   std::unique_ptr<TSK_Path> getActualPath() const;
 
-  TSK_Path* Path() const { return FPath; }
+  // The second point's shape (null until SetJoint).
+  TSK_Path* Path() const { return FPoints[1].Path(); }
   float Length() const { return FLength; }
   void setLength(float v) { FLength = v; }
   // Null until SetJoint.
@@ -66,7 +67,8 @@ public:
 private:
   friend class TVertexNetwork;
 
-  TSK_Path* FPath = nullptr;
+  // The joint's shape is its second point's: a long search makes a joint per shape, and each
+  // byte less of a joint is a byte less to write and read again.
   float FLength = 0.0f;
   // The network's bookkeeping: the next joint of the same shape (by index, -1 for none).
   int32_t m_nextOfShape = -1;
