@@ -151,7 +151,6 @@ std::unique_ptr<TConnectionPointInfo> TConnectionPointInfo::Clone() const
 
 void TJointInfo::SetJoint(const TConnectionPointInfo& Pt1, const TConnectionPointInfo& Pt2)
 {
-  FPath = Pt2.Path();
   FPoints[0] = Pt1;
   FPoints[1] = Pt2;
   m_joined = true;
@@ -159,7 +158,7 @@ void TJointInfo::SetJoint(const TConnectionPointInfo& Pt1, const TConnectionPoin
 
 bool TJointInfo::hasPoint(const TSK_Path* APath, const TPointF& Pt) const
 {
-  if (APath != FPath || !m_joined) return false;
+  if (APath != Path() || !m_joined) return false;
   return near(Pt, FPoints[0].Point()) || near(Pt, FPoints[1].Point());
 }
 
@@ -170,7 +169,8 @@ TPointF TJointInfo::getOpponent(const TPointF& pt) const
 
 std::unique_ptr<TSK_Path> TJointInfo::getActualPath() const
 {
-  auto piece = FPath->createCopy();
+  TSK_Path* const shape = Path();
+  auto piece = shape->createCopy();
   piece->Data().Clear();
   const TConnectionPointInfo& c0 = FPoints[0];
   const TConnectionPointInfo& c1 = FPoints[1];
@@ -185,15 +185,15 @@ std::unique_ptr<TSK_Path> TJointInfo::getActualPath() const
   };
 
   if ((c0.IsStartPt() && c1.IsEndPt()) || (c0.IsEndPt() && c1.IsStartPt())) {
-    piece->Data().setData(FPath->Data().Data());
-  } else if (isKind(*FPath, TShapeKind::Line)) {
+    piece->Data().setData(shape->Data().Data());
+  } else if (isKind(*shape, TShapeKind::Line)) {
     straight();
   } else {
-    const OutlineWalk walk(*FPath);
+    const OutlineWalk walk(*shape);
     auto position = [&](const TConnectionPointInfo& cp) {
       if (auto placed = walk.place(cp.Point())) return *placed;
       if (cp.IsStartPt()) return 0.0f;
-      if (PointDistance(cp.Point(), FPath->FStartPt) < PointDistance(cp.Point(), FPath->FEndPt)) return 0.0f;
+      if (PointDistance(cp.Point(), shape->FStartPt) < PointDistance(cp.Point(), shape->FEndPt)) return 0.0f;
       return walk.total;
     };
     const float p0 = position(c0);
@@ -334,35 +334,71 @@ template <class Key, class Hash> int32_t TVertexNetwork::FlatIndex<Key, Hash>::f
   }
 }
 
+namespace {
+// A cell's coordinate as a whole number: the number itself for the usual cells, the float's
+// bits for the far ones (any fixed answer serves there). A rounded -0 gives 0 either way.
+inline uint32_t cellNumber(float c)
+{
+  return std::fabs(c) < 1.0e9f ? uint32_t(int32_t(c)) : std::bit_cast<uint32_t>(c + 0.0f);
+}
+
+constexpr uint32_t kTileBits = 5;   // tiles of 32 x 32 cells
+constexpr uint32_t kBucketBits = 2; // buckets of 4 x 4 cells
+constexpr uint32_t kBucketsAcross = 1u << (kTileBits - kBucketBits);
+// The three bits of a bucket's column (or row) in its tile spread to the even bits:
+// interleaving the two orders a tile's buckets along a Z curve, so buckets near each other
+// in either direction lie near each other in the array.
+constexpr uint8_t kZOrder[kBucketsAcross] = {0, 1, 4, 5, 16, 17, 20, 21};
+} // namespace
+
+inline TVertexNetwork::EndCells::Place TVertexNetwork::EndCells::placeOf(const PointKey& cell) const
+{
+  const uint32_t x = cellNumber(cell.x);
+  const uint32_t y = cellNumber(cell.y);
+  constexpr uint64_t kMix = 0x9E3779B97F4A7C15ull;
+  // The tile's place: the high half of a multiplicative hash, whose bits all depend on the
+  // whole tile number.
+  const uint64_t tile = ((uint64_t(x >> kTileBits) << 32) | (y >> kTileBits)) * kMix;
+  const uint32_t inTile =
+      kZOrder[(x >> kBucketBits) % kBucketsAcross] | uint32_t(kZOrder[(y >> kBucketBits) % kBucketsAcross] << 1);
+  const uint64_t key = ((uint64_t(x) << 32) | y) * kMix;
+  return {(uint32_t(tile >> 32) + inTile) & m_mask, uint32_t(key >> 32)};
+}
+
 void TVertexNetwork::EndCells::clear(size_t most)
 {
-  size_t size = 16;
-  while (size < 2 * most) size *= 2;
-  m_slots.assign(size, Entry{0, -1});
+  size_t buckets = 16;
+  while (buckets < most) buckets *= 2;
+  m_mask = uint32_t(buckets - 1);
+  m_buckets.assign(buckets, Bucket{});
+  m_entries.clear();
+  m_entries.reserve(most);
 }
 
 void TVertexNetwork::EndCells::insert(const PointKey& cell, int32_t shape)
 {
-  const size_t h = spread(PointKeyHash()(cell));
-  const size_t mask = m_slots.size() - 1;
-  size_t i = h & mask;
-  while (m_slots[i].shape >= 0) i = (i + 1) & mask;
-  m_slots[i] = {uint32_t(uint64_t(h) >> 32), shape};
+  const Place place = placeOf(cell);
+  const int32_t index = int32_t(m_entries.size());
+  m_entries.push_back({place.tag, shape, -1});
+  Bucket& bucket = m_buckets[place.bucket];
+  if (bucket.last < 0)
+    bucket.first = index;
+  else
+    m_entries[size_t(bucket.last)].next = index;
+  bucket.last = index;
 }
 
 template <class F> void TVertexNetwork::EndCells::forEach(const PointKey& cell, F&& f) const
 {
-  if (m_slots.empty()) return;
-  const size_t h = spread(PointKeyHash()(cell));
-  const uint32_t tag = uint32_t(uint64_t(h) >> 32);
-  const size_t mask = m_slots.size() - 1;
-  for (size_t i = h & mask; m_slots[i].shape >= 0; i = (i + 1) & mask)
-    if (m_slots[i].tag == tag) f(m_slots[i].shape);
+  if (m_entries.empty()) return;
+  const Place place = placeOf(cell);
+  for (int32_t i = m_buckets[place.bucket].first; i >= 0; i = m_entries[size_t(i)].next)
+    if (m_entries[size_t(i)].tag == place.tag) f(m_entries[size_t(i)].shape);
 }
 
 void TVertexNetwork::EndCells::prefetch(const PointKey& cell) const
 {
-  if (!m_slots.empty()) __builtin_prefetch(&m_slots[spread(PointKeyHash()(cell)) & (m_slots.size() - 1)]);
+  if (!m_entries.empty()) __builtin_prefetch(&m_buckets[placeOf(cell).bucket]);
 }
 
 TVertexNetwork::PointKey TVertexNetwork::roundedKey(const TPointF& p)
@@ -474,23 +510,14 @@ void TVertexNetwork::buildIndexes() const
   m_indexed = true;
   m_shapeEndCells.clear(2 * FPathList.size());
   m_shapeEnds.resize(FPathList.size());
-  // Shapes lie apart in memory and their cells apart in the index: each shape is asked for
-  // well ahead of its turn, and its cells once it has arrived.
+  // Shapes lie apart in memory: each is asked for well ahead of its turn, both cache lines
+  // that what is read of it (its kind and ends, side by side) may straddle.
   constexpr size_t kAhead = 16;
-  constexpr size_t kCellsAhead = 8;
-  const auto prefetchCell = [&](const TPointF& p) {
-    if (std::isfinite(p.x) && std::isfinite(p.y)) m_shapeEndCells.prefetch(PointKey{endCell(p.x), endCell(p.y)});
-  };
   for (int i = 0; i < int(FPathList.size()); ++i) {
     if (size_t(i) + kAhead < FPathList.size())
       if (const TSK_Path* ahead = FPathList[size_t(i) + kAhead]) {
         __builtin_prefetch(&ahead->FShapeType);
-        __builtin_prefetch(&ahead->FStartPt);
-      }
-    if (size_t(i) + kCellsAhead < FPathList.size())
-      if (const TSK_Path* ahead = FPathList[size_t(i) + kCellsAhead]) {
-        prefetchCell(ahead->FStartPt);
-        prefetchCell(ahead->FEndPt);
+        __builtin_prefetch(&ahead->FEndPt.y);
       }
     const TSK_Path* s = FPathList[size_t(i)];
     if (!s) {

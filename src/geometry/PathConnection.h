@@ -57,7 +57,8 @@ public:
   // A new shape holding the piece of the joint's shape between its two points.
   std::unique_ptr<TSK_Path> getActualPath() const;
 
-  TSK_Path* Path() const { return FPath; }
+  // The second point's shape (null until SetJoint).
+  TSK_Path* Path() const { return FPoints[1].Path(); }
   float Length() const { return FLength; }
   void setLength(float v) { FLength = v; }
   // Null until SetJoint.
@@ -66,7 +67,8 @@ public:
 private:
   friend class TVertexNetwork;
 
-  TSK_Path* FPath = nullptr;
+  // The joint's shape is its second point's: a long search makes a joint per shape, and each
+  // byte less of a joint is a byte less to write and read again.
   float FLength = 0.0f;
   // The network's bookkeeping: the next joint of the same shape (by index, -1 for none).
   int32_t m_nextOfShape = -1;
@@ -196,13 +198,19 @@ private:
     std::vector<std::pair<Key, int32_t>> m_slots; // value -1: empty
     size_t m_used = 0;
   };
-  // The shapes with an end in a cell, as (high half of the cell's hash, shape index) pairs in
-  // an open-addressed array at most half full: a cell's shapes stand in the run of slots from
-  // the cell's own, so a look-up reads one place. A cell's shapes are all visited, and rarely
-  // one of another cell, which the caller's distance test drops.
+  // The shapes with an end in a cell: each bucket names the first and last of its entries,
+  // which are chained in the order given; the entries, (tag of the cell, shape index) pairs,
+  // stand in one array in the order given. Neighbouring cells have neighbouring buckets: a
+  // square of cells (a tile) takes a run of buckets from a place its hash picks, and shapes
+  // given one after another have their entries side by side, so a search that walks along a
+  // chain of shapes listed in order reads the index from a few cache lines instead of one line
+  // per step, while tiles still spread over the buckets like a hash. A bucket may hold shapes
+  // of other cells: their tags mostly tell them apart, and the caller's distance test drops
+  // the rest. A bucket holds exactly its own entries, so a crowded cell never lengthens
+  // another cell's look-up.
   class EndCells {
   public:
-    // Empty, with room for `most` entries.
+    // Empty, with buckets for `most` entries.
     void clear(size_t most);
     // Entries of a cell are visited in the order they were given.
     void insert(const PointKey& cell, int32_t shape);
@@ -210,11 +218,23 @@ private:
     void prefetch(const PointKey& cell) const;
 
   private:
+    struct Place {
+      uint32_t bucket;
+      uint32_t tag;
+    };
+    Place placeOf(const PointKey& cell) const;
+    struct Bucket {
+      int32_t first = -1; // -1: empty
+      int32_t last = -1;
+    };
     struct Entry {
       uint32_t tag;
-      int32_t shape; // -1: empty
+      int32_t shape;
+      int32_t next; // the bucket's next entry, -1 for none
     };
-    std::vector<Entry> m_slots;
+    std::vector<Bucket> m_buckets;
+    std::vector<Entry> m_entries;
+    uint32_t m_mask = 0; // buckets - 1
   };
 
   // The arrays of a search. A network takes those the last network on its thread left and

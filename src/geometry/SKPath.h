@@ -144,15 +144,17 @@ public:
   TAlphaColor FColor = 0;
   bool FSelected = false;
   TStrokeDash FDash = TStrokeDash::Solid;
+  // The kind and the two ends stand together: a search over every shape of a long drawing
+  // (the route network's shape-end index) reads just these, one or two cache lines a shape.
   TShapeKind FShapeType = TShapeKind::Other;
+  TPointF FStartPt;
+  TPointF FEndPt;
   TPointF FCenter;         // centre of an arc, ellipse, dot or hole
   float FRotation = 0.0f;  // rotation of a hole or a text
   float FWidth = 0.0f;     // ellipse width; arc x radius; dot diameter
   float FHeight = 0.0f;    // ellipse height; arc y radius; dot diameter
   std::string FStitchType; // blade letter of a hole: "D", "L", "F", "R"
   bool FStitchInversed = false;
-  TPointF FStartPt;
-  TPointF FEndPt;
   TPointF FBezierCp2;
   TPointF FBezierCp1;
   float FThickness = 0.0f;
