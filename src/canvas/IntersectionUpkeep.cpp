@@ -10,7 +10,7 @@
 #include "geometry/SKPath.h"
 #include "geometry/ShapeBoxIndex.h"
 #include "geometry/ShapeList.h"
-#include "platform/PointerSet.h"
+#include "platform/FlatSet.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,6 +5,7 @@
 #include "geometry/GeometryHelpers.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
+#include "platform/FlatSet.h"
 #include "platform/NumberText.h"
 
 #include <algorithm>
@@ -354,50 +355,6 @@ private:
   std::vector<bool> m_noLength;
 };
 
-// The ids (>= 0) met so far, in one flat table: a file of many shapes asks it once per shape, and
-// a table of one block per id would cost an allocation and a cache miss each time.
-class ShapeIdSet {
-public:
-  explicit ShapeIdSet(size_t expected)
-  {
-    size_t capacity = 16;
-    while (capacity < 2 * expected) capacity *= 2;
-    m_slots.assign(capacity, kEmpty);
-  }
-  // True when the id was not met before.
-  bool insert(int32_t id)
-  {
-    if (2 * (m_size + 1) > m_slots.size()) grow();
-    const size_t mask = m_slots.size() - 1;
-    for (size_t i = slotOf(id, mask);; i = (i + 1) & mask) {
-      if (m_slots[i] == id) return false;
-      if (m_slots[i] == kEmpty) {
-        m_slots[i] = id;
-        ++m_size;
-        return true;
-      }
-    }
-  }
-
-private:
-  static constexpr int32_t kEmpty = -1;
-  std::vector<int32_t> m_slots;
-  size_t m_size = 0;
-
-  static size_t slotOf(int32_t id, size_t mask)
-  {
-    return size_t((uint64_t(uint32_t(id)) * 0x9E3779B97F4A7C15ull) >> 32) & mask;
-  }
-  void grow()
-  {
-    std::vector<int32_t> old(m_slots.size() * 2, kEmpty);
-    old.swap(m_slots);
-    m_size = 0;
-    for (const int32_t id : old)
-      if (id != kEmpty) insert(id);
-  }
-};
-
 void requireIronKeeper(const DocumentReadContext& context)
 {
   if (!context.unknownIrons) throw std::invalid_argument("readDocumentJson: no keeper of unknown pricking irons");
@@ -433,7 +390,8 @@ DocumentReadResult readDocumentParts(JsonNode root, ShapeElements& read, TShapeL
   std::vector<TSK_Path*> renumber; // in file order
   std::vector<std::unique_ptr<TSK_Path>>& elements = read.shapes();
   if (member(root, "shapes").isArray()) {
-    ShapeIdSet seenIds(elements.size());
+    // A file of many shapes asks once per shape: a flat table, no allocation per id.
+    FlatSet<int32_t, -1> seenIds(elements.size());
     for (size_t i = 0; i < elements.size(); ++i) {
       std::unique_ptr<TSK_Path>& shape = elements[i];
       if (!shape) {

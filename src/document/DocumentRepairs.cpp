@@ -4,7 +4,7 @@
 #include "geometry/SKPath.h"
 #include "geometry/ShapeBoxIndex.h"
 #include "geometry/ShapeList.h"
-#include "platform/PointerSet.h"
+#include "platform/FlatSet.h"
 
 #include <algorithm>
 #include <cmath>

@@ -13,7 +13,7 @@
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 #include "geometry/ShapeRecord.h"
-#include "platform/PointerSet.h"
+#include "platform/FlatSet.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,6 +1,6 @@
 #include "geometry/ShapeList.h"
 
-#include "platform/PointerSet.h"
+#include "platform/FlatSet.h"
 
 #include <algorithm>
 #include <climits>

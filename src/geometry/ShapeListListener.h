@@ -2,7 +2,7 @@
 // Listening to a shape list. Whatever refers to shapes of a document (the selection, grabbed
 // handles, the text being edited, cached group frames) listens to it and lets go of the shapes
 // that leave it; nobody else keeps a list of such references to clear.
-#include "platform/PointerSet.h"
+#include "platform/FlatSet.h"
 
 #include <vector>
 
