@@ -51,8 +51,10 @@ EditorState::EditorState(TMultiLang* multiLang)
   std::mt19937 generator(seed());
   document.FRandomStr = std::to_string(std::uniform_int_distribution<int>(0, 9999)(generator));
   ApplyBackgroundColors(paint.FIsBlackBackgroundMode);
-  // Each part that refers to shapes lets go of those that leave the document.
-  for (ShapeListListener* holder : std::initializer_list<ShapeListListener*>{&selection, &stitch, &text, &editing})
+  // Each part that refers to shapes lets go of those that leave the document; the undo history
+  // hears what changes after its newest snapshot.
+  for (ShapeListListener* holder :
+       std::initializer_list<ShapeListListener*>{&selection, &stitch, &text, &editing, &undo.FWatch})
     holder->listenTo(document.documentListeners);
 }
 

@@ -13,9 +13,11 @@
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 #include "geometry/ShapeRecord.h"
+#include "platform/FlatSet.h"
 
 #include <algorithm>
 #include <bit>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <tuple>
@@ -30,6 +32,21 @@ TShapeList& documentOf(const UndoContext& ctx)
   const auto& document = ctx.state.document.PathList;
   if (!document) throw std::logic_error("The document has not been made yet");
   return *document;
+}
+
+StoredPlace placeOf(const TSK_Path& shape)
+{
+  return {shape.ID(), shape.FSelected, isKind(shape, TShapeKind::StitchHole)};
+}
+
+// The places of a snapshot, read from its copies when it does not know them.
+StoredPlaces placesOf(const UndoSnapshot& snapshot)
+{
+  if (snapshot.places && snapshot.places->size() == snapshot.shapes.size()) return snapshot.places;
+  auto places = std::make_shared<std::vector<StoredPlace>>();
+  places->reserve(snapshot.shapes.size());
+  for (const ShapeRecord& record : snapshot.shapes) places->push_back(placeOf(*record));
+  return places;
 }
 
 // The previous snapshot's copies by position, then by id: a shape mostly keeps its place from
@@ -98,9 +115,14 @@ void recordSnapshot(const UndoContext& ctx, const std::vector<TSK_Path*>& leavin
   PreviousRecords previous(history.FUndoList.empty() ? nullptr : history.FUndoList.back().get());
   // Leaving shapes that are to be their own records, with their places in the snapshot.
   std::vector<std::pair<size_t, TSK_Path*>> recordsToTake;
+  auto places = std::make_shared<std::vector<StoredPlace>>();
+  places->reserve(size_t(document.count()));
+  int32_t alwaysShowStitchSimulator = 0;
   size_t nextLeaving = 0;
   for (TSK_Path* shape : document) {
     snapshot->largestId = std::max(snapshot->largestId, shape->ID());
+    places->push_back(placeOf(*shape));
+    if (shape->FAlwaysShowStitchSimulator) ++alwaysShowStitchSimulator;
     const bool leaves = nextLeaving < leaving.size() && leaving[nextLeaving] == shape;
     if (leaves) ++nextLeaving;
     const ShapeRecord* record = previous.find(snapshot->shapes.size(), shape->ID());
@@ -120,6 +142,12 @@ void recordSnapshot(const UndoContext& ctx, const std::vector<TSK_Path*>& leavin
       snapshot->shapes.push_back(ShapeRecord(shape->createCopy()));
     }
   }
+  const UndoSnapshot* before = history.FUndoList.empty() ? nullptr : history.FUndoList.back().get();
+  if (before && before->places && *before->places == *places)
+    snapshot->places = before->places;
+  else
+    snapshot->places = std::move(places);
+  snapshot->alwaysShowStitchSimulator = alwaysShowStitchSimulator;
   snapshot->FIsChanged = true;
   snapshot->serial = ++history.FLastSerial;
   const uint64_t serial = snapshot->serial;
@@ -148,6 +176,11 @@ void recordSnapshot(const UndoContext& ctx, const std::vector<TSK_Path*>& leavin
   history.FUndoList.push_back(std::move(snapshot));
   history.FUndoIntersectionList.push_back(std::move(intersections));
   ClearRedoHistory(history);
+  // Until the caller's next step the newest step holds shapes the document no longer has.
+  if (leaving.empty())
+    history.FWatch.mark(document.items(), state.document.FIntersections.revision());
+  else
+    history.FWatch.forget();
   ctx.services.UpdateSelectionActions();
   if (leaving.empty())
     ctx.services.RefreshLintAtStep(serial);
@@ -171,20 +204,30 @@ void leavePendingEdits(const UndoContext& ctx)
 }
 
 // The live shapes by id, built on the first shape that is not at its stored place; an id two
-// shapes share answers for neither.
+// shapes share answers for neither. The ids come from the snapshot the live document equals
+// when there is one, else from the shapes themselves.
 class LiveShapes {
 public:
-  explicit LiveShapes(const std::vector<TSK_Path*>& shapes) : m_shapes(shapes) {}
+  LiveShapes(const std::vector<TSK_Path*>& shapes, const std::vector<StoredPlace>* known)
+      : m_shapes(shapes), m_known(known)
+  {
+  }
+
+  int32_t idAt(size_t index) const { return m_known ? (*m_known)[index].id : m_shapes[index]->ID(); }
+  bool stitchHoleAt(size_t index) const
+  {
+    return m_known ? (*m_known)[index].stitchHole : isKind(*m_shapes[index], TShapeKind::StitchHole);
+  }
 
   // The index of the live shape that may be the stored shape at `index`, or -1.
   int find(size_t index, int32_t id)
   {
-    if (index < m_shapes.size() && m_shapes[index]->ID() == id) return int(index);
+    if (index < m_shapes.size() && idAt(index) == id) return int(index);
     if (!m_indexed) {
       m_indexed = true;
       m_byId.reserve(m_shapes.size());
       for (size_t i = 0; i < m_shapes.size(); ++i) {
-        const auto [it, added] = m_byId.try_emplace(m_shapes[i]->ID(), int(i));
+        const auto [it, added] = m_byId.try_emplace(idAt(i), int(i));
         if (!added) it->second = -1;
       }
     }
@@ -194,6 +237,7 @@ public:
 
 private:
   const std::vector<TSK_Path*>& m_shapes;
+  const std::vector<StoredPlace>* m_known;
   bool m_indexed = false;
   std::unordered_map<int32_t, int> m_byId;
 };
@@ -203,10 +247,10 @@ private:
 // order), not a table entry each; the shapes are filled in once all are restored.
 class ShapesById {
 public:
-  explicit ShapesById(const std::vector<ShapeRecord>& shapes)
+  explicit ShapesById(const std::vector<StoredPlace>& places)
   {
-    m_entries.reserve(shapes.size());
-    for (size_t j = 0; j < shapes.size(); ++j) m_entries.push_back({shapes[j]->ID(), j, nullptr});
+    m_entries.reserve(places.size());
+    for (size_t j = 0; j < places.size(); ++j) m_entries.push_back({places[j].id, j, nullptr});
     const auto byId = [](const Entry& a, const Entry& b) { return a.id < b.id; };
     if (!std::is_sorted(m_entries.begin(), m_entries.end(), byId))
       std::stable_sort(m_entries.begin(), m_entries.end(), byId);
@@ -224,6 +268,13 @@ public:
   // Null when no restored shape has the id.
   TSK_Path* find(int32_t id) const
   {
+    if (m_entries.empty()) return nullptr;
+    // Ids handed out one after another sit at their distance from the first: a drawing that lost
+    // no shape answers without a search.
+    const int64_t guess = int64_t(id) - int64_t(m_entries.front().id);
+    if (guess >= 0 && guess < int64_t(m_entries.size()) && m_entries[size_t(guess)].id == id &&
+        (guess == 0 || m_entries[size_t(guess) - 1].id != id))
+      return m_entries[size_t(guess)].shape;
     const auto it =
         std::lower_bound(m_entries.begin(), m_entries.end(), id, [](const Entry& e, int32_t v) { return e.id < v; });
     return it != m_entries.end() && it->id == id ? it->shape : nullptr;
@@ -238,12 +289,13 @@ private:
   std::vector<Entry> m_entries;
 };
 
-// A live record and a stored one name the same shapes (by id) at the same point.
-bool sameRecord(const TIntersection& live, const StoredIntersection& stored)
+// A live record and a stored one name the same shapes at the same point: the shapes the stored
+// ids name in the restored document, which spares reading each shape for its id.
+bool sameRecord(const TIntersection& live, const StoredIntersection& stored, const ShapesById& byId)
 {
-  return live.FPath1 && live.FPath2 && live.FPath1->ID() == stored.pathId1 && live.FPath2->ID() == stored.pathId2 &&
-         std::bit_cast<uint64_t>(live.FPoint) == std::bit_cast<uint64_t>(stored.point) &&
-         live.FIsCrossing == stored.crossing;
+  return std::bit_cast<uint64_t>(live.FPoint) == std::bit_cast<uint64_t>(stored.point) &&
+         live.FIsCrossing == stored.crossing && live.FPath1 && live.FPath2 &&
+         live.FPath1 == byId.find(stored.pathId1) && live.FPath2 == byId.find(stored.pathId2);
 }
 
 struct RecordKey {
@@ -283,7 +335,7 @@ void restoreIntersections(TIntersections& live, const std::vector<StoredIntersec
   bool lookUp = false;
   int next = 0;
   for (const StoredIntersection& rec : stored) {
-    if (!lookUp && next < liveCount && sameRecord(*live[next], rec)) {
+    if (!lookUp && next < liveCount && sameRecord(*live[next], rec, byId)) {
       keep.push_back(next);
       plan.push_back({next++, &rec, nullptr, nullptr});
       continue;
@@ -367,34 +419,138 @@ PrintPages printPages(const TShapeList& document)
   return {document.PrintOffset(), document.PrintTarget(), document.PrintScalePos()};
 }
 
+// The ids of the shapes a restore replaces by copies, asked for every stored record: mostly a
+// few ids, so most answers come from their range alone.
+class IdSet {
+public:
+  explicit IdSet(std::vector<int32_t> ids) : m_ids(std::move(ids))
+  {
+    std::sort(m_ids.begin(), m_ids.end());
+    if (!m_ids.empty()) {
+      m_lowest = m_ids.front();
+      m_highest = m_ids.back();
+    }
+  }
+  bool contains(int32_t id) const
+  {
+    if (id < m_lowest || id > m_highest) return false;
+    return std::binary_search(m_ids.begin(), m_ids.end(), id);
+  }
+
+private:
+  std::vector<int32_t> m_ids;
+  int32_t m_lowest = INT32_MAX; // none: no id is in range
+  int32_t m_highest = INT32_MIN;
+};
+
+// How a live intersection list that holds the records of `from`, in their order, becomes one
+// that holds those of `to`, when the two differ only in records of replaced shapes: the records
+// of replaced shapes go (`dropped`, by index in `from`) and are made anew (`made`, by index in
+// `to`); every other record stays. Empty when the lists differ otherwise.
+struct RecordEdits {
+  std::vector<size_t> dropped;
+  std::vector<size_t> made;
+};
+std::optional<RecordEdits> recordEdits(const std::vector<StoredIntersection>& from,
+                                       const std::vector<StoredIntersection>& to, const IdSet& replaced)
+{
+  const auto namesReplaced = [&replaced](const StoredIntersection& rec) {
+    return replaced.contains(rec.pathId1) || replaced.contains(rec.pathId2);
+  };
+  RecordEdits edits;
+  size_t i = 0;
+  size_t j = 0;
+  while (i < from.size() || j < to.size()) {
+    if (i < from.size() && j < to.size() && sameStored(from[i], to[j]) && !namesReplaced(from[i])) {
+      ++i;
+      ++j;
+    } else if (i < from.size() && namesReplaced(from[i])) {
+      edits.dropped.push_back(i++);
+    } else if (j < to.size() && namesReplaced(to[j])) {
+      edits.made.push_back(j++);
+    } else {
+      return std::nullopt;
+    }
+  }
+  return edits;
+}
+
+// Asks for the lines of a shape that a restore reads of a shape it keeps without a comparison:
+// the selection flag and the fields a copy starts afresh.
+void prefetchFlags(const TSK_Path* shape)
+{
+  __builtin_prefetch(&shape->FSelected);
+  __builtin_prefetch(&shape->FClickedPathIndex);
+  __builtin_prefetch(&shape->FExportStrokeDashToSVG);
+  __builtin_prefetch(&shape->FIsManuallyClicked);
+}
+
 // Replaces the document by the snapshot and its intersections. Every reference into the document
 // lets go of its shape as when the whole document is replaced; a shape that already equals its
 // stored copy then stays in place instead of being copied again.
+//
+// `current`, when given, is the snapshot the live document was left as (the one undo or redo
+// leaves). Neighbouring snapshots share the copy of every shape that did not change, so a shape
+// the two snapshots hold as the very same copy at the same place equals it already: it stays
+// without a comparison, unless the document told of a change to it since (SnapshotWatch). Only
+// its selection and click marks are looked at; they change without a snapshot.
 void restoreSnapshot(const UndoContext& ctx, const UndoSnapshot& snapshot,
-                     const std::vector<StoredIntersection>& intersections, bool keepSelection)
+                     const std::vector<StoredIntersection>& intersections, bool keepSelection,
+                     const UndoSnapshot* current = nullptr,
+                     const std::vector<StoredIntersection>* currentIntersections = nullptr)
 {
   EditorState& state = ctx.state;
   TShapeList& document = documentOf(ctx);
+  UndoState& history = state.undo;
 
-  ShapesById byId(snapshot.shapes);
+  const StoredPlaces places = placesOf(snapshot);
+  const size_t count = snapshot.shapes.size();
+  ShapesById byId(*places);
   const bool uniqueIds = byId.unique();
 
-  // Which live shapes stay: with ids the snapshot gives twice, none.
   const std::vector<TSK_Path*> live = document.items();
-  std::vector<TSK_Path*> restored(snapshot.shapes.size(), nullptr);
+  // `current` counts only while the document still lists the shapes it was left with; its places
+  // then stand for the live shapes' ids and kinds.
+  StoredPlaces currentPlaces;
+  if (current && current->shapes.size() == live.size() && history.FWatch.holds(live))
+    currentPlaces = placesOf(*current);
+  const auto sharedAt = [&](size_t j) {
+    return currentPlaces && j < live.size() && snapshot.shapes[j] == current->shapes[j];
+  };
+  PointerSet<const TSK_Path> changedSince;
+  if (currentPlaces) changedSince = PointerSet<const TSK_Path>(history.FWatch.changed());
+
+  // Which live shapes stay: with ids the snapshot gives twice, none. The selection of a shape
+  // kept without a comparison is noted while its flags are at hand (-1: not noted).
+  std::vector<TSK_Path*> restored(count, nullptr);
   std::vector<char> stays(live.size(), 0);
+  std::vector<signed char> selectedBefore(count, -1);
+  LiveShapes liveShapes(live, currentPlaces.get());
   if (uniqueIds) {
-    LiveShapes liveShapes(live);
-    for (size_t j = 0; j < snapshot.shapes.size(); ++j) {
-      // The shapes lie all over the heap: the ones compared a few steps on are asked for now,
+    for (size_t j = 0; j < count; ++j) {
+      // The shapes lie all over the heap: the ones looked at a few steps on are asked for now,
       // and the text and outline they hold elsewhere once the shapes themselves are in.
       constexpr size_t kAhead = 8;
       constexpr size_t kHeld = 4;
-      if (j + kAhead < snapshot.shapes.size()) prefetchShape(snapshot.shapes[j + kAhead].get());
-      if (j + kAhead < live.size()) prefetchShape(live[j + kAhead]);
-      if (j + kHeld < snapshot.shapes.size()) prefetchHeld(*snapshot.shapes[j + kHeld]);
-      if (j + kHeld < live.size()) prefetchHeld(*live[j + kHeld]);
-      const int k = liveShapes.find(j, snapshot.shapes[j]->ID());
+      if (j + kAhead < count) {
+        if (sharedAt(j + kAhead)) {
+          prefetchFlags(live[j + kAhead]);
+        } else {
+          prefetchShape(snapshot.shapes[j + kAhead].get());
+          if (j + kAhead < live.size()) prefetchShape(live[j + kAhead]);
+        }
+      }
+      if (j + kHeld < count && !sharedAt(j + kHeld)) {
+        prefetchHeld(*snapshot.shapes[j + kHeld]);
+        if (j + kHeld < live.size()) prefetchHeld(*live[j + kHeld]);
+      }
+      if (sharedAt(j) && !stays[j] && !changedSince.contains(live[j]) && HasFreshCopyFields(*live[j])) {
+        stays[j] = 1;
+        restored[j] = live[j];
+        selectedBefore[j] = live[j]->FSelected ? 1 : 0;
+        continue;
+      }
+      const int k = liveShapes.find(j, (*places)[j].id);
       if (k < 0 || stays[size_t(k)] || !IsFreshCopyOf(*live[size_t(k)], *snapshot.shapes[j])) continue;
       stays[size_t(k)] = 1;
       restored[j] = live[size_t(k)];
@@ -403,19 +559,44 @@ void restoreSnapshot(const UndoContext& ctx, const UndoSnapshot& snapshot,
   std::vector<TSK_Path*> leaving, staying;
   for (size_t k = 0; k < live.size(); ++k) (stays[k] ? staying : leaving).push_back(live[k]);
 
+  // While the live intersection list still holds the records `current` stored, in their order,
+  // only the records of replaced shapes change, when the two snapshots' lists differ in those
+  // alone. Many replaced shapes: the whole list is gone through.
+  TIntersections& records = state.document.FIntersections;
+  std::optional<RecordEdits> recordChanges;
+  constexpr size_t kFewReplaced = 64;
+  if (currentPlaces && currentIntersections && uniqueIds && leaving.size() <= kFewReplaced &&
+      history.FWatch.holdsRecords(records.revision()) && size_t(records.Count()) == currentIntersections->size()) {
+    std::vector<int32_t> replacedIds;
+    for (size_t k = 0; k < live.size(); ++k)
+      if (!stays[k]) replacedIds.push_back((*currentPlaces)[k].id);
+    recordChanges = recordEdits(*currentIntersections, intersections, IdSet(std::move(replacedIds)));
+  }
+
   // Every shape keeps its place when each stored shape takes the place of the live shape with its
   // id, in the same painting order (stitching holes are painted after the other shapes).
-  bool samePlaces = uniqueIds && live.size() == snapshot.shapes.size();
+  bool samePlaces = uniqueIds && live.size() == count;
   for (size_t j = 0; samePlaces && j < live.size(); ++j)
-    samePlaces = live[j]->ID() == snapshot.shapes[j]->ID() &&
-                 isKind(*live[j], TShapeKind::StitchHole) == isKind(*snapshot.shapes[j], TShapeKind::StitchHole);
+    samePlaces = liveShapes.idAt(j) == (*places)[j].id && liveShapes.stitchHoleAt(j) == (*places)[j].stitchHole;
   const LayerTable layersBefore = layerTable(document);
   const PrintPages pagesBefore = printPages(document);
   RestoredShapes restoredShapes;
 
   // The memo is not part of a snapshot: it stays as the user wrote it.
   const std::string memo = document.FMemo;
-  document.removeShapes(leaving);
+  if (recordChanges) {
+    // The leaving shapes' records are among those dropped below: no search of the whole list.
+    document.setIntersections(nullptr);
+    try {
+      document.removeShapes(leaving);
+    } catch (...) {
+      document.setIntersections(&records);
+      throw;
+    }
+    document.setIntersections(&records);
+  } else {
+    document.removeShapes(leaving);
+  }
   if (!staying.empty() && document.hasListeners()) document.tellShapesLeaving(ShapeRemoval(staying));
   document.clearAllButShapes();
   document.FMemo = memo;
@@ -423,11 +604,11 @@ void restoreSnapshot(const UndoContext& ctx, const UndoSnapshot& snapshot,
   document.FIsChanged = snapshot.FIsChanged;
   document.copyLayersFrom(snapshot.layers());
   std::unordered_set<const TSK_Path*> copied;
-  for (size_t j = 0; j < snapshot.shapes.size(); ++j) {
-    const TSK_Path& stored = *snapshot.shapes[j];
+  for (size_t j = 0; j < count; ++j) {
     TSK_Path* shape = restored[j];
-    const bool selected = keepSelection && stored.FSelected;
+    const bool selected = keepSelection && (*places)[j].selected;
     if (!shape) {
+      const TSK_Path& stored = *snapshot.shapes[j];
       auto copy = stored.createCopy();
       shape = copy.get();
       document.add(std::move(copy), stored.FLayerID);
@@ -437,16 +618,42 @@ void restoreSnapshot(const UndoContext& ctx, const UndoSnapshot& snapshot,
         restoredShapes.replaced.emplace_back(live[j], shape);
         restoredShapes.changed.push_back(shape);
       }
-    } else if (samePlaces && shape->FSelected != selected) {
-      restoredShapes.changed.push_back(shape);
+      shape->SetSelected(selected);
+      continue;
     }
+    const bool before = selectedBefore[j] < 0 ? shape->FSelected : selectedBefore[j] == 1;
+    if (before == selected) continue;
+    if (samePlaces) restoredShapes.changed.push_back(shape);
     shape->SetSelected(selected);
   }
   byId.fill(restored);
   document.rearrange(restored);
 
-  restoreIntersections(state.document.FIntersections, intersections, byId, copied);
-  document.countNumOfAlwaysShowStitchSimulator();
+  if (recordChanges) {
+    std::vector<std::pair<size_t, std::unique_ptr<TIntersection>>> made;
+    made.reserve(recordChanges->made.size());
+    size_t missing = 0;
+    for (size_t j : recordChanges->made) {
+      const StoredIntersection& rec = intersections[j];
+      TSK_Path* const first = byId.find(rec.pathId1);
+      TSK_Path* const second = byId.find(rec.pathId2);
+      if (!first || !second) { // dropped, as restoreIntersections drops it
+        ++missing;
+        continue;
+      }
+      auto copy = std::make_unique<TIntersection>(rec.point, first, second);
+      copy->FIsCrossing = rec.crossing;
+      made.emplace_back(j - missing, std::move(copy));
+    }
+    records.edit(recordChanges->dropped, std::move(made));
+  } else {
+    restoreIntersections(records, intersections, byId, copied);
+  }
+  if (snapshot.places)
+    document.FNumAlwaysShowStitchSimulator = snapshot.alwaysShowStitchSimulator;
+  else
+    document.countNumOfAlwaysShowStitchSimulator();
+  history.FWatch.mark(document.items(), state.document.FIntersections.revision());
 
   ctx.services.RefreshLayerList();
   const bool inPlace = samePlaces && layerTable(document) == layersBefore && printPages(document) == pagesBefore;
@@ -459,6 +666,18 @@ void restoreSnapshot(const UndoContext& ctx, const UndoSnapshot& snapshot,
     ctx.services.RefreshLintAtRestoredStep(snapshot.serial);
   else
     ctx.services.RefreshLintAtStep(snapshot.serial);
+}
+
+// Whether the live document may be taken for the newest snapshot as far as the editor's state
+// tells: no wheel step owes its snapshot, no command is half done, no drag, text edit or
+// stitching run goes on (each changes shapes before its snapshot).
+bool nothingPending(const EditorState& state)
+{
+  const UndoState& history = state.undo;
+  const InputState& input = state.input;
+  return history.FRequireSnapshotRotate == 0 && history.FRequireSnapshotScale == 0 && history.FUndoStepDepth == 0 &&
+         !history.FUndoStepChanged && !input.FIsMouseDown && !input.FIsShapeDragging && !input.FIsEdgeDragging &&
+         !state.text.FEditingText && state.stitch.FStitchingCount == 0;
 }
 
 } // namespace
@@ -487,6 +706,7 @@ bool UndoLastChange(const UndoContext& ctx)
   EditorState& state = ctx.state;
   FlushPendingSnapshot(ctx);
   if (state.undo.FUndoList.size() < 2) return false;
+  const bool settled = nothingPending(state);
   leavePendingEdits(ctx);
   state.input.Clicked_Points.clear();
   BusyCursor busy(ctx.services);
@@ -496,7 +716,9 @@ bool UndoLastChange(const UndoContext& ctx)
   state.undo.FRedoIntersectionList.push_back(std::move(state.undo.FUndoIntersectionList.back()));
   state.undo.FUndoIntersectionList.pop_back();
 
-  restoreSnapshot(ctx, *state.undo.FUndoList.back(), *state.undo.FUndoIntersectionList.back(), false);
+  restoreSnapshot(ctx, *state.undo.FUndoList.back(), *state.undo.FUndoIntersectionList.back(), false,
+                  settled ? state.undo.FRedoList.back().get() : nullptr,
+                  settled ? state.undo.FRedoIntersectionList.back().get() : nullptr);
   state.selection.FSelectionCount = 0;
   return true;
 }
@@ -505,15 +727,20 @@ bool RedoLastChange(const UndoContext& ctx)
 {
   EditorState& state = ctx.state;
   if (state.undo.FRedoList.empty()) return false;
+  const bool settled = nothingPending(state);
   leavePendingEdits(ctx);
   BusyCursor busy(ctx.services);
 
+  const UndoSnapshot* current = state.undo.FUndoList.empty() ? nullptr : state.undo.FUndoList.back().get();
+  const std::vector<StoredIntersection>* currentIntersections =
+      state.undo.FUndoIntersectionList.empty() ? nullptr : state.undo.FUndoIntersectionList.back().get();
   state.undo.FUndoList.push_back(std::move(state.undo.FRedoList.back()));
   state.undo.FRedoList.pop_back();
   state.undo.FUndoIntersectionList.push_back(std::move(state.undo.FRedoIntersectionList.back()));
   state.undo.FRedoIntersectionList.pop_back();
 
-  restoreSnapshot(ctx, *state.undo.FUndoList.back(), *state.undo.FUndoIntersectionList.back(), true);
+  restoreSnapshot(ctx, *state.undo.FUndoList.back(), *state.undo.FUndoIntersectionList.back(), true,
+                  settled ? current : nullptr, settled ? currentIntersections : nullptr);
   return true;
 }
 
@@ -543,6 +770,43 @@ void ClearUndoHistory(UndoState& history)
 {
   history.FUndoList.clear();
   history.FUndoIntersectionList.clear();
+  history.FWatch.forget();
+}
+
+void SnapshotWatch::mark(const std::vector<TSK_Path*>& shapes, uint64_t intersectionsRevision)
+{
+  m_marked = true;
+  m_shapes = shapes;
+  m_changed.clear();
+  m_intersectionsRevision = intersectionsRevision;
+}
+
+void SnapshotWatch::forget()
+{
+  m_marked = false;
+  m_shapes.clear();
+  m_changed.clear();
+}
+
+bool SnapshotWatch::holds(const std::vector<TSK_Path*>& shapes) const
+{
+  return m_marked && shapes == m_shapes;
+}
+
+void SnapshotWatch::shapesLeaving(const ShapeRemoval& removal)
+{
+  if (m_marked && !removal.empty()) forget();
+}
+
+void SnapshotWatch::shapeChanged(TSK_Path& shape)
+{
+  if (!m_marked) return;
+  // Past the document's size the changes are not worth naming: every shape is compared.
+  if (m_changed.size() > m_shapes.size() + 64) {
+    forget();
+    return;
+  }
+  m_changed.push_back(&shape);
 }
 
 void ClearRedoHistory(UndoState& history)

@@ -7,6 +7,7 @@
 // to the next shares its copy with the snapshot before, and so does an unchanged intersection
 // list: a step costs memory for what it changed, not for the whole document.
 #include "geometry/ShapeList.h"
+#include "geometry/ShapeListListener.h"
 #include "platform/PointF.h"
 
 #include <cstdint>
@@ -17,6 +18,16 @@ namespace skivora {
 
 // A stored copy of one shape (TSK_Path::createCopy), never changed once stored.
 using ShapeRecord = std::shared_ptr<const TSK_Path>;
+
+// What a snapshot tells of the shape at one place without a look at its copy.
+struct StoredPlace {
+  int32_t id = 0;
+  bool selected = false;
+  bool stitchHole = false; // painted after the other shapes
+  bool operator==(const StoredPlace&) const = default;
+};
+// The places of one snapshot, in its order, shared by the snapshots that have the same ones.
+using StoredPlaces = std::shared_ptr<const std::vector<StoredPlace>>;
 
 // The document at one step: its layer tables, a copy of every shape in document order (each on
 // its own layer, with its selection flag) and its modified mark.
@@ -34,6 +45,11 @@ public:
   const TShapeList& layers() const { return m_layers; }
 
   std::vector<ShapeRecord> shapes;
+  // The id, selection and kind of each of `shapes`, at the same index; null when not known (then
+  // read from the copies).
+  StoredPlaces places;
+  // How many of the shapes always show their stitch simulation (known with `places`).
+  int32_t alwaysShowStitchSimulator = 0;
   // No shape in `shapes` has a larger id (the smallest int32_t while there are none). A shape
   // added since has a larger id than any before it, so it is known to be new without a search.
   int32_t largestId = INT32_MIN;
@@ -56,6 +72,39 @@ struct StoredIntersection {
 // The intersections of one snapshot, shared by the snapshots that have the same list.
 using StoredIntersections = std::shared_ptr<const std::vector<StoredIntersection>>;
 
+// Whether the live document may still be taken for the newest snapshot without comparing a
+// shape: it lists the very shapes, in the very order, that it listed when the snapshot was taken
+// or put back, and no shape left since. The shapes that joined it or whose geometry changed
+// since (as the document tells its listeners) are named, so that a restore compares those.
+// What is set directly without a new snapshot besides the geometry (the selection, the click
+// marks) the restore reads from the shapes themselves.
+class SnapshotWatch : public ShapeListListener {
+public:
+  // The live document, listing `shapes`, equals the newest snapshot from now on; its intersection
+  // list, at `intersectionsRevision`, holds the snapshot's records in the same order.
+  void mark(const std::vector<TSK_Path*>& shapes, uint64_t intersectionsRevision);
+  // Nothing is known until the next mark.
+  void forget();
+  // The document still lists exactly the marked shapes, and their changes were all heard.
+  bool holds(const std::vector<TSK_Path*>& shapes) const;
+  // The intersection list did not change since the mark either.
+  bool holdsRecords(uint64_t intersectionsRevision) const
+  {
+    return m_marked && intersectionsRevision == m_intersectionsRevision;
+  }
+  // The shapes that joined or changed since the mark, in the order heard, some maybe twice.
+  const std::vector<TSK_Path*>& changed() const { return m_changed; }
+
+  void shapesLeaving(const ShapeRemoval& removal) override;
+  void shapeChanged(TSK_Path& shape) override;
+
+private:
+  bool m_marked = false;
+  std::vector<TSK_Path*> m_shapes;
+  std::vector<TSK_Path*> m_changed;
+  uint64_t m_intersectionsRevision = 0;
+};
+
 struct UndoState {
   std::vector<std::unique_ptr<UndoSnapshot>> FUndoList;
   std::vector<std::unique_ptr<UndoSnapshot>> FRedoList;
@@ -69,6 +118,8 @@ struct UndoState {
   int FRequireSnapshotScale = 0;
   // The serial of the last snapshot taken.
   uint64_t FLastSerial = 0;
+  // Listens to the document (the editor makes it listen).
+  SnapshotWatch FWatch;
 };
 
 } // namespace skivora

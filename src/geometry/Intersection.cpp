@@ -54,6 +54,39 @@ void TIntersections::removeIf(const std::function<bool(const TIntersection&)>& p
   m_items.erase(keep, m_items.end());
 }
 
+void TIntersections::edit(const std::vector<size_t>& dropped,
+                          std::vector<std::pair<size_t, std::unique_ptr<TIntersection>>> added)
+{
+  for (size_t k = 0; k < dropped.size(); ++k)
+    if (dropped[k] >= m_items.size() || (k > 0 && dropped[k] <= dropped[k - 1]))
+      throw std::invalid_argument("Records to drop must be listed once each, in order");
+  for (size_t k = 1; k < added.size(); ++k)
+    if (added[k].first <= added[k - 1].first) throw std::invalid_argument("Records to add must come in order");
+  if (dropped.empty() && added.empty()) return;
+  for (size_t i : dropped) unindex(m_items[i].get());
+  std::vector<std::unique_ptr<TIntersection>> items;
+  items.reserve(m_items.size() - dropped.size() + added.size());
+  size_t nextDropped = 0;
+  size_t nextAdded = 0;
+  const auto putAdded = [&] {
+    auto& rec = added[nextAdded++].second;
+    if (!rec || isDuplicate(rec->FPath1, rec->FPath2, rec->FPoint)) return;
+    m_byPair[keyOf(rec->FPath1, rec->FPath2)].push_back(rec.get());
+    items.push_back(std::move(rec));
+  };
+  for (size_t i = 0; i < m_items.size(); ++i) {
+    while (nextAdded < added.size() && added[nextAdded].first <= items.size()) putAdded();
+    if (nextDropped < dropped.size() && dropped[nextDropped] == i) {
+      ++nextDropped;
+      continue; // freed with the old list
+    }
+    items.push_back(std::move(m_items[i]));
+  }
+  while (nextAdded < added.size()) putAdded();
+  m_items = std::move(items);
+  ++m_revision;
+}
+
 void TIntersections::rearrange(const std::vector<int>& order)
 {
   std::vector<char> taken(m_items.size(), 0);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class TSK_Path;
@@ -52,6 +53,11 @@ public:
   void Delete(int i);
   // Removes every record for which pred holds, keeping the order of the others.
   void removeIf(const std::function<bool(const TIntersection&)>& pred);
+  // Frees the records at the `dropped` indexes and puts each of `added` in at its index in the
+  // list that results, as Add puts a record in (a duplicate is refused and freed; the records
+  // after it then come one place earlier). Both in ascending order, else std::invalid_argument
+  // is thrown and nothing changes. One pass over the list, however many records change.
+  void edit(const std::vector<size_t>& dropped, std::vector<std::pair<size_t, std::unique_ptr<TIntersection>>> added);
   // Keeps the records at the given indexes, in that order, and frees the others. An index out of
   // range or given twice throws std::invalid_argument and changes nothing.
   void rearrange(const std::vector<int>& order);

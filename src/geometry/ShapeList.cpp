@@ -184,20 +184,22 @@ void TShapeList::sort(const std::function<bool(const TSK_Path*, const TSK_Path*)
 void TShapeList::rearrange(std::vector<TSK_Path*> order)
 {
   if (order == m_items) return;
-  // As many shapes, each listed and none twice; a list that holds a shape twice (or a null) is
-  // checked by sorting both.
-  const PointerSet<const TSK_Path> listed(m_items);
+  // The same shapes as often each (a list may hold a shape twice, or a null): the new order is
+  // walked beside the list, pairing each shape with the next listed one where they agree; what
+  // is left unpaired on either side must then be the same shapes. A new order that takes a few
+  // shapes from the end of the list to other places (shapes just added where they belong) pairs
+  // all the others and sorts only those few.
   bool valid = order.size() == m_items.size();
-  if (valid && listed.size() == m_items.size()) {
-    PointerSet<const TSK_Path> named(order.size());
-    for (const TSK_Path* shape : order)
-      if (!listed.contains(shape) || !named.insert(shape)) {
-        valid = false;
-        break;
-      }
-  } else if (valid) {
-    std::vector<const TSK_Path*> given(order.begin(), order.end());
-    std::vector<const TSK_Path*> held(m_items.begin(), m_items.end());
+  if (valid) {
+    std::vector<const TSK_Path*> given;
+    size_t paired = 0;
+    for (TSK_Path* shape : order) {
+      if (paired < m_items.size() && shape == m_items[paired])
+        ++paired;
+      else
+        given.push_back(shape);
+    }
+    std::vector<const TSK_Path*> held(m_items.begin() + std::ptrdiff_t(paired), m_items.end());
     std::sort(given.begin(), given.end());
     std::sort(held.begin(), held.end());
     valid = given == held;

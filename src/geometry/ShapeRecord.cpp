@@ -60,9 +60,13 @@ bool SameShapeRecord(const TSK_Path& shape, const TSK_Path& record)
   return shape.FSelected == record.FSelected && sameCarriedFields(shape, record);
 }
 
+bool HasFreshCopyFields(const TSK_Path& shape)
+{
+  return same(shape.FArrowLen, 1.0f) && !shape.FExportStrokeDashToSVG && shape.FClickedPathIndex == 0 &&
+         !shape.FIsManuallyClicked;
+}
+
 bool IsFreshCopyOf(const TSK_Path& shape, const TSK_Path& record)
 {
-  const bool fresh = same(shape.FArrowLen, 1.0f) && !shape.FExportStrokeDashToSVG && shape.FClickedPathIndex == 0 &&
-                     !shape.FIsManuallyClicked;
-  return fresh && sameCarriedFields(shape, record);
+  return HasFreshCopyFields(shape) && sameCarriedFields(shape, record);
 }

@@ -13,3 +13,5 @@ bool SameShapeRecord(const TSK_Path& shape, const TSK_Path& record);
 // equal and the fields a copy starts afresh (the click marks, the arrow length, the SVG dash flag)
 // at their fresh values.
 bool IsFreshCopyOf(const TSK_Path& shape, const TSK_Path& record);
+// The fields a copy starts afresh are at their fresh values (the second half of IsFreshCopyOf).
+bool HasFreshCopyFields(const TSK_Path& shape);

@@ -8,13 +8,19 @@
 // - a restore that keeps every shape in its place tells the window only the shapes it replaced
 //   and those whose selection changed; one that adds, drops or reorders shapes, or changes the
 //   layers, asks for the whole canvas;
-// - undo and redo of one edit in a large drawing give the intersections a fresh rebuild gives.
+// - undo and redo of one edit in a large drawing give the intersections a fresh rebuild gives;
+// - undo and redo keep the very shapes both steps share, yet a change the history did not record
+//   (geometry, order, click marks, selection, crossing records, or any field while an edit is
+//   still going on) is put right as by copying the whole snapshot, and so is a reverted command.
 #include "document/DocumentFile.h"
 #include "document/DocumentState.h"
+#include "document/InputState.h"
 #include "document/SelectionState.h"
+#include "document/TextEditState.h"
 #include "document/UndoHistory.h"
 #include "document/UndoState.h"
 #include "geometry/SKPath.h"
+#include "geometry/ShapeRecord.h"
 #include "support/ShapeFactory.h"
 #include "tools/ToolTestSupport.h"
 
@@ -391,4 +397,116 @@ TEST(UndoRestore, UndoAndRedoInALargeDrawingGiveTheIntersectionsOfAFreshRebuild)
   EXPECT_EQ(documentFileBytes(e.doc(), {}), moved.saved);
   EXPECT_EQ(intersectionsOf(e), moved.intersections);
   EXPECT_EQ(sorted(intersectionsOf(e)), rebuilt(e.doc(), true));
+}
+
+namespace {
+
+// Every shape of the document is what a copy of its stored self starts as (no click marks).
+bool everyShapeFresh(const TShapeList& doc)
+{
+  return std::all_of(doc.begin(), doc.end(), [](const TSK_Path* s) { return HasFreshCopyFields(*s); });
+}
+
+} // namespace
+
+TEST(UndoRestore, ChangesTheHistoryDidNotRecordArePutRightByUndoAndRedo)
+{
+  const struct {
+    const char* name;
+    std::function<void(TestEditor&)> change; // on the live document
+    bool othersStay;                         // every shape but the moved line stays itself
+  } cases[] = {
+      {"nothing", [](TestEditor&) {}, true},
+      {"a line's geometry",
+       [](TestEditor& e) {
+         TSK_Path& line = *e.doc().at(3);
+         line.drawLinePath(line.FStartPt, line.FEndPt + TPointF(0.25f, 0));
+       },
+       false},
+      {"the order", [](TestEditor& e) { e.doc().exchange(0, 19); }, false},
+      {"click marks",
+       [](TestEditor& e) {
+         e.doc().at(4)->FIsManuallyClicked = true;
+         e.doc().at(4)->FClickedPoint = {1, 2};
+         e.doc().at(5)->FClickedPathIndex = 1;
+       },
+       false},
+      {"the selection",
+       [](TestEditor& e) {
+         e.doc().at(6)->SetSelected(true);
+         e.doc().at(2)->SetSelected(!e.doc().at(2)->FSelected);
+       },
+       true},
+      {"a line's crossing records", [](TestEditor& e) { e.ctx.RemoveIntersectionsOf(e.doc().at(9)); }, true},
+      {"a line added and another taken away",
+       [](TestEditor& e) {
+         removeShape(e, e.doc().at(11));
+         addShape(e, zigzagLine(40));
+       },
+       false},
+      {"a colour while the pointer is down",
+       [](TestEditor& e) {
+         e.state.input.FIsMouseDown = true;
+         e.doc().at(12)->FColor = 0xFF0000FF;
+       },
+       false},
+      {"a colour while a text is edited",
+       [](TestEditor& e) {
+         e.state.text.FEditingText = e.doc().at(13);
+         e.doc().at(13)->FColor = 0xFF0000FF;
+       },
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestEditor e;
+    e.doc().clearPrintPagesInfo(); // the one default page every undo and redo leaves
+    std::vector<TSK_Path*> lines;
+    for (int i = 0; i < 20; ++i) lines.push_back(addShape(e, zigzagLine(i)));
+    lines[2]->SetSelected(true);
+    TakeUndoSnapshot(e.ctx);
+    const Picture first = pictureOf(e);
+    moveLine(e, *lines[7], {0, 1});
+    TakeUndoSnapshot(e.ctx);
+    const Picture second = pictureOf(e);
+
+    std::vector<TSK_Path*> before = e.doc().items();
+    c.change(e);
+    ASSERT_TRUE(UndoLastChange(e.ctx));
+    e.state.input.FIsMouseDown = false;
+    EXPECT_EQ(documentFileBytes(e.doc(), {}), first.savedUnselected);
+    EXPECT_EQ(intersectionsOf(e), first.intersections);
+    EXPECT_TRUE(everyShapeFresh(e.doc()));
+    if (c.othersStay) {
+      for (int i = 0; i < 20; ++i) {
+        if (i != 7) {
+          EXPECT_EQ(e.doc().at(i), before[size_t(i)]) << "undo keeps shape " << i;
+        }
+      }
+    }
+
+    before = e.doc().items();
+    c.change(e);
+    ASSERT_TRUE(RedoLastChange(e.ctx));
+    e.state.input.FIsMouseDown = false;
+    EXPECT_EQ(documentFileBytes(e.doc(), {}), second.saved);
+    EXPECT_EQ(intersectionsOf(e), second.intersections);
+    EXPECT_TRUE(everyShapeFresh(e.doc()));
+    if (c.othersStay) {
+      for (int i = 0; i < 20; ++i) {
+        if (i != 7) {
+          EXPECT_EQ(e.doc().at(i), before[size_t(i)]) << "redo keeps shape " << i;
+        }
+      }
+    }
+
+    // A command that failed part-way: whatever it changed goes, also a field no notice tells of.
+    c.change(e);
+    e.state.input.FIsMouseDown = false;
+    e.state.text.FEditingText = nullptr;
+    e.doc().at(15)->FColor = 0xFF00FF00;
+    ASSERT_TRUE(RevertToLastSnapshot(e.ctx));
+    EXPECT_EQ(documentFileBytes(e.doc(), {}), second.saved);
+    EXPECT_EQ(intersectionsOf(e), second.intersections);
+  }
 }

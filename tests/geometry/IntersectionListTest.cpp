@@ -1,10 +1,13 @@
 // The intersection list's duplicate rule: same unordered pair of shapes and the same point after
 // rounding to 0.01 is refused (-1, the caller keeps the record); crossing flag and ids play no
-// part; copies drop the ids.
+// part; copies drop the ids. An edit drops and adds records in one pass, adding as Add does.
 #include "geometry/Intersection.h"
 #include "support/ShapeFactory.h"
 
 #include <gtest/gtest.h>
+#include <stdexcept>
+#include <utility>
+#include <vector>
 
 using skivora::test::makeLine;
 
@@ -55,6 +58,42 @@ TEST(IntersectionList, DeleteAndRemoveKeepTheIndexConsistent)
   EXPECT_EQ(list.Add(rec({2, 2}, B.get(), A.get())), 2);
   list.Clear();
   EXPECT_EQ(list.Add(rec({3, 3}, A.get(), B.get())), 0);
+}
+
+TEST(IntersectionList, AnEditDropsAndAddsRecordsAtTheirPlaces)
+{
+  auto A = makeLine({0, 0}, {1, 1}, 1);
+  auto B = makeLine({0, 1}, {1, 0}, 2);
+  auto C = makeLine({0, 2}, {1, 2}, 3);
+  const auto xs = [](const TIntersections& list) {
+    std::vector<float> out;
+    for (const auto& r : list) out.push_back(r->FPoint.x);
+    return out;
+  };
+  TIntersections list;
+  for (float x : {1.0f, 2.0f, 3.0f, 4.0f}) list.Add(rec({x, 0}, A.get(), B.get()));
+
+  std::vector<std::pair<size_t, std::unique_ptr<TIntersection>>> added;
+  added.emplace_back(0, rec({10, 0}, A.get(), C.get()));
+  added.emplace_back(2, rec({1, 0}, B.get(), A.get())); // the dropped record's point, listed again
+  added.emplace_back(4, rec({3, 0}, A.get(), B.get())); // a duplicate of a kept one: refused
+  added.emplace_back(5, rec({20, 0}, B.get(), C.get()));
+  list.edit({0, 3}, std::move(added));
+  EXPECT_EQ(xs(list), (std::vector<float>{10, 2, 1, 3, 20}));
+  EXPECT_EQ(list.Add(rec({4, 0}, A.get(), B.get())), 5) << "a dropped record no longer refuses its point";
+  EXPECT_EQ(list.Add(rec({20, 0}, C.get(), B.get())), -1) << "an added record is indexed";
+
+  const std::vector<float> before = xs(list);
+  const uint64_t revision = list.revision();
+  std::vector<std::pair<size_t, std::unique_ptr<TIntersection>>> unordered;
+  unordered.emplace_back(3, rec({30, 0}, A.get(), C.get()));
+  unordered.emplace_back(1, rec({31, 0}, A.get(), C.get()));
+  EXPECT_THROW(list.edit({}, std::move(unordered)), std::invalid_argument);
+  EXPECT_THROW(list.edit({2, 1}, {}), std::invalid_argument);
+  EXPECT_THROW(list.edit({1, 1}, {}), std::invalid_argument);
+  EXPECT_THROW(list.edit({6}, {}), std::invalid_argument);
+  EXPECT_EQ(xs(list), before) << "a refused edit changes nothing";
+  EXPECT_EQ(list.revision(), revision);
 }
 
 TEST(IntersectionList, CopyDropsIds)

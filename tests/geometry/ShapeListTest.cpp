@@ -343,6 +343,9 @@ TEST(ShapeListOrder, ARearrangementNamesEveryListedShapeOnce)
   } cases[] = {
       {"the same order", {s[0], s[1], s[2], s[3]}, true},
       {"another order", {s[3], s[1], s[0], s[2]}, true},
+      {"the last put first", {s[3], s[0], s[1], s[2]}, true},
+      {"the first put last", {s[1], s[2], s[3], s[0]}, true},
+      {"the last left out, another named twice", {s[0], s[1], s[1], s[2]}, false},
       {"one left out", {s[3], s[1], s[0]}, false},
       {"one named twice", {s[3], s[1], s[0], s[0]}, false},
       {"one not listed", {s[3], s[1], s[0], foreign}, false},
