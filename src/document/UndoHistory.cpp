@@ -96,6 +96,22 @@ StoredIntersections storeIntersections(const TIntersections& live, const StoredI
   return stored;
 }
 
+// Asks for every cache line of a shape, before its fields are compared.
+void prefetchShape(const TSK_Path* shape)
+{
+  const char* bytes = reinterpret_cast<const char*>(shape);
+  for (size_t offset = 0; offset < sizeof(TSK_Path); offset += 64) __builtin_prefetch(bytes + offset);
+}
+
+// The same for what a shape holds outside itself and the comparison reads: its GUIDs (too long
+// to be kept inside their strings) and its outline.
+void prefetchHeld(const TSK_Path& shape)
+{
+  __builtin_prefetch(shape.FGUID.data());
+  __builtin_prefetch(shape.FCatalogGUID.data());
+  __builtin_prefetch(shape.Data().points().data());
+}
+
 // A new undo step of the live document. The listed shapes (in document order) then leave the
 // document, and the step keeps those it needs as its records instead of copies of them.
 void recordSnapshot(const UndoContext& ctx, const std::vector<TSK_Path*>& leaving = {})
@@ -119,7 +135,18 @@ void recordSnapshot(const UndoContext& ctx, const std::vector<TSK_Path*>& leavin
   places->reserve(size_t(document.count()));
   int32_t alwaysShowStitchSimulator = 0;
   size_t nextLeaving = 0;
-  for (TSK_Path* shape : document) {
+  const std::vector<TSK_Path*>& shapes = document.items();
+  const std::vector<ShapeRecord>* stored = history.FUndoList.empty() ? nullptr : &history.FUndoList.back()->shapes;
+  for (size_t j = 0; j < shapes.size(); ++j) {
+    TSK_Path* const shape = shapes[j];
+    // As in a restore, the shapes and their stored copies lie all over the heap: those compared a
+    // few steps on are asked for now, what they hold elsewhere once they are in.
+    constexpr size_t kAhead = 8;
+    constexpr size_t kHeld = 4;
+    if (j + kAhead < shapes.size()) prefetchShape(shapes[j + kAhead]);
+    if (j + kHeld < shapes.size()) prefetchHeld(*shapes[j + kHeld]);
+    if (stored && j + kAhead < stored->size()) prefetchShape((*stored)[j + kAhead].get());
+    if (stored && j + kHeld < stored->size()) prefetchHeld(*(*stored)[j + kHeld]);
     snapshot->largestId = std::max(snapshot->largestId, shape->ID());
     places->push_back(placeOf(*shape));
     if (shape->FAlwaysShowStitchSimulator) ++alwaysShowStitchSimulator;
@@ -380,22 +407,6 @@ void restoreIntersections(TIntersections& live, const std::vector<StoredIntersec
   }
   if (order.size() != keep.size()) live.rearrange(order);
   for (const auto& rec : live) rec->FPathID1 = rec->FPathID2 = -1;
-}
-
-// Asks for every cache line of a shape, before its fields are compared.
-void prefetchShape(const TSK_Path* shape)
-{
-  const char* bytes = reinterpret_cast<const char*>(shape);
-  for (size_t offset = 0; offset < sizeof(TSK_Path); offset += 64) __builtin_prefetch(bytes + offset);
-}
-
-// The same for what a shape holds outside itself and the comparison reads: its GUIDs (too long
-// to be kept inside their strings) and its outline.
-void prefetchHeld(const TSK_Path& shape)
-{
-  __builtin_prefetch(shape.FGUID.data());
-  __builtin_prefetch(shape.FCatalogGUID.data());
-  __builtin_prefetch(shape.Data().points().data());
 }
 
 // What the canvas draws of the layer tables: each layer's id, name, visibility and independence.
