@@ -8,6 +8,8 @@
 // - a canvas that is not a recording gets the discs drawn one by one.
 #include "canvas/KeptMarks.h"
 
+#include "support/NullPainter.h"
+
 #include <functional>
 #include <gtest/gtest.h>
 #include <limits>
@@ -18,25 +20,13 @@ using namespace skivora;
 
 namespace {
 
-class MeasureCanvas : public CanvasPainter {
+class MeasureCanvas : public test::NullPainter {
 public:
   std::vector<std::string> log;
-  float width() const override { return 800.0f; }
-  float height() const override { return 600.0f; }
-  void clear(TAlphaColor) override {}
-  void drawLine(const TPointF&, const TPointF&, float) override {}
-  void drawPath(const TPathData&, float) override {}
-  void fillPath(const TPathData&, float) override {}
-  void drawRect(const TRectF&, float) override {}
-  void fillRect(const TRectF&, float) override {}
-  void drawEllipse(const TRectF&, float) override {}
   void fillEllipse(const TRectF& r, float) override
   {
     log.push_back(std::to_string(r.Left) + "," + std::to_string(r.Top) + ":" + std::to_string(fillColor));
   }
-  TPointF textExtent(std::string_view) const override { return {}; }
-  void fillText(const TRectF&, std::string_view, float) override {}
-  TPathData textOutline(std::string_view) const override { return {}; }
 };
 
 constexpr TAlphaColor kRed = 0xFFFF0000;

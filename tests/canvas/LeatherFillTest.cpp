@@ -16,6 +16,7 @@
 #include "geometry/SKPath.h"
 #include "geometry/ShapeKind.h"
 #include "geometry/ShapeList.h"
+#include "support/NullPainter.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -107,21 +108,9 @@ public:
   }
 };
 
-class MeasureOnly : public CanvasPainter {
+class MeasureOnly : public test::NullPainter {
 public:
-  float width() const override { return 400.0f; }
-  float height() const override { return 300.0f; }
-  void clear(TAlphaColor) override {}
-  void drawLine(const TPointF&, const TPointF&, float) override {}
-  void drawPath(const TPathData&, float) override {}
-  void fillPath(const TPathData&, float) override {}
-  void drawRect(const TRectF&, float) override {}
-  void fillRect(const TRectF&, float) override {}
-  void drawEllipse(const TRectF&, float) override {}
-  void fillEllipse(const TRectF&, float) override {}
-  TPointF textExtent(std::string_view) const override { return {}; }
-  void fillText(const TRectF&, std::string_view, float) override {}
-  TPathData textOutline(std::string_view) const override { return {}; }
+  MeasureOnly() : NullPainter(400.0f, 300.0f) {}
 };
 
 struct LeatherScene {

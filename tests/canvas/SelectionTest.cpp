@@ -6,6 +6,7 @@
 #include "canvas/Selection.h"
 
 #include "CanvasDrawing.h"
+#include "support/NullPainter.h"
 
 #include <gtest/gtest.h>
 
@@ -15,22 +16,10 @@ using skivora::test::CanvasDrawing;
 namespace {
 
 // Records the rectangles drawn and the stroke they were drawn with.
-class RecordingPainter : public CanvasPainter {
+class RecordingPainter : public test::NullPainter {
 public:
   std::vector<std::pair<TRectF, CanvasStroke>> rects;
-  float width() const override { return 800; }
-  float height() const override { return 600; }
-  void clear(TAlphaColor) override {}
-  void drawLine(const TPointF&, const TPointF&, float) override {}
-  void drawPath(const TPathData&, float) override {}
-  void fillPath(const TPathData&, float) override {}
   void drawRect(const TRectF& r, float) override { rects.emplace_back(r, stroke); }
-  void fillRect(const TRectF&, float) override {}
-  void drawEllipse(const TRectF&, float) override {}
-  void fillEllipse(const TRectF&, float) override {}
-  TPointF textExtent(std::string_view) const override { return {}; }
-  void fillText(const TRectF&, std::string_view, float) override {}
-  TPathData textOutline(std::string_view) const override { return {}; }
 };
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "geometry/SKPath.h"
 #include "geometry/ShapeKind.h"
 #include "geometry/ShapeList.h"
+#include "support/NullPainter.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -83,22 +84,12 @@ TEST(ThreadListPanel, SiteCounts)
   EXPECT_EQ(ThreadSiteCount("vinimo_pm"), 1);
 }
 
-class MeasuringPainter : public CanvasPainter {
+class MeasuringPainter : public test::NullPainter {
 public:
   std::vector<TRectF> fills, texts;
-  float width() const override { return 800.0f; }
-  float height() const override { return 600.0f; }
-  void clear(TAlphaColor) override {}
-  void drawLine(const TPointF&, const TPointF&, float) override {}
-  void drawPath(const TPathData&, float) override {}
-  void fillPath(const TPathData&, float) override {}
-  void drawRect(const TRectF&, float) override {}
   void fillRect(const TRectF& r, float) override { fills.push_back(r); }
-  void drawEllipse(const TRectF&, float) override {}
-  void fillEllipse(const TRectF&, float) override {}
   TPointF textExtent(std::string_view text) const override { return {5.0f * float(text.size()), 13.0f}; }
   void fillText(const TRectF& r, std::string_view, float) override { texts.push_back(r); }
-  TPathData textOutline(std::string_view) const override { return {}; }
 };
 
 TEST(ThreadListPanel, LayoutAndHits)
