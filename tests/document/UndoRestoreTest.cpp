@@ -470,35 +470,26 @@ TEST(UndoRestore, ChangesTheHistoryDidNotRecordArePutRightByUndoAndRedo)
     TakeUndoSnapshot(e.ctx);
     const Picture second = pictureOf(e);
 
-    std::vector<TSK_Path*> before = e.doc().items();
-    c.change(e);
-    ASSERT_TRUE(UndoLastChange(e.ctx));
-    e.state.input.FIsMouseDown = false;
-    EXPECT_EQ(documentFileBytes(e.doc(), {}), first.savedUnselected);
-    EXPECT_EQ(intersectionsOf(e), first.intersections);
-    EXPECT_TRUE(everyShapeFresh(e.doc()));
-    if (c.othersStay) {
+    // The change, then undo or redo: the step's document comes back, and with a change the
+    // history can see past, every shape but the moved line stays the same object.
+    const auto changeThen = [&](bool (*step)(const UndoContext&), const std::string& saved, const Picture& picture,
+                                const char* what) {
+      const std::vector<TSK_Path*> before = e.doc().items();
+      c.change(e);
+      ASSERT_TRUE(step(e.ctx));
+      e.state.input.FIsMouseDown = false;
+      EXPECT_EQ(documentFileBytes(e.doc(), {}), saved);
+      EXPECT_EQ(intersectionsOf(e), picture.intersections);
+      EXPECT_TRUE(everyShapeFresh(e.doc()));
+      if (!c.othersStay) return;
       for (int i = 0; i < 20; ++i) {
         if (i != 7) {
-          EXPECT_EQ(e.doc().at(i), before[size_t(i)]) << "undo keeps shape " << i;
+          EXPECT_EQ(e.doc().at(i), before[size_t(i)]) << what << " keeps shape " << i;
         }
       }
-    }
-
-    before = e.doc().items();
-    c.change(e);
-    ASSERT_TRUE(RedoLastChange(e.ctx));
-    e.state.input.FIsMouseDown = false;
-    EXPECT_EQ(documentFileBytes(e.doc(), {}), second.saved);
-    EXPECT_EQ(intersectionsOf(e), second.intersections);
-    EXPECT_TRUE(everyShapeFresh(e.doc()));
-    if (c.othersStay) {
-      for (int i = 0; i < 20; ++i) {
-        if (i != 7) {
-          EXPECT_EQ(e.doc().at(i), before[size_t(i)]) << "redo keeps shape " << i;
-        }
-      }
-    }
+    };
+    changeThen(UndoLastChange, first.savedUnselected, first, "undo");
+    changeThen(RedoLastChange, second.saved, second, "redo");
 
     // A command that failed part-way: whatever it changed goes, also a field no notice tells of.
     c.change(e);
