@@ -188,9 +188,6 @@ public:
     (void)serial;
     RefreshLint();
   }
-  // The same after undo or redo put the document back in place with the canvas asked for
-  // already: only the check's marks over the shapes need a new picture.
-  virtual void RefreshLintAtRestoredStep(uint64_t serial) { RefreshLintAtStep(serial); }
 };
 
 // The features of one editor; null: the editor does not have it.

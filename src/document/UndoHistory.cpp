@@ -673,10 +673,7 @@ void restoreSnapshot(const UndoContext& ctx, const UndoSnapshot& snapshot,
   else
     ctx.services.RefreshCanvas();
   ctx.services.UpdateSelectionActions();
-  if (inPlace)
-    ctx.services.RefreshLintAtRestoredStep(snapshot.serial);
-  else
-    ctx.services.RefreshLintAtStep(snapshot.serial);
+  ctx.services.RefreshLintAtStep(snapshot.serial);
 }
 
 // Whether the live document may be taken for the newest snapshot as far as the editor's state

@@ -52,9 +52,6 @@ public:
     (void)serial;
     RefreshLint();
   }
-  // The same after RefreshRestoredShapes: the canvas is asked for already, and only what the
-  // check draws over the shapes needs a new picture.
-  virtual void RefreshLintAtRestoredStep(uint64_t serial) { RefreshLintAtStep(serial); }
   virtual void RefreshLayerList() = 0;
   // The busy cursor while a long step runs.
   virtual void setBusy(bool busy) = 0;

@@ -86,7 +86,6 @@ public:
   void BackToSelectTool() override { skivora::BackToSelectTool(m_tools.canvasInput()); }
   void RefreshLint() override { m_tools.RefreshLint(); }
   void RefreshLintAtStep(uint64_t serial) override { m_tools.RefreshLint(serial); }
-  void RefreshLintAtRestoredStep(uint64_t serial) override { m_tools.RefreshLint(serial, true); }
   void TangentPanelClosed() override
   {
     if (TangentPanel* panel = m_tools.features().tangentPanel) panel->CloseTangentPanel();
@@ -398,15 +397,10 @@ void ToolsController::RefreshLint()
   if (DrawingLint* lint = canvasInput().features().lint) lint->RefreshLint();
 }
 
-void ToolsController::RefreshLint(uint64_t serial, bool restored)
+void ToolsController::RefreshLint(uint64_t serial)
 {
   if (!m_parts) return;
-  DrawingLint* lint = canvasInput().features().lint;
-  if (!lint) return;
-  if (restored)
-    lint->RefreshLintAtRestoredStep(serial);
-  else
-    lint->RefreshLintAtStep(serial);
+  if (DrawingLint* lint = canvasInput().features().lint) lint->RefreshLintAtStep(serial);
 }
 
 void ToolsController::TakeUndoSnapshot()

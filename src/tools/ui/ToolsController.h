@@ -104,9 +104,8 @@ public:
   void RefreshLayerList();
   // The drawing check follows the document (after a snapshot, undo, redo, a loaded document).
   void RefreshLint();
-  // The same when the document is exactly the undo step with this serial; restored: it was put
-  // back in place and the canvas asked for already (only the check's marks need a new picture).
-  void RefreshLint(uint64_t serial, bool restored = false);
+  // The same when the document is exactly the undo step with this serial.
+  void RefreshLint(uint64_t serial);
 
 signals:
   // The pointer moved over the canvas: panels shown over it on the way in may go.
