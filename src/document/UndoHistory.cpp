@@ -96,6 +96,11 @@ StoredIntersections storeIntersections(const TIntersections& live, const StoredI
   return stored;
 }
 
+// How far ahead a pass over every shape asks for the shapes (and their stored copies) it compares
+// next, and for what they hold elsewhere, which can only be asked for once they are in.
+constexpr size_t kShapesAhead = 8;
+constexpr size_t kHeldAhead = 4;
+
 // Asks for every cache line of a shape, before its fields are compared.
 void prefetchShape(const TSK_Path* shape)
 {
@@ -128,7 +133,8 @@ void recordSnapshot(const UndoContext& ctx, const std::vector<TSK_Path*>& leavin
   auto snapshot = std::make_unique<UndoSnapshot>(state.settings.documentLookup(), state.settings.FLangID);
   snapshot->layers().copyLayersFrom(document);
   snapshot->shapes.reserve(size_t(document.count()));
-  PreviousRecords previous(history.FUndoList.empty() ? nullptr : history.FUndoList.back().get());
+  const UndoSnapshot* before = history.FUndoList.empty() ? nullptr : history.FUndoList.back().get();
+  PreviousRecords previous(before);
   // Leaving shapes that are to be their own records, with their places in the snapshot.
   std::vector<std::pair<size_t, TSK_Path*>> recordsToTake;
   auto places = std::make_shared<std::vector<StoredPlace>>();
@@ -136,17 +142,14 @@ void recordSnapshot(const UndoContext& ctx, const std::vector<TSK_Path*>& leavin
   int32_t alwaysShowStitchSimulator = 0;
   size_t nextLeaving = 0;
   const std::vector<TSK_Path*>& shapes = document.items();
-  const std::vector<ShapeRecord>* stored = history.FUndoList.empty() ? nullptr : &history.FUndoList.back()->shapes;
+  const std::vector<ShapeRecord>* stored = before ? &before->shapes : nullptr;
   for (size_t j = 0; j < shapes.size(); ++j) {
     TSK_Path* const shape = shapes[j];
-    // As in a restore, the shapes and their stored copies lie all over the heap: those compared a
-    // few steps on are asked for now, what they hold elsewhere once they are in.
-    constexpr size_t kAhead = 8;
-    constexpr size_t kHeld = 4;
-    if (j + kAhead < shapes.size()) prefetchShape(shapes[j + kAhead]);
-    if (j + kHeld < shapes.size()) prefetchHeld(*shapes[j + kHeld]);
-    if (stored && j + kAhead < stored->size()) prefetchShape((*stored)[j + kAhead].get());
-    if (stored && j + kHeld < stored->size()) prefetchHeld(*(*stored)[j + kHeld]);
+    // The shapes and their stored copies lie all over the heap.
+    if (j + kShapesAhead < shapes.size()) prefetchShape(shapes[j + kShapesAhead]);
+    if (j + kHeldAhead < shapes.size()) prefetchHeld(*shapes[j + kHeldAhead]);
+    if (stored && j + kShapesAhead < stored->size()) prefetchShape((*stored)[j + kShapesAhead].get());
+    if (stored && j + kHeldAhead < stored->size()) prefetchHeld(*(*stored)[j + kHeldAhead]);
     snapshot->largestId = std::max(snapshot->largestId, shape->ID());
     places->push_back(placeOf(*shape));
     if (shape->FAlwaysShowStitchSimulator) ++alwaysShowStitchSimulator;
@@ -169,7 +172,6 @@ void recordSnapshot(const UndoContext& ctx, const std::vector<TSK_Path*>& leavin
       snapshot->shapes.push_back(ShapeRecord(shape->createCopy()));
     }
   }
-  const UndoSnapshot* before = history.FUndoList.empty() ? nullptr : history.FUndoList.back().get();
   if (before && before->places && *before->places == *places)
     snapshot->places = before->places;
   else
@@ -430,29 +432,8 @@ PrintPages printPages(const TShapeList& document)
   return {document.PrintOffset(), document.PrintTarget(), document.PrintScalePos()};
 }
 
-// The ids of the shapes a restore replaces by copies, asked for every stored record: mostly a
-// few ids, so most answers come from their range alone.
-class IdSet {
-public:
-  explicit IdSet(std::vector<int32_t> ids) : m_ids(std::move(ids))
-  {
-    std::sort(m_ids.begin(), m_ids.end());
-    if (!m_ids.empty()) {
-      m_lowest = m_ids.front();
-      m_highest = m_ids.back();
-    }
-  }
-  bool contains(int32_t id) const
-  {
-    if (id < m_lowest || id > m_highest) return false;
-    return std::binary_search(m_ids.begin(), m_ids.end(), id);
-  }
-
-private:
-  std::vector<int32_t> m_ids;
-  int32_t m_lowest = INT32_MAX; // none: no id is in range
-  int32_t m_highest = INT32_MIN;
-};
+// The ids of the shapes a restore replaces by copies, asked for every stored record.
+using ReplacedIds = FlatSet<int32_t, INT32_MIN>;
 
 // How a live intersection list that holds the records of `from`, in their order, becomes one
 // that holds those of `to`, when the two differ only in records of replaced shapes: the records
@@ -463,7 +444,7 @@ struct RecordEdits {
   std::vector<size_t> made;
 };
 std::optional<RecordEdits> recordEdits(const std::vector<StoredIntersection>& from,
-                                       const std::vector<StoredIntersection>& to, const IdSet& replaced)
+                                       const std::vector<StoredIntersection>& to, const ReplacedIds& replaced)
 {
   const auto namesReplaced = [&replaced](const StoredIntersection& rec) {
     return replaced.contains(rec.pathId1) || replaced.contains(rec.pathId2);
@@ -539,21 +520,18 @@ void restoreSnapshot(const UndoContext& ctx, const UndoSnapshot& snapshot,
   LiveShapes liveShapes(live, currentPlaces.get());
   if (uniqueIds) {
     for (size_t j = 0; j < count; ++j) {
-      // The shapes lie all over the heap: the ones looked at a few steps on are asked for now,
-      // and the text and outline they hold elsewhere once the shapes themselves are in.
-      constexpr size_t kAhead = 8;
-      constexpr size_t kHeld = 4;
-      if (j + kAhead < count) {
-        if (sharedAt(j + kAhead)) {
-          prefetchFlags(live[j + kAhead]);
+      // The shapes lie all over the heap; of one kept without a comparison only its flags are read.
+      if (const size_t a = j + kShapesAhead; a < count) {
+        if (sharedAt(a)) {
+          prefetchFlags(live[a]);
         } else {
-          prefetchShape(snapshot.shapes[j + kAhead].get());
-          if (j + kAhead < live.size()) prefetchShape(live[j + kAhead]);
+          prefetchShape(snapshot.shapes[a].get());
+          if (a < live.size()) prefetchShape(live[a]);
         }
       }
-      if (j + kHeld < count && !sharedAt(j + kHeld)) {
-        prefetchHeld(*snapshot.shapes[j + kHeld]);
-        if (j + kHeld < live.size()) prefetchHeld(*live[j + kHeld]);
+      if (const size_t h = j + kHeldAhead; h < count && !sharedAt(h)) {
+        prefetchHeld(*snapshot.shapes[h]);
+        if (h < live.size()) prefetchHeld(*live[h]);
       }
       if (sharedAt(j) && !stays[j] && !changedSince.contains(live[j]) && HasFreshCopyFields(*live[j])) {
         stays[j] = 1;
@@ -578,10 +556,10 @@ void restoreSnapshot(const UndoContext& ctx, const UndoSnapshot& snapshot,
   constexpr size_t kFewReplaced = 64;
   if (currentPlaces && currentIntersections && uniqueIds && leaving.size() <= kFewReplaced &&
       history.FWatch.holdsRecords(records.revision()) && size_t(records.Count()) == currentIntersections->size()) {
-    std::vector<int32_t> replacedIds;
+    ReplacedIds replacedIds(leaving.size());
     for (size_t k = 0; k < live.size(); ++k)
-      if (!stays[k]) replacedIds.push_back((*currentPlaces)[k].id);
-    recordChanges = recordEdits(*currentIntersections, intersections, IdSet(std::move(replacedIds)));
+      if (!stays[k]) replacedIds.insert((*currentPlaces)[k].id);
+    recordChanges = recordEdits(*currentIntersections, intersections, replacedIds);
   }
 
   // Every shape keeps its place when each stored shape takes the place of the live shape with its
@@ -595,19 +573,12 @@ void restoreSnapshot(const UndoContext& ctx, const UndoSnapshot& snapshot,
 
   // The memo is not part of a snapshot: it stays as the user wrote it.
   const std::string memo = document.FMemo;
-  if (recordChanges) {
-    // The leaving shapes' records are among those dropped below: no search of the whole list.
-    document.setIntersections(nullptr);
-    try {
-      document.removeShapes(leaving);
-    } catch (...) {
-      document.setIntersections(&records);
-      throw;
-    }
-    document.setIntersections(&records);
-  } else {
+  // With the records known, the leaving shapes' records are among those dropped below: no
+  // search of the whole list.
+  if (recordChanges)
+    document.removeShapesKeepingRecords(leaving);
+  else
     document.removeShapes(leaving);
-  }
   if (!staying.empty() && document.hasListeners()) document.tellShapesLeaving(ShapeRemoval(staying));
   document.clearAllButShapes();
   document.FMemo = memo;

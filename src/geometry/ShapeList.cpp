@@ -126,7 +126,13 @@ std::vector<std::unique_ptr<TSK_Path>> TShapeList::takeShapes(const std::vector<
   return taken;
 }
 
-void TShapeList::removeListed(const std::vector<TSK_Path*>& shapes, std::vector<std::unique_ptr<TSK_Path>>* taken)
+void TShapeList::removeShapesKeepingRecords(const std::vector<TSK_Path*>& shapes)
+{
+  removeListed(shapes, nullptr, false);
+}
+
+void TShapeList::removeListed(const std::vector<TSK_Path*>& shapes, std::vector<std::unique_ptr<TSK_Path>>* taken,
+                              bool dropRecords)
 {
   if (shapes.empty() || m_items.empty()) return;
   // Only listed shapes leave, in list order.
@@ -135,7 +141,7 @@ void TShapeList::removeListed(const std::vector<TSK_Path*>& shapes, std::vector<
   const ShapeRemoval removal(std::move(leaving));
 
   tellShapesLeaving(removal);
-  if (m_intersections && m_intersections->Count() > 0)
+  if (dropRecords && m_intersections && m_intersections->Count() > 0)
     m_intersections->removeIf(
         [&removal](const TIntersection& r) { return removal.contains(r.FPath1) || removal.contains(r.FPath2); });
   dropInOrder(m_items, removal);

@@ -82,6 +82,10 @@ public:
   // removeShapes, except that the leaving shapes the list owns are not freed but handed over, in
   // list order (the others just leave).
   std::vector<std::unique_ptr<TSK_Path>> takeShapes(const std::vector<TSK_Path*>& shapes);
+  // removeShapes, except that the shapes' records stay in the intersection list, naming shapes
+  // that are gone: for a caller that takes them out itself in the same step, together with other
+  // changes to the list, in one pass over it.
+  void removeShapesKeepingRecords(const std::vector<TSK_Path*>& shapes);
 
   // ---- crossing records ----
   // The document's intersection list, whose records of leaving shapes go with them; null for
@@ -155,7 +159,8 @@ public:
 
 private:
   // removeShapes; the owned shapes go to `taken` when given, else they are freed.
-  void removeListed(const std::vector<TSK_Path*>& shapes, std::vector<std::unique_ptr<TSK_Path>>* taken);
+  void removeListed(const std::vector<TSK_Path*>& shapes, std::vector<std::unique_ptr<TSK_Path>>* taken,
+                    bool dropRecords = true);
   std::vector<TSK_Path*> m_items;
   // The shapes this list frees are those whose m_owner is this list: no table to keep beside the
   // order, and a shape learns its owner where it is touched anyway. The count spares lists that

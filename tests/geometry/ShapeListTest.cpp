@@ -484,6 +484,35 @@ TEST(ShapeListOwnership, TakenShapesLeaveAsRemovedOnesButAreHandedOverUnfreed)
   EXPECT_EQ(frees, (std::map<int32_t, int>{{1, 1}, {2, 1}, {3, 1}, {4, 1}, {99, 1}}));
 }
 
+TEST(ShapeListOwnership, ShapesRemovedKeepingRecordsLeaveTheRecordsToTheCaller)
+{
+  std::map<int32_t, int> frees;
+  TIntersections records;
+  TShapeList doc;
+  doc.setIntersections(&records);
+  std::vector<TSK_Path*> s;
+  for (int32_t id = 1; id <= 3; ++id) {
+    auto owned = std::make_unique<CountedShape>(id, frees);
+    s.push_back(owned.get());
+    doc.add(std::move(owned), 0);
+  }
+  records.Add(std::make_unique<TIntersection>(TPointF(0, 0), s[0], s[1]));
+  records.Add(std::make_unique<TIntersection>(TPointF(1, 0), s[1], s[2]));
+  RecordingListener listener;
+  listener.records = &records;
+  listener.listenTo(doc);
+
+  doc.removeShapesKeepingRecords({s[1]});
+  ASSERT_EQ(listener.told.size(), 1u);
+  EXPECT_EQ(listener.told[0], (std::vector<int32_t>{2}));
+  EXPECT_EQ(frees, (std::map<int32_t, int>{{2, 1}})) << "freed as by removeShapes";
+  ASSERT_EQ(doc.count(), 2);
+  EXPECT_EQ(records.Count(), 2) << "the caller takes the records out";
+  records.edit({0, 1}, {});
+  EXPECT_EQ(records.Count(), 0);
+  doc.setIntersections(nullptr);
+}
+
 TEST(ShapeListListeners, ToldBeforeShapesAndTheirRecordsGo)
 {
   TIntersections records; // before the document, which refers to it
