@@ -45,10 +45,6 @@ bool sameCalls(const CanvasRecording::ItemState& a, const CanvasRecording::ItemS
 
 void KeptMarks::paint(CanvasPainter& canvas, std::span<const Disc> discs)
 {
-  if (!dynamic_cast<CanvasRecording*>(&canvas)) {
-    for (const Disc& d : discs) drawDisc(canvas, d);
-    return;
-  }
   std::vector<Disc> copied(discs.begin(), discs.end());
   paint(canvas, copied);
 }

@@ -140,8 +140,6 @@ void CanvasOverlayController::paintIntersectionMarks(CanvasPainter& canvas)
       if (!kept.shape || shape != kept.shape) kept = {shape, hidden(shape)};
       return kept.hidden;
     };
-    const auto hiddenFirst = [&](const TSK_Path* shape) { return keptHidden(first, shape); };
-    const auto hiddenSecond = [&](const TSK_Path* shape) { return keptHidden(second, shape); };
     const TIntersections& records = m_state.document.FIntersections;
     const int count = records.Count();
     const ViewTransform view = m_canvas.canvasScene().view();
@@ -163,7 +161,7 @@ void CanvasOverlayController::paintIntersectionMarks(CanvasPainter& canvas)
       const TRectF mark = KeptMarks::discRect(centre);
       if (mark.Right < shown.Left || mark.Left > shown.Right || mark.Bottom < shown.Top || mark.Top > shown.Bottom)
         continue;
-      if (hiddenFirst(rec->FPath1) || hiddenSecond(rec->FPath2)) continue;
+      if (keptHidden(first, rec->FPath1) || keptHidden(second, rec->FPath2)) continue;
       m_discs.push_back({centre, rec->FIsCrossing ? kRed : kBlue});
     }
     // Kept from paint to paint: a change of a few marks records only the runs they fall in.
