@@ -151,6 +151,14 @@ std::unique_ptr<TSK_Path> zigzagLine(int i)
   return i % 2 == 0 ? makeLine({x, 0}, {x + 3, 5}) : makeLine({x + 3, 0}, {x, 5});
 }
 
+// Lines 0 .. count - 1 of the zigzag, each crossing its neighbours, added to the document.
+std::vector<TSK_Path*> addZigzag(TestEditor& e, int count)
+{
+  std::vector<TSK_Path*> lines;
+  for (int i = 0; i < count; ++i) lines.push_back(addShape(e, zigzagLine(i)));
+  return lines;
+}
+
 } // namespace
 
 TEST(UndoRestore, MixedEditsComeBackByteForByteAtEveryStep)
@@ -183,8 +191,7 @@ TEST(UndoRestore, MixedEditsComeBackByteForByteAtEveryStep)
 TEST(UndoRestore, UnchangedShapesAndIntersectionsShareTheirStoredCopies)
 {
   TestEditor e;
-  std::vector<TSK_Path*> lines;
-  for (int i = 0; i < 20; ++i) lines.push_back(addShape(e, zigzagLine(i)));
+  std::vector<TSK_Path*> lines = addZigzag(e, 20);
   TakeUndoSnapshot(e.ctx);
   TakeUndoSnapshot(e.ctx);
   const auto& undo = e.state.undo;
@@ -208,8 +215,7 @@ TEST(UndoRestore, UnchangedShapesAndIntersectionsShareTheirStoredCopies)
 TEST(UndoRestore, ShapesAddedAtTheEndOrMovedInTheOrderKeepSharingTheirCopies)
 {
   TestEditor e;
-  std::vector<TSK_Path*> lines;
-  for (int i = 0; i < 6; ++i) lines.push_back(addShape(e, zigzagLine(i)));
+  std::vector<TSK_Path*> lines = addZigzag(e, 6);
   TakeUndoSnapshot(e.ctx);
   const auto& undo = e.state.undo;
   const auto recordOf = [](const UndoSnapshot& snapshot, const TSK_Path* shape) -> const TSK_Path* {
@@ -253,8 +259,7 @@ TEST(UndoRestore, ShapesAddedAtTheEndOrMovedInTheOrderKeepSharingTheirCopies)
 TEST(UndoRestore, UndoKeepsUnchangedShapesInPlaceAndLetsGoOfEveryReference)
 {
   TestEditor e;
-  std::vector<TSK_Path*> lines;
-  for (int i = 0; i < 20; ++i) lines.push_back(addShape(e, zigzagLine(i)));
+  std::vector<TSK_Path*> lines = addZigzag(e, 20);
   TakeUndoSnapshot(e.ctx);
   moveLine(e, *lines[7], {0, 1});
   TakeUndoSnapshot(e.ctx);
@@ -322,8 +327,7 @@ TEST(UndoRestore, ARestoreInPlaceNamesOnlyTheShapesItReplacedOrReselected)
     SCOPED_TRACE(c.name);
     TestEditor e;
     e.doc().clearPrintPagesInfo(); // the one default page every undo and redo leaves
-    std::vector<TSK_Path*> lines;
-    for (int i = 0; i < 20; ++i) lines.push_back(addShape(e, zigzagLine(i)));
+    std::vector<TSK_Path*> lines = addZigzag(e, 20);
     TakeUndoSnapshot(e.ctx);
     c.edit(e, lines);
     TakeUndoSnapshot(e.ctx);
@@ -461,8 +465,7 @@ TEST(UndoRestore, ChangesTheHistoryDidNotRecordArePutRightByUndoAndRedo)
     SCOPED_TRACE(c.name);
     TestEditor e;
     e.doc().clearPrintPagesInfo(); // the one default page every undo and redo leaves
-    std::vector<TSK_Path*> lines;
-    for (int i = 0; i < 20; ++i) lines.push_back(addShape(e, zigzagLine(i)));
+    std::vector<TSK_Path*> lines = addZigzag(e, 20);
     lines[2]->SetSelected(true);
     TakeUndoSnapshot(e.ctx);
     const Picture first = pictureOf(e);

@@ -72,6 +72,34 @@ struct Canvas : test::SceneCanvas {
   }
 };
 
+// A change to the drawing or the view, and whether the picture must look different after it.
+struct Step {
+  const char* name;
+  std::function<void()> apply;
+  bool changes = true;
+};
+
+// Makes each change in turn: the paint it asks for shows what a paint of everything shows, and
+// looks different from the picture before it where the step says so. `check` looks at the
+// paint asked for first.
+void expectEachStepShownAsAPaintOfEverything(Canvas& c, const std::vector<Step>& steps,
+                                             const std::function<void(const QImage&)>& check = {})
+{
+  QImage previous = c.shownAnew();
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.apply();
+    const QImage kept = c.shown();
+    if (check) check(kept);
+    EXPECT_EQ(kept, c.shownAnew());
+    if (step.changes)
+      EXPECT_NE(kept, previous);
+    else
+      EXPECT_EQ(kept, previous);
+    previous = kept;
+  }
+}
+
 } // namespace
 
 TEST(CanvasPartialRepaint, MovedShapesShowAsAPaintOfEverythingShowsThem)
@@ -108,11 +136,6 @@ TEST(CanvasPartialRepaint, MovedShapesShowAsAPaintOfEverythingShowsThem)
     c.widget.updateShapes({&arc});
   };
 
-  struct Step {
-    const char* name;
-    std::function<void()> apply;
-    bool changes = true;
-  };
   const auto moved = [&c](std::vector<TSK_Path*> shapes, TPointF by) {
     for (TSK_Path* s : shapes) MoveShapeBy(c.state, *s, by);
     c.widget.updateShapes(shapes);
@@ -218,18 +241,7 @@ TEST(CanvasPartialRepaint, MovedShapesShowAsAPaintOfEverythingShowsThem)
          c.widget.updateOverlays();
        }},
   };
-  QImage previous = c.shownAnew();
-  for (const Step& step : steps) {
-    SCOPED_TRACE(step.name);
-    step.apply();
-    const QImage kept = c.shown();
-    EXPECT_EQ(kept, c.shownAnew());
-    if (step.changes)
-      EXPECT_NE(kept, previous);
-    else
-      EXPECT_EQ(kept, previous);
-    previous = kept;
-  }
+  expectEachStepShownAsAPaintOfEverything(c, steps);
 }
 
 TEST(CanvasPartialRepaint, ANewCanvasSizeIsNeverMissed)
@@ -317,10 +329,6 @@ TEST(CanvasPartialRepaint, RestoredShapesAndMarksShowAsAPaintOfEverythingShowsTh
   TSK_Path* curve = &c.add(14);
   curve->drawBezierPath({8.0f, 20.0f}, {12.0f, 16.0f}, {16.0f, 24.0f}, {20.0f, 20.0f});
 
-  struct Step {
-    const char* name;
-    std::function<void()> apply;
-  };
   const std::vector<Step> steps = {
       {"line put back elsewhere, its marks with it",
        [&] {
@@ -364,15 +372,7 @@ TEST(CanvasPartialRepaint, RestoredShapesAndMarksShowAsAPaintOfEverythingShowsTh
          c.widget.updateShapeMarks();
        }},
   };
-  QImage previous = c.shownAnew();
-  for (const Step& step : steps) {
-    SCOPED_TRACE(step.name);
-    step.apply();
-    const QImage kept = c.shown();
-    EXPECT_EQ(kept, c.shownAnew());
-    EXPECT_NE(kept, previous);
-    previous = kept;
-  }
+  expectEachStepShownAsAPaintOfEverything(c, steps);
   c.scene.removeOverlays(&marks);
 }
 
@@ -420,10 +420,6 @@ TEST(CanvasPartialRepaint, KeptMarksShowAsMarksDrawnOneByOneShowThem)
   TSK_Path* line = &c.add(10);
   line->drawLinePath({10.0f, 12.0f}, {24.0f, 14.0f});
 
-  struct Step {
-    const char* name;
-    std::function<void()> apply;
-  };
   std::vector<std::pair<TPointF, TAlphaColor>> before;
   const std::vector<Step> steps = {
       {"marks added in the middle",
@@ -461,21 +457,15 @@ TEST(CanvasPartialRepaint, KeptMarksShowAsMarksDrawnOneByOneShowThem)
          c.widget.updateShapeMarks();
        }},
   };
-  QImage previous = c.shownAnew();
-  for (const Step& step : steps) {
-    SCOPED_TRACE(step.name);
-    step.apply();
-    const QImage kept = c.shown();
+  // The paint asked for recorded a few runs anew and shows what the marks drawn one by one show;
+  // a paint of everything with the runs kept shows the same.
+  expectEachStepShownAsAPaintOfEverything(c, steps, [&](const QImage& kept) {
     EXPECT_LE(marks.kept.runsRecorded(), size_t(6));
     EXPECT_GT(marks.kept.runs(), size_t(3));
     marks.oneByOne = true;
     const QImage oneByOne = c.shownAnew();
     marks.oneByOne = false;
     EXPECT_EQ(kept, oneByOne);
-    EXPECT_NE(kept, previous);
-    // A paint of everything with the runs kept shows the same.
-    EXPECT_EQ(c.shownAnew(), oneByOne);
-    previous = kept;
-  }
+  });
   c.scene.removeOverlays(&marks);
 }
