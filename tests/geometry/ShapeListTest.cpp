@@ -44,6 +44,18 @@ private:
   std::map<int32_t, int>& m_frees;
 };
 
+// Counted shapes with ids 1 .. count, owned by the list; the shapes in id order.
+std::vector<TSK_Path*> addCounted(TShapeList& list, int32_t count, std::map<int32_t, int>& frees)
+{
+  std::vector<TSK_Path*> shapes;
+  for (int32_t id = 1; id <= count; ++id) {
+    auto owned = std::make_unique<CountedShape>(id, frees);
+    shapes.push_back(owned.get());
+    list.add(std::move(owned), 0);
+  }
+  return shapes;
+}
+
 // Records what it is told, reading every leaving shape and its records.
 class RecordingListener : public ShapeListListener {
 public:
@@ -451,12 +463,7 @@ TEST(ShapeListOwnership, TakenShapesLeaveAsRemovedOnesButAreHandedOverUnfreed)
   {
     TShapeList doc;
     doc.setIntersections(&records);
-    std::vector<TSK_Path*> s;
-    for (int32_t id = 1; id <= 4; ++id) {
-      auto owned = std::make_unique<CountedShape>(id, frees);
-      s.push_back(owned.get());
-      doc.add(std::move(owned), 0);
-    }
+    const std::vector<TSK_Path*> s = addCounted(doc, 4, frees);
     doc.append(stranger.get());
     records.Add(std::make_unique<TIntersection>(TPointF(0, 0), s[0], s[1]));
     records.Add(std::make_unique<TIntersection>(TPointF(1, 0), s[2], s[3]));
@@ -490,12 +497,7 @@ TEST(ShapeListOwnership, ShapesRemovedKeepingRecordsLeaveTheRecordsToTheCaller)
   TIntersections records;
   TShapeList doc;
   doc.setIntersections(&records);
-  std::vector<TSK_Path*> s;
-  for (int32_t id = 1; id <= 3; ++id) {
-    auto owned = std::make_unique<CountedShape>(id, frees);
-    s.push_back(owned.get());
-    doc.add(std::move(owned), 0);
-  }
+  const std::vector<TSK_Path*> s = addCounted(doc, 3, frees);
   records.Add(std::make_unique<TIntersection>(TPointF(0, 0), s[0], s[1]));
   records.Add(std::make_unique<TIntersection>(TPointF(1, 0), s[1], s[2]));
   RecordingListener listener;
