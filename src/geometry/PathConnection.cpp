@@ -691,7 +691,9 @@ void TVertexNetwork::collectConnectionPoints(const TPointF& Pt, std::vector<TCon
     std::sort(more.begin(), more.end());
     more.erase(std::unique(more.begin(), more.end()), more.end());
   } else {
-    std::sort(candidates, candidates + count);
+    // Few shapes end at one point: sorted in place, without a call.
+    for (size_t a = 1; a < count; ++a)
+      for (size_t b = a; b > 0 && candidates[b] < candidates[b - 1]; --b) std::swap(candidates[b], candidates[b - 1]);
     count = size_t(std::unique(candidates, candidates + count) - candidates);
   }
   const int* begin = more.empty() ? candidates : more.data();
@@ -729,7 +731,7 @@ void TVertexNetwork::collectConnectionPoints(const TPointF& Pt, std::vector<TCon
   }
 
   // Pass 2: intersections standing at the point, unless it is an end of both their shapes.
-  m_intersectionsAt.forEach(roundedKey(Pt), [&](TIntersection* rec) {
+  if (!m_intersectionsAt.empty()) m_intersectionsAt.forEach(roundedKey(Pt), [&](TIntersection* rec) {
     auto atEnd = [&](const TSK_Path* s) { return s && (near(Pt, s->FStartPt) || near(Pt, s->FEndPt)); };
     if (atEnd(rec->FPath1) && atEnd(rec->FPath2)) return;
     TConnectionPointInfo cp;
@@ -807,12 +809,11 @@ void TVertexNetwork::addJointsAt(int32_t fromVertex, const TConnectionPointInfo&
 {
   TPointF target = targetPt;
   toEnd = end;
-  if (hasIntersectionGoal(shape, cp.Point(), target, goalPt)) {
+  // A drawing without crossings (the indexes are built by now) has no goal on one.
+  if (!m_intersectionsOfShape.empty() && hasIntersectionGoal(shape, cp.Point(), target, goalPt)) {
     target = goalPt;
     toEnd = -1;
   }
-  const ShapeEnds ends = endsOf(shapeId, *shape);
-  const TConnectionPointInfo far = pointOn(shape, ends, target);
   // findJoint over the shape's own joints.
   if (size_t(shapeId) >= m_shapeJointChains.size())
     m_shapeJointChains.resize(std::max(FPathList.size(), size_t(shapeId) + 1), {-1, -1});
@@ -820,6 +821,8 @@ void TVertexNetwork::addJointsAt(int32_t fromVertex, const TConnectionPointInfo&
   for (int32_t i = head; i >= 0; i = FJoints[size_t(i)].m_nextOfShape)
     if (FJoints[size_t(i)].hasPoint(shape, cp.Point()) && FJoints[size_t(i)].hasPoint(shape, target)) return;
 
+  const ShapeEnds ends = endsOf(shapeId, *shape);
+  const TConnectionPointInfo far = pointOn(shape, ends, target);
   float unusedFrom = 0, unusedTo = 0;
   // calcPathLen's answer for a line, without reading the shape.
   const float length =
