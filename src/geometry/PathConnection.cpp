@@ -27,10 +27,40 @@ inline float round2(float x)
   return float(std::trunc(scaled < 0 ? scaled - 0.5 : scaled + 0.5) / 100.0);
 }
 
+// Comparing rounded values without dividing: round2 is the whole number of hundredths (rounded
+// half away from zero) divided by 100, and below 10^5 (10^7 hundredths) whole numbers that
+// differ stay apart, in the same order, as floats, whose spacing there is under 0.008. Farther
+// out the rounded values themselves are compared.
+constexpr double kExactHundredths = 1.0e7;
+
+inline double hundredths(double scaled)
+{
+  return std::trunc(scaled < 0 ? scaled - 0.5 : scaled + 0.5);
+}
+
+// round2(a) == round2(b); equal values round alike.
+inline bool sameRounded(float a, float b)
+{
+  if (a == b) return true;
+  const double sa = double(a) * 100.0;
+  const double sb = double(b) * 100.0;
+  if (std::fabs(sa) < kExactHundredths && std::fabs(sb) < kExactHundredths) return hundredths(sa) == hundredths(sb);
+  return round2(a) == round2(b);
+}
+
+// round2(a) < round2(b).
+inline bool roundedLess(float a, float b)
+{
+  const double sa = double(a) * 100.0;
+  const double sb = double(b) * 100.0;
+  if (std::fabs(sa) < kExactHundredths && std::fabs(sb) < kExactHundredths) return hundredths(sa) < hundredths(sb);
+  return round2(a) < round2(b);
+}
+
 // IsSamePoint(a, b, 0): equal after rounding to 0.01.
 inline bool samePoint(const TPointF& a, const TPointF& b)
 {
-  return round2(a.x) == round2(b.x) && round2(a.y) == round2(b.y);
+  return sameRounded(a.x, b.x) && sameRounded(a.y, b.y);
 }
 
 // IsSamePoint(a, b, kNear): PointDistance below kNear. A difference of kNear or more along
@@ -1039,20 +1069,21 @@ void TVertexNetwork::dpProcessQueue(const TPointF& excludePoint)
     TPointF farPt;
     TRouteVertex* F = farVertex(*J, A->Point(), farPt);
     if (!F) continue;
-    const float a = round2(A->MinDist() + J->Length());
-    const float b = round2(F->MinDist() + J->Length());
+    // The distances by way of the joint, rounded only where one is kept.
+    const float toA = F->MinDist() + J->Length();
+    const float toF = A->MinDist() + J->Length();
     if (A->MinDist() == 0.0f) {
-      A->setMinDist(F->MinDist() + J->Length());
+      A->setMinDist(toA);
       A->setMinDistJoint(J);
       A->setMinDistFromVertex(F);
       addToQueue(A, J, excludePoint);
-    } else if (b < round2(A->MinDist())) {
-      A->setMinDist(b);
+    } else if (roundedLess(toA, A->MinDist())) {
+      A->setMinDist(round2(toA));
       A->setMinDistJoint(J);
       A->setMinDistFromVertex(F);
       addToQueue(A, J, excludePoint);
-    } else if (a < round2(F->MinDist())) {
-      F->setMinDist(a);
+    } else if (roundedLess(toF, F->MinDist())) {
+      F->setMinDist(round2(toF));
       F->setMinDistJoint(J);
       F->setMinDistFromVertex(A);
       addToQueue(F, J, excludePoint);
