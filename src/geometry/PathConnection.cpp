@@ -530,7 +530,14 @@ constexpr float kEndCell = 1.0f; // grid cell of the shape-end index, far wider 
 // neighbourhood of such a point is one cell instead of four.
 float endCell(float v)
 {
-  return std::floor(v / kEndCell + 0.5f);
+  // std::floor, which the compiler expands into a long sequence for a processor without a
+  // rounding instruction: below 2^23 the integer conversion truncates, one less for a negative
+  // value with a fraction; from there on (and for infinities and NaN) the value is its own floor.
+  // Which zero comes back does not matter: cells are compared by value.
+  const float c = v / kEndCell + 0.5f;
+  if (!(std::fabs(c) < 8388608.0f)) return c;
+  const float t = float(int32_t(c));
+  return t > c ? t - 1.0f : t;
 }
 } // namespace
 
@@ -584,14 +591,14 @@ void TVertexNetwork::buildIndexes() const
 
 TRouteVertex* TVertexNetwork::addVertex(const TPointF& Pt)
 {
-  return &m_vertices[size_t(addVertexAt(Pt, -1, -1))];
+  return &m_vertices[size_t(addVertexAt(Pt, {round2(Pt.x), round2(Pt.y)}, -1, -1))];
 }
 
-int32_t TVertexNetwork::addVertexAt(const TPointF& pt, int32_t shapeId, int end)
+int32_t TVertexNetwork::addVertexAt(const TPointF& pt, const TPointF& rounded, int32_t shapeId, int end)
 {
   if (m_vertices.empty()) m_vertices.reserve(FPathList.size() + 1);
   const int32_t vertex = int32_t(m_vertices.size());
-  m_vertices.emplace_back(pt);
+  m_vertices.push_back(TRouteVertex(TRouteVertex::Rounded{}, rounded));
   // A vertex at a shape end is found through that shape, whose end rounds to the vertex's
   // point; only an end that the shape-end index holds serves.
   const bool atIndexedEnd = end >= 0 && size_t(shapeId) < FPathList.size() && std::isfinite(pt.x) &&
@@ -701,10 +708,14 @@ int32_t TVertexNetwork::shapeIdOf(const TSK_Path* s) const
 }
 
 void TVertexNetwork::collectConnectionPoints(const TPointF& Pt, std::vector<TConnectionPointInfo>& out,
-                                             std::vector<int32_t>* shapeIds, int32_t* vertex) const
+                                             std::vector<int32_t>* shapeIds, int32_t* vertex, TPointF* rounded) const
 {
   buildIndexes();
   const size_t first = out.size();
+  // The point as a vertex there stands, and as a key (which folds -0 onto 0).
+  const TPointF roundedPt{round2(Pt.x), round2(Pt.y)};
+  const PointKey key{roundedPt.x + 0.0f, roundedPt.y + 0.0f};
+  if (rounded) *rounded = roundedPt;
 
   // Pass 1: shapes with an end at the point, in list order.
   int candidates[64];
@@ -728,11 +739,18 @@ void TVertexNetwork::collectConnectionPoints(const TPointF& Pt, std::vector<TCon
   }
   const int* begin = more.empty() ? candidates : more.data();
   const int* end = more.empty() ? candidates + count : more.data() + more.size();
-  if (vertex) *vertex = vertexAmong(roundedKey(Pt), begin, size_t(end - begin));
+  if (vertex) *vertex = vertexAmong(key, begin, size_t(end - begin));
   for (const int* i = begin; i != end; ++i) {
     const ShapeEnds& ends = m_shapeEnds[size_t(*i)];
-    if (near(Pt, ends.start) || near(Pt, ends.end)) {
-      out.push_back(pointOn(FPathList[size_t(*i)], ends, Pt));
+    // pointOn's marks, from the same two tests that pick the shape.
+    const bool atStart = near(Pt, ends.start);
+    if (atStart || near(Pt, ends.end)) {
+      TConnectionPointInfo& cp = out.emplace_back();
+      cp.SetPoint(FPathList[size_t(*i)], nullptr, Pt);
+      if (atStart)
+        cp.setIsStartPt(true);
+      else
+        cp.setIsEndPt(true);
       if (shapeIds) shapeIds->push_back(*i);
     }
   }
@@ -761,7 +779,7 @@ void TVertexNetwork::collectConnectionPoints(const TPointF& Pt, std::vector<TCon
   }
 
   // Pass 2: intersections standing at the point, unless it is an end of both their shapes.
-  if (!m_intersectionsAt.empty()) m_intersectionsAt.forEach(roundedKey(Pt), [&](TIntersection* rec) {
+  if (!m_intersectionsAt.empty()) m_intersectionsAt.forEach(key, [&](TIntersection* rec) {
     auto atEnd = [&](const TSK_Path* s) { return s && (near(Pt, s->FStartPt) || near(Pt, s->FEndPt)); };
     if (atEnd(rec->FPath1) && atEnd(rec->FPath2)) return;
     TConnectionPointInfo cp;
@@ -900,8 +918,9 @@ bool TVertexNetwork::dpConnectAddJoints(const TPointF& pt, const TPointF& goalPt
     const size_t attemptsBegin = attempts.size();
     cpShapeIds.resize(cpsBegin);
     int32_t vertex = -1;
-    collectConnectionPoints(p, cps, &cpShapeIds, &vertex);
-    if (vertex < 0) vertex = addVertexAt(p, shapeId, end);
+    TPointF rounded;
+    collectConnectionPoints(p, cps, &cpShapeIds, &vertex, &rounded);
+    if (vertex < 0) vertex = addVertexAt(p, rounded, shapeId, end);
     for (size_t i = cpsBegin; i < cps.size(); ++i) {
       const TConnectionPointInfo& cp = cps[i];
       TSK_Path* s = cp.Path();
