@@ -742,7 +742,7 @@ void TVertexNetwork::collectConnectionPoints(const TPointF& Pt, std::vector<TCon
   if (vertex) *vertex = vertexAmong(key, begin, size_t(end - begin));
   for (const int* i = begin; i != end; ++i) {
     const ShapeEnds& ends = m_shapeEnds[size_t(*i)];
-    // pointOn's marks, from the same two tests that pick the shape.
+    // The start or end mark pointOn gives, from the same two tests that pick the shape.
     const bool atStart = near(Pt, ends.start);
     if (atStart || near(Pt, ends.end)) {
       TConnectionPointInfo& cp = out.emplace_back();
@@ -779,7 +779,7 @@ void TVertexNetwork::collectConnectionPoints(const TPointF& Pt, std::vector<TCon
   }
 
   // Pass 2: intersections standing at the point, unless it is an end of both their shapes.
-  if (!m_intersectionsAt.empty()) m_intersectionsAt.forEach(key, [&](TIntersection* rec) {
+  m_intersectionsAt.forEach(key, [&](TIntersection* rec) {
     auto atEnd = [&](const TSK_Path* s) { return s && (near(Pt, s->FStartPt) || near(Pt, s->FEndPt)); };
     if (atEnd(rec->FPath1) && atEnd(rec->FPath2)) return;
     TConnectionPointInfo cp;
