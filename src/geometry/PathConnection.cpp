@@ -512,6 +512,7 @@ TVertexNetwork::~TVertexNetwork()
 void TVertexNetwork::clearAll()
 {
   FVertexQueue.clear();
+  m_queueHead = 0;
   FJoints.clear();
   m_listedJoints = 0;
   m_shapeJointChains.clear();
@@ -1078,9 +1079,16 @@ void TVertexNetwork::addToQueue(TRouteVertex* AVertex, TJointInfo* excludeJoint,
 
 void TVertexNetwork::dpProcessQueue(const TPointF& excludePoint)
 {
-  while (!FVertexQueue.empty()) {
-    const TRouteQueuePair pair = FVertexQueue.front();
-    FVertexQueue.pop_front();
+  while (m_queueHead < FVertexQueue.size()) {
+    const TRouteQueuePair pair = FVertexQueue[m_queueHead++];
+    if (m_queueHead == FVertexQueue.size()) {
+      FVertexQueue.clear();
+      m_queueHead = 0;
+    } else if (m_queueHead >= 1024 && 2 * m_queueHead >= FVertexQueue.size()) {
+      // Most of the array has been taken out: the rest moves to its start.
+      FVertexQueue.erase(FVertexQueue.begin(), FVertexQueue.begin() + ptrdiff_t(m_queueHead));
+      m_queueHead = 0;
+    }
     setQueued(pair.Vertex, pair.Joint, false);
     TRouteVertex* A = pair.Vertex;
     TJointInfo* J = pair.Joint;

@@ -9,8 +9,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -158,7 +158,11 @@ public:
 
   int Count() const { return int(m_vertices.size()); }
   TRouteVertex* Items(int i) const { return const_cast<TRouteVertex*>(&m_vertices[size_t(i)]); }
-  const std::deque<TRouteQueuePair>& VertexQueue() const { return FVertexQueue; }
+  // The pairs waiting in the queue, first out first.
+  std::span<const TRouteQueuePair> VertexQueue() const
+  {
+    return {FVertexQueue.data() + m_queueHead, FVertexQueue.size() - m_queueHead};
+  }
   TRouteVertex* StartVertex() const { return FStartVertex; }
   TRouteVertex* EndVertex() const { return FEndVertex; }
   int JointCount() const { return int(FJoints.size()); }
@@ -299,7 +303,10 @@ private:
   void setQueued(TRouteVertex* v, TJointInfo* j, bool queued);
 
   std::vector<TRouteVertex> m_vertices;
-  std::deque<TRouteQueuePair> FVertexQueue;
+  // The queue: its pairs from m_queueHead on, in one array whose front is dropped as it is
+  // taken out.
+  std::vector<TRouteQueuePair> FVertexQueue;
+  size_t m_queueHead = 0;
   const std::vector<TSK_Path*>& FPathList;
   // The joints in creation order, in blocks that never move.
   class JointBlocks {
