@@ -220,6 +220,9 @@ public:
   // Box of every outline point, control points included; cached until resetBoundary. With
   // SetStartEndCenter, FStartPt/FEndPt become its corners and FCenter the point mean.
   TRectF getBoundary(bool SetStartEndCenter);
+  // Whether the box is cached: it then changes only through resetBoundary. A shape without an
+  // outline has its box from its end points, never cached.
+  bool isBoundaryCached() const { return FIsBoundaryCalculated; }
   TRectF getMinMaxRect() const;
   // Straight pieces of the flattened outline, each start in Left/Top and end in Right/Bottom.
   std::vector<TRectF> getIntervals(bool DoReverse) const;

@@ -249,8 +249,12 @@ FilletOutcome FilletSelectedLines(const EditContext& ctx, float radius)
   second.calcLineParam();
 
   const ShapeEditContext edit{
-      ctx.document(), ctx.state.document.FIntersections, nullptr, ctx.state.input.FIsShapeDragging,
-      [&ctx](TSK_Path& member, bool withIntersections) { UpdateMandalaCopies(ctx, member, withIntersections); }};
+      ctx.document(),
+      ctx.state.document.FIntersections,
+      nullptr,
+      ctx.state.input.FIsShapeDragging,
+      [&ctx](TSK_Path& member, bool withIntersections) { UpdateMandalaCopies(ctx, member, withIntersections); },
+      &ctx.state.document.shapeBoxes};
   bool merged = MergeCollinearLines(edit, first);
   // A line continuing the first one in line with it is parallel to it: it cannot be filleted.
   const bool secondLeft = ctx.document().indexOf(&second) < 0;
