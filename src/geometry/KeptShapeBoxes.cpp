@@ -11,8 +11,9 @@ namespace {
 // Unanswered notices beyond the document's size (a long edit, a document being read): indexing
 // everything again is cheaper than going through them.
 constexpr size_t kNoticeSlack = 1024;
-// Records no shape refers to any more, beyond half of all: the grid is built again without them.
-constexpr size_t kStaleSlack = 1024;
+// Boxes read since the grid was laid out, beyond twice the shapes: it is laid out again, so that the
+// records stay as many as the shapes.
+constexpr size_t kRecordSlack = 1024;
 // Places of new shapes are looked for among this many shapes past their number at the end of
 // the list (they are nearly always appended).
 constexpr size_t kTailSlack = 64;
@@ -108,14 +109,15 @@ void KeptShapeBoxes::leave(Entry& entry)
 {
   entry.left = true;
   --m_live;
-  if (entry.record >= 0) ++m_staleRecords;
+  // Its box stays noted, out of the grid, should the shape turn out to have stayed.
+  if (entry.record >= 0) m_grid.erase(entry.record, m_records[size_t(entry.record)].box);
 }
 
 void KeptShapeBoxes::revive(Entry& entry)
 {
   entry.left = false;
   ++m_live;
-  if (entry.record >= 0) --m_staleRecords;
+  if (entry.record >= 0) m_grid.insert(entry.record, m_records[size_t(entry.record)].box);
 }
 
 void KeptShapeBoxes::shapeChanged(TSK_Path& shape)
@@ -157,7 +159,7 @@ void KeptShapeBoxes::readBox(const TShapeList& list, int32_t e, bool intoGrid)
   TSK_Path& shape = *entry.shape;
   const TRectF box = shape.getBoundary(false);
   if (entry.record >= 0) {
-    ++m_staleRecords;
+    if (intoGrid) m_grid.erase(entry.record, m_records[size_t(entry.record)].box);
     entry.record = -1;
   }
   if (!list.owns(shape) || !shape.isBoundaryCached()) {
@@ -193,7 +195,7 @@ void KeptShapeBoxes::settlePending(const TShapeList& list)
     if (!entry.left) readBox(list, e);
   }
   m_pending.clear();
-  if (m_staleRecords > kStaleSlack + m_records.size() / 2) rebuildGrid();
+  if (m_records.size() > 2 * m_live + kRecordSlack) rebuildGrid();
 }
 
 bool KeptShapeBoxes::searchPlaces(const TShapeList& list)
@@ -236,7 +238,6 @@ void KeptShapeBoxes::rebuildGrid()
     boxes.push_back(box);
   }
   m_records.swap(records);
-  m_staleRecords = 0;
   m_grid = ShapeBoxIndex(cellSizeFor(boxes));
   for (size_t r = 0; r < m_records.size(); ++r) m_grid.insert(int(r), m_records[r].box);
 }
@@ -255,7 +256,6 @@ void KeptShapeBoxes::build(const TShapeList& list)
   m_pending.clear();
   m_loose.clear();
   m_live = 0;
-  m_staleRecords = 0;
   m_searchStamp = 0;
   const std::vector<TSK_Path*>& items = list.items();
   m_entries.reserve(items.size());

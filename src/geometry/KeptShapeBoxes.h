@@ -61,7 +61,8 @@ private:
   void mapInsert(const TSK_Path* shape, int32_t entry);
   void leave(Entry& entry);
   void revive(Entry& entry);
-  // Reads the shape's box: into the records (and the grid), or into the loose list.
+  // Reads the shape's box: into the records (and the grid, its old box out), or into the loose
+  // list.
   void readBox(const TShapeList& list, int32_t e, bool intoGrid = true);
   void settlePending(const TShapeList& list);
   // Places of joined shapes not placed yet, looked for among the last shapes of the list.
@@ -83,8 +84,9 @@ private:
   std::vector<int32_t> m_values;
   size_t m_mapSize = 0;
   unsigned m_shift = 64;
+  // Every box read since the grid was laid out; the grid lists those of the shapes not told to be
+  // leaving, each under its record's number.
   std::vector<Record> m_records;
-  size_t m_staleRecords = 0; // records no entry refers to any more (the grid still lists them)
   ShapeBoxIndex m_grid;
   std::vector<int32_t> m_pending;
   std::vector<int32_t> m_loose;
