@@ -224,7 +224,8 @@ void KeptShapeBoxes::rebuildGrid()
 {
   std::vector<Record> records;
   std::vector<TRectF> boxes;
-  records.reserve(m_live);
+  // Room for the shapes to come, so that the first edits after a document is read copy nothing.
+  records.reserve(m_live + m_live / 2 + kRecordSlack);
   for (size_t e = 0; e < m_entries.size(); ++e) {
     Entry& entry = m_entries[e];
     if (entry.record < 0) continue;
@@ -258,7 +259,7 @@ void KeptShapeBoxes::build(const TShapeList& list)
   m_live = 0;
   m_searchStamp = 0;
   const std::vector<TSK_Path*>& items = list.items();
-  m_entries.reserve(items.size());
+  m_entries.reserve(items.size() + items.size() / 2 + kRecordSlack);
   m_records.reserve(items.size());
   for (size_t i = 0; i < items.size(); ++i) {
     if (find(items[i]) >= 0) continue; // listed twice: the questions find that out
