@@ -10,6 +10,7 @@
 #include "document/TextEditState.h"
 #include "document/UndoState.h"
 #include "geometry/GeometryHelpers.h"
+#include "geometry/Intersection.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 #include "geometry/ShapeRecord.h"
@@ -87,14 +88,29 @@ bool sameStored(const StoredIntersection& a, const StoredIntersection& b)
          a.pathId2 == b.pathId2 && a.crossing == b.crossing;
 }
 
-StoredIntersections storeIntersections(const TIntersections& live, const StoredIntersections& previous)
+StoredIntersection storedOf(const TIntersection& rec)
 {
+  return {rec.FPoint, rec.FPath1 ? rec.FPath1->ID() : -1, rec.FPath2 ? rec.FPath2->ID() : -1, rec.FIsCrossing};
+}
+
+// The live list as a snapshot keeps it. `kept`: the live list's first records are `previous`
+// ones, in order (only records were added since, and no shape they name changed its id): those
+// are taken over without a look at the records.
+StoredIntersections storeIntersections(const TIntersections& live, const StoredIntersections& previous,
+                                       std::optional<size_t> kept = std::nullopt)
+{
+  const size_t count = size_t(live.Count());
   auto stored = std::make_shared<std::vector<StoredIntersection>>();
-  stored->reserve(size_t(live.Count()));
-  for (const auto& rec : live)
-    stored->push_back(
-        {rec->FPoint, rec->FPath1 ? rec->FPath1->ID() : -1, rec->FPath2 ? rec->FPath2->ID() : -1, rec->FIsCrossing});
-  if (previous && std::equal(stored->begin(), stored->end(), previous->begin(), previous->end(), sameStored))
+  stored->reserve(count);
+  size_t from = 0;
+  if (kept && previous && *kept == previous->size() && count >= *kept) {
+    if (count == *kept) return previous;
+    stored->assign(previous->begin(), previous->end());
+    from = *kept;
+  }
+  for (size_t i = from; i < count; ++i) stored->push_back(storedOf(*live[int(i)]));
+  if (from == 0 && previous &&
+      std::equal(stored->begin(), stored->end(), previous->begin(), previous->end(), sameStored))
     return previous;
   return stored;
 }
@@ -276,6 +292,17 @@ void noteComparedChanges(StepChanges& step, const UndoSnapshot& snapshot, const 
 }
 
 #ifndef NDEBUG
+// The intersections stored after a step that said every change was heard must be the live ones.
+void verifyHeardRecords(const std::vector<StoredIntersection>& stored, const TIntersections& live)
+{
+  bool same = stored.size() == size_t(live.Count());
+  for (size_t i = 0; same && i < stored.size(); ++i) same = sameStored(stored[i], storedOf(*live[int(i)]));
+  if (same) return;
+  std::fprintf(stderr, "Undo: a step said the document heard every change it made, but its intersections differ "
+                       "from the stored ones.\n");
+  std::abort();
+}
+
 // A snapshot made from what was heard must be the one a comparison of every shape makes.
 void verifyHeard(const UndoSnapshot& snapshot, const std::vector<TSK_Path*>& shapes)
 {
@@ -342,9 +369,14 @@ void recordSnapshot(const UndoContext& ctx, const std::vector<TSK_Path*>& leavin
   const uint64_t serial = snapshot->serial;
   step.to = serial;
 
+  const TIntersections& liveRecords = state.document.FIntersections;
+  const StoredIntersections& storedBefore =
+      history.FUndoIntersectionList.empty() ? nullptr : history.FUndoIntersectionList.back();
   StoredIntersections intersections =
-      storeIntersections(state.document.FIntersections,
-                         history.FUndoIntersectionList.empty() ? nullptr : history.FUndoIntersectionList.back());
+      storeIntersections(liveRecords, storedBefore, heard ? history.FWatch.recordsKept(liveRecords) : std::nullopt);
+#ifndef NDEBUG
+  if (heard) verifyHeardRecords(*intersections, liveRecords);
+#endif
 
   if (!leaving.empty()) {
     // The shapes leave once their intersections are stored. What a copy would carry is the
@@ -369,7 +401,7 @@ void recordSnapshot(const UndoContext& ctx, const std::vector<TSK_Path*>& leavin
   history.FLastStep = std::move(step);
   // Until the caller's next step the newest step holds shapes the document no longer has.
   if (leaving.empty())
-    history.FWatch.mark(document.items(), state.document.FIntersections.revision(), serial);
+    history.FWatch.mark(document.items(), state.document.FIntersections, serial);
   else
     history.FWatch.forget();
   ctx.services.UpdateSelectionActions();
@@ -808,7 +840,7 @@ void restoreSnapshot(const UndoContext& ctx, const UndoSnapshot& snapshot,
     document.FNumAlwaysShowStitchSimulator = snapshot.alwaysShowStitchSimulator;
   else
     document.countNumOfAlwaysShowStitchSimulator();
-  history.FWatch.mark(document.items(), state.document.FIntersections.revision(), snapshot.serial);
+  history.FWatch.mark(document.items(), state.document.FIntersections, snapshot.serial);
   if (!fieldsKnown) history.FWatch.shapeFieldsUnknown();
   for (const size_t j : differing) history.FWatch.shapeFieldsChanged(*restored[j]);
   history.FLastStep = {0, snapshot.serial, false, {}};
@@ -917,15 +949,23 @@ void ClearUndoHistory(UndoState& history)
   history.FLastStep = {};
 }
 
-void SnapshotWatch::mark(const std::vector<TSK_Path*>& shapes, uint64_t intersectionsRevision, uint64_t serial)
+void SnapshotWatch::mark(const std::vector<TSK_Path*>& shapes, const TIntersections& records, uint64_t serial)
 {
   m_marked = true;
   m_shapes = shapes;
   m_changed.clear();
   m_fieldsChanged.clear();
   m_fieldsOverflow = false;
-  m_intersectionsRevision = intersectionsRevision;
+  m_intersectionsRevision = records.revision();
+  m_intersectionsCount = size_t(records.Count());
   m_serial = serial;
+}
+
+std::optional<size_t> SnapshotWatch::recordsKept(const TIntersections& records) const
+{
+  if (!m_marked || records.lastReshape() > m_intersectionsRevision || size_t(records.Count()) < m_intersectionsCount)
+    return std::nullopt;
+  return m_intersectionsCount;
 }
 
 void SnapshotWatch::forget()

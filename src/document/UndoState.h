@@ -12,7 +12,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
+
+class TIntersections;
 
 namespace skivora {
 
@@ -82,8 +85,9 @@ using StoredIntersections = std::shared_ptr<const std::vector<StoredIntersection
 class SnapshotWatch : public ShapeListListener {
 public:
   // The live document, listing `shapes`, equals the snapshot `serial` from now on; its
-  // intersection list, at `intersectionsRevision`, holds the snapshot's records in the same order.
-  void mark(const std::vector<TSK_Path*>& shapes, uint64_t intersectionsRevision, uint64_t serial);
+  // intersection list `records` holds the snapshot's records in the same order (of those the
+  // restore could put back).
+  void mark(const std::vector<TSK_Path*>& shapes, const TIntersections& records, uint64_t serial);
   // Nothing is known until the next mark.
   void forget();
   // The document still lists exactly the marked shapes, and their changes were all heard.
@@ -95,6 +99,9 @@ public:
   {
     return m_marked && intersectionsRevision == m_intersectionsRevision;
   }
+  // How many records the intersection list had at the mark, when it has only grown at its end
+  // since; empty otherwise.
+  std::optional<size_t> recordsKept(const TIntersections& records) const;
   // The serial of the snapshot of the mark (0: none).
   uint64_t markedSerial() const { return m_marked ? m_serial : 0; }
   // The shapes that joined or changed since the mark, in the order heard, some maybe twice.
@@ -116,6 +123,7 @@ private:
   std::vector<TSK_Path*> m_fieldsChanged;
   bool m_fieldsOverflow = false;
   uint64_t m_intersectionsRevision = 0;
+  size_t m_intersectionsCount = 0;
   uint64_t m_serial = 0;
 };
 

@@ -129,7 +129,11 @@ TEST(HeardStep, KeepsTheVeryCopiesOfTheShapesItDidNotTouch)
   EXPECT_TRUE(d.step().known);
   EXPECT_EQ(d.step().changed, std::vector<TSK_Path*>{added});
   expectNewestIsTheDocument(d);
+  const auto& records = *d.e.state.undo.FUndoIntersectionList.back();
+  ASSERT_EQ(records.size(), 6u);
+  for (const StoredIntersection& rec : records) EXPECT_EQ(rec.pathId1, added->ID()) << "the new line's records";
   expectUndoAndRedoGiveEveryFieldBack(d, before);
+  EXPECT_EQ(d.e.state.document.FIntersections.Count(), 6);
 }
 
 TEST(HeardStep, StoresWhatChangedSinceTheStepBefore)
