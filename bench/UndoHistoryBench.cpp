@@ -15,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -79,25 +80,29 @@ void BM_TakeUndoSnapshotOfOneMove(benchmark::State& bench)
 BENCHMARK(BM_TakeUndoSnapshotOfOneMove)->Arg(10000)->Arg(30000)->ArgName("shapes")->Unit(benchmark::kMillisecond);
 
 // A line joins the drawing in a step that says every change was heard, as the automation's add
-// does; the step's snapshot is timed. Every 64 steps the history starts again, so that it does
-// not grow without end.
+// does; the step's snapshot is timed. Every 64 steps the added lines go and the history starts
+// again, so that neither grows without end.
 void BM_TakeUndoSnapshotOfOneAddedLine(benchmark::State& bench)
 {
   Drawing d(int(bench.range(0)));
   skivora::TakeUndoSnapshot(d.ctx);
-  int n = 0;
+  std::vector<TSK_Path*> added;
   for (auto _ : bench) {
     bench.PauseTiming();
-    if (++n % 64 == 0) {
+    if (added.size() == 64) {
+      d.ctx.RemoveIntersectionsOf(added);
+      d.state.document.PathList->removeShapes(added);
+      added.clear();
       skivora::ClearUndoHistory(d.state.undo);
       skivora::TakeUndoSnapshot(d.ctx);
     }
     auto step = std::make_optional<skivora::UndoStep>(d.ctx, skivora::StepWrites::HeardOnly);
     auto line = d.ctx.newShape();
-    const float y = -1.0f - float(n % 50);
-    line->drawLinePath({0.0f, y}, {30.0f, y + 2.0f});
-    TSK_Path* added = d.ctx.addToDocument(std::move(line));
-    d.ctx.UpdateIntersectionsOf(added);
+    // Apart from each other, each crossing a few shapes of the drawing's first rows.
+    const float x = 1.0f + 4.5f * float(added.size());
+    line->drawLinePath({x, -1.0f}, {x + 0.5f, 4.0f});
+    added.push_back(d.ctx.addToDocument(std::move(line)));
+    d.ctx.UpdateIntersectionsOf(added.back());
     skivora::TakeUndoSnapshot(d.ctx);
     bench.ResumeTiming();
     step.reset();
