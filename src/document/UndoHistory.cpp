@@ -709,7 +709,8 @@ void restoreSnapshot(const UndoContext& ctx, const UndoSnapshot& snapshot,
   // of apart from the geometry: the next snapshot is to look at it (null: too many to name).
   const std::vector<TSK_Path*>* heardFields = history.FWatch.fieldsChanged();
   PointerSet<const TSK_Path> fieldsSince;
-  if (currentPlaces && heardFields) fieldsSince = PointerSet<const TSK_Path>(*heardFields);
+  const bool anyFieldsHeard = currentPlaces && heardFields && !heardFields->empty();
+  if (anyFieldsHeard) fieldsSince = PointerSet<const TSK_Path>(*heardFields);
   const bool fieldsKnown = !currentPlaces || heardFields != nullptr;
 
   // Which live shapes stay: with ids the snapshot gives twice, none. The selection of a shape
@@ -792,7 +793,8 @@ void restoreSnapshot(const UndoContext& ctx, const UndoSnapshot& snapshot,
   for (size_t j = 0; j < count; ++j) {
     TSK_Path* shape = restored[j];
     const bool selected = keepSelection && (*places)[j].selected;
-    if (selected != (*places)[j].selected || (selectedBefore[j] >= 0 && fieldsSince.contains(shape)))
+    if ((!keepSelection && (*places)[j].selected) ||
+        (anyFieldsHeard && selectedBefore[j] >= 0 && fieldsSince.contains(shape)))
       differing.push_back(j);
     if (!shape) {
       const TSK_Path& stored = *snapshot.shapes[j];
