@@ -953,8 +953,12 @@ void ClearUndoHistory(UndoState& history)
 
 void SnapshotWatch::mark(const std::vector<TSK_Path*>& shapes, const TIntersections& records, uint64_t serial)
 {
+  // Mostly the document only grew since the last mark: the marked list is kept and added to.
+  if (holdsFirst(shapes))
+    m_shapes.insert(m_shapes.end(), shapes.begin() + std::ptrdiff_t(m_shapes.size()), shapes.end());
+  else
+    m_shapes = shapes;
   m_marked = true;
-  m_shapes = shapes;
   m_changed.clear();
   m_fieldsChanged.clear();
   m_fieldsOverflow = false;
