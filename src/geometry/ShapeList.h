@@ -109,6 +109,8 @@ public:
   void restoreLayers();
   // Replaces the layer tables by copies of another document's.
   void copyLayersFrom(const TShapeList& AShapeList);
+  // The layer tables equal another document's, as copyLayersFrom would leave them.
+  bool sameLayersAs(const TShapeList& other) const;
   const std::vector<int32_t>& Layers() const { return FLayers; }
   bool hasLayer(int32_t id) const { return FLayerDict.count(id) != 0; }
 
