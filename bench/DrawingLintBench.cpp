@@ -128,15 +128,18 @@ void BM_KeptDrawingLintToldAfterAddedLine(benchmark::State& bench)
 {
   keptAfterAddedLine(bench, true);
 }
+// A fixed number of lines, so that every run checks the same drawings.
 BENCHMARK(BM_KeptDrawingLintWalkAfterAddedLine)
     ->Arg(10000)
     ->Arg(30000)
     ->ArgName("shapes")
+    ->Iterations(400)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_KeptDrawingLintToldAfterAddedLine)
     ->Arg(10000)
     ->Arg(30000)
     ->ArgName("shapes")
+    ->Iterations(400)
     ->Unit(benchmark::kMicrosecond);
 
 void BM_RegularizeQuietPass(benchmark::State& bench)

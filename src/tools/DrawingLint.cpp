@@ -27,7 +27,6 @@
 #include <optional>
 #include <tuple>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace skivora {
 
@@ -135,6 +134,11 @@ public:
 
   void add(TLintKind kind, TPointF at, const std::string& key, const std::vector<PhraseArg>& args)
   {
+    addWith(kind, at, [&] { return m_settings.translateFormatted(key, args); });
+  }
+  // The same with the text from `text`, asked for only when the warning is listed.
+  template <typename Text> void addWith(TLintKind kind, TPointF at, Text&& text)
+  {
     const bool finite = std::isfinite(at.x) && std::isfinite(at.y);
     int64_t cx = 0, cy = 0;
     auto& cells = m_cells[size_t(kind)];
@@ -145,12 +149,18 @@ public:
         for (int64_t y = cy - 1; y <= cy + 1; ++y) {
           const auto it = cells.find(cellKey(x, y));
           if (it == cells.end()) continue;
-          for (const size_t i : it->second)
-            if (IsClosePoint(m_list[i].Point, at)) return;
+          for (uint32_t i = it->second; i != 0; i = m_before[i - 1])
+            if (IsClosePoint(m_list[i - 1].Point, at)) return;
         }
     }
-    if (finite) cells[cellKey(cx, cy)].push_back(m_list.size());
-    m_list.push_back({at, kind, m_settings.translateFormatted(key, args)});
+    uint32_t before = 0;
+    if (finite) {
+      uint32_t& newest = cells[cellKey(cx, cy)];
+      before = newest;
+      newest = uint32_t(m_list.size()) + 1;
+    }
+    m_before.push_back(before);
+    m_list.push_back({at, kind, std::string(text())});
   }
   std::vector<TLintWarning> take() { return std::move(m_list); }
 
@@ -159,7 +169,11 @@ private:
 
   const SettingsState& m_settings;
   std::vector<TLintWarning> m_list;
-  std::unordered_map<uint64_t, std::vector<size_t>> m_cells[4]; // by kind
+  // The warnings listed in each cell, by kind, as chains: the cell names its newest warning and
+  // each warning the one listed in its cell before it (all one more than their places in m_list,
+  // 0 for none).
+  std::unordered_map<uint64_t, uint32_t> m_cells[4];
+  std::vector<uint32_t> m_before;
 };
 
 // Every pair of ends of different targets that are near, each pair once in document order;
@@ -448,7 +462,7 @@ public:
     update(document);
     readRecords(document, intersections);
     m_step = 0;
-    return warnings(settings);
+    return warnings(settings, false);
   }
 
   std::vector<TLintWarning> runAtStep(const TShapeList& document, const TIntersections& intersections,
@@ -460,7 +474,7 @@ public:
     // The document is the step's snapshot now: the next step tells its changes against this one.
     m_step = step.known ? step.to : 0;
     m_shapeCount = document.count();
-    std::vector<TLintWarning> found = warnings(settings);
+    std::vector<TLintWarning> found = warnings(settings, fed);
 #ifndef NDEBUG
     // Where assertions are kept, the shapes the step did not name are taken at their word: the
     // whole check must find the very same warnings.
@@ -639,7 +653,7 @@ private:
           return true;
         }
         if (isEndOverlap(document, *ix))
-          m_overlaps[stamp] = ix->FPoint;
+          m_overlaps.try_emplace(stamp, Overlap{ix->FPoint, {}});
         else
           m_overlaps.erase(stamp);
         return false;
@@ -662,7 +676,7 @@ private:
       m_crossings[shape].push_back(ix.FStamp);
       ++m_crossingStamps;
     }
-    if (isEndOverlap(document, ix)) m_overlaps.emplace_hint(m_overlaps.end(), ix.FStamp, ix.FPoint);
+    if (isEndOverlap(document, ix)) m_overlaps.emplace_hint(m_overlaps.end(), ix.FStamp, Overlap{ix.FPoint, {}});
   }
 
   // So many changes that checking the whole drawing again is quicker.
@@ -677,14 +691,23 @@ private:
     std::optional<LintPrint> before;
     std::optional<LintPrint> after;
   };
+  // The texts of the warnings are kept with them between the runs at steps (empty: not written
+  // yet); gaps keep which end their text names first.
   struct Gap {
     const TSK_Path* a;
     int wa;
     const TSK_Path* b;
     int wb;
+    std::string text;
+    bool aFirst = false;
   };
   struct Report {
     TPointF p, c;
+    std::string text;
+  };
+  struct Overlap {
+    TPointF point;
+    std::string text;
   };
 
   bool m_built = false;
@@ -699,14 +722,14 @@ private:
   ItemGrid m_lines{kTGapCell};
   ItemGrid m_arcs{kTGapCell};
   // The lines just off an axis.
-  std::unordered_set<const TSK_Path*> m_axis;
+  std::unordered_map<const TSK_Path*, std::string> m_axis;
   // The intersection list last read (one list for the life of the check; null: none), its
   // largest stamp and number of records then.
   const TIntersections* m_records = nullptr;
   uint64_t m_recordsStamp = 0;
   int m_recordCount = 0;
   // The points of the end overlaps by their records' stamps, so in the list's order.
-  std::map<uint64_t, TPointF> m_overlaps;
+  std::map<uint64_t, Overlap> m_overlaps;
   // The stamps of the crossings of each shape (only a crossing can be an overlap), some maybe of
   // records that have left the list since, and how many stamps that is.
   std::unordered_map<const TSK_Path*, std::vector<uint64_t>> m_crossings;
@@ -829,7 +852,7 @@ private:
       if (c.after->kind == TShapeKind::Line) m_lines.insert(reachBox(*c.after), {c.shape, 0});
       if (c.after->kind == TShapeKind::Arc) m_arcs.insert(reachBox(*c.after), {c.shape, 0});
       // The print holds what the axis test reads: only the lines near an axis are looked at.
-      if (mayBeOnAxis(*c.after) && almostOnAxis(*c.shape)) m_axis.insert(c.shape);
+      if (mayBeOnAxis(*c.after) && almostOnAxis(*c.shape)) m_axis[c.shape].clear();
     }
 
     // Gaps: every pair with a changed end goes, and the changed ends find their partners again;
@@ -845,7 +868,7 @@ private:
           if (item.shape == c.shape) return;
           if (const auto it = changed.find(item.shape); it != changed.end() && it->second < i) return;
           const TPointF q = item.which == 0 ? item.shape->FStartPt : item.shape->FEndPt;
-          if (IsNearPoint(p, q)) m_gaps.push_back({c.shape, w, item.shape, item.which});
+          if (IsNearPoint(p, q)) m_gaps.push_back({c.shape, w, item.shape, item.which, {}, false});
         });
       }
     }
@@ -895,7 +918,7 @@ private:
         if (IsNearPoint(p, c) && !nearEnd(*line, c)) besideLines.emplace_back(m_index.at(line), c);
       }
       std::sort(besideLines.begin(), besideLines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-      for (const auto& [j, c] : besideLines) found[size_t(w)].push_back({p, c});
+      for (const auto& [j, c] : besideLines) found[size_t(w)].push_back({p, c, {}});
       // Of the arcs the nearest beside the end, the first in target order on a tie.
       gather(m_arcs, p);
       std::optional<std::tuple<float, int, TPointF>> nearest;
@@ -907,7 +930,7 @@ private:
             (std::get<0>(offer) == std::get<0>(*nearest) && std::get<1>(offer) < std::get<1>(*nearest)))
           nearest = offer;
       }
-      if (nearest) found[size_t(w)].push_back({p, std::get<2>(*nearest)});
+      if (nearest) found[size_t(w)].push_back({p, std::get<2>(*nearest), {}});
     }
     if (found[0].empty() && found[1].empty())
       m_tgaps.erase(&s);
@@ -915,47 +938,93 @@ private:
       m_tgaps[&s] = std::move(found);
   }
 
-  std::vector<TLintWarning> warnings(const SettingsState& settings) const
+  // The texts kept were written in this language from this table.
+  const void* m_textTable = nullptr;
+  std::string m_textLanguage;
+
+  void forgetTexts()
   {
-    WarningCollector out(settings);
-    std::vector<std::pair<int, const TSK_Path*>> axis;
-    axis.reserve(m_axis.size());
-    for (const TSK_Path* s : m_axis) axis.emplace_back(m_index.at(s), s);
-    std::sort(axis.begin(), axis.end());
-    for (const auto& [k, s] : axis) {
-      out.add(TLintKind::lkAxis, midpoint(s->FStartPt, s->FEndPt), "lintInfoAxis",
-              {FoldAngleTo45(LineAngleDeg(*s)), double(s->FStartPt.x), double(s->FStartPt.y), double(s->FEndPt.x),
-               double(s->FEndPt.y)});
+    for (auto& [shape, text] : m_axis) text.clear();
+    for (Gap& g : m_gaps) g.text.clear();
+    for (auto& [stamp, overlap] : m_overlaps) overlap.text.clear();
+    for (auto& [shape, found] : m_tgaps)
+      for (auto& reports : found)
+        for (Report& r : reports) r.text.clear();
+  }
+
+  // The warnings of the kept findings, in the order of the whole check. The texts written for the
+  // run before are taken again when `keepTexts` and the language is the same; a text is written
+  // only for a warning that is listed.
+  std::vector<TLintWarning> warnings(const SettingsState& settings, bool keepTexts)
+  {
+    if (!keepTexts || m_textTable != settings.FMultiLang || m_textLanguage != settings.FLangID) {
+      forgetTexts();
+      m_textTable = settings.FMultiLang;
+      m_textLanguage = settings.FLangID;
     }
-    std::vector<std::tuple<int, int, int, int>> pairs;
+    // `args` gives the arguments of a text not written yet.
+    const auto write = [&](std::string& text, const char* key, auto&& args) -> const std::string& {
+      if (text.empty()) text = settings.translateFormatted(key, args());
+      return text;
+    };
+    using Args = std::vector<PhraseArg>;
+    WarningCollector out(settings);
+    std::vector<std::pair<int, std::pair<const TSK_Path* const, std::string>*>> axis;
+    axis.reserve(m_axis.size());
+    for (auto& entry : m_axis) axis.emplace_back(m_index.at(entry.first), &entry);
+    std::sort(axis.begin(), axis.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [k, entry] : axis) {
+      const TSK_Path* s = entry->first;
+      out.addWith(TLintKind::lkAxis, midpoint(s->FStartPt, s->FEndPt), [&]() -> const std::string& {
+        return write(entry->second, "lintInfoAxis", [&] {
+          return Args{FoldAngleTo45(LineAngleDeg(*s)), double(s->FStartPt.x), double(s->FStartPt.y),
+                      double(s->FEndPt.x), double(s->FEndPt.y)};
+        });
+      });
+    }
+    std::vector<std::tuple<int, int, int, int, Gap*>> pairs;
     pairs.reserve(m_gaps.size());
-    for (const Gap& g : m_gaps) {
+    for (Gap& g : m_gaps) {
       const int a = m_index.at(g.a);
       const int b = m_index.at(g.b);
       if (a < b)
-        pairs.emplace_back(a, b, g.wa, g.wb);
+        pairs.emplace_back(a, b, g.wa, g.wb, &g);
       else
-        pairs.emplace_back(b, a, g.wb, g.wa);
+        pairs.emplace_back(b, a, g.wb, g.wa, &g);
     }
     std::sort(pairs.begin(), pairs.end());
-    for (const auto& [i, j, wi, wj] : pairs) {
+    for (const auto& [i, j, wi, wj, g] : pairs) {
       const TSK_Path& s = *m_targets[size_t(i)];
       const TSK_Path& o = *m_targets[size_t(j)];
       const TPointF p = wi == 0 ? s.FStartPt : s.FEndPt;
       const TPointF q = wj == 0 ? o.FStartPt : o.FEndPt;
-      out.add(TLintKind::lkGap, midpoint(p, q), "lintInfoGap",
-              {PointDistance(p, q), double(p.x), double(p.y), double(q.x), double(q.y)});
+      const bool aFirst = &s == g->a && wi == g->wa;
+      if (g->aFirst != aFirst) g->text.clear();
+      g->aFirst = aFirst;
+      out.addWith(TLintKind::lkGap, midpoint(p, q), [&]() -> const std::string& {
+        return write(g->text, "lintInfoGap", [&] {
+          return Args{PointDistance(p, q), double(p.x), double(p.y), double(q.x), double(q.y)};
+        });
+      });
     }
-    for (const auto& [stamp, p] : m_overlaps)
-      out.add(TLintKind::lkOverlap, p, "lintInfoOverlap", {double(p.x), double(p.y)});
-    std::vector<std::pair<int, const std::array<std::vector<Report>, 2>*>> ends;
+    for (auto& [stamp, overlap] : m_overlaps) {
+      const TPointF p = overlap.point;
+      out.addWith(TLintKind::lkOverlap, p, [&, &text = overlap.text]() -> const std::string& {
+        return write(text, "lintInfoOverlap", [&] { return Args{double(p.x), double(p.y)}; });
+      });
+    }
+    std::vector<std::pair<int, std::array<std::vector<Report>, 2>*>> ends;
     ends.reserve(m_tgaps.size());
-    for (const auto& [shape, found] : m_tgaps) ends.emplace_back(m_index.at(shape), &found);
+    for (auto& [shape, found] : m_tgaps) ends.emplace_back(m_index.at(shape), &found);
     std::sort(ends.begin(), ends.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& [i, found] : ends)
-      for (const auto& reports : *found)
-        for (const Report& r : reports)
-          out.add(TLintKind::lkTGap, r.c, "lintInfoTGap", {PointDistance(r.p, r.c), double(r.p.x), double(r.p.y)});
+      for (auto& reports : *found)
+        for (Report& r : reports)
+          out.addWith(TLintKind::lkTGap, r.c, [&]() -> const std::string& {
+            return write(r.text, "lintInfoTGap", [&] {
+              return Args{PointDistance(r.p, r.c), double(r.p.x), double(r.p.y)};
+            });
+          });
     return out.take();
   }
 };
