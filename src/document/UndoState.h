@@ -131,6 +131,7 @@ struct UndoState {
   uint64_t FLastSerial = 0;
   // Listens to the document (the editor makes it listen).
   SnapshotWatch FWatch;
+  // Set by every snapshot taken; a restore leaves it not known.
   StepChanges FLastStep;
 };
 

@@ -85,15 +85,15 @@ void TIntersections::edit(const std::vector<size_t>& dropped,
     items.push_back(std::move(m_items[i]));
   }
   while (nextAdded < added.size()) putAdded();
+  restamp(items);
   m_items = std::move(items);
-  restamp();
   ++m_revision;
 }
 
-void TIntersections::restamp()
+void TIntersections::restamp(std::vector<std::unique_ptr<TIntersection>>& items)
 {
   uint64_t previous = 0;
-  for (const auto& rec : m_items) {
+  for (const auto& rec : items) {
     if (rec->FStamp == 0 || rec->FStamp <= previous) rec->FStamp = ++m_lastStamp;
     previous = rec->FStamp;
   }
@@ -110,10 +110,10 @@ void TIntersections::rearrange(const std::vector<int>& order)
   std::vector<std::unique_ptr<TIntersection>> kept;
   kept.reserve(order.size());
   for (int i : order) kept.push_back(std::move(m_items[size_t(i)]));
+  restamp(kept);
   for (const auto& rec : m_items)
     if (rec) unindex(rec.get());
   m_items = std::move(kept);
-  restamp();
   ++m_revision;
 }
 

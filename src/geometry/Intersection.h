@@ -64,16 +64,16 @@ public:
   // range or given twice throws std::invalid_argument and changes nothing.
   void rearrange(const std::vector<int>& order);
   void Clear();
-
-  auto begin() const { return m_items.begin(); }
-  auto end() const { return m_items.end(); }
-  // Grows with every change of the list, so that a copy kept elsewhere knows when it is stale.
-  uint64_t revision() const { return m_revision; }
   // Every record the list takes is stamped (FStamp) larger than any record before it, and the
   // stamps grow along the list: a change that would put a record before one stamped earlier
   // stamps the records from there on anew. So whoever kept the largest stamp it saw finds the
   // records new to it at the end of the list, without a look at the others.
   uint64_t lastStamp() const { return m_lastStamp; }
+
+  auto begin() const { return m_items.begin(); }
+  auto end() const { return m_items.end(); }
+  // Grows with every change of the list, so that a copy kept elsewhere knows when it is stale.
+  uint64_t revision() const { return m_revision; }
 
 private:
   struct PairKey {
@@ -89,12 +89,13 @@ private:
   };
   static PairKey keyOf(const TSK_Path* p, const TSK_Path* q) { return p < q ? PairKey{p, q} : PairKey{q, p}; }
   void unindex(const TIntersection* rec);
-  // Stamps anew every record that does not come after the one before it, and the new ones.
-  void restamp();
+  // Stamps anew every record of `items` that does not come after the one before it, and the new
+  // ones.
+  void restamp(std::vector<std::unique_ptr<TIntersection>>& items);
 
   std::vector<std::unique_ptr<TIntersection>> m_items;
+  uint64_t m_lastStamp = 0;
   // Records by unordered pair: the duplicate test looks only at the pair's own records.
   std::unordered_map<PairKey, std::vector<const TIntersection*>, PairHash> m_byPair;
   uint64_t m_revision = 0;
-  uint64_t m_lastStamp = 0;
 };

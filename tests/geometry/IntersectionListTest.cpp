@@ -1,7 +1,6 @@
 // The intersection list's duplicate rule: same unordered pair of shapes and the same point after
 // rounding to 0.01 is refused (-1, the caller keeps the record); crossing flag and ids play no
 // part; copies drop the ids. An edit drops and adds records in one pass, adding as Add does.
-// Stamps grow along the list, so that the records new to a reader stand at its end.
 #include "geometry/Intersection.h"
 #include "support/ShapeFactory.h"
 
@@ -98,23 +97,6 @@ TEST(IntersectionList, AnEditDropsAndAddsRecordsAtTheirPlaces)
   EXPECT_EQ(list.revision(), revision);
 }
 
-TEST(IntersectionList, CopyDropsIds)
-{
-  auto A = makeLine({0, 0}, {1, 1}, 7);
-  auto B = makeLine({0, 1}, {1, 0}, 9);
-  TIntersection r({0.5f, 0.5f}, A.get(), B.get());
-  r.FIsCrossing = true;
-  r.FPathID1 = 7;
-  r.FPathID2 = 9;
-  auto copy = r.createCopy();
-  EXPECT_EQ(copy->FPoint, r.FPoint);
-  EXPECT_EQ(copy->FPath1, A.get());
-  EXPECT_EQ(copy->FPath2, B.get());
-  EXPECT_TRUE(copy->FIsCrossing);
-  EXPECT_EQ(copy->FPathID1, -1);
-  EXPECT_EQ(copy->FPathID2, -1);
-}
-
 namespace {
 std::vector<uint64_t> stamps(const TIntersections& list)
 {
@@ -124,6 +106,7 @@ std::vector<uint64_t> stamps(const TIntersections& list)
 }
 } // namespace
 
+// Stamps grow along the list, so that the records new to a reader stand at its end.
 TEST(IntersectionList, StampsGrowAlongTheListAndTheNewOnesStandAtItsEnd)
 {
   auto A = makeLine({0, 0}, {1, 1}, 1);
@@ -198,4 +181,21 @@ TEST(IntersectionList, StampsGrowAlongTheListAndTheNewOnesStandAtItsEnd)
     }
     EXPECT_LE(list.lastStamp() - last, after.size()) << "fresh stamps only for the records that need them";
   }
+}
+
+TEST(IntersectionList, CopyDropsIds)
+{
+  auto A = makeLine({0, 0}, {1, 1}, 7);
+  auto B = makeLine({0, 1}, {1, 0}, 9);
+  TIntersection r({0.5f, 0.5f}, A.get(), B.get());
+  r.FIsCrossing = true;
+  r.FPathID1 = 7;
+  r.FPathID2 = 9;
+  auto copy = r.createCopy();
+  EXPECT_EQ(copy->FPoint, r.FPoint);
+  EXPECT_EQ(copy->FPath1, A.get());
+  EXPECT_EQ(copy->FPath2, B.get());
+  EXPECT_TRUE(copy->FIsCrossing);
+  EXPECT_EQ(copy->FPathID1, -1);
+  EXPECT_EQ(copy->FPathID2, -1);
 }
