@@ -1,7 +1,8 @@
 // Undo over a 10,000-shape (and a 30,000-shape) drawing with its intersections: recording the
 // first step (rounding every LINE, copying every shape and intersection), recording the step of
-// one changed shape (only that shape is copied), undoing such a step and redoing it, and joining
-// a chain of lines into one path text.
+// one changed shape (only that shape is copied), recording the step of one line added by a
+// command that says its every change was heard (only the new line is looked at), undoing such a
+// step and redoing it, and joining a chain of lines into one path text.
 #include "canvas/IntersectionUpkeep.h"
 #include "document/DocumentState.h"
 #include "document/EditorState.h"
@@ -13,6 +14,8 @@
 #include "tools/QuietEditorServices.h"
 
 #include <benchmark/benchmark.h>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -75,6 +78,37 @@ void BM_TakeUndoSnapshotOfOneMove(benchmark::State& bench)
   }
 }
 BENCHMARK(BM_TakeUndoSnapshotOfOneMove)->Arg(10000)->Arg(30000)->ArgName("shapes")->Unit(benchmark::kMillisecond);
+
+// A line joins the drawing in a step that says every change was heard, as the automation's add
+// does; the step's snapshot is timed. Every 64 steps the added lines go and the history starts
+// again, so that neither grows without end.
+void BM_TakeUndoSnapshotOfOneAddedLine(benchmark::State& bench)
+{
+  Drawing d(int(bench.range(0)));
+  skivora::TakeUndoSnapshot(d.ctx);
+  std::vector<TSK_Path*> added;
+  for (auto _ : bench) {
+    bench.PauseTiming();
+    if (added.size() == 64) {
+      d.ctx.RemoveIntersectionsOf(added);
+      d.state.document.PathList->removeShapes(added);
+      added.clear();
+      skivora::ClearUndoHistory(d.state.undo);
+      skivora::TakeUndoSnapshot(d.ctx);
+    }
+    auto step = std::make_optional<skivora::UndoStep>(d.ctx, skivora::StepWrites::HeardOnly);
+    auto line = d.ctx.newShape();
+    // Apart from each other, each crossing a few shapes of the drawing's first rows.
+    const float x = 1.0f + 4.5f * float(added.size());
+    line->drawLinePath({x, -1.0f}, {x + 0.5f, 4.0f});
+    added.push_back(d.ctx.addToDocument(std::move(line)));
+    d.ctx.UpdateIntersectionsOf(added.back());
+    skivora::TakeUndoSnapshot(d.ctx);
+    bench.ResumeTiming();
+    step.reset();
+  }
+}
+BENCHMARK(BM_TakeUndoSnapshotOfOneAddedLine)->Arg(10000)->Arg(30000)->ArgName("shapes")->Unit(benchmark::kMicrosecond);
 
 void BM_UndoAndRedo(benchmark::State& bench)
 {

@@ -1,11 +1,13 @@
 // Intersection upkeep on a 10,000-shape drawing: adding one shape (its update against the whole
 // drawing, as after every edit), dropping it again, the full "Recalc Intersections" rebuild, and
-// the snap search that runs on every pointer move.
+// the snap search that runs on every pointer move. Also adding one shape to drawings of 10,000 and
+// 30,000 shapes, by a scan of the drawing and through the box grid the editor keeps.
 #include "BenchDrawing.h"
 #include "canvas/IntersectionUpkeep.h"
 #include "canvas/LinePalette.h"
 #include "canvas/Snapping.h"
 #include "geometry/Intersection.h"
+#include "geometry/KeptShapeBoxes.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 
@@ -70,6 +72,38 @@ void BM_AddOneShape(benchmark::State& state)
   state.counters["intersections_added"] = added;
 }
 BENCHMARK(BM_AddOneShape)->Unit(benchmark::kMicrosecond);
+
+// The same line added to a drawing of range(0) shapes, found by a scan of the drawing (kept: 0)
+// or through the kept box grid (kept: 1), which follows the shape joining and leaving.
+void BM_AddOneShapeAtSize(benchmark::State& state)
+{
+  Drawing d(int(state.range(0)));
+  KeptShapeBoxes boxes;
+  boxes.listenTo(d.doc);
+  boxes.build(d.doc);
+  KeptShapeBoxes* kept = state.range(1) != 0 ? &boxes : nullptr;
+  const auto before = d.isecs.Count();
+  int added = 0;
+  for (auto _ : state) {
+    auto line = std::make_unique<TSK_Path>(0, 0xFF000000, 1.0f, TStrokeDash::Solid, d.doc.getNextID());
+    line->drawLinePath({495, 480}, {527, 513});
+    TSK_Path* raw = line.get();
+    d.doc.add(std::move(line), 0);
+    UpdateIntersectionsOf(d.doc, d.isecs, raw, {}, kept);
+    added = d.isecs.Count() - before;
+
+    state.PauseTiming();
+    RemoveIntersectionsOf(d.isecs, raw);
+    d.doc.remove(raw); // the document frees it
+    state.ResumeTiming();
+  }
+  state.counters["intersections_added"] = added;
+  state.counters["full_builds"] = boxes.fullBuilds();
+}
+BENCHMARK(BM_AddOneShapeAtSize)
+    ->ArgsProduct({{10000, 30000}, {0, 1}})
+    ->ArgNames({"shapes", "kept"})
+    ->Unit(benchmark::kMicrosecond);
 
 // The other half of an edit: a changed shape drops its records before it is updated again.
 void BM_RemoveAndUpdateOneShape(benchmark::State& state)

@@ -44,10 +44,10 @@ constexpr std::array<McpRoute, 35> kRoutes = {{
     {"POST", Whole, "/resolve_shape", McpResolveShape, true},
     {"POST", Whole, "/split_at_intersection", McpSplitAtIntersection, true},
     {"GET", ShapePrefixAndMore, "", McpGetShape, false},
-    {"POST", Whole, "/shapes/line", McpAddLine, true},
-    {"POST", Whole, "/shapes/circle", McpAddCircle, true},
-    {"POST", Whole, "/shapes/arc", McpAddArc, true},
-    {"POST", Whole, "/shapes/bezier", McpAddBezier, true},
+    {"POST", Whole, "/shapes/line", McpAddLine, true, true},
+    {"POST", Whole, "/shapes/circle", McpAddCircle, true, true},
+    {"POST", Whole, "/shapes/arc", McpAddArc, true, true},
+    {"POST", Whole, "/shapes/bezier", McpAddBezier, true, true},
     {"PUT", ShapePrefix, "", McpUpdateShape, true},
     {"POST", Whole, "/shapes/stitch_hole", McpAddStitchHole, true},
     {"POST", Whole, "/stitch/along_path", McpStitchAlongPath, true},
@@ -98,7 +98,7 @@ std::string runChangingRoute(const McpRoute& route, const McpContext& ctx, const
   const UndoContext undo = ctx.edit;
   FlushPendingSnapshot(undo); // the newest snapshot is the live document from here on
   const bool outermost = ctx.edit.state.undo.FUndoStepDepth == 0;
-  UndoStep step(undo);
+  UndoStep step(undo, route.changesHeardOnly ? StepWrites::HeardOnly : StepWrites::Any);
   try {
     return route.run(ctx, request);
   } catch (...) {

@@ -26,6 +26,9 @@ struct McpRoute {
   std::string_view path; // the whole path; unused for the prefix matches
   McpRouteFn run;        // null while the route is not built: answered as unmatched
   bool changesDocument;  // one undo step; a failure part-way puts the document back
+  // Every change the route makes reaches the document's listeners (StepWrites::HeardOnly): set
+  // only for routes whose every call was checked for it.
+  bool changesHeardOnly = false;
 };
 
 // The 35 routes in the order they are tried.

@@ -220,7 +220,7 @@ std::string McpChamfer(const McpContext& ctx, const McpRequest& request)
 
   for (TSK_Path* line : {line1, line2}) {
     line->calcLineParam();
-    line->FClickedPoint = (line->FStartPt + line->FEndPt) * 0.5f;
+    line->SetClickedPoint((line->FStartPt + line->FEndPt) * 0.5f);
   }
   const std::set<int32_t> before = idsOf(document);
   // Lines apart are extended to meet only when the fillet follows; a refusal leaves them as

@@ -74,7 +74,10 @@ std::unique_ptr<TSK_Path> newShape(const McpContext& ctx, const McpBody& body)
                                     ctx.edit.document().getNextID());
 }
 
-// Crossings first, then into the document on the body's layer; one undo step.
+// Crossings first, then into the document on the body's layer; one undo step. The routes that
+// come here say that the document's listeners hear every change they make (the new shape joins
+// at the end; nothing else is written), so their snapshot looks at the new shape alone: whatever
+// is added here must keep that true.
 std::string addShape(const McpContext& ctx, const McpBody& body, std::unique_ptr<TSK_Path> shape)
 {
   TShapeList& document = ctx.edit.document();

@@ -345,7 +345,7 @@ void CanvasInput::clickSelection(const MouseEvent& e, TPointF p)
       s.mandala.FLastMandalaCenter = hit->FMandalaCenter;
       if (m_features.mandala) m_features.mandala->ShowMandalaOf(*hit);
     }
-    hit->FClickedPoint = p;
+    hit->SetClickedPoint(p);
     hit->FIsManuallyClicked = true;
     m_window.ShowShapeInfo(*hit);
     ++count;

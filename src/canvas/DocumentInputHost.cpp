@@ -80,7 +80,8 @@ CanvasQueryContext DocumentInputHost::queryContext() const
 ShapeEditContext DocumentInputHost::editContext()
 {
   ShapeEditContext edit{
-      *m_state.document.PathList, m_state.document.FIntersections, nullptr, m_state.input.FIsShapeDragging, {}};
+      *m_state.document.PathList,  m_state.document.FIntersections, nullptr, m_state.input.FIsShapeDragging, {},
+      &m_state.document.shapeBoxes};
   edit.UpdateMandalaCopies = [this](TSK_Path& member, bool withIntersections) {
     UpdateMandalaCopies(member, withIntersections);
   };
@@ -198,7 +199,7 @@ void DocumentInputHost::UpdateIntersectionsOf(TSK_Path& shape)
 {
   const bool handleDrag = m_input && m_input->input().FBezierEditInfo.IsBezierEditing;
   skivora::UpdateIntersectionsOf(*m_state.document.PathList, m_state.document.FIntersections, &shape,
-                                 {m_state.input.FIsShapeDragging, handleDrag});
+                                 {m_state.input.FIsShapeDragging, handleDrag}, &m_state.document.shapeBoxes);
 }
 
 void DocumentInputHost::RemoveIntersectionsOf(TSK_Path& shape)
@@ -210,7 +211,7 @@ void DocumentInputHost::UpdateIntersectionsOf(const std::vector<TSK_Path*>& shap
 {
   const bool handleDrag = m_input && m_input->input().FBezierEditInfo.IsBezierEditing;
   skivora::UpdateIntersectionsOf(*m_state.document.PathList, m_state.document.FIntersections, shapes,
-                                 {m_state.input.FIsShapeDragging, handleDrag});
+                                 {m_state.input.FIsShapeDragging, handleDrag}, &m_state.document.shapeBoxes);
 }
 
 void DocumentInputHost::RemoveIntersectionsOf(const std::vector<TSK_Path*>& shapes)

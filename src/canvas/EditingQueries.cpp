@@ -73,7 +73,7 @@ UpkeepPause ShapeEditContext::pause() const
 void ShapeEditContext::renewIntersectionsOf(TSK_Path& shape) const
 {
   RemoveIntersectionsOf(FIntersections, &shape);
-  UpdateIntersectionsOf(PathList, FIntersections, &shape, pause());
+  UpdateIntersectionsOf(PathList, FIntersections, &shape, pause(), boxes);
 }
 
 TPointF NearestPointOnShape(TSK_Path* shape, TPointF p)
@@ -280,7 +280,7 @@ void SetBezierControlPoint(const ShapeEditContext& edit, const TBezierEditingInf
     curve.drawBezierPath(curve.FStartPt, curve.FBezierCp1, pt, curve.FEndPt);
   if (curve.FMandalaID < 1) {
     if (edit.FBezierEditInfo) edit.FBezierEditInfo->IsBezierEditing = false;
-    UpdateIntersectionsOf(edit.PathList, edit.FIntersections, &curve, edit.pause());
+    UpdateIntersectionsOf(edit.PathList, edit.FIntersections, &curve, edit.pause(), edit.boxes);
   } else if (edit.UpdateMandalaCopies) {
     edit.UpdateMandalaCopies(curve, true);
   }
@@ -325,7 +325,7 @@ void MergeTwoCollinearLines(const ShapeEditContext& edit, TSK_Path& line, TSK_Pa
   RemoveIntersectionsOf(edit.FIntersections, &line);
   edit.PathList.removeShapes({other});
   line.drawLinePath(start, end);
-  UpdateIntersectionsOf(edit.PathList, edit.FIntersections, &line, edit.pause());
+  UpdateIntersectionsOf(edit.PathList, edit.FIntersections, &line, edit.pause(), edit.boxes);
 }
 
 bool MergeCollinearLines(const ShapeEditContext& edit, TSK_Path& line)

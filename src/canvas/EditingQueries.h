@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+class KeptShapeBoxes;
 class TIntersections;
 class TSK_Path;
 class TShapeList;
@@ -30,6 +31,8 @@ struct ShapeEditContext {
   // Regenerates the other sections of a mandala from a member (UpdateMandalaCopies); the flag
   // asks for their intersections too. Empty: the editor has no mandalas to refresh.
   std::function<void(TSK_Path& member, bool withIntersections)> UpdateMandalaCopies;
+  // The document's kept box grid; null: the upkeep scans the document.
+  KeptShapeBoxes* boxes = nullptr;
 
   UpkeepPause pause() const;
   // RemoveIntersectionsOf and UpdateIntersectionsOf for one shape.

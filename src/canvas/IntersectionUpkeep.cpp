@@ -6,6 +6,7 @@
 #include "document/PaintState.h"
 #include "geometry/GeometryHelpers.h"
 #include "geometry/Intersection.h"
+#include "geometry/KeptShapeBoxes.h"
 #include "geometry/SKIntersections.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeBoxIndex.h"
@@ -114,42 +115,60 @@ bool CirclesMayMeet(TSK_Path& a, TSK_Path& b)
   return distance <= kCircleReachFactor * (*ra + *rb) + kPairBoxMargin;
 }
 
-void UpdateIntersectionsOf(const TShapeList& list, TIntersections& intersections, TSK_Path* shape, UpkeepPause pause)
+void UpdateIntersectionsOf(const TShapeList& list, TIntersections& intersections, TSK_Path* shape, UpkeepPause pause,
+                           KeptShapeBoxes* boxes)
 {
   if (!shape || pause.active() || !TakesPartInIntersections(*shape)) return;
   const TRectF box = shape->getBoundary(false);
-  for (TSK_Path* other : list) {
-    if (other == shape) continue;
-    if (!boxesMeet(box, other->getBoundary(false))) continue; // nothing to find: skip the rest early
-    if (!list.GetlayerVisible(other->FLayerID)) continue;
-    if (!LayersMeet(list, *shape, *other)) continue;
-    if (!TakesPartInIntersections(*other)) continue;
+  const auto meet = [&](TSK_Path* other) {
+    if (other == shape) return;
+    if (!boxesMeet(box, other->getBoundary(false))) return; // nothing to find: skip the rest early
+    if (!list.GetlayerVisible(other->FLayerID)) return;
+    if (!LayersMeet(list, *shape, *other)) return;
+    if (!TakesPartInIntersections(*other)) return;
     addPairIntersections(shape, other, intersections);
+  };
+  if (!boxes) {
+    for (TSK_Path* other : list) meet(other);
+    return;
   }
+  // The kept grid names the shapes whose boxes meet, in document order: the same shapes the scan
+  // would get past the box test, met in the same order.
+  std::vector<int> near;
+  boxes->near(list, box, kPairBoxMargin, near);
+  for (const int i : near) meet(list[i]);
 }
 
 void UpdateIntersectionsOf(const TShapeList& list, TIntersections& intersections, const std::vector<TSK_Path*>& shapes,
-                           UpkeepPause pause)
+                           UpkeepPause pause, KeptShapeBoxes* boxes)
 {
   if (pause.active() || shapes.empty()) return;
   // A few shapes: one scan of the document each costs less than a grid of it.
   constexpr size_t kGridFrom = 8;
   if (shapes.size() < kGridFrom) {
-    for (TSK_Path* shape : shapes) UpdateIntersectionsOf(list, intersections, shape, pause);
+    for (TSK_Path* shape : shapes) UpdateIntersectionsOf(list, intersections, shape, pause, boxes);
     return;
   }
-  ShapeBoxIndex index;
-  for (int32_t i = 0; i < list.count(); ++i)
-    if (TakesPartInIntersections(*list[i])) index.insert(i, list[i]->getBoundary(false));
+  std::optional<ShapeBoxIndex> index;
+  if (!boxes) {
+    index.emplace();
+    for (int32_t i = 0; i < list.count(); ++i)
+      if (TakesPartInIntersections(*list[i])) index->insert(i, list[i]->getBoundary(false));
+  }
   std::unordered_map<const TSK_Path*, size_t> order; // position among the listed shapes
   for (size_t k = 0; k < shapes.size(); ++k) order.emplace(shapes[k], k);
+  std::vector<int> near;
   for (size_t k = 0; k < shapes.size(); ++k) {
     TSK_Path* shape = shapes[k];
     if (!shape || !TakesPartInIntersections(*shape)) continue;
     const TRectF box = shape->getBoundary(false);
-    for (int j : index.query(box, kPairBoxMargin)) {
+    if (boxes)
+      boxes->near(list, box, kPairBoxMargin, near);
+    else
+      near = index->query(box, kPairBoxMargin);
+    for (int j : near) {
       TSK_Path* other = list[j];
-      if (other == shape || !boxesMeet(box, other->getBoundary(false))) continue;
+      if (other == shape || !boxesMeet(box, other->getBoundary(false)) || !TakesPartInIntersections(*other)) continue;
       // A pair of listed shapes was done by the earlier of the two, unless this shape's layer is
       // hidden: the earlier one then skipped it.
       if (const auto it = order.find(other);

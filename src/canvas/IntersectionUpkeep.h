@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+class KeptShapeBoxes;
 class TIntersections;
 class TSK_Path;
 class TShapeList;
@@ -49,14 +50,17 @@ bool CirclesMayMeet(TSK_Path& a, TSK_Path& b);
 
 // Adds the intersections of `shape` with every shape of `list` that it may meet: shapes on
 // visible layers whose layers meet its own. Never removes anything; records the list already
-// holds (same pair, same point) are not added twice.
+// holds (same pair, same point) are not added twice. With `boxes`, the box grid kept for `list`
+// (the document's), only the shapes near the shape are looked at; the records are the same, in
+// the same order.
 void UpdateIntersectionsOf(const TShapeList& list, TIntersections& intersections, TSK_Path* shape,
-                           UpkeepPause pause = {});
-// The same for many shapes at once (a command on the selection): the document's boxes go into a
-// grid so that each shape meets only its neighbours, and a pair of two listed shapes is
-// computed once. The result is the one of a call per shape in list order.
+                           UpkeepPause pause = {}, KeptShapeBoxes* boxes = nullptr);
+// The same for many shapes at once (a command on the selection): each shape meets only its
+// neighbours, found in `boxes` or else in a grid of the document's boxes made for the call, and
+// a pair of two listed shapes is computed once. The result is the one of a call per shape in
+// list order.
 void UpdateIntersectionsOf(const TShapeList& list, TIntersections& intersections, const std::vector<TSK_Path*>& shapes,
-                           UpkeepPause pause = {});
+                           UpkeepPause pause = {}, KeptShapeBoxes* boxes = nullptr);
 // The touches of a LINE, ARC or BEZIER pair, skipping points within 0.05 mm of the crossings
 // just found for the pair (or of a touch already added): ends that meet give one touch at their
 // midpoint, an end that stops inside a line gives a crossing point on the line.

@@ -5,6 +5,11 @@
 
 namespace skivora {
 
+DocumentState::DocumentState()
+{
+  shapeBoxes.listenTo(documentListeners);
+}
+
 DocumentState::~DocumentState()
 {
   if (!PathList) return;

@@ -2,6 +2,7 @@
 // The editor's document and its file: the shape list, the crossing records of its shapes, the
 // hub where everything that refers to its shapes listens, the file name and this run's number.
 #include "geometry/Intersection.h"
+#include "geometry/KeptShapeBoxes.h"
 #include "geometry/ShapeList.h"
 #include "geometry/ShapeListListener.h"
 
@@ -15,7 +16,7 @@ double currentDocumentTime();
 
 class DocumentState {
 public:
-  DocumentState() = default;
+  DocumentState();
   DocumentState(const DocumentState&) = delete;
   DocumentState& operator=(const DocumentState&) = delete;
   // The shapes leave while their records and every listener are still there.
@@ -31,6 +32,8 @@ public:
   TIntersections FIntersections;
   // Whatever refers to the document's shapes listens here, also before the document is made.
   ShapeListRelay documentListeners;
+  // The boxes of the document's shapes, kept for the intersection upkeep; listens from the start.
+  KeptShapeBoxes shapeBoxes;
   // The document, owner of its shapes; made once during start-up (null before) and kept for the
   // whole run.
   std::unique_ptr<TShapeList> PathList;

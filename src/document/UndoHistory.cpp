@@ -10,6 +10,7 @@
 #include "document/TextEditState.h"
 #include "document/UndoState.h"
 #include "geometry/GeometryHelpers.h"
+#include "geometry/Intersection.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 #include "geometry/ShapeRecord.h"
@@ -17,12 +18,15 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <tuple>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 namespace skivora {
 namespace {
@@ -84,14 +88,29 @@ bool sameStored(const StoredIntersection& a, const StoredIntersection& b)
          a.pathId2 == b.pathId2 && a.crossing == b.crossing;
 }
 
-StoredIntersections storeIntersections(const TIntersections& live, const StoredIntersections& previous)
+StoredIntersection storedOf(const TIntersection& rec)
 {
+  return {rec.FPoint, rec.FPath1 ? rec.FPath1->ID() : -1, rec.FPath2 ? rec.FPath2->ID() : -1, rec.FIsCrossing};
+}
+
+// The live list as a snapshot keeps it. `kept`: the live list's first records are `previous`
+// ones, in order (only records were added since, and no shape they name changed its id): those
+// are taken over without a look at the records.
+StoredIntersections storeIntersections(const TIntersections& live, const StoredIntersections& previous,
+                                       std::optional<size_t> kept = std::nullopt)
+{
+  const size_t count = size_t(live.Count());
   auto stored = std::make_shared<std::vector<StoredIntersection>>();
-  stored->reserve(size_t(live.Count()));
-  for (const auto& rec : live)
-    stored->push_back(
-        {rec->FPoint, rec->FPath1 ? rec->FPath1->ID() : -1, rec->FPath2 ? rec->FPath2->ID() : -1, rec->FIsCrossing});
-  if (previous && std::equal(stored->begin(), stored->end(), previous->begin(), previous->end(), sameStored))
+  stored->reserve(count);
+  size_t from = 0;
+  if (kept && previous && *kept == previous->size() && count >= *kept) {
+    if (count == *kept) return previous;
+    stored->assign(previous->begin(), previous->end());
+    from = *kept;
+  }
+  for (size_t i = from; i < count; ++i) stored->push_back(storedOf(*live[int(i)]));
+  if (from == 0 && previous &&
+      std::equal(stored->begin(), stored->end(), previous->begin(), previous->end(), sameStored))
     return previous;
   return stored;
 }
@@ -117,31 +136,120 @@ void prefetchHeld(const TSK_Path& shape)
   __builtin_prefetch(shape.Data().points().data());
 }
 
-// A new undo step of the live document. The listed shapes (in document order) then leave the
-// document, and the step keeps those it needs as its records instead of copies of them.
-void recordSnapshot(const UndoContext& ctx, const std::vector<TSK_Path*>& leaving = {})
+// Whether the live document may be taken for the newest snapshot as far as the editor's state
+// tells: no wheel step owes its snapshot, no command is half done, no drag, text edit or
+// stitching run goes on (each changes shapes before its snapshot).
+bool nothingPending(const EditorState& state)
 {
-  EditorState& state = ctx.state;
-  TShapeList& document = documentOf(ctx);
-  if (ctx.repair && (state.settings.FOptions.ShowStitchPattern || ctx.services.isLeatherSimulatorActive() ||
-                     document.FNumAlwaysShowStitchSimulator > 0))
-    ctx.repair->repairBeforeSnapshot(state);
-  document.FLastOperatedTime = currentDocumentTime();
-  state.document.MarkModified(true);
+  const UndoState& history = state.undo;
+  const InputState& input = state.input;
+  return history.FRequireSnapshotRotate == 0 && history.FRequireSnapshotScale == 0 && history.FUndoStepDepth == 0 &&
+         !history.FUndoStepChanged && !input.FIsMouseDown && !input.FIsShapeDragging && !input.FIsEdgeDragging &&
+         !state.text.FEditingText && state.stitch.FStitchingCount == 0;
+}
 
-  UndoState& history = state.undo;
-  auto snapshot = std::make_unique<UndoSnapshot>(state.settings.documentLookup(), state.settings.FLangID);
-  snapshot->layers().copyLayersFrom(document);
-  snapshot->shapes.reserve(size_t(document.count()));
-  const UndoSnapshot* before = history.FUndoList.empty() ? nullptr : history.FUndoList.back().get();
+// Up to this many named shapes are each looked for in the document on their own; more are looked
+// up in one pass over it.
+constexpr size_t kFewNamed = 8;
+
+// The places in `shapes` (the live document) whose record may differ from the one `before` keeps
+// at the same place, in order, when a step that declared every change heard ends: the watch still
+// holds from `before` on, its shapes come first, and what follows them joined since. Empty when
+// not so known: then every shape is compared.
+std::optional<std::vector<size_t>> heardPlaces(const EditorState& state, const std::vector<TSK_Path*>& shapes,
+                                               const UndoSnapshot& before)
+{
+  const SnapshotWatch& watch = state.undo.FWatch;
+  const size_t marked = before.shapes.size();
+  const std::vector<TSK_Path*>* fields = watch.fieldsChanged();
+  if (!fields || watch.markedSerial() != before.serial || !before.places || before.places->size() != marked ||
+      shapes.size() < marked || !watch.holdsFirst(shapes) || !nothingPending(state))
+    return std::nullopt;
+  std::vector<TSK_Path*> named = watch.changed();
+  named.insert(named.end(), fields->begin(), fields->end());
+
+  std::vector<size_t> places;
+  const auto first = shapes.begin();
+  const auto joined = first + std::ptrdiff_t(marked);
+  if (named.size() <= kFewNamed && size_t(shapes.end() - joined) <= kFewNamed) {
+    for (const TSK_Path* shape : named) {
+      if (std::find(joined, shapes.end(), shape) != shapes.end()) continue;
+      if (const auto it = std::find(first, joined, shape); it != joined) places.push_back(size_t(it - first));
+    }
+    std::sort(places.begin(), places.end());
+    places.erase(std::unique(places.begin(), places.end()), places.end());
+  } else {
+    const PointerSet<TSK_Path> heard(named);
+    for (size_t j = 0; j < marked; ++j)
+      if (heard.contains(shapes[j])) places.push_back(j);
+  }
+  for (size_t j = marked; j < shapes.size(); ++j) places.push_back(j);
+  return places;
+}
+
+// The record of a live shape for a new snapshot: `previous` when the shape equals it, else a new
+// copy (or none yet, for a leaving shape that is to be its own record).
+ShapeRecord recordOf(TSK_Path& shape, const ShapeRecord* previous, bool leaves)
+{
+  // A stored LINE has rounded ends, and rounding them again changes nothing: a shape equal to
+  // its stored copy needs no rounding.
+  if (previous && SameShapeRecord(shape, **previous)) return *previous;
+  RoundLineEnds(shape);
+  if (previous && SameShapeRecord(shape, **previous)) return *previous;
+  if (leaves) return nullptr;
+  return ShapeRecord(shape.createCopy());
+}
+
+// Fills `snapshot` from `before` and the shapes at `heard` places alone (heardPlaces): every other
+// shape keeps the record and place it has there. The shapes whose record is new go to `changed`.
+void recordHeard(UndoSnapshot& snapshot, const UndoSnapshot& before, const std::vector<TSK_Path*>& shapes,
+                 const std::vector<size_t>& heard, std::vector<TSK_Path*>& changed)
+{
+  const size_t marked = before.shapes.size();
+  snapshot.shapes.reserve(shapes.size());
+  snapshot.shapes = before.shapes;
+  snapshot.shapes.resize(shapes.size());
+  snapshot.largestId = before.largestId;
+  int32_t alwaysShowStitchSimulator = before.alwaysShowStitchSimulator;
+  std::shared_ptr<std::vector<StoredPlace>> places; // made once a place differs
+  PreviousRecords previous(&before);
+  for (const size_t j : heard) {
+    TSK_Path& shape = *shapes[j];
+    if (j < marked) alwaysShowStitchSimulator -= before.shapes[j]->FAlwaysShowStitchSimulator ? 1 : 0;
+    if (shape.FAlwaysShowStitchSimulator) ++alwaysShowStitchSimulator;
+    snapshot.largestId = std::max(snapshot.largestId, shape.ID());
+    ShapeRecord record = recordOf(shape, previous.find(j, shape.ID()), false);
+    if (j >= marked || record != before.shapes[j]) changed.push_back(&shape);
+    snapshot.shapes[j] = std::move(record);
+    const StoredPlace place = placeOf(shape);
+    if (!places && j < marked && (*before.places)[j] == place) continue;
+    if (!places) {
+      places = std::make_shared<std::vector<StoredPlace>>();
+      places->reserve(shapes.size());
+      *places = *before.places;
+      places->resize(shapes.size());
+    }
+    (*places)[j] = place;
+  }
+  if (places)
+    snapshot.places = std::move(places);
+  else
+    snapshot.places = before.places;
+  snapshot.alwaysShowStitchSimulator = alwaysShowStitchSimulator;
+}
+
+// Fills `snapshot` by comparing every live shape with the record `before` keeps of it. The
+// shapes of `leaving` that are to be their own records get none yet: their places go to
+// `recordsToTake`.
+void recordCompared(UndoSnapshot& snapshot, const UndoSnapshot* before, const std::vector<TSK_Path*>& shapes,
+                    const std::vector<TSK_Path*>& leaving, std::vector<std::pair<size_t, TSK_Path*>>& recordsToTake)
+{
+  snapshot.shapes.reserve(shapes.size());
   PreviousRecords previous(before);
-  // Leaving shapes that are to be their own records, with their places in the snapshot.
-  std::vector<std::pair<size_t, TSK_Path*>> recordsToTake;
   auto places = std::make_shared<std::vector<StoredPlace>>();
-  places->reserve(size_t(document.count()));
+  places->reserve(shapes.size());
   int32_t alwaysShowStitchSimulator = 0;
   size_t nextLeaving = 0;
-  const std::vector<TSK_Path*>& shapes = document.items();
   const std::vector<ShapeRecord>* stored = before ? &before->shapes : nullptr;
   for (size_t j = 0; j < shapes.size(); ++j) {
     TSK_Path* const shape = shapes[j];
@@ -150,40 +258,125 @@ void recordSnapshot(const UndoContext& ctx, const std::vector<TSK_Path*>& leavin
     if (j + kHeldAhead < shapes.size()) prefetchHeld(*shapes[j + kHeldAhead]);
     if (stored && j + kShapesAhead < stored->size()) prefetchShape((*stored)[j + kShapesAhead].get());
     if (stored && j + kHeldAhead < stored->size()) prefetchHeld(*(*stored)[j + kHeldAhead]);
-    snapshot->largestId = std::max(snapshot->largestId, shape->ID());
+    snapshot.largestId = std::max(snapshot.largestId, shape->ID());
     places->push_back(placeOf(*shape));
     if (shape->FAlwaysShowStitchSimulator) ++alwaysShowStitchSimulator;
     const bool leaves = nextLeaving < leaving.size() && leaving[nextLeaving] == shape;
     if (leaves) ++nextLeaving;
-    const ShapeRecord* record = previous.find(snapshot->shapes.size(), shape->ID());
-    // A stored LINE has rounded ends, and rounding them again changes nothing: a shape equal to
-    // its stored copy needs no rounding.
-    if (record && SameShapeRecord(*shape, **record)) {
-      snapshot->shapes.push_back(*record);
-      continue;
-    }
-    RoundLineEnds(*shape);
-    if (record && SameShapeRecord(*shape, **record)) {
-      snapshot->shapes.push_back(*record);
-    } else if (leaves) {
-      recordsToTake.emplace_back(snapshot->shapes.size(), shape);
-      snapshot->shapes.emplace_back();
-    } else {
-      snapshot->shapes.push_back(ShapeRecord(shape->createCopy()));
-    }
+    ShapeRecord record = recordOf(*shape, previous.find(snapshot.shapes.size(), shape->ID()), leaves);
+    if (!record) recordsToTake.emplace_back(snapshot.shapes.size(), shape);
+    snapshot.shapes.push_back(std::move(record));
   }
   if (before && before->places && *before->places == *places)
-    snapshot->places = before->places;
+    snapshot.places = before->places;
   else
-    snapshot->places = std::move(places);
-  snapshot->alwaysShowStitchSimulator = alwaysShowStitchSimulator;
+    snapshot.places = std::move(places);
+  snapshot.alwaysShowStitchSimulator = alwaysShowStitchSimulator;
+}
+
+// What a snapshot made by comparison changed against `before` (StepChanges), from the two
+// snapshots' places and records.
+void noteComparedChanges(StepChanges& step, const UndoSnapshot& snapshot, const UndoSnapshot& before,
+                         const std::vector<TSK_Path*>& shapes)
+{
+  const StoredPlaces was = placesOf(before);
+  const size_t marked = was->size();
+  if (shapes.size() < marked) return;
+  for (size_t j = 0; j < marked; ++j)
+    if ((*snapshot.places)[j].id != (*was)[j].id) return;
+  for (size_t j = marked; j < shapes.size(); ++j)
+    if ((*snapshot.places)[j].id <= before.largestId) return; // not known to be new
+  for (size_t j = 0; j < shapes.size(); ++j)
+    if (j >= marked || snapshot.shapes[j] != before.shapes[j]) step.changed.push_back(shapes[j]);
+  step.known = true;
+}
+
+#ifndef NDEBUG
+// The intersections stored after a step that said every change was heard must be the live ones.
+void verifyHeardRecords(const std::vector<StoredIntersection>& stored, const TIntersections& live)
+{
+  bool same = stored.size() == size_t(live.Count());
+  for (size_t i = 0; same && i < stored.size(); ++i) same = sameStored(stored[i], storedOf(*live[int(i)]));
+  if (same) return;
+  std::fprintf(stderr, "Undo: a step said the document heard every change it made, but its intersections differ "
+                       "from the stored ones.\n");
+  std::abort();
+}
+
+// A snapshot made from what was heard must be the one a comparison of every shape makes.
+void verifyHeard(const UndoSnapshot& snapshot, const std::vector<TSK_Path*>& shapes)
+{
+  const auto fail = [](size_t j, const TSK_Path& shape, const char* what) {
+    std::fprintf(stderr, "Undo: a step said the document heard every change it made, but shape %d (place %zu) %s.\n",
+                 int(shape.ID()), j, what);
+    std::abort();
+  };
+  int32_t alwaysShowStitchSimulator = 0;
+  for (size_t j = 0; j < shapes.size(); ++j) {
+    const TSK_Path& shape = *shapes[j];
+    if (!SameShapeRecord(shape, *snapshot.shapes[j])) fail(j, shape, "differs from its stored copy");
+    if (!((*snapshot.places)[j] == placeOf(shape))) fail(j, shape, "has another stored place");
+    if (shape.ID() > snapshot.largestId) fail(j, shape, "has an id above the stored largest");
+    if (shape.FAlwaysShowStitchSimulator) ++alwaysShowStitchSimulator;
+  }
+  if (snapshot.places->size() != shapes.size() || alwaysShowStitchSimulator != snapshot.alwaysShowStitchSimulator) {
+    std::fprintf(stderr, "Undo: a snapshot made from what was heard miscounts the document.\n");
+    std::abort();
+  }
+}
+#endif
+
+// A new undo step of the live document. The listed shapes (in document order) then leave the
+// document, and the step keeps those it needs as its records instead of copies of them.
+// `heardOnly`: the step that ends declared every change heard (StepWrites::HeardOnly).
+void recordSnapshot(const UndoContext& ctx, const std::vector<TSK_Path*>& leaving = {}, bool heardOnly = false)
+{
+  EditorState& state = ctx.state;
+  TShapeList& document = documentOf(ctx);
+  // The repair places holes without telling anyone: the document is then compared throughout.
+  if (ctx.repair && (state.settings.FOptions.ShowStitchPattern || ctx.services.isLeatherSimulatorActive() ||
+                     document.FNumAlwaysShowStitchSimulator > 0)) {
+    ctx.repair->repairBeforeSnapshot(state);
+    heardOnly = false;
+  }
+  document.FLastOperatedTime = currentDocumentTime();
+  state.document.MarkModified(true);
+
+  UndoState& history = state.undo;
+  auto snapshot = std::make_unique<UndoSnapshot>(state.settings.documentLookup(), state.settings.FLangID);
+  snapshot->layers().copyLayersFrom(document);
+  const UndoSnapshot* before = history.FUndoList.empty() ? nullptr : history.FUndoList.back().get();
+  const std::vector<TSK_Path*>& shapes = document.items();
+  const bool sameLayers = before && document.sameLayersAs(before->layers());
+  StepChanges step;
+  step.from = before ? before->serial : 0;
+  std::optional<std::vector<size_t>> heard;
+  if (heardOnly && leaving.empty() && sameLayers) heard = heardPlaces(state, shapes, *before);
+  // Leaving shapes that are to be their own records, with their places in the snapshot.
+  std::vector<std::pair<size_t, TSK_Path*>> recordsToTake;
+  if (heard) {
+    recordHeard(*snapshot, *before, shapes, *heard, step.changed);
+    step.known = true;
+#ifndef NDEBUG
+    verifyHeard(*snapshot, shapes);
+#endif
+  } else {
+    recordCompared(*snapshot, before, shapes, leaving, recordsToTake);
+    if (sameLayers && leaving.empty()) noteComparedChanges(step, *snapshot, *before, shapes);
+  }
   snapshot->FIsChanged = true;
   snapshot->serial = ++history.FLastSerial;
   const uint64_t serial = snapshot->serial;
+  step.to = serial;
 
+  const TIntersections& liveRecords = state.document.FIntersections;
+  const StoredIntersections& storedBefore =
+      history.FUndoIntersectionList.empty() ? nullptr : history.FUndoIntersectionList.back();
   StoredIntersections intersections =
-      storeIntersections(state.document.FIntersections,
-                         history.FUndoIntersectionList.empty() ? nullptr : history.FUndoIntersectionList.back());
+      storeIntersections(liveRecords, storedBefore, heard ? history.FWatch.recordsKept(liveRecords) : std::nullopt);
+#ifndef NDEBUG
+  if (heard) verifyHeardRecords(*intersections, liveRecords);
+#endif
 
   if (!leaving.empty()) {
     // The shapes leave once their intersections are stored. What a copy would carry is the
@@ -205,9 +398,10 @@ void recordSnapshot(const UndoContext& ctx, const std::vector<TSK_Path*>& leavin
   history.FUndoList.push_back(std::move(snapshot));
   history.FUndoIntersectionList.push_back(std::move(intersections));
   ClearRedoHistory(history);
+  history.FLastStep = std::move(step);
   // Until the caller's next step the newest step holds shapes the document no longer has.
   if (leaving.empty())
-    history.FWatch.mark(document.items(), state.document.FIntersections.revision());
+    history.FWatch.mark(document.items(), state.document.FIntersections, serial);
   else
     history.FWatch.forget();
   ctx.services.UpdateSelectionActions();
@@ -511,6 +705,13 @@ void restoreSnapshot(const UndoContext& ctx, const UndoSnapshot& snapshot,
   };
   PointerSet<const TSK_Path> changedSince;
   if (currentPlaces) changedSince = PointerSet<const TSK_Path>(history.FWatch.changed());
+  // A shape kept without a comparison may differ from its stored copy in a field the watch heard
+  // of apart from the geometry: the next snapshot is to look at it (null: too many to name).
+  const std::vector<TSK_Path*>* heardFields = history.FWatch.fieldsChanged();
+  PointerSet<const TSK_Path> fieldsSince;
+  const bool anyFieldsHeard = currentPlaces && heardFields && !heardFields->empty();
+  if (anyFieldsHeard) fieldsSince = PointerSet<const TSK_Path>(*heardFields);
+  const bool fieldsKnown = !currentPlaces || heardFields != nullptr;
 
   // Which live shapes stay: with ids the snapshot gives twice, none. The selection of a shape
   // kept without a comparison is noted while its flags are at hand (-1: not noted).
@@ -586,9 +787,15 @@ void restoreSnapshot(const UndoContext& ctx, const UndoSnapshot& snapshot,
   document.FIsChanged = snapshot.FIsChanged;
   document.copyLayersFrom(snapshot.layers());
   std::unordered_set<const TSK_Path*> copied;
+  // The shapes that differ from their stored copies once put back: by the selection (undo
+  // selects nothing) or by a field heard of (above).
+  std::vector<size_t> differing;
   for (size_t j = 0; j < count; ++j) {
     TSK_Path* shape = restored[j];
     const bool selected = keepSelection && (*places)[j].selected;
+    if ((!keepSelection && (*places)[j].selected) ||
+        (anyFieldsHeard && selectedBefore[j] >= 0 && fieldsSince.contains(shape)))
+      differing.push_back(j);
     if (!shape) {
       const TSK_Path& stored = *snapshot.shapes[j];
       auto copy = stored.createCopy();
@@ -635,7 +842,10 @@ void restoreSnapshot(const UndoContext& ctx, const UndoSnapshot& snapshot,
     document.FNumAlwaysShowStitchSimulator = snapshot.alwaysShowStitchSimulator;
   else
     document.countNumOfAlwaysShowStitchSimulator();
-  history.FWatch.mark(document.items(), state.document.FIntersections.revision());
+  history.FWatch.mark(document.items(), state.document.FIntersections, snapshot.serial);
+  if (!fieldsKnown) history.FWatch.shapeFieldsUnknown();
+  for (const size_t j : differing) history.FWatch.shapeFieldsChanged(*restored[j]);
+  history.FLastStep = {0, snapshot.serial, false, {}};
 
   ctx.services.RefreshLayerList();
   const bool inPlace = samePlaces && layerTable(document) == layersBefore && printPages(document) == pagesBefore;
@@ -645,18 +855,6 @@ void restoreSnapshot(const UndoContext& ctx, const UndoSnapshot& snapshot,
     ctx.services.RefreshCanvas();
   ctx.services.UpdateSelectionActions();
   ctx.services.RefreshLintAtStep(snapshot.serial);
-}
-
-// Whether the live document may be taken for the newest snapshot as far as the editor's state
-// tells: no wheel step owes its snapshot, no command is half done, no drag, text edit or
-// stitching run goes on (each changes shapes before its snapshot).
-bool nothingPending(const EditorState& state)
-{
-  const UndoState& history = state.undo;
-  const InputState& input = state.input;
-  return history.FRequireSnapshotRotate == 0 && history.FRequireSnapshotScale == 0 && history.FUndoStepDepth == 0 &&
-         !history.FUndoStepChanged && !input.FIsMouseDown && !input.FIsShapeDragging && !input.FIsEdgeDragging &&
-         !state.text.FEditingText && state.stitch.FStitchingCount == 0;
 }
 
 } // namespace
@@ -750,14 +948,30 @@ void ClearUndoHistory(UndoState& history)
   history.FUndoList.clear();
   history.FUndoIntersectionList.clear();
   history.FWatch.forget();
+  history.FLastStep = {};
 }
 
-void SnapshotWatch::mark(const std::vector<TSK_Path*>& shapes, uint64_t intersectionsRevision)
+void SnapshotWatch::mark(const std::vector<TSK_Path*>& shapes, const TIntersections& records, uint64_t serial)
 {
+  // Mostly the document only grew since the last mark: the marked list is kept and added to.
+  if (holdsFirst(shapes))
+    m_shapes.insert(m_shapes.end(), shapes.begin() + std::ptrdiff_t(m_shapes.size()), shapes.end());
+  else
+    m_shapes = shapes;
   m_marked = true;
-  m_shapes = shapes;
   m_changed.clear();
-  m_intersectionsRevision = intersectionsRevision;
+  m_fieldsChanged.clear();
+  m_fieldsOverflow = false;
+  m_intersectionsRevision = records.revision();
+  m_intersectionsCount = size_t(records.Count());
+  m_serial = serial;
+}
+
+std::optional<size_t> SnapshotWatch::recordsKept(const TIntersections& records) const
+{
+  if (!m_marked || records.lastReshape() > m_intersectionsRevision || size_t(records.Count()) < m_intersectionsCount)
+    return std::nullopt;
+  return m_intersectionsCount;
 }
 
 void SnapshotWatch::forget()
@@ -765,11 +979,18 @@ void SnapshotWatch::forget()
   m_marked = false;
   m_shapes.clear();
   m_changed.clear();
+  m_fieldsChanged.clear();
+  m_fieldsOverflow = false;
 }
 
 bool SnapshotWatch::holds(const std::vector<TSK_Path*>& shapes) const
 {
   return m_marked && shapes == m_shapes;
+}
+
+bool SnapshotWatch::holdsFirst(const std::vector<TSK_Path*>& shapes) const
+{
+  return m_marked && shapes.size() >= m_shapes.size() && std::equal(m_shapes.begin(), m_shapes.end(), shapes.begin());
 }
 
 void SnapshotWatch::shapesLeaving(const ShapeRemoval& removal)
@@ -788,6 +1009,23 @@ void SnapshotWatch::shapeChanged(TSK_Path& shape)
   m_changed.push_back(&shape);
 }
 
+void SnapshotWatch::shapeFieldsUnknown()
+{
+  m_fieldsChanged.clear();
+  m_fieldsOverflow = true;
+}
+
+void SnapshotWatch::shapeFieldsChanged(TSK_Path& shape)
+{
+  if (!m_marked || m_fieldsOverflow) return;
+  // A whole selection at once: past the document's size every shape is compared.
+  if (m_fieldsChanged.size() > m_shapes.size() + 64) {
+    shapeFieldsUnknown();
+    return;
+  }
+  m_fieldsChanged.push_back(&shape);
+}
+
 void ClearRedoHistory(UndoState& history)
 {
   history.FRedoList.clear();
@@ -804,18 +1042,25 @@ bool CanRedo(const UndoState& history)
   return !history.FRedoList.empty();
 }
 
-UndoStep::UndoStep(const UndoContext& ctx) : m_ctx(ctx)
+UndoStep::UndoStep(const UndoContext& ctx, StepWrites writes) : m_ctx(ctx)
 {
-  ++m_ctx.state.undo.FUndoStepDepth;
+  UndoState& history = m_ctx.state.undo;
+  const bool heardOnly = writes == StepWrites::HeardOnly;
+  if (history.FUndoStepDepth++ == 0)
+    history.FUndoStepHeardOnly = heardOnly;
+  else if (!heardOnly)
+    history.FUndoStepHeardOnly = false;
 }
 
 UndoStep::~UndoStep()
 {
   EditorState& state = m_ctx.state;
-  if (--state.undo.FUndoStepDepth > 0 || !state.undo.FUndoStepChanged) return;
+  if (--state.undo.FUndoStepDepth > 0) return;
+  const bool heardOnly = std::exchange(state.undo.FUndoStepHeardOnly, false);
+  if (!state.undo.FUndoStepChanged) return;
   state.undo.FUndoStepChanged = false;
   try {
-    recordSnapshot(m_ctx);
+    recordSnapshot(m_ctx, {}, heardOnly);
   } catch (...) {
     // Out of memory or a failing service: the next snapshot records the document as it is.
   }

@@ -121,12 +121,20 @@ void ClearRedoHistory(UndoState& history);
 bool CanUndo(const UndoState& history);
 bool CanRedo(const UndoState& history);
 
+// What a step says of the changes made inside it. `HeardOnly`: the document's listeners hear
+// of each one (shapes join at the end of the list and change only through the setters that
+// tell), so that the snapshot the step ends in looks at the shapes it heard of and shares the
+// stored copies of all others. Only a command whose every call was checked for that may say so.
+// It counts when the outermost step says so; a step opened inside it that does not takes it
+// back. Builds with assertions compare every shape after such a snapshot all the same.
+enum class StepWrites { Any, HeardOnly };
+
 // One undo step around a command. Call changed() when the command altered the document; the
 // outermost step then takes exactly one snapshot when it closes, also when the command ends by
 // an exception (the document changed either way).
 class UndoStep {
 public:
-  explicit UndoStep(const UndoContext& ctx);
+  explicit UndoStep(const UndoContext& ctx, StepWrites writes = StepWrites::Any);
   ~UndoStep();
   UndoStep(const UndoStep&) = delete;
   UndoStep& operator=(const UndoStep&) = delete;

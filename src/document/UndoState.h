@@ -12,7 +12,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
+
+class TIntersections;
 
 namespace skivora {
 
@@ -77,32 +80,62 @@ using StoredIntersections = std::shared_ptr<const std::vector<StoredIntersection
 // or put back, and no shape left since. The shapes that joined it or whose geometry changed
 // since (as the document tells its listeners) are named, so that a restore compares those.
 // What is set directly without a new snapshot besides the geometry (the selection, the click
-// marks) the restore reads from the shapes themselves.
+// marks) the restore reads from the shapes themselves; the shapes it was told of are named apart,
+// for a new snapshot that copies only what changed.
 class SnapshotWatch : public ShapeListListener {
 public:
-  // The live document, listing `shapes`, equals the newest snapshot from now on; its intersection
-  // list, at `intersectionsRevision`, holds the snapshot's records in the same order.
-  void mark(const std::vector<TSK_Path*>& shapes, uint64_t intersectionsRevision);
+  // The live document, listing `shapes`, equals the snapshot `serial` from now on; its
+  // intersection list `records` holds the snapshot's records in the same order (of those the
+  // restore could put back).
+  void mark(const std::vector<TSK_Path*>& shapes, const TIntersections& records, uint64_t serial);
   // Nothing is known until the next mark.
   void forget();
   // The document still lists exactly the marked shapes, and their changes were all heard.
   bool holds(const std::vector<TSK_Path*>& shapes) const;
+  // The document lists the marked shapes in their order, maybe followed by others that joined.
+  bool holdsFirst(const std::vector<TSK_Path*>& shapes) const;
   // The intersection list did not change since the mark either.
   bool holdsRecords(uint64_t intersectionsRevision) const
   {
     return m_marked && intersectionsRevision == m_intersectionsRevision;
   }
+  // How many records the intersection list had at the mark, when it has only grown at its end
+  // since; empty otherwise.
+  std::optional<size_t> recordsKept(const TIntersections& records) const;
+  // The serial of the snapshot of the mark (0: none).
+  uint64_t markedSerial() const { return m_marked ? m_serial : 0; }
   // The shapes that joined or changed since the mark, in the order heard, some maybe twice.
   const std::vector<TSK_Path*>& changed() const { return m_changed; }
+  // The shapes whose other fields changed since the mark, some maybe twice; null when too many
+  // were heard to be worth naming.
+  const std::vector<TSK_Path*>* fieldsChanged() const { return m_fieldsOverflow ? nullptr : &m_fieldsChanged; }
 
   void shapesLeaving(const ShapeRemoval& removal) override;
   void shapeChanged(TSK_Path& shape) override;
+  void shapeFieldsChanged(TSK_Path& shape) override;
+  // Some shape may have changed in other fields than heard: every shape is to be compared.
+  void shapeFieldsUnknown();
 
 private:
   bool m_marked = false;
   std::vector<TSK_Path*> m_shapes;
   std::vector<TSK_Path*> m_changed;
+  std::vector<TSK_Path*> m_fieldsChanged;
+  bool m_fieldsOverflow = false;
   uint64_t m_intersectionsRevision = 0;
+  size_t m_intersectionsCount = 0;
+  uint64_t m_serial = 0;
+};
+
+// What the newest snapshot changed against the one before it. When `known`, the two list the
+// same shapes in the same order apart from `joined` shapes at the end, nothing left, the layers
+// are the same, and every other shape's record is shared with the snapshot before: `changed`
+// names, in document order, the live shapes whose record is new (joined ones included).
+struct StepChanges {
+  uint64_t from = 0; // serial of the snapshot before (0: none)
+  uint64_t to = 0;   // serial of the newest snapshot
+  bool known = false;
+  std::vector<TSK_Path*> changed;
 };
 
 // What the newest snapshot changed against the one before it. When `known`, the two list the
@@ -124,6 +157,8 @@ struct UndoState {
   // Open undo steps (nested commands) and whether the document changed inside them.
   int FUndoStepDepth = 0;
   bool FUndoStepChanged = false;
+  // Every step open now declared that its listeners hear each change it makes (StepWrites).
+  bool FUndoStepHeardOnly = false;
   // Wheel rotation and scaling steps that still owe their snapshot.
   int FRequireSnapshotRotate = 0;
   int FRequireSnapshotScale = 0;

@@ -44,14 +44,14 @@ void TIntersections::Delete(int i)
 {
   unindex(m_items[size_t(i)].get());
   m_items.erase(m_items.begin() + i);
-  ++m_revision;
+  m_reshaped = ++m_revision;
 }
 
 void TIntersections::removeIf(const std::function<bool(const TIntersection&)>& pred)
 {
   auto keep = std::stable_partition(m_items.begin(), m_items.end(), [&](const auto& rec) { return !pred(*rec); });
   for (auto it = keep; it != m_items.end(); ++it) unindex(it->get());
-  if (keep != m_items.end()) ++m_revision;
+  if (keep != m_items.end()) m_reshaped = ++m_revision;
   m_items.erase(keep, m_items.end());
 }
 
@@ -87,7 +87,7 @@ void TIntersections::edit(const std::vector<size_t>& dropped,
   while (nextAdded < added.size()) putAdded();
   restamp(items);
   m_items = std::move(items);
-  ++m_revision;
+  m_reshaped = ++m_revision;
 }
 
 void TIntersections::restamp(std::vector<std::unique_ptr<TIntersection>>& items)
@@ -114,12 +114,12 @@ void TIntersections::rearrange(const std::vector<int>& order)
   for (const auto& rec : m_items)
     if (rec) unindex(rec.get());
   m_items = std::move(kept);
-  ++m_revision;
+  m_reshaped = ++m_revision;
 }
 
 void TIntersections::Clear()
 {
   m_byPair.clear();
   m_items.clear();
-  ++m_revision;
+  m_reshaped = ++m_revision;
 }

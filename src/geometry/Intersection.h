@@ -74,6 +74,9 @@ public:
   auto end() const { return m_items.end(); }
   // Grows with every change of the list, so that a copy kept elsewhere knows when it is stale.
   uint64_t revision() const { return m_revision; }
+  // The revision of the last change other than an Add: a copy kept at this revision or a later
+  // one still holds the list's first records, in order, when the list has only grown since.
+  uint64_t lastReshape() const { return m_reshaped; }
 
 private:
   struct PairKey {
@@ -98,4 +101,5 @@ private:
   // Records by unordered pair: the duplicate test looks only at the pair's own records.
   std::unordered_map<PairKey, std::vector<const TIntersection*>, PairHash> m_byPair;
   uint64_t m_revision = 0;
+  uint64_t m_reshaped = 0;
 };

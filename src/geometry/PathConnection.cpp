@@ -27,10 +27,40 @@ inline float round2(float x)
   return float(std::trunc(scaled < 0 ? scaled - 0.5 : scaled + 0.5) / 100.0);
 }
 
+// Comparing rounded values without dividing: round2 is the whole number of hundredths (rounded
+// half away from zero) divided by 100, and below 10^5 (10^7 hundredths) whole numbers that
+// differ stay apart, in the same order, as floats, whose spacing there is under 0.008. Farther
+// out the rounded values themselves are compared.
+constexpr double kExactHundredths = 1.0e7;
+
+inline double hundredths(double scaled)
+{
+  return std::trunc(scaled < 0 ? scaled - 0.5 : scaled + 0.5);
+}
+
+// round2(a) == round2(b); equal values round alike.
+inline bool sameRounded(float a, float b)
+{
+  if (a == b) return true;
+  const double sa = double(a) * 100.0;
+  const double sb = double(b) * 100.0;
+  if (std::fabs(sa) < kExactHundredths && std::fabs(sb) < kExactHundredths) return hundredths(sa) == hundredths(sb);
+  return round2(a) == round2(b);
+}
+
+// round2(a) < round2(b).
+inline bool roundedLess(float a, float b)
+{
+  const double sa = double(a) * 100.0;
+  const double sb = double(b) * 100.0;
+  if (std::fabs(sa) < kExactHundredths && std::fabs(sb) < kExactHundredths) return hundredths(sa) < hundredths(sb);
+  return round2(a) < round2(b);
+}
+
 // IsSamePoint(a, b, 0): equal after rounding to 0.01.
 inline bool samePoint(const TPointF& a, const TPointF& b)
 {
-  return round2(a.x) == round2(b.x) && round2(a.y) == round2(b.y);
+  return sameRounded(a.x, b.x) && sameRounded(a.y, b.y);
 }
 
 // IsSamePoint(a, b, kNear): PointDistance below kNear. A difference of kNear or more along
@@ -482,6 +512,7 @@ TVertexNetwork::~TVertexNetwork()
 void TVertexNetwork::clearAll()
 {
   FVertexQueue.clear();
+  m_queueHead = 0;
   FJoints.clear();
   m_listedJoints = 0;
   m_shapeJointChains.clear();
@@ -500,7 +531,14 @@ constexpr float kEndCell = 1.0f; // grid cell of the shape-end index, far wider 
 // neighbourhood of such a point is one cell instead of four.
 float endCell(float v)
 {
-  return std::floor(v / kEndCell + 0.5f);
+  // std::floor, which the compiler expands into a long sequence for a processor without a
+  // rounding instruction: below 2^23 the integer conversion truncates, one less for a negative
+  // value with a fraction; from there on (and for infinities and NaN) the value is its own floor.
+  // Which zero comes back does not matter: cells are compared by value.
+  const float c = v / kEndCell + 0.5f;
+  if (!(std::fabs(c) < 8388608.0f)) return c;
+  const float t = float(int32_t(c));
+  return t > c ? t - 1.0f : t;
 }
 } // namespace
 
@@ -554,14 +592,14 @@ void TVertexNetwork::buildIndexes() const
 
 TRouteVertex* TVertexNetwork::addVertex(const TPointF& Pt)
 {
-  return &m_vertices[size_t(addVertexAt(Pt, -1, -1))];
+  return &m_vertices[size_t(addVertexAt(Pt, {round2(Pt.x), round2(Pt.y)}, -1, -1))];
 }
 
-int32_t TVertexNetwork::addVertexAt(const TPointF& pt, int32_t shapeId, int end)
+int32_t TVertexNetwork::addVertexAt(const TPointF& pt, const TPointF& rounded, int32_t shapeId, int end)
 {
   if (m_vertices.empty()) m_vertices.reserve(FPathList.size() + 1);
   const int32_t vertex = int32_t(m_vertices.size());
-  m_vertices.emplace_back(pt);
+  m_vertices.push_back(TRouteVertex(TRouteVertex::Rounded{}, rounded));
   // A vertex at a shape end is found through that shape, whose end rounds to the vertex's
   // point; only an end that the shape-end index holds serves.
   const bool atIndexedEnd = end >= 0 && size_t(shapeId) < FPathList.size() && std::isfinite(pt.x) &&
@@ -671,10 +709,14 @@ int32_t TVertexNetwork::shapeIdOf(const TSK_Path* s) const
 }
 
 void TVertexNetwork::collectConnectionPoints(const TPointF& Pt, std::vector<TConnectionPointInfo>& out,
-                                             std::vector<int32_t>* shapeIds, int32_t* vertex) const
+                                             std::vector<int32_t>* shapeIds, int32_t* vertex, TPointF* rounded) const
 {
   buildIndexes();
   const size_t first = out.size();
+  // The point as a vertex there stands, and as a key (which folds -0 onto 0).
+  const TPointF roundedPt{round2(Pt.x), round2(Pt.y)};
+  const PointKey key{roundedPt.x + 0.0f, roundedPt.y + 0.0f};
+  if (rounded) *rounded = roundedPt;
 
   // Pass 1: shapes with an end at the point, in list order.
   int candidates[64];
@@ -691,16 +733,25 @@ void TVertexNetwork::collectConnectionPoints(const TPointF& Pt, std::vector<TCon
     std::sort(more.begin(), more.end());
     more.erase(std::unique(more.begin(), more.end()), more.end());
   } else {
-    std::sort(candidates, candidates + count);
+    // Few shapes end at one point: sorted in place, without a call.
+    for (size_t a = 1; a < count; ++a)
+      for (size_t b = a; b > 0 && candidates[b] < candidates[b - 1]; --b) std::swap(candidates[b], candidates[b - 1]);
     count = size_t(std::unique(candidates, candidates + count) - candidates);
   }
   const int* begin = more.empty() ? candidates : more.data();
   const int* end = more.empty() ? candidates + count : more.data() + more.size();
-  if (vertex) *vertex = vertexAmong(roundedKey(Pt), begin, size_t(end - begin));
+  if (vertex) *vertex = vertexAmong(key, begin, size_t(end - begin));
   for (const int* i = begin; i != end; ++i) {
     const ShapeEnds& ends = m_shapeEnds[size_t(*i)];
-    if (near(Pt, ends.start) || near(Pt, ends.end)) {
-      out.push_back(pointOn(FPathList[size_t(*i)], ends, Pt));
+    // The start or end mark pointOn gives, from the same two tests that pick the shape.
+    const bool atStart = near(Pt, ends.start);
+    if (atStart || near(Pt, ends.end)) {
+      TConnectionPointInfo& cp = out.emplace_back();
+      cp.SetPoint(FPathList[size_t(*i)], nullptr, Pt);
+      if (atStart)
+        cp.setIsStartPt(true);
+      else
+        cp.setIsEndPt(true);
       if (shapeIds) shapeIds->push_back(*i);
     }
   }
@@ -729,7 +780,7 @@ void TVertexNetwork::collectConnectionPoints(const TPointF& Pt, std::vector<TCon
   }
 
   // Pass 2: intersections standing at the point, unless it is an end of both their shapes.
-  m_intersectionsAt.forEach(roundedKey(Pt), [&](TIntersection* rec) {
+  m_intersectionsAt.forEach(key, [&](TIntersection* rec) {
     auto atEnd = [&](const TSK_Path* s) { return s && (near(Pt, s->FStartPt) || near(Pt, s->FEndPt)); };
     if (atEnd(rec->FPath1) && atEnd(rec->FPath2)) return;
     TConnectionPointInfo cp;
@@ -807,12 +858,11 @@ void TVertexNetwork::addJointsAt(int32_t fromVertex, const TConnectionPointInfo&
 {
   TPointF target = targetPt;
   toEnd = end;
-  if (hasIntersectionGoal(shape, cp.Point(), target, goalPt)) {
+  // A drawing without crossings (the indexes are built by now) has no goal on one.
+  if (!m_intersectionsOfShape.empty() && hasIntersectionGoal(shape, cp.Point(), target, goalPt)) {
     target = goalPt;
     toEnd = -1;
   }
-  const ShapeEnds ends = endsOf(shapeId, *shape);
-  const TConnectionPointInfo far = pointOn(shape, ends, target);
   // findJoint over the shape's own joints.
   if (size_t(shapeId) >= m_shapeJointChains.size())
     m_shapeJointChains.resize(std::max(FPathList.size(), size_t(shapeId) + 1), {-1, -1});
@@ -820,6 +870,8 @@ void TVertexNetwork::addJointsAt(int32_t fromVertex, const TConnectionPointInfo&
   for (int32_t i = head; i >= 0; i = FJoints[size_t(i)].m_nextOfShape)
     if (FJoints[size_t(i)].hasPoint(shape, cp.Point()) && FJoints[size_t(i)].hasPoint(shape, target)) return;
 
+  const ShapeEnds ends = endsOf(shapeId, *shape);
+  const TConnectionPointInfo far = pointOn(shape, ends, target);
   float unusedFrom = 0, unusedTo = 0;
   // calcPathLen's answer for a line, without reading the shape.
   const float length =
@@ -867,8 +919,9 @@ bool TVertexNetwork::dpConnectAddJoints(const TPointF& pt, const TPointF& goalPt
     const size_t attemptsBegin = attempts.size();
     cpShapeIds.resize(cpsBegin);
     int32_t vertex = -1;
-    collectConnectionPoints(p, cps, &cpShapeIds, &vertex);
-    if (vertex < 0) vertex = addVertexAt(p, shapeId, end);
+    TPointF rounded;
+    collectConnectionPoints(p, cps, &cpShapeIds, &vertex, &rounded);
+    if (vertex < 0) vertex = addVertexAt(p, rounded, shapeId, end);
     for (size_t i = cpsBegin; i < cps.size(); ++i) {
       const TConnectionPointInfo& cp = cps[i];
       TSK_Path* s = cp.Path();
@@ -1026,9 +1079,16 @@ void TVertexNetwork::addToQueue(TRouteVertex* AVertex, TJointInfo* excludeJoint,
 
 void TVertexNetwork::dpProcessQueue(const TPointF& excludePoint)
 {
-  while (!FVertexQueue.empty()) {
-    const TRouteQueuePair pair = FVertexQueue.front();
-    FVertexQueue.pop_front();
+  while (m_queueHead < FVertexQueue.size()) {
+    const TRouteQueuePair pair = FVertexQueue[m_queueHead++];
+    if (m_queueHead == FVertexQueue.size()) {
+      FVertexQueue.clear();
+      m_queueHead = 0;
+    } else if (m_queueHead >= 1024 && 2 * m_queueHead >= FVertexQueue.size()) {
+      // Most of the array has been taken out: the rest moves to its start.
+      FVertexQueue.erase(FVertexQueue.begin(), FVertexQueue.begin() + ptrdiff_t(m_queueHead));
+      m_queueHead = 0;
+    }
     setQueued(pair.Vertex, pair.Joint, false);
     TRouteVertex* A = pair.Vertex;
     TJointInfo* J = pair.Joint;
@@ -1036,20 +1096,21 @@ void TVertexNetwork::dpProcessQueue(const TPointF& excludePoint)
     TPointF farPt;
     TRouteVertex* F = farVertex(*J, A->Point(), farPt);
     if (!F) continue;
-    const float a = round2(A->MinDist() + J->Length());
-    const float b = round2(F->MinDist() + J->Length());
+    // The distances by way of the joint, rounded only where one is kept.
+    const float toA = F->MinDist() + J->Length();
+    const float toF = A->MinDist() + J->Length();
     if (A->MinDist() == 0.0f) {
-      A->setMinDist(F->MinDist() + J->Length());
+      A->setMinDist(toA);
       A->setMinDistJoint(J);
       A->setMinDistFromVertex(F);
       addToQueue(A, J, excludePoint);
-    } else if (b < round2(A->MinDist())) {
-      A->setMinDist(b);
+    } else if (roundedLess(toA, A->MinDist())) {
+      A->setMinDist(round2(toA));
       A->setMinDistJoint(J);
       A->setMinDistFromVertex(F);
       addToQueue(A, J, excludePoint);
-    } else if (a < round2(F->MinDist())) {
-      F->setMinDist(a);
+    } else if (roundedLess(toF, F->MinDist())) {
+      F->setMinDist(round2(toF));
       F->setMinDistJoint(J);
       F->setMinDistFromVertex(A);
       addToQueue(F, J, excludePoint);

@@ -9,8 +9,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -101,6 +101,9 @@ public:
 
 private:
   friend class TVertexNetwork;
+  // A vertex at a point rounded already.
+  struct Rounded {};
+  TRouteVertex(Rounded, const TPointF& rounded) : FPoint(rounded) {}
 
   TPointF FPoint;
   float FMinDist = 0.0f; // 0 = unreached (and the start)
@@ -155,7 +158,11 @@ public:
 
   int Count() const { return int(m_vertices.size()); }
   TRouteVertex* Items(int i) const { return const_cast<TRouteVertex*>(&m_vertices[size_t(i)]); }
-  const std::deque<TRouteQueuePair>& VertexQueue() const { return FVertexQueue; }
+  // The pairs waiting in the queue, first out first.
+  std::span<const TRouteQueuePair> VertexQueue() const
+  {
+    return {FVertexQueue.data() + m_queueHead, FVertexQueue.size() - m_queueHead};
+  }
   TRouteVertex* StartVertex() const { return FStartVertex; }
   TRouteVertex* EndVertex() const { return FEndVertex; }
   int JointCount() const { return int(FJoints.size()); }
@@ -262,8 +269,10 @@ private:
   // Connection points at Pt; with shapeIds, also the shape id of each point's shape (-1 for a
   // crossing, whose attempts name their shapes themselves); with vertex, also GetVertex's
   // answer (index, -1 for none), found from the same shapes.
+  // With rounded, also Pt rounded to 0.01, as a vertex at Pt stands.
   void collectConnectionPoints(const TPointF& Pt, std::vector<TConnectionPointInfo>& out,
-                               std::vector<int32_t>* shapeIds, int32_t* vertex = nullptr) const;
+                               std::vector<int32_t>* shapeIds, int32_t* vertex = nullptr,
+                               TPointF* rounded = nullptr) const;
   // GetVertex's choice among the vertices at shape ends (by shape index) and the loose ones.
   int32_t vertexAmong(const PointKey& key, const int* shapes, size_t count) const;
   // A shape's id: its first place in the list when the shape-end index holds it, else a number
@@ -275,8 +284,9 @@ private:
   // already; then sets recurseTo to the joint's far point and toEnd to `end`, or -1 for the goal.
   void addJointsAt(int32_t fromVertex, const TConnectionPointInfo& cp, TSK_Path* shape, int32_t shapeId, int end,
                    const TPointF& target, const TPointF& goalPt, std::vector<TPointF>& recurseTo, int& toEnd);
-  // A new vertex at pt, an end of the shape with the id (end -1: no shape end).
-  int32_t addVertexAt(const TPointF& pt, int32_t shapeId, int end);
+  // A new vertex at pt (whose rounding to 0.01 is `rounded`), an end of the shape with the id
+  // (end -1: no shape end).
+  int32_t addVertexAt(const TPointF& pt, const TPointF& rounded, int32_t shapeId, int end);
   // Calls f with the index of every shape that may have an end near Pt, now and then more.
   template <class F> void forEachShapeEndNear(const TPointF& Pt, F&& f) const;
   // The joint's far point seen from pt (getOpponent) and the vertex standing there.
@@ -293,7 +303,10 @@ private:
   void setQueued(TRouteVertex* v, TJointInfo* j, bool queued);
 
   std::vector<TRouteVertex> m_vertices;
-  std::deque<TRouteQueuePair> FVertexQueue;
+  // The queue: its pairs from m_queueHead on, in one array whose front is dropped as it is
+  // taken out.
+  std::vector<TRouteQueuePair> FVertexQueue;
+  size_t m_queueHead = 0;
   const std::vector<TSK_Path*>& FPathList;
   // The joints in creation order, in blocks that never move.
   class JointBlocks {

@@ -4,6 +4,10 @@
 #include "geometry/ShapeList.h"
 #include "platform/Guid.h"
 
+#include <bit>
+#include <cstdint>
+#include <tuple>
+
 namespace {
 
 // Béziers and ellipses are flattened to pieces about this long.
@@ -133,10 +137,21 @@ void TSK_Path::drawLinePath(TPointF st, TPointF ep)
   FData.Clear();
   FData.MoveTo(FStartPt);
   FData.LineTo(FEndPt);
-  calcLineParam();
+  setLineParams(); // heard with the new geometry
 }
 
 void TSK_Path::calcLineParam()
+{
+  const auto before = std::tuple(std::bit_cast<uint32_t>(FLine_param_a), std::bit_cast<uint32_t>(FLine_param_b),
+                                 FIsVerticalLine, FIsHorizontalLine);
+  setLineParams();
+  // Commands ask for it before they may refuse, with no undo step then to store what changed.
+  if (before != std::tuple(std::bit_cast<uint32_t>(FLine_param_a), std::bit_cast<uint32_t>(FLine_param_b),
+                           FIsVerticalLine, FIsHorizontalLine))
+    tellFieldsChanged();
+}
+
+void TSK_Path::setLineParams()
 {
   const TPointF d = FStartPt - FEndPt;
   if (RoundTo2Decimals(d.x) == 0.0f) {
@@ -250,4 +265,22 @@ void TSK_Path::resetBoundary()
   FIsBoundaryCalculated = false;
   FControlPointsCache.clear();
   if (m_owner && m_owner->hasListeners()) m_owner->tellShapeChanged(*this);
+}
+
+void TSK_Path::tellFieldsChanged()
+{
+  if (m_owner && m_owner->hasListeners()) m_owner->tellShapeFieldsChanged(*this);
+}
+
+void TSK_Path::storeFoundPoint(TPointF& field, TPointF value)
+{
+  // Bit for bit, as a stored copy is compared: 0 and -0 differ.
+  if (std::bit_cast<uint64_t>(field) == std::bit_cast<uint64_t>(value)) return;
+  field = value;
+  tellFieldsChanged();
+}
+
+void TSK_Path::SetClickedPoint(TPointF p)
+{
+  storeFoundPoint(FClickedPoint, p);
 }

@@ -64,7 +64,15 @@ public:
   void cleanPathData();
   void flattenAndClean(float flatness);
   void SetRotation(float value) { FRotation = value; }
-  void SetSelected(bool Value) { FSelected = Value; }
+  // The selection and the click mark change between undo steps: the listeners of the owning list
+  // hear of it (shapeFieldsChanged) when the value changes.
+  void SetSelected(bool Value)
+  {
+    if (FSelected == Value) return;
+    FSelected = Value;
+    if (m_owner) tellFieldsChanged();
+  }
+  void SetClickedPoint(TPointF p);
   // Invalidates the bounding-rectangle and snap-point caches, and tells the listeners of the
   // list that owns the shape.
   void resetBoundary();
@@ -220,6 +228,9 @@ public:
   // Box of every outline point, control points included; cached until resetBoundary. With
   // SetStartEndCenter, FStartPt/FEndPt become its corners and FCenter the point mean.
   TRectF getBoundary(bool SetStartEndCenter);
+  // Whether the box is cached: it then changes only through resetBoundary. A shape without an
+  // outline has its box from its end points, never cached.
+  bool isBoundaryCached() const { return FIsBoundaryCalculated; }
   TRectF getMinMaxRect() const;
   // Straight pieces of the flattened outline, each start in Left/Top and end in Right/Bottom.
   std::vector<TRectF> getIntervals(bool DoReverse) const;
@@ -273,6 +284,14 @@ private:
   // (a single cut when the blade has no width), turned by turnDegrees and moved to pt.
   void setAsBladeHole(TPointF pt, const TPrickingIron& PrickingIron, char stitchType, float rotation, float turnDegrees,
                       float rulerLen, void (*addBlade)(TPathData&, float, float));
+
+  // The line parameters from the end points, unheard.
+  void setLineParams();
+  // Tells the owning list's listeners of a change to a field other than the geometry.
+  void tellFieldsChanged();
+  // A stored point set to what a question about the shape found (GetCenter, getBoundary): told
+  // as a field change when it differs.
+  void storeFoundPoint(TPointF& field, TPointF value);
 
   friend struct TSK_PathTestAccess;
   friend class TShapeList;

@@ -172,9 +172,9 @@ TPointF TSK_Path::calcCenter()
 TPointF TSK_Path::GetCenter()
 {
   if (isKind(*this, TShapeKind::Line)) {
-    FCenter = (FStartPt + FEndPt) / 2.0f;
+    storeFoundPoint(FCenter, (FStartPt + FEndPt) / 2.0f);
   } else if (isKind(*this, TShapeKind::Bezier)) {
-    FCenter = getBoundary(false).center();
+    storeFoundPoint(FCenter, getBoundary(false).center());
   } else if (isKind(*this, TShapeKind::Other)) {
     getBoundary(true);
   }
@@ -210,9 +210,9 @@ TRectF TSK_Path::getBoundary(bool SetStartEndCenter)
     FIsBoundaryCalculated = true;
   }
   if (SetStartEndCenter) {
-    FStartPt = FBoundaryCache.topLeft();
-    FEndPt = FBoundaryCache.bottomRight();
-    FCenter = m_boundaryMean;
+    storeFoundPoint(FStartPt, FBoundaryCache.topLeft());
+    storeFoundPoint(FEndPt, FBoundaryCache.bottomRight());
+    storeFoundPoint(FCenter, m_boundaryMean);
   }
   return FBoundaryCache;
 }

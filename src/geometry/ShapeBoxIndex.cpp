@@ -47,25 +47,60 @@ ShapeBoxIndex::Range ShapeBoxIndex::rangeOn(const Grid& grid, double l, double t
   return {cellOf(l), cellOf(t), cellOf(r), cellOf(b)};
 }
 
+ShapeBoxIndex::Grid* ShapeBoxIndex::gridFor(double l, double t, double r, double b, Range& range)
+{
+  if (!allFinite(l, t, r, b)) return nullptr;
+  const double extent = std::max({std::fabs(l), std::fabs(t), std::fabs(r), std::fabs(b)});
+  for (Grid& grid : m_grids) {
+    if (extent / grid.cell >= kCellLimit) continue; // cell numbers would not fit
+    range = rangeOn(grid, l, t, r, b);
+    if (range.cellsX() > kMaxSpan || range.cellsY() > kMaxSpan) continue;
+    return &grid;
+  }
+  return nullptr; // not reached: the coarsest grid takes every finite box
+}
+
 void ShapeBoxIndex::insert(int index, const TRectF& b)
 {
   ++m_count;
   const TRectF box = b.normalized();
-  const double l = box.Left, t = box.Top, r = box.Right, bo = box.Bottom;
-  if (!allFinite(l, t, r, bo)) {
+  Range range{};
+  Grid* grid = gridFor(box.Left, box.Top, box.Right, box.Bottom, range);
+  if (!grid) {
     m_broken.push_back(index);
     return;
   }
-  const double extent = std::max({std::fabs(l), std::fabs(t), std::fabs(r), std::fabs(bo)});
-  for (Grid& grid : m_grids) {
-    if (extent / grid.cell >= kCellLimit) continue; // cell numbers would not fit
-    const Range range = rangeOn(grid, l, t, r, bo);
-    if (range.cellsX() > kMaxSpan || range.cellsY() > kMaxSpan) continue;
-    for (double cx = range.x0; cx <= range.x1; ++cx)
-      for (double cy = range.y0; cy <= range.y1; ++cy) grid.cells[Cell{int32_t(cx), int32_t(cy)}].push_back(index);
-    return;
+  for (double cx = range.x0; cx <= range.x1; ++cx)
+    for (double cy = range.y0; cy <= range.y1; ++cy) grid->cells[Cell{int32_t(cx), int32_t(cy)}].push_back(index);
+}
+
+bool ShapeBoxIndex::erase(int index, const TRectF& b)
+{
+  const TRectF box = b.normalized();
+  Range range{};
+  Grid* grid = gridFor(box.Left, box.Top, box.Right, box.Bottom, range);
+  const auto drop = [index](std::vector<int>& list) {
+    const auto it = std::find(list.begin(), list.end(), index);
+    if (it == list.end()) return false;
+    *it = list.back(); // the order within a cell does not matter: queries sort
+    list.pop_back();
+    return true;
+  };
+  if (!grid) {
+    if (!drop(m_broken)) return false;
+    --m_count;
+    return true;
   }
-  m_broken.push_back(index); // not reached: the coarsest grid takes every finite box
+  bool found = false;
+  for (double cx = range.x0; cx <= range.x1; ++cx)
+    for (double cy = range.y0; cy <= range.y1; ++cy) {
+      const auto it = grid->cells.find(Cell{int32_t(cx), int32_t(cy)});
+      if (it == grid->cells.end() || !drop(it->second)) continue;
+      found = true;
+      if (it->second.empty()) grid->cells.erase(it);
+    }
+  if (found) --m_count;
+  return found;
 }
 
 std::vector<int> ShapeBoxIndex::query(const TRectF& b, float margin) const

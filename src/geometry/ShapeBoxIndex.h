@@ -19,6 +19,8 @@ public:
   explicit ShapeBoxIndex(float cellSize = 20.0f);
 
   void insert(int index, const TRectF& box);
+  // Takes out an index inserted with this very box; false when it is not there.
+  bool erase(int index, const TRectF& box);
   // Every index whose box, grown by margin, may overlap `box`; ascending, no repeats.
   std::vector<int> query(const TRectF& box, float margin) const;
   void clear();
@@ -44,6 +46,8 @@ private:
   };
 
   Range rangeOn(const Grid& grid, double l, double t, double r, double b) const;
+  // The grid a finite box goes to; null for one that is not finite.
+  Grid* gridFor(double l, double t, double r, double b, Range& range);
 
   int m_count = 0;
   std::vector<Grid> m_grids; // finest first

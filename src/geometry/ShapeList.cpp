@@ -296,6 +296,12 @@ void TShapeList::copyLayersFrom(const TShapeList& AShapeList)
   FIsIndependentLayer = AShapeList.FIsIndependentLayer;
 }
 
+bool TShapeList::sameLayersAs(const TShapeList& other) const
+{
+  return FLayers == other.FLayers && FLayerDict == other.FLayerDict && FLayerVisible == other.FLayerVisible &&
+         FIsIndependentLayer == other.FIsIndependentLayer;
+}
+
 bool TShapeList::GetlayerVisible(int32_t id) const
 {
   auto it = FLayerVisible.find(id);

@@ -61,6 +61,9 @@ public:
   // The shape leaves the list (removeShapes); returns its former index or -1.
   int32_t remove(const TSK_Path* shape);
   int32_t indexOf(const TSK_Path* shape) const;
+  // Whether the list owns (frees) the shape; only the geometry changes of owned shapes are told
+  // to the listeners.
+  bool owns(const TSK_Path& shape) const { return shape.m_owner == this; }
   void move(int32_t curIndex, int32_t newIndex);
   void exchange(int32_t index1, int32_t index2);
   void sort(const std::function<bool(const TSK_Path*, const TSK_Path*)>& less);
@@ -106,6 +109,8 @@ public:
   void restoreLayers();
   // Replaces the layer tables by copies of another document's.
   void copyLayersFrom(const TShapeList& AShapeList);
+  // The layer tables equal another document's, as copyLayersFrom would leave them.
+  bool sameLayersAs(const TShapeList& other) const;
   const std::vector<int32_t>& Layers() const { return FLayers; }
   bool hasLayer(int32_t id) const { return FLayerDict.count(id) != 0; }
 

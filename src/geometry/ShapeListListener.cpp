@@ -30,6 +30,11 @@ void ShapeListenerHub::tellShapeChanged(TSK_Path& shape) const
   for (size_t i = 0; i < m_listeners.size(); ++i) m_listeners[i]->shapeChanged(shape);
 }
 
+void ShapeListenerHub::tellShapeFieldsChanged(TSK_Path& shape) const
+{
+  for (size_t i = 0; i < m_listeners.size(); ++i) m_listeners[i]->shapeFieldsChanged(shape);
+}
+
 ShapeListListener::~ShapeListListener()
 {
   stopListening();

@@ -46,6 +46,7 @@ public:
   // Tells every listener in the order they came; one may stop listening meanwhile.
   void tellShapesLeaving(const ShapeRemoval& removal) const;
   void tellShapeChanged(TSK_Path& shape) const;
+  void tellShapeFieldsChanged(TSK_Path& shape) const;
 
 private:
   friend class ShapeListListener;
@@ -70,6 +71,11 @@ public:
   // The shape joined the list, or its geometry changed (its cached box was cleared). Listeners
   // that keep something derived from the geometry renew it; the others need not listen.
   virtual void shapeChanged(TSK_Path&) {}
+  // A field of the shape other than its geometry changed without an undo step of its own: its
+  // selection, its click mark, or a stored point that a question about the shape brought up to
+  // date. The outline and what is built from it stay as they were; holders of copies of the
+  // shape listen.
+  virtual void shapeFieldsChanged(TSK_Path&) {}
 
 private:
   friend class ShapeListenerHub;
@@ -85,4 +91,5 @@ public:
 private:
   void shapesLeaving(const ShapeRemoval& removal) override { tellShapesLeaving(removal); }
   void shapeChanged(TSK_Path& shape) override { tellShapeChanged(shape); }
+  void shapeFieldsChanged(TSK_Path& shape) override { tellShapeFieldsChanged(shape); }
 };

@@ -74,7 +74,7 @@ void DocumentCommands::renewIntersectionsOf(TSK_Path& shape)
 {
   RemoveIntersectionsOf(m_state.document.FIntersections, &shape);
   UpdateIntersectionsOf(*m_state.document.PathList, m_state.document.FIntersections, &shape,
-                        UpkeepPause{m_state.input.FIsShapeDragging, false});
+                        UpkeepPause{m_state.input.FIsShapeDragging, false}, &m_state.document.shapeBoxes);
 }
 
 void DocumentCommands::clearUndoHistory()
@@ -194,6 +194,8 @@ bool DocumentCommands::readProjectInto(const std::string& path)
   const DuplicateShapes duplicates = FindDuplicateShapes(doc);
   const std::vector<TSK_Path*> copies = duplicates.shapesIn(doc);
   BuildIntersections(doc, m_state.document.FIntersections, true, copies);
+  // The boxes are cached now: the kept grid of them is laid out here, not at the first edit.
+  m_state.document.shapeBoxes.build(doc);
   if (!result.isDocument) {
     m_prompts.showError(text("NotSKCFile", "Not a Skivora file or the file is corrupted."));
   } else {

@@ -37,8 +37,12 @@ bool EditOpponentHandle(const EditContext& ctx, TBezierEditingInfo& grabbed, Opp
   const TPointF u = UnitVector(h, j);
   const float e = PointDistance(h, j);
   const ShapeEditContext shapeEdit{
-      ctx.document(), ctx.state.document.FIntersections, &grabbed, ctx.state.input.FIsShapeDragging,
-      [&](TSK_Path& member, bool withIntersections) { UpdateMandalaCopies(ctx, member, withIntersections); }};
+      ctx.document(),
+      ctx.state.document.FIntersections,
+      &grabbed,
+      ctx.state.input.FIsShapeDragging,
+      [&](TSK_Path& member, bool withIntersections) { UpdateMandalaCopies(ctx, member, withIntersections); },
+      &ctx.state.document.shapeBoxes};
   if (isKind(*opponent.p, TShapeKind::Line)) {
     TSK_Path& line = *opponent.p;
     ctx.RemoveIntersectionsOf(&line);

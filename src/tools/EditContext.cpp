@@ -62,7 +62,7 @@ TSK_Path* EditContext::addToDocument(std::unique_ptr<TSK_Path> shape) const
 void EditContext::UpdateIntersectionsOf(TSK_Path* shape) const
 {
   skivora::UpdateIntersectionsOf(document(), state.document.FIntersections, shape,
-                                 UpkeepPause{state.input.FIsShapeDragging, false});
+                                 UpkeepPause{state.input.FIsShapeDragging, false}, &state.document.shapeBoxes);
 }
 
 void EditContext::RemoveIntersectionsOf(TSK_Path* shape) const
@@ -73,7 +73,7 @@ void EditContext::RemoveIntersectionsOf(TSK_Path* shape) const
 void EditContext::UpdateIntersectionsOf(const std::vector<TSK_Path*>& shapes) const
 {
   skivora::UpdateIntersectionsOf(document(), state.document.FIntersections, shapes,
-                                 UpkeepPause{state.input.FIsShapeDragging, false});
+                                 UpkeepPause{state.input.FIsShapeDragging, false}, &state.document.shapeBoxes);
 }
 
 void EditContext::RemoveIntersectionsOf(const std::vector<TSK_Path*>& shapes) const

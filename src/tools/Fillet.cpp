@@ -109,9 +109,9 @@ TPointF tangentPointOn(const TSK_Path& line, TPointF x, TPointF centre, double r
 void moveClickedPointOffCorner(TSK_Path& line, TPointF x)
 {
   if (IsSamePoint(x, line.FStartPt, 0.0f))
-    line.FClickedPoint = line.FStartPt + (line.FEndPt - line.FStartPt) * 0.25f;
+    line.SetClickedPoint(line.FStartPt + (line.FEndPt - line.FStartPt) * 0.25f);
   else if (IsSamePoint(x, line.FEndPt, 0.0f))
-    line.FClickedPoint = line.FEndPt + (line.FStartPt - line.FEndPt) * 0.25f;
+    line.SetClickedPoint(line.FEndPt + (line.FStartPt - line.FEndPt) * 0.25f);
 }
 
 size_t chooseCandidate(const std::array<Candidate, 4>& candidates, const TSK_Path& r, const TSK_Path& q, TPointF x)
@@ -249,8 +249,12 @@ FilletOutcome FilletSelectedLines(const EditContext& ctx, float radius)
   second.calcLineParam();
 
   const ShapeEditContext edit{
-      ctx.document(), ctx.state.document.FIntersections, nullptr, ctx.state.input.FIsShapeDragging,
-      [&ctx](TSK_Path& member, bool withIntersections) { UpdateMandalaCopies(ctx, member, withIntersections); }};
+      ctx.document(),
+      ctx.state.document.FIntersections,
+      nullptr,
+      ctx.state.input.FIsShapeDragging,
+      [&ctx](TSK_Path& member, bool withIntersections) { UpdateMandalaCopies(ctx, member, withIntersections); },
+      &ctx.state.document.shapeBoxes};
   bool merged = MergeCollinearLines(edit, first);
   // A line continuing the first one in line with it is parallel to it: it cannot be filleted.
   const bool secondLeft = ctx.document().indexOf(&second) < 0;
@@ -275,7 +279,7 @@ bool FilletSelectedCorners(const EditContext& ctx, float radius)
   for (TSK_Path* shape : ctx.GetSelectedShapes(true, true))
     if (isKind(*shape, TShapeKind::Line)) lines.push_back(shape);
   for (TSK_Path* line : lines)
-    if (!line->FIsManuallyClicked) line->FClickedPoint = (line->FStartPt + line->FEndPt) * 0.5f;
+    if (!line->FIsManuallyClicked) line->SetClickedPoint((line->FStartPt + line->FEndPt) * 0.5f);
   if (lines.size() < 2) return false;
 
   UndoStep step(ctx);

@@ -231,5 +231,35 @@ TEST_F(ShapeRoutes, ANewShapeCrossesTheOthersAndALayerThatDoesNotExistIsTheActiv
   EXPECT_GE(editor.state.document.FIntersections.Count(), 1);
 }
 
+TEST_F(ShapeRoutes, AnAddedShapeIsTheOnlyNewStoredCopyBesidesWhatChangedBefore)
+{
+  for (int i = 0; i < 4; ++i)
+    editor.request("POST", "/shapes/line", fmt::format(R"({{"x1":0,"y1":{},"x2":10,"y2":{}}})", i, i));
+  const std::pair<const char*, const char*> routes[] = {
+      {"/shapes/line", R"({"x1":5,"y1":-1,"x2":5,"y2":9})"},
+      {"/shapes/circle", R"({"cx":5,"cy":2,"r":1.5})"},
+      {"/shapes/arc", R"({"cx":5,"cy":2,"r":2,"startAngle":0,"endAngle":3})"},
+      {"/shapes/bezier", R"({"points":[{"x":0,"y":-1},{"x":3,"y":9},{"x":6,"y":-9},{"x":9,"y":9}]})"},
+  };
+  int selected = 0;
+  for (const auto& [path, body] : routes) {
+    SCOPED_TRACE(path);
+    TSK_Path* chosen = editor.doc()[selected++];
+    chosen->SetSelected(!chosen->FSelected); // between steps, without a step of its own
+    const UndoSnapshot& before = *editor.state.undo.FUndoList.back();
+    const int32_t id = editor.json("POST", path, body)["id"];
+    const UndoSnapshot& after = *editor.state.undo.FUndoList.back();
+    const StepChanges& step = editor.state.undo.FLastStep;
+    EXPECT_TRUE(step.known);
+    EXPECT_EQ(step.from, before.serial);
+    EXPECT_EQ(step.to, after.serial);
+    EXPECT_EQ(step.changed, (std::vector<TSK_Path*>{chosen, shape(id)}));
+    ASSERT_EQ(after.shapes.size(), before.shapes.size() + 1);
+    for (size_t j = 0; j < before.shapes.size(); ++j)
+      EXPECT_EQ(after.shapes[j] == before.shapes[j], editor.doc()[int32_t(j)] != chosen) << j;
+    EXPECT_EQ(after.at(selected - 1)->FSelected, chosen->FSelected);
+  }
+}
+
 } // namespace
 } // namespace skivora

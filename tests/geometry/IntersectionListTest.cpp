@@ -1,6 +1,7 @@
 // The intersection list's duplicate rule: same unordered pair of shapes and the same point after
 // rounding to 0.01 is refused (-1, the caller keeps the record); crossing flag and ids play no
 // part; copies drop the ids. An edit drops and adds records in one pass, adding as Add does.
+// Every change moves the revision on; every change but an Add also moves the last reshape.
 #include "geometry/Intersection.h"
 #include "support/ShapeFactory.h"
 
@@ -198,4 +199,51 @@ TEST(IntersectionList, CopyDropsIds)
   EXPECT_TRUE(copy->FIsCrossing);
   EXPECT_EQ(copy->FPathID1, -1);
   EXPECT_EQ(copy->FPathID2, -1);
+}
+
+TEST(IntersectionList, OnlyAddsLeaveTheLastReshapeWhereItWas)
+{
+  auto A = makeLine({0, 0}, {1, 1}, 1);
+  auto B = makeLine({0, 1}, {1, 0}, 2);
+  struct Case {
+    const char* name;
+    std::function<void(TIntersections&)> change;
+    bool reshapes;
+  };
+  const Case cases[] = {
+      {"add",
+       [&](TIntersections& l) {
+         l.Add(rec({7, 7}, A.get(), B.get()));
+       },
+       false},
+      {"refused add",
+       [&](TIntersections& l) {
+         l.Add(rec({1, 1}, A.get(), B.get()));
+       },
+       false},
+      {"delete", [](TIntersections& l) { l.Delete(0); }, true},
+      {"remove", [](TIntersections& l) { l.removeIf([](const TIntersection& r) { return r.FPoint.x > 1.5f; }); }, true},
+      {"remove nothing", [](TIntersections& l) { l.removeIf([](const TIntersection&) { return false; }); }, false},
+      {"edit", [](TIntersections& l) { l.edit({1}, {}); }, true},
+      {"rearrange",
+       [](TIntersections& l) {
+         l.rearrange({1, 0});
+       },
+       true},
+      {"clear", [](TIntersections& l) { l.Clear(); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TIntersections list;
+    list.Add(rec({1, 1}, A.get(), B.get()));
+    list.Add(rec({2, 2}, A.get(), B.get()));
+    const uint64_t reshaped = list.lastReshape();
+    const uint64_t revision = list.revision();
+    c.change(list);
+    EXPECT_EQ(list.lastReshape() != reshaped, c.reshapes);
+    if (c.reshapes) {
+      EXPECT_EQ(list.lastReshape(), list.revision());
+    }
+    EXPECT_GE(list.revision(), revision);
+  }
 }

@@ -301,7 +301,71 @@ void drawBranchingChain(Drawing& d)
   d.add(makeArc({15, 4.5f}, 4.5f, 90, 180, 200));
 }
 
+// Two ways between the same points whose lengths round alike or just apart, a square with two
+// equal ways round it, and shape ends a few thousandths below zero, whose vertices stand at -0;
+// moved by `at`, which takes the coordinates past 10^5 where rounding to 0.01 runs out of float.
+void drawRoundingTies(Drawing& d, TPointF at)
+{
+  const auto p = [&](float x, float y) { return TPointF{at.x + x, at.y + y}; };
+  int id = 1;
+  const auto line = [&](TPointF a, TPointF b) { d.add(makeLine(a, b, id++)); };
+  line(p(0, 0), p(10, 0));
+  line(p(10, 0), p(10, 10));
+  line(p(0, 0), p(0, 10));
+  line(p(0, 10), p(10, 10));
+  // From (10, 0) to (20, 0): over (15, 0.3) or under (15, -0.3004), lengths 0.00006 apart.
+  line(p(10, 0), p(15, 0.3f));
+  line(p(15, 0.3f), p(20, 0));
+  line(p(10, 0), p(15, -0.3004f));
+  line(p(15, -0.3004f), p(20, 0));
+  // From (20, 0) to (30, 0): 10.005 straight on, or 10.0049 by a bend.
+  line(p(20, 0), p(30.005f, 0));
+  line(p(20, 0), p(25, 0.0443f));
+  line(p(25, 0.0443f), p(30.005f, 0));
+  // Ends just below zero meeting the square's corner.
+  line(p(-0.003f, -0.004f), p(-5, -5));
+  line(p(-5, -5), p(0, 0.001f));
+  d.intersectAll();
+}
+
 } // namespace
+
+TEST(RouteNetwork, RoundedTiesAndFarCoordinatesBuildTheSameNetwork)
+{
+  // Distances and points are compared after rounding to 0.01: ties keep the way found first,
+  // a vertex below zero keeps its -0, and far from the origin the rounded floats decide.
+  Drawing nearOrigin, far;
+  drawRoundingTies(nearOrigin, {0, 0});
+  drawRoundingTies(far, {250000, -180000});
+  struct Case {
+    const Drawing* d;
+    TPointF from, to;
+    bool connected;
+    int vertices, joints;
+    uint64_t digest;
+  };
+  const TPointF farAt{250000, -180000};
+  const auto farPt = [&](float x, float y) { return TPointF{farAt.x + x, farAt.y + y}; };
+  const Case cases[] = {
+      {&nearOrigin, {0, 0}, {10, 10}, true, 10, 13, 0x551aa4792fa81d4cull},
+      {&nearOrigin, {0, 0}, {30.005f, 0}, true, 10, 13, 0x30012793996e8696ull},
+      {&nearOrigin, {-0.003f, -0.004f}, {20, 0}, true, 10, 13, 0x1d6777be6faf7eb5ull},
+      {&nearOrigin, {10, 10}, {-5, -5}, true, 10, 13, 0xb0a65ea15d432f22ull},
+      {&far, farPt(0, 0), farPt(10, 10), true, 10, 13, 0x69e8e0e8643e0c04ull},
+      {&far, farPt(0, 0), farPt(30.005f, 0), true, 10, 13, 0xad42f0d1b2d051aeull},
+      {&far, farPt(-5, -5), farPt(20, 0), true, 10, 13, 0x7a67905c4e9a3f01ull},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(testing::Message() << "case " << i);
+    TVertexNetwork net(c.d->shapes, c.d->intersections);
+    EXPECT_EQ(net.dpConnect(c.from, c.to), c.connected);
+    const std::string text = describe(net, c.d->shapes);
+    EXPECT_EQ(net.Count(), c.vertices);
+    EXPECT_EQ(net.JointCount(), c.joints);
+    EXPECT_EQ(fnv1a(text), c.digest) << text;
+  }
+}
 
 TEST(RouteNetwork, BuildsTheSameNetworkOnMixedDrawings)
 {

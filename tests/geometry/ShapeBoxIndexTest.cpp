@@ -1,6 +1,7 @@
 // The box grid answers a superset of the overlapping boxes, in ascending index order, including
-// boxes that straddle cells, touch within the margin, or are too large or broken to grid. The flat
-// grid answers the same way, small, large and broken boxes mixed, and close points pair once.
+// boxes that straddle cells, touch within the margin, or are too large or broken to grid; an index
+// taken out with its box is never answered again, the others as before. The flat grid answers the
+// same way, small, large and broken boxes mixed, and close points pair once.
 #include "geometry/ShapeBoxIndex.h"
 
 #include "geometry/FlatBoxIndex.h"
@@ -109,6 +110,41 @@ TEST(ShapeBoxIndex, BoxesOfEveryScaleAreFound)
       if (overlapsWithin(boxes[size_t(i)], probe, 0.1)) {
         EXPECT_TRUE(std::binary_search(found.begin(), found.end(), i)) << "box " << i << " query " << q;
       }
+  }
+}
+
+TEST(ShapeBoxIndex, ErasedIndexesAreNoLongerFoundAndTheOthersStill)
+{
+  // Small, straddling, huge and broken boxes; every other one taken out again.
+  std::mt19937 rng(29);
+  std::uniform_real_distribution<float> pos(-200, 200), size(0, 45);
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  std::vector<TRectF> boxes;
+  for (int i = 0; i < 600; ++i) {
+    const float x = pos(rng), y = pos(rng);
+    boxes.push_back({x, y, x + size(rng), y + size(rng)});
+  }
+  boxes.push_back({-1e9f, -1e9f, 1e9f, 1e9f});
+  boxes.push_back({nan, 0, 1, 1});
+  boxes.push_back({39.9f, 39.9f, 40.1f, 40.1f});
+  ShapeBoxIndex index;
+  for (int i = 0; i < int(boxes.size()); ++i) index.insert(i, boxes[size_t(i)]);
+  for (int i = 0; i < int(boxes.size()); i += 2) EXPECT_TRUE(index.erase(i, boxes[size_t(i)])) << i;
+  EXPECT_FALSE(index.erase(0, boxes[0])) << "taken out already";
+  EXPECT_FALSE(index.erase(1, {500, 500, 501, 501})) << "not inserted with this box";
+  EXPECT_EQ(index.size(), int(boxes.size()) / 2);
+  for (const TRectF& probe : boxes) {
+    if (!std::isfinite(probe.Left)) continue;
+    const auto found = index.query(probe, 0.1f);
+    EXPECT_TRUE(std::is_sorted(found.begin(), found.end()));
+    for (int i = 0; i < int(boxes.size()); ++i) {
+      const bool answered = std::binary_search(found.begin(), found.end(), i);
+      const bool expected =
+          i % 2 != 0 && (!std::isfinite(boxes[size_t(i)].Left) || overlapsWithin(boxes[size_t(i)], probe, 0.1));
+      if (i % 2 == 0 || expected) {
+        EXPECT_EQ(answered, expected) << "box " << i;
+      }
+    }
   }
 }
 

@@ -2,11 +2,14 @@
 // ids after additions and deletions, addLayer refusing a duplicate without changing anything,
 // restoreLayers, the id counter (kept by clearAll), print pages, group ids; that a list frees
 // exactly the shapes it owns, each once (or hands them over, takeShapes), and tells its listeners
-// before shapes leave while the shapes and their crossing records are intact.
+// before shapes leave while the shapes and their crossing records are intact, and of each change
+// to a shape's fields besides its geometry (selection, click mark, a stored point or line
+// parameters a question brings up to date) that changes a value.
 #include "geometry/ShapeList.h"
 
 #include "translations/TMultiLang.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <stdexcept>
@@ -583,4 +586,63 @@ TEST(ShapeListListeners, ARelayKeepsItsListenersWhenItFollowsAnotherList)
   first.clearAll(); // no longer followed
   second.clearAll();
   EXPECT_EQ(listener.told, (std::vector<std::vector<int32_t>>{{1}, {2}}));
+}
+
+TEST(ShapeListListeners, FieldChangesAreToldWhenTheyChangeAValue)
+{
+  class FieldsListener : public ShapeListListener {
+  public:
+    std::vector<int32_t> told;
+    void shapesLeaving(const ShapeRemoval&) override {}
+    void shapeFieldsChanged(TSK_Path& shape) override { told.push_back(shape.ID()); }
+  };
+  struct Case {
+    const char* name;
+    std::function<void(TSK_Path&)> change;
+    bool told;
+  };
+  const Case cases[] = {
+      {"selected", [](TSK_Path& s) { s.SetSelected(true); }, true},
+      {"selected as it was", [](TSK_Path& s) { s.SetSelected(false); }, false},
+      {"click mark",
+       [](TSK_Path& s) {
+         s.SetClickedPoint({1.0f, 2.0f});
+       },
+       true},
+      {"click mark as it was", [](TSK_Path& s) { s.SetClickedPoint(s.FClickedPoint); }, false},
+      {"line centre", [](TSK_Path& s) { s.GetCenter(); }, true},
+      {"line centre again",
+       [](TSK_Path& s) {
+         s.GetCenter();
+         s.GetCenter();
+       },
+       true},
+      {"line parameters after an end moved",
+       [](TSK_Path& s) {
+         s.FEndPt = {3.0f, 7.0f};
+         s.calcLineParam();
+       },
+       true},
+      {"line parameters as they were", [](TSK_Path& s) { s.calcLineParam(); }, false},
+      {"stored box corners of a free outline",
+       [](TSK_Path& s) {
+         s.FShapeType = TShapeKind::Other;
+         s.getBoundary(true);
+       },
+       true},
+      {"box without its corners", [](TSK_Path& s) { s.getBoundary(false); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TShapeList list;
+    ShapeListRelay relay;
+    relay.follow(list);
+    FieldsListener listener;
+    listener.listenTo(relay);
+    TSK_Path* line = list.at(list.add(shape(4), 0));
+    line->drawLinePath({0.0f, 0.0f}, {3.0f, 1.0f});
+    c.change(*line);
+    EXPECT_EQ(listener.told, c.told ? std::vector<int32_t>{4} : std::vector<int32_t>{});
+    list.clearAll();
+  }
 }
