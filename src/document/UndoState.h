@@ -138,17 +138,6 @@ struct StepChanges {
   std::vector<TSK_Path*> changed;
 };
 
-// What the newest snapshot changed against the one before it. When `known`, the two list the
-// same shapes in the same order apart from `joined` shapes at the end, nothing left, the layers
-// are the same, and every other shape's record is shared with the snapshot before: `changed`
-// names, in document order, the live shapes whose record is new (joined ones included).
-struct StepChanges {
-  uint64_t from = 0; // serial of the snapshot before (0: none)
-  uint64_t to = 0;   // serial of the newest snapshot
-  bool known = false;
-  std::vector<TSK_Path*> changed;
-};
-
 struct UndoState {
   std::vector<std::unique_ptr<UndoSnapshot>> FUndoList;
   std::vector<std::unique_ptr<UndoSnapshot>> FRedoList;
