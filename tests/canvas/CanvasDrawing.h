@@ -10,6 +10,8 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
+#include <vector>
 
 namespace skivora::test {
 
@@ -70,5 +72,16 @@ struct CanvasDrawing {
   void setScale(float s) { view.scale = {s, s}; }
   CanvasQueryContext ctx() { return CanvasQueryContext{doc, isecs, palette, view, 0, {}}; }
 };
+
+// A crossing record as the tests compare lists of them: point, both shapes, crossing flag.
+using Record = std::tuple<float, float, const TSK_Path*, const TSK_Path*, bool>;
+
+inline std::vector<Record> records(const TIntersections& list)
+{
+  std::vector<Record> out;
+  for (const auto& rec : list)
+    out.emplace_back(rec->FPoint.x, rec->FPoint.y, rec->FPath1, rec->FPath2, rec->FIsCrossing);
+  return out;
+}
 
 } // namespace skivora::test

@@ -21,18 +21,10 @@
 
 using namespace skivora;
 using skivora::test::CanvasDrawing;
+using skivora::test::Record;
+using skivora::test::records;
 
 namespace {
-
-using Record = std::tuple<float, float, const TSK_Path*, const TSK_Path*, bool>;
-
-std::vector<Record> records(const TIntersections& list)
-{
-  std::vector<Record> out;
-  for (const auto& rec : list)
-    out.emplace_back(rec->FPoint.x, rec->FPoint.y, rec->FPath1, rec->FPath2, rec->FIsCrossing);
-  return out;
-}
 
 // The same records whatever their order and whichever shape of a pair came first.
 std::vector<Record> normalised(const TIntersections& list)

@@ -19,18 +19,9 @@
 
 using namespace skivora;
 using skivora::test::CanvasDrawing;
+using skivora::test::records;
 
 namespace {
-
-using Record = std::tuple<float, float, const TSK_Path*, const TSK_Path*, bool>;
-
-std::vector<Record> records(const TIntersections& list)
-{
-  std::vector<Record> out;
-  for (const auto& rec : list)
-    out.emplace_back(rec->FPoint.x, rec->FPoint.y, rec->FPath1, rec->FPath2, rec->FIsCrossing);
-  return out;
-}
 
 // A drawing where a probe meets many shapes: a lattice of 12 × 12 lines 5 mm apart, two arcs, a
 // circle and a curve across it, and a few lines on a second layer.

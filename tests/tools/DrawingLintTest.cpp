@@ -230,6 +230,17 @@ void expectSameWarnings(const std::vector<TLintWarning>& got, const std::vector<
   EXPECT_EQ(got.size(), expected.size());
 }
 
+// Moves the shapes (some maybe named twice) by d, as a dragged selection: their crossings are
+// renewed in one pass.
+void moveTogether(EditEditor& e, std::vector<TSK_Path*> moved, TPointF d)
+{
+  std::sort(moved.begin(), moved.end());
+  moved.erase(std::unique(moved.begin(), moved.end()), moved.end());
+  e.ctx.RemoveIntersectionsOf(moved);
+  for (TSK_Path* s : moved) MoveShapeGeometry(*s, d, 0.5f);
+  e.ctx.UpdateIntersectionsOf(moved);
+}
+
 } // namespace
 
 TEST(DrawingLint, TheIndexedCheckWarnsAsComparingEveryPair)
@@ -324,12 +335,7 @@ TEST(KeptDrawingLint, WarnsAsTheWholeCheckAfterEveryEdit)
     default: { // several shapes moved at once, as a dragged selection
       std::vector<TSK_Path*> moved;
       for (int k = 0; k < 5; ++k) moved.push_back(anyShape());
-      std::sort(moved.begin(), moved.end());
-      moved.erase(std::unique(moved.begin(), moved.end()), moved.end());
-      e.ctx.RemoveIntersectionsOf(moved);
-      const TPointF d{nudge(rng), nudge(rng)};
-      for (TSK_Path* s : moved) MoveShapeGeometry(*s, d, 0.5f);
-      e.ctx.UpdateIntersectionsOf(moved);
+      moveTogether(e, std::move(moved), {nudge(rng), nudge(rng)});
       check("selection moved", step);
       break;
     }
@@ -467,12 +473,7 @@ TEST(KeptDrawingLint, AStepsChangesAloneGiveTheWarningsOfTheWholeCheck)
     default: { // several shapes moved at once, as a dragged selection
       std::vector<TSK_Path*> moved;
       for (int k = 0; k < 5; ++k) moved.push_back(anyShape());
-      std::sort(moved.begin(), moved.end());
-      moved.erase(std::unique(moved.begin(), moved.end()), moved.end());
-      e.ctx.RemoveIntersectionsOf(moved);
-      const TPointF d{nudge(rng), nudge(rng)};
-      for (TSK_Path* s : moved) MoveShapeGeometry(*s, d, 0.5f);
-      e.ctx.UpdateIntersectionsOf(moved);
+      moveTogether(e, std::move(moved), {nudge(rng), nudge(rng)});
       check("selection moved", step);
       break;
     }
