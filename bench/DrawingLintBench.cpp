@@ -1,12 +1,14 @@
 // The drawing check runs after every undo snapshot, so over the 10,000-shape grid drawing it is
-// measured next to one snapshot, whole and kept from the run before one shape moved; a
-// regularise run on an already regular drawing is one quiet pass (every comparison made, nothing
-// moved).
+// measured next to one snapshot, whole and kept from the run before one shape moved; after one
+// line is added, at 10,000 and 30,000 shapes, the kept check walking the drawing and the one told
+// the undo step's changes; a regularise run on an already regular drawing is one quiet pass (every comparison made,
+// nothing moved).
 #include "BenchDrawing.h"
 #include "canvas/IntersectionUpkeep.h"
 #include "document/DocumentState.h"
 #include "document/EditorState.h"
 #include "document/UndoHistory.h"
+#include "document/UndoState.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 #include "tools/DrawingLint.h"
@@ -15,6 +17,7 @@
 #include "tools/Regularize.h"
 
 #include <benchmark/benchmark.h>
+#include <cmath>
 
 namespace {
 
@@ -25,11 +28,11 @@ struct Drawing {
   skivora::QuietEditorServices services;
   skivora::EditContext ctx{state, services};
 
-  Drawing()
+  explicit Drawing(int side = kSide)
   {
     state.CreateDocument();
-    skivora::bench::GridDrawing grid(kSide);
-    for (int i = 0; i < kSide * kSide; ++i) ctx.addToDocument(grid.shape(i, state.document.PathList->getNextID()));
+    skivora::bench::GridDrawing grid(side);
+    for (int i = 0; i < side * side; ++i) ctx.addToDocument(grid.shape(i, state.document.PathList->getNextID()));
     skivora::BuildIntersections(*state.document.PathList, state.document.FIntersections, false);
   }
 };
@@ -83,6 +86,61 @@ void BM_KeptDrawingLintAfterOneMove(benchmark::State& bench)
   bench.counters["warnings"] = double(warnings);
 }
 BENCHMARK(BM_KeptDrawingLintAfterOneMove)->Unit(benchmark::kMillisecond);
+
+// One line added at the end of the drawing after each run, as an automation request adds it; the
+// check then walks every shape (`told` false) or is told the undo step's changes.
+void keptAfterAddedLine(benchmark::State& bench, bool told)
+{
+  Drawing d(int(std::lround(std::sqrt(double(bench.range(0))))));
+  skivora::KeptDrawingLint kept;
+  TShapeList& doc = *d.state.document.PathList;
+  const TIntersections& intersections = d.state.document.FIntersections;
+  skivora::StepChanges step;
+  step.to = 1;
+  step.known = true;
+  kept.runAtStep(doc, intersections, d.state.settings, step);
+  size_t warnings = 0;
+  int n = 0;
+  for (auto _ : bench) {
+    bench.PauseTiming();
+    // Rows of lines below the drawing, never one over another.
+    const float x = 40.0f * float(n / 50);
+    const float y = -1.0f - float(n++ % 50);
+    auto line = std::make_unique<TSK_Path>(0, 0xFF000000, 1.0f, TStrokeDash::Solid, doc.getNextID());
+    line->drawLinePath({x, y}, {x + 30, y + 2});
+    TSK_Path* added = d.ctx.addToDocument(std::move(line));
+    d.ctx.UpdateIntersectionsOf(added);
+    step.from = step.to++;
+    step.changed = {added};
+    bench.ResumeTiming();
+    warnings = (told ? kept.runAtStep(doc, intersections, d.state.settings, step)
+                     : kept.run(doc, intersections, d.state.settings))
+                   .size();
+    benchmark::DoNotOptimize(warnings);
+  }
+  bench.counters["warnings"] = double(warnings);
+}
+void BM_KeptDrawingLintWalkAfterAddedLine(benchmark::State& bench)
+{
+  keptAfterAddedLine(bench, false);
+}
+void BM_KeptDrawingLintToldAfterAddedLine(benchmark::State& bench)
+{
+  keptAfterAddedLine(bench, true);
+}
+// A fixed number of lines, so that every run checks the same drawings.
+BENCHMARK(BM_KeptDrawingLintWalkAfterAddedLine)
+    ->Arg(10000)
+    ->Arg(30000)
+    ->ArgName("shapes")
+    ->Iterations(400)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeptDrawingLintToldAfterAddedLine)
+    ->Arg(10000)
+    ->Arg(30000)
+    ->ArgName("shapes")
+    ->Iterations(400)
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_RegularizeQuietPass(benchmark::State& bench)
 {

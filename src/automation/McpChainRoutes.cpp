@@ -43,7 +43,10 @@ TSK_Path* findShape(const TShapeList& document, int32_t id)
 std::string idsToJson(const std::vector<int32_t>& ids)
 {
   std::string out = "[";
-  for (const int32_t id : ids) out += (out.size() > 1 ? "," : "") + std::to_string(id);
+  for (const int32_t id : ids) {
+    if (out.size() > 1) out += ',';
+    out += std::to_string(id);
+  }
   return out + "]";
 }
 

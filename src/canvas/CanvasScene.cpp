@@ -283,7 +283,8 @@ void CanvasScene::DrawShape(CanvasPainter& canvas, TSK_Path& shape, bool keepStr
   if (!m_state.paint.FShowDimensionShapes && shape.FIsDimensionLine) return;
   const ViewTransform v = view();
   if (!keepStroke) {
-    const ShapeStroke s = SetShapeStroke(shape, m_palette, m_state, target(), m_strokeDefs);
+    const PaintTarget t = target();
+    const ShapeStroke s = SetShapeStroke(shape, m_palette, m_state, t, m_strokeDefs, logScale(t.view.scale.x));
     canvas.stroke = s.stroke;
     if (s.fill) canvas.fillColor = *s.fill;
   }
@@ -309,6 +310,15 @@ void CanvasScene::DrawShape(CanvasPainter& canvas, TSK_Path& shape, bool keepStr
     canvas.drawPath(ApplyViewTransform(shape.Data(), v, v.offset), 1.0f);
   }
   if (direction) DrawPathDirection(canvas, ApplyViewTransform(shape.Data(), v, v.offset));
+}
+
+float CanvasScene::logScale(float scale) const
+{
+  if (scale != m_loggedScale) {
+    m_logOfScale = zoomLog10(scale);
+    m_loggedScale = scale;
+  }
+  return m_logOfScale;
 }
 
 DragGeometry CanvasScene::dragGeometryOf(const TSK_Path& shape) const
@@ -378,12 +388,12 @@ void CanvasScene::DrawDotShape(CanvasPainter& canvas, TSK_Path& shape)
   }
 
   // The centre disc; a tiny radius keeps it visible at any scale.
-  const float logScale = scale > 0.0f ? std::log10(scale) : 0.0f;
+  const float zoomLog = logScale(scale);
   if (isHole && patternShown && !m_state.stitch.FSelectNextStitchingHoleMode) {
-    const float r = std::max((logScale - 1.0f) / 10.0f + 2.0f, 0.5f);
+    const float r = std::max((zoomLog - 1.0f) / 10.0f + 2.0f, 0.5f);
     canvas.fillEllipse(squareAround(P, r), 0.1f);
   } else {
-    const float r = std::max(logScale + 2.0f, 0.5f);
+    const float r = std::max(zoomLog + 2.0f, 0.5f);
     canvas.fillEllipse(squareAround(P, r), 0.6f);
   }
 
@@ -428,8 +438,8 @@ void CanvasScene::DrawBezierShape(CanvasPainter& canvas, TSK_Path& shape, bool f
   if (g.cp2Px) C2 = *g.cp2Px;
   if (g.mirroredCurve) {
     const CanvasStroke own = canvas.stroke;
-    canvas.stroke = {m_state.paint.FColor_Centerline, screenStrokeWidth(g.mirroredCurve->FThickness, v.scale.x),
-                     TStrokeDash::Dot};
+    canvas.stroke = {m_state.paint.FColor_Centerline,
+                     screenStrokeWidthAtLog(g.mirroredCurve->FThickness, logScale(v.scale.x)), TStrokeDash::Dot};
     DrawBezierShape(canvas, *g.mirroredCurve, false);
     canvas.stroke = own;
   }

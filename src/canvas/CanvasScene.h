@@ -257,6 +257,11 @@ private:
   const PaintTarget* m_painting = nullptr;
 
   PaintTarget target() const { return m_painting ? *m_painting : screenTarget(); }
+  // zoomLog10 of the scale, kept for the last scale asked for: every shape of a paint asks for
+  // the same one.
+  float logScale(float scale) const;
+  mutable float m_loggedScale = 0.0f;
+  mutable float m_logOfScale = 0.0f;
   void overlay(CanvasOverlayStep step, CanvasPainter& canvas);
   void paintShapes(CanvasPainter& canvas);
   // culled: the model rectangle a shape's box must meet to be drawn (the canvas and its margin).

@@ -33,9 +33,19 @@ TStrokeDefs ApplyStrokeDefs(bool blackBackground)
   return d;
 }
 
+float zoomLog10(float scale)
+{
+  return scale > 0.0f ? std::log10(scale) : 0.0f;
+}
+
 float screenStrokeWidth(float thickness, float scale)
 {
-  const float t = thickness + (scale > 0.0f ? std::log10(scale) : 0.0f) / 2.0f - 0.5f;
+  return screenStrokeWidthAtLog(thickness, zoomLog10(scale));
+}
+
+float screenStrokeWidthAtLog(float thickness, float logScale)
+{
+  const float t = thickness + logScale / 2.0f - 0.5f;
   if (!(t >= kMinScreenStrokeWidth)) return kMinScreenStrokeWidth;
   return t;
 }
@@ -82,6 +92,12 @@ bool IsNotForPrintStyle(const TSK_Path& shape, const LinePalette& palette)
 ShapeStroke SetShapeStroke(const TSK_Path& shape, const LinePalette& palette, const EditorState& state,
                            const PaintTarget& target, const TStrokeDefs& strokeDefs)
 {
+  return SetShapeStroke(shape, palette, state, target, strokeDefs, zoomLog10(target.view.scale.x));
+}
+
+ShapeStroke SetShapeStroke(const TSK_Path& shape, const LinePalette& palette, const EditorState& state,
+                           const PaintTarget& target, const TStrokeDefs& strokeDefs, float logScale)
+{
   TDrawPallet e;
   if (palette.contains(shape.FPalletIndex)) {
     e.copyFrom(palette[shape.FPalletIndex]);
@@ -107,7 +123,7 @@ ShapeStroke SetShapeStroke(const TSK_Path& shape, const LinePalette& palette, co
     out.stroke.thickness = IsNotForPrintStyle(shape, palette) ? 0.0f : printed;
     return out;
   }
-  const float t = screenStrokeWidth(shape.FThickness, target.view.scale.x);
+  const float t = screenStrokeWidthAtLog(shape.FThickness, logScale);
   if (shape.FIsSymmetryTarget) {
     out.stroke = {state.paint.FColor_Centerline, 2.5f, TStrokeDash::Dot};
     return out;

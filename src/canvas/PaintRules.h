@@ -46,6 +46,11 @@ inline constexpr float kMinScreenStrokeWidth = 0.3f;
 
 // On screen a line gains half a pixel per tenfold zoom and is exactly its thickness at 10 px/mm.
 float screenStrokeWidth(float thickness, float scale);
+// The logarithm the screen width grows with: log10 of the scale, 0 for a scale that is not
+// positive. A paint takes it once for all of its shapes.
+float zoomLog10(float scale);
+// screenStrokeWidth with zoomLog10 of the scale already known.
+float screenStrokeWidthAtLog(float thickness, float logScale);
 
 // The shape names a catalogue item to be filled with.
 bool hasCatalogItem(const TSK_Path& shape);
@@ -71,6 +76,9 @@ struct ShapeStroke {
 bool IsNotForPrintStyle(const TSK_Path& shape, const LinePalette& palette);
 ShapeStroke SetShapeStroke(const TSK_Path& shape, const LinePalette& palette, const EditorState& state,
                            const PaintTarget& target, const TStrokeDefs& strokeDefs);
+// The same with zoomLog10 of the target's scale already known.
+ShapeStroke SetShapeStroke(const TSK_Path& shape, const LinePalette& palette, const EditorState& state,
+                           const PaintTarget& target, const TStrokeDefs& strokeDefs, float logScale);
 
 // 0.5 for shapes outside the active layer on screen, else 1.
 float GetLayerOpacity(const TSK_Path& shape, const EditorState& state, const PaintTarget& target,

@@ -25,6 +25,7 @@ int TIntersections::Add(std::unique_ptr<TIntersection>&& ict)
   if (!ict) return -1;
   if (isDuplicate(ict->FPath1, ict->FPath2, ict->FPoint)) return -1;
   m_byPair[keyOf(ict->FPath1, ict->FPath2)].push_back(ict.get());
+  ict->FStamp = ++m_lastStamp;
   m_items.push_back(std::move(ict));
   ++m_revision;
   return int(m_items.size()) - 1;
@@ -72,6 +73,7 @@ void TIntersections::edit(const std::vector<size_t>& dropped,
     auto& rec = added[nextAdded++].second;
     if (!rec || isDuplicate(rec->FPath1, rec->FPath2, rec->FPoint)) return;
     m_byPair[keyOf(rec->FPath1, rec->FPath2)].push_back(rec.get());
+    rec->FStamp = 0;
     items.push_back(std::move(rec));
   };
   for (size_t i = 0; i < m_items.size(); ++i) {
@@ -83,8 +85,18 @@ void TIntersections::edit(const std::vector<size_t>& dropped,
     items.push_back(std::move(m_items[i]));
   }
   while (nextAdded < added.size()) putAdded();
+  restamp(items);
   m_items = std::move(items);
   m_reshaped = ++m_revision;
+}
+
+void TIntersections::restamp(std::vector<std::unique_ptr<TIntersection>>& items)
+{
+  uint64_t previous = 0;
+  for (const auto& rec : items) {
+    if (rec->FStamp == 0 || rec->FStamp <= previous) rec->FStamp = ++m_lastStamp;
+    previous = rec->FStamp;
+  }
 }
 
 void TIntersections::rearrange(const std::vector<int>& order)
@@ -98,6 +110,7 @@ void TIntersections::rearrange(const std::vector<int>& order)
   std::vector<std::unique_ptr<TIntersection>> kept;
   kept.reserve(order.size());
   for (int i : order) kept.push_back(std::move(m_items[size_t(i)]));
+  restamp(kept);
   for (const auto& rec : m_items)
     if (rec) unindex(rec.get());
   m_items = std::move(kept);

@@ -26,6 +26,8 @@ public:
   bool FIsCrossing = false; // the finders say what crossing means for them
   int32_t FPathID2 = -1;
   int32_t FPathID1 = -1;
+  // Given by the list that holds the record (see TIntersections::lastStamp); 0 before.
+  uint64_t FStamp = 0;
 };
 
 // A finder's result: the caller owns the list and its records.
@@ -62,6 +64,11 @@ public:
   // range or given twice throws std::invalid_argument and changes nothing.
   void rearrange(const std::vector<int>& order);
   void Clear();
+  // Every record the list takes is stamped (FStamp) larger than any record before it, and the
+  // stamps grow along the list: a change that would put a record before one stamped earlier
+  // stamps the records from there on anew. So whoever kept the largest stamp it saw finds the
+  // records new to it at the end of the list, without a look at the others.
+  uint64_t lastStamp() const { return m_lastStamp; }
 
   auto begin() const { return m_items.begin(); }
   auto end() const { return m_items.end(); }
@@ -85,8 +92,12 @@ private:
   };
   static PairKey keyOf(const TSK_Path* p, const TSK_Path* q) { return p < q ? PairKey{p, q} : PairKey{q, p}; }
   void unindex(const TIntersection* rec);
+  // Stamps anew every record of `items` that does not come after the one before it, and the new
+  // ones.
+  void restamp(std::vector<std::unique_ptr<TIntersection>>& items);
 
   std::vector<std::unique_ptr<TIntersection>> m_items;
+  uint64_t m_lastStamp = 0;
   // Records by unordered pair: the duplicate test looks only at the pair's own records.
   std::unordered_map<PairKey, std::vector<const TIntersection*>, PairHash> m_byPair;
   uint64_t m_revision = 0;

@@ -4,6 +4,7 @@
 #include "document/EditorState.h"
 #include "document/SettingsState.h"
 #include "document/UndoHistory.h"
+#include "document/UndoState.h"
 #include "geometry/FlatBoxIndex.h"
 #include "geometry/GeometryHelpers.h"
 #include "geometry/Intersection.h"
@@ -20,6 +21,9 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
 #include <optional>
 #include <tuple>
 #include <unordered_map>
@@ -130,6 +134,11 @@ public:
 
   void add(TLintKind kind, TPointF at, const std::string& key, const std::vector<PhraseArg>& args)
   {
+    addWith(kind, at, [&] { return m_settings.translateFormatted(key, args); });
+  }
+  // The same with the text from `text`, asked for only when the warning is listed.
+  template <typename Text> void addWith(TLintKind kind, TPointF at, Text&& text)
+  {
     const bool finite = std::isfinite(at.x) && std::isfinite(at.y);
     int64_t cx = 0, cy = 0;
     auto& cells = m_cells[size_t(kind)];
@@ -140,12 +149,18 @@ public:
         for (int64_t y = cy - 1; y <= cy + 1; ++y) {
           const auto it = cells.find(cellKey(x, y));
           if (it == cells.end()) continue;
-          for (const size_t i : it->second)
-            if (IsClosePoint(m_list[i].Point, at)) return;
+          for (uint32_t i = it->second; i != 0; i = m_before[i - 1])
+            if (IsClosePoint(m_list[i - 1].Point, at)) return;
         }
     }
-    if (finite) cells[cellKey(cx, cy)].push_back(m_list.size());
-    m_list.push_back({at, kind, m_settings.translateFormatted(key, args)});
+    uint32_t before = 0;
+    if (finite) {
+      uint32_t& newest = cells[cellKey(cx, cy)];
+      before = newest;
+      newest = uint32_t(m_list.size()) + 1;
+    }
+    m_before.push_back(before);
+    m_list.push_back({at, kind, std::string(text())});
   }
   std::vector<TLintWarning> take() { return std::move(m_list); }
 
@@ -154,7 +169,11 @@ private:
 
   const SettingsState& m_settings;
   std::vector<TLintWarning> m_list;
-  std::unordered_map<uint64_t, std::vector<size_t>> m_cells[4]; // by kind
+  // The warnings listed in each cell, by kind, as chains: the cell names its newest warning and
+  // each warning the one listed in its cell before it (all one more than their places in m_list,
+  // 0 for none).
+  std::unordered_map<uint64_t, uint32_t> m_cells[4];
+  std::vector<uint32_t> m_before;
 };
 
 // Every pair of ends of different targets that are near, each pair once in document order;
@@ -440,11 +459,71 @@ public:
   std::vector<TLintWarning> run(const TShapeList& document, const TIntersections& intersections,
                                 const SettingsState& settings)
   {
+    update(document);
+    readRecords(document, intersections);
+    m_step = 0;
+    return warnings(settings, false);
+  }
+
+  std::vector<TLintWarning> runAtStep(const TShapeList& document, const TIntersections& intersections,
+                                      const SettingsState& settings, const StepChanges& step)
+  {
+    const bool fed = step.known && m_built && m_step != 0 && step.from == m_step && updateFrom(document, step);
+    if (!fed) update(document);
+    readRecords(document, intersections);
+    // The document is the step's snapshot now: the next step tells its changes against this one.
+    m_step = step.known ? step.to : 0;
+    m_shapeCount = document.count();
+    std::vector<TLintWarning> found = warnings(settings, fed);
+#ifndef NDEBUG
+    // Where assertions are kept, the shapes the step did not name are taken at their word: the
+    // whole check must find the very same warnings.
+    if (fed) {
+      const std::vector<TLintWarning> whole = RunDrawingLint(document, intersections, settings);
+      if (found != whole) {
+        std::fprintf(stderr,
+                     "The drawing check built on the changes of undo step %llu found %zu warnings where the whole "
+                     "drawing has %zu (or others): the step did not name every shape it changed.\n",
+                     static_cast<unsigned long long>(step.to), found.size(), whole.size());
+        std::abort();
+      }
+    }
+#endif
+    return found;
+  }
+
+  void forget()
+  {
+    m_built = false;
+    m_step = 0;
+    m_shapeCount = 0;
+    m_targets.clear();
+    m_prints.clear();
+    m_index.clear();
+    m_ends.clear();
+    m_lines.clear();
+    m_arcs.clear();
+    m_axis.clear();
+    m_gaps.clear();
+    m_tgaps.clear();
+    m_records = nullptr;
+    m_overlaps.clear();
+    m_crossings.clear();
+    m_crossingStamps = 0;
+    m_touched.clear();
+  }
+
+private:
+  // Brings the kept targets up to the document by a walk over every shape.
+  void update(const TShapeList& document)
+  {
     std::vector<const TSK_Path*> targets;
     std::vector<LintPrint> prints;
-    targets.reserve(m_targets.size() + 16);
-    prints.reserve(m_targets.size() + 16);
     const int32_t count = document.count();
+    // Room for the shapes later steps add, which join the kept lists in place.
+    const size_t room = size_t(count) + size_t(count) / 8 + 16;
+    targets.reserve(room);
+    prints.reserve(room);
     for (int32_t i = 0; i < count; ++i) {
       // The shapes lie all over the heap: the one a few steps on is asked for now.
       if (i + 8 < count) __builtin_prefetch(document[i + 8]);
@@ -455,53 +534,208 @@ public:
       }
     }
     std::vector<Change> changes;
-    if (!m_built || !diff(targets, prints, changes) || changes.size() > std::max<size_t>(64, targets.size() / 4)) {
+    if (!m_built || !diff(targets, prints, changes) || tooManyChanges(changes.size(), targets.size())) {
       rebuild(targets, prints);
     } else {
       if (!changes.empty()) apply(targets, prints, changes);
       m_targets = std::move(targets);
       m_prints = std::move(prints);
     }
-    return warnings(document, intersections, settings);
   }
 
-  void forget()
+  // Brings the kept targets up to the document from the step's changes alone; false, with
+  // nothing changed, when they do not tell enough (a target that comes or goes among the shapes
+  // that stay, for one: every later target would move).
+  bool updateFrom(const TShapeList& document, const StepChanges& step)
   {
-    m_built = false;
-    m_targets.clear();
-    m_prints.clear();
-    m_index.clear();
-    m_ends.clear();
-    m_lines.clear();
-    m_arcs.clear();
-    m_gaps.clear();
-    m_tgaps.clear();
+    const int32_t count = document.count();
+    if (count < m_shapeCount) return false;
+    const size_t joined = size_t(count - m_shapeCount);
+    const std::vector<TSK_Path*>& named = step.changed;
+    if (named.size() < joined) return false;
+    const size_t firstJoined = named.size() - joined;
+    for (size_t j = 0; j < joined; ++j)
+      if (document[m_shapeCount + int32_t(j)] != named[firstJoined + j]) return false;
+    std::vector<Change> changes;
+    std::vector<std::pair<size_t, LintPrint>> renewed;
+    std::vector<const TSK_Path*> added;
+    for (size_t i = 0; i < named.size(); ++i) {
+      const TSK_Path* s = named[i];
+      const bool target = IsLintTarget(document, s);
+      const auto it = m_index.find(s);
+      if (i >= firstJoined) {
+        if (it != m_index.end()) return false;
+        if (!target) continue;
+        added.push_back(s);
+        changes.push_back({s, std::nullopt, printOf(*s)});
+        continue;
+      }
+      if ((it != m_index.end()) != target) return false;
+      if (!target) continue;
+      const size_t k = size_t(it->second);
+      const LintPrint print = printOf(*s);
+      if (print == m_prints[k]) continue;
+      changes.push_back({s, m_prints[k], print});
+      renewed.emplace_back(k, print);
+    }
+    if (tooManyChanges(changes.size(), m_targets.size() + added.size())) return false;
+    for (const auto& [k, print] : renewed) m_prints[k] = print;
+    for (const Change& c : changes) {
+      if (c.before) continue;
+      m_index.emplace(c.shape, int(m_targets.size()));
+      m_targets.push_back(c.shape);
+      m_prints.push_back(*c.after);
+    }
+    if (!changes.empty()) applyChanges(changes);
+    return true;
   }
 
-private:
+  // The end overlaps follow the intersection list: the records new since the last read, at its
+  // end, are looked at, and the crossings of the targets that changed again; the whole list is
+  // read when that would be as much work, or when it is another list.
+  void readRecords(const TShapeList& document, const TIntersections& intersections)
+  {
+    const int count = intersections.Count();
+    if (m_records == &intersections && intersections.lastStamp() >= m_recordsStamp) {
+      int first = count;
+      while (first > 0 && intersections[first - 1]->FStamp > m_recordsStamp) --first;
+      if (m_recordCount >= first && m_crossingStamps <= 2 * size_t(count) + 64 &&
+          !tooManyChanges(size_t(count - first) + m_touched.size(), size_t(count))) {
+        readNewRecords(document, intersections, first, m_recordCount > first);
+        return;
+      }
+    }
+    m_overlaps.clear();
+    m_crossings.clear();
+    m_crossingStamps = 0;
+    for (int i = 0; i < count; ++i) {
+      // Records and shapes lie all over the heap: those looked at a few steps on are asked for
+      // now, the shapes of a crossing once its record is in.
+      if (i + 8 < count) __builtin_prefetch(intersections[i + 8]);
+      if (i + 4 < count && intersections[i + 4]->FIsCrossing)
+        for (const TSK_Path* shape : {intersections[i + 4]->FPath1, intersections[i + 4]->FPath2})
+          if (shape) __builtin_prefetch(&shape->FStartPt);
+      noteRecord(document, *intersections[i]);
+    }
+    m_records = &intersections;
+    m_recordsStamp = intersections.lastStamp();
+    m_recordCount = count;
+    m_touched.clear();
+  }
+
+  // The records before `first` were all read before (the stamps grow along the list); `removed`
+  // tells that some records read before have left since.
+  void readNewRecords(const TShapeList& document, const TIntersections& intersections, int first, bool removed)
+  {
+    const auto find = [&](uint64_t stamp) -> const TIntersection* {
+      int low = 0, high = first;
+      while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (intersections[middle]->FStamp < stamp)
+          low = middle + 1;
+        else
+          high = middle;
+      }
+      return low < first && intersections[low]->FStamp == stamp ? intersections[low] : nullptr;
+    };
+    if (removed)
+      for (auto it = m_overlaps.begin(); it != m_overlaps.end();)
+        it = find(it->first) ? std::next(it) : m_overlaps.erase(it);
+    // A crossing of a target that changed may have turned either way.
+    for (const TSK_Path* shape : m_touched) {
+      const auto it = m_crossings.find(shape);
+      if (it == m_crossings.end()) continue;
+      std::vector<uint64_t>& stamps = it->second;
+      std::erase_if(stamps, [&](uint64_t stamp) {
+        const TIntersection* ix = find(stamp);
+        if (!ix) {
+          --m_crossingStamps;
+          return true;
+        }
+        if (isEndOverlap(document, *ix))
+          m_overlaps.try_emplace(stamp, Overlap{ix->FPoint, {}});
+        else
+          m_overlaps.erase(stamp);
+        return false;
+      });
+      if (stamps.empty()) m_crossings.erase(it);
+    }
+    const int count = intersections.Count();
+    for (int i = first; i < count; ++i) noteRecord(document, *intersections[i]);
+    m_recordsStamp = intersections.lastStamp();
+    m_recordCount = count;
+    m_touched.clear();
+  }
+
+  // A record read for the first time; it comes after every record read before.
+  void noteRecord(const TShapeList& document, const TIntersection& ix)
+  {
+    if (!ix.FIsCrossing) return; // never an overlap, whatever its shapes do
+    for (const TSK_Path* shape : {ix.FPath1, ix.FPath2}) {
+      if (!shape) continue;
+      m_crossings[shape].push_back(ix.FStamp);
+      ++m_crossingStamps;
+    }
+    if (isEndOverlap(document, ix)) m_overlaps.emplace_hint(m_overlaps.end(), ix.FStamp, Overlap{ix.FPoint, {}});
+  }
+
+  // So many changes that checking the whole drawing again is quicker.
+  static bool tooManyChanges(size_t changes, size_t targets)
+  {
+    return changes > std::max<size_t>(64, targets / 4);
+  }
+
   // A target that changed, came (no `before`) or went (no `after`).
   struct Change {
     const TSK_Path* shape;
     std::optional<LintPrint> before;
     std::optional<LintPrint> after;
   };
+  // The texts of the warnings are kept with them between the runs at steps (empty: not written
+  // yet); gaps keep which end their text names first.
   struct Gap {
     const TSK_Path* a;
     int wa;
     const TSK_Path* b;
     int wb;
+    std::string text;
+    bool aFirst = false;
   };
   struct Report {
     TPointF p, c;
+    std::string text;
+  };
+  struct Overlap {
+    TPointF point;
+    std::string text;
   };
 
   bool m_built = false;
+  // The undo step the kept targets were last brought up to, when a run was told it (0: none),
+  // and the document's number of shapes then.
+  uint64_t m_step = 0;
+  int32_t m_shapeCount = 0;
   std::vector<const TSK_Path*> m_targets;
   std::vector<LintPrint> m_prints;
   std::unordered_map<const TSK_Path*, int> m_index; // position in m_targets
   ItemGrid m_ends{kEndCell};
   ItemGrid m_lines{kTGapCell};
   ItemGrid m_arcs{kTGapCell};
+  // The lines just off an axis.
+  std::unordered_map<const TSK_Path*, std::string> m_axis;
+  // The intersection list last read (one list for the life of the check; null: none), its
+  // largest stamp and number of records then.
+  const TIntersections* m_records = nullptr;
+  uint64_t m_recordsStamp = 0;
+  int m_recordCount = 0;
+  // The points of the end overlaps by their records' stamps, so in the list's order.
+  std::map<uint64_t, Overlap> m_overlaps;
+  // The stamps of the crossings of each shape (only a crossing can be an overlap), some maybe of
+  // records that have left the list since, and how many stamps that is.
+  std::unordered_map<const TSK_Path*, std::vector<uint64_t>> m_crossings;
+  size_t m_crossingStamps = 0;
+  // The targets that changed, came or went since the list was last read.
+  std::vector<const TSK_Path*> m_touched;
   std::vector<Gap> m_gaps;
   // The T-junction warnings of each end, lines in target order and then the arc.
   std::unordered_map<const TSK_Path*, std::array<std::vector<Report>, 2>> m_tgaps;
@@ -563,7 +797,10 @@ private:
     m_built = true;
   }
 
-  static TPointF endOf(const LintPrint& p, int which) { return which == 0 ? p.start() : p.end(); }
+  static TPointF endOf(const LintPrint& p, int which)
+  {
+    return which == 0 ? p.start() : p.end();
+  }
 
   void apply(const std::vector<const TSK_Path*>& targets, const std::vector<LintPrint>& prints,
              const std::vector<Change>& changes)
@@ -583,7 +820,13 @@ private:
       for (size_t k = 0; k < targets.size(); ++k) m_index.emplace(targets[k], int(k));
     }
     (void)prints;
+    applyChanges(changes);
+  }
 
+  // The grids, the axis lines, the gaps and the T-junctions follow the changes; the positions of
+  // the targets in m_index are already those after them.
+  void applyChanges(const std::vector<Change>& changes)
+  {
     std::unordered_map<const TSK_Path*, size_t> changed; // the changes' order
     changed.reserve(changes.size());
     for (size_t i = 0; i < changes.size(); ++i) changed.emplace(changes[i].shape, i);
@@ -596,8 +839,10 @@ private:
       }
       if (c.before->kind == TShapeKind::Line) m_lines.erase(reachBox(*c.before), {c.shape, 0});
       if (c.before->kind == TShapeKind::Arc) m_arcs.erase(reachBox(*c.before), {c.shape, 0});
+      m_axis.erase(c.shape);
       m_tgaps.erase(c.shape);
     }
+    for (const Change& c : changes) m_touched.push_back(c.shape);
     for (const Change& c : changes) {
       if (!c.after) continue;
       for (int w = 0; w < 2; ++w) {
@@ -606,6 +851,8 @@ private:
       }
       if (c.after->kind == TShapeKind::Line) m_lines.insert(reachBox(*c.after), {c.shape, 0});
       if (c.after->kind == TShapeKind::Arc) m_arcs.insert(reachBox(*c.after), {c.shape, 0});
+      // The print holds what the axis test reads: only the lines near an axis are looked at.
+      if (mayBeOnAxis(*c.after) && almostOnAxis(*c.shape)) m_axis[c.shape].clear();
     }
 
     // Gaps: every pair with a changed end goes, and the changed ends find their partners again;
@@ -621,7 +868,7 @@ private:
           if (item.shape == c.shape) return;
           if (const auto it = changed.find(item.shape); it != changed.end() && it->second < i) return;
           const TPointF q = item.which == 0 ? item.shape->FStartPt : item.shape->FEndPt;
-          if (IsNearPoint(p, q)) m_gaps.push_back({c.shape, w, item.shape, item.which});
+          if (IsNearPoint(p, q)) m_gaps.push_back({c.shape, w, item.shape, item.which, {}, false});
         });
       }
     }
@@ -671,7 +918,7 @@ private:
         if (IsNearPoint(p, c) && !nearEnd(*line, c)) besideLines.emplace_back(m_index.at(line), c);
       }
       std::sort(besideLines.begin(), besideLines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-      for (const auto& [j, c] : besideLines) found[size_t(w)].push_back({p, c});
+      for (const auto& [j, c] : besideLines) found[size_t(w)].push_back({p, c, {}});
       // Of the arcs the nearest beside the end, the first in target order on a tie.
       gather(m_arcs, p);
       std::optional<std::tuple<float, int, TPointF>> nearest;
@@ -683,7 +930,7 @@ private:
             (std::get<0>(offer) == std::get<0>(*nearest) && std::get<1>(offer) < std::get<1>(*nearest)))
           nearest = offer;
       }
-      if (nearest) found[size_t(w)].push_back({p, std::get<2>(*nearest)});
+      if (nearest) found[size_t(w)].push_back({p, std::get<2>(*nearest), {}});
     }
     if (found[0].empty() && found[1].empty())
       m_tgaps.erase(&s);
@@ -691,59 +938,93 @@ private:
       m_tgaps[&s] = std::move(found);
   }
 
-  std::vector<TLintWarning> warnings(const TShapeList& document, const TIntersections& intersections,
-                                     const SettingsState& settings) const
+  // The texts kept were written in this language from this table.
+  const void* m_textTable = nullptr;
+  std::string m_textLanguage;
+
+  void forgetTexts()
   {
-    WarningCollector out(settings);
-    for (size_t k = 0; k < m_targets.size(); ++k) {
-      // The kept prints hold what the axis test reads, side by side: only the lines near an axis
-      // are looked up in the drawing.
-      if (!mayBeOnAxis(m_prints[k])) continue;
-      const TSK_Path* s = m_targets[k];
-      if (!almostOnAxis(*s)) continue;
-      out.add(TLintKind::lkAxis, midpoint(s->FStartPt, s->FEndPt), "lintInfoAxis",
-              {FoldAngleTo45(LineAngleDeg(*s)), double(s->FStartPt.x), double(s->FStartPt.y), double(s->FEndPt.x),
-               double(s->FEndPt.y)});
+    for (auto& [shape, text] : m_axis) text.clear();
+    for (Gap& g : m_gaps) g.text.clear();
+    for (auto& [stamp, overlap] : m_overlaps) overlap.text.clear();
+    for (auto& [shape, found] : m_tgaps)
+      for (auto& reports : found)
+        for (Report& r : reports) r.text.clear();
+  }
+
+  // The warnings of the kept findings, in the order of the whole check. The texts written for the
+  // run before are taken again when `keepTexts` and the language is the same; a text is written
+  // only for a warning that is listed.
+  std::vector<TLintWarning> warnings(const SettingsState& settings, bool keepTexts)
+  {
+    if (!keepTexts || m_textTable != settings.FMultiLang || m_textLanguage != settings.FLangID) {
+      forgetTexts();
+      m_textTable = settings.FMultiLang;
+      m_textLanguage = settings.FLangID;
     }
-    std::vector<std::tuple<int, int, int, int>> pairs;
+    // `args` gives the arguments of a text not written yet.
+    const auto write = [&](std::string& text, const char* key, auto&& args) -> const std::string& {
+      if (text.empty()) text = settings.translateFormatted(key, args());
+      return text;
+    };
+    using Args = std::vector<PhraseArg>;
+    WarningCollector out(settings);
+    std::vector<std::pair<int, std::pair<const TSK_Path* const, std::string>*>> axis;
+    axis.reserve(m_axis.size());
+    for (auto& entry : m_axis) axis.emplace_back(m_index.at(entry.first), &entry);
+    std::sort(axis.begin(), axis.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [k, entry] : axis) {
+      const TSK_Path* s = entry->first;
+      out.addWith(TLintKind::lkAxis, midpoint(s->FStartPt, s->FEndPt), [&]() -> const std::string& {
+        return write(entry->second, "lintInfoAxis", [&] {
+          return Args{FoldAngleTo45(LineAngleDeg(*s)), double(s->FStartPt.x), double(s->FStartPt.y),
+                      double(s->FEndPt.x), double(s->FEndPt.y)};
+        });
+      });
+    }
+    std::vector<std::tuple<int, int, int, int, Gap*>> pairs;
     pairs.reserve(m_gaps.size());
-    for (const Gap& g : m_gaps) {
+    for (Gap& g : m_gaps) {
       const int a = m_index.at(g.a);
       const int b = m_index.at(g.b);
       if (a < b)
-        pairs.emplace_back(a, b, g.wa, g.wb);
+        pairs.emplace_back(a, b, g.wa, g.wb, &g);
       else
-        pairs.emplace_back(b, a, g.wb, g.wa);
+        pairs.emplace_back(b, a, g.wb, g.wa, &g);
     }
     std::sort(pairs.begin(), pairs.end());
-    for (const auto& [i, j, wi, wj] : pairs) {
+    for (const auto& [i, j, wi, wj, g] : pairs) {
       const TSK_Path& s = *m_targets[size_t(i)];
       const TSK_Path& o = *m_targets[size_t(j)];
       const TPointF p = wi == 0 ? s.FStartPt : s.FEndPt;
       const TPointF q = wj == 0 ? o.FStartPt : o.FEndPt;
-      out.add(TLintKind::lkGap, midpoint(p, q), "lintInfoGap",
-              {PointDistance(p, q), double(p.x), double(p.y), double(q.x), double(q.y)});
+      const bool aFirst = &s == g->a && wi == g->wa;
+      if (g->aFirst != aFirst) g->text.clear();
+      g->aFirst = aFirst;
+      out.addWith(TLintKind::lkGap, midpoint(p, q), [&]() -> const std::string& {
+        return write(g->text, "lintInfoGap", [&] {
+          return Args{PointDistance(p, q), double(p.x), double(p.y), double(q.x), double(q.y)};
+        });
+      });
     }
-    const int records = intersections.Count();
-    for (int i = 0; i < records; ++i) {
-      // Records and shapes lie all over the heap: those looked at a few steps on are asked for
-      // now, the shapes of a crossing once its record is in.
-      if (i + 8 < records) __builtin_prefetch(intersections[i + 8]);
-      if (i + 4 < records && intersections[i + 4]->FIsCrossing)
-        for (const TSK_Path* shape : {intersections[i + 4]->FPath1, intersections[i + 4]->FPath2})
-          if (shape) __builtin_prefetch(&shape->FStartPt);
-      const TIntersection& ix = *intersections[i];
-      if (!isEndOverlap(document, ix)) continue;
-      out.add(TLintKind::lkOverlap, ix.FPoint, "lintInfoOverlap", {double(ix.FPoint.x), double(ix.FPoint.y)});
+    for (auto& [stamp, overlap] : m_overlaps) {
+      const TPointF p = overlap.point;
+      out.addWith(TLintKind::lkOverlap, p, [&, &text = overlap.text]() -> const std::string& {
+        return write(text, "lintInfoOverlap", [&] { return Args{double(p.x), double(p.y)}; });
+      });
     }
-    std::vector<std::pair<int, const std::array<std::vector<Report>, 2>*>> ends;
+    std::vector<std::pair<int, std::array<std::vector<Report>, 2>*>> ends;
     ends.reserve(m_tgaps.size());
-    for (const auto& [shape, found] : m_tgaps) ends.emplace_back(m_index.at(shape), &found);
+    for (auto& [shape, found] : m_tgaps) ends.emplace_back(m_index.at(shape), &found);
     std::sort(ends.begin(), ends.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& [i, found] : ends)
-      for (const auto& reports : *found)
-        for (const Report& r : reports)
-          out.add(TLintKind::lkTGap, r.c, "lintInfoTGap", {PointDistance(r.p, r.c), double(r.p.x), double(r.p.y)});
+      for (auto& reports : *found)
+        for (Report& r : reports)
+          out.addWith(TLintKind::lkTGap, r.c, [&]() -> const std::string& {
+            return write(r.text, "lintInfoTGap", [&] {
+              return Args{PointDistance(r.p, r.c), double(r.p.x), double(r.p.y)};
+            });
+          });
     return out.take();
   }
 };
@@ -756,6 +1037,12 @@ std::vector<TLintWarning> KeptDrawingLint::run(const TShapeList& document, const
                                                const SettingsState& settings)
 {
   return m_kept->run(document, intersections, settings);
+}
+
+std::vector<TLintWarning> KeptDrawingLint::runAtStep(const TShapeList& document, const TIntersections& intersections,
+                                                     const SettingsState& settings, const StepChanges& step)
+{
+  return m_kept->runAtStep(document, intersections, settings, step);
 }
 
 void KeptDrawingLint::forget()

@@ -17,6 +17,7 @@ namespace skivora {
 
 struct EditContext;
 struct SettingsState;
+struct StepChanges;
 
 enum class TLintKind { lkGap, lkAxis, lkOverlap, lkTGap };
 
@@ -46,6 +47,11 @@ public:
 
   std::vector<TLintWarning> run(const TShapeList& document, const TIntersections& intersections,
                                 const SettingsState& settings);
+  // The same right after the undo step `step` was taken. When the step's changes are known and
+  // the last run was the one at the step before it, only the shapes the step names are looked at,
+  // not every shape; otherwise this is run(). Either way the next step may build on this one.
+  std::vector<TLintWarning> runAtStep(const TShapeList& document, const TIntersections& intersections,
+                                      const SettingsState& settings, const StepChanges& step);
   // The next run checks the whole drawing again.
   void forget();
 

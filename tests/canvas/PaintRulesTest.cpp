@@ -1,7 +1,8 @@
 // Rules of the shape pass: holes after everything else, the visibility rules (hidden drawing
 // lines, simulated holes, hidden line types, catalogue templates, hidden layers), the stroke on
 // screen, in the preview and on paper, zoom-dependent widths that never go negative, layer
-// dimming, and the overlay strokes of the two backgrounds.
+// dimming, the overlay strokes of the two backgrounds, and widths from a logarithm taken once per
+// paint that equal those from the scale.
 #include "canvas/PaintRules.h"
 
 #include "document/EditorState.h"
@@ -12,6 +13,8 @@
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 
+#include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -113,6 +116,28 @@ TEST(ShapeStroke, ScreenWidthGrowsHalfAPixelPerTenfoldZoom)
   EXPECT_FLOAT_EQ(screenStrokeWidth(1.0f, 10.0f), 1.0f);
   EXPECT_FLOAT_EQ(screenStrokeWidth(1.0f, 100.0f), 1.5f);
   EXPECT_FLOAT_EQ(screenStrokeWidth(1.0f, 1.0f), 0.5f);
+}
+
+// A paint takes the logarithm of its scale once for all of its shapes: the widths it gives are
+// the widths the scale gives, to the last bit, at every scale a view may have.
+TEST(ShapeStroke, WidthFromTheLogTakenOnceIsTheWidthFromTheScale)
+{
+  Fixture f;
+  TSK_Path& s = f.add(TShapeKind::Line, 4, 1.0f);
+  const float scales[] = {10.0f, 3.7f, 0.25f, 1e-6f, 0.0f, -2.0f, 123456.0f, std::nanf("")};
+  for (float scale : scales)
+    for (float thickness : {1.0f, 0.3f, 2.75f, -3.0f}) {
+      SCOPED_TRACE(testing::Message() << "scale " << scale << " thickness " << thickness);
+      const float fromScale = screenStrokeWidth(thickness, scale);
+      const float fromLog = screenStrokeWidthAtLog(thickness, zoomLog10(scale));
+      EXPECT_EQ(std::memcmp(&fromScale, &fromLog, sizeof(float)), 0) << fromScale << " " << fromLog;
+      s.FThickness = thickness;
+      f.state.view.FScale = {scale, scale};
+      const ShapeStroke whole = f.stroke(s);
+      const ShapeStroke logged = SetShapeStroke(s, f.palette, f.state, f.target(), f.defs, zoomLog10(scale));
+      EXPECT_EQ(whole.stroke, logged.stroke);
+      EXPECT_EQ(whole.fill, logged.fill);
+    }
 }
 
 TEST(ShapeStroke, WidthNeverGoesNegativeWhenZoomedOut)

@@ -98,6 +98,92 @@ TEST(IntersectionList, AnEditDropsAndAddsRecordsAtTheirPlaces)
   EXPECT_EQ(list.revision(), revision);
 }
 
+namespace {
+std::vector<uint64_t> stamps(const TIntersections& list)
+{
+  std::vector<uint64_t> out;
+  for (const auto& r : list) out.push_back(r->FStamp);
+  return out;
+}
+} // namespace
+
+// Stamps grow along the list, so that the records new to a reader stand at its end.
+TEST(IntersectionList, StampsGrowAlongTheListAndTheNewOnesStandAtItsEnd)
+{
+  auto A = makeLine({0, 0}, {1, 1}, 1);
+  auto B = makeLine({0, 1}, {1, 0}, 2);
+  TIntersections list;
+  for (float x : {1.0f, 2.0f, 3.0f, 4.0f}) {
+    const uint64_t last = list.lastStamp();
+    list.Add(rec({x, 0}, A.get(), B.get()));
+    EXPECT_GT(list[list.Count() - 1]->FStamp, last);
+    EXPECT_EQ(list[list.Count() - 1]->FStamp, list.lastStamp());
+  }
+  EXPECT_EQ(list.Add(rec({1, 0}, A.get(), B.get())), -1);
+  EXPECT_EQ(list.lastStamp(), list[3]->FStamp) << "a refused record takes no stamp";
+
+  // Each change, then how many of the records before it keep their stamps (at the front, in
+  // their order); the others are stamped after everything before.
+  const std::vector<uint64_t> four = stamps(list);
+  list.removeIf([](const TIntersection& r) { return r.FPoint.x == 2; });
+  EXPECT_EQ(stamps(list), (std::vector<uint64_t>{four[0], four[2], four[3]}));
+
+  struct Case {
+    const char* change;
+    std::function<void(TIntersections&)> apply;
+    size_t keep;
+  };
+  const std::vector<Case> cases = {
+      {"an edit adding at the end",
+       [&](TIntersections& l) {
+         std::vector<std::pair<size_t, std::unique_ptr<TIntersection>>> added;
+         added.emplace_back(3, rec({5, 0}, A.get(), B.get()));
+         l.edit({}, std::move(added));
+       },
+       3},
+      {"an edit dropping the first and adding in the middle",
+       [&](TIntersections& l) {
+         std::vector<std::pair<size_t, std::unique_ptr<TIntersection>>> added;
+         added.emplace_back(1, rec({6, 0}, A.get(), B.get()));
+         l.edit({0}, std::move(added));
+       },
+       1},
+      {"a new order",
+       [](TIntersections& l) {
+         l.rearrange({0, 2, 1, 3});
+       },
+       2},
+      {"a new order that only leaves one out",
+       [](TIntersections& l) {
+         l.rearrange({0, 1, 3});
+       },
+       3},
+      {"a record deleted", [](TIntersections& l) { l.Delete(1); }, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    const std::vector<uint64_t> before = stamps(list);
+    const uint64_t last = list.lastStamp();
+    c.apply(list);
+    const std::vector<uint64_t> after = stamps(list);
+    ASSERT_GE(after.size(), c.keep);
+    for (size_t i = 0; i < after.size(); ++i) {
+      if (i > 0) {
+        EXPECT_LT(after[i - 1], after[i]) << "at " << i;
+      }
+      if (i >= c.keep) {
+        EXPECT_GT(after[i], last) << "at " << i;
+      }
+    }
+    size_t kept = 0;
+    for (size_t i = 0; i < c.keep; ++i) {
+      while (kept < before.size() && before[kept] != after[i]) ++kept;
+      EXPECT_LT(kept, before.size()) << "record " << i << " keeps its stamp";
+    }
+    EXPECT_LE(list.lastStamp() - last, after.size()) << "fresh stamps only for the records that need them";
+  }
+}
+
 TEST(IntersectionList, CopyDropsIds)
 {
   auto A = makeLine({0, 0}, {1, 1}, 7);

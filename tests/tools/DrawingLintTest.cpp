@@ -1,7 +1,9 @@
 // The drawing check: the tolerances of each kind of warning, one warning per spot, and the fix
 // of one shape (which end of a near-axis line moves, a line's end joining an arc's end). The
 // indexed check gives exactly the warnings of comparing every end with every shape, and the check
-// kept from run to run those of the whole check after every kind of edit.
+// kept from run to run those of the whole check after every kind of edit, whether it walks the
+// drawing or is told what an undo step changed; it takes a step's word only for the step right
+// after its last run.
 #include "tools/DrawingLint.h"
 
 #include "EditTestSupport.h"
@@ -18,6 +20,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <random>
+#include <set>
 
 using namespace skivora;
 using namespace skivora::test;
@@ -333,3 +336,209 @@ TEST(KeptDrawingLint, WarnsAsTheWholeCheckAfterEveryEdit)
     }
   }
 }
+
+namespace {
+
+// What the newest undo step changed against the one before, told from the two snapshots as the
+// history tells it: the shapes whose stored copy is new, known only when no shape left or moved in
+// the order and the layers stayed as they were.
+StepChanges changesOfLastStep(EditEditor& e)
+{
+  const auto& steps = e.state.undo.FUndoList;
+  StepChanges step;
+  step.to = steps.back()->serial;
+  if (steps.size() < 2) return step;
+  const UndoSnapshot& before = *steps[steps.size() - 2];
+  const UndoSnapshot& after = *steps.back();
+  step.from = before.serial;
+  const auto layers = [](const TShapeList& d) {
+    std::vector<std::pair<int32_t, bool>> out;
+    for (int32_t id : d.Layers()) out.emplace_back(id, d.GetlayerVisible(id));
+    return out;
+  };
+  step.known = after.count() >= before.count() && layers(after.layers()) == layers(before.layers());
+  for (int32_t i = 0; step.known && i < after.count(); ++i) {
+    if (i < before.count() && before.at(i)->ID() != after.at(i)->ID())
+      step.known = false;
+    else if (i >= before.count() || after.shapes[size_t(i)] != before.shapes[size_t(i)])
+      step.changed.push_back(e.doc()[i]);
+  }
+  if (!step.known) step.changed.clear();
+  return step;
+}
+
+// Changes the shape as an editing command does: its intersections follow.
+template <typename Change> void renew(EditEditor& e, TSK_Path& s, Change&& change)
+{
+  e.ctx.RemoveIntersectionsOf(&s);
+  change(s);
+  e.ctx.UpdateIntersectionsOf(&s);
+}
+
+// Two lines apart; moving the second one's start to `to` makes it nearly meet the first one's end.
+struct TwoLines {
+  EditEditor e;
+  TSK_Path* first = e.add(makeLine({0, 0}, {10, 0}));
+  TSK_Path* second = e.add(makeLine({20, 5}, {30, 5}));
+
+  void moveSecondStart(TPointF to)
+  {
+    renew(e, *second, [&](TSK_Path& line) { line.drawLinePath(to, line.FEndPt); });
+  }
+  std::vector<TLintWarning> run(KeptDrawingLint& kept, const StepChanges& step)
+  {
+    return kept.runAtStep(e.doc(), e.state.document.FIntersections, e.state.settings, step);
+  }
+};
+
+} // namespace
+
+// Each undo step's changes, told as the history tells them, then the check at that step: the
+// warnings are those of the whole check, in the same order, whether the step let the check look
+// at its changes alone or not (shapes left, the layers changed).
+TEST(KeptDrawingLint, AStepsChangesAloneGiveTheWarningsOfTheWholeCheck)
+{
+  EditEditor e;
+  std::mt19937 rng(41);
+  for (int i = 0; i < 240; ++i) e.add(crowdShape(i, rng));
+  const int32_t side = e.doc().addLayer(7, "side", true);
+  for (int i = 0; i < 30; ++i) e.add(crowdShape(i, rng), false, side);
+  TakeUndoSnapshot(e.ctx);
+  KeptDrawingLint kept;
+  std::set<TLintKind> kinds;
+  int told = 0;
+  const auto check = [&](const char* edit, int step) {
+    SCOPED_TRACE(std::string(edit) + " at step " + std::to_string(step));
+    TakeUndoSnapshot(e.ctx);
+    const StepChanges changes = changesOfLastStep(e);
+    if (changes.known) ++told;
+    const auto whole = lint(e);
+    expectSameWarnings(kept.runAtStep(e.doc(), e.state.document.FIntersections, e.state.settings, changes), whole);
+    for (const TLintWarning& w : whole) kinds.insert(w.Kind);
+  };
+  check("first run", 0);
+  std::uniform_int_distribution<int> pick(0, 1 << 20);
+  std::uniform_real_distribution<float> nudge(-0.3f, 0.3f);
+  const auto anyShape = [&] { return e.doc()[pick(rng) % e.doc().count()]; };
+  for (int step = 1; step <= 70; ++step) {
+    switch (step % 7) {
+    case 0: { // a line's end moved onto or near another shape's end
+      TSK_Path* s = anyShape();
+      const TPointF to = anyShape()->FEndPt + TPointF{nudge(rng), nudge(rng)};
+      if (!isKind(*s, TShapeKind::Line)) continue;
+      renew(e, *s, [&](TSK_Path& line) { line.drawLinePath(line.FStartPt, to); });
+      check("end moved", step);
+      break;
+    }
+    case 1: // a whole shape moved a little
+      renew(e, *anyShape(), [&](TSK_Path& shape) { MoveShapeGeometry(shape, {nudge(rng), nudge(rng)}, 0.5f); });
+      check("shape moved", step);
+      break;
+    case 2: // new shapes at the end of the list, one near an axis
+      e.add(crowdShape(pick(rng), rng));
+      e.add(crowdShape(9 * pick(rng), rng));
+      check("shapes added", step);
+      break;
+    case 3: { // a shape's kind changed: a line becomes a straight curve, or leaves the check
+      TSK_Path* s = anyShape();
+      if (!isKind(*s, TShapeKind::Line)) continue;
+      const bool leaves = step % 2 == 0;
+      renew(e, *s, [&](TSK_Path& shape) {
+        shape.FBezierCp1 = shape.FStartPt;
+        shape.FBezierCp2 = shape.FEndPt;
+        shape.FShapeType = leaves ? TShapeKind::Other : TShapeKind::Bezier;
+      });
+      check(leaves ? "line no longer checked" : "line made a curve", step);
+      break;
+    }
+    case 4: { // a shape deleted from the middle
+      TSK_Path* s = anyShape();
+      e.ctx.RemoveIntersectionsOf(s);
+      e.doc().removeShapes({s});
+      check("shape deleted", step);
+      break;
+    }
+    case 5: // a layer hidden, then shown again
+      e.doc().SetlayerVisible(side, false);
+      check("layer hidden", step);
+      e.doc().SetlayerVisible(side, true);
+      check("layer shown", step);
+      break;
+    default: { // several shapes moved at once, as a dragged selection
+      std::vector<TSK_Path*> moved;
+      for (int k = 0; k < 5; ++k) moved.push_back(anyShape());
+      std::sort(moved.begin(), moved.end());
+      moved.erase(std::unique(moved.begin(), moved.end()), moved.end());
+      e.ctx.RemoveIntersectionsOf(moved);
+      const TPointF d{nudge(rng), nudge(rng)};
+      for (TSK_Path* s : moved) MoveShapeGeometry(*s, d, 0.5f);
+      e.ctx.UpdateIntersectionsOf(moved);
+      check("selection moved", step);
+      break;
+    }
+    }
+  }
+  EXPECT_GT(told, 30) << "most steps tell their changes";
+  EXPECT_EQ(kinds.size(), 4u) << "every kind of warning came and went";
+}
+
+// A step's changes are taken only for the step right after the check's last run at a step:
+// otherwise, or when they are not known, the whole drawing is walked. The changes told here name
+// nothing, yet the second line now nearly meets the first.
+TEST(KeptDrawingLint, ChangesOfAStepNotRightAfterTheLastRunAreNotTaken)
+{
+  struct Case {
+    const char* between;
+    bool stepBetween; // another step taken, unchecked, after the run
+    bool plainRun;    // a run without a step after it
+    bool known;
+  };
+  const Case cases[] = {
+      {"a step left unchecked", true, false, true},
+      {"a run not at a step", false, true, true},
+      {"changes not known", false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.between);
+    TwoLines d;
+    KeptDrawingLint kept;
+    TakeUndoSnapshot(d.e.ctx);
+    d.run(kept, changesOfLastStep(d.e));
+    if (c.plainRun) kept.run(d.e.doc(), d.e.state.document.FIntersections, d.e.state.settings);
+    if (c.stepBetween) {
+      d.moveSecondStart({20, 4});
+      TakeUndoSnapshot(d.e.ctx);
+    }
+    d.moveSecondStart({10.1f, 0});
+    TakeUndoSnapshot(d.e.ctx);
+    StepChanges untold = changesOfLastStep(d.e);
+    ASSERT_TRUE(untold.known);
+    untold.changed.clear();
+    untold.known = c.known;
+    const auto whole = lint(d.e);
+    ASSERT_FALSE(whole.empty());
+    expectSameWarnings(d.run(kept, untold), whole);
+  }
+}
+
+#ifndef NDEBUG
+// Where assertions are kept, a check built on a step's changes is checked against the whole
+// check: a step that does not name a shape it changed stops the program with the reason.
+TEST(KeptDrawingLintDeathTest, AStepThatDoesNotNameAChangedShapeIsCaught)
+{
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(
+      {
+        TwoLines d;
+        KeptDrawingLint kept;
+        TakeUndoSnapshot(d.e.ctx);
+        d.run(kept, changesOfLastStep(d.e));
+        d.moveSecondStart({10.1f, 0});
+        TakeUndoSnapshot(d.e.ctx);
+        StepChanges untold = changesOfLastStep(d.e);
+        untold.changed.clear();
+        d.run(kept, untold);
+      },
+      "did not name every shape it changed");
+}
+#endif

@@ -108,6 +108,16 @@ void appendTo(QPainterPath& out, const TPathData& path)
   }
 }
 
+QPainterPath& QtCanvasPainter::reusedPath(const TPathData& path)
+{
+  // Cleared, the path is as a new one is (one move to the origin, odd-even filled) and keeps its
+  // memory.
+  m_path.clear();
+  m_path.reserve(path.Count());
+  appendTo(m_path, path);
+  return m_path;
+}
+
 QtCanvasPainter::QtCanvasPainter(QPainter& painter, float width, float height, float deviceScale,
                                  const QtTextOutlineProvider* fonts)
     : m_painter(painter), m_width(width), m_height(height), m_deviceScale(deviceScale > 0.0f ? deviceScale : 1.0f),
@@ -117,30 +127,45 @@ QtCanvasPainter::QtCanvasPainter(QPainter& painter, float width, float height, f
   m_painter.setRenderHint(QPainter::TextAntialiasing, true);
 }
 
+const QPen& QtCanvasPainter::penFor(const CanvasStroke& s)
+{
+  if (m_lastPen < m_pens.size() && m_pens[m_lastPen].first == s) return m_pens[m_lastPen].second;
+  for (size_t i = 0; i < m_pens.size(); ++i)
+    if (m_pens[i].first == s) {
+      m_lastPen = i;
+      return m_pens[i].second;
+    }
+  QPen pen(toQColor(s.color));
+  pen.setWidthF(s.thickness);
+  pen.setCapStyle(Qt::FlatCap);
+  pen.setJoinStyle(Qt::MiterJoin);
+  if (const auto pattern = dashPattern(s.dash); !pattern.isEmpty()) pen.setDashPattern(pattern);
+  if (m_pens.size() < kMostPens) {
+    m_pens.emplace_back(s, std::move(pen));
+    m_lastPen = m_pens.size() - 1;
+  } else {
+    m_lastPen = m_nextReplaced;
+    m_pens[m_lastPen] = {s, std::move(pen)};
+    m_nextReplaced = (m_nextReplaced + 1) % kMostPens;
+  }
+  return m_pens[m_lastPen].second;
+}
+
 bool QtCanvasPainter::beginStroke(float opacity)
 {
   const CanvasStroke& s = stroke;
   if (!(s.thickness > 0.0f) || !std::isfinite(s.thickness)) return false;
-  // The pen of the last stroke serves again while the stroke is the same: runs of calls with
-  // one pen then cost the painter no pen change.
-  if (!m_penStroke || !(*m_penStroke == s)) {
-    QPen pen(toQColor(s.color));
-    pen.setWidthF(s.thickness);
-    pen.setCapStyle(Qt::FlatCap);
-    pen.setJoinStyle(Qt::MiterJoin);
-    if (const auto pattern = dashPattern(s.dash); !pattern.isEmpty()) pen.setDashPattern(pattern);
-    m_pen = pen;
-    m_penStroke = s;
-  }
-  m_painter.setPen(m_pen);
-  m_painter.setBrush(Qt::NoBrush);
+  // The pen serves again while the stroke is the same: runs of calls with one pen then cost the
+  // painter no pen change.
+  m_painter.setPen(penFor(s));
+  m_painter.setBrush(m_noBrush);
   m_painter.setOpacity(opacity);
   return true;
 }
 
 void QtCanvasPainter::beginFill(float opacity)
 {
-  m_painter.setPen(Qt::NoPen);
+  m_painter.setPen(m_noPen);
   if (!m_brushColor || *m_brushColor != fillColor) {
     m_brush = QBrush(toQColor(fillColor));
     m_brushColor = fillColor;
@@ -180,19 +205,18 @@ void QtCanvasPainter::drawPath(const TPathData& path, float opacity)
 {
   if (path.IsEmpty() || !beginStroke(opacity)) return;
   // Most shapes are such polylines; building a painter path for each costs more than the stroke.
-  QVarLengthArray<QPointF, 64> polyline;
-  if (plainPolyline(path, polyline)) {
-    m_painter.drawPolyline(polyline.constData(), int(polyline.size()));
+  if (plainPolyline(path, m_polyline)) {
+    m_painter.drawPolyline(m_polyline.constData(), int(m_polyline.size()));
     return;
   }
-  m_painter.drawPath(toQPainterPath(path));
+  m_painter.drawPath(reusedPath(path));
 }
 
 void QtCanvasPainter::fillPath(const TPathData& path, float opacity)
 {
   if (path.IsEmpty()) return;
   beginFill(opacity);
-  QPainterPath p = toQPainterPath(path);
+  QPainterPath& p = reusedPath(path);
   p.setFillRule(Qt::WindingFill);
   m_painter.drawPath(p);
 }

@@ -10,8 +10,11 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
+#include <QVarLengthArray>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace skivora::ui {
 
@@ -73,14 +76,28 @@ private:
   float m_deviceScale;
   QtTextOutlineProvider m_ownFonts;
   const QtTextOutlineProvider& m_fonts;
-  // The pen and the fill brush last made, with what they were made from.
-  QPen m_pen;
-  std::optional<CanvasStroke> m_penStroke;
+  // The pens made for strokes, with what they were made from: the shapes of a drawing take turns
+  // among a few strokes, and each pen is made once for all the calls that stroke with it.
+  std::vector<std::pair<CanvasStroke, QPen>> m_pens;
+  size_t m_lastPen = 0;      // the one asked for last, looked at first
+  size_t m_nextReplaced = 0; // the one a new stroke takes the place of when all are made
+  static constexpr size_t kMostPens = 64;
+  // The fill brush last made, with the colour it was made from.
   QBrush m_brush;
   std::optional<TAlphaColor> m_brushColor;
+  // No pen and no brush, made once: a stroke clears the brush and a fill the pen on every call.
+  const QPen m_noPen{Qt::NoPen};
+  const QBrush m_noBrush{Qt::NoBrush};
+  // The painter path and the polyline points handed to the painter, kept from call to call so
+  // that their memory is taken once.
+  QPainterPath m_path;
+  QVarLengthArray<QPointF, 64> m_polyline;
 
   // Sets pen and opacity for stroking; false when the stroke draws nothing.
   bool beginStroke(float opacity);
+  const QPen& penFor(const CanvasStroke& stroke);
+  // The path as a painter path, in the painter path kept for the calls.
+  QPainterPath& reusedPath(const TPathData& path);
   void beginFill(float opacity);
   QFont labelFont() const;
 };

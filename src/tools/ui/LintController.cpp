@@ -9,6 +9,7 @@
 #include "document/PaintState.h"
 #include "document/SelectionState.h"
 #include "document/SettingsState.h"
+#include "document/UndoState.h"
 #include "geometry/ShapeList.h"
 #include "tools/Regularize.h"
 #include "tools/ui/ToolsController.h"
@@ -124,6 +125,17 @@ void LintController::RunDrawingLint()
   m_warnings = m_kept.run(*m_state.document.PathList, m_state.document.FIntersections, m_state.settings);
 }
 
+void LintController::RunDrawingLintAtStep(uint64_t serial)
+{
+  const StepChanges& step = m_state.undo.FLastStep;
+  // A step put back by undo or redo is not the one just taken: its changes are not told.
+  if (!m_state.document.PathList || step.to != serial) {
+    RunDrawingLint();
+    return;
+  }
+  m_warnings = m_kept.runAtStep(*m_state.document.PathList, m_state.document.FIntersections, m_state.settings, step);
+}
+
 void LintController::RefreshLint()
 {
   if (m_state.settings.FOptions.ShowLintWarnings) RunDrawingLint();
@@ -144,7 +156,7 @@ void LintController::RefreshLintAtStep(uint64_t serial)
     if (kept != m_byStep.end()) {
       m_warnings = kept->warnings;
     } else {
-      RunDrawingLint();
+      RunDrawingLintAtStep(serial);
       if (m_byStep.size() >= kStepsKept) m_byStep.erase(m_byStep.begin());
       m_byStep.push_back({serial, language, m_warnings});
     }

@@ -97,6 +97,9 @@ private:
   bool showsAsBefore(const Shown& before) const;
   // The menu items, the hovered warning and the blink timer follow the warnings found.
   void updateShown();
+  // The check right after the undo step `serial`: only around what the step changed when it is
+  // the one just taken.
+  void RunDrawingLintAtStep(uint64_t serial);
   // Shows the warnings found with a new picture of the canvas.
   void showWarnings();
   float m_phase = 0.0f;
