@@ -54,21 +54,28 @@ TSK_Path* threadPartner(const TShapeList& document, const TSK_Path& hole)
 
 // ---- queries ----
 
-std::vector<TSK_Path*> GetSelectedShapes(const TShapeList& document, bool excludeDots, bool excludeHoles,
-                                         int& FSelectionCount)
+std::vector<TSK_Path*> SelectedShapesAmong(const std::vector<TSK_Path*>& everySelected, bool excludeDots,
+                                           bool excludeHoles, int& FSelectionCount)
 {
-  FSelectionCount = 0;
+  FSelectionCount = int(everySelected.size());
   std::vector<TSK_Path*> selected;
   std::unordered_set<int32_t> mandalasTaken;
-  for (TSK_Path* shape : document) {
-    if (!shape->FSelected) continue;
-    ++FSelectionCount;
+  for (TSK_Path* shape : everySelected) {
     if (shape->FMandalaID != 0 && mandalasTaken.count(shape->FMandalaID)) continue;
     if (isExcluded(*shape, excludeDots, excludeHoles)) continue;
     selected.push_back(shape);
     if (shape->FMandalaID > 0) mandalasTaken.insert(shape->FMandalaID);
   }
   return selected;
+}
+
+std::vector<TSK_Path*> GetSelectedShapes(const TShapeList& document, bool excludeDots, bool excludeHoles,
+                                         int& FSelectionCount)
+{
+  std::vector<TSK_Path*> everySelected;
+  for (TSK_Path* shape : document)
+    if (shape->FSelected) everySelected.push_back(shape);
+  return SelectedShapesAmong(everySelected, excludeDots, excludeHoles, FSelectionCount);
 }
 
 std::vector<TSK_Path*> GetSelectedShapes(const TShapeList& document, bool excludeDots, bool excludeHoles)

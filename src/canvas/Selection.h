@@ -30,6 +30,9 @@ namespace skivora {
 std::vector<TSK_Path*> GetSelectedShapes(const TShapeList& document, bool excludeDots, bool excludeHoles,
                                          int& FSelectionCount);
 std::vector<TSK_Path*> GetSelectedShapes(const TShapeList& document, bool excludeDots, bool excludeHoles);
+// The same, from every selected shape of a document in its order (SelectedShapeSet::inOrder).
+std::vector<TSK_Path*> SelectedShapesAmong(const std::vector<TSK_Path*>& everySelected, bool excludeDots,
+                                           bool excludeHoles, int& FSelectionCount);
 // Selected shapes without the excluded kinds; every copy of a mandala counts.
 int CountSelectedShapes(const TShapeList& document, bool excludeDots, bool excludeHoles);
 // Distinct group ids (1 or more) of the selected shapes, in document order.

@@ -158,6 +158,16 @@ SelectionLabels SelectionLabelTexts(const std::vector<TSK_Path*>& selection, con
 std::map<std::string, bool> SelectionActionStates(const TShapeList& document, const std::vector<TSK_Path*>& selection,
                                                   const SelectionActionInputs& inputs)
 {
+  std::vector<TSK_Path*> everySelected;
+  for (TSK_Path* shape : document)
+    if (shape->FSelected) everySelected.push_back(shape);
+  return SelectionActionStates(document, selection, inputs, everySelected);
+}
+
+std::map<std::string, bool> SelectionActionStates(const TShapeList& document, const std::vector<TSK_Path*>& selection,
+                                                  const SelectionActionInputs& inputs,
+                                                  const std::vector<TSK_Path*>& everySelected)
+{
   std::map<std::string, bool> on;
   const size_t n = selection.size();
   for (const char* name : {"actConvertToPath", "actCountNumOfStitchingHolesOnSelectedPaths", "actCopyToClipboard",
@@ -173,8 +183,7 @@ std::map<std::string, bool> SelectionActionStates(const TShapeList& document, co
   int arcs = 0;
   int others = 0;
   int holes = 0;
-  for (const TSK_Path* shape : document) {
-    if (!shape->FSelected) continue;
+  for (const TSK_Path* shape : everySelected) {
     arcs += isKind(*shape, TShapeKind::Arc);
     others += isKind(*shape, TShapeKind::Other);
     holes += isKind(*shape, TShapeKind::StitchHole);

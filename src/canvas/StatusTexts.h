@@ -75,6 +75,10 @@ struct SelectionActionInputs {
 // one per mandala; the kind tests count every selected shape of the document.
 std::map<std::string, bool> SelectionActionStates(const TShapeList& document, const std::vector<TSK_Path*>& selection,
                                                   const SelectionActionInputs& inputs);
+// The same, with every selected shape of the document handed in (any order) instead of looked for.
+std::map<std::string, bool> SelectionActionStates(const TShapeList& document, const std::vector<TSK_Path*>& selection,
+                                                  const SelectionActionInputs& inputs,
+                                                  const std::vector<TSK_Path*>& everySelected);
 
 // ---- the offset tool's next click ----
 

@@ -96,9 +96,22 @@ void EditContext::DeselectAll() const
                      [this] { services.UpdateSelectionActions(); }});
 }
 
+std::vector<TSK_Path*> EditContext::EverySelectedShape() const
+{
+  const TShapeList& list = document();
+  const SelectedShapeSet& selected = state.selection.selected;
+#ifndef NDEBUG
+  // Every change of a shape's selection must have been heard: a shape whose flag was written
+  // past its setter would be missing here.
+  if (!selected.matches(list))
+    throw std::logic_error("The kept selection differs from the selected shapes of the document");
+#endif
+  return selected.inOrder(list);
+}
+
 std::vector<TSK_Path*> EditContext::GetSelectedShapes(bool excludeDots, bool excludeHoles) const
 {
-  return skivora::GetSelectedShapes(document(), excludeDots, excludeHoles, state.selection.FSelectionCount);
+  return SelectedShapesAmong(EverySelectedShape(), excludeDots, excludeHoles, state.selection.FSelectionCount);
 }
 
 } // namespace skivora

@@ -75,6 +75,9 @@ struct EditContext {
   std::vector<TEdgeDraggingInfo> GetEdgeDragInfos(TPointF p) const;
   // The selection in document order, one shape per mandala; sets FSelectionCount.
   std::vector<TSK_Path*> GetSelectedShapes(bool excludeDots, bool excludeHoles) const;
+  // Every selected shape in document order, mandala copies and every kind included; reads no
+  // shape while none is selected.
+  std::vector<TSK_Path*> EverySelectedShape() const;
   // EditorState::DeselectAll with these services.
   void DeselectAll() const;
 };

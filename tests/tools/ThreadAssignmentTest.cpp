@@ -61,8 +61,8 @@ ThreadChoice vinimo(const char* code, float diameter = 0.45f)
 TEST(ThreadAssignment, OnlySelectedHolesChange)
 {
   Holes e(10);
-  e.holes[2]->FSelected = true;
-  e.holes[7]->FSelected = true;
+  e.holes[2]->SetSelected(true);
+  e.holes[7]->SetSelected(true);
   ThreadColorChange change(e.ctx);
   ASSERT_TRUE(change.hasHoles());
   change.preview(vinimo("White"));
@@ -78,7 +78,7 @@ TEST(ThreadAssignment, OnlySelectedHolesChange)
 TEST(ThreadAssignment, ALineAndNoHoleSelectedTakesEveryHole)
 {
   Holes e(10);
-  e.line->FSelected = true;
+  e.line->SetSelected(true);
   ThreadColorChange change(e.ctx);
   change.preview(vinimo("Black"));
   for (TSK_Path* h : e.holes) EXPECT_EQ(h->FThreadCode, "VINIMO:Black");
@@ -178,9 +178,9 @@ TEST(StitchSimulationCommands, F6TurnsTheSimulationOverOncePerKey)
 TEST(StitchSimulationCommands, AlwaysShowFlagsOfSelectedHolesTurnOver)
 {
   Holes e(3);
-  e.holes[0]->FSelected = true;
-  e.holes[2]->FSelected = true;
-  e.line->FSelected = true;
+  e.holes[0]->SetSelected(true);
+  e.holes[2]->SetSelected(true);
+  e.line->SetSelected(true);
   e.holes[2]->FAlwaysShowStitchSimulator = true;
   const size_t before = e.undoSteps();
   ToggleAlwaysShowStitchSimulator(e.ctx);

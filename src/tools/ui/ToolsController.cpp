@@ -4,6 +4,7 @@
 #include "canvas/DocumentInputHost.h"
 #include "canvas/KeyboardRules.h"
 #include "canvas/LinePalette.h"
+#include "canvas/Selection.h"
 #include "canvas/StatusTexts.h"
 #include "canvas/ui/CanvasController.h"
 #include "canvas/ui/CanvasInputAdapter.h"
@@ -11,6 +12,7 @@
 #include "document/DocumentState.h"
 #include "document/EditorState.h"
 #include "document/InputState.h"
+#include "document/SelectionState.h"
 #include "document/SettingsState.h"
 #include "document/StitchLinks.h"
 #include "document/UndoHistory.h"
@@ -627,14 +629,16 @@ void ToolsController::UpdateSelectionActions()
 {
   if (!m_state.document.PathList) return;
   const EditorState& s = m_state;
-  const std::vector<TSK_Path*> selection = editContext().GetSelectedShapes(false, false);
+  const std::vector<TSK_Path*> everySelected = editContext().EverySelectedShape();
+  const std::vector<TSK_Path*> selection =
+      SelectedShapesAmong(everySelected, false, false, m_state.selection.FSelectionCount);
 
   SelectionActionInputs inputs;
   inputs.undoSnapshots = s.undo.FUndoList.size();
   inputs.redoSnapshots = s.undo.FRedoList.size();
   inputs.backdropToolActive = canvasInput().isPressed(ToolButton::sbBackdrop);
   inputs.prickingIronsTabShown = m_frame.visibleRightTab() == "TabPrickingIrons";
-  for (const auto& [name, enabled] : SelectionActionStates(*s.document.PathList, selection, inputs)) {
+  for (const auto& [name, enabled] : SelectionActionStates(*s.document.PathList, selection, inputs, everySelected)) {
     const QString objectName = QString::fromStdString(name);
     if (QAction* action = m_frame.action(objectName)) action->setEnabled(enabled);
   }

@@ -139,8 +139,8 @@ TEST_F(StitchWindow, F6ShowsTheThreadInItsColour)
 TEST_F(StitchWindow, PickerPreselectsAndOkGivesTheHolesTheThread)
 {
   addHoles(10);
-  holes[2]->FSelected = true;
-  holes[3]->FSelected = true;
+  holes[2]->SetSelected(true);
+  holes[3]->SetSelected(true);
   const size_t before = state().undo.FUndoList.size();
   prompts->answer = [this](TThreadPickerForm& p) {
     EXPECT_TRUE(state().stitch.FThreadDialogOpen);

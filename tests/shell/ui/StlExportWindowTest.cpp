@@ -97,7 +97,7 @@ TEST(StlExportWindow, PatternAndJigFromAPrickedOutlineLeaveTheDocumentAsItWas)
   w->documentPart().actLoadProject->trigger();
   TShapeList& doc = *w->state().document.PathList;
   ASSERT_EQ(doc.count(), 15);
-  for (TSK_Path* s : doc) s->FSelected = true;
+  for (TSK_Path* s : doc) s->SetSelected(true);
   const std::string before = documentFileBytes(doc, {});
   const bool changedBefore = doc.FIsChanged;
 

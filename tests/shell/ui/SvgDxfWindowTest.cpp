@@ -192,7 +192,7 @@ TEST_F(SvgDxfWindow, ImportSplitsIntoShapesAtTheTypedWidthWithOneUndoStep)
 {
   test::writeFileBytes(m_folder / "part.SVG", "<svg width=\"100mm\" viewBox=\"0 0 100 100\">"
                                               "<path d=\"M0,0 L50,0 L50,20 Z\"/></svg>");
-  addLine({0, 0}, {1, 1}).FSelected = true;
+  addLine({0, 0}, {1, 1}).SetSelected(true);
   m_prompts->openFiles = {path("part.SVG")};
   m_prompts->yes = true;
   m_prompts->texts = {"25"};
