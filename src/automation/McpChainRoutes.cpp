@@ -40,16 +40,6 @@ TSK_Path* findShape(const TShapeList& document, int32_t id)
   return nullptr;
 }
 
-std::string idsToJson(const std::vector<int32_t>& ids)
-{
-  std::string out = "[";
-  for (const int32_t id : ids) {
-    if (out.size() > 1) out += ',';
-    out += std::to_string(id);
-  }
-  return out + "]";
-}
-
 // What both offset routes read alike: the distance, the side and where the new shapes go.
 struct OffsetRequest {
   float distance = 0.0f;
@@ -299,7 +289,7 @@ std::string McpOffset(const McpContext& ctx, const McpRequest& request)
       skipped.push_back(shape->ID());
   }
   const std::vector<int32_t> created = addOffsetShapes(ctx, offset->layer, std::move(made));
-  return fmt::format(R"({{"ok":true,"createdIds":{},"skippedIds":{}}})", idsToJson(created), idsToJson(skipped));
+  return fmt::format(R"({{"ok":true,"createdIds":{},"skippedIds":{}}})", McpIdList(created), McpIdList(skipped));
 }
 
 std::string McpSmartOffset(const McpContext& ctx, const McpRequest& request)
@@ -340,7 +330,7 @@ std::string McpSmartOffset(const McpContext& ctx, const McpRequest& request)
     applyPen(*made[i], penOfEntry(ctx, entry));
   }
   const std::vector<int32_t> created = addOffsetShapes(ctx, offset->layer, std::move(made));
-  return fmt::format(R"({{"ok":true,"createdIds":{}}})", idsToJson(created));
+  return fmt::format(R"({{"ok":true,"createdIds":{}}})", McpIdList(created));
 }
 
 std::string McpRuler(const McpContext& ctx, const McpRequest& request)

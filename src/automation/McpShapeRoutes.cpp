@@ -112,7 +112,10 @@ void removeShapes(const McpContext& ctx, const std::vector<TSK_Path*>& shapes)
 std::string deletedReply(size_t count, const std::vector<int32_t>& notFound)
 {
   std::string ids;
-  for (const int32_t id : notFound) ids += (ids.empty() ? "" : ",") + std::to_string(id);
+  for (const int32_t id : notFound) {
+    if (!ids.empty()) ids += ',';
+    ids += std::to_string(id);
+  }
   return fmt::format(R"({{"ok":true,"deletedCount":{},"notFoundIds":[{}]}})", count, ids);
 }
 

@@ -139,7 +139,10 @@ std::string McpUpToThreeDecimals(double value)
 std::string McpIdList(const std::vector<int32_t>& ids)
 {
   std::string out = "[";
-  for (const int32_t id : ids) out += (out.size() > 1 ? "," : "") + std::to_string(id);
+  for (const int32_t id : ids) {
+    if (out.size() > 1) out += ',';
+    out += std::to_string(id);
+  }
   return out + "]";
 }
 
