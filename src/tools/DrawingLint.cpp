@@ -975,8 +975,10 @@ private:
     std::sort(axis.begin(), axis.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& [k, entry] : axis) {
       const TSK_Path* s = entry->first;
+      // Named apart from the binding: not every compiler lets a lambda name a structured binding.
+      std::string& text = entry->second;
       out.addWith(TLintKind::lkAxis, midpoint(s->FStartPt, s->FEndPt), [&]() -> const std::string& {
-        return write(entry->second, "lintInfoAxis", [&] {
+        return write(text, "lintInfoAxis", [&] {
           return Args{FoldAngleTo45(LineAngleDeg(*s)), double(s->FStartPt.x), double(s->FStartPt.y),
                       double(s->FEndPt.x), double(s->FEndPt.y)};
         });
@@ -1001,8 +1003,9 @@ private:
       const bool aFirst = &s == g->a && wi == g->wa;
       if (g->aFirst != aFirst) g->text.clear();
       g->aFirst = aFirst;
+      std::string& text = g->text;
       out.addWith(TLintKind::lkGap, midpoint(p, q), [&]() -> const std::string& {
-        return write(g->text, "lintInfoGap", [&] {
+        return write(text, "lintInfoGap", [&] {
           return Args{PointDistance(p, q), double(p.x), double(p.y), double(q.x), double(q.y)};
         });
       });
