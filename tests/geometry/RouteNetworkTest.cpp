@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <span>
 #include <sstream>
 #include <string>
 
@@ -328,35 +329,19 @@ void drawRoundingTies(Drawing& d, TPointF at)
   d.intersectAll();
 }
 
-} // namespace
+// A search and the network it leaves, pinned down by a digest of the network's description.
+struct NetworkCase {
+  const Drawing* d;
+  TPointF from, to;
+  bool connected;
+  int vertices, joints;
+  uint64_t digest;
+};
 
-TEST(RouteNetwork, RoundedTiesAndFarCoordinatesBuildTheSameNetwork)
+void expectNetworks(std::span<const NetworkCase> cases)
 {
-  // Distances and points are compared after rounding to 0.01: ties keep the way found first,
-  // a vertex below zero keeps its -0, and far from the origin the rounded floats decide.
-  Drawing nearOrigin, far;
-  drawRoundingTies(nearOrigin, {0, 0});
-  drawRoundingTies(far, {250000, -180000});
-  struct Case {
-    const Drawing* d;
-    TPointF from, to;
-    bool connected;
-    int vertices, joints;
-    uint64_t digest;
-  };
-  const TPointF farAt{250000, -180000};
-  const auto farPt = [&](float x, float y) { return TPointF{farAt.x + x, farAt.y + y}; };
-  const Case cases[] = {
-      {&nearOrigin, {0, 0}, {10, 10}, true, 10, 13, 0x551aa4792fa81d4cull},
-      {&nearOrigin, {0, 0}, {30.005f, 0}, true, 10, 13, 0x30012793996e8696ull},
-      {&nearOrigin, {-0.003f, -0.004f}, {20, 0}, true, 10, 13, 0x1d6777be6faf7eb5ull},
-      {&nearOrigin, {10, 10}, {-5, -5}, true, 10, 13, 0xb0a65ea15d432f22ull},
-      {&far, farPt(0, 0), farPt(10, 10), true, 10, 13, 0x69e8e0e8643e0c04ull},
-      {&far, farPt(0, 0), farPt(30.005f, 0), true, 10, 13, 0xad42f0d1b2d051aeull},
-      {&far, farPt(-5, -5), farPt(20, 0), true, 10, 13, 0x7a67905c4e9a3f01ull},
-  };
-  for (size_t i = 0; i < std::size(cases); ++i) {
-    const Case& c = cases[i];
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const NetworkCase& c = cases[i];
     SCOPED_TRACE(testing::Message() << "case " << i);
     TVertexNetwork net(c.d->shapes, c.d->intersections);
     EXPECT_EQ(net.dpConnect(c.from, c.to), c.connected);
@@ -367,6 +352,29 @@ TEST(RouteNetwork, RoundedTiesAndFarCoordinatesBuildTheSameNetwork)
   }
 }
 
+} // namespace
+
+TEST(RouteNetwork, RoundedTiesAndFarCoordinatesBuildTheSameNetwork)
+{
+  // Distances and points are compared after rounding to 0.01: ties keep the way found first,
+  // a vertex below zero keeps its -0, and far from the origin the rounded floats decide.
+  Drawing nearOrigin, far;
+  drawRoundingTies(nearOrigin, {0, 0});
+  drawRoundingTies(far, {250000, -180000});
+  const TPointF farAt{250000, -180000};
+  const auto farPt = [&](float x, float y) { return TPointF{farAt.x + x, farAt.y + y}; };
+  const NetworkCase cases[] = {
+      {&nearOrigin, {0, 0}, {10, 10}, true, 10, 13, 0x551aa4792fa81d4cull},
+      {&nearOrigin, {0, 0}, {30.005f, 0}, true, 10, 13, 0x30012793996e8696ull},
+      {&nearOrigin, {-0.003f, -0.004f}, {20, 0}, true, 10, 13, 0x1d6777be6faf7eb5ull},
+      {&nearOrigin, {10, 10}, {-5, -5}, true, 10, 13, 0xb0a65ea15d432f22ull},
+      {&far, farPt(0, 0), farPt(10, 10), true, 10, 13, 0x69e8e0e8643e0c04ull},
+      {&far, farPt(0, 0), farPt(30.005f, 0), true, 10, 13, 0xad42f0d1b2d051aeull},
+      {&far, farPt(-5, -5), farPt(20, 0), true, 10, 13, 0x7a67905c4e9a3f01ull},
+  };
+  expectNetworks(cases);
+}
+
 TEST(RouteNetwork, BuildsTheSameNetworkOnMixedDrawings)
 {
   // The whole network (every vertex, joint, distance and the route) of a few searches, pinned
@@ -375,14 +383,7 @@ TEST(RouteNetwork, BuildsTheSameNetworkOnMixedDrawings)
   Drawing mixed, chain;
   drawMixed(mixed);
   drawBranchingChain(chain);
-  struct Case {
-    const Drawing* d;
-    TPointF from, to;
-    bool connected;
-    int vertices, joints;
-    uint64_t digest;
-  };
-  const Case cases[] = {
+  const NetworkCase cases[] = {
       {&mixed, {0, 0}, {40, 40}, true, 7, 9, 0xf0920f9d497adae0ull},
       {&mixed, {0, 0}, {20, 20}, false, 7, 9, 0xbc0139e8562aa1b7ull},
       {&mixed, {5, 0}, {70, 70}, true, 8, 11, 0x7e0c35b61033a100ull},
@@ -393,14 +394,5 @@ TEST(RouteNetwork, BuildsTheSameNetworkOnMixedDrawings)
       {&chain, {15, 9}, {6, 0}, true, 22, 32, 0x70636894525cd496ull},
       {&chain, {10.5f, 3}, {27, 6}, false, 12, 12, 0x2ff58831e70cc732ull},
   };
-  for (size_t i = 0; i < std::size(cases); ++i) {
-    const Case& c = cases[i];
-    SCOPED_TRACE(testing::Message() << "case " << i);
-    TVertexNetwork net(c.d->shapes, c.d->intersections);
-    EXPECT_EQ(net.dpConnect(c.from, c.to), c.connected);
-    const std::string text = describe(net, c.d->shapes);
-    EXPECT_EQ(net.Count(), c.vertices);
-    EXPECT_EQ(net.JointCount(), c.joints);
-    EXPECT_EQ(fnv1a(text), c.digest) << text;
-  }
+  expectNetworks(cases);
 }
