@@ -49,39 +49,11 @@ Drawing& drawing()
   return d;
 }
 
-// A new line across a few cells in the middle of the drawing: added, updated, then taken out
-// again so that every iteration starts from the same drawing.
-void BM_AddOneShape(benchmark::State& state)
+// A new line across a few cells in the middle of the drawing, its crossings found (through
+// `kept` when given): added, updated, then taken out again so that every iteration starts from
+// the same drawing.
+void addOneLineEachTime(benchmark::State& state, Drawing& d, KeptShapeBoxes* kept)
 {
-  auto& d = drawing();
-  const auto before = d.isecs.Count();
-  int added = 0;
-  for (auto _ : state) {
-    auto line = std::make_unique<TSK_Path>(0, 0xFF000000, 1.0f, TStrokeDash::Solid, d.doc.getNextID());
-    line->drawLinePath({495, 480}, {527, 513});
-    TSK_Path* raw = line.get();
-    d.doc.add(std::move(line), 0);
-    UpdateIntersectionsOf(d.doc, d.isecs, raw);
-    added = d.isecs.Count() - before;
-
-    state.PauseTiming();
-    RemoveIntersectionsOf(d.isecs, raw);
-    d.doc.remove(raw); // the document frees it
-    state.ResumeTiming();
-  }
-  state.counters["intersections_added"] = added;
-}
-BENCHMARK(BM_AddOneShape)->Unit(benchmark::kMicrosecond);
-
-// The same line added to a drawing of range(0) shapes, found by a scan of the drawing (kept: 0)
-// or through the kept box grid (kept: 1), which follows the shape joining and leaving.
-void BM_AddOneShapeAtSize(benchmark::State& state)
-{
-  Drawing d(int(state.range(0)));
-  KeptShapeBoxes boxes;
-  boxes.listenTo(d.doc);
-  boxes.build(d.doc);
-  KeptShapeBoxes* kept = state.range(1) != 0 ? &boxes : nullptr;
   const auto before = d.isecs.Count();
   int added = 0;
   for (auto _ : state) {
@@ -98,6 +70,26 @@ void BM_AddOneShapeAtSize(benchmark::State& state)
     state.ResumeTiming();
   }
   state.counters["intersections_added"] = added;
+}
+
+// The line added to the 10,000-shape drawing, found by a scan of the drawing.
+void BM_AddOneShape(benchmark::State& state)
+{
+  auto& d = drawing();
+  addOneLineEachTime(state, d, nullptr);
+}
+BENCHMARK(BM_AddOneShape)->Unit(benchmark::kMicrosecond);
+
+// The same line added to a drawing of range(0) shapes, found by a scan of the drawing (kept: 0)
+// or through the kept box grid (kept: 1), which follows the shape joining and leaving.
+void BM_AddOneShapeAtSize(benchmark::State& state)
+{
+  Drawing d(int(state.range(0)));
+  KeptShapeBoxes boxes;
+  boxes.listenTo(d.doc);
+  boxes.build(d.doc);
+  KeptShapeBoxes* kept = state.range(1) != 0 ? &boxes : nullptr;
+  addOneLineEachTime(state, d, kept);
   state.counters["full_builds"] = boxes.fullBuilds();
 }
 BENCHMARK(BM_AddOneShapeAtSize)
