@@ -230,6 +230,17 @@ void expectSameWarnings(const std::vector<TLintWarning>& got, const std::vector<
   EXPECT_EQ(got.size(), expected.size());
 }
 
+// A crowd of 240 shapes and 30 more on a second layer ("side", whose id it returns), as the
+// first undo step.
+int32_t addCrowd(EditEditor& e, std::mt19937& rng)
+{
+  for (int i = 0; i < 240; ++i) e.add(crowdShape(i, rng));
+  const int32_t side = e.doc().addLayer(7, "side", true);
+  for (int i = 0; i < 30; ++i) e.add(crowdShape(i, rng), false, side);
+  TakeUndoSnapshot(e.ctx);
+  return side;
+}
+
 // Moves the shapes (some maybe named twice) by d, as a dragged selection: their crossings are
 // renewed in one pass.
 void moveTogether(EditEditor& e, std::vector<TSK_Path*> moved, TPointF d)
@@ -266,10 +277,7 @@ TEST(KeptDrawingLint, WarnsAsTheWholeCheckAfterEveryEdit)
 {
   EditEditor e;
   std::mt19937 rng(29);
-  for (int i = 0; i < 240; ++i) e.add(crowdShape(i, rng));
-  const int32_t side = e.doc().addLayer(7, "side", true);
-  for (int i = 0; i < 30; ++i) e.add(crowdShape(i, rng), false, side);
-  TakeUndoSnapshot(e.ctx);
+  const int32_t side = addCrowd(e, rng);
   KeptDrawingLint kept;
   const auto check = [&](const char* edit, int step) {
     SCOPED_TRACE(std::string(edit) + " at step " + std::to_string(step));
@@ -406,10 +414,7 @@ TEST(KeptDrawingLint, AStepsChangesAloneGiveTheWarningsOfTheWholeCheck)
 {
   EditEditor e;
   std::mt19937 rng(41);
-  for (int i = 0; i < 240; ++i) e.add(crowdShape(i, rng));
-  const int32_t side = e.doc().addLayer(7, "side", true);
-  for (int i = 0; i < 30; ++i) e.add(crowdShape(i, rng), false, side);
-  TakeUndoSnapshot(e.ctx);
+  const int32_t side = addCrowd(e, rng);
   KeptDrawingLint kept;
   std::set<TLintKind> kinds;
   int told = 0;
