@@ -14,6 +14,7 @@
 #include "geometry/GeometryHelpers.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
+#include "geometry/ShapePrefetch.h"
 #include "platform/NumberText.h"
 
 #include <algorithm>
@@ -213,7 +214,11 @@ void CanvasScene::paintShapes(CanvasPainter& canvas)
     onCanvas = v.visibleModelRect(canvas.width(), canvas.height()).normalized();
     keptOnCanvas = m_shapeLimit->kept.visibleModelRect(canvas.width(), canvas.height()).normalized();
   }
-  for (TSK_Path* shape : paintOrder(document)) {
+  const std::vector<TSK_Path*> order = paintOrder(document);
+  for (size_t k = 0; k < order.size(); ++k) {
+    if (k + kShapesAhead < order.size()) prefetchShape(order[k + kShapesAhead]);
+    if (k + kHeldAhead < order.size()) prefetchOutline(*order[k + kHeldAhead]);
+    TSK_Path* shape = order[k];
     if (items) items->beginItem(shape);
     if (!limited) {
       paintShape(canvas, *shape, t, culled, document);

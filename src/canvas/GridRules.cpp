@@ -77,6 +77,12 @@ void GridCacheState::markBuilt(const std::string& key, const ViewTransform& view
 TRectF GridCacheState::placement(const ViewTransform& view, int canvasWidth, int canvasHeight) const
 {
   const float m = float(kGridCacheMargin);
+  if (view.scale == m_view.scale) {
+    // Only panned: the picture moves by the offset alone. Going through model units and back
+    // leaves it a hair off whole pixels, which Qt then draws the slow way.
+    const TPointF shift = view.offset - m_view.offset;
+    return {-m + shift.x, -m + shift.y, float(canvasWidth) + m + shift.x, float(canvasHeight) + m + shift.y};
+  }
   const TPointF a{(-m - m_view.offset.x) / m_view.scale.x, (-m - m_view.offset.y) / m_view.scale.y};
   const TPointF b{(float(canvasWidth) + m - m_view.offset.x) / m_view.scale.x,
                   (float(canvasHeight) + m - m_view.offset.y) / m_view.scale.y};

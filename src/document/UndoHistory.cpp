@@ -13,6 +13,7 @@
 #include "geometry/Intersection.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
+#include "geometry/ShapePrefetch.h"
 #include "geometry/ShapeRecord.h"
 #include "platform/FlatSet.h"
 
@@ -115,25 +116,13 @@ StoredIntersections storeIntersections(const TIntersections& live, const StoredI
   return stored;
 }
 
-// How far ahead a pass over every shape asks for the shapes (and their stored copies) it compares
-// next, and for what they hold elsewhere, which can only be asked for once they are in.
-constexpr size_t kShapesAhead = 8;
-constexpr size_t kHeldAhead = 4;
-
-// Asks for every cache line of a shape, before its fields are compared.
-void prefetchShape(const TSK_Path* shape)
-{
-  const char* bytes = reinterpret_cast<const char*>(shape);
-  for (size_t offset = 0; offset < sizeof(TSK_Path); offset += 64) __builtin_prefetch(bytes + offset);
-}
-
 // The same for what a shape holds outside itself and the comparison reads: its GUIDs (too long
 // to be kept inside their strings) and its outline.
 void prefetchHeld(const TSK_Path& shape)
 {
   __builtin_prefetch(shape.FGUID.data());
   __builtin_prefetch(shape.FCatalogGUID.data());
-  __builtin_prefetch(shape.Data().points().data());
+  prefetchOutline(shape);
 }
 
 // Whether the live document may be taken for the newest snapshot as far as the editor's state

@@ -115,6 +115,13 @@ TEST(GridCache, StatesFromNoneToCurrentToDisplacedAndBack)
   ViewTransform zoomed{{20.0f, 20.0f}, {0.0f, 0.0f}};
   EXPECT_EQ(cache.placement(zoomed, 800, 600), TRectF(-600.0f, -600.0f, 2200.0f, 1800.0f));
 
+  // At a scale that model units cannot carry exactly, a pan still moves it by whole pixels.
+  const ViewTransform odd{{1.3f, 1.3f}, {123.45f, 123.45f}};
+  cache.markBuilt(key, odd);
+  ViewTransform panned = odd;
+  panned.pan({1.0f, -2.0f});
+  EXPECT_EQ(cache.placement(panned, 800, 600), TRectF(-299.0f, -302.0f, 1101.0f, 898.0f));
+
   // The settle tick empties the key: the next paint rebuilds for the settled view.
   cache.expire();
   EXPECT_TRUE(cache.needsRebuild(key));

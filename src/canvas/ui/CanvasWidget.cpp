@@ -172,7 +172,6 @@ CanvasWidget::CanvasWidget(CanvasScene& scene, QWidget* parent) : QWidget(parent
     updateScene();
   });
   m_bandThreads = std::clamp(QThread::idealThreadCount() - 1, 1, 7);
-  m_gridWorker.setMaxThreadCount(1);
   m_scene.setGridLayer([this](CanvasPainter& canvas) { drawGrid(canvas); });
   m_scene.setBaseLayer([this](CanvasPainter& canvas, const CanvasScene::BasePass& pass) { baseLayer(canvas, pass); });
 }
@@ -181,7 +180,7 @@ CanvasWidget::~CanvasWidget()
 {
   m_scene.setGridLayer({});
   m_scene.setBaseLayer({});
-  m_gridWorker.waitForDone();
+  waitForGridTask();
 }
 
 void CanvasWidget::paintEvent(QPaintEvent*)
@@ -1023,9 +1022,14 @@ void CanvasWidget::forgetPictures()
   m_frameValid = false;
 }
 
+void CanvasWidget::waitForGridTask()
+{
+  if (m_gridTask.valid()) m_gridTask.wait();
+}
+
 void CanvasWidget::releaseGridCache()
 {
-  m_gridWorker.waitForDone();
+  waitForGridTask();
   ++m_gridGeneration; // a picture still on its way is not wanted any more
   ++m_gridPicture;
   m_gridBuilding = false;
@@ -1053,8 +1057,19 @@ void CanvasWidget::drawGrid(CanvasPainter& canvas)
   const ViewTransform view = m_scene.view();
   TRectF target;
   if (m_gridImage.isNull() || m_gridState.needsRebuild(key)) {
-    // No picture of this size and style yet: drawn now, as the paint needs it.
-    paintGridPicture(m_gridImage, m_scene.gridLines(), w, h, s);
+    // No picture of this size and style yet: drawn now, as the paint needs it, on the pool for
+    // the reason the worker uses it.
+    const GridLines grid = m_scene.gridLines();
+    if (QThreadPool* pool = sharedBandPool()) {
+      QSemaphore done;
+      pool->start([&] {
+        paintGridPicture(m_gridImage, grid, w, h, s);
+        done.release();
+      });
+      done.acquire();
+    } else {
+      paintGridPicture(m_gridImage, grid, w, h, s);
+    }
     ++m_gridPicture;
     m_gridState.markBuilt(key, view);
     target = TRectF(float(-margin), float(-margin), float(w + margin), float(h + margin));
@@ -1079,7 +1094,8 @@ void CanvasWidget::drawGridPicture(QPainter& painter, const TRectF& target) cons
 
 void CanvasWidget::gridSettled()
 {
-  if (m_gridBuilding || m_gridImage.isNull()) return;
+  QThreadPool* pool = sharedBandPool();
+  if (m_gridBuilding || m_gridImage.isNull() || !pool) return;
   // The view has rested: the picture for it is drawn on the worker while the moved picture stays
   // on the screen, and takes its place when it is done.
   const int w = width();
@@ -1091,7 +1107,7 @@ void CanvasWidget::gridSettled()
   auto picture = std::make_shared<QImage>(std::move(m_gridSpare));
   m_gridSpare = QImage();
   m_gridBuilding = true;
-  m_gridWorker.start([this, picture, grid, key, w, h, s, generation] {
+  auto task = std::make_shared<std::packaged_task<void()>>([this, picture, grid, key, w, h, s, generation] {
     paintGridPicture(*picture, grid, w, h, s);
     QMetaObject::invokeMethod(
         this,
@@ -1106,6 +1122,8 @@ void CanvasWidget::gridSettled()
         },
         Qt::QueuedConnection);
   });
+  m_gridTask = task->get_future();
+  pool->start([task] { (*task)(); });
 }
 
 } // namespace skivora::ui

@@ -31,6 +31,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <utility>
@@ -120,7 +121,10 @@ private:
   QTimer m_settleTimer;
   QTimer m_restTimer;    // runs while a moved base picture waits to be drawn anew
   int m_bandThreads = 1; // the threads the bands may use besides the window's
-  QThreadPool m_gridWorker;
+  // The grid picture on its way, drawn on a thread of the shared pool: Qt hands the long lines of
+  // a picture drawn on any other thread out to that pool a few rows at a time, which costs
+  // several times the drawing.
+  std::future<void> m_gridTask;
   std::unique_ptr<CanvasRecording> m_recording; // kept so that its memory serves every paint
   // The recording the frame was drawn from: a paint that records the same calls keeps the frame.
   std::unique_ptr<CanvasRecording> m_frameDrawn;
@@ -179,6 +183,7 @@ private:
   void drawGrid(CanvasPainter& canvas);
   void drawGridPicture(QPainter& painter, const TRectF& target) const;
   void gridSettled();
+  void waitForGridTask();
   void baseLayer(CanvasPainter& canvas, const CanvasScene::BasePass& pass);
   // Fixed: the bands depend on the picture's size alone, so that rows drawn again later meet the
   // same band edges; ByWork: fewer bands for a short recording.
