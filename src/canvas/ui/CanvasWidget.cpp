@@ -194,12 +194,37 @@ void CanvasWidget::paintEvent(QPaintEvent*)
     m_keepBase = m_overlaysAsked ? KeepBase::Whole : KeepBase::Nothing;
   m_overlaysAsked = false;
   m_sceneAsked = false;
-  const QImage frame = renderToImage(width(), height(), devicePixelRatioF());
+  const int w = width();
+  const int h = height();
+  const qreal deviceScale = devicePixelRatioF();
+  QPainter painter(this);
+  if (w <= 0 || h <= 0) {
+    painter.drawImage(QPointF(0, 0), renderToImage(w, h, deviceScale));
+  } else {
+    recordFrame(w, h, deviceScale);
+    const bool kept = keptFrameShowsRecording(w, h, deviceScale);
+    // A frame of a few calls over the base picture goes straight onto the window: drawn on the
+    // frame picture first, it would be copied whole once more. What the bands share out, or
+    // the kept frame, is drawn from the picture.
+    if (!kept && bandEdges(deviceSize(w, h, deviceScale).height(), deviceScale, m_recording->drawCalls()).size() == 2)
+      replayOntoWindow(painter, w, h, deviceScale);
+    else
+      painter.drawImage(QPointF(0, 0), drawRecordedFrame(w, h, deviceScale));
+  }
   m_keepBase = KeepBase::Nothing;
   m_changedShapes.clear();
   m_changedMarks = false;
-  QPainter painter(this);
-  painter.drawImage(QPointF(0, 0), frame);
+}
+
+void CanvasWidget::replayOntoWindow(QPainter& painter, int width, int height, qreal deviceScale)
+{
+  BandPainter direct;
+  direct.top = 0;
+  direct.bottom = height;
+  direct.canvas.emplace(painter, float(width), float(height), float(deviceScale), bandFonts(0));
+  replayOnto(direct, *m_recording, 0, m_recording->size());
+  // The frame picture no longer shows what the window does.
+  m_frameValid = false;
 }
 
 void CanvasWidget::updateScene()
@@ -272,19 +297,20 @@ void CanvasWidget::showEvent(QShowEvent* event)
 
 QImage CanvasWidget::renderToImage(int width, int height, qreal deviceScale)
 {
-  // The frame's memory is kept from paint to paint; the scene clears it first thing.
-  const QSize size = deviceSize(width, height, deviceScale);
-  if (m_frame.size() != size || m_frame.devicePixelRatio() != deviceScale) {
+  if (width <= 0 || height <= 0) {
+    const QSize size = deviceSize(width, height, deviceScale);
     if (m_frame.size() != size) m_frame = QImage(size, QImage::Format_ARGB32_Premultiplied);
     m_frame.setDevicePixelRatio(deviceScale);
     m_frameValid = false;
+    m_frame.fill(Qt::transparent);
+    return m_frame;
   }
-  QImage& image = m_frame;
-  if (width <= 0 || height <= 0) {
-    m_frameValid = false;
-    image.fill(Qt::transparent);
-    return image;
-  }
+  recordFrame(width, height, deviceScale);
+  return drawRecordedFrame(width, height, deviceScale);
+}
+
+void CanvasWidget::recordFrame(int width, int height, qreal deviceScale)
+{
   // Text is measured on the window's thread while the scene is recorded.
   QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
   QPainter measurePainter(&scratch);
@@ -294,19 +320,33 @@ QImage CanvasWidget::renderToImage(int width, int height, qreal deviceScale)
   else
     m_recording = std::make_unique<CanvasRecording>(measure);
   m_scene.paint(*m_recording);
-  // The same drawing calls on the same pictures give the same frame: the last one stands.
-  if (m_frameValid && m_frameDrawn && m_frameDrawn->sameCommands(*m_recording)) return image;
-  replayInBands(*m_recording, image, float(width), float(height), deviceScale, BandLayout::ByWork);
+}
+
+bool CanvasWidget::keptFrameShowsRecording(int width, int height, qreal deviceScale) const
+{
+  // The same drawing calls on the same pictures give the same frame.
+  return m_frameValid && m_frame.size() == deviceSize(width, height, deviceScale) &&
+         m_frame.devicePixelRatio() == deviceScale && m_frameDrawn && m_frameDrawn->sameCommands(*m_recording);
+}
+
+const QImage& CanvasWidget::drawRecordedFrame(int width, int height, qreal deviceScale)
+{
+  if (keptFrameShowsRecording(width, height, deviceScale)) return m_frame;
+  // The frame's memory is kept from paint to paint; the scene clears it first thing.
+  const QSize size = deviceSize(width, height, deviceScale);
+  if (m_frame.size() != size) m_frame = QImage(size, QImage::Format_ARGB32_Premultiplied);
+  m_frame.setDevicePixelRatio(deviceScale);
+  replayInBands(*m_recording, m_frame, float(width), float(height), deviceScale, BandLayout::ByWork);
   std::swap(m_recording, m_frameDrawn);
   m_frameValid = true;
-  return image;
+  return m_frame;
 }
 
 void CanvasWidget::replayInBands(const CanvasRecording& recording, QImage& image, float width, float height,
                                  qreal deviceScale, BandLayout layout)
 {
   const std::vector<int> edges =
-      bandEdges(image, deviceScale, layout == BandLayout::ByWork ? recording.drawCalls() : 0);
+      bandEdges(image.height(), deviceScale, layout == BandLayout::ByWork ? recording.drawCalls() : 0);
   const size_t bands = edges.size() - 1;
   bandFonts(bands - 1); // made here: the bands only read the list
   const auto paintBand = [&](size_t band) {
@@ -335,13 +375,13 @@ const QtTextOutlineProvider* CanvasWidget::bandFonts(size_t band)
   return m_bandFonts[band].get();
 }
 
-std::vector<int> CanvasWidget::bandEdges(const QImage& image, qreal deviceScale, size_t commands) const
+std::vector<int> CanvasWidget::bandEdges(int deviceRows, qreal deviceScale, size_t commands) const
 {
   const int step = bandRowStep(deviceScale);
-  const int rows = int(std::ceil(image.height() / deviceScale));
+  const int rows = int(std::ceil(deviceRows / deviceScale));
   int bands = 1;
   if (step > 0) {
-    bands = std::clamp(image.height() / kMinBandRows, 1, m_bandThreads + 1);
+    bands = std::clamp(deviceRows / kMinBandRows, 1, m_bandThreads + 1);
     if (commands > 0) bands = std::clamp(int(commands / kMinCommandsPerBand), 1, bands);
   }
   // Band edges fall on whole device rows, so that neighbouring bands never share a row.
@@ -559,7 +599,7 @@ bool CanvasWidget::replayChangedRows(const CanvasRecording& recording,
   // The rows are cut where the whole picture's bands meet, so that each piece has the clip edges
   // the whole picture had there; a wide line reaching past a piece's other edges would be cut
   // where the whole picture did not cut it: such a piece grows to take the whole line in.
-  const std::vector<int> edges = bandEdges(image, deviceScale, 0);
+  const std::vector<int> edges = bandEdges(image.height(), deviceScale, 0);
   const auto isEdge = [&edges](int row) { return std::binary_search(edges.begin(), edges.end(), row); };
   std::vector<CanvasRecording::Rows> wideLines;
   std::vector<std::pair<float, float>> wideColumns; // the columns each wide line's centre crosses
@@ -750,7 +790,7 @@ void CanvasWidget::recordAndDraw(CanvasRecording& base, const CanvasScene::BaseP
   m_baseValid = false;
   if (m_baseImage.size() != size) m_baseImage = QImage(size, QImage::Format_ARGB32_Premultiplied);
   m_baseImage.setDevicePixelRatio(deviceScale);
-  const std::vector<int> edges = bandEdges(m_baseImage, deviceScale, 0);
+  const std::vector<int> edges = bandEdges(m_baseImage.height(), deviceScale, 0);
   const size_t bands = edges.size() - 1;
   bandFonts(bands - 1); // made here: the bands only read the list
   // Room for as many calls as the last picture had and some more, so that the recording rarely
@@ -848,7 +888,7 @@ bool CanvasWidget::scrollBase(CanvasPainter& canvas, const CanvasScene::BasePass
   }
 
   // Each area is cut where the bands meet, so that its clip has a whole paint's edges there.
-  const std::vector<int> edges = bandEdges(m_baseImage, deviceScale, 0);
+  const std::vector<int> edges = bandEdges(m_baseImage.height(), deviceScale, 0);
   std::vector<QRect> pieces;
   for (const QRect& a : areas)
     for (size_t band = 0; band + 1 < edges.size(); ++band) {

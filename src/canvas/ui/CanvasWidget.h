@@ -184,6 +184,14 @@ private:
   void drawGridPicture(QPainter& painter, const TRectF& target) const;
   void gridSettled();
   void waitForGridTask();
+  // Records the scene for a canvas of this size into m_recording.
+  void recordFrame(int width, int height, qreal deviceScale);
+  // Whether the frame picture already shows what m_recording holds.
+  bool keptFrameShowsRecording(int width, int height, qreal deviceScale) const;
+  // The frame picture drawn from m_recording (kept when it shows the same calls).
+  const QImage& drawRecordedFrame(int width, int height, qreal deviceScale);
+  // Replays m_recording straight onto the window's painter.
+  void replayOntoWindow(QPainter& painter, int width, int height, qreal deviceScale);
   void baseLayer(CanvasPainter& canvas, const CanvasScene::BasePass& pass);
   // Fixed: the bands depend on the picture's size alone, so that rows drawn again later meet the
   // same band edges; ByWork: fewer bands for a short recording.
@@ -192,7 +200,7 @@ private:
                      BandLayout layout);
   // The canvas rows where the bands meet, from 0 to past the last row; with a number of
   // commands, no more bands than they are worth.
-  std::vector<int> bandEdges(const QImage& image, qreal deviceScale, size_t commands) const;
+  std::vector<int> bandEdges(int deviceRows, qreal deviceScale, size_t commands) const;
   // Replays the calls that reach canvas rows top to bottom (exclusive) onto those rows; the rows
   // are multiples of bandRowStep.
   // fonts: the text provider of the thread that replays (kept from paint to paint).
