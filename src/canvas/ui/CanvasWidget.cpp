@@ -1,6 +1,7 @@
 #include "canvas/ui/CanvasWidget.h"
 
 #include "canvas/ui/QtCanvasPainter.h"
+#include "canvas/ui/WholePixelPlacement.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -1128,7 +1129,8 @@ void CanvasWidget::drawGridPicture(QPainter& painter, const TRectF& target) cons
   painter.save();
   painter.setOpacity(1.0);
   painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-  painter.drawImage(QRectF(QPointF(target.Left, target.Top), QPointF(target.Right, target.Bottom)), m_gridImage);
+  const QRectF r(QPointF(target.Left, target.Top), QPointF(target.Right, target.Bottom));
+  painter.drawImage(wholePixelTarget(r, m_gridImage, painter.deviceTransform()), m_gridImage);
   painter.restore();
 }
 
