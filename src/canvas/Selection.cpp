@@ -94,10 +94,19 @@ int CountSelectedShapes(const TShapeList& document, bool excludeDots, bool exclu
 
 std::vector<int32_t> GetSelectedGroupIDs(const TShapeList& document)
 {
+  std::vector<TSK_Path*> selected;
+  for (TSK_Path* shape : document)
+    if (shape->FSelected) selected.push_back(shape);
+  return GroupIDsOf(selected);
+}
+
+std::vector<int32_t> GroupIDsOf(const std::vector<TSK_Path*>& shapes)
+{
+  // Looked up in a set: a selection of thousands of groups costs no search of the ids so far.
   std::vector<int32_t> ids;
-  for (const TSK_Path* shape : document)
-    if (shape->FSelected && shape->FGroupID >= 1 && std::find(ids.begin(), ids.end(), shape->FGroupID) == ids.end())
-      ids.push_back(shape->FGroupID);
+  std::unordered_set<int32_t> seen;
+  for (const TSK_Path* shape : shapes)
+    if (shape->FGroupID >= 1 && seen.insert(shape->FGroupID).second) ids.push_back(shape->FGroupID);
   return ids;
 }
 
@@ -367,11 +376,11 @@ void GroupBoundsCache::ForgetSelectedGroupBounds(const TShapeList& document)
 }
 
 void PaintGroupBounds(CanvasPainter& canvas, const ViewTransform& view, const TShapeList& document,
-                      GroupBoundsCache& cache)
+                      const std::vector<TSK_Path*>& selected, GroupBoundsCache& cache)
 {
   constexpr float kFrameMarginPixels = 2.0f;
   canvas.stroke = CanvasStroke{0xFFFFFFFF, 1.0f, TStrokeDash::Dot};
-  for (int32_t id : GetSelectedGroupIDs(document)) {
+  for (int32_t id : GroupIDsOf(selected)) {
     const TRectF bounds = cache.GetGroupBounds(document, id);
     const TRectF screen = view.shapeScreenRect(bounds.topLeft(), bounds.bottomRight()).normalized();
     canvas.drawRect({screen.Left - kFrameMarginPixels, screen.Top - kFrameMarginPixels,

@@ -37,6 +37,8 @@ std::vector<TSK_Path*> SelectedShapesAmong(const std::vector<TSK_Path*>& everySe
 int CountSelectedShapes(const TShapeList& document, bool excludeDots, bool excludeHoles);
 // Distinct group ids (1 or more) of the selected shapes, in document order.
 std::vector<int32_t> GetSelectedGroupIDs(const TShapeList& document);
+// Distinct group ids (1 or more) of the shapes, in their order.
+std::vector<int32_t> GroupIDsOf(const std::vector<TSK_Path*>& shapes);
 // The first selected shape (without dots and holes) when it is a LINE, ELLIPSE or ARC.
 TSK_Path* GetSingleSelectedLineEllipseArc(const TShapeList& document);
 // Two lines that are not identical, share an end (to 0.01 mm) and are neither parallel nor
@@ -120,8 +122,8 @@ private:
 };
 
 // A dotted white frame, 2 pixels outside the cached bounds, around each group with a selected
-// member.
+// member; selected: every selected shape of the document, in its order.
 void PaintGroupBounds(CanvasPainter& canvas, const ViewTransform& view, const TShapeList& document,
-                      GroupBoundsCache& cache);
+                      const std::vector<TSK_Path*>& selected, GroupBoundsCache& cache);
 
 } // namespace skivora

@@ -305,7 +305,7 @@ TEST(Selection, GroupFramesAreDottedWhiteTwoPixelsOutside)
   a->SetSelected(true);
   GroupBoundsCache cache;
   RecordingPainter canvas;
-  PaintGroupBounds(canvas, d.view, d.doc, cache);
+  PaintGroupBounds(canvas, d.view, d.doc, {a}, cache);
   ASSERT_EQ(canvas.rects.size(), 1u);
   EXPECT_EQ(canvas.rects[0].first, TRectF(8, 8, 32, 22));
   EXPECT_EQ(canvas.rects[0].second, (CanvasStroke{0xFFFFFFFF, 1.0f, TStrokeDash::Dot}));

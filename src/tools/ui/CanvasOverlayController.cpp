@@ -74,7 +74,8 @@ void CanvasOverlayController::paintOverlay(CanvasOverlayStep step, CanvasPainter
   const TAlphaColor fill = canvas.fillColor;
   switch (step) {
   case CanvasOverlayStep::GroupFrames:
-    PaintGroupBounds(canvas, target.view, *m_state.document.PathList, m_tools.groupBounds());
+    PaintGroupBounds(canvas, target.view, *m_state.document.PathList, m_tools.editContext().EverySelectedShape(),
+                     m_tools.groupBounds());
     break;
   case CanvasOverlayStep::IntersectionMarks:
     paintIntersectionMarks(canvas);
