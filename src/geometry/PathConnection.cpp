@@ -556,12 +556,14 @@ void TVertexNetwork::buildIndexes() const
   m_indexed = true;
   m_shapeEndCells.clear(2 * FPathList.size());
   m_shapeEnds.resize(FPathList.size());
-  // Shapes lie apart in memory: each is asked for well ahead of its turn, both cache lines
-  // that what is read of it (its kind and ends, side by side) may straddle.
+  // The list is read from its end: a search along shapes listed in order starts at the front,
+  // whose records were then written last and are the ones still in the cache. Shapes lie apart
+  // in memory: each is asked for well ahead of its turn, both cache lines that what is read of
+  // it (its kind and ends, side by side) may straddle.
   constexpr size_t kAhead = 16;
-  for (int i = 0; i < int(FPathList.size()); ++i) {
-    if (size_t(i) + kAhead < FPathList.size())
-      if (const TSK_Path* ahead = FPathList[size_t(i) + kAhead]) {
+  for (int i = int(FPathList.size()) - 1; i >= 0; --i) {
+    if (size_t(i) >= kAhead)
+      if (const TSK_Path* ahead = FPathList[size_t(i) - kAhead]) {
         __builtin_prefetch(&ahead->FShapeType);
         __builtin_prefetch(&ahead->FEndPt.y);
       }
