@@ -152,6 +152,12 @@ struct PieceCutter {
 
 } // namespace
 
+// A long search writes a joint and a vertex per shape and reads them again: on a 64-bit
+// system the bookkeeping fits in the points' padding and a vertex takes 40 bytes.
+static_assert(sizeof(void*) != 8 || sizeof(TConnectionPointInfo) == 32);
+static_assert(sizeof(void*) != 8 || sizeof(TJointInfo) == 80);
+static_assert(sizeof(void*) != 8 || sizeof(TRouteVertex) == 40);
+
 // ---- TConnectionPointInfo ----
 
 void TConnectionPointInfo::SetPoint(TSK_Path* APath, const TPointF& Pt)
@@ -183,12 +189,17 @@ void TJointInfo::SetJoint(const TConnectionPointInfo& Pt1, const TConnectionPoin
 {
   FPoints[0] = Pt1;
   FPoints[1] = Pt2;
-  m_joined = true;
+  // The points come without the network's bookkeeping of another joint.
+  for (TConnectionPointInfo& p : FPoints) {
+    p.m_jointMarks = 0;
+    p.m_vertex = -1;
+  }
+  marks() = kJoined;
 }
 
 bool TJointInfo::hasPoint(const TSK_Path* APath, const TPointF& Pt) const
 {
-  if (APath != Path() || !m_joined) return false;
+  if (APath != Path() || !(marks() & kJoined)) return false;
   return near(Pt, FPoints[0].Point()) || near(Pt, FPoints[1].Point());
 }
 
@@ -400,7 +411,7 @@ void TVertexNetwork::EndCells::clear(size_t most)
   size_t buckets = 16;
   while (buckets < most) buckets *= 2;
   m_mask = uint32_t(buckets - 1);
-  m_buckets.assign(buckets, Bucket{});
+  m_buckets.assign(buckets, -1);
   m_entries.clear();
   m_entries.reserve(most);
 }
@@ -408,21 +419,16 @@ void TVertexNetwork::EndCells::clear(size_t most)
 void TVertexNetwork::EndCells::insert(const PointKey& cell, int32_t shape)
 {
   const Place place = placeOf(cell);
-  const int32_t index = int32_t(m_entries.size());
-  m_entries.push_back({place.tag, shape, -1});
   Bucket& bucket = m_buckets[place.bucket];
-  if (bucket.last < 0)
-    bucket.first = index;
-  else
-    m_entries[size_t(bucket.last)].next = index;
-  bucket.last = index;
+  m_entries.push_back({place.tag, shape, bucket});
+  bucket = int32_t(m_entries.size() - 1);
 }
 
 template <class F> void TVertexNetwork::EndCells::forEach(const PointKey& cell, F&& f) const
 {
   if (m_entries.empty()) return;
   const Place place = placeOf(cell);
-  for (int32_t i = m_buckets[place.bucket].first; i >= 0; i = m_entries[size_t(i)].next)
+  for (int32_t i = m_buckets[place.bucket]; i >= 0; i = m_entries[size_t(i)].next)
     if (m_entries[size_t(i)].tag == place.tag) f(m_entries[size_t(i)].shape);
 }
 
@@ -441,7 +447,7 @@ struct TVertexNetwork::Buffers {
   std::vector<TRouteVertex> vertices;
   JointBlocks joints;
   std::vector<int32_t> looseVertices;
-  std::vector<std::pair<int32_t, int32_t>> shapeJointChains;
+  std::vector<std::array<int32_t, 2>> shapeJointChains;
   EndCells shapeEndCells;
   FlatMultiMap<PointKey, TIntersection*, PointKeyHash> intersectionsAt;
   FlatMultiMap<const void*, TIntersection*, PointerHash> intersectionsOfShape;
@@ -505,6 +511,7 @@ TVertexNetwork::~TVertexNetwork()
 {
   // The next network fills the shape records anew before it reads them.
   m_endVerticesSet = false;
+  m_shapeJointsSet = false;
   clearAll();
   leaveBuffers();
 }
@@ -517,9 +524,10 @@ void TVertexNetwork::clearAll()
   m_listedJoints = 0;
   m_shapeJointChains.clear();
   m_vertices.clear();
-  if (m_endVerticesSet)
-    for (ShapeEnds& ends : m_shapeEnds) ends.vertexAt[0] = ends.vertexAt[1] = -1;
+  if (m_endVerticesSet || m_shapeJointsSet)
+    for (ShapeEnds& ends : m_shapeEnds) ends.vertexAt[0] = ends.vertexAt[1] = ends.joints[0] = ends.joints[1] = -1;
   m_endVerticesSet = false;
+  m_shapeJointsSet = false;
   m_looseVertices.clear();
 }
 
@@ -548,12 +556,14 @@ void TVertexNetwork::buildIndexes() const
   m_indexed = true;
   m_shapeEndCells.clear(2 * FPathList.size());
   m_shapeEnds.resize(FPathList.size());
-  // Shapes lie apart in memory: each is asked for well ahead of its turn, both cache lines
-  // that what is read of it (its kind and ends, side by side) may straddle.
+  // The list is read from its end: a search along shapes listed in order starts at the front,
+  // whose records were then written last and are the ones still in the cache. Shapes lie apart
+  // in memory: each is asked for well ahead of its turn, both cache lines that what is read of
+  // it (its kind and ends, side by side) may straddle.
   constexpr size_t kAhead = 16;
-  for (int i = 0; i < int(FPathList.size()); ++i) {
-    if (size_t(i) + kAhead < FPathList.size())
-      if (const TSK_Path* ahead = FPathList[size_t(i) + kAhead]) {
+  for (int i = int(FPathList.size()) - 1; i >= 0; --i) {
+    if (size_t(i) >= kAhead)
+      if (const TSK_Path* ahead = FPathList[size_t(i) - kAhead]) {
         __builtin_prefetch(&ahead->FShapeType);
         __builtin_prefetch(&ahead->FEndPt.y);
       }
@@ -563,7 +573,7 @@ void TVertexNetwork::buildIndexes() const
       continue;
     }
     const bool indexed = hasIndexedEnds(*s);
-    m_shapeEnds[size_t(i)] = {s->FStartPt, s->FEndPt, isKind(*s, TShapeKind::Line), indexed, {-1, -1}};
+    m_shapeEnds[size_t(i)] = {s->FStartPt, s->FEndPt, isKind(*s, TShapeKind::Line), indexed, {-1, -1}, {-1, -1}};
     if (!indexed) continue;
     std::optional<PointKey> previous;
     for (const TPointF& end : {s->FStartPt, s->FEndPt}) {
@@ -864,9 +874,17 @@ void TVertexNetwork::addJointsAt(int32_t fromVertex, const TConnectionPointInfo&
     toEnd = -1;
   }
   // findJoint over the shape's own joints.
-  if (size_t(shapeId) >= m_shapeJointChains.size())
-    m_shapeJointChains.resize(std::max(FPathList.size(), size_t(shapeId) + 1), {-1, -1});
-  auto& [head, tail] = m_shapeJointChains[size_t(shapeId)];
+  int32_t* chain = nullptr;
+  if (size_t(shapeId) < m_shapeEnds.size()) {
+    chain = m_shapeEnds[size_t(shapeId)].joints;
+    m_shapeJointsSet = true;
+  } else {
+    const size_t extra = size_t(shapeId) - m_shapeEnds.size();
+    if (extra >= m_shapeJointChains.size()) m_shapeJointChains.resize(extra + 1, {{-1, -1}});
+    chain = m_shapeJointChains[extra].data();
+  }
+  int32_t& head = chain[0];
+  int32_t& tail = chain[1];
   for (int32_t i = head; i >= 0; i = FJoints[size_t(i)].m_nextOfShape)
     if (FJoints[size_t(i)].hasPoint(shape, cp.Point()) && FJoints[size_t(i)].hasPoint(shape, target)) return;
 
@@ -883,7 +901,7 @@ void TVertexNetwork::addJointsAt(int32_t fromVertex, const TConnectionPointInfo&
   TRouteVertex& from = m_vertices[size_t(fromVertex)];
   appendJoint(from.m_firstOut, from.m_lastOut, &TJointInfo::m_nextOut, index);
   // The joint starts at the vertex of this point: checkJoints need not look it up.
-  joint.m_vertexAt[0] = fromVertex;
+  joint.vertexAt(0) = fromVertex;
   appendJoint(head, tail, &TJointInfo::m_nextOfShape, index);
   recurseTo.push_back(target);
 }
@@ -981,7 +999,7 @@ bool TVertexNetwork::dpConnectAddJoints(const TPointF& pt, const TPointF& goalPt
       enter(recurseTo.front(), a.shapeId, toEnd);
       // The new joint ends at the vertex just entered, where it is listed now: in the order
       // joints are made, as checkJoints would list it.
-      FJoints[FJoints.size() - 1].m_vertexAt[1] = stack.back().vertex;
+      FJoints[FJoints.size() - 1].vertexAt(1) = stack.back().vertex;
       listArrival(int32_t(FJoints.size() - 1));
     }
   }
@@ -1000,12 +1018,12 @@ void TVertexNetwork::appendJoint(int32_t& first, int32_t& last, int32_t TJointIn
 void TVertexNetwork::listArrival(int32_t index)
 {
   TJointInfo& joint = FJoints[size_t(index)];
-  const int32_t at = joint.m_vertexAt[1];
-  if (at >= 0 && at != joint.m_vertexAt[0]) {
+  const int32_t at = joint.vertexAt(1);
+  if (at >= 0 && at != joint.vertexAt(0)) {
     TRouteVertex& v = m_vertices[size_t(at)];
     appendJoint(v.m_firstIn, v.m_lastIn, &TJointInfo::m_nextIn, index);
   }
-  joint.m_verticesKnown = true;
+  joint.marks() |= TJointInfo::kVerticesKnown;
   // Joints are listed in the order they are made.
   m_listedJoints = size_t(index) + 1;
 }
@@ -1017,7 +1035,7 @@ void TVertexNetwork::checkJoints()
   for (size_t i = m_listedJoints; i < FJoints.size(); ++i) {
     TJointInfo& joint = FJoints[i];
     // A vertex found once stays the first at its point; a point without one may have got one.
-    if (joint.m_vertexAt[1] < 0) joint.m_vertexAt[1] = indexOf(GetVertex(joint.Points(1)->Point()));
+    if (joint.vertexAt(1) < 0) joint.vertexAt(1) = indexOf(GetVertex(joint.Points(1)->Point()));
     listArrival(int32_t(i));
   }
 }
@@ -1040,25 +1058,33 @@ TRouteVertex* TVertexNetwork::farVertex(const TJointInfo& j, const TPointF& pt, 
 {
   const int k = samePoint(pt, j.FPoints[0].Point()) ? 1 : 0;
   farPt = j.FPoints[k].Point();
-  if (!j.m_verticesKnown) return GetVertex(farPt);
-  const int32_t i = j.m_vertexAt[k];
+  if (!(j.marks() & TJointInfo::kVerticesKnown)) return GetVertex(farPt);
+  const int32_t i = j.vertexAt(k);
   return i < 0 ? nullptr : const_cast<TRouteVertex*>(&m_vertices[size_t(i)]);
+}
+
+uint8_t TVertexNetwork::queueMark(const TRouteVertex* v, const TJointInfo& j) const
+{
+  // The queue pairs a joint with the vertex at one of its points (farVertex), and every joint
+  // knows its vertices before the queue is filled; a vertex at both points is the first's.
+  const int32_t i = indexOf(v);
+  if (j.vertexAt(0) == i) return TJointInfo::kQueuedTowards0;
+  if (j.vertexAt(1) == i) return TJointInfo::kQueuedTowards0 << 1;
+  return 0;
 }
 
 bool TVertexNetwork::isQueued(TRouteVertex* v, TJointInfo* j) const
 {
-  const int32_t i = indexOf(v);
-  return j->m_queuedTowards[0] == i || j->m_queuedTowards[1] == i;
+  return (j->marks() & queueMark(v, *j)) != 0;
 }
 
 void TVertexNetwork::setQueued(TRouteVertex* v, TJointInfo* j, bool queued)
 {
-  const int32_t i = indexOf(v);
-  for (int32_t& slot : j->m_queuedTowards)
-    if (queued ? slot == TJointInfo::kNotQueued : slot == i) {
-      slot = queued ? i : TJointInfo::kNotQueued;
-      return;
-    }
+  const uint8_t mark = queueMark(v, *j);
+  if (queued)
+    j->marks() |= mark;
+  else
+    j->marks() &= uint8_t(~mark);
 }
 
 void TVertexNetwork::addToQueue(TRouteVertex* AVertex, TJointInfo* excludeJoint, const TPointF& excludePoint)

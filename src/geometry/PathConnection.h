@@ -7,6 +7,7 @@
 #include "geometry/Intersection.h"
 #include "platform/PointF.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -38,9 +39,18 @@ public:
   void setIsEndPt(bool v) { FIsEndPt = v; }
 
 private:
+  friend class TJointInfo;
+  friend class TVertexNetwork;
+
   TSK_Path* FPath = nullptr;
   bool FIsStartPt = false;
   bool FIsEndPt = false;
+  // The room the two marks leave before the next pointer holds what a route network keeps of
+  // a point of one of its joints: the joint's own marks (in its first point) and the vertex
+  // standing at the point (index, -1 for none). A joint then takes no bytes beyond its points
+  // for them, and a long search reads and writes a joint per shape.
+  uint8_t m_jointMarks = 0;
+  int32_t m_vertex = -1;
   TIntersection* FIntersection = nullptr;
   TPointF FPoint{-10000.0f, -10000.0f};
 };
@@ -62,29 +72,35 @@ public:
   float Length() const { return FLength; }
   void setLength(float v) { FLength = v; }
   // Null until SetJoint.
-  const TConnectionPointInfo* Points(int i) const { return m_joined ? &FPoints[i] : nullptr; }
+  const TConnectionPointInfo* Points(int i) const { return (marks() & kJoined) ? &FPoints[i] : nullptr; }
 
 private:
   friend class TVertexNetwork;
 
-  // The joint's shape is its second point's: a long search makes a joint per shape, and each
-  // byte less of a joint is a byte less to write and read again.
-  float FLength = 0.0f;
-  // The network's bookkeeping: the next joint of the same shape (by index, -1 for none).
-  int32_t m_nextOfShape = -1;
-  TConnectionPointInfo FPoints[2];
-  // The vertices (by index, -1 for none) towards which the joint waits in the queue; a joint
-  // leads to at most two.
-  int32_t m_queuedTowards[2] = {kNotQueued, kNotQueued};
-  static constexpr int32_t kNotQueued = -2;
+  // The joint's marks, kept in its first point.
+  enum : uint8_t {
+    kJoined = 1,
+    kVerticesKnown = 2, // both vertexAt are final
+    // The joint waits in the queue towards the vertex at its first (second) point; a point
+    // whose vertex is the first point's too counts as the first.
+    kQueuedTowards0 = 4,
+  };
+  uint8_t marks() const { return FPoints[0].m_jointMarks; }
+  uint8_t& marks() { return FPoints[0].m_jointMarks; }
   // The vertex at each point (index, -1 for none), once the network is complete; the search
   // sets those it knows as it makes the joint.
-  int32_t m_vertexAt[2] = {-1, -1};
-  // The next joint made from the same vertex, and arriving at the same vertex (index, -1).
+  int32_t vertexAt(int k) const { return FPoints[k].m_vertex; }
+  int32_t& vertexAt(int k) { return FPoints[k].m_vertex; }
+
+  // The joint's shape is its second point's: a long search makes a joint per shape, and each
+  // byte less of a joint is a byte less to write and read again.
+  TConnectionPointInfo FPoints[2];
+  float FLength = 0.0f;
+  // The network's bookkeeping: the next joint of the same shape, made from the same vertex,
+  // and arriving at the same vertex (index, -1 for none).
+  int32_t m_nextOfShape = -1;
   int32_t m_nextOut = -1;
   int32_t m_nextIn = -1;
-  bool m_joined = false;
-  bool m_verticesKnown = false;
 };
 
 class TRouteVertex {
@@ -94,10 +110,14 @@ public:
   const TPointF& Point() const { return FPoint; }
   float MinDist() const { return FMinDist; }
   TJointInfo* MinDistJoint() const { return FMinDistJoint; }
-  TRouteVertex* MinDistFromVertex() const { return FMinDistFromVertex; }
+  TRouteVertex* MinDistFromVertex() const
+  {
+    return m_fromOffset == kNoVertex ? nullptr : const_cast<TRouteVertex*>(this + m_fromOffset);
+  }
   void setMinDist(float v) { FMinDist = v; }
   void setMinDistJoint(TJointInfo* j) { FMinDistJoint = j; }
-  void setMinDistFromVertex(TRouteVertex* v) { FMinDistFromVertex = v; }
+  // v stands in the same network as this vertex (or is null).
+  void setMinDistFromVertex(TRouteVertex* v) { m_fromOffset = v ? int32_t(v - this) : kNoVertex; }
 
 private:
   friend class TVertexNetwork;
@@ -113,8 +133,11 @@ private:
   int32_t m_lastOut = -1;
   int32_t m_firstIn = -1;
   int32_t m_lastIn = -1;
+  // The vertex the route arrives from, by its place in the network's array counted from this
+  // one: four bytes instead of a pointer's eight, and valid wherever the array moves.
+  static constexpr int32_t kNoVertex = INT32_MIN;
+  int32_t m_fromOffset = kNoVertex;
   TJointInfo* FMinDistJoint = nullptr;
-  TRouteVertex* FMinDistFromVertex = nullptr;
 };
 
 struct TRouteQueuePair {
@@ -205,21 +228,21 @@ private:
     std::vector<std::pair<Key, int32_t>> m_slots; // value -1: empty
     size_t m_used = 0;
   };
-  // The shapes with an end in a cell: each bucket names the first and last of its entries,
-  // which are chained in the order given; the entries, (tag of the cell, shape index) pairs,
-  // stand in one array in the order given. Neighbouring cells have neighbouring buckets: a
-  // square of cells (a tile) takes a run of buckets from a place its hash picks, and shapes
-  // given one after another have their entries side by side, so a search that walks along a
-  // chain of shapes listed in order reads the index from a few cache lines instead of one line
-  // per step, while tiles still spread over the buckets like a hash. A bucket may hold shapes
-  // of other cells: their tags mostly tell them apart, and the caller's distance test drops
-  // the rest. A bucket holds exactly its own entries, so a crowded cell never lengthens
-  // another cell's look-up.
+  // The shapes with an end in a cell: each bucket names its latest entry, which chains to the
+  // one before; the entries, (tag of the cell, shape index) pairs, stand in one array in the
+  // order given. Neighbouring cells have neighbouring buckets: a square of cells (a tile)
+  // takes a run of buckets from a place its hash picks, and shapes given one after another
+  // have their entries side by side, so a search that walks along a chain of shapes listed in
+  // order reads the index from a few cache lines instead of one line per step, while tiles
+  // still spread over the buckets like a hash. A bucket may hold shapes of other cells: their
+  // tags mostly tell them apart, and the caller's distance test drops the rest. A bucket holds
+  // exactly its own entries, so a crowded cell never lengthens another cell's look-up.
   class EndCells {
   public:
     // Empty, with buckets for `most` entries.
     void clear(size_t most);
-    // Entries of a cell are visited in the order they were given.
+    // Entries of a cell are visited latest first: every caller sorts what it finds or keeps
+    // the least.
     void insert(const PointKey& cell, int32_t shape);
     template <class F> void forEach(const PointKey& cell, F&& f) const;
     void prefetch(const PointKey& cell) const;
@@ -230,10 +253,8 @@ private:
       uint32_t tag;
     };
     Place placeOf(const PointKey& cell) const;
-    struct Bucket {
-      int32_t first = -1; // -1: empty
-      int32_t last = -1;
-    };
+    // A bucket names its latest entry (index, -1: empty).
+    using Bucket = int32_t;
     struct Entry {
       uint32_t tag;
       int32_t shape;
@@ -262,6 +283,9 @@ private:
     bool indexed = false; // hasIndexedEnds
     // The vertex made at the start and at the end (index, -1 for none).
     int32_t vertexAt[2] = {-1, -1};
+    // The first and last joint along the shape (by index, -1 for none), chained through
+    // m_nextOfShape in creation order: a joint is made just after its shape's ends are read.
+    int32_t joints[2] = {-1, -1};
   };
   ShapeEnds endsOf(int32_t shapeId, const TSK_Path& s) const;
   // The point on a shape with the start or end mark SetPoint(s, pt) gives it.
@@ -299,6 +323,8 @@ private:
   // joint naming the next through `next` (-1 ends the list; both -1 for an empty one).
   void appendJoint(int32_t& first, int32_t& last, int32_t TJointInfo::*next, int32_t index);
   template <class F> void forEachJoint(const TRouteVertex& v, F&& f);
+  // The mark of j waiting in the queue towards v (0 when v stands at neither point).
+  uint8_t queueMark(const TRouteVertex* v, const TJointInfo& j) const;
   bool isQueued(TRouteVertex* v, TJointInfo* j) const;
   void setQueued(TRouteVertex* v, TJointInfo* j, bool queued);
 
@@ -345,9 +371,10 @@ private:
   // anyway.
   std::vector<int32_t> m_looseVertices;
   bool m_endVerticesSet = false;
-  // The first and last joint (by index, -1 for none) of each shape id, chained through
-  // m_nextOfShape in creation order.
-  std::vector<std::pair<int32_t, int32_t>> m_shapeJointChains;
+  // The joint chains (as ShapeEnds::joints) of the shape ids past the list's end.
+  std::vector<std::array<int32_t, 2>> m_shapeJointChains;
+  // Some shape record has a joint chain.
+  bool m_shapeJointsSet = false;
   mutable bool m_indexed = false;
   mutable EndCells m_shapeEndCells;
   mutable FlatMultiMap<PointKey, TIntersection*, PointKeyHash> m_intersectionsAt;

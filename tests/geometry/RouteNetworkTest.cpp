@@ -396,3 +396,57 @@ TEST(RouteNetwork, BuildsTheSameNetworkOnMixedDrawings)
   };
   expectNetworks(cases);
 }
+
+namespace {
+
+// Closed outlines hanging at shape ends: a circle and a full-turn arc each start and end at one
+// point, so each makes a joint whose two points share a vertex; a line out of the circle's
+// join and lines touching the circle's far side.
+void drawLoops(Drawing& d)
+{
+  d.add(makeLine({0, 0}, {10, 0}, 1));
+  d.add(makeCircle({15, 0}, 5, 2));
+  d.add(makeLine({20, 0}, {30, 0}, 3));
+  d.add(makeArc({35, 0}, 5, 180, 360, 4));
+  d.add(makeLine({30, 0}, {40, 0}, 5));
+  d.add(makeLine({10, 0}, {15, 5}, 6));
+  d.intersectAll();
+}
+
+} // namespace
+
+TEST(RouteNetwork, LoopsBuildTheSameNetworkAndSoDoesASearchAfterClearAll)
+{
+  // A joint from a vertex back to itself waits in the queue towards that vertex once; a
+  // network emptied by clearAll and searched again builds what a fresh network builds.
+  Drawing loops, mixed;
+  drawLoops(loops);
+  drawMixed(mixed);
+  const NetworkCase cases[] = {
+      {&loops, {40, 0}, {10, 0}, true, 6, 8, 0x5c48174db6177848ull},
+      {&loops, {10, 0}, {20, 0}, true, 6, 8, 0xcb522c5f1c80813eull},
+      {&loops, {0, 0}, {30, 0}, false, 3, 4, 0xa3138eb96f4f9161ull},
+      {&loops, {5, 0}, {35, 5}, false, 4, 6, 0xb3a94985f83206cbull},
+  };
+  expectNetworks(cases);
+
+  struct Search {
+    const Drawing* d;
+    TPointF from, to;
+  };
+  const Search again[] = {
+      {&loops, {40, 0}, {10, 0}}, {&loops, {10, 0}, {20, 0}},   {&loops, {5, 0}, {35, 5}},
+      {&mixed, {0, 0}, {40, 40}}, {&mixed, {30, 20}, {45, 45}}, {&mixed, {3, 10.02f}, {0, 40}},
+  };
+  for (size_t i = 0; i < std::size(again); ++i) {
+    SCOPED_TRACE(testing::Message() << "again " << i);
+    const Search& c = again[i];
+    TVertexNetwork fresh(c.d->shapes, c.d->intersections);
+    const bool connected = fresh.dpConnect(c.from, c.to);
+    TVertexNetwork reused(c.d->shapes, c.d->intersections);
+    reused.dpConnect(c.to, c.from);
+    reused.clearAll();
+    EXPECT_EQ(reused.dpConnect(c.from, c.to), connected);
+    EXPECT_EQ(describe(reused, c.d->shapes), describe(fresh, c.d->shapes));
+  }
+}
