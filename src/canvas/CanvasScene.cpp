@@ -105,6 +105,11 @@ bool CanvasScene::isBlackBackground() const
   return m_state.paint.FIsBlackBackgroundMode;
 }
 
+TAlphaColor CanvasScene::backgroundColor() const
+{
+  return m_state.paint.FIsBlackBackgroundMode ? 0xFF000000 : m_state.settings.FOptions.WhiteBGColor;
+}
+
 void CanvasScene::overlay(CanvasOverlayStep step, CanvasPainter& canvas)
 {
   const PaintTarget t = target();
@@ -144,7 +149,7 @@ void CanvasScene::paint(CanvasPainter& canvas, const PaintTarget& target)
       if (printing)
         layer.clear(0xFFFFFFFF);
       else
-        layer.clear(m_state.paint.FIsBlackBackgroundMode ? 0xFF000000 : m_state.settings.FOptions.WhiteBGColor);
+        layer.clear(backgroundColor());
       updateGridTick();
       if (m_switches.chkOpacity) overlay(CanvasOverlayStep::Backdrops, layer);
       if (m_state.paint.FShowGrid && !printing) {

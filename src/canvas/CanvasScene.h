@@ -163,6 +163,8 @@ public:
   // The view of the paint in progress; outside a paint the screen's.
   ViewTransform view() const;
   bool isBlackBackground() const;
+  // The colour the screen's canvas is cleared to.
+  TAlphaColor backgroundColor() const;
   // The screen: the editor's view, none of the print switches.
   PaintTarget screenTarget() const;
 

@@ -1,5 +1,6 @@
 #include "canvas/ui/CanvasWidget.h"
 
+#include "canvas/ui/PictureOverBackground.h"
 #include "canvas/ui/QtCanvasPainter.h"
 #include "canvas/ui/WholePixelPlacement.h"
 
@@ -454,6 +455,7 @@ std::unique_ptr<CanvasWidget::BandPainter> CanvasWidget::bandPainter(QImage& ima
 
 void CanvasWidget::replayOnto(BandPainter& band, const CanvasRecording& recording, size_t first, size_t last) const
 {
+  if (first == 0 && last >= 2 && coverWithGridOver(band, recording)) first = 2;
   recording.replay(
       *band.canvas, first, last, float(band.top) - 1.0f, float(band.bottom) + 1.0f,
       [this](const CanvasRecording::Command& marker, CanvasPainter& target) {
@@ -473,6 +475,34 @@ void CanvasWidget::replayOnto(BandPainter& band, const CanvasRecording& recordin
         }
       },
       band.left - 1.0f, band.right + 1.0f);
+}
+
+bool CanvasWidget::coverWithGridOver(BandPainter& band, const CanvasRecording& recording) const
+{
+  // Only a base that starts by clearing to the background the grid picture was drawn over, and
+  // then draws that picture.
+  if (m_gridOver.isNull() || recording.size() < 2) return false;
+  const CanvasRecording::Command& clear = recording.command(0);
+  const CanvasRecording::Command& grid = recording.command(1);
+  if (clear.op != CanvasRecording::Op::Clear || clear.fill != m_gridOverColor ||
+      grid.op != CanvasRecording::Op::Marker || grid.marker != kGridMarker)
+    return false;
+  QPainter& painter = band.painter;
+  const QRectF target =
+      wholePixelTarget(QRectF(QPointF(grid.rect.Left, grid.rect.Top), QPointF(grid.rect.Right, grid.rect.Bottom)),
+                       m_gridImage, painter.deviceTransform());
+  // The picture has to cover all the band may paint (and a pixel more), as the clear did.
+  const qreal left = std::isfinite(band.left) ? band.left : 0.0;
+  const qreal right = std::isfinite(band.right) ? band.right : std::ceil(band.canvas->width()) + 1.0;
+  if (!(target.left() <= left - 1.0 && target.right() >= right + 1.0 && target.top() <= band.top - 1.0 &&
+        target.bottom() >= band.bottom + 1.0))
+    return false;
+  painter.save();
+  painter.setOpacity(1.0);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  painter.drawImage(target, m_gridOver);
+  painter.restore();
+  return true;
 }
 
 namespace {
@@ -1076,6 +1106,8 @@ void CanvasWidget::releaseGridCache()
   m_gridBuilding = false;
   m_gridImage = QImage();
   m_gridSpare = QImage();
+  m_gridOver = QImage();
+  m_gridOverSpare = QImage();
   m_gridState.forget();
   m_settleTimer.stop();
 }
@@ -1101,16 +1133,22 @@ void CanvasWidget::drawGrid(CanvasPainter& canvas)
     // No picture of this size and style yet: drawn now, as the paint needs it, on the pool for
     // the reason the worker uses it.
     const GridLines grid = m_scene.gridLines();
+    const TAlphaColor background = m_scene.backgroundColor();
+    const auto paint = [&] {
+      paintGridPicture(m_gridImage, grid, w, h, s);
+      paintPictureOver(m_gridOver, m_gridImage, background);
+    };
     if (QThreadPool* pool = sharedBandPool()) {
       QSemaphore done;
       pool->start([&] {
-        paintGridPicture(m_gridImage, grid, w, h, s);
+        paint();
         done.release();
       });
       done.acquire();
     } else {
-      paintGridPicture(m_gridImage, grid, w, h, s);
+      paint();
     }
+    m_gridOverColor = background;
     ++m_gridPicture;
     m_gridState.markBuilt(key, view);
     target = TRectF(float(-margin), float(-margin), float(w + margin), float(h + margin));
@@ -1146,18 +1184,24 @@ void CanvasWidget::gridSettled()
   const std::string key = gridKey(w, h, s);
   const GridLines grid = m_scene.gridLines();
   const int generation = m_gridGeneration;
-  auto picture = std::make_shared<QImage>(std::move(m_gridSpare));
+  const TAlphaColor background = m_scene.backgroundColor();
+  auto picture = std::make_shared<std::pair<QImage, QImage>>(std::move(m_gridSpare), std::move(m_gridOverSpare));
   m_gridSpare = QImage();
+  m_gridOverSpare = QImage();
   m_gridBuilding = true;
-  auto task = std::make_shared<std::packaged_task<void()>>([this, picture, grid, key, w, h, s, generation] {
-    paintGridPicture(*picture, grid, w, h, s);
+  auto task = std::make_shared<std::packaged_task<void()>>([this, picture, grid, background, key, w, h, s, generation] {
+    paintGridPicture(picture->first, grid, w, h, s);
+    paintPictureOver(picture->second, picture->first, background);
     QMetaObject::invokeMethod(
         this,
-        [this, picture, key, view = grid.view, generation] {
+        [this, picture, background, key, view = grid.view, generation] {
           if (generation != m_gridGeneration) return;
           m_gridBuilding = false;
           m_gridSpare = std::move(m_gridImage);
-          m_gridImage = std::move(*picture);
+          m_gridImage = std::move(picture->first);
+          m_gridOverSpare = std::move(m_gridOver);
+          m_gridOver = std::move(picture->second);
+          m_gridOverColor = background;
           ++m_gridPicture;
           m_gridState.markBuilt(key, view);
           update();

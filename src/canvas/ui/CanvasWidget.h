@@ -115,6 +115,11 @@ private:
   GridCacheState m_gridState;
   QImage m_gridImage;
   QImage m_gridSpare; // the worker draws the next grid picture here
+  // The grid picture over the background it was drawn for (none over one that shows through),
+  // and the worker's next one.
+  QImage m_gridOver;
+  QImage m_gridOverSpare;
+  TAlphaColor m_gridOverColor = 0;
   bool m_gridBuilding = false;
   int m_gridGeneration = 0; // a picture made for an older generation is not taken
   QImage m_frame;
@@ -215,6 +220,9 @@ private:
                                            int bottom, BandLayout layout, const QtTextOutlineProvider* fonts,
                                            std::optional<std::pair<int, int>> columns = std::nullopt) const;
   // Replays commands first to last (exclusive) that reach the band's rows.
+  // Draws the grid picture over the background for the base's first two calls (the clear and
+  // the grid) when it covers the band; false when those calls are to be replayed.
+  bool coverWithGridOver(BandPainter& band, const CanvasRecording& recording) const;
   void replayOnto(BandPainter& band, const CanvasRecording& recording, size_t first, size_t last) const;
   // The text provider of a band, made (with those of the bands before it) when missing.
   const QtTextOutlineProvider* bandFonts(size_t band);

@@ -167,7 +167,7 @@ LeatherController::LeatherController(TfrmSkiv& window, CanvasController& canvas,
       m_noLeatherPicture(noLeatherPicture())
 {
   setObjectName("LeatherController");
-  m_noLeather.FName = "-";
+  m_noLeather.FName.assign(1, '-'); // not = "-": GCC 12 takes that for an overlapping copy
   frmCatalogItem = new TfrmCatalogItem(&window);
   frmCatalogShop = new TfrmCatalogShop(&window, "frmCatalogShop", "New Catalog", "Catalog Name:", "lblCatalogName");
   frmCatalogGroup = new TfrmCatalogGroup(&window);

@@ -395,8 +395,11 @@ void MarkingController::PaintMeasureRuler(CanvasPainter& canvas)
   scene.DrawTextLabel(canvas, mouse + TPointF{20, 0}, FormatLength(units, ruler.length, true, false), 30, false, 1.0f,
                       false);
   if (reached) {
-    const std::string total =
-        "(" + m_state.settings.translate("TotalLen") + FormatLength(units, reached->MinDist(), true, false) + ")";
+    // Put together piece by piece: GCC 12 takes "(" + text for an overlapping copy.
+    std::string total(1, '(');
+    total += m_state.settings.translate("TotalLen");
+    total += FormatLength(units, reached->MinDist(), true, false);
+    total += ')';
     scene.DrawTextLabel(canvas, mouse + TPointF{20, 40}, total, 25, false, 1.0f, false);
     if (const TVertexNetwork* network = m_rulerRoute.network()) PaintRoute(canvas, view, defs, *network, *reached);
   }
