@@ -338,7 +338,10 @@ void BM_MirrorOneShapeNamedNTimes(benchmark::State& state)
 
   const int32_t named = doc[3]->ID();
   std::string body = R"({"axisId":)" + std::to_string(axisId) + R"(,"shapeIds":[)";
-  for (int64_t i = 0; i < state.range(0); ++i) body += (i ? "," : "") + std::to_string(named);
+  for (int64_t i = 0; i < state.range(0); ++i) {
+    if (i) body += ',';
+    body += std::to_string(named);
+  }
   body += "]}";
   for (auto _ : state) {
     const McpReply reply = mcpDispatch(ctx, {"POST", "/mirror", body});
