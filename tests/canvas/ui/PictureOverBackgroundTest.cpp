@@ -5,37 +5,16 @@
 #include "canvas/ui/PictureOverBackground.h"
 
 #include "canvas/ui/QtCanvasPainter.h"
+#include "support/LinesPicture.h"
 
 #include <QImage>
 #include <QPainter>
-#include <QPen>
 #include <gtest/gtest.h>
 #include <optional>
 
 using namespace skivora;
 
 namespace {
-
-// A grid-like picture: mostly clear, with antialiased lines of several strengths.
-QImage linesPicture()
-{
-  QImage picture(300, 220, QImage::Format_ARGB32_Premultiplied);
-  picture.fill(Qt::transparent);
-  QPainter p(&picture);
-  p.setRenderHint(QPainter::Antialiasing, true);
-  for (int x = 0; x < picture.width(); x += 7) {
-    QPen pen(QColor(200, 200, 255, x % 3 ? 90 : 220));
-    pen.setWidthF(0.5);
-    p.setPen(pen);
-    p.setOpacity(x % 2 ? 0.4 : 1.0);
-    p.drawLine(QPointF(x + 0.3, 0.0), QPointF(x + 0.3, picture.height()));
-  }
-  for (int y = 0; y < picture.height(); y += 9) {
-    p.setPen(QPen(QColor(120, 220, 120, 150), 1.0));
-    p.drawLine(QPointF(0.0, y + 0.5), QPointF(picture.width(), y + 0.5));
-  }
-  return picture;
-}
 
 // A canvas with something else on it, a clip as a band's and the picture drawn into target: by
 // the background cleared first, or by the picture over it alone.
@@ -66,7 +45,7 @@ QImage drawn(const QImage& picture, TAlphaColor background, const QRectF& target
 
 TEST(PictureOverBackground, OneCopyGivesThePixelsOfTheClearAndTheBlend)
 {
-  const QImage picture = linesPicture();
+  const QImage picture = test::linesPicture();
   struct Case {
     QPointF corner;
     double stretch;
@@ -92,7 +71,7 @@ TEST(PictureOverBackground, OneCopyGivesThePixelsOfTheClearAndTheBlend)
 TEST(PictureOverBackground, NoneOverABackgroundThatShowsThrough)
 {
   QImage over(4, 4, QImage::Format_RGB32);
-  ui::paintPictureOver(over, linesPicture(), 0x80FFFFFF);
+  ui::paintPictureOver(over, test::linesPicture(), 0x80FFFFFF);
   EXPECT_TRUE(over.isNull());
   ui::paintPictureOver(over, QImage(), 0xFFFFFFFF);
   EXPECT_TRUE(over.isNull());
