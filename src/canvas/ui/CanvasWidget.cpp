@@ -223,7 +223,8 @@ void CanvasWidget::replayOntoWindow(QPainter& painter, int width, int height, qr
   BandPainter direct;
   direct.top = 0;
   direct.bottom = height;
-  direct.canvas.emplace(painter, float(width), float(height), float(deviceScale), bandFonts(0));
+  // The window's thread draws with the text provider it measured the texts with.
+  direct.canvas.emplace(painter, float(width), float(height), float(deviceScale), &m_fonts);
   replayOnto(direct, *m_recording, 0, m_recording->size());
   // The frame picture no longer shows what the window does.
   m_frameValid = false;
