@@ -1,6 +1,7 @@
 #include "canvas/CanvasInput.h"
 
 #include "canvas/LeatherFill.h"
+#include "canvas/Selection.h"
 #include "document/DocumentState.h"
 #include "document/EditState.h"
 #include "document/EditorState.h"
@@ -455,10 +456,7 @@ void CanvasInput::restoreIntersectionsAfterMove()
 
 std::vector<TSK_Path*> CanvasInput::selectedShapes() const
 {
-  std::vector<TSK_Path*> selected;
-  for (TSK_Path* shape : m_state.document.PathList->items())
-    if (shape->FSelected) selected.push_back(shape);
-  return selected;
+  return AllSelectedShapes(*m_state.document.PathList);
 }
 
 void CanvasInput::endShapeMove()
@@ -526,10 +524,8 @@ void CanvasInput::UpdateSelectionBounds()
   for (TSK_Path* shape : s.document.PathList->items())
     if (shape->FSelected) ++s.selection.FSelectionCount;
   if (s.selection.FSelectionCount > 0) {
-    std::vector<TSK_Path*> selected;
-    for (TSK_Path* shape : s.document.PathList->items())
-      if (shape->FSelected) selected.push_back(shape);
-    if (const auto bounds = m_doc.GetBoundsOfShapes(selected)) s.paint.FSelectedBoundary = *bounds;
+    if (const auto bounds = m_doc.GetBoundsOfShapes(AllSelectedShapes(*s.document.PathList)))
+      s.paint.FSelectedBoundary = *bounds;
   }
 }
 

@@ -69,13 +69,18 @@ std::vector<TSK_Path*> SelectedShapesAmong(const std::vector<TSK_Path*>& everySe
   return selected;
 }
 
+std::vector<TSK_Path*> AllSelectedShapes(const TShapeList& document)
+{
+  std::vector<TSK_Path*> selected;
+  for (TSK_Path* shape : document)
+    if (shape->FSelected) selected.push_back(shape);
+  return selected;
+}
+
 std::vector<TSK_Path*> GetSelectedShapes(const TShapeList& document, bool excludeDots, bool excludeHoles,
                                          int& FSelectionCount)
 {
-  std::vector<TSK_Path*> everySelected;
-  for (TSK_Path* shape : document)
-    if (shape->FSelected) everySelected.push_back(shape);
-  return SelectedShapesAmong(everySelected, excludeDots, excludeHoles, FSelectionCount);
+  return SelectedShapesAmong(AllSelectedShapes(document), excludeDots, excludeHoles, FSelectionCount);
 }
 
 std::vector<TSK_Path*> GetSelectedShapes(const TShapeList& document, bool excludeDots, bool excludeHoles)
@@ -94,10 +99,7 @@ int CountSelectedShapes(const TShapeList& document, bool excludeDots, bool exclu
 
 std::vector<int32_t> GetSelectedGroupIDs(const TShapeList& document)
 {
-  std::vector<TSK_Path*> selected;
-  for (TSK_Path* shape : document)
-    if (shape->FSelected) selected.push_back(shape);
-  return GroupIDsOf(selected);
+  return GroupIDsOf(AllSelectedShapes(document));
 }
 
 std::vector<int32_t> GroupIDsOf(const std::vector<TSK_Path*>& shapes)

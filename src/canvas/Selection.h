@@ -25,6 +25,8 @@ namespace skivora {
 
 // ---- queries ----
 
+// Every selected shape in document order: all kinds, every copy of a mandala.
+std::vector<TSK_Path*> AllSelectedShapes(const TShapeList& document);
 // Selected shapes in document order, one per mandala, without the excluded kinds.
 // FSelectionCount receives the number of selected shapes of every kind.
 std::vector<TSK_Path*> GetSelectedShapes(const TShapeList& document, bool excludeDots, bool excludeHoles,

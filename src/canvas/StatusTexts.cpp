@@ -1,5 +1,6 @@
 #include "canvas/StatusTexts.h"
 
+#include "canvas/Selection.h"
 #include "geometry/GeometryHelpers.h"
 #include "geometry/Intersection.h"
 #include "geometry/OutlineIntersections.h"
@@ -158,10 +159,7 @@ SelectionLabels SelectionLabelTexts(const std::vector<TSK_Path*>& selection, con
 std::map<std::string, bool> SelectionActionStates(const TShapeList& document, const std::vector<TSK_Path*>& selection,
                                                   const SelectionActionInputs& inputs)
 {
-  std::vector<TSK_Path*> everySelected;
-  for (TSK_Path* shape : document)
-    if (shape->FSelected) everySelected.push_back(shape);
-  return SelectionActionStates(document, selection, inputs, everySelected);
+  return SelectionActionStates(document, selection, inputs, AllSelectedShapes(document));
 }
 
 std::map<std::string, bool> SelectionActionStates(const TShapeList& document, const std::vector<TSK_Path*>& selection,

@@ -71,10 +71,7 @@ bool CreateGroup(const EditContext& ctx)
   if (CountSelectedShapes(document, false, false) < 2) return false;
   UndoStep step(ctx);
   const int32_t group = document.getNextID();
-  std::vector<TSK_Path*> members;
-  for (TSK_Path* shape : document)
-    if (shape->FSelected) members.push_back(shape);
-  for (TSK_Path* shape : members) shape->FGroupID = group;
+  for (TSK_Path* shape : AllSelectedShapes(document)) shape->FGroupID = group;
   step.changed();
   ctx.services.RefreshCanvas();
   return true;
