@@ -204,11 +204,12 @@ void CanvasWidget::paintEvent(QPaintEvent*)
     painter.drawImage(QPointF(0, 0), renderToImage(w, h, deviceScale));
   } else {
     recordFrame(w, h, deviceScale);
-    const bool kept = keptFrameShowsRecording(w, h, deviceScale);
     // A frame of a few calls over the base picture goes straight onto the window: drawn on the
     // frame picture first, it would be copied whole once more. What the bands share out, or
     // the kept frame, is drawn from the picture.
-    if (!kept && bandEdges(deviceSize(w, h, deviceScale).height(), deviceScale, m_recording->drawCalls()).size() == 2)
+    if (keptFrameShowsRecording(w, h, deviceScale))
+      painter.drawImage(QPointF(0, 0), m_frame);
+    else if (bandEdges(deviceSize(w, h, deviceScale).height(), deviceScale, m_recording->drawCalls()).size() == 2)
       replayOntoWindow(painter, w, h, deviceScale);
     else
       painter.drawImage(QPointF(0, 0), drawRecordedFrame(w, h, deviceScale));
@@ -309,6 +310,7 @@ QImage CanvasWidget::renderToImage(int width, int height, qreal deviceScale)
     return m_frame;
   }
   recordFrame(width, height, deviceScale);
+  if (keptFrameShowsRecording(width, height, deviceScale)) return m_frame;
   return drawRecordedFrame(width, height, deviceScale);
 }
 
@@ -334,7 +336,6 @@ bool CanvasWidget::keptFrameShowsRecording(int width, int height, qreal deviceSc
 
 const QImage& CanvasWidget::drawRecordedFrame(int width, int height, qreal deviceScale)
 {
-  if (keptFrameShowsRecording(width, height, deviceScale)) return m_frame;
   // The frame's memory is kept from paint to paint; the scene clears it first thing.
   const QSize size = deviceSize(width, height, deviceScale);
   if (m_frame.size() != size) m_frame = QImage(size, QImage::Format_ARGB32_Premultiplied);

@@ -193,7 +193,7 @@ private:
   void recordFrame(int width, int height, qreal deviceScale);
   // Whether the frame picture already shows what m_recording holds.
   bool keptFrameShowsRecording(int width, int height, qreal deviceScale) const;
-  // The frame picture drawn from m_recording (kept when it shows the same calls).
+  // The frame picture drawn anew from m_recording.
   const QImage& drawRecordedFrame(int width, int height, qreal deviceScale);
   // Replays m_recording straight onto the window's painter.
   void replayOntoWindow(QPainter& painter, int width, int height, qreal deviceScale);
