@@ -27,6 +27,8 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QTimer>
 #include <cmath>
 #include <fmt/format.h>
@@ -214,6 +216,24 @@ TEST_F(AutomationWindow, ShuttingDownWithARequestWaitingReturnsAtOnce)
   EXPECT_EQ(answer.body, R"({"error":"shutting down"})");
 }
 
+// Qt's shared pool starts its threads as the window's paints first need them, up to its limit:
+// all of them are started now, so that a paint later in a test adds none to the process.
+void startEverySharedPoolThread()
+{
+  QThreadPool& pool = *QThreadPool::globalInstance();
+  const int threads = pool.maxThreadCount();
+  QSemaphore started, release, done;
+  for (int i = 0; i < threads; ++i)
+    pool.start([&] {
+      started.release();
+      release.acquire();
+      done.release();
+    });
+  started.acquire(threads); // every task holds a thread of its own
+  release.release(threads);
+  done.acquire(threads);
+}
+
 // 64 clients trickling header bytes and 500 idle ones: a normal request is still answered at
 // once, the window's event loop keeps running, and the server takes no thread for them.
 TEST_F(AutomationWindow, SlowAndIdleClientsDelayNeitherARequestNorTheWindow)
@@ -221,6 +241,7 @@ TEST_F(AutomationWindow, SlowAndIdleClientsDelayNeitherARequestNorTheWindow)
   using Clock = std::chrono::steady_clock;
   open(std::string("EnableServer=1"));
   ASSERT_NE(window->automation(), nullptr);
+  startEverySharedPoolThread();
   const int threadsBefore = test::processThreadCount();
   std::vector<std::unique_ptr<test::LoopbackSocket>> tricklers;
   std::vector<std::unique_ptr<test::LoopbackSocket>> idle;
