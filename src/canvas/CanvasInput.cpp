@@ -514,7 +514,9 @@ void CanvasInput::endShapeMove()
   UpdateSelectionBounds();
   refreshAfterMove(moved);
   s.input.FIsMouseDown = false;
-  m_window.TakeUndoSnapshot();
+  // A move changes shapes through their setters, which the document hears; mandala copies join
+  // and leave through the list.
+  m_window.TakeHeardUndoSnapshot();
 }
 
 void CanvasInput::UpdateSelectionBounds()

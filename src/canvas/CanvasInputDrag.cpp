@@ -233,7 +233,10 @@ void CanvasInput::FinishEdgeDragging()
     m_window.ShowShapeInfo(*shape);
     changed = true;
   }
-  if (changed) m_window.TakeUndoSnapshot();
+  // The drag is over before its step is taken, and the ends moved through the shapes' setters,
+  // which the document hears.
+  m_state.input.FIsEdgeDragging = false;
+  if (changed) m_window.TakeHeardUndoSnapshot();
 }
 
 void CanvasInput::CancelEdgeDragging()

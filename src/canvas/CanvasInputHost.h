@@ -132,6 +132,9 @@ public:
 
   // ---- undo ----
   virtual void TakeUndoSnapshot() = 0;
+  // A step whose every change the document's listeners heard (StepWrites::HeardOnly): it costs
+  // what changed rather than a look at every shape.
+  virtual void TakeHeardUndoSnapshot() = 0;
   // Takes the snapshot owed by wheel rotation or scaling, if any.
   virtual void FlushPendingSnapshot() = 0;
 

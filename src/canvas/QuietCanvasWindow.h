@@ -15,6 +15,7 @@ public:
   void setCursor(CanvasCursor) override {}
   uint32_t tickCount() const override { return 0; }
   void TakeUndoSnapshot() override {}
+  void TakeHeardUndoSnapshot() override {}
   void FlushPendingSnapshot() override {}
   void UpdateCoordinateStatus(TPointF) override {}
   void UpdateSelectionActions() override {}

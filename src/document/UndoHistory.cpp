@@ -848,13 +848,14 @@ void restoreSnapshot(const UndoContext& ctx, const UndoSnapshot& snapshot,
 
 } // namespace
 
-void TakeUndoSnapshot(const UndoContext& ctx)
+void TakeUndoSnapshot(const UndoContext& ctx, StepWrites writes)
 {
   if (ctx.state.undo.FUndoStepDepth > 0) {
+    // The open step's own word on what it writes holds.
     ctx.state.undo.FUndoStepChanged = true;
     return;
   }
-  recordSnapshot(ctx);
+  recordSnapshot(ctx, {}, writes == StepWrites::HeardOnly);
 }
 
 void TakeUndoSnapshotThenRemove(const UndoContext& ctx, const std::vector<TSK_Path*>& leaving)

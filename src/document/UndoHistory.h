@@ -93,9 +93,17 @@ struct UndoContext {
   const SnapshotRepair* repair = nullptr;
 };
 
+// What a step says of the changes made inside it. `HeardOnly`: the document's listeners hear
+// of each one (shapes join at the end of the list and change only through the setters that
+// tell), so that the snapshot the step ends in looks at the shapes it heard of and shares the
+// stored copies of all others. Only a command whose every call was checked for that may say so.
+// It counts when the outermost step says so; a step opened inside it that does not takes it
+// back. Builds with assertions compare every shape after such a snapshot all the same.
+enum class StepWrites { Any, HeardOnly };
+
 // Records the live document as a new undo step and empties the redo stack. Inside an open
-// UndoStep it only marks the step as changed.
-void TakeUndoSnapshot(const UndoContext& ctx);
+// UndoStep it only marks the step as changed. `writes` as for an UndoStep (StepWrites).
+void TakeUndoSnapshot(const UndoContext& ctx, StepWrites writes = StepWrites::Any);
 // TakeUndoSnapshot, after which the listed shapes (of the document, in document order) leave it
 // as by TShapeList::removeShapes. The new step keeps those shapes themselves as their stored
 // copies instead of copying them: for a command that shows shapes in one step and takes them
@@ -120,14 +128,6 @@ void ClearRedoHistory(UndoState& history);
 
 bool CanUndo(const UndoState& history);
 bool CanRedo(const UndoState& history);
-
-// What a step says of the changes made inside it. `HeardOnly`: the document's listeners hear
-// of each one (shapes join at the end of the list and change only through the setters that
-// tell), so that the snapshot the step ends in looks at the shapes it heard of and shares the
-// stored copies of all others. Only a command whose every call was checked for that may say so.
-// It counts when the outermost step says so; a step opened inside it that does not takes it
-// back. Builds with assertions compare every shape after such a snapshot all the same.
-enum class StepWrites { Any, HeardOnly };
 
 // One undo step around a command. Call changed() when the command altered the document; the
 // outermost step then takes exactly one snapshot when it closes, also when the command ends by

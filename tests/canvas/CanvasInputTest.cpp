@@ -74,6 +74,7 @@ public:
 
   void RefreshCanvas(bool rulersOnly) override { ++calls[rulersOnly ? "rulers" : "repaint"]; }
   void TakeUndoSnapshot() override { ++calls["snapshot"]; }
+  void TakeHeardUndoSnapshot() override { ++calls["snapshot"]; }
   void FlushPendingSnapshot() override { ++calls["flush"]; }
   void ShowRangeLabel(const std::string& text) override { labels.push_back(text); }
   void ShowSelectionMenu(const SelectionMenuRequest& request) override { menus.push_back(request); }

@@ -12,6 +12,7 @@
 #include "geometry/SKPath.h"
 #include "tools/DrawingToolActions.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace skivora;
@@ -120,4 +121,61 @@ TEST_F(MouseDrawing, EllipseOfFourBeziersIsOneStep)
   click({53, 54});
   EXPECT_EQ(e.doc().count(), 4);
   EXPECT_EQ(e.state.undo.FUndoList.size(), 2u);
+}
+
+// A drag of a whole line and a drag of a line's end each end in a step that names the lines heard
+// of since the step before and shares the other lines' stored copies; undo puts each back.
+TEST_F(MouseDrawing, DragReleasesStoreOnlyWhatChanged)
+{
+  choose(ToolButton::sbLine);
+  for (float y : {10.0f, 30.0f, 50.0f}) {
+    click({10, y});
+    click({40, y});
+  }
+  ASSERT_EQ(e.doc().count(), 3);
+  TSK_Path& middle = *e.doc().at(1);
+  choose(ToolButton::sbSelect);
+  const auto drag = [&](TPointF fromMm, TPointF toMm) {
+    input.MouseDown({MouseButton::Left, {}, fromMm * 10.0f});
+    // The drag starts where the pointer first moves, a pixel off the press.
+    input.MouseMove({MouseButton::None, {}, fromMm * 10.0f + TPointF(1, 1)});
+    input.MouseMove({MouseButton::None, {}, toMm * 10.0f});
+    input.MouseUp({MouseButton::Left, {}, toMm * 10.0f});
+  };
+  const auto expectStored = [&](const UndoSnapshot& before, std::vector<TSK_Path*> changed, const char* what) {
+    const StepChanges& step = e.state.undo.FLastStep;
+    EXPECT_TRUE(step.known) << what;
+    std::vector<TSK_Path*> named = step.changed;
+    std::sort(named.begin(), named.end());
+    std::sort(changed.begin(), changed.end());
+    EXPECT_EQ(named, changed) << what;
+    const UndoSnapshot& after = *e.state.undo.FUndoList.back();
+    for (size_t j = 0; j < 3; ++j) {
+      const bool same = std::find(changed.begin(), changed.end(), e.doc().at(int(j))) == changed.end();
+      EXPECT_EQ(after.shapes[j] == before.shapes[j], same) << what << ", shape " << j;
+    }
+  };
+
+  // The click selects the middle line and lets go of the last one drawn.
+  click({25, 30});
+  ASSERT_TRUE(middle.FSelected);
+  const size_t steps = e.state.undo.FUndoList.size();
+  const UndoSnapshot* beforeMove = e.state.undo.FUndoList.back().get();
+  drag({25, 30}, {25, 34});
+  ASSERT_EQ(e.state.undo.FUndoList.size(), steps + 1) << "the move is one step";
+  EXPECT_EQ(middle.FStartPt, TPointF(10, 34));
+  expectStored(*beforeMove, {&middle, e.doc().at(2)}, "move");
+
+  const UndoSnapshot* beforeEnd = e.state.undo.FUndoList.back().get();
+  drag({40, 34}, {45, 36});
+  ASSERT_EQ(e.state.undo.FUndoList.size(), steps + 2) << "the end drag is one step";
+  EXPECT_EQ(middle.FEndPt, TPointF(45, 36));
+  EXPECT_EQ(middle.FStartPt, TPointF(10, 34));
+  expectStored(*beforeEnd, {&middle}, "end drag");
+
+  ASSERT_TRUE(UndoLastChange(e.ctx));
+  EXPECT_EQ(e.doc().at(1)->FEndPt, TPointF(40, 34));
+  ASSERT_TRUE(UndoLastChange(e.ctx));
+  EXPECT_EQ(e.doc().at(1)->FStartPt, TPointF(10, 30));
+  EXPECT_EQ(e.doc().at(1)->FEndPt, TPointF(40, 30));
 }

@@ -63,6 +63,7 @@ class UndoingWindowHost : public QuietWindowHost {
 public:
   explicit UndoingWindowHost(const EditContext& ctx) : m_ctx(ctx) {}
   void TakeUndoSnapshot() override { skivora::TakeUndoSnapshot(m_ctx); }
+  void TakeHeardUndoSnapshot() override { skivora::TakeUndoSnapshot(m_ctx, StepWrites::HeardOnly); }
   void FlushPendingSnapshot() override { skivora::FlushPendingSnapshot(m_ctx); }
 
 private:

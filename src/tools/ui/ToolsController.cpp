@@ -165,6 +165,7 @@ public:
   }
 
   void TakeUndoSnapshot() override { m_tools.TakeUndoSnapshot(); }
+  void TakeHeardUndoSnapshot() override { skivora::TakeUndoSnapshot(m_tools.editContext(), StepWrites::HeardOnly); }
   void FlushPendingSnapshot() override { skivora::FlushPendingSnapshot(m_tools.editContext()); }
 
   void UpdateCoordinateStatus(TPointF canvasPos) override
