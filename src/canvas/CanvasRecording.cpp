@@ -23,6 +23,13 @@ constexpr size_t kKeptCallsCompared = 512;
 
 using Command = CanvasRecording::Command;
 using Rows = CanvasRecording::Rows;
+using Op = CanvasRecording::Op;
+
+// The calls drawn at the font size in force.
+bool sizedOp(Op op)
+{
+  return op == Op::Text || op == Op::Marker;
+}
 
 // The rows where the calls `came` in place of the calls `gone` (both between the same shared
 // calls) may paint differently. Kept recordings among them are looked into: their calls are
@@ -301,7 +308,9 @@ CanvasRecording::Command& CanvasRecording::add(Op op, float opacity)
   c.op = op;
   c.stroke = stroke;
   c.fill = fillColor;
-  c.fontSize = fontSize;
+  // Only a text (and a marker's painter) reads the font size. Other calls keep none, so that a
+  // label at another size drawn before a run of calls does not make every later one differ.
+  c.fontSize = sizedOp(op) ? fontSize : 0.0f;
   c.opacity = opacity;
   // What the call does not set is cleared: a slot keeps the memory of an earlier recording's
   // call, and two recordings of the same calls must compare equal whatever their slots held.
@@ -664,7 +673,7 @@ void CanvasRecording::replayOne(const Command& c, CanvasPainter& target, float t
 {
   target.stroke = c.stroke;
   target.fillColor = c.fill;
-  target.fontSize = c.fontSize;
+  if (sizedOp(c.op)) target.fontSize = c.fontSize;
   switch (c.op) {
   case Op::Clear:
     target.clear(c.fill);

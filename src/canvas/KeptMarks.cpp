@@ -34,11 +34,11 @@ void drawDisc(CanvasPainter& canvas, const KeptMarks::Disc& d)
   canvas.fillEllipse(KeptMarks::discRect(d.centre), 1.0f);
 }
 
-// The calls of a disc keep the canvas's stroke width and dash and its font size: runs recorded
-// from another state are not the same calls.
+// The calls of a disc keep the canvas's stroke width and dash (a fill keeps no font size): runs
+// recorded from another state are not the same calls.
 bool sameCalls(const CanvasRecording::ItemState& a, const CanvasRecording::ItemState& b)
 {
-  return a.stroke.thickness == b.stroke.thickness && a.stroke.dash == b.stroke.dash && a.fontSize == b.fontSize;
+  return a.stroke.thickness == b.stroke.thickness && a.stroke.dash == b.stroke.dash;
 }
 
 } // namespace

@@ -267,6 +267,27 @@ TEST(CanvasRecording, ChangedRowsAreThoseTheDifferingCallsReach)
   const auto runRows = longList.changedRows(shortList);
   ASSERT_TRUE(runRows.has_value());
   EXPECT_EQ(*runRows, (std::vector<Rows>{{196, 243}}));
+  // A label at another size put in before the lines: they are drawn the same, so only the
+  // label's rows change, however many lines follow (a size carried on by every later call once
+  // made them all differ).
+  std::vector<float> many;
+  for (int k = 0; k < 400; ++k) many.push_back(100.0f + float(k % 50));
+  CanvasRecording unlabelled(measure), labelled(measure);
+  record(unlabelled, many, 0xFF000000);
+  labelled.begin(measure);
+  labelled.stroke.thickness = 1.0f;
+  labelled.clear(0xFF000000);
+  labelled.fontSize = 15.0f;
+  labelled.fillText({0.0f, 10.0f, 40.0f, 40.0f}, "12.5 mm", 1.0f);
+  for (float y : many) labelled.drawLine({0.0f, y}, {50.0f, y}, 1.0f);
+  const auto labelRows = labelled.changedRows(unlabelled);
+  ASSERT_TRUE(labelRows.has_value());
+  ASSERT_EQ(labelRows->size(), 1u);
+  EXPECT_LE(labelRows->front().bottom, 100.0f - 4.0f);
+  // The label still replays at its own size.
+  LogCanvas target;
+  labelled.replay(target, -1e9f, 1e9f, {});
+  EXPECT_EQ(target.log[1], "text:12.5 mm@15");
   // A new background reaches every row.
   CanvasRecording black(measure), white(measure);
   record(black, {10}, 0xFF000000);
