@@ -165,8 +165,15 @@ void CanvasOverlayController::paintIntersectionMarks(CanvasPainter& canvas)
       if (keptHidden(first, rec->FPath1) || keptHidden(second, rec->FPath2)) continue;
       m_discs.push_back({centre, rec->FIsCrossing ? kRed : kBlue});
     }
-    // Kept from paint to paint: a change of a few marks records only the runs they fall in.
+    // Kept from paint to paint: a change of a few marks records only the runs they fall in. The
+    // discs are filled without an outline, so the stroke width and dash do not show; they are
+    // the same on every paint, whatever was drawn before the marks, or every run would be new.
+    const CanvasStroke before = canvas.stroke;
+    canvas.stroke.thickness = 1.0f;
+    canvas.stroke.dash = TStrokeDash::Solid;
     m_marks.paint(canvas, m_discs);
+    canvas.stroke.thickness = before.thickness;
+    canvas.stroke.dash = before.dash;
   }
   for (TPointF p : m_state.snap.FSnapPoints) {
     canvas.stroke.color = kBlue;
