@@ -136,7 +136,7 @@ public:
   void DragSelectedShapes(ShiftState shift, float x, float y);
   // The geometry of a shape at the current pointer while its ends are dragged.
   DraggedEnds GetDraggedGeometry(const TSK_Path& shape) const;
-  // Applies the end drag to the shapes.
+  // Applies the end drag to the shapes, ends the drag and takes its undo step.
   void FinishEdgeDragging();
   BezierHandlePreview DrawBezierEditPreview(TSK_Path& shape) const;
   // What the renderers draw for a shape under an end drag or a handle drag; nullopt when the

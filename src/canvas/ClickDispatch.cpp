@@ -84,7 +84,6 @@ void CanvasInput::dispatchRelease(const MouseEvent& e, bool wasMouseDown)
   if (s.input.FIsEdgeDragging && !isClick) {
     const std::vector<TSK_Path*> moved = shapesWithDraggedEnds();
     FinishEdgeDragging();
-    s.input.FIsEdgeDragging = false;
     m_input.FDraggingEdges.clear();
     refreshAfterMove(moved);
     m_window.ShowLineAngleInfo();
