@@ -35,8 +35,12 @@ bool sizedOp(Op op)
 // calls) may paint differently. Kept recordings among them are looked into: their calls are
 // compared, so that a few calls that changed inside them count, not all of their rows.
 void rowsOfChange(const std::vector<const Command*>& gone, const std::vector<const Command*>& came, size_t maxEdits,
-                  std::vector<Rows>& rows)
+                  std::vector<Rows>& rows, CanvasRecording::Columns* columns = nullptr)
 {
+  const auto counts = [&](const Command& c) {
+    rows.push_back({c.top, c.bottom});
+    if (columns) columns->add(c);
+  };
   const auto holdsKept = [](const Command* c) { return c->op == CanvasRecording::Op::Recording; };
   // Calls inside, on both sides: past a few times the edits looked for, all of their rows count
   // sooner than the comparison ends.
@@ -76,13 +80,14 @@ void rowsOfChange(const std::vector<const Command*>& gone, const std::vector<con
     };
     const std::vector<Command> flatGone = inside(gone);
     const std::vector<Command> flatCame = inside(came);
-    if (const std::optional<std::vector<Rows>> within = CanvasRecording::differingRows(flatGone, flatCame, maxEdits)) {
+    if (const std::optional<std::vector<Rows>> within =
+            CanvasRecording::differingRows(flatGone, flatCame, maxEdits, columns)) {
       rows.insert(rows.end(), within->begin(), within->end());
       return;
     }
   }
-  for (const Command* c : gone) rows.push_back({c->top, c->bottom});
-  for (const Command* c : came) rows.push_back({c->top, c->bottom});
+  for (const Command* c : gone) counts(*c);
+  for (const Command* c : came) counts(*c);
 }
 
 } // namespace
@@ -166,6 +171,14 @@ void CanvasRecording::replaceItem(const void* owner, const CanvasRecording& call
   for (size_t i = index + 1; i < m_items.size(); ++i) m_items[i].first = m_items[i].first - was + now;
 }
 
+void CanvasRecording::setStateAfter(const void* owner, const ItemState& s)
+{
+  if (!item(owner)) return;
+  const size_t next = m_itemIndex.at(owner) + 1;
+  m_items[next].before = s;
+  if (next + 1 == m_items.size()) setState(s);
+}
+
 void CanvasRecording::checkIndex() const
 {
   if (m_indexChecked) return;
@@ -210,8 +223,9 @@ void CanvasRecording::renameItems(const std::vector<std::pair<const void*, const
   }
 }
 
-std::optional<std::vector<CanvasRecording::Rows>>
-CanvasRecording::differingRows(std::span<const Command> was, std::span<const Command> now, size_t maxEdits)
+std::optional<std::vector<CanvasRecording::Rows>> CanvasRecording::differingRows(std::span<const Command> was,
+                                                                                 std::span<const Command> now,
+                                                                                 size_t maxEdits, Columns* columns)
 {
   // The calls both begin and end with need no search.
   size_t head = 0;
@@ -228,7 +242,7 @@ CanvasRecording::differingRows(std::span<const Command> was, std::span<const Com
   std::vector<const Command*> gone;
   std::vector<const Command*> came;
   const auto endOfChange = [&] {
-    rowsOfChange(gone, came, maxEdits, rows);
+    rowsOfChange(gone, came, maxEdits, rows, columns);
     gone.clear();
     came.clear();
   };

@@ -8,6 +8,7 @@
 // one's calls): a drawing kept between paints then costs one call to record and to compare.
 #include "canvas/CanvasPainter.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -159,17 +160,31 @@ public:
   std::optional<ItemSpan> item(const void* owner) const;
   // The owner's calls become the calls of `calls`, those after them move along.
   void replaceItem(const void* owner, const CanvasRecording& calls);
+  // The canvas state the owner's item leaves becomes `s`: the state the next item begins from,
+  // or after the last item the recording's own.
+  void setStateAfter(const void* owner, const ItemState& s);
   // The items of the first owner of each pair now belong to the second, all at once: an owner may
   // take over the address another one had. Owners are only compared, never followed.
   void renameItems(const std::vector<std::pair<const void*, const void*>>& renamed);
+  // The columns a set of calls may touch, widened call by call.
+  struct Columns {
+    float left = std::numeric_limits<float>::infinity();
+    float right = -std::numeric_limits<float>::infinity();
+    void add(const Command& c)
+    {
+      left = std::min(left, c.left);
+      right = std::max(right, c.right);
+    }
+  };
   // The rows where replaying the calls `now` in place of the calls `was` may paint differently:
   // those of the calls outside a longest run of calls both share in the same order (every other
   // row sees the same calls in the same order). Unsorted, one band per call. Empty (no value)
   // past `maxEdits` calls added and taken away. Where kept recordings held as one call each give
   // way to others between the same shared calls, the calls inside them are compared instead, so
-  // that a few of their calls that changed count and not all of their rows.
+  // that a few of their calls that changed count and not all of their rows. With `columns`, the
+  // columns of the calls whose rows count are added to it.
   static std::optional<std::vector<Rows>> differingRows(std::span<const Command> was, std::span<const Command> now,
-                                                        size_t maxEdits);
+                                                        size_t maxEdits, Columns* columns = nullptr);
   // Calls first to end (exclusive).
   std::span<const Command> calls(size_t first, size_t end) const
   {

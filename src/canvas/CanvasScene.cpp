@@ -270,6 +270,14 @@ void CanvasScene::paintShape(CanvasPainter& canvas, TSK_Path& shape, const Paint
   if (!t.printing && !shapeOnCanvas(shape, culled)) return;
   const TDrawPallet* entry = paletteEntryForPaint(shape, m_palette);
   if (!isShapeDrawn(shape, entry, m_state, document, m_switches)) return;
+  // A shape sets the font size of each label it draws, and leaves the size it found: a label that
+  // comes or goes (a length shown while dragging) then changes what the shape's own calls are,
+  // not the state every shape after it starts from.
+  struct KeptFontSize {
+    CanvasPainter& canvas;
+    const float size;
+    ~KeptFontSize() { canvas.fontSize = size; }
+  } keptFontSize{canvas, canvas.fontSize};
   canvas.stroke.dash = TStrokeDash::Solid;
   try {
     DrawShape(canvas, shape, false);

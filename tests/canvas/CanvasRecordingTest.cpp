@@ -368,13 +368,14 @@ TEST(CanvasRecording, ARangeOfCallsReplaysAloneInItsBand)
 
 TEST(CanvasRecording, DifferingRowsAreThoseOfTheCallsOutsideTheRunBothShare)
 {
-  // Discs a row apart in their own rows; a sequence of letters names the discs in order.
+  // Discs a row apart in their own rows and columns; a sequence of letters names the discs in
+  // order.
   const auto discs = [](const std::string& order) {
     static LogCanvas measure;
     auto rec = std::make_unique<CanvasRecording>(measure);
     for (char c : order) {
-      const float y = 10.0f * float(c - 'a');
-      rec->fillEllipse({0.0f, y, 4.0f, y + 4.0f}, 1.0f);
+      const float at = 10.0f * float(c - 'a');
+      rec->fillEllipse({at, at, at + 4.0f, at + 4.0f}, 1.0f);
     }
     return rec;
   };
@@ -397,12 +398,23 @@ TEST(CanvasRecording, DifferingRowsAreThoseOfTheCallsOutsideTheRunBothShare)
     SCOPED_TRACE(std::string(c.was) + " -> " + c.now);
     const auto was = discs(c.was);
     const auto now = discs(c.now);
-    const auto rows = CanvasRecording::differingRows(was->calls(0, was->size()), now->calls(0, now->size()), 4);
+    CanvasRecording::Columns columns;
+    const auto rows =
+        CanvasRecording::differingRows(was->calls(0, was->size()), now->calls(0, now->size()), 4, &columns);
     if (std::string(c.rows) == "-") {
       EXPECT_FALSE(rows.has_value());
     } else {
       ASSERT_TRUE(rows.has_value());
       EXPECT_EQ(rowsOf(*rows), c.rows);
+      // The columns reach from the leftmost differing disc to the rightmost, and no neighbour's.
+      const std::string differing = c.rows;
+      if (differing.empty()) continue;
+      const float left = 10.0f * float(*std::min_element(differing.begin(), differing.end()) - 'a');
+      const float right = 10.0f * float(*std::max_element(differing.begin(), differing.end()) - 'a') + 4.0f;
+      EXPECT_LE(columns.left, left);
+      EXPECT_GT(columns.left, left - 6.0f);
+      EXPECT_GE(columns.right, right);
+      EXPECT_LT(columns.right, right + 6.0f);
     }
   }
 }

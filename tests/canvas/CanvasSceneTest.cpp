@@ -7,6 +7,7 @@
 // Regression: painting gave shapes with a negative id a new id; painting now changes nothing.
 #include "canvas/CanvasScene.h"
 
+#include "canvas/CanvasRecording.h"
 #include "document/DocumentState.h"
 #include "document/EditorState.h"
 #include "document/InputState.h"
@@ -385,6 +386,45 @@ TEST(ShapePass, AFailingShapeIsLoggedAndTheNextOnesAreDrawn)
             std::string::npos);
   EXPECT_FALSE(p.named("text").empty()); // the scale bar after the shapes was still drawn
   EXPECT_EQ(s.state.paint.FLastPaintError + "\r\n", logText);
+}
+
+// A label a shape draws (an arc's sweep while its end is dragged) is the shape's own call: the
+// shape after it starts from the same state as when no label is drawn, so that a kept frame
+// renews the arc alone when the label comes or goes.
+TEST(ShapePass, ALabelLeavesTheStateTheNextShapeStartsFrom)
+{
+  for (const bool dragged : {false, true}) {
+    SCOPED_TRACE(dragged ? "sweep label shown" : "no label");
+    Scene s;
+    TSK_Path& arc = s.add();
+    arc.drawArcPath({20.0f, 20.0f}, {10.0f, 10.0f}, {30.0f, 20.0f}, {20.0f, 30.0f}, 90.0f);
+    arc.SetSelected(true);
+    TSK_Path& line = s.line({0.0f, 5.0f}, {10.0f, 5.0f});
+    s.scene.setDragGeometry([&arc, dragged, &s](const TSK_Path& shape) -> std::optional<DragGeometry> {
+      if (&shape != &arc || !dragged) return std::nullopt;
+      const ViewTransform v = s.scene.view();
+      DragGeometry g;
+      g.startMm = arc.FStartPt;
+      g.endMm = arc.FEndPt;
+      g.startPx = v.worldToScreen(g.startMm);
+      g.endPx = v.worldToScreen(g.endMm);
+      g.sweep = 120.0f;
+      return g;
+    });
+    RecordingPainter measure(400.0f, 300.0f);
+    CanvasRecording rec(measure);
+    rec.fontSize = 12.0f;
+    s.scene.paint(rec, s.scene.screenTarget());
+    const auto arcItem = rec.item(&arc);
+    const auto lineItem = rec.item(&line);
+    ASSERT_TRUE(arcItem && lineItem);
+    const auto calls = rec.calls(arcItem->first, arcItem->end);
+    const bool labelled = std::any_of(calls.begin(), calls.end(), [](const CanvasRecording::Command& c) {
+      return c.op == CanvasRecording::Op::Text && c.fontSize == 15.0f;
+    });
+    EXPECT_EQ(labelled, dragged);
+    EXPECT_EQ(lineItem->before.fontSize, arcItem->before.fontSize);
+  }
 }
 
 TEST(Overlays, ScaleBarInTheTopRightCorner)

@@ -1023,6 +1023,9 @@ bool CanvasWidget::renewChangedShapes(CanvasPainter& canvas)
   // The canvas state an item left when it differs from the one its old calls left: the item after
   // it starts from there, so it is recorded again too.
   std::optional<CanvasRecording::ItemState> carried;
+  // The state each renewed item leaves, which the base keeps for the item after it.
+  std::vector<std::pair<const void*, CanvasRecording::ItemState>> statesAfter;
+  std::optional<CanvasRecording::ItemState> endState;
   for (size_t k = 0; k < items.size(); ++k) {
     const Renewal r = items[k];
     auto again = std::make_unique<CanvasRecording>(measure);
@@ -1036,9 +1039,12 @@ bool CanvasWidget::renewChangedShapes(CanvasPainter& canvas)
       TSK_Path* shape = static_cast<TSK_Path*>(const_cast<void*>(r.owner));
       if (!m_scene.paintShapeAgain(*again, *shape)) return false;
     }
-    if (!(again->state() == r.span.after)) {
-      // Nothing follows the last item's calls in the base but the state the paint goes on from.
-      if (!r.span.next || items.size() > 2 * kMostShapesRenewed) return false;
+    statesAfter.emplace_back(r.owner, again->state());
+    if (!r.span.next) endState = again->state();
+    // Nothing follows the last item's calls in the base but the state the paint goes on from,
+    // which then is the new one.
+    if (!(again->state() == r.span.after) && r.span.next) {
+      if (items.size() > 2 * kMostShapesRenewed) return false;
       carried = again->state();
       if (k + 1 == items.size() || items[k + 1].owner != r.span.next) {
         const std::optional<CanvasRecording::ItemSpan> next = base.item(r.span.next);
@@ -1052,13 +1058,14 @@ bool CanvasWidget::renewChangedShapes(CanvasPainter& canvas)
     if (std::equal(was.begin(), was.end(), now.begin(), now.end())) continue;
     if (r.owner == marks) {
       // Thousands of intersection marks where a few came and went: only the calls outside the
-      // run both recordings share count.
+      // run both recordings share count, in their own rows and columns.
+      CanvasRecording::Columns columns;
       const std::optional<std::vector<CanvasRecording::Rows>> differing =
-          CanvasRecording::differingRows(was, now, kMostMarksRenewed);
+          CanvasRecording::differingRows(was, now, kMostMarksRenewed, &columns);
       if (!differing) return false;
       rows.insert(rows.end(), differing->begin(), differing->end());
-      // The marks' rows are known, not their columns: those rows are redrawn whole.
-      left = -std::numeric_limits<float>::infinity();
+      left = std::min(left, columns.left);
+      right = std::max(right, columns.right);
     } else {
       for (const CanvasRecording::Command& c : was) touched(c);
       for (const CanvasRecording::Command& c : now) touched(c);
@@ -1075,6 +1082,12 @@ bool CanvasWidget::renewChangedShapes(CanvasPainter& canvas)
       merged.back().bottom = std::max(merged.back().bottom, r.bottom);
     else
       merged.push_back(r);
+  }
+  for (const auto& [owner, state] : statesAfter) base.setStateAfter(owner, state);
+  if (endState) {
+    m_baseFrame.stroke = endState->stroke;
+    m_baseFrame.fillColor = endState->fill;
+    m_baseFrame.fontSize = endState->fontSize;
   }
   if (changed.empty()) return true;
   for (size_t i = 0; i < changed.size(); ++i) base.replaceItem(changed[i], *calls[i]);
