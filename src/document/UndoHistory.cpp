@@ -94,24 +94,29 @@ StoredIntersection storedOf(const TIntersection& rec)
   return {rec.FPoint, rec.FPath1 ? rec.FPath1->ID() : -1, rec.FPath2 ? rec.FPath2->ID() : -1, rec.FIsCrossing};
 }
 
-// The live list as a snapshot keeps it. `kept`: the live list's first records are `previous`
-// ones, in order (only records were added since, and no shape they name changed its id): those
-// are taken over without a look at the records.
+// The live list as a snapshot keeps it. `since`: how the live list came from the one `previous`
+// stores (SnapshotWatch::recordsSinceMark); the records that stayed are then taken over from it
+// without a look at them, and only the chunks that lost records are copied.
 StoredIntersections storeIntersections(const TIntersections& live, const StoredIntersections& previous,
-                                       std::optional<size_t> kept = std::nullopt)
+                                       std::optional<SnapshotWatch::RecordsSinceMark> since = std::nullopt)
 {
   const size_t count = size_t(live.Count());
-  auto stored = std::make_shared<std::vector<StoredIntersection>>();
-  stored->reserve(count);
-  size_t from = 0;
-  if (kept && previous && *kept == previous->size() && count >= *kept) {
-    if (count == *kept) return previous;
-    stored->assign(previous->begin(), previous->end());
-    from = *kept;
+  if (since && previous && since->marked == previous->size()) {
+    if (since->removals.empty() && count == since->marked) return previous;
+    auto stored = std::make_shared<StoredIntersectionList>(*previous);
+    for (std::span<const uint32_t> removal : since->removals) {
+      // Indexes past the stored records took out records added since, which are not stored yet.
+      const auto end = std::lower_bound(removal.begin(), removal.end(), uint32_t(stored->size()));
+      stored->erase(removal.first(size_t(end - removal.begin())));
+    }
+    if (stored->size() <= count) {
+      for (size_t i = stored->size(); i < count; ++i) stored->push_back(storedOf(*live[int(i)]));
+      return stored;
+    }
   }
-  for (size_t i = from; i < count; ++i) stored->push_back(storedOf(*live[int(i)]));
-  if (from == 0 && previous &&
-      std::equal(stored->begin(), stored->end(), previous->begin(), previous->end(), sameStored))
+  auto stored = std::make_shared<StoredIntersectionList>();
+  for (size_t i = 0; i < count; ++i) stored->push_back(storedOf(*live[int(i)]));
+  if (previous && std::equal(stored->begin(), stored->end(), previous->begin(), previous->end(), sameStored))
     return previous;
   return stored;
 }
@@ -282,10 +287,11 @@ void noteComparedChanges(StepChanges& step, const UndoSnapshot& snapshot, const 
 
 #ifndef NDEBUG
 // The intersections stored after a step that said every change was heard must be the live ones.
-void verifyHeardRecords(const std::vector<StoredIntersection>& stored, const TIntersections& live)
+void verifyHeardRecords(const StoredIntersectionList& stored, const TIntersections& live)
 {
   bool same = stored.size() == size_t(live.Count());
-  for (size_t i = 0; same && i < stored.size(); ++i) same = sameStored(stored[i], storedOf(*live[int(i)]));
+  int i = 0;
+  for (auto rec = stored.begin(); same && rec != stored.end(); ++rec) same = sameStored(*rec, storedOf(*live[i++]));
   if (same) return;
   std::fprintf(stderr, "Undo: a step said the document heard every change it made, but its intersections differ "
                        "from the stored ones.\n");
@@ -361,8 +367,8 @@ void recordSnapshot(const UndoContext& ctx, const std::vector<TSK_Path*>& leavin
   const TIntersections& liveRecords = state.document.FIntersections;
   const StoredIntersections& storedBefore =
       history.FUndoIntersectionList.empty() ? nullptr : history.FUndoIntersectionList.back();
-  StoredIntersections intersections =
-      storeIntersections(liveRecords, storedBefore, heard ? history.FWatch.recordsKept(liveRecords) : std::nullopt);
+  StoredIntersections intersections = storeIntersections(
+      liveRecords, storedBefore, heard ? history.FWatch.recordsSinceMark(liveRecords) : std::nullopt);
 #ifndef NDEBUG
   if (heard) verifyHeardRecords(*intersections, liveRecords);
 #endif
@@ -529,7 +535,7 @@ struct RecordKeyHash {
 // stored ones. Both lists mostly agree record for record; where they part, the rest of the live
 // list is looked up by shapes and point. The live records left over go before the missing ones
 // are made, so that none of them turns a stored record away as a duplicate.
-void restoreIntersections(TIntersections& live, const std::vector<StoredIntersection>& stored, const ShapesById& byId,
+void restoreIntersections(TIntersections& live, const StoredIntersectionList& stored, const ShapesById& byId,
                           const std::unordered_set<const TSK_Path*>& copied)
 {
   struct Planned {
@@ -626,8 +632,8 @@ struct RecordEdits {
   std::vector<size_t> dropped;
   std::vector<size_t> made;
 };
-std::optional<RecordEdits> recordEdits(const std::vector<StoredIntersection>& from,
-                                       const std::vector<StoredIntersection>& to, const ReplacedIds& replaced)
+std::optional<RecordEdits> recordEdits(const StoredIntersectionList& from, const StoredIntersectionList& to,
+                                       const ReplacedIds& replaced)
 {
   const auto namesReplaced = [&replaced](const StoredIntersection& rec) {
     return replaced.contains(rec.pathId1) || replaced.contains(rec.pathId2);
@@ -635,14 +641,18 @@ std::optional<RecordEdits> recordEdits(const std::vector<StoredIntersection>& fr
   RecordEdits edits;
   size_t i = 0;
   size_t j = 0;
+  auto a = from.begin();
+  auto b = to.begin();
   while (i < from.size() || j < to.size()) {
-    if (i < from.size() && j < to.size() && sameStored(from[i], to[j]) && !namesReplaced(from[i])) {
-      ++i;
-      ++j;
-    } else if (i < from.size() && namesReplaced(from[i])) {
+    if (i < from.size() && j < to.size() && sameStored(*a, *b) && !namesReplaced(*a)) {
+      ++i, ++a;
+      ++j, ++b;
+    } else if (i < from.size() && namesReplaced(*a)) {
       edits.dropped.push_back(i++);
-    } else if (j < to.size() && namesReplaced(to[j])) {
+      ++a;
+    } else if (j < to.size() && namesReplaced(*b)) {
       edits.made.push_back(j++);
+      ++b;
     } else {
       return std::nullopt;
     }
@@ -669,10 +679,9 @@ void prefetchFlags(const TSK_Path* shape)
 // the two snapshots hold as the very same copy at the same place equals it already: it stays
 // without a comparison, unless the document told of a change to it since (SnapshotWatch). Only
 // its selection and click marks are looked at; they change without a snapshot.
-void restoreSnapshot(const UndoContext& ctx, const UndoSnapshot& snapshot,
-                     const std::vector<StoredIntersection>& intersections, bool keepSelection,
-                     const UndoSnapshot* current = nullptr,
-                     const std::vector<StoredIntersection>* currentIntersections = nullptr)
+void restoreSnapshot(const UndoContext& ctx, const UndoSnapshot& snapshot, const StoredIntersectionList& intersections,
+                     bool keepSelection, const UndoSnapshot* current = nullptr,
+                     const StoredIntersectionList* currentIntersections = nullptr)
 {
   EditorState& state = ctx.state;
   TShapeList& document = documentOf(ctx);
@@ -811,8 +820,11 @@ void restoreSnapshot(const UndoContext& ctx, const UndoSnapshot& snapshot,
     std::vector<std::pair<size_t, std::unique_ptr<TIntersection>>> made;
     made.reserve(recordChanges->made.size());
     size_t missing = 0;
+    auto at = intersections.begin();
+    size_t atIndex = 0;
     for (size_t j : recordChanges->made) {
-      const StoredIntersection& rec = intersections[j];
+      for (; atIndex < j; ++atIndex) ++at;
+      const StoredIntersection& rec = *at;
       TSK_Path* const first = byId.find(rec.pathId1);
       TSK_Path* const second = byId.find(rec.pathId2);
       if (!first || !second) { // dropped, as restoreIntersections drops it
@@ -899,7 +911,7 @@ bool RedoLastChange(const UndoContext& ctx)
   BusyCursor busy(ctx.services);
 
   const UndoSnapshot* current = state.undo.FUndoList.empty() ? nullptr : state.undo.FUndoList.back().get();
-  const std::vector<StoredIntersection>* currentIntersections =
+  const StoredIntersectionList* currentIntersections =
       state.undo.FUndoIntersectionList.empty() ? nullptr : state.undo.FUndoIntersectionList.back().get();
   state.undo.FUndoList.push_back(std::move(state.undo.FRedoList.back()));
   state.undo.FRedoList.pop_back();
@@ -957,11 +969,12 @@ void SnapshotWatch::mark(const std::vector<TSK_Path*>& shapes, const TIntersecti
   m_serial = serial;
 }
 
-std::optional<size_t> SnapshotWatch::recordsKept(const TIntersections& records) const
+std::optional<SnapshotWatch::RecordsSinceMark> SnapshotWatch::recordsSinceMark(const TIntersections& records) const
 {
-  if (!m_marked || records.lastReshape() > m_intersectionsRevision || size_t(records.Count()) < m_intersectionsCount)
-    return std::nullopt;
-  return m_intersectionsCount;
+  if (!m_marked) return std::nullopt;
+  std::optional<std::vector<std::span<const uint32_t>>> removals = records.removalsSince(m_intersectionsRevision);
+  if (!removals) return std::nullopt;
+  return RecordsSinceMark{m_intersectionsCount, std::move(*removals)};
 }
 
 void SnapshotWatch::forget()

@@ -6,6 +6,7 @@
 // A snapshot stores one unchanging copy per shape. A shape that stays the same from one snapshot
 // to the next shares its copy with the snapshot before, and so does an unchanged intersection
 // list: a step costs memory for what it changed, not for the whole document.
+#include "document/SharedChunkList.h"
 #include "geometry/ShapeList.h"
 #include "geometry/ShapeListListener.h"
 #include "platform/PointF.h"
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 class TIntersections;
@@ -72,8 +74,10 @@ struct StoredIntersection {
   int32_t pathId2 = -1;
   bool crossing = false;
 };
-// The intersections of one snapshot, shared by the snapshots that have the same list.
-using StoredIntersections = std::shared_ptr<const std::vector<StoredIntersection>>;
+// The intersections of one snapshot, in order. Snapshots with the same list share it, and lists
+// that differ in a few records share the chunks of the others.
+using StoredIntersectionList = SharedChunkList<StoredIntersection>;
+using StoredIntersections = std::shared_ptr<const StoredIntersectionList>;
 
 // Whether the live document may still be taken for the newest snapshot without comparing a
 // shape: it lists the very shapes, in the very order, that it listed when the snapshot was taken
@@ -99,9 +103,14 @@ public:
   {
     return m_marked && intersectionsRevision == m_intersectionsRevision;
   }
-  // How many records the intersection list had at the mark, when it has only grown at its end
-  // since; empty otherwise.
-  std::optional<size_t> recordsKept(const TIntersections& records) const;
+  // How the intersection list came from the one at the mark: its first records are the marked
+  // ones with `removals` (TIntersections::removalsSince) taken out, and the others were added
+  // since. Empty when not so known.
+  struct RecordsSinceMark {
+    size_t marked = 0;
+    std::vector<std::span<const uint32_t>> removals;
+  };
+  std::optional<RecordsSinceMark> recordsSinceMark(const TIntersections& records) const;
   // The serial of the snapshot of the mark (0: none).
   uint64_t markedSerial() const { return m_marked ? m_serial : 0; }
   // The shapes that joined or changed since the mark, in the order heard, some maybe twice.

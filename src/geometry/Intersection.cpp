@@ -45,14 +45,59 @@ void TIntersections::Delete(int i)
   unindex(m_items[size_t(i)].get());
   m_items.erase(m_items.begin() + i);
   m_reshaped = ++m_revision;
+  noteRemoval({uint32_t(i)});
 }
 
 void TIntersections::removeIf(const std::function<bool(const TIntersection&)>& pred)
 {
-  auto keep = std::stable_partition(m_items.begin(), m_items.end(), [&](const auto& rec) { return !pred(*rec); });
-  for (auto it = keep; it != m_items.end(); ++it) unindex(it->get());
-  if (keep != m_items.end()) m_reshaped = ++m_revision;
-  m_items.erase(keep, m_items.end());
+  std::vector<uint32_t> gone;
+  size_t kept = 0;
+  for (size_t i = 0; i < m_items.size(); ++i) {
+    if (pred(*m_items[i])) {
+      unindex(m_items[i].get());
+      m_items[i].reset();
+      gone.push_back(uint32_t(i));
+      continue;
+    }
+    if (kept != i) m_items[kept] = std::move(m_items[i]);
+    ++kept;
+  }
+  m_items.resize(kept);
+  if (gone.empty()) return;
+  m_reshaped = ++m_revision;
+  noteRemoval(std::move(gone));
+}
+
+void TIntersections::reshaped()
+{
+  m_reshaped = ++m_revision;
+  m_removals.clear();
+  m_removedListed = 0;
+  m_removalsKnownFrom = m_revision;
+}
+
+void TIntersections::noteRemoval(std::vector<uint32_t> indexes)
+{
+  // Past a few hundred removals, or as many indexes as make a copy cheaper, the oldest are
+  // forgotten: a copy older than the ones kept is then made again.
+  constexpr size_t kMostRemovals = 256;
+  constexpr size_t kMostIndexes = 1u << 16;
+  m_removedListed += indexes.size();
+  m_removals.push_back({m_revision, std::move(indexes)});
+  while (!m_removals.empty() && (m_removals.size() > kMostRemovals || m_removedListed > kMostIndexes)) {
+    m_removalsKnownFrom = m_removals.front().revision;
+    m_removedListed -= m_removals.front().indexes.size();
+    m_removals.erase(m_removals.begin());
+  }
+}
+
+std::optional<std::vector<std::span<const uint32_t>>> TIntersections::removalsSince(uint64_t revision) const
+{
+  if (revision < m_removalsKnownFrom || revision > m_revision) return std::nullopt;
+  std::vector<std::span<const uint32_t>> since;
+  for (const Removal& r : m_removals)
+    if (r.revision > revision) since.emplace_back(r.indexes);
+  return since;
 }
 
 void TIntersections::edit(const std::vector<size_t>& dropped,
@@ -87,7 +132,7 @@ void TIntersections::edit(const std::vector<size_t>& dropped,
   while (nextAdded < added.size()) putAdded();
   restamp(items);
   m_items = std::move(items);
-  m_reshaped = ++m_revision;
+  reshaped();
 }
 
 void TIntersections::restamp(std::vector<std::unique_ptr<TIntersection>>& items)
@@ -114,12 +159,12 @@ void TIntersections::rearrange(const std::vector<int>& order)
   for (const auto& rec : m_items)
     if (rec) unindex(rec.get());
   m_items = std::move(kept);
-  m_reshaped = ++m_revision;
+  reshaped();
 }
 
 void TIntersections::Clear()
 {
   m_byPair.clear();
   m_items.clear();
-  m_reshaped = ++m_revision;
+  reshaped();
 }

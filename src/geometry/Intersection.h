@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <span>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -77,6 +79,12 @@ public:
   // The revision of the last change other than an Add: a copy kept at this revision or a later
   // one still holds the list's first records, in order, when the list has only grown since.
   uint64_t lastReshape() const { return m_reshaped; }
+  // What was taken out of the list after `revision`, one entry per removal in order, each the
+  // ascending indexes it took out of the list as it stood then; none when the list changed since
+  // in another way than by removals and Adds, or when those removals are no longer all known.
+  // A copy kept at `revision` then becomes the list's first records by the same removals, the
+  // rest of the list being records added since.
+  std::optional<std::vector<std::span<const uint32_t>>> removalsSince(uint64_t revision) const;
 
 private:
   struct PairKey {
@@ -96,8 +104,21 @@ private:
   // ones.
   void restamp(std::vector<std::unique_ptr<TIntersection>>& items);
 
+  // A change that reorders or puts records in: the removals before it no longer tell the list.
+  void reshaped();
+  void noteRemoval(std::vector<uint32_t> indexes);
+
   std::vector<std::unique_ptr<TIntersection>> m_items;
   uint64_t m_lastStamp = 0;
+  struct Removal {
+    uint64_t revision;
+    std::vector<uint32_t> indexes;
+  };
+  // Every removal after m_removalsKnownFrom, and no other reshape after it; a bounded number, as
+  // a copy is only ever kept from one edit to the next.
+  std::vector<Removal> m_removals;
+  size_t m_removedListed = 0;
+  uint64_t m_removalsKnownFrom = 0;
   // Records by unordered pair: the duplicate test looks only at the pair's own records.
   std::unordered_map<PairKey, std::vector<const TIntersection*>, PairHash> m_byPair;
   uint64_t m_revision = 0;

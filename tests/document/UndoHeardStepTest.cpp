@@ -294,6 +294,48 @@ TEST(HeardStep, WhatWasNotHeardIsCompared)
   }
 }
 
+// A grid of lines whose crossings fill several chunks of the stored list; one line in the middle
+// moves as a drag moves it: its records leave the middle of the list and new ones join its end.
+TEST(HeardStep, AMovedShapeStoresOnlyTheChunksItsRecordsTouched)
+{
+  HeardDocument d;
+  for (int i = 0; i < 30; ++i) d.addLine({-10.0f, 10.0f + float(i)}, {100.0f, 10.0f + float(i)});
+  // Each of these crosses every line before it: its records stand side by side.
+  std::vector<TSK_Path*> across;
+  for (int i = 0; i < 60; ++i) across.push_back(d.addLine({0.5f + float(i), -20.0f}, {0.5f + float(i), 50.0f}));
+  TakeUndoSnapshot(d.e.ctx);
+  const TIntersections& live = d.e.state.document.FIntersections;
+  ASSERT_GT(size_t(live.Count()), 3 * StoredIntersectionList::kChunk);
+  const UndoSnapshot& before = d.newest();
+  const StoredIntersections storedBefore = d.e.state.undo.FUndoIntersectionList.back();
+
+  TSK_Path* moved = across[3];
+  {
+    UndoStep drag(d.e.ctx, StepWrites::HeardOnly);
+    d.e.ctx.RemoveIntersectionsOf(moved);
+    moved->drawLinePath({3.75f, -20.0f}, {3.75f, 50.0f});
+    d.e.ctx.UpdateIntersectionsOf(moved);
+    TakeUndoSnapshot(d.e.ctx);
+  }
+  ASSERT_TRUE(d.step().known);
+  const StoredIntersectionList& stored = *d.e.state.undo.FUndoIntersectionList.back();
+  ASSERT_EQ(stored.size(), size_t(live.Count()));
+  size_t i = 0;
+  for (const StoredIntersection& rec : stored) {
+    const TIntersection& l = *live[int(i++)];
+    EXPECT_EQ(rec.point, l.FPoint) << i;
+    EXPECT_EQ(rec.pathId1, l.FPath1->ID()) << i;
+    EXPECT_EQ(rec.pathId2, l.FPath2->ID()) << i;
+    EXPECT_EQ(rec.crossing, l.FIsCrossing) << i;
+  }
+  // The chunk the records left and the last one, where the new records went, are new; the
+  // others are the step before's.
+  EXPECT_GE(stored.sharedEntries(*storedBefore), stored.size() - 2 * StoredIntersectionList::kChunk);
+  expectNewestIsTheDocument(d);
+  expectUndoAndRedoGiveEveryFieldBack(d, before);
+  EXPECT_EQ(size_t(live.Count()), stored.size());
+}
+
 TEST(HeardStep, RestoresLeaveTheStepNotKnown)
 {
   HeardDocument d;

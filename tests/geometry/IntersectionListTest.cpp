@@ -2,11 +2,15 @@
 // rounding to 0.01 is refused (-1, the caller keeps the record); crossing flag and ids play no
 // part; copies drop the ids. An edit drops and adds records in one pass, adding as Add does.
 // Every change moves the revision on; every change but an Add also moves the last reshape.
+// Removals are told afterwards by the indexes they took out, until a change of another kind.
 #include "geometry/Intersection.h"
 #include "support/ShapeFactory.h"
 
+#include <cstdint>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
+#include <span>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -205,32 +209,45 @@ TEST(IntersectionList, OnlyAddsLeaveTheLastReshapeWhereItWas)
 {
   auto A = makeLine({0, 0}, {1, 1}, 1);
   auto B = makeLine({0, 1}, {1, 0}, 2);
+  using Removals = std::optional<std::vector<std::vector<uint32_t>>>;
+  const Removals kNone = std::vector<std::vector<uint32_t>>{};
   struct Case {
     const char* name;
     std::function<void(TIntersections&)> change;
     bool reshapes;
+    Removals removals; // what removalsSince tells of the change
   };
   const Case cases[] = {
       {"add",
        [&](TIntersections& l) {
          l.Add(rec({7, 7}, A.get(), B.get()));
        },
-       false},
+       false, kNone},
       {"refused add",
        [&](TIntersections& l) {
          l.Add(rec({1, 1}, A.get(), B.get()));
        },
-       false},
-      {"delete", [](TIntersections& l) { l.Delete(0); }, true},
-      {"remove", [](TIntersections& l) { l.removeIf([](const TIntersection& r) { return r.FPoint.x > 1.5f; }); }, true},
-      {"remove nothing", [](TIntersections& l) { l.removeIf([](const TIntersection&) { return false; }); }, false},
-      {"edit", [](TIntersections& l) { l.edit({1}, {}); }, true},
+       false, kNone},
+      {"delete", [](TIntersections& l) { l.Delete(0); }, true, Removals{std::vector<std::vector<uint32_t>>{{0}}}},
+      {"remove", [](TIntersections& l) { l.removeIf([](const TIntersection& r) { return r.FPoint.x > 1.5f; }); }, true,
+       Removals{std::vector<std::vector<uint32_t>>{{1}}}},
+      {"remove nothing", [](TIntersections& l) { l.removeIf([](const TIntersection&) { return false; }); }, false,
+       kNone},
+      {"remove, add, remove",
+       [&](TIntersections& l) {
+         l.removeIf([](const TIntersection& r) { return r.FPoint.x < 1.5f; });
+         l.Add(rec({7, 7}, A.get(), B.get()));
+         l.Add(rec({8, 8}, A.get(), B.get()));
+         l.removeIf([](const TIntersection& r) { return r.FPoint.x != 7.0f; });
+       },
+       true, Removals{std::vector<std::vector<uint32_t>>{{0}, {0, 2}}}},
+      {"edit", [](TIntersections& l) { l.edit({1}, {}); }, true, std::nullopt},
       {"rearrange",
        [](TIntersections& l) {
          l.rearrange({1, 0});
        },
-       true},
-      {"clear", [](TIntersections& l) { l.Clear(); }, true},
+       true, std::nullopt},
+      {"clear", [](TIntersections& l) { l.Clear(); }, true, std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -245,5 +262,32 @@ TEST(IntersectionList, OnlyAddsLeaveTheLastReshapeWhereItWas)
       EXPECT_EQ(list.lastReshape(), list.revision());
     }
     EXPECT_GE(list.revision(), revision);
+    const auto removals = list.removalsSince(revision);
+    ASSERT_EQ(removals.has_value(), c.removals.has_value());
+    if (!removals) continue;
+    std::vector<std::vector<uint32_t>> told;
+    for (std::span<const uint32_t> r : *removals) told.emplace_back(r.begin(), r.end());
+    EXPECT_EQ(told, *c.removals);
+    EXPECT_EQ(list.removalsSince(list.revision())->size(), 0u) << "nothing since now";
   }
+}
+
+// A list keeps only so many removals: a revision from before the oldest it forgot is not told.
+TEST(IntersectionList, RemovalsFromLongAgoAreNotTold)
+{
+  auto A = makeLine({0, 0}, {1, 1}, 1);
+  auto B = makeLine({0, 1}, {1, 0}, 2);
+  TIntersections list;
+  const uint64_t start = list.revision();
+  uint64_t recent = start;
+  for (int i = 0; i < 1000; ++i) {
+    list.Add(rec({float(i), 0.0f}, A.get(), B.get()));
+    if (i == 990) recent = list.revision();
+    list.Delete(0);
+  }
+  EXPECT_FALSE(list.removalsSince(start).has_value());
+  const auto since = list.removalsSince(recent);
+  ASSERT_TRUE(since.has_value());
+  EXPECT_EQ(since->size(), 10u);
+  EXPECT_TRUE(list.empty());
 }
