@@ -1,7 +1,7 @@
 // One frame of a drawing with 10,000 linked stitching holes (100 rows of 100, each row a thread,
 // with the outline each row follows) at the "View All" scale in an offscreen 1920 × 1080 image,
-// with the simulated thread shown and without it. The thread may cost at most as much again as
-// the frame without it.
+// with the simulated thread shown and without it, apart and in turn. The thread may cost at most
+// as much again as the frame without it.
 #include "BenchApplication.h"
 #include "CountingPainter.h"
 #include "canvas/CanvasRecording.h"
@@ -19,8 +19,10 @@
 #include "geometry/ShapeList.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QPainter>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -115,6 +117,45 @@ void BM_FrameWithThread(benchmark::State& run)
   paintFrames(run, true);
 }
 BENCHMARK(BM_FrameWithThread)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Both frames in turn, so that the two figures come from the same moments of the machine: the
+// ratio of the frame with the thread to the one without is what the thread costs.
+void BM_FrameWithThreadAgainstWithout(benchmark::State& run)
+{
+  LinkedHoles without;
+  LinkedHoles with;
+  with.state.settings.FOptions.ShowStitchPattern = true;
+  ui::CanvasWidget plain(without.scene);
+  ui::CanvasWidget threaded(with.scene);
+  for (LinkedHoles* drawing : {&without, &with}) {
+    const ViewTransform fit = viewAll(drawing->list, 1920.0f, 1080.0f);
+    drawing->state.view.FScale = fit.scale;
+    drawing->state.view.FOffset = fit.offset;
+  }
+  plain.renderToImage(1920, 1080);
+  threaded.renderToImage(1920, 1080);
+  using Clock = std::chrono::steady_clock;
+  Clock::duration withoutTime{};
+  Clock::duration withTime{};
+  for (auto _ : run) {
+    const auto start = Clock::now();
+    QImage a = plain.renderToImage(1920, 1080);
+    benchmark::DoNotOptimize(a.constBits());
+    const auto middle = Clock::now();
+    QImage b = threaded.renderToImage(1920, 1080);
+    benchmark::DoNotOptimize(b.constBits());
+    const auto end = Clock::now();
+    withoutTime += middle - start;
+    withTime += end - middle;
+    run.SetIterationTime(std::chrono::duration<double>(end - middle).count());
+  }
+  const double n = double(run.iterations());
+  const double withoutMs = std::chrono::duration<double, std::milli>(withoutTime).count() / n;
+  const double withMs = std::chrono::duration<double, std::milli>(withTime).count() / n;
+  run.counters["without_ms"] = withoutMs;
+  run.counters["ratio"] = withoutMs > 0.0 ? withMs / withoutMs : 0.0;
+}
+BENCHMARK(BM_FrameWithThreadAgainstWithout)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace
 
