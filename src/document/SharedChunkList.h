@@ -25,9 +25,49 @@ public:
 
   const T& operator[](size_t i) const
   {
+    // A list that only ever grew has every chunk full but the last.
+    if (m_uniform) return (*m_chunks[i / kChunk])[i % kChunk];
     const auto after = std::upper_bound(m_starts.begin(), m_starts.end(), i);
     const size_t k = size_t(after - m_starts.begin()) - 1;
     return (*m_chunks[k])[i - m_starts[k]];
+  }
+  const T& at(size_t i) const
+  {
+    if (i >= m_size) throw std::out_of_range("No entry at this index");
+    return (*this)[i];
+  }
+
+  void reserve(size_t n) { m_chunks.reserve(n / kChunk + 1); }
+
+  // Entry i becomes `value`; its chunk is copied first when another list shares it.
+  void set(size_t i, T value)
+  {
+    size_t k = 0;
+    if (m_uniform) {
+      k = i / kChunk;
+    } else {
+      k = size_t(std::upper_bound(m_starts.begin(), m_starts.end(), i) - m_starts.begin()) - 1;
+    }
+    own(k);
+    (*m_chunks[k])[i - m_starts[k]] = std::move(value);
+  }
+
+  // Grows with default entries at the end, or drops the entries from n on.
+  void resize(size_t n)
+  {
+    while (m_size < n) push_back(T{});
+    while (m_size > n) {
+      const size_t k = m_chunks.size() - 1;
+      if (m_starts[k] >= n) {
+        m_size = m_starts[k];
+        m_chunks.pop_back();
+        m_starts.pop_back();
+      } else {
+        own(k);
+        m_chunks[k]->resize(n - m_starts[k]);
+        m_size = n;
+      }
+    }
   }
 
   void push_back(T value)
@@ -36,12 +76,8 @@ public:
       m_chunks.push_back(std::make_shared<Chunk>());
       m_chunks.back()->reserve(kChunk);
       m_starts.push_back(m_size);
-    } else if (m_chunks.back().use_count() > 1) {
-      // Shared with another list: this one's last chunk becomes a copy of its own.
-      auto copy = std::make_shared<Chunk>();
-      copy->reserve(kChunk);
-      copy->assign(m_chunks.back()->begin(), m_chunks.back()->end());
-      m_chunks.back() = std::move(copy);
+    } else {
+      own(m_chunks.size() - 1);
     }
     m_chunks.back()->push_back(std::move(value));
     ++m_size;
@@ -90,9 +126,11 @@ public:
     m_chunks = std::move(chunks);
     m_starts.clear();
     m_size = 0;
-    for (const auto& chunk : m_chunks) {
+    m_uniform = true;
+    for (size_t k = 0; k < m_chunks.size(); ++k) {
       m_starts.push_back(m_size);
-      m_size += chunk->size();
+      m_size += m_chunks[k]->size();
+      if (k + 1 < m_chunks.size() && m_chunks[k]->size() != kChunk) m_uniform = false;
     }
   }
 
@@ -150,10 +188,21 @@ public:
   }
 
 private:
+  // Chunk k becomes this list's own, a copy when another list holds it too.
+  void own(size_t k)
+  {
+    if (m_chunks[k].use_count() == 1) return;
+    auto copy = std::make_shared<Chunk>();
+    copy->reserve(std::max(kChunk, m_chunks[k]->size()));
+    copy->assign(m_chunks[k]->begin(), m_chunks[k]->end());
+    m_chunks[k] = std::move(copy);
+  }
+
   // No chunk is empty; chunks are changed in place only while no other list holds them.
   std::vector<std::shared_ptr<Chunk>> m_chunks;
   std::vector<size_t> m_starts; // the index of each chunk's first entry
   size_t m_size = 0;
+  bool m_uniform = true; // every chunk but the last holds kChunk entries
 };
 
 } // namespace skivora

@@ -200,7 +200,6 @@ void recordHeard(UndoSnapshot& snapshot, const UndoSnapshot& before, const std::
                  const std::vector<size_t>& heard, std::vector<TSK_Path*>& changed)
 {
   const size_t marked = before.shapes.size();
-  snapshot.shapes.reserve(shapes.size());
   snapshot.shapes = before.shapes;
   snapshot.shapes.resize(shapes.size());
   snapshot.largestId = before.largestId;
@@ -214,7 +213,7 @@ void recordHeard(UndoSnapshot& snapshot, const UndoSnapshot& before, const std::
     snapshot.largestId = std::max(snapshot.largestId, shape.ID());
     ShapeRecord record = recordOf(shape, previous.find(j, shape.ID()), false);
     if (j >= marked || record != before.shapes[j]) changed.push_back(&shape);
-    snapshot.shapes[j] = std::move(record);
+    snapshot.shapes.set(j, std::move(record));
     const StoredPlace place = placeOf(shape);
     if (!places && j < marked && (*before.places)[j] == place) continue;
     if (!places) {
@@ -244,7 +243,7 @@ void recordCompared(UndoSnapshot& snapshot, const UndoSnapshot* before, const st
   places->reserve(shapes.size());
   int32_t alwaysShowStitchSimulator = 0;
   size_t nextLeaving = 0;
-  const std::vector<ShapeRecord>* stored = before ? &before->shapes : nullptr;
+  const ShapeRecords* stored = before ? &before->shapes : nullptr;
   for (size_t j = 0; j < shapes.size(); ++j) {
     TSK_Path* const shape = shapes[j];
     // The shapes and their stored copies lie all over the heap.
@@ -382,10 +381,10 @@ void recordSnapshot(const UndoContext& ctx, const std::vector<TSK_Path*>& leavin
       const auto it = std::find_if(next, taken.end(), [shape = shape](const auto& t) { return t.get() == shape; });
       if (it == taken.end()) {
         // A shape the document did not own is still its owner's: it is copied.
-        snapshot->shapes[index] = ShapeRecord(shape->createCopy());
+        snapshot->shapes.set(index, ShapeRecord(shape->createCopy()));
         continue;
       }
-      snapshot->shapes[index] = ShapeRecord(std::move(*it));
+      snapshot->shapes.set(index, ShapeRecord(std::move(*it)));
       next = it + 1;
     }
   }

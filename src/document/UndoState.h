@@ -23,6 +23,9 @@ namespace skivora {
 
 // A stored copy of one shape (TSK_Path::createCopy), never changed once stored.
 using ShapeRecord = std::shared_ptr<const TSK_Path>;
+// The copies of one snapshot, in document order; a snapshot shares the chunks of the one before
+// that hold the same copies.
+using ShapeRecords = SharedChunkList<ShapeRecord>;
 
 // What a snapshot tells of the shape at one place without a look at its copy.
 struct StoredPlace {
@@ -49,7 +52,7 @@ public:
   TShapeList& layers() { return m_layers; }
   const TShapeList& layers() const { return m_layers; }
 
-  std::vector<ShapeRecord> shapes;
+  ShapeRecords shapes;
   // The id, selection and kind of each of `shapes`, at the same index; null when not known (then
   // read from the copies).
   StoredPlaces places;

@@ -97,6 +97,33 @@ TEST(SharedChunkList, ACopySharesItsChunksUntilOneOfThemChanges)
   EXPECT_EQ(second[second.size() - 1], -2);
 }
 
+TEST(SharedChunkList, SettingAnEntryOrResizingCopiesOnlyTheChunksTouched)
+{
+  const List first = listOf(3 * kChunk + 5);
+  const std::vector<int> firstEntries = plain(first);
+  List second = first;
+  second.set(kChunk + 7, -7);
+  EXPECT_EQ(second[kChunk + 7], -7);
+  EXPECT_EQ(second.sharedEntries(first), first.size() - kChunk);
+  second.set(kChunk + 8, -8); // the chunk is this list's own by now
+  EXPECT_EQ(second.sharedEntries(first), first.size() - kChunk);
+
+  // Cut inside the last full chunk, then grown past the old end with default entries.
+  second.resize(2 * kChunk + 3);
+  EXPECT_EQ(second.size(), 2 * kChunk + 3);
+  EXPECT_EQ(second.sharedEntries(first), kChunk);
+  second.resize(3 * kChunk + 10);
+  std::vector<int> expected(firstEntries.begin(), firstEntries.begin() + std::ptrdiff_t(2 * kChunk + 3));
+  expected[kChunk + 7] = -7;
+  expected[kChunk + 8] = -8;
+  expected.resize(3 * kChunk + 10, 0);
+  expectReads(second, expected);
+  EXPECT_EQ(plain(first), firstEntries) << "the list it was copied from is as it was";
+  EXPECT_THROW(second.at(second.size()), std::out_of_range);
+  second.resize(0);
+  EXPECT_TRUE(second.empty());
+}
+
 TEST(SharedChunkList, RemovalsOutOfOrderOrRangeChangeNothing)
 {
   List list = listOf(10);
