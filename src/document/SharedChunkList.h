@@ -25,10 +25,7 @@ public:
 
   const T& operator[](size_t i) const
   {
-    // A list that only ever grew has every chunk full but the last.
-    if (m_uniform) return (*m_chunks[i / kChunk])[i % kChunk];
-    const auto after = std::upper_bound(m_starts.begin(), m_starts.end(), i);
-    const size_t k = size_t(after - m_starts.begin()) - 1;
+    const size_t k = chunkOf(i);
     return (*m_chunks[k])[i - m_starts[k]];
   }
   const T& at(size_t i) const
@@ -42,12 +39,7 @@ public:
   // Entry i becomes `value`; its chunk is copied first when another list shares it.
   void set(size_t i, T value)
   {
-    size_t k = 0;
-    if (m_uniform) {
-      k = i / kChunk;
-    } else {
-      k = size_t(std::upper_bound(m_starts.begin(), m_starts.end(), i) - m_starts.begin()) - 1;
-    }
+    const size_t k = chunkOf(i);
     own(k);
     (*m_chunks[k])[i - m_starts[k]] = std::move(value);
   }
@@ -188,6 +180,14 @@ public:
   }
 
 private:
+  // The chunk entry i stands in.
+  size_t chunkOf(size_t i) const
+  {
+    // A list that only ever grew has every chunk full but the last.
+    if (m_uniform) return i / kChunk;
+    return size_t(std::upper_bound(m_starts.begin(), m_starts.end(), i) - m_starts.begin()) - 1;
+  }
+
   // Chunk k becomes this list's own, a copy when another list holds it too.
   void own(size_t k)
   {

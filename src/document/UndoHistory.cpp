@@ -819,11 +819,8 @@ void restoreSnapshot(const UndoContext& ctx, const UndoSnapshot& snapshot, const
     std::vector<std::pair<size_t, std::unique_ptr<TIntersection>>> made;
     made.reserve(recordChanges->made.size());
     size_t missing = 0;
-    auto at = intersections.begin();
-    size_t atIndex = 0;
     for (size_t j : recordChanges->made) {
-      for (; atIndex < j; ++atIndex) ++at;
-      const StoredIntersection& rec = *at;
+      const StoredIntersection& rec = intersections[j];
       TSK_Path* const first = byId.find(rec.pathId1);
       TSK_Path* const second = byId.find(rec.pathId2);
       if (!first || !second) { // dropped, as restoreIntersections drops it

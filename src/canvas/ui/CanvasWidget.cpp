@@ -1013,12 +1013,10 @@ bool CanvasWidget::renewChangedShapes(CanvasPainter& canvas)
   std::vector<const void*> changed;
   std::vector<std::unique_ptr<CanvasRecording>> calls;
   std::vector<CanvasRecording::Rows> rows;
-  float left = std::numeric_limits<float>::infinity();
-  float right = -std::numeric_limits<float>::infinity();
+  CanvasRecording::Columns reach;
   const auto touched = [&](const CanvasRecording::Command& c) {
     rows.push_back({c.top, c.bottom});
-    left = std::min(left, c.left);
-    right = std::max(right, c.right);
+    reach.add(c);
   };
   // The canvas state an item left when it differs from the one its old calls left: the item after
   // it starts from there, so it is recorded again too.
@@ -1059,13 +1057,10 @@ bool CanvasWidget::renewChangedShapes(CanvasPainter& canvas)
     if (r.owner == marks) {
       // Thousands of intersection marks where a few came and went: only the calls outside the
       // run both recordings share count, in their own rows and columns.
-      CanvasRecording::Columns columns;
       const std::optional<std::vector<CanvasRecording::Rows>> differing =
-          CanvasRecording::differingRows(was, now, kMostMarksRenewed, &columns);
+          CanvasRecording::differingRows(was, now, kMostMarksRenewed, &reach);
       if (!differing) return false;
       rows.insert(rows.end(), differing->begin(), differing->end());
-      left = std::min(left, columns.left);
-      right = std::max(right, columns.right);
     } else {
       for (const CanvasRecording::Command& c : was) touched(c);
       for (const CanvasRecording::Command& c : now) touched(c);
@@ -1094,7 +1089,7 @@ bool CanvasWidget::renewChangedShapes(CanvasPainter& canvas)
   const qreal deviceScale = canvas.deviceScale();
   // The changed calls' own columns, unless they reach across the canvas anyway.
   std::optional<std::pair<float, float>> columns;
-  if (std::isfinite(left) && std::isfinite(right)) columns = std::make_pair(left, right);
+  if (std::isfinite(reach.left) && std::isfinite(reach.right)) columns = std::make_pair(reach.left, reach.right);
   if (everywhere ||
       !replayChangedRows(base, merged, m_baseImage, canvas.width(), canvas.height(), deviceScale, columns))
     replayInBands(base, m_baseImage, canvas.width(), canvas.height(), deviceScale, BandLayout::Fixed);
