@@ -91,6 +91,15 @@ struct LinkedHoles {
     }
   }
   ~LinkedHoles() { scene.removeOverlays(&overlay); }
+
+  // The "View All" view of the whole drawing in a 1920 × 1080 image, as the frames are drawn.
+  ViewTransform showAll()
+  {
+    const ViewTransform fit = viewAll(list, 1920.0f, 1080.0f);
+    state.view.FScale = fit.scale;
+    state.view.FOffset = fit.offset;
+    return fit;
+  }
 };
 
 void paintFrames(benchmark::State& run, bool threadShown)
@@ -98,9 +107,7 @@ void paintFrames(benchmark::State& run, bool threadShown)
   LinkedHoles drawing;
   drawing.state.settings.FOptions.ShowStitchPattern = threadShown;
   ui::CanvasWidget widget(drawing.scene);
-  const ViewTransform fit = viewAll(drawing.list, 1920.0f, 1080.0f);
-  drawing.state.view.FScale = fit.scale;
-  drawing.state.view.FOffset = fit.offset;
+  const ViewTransform fit = drawing.showAll();
   bench::timeOffscreenFrames(run, widget);
   run.counters["holes"] = double(LinkedHoles::kRows * LinkedHoles::kHolesPerRow);
   run.counters["px_per_mm"] = double(fit.scale.x);
@@ -127,11 +134,8 @@ void BM_FrameWithThreadAgainstWithout(benchmark::State& run)
   with.state.settings.FOptions.ShowStitchPattern = true;
   ui::CanvasWidget plain(without.scene);
   ui::CanvasWidget threaded(with.scene);
-  for (LinkedHoles* drawing : {&without, &with}) {
-    const ViewTransform fit = viewAll(drawing->list, 1920.0f, 1080.0f);
-    drawing->state.view.FScale = fit.scale;
-    drawing->state.view.FOffset = fit.offset;
-  }
+  without.showAll();
+  with.showAll();
   plain.renderToImage(1920, 1080);
   threaded.renderToImage(1920, 1080);
   using Clock = std::chrono::steady_clock;
@@ -166,9 +170,7 @@ void BM_ThreadPassOnly(benchmark::State& run)
 {
   LinkedHoles drawing;
   drawing.state.settings.FOptions.ShowStitchPattern = true;
-  const ViewTransform fit = viewAll(drawing.list, 1920.0f, 1080.0f);
-  drawing.state.view.FScale = fit.scale;
-  drawing.state.view.FOffset = fit.offset;
+  const ViewTransform fit = drawing.showAll();
   bench::CountingPainter canvas;
   const PaintTarget screen = PaintTarget::screen(fit);
   for (auto _ : run) drawing.simulation.PaintStitchSimulation(canvas, screen);
@@ -187,9 +189,7 @@ void BM_RecordFrame(benchmark::State& run)
   LinkedHoles drawing;
   drawing.state.settings.FOptions.ShowStitchPattern = run.range(0) != 0;
   ui::CanvasWidget widget(drawing.scene);
-  const ViewTransform fit = viewAll(drawing.list, 1920.0f, 1080.0f);
-  drawing.state.view.FScale = fit.scale;
-  drawing.state.view.FOffset = fit.offset;
+  drawing.showAll();
   widget.renderToImage(1920, 1080);
   QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
   QPainter painter(&scratch);

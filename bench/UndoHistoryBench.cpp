@@ -79,6 +79,27 @@ void BM_TakeUndoSnapshotOfOneMove(benchmark::State& bench)
 }
 BENCHMARK(BM_TakeUndoSnapshotOfOneMove)->Arg(10000)->Arg(30000)->ArgName("shapes")->Unit(benchmark::kMillisecond);
 
+// The same move as the release of a drag records it: in a step that says the document heard every
+// change, so the snapshot stores what the move changed and shares the rest with the step before.
+void BM_TakeUndoSnapshotOfOneHeardMove(benchmark::State& bench)
+{
+  Drawing d(int(bench.range(0)));
+  skivora::TakeUndoSnapshot(d.ctx);
+  int n = 0;
+  for (auto _ : bench) {
+    bench.PauseTiming();
+    moveMiddleLine(d, (n++ % 2 == 0) ? 0.5f : -0.5f);
+    bench.ResumeTiming();
+    skivora::TakeUndoSnapshot(d.ctx, skivora::StepWrites::HeardOnly);
+  }
+}
+BENCHMARK(BM_TakeUndoSnapshotOfOneHeardMove)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->ArgName("shapes")
+    ->Unit(benchmark::kMicrosecond);
+
 // A line joins the drawing in a step that says every change was heard, as the automation's add
 // does; the step's snapshot is timed. Every 64 steps the added lines go and the history starts
 // again, so that neither grows without end.
