@@ -65,7 +65,8 @@ void moveMiddleLine(Drawing& d, float by)
   d.ctx.UpdateIntersectionsOf(line);
 }
 
-void BM_TakeUndoSnapshotOfOneMove(benchmark::State& bench)
+// The step of each move, recorded as `writes` says.
+void snapshotsOfMoves(benchmark::State& bench, skivora::StepWrites writes)
 {
   Drawing d(int(bench.range(0)));
   skivora::TakeUndoSnapshot(d.ctx);
@@ -74,8 +75,13 @@ void BM_TakeUndoSnapshotOfOneMove(benchmark::State& bench)
     bench.PauseTiming();
     moveMiddleLine(d, (n++ % 2 == 0) ? 0.5f : -0.5f);
     bench.ResumeTiming();
-    skivora::TakeUndoSnapshot(d.ctx);
+    skivora::TakeUndoSnapshot(d.ctx, writes);
   }
+}
+
+void BM_TakeUndoSnapshotOfOneMove(benchmark::State& bench)
+{
+  snapshotsOfMoves(bench, skivora::StepWrites::Any);
 }
 BENCHMARK(BM_TakeUndoSnapshotOfOneMove)->Arg(10000)->Arg(30000)->ArgName("shapes")->Unit(benchmark::kMillisecond);
 
@@ -83,15 +89,7 @@ BENCHMARK(BM_TakeUndoSnapshotOfOneMove)->Arg(10000)->Arg(30000)->ArgName("shapes
 // change, so the snapshot stores what the move changed and shares the rest with the step before.
 void BM_TakeUndoSnapshotOfOneHeardMove(benchmark::State& bench)
 {
-  Drawing d(int(bench.range(0)));
-  skivora::TakeUndoSnapshot(d.ctx);
-  int n = 0;
-  for (auto _ : bench) {
-    bench.PauseTiming();
-    moveMiddleLine(d, (n++ % 2 == 0) ? 0.5f : -0.5f);
-    bench.ResumeTiming();
-    skivora::TakeUndoSnapshot(d.ctx, skivora::StepWrites::HeardOnly);
-  }
+  snapshotsOfMoves(bench, skivora::StepWrites::HeardOnly);
 }
 BENCHMARK(BM_TakeUndoSnapshotOfOneHeardMove)
     ->Arg(1000)
