@@ -9,6 +9,7 @@
 #include "platform/ProcessMemory.h"
 
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -108,22 +109,30 @@ BENCHMARK(BM_OutlineAllPairs)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A route along a chain of 1,000 to 100,000 connected lines (the measuring ruler's worst
 // case), to the chain's middle.
+struct Chain {
+  std::vector<std::unique_ptr<TSK_Path>> owned;
+  std::vector<TSK_Path*> lines;
+  TIntersections none;
+
+  explicit Chain(int n)
+  {
+    for (int i = 0; i < n; ++i) {
+      owned.push_back(skivora::bench::chainLine(i, i + 1));
+      lines.push_back(owned.back().get());
+    }
+  }
+  // The vertices of the network, which reaches the goal.
+  int search() const
+  {
+    TVertexNetwork net(lines, none);
+    return net.dpConnect(lines.front()->FStartPt, lines[lines.size() / 2]->FStartPt) ? net.Count() : 0;
+  }
+};
+
 void BM_RouteSearch(benchmark::State& state)
 {
-  const int lines = int(state.range(0));
-  std::vector<std::unique_ptr<TSK_Path>> owned;
-  std::vector<TSK_Path*> chain;
-  for (int i = 0; i < lines; ++i) {
-    owned.push_back(skivora::bench::chainLine(i, i + 1));
-    chain.push_back(owned.back().get());
-  }
-  TIntersections none;
-  for (auto _ : state) {
-    TVertexNetwork net(chain, none);
-    const bool ok = net.dpConnect(chain.front()->FStartPt, chain[size_t(lines / 2)]->FStartPt);
-    benchmark::DoNotOptimize(ok);
-    state.counters["vertices"] = net.Count();
-  }
+  const Chain chain(int(state.range(0)));
+  for (auto _ : state) state.counters["vertices"] = chain.search();
 }
 BENCHMARK(BM_RouteSearch)
     ->Arg(1000)
@@ -132,5 +141,35 @@ BENCHMARK(BM_RouteSearch)
     ->Arg(100000)
     ->ArgName("lines")
     ->Unit(benchmark::kMillisecond);
+
+// A search along 10,000 lines and one along 30,000 in turn, so that both figures come from the
+// same moments of a machine whose speed drifts: `ratio` is what the longer chain costs against
+// the shorter. Neither search finds the other's arrays still in the cache, as a search in the
+// window follows a frame's drawing rather than a search just like it.
+void BM_RouteSearch30kAgainst10k(benchmark::State& state)
+{
+  Chain shorter(10000);
+  Chain longer(30000);
+  using Clock = std::chrono::steady_clock;
+  Clock::duration shorterTime{};
+  Clock::duration longerTime{};
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    benchmark::DoNotOptimize(shorter.search());
+    const auto middle = Clock::now();
+    benchmark::DoNotOptimize(longer.search());
+    const auto end = Clock::now();
+    shorterTime += middle - start;
+    longerTime += end - middle;
+    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+  }
+  const double n = double(state.iterations());
+  const double shorterMs = std::chrono::duration<double, std::milli>(shorterTime).count() / n;
+  const double longerMs = std::chrono::duration<double, std::milli>(longerTime).count() / n;
+  state.counters["ms_10k"] = shorterMs;
+  state.counters["ms_30k"] = longerMs;
+  state.counters["ratio"] = shorterMs > 0.0 ? longerMs / shorterMs : 0.0;
+}
+BENCHMARK(BM_RouteSearch30kAgainst10k)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace

@@ -447,7 +447,7 @@ struct TVertexNetwork::Buffers {
   std::vector<TRouteVertex> vertices;
   JointBlocks joints;
   std::vector<int32_t> looseVertices;
-  std::vector<std::array<int32_t, 2>> shapeJointChains;
+  std::vector<int32_t> shapeJointChains;
   EndCells shapeEndCells;
   FlatMultiMap<PointKey, TIntersection*, PointKeyHash> intersectionsAt;
   FlatMultiMap<const void*, TIntersection*, PointerHash> intersectionsOfShape;
@@ -525,7 +525,7 @@ void TVertexNetwork::clearAll()
   m_shapeJointChains.clear();
   m_vertices.clear();
   if (m_endVerticesSet || m_shapeJointsSet)
-    for (ShapeEnds& ends : m_shapeEnds) ends.vertexAt[0] = ends.vertexAt[1] = ends.joints[0] = ends.joints[1] = -1;
+    for (ShapeEnds& ends : m_shapeEnds) ends.vertexAt[0] = ends.vertexAt[1] = ends.joints = -1;
   m_endVerticesSet = false;
   m_shapeJointsSet = false;
   m_looseVertices.clear();
@@ -573,7 +573,7 @@ void TVertexNetwork::buildIndexes() const
       continue;
     }
     const bool indexed = hasIndexedEnds(*s);
-    m_shapeEnds[size_t(i)] = {s->FStartPt, s->FEndPt, isKind(*s, TShapeKind::Line), indexed, {-1, -1}, {-1, -1}};
+    m_shapeEnds[size_t(i)] = {s->FStartPt, s->FEndPt, {-1, -1}, -1, isKind(*s, TShapeKind::Line), indexed};
     if (!indexed) continue;
     std::optional<PointKey> previous;
     for (const TPointF& end : {s->FStartPt, s->FEndPt}) {
@@ -678,7 +678,7 @@ std::vector<std::unique_ptr<TConnectionPointInfo>> TVertexNetwork::searchEdgeAnd
 TVertexNetwork::ShapeEnds TVertexNetwork::endsOf(int32_t shapeId, const TSK_Path& s) const
 {
   if (size_t(shapeId) < m_shapeEnds.size()) return m_shapeEnds[size_t(shapeId)];
-  return {s.FStartPt, s.FEndPt, isKind(s, TShapeKind::Line)};
+  return {s.FStartPt, s.FEndPt, {-1, -1}, -1, isKind(s, TShapeKind::Line)};
 }
 
 TConnectionPointInfo TVertexNetwork::pointOn(TSK_Path* s, const ShapeEnds& ends, const TPointF& pt)
@@ -873,19 +873,17 @@ void TVertexNetwork::addJointsAt(int32_t fromVertex, const TConnectionPointInfo&
     target = goalPt;
     toEnd = -1;
   }
-  // findJoint over the shape's own joints.
-  int32_t* chain = nullptr;
+  // findJoint over the shape's own joints, latest first: any match means the joint is there.
+  int32_t* latest = nullptr;
   if (size_t(shapeId) < m_shapeEnds.size()) {
-    chain = m_shapeEnds[size_t(shapeId)].joints;
+    latest = &m_shapeEnds[size_t(shapeId)].joints;
     m_shapeJointsSet = true;
   } else {
     const size_t extra = size_t(shapeId) - m_shapeEnds.size();
-    if (extra >= m_shapeJointChains.size()) m_shapeJointChains.resize(extra + 1, {{-1, -1}});
-    chain = m_shapeJointChains[extra].data();
+    if (extra >= m_shapeJointChains.size()) m_shapeJointChains.resize(extra + 1, -1);
+    latest = &m_shapeJointChains[extra];
   }
-  int32_t& head = chain[0];
-  int32_t& tail = chain[1];
-  for (int32_t i = head; i >= 0; i = FJoints[size_t(i)].m_nextOfShape)
+  for (int32_t i = *latest; i >= 0; i = FJoints[size_t(i)].m_nextOfShape)
     if (FJoints[size_t(i)].hasPoint(shape, cp.Point()) && FJoints[size_t(i)].hasPoint(shape, target)) return;
 
   const ShapeEnds ends = endsOf(shapeId, *shape);
@@ -902,7 +900,8 @@ void TVertexNetwork::addJointsAt(int32_t fromVertex, const TConnectionPointInfo&
   appendJoint(from.m_firstOut, from.m_lastOut, &TJointInfo::m_nextOut, index);
   // The joint starts at the vertex of this point: checkJoints need not look it up.
   joint.vertexAt(0) = fromVertex;
-  appendJoint(head, tail, &TJointInfo::m_nextOfShape, index);
+  joint.m_nextOfShape = *latest;
+  *latest = index;
   recurseTo.push_back(target);
 }
 

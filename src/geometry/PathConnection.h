@@ -7,7 +7,6 @@
 #include "geometry/Intersection.h"
 #include "platform/PointF.h"
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -96,8 +95,8 @@ private:
   // byte less of a joint is a byte less to write and read again.
   TConnectionPointInfo FPoints[2];
   float FLength = 0.0f;
-  // The network's bookkeeping: the next joint of the same shape, made from the same vertex,
-  // and arriving at the same vertex (index, -1 for none).
+  // The network's bookkeeping: the joint made before it along the same shape, and the next
+  // joint made from the same vertex and arriving at the same vertex (index, -1 for none).
   int32_t m_nextOfShape = -1;
   int32_t m_nextOut = -1;
   int32_t m_nextIn = -1;
@@ -279,13 +278,14 @@ private:
   // long chain then reads its shapes' ends from a few pages instead of one page per shape.
   struct ShapeEnds {
     TPointF start, end;
-    bool line = false;
-    bool indexed = false; // hasIndexedEnds
     // The vertex made at the start and at the end (index, -1 for none).
     int32_t vertexAt[2] = {-1, -1};
-    // The first and last joint along the shape (by index, -1 for none), chained through
-    // m_nextOfShape in creation order: a joint is made just after its shape's ends are read.
-    int32_t joints[2] = {-1, -1};
+    // The latest joint along the shape (by index, -1 for none), chained to the earlier ones
+    // through m_nextOfShape: a joint is made just after its shape's ends are read. Without a
+    // last joint the record fills 32 bytes, two to a cache line.
+    int32_t joints = -1;
+    bool line = false;
+    bool indexed = false; // hasIndexedEnds
   };
   ShapeEnds endsOf(int32_t shapeId, const TSK_Path& s) const;
   // The point on a shape with the start or end mark SetPoint(s, pt) gives it.
@@ -372,7 +372,7 @@ private:
   std::vector<int32_t> m_looseVertices;
   bool m_endVerticesSet = false;
   // The joint chains (as ShapeEnds::joints) of the shape ids past the list's end.
-  std::vector<std::array<int32_t, 2>> m_shapeJointChains;
+  std::vector<int32_t> m_shapeJointChains;
   // Some shape record has a joint chain.
   bool m_shapeJointsSet = false;
   mutable bool m_indexed = false;
