@@ -9,8 +9,8 @@
 //             one, grid on; the grid picture's rebuild once the view rests is counted apart
 //             (settle_ui_cpu_ms: the window thread's processor time from the step to idle);
 //   Undo, Redo of a move of one shape, on this document and on one of 30,000 shapes;
-//   Drag      one step of a move of the selection, and the release that ends a move (on both
-//             documents);
+//   Drag      one step of a move of the selection, the first step of a move while the marks are
+//             shown, and the release that ends a move (on both documents);
 //   Hover     one pointer move over the drawing with the select tool and with the line tool;
 //   Repaint   the whole canvas again with nothing changed, and after a change of view.
 //
@@ -415,6 +415,39 @@ BENCHMARK(BM_DragStep)
     ->ArgName("shapes")
     ->UseManualTime()
     ->Iterations(40)
+    ->Unit(benchmark::kMillisecond);
+
+// The first step of a drag, which takes the moved line's crossings away; the marks are shown from
+// the drag before it on, as they are after any drag until the selection is dropped.
+void BM_DragFirstStep(benchmark::State& run)
+{
+  Window& w = windowWith(run.range(0));
+  w.pressTool("sbSelect");
+  QPointF at;
+  TSK_Path& line = lineInView(w, at);
+  click(w, at);
+  if (!line.FSelected) throw std::runtime_error("the click did not select the line");
+  moveOneLine(w, at, 1);
+  at += QPointF(3, 2);
+  int n = 0;
+  for (auto _ : run) {
+    const double sign = (n++ % 2 == 0) ? 1.0 : -1.0;
+    const QPointF to = at + QPointF(6.0 * sign, 4.0 * sign);
+    w.send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    run.SetIterationTime(
+        secondsOf([&] { w.step([&] { w.send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton); }); }));
+    w.send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    w.settle();
+    at = to;
+  }
+  if (!w.state().paint.FShow_intersections) throw std::runtime_error("the marks are not shown");
+}
+BENCHMARK(BM_DragFirstStep)
+    ->Arg(10000)
+    ->Arg(30000)
+    ->ArgName("shapes")
+    ->UseManualTime()
+    ->Iterations(10)
     ->Unit(benchmark::kMillisecond);
 
 void BM_DragRelease(benchmark::State& run)

@@ -152,8 +152,12 @@ void CanvasInput::MouseMove(const MouseEvent& e)
   bool scene = false;
   bool viewMoved = false; // the view alone: what is drawn stays, only where it lies changed
   std::optional<std::vector<TSK_Path*>> moved;
+  bool marksMoved = false; // besides the moved shapes, the marks over the shapes changed
   const bool wasDragging = s.input.FIsShapeDragging;
   const bool wasDraggingEnds = s.input.FIsEdgeDragging;
+  // A drag's first step shows the intersection marks: while they are hidden it repaints
+  // everything, once they are shown (every drag after the first) only what it moved.
+  const bool marksShown = s.paint.FShow_intersections;
   if (!m_input.FDraggingPivot) {
     const bool hover = m_features.backdrops && m_features.backdrops->HitBackdropHandle(x, y);
     if (hover != s.input.FPivotHover) {
@@ -192,12 +196,14 @@ void CanvasInput::MouseMove(const MouseEvent& e)
     viewMoved = true;
   } else if (s.input.FIsShapeDragging) {
     DragSelectedShapes(e.shift, x, y);
-    if (wasDragging)
+    if (wasDragging || marksShown)
       moved = shapesMovedAlone();
     else
       scene = true;
+    // The first step took the moved shapes' intersections away.
+    marksMoved = !wasDragging;
   } else if (s.input.FIsEdgeDragging && !m_input.FBezierEditInfo.IsBezierEditing) {
-    if (wasDraggingEnds)
+    if (wasDraggingEnds || marksShown)
       moved = shapesWithDraggedEnds();
     else
       scene = true;
@@ -227,6 +233,8 @@ void CanvasInput::MouseMove(const MouseEvent& e)
     m_window.RefreshCanvas(false);
   else if (viewMoved)
     m_window.RefreshMovedView();
+  else if (moved && marksMoved)
+    m_window.RefreshMovedShapesAndMarks(*moved);
   else if (moved)
     m_window.RefreshMovedShapes(*moved);
   else if (repaint || moveNeedsFullRepaint())

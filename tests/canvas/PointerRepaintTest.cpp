@@ -1,11 +1,12 @@
 // What a pointer move asks the canvas to repaint. Rules checked:
 // - a move with a drawing tool asks for its overlays alone (the preview, the cursor point, the
 //   snap rings), with the select tool for the rulers alone;
-// - the first step of a shape drag asks for everything, each later step for the moved shapes
-//   alone, with exactly the shapes it moved; a step that moves a shape of a group or a circle
-//   asks for everything;
-// - an end drag likewise: its first step asks for everything, each later one for the shapes whose
-//   ends follow the pointer;
+// - the first step of a shape drag asks for everything while the intersection marks are hidden
+//   (it shows them), else for the moved shapes and the marks (their intersections went); each
+//   later step for the moved shapes alone, with exactly the shapes it moved; a step that moves a
+//   shape of a group or a circle asks for everything;
+// - an end drag likewise: its first step asks for everything while the marks are hidden, else for
+//   the shapes whose ends follow the pointer, as each later step does;
 // - the release that ends either drag asks for the same shapes and the marks over the shapes (the
 //   intersections were renewed), or for everything where the steps did;
 // - panning and a mandala centre change ask for everything;
@@ -175,6 +176,34 @@ TEST_F(PointerRepaintTest, EndDragStepsAfterTheFirstRepaintTheShapesWhoseEndsMov
   EXPECT_EQ(callsOfRelease(at + TPointF{12, 4}), (Calls{{"shapes and marks", 1}}));
   EXPECT_TRUE(movedAreBoth());
   EXPECT_FALSE(state.input.FIsEdgeDragging);
+}
+
+TEST_F(PointerRepaintTest, TheFirstStepOfADragWhileTheMarksAreShownRepaintsWhatItMoved)
+{
+  const struct {
+    const char* name;
+    TPointF at;
+    bool ends;
+    Calls first;
+  } cases[] = {{"shape drag", {20, 30}, false, {{"shapes and marks", 1}}},
+               {"end drag", {70, 30}, true, {{"shapes", 1}}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    state.CreateDocument();
+    choose(ToolButton::sbSelect);
+    TSK_Path* line = add(makeLine({10, 30}, {70, 30}), true);
+    add(makeLine({40, 0}, {40, 60}));
+    state.paint.FShow_intersections = true; // as a drag before this one left them
+    const TPointF at = toScreen(c.at);
+    move(at);
+    press(at);
+    EXPECT_EQ(callsOfMove(at + TPointF{3, 1}), c.first);
+    ASSERT_EQ(c.ends ? state.input.FIsEdgeDragging : state.input.FIsShapeDragging, true);
+    ASSERT_EQ(host.moved.size(), 1u);
+    EXPECT_EQ(host.moved[0], (std::vector<TSK_Path*>{line}));
+    EXPECT_EQ(callsOfMove(at + TPointF{6, 2}), (Calls{{"shapes", 1}}));
+    release(at + TPointF{6, 2});
+  }
 }
 
 TEST_F(PointerRepaintTest, EndDragStepsLookForNoShapesUnderThePointer)

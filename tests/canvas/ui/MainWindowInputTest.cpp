@@ -1,8 +1,8 @@
 // The canvas input inside the main window: the pressed tool button is the active tool, a tool
 // button click switches the tool with its option page, the canvas widget's wheel events zoom,
 // a drag on the window's canvas moves a selected shape and takes one undo step, an end dragged
-// on it shows at every step as a fresh paint shows it, and an intersection mark partly on the
-// canvas at any edge is drawn.
+// on it shows at every step as a fresh paint shows it, so does the first step of a drag while
+// the marks are shown, and an intersection mark partly on the canvas at any edge is drawn.
 #include "canvas/CanvasInput.h"
 #include "canvas/IntersectionUpkeep.h"
 #include "canvas/ui/CanvasController.h"
@@ -152,6 +152,50 @@ TEST_F(MainWindowInputTest, AnEndDraggedOnTheCanvasShowsAsAFreshPaintShowsIt)
   mouse(QEvent::MouseButtonRelease, at + QPointF(-148, 92), Qt::LeftButton, Qt::NoButton);
   EXPECT_NE(lines[0]->FEndPt, (TPointF{40, 30}));
   EXPECT_EQ(lines[0]->FEndPt, lines[1]->FStartPt);
+}
+
+TEST_F(MainWindowInputTest, TheFirstStepOfADragWhileTheMarksAreShownShowsAsAFreshPaintShowsIt)
+{
+  // The marks show from a drag on until the selection is dropped: a later drag's first step
+  // draws only what it moved over the kept picture, and takes the moved lines' marks away.
+  const struct {
+    const char* name;
+    QPointF at; // pressed: on the first line, or on the joined ends
+    bool ends;
+  } cases[] = {{"shape drag", {250, 300}, false}, {"end drag", {400, 300}, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TShapeList& list = *state().document.PathList;
+    list.clear();
+    state().document.FIntersections.Clear();
+    std::vector<TSK_Path*> lines;
+    for (const auto& [a, b] : {std::pair<TPointF, TPointF>{{10, 30}, {40, 30}},
+                               {{40, 30}, {40, 60}},
+                               {{25, 10}, {30, 70}},
+                               {{10, 45}, {60, 45}}}) {
+      auto line = test::makeLine(a, b, list.getNextID());
+      lines.push_back(line.get());
+      list.add(std::move(line), 0);
+      UpdateIntersectionsOf(list, state().document.FIntersections, lines.back());
+    }
+    ASSERT_EQ(state().document.FIntersections.Count(), 4);
+    lines[0]->SetSelected(true);
+    lines[1]->SetSelected(true);
+    state().paint.FShow_intersections = true;
+    CanvasWidget& canvas = *window->canvas().pbox;
+    const QImage still = canvas.grab().toImage();
+
+    mouse(QEvent::MouseMove, c.at, Qt::NoButton, Qt::NoButton);
+    mouse(QEvent::MouseButtonPress, c.at, Qt::LeftButton, Qt::LeftButton);
+    mouse(QEvent::MouseMove, c.at + QPointF(1, 1), Qt::NoButton, Qt::LeftButton);
+    ASSERT_EQ(c.ends ? state().input.FIsEdgeDragging : state().input.FIsShapeDragging, true);
+    const QImage kept = canvas.grab().toImage();
+    canvas.forgetPictures();
+    canvas.markSceneChanged();
+    EXPECT_NE(kept, still);
+    EXPECT_EQ(kept, canvas.grab().toImage());
+    mouse(QEvent::MouseButtonRelease, c.at + QPointF(30, 20), Qt::LeftButton, Qt::NoButton);
+  }
 }
 
 TEST_F(MainWindowInputTest, IntersectionMarksAtTheCanvasEdgesAreDrawnWherePartlyShown)
