@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+class KeptShapeBoxes;
 class TIntersections;
 class TSK_Path;
 class TShapeList;
@@ -28,6 +29,8 @@ struct CanvasQueryContext {
   SnapSearch snap;
   // The snap candidates of PathList by place, kept between calls; null: the searches scan.
   SnapIndex* snapIndex = nullptr;
+  // The boxes of PathList's shapes, kept between calls; null: the hit tests scan every shape.
+  KeptShapeBoxes* shapeBoxes = nullptr;
 
   // Canvas point to model point without snapping, rounded to 0.001 mm (ScreenToWorld).
   TPointF ScreenToWorld(const TPointF& canvasPoint) const { return view.screenToWorld(canvasPoint); }

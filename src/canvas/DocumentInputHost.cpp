@@ -66,7 +66,8 @@ CanvasQueryContext DocumentInputHost::queryContext() const
                          {m_state.view.FScale, m_state.view.FOffset},
                          m_state.layers.FActiveLayer,
                          {},
-                         &m_snapIndex};
+                         &m_snapIndex,
+                         &m_state.document.shapeBoxes};
   const bool ctrl = m_input && m_input->input().FLastShiftState.ctrl;
   ctx.snap = [this, ctrl](const TPointF& canvasPoint) -> std::optional<TPointF> {
     // The search runs with the keys of the last event; Ctrl drops its result.

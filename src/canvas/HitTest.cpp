@@ -2,6 +2,7 @@
 
 #include "geometry/GeometryHelpers.h"
 #include "geometry/Intersection.h"
+#include "geometry/KeptShapeBoxes.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 
@@ -103,12 +104,21 @@ std::vector<TSK_Path*> ShapesAtPoint(const CanvasQueryContext& ctx, const TShape
   const double tolerance = PixelTolerance(ctx.view, radius);
 
   PointScan scan(p, tolerance);
-  for (int32_t i = list.count() - 1; i >= 0; --i) {
-    TSK_Path* shape = list[i];
-    if (!scan.counts(ctx, *shape, allLayers)) continue;
+  const auto offer = [&](TSK_Path* shape) {
+    if (!scan.counts(ctx, *shape, allLayers)) return;
     bool hit = false;
     for (size_t e = 1; e < shape->Data().points().size(); ++e) scan.segment(shape, e, hit);
     if (!hit) scan.whole(shape, includeOther);
+  };
+  if (ctx.shapeBoxes && &list == &ctx.PathList) {
+    // A shape is hit within the tolerance of its outline, at its centre or inside it: only the
+    // shapes whose boxes reach that far are offered, topmost first as the scan offers them. The
+    // margin's extra covers a centre compared to 0.01.
+    std::vector<int> near;
+    ctx.shapeBoxes->near(list, TRectF(p, p), float(tolerance) + 0.02f, near);
+    for (auto i = near.rbegin(); i != near.rend(); ++i) offer(list[*i]);
+  } else {
+    for (int32_t i = list.count() - 1; i >= 0; --i) offer(list[i]);
   }
   std::vector<TSK_Path*>& found = scan.found;
   TSK_Path* nearest = scan.nearest;

@@ -6,6 +6,7 @@
 
 #include "CanvasDrawing.h"
 #include "canvas/Snapping.h"
+#include "geometry/KeptShapeBoxes.h"
 #include "platform/Guid.h"
 
 #include <gtest/gtest.h>
@@ -226,4 +227,62 @@ TEST(HitTest, SelectableShapeHolesAndTheClickTest)
 
   EXPECT_TRUE(IsAtPressPoint({100, 100}, 100.9f, 100));
   EXPECT_FALSE(IsAtPressPoint({100, 100}, 101, 100));
+}
+
+TEST(HitTest, TheKeptBoxesOfferTheShapesTheScanFinds)
+{
+  // Every kind the hit test knows, overlapping, on two layers, with a hidden line type; the
+  // index must give the same shapes in the same order and leave the same segment indexes.
+  CanvasDrawing d;
+  KeptShapeBoxes boxes;
+  boxes.listenTo(d.doc);
+  d.doc.addLayer(1, "other", true);
+  std::vector<TSK_Path*> shapes{
+      d.line({0, 0}, {30, 20}),
+      d.line({0, 10}, {30, 10}, 1),
+      d.add(skivora::test::makeLine({12, 12}, {12, 12})),
+      d.arc({15, 15}, 8, 30, 250),
+      d.circle({20, 8}, 5),
+      d.bezier({0, 25}, {10, -5}, {20, 35}, {30, 5}),
+      d.dot({8, 8}, 0.2f),
+      d.hole({14, 3}),
+      d.box(TShapeKind::Text, {2, 14, 9, 18}),
+      d.box(TShapeKind::Other, {18, 16, 28, 24}),
+  };
+  shapes[1]->FPalletIndex = 3;
+  d.palette[3].FIsVisible = false;
+
+  const auto answers = [&](bool indexed, TPointF p, bool handle, bool wide, bool other, bool allLayers) {
+    for (TSK_Path* s : shapes) s->FClickedPathIndex = -7;
+    CanvasQueryContext ctx = d.ctx();
+    if (indexed) ctx.shapeBoxes = &boxes;
+    std::vector<TSK_Path*> hit = ShapesAtPoint(ctx, d.doc, handle, p, wide, other, allLayers);
+    std::vector<int32_t> clicked;
+    for (TSK_Path* s : shapes) clicked.push_back(s->FClickedPathIndex);
+    return std::pair{hit, clicked};
+  };
+  const auto compareAll = [&] {
+    size_t hits = 0;
+    for (float x = -1.0f; x <= 31.0f; x += 1.07f)
+      for (float y = -1.0f; y <= 26.0f; y += 0.93f)
+        for (int flags = 0; flags < 16; ++flags) {
+          const bool handle = flags & 1, wide = flags & 2, other = flags & 4, allLayers = flags & 8;
+          const auto scanned = answers(false, {x, y}, handle, wide, other, allLayers);
+          ASSERT_EQ(answers(true, {x, y}, handle, wide, other, allLayers), scanned)
+              << "at (" << x << ", " << y << "), flags " << flags;
+          hits += scanned.first.size();
+        }
+    EXPECT_GT(hits, 1000u) << "the probes must meet the shapes";
+  };
+  for (const float scale : {10.0f, 3.0f}) {
+    SCOPED_TRACE(scale);
+    d.setScale(scale);
+    compareAll();
+  }
+  // Moved and removed shapes are followed.
+  shapes[0]->drawLinePath({4, 3}, {34, 23});
+  shapes[5]->TranslateData({3, -2});
+  d.doc.remove(shapes[4]);
+  shapes.erase(shapes.begin() + 4);
+  compareAll();
 }
