@@ -217,31 +217,91 @@ bool SnapIndex::coversAll(const TShapeList& list, TPointF p, double reach)
   return near.l <= m_extent.Left && near.r >= m_extent.Right && near.t <= m_extent.Top && near.b >= m_extent.Bottom;
 }
 
+void SnapIndex::rebuildRecords(const TIntersections& records)
+{
+  ++m_recordBuilds;
+  m_records = &records;
+  m_recordsRevision = records.revision();
+  m_recordPoints.clear();
+  m_recordPoints.reserve(size_t(records.Count()));
+  TRectF extent = kNoPoints;
+  for (const auto& rec : records) {
+    m_recordPoints.push_back(rec->FPoint);
+    if (std::isfinite(rec->FPoint.x) && std::isfinite(rec->FPoint.y)) include(extent, rec->FPoint);
+  }
+  m_recordGrid = ShapeBoxIndex(cellSizeFor(hasPoints(extent) ? extent : TRectF{}, m_recordPoints.size()));
+  for (size_t i = 0; i < m_recordPoints.size(); ++i)
+    m_recordGrid.insert(int(i), {m_recordPoints[i], m_recordPoints[i]});
+  m_recordNumbers.resize(m_recordPoints.size());
+  m_recordPlaces.resize(m_recordPoints.size());
+  for (size_t i = 0; i < m_recordPoints.size(); ++i) m_recordNumbers[i] = m_recordPlaces[i] = int32_t(i);
+  m_recordsFiled = m_recordPoints.size();
+}
+
+void SnapIndex::syncRecords(const TIntersections& records)
+{
+  if (&records == m_records && records.revision() == m_recordsRevision) return;
+  // A drag takes the moved shapes' records out when it starts and adds their new ones when it
+  // ends: the points of the others stay, and so does the grid, which still finds them by their
+  // numbers. A few removals cost a pass over the places each; more, or many records added,
+  // and the grid is laid out again.
+  constexpr size_t kMostRemovals = 8;
+  const auto removals = &records == m_records ? records.removalsSince(m_recordsRevision) : std::nullopt;
+  if (!removals || removals->size() > kMostRemovals) {
+    rebuildRecords(records);
+    return;
+  }
+  for (const std::span<const uint32_t> taken : *removals) {
+    // Places past the points kept here were records added since, not read yet.
+    size_t kept = 0;
+    size_t next = 0;
+    for (size_t place = 0; place < m_recordPoints.size(); ++place) {
+      if (next < taken.size() && taken[next] == place) {
+        ++next;
+        if (m_recordNumbers[place] >= 0) --m_recordsFiled;
+        continue;
+      }
+      m_recordPoints[kept] = m_recordPoints[place];
+      m_recordNumbers[kept] = m_recordNumbers[place];
+      ++kept;
+    }
+    m_recordPoints.resize(kept);
+    m_recordNumbers.resize(kept);
+  }
+  for (size_t place = m_recordPoints.size(); place < size_t(records.Count()); ++place) {
+    m_recordPoints.push_back(records[int(place)]->FPoint);
+    m_recordNumbers.push_back(-1);
+  }
+  if (m_recordPoints.size() - m_recordsFiled > std::max<size_t>(64, m_recordsFiled / 8)) {
+    rebuildRecords(records);
+    return;
+  }
+  std::fill(m_recordPlaces.begin(), m_recordPlaces.end(), -1);
+  for (size_t place = 0; place < m_recordsFiled; ++place)
+    m_recordPlaces[size_t(m_recordNumbers[place])] = int32_t(place);
+  m_recordsRevision = records.revision();
+}
+
 void SnapIndex::intersectionsNear(const TIntersections& records, TPointF p, double reach, std::vector<int>& out)
 {
-  if (&records != m_records || records.revision() != m_recordsRevision) {
-    m_records = &records;
-    m_recordsRevision = records.revision();
-    m_recordPoints.clear();
-    m_recordPoints.reserve(size_t(records.Count()));
-    TRectF extent = kNoPoints;
-    for (const auto& rec : records) {
-      m_recordPoints.push_back(rec->FPoint);
-      if (std::isfinite(rec->FPoint.x) && std::isfinite(rec->FPoint.y)) include(extent, rec->FPoint);
-    }
-    m_recordGrid = ShapeBoxIndex(cellSizeFor(hasPoints(extent) ? extent : TRectF{}, m_recordPoints.size()));
-    for (size_t i = 0; i < m_recordPoints.size(); ++i)
-      m_recordGrid.insert(int(i), {m_recordPoints[i], m_recordPoints[i]});
-  }
+  syncRecords(records);
   out.clear();
   const Reach near(p, reach);
   if (!near.finite()) {
     for (size_t i = 0; i < m_recordPoints.size(); ++i) out.push_back(int(i));
     return;
   }
-  for (int i : m_recordGrid.query(near.rect(), 0.0f)) {
-    const TPointF q = m_recordPoints[size_t(i)];
-    if (near.meets({q, q})) out.push_back(i);
+  // Filed records keep their order under the places they have now, and stand before the added
+  // ones: the answer stays ascending.
+  for (int number : m_recordGrid.query(near.rect(), 0.0f)) {
+    const int32_t place = m_recordPlaces[size_t(number)];
+    if (place < 0) continue;
+    const TPointF q = m_recordPoints[size_t(place)];
+    if (near.meets({q, q})) out.push_back(place);
+  }
+  for (size_t place = m_recordsFiled; place < m_recordPoints.size(); ++place) {
+    const TPointF q = m_recordPoints[place];
+    if (near.meets({q, q})) out.push_back(int(place));
   }
 }
 

@@ -41,8 +41,10 @@ public:
   void shapesLeaving(const ShapeRemoval&) override {}
   void shapeChanged(TSK_Path& shape) override;
 
-  // How often the whole index was built from the shapes (for tests).
+  // How often the whole index was built from the shapes, and the records' part from the records
+  // (for tests).
   int fullBuilds() const { return m_fullBuilds; }
+  int recordBuilds() const { return m_recordBuilds; }
 
 private:
   void sync(const TShapeList& list);
@@ -66,11 +68,23 @@ private:
   bool m_changedOverflow = false;
   int m_fullBuilds = 0;
 
-  // The crossing records' points as last seen.
+  // Brings the records' points up to the list: by the removals and additions since they were
+  // last seen where the list tells them, else by reading the whole list again.
+  void syncRecords(const TIntersections& records);
+  void rebuildRecords(const TIntersections& records);
+
+  // The crossing records' points as last seen, by place in the list. The grid files the records
+  // under their places when it was laid out: each place's number in the grid (-1 for a record
+  // added since, looked at each time) and each number's place now (-1: taken out). Records
+  // added since stand after all the others, from m_recordsFiled on.
   const TIntersections* m_records = nullptr;
   uint64_t m_recordsRevision = 0;
   ShapeBoxIndex m_recordGrid;
   std::vector<TPointF> m_recordPoints;
+  std::vector<int32_t> m_recordNumbers;
+  std::vector<int32_t> m_recordPlaces;
+  size_t m_recordsFiled = 0;
+  int m_recordBuilds = 0;
 };
 
 } // namespace skivora

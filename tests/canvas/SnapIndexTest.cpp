@@ -264,3 +264,54 @@ TEST(SnapIndex, ASmallEditRenewsOnlyTheShapesItTouched)
   EXPECT_EQ(r.index.fullBuilds(), 2);
   EXPECT_NE(std::find(near.begin(), near.end(), 6), near.end());
 }
+
+TEST(SnapIndex, CrossingsAfterRemovalsAndAdditionsAreFoundAsByAFreshIndex)
+{
+  // Drags take records out and add new ones; the index follows those without laying its grid
+  // out again, and follows any other change by laying it out anew.
+  std::vector<std::unique_ptr<TSK_Path>> shapes;
+  for (int i = 0; i < 12; ++i) shapes.push_back(skivora::test::makeLine({0, float(i)}, {60, float(i)}, i + 1));
+  std::mt19937 rng(20261215);
+  const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+  const auto point = [&] { return TPointF{float(pick(120)) / 2.0f, float(pick(80)) / 2.0f}; };
+  TIntersections records;
+  const auto addSome = [&](int n) {
+    for (int k = 0; k < n; ++k)
+      records.Add(
+          std::make_unique<TIntersection>(point(), shapes[size_t(pick(12))].get(), shapes[size_t(pick(12))].get()));
+  };
+  addSome(300);
+  SnapIndex index;
+  std::vector<int> kept;
+  std::vector<int> fresh;
+  index.intersectionsNear(records, {0, 0}, 1.0, kept);
+  int steps = 0;
+  int reshapes = 0;
+  for (int step = 0; step < 300; ++step) {
+    SCOPED_TRACE(step);
+    const int kind = pick(20);
+    if (kind < 6 && records.Count() > 0) {
+      records.Delete(pick(records.Count()));
+    } else if (kind < 12) {
+      const float band = float(pick(60));
+      records.removeIf([band](const TIntersection& rec) { return std::fabs(rec.FPoint.x - band) < 1.0f; });
+    } else if (kind < 19) {
+      addSome(1 + pick(6));
+    } else {
+      ++reshapes;
+      std::vector<int> order;
+      for (int i = records.Count() - 1; i >= 0; --i) order.push_back(i);
+      records.rearrange(order);
+    }
+    if (records.Count() < 100) addSome(200);
+    ++steps;
+    for (int probe = 0; probe < 8; ++probe) {
+      const TPointF p = point();
+      const double reach = probe % 2 == 0 ? 0.6 : 2.5;
+      index.intersectionsNear(records, p, reach, kept);
+      SnapIndex().intersectionsNear(records, p, reach, fresh);
+      ASSERT_EQ(kept, fresh) << "at (" << p.x << ", " << p.y << ") within " << reach;
+    }
+  }
+  EXPECT_LT(index.recordBuilds(), reshapes + steps / 4) << "removals and additions renew no grid";
+}
