@@ -39,6 +39,7 @@
 #include <QThread>
 #include <QToolButton>
 #include <QWheelEvent>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
@@ -322,28 +323,36 @@ BENCHMARK(BM_Zoom)->Arg(0)->Arg(1)->Arg(3)->ArgName("drawing")->UseManualTime()-
 
 // ---- editing ----
 
-// A line of the pattern piece in the middle of the canvas, and its middle on the screen.
-TSK_Path& lineInView(Window& w, QPointF& middle)
-{
-  w.window->canvas().actResetView->trigger();
-  w.settle();
-  const QRectF canvas = w.window->canvas().pbox->rect();
-  for (TSK_Path* shape : w.document()) {
-    if (shape->FShapeType != TShapeKind::Line) continue;
-    const QPointF m = w.screenOf((shape->FStartPt + shape->FEndPt) * 0.5f);
-    if (canvas.center().x() < m.x() && canvas.center().y() < m.y()) {
-      middle = m;
-      return *shape;
-    }
-  }
-  throw std::runtime_error("no line in view");
-}
-
 void click(Window& w, QPointF at)
 {
   w.send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
   w.send(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
   w.settle();
+}
+
+// Selects, by a click at its middle, a line of the pattern piece in the middle of the canvas
+// that no other shape passes near there, and gives that middle on the screen. An earlier row may
+// have moved a line over others: a click there would select them all, and the row would move
+// more than one line.
+void selectLoneLine(Window& w, QPointF& middle)
+{
+  w.window->canvas().actResetView->trigger();
+  w.settle();
+  const QRectF canvas = w.window->canvas().pbox->rect();
+  std::vector<TSK_Path*> lines;
+  for (TSK_Path* shape : w.document()) {
+    if (shape->FShapeType != TShapeKind::Line) continue;
+    const QPointF m = w.screenOf((shape->FStartPt + shape->FEndPt) * 0.5f);
+    if (canvas.center().x() < m.x() && canvas.center().y() < m.y() && canvas.contains(m)) lines.push_back(shape);
+  }
+  for (TSK_Path* line : lines) {
+    middle = w.screenOf((line->FStartPt + line->FEndPt) * 0.5f);
+    click(w, middle);
+    const auto selected =
+        std::count_if(w.document().begin(), w.document().end(), [](const TSK_Path* shape) { return shape->FSelected; });
+    if (line->FSelected && selected == 1) return;
+  }
+  throw std::runtime_error("no line in view that a click selects alone");
 }
 
 // Selects one line and moves it by a drag of a few steps; the move is one undo step.
@@ -361,9 +370,7 @@ void BM_UndoRedo(benchmark::State& run)
   Window& w = windowWith(run.range(1));
   w.pressTool("sbSelect");
   QPointF at;
-  TSK_Path& line = lineInView(w, at);
-  click(w, at);
-  if (!line.FSelected) throw std::runtime_error("the click did not select the line");
+  selectLoneLine(w, at);
   moveOneLine(w, at, 3);
   const bool redo = run.range(0) == 1;
   for (auto _ : run) {
@@ -394,9 +401,7 @@ void BM_DragStep(benchmark::State& run)
   Window& w = windowWith(run.range(0));
   w.pressTool("sbSelect");
   QPointF at;
-  TSK_Path& line = lineInView(w, at);
-  click(w, at);
-  if (!line.FSelected) throw std::runtime_error("the click did not select the line");
+  selectLoneLine(w, at);
   w.send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
   w.step([&] { w.send(QEvent::MouseMove, at + QPointF(2, 2), Qt::NoButton, Qt::LeftButton); });
   int n = 0;
@@ -424,9 +429,7 @@ void BM_DragFirstStep(benchmark::State& run)
   Window& w = windowWith(run.range(0));
   w.pressTool("sbSelect");
   QPointF at;
-  TSK_Path& line = lineInView(w, at);
-  click(w, at);
-  if (!line.FSelected) throw std::runtime_error("the click did not select the line");
+  selectLoneLine(w, at);
   moveOneLine(w, at, 1);
   at += QPointF(3, 2);
   int n = 0;
@@ -455,9 +458,7 @@ void BM_DragRelease(benchmark::State& run)
   Window& w = windowWith(run.range(0));
   w.pressTool("sbSelect");
   QPointF at;
-  TSK_Path& line = lineInView(w, at);
-  click(w, at);
-  if (!line.FSelected) throw std::runtime_error("the click did not select the line");
+  selectLoneLine(w, at);
   int n = 0;
   for (auto _ : run) {
     const double sign = (n++ % 2 == 0) ? 1.0 : -1.0;
