@@ -422,11 +422,13 @@ BENCHMARK(BM_DragStep)
     ->Iterations(40)
     ->Unit(benchmark::kMillisecond);
 
-// The first step of a drag, which takes the moved line's crossings away; the marks are shown from
-// the drag before it on, as they are after any drag until the selection is dropped.
+// The first step of a drag, which takes the moved line's crossings away. With marks:1 the marks
+// are shown already, as after any drag until the selection is dropped; with marks:0 they are
+// hidden, as after a click on the empty canvas, and the step shows them.
 void BM_DragFirstStep(benchmark::State& run)
 {
-  Window& w = windowWith(run.range(0));
+  Window& w = windowWith(run.range(1));
+  const bool marksShown = run.range(0) == 1;
   w.pressTool("sbSelect");
   QPointF at;
   selectLoneLine(w, at);
@@ -434,6 +436,11 @@ void BM_DragFirstStep(benchmark::State& run)
   at += QPointF(3, 2);
   int n = 0;
   for (auto _ : run) {
+    if (!marksShown) {
+      w.state().paint.FShow_intersections = false;
+      w.window->canvas().RefreshShapeMarks();
+      w.settle();
+    }
     const double sign = (n++ % 2 == 0) ? 1.0 : -1.0;
     const QPointF to = at + QPointF(6.0 * sign, 4.0 * sign);
     w.send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
@@ -446,9 +453,8 @@ void BM_DragFirstStep(benchmark::State& run)
   if (!w.state().paint.FShow_intersections) throw std::runtime_error("the marks are not shown");
 }
 BENCHMARK(BM_DragFirstStep)
-    ->Arg(10000)
-    ->Arg(30000)
-    ->ArgName("shapes")
+    ->ArgsProduct({{1, 0}, {10000, 30000}})
+    ->ArgNames({"marks", "shapes"})
     ->UseManualTime()
     ->Iterations(10)
     ->Unit(benchmark::kMillisecond);

@@ -1,8 +1,8 @@
 // The canvas input inside the main window: the pressed tool button is the active tool, a tool
 // button click switches the tool with its option page, the canvas widget's wheel events zoom,
 // a drag on the window's canvas moves a selected shape and takes one undo step, an end dragged
-// on it shows at every step as a fresh paint shows it, so does the first step of a drag while
-// the marks are shown, and an intersection mark partly on the canvas at any edge is drawn.
+// on it shows at every step as a fresh paint shows it, so does the first step of a drag with the
+// marks shown or hidden, and an intersection mark partly on the canvas at any edge is drawn.
 #include "canvas/CanvasInput.h"
 #include "canvas/IntersectionUpkeep.h"
 #include "canvas/ui/CanvasController.h"
@@ -154,15 +154,20 @@ TEST_F(MainWindowInputTest, AnEndDraggedOnTheCanvasShowsAsAFreshPaintShowsIt)
   EXPECT_EQ(lines[0]->FEndPt, lines[1]->FStartPt);
 }
 
-TEST_F(MainWindowInputTest, TheFirstStepOfADragWhileTheMarksAreShownShowsAsAFreshPaintShowsIt)
+TEST_F(MainWindowInputTest, TheFirstStepOfADragShowsAsAFreshPaintShowsIt)
 {
-  // The marks show from a drag on until the selection is dropped: a later drag's first step
-  // draws only what it moved over the kept picture, and takes the moved lines' marks away.
+  // A drag's first step draws only what it moved over the kept picture, takes the moved lines'
+  // marks away and shows the marks where they were hidden (as they are after a click on the
+  // empty canvas, until the next drag).
   const struct {
     const char* name;
     QPointF at; // pressed: on the first line, or on the joined ends
     bool ends;
-  } cases[] = {{"shape drag", {250, 300}, false}, {"end drag", {400, 300}, true}};
+    bool marksShown;
+  } cases[] = {{"shape drag, marks shown", {250, 300}, false, true},
+               {"shape drag, marks hidden", {250, 300}, false, false},
+               {"end drag, marks shown", {400, 300}, true, true},
+               {"end drag, marks hidden", {400, 300}, true, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TShapeList& list = *state().document.PathList;
@@ -181,8 +186,9 @@ TEST_F(MainWindowInputTest, TheFirstStepOfADragWhileTheMarksAreShownShowsAsAFres
     ASSERT_EQ(state().document.FIntersections.Count(), 4);
     lines[0]->SetSelected(true);
     lines[1]->SetSelected(true);
-    state().paint.FShow_intersections = true;
+    state().paint.FShow_intersections = c.marksShown;
     CanvasWidget& canvas = *window->canvas().pbox;
+    canvas.markSceneChanged();
     const QImage still = canvas.grab().toImage();
 
     mouse(QEvent::MouseMove, c.at, Qt::NoButton, Qt::NoButton);
