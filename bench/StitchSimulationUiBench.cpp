@@ -4,6 +4,7 @@
 // as much again as the frame without it.
 #include "BenchApplication.h"
 #include "CountingPainter.h"
+#include "PairedTimes.h"
 #include "canvas/CanvasRecording.h"
 #include "canvas/CanvasScene.h"
 #include "canvas/ShapeBounds.h"
@@ -22,7 +23,6 @@
 #include <QImage>
 #include <QPainter>
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -138,26 +138,17 @@ void BM_FrameWithThreadAgainstWithout(benchmark::State& run)
   with.showAll();
   plain.renderToImage(1920, 1080);
   threaded.renderToImage(1920, 1080);
-  using Clock = std::chrono::steady_clock;
-  Clock::duration withoutTime{};
-  Clock::duration withTime{};
-  for (auto _ : run) {
-    const auto start = Clock::now();
+  const auto drawWithout = [&] {
     QImage a = plain.renderToImage(1920, 1080);
     benchmark::DoNotOptimize(a.constBits());
-    const auto middle = Clock::now();
+  };
+  const auto drawWith = [&] {
     QImage b = threaded.renderToImage(1920, 1080);
     benchmark::DoNotOptimize(b.constBits());
-    const auto end = Clock::now();
-    withoutTime += middle - start;
-    withTime += end - middle;
-    run.SetIterationTime(std::chrono::duration<double>(end - middle).count());
-  }
-  const double n = double(run.iterations());
-  const double withoutMs = std::chrono::duration<double, std::milli>(withoutTime).count() / n;
-  const double withMs = std::chrono::duration<double, std::milli>(withTime).count() / n;
-  run.counters["without_ms"] = withoutMs;
-  run.counters["ratio"] = withoutMs > 0.0 ? withMs / withoutMs : 0.0;
+  };
+  bench::PairedTimes times;
+  for (auto _ : run) run.SetIterationTime(times.time(drawWithout, drawWith).second);
+  times.report(run, "without_ms");
 }
 BENCHMARK(BM_FrameWithThreadAgainstWithout)->Unit(benchmark::kMillisecond)->UseManualTime();
 

@@ -1,6 +1,7 @@
 // Intersections and routes on a 10,000-shape drawing: the full pairwise computation with the
 // analytic finder and with the outline finder, and one route search over the whole drawing.
 #include "BenchDrawing.h"
+#include "PairedTimes.h"
 #include "geometry/Intersection.h"
 #include "geometry/PathConnection.h"
 #include "geometry/SKIntersections.h"
@@ -9,7 +10,6 @@
 #include "platform/ProcessMemory.h"
 
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -150,25 +150,13 @@ void BM_RouteSearch30kAgainst10k(benchmark::State& state)
 {
   Chain shorter(10000);
   Chain longer(30000);
-  using Clock = std::chrono::steady_clock;
-  Clock::duration shorterTime{};
-  Clock::duration longerTime{};
+  skivora::bench::PairedTimes times;
   for (auto _ : state) {
-    const auto start = Clock::now();
-    benchmark::DoNotOptimize(shorter.search());
-    const auto middle = Clock::now();
-    benchmark::DoNotOptimize(longer.search());
-    const auto end = Clock::now();
-    shorterTime += middle - start;
-    longerTime += end - middle;
-    state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    const auto [shorterTime, longerTime] = times.time([&] { benchmark::DoNotOptimize(shorter.search()); },
+                                                      [&] { benchmark::DoNotOptimize(longer.search()); });
+    state.SetIterationTime(shorterTime + longerTime);
   }
-  const double n = double(state.iterations());
-  const double shorterMs = std::chrono::duration<double, std::milli>(shorterTime).count() / n;
-  const double longerMs = std::chrono::duration<double, std::milli>(longerTime).count() / n;
-  state.counters["ms_10k"] = shorterMs;
-  state.counters["ms_30k"] = longerMs;
-  state.counters["ratio"] = shorterMs > 0.0 ? longerMs / shorterMs : 0.0;
+  times.report(state, "ms_10k", "ms_30k");
 }
 BENCHMARK(BM_RouteSearch30kAgainst10k)->Unit(benchmark::kMillisecond)->UseManualTime();
 
