@@ -155,8 +155,8 @@ void CanvasInput::MouseMove(const MouseEvent& e)
   bool marksMoved = false; // besides the moved shapes, the marks over the shapes changed
   const bool wasDragging = s.input.FIsShapeDragging;
   const bool wasDraggingEnds = s.input.FIsEdgeDragging;
-  // A drag's first step shows the intersection marks: while they are hidden it repaints
-  // everything, once they are shown (every drag after the first) only what it moved.
+  // A drag's first step shows the intersection marks where they were hidden: they are drawn over
+  // the shapes, so the shapes the step did not move stay as they were drawn.
   const bool marksShown = s.paint.FShow_intersections;
   if (!m_input.FDraggingPivot) {
     const bool hover = m_features.backdrops && m_features.backdrops->HitBackdropHandle(x, y);
@@ -196,17 +196,12 @@ void CanvasInput::MouseMove(const MouseEvent& e)
     viewMoved = true;
   } else if (s.input.FIsShapeDragging) {
     DragSelectedShapes(e.shift, x, y);
-    if (wasDragging || marksShown)
-      moved = shapesMovedAlone();
-    else
-      scene = true;
+    moved = shapesMovedAlone();
     // The first step took the moved shapes' intersections away.
     marksMoved = !wasDragging;
   } else if (s.input.FIsEdgeDragging && !m_input.FBezierEditInfo.IsBezierEditing) {
-    if (wasDraggingEnds || marksShown)
-      moved = shapesWithDraggedEnds();
-    else
-      scene = true;
+    moved = shapesWithDraggedEnds();
+    marksMoved = !wasDraggingEnds && !marksShown;
   } else if (s.input.FIsMouseDown && (rubberBandTool(m_input.pressedTool) || e.shift.alt) &&
              !m_input.FBezierEditInfo.IsBezierEditing && !s.input.FIsEdgeDragging) {
     s.input.FIsRangeSelecting = true;

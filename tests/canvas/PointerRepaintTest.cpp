@@ -1,12 +1,12 @@
 // What a pointer move asks the canvas to repaint. Rules checked:
 // - a move with a drawing tool asks for its overlays alone (the preview, the cursor point, the
 //   snap rings), with the select tool for the rulers alone;
-// - the first step of a shape drag asks for everything while the intersection marks are hidden
-//   (it shows them), else for the moved shapes and the marks (their intersections went); each
-//   later step for the moved shapes alone, with exactly the shapes it moved; a step that moves a
-//   shape of a group or a circle asks for everything;
-// - an end drag likewise: its first step asks for everything while the marks are hidden, else for
-//   the shapes whose ends follow the pointer, as each later step does;
+// - the first step of a shape drag asks for the moved shapes and the marks over the shapes (their
+//   intersections went, and hidden marks show), each later step for the moved shapes alone, with
+//   exactly the shapes it moved; a step that moves a shape of a group or a circle asks for
+//   everything;
+// - an end drag likewise: its first step asks for the shapes whose ends follow the pointer, and
+//   for the marks where it shows them, each later one for those shapes;
 // - the release that ends either drag asks for the same shapes and the marks over the shapes (the
 //   intersections were renewed), or for everything where the steps did;
 // - panning and a mandala centre change ask for everything;
@@ -134,7 +134,7 @@ TEST_F(PointerRepaintTest, DragStepsAfterTheFirstRepaintTheMovedShapesAlone)
   const TPointF at = toScreen({20, 30});
   move(at);
   press(at);
-  EXPECT_EQ(callsOfMove(at + TPointF{3, 1}), (Calls{{"everything", 1}}));
+  EXPECT_EQ(callsOfMove(at + TPointF{3, 1}), (Calls{{"shapes and marks", 1}}));
   ASSERT_TRUE(state.input.FIsShapeDragging);
   for (int step = 2; step < 5; ++step) {
     SCOPED_TRACE(step);
@@ -157,7 +157,7 @@ TEST_F(PointerRepaintTest, EndDragStepsAfterTheFirstRepaintTheShapesWhoseEndsMov
   const TPointF at = toScreen({70, 30});
   move(at);
   press(at);
-  EXPECT_EQ(callsOfMove(at + TPointF{3, 1}), (Calls{{"everything", 1}}));
+  EXPECT_EQ(callsOfMove(at + TPointF{3, 1}), (Calls{{"shapes and marks", 1}}));
   ASSERT_TRUE(state.input.FIsEdgeDragging);
   // Both shapes whose ends follow the pointer, in any order.
   const auto movedAreBoth = [&] {
@@ -178,27 +178,33 @@ TEST_F(PointerRepaintTest, EndDragStepsAfterTheFirstRepaintTheShapesWhoseEndsMov
   EXPECT_FALSE(state.input.FIsEdgeDragging);
 }
 
-TEST_F(PointerRepaintTest, TheFirstStepOfADragWhileTheMarksAreShownRepaintsWhatItMoved)
+TEST_F(PointerRepaintTest, TheFirstStepOfADragAsksForTheMarksWhereTheyChange)
 {
   const struct {
     const char* name;
     TPointF at;
     bool ends;
+    bool marksShown; // as a drag before this one left them
     Calls first;
-  } cases[] = {{"shape drag", {20, 30}, false, {{"shapes and marks", 1}}},
-               {"end drag", {70, 30}, true, {{"shapes", 1}}}};
+  } cases[] = {
+      {"shape drag, marks shown", {20, 30}, false, true, {{"shapes and marks", 1}}},
+      {"shape drag, marks hidden", {20, 30}, false, false, {{"shapes and marks", 1}}},
+      {"end drag, marks shown", {70, 30}, true, true, {{"shapes", 1}}},
+      {"end drag, marks hidden", {70, 30}, true, false, {{"shapes and marks", 1}}},
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     state.CreateDocument();
     choose(ToolButton::sbSelect);
     TSK_Path* line = add(makeLine({10, 30}, {70, 30}), true);
     add(makeLine({40, 0}, {40, 60}));
-    state.paint.FShow_intersections = true; // as a drag before this one left them
+    state.paint.FShow_intersections = c.marksShown;
     const TPointF at = toScreen(c.at);
     move(at);
     press(at);
     EXPECT_EQ(callsOfMove(at + TPointF{3, 1}), c.first);
     ASSERT_EQ(c.ends ? state.input.FIsEdgeDragging : state.input.FIsShapeDragging, true);
+    EXPECT_TRUE(state.paint.FShow_intersections);
     ASSERT_EQ(host.moved.size(), 1u);
     EXPECT_EQ(host.moved[0], (std::vector<TSK_Path*>{line}));
     EXPECT_EQ(callsOfMove(at + TPointF{6, 2}), (Calls{{"shapes", 1}}));

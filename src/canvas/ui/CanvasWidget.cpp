@@ -347,7 +347,7 @@ const QImage& CanvasWidget::drawRecordedFrame(int width, int height, qreal devic
 }
 
 void CanvasWidget::replayInBands(const CanvasRecording& recording, QImage& image, float width, float height,
-                                 qreal deviceScale, BandLayout layout)
+                                 qreal deviceScale, BandLayout layout, std::optional<std::pair<size_t, size_t>> calls)
 {
   const std::vector<int> edges =
       bandEdges(image.height(), deviceScale, layout == BandLayout::ByWork ? recording.drawCalls() : 0);
@@ -355,7 +355,7 @@ void CanvasWidget::replayInBands(const CanvasRecording& recording, QImage& image
   bandFonts(bands - 1); // made here: the bands only read the list
   const auto paintBand = [&](size_t band) {
     replayRows(recording, image, width, height, deviceScale, edges[band], edges[band + 1], layout,
-               m_bandFonts[band].get());
+               m_bandFonts[band].get(), std::nullopt, calls);
   };
   // The bands run on the shared pool: the painter hands large fills of a thread outside it to
   // that pool, and on a band's thread they are cheaper done where they are.
@@ -407,11 +407,16 @@ int CanvasWidget::bandRowStep(qreal deviceScale)
 
 void CanvasWidget::replayRows(const CanvasRecording& recording, QImage& image, float width, float height,
                               qreal deviceScale, int top, int bottom, BandLayout layout,
-                              const QtTextOutlineProvider* fonts, std::optional<std::pair<int, int>> columns) const
+                              const QtTextOutlineProvider* fonts, std::optional<std::pair<int, int>> columns,
+                              std::optional<std::pair<size_t, size_t>> calls) const
 {
   const std::unique_ptr<BandPainter> band =
       bandPainter(image, width, height, deviceScale, top, bottom, layout, fonts, columns);
-  if (band) replayOnto(*band, recording, 0, recording.size());
+  if (!band) return;
+  if (calls)
+    replayOnto(*band, recording, calls->first, std::min(calls->second, recording.size()));
+  else
+    replayOnto(*band, recording, 0, recording.size());
 }
 
 std::unique_ptr<CanvasWidget::BandPainter> CanvasWidget::bandPainter(QImage& image, float width, float height,
@@ -1024,6 +1029,8 @@ bool CanvasWidget::renewChangedShapes(CanvasPainter& canvas)
   // The state each renewed item leaves, which the base keeps for the item after it.
   std::vector<std::pair<const void*, CanvasRecording::ItemState>> statesAfter;
   std::optional<CanvasRecording::ItemState> endState;
+  // The marks' calls added at the end of the recording, which nothing is drawn over.
+  size_t appendedMarks = 0;
   for (size_t k = 0; k < items.size(); ++k) {
     const Renewal r = items[k];
     auto again = std::make_unique<CanvasRecording>(measure);
@@ -1054,7 +1061,12 @@ bool CanvasWidget::renewChangedShapes(CanvasPainter& canvas)
     const std::span<const CanvasRecording::Command> now = again->calls(0, again->size());
     // An item that comes out as it was (a step the snapping took back) changes nothing.
     if (std::equal(was.begin(), was.end(), now.begin(), now.end())) continue;
-    if (r.owner == marks) {
+    if (r.owner == marks && !r.span.next && was.size() < now.size() &&
+        std::equal(was.begin(), was.end(), now.begin())) {
+      // Marks only added, over everything else (marks that were hidden show): they are drawn
+      // over the kept picture as the whole picture draws them last, in the same bands.
+      appendedMarks = now.size() - was.size();
+    } else if (r.owner == marks) {
       // Thousands of intersection marks where a few came and went: only the calls outside the
       // run both recordings share count, in their own rows and columns.
       const std::optional<std::vector<CanvasRecording::Rows>> differing =
@@ -1087,6 +1099,17 @@ bool CanvasWidget::renewChangedShapes(CanvasPainter& canvas)
   if (changed.empty()) return true;
   for (size_t i = 0; i < changed.size(); ++i) base.replaceItem(changed[i], *calls[i]);
   const qreal deviceScale = canvas.deviceScale();
+  // The added marks first: the rows drawn again below start from a clear canvas and draw them too.
+  if (appendedMarks > 0) {
+    const std::optional<CanvasRecording::ItemSpan> span = base.item(marks);
+    if (!span || span->end - span->first < appendedMarks) {
+      replayInBands(base, m_baseImage, canvas.width(), canvas.height(), deviceScale, BandLayout::Fixed);
+      ++m_basePicture;
+      return true;
+    }
+    replayInBands(base, m_baseImage, canvas.width(), canvas.height(), deviceScale, BandLayout::Fixed,
+                  std::make_pair(span->end - appendedMarks, span->end));
+  }
   // The changed calls' own columns, unless they reach across the canvas anyway.
   std::optional<std::pair<float, float>> columns;
   if (std::isfinite(reach.left) && std::isfinite(reach.right)) columns = std::make_pair(reach.left, reach.right);

@@ -201,8 +201,9 @@ private:
   // Fixed: the bands depend on the picture's size alone, so that rows drawn again later meet the
   // same band edges; ByWork: fewer bands for a short recording.
   enum class BandLayout { Fixed, ByWork };
+  // With calls (first, last), only those calls, drawn over what the picture shows.
   void replayInBands(const CanvasRecording& recording, QImage& image, float width, float height, qreal deviceScale,
-                     BandLayout layout);
+                     BandLayout layout, std::optional<std::pair<size_t, size_t>> calls = std::nullopt);
   // The canvas rows where the bands meet, from 0 to past the last row; with a number of
   // commands, no more bands than they are worth.
   std::vector<int> bandEdges(int deviceRows, qreal deviceScale, size_t commands) const;
@@ -212,7 +213,8 @@ private:
   // With columns (left, right), a fixed band's rows only between them.
   void replayRows(const CanvasRecording& recording, QImage& image, float width, float height, qreal deviceScale,
                   int top, int bottom, BandLayout layout, const QtTextOutlineProvider* fonts,
-                  std::optional<std::pair<int, int>> columns = std::nullopt) const;
+                  std::optional<std::pair<int, int>> columns = std::nullopt,
+                  std::optional<std::pair<size_t, size_t>> calls = std::nullopt) const;
   struct BandPainter;
   // A painter on rows top to bottom of the picture as replayRows sets it up; none when the
   // picture has none of those rows.
