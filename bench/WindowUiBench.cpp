@@ -9,8 +9,8 @@
 //             one, grid on; the grid picture's rebuild once the view rests is counted apart
 //             (settle_ui_cpu_ms: the window thread's processor time from the step to idle);
 //   Undo, Redo of a move of one shape, on this document and on one of 30,000 shapes;
-//   Drag      one step of a move of the selection, the first step of a move while the marks are
-//             shown, and the release that ends a move (on both documents);
+//   Drag      one step of a move of the selection, the first step of a move (with the marks
+//             shown before it and hidden), and the release that ends a move (on both documents);
 //   Hover     one pointer move over the drawing with the select tool and with the line tool;
 //   Repaint   the whole canvas again with nothing changed, and after a change of view.
 //

@@ -413,10 +413,8 @@ void CanvasWidget::replayRows(const CanvasRecording& recording, QImage& image, f
   const std::unique_ptr<BandPainter> band =
       bandPainter(image, width, height, deviceScale, top, bottom, layout, fonts, columns);
   if (!band) return;
-  if (calls)
-    replayOnto(*band, recording, calls->first, std::min(calls->second, recording.size()));
-  else
-    replayOnto(*band, recording, 0, recording.size());
+  const auto [first, last] = calls.value_or(std::make_pair(size_t(0), recording.size()));
+  replayOnto(*band, recording, first, std::min(last, recording.size()));
 }
 
 std::unique_ptr<CanvasWidget::BandPainter> CanvasWidget::bandPainter(QImage& image, float width, float height,
