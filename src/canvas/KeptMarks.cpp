@@ -56,6 +56,23 @@ void KeptMarks::paint(CanvasPainter& canvas, std::vector<Disc>& discs)
     for (const Disc& d : discs) drawDisc(canvas, d);
     return;
   }
+  if (discs.empty()) {
+    // Hidden marks mostly show again as they were: their runs are kept for then.
+    if (!m_runs.empty()) {
+      m_hiddenRuns = std::move(m_runs);
+      m_hiddenDiscs = std::move(m_discs);
+      m_runs.clear();
+      m_discs.clear();
+    }
+    m_recorded = 0;
+    return;
+  }
+  if (m_runs.empty() && !m_hiddenRuns.empty()) {
+    m_runs = std::move(m_hiddenRuns);
+    m_discs = std::move(m_hiddenDiscs);
+  }
+  m_hiddenRuns.clear();
+  m_hiddenDiscs.clear();
   const CanvasRecording::ItemState state = recording->state();
   std::unordered_map<uint64_t, size_t> kept;
   if (sameCalls(state, m_state)) {

@@ -57,6 +57,9 @@ private:
   // The discs and runs of the last paint into a recording, and the canvas state its runs began from.
   std::vector<Disc> m_discs;
   std::vector<Run> m_runs;
+  // Those of the last paint that had discs, while the marks are hidden.
+  std::vector<Disc> m_hiddenDiscs;
+  std::vector<Run> m_hiddenRuns;
   CanvasRecording::ItemState m_state;
   // Tells the runs apart: every run recorded gets the next one.
   uint64_t m_serial = 0;

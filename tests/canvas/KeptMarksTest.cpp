@@ -145,9 +145,24 @@ TEST(KeptMarks, AChangeOfAFewDiscsRecordsOnlyTheirRunsAndReplaysAsTheDiscsOneByO
     EXPECT_LE(marks.runsRecorded(), step.mostRecorded);
     EXPECT_GT(marks.runs(), size_t(40));
   }
+  const std::vector<KeptMarks::Disc> shown = discs;
   discs.clear();
   expectSameAsOneByOne(measure, marks, discs);
   EXPECT_EQ(marks.runs(), size_t(0));
+
+  // Marks hidden and shown again as they were are not recorded again; shown with a disc gone,
+  // only its run is (and the next, where a run cut at its longest ends elsewhere).
+  discs = shown;
+  expectSameAsOneByOne(measure, marks, discs);
+  EXPECT_EQ(marks.runsRecorded(), size_t(0));
+  EXPECT_GT(marks.runs(), size_t(40));
+  discs.clear();
+  expectSameAsOneByOne(measure, marks, discs);
+  discs = shown;
+  discs.erase(discs.begin() + 300);
+  expectSameAsOneByOne(measure, marks, discs);
+  EXPECT_GE(marks.runsRecorded(), size_t(1));
+  EXPECT_LE(marks.runsRecorded(), size_t(2));
 }
 
 TEST(KeptMarks, ANewStrokeWidthRecordsEveryRunAnew)

@@ -225,7 +225,8 @@ void CanvasWidget::replayOntoWindow(QPainter& painter, int width, int height, qr
   direct.top = 0;
   direct.bottom = height;
   // The window's thread draws with the text provider it measured the texts with.
-  direct.canvas.emplace(painter, float(width), float(height), float(deviceScale), &m_fonts);
+  direct.canvas.emplace(painter, float(width), float(height), float(deviceScale), &m_windowTools.fonts,
+                        &m_windowTools.stamps);
   replayOnto(direct, *m_recording, 0, m_recording->size());
   // The frame picture no longer shows what the window does.
   m_frameValid = false;
@@ -319,7 +320,7 @@ void CanvasWidget::recordFrame(int width, int height, qreal deviceScale)
   // Text is measured on the window's thread while the scene is recorded.
   QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
   QPainter measurePainter(&scratch);
-  QtCanvasPainter measure(measurePainter, float(width), float(height), float(deviceScale), &m_fonts);
+  QtCanvasPainter measure(measurePainter, float(width), float(height), float(deviceScale), &m_windowTools.fonts);
   if (m_recording)
     m_recording->begin(measure);
   else
@@ -352,10 +353,10 @@ void CanvasWidget::replayInBands(const CanvasRecording& recording, QImage& image
   const std::vector<int> edges =
       bandEdges(image.height(), deviceScale, layout == BandLayout::ByWork ? recording.drawCalls() : 0);
   const size_t bands = edges.size() - 1;
-  bandFonts(bands - 1); // made here: the bands only read the list
+  bandTools(bands - 1); // made here: the bands only use their own
   const auto paintBand = [&](size_t band) {
     replayRows(recording, image, width, height, deviceScale, edges[band], edges[band + 1], layout,
-               m_bandFonts[band].get(), std::nullopt, calls);
+               m_bandTools[band].get(), std::nullopt, calls);
   };
   // The bands run on the shared pool: the painter hands large fills of a thread outside it to
   // that pool, and on a band's thread they are cheaper done where they are.
@@ -373,10 +374,10 @@ void CanvasWidget::replayInBands(const CanvasRecording& recording, QImage& image
   done.acquire(int(bands));
 }
 
-const QtTextOutlineProvider* CanvasWidget::bandFonts(size_t band)
+CanvasWidget::BandTools* CanvasWidget::bandTools(size_t band)
 {
-  while (m_bandFonts.size() <= band) m_bandFonts.push_back(std::make_unique<QtTextOutlineProvider>());
-  return m_bandFonts[band].get();
+  while (m_bandTools.size() <= band) m_bandTools.push_back(std::make_unique<BandTools>());
+  return m_bandTools[band].get();
 }
 
 std::vector<int> CanvasWidget::bandEdges(int deviceRows, qreal deviceScale, size_t commands) const
@@ -406,12 +407,12 @@ int CanvasWidget::bandRowStep(qreal deviceScale)
 }
 
 void CanvasWidget::replayRows(const CanvasRecording& recording, QImage& image, float width, float height,
-                              qreal deviceScale, int top, int bottom, BandLayout layout,
-                              const QtTextOutlineProvider* fonts, std::optional<std::pair<int, int>> columns,
+                              qreal deviceScale, int top, int bottom, BandLayout layout, BandTools* tools,
+                              std::optional<std::pair<int, int>> columns,
                               std::optional<std::pair<size_t, size_t>> calls) const
 {
   const std::unique_ptr<BandPainter> band =
-      bandPainter(image, width, height, deviceScale, top, bottom, layout, fonts, columns);
+      bandPainter(image, width, height, deviceScale, top, bottom, layout, tools, columns);
   if (!band) return;
   const auto [first, last] = calls.value_or(std::make_pair(size_t(0), recording.size()));
   replayOnto(*band, recording, first, std::min(last, recording.size()));
@@ -419,8 +420,7 @@ void CanvasWidget::replayRows(const CanvasRecording& recording, QImage& image, f
 
 std::unique_ptr<CanvasWidget::BandPainter> CanvasWidget::bandPainter(QImage& image, float width, float height,
                                                                      qreal deviceScale, int top, int bottom,
-                                                                     BandLayout layout,
-                                                                     const QtTextOutlineProvider* fonts,
+                                                                     BandLayout layout, BandTools* tools,
                                                                      std::optional<std::pair<int, int>> columns) const
 {
   // Fixed bands paint on a picture of the whole canvas, held back to their rows by a clip: thin
@@ -454,7 +454,8 @@ std::unique_ptr<CanvasWidget::BandPainter> CanvasWidget::bandPainter(QImage& ima
     painter.setClipRect(QRect(0, top, int(std::ceil(width)) + 1, bottom - top));
   else
     painter.translate(0.0, -shift);
-  band->canvas.emplace(painter, width, height, float(deviceScale), fonts);
+  band->canvas.emplace(painter, width, height, float(deviceScale), tools ? &tools->fonts : nullptr,
+                       tools ? &tools->stamps : nullptr);
   return band;
 }
 
@@ -723,7 +724,7 @@ bool CanvasWidget::replayChangedRows(const CanvasRecording& recording,
   }
   std::erase_if(byBand, [](const auto& band) { return band.empty(); });
   if (byBand.empty()) return true;
-  bandFonts(byBand.size() - 1); // made here: the bands only read the list
+  bandTools(byBand.size() - 1); // made here: the bands only use their own
   // A band's pieces in one walk over the calls, each call onto the pieces it reaches; the pieces
   // lie in order, so calls outside their rows from the first to the last are passed by.
   const auto paintBand = [&](size_t band) {
@@ -733,7 +734,7 @@ bool CanvasWidget::replayChangedRows(const CanvasRecording& recording,
     std::vector<std::unique_ptr<BandPainter>> painters;
     for (const auto& [top, bottom] : own)
       if (auto painter = bandPainter(image, width, height, deviceScale, top, bottom, BandLayout::Fixed,
-                                     m_bandFonts[band].get(), cut))
+                                     m_bandTools[band].get(), cut))
         painters.push_back(std::move(painter));
     for (size_t i = 0; i < recording.size(); ++i) {
       const CanvasRecording::Command& c = recording.command(i);
@@ -828,7 +829,7 @@ void CanvasWidget::recordAndDraw(CanvasRecording& base, const CanvasScene::BaseP
   m_baseImage.setDevicePixelRatio(deviceScale);
   const std::vector<int> edges = bandEdges(m_baseImage.height(), deviceScale, 0);
   const size_t bands = edges.size() - 1;
-  bandFonts(bands - 1); // made here: the bands only read the list
+  bandTools(bands - 1); // made here: the bands only use their own
   // Room for as many calls as the last picture had and some more, so that the recording rarely
   // has to wait for the bands while it grows.
   const size_t before = m_baseDrawn ? m_baseDrawn->size() : 0;
@@ -837,7 +838,7 @@ void CanvasWidget::recordAndDraw(CanvasRecording& base, const CanvasScene::BaseP
   BandStream stream(*sharedBandPool(), bands, [&](size_t band, size_t first, size_t last) {
     if (!painters[band])
       painters[band] = bandPainter(m_baseImage, width, height, deviceScale, edges[band], edges[band + 1],
-                                   BandLayout::Fixed, m_bandFonts[band].get());
+                                   BandLayout::Fixed, m_bandTools[band].get());
     replayOnto(*painters[band], base, first, last);
   });
   // Before the stream goes, the recording stops telling it (and the bands stop, also when the
@@ -964,7 +965,7 @@ void CanvasWidget::replayArea(const CanvasRecording& recording, QImage& image, f
                               qreal deviceScale, const QRect& area)
 {
   const std::unique_ptr<BandPainter> band =
-      bandPainter(image, width, height, deviceScale, area.top(), area.bottom() + 1, BandLayout::Fixed, &m_fonts);
+      bandPainter(image, width, height, deviceScale, area.top(), area.bottom() + 1, BandLayout::Fixed, &m_windowTools);
   band->painter.setClipRect(area);
   for (size_t i = 0; i < recording.size(); ++i)
     if (callReaches(recording.command(i), area)) replayOnto(*band, recording, i, i + 1);

@@ -23,6 +23,7 @@
 #include "canvas/CanvasRecording.h"
 #include "canvas/CanvasScene.h"
 #include "canvas/GridRules.h"
+#include "canvas/ui/QtDiscStamps.h"
 #include "platform/ui/QtTextOutlineProvider.h"
 
 #include <QImage>
@@ -134,10 +135,15 @@ private:
   // The recording the frame was drawn from: a paint that records the same calls keeps the frame.
   std::unique_ptr<CanvasRecording> m_frameDrawn;
   bool m_frameValid = false;
-  QtTextOutlineProvider m_fonts; // measures the texts of the recording
-  // Each band's text provider: bands draw text side by side, and a provider that keeps what it
-  // looked up spares every frame the font search.
-  std::vector<std::unique_ptr<QtTextOutlineProvider>> m_bandFonts;
+  // What each thread that paints keeps from paint to paint: bands draw side by side, and a text
+  // provider that keeps what it looked up spares every frame the font search, as kept disc
+  // pictures spare it filling the discs.
+  struct BandTools {
+    QtTextOutlineProvider fonts;
+    QtDiscStamps stamps;
+  };
+  BandTools m_windowTools; // its fonts measure the texts of the recording
+  std::vector<std::unique_ptr<BandTools>> m_bandTools;
 
   uint64_t m_gridPicture = 0; // counts the grid pictures drawn, to tell them apart
 
@@ -209,25 +215,25 @@ private:
   std::vector<int> bandEdges(int deviceRows, qreal deviceScale, size_t commands) const;
   // Replays the calls that reach canvas rows top to bottom (exclusive) onto those rows; the rows
   // are multiples of bandRowStep.
-  // fonts: the text provider of the thread that replays (kept from paint to paint).
+  // tools: those of the thread that replays (kept from paint to paint).
   // With columns (left, right), a fixed band's rows only between them.
   void replayRows(const CanvasRecording& recording, QImage& image, float width, float height, qreal deviceScale,
-                  int top, int bottom, BandLayout layout, const QtTextOutlineProvider* fonts,
+                  int top, int bottom, BandLayout layout, BandTools* tools,
                   std::optional<std::pair<int, int>> columns = std::nullopt,
                   std::optional<std::pair<size_t, size_t>> calls = std::nullopt) const;
   struct BandPainter;
   // A painter on rows top to bottom of the picture as replayRows sets it up; none when the
   // picture has none of those rows.
   std::unique_ptr<BandPainter> bandPainter(QImage& image, float width, float height, qreal deviceScale, int top,
-                                           int bottom, BandLayout layout, const QtTextOutlineProvider* fonts,
+                                           int bottom, BandLayout layout, BandTools* tools,
                                            std::optional<std::pair<int, int>> columns = std::nullopt) const;
   // Replays commands first to last (exclusive) that reach the band's rows.
   // Draws the grid picture over the background for the base's first two calls (the clear and
   // the grid) when it covers the band; false when those calls are to be replayed.
   bool coverWithGridOver(BandPainter& band, const CanvasRecording& recording) const;
   void replayOnto(BandPainter& band, const CanvasRecording& recording, size_t first, size_t last) const;
-  // The text provider of a band, made (with those of the bands before it) when missing.
-  const QtTextOutlineProvider* bandFonts(size_t band);
+  // The tools of a band, made (with those of the bands before it) when missing.
+  BandTools* bandTools(size_t band);
   // Records the base into `base` while the bands draw the calls recorded so far onto the base
   // picture, which is then drawn whole.
   void recordAndDraw(CanvasRecording& base, const CanvasScene::BasePass& pass, float width, float height,

@@ -119,9 +119,9 @@ QPainterPath& QtCanvasPainter::reusedPath(const TPathData& path)
 }
 
 QtCanvasPainter::QtCanvasPainter(QPainter& painter, float width, float height, float deviceScale,
-                                 const QtTextOutlineProvider* fonts)
+                                 const QtTextOutlineProvider* fonts, QtDiscStamps* stamps)
     : m_painter(painter), m_width(width), m_height(height), m_deviceScale(deviceScale > 0.0f ? deviceScale : 1.0f),
-      m_fonts(fonts ? *fonts : m_ownFonts)
+      m_fonts(fonts ? *fonts : m_ownFonts), m_stamps(stamps ? *stamps : m_ownStamps)
 {
   m_painter.setRenderHint(QPainter::Antialiasing, true);
   m_painter.setRenderHint(QPainter::TextAntialiasing, true);
@@ -264,8 +264,12 @@ void QtCanvasPainter::drawEllipse(const TRectF& rect, float opacity)
 
 void QtCanvasPainter::fillEllipse(const TRectF& rect, float opacity)
 {
+  // A disc copied from its picture needs no pen or brush, only the opacity.
+  const QRectF r = toQRect(rect);
+  m_painter.setOpacity(opacity);
+  if (m_stamps.fill(m_painter, r, fillColor)) return;
   beginFill(opacity);
-  m_painter.drawEllipse(toQRect(rect));
+  m_painter.drawEllipse(r);
 }
 
 QFont QtCanvasPainter::labelFont() const

@@ -3,6 +3,7 @@
 // offscreen images all paint through it. Antialiased; dashes are multiples of the line width
 // (dash 3:1, dot 1:1) with flat ends.
 #include "canvas/CanvasPainter.h"
+#include "canvas/ui/QtDiscStamps.h"
 #include "platform/ui/QtTextOutlineProvider.h"
 
 #include <QColor>
@@ -40,9 +41,10 @@ public:
   static constexpr const char* kLabelFontFamily = "Arial";
 
   // fonts: a text provider that outlives the painter and keeps what it measured from paint to
-  // paint (used on the window's thread only); without one the painter has its own.
+  // paint (used on the window's thread only); without one the painter has its own. The same for
+  // stamps, the pictures of small discs, kept by the thread that paints.
   QtCanvasPainter(QPainter& painter, float width, float height, float deviceScale = 1.0f,
-                  const QtTextOutlineProvider* fonts = nullptr);
+                  const QtTextOutlineProvider* fonts = nullptr, QtDiscStamps* stamps = nullptr);
   QtCanvasPainter(const QtCanvasPainter&) = delete;
   QtCanvasPainter& operator=(const QtCanvasPainter&) = delete;
 
@@ -76,6 +78,8 @@ private:
   float m_deviceScale;
   QtTextOutlineProvider m_ownFonts;
   const QtTextOutlineProvider& m_fonts;
+  QtDiscStamps m_ownStamps;
+  QtDiscStamps& m_stamps;
   // The pens made for strokes, with what they were made from: the shapes of a drawing take turns
   // among a few strokes, and each pen is made once for all the calls that stroke with it.
   std::vector<std::pair<CanvasStroke, QPen>> m_pens;
