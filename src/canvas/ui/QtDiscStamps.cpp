@@ -10,16 +10,16 @@ namespace {
 
 constexpr double kSizeSteps = 64.0; // sizes per pixel
 
-// A place on a grid of eighths: the whole pixel and the eighths past it.
-constexpr double kSteps = 8.0;
-bool placeOf(double device, int& whole, uint8_t& eighths)
+// A place on the grid of places: the whole pixel and the places past it.
+bool placeOf(double device, int& whole, uint8_t& place)
 {
   // Far outside any picture: not worth a picture, and the whole pixel must fit an int.
   if (!std::isfinite(device) || std::fabs(device) > 1e6) return false;
-  const double steps = std::round(device * kSteps);
-  const double w = std::floor(steps / kSteps);
+  constexpr double steps = QtDiscStamps::kPlaces;
+  const double placed = std::round(device * steps);
+  const double w = std::floor(placed / steps);
   whole = int(w);
-  eighths = uint8_t(steps - w * kSteps);
+  place = uint8_t(placed - w * steps);
   return true;
 }
 

@@ -1,6 +1,6 @@
-// Small discs filled from kept pictures: where the painter allows it they land an eighth of a
-// pixel from where they were asked for, look as the filled ellipse there looks, and give the
-// same pixels however the picture is cut into bands; elsewhere the ellipse is filled.
+// Small discs filled from kept pictures: where the painter allows it they land on the eighth of a
+// pixel nearest to where they were asked for, look as the filled ellipse there looks, and give
+// the same pixels however the picture is cut into bands; elsewhere the ellipse is filled.
 #include "canvas/ui/QtCanvasPainter.h"
 #include "canvas/ui/QtDiscStamps.h"
 
