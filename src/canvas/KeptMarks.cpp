@@ -49,8 +49,41 @@ void KeptMarks::paint(CanvasPainter& canvas, std::span<const Disc> discs)
   paint(canvas, copied);
 }
 
+void KeptMarks::leaveOutCovered(std::vector<Disc>& discs)
+{
+  // An open table of disc indexes, twice as large as the list, looked through from the end so
+  // that the last disc of each place is the one found first.
+  size_t size = 16;
+  while (size < 2 * discs.size()) size *= 2;
+  m_places.assign(size, -1);
+  const size_t mask = size - 1;
+  std::vector<char> kept(discs.size(), 0);
+  size_t left = 0;
+  for (size_t i = discs.size(); i-- > 0;) {
+    size_t slot = size_t(discHash(discs[i])) & mask;
+    bool covered = false;
+    while (m_places[slot] >= 0) {
+      if (sameDisc(discs[size_t(m_places[slot])], discs[i])) {
+        covered = true;
+        break;
+      }
+      slot = (slot + 1) & mask;
+    }
+    if (covered) continue;
+    m_places[slot] = int32_t(i);
+    kept[i] = 1;
+    ++left;
+  }
+  if (left == discs.size()) return;
+  size_t next = 0;
+  for (size_t i = 0; i < discs.size(); ++i)
+    if (kept[i]) discs[next++] = discs[i];
+  discs.resize(next);
+}
+
 void KeptMarks::paint(CanvasPainter& canvas, std::vector<Disc>& discs)
 {
+  leaveOutCovered(discs);
   auto* recording = dynamic_cast<CanvasRecording*>(&canvas);
   if (!recording) {
     for (const Disc& d : discs) drawDisc(canvas, d);

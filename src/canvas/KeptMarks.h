@@ -35,7 +35,8 @@ public:
   }
 
   // Fills the discs in order, each in its colour (stroke and fill), at full opacity; the canvas's
-  // stroke and fill colours end as the last disc left them.
+  // stroke and fill colours end as the last disc left them. A disc that a later one of the same
+  // place and colour covers is left out: drawn twice, it would only darken its rim.
   void paint(CanvasPainter& canvas, std::span<const Disc> discs);
   // The same, taking the list: it comes back with the list of the paint before (or as it was, on
   // a canvas that is not a recording), so that the next list is gathered in memory already had.
@@ -61,6 +62,9 @@ private:
   std::vector<Disc> m_hiddenDiscs;
   std::vector<Run> m_hiddenRuns;
   CanvasRecording::ItemState m_state;
+  // Takes out of the list every disc a later one of the same place and colour covers.
+  void leaveOutCovered(std::vector<Disc>& discs);
+  std::vector<int32_t> m_places; // the table it looks places up in, kept for its memory
   // Tells the runs apart: every run recorded gets the next one.
   uint64_t m_serial = 0;
   size_t m_recorded = 0;

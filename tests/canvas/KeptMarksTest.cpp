@@ -192,3 +192,39 @@ TEST(KeptMarks, APlainCanvasGetsTheDiscsOneByOne)
   EXPECT_EQ(canvas.stroke.color, kBlue);
   EXPECT_EQ(marks.runs(), size_t(0));
 }
+
+// Several records at one place (three lines through one point) give the same disc again: only the
+// last of them is drawn, where it comes in the list, on any canvas.
+TEST(KeptMarks, ADiscCoveredByALaterOneOfTheSamePlaceAndColourIsLeftOut)
+{
+  const KeptMarks::Disc a{{10.0f, 20.0f}, kRed};
+  const KeptMarks::Disc b{{11.0f, 20.0f}, kBlue};
+  const KeptMarks::Disc aBlue{{10.0f, 20.0f}, kBlue};
+  const std::vector<KeptMarks::Disc> given{a, b, a, aBlue, b, a};
+  const std::vector<KeptMarks::Disc> drawn{aBlue, b, a};
+
+  MeasureCanvas plain;
+  KeptMarks marks;
+  marks.paint(plain, given);
+  MeasureCanvas expected;
+  KeptMarks unique;
+  unique.paint(expected, drawn);
+  EXPECT_EQ(plain.log, expected.log);
+  EXPECT_EQ(plain.log.size(), size_t(3));
+
+  // Into a recording: 400 discs given again earlier in a list of 2,000 replay as the 2,000.
+  MeasureCanvas measure;
+  const std::vector<KeptMarks::Disc> once = manyDiscs(2000);
+  std::vector<KeptMarks::Disc> many = once;
+  many.insert(many.begin() + 500, once.begin() + 900, once.begin() + 1300);
+  KeptMarks recorded;
+  CanvasRecording kept(measure);
+  recorded.paint(kept, std::span<const KeptMarks::Disc>(many));
+  CanvasRecording replayed(measure);
+  kept.replay(replayed, -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(), {});
+  ASSERT_EQ(replayed.size(), once.size());
+  for (size_t i = 0; i < once.size(); ++i) {
+    EXPECT_EQ(replayed.command(i).rect, KeptMarks::discRect(once[i].centre)) << i;
+    EXPECT_EQ(replayed.command(i).fill, once[i].color) << i;
+  }
+}

@@ -3,6 +3,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QTransform>
+#include <algorithm>
 #include <cmath>
 
 namespace skivora::ui {
@@ -65,7 +66,19 @@ QImage QtDiscStamps::picture(const Family& family, int x, int y)
   painter.setPen(Qt::NoPen);
   painter.setBrush(QColor::fromRgba(family.color));
   painter.drawEllipse(QRectF(left, top, width, height));
-  return image;
+  painter.end();
+  // Cut to the pixels the disc reaches: each pixel more is blended on every copy.
+  int right = 0;
+  int bottom = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < image.width(); ++x)
+      if (qAlpha(row[x]) != 0) {
+        right = std::max(right, x + 1);
+        bottom = y + 1;
+      }
+  }
+  return image.copy(0, 0, std::max(right, 1), std::max(bottom, 1));
 }
 
 bool QtDiscStamps::fill(QPainter& painter, const QRectF& rect, TAlphaColor color)
