@@ -70,12 +70,12 @@ QImage QtDiscStamps::picture(const Family& family, int x, int y)
   // Cut to the pixels the disc reaches: each pixel more is blended on every copy.
   int right = 0;
   int bottom = 0;
-  for (int y = 0; y < image.height(); ++y) {
-    const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-    for (int x = 0; x < image.width(); ++x)
-      if (qAlpha(row[x]) != 0) {
-        right = std::max(right, x + 1);
-        bottom = y + 1;
+  for (int line = 0; line < image.height(); ++line) {
+    const auto* pixels = reinterpret_cast<const QRgb*>(image.constScanLine(line));
+    for (int column = 0; column < image.width(); ++column)
+      if (qAlpha(pixels[column]) != 0) {
+        right = std::max(right, column + 1);
+        bottom = line + 1;
       }
   }
   return image.copy(0, 0, std::max(right, 1), std::max(bottom, 1));
