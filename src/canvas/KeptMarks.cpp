@@ -51,14 +51,14 @@ void KeptMarks::paint(CanvasPainter& canvas, std::span<const Disc> discs)
 
 void KeptMarks::leaveOutCovered(std::vector<Disc>& discs)
 {
-  // An open table of disc indexes, twice as large as the list, looked through from the end so
-  // that the last disc of each place is the one found first.
+  // An open table, twice as large as the list, filled from the end so that the last disc of each
+  // place is the one found first; the discs kept gather at the end of the list, in their order,
+  // and the table holds their new indexes.
   size_t size = 16;
   while (size < 2 * discs.size()) size *= 2;
   m_places.assign(size, -1);
   const size_t mask = size - 1;
-  std::vector<char> kept(discs.size(), 0);
-  size_t left = 0;
+  size_t first = discs.size();
   for (size_t i = discs.size(); i-- > 0;) {
     size_t slot = size_t(discHash(discs[i])) & mask;
     bool covered = false;
@@ -70,15 +70,10 @@ void KeptMarks::leaveOutCovered(std::vector<Disc>& discs)
       slot = (slot + 1) & mask;
     }
     if (covered) continue;
-    m_places[slot] = int32_t(i);
-    kept[i] = 1;
-    ++left;
+    discs[--first] = discs[i];
+    m_places[slot] = int32_t(first);
   }
-  if (left == discs.size()) return;
-  size_t next = 0;
-  for (size_t i = 0; i < discs.size(); ++i)
-    if (kept[i]) discs[next++] = discs[i];
-  discs.resize(next);
+  discs.erase(discs.begin(), discs.begin() + std::ptrdiff_t(first));
 }
 
 void KeptMarks::paint(CanvasPainter& canvas, std::vector<Disc>& discs)
