@@ -1,9 +1,11 @@
 // Painting a 10,000-shape drawing (lines, arcs, circles, Béziers, dots, stitching holes and a few
 // texts) into an offscreen 1920 × 1080 image at the "View All" scale, the grid drawn from its
-// cached picture as on the screen, and zoomed in so that most shapes are culled.
+// cached picture as on the screen, and zoomed in so that most shapes are culled. Also the
+// crossing marks alone, 1,000 to 100,000 of them, as the window records and draws them.
 #include "BenchApplication.h"
 #include "canvas/CanvasRecording.h"
 #include "canvas/CanvasScene.h"
+#include "canvas/KeptMarks.h"
 #include "canvas/ShapeBounds.h"
 #include "canvas/ui/CanvasWidget.h"
 #include "canvas/ui/QtCanvasPainter.h"
@@ -22,6 +24,7 @@
 #include <filesystem>
 #include <memory>
 #include <random>
+#include <span>
 #include <vector>
 
 using namespace skivora;
@@ -124,5 +127,39 @@ void BM_RecordScene(benchmark::State& run)
   }
 }
 BENCHMARK(BM_RecordScene)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The crossing marks of one paint: a quarter of them repeat an earlier mark at the same place,
+// as where several lines meet. They are recorded anew each time (a stroke width that changes
+// from paint to paint keeps none of the runs) and replayed onto a full-HD picture, each disc
+// copied from its kept picture.
+void BM_PaintMarks(benchmark::State& run)
+{
+  application();
+  const int count = int(run.range(0));
+  std::mt19937 random(11);
+  std::uniform_real_distribution<float> x(0.0f, 1920.0f), y(0.0f, 1080.0f);
+  std::vector<KeptMarks::Disc> discs;
+  for (int i = 0; i < count; ++i)
+    discs.push_back(i % 4 == 3 ? discs[size_t(i) / 2]
+                               : KeptMarks::Disc{{x(random), y(random)}, i % 3 ? 0xFFFF0000u : 0xFF0000FFu});
+  QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+  QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
+  QPainter measurePainter(&scratch);
+  ui::QtCanvasPainter measure(measurePainter, 1920.0f, 1080.0f);
+  ui::QtDiscStamps stamps;
+  KeptMarks marks;
+  int n = 0;
+  for (auto _ : run) {
+    CanvasRecording recording(measure);
+    recording.stroke.thickness = 1.0f + float(n++ % 2);
+    marks.paint(recording, std::span<const KeptMarks::Disc>(discs));
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    ui::QtCanvasPainter canvas(painter, 1920.0f, 1080.0f, 1.0f, nullptr, &stamps);
+    recording.replay(canvas, -1.0f, 1081.0f, {});
+  }
+  run.counters["runs"] = double(marks.runs());
+}
+BENCHMARK(BM_PaintMarks)->Arg(1000)->Arg(10000)->Arg(100000)->ArgName("marks")->Unit(benchmark::kMillisecond);
 
 } // namespace
