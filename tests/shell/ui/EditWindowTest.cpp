@@ -13,6 +13,7 @@
 #include "document/SettingsState.h"
 #include "document/UndoState.h"
 #include "document/ViewState.h"
+#include "document/ui/MainNumberBoxes.h"
 #include "document/ui/NumberBox.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
@@ -195,6 +196,21 @@ TEST_F(EditWindow, MoveOrCopyDialogAndTypedAngle)
   prompts->typed = "360";
   trigger("actSpecifyRotationAngle");
   EXPECT_NEAR(doc()[0]->FStartPt.y, -5.0f, 1e-3f) << "out of range";
+}
+
+TEST_F(EditWindow, ATurnedLoneTextShowsItsRotationInTheTextPanel)
+{
+  auto made = test::makeTemplate({0, 0, 10, 4}, doc().getNextID());
+  made->FShapeType = TShapeKind::Text;
+  made->FRotation = 10;
+  made->SetSelected(true);
+  doc().add(std::move(made), window->state().layers.FActiveLayer);
+  window->tools().TakeUndoSnapshot();
+  prompts->typed = "32.5";
+  trigger("actSpecifyRotationAngle");
+  EXPECT_FLOAT_EQ(doc()[0]->FRotation, 42.5f);
+  EXPECT_DOUBLE_EQ(window->numberBoxes().nbTextRotation->Value(), 42.5);
+  EXPECT_FLOAT_EQ(doc()[0]->FRotation, 42.5f) << "showing the rotation restyles nothing";
 }
 
 TEST_F(EditWindow, DuplicatesAreCountedInAnInformationBox)
