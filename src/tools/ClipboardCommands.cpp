@@ -225,12 +225,27 @@ bool InsertCopiedShapes(const EditContext& ctx, TPointF offset, bool withInterse
 
 bool MoveOrCopyByDistance(const EditContext& ctx, TPointF offset, bool copy)
 {
-  // The selection itself, whatever control has the focus.
-  const bool taken = copy ? CopySelectionToClipboard(ctx) : CutSelectionToClipboard(ctx);
-  if (!taken) return false;
-  FixedOffsetInsertion fixed(ctx.state.editing);
+  if (copy) {
+    // The selection itself, whatever control has the focus.
+    if (!CopySelectionToClipboard(ctx)) return false;
+    FixedOffsetInsertion fixed(ctx.state.editing);
+    ctx.state.paint.FShow_intersections = true;
+    return InsertCopiedShapes(ctx, offset, true);
+  }
+  // The shapes themselves move, so their ids, stitch links and groups stay as they were.
+  const std::vector<TSK_Path*> shapes = ctx.GetSelectedShapes(false, false);
+  if (shapes.empty() || offset == TPointF{}) return false;
+  UndoStep step(ctx);
+  ctx.RemoveIntersectionsOf(shapes);
+  for (TSK_Path* shape : shapes) {
+    MoveShapeBy(ctx, *shape, offset, false);
+    if (shape->FMandalaID > 0) UpdateMandalaCopies(ctx, *shape, true);
+  }
+  ctx.UpdateIntersectionsOf(shapes);
   ctx.state.paint.FShow_intersections = true;
-  return InsertCopiedShapes(ctx, offset, true);
+  ctx.services.RefreshCanvas();
+  step.changed();
+  return true;
 }
 
 bool DeleteSelectedShapes(const EditContext& ctx)

@@ -13,6 +13,7 @@
 #include "document/SettingsState.h"
 #include "document/UndoState.h"
 #include "document/ViewState.h"
+#include "document/ui/GlobalEdit.h"
 #include "document/ui/MainNumberBoxes.h"
 #include "document/ui/NumberBox.h"
 #include "geometry/SKPath.h"
@@ -31,10 +32,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QEnterEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -42,6 +45,24 @@ using namespace skivora;
 using namespace skivora::ui;
 
 namespace {
+
+// A key pressed and released on a widget, and a left click at its top left.
+void pressKey(QWidget* w, int key)
+{
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+  QCoreApplication::sendEvent(w, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+  QCoreApplication::sendEvent(w, &release);
+}
+
+void clickBox(QWidget* w)
+{
+  const QPointF p(5, 5);
+  QMouseEvent press(QEvent::MouseButtonPress, p, w->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(w, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, p, w->mapToGlobal(p), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(w, &release);
+}
 
 // Prompts that answer the editing dialogs as a test says.
 class EditPrompts : public test::AgreeingPrompts {
@@ -196,6 +217,37 @@ TEST_F(EditWindow, MoveOrCopyDialogAndTypedAngle)
   prompts->typed = "360";
   trigger("actSpecifyRotationAngle");
   EXPECT_NEAR(doc()[0]->FStartPt.y, -5.0f, 1e-3f) << "out of range";
+}
+
+TEST_F(EditWindow, MoveOrCopyBoxesTakeArithmeticAndAMoveKeepsTheShape)
+{
+  TSK_Path* line = addLine({0, 0}, {10, 0}, true);
+  const int32_t id = line->ID();
+  prompts->fillDialog = [this](QDialog& dialog) {
+    auto& form = static_cast<TfrmMoveOrCopy&>(dialog);
+    form.chkCopyInsteadOfMove->setChecked(false);
+    form.nbDistanceY->setValue(0);
+    form.nbDistanceX->setText("12+3");
+    pressKey(form.nbDistanceX, Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(form.nbDistanceX->Value(), 15);
+    // The pointer over a box shows its length in both units.
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+    QCoreApplication::sendEvent(form.nbDistanceX, &enter);
+    EXPECT_TRUE(form.nbDistanceX->Hint().startsWith("15.00 mm (")) << form.nbDistanceX->Hint().toStdString();
+    // A click opens the shared overlay editor; Escape leaves the box as it was.
+    clickBox(form.nbDistanceY);
+    TGlobalEdit& overlay = window->globalEdit();
+    EXPECT_EQ(overlay.NumberBox(), form.nbDistanceY);
+    ASSERT_NE(overlay.Edit(), nullptr);
+    pressKey(overlay.Edit(), Qt::Key_Escape);
+    EXPECT_DOUBLE_EQ(form.nbDistanceY->Value(), 0);
+  };
+  trigger("actMoveOrCopyWithSetDistance");
+  ASSERT_EQ(doc().count(), 1);
+  EXPECT_EQ(doc()[0], line) << "moved, not cut and pasted";
+  EXPECT_EQ(line->ID(), id);
+  EXPECT_EQ(line->FStartPt, TPointF(15, 0));
+  EXPECT_EQ(line->FEndPt, TPointF(25, 0));
 }
 
 TEST_F(EditWindow, ATurnedLoneTextShowsItsRotationInTheTextPanel)
