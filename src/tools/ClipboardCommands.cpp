@@ -225,27 +225,14 @@ bool InsertCopiedShapes(const EditContext& ctx, TPointF offset, bool withInterse
 
 bool MoveOrCopyByDistance(const EditContext& ctx, TPointF offset, bool copy)
 {
-  if (copy) {
-    // The selection itself, whatever control has the focus.
-    if (!CopySelectionToClipboard(ctx)) return false;
-    FixedOffsetInsertion fixed(ctx.state.editing);
-    ctx.state.paint.FShow_intersections = true;
-    return InsertCopiedShapes(ctx, offset, true);
-  }
-  // The shapes themselves move, so their ids, stitch links and groups stay as they were.
-  const std::vector<TSK_Path*> shapes = ctx.GetSelectedShapes(false, false);
-  if (shapes.empty() || offset == TPointF{}) return false;
-  UndoStep step(ctx);
-  ctx.RemoveIntersectionsOf(shapes);
-  for (TSK_Path* shape : shapes) {
-    MoveShapeBy(ctx, *shape, offset, false);
-    if (shape->FMandalaID > 0) UpdateMandalaCopies(ctx, *shape, true);
-  }
-  ctx.UpdateIntersectionsOf(shapes);
+  // A move is a cut and an insertion, so a move by nothing would only renumber the shapes.
+  if (!copy && offset == TPointF{}) return false;
+  // The selection itself, whatever control has the focus.
+  const bool taken = copy ? CopySelectionToClipboard(ctx) : CutSelectionToClipboard(ctx);
+  if (!taken) return false;
+  FixedOffsetInsertion fixed(ctx.state.editing);
   ctx.state.paint.FShow_intersections = true;
-  ctx.services.RefreshCanvas();
-  step.changed();
-  return true;
+  return InsertCopiedShapes(ctx, offset, true);
 }
 
 bool DeleteSelectedShapes(const EditContext& ctx)

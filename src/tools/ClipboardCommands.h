@@ -32,10 +32,10 @@ bool PasteFromClipboard(const EditContext& ctx);
 // inserted). One undo step. False when the buffer is empty.
 bool InsertCopiedShapes(const EditContext& ctx, TPointF offset, bool withIntersections);
 
-// Moves the selection by the offset (mm) in one undo step, the shapes keeping their ids (a move by
-// nothing changes nothing), or copies it and inserts the copies at the offset with intersections.
-// False when nothing is selected or nothing moved. A copy throws FileIoError as the copy to the
-// clipboard does (nothing inserted).
+// Move (cut) or copy the selection and insert it at the offset (mm) with intersections: a move
+// gives the shapes new ids and takes two undo steps, and a move by nothing changes nothing. False
+// when nothing is selected or nothing moved. Throws FileIoError as the cut or copy does (nothing
+// inserted, nothing removed).
 bool MoveOrCopyByDistance(const EditContext& ctx, TPointF offset, bool copy);
 
 // Deletes the selected shapes of the active layer with their mandala copies. Deleting the text

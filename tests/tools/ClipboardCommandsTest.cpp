@@ -143,7 +143,7 @@ TEST(CutShapes, AnUnwritableSettingsFolderKeepsTheShapes)
   EXPECT_THROW(CutSelectionToClipboard(e.ctx), FileIoError);
   EXPECT_EQ(e.doc().count(), 2);
   EXPECT_EQ(e.state.undo.FUndoList.size(), snapshots);
-  EXPECT_THROW(MoveOrCopyByDistance(e.ctx, {10, 0}, true), FileIoError);
+  EXPECT_THROW(MoveOrCopyByDistance(e.ctx, {10, 0}, false), FileIoError);
   EXPECT_EQ(e.doc().count(), 2);
 }
 
@@ -162,21 +162,22 @@ TEST(CutShapes, RemovesTheSelectionAndRepairsTheLinksOfTheHolesThatStay)
   EXPECT_EQ(e.doc().count(), 2);
 }
 
-TEST(MoveOrCopyByDistance, AMoveKeepsTheIdsTenMillimetresRightAndOneUndoRestoresIt)
+TEST(MoveOrCopyByDistance, AMoveGivesNewIdsTenMillimetresRightAndTwoUndosRestoreIt)
 {
   EditEditor e;
   TSK_Path* line = e.add(makeLine({0, 0}, {10, 5}), true);
   TakeUndoSnapshot(e.ctx);
   const int32_t oldId = line->ID();
   const JsonValue before = documentJson(e.doc());
-  const size_t steps = e.state.undo.FUndoList.size();
   ASSERT_TRUE(MoveOrCopyByDistance(e.ctx, {10, 0}, false));
   ASSERT_EQ(e.doc().count(), 1);
   const TSK_Path* moved = e.doc()[0];
-  EXPECT_EQ(moved->ID(), oldId);
+  EXPECT_NE(moved->ID(), oldId);
   EXPECT_EQ(moved->FStartPt, TPointF(10, 0));
   EXPECT_EQ(moved->FEndPt, TPointF(20, 5));
-  EXPECT_EQ(e.state.undo.FUndoList.size(), steps + 1);
+  EXPECT_TRUE(e.state.editing.FUseMousePasteMode) << "the pointer paste mode is back";
+  ASSERT_TRUE(UndoLastChange(e.ctx));
+  EXPECT_EQ(e.doc().count(), 0) << "the first undo takes the insertion back";
   ASSERT_TRUE(UndoLastChange(e.ctx));
   EXPECT_EQ(documentJson(e.doc()), before);
 }
