@@ -10,6 +10,9 @@
 #include "document/SnapState.h"
 #include "document/StitchState.h"
 #include "document/ViewState.h"
+#include "geometry/MandalaSections.h"
+
+#include <algorithm>
 
 namespace skivora {
 
@@ -33,11 +36,15 @@ SnapSettings snapSettingsOf(EditorState& state, const SnapToolState& tools)
   s.FIsShapeDragging = state.input.FIsShapeDragging;
   s.FIsEdgeDragging = state.input.FIsEdgeDragging;
   s.bezierHandleDragging = tools.bezierHandleDragging;
-  s.mandalaCentreDragging = tools.mandalaCentreDragging;
-  s.FIsMandalaMode = state.mandala.FIsMandalaMode;
-  s.FIsMandalaCenterChangeMode = state.mandala.FIsMandalaCenterChangeMode;
-  s.FLastMandalaCenter = state.mandala.FLastMandalaCenter;
-  s.mandalaTemplatePoints = tools.mandalaTemplatePoints;
+  const MandalaState& m = state.mandala;
+  // The centre follows the pointer until the click that places it.
+  s.mandalaCentreDragging = m.FIsMandalaCenterChangeMode;
+  s.FIsMandalaMode = m.FIsMandalaMode;
+  s.FIsMandalaCenterChangeMode = m.FIsMandalaCenterChangeMode;
+  s.FLastMandalaCenter = m.FLastMandalaCenter;
+  if (m.FIsMandalaMode)
+    s.mandalaTemplatePoints = GetMandalaTemplatePoints(std::clamp(m.FNumSections, 2, 36), m.FLastMandalaCenter,
+                                                       m.FRotation, m.FMandala_Circle_Guides, m.FMandala_Circle_Factor);
   s.FSnapPoints = &state.snap.FSnapPoints;
   s.FStitchIntersections = tools.FStitchIntersections;
   s.FStitchIsecOverflowLogged = &state.stitch.FStitchIsecOverflowLogged;

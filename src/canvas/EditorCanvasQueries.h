@@ -19,14 +19,13 @@ CanvasQueryContext queryContextOf(EditorState& state, TIntersections& intersecti
 struct SnapToolState {
   bool selectToolActive = false;     // sbSelect is down
   bool bezierHandleDragging = false; // FBezierEditInfo.IsBezierEditing
-  bool mandalaCentreDragging = false;
-  std::vector<TPointF> mandalaTemplatePoints; // GetMandalaTemplatePoints in mandala mode
   const TIntersections* FStitchIntersections = nullptr;
   PaintErrorLog* paintErrorLog = nullptr;
 };
 
-// The snap settings of the editor's grid, drag, mandala and extra-point fields. The result
-// refers to state.snap.FSnapPoints and state.stitch.FStitchIsecOverflowLogged.
+// The snap settings of the editor's grid, drag, mandala and extra-point fields: in mandala mode
+// the points of the circle template, and while the next click places the mandala centre the grid
+// nodes. The result refers to state.snap.FSnapPoints and state.stitch.FStitchIsecOverflowLogged.
 SnapSettings snapSettingsOf(EditorState& state, const SnapToolState& tools);
 
 } // namespace skivora

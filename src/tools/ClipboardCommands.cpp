@@ -225,6 +225,8 @@ bool InsertCopiedShapes(const EditContext& ctx, TPointF offset, bool withInterse
 
 bool MoveOrCopyByDistance(const EditContext& ctx, TPointF offset, bool copy)
 {
+  // A move is a cut and an insertion, so a move by nothing would only renumber the shapes.
+  if (!copy && offset == TPointF{}) return false;
   // The selection itself, whatever control has the focus.
   const bool taken = copy ? CopySelectionToClipboard(ctx) : CutSelectionToClipboard(ctx);
   if (!taken) return false;

@@ -33,8 +33,9 @@ bool PasteFromClipboard(const EditContext& ctx);
 bool InsertCopiedShapes(const EditContext& ctx, TPointF offset, bool withIntersections);
 
 // Move (cut) or copy the selection and insert it at the offset (mm) with intersections: a move
-// gives the shapes new ids and takes two undo steps. False when nothing is selected. Throws
-// FileIoError as the cut or copy does (nothing inserted, nothing removed).
+// gives the shapes new ids and takes two undo steps, and a move by nothing changes nothing. False
+// when nothing is selected or nothing moved. Throws FileIoError as the cut or copy does (nothing
+// inserted, nothing removed).
 bool MoveOrCopyByDistance(const EditContext& ctx, TPointF offset, bool copy);
 
 // Deletes the selected shapes of the active layer with their mandala copies. Deleting the text

@@ -45,6 +45,9 @@ public:
   // move.
   virtual const ITextOutlineProvider* textOutlines() const = 0;
 
+  // A lone text was turned: the text panel's rotation box shows its rotation now.
+  virtual void showTextRotation(float degrees) = 0;
+
   // The select tool is pressed (after a paste the pasted shapes are dragged with it).
   virtual void BackToSelectTool() = 0;
 

@@ -5,12 +5,12 @@
 #include "document/MandalaState.h"
 #include "document/UndoHistory.h"
 #include "geometry/GeometryHelpers.h"
+#include "geometry/MandalaSections.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 #include "tools/ClipboardCommands.h"
 #include "tools/EditContext.h"
 #include "tools/LineSymmetry.h"
-#include "tools/MandalaSections.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,6 +8,7 @@
 #include "document/UndoHistory.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
+#include "tools/MandalaCopies.h"
 
 namespace skivora {
 
@@ -20,6 +21,12 @@ bool ApplyLineTypeToSelection(const EditContext& ctx, const CanvasInput& input, 
   if (!s.document.PathList) return false;
   UndoStep step(ctx);
   const std::vector<TSK_Path*> changed = palette.applyToSelection(index, *s.document.PathList);
+  // One copy of a mandala was restyled; the other sections follow it.
+  for (TSK_Path* shape : changed) {
+    if (shape->FMandalaID <= 0) continue;
+    ctx.RemoveIntersectionsOf(shape);
+    UpdateMandalaCopies(ctx, *shape, true);
+  }
   if (!changed.empty()) {
     ctx.DeselectAll();
     step.changed();

@@ -20,6 +20,7 @@ public:
   void setStatusText(const std::string&) override {}
   void ShowMessage(const std::string&) override {}
   const ITextOutlineProvider* textOutlines() const override { return nullptr; }
+  void showTextRotation(float) override {}
   void BackToSelectTool() override {}
   void TangentPanelClosed() override {}
 };

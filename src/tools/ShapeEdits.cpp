@@ -4,12 +4,12 @@
 #include "document/EditorState.h"
 #include "document/MandalaState.h"
 #include "document/UndoHistory.h"
+#include "geometry/MandalaSections.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 #include "tools/ClipboardCommands.h"
 #include "tools/EditContext.h"
 #include "tools/MandalaCopies.h"
-#include "tools/MandalaSections.h"
 #include "tools/PathConversion.h"
 
 #include <algorithm>

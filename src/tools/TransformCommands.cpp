@@ -1,6 +1,7 @@
 #include "tools/TransformCommands.h"
 
 #include "canvas/PaintRules.h"
+#include "canvas/Selection.h"
 #include "canvas/ShapeBounds.h"
 #include "canvas/ShapeMove.h"
 #include "canvas/ViewTransform.h"
@@ -85,9 +86,12 @@ bool RotateShapes(const EditContext& ctx, const std::vector<TSK_Path*>& shapes, 
 {
   if (shapes.empty()) return false;
   const TPointF c = RotationCentreFor(ctx, shapes);
-  return transformShapes(ctx, shapes, takeSnapshot, [c, degrees](TSK_Path& shape, bool holesOnly) {
+  const bool turned = transformShapes(ctx, shapes, takeSnapshot, [c, degrees](TSK_Path& shape, bool holesOnly) {
     return RotateShapeGeometry(shape, c, degrees, holesOnly);
   });
+  if (turned && shapes.size() == 1 && isKind(*shapes.front(), TShapeKind::Text))
+    ctx.services.showTextRotation(shapes.front()->FRotation);
+  return turned;
 }
 
 bool RotateSelectedShapes(const EditContext& ctx, bool takeSnapshot, float degrees)
@@ -99,9 +103,20 @@ bool ScaleShapes(const EditContext& ctx, const std::vector<TSK_Path*>& shapes, b
 {
   if (shapes.empty()) return false;
   const TPointF c = RotationCentreFor(ctx, shapes);
-  // A scaled mandala member regenerates its sections like a turned one, so the copies keep its size.
-  return transformShapes(ctx, shapes, takeSnapshot, [c, sx, sy](TSK_Path& shape, bool holesOnly) {
-    return ScaleShapeGeometry(shape, c, sx, sy, holesOnly);
+  return transformShapes(ctx, shapes, takeSnapshot, [&ctx, c, sx, sy](TSK_Path& shape, bool holesOnly) {
+    if (!ScaleShapeGeometry(shape, c, sx, sy, holesOnly)) return false;
+    // Regenerating the sections only turns and places templates and texts: their outlines in the
+    // other sections are scaled here, each about its own centre.
+    if (shape.FMandalaID > 0)
+      for (TSK_Path* other : GetShapesOfMandala(ctx.document().items(), shape.FMandalaID)) {
+        if (other == &shape) continue;
+        // A text keeps no centre of its own up to date: the middle of its outline is it.
+        if (isKind(*other, TShapeKind::Other))
+          ScaleTemplateShape(*other, other->GetCenter(), sx, sy);
+        else if (isKind(*other, TShapeKind::Text))
+          ScaleTemplateShape(*other, other->getBoundary(false).center(), sx, sy);
+      }
+    return true;
   });
 }
 

@@ -182,6 +182,18 @@ TEST(MoveOrCopyByDistance, AMoveGivesNewIdsTenMillimetresRightAndTwoUndosRestore
   EXPECT_EQ(documentJson(e.doc()), before);
 }
 
+TEST(MoveOrCopyByDistance, AMoveByNothingChangesNothing)
+{
+  EditEditor e;
+  e.add(makeLine({0, 0}, {10, 5}), true);
+  TakeUndoSnapshot(e.ctx);
+  const JsonValue before = documentJson(e.doc());
+  const size_t steps = e.state.undo.FUndoList.size();
+  EXPECT_FALSE(MoveOrCopyByDistance(e.ctx, {0, 0}, false));
+  EXPECT_EQ(documentJson(e.doc()), before);
+  EXPECT_EQ(e.state.undo.FUndoList.size(), steps);
+}
+
 TEST(MoveOrCopyByDistance, ACopyKeepsTheOriginal)
 {
   EditEditor e;

@@ -4,6 +4,7 @@
 // - a digit makes its swatch's entry the pen (1 … 9 for entries 0 … 8, 0 for entry 9) and, like a
 //   click on the swatch, gives the selection its line type in one undo step and deselects it; with
 //   Ctrl it hides or shows the entry's line type;
+// - a digit or a swatch click on one copy of a mandala restyles every copy of it;
 // - = steps the simulated stitches shown: both, odd only, even only, both;
 // - I shows the intersections and has the drawing check follow; H is left to the window;
 // - cursor keys pan the view by 50 pixels (the drawing moves against the key), with Ctrl they move the selection by 1
@@ -33,6 +34,8 @@
 #include "geometry/SKPath.h"
 #include "support/ShapeFactory.h"
 #include "tools/DrawingToolActions.h"
+#include "tools/MandalaCopies.h"
+#include "tools/PaletteCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -75,6 +78,35 @@ protected:
 };
 
 } // namespace
+
+TEST_F(KeyCommands, ADigitOnOneMandalaCopyRestylesEveryCopy)
+{
+  const std::vector<TSK_Path*> copies = AddMandalaLine(e.ctx, {10, 1}, {20, 2}, ShapePen{}, true, true);
+  ASSERT_EQ(copies.size(), 6u);
+  const size_t steps = e.state.undo.FUndoList.size();
+  copies[3]->SetSelected(true);
+  key('2');
+  for (const TSK_Path* copy : copies) {
+    SCOPED_TRACE(copy->FMandalaSectionID);
+    EXPECT_EQ(copy->FPalletIndex, 1);
+    EXPECT_EQ(copy->FColor, 0xFF00FF00u);
+    EXPECT_EQ(copy->FThickness, 1.5f);
+    EXPECT_FALSE(copy->FSelected);
+  }
+  EXPECT_EQ(e.doc().count(), 6);
+  EXPECT_EQ(e.state.undo.FUndoList.size(), steps + 1);
+
+  // A click on the swatch of entry 3 does the same.
+  copies[5]->SetSelected(true);
+  palette.SelectPalette(palette[3]);
+  ASSERT_TRUE(ApplyLineTypeToSelection(e.ctx, input, palette, 3));
+  for (const TSK_Path* copy : copies) {
+    SCOPED_TRACE(copy->FMandalaSectionID);
+    EXPECT_EQ(copy->FPalletIndex, 3);
+    EXPECT_EQ(copy->FThickness, 1.1f);
+    EXPECT_EQ(copy->FDash, TStrokeDash::Dash);
+  }
+}
 
 TEST_F(KeyCommands, EscapeDropsThePickedPointThenLeavesTheTool)
 {

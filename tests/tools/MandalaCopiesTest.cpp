@@ -8,8 +8,8 @@
 #include "document/MandalaState.h"
 #include "document/UndoState.h"
 #include "geometry/GeometryHelpers.h"
+#include "geometry/MandalaSections.h"
 #include "support/PointExpectations.h"
-#include "tools/MandalaSections.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -45,6 +45,8 @@ public:
   void ShowMessage(const std::string& text) override { messages.push_back(text); }
   void setStatusText(const std::string& text) override { status = text; }
   const ITextOutlineProvider* textOutlines() const override { return fonts; }
+  std::vector<float> textRotations; // what the text panel's rotation box was given, in order
+  void showTextRotation(float degrees) override { textRotations.push_back(degrees); }
   void BackToSelectTool() override { ++calls["BackToSelectTool"]; }
   void TangentPanelClosed() override { ++calls["TangentPanelClosed"]; }
 };

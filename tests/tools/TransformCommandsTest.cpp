@@ -1,10 +1,12 @@
 // Moving, rotating, scaling, flipping and aligning: a series of rotation steps turns about the
 // centre found by the first, a hole's rotation mirrors into 0..360, typed values outside their
 // ranges do nothing, making a line horizontal takes the smaller turn, and aligning moves a group
-// as one.
+// as one. A scaled template or text mandala member scales the copies in the other sections about
+// their own centres; a lone turned text shows its rotation in the text panel.
 #include "tools/TransformCommands.h"
 
 #include "EditTestSupport.h"
+#include "document/MandalaState.h"
 #include "document/SelectionState.h"
 #include "document/SnapState.h"
 #include "document/UndoState.h"
@@ -68,6 +70,47 @@ TEST(ScaleSelectedShapes, ACircleHorizontallyAndHolesAlone)
   const size_t snapshots = e.state.undo.FUndoList.size();
   EXPECT_FALSE(ScaleSelectedShapes(e.ctx, true, 2, 2)) << "holes alone do not scale";
   EXPECT_EQ(e.state.undo.FUndoList.size(), snapshots);
+}
+
+TEST(ScaleSelectedShapes, TemplateAndTextMandalaCopiesScaleWithTheMember)
+{
+  for (const TShapeKind kind : {TShapeKind::Other, TShapeKind::Text}) {
+    SCOPED_TRACE(int(kind));
+    EditEditor e;
+    e.state.mandala.FNumSections = 4;
+    e.state.mandala.FLastMandalaCenter = {0, 0};
+    auto pattern = makeTemplate({20, 8, 30, 12}); // 10 × 4 around (25, 10)
+    pattern->FShapeType = kind;
+    const auto members = AddMandalaPath(e.ctx, *pattern, false, true);
+    ASSERT_EQ(members.size(), 4u);
+    members[1]->SetSelected(true);
+    ASSERT_TRUE(ScaleSelectedShapes(e.ctx, true, 2, 2));
+    ASSERT_EQ(e.doc().count(), 4);
+    for (int i = 0; i < 4; ++i) {
+      SCOPED_TRACE(i);
+      const TRectF box = members[size_t(i)]->getBoundary(false);
+      expectNear(box.center(), RotatePointDeg({25, 10}, {0, 0}, 90.0f * float(i)));
+      // A bar of 20 × 8 now, lying along its section's turn.
+      EXPECT_NEAR(i % 2 == 0 ? box.width() : box.height(), 20.0f, 1e-3f);
+      EXPECT_NEAR(i % 2 == 0 ? box.height() : box.width(), 8.0f, 1e-3f);
+    }
+  }
+}
+
+TEST(RotateSelectedShapes, ALoneTextShowsItsRotation)
+{
+  EditEditor e;
+  auto made = makeTemplate({0, 0, 10, 4});
+  made->FShapeType = TShapeKind::Text;
+  made->FRotation = 10;
+  TSK_Path* text = e.add(std::move(made), true);
+  ASSERT_TRUE(RotateSelectedShapes(e.ctx, true, 30));
+  EXPECT_EQ(e.services.textRotations, std::vector<float>{40});
+  // With another shape turned along, the panel is left alone.
+  e.add(makeLine({0, 10}, {10, 10}), true);
+  ASSERT_TRUE(RotateSelectedShapes(e.ctx, true, 5));
+  EXPECT_EQ(e.services.textRotations, std::vector<float>{40});
+  EXPECT_FLOAT_EQ(text->FRotation, 45);
 }
 
 TEST(FlipSelectedShapes, HoleRotationsMirrorInto0To360)

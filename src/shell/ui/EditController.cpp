@@ -49,11 +49,12 @@ QMenu* submenu(MainWindowFrame& frame, QMenu* parent, const char* name, const ch
 } // namespace
 
 EditController::EditController(EditorState& state, MainWindowFrame& frame, WindowPrompts& prompts,
-                               CanvasController& canvas, ToolsController& tools)
+                               CanvasController& canvas, ToolsController& tools, TGlobalEdit* globalEdit)
     : m_state(state), m_frame(frame), m_prompts(prompts), m_canvas(canvas), m_tools(tools)
 {
   setObjectName("EditController");
-  m_moveOrCopy = new TfrmMoveOrCopy(frame.window());
+  m_moveOrCopy = new TfrmMoveOrCopy(frame.window(), globalEdit,
+                                    [this](const QString& text) { m_prompts.showProblem(m_frame.window(), text); });
   buildEditActions();
   buildTransformActions();
   buildLayerActions();

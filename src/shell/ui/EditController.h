@@ -26,6 +26,7 @@ class EditorState;
 namespace skivora::ui {
 
 class CanvasController;
+class TGlobalEdit;
 class TfrmMoveOrCopy;
 class ToolsController;
 class WindowPrompts;
@@ -33,8 +34,9 @@ class WindowPrompts;
 class EditController final : public QObject, public WindowPart {
   Q_OBJECT
 public:
+  // globalEdit: the overlay editor the move-or-copy dialog's boxes open on a click (may be null).
   EditController(EditorState& state, MainWindowFrame& frame, WindowPrompts& prompts, CanvasController& canvas,
-                 ToolsController& tools);
+                 ToolsController& tools, TGlobalEdit* globalEdit);
   ~EditController() override;
 
   // Text operations on the focused memo, edit or number box: 0 copy, 1 cut, 2 paste. False (and

@@ -249,6 +249,14 @@ void TextToolController::nbFontSizeChange()
   m_tool.Restyle(editContext(), currentStyle());
 }
 
+void TextToolController::showTextRotation(float degrees)
+{
+  // Shown only: the text already has this rotation.
+  m_filling = true;
+  m_frame.numberBoxes().nbTextRotation->setValue(degrees);
+  m_filling = false;
+}
+
 void TextToolController::LeaveTextEditing()
 {
   const std::optional<std::string> committed = m_tool.LeaveTextEditing(editContext());

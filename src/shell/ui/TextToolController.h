@@ -38,6 +38,7 @@ public:
   void nbFontSizeChange();
   void btnCancelTextEditingClick();
   void LeaveTextEditing() override;
+  void showTextRotation(float degrees) override;
   // Fills the font box from the settings' font list (start-up and after the list is edited).
   void FillFontNames();
 

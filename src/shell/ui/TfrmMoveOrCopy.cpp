@@ -1,12 +1,15 @@
 #include "shell/ui/TfrmMoveOrCopy.h"
 
+#include "document/ui/GlobalEdit.h"
 #include "document/ui/NumberBox.h"
 #include "document/ui/NumberBoxUnits.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 
 namespace skivora::ui {
@@ -19,10 +22,7 @@ TNumberBox* distanceBox(QWidget* parent, const char* name)
   box->setRange(-1000, 1000);
   box->setValue(0);
   box->setVertIncrement(10);
-  // An emptied box means no distance.
-  QObject::connect(box, &QLineEdit::textEdited, box, [box](const QString& text) {
-    if (text.isEmpty()) box->setText("0");
-  });
+  box->setShowHint(true);
   return box;
 }
 
@@ -35,7 +35,9 @@ QLabel* label(QWidget* parent, const char* name, const char* text)
 
 } // namespace
 
-TfrmMoveOrCopy::TfrmMoveOrCopy(QWidget* parent) : QDialog(parent)
+TfrmMoveOrCopy::TfrmMoveOrCopy(QWidget* parent, TGlobalEdit* globalEdit,
+                               std::function<void(const QString&)> reportError)
+    : QDialog(parent), m_globalEdit(globalEdit), m_reportError(std::move(reportError))
 {
   setObjectName("frmMoveOrCopy");
   setWindowTitle("Move or copy to a set distance");
@@ -68,15 +70,46 @@ TfrmMoveOrCopy::TfrmMoveOrCopy(QWidget* parent) : QDialog(parent)
   });
   connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-  for (TNumberBox* box : {nbDistanceX, nbDistanceY})
-    connect(box, &TNumberBox::editingFinished, this, [this, box] {
-      if (FOptions) SetLengthHint(*box, FOptions->LengthFormatSettings);
+  for (TNumberBox* box : {nbDistanceX, nbDistanceY}) {
+    box->setOnClick([](TNumberBox& sender) { sender.selectAll(); });
+    box->setOnKeyDown([this](TNumberBox& sender, QKeyEvent& key) { return nbDistanceXKeyDown(sender, key); });
+    box->setOnMouseEnter([this](TNumberBox& sender) { nbDistanceXMouseEnter(sender); });
+    box->setOnChangeTracking([this](TNumberBox& sender) {
+      // An emptied box means no distance.
+      if (sender.text().isEmpty()) sender.setText("0");
+      nbDistanceXMouseEnter(sender);
     });
+  }
+}
+
+bool TfrmMoveOrCopy::nbDistanceXKeyDown(TNumberBox& box, QKeyEvent& key)
+{
+  if (key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter) return false;
+  if (const QString failure = EvaluateBoxText(box); !failure.isEmpty()) {
+    // Kept from the dialog: the value the box kept is not what was typed.
+    if (m_reportError)
+      m_reportError(failure);
+    else
+      QMessageBox::critical(this, windowTitle(), failure);
+    return true;
+  }
+  // Left to the box and the dialog: Enter also confirms.
+  return false;
+}
+
+void TfrmMoveOrCopy::nbDistanceXMouseEnter(TNumberBox& box)
+{
+  if (FOptions) SetLengthHint(box, FOptions->LengthFormatSettings);
 }
 
 void TfrmMoveOrCopy::setUnitMode(const TSK_Options& options)
 {
   FOptions = &options;
+  // From now on a click on a distance box opens the shared overlay editor.
+  if (m_globalEdit && !m_globalEditAttached) {
+    AttachGlobalEdit({nbDistanceX, nbDistanceY}, *m_globalEdit);
+    m_globalEditAttached = true;
+  }
   if (options.UnitMode != FCurrentUnitMode) {
     ConvertNumberBoxes({nbDistanceX, nbDistanceY}, options.LengthFormatSettings);
     FCurrentUnitMode = options.UnitMode;

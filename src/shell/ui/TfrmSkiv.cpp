@@ -153,7 +153,8 @@ TfrmSkiv::TfrmSkiv(StartupEnvironment environment, std::unique_ptr<WindowPrompts
   m_toolsPart->features().problems = m_problemReport.get();
   addPart(std::make_unique<ShapeEditToolsController>(*m_state, *this, *m_canvasPart, *m_toolsPart));
   m_documentPart = &addPart(std::make_unique<DocumentController>(*this, *m_canvasPart, *m_toolsPart));
-  m_editPart = &addPart(std::make_unique<EditController>(*m_state, *this, *m_prompts, *m_canvasPart, *m_toolsPart));
+  m_editPart = &addPart(
+      std::make_unique<EditController>(*m_state, *this, *m_prompts, *m_canvasPart, *m_toolsPart, m_globalEdit.get()));
   m_prickingIronPart = &addPart(std::make_unique<PrickingIronTree>(*m_state, *this, *m_canvasPart,
                                                                    [this](QKeyEvent& key) { keyPressEvent(&key); }));
   m_prickingPart = &addPart(
@@ -171,8 +172,9 @@ TfrmSkiv::TfrmSkiv(StartupEnvironment environment, std::unique_ptr<WindowPrompts
   };
   shapePrompts.showDialog = [this](QDialog& dialog) { return m_prompts->showDialog(dialog); };
   shapePrompts.showInformation = [this](const QString& text) { m_prompts->showInformation(this, text); };
-  m_shapeCommandsPart = &addPart(
-      std::make_unique<ShapeCommandsController>(*m_state, *this, std::move(shapePrompts), *m_canvasPart, *m_toolsPart));
+  shapePrompts.showProblem = [this](const QString& text) { m_prompts->showProblem(this, text); };
+  m_shapeCommandsPart = &addPart(std::make_unique<ShapeCommandsController>(
+      *m_state, *this, std::move(shapePrompts), *m_canvasPart, *m_toolsPart, m_globalEdit.get()));
   m_stitchSimulationPart =
       &addPart(std::make_unique<StitchSimulationController>(*m_state, *this, *m_prompts, *m_canvasPart, *m_toolsPart));
   m_stitchCommandsPart = &addPart(std::make_unique<StitchCommandsController>(

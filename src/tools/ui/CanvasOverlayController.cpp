@@ -18,9 +18,9 @@
 #include "document/SnapState.h"
 #include "document/StitchState.h"
 #include "geometry/GeometryHelpers.h"
+#include "geometry/MandalaSections.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
-#include "tools/MandalaSections.h"
 #include "tools/ToolPreviewGeometry.h"
 #include "tools/ui/ToolsController.h"
 

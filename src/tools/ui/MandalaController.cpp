@@ -11,10 +11,10 @@
 #include "document/ui/MainNumberBoxes.h"
 #include "document/ui/NumberBox.h"
 #include "geometry/GeometryHelpers.h"
+#include "geometry/MandalaSections.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 #include "tools/MandalaCopies.h"
-#include "tools/MandalaSections.h"
 #include "tools/ui/ToolsController.h"
 
 #include <QAction>

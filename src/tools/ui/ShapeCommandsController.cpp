@@ -31,11 +31,12 @@
 namespace skivora::ui {
 
 ShapeCommandsController::ShapeCommandsController(EditorState& state, MainWindowFrame& frame, Prompts prompts,
-                                                 CanvasController& canvas, ToolsController& tools)
+                                                 CanvasController& canvas, ToolsController& tools,
+                                                 TGlobalEdit* globalEdit)
     : m_state(state), m_frame(frame), m_prompts(std::move(prompts)), m_canvas(canvas), m_tools(tools)
 {
   setObjectName("ShapeCommandsController");
-  m_sizeDialog = new TfrmChangeShapeSize(frame.window());
+  m_sizeDialog = new TfrmChangeShapeSize(frame.window(), globalEdit, m_prompts.showProblem);
   buildActions();
   CanvasFeatures features = tools.canvasInput().features();
   features.edits = this;

@@ -25,6 +25,7 @@ class EditorState;
 namespace skivora::ui {
 
 class CanvasController;
+class TGlobalEdit;
 class TfrmChangeShapeSize;
 class ToolsController;
 
@@ -41,10 +42,13 @@ public:
     // Shows a prepared dialog modally; true when it was confirmed.
     std::function<bool(QDialog&)> showDialog;
     std::function<void(const QString&)> showInformation;
+    // A typed value that is no arithmetic; empty: a message box of the dialog.
+    std::function<void(const QString&)> showProblem;
   };
 
+  // globalEdit: the overlay editor the size dialog's length boxes open on a click (may be null).
   ShapeCommandsController(EditorState& state, MainWindowFrame& frame, Prompts prompts, CanvasController& canvas,
-                          ToolsController& tools);
+                          ToolsController& tools, TGlobalEdit* globalEdit = nullptr);
   ~ShapeCommandsController() override;
 
   void actBezier_SmoothingExecute(bool secondOrder);

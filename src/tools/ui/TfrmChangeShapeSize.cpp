@@ -1,12 +1,15 @@
 #include "tools/ui/TfrmChangeShapeSize.h"
 
+#include "document/ui/GlobalEdit.h"
 #include "document/ui/MainWindowFrame.h"
 #include "document/ui/NumberBox.h"
 #include "document/ui/NumberBoxUnits.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -14,13 +17,14 @@
 namespace skivora::ui {
 namespace {
 
-TNumberBox* box(QWidget* parent, const char* name, double min, double max)
+TNumberBox* box(QWidget* parent, const char* name, double min, double max, double value, int decimals)
 {
   auto* b = new TNumberBox(parent);
   b->setObjectName(name);
   b->setRange(min, max);
-  b->setDecimalDigits(2);
-  b->setValue(0);
+  b->setDecimalDigits(decimals);
+  b->setValue(value);
+  b->setVertIncrement(10);
   return b;
 }
 
@@ -59,7 +63,9 @@ QWidget* page(QTabWidget* tabs, const char* name, const char* key, const char* c
 
 } // namespace
 
-TfrmChangeShapeSize::TfrmChangeShapeSize(QWidget* parent) : QDialog(parent)
+TfrmChangeShapeSize::TfrmChangeShapeSize(QWidget* parent, TGlobalEdit* globalEdit,
+                                         std::function<void(const QString&)> reportError)
+    : QDialog(parent), m_globalEdit(globalEdit), m_reportError(std::move(reportError))
 {
   setObjectName("frmChangeShapeSize");
   setWindowTitle("Edit shape size");
@@ -68,11 +74,12 @@ TfrmChangeShapeSize::TfrmChangeShapeSize(QWidget* parent) : QDialog(parent)
   TabControl1->setObjectName("TabControl1");
   // Every tab shows: the dialog is as wide as its tabs side by side.
   TabControl1->setUsesScrollButtons(false);
-  nbLineLength = box(this, "nbLineLength", 0, 100000);
-  nbLineAngle = box(this, "nbLineAngle", 0, 180);
-  nbEllipseXlen = box(this, "nbEllipseXlen", 0, 100000);
-  nbArcAngle = box(this, "nbArcAngle", -360, 360);
-  nbArcRadius = box(this, "nbArcRadius", 0, 100000);
+  // No length reaches 0: a line, circle or arc of no size cannot be made here.
+  nbLineLength = box(this, "nbLineLength", 0.01, 100000, 10, 2);
+  nbLineAngle = box(this, "nbLineAngle", -360, 360, 45, 3);
+  nbEllipseXlen = box(this, "nbEllipseXlen", 0.1, 1000, 10, 2);
+  nbArcAngle = box(this, "nbArcAngle", -360, 360, 45, 3);
+  nbArcRadius = box(this, "nbArcRadius", 0.01, 100000, 10, 2);
   page(TabControl1, "LineLength", "tabCSS_LineLength", "Line length",
        {{"lblCSS_LineLength", "chkLineLength", "Length:", nbLineLength}});
   page(TabControl1, "LineAngle", "tabCSS_LineAngle", "Angle",
@@ -97,11 +104,54 @@ TfrmChangeShapeSize::TfrmChangeShapeSize(QWidget* parent) : QDialog(parent)
   column->addLayout(buttons);
   connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+  for (TNumberBox* b : {nbLineLength, nbLineAngle, nbEllipseXlen, nbArcAngle, nbArcRadius}) {
+    b->setOnClick([](TNumberBox& sender) { sender.selectAll(); });
+    b->setOnKeyDown([this](TNumberBox& sender, QKeyEvent& key) { return FormKeyDown(sender, key); });
+  }
+  for (TNumberBox* b : {nbLineLength, nbEllipseXlen, nbArcRadius}) {
+    b->setShowHint(true);
+    b->setOnMouseEnter([this](TNumberBox& sender) { nbLineLengthMouseEnter(sender); });
+    b->setOnChangeTracking([this](TNumberBox& sender) { nbLineLengthMouseEnter(sender); });
+  }
+}
+
+bool TfrmChangeShapeSize::FormKeyDown(TNumberBox& box, QKeyEvent& key)
+{
+  switch (key.key()) {
+  case Qt::Key_Escape:
+    reject();
+    return true;
+  case Qt::Key_Return:
+  case Qt::Key_Enter:
+    if (const QString failure = EvaluateBoxText(box); !failure.isEmpty()) {
+      // The dialog stays open: the value the box kept is not what was typed.
+      if (m_reportError)
+        m_reportError(failure);
+      else
+        QMessageBox::critical(this, windowTitle(), failure);
+      return true;
+    }
+    accept();
+    return true;
+  default:
+    return false;
+  }
+}
+
+void TfrmChangeShapeSize::nbLineLengthMouseEnter(TNumberBox& box)
+{
+  if (FOptions) SetLengthHint(box, FOptions->LengthFormatSettings);
 }
 
 void TfrmChangeShapeSize::setUnitMode(const TSK_Options& options)
 {
   FOptions = &options;
+  // From now on a click on a length box opens the shared overlay editor; the angles keep theirs.
+  if (m_globalEdit && !m_globalEditAttached) {
+    AttachGlobalEdit({nbLineLength, nbEllipseXlen, nbArcRadius}, *m_globalEdit);
+    m_globalEditAttached = true;
+  }
   if (options.UnitMode != FCurrentUnitMode) {
     ConvertNumberBoxes({nbLineLength, nbEllipseXlen, nbArcRadius}, options.LengthFormatSettings);
     FCurrentUnitMode = options.UnitMode;

@@ -5,20 +5,29 @@
 #include "document/Options.h"
 
 #include <QDialog>
+#include <functional>
 
+class QKeyEvent;
 class QPushButton;
 class QTabWidget;
 
 namespace skivora::ui {
 
+class TGlobalEdit;
 class TNumberBox;
 
+// Every box takes arithmetic: Enter evaluates the typed text and confirms the dialog, Escape
+// cancels it, a click selects the text; a click on a length box opens the shared overlay editor
+// once the dialog has been readied, and the pointer over it shows its length in both units.
 class TfrmChangeShapeSize : public QDialog {
   Q_OBJECT
 public:
   enum class Tab { LineLength, LineAngle, Ellipse, Arc };
 
-  explicit TfrmChangeShapeSize(QWidget* parent);
+  // globalEdit, when given, is the overlay editor the length boxes open on a click; reportError
+  // shows the failure of an Enter evaluation (a message box when empty).
+  explicit TfrmChangeShapeSize(QWidget* parent, TGlobalEdit* globalEdit = nullptr,
+                               std::function<void(const QString&)> reportError = {});
 
   // Readies the length boxes for the settings' unit (converting what they show when it changed).
   void setUnitMode(const TSK_Options& options);
@@ -38,8 +47,14 @@ public:
   QPushButton* btnCancel = nullptr;
 
 private:
+  bool FormKeyDown(TNumberBox& box, QKeyEvent& key);
+  void nbLineLengthMouseEnter(TNumberBox& box);
+
   TUnitMode FCurrentUnitMode = TUnitMode::umMM;
   const TSK_Options* FOptions = nullptr;
+  TGlobalEdit* m_globalEdit = nullptr;
+  bool m_globalEditAttached = false;
+  std::function<void(const QString&)> m_reportError;
 };
 
 } // namespace skivora::ui

@@ -96,6 +96,10 @@ public:
   {
     if (TextInputBox* box = m_tools.features().textInput) box->LeaveTextEditing();
   }
+  void showTextRotation(float degrees) override
+  {
+    if (TextInputBox* box = m_tools.features().textInput) box->showTextRotation(degrees);
+  }
   void ShowMessage(const std::string& text) override
   {
     if (ProblemReport* problems = m_tools.features().problems) problems->showProblem(text);

@@ -40,6 +40,8 @@ class TextInputBox {
 public:
   virtual ~TextInputBox() = default;
   virtual void LeaveTextEditing() = 0;
+  // The rotation box shows a turned text's rotation (restyling nothing).
+  virtual void showTextRotation(float degrees) = 0;
 };
 
 // Where the editing commands' messages go (a message box of the window).

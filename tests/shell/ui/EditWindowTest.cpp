@@ -13,6 +13,8 @@
 #include "document/SettingsState.h"
 #include "document/UndoState.h"
 #include "document/ViewState.h"
+#include "document/ui/GlobalEdit.h"
+#include "document/ui/MainNumberBoxes.h"
 #include "document/ui/NumberBox.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
@@ -30,10 +32,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QEnterEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -41,6 +45,24 @@ using namespace skivora;
 using namespace skivora::ui;
 
 namespace {
+
+// A key pressed and released on a widget, and a left click at its top left.
+void pressKey(QWidget* w, int key)
+{
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+  QCoreApplication::sendEvent(w, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+  QCoreApplication::sendEvent(w, &release);
+}
+
+void clickBox(QWidget* w)
+{
+  const QPointF p(5, 5);
+  QMouseEvent press(QEvent::MouseButtonPress, p, w->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(w, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, p, w->mapToGlobal(p), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(w, &release);
+}
 
 // Prompts that answer the editing dialogs as a test says.
 class EditPrompts : public test::AgreeingPrompts {
@@ -195,6 +217,51 @@ TEST_F(EditWindow, MoveOrCopyDialogAndTypedAngle)
   prompts->typed = "360";
   trigger("actSpecifyRotationAngle");
   EXPECT_NEAR(doc()[0]->FStartPt.y, -5.0f, 1e-3f) << "out of range";
+}
+
+TEST_F(EditWindow, MoveOrCopyBoxesTakeArithmetic)
+{
+  const int32_t id = addLine({0, 0}, {10, 0}, true)->ID();
+  prompts->fillDialog = [this](QDialog& dialog) {
+    auto& form = static_cast<TfrmMoveOrCopy&>(dialog);
+    form.chkCopyInsteadOfMove->setChecked(false);
+    form.nbDistanceY->setValue(0);
+    form.nbDistanceX->setText("12+3");
+    pressKey(form.nbDistanceX, Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(form.nbDistanceX->Value(), 15);
+    // The pointer over a box shows its length in both units.
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+    QCoreApplication::sendEvent(form.nbDistanceX, &enter);
+    EXPECT_TRUE(form.nbDistanceX->Hint().startsWith("15.00 mm (")) << form.nbDistanceX->Hint().toStdString();
+    // A click opens the shared overlay editor; Escape leaves the box as it was.
+    clickBox(form.nbDistanceY);
+    TGlobalEdit& overlay = window->globalEdit();
+    EXPECT_EQ(overlay.NumberBox(), form.nbDistanceY);
+    ASSERT_NE(overlay.Edit(), nullptr);
+    pressKey(overlay.Edit(), Qt::Key_Escape);
+    EXPECT_DOUBLE_EQ(form.nbDistanceY->Value(), 0);
+  };
+  trigger("actMoveOrCopyWithSetDistance");
+  ASSERT_EQ(doc().count(), 1);
+  // A move is a cut and an insertion: the line comes back 15 mm on with a new id.
+  EXPECT_NE(doc()[0]->ID(), id);
+  EXPECT_EQ(doc()[0]->FStartPt, TPointF(15, 0));
+  EXPECT_EQ(doc()[0]->FEndPt, TPointF(25, 0));
+}
+
+TEST_F(EditWindow, ATurnedLoneTextShowsItsRotationInTheTextPanel)
+{
+  auto made = test::makeTemplate({0, 0, 10, 4}, doc().getNextID());
+  made->FShapeType = TShapeKind::Text;
+  made->FRotation = 10;
+  made->SetSelected(true);
+  doc().add(std::move(made), window->state().layers.FActiveLayer);
+  window->tools().TakeUndoSnapshot();
+  prompts->typed = "32.5";
+  trigger("actSpecifyRotationAngle");
+  EXPECT_FLOAT_EQ(doc()[0]->FRotation, 42.5f);
+  EXPECT_DOUBLE_EQ(window->numberBoxes().nbTextRotation->Value(), 42.5);
+  EXPECT_FLOAT_EQ(doc()[0]->FRotation, 42.5f) << "showing the rotation restyles nothing";
 }
 
 TEST_F(EditWindow, DuplicatesAreCountedInAnInformationBox)

@@ -17,7 +17,10 @@
 #include "document/SelectionState.h"
 #include "document/SettingsState.h"
 #include "document/ViewState.h"
+#include "document/ui/GlobalEdit.h"
 #include "document/ui/NumberBox.h"
+#include "geometry/GeometryHelpers.h"
+#include "geometry/MandalaSections.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 #include "shell/ui/EditController.h"
@@ -26,7 +29,6 @@
 #include "support/MainWindowFixture.h"
 #include "support/ShapeFactory.h"
 #include "support/TestEnvironment.h"
-#include "tools/MandalaSections.h"
 #include "tools/ui/LintController.h"
 #include "tools/ui/MandalaController.h"
 #include "tools/ui/ShapeCommandsController.h"
@@ -52,6 +54,24 @@ using namespace skivora;
 using namespace skivora::ui;
 
 namespace {
+
+// A key pressed and released on a widget, and a left click at its top left.
+void pressKey(QWidget* w, int key)
+{
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+  QCoreApplication::sendEvent(w, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+  QCoreApplication::sendEvent(w, &release);
+}
+
+void clickBox(QWidget* w)
+{
+  const QPointF p(5, 5);
+  QMouseEvent press(QEvent::MouseButtonPress, p, w->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(w, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, p, w->mapToGlobal(p), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(w, &release);
+}
 
 // Dialogs are answered by the test; notices are recorded.
 class DialogPrompts : public test::AgreeingPrompts {
@@ -316,6 +336,58 @@ TEST_F(DrawingAidsWindow, TheSizeDialogTakesAnArcRadiusInInches)
   EXPECT_NEAR(shownRadius, 1.0, 1e-3) << "the radius box shows inches";
   EXPECT_NEAR(arc->FWidth, 50.8f, 1e-3f) << "the typed radius is taken in inches";
   EXPECT_NEAR(arc->FSweepAngle, 60.0f, 1e-4f);
+}
+
+TEST_F(DrawingAidsWindow, TheSizeDialogsBoxesTakeArithmeticWithinTheirLimits)
+{
+  TSK_Path* line = add(test::makeLine({0, 0}, {10, 0}), true);
+  window->tools().TakeUndoSnapshot();
+  prompts->onDialog = [&](QDialog& dialog) {
+    auto& size = static_cast<TfrmChangeShapeSize&>(dialog);
+    const struct {
+      TNumberBox* box;
+      double min, max;
+      int decimals;
+    } limits[] = {{size.nbLineLength, 0.01, 100000, 2},
+                  {size.nbLineAngle, -360, 360, 3},
+                  {size.nbEllipseXlen, 0.1, 1000, 2},
+                  {size.nbArcAngle, -360, 360, 3},
+                  {size.nbArcRadius, 0.01, 100000, 2}};
+    for (const auto& l : limits) {
+      SCOPED_TRACE(l.box->objectName().toStdString());
+      EXPECT_EQ(l.box->Min(), l.min);
+      EXPECT_EQ(l.box->Max(), l.max);
+      EXPECT_EQ(l.box->DecimalDigits(), l.decimals);
+      EXPECT_EQ(l.box->VertIncrement(), 10);
+    }
+    // A click on a length box opens the shared overlay editor, one on an angle box selects its text.
+    clickBox(size.nbLineLength);
+    TGlobalEdit& overlay = window->globalEdit();
+    EXPECT_EQ(overlay.NumberBox(), size.nbLineLength);
+    EXPECT_NE(overlay.Edit(), nullptr);
+    if (overlay.Edit()) pressKey(overlay.Edit(), Qt::Key_Escape);
+    clickBox(size.nbLineAngle);
+    EXPECT_EQ(size.nbLineAngle->selectedText(), size.nbLineAngle->text());
+    EXPECT_NE(overlay.NumberBox(), size.nbLineAngle);
+
+    // Enter evaluates and confirms, within the limits; Escape cancels.
+    size.nbLineAngle->setText("-400");
+    pressKey(size.nbLineAngle, Qt::Key_Return);
+    EXPECT_EQ(size.nbLineAngle->Value(), -360);
+    EXPECT_EQ(size.result(), QDialog::Accepted);
+    pressKey(size.nbArcAngle, Qt::Key_Escape);
+    EXPECT_EQ(size.result(), QDialog::Rejected);
+    size.nbLineLength->setText("10-10");
+    pressKey(size.nbLineLength, Qt::Key_Return);
+    EXPECT_EQ(size.nbLineLength->Value(), 0.01) << "no line of length 0";
+    size.nbLineLength->setText("12+3");
+    pressKey(size.nbLineLength, Qt::Key_Return);
+    EXPECT_EQ(size.nbLineLength->Value(), 15);
+    EXPECT_EQ(size.result(), QDialog::Accepted);
+    return true;
+  };
+  window->shapeCommands().actEditShapeSizeExecute();
+  EXPECT_NEAR(PointDistance(line->FStartPt, line->FEndPt), 15.0f, 1e-4f);
 }
 
 TEST_F(DrawingAidsWindow, TheAngleDialogAsksForTwoJoinedLines)

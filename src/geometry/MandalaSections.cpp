@@ -1,4 +1,4 @@
-#include "tools/MandalaSections.h"
+#include "geometry/MandalaSections.h"
 
 #include "geometry/GeometryHelpers.h"
 #include "platform/NumberText.h"

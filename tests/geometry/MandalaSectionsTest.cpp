@@ -1,6 +1,6 @@
 // Mandala sections: which section a point lies in (boundaries to the lower one), turning points
 // between sections, and the guide circles read from their template.
-#include "tools/MandalaSections.h"
+#include "geometry/MandalaSections.h"
 
 #include "support/PointExpectations.h"
 
