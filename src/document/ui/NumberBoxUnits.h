@@ -24,15 +24,16 @@ double SetBoxValueFromMm(TNumberBox* box, const TLengthFormatSettings& settings,
 void SetLengthHint(TNumberBox& box, const TLengthFormatSettings& settings);
 
 // Converts every box (assumed to show the other unit) into settings.UnitMode: decimals, limits,
-// both increments and the value, which keeps its length (TNumberBox::convertUnit). conversionDepth, when given, is
-// raised for the whole run so that change handlers can tell these changes from the user's.
+// both increments and the value, which keeps its length (TNumberBox::convertUnit).
+// conversionDepth, when given, is raised for the whole run so that change handlers can tell
+// these changes from the user's.
 void ConvertNumberBoxes(const QList<TNumberBox*>& boxes, const TLengthFormatSettings& settings,
                         int* conversionDepth = nullptr);
 
 // Enter in a number box: its text is evaluated as arithmetic ('.' decimal point, 2 decimals) and
 // the box takes the result (clamped to its limits); the value's own text, not edited, changes
-// nothing. On a failure the value stays and the
-// failure's text is returned; empty text on success. Never throws.
+// nothing. On a failure the value stays and the failure's text is returned; empty text on
+// success. Never throws.
 QString EvaluateBoxText(TNumberBox& box);
 
 } // namespace skivora::ui
