@@ -73,11 +73,24 @@ struct NumberBoxValues {
   double HorzIncrement = 1;
   double VertIncrement = 5;
   int32_t DecimalDigits = 2;
+  bool operator==(const NumberBoxValues&) const = default;
 };
 
-// Converts a box showing the other unit into settings.UnitMode: decimals, limits, a value rounded
-// to a sensible step of the new unit (then clamped by the new limits) and both increments.
-NumberBoxValues ConvertNumberBoxValues(const NumberBoxValues& box, const TLengthFormatSettings& settings);
+// A box's last unit change: the unit it went into, what it held before and what it got.
+struct NumberBoxConversion {
+  TUnitMode Unit = TUnitMode::umMM;
+  NumberBoxValues Before;
+  NumberBoxValues After;
+};
+
+// Converts a box showing the other unit into settings.UnitMode: the unit's decimals, limits and
+// increments taken to round steps of the new unit, and the value converted as it is (only its
+// text is rounded, by the decimals), then clamped by the new limits. A unit change never changes
+// the length a box stands for. When `last` went into the other unit, every field still holding
+// what `last` gave it gets back what it held before, so that a change there and back leaves the
+// box exactly as it was.
+NumberBoxValues ConvertNumberBoxValues(const NumberBoxValues& box, const TLengthFormatSettings& settings,
+                                       const NumberBoxConversion* last = nullptr);
 
 // A box's length in millimetres: the typed text when the box is being edited and the text is a
 // number, else the box's value; multiplied by 25.4 when the box shows inches.

@@ -7,6 +7,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
+#include <gtest/gtest.h>
+#include <string>
 
 namespace skivora::ui::test {
 
@@ -65,6 +67,23 @@ inline TNumberBox* makeBox(QWidget* parent, double value, double min = 0, double
   box->setHorzIncrement(horz);
   box->setVertIncrement(vert);
   return box;
+}
+
+// The fields of two boxes, each named when it differs.
+inline ::testing::AssertionResult sameBox(const NumberBoxValues& a, const NumberBoxValues& b)
+{
+  std::string diff;
+  const auto field = [&](const char* name, double x, double y) {
+    if (x != y) diff += std::string(" ") + name + " " + std::to_string(x) + " != " + std::to_string(y);
+  };
+  field("Value", a.Value, b.Value);
+  field("Min", a.Min, b.Min);
+  field("Max", a.Max, b.Max);
+  field("HorzIncrement", a.HorzIncrement, b.HorzIncrement);
+  field("VertIncrement", a.VertIncrement, b.VertIncrement);
+  field("DecimalDigits", a.DecimalDigits, b.DecimalDigits);
+  if (diff.empty()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << diff;
 }
 
 } // namespace skivora::ui::test

@@ -92,7 +92,9 @@ void TGlobalEdit::OnExit(QLineEdit* sender)
   overlay->m_ended = true;
   if (overlay->m_tag == 0) {
     // The overlay's own box: the value belongs to the box it was laid over.
-    if (TNumberBox* box = overlay->m_box) {
+    // The box's own text left as it was stands for the value, not for its rounded form.
+    TNumberBox* box = overlay->m_box;
+    if (box && !box->IsValueText(overlay->text())) {
       std::optional<double> v;
       try {
         v = TExpressionParser('.', 2).ParseExpressionToFloat(overlay->text().toStdString());

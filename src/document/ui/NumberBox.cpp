@@ -36,7 +36,12 @@ void TNumberBox::showValueText()
     if (const auto typed = readBoxNumber(text().toStdString()); typed && std::clamp(*typed, m_min, m_max) == m_value)
       return;
   }
-  setText(QString::fromStdString(formatFixed(m_value, m_decimalDigits)));
+  setText(ValueText());
+}
+
+QString TNumberBox::ValueText() const
+{
+  return QString::fromStdString(formatFixed(m_value, m_decimalDigits));
 }
 
 void TNumberBox::changeValue(double value, bool final)
@@ -108,16 +113,40 @@ void TNumberBox::applyValues(const NumberBoxValues& values)
   m_decimalDigits = std::clamp(values.DecimalDigits, 0, kMaxDecimalDigits);
   m_horzIncrement = values.HorzIncrement;
   m_vertIncrement = values.VertIncrement;
-  setRange(values.Min, values.Max);
+  // The limits quietly: a value clamped by limits of one unit and read in the other would be a
+  // change that never was.
+  if (!std::isnan(values.Min) && !std::isnan(values.Max)) {
+    m_min = values.Min;
+    m_max = std::max(values.Min, values.Max);
+  }
   setValue(values.Value);
   // The decimals may have changed even when the value did not.
   if (!hasFocus()) showValueText();
 }
 
+void TNumberBox::convertUnit(const TLengthFormatSettings& settings)
+{
+  struct Converting {
+    bool& flag;
+    bool was;
+    explicit Converting(bool& f) : flag(f), was(f) { flag = true; }
+    ~Converting() { flag = was; }
+  } converting(m_converting);
+  const NumberBoxValues before = values();
+  const NumberBoxValues after =
+      ConvertNumberBoxValues(before, settings, m_lastConversion ? &*m_lastConversion : nullptr);
+  // Kept before the handlers run, so that one that fails leaves the box's memory right.
+  m_lastConversion = NumberBoxConversion{settings.UnitMode, before, after};
+  applyValues(after);
+  m_lastConversion->After = values();
+}
+
 void TNumberBox::commitText()
 {
+  // The value's own text reads back as a rounded value: the value stays as it is.
+  if (IsValueText(text())) return;
   if (const auto typed = readBoxNumber(text().toStdString())) changeValue(*typed, true);
-  setText(QString::fromStdString(formatFixed(m_value, m_decimalDigits)));
+  setText(ValueText());
 }
 
 bool TNumberBox::event(QEvent* e)
@@ -223,6 +252,7 @@ void evaluateExpressionOnEnter(TNumberBox& box, int decimals)
 {
   box.setOnKeyDown([decimals](TNumberBox& b, QKeyEvent& key) {
     if (key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter) return false;
+    if (b.IsValueText(b.text())) return true; // nothing was typed
     try {
       b.setValue(TExpressionParser('.', decimals).ParseExpressionToFloat(b.text().toStdString()));
     } catch (const ExpressionError&) {

@@ -2,7 +2,9 @@
 // A numeric edit box: a value kept within Min..Max, shown with DecimalDigits decimals ('.' point
 // whatever the locale), stepped by VertIncrement with the wheel (while focused) and the arrow
 // keys, and by HorzIncrement per few pixels of a horizontal mouse drag. Typed text becomes the
-// value when editing ends (Enter or leaving the box); text that is no number is put back.
+// value when editing ends (Enter or leaving the box); text that is no number is put back. The
+// value is kept as it was set; only its text is rounded, so a text nobody edited changes nothing
+// when it is read back (a length converted to inches stays the same length).
 //
 // Its events are single replaceable handlers, so an owner can swap a box's click handler for
 // another one (the shared overlay editor does) without the box knowing who listens:
@@ -15,6 +17,7 @@
 
 #include <QLineEdit>
 #include <functional>
+#include <optional>
 
 namespace skivora::ui {
 
@@ -54,10 +57,20 @@ public:
   void beginUpdate();
   void endUpdate();
 
+  // The text the box shows for its value, and whether a text is that text (nobody edited it).
+  QString ValueText() const;
+  bool IsValueText(const QString& text) const { return text == ValueText(); }
+
   // The value, limits, increments and decimals at once, for unit conversion.
   NumberBoxValues values() const;
-  // Decimals, limits, increments, then the value (so the new limits clamp it).
+  // Decimals, limits, increments, then the value (so the new limits clamp it); the change
+  // handlers run once, for the value.
   void applyValues(const NumberBoxValues& values);
+  // Converts the box, which shows the other unit, into settings.UnitMode
+  // (ConvertNumberBoxValues, with the box's last conversion, so there and back is exact).
+  void convertUnit(const TLengthFormatSettings& settings);
+  // True while convertUnit runs: change handlers leave such changes alone.
+  bool InUnitConversion() const { return m_converting; }
 
   void setOnClick(Handler h) { m_onClick = std::move(h); }
   void setOnChange(Handler h) { m_onChange = std::move(h); }
@@ -98,6 +111,8 @@ private:
   double m_vertIncrement = 5;
   bool m_showHint = false;
   int m_updateDepth = 0;
+  bool m_converting = false;
+  std::optional<NumberBoxConversion> m_lastConversion;
 
   bool m_pressed = false;
   bool m_dragging = false;

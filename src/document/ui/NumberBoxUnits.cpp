@@ -38,7 +38,9 @@ private:
 
 double GetBoxValueMm(const TNumberBox& box, bool isInch)
 {
-  return boxValueMm(box.hasFocus(), box.text().toStdString(), box.Value(), isInch);
+  // Only an edited text counts: the value's own text is rounded.
+  const bool editing = box.hasFocus() && !box.IsValueText(box.text());
+  return boxValueMm(editing, box.text().toStdString(), box.Value(), isInch);
 }
 
 double SetBoxValueFromMm(TNumberBox* box, const TLengthFormatSettings& settings, double valueMm)
@@ -66,12 +68,14 @@ void ConvertNumberBoxes(const QList<TNumberBox*>& boxes, const TLengthFormatSett
   for (TNumberBox* box : boxes) {
     if (!box) continue;
     UpdateGuard update(*box);
-    box->applyValues(ConvertNumberBoxValues(box->values(), settings));
+    box->convertUnit(settings);
   }
 }
 
 QString EvaluateBoxText(TNumberBox& box)
 {
+  // The value's own text stands for the value itself, not for its rounded form.
+  if (box.IsValueText(box.text())) return {};
   try {
     box.setValue(TExpressionParser('.', 2).ParseExpressionToFloat(box.text().toStdString()));
   } catch (const std::exception& e) {

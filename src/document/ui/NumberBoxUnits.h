@@ -12,7 +12,7 @@ namespace skivora::ui {
 class TNumberBox;
 
 // The box's length in millimetres. While the box has the input focus its typed text counts
-// (when it is a number); isInch: the box shows inches.
+// (when it is a number and not the value's own text); isInch: the box shows inches.
 double GetBoxValueMm(const TNumberBox& box, bool isInch);
 
 // Puts a millimetre length into the box in the settings' unit, with the unit's decimals, and
@@ -24,14 +24,16 @@ double SetBoxValueFromMm(TNumberBox* box, const TLengthFormatSettings& settings,
 void SetLengthHint(TNumberBox& box, const TLengthFormatSettings& settings);
 
 // Converts every box (assumed to show the other unit) into settings.UnitMode: decimals, limits,
-// a rounded value and both increments. conversionDepth, when given, is raised for the whole run
-// so that change handlers can tell these changes from the user's.
+// both increments and the value, which keeps its length (TNumberBox::convertUnit).
+// conversionDepth, when given, is raised for the whole run so that change handlers can tell
+// these changes from the user's.
 void ConvertNumberBoxes(const QList<TNumberBox*>& boxes, const TLengthFormatSettings& settings,
                         int* conversionDepth = nullptr);
 
 // Enter in a number box: its text is evaluated as arithmetic ('.' decimal point, 2 decimals) and
-// the box takes the result (clamped to its limits). On a failure the value stays and the
-// failure's text is returned; empty text on success. Never throws.
+// the box takes the result (clamped to its limits); the value's own text, not edited, changes
+// nothing. On a failure the value stays and the failure's text is returned; empty text on
+// success. Never throws.
 QString EvaluateBoxText(TNumberBox& box);
 
 } // namespace skivora::ui

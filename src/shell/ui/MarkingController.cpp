@@ -151,16 +151,18 @@ void MarkingController::buildTabs()
   chkDrawEdges = check(center, "chkDrawEdges", "Draw lines to edges too");
   center->addStretch(1);
 
-  // The stored dimension values follow the boxes, so that the settings file keeps them.
-  const auto stores = [this](TNumberBox* box, float SettingsControls::*field) {
-    box->setOnChange([this, field](TNumberBox& changed) {
-      m_state.settings.FSettingsControls.*field = float(changed.Value());
+  // The stored dimension values follow the boxes, so that the settings file keeps them; the gap
+  // is kept in millimetres, whatever unit the box shows.
+  const auto stores = [this](TNumberBox* box, float SettingsControls::*field, bool length) {
+    box->setOnChange([this, field, length](TNumberBox& changed) {
+      if (changed.InUnitConversion()) return;
+      m_state.settings.FSettingsControls.*field = length ? boxMm(&changed, 0) : float(changed.Value());
       m_canvas.RefreshCanvas();
     });
   };
-  stores(b.nbDim_Gap1, &SettingsControls::nbDim_Gap1);
-  stores(b.nbDMS_FontSize, &SettingsControls::nbDMS_FontSize);
-  stores(b.nbDMS_Precision, &SettingsControls::nbDMS_Precision);
+  stores(b.nbDim_Gap1, &SettingsControls::nbDim_Gap1, true);
+  stores(b.nbDMS_FontSize, &SettingsControls::nbDMS_FontSize, false);
+  stores(b.nbDMS_Precision, &SettingsControls::nbDMS_Precision, false);
 }
 
 void MarkingController::buildActions()

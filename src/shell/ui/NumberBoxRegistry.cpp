@@ -301,7 +301,8 @@ void NumberBoxRegistry::nbNumOfStitchingHolesChange(TNumberBox&)
 
 void NumberBoxRegistry::nbRChangeTracking(TNumberBox& box)
 {
-  // Live previews use what is being typed.
+  // Live previews use what is being typed; the value's own text is only its rounded form.
+  if (box.InUnitConversion() || box.IsValueText(box.text())) return;
   const auto typed = readBoxNumber(box.text().toStdString());
   box.setValue(typed ? *typed : box.Value());
 }
@@ -320,11 +321,14 @@ void NumberBoxRegistry::nbMandala_RotationChange(TNumberBox&)
 
 void NumberBoxRegistry::nbBackdropX1Change(TNumberBox&)
 {
+  // Mid-conversion one box shows the new unit and the other the old one.
+  if (m_conversionDepth > 0) return;
   if (m_actions.applyBackdropEdits) m_actions.applyBackdropEdits(true);
 }
 
 void NumberBoxRegistry::nbBackdropX1ChangeTracking(TNumberBox&)
 {
+  if (m_conversionDepth > 0) return;
   if (m_actions.applyBackdropEdits) m_actions.applyBackdropEdits(false);
 }
 

@@ -126,6 +126,8 @@ void TextToolController::buildTab()
   connect(btnCancelTextEditing, &QPushButton::clicked, this, [this] { btnCancelTextEditingClick(); });
   for (TNumberBox* box : {b.nbFontSize, b.nbTextRotation, b.nbTextTracking, b.nbTextRadius1})
     box->setOnChange([this](TNumberBox& changed) {
+      // A unit change shows the same radius in the other unit; the text stays as it is.
+      if (changed.InUnitConversion()) return;
       if (&changed == m_frame.numberBoxes().nbFontSize)
         m_state.settings.FSettingsControls.nbFontSize = float(changed.Value());
       nbFontSizeChange();
@@ -192,7 +194,7 @@ void TextToolController::OpenTextForEditing(TSK_Path& text)
   b.nbFontSize->setValue(text.FFontSize);
   b.nbTextRotation->setValue(text.FRotation);
   b.nbTextTracking->setValue(text.FTextStretch);
-  b.nbTextRadius1->setValue(std::fabs(text.FTextRadius));
+  SetBoxValueFromMm(b.nbTextRadius1, m_state.settings.FOptions.LengthFormatSettings, std::fabs(text.FTextRadius));
   chkTextCCW->setChecked(text.FTextRadius < 0);
   chkTextFill->setChecked(text.FTextFill);
   const int font = cmbFontNames->findText(QString::fromStdString(text.FFontFamily));

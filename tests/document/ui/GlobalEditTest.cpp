@@ -189,3 +189,28 @@ TEST(GlobalEdit, AttachReplacesTheBoxClickHandler)
   EXPECT_EQ(ownClicks, 0);
   EXPECT_NE(globalEdit.Edit(), nullptr);
 }
+
+// A length shown in inches ("0.787402" for 20 mm): opening the overlay and leaving it, or Enter
+// in it, took the rounded text for the value.
+TEST(GlobalEdit, LeavingTheBoxsOwnTextKeepsTheValue)
+{
+  Form f;
+  f.box->setDecimalDigits(6);
+  f.box->setValue(20 / 25.4);
+  int changes = 0;
+  f.box->setOnChange([&](TNumberBox&) { ++changes; });
+  for (int key : {0, int(Qt::Key_Return)}) {
+    SCOPED_TRACE(key);
+    QLineEdit* edit = f.open(f.box);
+    ASSERT_NE(edit, nullptr);
+    ASSERT_EQ(edit->text(), "0.787402");
+    if (key)
+      pressKey(edit, key);
+    else
+      edit->clearFocus();
+    settle();
+    EXPECT_EQ(f.globalEdit.Edit(), nullptr);
+    EXPECT_EQ(f.box->Value(), 20 / 25.4);
+  }
+  EXPECT_EQ(changes, 0);
+}

@@ -1,13 +1,16 @@
 // The number box: clamping, '.' text with the box's decimals, typed text committed on Enter or
 // leaving, arrow keys, wheel only while focused, drag steps, click versus drag, change events;
 // and the unit helpers over boxes: millimetre reads and writes, the two-unit hint and the
-// conversion of a set of boxes there and back.
+// conversion of a set of boxes there and back, which changes no length; the value's own text,
+// rounded, never reads back as a new value.
 #include "document/ui/NumberBoxUnits.h"
 #include "support/NumberBoxUiSupport.h"
 #include "support/TestEnvironment.h"
 
 #include <QWheelEvent>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 using namespace skivora;
 using namespace skivora::ui;
@@ -205,13 +208,13 @@ TEST(NumberBoxUnits, ConvertBoxesToInchesAndBack)
   ConvertNumberBoxes(boxes, makeLengthFormatSettings(TUnitMode::umIN), &depth);
   EXPECT_EQ(depth, 0);
   EXPECT_EQ(depthSeen, 1);
-  EXPECT_DOUBLE_EQ(ten->Value(), 0.40625);
-  EXPECT_EQ(ten->text(), "0.406250");
+  EXPECT_DOUBLE_EQ(ten->Value(), 10 / 25.4);
+  EXPECT_EQ(ten->text(), "0.393701");
   EXPECT_DOUBLE_EQ(ten->Max(), 4.0);
   EXPECT_DOUBLE_EQ(ten->VertIncrement(), 0.375);
   EXPECT_DOUBLE_EQ(ten->HorzIncrement(), 0.0625);
   EXPECT_EQ(ten->DecimalDigits(), 6);
-  EXPECT_DOUBLE_EQ(fifty->Value(), 2.0);
+  EXPECT_DOUBLE_EQ(fifty->Value(), 50 / 25.4);
   EXPECT_DOUBLE_EQ(fifty->HorzIncrement(), 1.0 / 32);
   EXPECT_FLOAT_EQ(float(fifty->Max()), float(1000 / 25.4));
 
@@ -222,7 +225,7 @@ TEST(NumberBoxUnits, ConvertBoxesToInchesAndBack)
   EXPECT_DOUBLE_EQ(ten->VertIncrement(), 10);
   EXPECT_DOUBLE_EQ(ten->HorzIncrement(), 1);
   EXPECT_EQ(ten->DecimalDigits(), 2);
-  EXPECT_DOUBLE_EQ(fifty->Value(), 51);
+  EXPECT_EQ(fifty->Value(), 50); // exactly: the box keeps what it held
   EXPECT_DOUBLE_EQ(fifty->Max(), 1000);
   EXPECT_DOUBLE_EQ(fifty->HorzIncrement(), 0.5);
   EXPECT_DOUBLE_EQ(fifty->VertIncrement(), 1);
@@ -237,4 +240,82 @@ TEST(NumberBoxUnits, ConversionDepthDropsWhenAHandlerFails)
   EXPECT_THROW(ConvertNumberBoxes({&box}, makeLengthFormatSettings(TUnitMode::umIN), &depth), std::runtime_error);
   EXPECT_EQ(depth, 0);
   EXPECT_TRUE(box.updatesEnabled());
+}
+
+// A 20 mm length shown in inches reads "0.787402": Enter, leaving the box, evaluating it and
+// reading it as millimetres all took that rounded text for the value (20.0000108 mm).
+TEST(NumberBoxUnits, TheValuesOwnTextChangesNothingWhenReadBack)
+{
+  const auto in = makeLengthFormatSettings(TUnitMode::umIN);
+  QWidget window;
+  TNumberBox* box = makeBox(&window, 0, 0, 1000);
+  TNumberBox* evaluated = makeBox(&window, 0, 0, 1000);
+  evaluateExpressionOnEnter(*evaluated, 2);
+  activate(window);
+  int changes = 0;
+  for (TNumberBox* b : {box, evaluated}) {
+    SetBoxValueFromMm(b, in, 20);
+    b->setOnChange([&](TNumberBox&) { ++changes; });
+  }
+  const double shown = 20 / 25.4;
+  ASSERT_EQ(box->text(), "0.787402");
+
+  box->setFocus();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(box->hasFocus());
+  EXPECT_NEAR(GetBoxValueMm(*box, true), 20, 1e-12);
+  EXPECT_TRUE(EvaluateBoxText(*box).isEmpty());
+  pressKey(box, Qt::Key_Return);
+  box->clearFocus();
+  evaluated->setFocus();
+  pressKey(evaluated, Qt::Key_Return);
+  evaluated->clearFocus();
+  EXPECT_EQ(box->Value(), shown);
+  EXPECT_EQ(evaluated->Value(), shown);
+  EXPECT_EQ(changes, 0);
+
+  // What is typed still counts.
+  box->setFocus();
+  box->setText("1/2");
+  EXPECT_TRUE(EvaluateBoxText(*box).isEmpty());
+  EXPECT_DOUBLE_EQ(box->Value(), 0.5);
+  EXPECT_EQ(changes, 1);
+}
+
+// A conversion set the limits first, with the change handlers running for a value clamped by
+// limits of the other unit (110 mm seen as 39.37 on its way to 4.33 in).
+TEST(NumberBoxUnits, AConversionReportsOnlyTheConvertedValue)
+{
+  QWidget window;
+  TNumberBox* box = makeBox(&window, 110, 0, 1000, 1, 10);
+  std::vector<double> seen;
+  std::vector<bool> converting;
+  box->setOnChange([&](TNumberBox& b) {
+    seen.push_back(b.Value());
+    converting.push_back(b.InUnitConversion());
+  });
+  ConvertNumberBoxes({box}, makeLengthFormatSettings(TUnitMode::umIN));
+  EXPECT_EQ(seen, std::vector<double>{110 / 25.4});
+  EXPECT_EQ(converting, std::vector<bool>{true});
+  EXPECT_FALSE(box->InUnitConversion());
+}
+
+// Fillet radius 5.00 came back 4.80 and offset 3.00 came back 3.20 after mm -> in -> mm.
+TEST(NumberBoxUnits, ThereAndBackLeavesEveryBoxAsItWas)
+{
+  QWidget window;
+  const QList<TNumberBox*> boxes{makeBox(&window, 5, 0, 1000, 0.5, 1), makeBox(&window, 3, 0, 1000, 0.1, 1),
+                                 makeBox(&window, 12.34, 0.1, 1000, 0.5, 2), makeBox(&window, 100000, 0, 100000, 1, 5)};
+  std::vector<NumberBoxValues> before;
+  for (TNumberBox* b : boxes) before.push_back(b->values());
+  ConvertNumberBoxes(boxes, makeLengthFormatSettings(TUnitMode::umIN));
+  EXPECT_EQ(boxes[0]->text(), "0.196850");
+  EXPECT_NEAR(GetBoxValueMm(*boxes[0], true), 5, 1e-12);
+  ConvertNumberBoxes(boxes, makeLengthFormatSettings(TUnitMode::umMM));
+  for (int i = 0; i < boxes.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(sameBox(boxes[i]->values(), before[size_t(i)]));
+  }
+  EXPECT_EQ(boxes[0]->text(), "5.00");
+  EXPECT_EQ(boxes[1]->text(), "3.00");
 }

@@ -101,7 +101,7 @@ TEST(WatchWizard, TheTotalIsWrittenInTheDisplayUnit)
   const QString line = dialog.Memo1->toPlainText();
   EXPECT_TRUE(line.startsWith("Total len = ")) << line.toStdString();
   EXPECT_TRUE(line.contains(" in")) << line.toStdString();
-  // The box shows a round inch value near 185 mm.
+  // The box shows 185 mm in inches, and hands on 185 mm.
   EXPECT_NEAR(dialog.calculatedInputs().wrist, 185.0f, 1.0f);
 }
 

@@ -168,8 +168,8 @@ TEST(NumberBoxRegistry, ApplyUnitModeOnceInInchesConvertsWithoutTickingChecks)
   Panel p;
   p.settings = makeLengthFormatSettings(TUnitMode::umIN);
   EXPECT_TRUE(p.registry->ApplyUnitModeOnce());
-  EXPECT_DOUBLE_EQ(p.boxes.nbLineLength1->Value(), 0.40625);
-  EXPECT_DOUBLE_EQ(p.boxes.nbR->Value(), 0.40625);
+  EXPECT_DOUBLE_EQ(p.boxes.nbLineLength1->Value(), 10 / 25.4);
+  EXPECT_DOUBLE_EQ(p.boxes.nbR->Value(), 10 / 25.4);
   EXPECT_DOUBLE_EQ(p.boxes.nbLineAngle->Value(), 10); // angles are not lengths
   EXPECT_DOUBLE_EQ(p.boxes.nbDMS_Precision->Value(), 4);
   EXPECT_EQ(p.registry->NumberBoxConversionDepth(), 0);
@@ -187,13 +187,13 @@ TEST(NumberBoxRegistry, UnitChangeConvertsBackAndForth)
   p.boxes.chkRectWidth->setChecked(false);
   p.settings = makeLengthFormatSettings(TUnitMode::umIN);
   p.registry->UnitModeChanged(p.settings);
-  EXPECT_DOUBLE_EQ(p.boxes.nbRectWidth1->Value(), 2);
+  EXPECT_DOUBLE_EQ(p.boxes.nbRectWidth1->Value(), 50 / 25.4);
   EXPECT_DOUBLE_EQ(p.boxes.nbLineLength1->Max(), float(1000 / 25.4));
   EXPECT_DOUBLE_EQ(p.boxes.nbDMS_Precision->Value(), 4);
   EXPECT_EQ(p.refreshes, 1);
   p.settings = makeLengthFormatSettings(TUnitMode::umMM);
   p.registry->UnitModeChanged(p.settings);
-  EXPECT_DOUBLE_EQ(p.boxes.nbRectWidth1->Value(), 51);
+  EXPECT_EQ(p.boxes.nbRectWidth1->Value(), 50);
   EXPECT_DOUBLE_EQ(p.boxes.nbLineLength1->Value(), 10);
   EXPECT_DOUBLE_EQ(p.boxes.nbLineLength1->Max(), 1000);
   EXPECT_DOUBLE_EQ(p.boxes.nbDMS_Precision->Value(), 2);
