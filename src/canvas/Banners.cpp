@@ -4,8 +4,14 @@
 
 namespace skivora {
 
+bool BannerOnPage(BannerRow row)
+{
+  // A pattern printed while its layer is independent says so on the paper too.
+  return row == BannerRow::IndependentLayer;
+}
+
 std::vector<PlacedBanner> LayOutBanners(std::vector<Banner> banners,
-                                        const std::function<TPointF(const std::string&)>& measure)
+                                        const std::function<TPointF(const std::string&)>& measure, float scale)
 {
   std::stable_sort(banners.begin(), banners.end(),
                    [](const Banner& a, const Banner& b) { return int(a.row) < int(b.row); });
@@ -16,28 +22,33 @@ std::vector<PlacedBanner> LayOutBanners(std::vector<Banner> banners,
     const float w = size.x;
     const float h = size.y;
     PlacedBanner placed;
-    placed.box = TRectF(0, y, w + 4, y + h + 4);
-    placed.textRect = TRectF(2, y + 2, w + 2, y + h + 2);
+    const float two = 2.0f * scale;
+    placed.box = TRectF(0, y, w + 2 * two, y + h + 2 * two);
+    placed.textRect = TRectF(two, y + two, w + two, y + h + two);
     // The first row sits one pixel closer to the next than the others.
-    y += h + (banner.row == BannerRow::SelectNextStitchingHole ? 5.0f : 6.0f);
+    y += h + (banner.row == BannerRow::SelectNextStitchingHole ? 5.0f : 6.0f) * scale;
     placed.banner = std::move(banner);
     out.push_back(std::move(placed));
   }
   return out;
 }
 
-void PaintBanners(CanvasPainter& canvas, const std::vector<Banner>& banners)
+void PaintBanners(CanvasPainter& canvas, const std::vector<Banner>& banners, TPointF corner, float scale)
 {
   if (banners.empty()) return;
   const float fontSize = canvas.fontSize;
   const TAlphaColor fill = canvas.fillColor;
-  canvas.fontSize = kBannerFontSize;
-  const auto placed = LayOutBanners(banners, [&canvas](const std::string& text) { return canvas.textExtent(text); });
+  canvas.fontSize = kBannerFontSize * scale;
+  const auto placed = LayOutBanners(
+      banners, [&canvas](const std::string& text) { return canvas.textExtent(text); }, scale);
+  const auto moved = [corner](const TRectF& r) {
+    return TRectF(r.Left + corner.x, r.Top + corner.y, r.Right + corner.x, r.Bottom + corner.y);
+  };
   for (const PlacedBanner& p : placed) {
     canvas.fillColor = p.banner.background;
-    canvas.fillRect(p.box, 1.0f);
+    canvas.fillRect(moved(p.box), 1.0f);
     canvas.fillColor = 0xFFFFFFFF;
-    canvas.fillText(p.textRect, p.banner.text, 1.0f);
+    canvas.fillText(moved(p.textRect), p.banner.text, 1.0f);
   }
   canvas.fontSize = fontSize;
   canvas.fillColor = fill;

@@ -1,8 +1,8 @@
 #pragma once
 // The stack of coloured message banners at the canvas's top-left corner: each part of the window
 // offers the rows whose condition holds; the canvas stacks them in the rows' fixed order, each a
-// box round its text in white, 2 pixels apart. They are screen messages: printed and previewed
-// pages get none.
+// box round its text in white, 2 pixels apart. They are screen messages, apart from the
+// independent-layer banner, which printed and previewed pages show as well.
 #include "canvas/CanvasPainter.h"
 #include "platform/AlphaColor.h"
 #include "platform/PointF.h"
@@ -45,10 +45,15 @@ struct PlacedBanner {
 
 inline constexpr float kBannerFontSize = 15.0f;
 
-// Stacks the banners in row order from y = 0; measure gives a text's width and height.
+// Whether a page, printed or previewed, shows the row too.
+bool BannerOnPage(BannerRow row);
+
+// Stacks the banners in row order from y = 0; measure gives a text's width and height. With a
+// scale, every gap and margin is that many times as large (measure then measures at the scaled font).
 std::vector<PlacedBanner> LayOutBanners(std::vector<Banner> banners,
-                                        const std::function<TPointF(const std::string&)>& measure);
-// Lays them out with the canvas's text metrics at the banner font size and paints them.
-void PaintBanners(CanvasPainter& canvas, const std::vector<Banner>& banners);
+                                        const std::function<TPointF(const std::string&)>& measure, float scale = 1.0f);
+// Lays them out with the canvas's text metrics at the banner font size and paints them from the
+// corner; a scale above 1 draws them that many times as large (a printer's finer pixels).
+void PaintBanners(CanvasPainter& canvas, const std::vector<Banner>& banners, TPointF corner = {}, float scale = 1.0f);
 
 } // namespace skivora

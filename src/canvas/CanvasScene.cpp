@@ -114,11 +114,13 @@ void CanvasScene::overlay(CanvasOverlayStep step, CanvasPainter& canvas)
 {
   const PaintTarget t = target();
   for (CanvasOverlays* o : m_overlays) o->paintOverlay(step, canvas, t);
-  // Messages to the user at the screen; a printed or previewed pattern shows none.
-  if (step == CanvasOverlayStep::Banners && !t.isPage()) {
+  // Messages to the user at the screen; a printed or previewed pattern shows only those that
+  // belong on the page.
+  if (step == CanvasOverlayStep::Banners) {
     std::vector<Banner> banners;
     for (CanvasOverlays* o : m_overlays) o->collectBanners(banners);
-    PaintBanners(canvas, banners);
+    if (t.isPage()) std::erase_if(banners, [](const Banner& b) { return !BannerOnPage(b.row); });
+    PaintBanners(canvas, banners, t.bannerCorner, t.bannerScale);
   }
 }
 

@@ -21,20 +21,24 @@ struct PrintSwitches {
 
 struct PaintTarget {
   ViewTransform view;
-  // Paper or its preview: a white sheet without grid, handles, banners or scale bar.
+  // Paper or its preview: a white sheet without grid, handles, scale bar or the screen's banners.
   bool printing = false;
   // The print preview: no print-area frames, and lines left out of printing may be shown.
   bool previewing = false;
   PrintSwitches print;
+  // Where the banners a page shows start (pixels of this paint), and how many of its pixels a
+  // screen pixel is: a printed sheet puts them inside its margins at the size the screen shows.
+  TPointF bannerCorner{};
+  float bannerScale = 1.0f;
 
-  static PaintTarget screen(const ViewTransform& view) { return PaintTarget{view, false, false, {}}; }
+  static PaintTarget screen(const ViewTransform& view) { return PaintTarget{view, false, false, {}, {}, 1.0f}; }
   static PaintTarget preview(const ViewTransform& view, const PrintSwitches& print = {})
   {
-    return PaintTarget{view, true, true, print};
+    return PaintTarget{view, true, true, print, {}, 1.0f};
   }
   static PaintTarget sheet(const ViewTransform& view, const PrintSwitches& print = {})
   {
-    return PaintTarget{view, true, false, print};
+    return PaintTarget{view, true, false, print, {}, 1.0f};
   }
 
   // A page, printed or previewed: the screen's aids (handles, marks, warnings) stay off it.

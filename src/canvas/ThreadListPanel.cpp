@@ -62,7 +62,9 @@ int ThreadSiteCount(std::string_view seriesKey)
   if (index < 0) return 0;
   TThreadSeriesInfo series;
   GetThreadSeries(index, series);
-  return int(series.Sites.size());
+  // A shop without a known page is listed by the picker but is no link: a click would open nothing.
+  return int(std::count_if(series.Sites.begin(), series.Sites.end(),
+                           [](const TThreadSiteInfo& site) { return !site.URL.empty(); }));
 }
 
 std::vector<ThreadListRow> ThreadListRows(const TShapeList& document, const TSK_Options& options,

@@ -1,7 +1,8 @@
 #pragma once
 // The list of threads in the lower left corner of the canvas while the leather simulator is on:
 // one row per thread and size used in the drawing, largest hole count first, with a swatch, the
-// thread's name, size and count. A row whose series has shop sites is a link to them.
+// thread's name, size and count. A row whose series has a shop with a known page is a link to
+// those pages.
 #include "canvas/CanvasPainter.h"
 #include "platform/AlphaColor.h"
 #include "platform/PointF.h"
@@ -26,7 +27,8 @@ struct ThreadListRow {
   std::string text;
 };
 
-// The number of shop sites of a series; 0 for an empty key or a series the catalogue lacks.
+// The number of shop sites of a series whose page is known, the ones a click can open; 0 for an
+// empty key or a series the catalogue lacks.
 int ThreadSiteCount(std::string_view seriesKey);
 
 // The rows for the holes on visible layers: same key (ASCII case ignored) and a diameter within
@@ -53,7 +55,7 @@ public:
   void clear();
   // The series key of the row under the canvas point, if any.
   bool FindThreadLinkAt(const TPointF& p, std::string& seriesKey) const;
-  // The first row under the point whose series has sites, else -1.
+  // The first row under the point whose series has a shop page, else -1.
   int linkRowAt(const TPointF& p) const;
 
 private:

@@ -54,6 +54,18 @@ void appendInt(std::string& out, long long v)
   out.append(buf, std::to_chars(buf, buf + sizeof(buf), v).ptr);
 }
 
+// A handle: a hexadecimal number, upper case.
+void appendHandle(std::string& out, unsigned long long handle)
+{
+  char buf[24];
+  const auto end = std::to_chars(buf, buf + sizeof(buf), handle, 16).ptr;
+  for (char* c = buf; c != end; ++c)
+    if (*c >= 'a' && *c <= 'f') *c = char(*c - 'a' + 'A');
+  out += "5\r\n";
+  out.append(buf, end);
+  out += "\r\n";
+}
+
 void appendLine(std::string& out, std::string_view line)
 {
   out += line;
@@ -524,9 +536,15 @@ void TDXFR14Writer::AddPathData(const TPathData& Path, std::string_view Layer, i
 
 // ---- output ----
 
+// Every table and table entry has a handle of its own, numbered from 1 in file order: readers
+// then need to give none of them one, which could clash with a handle written further on.
+// Entities carry none; readers number them after the tables.
 void TDXFR14Writer::WriteLTypeTable(std::string& out) const
 {
-  appendLines(out, {"0", "TABLE", "2", "LTYPE", "100", "AcDbSymbolTable", "70"});
+  unsigned long long handle = 1;
+  appendLines(out, {"0", "TABLE", "2", "LTYPE"});
+  appendHandle(out, handle++);
+  appendLines(out, {"100", "AcDbSymbolTable", "70"});
   appendInt(out, static_cast<long long>(FLinetypes.size()));
   out += "\r\n";
   for (const std::string& name : FLinetypes) {
@@ -534,8 +552,10 @@ void TDXFR14Writer::WriteLTypeTable(std::string& out) const
     const std::vector<double>& pattern = it != FLTypeDef.end() ? it->second : kNoPattern;
     double total = 0.0;
     for (double element : pattern) total += std::fabs(element);
-    appendLines(out, {"0", "LTYPE", "100", "AcDbSymbolTableRecord", "100", "AcDbLinetypeTableRecord", "2", name, "70",
-                      "0", "3", "FMX dash", "72", "65", "73"});
+    appendLines(out, {"0", "LTYPE"});
+    appendHandle(out, handle++);
+    appendLines(out, {"100", "AcDbSymbolTableRecord", "100", "AcDbLinetypeTableRecord", "2", name, "70", "0", "3",
+                      "FMX dash", "72", "65", "73"});
     appendInt(out, static_cast<long long>(pattern.size()));
     out += "\r\n40\r\n";
     AppendNumber(out, total);
@@ -551,12 +571,19 @@ void TDXFR14Writer::WriteLTypeTable(std::string& out) const
 
 void TDXFR14Writer::WriteLayerTable(std::string& out) const
 {
-  appendLines(out, {"0", "TABLE", "2", "LAYER", "100", "AcDbSymbolTable", "70"});
+  // Numbered on from the line types' handles.
+  unsigned long long handle = FLinetypes.size() + 2;
+  appendLines(out, {"0", "TABLE", "2", "LAYER"});
+  appendHandle(out, handle++);
+  appendLines(out, {"100", "AcDbSymbolTable", "70"});
   appendInt(out, static_cast<long long>(FLayers.size()));
   out += "\r\n";
-  for (const std::string& name : FLayers)
-    appendLines(out, {"0", "LAYER", "100", "AcDbSymbolTableRecord", "100", "AcDbLayerTableRecord", "2", name, "70", "0",
-                      "62", "7", "6", kContinuous});
+  for (const std::string& name : FLayers) {
+    appendLines(out, {"0", "LAYER"});
+    appendHandle(out, handle++);
+    appendLines(out, {"100", "AcDbSymbolTableRecord", "100", "AcDbLayerTableRecord", "2", name, "70", "0", "62", "7",
+                      "6", kContinuous});
+  }
   appendLines(out, {"0", "ENDTAB"});
 }
 

@@ -3,7 +3,7 @@
 // path-direction arrow, the order that puts holes last, culling on screen but not on paper, the
 // shape trap and its log line, the scale bar, ruler labels and grid lines; a page painted
 // through its own target (another view, the print switches) leaves the screen's view, grid step
-// and next paint exactly as they were.
+// and next paint exactly as they were, and shows of the banners only the independent layer's.
 // Regression: painting gave shapes with a negative id a new id; painting now changes nothing.
 #include "canvas/CanvasScene.h"
 
@@ -523,6 +523,53 @@ TEST(Overlays, PrintAreaFramesCarryTileOverlapMarksWhileTiling)
   EXPECT_EQ(marks[0].b, (TPointF{30.0f, 25.0f}));
   s.previewing = true;
   EXPECT_TRUE(s.paint().named("rect", 0xFF0000FF).empty()) << "no frames in the preview";
+}
+
+// The banners at the screen, and on a page only the independent-layer one: "** Independent Layer
+// **" in the preview and on the sheet, where it starts at the target's corner at its scale.
+TEST(PaintTargets, APageShowsTheIndependentLayerBannerAlone)
+{
+  struct Banners : CanvasOverlays {
+    void collectBanners(std::vector<Banner>& banners) override
+    {
+      banners.push_back({BannerRow::IndependentLayer, "** Independent Layer **", 0xFF008000});
+      banners.push_back({BannerRow::StrokesHidden, "hidden", 0xFFA349A4});
+      banners.push_back({BannerRow::Busy, "busy", 0xFFFF0000});
+    }
+  } overlays;
+  Scene s;
+  s.scene.addOverlays(&overlays);
+  const auto texts = [](const RecordingPainter& p) {
+    std::vector<std::string> out;
+    for (const Call& c : p.named("text")) out.push_back(c.text);
+    return out;
+  };
+  const std::vector<std::string> screen = texts(s.paint());
+  ASSERT_GE(screen.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(screen.begin(), screen.begin() + 3),
+            (std::vector<std::string>{"hidden", "busy", "** Independent Layer **"}));
+  for (bool previewing : {true, false}) {
+    SCOPED_TRACE(previewing ? "preview" : "sheet");
+    s.printing = true;
+    s.previewing = previewing;
+    const RecordingPainter page = s.paint();
+    EXPECT_EQ(texts(page), (std::vector<std::string>{"** Independent Layer **"}));
+    const auto boxes = page.named("fillRect");
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back().fill, 0xFF008000u);
+    EXPECT_EQ(boxes.back().rect, (TRectF{0.0f, 0.0f, 8.0f * 23 + 4.0f, 18.0f + 4.0f}));
+  }
+  // A sheet puts it inside its margins, as large as the screen shows it.
+  PaintTarget sheet = PaintTarget::sheet(s.scene.view());
+  sheet.bannerCorner = {177.0f, 177.0f};
+  sheet.bannerScale = 3.125f;
+  RecordingPainter paper(2480.0f, 3508.0f);
+  s.scene.paint(paper, sheet);
+  const auto texts3 = paper.named("text");
+  ASSERT_EQ(texts3.size(), 1u);
+  EXPECT_EQ(texts3[0].rect.Left, 177.0f + 2.0f * 3.125f);
+  EXPECT_EQ(texts3[0].rect.Top, 177.0f + 2.0f * 3.125f);
+  s.scene.removeOverlays(&overlays);
 }
 
 TEST(PaintTargets, APagePaintedBetweenTwoScreenPaintsLeavesTheScreenAsItWas)

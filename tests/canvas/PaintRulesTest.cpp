@@ -49,7 +49,7 @@ struct Fixture {
   PrintSwitches print;
   PaintTarget target() const
   {
-    return PaintTarget{{state.view.FScale, state.view.FOffset}, printing, previewing, print};
+    return PaintTarget{{state.view.FScale, state.view.FOffset}, printing, previewing, print, {}, 1.0f};
   }
   ShapeStroke stroke(const TSK_Path& s) const { return SetShapeStroke(s, palette, state, target(), defs); }
   float opacity(const TSK_Path& s) const { return GetLayerOpacity(s, state, target(), switches); }

@@ -1,12 +1,13 @@
 // The thread list: rows per thread and size (largest count first, first appearance on ties),
-// the row texts of catalogue threads and of keys the catalogue lacks, the [Link] mark by the
-// series' shop sites, the panel's layout and the rows found under the pointer.
+// the row texts of catalogue threads and of keys the catalogue lacks, the [Link] mark only for a
+// series with a shop whose page is known, the panel's layout and the rows found under the pointer.
 #include "canvas/ThreadListPanel.h"
 
 #include "document/Options.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeKind.h"
 #include "geometry/ShapeList.h"
+#include "stitching/ThreadCatalog.h"
 #include "support/NullPainter.h"
 
 #include <gtest/gtest.h>
@@ -43,9 +44,10 @@ TEST(ThreadListPanel, DefaultAndVinimoRows)
   for (int i = 0; i < 12; ++i) d.hole();
   const auto rows = ThreadListRows(d.doc, d.options, "en");
   ASSERT_EQ(rows.size(), 2u);
-  EXPECT_EQ(rows[0].text, "MeiSi Super Fine Waxed Linen Thread MS101 Natural  M40 (0.45 mm)  x12  [Link]");
+  // Neither series has a shop whose page is known: no "[Link]".
+  EXPECT_EQ(rows[0].text, "MeiSi Super Fine Waxed Linen Thread MS101 Natural  M40 (0.45 mm)  x12");
   EXPECT_EQ(rows[0].swatch, 0xFFE0D4B4u);
-  EXPECT_EQ(rows[1].text, "Vinimo White White  #5 (0.45 mm)  x3  [Link]");
+  EXPECT_EQ(rows[1].text, "Vinimo White White  #5 (0.45 mm)  x3");
   EXPECT_EQ(rows[1].seriesKey, "VINIMO");
 }
 
@@ -60,15 +62,21 @@ TEST(ThreadListPanel, SizesAndKeys)
   const auto rows = ThreadListRows(d.doc, d.options, "en");
   ASSERT_EQ(rows.size(), 4u);
   EXPECT_EQ(rows[0].count, 2);
-  EXPECT_EQ(rows[1].text, "MeiSi Super Fine Waxed Linen Thread MS101 Natural  M50 (0.55 mm)  x1  [Link]");
+  EXPECT_EQ(rows[1].text, "MeiSi Super Fine Waxed Linen Thread MS101 Natural  M50 (0.55 mm)  x1");
   EXPECT_EQ(rows[2].text, "NOPE:7  0.45 mm  x1");
   EXPECT_EQ(rows[2].swatch, 0xFF808080u);
   EXPECT_EQ(rows[3].text.substr(0, 42), "MeiSi NANMEI Braid Waxed Polyester Thread ");
   EXPECT_NE(rows[3].text.find(" MSZ807 "), std::string::npos);
-  // A key the catalogue lacks in a known series still links to its shops.
+  // A key the catalogue lacks in a series with a shop page still links to it; one in a series
+  // without a known page does not.
   Doc e;
+  e.hole("JK_RITZA25:999", 0.8f);
   e.hole("VINIMO:999", 0.45f);
-  EXPECT_EQ(ThreadListRows(e.doc, e.options, "en")[0].text, "VINIMO:999  #5 (0.45 mm)  x1  [Link]");
+  e.hole("VINIMO:999", 0.45f);
+  const auto unknown = ThreadListRows(e.doc, e.options, "en");
+  ASSERT_EQ(unknown.size(), 2u);
+  EXPECT_EQ(unknown[0].text, "VINIMO:999  #5 (0.45 mm)  x2");
+  EXPECT_EQ(unknown[1].text, "JK_RITZA25:999  0.80 mm  x1  [Link]");
   // No key and no last thread: left out.
   Doc f;
   f.options.LastThreadCode.clear();
@@ -80,8 +88,22 @@ TEST(ThreadListPanel, SiteCounts)
 {
   EXPECT_EQ(ThreadSiteCount(""), 0);
   EXPECT_EQ(ThreadSiteCount("NOPE"), 0);
-  EXPECT_EQ(ThreadSiteCount("LIUHUA_WL"), 3);
-  EXPECT_EQ(ThreadSiteCount("vinimo_pm"), 1);
+  // Only the shops whose page is known count: a click opens them.
+  struct Case {
+    const char* series;
+    int sites;
+  };
+  for (const Case& c : {Case{"MEISI_SF", 0}, Case{"LIUHUA_WL", 0}, Case{"vinimo_pm", 0}, Case{"JK_RITZA25", 1}})
+    EXPECT_EQ(ThreadSiteCount(c.series), c.sites) << c.series;
+  // Of the 11 series, one has a shop page.
+  int linked = 0;
+  for (int i = 0; i < ThreadSeriesCount(); ++i) {
+    TThreadSeriesInfo series;
+    GetThreadSeries(i, series);
+    if (ThreadSiteCount(series.Key) > 0) ++linked;
+  }
+  EXPECT_EQ(ThreadSeriesCount(), 11);
+  EXPECT_EQ(linked, 1);
 }
 
 class MeasuringPainter : public test::NullPainter {
@@ -95,12 +117,12 @@ public:
 TEST(ThreadListPanel, LayoutAndHits)
 {
   Doc d;
-  d.hole();
+  d.hole("JK_RITZA25:JK1", 0.8f);
   d.hole("NOPE:1");
   ThreadListPanel panel;
   MeasuringPainter canvas;
   panel.PaintThreadLabels(canvas, &d.doc, d.options, "en", true, -1);
-  const std::string first = "MeiSi Super Fine Waxed Linen Thread MS101 Natural  M40 (0.45 mm)  x1  [Link]";
+  const std::string first = "Julius Koch Ritza 25 Tiger Thread JK1 White  0.80 mm  x1  [Link]";
   const float W = 5.0f * float(first.size()) + 44.0f;
   const float H = 18.0f * 2.0f + 12.0f;
   ASSERT_FALSE(canvas.fills.empty());
@@ -109,7 +131,7 @@ TEST(ThreadListPanel, LayoutAndHits)
   std::string key;
   const float y1 = 600.0f - 10.0f - H + 6.0f;
   EXPECT_TRUE(panel.FindThreadLinkAt({20.0f, y1 + 5.0f}, key));
-  EXPECT_EQ(key, "MEISI_SF");
+  EXPECT_EQ(key, "JK_RITZA25");
   EXPECT_EQ(panel.linkRowAt({20.0f, y1 + 5.0f}), 0);
   // The second row names no series with sites: a hit, but no link.
   EXPECT_TRUE(panel.FindThreadLinkAt({20.0f, y1 + 23.0f}, key));

@@ -39,12 +39,16 @@ TABLES
 TABLE
 2
 LTYPE
+5
+1
 100
 AcDbSymbolTable
 70
 1
 0
 LTYPE
+5
+2
 100
 AcDbSymbolTableRecord
 100
@@ -67,12 +71,16 @@ ENDTAB
 TABLE
 2
 LAYER
+5
+3
 100
 AcDbSymbolTable
 70
 1
 0
 LAYER
+5
+4
 100
 AcDbSymbolTableRecord
 100
@@ -134,12 +142,16 @@ TABLES
 TABLE
 2
 LTYPE
+5
+1
 100
 AcDbSymbolTable
 70
 2
 0
 LTYPE
+5
+2
 100
 AcDbSymbolTableRecord
 100
@@ -158,6 +170,8 @@ FMX dash
 0
 0
 LTYPE
+5
+3
 100
 AcDbSymbolTableRecord
 100
@@ -184,12 +198,16 @@ ENDTAB
 TABLE
 2
 LAYER
+5
+4
 100
 AcDbSymbolTable
 70
 3
 0
 LAYER
+5
+5
 100
 AcDbSymbolTableRecord
 100
@@ -204,6 +222,8 @@ AcDbLayerTableRecord
 CONTINUOUS
 0
 LAYER
+5
+6
 100
 AcDbSymbolTableRecord
 100
@@ -218,6 +238,8 @@ AcDbLayerTableRecord
 CONTINUOUS
 0
 LAYER
+5
+7
 100
 AcDbSymbolTableRecord
 100
@@ -378,9 +400,11 @@ TEST(DXFR14Writer, LineTypesAreSortedWithTheirPatterns)
   EXPECT_THAT(w.linetypes(), ::testing::ElementsAre("CONTINUOUS", "FMX_DASH", "FMX_DOT"));
 
   const Lines table = sectionLines(w, "LTYPE", "ENDTAB");
-  const Lines expectedStart = {"100", "AcDbSymbolTable",
+  const Lines expectedStart = {"5",   "1",
+                               "100", "AcDbSymbolTable",
                                "70",  "3",
                                "0",   "LTYPE",
+                               "5",   "2",
                                "100", "AcDbSymbolTableRecord",
                                "100", "AcDbLinetypeTableRecord",
                                "2",   "CONTINUOUS",
@@ -390,6 +414,7 @@ TEST(DXFR14Writer, LineTypesAreSortedWithTheirPatterns)
                                "73",  "0",
                                "40",  "0",
                                "0",   "LTYPE",
+                               "5",   "3",
                                "100", "AcDbSymbolTableRecord",
                                "100", "AcDbLinetypeTableRecord",
                                "2",   "FMX_DASH",
@@ -401,6 +426,7 @@ TEST(DXFR14Writer, LineTypesAreSortedWithTheirPatterns)
                                "49",  "0.5",
                                "49",  "-0.25",
                                "0",   "LTYPE",
+                               "5",   "4",
                                "100", "AcDbSymbolTableRecord",
                                "100", "AcDbLinetypeTableRecord",
                                "2",   "FMX_DOT",
@@ -487,7 +513,12 @@ TEST(DXFR14Writer, LayersAreSortedAsTextWithoutRegardToCase)
   for (const char* layer : {"2", "10", "beta", "Alpha", "ALPHA", "", "0", "_x"}) w.AddLine({0, 0}, {1, 1}, layer, 256);
   EXPECT_THAT(w.layers(), ::testing::ElementsAre("0", "10", "2", "_x", "Alpha", "beta"));
   const Lines table = sectionLines(w, "LAYER", "ENDTAB");
-  EXPECT_EQ(Lines(table.begin(), table.begin() + 4), (Lines{"100", "AcDbSymbolTable", "70", "6"}));
+  // Handles go on from the line types' (table 1, CONTINUOUS 2): the table 3, its layers 4 to 9.
+  EXPECT_EQ(Lines(table.begin(), table.begin() + 6), (Lines{"5", "3", "100", "AcDbSymbolTable", "70", "6"}));
+  Lines handles;
+  for (size_t i = 6; i + 3 < table.size(); ++i)
+    if (table[i] == "0" && table[i + 1] == "LAYER" && table[i + 2] == "5") handles.push_back(table[i + 3]);
+  EXPECT_EQ(handles, (Lines{"4", "5", "6", "7", "8", "9"}));
   // The entity keeps the name it was given; an empty name is layer "0".
   EXPECT_EQ(valuesOf(entityGroups(w), "8"), (Lines{"2", "10", "beta", "Alpha", "ALPHA", "0", "0", "_x"}));
 }

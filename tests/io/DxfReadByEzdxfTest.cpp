@@ -1,7 +1,9 @@
 // Other programs read what the DXF export writes: a drawing of every shape kind, as R14 through
 // the R14 writer and as R12 text, is opened with ezdxf (a DXF library CAD users have, Debian's
-// python3-ezdxf) and audited. R14 readers need the subclass markers of each entity and table
-// entry ("100 AcDbEntity", "100 AcDbSpline", ...); without them ezdxf refuses a SPLINE outright.
+// python3-ezdxf), audited and read again by its recovering reader: neither finds an error nor
+// anything to mend (R14 table heads and entries need handles for that). R14 readers need the
+// subclass markers of each entity and table entry ("100 AcDbEntity", "100 AcDbSpline", ...);
+// without them ezdxf refuses a SPLINE outright.
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 #include "io/DXFR14Writer.h"
@@ -27,19 +29,27 @@ namespace {
 
 using namespace skivora::test::dxf;
 
-// Reads the file, audits it, and prints "OK" and the entity count per kind, or the errors.
+// Reads the file twice, as ezdxf's ordinary reader and as its recovering reader, which mends
+// what it can and says so. Prints "OK" and the entity count per kind when neither finds an
+// error nor anything to mend, else every error ("AUDIT ERROR") and mend ("AUDIT FIX").
 constexpr const char* kReadAndAudit = R"PY(
 import sys, collections, ezdxf
+from ezdxf import recover
 try:
     doc = ezdxf.readfile(sys.argv[1])
+    recovered, recovery = recover.readfile(sys.argv[1])
 except Exception as e:
     print("READ FAILED:", e)
     sys.exit(1)
-auditor = doc.audit()
-for e in auditor.errors:
-    print("AUDIT ERROR:", e.code, e.message)
+clean = True
+for auditor in (doc.audit(), recovery):
+    for e in auditor.errors:
+        print("AUDIT ERROR:", e.code, e.message)
+    for e in auditor.fixes:
+        print("AUDIT FIX:", e.code, e.message)
+    clean = clean and not auditor.has_errors and not auditor.has_fixes
 counts = collections.Counter(e.dxftype() for e in doc.modelspace())
-print("OK" if not auditor.has_errors else "AUDIT FAILED", " ".join(f"{k}={v}" for k, v in sorted(counts.items())))
+print("OK" if clean else "AUDIT FAILED", " ".join(f"{k}={v}" for k, v in sorted(counts.items())))
 )PY";
 
 // Debian's own Python carries python3-ezdxf; another python3 earlier on the PATH may not.

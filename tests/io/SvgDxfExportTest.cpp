@@ -416,8 +416,16 @@ std::set<std::string> tableNames(const std::string& dxf, const std::string& tabl
   const size_t end = dxf.find("0\r\nENDTAB\r\n", start);
   const std::string record = "0\r\n" + table + "\r\n";
   for (size_t at = dxf.find(record, start); at < end; at = dxf.find(record, at + 1)) {
-    const size_t name = dxf.find("\r\n2\r\n", at) + 5;
-    names.insert(dxf.substr(name, dxf.find("\r\n", name) - name));
+    // The record's groups in turn, up to its name (group 2); a handle's value may read "2" too.
+    for (size_t code = at + record.size(); code < end;) {
+      const size_t value = dxf.find("\r\n", code) + 2;
+      const size_t next = dxf.find("\r\n", value) + 2;
+      if (dxf.compare(code, value - 2 - code, "2") == 0) {
+        names.insert(dxf.substr(value, next - 2 - value));
+        break;
+      }
+      code = next;
+    }
   }
   return names;
 }

@@ -348,22 +348,22 @@ void TfrmSTLExportOptions::BuildJigControls()
   lblTplOuterWarn->setStyleSheet("color: #ff8c00");
   lblTplOuterWarn->setMinimumHeight(kOuterWarnHeight);
   {
-    // Each way of shaping the block beside the size it reads, so that the rows fit the panel.
+    // Each box beside the ways of shaping the block that read it: the margin rectangle and the
+    // pattern offset share the margin, the explicit rectangle has its width and height.
     auto* g = new QGridLayout(gbTplOuter);
     auto* outer = new QButtonGroup(gbTplOuter);
-    const std::pair<QRadioButton*, std::pair<QLabel*, TNumberBox*>> rows[] = {
-        {rbTplOuterRectMargin, {lblTplOuterMargin, nbTplOuterMargin}},
-        {rbTplOuterRectExplicit, {lblTplOuterW, nbTplOuterW}},
-        {rbTplOuterPattern, {lblTplOuterH, nbTplOuterH}},
-    };
-    int row = 0;
-    for (const auto& [radio, size] : rows) {
+    for (QRadioButton* radio : {rbTplOuterRectMargin, rbTplOuterPattern, rbTplOuterRectExplicit})
       outer->addButton(radio);
-      g->addWidget(radio, row, 0);
-      g->addWidget(size.first, row, 1, Qt::AlignRight);
-      g->addWidget(size.second, row, 2);
-      ++row;
-    }
+    g->addWidget(rbTplOuterRectMargin, 0, 0);
+    g->addWidget(rbTplOuterPattern, 1, 0);
+    g->addWidget(lblTplOuterMargin, 0, 1, 2, 1, Qt::AlignRight | Qt::AlignVCenter);
+    g->addWidget(nbTplOuterMargin, 0, 2, 2, 1, Qt::AlignVCenter);
+    g->addWidget(rbTplOuterRectExplicit, 2, 0);
+    g->addWidget(lblTplOuterW, 2, 1, Qt::AlignRight);
+    g->addWidget(nbTplOuterW, 2, 2);
+    g->addWidget(lblTplOuterH, 3, 1, Qt::AlignRight);
+    g->addWidget(nbTplOuterH, 3, 2);
+    const int row = 4;
     g->setColumnStretch(0, 1);
     g->addWidget(lblTplOuterWarn, row, 0, 1, 3);
   }

@@ -35,6 +35,8 @@ namespace {
 
 constexpr int kPrintTimerMilliseconds = 100;
 constexpr int kPrinterDpi = 300;
+// The resolution a screen pixel stands for.
+constexpr float kScreenDpi = 96.0f;
 // Margins the page setup starts from, millimetres.
 constexpr qreal kStartMargin = 15.0;
 // The drawing's boundary in the preview reaches this far past the shapes, millimetres.
@@ -291,7 +293,11 @@ void PrintController::printPages(TPointF c)
     }
     try {
       const PrintPageView v = layout.pageView(j, W, H, c);
-      const PaintTarget sheet = PaintTarget::sheet({v.scale, v.offset}, switches);
+      PaintTarget sheet = PaintTarget::sheet({v.scale, v.offset}, switches);
+      // The page's banners inside the margins, as large on paper as on the screen.
+      const auto bands = layout.marginBands(W, H, v.scale);
+      sheet.bannerCorner = {bands[2].Right, bands[0].Bottom};
+      sheet.bannerScale = std::max(1.0f, float(printer().resolution()) / kScreenDpi);
       QtCanvasPainter canvas(painter, W, H);
       m_canvas.canvasScene().paint(canvas, sheet);
       if (blankMargins) PreparePrintPage(canvas, v.scale);

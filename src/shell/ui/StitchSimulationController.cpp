@@ -315,7 +315,7 @@ void StitchSimulationController::ShowThreadSitesMenu(const std::string& seriesKe
   if (index < 0) return;
   TThreadSeriesInfo series;
   GetThreadSeries(index, series);
-  if (series.Sites.empty()) return;
+  if (ThreadSiteCount(seriesKey) == 0) return; // no page to open: no menu at all
   if (FThreadSiteMenu) FThreadSiteMenu->deleteLater();
   auto* menu = new QMenu(m_frame.window());
   menu->setObjectName("FThreadSiteMenu");

@@ -89,11 +89,11 @@ void TThreadPickerForm::BuildUI(bool hideStrokeLines)
   grid->addWidget(FSeriesCmb, 0, 1, 1, 3);
   FSiteCmb = new QComboBox(this);
   FSiteCmb->setObjectName("FSiteCmb");
-  auto* productPage = new QPushButton(text("goToProductPage", "Go To Product Page"), this);
-  productPage->setObjectName("goToProductPage");
+  btnProductPage = new QPushButton(text("goToProductPage", "Go To Product Page"), this);
+  btnProductPage->setObjectName("goToProductPage");
   grid->addWidget(AddLabel(text("threadWebSite", "Web site")), 1, 0);
   grid->addWidget(FSiteCmb, 1, 1);
-  grid->addWidget(productPage, 1, 2, 1, 2);
+  grid->addWidget(btnProductPage, 1, 2, 1, 2);
   FSizeCmb = new QComboBox(this);
   FSizeCmb->setObjectName("FSizeCmb");
   grid->addWidget(AddLabel(text("threadSize", "Thickness")), 2, 0);
@@ -150,7 +150,8 @@ void TThreadPickerForm::BuildUI(bool hideStrokeLines)
   connect(FHideChk, &QCheckBox::toggled, this, [this](bool on) {
     if (OnHideStrokes) OnHideStrokes(on);
   });
-  connect(productPage, &QPushButton::clicked, this, [this] { ProductPageClick(); });
+  connect(FSiteCmb, &QComboBox::currentIndexChanged, this, [this] { UpdateProductPage(); });
+  connect(btnProductPage, &QPushButton::clicked, this, [this] { ProductPageClick(); });
   connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
   connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -187,6 +188,14 @@ void TThreadPickerForm::FillSites()
   for (const TThreadSiteInfo& site : seriesAt(FSeriesCmb->currentIndex()).Sites)
     FSiteCmb->addItem(QString::fromStdString(ThreadSiteDisplayName(site, m_langId)));
   if (FSiteCmb->count() > 0) FSiteCmb->setCurrentIndex(0);
+  UpdateProductPage();
+}
+
+void TThreadPickerForm::UpdateProductPage()
+{
+  const std::vector<TThreadSiteInfo> sites = seriesAt(FSeriesCmb->currentIndex()).Sites;
+  const int index = FSiteCmb->currentIndex();
+  btnProductPage->setEnabled(index >= 0 && index < int(sites.size()) && !sites[size_t(index)].URL.empty());
 }
 
 void TThreadPickerForm::FillSizes()

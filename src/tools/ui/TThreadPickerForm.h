@@ -48,6 +48,8 @@ public:
 
   QComboBox* FSeriesCmb = nullptr;
   QComboBox* FSiteCmb = nullptr;
+  // Enabled only while the chosen shop's page is known.
+  QPushButton* btnProductPage = nullptr;
   QComboBox* FSizeCmb = nullptr;
   QListWidget* FColorList = nullptr;
   QLabel* FInfoLbl = nullptr;
@@ -68,6 +70,7 @@ private:
   QLabel* AddLabel(const QString& text);
   void BuildUI(bool hideStrokeLines);
   void FillSites();
+  void UpdateProductPage();
   void FillSizes();
   void FillColors();
   void SeriesChange();

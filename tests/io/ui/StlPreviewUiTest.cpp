@@ -4,7 +4,8 @@
 //  - typing a thickness digit by digit into the dialog answers at once while the heavy model
 //    is rebuilt off the window's thread; the preview says it is busy meanwhile and then shows
 //    the model of the last digit;
-//  - in jig mode every control lies within the option panel's width.
+//  - in jig mode every control lies within the option panel's width, and each box of the outer
+//    shape stands beside the options that read it and its own caption.
 #include "document/ui/NumberBox.h"
 #include "io/MeshCheck.h"
 #include "io/StlTestShapes.h"
@@ -206,6 +207,77 @@ TEST(StlPreview, JigControlsLieWithinTheOptionPanel)
   for (QWidget* w : std::initializer_list<QWidget*>{d.rbModePattern, d.rbModeJig})
     EXPECT_GE(w->width(), w->sizeHint().width()) << w->objectName().toStdString();
   EXPECT_GE(d.FTplToggleGroup->height(), d.FTplToggleGroup->sizeHint().height());
+  d.reject();
+}
+
+// The outer-shape boxes by their captions: "Margin/Offset (mm):" is read by "Rectangle (BBox +
+// margin)" and "Pattern offset", "Width (mm):" and "Height (mm):" by "Rectangle (W × H
+// specified)". Each option's nearest box is one it reads, each box's nearest option reads it, and
+// each caption is on its box's row.
+TEST(StlPreview, JigOuterBoxesStandBesideTheOptionsTheySet)
+{
+  std::filesystem::remove(STLExportSettingsFileName());
+  std::vector<std::unique_ptr<TSK_Path>> square;
+  square.push_back(makeLine({0, 0}, {60, 0}, 1));
+  square.push_back(makeLine({60, 0}, {60, 40}, 2));
+  square.push_back(makeLine({60, 40}, {0, 40}, 3));
+  square.push_back(makeLine({0, 40}, {0, 0}, 4));
+  TMultiLang table;
+  TfrmSTLExportOptions d;
+  d.setMultiLang(&table, "en");
+  d.SetupForExport({square[0].get(), square[1].get(), square[2].get(), square[3].get()}, {}, TUnitMode::umMM);
+  d.show();
+  d.rbModeJig->setChecked(true);
+  d.waitForPreview();
+  settle();
+
+  const auto radio = [&d](const QString& text) {
+    for (QRadioButton* r : d.gbTplOuter->findChildren<QRadioButton*>())
+      if (r->text() == text) return static_cast<QWidget*>(r);
+    ADD_FAILURE() << text.toStdString();
+    return static_cast<QWidget*>(nullptr);
+  };
+  const auto caption = [&d](const QString& text) {
+    for (QLabel* l : d.gbTplOuter->findChildren<QLabel*>())
+      if (l->text() == text) return static_cast<QWidget*>(l);
+    ADD_FAILURE() << text.toStdString();
+    return static_cast<QWidget*>(nullptr);
+  };
+  QWidget* margin = radio("Rectangle (BBox + margin)");
+  QWidget* explicitSize = radio("Rectangle (W \u00D7 H specified)");
+  QWidget* offset = radio("Pattern offset");
+  struct Box {
+    QWidget* caption;
+    QWidget* box;
+    std::vector<QWidget*> readBy;
+  };
+  const std::vector<Box> boxes = {{caption("Margin/Offset (mm):"), d.nbTplOuterMargin, {margin, offset}},
+                                  {caption("Width (mm):"), d.nbTplOuterW, {explicitSize}},
+                                  {caption("Height (mm):"), d.nbTplOuterH, {explicitSize}}};
+  ASSERT_TRUE(margin && explicitSize && offset);
+  const auto middle = [&d](QWidget* w) { return w->mapTo(d.gbTplOuter, QPoint(0, w->height() / 2)).y(); };
+  const auto reads = [](const Box& b, QWidget* option) {
+    return std::find(b.readBy.begin(), b.readBy.end(), option) != b.readBy.end();
+  };
+  for (const Box& b : boxes) {
+    ASSERT_TRUE(b.caption);
+    const std::string name = b.box->objectName().toStdString();
+    EXPECT_LE(std::abs(middle(b.caption) - middle(b.box)), 2) << name << ": its caption on its row";
+    QWidget* nearest = nullptr;
+    for (QWidget* option : {margin, explicitSize, offset})
+      if (!nearest || std::abs(middle(option) - middle(b.box)) < std::abs(middle(nearest) - middle(b.box)))
+        nearest = option;
+    EXPECT_TRUE(reads(b, nearest)) << name << " stands beside "
+                                   << static_cast<QRadioButton*>(nearest)->text().toStdString();
+  }
+  for (QWidget* option : {margin, explicitSize, offset}) {
+    const Box* nearest = nullptr;
+    for (const Box& b : boxes)
+      if (!nearest || std::abs(middle(b.box) - middle(option)) < std::abs(middle(nearest->box) - middle(option)))
+        nearest = &b;
+    EXPECT_TRUE(reads(*nearest, option)) << static_cast<QRadioButton*>(option)->text().toStdString()
+                                         << " stands beside " << nearest->box->objectName().toStdString();
+  }
   d.reject();
 }
 

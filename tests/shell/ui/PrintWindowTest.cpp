@@ -13,12 +13,15 @@
 //  - the preview and the sheets paint in views of their own: the screen's view and its next
 //    frame are as they were before the print;
 //  - afterwards the canvas frames the print pages, with overlap marks while tiling;
-//  - a shown parts repository window is hidden first, also when there is nothing to print.
+//  - a shown parts repository window is hidden first, also when there is nothing to print;
+//  - while the active layer is independent its green banner shows in the preview and on paper,
+//    inside the sheet's margins; otherwise neither shows one.
 #include "canvas/CanvasScene.h"
 #include "canvas/ui/CanvasController.h"
 #include "canvas/ui/CanvasWidget.h"
 #include "canvas/ui/QtCanvasPainter.h"
 #include "document/DocumentState.h"
+#include "document/LayerState.h"
 #include "document/PaintState.h"
 #include "document/SettingsState.h"
 #include "document/ViewState.h"
@@ -321,6 +324,52 @@ TEST(PrintWindow, TiledPagesHaveBlankMarginsAndOverlapMarks)
   int dark = 0;
   for (int dx = -4; dx <= 4; ++dx) dark += isDark(second.pixel(x + dx, int(100 * kPxPerMm))) ? 1 : 0;
   EXPECT_GT(dark, 0);
+}
+
+// Pixels of the independent-layer banner's green ($FF008000) in a rectangle of the image.
+int greenPixels(const QImage& image, QRect r)
+{
+  int n = 0;
+  r = r.intersected(image.rect());
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x) {
+      const QRgb px = image.pixel(x, y);
+      if (qGreen(px) > 100 && qGreen(px) < 160 && qRed(px) < 40 && qBlue(px) < 40) ++n;
+    }
+  return n;
+}
+
+TEST(PrintWindow, TheIndependentLayerBannerShowsInThePreviewAndOnPaper)
+{
+  for (bool independent : {true, false}) {
+    SCOPED_TRACE(independent);
+    PrintWindow p(independent ? "print-independent" : "print-dependent");
+    p.line({0.0f, 50.0f}, {100.0f, 50.0f});
+    p.document().SetIsIndependentLayer(p.w->state().layers.FActiveLayer, independent);
+    int inPreview = -1;
+    p.inPreview = [&inPreview](TfrmPreview& preview) {
+      inPreview = greenPixels(preview.cache(), preview.cache().rect());
+      return true;
+    };
+    p.print();
+    EXPECT_EQ(inPreview > 0, independent) << inPreview;
+    PdfPages pages(p.pdf());
+    ASSERT_EQ(pages.count(), 1);
+    const QImage page = pages.page(0);
+    const int margin = int(15 * kPxPerMm);
+    const int onPage = greenPixels(page, page.rect());
+    EXPECT_EQ(onPage > 0, independent) << onPage;
+    // From the margin corner, about as tall on paper as on the screen (15 pixels at 96 dpi).
+    EXPECT_EQ(greenPixels(page, QRect(0, 0, page.width(), margin)), 0);
+    EXPECT_EQ(greenPixels(page, QRect(0, 0, margin, page.height())), 0);
+    EXPECT_EQ(greenPixels(page, QRect(margin, margin, int(80 * kPxPerMm), int(10 * kPxPerMm))), onPage);
+    if (independent) {
+      int rows = 0; // green rows, at least 4 mm of them: the screen's 22 pixels at 96 dpi are 5.8 mm
+      for (int y = margin; y < margin + int(10 * kPxPerMm); ++y)
+        if (greenPixels(page, QRect(margin, y, int(80 * kPxPerMm), 1)) > 0) ++rows;
+      EXPECT_GE(rows, int(4 * kPxPerMm));
+    }
+  }
 }
 
 } // namespace

@@ -2,7 +2,8 @@
 // colour on the canvas picture), the picker preselects the holes' thread and its choice reaches
 // the holes (OK one undo step, Cancel none and every hole as before), the picker's texts and
 // states (MS101 solid with a disabled cycle box, MS037 "1420" disabled, the start phases, M80
-// relisting MSZ801), the thread list's [Link] row opening the shop menu with only known pages,
+// relisting MSZ801), the thread list's [Link] row opening the shop menu with only known pages and
+// a row without a known shop page being no link, "Go To Product Page" enabled only for such a page,
 // the hide-drawing-lines box following the leather simulator, and the picker's ways in: the
 // Tools menu and the teal "Change Thread" button in the canvas's bottom-right corner, shown
 // with the stitch view, its caption fitted from 17 points down to 11.
@@ -38,6 +39,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -270,6 +272,51 @@ TEST_F(StitchWindow, ThreadListLinkOpensTheShopMenu)
   QMouseEvent leave(QEvent::MouseMove, away, canvas.mapToGlobal(away), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
   QApplication::sendEvent(&canvas, &leave);
   EXPECT_EQ(state().stitch.FThreadListHover, -1);
+}
+
+// A shop without a known page is no link: the row of the default thread shows no "[Link]", the
+// pointer over it stays the arrow and a click opens no menu.
+TEST_F(StitchWindow, ThreadListRowWithoutAShopPageIsNoLink)
+{
+  addHoles(3);
+  window->canvas().toolButton(ToolButton::sbLeatherSimulator)->click();
+  QApplication::processEvents();
+  CanvasWidget& canvas = *window->canvas().pbox;
+  canvas.renderToImage(canvas.width(), canvas.height());
+  const QPointF row(30.0, canvas.height() - 10.0 - 18.0 - 12.0 + 6.0 + 9.0);
+  QMouseEvent move(QEvent::MouseMove, row, canvas.mapToGlobal(row), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(&canvas, &move);
+  EXPECT_EQ(state().stitch.FThreadListHover, -1);
+  EXPECT_NE(canvas.cursor().shape(), Qt::PointingHandCursor);
+  QMouseEvent press(QEvent::MouseButtonPress, row, canvas.mapToGlobal(row), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(&canvas, &press);
+  EXPECT_FALSE(part().FThreadSiteMenu);
+}
+
+// "Go To Product Page" is enabled only while the chosen shop's page is known.
+TEST_F(StitchWindow, ProductPageButtonOnlyForAShopWithAPage)
+{
+  addHoles(2);
+  prompts->answer = [](TThreadPickerForm& p) {
+    auto* button = p.findChild<QPushButton*>("goToProductPage");
+    EXPECT_EQ(button->text(), "Go To Product Page");
+    struct Case {
+      int series, site;
+      bool enabled;
+    };
+    // MeiSi Super Fine "Japan"; Liuhua Waxed Linen "Official shop"; Ritza 25 "Julius Koch (maker)",
+    // "Palette (Japan)" and "Weaver (Global)".
+    for (const Case& c : {Case{0, 0, false}, Case{6, 0, false}, Case{10, 0, false}, Case{10, 1, false},
+                          Case{10, 2, true}, Case{0, 1, false}}) {
+      p.FSeriesCmb->setCurrentIndex(c.series);
+      p.FSiteCmb->setCurrentIndex(c.site);
+      EXPECT_EQ(button->isEnabled(), c.enabled) << c.series << " " << p.FSiteCmb->currentText().toStdString();
+    }
+    return false;
+  };
+  part().actChangeThreadColor->trigger();
+  EXPECT_EQ(prompts->shown, 1);
 }
 
 TEST_F(StitchWindow, HideDrawingLinesFollowsTheLeatherSimulator)

@@ -111,7 +111,30 @@ TEST_F(SvgDxfWindow, ProposesTheDocumentNameInItsFolderAndWritesTheFile)
   EXPECT_EQ(part().dialog().windowTitle(), "SVG Export Options");
   EXPECT_TRUE(fs::exists(m_folder / "wallet.svg"));
   ASSERT_EQ(m_prompts->information.size(), 1u);
-  EXPECT_THAT(m_prompts->information[0].toStdString(), HasSubstr((m_folder / "wallet.svg").string()));
+  EXPECT_EQ(m_prompts->information[0], "Exported as SVG format:\n" + path("wallet.svg"));
+  EXPECT_TRUE(m_prompts->errors.empty());
+}
+
+// After an export: the format's message, a line break and the file's name, in either version of DXF.
+TEST_F(SvgDxfWindow, AnExportSaysInWhichFormatAndWhere)
+{
+  addLine({0, 0}, {10, 0});
+  struct Case {
+    bool dxf, r14;
+    const char* file;
+    const char* message;
+  };
+  for (const Case& c : {Case{false, false, "a.svg", "Exported as SVG format:\n"},
+                        Case{true, false, "a12.dxf", "Exported as DXF format:\n"},
+                        Case{true, true, "a14.dxf", "Exported as DXF format:\n"}}) {
+    SCOPED_TRACE(c.file);
+    settings().UseDXFR14 = c.r14;
+    m_prompts->information.clear();
+    m_prompts->saveFiles = {path(c.file)};
+    (c.dxf ? part().actExportAsDXF : part().actExportAsSVG)->trigger();
+    EXPECT_TRUE(fs::exists(m_folder / c.file));
+    EXPECT_EQ(m_prompts->information, std::vector<QString>{c.message + path(c.file)});
+  }
   EXPECT_TRUE(m_prompts->errors.empty());
 }
 
