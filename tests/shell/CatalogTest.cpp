@@ -453,6 +453,11 @@ TEST(CatalogImport, ADownloadsShopAndReleaseAreReadWithoutUnpackingAPicture)
   // Unpacking the picture would take its 256 MiB.
   EXPECT_LT(grown, uint64_t(64) << 10) << "KiB";
   EXPECT_FALSE(ReadCatalogExchangeHeader(R"({"shop":{"Name":"x"}})").has_value());
+
+  // Installed, it is told without its picture.
+  const DownloadedCatalogInstall installed = InstallDownloadedCatalog(dict, text, kGuidB);
+  EXPECT_EQ(installed.status, DownloadedCatalogInstall::Status::Installed);
+  EXPECT_EQ(installed.picturesRefused, 1);
 }
 
 TEST(CatalogStarter, AStartFindsACatalogByAnyOfItsFiles)
