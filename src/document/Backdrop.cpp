@@ -137,6 +137,7 @@ std::optional<std::string> DecodeZippedPicture(std::string_view text, PictureBud
 
 bool TBackdrop::setPicture(std::string png)
 {
+  m_refused = false;
   const auto size = CheckedPngPixelSize(png);
   if (!size) {
     m_png.clear();
