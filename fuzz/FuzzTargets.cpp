@@ -412,6 +412,9 @@ void runBackdrop(std::string_view input)
   b.loadJson(parsed->root().find("backdrops").at(0));
   check(b.Base64ZippedBitmap() == zipbmp, "a backdrop did not keep its picture's text");
   check(b.ToJson()["zipbmp"] == JsonValue(zipbmp), "a backdrop writes another picture text than it read");
+  check(!(b.hasPicture() && b.pictureRefused()), "a backdrop holds a picture it refused");
+  // A backdrop read alone has a document's whole budget.
+  check(b.pictureBytes().size() <= kMaxPictureBytesInAll, "a backdrop holds a picture over the budget");
   if (b.hasPicture()) {
     const auto size = PngPixelSize(b.pictureBytes());
     check(size && size->first == b.pixelWidth() && size->second == b.pixelHeight(), "a backdrop's pixel size is wrong");

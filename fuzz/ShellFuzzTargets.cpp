@@ -124,6 +124,13 @@ void runCatalogExchange(std::string_view input)
   TSK_CatalogDict dict;
   dict.addShop(makeShop("installed", kGuidA, 2));
   dict.addShop(makeShop("own", kGuidB, 0));
+  // The shop's own keys read without its pictures are those of the whole read.
+  const std::optional<CatalogExchangeHeader> header = ReadCatalogExchangeHeader(input);
+  if (const std::unique_ptr<TSK_CatalogShop> whole = ParseCatalogExchange(input))
+    check(header && header->guid == whole->FGUID && header->version == whole->FVersion && header->name == whole->FName,
+          "the shop's keys read without its pictures differ from the whole read");
+  else
+    check(!header, "a text that holds no shop has a shop's keys");
   const CatalogImportResult result = ImportCatalogShopJson(dict, input);
   if (result.status == CatalogImportResult::Status::Installed) {
     check(result.shop && dict.findShopByGUID(result.shop->FGUID) == result.shop, "the installed shop is not listed");

@@ -6,6 +6,7 @@
 #include "platform/NumberText.h"
 #include "platform/ZipArchive.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace skivora {
@@ -82,8 +83,61 @@ std::optional<std::string> DecodeZippedPicture(std::string_view text)
   }
 }
 
+bool PictureBudget::take(uint64_t bytes, uint64_t pixels)
+{
+  if (!fits(bytes, pixels)) {
+    refuse();
+    return false;
+  }
+  charge(bytes, pixels);
+  return true;
+}
+
+void PictureBudget::charge(uint64_t bytes, uint64_t pixels)
+{
+  m_bytesLeft -= std::min(bytes, m_bytesLeft);
+  m_pixelsLeft -= std::min(pixels, m_pixelsLeft);
+}
+
+std::string PictureBudgetLimitText(std::string_view holder)
+{
+  return "the pictures of one " + std::string(holder) + " may hold " + std::to_string(kMaxPictureBytesInAll >> 20) +
+         " MB and " + std::to_string(kMaxPicturePixelsInAll / 1000000) + " million pixels in all";
+}
+
+std::string BackdropPicturesRefusedText(int count)
+{
+  return std::to_string(count) +
+         " backdrop picture(s) of this file are not shown: " + PictureBudgetLimitText("document") + ".";
+}
+
+std::optional<std::string> DecodeZippedPicture(std::string_view text, PictureBudget& budget)
+{
+  try {
+    std::optional<std::string> bytes = Base64Decode(text);
+    if (!bytes) return std::nullopt;
+    const ZipReader zip(std::move(*bytes));
+    if (zip.entries().size() != 1) return std::nullopt;
+    // The header and the stated size decide before anything large is unpacked.
+    const uint64_t stated = zip.entries()[0].size;
+    const auto size = CheckedPngPixelSize(zip.readStart(0, 24));
+    if (!size || stated > kMaxBackdropEntryBytes) return std::nullopt;
+    const uint64_t pixels = uint64_t(size->first) * size->second;
+    if (!budget.fits(stated, pixels)) {
+      budget.refuse();
+      return std::nullopt;
+    }
+    std::string png = zip.read(0, stated);
+    if (CheckedPngPixelSize(png) != size || !budget.take(png.size(), pixels)) return std::nullopt;
+    return png;
+  } catch (const ZipError&) {
+    return std::nullopt;
+  }
+}
+
 bool TBackdrop::setPicture(std::string png)
 {
+  m_refused = false;
   const auto size = CheckedPngPixelSize(png);
   if (!size) {
     m_png.clear();
@@ -170,10 +224,18 @@ std::string TBackdrop::convertBitmapToBase64Zip() const
   return EncodeZippedPicture(m_png, kEntryName);
 }
 
+bool TBackdrop::decodeZippedBitmap(std::string_view text, PictureBudget& budget)
+{
+  const int refusedBefore = budget.refused();
+  std::optional<std::string> png = DecodeZippedPicture(text, budget);
+  m_refused = budget.refused() != refusedBefore;
+  return png && setPicture(std::move(*png));
+}
+
 bool TBackdrop::decodeZippedBitmap(std::string_view text)
 {
-  std::optional<std::string> png = DecodeZippedPicture(text);
-  return png && setPicture(std::move(*png));
+  PictureBudget own;
+  return decodeZippedBitmap(text, own);
 }
 
 JsonValue TBackdrop::ToJson()
@@ -193,6 +255,12 @@ JsonValue TBackdrop::ToJson()
 
 void TBackdrop::loadJson(JsonNode jo)
 {
+  PictureBudget own;
+  loadJson(jo, own);
+}
+
+void TBackdrop::loadJson(JsonNode jo, PictureBudget& budget)
+{
   if (!jo.isObject()) return;
   if (const auto p = storedPoint(jo.find("topleft"))) FLeftTop = *p;
   FAngle = storedFloat(jo.find("angle")).value_or(0.0f);
@@ -202,7 +270,7 @@ void TBackdrop::loadJson(JsonNode jo)
   FHeight = std::max(0.0f, storedFloat(jo.find("h")).value_or(0.0f));
   if (const JsonNode zip = jo.find("zipbmp"); zip.isString()) {
     FBase64ZippedBitmap = std::string(zip.string());
-    decodeZippedBitmap(FBase64ZippedBitmap);
+    decodeZippedBitmap(FBase64ZippedBitmap, budget);
   }
   FRotationCenter = storedPoint(jo.find("rotc")).value_or(TPointF{FWidth / 2, FHeight / 2});
 }

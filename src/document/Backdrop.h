@@ -21,6 +21,36 @@ inline constexpr uint64_t kMaxBackdropPixels = 100'000'000;
 inline constexpr uint64_t kMaxBackdropFileBytes = 256ull << 20;
 inline constexpr float kDefaultBackdropDpi = 300.0f;
 
+// What the pictures of one document, or of one catalogue, may hold in all once unpacked: their
+// PNG bytes, and their pixels, which the window decodes at four bytes or more each. A picture
+// beyond either is refused; those before it are kept.
+inline constexpr uint64_t kMaxPictureBytesInAll = 128ull << 20;
+inline constexpr uint64_t kMaxPicturePixelsInAll = 2 * kMaxBackdropPixels;
+
+// What is left of those totals while a document or a catalogue is read, and how many pictures
+// it turned away.
+class PictureBudget {
+public:
+  // Whether a picture of these PNG bytes and pixels fits in what is left.
+  bool fits(uint64_t bytes, uint64_t pixels) const { return bytes <= m_bytesLeft && pixels <= m_pixelsLeft; }
+  // Charges a picture that fits and returns true; otherwise counts it refused and returns false.
+  bool take(uint64_t bytes, uint64_t pixels);
+  // Charges a picture already held, fitting or not (what is left does not go below 0).
+  void charge(uint64_t bytes, uint64_t pixels);
+  void refuse() { ++m_refused; }
+  int refused() const { return m_refused; }
+
+private:
+  uint64_t m_bytesLeft = kMaxPictureBytesInAll;
+  uint64_t m_pixelsLeft = kMaxPicturePixelsInAll;
+  int m_refused = 0;
+};
+
+// "the pictures of one <holder> may hold 128 MB and 200 million pixels in all".
+std::string PictureBudgetLimitText(std::string_view holder);
+// The message after a document whose pictures were refused for the budget was read.
+std::string BackdropPicturesRefusedText(int count);
+
 struct TBackdropUndoValues {
   TPointF LeftTop;
   float Angle = -1.0f;
@@ -39,6 +69,10 @@ std::optional<std::pair<uint32_t, uint32_t>> CheckedPngPixelSize(std::string_vie
 std::string EncodeZippedPicture(const std::string& png, const char* entryName);
 // The entry of such a text (within the entry limit); nullopt for a text that is not one.
 std::optional<std::string> DecodeZippedPicture(std::string_view text);
+// The PNG of such a text when it fits the budget, which is charged for it. A picture over the
+// budget is counted refused there and is never unpacked beyond its header; nullopt for it, and
+// for a text that holds no PNG within the limits.
+std::optional<std::string> DecodeZippedPicture(std::string_view text, PictureBudget& budget);
 
 class TBackdrop {
 public:
@@ -76,12 +110,18 @@ public:
   // The stored object; the "zipbmp" text is made on the first call and reused afterwards.
   JsonValue ToJson();
   // Reads a stored object. A "zipbmp" text is kept as it is, so saving loses nothing even when
-  // its picture cannot be shown.
+  // its picture cannot be shown; its picture is charged to the budget (the document's), and
+  // left out when it does not fit.
+  void loadJson(JsonNode jo, PictureBudget& budget);
   void loadJson(JsonNode jo);
 
   std::string convertBitmapToBase64Zip() const;
-  // The picture of a "zipbmp" text: the archive's only entry; false when there is none.
+  // The picture of a "zipbmp" text: the archive's only entry; false when there is none or it does
+  // not fit the budget.
+  bool decodeZippedBitmap(std::string_view text, PictureBudget& budget);
   bool decodeZippedBitmap(std::string_view text);
+  // The picture was left out for the budget: only its stored text is kept.
+  bool pictureRefused() const { return m_refused; }
 
   TPointF FLeftTop;
   float FAngle = 0.0f;
@@ -93,6 +133,7 @@ private:
   void apply(const TBackdropUndoValues& v);
 
   std::string m_png;
+  bool m_refused = false;
   uint32_t m_pixelWidth = 0;
   uint32_t m_pixelHeight = 0;
   float FWidth = 0.0f;

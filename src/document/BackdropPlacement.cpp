@@ -53,6 +53,19 @@ std::string PdfPageBackdropName(std::string_view baseName, int pageNumber, int p
   return name;
 }
 
+PictureBudget PictureBudgetLeft(const BackdropState& backdrops)
+{
+  PictureBudget budget;
+  for (const auto& b : backdrops.FBackdrops)
+    budget.charge(b->pictureBytes().size(), uint64_t(b->pixelWidth()) * b->pixelHeight());
+  return budget;
+}
+
+std::string BackdropNotAddedText()
+{
+  return "The picture is not added: " + PictureBudgetLimitText("document") + ".";
+}
+
 float GetBackdropsRightEdge(const BackdropState& backdrops)
 {
   float right = 0.0f;

@@ -30,6 +30,11 @@ std::optional<PdfPageRaster> PdfPageRasterSize(double widthPt, double heightPt,
 // file has more than one page.
 std::string PdfPageBackdropName(std::string_view baseName, int pageNumber, int pageCount);
 
+// What the backdrops' pictures leave of a document's picture budget.
+PictureBudget PictureBudgetLeft(const BackdropState& backdrops);
+// The message when a picture to be added does not fit what is left.
+std::string BackdropNotAddedText();
+
 // The largest right edge of the backdrops (mm); 0 with none, or when all lie left of 0.
 float GetBackdropsRightEdge(const BackdropState& backdrops);
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <string>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -136,17 +137,35 @@ void preferLargePages(char* data, size_t size)
   if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 
+// "256 MB", "64 KB", "100 bytes": a limit as a message names it.
+std::string sizeText(uint64_t bytes)
+{
+  if (bytes >= (1u << 20) && bytes % (1u << 20) == 0) return std::to_string(bytes >> 20) + " MB";
+  if (bytes >= (1u << 10) && bytes % (1u << 10) == 0) return std::to_string(bytes >> 10) + " KB";
+  return std::to_string(bytes) + " bytes";
+}
+
 } // namespace
 
-std::string readFileBytes(const std::filesystem::path& path)
+std::string readFileBytes(const std::filesystem::path& path, uint64_t maxBytes)
 {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Opened without waiting: opening a pipe would otherwise wait for a writer.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) fail(path, "Cannot read", errno);
   struct stat info {};
-  if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+  if (::fstat(fd, &info) != 0) {
+    const int err = errno;
     ::close(fd);
-    fail(path, "Cannot read", EISDIR);
+    fail(path, "Cannot read", err);
   }
+  const auto refuse = [&](const std::string& why) {
+    ::close(fd);
+    throw FileIoError("Cannot read " + path.string() + ": " + why);
+  };
+  if (S_ISDIR(info.st_mode)) refuse(std::strerror(EISDIR));
+  if (!S_ISREG(info.st_mode)) refuse("it is not an ordinary file");
+  const std::string tooLarge = "the file is larger than " + sizeText(maxBytes);
+  if (info.st_size > 0 && uint64_t(info.st_size) > maxBytes) refuse(tooLarge);
   std::string out;
   if (info.st_size > 0) {
     out.reserve(size_t(info.st_size));
@@ -162,6 +181,7 @@ std::string readFileBytes(const std::filesystem::path& path)
       fail(path, "Cannot read", err);
     }
     if (n == 0) break;
+    if (out.size() + size_t(n) > maxBytes) refuse(tooLarge);
     out.append(buffer, size_t(n));
   }
   ::close(fd);

@@ -3,6 +3,7 @@
 // the target's folder, is synced, renamed over the target, and the folder is synced, so a crash or
 // a full disk mid-write leaves either the old file or the new one, never a cut-off mix, and a
 // finished save stays saved.
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
@@ -29,7 +30,17 @@ using ByteSink = std::function<void(std::string_view)>;
 // target untouched and reaches the caller.
 void replaceFileContentWith(const std::filesystem::path& path, const std::function<void(const ByteSink&)>& produce);
 
-// The whole file. Throws FileIoError for a missing or unreadable file.
-std::string readFileBytes(const std::filesystem::path& path);
+// The most a file is read whole, by kind: a file picked by mistake is refused, not held.
+inline constexpr uint64_t kMaxReadFileBytes = 1ull << 30;
+inline constexpr uint64_t kMaxDocumentFileBytes = 512ull << 20; // documents, the shape clipboard
+inline constexpr uint64_t kMaxCatalogFileBytes = 256ull << 20;  // shop files, exchange files
+inline constexpr uint64_t kMaxSvgFileBytes = 256ull << 20;
+inline constexpr uint64_t kMaxSettingsFileBytes = 16ull << 20; // settings, pricking irons, letter stamps
+inline constexpr uint64_t kMaxListFileBytes = 1ull << 20;      // index files naming other files
+
+// The whole file. Only an ordinary file is read (a link is followed): a device, a pipe or a
+// folder throws FileIoError without a byte read, as does a file larger than maxBytes (checked
+// before reading and again while reading, for a file that grows), a missing or unreadable one.
+std::string readFileBytes(const std::filesystem::path& path, uint64_t maxBytes = kMaxReadFileBytes);
 
 } // namespace skivora

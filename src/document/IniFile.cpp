@@ -108,7 +108,7 @@ IniFile IniFile::load(const std::filesystem::path& path)
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) return IniFile();
   try {
-    return parse(readFileBytes(path));
+    return parse(readFileBytes(path, kMaxSettingsFileBytes));
   } catch (const FileIoError& e) {
     throw IniFileError(e.what());
   }

@@ -57,7 +57,7 @@ PrickingIronFileRead LoadPrickingIronGroups(const std::filesystem::path& setting
   if (!std::filesystem::exists(file, ec)) return {};
   std::string bytes;
   try {
-    bytes = readFileBytes(file);
+    bytes = readFileBytes(file, kMaxSettingsFileBytes);
   } catch (const FileIoError&) {
     return {0, false};
   }
@@ -73,7 +73,7 @@ void SavePrickingIronGroups(const std::filesystem::path& settingsFolder, const P
     if (std::filesystem::exists(file, ec)) {
       std::filesystem::path backup = file;
       backup += kPrickingIronBackupSuffix;
-      replaceFileContent(backup, readFileBytes(file));
+      replaceFileContent(backup, readFileBytes(file, kMaxSettingsFileBytes));
     }
   }
   replaceFileContent(file, jsonFileBytes(prickingIronFileJson(groups)));

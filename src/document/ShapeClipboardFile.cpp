@@ -51,7 +51,7 @@ void PasteShapesJson(const std::filesystem::path& file, std::vector<std::unique_
                      const PrickingIronGroupList& groups, UnknownPrickingIrons& unknownIrons, const ShapePen& pen)
 {
   shapes.clear();
-  readClipboardShapes(readFileBytes(file), shapes, groups, unknownIrons, pen);
+  readClipboardShapes(readFileBytes(file, kMaxDocumentFileBytes), shapes, groups, unknownIrons, pen);
 }
 
 void readClipboardShapes(std::string_view bytes, std::vector<std::unique_ptr<TSK_Path>>& shapes,

@@ -180,7 +180,7 @@ LetterStampFileContent readLetterStampFile(const std::filesystem::path& file)
   std::error_code error;
   if (!std::filesystem::exists(file, error)) return content;
   content.exists = true;
-  const std::string bytes = readFileBytes(file);
+  const std::string bytes = readFileBytes(file, kMaxSettingsFileBytes);
   JsonValue root;
   try {
     root = parseJsonText(bytes);

@@ -550,7 +550,7 @@ SvgImportResult ImportSVGFile(const EditContext& ctx, const std::filesystem::pat
   std::vector<std::unique_ptr<TSK_Path>> shapes;
   {
     BusyCursor busy(ctx.services);
-    const std::string xml = readFileBytes(fileName);
+    const std::string xml = readFileBytes(fileName, kMaxSvgFileBytes);
     const SvgDrawing drawing = ReadSvgDrawing(xml, [&document] { return document.getNextID(); });
     if (const std::string warning = SvgImportWarning(drawing); !warning.empty()) prompts.warn(warning);
     shapes = makeShapes(ctx, drawing, Disassemble, fonts, fontFamily);

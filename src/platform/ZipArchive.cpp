@@ -168,6 +168,8 @@ std::string ZipReader::read(size_t index, uint64_t maxSize) const
   if (unzGoToFilePos64(m_impl->file(), &pos) != UNZ_OK || unzOpenCurrentFile(m_impl->file()) != UNZ_OK)
     throw ZipError("The ZIP entry \"" + name + "\" cannot be opened.");
   std::string data;
+  // The reader gives no more than the stated size, so the string never grows past it.
+  data.reserve(static_cast<size_t>(m_entries[index].size));
   char buffer[65536];
   int n = 0;
   while ((n = unzReadCurrentFile(m_impl->file(), buffer, sizeof buffer)) > 0) {
@@ -180,6 +182,26 @@ std::string ZipReader::read(size_t index, uint64_t maxSize) const
   // Closing checks the CRC of a fully read entry.
   if (unzCloseCurrentFile(m_impl->file()) != UNZ_OK || n < 0)
     throw ZipError("The ZIP entry \"" + name + "\" is damaged.");
+  return data;
+}
+
+std::string ZipReader::readStart(size_t index, size_t count) const
+{
+  if (index >= m_entries.size()) throw ZipError("No such ZIP entry.");
+  const std::string& name = m_entries[index].name;
+  unz64_file_pos pos = m_impl->positions[index];
+  if (unzGoToFilePos64(m_impl->file(), &pos) != UNZ_OK || unzOpenCurrentFile(m_impl->file()) != UNZ_OK)
+    throw ZipError("The ZIP entry \"" + name + "\" cannot be opened.");
+  std::string data(std::min<uint64_t>(count, m_entries[index].size), '\0');
+  size_t got = 0;
+  while (got < data.size()) {
+    const unsigned want = static_cast<unsigned>(std::min<size_t>(data.size() - got, 65536));
+    const int n = unzReadCurrentFile(m_impl->file(), data.data() + got, want);
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  unzCloseCurrentFile(m_impl->file());
+  data.resize(got);
   return data;
 }
 

@@ -36,6 +36,9 @@ public:
   // The entry's bytes. Throws ZipError for a damaged entry or one larger than maxSize (the stated
   // size is checked first, and reading stops at the limit whatever the archive claims).
   std::string read(size_t index, uint64_t maxSize) const;
+  // The entry's first bytes, at most count of them, without unpacking the rest (and so without
+  // the CRC check of a whole read). Throws ZipError for an entry that cannot be opened.
+  std::string readStart(size_t index, size_t count) const;
 
 private:
   struct Impl;

@@ -117,11 +117,17 @@ std::string TSK_Catalog::convertBitmapToBase64Zip() const
   return EncodeZippedPicture(m_png, kEntryName);
 }
 
-bool TSK_Catalog::decodeZippedBitmap(std::string_view text)
+bool TSK_Catalog::decodeZippedBitmap(std::string_view text, PictureBudget& budget)
 {
   clearPicture();
-  std::optional<std::string> png = DecodeZippedPicture(text);
+  std::optional<std::string> png = DecodeZippedPicture(text, budget);
   return png && setPicture(std::move(*png));
+}
+
+bool TSK_Catalog::decodeZippedBitmap(std::string_view text)
+{
+  PictureBudget own;
+  return decodeZippedBitmap(text, own);
 }
 
 JsonValue TSK_Catalog::ToJson()
@@ -142,6 +148,12 @@ JsonValue TSK_Catalog::ToJson()
 
 bool TSK_Catalog::loadJson(JsonNode jo)
 {
+  PictureBudget own;
+  return loadJson(jo, own);
+}
+
+bool TSK_Catalog::loadJson(JsonNode jo, PictureBudget& budget)
+{
   if (!jo.isObject()) return false;
   std::optional<std::string> values[7];
   const char* keys[7] = {"Name", "GUID", "Category", "UnitPrice", "UnitStr", "URL", "Memo"};
@@ -161,7 +173,7 @@ bool TSK_Catalog::loadJson(JsonNode jo)
   const float dpi = storedFloat(jo.find("dpi")).value_or(0.0f);
   FImageDPI = dpi == 0.0f ? kDefaultCatalogDpi : dpi;
   if (const JsonNode zip = jo.find("zipbmp"); zip.isString() && !zip.string().empty()) {
-    decodeZippedBitmap(zip.string());
+    decodeZippedBitmap(zip.string(), budget);
     m_zipbmp = std::string(zip.string());
   } else {
     clearPicture();
@@ -180,13 +192,13 @@ JsonValue TSK_CatalogGroup::ToJson()
   return jo;
 }
 
-bool TSK_CatalogGroup::loadJson(JsonNode jo)
+bool TSK_CatalogGroup::loadJson(JsonNode jo, PictureBudget& budget)
 {
   if (!jo.isObject() || !loadHeader(*this, jo)) return false;
   if (const JsonNode items = jo.find("Items"); items.isArray()) {
     for (const JsonNode element : items.elements()) {
       auto item = std::make_unique<TSK_Catalog>();
-      if (item->loadJson(element)) Items.push_back(std::move(item));
+      if (item->loadJson(element, budget)) Items.push_back(std::move(item));
     }
   }
   return true;
@@ -216,6 +228,12 @@ JsonValue TSK_CatalogShop::ToJson()
 
 bool TSK_CatalogShop::loadJson(JsonNode jo)
 {
+  PictureBudget own;
+  return loadJson(jo, own);
+}
+
+bool TSK_CatalogShop::loadHeaderJson(JsonNode jo)
+{
   if (!jo.isObject() || !loadHeader(*this, jo)) return false;
   if (const JsonNode v = jo.find("Version")) {
     if (v.isInteger() && v.integer() >= INT32_MIN && v.integer() <= INT32_MAX)
@@ -223,10 +241,16 @@ bool TSK_CatalogShop::loadJson(JsonNode jo)
     else if (v.isString())
       FVersion = parseInt32(v.string()).value_or(0);
   }
+  return true;
+}
+
+bool TSK_CatalogShop::loadJson(JsonNode jo, PictureBudget& budget)
+{
+  if (!loadHeaderJson(jo)) return false;
   if (const JsonNode brands = jo.find("Items"); brands.isArray()) {
     for (const JsonNode element : brands.elements()) {
       auto brand = std::make_unique<TSK_CatalogGroup>();
-      if (brand->loadJson(element)) Brands.push_back(std::move(brand));
+      if (brand->loadJson(element, budget)) Brands.push_back(std::move(brand));
     }
   }
   return true;

@@ -6,6 +6,7 @@
 // Pictures are held as PNG bytes with their pixel size (the window decodes them for painting).
 // An item keeps the "zipbmp" text it was read with until its picture changes, so that a picture
 // this program cannot show is written back as it came.
+#include "document/Backdrop.h" // PictureBudget
 #include "platform/JsonFwd.h"
 
 #include <cstdint>
@@ -50,14 +51,18 @@ public:
 
   // The picture in the "zipbmp" form (entry "image.bmp"); empty without a picture.
   std::string convertBitmapToBase64Zip() const;
-  // The picture of a "zipbmp" text: the archive's only entry, whatever its name; false (and no
-  // picture) otherwise. The text itself is not kept: loadJson does that.
+  // The picture of a "zipbmp" text: the archive's only entry, whatever its name, charged to the
+  // budget (its catalogue's); false (and no picture) otherwise. The text itself is not kept:
+  // loadJson does that.
+  bool decodeZippedBitmap(std::string_view text, PictureBudget& budget);
   bool decodeZippedBitmap(std::string_view text);
   // The "zipbmp" text written by ToJson: the one read, else the picture's own.
   const std::string& zippedBitmapText() const { return m_zipbmp; }
 
   JsonValue ToJson();
   // False when a required key is missing or the GUID is not a braced GUID: the item is skipped.
+  // A picture over the budget is left out, its "zipbmp" text kept for writing back.
+  bool loadJson(JsonNode jo, PictureBudget& budget);
   bool loadJson(JsonNode jo);
 
 private:
@@ -80,8 +85,9 @@ public:
   std::vector<std::unique_ptr<TSK_Catalog>> Items;
 
   JsonValue ToJson();
-  // False when a required key is missing; items missing one are skipped, the others kept.
-  bool loadJson(JsonNode jo);
+  // False when a required key is missing; items missing one are skipped, the others kept. Their
+  // pictures are charged to the budget.
+  bool loadJson(JsonNode jo, PictureBudget& budget);
   // The item's place in Items; -1 when it is not there.
   int indexOf(const TSK_Catalog* item) const;
   // Takes the item out of the list; null when it is not there.
@@ -102,7 +108,11 @@ public:
   std::vector<std::unique_ptr<TSK_CatalogGroup>> Brands;
 
   JsonValue ToJson();
+  // The shop's pictures are charged to the budget; without one, to a budget of its own.
+  bool loadJson(JsonNode jo, PictureBudget& budget);
   bool loadJson(JsonNode jo);
+  // The shop's own keys (name, GUID, link, memo, version) without its brands and pictures.
+  bool loadHeaderJson(JsonNode jo);
   // "catalog_shop_" + the braced GUID + ".json".
   std::string getFileName() const;
   int indexOf(const TSK_CatalogGroup* brand) const;
@@ -137,7 +147,8 @@ public:
 
   // Reads a catalogue file: each shop of its "Shops" array is added in order, but for one whose
   // GUID is already listed (it would share that shop's file). True when at least one was read.
-  bool loadShop(const std::filesystem::path& file);
+  // The pictures of the whole file share one budget; refused, when given, counts those left out.
+  bool loadShop(const std::filesystem::path& file, int* refused = nullptr);
   // The shop files of a folder: those "shop_index.txt" lists first, in its order, then the other
   // "catalog_shop_*.json" files by name. True when any file gave a shop.
   bool loadShops(const std::filesystem::path& folder);

@@ -31,7 +31,7 @@ std::vector<std::string> indexLines(const fs::path& indexFile)
   if (!fs::is_regular_file(indexFile, ec)) return lines;
   std::string text;
   try {
-    text = decodeTextFileBytes(readFileBytes(indexFile));
+    text = decodeTextFileBytes(readFileBytes(indexFile, kMaxListFileBytes));
   } catch (const FileIoError&) {
     return lines;
   }
@@ -64,13 +64,13 @@ JsonValue metaObject(const char* fileType, std::string_view versionText)
 
 } // namespace
 
-bool TSK_CatalogDict::loadShop(const fs::path& file)
+bool TSK_CatalogDict::loadShop(const fs::path& file, int* refused)
 {
   std::error_code ec;
   if (!fs::is_regular_file(file, ec)) return false;
   std::optional<JsonDocument> doc;
   try {
-    doc = parseProgramDocument(readFileBytes(file));
+    doc = parseProgramDocument(readFileBytes(file, kMaxCatalogFileBytes));
   } catch (const FileIoError&) {
     return false;
   }
@@ -78,13 +78,15 @@ bool TSK_CatalogDict::loadShop(const fs::path& file)
   const JsonNode shops = doc->root().find("Shops");
   if (!doc->root().isObject() || !shops.isArray()) return false;
   bool any = false;
+  PictureBudget budget;
   for (const JsonNode element : shops.elements()) {
     auto shop = std::make_unique<TSK_CatalogShop>();
-    if (!shop->loadJson(element) || findShopByGUID(shop->FGUID)) continue;
+    if (!shop->loadJson(element, budget) || findShopByGUID(shop->FGUID)) continue;
     FShops.push_back(std::move(shop));
     any = true;
   }
   reindex();
+  if (refused) *refused = budget.refused();
   return any;
 }
 
@@ -192,15 +194,31 @@ std::string CatalogExportFileName(const TSK_CatalogShop& shop)
   return "skivora_catalog_" + shop.FGUID + "_" + shop.FName;
 }
 
-std::unique_ptr<TSK_CatalogShop> ParseCatalogExchange(std::string_view text)
+std::unique_ptr<TSK_CatalogShop> ParseCatalogExchange(std::string_view text, PictureBudget& budget)
 {
   const std::optional<JsonDocument> doc = parseProgramDocument(text);
   if (!doc) return nullptr;
   const JsonNode shopNode = doc->root().find("shop");
   if (!shopNode.isObject()) return nullptr;
   auto shop = std::make_unique<TSK_CatalogShop>();
-  if (!shop->loadJson(shopNode)) return nullptr;
+  if (!shop->loadJson(shopNode, budget)) return nullptr;
   return shop;
+}
+
+std::unique_ptr<TSK_CatalogShop> ParseCatalogExchange(std::string_view text)
+{
+  PictureBudget budget;
+  return ParseCatalogExchange(text, budget);
+}
+
+std::optional<CatalogExchangeHeader> ReadCatalogExchangeHeader(std::string_view text)
+{
+  const std::optional<JsonDocument> doc = parseProgramDocument(text);
+  if (!doc) return std::nullopt;
+  // The shop without its brands: its pictures stay packed.
+  TSK_CatalogShop shop;
+  if (!shop.loadHeaderJson(doc->root().find("shop"))) return std::nullopt;
+  return CatalogExchangeHeader{shop.FName, shop.FGUID, shop.FVersion};
 }
 
 std::string CatalogAlreadyInstalledText(std::string_view shopName)
@@ -228,7 +246,17 @@ CatalogImportResult InstallCatalogShop(TSK_CatalogDict& dict, std::unique_ptr<TS
 
 CatalogImportResult ImportCatalogShopJson(TSK_CatalogDict& dict, std::string_view text)
 {
-  return InstallCatalogShop(dict, ParseCatalogExchange(text));
+  PictureBudget budget;
+  CatalogImportResult result = InstallCatalogShop(dict, ParseCatalogExchange(text, budget));
+  if (result.status == CatalogImportResult::Status::Installed) result.picturesRefused = budget.refused();
+  return result;
+}
+
+std::string CatalogPicturesRefusedText(int count)
+{
+  return std::to_string(count) +
+         " leather picture(s) of this catalog are not shown: " + PictureBudgetLimitText("catalog") +
+         ". They stay in the catalog.";
 }
 
 } // namespace skivora

@@ -4,8 +4,10 @@
 // exchange file (".ctlg") that carries one shop between users and from the maker's server.
 #include "shell/Catalog.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -37,8 +39,18 @@ std::string CatalogExchangeBytes(TSK_CatalogShop& shop, std::string_view version
 std::string CatalogExportFileName(const TSK_CatalogShop& shop);
 
 // An exchange text read into a shop; null when the text is not JSON or has no "shop" object that
-// reads (its "meta" is not looked at).
+// reads (its "meta" is not looked at). Its pictures share the budget (one of their own without).
+std::unique_ptr<TSK_CatalogShop> ParseCatalogExchange(std::string_view text, PictureBudget& budget);
 std::unique_ptr<TSK_CatalogShop> ParseCatalogExchange(std::string_view text);
+
+// What an exchange text says of its shop, read without unpacking a picture.
+struct CatalogExchangeHeader {
+  std::string name;
+  std::string guid; // braced, upper case
+  int32_t version = 0;
+};
+// Nullopt when ParseCatalogExchange would give no shop for the shop object's own keys.
+std::optional<CatalogExchangeHeader> ReadCatalogExchangeHeader(std::string_view text);
 
 struct CatalogImportResult {
   enum class Status {
@@ -49,7 +61,11 @@ struct CatalogImportResult {
   Status status = Status::NotACatalog;
   TSK_CatalogShop* shop = nullptr; // the installed shop
   std::string shopName;            // the shop's name (for the refusal's text)
+  int picturesRefused = 0;         // installed without these pictures: over the catalogue's budget
 };
+
+// "<n> leather picture(s) of this catalog are not shown: ..." for pictures over the budget.
+std::string CatalogPicturesRefusedText(int count);
 
 // "The latest catalog for <name> is already installed."
 std::string CatalogAlreadyInstalledText(std::string_view shopName);

@@ -175,7 +175,7 @@ bool DocumentCommands::loadProjectFile(const std::string& path)
 bool DocumentCommands::readProjectInto(const std::string& path)
 {
   TShapeList& doc = *m_state.document.PathList;
-  std::string bytes = readFileBytes(path);
+  std::string bytes = readFileBytes(path, kMaxDocumentFileBytes);
 
   DocumentReadContext context;
   context.prickingIronGroups = &m_state.stitch.FPrickingIronGroups;
@@ -383,6 +383,16 @@ std::optional<fs::path> ResolveStoredPicturePath(const fs::path& documentPath, c
 
 void DocumentCommands::readBackdrops(const std::string& documentPath, const std::vector<JsonValue>& stored)
 {
+  // The pictures of the whole document share one budget, in painting order. A picture file's
+  // backdrop that does not fit is left out; it is freed only after the window has been told which
+  // backdrops there are (it keeps their pictures by backdrop until then).
+  PictureBudget budget;
+  std::vector<std::unique_ptr<TBackdrop>> leftOut;
+  const auto fits = [&budget, &leftOut](std::unique_ptr<TBackdrop>& b) {
+    if (budget.take(b->pictureBytes().size(), uint64_t(b->pixelWidth()) * b->pixelHeight())) return true;
+    leftOut.push_back(std::move(b));
+    return false;
+  };
   for (const JsonValue& element : stored) {
     if (!element.is_object() || !element.contains("fullpath") || !element["fullpath"].is_string()) continue;
     const std::string fullPath = element["fullpath"].get<std::string>();
@@ -390,7 +400,7 @@ void DocumentCommands::readBackdrops(const std::string& documentPath, const std:
     std::unique_ptr<TBackdrop> backdrop;
     if (element.contains("zipbmp")) {
       backdrop = std::make_unique<TBackdrop>();
-      backdrop->loadJson(doc.root());
+      backdrop->loadJson(doc.root(), budget);
       const size_t cut = fullPath.find_last_of("/\\");
       backdrop->FFullPath = cut == std::string::npos ? fullPath : fullPath.substr(cut + 1);
     } else if (!m_features.pictures) {
@@ -398,13 +408,16 @@ void DocumentCommands::readBackdrops(const std::string& documentPath, const std:
     } else if (const auto file = ResolveStoredPicturePath(documentPath, fullPath, kMaxBackdropFileBytes)) {
       if (hasPdfExtension(*file)) {
         // The chosen pages line up as added ones do; the last one takes the stored place.
-        std::vector<std::unique_ptr<TBackdrop>> pages = m_features.pictures->loadBackdropPdfPages(*file);
-        if (pages.empty() || !pages.back()) continue;
+        std::vector<std::unique_ptr<TBackdrop>> pages;
+        for (auto& page : m_features.pictures->loadBackdropPdfPages(*file))
+          if (page && fits(page)) pages.push_back(std::move(page));
+        if (pages.empty()) continue;
         backdrop = std::move(pages.back());
         pages.pop_back();
         AppendPdfPageBackdrops(m_state.backdrops, std::move(pages));
       } else {
         backdrop = m_features.pictures->loadBackdropPicture(*file);
+        if (backdrop && !fits(backdrop)) continue;
       }
       if (!backdrop) continue;
       backdrop->loadJson(doc.root());
@@ -414,6 +427,7 @@ void DocumentCommands::readBackdrops(const std::string& documentPath, const std:
     backdrop->addCurrentStateToUndo();
     m_state.backdrops.FBackdrops.push_back(std::move(backdrop));
   }
+  if (budget.refused() > 0) m_prompts.showError(BackdropPicturesRefusedText(budget.refused()));
   if (m_features.view) m_features.view->backdropsRead();
 }
 

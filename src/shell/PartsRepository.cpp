@@ -34,7 +34,7 @@ std::optional<std::string> readSmallFile(const fs::path& path)
   std::error_code ec;
   if (!isRegularFile(path) || fs::file_size(path, ec) > kMaxPartFileSize || ec) return std::nullopt;
   try {
-    return readFileBytes(path);
+    return readFileBytes(path, kMaxPartFileSize);
   } catch (const FileIoError&) {
     return std::nullopt;
   }

@@ -271,10 +271,11 @@ bool UpdateCheckWanted(const TSK_Options& options, std::string_view updateFileAd
 
 bool DownloadedCatalogAcceptable(const TSK_CatalogDict& dict, std::string_view text, std::string_view lineGuid)
 {
-  const std::unique_ptr<TSK_CatalogShop> shop = ParseCatalogExchange(text);
+  // Only the shop's own keys are read: its pictures are unpacked once, when it is installed.
+  const std::optional<CatalogExchangeHeader> shop = ReadCatalogExchangeHeader(text);
   if (!shop) return false;
-  const std::string guid = NormalizeGuid(shop->FGUID);
-  if (guid.empty() || guid != NormalizeGuid(lineGuid) || shop->FVersion <= 0) return false;
+  const std::string guid = NormalizeGuid(shop->guid);
+  if (guid.empty() || guid != NormalizeGuid(lineGuid) || shop->version <= 0) return false;
   for (const auto& installed : dict.shops())
     if (NormalizeGuid(installed->FGUID) == guid && installed->FVersion <= 0) return false; // the user's own
   return true;
@@ -292,6 +293,7 @@ DownloadedCatalogInstall DownloadedInstallOf(const CatalogImportResult& installe
 {
   DownloadedCatalogInstall result;
   result.shopName = installed.shopName;
+  result.picturesRefused = installed.picturesRefused;
   if (installed.status == CatalogImportResult::Status::Installed)
     result.status = DownloadedCatalogInstall::Status::Installed;
   else if (installed.status == CatalogImportResult::Status::AlreadyInstalled)

@@ -143,6 +143,7 @@ struct DownloadedCatalogInstall {
   };
   Status status = Status::Refused;
   std::string shopName;
+  int picturesRefused = 0; // installed without these pictures: over the catalogue's budget
 };
 // Whether a downloaded exchange text may be installed as the shop of the line's GUID: only when
 // the text holds a shop of that GUID with a Version above 0, and no shop of the user's own

@@ -1,7 +1,8 @@
 // PDF pages as trace pictures: 300 DPI with each side rounded; a page over the picture limit at
 // 300 DPI is drawn at the resolution that fits and keeps its true width; pages of no size give
 // nothing; page names carry the page number only for files of several pages; new pages go 10 mm
-// right of the backdrops there, or to (0, 0) when their right edge is 0.
+// right of the backdrops there, or to (0, 0) when their right edge is 0; an added picture gets what
+// the pictures there leave of the document's budget.
 #include "document/BackdropPlacement.h"
 
 #include "support/PictureBytes.h"
@@ -103,4 +104,21 @@ TEST(BackdropPlacement, NewPagesGoRightOfTheBackdropsOrToTheOrigin)
   EXPECT_NEAR(GetBackdropsRightEdge(state), 259.0f, 1e-3f);
   EXPECT_NEAR(NextPdfPageLeftTop(state).x, 269.0f, 1e-3f);
   EXPECT_EQ(NextPdfPageLeftTop(state).y, 0.0f);
+}
+
+// A picture added to a document gets what the pictures already there leave of the budget.
+TEST(BackdropPlacement, AddedPicturesGetWhatTheDocumentsPicturesLeave)
+{
+  BackdropState state;
+  state.FBackdrops.push_back(pictureAt({0, 0}, 9000, 9000));
+  state.FBackdrops.push_back(pictureAt({0, 0}, 9000, 9000));
+  // 200 million pixels less 2 x 81 million leave 38 million.
+  PictureBudget left = PictureBudgetLeft(state);
+  EXPECT_FALSE(left.fits(64, 9000ull * 9000));
+  EXPECT_TRUE(left.fits(64, 6000ull * 6000));
+  EXPECT_TRUE(left.take(64, 6000ull * 6000));
+  EXPECT_FALSE(left.take(64, 2000ull * 2000));
+  EXPECT_EQ(left.refused(), 1);
+  EXPECT_EQ(BackdropNotAddedText(),
+            "The picture is not added: the pictures of one document may hold 128 MB and 200 million pixels in all.");
 }

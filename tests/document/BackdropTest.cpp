@@ -1,10 +1,12 @@
 // Trace pictures: size from pixels and resolution, the rotation centre kept through a new
-// resolution, the backdrop's own undo, and the stored "zipbmp" form.
+// resolution, the backdrop's own undo, the stored "zipbmp" form, and the budget the pictures of
+// one document share.
 #include "document/Backdrop.h"
 
 #include "platform/Base64.h"
 #include "platform/Json.h"
 #include "platform/ZipArchive.h"
+#include "support/HostilePictures.h"
 #include "support/PictureBytes.h"
 
 #include <gtest/gtest.h>
@@ -113,4 +115,50 @@ TEST(Backdrop, StoredValuesAreCheckedWhenRead)
   const std::string twoEntries =
       Base64Encode(WriteZip({{"a", test::pngHeader(2, 2), 315532800}, {"b", test::pngHeader(2, 2), 315532800}}), 76);
   EXPECT_FALSE(huge.decodeZippedBitmap(twoEntries));
+}
+
+TEST(Backdrop, PicturesShareOneBudgetAndThoseBeyondItAreNeverUnpacked)
+{
+  // The pictures of one document in order: what fits is kept, what does not is counted refused.
+  struct Case {
+    const char* what;
+    std::vector<std::pair<uint32_t, uint64_t>> pictures; // side of a square picture, unpacked bytes
+    std::vector<bool> kept;
+  };
+  const std::vector<Case> cases = {
+      {"pixels: two of 81 million fit the 200 million, a third does not, a small one still does",
+       {{9000, 64}, {9000, 64}, {9000, 64}, {10, 64}},
+       {true, true, false, true}},
+      {"bytes: 60 + 60 MiB fit the 128 MiB, a third does not, a small one still does",
+       {{10, 60ull << 20}, {10, 60ull << 20}, {10, 60ull << 20}, {10, 64}},
+       {true, true, false, true}},
+      {"the reported picture: 256 MiB of zeros under a 10,000 x 10,000 header",
+       {{10, 64}, {10000, test::kHostileEntryBytes}, {10, 64}},
+       {true, false, true}},
+  };
+  for (const Case& c : cases) {
+    PictureBudget budget;
+    int refused = 0;
+    for (size_t i = 0; i < c.pictures.size(); ++i) {
+      const auto [side, bytes] = c.pictures[i];
+      const std::string text = test::zeroPaddedPictureText(side, side, bytes);
+      TBackdrop b;
+      b.loadJson(JsonDocument::fromValue(test::backdropObject("p.png", text)).root(), budget);
+      EXPECT_EQ(b.hasPicture(), c.kept[i]) << c.what << ", picture " << i;
+      EXPECT_EQ(b.pictureRefused(), !c.kept[i]) << c.what << ", picture " << i;
+      if (b.hasPicture()) {
+        EXPECT_EQ(b.pictureBytes().size(), bytes) << c.what << ", picture " << i;
+      }
+      EXPECT_EQ(b.ToJson()["zipbmp"], text) << "a refused picture keeps its text: " << c.what;
+      refused += c.kept[i] ? 0 : 1;
+    }
+    EXPECT_EQ(budget.refused(), refused) << c.what;
+  }
+
+  // Alone, a backdrop has the whole budget; the reported picture is over it all the same.
+  TBackdrop alone;
+  EXPECT_FALSE(alone.decodeZippedBitmap(test::hostilePictureText()));
+  EXPECT_TRUE(alone.pictureRefused());
+  EXPECT_TRUE(alone.decodeZippedBitmap(test::zeroPaddedPictureText(10000, 10000, 64)));
+  EXPECT_FALSE(alone.pictureRefused());
 }

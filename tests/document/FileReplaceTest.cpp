@@ -9,6 +9,7 @@
 #include <climits>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 #include <vector>
@@ -110,5 +111,52 @@ TEST(ReadFileBytes, FilesOfEverySizeComeBackWhole)
     const auto file = folder / ("f" + std::to_string(size));
     skivora::replaceFileContent(file, bytes);
     EXPECT_TRUE(skivora::readFileBytes(file) == bytes);
+  }
+}
+
+// Only an ordinary file is read, and only up to the limit its kind names: a device, a pipe or a
+// folder is refused before a byte is read (a pipe without a writer does not make the read wait),
+// a larger file as soon as its size is known.
+TEST(ReadFileBytes, OnlyOrdinaryFilesWithinTheirLimitAreRead)
+{
+  const auto folder = skivora::test::makeScratchFolder("read-file-kinds");
+  skivora::replaceFileContent(folder / "four", "1234");
+  ASSERT_EQ(mkfifo((folder / "pipe").c_str(), 0600), 0);
+  ::symlink("/dev/zero", (folder / "zero-link").c_str());
+  struct Case {
+    std::filesystem::path path;
+    uint64_t limit;
+    const char* reason; // empty: read whole
+  };
+  const Case cases[] = {
+      {folder / "four", 4, ""},
+      {folder / "four", 3, "the file is larger than 3 bytes"},
+      {folder / "four", skivora::kMaxSettingsFileBytes, ""},
+      {"/dev/zero", skivora::kMaxDocumentFileBytes, "it is not an ordinary file"},
+      {folder / "zero-link", skivora::kMaxDocumentFileBytes, "it is not an ordinary file"},
+      {folder / "pipe", skivora::kMaxDocumentFileBytes, "it is not an ordinary file"},
+      {folder, skivora::kMaxDocumentFileBytes, "Is a directory"},
+      {folder / "missing", skivora::kMaxDocumentFileBytes, "No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.string() + " within " + std::to_string(c.limit));
+    if (*c.reason == '\0') {
+      EXPECT_EQ(skivora::readFileBytes(c.path, c.limit), "1234");
+      continue;
+    }
+    try {
+      skivora::readFileBytes(c.path, c.limit);
+      ADD_FAILURE() << "read";
+    } catch (const skivora::FileIoError& e) {
+      EXPECT_EQ(std::string(e.what()), "Cannot read " + c.path.string() + ": " + c.reason);
+    }
+  }
+  // The kinds' limits name themselves in megabytes.
+  skivora::replaceFileContent(folder / "big", std::string((1 << 20) + 1, 'x'));
+  try {
+    skivora::readFileBytes(folder / "big", skivora::kMaxListFileBytes);
+    ADD_FAILURE() << "read";
+  } catch (const skivora::FileIoError& e) {
+    EXPECT_EQ(std::string(e.what()), "Cannot read " + (folder / "big").string() + ": the file is larger than 1 MB");
   }
 }

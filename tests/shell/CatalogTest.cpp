@@ -6,6 +6,8 @@
 //   skipped; the older single file is the fallback and is written as shop files at exit;
 // - an import refuses a release that is not newer than an installed downloaded one, always
 //   replaces the user's own (Version 0), and changes nothing for a text that holds no shop;
+// - the pictures of one catalogue share a budget: those beyond it are left out (their texts kept),
+//   and a download's shop and release are read without unpacking a picture;
 // - a new shop or brand takes its dialog's name and link trimmed ("No name" when empty), an
 //   edited one takes every text as typed; a leather's name is trimmed and defaulted both ways.
 #include "shell/Catalog.h"
@@ -16,8 +18,11 @@
 #include "platform/Json.h"
 #include "platform/ZipArchive.h"
 #include "shell/CatalogFiles.h"
+#include "shell/UpdateCheck.h"
+#include "support/HostilePictures.h"
 #include "support/TestEnvironment.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace skivora {
@@ -363,6 +368,96 @@ TEST(CatalogImport, TheExchangeFileReadsBack)
   ASSERT_EQ(r.status, CatalogImportResult::Status::Installed);
   EXPECT_EQ(r.shop->FVersion, 2);
   EXPECT_EQ(r.shop->FGUID, kGuidA);
+}
+
+// A shop of one brand whose items hold these pictures ("zipbmp" texts), as an exchange text.
+std::string exchangeWithPictures(const std::string& guid, int version, const std::vector<std::string>& pictures)
+{
+  JsonValue items = JsonValue::array();
+  for (size_t i = 0; i < pictures.size(); ++i) {
+    JsonValue item = itemJson("leather " + std::to_string(i), NewGuidString());
+    item["zipbmp"] = pictures[i];
+    items.push_back(std::move(item));
+  }
+  const JsonValue root{{"meta", {{"file_type", "Skivora_Catalog_Data"}, {"version", "3.7.5"}}},
+                       {"shop", shopJson("Pictures", guid, version, JsonValue::array({brandJson("b", items)}))}};
+  return writeJsonText(root);
+}
+
+// The most memory the process has held since the last reset, in KiB.
+uint64_t peakMemoryKiB()
+{
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::stoull(line.substr(6));
+  return 0;
+}
+bool resetPeakMemory()
+{
+  std::ofstream clear("/proc/self/clear_refs");
+  clear << "5";
+  return bool(clear.flush());
+}
+
+TEST(CatalogImport, PicturesBeyondTheCatalogsBudgetAreLeftOutAndTheShopInstalled)
+{
+  // A small picture, then ten of the reported ones (each 256 MiB of zeros under a 10,000 x 10,000
+  // header), then another small one.
+  const std::string small = test::zeroPaddedPictureText(10, 10, 64);
+  const std::string hostile = test::hostilePictureText();
+  std::vector<std::string> pictures{small};
+  for (int i = 0; i < 10; ++i) pictures.push_back(hostile);
+  pictures.push_back(small);
+  const std::string text = exchangeWithPictures(kGuidA, 3, pictures);
+
+  TSK_CatalogDict dict;
+  const CatalogImportResult r = ImportCatalogShopJson(dict, text);
+  ASSERT_EQ(r.status, CatalogImportResult::Status::Installed);
+  EXPECT_EQ(r.picturesRefused, 10);
+  EXPECT_EQ(CatalogPicturesRefusedText(r.picturesRefused),
+            "10 leather picture(s) of this catalog are not shown: the pictures of one catalog may hold 128 MB and "
+            "200 million pixels in all. They stay in the catalog.");
+  const auto& items = r.shop->Brands.at(0)->Items;
+  ASSERT_EQ(items.size(), 12u);
+  for (size_t i = 0; i < items.size(); ++i) {
+    const bool kept = i == 0 || i == 11;
+    EXPECT_EQ(items[i]->hasPicture(), kept) << i;
+    EXPECT_EQ(items[i]->zippedBitmapText(), kept ? small : hostile) << i;
+  }
+
+  // Written as its shop file and read at the next start: the same pictures are left out.
+  const auto folder = test::makeScratchFolder("catalog-budget");
+  test::writeFileBytes(folder / r.shop->getFileName(), CatalogShopFileBytes(*r.shop, "3.7.5"));
+  TSK_CatalogDict next;
+  int refused = 0;
+  ASSERT_TRUE(next.loadShop(folder / r.shop->getFileName(), &refused));
+  EXPECT_EQ(refused, 10);
+  EXPECT_TRUE(next.findCatalogItem(items[11]->FGUID)->hasPicture());
+}
+
+TEST(CatalogImport, ADownloadsShopAndReleaseAreReadWithoutUnpackingAPicture)
+{
+  const std::string text = exchangeWithPictures(kGuidB, 7, {test::hostilePictureText()});
+  if (!resetPeakMemory()) GTEST_SKIP() << "the peak memory cannot be reset here";
+  const uint64_t before = peakMemoryKiB();
+  const std::optional<CatalogExchangeHeader> header = ReadCatalogExchangeHeader(text);
+  TSK_CatalogDict dict;
+  const bool acceptable = DownloadedCatalogAcceptable(dict, text, kGuidB);
+  const uint64_t grown = peakMemoryKiB() - before;
+  ASSERT_TRUE(header.has_value());
+  EXPECT_EQ(header->name, "Pictures");
+  EXPECT_EQ(header->guid, kGuidB);
+  EXPECT_EQ(header->version, 7);
+  EXPECT_TRUE(acceptable);
+  // Unpacking the picture would take its 256 MiB.
+  EXPECT_LT(grown, uint64_t(64) << 10) << "KiB";
+  EXPECT_FALSE(ReadCatalogExchangeHeader(R"({"shop":{"Name":"x"}})").has_value());
+
+  // Installed, it is told without its picture.
+  const DownloadedCatalogInstall installed = InstallDownloadedCatalog(dict, text, kGuidB);
+  EXPECT_EQ(installed.status, DownloadedCatalogInstall::Status::Installed);
+  EXPECT_EQ(installed.picturesRefused, 1);
 }
 
 TEST(CatalogStarter, AStartFindsACatalogByAnyOfItsFiles)

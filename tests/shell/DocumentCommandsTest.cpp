@@ -1,8 +1,8 @@
 // The document commands over the editor state, with a window stand-in that records what the
 // window is asked to do: Save and Save As, the question about unsaved changes, Open with its
 // failures (a rejected file leaves the document untitled), New, Clear All, Open Demo, the memo,
-// the auto-save tick with its three-second rule, and crash recovery: the auto-save file of a run
-// that died is reopened by the next start, that of a window still running is left alone.
+// the auto-save tick with its three-second rule, the pictures of a document within their budget, and crash recovery:
+// the auto-save file of a run that died is reopened by the next start, that of a window still running is left alone.
 #include "shell/DocumentCommands.h"
 
 #include "document/AutoSave.h"
@@ -21,6 +21,7 @@
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 #include "platform/Json.h"
+#include "support/HostilePictures.h"
 #include "support/PictureBytes.h"
 #include "support/ShapeFactory.h"
 #include "support/TestEnvironment.h"
@@ -351,6 +352,36 @@ TEST(DocumentCommands, OpenReadsTheFileAndStartsAFreshHistory)
   EXPECT_EQ(w.doc().FLastChangeTime, 0.0);
   EXPECT_EQ(w.doc().FLastSavedTime, 0.0);
   EXPECT_TRUE(w.host.errors.empty());
+}
+
+// The reported document: eight backdrops of 256 MiB of zeros under a 10,000 x 10,000 header,
+// between two small pictures. Those eight are left out with one message; the others are kept,
+// and saving writes every picture's text back as it came.
+TEST(DocumentCommands, PicturesBeyondTheDocumentsBudgetAreLeftOutWithOneMessage)
+{
+  const auto folder = skivora::test::makeScratchFolder("cmd-picture-budget");
+  const std::string small = test::zeroPaddedPictureText(10, 10, 64);
+  const std::string hostile = test::hostilePictureText();
+  std::vector<JsonValue> stored{test::backdropObject("first.png", small)};
+  for (int i = 0; i < 8; ++i) stored.push_back(test::backdropObject("hostile" + std::to_string(i) + ".png", hostile));
+  stored.push_back(test::backdropObject("last.png", small));
+  Window writer(folder / "a");
+  writer.drawLine({0, 0}, {10, 0});
+  writeDocumentFile(folder / "p.skc", writer.doc(), stored);
+
+  Window w(folder / "b");
+  ASSERT_TRUE(w.commands.LoadProject((folder / "p.skc").string()));
+  EXPECT_EQ(w.host.errors, std::vector<std::string>{"8 backdrop picture(s) of this file are not shown: the pictures "
+                                                    "of one document may hold 128 MB and 200 million pixels in all."});
+  const auto& list = w.state.backdrops.FBackdrops;
+  ASSERT_EQ(list.size(), 10u);
+  for (size_t i = 0; i < list.size(); ++i) {
+    const bool kept = i == 0 || i == 9;
+    EXPECT_EQ(list[i]->hasPicture(), kept) << i;
+    EXPECT_EQ(list[i]->pictureRefused(), !kept) << i;
+  }
+  const std::vector<JsonValue> saved = w.state.backdrops.backdropObjects();
+  for (size_t i = 0; i < saved.size(); ++i) EXPECT_EQ(saved[i]["zipbmp"], stored[i]["zipbmp"]) << i;
 }
 
 namespace {

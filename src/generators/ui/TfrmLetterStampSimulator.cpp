@@ -269,7 +269,7 @@ bool TfrmLetterStampSimulator::saveAllFontSets(const std::filesystem::path& file
       if (std::filesystem::exists(file, ignored)) {
         std::filesystem::path backup = file;
         backup += kLetterStampBackupSuffix;
-        replaceFileContent(backup, readFileBytes(file));
+        replaceFileContent(backup, readFileBytes(file, kMaxSettingsFileBytes));
       }
       m_backUpBeforeWriting = false;
     }

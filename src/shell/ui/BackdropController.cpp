@@ -250,6 +250,27 @@ std::vector<std::unique_ptr<TBackdrop>> BackdropController::choosePdfPages(const
   return pages;
 }
 
+std::vector<std::unique_ptr<TBackdrop>>
+BackdropController::keepWithinBudget(std::vector<std::unique_ptr<TBackdrop>> added)
+{
+  PictureBudget budget = PictureBudgetLeft(m_state.backdrops);
+  std::vector<std::unique_ptr<TBackdrop>> kept;
+  QStringList dropped;
+  for (auto& b : added) {
+    if (!b) continue;
+    if (budget.take(b->pictureBytes().size(), uint64_t(b->pixelWidth()) * b->pixelHeight())) {
+      kept.push_back(std::move(b));
+    } else {
+      dropped << QString::fromStdString(fs::path(b->FFullPath).filename().string());
+      m_images.erase(b.get());
+    }
+  }
+  if (!dropped.isEmpty())
+    m_window.prompts().showProblem(&m_window,
+                                   QString::fromStdString(BackdropNotAddedText()) + "\n" + dropped.join(", "));
+  return kept;
+}
+
 void BackdropController::listAdded(const TBackdrop& b)
 {
   cmbBackdrop->addItem(QString::fromStdString(fs::path(b.FFullPath).filename().string()));
@@ -272,6 +293,13 @@ TBackdrop* BackdropController::LoadBackdropFile(const std::string& picturePath)
     m_window.prompts().showProblem(&m_window, "The picture cannot be read: " + QString::fromStdString(picturePath));
     return nullptr;
   }
+  {
+    std::vector<std::unique_ptr<TBackdrop>> one;
+    one.push_back(std::move(backdrop));
+    one = keepWithinBudget(std::move(one));
+    if (one.empty()) return nullptr;
+    backdrop = std::move(one.front());
+  }
   auto& list = m_state.backdrops.FBackdrops;
   if (list.empty())
     backdrop->FLeftTop = m_tools.canvasInput().ScreenToWorld({0.0f, 0.0f});
@@ -292,7 +320,7 @@ TBackdrop* BackdropController::LoadBackdropImageOrPdf(const std::string& pdfPath
                                                   QString::fromStdString(pdfPath));
     return nullptr;
   }
-  std::vector<std::unique_ptr<TBackdrop>> pages = choosePdfPages(pdfPath);
+  std::vector<std::unique_ptr<TBackdrop>> pages = keepWithinBudget(choosePdfPages(pdfPath));
   const size_t first = m_state.backdrops.FBackdrops.size();
   TBackdrop* last = AppendPdfPageBackdrops(m_state.backdrops, std::move(pages));
   {
@@ -413,10 +441,11 @@ void BackdropController::refillBox()
     if (auto it = m_images.find(b.get()); it != m_images.end()) kept.insert(*it);
   m_images.swap(kept);
   // A picture that cannot be shown is named once; its stored text stays and is saved as it came.
+  // One left out for the document's budget was told of as the document was read.
   QStringList unshown;
   for (const auto& b : m_state.backdrops.FBackdrops) {
     const bool fresh = m_images.find(b.get()) == m_images.end();
-    if (fresh && imageOf(*b).isNull() && (b->hasPicture() || !b->Base64ZippedBitmap().empty()))
+    if (fresh && imageOf(*b).isNull() && !b->pictureRefused() && (b->hasPicture() || !b->Base64ZippedBitmap().empty()))
       unshown << QString::fromStdString(fs::path(b->FFullPath).filename().string());
   }
   if (!unshown.isEmpty())

@@ -120,6 +120,9 @@ private:
   std::unique_ptr<TBackdrop> backdropOf(const QImage& image, float dpi);
   // Lists a backdrop added at the end of the document's list in the box and chooses it.
   void listAdded(const TBackdrop& b);
+  // The new backdrops whose pictures fit, in order, what the document's pictures leave of their
+  // budget; the others are dropped and named in one message.
+  std::vector<std::unique_ptr<TBackdrop>> keepWithinBudget(std::vector<std::unique_ptr<TBackdrop>> added);
   TBackdrop* at(int index) const;
   const QImage& imageOf(const TBackdrop& b);
   void showChosenInBoxes();

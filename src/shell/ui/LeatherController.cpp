@@ -53,8 +53,6 @@ constexpr int kNoLeatherPictureHeight = 50;
 constexpr int kEntryNameHeight = 18;
 // Tiles of the fill are dropped all at once when they hold more than this.
 constexpr size_t kMaxTileBytes = 256u << 20;
-// An exchange file is read whole; none comes near this.
-constexpr uintmax_t kMaxExchangeFileBytes = 256u << 20;
 
 // The swatch of "-": grey, crossed corner to corner in black.
 QImage noLeatherPicture()
@@ -428,6 +426,8 @@ CatalogImportResult LeatherController::InstallCatalogText(std::string_view excha
 CatalogImportResult LeatherController::ImportCatalogShopJson(std::string_view exchange)
 {
   const CatalogImportResult result = InstallCatalogText(exchange);
+  if (result.picturesRefused > 0)
+    showProblem(QString::fromStdString(CatalogPicturesRefusedText(result.picturesRefused)));
   if (result.status == CatalogImportResult::Status::AlreadyInstalled)
     m_window.prompts().showInformation(&m_window, QString::fromStdString(CatalogAlreadyInstalledText(result.shopName)));
   else if (result.status == CatalogImportResult::Status::NotACatalog)
@@ -456,14 +456,9 @@ void LeatherController::actImportCatalogExecute()
 {
   const QString file = m_fileChooser->importFile();
   if (file.isEmpty()) return;
-  std::error_code ec;
-  const fs::path path = file.toStdString();
-  if (!fs::is_regular_file(path, ec) || fs::file_size(path, ec) > kMaxExchangeFileBytes || ec) {
-    showProblem(text("CatalogImportFailed", "This file holds no leather catalog."));
-    return;
-  }
+  // A device, a pipe or a file too large is refused by the read, with its reason.
   try {
-    ImportCatalogShopJson(readFileBytes(path));
+    ImportCatalogShopJson(readFileBytes(file.toStdString(), kMaxCatalogFileBytes));
   } catch (const FileIoError& e) {
     showProblem(QString::fromUtf8(e.what()));
   }

@@ -67,6 +67,11 @@ public:
         ++control.installed;
       else if (result.status == DownloadedCatalogInstall::Status::AlreadyInstalled)
         c.m_canvas.showStatusText(CatalogAlreadyInstalledText(result.shopName)); // no box every day
+      // Once, at the install: the same release is not fetched again.
+      if (result.picturesRefused > 0)
+        c.m_window.prompts().showInformation(
+            &c.m_window,
+            QString::fromStdString(result.shopName + "\n" + CatalogPicturesRefusedText(result.picturesRefused)));
     });
   }
   void clearBusyText() override

@@ -3,9 +3,10 @@
 // cylinder unrolls into a rectangle π·Db' long; a wide shallow cup's stitching lines follow the
 // whole arcs; the side-seam marks take the Distance Marking tab's mark length; a cup wider at the bottom matches its
 // count on the outer seam; a drawing far left of the origin gives the same cup, shifted; a refused cup draws nothing
-// and every choice it touches comes back. Boundary: the message on an empty drawing, the frame's pen and margin.
-// Stamps: a set made, counted and framed; a taken name asked again; a bad cell changes nothing;
-// a damaged file read in part, kept as ".bak" before it is rewritten; import adds new names only.
+// and every choice it touches comes back; the drawing check finds in the default cup only the two
+// side-seam marks its own geometry tilts off the axis. Boundary: the message on an empty drawing, the frame's pen and
+// margin. Stamps: a set made, counted and framed; a taken name asked again; a bad cell changes nothing; a damaged file
+// read in part, kept as ".bak" before it is rewritten; import adds new names only.
 #include "canvas/LinePalette.h"
 #include "canvas/ui/CanvasController.h"
 #include "document/DocumentState.h"
@@ -17,6 +18,7 @@
 #include "document/ui/MainNumberBoxes.h"
 #include "document/ui/NumberBox.h"
 #include "generators/BoundaryFrame.h"
+#include "generators/FrustumPattern.h"
 #include "generators/ui/PatternAidsController.h"
 #include "generators/ui/TfrmDiceCup.h"
 #include "generators/ui/TfrmLetterStampSimulator.h"
@@ -28,6 +30,7 @@
 #include "support/ShapeFactory.h"
 #include "support/TestEnvironment.h"
 #include "tools/EditContext.h"
+#include "tools/ui/LintController.h"
 #include "tools/ui/PrickingController.h"
 #include "tools/ui/ToolsController.h"
 
@@ -245,6 +248,54 @@ TEST_F(PatternAidsWindow, DrawingFarLeftGivesTheSameCupShifted)
     EXPECT_NEAR(points[i].x, ownPoints[i].x, 0.01);
     EXPECT_NEAR(points[i].y, ownPoints[i].y, 0.01);
   }
+}
+
+// The default cup meets the drawing check cleanly but for two marks. The side-seam marks B and C
+// lie ss = 2.5 mm along the stitching lines from the straight edge at angle 0, and each stands
+// square to its line there, so it is turned off the axis by ss / R: 2.5 / (471.606 + 3) = 0.302°
+// on the lower line and 2.5 / (561.745 - 3) = 0.256° on the upper one (a little more along the
+// flattened arcs). That is past the 0.1° within which a mark is made exactly horizontal and within
+// the 0.5° the check calls "almost on an axis", so each gives an axis warning. A cylinder's marks
+// stand on straight sides and leave none.
+TEST_F(PatternAidsWindow, DrawingCheckFindsInTheDefaultCupOnlyTheTwoTiltedSeamMarks)
+{
+  setCup(60, 50, 90);
+  const auto shapes = aids().actSecret_MakeDiceCupExecute();
+  ASSERT_TRUE(shapes && shapes->B && shapes->C);
+  window->lint().RunDrawingLint();
+  const std::vector<TLintWarning>& warnings = window->lint().FLintWarnings();
+  ASSERT_EQ(warnings.size(), 2u);
+
+  TFrustumDevelopment wall;
+  CalcFrustumDevelopment(wall, 62.32, 52.32, 90);
+  const struct {
+    TPointF mark;
+    double radius;
+  } expected[] = {{*shapes->B, wall.InnerRadius + 3}, {*shapes->C, wall.OuterRadius - 3}};
+  for (size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(warnings[i].Kind, TLintKind::lkAxis);
+    EXPECT_LT(distance(warnings[i].Point, expected[i].mark), 1e-3);
+    // The mark's own turn off the horizontal.
+    const TSK_Path* tick = nullptr;
+    for (const TSK_Path* s : doc())
+      if (s->FShapeType == TShapeKind::Line && distance((s->FStartPt + s->FEndPt) * 0.5f, expected[i].mark) < 1e-3)
+        tick = s;
+    ASSERT_TRUE(tick);
+    const double turn = std::abs(std::atan((tick->FEndPt.y - tick->FStartPt.y) / (tick->FEndPt.x - tick->FStartPt.x)));
+    const double degrees = turn * 180 / std::numbers::pi;
+    EXPECT_NEAR(degrees, 2.5 / expected[i].radius * 180 / std::numbers::pi, 0.01);
+    EXPECT_GT(degrees, 0.1);
+    EXPECT_LE(degrees, 0.5);
+  }
+  EXPECT_NEAR(2.5 / (wall.InnerRadius + 3) * 180 / std::numbers::pi, 0.302, 1e-3);
+  EXPECT_NEAR(2.5 / (wall.OuterRadius - 3) * 180 / std::numbers::pi, 0.256, 1e-3);
+
+  ASSERT_TRUE(UndoLastChange(window->tools().editContext()));
+  setCup(60, 60, 90);
+  ASSERT_TRUE(aids().actSecret_MakeDiceCupExecute());
+  window->lint().RunDrawingLint();
+  EXPECT_TRUE(window->lint().FLintWarnings().empty());
 }
 
 TEST_F(PatternAidsWindow, RefusedCupDrawsNothingAndPutsEveryChoiceBack)
