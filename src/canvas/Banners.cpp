@@ -26,9 +26,10 @@ std::vector<PlacedBanner> LayOutBanners(std::vector<Banner> banners,
   return out;
 }
 
-void PaintBanners(CanvasPainter& canvas, const std::vector<Banner>& banners)
+std::vector<TRectF> PaintBanners(CanvasPainter& canvas, const std::vector<Banner>& banners)
 {
-  if (banners.empty()) return;
+  std::vector<TRectF> boxes;
+  if (banners.empty()) return boxes;
   const float fontSize = canvas.fontSize;
   const TAlphaColor fill = canvas.fillColor;
   canvas.fontSize = kBannerFontSize;
@@ -38,9 +39,11 @@ void PaintBanners(CanvasPainter& canvas, const std::vector<Banner>& banners)
     canvas.fillRect(p.box, 1.0f);
     canvas.fillColor = 0xFFFFFFFF;
     canvas.fillText(p.textRect, p.banner.text, 1.0f);
+    boxes.push_back(p.box);
   }
   canvas.fontSize = fontSize;
   canvas.fillColor = fill;
+  return boxes;
 }
 
 } // namespace skivora

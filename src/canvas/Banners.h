@@ -48,7 +48,8 @@ inline constexpr float kBannerFontSize = 15.0f;
 // Stacks the banners in row order from y = 0; measure gives a text's width and height.
 std::vector<PlacedBanner> LayOutBanners(std::vector<Banner> banners,
                                         const std::function<TPointF(const std::string&)>& measure);
-// Lays them out with the canvas's text metrics at the banner font size and paints them.
-void PaintBanners(CanvasPainter& canvas, const std::vector<Banner>& banners);
+// Lays them out with the canvas's text metrics at the banner font size and paints them; gives
+// the boxes painted.
+std::vector<TRectF> PaintBanners(CanvasPainter& canvas, const std::vector<Banner>& banners);
 
 } // namespace skivora
