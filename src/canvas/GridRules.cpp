@@ -151,13 +151,15 @@ ScaleBarPlacement placeScaleBar(float lengthPx, float canvasWidth, float textWid
   p.b = p.a + TPointF{lengthPx, 0.0f};
   p.textRect = {p.a.x, p.a.y, p.b.x, p.a.y + kTextHeight};
   if (textWidth > lengthPx) {
-    // Centred on the bar as far as the canvas's right edge lets it.
+    // Centred on the bar as far as the canvas's right edge lets it, below the end ticks that
+    // would otherwise cross it.
+    constexpr float kBelowTicks = 6.0f;
     const float middle = (p.a.x + p.b.x) / 2.0f;
     const float right = std::min(middle + textWidth / 2.0f, canvasWidth - kInset);
-    p.textRect = {right - textWidth, p.a.y, right, p.a.y + kTextHeight};
+    p.textRect = {right - textWidth, p.a.y + kBelowTicks, right, p.a.y + kBelowTicks + kTextHeight};
   }
   p.background = {std::min(p.a.x, p.textRect.Left) - 3.0f, p.a.y - 7.0f, std::max(p.b.x, p.textRect.Right) + 3.0f,
-                  p.a.y + 17.0f};
+                  std::max(p.a.y + 17.0f, p.textRect.Bottom + 2.0f)};
   // Each step moves below one more rectangle, so the walk ends.
   for (size_t step = 0; step <= keepClear.size(); ++step) {
     float below = p.background.Top;

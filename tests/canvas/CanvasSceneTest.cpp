@@ -480,6 +480,11 @@ TEST(Overlays, ScaleBarTextShowsItsLengthWholeAndInsideTheCanvas)
     const TRectF box = boxes.back().rect;
     EXPECT_LE(box.Left, text.Left);
     EXPECT_GE(box.Right, text.Right);
+    EXPECT_GE(box.Bottom, text.Bottom);
+    // The end ticks reach 5 pixels below the bar: a text wider than the bar starts below them.
+    if (text.Left < bar.a.x || text.Right > bar.b.x) {
+      EXPECT_GT(text.Top, bar.a.y + 5.0f);
+    }
   }
 }
 
