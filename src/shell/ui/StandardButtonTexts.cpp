@@ -20,8 +20,12 @@ QString StandardButtonTexts::translate(const char* context, const char* sourceTe
   if (std::strcmp(context, "QPlatformTheme") != 0 && std::strcmp(context, "QGnomeTheme") != 0) return {};
   static constexpr std::pair<const char*, const char*> kButtons[] = {
       {"&Yes", "commonYes"}, {"&No", "commonNo"}, {"Cancel", "commonCancel"}, {"&Cancel", "commonCancel"}};
-  for (const auto& [source, key] : kButtons)
-    if (std::strcmp(sourceText, source) == 0) return QString::fromStdString(m_phrase(key));
+  for (const auto& [source, key] : kButtons) {
+    if (std::strcmp(sourceText, source) != 0) continue;
+    // A null text, not an empty one, lets Qt keep its own.
+    const std::string phrase = m_phrase(key);
+    return phrase.empty() ? QString() : QString::fromStdString(phrase);
+  }
   return {};
 }
 

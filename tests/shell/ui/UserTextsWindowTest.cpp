@@ -127,7 +127,18 @@ TEST_F(UserTexts, SaveQuestionButtonsSpeakTheLanguage)
     EXPECT_FALSE(window->documents().AskSaveProject()) << "Cancel keeps the document";
     EXPECT_EQ(shown, QStringList({QString::fromUtf8(c.yes), QString::fromUtf8(c.no), QString::fromUtf8(c.cancel)}));
   }
+  // English keeps Qt's own texts, with their keyboard marks.
   window->ApplyLanguage("en");
+  QStringList shown;
+  QTimer::singleShot(0, [&shown] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    for (auto button : {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel})
+      shown << (box->button(button) ? box->button(button)->text().remove('&') : QString());
+    box->button(QMessageBox::Cancel)->click();
+  });
+  EXPECT_FALSE(window->documents().AskSaveProject());
+  EXPECT_EQ(shown, QStringList({"Yes", "No", "Cancel"}));
 }
 
 TEST_F(UserTexts, ThreadListKeepsOutFromUnderTheChangeThreadButton)
