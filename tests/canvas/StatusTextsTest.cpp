@@ -187,8 +187,8 @@ TEST(OffsetClickHint, SaysWhatTheNextClickDoes)
        "Click a line, arc or curve to offset (all pieces of an outline for one chain); Ctrl or Alt drag chooses "
        "pieces by a frame"},
       {OffsetClickTarget::NewPiece, 0, "en",
-       "Click: chooses this piece (all pieces of an outline make one chain); Ctrl or Alt drag chooses pieces by a "
-       "frame"},
+       "Click: chooses this piece to offset (all pieces of an outline make one chain); Ctrl or Alt drag chooses "
+       "pieces by a frame"},
       {OffsetClickTarget::NewPiece, 3, "en",
        "Click: adds this piece (pieces joined end to end make one chain); Ctrl or Alt drag chooses pieces by a frame"},
       {OffsetClickTarget::ChosenPiece, 3, "en",
