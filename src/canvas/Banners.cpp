@@ -33,9 +33,10 @@ std::vector<PlacedBanner> LayOutBanners(std::vector<Banner> banners,
   return out;
 }
 
-void PaintBanners(CanvasPainter& canvas, const std::vector<Banner>& banners, TPointF corner, float scale)
+std::vector<TRectF> PaintBanners(CanvasPainter& canvas, const std::vector<Banner>& banners, TPointF corner, float scale)
 {
-  if (banners.empty()) return;
+  std::vector<TRectF> boxes;
+  if (banners.empty()) return boxes;
   const float fontSize = canvas.fontSize;
   const TAlphaColor fill = canvas.fillColor;
   canvas.fontSize = kBannerFontSize * scale;
@@ -49,9 +50,11 @@ void PaintBanners(CanvasPainter& canvas, const std::vector<Banner>& banners, TPo
     canvas.fillRect(moved(p.box), 1.0f);
     canvas.fillColor = 0xFFFFFFFF;
     canvas.fillText(moved(p.textRect), p.banner.text, 1.0f);
+    boxes.push_back(moved(p.box));
   }
   canvas.fontSize = fontSize;
   canvas.fillColor = fill;
+  return boxes;
 }
 
 } // namespace skivora

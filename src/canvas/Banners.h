@@ -53,7 +53,9 @@ bool BannerOnPage(BannerRow row);
 std::vector<PlacedBanner> LayOutBanners(std::vector<Banner> banners,
                                         const std::function<TPointF(const std::string&)>& measure, float scale = 1.0f);
 // Lays them out with the canvas's text metrics at the banner font size and paints them from the
-// corner; a scale above 1 draws them that many times as large (a printer's finer pixels).
-void PaintBanners(CanvasPainter& canvas, const std::vector<Banner>& banners, TPointF corner = {}, float scale = 1.0f);
+// corner; a scale above 1 draws them that many times as large (a printer's finer pixels). Gives
+// the boxes painted.
+std::vector<TRectF> PaintBanners(CanvasPainter& canvas, const std::vector<Banner>& banners, TPointF corner = {},
+                                 float scale = 1.0f);
 
 } // namespace skivora

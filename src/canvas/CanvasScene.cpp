@@ -120,7 +120,7 @@ void CanvasScene::overlay(CanvasOverlayStep step, CanvasPainter& canvas)
     std::vector<Banner> banners;
     for (CanvasOverlays* o : m_overlays) o->collectBanners(banners);
     if (t.isPage()) std::erase_if(banners, [](const Banner& b) { return !BannerOnPage(b.row); });
-    PaintBanners(canvas, banners, t.bannerCorner, t.bannerScale);
+    m_bannerBoxes = PaintBanners(canvas, banners, t.bannerCorner, t.bannerScale);
   }
 }
 
@@ -144,6 +144,7 @@ void CanvasScene::paint(CanvasPainter& canvas, const PaintTarget& target)
   };
   m_painting = &target;
   const Painting painting{m_painting};
+  m_bannerBoxes.clear();
   try {
     const bool printing = target.printing;
     // Everything up to the shapes: the window keeps it as one picture while it does not change.
@@ -847,21 +848,24 @@ void CanvasScene::paintRuler(CanvasPainter& ruler, bool horizontal)
 void CanvasScene::PaintScaleBar(CanvasPainter& canvas)
 {
   TLengthFormatSettings copy = lengthFormat();
-  if (copy.UnitMode == TUnitMode::umMM) copy.MmDecimalDigits = 0;
   const float step = m_state.paint.FGridTick > 0.0f ? m_state.paint.FGridTick : updateGridTick();
   const ScaleBarLayout bar = scaleBarLayout(view(), canvas.width(), step, copy.UnitMode);
-  const TPointF A{canvas.width() - bar.lengthPx - 10.0f, 10.0f};
-  const TPointF B = A + TPointF{bar.lengthPx, 0.0f};
+  // Whole millimetres, and the decimals a bar shorter than a step of 1 mm needs, so that it never reads "0 mm".
+  if (copy.UnitMode == TUnitMode::umMM) copy.MmDecimalDigits = scaleBarMmDecimals(bar.lengthMm);
+  const std::string text = FormatLength(copy, bar.lengthMm, true, false);
   const TDrawPallet& entry = m_palette[LinePalette::kScaleEntry];
   canvas.stroke = {entry.GetColor(), entry.FThickness, entry.FDash};
   canvas.fontSize = 15.0f;
+  const ScaleBarPlacement place = placeScaleBar(bar.lengthPx, canvas.width(), canvas.textExtent(text).x, m_bannerBoxes);
+  const TPointF A = place.a;
+  const TPointF B = place.b;
   canvas.fillColor = m_state.paint.FIsBlackBackgroundMode ? 0xFF000000 : 0xFFFFFFFF;
-  canvas.fillRect({A - TPointF{3.0f, 7.0f}, B + TPointF{3.0f, 17.0f}}, 0.5f);
+  canvas.fillRect(place.background, 0.5f);
   canvas.fillColor = canvas.stroke.color;
   canvas.drawLine(A + TPointF{0.0f, 5.0f}, A - TPointF{0.0f, 5.0f}, 1.0f);
   canvas.drawLine(B + TPointF{0.0f, 5.0f}, B - TPointF{0.0f, 5.0f}, 1.0f);
   canvas.drawLine(A, B, 1.0f);
-  canvas.fillText({A, B + TPointF{0.0f, 15.0f}}, FormatLength(copy, bar.lengthMm, true, false), 1.0f);
+  canvas.fillText(place.textRect, text, 1.0f);
 }
 
 } // namespace skivora

@@ -257,6 +257,8 @@ private:
 
   // The target of the paint in progress, none between paints.
   const PaintTarget* m_painting = nullptr;
+  // The banners of the paint under way: the scale bar keeps clear of them.
+  std::vector<TRectF> m_bannerBoxes;
 
   PaintTarget target() const { return m_painting ? *m_painting : screenTarget(); }
   // zoomLog10 of the scale, kept for the last scale asked for: every shape of a paint asks for

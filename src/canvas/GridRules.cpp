@@ -2,6 +2,7 @@
 
 #include "platform/NumberText.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -47,10 +48,15 @@ bool rulerLabelFits(const RulerLabelSpan& label, bool largeTick, const std::opti
                     const std::optional<RulerLabelSpan>& nextLarge)
 {
   if (largeTick) return true;
-  const auto apart = [](const RulerLabelSpan& a, const RulerLabelSpan& b) {
-    return std::fabs(b.centre - a.centre) - (a.width + b.width) / 2.0f > kRulerLabelGapPx;
+  // a comes before b along the ruler.
+  const auto spaced = [](const RulerLabelSpan& a, const RulerLabelSpan& b) {
+    return b.centre - a.centre - a.width > kRulerLabelGapPx;
   };
-  return (!last || apart(*last, label)) && (!nextLarge || apart(label, *nextLarge));
+  const auto apart = [](const RulerLabelSpan& a, const RulerLabelSpan& b) {
+    return b.centre - a.centre - (a.width + b.width) / 2.0f >= kRulerLabelTouchPx;
+  };
+  return (!last || (spaced(*last, label) && apart(*last, label))) &&
+         (!nextLarge || (spaced(label, *nextLarge) && apart(label, *nextLarge)));
 }
 
 std::string gridCacheKey(int canvasWidth, int canvasHeight, float deviceScale, TUnitMode unit, int smallTickInterval,
@@ -125,6 +131,48 @@ ScaleBarLayout scaleBarLayout(const ViewTransform& view, float canvasWidth, floa
     len = view.worldToScreen(m0 + TPointF{gridStep * n, 0.0f}).x - 10.0f;
   }
   return {n, len, gridStep * n};
+}
+
+int scaleBarMmDecimals(float lengthMm)
+{
+  double scaled = std::fabs(double(lengthMm));
+  for (int digits = 0; digits < kMaxScaleBarMmDecimals; ++digits, scaled *= 10.0)
+    if (std::fabs(scaled - std::round(scaled)) < 1e-3 && scaled >= 0.5) return digits;
+  return kMaxScaleBarMmDecimals;
+}
+
+ScaleBarPlacement placeScaleBar(float lengthPx, float canvasWidth, float textWidth,
+                                const std::vector<TRectF>& keepClear)
+{
+  constexpr float kInset = 10.0f;      // from the canvas's top and right edges
+  constexpr float kTextHeight = 15.0f; // the text's box under the bar
+  ScaleBarPlacement p;
+  p.a = {canvasWidth - lengthPx - kInset, kInset};
+  p.b = p.a + TPointF{lengthPx, 0.0f};
+  p.textRect = {p.a.x, p.a.y, p.b.x, p.a.y + kTextHeight};
+  if (textWidth > lengthPx) {
+    // Centred on the bar as far as the canvas's right edge lets it, below the end ticks that
+    // would otherwise cross it.
+    constexpr float kBelowTicks = 6.0f;
+    const float middle = (p.a.x + p.b.x) / 2.0f;
+    const float right = std::min(middle + textWidth / 2.0f, canvasWidth - kInset);
+    p.textRect = {right - textWidth, p.a.y + kBelowTicks, right, p.a.y + kBelowTicks + kTextHeight};
+  }
+  p.background = {std::min(p.a.x, p.textRect.Left) - 3.0f, p.a.y - 7.0f, std::max(p.b.x, p.textRect.Right) + 3.0f,
+                  std::max(p.a.y + 17.0f, p.textRect.Bottom + 2.0f)};
+  // Each step moves below one more rectangle, so the walk ends.
+  for (size_t step = 0; step <= keepClear.size(); ++step) {
+    float below = p.background.Top;
+    for (const TRectF& r : keepClear)
+      if (p.background.intersects(r)) below = std::max(below, r.Bottom + 2.0f);
+    if (below == p.background.Top) break;
+    const TPointF shift{0.0f, below - p.background.Top};
+    p.a = p.a + shift;
+    p.b = p.b + shift;
+    p.textRect = {p.textRect.topLeft() + shift, p.textRect.bottomRight() + shift};
+    p.background = {p.background.topLeft() + shift, p.background.bottomRight() + shift};
+  }
+  return p;
 }
 
 } // namespace skivora

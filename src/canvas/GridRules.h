@@ -10,6 +10,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace skivora {
 
@@ -41,10 +42,14 @@ struct RulerLabelSpan {
   float centre = 0.0f;
   float width = 0.0f;
 };
-// Ruler labels keep at least this gap between them (pixels).
+// The spacing of ruler labels: a label's centre lies more than this many pixels past the centre
+// of the label before it plus that label's whole width.
 inline constexpr float kRulerLabelGapPx = 5.0f;
-// Whether a label is written: a large tick's always; any other when it keeps the gap to the label
-// written last and to the next large tick's label, so that no two labels touch.
+// Labels whose boxes come closer than this read as one (pixels).
+inline constexpr float kRulerLabelTouchPx = 2.0f;
+// Whether a label is written: a large tick's always; any other when it keeps the spacing after
+// the label written last and before the next large tick's label (which is always written), and
+// touches neither.
 bool rulerLabelFits(const RulerLabelSpan& label, bool largeTick, const std::optional<RulerLabelSpan>& last,
                     const std::optional<RulerLabelSpan>& nextLarge);
 
@@ -91,5 +96,22 @@ struct ScaleBarLayout {
   float lengthMm = 0.0f;
 };
 ScaleBarLayout scaleBarLayout(const ViewTransform& view, float canvasWidth, float gridStep, TUnitMode unit);
+
+// Decimals that show the bar's length in millimetres as it is: none for whole millimetres, more
+// for the halvings of a 0.1 mm step (0.5, 0.25, 0.125 mm), at most kMaxScaleBarMmDecimals.
+inline constexpr int kMaxScaleBarMmDecimals = 4;
+int scaleBarMmDecimals(float lengthMm);
+
+// Where the scale bar's parts lie on the canvas (pixels): the bar from a to b 10 pixels inside the
+// top-right corner; its text centred under it, widened to the text's width and kept inside the
+// canvas when wider than the bar; the half-transparent box behind both. The whole bar moves down
+// below the rectangles it would cover (the message banners).
+struct ScaleBarPlacement {
+  TPointF a, b;
+  TRectF textRect;
+  TRectF background;
+};
+ScaleBarPlacement placeScaleBar(float lengthPx, float canvasWidth, float textWidth,
+                                const std::vector<TRectF>& keepClear);
 
 } // namespace skivora

@@ -40,14 +40,16 @@ ResolutionChoice chooseResolution(const std::vector<TPointF>& resolutions)
   const int n = int(resolutions.size());
   for (int i = 0; i < n; ++i)
     if (resolutions[size_t(i)].x >= kWantedPrinterDpi) return {i, i};
-  return {n - 1, n};
+  // The status names the resolution in use: the last one, or the printer's own without a list.
+  return {n - 1, std::max(0, n - 1)};
 }
 
 std::string activeDpiText(int shownIndex, int resolutionCount, TPointF dpi, int pagePixelsWide, int pagePixelsHigh)
 {
-  return "Active DPI[" + std::to_string(shownIndex) + " of " + std::to_string(resolutionCount - 1) +
-         "]=" + formatFixed(dpi.x, 2) + ", " + formatFixed(dpi.y, 2) + "; Printer=[" + std::to_string(pagePixelsWide) +
-         ", " + std::to_string(pagePixelsHigh) + "]";
+  return "Active DPI[" + std::to_string(std::max(0, shownIndex)) + " of " +
+         std::to_string(std::max(0, resolutionCount - 1)) + "]=" + formatFixed(dpi.x, 2) + ", " +
+         formatFixed(dpi.y, 2) + "; Printer=[" + std::to_string(pagePixelsWide) + ", " +
+         std::to_string(pagePixelsHigh) + "]";
 }
 
 void PrintLayout::setProject(TShapeList* project)

@@ -60,14 +60,16 @@ TPointF GetPrintScale(TPointF calibration, float pageWidth, float pageHeight);
 int tileColumnsOf(std::string_view text, double boxValue);
 
 // The printer resolution the job uses: the first whose x resolution is 300 dpi or more, else the
-// last. `shownIndex` is the index the status label shows: the list's length when none reached 300.
+// last. `shownIndex` is the index the status label shows: the one in use, 0 for an empty list
+// (the printer keeps its own resolution).
 struct ResolutionChoice {
   int index = -1;
   int shownIndex = -1;
 };
 ResolutionChoice chooseResolution(const std::vector<TPointF>& resolutions);
 
-// "Active DPI[i of n]=x, y; Printer=[w, h]" with '.' decimals.
+// "Active DPI[i of n]=x, y; Printer=[w, h]" with '.' decimals: i the index in use, n the last
+// index of the printer's list (0 for a list of one or none).
 std::string activeDpiText(int shownIndex, int resolutionCount, TPointF dpi, int pagePixelsWide, int pagePixelsHigh);
 
 class PrintLayout {

@@ -21,6 +21,7 @@
 #include "document/UndoState.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
+#include "translations/PhraseFormat.h"
 
 #include <algorithm>
 #include <cctype>
@@ -208,9 +209,11 @@ bool DocumentCommands::readProjectInto(const std::string& path)
   const bool complete = result.isDocument && result.unreadableShapes == 0;
   if (m_features.view) m_features.view->resetView();
   if (result.unreadableShapes > 0)
-    m_prompts.showError(std::to_string(result.unreadableShapes) +
-                        " shape(s) in this file could not be read and were left out. The document is untitled, so "
-                        "saving it does not overwrite the file.");
+    m_prompts.showError(formatPhrase(
+        m_state.settings.translate("unreadableShapes"),
+        "%d shape(s) in this file could not be read and were left out. The document is untitled, so saving it does "
+        "not overwrite the file.",
+        {result.unreadableShapes}));
 
   RepairStitchLinks(doc);
   doc.restoreLayers();

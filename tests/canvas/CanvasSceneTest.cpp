@@ -14,6 +14,7 @@
 #include "document/PaintState.h"
 #include "document/SelectionState.h"
 #include "document/SettingsState.h"
+#include "document/UnitLengthFormat.h"
 #include "document/ViewState.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
@@ -441,6 +442,118 @@ TEST(Overlays, ScaleBarInTheTopRightCorner)
   EXPECT_EQ(bar.stroke.color, s.palette[38].GetColor());
   s.printing = true;
   EXPECT_TRUE(s.paint(1000.0f, 600.0f).named("text").empty());
+}
+
+TEST(Overlays, ScaleBarTextShowsItsLengthWholeAndInsideTheCanvas)
+{
+  struct Case {
+    TUnitMode unit;
+    float scale; // pixels per millimetre
+    float canvasWidth;
+    const char* text;
+  } cases[] = {
+      {TUnitMode::umMM, 10.0f, 1000.0f, "10 mm"},
+      // Far in, the bar is a fraction of a millimetre and says so.
+      {TUnitMode::umMM, 400.0f, 1000.0f, "0.5 mm"},
+      {TUnitMode::umMM, 1000.0f, 1000.0f, "0.25 mm"},
+      // A quarter inch 63.5 pixels long under a text twice as wide.
+      {TUnitMode::umIN, 10.0f, 300.0f, "1/4 in (0.250000)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Scene s;
+    s.state.settings.FOptions.LengthFormatSettings = makeLengthFormatSettings(c.unit);
+    s.state.view.FScale = {c.scale, c.scale};
+    const auto p = s.paint(c.canvasWidth, 600.0f);
+    const auto texts = p.named("text");
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].text, c.text);
+    const TRectF text = texts[0].rect;
+    EXPECT_GE(text.width(), 8.0f * float(std::string(c.text).size())) << "the whole text has room";
+    EXPECT_GE(text.Left, 0.0f);
+    EXPECT_LE(text.Right, c.canvasWidth - 10.0f) << "inside the canvas, no further right than the bar";
+    const auto bar = p.named("line").back();
+    EXPECT_FLOAT_EQ(bar.b.x, c.canvasWidth - 10.0f);
+    // The half-transparent box lies behind the text as well as the bar.
+    const auto boxes = p.named("fillRect");
+    ASSERT_FALSE(boxes.empty());
+    const TRectF box = boxes.back().rect;
+    EXPECT_LE(box.Left, text.Left);
+    EXPECT_GE(box.Right, text.Right);
+    EXPECT_GE(box.Bottom, text.Bottom);
+    // The end ticks reach 5 pixels below the bar: a text wider than the bar starts below them.
+    if (text.Left < bar.a.x || text.Right > bar.b.x) {
+      EXPECT_GT(text.Top, bar.a.y + 5.0f);
+    }
+  }
+}
+
+TEST(Overlays, ScaleBarMovesBelowTheBannersItWouldMeet)
+{
+  struct Offer : CanvasOverlays {
+    std::vector<Banner> banners;
+    void collectBanners(std::vector<Banner>& out) override { out.insert(out.end(), banners.begin(), banners.end()); }
+  } offer;
+  Scene s;
+  s.scene.addOverlays(&offer);
+  // A short banner leaves the bar in its corner.
+  offer.banners = {{BannerRow::LintWarning, "Fix them", 0xFFFF0000}};
+  EXPECT_EQ(s.paint(1000.0f, 600.0f).named("line").back().a, TPointF(890.0f, 10.0f));
+  // Two banners as wide as the canvas: the bar, its text and its box go below both.
+  const std::string wide(120, 'x');
+  offer.banners = {{BannerRow::LintWarning, wide, 0xFFFF0000}, {BannerRow::LintHint, wide, 0xFFFF8000}};
+  const auto p = s.paint(1000.0f, 600.0f);
+  const auto boxes = p.named("fillRect");
+  ASSERT_EQ(boxes.size(), 3u);
+  const float bannersEnd = boxes[1].rect.Bottom;
+  EXPECT_EQ(boxes[1].rect, TRectF(0.0f, 24.0f, 964.0f, 46.0f));
+  EXPECT_GE(boxes[2].rect.Top, bannersEnd) << "the bar's box";
+  const auto bar = p.named("line").back();
+  EXPECT_EQ(bar.a.x, 890.0f);
+  EXPECT_GT(bar.a.y - 5.0f, bannersEnd) << "the end ticks too";
+  const auto texts = p.named("text");
+  ASSERT_EQ(texts.size(), 3u);
+  EXPECT_EQ(texts[2].text, "10 mm");
+  EXPECT_GE(texts[2].rect.Top, bannersEnd);
+  s.scene.removeOverlays(&offer);
+}
+
+TEST(Overlays, RulerLabelsKeepTheSpacingRuleAndNeverOverlap)
+{
+  // 3.29 px/mm: a 5 mm step 16.45 pixels long.
+  Scene s;
+  s.state.view.FScale = {3.29f, 3.29f};
+  s.state.view.FOffset = {0.0f, 0.0f};
+  RecordingPainter ruler(400.0f, 22.0f);
+  s.scene.paintRuler(ruler, true);
+  std::vector<std::string> shown;
+  for (const Call& c : ruler.named("text"))
+    if (c.rect.center().x >= -0.5f) shown.push_back(c.text);
+  const std::vector<std::string> expected = {"0",  "5",  "10", "20", "30",  "40",  "50",
+                                             "60", "70", "80", "90", "100", "110", "120"};
+  EXPECT_EQ(shown, expected);
+
+  // At every zoom, in millimetres and in inches: each label lies more than 5 pixels past the
+  // last one's centre plus its width, and no two touch.
+  for (const TUnitMode unit : {TUnitMode::umMM, TUnitMode::umIN}) {
+    for (const float scale : {0.3f, 1.0f, 3.29f, 7.0f, 10.0f, 33.0f, 120.0f, 700.0f}) {
+      SCOPED_TRACE(std::to_string(scale) + (unit == TUnitMode::umMM ? " mm" : " in"));
+      Scene z;
+      z.state.settings.FOptions.LengthFormatSettings = makeLengthFormatSettings(unit);
+      z.state.view.FScale = {scale, scale};
+      z.state.view.FOffset = {37.0f, 0.0f};
+      RecordingPainter r(600.0f, 22.0f);
+      z.scene.paintRuler(r, true);
+      const auto labels = r.named("text");
+      EXPECT_GE(labels.size(), 2u);
+      for (size_t i = 1; i < labels.size(); ++i) {
+        const TRectF a = labels[i - 1].rect;
+        const TRectF b = labels[i].rect;
+        EXPECT_GT(b.center().x - a.center().x - a.width(), 5.0f) << labels[i - 1].text << " " << labels[i].text;
+        EXPECT_GE(b.Left - a.Right, 2.0f) << labels[i - 1].text << " " << labels[i].text;
+      }
+    }
+  }
 }
 
 TEST(Overlays, RulerLabelsWholeMillimetresFromTheOrigin)

@@ -74,6 +74,16 @@ TEST(Ruler, LabelsKeepFivePixelsApartAndLargeTicksKeepTheirs)
       // beyond the narrow one's width.
       {"\"10\" 1 px after \"9\"", {14.5f, 18}, false, RulerLabelSpan{0, 9}, std::nullopt, false},
       {"a large tick's label", {20, 20}, true, RulerLabelSpan{14, 20}, std::nullopt, true},
+      // The spacing counts from the last label's centre by its whole width: "10" after "5" at
+      // 16.45 px (5 mm steps at 3.29 px/mm) keeps 7.45 px past it and 3.45 px between the boxes.
+      {"\"10\" 16.45 px after \"5\"", {16.45f, 16}, false, RulerLabelSpan{0, 8}, RulerLabelSpan{164.5f, 16}, true},
+      {"a narrow label after a wide one", {30, 8}, false, RulerLabelSpan{0, 26}, std::nullopt, false},
+      {"a wide label 6 px past a narrow one, overlapping it",
+       {14, 40},
+       false,
+       RulerLabelSpan{0, 8},
+       std::nullopt,
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

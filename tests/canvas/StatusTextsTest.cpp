@@ -184,20 +184,28 @@ TEST(OffsetClickHint, SaysWhatTheNextClickDoes)
     const char* text;
   } cases[] = {
       {OffsetClickTarget::EmptyCanvas, 0, "en",
-       "Click a line, arc or curve to offset (every piece of an outline for one chain)"},
+       "Click a line, arc or curve to offset (all pieces of an outline for one chain); Ctrl or Alt drag chooses "
+       "pieces by a frame"},
       {OffsetClickTarget::NewPiece, 0, "en",
-       "Click: chooses this piece to offset (choose every piece of an outline to offset it as one chain)"},
+       "Click: chooses this piece to offset (all pieces of an outline make one chain); Ctrl or Alt drag chooses "
+       "pieces by a frame"},
       {OffsetClickTarget::NewPiece, 3, "en",
-       "Click: adds this piece to the chosen ones (pieces joined end to end are offset as one chain)"},
+       "Click: adds this piece (pieces joined end to end make one chain); Ctrl or Alt drag chooses pieces by a frame"},
       {OffsetClickTarget::ChosenPiece, 3, "en",
        "This piece is chosen; click empty canvas on the side the offset should go"},
       {OffsetClickTarget::EmptyCanvas, 8, "en", "Click: places the offset of the chosen pieces (8) on this side"},
       {OffsetClickTarget::EmptyCanvas, 8, "de", "Klick: setzt den Versatz der gewählten Teile (8) auf diese Seite"},
       {OffsetClickTarget::NewPiece, 1, "de",
-       "Klick: fügt dieses Teil den gewählten hinzu (aneinanderstoßende Teile werden als eine Kette versetzt)"},
+       "Klick: fügt dieses Teil hinzu (aneinanderstoßende Teile ergeben eine Kette); Ziehen mit Strg oder Alt wählt "
+       "Teile per Rahmen"},
+      {OffsetClickTarget::EmptyCanvas, 0, "de",
+       "Linie, Bogen oder Kurve anklicken (alle Teile einer Kontur für eine Kette); Ziehen mit Strg oder Alt wählt "
+       "Teile per Rahmen"},
       {OffsetClickTarget::EmptyCanvas, 8, "ja", "クリック: 選択中の部分 (8 個) をこちら側にオフセットします"},
       {OffsetClickTarget::ChosenPiece, 2, "ja",
        "この部分は選択済みです。オフセットしたい側の何もない所をクリックしてください"},
+      {OffsetClickTarget::NewPiece, 0, "ja",
+       "クリック: この部分を選びます (輪郭の全部分で一つの連なり)。Ctrl または Alt でドラッグすると枠で選べます"},
       // A language without its own phrase falls back to English.
       {OffsetClickTarget::EmptyCanvas, 2, "fr", "Click: places the offset of the chosen pieces (2) on this side"},
   };

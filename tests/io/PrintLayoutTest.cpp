@@ -202,9 +202,28 @@ TEST(PrintLayout, PrinterResolutionIsTheFirstOf300DpiOrMoreElseTheLast)
   EXPECT_EQ(chooseResolution({{150, 150}, {300, 300}, {600, 600}}).shownIndex, 1);
   const ResolutionChoice low = chooseResolution({{72, 72}, {150, 150}});
   EXPECT_EQ(low.index, 1);
-  EXPECT_EQ(low.shownIndex, 2);
+  EXPECT_EQ(low.shownIndex, 1) << "the status names the resolution in use";
   EXPECT_EQ(activeDpiText(1, 3, {300.0f, 300.0f}, 2480, 3508),
             "Active DPI[1 of 2]=300.00, 300.00; Printer=[2480, 3508]");
+}
+
+TEST(PrintLayout, StatusNeverCountsPastThePrintersResolutions)
+{
+  // A printer offering one resolution below 300 dpi (as a PDF file does), or none at all.
+  struct Case {
+    std::vector<TPointF> offered;
+    int index;
+    const char* text;
+  } cases[] = {
+      {{{72, 72}}, 0, "Active DPI[0 of 0]=72.00, 72.00; Printer=[595, 842]"},
+      {{}, -1, "Active DPI[0 of 0]=72.00, 72.00; Printer=[595, 842]"},
+      {{{150, 150}, {600, 600}}, 1, "Active DPI[1 of 1]=72.00, 72.00; Printer=[595, 842]"},
+  };
+  for (const Case& c : cases) {
+    const ResolutionChoice chosen = chooseResolution(c.offered);
+    EXPECT_EQ(chosen.index, c.index);
+    EXPECT_EQ(activeDpiText(chosen.shownIndex, int(c.offered.size()), {72.0f, 72.0f}, 595, 842), c.text);
+  }
 }
 
 TEST(PrintLayout, CalibrationFactorsFollowThePaper)

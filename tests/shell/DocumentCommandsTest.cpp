@@ -26,6 +26,7 @@
 #include "support/ShapeFactory.h"
 #include "support/TestEnvironment.h"
 #include "tools/QuietEditorServices.h"
+#include "translations/TMultiLang.h"
 
 #include <deque>
 #include <fstream>
@@ -941,6 +942,45 @@ TEST(AutoSaveRecovery, FileReadOnlyInPartIsKept)
   EXPECT_TRUE(fs::exists(settings / "delete_anytime_6.tmp"));
   EXPECT_TRUE(w.state.document.FFilename.empty());
   EXPECT_TRUE(w.doc().FIsChanged);
+}
+
+TEST(DocumentCommands, UnreadableShapesAreToldInTheWindowsLanguage)
+{
+  const auto folder = skivora::test::makeScratchFolder("cmd-unreadable-lang");
+  TShapeList doc;
+  for (int i = 1; i <= 3; ++i) doc.add(makeLine({0, float(i)}, {10, float(i)}, i), 0);
+  JsonValue root = documentToJson(doc, {});
+  doc.clearAll();
+  root["shapes"][0].erase("w");
+  root["shapes"][2].erase("w");
+  const fs::path file = folder / "two-bad.skc";
+  writeText(file, jsonFileBytes(root));
+
+  TMultiLang table;
+  const struct {
+    const char* lang;
+    const char* message;
+  } cases[] = {
+      {"en", "2 shape(s) in this file could not be read and were left out. The document is untitled, so saving it "
+             "does not overwrite the file."},
+      {"de", "2 Form(en) in dieser Datei konnten nicht gelesen werden und wurden weggelassen. Das Dokument ist "
+             "unbenannt, daher überschreibt Speichern die Datei nicht."},
+      {"ja", "このファイルの 2 個の図形を読み込めなかったため、除外しました。文書は無題になっているので、保存してもこの"
+             "ファイルは上書きされません。"},
+      // A language without the phrase gets the English one.
+      {"fr", "2 shape(s) in this file could not be read and were left out. The document is untitled, so saving it "
+             "does not overwrite the file."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lang);
+    Window w(folder / c.lang);
+    w.state.settings.FMultiLang = &table;
+    w.state.settings.FLangID = c.lang;
+    w.commands.LoadProject(file.string());
+    EXPECT_EQ(w.doc().count(), 1);
+    ASSERT_EQ(w.host.errors.size(), 1u);
+    EXPECT_EQ(w.host.errors[0], c.message);
+  }
 }
 
 // ---- clipboard file --------------------------------------------------------------------------

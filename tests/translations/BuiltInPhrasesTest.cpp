@@ -159,12 +159,17 @@ const std::set<std::string> kKeysJapaneseEnglishGerman = {"actSecret_DyeSimulato
                                                           "offsetHintAddPiece",
                                                           "offsetHintChosenPiece",
                                                           "offsetHintPickPiece",
-                                                          "offsetHintCommit"};
+                                                          "offsetHintCommit",
+                                                          "miLanguage",
+                                                          "commonYes",
+                                                          "commonNo",
+                                                          "commonCancel",
+                                                          "unreadableShapes"};
 
 const std::vector<std::string> kFormattedKeys = {
-    "LS_badCell",      "LS_fileSkipped", "PrintPageFailed", "lintInfoAxis",           "lintInfoGap",
-    "lintInfoOverlap", "lintInfoTGap",   "regularizeDone",  "regularizeNotConverged", "stl_msg_skipped_regions",
-    "offsetHintCommit"};
+    "LS_badCell",       "LS_fileSkipped",  "PrintPageFailed", "lintInfoAxis",           "lintInfoGap",
+    "lintInfoOverlap",  "lintInfoTGap",    "regularizeDone",  "regularizeNotConverged", "stl_msg_skipped_regions",
+    "offsetHintCommit", "unreadableShapes"};
 
 std::vector<std::string> placeholders(const std::string& phrase)
 {
@@ -201,11 +206,11 @@ TEST_F(BuiltInPhrasesTest, HoldsFifteenLanguagesAndExactlyThose)
 TEST_F(BuiltInPhrasesTest, PhraseCountsPerLanguageAndInAll)
 {
   const std::pair<const char*, std::size_t> expected[] = {
-      {"ja", 722}, {"en", 722}, {"am", 645}, {"de", 698}, {"es", 645}, {"fr", 645},    {"it", 645}, {"no", 645},
+      {"ja", 727}, {"en", 727}, {"am", 645}, {"de", 703}, {"es", 645}, {"fr", 645},    {"it", 645}, {"no", 645},
       {"pl", 645}, {"pb", 645}, {"ro", 645}, {"ru", 645}, {"tr", 645}, {"zh-cn", 645}, {"uk", 565}};
   for (const auto& [id, n] : expected) EXPECT_EQ(m_dict->language(id)->size(), n) << id;
-  EXPECT_EQ(m_dict->phraseCount(), 9802u);
-  EXPECT_EQ(builtInPhrases().keys.size(), 722u);
+  EXPECT_EQ(m_dict->phraseCount(), 9817u);
+  EXPECT_EQ(builtInPhrases().keys.size(), 727u);
 }
 
 TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
@@ -357,6 +362,7 @@ TEST_F(BuiltInPhrasesTest, FormattedKeysCarryTheSamePlaceholdersInEveryLanguage)
       {"LS_fileSkipped", {"%d", "%d", "%d"}},
       {"LS_badCell", {"%d"}},
       {"offsetHintCommit", {"%d"}},
+      {"unreadableShapes", {"%d"}},
   };
   for (const auto& [key, specifiers] : expected) EXPECT_EQ(placeholders(m_table.getTranslation("en", key)), specifiers);
 

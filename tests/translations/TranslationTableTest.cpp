@@ -120,7 +120,7 @@ TEST(TMultiLang, LoadingTheBuiltInsTwiceRaisesAndChangesNothing)
 
   table.clearLanguages();
   table.loadBuiltInTranslations();
-  EXPECT_EQ(table.LangDict()->phraseCount(), 9802u);
+  EXPECT_EQ(table.LangDict()->phraseCount(), 9817u);
 }
 
 TEST(TMultiLang, ProgramTableIsOneSharedTable)

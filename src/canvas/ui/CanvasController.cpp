@@ -262,6 +262,9 @@ void CanvasController::buildStatusBar()
   for (const auto& l : labels) {
     *l.label = new QLabel("-", bar);
     (*l.label)->setObjectName(l.name);
+    // Where the bar is too narrow for all, the shape's details give way: the status text with
+    // the tool's hint for the next click keeps its whole width.
+    (*l.label)->setMinimumWidth(1);
     bar->addPermanentWidget(*l.label);
   }
 }

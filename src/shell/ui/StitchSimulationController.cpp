@@ -219,13 +219,19 @@ void StitchSimulationController::paintOverlay(CanvasOverlayStep step, CanvasPain
     }
     break;
   case CanvasOverlayStep::ThreadList:
-    if (!target.printing && leatherSimulatorPressed())
-      m_threadList.PaintThreadLabels(
-          canvas, m_state.document.PathList.get(), m_state.settings.FOptions, m_state.settings.FLangID,
-          m_state.paint.FIsBlackBackgroundMode, m_state.stitch.FThreadListHover,
-          m_state.document.PathList ? TextBoxesOnCanvas(*m_state.document.PathList, target.view)
-                                    : std::vector<TRectF>{});
-    else
+    if (!target.printing && leatherSimulatorPressed()) {
+      std::vector<TRectF> keepClear;
+      if (m_state.document.PathList) keepClear = TextBoxesOnCanvas(*m_state.document.PathList, target.view);
+      // The Change Thread button floats over the canvas: no thread's name goes under it.
+      if (FBtnChangeThread && FBtnChangeThread->isVisible() && m_canvas.pbox) {
+        const QRect button = FBtnChangeThread->geometry().translated(-m_canvas.pbox->pos());
+        keepClear.push_back({float(button.left()), float(button.top()), float(button.left() + button.width()),
+                             float(button.top() + button.height())});
+      }
+      m_threadList.PaintThreadLabels(canvas, m_state.document.PathList.get(), m_state.settings.FOptions,
+                                     m_state.settings.FLangID, m_state.paint.FIsBlackBackgroundMode,
+                                     m_state.stitch.FThreadListHover, keepClear);
+    } else
       m_threadList.clear();
     break;
   default:

@@ -67,6 +67,8 @@ public:
   // The shop menu last opened and its addresses.
   QPointer<QMenu> FThreadSiteMenu;
   std::vector<std::string> FThreadSiteURLs;
+  // The thread list as last painted on the canvas.
+  const ThreadListPanel& threadList() const { return m_threadList; }
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

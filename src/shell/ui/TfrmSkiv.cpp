@@ -18,6 +18,7 @@
 #include "shell/ui/PanelSwitchesController.h"
 #include "shell/ui/PrintController.h"
 #include "shell/ui/RepositoryController.h"
+#include "shell/ui/StandardButtonTexts.h"
 #include "shell/ui/StitchCommandsController.h"
 #include "shell/ui/StitchSimulationController.h"
 #include "shell/ui/TextControls.h"
@@ -146,6 +147,17 @@ TfrmSkiv::TfrmSkiv(StartupEnvironment environment, std::unique_ptr<WindowPrompts
       m_globalEdit(std::make_unique<TGlobalEdit>())
 {
   setObjectName("frmSkiv");
+  // Yes, No and Cancel of every message box in the window's language.
+  QCoreApplication::installTranslator(new StandardButtonTexts(
+      [this](const std::string& key) -> std::string {
+        const SettingsState& settings = m_state->settings;
+        if (!settings.FMultiLang || settings.FLangID == "en") return {};
+        const auto table = settings.FMultiLang->LangDict();
+        const TIndividualLang* lang = table->language(settings.FLangID);
+        const std::string* phrase = lang ? lang->tryGetValue(key) : nullptr;
+        return phrase ? *phrase : std::string();
+      },
+      this));
   buildMenus();
   buildLayout();
   m_canvasPart = &addPart(std::make_unique<CanvasController>(*m_state, *this));

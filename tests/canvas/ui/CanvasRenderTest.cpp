@@ -1,6 +1,7 @@
 // The canvas rendered into images: a red line shows red where it was drawn, stitching holes are
 // painted over the lines whatever the document order, the grid's strong lines fall on whole
-// centimetres, the background switch, text shapes laid out with the real font engine, the grid
+// centimetres, the background switch, a scale-bar text wider than its bar kept whole on the
+// canvas, text shapes laid out with the real font engine, the grid
 // picture and its settle timer, and the canvas with its rulers showing a demo document at the
 // "View All" scale (saved as a PNG when SKIVORA_CANVAS_PNG names a file), a printed sheet
 // painted between two screen frames, and each print switch carried by the page's target alone.
@@ -15,6 +16,7 @@
 #include "document/EditorState.h"
 #include "document/PaintState.h"
 #include "document/SettingsState.h"
+#include "document/UnitLengthFormat.h"
 #include "document/ViewState.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
@@ -139,6 +141,27 @@ TEST(CanvasRender, GridLinesOnWholeCentimetresAtTenPixelsPerMillimetre)
   // A strong line at x = 100 pixels (10 mm); nothing between the 1 mm lines.
   EXPECT_GT(brightness(at(image, 100, 33)), 150);
   EXPECT_EQ(brightness(at(image, 105, 33)), 0);
+}
+
+TEST(CanvasRender, ScaleBarTextWiderThanItsBarStaysWholeOnTheCanvas)
+{
+  // In inches at 10 pixels per millimetre a canvas 300 pixels wide gets a quarter-inch bar, 63.5
+  // pixels long, under the text "1/4 in (0.250000)" about twice as wide.
+  Canvas c;
+  c.state.settings.FOptions.LengthFormatSettings = makeLengthFormatSettings(TUnitMode::umIN);
+  c.state.view.FScale = {10.0f, 10.0f};
+  const QImage image = c.render(300, 200);
+  int left = image.width();
+  int right = -1;
+  for (int y = 0; y < 50; ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (brightness(at(image, x, y)) > 300) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+  ASSERT_GE(right, 0) << "the bar and its text are drawn";
+  EXPECT_GT(right - left, 100) << "the text is wider than the bar";
+  EXPECT_LE(right, 300 - 8) << "no glyph is cut by the canvas's right edge";
 }
 
 TEST(CanvasRender, TextShapeWithTheFontEngine)

@@ -246,6 +246,9 @@ TEST_F(StitchWindow, ThreadListLinkOpensTheShopMenu)
 {
   addHoles(3);
   for (TSK_Path* h : holes) h->FThreadCode = "JK_RITZA25:JK1";
+  // A canvas wide enough that the row keeps clear of the Change Thread button in the corner.
+  window->resize(1600, 800);
+  QApplication::processEvents();
   window->canvas().toolButton(ToolButton::sbLeatherSimulator)->click();
   QApplication::processEvents();
   CanvasWidget& canvas = *window->canvas().pbox;
