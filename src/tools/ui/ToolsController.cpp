@@ -282,9 +282,12 @@ std::optional<KeyCode> keyCodeOf(int key)
     return KeyCode::F9;
   case Qt::Key_F10:
     return KeyCode::F10;
+  // With Shift a Linux keyboard sends the brace of the bracket key.
   case Qt::Key_BracketLeft:
+  case Qt::Key_BraceLeft:
     return KeyCode::BracketLeft;
   case Qt::Key_BracketRight:
+  case Qt::Key_BraceRight:
     return KeyCode::BracketRight;
   default:
     return std::nullopt;
