@@ -60,7 +60,6 @@ struct CanvasInputState {
   std::optional<int> FDraggingPivot;    // backdrop whose rotation centre is moved
   ToolButton pressedTool = ToolButton::sbLine;
   std::optional<ToolButton> FLastUsedTool; // the tool chosen last by its button, for Esc
-  bool mandalaToolUsed = false;            // the mandala tool centred the view once
   // A shape move removed the intersections of the selected shapes; they are owed back.
   bool dragRemovedIntersections = false;
   // The first move after a left press decided what the press drags; later moves of the same

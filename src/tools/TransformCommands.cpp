@@ -45,8 +45,9 @@ TPointF RotationCentreFor(const EditContext& ctx, const std::vector<TSK_Path*>& 
 namespace {
 
 // Changes each listed shape by `change` with its intersections renewed around it; a changed
-// mandala member regenerates its other sections. Takes the undo step and repaints when anything
-// changed; otherwise says in the status line which shapes can be transformed.
+// mandala member regenerates its other sections. Takes the undo step, repaints and shows the
+// changed shapes' new measures in the status line when anything changed; otherwise says in the
+// status line which shapes can be transformed.
 template <typename Change>
 bool transformShapes(const EditContext& ctx, const std::vector<TSK_Path*>& shapes, bool takeSnapshot, Change change)
 {
@@ -55,18 +56,20 @@ bool transformShapes(const EditContext& ctx, const std::vector<TSK_Path*>& shape
   ctx.RemoveIntersectionsOf(shapes);
   const bool holesOnly =
       std::all_of(shapes.begin(), shapes.end(), [](const TSK_Path* s) { return isKind(*s, TShapeKind::StitchHole); });
-  bool changed = false;
+  std::vector<TSK_Path*> changedShapes;
   for (TSK_Path* shape : shapes) {
     if (!change(*shape, holesOnly)) continue;
-    changed = true;
+    changedShapes.push_back(shape);
     if (shape->FMandalaID > 0) UpdateMandalaCopies(ctx, *shape, true);
   }
+  const bool changed = !changedShapes.empty();
   if (changed) ctx.services.RefreshCanvas();
   ctx.UpdateIntersectionsOf(shapes);
   if (!changed) {
     ctx.services.setStatusText(ctx.state.settings.translate("RotationLimitation"));
     return false;
   }
+  for (TSK_Path* shape : changedShapes) ctx.services.ShowShapeInfo(*shape);
   if (takeSnapshot)
     step.changed();
   else

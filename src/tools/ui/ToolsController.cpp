@@ -356,6 +356,7 @@ ToolsController::ToolsController(EditorState& state, MainWindowFrame& frame, Can
   connect(&canvas, &CanvasController::paletteEntryChosen, this,
           [this](int index) { ApplyLineTypeToSelection(editContext(), canvasInput(), m_canvas.FPalletList(), index); });
   connect(&canvas, &CanvasController::documentChanged, this, [this] { TakeUndoSnapshot(); });
+  connect(&canvas, &CanvasController::viewFitted, this, [this] { UpdateSelectionActions(); });
   buildActions();
 }
 
