@@ -90,7 +90,10 @@ void CanvasInput::MouseDown(const MouseEvent& e)
   }
   if (m_features.mandala) m_features.mandala->MandalaTemplateBoxLoseFocus();
   s.input.FLastKey = 0;
-  if (left) s.input.FIsMouseDown = true;
+  if (left) {
+    s.input.FIsMouseDown = true;
+    m_input.dragStartDecided = false;
+  }
 
   s.input.FFirstMousePos = e.pos;
   s.input.FLastMousePos = e.pos;
@@ -188,7 +191,7 @@ void CanvasInput::MouseMove(const MouseEvent& e)
     DragBackdrop(ScreenToWorld(e.pos) - ScreenToWorld(s.input.FFirstMousePos));
     scene = true;
   } else if (s.input.FIsMouseDown && !s.input.FIsShapeDragging) {
-    startDragAt(x, y);
+    startDragFromPress();
   }
 
   if (s.input.FIsScreenDragging) {
@@ -352,7 +355,7 @@ bool CanvasInput::moveNeedsFullRepaint() const
   return inMode(CanvasInputMode::Offset);
 }
 
-void CanvasInput::startDragAt(float x, float y)
+void CanvasInput::startDragFromPress()
 {
   EditorState& s = m_state;
   // A drag under way goes on: every later step of an end drag comes here, and looking for the
@@ -360,6 +363,11 @@ void CanvasInput::startDragAt(float x, float y)
   if (s.input.FIsEdgeDragging || s.input.FIsShapeDragging || s.input.FIsRangeSelecting ||
       m_input.FBezierEditInfo.IsBezierEditing)
     return;
+  // Only what lies under the press can be dragged, and only from the first move on.
+  if (m_input.dragStartDecided) return;
+  m_input.dragStartDecided = true;
+  const float x = s.input.FFirstMousePos.x;
+  const float y = s.input.FFirstMousePos.y;
   std::vector<TSK_Path*> list = m_doc.ShapesAtScreenPoint(true, x, y, false, false, false);
   if (list.empty()) list = m_doc.ShapesAtScreenPoint(true, x, y, false, true, false);
 

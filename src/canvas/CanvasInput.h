@@ -60,9 +60,11 @@ struct CanvasInputState {
   std::optional<int> FDraggingPivot;    // backdrop whose rotation centre is moved
   ToolButton pressedTool = ToolButton::sbLine;
   std::optional<ToolButton> FLastUsedTool; // the tool chosen last by its button, for Esc
-  bool mandalaToolUsed = false;            // the mandala tool centred the view once
   // A shape move removed the intersections of the selected shapes; they are owed back.
   bool dragRemovedIntersections = false;
+  // The first move after a left press decided what the press drags; later moves of the same
+  // press start nothing, so a drag begun beside the selection never picks it up on the way.
+  bool dragStartDecided = false;
 };
 
 // Live positions of a Bézier curve's handles while one is dragged, canvas pixels.
@@ -163,7 +165,8 @@ private:
   // Mandala mode draws through the mandala feature; without it the tools draw single shapes.
   bool mandalaMode() const;
   bool ctrlHeld() const { return m_input.FLastShiftState.ctrl; }
-  void startDragAt(float x, float y);
+  // At the first move after a left press: an end drag or a shape move from the press point.
+  void startDragFromPress();
   void endShapeMove();
   // The selected shapes in document order.
   std::vector<TSK_Path*> selectedShapes() const;

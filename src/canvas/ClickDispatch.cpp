@@ -128,6 +128,7 @@ void CanvasInput::dispatchRelease(const MouseEvent& e, bool wasMouseDown)
     s.input.FIsRangeSelecting = false;
     m_doc.SelectInRectangle(s.input.FFirstMousePos, e.pos, e.shift);
     m_doc.SelectGroupMembers(false);
+    m_window.ShowLineAngleInfo();
     m_window.UpdateSelectionActions();
     // The canvas shows the new selection, not only the rulers.
     m_window.RefreshCanvas(false);

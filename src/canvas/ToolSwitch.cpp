@@ -89,9 +89,9 @@ void CanvasInput::sbToolsClick(std::optional<ToolButton> sender)
   case ToolButton::sbMandala:
     if (m_features.mandala) {
       m_features.mandala->SetMandalaSwitch(true);
-      // Only the first use after start-up centres the view on the mandala.
-      if (!m_input.mandalaToolUsed) m_features.mandala->CenterViewOnMandala();
-      m_input.mandalaToolUsed = true;
+      // Only the first use after start-up or Clear All centres the view on the mandala.
+      if (!m_state.mandala.FMandalaToolUsed) m_features.mandala->CenterViewOnMandala();
+      m_state.mandala.FMandalaToolUsed = true;
     }
     m_doc.DeselectAll();
     m_window.ShowRightTab(true, "tabTop_Mandara");

@@ -13,6 +13,7 @@ struct MandalaState {
   bool FIsMandalaMode = false;
   bool FSkipMandalaIntersections = false;
   bool FIsMandalaCenterChangeMode = false; // the next click sets the centre
+  bool FMandalaToolUsed = false;           // the mandala tool has centred the view once; Clear All forgets it
   TPointF FLastMandalaCenter;
   float FLastMandalaSectionLength = 1000.0f;
   TAlphaColor FMandalaSectionColor = 0xFFFFFFFF;

@@ -11,6 +11,7 @@
 #include "document/FileReplace.h"
 #include "document/InputState.h"
 #include "document/LayerState.h"
+#include "document/MandalaState.h"
 #include "document/PaintState.h"
 #include "document/SettingsState.h"
 #include "document/ShapeClipboardFile.h"
@@ -487,6 +488,8 @@ void DocumentCommands::replaceWithNewProject()
 void DocumentCommands::btnClearAllClick()
 {
   if (!m_prompts.askYesNo(text("OK2RemoveAll", "Is it okay to delete all the shapes?"))) return;
+  // The next use of the mandala tool centres the view again, as the first one did.
+  m_state.mandala.FMandalaToolUsed = false;
   ClearDrawing();
   if (m_features.undo) m_features.undo->takeUndoSnapshot();
   if (m_features.view) m_features.view->refreshCanvas();
@@ -518,6 +521,7 @@ void DocumentCommands::actOpenDemoProjectExecute()
     m_prompts.showError(e.what());
     return;
   }
+  if (m_features.regularizer) m_features.regularizer->regularizeDrawing();
   m_state.paint.FShow_intersections = false;
   MarkModified(false);
   if (m_features.view) m_features.view->refreshCanvas();

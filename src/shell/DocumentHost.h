@@ -110,6 +110,14 @@ public:
   virtual void extractDemoProject() = 0;
 };
 
+// Making the whole drawing exact, as the drawing check's regularisation does (one undo step when
+// anything changed); without it the demo opens as it was stored.
+class DrawingRegularizer {
+public:
+  virtual ~DrawingRegularizer() = default;
+  virtual void regularizeDrawing() = 0;
+};
+
 // The text box of the text tool.
 class DocumentTextEditing {
 public:
@@ -130,6 +138,7 @@ struct DocumentFeatures {
   BackdropPictures* pictures = nullptr;
   DemoProjectFiles* demo = nullptr;
   DocumentTextEditing* textEditing = nullptr;
+  DrawingRegularizer* regularizer = nullptr;
 };
 
 } // namespace skivora

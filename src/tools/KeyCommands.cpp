@@ -13,6 +13,7 @@
 #include "document/SettingsState.h"
 #include "document/SnapState.h"
 #include "document/StitchState.h"
+#include "document/TextEditState.h"
 #include "document/UndoHistory.h"
 #include "document/ViewState.h"
 #include "geometry/SKPath.h"
@@ -102,6 +103,11 @@ void PressEscape(const EditContext& ctx, CanvasInput& input)
     for (TSK_Path* shape : document) {
       shape->SetSelected(shape->FIsSymmetryTarget);
       shape->FIsSymmetryTarget = false;
+    }
+    // A text being edited that is no longer selected is no longer edited.
+    if (s.text.FEditingText && !s.text.FEditingText->FSelected) {
+      s.text.FEditingText = nullptr;
+      ctx.services.LeaveTextEditing();
     }
     ctx.services.UpdateSelectionActions();
     break;

@@ -46,8 +46,9 @@ TPointF RotationCentreFor(const EditContext& ctx, const std::vector<TSK_Path*>& 
 namespace {
 
 // Changes each listed shape by `change` with its intersections renewed around it; a changed
-// mandala member regenerates its other sections. Takes the undo step and repaints when anything
-// changed; otherwise says in the status line which shapes can be transformed.
+// mandala member regenerates its other sections. Takes the undo step, repaints and shows the new
+// measures of the last changed shape in the status line when anything changed; otherwise says
+// in the status line which shapes can be transformed.
 template <typename Change>
 bool transformShapes(const EditContext& ctx, const std::vector<TSK_Path*>& shapes, bool takeSnapshot, Change change)
 {
@@ -56,18 +57,21 @@ bool transformShapes(const EditContext& ctx, const std::vector<TSK_Path*>& shape
   ctx.RemoveIntersectionsOf(shapes);
   const bool holesOnly =
       std::all_of(shapes.begin(), shapes.end(), [](const TSK_Path* s) { return isKind(*s, TShapeKind::StitchHole); });
-  bool changed = false;
+  TSK_Path* lastChanged = nullptr;
   for (TSK_Path* shape : shapes) {
     if (!change(*shape, holesOnly)) continue;
-    changed = true;
+    lastChanged = shape;
     if (shape->FMandalaID > 0) UpdateMandalaCopies(ctx, *shape, true);
   }
+  const bool changed = lastChanged != nullptr;
   if (changed) ctx.services.RefreshCanvas();
   ctx.UpdateIntersectionsOf(shapes);
   if (!changed) {
     ctx.services.setStatusText(ctx.state.settings.translate("RotationLimitation"));
     return false;
   }
+  // The status line shows one shape, the last: once, however many changed.
+  ctx.services.ShowShapeInfo(*lastChanged);
   if (takeSnapshot)
     step.changed();
   else

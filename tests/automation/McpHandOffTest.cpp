@@ -3,6 +3,8 @@
 // while it drains the queue running in the same pass.
 #include "automation/McpHandOff.h"
 
+#include "support/HangGuard.h"
+
 #include <atomic>
 #include <chrono>
 #include <future>
@@ -30,7 +32,7 @@ McpReply pathReply(const McpRequest& r)
 
 bool waitUntilWaiting(const McpHandOff& handOff, size_t count)
 {
-  const auto end = std::chrono::steady_clock::now() + 5s;
+  const auto end = std::chrono::steady_clock::now() + test::kHangGuard;
   while (handOff.waitingCount() != count) {
     if (std::chrono::steady_clock::now() > end) return false;
     std::this_thread::sleep_for(1ms);
@@ -94,7 +96,7 @@ TEST(McpHandOff, ShuttingDownAnswersEveryWaitingSender503)
   ASSERT_TRUE(waitUntilWaiting(handOff, 3));
   handOff.shutDown();
   for (auto& reply : replies) {
-    ASSERT_EQ(reply.wait_for(5s), std::future_status::ready);
+    ASSERT_EQ(reply.wait_for(test::kHangGuard), std::future_status::ready);
     const McpReply r = reply.get();
     EXPECT_EQ(r.status, 503);
     EXPECT_EQ(r.body, R"({"error":"shutting down"})");

@@ -1,11 +1,13 @@
 // The loopback server over real HTTP: the pre-flight, replies as JSON whatever fails, the guards
 // against web pages and oversized requests (each decided from the head alone, at once), methods
 // and paths as the route table reads them, the port bound only once, the hand-off that runs
-// requests one at a time on one thread, a stop that returns at once with requests still
-// waiting, the deadlines for slow and idle clients, the cap on connections, and slow and idle
-// clients that hold no thread and delay nobody.
+// requests one at a time on one thread, a stop that returns while a request still waits for the
+// window's thread, which deadline closes which slow or idle client, the cap on connections, and
+// slow and idle clients that hold no thread and delay nobody. Every check is on what happens and
+// in which order: a wait is bounded only by the hang guard.
 #include "McpTestSupport.h"
 #include "automation/McpValues.h"
+#include "support/HangGuard.h"
 #include "support/LoopbackSockets.h"
 
 #include <algorithm>
@@ -52,7 +54,7 @@ std::string rawExchange(int port, const std::string& request)
     ::close(sock);
     return {};
   }
-  timeval timeout{2, 0};
+  timeval timeout{test::kHangGuard.count() / 1000, 0};
   ::setsockopt(sock, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
   (void)!::write(sock, request.data(), request.size());
   std::string reply;
@@ -184,10 +186,10 @@ TEST(McpServer, AGetBodyReachesTheHandlerAndWhatFollowsIsTheNextRequest)
   test::LoopbackSocket client(mcp.server.port());
   ASSERT_TRUE(client.send("GET /paths HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 2\r\n"
                           "Content-Type: application/json\r\n\r\n{}GET /doc HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
-  std::string reply = client.readReply(5s);
+  std::string reply = client.readReply(test::kHangGuard);
   EXPECT_NE(reply.find(" 200 "), std::string::npos) << reply;
   EXPECT_EQ(bodyOf(reply), R"({"method":"GET","path":"\/paths","body":"{}"})");
-  reply = client.readReply(5s);
+  reply = client.readReply(test::kHangGuard);
   EXPECT_EQ(bodyOf(reply), R"({"method":"GET","path":"\/doc","body":""})");
 }
 
@@ -254,13 +256,12 @@ TEST(McpServer, StoppingWithARequestWaitingReturnsAtOnce)
     return res ? std::make_pair(res->status, res->body) : std::make_pair(-1, std::string());
   });
   const auto queued = Clock::now();
-  while (!mcp->handOff.hasPending() && Clock::now() - queued < 5s) std::this_thread::sleep_for(1ms);
+  while (!mcp->handOff.hasPending() && Clock::now() - queued < test::kHangGuard) std::this_thread::sleep_for(1ms);
   ASSERT_TRUE(mcp->handOff.hasPending());
 
-  const auto start = Clock::now();
+  // The window's thread stays held throughout: a stop that waited for it would never return.
   mcp->handOff.shutDown();
   mcp->server.Stop();
-  EXPECT_LT(Clock::now() - start, 2s);
   const auto [status, body] = waiting.get();
   EXPECT_EQ(status, 503);
   EXPECT_EQ(body, R"({"error":"shutting down"})");
@@ -297,14 +298,19 @@ TEST(McpServer, StartAndStopMayBeRepeated)
   EXPECT_EQ(res->status, 200);
 }
 
-// Each refusal comes from the head alone, at once: no waiting for a body that never comes.
+// Each refusal comes from the head alone, at once: no waiting for a body that never comes. The
+// deadlines are far beyond the hang guard, so a reply can only come before they run out.
 TEST(McpServer, EveryGuardRefusesFromTheHeadAtOnce)
 {
   std::atomic<int> calls = 0;
-  test::LoopbackInterface mcp([&](const McpRequest& r) {
-    ++calls;
-    return echo(r);
-  });
+  McpServerLimits limits;
+  limits.requestHead = limits.requestBody = limits.idle = 10 * test::kHangGuard;
+  test::LoopbackInterface mcp(
+      [&](const McpRequest& r) {
+        ++calls;
+        return echo(r);
+      },
+      limits);
   const std::string json = "Content-Type: application/json\r\n";
   const struct {
     const char* name;
@@ -330,10 +336,8 @@ TEST(McpServer, EveryGuardRefusesFromTheHeadAtOnce)
   };
   for (const auto& c : cases) {
     test::LoopbackSocket client(mcp.server.port());
-    const auto sent = Clock::now();
     ASSERT_TRUE(client.send(c.request)) << c.name;
-    const std::string reply = client.readReply(3s);
-    EXPECT_LT(Clock::now() - sent, 1s) << c.name;
+    const std::string reply = client.readReply(test::kHangGuard);
     EXPECT_EQ(reply.substr(0, 12), "HTTP/1.1 " + std::to_string(c.status)) << c.name << ": " << reply;
     EXPECT_TRUE(parseJsonText(bodyOf(reply)).contains("error")) << c.name << ": " << reply;
     EXPECT_EQ(reply.find("Access-Control-Allow-Origin"), std::string::npos) << c.name;
@@ -362,13 +366,13 @@ TEST(McpServer, MethodsAndPathsAsTheRouteTableReadsThem)
   test::LoopbackSocket client(mcp.server.port()); // one kept-alive connection for all
   for (const auto& c : cases) {
     ASSERT_TRUE(client.send(c.request)) << c.request;
-    const std::string reply = client.readReply(5s);
+    const std::string reply = client.readReply(test::kHangGuard);
     EXPECT_EQ(reply.substr(0, 12), "HTTP/1.1 " + std::to_string(c.status)) << c.request << reply;
     EXPECT_EQ(bodyOf(reply), c.body) << c.request;
   }
   // HEAD: the reply's head only, its length as the body would have.
   ASSERT_TRUE(client.send("HEAD /paths HTTP/1.1\r\nConnection: close\r\n\r\n"));
-  const std::string head = client.readReply(5s);
+  const std::string head = client.readReply(test::kHangGuard);
   EXPECT_NE(head.find(" 404 "), std::string::npos) << head;
   EXPECT_TRUE(bodyOf(head).empty()) << head;
   EXPECT_TRUE(client.closed());
@@ -380,83 +384,101 @@ TEST(McpServer, ABodyAfterOneHundredContinueAndPipelinedRequestsInOrder)
   test::LoopbackSocket client(mcp.server.port());
   ASSERT_TRUE(client.send("POST /thread HTTP/1.1\r\nContent-Type: application/json\r\nContent-Length: 2\r\n"
                           "Expect: 100-continue\r\n\r\n"));
-  EXPECT_EQ(client.readReply(5s), "HTTP/1.1 100 Continue\r\n\r\n");
+  EXPECT_EQ(client.readReply(test::kHangGuard), "HTTP/1.1 100 Continue\r\n\r\n");
   ASSERT_TRUE(client.send("{}"));
-  EXPECT_EQ(bodyOf(client.readReply(5s)), R"({"method":"POST","path":"\/thread","body":"{}"})");
+  EXPECT_EQ(bodyOf(client.readReply(test::kHangGuard)), R"({"method":"POST","path":"\/thread","body":"{}"})");
 
   // Three requests in one write: three replies in their order; HTTP/1.0 closes after its reply.
   ASSERT_TRUE(client.send("GET /1 HTTP/1.1\r\n\r\nPOST /2 HTTP/1.1\r\nContent-Type: application/json\r\n"
                           "Transfer-Encoding: chunked\r\n\r\n1\r\n[\r\n1\r\n]\r\n0\r\n\r\nGET /3 HTTP/1.0\r\n\r\n"));
-  EXPECT_EQ(bodyOf(client.readReply(5s)), R"({"method":"GET","path":"\/1","body":""})");
-  EXPECT_EQ(bodyOf(client.readReply(5s)), R"({"method":"POST","path":"\/2","body":"[]"})");
-  const std::string last = client.readReply(5s);
+  EXPECT_EQ(bodyOf(client.readReply(test::kHangGuard)), R"({"method":"GET","path":"\/1","body":""})");
+  EXPECT_EQ(bodyOf(client.readReply(test::kHangGuard)), R"({"method":"POST","path":"\/2","body":"[]"})");
+  const std::string last = client.readReply(test::kHangGuard);
   EXPECT_EQ(bodyOf(last), R"({"method":"GET","path":"\/3","body":""})");
   EXPECT_NE(last.find("Connection: close"), std::string::npos) << last;
-  EXPECT_TRUE(client.closedWithin(2s));
+  EXPECT_TRUE(client.closedWithin(test::kHangGuard));
 }
 
-McpServerLimits shortLimits()
+// One kind of deadline short, the others far beyond the hang guard: what the short one closes
+// and what stays open shows which deadline applies to which client, however slow the machine.
+McpServerLimits limitsWithShort(std::chrono::milliseconds McpServerLimits::*deadline)
 {
   McpServerLimits limits;
-  limits.requestHead = 300ms;
-  limits.requestBody = 300ms;
-  limits.idle = 400ms;
+  limits.requestHead = limits.requestBody = limits.idle = 10 * test::kHangGuard;
+  limits.*deadline = 300ms;
   return limits;
 }
 
+const std::string kHeadBegun = "GET / HT";
+const std::string kBodyBegun = "POST / HTTP/1.1\r\nContent-Type: application/json\r\nContent-Length: 9\r\n\r\n{";
+
 TEST(McpServer, SlowAndIdleClientsAreClosedAtTheirDeadlines)
 {
-  test::LoopbackInterface mcp(echo, shortLimits());
-  const int port = mcp.server.port();
   struct Case {
     const char* name;
-    std::string sent;
-    std::chrono::milliseconds deadline;
+    std::chrono::milliseconds McpServerLimits::*deadline;
+    bool closesIdle, closesHead, closesBody;
   };
   const Case cases[] = {
-      {"nothing sent", "", 400ms},
-      {"a head begun", "GET / HT", 300ms},
-      {"a body begun", "POST / HTTP/1.1\r\nContent-Type: application/json\r\nContent-Length: 9\r\n\r\n{", 300ms},
+      {"idle deadline", &McpServerLimits::idle, true, false, false},
+      {"head deadline", &McpServerLimits::requestHead, false, true, false},
+      {"body deadline", &McpServerLimits::requestBody, false, false, true},
   };
   for (const Case& c : cases) {
-    test::LoopbackSocket client(port);
-    const auto start = Clock::now();
-    ASSERT_TRUE(client.send(c.sent));
-    EXPECT_TRUE(client.closedWithin(3s)) << c.name;
-    EXPECT_GE(Clock::now() - start, c.deadline - 50ms) << c.name;
+    test::LoopbackInterface mcp(echo, limitsWithShort(c.deadline));
+    test::LoopbackSocket idle(mcp.server.port()), head(mcp.server.port()), body(mcp.server.port());
+    ASSERT_TRUE(head.send(kHeadBegun));
+    ASSERT_TRUE(body.send(kBodyBegun));
+    // The one that closes goes first; the others, opened earlier or with it, are still open then.
+    test::LoopbackSocket& closing = c.closesIdle ? idle : c.closesHead ? head : body;
+    EXPECT_TRUE(closing.closedWithin(test::kHangGuard)) << c.name;
+    EXPECT_EQ(idle.closedWithin(0ms), c.closesIdle) << c.name << ": nothing sent";
+    EXPECT_EQ(head.closedWithin(0ms), c.closesHead) << c.name << ": a head begun";
+    EXPECT_EQ(body.closedWithin(0ms), c.closesBody) << c.name << ": a body begun";
   }
 
-  // A head trickled a byte at a time is closed at the head's deadline, however steady the trickle.
+  test::LoopbackInterface mcp(echo, limitsWithShort(&McpServerLimits::requestHead));
+  const int port = mcp.server.port();
+  // A head trickled a byte at a time is closed at the head's deadline, however steady the trickle:
+  // long before the whole head is sent (a byte each 20 ms, 4 s in all).
   test::LoopbackSocket trickler(port);
-  const auto start = Clock::now();
   const std::string head = "GET / HTTP/1.1\r\nX-Slow: " + std::string(200, 'a');
   size_t at = 0;
   while (at < head.size() && trickler.send(head.substr(at++, 1)) && !trickler.closedWithin(20ms)) {
   }
   EXPECT_TRUE(trickler.closed());
-  EXPECT_LT(Clock::now() - start, 2s);
+  EXPECT_LT(at, head.size()) << "closed while the head was still coming";
+}
 
-  // Between requests the idle time counts; waiting for the main thread nothing does.
+// Between requests the idle time counts; waiting for the main thread nothing does.
+TEST(McpServer, AConnectionWaitingForTheWindowIsNeverIdle)
+{
+  test::LoopbackInterface mcp(echo, limitsWithShort(&McpServerLimits::idle));
+  const int port = mcp.server.port();
   test::LoopbackSocket kept(port);
   ASSERT_TRUE(kept.send("GET /a HTTP/1.1\r\n\r\n"));
-  EXPECT_NE(kept.readReply(3s).find(" 200 "), std::string::npos);
-  EXPECT_TRUE(kept.closedWithin(3s));
+  EXPECT_NE(kept.readReply(test::kHangGuard).find(" 200 "), std::string::npos);
+  EXPECT_TRUE(kept.closedWithin(test::kHangGuard));
   mcp.mainThread.setPaused(true);
   test::LoopbackSocket waiting(port);
   ASSERT_TRUE(waiting.send("GET /b HTTP/1.1\r\n\r\n"));
-  EXPECT_FALSE(waiting.closedWithin(800ms));
+  // A connection opened after this one goes idle and is closed; the waiting one stays open.
+  test::LoopbackSocket later(port);
+  EXPECT_TRUE(later.closedWithin(test::kHangGuard));
+  EXPECT_FALSE(waiting.closedWithin(0ms));
   mcp.mainThread.setPaused(false);
-  EXPECT_EQ(bodyOf(waiting.readReply(3s)), R"({"method":"GET","path":"\/b","body":""})");
+  EXPECT_EQ(bodyOf(waiting.readReply(test::kHangGuard)), R"({"method":"GET","path":"\/b","body":""})");
 }
 
 TEST(McpServer, AtTheCapTheConnectionIdleTheLongestMakesRoom)
 {
   McpServerLimits limits;
+  limits.requestHead = limits.requestBody = limits.idle = 10 * test::kHangGuard; // only the cap closes
   limits.maxConnections = 3;
   test::LoopbackInterface mcp(echo, limits);
   const int port = mcp.server.port();
   auto admitted = [&](size_t count) {
-    const auto end = Clock::now() + 3s;
+    const auto end = Clock::now() + test::kHangGuard;
     while (mcp.server.connectionCount() != count && Clock::now() < end) std::this_thread::sleep_for(1ms);
     return mcp.server.connectionCount() == count;
   };
@@ -470,8 +492,8 @@ TEST(McpServer, AtTheCapTheConnectionIdleTheLongestMakesRoom)
 
   test::LoopbackSocket newcomer(port);
   ASSERT_TRUE(newcomer.send("GET /new HTTP/1.1\r\n\r\n"));
-  EXPECT_NE(newcomer.readReply(3s).find(" 200 "), std::string::npos);
-  EXPECT_TRUE(first.closedWithin(1s));
+  EXPECT_NE(newcomer.readReply(test::kHangGuard).find(" 200 "), std::string::npos);
+  EXPECT_TRUE(first.closedWithin(test::kHangGuard));
   EXPECT_FALSE(second.closedWithin(100ms));
   EXPECT_FALSE(slow.closedWithin(100ms));
   EXPECT_LE(mcp.server.connectionCount(), 3u);
@@ -481,14 +503,18 @@ TEST(McpServer, AtTheCapTheConnectionIdleTheLongestMakesRoom)
   ASSERT_TRUE(newcomer.send("G"));
   test::LoopbackSocket last(port);
   ASSERT_TRUE(last.send("GET /last HTTP/1.1\r\n\r\n"));
-  EXPECT_NE(last.readReply(3s).find(" 200 "), std::string::npos);
-  EXPECT_TRUE(slow.closedWithin(1s));
+  EXPECT_NE(last.readReply(test::kHangGuard).find(" 200 "), std::string::npos);
+  EXPECT_TRUE(slow.closedWithin(test::kHangGuard));
 }
 
-// Slow and idle clients hold no thread and delay nobody.
+// Slow and idle clients hold no thread and delay nobody: a normal request is answered while
+// every slow head is still coming and none is cut off (their deadlines lie beyond the hang guard).
+// How fast it is answered is measured by the automation benchmarks.
 TEST(McpServer, SixtyFourTricklingAndFiveHundredIdleClientsDelayNoOne)
 {
-  test::LoopbackInterface mcp(echo);
+  McpServerLimits limits;
+  limits.requestHead = limits.requestBody = limits.idle = 10 * test::kHangGuard;
+  test::LoopbackInterface mcp(echo, limits);
   const int port = mcp.server.port();
   const int threadsBefore = test::processThreadCount();
 
@@ -505,41 +531,34 @@ TEST(McpServer, SixtyFourTricklingAndFiveHundredIdleClientsDelayNoOne)
   // Once the server has taken every connection in, the oldest idle ones have made room.
   const size_t cap = McpServerLimits{}.maxConnections;
   const size_t madeRoom = tricklers.size() + idle.size() - cap;
-  ASSERT_TRUE(idle[madeRoom - 1]->closedWithin(20s));
+  ASSERT_TRUE(idle[madeRoom - 1]->closedWithin(test::kHangGuard));
   EXPECT_FALSE(idle[madeRoom]->closedWithin(0ms));
   EXPECT_EQ(mcp.server.connectionCount(), cap);
 
-  // One header byte from each slow client every 50 ms.
-  const std::string head = "ET / HTTP/1.1\r\nX-Slow: " + std::string(100, 'a');
+  // One header byte from each slow client between the polls for the normal reply; their heads
+  // are far longer than the attempts last, so they are still coming when each reply arrives.
+  const std::string head = "ET / HTTP/1.1\r\nX-Slow: " + std::string(6000, 'a');
   size_t at = 0;
-  auto lastTrickle = Clock::now() - 1s;
   auto trickle = [&] {
-    if (Clock::now() - lastTrickle < 50ms) return;
-    for (auto& t : tricklers) EXPECT_TRUE(t->send(head.substr(at % head.size(), 1)));
+    for (auto& t : tricklers) EXPECT_TRUE(t->send(head.substr(at, 1)));
     ++at;
-    lastTrickle = Clock::now();
   };
-  std::vector<Clock::duration> times;
   for (int attempt = 0; attempt < 3; ++attempt) {
     trickle();
     test::LoopbackSocket normal(port);
-    const auto sent = Clock::now();
     ASSERT_TRUE(normal.send("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
+    const auto sent = Clock::now();
     std::string reply;
-    while (reply.empty() && Clock::now() - sent < 3s) {
-      reply = normal.takeReply(1ms);
+    while (reply.empty() && Clock::now() - sent < test::kHangGuard && at < head.size()) {
+      reply = normal.takeReply(5ms);
       trickle();
     }
-    times.push_back(Clock::now() - sent);
-    EXPECT_LT(times.back(), 1s) << "attempt " << attempt;
-    EXPECT_EQ(bodyOf(reply), R"({"method":"GET","path":"\/","body":""})") << reply;
+    EXPECT_EQ(bodyOf(reply), R"({"method":"GET","path":"\/","body":""})") << "attempt " << attempt << ": " << reply;
+    EXPECT_LT(at, head.size()) << "attempt " << attempt << ": answered while the slow heads were still coming";
+    for (auto& t : tricklers) EXPECT_FALSE(t->closedWithin(0ms)) << "attempt " << attempt << ": nor cut off";
   }
-  // The median: one attempt may lose its thread's turn on a busy machine.
-  std::sort(times.begin(), times.end());
-  EXPECT_LT(times[1], 100ms);
   EXPECT_EQ(test::processThreadCount(), threadsBefore);
   EXPECT_LE(mcp.server.connectionCount(), cap);
-  for (auto& t : tricklers) EXPECT_FALSE(t->closedWithin(0ms)) << "a slow client is served no sooner, nor cut off";
 }
 
 } // namespace

@@ -5,9 +5,11 @@
 // - an arc end dragged snaps its sweep to multiples of 5 (within 1 degree) or to whole degrees
 //   (within 0.1), not with Ctrl; a line end dragged with Shift keeps the direction; ends let go
 //   together (a corner of two selected lines) are one undo step;
-// - a rubber band selects exactly the shapes inside it and repaints the canvas with them; a press
-//   and release on one pixel is a click, never a band or a move;
-// - a shape move with Shift keeps to the axis travelled further and takes back the other;
+// - a rubber band selects exactly the shapes inside it, shows the angle of the lines it selected
+//   and repaints the canvas with them; a press and release on one pixel is a click, never a band
+//   or a move;
+// - a shape move with Shift keeps to the axis travelled further and takes back the other; only a
+//   press on the selection moves it: a drag begun beside it never does, with any tool;
 // - a move that returns to its press point is a click and gives back the intersections;
 // - right and middle drags pan, a middle click deletes, a double click swallows its release;
 // - click dispatch to the tools and the tool switch's flags;
@@ -79,6 +81,7 @@ public:
   void ShowRangeLabel(const std::string& text) override { labels.push_back(text); }
   void ShowSelectionMenu(const SelectionMenuRequest& request) override { menus.push_back(request); }
   void ShowTopTab(const std::string& name) override { labels.push_back(name); }
+  void ShowLineAngleInfo() override { ++calls["lineAngle"]; }
 
   void RotateSelectedShapes(float degrees) override { rotations.push_back(degrees); }
   void ScaleSelectedShapes(float sx, float) override { rotations.push_back(sx); }
@@ -611,6 +614,19 @@ TEST_F(CanvasInputTest, RubberBandReleaseRepaintsTheCanvasWithTheNewSelection)
   EXPECT_EQ(host.calls["repaint"], 1);
 }
 
+TEST_F(CanvasInputTest, RubberBandReleaseShowsTheAngleOfTheSelectedLines)
+{
+  choose(ToolButton::sbSelect);
+  add(makeLine({12, 12}, {20, 12}));
+  add(makeLine({12, 12}, {12, 18}));
+  press(toScreen({10, 10}));
+  move(toScreen({30, 20}));
+  host.calls.clear();
+  release(toScreen({30, 20}));
+  EXPECT_EQ(state.selection.FSelectionCount, 2);
+  EXPECT_EQ(host.calls["lineAngle"], 1);
+}
+
 TEST_F(CanvasInputTest, PressAndReleaseOnOnePixelIsAClickNeverABandOrAMove)
 {
   choose(ToolButton::sbSelect);
@@ -669,6 +685,32 @@ TEST_F(CanvasInputTest, ShiftDragKeepsTheAxisAndTakesTheOtherTravelBack)
   expectNear(line->FEndPt, {70, 35.5f}, 1e-4f);
   EXPECT_FALSE(state.input.FIsShapeDragging);
   EXPECT_EQ(host.calls["snapshot"], 1);
+}
+
+// Right after drawing, the new shapes are selected and the drawing tool is still active: a drag
+// begun beside them that passes over them leaves them where they are, whichever way the first
+// step goes.
+TEST_F(CanvasInputTest, ADragBegunBesideTheSelectionNeverMovesIt)
+{
+  for (const ToolButton tool : {ToolButton::sbRect, ToolButton::sbLine, ToolButton::sbSelect}) {
+    for (const TPointF firstStep : {TPointF{0, 3}, TPointF{0, 60}}) {
+      SCOPED_TRACE(::testing::Message() << int(tool) << " first step " << firstStep.y);
+      choose(tool);
+      TSK_Path* line = add(makeLine({10, 30}, {70, 30}), true);
+      const TPointF beside = toScreen({40, 24});
+      move(beside);
+      press(beside);
+      move(beside + firstStep);
+      move(toScreen({40, 30}));
+      move(toScreen({40, 36}));
+      EXPECT_FALSE(state.input.FIsShapeDragging);
+      EXPECT_FALSE(state.input.FIsEdgeDragging);
+      release(toScreen({40, 36}));
+      EXPECT_EQ(line->FStartPt, (TPointF{10, 30}));
+      EXPECT_EQ(line->FEndPt, (TPointF{70, 30}));
+      state.document.PathList->removeShapes({line});
+    }
+  }
 }
 
 TEST_F(CanvasInputTest, MovedShapesGetTheirIntersectionsRebuilt)

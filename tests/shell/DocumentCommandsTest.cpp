@@ -1,8 +1,10 @@
 // The document commands over the editor state, with a window stand-in that records what the
 // window is asked to do: Save and Save As, the question about unsaved changes, Open with its
-// failures (a rejected file leaves the document untitled), New, Clear All, Open Demo, the memo,
-// the auto-save tick with its three-second rule, the pictures of a document within their budget, and crash recovery:
-// the auto-save file of a run that died is reopened by the next start, that of a window still running is left alone.
+// failures (a rejected file leaves the document untitled), New, Clear All (which also lets the
+// mandala tool centre the view again), Open Demo (its drawing made exact once read), the memo,
+// the auto-save tick with its three-second rule, the pictures of a document within their budget,
+// and crash recovery: the auto-save file of a run that died is reopened by the next start, that of
+// a window still running is left alone.
 #include "shell/DocumentCommands.h"
 
 #include "document/AutoSave.h"
@@ -13,6 +15,7 @@
 #include "document/EditorState.h"
 #include "document/FileReplace.h"
 #include "document/LayerState.h"
+#include "document/MandalaState.h"
 #include "document/SettingsState.h"
 #include "document/StitchState.h"
 #include "document/UndoHistory.h"
@@ -47,7 +50,8 @@ class FakeHost : public DocumentPrompts,
                  public DocumentView,
                  public DocumentUndo,
                  public BackdropPictures,
-                 public DemoProjectFiles {
+                 public DemoProjectFiles,
+                 public DrawingRegularizer {
 public:
   std::deque<SaveChangesAnswer> answers;
   std::deque<bool> yesNo;
@@ -63,6 +67,7 @@ public:
   int snapshots = 0;
   int timerRestarts = 0;
   int demoExtractions = 0;
+  int regularizations = 0;
   bool demoPanel = false;
   bool highlight = false;
   std::function<void()> onSnapshot;
@@ -145,6 +150,7 @@ public:
     ++demoExtractions;
     if (onExtractDemo) onExtractDemo();
   }
+  void regularizeDrawing() override { ++regularizations; }
 
   DocumentFeatures features()
   {
@@ -153,6 +159,7 @@ public:
     f.undo = this;
     f.pictures = this;
     f.demo = this;
+    f.regularizer = this;
     return f;
   }
 };
@@ -692,6 +699,7 @@ TEST(DocumentCommands, ClearAllAsksFirstAndKeepsBackdropsAndName)
 {
   const auto folder = skivora::test::makeScratchFolder("cmd-clearall");
   Window w(folder / "s");
+  w.state.mandala.FMandalaToolUsed = true;
   w.drawLine({0, 0}, {10, 0});
   w.drawLine({0, 0}, {0, 10});
   w.state.backdrops.FBackdrops.push_back(std::make_unique<TBackdrop>());
@@ -702,9 +710,11 @@ TEST(DocumentCommands, ClearAllAsksFirstAndKeepsBackdropsAndName)
   EXPECT_EQ(w.doc().count(), 2);
   EXPECT_EQ(w.host.questions.back(), "Is it okay to delete all the shapes?");
   EXPECT_EQ(w.host.snapshots, before);
+  EXPECT_TRUE(w.state.mandala.FMandalaToolUsed);
   w.host.yesNo.push_back(true);
   w.commands.btnClearAllClick();
   EXPECT_EQ(w.doc().count(), 0);
+  EXPECT_FALSE(w.state.mandala.FMandalaToolUsed) << "the mandala tool centres the view again";
   EXPECT_EQ(w.state.document.FIntersections.Count(), 0);
   EXPECT_EQ(w.state.backdrops.FBackdrops.size(), 1u);
   EXPECT_EQ(w.state.document.FFilename, "/x/y.skc");
@@ -722,6 +732,7 @@ TEST(DocumentCommands, OpenDemoByLanguageOrReportsItMissing)
   w.commands.actOpenDemoProjectExecute();
   EXPECT_EQ(w.host.demoExtractions, 1);
   EXPECT_EQ(w.host.errors, (std::vector<std::string>{"Demo project file not found."}));
+  EXPECT_EQ(w.host.regularizations, 0);
 
   w.host.onExtractDemo = [&] {
     fs::create_directories(folder / "s" / "demo");
@@ -735,6 +746,7 @@ TEST(DocumentCommands, OpenDemoByLanguageOrReportsItMissing)
   EXPECT_EQ(w.state.document.FFilename, w.commands.demoProjectPath().string());
   EXPECT_TRUE(w.host.demoPanel);
   EXPECT_TRUE(w.host.highlight);
+  EXPECT_EQ(w.host.regularizations, 1) << "the demo drawing is made exact once it is read";
   EXPECT_FALSE(w.doc().FIsChanged);
 }
 

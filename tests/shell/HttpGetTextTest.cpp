@@ -1,13 +1,14 @@
 // Fetching texts for the update check from a local server: a 200 body as UTF-8 (Latin-1 turned
 // into UTF-8, a byte-order mark dropped); another status fails with its code; only http and
 // https addresses are fetched (file:// and ftp:// make no request); a body over the limit, a
-// server that stalls and one that trickles fail within the limits; up to 5 redirects are
-// followed, a sixth or one to another kind of address fails; a cancel from another thread ends a
-// stalled request at once.
+// server that stalls and one that trickles fail within the limits, while the server still holds
+// them; up to 5 redirects are followed, a sixth or one to another kind of address fails; a
+// cancel from another thread ends a stalled request while the server still holds it.
 #include "shell/HttpGetText.h"
 
 #include "support/LocalHttpServer.h"
 
+#include <atomic>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <thread>
@@ -37,7 +38,8 @@ protected:
           [](const httplib::Request&, httplib::Response& r) { r.set_content(std::string(5000, 'x'), "text/plain"); });
     s.Get("/stall", [this](const httplib::Request&, httplib::Response& r) {
       ++m_server.arrivals;
-      m_server.stall();
+      m_server.stall(kStall);
+      ++m_stallsAnswered;
       r.set_content("late", "text/plain");
     });
     s.Get("/trickle", [this](const httplib::Request&, httplib::Response& r) {
@@ -59,6 +61,10 @@ protected:
     m_server.start();
   }
 
+  // Far longer than any limit under test: a request that ends while the handler still stalls
+  // was ended by the client, however slow the machine.
+  static constexpr std::chrono::seconds kStall{30};
+  std::atomic<int> m_stallsAnswered = 0;
   test::LocalHttpServer m_server;
 };
 
@@ -101,11 +107,13 @@ TEST_F(HttpGetTextTest, StallingAndTricklingServersAreDroppedWithinTheLimit)
 {
   HttpLimits limits;
   limits.whole = 300ms;
+  // The trickle goes on until the server is released, so only the limit can end it.
   for (const char* path : {"/stall", "/trickle"}) {
-    const auto start = std::chrono::steady_clock::now();
     EXPECT_THROW(HttpGetText(m_server.url(path), 1 << 20, limits), HttpError) << path;
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s) << path;
+    EXPECT_FALSE(m_server.released()) << path;
   }
+  EXPECT_EQ(m_server.arrivals, 1);
+  EXPECT_EQ(m_stallsAnswered, 0) << "the stalled request was given up before its answer";
 }
 
 TEST_F(HttpGetTextTest, FiveRedirectsAreFollowedAndNoMore)
@@ -122,9 +130,10 @@ TEST_F(HttpGetTextTest, CancelEndsAStalledRequestAtOnce)
     while (m_server.arrivals == 0) std::this_thread::sleep_for(5ms);
     cancel.cancel();
   });
-  const auto start = std::chrono::steady_clock::now();
-  EXPECT_THROW(HttpGetText(m_server.url("/stall"), 1000, {}, &cancel), HttpError);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+  HttpLimits limits;
+  limits.whole = 2 * kStall; // only the cancel can end the request before the answer comes
+  EXPECT_THROW(HttpGetText(m_server.url("/stall"), 1000, limits, &cancel), HttpError);
+  EXPECT_EQ(m_stallsAnswered, 0) << "the request ended while the server still held it";
   canceller.join();
   EXPECT_THROW(HttpGetText(m_server.url("/hello"), 1000, {}, &cancel), HttpError) << "a cancelled task starts nothing";
 }

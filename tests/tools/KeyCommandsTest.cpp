@@ -1,5 +1,6 @@
 // The key handler's commands run without a window, over the editor and its canvas input:
-// - Esc first drops the line tool's picked point, then leaves the tool for Select;
+// - Esc first drops the line tool's picked point, then leaves the tool for Select; in line
+//   symmetry mode it selects the marked shapes alone, and a text it deselects is no longer edited;
 // - a tool letter presses its tool in the canvas input, the one record of the active tool;
 // - a digit makes its swatch's entry the pen (1 … 9 for entries 0 … 8, 0 for entry 9) and, like a
 //   click on the swatch, gives the selection its line type in one undo step and deselects it; with
@@ -28,6 +29,7 @@
 #include "document/SettingsState.h"
 #include "document/SnapState.h"
 #include "document/StitchState.h"
+#include "document/TextEditState.h"
 #include "document/UndoHistory.h"
 #include "document/UndoState.h"
 #include "document/ViewState.h"
@@ -118,6 +120,32 @@ TEST_F(KeyCommands, EscapeDropsThePickedPointThenLeavesTheTool)
   EXPECT_EQ(input.pressedTool(), ToolButton::sbLine);
   key(0, KeyCode::Escape);
   EXPECT_EQ(input.pressedTool(), ToolButton::sbSelect);
+}
+
+TEST_F(KeyCommands, EscapeInSymmetryModeEndsTheEditingOfATextItDeselects)
+{
+  TSK_Path* marked = addLine({0, 0}, {10, 0}, false);
+  TSK_Path* text = addLine({0, 5}, {10, 5}, true);
+  text->FShapeType = TShapeKind::Text;
+  marked->FIsSymmetryTarget = true;
+  e.state.editing.FInLineSymmetryMode = true;
+  e.state.text.FEditingText = text;
+  key(0, KeyCode::Escape);
+  EXPECT_FALSE(e.state.editing.FInLineSymmetryMode);
+  EXPECT_TRUE(marked->FSelected);
+  EXPECT_FALSE(marked->FIsSymmetryTarget);
+  EXPECT_FALSE(text->FSelected);
+  EXPECT_EQ(e.state.text.FEditingText, nullptr);
+  EXPECT_EQ(e.services.calls["LeaveTextEditing"], 1);
+
+  // A marked text stays selected and stays edited.
+  marked->SetSelected(false);
+  marked->FIsSymmetryTarget = true;
+  e.state.editing.FInLineSymmetryMode = true;
+  e.state.text.FEditingText = marked;
+  key(0, KeyCode::Escape);
+  EXPECT_EQ(e.state.text.FEditingText, marked);
+  EXPECT_EQ(e.services.calls["LeaveTextEditing"], 1);
 }
 
 TEST_F(KeyCommands, EscapeClosesTheTangentPanelFirst)

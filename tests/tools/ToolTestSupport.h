@@ -4,6 +4,7 @@
 #include "document/DocumentState.h"
 #include "document/EditorState.h"
 #include "document/UndoHistory.h"
+#include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 #include "platform/Json.h"
 #include "platform/TextOutlineProvider.h"
@@ -12,6 +13,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace skivora::test {
@@ -34,7 +36,13 @@ public:
     ++calls["RefreshRestoredShapes"];
     restored.push_back(shapes);
   }
-  void ShowShapeInfo(TSK_Path&) override { ++calls["ShowShapeInfo"]; }
+  // The ends of each shape shown in the status line, as they were then.
+  std::vector<std::pair<TPointF, TPointF>> shownEnds;
+  void ShowShapeInfo(TSK_Path& shape) override
+  {
+    ++calls["ShowShapeInfo"];
+    shownEnds.emplace_back(shape.FStartPt, shape.FEndPt);
+  }
   void UpdateSelectionActions() override { ++calls["UpdateSelectionActions"]; }
   void RefreshLint() override { ++calls["RefreshLint"]; }
   void RefreshLayerList() override { ++calls["RefreshLayerList"]; }

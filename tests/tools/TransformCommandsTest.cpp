@@ -1,5 +1,6 @@
 // Moving, rotating, scaling, flipping and aligning: a series of rotation steps turns about the
-// centre found by the first, a hole's rotation mirrors into 0..360, typed values outside their
+// centre found by the first, a step shows the new measures of what it changed in the status line,
+// a hole's rotation mirrors into 0..360, typed values outside their
 // ranges do nothing, making a line horizontal takes the smaller turn, and aligning moves a group
 // as one. A scaled template or text mandala member scales the copies in the other sections about
 // their own centres; a lone turned text shows its rotation in the text panel.
@@ -38,6 +39,19 @@ TEST(RotateSelectedShapes, TwoStepsTurnAboutTheFirstCentre)
   expectNear(line->FStartPt, RotatePointAround({0, 0}, c, 10));
   expectNear(line->FEndPt, RotatePointAround({10, 0}, c, 10));
   EXPECT_EQ(e.state.undo.FUndoList.size(), 3u);
+}
+
+TEST(ScaleSelectedShapes, AStepShowsTheNewMeasuresInTheStatusLine)
+{
+  EditEditor e;
+  e.add(makeLine({0, 0}, {10, 0}), true);
+  ASSERT_TRUE(ScaleSelectedShapes(e.ctx, true, 1.05f, 1.05f));
+  ASSERT_EQ(e.services.shownEnds.size(), 1u);
+  expectNear(e.services.shownEnds[0].first, {-0.25f, 0});
+  expectNear(e.services.shownEnds[0].second, {10.25f, 0});
+  ASSERT_TRUE(RotateSelectedShapes(e.ctx, true, 90));
+  ASSERT_EQ(e.services.shownEnds.size(), 2u);
+  expectNear(e.services.shownEnds[1].first, RotatePointAround({-0.25f, 0}, {5, 0}, 90));
 }
 
 TEST(RotateSelectedShapes, HolesAloneTurnInPlaceAndWithALineTravel)

@@ -349,6 +349,7 @@ void CanvasController::actResetViewExecute()
   // A fit made before the window is laid out (a document opened during start-up) follows the
   // canvas's size until the user moves the view.
   m_fitFollowsSize = !pbox->isVisible();
+  emit viewFitted();
 }
 
 void CanvasController::actShowHideGridExecute()

@@ -129,6 +129,8 @@ signals:
   void documentChanged();
   // A new picture of the canvas was asked for; what floats over the canvas follows it.
   void canvasRefreshed();
+  // "View All" fitted the view: the commands that depend on the selection are brought up to date.
+  void viewFitted();
 
 private:
   EditorState& m_state;

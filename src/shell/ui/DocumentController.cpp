@@ -15,6 +15,7 @@
 #include "shell/ui/BackdropController.h"
 #include "shell/ui/EditController.h"
 #include "shell/ui/TfrmSkiv.h"
+#include "tools/Regularize.h"
 #include "tools/ui/ToolsController.h"
 
 #include <QAction>
@@ -38,7 +39,8 @@ class WindowDocumentHost final : public DocumentPrompts,
                                  public DocumentUndo,
                                  public DocumentPalette,
                                  public BackdropPictures,
-                                 public DemoProjectFiles {
+                                 public DemoProjectFiles,
+                                 public DrawingRegularizer {
 public:
   WindowDocumentHost(TfrmSkiv& window, DocumentController& part, CanvasController& canvas, ToolsController& tools)
       : w(window), m_part(part), m_canvas(canvas), m_tools(tools), m_state(window.state())
@@ -139,6 +141,7 @@ public:
   void updateSelectionActions() override { m_tools.UpdateSelectionActions(); }
   void refreshLayerList() override { m_tools.RefreshLayerList(); }
   void refreshLint() override { m_tools.RefreshLint(); }
+  void regularizeDrawing() override { RegularizeDrawing(m_tools.editContext()); }
   void setHighlightActiveLayer(bool checked) override
   {
     if (QCheckBox* box = w.edit().chkHighlightActiveLayer) box->setChecked(checked);
@@ -191,6 +194,7 @@ DocumentController::DocumentController(TfrmSkiv& window, CanvasController& canva
   features.palette = host.get();
   features.pictures = host.get();
   features.demo = host.get();
+  features.regularizer = host.get();
   // The text box leaves editing through the tools' own hook; the commands have no part in it yet.
   m_documents = std::make_unique<DocumentCommands>(m_state, *host, features);
   m_host = std::move(host);

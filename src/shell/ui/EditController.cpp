@@ -210,6 +210,7 @@ void EditController::actSelectAllExecute()
   if (auto* memo = qobject_cast<QPlainTextEdit*>(focus)) return memo->selectAll();
   if (auto* rich = qobject_cast<QTextEdit*>(focus)) return rich->selectAll();
   SelectAllShapes(ctx(), m_canvas.FPalletList());
+  m_canvas.ShowLineAngleInfo();
 }
 
 // ---- move, rotate, scale, flip and align ----

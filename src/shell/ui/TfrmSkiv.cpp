@@ -569,6 +569,7 @@ QWidget* TfrmSkiv::buildRightPanels()
   chkPinSideBar->setChecked(true);
   setDesignText(chkPinSideBar, "Pin Sidebar");
   connect(chkPinSideBar, &QCheckBox::toggled, this, [this] { applySideBarPin(); });
+  chkPinSideBar->installEventFilter(this);
   right->addWidget(chkPinSideBar);
   // The tools' panels scroll where the window is too low for them, so that showing one never
   // makes the window taller than the screen.

@@ -193,6 +193,8 @@ public:
   // Applies the pin check box to the side panels.
   void applySideBarPin();
   void CalloutPanel1MouseEnter();
+  // The pin box's hint follows its caption (a caption changed by the language).
+  void chkPinSideBarMouseEnter();
   void FitLeftPanelScrollWidth();
 
   // --- Menus ---

@@ -391,6 +391,11 @@ void TfrmSkiv::applySideBarPin()
   pnlRight2Column->setVisible(m_rightLayout == RightPanelLayout::TwoColumns && !pnlRight2->isHidden());
 }
 
+void TfrmSkiv::chkPinSideBarMouseEnter()
+{
+  if (chkPinSideBar->toolTip() != chkPinSideBar->text()) chkPinSideBar->setToolTip(chkPinSideBar->text());
+}
+
 void TfrmSkiv::CalloutPanel1MouseEnter()
 {
   if (!pnlRight->isHidden()) return;
@@ -479,6 +484,7 @@ bool TfrmSkiv::eventFilter(QObject* watched, QEvent* event)
 {
   if (watched == canvasFrame && event->type() == QEvent::Resize) placeCanvasHintPanels();
   if (watched == CalloutPanel1 && event->type() == QEvent::Enter) CalloutPanel1MouseEnter();
+  if (watched == chkPinSideBar && event->type() == QEvent::Enter) chkPinSideBarMouseEnter();
   return QMainWindow::eventFilter(watched, event);
 }
 

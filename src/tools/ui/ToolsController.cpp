@@ -286,9 +286,12 @@ std::optional<KeyCode> keyCodeOf(int key)
     return KeyCode::F9;
   case Qt::Key_F10:
     return KeyCode::F10;
+  // With Shift a Linux keyboard sends the brace of the bracket key.
   case Qt::Key_BracketLeft:
+  case Qt::Key_BraceLeft:
     return KeyCode::BracketLeft;
   case Qt::Key_BracketRight:
+  case Qt::Key_BraceRight:
     return KeyCode::BracketRight;
   default:
     return std::nullopt;
@@ -357,6 +360,7 @@ ToolsController::ToolsController(EditorState& state, MainWindowFrame& frame, Can
   connect(&canvas, &CanvasController::paletteEntryChosen, this,
           [this](int index) { ApplyLineTypeToSelection(editContext(), canvasInput(), m_canvas.FPalletList(), index); });
   connect(&canvas, &CanvasController::documentChanged, this, [this] { TakeUndoSnapshot(); });
+  connect(&canvas, &CanvasController::viewFitted, this, [this] { UpdateSelectionActions(); });
   buildActions();
 }
 

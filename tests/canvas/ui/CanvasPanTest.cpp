@@ -20,9 +20,9 @@
 #include "geometry/ShapeList.h"
 #include "support/SceneCanvas.h"
 #include "support/TestEnvironment.h"
+#include "support/WaitFor.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QImage>
 #include <algorithm>
 #include <cstdlib>
@@ -55,11 +55,7 @@ struct Canvas : test::SceneCanvas {
   // The frame once the view has rested and the grid has settled.
   QImage rest()
   {
-    QElapsedTimer waited;
-    waited.start();
-    while ((widget.restPending() || widget.gridSettlePending()) && waited.elapsed() < 5000)
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    EXPECT_FALSE(widget.restPending());
+    EXPECT_TRUE(test::waitFor([&] { return !widget.restPending() && !widget.gridSettlePending(); }));
     return shown();
   }
 

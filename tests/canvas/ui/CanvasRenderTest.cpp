@@ -24,11 +24,11 @@
 #include "platform/ui/QtTextOutlineProvider.h"
 #include "support/SceneCanvas.h"
 #include "support/TestEnvironment.h"
+#include "support/WaitFor.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
@@ -438,11 +438,7 @@ TEST(GridPicture, FollowsTheViewThenSettles)
   EXPECT_TRUE(c.widget.gridSettlePending());
   // The picture moved with the view: the strong line of x = 0 mm is now at 37 pixels.
   EXPECT_GT(brightness(moved.pixelColor(37, 100)), 150);
-  QElapsedTimer waited;
-  waited.start();
-  while (c.widget.gridSettlePending() && waited.elapsed() < 2000)
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-  EXPECT_FALSE(c.widget.gridSettlePending());
+  EXPECT_TRUE(test::waitFor([&] { return !c.widget.gridSettlePending(); }));
   const QImage settled = c.widget.grab().toImage();
   EXPECT_GT(brightness(settled.pixelColor(37, 100)), 150);
   EXPECT_FALSE(c.widget.gridSettlePending());

@@ -7,17 +7,18 @@
 #include "generators/DyeSimulatorTexts.h"
 #include "generators/ui/HsvColorPanel.h"
 #include "support/NumberBoxUiSupport.h"
+#include "support/WaitFor.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QThread>
+#include <QTimer>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace skivora;
@@ -26,15 +27,13 @@ using namespace skivora::ui::test;
 
 namespace {
 
-// Lets the event loop run for a while: long enough for the 120 ms timers to fire.
-void waitPastTimers()
+// Lets the event loop run until the dialog's delay timers have fired (each switches itself off).
+void waitPastTimers(const QObject& dialog)
 {
-  QElapsedTimer timer;
-  timer.start();
-  while (timer.elapsed() < 3 * TfrmDyeSimulator::kTimerMs) {
-    QApplication::processEvents(QEventLoop::AllEvents, 5);
-    QThread::msleep(2);
-  }
+  const QList<QTimer*> timers = dialog.findChildren<QTimer*>(Qt::FindDirectChildrenOnly);
+  EXPECT_FALSE(timers.isEmpty());
+  EXPECT_TRUE(skivora::test::waitFor(
+      [&] { return std::none_of(timers.begin(), timers.end(), [](const QTimer* t) { return t->isActive(); }); }));
 }
 
 class DyeSimulatorTest : public ::testing::Test {
@@ -190,7 +189,7 @@ TEST_F(DyeSimulatorTest, TypingAPercentSetsTheOtherRowAndThePreviewFollowsLater)
   typeInto(amountBoxes()[0], "70");
   EXPECT_EQ(amountTexts(), (QStringList{"70", "30.0"})) << "the typed box keeps its text";
   EXPECT_EQ(text("lblHex"), "#333234") << "the preview waits for a pause";
-  waitPastTimers();
+  waitPastTimers(dlg);
   EXPECT_EQ(text("lblHex"), hexOfRecipe());
   EXPECT_NE(text("lblHex"), "#333234");
 
@@ -240,7 +239,7 @@ TEST_F(DyeSimulatorTest, DilutionOfOneIsUndiluted)
   auto* dilution = child<TNumberBox>("numDilution");
   typeInto(dilution, "1");
   EXPECT_EQ(text("lblDiluentInfo"), "希釈なし");
-  waitPastTimers();
+  waitPastTimers(dlg);
   EXPECT_EQ(text("lblHex"),
             QString::fromStdString(DyeRGBToHex(MixDyeColor(dlg.recipe().rows(), TDyeSystem::dsREN).RGB)));
 
@@ -270,7 +269,7 @@ TEST_F(DyeSimulatorTest, AnotherProductLineResetsTheRecipeAndSearchesAgain)
   EXPECT_EQ(child<TNumberBox>("numDilution")->Value(), 2);
   EXPECT_EQ(dlg.recipe().system(), TDyeSystem::dsCrafters);
   EXPECT_TRUE(FindPigment(TDyeSystem::dsREN, dlg.inverseResults()[0].Recipe[0].PigmentId)) << "not yet searched";
-  waitPastTimers();
+  waitPastTimers(dlg);
   const TInverseResults expected = InverseSearch(TDyeSystem::dsCrafters, true, {0, 0, 128});
   for (int i = 0; i < 3; ++i) {
     ASSERT_EQ(dlg.inverseResults()[i].Recipe.size(), expected[i].Recipe.size());
@@ -288,7 +287,7 @@ TEST_F(DyeSimulatorTest, HexTextMovesThePanelAndSearchesAfterAPause)
   EXPECT_EQ(child<ColorBoxButton>("cbColorInv")->color(), QColor(0x1F, 0x3F, 0x7D));
   EXPECT_EQ(text("lblInvRGB"), "rgb(31, 63, 125)");
   EXPECT_EQ(hex->text(), "  1f3f7d ") << "the typed text stays";
-  waitPastTimers();
+  waitPastTimers(dlg);
   EXPECT_EQ(dlg.inverseResults()[1].DeltaE, InverseSearch(TDyeSystem::dsREN, true, {31, 63, 125})[1].DeltaE);
 
   for (const char* invalid : {"#1F3F7", "#1F3F7D0", "zz"}) {
@@ -310,7 +309,7 @@ TEST_F(DyeSimulatorTest, WithoutDilutionTheNaturalColourHasNoCandidates)
 {
   child<QLineEdit>("edtInvHex")->setText("#BB8E7B");
   child<QCheckBox>("chkInvAllowDilution")->setChecked(false);
-  waitPastTimers();
+  waitPastTimers(dlg);
   for (int k = 2; k <= 4; ++k) {
     EXPECT_FALSE(dlg.inverseResults()[k - 2].HasResult);
     EXPECT_EQ(cardTexts(k), (QStringList{QStringLiteral("%1色レシピ").arg(k), "候補なし"}));

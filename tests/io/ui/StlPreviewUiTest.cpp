@@ -21,7 +21,6 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QScrollArea>
-#include <chrono>
 #include <gtest/gtest.h>
 
 namespace {
@@ -152,24 +151,23 @@ TEST(StlPreview, TypingAThicknessDigitByDigitAnswersAtOnce)
   activate(d);
   d.nbThickness->setFocus();
   d.nbThickness->selectAll();
-  using Clock = std::chrono::steady_clock;
-  Clock::duration slowest{};
   bool busySeen = false;
+  int changes = 0;
   for (const char* digit : {"1", "2", ".", "5"}) {
-    const auto start = Clock::now();
+    const double before = d.options().Thickness;
     type(d.nbThickness, digit);
+    if (d.options().Thickness != before) {
+      ++changes;
+      // The keystroke has returned while its rebuild still waits or runs off this thread.
+      EXPECT_TRUE(d.previewBusy()) << "the keystroke of " << digit << " waited for its rebuild";
+    }
     QCoreApplication::processEvents();
-    slowest = std::max(slowest, Clock::now() - start);
     busySeen = busySeen || d.preview()->busy();
   }
-  const auto waitStart = Clock::now();
+  EXPECT_GE(changes, 2);
   d.waitForPreview();
-  const auto build = Clock::now() - waitStart;
   EXPECT_TRUE(busySeen) << "the preview says it is busy while it rebuilds";
   EXPECT_FALSE(d.preview()->busy());
-  EXPECT_LT(std::chrono::duration<double>(slowest).count(), 0.25)
-      << "a keystroke waited " << std::chrono::duration<double>(slowest).count() << " s; the rebuild took "
-      << std::chrono::duration<double>(build).count() << " s";
   EXPECT_NEAR(d.preview()->box().Size().Z, 12.5, 1e-4) << "the model of the last digit";
   EXPECT_TRUE(IsClosedSolid(d.session()->triangles()));
   d.reject();

@@ -464,7 +464,8 @@ TEST(MainWindow, OpenNewWindowOverlayStaysHalfASecond)
     window->actOpenNewWindowExecute();
     EXPECT_TRUE(window->launchHud().IsShown());
     EXPECT_FALSE(window->launchHud().message().isEmpty());
-    ASSERT_TRUE(waitFor([&] { return !window->launchHud().IsShown(); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return !window->launchHud().IsShown(); }));
+    // The overlay's own least showing time: a lower bound, which no load on the machine breaks.
     EXPECT_GE(timer.elapsed(), 500);
     EXPECT_TRUE(launched);
     std::lock_guard lock(mutex);
@@ -575,7 +576,7 @@ TEST(MainWindow, UnitWordFollowsTheUnitAndLengthBoxesAreSetUpOnceShown)
 
   EXPECT_FALSE(window->state().settings.FDoneOnce);
   window->show();
-  ASSERT_TRUE(waitFor([&] { return window->state().settings.FDoneOnce; }, 2000));
+  ASSERT_TRUE(waitFor([&] { return window->state().settings.FDoneOnce; }));
   EXPECT_TRUE(window->numberBoxRegistry()->FDoneOnce());
   window->close();
 }

@@ -22,7 +22,6 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -201,7 +200,7 @@ TEST(OptionsDialog, OkWithoutUnitChangeConvertsNothing)
   TfrmSkiv& window = *w.window;
   ASSERT_TRUE(window.FormCreate());
   window.show();
-  ASSERT_TRUE(waitFor([&] { return window.state().settings.FDoneOnce; }, 2000));
+  ASSERT_TRUE(waitFor([&] { return window.state().settings.FDoneOnce; }));
   TNumberBox* line = window.numberBoxes().nbLineLength1;
   line->setValue(25.4);
   w.prompts->onDialog = [](QDialog& d) {
@@ -225,7 +224,7 @@ TEST(OptionsDialog, InchesConvertTheSeventeenBoxesAndBack)
   auto* lone = new QLabel("10 mm", window.pnlRight);
   ASSERT_TRUE(window.FormCreate());
   window.show();
-  ASSERT_TRUE(waitFor([&] { return window.state().settings.FDoneOnce; }, 2000));
+  ASSERT_TRUE(waitFor([&] { return window.state().settings.FDoneOnce; }));
   // The length boxes the parts made so far, of the 17 the window registers.
   const QList<TNumberBox*>& lengthBoxes = window.numberBoxRegistry()->FNBList();
   ASSERT_FALSE(lengthBoxes.isEmpty());

@@ -7,7 +7,7 @@
 //   armed for a day; a newer version asks the download question with its number;
 // - offer mode asks with the shop's name and, after Yes, installs it; a download whose shop is not
 //   its line's is not installed;
-// - closing the window while a download stalls ends the task at once.
+// - closing the window while a download stalls ends the task before the server answers.
 #include "document/DocumentState.h"
 #include "document/Options.h"
 #include "document/SettingsState.h"
@@ -25,9 +25,9 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QTimer>
+#include <atomic>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -81,7 +81,8 @@ protected:
     });
     m_server.server.Get("/stall.ctlg", [this](const httplib::Request&, httplib::Response& r) {
       ++m_server.arrivals;
-      m_server.stall();
+      m_server.stall(std::chrono::seconds(30));
+      ++m_stallsAnswered;
       r.set_content(m_catalog, "application/json");
     });
     m_server.start();
@@ -110,7 +111,7 @@ protected:
   std::string status() { return window->findChild<QLabel*>("lblStatus")->text().toStdString(); }
   bool waitUntilIdle()
   {
-    return test::waitFor([this] { return check().runningTasks() == 0; }, 5000);
+    return test::waitFor([this] { return check().runningTasks() == 0; });
   }
   void setMode(bool autoDownload, bool notify)
   {
@@ -119,6 +120,7 @@ protected:
     options().NotifyNewOrUpdatedSimImages = notify;
   }
 
+  std::atomic<int> m_stallsAnswered = 0; // stalled downloads the server has answered
   test::LocalHttpServer m_server;
   std::map<std::string, std::filesystem::path> m_settings;
   std::string m_updateFile = "latest=30705\n";
@@ -184,9 +186,9 @@ TEST_F(UpdateCheckWindow, AutomaticModeInstallsIntoTheLeatherPanel)
   m_updateFile = "latest=30800\ncatalog," + std::string(kShopGuid) + ",3," + m_server.url("/shop.ctlg") + "\n";
   prompts->questions.clear();
   check().timerCheckUpdateTimer();
-  ASSERT_TRUE(test::waitFor([this] { return window->leather().catalog().findShopByGUID(kShopGuid) != nullptr; }, 5000));
+  ASSERT_TRUE(test::waitFor([this] { return window->leather().catalog().findShopByGUID(kShopGuid) != nullptr; }));
   ASSERT_TRUE(waitUntilIdle());
-  ASSERT_TRUE(test::waitFor([this] { return timer().interval() == kUpdateCheckIntervalMs; }, 5000));
+  ASSERT_TRUE(test::waitFor([this] { return timer().interval() == kUpdateCheckIntervalMs; }));
   EXPECT_TRUE(timer().isActive());
   EXPECT_EQ(status(), "Imported shop catalog count: 1");
   EXPECT_TRUE(window->state().settings.FBusyMessage.empty());
@@ -206,9 +208,9 @@ TEST_F(UpdateCheckWindow, OfferModeAsksUnderTheGuidAndInstallsAfterYes)
   prompts->questions.clear();
   prompts->answers = {true};
   check().timerCheckUpdateTimer();
-  ASSERT_TRUE(test::waitFor([this] { return window->leather().catalog().findShopByGUID(kShopGuid) != nullptr; }, 5000));
+  ASSERT_TRUE(test::waitFor([this] { return window->leather().catalog().findShopByGUID(kShopGuid) != nullptr; }));
   ASSERT_TRUE(waitUntilIdle());
-  ASSERT_TRUE(test::waitFor([this] { return status() == "Imported shop catalog count: 1"; }, 5000));
+  ASSERT_TRUE(test::waitFor([this] { return status() == "Imported shop catalog count: 1"; }));
   ASSERT_EQ(prompts->questions.size(), 1u);
   EXPECT_NE(prompts->questions[0].find(std::string("  ・ ") + kShopGuid + "\r\n"), std::string::npos);
   EXPECT_TRUE(check().FPendingCatalogUpdates().empty());
@@ -224,7 +226,7 @@ TEST_F(UpdateCheckWindow, ShopOfAnotherGuidIsNotInstalled)
   const size_t before = window->leather().catalog().shops().size();
   check().timerCheckUpdateTimer();
   ASSERT_TRUE(waitUntilIdle());
-  ASSERT_TRUE(test::waitFor([this] { return timer().interval() == kUpdateCheckIntervalMs; }, 5000));
+  ASSERT_TRUE(test::waitFor([this] { return timer().interval() == kUpdateCheckIntervalMs; }));
   EXPECT_EQ(window->leather().catalog().shops().size(), before);
 }
 
@@ -235,11 +237,9 @@ TEST_F(UpdateCheckWindow, ClosingDuringAStalledDownloadEndsAtOnce)
   setMode(true, false);
   m_updateFile = "catalog," + std::string(kShopGuid) + ",3," + m_server.url("/stall.ctlg") + "\n";
   check().timerCheckUpdateTimer();
-  ASSERT_TRUE(test::waitFor([this] { return m_server.arrivals > 0; }, 5000));
+  ASSERT_TRUE(test::waitFor([this] { return m_server.arrivals > 0; }));
   ASSERT_EQ(check().runningTasks(), 1);
-  QElapsedTimer clock;
-  clock.start();
   window->state().document.MarkModified(false);
   window.reset();
-  EXPECT_LT(clock.elapsed(), 2000);
+  EXPECT_EQ(m_stallsAnswered, 0) << "the window closed while the server still held the download";
 }

@@ -1,0 +1,113 @@
+// Small steps of the main window around the selection, offscreen:
+// - Ctrl+Shift+] and Ctrl+Shift+[ scale the selection by 1.05 and 0.95 as a Linux keyboard
+//   sends them (the brace keys with Shift), Ctrl+] and Ctrl+[ by 1.01 and 0.99, and the status
+//   line shows the new length after each step;
+// - Select All shows the angle between the two lines it selects;
+// - "View All" brings the commands that depend on the selection up to date;
+// - the pin box's hint follows its caption when the pointer enters it.
+#include "canvas/ui/CanvasController.h"
+#include "canvas/ui/CanvasWidget.h"
+#include "document/LayerState.h"
+#include "geometry/SKPath.h"
+#include "geometry/ShapeList.h"
+#include "shell/ui/EditController.h"
+#include "shell/ui/TfrmSkiv.h"
+#include "support/MainWindowFixture.h"
+#include "support/ShapeFactory.h"
+#include "tools/ui/ToolsController.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <cmath>
+#include <gtest/gtest.h>
+
+using namespace skivora;
+using namespace skivora::ui;
+
+namespace {
+
+class SelectionStepsWindow : public test::MainWindowFixture {
+protected:
+  SelectionStepsWindow() : MainWindowFixture("selection-steps-window") {}
+
+  TSK_Path* addLine(TPointF a, TPointF b, bool selected)
+  {
+    auto line = test::makeLine(a, b, doc().getNextID());
+    line->SetSelected(selected);
+    TSK_Path* s = line.get();
+    doc().add(std::move(line), window->state().layers.FActiveLayer);
+    window->tools().editContext().UpdateIntersectionsOf(s);
+    window->tools().TakeUndoSnapshot();
+    return s;
+  }
+  static float length(const TSK_Path& line)
+  {
+    return std::hypot(line.FEndPt.x - line.FStartPt.x, line.FEndPt.y - line.FStartPt.y);
+  }
+};
+
+} // namespace
+
+TEST_F(SelectionStepsWindow, CtrlBracketKeysScaleTheSelectionAlsoWithShiftOnALinuxKeyboard)
+{
+  // The keys and texts a Linux keyboard gives: with Shift the bracket keys are the braces, and
+  // with Ctrl they type control characters.
+  const struct {
+    int key;
+    const char* text;
+    Qt::KeyboardModifiers modifiers;
+    float factor;
+  } cases[] = {
+      {Qt::Key_BraceRight, "\x1d", Qt::ControlModifier | Qt::ShiftModifier, 1.05f},
+      {Qt::Key_BraceLeft, "\x1b", Qt::ControlModifier | Qt::ShiftModifier, 0.95f},
+      {Qt::Key_BracketRight, "\x1d", Qt::ControlModifier, 1.01f},
+      {Qt::Key_BracketLeft, "\x1b", Qt::ControlModifier, 0.99f},
+  };
+  TSK_Path* line = addLine({0, 0}, {100, 0}, true);
+  window->canvas().pbox->setFocus();
+  for (const auto& c : cases) {
+    const float before = length(*line);
+    key(c.key, QString::fromLatin1(c.text), c.modifiers);
+    ASSERT_EQ(doc().count(), 1);
+    EXPECT_NEAR(length(*line), before * c.factor, 1e-3f) << c.factor;
+    EXPECT_NEAR(line->FStartPt.y, 0.0f, 1e-4f) << "scaled, not turned";
+    // The status line shows the new length.
+    EXPECT_EQ(window->canvas().lblLength->text(), "Length=" + QString::number(length(*line), 'f', 2) + " mm; ");
+  }
+}
+
+TEST_F(SelectionStepsWindow, SelectAllShowsTheAngleBetweenTwoLines)
+{
+  addLine({0, 0}, {10, 0}, false);
+  addLine({0, 0}, {0, 10}, false);
+  window->canvas().pbox->setFocus();
+  window->edit().action("actSelectAll")->trigger();
+  EXPECT_TRUE(doc()[0]->FSelected && doc()[1]->FSelected);
+  EXPECT_TRUE(window->canvas().lblID->text().startsWith("Angle=90.00 degree, "))
+      << window->canvas().lblID->text().toStdString();
+}
+
+TEST_F(SelectionStepsWindow, ViewAllBringsTheSelectionsCommandsUpToDate)
+{
+  TSK_Path* line = addLine({0, 0}, {10, 0}, false);
+  window->tools().UpdateSelectionActions();
+  QAction* flip = window->edit().action("actFlipHorizontally");
+  ASSERT_NE(flip, nullptr);
+  EXPECT_FALSE(flip->isEnabled());
+  line->SetSelected(true); // the window has not heard of it yet
+  window->canvas().actResetView->trigger();
+  EXPECT_TRUE(flip->isEnabled());
+}
+
+TEST_F(SelectionStepsWindow, ThePinBoxsHintFollowsItsCaptionWhenThePointerEnters)
+{
+  auto* pin = window->findChild<QCheckBox*>("chkPinSideBar");
+  ASSERT_NE(pin, nullptr);
+  EXPECT_EQ(pin->text(), "Pin SideBar");
+  pin->setToolTip("Pin Sidebar"); // a hint from before the caption changed
+  QEvent enter(QEvent::Enter);
+  QApplication::sendEvent(pin, &enter);
+  EXPECT_EQ(pin->toolTip(), pin->text());
+}
