@@ -59,6 +59,8 @@ public:
   virtual std::optional<TRectF> GetBoundsOfShapes(const std::vector<TSK_Path*>& shapes) = 0;
   virtual std::vector<TSK_Path*> GetHolesOnSelection(const std::vector<TSK_Path*>& shapes) = 0;
   virtual TSK_Path* FindSelectableShapeAt(float x, float y) = 0;
+  // The first shape under the canvas point on a layer other than the active one; null for none.
+  virtual TSK_Path* FindDraggableShapeAt(float x, float y) = 0;
 
   // ---- selection ----
   virtual void DeselectAll() = 0;

@@ -198,6 +198,15 @@ TSK_Path* FindSelectableShapeAt(const CanvasQueryContext& ctx, float x, float y)
   return nullptr;
 }
 
+TSK_Path* FindDraggableShapeAt(const CanvasQueryContext& ctx, float x, float y)
+{
+  auto found = ShapesAtScreenPoint(ctx, ctx.PathList, false, x, y, false, false, true);
+  if (found.empty()) found = ShapesAtScreenPoint(ctx, ctx.PathList, false, x, y, false, true, true);
+  for (TSK_Path* shape : found)
+    if (shape->FLayerID != ctx.FActiveLayer) return shape;
+  return nullptr;
+}
+
 TSK_Path* StitchHoleAt(const CanvasQueryContext& ctx, TPointF p, float radius)
 {
   return FirstHoleWithin(ctx, ShapesAtPoint(ctx, ctx.PathList, false, p, false, false, false), p, radius);

@@ -23,8 +23,10 @@
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 #include "platform/ui/QtTextOutlineProvider.h"
+#include "tools/ChainPricking.h"
 #include "tools/DrawingToolActions.h"
 #include "tools/KeyCommands.h"
+#include "tools/LayerCommands.h"
 #include "tools/MandalaCopies.h"
 #include "tools/PaletteCommands.h"
 #include "tools/PathConversion.h"
@@ -171,6 +173,7 @@ public:
   void UpdateCoordinateStatus(TPointF canvasPos) override
   {
     m_tools.UpdateToolHint();
+    m_tools.UpdatePointerActions();
     m_canvas.UpdateCoordinateStatus(canvasPos);
   }
   void UpdateSelectionActions() override { m_tools.UpdateSelectionActions(); }
@@ -392,6 +395,9 @@ void ToolsController::selectStartTool()
 void ToolsController::RefreshLayerList()
 {
   emit layerListChanged();
+  // The layer commands follow the list: whether a layer lies below the active one, and whether the
+  // shape under the pointer lies on another.
+  UpdateSelectionActions();
 }
 
 void ToolsController::RefreshLint()
@@ -639,12 +645,31 @@ void ToolsController::UpdateSelectionActions()
   inputs.redoSnapshots = s.undo.FRedoList.size();
   inputs.backdropToolActive = canvasInput().isPressed(ToolButton::sbBackdrop);
   inputs.prickingIronsTabShown = m_frame.visibleRightTab() == "TabPrickingIrons";
+  inputs.layerBelowExists = LayerBelowActive(s).has_value();
+  inputs.draggableShapeUnderMouse = shapeOfAnotherLayerUnderPointer();
+  inputs.firstHasConnectedChain =
+      !selection.empty() &&
+      !GetConnectedChain(*s.document.PathList, m_state.document.shapeBoxes, *selection.front()).empty();
   for (const auto& [name, enabled] : SelectionActionStates(*s.document.PathList, selection, inputs, everySelected)) {
     const QString objectName = QString::fromStdString(name);
     if (QAction* action = m_frame.action(objectName)) action->setEnabled(enabled);
   }
   m_canvas.showSelectionLabels(selection);
   UpdateToolHint();
+}
+
+bool ToolsController::shapeOfAnotherLayerUnderPointer()
+{
+  const TPointF at = m_state.input.FLastMousePos;
+  return m_parts->document.FindDraggableShapeAt(at.x, at.y) != nullptr;
+}
+
+void ToolsController::UpdatePointerActions()
+{
+  // A drag or a pan moves shapes or the view under the pointer; the release sets the actions.
+  if (!m_state.document.PathList || m_state.input.FIsMouseDown || m_state.input.FIsScreenDragging) return;
+  if (QAction* activate = m_frame.action("actLayer_ActivateLayerOfSelectedShape"))
+    activate->setEnabled(shapeOfAnotherLayerUnderPointer());
 }
 
 void ToolsController::UpdateToolHint()
