@@ -216,9 +216,12 @@ public:
   void ShowPressedTool(ToolButton tool) override { m_canvas.ShowPressedTool(tool); }
   // The modes a tool switch ends: text editing (unless the text tool is pressed) and the marking
   // tools' temporary shape belong to this part; the others (the tangent construction) come with
-  // their features, which hook in.
-  void LeavePendingModes(bool, bool textToolPressed) override
+  // their features, which hook in. The stitch view follows the leather simulator here, so that
+  // a key or a command switches it as a button does.
+  void LeavePendingModes(bool leatherSimulatorPressed, bool textToolPressed) override
   {
+    if (StitchPatternView* stitches = m_tools.features().stitchPattern)
+      stitches->SetStitchPatternShown(leatherSimulatorPressed);
     TextInputBox* text = m_tools.features().textInput;
     if (!textToolPressed && text) text->LeaveTextEditing();
     m_tools.editContext().state.DropTemporaryShape();

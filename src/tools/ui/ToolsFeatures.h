@@ -28,6 +28,15 @@ public:
   virtual void leavePendingMode() = 0;
 };
 
+// The simulated stitches over the drawing: every change of tool, whichever way it comes (a
+// button, a key, Esc or a command), shows them exactly while the leather simulator is the tool,
+// and with them the hide-drawing-lines box and the thread-change button.
+class StitchPatternView {
+public:
+  virtual ~StitchPatternView() = default;
+  virtual void SetStitchPatternShown(bool shown) = 0;
+};
+
 // The tangent panel: hidden once a construction or Esc closed it.
 class TangentPanel {
 public:
@@ -62,6 +71,7 @@ struct ToolsFeatures {
   TextInputBox* textInput = nullptr;
   ProblemReport* problems = nullptr;
   BackdropUndo* backdropUndo = nullptr;
+  StitchPatternView* stitchPattern = nullptr;
   // Asked in the order the parts came.
   std::vector<SelectionMenuItems*> selectionMenuItems;
   std::vector<PendingToolMode*> pendingModes;
