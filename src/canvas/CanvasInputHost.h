@@ -170,6 +170,9 @@ public:
   // editing, the temporary shape of the marking tools, the stitch pattern overlay, the
   // stitching tool's reach-circle crossings.
   virtual void LeavePendingModes(bool leatherSimulatorPressed, bool textToolPressed) = 0;
+  // The tool switch has shown the tool's pages: a part with a page of its own for the tool shows
+  // it now, whichever way the tool was chosen.
+  virtual void ToolSwitched(ToolButton tool) = 0;
   // Makes palette entry `index` the current pen.
   virtual void SelectPalette(int index) = 0;
   // Alt+wheel with the arc tool: the radius or ratio box one step down or up.

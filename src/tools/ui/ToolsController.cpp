@@ -227,6 +227,10 @@ public:
     m_tools.editContext().state.DropTemporaryShape();
     for (PendingToolMode* mode : m_tools.features().pendingModes) mode->leavePendingMode();
   }
+  void ToolSwitched(ToolButton tool) override
+  {
+    for (ToolPage* page : m_tools.features().toolPages) page->toolSwitched(tool);
+  }
   void SelectPalette(int index) override { m_canvas.SelectPalette(index); }
   void StepArcToolBox(bool up) override
   {

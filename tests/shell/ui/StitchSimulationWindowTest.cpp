@@ -333,6 +333,25 @@ TEST_F(StitchWindow, EveryWayOutOfTheLeatherSimulatorBringsTheDrawingLinesBack)
   EXPECT_GT(drawn, 150) << "the new line is painted";
 }
 
+// Esc back into the leather simulator (the tool last chosen by its button) is a change of tool
+// like the button: the stitches, the thread button, the hide-drawing-lines box and the leather
+// list come back with it.
+TEST_F(StitchWindow, EscBackIntoTheLeatherSimulatorShowsItsStitchesAndItsPage)
+{
+  window->canvas().toolButton(ToolButton::sbLeatherSimulator)->click();
+  key(Qt::Key_Escape, QString(QChar(27)));
+  ASSERT_TRUE(window->tools().canvasInput().isPressed(ToolButton::sbSelect));
+  ASSERT_FALSE(state().settings.FOptions.ShowStitchPattern);
+  ASSERT_NE(window->visibleRightTab(), "tabTop_Leather");
+  key(Qt::Key_Escape, QString(QChar(27)));
+  QApplication::processEvents();
+  ASSERT_TRUE(window->tools().canvasInput().isPressed(ToolButton::sbLeatherSimulator));
+  EXPECT_TRUE(state().settings.FOptions.ShowStitchPattern);
+  EXPECT_TRUE(part().FChkHideStrokes->isEnabled());
+  EXPECT_TRUE(threadButton().isVisible());
+  EXPECT_EQ(window->visibleRightTab(), "tabTop_Leather");
+}
+
 TEST_F(StitchWindow, TheToolsMenuAndTheCanvasButtonOpenThePicker)
 {
   addHoles(3);
