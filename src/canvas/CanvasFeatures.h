@@ -137,8 +137,6 @@ public:
   virtual ~StitchingToolClicks() = default;
   // Lays holes along the outline under the canvas point.
   virtual void AutoPrickAt(float x, float y) = 0;
-  // A shape under the canvas point on a layer other than the active one.
-  virtual bool FindDraggableShapeAt(float x, float y) = 0;
   // Where the iron's reach meets the drawing while a row is under way (snapping offers these
   // points); null otherwise.
   virtual const TIntersections* ReachCrossings() const = 0;

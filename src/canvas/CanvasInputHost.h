@@ -59,6 +59,8 @@ public:
   virtual std::optional<TRectF> GetBoundsOfShapes(const std::vector<TSK_Path*>& shapes) = 0;
   virtual std::vector<TSK_Path*> GetHolesOnSelection(const std::vector<TSK_Path*>& shapes) = 0;
   virtual TSK_Path* FindSelectableShapeAt(float x, float y) = 0;
+  // The first shape under the canvas point on a layer other than the active one; null for none.
+  virtual TSK_Path* FindDraggableShapeAt(float x, float y) = 0;
 
   // ---- selection ----
   virtual void DeselectAll() = 0;
@@ -168,6 +170,9 @@ public:
   // editing, the temporary shape of the marking tools, the stitch pattern overlay, the
   // stitching tool's reach-circle crossings.
   virtual void LeavePendingModes(bool leatherSimulatorPressed, bool textToolPressed) = 0;
+  // The tool switch has shown the tool's pages: a part with a page of its own for the tool shows
+  // it now, whichever way the tool was chosen.
+  virtual void ToolSwitched(ToolButton tool) = 0;
   // Makes palette entry `index` the current pen.
   virtual void SelectPalette(int index) = 0;
   // Alt+wheel with the arc tool: the radius or ratio box one step down or up.

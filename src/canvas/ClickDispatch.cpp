@@ -393,7 +393,7 @@ void CanvasInput::openContextMenu(const MouseEvent& e)
     m_window.ShowBezierHandleMenu(e.pos);
     return;
   }
-  const bool found = m_features.stitching && m_features.stitching->FindDraggableShapeAt(e.pos.x, e.pos.y);
+  const bool found = m_doc.FindDraggableShapeAt(e.pos.x, e.pos.y) != nullptr;
   if (found) m_window.UpdateSelectionActions();
   if (m_doc.CountSelectedShapes(true, false) == 0 && !found) return;
 

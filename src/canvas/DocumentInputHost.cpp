@@ -136,6 +136,11 @@ TSK_Path* DocumentInputHost::FindSelectableShapeAt(float x, float y)
   return skivora::FindSelectableShapeAt(queryContext(), x, y);
 }
 
+TSK_Path* DocumentInputHost::FindDraggableShapeAt(float x, float y)
+{
+  return skivora::FindDraggableShapeAt(queryContext(), x, y);
+}
+
 void DocumentInputHost::DeselectAll()
 {
   m_state.DeselectAll({[this] {

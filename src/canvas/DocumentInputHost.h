@@ -40,6 +40,7 @@ public:
   std::optional<TRectF> GetBoundsOfShapes(const std::vector<TSK_Path*>& shapes) override;
   std::vector<TSK_Path*> GetHolesOnSelection(const std::vector<TSK_Path*>& shapes) override;
   TSK_Path* FindSelectableShapeAt(float x, float y) override;
+  TSK_Path* FindDraggableShapeAt(float x, float y) override;
 
   // EditorState::DeselectAll with this host's text editing and actions.
   void DeselectAll() override;

@@ -198,6 +198,21 @@ TSK_Path* FindSelectableShapeAt(const CanvasQueryContext& ctx, float x, float y)
   return nullptr;
 }
 
+TSK_Path* FindDraggableShapeAt(const CanvasQueryContext& ctx, float x, float y)
+{
+  // Most drawings have one layer: with no other layer shown nothing can be found, and a pointer
+  // move that asks need not look.
+  const std::vector<int32_t>& layers = ctx.PathList.Layers();
+  if (std::none_of(layers.begin(), layers.end(),
+                   [&ctx](int32_t id) { return id != ctx.FActiveLayer && ctx.PathList.GetlayerVisible(id); }))
+    return nullptr;
+  auto found = ShapesAtScreenPoint(ctx, ctx.PathList, false, x, y, false, false, true);
+  if (found.empty()) found = ShapesAtScreenPoint(ctx, ctx.PathList, false, x, y, false, true, true);
+  for (TSK_Path* shape : found)
+    if (shape->FLayerID != ctx.FActiveLayer) return shape;
+  return nullptr;
+}
+
 TSK_Path* StitchHoleAt(const CanvasQueryContext& ctx, TPointF p, float radius)
 {
   return FirstHoleWithin(ctx, ShapesAtPoint(ctx, ctx.PathList, false, p, false, false, false), p, radius);

@@ -48,6 +48,11 @@ std::vector<TSK_Path*> ShapesNearPoint(const TShapeList& document, TPointF p);
 // shapes only when nothing else is there); null when none is selected.
 TSK_Path* FindSelectableShapeAt(const CanvasQueryContext& ctx, float x, float y);
 
+// The first shape under the canvas point (plain radius, every visible layer; OTHER shapes by their
+// inside only when nothing else is there) that lies on another layer than the active one: the
+// shape whose layer the pointer can make active. Null when there is none.
+TSK_Path* FindDraggableShapeAt(const CanvasQueryContext& ctx, float x, float y);
+
 // The first stitching hole of the plain 4-pixel hit test at p that lies on the active layer
 // with its centre nearer than radius (mm); null when there is none.
 TSK_Path* StitchHoleAt(const CanvasQueryContext& ctx, TPointF p, float radius);

@@ -31,6 +31,7 @@ public:
   void ShowTopTab(const std::string&) override {}
   void ShowRightTab(bool, const std::string&) override {}
   void LeavePendingModes(bool, bool) override {}
+  void ToolSwitched(ToolButton) override {}
   void SelectPalette(int) override {}
   void StepArcToolBox(bool) override {}
 };

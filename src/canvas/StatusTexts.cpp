@@ -194,6 +194,7 @@ std::map<std::string, bool> SelectionActionStates(const TShapeList& document, co
   on["actUndo"] = inputs.undoSnapshots > 1 || inputs.backdropToolActive;
   on["actRedo"] = inputs.redoSnapshots > 0 || inputs.backdropToolActive;
   on["btnLineSymmetry"] = n > 0 && document.count() > 1;
+  on["actLineSymmetry"] = on["btnLineSymmetry"];
 
   int ungrouped = 0;
   std::vector<int32_t> groups;

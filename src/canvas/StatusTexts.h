@@ -66,13 +66,13 @@ struct SelectionActionInputs {
   size_t undoSnapshots = 0;
   size_t redoSnapshots = 0;
   bool backdropToolActive = false;
-  bool prickingIronsTabShown = false; // tabRight visible with TabPrickingIrons
-  bool layerBelowExists = false;      // lbLayers has an item below its current one
-  bool draggableShapeUnderMouse = false;
-  bool firstHasConnectedChain = false;
+  bool prickingIronsTabShown = false;    // tabRight visible with TabPrickingIrons
+  bool layerBelowExists = false;         // lbLayers has an item below its current one
+  bool draggableShapeUnderMouse = false; // a shape of another layer under FLastMousePos
+  bool firstHasConnectedChain = false;   // the first selected shape closes a chain
 };
-// Enabled state of each action (and of btnLineSymmetry) by name. selection: the selected shapes,
-// one per mandala; the kind tests count every selected shape of the document.
+// Enabled state of each action (and of btnLineSymmetry, whose rule actLineSymmetry shares) by name. selection: the
+// selected shapes, one per mandala; the kind tests count every selected shape of the document.
 std::map<std::string, bool> SelectionActionStates(const TShapeList& document, const std::vector<TSK_Path*>& selection,
                                                   const SelectionActionInputs& inputs);
 // The same, with every selected shape of the document handed in (any order) instead of looked for.

@@ -128,6 +128,7 @@ void CanvasInput::sbToolsClick(std::optional<ToolButton> sender)
                         (m_features.mandala && m_features.mandala->IsMandalaSwitchOn());
   m_window.ShowRightTab(rightTab, "");
   if (rightTab) m_window.UpdateSelectionActions();
+  m_window.ToolSwitched(tool);
   m_window.RefreshCanvas(false);
 
   // Esc toggles back to the tool last chosen by its button; keys and code forget it.

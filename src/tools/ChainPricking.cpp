@@ -584,6 +584,11 @@ std::vector<TSK_Path*> GetConnectedChain(const TShapeList& document, TSK_Path& s
   return GetUnbranchedChain(document.items(), shape);
 }
 
+std::vector<TSK_Path*> GetConnectedChain(const TShapeList& document, KeptShapeBoxes& boxes, TSK_Path& shape)
+{
+  return GetUnbranchedChain(document, boxes, shape);
+}
+
 WholeOutline WholeOutlineOf(const TShapeList& document, TSK_Path& shape)
 {
   if (shape.Kind() == TShapeKind::Ellipse) {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+class KeptShapeBoxes;
 class TSK_Path;
 class TShapeList;
 
@@ -83,6 +84,8 @@ ChainPrickResult AutoPrickChain(const HolePlacementContext& ctx, const std::vect
 // 0.1 mm) with a LINE, BEZIER or ARC, starting with it: empty unless every joint has exactly two
 // ends and the run comes back to the shape.
 std::vector<TSK_Path*> GetConnectedChain(const TShapeList& document, TSK_Path& shape);
+// The same, the ends near each joint asked of the document's kept boxes (which must listen to it).
+std::vector<TSK_Path*> GetConnectedChain(const TShapeList& document, KeptShapeBoxes& boxes, TSK_Path& shape);
 
 // The closed outline that pricking a shape whole goes round, and where it starts: an ellipse alone
 // from its first outline point, a LINE, BEZIER or ARC with its closed chain from its start.

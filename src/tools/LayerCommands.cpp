@@ -273,11 +273,12 @@ bool ActivateLayerOfShapeUnderPointer(const EditContext& ctx, const LinePalette&
 {
   EditorState& s = ctx.state;
   const CanvasQueryContext query{
-      ctx.document(), s.document.FIntersections, palette, {s.view.FScale, s.view.FOffset}, s.layers.FActiveLayer, {}};
+      ctx.document(), s.document.FIntersections, palette, {s.view.FScale, s.view.FOffset}, s.layers.FActiveLayer, {},
+      nullptr,        &s.document.shapeBoxes};
   const TPointF at = s.input.FLastMousePos;
-  const std::vector<TSK_Path*> hits = ShapesAtScreenPoint(query, ctx.document(), false, at.x, at.y, false, true, true);
-  if (hits.empty()) return false;
-  ActivateLayer(ctx, hits.front()->FLayerID);
+  const TSK_Path* shape = FindDraggableShapeAt(query, at.x, at.y);
+  if (!shape) return false;
+  ActivateLayer(ctx, shape->FLayerID);
   return true;
 }
 
@@ -293,22 +294,18 @@ bool MoveSelectionToLayer(const EditContext& ctx, int32_t layerId)
   return true;
 }
 
-namespace {
-
-// The layer below the active one, or nullopt at the bottom.
-std::optional<int32_t> layerBelow(const EditContext& ctx)
+std::optional<int32_t> LayerBelowActive(const EditorState& state)
 {
-  const int p = ActiveLayerPosition(ctx.state);
-  const std::vector<int32_t>& layers = ctx.document().Layers();
+  if (!state.document.PathList) return std::nullopt;
+  const int p = ActiveLayerPosition(state);
+  const std::vector<int32_t>& layers = state.document.PathList->Layers();
   if (p < 0 || p + 1 >= int(layers.size())) return std::nullopt;
   return layers[size_t(p) + 1];
 }
 
-} // namespace
-
 bool MoveSelectionToLayerBelow(const EditContext& ctx)
 {
-  const std::optional<int32_t> below = layerBelow(ctx);
+  const std::optional<int32_t> below = LayerBelowActive(ctx.state);
   if (!below) return false;
   MoveSelectionToLayer(ctx, *below);
   ActivateLayer(ctx, *below);
@@ -343,7 +340,7 @@ bool DuplicateSelectionToLayer(const EditContext& ctx, int32_t layerId)
 
 bool DuplicateSelectionOnLayerBelow(const EditContext& ctx)
 {
-  const std::optional<int32_t> below = layerBelow(ctx);
+  const std::optional<int32_t> below = LayerBelowActive(ctx.state);
   if (!below) return false;
   DuplicateSelectionToLayer(ctx, *below);
   ActivateLayer(ctx, *below);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,11 +70,13 @@ bool ToggleIndependentLayer(const EditContext& ctx, int32_t layerId);
 // Makes the layer active as a choice in the list does: in layer move mode the selection moves to
 // it first; then everything is deselected.
 void ActivateLayer(const EditContext& ctx, int32_t layerId);
-// The layer of the shape under the pointer (any layer) becomes active. False when no shape is
-// there.
+// The layer of the shape under the pointer becomes active: the first shape there that lies on
+// another layer (FindDraggableShapeAt). False when there is none.
 bool ActivateLayerOfShapeUnderPointer(const EditContext& ctx, const LinePalette& palette);
 // The selected shapes (every mandala copy) go to the layer, with their intersections renewed.
 bool MoveSelectionToLayer(const EditContext& ctx, int32_t layerId);
+// The layer below the active one in the list; nullopt at the bottom.
+std::optional<int32_t> LayerBelowActive(const EditorState& state);
 // The selection moves to the layer below the active one, which becomes active.
 bool MoveSelectionToLayerBelow(const EditContext& ctx);
 // Copies of the selection (a mandala once, regenerated) on the layer, which becomes independent:

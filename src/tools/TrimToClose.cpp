@@ -5,6 +5,7 @@
 #include "document/SettingsState.h"
 #include "document/UndoHistory.h"
 #include "geometry/GeometryHelpers.h"
+#include "geometry/KeptShapeBoxes.h"
 #include "geometry/SKIntersections.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeEndEdits.h"
@@ -247,25 +248,19 @@ bool TrimToClose(const EditContext& ctx, TSK_Path* shape)
   return closed;
 }
 
-std::vector<TSK_Path*> GetUnbranchedChain(const std::vector<TSK_Path*>& pool, TSK_Path& shape)
+namespace {
+
+// Walks on from the shape's end, joint by joint, until the run comes back to its start.
+// touching(p) lists the LINE, ARC and BEZIER ends within reach of p (a shape with both ends there
+// twice); a run never holds more pieces than the pool has shapes.
+template <class Touching>
+std::vector<TSK_Path*> walkUnbranchedChain(size_t poolSize, TSK_Path& shape, const Touching& touching)
 {
   if (!IsLineArcOrBezier(shape)) return {};
-  // The pool's ends at p (a shape with both ends there is listed twice).
-  const auto touching = [&pool](TPointF p) {
-    std::vector<TSK_Path*> near;
-    for (TSK_Path* s : pool) {
-      if (!IsLineArcOrBezier(*s)) continue;
-      if (PointDistance(s->FStartPt, p) <= kJointReach) near.push_back(s);
-      if (PointDistance(s->FEndPt, p) <= kJointReach) near.push_back(s);
-    }
-    return near;
-  };
-  // Walks on from the shape's end, joint by joint, until the run comes back to its start.
   std::vector<TSK_Path*> chain{&shape};
   TSK_Path* current = &shape;
   TPointF tail = shape.FEndPt;
-  // A run never holds more pieces than the pool has shapes.
-  while (chain.size() <= pool.size()) {
+  while (chain.size() <= poolSize) {
     const std::vector<TSK_Path*> near = touching(tail);
     if (near.size() != 2) return {};
     TSK_Path* other = near[0] == current ? near[1] : near[0];
@@ -277,6 +272,41 @@ std::vector<TSK_Path*> GetUnbranchedChain(const std::vector<TSK_Path*>& pool, TS
     current = other;
   }
   return {};
+}
+
+// The shape's ends within reach of p, appended to `near`.
+void addEndsNear(TSK_Path* s, TPointF p, std::vector<TSK_Path*>& near)
+{
+  if (!IsLineArcOrBezier(*s)) return;
+  if (PointDistance(s->FStartPt, p) <= kJointReach) near.push_back(s);
+  if (PointDistance(s->FEndPt, p) <= kJointReach) near.push_back(s);
+}
+
+// A shape's kept box is that of its outline, whose first and last points may stand off its ends
+// by rounding: the box search reaches this much further.
+constexpr float kBoxSlack = 0.1f;
+
+} // namespace
+
+std::vector<TSK_Path*> GetUnbranchedChain(const std::vector<TSK_Path*>& pool, TSK_Path& shape)
+{
+  return walkUnbranchedChain(pool.size(), shape, [&pool](TPointF p) {
+    std::vector<TSK_Path*> near;
+    for (TSK_Path* s : pool) addEndsNear(s, p, near);
+    return near;
+  });
+}
+
+std::vector<TSK_Path*> GetUnbranchedChain(const TShapeList& document, KeptShapeBoxes& boxes, TSK_Path& shape)
+{
+  std::vector<int> places;
+  return walkUnbranchedChain(size_t(document.count()), shape, [&](TPointF p) {
+    // The places come in document order, so the ends come as a walk over the document finds them.
+    boxes.near(document, TRectF(p, p), kJointReach + kBoxSlack, places);
+    std::vector<TSK_Path*> near;
+    for (int place : places) addEndsNear(document[place], p, near);
+    return near;
+  });
 }
 
 } // namespace skivora

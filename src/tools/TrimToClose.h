@@ -9,7 +9,9 @@
 #include <memory>
 #include <vector>
 
+class KeptShapeBoxes;
 class TSK_Path;
+class TShapeList;
 
 namespace skivora {
 
@@ -36,5 +38,8 @@ bool TrimToClose(const EditContext& ctx, TSK_Path* shape);
 // (ends within 0.1 mm) joins exactly two ends. Empty when the run is open or branches, or the
 // shape is of another kind.
 std::vector<TSK_Path*> GetUnbranchedChain(const std::vector<TSK_Path*>& pool, TSK_Path& shape);
+// The same over the whole document, asking its kept boxes for the ends near each joint instead of
+// looking at every shape: the same chain, at a cost that follows the chain, not the document.
+std::vector<TSK_Path*> GetUnbranchedChain(const TShapeList& document, KeptShapeBoxes& boxes, TSK_Path& shape);
 
 } // namespace skivora

@@ -1,7 +1,8 @@
 // Hit tests of the canvas: pixel radii converted along the canvas diagonal (4 px plain, 7 px
 // handles, 10 px wide), topmost shape first, the nearest segment's index, the kind tests for
 // dots, ellipses, text and OTHER shapes, layer and line-type filters, the wide filter at
-// junctions, grabbing ends and intersections, holes under the pointer and the click test.
+// junctions, grabbing ends and intersections, holes under the pointer, the shape of another layer
+// under the pointer and the click test.
 #include "canvas/HitTest.h"
 
 #include "CanvasDrawing.h"
@@ -227,6 +228,36 @@ TEST(HitTest, SelectableShapeHolesAndTheClickTest)
 
   EXPECT_TRUE(IsAtPressPoint({100, 100}, 100.9f, 100));
   EXPECT_FALSE(IsAtPressPoint({100, 100}, 101, 100));
+}
+
+// The shape whose layer the pointer can make active: the first one under the point (4 px, every
+// visible layer) that lies on another layer than the active one; OTHER shapes by their inside
+// only when no outline is there.
+TEST(HitTest, DraggableShapeIsTheFirstOnAnotherLayer)
+{
+  CanvasDrawing d;
+  d.doc.addLayer(1, "other", true);
+  d.doc.addLayer(2, "hidden", false);
+  TSK_Path* active = d.line({0, 0}, {10, 0});
+  TSK_Path* other = d.line({0, 0.1f}, {10, 0.1f}, 1);
+  d.line({0, 20}, {10, 20}, 2);
+  TSK_Path* outline = d.box(TShapeKind::Other, {20, 20, 30, 30}, 1);
+  d.box(TShapeKind::Other, {40, 20, 50, 30});
+  const auto ctx = d.ctx();
+  const struct {
+    float x, y;
+    const TSK_Path* found;
+    const char* why;
+  } cases[] = {
+      {50, 0, other, "the active layer's line lies on top, the other layer's counts"},
+      {50, 50, nullptr, "nothing there"},
+      {50, 200, nullptr, "a hidden layer is never hit"},
+      {250, 250, outline, "inside an OTHER shape of another layer"},
+      {450, 250, nullptr, "inside an OTHER shape of the active layer"},
+      {300, 250, outline, "on its outline"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FindDraggableShapeAt(ctx, c.x, c.y), c.found) << c.why;
+  (void)active;
 }
 
 TEST(HitTest, TheKeptBoxesOfferTheShapesTheScanFinds)

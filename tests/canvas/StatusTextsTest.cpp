@@ -174,6 +174,45 @@ TEST(SelectionActions, ByTheSelection)
   EXPECT_FALSE(states["actConvertToPath"]);
 }
 
+// The commands whose rules rest on more than the selection: the layer below, the shape under the
+// pointer and the first selected shape's closed chain; Symmetry as its button.
+TEST(SelectionActions, LayersPointerChainAndSymmetry)
+{
+  Drawing d;
+  TSK_Path* a = d.add(makeLine({0, 0}, {10, 0}));
+  const struct {
+    std::vector<TSK_Path*> selection;
+    SelectionActionInputs inputs;
+    bool moveBelow, activate, simulate, symmetry;
+  } cases[] = {
+      {{}, {}, false, false, false, false},
+      {{},
+       {.layerBelowExists = true, .draggableShapeUnderMouse = true, .firstHasConnectedChain = true},
+       false,
+       true,
+       false,
+       false},
+      {{a}, {}, false, false, false, false}, // one shape in the drawing: nothing to mirror on
+      {{a}, {.layerBelowExists = true}, true, false, false, false},
+      {{a}, {.firstHasConnectedChain = true}, false, false, true, false},
+  };
+  int i = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(i++);
+    auto states = SelectionActionStates(d.doc, c.selection, c.inputs);
+    EXPECT_EQ(states["actLayer_MoveSelectedShapesToTheLayerBelow"], c.moveBelow);
+    EXPECT_EQ(states["actLayer_DuplicateSelectedShapesOnBelowLayer"], c.moveBelow);
+    EXPECT_EQ(states["actLayer_ActivateLayerOfSelectedShape"], c.activate);
+    EXPECT_EQ(states["actSimulateWithLeatherPicture"], c.simulate);
+    EXPECT_EQ(states["actLineSymmetry"], c.symmetry);
+    EXPECT_EQ(states["btnLineSymmetry"], c.symmetry);
+  }
+  d.add(makeLine({0, 5}, {10, 5}));
+  auto states = SelectionActionStates(d.doc, {a}, {});
+  EXPECT_TRUE(states["actLineSymmetry"]) << "two shapes, one selected";
+  EXPECT_TRUE(states["btnLineSymmetry"]);
+}
+
 TEST(OffsetClickHint, SaysWhatTheNextClickDoes)
 {
   TMultiLang table;

@@ -3,6 +3,8 @@
 #include "tools/TrimToClose.h"
 
 #include "CutTestSupport.h"
+#include "document/DocumentState.h"
+#include "geometry/KeptShapeBoxes.h"
 #include "support/PointExpectations.h"
 #include "tools/ChainPricking.h"
 
@@ -141,4 +143,30 @@ TEST(ConnectedChain, TriangleSideGivesThreeFigureEightNothingOpenLineNothing)
   open.add(makeLine({10, 0}, {10, 10}));
   EXPECT_TRUE(GetConnectedChain(open.doc(), *line).empty());
   EXPECT_TRUE(GetConnectedChain(open.doc(), *open.add(makeCircle({0, 0}, 5))).empty());
+}
+
+// The walk that asks the kept boxes for the ends at each joint finds what the walk over every
+// shape finds: the same pieces in the same order, and nothing where a joint branches or stays open.
+TEST(ConnectedChain, TheKeptBoxesFindTheSameChains)
+{
+  CutEditor e;
+  KeptShapeBoxes& boxes = e.state.document.shapeBoxes;
+  TSK_Path* side = e.add(makeLine({0, 0}, {10, 0}));
+  e.add(makeArc({10, 5}, 5, 270, 180)); // (10, 0) round to (10, 10)
+  e.add(makeLine({10, 10}, {0.05f, 10.05f}));
+  TSK_Path* back = e.add(makeLine({0, 10}, {0, 0}));
+  TSK_Path* loose = e.add(makeLine({30, 0}, {40, 0}));
+  TSK_Path* circle = e.add(makeCircle({50, 50}, 5));
+  const auto same = [&](TSK_Path& shape) {
+    const std::vector<TSK_Path*> everyShape = GetConnectedChain(e.doc(), shape);
+    EXPECT_EQ(GetConnectedChain(e.doc(), boxes, shape), everyShape);
+    return everyShape.size();
+  };
+  EXPECT_EQ(same(*side), 4u);
+  EXPECT_EQ(same(*back), 4u);
+  EXPECT_EQ(same(*loose), 0u);
+  EXPECT_EQ(same(*circle), 0u);
+  // A branch at (0, 0).
+  e.add(makeLine({0, 0}, {-10, 0}));
+  EXPECT_EQ(same(*side), 0u);
 }

@@ -182,16 +182,20 @@ LeatherController::LeatherController(TfrmSkiv& window, CanvasController& canvas,
   // The export goes with the simulator's button, whichever way a tool is chosen (button or key).
   if (QToolButton* button = m_canvas.toolButton(ToolButton::sbLeatherSimulator))
     connect(button, &QToolButton::toggled, actExportCatalog, &QAction::setEnabled);
-  // After the tools' own handler has switched the tool.
-  connect(&canvas, &CanvasController::toolClicked, this, [this](ToolButton tool) {
-    if (tool != ToolButton::sbLeatherSimulator) return;
-    m_window.showRightTab(true, "tabTop_Leather");
-    if (m_tools.canvasInput().isPressed(ToolButton::sbLeatherSimulator) && FixStitchOrderIfBroken(m_state)) refresh();
-  });
+  tools.features().toolPages.push_back(this);
+}
+
+// The leather list shows with the simulator, by its button, Esc back into it or a command.
+void LeatherController::toolSwitched(ToolButton tool)
+{
+  if (tool != ToolButton::sbLeatherSimulator) return;
+  m_window.showRightTab(true, "tabTop_Leather");
+  if (FixStitchOrderIfBroken(m_state)) refresh();
 }
 
 LeatherController::~LeatherController()
 {
+  std::erase(m_tools.features().toolPages, static_cast<ToolPage*>(this));
   m_canvas.canvasScene().setLeatherPictures(nullptr);
 }
 

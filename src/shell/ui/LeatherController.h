@@ -8,6 +8,7 @@
 #include "document/ui/MainWindowFrame.h"
 #include "shell/Catalog.h"
 #include "shell/CatalogFiles.h"
+#include "tools/ui/ToolsFeatures.h"
 
 #include <QDialog>
 #include <QImage>
@@ -68,7 +69,7 @@ public:
   virtual QString importFile() = 0;
 };
 
-class LeatherController final : public QObject, public WindowPart, public LeatherPictures {
+class LeatherController final : public QObject, public WindowPart, public LeatherPictures, public ToolPage {
   Q_OBJECT
 public:
   LeatherController(TfrmSkiv& window, CanvasController& canvas, ToolsController& tools);
@@ -133,6 +134,8 @@ public:
   std::shared_ptr<const CanvasPicture> leatherTile(std::string_view guid, const LeatherTileRequest& tile) override;
   // The decoded picture of an item (kept until its picture changes).
   const QImage& pictureOf(const TSK_Catalog& item);
+  // ToolPage
+  void toolSwitched(ToolButton tool) override;
 
   QWidget* tabTop_Leather = nullptr;
   QComboBox* cmbLeatherShop = nullptr;

@@ -71,8 +71,7 @@ StitchSimulationController::StitchSimulationController(EditorState& state, MainW
   buildSwitches();
   buildThreadButton();
   connect(&canvas, &CanvasController::canvasRefreshed, this, [this] { UpdateStitchPatternOverlay(); });
-  // After the tools' own handler: the tool is switched when the simulation follows it.
-  connect(&canvas, &CanvasController::toolClicked, this, [this] { SetStitchPatternShown(leatherSimulatorPressed()); });
+  tools.features().stitchPattern = this;
   if (m_canvas.pbox) {
     m_canvas.pbox->setMouseTracking(true);
     m_canvas.pbox->installEventFilter(this);
@@ -81,6 +80,7 @@ StitchSimulationController::StitchSimulationController(EditorState& state, MainW
 
 StitchSimulationController::~StitchSimulationController()
 {
+  if (m_tools.features().stitchPattern == this) m_tools.features().stitchPattern = nullptr;
   m_canvas.canvasScene().removeOverlays(this);
   if (m_canvas.pbox) m_canvas.pbox->removeEventFilter(this);
 }

@@ -7,6 +7,7 @@
 #include "canvas/StitchSimulation.h"
 #include "canvas/ThreadListPanel.h"
 #include "document/ui/MainWindowFrame.h"
+#include "tools/ui/ToolsFeatures.h"
 
 #include <QObject>
 #include <QPointer>
@@ -31,7 +32,10 @@ class ToolsController;
 class TThreadPickerForm;
 class WindowPrompts;
 
-class StitchSimulationController final : public QObject, public WindowPart, public CanvasOverlays {
+class StitchSimulationController final : public QObject,
+                                         public WindowPart,
+                                         public CanvasOverlays,
+                                         public StitchPatternView {
   Q_OBJECT
 public:
   // The picker is shown through the prompts (tests answer it there).
@@ -44,8 +48,8 @@ public:
   void actShowHideStitchingSimulatorExecute();
   void actToggleAlwaysShowStitchSimulatorExecute();
   void actChangeThreadColorExecute();
-  // The simulation follows the leather simulator button.
-  void SetStitchPatternShown(bool show);
+  // The simulation follows the leather simulator: every change of tool sets it.
+  void SetStitchPatternShown(bool show) override;
   void UpdateHideStrokes();
   void SetHideStrokes(bool value);
   void ShowThreadSitesMenu(const std::string& seriesKey, const QPoint& globalPos);

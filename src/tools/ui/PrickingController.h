@@ -40,7 +40,6 @@ public:
 
   // StitchingToolClicks
   void AutoPrickAt(float x, float y) override;
-  bool FindDraggableShapeAt(float, float) override { return false; }
   const TIntersections* ReachCrossings() const override;
 
   // CanvasOverlays: the stamp preview.

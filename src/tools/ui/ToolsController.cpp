@@ -23,8 +23,10 @@
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 #include "platform/ui/QtTextOutlineProvider.h"
+#include "tools/ChainPricking.h"
 #include "tools/DrawingToolActions.h"
 #include "tools/KeyCommands.h"
+#include "tools/LayerCommands.h"
 #include "tools/MandalaCopies.h"
 #include "tools/PaletteCommands.h"
 #include "tools/PathConversion.h"
@@ -175,6 +177,7 @@ public:
   void UpdateCoordinateStatus(TPointF canvasPos) override
   {
     m_tools.UpdateToolHint();
+    m_tools.UpdatePointerActions();
     m_canvas.UpdateCoordinateStatus(canvasPos);
   }
   void UpdateSelectionActions() override { m_tools.UpdateSelectionActions(); }
@@ -217,13 +220,20 @@ public:
   void ShowPressedTool(ToolButton tool) override { m_canvas.ShowPressedTool(tool); }
   // The modes a tool switch ends: text editing (unless the text tool is pressed) and the marking
   // tools' temporary shape belong to this part; the others (the tangent construction) come with
-  // their features, which hook in.
-  void LeavePendingModes(bool, bool textToolPressed) override
+  // their features, which hook in. The stitch view follows the leather simulator here, so that
+  // a key or a command switches it as a button does.
+  void LeavePendingModes(bool leatherSimulatorPressed, bool textToolPressed) override
   {
+    if (StitchPatternView* stitches = m_tools.features().stitchPattern)
+      stitches->SetStitchPatternShown(leatherSimulatorPressed);
     TextInputBox* text = m_tools.features().textInput;
     if (!textToolPressed && text) text->LeaveTextEditing();
     m_tools.editContext().state.DropTemporaryShape();
     for (PendingToolMode* mode : m_tools.features().pendingModes) mode->leavePendingMode();
+  }
+  void ToolSwitched(ToolButton tool) override
+  {
+    for (ToolPage* page : m_tools.features().toolPages) page->toolSwitched(tool);
   }
   void SelectPalette(int index) override { m_canvas.SelectPalette(index); }
   void StepArcToolBox(bool up) override
@@ -400,6 +410,9 @@ void ToolsController::selectStartTool()
 void ToolsController::RefreshLayerList()
 {
   emit layerListChanged();
+  // The layer commands follow the list: whether a layer lies below the active one, and whether the
+  // shape under the pointer lies on another.
+  UpdateSelectionActions();
 }
 
 void ToolsController::RefreshLint()
@@ -647,12 +660,31 @@ void ToolsController::UpdateSelectionActions()
   inputs.redoSnapshots = s.undo.FRedoList.size();
   inputs.backdropToolActive = canvasInput().isPressed(ToolButton::sbBackdrop);
   inputs.prickingIronsTabShown = m_frame.visibleRightTab() == "TabPrickingIrons";
+  inputs.layerBelowExists = LayerBelowActive(s).has_value();
+  inputs.draggableShapeUnderMouse = shapeOfAnotherLayerUnderPointer();
+  inputs.firstHasConnectedChain =
+      !selection.empty() &&
+      !GetConnectedChain(*s.document.PathList, m_state.document.shapeBoxes, *selection.front()).empty();
   for (const auto& [name, enabled] : SelectionActionStates(*s.document.PathList, selection, inputs, everySelected)) {
     const QString objectName = QString::fromStdString(name);
     if (QAction* action = m_frame.action(objectName)) action->setEnabled(enabled);
   }
   m_canvas.showSelectionLabels(selection);
   UpdateToolHint();
+}
+
+bool ToolsController::shapeOfAnotherLayerUnderPointer()
+{
+  const TPointF at = m_state.input.FLastMousePos;
+  return m_parts->document.FindDraggableShapeAt(at.x, at.y) != nullptr;
+}
+
+void ToolsController::UpdatePointerActions()
+{
+  // A drag or a pan moves shapes or the view under the pointer; the release sets the actions.
+  if (!m_state.document.PathList || m_state.input.FIsMouseDown || m_state.input.FIsScreenDragging) return;
+  if (QAction* activate = m_frame.action("actLayer_ActivateLayerOfSelectedShape"))
+    activate->setEnabled(shapeOfAnotherLayerUnderPointer());
 }
 
 void ToolsController::UpdateToolHint()

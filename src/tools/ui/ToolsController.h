@@ -68,6 +68,9 @@ public:
   void ApplyEllipseSize(double widthMm, double heightMm);
   // Enables the window's actions and controls by the selection and the undo stacks.
   void UpdateSelectionActions();
+  // The pointer moved over the canvas: of the actions only the one that follows the shape under
+  // it changes, so a move costs one hit test.
+  void UpdatePointerActions();
   // The status line says what the next click of the offset tool does; other tools say nothing.
   void UpdateToolHint();
 
@@ -122,6 +125,8 @@ private:
 
   void buildToolTabs();
   void buildActions();
+  // A shape of another layer than the active one lies under the last pointer position.
+  bool shapeOfAnotherLayerUnderPointer();
 };
 
 } // namespace skivora::ui

@@ -4,6 +4,8 @@
 // for what several parts answer. Every call site checks the pointer, so a missing part shows in
 // the code that would use it. A part puts itself in when it is made and takes itself out when
 // it goes.
+#include "canvas/ToolButtons.h"
+
 #include <string>
 #include <vector>
 
@@ -26,6 +28,23 @@ class PendingToolMode {
 public:
   virtual ~PendingToolMode() = default;
   virtual void leavePendingMode() = 0;
+};
+
+// The simulated stitches over the drawing: every change of tool, whichever way it comes (a
+// button, a key, Esc or a command), shows them exactly while the leather simulator is the tool,
+// and with them the hide-drawing-lines box and the thread-change button.
+class StitchPatternView {
+public:
+  virtual ~StitchPatternView() = default;
+  virtual void SetStitchPatternShown(bool shown) = 0;
+};
+
+// A part with a page of its own for a tool (the leather simulator's list): after every change of
+// tool, once the tool's tabs are shown, it shows its page when the tool is its own.
+class ToolPage {
+public:
+  virtual ~ToolPage() = default;
+  virtual void toolSwitched(ToolButton tool) = 0;
 };
 
 // The tangent panel: hidden once a construction or Esc closed it.
@@ -64,9 +83,11 @@ struct ToolsFeatures {
   TextInputBox* textInput = nullptr;
   ProblemReport* problems = nullptr;
   BackdropUndo* backdropUndo = nullptr;
+  StitchPatternView* stitchPattern = nullptr;
   // Asked in the order the parts came.
   std::vector<SelectionMenuItems*> selectionMenuItems;
   std::vector<PendingToolMode*> pendingModes;
+  std::vector<ToolPage*> toolPages;
 };
 
 } // namespace skivora::ui

@@ -405,3 +405,72 @@ TEST_F(EditWindow, MenusHaveOneBezierSubmenuEachTidyUpThirdAndCloseLast)
   EXPECT_EQ(file.back(), window->actClose);
   EXPECT_TRUE(file[file.size() - 2]->isSeparator());
 }
+
+// The commands on the selection and the layers follow what they need: moving or duplicating the
+// selection onto the layer below a selection and a layer below the active one (Ctrl+Alt+Y), the
+// layer of the shape under the pointer a shape of another layer there, "Simulate with leather
+// picture" a selected piece of a closed outline, Symmetry a selection in a drawing of two shapes
+// or more. Each follows the change of its input: the selection, the layer list, the pointer.
+TEST_F(EditWindow, SelectionActionsFollowTheSelectionTheLayersAndThePointer)
+{
+  QAction* moveBelow = edit().action("actLayer_MoveSelectedShapesToTheLayerBelow");
+  QAction* duplicateBelow = edit().action("actLayer_DuplicateSelectedShapesOnBelowLayer");
+  QAction* activate = edit().action("actLayer_ActivateLayerOfSelectedShape");
+  QAction* simulate = window->action("actSimulateWithLeatherPicture");
+  QAction* symmetry = window->action("actLineSymmetry");
+  ASSERT_TRUE(moveBelow && duplicateBelow && activate && simulate && symmetry);
+  EXPECT_EQ(moveBelow->shortcut().toString(), "Ctrl+Alt+Y");
+
+  // A closed triangle and a loose line, nothing selected.
+  addLine({0, 0}, {30, 0}, false);
+  addLine({30, 0}, {30, 20}, false);
+  addLine({30, 20}, {0, 0}, false);
+  addLine({50, 40}, {70, 40}, false);
+  window->tools().UpdateSelectionActions();
+  for (QAction* a : {moveBelow, duplicateBelow, activate, simulate, symmetry}) EXPECT_FALSE(a->isEnabled());
+
+  // A side of the triangle selected: it closes an outline; no layer lies below yet.
+  click({15, 0});
+  ASSERT_TRUE(doc()[0]->FSelected);
+  EXPECT_TRUE(simulate->isEnabled());
+  EXPECT_TRUE(symmetry->isEnabled());
+  EXPECT_FALSE(moveBelow->isEnabled());
+  // The loose line closes nothing.
+  click({60, 40});
+  ASSERT_TRUE(doc()[3]->FSelected);
+  EXPECT_FALSE(simulate->isEnabled());
+  EXPECT_TRUE(symmetry->isEnabled());
+  click({15, 0});
+
+  // A new layer below the active one.
+  edit().btnAddLayer->click();
+  ASSERT_EQ(layers().count(), 2);
+  EXPECT_TRUE(moveBelow->isEnabled());
+  EXPECT_TRUE(duplicateBelow->isEnabled());
+  moveBelow->trigger();
+  EXPECT_EQ(doc()[0]->FLayerID, 1);
+  EXPECT_EQ(window->state().layers.FActiveLayer, 1);
+  EXPECT_FALSE(moveBelow->isEnabled()) << "the bottom layer is active, nothing selected";
+
+  // The pointer over the shapes: only those of the other layer count.
+  const struct {
+    TPointF at;
+    bool enabled;
+  } pointer[] = {{{30, 10}, true}, {{50, 10}, false}, {{15, 0}, false}, {{60, 40}, true}};
+  for (const auto& p : pointer) {
+    moveTo(p.at);
+    EXPECT_EQ(activate->isEnabled(), p.enabled) << p.at.x << ", " << p.at.y;
+  }
+  activate->trigger();
+  EXPECT_EQ(window->state().layers.FActiveLayer, 0);
+  EXPECT_EQ(layers().currentRow(), 0);
+  moveTo({60, 40});
+  EXPECT_FALSE(activate->isEnabled()) << "its layer is active now";
+
+  // Duplicating the loose line onto the layer below.
+  click({60, 40});
+  ASSERT_TRUE(duplicateBelow->isEnabled());
+  duplicateBelow->trigger();
+  ASSERT_EQ(doc().count(), 5);
+  EXPECT_EQ(doc()[4]->FLayerID, 1);
+}

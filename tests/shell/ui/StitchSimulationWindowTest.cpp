@@ -41,6 +41,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QToolButton>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace skivora;
@@ -334,6 +335,71 @@ TEST_F(StitchWindow, HideDrawingLinesFollowsTheLeatherSimulator)
   EXPECT_FALSE(part().FChkHideStrokes->isEnabled());
   EXPECT_FALSE(state().paint.FHideStrokeLines);
   EXPECT_FALSE(state().settings.FOptions.ShowStitchPattern);
+}
+
+// Every way out of the leather simulator is a change of tool like a click on a tool button: a
+// letter key, Esc and the command back to the select tool all hide the stitch view, the thread
+// button and the hide-drawing-lines box, and bring the drawing lines back.
+TEST_F(StitchWindow, EveryWayOutOfTheLeatherSimulatorBringsTheDrawingLinesBack)
+{
+  const struct {
+    const char* way;
+    std::function<void()> leave;
+    ToolButton tool;
+  } cases[] = {
+      {"the key L", [this] { key(Qt::Key_L, "l"); }, ToolButton::sbLine},
+      {"Esc", [this] { key(Qt::Key_Escape, QString(QChar(27))); }, ToolButton::sbSelect},
+      {"Back To Select Mode", [this] { window->action("actBackToSelectMode")->trigger(); }, ToolButton::sbSelect},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.way);
+    window->canvas().toolButton(ToolButton::sbLeatherSimulator)->click();
+    part().SetHideStrokes(true);
+    QApplication::processEvents();
+    ASSERT_TRUE(state().paint.FHideStrokeLines);
+    ASSERT_TRUE(threadButton().isVisible());
+    c.leave();
+    QApplication::processEvents();
+    EXPECT_TRUE(window->tools().canvasInput().isPressed(c.tool));
+    EXPECT_FALSE(state().paint.FHideStrokeLines);
+    EXPECT_FALSE(part().FChkHideStrokes->isEnabled());
+    EXPECT_FALSE(state().settings.FOptions.ShowStitchPattern);
+    EXPECT_FALSE(threadButton().isVisible());
+  }
+
+  // Back in the simulator with the lines hidden, L and two clicks draw a line that shows.
+  window->canvas().toolButton(ToolButton::sbLeatherSimulator)->click();
+  part().SetHideStrokes(true);
+  key(Qt::Key_L, "l");
+  const QImage before = render();
+  click({10, 10});
+  click({40, 10});
+  ASSERT_EQ(doc().count(), 1);
+  const QImage after = render();
+  const int row = int(px({25, 10}).y());
+  int drawn = 0;
+  for (int x = int(px({15, 10}).x()); x < int(px({35, 10}).x()); ++x)
+    for (int y = row - 1; y <= row + 1; ++y) drawn += after.pixel(x, y) != before.pixel(x, y) ? 1 : 0;
+  EXPECT_GT(drawn, 150) << "the new line is painted";
+}
+
+// Esc back into the leather simulator (the tool last chosen by its button) is a change of tool
+// like the button: the stitches, the thread button, the hide-drawing-lines box and the leather
+// list come back with it.
+TEST_F(StitchWindow, EscBackIntoTheLeatherSimulatorShowsItsStitchesAndItsPage)
+{
+  window->canvas().toolButton(ToolButton::sbLeatherSimulator)->click();
+  key(Qt::Key_Escape, QString(QChar(27)));
+  ASSERT_TRUE(window->tools().canvasInput().isPressed(ToolButton::sbSelect));
+  ASSERT_FALSE(state().settings.FOptions.ShowStitchPattern);
+  ASSERT_NE(window->visibleRightTab(), "tabTop_Leather");
+  key(Qt::Key_Escape, QString(QChar(27)));
+  QApplication::processEvents();
+  ASSERT_TRUE(window->tools().canvasInput().isPressed(ToolButton::sbLeatherSimulator));
+  EXPECT_TRUE(state().settings.FOptions.ShowStitchPattern);
+  EXPECT_TRUE(part().FChkHideStrokes->isEnabled());
+  EXPECT_TRUE(threadButton().isVisible());
+  EXPECT_EQ(window->visibleRightTab(), "tabTop_Leather");
 }
 
 TEST_F(StitchWindow, TheToolsMenuAndTheCanvasButtonOpenThePicker)
