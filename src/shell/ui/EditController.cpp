@@ -1,5 +1,6 @@
 #include "shell/ui/EditController.h"
 
+#include "canvas/CanvasInputHost.h"
 #include "canvas/CanvasScene.h"
 #include "canvas/LinePalette.h"
 #include "canvas/PaintRules.h"
@@ -61,9 +62,19 @@ EditController::EditController(EditorState& state, MainWindowFrame& frame, Windo
   buildLayerList();
   connect(&tools, &ToolsController::layerListChanged, this, [this] { RefreshLayerList(); });
   tools.applyActionShortcuts();
+  tools.features().selectionMenuItems.push_back(this);
 }
 
-EditController::~EditController() = default;
+EditController::~EditController()
+{
+  std::erase(m_tools.features().selectionMenuItems, static_cast<SelectionMenuItems*>(this));
+}
+
+void EditController::prepareSelectionMenu(const SelectionMenuRequest& request)
+{
+  for (const char* name : {"actMakeSelectedLineHorizontal", "actMakeSelectedLineVertical"})
+    if (QAction* a = action(name)) a->setEnabled(request.lineActions);
+}
 
 EditContext EditController::ctx() const
 {
@@ -340,6 +351,9 @@ void EditController::buildLayerActions()
     m_canvas.RefreshCanvas();
   });
   ignore->setCheckable(true);
+  // The layer commands that act on the selection or the shape under the pointer are also at hand
+  // in the selection's pop-up menu.
+  if (QMenu* selection = m_frame.menu(MainMenu::SelectionPopup)) selection->addMenu(layer);
 }
 
 void EditController::buildLayerList()

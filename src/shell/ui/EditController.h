@@ -5,6 +5,7 @@
 // Every command runs the plain functions of tools/ on the window's editor.
 #include "document/ui/MainWindowFrame.h"
 #include "tools/EditContext.h"
+#include "tools/ui/ToolsFeatures.h"
 
 #include <QObject>
 #include <functional>
@@ -31,13 +32,16 @@ class TfrmMoveOrCopy;
 class ToolsController;
 class WindowPrompts;
 
-class EditController final : public QObject, public WindowPart {
+class EditController final : public QObject, public WindowPart, public SelectionMenuItems {
   Q_OBJECT
 public:
   // globalEdit: the overlay editor the move-or-copy dialog's boxes open on a click (may be null).
   EditController(EditorState& state, MainWindowFrame& frame, WindowPrompts& prompts, CanvasController& canvas,
                  ToolsController& tools, TGlobalEdit* globalEdit);
   ~EditController() override;
+
+  // The line commands act on the right-clicked shape, so they are offered only for a line.
+  void prepareSelectionMenu(const SelectionMenuRequest& request) override;
 
   // Text operations on the focused memo, edit or number box: 0 copy, 1 cut, 2 paste. False (and
   // nothing done) when no such box has the focus.

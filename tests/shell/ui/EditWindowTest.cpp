@@ -474,3 +474,37 @@ TEST_F(EditWindow, SelectionActionsFollowTheSelectionTheLayersAndThePointer)
   ASSERT_EQ(doc().count(), 5);
   EXPECT_EQ(doc()[4]->FLayerID, 1);
 }
+
+TEST_F(EditWindow, TheSelectionPopUpOffersTheLayerCommandsAndTheLineCommandsOnlyOnALine)
+{
+  QMenu* popup = window->menu(MainMenu::SelectionPopup);
+  ASSERT_NE(popup, nullptr);
+  QMenu* layerMenu = nullptr;
+  for (QAction* a : popup->actions())
+    if (a->menu() && a->menu()->actions().contains(edit().action("actLayer_MoveSelectedShapesToTheLayerBelow")))
+      layerMenu = a->menu();
+  ASSERT_NE(layerMenu, nullptr) << "the layer submenu is in the pop-up";
+  for (const char* name : {"actLayer_DuplicateSelectedShapesOnBelowLayer", "actLayer_ActivateLayerOfSelectedShape"})
+    EXPECT_TRUE(layerMenu->actions().contains(edit().action(name))) << name;
+
+  QAction* horizontal = edit().action("actMakeSelectedLineHorizontal");
+  QAction* vertical = edit().action("actMakeSelectedLineVertical");
+  ASSERT_TRUE(horizontal && vertical);
+  addLine({0, 0}, {30, 2}, true);
+  auto arc = test::makeArc({60, 0}, 10, 0, 90, doc().getNextID());
+  arc->SetSelected(true);
+  doc().add(std::move(arc), window->state().layers.FActiveLayer);
+
+  // A right click on the arc: the line commands have no line to turn.
+  click({70, 0}, Qt::NoModifier, Qt::RightButton);
+  popup->hide();
+  EXPECT_FALSE(horizontal->isEnabled());
+  EXPECT_FALSE(vertical->isEnabled());
+  // On the line they turn the selection so that it lies level.
+  click({15, 1}, Qt::NoModifier, Qt::RightButton);
+  popup->hide();
+  ASSERT_TRUE(horizontal->isEnabled());
+  EXPECT_TRUE(vertical->isEnabled());
+  horizontal->trigger();
+  EXPECT_NEAR(doc()[0]->FStartPt.y, doc()[0]->FEndPt.y, 1e-3f);
+}
