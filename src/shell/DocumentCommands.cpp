@@ -491,6 +491,9 @@ void DocumentCommands::btnClearAllClick()
   // The next use of the mandala tool centres the view again, as the first one did.
   m_state.mandala.FMandalaToolUsed = false;
   ClearDrawing();
+  // The drawing is back to its one default layer: the list shows it and new shapes go onto it.
+  m_state.layers.FActiveLayer = 0;
+  if (m_features.view) m_features.view->refreshLayerList();
   if (m_features.undo) m_features.undo->takeUndoSnapshot();
   if (m_features.view) m_features.view->refreshCanvas();
 }

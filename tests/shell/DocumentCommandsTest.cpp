@@ -65,6 +65,7 @@ public:
   std::string caption = "(none)";
   std::string status;
   int snapshots = 0;
+  int layerListRefreshes = 0;
   int timerRestarts = 0;
   int demoExtractions = 0;
   int regularizations = 0;
@@ -121,7 +122,7 @@ public:
   {
     if (onResetView) onResetView();
   }
-  void refreshLayerList() override {}
+  void refreshLayerList() override { ++layerListRefreshes; }
   void updateSelectionActions() override {}
   void refreshLint() override {}
   void takeUndoSnapshot() override
@@ -704,6 +705,8 @@ TEST(DocumentCommands, ClearAllAsksFirstAndKeepsBackdropsAndName)
   w.drawLine({0, 0}, {0, 10});
   w.state.backdrops.FBackdrops.push_back(std::make_unique<TBackdrop>());
   w.state.document.FFilename = "/x/y.skc";
+  w.doc().addLayer(-1, "Stitching", true);
+  w.state.layers.FActiveLayer = 1;
   const int before = w.host.snapshots;
   w.host.yesNo.push_back(false);
   w.commands.btnClearAllClick();
@@ -719,6 +722,10 @@ TEST(DocumentCommands, ClearAllAsksFirstAndKeepsBackdropsAndName)
   EXPECT_EQ(w.state.backdrops.FBackdrops.size(), 1u);
   EXPECT_EQ(w.state.document.FFilename, "/x/y.skc");
   EXPECT_EQ(w.host.snapshots, before + 1); // Clear All can be undone
+  // Only the default layer is left, and the layer list shows it active.
+  EXPECT_EQ(w.doc().Layers(), std::vector<int32_t>{0});
+  EXPECT_EQ(w.state.layers.FActiveLayer, 0);
+  EXPECT_GE(w.host.layerListRefreshes, 1);
 }
 
 TEST(DocumentCommands, OpenDemoByLanguageOrReportsItMissing)
