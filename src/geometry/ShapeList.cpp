@@ -278,7 +278,8 @@ void TShapeList::restoreLayers()
 {
   for (const TSK_Path* shape : m_items) {
     const int32_t id = shape->FLayerID;
-    if (std::find(FLayers.begin(), FLayers.end(), id) != FLayers.end()) continue;
+    // A table lookup: a file of many shapes on many layers is not walked again per shape.
+    if (hasLayer(id)) continue;
     FLayers.push_back(id);
     FLayerVisible[id] = true;
     FLayerDict[id] = "Layer " + std::to_string(int64_t(id) + 1);
