@@ -353,7 +353,6 @@ std::string McpSetThread(const McpContext& ctx, const McpRequest& request)
   std::optional<std::unordered_set<int32_t>> listed;
   if (const JsonNode ids = (*body)["shapeIds"]) {
     const std::vector<int32_t> distinct = McpDistinctIds(ids, "shapeIds");
-    if (McpMoreIdsThanShapes(distinct, ctx.edit.document())) return McpOutOfRangeReply("shapeIds");
     listed.emplace(distinct.begin(), distinct.end());
   }
 

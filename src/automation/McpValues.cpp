@@ -158,11 +158,6 @@ std::vector<int32_t> McpDistinctIds(JsonNode list, std::string_view key)
   return ids;
 }
 
-bool McpMoreIdsThanShapes(const std::vector<int32_t>& ids, const TShapeList& document)
-{
-  return ids.size() > size_t(document.count());
-}
-
 int McpPaletteFromBody(const McpContext& ctx, const McpBody* body)
 {
   int index = std::max(0, ctx.palette.GetSelectedPalletIndex());

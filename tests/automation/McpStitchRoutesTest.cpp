@@ -424,10 +424,10 @@ TEST_F(StitchRoutes, TheThreadAndItsSettings)
   EXPECT_EQ(json("/thread", R"({"code":"MEISI_SF:MS102","shapeIds":[1]})")["applied"], 0);
   EXPECT_EQ(shape(1)->FThreadCode, "");
   EXPECT_EQ(undoSteps(), steps);
-  // More ids than there are shapes.
-  EXPECT_EQ(post("/thread", R"({"code":"X","shapeIds":[5,4,3,2,1,6,5]})").body, R"({"error":"shapeIds out of range"})");
-  EXPECT_EQ(shape(2)->FThreadCode, "");
-  EXPECT_EQ(undoSteps(), steps);
+  // More ids than there are shapes: the holes among them take the code, a repeated id once.
+  EXPECT_EQ(json("/thread", R"({"code":"X","shapeIds":[4,3,99,98,97,96,1,4,4]})")["applied"], 2);
+  for (int32_t id : {2, 3, 4}) EXPECT_EQ(shape(id)->FThreadCode, id == 2 ? "" : "X") << id;
+  EXPECT_EQ(undoSteps(), ++steps);
 
   // Without a list every hole; the diameter alone keeps the code.
   EXPECT_EQ(post("/thread", R"({"diameterMm":0.6,"leatherMm":3.456,"startPhase":0.25})").body,
