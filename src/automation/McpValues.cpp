@@ -114,13 +114,7 @@ std::optional<McpBody> McpBody::parse(std::string_view text)
 
 std::string McpErrorReply(std::string_view message)
 {
-  std::string out;
-  JsonWriter json(out);
-  json.beginObject();
-  json.key("error");
-  json.string(message);
-  json.endObject();
-  return out;
+  return R"({"error":)" + jsonQuoteAsRequired(message) + "}";
 }
 
 std::string McpOutOfRangeReply(std::string_view key)

@@ -46,7 +46,7 @@ TEST_F(ShapeRoutes, TheProtocolOverHttp)
 {
   Reply reply = send("PATCH", "/paths");
   EXPECT_EQ(reply.status, 404);
-  EXPECT_EQ(reply.body, R"({"error":"unknown endpoint","method":"PATCH","path":"\/paths"})");
+  EXPECT_EQ(reply.body, R"({"error":"unknown endpoint","method":"PATCH","path":"/paths"})");
   EXPECT_EQ(send("GET", "/shapes/").status, 404);
   EXPECT_EQ(send("HEAD", "/").status, 404);
   EXPECT_EQ(send("GET", "/shapes/abc").body, R"({"error":"invalid id"})");
