@@ -275,7 +275,6 @@ std::string McpOffset(const McpContext& ctx, const McpRequest& request)
     chosen.emplace();
     for (const JsonNode id : ids.elements())
       if (!chosen->insert(McpInteger(id, "shapeIds")).second) throw McpError("\"shapeIds\" names a shape twice");
-    if (chosen->size() > size_t(ctx.edit.document().count())) return McpOutOfRangeReply("shapeIds");
   }
 
   std::vector<std::unique_ptr<TSK_Path>> made;

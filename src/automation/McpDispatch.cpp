@@ -133,17 +133,8 @@ std::string_view McpSelfDescription()
 
 std::string McpUnknownEndpointReply(std::string_view method, std::string_view path)
 {
-  std::string out;
-  JsonWriter json(out);
-  json.beginObject();
-  json.key("error");
-  json.string("unknown endpoint");
-  json.key("method");
-  json.string(method);
-  json.key("path");
-  json.string(path);
-  json.endObject();
-  return out;
+  return R"({"error":"unknown endpoint","method":)" + jsonQuoteAsRequired(method) + R"(,"path":)" +
+         jsonQuoteAsRequired(path) + "}";
 }
 
 McpReply runMcpRoute(const McpRoute& route, const McpContext& ctx, const McpRequest& request)

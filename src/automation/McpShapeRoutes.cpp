@@ -247,7 +247,6 @@ std::string McpDeleteShapes(const McpContext& ctx, const McpRequest& request)
   }
   if (body && body->has("ids")) {
     const std::vector<int32_t> listed = McpDistinctIds((*body)["ids"], "ids");
-    if (McpMoreIdsThanShapes(listed, document)) return McpOutOfRangeReply("ids");
     const std::set<int32_t> requested(listed.begin(), listed.end());
     std::set<int32_t> found;
     std::vector<TSK_Path*> doomed;

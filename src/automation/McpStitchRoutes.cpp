@@ -23,6 +23,7 @@
 #include "platform/NumberText.h"
 #include "stitching/PrickingIron.h"
 #include "tools/PrickingTool.h"
+#include "tools/RoutePricking.h" // LongestRoutePitch, PitchSearchSettings
 #include "tools/StitchOrder.h"
 #include "tools/StitchPlacement.h"
 #include "tools/StitchSimulationCommands.h"
@@ -183,6 +184,62 @@ std::optional<std::string> prickRouteByCorners(const McpContext& ctx, const Hole
   return rowReply(ids.size(), row.pitch, cornerMode, ids);
 }
 
+// The route of an even row: its pieces from the end back to the start, its two ends and the
+// point that sets which way the first step goes.
+struct EvenRow {
+  const std::vector<TSK_Path*>& pieces;
+  TPointF start;
+  TPointF end;
+  TPointF toward;
+  float length; // along the route
+};
+
+// The trials of an even row. Each is a dry divider walk at one pitch; a trial that reaches an
+// estimate is kept only when no trial was kept yet or its gap at the end point is strictly
+// smaller than the kept one's. A walk stopped by its length guard, or an estimate wider than the
+// route or a walk may go, is a failed trial.
+class EvenRowSearch {
+public:
+  EvenRowSearch(const HolePlacementContext& placement, const EvenRow& row, float startPitch)
+      : m_placement(placement), m_row(row), m_longest(LongestRoutePitch(row.length)), m_bestPitch(startPitch)
+  {
+  }
+
+  void TryRoute(float pitch)
+  {
+    std::vector<TPointF> centres, directions;
+    const PathWalkResult walk = PlaceStitchesAlongPath(m_placement, m_row.pieces, m_row.start, m_row.end, m_row.toward,
+                                                       true, pitch, centres, directions, false);
+    if (!(walk.bestPitch > 0 && walk.bestPitch <= m_longest)) return;
+    if (!m_kept || walk.remaining < m_bestGap) KeepBest(walk, std::move(centres), std::move(directions));
+  }
+
+  // The estimate of the kept trial; the start pitch while none is kept.
+  float bestPitch() const { return m_bestPitch; }
+  float bestGap() const { return m_bestGap; }
+  const std::vector<TPointF>& centres() const { return m_centres; }
+  const std::vector<TPointF>& directions() const { return m_directions; }
+
+private:
+  void KeepBest(const PathWalkResult& walk, std::vector<TPointF>&& centres, std::vector<TPointF>&& directions)
+  {
+    m_kept = true;
+    m_bestGap = walk.remaining;
+    m_bestPitch = walk.bestPitch;
+    m_centres = std::move(centres);
+    m_directions = std::move(directions);
+  }
+
+  const HolePlacementContext& m_placement;
+  const EvenRow& m_row;
+  const float m_longest;
+  bool m_kept = false;
+  float m_bestGap = 2147483648.0f; // 2^31 mm: no row yet
+  float m_bestPitch;
+  std::vector<TPointF> m_centres;
+  std::vector<TPointF> m_directions;
+};
+
 } // namespace
 
 ChainPrickOptions McpWindowServices::PrickingOptions(const EditContext& ctx)
@@ -248,33 +305,36 @@ std::string McpStitchAlongPath(const McpContext& ctx, const McpRequest& request)
   if (cornerMode < 2 && !route.pieces.empty())
     if (auto reply = prickRouteByCorners(ctx, placement, route, start, row, cornerMode)) return *reply;
 
-  // Evenly along the route: the divider walk tried at a series of pitches, dry, and the best row
+  // Evenly along the route: the divider walk tried dry at a series of pitches, and the best row
   // laid as it came out, hole by hole, unlinked.
-  RouteClick click;
-  click.pieces = route.pieces;
-  click.start = start;
-  click.end = end;
-  click.toward = RouteToward(route, start, end);
-  click.pitch = row.pitch;
-  click.wantedHoles = row.holeCount;
-  click.routeLength = goal->MinDist();
-  click.mode = row.mode == "auto" ? PitchMode::Auto : row.mode == "count" ? PitchMode::HoleCount : PitchMode::Fixed;
-  if (click.mode == PitchMode::HoleCount) {
+  const EvenRow even{route.pieces, start, end, RouteToward(route, start, end), goal->MinDist()};
+  float startPitch = row.pitch;
+  if (row.mode == "count") {
     if (row.holeCount <= 1) return R"({"ok":false,"error":"cannot compute pitch: no route or holeCount <= 1"})";
-    click.pitch = click.routeLength / float(row.holeCount - 1);
-    if (click.pitch < kMinPitchMm) return McpOutOfRangeReply("holeCount");
+    startPitch = even.length / float(row.holeCount - 1);
+    if (!(startPitch >= kMinPitchMm)) return McpOutOfRangeReply("holeCount");
   }
-  const RoutePitchSearch search = SearchRoutePitch(placement, click, ctx.window.PrickingOptions(ctx.edit).search);
+  EvenRowSearch search(placement, even, startPitch);
+  search.TryRoute(startPitch);
+  const float base = search.bestPitch();
+  if ((row.mode == "auto" || row.mode == "count") && base > 0) {
+    const PitchSearchSettings settings = ctx.window.PrickingOptions(ctx.edit).search;
+    for (int i = 0; i < settings.steps && search.bestGap() >= settings.stopGap; ++i) {
+      const float step = float(i) * settings.precision;
+      search.TryRoute(base + step);
+      if (step > 0) search.TryRoute(base - step);
+    }
+  }
 
   std::vector<int32_t> ids;
-  for (size_t k = 0; k < search.centres.size(); ++k) {
+  for (size_t k = 0; k < search.centres().size(); ++k) {
     TPointF unit;
     float rotation = 0;
-    DirectionAndAngle(TPointF{0, 0}, search.directions[k], unit, rotation);
-    ids.push_back(AddStitchHole(placement, search.centres[k], rotation)->ID());
+    DirectionAndAngle(TPointF{0, 0}, search.directions()[k], unit, rotation);
+    ids.push_back(AddStitchHole(placement, search.centres()[k], rotation)->ID());
   }
   commit(ctx, !ids.empty());
-  return rowReply(ids.size(), search.bestCount > 0 ? search.bestPitch : click.pitch, std::nullopt, ids);
+  return rowReply(ids.size(), search.bestPitch(), std::nullopt, ids);
 }
 
 std::string McpStitchLoop(const McpContext& ctx, const McpRequest& request)
@@ -353,7 +413,6 @@ std::string McpSetThread(const McpContext& ctx, const McpRequest& request)
   std::optional<std::unordered_set<int32_t>> listed;
   if (const JsonNode ids = (*body)["shapeIds"]) {
     const std::vector<int32_t> distinct = McpDistinctIds(ids, "shapeIds");
-    if (McpMoreIdsThanShapes(distinct, ctx.edit.document())) return McpOutOfRangeReply("shapeIds");
     listed.emplace(distinct.begin(), distinct.end());
   }
 

@@ -114,13 +114,7 @@ std::optional<McpBody> McpBody::parse(std::string_view text)
 
 std::string McpErrorReply(std::string_view message)
 {
-  std::string out;
-  JsonWriter json(out);
-  json.beginObject();
-  json.key("error");
-  json.string(message);
-  json.endObject();
-  return out;
+  return R"({"error":)" + jsonQuoteAsRequired(message) + "}";
 }
 
 std::string McpOutOfRangeReply(std::string_view key)
@@ -156,11 +150,6 @@ std::vector<int32_t> McpDistinctIds(JsonNode list, std::string_view key)
     if (seen.insert(id).second) ids.push_back(id);
   }
   return ids;
-}
-
-bool McpMoreIdsThanShapes(const std::vector<int32_t>& ids, const TShapeList& document)
-{
-  return ids.size() > size_t(document.count());
 }
 
 int McpPaletteFromBody(const McpContext& ctx, const McpBody* body)

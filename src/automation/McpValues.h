@@ -74,12 +74,8 @@ std::string McpUpToThreeDecimals(double value);
 std::string McpIdList(const std::vector<int32_t>& ids);
 
 // An id list of a body (an array of whole numbers, McpError otherwise), each id once in the order
-// first named: a repeated id counts once.
+// first named: a repeated id counts once. The body's size limit bounds the list.
 std::vector<int32_t> McpDistinctIds(JsonNode list, std::string_view key);
-// Whether a list names more ids than the document has shapes. The routes that pass over ids
-// without a shape refuse such a list ("<key> out of range"); those that stop at the first id
-// without a shape never get that far.
-bool McpMoreIdsThanShapes(const std::vector<int32_t>& ids, const TShapeList& document);
 
 // The palette entry a body names by its 1-based "paletteIdx"; the selected entry when the key is
 // missing, not a number or out of range. Returns the 0-based index.

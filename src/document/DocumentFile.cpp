@@ -375,8 +375,9 @@ DocumentReadResult readDocumentParts(JsonNode root, ShapeElements& read, TShapeL
   }
 
   readLayers(root, document);
-  // A shape naming a layer the file does not list would bring that layer back on every open (one
-  // more on each save for a negative id): it goes to the active layer instead, once.
+  // A shape naming a layer the file does not list brings that layer back (restoreLayers, once the
+  // file is read). A negative id can be no layer: such a layer would be saved and read back as a
+  // new id, one more layer on every save, so the shape goes to the active layer instead.
   const int32_t homeLayer = document.hasLayer(context.activeLayer) ? context.activeLayer : document.Layers().front();
 
   auto addShape = [&](std::unique_ptr<TSK_Path> shape) {
@@ -399,7 +400,7 @@ DocumentReadResult readDocumentParts(JsonNode root, ShapeElements& read, TShapeL
         continue;
       }
 
-      if (!document.hasLayer(shape->FLayerID)) shape->FLayerID = homeLayer;
+      if (shape->FLayerID < 0 && !document.hasLayer(shape->FLayerID)) shape->FLayerID = homeLayer;
       if (shape->FPalletIndex < 0) {
         const int32_t index = context.paletteIndexOf ? context.paletteIndexOf(*shape) : -1;
         shape->FPalletIndex = index < 0 ? 0 : index;

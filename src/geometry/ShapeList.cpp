@@ -240,9 +240,9 @@ int32_t TShapeList::addLayer(int32_t layerId, const std::string& name, bool visi
   if (layerId < 0) {
     int32_t largest = -1;
     for (int32_t known : FLayers) largest = std::max(largest, known);
-    if (largest == INT32_MAX) throw ShapeListError("No layer id is left for a new layer");
-    id = largest + 1;
-    layerName = FMultiLang(FLangID, kLayerCaptionKey) + " " + std::to_string(id + 1);
+    // A file may hold a layer of the largest id: then the first id no layer has.
+    id = largest < INT32_MAX ? largest + 1 : firstFreeLayerId();
+    layerName = FMultiLang(FLangID, kLayerCaptionKey) + " " + std::to_string(int64_t(id) + 1);
     layerVisible = true;
   }
   // Checked before anything changes, so a refused id leaves the four tables in step.
@@ -254,6 +254,24 @@ int32_t TShapeList::addLayer(int32_t layerId, const std::string& name, bool visi
   FLayerVisible.emplace(id, layerVisible);
   FIsIndependentLayer.emplace(id, false);
   return id;
+}
+
+int32_t TShapeList::firstFreeLayerId() const
+{
+  std::vector<int32_t> ids;
+  ids.reserve(FLayers.size());
+  for (int32_t known : FLayers)
+    if (known >= 0) ids.push_back(known);
+  std::sort(ids.begin(), ids.end());
+  int32_t free = 0;
+  for (int32_t known : ids) {
+    if (known > free) break;
+    if (known == free) {
+      if (free == INT32_MAX) throw ShapeListError("No layer id is left for a new layer");
+      ++free;
+    }
+  }
+  return free;
 }
 
 void TShapeList::deleteLayer(int32_t layerId)
@@ -278,7 +296,8 @@ void TShapeList::restoreLayers()
 {
   for (const TSK_Path* shape : m_items) {
     const int32_t id = shape->FLayerID;
-    if (std::find(FLayers.begin(), FLayers.end(), id) != FLayers.end()) continue;
+    // A table lookup: a file of many shapes on many layers is not walked again per shape.
+    if (hasLayer(id)) continue;
     FLayers.push_back(id);
     FLayerVisible[id] = true;
     FLayerDict[id] = "Layer " + std::to_string(int64_t(id) + 1);

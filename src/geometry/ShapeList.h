@@ -96,9 +96,10 @@ public:
   void setIntersections(TIntersections* intersections) { m_intersections = intersections; }
 
   // ---- layers ----
-  // layerId < 0: a new layer with the largest id + 1, named by "lblLayerCaption", a blank and
-  // id + 1, visible (name and visible are ignored). Otherwise the layer as given. Throws
-  // ShapeListError, changing nothing, when the id is already a layer.
+  // layerId < 0: a new layer with the largest id + 1 (the smallest free id when a layer has the
+  // largest id there is), named by "lblLayerCaption", a blank and id + 1, visible (name and
+  // visible are ignored). Otherwise the layer as given. Throws ShapeListError, changing nothing,
+  // when the id is already a layer.
   int32_t addLayer(int32_t layerId, const std::string& name, bool visible);
   // Forgets the layer; its shapes are the caller's business. Unknown ids are ignored.
   void deleteLayer(int32_t layerId);
@@ -186,6 +187,8 @@ private:
   int64_t m_freeIdSearchStart = 1;
 
   void clearLayerTables();
+  // The smallest id >= 0 no layer has.
+  int32_t firstFreeLayerId() const;
 };
 
 // The distinct group ids (>= 1) of the document's shapes in order of first appearance.

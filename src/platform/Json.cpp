@@ -314,6 +314,47 @@ std::string jsonQuote(std::string_view utf8)
   return out;
 }
 
+std::string jsonQuoteAsRequired(std::string_view utf8)
+{
+  std::string out;
+  out.reserve(utf8.size() + 2);
+  out += '"';
+  size_t i = 0;
+  while (i < utf8.size()) {
+    const char32_t cp = decodeUtf8At(utf8, i);
+    switch (cp) {
+    case U'"':
+      out += "\\\"";
+      break;
+    case U'\\':
+      out += "\\\\";
+      break;
+    case U'\b':
+      out += "\\b";
+      break;
+    case U'\t':
+      out += "\\t";
+      break;
+    case U'\n':
+      out += "\\n";
+      break;
+    case U'\f':
+      out += "\\f";
+      break;
+    case U'\r':
+      out += "\\r";
+      break;
+    default:
+      if (cp < 32)
+        appendUnitEscape(out, unsigned(cp));
+      else
+        appendUtf8(out, cp);
+    }
+  }
+  out += '"';
+  return out;
+}
+
 std::string writeJsonText(const JsonValue& value)
 {
   std::string out;

@@ -47,6 +47,11 @@ JsonValue parseJsonText(std::string_view text);
 
 // Escapes one string the way writeJsonText does, with the surrounding quotation marks.
 std::string jsonQuote(std::string_view utf8);
+// Escapes only what JSON requires, with the surrounding quotation marks: '"' and '\' with a
+// backslash, the controls below 32 as \b \t \n \f \r or \u and four upper-case hex digits.
+// Everything else stays as UTF-8 ('/' too); a byte that is not UTF-8 becomes U+FFFD, so the
+// text is still JSON.
+std::string jsonQuoteAsRequired(std::string_view utf8);
 
 // Decodes UTF-8 into code points; malformed bytes become U+FFFD.
 std::u32string utf8ToCodePoints(std::string_view utf8);

@@ -13,21 +13,10 @@ namespace skivora {
 
 namespace {
 
-// A row spaced wider than the walk may go, or than the route is long, cannot be laid as
-// estimated: such a trial fails like an aborted one. The route's own length is measured apart
-// from the walk, so a row of two holes at its two ends may come out a little longer.
-float longestPitch(const RouteClick& click)
-{
-  constexpr float kLengthSlack = 1.001f; // relative
-  constexpr float kLengthSlackMm = 0.01f;
-  if (!(click.routeLength > 0)) return kMaxWalkLength;
-  return std::min(kMaxWalkLength, click.routeLength * kLengthSlack + kLengthSlackMm);
-}
-
 class PitchTrials {
 public:
   PitchTrials(const HolePlacementContext& ctx, const RouteClick& click, RoutePitchSearch& search)
-      : m_ctx(ctx), m_click(click), m_search(search), m_longest(longestPitch(click))
+      : m_ctx(ctx), m_click(click), m_search(search), m_longest(LongestRoutePitch(click.routeLength))
   {
   }
 
@@ -73,6 +62,14 @@ private:
 };
 
 } // namespace
+
+float LongestRoutePitch(float routeLength)
+{
+  constexpr float kLengthSlack = 1.001f; // relative
+  constexpr float kLengthSlackMm = 0.01f;
+  if (!(routeLength > 0)) return kMaxWalkLength;
+  return std::min(kMaxWalkLength, routeLength * kLengthSlack + kLengthSlackMm);
+}
 
 RoutePitchSearch SearchRoutePitch(const HolePlacementContext& ctx, const RouteClick& click,
                                   const PitchSearchSettings& settings)

@@ -52,6 +52,12 @@ struct RoutePitchSearch {
   int trials = 0;
 };
 
+// The widest pitch a row along a route of that length (0: not known) can be laid at. A row spaced
+// wider than the walk may go, or than the route is long, cannot be laid as estimated: a trial
+// estimating it fails like an aborted one. The route's own length is measured apart from the
+// walk, so a row of two holes at its two ends may come out a little longer.
+float LongestRoutePitch(float routeLength);
+
 // Runs the trials of one route click; every walk is dry. A trial at a pitch of 0 or less fails,
 // and so does one whose row would be spaced wider than the route is long or than a walk may go
 // (kMaxWalkLength): when no trial succeeds, bestCount stays 0 and no hole is laid.

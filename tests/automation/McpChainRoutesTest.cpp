@@ -71,6 +71,20 @@ TEST_F(ChainRoutes, ALineMovesToTheSideOfTheDirectionPoint)
   EXPECT_EQ(undoSteps(), steps + 1);
 }
 
+TEST_F(ChainRoutes, IdsWithoutAShapeArePassedOverEvenWhenTheyOutnumberTheShapes)
+{
+  const TSK_Path* line = add(makeLine({0, 0}, {10, 0}));
+  const McpReply reply = editor.request(
+      "POST", "/shapes/offset",
+      fmt::format(R"({{"distanceMm":2,"directionPoint":{{"x":0,"y":10}},"shapeIds":[97,{},98,99]}})", line->ID()));
+  ASSERT_EQ(reply.status, 200) << reply.body;
+  const TSK_Path* made = onlyCreated(parseJsonText(reply.body));
+  ASSERT_TRUE(made);
+  EXPECT_EQ(reply.body, fmt::format(R"({{"ok":true,"createdIds":[{}],"skippedIds":[]}})", made->ID()));
+  test::expectNear(made->FStartPt, {0, 2});
+  test::expectNear(made->FEndPt, {10, 2});
+}
+
 TEST_F(ChainRoutes, ACircleGrowsOrShrinksByTheSideAndVanishesUnderTheDistance)
 {
   const TSK_Path* circle = add(makeCircle({0, 0}, 10));

@@ -82,12 +82,23 @@ TEST(McpDispatch, AnUnmatchedRouteIs404WithMethodAndPath)
   test::McpEditor editor;
   McpReply reply = editor.request("PATCH", "/paths");
   EXPECT_EQ(reply.status, 404);
-  EXPECT_EQ(reply.body, R"({"error":"unknown endpoint","method":"PATCH","path":"\/paths"})");
+  EXPECT_EQ(reply.body, R"({"error":"unknown endpoint","method":"PATCH","path":"/paths"})");
   for (const char* path : {"/shapes/", "/"}) EXPECT_EQ(editor.request(path[1] ? "GET" : "HEAD", path).status, 404);
 
-  reply = editor.request("GET", "/a\"b\\c");
-  EXPECT_EQ(reply.status, 404);
-  EXPECT_EQ(parseJsonText(reply.body)["path"], "/a\"b\\c");
+  // Only what JSON requires is escaped: the quotation mark, the backslash and the controls.
+  const struct {
+    const char* path;
+    const char* written;
+  } cases[] = {{"/a\"b\\c", R"("/a\"b\\c")"},
+               {"/a\tb\x01", R"("/a\tb\u0001")"},
+               {"/stitch/along_path", R"("/stitch/along_path")"},
+               {"/\xC3\xA9", "\"/\xC3\xA9\""}};
+  for (const auto& c : cases) {
+    reply = editor.request("GET", c.path);
+    EXPECT_EQ(reply.status, 404);
+    EXPECT_EQ(reply.body, std::string(R"({"error":"unknown endpoint","method":"GET","path":)") + c.written + "}");
+    EXPECT_EQ(parseJsonText(reply.body)["path"], c.path);
+  }
 }
 
 TEST(McpDispatch, ShapeReaderAnswersInvalidIdAndServesAnyCase)

@@ -359,9 +359,9 @@ TEST(McpServer, MethodsAndPathsAsTheRouteTableReadsThem)
   } cases[] = {
       {"get /PATHS HTTP/1.1\r\n\r\n", 200, paths},
       {"Get /paths?all=1 HTTP/1.1\r\n\r\n", 200, paths},
-      {"BREW /paths HTTP/1.1\r\n\r\n", 404, R"({"error":"unknown endpoint","method":"BREW","path":"\/paths"})"},
-      {"PATCH /paths HTTP/1.1\r\n\r\n", 404, R"({"error":"unknown endpoint","method":"PATCH","path":"\/paths"})"},
-      {"GET /a%22b HTTP/1.1\r\n\r\n", 404, R"({"error":"unknown endpoint","method":"GET","path":"\/a\"b"})"},
+      {"BREW /paths HTTP/1.1\r\n\r\n", 404, R"({"error":"unknown endpoint","method":"BREW","path":"/paths"})"},
+      {"PATCH /paths HTTP/1.1\r\n\r\n", 404, R"({"error":"unknown endpoint","method":"PATCH","path":"/paths"})"},
+      {"GET /a%22b HTTP/1.1\r\n\r\n", 404, R"({"error":"unknown endpoint","method":"GET","path":"/a\"b"})"},
   };
   test::LoopbackSocket client(mcp.server.port()); // one kept-alive connection for all
   for (const auto& c : cases) {

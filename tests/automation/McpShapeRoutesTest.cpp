@@ -46,7 +46,7 @@ TEST_F(ShapeRoutes, TheProtocolOverHttp)
 {
   Reply reply = send("PATCH", "/paths");
   EXPECT_EQ(reply.status, 404);
-  EXPECT_EQ(reply.body, R"({"error":"unknown endpoint","method":"PATCH","path":"\/paths"})");
+  EXPECT_EQ(reply.body, R"({"error":"unknown endpoint","method":"PATCH","path":"/paths"})");
   EXPECT_EQ(send("GET", "/shapes/").status, 404);
   EXPECT_EQ(send("HEAD", "/").status, 404);
   EXPECT_EQ(send("GET", "/shapes/abc").body, R"({"error":"invalid id"})");
@@ -204,8 +204,8 @@ TEST_F(ShapeRoutes, DeletingOneAListOrEverything)
   EXPECT_EQ(send("DELETE", "/shapes", R"({"ids":[1,"4"]})").status, 500);
   EXPECT_EQ(send("DELETE", "/shapes", R"({"ids":[1,2.5]})").status, 500);
   EXPECT_EQ(editor.doc().count(), 2); // a failing list deletes nothing
-  // More ids than there are shapes, each named once or again and again.
-  EXPECT_EQ(send("DELETE", "/shapes", R"({"ids":[1,4,4,1,5]})").body, R"({"error":"ids out of range"})");
+  // More ids than there are shapes, each named once or again and again: the ids without a shape
+  // are listed, each once.
   EXPECT_EQ(send("DELETE", "/shapes", R"({"ids":[7,7,7,7,7,7]})").body,
             R"({"ok":true,"deletedCount":0,"notFoundIds":[7]})");
   EXPECT_EQ(editor.doc().count(), 2);
@@ -221,6 +221,20 @@ TEST_F(ShapeRoutes, DeletingOneAListOrEverything)
   EXPECT_EQ(undoSteps(), steps); // nothing to delete: no undo step
   send("POST", "/shapes/line", R"({"x1":0,"y1":0,"x2":10,"y2":0})");
   EXPECT_EQ(send("DELETE", "/shapes").json()["deletedCount"], 1);
+}
+
+TEST_F(ShapeRoutes, AListNamingMoreIdsThanTheDrawingHasShapesDeletesThoseThatExist)
+{
+  // A drawing holding only shape 3.
+  for (int i = 0; i < 3; ++i) send("POST", "/shapes/line", fmt::format(R"({{"x1":0,"y1":{},"x2":10,"y2":{}}})", i, i));
+  send("DELETE", "/shapes", R"({"ids":[1,2]})");
+  ASSERT_EQ(editor.doc().count(), 1);
+  ASSERT_EQ(editor.doc()[0]->ID(), 3);
+  const size_t steps = undoSteps();
+  EXPECT_EQ(send("DELETE", "/shapes", R"({"ids":[3,3,99]})").body,
+            R"({"ok":true,"deletedCount":1,"notFoundIds":[99]})");
+  EXPECT_EQ(editor.doc().count(), 0);
+  EXPECT_EQ(undoSteps(), steps + 1);
 }
 
 TEST_F(ShapeRoutes, ANewShapeCrossesTheOthersAndALayerThatDoesNotExistIsTheActiveOne)

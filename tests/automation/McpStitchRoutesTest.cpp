@@ -146,6 +146,24 @@ TEST_F(StitchRoutes, AlongAStraightLineByFixedPitchAndByCount)
   for (size_t k = 0; k < made.size(); ++k) EXPECT_NEAR(made[k]->FCenter.x, 10.0f * float(k), 1e-3);
 }
 
+TEST_F(StitchRoutes, ByCountAlongALineAlreadyPrickedKeepsOnlyATrialWithASmallerGap)
+{
+  // The line of 100 mm pricked at pitch 4, then asked for 11 holes: the start pitch is 10. The
+  // walk at 10 finds the hole at 20 standing and ends at 10 (gap 80, estimate 10 + 80 / 2 = 50);
+  // the search from 50 ends on the end point with gap 0, and that trial is kept: 0, 50, 100.
+  editor.add(test::makeLine({0, 0}, {100, 0}));
+  ASSERT_EQ(
+      json("/stitch/along_path", R"({"startPoint":{"x":0,"y":0},"endPoint":{"x":100,"y":0},"pitchMm":4})")["holeCount"],
+      26);
+  const JsonValue reply = json(
+      "/stitch/along_path", R"({"startPoint":{"x":0,"y":0},"endPoint":{"x":100,"y":0},"mode":"count","holeCount":11})");
+  EXPECT_EQ(reply["holeCount"], 3) << reply.dump();
+  EXPECT_EQ(reply["actualPitchMm"], 50) << reply.dump();
+  const std::vector<TSK_Path*> made = holesOf(reply);
+  ASSERT_EQ(made.size(), 3u);
+  for (size_t k = 0; k < made.size(); ++k) EXPECT_NEAR(made[k]->FCenter.x, 50.0f * float(k), 1e-3) << k;
+}
+
 TEST_F(StitchRoutes, AlongPathRefusals)
 {
   editor.add(test::makeLine({0, 0}, {100, 0}));
@@ -424,10 +442,10 @@ TEST_F(StitchRoutes, TheThreadAndItsSettings)
   EXPECT_EQ(json("/thread", R"({"code":"MEISI_SF:MS102","shapeIds":[1]})")["applied"], 0);
   EXPECT_EQ(shape(1)->FThreadCode, "");
   EXPECT_EQ(undoSteps(), steps);
-  // More ids than there are shapes.
-  EXPECT_EQ(post("/thread", R"({"code":"X","shapeIds":[5,4,3,2,1,6,5]})").body, R"({"error":"shapeIds out of range"})");
-  EXPECT_EQ(shape(2)->FThreadCode, "");
-  EXPECT_EQ(undoSteps(), steps);
+  // More ids than there are shapes: the holes among them take the code, a repeated id once.
+  EXPECT_EQ(json("/thread", R"({"code":"X","shapeIds":[4,3,99,98,97,96,1,4,4]})")["applied"], 2);
+  for (int32_t id : {2, 3, 4}) EXPECT_EQ(shape(id)->FThreadCode, id == 2 ? "" : "X") << id;
+  EXPECT_EQ(undoSteps(), ++steps);
 
   // Without a list every hole; the diameter alone keeps the code.
   EXPECT_EQ(post("/thread", R"({"diameterMm":0.6,"leatherMm":3.456,"startPhase":0.25})").body,

@@ -118,6 +118,8 @@ TEST(McpErrorReply, AMessageWithQuotesAndBackslashesStaysJson)
 {
   const std::string reply = McpErrorReply("bad \"value\" at C:\\x\n");
   EXPECT_EQ(parseJsonText(reply)["error"], "bad \"value\" at C:\\x\n");
+  // The solidus needs no escape.
+  EXPECT_EQ(McpErrorReply("the body must be application/json"), R"({"error":"the body must be application/json"})");
 }
 
 } // namespace

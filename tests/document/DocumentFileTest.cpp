@@ -461,10 +461,11 @@ TEST(DocumentFileRead, LayersFromTheFileElseOneDefaultLayer)
   }
 }
 
-TEST(DocumentFileRead, ShapeOnALayerTheFileDoesNotListGoesToTheActiveLayer)
+TEST(DocumentFileRead, AnUnlistedLayerIsRestoredAndOnlyANegativeOneGoesToTheActiveLayer)
 {
   // "layer":"-1" with no such layer in the list brought layer -1 back on every open, and one
-  // more layer on every save.
+  // more layer on every save: a negative id goes to the active layer. Any other layer a shape
+  // names comes back under its own id, the largest too, each once.
   auto onLayer = [](int id, int layer) {
     JsonValue jo = lineJson({0, float(id)}, {10, float(id)}, id);
     jo["layer"] = std::to_string(layer);
@@ -477,18 +478,23 @@ TEST(DocumentFileRead, ShapeOnALayerTheFileDoesNotListGoesToTheActiveLayer)
     SCOPED_TRACE(c.active);
     EmptyDocument e;
     Reader reader;
-    JsonValue root = documentWith({onLayer(1, -1), onLayer(2, 1), onLayer(3, 9), onLayer(4, INT32_MIN)});
+    JsonValue root = documentWith(
+        {onLayer(1, -1), onLayer(2, 1), onLayer(3, 9), onLayer(4, INT32_MIN), onLayer(5, INT32_MAX), onLayer(6, 9)});
     root["layers"].push_back(JsonValue{{"id", 1}, {"chk", "-1"}, {"nam", "Top"}, {"indp", "0"}});
     DocumentReadContext context = reader.context();
     context.activeLayer = c.active;
     readDocumentJson(root, e.doc, context);
-    ASSERT_EQ(e.doc.count(), 4);
+    ASSERT_EQ(e.doc.count(), 6);
     EXPECT_EQ(e.doc[0]->FLayerID, c.home);
     EXPECT_EQ(e.doc[1]->FLayerID, 1);
-    EXPECT_EQ(e.doc[2]->FLayerID, c.home);
+    EXPECT_EQ(e.doc[2]->FLayerID, 9);
     EXPECT_EQ(e.doc[3]->FLayerID, c.home);
+    EXPECT_EQ(e.doc[4]->FLayerID, INT32_MAX);
+    EXPECT_EQ(e.doc[5]->FLayerID, 9);
     e.doc.restoreLayers();
-    EXPECT_EQ(e.doc.Layers(), (std::vector<int32_t>{0, 1}));
+    EXPECT_EQ(e.doc.Layers(), (std::vector<int32_t>{0, 1, 9, INT32_MAX}));
+    EXPECT_EQ(e.doc.GetLayerName(9), "Layer 10");
+    EXPECT_EQ(e.doc.GetLayerName(INT32_MAX), "Layer 2147483648");
   }
 }
 

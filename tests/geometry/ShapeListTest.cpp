@@ -138,6 +138,25 @@ TEST(ShapeListLayers, NewLayerIdsAndNames)
   EXPECT_FALSE(doc.hasLayer(7));
 }
 
+TEST(ShapeListLayers, ANewLayerBesideALayerOfTheLargestIdTakesTheFirstFreeId)
+{
+  // A file may name layer 2147483647: adding a layer then failed, and the window closed.
+  TShapeList doc(germanLookup, "de");
+  doc.addLayer(INT32_MAX, "Last", true);
+  doc.addLayer(1, "One", true);
+  EXPECT_EQ(doc.addLayer(-1, "", true), 2);
+  EXPECT_EQ(doc.GetLayerName(2), "Ebene 3");
+  EXPECT_EQ(doc.addLayer(-1, "", true), 3);
+  doc.deleteLayer(0);
+  EXPECT_EQ(doc.addLayer(-1, "", true), 0);
+  EXPECT_EQ(doc.Layers(), (std::vector<int32_t>{INT32_MAX, 1, 2, 3, 0}));
+
+  TShapeList nearTheEnd(germanLookup, "de");
+  nearTheEnd.addLayer(INT32_MAX - 1, "", true);
+  EXPECT_EQ(nearTheEnd.addLayer(-1, "", true), INT32_MAX);
+  EXPECT_EQ(nearTheEnd.GetLayerName(INT32_MAX), "Ebene 2147483648");
+}
+
 TEST(ShapeListLayers, DuplicateIdIsRefusedBeforeAnythingChanges)
 {
   TShapeList doc;

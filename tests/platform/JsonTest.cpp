@@ -39,6 +39,28 @@ TEST(JsonWriter, EscapesEverythingOutsidePrintableAscii)
   }
 }
 
+TEST(JsonWriter, QuotingAsRequiredEscapesOnlyWhatJsonNeeds)
+{
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"/paths", R"("/paths")"},
+      {"q\"\\", R"("q\"\\")"},
+      {"\b\t\n\f\r", R"("\b\t\n\f\r")"},
+      {"\x01\x1f", R"("\u0001\u001F")"},
+      {"\x7f", "\"\x7f\""},
+      {"\xC3\xA9\xE6\x97\xA5", "\"\xC3\xA9\xE6\x97\xA5\""}, // é日 as they are
+      {"\xFF", "\"\xEF\xBF\xBD\""},                         // broken UTF-8 is replaced, not passed on
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.in);
+    EXPECT_EQ(jsonQuoteAsRequired(c.in), c.out);
+    EXPECT_EQ(parseJsonText(jsonQuoteAsRequired(c.in)).get<std::string>(),
+              std::string(c.in) == "\xFF" ? "\xEF\xBF\xBD" : c.in);
+  }
+}
+
 TEST(JsonWriter, FileBytesHaveBomAndCrLf)
 {
   JsonValue v = JsonValue::object();

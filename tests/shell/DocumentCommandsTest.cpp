@@ -563,6 +563,37 @@ TEST(DocumentCommands, ShapeOnLayerMinusOneKeepsTheLayerListOverOpenSaveReopen)
   }
 }
 
+TEST(DocumentCommands, ALayerNamedByShapesButMissingFromTheListIsRestoredAndKeptOverSaveAndReopen)
+{
+  // Shapes on layers 0 and 2, a list holding layer 0 only: layer 2 comes back as "Layer 3".
+  const auto folder = skivora::test::makeScratchFolder("cmd-layer-restored");
+  TShapeList doc;
+  doc.add(makeLine({0, 0}, {10, 0}, 1), 0);
+  doc.add(makeLine({0, 5}, {10, 5}, 2), 2);
+  writeDocumentFile(folder / "layers.skc", doc, {});
+  doc.clearAll();
+
+  Window w(folder / "s");
+  std::string saved;
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    w.commands.LoadProject((folder / "layers.skc").string());
+    EXPECT_EQ(w.doc().Layers(), (std::vector<int32_t>{0, 2}));
+    EXPECT_EQ(w.doc().GetLayerName(2), "Layer 3");
+    EXPECT_TRUE(w.doc().GetlayerVisible(2));
+    EXPECT_FALSE(w.doc().GetIsIndependentLayer(2));
+    ASSERT_EQ(w.doc().count(), 2);
+    EXPECT_EQ(w.doc()[0]->FLayerID, 0);
+    EXPECT_EQ(w.doc()[1]->FLayerID, 2);
+    ASSERT_TRUE(w.commands.SaveProject());
+    const std::string bytes = skivora::test::readFileBytes(folder / "layers.skc");
+    if (round > 0) {
+      EXPECT_EQ(bytes, saved);
+    }
+    saved = bytes;
+  }
+}
+
 TEST(DocumentCommands, OpenRemovesDuplicatesAndActiveLayerStaysALayer)
 {
   const auto folder = skivora::test::makeScratchFolder("cmd-dups");
