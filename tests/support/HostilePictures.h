@@ -5,6 +5,7 @@
 #include "document/Backdrop.h"
 #include "platform/Base64.h"
 #include "platform/Json.h"
+#include "support/DeflateSupport.h"
 #include "support/PictureBytes.h"
 
 #include <algorithm>
@@ -30,16 +31,7 @@ inline std::string zipOfZeroPaddedEntry(const std::string& start, uint64_t entry
   uLong crc = crc32(0, nullptr, 0);
   std::string out(1 << 16, '\0');
   const std::string zeros(1 << 20, '\0');
-  const auto feed = [&](const char* data, size_t size, int flush) {
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
-    z.avail_in = uInt(size);
-    do {
-      z.next_out = reinterpret_cast<Bytef*>(out.data());
-      z.avail_out = uInt(out.size());
-      deflate(&z, flush);
-      packed.append(out.data(), out.size() - z.avail_out);
-    } while (z.avail_out == 0);
-  };
+  const auto feed = [&](const char* data, size_t size, int flush) { deflateInto(z, {data, size}, flush, out, packed); };
   crc = crc32(crc, reinterpret_cast<const Bytef*>(start.data()), uInt(start.size()));
   feed(start.data(), start.size(), Z_FULL_FLUSH);
   // After a full flush nothing refers back: every megabyte of zeros packs into the same bytes,

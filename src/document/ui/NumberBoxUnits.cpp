@@ -3,6 +3,8 @@
 #include "document/MathExpParser.h"
 #include "document/ui/NumberBox.h"
 
+#include <QMessageBox>
+
 namespace skivora::ui {
 namespace {
 
@@ -82,6 +84,18 @@ QString EvaluateBoxText(TNumberBox& box)
     return QString::fromStdString(e.what());
   }
   return {};
+}
+
+bool EvaluateBoxTextReportingFailure(TNumberBox& box, QWidget& dialog,
+                                     const std::function<void(const QString&)>& reportError)
+{
+  const QString failure = EvaluateBoxText(box);
+  if (failure.isEmpty()) return false;
+  if (reportError)
+    reportError(failure);
+  else
+    QMessageBox::critical(&dialog, dialog.windowTitle(), failure);
+  return true;
 }
 
 } // namespace skivora::ui

@@ -6,6 +6,9 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
+
+class QWidget;
 
 namespace skivora::ui {
 
@@ -35,5 +38,11 @@ void ConvertNumberBoxes(const QList<TNumberBox*>& boxes, const TLengthFormatSett
 // nothing. On a failure the value stays and the failure's text is returned; empty text on
 // success. Never throws.
 QString EvaluateBoxText(TNumberBox& box);
+
+// Enter in one of a dialog's number boxes: EvaluateBoxText, and a failure goes to reportError or,
+// without one, into an error message box over the dialog under the dialog's title. Returns true
+// when a failure was reported.
+bool EvaluateBoxTextReportingFailure(TNumberBox& box, QWidget& dialog,
+                                     const std::function<void(const QString&)>& reportError);
 
 } // namespace skivora::ui

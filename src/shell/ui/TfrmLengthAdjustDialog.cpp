@@ -8,7 +8,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -112,12 +111,7 @@ void TfrmLengthAdjustDialog::rbNoAdjustmentChange()
 bool TfrmLengthAdjustDialog::nbLengthKeyDown(TNumberBox& box, QKeyEvent& key)
 {
   if (key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter) return false;
-  if (const QString failure = EvaluateBoxText(box); !failure.isEmpty()) {
-    if (m_reportError)
-      m_reportError(failure);
-    else
-      QMessageBox::critical(this, windowTitle(), failure);
-  }
+  EvaluateBoxTextReportingFailure(box, *this, m_reportError);
   return false;
 }
 

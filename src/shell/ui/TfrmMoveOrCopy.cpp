@@ -9,7 +9,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 
 namespace skivora::ui {
@@ -85,14 +84,8 @@ TfrmMoveOrCopy::TfrmMoveOrCopy(QWidget* parent, TGlobalEdit* globalEdit,
 bool TfrmMoveOrCopy::nbDistanceXKeyDown(TNumberBox& box, QKeyEvent& key)
 {
   if (key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter) return false;
-  if (const QString failure = EvaluateBoxText(box); !failure.isEmpty()) {
-    // Kept from the dialog: the value the box kept is not what was typed.
-    if (m_reportError)
-      m_reportError(failure);
-    else
-      QMessageBox::critical(this, windowTitle(), failure);
-    return true;
-  }
+  // Kept from the dialog: the value the box kept is not what was typed.
+  if (EvaluateBoxTextReportingFailure(box, *this, m_reportError)) return true;
   // Left to the box and the dialog: Enter also confirms.
   return false;
 }

@@ -11,7 +11,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -189,12 +188,7 @@ TfrmOptions::TfrmOptions(QWidget* parent, std::function<void(const QString&)> re
 bool TfrmOptions::nbOP_AutoPitchPrecisionKeyDown(TNumberBox& box, QKeyEvent& key)
 {
   if (!isEnter(key)) return false;
-  if (const QString failure = EvaluateBoxText(box); !failure.isEmpty()) {
-    if (m_reportError)
-      m_reportError(failure);
-    else
-      QMessageBox::critical(this, windowTitle(), failure);
-  }
+  EvaluateBoxTextReportingFailure(box, *this, m_reportError);
   return false; // the box still handles Enter itself
 }
 

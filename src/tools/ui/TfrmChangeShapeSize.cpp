@@ -9,7 +9,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -124,14 +123,8 @@ bool TfrmChangeShapeSize::FormKeyDown(TNumberBox& box, QKeyEvent& key)
     return true;
   case Qt::Key_Return:
   case Qt::Key_Enter:
-    if (const QString failure = EvaluateBoxText(box); !failure.isEmpty()) {
-      // The dialog stays open: the value the box kept is not what was typed.
-      if (m_reportError)
-        m_reportError(failure);
-      else
-        QMessageBox::critical(this, windowTitle(), failure);
-      return true;
-    }
+    // The dialog stays open: the value the box kept is not what was typed.
+    if (EvaluateBoxTextReportingFailure(box, *this, m_reportError)) return true;
     accept();
     return true;
   default:

@@ -282,6 +282,26 @@ TEST(NumberBoxUnits, TheValuesOwnTextChangesNothingWhenReadBack)
   EXPECT_EQ(changes, 1);
 }
 
+// Enter in a dialog's box: text that is no arithmetic goes once to the dialog's reporter and the
+// value stays; arithmetic is taken and nothing is reported.
+TEST(NumberBoxUnits, AFailedEvaluationGoesToTheDialogsReporter)
+{
+  QWidget dialog;
+  TNumberBox* box = makeBox(&dialog, 7);
+  std::vector<QString> reported;
+  const auto report = [&](const QString& text) { reported.push_back(text); };
+  box->setText("12+");
+  const QString failure = EvaluateBoxText(*box);
+  ASSERT_FALSE(failure.isEmpty());
+  EXPECT_TRUE(EvaluateBoxTextReportingFailure(*box, dialog, report));
+  EXPECT_EQ(reported, std::vector<QString>{failure});
+  EXPECT_EQ(box->Value(), 7);
+  box->setText("12+3");
+  EXPECT_FALSE(EvaluateBoxTextReportingFailure(*box, dialog, report));
+  EXPECT_EQ(reported.size(), 1u);
+  EXPECT_EQ(box->Value(), 15);
+}
+
 // A conversion set the limits first, with the change handlers running for a value clamped by
 // limits of the other unit (110 mm seen as 39.37 on its way to 4.33 in).
 TEST(NumberBoxUnits, AConversionReportsOnlyTheConvertedValue)

@@ -22,6 +22,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -173,22 +174,34 @@ TEST(StlPreview, TypingAThicknessDigitByDigitAnswersAtOnce)
   d.reject();
 }
 
+// The dialog with no saved settings, in English, exporting a 60 × 40 mm rectangle in millimetres,
+// shown in jig mode with its preview built and its layout settled.
+struct JigModeDialog {
+  std::vector<std::unique_ptr<TSK_Path>> square;
+  TMultiLang table;
+  std::optional<TfrmSTLExportOptions> dialog;
+
+  JigModeDialog()
+  {
+    std::filesystem::remove(STLExportSettingsFileName());
+    square.push_back(makeLine({0, 0}, {60, 0}, 1));
+    square.push_back(makeLine({60, 0}, {60, 40}, 2));
+    square.push_back(makeLine({60, 40}, {0, 40}, 3));
+    square.push_back(makeLine({0, 40}, {0, 0}, 4));
+    TfrmSTLExportOptions& d = dialog.emplace();
+    d.setMultiLang(&table, "en");
+    d.SetupForExport({square[0].get(), square[1].get(), square[2].get(), square[3].get()}, {}, TUnitMode::umMM);
+    d.show();
+    d.rbModeJig->setChecked(true);
+    d.waitForPreview();
+    settle();
+  }
+};
+
 TEST(StlPreview, JigControlsLieWithinTheOptionPanel)
 {
-  std::filesystem::remove(STLExportSettingsFileName());
-  std::vector<std::unique_ptr<TSK_Path>> square;
-  square.push_back(makeLine({0, 0}, {60, 0}, 1));
-  square.push_back(makeLine({60, 0}, {60, 40}, 2));
-  square.push_back(makeLine({60, 40}, {0, 40}, 3));
-  square.push_back(makeLine({0, 40}, {0, 0}, 4));
-  TMultiLang table;
-  TfrmSTLExportOptions d;
-  d.setMultiLang(&table, "en");
-  d.SetupForExport({square[0].get(), square[1].get(), square[2].get(), square[3].get()}, {}, TUnitMode::umMM);
-  d.show();
-  d.rbModeJig->setChecked(true);
-  d.waitForPreview();
-  settle();
+  JigModeDialog jig;
+  TfrmSTLExportOptions& d = *jig.dialog;
   auto* scroll = d.findChild<QScrollArea*>("sbOptions");
   ASSERT_NE(scroll, nullptr);
   QWidget* viewport = scroll->viewport();
@@ -214,20 +227,8 @@ TEST(StlPreview, JigControlsLieWithinTheOptionPanel)
 // each caption is on its box's row.
 TEST(StlPreview, JigOuterBoxesStandBesideTheOptionsTheySet)
 {
-  std::filesystem::remove(STLExportSettingsFileName());
-  std::vector<std::unique_ptr<TSK_Path>> square;
-  square.push_back(makeLine({0, 0}, {60, 0}, 1));
-  square.push_back(makeLine({60, 0}, {60, 40}, 2));
-  square.push_back(makeLine({60, 40}, {0, 40}, 3));
-  square.push_back(makeLine({0, 40}, {0, 0}, 4));
-  TMultiLang table;
-  TfrmSTLExportOptions d;
-  d.setMultiLang(&table, "en");
-  d.SetupForExport({square[0].get(), square[1].get(), square[2].get(), square[3].get()}, {}, TUnitMode::umMM);
-  d.show();
-  d.rbModeJig->setChecked(true);
-  d.waitForPreview();
-  settle();
+  JigModeDialog jig;
+  TfrmSTLExportOptions& d = *jig.dialog;
 
   const auto radio = [&d](const QString& text) {
     for (QRadioButton* r : d.gbTplOuter->findChildren<QRadioButton*>())

@@ -24,6 +24,7 @@
 #include "shell/ui/TfrmSkiv.h"
 #include "support/AgreeingPrompts.h"
 #include "support/MainWindowFixture.h"
+#include "support/NumberBoxUiSupport.h"
 #include "support/ShapeFactory.h"
 #include "support/TestEnvironment.h"
 #include "tools/TransformCommands.h"
@@ -33,11 +34,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QEnterEvent>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -46,26 +45,8 @@ using namespace skivora::ui;
 
 namespace {
 
-// A key pressed and released on a widget, and a left click at its top left.
-void pressKey(QWidget* w, int key)
-{
-  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-  QCoreApplication::sendEvent(w, &press);
-  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
-  QCoreApplication::sendEvent(w, &release);
-}
-
-void clickBox(QWidget* w)
-{
-  const QPointF p(5, 5);
-  QMouseEvent press(QEvent::MouseButtonPress, p, w->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(w, &press);
-  QMouseEvent release(QEvent::MouseButtonRelease, p, w->mapToGlobal(p), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(w, &release);
-}
-
 // Prompts that answer the editing dialogs as a test says.
-class EditPrompts : public test::AgreeingPrompts {
+class EditPrompts : public skivora::test::AgreeingPrompts {
 public:
   std::optional<QString> typed;
   bool confirm = true;
@@ -90,7 +71,7 @@ public:
   void showProblem(QWidget*, const QString& text) override { problem = text; }
 };
 
-class EditWindow : public test::MainWindowFixture {
+class EditWindow : public skivora::test::MainWindowFixture {
 protected:
   EditPrompts* prompts = nullptr;
 
@@ -129,7 +110,7 @@ protected:
   QImage renderCanvas() { return window->canvas().pbox->renderToImage(800, 600); }
   TSK_Path* addLine(TPointF a, TPointF b, bool selected)
   {
-    auto line = test::makeLine(a, b, doc().getNextID());
+    auto line = skivora::test::makeLine(a, b, doc().getNextID());
     line->SetSelected(selected);
     TSK_Path* s = line.get();
     doc().add(std::move(line), window->state().layers.FActiveLayer);
@@ -227,18 +208,18 @@ TEST_F(EditWindow, MoveOrCopyBoxesTakeArithmetic)
     form.chkCopyInsteadOfMove->setChecked(false);
     form.nbDistanceY->setValue(0);
     form.nbDistanceX->setText("12+3");
-    pressKey(form.nbDistanceX, Qt::Key_Return);
+    ui::test::pressKey(form.nbDistanceX, Qt::Key_Return);
     EXPECT_DOUBLE_EQ(form.nbDistanceX->Value(), 15);
     // The pointer over a box shows its length in both units.
     QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
     QCoreApplication::sendEvent(form.nbDistanceX, &enter);
     EXPECT_TRUE(form.nbDistanceX->Hint().startsWith("15.00 mm (")) << form.nbDistanceX->Hint().toStdString();
     // A click opens the shared overlay editor; Escape leaves the box as it was.
-    clickBox(form.nbDistanceY);
+    ui::test::click(form.nbDistanceY);
     TGlobalEdit& overlay = window->globalEdit();
     EXPECT_EQ(overlay.NumberBox(), form.nbDistanceY);
     ASSERT_NE(overlay.Edit(), nullptr);
-    pressKey(overlay.Edit(), Qt::Key_Escape);
+    ui::test::pressKey(overlay.Edit(), Qt::Key_Escape);
     EXPECT_DOUBLE_EQ(form.nbDistanceY->Value(), 0);
   };
   trigger("actMoveOrCopyWithSetDistance");
@@ -251,7 +232,7 @@ TEST_F(EditWindow, MoveOrCopyBoxesTakeArithmetic)
 
 TEST_F(EditWindow, ATurnedLoneTextShowsItsRotationInTheTextPanel)
 {
-  auto made = test::makeTemplate({0, 0, 10, 4}, doc().getNextID());
+  auto made = skivora::test::makeTemplate({0, 0, 10, 4}, doc().getNextID());
   made->FShapeType = TShapeKind::Text;
   made->FRotation = 10;
   made->SetSelected(true);
@@ -491,7 +472,7 @@ TEST_F(EditWindow, TheSelectionPopUpOffersTheLayerCommandsAndTheLineCommandsOnly
   QAction* vertical = edit().action("actMakeSelectedLineVertical");
   ASSERT_TRUE(horizontal && vertical);
   addLine({0, 0}, {30, 2}, true);
-  auto arc = test::makeArc({60, 0}, 10, 0, 90, doc().getNextID());
+  auto arc = skivora::test::makeArc({60, 0}, 10, 0, 90, doc().getNextID());
   arc->SetSelected(true);
   doc().add(std::move(arc), window->state().layers.FActiveLayer);
 

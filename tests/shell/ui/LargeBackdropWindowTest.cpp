@@ -10,6 +10,7 @@
 #include "shell/ui/DocumentController.h"
 #include "shell/ui/PictureFiles.h"
 #include "shell/ui/TfrmSkiv.h"
+#include "support/DeflateSupport.h"
 #include "support/ScriptedWindowPrompts.h"
 #include "support/TestEnvironment.h"
 
@@ -54,17 +55,8 @@ std::string greyPng(uint32_t width, uint32_t height, bool truncated = false)
   row[0] = 0; // no filter
   std::string data;
   std::string out(1 << 16, '\0');
-  for (uint32_t y = 0; y < height; ++y) {
-    z.next_in = reinterpret_cast<Bytef*>(row.data());
-    z.avail_in = uInt(row.size());
-    const int flush = y + 1 == height ? Z_FINISH : Z_NO_FLUSH;
-    do {
-      z.next_out = reinterpret_cast<Bytef*>(out.data());
-      z.avail_out = uInt(out.size());
-      deflate(&z, flush);
-      data.append(out.data(), out.size() - z.avail_out);
-    } while (z.avail_out == 0);
-  }
+  for (uint32_t y = 0; y < height; ++y)
+    skivora::test::deflateInto(z, row, y + 1 == height ? Z_FINISH : Z_NO_FLUSH, out, data);
   deflateEnd(&z);
   if (truncated) data.resize(data.size() / 2);
   appendChunk(png, "IDAT", data);

@@ -114,6 +114,31 @@ protected:
                         Qt::NoModifier);
     QApplication::sendEvent(&button, &release);
   }
+  // The canvas with the leather simulation on, drawn once so that the thread list has its rows.
+  CanvasWidget& showSimulation()
+  {
+    window->canvas().toolButton(ToolButton::sbLeatherSimulator)->click();
+    QApplication::processEvents();
+    CanvasWidget& canvas = *window->canvas().pbox;
+    canvas.renderToImage(canvas.width(), canvas.height());
+    return canvas;
+  }
+  // The thread list's one row sits 10 px above the canvas's bottom, 6 px inside the panel.
+  static QPointF threadListRow(const CanvasWidget& canvas)
+  {
+    return {30.0, canvas.height() - 10.0 - 18.0 - 12.0 + 6.0 + 9.0};
+  }
+  static void movePointer(QWidget& widget, QPointF at)
+  {
+    QMouseEvent move(QEvent::MouseMove, at, widget.mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&widget, &move);
+  }
+  static void pressLeft(QWidget& widget, QPointF at)
+  {
+    QMouseEvent press(QEvent::MouseButtonPress, at, widget.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(&widget, &press);
+  }
   bool hasColour(const QImage& image, QRgb colour)
   {
     for (int y = 0; y < image.height(); ++y)
@@ -250,19 +275,12 @@ TEST_F(StitchWindow, ThreadListLinkOpensTheShopMenu)
   // A canvas wide enough that the row keeps clear of the Change Thread button in the corner.
   window->resize(1600, 800);
   QApplication::processEvents();
-  window->canvas().toolButton(ToolButton::sbLeatherSimulator)->click();
-  QApplication::processEvents();
-  CanvasWidget& canvas = *window->canvas().pbox;
-  canvas.renderToImage(canvas.width(), canvas.height());
-  // The one row sits 10 px above the bottom, 6 px inside the panel.
-  const QPointF row(30.0, canvas.height() - 10.0 - 18.0 - 12.0 + 6.0 + 9.0);
-  QMouseEvent move(QEvent::MouseMove, row, canvas.mapToGlobal(row), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-  QApplication::sendEvent(&canvas, &move);
+  CanvasWidget& canvas = showSimulation();
+  const QPointF row = threadListRow(canvas);
+  movePointer(canvas, row);
   EXPECT_EQ(state().stitch.FThreadListHover, 0);
   EXPECT_EQ(canvas.cursor().shape(), Qt::PointingHandCursor);
-  QMouseEvent press(QEvent::MouseButtonPress, row, canvas.mapToGlobal(row), Qt::LeftButton, Qt::LeftButton,
-                    Qt::NoModifier);
-  QApplication::sendEvent(&canvas, &press);
+  pressLeft(canvas, row);
   ASSERT_TRUE(part().FThreadSiteMenu);
   EXPECT_EQ(part().FThreadSiteURLs.size(), 3u);
   // Only the shops whose page is known have an entry.
@@ -272,9 +290,7 @@ TEST_F(StitchWindow, ThreadListLinkOpensTheShopMenu)
     EXPECT_TRUE(site.starts_with("https://") && isWebAddress(site)) << a->text().toStdString();
   }
   part().FThreadSiteMenu->close();
-  const QPointF away(500.0, 100.0);
-  QMouseEvent leave(QEvent::MouseMove, away, canvas.mapToGlobal(away), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-  QApplication::sendEvent(&canvas, &leave);
+  movePointer(canvas, {500.0, 100.0});
   EXPECT_EQ(state().stitch.FThreadListHover, -1);
 }
 
@@ -283,18 +299,12 @@ TEST_F(StitchWindow, ThreadListLinkOpensTheShopMenu)
 TEST_F(StitchWindow, ThreadListRowWithoutAShopPageIsNoLink)
 {
   addHoles(3);
-  window->canvas().toolButton(ToolButton::sbLeatherSimulator)->click();
-  QApplication::processEvents();
-  CanvasWidget& canvas = *window->canvas().pbox;
-  canvas.renderToImage(canvas.width(), canvas.height());
-  const QPointF row(30.0, canvas.height() - 10.0 - 18.0 - 12.0 + 6.0 + 9.0);
-  QMouseEvent move(QEvent::MouseMove, row, canvas.mapToGlobal(row), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-  QApplication::sendEvent(&canvas, &move);
+  CanvasWidget& canvas = showSimulation();
+  const QPointF row = threadListRow(canvas);
+  movePointer(canvas, row);
   EXPECT_EQ(state().stitch.FThreadListHover, -1);
   EXPECT_NE(canvas.cursor().shape(), Qt::PointingHandCursor);
-  QMouseEvent press(QEvent::MouseButtonPress, row, canvas.mapToGlobal(row), Qt::LeftButton, Qt::LeftButton,
-                    Qt::NoModifier);
-  QApplication::sendEvent(&canvas, &press);
+  pressLeft(canvas, row);
   EXPECT_FALSE(part().FThreadSiteMenu);
 }
 

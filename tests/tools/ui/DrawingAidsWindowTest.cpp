@@ -27,6 +27,7 @@
 #include "shell/ui/TfrmSkiv.h"
 #include "support/AgreeingPrompts.h"
 #include "support/MainWindowFixture.h"
+#include "support/NumberBoxUiSupport.h"
 #include "support/ShapeFactory.h"
 #include "support/TestEnvironment.h"
 #include "tools/ui/LintController.h"
@@ -38,11 +39,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QTimer>
 #include <QToolButton>
 #include <functional>
@@ -55,26 +54,8 @@ using namespace skivora::ui;
 
 namespace {
 
-// A key pressed and released on a widget, and a left click at its top left.
-void pressKey(QWidget* w, int key)
-{
-  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-  QCoreApplication::sendEvent(w, &press);
-  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
-  QCoreApplication::sendEvent(w, &release);
-}
-
-void clickBox(QWidget* w)
-{
-  const QPointF p(5, 5);
-  QMouseEvent press(QEvent::MouseButtonPress, p, w->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(w, &press);
-  QMouseEvent release(QEvent::MouseButtonRelease, p, w->mapToGlobal(p), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(w, &release);
-}
-
 // Dialogs are answered by the test; notices are recorded.
-class DialogPrompts : public test::AgreeingPrompts {
+class DialogPrompts : public skivora::test::AgreeingPrompts {
 public:
   std::function<bool(QDialog&)> onDialog;
   std::vector<QString> notices;
@@ -84,7 +65,7 @@ public:
   void showInformation(QWidget*, const QString& text) override { notices.push_back(text); }
 };
 
-class DrawingAidsWindow : public test::MainWindowFixture {
+class DrawingAidsWindow : public skivora::test::MainWindowFixture {
 protected:
   DialogPrompts* prompts = nullptr;
 
@@ -202,7 +183,7 @@ TEST_F(DrawingAidsWindow, ACutMandalaPastesBackWholeInMandalaModeAndAsOneShapeOu
 TEST_F(DrawingAidsWindow, ABlinkingNearAxisLineIsHoveredAndFixedFromTheSelectionMenu)
 {
   const float rad = 0.3f * float(M_PI) / 180.0f;
-  TSK_Path* line = add(test::makeLine({10, 10}, {10 + 40 * std::cos(rad), 10 + 40 * std::sin(rad)}), true);
+  TSK_Path* line = add(skivora::test::makeLine({10, 10}, {10 + 40 * std::cos(rad), 10 + 40 * std::sin(rad)}), true);
   window->tools().TakeUndoSnapshot();
   ASSERT_EQ(lint().FLintWarnings().size(), 1u);
   EXPECT_EQ(lint().FLintWarnings()[0].Kind, TLintKind::lkAxis);
@@ -243,7 +224,7 @@ TEST_F(DrawingAidsWindow, ABlinkingNearAxisLineIsHoveredAndFixedFromTheSelection
 TEST_F(DrawingAidsWindow, TheRightClickedShapeGoneMeansNoFix)
 {
   const float rad = 0.3f * float(M_PI) / 180.0f;
-  TSK_Path* line = add(test::makeLine({10, 10}, {10 + 40 * std::cos(rad), 10 + 40 * std::sin(rad)}), false);
+  TSK_Path* line = add(skivora::test::makeLine({10, 10}, {10 + 40 * std::cos(rad), 10 + 40 * std::sin(rad)}), false);
   window->tools().TakeUndoSnapshot();
   window->state().selection.FLastRightClickMousePosItem = line;
   doc().remove(line);
@@ -254,8 +235,8 @@ TEST_F(DrawingAidsWindow, TheRightClickedShapeGoneMeansNoFix)
 
 TEST_F(DrawingAidsWindow, RegularizeReportsInTheStatusLine)
 {
-  add(test::makeLine({0, 0}, {10, 0}), false);
-  add(test::makeLine({10.15f, 0}, {20, 5}), false);
+  add(skivora::test::makeLine({0, 0}, {10, 0}), false);
+  add(skivora::test::makeLine({10.15f, 0}, {20, 5}), false);
   window->tools().TakeUndoSnapshot();
   lint().actResolveAll->trigger();
   EXPECT_TRUE(window->canvas().lblStatus->text().startsWith("Regularized the whole drawing"))
@@ -268,10 +249,10 @@ TEST_F(DrawingAidsWindow, RegularizeReportsInTheStatusLine)
 TEST_F(DrawingAidsWindow, ChainSmoothingShowsItsReplyInLblId)
 {
   window->canvas().lblID->setText("before");
-  add(test::makeLine({0, 0}, {10, 0}), true);
+  add(skivora::test::makeLine({0, 0}, {10, 0}), true);
   action("actBezier_G1Smoothing")->trigger();
   EXPECT_EQ(window->canvas().lblID->text(), "before") << "no Bézier selected sends nothing";
-  add(test::makeBezier({10, 0}, {15, 5}, {20, 5}, {25, 0}), true);
+  add(skivora::test::makeBezier({10, 0}, {15, 5}, {20, 5}, {25, 0}), true);
   action("actBezier_G1Smoothing")->trigger();
   EXPECT_TRUE(window->canvas().lblID->text().startsWith("{")) << window->canvas().lblID->text().toStdString();
   EXPECT_TRUE(window->canvas().lblID->text().contains("chainLength"));
@@ -279,7 +260,7 @@ TEST_F(DrawingAidsWindow, ChainSmoothingShowsItsReplyInLblId)
 
 TEST_F(DrawingAidsWindow, TheCanvasThicknessStepAndTheSplitKey)
 {
-  TSK_Path* line = add(test::makeLine({0, 0}, {10, 0}), true);
+  TSK_Path* line = add(skivora::test::makeLine({0, 0}, {10, 0}), true);
   line->FThickness = 1.2f;
   CanvasFeatures features = window->tools().canvasInput().features();
   ASSERT_NE(features.edits, nullptr);
@@ -290,8 +271,8 @@ TEST_F(DrawingAidsWindow, TheCanvasThicknessStepAndTheSplitKey)
 
   // A template of two lines, split by F8 once although the key came twice.
   line->SetSelected(false);
-  TSK_Path* other = add(test::makeLine({0, 20}, {10, 20}), false);
-  TSK_Path* next = add(test::makeLine({10, 20}, {10, 30}), false);
+  TSK_Path* other = add(skivora::test::makeLine({0, 20}, {10, 20}), false);
+  TSK_Path* next = add(skivora::test::makeLine({10, 20}, {10, 30}), false);
   other->SetSelected(true);
   next->SetSelected(true);
   window->tools().actConvertToPath->trigger();
@@ -308,7 +289,7 @@ TEST_F(DrawingAidsWindow, TheCanvasThicknessStepAndTheSplitKey)
 
 TEST_F(DrawingAidsWindow, GoldenGuideAndSpiralFromTheWindow)
 {
-  TSK_Path* arc = add(test::makeArc({50, 50}, 20, 180, 90), true);
+  TSK_Path* arc = add(skivora::test::makeArc({50, 50}, 20, 180, 90), true);
   window->tools().TakeUndoSnapshot();
   window->state().selection.FLastRightClickMousePosItem = arc;
   window->shapeCommands().actDrawGoldenSpiralExecute();
@@ -321,7 +302,7 @@ TEST_F(DrawingAidsWindow, GoldenGuideAndSpiralFromTheWindow)
 TEST_F(DrawingAidsWindow, TheSizeDialogTakesAnArcRadiusInInches)
 {
   window->state().settings.FOptions.SetUnitMode(TUnitMode::umIN);
-  TSK_Path* arc = add(test::makeArc({0, 0}, 25.4f, 0, 90), true);
+  TSK_Path* arc = add(skivora::test::makeArc({0, 0}, 25.4f, 0, 90), true);
   window->tools().TakeUndoSnapshot();
   double shownRadius = 0;
   prompts->onDialog = [&](QDialog& dialog) {
@@ -340,7 +321,7 @@ TEST_F(DrawingAidsWindow, TheSizeDialogTakesAnArcRadiusInInches)
 
 TEST_F(DrawingAidsWindow, TheSizeDialogsBoxesTakeArithmeticWithinTheirLimits)
 {
-  TSK_Path* line = add(test::makeLine({0, 0}, {10, 0}), true);
+  TSK_Path* line = add(skivora::test::makeLine({0, 0}, {10, 0}), true);
   window->tools().TakeUndoSnapshot();
   prompts->onDialog = [&](QDialog& dialog) {
     auto& size = static_cast<TfrmChangeShapeSize&>(dialog);
@@ -361,27 +342,27 @@ TEST_F(DrawingAidsWindow, TheSizeDialogsBoxesTakeArithmeticWithinTheirLimits)
       EXPECT_EQ(l.box->VertIncrement(), 10);
     }
     // A click on a length box opens the shared overlay editor, one on an angle box selects its text.
-    clickBox(size.nbLineLength);
+    ui::test::click(size.nbLineLength);
     TGlobalEdit& overlay = window->globalEdit();
     EXPECT_EQ(overlay.NumberBox(), size.nbLineLength);
     EXPECT_NE(overlay.Edit(), nullptr);
-    if (overlay.Edit()) pressKey(overlay.Edit(), Qt::Key_Escape);
-    clickBox(size.nbLineAngle);
+    if (overlay.Edit()) ui::test::pressKey(overlay.Edit(), Qt::Key_Escape);
+    ui::test::click(size.nbLineAngle);
     EXPECT_EQ(size.nbLineAngle->selectedText(), size.nbLineAngle->text());
     EXPECT_NE(overlay.NumberBox(), size.nbLineAngle);
 
     // Enter evaluates and confirms, within the limits; Escape cancels.
     size.nbLineAngle->setText("-400");
-    pressKey(size.nbLineAngle, Qt::Key_Return);
+    ui::test::pressKey(size.nbLineAngle, Qt::Key_Return);
     EXPECT_EQ(size.nbLineAngle->Value(), -360);
     EXPECT_EQ(size.result(), QDialog::Accepted);
-    pressKey(size.nbArcAngle, Qt::Key_Escape);
+    ui::test::pressKey(size.nbArcAngle, Qt::Key_Escape);
     EXPECT_EQ(size.result(), QDialog::Rejected);
     size.nbLineLength->setText("10-10");
-    pressKey(size.nbLineLength, Qt::Key_Return);
+    ui::test::pressKey(size.nbLineLength, Qt::Key_Return);
     EXPECT_EQ(size.nbLineLength->Value(), 0.01) << "no line of length 0";
     size.nbLineLength->setText("12+3");
-    pressKey(size.nbLineLength, Qt::Key_Return);
+    ui::test::pressKey(size.nbLineLength, Qt::Key_Return);
     EXPECT_EQ(size.nbLineLength->Value(), 15);
     EXPECT_EQ(size.result(), QDialog::Accepted);
     return true;
@@ -392,12 +373,12 @@ TEST_F(DrawingAidsWindow, TheSizeDialogsBoxesTakeArithmeticWithinTheirLimits)
 
 TEST_F(DrawingAidsWindow, TheAngleDialogAsksForTwoJoinedLines)
 {
-  add(test::makeLine({0, 0}, {10, 0}), true);
+  add(skivora::test::makeLine({0, 0}, {10, 0}), true);
   window->shapeCommands().actEditLineAngleExecute();
   ASSERT_EQ(prompts->notices.size(), 1u);
   EXPECT_EQ(prompts->notices[0], "To specify angle, please select two lines jointed at an end.");
 
-  TSK_Path* ac = add(test::makeLine({0, 0}, {0, 10}), true);
+  TSK_Path* ac = add(skivora::test::makeLine({0, 0}, {0, 10}), true);
   window->tools().TakeUndoSnapshot();
   prompts->onDialog = [](QDialog& dialog) {
     auto& size = static_cast<TfrmChangeShapeSize&>(dialog);
@@ -432,7 +413,7 @@ TEST_F(DrawingAidsWindow, ShortcutsAndKeysReachTheirCommands)
 
   // '+' and '-' step a selected template's opacity.
   key(Qt::Key_A, "a");
-  TSK_Path* templ = add(test::makeLine({0, 0}, {10, 0}), true);
+  TSK_Path* templ = add(skivora::test::makeLine({0, 0}, {10, 0}), true);
   templ->FShapeType = TShapeKind::Other;
   templ->FOpacity = 0.5f;
   key(Qt::Key_Plus, "+");
@@ -443,8 +424,8 @@ TEST_F(DrawingAidsWindow, ShortcutsAndKeysReachTheirCommands)
 
   // Line symmetry: the selection is marked, the click on the axis line mirrors it.
   templ->SetSelected(false);
-  TSK_Path* line = add(test::makeLine({0, 20}, {10, 25}), true);
-  TSK_Path* axis = add(test::makeLine({20, 0}, {20, 50}), false);
+  TSK_Path* line = add(skivora::test::makeLine({0, 20}, {10, 25}), true);
+  TSK_Path* axis = add(skivora::test::makeLine({20, 0}, {20, 50}), false);
   window->tools().TakeUndoSnapshot();
   action("actLineSymmetry")->trigger();
   EXPECT_TRUE(line->FIsSymmetryTarget);
@@ -484,9 +465,10 @@ TEST_F(DrawingAidsWindow, TheHandleDoubleClickMakesTheJoinedHandleSymmetric)
 {
   // The grabbed handle lies 10 mm from the joint at 0°, the joined curve's 4 mm away at 30°.
   const TPointF j{50, 50};
-  TSK_Path* first = add(test::makeBezier({20, 50}, {30, 40}, j + TPointF{10, 0}, j), true);
+  TSK_Path* first = add(skivora::test::makeBezier({20, 50}, {30, 40}, j + TPointF{10, 0}, j), true);
   const float r = 30.0f * float(M_PI) / 180.0f;
-  TSK_Path* second = add(test::makeBezier(j, j + TPointF{4 * std::cos(r), 4 * std::sin(r)}, {70, 60}, {80, 50}), false);
+  TSK_Path* second =
+      add(skivora::test::makeBezier(j, j + TPointF{4 * std::cos(r), 4 * std::sin(r)}, {70, 60}, {80, 50}), false);
   window->tools().TakeUndoSnapshot();
   TBezierEditingInfo& grabbed = window->tools().canvasInput().input().FBezierEditInfo;
   grabbed = {true, first, false};
@@ -528,11 +510,11 @@ void expectSameWarnings(const std::vector<TLintWarning>& shown, const std::vecto
 TEST_F(DrawingAidsWindow, AfterEveryUndoAndRedoTheWarningsAreThoseOfTheWholeDrawing)
 {
   const float rad = 0.3f * float(M_PI) / 180.0f;
-  add(test::makeLine({10, 10}, {10 + 40 * std::cos(rad), 10 + 40 * std::sin(rad)}), false); // near an axis
-  TSK_Path* a = add(test::makeLine({0, 30}, {20, 30}), false);
-  add(test::makeLine({20.1f, 30}, {20.1f, 50}), false); // a gap at (20, 30)
-  add(test::makeLine({40, 0}, {40, 20}), false);
-  add(test::makeLine({30, 10}, {39.9f, 10}), false); // a T-gap beside the line at x = 40
+  add(skivora::test::makeLine({10, 10}, {10 + 40 * std::cos(rad), 10 + 40 * std::sin(rad)}), false); // near an axis
+  TSK_Path* a = add(skivora::test::makeLine({0, 30}, {20, 30}), false);
+  add(skivora::test::makeLine({20.1f, 30}, {20.1f, 50}), false); // a gap at (20, 30)
+  add(skivora::test::makeLine({40, 0}, {40, 20}), false);
+  add(skivora::test::makeLine({30, 10}, {39.9f, 10}), false); // a T-gap beside the line at x = 40
   window->tools().TakeUndoSnapshot();
 
   const auto full = [&] {
@@ -549,7 +531,7 @@ TEST_F(DrawingAidsWindow, AfterEveryUndoAndRedoTheWarningsAreThoseOfTheWholeDraw
        }},
       {"a new line almost on an axis",
        [&] {
-         add(test::makeLine({0, 60}, {30, 60.1f}), false);
+         add(skivora::test::makeLine({0, 60}, {30, 60.1f}), false);
        }},
       {"a shape removed", [&] { doc().removeShapes({doc().at(doc().count() - 1)}); }},
       {"a line moved beside another",
