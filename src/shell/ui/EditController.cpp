@@ -199,6 +199,7 @@ void EditController::actMoveOrCopyWithSetDistanceExecute()
 {
   m_frame.PrepareDialog(m_moveOrCopy);
   m_moveOrCopy->setUnitMode(m_state.settings.FOptions);
+  m_moveOrCopy->selectFirstBox();
   if (!m_prompts.showDialog(*m_moveOrCopy)) return;
   try {
     MoveOrCopyByDistance(ctx(), m_moveOrCopy->distanceMm(), m_moveOrCopy->copyInsteadOfMove());

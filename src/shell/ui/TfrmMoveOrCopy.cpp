@@ -95,6 +95,12 @@ void TfrmMoveOrCopy::nbDistanceXMouseEnter(TNumberBox& box)
   if (FOptions) SetLengthHint(box, FOptions->LengthFormatSettings);
 }
 
+void TfrmMoveOrCopy::selectFirstBox()
+{
+  nbDistanceX->setFocus();
+  nbDistanceX->selectAll();
+}
+
 void TfrmMoveOrCopy::setUnitMode(const TSK_Options& options)
 {
   FOptions = &options;

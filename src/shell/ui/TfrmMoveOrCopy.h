@@ -29,6 +29,8 @@ public:
 
   // Readies the boxes for the settings' unit (converting what they show when the unit changed).
   void setUnitMode(const TSK_Options& options);
+  // The X box takes the keys with its text selected, so typing replaces the last distance.
+  void selectFirstBox();
   // The distance in millimetres.
   TPointF distanceMm() const;
   bool copyInsteadOfMove() const;

@@ -206,6 +206,8 @@ TEST_F(EditWindow, MoveOrCopyBoxesTakeArithmetic)
   prompts->fillDialog = [this](QDialog& dialog) {
     auto& form = static_cast<TfrmMoveOrCopy&>(dialog);
     form.chkCopyInsteadOfMove->setChecked(false);
+    // The X box comes with its text selected, so what is typed replaces it.
+    EXPECT_EQ(form.nbDistanceX->selectedText(), form.nbDistanceX->text());
     form.nbDistanceY->setValue(0);
     form.nbDistanceX->setText("12+3");
     ui::test::pressKey(form.nbDistanceX, Qt::Key_Return);
