@@ -107,10 +107,9 @@ TExpressionParser::TExpressionParser(char decimalSeparator, int32_t maxDecimals)
 
 double TExpressionParser::ParseExpressionToFloat(const std::string& expression) const
 {
-  // A leading minus reads as 0 minus the rest. Built by appending: GCC 12's optimiser warns
-  // wrongly about an insert at the front here (-Wrestrict), which fails the release build.
-  const bool negative = !expression.empty() && expression.front() == '-';
-  return evalPostfix(infixToPostfix(negative ? std::string("0").append(expression) : expression));
+  std::string s = expression;
+  if (!s.empty() && s.front() == '-') s.insert(0, "0");
+  return evalPostfix(infixToPostfix(s));
 }
 
 std::string TExpressionParser::ParseExpressionToString(const std::string& expression) const
