@@ -50,8 +50,9 @@ struct DocumentReadContext {
   const PrickingIronGroupList* prickingIronGroups = nullptr; // may be null: no iron is known
   UnknownPrickingIrons* unknownIrons = nullptr;              // required: keeps irons the groups lack
   ShapePen pen;                                              // colour, thickness and dash of new shapes
-  // Shapes on a layer the file does not list go to this layer, or to the file's first layer when
-  // the file does not list this one either.
+  // Shapes on a negative layer id, which can be no layer, go to this layer, or to the file's
+  // first layer when the file does not list this one either. A layer the file does not list but
+  // its shapes name comes back as "Layer <id + 1>".
   int32_t activeLayer = 0;
   // Index of the palette entry matching a shape whose file gives none; -1 for no match.
   std::function<int32_t(const TSK_Path&)> paletteIndexOf;

@@ -258,6 +258,8 @@ std::vector<TSK_Path*> walkUnbranchedChain(size_t poolSize, TSK_Path& shape, con
 {
   if (!IsLineArcOrBezier(shape)) return {};
   std::vector<TSK_Path*> chain{&shape};
+  // Asked at every step: a long outline must not cost the square of its length.
+  std::unordered_set<const TSK_Path*> inChain{&shape};
   TSK_Path* current = &shape;
   TPointF tail = shape.FEndPt;
   while (chain.size() <= poolSize) {
@@ -266,7 +268,7 @@ std::vector<TSK_Path*> walkUnbranchedChain(size_t poolSize, TSK_Path& shape, con
     TSK_Path* other = near[0] == current ? near[1] : near[0];
     if (other == current) return {};
     if (other == &shape) return chain;
-    if (std::find(chain.begin(), chain.end(), other) != chain.end()) return {};
+    if (!inChain.insert(other).second) return {};
     chain.push_back(other);
     tail = PointDistance(other->FStartPt, tail) <= kJointReach ? other->FEndPt : other->FStartPt;
     current = other;

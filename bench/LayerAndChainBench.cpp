@@ -1,0 +1,130 @@
+// Two lookups that must stay near linear in the drawing's size: reading a file whose shapes name
+// layers its layer list lacks (each such layer is restored once), and finding the closed outline a
+// shape belongs to through the kept boxes (each joint asks only the shapes near it). Both at
+// 1,000, 10,000 and 100,000 shapes: the outline as the whole drawing, and a 64-sided outline amid
+// the benchmark grid.
+#include "BenchDrawing.h"
+#include "document/DocumentFile.h"
+#include "document/PrickingIronLookup.h"
+#include "geometry/KeptShapeBoxes.h"
+#include "geometry/SKPath.h"
+#include "geometry/ShapeList.h"
+#include "tools/ChainPricking.h"
+
+#include <benchmark/benchmark.h>
+#include <cmath>
+#include <numbers>
+
+using namespace skivora;
+
+namespace {
+
+std::unique_ptr<TSK_Path> line(TPointF a, TPointF b, int id)
+{
+  auto s = std::make_unique<TSK_Path>(0, 0xFF000000, 1.0f, TStrokeDash::Solid, id);
+  s->drawLinePath(a, b);
+  return s;
+}
+
+// n lines on a grid, shape i naming layer i / 10, and only layer 0 in the file's layer list.
+std::string fileWithUnlistedLayers(int n)
+{
+  TShapeList doc;
+  for (int i = 0; i < n; ++i) {
+    const float x = float(i % 300) * 3.0f;
+    const float y = float(i / 300) * 3.0f;
+    auto s = line({x, y}, {x + 2.0f, y + 1.0f}, doc.getNextID());
+    TSK_Path* added = s.get();
+    doc.add(std::move(s), 0);
+    added->FLayerID = i / 10;
+  }
+  std::string bytes = documentFileBytes(doc, {});
+  doc.clearAll();
+  return bytes;
+}
+
+void BM_ReadUnlistedLayers(benchmark::State& state)
+{
+  const int n = int(state.range(0));
+  const std::string bytes = fileWithUnlistedLayers(n);
+  PrickingIronGroupList groups;
+  UnknownPrickingIrons unknown;
+  size_t layers = 0;
+  for (auto _ : state) {
+    TShapeList doc;
+    DocumentReadContext context;
+    context.prickingIronGroups = &groups;
+    context.unknownIrons = &unknown;
+    const auto parsed = parseProgramDocument(bytes);
+    readDocumentJson(parsed->root(), doc, context);
+    doc.restoreLayers(); // as the Open command does once the file is read
+    layers = doc.Layers().size();
+    state.PauseTiming();
+    doc.clearAll();
+    state.ResumeTiming();
+  }
+  state.counters["layers"] = double(layers);
+}
+BENCHMARK(BM_ReadUnlistedLayers)->Arg(1000)->Arg(10000)->Arg(100000)->ArgName("shapes")->Unit(benchmark::kMillisecond);
+
+// A closed polygon of n sides: the outline found from its first side.
+void BM_ConnectedChainThroughKeptBoxes(benchmark::State& state)
+{
+  const int n = int(state.range(0));
+  TShapeList doc;
+  KeptShapeBoxes boxes;
+  boxes.listenTo(doc);
+  const float radius = float(n) * 0.5f;
+  const auto corner = [&](int i) {
+    const double a = 2.0 * std::numbers::pi * double(i % n) / double(n);
+    return TPointF{float(radius * std::cos(a)), float(radius * std::sin(a))};
+  };
+  for (int i = 0; i < n; ++i) doc.add(line(corner(i), corner(i + 1), doc.getNextID()), 0);
+  boxes.build(doc);
+  size_t found = 0;
+  for (auto _ : state) {
+    const std::vector<TSK_Path*> chain = GetConnectedChain(doc, boxes, *doc[0]);
+    found = chain.size();
+    benchmark::DoNotOptimize(chain.data());
+  }
+  state.counters["chain"] = double(found);
+}
+BENCHMARK(BM_ConnectedChainThroughKeptBoxes)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->ArgName("shapes")
+    ->Unit(benchmark::kMillisecond);
+
+// A 64-sided outline beside the benchmark grid of n shapes: one lookup as a right click makes it.
+void BM_ConnectedChainAmidTheDrawing(benchmark::State& state)
+{
+  const int n = int(state.range(0));
+  TShapeList doc;
+  KeptShapeBoxes boxes;
+  boxes.listenTo(doc);
+  bench::GridDrawing grid(int(std::sqrt(double(n))));
+  for (int i = 0; i < n; ++i) doc.add(grid.shape(i, doc.getNextID()), 0);
+  const auto corner = [](int i) {
+    const double a = 2.0 * std::numbers::pi * double(i % 64) / 64.0;
+    return TPointF{float(-100.0 + 40.0 * std::cos(a)), float(-100.0 + 40.0 * std::sin(a))};
+  };
+  const int first = doc.count();
+  for (int i = 0; i < 64; ++i) doc.add(line(corner(i), corner(i + 1), doc.getNextID()), 0);
+  boxes.build(doc);
+  size_t found = 0;
+  for (auto _ : state) {
+    const std::vector<TSK_Path*> chain = GetConnectedChain(doc, boxes, *doc[first]);
+    found = chain.size();
+    benchmark::DoNotOptimize(chain.data());
+  }
+  state.counters["chain"] = double(found);
+}
+BENCHMARK(BM_ConnectedChainAmidTheDrawing)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->ArgName("shapes")
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
