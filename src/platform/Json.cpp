@@ -81,6 +81,37 @@ size_t plainPrefix(std::string_view text)
   return n;
 }
 
+// The characters JSON escapes with a short form (the quotation mark, the backslash and five
+// controls); false, and nothing written, for any other.
+bool appendShortEscape(std::string& out, char32_t cp)
+{
+  switch (cp) {
+  case U'"':
+    out += "\\\"";
+    return true;
+  case U'\\':
+    out += "\\\\";
+    return true;
+  case U'\b':
+    out += "\\b";
+    return true;
+  case U'\t':
+    out += "\\t";
+    return true;
+  case U'\n':
+    out += "\\n";
+    return true;
+  case U'\f':
+    out += "\\f";
+    return true;
+  case U'\r':
+    out += "\\r";
+    return true;
+  default:
+    return false;
+  }
+}
+
 void appendQuoted(std::string& out, std::string_view utf8)
 {
   out.reserve(out.size() + utf8.size() + 2);
@@ -99,32 +130,9 @@ void appendQuoted(std::string& out, std::string_view utf8)
     i = run;
     if (i >= utf8.size()) break;
     const char32_t cp = decodeUtf8At(utf8, i);
-    switch (cp) {
-    case U'"':
-      out += "\\\"";
-      break;
-    case U'\\':
-      out += "\\\\";
-      break;
-    case U'/':
+    if (cp == U'/') {
       out += "\\/";
-      break;
-    case U'\b':
-      out += "\\b";
-      break;
-    case U'\t':
-      out += "\\t";
-      break;
-    case U'\n':
-      out += "\\n";
-      break;
-    case U'\f':
-      out += "\\f";
-      break;
-    case U'\r':
-      out += "\\r";
-      break;
-    default:
+    } else if (!appendShortEscape(out, cp)) {
       if (cp < 32 || (cp > 127 && cp < 0x10000)) {
         appendUnitEscape(out, unsigned(cp));
       } else if (cp >= 0x10000) {
@@ -322,34 +330,11 @@ std::string jsonQuoteAsRequired(std::string_view utf8)
   size_t i = 0;
   while (i < utf8.size()) {
     const char32_t cp = decodeUtf8At(utf8, i);
-    switch (cp) {
-    case U'"':
-      out += "\\\"";
-      break;
-    case U'\\':
-      out += "\\\\";
-      break;
-    case U'\b':
-      out += "\\b";
-      break;
-    case U'\t':
-      out += "\\t";
-      break;
-    case U'\n':
-      out += "\\n";
-      break;
-    case U'\f':
-      out += "\\f";
-      break;
-    case U'\r':
-      out += "\\r";
-      break;
-    default:
-      if (cp < 32)
-        appendUnitEscape(out, unsigned(cp));
-      else
-        appendUtf8(out, cp);
-    }
+    if (appendShortEscape(out, cp)) continue;
+    if (cp < 32)
+      appendUnitEscape(out, unsigned(cp));
+    else
+      appendUtf8(out, cp);
   }
   out += '"';
   return out;
