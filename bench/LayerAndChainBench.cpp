@@ -67,50 +67,21 @@ void BM_ReadUnlistedLayers(benchmark::State& state)
 }
 BENCHMARK(BM_ReadUnlistedLayers)->Arg(1000)->Arg(10000)->Arg(100000)->ArgName("shapes")->Unit(benchmark::kMillisecond);
 
-// A closed polygon of n sides: the outline found from its first side.
-void BM_ConnectedChainThroughKeptBoxes(benchmark::State& state)
+// Adds a closed polygon of `sides` sides round the centre; gives the place of its first side.
+int addPolygon(TShapeList& doc, int sides, TPointF centre, double radius)
 {
-  const int n = int(state.range(0));
-  TShapeList doc;
-  KeptShapeBoxes boxes;
-  boxes.listenTo(doc);
-  const float radius = float(n) * 0.5f;
   const auto corner = [&](int i) {
-    const double a = 2.0 * std::numbers::pi * double(i % n) / double(n);
-    return TPointF{float(radius * std::cos(a)), float(radius * std::sin(a))};
-  };
-  for (int i = 0; i < n; ++i) doc.add(line(corner(i), corner(i + 1), doc.getNextID()), 0);
-  boxes.build(doc);
-  size_t found = 0;
-  for (auto _ : state) {
-    const std::vector<TSK_Path*> chain = GetConnectedChain(doc, boxes, *doc[0]);
-    found = chain.size();
-    benchmark::DoNotOptimize(chain.data());
-  }
-  state.counters["chain"] = double(found);
-}
-BENCHMARK(BM_ConnectedChainThroughKeptBoxes)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->ArgName("shapes")
-    ->Unit(benchmark::kMillisecond);
-
-// A 64-sided outline beside the benchmark grid of n shapes: one lookup as a right click makes it.
-void BM_ConnectedChainAmidTheDrawing(benchmark::State& state)
-{
-  const int n = int(state.range(0));
-  TShapeList doc;
-  KeptShapeBoxes boxes;
-  boxes.listenTo(doc);
-  bench::GridDrawing grid(int(std::sqrt(double(n))));
-  for (int i = 0; i < n; ++i) doc.add(grid.shape(i, doc.getNextID()), 0);
-  const auto corner = [](int i) {
-    const double a = 2.0 * std::numbers::pi * double(i % 64) / 64.0;
-    return TPointF{float(-100.0 + 40.0 * std::cos(a)), float(-100.0 + 40.0 * std::sin(a))};
+    const double a = 2.0 * std::numbers::pi * double(i % sides) / double(sides);
+    return TPointF{float(centre.x + radius * std::cos(a)), float(centre.y + radius * std::sin(a))};
   };
   const int first = doc.count();
-  for (int i = 0; i < 64; ++i) doc.add(line(corner(i), corner(i + 1), doc.getNextID()), 0);
+  for (int i = 0; i < sides; ++i) doc.add(line(corner(i), corner(i + 1), doc.getNextID()), 0);
+  return first;
+}
+
+// The outline through the first side, asked of the kept boxes as a right click asks it.
+void timeChainLookup(benchmark::State& state, TShapeList& doc, KeptShapeBoxes& boxes, int first)
+{
   boxes.build(doc);
   size_t found = 0;
   for (auto _ : state) {
@@ -119,6 +90,36 @@ void BM_ConnectedChainAmidTheDrawing(benchmark::State& state)
     benchmark::DoNotOptimize(chain.data());
   }
   state.counters["chain"] = double(found);
+}
+
+// A closed polygon of n sides is the whole drawing.
+void BM_ConnectedChainThroughKeptBoxes(benchmark::State& state)
+{
+  const int n = int(state.range(0));
+  TShapeList doc;
+  KeptShapeBoxes boxes;
+  boxes.listenTo(doc);
+  const int first = addPolygon(doc, n, {0, 0}, double(n) * 0.5);
+  timeChainLookup(state, doc, boxes, first);
+}
+BENCHMARK(BM_ConnectedChainThroughKeptBoxes)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->ArgName("shapes")
+    ->Unit(benchmark::kMillisecond);
+
+// A 64-sided outline beside the benchmark grid of n shapes.
+void BM_ConnectedChainAmidTheDrawing(benchmark::State& state)
+{
+  const int n = int(state.range(0));
+  TShapeList doc;
+  KeptShapeBoxes boxes;
+  boxes.listenTo(doc);
+  bench::GridDrawing grid(int(std::sqrt(double(n))));
+  for (int i = 0; i < n; ++i) doc.add(grid.shape(i, doc.getNextID()), 0);
+  const int first = addPolygon(doc, 64, {-100, -100}, 40.0);
+  timeChainLookup(state, doc, boxes, first);
 }
 BENCHMARK(BM_ConnectedChainAmidTheDrawing)
     ->Arg(1000)
