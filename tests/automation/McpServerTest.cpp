@@ -470,6 +470,15 @@ TEST(McpServer, AConnectionWaitingForTheWindowIsNeverIdle)
   EXPECT_EQ(bodyOf(waiting.readReply(test::kHangGuard)), R"({"method":"GET","path":"\/b","body":""})");
 }
 
+// The server's thread takes connections in and lets them go on its own time: a newcomer that makes
+// room is counted only after the one it replaces has closed, so the count is waited for.
+bool connectionCountReaches(const test::LoopbackInterface& mcp, size_t count)
+{
+  const auto end = Clock::now() + test::kHangGuard;
+  while (mcp.server.connectionCount() != count && Clock::now() < end) std::this_thread::sleep_for(1ms);
+  return mcp.server.connectionCount() == count;
+}
+
 TEST(McpServer, AtTheCapTheConnectionIdleTheLongestMakesRoom)
 {
   McpServerLimits limits;
@@ -477,11 +486,7 @@ TEST(McpServer, AtTheCapTheConnectionIdleTheLongestMakesRoom)
   limits.maxConnections = 3;
   test::LoopbackInterface mcp(echo, limits);
   const int port = mcp.server.port();
-  auto admitted = [&](size_t count) {
-    const auto end = Clock::now() + test::kHangGuard;
-    while (mcp.server.connectionCount() != count && Clock::now() < end) std::this_thread::sleep_for(1ms);
-    return mcp.server.connectionCount() == count;
-  };
+  auto admitted = [&](size_t count) { return connectionCountReaches(mcp, count); };
   test::LoopbackSocket slow(port); // the oldest, but its request has begun
   ASSERT_TRUE(slow.send("GET / HT"));
   ASSERT_TRUE(admitted(1));
@@ -532,8 +537,8 @@ TEST(McpServer, SixtyFourTricklingAndFiveHundredIdleClientsDelayNoOne)
   const size_t cap = McpServerLimits{}.maxConnections;
   const size_t madeRoom = tricklers.size() + idle.size() - cap;
   ASSERT_TRUE(idle[madeRoom - 1]->closedWithin(test::kHangGuard));
+  EXPECT_TRUE(connectionCountReaches(mcp, cap)) << mcp.server.connectionCount();
   EXPECT_FALSE(idle[madeRoom]->closedWithin(0ms));
-  EXPECT_EQ(mcp.server.connectionCount(), cap);
 
   // One header byte from each slow client between the polls for the normal reply; their heads
   // are far longer than the attempts last, so they are still coming when each reply arrives.
