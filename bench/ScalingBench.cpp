@@ -6,7 +6,9 @@
 //   the same shapes alone;
 // - opening a file of identical lines (peak memory of the process as a counter);
 // - importing an SVG of identical lines taken apart into shapes, beside the same import kept whole;
-// - a mirror request naming one shape again and again.
+// - a mirror request naming one shape again and again;
+// - the duplicate search over a fan of lines from one point and circles about one centre, which
+//   share a point but are no copies, beside the same count of copies of one line.
 // Each size step of 10 should cost at most 15 times as much.
 #include "BenchDrawing.h"
 #include "QuietDocumentPrompts.h"
@@ -17,6 +19,7 @@
 #include "canvas/LinePalette.h"
 #include "canvas/QuietCanvasWindow.h"
 #include "document/DocumentFile.h"
+#include "document/DocumentRepairs.h"
 #include "document/DocumentState.h"
 #include "document/EditorState.h"
 #include "document/SettingsState.h"
@@ -34,10 +37,12 @@
 #include "tools/QuietEditorServices.h"
 
 #include <benchmark/benchmark.h>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -315,6 +320,48 @@ void BM_ImportIdenticalLinesWhole(benchmark::State& state)
   importIdenticalLines(state, false);
 }
 BENCHMARK(BM_ImportIdenticalLinesWhole)->Apply(sizes);
+
+// ---- duplicate search ------------------------------------------------------------------------
+
+// n shapes: half a fan of lines from one point, half circles about that point, each a new size.
+void BM_FindDuplicatesAmongSharedPoints(benchmark::State& state)
+{
+  const int n = int(state.range(0));
+  TShapeList doc;
+  const TPointF hub(50, 50);
+  for (int i = 0; i < n; ++i) {
+    auto s = std::make_unique<TSK_Path>(0, 0xFF000000, 1.0f, TStrokeDash::Solid, doc.getNextID());
+    if (i % 2 == 0) { // spokes a hundredth of a millimetre apart at the rim, one turn at most
+      const double angle = 2.0 * std::numbers::pi * double(i) / double(n);
+      const float rim = 0.01f * float(n) / float(std::numbers::pi);
+      s->drawLinePath(hub, hub + TPointF(rim * float(std::cos(angle)), rim * float(std::sin(angle))));
+    } else {
+      s->drawEllipsePath(hub, 1.0f + 0.01f * float(i), 1.0f + 0.01f * float(i));
+    }
+    doc.add(std::move(s), 0);
+  }
+  size_t found = 0;
+  for (auto _ : state) found = FindDuplicateShapes(doc).shapes.size();
+  state.counters["duplicates"] = double(found);
+  doc.clearAll();
+}
+BENCHMARK(BM_FindDuplicatesAmongSharedPoints)->Apply(sizes);
+
+// The reference: n copies of one line, each found at its first comparison.
+void BM_FindDuplicatesAmongCopies(benchmark::State& state)
+{
+  TShapeList doc;
+  for (int i = 0; i < state.range(0); ++i) {
+    auto s = std::make_unique<TSK_Path>(0, 0xFF000000, 1.0f, TStrokeDash::Solid, doc.getNextID());
+    s->drawLinePath({10, 10}, {60, 35});
+    doc.add(std::move(s), 0);
+  }
+  size_t found = 0;
+  for (auto _ : state) found = FindDuplicateShapes(doc).shapes.size();
+  state.counters["duplicates"] = double(found);
+  doc.clearAll();
+}
+BENCHMARK(BM_FindDuplicatesAmongCopies)->Apply(sizes);
 
 // ---- mirror ----------------------------------------------------------------------------------
 

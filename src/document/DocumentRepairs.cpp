@@ -2,17 +2,20 @@
 
 #include "geometry/GeometryHelpers.h"
 #include "geometry/SKPath.h"
-#include "geometry/ShapeBoxIndex.h"
 #include "geometry/ShapeList.h"
 #include "platform/FlatSet.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <numbers>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 namespace skivora {
 
@@ -120,68 +123,129 @@ int ResyncBezierPaths(const TShapeList& document, const std::function<void(TSK_P
 
 namespace {
 
-// A point that two identical shapes share: equal after rounding for the kinds compared by their
-// rounded ends (either way round), nearly equal for the others.
-TPointF anchorOf(const TSK_Path& s)
+// Where TSK_Path::isIdentical compares two shapes, its tests are of two sorts: exact ones
+// (kind, layer, rounded ends, sizes, outline text) and at most one tolerant point per kind
+// (sameValueF, which allows some 10 to 21 steps between neighbouring floats). So every shape
+// gets a key of its exact part and, where a point is compared tolerantly, a cell of that point
+// 64 float steps wide: identical shapes share the key and lie in the same or a neighbouring
+// cell. Shapes that merely share an end or a centre (a fan of lines, concentric circles) land
+// apart, so each shape is compared with its near-copies alone.
+constexpr int kFloatStepsPerCell = 6; // 2^6 steps
+
+// The float's place among all floats, 0 and -0 alike: neighbouring floats are one step apart.
+int64_t floatOrdinal(float value)
 {
-  if (IsLineArcOrBezier(s)) {
-    const TPointF a(RoundTo2Decimals(s.FStartPt.x), RoundTo2Decimals(s.FStartPt.y));
-    const TPointF b(RoundTo2Decimals(s.FEndPt.x), RoundTo2Decimals(s.FEndPt.y));
-    return (a.x < b.x || (a.x == b.x && a.y < b.y)) ? a : b;
+  int32_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits >= 0 ? int64_t(bits) : -int64_t(bits & 0x7FFFFFFF);
+}
+
+int64_t cellOf(float value)
+{
+  return floatOrdinal(value) >> kFloatStepsPerCell;
+}
+
+class IdentityKey {
+public:
+  void reset(const TSK_Path& s, bool byLayer)
+  {
+    m_key.assign(s.TypeText());
+    m_key.push_back('\0');
+    append(int32_t(s.FShapeType));
+    if (byLayer) append(s.FLayerID);
+    m_tolerant.reset();
   }
-  if (isKind(s, TShapeKind::StitchHole)) return s.FStartPt;
-  return s.FCenter;
-}
-
-bool comparedByOutline(const TSK_Path& s)
-{
-  return isKind(s, TShapeKind::Text) || isKind(s, TShapeKind::Other);
-}
-
-bool comparedByPoints(const TSK_Path& s)
-{
-  return IsLineArcOrBezier(s) || isKind(s, TShapeKind::Dot) || isKind(s, TShapeKind::Ellipse) ||
-         isKind(s, TShapeKind::StitchHole);
-}
-
-// Everything TSK_Path::isIdentical reads of a shape, bit for bit (with the layer when layers are
-// compared): two shapes of one key compare alike with every other shape. Written into `key`, whose
-// room serves shape after shape.
-void exactGeometryKey(const TSK_Path& s, bool byLayer, std::string& key)
-{
-  key.assign(s.TypeText());
-  key.push_back('\0');
-  const auto append = [&key](const auto& value) {
-    const char* bytes = reinterpret_cast<const char*>(&value);
-    key.append(bytes, sizeof value);
-  };
-  if (byLayer) append(s.FLayerID);
-  for (const TPointF& p : {s.FStartPt, s.FEndPt, s.FCenter, s.FBezierCp1, s.FBezierCp2}) {
-    append(p.x);
-    append(p.y);
+  // -0 and 0 are equal wherever numbers are compared exactly.
+  void exact(float value) { append(value + 0.0f); }
+  void exact(const TPointF& p)
+  {
+    exact(p.x);
+    exact(p.y);
   }
-  append(s.FWidth);
-  append(s.FHeight);
-  append(s.FRotation);
-  if (comparedByOutline(s)) key += s.Data().Data();
+  void exact(const std::string& text) { m_key += text; }
+  void tolerant(const TPointF& p) { m_tolerant = p; }
+
+  // A hash of the exact part and of the tolerant point's cell moved by (dx, dy) cells.
+  uint64_t inCell(int dx, int dy) const
+  {
+    uint64_t h = std::hash<std::string_view>{}(m_key);
+    if (m_tolerant) {
+      h = mix(h, uint64_t(cellOf(m_tolerant->x) + dx));
+      h = mix(h, uint64_t(cellOf(m_tolerant->y) + dy));
+    }
+    return h;
+  }
+  bool hasTolerantPoint() const { return m_tolerant.has_value(); }
+
+private:
+  std::string m_key;
+  std::optional<TPointF> m_tolerant;
+
+  template <class T> void append(const T& value) { m_key.append(reinterpret_cast<const char*>(&value), sizeof value); }
+  static uint64_t mix(uint64_t h, uint64_t v)
+  {
+    h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+    return h;
+  }
+};
+
+TPointF roundedPoint(const TPointF& p)
+{
+  return {RoundTo2Decimals(p.x) + 0.0f, RoundTo2Decimals(p.y) + 0.0f};
 }
 
-} // namespace
+// The two rounded ends, the lesser first: the same either way round.
+void exactEnds(const TSK_Path& s, IdentityKey& key)
+{
+  TPointF a = roundedPoint(s.FStartPt), b = roundedPoint(s.FEndPt);
+  if (b.x < a.x || (b.x == a.x && b.y < a.y)) std::swap(a, b);
+  key.exact(a);
+  key.exact(b);
+}
 
-namespace {
+// False for the kinds isIdentical never finds alike.
+bool identityKeyOf(const TSK_Path& s, bool byLayer, IdentityKey& key)
+{
+  key.reset(s, byLayer);
+  switch (s.Kind()) {
+  case TShapeKind::Line:
+    exactEnds(s, key);
+    return true;
+  case TShapeKind::Arc: // radii are compared with a tolerance of their own, so they stay out
+    exactEnds(s, key);
+    key.exact(roundedPoint(s.FCenter));
+    return true;
+  case TShapeKind::Bezier:
+    exactEnds(s, key);
+    key.tolerant(s.FBezierCp1);
+    return true;
+  case TShapeKind::Dot:
+    key.tolerant(s.FCenter);
+    return true;
+  case TShapeKind::Ellipse:
+    key.exact(s.FWidth);
+    key.exact(s.FHeight);
+    key.exact(s.FRotation);
+    key.tolerant(s.FCenter);
+    return true;
+  case TShapeKind::StitchHole:
+    key.tolerant(s.FStartPt);
+    return true;
+  case TShapeKind::Text:
+  case TShapeKind::Other:
+    key.exact(s.Data().Data());
+    return true;
+  default:
+    return false;
+  }
+}
 
-// Later shapes identical to an earlier one. Every pair j < k would do; only shapes sharing an
-// anchor point (or an outline text) can be identical, so each shape is compared with those
-// earlier shapes alone. byLayer: only shapes of one layer are compared, and a mandala member
-// stands for its mandala.
+// Later shapes identical to an earlier one. byLayer: only shapes of one layer are compared, and
+// a mandala member stands for its mandala.
 DuplicateShapes findIdentical(const std::vector<TSK_Path*>& document, bool byLayer)
 {
   DuplicateShapes out;
   std::unordered_set<int32_t> listedMandalas;
-  ShapeBoxIndex anchors(1.0f);
-  std::vector<int32_t> anchorShape; // document index by anchor index
-  std::unordered_map<std::string, std::vector<int32_t>> byOutline;
-
   auto list = [&](TSK_Path* s) {
     if (byLayer && s->FMandalaID > 0) {
       if (listedMandalas.insert(s->FMandalaID).second) out.mandalaIds.push_back(s->FMandalaID);
@@ -190,47 +254,30 @@ DuplicateShapes findIdentical(const std::vector<TSK_Path*>& document, bool byLay
     }
   };
 
-  // The first shape of each exact geometry. A later shape of the same key is a duplicate when it
-  // is identical to that one, and then needs no place in the index: the first one answers for
-  // it. A pile of copies so costs one lookup each.
-  std::unordered_map<std::string, int32_t> firstOfKey;
-  std::string key;
-
+  // The shapes of each hash, newest first, chained through `earlierInCell`: a new copy of a pile
+  // is answered by the copy before it. Unequal keys that share a hash only cost comparisons.
+  std::unordered_map<uint64_t, int32_t> newestInCell;
+  newestInCell.reserve(document.size());
+  std::vector<int32_t> earlierInCell(document.size(), -1);
+  IdentityKey key;
   for (int32_t k = 0; k < int32_t(document.size()); ++k) {
     TSK_Path* s = document[size_t(k)];
-    auto isDuplicateOf = [&](int32_t j) {
-      const TSK_Path* e = document[size_t(j)];
-      return (!byLayer || e->FLayerID == s->FLayerID) && e->isIdentical(*s);
+    if (!identityKeyOf(*s, byLayer, key)) continue;
+    const auto isCopyIn = [&](uint64_t cell) {
+      const auto found = newestInCell.find(cell);
+      for (int32_t j = found == newestInCell.end() ? -1 : found->second; j >= 0; j = earlierInCell[size_t(j)]) {
+        const TSK_Path* e = document[size_t(j)];
+        if ((!byLayer || e->FLayerID == s->FLayerID) && e->isIdentical(*s)) return true;
+      }
+      return false;
     };
-    if (comparedByPoints(*s) || comparedByOutline(*s)) {
-      exactGeometryKey(*s, byLayer, key);
-      const auto [first, isNew] = firstOfKey.try_emplace(key, k);
-      if (!isNew && isDuplicateOf(first->second)) {
-        list(s);
-        continue;
-      }
-    }
-    if (comparedByPoints(*s)) {
-      const TPointF p = anchorOf(*s);
-      const float margin = 0.001f + 2.5e-6f * std::max(std::fabs(p.x), std::fabs(p.y));
-      for (int i : anchors.query(TRectF(p, p), margin)) {
-        if (isDuplicateOf(anchorShape[size_t(i)])) {
-          list(s);
-          break;
-        }
-      }
-      anchors.insert(int(anchorShape.size()), TRectF(p, p));
-      anchorShape.push_back(k);
-    } else if (comparedByOutline(*s)) {
-      auto& earlier = byOutline[s->Data().Data()];
-      for (int32_t j : earlier) {
-        if (isDuplicateOf(j)) {
-          list(s);
-          break;
-        }
-      }
-      earlier.push_back(k);
-    }
+    const int reach = key.hasTolerantPoint() ? 1 : 0;
+    bool copy = false;
+    for (int dx = -reach; dx <= reach && !copy; ++dx)
+      for (int dy = -reach; dy <= reach && !copy; ++dy) copy = isCopyIn(key.inCell(dx, dy));
+    if (copy) list(s);
+    const auto [newest, isFirst] = newestInCell.try_emplace(key.inCell(0, 0), k);
+    if (!isFirst) earlierInCell[size_t(k)] = std::exchange(newest->second, k);
   }
   return out;
 }

@@ -18,6 +18,7 @@ using namespace skivora;
 using skivora::test::makeArc;
 using skivora::test::makeBezier;
 using skivora::test::makeCircle;
+using skivora::test::makeHole;
 using skivora::test::makeLine;
 
 namespace {
@@ -240,6 +241,70 @@ TEST(DuplicateShapes, FastSearchListsWhatComparingEveryPairLists)
   const DuplicateShapes found = FindDuplicateShapes(d.list);
   EXPECT_GT(expected.size(), 50u);
   EXPECT_EQ(found.shapes, expected);
+}
+
+// Near-copies: numbers a few float steps apart (within and beyond the tolerance of the tolerant
+// comparisons), line ends that round alike, -0 for 0, fans of lines from one point and circles
+// about one centre; each kind compared as isIdentical compares it.
+TEST(DuplicateShapes, NearCopiesAndSharedPointsListWhatComparingEveryPairLists)
+{
+  std::mt19937 rng(11);
+  std::uniform_int_distribution<int> pick(0, 5), steps(-40, 40), coin(0, 1);
+  const auto nudge = [&](float v) {
+    const int n = steps(rng);
+    for (int i = 0; i < std::abs(n); ++i) v = std::nextafter(v, n > 0 ? INFINITY : -INFINITY);
+    return v;
+  };
+  const auto nudged = [&](TPointF p) { return TPointF(nudge(p.x), nudge(p.y)); };
+  const auto rounding = [&](TPointF p) { // stays within the same hundredth
+    std::uniform_real_distribution<float> d(-0.004f, 0.004f);
+    return TPointF(p.x + d(rng), p.y + d(rng));
+  };
+  const TPointF hub(12.5f, 30.0f);
+  Doc d;
+  for (int i = 0; i < 900; ++i) {
+    const int id = i + 1;
+    const float f = float(pick(rng));
+    std::unique_ptr<TSK_Path> s;
+    switch (i % 6) {
+    case 0: // a fan from the hub; some spokes again, their ends within the rounding
+      s = makeLine(rounding(hub), coin(rng) ? rounding(hub + TPointF(f, 7)) : hub + TPointF(f, 7), id);
+      if (coin(rng)) std::swap(s->FStartPt, s->FEndPt);
+      break;
+    case 1: // circles about the hub, some of them rotated by -0
+      s = makeCircle(nudged(hub), 1.0f + f, id);
+      if (coin(rng)) s->FRotation = -0.0f;
+      break;
+    case 2:
+      s = makeBezier(hub, nudged(hub + TPointF(1, f)), hub + TPointF(3, 1), hub + TPointF(4, 0), id);
+      break;
+    case 3:
+      s = makeArc(hub, 5.0f, 10.0f * f, 90.0f, id);
+      break;
+    case 4:
+      s = makeHole(nudged(hub + TPointF(0, f)), id);
+      break;
+    default:
+      s = std::make_unique<TSK_Path>(0, 0xFF000000, 1.0f, TStrokeDash::Solid, id);
+      s->drawDotPath(nudged(TPointF(-f, 0.0f)), 0.5f + f);
+    }
+    d.add(std::move(s), coin(rng));
+  }
+  const auto everyPair = [&d](bool byLayer) {
+    std::vector<TSK_Path*> expected;
+    for (int k = 0; k < d.list.count(); ++k)
+      for (int j = 0; j < k; ++j)
+        if ((!byLayer || d.list[j]->FLayerID == d.list[k]->FLayerID) && d.list[j]->isIdentical(*d.list[k])) {
+          expected.push_back(d.list[k]);
+          break;
+        }
+    return expected;
+  };
+  const std::vector<TSK_Path*> byLayer = everyPair(true), anyLayer = everyPair(false);
+  EXPECT_GT(byLayer.size(), 300u);
+  EXPECT_LT(anyLayer.size(), 880u); // near-copies beyond the tolerance stay
+  EXPECT_EQ(FindDuplicateShapes(d.list).shapes, byLayer);
+  EXPECT_EQ(FindIdenticalShapes(d.list.items()), anyLayer);
 }
 
 // Piles of copies: each later copy is listed, also where its numbers are written differently
