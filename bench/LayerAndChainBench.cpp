@@ -1,5 +1,5 @@
 // Two lookups that must stay near linear in the drawing's size: reading a file whose shapes name
-// layers its layer list lacks (each such layer is restored once), and finding the closed outline a
+// layers its layer list lacks (each such layer is restored once) or lists (each added once), and finding the closed outline a
 // shape belongs to through the kept boxes (each joint asks only the shapes near it). Both at
 // 1,000, 10,000 and 100,000 shapes: the outline as the whole drawing, and a 64-sided outline amid
 // the benchmark grid.
@@ -26,10 +26,12 @@ std::unique_ptr<TSK_Path> line(TPointF a, TPointF b, int id)
   return s;
 }
 
-// n lines on a grid, shape i naming layer i / 10, and only layer 0 in the file's layer list.
-std::string fileWithUnlistedLayers(int n)
+// n lines on a grid, shape i naming layer i / 10, and only layer 0 in the file's layer list
+// (or, with listed, every layer in it).
+std::string fileWithLayers(int n, bool listed)
 {
   TShapeList doc;
+  for (int32_t layer = 1; listed && layer <= (n - 1) / 10; ++layer) doc.addLayer(layer, "Part", true);
   for (int i = 0; i < n; ++i) {
     const float x = float(i % 300) * 3.0f;
     const float y = float(i / 300) * 3.0f;
@@ -43,10 +45,10 @@ std::string fileWithUnlistedLayers(int n)
   return bytes;
 }
 
-void BM_ReadUnlistedLayers(benchmark::State& state)
+void readLayers(benchmark::State& state, bool listed)
 {
   const int n = int(state.range(0));
-  const std::string bytes = fileWithUnlistedLayers(n);
+  const std::string bytes = fileWithLayers(n, listed);
   PrickingIronGroupList groups;
   UnknownPrickingIrons unknown;
   size_t layers = 0;
@@ -65,7 +67,19 @@ void BM_ReadUnlistedLayers(benchmark::State& state)
   }
   state.counters["layers"] = double(layers);
 }
+
+void BM_ReadUnlistedLayers(benchmark::State& state)
+{
+  readLayers(state, false);
+}
 BENCHMARK(BM_ReadUnlistedLayers)->Arg(1000)->Arg(10000)->Arg(100000)->ArgName("shapes")->Unit(benchmark::kMillisecond);
+
+// The same drawing with every layer in the file's list, each added as it is read.
+void BM_ReadListedLayers(benchmark::State& state)
+{
+  readLayers(state, true);
+}
+BENCHMARK(BM_ReadListedLayers)->Arg(1000)->Arg(10000)->Arg(100000)->ArgName("shapes")->Unit(benchmark::kMillisecond);
 
 // Adds a closed polygon of `sides` sides round the centre; gives the place of its first side.
 int addPolygon(TShapeList& doc, int sides, TPointF centre, double radius)

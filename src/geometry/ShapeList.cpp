@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <iterator>
 #include <unordered_set>
 
 namespace {
@@ -245,9 +246,9 @@ int32_t TShapeList::addLayer(int32_t layerId, const std::string& name, bool visi
     layerName = FMultiLang(FLangID, kLayerCaptionKey) + " " + std::to_string(int64_t(id) + 1);
     layerVisible = true;
   }
-  // Checked before anything changes, so a refused id leaves the four tables in step.
-  if (FLayerDict.count(id) || FLayerVisible.count(id) || FIsIndependentLayer.count(id) ||
-      std::find(FLayers.begin(), FLayers.end(), id) != FLayers.end())
+  // Checked before anything changes, so a refused id leaves the four tables in step; the order
+  // holds the same ids as the tables, so it needs no walk of its own.
+  if (FLayerDict.count(id) || FLayerVisible.count(id) || FIsIndependentLayer.count(id))
     throw ShapeListError("Layer " + std::to_string(id) + " already exists");
   FLayers.push_back(id);
   FLayerDict.emplace(id, std::move(layerName));
@@ -279,8 +280,9 @@ void TShapeList::deleteLayer(int32_t layerId)
   FLayerVisible.erase(layerId);
   FIsIndependentLayer.erase(layerId);
   FLayerDict.erase(layerId);
-  auto it = std::find(FLayers.begin(), FLayers.end(), layerId);
-  if (it != FLayers.end()) FLayers.erase(it);
+  // From the back: merging every layer into the first deletes the last again and again.
+  auto it = std::find(FLayers.rbegin(), FLayers.rend(), layerId);
+  if (it != FLayers.rend()) FLayers.erase(std::next(it).base());
 }
 
 void TShapeList::moveLayer(int32_t from, int32_t to)
