@@ -856,7 +856,9 @@ void CanvasScene::PaintScaleBar(CanvasPainter& canvas)
   const TDrawPallet& entry = m_palette[LinePalette::kScaleEntry];
   canvas.stroke = {entry.GetColor(), entry.FThickness, entry.FDash};
   canvas.fontSize = 15.0f;
-  const ScaleBarPlacement place = placeScaleBar(bar.lengthPx, canvas.width(), canvas.textExtent(text).x, m_bannerBoxes);
+  std::vector<TRectF> keepClear = m_bannerBoxes;
+  keepClear.insert(keepClear.end(), m_coveredBoxes.begin(), m_coveredBoxes.end());
+  const ScaleBarPlacement place = placeScaleBar(bar.lengthPx, canvas.width(), canvas.textExtent(text).x, keepClear);
   const TPointF A = place.a;
   const TPointF B = place.b;
   canvas.fillColor = m_state.paint.FIsBlackBackgroundMode ? 0xFF000000 : 0xFFFFFFFF;

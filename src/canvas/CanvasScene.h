@@ -128,6 +128,14 @@ public:
   void setLeatherPictures(LeatherPictures* pictures) { m_leatherPictures = pictures; }
   void addOverlays(CanvasOverlays* overlays) { m_overlays.push_back(overlays); }
   void removeOverlays(const CanvasOverlays* overlays) { std::erase(m_overlays, overlays); }
+  // The canvas rectangles (pixels) that panels of the window lie over; the scale bar keeps clear
+  // of them as of the banners. True when they changed.
+  bool setCoveredBoxes(std::vector<TRectF> boxes)
+  {
+    if (boxes == m_coveredBoxes) return false;
+    m_coveredBoxes = std::move(boxes);
+    return true;
+  }
   // The grid layer (the widget draws it from its cached picture); without one the grid lines
   // are drawn directly.
   void setGridLayer(std::function<void(CanvasPainter&)> layer) { m_gridLayer = std::move(layer); }
@@ -259,6 +267,7 @@ private:
   const PaintTarget* m_painting = nullptr;
   // The banners of the paint under way: the scale bar keeps clear of them.
   std::vector<TRectF> m_bannerBoxes;
+  std::vector<TRectF> m_coveredBoxes;
 
   PaintTarget target() const { return m_painting ? *m_painting : screenTarget(); }
   // zoomLog10 of the scale, kept for the last scale asked for: every shape of a paint asks for

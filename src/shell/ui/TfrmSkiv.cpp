@@ -528,6 +528,8 @@ QWidget* TfrmSkiv::buildCanvasArea()
   pnlTutorial = namedWidget("pnlTutorial", canvasFrame);
   pnlTutorial->hide();
   canvasFrame->installEventFilter(this);
+  pnlOpenDemoAtStartup->installEventFilter(this);
+  pnlTutorial->installEventFilter(this);
 
   QWidget* below = namedWidget("layoutBelowCanvas", area);
   auto* belowColumn = new QVBoxLayout(below);

@@ -304,6 +304,7 @@ private:
   QWidget* buildRightPanels();
   void applyRightPanelLayout();
   void placeCanvasHintPanels();
+  void updateCanvasCoveredBoxes();
   // The right column widens for captions its design width cannot show (longer translations).
   void fitRightPanelWidth();
   static constexpr int kRightPanelWidth = 230;

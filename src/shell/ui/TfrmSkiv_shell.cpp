@@ -1,5 +1,6 @@
 // The main window's life: start-up and shut-down, closing, resizing, the side bar, the language,
 // the program's documents and further program windows.
+#include "canvas/CanvasScene.h"
 #include "canvas/KeyboardRules.h"
 #include "canvas/ui/CanvasController.h"
 #include "canvas/ui/CanvasWidget.h"
@@ -431,6 +432,21 @@ void TfrmSkiv::placeCanvasHintPanels()
     panel->move(canvas.right() - panel->width() - 5, canvas.top() + 5);
     panel->raise();
   }
+  updateCanvasCoveredBoxes();
+}
+
+// The scale bar moves below the hint panels shown over the canvas, as below the banners.
+void TfrmSkiv::updateCanvasCoveredBoxes()
+{
+  if (!m_canvasPart || !m_canvasPart->pbox) return;
+  const QPoint origin = m_canvasPart->pbox->geometry().topLeft();
+  std::vector<TRectF> boxes;
+  for (const QWidget* panel : {pnlOpenDemoAtStartup, pnlTutorial}) {
+    if (!panel || panel->isHidden()) continue;
+    const QRect r = panel->geometry().translated(-origin);
+    boxes.emplace_back(float(r.x()), float(r.y()), float(r.x() + r.width()), float(r.y() + r.height()));
+  }
+  if (m_canvasPart->canvasScene().setCoveredBoxes(std::move(boxes))) m_canvasPart->RefreshOverlays();
 }
 
 // --- Keys: the canvas input and the tools' commands decide ---
@@ -483,6 +499,10 @@ void TfrmSkiv::keyReleaseEvent(QKeyEvent* event)
 bool TfrmSkiv::eventFilter(QObject* watched, QEvent* event)
 {
   if (watched == canvasFrame && event->type() == QEvent::Resize) placeCanvasHintPanels();
+  if ((watched == pnlOpenDemoAtStartup || watched == pnlTutorial) &&
+      (event->type() == QEvent::Show || event->type() == QEvent::Hide || event->type() == QEvent::Move ||
+       event->type() == QEvent::Resize))
+    updateCanvasCoveredBoxes();
   if (watched == CalloutPanel1 && event->type() == QEvent::Enter) CalloutPanel1MouseEnter();
   if (watched == chkPinSideBar && event->type() == QEvent::Enter) chkPinSideBarMouseEnter();
   return QMainWindow::eventFilter(watched, event);

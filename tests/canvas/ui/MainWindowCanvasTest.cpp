@@ -21,6 +21,7 @@
 #include "shell/ui/DocumentController.h"
 #include "shell/ui/TfrmSkiv.h"
 #include "support/AgreeingPrompts.h"
+#include "support/NullPainter.h"
 #include "support/ShapeFactory.h"
 #include "support/TestEnvironment.h"
 #include "tools/ui/ToolsController.h"
@@ -30,6 +31,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QToolButton>
 #include <cmath>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -272,6 +274,45 @@ TEST(MainWindowCanvas, TheWindowPaintsTheDrawingWithItsGrid)
   EXPECT_GT(red.red(), 150);
   EXPECT_LT(red.green(), 80);
   EXPECT_GT(shot.pixelColor(100, 300).red(), 40); // a strong grid line at 10 mm
+}
+
+// The texts the scene writes, with their boxes (canvas pixels).
+class TextRecorder : public test::NullPainter {
+public:
+  using NullPainter::NullPainter;
+  void fillText(const TRectF& r, std::string_view text, float) override { texts.emplace_back(r, std::string(text)); }
+  std::vector<std::pair<TRectF, std::string>> texts;
+};
+
+// Where the scene writes the scale bar's text ("… mm") on the window's canvas.
+TRectF scaleBarText(TfrmSkiv& window)
+{
+  TextRecorder canvas(float(window.canvas().pbox->width()), float(window.canvas().pbox->height()));
+  window.canvas().canvasScene().paint(canvas);
+  for (const auto& [box, text] : canvas.texts)
+    if (text.ends_with(" mm")) return box;
+  ADD_FAILURE() << "no scale bar text";
+  return {};
+}
+
+// The scale bar moves below the demo panel over the canvas's top right corner while it shows.
+TEST(MainWindowCanvas, TheScaleBarKeepsClearOfTheDemoPanel)
+{
+  Window w;
+  w.window->show();
+  QApplication::processEvents();
+  const TRectF alone = scaleBarText(*w.window);
+  w.window->pnlOpenDemoAtStartup->show();
+  QApplication::processEvents();
+  const QRect panel = w.window->pnlOpenDemoAtStartup->geometry().translated(-w.window->canvas().pbox->pos());
+  ASSERT_GT(panel.bottom(), int(alone.Top)) << "the panel covers the bar's corner";
+  EXPECT_GE(scaleBarText(*w.window).Top, float(panel.y() + panel.height()));
+  auto* close = w.window->findChild<QToolButton*>("sbCloseDemoPanel");
+  ASSERT_NE(close, nullptr);
+  close->click();
+  QApplication::processEvents();
+  EXPECT_TRUE(w.window->pnlOpenDemoAtStartup->isHidden());
+  EXPECT_EQ(scaleBarText(*w.window).Top, alone.Top) << "back in its corner";
 }
 
 TEST(MainWindowCanvas, ViewAllDuringStartUpFitsTheShownCanvas)
