@@ -89,6 +89,7 @@ void TThreadPickerForm::BuildUI(bool hideStrokeLines)
   grid->addWidget(FSeriesCmb, 0, 1, 1, 3);
   FSiteCmb = new QComboBox(this);
   FSiteCmb->setObjectName("FSiteCmb");
+  FSiteCmb->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   btnProductPage = new QPushButton(text("goToProductPage", "Go To Product Page"), this);
   btnProductPage->setObjectName("goToProductPage");
   grid->addWidget(AddLabel(text("threadWebSite", "Web site")), 1, 0);
@@ -188,6 +189,9 @@ void TThreadPickerForm::FillSites()
   for (const TThreadSiteInfo& site : seriesAt(FSeriesCmb->currentIndex()).Sites)
     FSiteCmb->addItem(QString::fromStdString(ThreadSiteDisplayName(site, m_langId)));
   if (FSiteCmb->count() > 0) FSiteCmb->setCurrentIndex(0);
+  // Shop names are long and the box shares its column with narrow boxes: it is kept as wide as
+  // its longest name, and the dialog widens where it must.
+  FSiteCmb->setMinimumWidth(FSiteCmb->sizeHint().width());
   UpdateProductPage();
 }
 

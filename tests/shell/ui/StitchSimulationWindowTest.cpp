@@ -40,6 +40,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QToolButton>
 #include <functional>
 #include <gtest/gtest.h>
@@ -308,11 +310,25 @@ TEST_F(StitchWindow, ThreadListRowWithoutAShopPageIsNoLink)
   EXPECT_FALSE(part().FThreadSiteMenu);
 }
 
-// "Go To Product Page" is enabled only while the chosen shop's page is known.
+// Whether a combo box shows the whole of the text it holds.
+bool showsWholeText(const QComboBox& combo)
+{
+  QStyleOptionComboBox option;
+  option.initFrom(&combo);
+  option.frame = combo.hasFrame();
+  option.currentText = combo.currentText();
+  const QRect field = combo.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &combo);
+  return field.width() >= combo.fontMetrics().horizontalAdvance(combo.currentText());
+}
+
+// "Go To Product Page" is enabled only while the chosen shop's page is known; every shop's name
+// shows whole.
 TEST_F(StitchWindow, ProductPageButtonOnlyForAShopWithAPage)
 {
   addHoles(2);
   prompts->answer = [](TThreadPickerForm& p) {
+    p.show();
+    QApplication::processEvents();
     auto* button = p.findChild<QPushButton*>("goToProductPage");
     EXPECT_EQ(button->text(), "Go To Product Page");
     struct Case {
@@ -326,6 +342,8 @@ TEST_F(StitchWindow, ProductPageButtonOnlyForAShopWithAPage)
       p.FSeriesCmb->setCurrentIndex(c.series);
       p.FSiteCmb->setCurrentIndex(c.site);
       EXPECT_EQ(button->isEnabled(), c.enabled) << c.series << " " << p.FSiteCmb->currentText().toStdString();
+      QApplication::processEvents();
+      EXPECT_TRUE(showsWholeText(*p.FSiteCmb)) << p.FSiteCmb->currentText().toStdString();
     }
     return false;
   };
