@@ -41,6 +41,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -323,21 +324,13 @@ BENCHMARK(BM_ImportIdenticalLinesWhole)->Apply(sizes);
 
 // ---- duplicate search ------------------------------------------------------------------------
 
-// n shapes: half a fan of lines from one point, half circles about that point, each a new size.
-void BM_FindDuplicatesAmongSharedPoints(benchmark::State& state)
+// Adds n shapes, shape(i) drawing the i-th, and times the duplicate search over them.
+void timeDuplicateSearch(benchmark::State& state, const std::function<void(TSK_Path&, int)>& shape)
 {
-  const int n = int(state.range(0));
   TShapeList doc;
-  const TPointF hub(50, 50);
-  for (int i = 0; i < n; ++i) {
+  for (int i = 0; i < state.range(0); ++i) {
     auto s = std::make_unique<TSK_Path>(0, 0xFF000000, 1.0f, TStrokeDash::Solid, doc.getNextID());
-    if (i % 2 == 0) { // spokes a hundredth of a millimetre apart at the rim, one turn at most
-      const double angle = 2.0 * std::numbers::pi * double(i) / double(n);
-      const float rim = 0.01f * float(n) / float(std::numbers::pi);
-      s->drawLinePath(hub, hub + TPointF(rim * float(std::cos(angle)), rim * float(std::sin(angle))));
-    } else {
-      s->drawEllipsePath(hub, 1.0f + 0.01f * float(i), 1.0f + 0.01f * float(i));
-    }
+    shape(*s, i);
     doc.add(std::move(s), 0);
   }
   size_t found = 0;
@@ -345,21 +338,28 @@ void BM_FindDuplicatesAmongSharedPoints(benchmark::State& state)
   state.counters["duplicates"] = double(found);
   doc.clearAll();
 }
+
+// n shapes: half a fan of lines from one point, half circles about that point, each a new size.
+void BM_FindDuplicatesAmongSharedPoints(benchmark::State& state)
+{
+  const int n = int(state.range(0));
+  const TPointF hub(50, 50);
+  timeDuplicateSearch(state, [n, hub](TSK_Path& s, int i) {
+    if (i % 2 == 0) { // spokes a hundredth of a millimetre apart at the rim, one turn at most
+      const double angle = 2.0 * std::numbers::pi * double(i) / double(n);
+      const float rim = 0.01f * float(n) / float(std::numbers::pi);
+      s.drawLinePath(hub, hub + TPointF(rim * float(std::cos(angle)), rim * float(std::sin(angle))));
+    } else {
+      s.drawEllipsePath(hub, 1.0f + 0.01f * float(i), 1.0f + 0.01f * float(i));
+    }
+  });
+}
 BENCHMARK(BM_FindDuplicatesAmongSharedPoints)->Apply(sizes);
 
 // The reference: n copies of one line, each found at its first comparison.
 void BM_FindDuplicatesAmongCopies(benchmark::State& state)
 {
-  TShapeList doc;
-  for (int i = 0; i < state.range(0); ++i) {
-    auto s = std::make_unique<TSK_Path>(0, 0xFF000000, 1.0f, TStrokeDash::Solid, doc.getNextID());
-    s->drawLinePath({10, 10}, {60, 35});
-    doc.add(std::move(s), 0);
-  }
-  size_t found = 0;
-  for (auto _ : state) found = FindDuplicateShapes(doc).shapes.size();
-  state.counters["duplicates"] = double(found);
-  doc.clearAll();
+  timeDuplicateSearch(state, [](TSK_Path& s, int) { s.drawLinePath({10, 10}, {60, 35}); });
 }
 BENCHMARK(BM_FindDuplicatesAmongCopies)->Apply(sizes);
 

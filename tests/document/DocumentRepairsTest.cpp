@@ -38,6 +38,20 @@ struct Doc {
   }
 };
 
+// What comparing every pair finds: each shape identical to an earlier one (of its layer, with
+// byLayer), once.
+std::vector<TSK_Path*> everyPair(const Doc& d, bool byLayer)
+{
+  std::vector<TSK_Path*> found;
+  for (int k = 0; k < d.list.count(); ++k)
+    for (int j = 0; j < k; ++j)
+      if ((!byLayer || d.list[j]->FLayerID == d.list[k]->FLayerID) && d.list[j]->isIdentical(*d.list[k])) {
+        found.push_back(d.list[k]);
+        break;
+      }
+  return found;
+}
+
 } // namespace
 
 // ---- elliptic arcs ---------------------------------------------------------------------------
@@ -231,13 +245,7 @@ TEST(DuplicateShapes, FastSearchListsWhatComparingEveryPairLists)
     }
     d.add(std::move(s), grid(rng) % 2);
   }
-  std::vector<TSK_Path*> expected;
-  for (int k = 0; k < d.list.count(); ++k)
-    for (int j = 0; j < k; ++j)
-      if (d.list[j]->FLayerID == d.list[k]->FLayerID && d.list[j]->isIdentical(*d.list[k])) {
-        expected.push_back(d.list[k]);
-        break;
-      }
+  const std::vector<TSK_Path*> expected = everyPair(d, true);
   const DuplicateShapes found = FindDuplicateShapes(d.list);
   EXPECT_GT(expected.size(), 50u);
   EXPECT_EQ(found.shapes, expected);
@@ -290,17 +298,7 @@ TEST(DuplicateShapes, NearCopiesAndSharedPointsListWhatComparingEveryPairLists)
     }
     d.add(std::move(s), coin(rng));
   }
-  const auto everyPair = [&d](bool byLayer) {
-    std::vector<TSK_Path*> expected;
-    for (int k = 0; k < d.list.count(); ++k)
-      for (int j = 0; j < k; ++j)
-        if ((!byLayer || d.list[j]->FLayerID == d.list[k]->FLayerID) && d.list[j]->isIdentical(*d.list[k])) {
-          expected.push_back(d.list[k]);
-          break;
-        }
-    return expected;
-  };
-  const std::vector<TSK_Path*> byLayer = everyPair(true), anyLayer = everyPair(false);
+  const std::vector<TSK_Path*> byLayer = everyPair(d, true), anyLayer = everyPair(d, false);
   EXPECT_GT(byLayer.size(), 300u);
   EXPECT_LT(anyLayer.size(), 880u); // near-copies beyond the tolerance stay
   EXPECT_EQ(FindDuplicateShapes(d.list).shapes, byLayer);
@@ -322,18 +320,8 @@ TEST(DuplicateShapes, PilesOfCopiesListWhatComparingEveryPairLists)
     outline->Data().setData("M0 0 L1 1 L2 0");
     d.add(std::move(outline), layer);
   }
-  const auto everyPair = [&d](bool byLayer) {
-    std::vector<TSK_Path*> expected;
-    for (int k = 0; k < d.list.count(); ++k)
-      for (int j = 0; j < k; ++j)
-        if ((!byLayer || d.list[j]->FLayerID == d.list[k]->FLayerID) && d.list[j]->isIdentical(*d.list[k])) {
-          expected.push_back(d.list[k]);
-          break;
-        }
-    return expected;
-  };
-  const std::vector<TSK_Path*> byLayer = everyPair(true);
+  const std::vector<TSK_Path*> byLayer = everyPair(d, true);
   EXPECT_EQ(byLayer.size(), 1500u - 6u); // a line, a circle and an outline on each layer stay
   EXPECT_EQ(FindDuplicateShapes(d.list).shapes, byLayer);
-  EXPECT_EQ(FindIdenticalShapes(d.list.items()), everyPair(false));
+  EXPECT_EQ(FindIdenticalShapes(d.list.items()), everyPair(d, false));
 }
