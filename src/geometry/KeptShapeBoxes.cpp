@@ -147,6 +147,12 @@ void KeptShapeBoxes::shapeChanged(TSK_Path& shape)
 void KeptShapeBoxes::shapesLeaving(const ShapeRemoval& removal)
 {
   if (!m_built || m_rebuild) return;
+  // Taking out a large part of the drawing box by box costs more than indexing the rest again:
+  // each box is looked for in its cells, and a cell may hold thousands of copies.
+  if (removal.shapes().size() * 4 > m_live) {
+    m_rebuild = true;
+    return;
+  }
   for (TSK_Path* shape : removal.shapes()) {
     const int32_t e = find(shape);
     if (e >= 0 && !m_entries[size_t(e)].left) leave(m_entries[size_t(e)]);

@@ -197,6 +197,22 @@ TEST(KeptShapeBoxes, AppendedAndMovedShapesAreFollowedWithoutIndexingTheDocument
   l.d.doc.clearAll();
 }
 
+// A few shapes leave box by box; most of the drawing leaving at once has the rest indexed again
+// (a cell may hold thousands of copies, each looked for in it).
+TEST(KeptShapeBoxes, RemovingMostOfTheDrawingIndexesTheRestAgain)
+{
+  Lattice l;
+  l.d.doc.removeShapes({l.rows[0], l.upper[0]});
+  EXPECT_GT(expectSameAsScan(l), 0);
+  EXPECT_EQ(l.boxes.fullBuilds(), 1);
+  std::vector<TSK_Path*> most(l.rows.begin() + 1, l.rows.end());
+  most.insert(most.end(), l.columns.begin(), l.columns.end());
+  l.d.doc.removeShapes(most);
+  EXPECT_GT(expectSameAsScan(l), 0) << "the curves and the upper lines stay";
+  EXPECT_EQ(l.boxes.fullBuilds(), 2);
+  l.d.doc.clearAll();
+}
+
 TEST(KeptShapeBoxes, RandomEditsKeepTheGridEqualToAScan)
 {
   std::vector<std::unique_ptr<TSK_Path>> inserted; // referred to by the document, not owned
