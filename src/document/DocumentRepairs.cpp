@@ -154,6 +154,7 @@ public:
     append(int32_t(s.FShapeType));
     if (byLayer) append(s.FLayerID);
     m_tolerant.reset();
+    m_exactHash.reset();
   }
   // -0 and 0 are equal wherever numbers are compared exactly.
   void exact(float value) { append(value + 0.0f); }
@@ -165,10 +166,12 @@ public:
   void exact(const std::string& text) { m_key += text; }
   void tolerant(const TPointF& p) { m_tolerant = p; }
 
-  // A hash of the exact part and of the tolerant point's cell moved by (dx, dy) cells.
+  // A hash of the exact part and of the tolerant point's cell moved by (dx, dy) cells. The exact
+  // part (an outline's whole text for some kinds) is hashed once for all the cells asked.
   uint64_t inCell(int dx, int dy) const
   {
-    uint64_t h = std::hash<std::string_view>{}(m_key);
+    if (!m_exactHash) m_exactHash = std::hash<std::string_view>{}(m_key);
+    uint64_t h = *m_exactHash;
     if (m_tolerant) {
       h = mix(h, uint64_t(cellOf(m_tolerant->x) + dx));
       h = mix(h, uint64_t(cellOf(m_tolerant->y) + dy));
@@ -180,6 +183,7 @@ public:
 private:
   std::string m_key;
   std::optional<TPointF> m_tolerant;
+  mutable std::optional<uint64_t> m_exactHash;
 
   template <class T> void append(const T& value) { m_key.append(reinterpret_cast<const char*>(&value), sizeof value); }
   static uint64_t mix(uint64_t h, uint64_t v)
@@ -191,7 +195,7 @@ private:
 
 TPointF roundedPoint(const TPointF& p)
 {
-  return {RoundTo2Decimals(p.x) + 0.0f, RoundTo2Decimals(p.y) + 0.0f};
+  return {RoundTo2Decimals(p.x), RoundTo2Decimals(p.y)};
 }
 
 // The two rounded ends, the lesser first: the same either way round.

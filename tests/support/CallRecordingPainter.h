@@ -19,8 +19,11 @@ public:
     TRectF rect;    // a rectangle, an ellipse's box, a path's bounds
     TPathData path; // a path as drawn
     float opacity = 1.0f;
+    std::string text; // a text's words
   };
   std::vector<Call> calls;
+
+  explicit CallRecordingPainter(float width = 1000.0f, float height = 800.0f) : m_width(width), m_height(height) {}
 
   std::vector<Call> of(Op op) const
   {
@@ -30,8 +33,8 @@ public:
     return found;
   }
 
-  float width() const override { return 1000.0f; }
-  float height() const override { return 800.0f; }
+  float width() const override { return m_width; }
+  float height() const override { return m_height; }
   void clear(TAlphaColor color) override
   {
     Call c;
@@ -62,10 +65,17 @@ public:
   void drawEllipse(const TRectF& rect, float opacity) override { add(Op::Ellipse, opacity).rect = rect; }
   void fillEllipse(const TRectF& rect, float opacity) override { add(Op::FillEllipse, opacity).rect = rect; }
   TPointF textExtent(std::string_view text) const override { return {8.0f * float(text.size()), 16.0f}; }
-  void fillText(const TRectF& rect, std::string_view, float opacity) override { add(Op::Text, opacity).rect = rect; }
+  void fillText(const TRectF& rect, std::string_view text, float opacity) override
+  {
+    Call& c = add(Op::Text, opacity);
+    c.rect = rect;
+    c.text = text;
+  }
   TPathData textOutline(std::string_view) const override { return {}; }
 
 private:
+  float m_width, m_height;
+
   Call& add(Op op, float opacity)
   {
     Call c;

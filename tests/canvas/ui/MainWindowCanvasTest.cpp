@@ -21,7 +21,7 @@
 #include "shell/ui/DocumentController.h"
 #include "shell/ui/TfrmSkiv.h"
 #include "support/AgreeingPrompts.h"
-#include "support/NullPainter.h"
+#include "support/CallRecordingPainter.h"
 #include "support/ShapeFactory.h"
 #include "support/TestEnvironment.h"
 #include "tools/ui/ToolsController.h"
@@ -276,21 +276,13 @@ TEST(MainWindowCanvas, TheWindowPaintsTheDrawingWithItsGrid)
   EXPECT_GT(shot.pixelColor(100, 300).red(), 40); // a strong grid line at 10 mm
 }
 
-// The texts the scene writes, with their boxes (canvas pixels).
-class TextRecorder : public test::NullPainter {
-public:
-  using NullPainter::NullPainter;
-  void fillText(const TRectF& r, std::string_view text, float) override { texts.emplace_back(r, std::string(text)); }
-  std::vector<std::pair<TRectF, std::string>> texts;
-};
-
 // Where the scene writes the scale bar's text ("… mm") on the window's canvas.
 TRectF scaleBarText(TfrmSkiv& window)
 {
-  TextRecorder canvas(float(window.canvas().pbox->width()), float(window.canvas().pbox->height()));
+  test::CallRecordingPainter canvas(float(window.canvas().pbox->width()), float(window.canvas().pbox->height()));
   window.canvas().canvasScene().paint(canvas);
-  for (const auto& [box, text] : canvas.texts)
-    if (text.ends_with(" mm")) return box;
+  for (const auto& text : canvas.of(test::CallRecordingPainter::Op::Text))
+    if (text.text.ends_with(" mm")) return text.rect;
   ADD_FAILURE() << "no scale bar text";
   return {};
 }
