@@ -416,8 +416,9 @@ void runBackdrop(std::string_view input)
   // A backdrop read alone has a document's whole budget.
   check(b.pictureBytes().size() <= kMaxPictureBytesInAll, "a backdrop holds a picture over the budget");
   if (b.hasPicture()) {
-    const auto size = PngPixelSize(b.pictureBytes());
-    check(size && size->first == b.pixelWidth() && size->second == b.pixelHeight(), "a backdrop's pixel size is wrong");
+    const auto header = PictureHeaderOf(b.pictureBytes());
+    check(header && header->width == b.pixelWidth() && header->height == b.pixelHeight(),
+          "a backdrop's pixel size is wrong");
     check(uint64_t(b.pixelWidth()) * b.pixelHeight() <= kMaxBackdropPixels,
           "a backdrop holds a picture over the limit");
     check(DecodeZippedPicture(zipbmp) == b.pictureBytes(), "a backdrop holds another picture than its text");

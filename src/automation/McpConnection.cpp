@@ -212,9 +212,7 @@ McpRequestHead McpConnection::head() const
     else if (field.name() == http::field::origin)
       head.hasOrigin = true;
   }
-  head.contentType = std::string(message[http::field::content_type]);
   if (const auto length = m_parser->content_length()) head.contentLength = *length;
-  head.chunked = m_parser->chunked();
   return head;
 }
 

@@ -12,12 +12,6 @@ std::string_view trimmed(std::string_view text)
   return text;
 }
 
-bool isJsonContentType(std::string_view value)
-{
-  const std::string_view media = trimmed(value.substr(0, value.find(';')));
-  return equalsIgnoringAsciiCase(media, "application/json");
-}
-
 int hexDigit(char c)
 {
   if (c >= '0' && c <= '9') return c - '0';
@@ -43,9 +37,9 @@ std::optional<McpReply> McpRefusalOfHead(const McpRequestHead& head)
   if (!head.hosts.empty() && !McpIsLoopbackHost(head.hosts.front()))
     return McpReply{403, McpErrorReply("requests must name the host 127.0.0.1 or localhost")};
   if (head.target.size() > kMcpMaxTargetBytes) return McpTargetTooLongReply();
-  if (!head.announcesBody()) return std::nullopt; // "Content-Length: 0": no body, any type
+  // The body is read whatever its type: `curl -d` labels JSON as a form, and the Origin and
+  // Host guards already keep web pages out.
   if (head.contentLength && *head.contentLength > kMcpMaxBodyBytes) return McpBodyTooLargeReply();
-  if (!isJsonContentType(head.contentType)) return McpReply{415, McpErrorReply("the body must be application/json")};
   return std::nullopt;
 }
 

@@ -4,8 +4,8 @@
 //
 // A request is refused when it carries an Origin header (of any value, empty too: browsers send
 // one with every cross-site request), names more than one host or a host other than this
-// machine (a rebound DNS name), announces a body that is not application/json, a body above
-// 1 MiB, or a request target above 8 KiB. Each refusal is decided from the head alone, so a
+// machine (a rebound DNS name), announces a body above 1 MiB, or a request target above 8 KiB.
+// A body's content type is not looked at. Each refusal is decided from the head alone, so a
 // client never waits for a body that would be refused anyway.
 #include "automation/McpContext.h"
 
@@ -29,12 +29,7 @@ struct McpRequestHead {
   std::string target; // path and query as received
   std::vector<std::string> hosts;
   bool hasOrigin = false;
-  std::string contentType;
   std::optional<uint64_t> contentLength;
-  bool chunked = false;
-
-  // Whether a body follows the head.
-  bool announcesBody() const { return chunked || (contentLength && *contentLength > 0); }
 };
 
 // The refusal of a request from its head, or nullopt when it may be read on and served.

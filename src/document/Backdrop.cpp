@@ -14,12 +14,82 @@ namespace skivora {
 namespace {
 
 constexpr const char* kEntryName = "trace_image.bmp";
+constexpr std::string_view kJpegStart = "\xFF\xD8\xFF";
 constexpr float kPi = 3.14159265358979f;
 
 uint32_t bigEndian32(std::string_view b, size_t at)
 {
   return uint32_t(uint8_t(b[at])) << 24 | uint32_t(uint8_t(b[at + 1])) << 16 | uint32_t(uint8_t(b[at + 2])) << 8 |
          uint32_t(uint8_t(b[at + 3]));
+}
+
+uint32_t bigEndian16(std::string_view b, size_t at)
+{
+  return uint32_t(uint8_t(b[at])) << 8 | uint32_t(uint8_t(b[at + 1]));
+}
+
+uint32_t littleEndian16(std::string_view b, size_t at)
+{
+  return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8;
+}
+
+uint32_t littleEndian32(std::string_view b, size_t at)
+{
+  return littleEndian16(b, at) | littleEndian16(b, at + 2) << 16;
+}
+
+std::optional<PictureHeader> sized(PictureFormat format, uint32_t w, uint32_t h)
+{
+  if (w == 0 || h == 0) return std::nullopt;
+  return PictureHeader{format, w, h};
+}
+
+std::optional<PictureHeader> pngHeader(std::string_view b)
+{
+  if (b.size() < 24 || b.substr(12, 4) != "IHDR") return std::nullopt;
+  return sized(PictureFormat::Png, bigEndian32(b, 16), bigEndian32(b, 20));
+}
+
+// The file header, then the information header, whose first field is its own size: 12 bytes for
+// the oldest form with 16-bit sizes; the later forms have 32-bit sizes, a negative height for
+// rows stored top down.
+std::optional<PictureHeader> bmpHeader(std::string_view b)
+{
+  if (b.size() < 26) return std::nullopt;
+  const uint32_t infoSize = littleEndian32(b, 14);
+  if (infoSize == 12) return sized(PictureFormat::Bmp, littleEndian16(b, 18), littleEndian16(b, 20));
+  if (infoSize < 16) return std::nullopt;
+  const auto w = int32_t(littleEndian32(b, 18)), h = int32_t(littleEndian32(b, 22));
+  if (w <= 0 || h == INT32_MIN) return std::nullopt;
+  return sized(PictureFormat::Bmp, uint32_t(w), uint32_t(h < 0 ? -h : h));
+}
+
+// Segments after the start marker up to the frame header (SOF0 to SOF15, which are C0 to CF but
+// for C4, C8 and CC); a scan or the end before it leaves the size unknown.
+std::optional<PictureHeader> jpegHeader(std::string_view b)
+{
+  size_t at = 2;
+  for (;;) {
+    if (at >= b.size() || uint8_t(b[at]) != 0xFF) return std::nullopt;
+    while (at < b.size() && uint8_t(b[at]) == 0xFF) ++at; // fill bytes
+    if (at >= b.size()) return std::nullopt;
+    const uint8_t marker = uint8_t(b[at++]);
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) continue; // no length follows
+    if (marker == 0xD9 || marker == 0xDA || at + 2 > b.size()) return std::nullopt;
+    const uint32_t length = bigEndian16(b, at);
+    if (length < 2) return std::nullopt;
+    if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+      if (length < 8 || at + 7 > b.size()) return std::nullopt;
+      return sized(PictureFormat::Jpeg, bigEndian16(b, at + 5), bigEndian16(b, at + 3));
+    }
+    at += length;
+  }
+}
+
+std::optional<PictureHeader> gifHeader(std::string_view b)
+{
+  if (b.size() < 10) return std::nullopt;
+  return sized(PictureFormat::Gif, littleEndian16(b, 6), littleEndian16(b, 8));
 }
 
 // A stored value as a single: a number, or a number text with '.'; nullopt otherwise.
@@ -48,26 +118,28 @@ std::optional<TPointF> storedPoint(JsonNode v)
 
 } // namespace
 
-std::optional<std::pair<uint32_t, uint32_t>> PngPixelSize(std::string_view bytes)
+std::optional<PictureHeader> PictureHeaderOf(std::string_view bytes)
 {
-  static constexpr std::string_view kSignature = "\x89PNG\r\n\x1a\n";
-  if (bytes.size() < 24 || bytes.substr(0, 8) != kSignature || bytes.substr(12, 4) != "IHDR") return std::nullopt;
-  const uint32_t w = bigEndian32(bytes, 16), h = bigEndian32(bytes, 20);
-  if (w == 0 || h == 0) return std::nullopt;
-  return std::make_pair(w, h);
+  const auto startsWith = [bytes](std::string_view signature) {
+    return bytes.substr(0, signature.size()) == signature;
+  };
+  if (startsWith("\x89PNG\r\n\x1a\n")) return pngHeader(bytes);
+  if (startsWith("BM")) return bmpHeader(bytes);
+  if (startsWith(kJpegStart)) return jpegHeader(bytes);
+  if (startsWith("GIF87a") || startsWith("GIF89a")) return gifHeader(bytes);
+  return std::nullopt;
 }
 
-std::optional<std::pair<uint32_t, uint32_t>> CheckedPngPixelSize(std::string_view bytes)
+std::optional<PictureHeader> CheckedPictureHeader(std::string_view bytes)
 {
-  const auto size = PngPixelSize(bytes);
-  if (!size || uint64_t(size->first) * size->second > kMaxBackdropPixels || bytes.size() > kMaxBackdropEntryBytes)
-    return std::nullopt;
-  return size;
+  const auto header = PictureHeaderOf(bytes);
+  if (!header || header->pixels() > kMaxBackdropPixels || bytes.size() > kMaxBackdropEntryBytes) return std::nullopt;
+  return header;
 }
 
-std::string EncodeZippedPicture(const std::string& png, const char* entryName)
+std::string EncodeZippedPicture(const std::string& picture, const char* entryName)
 {
-  return Base64Encode(WriteZip({{entryName, png, 315532800}}), 76);
+  return Base64Encode(WriteZip({{entryName, picture, 315532800}}), 76);
 }
 
 std::optional<std::string> DecodeZippedPicture(std::string_view text)
@@ -120,33 +192,41 @@ std::optional<std::string> DecodeZippedPicture(std::string_view text, PictureBud
     if (zip.entries().size() != 1) return std::nullopt;
     // The header and the stated size decide before anything large is unpacked.
     const uint64_t stated = zip.entries()[0].size;
-    const auto size = CheckedPngPixelSize(zip.readStart(0, 24));
-    if (!size || stated > kMaxBackdropEntryBytes) return std::nullopt;
-    const uint64_t pixels = uint64_t(size->first) * size->second;
-    if (!budget.fits(stated, pixels)) {
+    if (stated > kMaxBackdropEntryBytes) return std::nullopt;
+    const std::string start = zip.readStart(0, kPictureHeaderSearchBytes);
+    std::optional<PictureHeader> header = PictureHeaderOf(start);
+    std::string picture;
+    if (!header && start.starts_with(kJpegStart) && stated > start.size() && budget.fits(stated, 0)) {
+      // A JPEG with more metadata than searched: its bytes are within the budget, so the whole
+      // entry is searched, still before anything decodes its pixels.
+      picture = zip.read(0, stated);
+      header = PictureHeaderOf(picture);
+    }
+    if (!header || header->pixels() > kMaxBackdropPixels) return std::nullopt;
+    if (!budget.fits(stated, header->pixels())) {
       budget.refuse();
       return std::nullopt;
     }
-    std::string png = zip.read(0, stated);
-    if (CheckedPngPixelSize(png) != size || !budget.take(png.size(), pixels)) return std::nullopt;
-    return png;
+    if (picture.empty()) picture = zip.read(0, stated);
+    if (CheckedPictureHeader(picture) != header || !budget.take(picture.size(), header->pixels())) return std::nullopt;
+    return picture;
   } catch (const ZipError&) {
     return std::nullopt;
   }
 }
 
-bool TBackdrop::setPicture(std::string png)
+bool TBackdrop::setPicture(std::string picture)
 {
   m_refused = false;
-  const auto size = CheckedPngPixelSize(png);
-  if (!size) {
-    m_png.clear();
+  const auto header = CheckedPictureHeader(picture);
+  if (!header) {
+    m_picture.clear();
     m_pixelWidth = m_pixelHeight = 0;
     return false;
   }
-  m_png = std::move(png);
-  m_pixelWidth = size->first;
-  m_pixelHeight = size->second;
+  m_picture = std::move(picture);
+  m_pixelWidth = header->width;
+  m_pixelHeight = header->height;
   return true;
 }
 
@@ -221,15 +301,15 @@ void TBackdrop::applyEdits(TPointF leftTop, float angle, float dpi)
 
 std::string TBackdrop::convertBitmapToBase64Zip() const
 {
-  return EncodeZippedPicture(m_png, kEntryName);
+  return EncodeZippedPicture(m_picture, kEntryName);
 }
 
 bool TBackdrop::decodeZippedBitmap(std::string_view text, PictureBudget& budget)
 {
   const int refusedBefore = budget.refused();
-  std::optional<std::string> png = DecodeZippedPicture(text, budget);
+  std::optional<std::string> picture = DecodeZippedPicture(text, budget);
   m_refused = budget.refused() != refusedBefore;
-  return png && setPicture(std::move(*png));
+  return picture && setPicture(std::move(*picture));
 }
 
 bool TBackdrop::decodeZippedBitmap(std::string_view text)

@@ -1,8 +1,9 @@
 #pragma once
-// A trace picture placed under the drawing: its picture (PNG bytes and pixel size; the window
-// decodes them for painting), its place, turn and resolution, and its own small undo history.
-// Stored in the document with the picture in the "zipbmp" form: the PNG bytes as the only entry
-// of a Deflate ZIP archive, written as Base64 text in lines of 76 characters.
+// A trace picture placed under the drawing: its picture (the bytes of a PNG, BMP, JPEG or GIF
+// and its pixel size; the window decodes them for painting), its place, turn and resolution, and
+// its own small undo history. Stored in the document with the picture in the "zipbmp" form: the
+// picture's bytes (PNG when the program makes them) as the only entry of a Deflate ZIP archive,
+// written as Base64 text in lines of 76 characters.
 #include "platform/JsonFwd.h"
 #include "platform/PointF.h"
 
@@ -22,7 +23,7 @@ inline constexpr uint64_t kMaxBackdropFileBytes = 256ull << 20;
 inline constexpr float kDefaultBackdropDpi = 300.0f;
 
 // What the pictures of one document, or of one catalogue, may hold in all once unpacked: their
-// PNG bytes, and their pixels, which the window decodes at four bytes or more each. A picture
+// bytes, and their pixels, which the window decodes at four bytes or more each. A picture
 // beyond either is refused; those before it are kept.
 inline constexpr uint64_t kMaxPictureBytesInAll = 128ull << 20;
 inline constexpr uint64_t kMaxPicturePixelsInAll = 2 * kMaxBackdropPixels;
@@ -31,7 +32,7 @@ inline constexpr uint64_t kMaxPicturePixelsInAll = 2 * kMaxBackdropPixels;
 // it turned away.
 class PictureBudget {
 public:
-  // Whether a picture of these PNG bytes and pixels fits in what is left.
+  // Whether a picture of these bytes and pixels fits in what is left.
   bool fits(uint64_t bytes, uint64_t pixels) const { return bytes <= m_bytesLeft && pixels <= m_pixelsLeft; }
   // Charges a picture that fits and returns true; otherwise counts it refused and returns false.
   bool take(uint64_t bytes, uint64_t pixels);
@@ -58,32 +59,50 @@ struct TBackdropUndoValues {
   bool isEmpty() const { return Angle == -1.0f && Dpi == -1.0f; }
 };
 
-// The pixel size a PNG's header states; nullopt for bytes that are no PNG.
-std::optional<std::pair<uint32_t, uint32_t>> PngPixelSize(std::string_view bytes);
-// The pixel size of a PNG fit to keep: nullopt for bytes that are no PNG, or a picture over the
-// entry or pixel limits, which is never decoded.
-std::optional<std::pair<uint32_t, uint32_t>> CheckedPngPixelSize(std::string_view bytes);
+// The picture formats the model holds; the window decodes each of them.
+enum class PictureFormat { Png, Bmp, Jpeg, Gif };
 
-// A picture's "zipbmp" text: the PNG as the one entry `entryName` of a ZIP archive, Base64 in
+struct PictureHeader {
+  PictureFormat format;
+  uint32_t width;
+  uint32_t height;
+  uint64_t pixels() const { return uint64_t(width) * height; }
+  bool operator==(const PictureHeader&) const = default;
+};
+
+// A JPEG states its size after its metadata: the first bytes of a picture searched for its header
+// before the rest is unpacked.
+inline constexpr size_t kPictureHeaderSearchBytes = 64 * 1024;
+
+// The format and pixel size a picture's header states, the format found from the bytes whatever
+// the name; nullopt for bytes of none of the formats, cut short before the size, or stating no
+// pixels.
+std::optional<PictureHeader> PictureHeaderOf(std::string_view bytes);
+// The header of a picture fit to keep: nullopt for bytes of no format, or a picture over the entry
+// or pixel limits, which is never decoded.
+std::optional<PictureHeader> CheckedPictureHeader(std::string_view bytes);
+
+// A picture's "zipbmp" text: its bytes as the one entry `entryName` of a ZIP archive, Base64 in
 // 76-column lines. The entry's time is fixed, so the same picture always gives the same text.
-std::string EncodeZippedPicture(const std::string& png, const char* entryName);
+std::string EncodeZippedPicture(const std::string& picture, const char* entryName);
 // The entry of such a text (within the entry limit); nullopt for a text that is not one.
 std::optional<std::string> DecodeZippedPicture(std::string_view text);
-// The PNG of such a text when it fits the budget, which is charged for it. A picture over the
+// The picture of such a text when it fits the budget, which is charged for it. A picture over the
 // budget is counted refused there and is never unpacked beyond its header; nullopt for it, and
-// for a text that holds no PNG within the limits.
+// for a text that holds no picture within the limits.
 std::optional<std::string> DecodeZippedPicture(std::string_view text, PictureBudget& budget);
 
 class TBackdrop {
 public:
   TBackdrop() = default;
 
-  // The picture as PNG bytes; false (and no picture) when the bytes are no PNG or too large.
-  bool setPicture(std::string png);
-  const std::string& pictureBytes() const { return m_png; }
+  // The picture's bytes; false (and no picture) when they are of no format the model holds, or
+  // too large.
+  bool setPicture(std::string picture);
+  const std::string& pictureBytes() const { return m_picture; }
   uint32_t pixelWidth() const { return m_pixelWidth; }
   uint32_t pixelHeight() const { return m_pixelHeight; }
-  bool hasPicture() const { return !m_png.empty(); }
+  bool hasPicture() const { return !m_picture.empty(); }
 
   float Width() const { return FWidth; }
   float Height() const { return FHeight; }
@@ -132,7 +151,7 @@ public:
 private:
   void apply(const TBackdropUndoValues& v);
 
-  std::string m_png;
+  std::string m_picture;
   bool m_refused = false;
   uint32_t m_pixelWidth = 0;
   uint32_t m_pixelHeight = 0;

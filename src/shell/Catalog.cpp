@@ -90,16 +90,16 @@ TSK_Catalog::TSK_Catalog(std::string guid) : FGUID(std::move(guid)) {}
 
 bool TSK_Catalog::setPicture(std::string png)
 {
-  const auto size = CheckedPngPixelSize(png);
+  const auto header = CheckedPictureHeader(png);
   m_zipbmp.clear();
   ++m_revision;
-  if (!size) {
+  if (!header) {
     clearPicture();
     return false;
   }
   m_png = std::move(png);
-  m_pixelWidth = size->first;
-  m_pixelHeight = size->second;
+  m_pixelWidth = header->width;
+  m_pixelHeight = header->height;
   return true;
 }
 

@@ -3,9 +3,9 @@
 // items (leathers) that carry a texture picture and its resolution. Shapes refer to an item by
 // its GUID; the dictionary finds it.
 //
-// Pictures are held as PNG bytes with their pixel size (the window decodes them for painting).
-// An item keeps the "zipbmp" text it was read with until its picture changes, so that a picture
-// this program cannot show is written back as it came.
+// Pictures are held as their bytes (PNG, BMP, JPEG or GIF) with their pixel size (the window
+// decodes them for painting). An item keeps the "zipbmp" text it was read with until its picture
+// changes, so that a picture this program cannot show is written back as it came.
 #include "document/Backdrop.h" // PictureBudget
 #include "platform/JsonFwd.h"
 
@@ -38,8 +38,8 @@ public:
   std::string FUnitStr;
   float FImageDPI = kDefaultCatalogDpi; // pixels per inch; 0 or less: stretched to the shape
 
-  // The picture as PNG bytes; false (and no picture) for bytes that are no PNG or too large. A
-  // new picture drops the stored "zipbmp" text.
+  // The picture's bytes; false (and no picture) for bytes of no format the model holds, or too
+  // large. A new picture drops the stored "zipbmp" text.
   bool setPicture(std::string png);
   void clearPicture();
   bool hasPicture() const { return !m_png.empty(); }

@@ -1,5 +1,6 @@
 // The loopback server over real HTTP: the pre-flight, replies as JSON whatever fails, the guards
-// against web pages and oversized requests (each decided from the head alone, at once), methods
+// against web pages and oversized requests (each decided from the head alone, at once), a body
+// read whatever its content type, methods
 // and paths as the route table reads them, the port bound only once, the hand-off that runs
 // requests one at a time on one thread, a stop that returns while a request still waits for the
 // window's thread, which deadline closes which slow or idle client, the cap on connections, and
@@ -131,9 +132,10 @@ TEST(McpServer, GuardsAgainstWebPagesAndHugeBodies)
       {"origin", {{"Origin", "https://example.com"}}, "{}", "application/json", 403},
       {"origin on a GET", {{"Origin", "null"}}, "", nullptr, 403},
       {"rebound host", {{"Host", "attacker.example:7777"}}, "", nullptr, 403},
-      {"text/plain", {}, "{}", "text/plain", 415},
-      {"form", {}, "a=1", "application/x-www-form-urlencoded", 415},
+      {"origin on a form", {{"Origin", "https://example.com"}}, "{}", "application/x-www-form-urlencoded", 403},
+      {"rebound host, plain text", {{"Host", "attacker.example"}}, "{}", "text/plain", 403},
       {"2 MiB", {}, std::string(2 << 20, ' '), "application/json", 413},
+      {"2 MiB form", {}, std::string(2 << 20, ' '), "application/x-www-form-urlencoded", 413},
   };
   for (const Case& c : cases) {
     httplib::Request req;
@@ -161,6 +163,29 @@ TEST(McpServer, GuardsAgainstWebPagesAndHugeBodies)
   const auto deep = cli.Post("/x", std::string(10000, '[') + std::string(10000, ']'), "application/json");
   ASSERT_TRUE(deep);
   EXPECT_EQ(deep->status, 200);
+}
+
+// Plain clients label a JSON body as they like (`curl -d` sends it as a form): the body is read
+// and acts whatever its type.
+TEST(McpServer, AJsonBodyActsWhateverItsContentType)
+{
+  test::McpEditor editor;
+  test::LoopbackInterface mcp([&](const McpRequest& r) { return mcpDispatch(editor.context(), r); });
+  const std::string body = R"({"cx":10,"cy":10,"r":5})";
+  const char* const types[] = {"Content-Type: application/x-www-form-urlencoded\r\n", "Content-Type: text/plain\r\n",
+                               "Content-Type: application/json\r\n", ""};
+  int32_t shapes = 0;
+  for (const char* type : types) {
+    test::LoopbackSocket client(mcp.server.port());
+    ASSERT_TRUE(client.send("POST /shapes/circle HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(mcp.server.port()) +
+                            "\r\nUser-Agent: curl/7.88.1\r\nAccept: */*\r\n" + type +
+                            "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body))
+        << type;
+    const std::string reply = client.readReply(test::kHangGuard);
+    EXPECT_EQ(reply.substr(0, 12), "HTTP/1.1 200") << type << reply;
+    EXPECT_TRUE(parseJsonText(bodyOf(reply)).contains("id")) << type << reply;
+    EXPECT_EQ(editor.doc().count(), ++shapes) << type << ": the circle is drawn";
+  }
 }
 
 TEST(McpServer, MalformedRequestsAreRefusedAsJson)
@@ -312,6 +337,7 @@ TEST(McpServer, EveryGuardRefusesFromTheHeadAtOnce)
       },
       limits);
   const std::string json = "Content-Type: application/json\r\n";
+  const std::string form = "Content-Type: application/x-www-form-urlencoded\r\n";
   const struct {
     const char* name;
     std::string request;
@@ -328,8 +354,10 @@ TEST(McpServer, EveryGuardRefusesFromTheHeadAtOnce)
        "POST /doc/new HTTP/1.1\r\n" + json + "Content-Length: " + std::to_string((1 << 20) + 1) + "\r\n\r\n{", 413},
       {"a 2 MiB chunk announced", "POST /doc/new HTTP/1.1\r\n" + json + "Transfer-Encoding: chunked\r\n\r\n200000\r\n{",
        413},
-      {"text/plain", "POST /doc/new HTTP/1.1\r\nContent-Type: text/plain\r\nContent-Length: 100\r\n\r\n{", 415},
-      {"no type", "PUT /shapes/1 HTTP/1.1\r\nContent-Length: 100\r\n\r\n{", 415},
+      {"Origin on a form", "POST /doc/new HTTP/1.1\r\nOrigin: null\r\n" + form + "Content-Length: 2\r\n\r\n{}", 403},
+      {"1 MiB and a byte of form declared",
+       "POST /doc/new HTTP/1.1\r\n" + form + "Content-Length: " + std::to_string((1 << 20) + 1) + "\r\n\r\n{", 413},
+      {"10 GB without a type declared", "PUT /shapes/1 HTTP/1.1\r\nContent-Length: 10000000000\r\n\r\n{", 413},
       {"9000-byte path", "GET /" + std::string(9000, 'a') + " HTTP/1.1\r\n\r\n", 414},
       {"path without end", "GET /" + std::string(70000, 'a'), 414},
       {"70 KiB head", "GET / HTTP/1.1\r\nX-Long: " + std::string(70000, 'a') + "\r\n\r\n", 431},

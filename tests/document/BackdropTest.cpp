@@ -1,6 +1,7 @@
 // Trace pictures: size from pixels and resolution, the rotation centre kept through a new
-// resolution, the backdrop's own undo, the stored "zipbmp" form, and the budget the pictures of
-// one document share.
+// resolution, the backdrop's own undo, the stored "zipbmp" form whose entry is read whatever its
+// picture format (found from the bytes), and the budget the pictures of one document share,
+// checked from each format's header before the picture is unpacked.
 #include "document/Backdrop.h"
 
 #include "platform/Base64.h"
@@ -117,6 +118,51 @@ TEST(Backdrop, StoredValuesAreCheckedWhenRead)
   EXPECT_FALSE(huge.decodeZippedBitmap(twoEntries));
 }
 
+TEST(Backdrop, AZipbmpEntryIsReadWhateverItsPictureFormat)
+{
+  std::string coreBmp = "BM" + std::string(12, '\0'); // the oldest information header: 16-bit sizes
+  test::appendLittleEndian(coreBmp, 12, 4);
+  test::appendLittleEndian(coreBmp, 40, 2);
+  test::appendLittleEndian(coreBmp, 30, 2);
+  test::appendLittleEndian(coreBmp, 1, 2);
+  test::appendLittleEndian(coreBmp, 24, 2);
+  const std::string gif = std::string("GIF89a\x28\0\x1e\0\x80\0\0", 13);
+  const struct {
+    const char* what;
+    std::string bytes;
+    bool kept;
+  } cases[] = {
+      {"PNG", test::pngHeader(40, 30), true},
+      {"BMP", test::bmpHeader(40, 30), true},
+      {"BMP stored top down", test::bmpHeader(40, -30), true},
+      {"BMP of the oldest header", coreBmp, true},
+      {"JPEG", test::jpegHeader(40, 30), true},
+      {"progressive JPEG", test::jpegHeader(40, 30, 0xC2), true},
+      {"JPEG stating its size after 200 KiB of metadata", test::jpegHeader(40, 30, 0xC0, 200 << 10), true},
+      {"GIF", gif, true},
+      {"JPEG whose scan comes before its size", "\xFF\xD8" + test::jpegSegment(0xDA, "xx") + test::jpegHeader(40, 30),
+       false},
+      {"JPEG cut short before its size", test::jpegHeader(40, 30).substr(0, 40), false},
+      {"BMP of no width", test::bmpHeader(0, 30), false},
+      {"no picture", "hello, world", false},
+  };
+  for (const auto& c : cases) {
+    const std::string text = EncodeZippedPicture(c.bytes, "trace_image.bmp");
+    TBackdrop b;
+    b.loadJson(JsonDocument::fromValue(test::backdropObject("p.bmp", text)).root());
+    ASSERT_EQ(b.hasPicture(), c.kept) << c.what;
+    EXPECT_FALSE(b.pictureRefused()) << c.what;
+    EXPECT_EQ(b.ToJson()["zipbmp"], text) << c.what << ": the text is written back as it came";
+    if (!c.kept) continue;
+    EXPECT_EQ(b.pictureBytes(), c.bytes) << c.what;
+    EXPECT_EQ(b.pixelWidth(), 40u) << c.what;
+    EXPECT_EQ(b.pixelHeight(), 30u) << c.what;
+    b.setDPI(254);
+    EXPECT_NEAR(b.Width(), 4.0f, 1e-5f) << c.what;
+    EXPECT_NEAR(b.Height(), 3.0f, 1e-5f) << c.what;
+  }
+}
+
 TEST(Backdrop, PicturesShareOneBudgetAndThoseBeyondItAreNeverUnpacked)
 {
   // The pictures of one document in order: what fits is kept, what does not is counted refused.
@@ -136,29 +182,38 @@ TEST(Backdrop, PicturesShareOneBudgetAndThoseBeyondItAreNeverUnpacked)
        {{10, 64}, {10000, test::kHostileEntryBytes}, {10, 64}},
        {true, false, true}},
   };
-  for (const Case& c : cases) {
-    PictureBudget budget;
-    int refused = 0;
-    for (size_t i = 0; i < c.pictures.size(); ++i) {
-      const auto [side, bytes] = c.pictures[i];
-      const std::string text = test::zeroPaddedPictureText(side, side, bytes);
-      TBackdrop b;
-      b.loadJson(JsonDocument::fromValue(test::backdropObject("p.png", text)).root(), budget);
-      EXPECT_EQ(b.hasPicture(), c.kept[i]) << c.what << ", picture " << i;
-      EXPECT_EQ(b.pictureRefused(), !c.kept[i]) << c.what << ", picture " << i;
-      if (b.hasPicture()) {
-        EXPECT_EQ(b.pictureBytes().size(), bytes) << c.what << ", picture " << i;
+  for (const test::PictureHeaderMaker& format : test::kHeaderMakers) {
+    for (const Case& c : cases) {
+      PictureBudget budget;
+      int refused = 0;
+      for (size_t i = 0; i < c.pictures.size(); ++i) {
+        const auto [side, bytes] = c.pictures[i];
+        const std::string text = test::zeroPaddedPictureText(format.make(side, side), bytes);
+        TBackdrop b;
+        b.loadJson(JsonDocument::fromValue(test::backdropObject("p.png", text)).root(), budget);
+        EXPECT_EQ(b.hasPicture(), c.kept[i]) << format.format << ", " << c.what << ", picture " << i;
+        EXPECT_EQ(b.pictureRefused(), !c.kept[i]) << format.format << ", " << c.what << ", picture " << i;
+        if (b.hasPicture()) {
+          EXPECT_EQ(b.pictureBytes().size(), bytes) << format.format << ", " << c.what << ", picture " << i;
+        }
+        EXPECT_EQ(b.ToJson()["zipbmp"], text)
+            << "a refused picture keeps its text: " << format.format << ", " << c.what;
+        refused += c.kept[i] ? 0 : 1;
       }
-      EXPECT_EQ(b.ToJson()["zipbmp"], text) << "a refused picture keeps its text: " << c.what;
-      refused += c.kept[i] ? 0 : 1;
+      EXPECT_EQ(budget.refused(), refused) << format.format << ", " << c.what;
     }
-    EXPECT_EQ(budget.refused(), refused) << c.what;
-  }
 
-  // Alone, a backdrop has the whole budget; the reported picture is over it all the same.
-  TBackdrop alone;
-  EXPECT_FALSE(alone.decodeZippedBitmap(test::hostilePictureText()));
-  EXPECT_TRUE(alone.pictureRefused());
-  EXPECT_TRUE(alone.decodeZippedBitmap(test::zeroPaddedPictureText(10000, 10000, 64)));
-  EXPECT_FALSE(alone.pictureRefused());
+    // Alone, a backdrop has the whole budget; the reported picture is over it all the same.
+    TBackdrop alone;
+    EXPECT_FALSE(
+        alone.decodeZippedBitmap(test::zeroPaddedPictureText(format.make(10000, 10000), test::kHostileEntryBytes)))
+        << format.format;
+    EXPECT_TRUE(alone.pictureRefused()) << format.format;
+    EXPECT_TRUE(alone.decodeZippedBitmap(test::zeroPaddedPictureText(format.make(10000, 10000), 64))) << format.format;
+    EXPECT_FALSE(alone.pictureRefused()) << format.format;
+    // A header stating more pixels than any picture may have is refused whatever the entry holds.
+    EXPECT_FALSE(alone.decodeZippedBitmap(test::zeroPaddedPictureText(format.make(60000, 60000), 1 << 20)))
+        << format.format;
+    EXPECT_FALSE(alone.setPicture(format.make(20000, 10000))) << format.format << ": over 100 megapixels";
+  }
 }

@@ -1,7 +1,7 @@
 #pragma once
-// Pictures made to cost memory: a ZIP archive whose one entry is a PNG header followed by zeros,
-// as large as asked (256 MiB packs into a quarter of a megabyte). The archive is written as it is
-// packed, so making one never holds the unpacked entry.
+// Pictures made to cost memory: a ZIP archive whose one entry is a picture's header followed by
+// zeros, as large as asked (256 MiB packs into a quarter of a megabyte). The archive is written as
+// it is packed, so making one never holds the unpacked entry.
 #include "document/Backdrop.h"
 #include "platform/Base64.h"
 #include "platform/Json.h"
@@ -15,11 +15,6 @@
 #include <zlib.h>
 
 namespace skivora::test {
-
-inline void appendLittleEndian(std::string& out, uint64_t v, int bytes)
-{
-  for (int i = 0; i < bytes; ++i) out += char((v >> (8 * i)) & 0xFF);
-}
 
 // The archive of one entry: `start`, then zeros up to entryBytes in all.
 inline std::string zipOfZeroPaddedEntry(const std::string& start, uint64_t entryBytes, const std::string& name)
@@ -91,10 +86,16 @@ inline std::string zipOfZeroPaddedEntry(const std::string& start, uint64_t entry
   return zip;
 }
 
-// A "zipbmp" text whose picture states w × h pixels and unpacks to entryBytes (header and zeros).
+// A "zipbmp" text whose picture has the header and unpacks to entryBytes (header and zeros).
+inline std::string zeroPaddedPictureText(const std::string& header, uint64_t entryBytes)
+{
+  return Base64Encode(zipOfZeroPaddedEntry(header, entryBytes, "trace_image.bmp"), 76);
+}
+
+// The same of a PNG that states w × h pixels.
 inline std::string zeroPaddedPictureText(uint32_t w, uint32_t h, uint64_t entryBytes)
 {
-  return Base64Encode(zipOfZeroPaddedEntry(pngHeader(w, h), entryBytes, "trace_image.bmp"), 76);
+  return zeroPaddedPictureText(pngHeader(w, h), entryBytes);
 }
 
 // The picture of the reports: 10,000 × 10,000 pixels stated, 256 MiB of zeros.

@@ -486,7 +486,7 @@ const QImage& BackdropController::imageOf(const TBackdrop& b)
 {
   auto it = m_images.find(&b);
   if (it == m_images.end()) {
-    // Checked by the model before: a PNG within the pixel limit, which the decoder is allowed.
+    // Checked by the model before: a picture within the pixel limit, which the decoder is allowed.
     it = m_images.emplace(&b, decodeModelPicture(b.pictureBytes())).first;
   }
   return it->second;

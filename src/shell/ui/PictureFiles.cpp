@@ -13,15 +13,41 @@ void allowModelPictureSizes()
   if (limit != 0 && limit < kPictureDecodeLimitMb) QImageReader::setAllocationLimit(kPictureDecodeLimitMb);
 }
 
-QImage decodeModelPicture(std::string_view png)
+namespace {
+
+const char* formatName(PictureFormat format)
 {
-  if (png.empty()) return {};
+  switch (format) {
+  case PictureFormat::Png:
+    return "PNG";
+  case PictureFormat::Bmp:
+    return "BMP";
+  case PictureFormat::Jpeg:
+    return "JPEG";
+  case PictureFormat::Gif:
+    return "GIF";
+  }
+  return "";
+}
+
+} // namespace
+
+QImage decodeModelPicture(std::string_view picture)
+{
+  // Decoded as the format the model found, and only at the size it checked: a reader that would
+  // see another size in the same bytes is not trusted with them.
+  const std::optional<PictureHeader> header = CheckedPictureHeader(picture);
+  if (!header) return {};
+  const QSize size(int(header->width), int(header->height));
   allowModelPictureSizes();
-  QByteArray bytes = QByteArray::fromRawData(png.data(), qsizetype(png.size()));
+  QByteArray bytes = QByteArray::fromRawData(picture.data(), qsizetype(picture.size()));
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::ReadOnly);
-  QImageReader reader(&buffer, "PNG");
-  return reader.read();
+  QImageReader reader(&buffer, formatName(header->format));
+  reader.setAutoTransform(false); // the stored size is the unturned one
+  if (reader.size() != size) return {};
+  QImage image = reader.read();
+  return image.size() == size ? image : QImage();
 }
 
 QImage readCheckedPicture(const fs::path& file)

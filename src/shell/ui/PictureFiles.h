@@ -18,9 +18,9 @@ inline constexpr int kPictureDecodeLimitMb = int((kMaxBackdropPixels * 8 + (1u <
 // Raises Qt's image allocation limit to kPictureDecodeLimitMb (a higher limit stays).
 void allowModelPictureSizes();
 
-// The picture of PNG bytes the model holds (backdrops, leather pictures); a null image when they
-// do not decode.
-QImage decodeModelPicture(std::string_view png);
+// The picture of the bytes the model holds (backdrops, leather pictures), in the format their
+// header names; a null image when they do not decode to the size the header states.
+QImage decodeModelPicture(std::string_view picture);
 
 // The picture of the file, turned as its metadata says; a null image when the file is not a
 // regular file, is too large, states too many pixels or does not decode.

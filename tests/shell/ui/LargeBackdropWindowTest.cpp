@@ -1,7 +1,8 @@
 // Backdrop pictures at the model's limits in the window, offscreen: a valid PNG of 10,000 x 10,000
 // pixels stored in a document is decoded (Qt's own allocation limit is raised to what the model
 // accepts), while a picture that cannot be decoded is named in a message; saving keeps both
-// pictures' stored texts as they came.
+// pictures' stored texts as they came. A document's BMP, JPEG and GIF pictures show too, and a
+// header stating too many pixels is never given to the decoder.
 #include "document/Backdrop.h"
 #include "document/BackdropState.h"
 #include "document/DocumentState.h"
@@ -11,10 +12,12 @@
 #include "shell/ui/PictureFiles.h"
 #include "shell/ui/TfrmSkiv.h"
 #include "support/DeflateSupport.h"
+#include "support/HostilePictures.h"
 #include "support/ScriptedWindowPrompts.h"
 #include "support/TestEnvironment.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QImage>
 #include <QImageReader>
 #include <gtest/gtest.h>
@@ -62,6 +65,66 @@ std::string greyPng(uint32_t width, uint32_t height, bool truncated = false)
   appendChunk(png, "IDAT", data);
   appendChunk(png, "IEND", "");
   return png;
+}
+
+// A GIF of two colours, its LZW codes left uncompressed: a clear code before every two pixels
+// keeps each code 3 bits wide.
+std::string twoColourGif(const QImage& picture, QRgb first, QRgb second)
+{
+  const auto le16 = [](std::string& out, int v) {
+    out += char(v & 0xFF);
+    out += char(v >> 8 & 0xFF);
+  };
+  std::string gif = "GIF89a";
+  le16(gif, picture.width());
+  le16(gif, picture.height());
+  gif += std::string("\x80\0\0", 3); // a global table of two colours
+  for (const QRgb c : {first, second}) gif += {char(qRed(c)), char(qGreen(c)), char(qBlue(c))};
+  gif += ',';
+  le16(gif, 0);
+  le16(gif, 0);
+  le16(gif, picture.width());
+  le16(gif, picture.height());
+  gif += '\0';
+  std::string codes;
+  uint32_t bits = 0;
+  int count = 0;
+  const auto put = [&](uint32_t code) {
+    bits |= code << count;
+    for (count += 3; count >= 8; count -= 8, bits >>= 8) codes += char(bits & 0xFF);
+  };
+  int pixel = 0;
+  for (int y = 0; y < picture.height(); ++y) {
+    for (int x = 0; x < picture.width(); ++x, ++pixel) {
+      if (pixel % 2 == 0) put(4); // clear
+      put(picture.pixel(x, y) == second ? 1 : 0);
+    }
+  }
+  put(5); // end
+  if (count > 0) codes += char(bits & 0xFF);
+  gif += '\x02'; // the smallest code size
+  for (size_t at = 0; at < codes.size(); at += 255) {
+    const std::string block = codes.substr(at, 255);
+    gif += char(block.size());
+    gif += block;
+  }
+  gif += '\0';
+  gif += ';';
+  return gif;
+}
+
+QByteArray savedAs(const QImage& picture, const char* format)
+{
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  EXPECT_TRUE(picture.save(&buffer, format, 95)) << format;
+  return bytes;
+}
+
+bool near(QRgb a, QRgb b)
+{
+  return std::abs(qRed(a) - qRed(b)) < 16 && std::abs(qGreen(a) - qGreen(b)) < 16 && std::abs(qBlue(a) - qBlue(b)) < 16;
 }
 
 JsonValue backdropJson(const std::string& png, const std::string& name)
@@ -122,4 +185,60 @@ TEST(LargeBackdropWindow, TenThousandSquarePictureShowsAndABrokenOneIsNamedAndBo
   const QImage image = decodeModelPicture(*png);
   ASSERT_EQ(image.size(), QSize(10000, 10000));
   EXPECT_EQ(image.pixel(9999, 9999), qRgb(0x80, 0x80, 0x80));
+}
+
+TEST(LargeBackdropWindow, BmpJpegAndGifPicturesOfADocumentShowTheirPixels)
+{
+  // Red on the left, blue on the right: plain blocks survive JPEG within a small tolerance.
+  const QRgb red = qRgb(220, 30, 30), blue = qRgb(30, 30, 220);
+  QImage picture(40, 30, QImage::Format_RGB32);
+  picture.fill(red);
+  for (int y = 0; y < 30; ++y)
+    for (int x = 24; x < 40; ++x) picture.setPixel(x, y, blue);
+  const struct {
+    const char* name;
+    std::string bytes;
+  } pictures[] = {
+      {"picture.bmp", savedAs(picture, "BMP").toStdString()},
+      {"picture.jpg", savedAs(picture, "JPEG").toStdString()},
+      {"picture.gif", twoColourGif(picture, red, blue)},
+  };
+
+  const auto folder = test::makeScratchFolder("picture-formats-window");
+  const fs::path file = folder / "formats.skc";
+  {
+    JsonValue root = JsonValue::object();
+    root["meta"] = JsonValue{{"file_type", "Skivora"}, {"version", "3.7.5"}, {"memo", ""}};
+    root["layers"] = JsonValue::array({JsonValue{{"id", 0}, {"chk", "-1"}, {"nam", "Layer 1"}, {"indp", "0"}}});
+    root["shapes"] = JsonValue::array();
+    root["backdrops"] = JsonValue::array();
+    for (const auto& p : pictures)
+      root["backdrops"].push_back(test::backdropObject(p.name, EncodeZippedPicture(p.bytes, "trace_image.bmp")));
+    replaceFileContent(file, jsonFileBytes(root));
+  }
+
+  skivora::test::PromptAnswers answers;
+  TfrmSkiv window(StartupEnvironment{folder / "skivora", {}},
+                  std::make_unique<skivora::test::ScriptedWindowPrompts>(answers));
+  ASSERT_TRUE(window.FormCreate());
+  answers.problems.clear();
+  answers.openFiles.push_back(QString::fromStdString(file.string()));
+  window.documentPart().actLoadProject->trigger();
+  ASSERT_EQ(window.state().backdrops.FBackdrops.size(), std::size(pictures));
+  // A picture the window cannot decode would be named.
+  EXPECT_EQ(answers.problems, std::vector<std::string>{}) << "every picture shows";
+  for (size_t i = 0; i < std::size(pictures); ++i) {
+    const TBackdrop& b = *window.state().backdrops.FBackdrops[i];
+    EXPECT_EQ(b.pixelWidth(), 40u) << pictures[i].name;
+    EXPECT_EQ(b.pixelHeight(), 30u) << pictures[i].name;
+    const QImage shown = decodeModelPicture(b.pictureBytes());
+    ASSERT_EQ(shown.size(), QSize(40, 30)) << pictures[i].name;
+    EXPECT_TRUE(near(shown.pixel(4, 15), red)) << pictures[i].name << std::hex << " " << shown.pixel(4, 15);
+    EXPECT_TRUE(near(shown.pixel(36, 15), blue)) << pictures[i].name << std::hex << " " << shown.pixel(36, 15);
+  }
+  window.close();
+
+  // A header stating more pixels than the model accepts never reaches the decoder.
+  for (const std::string& huge : {test::bmpHeader(60000, 60000), test::jpegHeader(60000, 60000)})
+    EXPECT_TRUE(decodeModelPicture(huge).isNull());
 }
