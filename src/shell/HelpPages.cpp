@@ -426,8 +426,8 @@ std::string translatingPage(const std::string& edition)
            "<code>chkUseAutoSave</code>). Keep placeholders such as <code>%d</code> and <code>%.1f</code> in your "
            "phrases.</li>\n</ul>\n"
            "<h2>Importing</h2>\n"
-           "<p>Choose <b>Language &rarr; Import Translation File...</b> and pick the file. Its phrases replace the "
-           "whole table. A file without a column for the language shown now, or with a key given twice in one "
+           "<p>Choose <b>Language &rarr; Import Translation TSV File...</b> and pick the file. Its phrases replace "
+           "the whole table. A file without a column for the language shown now, or with a key given twice in one "
            "language, is refused and the table stays as it was. After the import, choose a language from the "
            "Language menu to see the new phrases. Importing a file without any phrase brings back the built-in "
            "translations.</p>\n";

@@ -11,7 +11,6 @@
 #include "geometry/ShapeList.h"
 
 #include <unordered_map>
-#include <unordered_set>
 
 namespace skivora {
 
@@ -89,18 +88,30 @@ bool Ungroup(const EditContext& ctx)
 
 namespace {
 
-// The shapes an order command moves, in document order: the selection without holes, where a
-// selected mandala copy brings every copy of its mandala.
+// The shapes an order command moves, in the order it moves them: the selection without holes in
+// document order, where a selected mandala copy stands for its mandala: every copy of it, in
+// document order, moves at that copy's place.
 std::vector<TSK_Path*> shapesToReorder(const EditContext& ctx)
 {
   const std::vector<TSK_Path*> selected = ctx.GetSelectedShapes(false, true);
-  std::unordered_set<const TSK_Path*> chosen(selected.begin(), selected.end());
-  std::unordered_set<int32_t> mandalas;
+  std::unordered_map<int32_t, std::vector<TSK_Path*>> mandalas;
   for (const TSK_Path* shape : selected)
-    if (shape->FMandalaID > 0) mandalas.insert(shape->FMandalaID);
+    if (shape->FMandalaID > 0) mandalas.try_emplace(shape->FMandalaID);
+  if (!mandalas.empty())
+    for (TSK_Path* shape : ctx.document())
+      if (shape->FMandalaID > 0)
+        if (auto it = mandalas.find(shape->FMandalaID); it != mandalas.end()) it->second.push_back(shape);
   std::vector<TSK_Path*> out;
-  for (TSK_Path* shape : ctx.document())
-    if (chosen.count(shape) || (shape->FMandalaID > 0 && mandalas.count(shape->FMandalaID))) out.push_back(shape);
+  for (TSK_Path* shape : selected) {
+    if (shape->FMandalaID <= 0) {
+      out.push_back(shape);
+      continue;
+    }
+    const auto it = mandalas.find(shape->FMandalaID);
+    if (it == mandalas.end()) continue; // its mandala has moved already
+    out.insert(out.end(), it->second.begin(), it->second.end());
+    mandalas.erase(it);
+  }
   return out;
 }
 

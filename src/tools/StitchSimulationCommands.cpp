@@ -33,6 +33,12 @@ void ShowHideStitchingSimulator(const EditContext& ctx)
   ctx.services.RefreshCanvas();
 }
 
+void StoreShowStitchesBox(EditorState& state, bool ticked)
+{
+  setShown(state, ticked);
+  if (ticked) FixStitchOrderIfBroken(state);
+}
+
 void ToggleAlwaysShowStitchSimulator(const EditContext& ctx)
 {
   if (!ctx.state.document.PathList) return;

@@ -10,6 +10,10 @@ namespace skivora {
 // holes' order is repaired first.
 void ShowHideStitchingSimulator(const EditContext& ctx);
 
+// The show-stitches box, or its even or odd box, changed: the setting takes the show-stitches
+// box's state again, and ticked, the holes' order is repaired. The caller repaints.
+void StoreShowStitchesBox(EditorState& state, bool ticked);
+
 // Every selected hole's always-show flag turns over; one undo step.
 void ToggleAlwaysShowStitchSimulator(const EditContext& ctx);
 

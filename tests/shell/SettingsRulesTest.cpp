@@ -191,7 +191,7 @@ TEST(HelpPages, EachBuiltInPageInBothEditions)
       {kHelpFaq, "~/.config/skivora", "~/.config/skivora"},
       {kHelpFaq, "3 seconds", "3 秒"},
       {kHelpTranslating, "two-letter-codes", "two-letter-codes"},
-      {kHelpTranslating, "Import Translation File...", "翻訳ファイルの読み込み"},
+      {kHelpTranslating, "Import Translation TSV File...", "翻訳ファイルの読み込み"},
   };
   for (const auto& c : cases) {
     EXPECT_NE(pages.html(c.name, "en").find(c.english), std::string::npos) << c.name << " " << c.english;

@@ -1,6 +1,7 @@
 // Groups and painting order: a group needs two shapes, ungrouping one member dissolves its whole
 // group, send to back puts the moved shapes first in reverse order and bring to front last in
-// their order, holes do not move; select all keeps to the active, visible layer.
+// their order, a selected mandala copy moves its whole mandala at its place in the selection,
+// holes do not move; select all keeps to the active, visible layer.
 #include "tools/SelectionCommands.h"
 
 #include "EditTestSupport.h"
@@ -44,6 +45,33 @@ TEST(PaintingOrder, SendToBackAndBringToFront)
   ASSERT_TRUE(BringToFront(f.ctx));
   EXPECT_EQ(order(f.doc()), (std::vector<std::string>{"X", "Y", "A", "B"}));
   EXPECT_EQ(f.state.undo.FUndoList.size(), 2u);
+}
+
+// A mandala moves whole at the place of its selected copy in the selection: the shapes that
+// follow it in the selection move after it (to the front) or before it (to the back).
+TEST(PaintingOrder, AMandalaMovesAtItsPlaceInTheSelection)
+{
+  // X, A, M1 (selected copy), Y, B, M2, M3 with A, M1 and B selected; M1..M3 are one mandala.
+  const struct {
+    bool toFront;
+    std::vector<std::string> order;
+  } cases[] = {
+      {true, {"X", "Y", "A", "M1", "M2", "M3", "B"}},
+      {false, {"B", "M3", "M2", "M1", "A", "X", "Y"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.toFront);
+    EditEditor e;
+    float y = 0;
+    for (const std::string name : {"X", "A", "M1", "Y", "B", "M2", "M3"}) {
+      TSK_Path* s = e.add(makeLine({0, y}, {10, y}), name == "A" || name == "M1" || name == "B");
+      y += 1;
+      s->FName = name;
+      if (name[0] == 'M') s->FMandalaID = 7;
+    }
+    ASSERT_TRUE(c.toFront ? BringToFront(e.ctx) : SendToBack(e.ctx));
+    EXPECT_EQ(order(e.doc()), c.order);
+  }
 }
 
 TEST(PaintingOrder, SelectedHolesStayWhereTheyAre)

@@ -146,8 +146,10 @@ const std::set<std::string> kKeysJapaneseEnglishGerman = {"actSecret_DyeSimulato
                                                           "lblCatalogName",
                                                           "lblCatalogGroupName",
                                                           "lblCI_ImageDpi",
-                                                          "tabCSS_LineLength",
-                                                          "tabCSS_LineAngle",
+                                                          "LineLength",
+                                                          "LineAngle",
+                                                          "ellipse",
+                                                          "arc",
                                                           "lblTextFont",
                                                           "rbSolid",
                                                           "rbDash",
@@ -206,11 +208,11 @@ TEST_F(BuiltInPhrasesTest, HoldsFifteenLanguagesAndExactlyThose)
 TEST_F(BuiltInPhrasesTest, PhraseCountsPerLanguageAndInAll)
 {
   const std::pair<const char*, std::size_t> expected[] = {
-      {"ja", 727}, {"en", 727}, {"am", 645}, {"de", 703}, {"es", 645}, {"fr", 645},    {"it", 645}, {"no", 645},
+      {"ja", 729}, {"en", 729}, {"am", 645}, {"de", 705}, {"es", 645}, {"fr", 645},    {"it", 645}, {"no", 645},
       {"pl", 645}, {"pb", 645}, {"ro", 645}, {"ru", 645}, {"tr", 645}, {"zh-cn", 645}, {"uk", 565}};
   for (const auto& [id, n] : expected) EXPECT_EQ(m_dict->language(id)->size(), n) << id;
-  EXPECT_EQ(m_dict->phraseCount(), 9817u);
-  EXPECT_EQ(builtInPhrases().keys.size(), 727u);
+  EXPECT_EQ(m_dict->phraseCount(), 9823u);
+  EXPECT_EQ(builtInPhrases().keys.size(), 729u);
 }
 
 TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)

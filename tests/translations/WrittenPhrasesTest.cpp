@@ -1,6 +1,7 @@
-// Every phrase is written: none is a copy of its key (but the measurement labels whose text is
-// the key itself), none brings a printf specifier its English lacks or drops one it has, and
-// common captions are real words in each language.
+// Every phrase is written: none is a copy of its key (but the measurement labels and the size
+// dialog's "ellipse" and "arc" tabs, whose text is the key itself), none brings a printf
+// specifier its English lacks or drops one it has, and common captions are real words in each
+// language.
 #include "translations/TMultiLang.h"
 
 #include <gtest/gtest.h>
@@ -27,8 +28,8 @@ TEST(WrittenPhrases, NoPhraseIsAPlaceholder)
 {
   TMultiLang table;
   const auto dict = table.LangDict();
-  // Their English text is the key itself.
-  const std::set<std::string> textIsKey = {"Width=", "Height=", "Depth="};
+  // Their English text is the key itself: measurement labels and the shape-size dialog's tabs.
+  const std::set<std::string> textIsKey = {"Width=", "Height=", "Depth=", "ellipse", "arc"};
   for (const auto& [id, lang] : *dict) {
     for (const auto& [key, phrase] : lang) {
       EXPECT_FALSE(phrase.empty()) << id << " / " << key;

@@ -14,7 +14,6 @@
 #include "shell/ui/TextControls.h"
 #include "shell/ui/WindowPrompts.h"
 #include "stitching/ThreadCatalog.h"
-#include "tools/StitchOrder.h"
 #include "tools/StitchSimulationCommands.h"
 #include "tools/ThreadAssignment.h"
 #include "tools/ui/TThreadPickerForm.h"
@@ -138,22 +137,25 @@ void StitchSimulationController::buildSwitches()
   row->addStretch(1);
   if (region->layout()) region->layout()->addWidget(bar);
 
-  connect(chkShowStitchPattern, &QCheckBox::toggled, this, [this](bool on) {
-    if (on == m_state.settings.FOptions.ShowStitchPattern) return;
-    m_state.settings.FOptions.ShowStitchPattern = on;
-    m_state.settings.FSettingsControls.chkShowStitchPattern = on;
-    if (on) FixStitchOrderIfBroken(m_state);
-    refresh();
-  });
+  connect(chkShowStitchPattern, &QCheckBox::toggled, this, [this] { chkShowStitchPatternChange(); });
   connect(chkShowEvenStitches, &QCheckBox::toggled, this, [this](bool on) {
     m_state.stitch.FShowEvenStitches = on;
-    refresh();
+    chkShowStitchPatternChange();
   });
   connect(chkShowOddStitches, &QCheckBox::toggled, this, [this](bool on) {
     m_state.stitch.FShowOddStitches = on;
-    refresh();
+    chkShowStitchPatternChange();
   });
   connect(FChkHideStrokes, &QCheckBox::toggled, this, [this] { UpdateHideStrokes(); });
+}
+
+// The three boxes share this step: whichever changed, the show-stitches setting takes that box's
+// state again and, shown, the holes' order is repaired.
+void StitchSimulationController::chkShowStitchPatternChange()
+{
+  StoreShowStitchesBox(m_state, chkShowStitchPattern->isChecked());
+  UpdateStitchPatternOverlay();
+  refresh();
 }
 
 void StitchSimulationController::buildThreadButton()

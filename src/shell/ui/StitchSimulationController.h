@@ -91,6 +91,7 @@ private:
   void refresh();
   void buildActions();
   void buildSwitches();
+  void chkShowStitchPatternChange();
   void buildThreadButton();
   void UpdateThreadLinkCursor(const QPoint& p);
 };

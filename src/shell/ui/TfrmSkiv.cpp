@@ -446,7 +446,7 @@ void TfrmSkiv::buildMenus()
   actShowReleaseNote = addAction(miHelp, "actShowReleaseNote", "Show Release Notes");
   connect(actShowReleaseNote, &QAction::triggered, this, [this] { actShowReleaseNoteExecute(); });
 
-  actImportTranslationFile = addAction(nullptr, "actImportTranslationFile", "Import Translation File...");
+  actImportTranslationFile = addAction(nullptr, "actImportTranslationFile", "Import Translation TSV File...");
   connect(actImportTranslationFile, &QAction::triggered, this, [this] { actImportTranslationFileExecute(); });
 }
 

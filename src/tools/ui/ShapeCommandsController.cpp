@@ -46,7 +46,7 @@ ShapeCommandsController::ShapeCommandsController(EditorState& state, MainWindowF
 
 void ShapeCommandsController::prepareSelectionMenu(const SelectionMenuRequest& request)
 {
-  actDrawGoldenSpiral->setVisible(request.goldenSpiral);
+  actDrawGoldenSpiral->setEnabled(request.goldenSpiral);
 }
 
 ShapeCommandsController::~ShapeCommandsController()

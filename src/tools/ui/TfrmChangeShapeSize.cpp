@@ -41,13 +41,12 @@ struct BoxRow {
   TNumberBox* box;
 };
 
-// One tab of the control with its labelled boxes.
-QWidget* page(QTabWidget* tabs, const char* name, const char* key, const char* caption,
-              std::initializer_list<BoxRow> rows)
+// One tab of the control with its labelled boxes; its caption is the phrase of its name.
+QWidget* page(QTabWidget* tabs, const char* name, const char* caption, std::initializer_list<BoxRow> rows)
 {
   auto* w = new QWidget(tabs);
   w->setObjectName(name);
-  sharePhrase(w, key, caption);
+  w->setProperty(kDesignTextProperty, QString::fromUtf8(caption));
   auto* form = new QFormLayout(w);
   for (const BoxRow& row : rows) {
     row.box->setParent(w);
@@ -79,14 +78,11 @@ TfrmChangeShapeSize::TfrmChangeShapeSize(QWidget* parent, TGlobalEdit* globalEdi
   nbEllipseXlen = box(this, "nbEllipseXlen", 0.1, 1000, 10, 2);
   nbArcAngle = box(this, "nbArcAngle", -360, 360, 45, 3);
   nbArcRadius = box(this, "nbArcRadius", 0.01, 100000, 10, 2);
-  page(TabControl1, "LineLength", "tabCSS_LineLength", "Line length",
-       {{"lblCSS_LineLength", "chkLineLength", "Length:", nbLineLength}});
-  page(TabControl1, "LineAngle", "tabCSS_LineAngle", "Angle",
-       {{"lblCSS_LineAngle", "lblLineAngle", "Angle:", nbLineAngle}});
-  page(TabControl1, "ellipse", "sbCircle", "Circle",
-       {{"lblCSS_Diameter", "chkEllipseXlen", "Diameter:", nbEllipseXlen}});
-  page(TabControl1, "arc", "sbArc", "Arc",
-       {{"lblCSS_ArcAngle", "lblLineAngle", "Angle:", nbArcAngle},
+  page(TabControl1, "LineLength", "Line length", {{"lblCSS_LineLength", "chkLineLength", "Length:", nbLineLength}});
+  page(TabControl1, "LineAngle", "line angle", {{"lblCSS_LineAngle", "lblLineAngle", "Angle:", nbLineAngle}});
+  page(TabControl1, "ellipse", "ellipse", {{"lblCSS_Diameter", "chkEllipseXlen", "Diameter:", nbEllipseXlen}});
+  page(TabControl1, "arc", "arc",
+       {{"lblCSS_ArcAngle", "lblMandala_rotation", "Angle:", nbArcAngle},
         {"lblCSS_ArcRadius", "lblTextRadius", "Radius:", nbArcRadius}});
   column->addWidget(TabControl1);
 

@@ -109,6 +109,7 @@ TEST(LanguageMenu, LanguagesByIdThenSeparatorTranslatorAndImport)
   EXPECT_EQ(w.window->Label32->text(), "Settings...");
   EXPECT_EQ(w.window->actViewHotKeyList->text(), "Hot Keys && Shortcut Keys"); // a plain ampersand
   EXPECT_EQ(w.window->actShowAbout->text(), "&About Skivora...");              // an access key
+  EXPECT_EQ(w.window->actImportTranslationFile->text(), "Import Translation TSV File...");
   int checked = 0;
   for (int i = 0; i < 15; ++i) checked += items[i]->isChecked();
   EXPECT_EQ(checked, 1);

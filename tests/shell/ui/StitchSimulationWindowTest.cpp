@@ -4,9 +4,10 @@
 // states (MS101 solid with a disabled cycle box, MS037 "1420" disabled, the start phases, M80
 // relisting MSZ801), the thread list's [Link] row opening the shop menu with only known pages and
 // a row without a known shop page being no link, "Go To Product Page" enabled only for such a page,
-// the hide-drawing-lines box following the leather simulator, and the picker's ways in: the
-// Tools menu and the teal "Change Thread" button in the canvas's bottom-right corner, shown
-// with the stitch view, its caption fitted from 17 points down to 11.
+// the hide-drawing-lines box following the leather simulator, the "Show Stitches", "Even" and
+// "Odd" boxes storing "Show Stitches" and repairing the holes' order while it is ticked, and the
+// picker's ways in: the Tools menu and the teal "Change Thread" button in the canvas's
+// bottom-right corner, shown with the stitch view, its caption fitted from 17 points down to 11.
 #include "canvas/CanvasInput.h"
 #include "canvas/ui/CanvasController.h"
 #include "canvas/ui/CanvasWidget.h"
@@ -26,6 +27,7 @@
 #include "support/AgreeingPrompts.h"
 #include "support/MainWindowFixture.h"
 #include "support/TestEnvironment.h"
+#include "tools/StitchOrder.h"
 #include "tools/ui/TThreadPickerForm.h"
 #include "tools/ui/ToolsController.h"
 
@@ -164,6 +166,40 @@ TEST_F(StitchWindow, F6ShowsTheThreadInItsColour)
   // The same key again at once does nothing.
   part().actShowHideStitchingSimulator->trigger();
   EXPECT_TRUE(state().settings.FOptions.ShowStitchPattern);
+}
+
+// "Show Stitches", "Even" and "Odd" share one handler: whichever is changed, the setting takes the
+// state of "Show Stitches" again (also where it had drifted from the box), and while that box is
+// ticked the broken order of the holes is repaired at once.
+TEST_F(StitchWindow, TheStitchBoxesStoreShowStitchesAndRepairTheOrderWhileItIsTicked)
+{
+  addHoles(4);
+  StitchSimulationController& p = part();
+  const struct {
+    const char* name;
+    QCheckBox* changed;
+    bool showTicked;
+  } cases[] = {
+      {"Show Stitches ticked", p.chkShowStitchPattern, true},
+      {"Even changed with Show Stitches ticked", p.chkShowEvenStitches, true},
+      {"Odd changed with Show Stitches unticked", p.chkShowOddStitches, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (TSK_Path* h : holes) h->FPrevStitchID = h->FNextStitchID = -1;
+    ASSERT_TRUE(IsStitchOrderBroken(doc()));
+    {
+      // "Show Stitches" itself is ticked from unticked; the others find it as the case says.
+      const QSignalBlocker quiet(p.chkShowStitchPattern);
+      p.chkShowStitchPattern->setChecked(c.changed == p.chkShowStitchPattern ? !c.showTicked : c.showTicked);
+    }
+    // A setting that differs from the box.
+    state().settings.FOptions.ShowStitchPattern = !c.showTicked;
+    c.changed->setChecked(!c.changed->isChecked());
+    EXPECT_EQ(state().settings.FOptions.ShowStitchPattern, c.showTicked);
+    EXPECT_EQ(state().settings.FSettingsControls.chkShowStitchPattern, c.showTicked);
+    EXPECT_EQ(IsStitchOrderBroken(doc()), !c.showTicked);
+  }
 }
 
 TEST_F(StitchWindow, PickerPreselectsAndOkGivesTheHolesTheThread)

@@ -3,8 +3,9 @@
 // Diameter", switching the mode on with the centre off screen centres it at scale 3, a cut
 // mandala pastes back whole in mandala mode and as one shape outside it, a 0.3° line blinks
 // every 450 ms, is hovered within 14 pixels and is fixed from the selection menu, the Bézier
-// chain smoothing shows its reply in lblID, the thickness step of the canvas goes 1.2 → 0.7 and
-// F8 twice within 400 ms splits once.
+// chain smoothing shows its reply in lblID, the thickness step of the canvas goes 1.2 → 0.7,
+// F8 twice within 400 ms splits once, the size dialog's tabs and captions take their own
+// phrases, and "Draw golden spiral" is greyed out unless an arc is right-clicked.
 #include "canvas/CanvasInput.h"
 #include "canvas/CanvasScene.h"
 #include "canvas/ui/CanvasController.h"
@@ -35,13 +36,16 @@
 #include "tools/ui/ShapeCommandsController.h"
 #include "tools/ui/TfrmChangeShapeSize.h"
 #include "tools/ui/ToolsController.h"
+#include "translations/TMultiLang.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <functional>
@@ -299,6 +303,27 @@ TEST_F(DrawingAidsWindow, GoldenGuideAndSpiralFromTheWindow)
   EXPECT_EQ(doc().count(), 1);
 }
 
+// "Draw golden spiral" stays in the selection's pop-up menu; only a right click on an arc enables it.
+TEST_F(DrawingAidsWindow, TheSpiralCommandIsGreyedOutUnlessAnArcIsRightClicked)
+{
+  add(skivora::test::makeLine({0, 0}, {30, 2}), true);
+  add(skivora::test::makeArc({60, 0}, 10, 0, 90), true);
+  QAction* spiral = action("actDrawGoldenSpiral");
+  QMenu* popup = window->menu(MainMenu::SelectionPopup);
+  ASSERT_TRUE(spiral && popup);
+  ASSERT_TRUE(popup->actions().contains(spiral));
+  const struct {
+    TPointF at;
+    bool enabled;
+  } clicks[] = {{{15, 1}, false}, {{70, 0}, true}, {{15, 1}, false}};
+  for (const auto& c : clicks) {
+    click(c.at, Qt::NoModifier, Qt::RightButton);
+    popup->hide();
+    EXPECT_TRUE(spiral->isVisible()) << c.at.x;
+    EXPECT_EQ(spiral->isEnabled(), c.enabled) << c.at.x;
+  }
+}
+
 TEST_F(DrawingAidsWindow, TheSizeDialogTakesAnArcRadiusInInches)
 {
   window->state().settings.FOptions.SetUnitMode(TUnitMode::umIN);
@@ -317,6 +342,55 @@ TEST_F(DrawingAidsWindow, TheSizeDialogTakesAnArcRadiusInInches)
   EXPECT_NEAR(shownRadius, 1.0, 1e-3) << "the radius box shows inches";
   EXPECT_NEAR(arc->FWidth, 50.8f, 1e-3f) << "the typed radius is taken in inches";
   EXPECT_NEAR(arc->FSweepAngle, 60.0f, 1e-4f);
+}
+
+// The size dialog's tabs read "Line length", "line angle", "ellipse" and "arc" (with the German and
+// Japanese of the table), and the arc's angle box takes the caption of "lblMandala_rotation".
+TEST_F(DrawingAidsWindow, TheSizeDialogsTabsAndCaptionsTakeTheirOwnPhrases)
+{
+  add(skivora::test::makeArc({0, 0}, 10, 0, 90), true);
+  QStringList tabs;
+  QString arcAngle, lineAngle;
+  prompts->onDialog = [&](QDialog& dialog) {
+    auto& size = static_cast<TfrmChangeShapeSize&>(dialog);
+    tabs.clear();
+    for (int i = 0; i < size.TabControl1->count(); ++i) tabs << size.TabControl1->tabText(i);
+    const auto caption = [](TNumberBox* box) {
+      auto* form = qobject_cast<QFormLayout*>(box->parentWidget()->layout());
+      auto* label = form ? qobject_cast<QLabel*>(form->labelForField(box)) : nullptr;
+      return label ? label->text() : QString();
+    };
+    arcAngle = caption(size.nbArcAngle);
+    lineAngle = caption(size.nbLineAngle);
+    return false;
+  };
+  const struct {
+    const char* lang;
+    QStringList tabs;
+  } languages[] = {
+      {"en", {"Line length", "line angle", "ellipse", "arc"}},
+      {"de", {"Linienlänge", "Winkel", "Kreis", "Bogen"}},
+      {"ja", {"線の長さ", "角度", "円", "円弧"}},
+  };
+  for (const auto& l : languages) {
+    window->ApplyLanguage(l.lang);
+    window->shapeCommands().actEditShapeSizeExecute();
+    EXPECT_EQ(tabs, l.tabs) << l.lang;
+  }
+
+  // Told apart by a table where the two angle captions differ.
+  TMultiLang table;
+  table.clearLanguages();
+  table.addTranslation("en", "lblLineAngle", "Line angle:");
+  table.addTranslation("en", "lblMandala_rotation", "Rotation:");
+  TMultiLang* const programTable = window->state().settings.FMultiLang;
+  window->state().settings.FMultiLang = &table;
+  window->ApplyLanguage("en");
+  window->shapeCommands().actEditShapeSizeExecute();
+  window->state().settings.FMultiLang = programTable;
+  EXPECT_EQ(arcAngle, "Rotation:");
+  EXPECT_EQ(lineAngle, "Line angle:");
+  EXPECT_EQ(tabs, (QStringList{"Line length", "line angle", "ellipse", "arc"})) << "the dialog's own texts";
 }
 
 TEST_F(DrawingAidsWindow, TheSizeDialogsBoxesTakeArithmeticWithinTheirLimits)
