@@ -4,12 +4,6 @@
 
 namespace skivora {
 
-bool BannerOnPage(BannerRow row)
-{
-  // A pattern printed while its layer is independent says so on the paper too.
-  return row == BannerRow::IndependentLayer;
-}
-
 std::vector<PlacedBanner> LayOutBanners(std::vector<Banner> banners,
                                         const std::function<TPointF(const std::string&)>& measure, float scale)
 {

@@ -1,8 +1,7 @@
 #pragma once
 // The stack of coloured message banners at the canvas's top-left corner: each part of the window
 // offers the rows whose condition holds; the canvas stacks them in the rows' fixed order, each a
-// box round its text in white, 2 pixels apart. They are screen messages, apart from the
-// independent-layer banner, which printed and previewed pages show as well.
+// box round its text in white, 2 pixels apart. Printed and previewed pages show them as well.
 #include "canvas/CanvasPainter.h"
 #include "platform/AlphaColor.h"
 #include "platform/PointF.h"
@@ -44,9 +43,6 @@ struct PlacedBanner {
 };
 
 inline constexpr float kBannerFontSize = 15.0f;
-
-// Whether a page, printed or previewed, shows the row too.
-bool BannerOnPage(BannerRow row);
 
 // Stacks the banners in row order from y = 0; measure gives a text's width and height. With a
 // scale, every gap and margin is that many times as large (measure then measures at the scaled font).

@@ -90,6 +90,13 @@ ViewTransform CanvasScene::view() const
   return m_painting ? m_painting->view : ViewTransform{m_state.view.FScale, m_state.view.FOffset};
 }
 
+TPointF CanvasScene::screenPointOnTarget(TPointF screenPx) const
+{
+  if (!m_painting || !m_painting->isPage()) return screenPx;
+  const ViewTransform screen{m_state.view.FScale, m_state.view.FOffset};
+  return m_painting->view.worldToScreen(screen.screenToWorld(screenPx));
+}
+
 PaintTarget CanvasScene::screenTarget() const
 {
   return PaintTarget::screen({m_state.view.FScale, m_state.view.FOffset});
@@ -114,12 +121,10 @@ void CanvasScene::overlay(CanvasOverlayStep step, CanvasPainter& canvas)
 {
   const PaintTarget t = target();
   for (CanvasOverlays* o : m_overlays) o->paintOverlay(step, canvas, t);
-  // Messages to the user at the screen; a printed or previewed pattern shows only those that
-  // belong on the page.
+  // The stack shows whatever the modes say on every target; a page puts it at its own corner.
   if (step == CanvasOverlayStep::Banners) {
     std::vector<Banner> banners;
     for (CanvasOverlays* o : m_overlays) o->collectBanners(banners);
-    if (t.isPage()) std::erase_if(banners, [](const Banner& b) { return !BannerOnPage(b.row); });
     m_bannerBoxes = PaintBanners(canvas, banners, t.bannerCorner, t.bannerScale);
   }
 }
@@ -184,8 +189,13 @@ void CanvasScene::paint(CanvasPainter& canvas, const PaintTarget& target)
     for (CanvasOverlayStep step :
          {CanvasOverlayStep::OffsetTool, CanvasOverlayStep::SymmetryBanner, CanvasOverlayStep::StitchSimulation,
           CanvasOverlayStep::MeasureRuler, CanvasOverlayStep::BackdropHandles, CanvasOverlayStep::Banners,
-          CanvasOverlayStep::SnapRings, CanvasOverlayStep::TangentScene, CanvasOverlayStep::NotchPreview})
+          CanvasOverlayStep::SnapRings, CanvasOverlayStep::TangentScene, CanvasOverlayStep::NotchPreview}) {
+      // The symmetry banner asks the user at the screen for a click, and the backdrop handles
+      // are grabbed there: a page leaves both out.
+      if (printing && (step == CanvasOverlayStep::SymmetryBanner || step == CanvasOverlayStep::BackdropHandles))
+        continue;
       overlay(step, canvas);
+    }
     if (!printing) {
       PaintScaleBar(canvas);
       overlay(CanvasOverlayStep::ThreadList, canvas);

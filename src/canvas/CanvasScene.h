@@ -59,8 +59,9 @@ enum class CanvasOverlayStep {
 };
 
 // The window's painters for the overlay steps; each step has nothing to draw by default. The
-// target is the one the scene paints for: its view maps the drawing, and a page shows none of
-// the screen's aids.
+// target is the one the scene paints for: its view maps the drawing. A page shows the overlays
+// whose state holds, as the screen does, apart from the screen's aids (backdrop handles, the
+// symmetry banner, the thread list).
 class CanvasOverlays {
 public:
   virtual ~CanvasOverlays() = default;
@@ -170,6 +171,9 @@ public:
 
   // The view of the paint in progress; outside a paint the screen's.
   ViewTransform view() const;
+  // A point of the screen's canvas (the pointer, a range frame's corner) where the paint in
+  // progress shows the same place of the drawing; on the screen the point itself.
+  TPointF screenPointOnTarget(TPointF screenPx) const;
   bool isBlackBackground() const;
   // The colour the screen's canvas is cleared to.
   TAlphaColor backgroundColor() const;

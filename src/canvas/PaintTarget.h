@@ -21,7 +21,7 @@ struct PrintSwitches {
 
 struct PaintTarget {
   ViewTransform view;
-  // Paper or its preview: a white sheet without grid, handles, scale bar or the screen's banners.
+  // Paper or its preview: a white sheet without grid, handles, scale bar or the symmetry banner.
   bool printing = false;
   // The print preview: no print-area frames, and lines left out of printing may be shown.
   bool previewing = false;
@@ -41,7 +41,8 @@ struct PaintTarget {
     return PaintTarget{view, true, false, print, {}, 1.0f};
   }
 
-  // A page, printed or previewed: the screen's aids (handles, marks, warnings) stay off it.
+  // A page, printed or previewed: the screen's aids (handles, dimming, grid) stay off it; the
+  // marks, banners and tool layers show there as on the screen.
   bool isPage() const { return printing || previewing; }
   // Lines drawn at their own thickness are this many times as wide on the printed sheet; the
   // screen and the preview draw them as they are.

@@ -18,7 +18,7 @@ void PaintPrickingIronPreview(CanvasPainter& canvas, const HolePlacementContext&
   const StitchState& stitch = ctx.stitch;
   if (stitch.FStitchingCount < 1 || !stitch.FSelectedPrickingIron) return;
   const CanvasQueryContext& query = ctx.query;
-  const ViewTransform& view = query.view;
+  const ViewTransform view = input.paintView.value_or(query.view);
 
   if (input.sticky) {
     const std::unique_ptr<TVertexNetwork> network = ConnectRow(query, stitch.FStitchRealOrigin, *input.sticky);

@@ -4,6 +4,7 @@
 // green-yellow ring) and the holes the next stamp would make towards the mouse.
 #include "canvas/CanvasPainter.h"
 #include "canvas/PaintRules.h"
+#include "canvas/ViewTransform.h"
 #include "platform/PointF.h"
 
 #include <optional>
@@ -23,6 +24,9 @@ struct PrickingIronPreviewInput {
   std::optional<TPointF> sticky; // FStickyPoint while FStickyExists
   bool shiftHeld = false;
   TStrokeDefs strokeDefs;
+  // The view the preview is drawn in (a printed or previewed page's); none: the screen's, which
+  // the pointer is always read in.
+  std::optional<ViewTransform> paintView;
 };
 
 // Paints the preview; nothing while no row is under way or no iron is chosen. Changes neither

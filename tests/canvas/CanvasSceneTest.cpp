@@ -3,7 +3,8 @@
 // path-direction arrow, the order that puts holes last, culling on screen but not on paper, the
 // shape trap and its log line, the scale bar, ruler labels and grid lines; a page painted
 // through its own target (another view, the print switches) leaves the screen's view, grid step
-// and next paint exactly as they were, and shows of the banners only the independent layer's.
+// and next paint exactly as they were; it shows the banners and every overlay but the screen's
+// aids (symmetry banner, backdrop handles, thread list).
 // Regression: painting gave shapes with a negative id a new id; painting now changes nothing.
 #include "canvas/CanvasScene.h"
 
@@ -638,9 +639,9 @@ TEST(Overlays, PrintAreaFramesCarryTileOverlapMarksWhileTiling)
   EXPECT_TRUE(s.paint().named("rect", 0xFF0000FF).empty()) << "no frames in the preview";
 }
 
-// The banners at the screen, and on a page only the independent-layer one: "** Independent Layer
-// **" in the preview and on the sheet, where it starts at the target's corner at its scale.
-TEST(PaintTargets, APageShowsTheIndependentLayerBannerAlone)
+// The banners stack the same at the screen and on a page: "hidden", "busy", "** Independent
+// Layer **" in the preview and on the sheet, where they start at the target's corner at its scale.
+TEST(PaintTargets, APageShowsTheBannersAsTheScreenDoes)
 {
   struct Banners : CanvasOverlays {
     void collectBanners(std::vector<Banner>& banners) override
@@ -657,31 +658,66 @@ TEST(PaintTargets, APageShowsTheIndependentLayerBannerAlone)
     for (const Call& c : p.named("text")) out.push_back(c.text);
     return out;
   };
+  const std::vector<std::string> stack{"hidden", "busy", "** Independent Layer **"};
   const std::vector<std::string> screen = texts(s.paint());
   ASSERT_GE(screen.size(), 3u);
-  EXPECT_EQ(std::vector<std::string>(screen.begin(), screen.begin() + 3),
-            (std::vector<std::string>{"hidden", "busy", "** Independent Layer **"}));
+  EXPECT_EQ(std::vector<std::string>(screen.begin(), screen.begin() + 3), stack);
   for (bool previewing : {true, false}) {
     SCOPED_TRACE(previewing ? "preview" : "sheet");
     s.printing = true;
     s.previewing = previewing;
     const RecordingPainter page = s.paint();
-    EXPECT_EQ(texts(page), (std::vector<std::string>{"** Independent Layer **"}));
+    EXPECT_EQ(texts(page), stack);
     const auto boxes = page.named("fillRect");
-    ASSERT_FALSE(boxes.empty());
-    EXPECT_EQ(boxes.back().fill, 0xFF008000u);
-    EXPECT_EQ(boxes.back().rect, (TRectF{0.0f, 0.0f, 8.0f * 23 + 4.0f, 18.0f + 4.0f}));
+    ASSERT_EQ(boxes.size(), 3u);
+    // Purple at the top, the red one h + 6 below it, the green one as the screen stacks it.
+    EXPECT_EQ(boxes[0].fill, 0xFFA349A4u);
+    EXPECT_EQ(boxes[0].rect, (TRectF{0.0f, 0.0f, 8.0f * 6 + 4.0f, 18.0f + 4.0f}));
+    EXPECT_EQ(boxes[1].fill, 0xFFFF0000u);
+    EXPECT_EQ(boxes[1].rect.Top, 18.0f + 6.0f);
+    EXPECT_EQ(boxes[2].fill, 0xFF008000u);
+    EXPECT_EQ(boxes[2].rect, (TRectF{0.0f, 2 * (18.0f + 6.0f), 8.0f * 23 + 4.0f, 2 * (18.0f + 6.0f) + 18.0f + 4.0f}));
   }
-  // A sheet puts it inside its margins, as large as the screen shows it.
+  // A sheet puts them inside its margins, as large as the screen shows them.
   PaintTarget sheet = PaintTarget::sheet(s.scene.view());
   sheet.bannerCorner = {177.0f, 177.0f};
   sheet.bannerScale = 3.125f;
   RecordingPainter paper(2480.0f, 3508.0f);
   s.scene.paint(paper, sheet);
   const auto texts3 = paper.named("text");
-  ASSERT_EQ(texts3.size(), 1u);
+  ASSERT_EQ(texts3.size(), 3u);
   EXPECT_EQ(texts3[0].rect.Left, 177.0f + 2.0f * 3.125f);
   EXPECT_EQ(texts3[0].rect.Top, 177.0f + 2.0f * 3.125f);
+  s.scene.removeOverlays(&overlays);
+}
+
+// The overlay steps a page asks for: every one the screen asks for, in the same order, but the
+// symmetry banner, the backdrop handles and the thread list (after the scale bar, which a page
+// leaves out as well).
+TEST(PaintTargets, APageAsksForEveryOverlayButTheScreensAids)
+{
+  struct Steps : CanvasOverlays {
+    std::vector<CanvasOverlayStep> asked;
+    void paintOverlay(CanvasOverlayStep step, CanvasPainter&, const PaintTarget&) override { asked.push_back(step); }
+  } overlays;
+  Scene s;
+  s.scene.switches().chkOpacity = true; // the backdrops are asked for
+  s.scene.addOverlays(&overlays);
+  s.paint();
+  std::vector<CanvasOverlayStep> expected = overlays.asked;
+  ASSERT_EQ(expected.size(), size_t(CanvasOverlayStep::ThreadList) + 1);
+  std::erase_if(expected, [](CanvasOverlayStep step) {
+    return step == CanvasOverlayStep::SymmetryBanner || step == CanvasOverlayStep::BackdropHandles ||
+           step == CanvasOverlayStep::ThreadList;
+  });
+  for (bool previewing : {true, false}) {
+    SCOPED_TRACE(previewing ? "preview" : "sheet");
+    overlays.asked.clear();
+    s.printing = true;
+    s.previewing = previewing;
+    s.paint();
+    EXPECT_EQ(overlays.asked, expected);
+  }
   s.scene.removeOverlays(&overlays);
 }
 

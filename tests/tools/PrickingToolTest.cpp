@@ -302,4 +302,28 @@ TEST(PrickingIronPreview, TheRouteTheReachRingAndOneDiscPerProng)
   EXPECT_TRUE(t.d.holes().empty()) << "the preview places nothing";
 }
 
+// A printed or previewed page draws the preview in its own view; the pointer is still read in the
+// screen's, so the same holes show at the page's places.
+TEST(PrickingIronPreview, APageDrawsItInItsOwnView)
+{
+  Tool t;
+  t.d.add(makeLine({0, 0}, {100, 0}, 1));
+  t.d.state.stitch.FSelectedNumOfBlades = 4;
+  t.click({0, 0});
+  PaintLog log;
+  PrickingIronPreviewInput input;
+  input.mousePos = t.w.query.WorldToScreen({100, 0});
+  input.paintView = ViewTransform{{3.0f, 3.0f}, {40.0f, 25.0f}};
+  PaintPrickingIronPreview(log, t.w.ctx, input);
+  const auto ring = std::find_if(log.calls.begin(), log.calls.end(), [](const auto& c) { return c.what == "ellipse"; });
+  ASSERT_NE(ring, log.calls.end());
+  EXPECT_EQ(ring->rect.topLeft(), input.paintView->worldToScreen({-12, -12}));
+  EXPECT_EQ(ring->rect.bottomRight(), input.paintView->worldToScreen({12, 12}));
+  std::vector<float> discs;
+  for (const auto& c : log.calls)
+    if (c.what == "disc") discs.push_back(input.paintView->screenToWorld(c.rect.center()).x);
+  ASSERT_EQ(discs.size(), 4u);
+  for (size_t i = 0; i < discs.size(); ++i) EXPECT_NEAR(discs[i], 4.0f * float(i), 1e-2) << i;
+}
+
 } // namespace

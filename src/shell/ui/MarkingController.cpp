@@ -280,10 +280,10 @@ bool MarkingController::AddDistanceMarks(TPointF p)
          nullptr;
 }
 
-void MarkingController::paintOverlay(CanvasOverlayStep step, CanvasPainter& canvas, const PaintTarget& target)
+void MarkingController::paintOverlay(CanvasOverlayStep step, CanvasPainter& canvas, const PaintTarget&)
 {
-  // These aids belong to the screen: a printed or previewed pattern shows none of them.
-  if (target.isPage() || !m_state.document.PathList) return;
+  // Drawn in the view of the paint in progress: a printed or previewed page shows them too.
+  if (!m_state.document.PathList) return;
   switch (step) {
   case CanvasOverlayStep::CenterLinePreviews:
     paintMarkingPreviews(canvas);
@@ -306,7 +306,7 @@ void MarkingController::paintMarkingPreviews(CanvasPainter& canvas)
   const bool distance = input.isPressed(ToolButton::sbDistMarkLine);
   const std::vector<TPointF>& picked = m_state.input.Clicked_Points;
   if ((!centerLine && !distance) || picked.size() != 1) return;
-  const ViewTransform view = input.view();
+  const ViewTransform view = m_canvas.canvasScene().view();
   const TPointF p0 = picked.front();
   const TPointF c = cursorPoint();
   const CanvasStroke kept = canvas.stroke;
@@ -380,6 +380,8 @@ void MarkingController::PaintMeasureRuler(CanvasPainter& canvas)
       m_state.snap.FStickyExists ? std::optional<TPointF>(m_state.snap.FStickyPoint) : std::nullopt;
   const TPointF end =
       RulerEndPoint(start, input.ScreenToWorldSnapped(mouse), sticky, input.input().FLastShiftState.shift);
+  // The lengths sit beside the pointer where this paint shows it.
+  const TPointF labelAt = scene.screenPointOnTarget(mouse);
 
   const LinePalette& palette = m_canvas.FPalletList();
   const TAlphaColor rulerColor =
@@ -394,7 +396,7 @@ void MarkingController::PaintMeasureRuler(CanvasPainter& canvas)
   canvas.fillColor = rulerColor;
   const RulerLayout ruler = LayOutMeasureRuler(
       start, end, {m_state.paint.FGridTick, units.LargeTickInterval, units.SmallTickInterval, view.scale.y});
-  scene.DrawTextLabel(canvas, mouse + TPointF{20, 0}, FormatLength(units, ruler.length, true, false), 30, false, 1.0f,
+  scene.DrawTextLabel(canvas, labelAt + TPointF{20, 0}, FormatLength(units, ruler.length, true, false), 30, false, 1.0f,
                       false);
   if (reached) {
     // Put together piece by piece: GCC 12 takes "(" + text for an overlapping copy.
@@ -402,7 +404,7 @@ void MarkingController::PaintMeasureRuler(CanvasPainter& canvas)
     total += m_state.settings.translate("TotalLen");
     total += FormatLength(units, reached->MinDist(), true, false);
     total += ')';
-    scene.DrawTextLabel(canvas, mouse + TPointF{20, 40}, total, 25, false, 1.0f, false);
+    scene.DrawTextLabel(canvas, labelAt + TPointF{20, 40}, total, 25, false, 1.0f, false);
     if (const TVertexNetwork* network = m_rulerRoute.network()) PaintRoute(canvas, view, defs, *network, *reached);
   }
   canvas.stroke = {defs.RulerColor, defs.RulerThickness, TStrokeDash::Solid};

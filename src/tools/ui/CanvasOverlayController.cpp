@@ -69,7 +69,7 @@ TPointF CanvasOverlayController::cursorPoint() const
 
 void CanvasOverlayController::paintOverlay(CanvasOverlayStep step, CanvasPainter& canvas, const PaintTarget& target)
 {
-  if (target.isPage() || !m_state.document.PathList) return;
+  if (!m_state.document.PathList) return;
   const CanvasStroke stroke = canvas.stroke;
   const TAlphaColor fill = canvas.fillColor;
   switch (step) {
@@ -326,8 +326,9 @@ void CanvasOverlayController::paintToolPreviews(CanvasPainter& canvas)
 void CanvasOverlayController::paintRangeFrame(CanvasPainter& canvas)
 {
   if (!m_state.input.FIsRangeSelecting) return;
-  const TPointF a = m_state.input.FFirstMousePos;
-  const TPointF b = m_state.input.FLastMousePos;
+  const CanvasScene& scene = m_canvas.canvasScene();
+  const TPointF a = scene.screenPointOnTarget(m_state.input.FFirstMousePos);
+  const TPointF b = scene.screenPointOnTarget(m_state.input.FLastMousePos);
   canvas.stroke = {m_state.paint.FColor_Drawing, 1.5f, TStrokeDash::Dot};
   canvas.drawRect({std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)}, 0.9f);
 }
@@ -362,8 +363,12 @@ void CanvasOverlayController::paintSnapRings(CanvasPainter& canvas)
   if (tangent || input.input().FLastShiftState.ctrl) return;
   bool single = false;
   const std::vector<TPointF> targets = GetNearestShapePoints(m_tools.queryContext(), m_tools.snapSettings(), q, single);
-  const bool near = std::any_of(targets.begin(), targets.end(),
-                                [&](TPointF t) { return PointDistance(view.worldToScreen(t), Q) < kSnapRingReachPx; });
+  // Near the pointer as the screen shows it: a page rings the targets the screen rings.
+  const ViewTransform screen = input.view();
+  const TPointF pointer = screen.worldToScreen(q);
+  const bool near = std::any_of(targets.begin(), targets.end(), [&](TPointF t) {
+    return PointDistance(screen.worldToScreen(t), pointer) < kSnapRingReachPx;
+  });
   if (!near) return;
   const TAlphaColor current = m_state.paint.FIsBlackBackgroundMode ? kYellow : kOrange;
   for (TPointF t : targets) {

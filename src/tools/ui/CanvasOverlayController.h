@@ -4,7 +4,7 @@
 // section), the points picked so far, the drawing tools' previews with their sizes, the range
 // frame, the symmetry banner, the banners of the editor's modes and the rings on the points the
 // pointer may snap to. Painting changes no
-// state, and printed or previewed pages show none of it.
+// state; printed and previewed pages show all of it but the symmetry banner.
 #include "canvas/CanvasScene.h"
 #include "canvas/KeptMarks.h"
 #include "document/ui/MainWindowFrame.h"

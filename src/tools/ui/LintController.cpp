@@ -258,8 +258,8 @@ void LintController::actResolveAllExecute()
 
 void LintController::paintOverlay(CanvasOverlayStep step, CanvasPainter& canvas, const PaintTarget& target)
 {
-  // Rings mark the screen, never a printed or previewed pattern.
-  const bool on = showing() && m_state.settings.FOptions.ShowLintWarnings && !m_warnings.empty() && !target.isPage();
+  // The rings show wherever the warnings are shown, on a printed or previewed page too.
+  const bool on = showing() && m_state.settings.FOptions.ShowLintWarnings && !m_warnings.empty();
   if (!on) return;
   if (step == CanvasOverlayStep::IntersectionMarks) {
     // The rings blink; the pen is left the same either way, so that a blink changes the rings

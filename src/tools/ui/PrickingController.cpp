@@ -279,7 +279,7 @@ void PrickingController::apply(const PrickClickResult& result)
   if (result.pitchText) m_canvas.lblLength->setText(QString::fromStdString(*result.pitchText));
 }
 
-void PrickingController::paintOverlay(CanvasOverlayStep step, CanvasPainter& canvas, const PaintTarget&)
+void PrickingController::paintOverlay(CanvasOverlayStep step, CanvasPainter& canvas, const PaintTarget& target)
 {
   if (step != CanvasOverlayStep::PrickingIronPreview) return;
   if (!m_tools.canvasInput().inMode(CanvasInputMode::Stitch) || m_state.stitch.FStitchingCount < 1) return;
@@ -289,6 +289,7 @@ void PrickingController::paintOverlay(CanvasOverlayStep step, CanvasPainter& can
     if (m_state.snap.FStickyExists) input.sticky = m_state.snap.FStickyPoint;
     input.shiftHeld = m_tools.canvasInput().input().FLastShiftState.shift;
     input.strokeDefs = m_canvas.canvasScene().strokeDefs();
+    input.paintView = target.view;
     PaintPrickingIronPreview(canvas, ctx, input);
   });
 }

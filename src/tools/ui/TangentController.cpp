@@ -191,8 +191,11 @@ void TangentController::buildPanel()
 TangentSceneTransforms TangentController::transforms() const
 {
   CanvasInput& input = m_tools.canvasInput();
+  // Drawn in the view of the paint in progress (a printed or previewed page's too); the pointer
+  // is read in the screen's.
+  const CanvasScene& scene = m_canvas.canvasScene();
   return {
-      [&input](const TPointF& p) { return input.view().worldToScreen(p); },
+      [&scene](const TPointF& p) { return scene.view().worldToScreen(p); },
       [&input](const TPointF& p, bool snap) { return snap ? input.ScreenToWorldSnapped(p) : input.ScreenToWorld(p); }};
 }
 

@@ -15,12 +15,20 @@
 //  - afterwards the canvas frames the print pages, with overlap marks while tiling;
 //  - a shown parts repository window is hidden first, also when there is nothing to print;
 //  - while the active layer is independent its green banner shows in the preview and on paper,
-//    inside the sheet's margins; otherwise neither shows one.
+//    inside the sheet's margins; otherwise neither shows one;
+//  - the overlays whose state holds show in the preview and on paper in the page's view
+//    (intersection marks, lint rings, banners, picked points, tool previews, the range frame, the
+//    measuring ruler), while the symmetry banner and the selection handles stay on the screen;
+//    the red mark of two crossing lines is in the preview's picture and on the printed sheet.
+#include "canvas/CanvasInput.h"
 #include "canvas/CanvasScene.h"
+#include "canvas/IntersectionUpkeep.h"
 #include "canvas/ui/CanvasController.h"
 #include "canvas/ui/CanvasWidget.h"
 #include "canvas/ui/QtCanvasPainter.h"
 #include "document/DocumentState.h"
+#include "document/EditState.h"
+#include "document/InputState.h"
 #include "document/LayerState.h"
 #include "document/PaintState.h"
 #include "document/SettingsState.h"
@@ -33,8 +41,11 @@
 #include "shell/ui/RepositoryController.h"
 #include "shell/ui/TfrmRepository.h"
 #include "shell/ui/TfrmSkiv.h"
+#include "support/CallRecordingPainter.h"
 #include "support/ScriptedWindowPrompts.h"
 #include "support/TestEnvironment.h"
+#include "tools/ui/LintController.h"
+#include "tools/ui/ToolsController.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -93,11 +104,20 @@ struct PrintWindow {
   // What the canvas paints the screen with.
   PaintTarget screen() const { return w->canvas().canvasScene().screenTarget(); }
   TShapeList& document() { return *w->state().document.PathList; }
-  void line(TPointF a, TPointF b, int32_t paletteIndex = 0)
+  TSK_Path* line(TPointF a, TPointF b, int32_t paletteIndex = 0)
   {
     auto s = std::make_unique<TSK_Path>(paletteIndex, 0xFF000000, 1.0f, TStrokeDash::Solid, document().getNextID());
     s->drawLinePath(a, b);
+    TSK_Path* added = s.get();
     document().add(std::move(s), 0);
+    return added;
+  }
+  // Two lines crossing at (50, 50) mm, their crossing listed and the marks shown.
+  void crossingLines()
+  {
+    for (TSK_Path* l : {line({0.0f, 50.0f}, {100.0f, 50.0f}), line({50.0f, 0.0f}, {50.0f, 100.0f})})
+      UpdateIntersectionsOf(document(), w->state().document.FIntersections, l);
+    w->state().paint.FShow_intersections = true;
   }
   void print()
   {
@@ -469,4 +489,203 @@ TEST(PrintWindow, APageSetupInThePreviewKeepsAPdfAt300Dpi)
   ASSERT_EQ(pages.count(), 1);
   const auto [from, to] = darkRunAcross(pages.page(0), 20.0);
   EXPECT_NEAR(to - from, 100.0, kTolerance);
+}
+
+namespace {
+
+using Op = skivora::test::CallRecordingPainter::Op;
+using Calls = std::vector<skivora::test::CallRecordingPainter::Call>;
+
+bool near(TPointF a, TPointF b)
+{
+  return std::fabs(a.x - b.x) < 0.05f && std::fabs(a.y - b.y) < 0.05f;
+}
+
+bool centredAt(const TRectF& r, TPointF c, float radius)
+{
+  return near(r.center(), c) && std::fabs(r.width() - 2 * radius) < 0.05f;
+}
+
+bool anyCall(const Calls& calls, const std::function<bool(const skivora::test::CallRecordingPainter::Call&)>& match)
+{
+  return std::any_of(calls.begin(), calls.end(), match);
+}
+
+} // namespace
+
+// Each overlay state alone, painted for the screen, the preview and a sheet, each in a view of
+// its own: the layers that follow their state show on every target at the places the target's
+// view gives; the symmetry banner and the selection handles show on the screen only.
+TEST(PrintWindow, OverlaysFollowTheirStateInThePreviewAndOnPaper)
+{
+  struct Row {
+    const char* name;
+    std::function<void(PrintWindow&)> set;
+    std::function<bool(const Calls&, const ViewTransform&, PrintWindow&)> shown;
+    bool onPage;
+  };
+  const TPointF p0{20.0f, 20.0f};
+  const TPointF pointer{60.0f, 20.0f};
+  const auto screenPx = [](PrintWindow& p, TPointF mm) { return p.w->canvas().canvasScene().view().worldToScreen(mm); };
+  const Row rows[] = {
+      {"intersection marks", [](PrintWindow& p) { p.crossingLines(); },
+       [](const Calls& calls, const ViewTransform& v, PrintWindow&) {
+         return anyCall(calls, [&](const auto& c) {
+           return c.op == Op::FillEllipse && c.fill == 0xFFFF0000 &&
+                  centredAt(c.rect, v.worldToScreen({50.0f, 50.0f}), 3.0f);
+         });
+       },
+       true},
+      {"lint ring",
+       [](PrintWindow& p) {
+         const float rad = 0.3f * float(M_PI) / 180.0f;
+         p.line({10.0f, 10.0f}, {10.0f + 40.0f * std::cos(rad), 10.0f + 40.0f * std::sin(rad)});
+         p.w->state().paint.FShow_intersections = true;
+         p.w->tools().TakeUndoSnapshot();
+         ASSERT_EQ(p.w->lint().FLintWarnings().size(), 1u);
+         ASSERT_EQ(int(p.w->lint().FLintAnimPhase()) % 2, 0);
+       },
+       [](const Calls& calls, const ViewTransform& v, PrintWindow& p) {
+         const TPointF at = v.worldToScreen(p.w->lint().FLintWarnings()[0].Point);
+         return anyCall(calls, [&](const auto& c) {
+           return c.op == Op::Ellipse && c.stroke.thickness == 3.0f && c.stroke.color == 0xFFFFFF00 &&
+                  centredAt(c.rect, at, 12.0f);
+         });
+       },
+       true},
+      {"a busy banner", [](PrintWindow& p) { p.w->state().settings.FBusyMessage = "Working..."; },
+       [](const Calls& calls, const ViewTransform&, PrintWindow&) {
+         return anyCall(calls, [](const auto& c) { return c.op == Op::Text && c.text == "Working..."; }) &&
+                anyCall(calls, [](const auto& c) { return c.op == Op::FillRect && c.fill == 0xFFFF0000; });
+       },
+       true},
+      {"picked point and line preview",
+       [&](PrintWindow& p) {
+         CanvasInput& input = p.w->tools().canvasInput();
+         input.pressTool(ToolButton::sbLine);
+         input.sbToolsClick(std::nullopt);
+         p.w->state().input.Clicked_Points = {p0};
+         p.w->state().input.FLastMousePos = screenPx(p, pointer);
+       },
+       [&](const Calls& calls, const ViewTransform& v, PrintWindow& p) {
+         const TPointF at = v.worldToScreen(p0);
+         const bool mark = anyCall(calls, [&](const auto& c) {
+           return c.op == Op::Ellipse && c.stroke.color == 0xFFFFFF00 && centredAt(c.rect, at, 1.0f);
+         });
+         const bool preview = anyCall(calls, [&](const auto& c) {
+           return c.op == Op::Line && c.stroke.color == p.w->state().paint.FColor_Drawing &&
+                  c.stroke.dash == TStrokeDash::Dot && near(c.b, at);
+         });
+         return mark && preview;
+       },
+       true},
+      {"range frame",
+       [&](PrintWindow& p) {
+         p.w->state().input.FIsRangeSelecting = true;
+         p.w->state().input.FFirstMousePos = screenPx(p, {10.0f, 60.0f});
+         p.w->state().input.FLastMousePos = screenPx(p, {40.0f, 80.0f});
+       },
+       [](const Calls& calls, const ViewTransform& v, PrintWindow&) {
+         const TPointF a = v.worldToScreen({10.0f, 60.0f});
+         const TPointF b = v.worldToScreen({40.0f, 80.0f});
+         return anyCall(calls, [&](const auto& c) {
+           return c.op == Op::Rect && c.stroke.dash == TStrokeDash::Dot && near(c.rect.topLeft(), a) &&
+                  near(c.rect.bottomRight(), b);
+         });
+       },
+       true},
+      {"measuring ruler",
+       [&](PrintWindow& p) {
+         p.w->state().paint.FShowRuler = true;
+         p.w->state().paint.FRulerRealSt = {0.0f, 90.0f};
+         p.w->state().input.FLastMousePos = screenPx(p, {40.0f, 90.0f});
+       },
+       [](const Calls& calls, const ViewTransform& v, PrintWindow& p) {
+         const TStrokeDefs& defs = p.w->canvas().canvasScene().strokeDefs();
+         const TPointF label = v.worldToScreen({40.0f, 90.0f}) + TPointF{20.0f, 0.0f};
+         const TPointF middle = v.worldToScreen({20.0f, 90.0f});
+         const bool ticks = anyCall(calls, [&](const auto& c) {
+           return c.op == Op::Path && c.stroke.color == defs.RulerColor && c.rect.Left < middle.x &&
+                  c.rect.Right > middle.x && c.rect.Top <= middle.y + 1 && c.rect.Bottom >= middle.y - 1;
+         });
+         const bool length =
+             anyCall(calls, [&](const auto& c) { return c.op == Op::Text && near(c.rect.topLeft(), label); });
+         return ticks && length;
+       },
+       true},
+      {"symmetry banner", [](PrintWindow& p) { p.w->state().editing.FInLineSymmetryMode = true; },
+       [](const Calls& calls, const ViewTransform&, PrintWindow&) {
+         return anyCall(calls, [](const auto& c) { return c.op == Op::Text && c.text.rfind("Symmetry Mode", 0) == 0; });
+       },
+       false},
+      {"selection handles",
+       [](PrintWindow& p) {
+         p.line({10.0f, 30.0f}, {40.0f, 30.0f})->SetSelected(true);
+       },
+       [](const Calls& calls, const ViewTransform& v, PrintWindow&) {
+         return anyCall(calls, [&](const auto& c) {
+           return c.op == Op::Rect && centredAt(c.rect, v.worldToScreen({10.0f, 30.0f}), 3.0f);
+         });
+       },
+       false},
+  };
+  const ViewTransform previewView{{1.5f, 1.5f}, {12.0f, 9.0f}};
+  const ViewTransform sheetView{{11.8f, 11.8f}, {177.0f, 177.0f}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    PrintWindow p("print-overlays");
+    row.set(p);
+    if (::testing::Test::HasFatalFailure()) return;
+    CanvasScene& scene = p.w->canvas().canvasScene();
+    skivora::test::CallRecordingPainter screen(1000.0f, 800.0f);
+    scene.paint(screen);
+    EXPECT_TRUE(row.shown(screen.calls, scene.view(), p)) << "on the screen";
+    skivora::test::CallRecordingPainter preview(600.0f, 800.0f);
+    scene.paint(preview, PaintTarget::preview(previewView));
+    EXPECT_EQ(row.shown(preview.calls, previewView, p), row.onPage) << "in the preview";
+    skivora::test::CallRecordingPainter sheet(2480.0f, 3508.0f);
+    scene.paint(sheet, PaintTarget::sheet(sheetView));
+    EXPECT_EQ(row.shown(sheet.calls, sheetView, p), row.onPage) << "on the sheet";
+  }
+}
+
+// Two crossing lines with the marks shown while the preview is open (the print command's return
+// to the select tool has hidden them): the red mark is in the preview's picture and on the
+// printed sheet at the crossing, 15 + 5 + 50 mm from the sheet's corner; without the marks
+// shown neither has one.
+TEST(PrintWindow, TheMarkOfTwoCrossingLinesShowsInThePreviewAndOnPaper)
+{
+  const auto red = [](const QImage& image, QRect r) {
+    int n = 0;
+    r = r.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left(); x <= r.right(); ++x) {
+        const QRgb px = image.pixel(x, y);
+        if (qRed(px) > 200 && qGreen(px) < 80 && qBlue(px) < 80) ++n;
+      }
+    return n;
+  };
+  for (bool shown : {true, false}) {
+    SCOPED_TRACE(shown);
+    PrintWindow p(shown ? "print-marks" : "print-no-marks");
+    p.crossingLines();
+    int inPreview = -1;
+    p.inPreview = [&](TfrmPreview& preview) {
+      preview.chkPrintInColor->setChecked(false);
+      EXPECT_FALSE(p.w->state().paint.FShow_intersections) << "the select tool hides them";
+      EXPECT_EQ(red(preview.cache(), preview.cache().rect()), 0);
+      p.w->state().paint.FShow_intersections = shown;
+      preview.pbPreviewResize(); // paints the picture again
+      inPreview = red(preview.cache(), preview.cache().rect());
+      return true;
+    };
+    p.print();
+    EXPECT_EQ(inPreview > 0, shown) << inPreview;
+    PdfPages pages(p.pdf());
+    ASSERT_EQ(pages.count(), 1);
+    const QImage page = pages.page(0);
+    const int at = int(70.0 * kPxPerMm);
+    const int reach = int(2.0 * kPxPerMm);
+    EXPECT_EQ(red(page, QRect(at - reach, at - reach, 2 * reach, 2 * reach)) > 0, shown);
+  }
 }
