@@ -2,6 +2,7 @@
 // paste go through the clipboard file (a text box keeps them to its text), [ and ] turn the
 // selection, the move-or-copy dialog and the typed angle reach the commands, the layer list
 // adds, hides, renames and deletes layers with the active layer kept, each step undone in turn,
+// Open makes the file's first layer active,
 // a selected group shows its dotted frame, also where an undo puts it back, and the menus: one
 // Bezier submenu in the selection's pop-up menu and one in Tools, "Tidy up connected lines"
 // third in the pop-up menu and "Close" last in the File menu.
@@ -19,6 +20,7 @@
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 #include "platform/Json.h"
+#include "shell/ui/DocumentController.h"
 #include "shell/ui/EditController.h"
 #include "shell/ui/TfrmMoveOrCopy.h"
 #include "shell/ui/TfrmSkiv.h"
@@ -69,6 +71,8 @@ public:
   }
   void showInformation(QWidget*, const QString& text) override { information = text; }
   void showProblem(QWidget*, const QString& text) override { problem = text; }
+  QString openFile;
+  QString chooseFileToOpen(QWidget*) override { return openFile; }
 };
 
 class EditWindow : public skivora::test::MainWindowFixture {
@@ -289,6 +293,33 @@ TEST_F(EditWindow, LayerListAddHideRenameDeleteAndUndo)
   window->tools().actUndo->trigger(); // the new layer
   EXPECT_EQ(layers().count(), 1);
   EXPECT_EQ(window->state().layers.FActiveLayer, 0);
+}
+
+// Open makes the opened file's first layer active, also when the layer active before has an id
+// the file uses too: the list's first row is selected and a new line goes onto that layer.
+TEST_F(EditWindow, OpenActivatesTheFirstLayerOfTheFile)
+{
+  edit().btnAddLayer->click();
+  layers().setCurrentRow(1);
+  ASSERT_EQ(window->state().layers.FActiveLayer, 1);
+
+  const auto folder = skivora::test::makeScratchFolder("edit-open-first-layer");
+  const auto file = folder / "bag.skc";
+  skivora::test::writeFileBytes(file, "\xEF\xBB\xBF{\"layers\":[{\"id\":4,\"chk\":\"-1\",\"nam\":\"Lining\","
+                                      "\"indp\":\"0\"},{\"id\":1,\"chk\":\"-1\",\"nam\":\"Outer\",\"indp\":\"0\"}],"
+                                      "\"shapes\":[]}\r\n");
+  prompts->openFile = QString::fromStdString(file.string());
+  window->documentPart().actLoadProject->trigger();
+  ASSERT_EQ(layers().count(), 2);
+  EXPECT_EQ(layers().item(0)->text(), "Lining");
+  EXPECT_EQ(window->state().layers.FActiveLayer, 4);
+  EXPECT_EQ(layers().currentRow(), 0);
+
+  key(Qt::Key_L, "l");
+  click({10, 10});
+  click({30, 10});
+  ASSERT_EQ(doc().count(), 1);
+  EXPECT_EQ(doc()[0]->FLayerID, 4);
 }
 
 TEST_F(EditWindow, DeletingALayerWithShapesAsksFirst)
