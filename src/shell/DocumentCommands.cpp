@@ -224,9 +224,12 @@ bool DocumentCommands::readProjectInto(const std::string& path)
   m_state.paint.FIsPrintAreaAvailable = false;
 
   clearUndoHistory();
+  // The opened file's first layer is active, whatever the previous document had active: the
+  // list shows it on its first row, and new shapes go onto it.
+  m_state.layers.FActiveLayer = doc.Layers().front();
+  m_state.layers.FOldActiveLayer = m_state.layers.FActiveLayer;
   if (m_features.view) m_features.view->refreshCanvas();
   if (m_features.view) m_features.view->refreshLayerList();
-  if (!doc.hasLayer(m_state.layers.FActiveLayer)) m_state.layers.FActiveLayer = doc.Layers().front();
   // The first step keeps the copies themselves: they leave the document with it.
   bool copiesLeft = false;
   if (m_features.undo && copies.empty()) m_features.undo->takeUndoSnapshot();

@@ -1,8 +1,10 @@
 #include "shell/HelpPages.h"
 
+#include "canvas/KeyboardRules.h"
 #include "shell/ProgramDocuments.h"
 #include "translations/LanguageTable.h"
 
+#include <algorithm>
 #include <fstream>
 #include <system_error>
 
@@ -94,58 +96,67 @@ const KeyRow kCanvasKeys[] = {
     {"F10", {"Convert a copy of the selection into a template object", "選択のコピーをテンプレートオブジェクトに変換"}},
 };
 
-struct ShortcutRow {
-  const char* shortcut;
-  const char* action; // its caption comes from the phrase table
-  const char* english;
+// The menu shortcut keys in the page's reading order. The keys themselves come from the window's
+// shortcut table, so the page says what the keys do; a command of the table missing here is
+// listed after these.
+const char* const kShortcutOrder[] = {
+    "actNewProject",
+    "actLoadProject",
+    "actSaveProject",
+    "actSaveProjectAs",
+    "actPrint",
+    "actUndo",
+    "actRedo",
+    "actSelectAll",
+    "actDeselectAll",
+    "actCopyToClipboard",
+    "actCutToClipboard",
+    "actPasteFromClipboard",
+    "actMoveOrCopyWithSetDistance",
+    "actBackToSelectMode",
+    "actResetView",
+    "actFlipHorizontally",
+    "actFlipVertically",
+    "actReversePath",
+    "actCreateGroup",
+    "actUngroup",
+    "actLineSymmetry",
+    "actDrawCommonTangent",
+    "actMirrorMandalaItem",
+    "actChangeStitchingHoleShape",
+    "actDeleteStitchingHolesOnSelectedPaths",
+    "actAlignLeft",
+    "actAlignRight",
+    "actAlignTop",
+    "actAlignBottom",
+    "actAlignMiddleH",
+    "actAlignMiddleV",
+    "actLayer_AddNewLayer",
+    "actLayer_ChangeName",
+    "actLayer_DeleteLayer",
+    "actLayer_MoveUp",
+    "actLayer_MoveDown",
+    "actLayer_MergeIntoBelow",
+    "actLayer_FlattenAllLayers",
+    "actLayer_HideOtherLayers",
+    "actLayer_ShowAllLayers",
+    "actLayer_IgnoreLayer",
+    "actLayer_MoveSelectedShapesToTheLayerBelow",
+    "actLayer_DuplicateSelectedShapesOnBelowLayer",
+    "actLayer_MoveToAnotherLayer",
+    "actLayer_HighlightShapesOnCurrentLayer",
+    "actOpenNewWindow",
+    "actClose",
 };
 
-const ShortcutRow kShortcuts[] = {
-    {"Ctrl+N", "actNewProject", "New Project"},
-    {"Ctrl+O", "actLoadProject", "Load Project..."},
-    {"Ctrl+S", "actSaveProject", "Save Project"},
-    {"Shift+Ctrl+S", "actSaveProjectAs", "Save Project As..."},
-    {"Ctrl+P", "actPrint", "Print"},
-    {"Ctrl+Z", "actUndo", "Undo"},
-    {"Shift+Ctrl+Z", "actRedo", "Redo"},
-    {"Ctrl+A", "actSelectAll", "Select All"},
-    {"Ctrl+D", "actDeselectAll", "Deselect All"},
-    {"Ctrl+C", "actCopyToClipboard", "Copy"},
-    {"Ctrl+X", "actCutToClipboard", "Cut"},
-    {"Ctrl+V", "actPasteFromClipboard", "Paste"},
-    {"Shift+Ctrl+C", "actMoveOrCopyWithSetDistance", "Move or copy to a set distance..."},
-    {"Ctrl+B", "actBackToSelectMode", "Back To Select Mode"},
-    {"Ctrl+R", "actResetView", "View All"},
-    {"Ctrl+I", "actFlipHorizontally", "Flip Horizontally"},
-    {"Ctrl+J", "actFlipVertically", "Flip Vertically"},
-    {"Ctrl+F", "actReversePath", "Reverse Path Drawing Direction"},
-    {"Ctrl+G", "actCreateGroup", "Group Selected Shapes"},
-    {"Ctrl+U", "actUngroup", "Ungroup"},
-    {"Ctrl+L", "actLineSymmetry", "Symmetry"},
-    {"Ctrl+E", "actDrawCommonTangent", "Draw Common Tangent Circle / Line"},
-    {"Ctrl+Y", "actMirrorMandalaItem", "Mirror within a mandala section"},
-    {"Ctrl+H", "actChangeStitchingHoleShape", "Open Pricking Iron Toolbox..."},
-    {"Ctrl+Delete", "actDeleteStitchingHolesOnSelectedPaths", "Delete stitching holes on the selected line(s)"},
-    {"Ctrl+Alt+L", "actAlignLeft", "Align Left"},
-    {"Ctrl+Alt+R", "actAlignRight", "Align Right"},
-    {"Ctrl+Alt+T", "actAlignTop", "Align Top"},
-    {"Ctrl+Alt+B", "actAlignBottom", "Align Bottom"},
-    {"Ctrl+Alt+H", "actAlignMiddleH", "Align Middle Horizontally"},
-    {"Ctrl+Alt+V", "actAlignMiddleV", "Align Middle Vertically"},
-    {"Ctrl+Alt+N", "actLayer_AddNewLayer", "Add a new layer"},
-    {"Ctrl+Alt+C", "actLayer_ChangeName", "Rename layer"},
-    {"Ctrl+Alt+D", "actLayer_DeleteLayer", "Delete layer"},
-    {"Ctrl+Alt+U", "actLayer_MoveUp", "Move layer one up"},
-    {"Ctrl+Alt+J", "actLayer_MoveDown", "Move layer one down"},
-    {"Ctrl+Alt+M", "actLayer_MergeIntoBelow", "Merge with below layer"},
-    {"Ctrl+Alt+F", "actLayer_FlattenAllLayers", "Flatten all layers"},
-    {"Ctrl+Alt+A", "actLayer_ShowAllLayers", "Show all layers"},
-    {"Ctrl+Alt+Y", "actLayer_MoveSelectedShapesToTheLayerBelow", "Move the selected shapes to the layer below"},
-    {"Ctrl+Alt+Q", "actLayer_MoveToAnotherLayer", "Move selected shapes to another layer"},
-    {"Ctrl+Alt+E", "actLayer_HighlightShapesOnCurrentLayer", "Toggle Highlighting the shapes on the active layer"},
-    {"Ctrl+Shift+N", "actOpenNewWindow", "Open New Window"},
-    {"Alt+F4", "actClose", "Close"},
-};
+// The one menu shortcut the window gives outside the shortcut table.
+const ActionShortcut kNewWindowShortcut = {"actOpenNewWindow", 'N', {true, true, false}, "Open New Window"};
+
+// A key without Ctrl, Alt or Shift (F5 to F10) is one of the drawing area's keys above.
+bool plainKey(const ActionShortcut& s)
+{
+  return s.keys.noKeys();
+}
 
 const LanguageTable& builtInTexts()
 {
@@ -169,14 +180,24 @@ std::string hotKeysPage(const std::string& edition)
   const bool ja = edition == "ja";
   std::string keys;
   for (const KeyRow& r : kCanvasKeys) keys += row(r.key, pick(r.effect, ja));
-  std::string shortcuts;
-  for (const ShortcutRow& r : kShortcuts) {
-    std::string caption(builtInTexts().getTranslation(edition, r.action));
-    if (caption.empty()) caption = r.english;
+  const auto caption = [&edition](const char* action, const char* english) {
+    std::string text(builtInTexts().getTranslation(edition, action));
+    if (text.empty()) text = english;
     // Menu captions mark their access key with '&'.
-    std::erase(caption, '&');
-    shortcuts += row(r.shortcut, caption);
+    std::erase(text, '&');
+    return text;
+  };
+  std::vector<const ActionShortcut*> listed;
+  for (const char* action : kShortcutOrder) {
+    const ActionShortcut* s = shortcutOf(action);
+    if (!s && std::string_view(action) == kNewWindowShortcut.action) s = &kNewWindowShortcut;
+    if (s) listed.push_back(s);
   }
+  for (const ActionShortcut& s : ActionShortcuts())
+    if (std::find(listed.begin(), listed.end(), &s) == listed.end()) listed.push_back(&s);
+  std::string shortcuts;
+  for (const ActionShortcut* s : listed)
+    if (!plainKey(*s)) shortcuts += row(shortcutText(*s), caption(s->action, s->caption));
   const std::string body =
       ja ? "<h1>ホットキーとショートカットキー</h1>\n"
            "<p>描画エリアにフォーカスがあるとき、次のキーが使えます。文字キーは大文字・小文字のどちらでも働きます（J "

@@ -1,17 +1,54 @@
 // The rules behind the settings, font-list and help windows: which links may be opened, what the
 // options dialog stores on OK, the font-list rules, the fitting of translated texts, the tool-bar
-// widths of a language, and the help pages written into the settings folder.
+// widths of a language, and the help pages written into the settings folder, the hot-keys page
+// listing the keys as the key rules and the shortcut table have them.
+#include "canvas/KeyboardRules.h"
 #include "shell/HelpPages.h"
 #include "shell/InterfaceTextRules.h"
 #include "shell/MakerAddresses.h"
 #include "shell/OptionsDialogRules.h"
 #include "support/TestEnvironment.h"
+#include "translations/LanguageTable.h"
 
+#include <cctype>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
+#include <set>
 #include <sstream>
 
 using namespace skivora;
+
+namespace {
+
+std::string unescapeHtml(std::string text)
+{
+  const std::pair<const char*, const char*> entities[] = {
+      {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&amp;", "&"}};
+  for (const auto& [entity, c] : entities)
+    for (std::size_t at = text.find(entity); at != std::string::npos; at = text.find(entity, at + 1))
+      text.replace(at, std::string(entity).size(), c);
+  return text;
+}
+
+// The rows (key, text) of the page's table number `index`, counted from 0.
+std::vector<std::pair<std::string, std::string>> tableRows(const std::string& html, int index)
+{
+  std::size_t at = 0;
+  for (int i = 0; i <= index; ++i) at = html.find("<table>", at) + 1;
+  const std::size_t end = html.find("</table>", at);
+  std::vector<std::pair<std::string, std::string>> rows;
+  const std::string open = "<tr><td><kbd>", middle = "</kbd></td><td>", close = "</td></tr>";
+  for (std::size_t r = html.find(open, at); r < end; r = html.find(open, r + 1)) {
+    const std::size_t k = r + open.size();
+    const std::size_t m = html.find(middle, k);
+    const std::size_t t = m + middle.size();
+    rows.emplace_back(unescapeHtml(html.substr(k, m - k)), unescapeHtml(html.substr(t, html.find(close, t) - t)));
+  }
+  return rows;
+}
+
+} // namespace
 
 TEST(WebAddress, OnlyHttpAndHttpsWithAHostMayBeOpened)
 {
@@ -213,4 +250,84 @@ TEST(HelpPages, AnotherPageIsAddedByName)
   EXPECT_NE(test::readFileBytes(path).find("<p>Mandala & more</p>"), std::string::npos);
   EXPECT_THROW(pages.add("../evil", [](const std::string&) { return std::string(); }), HelpPageError);
   EXPECT_EQ(escapeHtml("a<b>&\"c\""), "a&lt;b&gt;&amp;&quot;c&quot;");
+}
+
+// Each menu shortcut of the window's shortcut table is on the page with the command it runs, in
+// both editions: Ctrl+Alt+D duplicates onto the layer below, Ctrl+Alt+K deletes the layer and
+// Ctrl+Alt+O hides the other layers.
+TEST(HelpPages, HotKeysListTheMenuShortcutsAsTheyWork)
+{
+  const HelpPageLibrary pages = builtInHelpPages();
+  const LanguageTable texts = builtInLanguageTable();
+  const struct {
+    const char* langId;
+    std::map<std::string, std::string> layerKeys;
+  } cases[] = {
+      {"en",
+       {{"Ctrl+Alt+D", "Duplicate the selected shapes on the layer below"},
+        {"Ctrl+Alt+K", "Delete layer"},
+        {"Ctrl+Alt+O", "Hide other layers"}}},
+      {"ja",
+       {{"Ctrl+Alt+D", "選択した図形を下のレイヤーに複製"},
+        {"Ctrl+Alt+K", "レイヤーを削除"},
+        {"Ctrl+Alt+O", "他のレイヤーを非表示"}}},
+  };
+  for (const auto& c : cases) {
+    std::map<std::string, std::string> listed;
+    for (const auto& [key, text] : tableRows(pages.html(kHelpHotKeys, c.langId), 1)) {
+      EXPECT_TRUE(listed.emplace(key, text).second) << c.langId << ": " << key << " is listed twice";
+    }
+    std::size_t shortcuts = 0;
+    for (const ActionShortcut& s : ActionShortcuts()) {
+      if (s.keys.noKeys()) continue; // a key of the drawing area
+      ++shortcuts;
+      std::string caption(texts.getTranslation(c.langId, s.action));
+      if (caption.empty()) caption = s.caption;
+      std::erase(caption, '&');
+      EXPECT_EQ(listed[shortcutText(s)], caption) << c.langId << ": " << s.action;
+    }
+    EXPECT_EQ(listed.size(), shortcuts + 1) << "and Shift+Ctrl+N for a new window";
+    EXPECT_FALSE(listed["Shift+Ctrl+N"].empty());
+    for (const auto& [key, text] : c.layerKeys) EXPECT_EQ(listed[key], text) << c.langId << ": " << key;
+  }
+}
+
+// The keys of the drawing area on the page are the keys the key handler acts on: every typed
+// character it acts on is listed (letters in either case), no other, and so are its function keys.
+TEST(HelpPages, HotKeysListTheDrawingAreaKeysTheKeyRulesActOn)
+{
+  const HelpPageLibrary pages = builtInHelpPages();
+  for (const char* langId : {"en", "ja"}) {
+    const auto rows = tableRows(pages.html(kHelpHotKeys, langId), 0);
+    std::set<std::string> keys;
+    std::set<char> characters;
+    for (const auto& [key, text] : rows) {
+      keys.insert(key);
+      if (key.rfind("Ctrl", 0) == 0) continue; // the key handler's Ctrl rows
+      std::string words = key;
+      for (std::size_t at = words.find("\xE2\x88\x92"); at != std::string::npos; at = words.find("\xE2\x88\x92"))
+        words.replace(at, 3, "-"); // the minus sign is the minus key
+      std::istringstream split(words);
+      for (std::string word; split >> word;)
+        if (word.size() == 1 && word != "/") characters.insert(word[0]);
+      if (key == "0 \xE2\x80\xA6 9")
+        for (char d = '0'; d <= '9'; ++d) characters.insert(d);
+    }
+    for (char c = 0x21; c < 0x7F; ++c) {
+      bool acts = false;
+      for (const auto& context :
+           {KeyRuleContext{}, KeyRuleContext{.dimensionToolPressed = true}, KeyRuleContext{.rulerShown = true}}) {
+        KeyPress press;
+        press.ch = char32_t(c);
+        acts = acts || FormKeyDownRule(press, context).command != KeyCommand::None;
+      }
+      const bool listed = characters.contains(c) || (c != 'j' && characters.contains(char(std::toupper(c))));
+      EXPECT_EQ(listed, acts) << langId << ": the key " << c;
+    }
+    for (const ActionShortcut& s : ActionShortcuts()) {
+      if (s.keys.noKeys()) {
+        EXPECT_TRUE(keys.contains(shortcutText(s))) << langId << ": " << s.action;
+      }
+    }
+  }
 }

@@ -210,6 +210,7 @@ TfrmSkiv::TfrmSkiv(StartupEnvironment environment, std::unique_ptr<WindowPrompts
   addPart(std::make_unique<PanelSwitchesController>(*this, *m_tangentPart));
   m_leatherPart = &addPart(std::make_unique<LeatherController>(*this, *m_canvasPart, *m_toolsPart));
   m_toolsPart->features().backdropUndo = m_backdropPart;
+  m_toolsPart->buildHomeCommandButtons();
   connect(m_toolsPart, &ToolsController::pointerOverCanvas, this, [this] { applySideBarPin(); });
   addGeneratorsPart();
   buildSettingsCommands();

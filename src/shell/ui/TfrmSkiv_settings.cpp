@@ -131,8 +131,14 @@ void TfrmSkiv::setMakerAddresses(const MakerAddresses& addresses)
 
 void TfrmSkiv::applyLanguageTexts(const std::string& langId)
 {
+  // The language's width is the button's width unless its caption needs more: a longer
+  // translation widens the button instead of being cut.
   for (const ToolbarButtonWidth& button : toolbarButtonWidths(langId))
-    if (auto* w = findChild<QWidget*>(button.name)) w->setFixedWidth(button.width);
+    if (auto* w = findChild<QWidget*>(button.name)) {
+      w->setMinimumWidth(button.width);
+      w->setMaximumWidth(QWIDGETSIZE_MAX);
+      w->setSizePolicy(QSizePolicy::Fixed, w->sizePolicy().verticalPolicy());
+    }
   const auto hint = [this](const char* name, const char* key, const char* english) {
     if (auto* w = findChild<QWidget*>(name)) w->setToolTip(windowText(key, english));
   };

@@ -449,7 +449,6 @@ void ToolsController::buildActions()
   connect(actConvertArcToBezier, &QAction::triggered, this, [this] { actConvertArcToBezierExecute(); });
 
   // The selection's pop-up menu offers the conversions too.
-  QWidget* window = m_frame.window();
   QMenu* selectionMenu = m_frame.menu(MainMenu::SelectionPopup);
   selectionMenu->addAction(actConvertToPath);
   selectionMenu->addAction(actConvertACopyToPath);
@@ -458,16 +457,8 @@ void ToolsController::buildActions()
       m_frame.addAction(selectionMenu, "actSelectNextStitchingHole", "Specify the next stitching hole");
   connect(actSelectNextStitchingHole, &QAction::triggered, this, [this] { actSelectNextStitchingHoleExecute(); });
 
-  const auto homeButton = [this, window](const char* name, QAction* action) {
-    auto* button = new QToolButton(window);
-    button->setObjectName(name);
-    button->setDefaultAction(action);
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    m_frame.addHomeButton(button);
-    return button;
-  };
-  btnUndo = homeButton("btnUndo", actUndo);
-  BtnRedo = homeButton("BtnRedo", actRedo);
+  btnUndo = addHomeButton("btnUndo", actUndo);
+  BtnRedo = addHomeButton("BtnRedo", actRedo);
 
   // The centre-line tool as a command: it presses the tool as its key does.
   actCenterLine = m_frame.addAction(nullptr, "actCenterLine", "Center Line");
@@ -476,6 +467,29 @@ void ToolsController::buildActions()
 
   applyActionShortcuts();
   UpdateSelectionActions();
+}
+
+QToolButton* ToolsController::addHomeButton(const char* name, QAction* action)
+{
+  auto* button = new QToolButton(m_frame.window());
+  button->setObjectName(name);
+  button->setDefaultAction(action);
+  button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  m_frame.addHomeButton(button);
+  return button;
+}
+
+void ToolsController::buildHomeCommandButtons()
+{
+  // A button bound to its action runs the action's command and is enabled with it: Symmetry by the
+  // selection in a drawing of more than one shape, Delete by a selection.
+  const auto bound = [this](const char* name, const char* actionName) -> QToolButton* {
+    QAction* action = m_frame.action(actionName);
+    return action ? addHomeButton(name, action) : nullptr;
+  };
+  btnLineSymmetry = bound("btnLineSymmetry", "actLineSymmetry");
+  btnDelete = bound("btnDelete", "actDeleteSelectedShapes");
+  btnResetView = bound("btnResetView", "actResetView");
 }
 
 void ToolsController::actSelectNextStitchingHoleExecute()

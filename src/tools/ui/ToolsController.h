@@ -102,6 +102,12 @@ public:
   QAction* actCenterLine = nullptr;
   QToolButton* btnUndo = nullptr;
   QToolButton* BtnRedo = nullptr;
+  QToolButton* btnLineSymmetry = nullptr;
+  QToolButton* btnDelete = nullptr;
+  QToolButton* btnResetView = nullptr;
+  // The home bar's buttons after Undo and Redo: Symmetry, Delete and View All, on the actions
+  // other parts make (the window runs this once they all exist).
+  void buildHomeCommandButtons();
 
   // The layers changed (undo, redo, a layer command): the layer list is rebuilt.
   void RefreshLayerList();
@@ -125,6 +131,7 @@ private:
 
   void buildToolTabs();
   void buildActions();
+  QToolButton* addHomeButton(const char* name, QAction* action);
   // A shape of another layer than the active one lies under the last pointer position.
   bool shapeOfAnotherLayerUnderPointer();
 };

@@ -2,12 +2,15 @@
 // paste go through the clipboard file (a text box keeps them to its text), [ and ] turn the
 // selection, the move-or-copy dialog and the typed angle reach the commands, the layer list
 // adds, hides, renames and deletes layers with the active layer kept, each step undone in turn,
+// Open makes the file's first layer active, the home bar's Symmetry, Delete and View All act,
 // a selected group shows its dotted frame, also where an undo puts it back, and the menus: one
 // Bezier submenu in the selection's pop-up menu and one in Tools, "Tidy up connected lines"
 // third in the pop-up menu and "Close" last in the File menu.
+#include "canvas/ShapeBounds.h"
 #include "canvas/ui/CanvasController.h"
 #include "canvas/ui/CanvasWidget.h"
 #include "document/DocumentState.h"
+#include "document/EditState.h"
 #include "document/LayerState.h"
 #include "document/PaintState.h"
 #include "document/SettingsState.h"
@@ -19,6 +22,7 @@
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 #include "platform/Json.h"
+#include "shell/ui/DocumentController.h"
 #include "shell/ui/EditController.h"
 #include "shell/ui/TfrmMoveOrCopy.h"
 #include "shell/ui/TfrmSkiv.h"
@@ -38,6 +42,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace skivora;
@@ -69,6 +74,8 @@ public:
   }
   void showInformation(QWidget*, const QString& text) override { information = text; }
   void showProblem(QWidget*, const QString& text) override { problem = text; }
+  QString openFile;
+  QString chooseFileToOpen(QWidget*) override { return openFile; }
 };
 
 class EditWindow : public skivora::test::MainWindowFixture {
@@ -289,6 +296,83 @@ TEST_F(EditWindow, LayerListAddHideRenameDeleteAndUndo)
   window->tools().actUndo->trigger(); // the new layer
   EXPECT_EQ(layers().count(), 1);
   EXPECT_EQ(window->state().layers.FActiveLayer, 0);
+}
+
+// Open makes the opened file's first layer active, also when the layer active before has an id
+// the file uses too: the list's first row is selected and a new line goes onto that layer.
+TEST_F(EditWindow, OpenActivatesTheFirstLayerOfTheFile)
+{
+  edit().btnAddLayer->click();
+  layers().setCurrentRow(1);
+  ASSERT_EQ(window->state().layers.FActiveLayer, 1);
+
+  const auto folder = skivora::test::makeScratchFolder("edit-open-first-layer");
+  const auto file = folder / "bag.skc";
+  skivora::test::writeFileBytes(file, "\xEF\xBB\xBF{\"layers\":[{\"id\":4,\"chk\":\"-1\",\"nam\":\"Lining\","
+                                      "\"indp\":\"0\"},{\"id\":1,\"chk\":\"-1\",\"nam\":\"Outer\",\"indp\":\"0\"}],"
+                                      "\"shapes\":[]}\r\n");
+  prompts->openFile = QString::fromStdString(file.string());
+  window->documentPart().actLoadProject->trigger();
+  ASSERT_EQ(layers().count(), 2);
+  EXPECT_EQ(layers().item(0)->text(), "Lining");
+  EXPECT_EQ(window->state().layers.FActiveLayer, 4);
+  EXPECT_EQ(layers().currentRow(), 0);
+
+  key(Qt::Key_L, "l");
+  click({10, 10});
+  click({30, 10});
+  ASSERT_EQ(doc().count(), 1);
+  EXPECT_EQ(doc()[0]->FLayerID, 4);
+}
+
+// The home bar's Symmetry, Delete and View All buttons run their commands. Symmetry is enabled
+// for a selection in a drawing of more than one shape, Delete for a selection.
+TEST_F(EditWindow, HomeBarButtonsRunSymmetryDeleteAndViewAll)
+{
+  const struct {
+    QToolButton* btnLineSymmetry;
+    QToolButton* btnDelete;
+    QToolButton* btnResetView;
+  } home = {window->findChild<QToolButton*>("btnLineSymmetry"), window->findChild<QToolButton*>("btnDelete"),
+            window->findChild<QToolButton*>("btnResetView")};
+  ASSERT_TRUE(home.btnLineSymmetry && home.btnDelete && home.btnResetView);
+
+  addLine({0, 0}, {30, 0}, false);
+  click({15, 0});
+  ASSERT_TRUE(doc()[0]->FSelected);
+  EXPECT_FALSE(home.btnLineSymmetry->isEnabled()) << "one shape only";
+  EXPECT_TRUE(home.btnDelete->isEnabled());
+  addLine({0, 20}, {30, 20}, false);
+  click({50, 50});
+  ASSERT_FALSE(doc()[0]->FSelected);
+  EXPECT_FALSE(home.btnLineSymmetry->isEnabled()) << "nothing selected";
+  EXPECT_FALSE(home.btnDelete->isEnabled());
+  click({15, 20});
+  ASSERT_TRUE(doc()[1]->FSelected);
+  EXPECT_TRUE(home.btnLineSymmetry->isEnabled());
+
+  // Symmetry marks the selection and waits for the axis; Esc gives the selection back.
+  home.btnLineSymmetry->click();
+  EXPECT_TRUE(window->state().editing.FInLineSymmetryMode);
+  EXPECT_TRUE(doc()[1]->FIsSymmetryTarget);
+  key(Qt::Key_Escape, QString());
+  EXPECT_FALSE(window->state().editing.FInLineSymmetryMode);
+  ASSERT_TRUE(doc()[1]->FSelected);
+
+  // Delete takes the selected line away.
+  window->tools().UpdateSelectionActions();
+  ASSERT_TRUE(home.btnDelete->isEnabled());
+  home.btnDelete->click();
+  ASSERT_EQ(doc().count(), 1);
+  EXPECT_EQ(doc()[0]->FStartPt, TPointF(0, 0));
+
+  // View All fits the drawing to the canvas.
+  window->state().view.FScale = {1.0f, 1.0f};
+  window->state().view.FOffset = {-3000.0f, 500.0f};
+  home.btnResetView->click();
+  const ViewTransform fitted = viewAll(doc(), float(canvas()->width()), float(canvas()->height()));
+  EXPECT_EQ(window->state().view.FScale, fitted.scale);
+  EXPECT_EQ(window->state().view.FOffset, fitted.offset);
 }
 
 TEST_F(EditWindow, DeletingALayerWithShapesAsksFirst)

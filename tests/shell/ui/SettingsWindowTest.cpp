@@ -116,28 +116,60 @@ TEST(LanguageMenu, LanguagesByIdThenSeparatorTranslatorAndImport)
   EXPECT_TRUE(items[2]->isChecked());
 }
 
-TEST(LanguageMenu, JapaneseToolbarButtonsAreNarrower)
+// The home bar holds Undo, Redo, Symmetry, Delete and View All, each shown with its action's
+// text; Japanese makes them narrower, other languages leave Undo and Redo as they were.
+TEST(LanguageMenu, HomeBarShowsFiveButtonsJapaneseOnesNarrower)
 {
   Window w = makeWindow("settings-widths");
   TfrmSkiv& window = *w.window;
-  // The buttons other parts add later.
-  for (const char* name : {"btnLineSymmetry", "btnDelete", "btnResetView"}) {
-    auto* b = new QToolButton(window.pnlRight);
-    b->setObjectName(name);
-  }
   ASSERT_TRUE(window.FormCreate());
-  const auto width = [&](const char* name) { return window.findChild<QWidget*>(name)->width(); };
-  window.ApplyLanguage("ja");
-  EXPECT_EQ(width("btnUndo"), 65);
-  EXPECT_EQ(width("BtnRedo"), 65);
-  EXPECT_EQ(width("btnLineSymmetry"), 57);
-  EXPECT_EQ(width("btnDelete"), 50);
-  EXPECT_EQ(width("btnResetView"), 91);
-  window.ApplyLanguage("fr");
-  EXPECT_EQ(width("btnUndo"), 65); // unchanged
-  EXPECT_EQ(width("btnLineSymmetry"), 80);
-  EXPECT_EQ(width("btnDelete"), 65);
-  EXPECT_EQ(width("btnResetView"), 105);
+  window.resize(1280, 800);
+  window.show();
+  QApplication::processEvents();
+  std::vector<QToolButton*> buttons;
+  for (int i = 0; i < window.tabTop_Home->layout()->count(); ++i)
+    if (auto* b = qobject_cast<QToolButton*>(window.tabTop_Home->layout()->itemAt(i)->widget())) buttons.push_back(b);
+  const char* const names[] = {"btnUndo", "BtnRedo", "btnLineSymmetry", "btnDelete", "btnResetView"};
+  const char* const actions[] = {"actUndo", "actRedo", "actLineSymmetry", "actDeleteSelectedShapes", "actResetView"};
+  ASSERT_EQ(buttons.size(), 5u);
+  for (size_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(buttons[i]->objectName(), names[i]);
+    ASSERT_NE(buttons[i]->defaultAction(), nullptr) << names[i];
+    EXPECT_EQ(buttons[i]->defaultAction()->objectName(), actions[i]);
+    EXPECT_TRUE(buttons[i]->isVisible()) << names[i];
+  }
+
+  // Where a caption needs more than its width, as "Achsensymmetrie" or "Symétrie axiale" do, the
+  // button widens to show it whole.
+  const struct {
+    const char* langId;
+    int widths[5];
+    bool captionsFit;
+  } cases[] = {
+      {"ja", {65, 65, 57, 50, 91}, true},
+      {"en", {65, 65, 80, 65, 105}, true}, // Undo and Redo as Japanese left them
+      {"de", {65, 65, 80, 65, 105}, false},
+      {"fr", {65, 65, 80, 65, 105}, false},
+  };
+  for (const auto& c : cases) {
+    window.ApplyLanguage(c.langId);
+    QApplication::processEvents();
+    for (size_t i = 0; i < 5; ++i) {
+      const int need = std::max(c.widths[i], buttons[i]->sizeHint().width());
+      if (c.captionsFit) {
+        EXPECT_EQ(c.widths[i], need) << c.langId << " " << names[i];
+      }
+      EXPECT_EQ(buttons[i]->width(), need) << c.langId << " " << names[i];
+    }
+  }
+  EXPECT_EQ(buttons[2]->text(), "Symétrie axiale");
+  EXPECT_GT(buttons[2]->width(), 80);
+  window.ApplyLanguage("en");
+  QApplication::processEvents();
+  EXPECT_EQ(buttons[2]->text(), "Symmetry");
+  EXPECT_EQ(buttons[3]->text(), "Delete");
+  EXPECT_EQ(buttons[4]->text(), "View All");
+  EXPECT_EQ(buttons[2]->width(), 80);
 }
 
 TEST(UnitWord, TextKeptForMillimetresFollowsEachTranslation)
