@@ -195,6 +195,36 @@ float NiceMmStep(double a)
   return float(a * kMmPerInch);
 }
 
+namespace {
+
+// Inch values snap to a fraction that suits the size of the millimetre value.
+double inchStepFor(double mm)
+{
+  if (mm < 5) return 1.0 / 64;
+  if (mm < 20) return 1.0 / 32;
+  if (mm < 50) return 1.0 / 16;
+  if (mm < 100) return 1.0 / 8;
+  return 1.0 / 4;
+}
+
+// Millimetre values keep about three significant digits.
+double mmFromInchRounded(double inch)
+{
+  const double c = inch * kMmPerInch;
+  if (c < 0.0001) return roundToPower(c, -6);
+  if (c < 0.001) return roundToPower(c, -5);
+  if (c < 0.01) return roundToPower(c, -4);
+  if (c < 0.1) return roundToPower(c, -3);
+  if (c < 1) return roundToPower(c, -2);
+  if (c < 10) return roundToPower(c, -1);
+  if (c < 100) return roundToPower(c, 0);
+  if (c < 1000) return roundToPower(c, 1);
+  if (c < 10000) return roundToPower(c, 2);
+  return roundHalfEven(c);
+}
+
+} // namespace
+
 NumberBoxValues ConvertNumberBoxValues(const NumberBoxValues& box, const TLengthFormatSettings& settings,
                                        const NumberBoxConversion* last)
 {
@@ -203,20 +233,21 @@ NumberBoxValues ConvertNumberBoxValues(const NumberBoxValues& box, const TLength
     out.DecimalDigits = settings.InchDecimalDigits;
     out.Min = NiceInchStep(box.Min);
     out.Max = NiceInchStep(box.Max);
-    out.Value = MmToInch(box.Value);
+    const double q = inchStepFor(box.Value);
+    out.Value = roundHalfEven(MmToInch(box.Value) / q) * q;
     out.HorzIncrement = NiceInchStep(box.HorzIncrement);
     out.VertIncrement = NiceInchStep(box.VertIncrement);
   } else {
     out.DecimalDigits = settings.MmDecimalDigits;
     out.Min = NiceMmStep(box.Min);
     out.Max = NiceMmStep(box.Max);
-    out.Value = InchToMm(box.Value);
+    out.Value = mmFromInchRounded(box.Value);
     out.HorzIncrement = NiceMmStep(box.HorzIncrement);
     out.VertIncrement = NiceMmStep(box.VertIncrement);
   }
   if (last && last->Unit != settings.UnitMode) {
-    // Back into the unit of before: what nobody changed since is taken back as it was, free of
-    // the rounding of the steps and of the float noise of dividing and multiplying by 25.4.
+    // Back into the unit of before: what nobody changed since is taken back as it was, so the
+    // rounding there and back never drifts (5 mm -> 3/16 in -> 5 mm, not 4.8).
     const auto restore = [&](auto field) {
       if (box.*field == last->After.*field) out.*field = last->Before.*field;
     };

@@ -84,11 +84,11 @@ struct NumberBoxConversion {
 };
 
 // Converts a box showing the other unit into settings.UnitMode: the unit's decimals, limits and
-// increments taken to round steps of the new unit, and the value converted as it is (only its
-// text is rounded, by the decimals), then clamped by the new limits. A unit change never changes
-// the length a box stands for. When `last` went into the other unit, every field still holding
-// what `last` gave it gets back what it held before, so that a change there and back leaves the
-// box exactly as it was.
+// increments taken to round steps of the new unit, and the value to a round value of it (inch
+// fractions from 1/64 to 1/4 as the millimetres grow; about three significant millimetre
+// digits), then clamped by the new limits. When `last` went into the other unit, every field
+// still holding what `last` gave it gets back what it held before, so that a change there and
+// back leaves an untouched box exactly as it was.
 NumberBoxValues ConvertNumberBoxValues(const NumberBoxValues& box, const TLengthFormatSettings& settings,
                                        const NumberBoxConversion* last = nullptr);
 

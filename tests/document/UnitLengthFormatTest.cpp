@@ -1,7 +1,7 @@
 // Length texts in millimetres and inches (decimal, fraction, hybrid), the round inch and
 // millimetre steps, and the conversion of a number box's value, limits and increments between
-// the two units: the value keeps its length, and a change there and back gives the box back
-// exactly as it was.
+// the two units: the value goes to a round step of the new unit, and an untouched box changed
+// there and back is given back exactly as it was.
 #include "document/UnitLengthFormat.h"
 
 #include "support/TestEnvironment.h"
@@ -269,12 +269,26 @@ NumberBoxValues box(double value, double min = 0, double max = 1000, double horz
 
 TEST(UnitLengthFormat, ConvertBoxToInches)
 {
-  // The value keeps its length (only the box's text is rounded, by its 6 decimals).
+  // Inch users get fractions: the step grows with the millimetre value.
   const auto in = makeLengthFormatSettings(TUnitMode::umIN);
-  for (double mm : {10.0, 50.0, 4.0, 19.0, 30.0, 99.0, 200.0, 0.0, 20.0}) {
-    SCOPED_TRACE(mm);
-    const auto out = ConvertNumberBoxValues(box(mm), in);
-    EXPECT_DOUBLE_EQ(out.Value, mm / 25.4);
+  struct Case {
+    double mm;
+    double inch;
+  } cases[] = {
+      {10, 0.40625},  // 13/32: step 1/32 below 20 mm
+      {50, 2.0},      // step 1/8
+      {5, 0.1875},    // 3/16 (0.19685 in on 1/32 steps)
+      {4, 10.0 / 64}, // 0.1575 in on 1/64 steps
+      {19, 0.75},     // 0.748 in on 1/32 steps
+      {30, 1.1875},   // 1.181 in on 1/16 steps
+      {99, 3.875},    // 3.898 in on 1/8 steps
+      {200, 7.75},    // 7.874 in on 1/4 steps
+      {0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mm);
+    const auto out = ConvertNumberBoxValues(box(c.mm), in);
+    EXPECT_DOUBLE_EQ(out.Value, c.inch);
     EXPECT_EQ(out.DecimalDigits, 6);
   }
   const auto out = ConvertNumberBoxValues(box(10, 0, 100, 1, 10), in);
@@ -286,11 +300,26 @@ TEST(UnitLengthFormat, ConvertBoxToInches)
 
 TEST(UnitLengthFormat, ConvertBoxToMillimetres)
 {
+  // Millimetres keep about three significant digits.
   const auto mm = makeLengthFormatSettings(TUnitMode::umMM);
-  for (double inch : {0.40625, 2.0, 10.0, 0.02, 0.003, 100.0, 1000.0, 0.5, 0.19}) {
-    SCOPED_TRACE(inch);
-    const auto out = ConvertNumberBoxValues(box(inch, 0, 100000, 1.0 / 16, 0.375, 6), mm);
-    EXPECT_DOUBLE_EQ(out.Value, inch * 25.4);
+  struct Case {
+    double inch;
+    double mm;
+  } cases[] = {
+      {0.40625, 10},  // 10.31875 taken to whole millimetres
+      {2, 51},        // 50.8
+      {10, 250},      // 254 taken to tens
+      {0.1875, 4.8},  // 4.7625 to tenths
+      {0.02, 0.51},   // 0.508 to hundredths
+      {0.003, 0.076}, // 0.0762 to thousandths
+      {100, 2500},    // 2540 to hundreds
+      {1000, 25400},  // from 10000 on, whole millimetres
+      {0.5, 13},      // 12.7 is below 100: whole millimetres
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.inch);
+    const auto out = ConvertNumberBoxValues(box(c.inch, 0, 100000, 1.0 / 16, 0.375, 6), mm);
+    EXPECT_NEAR(out.Value, c.mm, 1e-12);
     EXPECT_EQ(out.DecimalDigits, 2);
   }
   const auto out = ConvertNumberBoxValues(box(1, 0, 4, 1.0 / 16, 0.375, 6), mm);
@@ -301,11 +330,11 @@ TEST(UnitLengthFormat, ConvertBoxToMillimetres)
 
 TEST(UnitLengthFormat, ConvertedValueIsClampedByNewLimits)
 {
-  // 100 mm max becomes 4 in; 110 mm -> 4.33 in is over it.
+  // 100 mm max becomes 4 in; 110 mm -> 4.25 in is over it.
   const auto in = ConvertNumberBoxValues(box(110, 0, 100), makeLengthFormatSettings(TUnitMode::umIN));
   EXPECT_DOUBLE_EQ(in.Max, 4.0);
   EXPECT_DOUBLE_EQ(in.Value, 4.0);
-  // 1 in min becomes 25 mm; 0.9 in -> 22.86 mm is under it.
+  // 1 in min becomes 25 mm; 0.9 in -> 23 mm is under it.
   const auto mm = ConvertNumberBoxValues(box(0.9, 1, 4, 1, 1, 6), makeLengthFormatSettings(TUnitMode::umMM));
   EXPECT_DOUBLE_EQ(mm.Min, 25.0);
   EXPECT_DOUBLE_EQ(mm.Value, 25.0);
@@ -314,7 +343,8 @@ TEST(UnitLengthFormat, ConvertedValueIsClampedByNewLimits)
 TEST(UnitLengthFormat, TenMillimetresThereAndBack)
 {
   const auto in = ConvertNumberBoxValues(box(10, 0, 100, 1, 10), makeLengthFormatSettings(TUnitMode::umIN));
-  EXPECT_DOUBLE_EQ(in.Value, 10 / 25.4);
+  EXPECT_DOUBLE_EQ(in.Value, 0.40625);
+  // Without the memory of the way there, 13/32 in comes back as round millimetres.
   const auto back = ConvertNumberBoxValues(in, makeLengthFormatSettings(TUnitMode::umMM));
   EXPECT_DOUBLE_EQ(back.Value, 10);
   EXPECT_DOUBLE_EQ(back.Max, 100);
@@ -332,28 +362,24 @@ TEST(UnitLengthFormat, AUnitChangeThereAndBackLeavesTheBoxAsItWas)
   const struct Case {
     NumberBoxValues box;
     TLengthFormatSettings first, second;
+    double shown; // the round value of the other unit
   } cases[] = {
-      {box(5, 0, 1000, 0.5, 1), in, mm},              // fillet radius
-      {box(3, 0, 1000, 0.1, 1), in, mm},              // offset distance
-      {box(20, 0, 10000, 10, 100, 1), in, mm},        // text radius (1 decimal)
-      {box(12.34, 0.1, 1000, 0.5, 2), in, mm},        // any typed length
-      {box(100000, 0, 100000, 1, 5), in, mm},         // clamped at the inch maximum
-      {box(0.19, 0, 40, 1.0 / 16, 0.375, 6), mm, in}, // an inch user's length
-      {box(13.0 / 16, 0, 393.700787, 0.5, 4, 6), mm, in},
+      {box(5, 0, 1000, 0.5, 1), in, mm, 3.0 / 16},            // fillet radius
+      {box(3, 0, 1000, 0.1, 1), in, mm, 1.0 / 8},             // offset distance
+      {box(20, 0, 10000, 10, 100, 1), in, mm, 13.0 / 16},     // text radius (1 decimal)
+      {box(12.34, 0.1, 1000, 0.5, 2), in, mm, 0.5},           // any typed length
+      {box(100000, 0, 100000, 1, 5), in, mm, 3937},           // clamped at the inch maximum
+      {box(0.19, 0, 40, 1.0 / 16, 0.375, 6), mm, in, 4.8},    // an inch user's length
+      {box(13.0 / 16, 0, 393.700787, 0.5, 4, 6), mm, in, 21}, // 20.6375 mm
   };
   for (size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(i);
     const Case& c = cases[i];
     const NumberBoxValues there = ConvertNumberBoxValues(c.box, c.first);
+    EXPECT_NEAR(there.Value, c.shown, 1e-12);
     const NumberBoxConversion conversion{c.first.UnitMode, c.box, there};
     const NumberBoxValues back = ConvertNumberBoxValues(there, c.second, &conversion);
     EXPECT_EQ(back, c.box) << back.Value << " for " << c.box.Value;
-    // Shown in the other unit, the box stands for the same length.
-    const double shownMm = c.first.UnitMode == TUnitMode::umIN ? there.Value * 25.4 : c.box.Value * 25.4;
-    const double heldMm = c.first.UnitMode == TUnitMode::umIN ? c.box.Value : there.Value;
-    if (c.box.Value < c.box.Max) {
-      EXPECT_NEAR(shownMm, heldMm, 1e-9);
-    }
   }
 }
 
@@ -364,13 +390,13 @@ TEST(UnitLengthFormat, AChangedBoxConvertsWhatItHoldsNow)
   const NumberBoxValues before = box(5, 0, 1000, 0.5, 1);
   NumberBoxValues there = ConvertNumberBoxValues(before, in);
   const NumberBoxConversion conversion{TUnitMode::umIN, before, there};
-  there.Value = 0.25; // typed in inches
+  there.Value = 0.5; // typed in inches
   const NumberBoxValues back = ConvertNumberBoxValues(there, mm, &conversion);
-  EXPECT_DOUBLE_EQ(back.Value, 6.35);
+  EXPECT_DOUBLE_EQ(back.Value, 13); // 12.7 mm taken to whole millimetres
   EXPECT_DOUBLE_EQ(back.Max, 1000); // untouched: as before
   // A conversion into the same unit again is no way back: nothing is restored.
   const NumberBoxValues again = ConvertNumberBoxValues(there, in, &conversion);
-  EXPECT_DOUBLE_EQ(again.Value, 0.25 / 25.4);
+  EXPECT_DOUBLE_EQ(again.Value, 1.0 / 64); // 0.5 read as millimetres, on 1/64 steps
 }
 
 TEST(UnitLengthFormat, BoxValueReadsTypedTextOnlyWhileEditing)

@@ -4,7 +4,7 @@
 // keys, and by HorzIncrement per few pixels of a horizontal mouse drag. Typed text becomes the
 // value when editing ends (Enter or leaving the box); text that is no number is put back. The
 // value is kept as it was set; only its text is rounded, so a text nobody edited changes nothing
-// when it is read back (a length converted to inches stays the same length).
+// when it is read back (a shape's exact length shown in inches stays that length).
 //
 // Its events are single replaceable handlers, so an owner can swap a box's click handler for
 // another one (the shared overlay editor does) without the box knowing who listens:

@@ -27,7 +27,8 @@ double SetBoxValueFromMm(TNumberBox* box, const TLengthFormatSettings& settings,
 void SetLengthHint(TNumberBox& box, const TLengthFormatSettings& settings);
 
 // Converts every box (assumed to show the other unit) into settings.UnitMode: decimals, limits,
-// both increments and the value, which keeps its length (TNumberBox::convertUnit).
+// both increments and the value, each to a round step of the new unit; a box left untouched
+// since its last conversion gets back exactly what it held (TNumberBox::convertUnit).
 // conversionDepth, when given, is raised for the whole run so that change handlers can tell
 // these changes from the user's.
 void ConvertNumberBoxes(const QList<TNumberBox*>& boxes, const TLengthFormatSettings& settings,

@@ -73,6 +73,8 @@ public:
   void actShowHideTracingsExecute();
   // The box lists the document's backdrops again (after reading or clearing a document).
   void refillBox();
+  // The chosen backdrop's place, angle and resolution into the boxes, in the display unit.
+  void showChosenInBoxes();
   // Undo and redo while the backdrop tool is down; true when a backdrop was chosen.
   bool undoBackdrop(bool redo) override;
 
@@ -125,7 +127,6 @@ private:
   std::vector<std::unique_ptr<TBackdrop>> keepWithinBudget(std::vector<std::unique_ptr<TBackdrop>> added);
   TBackdrop* at(int index) const;
   const QImage& imageOf(const TBackdrop& b);
-  void showChosenInBoxes();
   void markChanged();
 
   TfrmSkiv& m_window;

@@ -184,6 +184,7 @@ bool NumberBoxRegistry::ApplyUnitModeOnce()
   const TLengthFormatSettings settings = lengthFormat();
   if (settings.UnitMode == TUnitMode::umIN) {
     ConvertNumberBoxes(settings);
+    if (m_actions.showShapesInBoxes) m_actions.showShapesInBoxes();
     setDimensionPrecision(TUnitMode::umIN);
     QCoreApplication::processEvents();
   } else {
@@ -196,6 +197,8 @@ bool NumberBoxRegistry::ApplyUnitModeOnce()
 void NumberBoxRegistry::UnitModeChanged(const TLengthFormatSettings& settings)
 {
   ConvertNumberBoxes(settings);
+  // The conversion rounds; a shape's boxes show the shape as it is.
+  if (m_actions.showShapesInBoxes) m_actions.showShapesInBoxes();
   setDimensionPrecision(settings.UnitMode);
   QCoreApplication::processEvents();
   if (m_actions.refreshCanvas) m_actions.refreshCanvas();

@@ -34,6 +34,8 @@ struct MainNumberBoxActions {
   std::function<void()> mandalaPanelChanged; // the section count or rotation changed
   std::function<void(bool withUndoSnapshot)> applyBackdropEdits;
   std::function<void()> fitLeftPanelScrollWidth;
+  // After a conversion: boxes that show a chosen shape's own lengths take them again, exactly.
+  std::function<void()> showShapesInBoxes;
   // A failed evaluation on Enter; a message box over the box's window when empty.
   std::function<void(TNumberBox& box, const QString& message)> reportError;
 };

@@ -204,6 +204,16 @@ void TextToolController::OpenTextForEditing(TSK_Path& text)
   btnCancelTextEditing->setEnabled(true);
 }
 
+void TextToolController::showEditedTextRadius()
+{
+  const TSK_Path* text = m_tool.editing(editContext());
+  if (!text) return;
+  m_filling = true;
+  SetBoxValueFromMm(m_frame.numberBoxes().nbTextRadius1, m_state.settings.FOptions.LengthFormatSettings,
+                    std::fabs(text->FTextRadius));
+  m_filling = false;
+}
+
 bool TextToolController::TextBoxFocused() const
 {
   return edText->hasFocus();

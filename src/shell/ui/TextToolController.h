@@ -39,6 +39,8 @@ public:
   void btnCancelTextEditingClick();
   void LeaveTextEditing() override;
   void showTextRotation(float degrees) override;
+  // The edited text's own radius into the radius box, in the display unit (after a unit change).
+  void showEditedTextRadius();
   // Fills the font box from the settings' font list (start-up and after the list is edited).
   void FillFontNames();
 

@@ -19,6 +19,7 @@
 #include "shell/ui/MarkingController.h"
 #include "shell/ui/RepositoryController.h"
 #include "shell/ui/StitchSimulationController.h"
+#include "shell/ui/TextToolController.h"
 #include "shell/ui/TfrmFontList.h"
 #include "shell/ui/TfrmSkiv.h"
 #include "shell/ui/UpdateCheckController.h"
@@ -86,6 +87,10 @@ bool TfrmSkiv::FormCreate()
   actions.setupTangentScene = [this] { m_tangentPart->SetupTangentScene(); };
   actions.applyBackdropEdits = [this](bool record) { m_backdropPart->ApplyBackdropEdits(record); };
   actions.fitLeftPanelScrollWidth = [this] { FitLeftPanelScrollWidth(); };
+  actions.showShapesInBoxes = [this] {
+    m_backdropPart->showChosenInBoxes();
+    m_textPart->showEditedTextRadius();
+  };
   actions.reportError = [this](TNumberBox&, const QString& message) { m_prompts->showProblem(this, message); };
   m_numberBoxes = std::make_unique<NumberBoxRegistry>(m_numberBoxValues, std::move(actions), *m_globalEdit);
   m_numberBoxes->wireHandlers();

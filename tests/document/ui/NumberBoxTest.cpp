@@ -1,8 +1,8 @@
 // The number box: clamping, '.' text with the box's decimals, typed text committed on Enter or
 // leaving, arrow keys, wheel only while focused, drag steps, click versus drag, change events;
 // and the unit helpers over boxes: millimetre reads and writes, the two-unit hint and the
-// conversion of a set of boxes there and back, which changes no length; the value's own text,
-// rounded, never reads back as a new value.
+// conversion of a set of boxes there and back, to round values of the new unit and back exactly
+// when untouched; the value's own text, rounded, never reads back as a new value.
 #include "document/ui/NumberBoxUnits.h"
 #include "support/NumberBoxUiSupport.h"
 #include "support/TestEnvironment.h"
@@ -208,13 +208,13 @@ TEST(NumberBoxUnits, ConvertBoxesToInchesAndBack)
   ConvertNumberBoxes(boxes, makeLengthFormatSettings(TUnitMode::umIN), &depth);
   EXPECT_EQ(depth, 0);
   EXPECT_EQ(depthSeen, 1);
-  EXPECT_DOUBLE_EQ(ten->Value(), 10 / 25.4);
-  EXPECT_EQ(ten->text(), "0.393701");
+  EXPECT_DOUBLE_EQ(ten->Value(), 0.40625); // 13/32
+  EXPECT_EQ(ten->text(), "0.406250");
   EXPECT_DOUBLE_EQ(ten->Max(), 4.0);
   EXPECT_DOUBLE_EQ(ten->VertIncrement(), 0.375);
   EXPECT_DOUBLE_EQ(ten->HorzIncrement(), 0.0625);
   EXPECT_EQ(ten->DecimalDigits(), 6);
-  EXPECT_DOUBLE_EQ(fifty->Value(), 50 / 25.4);
+  EXPECT_DOUBLE_EQ(fifty->Value(), 2.0);
   EXPECT_DOUBLE_EQ(fifty->HorzIncrement(), 1.0 / 32);
   EXPECT_FLOAT_EQ(float(fifty->Max()), float(1000 / 25.4));
 
@@ -225,7 +225,7 @@ TEST(NumberBoxUnits, ConvertBoxesToInchesAndBack)
   EXPECT_DOUBLE_EQ(ten->VertIncrement(), 10);
   EXPECT_DOUBLE_EQ(ten->HorzIncrement(), 1);
   EXPECT_EQ(ten->DecimalDigits(), 2);
-  EXPECT_EQ(fifty->Value(), 50); // exactly: the box keeps what it held
+  EXPECT_EQ(fifty->Value(), 50); // exactly, not 51: untouched, the box gets back what it held
   EXPECT_DOUBLE_EQ(fifty->Max(), 1000);
   EXPECT_DOUBLE_EQ(fifty->HorzIncrement(), 0.5);
   EXPECT_DOUBLE_EQ(fifty->VertIncrement(), 1);
@@ -303,7 +303,7 @@ TEST(NumberBoxUnits, AFailedEvaluationGoesToTheDialogsReporter)
 }
 
 // A conversion set the limits first, with the change handlers running for a value clamped by
-// limits of the other unit (110 mm seen as 39.37 on its way to 4.33 in).
+// limits of the other unit (110 mm seen as 39.37 on its way to 4.25 in).
 TEST(NumberBoxUnits, AConversionReportsOnlyTheConvertedValue)
 {
   QWidget window;
@@ -315,7 +315,7 @@ TEST(NumberBoxUnits, AConversionReportsOnlyTheConvertedValue)
     converting.push_back(b.InUnitConversion());
   });
   ConvertNumberBoxes({box}, makeLengthFormatSettings(TUnitMode::umIN));
-  EXPECT_EQ(seen, std::vector<double>{110 / 25.4});
+  EXPECT_EQ(seen, std::vector<double>{4.25});
   EXPECT_EQ(converting, std::vector<bool>{true});
   EXPECT_FALSE(box->InUnitConversion());
 }
@@ -329,8 +329,8 @@ TEST(NumberBoxUnits, ThereAndBackLeavesEveryBoxAsItWas)
   std::vector<NumberBoxValues> before;
   for (TNumberBox* b : boxes) before.push_back(b->values());
   ConvertNumberBoxes(boxes, makeLengthFormatSettings(TUnitMode::umIN));
-  EXPECT_EQ(boxes[0]->text(), "0.196850");
-  EXPECT_NEAR(GetBoxValueMm(*boxes[0], true), 5, 1e-12);
+  EXPECT_EQ(boxes[0]->text(), "0.187500"); // 3/16
+  EXPECT_EQ(boxes[1]->text(), "0.125000"); // 1/8
   ConvertNumberBoxes(boxes, makeLengthFormatSettings(TUnitMode::umMM));
   for (int i = 0; i < boxes.size(); ++i) {
     SCOPED_TRACE(i);
@@ -338,4 +338,34 @@ TEST(NumberBoxUnits, ThereAndBackLeavesEveryBoxAsItWas)
   }
   EXPECT_EQ(boxes[0]->text(), "5.00");
   EXPECT_EQ(boxes[1]->text(), "3.00");
+}
+
+// Untouched boxes come back exactly; a box the user changed in inches converts what it holds now
+// by the rounding rule.
+TEST(NumberBoxUnits, AChangedBoxConvertsByTheRoundingRule)
+{
+  QWidget window;
+  TNumberBox* untouched = makeBox(&window, 5, 0, 1000, 0.5, 1);
+  TNumberBox* typed = makeBox(&window, 5, 0, 1000, 0.5, 1);
+  TNumberBox* twice = makeBox(&window, 10, 0, 100, 1, 10);
+  const QList<TNumberBox*> boxes{untouched, typed, twice};
+  const auto in = makeLengthFormatSettings(TUnitMode::umIN);
+  const auto mm = makeLengthFormatSettings(TUnitMode::umMM);
+  ConvertNumberBoxes(boxes, in);
+  EXPECT_EQ(typed->Value(), 0.1875);
+  typed->setValue(0.5); // the user's half inch
+  ConvertNumberBoxes(boxes, mm);
+  EXPECT_EQ(untouched->Value(), 5);
+  EXPECT_EQ(typed->Value(), 13); // 12.7 mm to whole millimetres
+  EXPECT_EQ(typed->text(), "13.00");
+  EXPECT_EQ(typed->Max(), 1000); // its limits were not touched
+
+  // A second round trip starts from what the box holds then.
+  ConvertNumberBoxes(boxes, in);
+  EXPECT_EQ(typed->Value(), 0.5); // 13 mm on 1/32 steps
+  EXPECT_EQ(twice->Value(), 0.40625);
+  ConvertNumberBoxes(boxes, mm);
+  EXPECT_EQ(typed->Value(), 13);
+  EXPECT_EQ(twice->Value(), 10);
+  EXPECT_EQ(untouched->Value(), 5);
 }

@@ -34,6 +34,7 @@ struct Panel {
   int refreshes = 0;
   int tangentScenes = 0;
   int fits = 0;
+  std::vector<double> shapeShowsAt; // nbRectWidth1 when the shapes were shown again
   bool tangentMode = false;
 
   std::unique_ptr<NumberBoxRegistry> registry;
@@ -100,6 +101,7 @@ struct Panel {
     a.refreshCanvas = [this] { ++refreshes; };
     a.applyBackdropEdits = [this](bool snapshot) { backdropEdits.push_back(snapshot); };
     a.fitLeftPanelScrollWidth = [this] { ++fits; };
+    a.showShapesInBoxes = [this] { shapeShowsAt.push_back(boxes.nbRectWidth1->Value()); };
     a.reportError = [this](TNumberBox&, const QString& message) { errors.push_back(message); };
     registry = std::make_unique<NumberBoxRegistry>(boxes, a, globalEdit);
     registry->wireHandlers();
@@ -153,6 +155,7 @@ TEST(NumberBoxRegistry, ApplyUnitModeOnceInMillimetres)
 {
   Panel p;
   EXPECT_TRUE(p.registry->ApplyUnitModeOnce());
+  EXPECT_TRUE(p.shapeShowsAt.empty()); // nothing was converted
   EXPECT_TRUE(p.registry->FDoneOnce());
   EXPECT_EQ(p.registry->FNBList().size(), 17);
   EXPECT_DOUBLE_EQ(p.boxes.nbLineLength1->Value(), 10);
@@ -168,9 +171,10 @@ TEST(NumberBoxRegistry, ApplyUnitModeOnceInInchesConvertsWithoutTickingChecks)
   Panel p;
   p.settings = makeLengthFormatSettings(TUnitMode::umIN);
   EXPECT_TRUE(p.registry->ApplyUnitModeOnce());
-  EXPECT_DOUBLE_EQ(p.boxes.nbLineLength1->Value(), 10 / 25.4);
-  EXPECT_DOUBLE_EQ(p.boxes.nbR->Value(), 10 / 25.4);
-  EXPECT_DOUBLE_EQ(p.boxes.nbLineAngle->Value(), 10); // angles are not lengths
+  EXPECT_DOUBLE_EQ(p.boxes.nbLineLength1->Value(), 0.40625); // 13/32
+  EXPECT_DOUBLE_EQ(p.boxes.nbR->Value(), 0.40625);
+  EXPECT_EQ(p.shapeShowsAt, std::vector<double>{0.40625}); // after the conversion
+  EXPECT_DOUBLE_EQ(p.boxes.nbLineAngle->Value(), 10);      // angles are not lengths
   EXPECT_DOUBLE_EQ(p.boxes.nbDMS_Precision->Value(), 4);
   EXPECT_EQ(p.registry->NumberBoxConversionDepth(), 0);
   for (auto* chk : {p.boxes.chkLineLength, p.boxes.chkEllipseXlen, p.boxes.chkEllipseYlen, p.boxes.chkRectWidth,
@@ -187,13 +191,15 @@ TEST(NumberBoxRegistry, UnitChangeConvertsBackAndForth)
   p.boxes.chkRectWidth->setChecked(false);
   p.settings = makeLengthFormatSettings(TUnitMode::umIN);
   p.registry->UnitModeChanged(p.settings);
-  EXPECT_DOUBLE_EQ(p.boxes.nbRectWidth1->Value(), 50 / 25.4);
+  EXPECT_DOUBLE_EQ(p.boxes.nbRectWidth1->Value(), 2.0);
   EXPECT_DOUBLE_EQ(p.boxes.nbLineLength1->Max(), float(1000 / 25.4));
   EXPECT_DOUBLE_EQ(p.boxes.nbDMS_Precision->Value(), 4);
   EXPECT_EQ(p.refreshes, 1);
   p.settings = makeLengthFormatSettings(TUnitMode::umMM);
   p.registry->UnitModeChanged(p.settings);
-  EXPECT_EQ(p.boxes.nbRectWidth1->Value(), 50);
+  EXPECT_EQ(p.boxes.nbRectWidth1->Value(), 50); // untouched: exactly, not 51
+  // The boxes of chosen shapes were shown again after each conversion.
+  EXPECT_EQ(p.shapeShowsAt, (std::vector<double>{2.0, 50}));
   EXPECT_DOUBLE_EQ(p.boxes.nbLineLength1->Value(), 10);
   EXPECT_DOUBLE_EQ(p.boxes.nbLineLength1->Max(), 1000);
   EXPECT_DOUBLE_EQ(p.boxes.nbDMS_Precision->Value(), 2);

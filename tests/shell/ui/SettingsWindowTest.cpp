@@ -386,13 +386,13 @@ TEST(LengthAdjustDialog, RadiosEnableTheirBoxAndTheLengthFollowsTheUnit)
   TSK_Options options;
   options.SetUnitMode(TUnitMode::umIN);
   dialog.setUnitMode(options);
-  // 100 mm shows as 3.937008 in and stays 100 mm, as every converted length box does.
-  EXPECT_DOUBLE_EQ(dialog.nbLength->Value(), 100 / 25.4);
-  EXPECT_EQ(dialog.nbLength->text(), "3.937008");
-  EXPECT_NEAR(dialog.lengthMm(), 100, 1e-9);
+  // 100 mm shows as a round 4 in, as every converted length box does.
+  EXPECT_DOUBLE_EQ(dialog.nbLength->Value(), 4);
+  EXPECT_EQ(dialog.nbLength->text(), "4.000000");
+  EXPECT_NEAR(dialog.lengthMm(), 101.6, 1e-9);
   EXPECT_DOUBLE_EQ(dialog.nbAdjustRate->Value(), -1.5); // percent: never converted
   dialog.setUnitMode(options);                          // same unit: nothing converts again
-  EXPECT_DOUBLE_EQ(dialog.nbLength->Value(), 100 / 25.4);
+  EXPECT_DOUBLE_EQ(dialog.nbLength->Value(), 4);
 }
 
 TEST(FontListDialog, ListRulesPreviewAndOk)

@@ -1,12 +1,15 @@
 // A switch of the display unit in the main window, offscreen, through the settings dialog as a
-// user makes it. It changes no length:
+// user makes it. The boxes show round values of the new unit, but no shape changes:
+// - the fillet radius 5 mm shows as 3/16 in and comes back as 5;
 // - a text on a 20 mm circle keeps its radius through mm -> in -> mm; selected in inches its
-//   radius box reads 0.787402; Enter in that box as it is changes nothing; undo and redo still
-//   step over the text's last commit;
-// - every registered length box stands for the same length in inches, keeps its value when its
-//   own text is entered or left in the overlay editor, and is back exactly as it was in mm;
+//   radius box reads 0.787402, its own radius; Enter in that box as it is changes nothing; undo
+//   and redo still step over the text's last commit;
+// - every registered length box shows a round inch fraction near its length, keeps its value
+//   when its own text is entered or left in the overlay editor, and is back exactly as it was in
+//   mm;
 // - the dimension gap is kept in the settings in millimetres;
-// - the chosen backdrop stays where it is, and the document is not marked changed.
+// - the chosen backdrop stays where it is, its boxes show its own place, and the document is not
+//   marked changed.
 #include "canvas/CanvasInput.h"
 #include "canvas/ToolButtons.h"
 #include "document/Backdrop.h"
@@ -33,6 +36,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QToolButton>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -114,6 +118,8 @@ TEST_F(UnitSwitchWindow, ATextOnA20MillimetreCircleKeepsItsRadius)
   ASSERT_EQ(made->FTextRadius, 20.0f);
   const size_t steps = undoSteps();
 
+  // Still being edited, the text's box shows its own radius, not the round 13/16 in.
+  ASSERT_EQ(window->state().text.FEditingText, made);
   switchTo(TUnitMode::umIN);
   EXPECT_EQ(made->FTextRadius, 20.0f) << "the switch wrote the rounded inch radius";
   EXPECT_EQ(radius->text(), "0.787402");
@@ -146,7 +152,20 @@ TEST_F(UnitSwitchWindow, ATextOnA20MillimetreCircleKeepsItsRadius)
   EXPECT_EQ(doc()[before]->FTextRadius, 20.0f);
 }
 
-TEST_F(UnitSwitchWindow, EveryLengthBoxKeepsItsLengthThereAndBack)
+TEST_F(UnitSwitchWindow, TheFilletRadiusShowsAsThreeSixteenthsAndComesBackAsFive)
+{
+  ui::TNumberBox* fillet = boxes().nbR;
+  ASSERT_TRUE(fillet);
+  ASSERT_EQ(fillet->Value(), 5);
+  switchTo(TUnitMode::umIN);
+  EXPECT_EQ(fillet->Value(), 3.0 / 16);
+  EXPECT_EQ(fillet->text(), "0.187500");
+  switchTo(TUnitMode::umMM);
+  EXPECT_EQ(fillet->Value(), 5) << "not 4.8";
+  EXPECT_EQ(fillet->text(), "5.00");
+}
+
+TEST_F(UnitSwitchWindow, EveryLengthBoxShowsARoundValueAndComesBackAsItWas)
 {
   const QList<ui::TNumberBox*> lengthBoxes = window->numberBoxRegistry()->FNBList();
   ASSERT_EQ(lengthBoxes.size(), 17);
@@ -157,9 +176,13 @@ TEST_F(UnitSwitchWindow, EveryLengthBoxKeepsItsLengthThereAndBack)
   for (int i = 0; i < lengthBoxes.size(); ++i) {
     ui::TNumberBox* box = lengthBoxes[i];
     SCOPED_TRACE(box->objectName().toStdString());
+    // A whole number of 64ths, at most half a quarter inch from the length (or at a limit).
     const double mm = before[size_t(i)].Value;
-    EXPECT_NEAR(GetBoxValueMm(*box, true), mm, 1e-9);
     const double shown = box->Value();
+    EXPECT_EQ(shown * 64, std::round(shown * 64)) << shown;
+    if (shown > box->Min() && shown < box->Max()) {
+      EXPECT_LE(std::fabs(shown * 25.4 - mm), 25.4 / 8 + 1e-9);
+    }
     // Enter in the box as it is, and the overlay editor opened and left: nothing changes.
     pressKeyIn(box, Qt::Key_Return);
     box->clearFocus();
@@ -216,4 +239,13 @@ TEST_F(UnitSwitchWindow, TheChosenBackdropStaysWhereItIs)
     EXPECT_EQ(b->FLeftTop, TPointF(12.3f, 45.6f));
     EXPECT_FALSE(doc().FIsChanged);
   }
+
+  // In inches its boxes show its own place, not round fractions (45.6 mm is no 1 13/16 in), so
+  // moving it across leaves its height as it was.
+  switchTo(TUnitMode::umIN);
+  EXPECT_NEAR(GetBoxValueMm(*boxes().nbBackdropY1, true), 45.6f, 1e-9);
+  EXPECT_NEAR(GetBoxValueMm(*boxes().nbBackdropX1, true), 12.3f, 1e-9);
+  boxes().nbBackdropX1->setValue(0.5);
+  EXPECT_FLOAT_EQ(b->FLeftTop.x, 12.7f);
+  EXPECT_FLOAT_EQ(b->FLeftTop.y, 45.6f);
 }
