@@ -510,10 +510,11 @@ void CanvasController::showStatusText(const std::string& text)
 
 void CanvasController::fitStatusHeight()
 {
-  // A wrapped label does not raise the bar by itself: it is given the lines its text takes. While
-  // a hint shows, two at least, so that the bar does not jump as the hints change with the pointer.
+  // A wrapped label asks the bar for the height of a guessed width: it is given the lines its text
+  // takes at the width it has. While a hint shows, two at least, so that the bar does not jump as
+  // the hints change with the pointer.
   const int hintLines = m_statusHint.empty() ? 0 : 2 * lblStatus->fontMetrics().lineSpacing();
-  lblStatus->setMinimumHeight(std::max(hintLines, lblStatus->heightForWidth(lblStatus->width())));
+  lblStatus->setFixedHeight(std::max(hintLines, lblStatus->heightForWidth(lblStatus->width())));
 }
 
 bool CanvasController::eventFilter(QObject* watched, QEvent* event)

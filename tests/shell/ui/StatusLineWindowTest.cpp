@@ -100,6 +100,10 @@ TEST_F(StatusLineWindow, PositionWithTheOffsetHintAndTheShapeDetailsAllShowWhole
   EXPECT_LE(status->heightForWidth(status->contentsRect().width()), status->contentsRect().height())
       << status->text().toStdString();
   EXPECT_LE(status->geometry().bottom(), window->statusBar()->rect().bottom());
+  // And no taller than its lines: the bar takes no room from the canvas for nothing.
+  EXPECT_LE(status->height(),
+            std::max(status->heightForWidth(status->width()), 2 * status->fontMetrics().lineSpacing()));
+  EXPECT_LE(window->statusBar()->height(), status->height() + 12);
   // Side by side, inside the window.
   EXPECT_LE(status->geometry().right(), c().lblID->geometry().left());
   EXPECT_LE(c().lblTotalLength->geometry().right(), window->statusBar()->width());
