@@ -812,6 +812,7 @@ void CanvasScene::paintRuler(CanvasPainter& ruler, bool horizontal)
 
   const float base = std::min(w, h);
   const float end = horizontal ? BR.x : BR.y;
+  const float length = horizontal ? w : h;
   const auto labelText = [&](double at) {
     std::string text = FormatLength(labels, at - origin, false, false);
     if (const auto dotZero = text.find(".0"); dotZero != std::string::npos) text.erase(dotZero, 2);
@@ -840,8 +841,9 @@ void CanvasScene::paintRuler(CanvasPainter& ruler, bool horizontal)
       if (i != 0) {
         const double nextAt = at + double(large - i) * step;
         nextLarge = RulerLabelSpan{position(nextAt), ruler.textExtent(labelText(nextAt)).x};
+        if (!rulerLabelWhole(*nextLarge, length)) nextLarge.reset();
       }
-      if (rulerLabelFits(span, i == 0, last, nextLarge)) {
+      if (rulerLabelWhole(span, length) && rulerLabelFits(span, i == 0, last, nextLarge)) {
         if (horizontal)
           DrawTextLabel(ruler, {p, 0.0f}, text, 15, true, 1.0f, false);
         else

@@ -59,6 +59,12 @@ bool rulerLabelFits(const RulerLabelSpan& label, bool largeTick, const std::opti
          (!nextLarge || (spaced(label, *nextLarge) && apart(label, *nextLarge)));
 }
 
+bool rulerLabelWhole(const RulerLabelSpan& label, float rulerLength)
+{
+  const float half = label.width / 2.0f;
+  return label.centre - half >= 0.0f && label.centre + half <= rulerLength;
+}
+
 std::string gridCacheKey(int canvasWidth, int canvasHeight, float deviceScale, TUnitMode unit, int smallTickInterval,
                          int largeTickInterval, bool blackBackground)
 {

@@ -52,6 +52,9 @@ inline constexpr float kRulerLabelTouchPx = 2.0f;
 // touches neither.
 bool rulerLabelFits(const RulerLabelSpan& label, bool largeTick, const std::optional<RulerLabelSpan>& last,
                     const std::optional<RulerLabelSpan>& nextLarge);
+// Whether a label lies whole on a ruler `rulerLength` pixels long. A label cut at either end
+// reads as another number ("-10" as "10"), so one that does not fit whole is left out.
+bool rulerLabelWhole(const RulerLabelSpan& label, float rulerLength);
 
 // Everything but the view that the cached grid picture depends on.
 std::string gridCacheKey(int canvasWidth, int canvasHeight, float deviceScale, TUnitMode unit, int smallTickInterval,

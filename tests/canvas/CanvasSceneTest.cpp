@@ -530,8 +530,8 @@ TEST(Overlays, RulerLabelsKeepTheSpacingRuleAndNeverOverlap)
   std::vector<std::string> shown;
   for (const Call& c : ruler.named("text"))
     if (c.rect.center().x >= -0.5f) shown.push_back(c.text);
-  const std::vector<std::string> expected = {"0",  "5",  "10", "20", "30",  "40",  "50",
-                                             "60", "70", "80", "90", "100", "110", "120"};
+  // "0" at the ruler's start and "120" at its end would be cut: they are left out.
+  const std::vector<std::string> expected = {"5", "10", "20", "30", "40", "50", "60", "70", "80", "90", "100", "110"};
   EXPECT_EQ(shown, expected);
 
   // At every zoom, in millimetres and in inches: each label lies more than 5 pixels past the
@@ -546,7 +546,7 @@ TEST(Overlays, RulerLabelsKeepTheSpacingRuleAndNeverOverlap)
       RecordingPainter r(600.0f, 22.0f);
       z.scene.paintRuler(r, true);
       const auto labels = r.named("text");
-      EXPECT_GE(labels.size(), 2u);
+      EXPECT_GE(labels.size(), 1u); // at 700 px/mm one whole millimetre fits on the ruler
       for (size_t i = 1; i < labels.size(); ++i) {
         const TRectF a = labels[i - 1].rect;
         const TRectF b = labels[i].rect;
@@ -564,9 +564,11 @@ TEST(Overlays, RulerLabelsWholeMillimetresFromTheOrigin)
   s.scene.paintRuler(ruler, true);
   std::vector<std::string> labels;
   for (const Call& c : ruler.named("text")) labels.push_back(c.text);
-  // Every whole large interval is labelled; others only when 5 pixels clear of the previous label.
-  for (const char* whole : {"-10", "0", "10", "20", "30"})
+  // Every whole large interval on the ruler is labelled; others only when 5 pixels clear of the
+  // previous label. "0" centred on the ruler's start would show cut, "-10" lies before it.
+  for (const char* whole : {"10", "20", "30"})
     EXPECT_NE(std::find(labels.begin(), labels.end(), whole), labels.end()) << whole;
+  for (const char* cut : {"-10", "0"}) EXPECT_EQ(std::find(labels.begin(), labels.end(), cut), labels.end()) << cut;
   for (const std::string& l : labels) EXPECT_EQ(l.find('.'), std::string::npos) << l;
   for (const Call& c : ruler.named("text")) {
     if (c.text == "0") {
@@ -581,6 +583,31 @@ TEST(Overlays, RulerLabelsWholeMillimetresFromTheOrigin)
   for (const Call& c : picked.named("text")) {
     if (c.text == "0") {
       EXPECT_NEAR(c.rect.center().x, 120.0f, 1e-3);
+    }
+  }
+}
+
+TEST(Overlays, RulerLabelsCutAtTheRulerEndsAreLeftOut)
+{
+  // Regression: a label centred near the ruler's start showed cut, "-10" reading as "10" and
+  // "-600" as "0". Whatever the pan, every label written lies whole on the ruler.
+  for (const bool horizontal : {true, false}) {
+    for (const float pan : {0.0f, 3.0f, 7.0f, 12.0f, 100.0f, 6003.0f}) {
+      SCOPED_TRACE(std::string(horizontal ? "horizontal" : "vertical") + " panned " + std::to_string(pan));
+      Scene s;
+      s.state.view.FScale = {10.0f, 10.0f};
+      s.state.view.FOffset = horizontal ? TPointF{pan, 0.0f} : TPointF{0.0f, pan};
+      const float length = 397.0f;
+      RecordingPainter ruler(horizontal ? length : 22.0f, horizontal ? 22.0f : length);
+      s.scene.paintRuler(ruler, horizontal);
+      const auto labels = ruler.named(horizontal ? "text" : "path");
+      EXPECT_GE(labels.size(), 3u);
+      for (const Call& label : labels) {
+        const float from = horizontal ? label.rect.Left : label.rect.Top;
+        const float to = horizontal ? label.rect.Right : label.rect.Bottom;
+        EXPECT_GE(from, 0.0f) << label.text;
+        EXPECT_LE(to, length) << label.text;
+      }
     }
   }
 }

@@ -1,6 +1,7 @@
 // Grid, ruler and scale-bar rules: the step tables with their 10-pixel rule, the line style of
 // each index of the large-tick cycle, ruler tick lengths and label spacing, the grid picture's key and its
-// states (none, current, displaced, expired), and the scale bar's length.
+// states (none, current, displaced, expired), the scale bar's length, and labels left out where
+// the ruler would cut them.
 #include "canvas/GridRules.h"
 
 #include <gtest/gtest.h>
@@ -158,4 +159,27 @@ TEST(ScaleBar, QuarterOfTheCanvasWidthAtMost)
   const ScaleBarLayout inch = scaleBarLayout(view, 1000.0f, 1.5875f, TUnitMode::umIN);
   EXPECT_FLOAT_EQ(inch.steps, 8.0f);
   EXPECT_NEAR(inch.lengthMm, 12.7f, 1e-4);
+}
+
+TEST(Ruler, LabelsCutAtEitherEndAreLeftOut)
+{
+  // A 400 px ruler; labels 8 px a character as the recording painter measures them.
+  struct Case {
+    const char* name;
+    RulerLabelSpan label;
+    bool whole;
+  };
+  const Case cases[] = {
+      {"\"-10\" whose minus lies before the start (reads \"10\")", {3.0f, 24.0f}, false},
+      {"\"-600\" of which only the last digit shows (reads \"0\")", {-12.0f, 32.0f}, false},
+      {"\"0\" centred on the start", {0.0f, 8.0f}, false},
+      {"a label touching the start", {12.0f, 24.0f}, true},
+      {"a label touching the end", {388.0f, 24.0f}, true},
+      {"\"100\" cut at the end (reads \"10\")", {395.0f, 24.0f}, false},
+      {"a label wholly before the start", {-100.0f, 24.0f}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(rulerLabelWhole(c.label, 400.0f), c.whole);
+  }
 }

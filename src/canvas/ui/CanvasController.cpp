@@ -28,6 +28,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMenu>
@@ -259,12 +260,14 @@ void CanvasController::buildStatusBar()
                 {&lblLength, "lblLength"},
                 {&lblNumOfStitches, "lblNumOfStitches"},
                 {&lblTotalLength, "lblTotalLength"}};
+  // The shape's details keep their whole width; the status text with the tool's hint for the
+  // next click wraps into the room left beside them.
+  lblStatus->setWordWrap(true);
+  lblStatus->setMinimumWidth(1);
+  lblStatus->installEventFilter(this);
   for (const auto& l : labels) {
     *l.label = new QLabel("-", bar);
     (*l.label)->setObjectName(l.name);
-    // Where the bar is too narrow for all, the shape's details give way: the status text with
-    // the tool's hint for the next click keeps its whole width.
-    (*l.label)->setMinimumWidth(1);
     bar->addPermanentWidget(*l.label);
   }
 }
@@ -502,6 +505,22 @@ void CanvasController::ShowPressedTool(ToolButton tool)
 void CanvasController::showStatusText(const std::string& text)
 {
   lblStatus->setText(QString::fromStdString(text));
+  fitStatusHeight();
+}
+
+void CanvasController::fitStatusHeight()
+{
+  // A wrapped label asks the bar for the height of a guessed width: it is given the lines its text
+  // takes at the width it has. While a hint shows, two at least, so that the bar does not jump as
+  // the hints change with the pointer.
+  const int hintLines = m_statusHint.empty() ? 0 : 2 * lblStatus->fontMetrics().lineSpacing();
+  lblStatus->setFixedHeight(std::max(hintLines, lblStatus->heightForWidth(lblStatus->width())));
+}
+
+bool CanvasController::eventFilter(QObject* watched, QEvent* event)
+{
+  if (watched == lblStatus && event->type() == QEvent::Resize) fitStatusHeight();
+  return QObject::eventFilter(watched, event);
 }
 
 void CanvasController::UpdateCoordinateStatus(TPointF canvasPos)
@@ -514,6 +533,7 @@ void CanvasController::UpdateCoordinateStatus(TPointF canvasPos)
                            s.settings.FOptions.LengthFormatSettings);
   if (!m_statusHint.empty()) text += "    " + m_statusHint;
   showStatusText(text);
+  m_shownCoordinates = lblStatus->text();
 }
 
 void CanvasController::setStatusHint(const std::string& hint)
@@ -532,13 +552,42 @@ void CanvasController::ShowShapeInfo(TSK_Path& shape)
   lblID->setText(QString::fromStdString(texts.lblID));
   lblRange->setText(QString::fromStdString(texts.lblRange));
   lblLength->setText(QString::fromStdString(texts.lblLength));
+  m_shownShape = ShownShape{shape.ID(), s.selection.FSelectionCount, {}, lblID->text()};
 }
 
 void CanvasController::ShowLineAngleInfo()
 {
   if (!m_state.document.PathList) return;
   const std::string prefix = LineAngleInfoPrefix(*m_state.document.PathList, m_state.document.FIntersections);
-  if (!prefix.empty()) lblID->setText(QString::fromStdString(prefix) + lblID->text());
+  if (prefix.empty()) return;
+  const bool shown = m_shownShape && lblID->text() == m_shownShape->idText;
+  lblID->setText(QString::fromStdString(prefix) + lblID->text());
+  if (shown) {
+    m_shownShape->anglePrefix = QString::fromStdString(prefix) + m_shownShape->anglePrefix;
+    m_shownShape->idText = lblID->text();
+  }
+}
+
+void CanvasController::RefreshStatusTexts()
+{
+  if (!m_shownCoordinates.isEmpty() && lblStatus->text() == m_shownCoordinates)
+    UpdateCoordinateStatus(m_state.input.FLastMousePos);
+  if (!m_shownShape || lblID->text() != m_shownShape->idText || !m_state.document.PathList) return;
+  const ShownShape shown = *m_shownShape;
+  TShapeList& document = *m_state.document.PathList;
+  for (int i = 0; i < document.count(); ++i) {
+    TSK_Path* shape = document.at(i);
+    if (!shape || shape->ID() != shown.id) continue;
+    const SettingsState& settings = m_state.settings;
+    const ShapeInfoTexts texts =
+        skivora::ShowShapeInfo(*shape, shown.selectionCount, settings.FOptions.LengthFormatSettings,
+                               [&settings](std::string_view key) { return settings.translate(std::string(key)); });
+    lblID->setText(shown.anglePrefix + QString::fromStdString(texts.lblID));
+    lblRange->setText(QString::fromStdString(texts.lblRange));
+    lblLength->setText(QString::fromStdString(texts.lblLength));
+    m_shownShape->idText = lblID->text();
+    return;
+  }
 }
 
 void CanvasController::ShowRangeLabel(const std::string& text)

@@ -9,8 +9,10 @@
 #include "platform/PointF.h"
 
 #include <QObject>
+#include <QString>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -119,6 +121,12 @@ public:
   void ShowRangeLabel(const std::string& text);
   // The labels that follow the selection.
   void showSelectionLabels(const std::vector<TSK_Path*>& selection);
+  // After a language or unit switch: the position and the shape's details are written again in
+  // the new words and units, where the labels still show them.
+  void RefreshStatusTexts();
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
 signals:
   // A tool button was clicked (the button shows itself pressed already).
@@ -144,9 +152,19 @@ private:
   ViewTransform m_fittedView;                   // the view "View All" set last
   bool m_fitFollowsSize = false;
   std::string m_statusHint;
+  // What the position and shape labels were last written from, to write them again.
+  QString m_shownCoordinates;
+  struct ShownShape {
+    int32_t id = 0;
+    int selectionCount = 0;
+    QString anglePrefix; // "Angle=… degree, " put in front of lblID
+    QString idText;      // lblID as written, to tell whether something else has written it since
+  };
+  std::optional<ShownShape> m_shownShape;
 
   ViewTransform currentView() const;
   void fitView();
+  void fitStatusHeight();
 
   void buildToolBar();
   void buildCanvas();

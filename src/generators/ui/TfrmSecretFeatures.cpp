@@ -98,7 +98,7 @@ TfrmSecretFeatures::TfrmSecretFeatures(QWidget* parent) : QDialog(parent)
   QFont heading = actSecretMenu->font();
   heading.setPointSize(18);
   actSecretMenu->setFont(heading);
-  actSecretMenu->setGeometry(0, 16, kClientWidth, 40);
+  placeHeading();
 
   lblYouTubeTutorials = new ClickLabel(this, [this] { lblYouTubeTutorialsClick(); });
   lblYouTubeTutorials->setObjectName("lblYouTubeTutorials");
@@ -131,8 +131,22 @@ TfrmSecretFeatures::TfrmSecretFeatures(QWidget* parent) : QDialog(parent)
 
 void TfrmSecretFeatures::showEvent(QShowEvent* event)
 {
+  placeHeading();
   fitCaptions();
   QDialog::showEvent(event);
+}
+
+void TfrmSecretFeatures::resizeEvent(QResizeEvent* event)
+{
+  QDialog::resizeEvent(event);
+  placeHeading();
+}
+
+void TfrmSecretFeatures::placeHeading()
+{
+  constexpr int kHeadingTop = 16;
+  constexpr int kHeadingHeight = 40;
+  if (actSecretMenu) actSecretMenu->setGeometry(0, kHeadingTop, width(), kHeadingHeight);
 }
 
 void TfrmSecretFeatures::fitCaptions()

@@ -58,9 +58,13 @@ public:
 protected:
   // The captions take their translated texts before the window shows: each fits its tile then.
   void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
 private:
   void fitCaptions();
+  // The heading spans the window, centred: a translation's fitting may have narrowed it to
+  // another language's text.
+  void placeHeading();
 
   void lblYouTubeTutorialsClick();
 

@@ -16,6 +16,8 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -78,8 +80,7 @@ public:
   explicit PreviewBox(TfrmPreview& form) : QWidget(&form), m_form(form)
   {
     setObjectName("pbPreview");
-    setMinimumSize(320, 240);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    resize(320, 240);
   }
 
 protected:
@@ -87,11 +88,6 @@ protected:
   {
     QPainter painter(this);
     m_form.pbPreviewPaint(painter);
-  }
-  void resizeEvent(QResizeEvent* e) override
-  {
-    QWidget::resizeEvent(e);
-    m_form.pbPreviewResize();
   }
   void mousePressEvent(QMouseEvent* e) override
   {
@@ -109,12 +105,39 @@ protected:
   }
   void mouseReleaseEvent(QMouseEvent* e) override
   {
-    if (e->button() == Qt::LeftButton && m_form.m_layout.releaseLeft(pointOf(e))) update();
+    if (e->button() == Qt::LeftButton && m_form.m_layout.releaseLeft(pointOf(e))) {
+      update();
+      m_form.fitBoxToPages(); // a page dragged beyond the box stays in reach
+    }
   }
 
 private:
   TfrmPreview& m_form;
   static TPointF pointOf(const QMouseEvent* e) { return {float(e->position().x()), float(e->position().y())}; }
+};
+
+// Scrolls the paint box; the preview's scale follows the room it offers.
+class PreviewScroll : public QScrollArea {
+public:
+  PreviewScroll(TfrmPreview& form, QWidget* box) : QScrollArea(&form), m_form(form)
+  {
+    setObjectName("sbPreviewPages");
+    setWidget(box);
+    setWidgetResizable(false);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setMinimumSize(320, 240);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  }
+
+protected:
+  void resizeEvent(QResizeEvent* e) override
+  {
+    QScrollArea::resizeEvent(e);
+    m_form.pbPreviewResize();
+  }
+
+private:
+  TfrmPreview& m_form;
 };
 
 TfrmPreview::TfrmPreview(QWidget* parent) : QDialog(parent)
@@ -125,6 +148,7 @@ TfrmPreview::TfrmPreview(QWidget* parent) : QDialog(parent)
   resize(1000, 700); // fits a 1366 × 768 screen with its title bar
 
   pbPreview = new PreviewBox(*this);
+  m_pages = new PreviewScroll(*this, pbPreview);
 
   m_firstPanel = named(new QWidget(this), "pnlPreviewOptions");
   auto* first = new QGridLayout(m_firstPanel);
@@ -178,7 +202,7 @@ TfrmPreview::TfrmPreview(QWidget* parent) : QDialog(parent)
   status->addWidget(lblActiveDPI);
 
   auto* column = new QVBoxLayout(this);
-  column->addWidget(pbPreview, 1);
+  column->addWidget(m_pages, 1);
   column->addWidget(m_firstPanel);
   column->addWidget(m_secondPanel);
   column->addLayout(status);
@@ -193,6 +217,7 @@ TfrmPreview::TfrmPreview(QWidget* parent) : QDialog(parent)
     box->setOnChangeTracking([this](TNumberBox&) {
       resetTile();
       pbPreview->update();
+      fitBoxToPages();
     });
   connect(btnAddPage, &QPushButton::clicked, this, [this] { btnAddPageClick(); });
   connect(btnRemovePage, &QPushButton::clicked, this, [this] { btnRemovePageClick(); });
@@ -268,7 +293,8 @@ void TfrmPreview::applyPageSetup(QPrinter& printer)
   setup.pageHeight = hundredths(sheet.height());
   setup.margins = {hundredths(margins.left()), hundredths(margins.top()), hundredths(margins.right()),
                    hundredths(margins.bottom())};
-  m_layout.applyPageSetup(setup, float(pbPreview->width()), float(pbPreview->height()));
+  const QSize room = m_pages->maximumViewportSize();
+  m_layout.applyPageSetup(setup, float(room.width()), float(room.height()));
 
   const QList<int> resolutions = printer.supportedResolutions();
   std::vector<TPointF> offered;
@@ -301,12 +327,19 @@ void TfrmPreview::showDpi()
 void TfrmPreview::pbPreviewResize()
 {
   resetTile();
-  // Both control panels lie outside the paint box here, so no room is kept for them in it.
-  const std::optional<PrintPageView> view =
-      m_layout.sizeToPaintBox(float(pbPreview->width()), float(pbPreview->height()), 0.0f);
+  // The scale fits the drawing into the room the scroll area offers without scroll bars; both
+  // control panels lie outside it, so no room is kept for them.
+  const QSize room = m_pages->maximumViewportSize();
+  const std::optional<PrintPageView> view = m_layout.sizeToPaintBox(float(room.width()), float(room.height()), 0.0f);
   if (!view) return;
   if (m_setView) m_setView(*view);
   showDpi();
+  pbPreview->resize(boxSizeForPages());
+  renderCache();
+}
+
+void TfrmPreview::renderCache()
+{
   FCache = QImage(pbPreview->size(), QImage::Format_ARGB32_Premultiplied);
   FCache.fill(Qt::white);
   if (FPaintEvent) {
@@ -316,12 +349,50 @@ void TfrmPreview::pbPreviewResize()
   pbPreview->update();
 }
 
+QSize TfrmPreview::boxSizeForPages() const
+{
+  // The pages' far corners; a page dragged above or left of the drawing is not reached.
+  QSizeF extent;
+  if (const TShapeList* project = m_layout.project(); project && m_layout.dpi() > 0.0f) {
+    const TRectF area = m_layout.printAreaRect();
+    for (const TPointF& offset : project->PrintOffset())
+      extent = extent.expandedTo(QSizeF(offset.x + area.width(), offset.y + area.height()));
+  }
+  const QSize pages(int(std::ceil(extent.width())) + 1, int(std::ceil(extent.height())) + 1);
+  // The room left by the scroll bars the pages need, so that no bar shows without cause.
+  const QSize full = m_pages->maximumViewportSize();
+  const int bar = m_pages->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_pages);
+  bool across = pages.width() > full.width();
+  bool down = pages.height() > full.height();
+  if (across && !down) down = pages.height() > full.height() - bar;
+  if (down && !across) across = pages.width() > full.width() - bar;
+  const QSize room(full.width() - (down ? bar : 0), full.height() - (across ? bar : 0));
+  return room.expandedTo(pages);
+}
+
+void TfrmPreview::fitBoxToPages()
+{
+  if (m_layout.dpi() <= 0.0f || !m_layout.project()) return;
+  const QSize size = boxSizeForPages();
+  if (size == pbPreview->size()) return;
+  pbPreview->resize(size);
+  renderCache(); // the drawing under the pages now in reach
+}
+
 void TfrmPreview::btnAddPageClick()
 {
   resetTile();
   m_layout.addPage();
   btnRemovePage->setEnabled(m_layout.canRemovePage());
   pbPreview->update();
+  fitBoxToPages();
+  // The new page comes into sight.
+  if (const TShapeList* project = m_layout.project(); project && !project->PrintOffset().empty()) {
+    const TPointF offset = project->PrintOffset().back();
+    const TRectF area = m_layout.printAreaRect();
+    m_pages->ensureVisible(int(offset.x + area.width() / 2.0f), int(offset.y + area.height() / 2.0f),
+                           int(area.width() / 2.0f), int(area.height() / 2.0f));
+  }
 }
 
 void TfrmPreview::btnRemovePageClick()
@@ -329,6 +400,7 @@ void TfrmPreview::btnRemovePageClick()
   m_layout.removePage();
   btnRemovePage->setEnabled(m_layout.canRemovePage());
   pbPreview->update();
+  fitBoxToPages();
 }
 
 void TfrmPreview::pbPreviewPaint(QPainter& painter)

@@ -18,6 +18,7 @@ class QCheckBox;
 class QLabel;
 class QPainter;
 class QPushButton;
+class QScrollArea;
 class QWidget;
 class TShapeList;
 
@@ -63,8 +64,9 @@ public:
   // Re-reads the tile boxes and lays the pages out again.
   void resetTile();
 
-  // Sizes the preview to its paint box: sets the window's view to the preview scale and renders
-  // the drawing into the cache. Nothing before the first page setup or without a project.
+  // Sizes the preview to the room of its scroll area: sets the window's view to the preview scale,
+  // makes the paint box large enough to reach every page and renders the drawing into the cache.
+  // Nothing before the first page setup or without a project.
   void pbPreviewResize();
   void enableSecondPanel(bool on);
   const QImage& cache() const { return FCache; }
@@ -87,7 +89,7 @@ public:
   QPushButton* btnClosePrintPreview = nullptr;
   QLabel* lblDPI = nullptr;
   QLabel* lblActiveDPI = nullptr;
-  QWidget* pbPreview = nullptr;
+  QWidget* pbPreview = nullptr; // scrolled where the pages reach beyond the room
 
   void btnAddPageClick();
   void btnRemovePageClick();
@@ -105,8 +107,14 @@ private:
   ResolutionChoice m_resolution;
   int m_resolutionCount = 0;
 
+  QScrollArea* m_pages = nullptr; // holds pbPreview
+
   friend class PreviewBox;
   void pbPreviewPaint(QPainter& painter);
+  // The paint box covers the room and every page (tiles may reach beyond the drawing).
+  QSize boxSizeForPages() const;
+  void fitBoxToPages();
+  void renderCache();
   void paintScale(QPainter& painter, int pos, const QRectF& area);
   void checkBoxChanged();
   void showDpi();

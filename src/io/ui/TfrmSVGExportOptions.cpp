@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -124,6 +125,13 @@ void TfrmSVGExportOptions::setFormat(ExportFormat format)
 {
   const bool dxf = format == ExportFormat::Dxf;
   for (QWidget* w : std::initializer_list<QWidget*>{rbDxfR12, rbDxfR14, chkDXFExportFlipY}) w->setVisible(dxf);
+  // A window grows for controls shown but never shrinks by itself: without the DXF row the
+  // dialog takes its own height again, with no gap where the row was. While the dialog is hidden
+  // the layouts learn of the row only later, so they are told now.
+  for (QLayout* l : findChildren<QLayout*>()) l->invalidate();
+  gbSVG_Options->updateGeometry();
+  layout()->activate();
+  resize(width(), sizeHint().height());
 }
 
 void TfrmSVGExportOptions::loadSettings(const TSK_Options& o)

@@ -312,6 +312,8 @@ private:
   void buildSettingsCommands();
   void buildUpdateCheck(); // TfrmSkiv_update.cpp
   void applyLanguageTexts(const std::string& langId);
+  // The status texts and the tool's hint in the present language and unit, at once.
+  void refreshStatusTexts();
   void shutDownOnce();
   // Keeps the part; parts go in the opposite order of their making.
   template <class Part> Part& addPart(std::unique_ptr<Part> part)

@@ -174,6 +174,7 @@ void TfrmSkiv::actOpenOptionsExecute()
 
   PrepareDialog(this); // "mm" words become "in" or back
   if (m_numberBoxes) m_numberBoxes->UnitModeChanged(options.LengthFormatSettings);
+  refreshStatusTexts();
 }
 
 void TfrmSkiv::actEditFontListExecute()

@@ -257,6 +257,13 @@ void TfrmSkiv::ApplyLanguage(const std::string& langId)
   m_stitchSimulationPart->FitLabelFont();
   fitRightPanelWidth();
   placeCanvasHintPanels();
+  refreshStatusTexts();
+}
+
+void TfrmSkiv::refreshStatusTexts()
+{
+  m_toolsPart->UpdateSelectionActions(); // the total length and the tool's hint
+  m_canvasPart->RefreshStatusTexts();
 }
 
 void TfrmSkiv::fitRightPanelWidth()

@@ -22,6 +22,8 @@ namespace {
 constexpr int kItemHeight = 26;
 constexpr int kSwatchWidth = 72;
 constexpr int kSwatchHeight = 20;
+// The frame round every swatch, so that a white thread shows on the white list.
+constexpr QRgb kSwatchFrame = 0xFF808080;
 // A size is chosen for a diameter this close.
 constexpr float kDiameterTolerance = 0.001f;
 // What a box reads as when its text is no number.
@@ -170,16 +172,17 @@ QImage TThreadPickerForm::MakeSwatchBitmap(const TThreadColorInfo& color)
 {
   QImage image(kSwatchWidth, kSwatchHeight, QImage::Format_ARGB32);
   const size_t n = color.Cycle.size();
-  if (color.Kind == TThreadKind::tkSolid || n == 0) {
-    image.fill(qcolor(color.Color));
-    return image;
-  }
+  const bool stripes = color.Kind != TThreadKind::tkSolid && n > 0;
+  if (!stripes) image.fill(qcolor(color.Color));
   QPainter p(&image);
-  for (size_t i = 0; i < n; ++i) {
+  for (size_t i = 0; stripes && i < n; ++i) {
     const int x0 = int(kSwatchWidth * i / n);
     const int x1 = int(kSwatchWidth * (i + 1) / n);
     p.fillRect(x0, 0, x1 - x0, kSwatchHeight, qcolor(color.Cycle[i]));
   }
+  p.setPen(QColor::fromRgba(kSwatchFrame));
+  p.setBrush(Qt::NoBrush);
+  p.drawRect(0, 0, kSwatchWidth - 1, kSwatchHeight - 1);
   return image;
 }
 

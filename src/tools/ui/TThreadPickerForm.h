@@ -43,7 +43,8 @@ public:
   std::function<void(bool)> OnHideStrokes;
   std::function<void(const std::string&)> OnOpenUrl;
 
-  // A 72 x 20 picture: the cycle colours as equal stripes, or the colour as a whole.
+  // A 72 x 20 picture: the cycle colours as equal stripes, or the colour as a whole, framed in
+  // grey.
   static QImage MakeSwatchBitmap(const TThreadColorInfo& color);
 
   QComboBox* FSeriesCmb = nullptr;

@@ -1,7 +1,10 @@
 // The bonus-features launcher: its size and caption, the seven tiles at their places with their
 // keys, a caption doing what its picture does, closing without a choice, the hand cursor and the
-// video link that shows only with an address.
+// video link that shows only with an address; the heading shows whole and centred after a switch
+// from a language with a shorter heading.
 #include "generators/ui/TfrmSecretFeatures.h"
+
+#include "shell/ui/TextControls.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -99,4 +102,26 @@ TEST(SecretFeatures, TheVideoLinkShowsOnlyWithAnAddressAndOpensIt)
   EXPECT_EQ(form.result(), 0); // the link does not close the window
   form.setVideoAddress("");
   EXPECT_FALSE(form.lblYouTubeTutorials->isVisible());
+}
+
+TEST(SecretFeatures, HeadingShowsWholeAfterAShorterTranslation)
+{
+  // Regression: fitted to the Japanese "おまけ機能", the heading kept that narrow width, and the
+  // English "Bonus Features" showed as "nus Featur".
+  TfrmSecretFeatures form;
+  QLabel* heading = form.actSecretMenu;
+  for (const QString& text : {QString::fromUtf8("おまけ機能"), QString("Bonus Features")}) {
+    heading->setText(text); // as the window translates a dialog by its controls' names
+    FitControlFontToText(heading);
+  }
+  form.show();
+  QApplication::processEvents();
+  EXPECT_EQ(heading->text(), "Bonus Features");
+  EXPECT_EQ(heading->geometry(), QRect(0, 16, form.width(), 40)) << "across the window, centred";
+  EXPECT_LE(heading->fontMetrics().horizontalAdvance(heading->text()), heading->contentsRect().width());
+  EXPECT_LE(heading->fontMetrics().height(), heading->contentsRect().height());
+  // Widened, it stays centred over the window.
+  form.resize(1100, 640);
+  QApplication::processEvents();
+  EXPECT_EQ(heading->width(), form.width());
 }

@@ -4,7 +4,8 @@
 //  - the drawing is painted into the cache through the paint event, in the preview's view;
 //  - Enter in a number box evaluates the typed expression; a typed column count of 0 tiles as 1;
 //  - pages are blue, and red once a right click leaves them out; "Page -" follows the count;
-//  - ticking "Tile Print" unticks and disables "Print shapes outside the print area".
+//  - ticking "Tile Print" unticks and disables "Print shapes outside the print area";
+//  - every page of a tiled print can be scrolled into sight, and the drawing reaches under it.
 #include "document/ui/NumberBox.h"
 #include "geometry/ShapeList.h"
 #include "io/ui/TfrmPreview.h"
@@ -17,6 +18,8 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 using namespace skivora;
@@ -142,6 +145,36 @@ TEST(PrintPreview, TilePrintTakesOverTheMargins)
   EXPECT_FALSE(p.form.chkPrintIntoMergin->isEnabled());
   p.form.chkTilePrint->setChecked(false);
   EXPECT_TRUE(p.form.chkPrintIntoMergin->isEnabled());
+}
+
+TEST(PrintPreview, EveryPageOfATiledPrintCanBeScrolledTo)
+{
+  Preview p;
+  p.form.chkTilePrint->setChecked(true);
+  for (int i = 0; i < 3; ++i) p.form.btnAddPageClick();
+  ASSERT_EQ(p.form.layout().pageCount(), 4);
+  auto* scroll = p.form.findChild<QScrollArea*>();
+  ASSERT_NE(scroll, nullptr) << "the pages scroll";
+  const TRectF area = p.form.layout().printAreaRect();
+  const QRect box = p.form.pbPreview->rect();
+  EXPECT_EQ(p.form.cache().size(), box.size()) << "the drawing is rendered under every page";
+  for (int page = 0; page < 4; ++page) {
+    SCOPED_TRACE("page " + std::to_string(page + 1));
+    const TPointF o = p.document.PrintOffset()[size_t(page)];
+    const QRect r(int(o.x), int(o.y), int(area.width()), int(area.height()));
+    EXPECT_TRUE(box.contains(r)) << "page at " << o.x << ", " << o.y << " in a box of " << box.width() << " x "
+                                 << box.height();
+    // Scrolled to, a quarter into the page (away from its number) shows in the viewport, blue.
+    const QPoint quarter(int(o.x + area.width() * 0.25f), int(o.y + area.height() * 0.25f));
+    scroll->ensureVisible(quarter.x(), quarter.y(), 20, 20);
+    QCoreApplication::processEvents();
+    const QPoint inView = p.form.pbPreview->mapTo(scroll->viewport(), quarter);
+    ASSERT_TRUE(scroll->viewport()->rect().contains(inView));
+    const QColor shown = scroll->viewport()->grab().toImage().pixelColor(inView);
+    EXPECT_GT(shown.blue(), shown.red());
+  }
+  // Pages 3 and 4 lie below the room of the first sight: the box scrolls down to them.
+  EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 // Texts the main window shows a user, offscreen: the offset tool's hint for the next click stays
-// whole beside a selected shape's details however narrow the window, and tells of the frame a
-// drag with Ctrl or Alt draws; the Language menu's title, and the save question's Yes, No and
-// Cancel, in German and Japanese; the thread list in the leather simulator keeps out from under
-// the Change Thread button.
+// whole (wrapped) beside a selected shape's details, which show whole too, however narrow the
+// window, and tells of the frame a drag with Ctrl or Alt draws; the Language menu's title, and the
+// save question's Yes, No and Cancel, in German and Japanese; the thread list in the leather
+// simulator keeps out from under the Change Thread button.
 #include "canvas/ToolButtons.h"
 #include "canvas/ui/CanvasController.h"
 #include "canvas/ui/CanvasWidget.h"
@@ -26,6 +26,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTextBoundaryFinder>
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -85,8 +86,17 @@ TEST_F(UserTexts, OffsetHintStaysWholeBesideTheShapeDetails)
     else
       EXPECT_TRUE(text.contains(frameWords)) << text.toStdString();
     EXPECT_FALSE(window->canvas().lblLength->text().isEmpty()) << "the chosen line's details are shown";
-    EXPECT_GE(status.contentsRect().width(), status.fontMetrics().horizontalAdvance(text))
+    // It wraps beside the details: every line shows, and no word is wider than the label.
+    EXPECT_GE(status.contentsRect().height(), status.heightForWidth(status.contentsRect().width()))
         << "the status is cut: " << text.toStdString();
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+    for (qsizetype from = 0, to = breaks.toNextBoundary(); to > 0; from = to, to = breaks.toNextBoundary()) {
+      const QString word = text.mid(from, to - from).trimmed();
+      EXPECT_GE(status.contentsRect().width(), status.fontMetrics().horizontalAdvance(word)) << word.toStdString();
+    }
+    for (QLabel* details : {window->canvas().lblID, window->canvas().lblLength})
+      EXPECT_GE(details->contentsRect().width(), details->fontMetrics().horizontalAdvance(details->text()))
+          << details->text().toStdString();
     window->canvas().toolButton(ToolButton::sbSelect)->click();
     doc().clearAll();
   }
