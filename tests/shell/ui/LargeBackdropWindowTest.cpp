@@ -136,21 +136,25 @@ JsonValue backdropJson(const std::string& png, const std::string& name)
   return b.ToJson();
 }
 
+// A document of one empty layer and the given backdrops.
+void writeDocumentWithBackdrops(const fs::path& file, JsonValue backdrops)
+{
+  JsonValue root = JsonValue::object();
+  root["meta"] = JsonValue{{"file_type", "Skivora"}, {"version", "3.7.5"}, {"memo", ""}};
+  root["layers"] = JsonValue::array({JsonValue{{"id", 0}, {"chk", "-1"}, {"nam", "Layer 1"}, {"indp", "0"}}});
+  root["shapes"] = JsonValue::array();
+  root["backdrops"] = std::move(backdrops);
+  replaceFileContent(file, jsonFileBytes(root));
+}
+
 } // namespace
 
 TEST(LargeBackdropWindow, TenThousandSquarePictureShowsAndABrokenOneIsNamedAndBothAreSaved)
 {
   const auto folder = test::makeScratchFolder("large-backdrop-window");
   const fs::path file = folder / "large.skc";
-  {
-    JsonValue root = JsonValue::object();
-    root["meta"] = JsonValue{{"file_type", "Skivora"}, {"version", "3.7.5"}, {"memo", ""}};
-    root["layers"] = JsonValue::array({JsonValue{{"id", 0}, {"chk", "-1"}, {"nam", "Layer 1"}, {"indp", "0"}}});
-    root["shapes"] = JsonValue::array();
-    root["backdrops"] = JsonValue::array(
-        {backdropJson(greyPng(10000, 10000), "ten-thousand.png"), backdropJson(greyPng(40, 30, true), "broken.png")});
-    replaceFileContent(file, jsonFileBytes(root));
-  }
+  writeDocumentWithBackdrops(file, JsonValue::array({backdropJson(greyPng(10000, 10000), "ten-thousand.png"),
+                                                     backdropJson(greyPng(40, 30, true), "broken.png")}));
   const JsonValue stored = parseJsonText(readFileBytes(file));
 
   skivora::test::PromptAnswers answers;
@@ -206,16 +210,10 @@ TEST(LargeBackdropWindow, BmpJpegAndGifPicturesOfADocumentShowTheirPixels)
 
   const auto folder = test::makeScratchFolder("picture-formats-window");
   const fs::path file = folder / "formats.skc";
-  {
-    JsonValue root = JsonValue::object();
-    root["meta"] = JsonValue{{"file_type", "Skivora"}, {"version", "3.7.5"}, {"memo", ""}};
-    root["layers"] = JsonValue::array({JsonValue{{"id", 0}, {"chk", "-1"}, {"nam", "Layer 1"}, {"indp", "0"}}});
-    root["shapes"] = JsonValue::array();
-    root["backdrops"] = JsonValue::array();
-    for (const auto& p : pictures)
-      root["backdrops"].push_back(test::backdropObject(p.name, EncodeZippedPicture(p.bytes, "trace_image.bmp")));
-    replaceFileContent(file, jsonFileBytes(root));
-  }
+  JsonValue backdrops = JsonValue::array();
+  for (const auto& p : pictures)
+    backdrops.push_back(test::backdropObject(p.name, EncodeZippedPicture(p.bytes, "trace_image.bmp")));
+  writeDocumentWithBackdrops(file, std::move(backdrops));
 
   skivora::test::PromptAnswers answers;
   TfrmSkiv window(StartupEnvironment{folder / "skivora", {}},
