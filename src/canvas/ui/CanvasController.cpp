@@ -19,6 +19,7 @@
 #include "document/SelectionState.h"
 #include "document/SettingsState.h"
 #include "document/SnapState.h"
+#include "document/StitchLinks.h" // FindShapeById
 #include "document/UndoState.h"
 #include "document/ViewState.h"
 #include "geometry/SKPath.h"
@@ -573,21 +574,16 @@ void CanvasController::RefreshStatusTexts()
   if (!m_shownCoordinates.isEmpty() && lblStatus->text() == m_shownCoordinates)
     UpdateCoordinateStatus(m_state.input.FLastMousePos);
   if (!m_shownShape || lblID->text() != m_shownShape->idText || !m_state.document.PathList) return;
-  const ShownShape shown = *m_shownShape;
-  TShapeList& document = *m_state.document.PathList;
-  for (int i = 0; i < document.count(); ++i) {
-    TSK_Path* shape = document.at(i);
-    if (!shape || shape->ID() != shown.id) continue;
-    const SettingsState& settings = m_state.settings;
-    const ShapeInfoTexts texts =
-        skivora::ShowShapeInfo(*shape, shown.selectionCount, settings.FOptions.LengthFormatSettings,
-                               [&settings](std::string_view key) { return settings.translate(std::string(key)); });
-    lblID->setText(shown.anglePrefix + QString::fromStdString(texts.lblID));
-    lblRange->setText(QString::fromStdString(texts.lblRange));
-    lblLength->setText(QString::fromStdString(texts.lblLength));
-    m_shownShape->idText = lblID->text();
-    return;
-  }
+  const TSK_Path* shape = FindShapeById(*m_state.document.PathList, m_shownShape->id);
+  if (!shape) return;
+  const SettingsState& settings = m_state.settings;
+  const ShapeInfoTexts texts =
+      skivora::ShowShapeInfo(*shape, m_shownShape->selectionCount, settings.FOptions.LengthFormatSettings,
+                             [&settings](std::string_view key) { return settings.translate(std::string(key)); });
+  lblID->setText(m_shownShape->anglePrefix + QString::fromStdString(texts.lblID));
+  lblRange->setText(QString::fromStdString(texts.lblRange));
+  lblLength->setText(QString::fromStdString(texts.lblLength));
+  m_shownShape->idText = lblID->text();
 }
 
 void CanvasController::ShowRangeLabel(const std::string& text)

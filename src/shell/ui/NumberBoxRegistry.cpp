@@ -184,7 +184,6 @@ bool NumberBoxRegistry::ApplyUnitModeOnce()
   const TLengthFormatSettings settings = lengthFormat();
   if (settings.UnitMode == TUnitMode::umIN) {
     ConvertNumberBoxes(settings);
-    if (m_actions.showShapesInBoxes) m_actions.showShapesInBoxes();
     setDimensionPrecision(TUnitMode::umIN);
     QCoreApplication::processEvents();
   } else {
@@ -197,8 +196,6 @@ bool NumberBoxRegistry::ApplyUnitModeOnce()
 void NumberBoxRegistry::UnitModeChanged(const TLengthFormatSettings& settings)
 {
   ConvertNumberBoxes(settings);
-  // The conversion rounds; a shape's boxes show the shape as it is.
-  if (m_actions.showShapesInBoxes) m_actions.showShapesInBoxes();
   setDimensionPrecision(settings.UnitMode);
   QCoreApplication::processEvents();
   if (m_actions.refreshCanvas) m_actions.refreshCanvas();
@@ -207,6 +204,8 @@ void NumberBoxRegistry::UnitModeChanged(const TLengthFormatSettings& settings)
 void NumberBoxRegistry::ConvertNumberBoxes(const TLengthFormatSettings& settings)
 {
   ui::ConvertNumberBoxes(m_nbList, settings, &m_conversionDepth);
+  // The conversion rounds; a shape's boxes show the shape as it is.
+  if (m_actions.showShapesInBoxes) m_actions.showShapesInBoxes();
 }
 
 void NumberBoxRegistry::nbMarkingDistance1Click(TNumberBox& box)

@@ -66,7 +66,8 @@ public:
   // repaints.
   void UnitModeChanged(const TLengthFormatSettings& settings);
 
-  // Converts FNBList with the conversion depth raised.
+  // Converts FNBList with the conversion depth raised; the boxes of a chosen shape then show
+  // its own lengths again.
   void ConvertNumberBoxes(const TLengthFormatSettings& settings);
 
   // Above 0 while boxes are being converted; change handlers ignore such changes.
