@@ -284,6 +284,7 @@ const std::vector<SettingsKey>& settingsKeys()
       {"Dimension", "Precision",
        [](const IniFile& ini, const SettingsKey& k, O&, C& c, const SettingsReadTargets&) {
          c.nbDMS_Precision = float(std::clamp(readValue(ini, k, int32_t(std::lround(c.nbDMS_Precision))), 0, 6));
+         c.precisionFromFile = ini.value(k.section, k.key).has_value();
        },
        [](IniFile& ini, const SettingsKey& k, O&, C& c, const SettingsWriteSources&) {
          writeIniInteger(ini, k.section, k.key, std::lround(c.nbDMS_Precision));

@@ -98,13 +98,14 @@ struct FontListBox {
 // Values of the main window's controls that the settings file stores, named after the controls.
 // The window shows them and stores them back before the settings are written.
 struct SettingsControls {
-  bool rbFixedPitch = false;    // else rbAutoPitchAdjust
-  int cmbCornerMode = 0;        // 0 .. 2
-  float nbCornerAngle = 160.0f; // enabled only in corner mode 0
-  int cmbDim_Pallet = 7;        // palette entry of dimension lines
-  float nbDim_Gap1 = 0.5f;      // millimetres
-  float nbDMS_FontSize = 2.0f;  // 0.5 .. 200
-  float nbDMS_Precision = 1.0f; // 0 .. 6
+  bool rbFixedPitch = false;      // else rbAutoPitchAdjust
+  int cmbCornerMode = 0;          // 0 .. 2
+  float nbCornerAngle = 160.0f;   // enabled only in corner mode 0
+  int cmbDim_Pallet = 7;          // palette entry of dimension lines
+  float nbDim_Gap1 = 0.5f;        // millimetres
+  float nbDMS_FontSize = 2.0f;    // 0.5 .. 200
+  float nbDMS_Precision = 1.0f;   // 0 .. 6
+  bool precisionFromFile = false; // the file gave nbDMS_Precision: the first unit step keeps it
   FontListBox cmbFontNames;
   float nbFontSize = 10.0f; // at least 1
   bool chkShowStitchPattern = false;

@@ -124,9 +124,10 @@ bool DrawGoldenSpiral(const EditContext& ctx, TSK_Path* arc)
   document.remove(arc);
 
   const int32_t group = ctx.state.mandala.FIsMandalaMode || inMandala ? 0 : document.getNextID();
-  // Each section's spiral is one group of its own.
+  // In mandala mode each section's spiral is one group of its own.
+  const bool groupSections = ctx.state.mandala.FIsMandalaMode;
   std::map<int, int32_t> sectionGroups;
-  if (inMandala)
+  if (groupSections)
     for (int i = 0; i < given->FNumMandalaSections; ++i) sectionGroups[i] = document.getNextID();
 
   const TSK_Path* previous = given.get();
@@ -141,8 +142,9 @@ bool DrawGoldenSpiral(const EditContext& ctx, TSK_Path* arc)
     TSK_Path* added = ctx.addToDocument(std::move(piece));
     if (added->FMandalaID > 0) {
       UpdateMandalaCopies(ctx, *added, true);
-      for (TSK_Path* member : GetShapesOfMandala(document.items(), added->FMandalaID))
-        member->FGroupID = sectionGroups[member->FMandalaSectionID];
+      if (groupSections)
+        for (TSK_Path* member : GetShapesOfMandala(document.items(), added->FMandalaID))
+          member->FGroupID = sectionGroups[member->FMandalaSectionID];
     } else {
       ctx.UpdateIntersectionsOf(added);
     }

@@ -53,6 +53,8 @@ bool SplitShapeAt(const EditContext& ctx, TSK_Path& shape, TPointF point)
     shape.drawArcPath(centre, {r, r}, point, point, 360.0f);
     ctx.UpdateIntersectionsOf(&shape);
     shape.SetSelected(true);
+    // A full-turn arc among its old section circles would be neither: it leaves the mandala.
+    if (shape.FMandalaID > 0) DetachFromMandala(ctx, shape, nullptr);
     return true;
   }
   if (IsSamePoint(point, shape.FStartPt, 0.0f) || IsSamePoint(point, shape.FEndPt, 0.0f)) return false;

@@ -5,12 +5,16 @@
 #include "tools/DesignHelpers.h"
 
 #include "EditTestSupport.h"
+#include "document/MandalaState.h"
 #include "document/UndoState.h"
 #include "geometry/GeometryHelpers.h"
 #include "support/PointExpectations.h"
+#include "tools/MandalaCopies.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <map>
+#include <set>
 
 using namespace skivora;
 using namespace skivora::test;
@@ -104,4 +108,33 @@ TEST(DrawGoldenSpiral, NothingForALineOrAShapeNoLongerThere)
   EXPECT_FALSE(DrawGoldenSpiral(e.ctx, line));
   EXPECT_FALSE(DrawGoldenSpiral(e.ctx, nullptr));
   EXPECT_EQ(e.doc().count(), 1);
+}
+
+// A mandala arc's spiral is grouped per section only in mandala mode; outside it the pieces stay
+// ungrouped, as they are for any arc drawn in mandala mode.
+TEST(DrawGoldenSpiral, AMandalaArcIsGroupedBySectionOnlyInMandalaMode)
+{
+  for (const bool mandalaMode : {false, true}) {
+    SCOPED_TRACE(mandalaMode);
+    EditEditor e;
+    e.state.mandala.FNumSections = 4;
+    const std::vector<TSK_Path*> members = AddMandalaArc(e.ctx, *makeArc({20, 0}, 5, 0, 90), false, true);
+    ASSERT_EQ(members.size(), 4u);
+    e.state.mandala.FIsMandalaMode = mandalaMode;
+    ASSERT_TRUE(DrawGoldenSpiral(e.ctx, members.front()));
+    ASSERT_EQ(e.doc().count(), 40);
+    std::set<int32_t> groups;
+    std::map<int, std::set<int32_t>> groupsOfSection;
+    for (const TSK_Path* s : e.doc()) {
+      groups.insert(s->FGroupID);
+      groupsOfSection[s->FMandalaSectionID].insert(s->FGroupID);
+    }
+    if (!mandalaMode) {
+      EXPECT_EQ(groups, std::set<int32_t>{0});
+      continue;
+    }
+    EXPECT_EQ(groups.size(), 4u);
+    EXPECT_EQ(groups.count(0), 0u);
+    for (const auto& [section, ids] : groupsOfSection) EXPECT_EQ(ids.size(), 1u) << section;
+  }
 }

@@ -138,3 +138,26 @@ TEST(Split, AMandalaMemberIsDetachedOnceLeavingNoOldCopies)
   ASSERT_EQ(perMandala.size(), 2u);
   for (const auto& [id, n] : perMandala) EXPECT_EQ(n, 4) << id;
 }
+
+// A mandala circle split at a point becomes a full-turn arc, and every section follows it as a
+// mandala of its own: no circle of the old mandala is left beside the arcs.
+TEST(Split, AMandalaCircleBecomesAMandalaOfArcs)
+{
+  CutEditor e;
+  e.state.mandala.FNumSections = 4;
+  const std::vector<TSK_Path*> members = AddMandalaEllipse(e.ctx, *makeCircle({20, 0}, 5), false, true);
+  ASSERT_EQ(members.size(), 4u);
+  TSK_Path* member = members.front();
+  const int32_t oldMandala = member->FMandalaID;
+  const TPointF at = member->GetCenter() + TPointF{3, 4};
+  ASSERT_TRUE(SplitShapeAt(e.ctx, *member, at));
+  ASSERT_EQ(e.doc().count(), 4);
+  EXPECT_TRUE(isKind(*member, TShapeKind::Arc));
+  EXPECT_NE(member->FMandalaID, oldMandala);
+  for (const TSK_Path* s : e.doc()) {
+    EXPECT_TRUE(isKind(*s, TShapeKind::Arc));
+    EXPECT_EQ(s->FMandalaID, member->FMandalaID);
+    EXPECT_FLOAT_EQ(s->FSweepAngle, 360.0f);
+    EXPECT_NEAR(s->FWidth, 5.0f, 1e-4f);
+  }
+}

@@ -107,6 +107,9 @@ public:
 class WindowPart {
 public:
   virtual ~WindowPart() = default;
+  // Start-up calls this once the settings file is read: the part's controls were made with the
+  // defaults and now show what the file stores.
+  virtual void showSettings() {}
 };
 
 } // namespace skivora::ui

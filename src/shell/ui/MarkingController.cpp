@@ -109,6 +109,7 @@ void MarkingController::buildTabs()
   cmbDim_Pallet->setCurrentIndex(stored.cmbDim_Pallet);
   dimension->addWidget(cmbDim_Pallet);
   connect(cmbDim_Pallet, &QComboBox::currentIndexChanged, this, [this](int index) {
+    if (m_showingSettings) return;
     if (index >= 0) m_state.settings.FSettingsControls.cmbDim_Pallet = index;
     m_canvas.RefreshCanvas();
   });
@@ -155,7 +156,7 @@ void MarkingController::buildTabs()
   // is kept in millimetres, whatever unit the box shows.
   const auto stores = [this](TNumberBox* box, float SettingsControls::*field, bool length) {
     box->setOnChange([this, field, length](TNumberBox& changed) {
-      if (changed.InUnitConversion()) return;
+      if (changed.InUnitConversion() || m_showingSettings) return;
       m_state.settings.FSettingsControls.*field = length ? boxMm(&changed, 0) : float(changed.Value());
       m_canvas.RefreshCanvas();
     });
@@ -163,6 +164,20 @@ void MarkingController::buildTabs()
   stores(b.nbDim_Gap1, &SettingsControls::nbDim_Gap1, true);
   stores(b.nbDMS_FontSize, &SettingsControls::nbDMS_FontSize, false);
   stores(b.nbDMS_Precision, &SettingsControls::nbDMS_Precision, false);
+}
+
+void MarkingController::showSettings()
+{
+  const SettingsControls& stored = m_state.settings.FSettingsControls;
+  const MainNumberBoxes& b = m_frame.numberBoxes();
+  m_showingSettings = true;
+  cmbDim_Pallet->setCurrentIndex(stored.cmbDim_Pallet);
+  // Start-up shows the settings before the boxes take the settings' unit, so the gap goes in as
+  // millimetres; the unit step converts it with the other length boxes.
+  b.nbDim_Gap1->setValue(stored.nbDim_Gap1);
+  b.nbDMS_FontSize->setValue(stored.nbDMS_FontSize);
+  b.nbDMS_Precision->setValue(stored.nbDMS_Precision);
+  m_showingSettings = false;
 }
 
 void MarkingController::buildActions()

@@ -42,6 +42,7 @@ public:
 
   DimensionStyle dimensionStyle() const;
   MarkingToolOptions markingOptions() const;
+  void showSettings() override;
 
   QAction* actShowHideDimensionLines = nullptr;
   QAction* actShowHideScale = nullptr;
@@ -83,6 +84,7 @@ private:
   void paintDimensionPreview(CanvasPainter& canvas);
   void paintDimensionLayout(CanvasPainter& canvas, const DimensionLayout& layout);
   void PaintMeasureRuler(CanvasPainter& canvas);
+  bool m_showingSettings = false; // the stored values are shown, not changed
 };
 
 } // namespace skivora::ui

@@ -175,7 +175,7 @@ void NumberBoxRegistry::setDimensionPrecision(TUnitMode unit)
   if (m_boxes.nbDMS_Precision) m_boxes.nbDMS_Precision->setValue(dimensionPrecisionFor(unit));
 }
 
-bool NumberBoxRegistry::ApplyUnitModeOnce()
+bool NumberBoxRegistry::ApplyUnitModeOnce(bool keepDimensionPrecision)
 {
   if (m_doneOnce) return false;
   m_doneOnce = true;
@@ -184,9 +184,9 @@ bool NumberBoxRegistry::ApplyUnitModeOnce()
   const TLengthFormatSettings settings = lengthFormat();
   if (settings.UnitMode == TUnitMode::umIN) {
     ConvertNumberBoxes(settings);
-    setDimensionPrecision(TUnitMode::umIN);
+    if (!keepDimensionPrecision) setDimensionPrecision(TUnitMode::umIN);
     QCoreApplication::processEvents();
-  } else {
+  } else if (!keepDimensionPrecision) {
     setDimensionPrecision(TUnitMode::umMM);
   }
   if (m_actions.fitLeftPanelScrollWidth) m_actions.fitLeftPanelScrollWidth();

@@ -57,9 +57,9 @@ public:
 
   // The one-shot step after the window is first shown (run it from the first idle moment):
   // registers the length boxes, attaches the overlay editor, converts them when the settings
-  // show inches, sets the dimension-label decimals and fits the left panel. Returns false
-  // when it has run before.
-  bool ApplyUnitModeOnce();
+  // show inches, sets the dimension-label decimals (unless the settings file gave them) and fits
+  // the left panel. Returns false when it has run before.
+  bool ApplyUnitModeOnce(bool keepDimensionPrecision = false);
 
   // After the settings' unit changed (settings already switched, texts re-labelled): converts
   // FNBList into the new unit, sets the dimension-label decimals, lets pending events run and

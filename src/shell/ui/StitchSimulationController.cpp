@@ -269,6 +269,14 @@ void StitchSimulationController::SetStitchPatternShown(bool show)
   refresh();
 }
 
+void StitchSimulationController::showSettings()
+{
+  const bool show = m_state.settings.FOptions.ShowStitchPattern;
+  const QSignalBlocker quiet(chkShowStitchPattern); // no document to repair yet
+  chkShowStitchPattern->setChecked(show);
+  FChkHideStrokes->setEnabled(show);
+}
+
 void StitchSimulationController::UpdateHideStrokes()
 {
   if (!FChkHideStrokes) return;

@@ -151,6 +151,14 @@ void TextToolController::FillFontNames()
   m_filling = false;
 }
 
+void TextToolController::showSettings()
+{
+  m_filling = true; // showing the stored size restyles nothing
+  m_frame.numberBoxes().nbFontSize->setValue(m_state.settings.FSettingsControls.nbFontSize);
+  m_filling = false;
+  FillFontNames();
+}
+
 TextStyle TextToolController::currentStyle() const
 {
   const MainNumberBoxes& b = m_frame.numberBoxes();

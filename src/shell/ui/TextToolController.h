@@ -43,6 +43,7 @@ public:
   void showEditedTextRadius();
   // Fills the font box from the settings' font list (start-up and after the list is edited).
   void FillFontNames();
+  void showSettings() override;
 
   QLineEdit* edText = nullptr;
   QPushButton* btnCancelTextEditing = nullptr;

@@ -137,7 +137,7 @@ void TfrmSkiv::showSettings()
   applySideBarPin();
   chkOpenDemoAtStartup->setChecked(c.chkOpenDemoAtStartup);
   pnlOpenDemoAtStartup->setVisible(m_state->settings.FOptions.LoadDemoProjectAtStartup);
-  m_prickingPart->showSettings();
+  for (const auto& part : m_parts) part->showSettings();
 }
 
 void TfrmSkiv::storeSettings()
@@ -362,7 +362,8 @@ void TfrmSkiv::showEvent(QShowEvent* event)
 void TfrmSkiv::ApplyUnitModeOnce()
 {
   if (!m_numberBoxes || m_state->settings.FDoneOnce) return;
-  m_numberBoxes->ApplyUnitModeOnce();
+  // A precision the user chose last time stays; only a first start takes the unit's own.
+  m_numberBoxes->ApplyUnitModeOnce(m_state->settings.FSettingsControls.precisionFromFile);
   m_state->settings.FDoneOnce = true;
 }
 

@@ -111,6 +111,11 @@ void LintController::buildActions()
   connect(FMiShowLintWarnings, &QAction::triggered, this, [this] { ToggleLintWarnings(); });
 }
 
+void LintController::showSettings()
+{
+  FMiShowLintWarnings->setChecked(m_state.settings.FOptions.ShowLintWarnings);
+}
+
 bool LintController::showing() const
 {
   return m_state.paint.FShow_intersections;

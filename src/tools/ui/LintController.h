@@ -44,6 +44,7 @@ public:
 
   void RunDrawingLint();
   void ToggleLintWarnings();
+  void showSettings() override;
   void LintAnimTimerTick();
   void UpdateLintTimer();
   void ResolveIssuesOfClickedShape();

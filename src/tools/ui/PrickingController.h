@@ -52,7 +52,7 @@ public:
   PrickingToolOptions options() const;
 
   // The stored choices shown at start, and stored back before the settings are written.
-  void showSettings();
+  void showSettings() override;
   void storeSettings();
   // The corner modes' texts in the interface language.
   void TranslateCornerModes();

@@ -153,6 +153,12 @@ float ShapeEditToolsController::offsetDistance() const
   return box ? float(GetBoxValueMm(*box, m_state.settings.FOptions.UnitMode == TUnitMode::umIN)) : 3.0f;
 }
 
+void ShapeEditToolsController::showSettings()
+{
+  // In millimetres: the boxes take the settings' unit after start-up.
+  m_frame.numberBoxes().nbNotchDepth1->setValue(std::max(0.5f, m_state.settings.FOptions.NotchDepth));
+}
+
 float ShapeEditToolsController::filletRadius() const
 {
   const TNumberBox* box = m_frame.numberBoxes().nbR;

@@ -46,6 +46,7 @@ public:
   float filletRadius() const;
   float notchDepth() const;
   float notchAngle() const;
+  void showSettings() override;
 
 private:
   EditorState& m_state;

@@ -569,7 +569,7 @@ void ToolsController::buildToolTabs()
   rbArc_HalfMoonRatio = radio(tabTop_Arc, "rbArc_HalfMoonRatio", "Semicircle:");
   b.nbArc_HalfMoonRatio = makeBox(tabTop_Arc, "nbArc_HalfMoonRatio", 100, 0, 100000, 0.5);
   rbArc_3_points = radio(tabTop_Arc, "rbArc_3_points", "3 Points");
-  rbArc_R->setChecked(true);
+  rbArc_3_points->setChecked(true); // three clicks draw an arc without typing a size first
   for (QWidget* w : std::initializer_list<QWidget*>{rbArc_R, b.nbRforArc1, rbArc_HalfMoonRatio, b.nbArc_HalfMoonRatio,
                                                     rbArc_3_points})
     arc->addWidget(w);
