@@ -271,10 +271,8 @@ void StitchSimulationController::SetStitchPatternShown(bool show)
 
 void StitchSimulationController::showSettings()
 {
-  const bool show = m_state.settings.FOptions.ShowStitchPattern;
   const QSignalBlocker quiet(chkShowStitchPattern); // no document to repair yet
-  chkShowStitchPattern->setChecked(show);
-  FChkHideStrokes->setEnabled(show);
+  chkShowStitchPattern->setChecked(m_state.settings.FOptions.ShowStitchPattern);
 }
 
 void StitchSimulationController::UpdateHideStrokes()

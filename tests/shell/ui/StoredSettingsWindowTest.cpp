@@ -120,7 +120,7 @@ TEST_P(StoredSettingsWindow, EveryControlShowsItsStoredValue)
   const StitchSimulationController& stitches = window->stitchSimulation();
   EXPECT_TRUE(window->state().settings.FOptions.ShowStitchPattern);
   EXPECT_TRUE(stitches.chkShowStitchPattern->isChecked()) << "the stitches are drawn, so the box is ticked";
-  EXPECT_TRUE(stitches.FChkHideStrokes->isEnabled());
+  EXPECT_FALSE(stitches.FChkHideStrokes->isEnabled()) << "the leather simulator's choice, not the stitches'";
   auto* lint = window->findChild<QAction*>("showLintWarnings");
   ASSERT_TRUE(lint);
   EXPECT_FALSE(lint->isChecked());
