@@ -1,5 +1,6 @@
 #include "canvas/ShapeBounds.h"
 
+#include "geometry/FiniteGeometry.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 
@@ -21,6 +22,7 @@ std::optional<TRectF> boundsOfShapes(const std::vector<TSK_Path*>& shapes)
     box->Bottom = std::max(box->Bottom, p.y);
   };
   for (TSK_Path* shape : shapes) {
+    if (!hasFiniteGeometry(*shape)) continue; // an infinite box would fit nothing
     const TPointFArray points = shape->getControlPoints(false, false, false);
     if (points.empty()) continue;
     for (const TPointF& p : points) add(p);

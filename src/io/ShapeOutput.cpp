@@ -1,5 +1,6 @@
 #include "io/ShapeOutput.h"
 
+#include "geometry/FiniteGeometry.h"
 #include "geometry/SKPath.h"
 #include "io/DXFR14Writer.h"
 #include "io/DxfR12Writer.h"
@@ -53,6 +54,8 @@ void writeShape(const TSK_Path& s, VectorWriter& writer, const ShapeOutputOption
 
 void writeShape(const TSK_Path& s, VectorWriter& writer, const ShapeOutputOptions& options, const VectorStroke& stroke)
 {
+  // No format can hold an infinite or undefined number; such a shape is written as nothing.
+  if (!hasFiniteGeometry(s)) return;
   const TShapeKind kind = s.Kind();
   if (kind == TShapeKind::Line) {
     writer.line(s.FStartPt, s.FEndPt, stroke);
@@ -72,6 +75,7 @@ void writeShape(const TSK_Path& s, VectorWriter& writer, const ShapeOutputOption
 
 void appendSvgPathText(const TSK_Path& shape, bool skipMove, std::string& out)
 {
+  if (!hasFiniteGeometry(shape)) return;
   // Each group: the command letter, its points apart by blanks, a blank after the last.
   const auto group = [&out](char command, std::initializer_list<const TPointF*> points, int decimals) {
     out += command;

@@ -24,8 +24,9 @@ struct ShapeOutputOptions {
 };
 
 // LINE, BEZIER, ELLIPSE and ARC as their own items; DOT (and a hole written as a dot) as a dot of
-// the options' radius; S_HOLE, OTHER and TEXT as their outline. Any other kind text writes
-// nothing. The shape is not changed.
+// the options' radius; S_HOLE, OTHER and TEXT as their outline. Any other kind text, and a
+// shape whose geometry is not finite (hasFiniteGeometry), writes nothing. The shape is not
+// changed.
 void writeShape(const TSK_Path& shape, VectorWriter& writer, const ShapeOutputOptions& options);
 // The same drawn with the given stroke instead of the shape's own.
 void writeShape(const TSK_Path& shape, VectorWriter& writer, const ShapeOutputOptions& options,
@@ -34,7 +35,7 @@ void writeShape(const TSK_Path& shape, VectorWriter& writer, const ShapeOutputOp
 // Stroke of a shape's item: colour, thickness, dash, whether SVG writes the dash, palette entry.
 VectorStroke strokeOf(const TSK_Path& shape);
 
-// ToSVG_path appended to `out`.
+// ToSVG_path appended to `out`; nothing for a shape whose geometry is not finite.
 void appendSvgPathText(const TSK_Path& shape, bool skipMove, std::string& out);
 
 } // namespace skivora
@@ -43,7 +44,8 @@ void appendSvgPathText(const TSK_Path& shape, bool skipMove, std::string& out);
 // would hold it and read into the node.
 void addToSVG(const TSK_Path& shape, pugi::xml_node svgNode, bool ConvertHolesToDots, float DotSize);
 // Path text of a LINE, BEZIER or ARC ("%.3f"; arc pieces "%.4f"), each group followed by a blank;
-// Skip_M leaves out the leading move. Other kinds give the move alone.
+// Skip_M leaves out the leading move. Other kinds give the move alone; a shape whose geometry is
+// not finite gives nothing.
 std::string ToSVG_path(const TSK_Path& shape, bool Skip_M);
 // R12 entity lines appended to DxfR12 when it is given (LayerName and FlipYAixis act on these
 // only), else entities added to DxfR14 on the palette layer. Throws std::invalid_argument

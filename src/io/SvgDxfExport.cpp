@@ -4,6 +4,7 @@
 #include "canvas/ShapeBounds.h"
 #include "document/FileReplace.h"
 #include "document/Options.h"
+#include "geometry/FiniteGeometry.h"
 #include "geometry/GeometryHelpers.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
@@ -59,6 +60,9 @@ std::vector<TSK_Path*> chooseShapes(const TShapeList& document, const LinePalett
     }
     if (!document.GetlayerVisible(shape->FLayerID)) continue;
     if (o.exportOnlySelected && !shape->FSelected) continue;
+    // A shape no format can hold (an infinite radius, a NaN sweep) neither goes out nor joins a
+    // chain, nor stretches the drawing's size.
+    if (!hasFiniteGeometry(*shape)) continue;
     chosen.push_back(shape);
   }
   return chosen;

@@ -5,8 +5,10 @@
 #include "document/EditorState.h"
 #include "document/InputState.h"
 #include "document/MandalaState.h"
+#include "document/SettingsState.h"
 #include "document/SnapState.h"
 #include "document/UndoHistory.h"
+#include "geometry/FiniteGeometry.h"
 #include "geometry/GeometryHelpers.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
@@ -195,6 +197,14 @@ bool CircleThroughTwoPoints(TPointF A, TPointF B, float r, TPointF& C1, TPointF&
   return true;
 }
 
+std::optional<float> ArcToolRadius(const DrawingToolOptions& options, float chord)
+{
+  const float r =
+      options.arcMode == ArcToolMode::Radius ? options.arcRadius : (chord / 2.0f) / (options.halfMoonRatio / 100.0f);
+  if (!std::isfinite(r) || !(r > 0.0f)) return std::nullopt;
+  return r;
+}
+
 CreatedShapes AddArcPoint(const EditContext& ctx, TPointF P, const ToolClickFlags& flags,
                           const DrawingToolOptions& options)
 {
@@ -211,7 +221,13 @@ CreatedShapes AddArcPoint(const EditContext& ctx, TPointF P, const ToolClickFlag
 
   if (options.arcMode != ArcToolMode::ThreePoints) {
     const float d = PointDistance(S, E);
-    radius = options.arcMode == ArcToolMode::Radius ? options.arcRadius : (d / 2.0f) / (options.halfMoonRatio / 100.0f);
+    const std::optional<float> usable = ArcToolRadius(options, d);
+    if (!usable) {
+      clicked.pop_back(); // no circle to draw on; the user clicks again
+      ctx.services.setStatusText(state.settings.translate("arcNeedsPositiveRadius"));
+      return result;
+    }
+    radius = *usable;
     const TPointF u = UnitVector(S, E);
     if (d > 2.0f * radius) E = S + u * (2.0f * radius);
     TPointF C1;
@@ -254,6 +270,10 @@ CreatedShapes AddArcPoint(const EditContext& ctx, TPointF P, const ToolClickFlag
 
   std::unique_ptr<TSK_Path> arc = ctx.newShape();
   arc->drawArcPath(centre, {radius, radius}, S, E, sweep);
+  if (!hasFiniteGeometry(*arc)) {
+    clicked.pop_back(); // an arc no file could hold is not made
+    return result;
+  }
   if (!flags.addToDocument) {
     result.shapes.push_back(arc.get());
     result.owned.push_back(std::move(arc));

@@ -12,6 +12,7 @@
 #include "tools/EditContext.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TSK_Path;
@@ -40,11 +41,18 @@ TSK_Path* AddBezierPoint(const EditContext& ctx, TPointF P, const ToolClickFlags
 CreatedShapes AddCircle(const EditContext& ctx, TPointF P, const ToolClickFlags& flags,
                         const DrawingToolOptions& options);
 // Arc through the first two clicks; the third picks the bulge (radius and half-moon modes) or
-// lies on the arc (three points). A click that cannot be used is taken back.
+// lies on the arc (three points). A click that cannot be used is taken back: among them every
+// click while the radius or half-moon ratio gives no usable radius (ArcToolRadius), which says
+// so in the status line.
 CreatedShapes AddArcPoint(const EditContext& ctx, TPointF P, const ToolClickFlags& flags,
                           const DrawingToolOptions& options);
 
 // The two centres of the circles of radius r through A and B; false when 2r is shorter than AB.
 bool CircleThroughTwoPoints(TPointF A, TPointF B, float r, TPointF& C1, TPointF& C2);
+
+// The radius of the arc by radius or half moon over a chord of the given length (mm): the typed
+// radius, or (chord / 2) / (ratio / 100). nullopt when it is not finite and above 0 (a radius
+// or ratio of 0, a chord of 0): no arc can be drawn with it.
+std::optional<float> ArcToolRadius(const DrawingToolOptions& options, float chord);
 
 } // namespace skivora

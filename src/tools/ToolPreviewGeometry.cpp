@@ -34,8 +34,10 @@ RadiusArcPreview PreviewRadiusArc(const std::vector<TPointF>& picked, TPointF c,
   const TPointF S = picked[0];
   TPointF E = picked.size() >= 2 ? picked[1] : c;
   const float d = PointDistance(S, E);
-  const float r =
-      options.arcMode == ArcToolMode::Radius ? options.arcRadius : (d / 2) / (options.halfMoonRatio / 100.0f);
+  // Without a usable radius the click makes no arc, so nothing is previewed either.
+  const std::optional<float> radius = ArcToolRadius(options, d);
+  if (!radius) return out;
+  const float r = *radius;
   const TPointF u = UnitVector(S, E);
   if (d > 2 * r) E = S + u * (2 * r);
   TPointF C1, C2;
@@ -48,7 +50,7 @@ RadiusArcPreview PreviewRadiusArc(const std::vector<TPointF>& picked, TPointF c,
   out.S = S;
   out.E = E;
   out.radius = r;
-  if (!ok || !(r > 0) || S == E) return out;
+  if (!ok || S == E) return out;
   const float a1 = CalcAngleBetween(C1, S, E, false, 0.0f);
   float a2 = CalcAngleBetween(C2, S, E, false, 0.0f);
   // Coinciding centres give two half circles: the second goes the other way round.

@@ -23,7 +23,7 @@ struct PreviewArc {
 };
 
 struct RadiusArcPreview {
-  bool ok = false; // a circle of the radius passes through both ends
+  bool ok = false; // the radius is usable (ArcToolRadius) and a circle of it passes through both ends
   TPointF S;
   TPointF E; // the end, pulled in to the diameter when the pointer lies farther
   float radius = 0.0f;

@@ -3,12 +3,14 @@
 // python3-ezdxf), audited and read again by its recovering reader: neither finds an error nor
 // anything to mend (R14 table heads and entries need handles for that). R14 readers need the
 // subclass markers of each entity and table entry ("100 AcDbEntity", "100 AcDbSpline", ...);
-// without them ezdxf refuses a SPLINE outright.
+// without them ezdxf refuses a SPLINE outright. A document holding arcs of infinite radius or
+// NaN sweep exports files ezdxf reads clean, with the other shapes in them.
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 #include "io/DXFR14Writer.h"
 #include "io/DxfR12Writer.h"
 #include "io/DxfTestText.h"
+#include "io/NonFiniteArcs.h"
 #include "io/ShapeOutput.h"
 #include "io/SvgDxfExport.h"
 #include "support/TestEnvironment.h"
@@ -197,6 +199,31 @@ TEST_F(DxfReadByEzdxf, ExportedDocumentReadsAndAuditsCleanInBothVersions)
       EXPECT_THAT(read.output, ::testing::HasSubstr("LINE="));
       EXPECT_THAT(read.output, ::testing::HasSubstr("CIRCLE="));
     }
+}
+
+// Regression: an arc of infinite radius or NaN sweep was written with "INF" and "NAN" numbers.
+// Next to a line it touches, both versions leave the arcs out and keep the line.
+TEST_F(DxfReadByEzdxf, DocumentWithNonFiniteArcsExportsReadableFiles)
+{
+  TShapeList document;
+  auto l = shape(TStrokeDash::Solid, 1);
+  l->drawLinePath({0, 0}, {10, 5});
+  document.add(std::move(l), 0);
+  for (auto& arc : skivora::test::nonFiniteArcs({10, 5}, 1, 0xFF123456, 5.0f)) document.add(std::move(arc), 0);
+  skivora::SvgDxfExportOptions options;
+  options.format = skivora::ExportFormat::Dxf;
+  for (bool r14 : {true, false}) {
+    SCOPED_TRACE(r14 ? "R14" : "R12");
+    options.useDxfR14 = r14;
+    const auto file = m_folder / "non-finite.dxf";
+    ASSERT_EQ(skivora::ExportSvgOrDxf(document, nullptr, file, options), 1);
+    const std::string text = skivora::test::lowerCase(skivora::test::readFileBytes(file));
+    EXPECT_THAT(text, ::testing::Not(::testing::HasSubstr("inf")));
+    EXPECT_THAT(text, ::testing::Not(::testing::HasSubstr("nan")));
+    const ReadResult read = readWithEzdxf(file);
+    EXPECT_EQ(read.exitCode, 0) << read.output;
+    EXPECT_EQ(read.output, "OK LINE=1\n");
+  }
 }
 
 } // namespace

@@ -1,11 +1,13 @@
 // Each shape's SVG element (attributes in their fixed order), its SVG path text, its dash array
 // and its DXF entities as R12 text lines or through the R14 writer. Arcs of up to 180 degrees
-// go out as cubic pieces of at most 90 degrees, never as one cubic over a half circle.
+// go out as cubic pieces of at most 90 degrees, never as one cubic over a half circle. A shape
+// with an infinite or undefined number in its geometry writes nothing in any format.
 #include "geometry/GeometryHelpers.h"
 #include "geometry/SKPath.h"
 #include "io/DXFR14Writer.h"
 #include "io/DxfR12Writer.h"
 #include "io/DxfTestText.h"
+#include "io/NonFiniteArcs.h"
 #include "io/ShapeOutput.h"
 #include "platform/NumberText.h"
 #include "support/TestEnvironment.h"
@@ -13,6 +15,7 @@
 #include <cmath>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <limits>
 #include <memory>
 #include <numbers>
 #include <pugixml.hpp>
@@ -578,6 +581,32 @@ TEST(ShapeSvg, TranslucentColoursGiveTheirAlphaApart)
   }
   // The colour's own text form keeps its eight digits where it is stored.
   EXPECT_EQ(ColorToSVGHex(0x80FF0000), "#80FF0000");
+}
+
+// ---- shapes no format can hold ----
+
+// Regression: an arc of infinite radius or NaN sweep went out with "inf" and "nan" in its numbers.
+TEST(ShapeOutput, ShapeWithNonFiniteGeometryWritesNothingInAnyFormat)
+{
+  constexpr float inf = std::numeric_limits<float>::infinity();
+  constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+  std::vector<std::pair<const char*, std::unique_ptr<TSK_Path>>> cases;
+  for (auto& a : skivora::test::nonFiniteArcs({0, 0}, 3, kColor, 5.0f)) cases.emplace_back("arc", std::move(a));
+  cases.emplace_back("line", line({0, 0}, {inf, 1}));
+  auto curve = bezier();
+  curve->FBezierCp1 = {nan, 4};
+  cases.emplace_back("bezier", std::move(curve));
+  cases.emplace_back("ellipse", ellipse(inf, 4));
+  auto d = dot(1);
+  d->FCenter = {4, nan};
+  cases.emplace_back("dot", std::move(d));
+  for (const auto& [name, shape] : cases) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(svgOf(*shape)->name, "");
+    EXPECT_EQ(ToSVG_path(*shape, false), "");
+    EXPECT_TRUE(r12Of(*shape).empty());
+    EXPECT_TRUE(r14Of(*shape).empty());
+  }
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // The SVG and DXF export of a document: which shapes go out, chains of touching lines joined
 // into one SVG path (backward walk through equal strokes, forward step by palette entry, ends
 // strictly closer than 0.2 mm), the SVG root and its attributes in order, the exact R12 frame,
-// R14 always y up, holes in the hole colour, and the document left exactly as it was.
+// R14 always y up, holes in the hole colour, shapes with infinite or undefined numbers left out
+// (also of the drawing's size), and the document left exactly as it was.
 #include "io/SvgDxfExport.h"
 
 #include "canvas/LinePalette.h"
@@ -9,6 +10,7 @@
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 #include "io/DxfTestText.h"
+#include "io/NonFiniteArcs.h"
 #include "support/TestEnvironment.h"
 
 #include <gmock/gmock.h>
@@ -316,6 +318,40 @@ TEST_F(SvgDxfExport, R14NegatesYWhateverTheFlipChoiceAndWritesChainMembersInOrde
   EXPECT_THAT(drawing.bytes, HasSubstr("AC1014"));
   // The second line runs from (10, 0) to (10, 5), written as (10, -5).
   EXPECT_THAT(drawing.bytes, HasSubstr("11\r\n10\r\n21\r\n-5\r\n"));
+}
+
+// Regression: an arc of infinite radius or NaN sweep went out as "inf" and "nan" text, joined the
+// chain of a line it touched and made the SVG's size infinite. Now only the line goes out, and
+// the drawing's size is the line's.
+TEST_F(SvgDxfExport, ShapesWithNonFiniteGeometryAreLeftOut)
+{
+  line({2, 2}, {12, 10});
+  for (auto& arc : test::nonFiniteArcs({12, 10}, 1, kBlack, 5.0f, m_document.getNextID())) add(std::move(arc));
+  ASSERT_EQ(m_document.count(), 3);
+  struct Case {
+    const char* name;
+    ExportFormat format;
+    bool r14;
+    const char* entity; // what the line is written as
+  };
+  for (const Case c : {Case{"SVG", ExportFormat::Svg, false, "<line "}, Case{"R14", ExportFormat::Dxf, true, "LINE"},
+                       Case{"R12", ExportFormat::Dxf, false, "LINE"}}) {
+    SCOPED_TRACE(c.name);
+    m_options.useDxfR14 = c.r14;
+    const ExportedDrawing drawing = exportAs(c.format);
+    EXPECT_EQ(drawing.count, 1);
+    const std::string text = test::lowerCase(drawing.bytes);
+    EXPECT_THAT(text, Not(HasSubstr("inf")));
+    EXPECT_THAT(text, Not(HasSubstr("nan")));
+    EXPECT_THAT(drawing.bytes, HasSubstr(c.entity));
+    EXPECT_THAT(drawing.bytes, Not(HasSubstr("ARC")));
+  }
+  svgGroup();
+  const pugi::xml_node svg = m_svg.child("svg");
+  EXPECT_STREQ(svg.attribute("width").value(), "10.000mm");
+  EXPECT_STREQ(svg.attribute("height").value(), "8.000mm");
+  EXPECT_STREQ(svg.attribute("viewBox").value(), "2.000 2.000 10.000 8.000");
+  EXPECT_EQ(elementNames(svg.child("g")), std::vector<std::string>{"line"});
 }
 
 TEST_F(SvgDxfExport, NothingToExportWritesNoFileAndLeavesAnOldOneAlone)

@@ -1,9 +1,12 @@
 // What the SVG export writes, a renderer draws: the shapes' SVG elements are rendered with
 // rsvg-convert (Debian's librsvg2-bin, the renderer behind many viewers) and pixels of the PNG
 // are read back. A translucent colour must stay visible: renderers read "#80FF0000" as
-// RRGGBBAA (alpha 00), so the writer gives "#RRGGBB" and the alpha as "stroke-opacity".
+// RRGGBBAA (alpha 00), so the writer gives "#RRGGBB" and the alpha as "stroke-opacity". A
+// drawing that holds arcs of infinite radius or NaN sweep still renders, its other shapes in
+// place.
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
+#include "io/NonFiniteArcs.h"
 #include "io/ShapeOutput.h"
 #include "io/SvgDxfExport.h"
 #include "support/TestEnvironment.h"
@@ -180,6 +183,26 @@ TEST_F(SvgRender, ExportedChainIsDrawnInPlace)
     EXPECT_EQ(p.a, 255);
   }
   EXPECT_EQ(pixel(8, 8).a, 0);
+}
+
+// Regression: an arc of infinite radius or NaN sweep gave the exported SVG "nan" numbers and a
+// size rsvg-convert refused. The arcs are left out; the drawing is the line's, from (2, 2) to
+// (18, 18), and renders at one pixel per millimetre with the line across its middle.
+TEST_F(SvgRender, ExportWithNonFiniteArcsRendersTheRest)
+{
+  TShapeList document;
+  document.add(line({2, 2}, {18, 18}, 0xFF0000FF), 0);
+  for (auto& arc : skivora::test::nonFiniteArcs({18, 18}, 0, 0xFF0000FF, 40.0f)) document.add(std::move(arc), 0);
+  const skivora::ExportedDrawing drawing = skivora::BuildSvgOrDxf(document, nullptr, skivora::SvgDxfExportOptions{});
+  ASSERT_EQ(drawing.count, 1);
+  const std::string text = skivora::test::lowerCase(drawing.bytes);
+  EXPECT_THAT(text, ::testing::Not(::testing::HasSubstr("inf")));
+  EXPECT_THAT(text, ::testing::Not(::testing::HasSubstr("nan")));
+  renderText(drawing.bytes, "--dpi-x 25.4 --dpi-y 25.4");
+  const Rgba middle = pixel(8, 8);
+  EXPECT_GE(middle.b, 250);
+  EXPECT_EQ(middle.a, 255);
+  EXPECT_EQ(pixel(14, 2).a, 0);
 }
 
 } // namespace

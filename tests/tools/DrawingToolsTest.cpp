@@ -1,6 +1,7 @@
 // The drawing tools' clicks: how many points each needs, the typed sizes and constraints, the
 // exact shapes made (one ELLIPSE for a circle, four BEZIERs for an ellipse), arcs by radius,
-// half moon and three points with their rejected clicks, and the undo step each draws.
+// half moon and three points with their rejected clicks (a radius or ratio of 0 among them),
+// and the undo step each draws.
 #include "tools/DrawingTools.h"
 
 #include "ToolTestSupport.h"
@@ -308,6 +309,56 @@ TEST(ArcTool, HalfMoonThirdClickPicksTheBulge)
     EXPECT_GT(middle.y * side, 4.9f * 5.0f) << "side " << side;
     EXPECT_TRUE(e.state.input.Clicked_Points.empty());
   }
+}
+
+// Regression: a half-moon ratio of 0 made an arc of infinite radius (and NaN sweep), a radius of
+// 0 an arc of no size. No radius above 0 and finite: the click makes no arc and is taken back.
+TEST(ArcTool, RatioOrRadiusOfZeroMakesNoArcAndTakesTheClickBack)
+{
+  struct Case {
+    ArcToolMode mode;
+    float radius;
+    float ratio;
+  };
+  for (const Case c : {Case{ArcToolMode::HalfMoon, 20, 0}, Case{ArcToolMode::Radius, 0, 100}}) {
+    SCOPED_TRACE(c.mode == ArcToolMode::HalfMoon ? "ratio 0" : "radius 0");
+    TestEditor e;
+    DrawingToolOptions o;
+    o.arcMode = c.mode;
+    o.arcRadius = c.radius;
+    o.halfMoonRatio = c.ratio;
+    EXPECT_TRUE(AddArcPoint(e.ctx, {0, 0}, {}, o).empty());
+    EXPECT_TRUE(AddArcPoint(e.ctx, {10, 0}, {}, o).empty());
+    ASSERT_EQ(e.state.input.Clicked_Points.size(), 1u) << "the second click is taken back";
+    EXPECT_EQ(arcToolStatus(e.state), ArcToolStatus::SetEndPoint);
+    EXPECT_EQ(e.services.status, "No arc was drawn: \"Arc Radius\" and \"Semicircle\" must be greater than 0.");
+    EXPECT_TRUE(AddArcPoint(e.ctx, {5, 5}, {}, o).empty());
+    EXPECT_EQ(e.state.input.Clicked_Points.size(), 1u);
+    EXPECT_EQ(e.doc().count(), 0);
+    EXPECT_EQ(e.services.calls["RefreshCanvas"], 0);
+  }
+}
+
+// The half moon at 100 %: a half circle over the chord. A third click while the ratio reads 0
+// is taken back; once the ratio is 100 again the same click makes the half circle of radius 5.
+TEST(ArcTool, HalfMoonAtOneHundredPercentAfterARejectedClick)
+{
+  TestEditor e;
+  DrawingToolOptions o;
+  o.arcMode = ArcToolMode::HalfMoon;
+  AddArcPoint(e.ctx, {0, 0}, {}, o);
+  AddArcPoint(e.ctx, {10, 0}, {}, o);
+  o.halfMoonRatio = 0;
+  EXPECT_TRUE(AddArcPoint(e.ctx, {5, 5}, {}, o).empty());
+  ASSERT_EQ(e.state.input.Clicked_Points.size(), 2u) << "only the third click is taken back";
+  o.halfMoonRatio = 100;
+  const CreatedShapes made = AddArcPoint(e.ctx, {5, 5}, {}, o);
+  ASSERT_EQ(made.shapes.size(), 1u);
+  const TSK_Path* arc = made.shapes[0];
+  EXPECT_NEAR(arc->FWidth, 5.0f, 1e-4f);
+  EXPECT_NEAR(std::fabs(arc->FSweepAngle), 180.0f, 0.05f);
+  EXPECT_EQ(e.doc().count(), 1);
+  EXPECT_TRUE(e.state.input.Clicked_Points.empty());
 }
 
 TEST(ArcTool, RadiusModeCutsALongChord)

@@ -1,9 +1,9 @@
 // The drawing tools' previews: the arc of radius 10 with the pointer 30 mm away shows two half
 // circles on a 20 mm chord, with a second point only the arc whose centre lies farther from the
-// pointer; the arc through three points passes the third (the farther point becomes the end, a
-// half circle keeps its side, collinear points give none); the line tool's relative-angle
-// indicator is an arc of 3 mm from the base line to the new line; the rectangle's width and
-// height labels; the circle's labels 6 and 8.
+// pointer, and a radius or half-moon ratio of 0 shows none; the arc through three points passes
+// the third (the farther point becomes the end, a half circle keeps its side, collinear points
+// give none); the line tool's relative-angle indicator is an arc of 3 mm from the base line to
+// the new line; the rectangle's width and height labels; the circle's labels 6 and 8.
 #include "tools/ToolPreviewGeometry.h"
 
 #include "geometry/GeometryHelpers.h"
@@ -48,6 +48,24 @@ TEST(ArcPreview, HalfMoonRatioSetsTheRadius)
   o.halfMoonRatio = 50;
   const RadiusArcPreview p = PreviewRadiusArc({{0, 0}}, {10, 0}, o);
   EXPECT_FLOAT_EQ(p.radius, 10.0f);
+}
+
+// Regression: a ratio of 0 previewed arcs of infinite radius labelled "R = INF mm".
+TEST(ArcPreview, RatioOrRadiusOfZeroPreviewsNothing)
+{
+  DrawingToolOptions ratio;
+  ratio.arcMode = ArcToolMode::HalfMoon;
+  ratio.halfMoonRatio = 0;
+  DrawingToolOptions radius;
+  radius.arcMode = ArcToolMode::Radius;
+  radius.arcRadius = 0;
+  for (const DrawingToolOptions& o : {ratio, radius})
+    for (const std::vector<TPointF>& picked : {std::vector<TPointF>{{0, 0}}, std::vector<TPointF>{{0, 0}, {10, 0}}}) {
+      SCOPED_TRACE(std::to_string(picked.size()) + (o.arcMode == ArcToolMode::HalfMoon ? " ratio 0" : " radius 0"));
+      const RadiusArcPreview p = PreviewRadiusArc(picked, {10, 5}, o);
+      EXPECT_FALSE(p.ok);
+      EXPECT_TRUE(p.arcs.empty());
+    }
 }
 
 TEST(SizeLabels, RectangleAndCircle)

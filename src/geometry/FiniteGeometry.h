@@ -1,0 +1,14 @@
+#pragma once
+// Whether a shape's geometry can be written out at all: every number its kind is drawn and
+// exported from is finite. An arc made with an infinite radius or read with a NaN sweep is not;
+// the vector exports and the bounds leave such a shape out rather than write "inf" or "nan".
+class TSK_Path;
+
+namespace skivora {
+
+// The points and sizes of the shape's kind (LINE: its ends; BEZIER: ends and control points;
+// ARC: centre, ends, radii and sweep; ELLIPSE: centre, size and rotation; DOT and S_HOLE: centre)
+// and every point of its outline are finite.
+bool hasFiniteGeometry(const TSK_Path& shape);
+
+} // namespace skivora
