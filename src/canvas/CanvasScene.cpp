@@ -309,6 +309,26 @@ bool CanvasScene::paintShapeAgain(CanvasPainter& canvas, TSK_Path& shape)
   return true;
 }
 
+TSK_Path* CanvasScene::ellipseShownWithHandles(float canvasWidth, float canvasHeight)
+{
+  if (!m_state.document.PathList || target().isPage()) return nullptr;
+  const TShapeList& document = *m_state.document.PathList;
+  const TRectF culled = culledModelRect(view(), TRectF{0.0f, 0.0f, canvasWidth, canvasHeight});
+  // Ellipses are painted in document order (only stitching holes come after the rest), and
+  // paintShape() and DrawShape() skip the same shapes as this.
+  const std::vector<TSK_Path*> selected = m_state.selection.selected.inOrder(document);
+  for (auto it = selected.rbegin(); it != selected.rend(); ++it) {
+    TSK_Path& shape = **it;
+    if (!isKind(shape, TShapeKind::Ellipse) || !handlesShown(shape)) continue;
+    if (!m_state.paint.FShowDimensionShapes && shape.FIsDimensionLine) continue;
+    if (!shapeOnCanvas(shape, culled) ||
+        !isShapeDrawn(shape, paletteEntryForPaint(shape, m_palette), m_state, document, m_switches))
+      continue;
+    return &shape;
+  }
+  return nullptr;
+}
+
 void CanvasScene::DrawShape(CanvasPainter& canvas, TSK_Path& shape, bool keepStroke)
 {
   if (!m_state.paint.FShowDimensionShapes && shape.FIsDimensionLine) return;

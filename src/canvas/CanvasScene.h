@@ -211,6 +211,9 @@ public:
   // they can be recorded again alone when the intersections or the groups change.
   void paintShapeMarks(CanvasPainter& canvas);
   static const void* shapeMarksItem();
+  // The selected ellipse outside any group that the screen's paint, on a canvas of this size,
+  // draws last with its handles: the status labels describe it. None when no such ellipse shows.
+  TSK_Path* ellipseShownWithHandles(float canvasWidth, float canvasHeight);
   // One shape with its renderer; keepStroke leaves the canvas stroke as the caller set it.
   void DrawShape(CanvasPainter& canvas, TSK_Path& shape, bool keepStroke);
 

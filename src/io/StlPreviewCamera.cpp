@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace skivora {
@@ -126,11 +127,19 @@ TSTLMaterial TextBodyMaterial()
   return {0xFF3060E0, 0xFF102060, 0x00000000, 1.0f, 0x00000000, 1.0f};
 }
 
-std::string PreviewStatusLine(const StlPreviewCamera& camera, const TPreviewBBox& box)
+std::string PreviewStatusLine(const StlPreviewCamera& camera, const TPreviewBBox& box, const TPreviewMesh& body,
+                              float viewWidth, float viewHeight)
 {
   const TPoint3D size = box.Size();
+  float lowZ = std::numeric_limits<float>::max();
+  float highZ = std::numeric_limits<float>::lowest();
+  for (const TPreviewVertex& v : body.Vertices) {
+    lowZ = std::min(lowZ, v.Position.Z);
+    highZ = std::max(highZ, v.Position.Z);
+  }
   return "mm=" + fixed(size.X, 1) + "x" + fixed(size.Y, 1) + "x" + fixed(size.Z, 1) +
-         "  scale=" + fixed(camera.SceneScale, 3) + "  cam.dist=" + fixed(camera.Distance, 1) +
+         "  scale=" + fixed(camera.SceneScale, 3) + "  scnZ=" + fixed(lowZ, 2) + ".." + fixed(highZ, 2) +
+         "  vp=" + fixed(viewWidth, 0) + "x" + fixed(viewHeight, 0) + "  cam.dist=" + fixed(camera.Distance, 1) +
          "  fov=" + fixed(camera.AngleOfView, 1) + "\u00B0  yaw=" + fixed(camera.Yaw, 0);
 }
 

@@ -83,8 +83,11 @@ TSTLMaterial MaterialOf(uint32_t color, int presetIndex);
 // The text bodies' fixed blue material.
 TSTLMaterial TextBodyMaterial();
 
-// The status line under the view: the model's size in millimetres and the camera, as
-// "mm=100.0x60.0x2.5  scale=0.180  cam.dist=36.9  fov=30.0°  yaw=180".
-std::string PreviewStatusLine(const StlPreviewCamera& camera, const TPreviewBBox& box);
+// The status line under the view: the model's size in millimetres, the scene scale, the lowest
+// and highest z of the body mesh (scene units), the view's size in pixels and the camera, as
+// "mm=100.0x60.0x2.5  scale=0.180  scnZ=-0.23..0.23  vp=640x480  cam.dist=36.9  fov=30.0°  yaw=180".
+// A mesh without vertices shows the float range's ends, the largest first.
+std::string PreviewStatusLine(const StlPreviewCamera& camera, const TPreviewBBox& box, const TPreviewMesh& body,
+                              float viewWidth, float viewHeight);
 
 } // namespace skivora

@@ -4,13 +4,15 @@
 //  - two wheel notches forward from 100 give 81, within 0.5..5000;
 //  - "Metallic" then red keeps the preset's values with ambient (128, 0, 0);
 //  - a portrait view is framed by its narrower, horizontal angle;
-//  - the status line shows the model's size and the camera, no diagnostics;
+//  - the status line shows the model's size, the scene scale and depth, the view's size and the
+//    camera, with '.' under any locale; an empty mesh shows the float range's ends as its depth;
 //  - the rasteriser draws a lit model over the background, either side of a face, nearer faces
 //    in front, and blends a clear material over what lies behind.
 #include "io/StlPreviewCamera.h"
 
 #include "io/StlRasterizer.h"
 #include "io/StlTestShapes.h"
+#include "support/TestEnvironment.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -100,14 +102,6 @@ TEST(StlPreviewMaterial, MetallicThenRed)
   EXPECT_EQ(none.Ambient, 0xFF141414u) << "factor 0.2";
 }
 
-TEST(StlPreviewStatus, LineShowsTheSizeAndTheCameraOnly)
-{
-  StlPreviewCamera c;
-  c.frame(boxOf(100, 60, 2.5f));
-  EXPECT_EQ(PreviewStatusLine(c, boxOf(100, 60, 2.5f)), "mm=100.0x60.0x2.5  scale=0.180  cam.dist=36.9  "
-                                                        "fov=30.0\u00B0  yaw=180");
-}
-
 TEST(StlPreviewCamera, PortraitViewFramesByTheNarrowerHorizontalAngle)
 {
   StlPreviewCamera c;
@@ -158,6 +152,31 @@ TTriangleList plate()
   TTriangleList t;
   AddRegionExtrude(regionOf(rectPath(0, 0, 100, 60)), settingsOfHeight(2.5), t, w);
   return t;
+}
+
+TEST(StlPreviewStatus, LineShowsSizeScaleSceneDepthViewAndCamera)
+{
+  const Scene scene(plate());
+  EXPECT_EQ(PreviewStatusLine(scene.camera, scene.box, scene.mesh, 640, 480),
+            "mm=100.0x60.0x2.5  scale=0.180  scnZ=-0.23..0.23  vp=640x480  cam.dist=36.9  fov=30.0\u00B0  yaw=180");
+}
+
+TEST(StlPreviewStatus, EmptyMeshShowsTheFloatRangeEndsAsSceneDepth)
+{
+  const std::string line = PreviewStatusLine(StlPreviewCamera{}, TPreviewBBox{}, TPreviewMesh{}, 200, 150);
+  EXPECT_NE(line.find("  scnZ=340282346638528859811704183484516925440.00..-340282346638528859811704183484516925440.00"
+                      "  vp=200x150  "),
+            std::string::npos)
+      << line;
+}
+
+TEST(StlPreviewStatus, LineWritesADotUnderACommaLocale)
+{
+  const Scene scene(plate());
+  test::ScopedCommaLocale comma;
+  if (!comma.active()) GTEST_SKIP() << "no locale with a decimal comma";
+  EXPECT_EQ(PreviewStatusLine(scene.camera, scene.box, scene.mesh, 640.4f, 479.6f),
+            "mm=100.0x60.0x2.5  scale=0.180  scnZ=-0.23..0.23  vp=640x480  cam.dist=36.9  fov=30.0\u00B0  yaw=180");
 }
 
 TEST(StlRasterizer, DrawsTheLitModelOverTheBackground)

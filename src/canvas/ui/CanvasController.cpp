@@ -192,6 +192,7 @@ void CanvasController::buildCanvas()
   grid->addWidget(pbRulerY, 1, 0);
   grid->addWidget(pbox, 1, 1);
   connect(pbox, &CanvasWidget::sizeChanged, this, [this] {
+    showPaintedEllipseInfoLater(); // the canvas shows more or less of the drawing
     if (!m_fitFollowsSize || !pbox->isVisible()) return;
     if (currentView() == m_fittedView)
       fitView();
@@ -266,6 +267,7 @@ void CanvasController::buildStatusBar()
   lblStatus->setWordWrap(true);
   lblStatus->setMinimumWidth(1);
   lblStatus->installEventFilter(this);
+  fitStatusHeight();
   for (const auto& l : labels) {
     *l.label = new QLabel("-", bar);
     (*l.label)->setObjectName(l.name);
@@ -280,6 +282,7 @@ void CanvasController::RefreshCanvas(bool rulersOnly)
   if (!rulersOnly) {
     emit canvasRefreshed();
     pbox->updateScene();
+    showPaintedEllipseInfoLater();
   }
   pbRulerY->refresh();
   pbRulerX->refresh();
@@ -289,6 +292,7 @@ void CanvasController::RefreshOverlays()
 {
   emit canvasRefreshed();
   pbox->updateOverlays();
+  showPaintedEllipseInfoLater();
   pbRulerY->refresh();
   pbRulerX->refresh();
 }
@@ -297,6 +301,7 @@ void CanvasController::RefreshMovedShapes(const std::vector<TSK_Path*>& shapes)
 {
   emit canvasRefreshed();
   pbox->updateShapes(shapes);
+  showPaintedEllipseInfoLater();
   pbRulerY->refresh();
   pbRulerX->refresh();
 }
@@ -305,6 +310,7 @@ void CanvasController::RefreshShapeMarks()
 {
   // The rulers and what floats over the canvas do not follow the marks.
   pbox->updateShapeMarks();
+  showPaintedEllipseInfoLater();
 }
 
 void CanvasController::RefreshRestoredShapes(const std::vector<std::pair<const TSK_Path*, TSK_Path*>>& replaced,
@@ -312,6 +318,7 @@ void CanvasController::RefreshRestoredShapes(const std::vector<std::pair<const T
 {
   emit canvasRefreshed();
   pbox->updateRestoredShapes(replaced, changed);
+  showPaintedEllipseInfoLater();
   pbRulerY->refresh();
   pbRulerX->refresh();
 }
@@ -321,6 +328,7 @@ void CanvasController::RefreshMovedView()
   emit canvasRefreshed();
   // Nothing drawn changed: the canvas keeps its picture of the scene and moves it with the view.
   pbox->updateOverlays();
+  showPaintedEllipseInfoLater();
   pbRulerY->refresh();
   pbRulerX->refresh();
 }
@@ -511,11 +519,16 @@ void CanvasController::showStatusText(const std::string& text)
 
 void CanvasController::fitStatusHeight()
 {
-  // A wrapped label asks the bar for the height of a guessed width: it is given the lines its text
-  // takes at the width it has. While a hint shows, two at least, so that the bar does not jump as
-  // the hints change with the pointer.
-  const int hintLines = m_statusHint.empty() ? 0 : 2 * lblStatus->fontMetrics().lineSpacing();
-  lblStatus->setFixedHeight(std::max(hintLines, lblStatus->heightForWidth(lblStatus->width())));
+  // Two lines high from the start, with or without a hint, so that the canvas keeps its size as
+  // the tool's hints come, go and wrap into the room beside the shape's details. Only a text
+  // that needs more lines at the label's width (a narrow window) makes it taller: every line
+  // shows. The lines are those of the tallest script the languages write in, as the fonts that
+  // stand in for the label's own for Japanese, Chinese or Amharic may have taller lines.
+  static const QString kScripts = QString::fromUtf8("Ag\u56FD\u1200\u0416\nAg\u56FD\u1200\u0416");
+  const QFontMetrics metrics = lblStatus->fontMetrics();
+  const int twoLines =
+      std::max(2 * metrics.lineSpacing(), metrics.boundingRect(QRect(0, 0, 1000, 1000), 0, kScripts).height());
+  lblStatus->setFixedHeight(std::max(twoLines, lblStatus->heightForWidth(lblStatus->width())));
 }
 
 bool CanvasController::eventFilter(QObject* watched, QEvent* event)
@@ -554,6 +567,25 @@ void CanvasController::ShowShapeInfo(TSK_Path& shape)
   lblRange->setText(QString::fromStdString(texts.lblRange));
   lblLength->setText(QString::fromStdString(texts.lblLength));
   m_shownShape = ShownShape{shape.ID(), s.selection.FSelectionCount, {}, lblID->text()};
+}
+
+void CanvasController::showPaintedEllipseInfoLater()
+{
+  if (m_ellipseInfoDue) return;
+  m_ellipseInfoDue = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        m_ellipseInfoDue = false;
+        ShowPaintedEllipseInfo();
+      },
+      Qt::QueuedConnection);
+}
+
+void CanvasController::ShowPaintedEllipseInfo()
+{
+  if (TSK_Path* ellipse = m_scene->ellipseShownWithHandles(float(pbox->width()), float(pbox->height())))
+    ShowShapeInfo(*ellipse);
 }
 
 void CanvasController::ShowLineAngleInfo()

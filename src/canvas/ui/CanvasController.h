@@ -117,6 +117,9 @@ public:
   // What the next click of the active tool does, shown after the position; empty for none.
   void setStatusHint(const std::string& hint);
   void ShowShapeInfo(TSK_Path& shape);
+  // The details of the selected, ungrouped ellipse the canvas shows last with its handles, as
+  // each new picture of the canvas writes them; nothing without one.
+  void ShowPaintedEllipseInfo();
   void ShowLineAngleInfo();
   void ShowRangeLabel(const std::string& text);
   // The labels that follow the selection.
@@ -161,10 +164,13 @@ private:
     QString idText;      // lblID as written, to tell whether something else has written it since
   };
   std::optional<ShownShape> m_shownShape;
+  bool m_ellipseInfoDue = false;
 
   ViewTransform currentView() const;
   void fitView();
   void fitStatusHeight();
+  // After the handlers that asked for a new picture have run, as the picture itself comes.
+  void showPaintedEllipseInfoLater();
 
   void buildToolBar();
   void buildCanvas();

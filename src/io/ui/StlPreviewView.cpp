@@ -79,7 +79,7 @@ void StlPreviewView::setMaterial(const TSTLMaterial& material)
 
 std::string StlPreviewView::statusLine() const
 {
-  return PreviewStatusLine(m_camera, m_box);
+  return PreviewStatusLine(m_camera, m_box, m_body, float(width()), float(height()));
 }
 
 void StlPreviewView::render()

@@ -264,6 +264,11 @@ void TfrmSTLExportOptions::buildPatternControls()
   lblViewHint = label("lblViewHint", "Drag: rotate / Right-drag: pan / Wheel: zoom");
   lblStatus = named(new QLabel, "lblStatus");
   lblStatus->setWordWrap(true);
+  // Room for the two lines the model's status takes beside the view, from the start: a status
+  // that wraps does not shrink the view whose size it states. A word longer than the view is
+  // wide (the depth of an empty mesh) is cut rather than widening the dialog.
+  lblStatus->setMinimumHeight(2 * lblStatus->fontMetrics().lineSpacing());
+  lblStatus->setMinimumWidth(1);
   btnOK = named(new QPushButton("Save STL..."), "btnOK");
   btnCancel = named(new QPushButton("Cancel"), "btnCancel");
   connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });

@@ -1,5 +1,8 @@
 // The STL export dialog, driven as a user drives it (offscreen):
 //  - the first showing without a settings file shows the defaults and a framed preview;
+//  - the status line shows the size, the scale, the scene's depth, the view's size and the
+//    camera, with dots under a German locale too; a preview without a model shows the float
+//    range's ends as the depth, and the dialog keeps its width;
 //  - Cancel writes STLExport.ini; inch mode makes 0.1 a 2.54 mm model and stores 0.1;
 //  - typing in a box rebuilds the preview before the box is left;
 //  - switching to "Positioning Jig" shows outer shape, pocket and finger hole groups in that
@@ -27,8 +30,10 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 namespace {
@@ -92,6 +97,55 @@ TEST_F(StlExportDialog, FirstShowingHasTheDefaultsAndAFramedPreview)
   EXPECT_TRUE(d->statusText().startsWith("mm=60.0x40.0x2.5  scale=0.300")) << d->statusText().toStdString();
   EXPECT_EQ(d->preview()->camera().Yaw, 180.0f);
   EXPECT_FALSE(d->session()->triangles().empty());
+}
+
+TEST_F(StlExportDialog, StatusLineShowsTheSceneDepthAndTheViewSizeWithDotsUnderAnyLocale)
+{
+  const PrickedPiece piece;
+  auto d = open(piece.selection());
+  StlPreviewView* view = d->preview();
+  const QString size = QString("  vp=%1x%2  cam.dist=").arg(view->width()).arg(view->height());
+  EXPECT_TRUE(d->statusText().startsWith("mm=60.0x40.0x2.5  scale=0.300  scnZ=-0.38..0.38" + size))
+      << d->statusText().toStdString();
+  EXPECT_TRUE(d->statusText().endsWith(QString::fromUtf8("  fov=30.0\u00B0  yaw=180")))
+      << d->statusText().toStdString();
+  EXPECT_FALSE(d->statusText().contains("UDC=") || d->statusText().contains("CamOK="));
+
+  // A wheel notch under a German locale writes the line again, with dots.
+  ScopedCommaLocale comma;
+  const QLocale previous;
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  const float distance = view->camera().Distance;
+  const QPointF at(50, 50);
+  QWheelEvent wheel(at, view->mapToGlobal(at), {}, {0, 120}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(view, &wheel);
+  QLocale::setDefault(previous);
+  EXPECT_FLOAT_EQ(view->camera().Distance, distance * 0.9f);
+  const QString text = d->statusText();
+  EXPECT_TRUE(text.startsWith("mm=60.0x40.0x2.5  scale=0.300  scnZ=-0.38..0.38" + size)) << text.toStdString();
+  EXPECT_TRUE(QRegularExpression("  cam\\.dist=\\d+\\.\\d  fov=30\\.0").match(text).hasMatch()) << text.toStdString();
+  EXPECT_FALSE(text.contains(',')) << text.toStdString();
+}
+
+TEST_F(StlExportDialog, PreviewWithoutAModelShowsTheFloatRangeEndsAsSceneDepth)
+{
+  // Open lines give no model: a wheel notch over the empty view writes the status line.
+  std::vector<std::unique_ptr<TSK_Path>> lines;
+  lines.push_back(makeLine({0, 0}, {10, 0}, 1));
+  auto d = open({lines[0].get()});
+  const QSize size = d->size();
+  StlPreviewView* view = d->preview();
+  ASSERT_TRUE(view->bodyMesh().Vertices.empty());
+  const QPointF at(50, 50);
+  QWheelEvent wheel(at, view->mapToGlobal(at), {}, {0, 120}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(view, &wheel);
+  settle();
+  const QString text = d->statusText();
+  EXPECT_TRUE(
+      text.contains("  scnZ=340282346638528859811704183484516925440.00..-340282346638528859811704183484516925440.00"
+                    "  vp="))
+      << text.toStdString();
+  EXPECT_EQ(d->size(), size) << "the long numbers do not widen the dialog";
 }
 
 TEST_F(StlExportDialog, CancelWritesTheSettingsFile)

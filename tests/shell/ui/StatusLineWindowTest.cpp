@@ -2,14 +2,24 @@
 //  - at 1280 pixels the position with the offset tool's hint and the shape's details (its id, range
 //    and length) all show whole, none cut by the others;
 //  - a language or unit switch writes the position, the hint and the shape's details again at
-//    once, in the new words and units, as the next pointer move would.
+//    once, in the new words and units, as the next pointer move would;
+//  - each new picture of the canvas writes the details of the selected, ungrouped ellipse drawn
+//    last with its handles: they show through every step of a drag and after a typed size, over
+//    the details of another shape chosen later; a grouped ellipse writes nothing;
+//  - the canvas keeps its height at 1280 pixels without a hint, with a short one and with the
+//    longest, in English, German and Japanese; the hint shows whole, wrapped.
 #include "document/InputState.h"
 #include "document/Options.h"
+#include "document/SelectionState.h"
 #include "document/SettingsState.h"
+#include "document/ui/NumberBox.h"
+#include "shell/ui/NumberBoxRegistry.h"
 #include "shell/ui/TfrmOptions.h"
 #include "support/MainWindowFixture.h"
 #include "support/ShapeFactory.h"
+#include "tools/ui/ToolsController.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QRadioButton>
 #include <QStatusBar>
@@ -61,6 +71,32 @@ protected:
     QMouseEvent move(QEvent::MouseMove, p, canvas()->mapToGlobal(p), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(canvas(), &move);
     return label->text();
+  }
+
+  // The left button pressed at a model point, moved through others, released at the last; each
+  // step is followed by the pictures and labels it asks for, and check().
+  void drag(TPointF from, std::initializer_list<TPointF> through, const std::function<void()>& check)
+  {
+    const auto send = [this, &check](QEvent::Type type, TPointF mm, Qt::MouseButtons held) {
+      const QPointF at = px(mm);
+      QMouseEvent e(type, at, canvas()->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                    held, Qt::NoModifier);
+      QApplication::sendEvent(canvas(), &e);
+      settle();
+      check();
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    TPointF last = from;
+    for (TPointF p : through) send(QEvent::MouseMove, last = p, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, last, Qt::NoButton);
+  }
+  TSK_Path* addShape(std::unique_ptr<TSK_Path> shape)
+  {
+    TSK_Path* raw = shape.get();
+    doc().add(std::move(shape), 0);
+    c().RefreshCanvas();
+    settle();
+    return raw;
   }
 
 private:
@@ -157,4 +193,99 @@ TEST_F(StatusLineWindow, UnitSwitchWritesThePositionAndTheShapeDetailsAgainAtOnc
   EXPECT_EQ(text(c().lblStatus).toStdString(), millimetres.toStdString());
   EXPECT_TRUE(text(c().lblLength).startsWith("Length=50.80 mm")) << text(c().lblLength).toStdString();
   EXPECT_NE(text(c().lblRange).toStdString(), range.toStdString());
+}
+
+TEST_F(StatusLineWindow, SelectedEllipseDetailsShowThroughADragAndATypedSize)
+{
+  TSK_Path* circle = addShape(test::makeCircle({40, 40}, 5, doc().getNextID()));
+  const int32_t id = circle->ID();
+  addShape(test::makeLine({70, 10}, {100, 10}, doc().getNextID()));
+  click({45, 40});
+  click({85, 10}, Qt::ControlModifier);
+  ASSERT_TRUE(circle->FSelected);
+  ASSERT_EQ(window->state().selection.selected.size(), 2u);
+  // The line chosen last wrote its details; the picture that follows writes the circle's.
+  settle();
+  const auto showsCircle = [&](const char* size) {
+    const QString idText = QString("ID=%1; ").arg(id);
+    EXPECT_TRUE(text(c().lblID).endsWith(idText)) << text(c().lblID).toStdString();
+    EXPECT_TRUE(text(c().lblLength).startsWith(size)) << text(c().lblLength).toStdString();
+    EXPECT_TRUE(text(c().lblRange).startsWith(" Palette=")) << text(c().lblRange).toStdString();
+  };
+  showsCircle("Diameter=10.00 mm; ");
+
+  // Every step of a drag, and the release (which describes each moved shape, the line last).
+  drag({40, 35}, {{42, 36}, {46, 38}, {50, 40}}, [&] { showsCircle("Diameter=10.00 mm; "); });
+  EXPECT_EQ(circle->FCenter, (TPointF{50, 45}));
+
+  // A typed diameter, Enter: the new size.
+  MainNumberBoxes& boxes = window->numberBoxes();
+  boxes.chkEllipseXlen->setChecked(true);
+  boxes.chkEllipseYlen->setChecked(false);
+  boxes.nbEllipseXlen1->setValue(20);
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+  QApplication::sendEvent(boxes.nbEllipseXlen1, &enter);
+  settle();
+  ASSERT_EQ(circle->FWidth, 20.0f);
+  showsCircle("Diameter=20.00 mm; Circumference=62.8");
+}
+
+TEST_F(StatusLineWindow, GroupedEllipseLeavesTheDetailsOfTheShapeChosenLast)
+{
+  TSK_Path* circle = addShape(test::makeCircle({40, 40}, 10, doc().getNextID()));
+  circle->FGroupID = 1;
+  addShape(test::makeLine({70, 10}, {100, 10}, doc().getNextID()));
+  click({50, 40});
+  click({85, 10}, Qt::ControlModifier);
+  ASSERT_TRUE(circle->FSelected);
+  settle();
+  const auto showsLine = [&] {
+    EXPECT_TRUE(text(c().lblLength).startsWith("Length=30.00 mm")) << text(c().lblLength).toStdString();
+  };
+  showsLine();
+  drag({85, 10}, {{87, 11}, {90, 12}}, showsLine);
+}
+
+TEST_F(StatusLineWindow, CanvasKeepsItsHeightAsHintsComeGoAndWrapAt1280Pixels)
+{
+  ASSERT_EQ(window->width(), 1280);
+  addShape(test::makeLine({10, 10}, {80, 10}, doc().getNextID()));
+  addShape(test::makeLine({10, 30}, {80, 30}, doc().getNextID()));
+  int height = 0;
+  const auto steady = [&](const char* step) {
+    settle();
+    SCOPED_TRACE(step);
+    QLabel* status = c().lblStatus;
+    EXPECT_EQ(canvas()->height(), height) << status->text().toStdString();
+    // The hint wraps into the label's two lines and shows whole.
+    EXPECT_LE(status->heightForWidth(status->contentsRect().width()), status->contentsRect().height())
+        << status->text().toStdString();
+  };
+  for (const char* language : {"en", "de", "ja"}) {
+    SCOPED_TRACE(language);
+    // Other parts of the window may take another height in another language.
+    window->ApplyLanguage(language);
+    key(Qt::Key_A, "a");
+    moveTo({45, 50});
+    settle();
+    height = canvas()->height();
+    ASSERT_GT(height, 0);
+    key(Qt::Key_O, "o");
+    moveTo({45, 50});
+    steady("pick a piece");
+    moveTo({45, 10});
+    steady("first piece");
+    click({45, 10});
+    steady("chosen piece, with the details of the line");
+    moveTo({45, 30});
+    steady("add a piece");
+    moveTo({45, 50});
+    steady("place the offset");
+    key(Qt::Key_Escape, "");
+    key(Qt::Key_A, "a");
+    click({120, 80});
+    moveTo({45, 50});
+    steady("no hint again");
+  }
+  window->ApplyLanguage("en");
 }
