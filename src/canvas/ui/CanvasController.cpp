@@ -191,6 +191,8 @@ void CanvasController::buildCanvas()
   grid->addWidget(pbRulerX, 0, 1);
   grid->addWidget(pbRulerY, 1, 0);
   grid->addWidget(pbox, 1, 1);
+  // Every new picture of the canvas brings the painted ellipse's details with it.
+  connect(this, &CanvasController::canvasRefreshed, this, [this] { showPaintedEllipseInfoLater(); });
   connect(pbox, &CanvasWidget::sizeChanged, this, [this] {
     showPaintedEllipseInfoLater(); // the canvas shows more or less of the drawing
     if (!m_fitFollowsSize || !pbox->isVisible()) return;
@@ -282,7 +284,6 @@ void CanvasController::RefreshCanvas(bool rulersOnly)
   if (!rulersOnly) {
     emit canvasRefreshed();
     pbox->updateScene();
-    showPaintedEllipseInfoLater();
   }
   pbRulerY->refresh();
   pbRulerX->refresh();
@@ -292,7 +293,6 @@ void CanvasController::RefreshOverlays()
 {
   emit canvasRefreshed();
   pbox->updateOverlays();
-  showPaintedEllipseInfoLater();
   pbRulerY->refresh();
   pbRulerX->refresh();
 }
@@ -301,7 +301,6 @@ void CanvasController::RefreshMovedShapes(const std::vector<TSK_Path*>& shapes)
 {
   emit canvasRefreshed();
   pbox->updateShapes(shapes);
-  showPaintedEllipseInfoLater();
   pbRulerY->refresh();
   pbRulerX->refresh();
 }
@@ -318,7 +317,6 @@ void CanvasController::RefreshRestoredShapes(const std::vector<std::pair<const T
 {
   emit canvasRefreshed();
   pbox->updateRestoredShapes(replaced, changed);
-  showPaintedEllipseInfoLater();
   pbRulerY->refresh();
   pbRulerX->refresh();
 }
@@ -328,7 +326,6 @@ void CanvasController::RefreshMovedView()
   emit canvasRefreshed();
   // Nothing drawn changed: the canvas keeps its picture of the scene and moves it with the view.
   pbox->updateOverlays();
-  showPaintedEllipseInfoLater();
   pbRulerY->refresh();
   pbRulerX->refresh();
 }
