@@ -126,6 +126,16 @@ protected:
     window.reset();
   }
   int port() const { return window->automation()->port(); }
+  // A line drawn as the user draws it, one step of Undo; its id.
+  int32_t addLine(TPointF from, TPointF to)
+  {
+    const EditContext ctx = window->tools().editContext();
+    auto line = ctx.newShape();
+    line->drawLinePath(from, to);
+    const int32_t id = ctx.addToDocument(std::move(line))->ID();
+    TakeUndoSnapshot(ctx);
+    return id;
+  }
 };
 
 TEST_F(AutomationWindow, OnlyAnIntegerOtherThanZeroStartsTheServer)
@@ -207,11 +217,7 @@ TEST_F(AutomationWindow, AModalDialogLetsReadsThroughAndRefusesAChangeItHoldsToo
 {
   open(std::string("EnableServer=1"));
   ASSERT_NE(window->automation(), nullptr);
-  const EditContext ctx = window->tools().editContext();
-  auto line = ctx.newShape();
-  line->drawLinePath({1, 2}, {12.7f, 10});
-  const int32_t id = ctx.addToDocument(std::move(line))->ID();
-  TakeUndoSnapshot(ctx);
+  const int32_t id = addLine({1, 2}, {12.7f, 10});
   const TShapeList& shapes = *window->state().document.PathList;
   const bool changedBefore = shapes.FIsChanged;
 
@@ -362,11 +368,7 @@ TEST_F(AutomationWindow, EditingRoutesRunTheWindowsOwnCommands)
 {
   open(std::string("EnableServer=1"));
   ASSERT_NE(window->automation(), nullptr);
-  const EditContext ctx = window->tools().editContext();
-  auto line = ctx.newShape();
-  line->drawLinePath({100, 100}, {300, 100});
-  const int32_t id = ctx.addToDocument(std::move(line))->ID();
-  TakeUndoSnapshot(ctx);
+  const int32_t id = addLine({100, 100}, {300, 100});
 
   // View All: the reply tells the view the canvas now shows.
   auto fit = sendAsync(port(), "POST", "/viewport/fit");
