@@ -279,6 +279,11 @@ void McpConnection::write(const McpReply& reply, bool preflight)
     out += "Access-Control-Allow-Methods: GET, POST, OPTIONS\r\n";
     out += "Access-Control-Allow-Headers: Content-Type\r\n";
   }
+  if (reply.retryAfterSeconds > 0) {
+    out += "Retry-After: ";
+    out += std::to_string(reply.retryAfterSeconds);
+    out += "\r\n";
+  }
   const bool hasBody = reply.status != 204;
   if (hasBody) {
     out += "Content-Type: ";

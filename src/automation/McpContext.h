@@ -33,6 +33,7 @@ struct McpRequest {
 struct McpReply {
   int status = 200;
   std::string body;
+  int retryAfterSeconds = 0; // sent as Retry-After when above 0
 };
 
 // Where the reply to one request goes; called once, on whichever thread has the reply.

@@ -15,6 +15,8 @@ namespace {
 
 // How often a waiting request looks again whether the dialog or drag holding it has ended.
 constexpr int kRetryMs = 15;
+// How long a request may wait to begin before it is answered "window busy".
+constexpr std::chrono::milliseconds kPatience{5000};
 
 } // namespace
 
@@ -64,7 +66,7 @@ private:
 AutomationController::AutomationController(ToolsController& tools, CanvasController& canvas, LintController& lint,
                                            int port, std::unique_ptr<AutomationWindow> window, QObject* parent)
     : QObject(parent), m_tools(tools), m_canvas(canvas),
-      m_services(std::make_unique<WindowServices>(lint, canvas, std::move(window))), m_handOff(*this),
+      m_services(std::make_unique<WindowServices>(lint, canvas, std::move(window))), m_handOff(*this, kPatience),
       m_server(port, TSKMCPAsyncHandler([this](McpRequest request, McpReplySink reply) {
                  m_handOff.submit(std::move(request), std::move(reply));
                }))
@@ -108,14 +110,17 @@ void AutomationController::wake()
 void AutomationController::runWaiting()
 {
   if (!m_handOff.hasPending()) return;
-  if (!mayRunNow()) {
-    if (!m_retry->isActive()) m_retry->start();
-    return;
-  }
-  m_handOff.runPending([this](const McpRequest& request) {
-    const McpContext ctx{m_tools.editContext(), m_canvas.FPalletList(), *m_services};
-    return mcpDispatch(ctx, request);
-  });
+  // Reads run from whichever event loop is turning, the dialog's or the menu's included, and
+  // between a drag's events: on this thread, as the canvas's paints do, so nothing changes the
+  // document while they read.
+  const auto runs = mayRunNow() ? McpHandOff::Runs::All : McpHandOff::Runs::ReadsOnly;
+  m_handOff.runPending(
+      [this](const McpRequest& request) {
+        const McpContext ctx{m_tools.editContext(), m_canvas.FPalletList(), *m_services};
+        return mcpDispatch(ctx, request);
+      },
+      runs);
+  if (m_handOff.hasPending() && !m_retry->isActive()) m_retry->start();
 }
 
 } // namespace skivora::ui

@@ -2,9 +2,10 @@
 // The automation interface in the main window: the server on the loopback port and the hand-off
 // of its requests to the window's thread, where the route table runs on the window's editor.
 //
-// A request waits while a modal dialog or a pop-up menu is open or a button is held on the
+// A change waits while a modal dialog or a pop-up menu is open or a button is held on the
 // canvas: those run event loops of their own that hold shapes a route might delete. It runs as
-// soon as they end.
+// soon as they end, or is answered "window busy" when they last more than a few seconds. Reads
+// are answered meanwhile.
 #include "automation/McpContext.h"
 #include "automation/McpHandOff.h"
 #include "automation/McpServer.h"
@@ -49,7 +50,7 @@ public:
   int port() const { return m_server.port(); }
   McpHandOff& handOff() { return m_handOff; }
 
-  // Whether a request may run now (no modal dialog, pop-up menu or button held on the canvas).
+  // Whether a change may run now (no modal dialog, pop-up menu or button held on the canvas).
   bool mayRunNow() const;
 
   // McpMainThread

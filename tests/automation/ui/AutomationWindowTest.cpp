@@ -1,8 +1,8 @@
 // The automation interface in the main window, spoken to over real HTTP from another thread
 // while the window runs its event loop: started only when the settings file enables it (and
-// silently not when its port is taken), requests held while a modal dialog is open and run
-// after it closes, a stop that returns at once with a request waiting, and a shape the user
-// drew read back.
+// silently not when its port is taken), reads answered and changes held while a modal dialog is
+// open, a held change run after it closes or refused when it stays open, a stop that returns at
+// once with a request waiting, and a shape the user drew read back.
 #include "automation/ui/AutomationController.h"
 #include "canvas/ui/CanvasController.h"
 #include "document/DocumentState.h"
@@ -58,24 +58,32 @@ private:
 };
 
 struct HttpReply {
-  int status = -1;
+  int status = -1; // no reply within the client's timeout
   std::string body;
+  std::string retryAfter;
 };
 
 // A request from another thread; the caller keeps the window's event loop running.
-std::future<HttpReply> sendAsync(int port, std::string method, std::string path, std::string body = {})
+std::future<HttpReply> sendAsync(int port, std::string method, std::string path, std::string body = {},
+                                 int timeoutSeconds = 20)
 {
   return std::async(std::launch::async, [=] {
     httplib::Client cli("127.0.0.1", port);
-    cli.set_read_timeout(20, 0);
+    cli.set_read_timeout(timeoutSeconds, 0);
     httplib::Request req;
     req.method = method;
     req.path = path;
     req.body = body;
     if (!body.empty()) req.set_header("Content-Type", "application/json");
     const auto res = cli.send(req);
-    return res ? HttpReply{res->status, res->body} : HttpReply{};
+    return res ? HttpReply{res->status, res->body, res->get_header_value("Retry-After")} : HttpReply{};
   });
+}
+
+// The body of a 200 reply; null for any other.
+JsonValue bodyOf200(const HttpReply& reply)
+{
+  return reply.status == 200 ? parseJsonText(reply.body) : JsonValue();
 }
 
 HttpReply await(std::future<HttpReply>& reply, int timeoutMs = test::kHangGuardMs)
@@ -118,6 +126,16 @@ protected:
     window.reset();
   }
   int port() const { return window->automation()->port(); }
+  // A line drawn as the user draws it, one step of Undo; its id.
+  int32_t addLine(TPointF from, TPointF to)
+  {
+    const EditContext ctx = window->tools().editContext();
+    auto line = ctx.newShape();
+    line->drawLinePath(from, to);
+    const int32_t id = ctx.addToDocument(std::move(line))->ID();
+    TakeUndoSnapshot(ctx);
+    return id;
+  }
 };
 
 TEST_F(AutomationWindow, OnlyAnIntegerOtherThanZeroStartsTheServer)
@@ -167,7 +185,9 @@ TEST_F(AutomationWindow, AShapeTheUserAddedIsRead)
   EXPECT_EQ(paths["paths"][0]["shapeType"], "LINE");
 }
 
-TEST_F(AutomationWindow, ARequestSentDuringAModalDialogRunsAfterItCloses)
+constexpr const char* kLineBody = R"({"x1":0,"y1":0,"x2":10,"y2":5})";
+
+TEST_F(AutomationWindow, AChangeSentDuringAModalDialogRunsAfterItCloses)
 {
   open(std::string("EnableServer=1"));
   ASSERT_NE(window->automation(), nullptr);
@@ -175,8 +195,8 @@ TEST_F(AutomationWindow, ARequestSentDuringAModalDialogRunsAfterItCloses)
   bool answeredWhileOpen = true;
   QDialog dialog(window.get());
   QTimer::singleShot(0, &dialog, [&] {
-    reply = sendAsync(port(), "GET", "/doc");
-    // The dialog's own event loop runs while the request waits.
+    reply = sendAsync(port(), "POST", "/shapes/line", kLineBody);
+    // The dialog's own event loop runs while the change waits.
     test::waitFor([&] { return window->automation()->handOff().hasPending(); });
     QElapsedTimer held;
     held.start();
@@ -186,9 +206,58 @@ TEST_F(AutomationWindow, ARequestSentDuringAModalDialogRunsAfterItCloses)
   });
   dialog.exec();
   EXPECT_FALSE(answeredWhileOpen);
-  const HttpReply doc = await(reply);
+  const HttpReply added = await(reply);
+  EXPECT_EQ(added.status, 200);
+  EXPECT_EQ(bodyOf200(added)["ok"], true);
+  EXPECT_EQ(window->state().document.PathList->count(), 1);
+}
+
+// The clients' timeouts are the bounds: a read answered within a few seconds, a change within 15.
+TEST_F(AutomationWindow, AModalDialogLetsReadsThroughAndRefusesAChangeItHoldsTooLong)
+{
+  open(std::string("EnableServer=1"));
+  ASSERT_NE(window->automation(), nullptr);
+  const int32_t id = addLine({1, 2}, {12.7f, 10});
+  const TShapeList& shapes = *window->state().document.PathList;
+  const bool changedBefore = shapes.FIsChanged;
+
+  HttpReply doc, shape, paths, change;
+  QDialog dialog(window.get());
+  QTimer::singleShot(0, &dialog, [&] {
+    auto changeReply = sendAsync(port(), "POST", "/shapes/line", kLineBody, 15);
+    auto docReply = sendAsync(port(), "GET", "/doc", {}, 5);
+    auto shapeReply = sendAsync(port(), "GET", fmt::format("/shapes/{}", id), {}, 5);
+    doc = await(docReply);
+    shape = await(shapeReply);
+    // A read that comes after the change has been waiting a while is answered too.
+    test::waitFor([&] { return window->automation()->handOff().hasPending(); });
+    auto pathsReply = sendAsync(port(), "GET", "/paths", {}, 5);
+    paths = await(pathsReply);
+    change = await(changeReply);
+    dialog.accept();
+  });
+  dialog.exec();
+
   EXPECT_EQ(doc.status, 200);
-  EXPECT_TRUE(parseJsonText(doc.body).contains("shapeCount"));
+  EXPECT_EQ(bodyOf200(doc)["shapeCount"], 1);
+  EXPECT_EQ(shape.status, 200);
+  EXPECT_EQ(bodyOf200(shape)["id"], id);
+  EXPECT_EQ(paths.status, 200);
+  EXPECT_EQ(bodyOf200(paths)["count"], 1);
+  EXPECT_EQ(change.status, 503);
+  EXPECT_EQ(change.body, R"({"error":"window busy"})");
+  EXPECT_FALSE(change.retryAfter.empty());
+  EXPECT_EQ(shapes.count(), 1);
+  EXPECT_EQ(shapes.FIsChanged, changedBefore);
+
+  // Requests run in their order: had the refused change stayed in the queue, it would have run
+  // before this read.
+  auto after = sendAsync(port(), "GET", "/doc");
+  EXPECT_EQ(bodyOf200(await(after))["shapeCount"], 1);
+  EXPECT_EQ(shapes.count(), 1);
+  auto retried = sendAsync(port(), "POST", "/shapes/line", kLineBody);
+  EXPECT_EQ(bodyOf200(await(retried))["ok"], true);
+  EXPECT_EQ(shapes.count(), 2);
 }
 
 TEST_F(AutomationWindow, ShuttingDownWithARequestWaitingReturnsAtOnce)
@@ -199,7 +268,7 @@ TEST_F(AutomationWindow, ShuttingDownWithARequestWaitingReturnsAtOnce)
   HttpReply answer;
   QDialog dialog(window.get());
   QTimer::singleShot(0, &dialog, [&] {
-    reply = sendAsync(port(), "GET", "/paths");
+    reply = sendAsync(port(), "POST", "/shapes/line", kLineBody);
     test::waitFor([&] { return window->automation()->handOff().hasPending(); });
     window->stopAutomationServer();
     // Still inside the dialog, whose loop holds the request: the stop did not wait for it.
@@ -278,28 +347,28 @@ TEST_F(AutomationWindow, SlowAndIdleClientsDelayNeitherARequestNorTheWindow)
   EXPECT_LE(test::processThreadCount(), threadsBefore);
 }
 
-TEST_F(AutomationWindow, ARequestWaitsWhileAButtonIsHeldOnTheCanvas)
+TEST_F(AutomationWindow, WhileAButtonIsHeldOnTheCanvasAReadIsAnsweredAndAChangeWaits)
 {
   open(std::string("EnableServer=1"));
   ASSERT_NE(window->automation(), nullptr);
   window->state().input.FIsMouseDown = true; // a drag in progress
   EXPECT_FALSE(window->automation()->mayRunNow());
-  auto reply = sendAsync(port(), "GET", "/doc");
-  test::waitFor([&] { return reply.wait_for(0ms) == std::future_status::ready; }, 300);
-  EXPECT_NE(reply.wait_for(0ms), std::future_status::ready);
+  auto change = sendAsync(port(), "POST", "/shapes/line", kLineBody);
+  auto read = sendAsync(port(), "GET", "/doc");
+  EXPECT_EQ(await(read).status, 200);
+  test::waitFor([&] { return change.wait_for(0ms) == std::future_status::ready; }, 300);
+  EXPECT_NE(change.wait_for(0ms), std::future_status::ready);
+  EXPECT_EQ(window->state().document.PathList->count(), 0);
   window->state().input.FIsMouseDown = false;
-  EXPECT_EQ(await(reply).status, 200);
+  EXPECT_EQ(await(change).status, 200);
+  EXPECT_EQ(window->state().document.PathList->count(), 1);
 }
 
 TEST_F(AutomationWindow, EditingRoutesRunTheWindowsOwnCommands)
 {
   open(std::string("EnableServer=1"));
   ASSERT_NE(window->automation(), nullptr);
-  const EditContext ctx = window->tools().editContext();
-  auto line = ctx.newShape();
-  line->drawLinePath({100, 100}, {300, 100});
-  const int32_t id = ctx.addToDocument(std::move(line))->ID();
-  TakeUndoSnapshot(ctx);
+  const int32_t id = addLine({100, 100}, {300, 100});
 
   // View All: the reply tells the view the canvas now shows.
   auto fit = sendAsync(port(), "POST", "/viewport/fit");
