@@ -31,6 +31,31 @@ double readLength(const IniFile& ini, const char* section, const char* key, doub
   return range.clamp(readNumber(ini, section, key).value_or(defaultValue));
 }
 
+// A pattern box's range and default in the display unit.
+struct PatternLength {
+  double defaultValue;
+  TSTLBoxRange range;
+};
+
+PatternLength patternLength(double defaultMm, const TSTLBoxRange& rangeMm, TUnitMode unit)
+{
+  if (unit != TUnitMode::umIN) return {defaultMm, rangeMm};
+  NumberBoxValues box;
+  box.Value = defaultMm;
+  box.Min = rangeMm.Min;
+  box.Max = rangeMm.Max;
+  box.HorzIncrement = box.VertIncrement = 0;
+  const NumberBoxValues inch = ConvertNumberBoxValues(box, makeLengthFormatSettings(TUnitMode::umIN));
+  return {inch.Value, {inch.Min, inch.Max}};
+}
+
+double readPatternLength(const IniFile& ini, const char* key, double defaultMm, const TSTLBoxRange& rangeMm,
+                         TUnitMode unit)
+{
+  const PatternLength shown = patternLength(defaultMm, rangeMm, unit);
+  return readLength(ini, kStl, key, shown.defaultValue, shown.range);
+}
+
 // A combo box's item index: an index outside its items selects nothing (-1).
 int readComboIndex(const IniFile& ini, const char* key, int defaultValue, int items)
 {
@@ -97,25 +122,30 @@ uint32_t ColorFromArgbHex(const std::string& text)
   return value;
 }
 
-TSTLExportOptions ReadSTLExportOptions(const IniFile& ini)
+TSTLBoxRange PatternBoxRange(const TSTLBoxRange& mm, TUnitMode unit)
+{
+  return patternLength(mm.Min, mm, unit).range;
+}
+
+TSTLExportOptions ReadSTLExportOptions(const IniFile& ini, TUnitMode unit)
 {
   using namespace stlbox;
   const TSTLExportOptions d;
   TSTLExportOptions o;
-  o.Thickness = readLength(ini, kStl, "Thickness", d.Thickness, Thickness);
+  o.Thickness = readPatternLength(ini, "Thickness", d.Thickness, Thickness, unit);
   o.EdgeTopMode = readComboIndex(ini, "EdgeTopMode", d.EdgeTopMode, 3);
-  o.EdgeTopSize = readLength(ini, kStl, "EdgeTopSize", d.EdgeTopSize, EdgeSize);
+  o.EdgeTopSize = readPatternLength(ini, "EdgeTopSize", d.EdgeTopSize, EdgeSize, unit);
   o.EdgeBottomMode = readComboIndex(ini, "EdgeBottomMode", d.EdgeBottomMode, 3);
-  o.EdgeBottomSize = readLength(ini, kStl, "EdgeBottomSize", d.EdgeBottomSize, EdgeSize);
+  o.EdgeBottomSize = readPatternLength(ini, "EdgeBottomSize", d.EdgeBottomSize, EdgeSize, unit);
   o.FilletSteps = int(std::lround(readLength(ini, kStl, "FilletSteps", d.FilletSteps, FilletSteps)));
   o.StitchAsRound = readIniBool(ini, kStl, "StitchAsRound", d.StitchAsRound);
-  o.StitchDiameter = readLength(ini, kStl, "StitchDiameter", d.StitchDiameter, StitchDiameter);
-  o.DiamondL = readLength(ini, kStl, "DiamondL", d.DiamondL, RhombusLength);
-  o.DiamondW = readLength(ini, kStl, "DiamondW", d.DiamondW, RhombusWidth);
-  o.EuropeanL = readLength(ini, kStl, "EuropeanL", d.EuropeanL, RhombusLength);
-  o.EuropeanW = readLength(ini, kStl, "EuropeanW", d.EuropeanW, RhombusWidth);
-  o.FlatL = readLength(ini, kStl, "FlatL", d.FlatL, RhombusLength);
-  o.FlatW = readLength(ini, kStl, "FlatW", d.FlatW, RhombusWidth);
+  o.StitchDiameter = readPatternLength(ini, "StitchDiameter", d.StitchDiameter, StitchDiameter, unit);
+  o.DiamondL = readPatternLength(ini, "DiamondL", d.DiamondL, RhombusLength, unit);
+  o.DiamondW = readPatternLength(ini, "DiamondW", d.DiamondW, RhombusWidth, unit);
+  o.EuropeanL = readPatternLength(ini, "EuropeanL", d.EuropeanL, RhombusLength, unit);
+  o.EuropeanW = readPatternLength(ini, "EuropeanW", d.EuropeanW, RhombusWidth, unit);
+  o.FlatL = readPatternLength(ini, "FlatL", d.FlatL, RhombusLength, unit);
+  o.FlatW = readPatternLength(ini, "FlatW", d.FlatW, RhombusWidth, unit);
   o.Color = ColorFromArgbHex(ini.value(kStl, "Color").value_or(ColorToArgbHex(d.Color)));
   o.MaterialPreset = readComboIndex(ini, "MaterialPreset", d.MaterialPreset, kSTLMaterialCount);
   switch (readIniInteger(ini, kStl, "EngraveSide", int32_t(d.EngraveSide))) {
@@ -129,7 +159,7 @@ TSTLExportOptions ReadSTLExportOptions(const IniFile& ini)
     o.EngraveSide = TSTLEngraveSide::None;
   }
   o.MultiColorPrint = readIniBool(ini, kStl, "MultiColorPrint", d.MultiColorPrint);
-  o.EngraveDepth = readLength(ini, kStl, "EngraveDepth", d.EngraveDepth, EngraveDepth);
+  o.EngraveDepth = readPatternLength(ini, "EngraveDepth", d.EngraveDepth, EngraveDepth, unit);
 
   o.TemplateMode = readIniBool(ini, kJig, "TemplateMode", d.TemplateMode);
   switch (readIniInteger(ini, kJig, "OuterMode", 0)) {
@@ -189,12 +219,12 @@ void WriteSTLExportOptions(IniFile& ini, const TSTLExportOptions& o)
   writeIniBool(ini, kJig, "KeepNestedContours", o.KeepNestedContours);
 }
 
-TSTLExportOptions LoadSTLExportOptions(const std::filesystem::path& file)
+TSTLExportOptions LoadSTLExportOptions(const std::filesystem::path& file, TUnitMode unit)
 {
   try {
-    return ReadSTLExportOptions(IniFile::load(file));
+    return ReadSTLExportOptions(IniFile::load(file), unit);
   } catch (const IniFileError&) {
-    return {};
+    return ReadSTLExportOptions(IniFile(), unit);
   }
 }
 

@@ -87,12 +87,17 @@ struct TSTLExportOptions {
 // "STLExport.ini" in the settings folder.
 std::filesystem::path STLExportSettingsFileName();
 
+// A pattern box's range in the display unit. The ranges above are millimetres; in inches they
+// are taken to round inch steps, as a unit switch takes a box's limits.
+TSTLBoxRange PatternBoxRange(const TSTLBoxRange& mm, TUnitMode unit);
+
 // Reads every key; a missing or unreadable value gives its default, values are limited to
-// their boxes.
-TSTLExportOptions ReadSTLExportOptions(const IniFile& ini);
+// their boxes. A pattern length's default is shown in the display unit (in inches rounded as a
+// unit switch rounds a box's value: 2.5 mm shows as 3/32 in); a stored value is taken as it is.
+TSTLExportOptions ReadSTLExportOptions(const IniFile& ini, TUnitMode unit = TUnitMode::umMM);
 void WriteSTLExportOptions(IniFile& ini, const TSTLExportOptions& options);
 // The file read; a file that cannot be read gives the defaults.
-TSTLExportOptions LoadSTLExportOptions(const std::filesystem::path& file);
+TSTLExportOptions LoadSTLExportOptions(const std::filesystem::path& file, TUnitMode unit = TUnitMode::umMM);
 // Writes the keys into the file, keeping what else it holds; creates its folder when missing.
 // Throws IniFileError when it cannot be written.
 void SaveSTLExportOptions(const std::filesystem::path& file, const TSTLExportOptions& options);

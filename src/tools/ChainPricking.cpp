@@ -561,8 +561,11 @@ ChainPrickResult PrickChain(const HolePlacementContext& ctx, const std::vector<T
     }
   }
   if (!walkable(bestPitch)) return result;
-  PlaceStitchesAlongRoute(ctx, chain, start, false, bestPitch, result.count);
-  result.pitch = result.count > 1 ? ChainLength(chain) / float(result.count) : bestPitch;
+  bool openEnd = false;
+  PlaceStitchesAlongRoute(ctx, chain, start, false, bestPitch, result.count, nullptr, &openEnd);
+  // The row's own spacing: a closed row has as many gaps as holes, an open one a gap less.
+  const int gaps = openEnd ? result.count - 1 : result.count;
+  result.pitch = result.count > 1 ? ChainLength(chain) / float(gaps) : bestPitch;
   return result;
 }
 

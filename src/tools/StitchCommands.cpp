@@ -14,6 +14,7 @@
 #include "tools/ChainPricking.h"
 #include "tools/EditContext.h"
 #include "tools/StitchOrder.h"
+#include "tools/TrimToClose.h"
 
 #include <algorithm>
 #include <limits>
@@ -73,7 +74,8 @@ public:
       shape = takeNearest(from, backward);
     while (shape) {
       const TPointF end = walkShape(*shape, backward);
-      shape = takeNearest(end, backward);
+      shape = takeJoined(end, backward);
+      if (!shape) shape = takeNearest(end, backward);
     }
   }
 
@@ -97,6 +99,26 @@ private:
     if (!best) return nullptr;
     backward = PointDistance(best->FStartPt, p) > PointDistance(best->FEndPt, p);
     std::erase(m_working, best);
+    return best;
+  }
+
+  // The shape of the working list with an end at the joint p (the nearest such end), walked away
+  // from p. The sum of both ends' distances alone can prefer a shape across a closed outline over
+  // the one that goes on from p, and the strip would then skip part of the seam.
+  TSK_Path* takeJoined(TPointF p, bool& backward)
+  {
+    TSK_Path* best = nullptr;
+    float bestDistance = 0;
+    for (TSK_Path* shape : m_working) {
+      const float toStart = PointDistance(shape->FStartPt, p);
+      const float toEnd = PointDistance(shape->FEndPt, p);
+      const float d = std::min(toStart, toEnd);
+      if (d > kChainJointReach || (best && d >= bestDistance)) continue;
+      best = shape;
+      bestDistance = d;
+      backward = toEnd < toStart;
+    }
+    if (best) std::erase(m_working, best);
     return best;
   }
 
@@ -357,6 +379,7 @@ GussetStripResult ExtractAsBoxStitchLine(const EditContext& ctx, TPointF pointer
     auto made = makeHole(ctx, look, document.getNextID(), centre, 0.0f, std::move(iron));
     made->SetSelected(true);
     result.holes.push_back(ctx.addToDocument(std::move(made)));
+    result.seamHoles.push_back(hole);
   }
   // The ends carry the same colours on the chain and on the strip.
   found.front().hole->FColor = kGussetFirstHoleColor;

@@ -82,7 +82,8 @@ struct GussetStripResult {
   bool cancelled = false; // and refused
   float lengthMm = 0;     // L, the length walked along the chain
   TSK_Path* line = nullptr;
-  std::vector<TSK_Path*> holes; // the strip's new holes, in walking order
+  std::vector<TSK_Path*> holes;     // the strip's new holes, in walking order
+  std::vector<TSK_Path*> seamHoles; // the chain's holes they stand for, in the same order
 };
 
 // The straight gusset strip: walks the chain joined to the first selected path (or the selected

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <unordered_set>
 
 namespace skivora {
 
@@ -273,15 +274,17 @@ bool VisitedCentres::repeated(TPointF p) const
 }
 
 float PlaceStitchesAlongRoute(const HolePlacementContext& ctx, const std::vector<TSK_Path*>& chain, TPointF start,
-                              bool dry, float pitch, int& count, bool* aborted)
+                              bool dry, float pitch, int& count, bool* aborted, bool* openEnd)
 {
   count = 0;
   if (aborted) *aborted = false;
+  if (openEnd) *openEnd = false;
   if (!(pitch > 0)) return 0;
   TPointF current = start;
   TPointF previous{0, 0};
   VisitedCentres visited(pitch);
   TSK_Path* firstHole = nullptr;
+  std::unordered_set<const TSK_Path*> made;
   // A chain too long to walk (or a walk that never closes) stops like the path walk does.
   const size_t maxSteps = size_t(kMaxWalkLength / pitch) + 1;
   bool closedOrEnded = false;
@@ -299,20 +302,28 @@ float PlaceStitchesAlongRoute(const HolePlacementContext& ctx, const std::vector
     const TPointF next = hasNext ? StraightestCandidate(candidates, previous, current) : current;
 
     // Only a hole made needs its turn: the dry walks of the pitch search skip the outline search.
-    if (!dry && !HoleNear(ctx, current, pitch)) {
-      TPointF direction;
-      const float rotation = HoleRotation(chain, current, hasNext ? next - current : current - previous, direction);
-      if (TSK_Path* hole = AddStitchHole(ctx, current, rotation)) {
-        LinkToLastStitch(ctx.stitch, ctx.query.PathList, *hole, pitch);
-        ctx.stitch.FLastStitch = hole;
-        if (!firstHole) firstHole = hole;
+    bool onOwnHole = false;
+    if (!dry) {
+      if (const TSK_Path* standing = HoleNear(ctx, current, pitch)) {
+        // A closing centre on the row's own first hole is no hole of the row.
+        onOwnHole = made.count(standing) > 0;
+      } else {
+        TPointF direction;
+        const float rotation = HoleRotation(chain, current, hasNext ? next - current : current - previous, direction);
+        if (TSK_Path* hole = AddStitchHole(ctx, current, rotation)) {
+          LinkToLastStitch(ctx.stitch, ctx.query.PathList, *hole, pitch);
+          ctx.stitch.FLastStitch = hole;
+          if (!firstHole) firstHole = hole;
+          made.insert(hole);
+        }
       }
     }
-    ++count;
+    if (!onOwnHole) ++count;
     visited.add(current);
     previous = current;
     if (!hasNext) {
       closedOrEnded = true;
+      if (openEnd) *openEnd = true;
       break;
     }
     current = next;

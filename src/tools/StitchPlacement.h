@@ -83,10 +83,12 @@ PathWalkResult PlaceStitchesAlongPath(const HolePlacementContext& ctx, const std
 // or fewer than two candidates are left (an open end). Unless dry, each new hole is linked to the
 // last stitch and becomes it, and the last hole is linked on to the first, closing the row.
 // Returns the distance from the start to the last centre (the closing gap); count receives the
-// number of centres. A pitch of 0 or less walks nothing. A walk that passes kMaxWalkLength is
-// stopped there; `aborted`, when given, tells whether it was.
+// number of centres, less a last one that fell on a hole this walk made (so a made row counts
+// its holes). A pitch of 0 or less walks nothing. A walk that passes kMaxWalkLength is stopped
+// there; `aborted`, when given, tells whether it was, and `openEnd` whether it ended at an open
+// end instead of closing.
 float PlaceStitchesAlongRoute(const HolePlacementContext& ctx, const std::vector<TSK_Path*>& chain, TPointF start,
-                              bool dry, float pitch, int& count, bool* aborted = nullptr);
+                              bool dry, float pitch, int& count, bool* aborted = nullptr, bool* openEnd = nullptr);
 
 // Whether p lies between two consecutive centres of visited (distances to 0.01 mm).
 bool StepRepeated(TPointF p, const std::vector<TPointF>& visited);

@@ -21,7 +21,7 @@ namespace skivora {
 namespace {
 
 // Ends this near (mm) meet; a crossing this near a piece's end is that end.
-constexpr float kJointReach = 0.1f;
+constexpr float kJointReach = kChainJointReach;
 // A crossing nearer than this (mm) to a piece's other end is not used to cut its loose end.
 constexpr float kFarEndClearance = 0.2f;
 // Loose ends up to this far apart (mm) are moved together.

@@ -34,8 +34,11 @@ bool FindClosedLoop(std::vector<TSK_Path*>& cluster, std::vector<std::unique_ptr
 // LINE, ARC or BEZIER, or the outline stays open.
 bool TrimToClose(const EditContext& ctx, TSK_Path* shape);
 
+// Ends of two pieces this near (mm) form a joint of a chain.
+inline constexpr float kChainJointReach = 0.1f;
+
 // The closed loop of LINE, ARC and BEZIER shapes of the pool through the shape: every joint
-// (ends within 0.1 mm) joins exactly two ends. Empty when the run is open or branches, or the
+// (ends within kChainJointReach) joins exactly two ends. Empty when the run is open or branches, or the
 // shape is of another kind.
 std::vector<TSK_Path*> GetUnbranchedChain(const std::vector<TSK_Path*>& pool, TSK_Path& shape);
 // The same over the whole document, asking its kept boxes for the ends near each joint instead of

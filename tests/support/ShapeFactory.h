@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace skivora::test {
 
@@ -68,6 +69,23 @@ inline std::unique_ptr<TSK_Path> makeHole(TPointF centre, int id, int prev = -1,
   s->FPrevStitchID = prev;
   s->FNextStitchID = next;
   return s;
+}
+
+// The outline the fillet tool leaves on a w × h rectangle at the origin with corners of radius r:
+// top, top-right arc, right, bottom-right arc, bottom, bottom-left arc, left, top-left arc, each
+// piece starting where the one before ends (ids 1 to 8).
+inline std::vector<std::unique_ptr<TSK_Path>> makeFilletedRectangle(float w, float h, float r)
+{
+  std::vector<std::unique_ptr<TSK_Path>> pieces;
+  pieces.push_back(makeLine({r, 0}, {w - r, 0}, 1));
+  pieces.push_back(makeArc({w - r, r}, r, -90, 90, 2));
+  pieces.push_back(makeLine({w, r}, {w, h - r}, 3));
+  pieces.push_back(makeArc({w - r, h - r}, r, 0, 90, 4));
+  pieces.push_back(makeLine({w - r, h}, {r, h}, 5));
+  pieces.push_back(makeArc({r, h - r}, r, 90, 90, 6));
+  pieces.push_back(makeLine({0, h - r}, {0, r}, 7));
+  pieces.push_back(makeArc({r, r}, r, 180, 90, 8));
+  return pieces;
 }
 
 } // namespace skivora::test

@@ -2,7 +2,8 @@
 // copies and its failure on a 0.6 mm gap, a triangle with one hole per corner in a closed loop,
 // a rounded rectangle whose short corner arcs get one middle hole ("1:SmartCorner") or an even
 // count ("2:AllJunctions"), an open chain running on into a hole that stood at its end, a circle
-// of 30 mm closed by the chord of 24 holes, 20 wanted holes on it, and the fall-back route walk.
+// of 30 mm closed by the chord of 24 holes, 20 wanted holes on it, the fall-back route walk and
+// the count and pitch it reports.
 #include "tools/ChainPricking.h"
 
 #include "PlacementTestSupport.h"
@@ -18,6 +19,7 @@ using namespace skivora;
 using skivora::test::HoleDrawing;
 using skivora::test::makeArc;
 using skivora::test::makeCircle;
+using skivora::test::makeFilletedRectangle;
 using skivora::test::makeHole;
 using skivora::test::makeLine;
 using skivora::test::Placement;
@@ -204,6 +206,43 @@ TEST(ChainPricking, PiecesApartFallBackToTheRouteWalk)
   Placement w2(d2);
   std::vector<TSK_Path*> chain2{d2.add(makeLine({0, 0}, {20, 0}, 1)), d2.add(makeLine({20.6f, 0}, {40, 0}, 2))};
   EXPECT_GT(AutoPrickChain(w2.ctx, chain2, {0, 0}, options).count, 0);
+}
+
+// A route walk whose closing centre falls on (or just short of) the row's first hole makes no
+// hole there, so that centre is no hole of the row: the count reported is the holes made, and the
+// pitch the outline's length shared by them. A 60 × 40 mm rectangle with 3 mm fillets once
+// reported 50 holes for 49, a 40 × 24 mm ellipse 26 for 25.
+TEST(ChainPricking, UniformRouteWalkReportsTheHolesItMade)
+{
+  struct Case {
+    const char* name;
+    bool ellipse;
+  };
+  for (const Case& c : {Case{"filleted rectangle", false}, Case{"ellipse", true}}) {
+    HoleDrawing d;
+    Placement w(d);
+    TSK_Path* clicked = nullptr;
+    if (c.ellipse) {
+      auto e = std::make_unique<TSK_Path>(0, 0xFF000000, 1.0f, TStrokeDash::Solid, 1);
+      e->drawEllipsePath({50, 50}, 40, 24);
+      clicked = d.add(std::move(e));
+    } else {
+      for (auto& piece : makeFilletedRectangle(60, 40, 3)) {
+        TSK_Path* added = d.add(std::move(piece));
+        if (!clicked) clicked = added;
+      }
+    }
+    ChainPrickOptions options;
+    options.cornerMode = 2; // "3:Uniform"
+    const ChainPrickResult r = PrickWholeOutline(w.ctx, *clicked, options);
+    const size_t made = d.holes().size();
+    ASSERT_GT(made, 2u) << c.name;
+    EXPECT_EQ(size_t(r.count), made) << c.name;
+    const float length = ChainLength(WholeOutlineOf(d.doc(), *clicked).chain);
+    EXPECT_NEAR(r.pitch, length / float(made), 1e-4) << c.name;
+    const std::vector<TSK_Path*> holes = d.holes();
+    EXPECT_EQ(holes.back()->FNextStitchID, holes.front()->ID()) << c.name << ": the row closes on its first hole";
+  }
 }
 
 } // namespace

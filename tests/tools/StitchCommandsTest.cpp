@@ -1,18 +1,26 @@
 // The stitch commands on the selection: counting, cutting the thread, fixing the order, changing
 // the iron of holes and rebuilding them from edited irons, projecting holes onto a second line,
-// and unrolling a stitching line into a straight gusset strip.
+// and unrolling a stitching line into a straight gusset strip along its seam.
 #include "tools/StitchCommands.h"
 
 #include "ToolTestSupport.h"
+#include "canvas/EditorCanvasQueries.h"
+#include "canvas/LinePalette.h"
 #include "canvas/ShapeBounds.h"
 #include "document/SettingsState.h"
 #include "document/StitchState.h"
 #include "document/UndoState.h"
+#include "geometry/GeometryHelpers.h"
+#include "geometry/Intersection.h"
 #include "geometry/SKPath.h"
 #include "stitching/PrickingIron.h"
 #include "support/ShapeFactory.h"
+#include "tools/ChainPricking.h"
+#include "tools/StitchPlacement.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace skivora;
 using namespace skivora::test;
@@ -329,6 +337,50 @@ TEST(GussetStrip, AStretchRatioShrinksTheStripAndItsGaps)
   ASSERT_EQ(r.holes.size(), 25u);
   EXPECT_NEAR(r.holes.front()->FCenter.x - r.line->FStartPt.x, 2 * 0.985, 1e-3);
   EXPECT_NEAR(r.holes.back()->FCenter.x - r.line->FStartPt.x, 98 * 0.985, 1e-3);
+}
+
+// After a piece the walk goes on with the piece joined at its end, even where the sum of both
+// ends' distances favours one across the outline: on a 60 × 40 mm rectangle with 3 mm fillets,
+// walked from its bottom-right arc, the right side (sum 41.4) once came before the bottom side
+// that joins the arc (sum 54), and the strip put (57, 40) beside (60, 32.75).
+TEST(GussetStrip, AFilletedRectangleIsUnrolledAlongItsSeam)
+{
+  StitchEditor e;
+  std::vector<TSK_Path*> pieces;
+  for (auto& piece : makeFilletedRectangle(60, 40, 3)) pieces.push_back(e.add(std::move(piece)));
+  TIntersections intersections;
+  LinePalette palette;
+  const CanvasQueryContext query = queryContextOf(e.state, intersections, palette);
+  HolePlacementContext placement{query, e.state.stitch};
+  ChainPrickOptions allJunctions;
+  allJunctions.cornerMode = 1; // a hole on every junction, (57, 40) too
+  AutoPrickChain(placement, pieces, pieces.front()->FStartPt, allJunctions);
+  const std::vector<TSK_Path*> holes = e.holes();
+  ASSERT_GT(holes.size(), 40u);
+  for (TSK_Path* piece : pieces) piece->SetSelected(piece == pieces[2]); // the right side
+
+  const GussetStripResult r = ExtractAsBoxStitchLine(e.ctx, {60, 38}, [](float) { return StretchCompensation{}; }, {});
+  ASSERT_EQ(r.holes.size(), holes.size());
+  ASSERT_EQ(r.seamHoles.size(), holes.size());
+  // The spread of the seam's own gaps, between holes linked as neighbours.
+  float shortest = std::numeric_limits<float>::infinity();
+  float longest = 0;
+  for (const TSK_Path* hole : holes)
+    for (const TSK_Path* other : holes)
+      if (hole->FNextStitchID == other->ID()) {
+        shortest = std::min(shortest, PointDistance(hole->FCenter, other->FCenter));
+        longest = std::max(longest, PointDistance(hole->FCenter, other->FCenter));
+      }
+  for (size_t i = 0; i + 1 < r.seamHoles.size(); ++i) {
+    const TSK_Path* a = r.seamHoles[i];
+    const TSK_Path* b = r.seamHoles[i + 1];
+    EXPECT_TRUE(a->FNextStitchID == b->ID() || b->FNextStitchID == a->ID())
+        << "(" << a->FCenter.x << ", " << a->FCenter.y << ") and (" << b->FCenter.x << ", " << b->FCenter.y
+        << ") are no neighbours on the seam";
+    const float gap = r.holes[i + 1]->FCenter.x - r.holes[i]->FCenter.x;
+    EXPECT_GE(gap, shortest - 0.05f) << i;
+    EXPECT_LE(gap, longest + 0.05f) << i;
+  }
 }
 
 TEST(GussetStrip, CancelChangesNothingAndNoHolesOnlyMeasures)

@@ -605,7 +605,19 @@ TSTLEdgeMode TfrmSTLExportOptions::GetBottomEdgeMode() const
 
 void TfrmSTLExportOptions::LoadSettings()
 {
-  setOptions(LoadSTLExportOptions(STLExportSettingsFileName()));
+  // The pattern boxes show the display unit, their limits too.
+  const std::pair<TNumberBox*, const TSTLBoxRange&> lengths[] = {
+      {nbThickness, stlbox::Thickness},      {nbEdgeTopSize, stlbox::EdgeSize},
+      {nbEdgeBottomSize, stlbox::EdgeSize},  {nbStitchDiameter, stlbox::StitchDiameter},
+      {nbDiamondL, stlbox::RhombusLength},   {nbDiamondW, stlbox::RhombusWidth},
+      {nbEuropeanL, stlbox::RhombusLength},  {nbEuropeanW, stlbox::RhombusWidth},
+      {nbFlatL, stlbox::RhombusLength},      {nbFlatW, stlbox::RhombusWidth},
+      {nbEngraveDepth, stlbox::EngraveDepth}};
+  for (const auto& [box, mm] : lengths) {
+    const TSTLBoxRange range = PatternBoxRange(mm, m_unit);
+    box->setRange(range.Min, range.Max);
+  }
+  setOptions(LoadSTLExportOptions(STLExportSettingsFileName(), m_unit));
 }
 
 void TfrmSTLExportOptions::SaveSettings()

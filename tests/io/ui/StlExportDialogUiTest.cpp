@@ -3,7 +3,8 @@
 //  - the status line shows the size, the scale, the scene's depth, the view's size and the
 //    camera, with dots under a German locale too; a preview without a model shows the float
 //    range's ends as the depth, and the dialog keeps its width;
-//  - Cancel writes STLExport.ini; inch mode makes 0.1 a 2.54 mm model and stores 0.1;
+//  - Cancel writes STLExport.ini; inch mode makes 0.1 a 2.54 mm model and stores 0.1; a first
+//    showing in inches shows the millimetre defaults in inches;
 //  - typing in a box rebuilds the preview before the box is left;
 //  - switching to "Positioning Jig" shows outer shape, pocket and finger hole groups in that
 //    order above the engrave and material groups;
@@ -168,6 +169,34 @@ TEST_F(StlExportDialog, InchModeMakesATenthInchModelAndStoresTheTenth)
   EXPECT_NEAR(d->preview()->box().Size().Z, 2.54, 1e-5);
   d->reject();
   EXPECT_EQ(IniFile::load(STLExportSettingsFileName()).value("STL", "Thickness"), "0.1");
+}
+
+// Without a settings file the lengths start from their millimetre defaults, shown in inches as
+// a unit switch rounds them, with limits in inches too: 2.5 mm shows as 0.1 (3/32 in), not as a
+// 2.5 in slab, and the stitch diameter of 1.6 mm stays 1/16 in instead of being held at 0.5 in.
+TEST_F(StlExportDialog, FirstInchShowingShowsTheMillimetreDefaultsInInches)
+{
+  const PrickedPiece piece;
+  auto d = open(piece.selection(), TUnitMode::umIN);
+  EXPECT_EQ(d->nbThickness->text(), "0.1");
+  EXPECT_DOUBLE_EQ(d->nbThickness->Value(), 3.0 / 32);
+  EXPECT_NEAR(d->preview()->box().Size().Z, 2.5, 0.15);
+  EXPECT_DOUBLE_EQ(d->nbStitchDiameter->Value(), 1.0 / 16);
+  EXPECT_DOUBLE_EQ(d->nbEngraveDepth->Value(), 1.0 / 64);
+  EXPECT_DOUBLE_EQ(d->nbDiamondL->Value(), 6.0 / 64);
+  EXPECT_DOUBLE_EQ(d->nbDiamondW->Value(), 2.0 / 64);
+  EXPECT_DOUBLE_EQ(d->nbTplTotalHeight->Value(), 5.0) << "the jig boxes stay in millimetres";
+  // A value stored in inches is kept as it is.
+  d->nbThickness->setValue(0.25);
+  d->reject();
+  auto again = open(piece.selection(), TUnitMode::umIN);
+  EXPECT_DOUBLE_EQ(again->nbThickness->Value(), 0.25);
+  again->reject();
+  // Back in millimetres the boxes take the millimetre limits again.
+  std::filesystem::remove(STLExportSettingsFileName());
+  auto mm = open(piece.selection(), TUnitMode::umMM);
+  EXPECT_EQ(mm->nbThickness->Value(), 2.5);
+  EXPECT_EQ(mm->nbStitchDiameter->Min(), 0.5);
 }
 
 TEST_F(StlExportDialog, TypingRebuildsBeforeTheBoxIsLeft)
