@@ -66,12 +66,6 @@ std::vector<PolygonD> difference(const std::vector<PolygonD>& subject, const Pat
   return solid::WithArea(poly::Difference(s, clip, FillRule::EvenOdd, precision));
 }
 
-std::vector<PolygonD> intersect(const std::vector<PolygonD>& subject, const PathsD& clip)
-{
-  if (subject.empty() || clip.empty()) return {};
-  return solid::WithArea(poly::Intersect(poly::PolygonsToPaths(subject), clip, FillRule::EvenOdd, kFinePrecision));
-}
-
 PathsD withoutSlivers(const std::vector<PolygonD>& polygons)
 {
   return DropSliverPaths(poly::PolygonsToPaths(polygons), kSliverArea);
@@ -118,7 +112,10 @@ void addWalls(SolidAssembly& assembly, const PolygonD& polygon, double zBottom, 
 }
 
 // Engraving marks gathered per floor polygon: the text regions whose outer ring starts inside
-// the polygon's outer ring, mirrored for the underside, kept kMarkMargin inside `area`.
+// the polygon's outer ring, mirrored for the underside, kept kMarkMargin inside `area`. The marks
+// lie on the jig's own grid: where a mark meets a hole, the margin's round corners and the
+// crossings of the text with it would otherwise give points closer together than the welding
+// of the saved file merges, which tears the walls and caps they share.
 std::vector<PolygonD> marksFor(const std::vector<PolygonD>& floor, const std::vector<TPolyRegion>& texts,
                                const std::vector<PolygonD>& area, bool onBottom)
 {
@@ -133,10 +130,11 @@ std::vector<PolygonD> marksFor(const std::vector<PolygonD>& floor, const std::ve
     }
   }
   if (rings.empty() || area.empty()) return {};
-  const std::vector<PolygonD> marks = solid::WithArea(poly::Union(rings, FillRule::EvenOdd, kFinePrecision));
   const PathsD inner =
-      poly::InflatePaths(poly::PolygonsToPaths(area), -kMarkMargin, poly::JoinKind::Round, 3.0, kFinePrecision, 0.0);
-  return intersect(marks, inner);
+      poly::InflatePaths(poly::PolygonsToPaths(area), -kMarkMargin, poly::JoinKind::Round, 3.0, kJigPrecision, 0.0);
+  if (inner.empty()) return {};
+  const PathsD marks = poly::PolygonsToPaths(poly::Union(rings, FillRule::EvenOdd, kJigPrecision));
+  return solid::WithArea(poly::Intersect(marks, inner, FillRule::EvenOdd, kJigPrecision));
 }
 
 void appendSlabs(const std::vector<PolygonD>& polygons, double zBottom, double zTop, TTriangleList& out)
