@@ -20,6 +20,9 @@ constexpr int kFinePrecision = solid::kGridPrecision;
 constexpr double kSliverArea = 0.01; // mm²
 // How far engraved marks keep from the floor's walls, so that a mark never opens a wall.
 constexpr double kMarkMargin = 0.05;
+// Marks are opened by this much (shrunk, then grown back), so that no two of them, and no mark
+// with itself, meet at a single point: the walls there would share an edge four ways.
+constexpr double kMarkOpening = 0.03;
 
 using poly::FillRule;
 using poly::PathsD;
@@ -111,11 +114,18 @@ void addWalls(SolidAssembly& assembly, const PolygonD& polygon, double zBottom, 
   }
 }
 
+std::vector<PolygonD> polygonsOf(const PathsD& paths)
+{
+  if (paths.empty()) return {};
+  return solid::WithArea(poly::Union(paths, FillRule::EvenOdd, kJigPrecision));
+}
+
 // Engraving marks gathered per floor polygon: the text regions whose outer ring starts inside
-// the polygon's outer ring, mirrored for the underside, kept kMarkMargin inside `area`. The marks
-// lie on the jig's own grid: where a mark meets a hole, the margin's round corners and the
-// crossings of the text with it would otherwise give points closer together than the welding
-// of the saved file merges, which tears the walls and caps they share.
+// the polygon's outer ring, mirrored for the underside, united (overlapping texts make one mark),
+// kept kMarkMargin inside `area` and opened by kMarkOpening. The marks lie on the jig's own grid:
+// where a mark meets a hole, the margin's round corners and the crossings of the text with it
+// would otherwise give points closer together than the welding of the saved file merges, which
+// tears the walls and caps they share.
 std::vector<PolygonD> marksFor(const std::vector<PolygonD>& floor, const std::vector<TPolyRegion>& texts,
                                const std::vector<PolygonD>& area, bool onBottom)
 {
@@ -133,8 +143,14 @@ std::vector<PolygonD> marksFor(const std::vector<PolygonD>& floor, const std::ve
   const PathsD inner =
       poly::InflatePaths(poly::PolygonsToPaths(area), -kMarkMargin, poly::JoinKind::Round, 3.0, kJigPrecision, 0.0);
   if (inner.empty()) return {};
-  const PathsD marks = poly::PolygonsToPaths(poly::Union(rings, FillRule::EvenOdd, kJigPrecision));
-  return solid::WithArea(poly::Intersect(marks, inner, FillRule::EvenOdd, kJigPrecision));
+  // Outer rings and counters run opposite ways: by the non-zero rule counters stay open and
+  // overlapping texts add up.
+  const PathsD united = poly::PolygonsToPaths(poly::Union(rings, FillRule::NonZero, kJigPrecision));
+  const PathsD clipped = poly::PolygonsToPaths(poly::Intersect(united, inner, FillRule::EvenOdd, kJigPrecision));
+  const auto offset = [](const PathsD& paths, double delta) {
+    return paths.empty() ? paths : poly::InflatePaths(paths, delta, poly::JoinKind::Round, 3.0, kJigPrecision, 0.0);
+  };
+  return polygonsOf(offset(offset(clipped, -kMarkOpening), kMarkOpening));
 }
 
 void appendSlabs(const std::vector<PolygonD>& polygons, double zBottom, double zTop, TTriangleList& out)
@@ -142,12 +158,6 @@ void appendSlabs(const std::vector<PolygonD>& polygons, double zBottom, double z
   SolidAssembly assembly;
   for (const PolygonD& p : polygons) solid::AddSlab(assembly, p, zBottom, zTop);
   assembly.build(out);
-}
-
-std::vector<PolygonD> polygonsOf(const PathsD& paths)
-{
-  if (paths.empty()) return {};
-  return solid::WithArea(poly::Union(paths, FillRule::EvenOdd, kJigPrecision));
 }
 
 } // namespace

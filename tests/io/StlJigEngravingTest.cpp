@@ -1,8 +1,9 @@
 // A jig with a blind pocket and engraved text, built and saved as the STL dialog does, is one
 // closed, consistently oriented solid wherever the text lies: over the row of stitching holes,
-// over one hole, over the finger hole, across the pocket's edge, or away from them all, marked
-// into the pocket floor or into the underside, with or without the text bodies of two colours.
-// admesh reads the saved file as one part and mends nothing.
+// over one hole, over the finger hole, across the pocket's edge, or away from them all, also
+// where texts overlap or touch at a corner; marked into the pocket floor or into the underside,
+// with or without the text bodies of two colours. admesh reads the saved file as one part and
+// mends nothing.
 #include "io/MeshCheck.h"
 #include "io/StlExportSession.h"
 #include "io/StlPrickedPiece.h"
@@ -35,6 +36,8 @@ const Placement kPlacements[] = {
     {"finger-hole-inside-o", letterOPath(30, 20, 24)},
     {"pocket-edge", rectPath(50, 30, 9.9, 4) + rectPath(2, 36, 20, 3.9)},
     {"holes-and-finger-hole", rectPath(10, 3, 24, 19)},
+    {"overlapping-texts-over-holes", letterOPath(20, 5, 9) + rectPath(12, 3, 16, 2.5)},
+    {"texts-touching-at-a-corner", rectPath(20, 18, 4, 4) + rectPath(24, 22, 4, 4) + rectPath(10, 2, 3, 2)},
 };
 
 struct Side {
