@@ -23,10 +23,16 @@ std::optional<TRectF> boundsOfShapes(const std::vector<TSK_Path*>& shapes)
   };
   for (TSK_Path* shape : shapes) {
     if (!hasFiniteGeometry(*shape)) continue; // an infinite box would fit nothing
+    if (isKind(*shape, TShapeKind::Line)) {
+      // Its other snap points lie between its ends, and are worked out in single values that
+      // overflow for ends near the end of their range.
+      add(shape->FStartPt);
+      add(shape->FEndPt);
+      continue;
+    }
     const TPointFArray points = shape->getControlPoints(false, false, false);
     if (points.empty()) continue;
     for (const TPointF& p : points) add(p);
-    if (isKind(*shape, TShapeKind::Line)) continue;
     for (const TPathPoint& p : shape->Data().points())
       if (p.Kind == TPathPointKind::LineTo || p.Kind == TPathPointKind::CurveTo) add(p.Point);
   }

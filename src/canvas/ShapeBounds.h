@@ -12,9 +12,11 @@ class TShapeList;
 
 namespace skivora {
 
-// From each shape's snap points (no arc centre, no quarter points) and, for every kind but LINE,
-// the points of its outline's line and curve pieces; a shape whose geometry is not finite
-// (hasFiniteGeometry) contributes nothing. nullopt when no shape contributes a point.
+// From each shape's snap points (no arc centre, no quarter points; of a LINE its ends) and, for
+// every kind but LINE, the points of its outline's line and curve pieces; a shape whose geometry
+// is not finite (hasFiniteGeometry) contributes nothing. nullopt when no shape contributes a
+// point. Its corners are points of the shapes; its width and height may lie beyond the range of
+// single values (TRectF::width overflows then).
 std::optional<TRectF> boundsOfShapes(const std::vector<TSK_Path*>& shapes);
 // The same, with the empty rectangle at (0, 0) for no points.
 TRectF GetBoundsOfShapes(const std::vector<TSK_Path*>& shapes);

@@ -8,7 +8,8 @@ namespace skivora {
 
 // The points and sizes of the shape's kind (LINE: its ends; BEZIER: ends and control points;
 // ARC: centre, ends, radii and sweep; ELLIPSE: centre, size and rotation; DOT and S_HOLE: centre)
-// and every point of its outline are finite.
+// and every point of its outline are finite, and an arc's cubic pieces can be worked out in
+// single values (an arc whose circle reaches near the end of their range cannot).
 bool hasFiniteGeometry(const TSK_Path& shape);
 
 } // namespace skivora

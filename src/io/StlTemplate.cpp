@@ -20,6 +20,9 @@ constexpr int kFinePrecision = solid::kGridPrecision;
 constexpr double kSliverArea = 0.01; // mm²
 // How far engraved marks keep from the floor's walls, so that a mark never opens a wall.
 constexpr double kMarkMargin = 0.05;
+// Marks are opened by this much (shrunk, then grown back), so that no two of them, and no mark
+// with itself, meet at a single point: the walls there would share an edge four ways.
+constexpr double kMarkOpening = 0.03;
 
 using poly::FillRule;
 using poly::PathsD;
@@ -64,12 +67,6 @@ std::vector<PolygonD> difference(const std::vector<PolygonD>& subject, const Pat
   const PathsD s = poly::PolygonsToPaths(subject);
   if (clip.empty()) return solid::WithArea(poly::Union(s, FillRule::EvenOdd, precision));
   return solid::WithArea(poly::Difference(s, clip, FillRule::EvenOdd, precision));
-}
-
-std::vector<PolygonD> intersect(const std::vector<PolygonD>& subject, const PathsD& clip)
-{
-  if (subject.empty() || clip.empty()) return {};
-  return solid::WithArea(poly::Intersect(poly::PolygonsToPaths(subject), clip, FillRule::EvenOdd, kFinePrecision));
 }
 
 PathsD withoutSlivers(const std::vector<PolygonD>& polygons)
@@ -117,8 +114,18 @@ void addWalls(SolidAssembly& assembly, const PolygonD& polygon, double zBottom, 
   }
 }
 
+std::vector<PolygonD> polygonsOf(const PathsD& paths)
+{
+  if (paths.empty()) return {};
+  return solid::WithArea(poly::Union(paths, FillRule::EvenOdd, kJigPrecision));
+}
+
 // Engraving marks gathered per floor polygon: the text regions whose outer ring starts inside
-// the polygon's outer ring, mirrored for the underside, kept kMarkMargin inside `area`.
+// the polygon's outer ring, mirrored for the underside, united (overlapping texts make one mark),
+// kept kMarkMargin inside `area` and opened by kMarkOpening. The marks lie on the jig's own grid:
+// where a mark meets a hole, the margin's round corners and the crossings of the text with it
+// would otherwise give points closer together than the welding of the saved file merges, which
+// tears the walls and caps they share.
 std::vector<PolygonD> marksFor(const std::vector<PolygonD>& floor, const std::vector<TPolyRegion>& texts,
                                const std::vector<PolygonD>& area, bool onBottom)
 {
@@ -133,10 +140,17 @@ std::vector<PolygonD> marksFor(const std::vector<PolygonD>& floor, const std::ve
     }
   }
   if (rings.empty() || area.empty()) return {};
-  const std::vector<PolygonD> marks = solid::WithArea(poly::Union(rings, FillRule::EvenOdd, kFinePrecision));
   const PathsD inner =
-      poly::InflatePaths(poly::PolygonsToPaths(area), -kMarkMargin, poly::JoinKind::Round, 3.0, kFinePrecision, 0.0);
-  return intersect(marks, inner);
+      poly::InflatePaths(poly::PolygonsToPaths(area), -kMarkMargin, poly::JoinKind::Round, 3.0, kJigPrecision, 0.0);
+  if (inner.empty()) return {};
+  // Outer rings and counters run opposite ways: by the non-zero rule counters stay open and
+  // overlapping texts add up.
+  const PathsD united = poly::PolygonsToPaths(poly::Union(rings, FillRule::NonZero, kJigPrecision));
+  const PathsD clipped = poly::PolygonsToPaths(poly::Intersect(united, inner, FillRule::EvenOdd, kJigPrecision));
+  const auto offset = [](const PathsD& paths, double delta) {
+    return paths.empty() ? paths : poly::InflatePaths(paths, delta, poly::JoinKind::Round, 3.0, kJigPrecision, 0.0);
+  };
+  return polygonsOf(offset(offset(clipped, -kMarkOpening), kMarkOpening));
 }
 
 void appendSlabs(const std::vector<PolygonD>& polygons, double zBottom, double zTop, TTriangleList& out)
@@ -144,12 +158,6 @@ void appendSlabs(const std::vector<PolygonD>& polygons, double zBottom, double z
   SolidAssembly assembly;
   for (const PolygonD& p : polygons) solid::AddSlab(assembly, p, zBottom, zTop);
   assembly.build(out);
-}
-
-std::vector<PolygonD> polygonsOf(const PathsD& paths)
-{
-  if (paths.empty()) return {};
-  return solid::WithArea(poly::Union(paths, FillRule::EvenOdd, kJigPrecision));
 }
 
 } // namespace

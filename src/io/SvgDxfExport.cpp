@@ -47,6 +47,14 @@ std::string rgbHex(TAlphaColor color)
   return digits;
 }
 
+// The rectangle's size along one axis: as a single value like its corners, or, where the corners
+// lie further apart than a single value reaches, as a double.
+double extent(float from, float to)
+{
+  const float size = to - from;
+  return std::isfinite(size) ? double(size) : double(to) - double(from);
+}
+
 // Steps 1 of the export: the shapes that may go out, in document order.
 std::vector<TSK_Path*> chooseShapes(const TShapeList& document, const LinePalette* palette,
                                     const SvgDxfExportOptions& o)
@@ -361,7 +369,7 @@ public:
     if (!m_options.doNotOutputStrokeDash)
       if (const char* pattern = SvgDashPattern(last.FDash)) path.attribute("stroke-dasharray", pattern);
     path.attribute("stroke", rgbHex(last.FColor));
-    path.fixedAttribute("stroke-width", double(last.FThickness) * 0.1, 3);
+    SetSvgStrokeWidth(path, last.FThickness);
     path.close();
   }
 
@@ -507,15 +515,17 @@ TSK_Path* NextConnectedShape(const TSK_Path& shape, const std::vector<TSK_Path*>
 
 void CreateSvgRoot(const TRectF& bounds, std::string& out)
 {
+  const double width = extent(bounds.Left, bounds.Right);
+  const double height = extent(bounds.Top, bounds.Bottom);
   SvgElementText svg(out, "");
   out += "<?xml version=\"1.0\"?>\n";
   svg.open("svg");
   svg.attribute("xmlns", kSvgNamespace);
   svg.attribute("xmlns:svg", kSvgNamespace);
   out += " width=\"";
-  appendFixed(out, bounds.width(), 3);
+  appendFixed(out, width, 3);
   out += "mm\" height=\"";
-  appendFixed(out, bounds.height(), 3);
+  appendFixed(out, height, 3);
   out += "mm\"";
   svg.attribute("version", "1.1");
   out += " viewBox=\"";
@@ -523,9 +533,9 @@ void CreateSvgRoot(const TRectF& bounds, std::string& out)
   out += ' ';
   appendFixed(out, bounds.Top, 3);
   out += ' ';
-  appendFixed(out, bounds.width(), 3);
+  appendFixed(out, width, 3);
   out += ' ';
-  appendFixed(out, bounds.height(), 3);
+  appendFixed(out, height, 3);
   out += '"';
   svg.attribute("preserveAspectRatio", "none");
   out += ">\n  <desc>Created with Skivora v";

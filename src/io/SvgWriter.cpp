@@ -108,6 +108,11 @@ void SetSvgPaint(SvgElementText& element, std::string_view property, TAlphaColor
   element.fixedAttribute(std::string_view(name, size_t(length)), alpha / 255.0, 3);
 }
 
+void SetSvgStrokeWidth(SvgElementText& element, float thickness)
+{
+  if (std::isfinite(thickness)) element.fixedAttribute("stroke-width", double(thickness) * 0.1, 3);
+}
+
 const char* SvgDashPattern(TStrokeDash dash)
 {
   switch (dash) {
@@ -135,7 +140,7 @@ void SvgWriter::dash(const VectorStroke& stroke)
 void SvgWriter::strokeAndClose(const VectorStroke& stroke)
 {
   SetSvgPaint(m_element, "stroke", stroke.color);
-  m_element.fixedAttribute("stroke-width", double(stroke.thickness) * 0.1, 3);
+  SetSvgStrokeWidth(m_element, stroke.thickness);
   m_element.close();
 }
 

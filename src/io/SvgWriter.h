@@ -36,6 +36,10 @@ void appendXmlAttributeText(std::string& out, std::string_view text);
 // (a name or "#RRGGBB"); a translucent one as "#RRGGBB" with its alpha in "<property>-opacity".
 void SetSvgPaint(SvgElementText& element, std::string_view property, TAlphaColor color);
 
+// "stroke-width" of a shape's thickness (a tenth of it, millimetres, three decimals); nothing
+// for a thickness that is not a finite number, so that renderers take their default width.
+void SetSvgStrokeWidth(SvgElementText& element, float thickness);
+
 // "stroke-dasharray" of a dash style, in millimetres; null for solid and custom dashes.
 const char* SvgDashPattern(TStrokeDash dash);
 

@@ -11,19 +11,25 @@
 #include "geometry/ShapeList.h"
 #include "io/DxfTestText.h"
 #include "io/NonFiniteArcs.h"
+#include "platform/NumberText.h"
 #include "support/TestEnvironment.h"
 
+#include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <pugixml.hpp>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
 
 using namespace skivora;
+using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::Not;
 using ::testing::StartsWith;
@@ -352,6 +358,102 @@ TEST_F(SvgDxfExport, ShapesWithNonFiniteGeometryAreLeftOut)
   EXPECT_STREQ(svg.attribute("height").value(), "8.000mm");
   EXPECT_STREQ(svg.attribute("viewBox").value(), "2.000 2.000 10.000 8.000");
   EXPECT_EQ(elementNames(svg.child("g")), std::vector<std::string>{"line"});
+}
+
+// Regression: numbers a document may hold (up to the largest single value) made the drawing's
+// size overflow, and the SVG said width="INFmm" and viewBox="-INF ..."; a line width that is not
+// a number went out as "nan". Each drawing below goes out through the three writers without an
+// infinite or undefined number; what cannot be written at all is left out.
+TEST_F(SvgDxfExport, ExtremeNumbersAndAnUndefinedWidthNeverWriteInfOrNan)
+{
+  constexpr float far = 3e38f;
+  constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    const char* name;
+    std::function<void()> draw;
+    int count;         // shapes written
+    double width = -1; // the SVG's width and the viewBox's, when checked
+  };
+  const auto arc = [this](TPointF centre, float radius, TPointF from, TPointF to, float sweep) {
+    auto s = std::make_unique<TSK_Path>(1, kBlack, 5.0f, TStrokeDash::Solid, m_document.getNextID());
+    s->drawArcPath(centre, {radius, radius}, from, to, sweep);
+    add(std::move(s));
+  };
+  const Case cases[] = {
+      {"lines far apart",
+       [&] {
+         line({-far, 0}, {-far, 10});
+         line({far, 0}, {far, 10});
+       },
+       2, 2.0 * double(far)},
+      {"line across the range",
+       [&] {
+         line({-far, 5}, {far, 5});
+       },
+       1, 2.0 * double(far)},
+      {"half circle of radius 3e38",
+       [&] {
+         line({0, 0}, {10, 0}, 2);
+         arc({0, 0}, far, {far, 0}, {-far, 0}, 180);
+       },
+       1, 10.0},
+      {"quarter circle of radius 3e38",
+       [&] {
+         line({0, 0}, {10, 0}, 2);
+         arc({0, 0}, far, {far, 0}, {0, far}, 90);
+       },
+       1, 10.0},
+      {"ellipse as wide as the range",
+       [&] {
+         auto s = std::make_unique<TSK_Path>(1, kBlack, 5.0f, TStrokeDash::Solid, m_document.getNextID());
+         s->drawEllipsePath({0, 0}, std::numeric_limits<float>::max(), 10);
+         add(std::move(s));
+       },
+       1, double(std::numeric_limits<float>::max())},
+      {"curve to the far corners",
+       [&] {
+         auto s = std::make_unique<TSK_Path>(1, kBlack, 5.0f, TStrokeDash::Solid, m_document.getNextID());
+         s->drawBezierPath({-far, 0}, {-far, far}, {far, -far}, {far, 0});
+         add(std::move(s));
+       },
+       1, 2.0 * double(far)},
+      {"undefined widths",
+       [&] {
+         line({0, 0}, {10, 0}).FThickness = nan;
+         line({10, 0}, {10, 10}).FThickness = nan; // a chain: one path element
+         line({20, 0}, {30, 0}, 2).FThickness = nan;
+       },
+       3, 30.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_document.clear();
+    c.draw();
+    for (const bool r14 : {false, true})
+      for (const ExportFormat format : {ExportFormat::Svg, ExportFormat::Dxf}) {
+        if (r14 && format == ExportFormat::Svg) continue;
+        SCOPED_TRACE(format == ExportFormat::Svg ? "SVG" : r14 ? "R14" : "R12");
+        m_options.useDxfR14 = r14;
+        const ExportedDrawing drawing = exportAs(format);
+        EXPECT_EQ(drawing.count, c.count);
+        const std::string text = test::lowerCase(drawing.bytes);
+        EXPECT_THAT(text, Not(HasSubstr("inf")));
+        EXPECT_THAT(text, Not(HasSubstr("nan")));
+      }
+    svgGroup();
+    const pugi::xml_node svg = m_svg.child("svg");
+    const std::string width = svg.attribute("width").value();
+    ASSERT_THAT(width, EndsWith("mm"));
+    EXPECT_EQ(parseNumber(width.substr(0, width.size() - 2)), c.width) << width;
+    std::vector<std::optional<double>> viewBox;
+    for (std::string_view rest = svg.attribute("viewBox").value(); !rest.empty();) {
+      const size_t blank = std::min(rest.find(' '), rest.size());
+      viewBox.push_back(parseNumber(rest.substr(0, blank)));
+      rest.remove_prefix(std::min(blank + 1, rest.size()));
+    }
+    ASSERT_EQ(viewBox.size(), 4u);
+    EXPECT_EQ(viewBox[2], c.width);
+  }
 }
 
 TEST_F(SvgDxfExport, NothingToExportWritesNoFileAndLeavesAnOldOneAlone)
