@@ -16,9 +16,9 @@
 #include "shell/ui/LeatherController.h"
 #include "shell/ui/TfrmCatalogItem.h"
 #include "support/MainWindowFixture.h"
+#include "support/PlainPicture.h"
 #include "support/ShapeFactory.h"
 
-#include <QBuffer>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -292,13 +292,7 @@ TEST_F(LeatherWindowTest, ALeatherThatCannotBeReadIsToldAtStartAndKeptWhenItsSho
   damaged.erase("Memo");
   // The leather that reads has a picture, as the leather dialog asks for one.
   JsonValue tan = leatherJson("Tan");
-  QImage picture(20, 20, QImage::Format_RGB32);
-  picture.fill(QColor(180, 120, 60));
-  QByteArray png;
-  QBuffer buffer(&png);
-  buffer.open(QIODevice::WriteOnly);
-  ASSERT_TRUE(picture.save(&buffer, "PNG"));
-  tan["zipbmp"] = EncodeZippedPicture(png.toStdString(), "image.bmp");
+  tan["zipbmp"] = EncodeZippedPicture(plainPngBytes(20, 20, qRgb(180, 120, 60)), "image.bmp");
   const JsonValue brand{{"Name", "Hides"},
                         {"GUID", NewGuidString()},
                         {"URL", ""},

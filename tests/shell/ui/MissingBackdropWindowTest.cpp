@@ -17,12 +17,12 @@
 #include "shell/ui/DocumentController.h"
 #include "shell/ui/TfrmSkiv.h"
 #include "support/HostilePictures.h"
+#include "support/PlainPicture.h"
 #include "support/ScriptedWindowPrompts.h"
 #include "support/TestEnvironment.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QBuffer>
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -57,10 +57,8 @@ protected:
   void SetUp() override
   {
     fs::create_directories(pictures);
-    QImage red(40, 30, QImage::Format_RGB32);
-    red.fill(kRed);
     for (const char* name : {"front.png", "back.png"})
-      ASSERT_TRUE(red.save(QString::fromStdString((pictures / name).string())));
+      test::writeFileBytes(pictures / name, test::plainPngBytes(40, 30, kRed));
     window = std::make_unique<TfrmSkiv>(
         StartupEnvironment{test::makeSettingsFolderWithoutDemo("missing-backdrop-settings"), {}},
         std::make_unique<test::ScriptedWindowPrompts>(answers));
@@ -98,13 +96,8 @@ protected:
 TEST_F(MissingBackdropWindow, AMovedPictureIsNamedKeptOnSaveAndShowsOnceItIsBack)
 {
   const TPointF frontAt{10, 10}, embeddedAt{30, 10}, backAt{50, 10};
-  QImage blue(40, 30, QImage::Format_RGB32);
-  blue.fill(qRgb(30, 30, 220));
-  QByteArray png;
-  QBuffer buffer(&png);
-  buffer.open(QIODevice::WriteOnly);
-  ASSERT_TRUE(blue.save(&buffer, "PNG"));
-  JsonValue embedded = test::backdropObject("embedded.png", EncodeZippedPicture(png.toStdString(), "trace_image.bmp"));
+  JsonValue embedded = test::backdropObject(
+      "embedded.png", EncodeZippedPicture(test::plainPngBytes(40, 30, qRgb(30, 30, 220)), "trace_image.bmp"));
   embedded["topleft"] = JsonValue::array({embeddedAt.x, embeddedAt.y});
   const std::vector<JsonValue> stored{storedByPath(pictures / "front.png", frontAt), embedded,
                                       storedByPath(pictures / "back.png", backAt)};
