@@ -146,8 +146,7 @@ void McpWindowServices::NewDocument(const EditContext& ctx, LinePalette& palette
   state.stitch.FSelectNextStitchingHoleMode = false;
   ctx.document().clearAll();
   state.input.Clicked_Points.clear();
-  state.backdrops.FBackdrops.clear();
-  state.backdrops.FBackdropAlpha = 0.8f;
+  state.backdrops.clear();
   state.paint.FIsPrintAreaAvailable = false;
   state.snap.FIsRotationCenterSpecified = false;
   state.snap.FIsSnapPointManuallySet = false;

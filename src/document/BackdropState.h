@@ -2,6 +2,7 @@
 // The document's trace pictures, in painting order, and their one opacity.
 #include "document/Backdrop.h"
 #include "platform/Json.h"
+#include "platform/KeptEntries.h"
 
 #include <memory>
 #include <vector>
@@ -11,13 +12,23 @@ namespace skivora {
 struct BackdropState {
   float FBackdropAlpha = 0.8f;
   std::vector<std::unique_ptr<TBackdrop>> FBackdrops;
+  // Stored backdrops whose picture file is missing (moved away, for example), as they
+  // were read: saving writes them back, so the picture returns once the file is there again.
+  // Until then they are neither drawn nor listed.
+  std::vector<KeptEntry> FKeptBackdrops;
 
   // The stored objects, in painting order, as the document file writes them.
   std::vector<JsonValue> backdropObjects() const
   {
-    std::vector<JsonValue> objects;
-    for (const auto& b : FBackdrops) objects.push_back(b->ToJson());
-    return objects;
+    return withKeptEntries(FBackdrops.size(), FKeptBackdrops, [this](size_t i) { return FBackdrops[i]->ToJson(); });
+  }
+
+  // No backdrop, kept ones included, at the starting opacity: a new or another document.
+  void clear()
+  {
+    FBackdrops.clear();
+    FKeptBackdrops.clear();
+    FBackdropAlpha = 0.8f;
   }
 };
 

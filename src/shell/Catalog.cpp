@@ -64,6 +64,27 @@ template <typename T> JsonValue headerJson(const T& source)
   return jo;
 }
 
+// The entries of a list, as stored, with those that could not be read back at their places.
+template <typename List> JsonValue arrayWithUnread(List& list, const std::vector<KeptEntry>& unread)
+{
+  return withKeptEntries(list.size(), unread, [&list](size_t i) { return list[i]->ToJson(); });
+}
+
+// Reads each element of a stored array into a new entry of the list; an element that does not read
+// is kept aside as it came.
+template <typename List>
+void readArray(JsonNode array, List& list, std::vector<KeptEntry>& unread, PictureBudget& budget)
+{
+  if (!array.isArray()) return;
+  for (const JsonNode element : array.elements()) {
+    auto entry = std::make_unique<typename List::value_type::element_type>();
+    if (entry->loadJson(element, budget))
+      list.push_back(std::move(entry));
+    else
+      unread.push_back({list.size(), toJsonValue(element)});
+  }
+}
+
 template <typename List, typename T> int indexIn(const List& list, const T* entry)
 {
   for (size_t i = 0; i < list.size(); ++i)
@@ -186,21 +207,14 @@ TSK_CatalogGroup::TSK_CatalogGroup() : FGUID(NewGuidString()) {}
 JsonValue TSK_CatalogGroup::ToJson()
 {
   JsonValue jo = headerJson(*this);
-  JsonValue items = JsonValue::array();
-  for (auto& item : Items) items.push_back(item->ToJson());
-  jo["Items"] = std::move(items);
+  jo["Items"] = arrayWithUnread(Items, UnreadItems);
   return jo;
 }
 
 bool TSK_CatalogGroup::loadJson(JsonNode jo, PictureBudget& budget)
 {
   if (!jo.isObject() || !loadHeader(*this, jo)) return false;
-  if (const JsonNode items = jo.find("Items"); items.isArray()) {
-    for (const JsonNode element : items.elements()) {
-      auto item = std::make_unique<TSK_Catalog>();
-      if (item->loadJson(element, budget)) Items.push_back(std::move(item));
-    }
-  }
+  readArray(jo.find("Items"), Items, UnreadItems, budget);
   return true;
 }
 
@@ -220,9 +234,7 @@ JsonValue TSK_CatalogShop::ToJson()
 {
   JsonValue jo = headerJson(*this);
   jo["Version"] = FVersion;
-  JsonValue brands = JsonValue::array();
-  for (auto& brand : Brands) brands.push_back(brand->ToJson());
-  jo["Items"] = std::move(brands);
+  jo["Items"] = arrayWithUnread(Brands, UnreadBrands);
   return jo;
 }
 
@@ -247,18 +259,20 @@ bool TSK_CatalogShop::loadHeaderJson(JsonNode jo)
 bool TSK_CatalogShop::loadJson(JsonNode jo, PictureBudget& budget)
 {
   if (!loadHeaderJson(jo)) return false;
-  if (const JsonNode brands = jo.find("Items"); brands.isArray()) {
-    for (const JsonNode element : brands.elements()) {
-      auto brand = std::make_unique<TSK_CatalogGroup>();
-      if (brand->loadJson(element, budget)) Brands.push_back(std::move(brand));
-    }
-  }
+  readArray(jo.find("Items"), Brands, UnreadBrands, budget);
   return true;
 }
 
 std::string TSK_CatalogShop::getFileName() const
 {
   return "catalog_shop_" + FGUID + ".json";
+}
+
+int TSK_CatalogShop::unreadCount() const
+{
+  size_t count = UnreadBrands.size();
+  for (const auto& brand : Brands) count += brand->UnreadItems.size();
+  return int(count);
 }
 
 int TSK_CatalogShop::indexOf(const TSK_CatalogGroup* brand) const

@@ -8,6 +8,7 @@
 // changes, so that a picture this program cannot show is written back as it came.
 #include "document/Backdrop.h" // PictureBudget
 #include "platform/JsonFwd.h"
+#include "platform/KeptEntries.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -83,10 +84,12 @@ public:
   std::string FURL;
   std::string FMemo;
   std::vector<std::unique_ptr<TSK_Catalog>> Items;
+  // Items that could not be read (a required key missing, for example), written back as read.
+  std::vector<KeptEntry> UnreadItems;
 
   JsonValue ToJson();
-  // False when a required key is missing; items missing one are skipped, the others kept. Their
-  // pictures are charged to the budget.
+  // False when a required key is missing; items that cannot be read are kept aside (UnreadItems),
+  // the others read. Their pictures are charged to the budget.
   bool loadJson(JsonNode jo, PictureBudget& budget);
   // The item's place in Items; -1 when it is not there.
   int indexOf(const TSK_Catalog* item) const;
@@ -106,6 +109,8 @@ public:
   int32_t FVersion = 0;     // a downloaded catalogue's release; 0 for the user's own
   bool FIsModified = false; // the shop file is written at shut-down only when set
   std::vector<std::unique_ptr<TSK_CatalogGroup>> Brands;
+  // Brands that could not be read, written back as read.
+  std::vector<KeptEntry> UnreadBrands;
 
   JsonValue ToJson();
   // The shop's pictures are charged to the budget; without one, to a budget of its own.
@@ -115,8 +120,17 @@ public:
   bool loadHeaderJson(JsonNode jo);
   // "catalog_shop_" + the braced GUID + ".json".
   std::string getFileName() const;
+  // How many of the shop's brands and items could not be read.
+  int unreadCount() const;
   int indexOf(const TSK_CatalogGroup* brand) const;
   std::unique_ptr<TSK_CatalogGroup> take(const TSK_CatalogGroup* brand);
+};
+
+// A catalogue file some of whose shops, brands or items could not be read, and how many.
+struct UnreadCatalogFile {
+  std::filesystem::path file;
+  int entries = 0;
+  bool operator==(const UnreadCatalogFile&) const = default;
 };
 
 // Every shop, in display order, owned, and every item by GUID. The GUID index is derived: it is
@@ -148,15 +162,19 @@ public:
   // Reads a catalogue file: each shop of its "Shops" array is added in order, but for one whose
   // GUID is already listed (it would share that shop's file). True when at least one was read.
   // The pictures of the whole file share one budget; refused, when given, counts those left out.
+  // A file with entries that could not be read is noted in unreadFiles.
   bool loadShop(const std::filesystem::path& file, int* refused = nullptr);
   // The shop files of a folder: those "shop_index.txt" lists first, in its order, then the other
   // "catalog_shop_*.json" files by name. True when any file gave a shop.
   bool loadShops(const std::filesystem::path& folder);
   // Writes the files of the shops marked modified and the index of all. Throws FileIoError.
   void saveShops(const std::filesystem::path& folder, std::string_view versionText) const;
+  // The files read so far that held entries which could not be read, in reading order.
+  const std::vector<UnreadCatalogFile>& unreadFiles() const { return m_unreadFiles; }
 
 private:
   std::vector<std::unique_ptr<TSK_CatalogShop>> FShops;
+  std::vector<UnreadCatalogFile> m_unreadFiles;
   std::unordered_map<std::string, TSK_Catalog*> m_items;
 };
 

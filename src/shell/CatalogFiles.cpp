@@ -78,14 +78,21 @@ bool TSK_CatalogDict::loadShop(const fs::path& file, int* refused)
   const JsonNode shops = doc->root().find("Shops");
   if (!doc->root().isObject() || !shops.isArray()) return false;
   bool any = false;
+  int unread = 0;
   PictureBudget budget;
   for (const JsonNode element : shops.elements()) {
     auto shop = std::make_unique<TSK_CatalogShop>();
-    if (!shop->loadJson(element, budget) || findShopByGUID(shop->FGUID)) continue;
+    if (!shop->loadJson(element, budget)) {
+      ++unread;
+      continue;
+    }
+    if (findShopByGUID(shop->FGUID)) continue;
+    unread += shop->unreadCount();
     FShops.push_back(std::move(shop));
     any = true;
   }
   reindex();
+  if (unread > 0) m_unreadFiles.push_back({file, unread});
   if (refused) *refused = budget.refused();
   return any;
 }
@@ -250,6 +257,15 @@ CatalogImportResult ImportCatalogShopJson(TSK_CatalogDict& dict, std::string_vie
   CatalogImportResult result = InstallCatalogShop(dict, ParseCatalogExchange(text, budget));
   if (result.status == CatalogImportResult::Status::Installed) result.picturesRefused = budget.refused();
   return result;
+}
+
+std::string UnreadCatalogEntriesText(const std::vector<UnreadCatalogFile>& files)
+{
+  std::string text = "Some entries of the leather catalog could not be read and are not shown. They stay in "
+                     "their files as they are.";
+  for (const UnreadCatalogFile& f : files)
+    text += "\n" + f.file.string() + ": " + std::to_string(f.entries) + " item(s)";
+  return text;
 }
 
 std::string CatalogPicturesRefusedText(int count)

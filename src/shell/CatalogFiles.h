@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace skivora {
 
@@ -63,6 +64,9 @@ struct CatalogImportResult {
   std::string shopName;            // the shop's name (for the refusal's text)
   int picturesRefused = 0;         // installed without these pictures: over the catalogue's budget
 };
+
+// The start-up's word on catalogue entries that could not be read: each file with how many.
+std::string UnreadCatalogEntriesText(const std::vector<UnreadCatalogFile>& files);
 
 // "<n> leather picture(s) of this catalog are not shown: ..." for pictures over the budget.
 std::string CatalogPicturesRefusedText(int count);

@@ -362,6 +362,21 @@ bool hasPdfExtension(const fs::path& p)
   return lowerExtension(p) == ".pdf";
 }
 
+// Where a stored backdrop's picture file is looked for: the stored path, then the file of that
+// name next to the document.
+std::vector<fs::path> storedPictureCandidates(const fs::path& documentPath, const std::string& storedPath)
+{
+  std::vector<fs::path> candidates;
+  if (storedPath.empty()) return candidates;
+  candidates.emplace_back(storedPath);
+  // The stored path may come from Windows: its last part after '/' or '\\' is the file name.
+  std::string name = storedPath;
+  if (const size_t cut = name.find_last_of("/\\"); cut != std::string::npos) name = name.substr(cut + 1);
+  if (!documentPath.empty() && !name.empty() && name != "." && name != "..")
+    candidates.push_back(documentPath.parent_path() / name);
+  return candidates;
+}
+
 } // namespace
 
 std::optional<fs::path> ResolveStoredPicturePath(const fs::path& documentPath, const std::string& storedPath,
@@ -376,16 +391,18 @@ std::optional<fs::path> ResolveStoredPicturePath(const fs::path& documentPath, c
     const uintmax_t size = fs::file_size(p, ec);
     return !ec && size <= maxBytes;
   };
-  if (storedPath.empty()) return std::nullopt;
-  // The stored path may come from Windows: its last part after '/' or '\\' is the file name.
-  std::string name = storedPath;
-  if (const size_t cut = name.find_last_of("/\\"); cut != std::string::npos) name = name.substr(cut + 1);
-  if (usable(storedPath)) return fs::path(storedPath);
-  if (!documentPath.empty() && !name.empty() && name != "." && name != "..") {
-    const fs::path beside = documentPath.parent_path() / name;
-    if (usable(beside)) return beside;
-  }
+  for (const fs::path& candidate : storedPictureCandidates(documentPath, storedPath))
+    if (usable(candidate)) return candidate;
   return std::nullopt;
+}
+
+bool StoredPictureMissing(const fs::path& documentPath, const std::string& storedPath)
+{
+  const std::vector<fs::path> candidates = storedPictureCandidates(documentPath, storedPath);
+  return !candidates.empty() && std::none_of(candidates.begin(), candidates.end(), [](const fs::path& p) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(p, ec));
+  });
 }
 
 void DocumentCommands::readBackdrops(const std::string& documentPath, const std::vector<JsonValue>& stored)
@@ -400,6 +417,9 @@ void DocumentCommands::readBackdrops(const std::string& documentPath, const std:
     leftOut.push_back(std::move(b));
     return false;
   };
+  // A backdrop whose picture file is missing stays in the document as it was read, so that saving
+  // never drops it and the picture returns once the file is back; the missing files are named.
+  std::string missing;
   for (const JsonValue& element : stored) {
     if (!element.is_object() || !element.contains("fullpath") || !element["fullpath"].is_string()) continue;
     const std::string fullPath = element["fullpath"].get<std::string>();
@@ -429,19 +449,23 @@ void DocumentCommands::readBackdrops(const std::string& documentPath, const std:
       if (!backdrop) continue;
       backdrop->loadJson(doc.root());
     } else {
+      if (StoredPictureMissing(documentPath, fullPath)) {
+        m_state.backdrops.FKeptBackdrops.push_back({m_state.backdrops.FBackdrops.size(), element});
+        missing += (missing.empty() ? "" : "\n") + m_state.settings.translate("FileNotFound") + fullPath;
+      }
       continue;
     }
     backdrop->addCurrentStateToUndo();
     m_state.backdrops.FBackdrops.push_back(std::move(backdrop));
   }
+  if (!missing.empty()) m_prompts.showError(missing);
   if (budget.refused() > 0) m_prompts.showError(BackdropPicturesRefusedText(budget.refused()));
   if (m_features.view) m_features.view->backdropsRead();
 }
 
 void DocumentCommands::ClearBackdrops()
 {
-  m_state.backdrops.FBackdrops.clear();
-  m_state.backdrops.FBackdropAlpha = 0.8f;
+  m_state.backdrops.clear();
   if (m_features.view) m_features.view->backdropsCleared();
 }
 

@@ -35,6 +35,9 @@ inline constexpr const char* kDemoNotFoundText = "Demo project file not found.";
 // and devices are never opened.
 std::optional<std::filesystem::path> ResolveStoredPicturePath(const std::filesystem::path& documentPath,
                                                               const std::string& storedPath, uintmax_t maxBytes);
+// True when a path is stored and nothing at all is at either place ResolveStoredPicturePath looks:
+// the file was moved or deleted (rather than being of the wrong kind or too large).
+bool StoredPictureMissing(const std::filesystem::path& documentPath, const std::string& storedPath);
 
 class DocumentCommands {
 public:

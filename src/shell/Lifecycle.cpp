@@ -72,7 +72,8 @@ bool runStartup(EditorState& state, LifecycleHost& host, const StartupEnvironmen
   } catch (const std::exception& e) {
     host.reportProblem(e.what()); // start-up goes on with the empty document
   }
-  if (!opened && !host.recoverAutoSave()) {
+  const bool recovered = !opened && host.recoverAutoSave();
+  if (!opened && !recovered) {
     host.takeFirstUndoSnapshot();
     state.document.MarkModified(false);
   }
@@ -82,8 +83,10 @@ bool runStartup(EditorState& state, LifecycleHost& host, const StartupEnvironmen
     return false;
 
   host.finishStartup();
-  // A document named on the command line is what the user asked to see, not the demo.
-  if (state.settings.FOptions.LoadDemoProjectAtStartup && !namesDocument(env.args))
+  // A document named on the command line is what the user asked to see, not the demo; recovered
+  // work comes first too, as replacing it would ask to save it before the window even shows, and
+  // its auto-save file is already gone.
+  if (state.settings.FOptions.LoadDemoProjectAtStartup && !namesDocument(env.args) && !recovered)
     host.openDemoAtStartup();
   else if (state.document.PathList->PrintOffset().empty())
     state.document.PathList->clearPrintPagesInfo();

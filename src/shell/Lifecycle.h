@@ -55,7 +55,8 @@ public:
   virtual void saveShopCatalogs() {}
   // Layer list and hint panels once the document is in place.
   virtual void finishStartup() {}
-  // The demo document, when the settings ask for it and the command line named no document.
+  // The demo document, when the settings ask for it, the command line named no document and no
+  // auto-saved work was reopened.
   virtual void openDemoAtStartup() {}
   // Queues the once-only question about downloading leather pictures, which then switches the
   // update check on; it runs when the message loop first gets to it.

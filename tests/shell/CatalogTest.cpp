@@ -2,6 +2,8 @@
 // - items, brands and shops write their keys in a fixed order, prices and resolutions as float
 //   text, pictures as "zipbmp" only when there is one;
 // - an object missing a required key, or with a GUID that is no GUID, is skipped and the rest load;
+//   the file is named with how many it skipped, and a saved shop writes them back as they came;
+//   a file that is not JSON is skipped without a word and never written over;
 // - shop files load in the index's order, then the unlisted ones; index lines naming a path are
 //   skipped; the older single file is the fallback and is written as shop files at exit;
 // - an import refuses a release that is not newer than an installed downloaded one, always
@@ -219,6 +221,76 @@ TEST(CatalogFiles, AShopFileWithOneBadItemLoadsTheOthers)
   ASSERT_EQ(shop.Brands.size(), 1u);
   ASSERT_EQ(shop.Brands[0]->Items.size(), 2u);
   EXPECT_EQ(shop.Brands[0]->Items[1]->FName, "two");
+}
+
+TEST(CatalogFiles, EntriesThatCannotBeReadAreCountedPerFileAndSavedBackAsRead)
+{
+  const fs::path folder = test::makeScratchFolder("catalog-unread");
+  JsonValue noMemo = itemJson("scuffed", NewGuidString());
+  noMemo.erase("Memo");
+  JsonValue badGuid = itemJson("odd", "not a guid");
+  JsonValue noUrl = brandJson("no url", JsonValue::array({itemJson("inside", NewGuidString())}));
+  noUrl.erase("URL");
+  const fs::path fileA = folder / (std::string("catalog_shop_") + kGuidA + ".json");
+  const fs::path fileB = folder / (std::string("catalog_shop_") + kGuidB + ".json");
+  writeShopFile(
+      fileA, {shopJson("A", kGuidA, 0,
+                       JsonValue::array({brandJson("b", JsonValue::array({noMemo, itemJson("one", kItemGuid), badGuid,
+                                                                          itemJson("two", NewGuidString())})),
+                                         noUrl}))});
+  writeShopFile(fileB, {shopJson("B", kGuidB, 0, JsonValue::array())});
+  TSK_CatalogDict dict;
+  ASSERT_TRUE(dict.loadShops(folder));
+  EXPECT_EQ(dict.unreadFiles(), (std::vector<UnreadCatalogFile>{{fileA, 3}})) << "two items and a brand, one file";
+  EXPECT_EQ(UnreadCatalogEntriesText(dict.unreadFiles()),
+            "Some entries of the leather catalog could not be read and are not shown. They stay in their files as "
+            "they are.\n" +
+                fileA.string() + ": 3 item(s)");
+  ASSERT_EQ(shopNames(dict), (std::vector<std::string>{"A", "B"}));
+  TSK_CatalogShop& a = *dict.shops()[0];
+  ASSERT_EQ(a.Brands.size(), 1u);
+  ASSERT_EQ(a.Brands[0]->Items.size(), 2u);
+
+  // Another item of the shop is edited and moved, one is added: the shop file is written again.
+  auto& items = a.Brands[0]->Items;
+  items[0]->FName = "one, waxed";
+  std::swap(items[0], items[1]);
+  auto added = std::make_unique<TSK_Catalog>();
+  added->FName = "three";
+  items.push_back(std::move(added));
+  a.FIsModified = true;
+  dict.saveShops(folder, "3.7.5");
+
+  const JsonValue saved = parseJsonText(test::readFileBytes(fileA).substr(3));
+  const JsonValue& brands = saved["Shops"][0]["Items"];
+  ASSERT_EQ(brands.size(), 2u);
+  EXPECT_EQ(brands[1], noUrl) << "the brand that could not be read, as it was read";
+  std::vector<std::string> names;
+  for (const JsonValue& item : brands[0]["Items"]) names.push_back(item["Name"].get<std::string>());
+  EXPECT_EQ(names, (std::vector<std::string>{"scuffed", "two", "odd", "one, waxed", "three"}));
+  EXPECT_EQ(brands[0]["Items"][0], noMemo);
+  EXPECT_EQ(brands[0]["Items"][2], badGuid);
+
+  TSK_CatalogDict again;
+  ASSERT_TRUE(again.loadShops(folder));
+  EXPECT_EQ(again.unreadFiles(), (std::vector<UnreadCatalogFile>{{fileA, 3}})) << "still there, still told";
+}
+
+TEST(CatalogFiles, AFileThatIsNotJsonIsSkippedWithoutAWordAndLeftAlone)
+{
+  const fs::path folder = test::makeScratchFolder("catalog-not-json");
+  const fs::path broken = folder / (std::string("catalog_shop_") + kGuidB + ".json");
+  const std::string bytes = "{\"Shops\": [ this is not JSON";
+  test::writeFileBytes(broken, bytes);
+  writeShopFile(folder / (std::string("catalog_shop_") + kGuidA + ".json"),
+                {shopJson("A", kGuidA, 0, JsonValue::array())});
+  TSK_CatalogDict dict;
+  ASSERT_TRUE(dict.loadShops(folder));
+  EXPECT_EQ(shopNames(dict), std::vector<std::string>{"A"});
+  EXPECT_TRUE(dict.unreadFiles().empty());
+  dict.shops()[0]->FIsModified = true;
+  dict.saveShops(folder, "3.7.5");
+  EXPECT_EQ(test::readFileBytes(broken), bytes);
 }
 
 TEST(CatalogFiles, ShopsLoadInTheIndexOrderThenTheUnlistedOnes)

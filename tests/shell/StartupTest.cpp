@@ -42,6 +42,7 @@ public:
   std::vector<std::string> calls;
   std::vector<std::string> loaded;
   bool loadResult = true;
+  bool recoverResult = false;
 
   void prepareControls() override { calls.push_back("prepareControls"); }
   void fillLanguageList() override { calls.push_back("fillLanguageList"); }
@@ -60,7 +61,7 @@ public:
   bool recoverAutoSave() override
   {
     calls.push_back("recoverAutoSave");
-    return false;
+    return recoverResult;
   }
   void takeFirstUndoSnapshot() override { calls.push_back("firstSnapshot"); }
   bool showLicense(const std::string& lang, bool requireAgreement) override
@@ -348,28 +349,33 @@ TEST(Startup, CommandLineDocumentIsOpenedAndAFailedOpenStillFinishesStartup)
   EXPECT_TRUE(host.called("finishStartup"));
 }
 
-TEST(Startup, TheDemoOpensOnlyWhenTheCommandLineNamesNoDocument)
+TEST(Startup, TheDemoOpensOnlyWhenTheCommandLineNamesNoDocumentAndNoWorkWasRecovered)
 {
   const struct {
     std::vector<std::string> args;
     bool demoSetting;
     bool loads;
+    bool recovers; // an auto-save file of an earlier run is reopened
     bool demo;
   } cases[] = {
-      {{}, true, true, true},
-      {{"card.skc"}, true, true, false},
-      {{"card.skc"}, true, false, false}, // a document that does not open is still no call for the demo
-      {{"--instance-id", "42"}, true, true, true},
-      {{}, false, true, false},
+      {{}, true, true, false, true},
+      {{"card.skc"}, true, true, false, false},
+      {{"card.skc"}, true, false, false, false}, // a document that does not open is still no call for the demo
+      {{"--instance-id", "42"}, true, true, false, true},
+      {{}, false, true, false, false},
+      {{}, true, true, true, false}, // the recovered work is what the user meets first
+      {{"card.skc"}, true, false, true, false},
   };
   for (const auto& c : cases) {
     const auto folder = test::makeScratchFolder("startup-demo");
     EditorState state;
     RecordingHost host;
     host.loadResult = c.loads;
+    host.recoverResult = c.recovers;
     state.settings.FOptions.LoadDemoProjectAtStartup = c.demoSetting;
     ASSERT_TRUE(runStartup(state, host, {folder, c.args}));
-    EXPECT_EQ(host.called("openDemo"), c.demo) << (c.args.empty() ? "" : c.args.front()) << " " << c.demoSetting;
+    EXPECT_EQ(host.called("openDemo"), c.demo)
+        << (c.args.empty() ? "" : c.args.front()) << " " << c.demoSetting << " " << c.recovers;
   }
 }
 

@@ -404,6 +404,8 @@ void LeatherController::LoadCatalogShops()
     loaded = skivora::LoadCatalogShops(*FCatalogDict, settings.FCatalogPath, settings.FAppDataPath);
   }
   if (loaded) RefillShopList();
+  if (!FCatalogDict->unreadFiles().empty())
+    showProblem(QString::fromStdString(UnreadCatalogEntriesText(FCatalogDict->unreadFiles())));
 }
 
 void LeatherController::SaveShopCatalogs()

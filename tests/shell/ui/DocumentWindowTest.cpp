@@ -7,6 +7,7 @@
 #include "canvas/ui/CanvasWidget.h"
 #include "canvas/ui/RulerWidget.h"
 #include "document/AutoSave.h"
+#include "document/DocumentFile.h"
 #include "document/DocumentState.h"
 #include "document/FileReplace.h"
 #include "document/PaintState.h"
@@ -187,6 +188,36 @@ TEST(DocumentWindow, AutoSavedWorkIsReopenedByTheNextStartNotByAWindowStillRunni
   EXPECT_TRUE(w->state().document.PathList->FIsChanged);
   EXPECT_EQ(w->windowTitle(), "Skivora ver3.7.5");
   EXPECT_FALSE(fs::exists(autoSave));
+}
+
+TEST(DocumentWindow, RecoveredWorkIsWhatTheStartShowsEvenWithTheDemoSettingOn)
+{
+  const fs::path settings = skivora::test::makeScratchFolder("docwin-recover-demo") / "skivora";
+  fs::create_directories(settings);
+  skivora::test::writeFileBytes(settings / "sk_options.ini",
+                                "[Version]\nAppVersion=3.7.5\nLastLicVer=20240908\n[Demo]\nLoadAtStartup=1\n");
+  // What a killed window left: its auto-save file holding one line.
+  TShapeList left;
+  auto line = std::make_unique<TSK_Path>(0, 0xFF000000, 1.0f, TStrokeDash::Solid, left.getNextID());
+  line->drawLinePath({10, 10}, {70, 40});
+  left.add(std::move(line), 0);
+  const fs::path autoSave = settings / "autosave_4711.tmp";
+  writeDocumentFile(autoSave, left, {});
+
+  Answers answers;
+  answers.saveChanges.push_back(SaveChangesAnswer::No); // what loses the work if the question comes
+  auto w = std::make_unique<TfrmSkiv>(StartupEnvironment{settings, {}}, std::make_unique<ScriptedPrompts>(answers));
+  ASSERT_TRUE(w->FormCreate());
+  EXPECT_EQ(answers.saveQuestions, 0) << "no question before the window is even shown";
+  EXPECT_TRUE(answers.problems.empty());
+  const TShapeList& doc = *w->state().document.PathList;
+  ASSERT_EQ(doc.count(), 1);
+  EXPECT_EQ(doc[0]->FStartPt, TPointF(10, 10));
+  EXPECT_EQ(doc[0]->FEndPt, TPointF(70, 40));
+  EXPECT_TRUE(doc.FIsChanged) << "the recovered work is not saved yet";
+  EXPECT_TRUE(w->state().document.FFilename.empty());
+  EXPECT_FALSE(fs::exists(autoSave));
+  w->state().document.MarkModified(false);
 }
 
 TEST(DocumentWindow, ClearAllAsksAndKeepsTheDocumentsName)

@@ -4,15 +4,19 @@
 //   selected rectangle clicked with the leather is filled with its picture, and after a restart
 //   the catalogue and the fill are still there;
 // - a delete confirmation goes ahead only on Yes; editing "-" does nothing;
-// - an exported shop imports back, and a release that is not newer is refused with its text.
+// - an exported shop imports back, and a release that is not newer is refused with its text;
+// - a leather of a shop file that cannot be read is told of once at start, and saving the shop
+//   writes it back as it came.
 #include "canvas/CanvasScene.h"
 #include "document/SettingsState.h"
 #include "document/ui/NumberBox.h"
 #include "geometry/ShapeKind.h"
 #include "platform/Guid.h"
+#include "platform/Json.h"
 #include "shell/ui/LeatherController.h"
 #include "shell/ui/TfrmCatalogItem.h"
 #include "support/MainWindowFixture.h"
+#include "support/PlainPicture.h"
 #include "support/ShapeFactory.h"
 
 #include <QComboBox>
@@ -23,6 +27,7 @@
 #include <QToolButton>
 #include <deque>
 #include <fstream>
+#include <iterator>
 
 using namespace skivora;
 using namespace skivora::test;
@@ -273,6 +278,67 @@ TEST_F(LeatherWindowTest, AnExportedShopImportsBackAndAnOlderReleaseIsRefused)
   EXPECT_EQ(script().problems, std::vector<std::string>{"This file holds no leather catalog."});
   EXPECT_EQ(leather().cmbLeatherShop->count(), 1);
   leather().setFileChooser(nullptr);
+}
+
+TEST_F(LeatherWindowTest, ALeatherThatCannotBeReadIsToldAtStartAndKeptWhenItsShopIsSaved)
+{
+  const std::string guid = "{44444444-4444-4444-8444-444444444444}";
+  const auto leatherJson = [](const std::string& name) {
+    return JsonValue{{"Name", name},        {"GUID", NewGuidString()}, {"Category", "Leather"},
+                     {"UnitPrice", "12.5"}, {"UnitStr", "dm2"},        {"URL", ""},
+                     {"Memo", "a note"}};
+  };
+  JsonValue damaged = leatherJson("Scuffed");
+  damaged.erase("Memo");
+  // The leather that reads has a picture, as the leather dialog asks for one.
+  JsonValue tan = leatherJson("Tan");
+  tan["zipbmp"] = EncodeZippedPicture(plainPngBytes(20, 20, qRgb(180, 120, 60)), "image.bmp");
+  const JsonValue brand{{"Name", "Hides"},
+                        {"GUID", NewGuidString()},
+                        {"URL", ""},
+                        {"Memo", ""},
+                        {"Items", JsonValue::array({tan, damaged})}};
+  const JsonValue shop{{"Name", "Damaged shop"},
+                       {"GUID", guid},
+                       {"URL", ""},
+                       {"Memo", ""},
+                       {"Version", 0},
+                       {"Items", JsonValue::array({brand})}};
+  const std::filesystem::path file = window->state().settings.FCatalogPath / ("catalog_shop_" + guid + ".json");
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << jsonFileBytes(JsonValue{
+      {"meta", {{"file_type", "Skivora_CatalogShops"}, {"version", "3.7.5"}}}, {"Shops", JsonValue::array({shop})}});
+
+  restart();
+  EXPECT_EQ(script().problems, std::vector<std::string>{"Some entries of the leather catalog could not be read and are "
+                                                        "not shown. They stay in their files as they are.\n" +
+                                                        file.string() + ": 1 item(s)"});
+  const int index = leather().cmbLeatherShop->findText("Damaged shop");
+  ASSERT_GE(index, 0);
+  leather().cmbLeatherShop->setCurrentIndex(index);
+  ASSERT_EQ(leather().lbLeatherItems->count(), 2) << "\"-\" and the leather that reads";
+
+  // Editing the other leather rewrites the shop's file at exit.
+  leather().lbLeatherItems->setCurrentRow(1);
+  script().dialogs.push_back([](QDialog& d) {
+    auto& form = dynamic_cast<ui::TfrmCatalogItem&>(d);
+    form.edName->setText("Tan, waxed");
+    form.Button1Click();
+    return form.PressedButton() == 1;
+  });
+  leather().sbLeather_editLeatherClick();
+  ASSERT_EQ(leather().itemAt(1)->FName, "Tan, waxed");
+  script().problems.clear();
+  restart();
+  EXPECT_EQ(script().problems.size(), 1u) << "each start tells of it again, once";
+
+  std::ifstream in(file, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const JsonValue saved = parseJsonText(bytes.substr(3));
+  const JsonValue& items = saved["Shops"][0]["Items"][0]["Items"];
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0]["Name"], "Tan, waxed");
+  EXPECT_EQ(items[1], damaged) << "written back as it was read";
 }
 
 TEST(CatalogItemDialog, ClosesOnlyByOkOrCancelAndShowsTheTurnedPicture)

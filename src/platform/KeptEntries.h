@@ -1,0 +1,31 @@
+#pragma once
+// Entries of a stored list that could not be read, kept to be written back as they came, each at
+// its place among the entries that were read: saving never drops what reading could not use.
+#include "platform/Json.h"
+
+#include <cstddef>
+#include <vector>
+
+namespace skivora {
+
+struct KeptEntry {
+  size_t before = 0; // how many entries that were read came before it
+  JsonValue stored;
+};
+
+// The list again: the `count` entries that were read, given by entry(i), with each kept entry
+// (in reading order) in front of the entry that had `before` read entries ahead of it, or after
+// the last one once fewer are left.
+template <typename Entry>
+std::vector<JsonValue> withKeptEntries(size_t count, const std::vector<KeptEntry>& kept, Entry entry)
+{
+  std::vector<JsonValue> list;
+  auto next = kept.begin();
+  for (size_t i = 0; i <= count; ++i) {
+    for (; next != kept.end() && (next->before <= i || i == count); ++next) list.push_back(next->stored);
+    if (i < count) list.push_back(entry(i));
+  }
+  return list;
+}
+
+} // namespace skivora
