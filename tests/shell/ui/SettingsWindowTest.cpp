@@ -41,6 +41,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <tuple>
+#include <vector>
 
 using namespace skivora;
 using namespace skivora::ui;
@@ -79,11 +80,11 @@ Window makeWindow(const std::string& name, const std::string& ini = "")
 using test::waitFor;
 
 // The languages checked in the Language menu.
-QStringList checkedLanguages(const TfrmSkiv& window)
+std::vector<std::string> checkedLanguages(const TfrmSkiv& window)
 {
-  QStringList ids;
+  std::vector<std::string> ids;
   for (const QAction* item : window.miLanguage->actions())
-    if (item->data().isValid() && item->isChecked()) ids << item->data().toString();
+    if (item->data().isValid() && item->isChecked()) ids.push_back(item->data().toString().toStdString());
   return ids;
 }
 
@@ -171,7 +172,7 @@ TEST(LanguageMenu, RefusedImportKeepsTheCurrentLanguageChecked)
     files.import(window, file.name, file.bytes);
     EXPECT_EQ(w.prompts->problems.size(), problems + 1) << "the refusal is reported";
     EXPECT_EQ(window.miLanguage->actions().size(), 18) << "fifteen languages, the separator and two commands";
-    EXPECT_EQ(checkedLanguages(window), QStringList{"de"});
+    EXPECT_EQ(checkedLanguages(window), std::vector<std::string>{"de"});
     EXPECT_EQ(window.state().settings.translate("miFile"), "Datei") << "the table is as it was";
   }
 }
@@ -182,8 +183,9 @@ TEST(LanguageMenu, KeyWithoutAnyTextInTheImportedFileLeavesItsControlAsItIs)
   TfrmSkiv& window = *w.window;
   ASSERT_TRUE(window.FormCreate());
   window.ApplyLanguage("ru");
-  const QString homeTab = window.tabConTop->tabText(window.tabConTop->indexOf(window.tabTop_Home));
-  ASSERT_EQ(window.miEdit->title(), QString::fromUtf8("Правка"));
+  const std::string homeTab = window.tabConTop->tabText(window.tabConTop->indexOf(window.tabTop_Home)).toStdString();
+  ASSERT_EQ(homeTab, "Главная");
+  ASSERT_EQ(window.miEdit->title().toStdString(), "Правка");
 
   // The file has Russian and English, but "miEdit" and "tabTop_Home" in neither; "miView" only in
   // English.
@@ -198,11 +200,11 @@ TEST(LanguageMenu, KeyWithoutAnyTextInTheImportedFileLeavesItsControlAsItIs)
     if (item->data().toString() == "ru") russian = item;
   ASSERT_NE(russian, nullptr);
   russian->trigger();
-  EXPECT_EQ(window.miFile->title(), QString::fromUtf8("Файл (import)"));
-  EXPECT_EQ(window.miView->title(), "View (imported)") << "the file's English stands in";
-  EXPECT_EQ(window.miEdit->title(), QString::fromUtf8("Правка")) << "no text at all: unchanged";
-  EXPECT_EQ(window.tabConTop->tabText(window.tabConTop->indexOf(window.tabTop_Home)), homeTab);
-  EXPECT_EQ(checkedLanguages(window), QStringList{"ru"});
+  EXPECT_EQ(window.miFile->title().toStdString(), "Файл (import)");
+  EXPECT_EQ(window.miView->title().toStdString(), "View (imported)") << "the file's English stands in";
+  EXPECT_EQ(window.miEdit->title().toStdString(), "Правка") << "no text at all: unchanged";
+  EXPECT_EQ(window.tabConTop->tabText(window.tabConTop->indexOf(window.tabTop_Home)).toStdString(), homeTab);
+  EXPECT_EQ(checkedLanguages(window), std::vector<std::string>{"ru"});
 }
 
 // The home bar holds Undo, Redo, Symmetry, Delete and View All, each shown with its action's
