@@ -238,8 +238,8 @@ TEST(OffsetClickHint, SaysWhatTheNextClickDoes)
        "Klick: fügt dieses Teil hinzu (aneinanderstoßende Teile ergeben eine Kette); Ziehen mit Strg oder Alt wählt "
        "Teile per Rahmen"},
       {OffsetClickTarget::EmptyCanvas, 0, "de",
-       "Linie, Bogen oder Kurve zum Versetzen anklicken: Jeder Klick wählt ein Teil (alle Teile einer Kontur "
-       "wählen, um sie als eine Kette zu versetzen); Ziehen mit Strg oder Alt wählt Teile per Rahmen"},
+       "Linie, Bogen oder Kurve anklicken: Jeder Klick wählt ein Teil (sind alle Teile einer Kontur gewählt, wird "
+       "sie als Kette versetzt); Strg oder Alt + Ziehen: Rahmen"},
       {OffsetClickTarget::EmptyCanvas, 8, "ja", "クリック: 選択中の部分 (8 個) をこちら側にオフセットします"},
       {OffsetClickTarget::ChosenPiece, 2, "ja",
        "この部分は選択済みです。オフセットしたい側の何もない所をクリックしてください"},
@@ -248,8 +248,8 @@ TEST(OffsetClickHint, SaysWhatTheNextClickDoes)
       // Every language has its own phrases.
       {OffsetClickTarget::EmptyCanvas, 2, "fr", "Clic : place le décalage des morceaux choisis (2) de ce côté"},
       {OffsetClickTarget::EmptyCanvas, 0, "ru",
-       "Щёлкните линию, дугу или кривую для смещения: каждый щелчок выбирает один участок (выберите все участки "
-       "контура, чтобы сместить его как одну цепочку); перетаскивание с Ctrl или Alt выбирает участки рамкой"},
+       "Щелчок по линии, дуге или кривой выбирает один участок (выбраны все участки контура — смещение одной "
+       "цепочкой); Ctrl/Alt + перетаскивание — рамка"},
   };
   for (const Case& c : cases) {
     const Translate translate = [&](std::string_view key) { return table.getTranslation(c.lang, std::string(key)); };
