@@ -223,8 +223,8 @@ TEST(OffsetClickHint, SaysWhatTheNextClickDoes)
     const char* text;
   } cases[] = {
       {OffsetClickTarget::EmptyCanvas, 0, "en",
-       "Click a line, arc or curve to offset (all pieces of an outline for one chain); Ctrl or Alt drag chooses "
-       "pieces by a frame"},
+       "Click a line, arc or curve to offset: each click chooses one piece (choose every piece of an outline to "
+       "offset it as one chain); Ctrl or Alt drag chooses pieces by a frame"},
       {OffsetClickTarget::NewPiece, 0, "en",
        "Click: chooses this piece to offset (all pieces of an outline make one chain); Ctrl or Alt drag chooses "
        "pieces by a frame"},
@@ -238,15 +238,18 @@ TEST(OffsetClickHint, SaysWhatTheNextClickDoes)
        "Klick: fügt dieses Teil hinzu (aneinanderstoßende Teile ergeben eine Kette); Ziehen mit Strg oder Alt wählt "
        "Teile per Rahmen"},
       {OffsetClickTarget::EmptyCanvas, 0, "de",
-       "Linie, Bogen oder Kurve anklicken (alle Teile einer Kontur für eine Kette); Ziehen mit Strg oder Alt wählt "
-       "Teile per Rahmen"},
+       "Linie, Bogen oder Kurve anklicken: Jeder Klick wählt ein Teil (sind alle Teile einer Kontur gewählt, wird "
+       "sie als Kette versetzt); Strg oder Alt + Ziehen: Rahmen"},
       {OffsetClickTarget::EmptyCanvas, 8, "ja", "クリック: 選択中の部分 (8 個) をこちら側にオフセットします"},
       {OffsetClickTarget::ChosenPiece, 2, "ja",
        "この部分は選択済みです。オフセットしたい側の何もない所をクリックしてください"},
       {OffsetClickTarget::NewPiece, 0, "ja",
        "クリック: この部分を選びます (輪郭の全部分で一つの連なり)。Ctrl または Alt でドラッグすると枠で選べます"},
-      // A language without its own phrase falls back to English.
-      {OffsetClickTarget::EmptyCanvas, 2, "fr", "Click: places the offset of the chosen pieces (2) on this side"},
+      // Every language has its own phrases.
+      {OffsetClickTarget::EmptyCanvas, 2, "fr", "Clic : place le décalage des morceaux choisis (2) de ce côté"},
+      {OffsetClickTarget::EmptyCanvas, 0, "ru",
+       "Щелчок по линии, дуге или кривой выбирает один участок (выбраны все участки контура — смещение одной "
+       "цепочкой); Ctrl/Alt + перетаскивание — рамка"},
   };
   for (const Case& c : cases) {
     const Translate translate = [&](std::string_view key) { return table.getTranslation(c.lang, std::string(key)); };

@@ -1017,9 +1017,8 @@ TEST(DocumentCommands, UnreadableShapesAreToldInTheWindowsLanguage)
              "unbenannt, daher überschreibt Speichern die Datei nicht."},
       {"ja", "このファイルの 2 個の図形を読み込めなかったため、除外しました。文書は無題になっているので、保存してもこの"
              "ファイルは上書きされません。"},
-      // A language without the phrase gets the English one.
-      {"fr", "2 shape(s) in this file could not be read and were left out. The document is untitled, so saving it "
-             "does not overwrite the file."},
+      {"fr", "2 forme(s) de ce fichier n'ont pas pu être lues et ont été omises. Le document est sans titre : "
+             "l'enregistrer n'écrase pas le fichier."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.lang);

@@ -1,5 +1,6 @@
-// The built-in table: fifteen languages, 730 keys, 9,838 phrases; 566 keys in every language,
-// 80 in all but "uk", 24 only in "ja" and "en", 53 in "ja", "en" and "de"; every language's
+// The built-in table: fifteen languages, 730 keys, 10,414 phrases; 614 keys in every language,
+// 80 in all but "uk", 24 only in "ja" and "en", 12 in "ja", "en" and "de"; every key the program
+// adds to the listed classes has a phrase in all fifteen languages; every language's
 // "two-letter-codes" phrase is its own id; phrases are kept byte for byte (blanks at either end,
 // CR LF breaks, non-ASCII); the eleven formatted keys carry the same printf placeholders, in the
 // same order, in every language that has them.
@@ -107,66 +108,10 @@ const std::set<std::string> kKeysOnlyJapaneseAndEnglish = {
     "showLintWarnings",   "splitSelectFirst", "hideStrokeLinesWarning", "threadKindSolid",     "threadKindGradient",
     "threadKindSequence", "miTrimToClose",    "trimToCloseDone",        "trimToCloseNotClosed"};
 
-const std::set<std::string> kKeysJapaneseEnglishGerman = {"actSecret_DyeSimulator",
-                                                          "btnChangeThreadColor",
-                                                          "chkHideStrokeLines",
-                                                          "threadPickerTitle",
-                                                          "threadSeries",
-                                                          "threadWebSite",
-                                                          "goToProductPage",
-                                                          "threadSize",
-                                                          "threadCycleMm",
-                                                          "leatherThicknessMm",
-                                                          "threadStartPos",
-                                                          "commonOK",
-                                                          "tabTop_Home",
-                                                          "tabTop_Line",
-                                                          "tabTop_Rect",
-                                                          "tabTop_Ellipse",
-                                                          "tabTop_Arc",
-                                                          "tabTop_Offset",
-                                                          "tabTop_Trimming",
-                                                          "tabTop_Mentori",
-                                                          "tabTop_Backdrop",
-                                                          "tabTop_Dimension",
-                                                          "tabTop_DistMarking",
-                                                          "tabTop_CenterLine",
-                                                          "tabTop_Text",
-                                                          "TabPrickingIrons",
-                                                          "tabTop_Mandara",
-                                                          "Expander1",
-                                                          "lblPaletteCaption",
-                                                          "lblLayerListCaption",
-                                                          "nbBackdropAngleLabel",
-                                                          "nbBackdropDpiLabel",
-                                                          "lblDim_Gap",
-                                                          "lblDim_Pallet",
-                                                          "lblMarkingDistance",
-                                                          "lblCatalogMemo",
-                                                          "lblCatalogName",
-                                                          "lblCatalogGroupName",
-                                                          "lblCI_ImageDpi",
-                                                          "LineLength",
-                                                          "LineAngle",
-                                                          "ellipse",
-                                                          "arc",
-                                                          "lblTextFont",
-                                                          "rbSolid",
-                                                          "rbDash",
-                                                          "rbDot",
-                                                          "rbDashDot",
-                                                          "rbDashDotDot",
-                                                          "btnDefault",
-                                                          "offsetHintFirstPiece",
-                                                          "offsetHintAddPiece",
-                                                          "offsetHintChosenPiece",
-                                                          "offsetHintPickPiece",
-                                                          "offsetHintCommit",
-                                                          "miLanguage",
-                                                          "commonYes",
-                                                          "commonNo",
-                                                          "commonCancel",
-                                                          "unreadableShapes"};
+const std::set<std::string> kKeysJapaneseEnglishGerman = {
+    "actSecret_DyeSimulator", "btnChangeThreadColor", "chkHideStrokeLines", "threadPickerTitle",
+    "threadSeries",           "threadWebSite",        "goToProductPage",    "threadSize",
+    "threadCycleMm",          "leatherThicknessMm",   "threadStartPos",     "commonOK"};
 
 const std::vector<std::string> kFormattedKeys = {
     "LS_badCell",       "LS_fileSkipped",  "PrintPageFailed", "lintInfoAxis",           "lintInfoGap",
@@ -208,10 +153,10 @@ TEST_F(BuiltInPhrasesTest, HoldsFifteenLanguagesAndExactlyThose)
 TEST_F(BuiltInPhrasesTest, PhraseCountsPerLanguageAndInAll)
 {
   const std::pair<const char*, std::size_t> expected[] = {
-      {"ja", 730}, {"en", 730}, {"am", 646}, {"de", 706}, {"es", 646}, {"fr", 646},    {"it", 646}, {"no", 646},
-      {"pl", 646}, {"pb", 646}, {"ro", 646}, {"ru", 646}, {"tr", 646}, {"zh-cn", 646}, {"uk", 566}};
+      {"ja", 730}, {"en", 730}, {"am", 694}, {"de", 706}, {"es", 694}, {"fr", 694},    {"it", 694}, {"no", 694},
+      {"pl", 694}, {"pb", 694}, {"ro", 694}, {"ru", 694}, {"tr", 694}, {"zh-cn", 694}, {"uk", 614}};
   for (const auto& [id, n] : expected) EXPECT_EQ(m_dict->language(id)->size(), n) << id;
-  EXPECT_EQ(m_dict->phraseCount(), 9838u);
+  EXPECT_EQ(m_dict->phraseCount(), 10414u);
   EXPECT_EQ(builtInPhrases().keys.size(), 730u);
 }
 
@@ -230,7 +175,24 @@ TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
       if (lang.tryGetValue(key)) actual.insert(id);
     EXPECT_EQ(actual, expected) << key;
   }
-  EXPECT_EQ(everywhere, 566u);
+  EXPECT_EQ(everywhere, 614u);
+}
+
+// Only the keys listed with fewer languages may lack one; every other key, and so every key the
+// program adds to the listed ones, speaks all fifteen.
+TEST_F(BuiltInPhrasesTest, NoKeyOutsideTheListedClassesLacksALanguage)
+{
+  std::vector<std::string> lacking;
+  for (const auto& [key, phrase] : *m_dict->language("en")) {
+    if (kKeysWithoutUkrainian.count(key) || kKeysOnlyJapaneseAndEnglish.count(key) ||
+        kKeysJapaneseEnglishGerman.count(key))
+      continue;
+    for (const auto& id : kIds) {
+      if (!m_dict->language(id)->tryGetValue(key)) lacking.push_back(key + " in " + id);
+    }
+  }
+  std::sort(lacking.begin(), lacking.end());
+  EXPECT_EQ(lacking, std::vector<std::string>{});
 }
 
 TEST_F(BuiltInPhrasesTest, NoPhraseIsEmpty)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <regex>
 #include <set>
+#include <tuple>
 
 using skivora::TMultiLang;
 
@@ -57,6 +58,23 @@ TEST(WrittenPhrases, CommonCaptionsReadAsTheirLanguage)
       {"ro", "miEdit", "Editare"},   {"am", "miFile", "Ֆայլ"},       {"en", "actSaveProject", "Save Project"},
   };
   for (const auto& s : spots) EXPECT_EQ(table.getTranslation(s.lang, s.key), s.text) << s.lang << " / " << s.key;
+}
+
+// The program's own captions, beyond the listed keys, speak each language too.
+TEST(WrittenPhrases, OwnCaptionsReadAsTheirLanguage)
+{
+  TMultiLang table;
+  const std::tuple<const char*, const char*, const char*> spots[] = {
+      {"ru", "tabTop_Home", "Главная"},
+      {"fr", "miLanguage", "Langue"},
+      {"es", "commonYes", "Sí"},
+      {"ru", "lblPaletteCaption", "Типы линий"},
+      {"uk", "lblLayerListCaption", "Шари"},
+      {"it", "Expander1", "Note del progetto"},
+      {"zh-cn", "commonCancel", "取消"},
+      {"pl", "tabTop_Offset", "Odsunięcie"},
+  };
+  for (const auto& [lang, key, text] : spots) EXPECT_EQ(table.getTranslation(lang, key), text) << lang << " / " << key;
 }
 
 TEST(WrittenPhrases, AutoSaveWaitsThreeSecondsInEveryLanguage)

@@ -383,11 +383,16 @@ void TfrmSkiv::PrepareDialog(QWidget* form)
     if (toolButton && toolButton->defaultAction()) continue;
     const bool textControl = isTextControl(part);
     const QVariant design = part->property(kDesignTextProperty);
+    const QString key = phraseKey(part);
+    // A key without any text (an imported table may lack it) leaves the control as it shows; the
+    // design text stands in only for a phrase that repeats its key.
     QString translated;
-    if (design.isValid()) {
-      translated = windowText(phraseKey(part), design.toString());
-    } else if (textControl || qobject_cast<QAction*>(part) || qobject_cast<QMenu*>(part)) {
-      translated = windowText(phraseKey(part), QString());
+    if (!m_state->settings.translate(key.toStdString()).empty()) {
+      if (design.isValid()) {
+        translated = windowText(key, design.toString());
+      } else if (textControl || qobject_cast<QAction*>(part) || qobject_cast<QMenu*>(part)) {
+        translated = windowText(key, QString());
+      }
     }
     auto stored = FMmInchDict.find(QPointer<QObject>(part));
     if (!translated.isEmpty() && translated != (textControl ? controlText(part) : QString())) {

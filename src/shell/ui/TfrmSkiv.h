@@ -160,6 +160,9 @@ public:
   void actShowLicenseAgreementExecute();
   void actShowReleaseNoteExecute();
   void actImportTranslationFileExecute();
+  // The import command once a file is chosen: the table from the file, then the menu from the
+  // table; a refused file is reported and changes nothing.
+  void ImportTranslationFile(const QString& file);
   void miBecomeATranslatorClick();
   // Fits the font of a text control to its text (set the text first).
   static void FitControlFontToText(QWidget* control);

@@ -302,14 +302,18 @@ void TfrmSkiv::FillLanguageList()
 void TfrmSkiv::actImportTranslationFileExecute()
 {
   const QString file = QFileDialog::getOpenFileName(this, QString(), QString(), "Skivora Translation TSV File (*.tsv)");
-  if (file.isEmpty()) return;
+  if (!file.isEmpty()) ImportTranslationFile(file);
+}
+
+void TfrmSkiv::ImportTranslationFile(const QString& file)
+{
   QApplication::setOverrideCursor(Qt::WaitCursor);
   try {
     m_state->settings.FMultiLang->importTSV(file.toStdString(), m_state->settings.FLangID);
   } catch (const std::exception& e) {
     QApplication::restoreOverrideCursor();
+    // A refused file leaves the table as it was, so the menu stays too, its language checked.
     m_prompts->showProblem(this, QString::fromStdString(e.what()));
-    FillLanguageList();
     return;
   }
   QApplication::restoreOverrideCursor();

@@ -1,5 +1,7 @@
 // The settings and help side of the main window offscreen: the Language menu and what a language
-// switch changes, the unit word with translations, fitting translated texts, the options dialog
+// switch changes, translation files (a refused one changes nothing and keeps the language checked;
+// after one that lacks keys, a control whose key has no text at all keeps what it shows), the unit
+// word with translations, fitting translated texts, the options dialog
 // and its OK steps, the stretch-compensation dialog, the font-list editor, the about box, the
 // donation page, the help pages and the web addresses the program may open.
 #include "document/SettingsState.h"
@@ -16,6 +18,7 @@
 #include "shell/ui/TfrmSkiv.h"
 #include "support/TestEnvironment.h"
 #include "support/WaitFor.h"
+#include "translations/TMultiLang.h"
 
 #include <QAction>
 #include <QApplication>
@@ -38,6 +41,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <tuple>
+#include <vector>
 
 using namespace skivora;
 using namespace skivora::ui;
@@ -74,6 +78,38 @@ Window makeWindow(const std::string& name, const std::string& ini = "")
 }
 
 using test::waitFor;
+
+// The languages checked in the Language menu.
+std::vector<std::string> checkedLanguages(const TfrmSkiv& window)
+{
+  std::vector<std::string> ids;
+  for (const QAction* item : window.miLanguage->actions())
+    if (item->data().isValid() && item->isChecked()) ids.push_back(item->data().toString().toStdString());
+  return ids;
+}
+
+// Imports a translation file into the program's one table and, when the test ends, puts the
+// built-in phrases back (a file without phrases brings them back) for the tests after it.
+class ImportedTranslations {
+public:
+  explicit ImportedTranslations(const std::string& name) : m_folder(test::makeScratchFolder(name)) {}
+  ~ImportedTranslations()
+  {
+    test::writeFileBytes(m_folder / "none.tsv", "");
+    programTranslations().importTSV(m_folder / "none.tsv", "en");
+  }
+  ImportedTranslations(const ImportedTranslations&) = delete;
+  ImportedTranslations& operator=(const ImportedTranslations&) = delete;
+
+  void import(TfrmSkiv& window, const std::string& fileName, const std::string& bytes)
+  {
+    test::writeFileBytes(m_folder / fileName, bytes);
+    window.ImportTranslationFile(QString::fromStdString((m_folder / fileName).string()));
+  }
+
+private:
+  std::filesystem::path m_folder;
+};
 
 void pressEnter(QWidget* box)
 {
@@ -114,6 +150,61 @@ TEST(LanguageMenu, LanguagesByIdThenSeparatorTranslatorAndImport)
   for (int i = 0; i < 15; ++i) checked += items[i]->isChecked();
   EXPECT_EQ(checked, 1);
   EXPECT_TRUE(items[2]->isChecked());
+}
+
+TEST(LanguageMenu, RefusedImportKeepsTheCurrentLanguageChecked)
+{
+  Window w = makeWindow("settings-refused-import");
+  TfrmSkiv& window = *w.window;
+  ASSERT_TRUE(window.FormCreate());
+  window.ApplyLanguage("de");
+  ImportedTranslations files("settings-refused-import-files");
+  const struct {
+    const char* name;
+    const char* bytes;
+  } refused[] = {
+      {"no-german.tsv", "x\ttwo-letter-codes\ten\tfr\nx\tLanguageName\tEnglish\tFrench\nx\tmiFile\tFile!\tFichier!\n"},
+      {"twice.tsv", "x\ttwo-letter-codes\ten\tde\nx\tmiFile\tA\tB\nx\tmiFile\tC\tD\n"},
+  };
+  for (const auto& file : refused) {
+    SCOPED_TRACE(file.name);
+    const std::size_t problems = w.prompts->problems.size();
+    files.import(window, file.name, file.bytes);
+    EXPECT_EQ(w.prompts->problems.size(), problems + 1) << "the refusal is reported";
+    EXPECT_EQ(window.miLanguage->actions().size(), 18) << "fifteen languages, the separator and two commands";
+    EXPECT_EQ(checkedLanguages(window), std::vector<std::string>{"de"});
+    EXPECT_EQ(window.state().settings.translate("miFile"), "Datei") << "the table is as it was";
+  }
+}
+
+TEST(LanguageMenu, KeyWithoutAnyTextInTheImportedFileLeavesItsControlAsItIs)
+{
+  Window w = makeWindow("settings-lacking-import");
+  TfrmSkiv& window = *w.window;
+  ASSERT_TRUE(window.FormCreate());
+  window.ApplyLanguage("ru");
+  const std::string homeTab = window.tabConTop->tabText(window.tabConTop->indexOf(window.tabTop_Home)).toStdString();
+  ASSERT_EQ(homeTab, "Главная");
+  ASSERT_EQ(window.miEdit->title().toStdString(), "Правка");
+
+  // The file has Russian and English, but "miEdit" and "tabTop_Home" in neither; "miView" only in
+  // English.
+  ImportedTranslations files("settings-lacking-import-files");
+  files.import(window, "partial.tsv",
+               "// partial\nx\ttwo-letter-codes\ten\tru\nx\tLanguageName\tEnglish\tРусский\n"
+               "x\tmiFile\tFile (imported)\tФайл (import)\nx\tmiView\tView (imported)\t\n");
+  ASSERT_TRUE(w.prompts->problems.empty());
+  // The user picks Russian from the rebuilt menu.
+  QAction* russian = nullptr;
+  for (QAction* item : window.miLanguage->actions())
+    if (item->data().toString() == "ru") russian = item;
+  ASSERT_NE(russian, nullptr);
+  russian->trigger();
+  EXPECT_EQ(window.miFile->title().toStdString(), "Файл (import)");
+  EXPECT_EQ(window.miView->title().toStdString(), "View (imported)") << "the file's English stands in";
+  EXPECT_EQ(window.miEdit->title().toStdString(), "Правка") << "no text at all: unchanged";
+  EXPECT_EQ(window.tabConTop->tabText(window.tabConTop->indexOf(window.tabTop_Home)).toStdString(), homeTab);
+  EXPECT_EQ(checkedLanguages(window), std::vector<std::string>{"ru"});
 }
 
 // The home bar holds Undo, Redo, Symmetry, Delete and View All, each shown with its action's

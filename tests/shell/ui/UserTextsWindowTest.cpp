@@ -1,8 +1,8 @@
 // Texts the main window shows a user, offscreen: the offset tool's hint for the next click stays
 // whole (wrapped) beside a selected shape's details, which show whole too, however narrow the
-// window, and tells of the frame a drag with Ctrl or Alt draws; the Language menu's title, and the
-// save question's Yes, No and Cancel, in German and Japanese; the thread list in the leather
-// simulator keeps out from under the Change Thread button.
+// window, and tells of the frame a drag with Ctrl or Alt draws; the Language menu's title in
+// German, Japanese, Russian and French; the save question's Yes, No and Cancel in German and
+// Japanese; the thread list in the leather simulator keeps out from under the Change Thread button.
 #include "canvas/ToolButtons.h"
 #include "canvas/ui/CanvasController.h"
 #include "canvas/ui/CanvasWidget.h"
@@ -104,7 +104,8 @@ TEST_F(UserTexts, OffsetHintStaysWholeBesideTheShapeDetails)
 
 TEST_F(UserTexts, LanguageMenuTitleFollowsTheLanguage)
 {
-  const std::pair<const char*, const char*> titles[] = {{"de", "Sprache"}, {"ja", "言語"}, {"en", "Language"}};
+  const std::pair<const char*, const char*> titles[] = {
+      {"de", "Sprache"}, {"ja", "言語"}, {"ru", "Язык"}, {"fr", "Langue"}, {"en", "Language"}};
   for (const auto& [lang, title] : titles) {
     window->ApplyLanguage(lang);
     EXPECT_EQ(window->miLanguage->title().toStdString(), title) << lang;
