@@ -66,6 +66,9 @@ std::vector<TSK_Path*> addMandala(const EditContext& ctx, const Mapping& map, TP
     if (withIntersections && !m.FSkipMandalaIntersections) ctx.UpdateIntersectionsOf(added);
     out.push_back(added);
   }
+  // The status line ends with the member where the shape was drawn, not the last section's.
+  for (TSK_Path* member : out)
+    if (member->FSelected) ctx.services.ShowShapeInfo(*member);
   ctx.services.RefreshCanvas();
   if (takeSnapshot) TakeUndoSnapshot(ctx);
   return out;

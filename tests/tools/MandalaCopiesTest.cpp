@@ -64,6 +64,11 @@ TEST(AddDrawnMandalaLine, SixSectionsWithLengthTenGiveSixTenMillimetreLines)
   expectNear(members[2]->FEndPt, a + TPointF{0, 10});
   EXPECT_TRUE(members[2]->FSelected);
   EXPECT_EQ(e.state.undo.FUndoList.size(), snapshots + 1);
+  // In the current pen; the status line ends with the drawn line.
+  EXPECT_EQ(members[5]->FThickness, e.services.pen.thickness);
+  EXPECT_EQ(members[5]->FDash, e.services.pen.dash);
+  ASSERT_FALSE(e.services.shownEnds.empty());
+  expectNear(e.services.shownEnds.back().first, a);
   // Without "Length:" the line ends at the click.
   EditEditor plain;
   plain.state.mandala.FLastMandalaCenter = c;
