@@ -14,7 +14,7 @@ namespace skivora {
 // What a click of a tool flags; the click dispatch passes the button state and modifiers.
 struct ToolClickFlags {
   bool shift = false;        // Shift held: constrain
-  bool raw = false;          // take the points as they are (no typed length, no constraint)
+  bool raw = false;          // take the points as they are (no typed length, no constraint, no snap offers)
   bool snapshot = true;      // record the undo step
   bool select = true;        // the new shapes are selected
   bool repaint = true;       // ask for a new picture

@@ -97,7 +97,7 @@ TSK_Path* AddDesignGuide(const EditContext& ctx, DesignGuide guide, std::string_
                                                         : WhiteSilverRatioPieces(pen, float(size));
   std::vector<TSK_Path*> list;
   for (const auto& p : pieces) list.push_back(p.get());
-  std::unique_ptr<TSK_Path> shape = BuildPathShapeFromList(ctx, list, false);
+  std::unique_ptr<TSK_Path> shape = BuildPathShapeFromList(ctx, list, true);
   if (!shape) return nullptr;
   shape->FShapeType = TShapeKind::Other;
   MoveShapeBy(ctx, *shape, offset, false);

@@ -22,9 +22,9 @@ std::vector<std::unique_ptr<TSK_Path>> WhiteSilverRatioPieces(const ShapePen& pe
 
 enum class DesignGuide { GoldenRatio, WhiteSilverRatio };
 
-// The guide for the typed short side joined into one OTHER shape, moved by offset (the model
-// position of the canvas point where it is shown), selected and added with one undo step. Null
-// when the text is no number above 0.
+// The guide for the typed short side joined into one OTHER shape whose box starts at offset (the
+// model position of the canvas point where it is shown), selected and added with one undo step.
+// Null when the text is no number above 0.
 TSK_Path* AddDesignGuide(const EditContext& ctx, DesignGuide guide, std::string_view sizeText, TPointF offset);
 
 // Continues the ARC into a golden spiral of ten quarter turns (the first on the arc's circle from

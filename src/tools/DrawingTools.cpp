@@ -88,7 +88,8 @@ TSK_Path* AddLineOrRectPoint(const EditContext& ctx, TPointF P, bool rectangle, 
   EditorState& state = ctx.state;
   state.input.Clicked_Points.push_back(P);
   if (state.input.Clicked_Points.size() < 2) {
-    if (!rectangle) AddCircleTangentSnapPoints(ctx.document(), P, state.snap.FSnapPoints);
+    // Points taken as they are come from code, not from a pointer that could use the offers.
+    if (!rectangle && !flags.raw) AddCircleTangentSnapPoints(ctx.document(), P, state.snap.FSnapPoints);
     return nullptr;
   }
   const TPointF a = state.input.Clicked_Points[0];

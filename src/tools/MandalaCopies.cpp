@@ -2,6 +2,7 @@
 
 #include "canvas/Selection.h"
 #include "document/EditorState.h"
+#include "document/InputState.h"
 #include "document/MandalaState.h"
 #include "document/UndoHistory.h"
 #include "geometry/GeometryHelpers.h"
@@ -9,6 +10,7 @@
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 #include "tools/ClipboardCommands.h"
+#include "tools/DrawingTools.h"
 #include "tools/EditContext.h"
 #include "tools/LineSymmetry.h"
 
@@ -42,30 +44,55 @@ Mapping mapPoint(const MandalaState& m, TPointF reference)
   return {n, MandalaSectionOf(n, m.FLastMandalaCenter, reference, m.FRotation), m.FLastMandalaCenter};
 }
 
-// Makes one shape per section from section-0 points and adds it as a member of a new mandala.
+// Makes one shape per section from section-0 points and adds it as a member of a new mandala;
+// add(i) puts section i's shape into the document and returns it.
 std::vector<TSK_Path*> addMandala(const EditContext& ctx, const Mapping& map, TPointF reference, bool noSelect,
                                   bool takeSnapshot, bool withIntersections,
-                                  const std::function<std::unique_ptr<TSK_Path>(int section)>& make)
+                                  const std::function<TSK_Path*(int section, bool select)>& add)
 {
   const MandalaState& m = ctx.state.mandala;
   const int32_t mandalaId = ctx.document().getNextID();
   const TPointF reference0 = map.toFirst(reference);
   std::vector<TSK_Path*> out;
   for (int i = 0; i < map.n; ++i) {
-    std::unique_ptr<TSK_Path> shape = make(i);
-    shape->FMandalaID = mandalaId;
-    shape->FMandalaCenter = map.centre;
-    shape->FMandalaSectionID = i;
-    shape->FNumMandalaSections = map.n;
-    shape->FMandalaRotation = m.FRotation;
-    shape->SetSelected(!noSelect && PointDistance(map.toSection(i, reference0), reference) <= 0.01f);
-    TSK_Path* added = ctx.addToDocument(std::move(shape));
+    const bool select = !noSelect && PointDistance(map.toSection(i, reference0), reference) <= 0.01f;
+    TSK_Path* added = add(i, select);
+    added->FMandalaID = mandalaId;
+    added->FMandalaCenter = map.centre;
+    added->FMandalaSectionID = i;
+    added->FNumMandalaSections = map.n;
+    added->FMandalaRotation = m.FRotation;
+    added->SetSelected(select);
     if (withIntersections && !m.FSkipMandalaIntersections) ctx.UpdateIntersectionsOf(added);
     out.push_back(added);
   }
+  // The status line ends with the member where the shape was drawn, not the last section's.
+  for (TSK_Path* member : out)
+    if (member->FSelected) ctx.services.ShowShapeInfo(*member);
   ctx.services.RefreshCanvas();
   if (takeSnapshot) TakeUndoSnapshot(ctx);
   return out;
+}
+
+// One section's line, made by the line tool's own routine from the points as they are (the
+// caller has applied the typed length already), in the given pen. The routine describes it and
+// gives it its intersections.
+TSK_Path* addSectionLine(const EditContext& ctx, TPointF from, TPointF to, const ShapePen& pen, bool select)
+{
+  ToolClickFlags flags;
+  flags.raw = true;
+  flags.snapshot = false;
+  flags.select = select;
+  flags.repaint = false;
+  ctx.state.input.Clicked_Points.clear();
+  const DrawingToolOptions asGiven;
+  AddLineOrRectPoint(ctx, from, false, flags, asGiven);
+  TSK_Path* line = AddLineOrRectPoint(ctx, to, false, flags, asGiven);
+  line->FPalletIndex = pen.paletteIndex;
+  line->FColor = pen.color;
+  line->FThickness = pen.thickness;
+  line->FDash = pen.dash;
+  return line;
 }
 
 std::unique_ptr<TSK_Path> copyWithNewId(const EditContext& ctx, const TSK_Path& pattern)
@@ -160,12 +187,21 @@ std::vector<TSK_Path*> AddMandalaLine(const EditContext& ctx, TPointF a, TPointF
   const Mapping map = mapPoint(ctx.state.mandala, a);
   const TPointF a0 = map.toFirst(a);
   const TPointF b0 = map.toFirst(b);
-  return addMandala(ctx, map, a, noSelect, takeSnapshot, true, [&](int i) {
-    auto line =
-        std::make_unique<TSK_Path>(pen.paletteIndex, pen.color, pen.thickness, pen.dash, ctx.document().getNextID());
-    line->drawLinePath(map.toSection(i, a0), map.toSection(i, b0));
-    return line;
+  return addMandala(ctx, map, a, noSelect, takeSnapshot, false, [&](int i, bool select) {
+    return addSectionLine(ctx, map.toSection(i, a0), map.toSection(i, b0), pen, select);
   });
+}
+
+std::vector<TSK_Path*> AddDrawnMandalaLine(const EditContext& ctx, TPointF a, TPointF b,
+                                           const DrawingToolOptions& options)
+{
+  // The line the tool would draw outside mandala mode, from the edges at the drawn start (as
+  // its preview shows), turned into every section. Asked per section instead, the relative
+  // angle would turn from the lines just drawn in the sections before when they share the start.
+  std::vector<TEdgeDraggingInfo> atStart;
+  if (LineToolUsesRelativeAngle(options)) atStart = ctx.GetEdgeDragInfos(a);
+  const TPointF end = GetLineToolVector(a, b, options, atStart).end;
+  return AddMandalaLine(ctx, a, end, ctx.services.currentPen(), false, true);
 }
 
 std::vector<TSK_Path*> AddMandalaLines(const EditContext& ctx, TPointF a, TPointF b, const ShapePen& pen, bool noSelect,
@@ -180,11 +216,8 @@ std::vector<TSK_Path*> AddMandalaLines(const EditContext& ctx, TPointF a, TPoint
     const TPointF from = corners[k];
     const TPointF to = corners[(k + 1) % 4];
     const std::vector<TSK_Path*> side =
-        addMandala(ctx, map, map.toSection(map.section, from), noSelect, false, true, [&](int i) {
-          auto line = std::make_unique<TSK_Path>(pen.paletteIndex, pen.color, pen.thickness, pen.dash,
-                                                 ctx.document().getNextID());
-          line->drawLinePath(map.toSection(i, from), map.toSection(i, to));
-          return line;
+        addMandala(ctx, map, map.toSection(map.section, from), noSelect, false, false, [&](int i, bool select) {
+          return addSectionLine(ctx, map.toSection(i, from), map.toSection(i, to), pen, select);
         });
     out.insert(out.end(), side.begin(), side.end());
   }
@@ -198,7 +231,7 @@ std::vector<TSK_Path*> AddMandalaPath(const EditContext& ctx, const TSK_Path& pa
   const TPointF centre = measured->GetCenter();
   const Mapping map = mapPoint(ctx.state.mandala, centre);
   const TPointF c0 = map.toFirst(centre);
-  return addMandala(ctx, map, centre, noSelect, takeSnapshot, false, [&](int i) {
+  return addMandala(ctx, map, centre, noSelect, takeSnapshot, false, [&](int i, bool) {
     auto copy = copyWithNewId(ctx, pattern);
     const double radians = double(i - map.section) * 2.0 * M_PI / double(map.n);
     const TMatrix turnAbout = TMatrix::translation(-centre.x, -centre.y) * TMatrix::rotation(radians) *
@@ -207,7 +240,7 @@ std::vector<TSK_Path*> AddMandalaPath(const EditContext& ctx, const TSK_Path& pa
     const TPointF target = map.toSection(i, c0);
     copy->TranslateData(target - centre);
     copy->GetCenter();
-    return copy;
+    return ctx.addToDocument(std::move(copy));
   });
 }
 
@@ -217,11 +250,11 @@ std::vector<TSK_Path*> AddMandalaArc(const EditContext& ctx, const TSK_Path& pat
   const TPointF st0 = map.toFirst(pattern.FStartPt);
   const TPointF ep0 = map.toFirst(pattern.FEndPt);
   const TPointF c0 = map.toFirst(pattern.FCenter);
-  return addMandala(ctx, map, pattern.FStartPt, noSelect, takeSnapshot, true, [&](int i) {
+  return addMandala(ctx, map, pattern.FStartPt, noSelect, takeSnapshot, true, [&](int i, bool) {
     auto arc = copyWithNewId(ctx, pattern);
     arc->drawArcPath(map.toSection(i, c0), {pattern.FWidth, pattern.FHeight}, map.toSection(i, st0),
                      map.toSection(i, ep0), pattern.FSweepAngle);
-    return arc;
+    return ctx.addToDocument(std::move(arc));
   });
 }
 
@@ -244,10 +277,10 @@ std::vector<TSK_Path*> AddMandalaEllipse(const EditContext& ctx, const TSK_Path&
   }
   const Mapping map = mapPoint(m, pattern.FCenter);
   const TPointF c0 = map.toFirst(pattern.FCenter);
-  return addMandala(ctx, map, pattern.FCenter, noSelect, takeSnapshot, true, [&](int i) {
+  return addMandala(ctx, map, pattern.FCenter, noSelect, takeSnapshot, true, [&](int i, bool) {
     auto ellipse = copyWithNewId(ctx, pattern);
     ellipse->drawEllipsePath(map.toSection(i, c0), pattern.FWidth, pattern.FHeight);
-    return ellipse;
+    return ctx.addToDocument(std::move(ellipse));
   });
 }
 
@@ -256,12 +289,12 @@ std::vector<TSK_Path*> AddMandalaBezier(const EditContext& ctx, TPointF st, TPoi
 {
   const Mapping map = mapPoint(ctx.state.mandala, st);
   const TPointF p[4] = {map.toFirst(st), map.toFirst(cp1), map.toFirst(cp2), map.toFirst(ep)};
-  return addMandala(ctx, map, st, noSelect, takeSnapshot, true, [&](int i) {
+  return addMandala(ctx, map, st, noSelect, takeSnapshot, true, [&](int i, bool) {
     auto curve =
         std::make_unique<TSK_Path>(pen.paletteIndex, pen.color, pen.thickness, pen.dash, ctx.document().getNextID());
     curve->drawBezierPath(map.toSection(i, p[0]), map.toSection(i, p[1]), map.toSection(i, p[2]),
                           map.toSection(i, p[3]));
-    return curve;
+    return ctx.addToDocument(std::move(curve));
   });
 }
 

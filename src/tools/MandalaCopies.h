@@ -1,6 +1,7 @@
 #pragma once
 // Mandalas in the document: a drawn shape repeated, turned, into every section around the
 // mandala centre, and the copies kept in step with whichever member was edited.
+#include "canvas/DrawingToolSizes.h"
 #include "document/DocumentRepairs.h"
 #include "platform/PointF.h"
 
@@ -18,10 +19,16 @@ struct EditContext;
 void UpdateMandalaCopies(const EditContext& ctx, TSK_Path& member, bool withIntersections);
 
 // Adds the line a–b, drawn in any section, as a mandala of the panel's section count around the
-// current centre; the copy lying where the line was drawn is selected unless noSelect. Returns
-// the members in section order.
+// current centre; the copy lying where the line was drawn is selected unless noSelect. Each
+// section's line is made by the line tool's routine with the points as they are (a mirrored or
+// offset line keeps its length). Returns the members in section order.
 std::vector<TSK_Path*> AddMandalaLine(const EditContext& ctx, TPointF a, TPointF b, const ShapePen& pen, bool noSelect,
                                       bool takeSnapshot);
+
+// The line tool's click in mandala mode: the line it would draw from a towards b (the typed
+// length, the relative angle) with the current pen, as a mandala, in one undo step.
+std::vector<TSK_Path*> AddDrawnMandalaLine(const EditContext& ctx, TPointF a, TPointF b,
+                                           const DrawingToolOptions& options);
 
 // The four sides of the axis-parallel rectangle spanned in section 0 by the two corners (turned
 // back from the section of a), each side a mandala of its own. Returns the members side by side.

@@ -148,7 +148,8 @@ bool SplitAtClick(const EditContext& ctx, const CanvasQueryContext& query, float
     ctx.state.paint.FSplitNotSelectedWarning = true;
     ctx.services.RefreshCanvas();
   }
-  return selectedSeen;
+  // A candidate under the click uses the click up, split or not: it does not select either.
+  return selectedSeen || unselectedSeen;
 }
 
 } // namespace skivora

@@ -29,9 +29,9 @@ bool NearestIntersectionOn(const EditContext& ctx, const CanvasQueryContext& que
                            TPointF& point, float x, float y);
 
 // The Alt+click at the canvas point: splits the first selected LINE, BEZIER, ARC or circle under
-// it (4 pixels) that can be split, as one undo step. True when a selected candidate lay under the
-// click, split or not. When only unselected candidates were there, FSplitNotSelectedWarning is
-// set (and the click is left to the selection).
+// it (4 pixels) that can be split, as one undo step. True when any candidate lay under the click,
+// split or not: the click is used up. When only unselected candidates were there,
+// FSplitNotSelectedWarning is set.
 bool SplitAtClick(const EditContext& ctx, const CanvasQueryContext& query, float x, float y);
 
 } // namespace skivora

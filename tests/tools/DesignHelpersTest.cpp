@@ -68,6 +68,20 @@ TEST(AddDesignGuide, OneSelectedShapeOrNothing)
   EXPECT_EQ(e.state.undo.FUndoList.size(), snapshots + 1);
 }
 
+// The golden chain grows upwards from its first corner; the white-silver one to the right.
+TEST(AddDesignGuide, BothGuidesBoxesStartAtThePlacementPoint)
+{
+  for (const DesignGuide guide : {DesignGuide::GoldenRatio, DesignGuide::WhiteSilverRatio}) {
+    SCOPED_TRACE(int(guide));
+    EditEditor e;
+    TSK_Path* shape = AddDesignGuide(e.ctx, guide, "50", {3, 4});
+    ASSERT_NE(shape, nullptr);
+    const TRectF box = shape->getBoundary(false);
+    EXPECT_NEAR(box.Left, 3.0f, 0.01f);
+    EXPECT_NEAR(box.Top, 4.0f, 0.01f);
+  }
+}
+
 TEST(DrawGoldenSpiral, AQuarterArcBecomesTenShrinkingQuarterTurnsOneUndoStep)
 {
   const struct {

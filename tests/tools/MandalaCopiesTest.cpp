@@ -1,7 +1,7 @@
 // Mandalas in the document: a line drawn in one section becomes one line per section with the
-// drawn one selected, a circle on the centre becomes one arc per section, and an edited member
-// carries the others with it (a missing section is made again). A rectangle gives one mandala per
-// side, a template is turned about its own centre into each section.
+// drawn one selected (the line tool's typed length taken), a circle on the centre becomes one arc per section, and an
+// edited member carries the others with it (a missing section is made again). A rectangle gives one mandala per side, a
+// template is turned about its own centre into each section.
 #include "tools/MandalaCopies.h"
 
 #include "EditTestSupport.h"
@@ -39,6 +39,42 @@ TEST(AddMandalaLine, SixLinesWithTheDrawnOneSelected)
     expectNear(s.FEndPt, atDegrees(20, 150 + 60.0f * float(i - 2), c));
   }
   EXPECT_GT(members[0]->FMandalaID, 0);
+}
+
+// The line tool's click in mandala mode: "Length:" 10 with the second click 40 mm away gives six
+// lines of 10 mm, the drawn one along the clicked direction, in one undo step.
+TEST(AddDrawnMandalaLine, SixSectionsWithLengthTenGiveSixTenMillimetreLines)
+{
+  EditEditor e;
+  const TPointF c{50, 50};
+  e.state.mandala.FLastMandalaCenter = c;
+  DrawingToolOptions options;
+  options.lineLengthOn = true;
+  options.lineLength = 10;
+  const TPointF a = atDegrees(10, 140, c); // section 2
+  const TPointF b = a + TPointF{0, 40};
+  const size_t snapshots = e.state.undo.FUndoList.size();
+  const auto members = AddDrawnMandalaLine(e.ctx, a, b, options);
+  ASSERT_EQ(members.size(), 6u);
+  for (const TSK_Path* s : members) {
+    SCOPED_TRACE(s->FMandalaSectionID);
+    EXPECT_NEAR(PointDistance(s->FStartPt, s->FEndPt), 10.0f, 1e-4f);
+  }
+  expectNear(members[2]->FStartPt, a);
+  expectNear(members[2]->FEndPt, a + TPointF{0, 10});
+  EXPECT_TRUE(members[2]->FSelected);
+  EXPECT_EQ(e.state.undo.FUndoList.size(), snapshots + 1);
+  // In the current pen; the status line ends with the drawn line.
+  EXPECT_EQ(members[5]->FThickness, e.services.pen.thickness);
+  EXPECT_EQ(members[5]->FDash, e.services.pen.dash);
+  ASSERT_FALSE(e.services.shownEnds.empty());
+  expectNear(e.services.shownEnds.back().first, a);
+  // Without "Length:" the line ends at the click.
+  EditEditor plain;
+  plain.state.mandala.FLastMandalaCenter = c;
+  const auto asClicked = AddDrawnMandalaLine(plain.ctx, a, b, DrawingToolOptions{});
+  ASSERT_EQ(asClicked.size(), 6u);
+  expectNear(asClicked[2]->FEndPt, b);
 }
 
 TEST(AddMandalaEllipse, ACircleOnTheCentreBecomesQuarterArcs)

@@ -1,6 +1,7 @@
 // Splitting: a Bézier curve at its point nearest the click (within 3 mm), a line, arc or circle at
-// the crossing nearest an Alt+click (within 12 pixels), the hint for unselected shapes, the parts'
-// layer, and a mandala member's parts each becoming a mandala once.
+// the crossing nearest an Alt+click (within 12 pixels), the hint for unselected shapes (whose
+// click is used up all the same), the parts' layer, and a mandala member's parts each becoming a
+// mandala once.
 #include "tools/SplitCommands.h"
 
 #include "CutTestSupport.h"
@@ -54,14 +55,17 @@ TEST(Split, AltClickSplitsALineAtACrossingTenPixelsAwayButNotThirteen)
   }
 }
 
-TEST(Split, AltClickOnAnUnselectedLineSetsTheHint)
+TEST(Split, AltClickOnAnUnselectedLineSetsTheHintAndIsUsedUp)
 {
   CutEditor e;
   e.add(makeLine({0, 10}, {20, 10}));
   e.add(makeLine({10, 5}, {10, 15}));
-  EXPECT_FALSE(SplitAtClick(e.ctx, e.query(), 100, 100));
+  EXPECT_TRUE(SplitAtClick(e.ctx, e.query(), 100, 100));
   EXPECT_TRUE(e.state.paint.FSplitNotSelectedWarning);
   EXPECT_EQ(e.doc().count(), 2);
+  // Beside every shape the click is left to the selection.
+  EXPECT_FALSE(SplitAtClick(e.ctx, e.query(), 300, 300));
+  EXPECT_FALSE(e.state.paint.FSplitNotSelectedWarning);
 }
 
 TEST(Split, AltClickOnASelectedCurveAtItsStartDoesNothing)

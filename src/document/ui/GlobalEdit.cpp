@@ -20,6 +20,7 @@ public:
   QPointer<TNumberBox> m_box;
   int m_tag = 0; // 1: cancelled
   bool m_ended = false;
+  bool m_applied = false; // the box holds what was typed
 
 protected:
   void keyPressEvent(QKeyEvent* e) override
@@ -94,7 +95,8 @@ void TGlobalEdit::OnExit(QLineEdit* sender)
     // The overlay's own box: the value belongs to the box it was laid over.
     // The box's own text left as it was stands for the value, not for its rounded form.
     TNumberBox* box = overlay->m_box;
-    if (box && !box->IsValueText(overlay->text())) {
+    overlay->m_applied = box && box->IsValueText(overlay->text());
+    if (box && !overlay->m_applied) {
       std::optional<double> v;
       try {
         v = TExpressionParser('.', 2).ParseExpressionToFloat(overlay->text().toStdString());
@@ -104,6 +106,7 @@ void TGlobalEdit::OnExit(QLineEdit* sender)
       if (v) {
         try {
           box->setValue(*v);
+          overlay->m_applied = true;
         } catch (...) {
           // A change handler that fails must not leave the overlay open.
         }
@@ -137,6 +140,7 @@ bool TGlobalEdit::OnKeyDown(QLineEdit* sender, QKeyEvent& key)
   overlay->clearFocus();
   // Without the focus there is no focus-out to end editing; ending twice does nothing.
   OnExit(overlay);
+  if (overlay->m_tag == 0 && overlay->m_applied && overlay->m_box) emit enterApplied(overlay->m_box.data());
   return true;
 }
 

@@ -46,6 +46,11 @@ public:
   // Characters the overlay lets the user type.
   static constexpr const char* kAllowedChars = "0123456789.+-/*";
 
+signals:
+  // Enter ended the overlay over the box and the box holds what was typed (nothing is sent when
+  // the text did not evaluate): the box's owner runs the box's own Enter step.
+  void enterApplied(TNumberBox* box);
+
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -168,6 +168,7 @@ void TNumberBox::keyPressEvent(QKeyEvent* e)
   case Qt::Key_Enter:
     commitText();
     QLineEdit::keyPressEvent(e);
+    if (m_keepsEnter) e->accept();
     return;
   case Qt::Key_Up:
     changeValue(m_value + m_vertIncrement, true);

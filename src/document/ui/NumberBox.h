@@ -77,6 +77,9 @@ public:
   void setOnChangeTracking(Handler h) { m_onChangeTracking = std::move(h); }
   void setOnMouseEnter(Handler h) { m_onMouseEnter = std::move(h); }
   void setOnKeyDown(KeyHandler h) { m_onKeyDown = std::move(h); }
+  // Enter stays with the box once the box has handled it, instead of going on to the window's
+  // own key handler (off: it goes on, as a line edit's Enter does).
+  void setKeepsEnter(bool keep) { m_keepsEnter = keep; }
   const Handler& OnClick() const { return m_onClick; }
   const Handler& OnChange() const { return m_onChange; }
   const Handler& OnChangeTracking() const { return m_onChangeTracking; }
@@ -112,6 +115,7 @@ private:
   bool m_showHint = false;
   int m_updateDepth = 0;
   bool m_converting = false;
+  bool m_keepsEnter = false;
   std::optional<NumberBoxConversion> m_lastConversion;
 
   bool m_pressed = false;

@@ -42,7 +42,10 @@ NumberBoxRegistry::NumberBoxRegistry(const MainNumberBoxes& boxes, MainNumberBox
 {
 }
 
-NumberBoxRegistry::~NumberBoxRegistry() = default;
+NumberBoxRegistry::~NumberBoxRegistry()
+{
+  QObject::disconnect(m_enterApplied);
+}
 
 TNumberBox::Handler NumberBoxRegistry::guarded(void (NumberBoxRegistry::*handler)(TNumberBox&))
 {
@@ -133,7 +136,15 @@ void NumberBoxRegistry::wireHandlers()
     box->setOnKeyDown([this, alive = std::weak_ptr<char>(m_alive)](TNumberBox& sender, QKeyEvent& key) {
       return !alive.expired() && nbLineLength1KeyDown(sender, key);
     });
+    // Enter belongs to the box: the window's Enter command is for the canvas.
+    box->setKeepsEnter(true);
   }
+  // Enter in the overlay editor over a length box ends there; the box's own Enter step follows.
+  if (m_globalEdit && !m_enterApplied)
+    m_enterApplied =
+        QObject::connect(m_globalEdit.data(), &TGlobalEdit::enterApplied, m_globalEdit.data(), [this](TNumberBox* box) {
+          if (box && m_nbList.contains(box)) nbLineLength1Enter(*box);
+        });
 
   if (b.nbLineLength1) b.nbLineLength1->setOnMouseEnter(guarded(&NumberBoxRegistry::nbLineLength1MouseEnter));
   setTracking(b.nbLineLength1, guarded(&NumberBoxRegistry::nbLineLength1ChangeTracking));
@@ -228,13 +239,19 @@ void NumberBoxRegistry::nbTextRotationClick(TNumberBox& box)
 bool NumberBoxRegistry::nbLineLength1KeyDown(TNumberBox& box, QKeyEvent& key)
 {
   if (!isEnter(key)) return false;
-  // On a failure nothing is applied; the typed text stays for correcting it.
+  // On a failure nothing is applied and the key is used up: the typed text stays for correcting
+  // it. Otherwise the box still handles Enter itself.
+  return !nbLineLength1Enter(box);
+}
+
+bool NumberBoxRegistry::nbLineLength1Enter(TNumberBox& box)
+{
   if (const QString message = EvaluateBoxText(box); !message.isEmpty()) {
     if (m_actions.reportError)
       m_actions.reportError(box, message);
     else
       QMessageBox::critical(box.window(), QCoreApplication::applicationName(), message);
-    return true;
+    return false;
   }
   const MainNumberBoxes& b = m_boxes;
   if (&box == b.nbLineLength1) {
@@ -255,7 +272,7 @@ bool NumberBoxRegistry::nbLineLength1KeyDown(TNumberBox& box, QKeyEvent& key)
     }
     if (m_actions.applyEllipseSize) m_actions.applyEllipseSize(a, c);
   }
-  return false; // the box still handles Enter itself
+  return true;
 }
 
 void NumberBoxRegistry::nbLineLength1MouseEnter(TNumberBox& box)

@@ -11,6 +11,7 @@
 #include "document/ui/MainNumberBoxes.h"
 
 #include <QList>
+#include <QMetaObject>
 #include <QPointer>
 #include <QString>
 #include <functional>
@@ -81,6 +82,10 @@ public:
   static void nbFontSizeClick(TNumberBox& box);
   static void nbTextRotationClick(TNumberBox& box);
   bool nbLineLength1KeyDown(TNumberBox& box, QKeyEvent& key);
+  // Enter's step: the box's text evaluated, then the typed line length or ellipse size applied to
+  // the selection (nbLineLength1, nbEllipseXlen1, nbEllipseYlen1). False when the text did not
+  // evaluate (reported; nothing applied).
+  bool nbLineLength1Enter(TNumberBox& box);
   void nbLineLength1MouseEnter(TNumberBox& box);
   void nbLineLength1ChangeTracking(TNumberBox& box);
   void nbEllipseXlen1ChangeTracking(TNumberBox& box);
@@ -112,6 +117,7 @@ private:
   bool m_doneOnce = false;
   int m_conversionDepth = 0;
   std::shared_ptr<char> m_alive; // handlers hold it weakly
+  QMetaObject::Connection m_enterApplied;
 };
 
 } // namespace skivora::ui

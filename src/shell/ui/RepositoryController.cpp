@@ -109,7 +109,7 @@ void RepositoryController::miToPartsClick()
   const std::vector<TSK_Path*> selected = ctx.GetSelectedShapes(false, false);
   if (selected.empty()) return;
   ctx.DeselectAll();
-  std::unique_ptr<TSK_Path> part = BuildPathShapeFromList(ctx, selected, false);
+  std::unique_ptr<TSK_Path> part = BuildPathShapeFromList(ctx, selected, true);
   if (!part) return;
   part->FName = name->toStdString();
   part->SetSelected(true);

@@ -251,7 +251,7 @@ void MandalaController::AddMandalaLine(TPointF a, TPointF b)
 {
   readPanel();
   const EditContext ctx = m_tools.editContext();
-  skivora::AddMandalaLine(ctx, a, b, ctx.services.currentPen(), false, true);
+  AddDrawnMandalaLine(ctx, a, b, m_tools.drawingToolOptions());
   m_state.input.Clicked_Points.clear();
 }
 

@@ -1,11 +1,14 @@
 // Mandala drawing, the drawing check and the one-go shape edits in the main window, offscreen:
-// mandala mode draws a line as six, the guide circles follow the template, factor and "Relative
-// Diameter", switching the mode on with the centre off screen centres it at scale 3, a cut
+// mandala mode draws a line as six, each of the typed length, the guide circles follow the
+// template, factor and "Relative Diameter", switching the mode on with the centre off screen
+// centres it at scale 3, a cut
 // mandala pastes back whole in mandala mode and as one shape outside it, a 0.3° line blinks
 // every 450 ms, is hovered within 14 pixels and is fixed from the selection menu, the Bézier
 // chain smoothing shows its reply in lblID, the thickness step of the canvas goes 1.2 → 0.7,
 // F8 twice within 400 ms splits once, the size dialog's tabs and captions take their own
-// phrases, and "Draw golden spiral" is greyed out unless an arc is right-clicked.
+// phrases, and "Draw golden spiral" is greyed out unless an arc is right-clicked. Both ratio
+// guides start at the canvas corner and a stored part at (0, 0). Enter in a side-panel number
+// box stays there; Enter in the overlay editor over "Diameter:" resizes the selected circle.
 #include "canvas/CanvasInput.h"
 #include "canvas/CanvasScene.h"
 #include "canvas/ui/CanvasController.h"
@@ -17,14 +20,17 @@
 #include "document/PaintState.h"
 #include "document/SelectionState.h"
 #include "document/SettingsState.h"
+#include "document/UndoState.h"
 #include "document/ViewState.h"
 #include "document/ui/GlobalEdit.h"
+#include "document/ui/MainNumberBoxes.h"
 #include "document/ui/NumberBox.h"
 #include "geometry/GeometryHelpers.h"
 #include "geometry/MandalaSections.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 #include "shell/ui/EditController.h"
+#include "shell/ui/RepositoryController.h"
 #include "shell/ui/TfrmSkiv.h"
 #include "support/AgreeingPrompts.h"
 #include "support/MainWindowFixture.h"
@@ -123,6 +129,37 @@ TEST_F(DrawingAidsWindow, MandalaModeDrawsALineAsSixWithTheDrawnOneSelected)
   mandala().swMandalaMode->setChecked(false);
   EXPECT_TRUE(window->canvas().toolButton("sbText")->isEnabled());
   EXPECT_TRUE(window->canvas().toolButton("sbSelect")->isChecked());
+}
+
+// "Length:" ticked at 10: each of the six lines is 10 mm long, along the clicked direction, as the
+// preview shows, however far the second click lies.
+TEST_F(DrawingAidsWindow, MandalaLinesTakeTheTypedLength)
+{
+  const TPointF c{40, 30};
+  window->state().mandala.FLastMandalaCenter = c;
+  mandala().swMandalaMode->setChecked(true);
+  key(Qt::Key_L, "l");
+  const MainNumberBoxes& boxes = window->numberBoxes();
+  boxes.nbLineLength1->setValue(10);
+  boxes.chkLineLength->setChecked(true);
+  const auto at = [](TPointF from, float r, float degrees) {
+    return from + TPointF{r * std::cos(float(M_PI) * degrees / 180), r * std::sin(float(M_PI) * degrees / 180)};
+  };
+  const TPointF a = at(c, 10, 140); // section 2
+  const TPointF b = at(a, 25, 150);
+  click(a);
+  click(b);
+  ASSERT_EQ(doc().count(), 6);
+  for (const TSK_Path* s : doc()) {
+    SCOPED_TRACE(s->FMandalaSectionID);
+    EXPECT_NEAR(PointDistance(s->FStartPt, s->FEndPt), 10.0f, 1e-3f);
+    if (s->FMandalaSectionID != 2) continue;
+    EXPECT_NEAR(s->FStartPt.x, a.x, 1e-3f);
+    EXPECT_NEAR(s->FStartPt.y, a.y, 1e-3f);
+    const TPointF end = at(a, 10, 150);
+    EXPECT_NEAR(s->FEndPt.x, end.x, 1e-3f);
+    EXPECT_NEAR(s->FEndPt.y, end.y, 1e-3f);
+  }
 }
 
 TEST_F(DrawingAidsWindow, GuideCirclesFollowTheTemplateFactorAndRelativeDiameter)
@@ -528,11 +565,82 @@ TEST_F(DrawingAidsWindow, TheGoldenGuideIsOneSelectedShapeAtTheCanvasCorner)
   TSK_Path* guide = doc().at(0);
   EXPECT_EQ(guide->FShapeType, TShapeKind::Other);
   EXPECT_TRUE(guide->FSelected);
-  const TRectF box = guide->getBoundary(false);
-  const TPointF corner = window->canvas().canvasScene().view().screenToWorld(30, 30);
-  EXPECT_NEAR(box.Left, corner.x, 0.01f);
   action("actDesignHelper_WhiteSilverRatio")->trigger();
-  EXPECT_EQ(doc().count(), 2);
+  ASSERT_EQ(doc().count(), 2);
+  // Each guide's box starts 30 pixels right of and below the canvas's top-left corner.
+  const TPointF corner = window->canvas().canvasScene().view().screenToWorld(30, 30);
+  for (TSK_Path* g : doc()) {
+    const TRectF box = g->getBoundary(false);
+    EXPECT_NEAR(box.Left, corner.x, 0.01f);
+    EXPECT_NEAR(box.Top, corner.y, 0.01f);
+  }
+}
+
+TEST_F(DrawingAidsWindow, AStoredPartStartsAtTheOrigin)
+{
+  add(skivora::test::makeLine({30, 40}, {50, 40}), true);
+  add(skivora::test::makeLine({50, 40}, {50, 55}), true);
+  prompts->typed = "corner";
+  window->repository().miToPartsClick();
+  TSK_Path* part = nullptr;
+  for (const auto& p : window->repository().repository().parts())
+    if (p->FName == "corner") part = p.get();
+  ASSERT_NE(part, nullptr);
+  const TRectF box = part->getBoundary(false);
+  EXPECT_NEAR(box.Left, 0.0f, 1e-4f);
+  EXPECT_NEAR(box.Top, 0.0f, 1e-4f);
+  EXPECT_NEAR(box.Right, 20.0f, 1e-4f);
+  EXPECT_NEAR(box.Bottom, 15.0f, 1e-4f);
+}
+
+// The key belongs to the box: Enter there does not reach the window's "Edit shape size".
+TEST_F(DrawingAidsWindow, EnterInAFocusedNumberBoxOpensNoDialog)
+{
+  add(skivora::test::makeLine({10, 10}, {30, 10}), true);
+  window->tools().TakeUndoSnapshot();
+  int dialogs = 0;
+  prompts->onDialog = [&](QDialog&) {
+    ++dialogs;
+    return false;
+  };
+  const MainNumberBoxes& boxes = window->numberBoxes();
+  for (TNumberBox* box : {boxes.nbLineAngle, boxes.nbLineLength1, boxes.nbMandala_Rotation, boxes.nbRforArc1}) {
+    SCOPED_TRACE(box->objectName().toStdString());
+    box->setFocus();
+    ui::test::pressKey(box, Qt::Key_Return, "\r");
+    EXPECT_EQ(dialogs, 0);
+  }
+  // With the canvas's focus Enter still opens it.
+  key(Qt::Key_Return, "\r");
+  EXPECT_EQ(dialogs, 1);
+}
+
+TEST_F(DrawingAidsWindow, EnterInTheOverlayEditorResizesTheSelectedCircleInOneUndoStep)
+{
+  add(skivora::test::makeCircle({30, 30}, 5), true);
+  window->tools().TakeUndoSnapshot();
+  window->ApplyUnitModeOnce();
+  int dialogs = 0;
+  prompts->onDialog = [&](QDialog&) {
+    ++dialogs;
+    return false;
+  };
+  const size_t snapshots = window->state().undo.FUndoList.size();
+  TNumberBox* diameter = window->numberBoxes().nbEllipseXlen1;
+  ui::test::click(diameter);
+  TGlobalEdit& overlay = window->globalEdit();
+  ASSERT_EQ(overlay.NumberBox(), diameter);
+  ASSERT_NE(overlay.Edit(), nullptr);
+  overlay.Edit()->setText("20");
+  ui::test::pressKey(overlay.Edit(), Qt::Key_Return, "\r");
+  ui::test::settle();
+  EXPECT_EQ(diameter->Value(), 20);
+  EXPECT_EQ(dialogs, 0);
+  EXPECT_FLOAT_EQ(doc().at(0)->FWidth, 20.0f);
+  EXPECT_FLOAT_EQ(doc().at(0)->FHeight, 20.0f);
+  EXPECT_EQ(window->state().undo.FUndoList.size(), snapshots + 1);
+  window->tools().actUndo->trigger();
+  EXPECT_FLOAT_EQ(doc().at(0)->FWidth, 10.0f) << "one undo takes the new size back";
 }
 
 TEST_F(DrawingAidsWindow, TheHandleDoubleClickMakesTheJoinedHandleSymmetric)

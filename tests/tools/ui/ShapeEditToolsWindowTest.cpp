@@ -1,8 +1,10 @@
 // The cutting tools in the main window, offscreen: the offset tool commits the preview's
 // rectangle on a click beside the selection, the fillet tool (X) rounds the corner of the two
-// lines clicked, and an Alt+click splits the selected line at the crossing beside it. The status
+// lines clicked, and an Alt+click splits the selected line at the crossing beside it (and on an
+// unselected line is used up without selecting it). The status
 // line says what the offset tool's next click does, and the eight pieces of a filleted 90 × 60
 // rectangle clicked one by one are offset 3 mm inwards as one closed chain in one undo step.
+#include "document/PaintState.h"
 #include "document/UndoState.h"
 #include "document/ViewState.h"
 #include "geometry/SKPath.h"
@@ -82,6 +84,24 @@ TEST_F(ShapeEditToolsWindow, AltClickSplitsTheSelectedLineAtTheCrossing)
   ASSERT_EQ(doc().count(), 3);
   EXPECT_NEAR(doc().at(0)->FEndPt.x, 20.0f, 1e-3f);
   EXPECT_NEAR(doc().at(2)->FStartPt.x, 20.0f, 1e-3f);
+}
+
+// Alt+click on a line that is not selected splits nothing and is used up: it does not go on to
+// select the line.
+TEST_F(ShapeEditToolsWindow, AltClickOnAnUnselectedLineIsUsedUp)
+{
+  key(Qt::Key_L, "l");
+  click({0, 20});
+  click({40, 20});
+  click({20, 10});
+  click({20, 30});
+  ASSERT_EQ(doc().count(), 2);
+  key(Qt::Key_A, "a");
+  for (TSK_Path* s : doc()) s->SetSelected(false);
+  click({20.8f, 20}, Qt::AltModifier);
+  ASSERT_EQ(doc().count(), 2);
+  for (const TSK_Path* s : doc()) EXPECT_FALSE(s->FSelected);
+  EXPECT_TRUE(window->state().paint.FSplitNotSelectedWarning);
 }
 
 TEST_F(ShapeEditToolsWindow, TheStatusLineGuidesTheOffsetOfAFilletedRectangleAsOneChain)
