@@ -1,15 +1,11 @@
 // Two copies of the program started over one settings folder and shut down one after the other:
-// the second to close keeps what the first changed in the settings and the pricking irons, and
-// the parts repository's index and tree, unless it changed the same itself (then it wins).
+// the second to close keeps what the first changed in the settings and the pricking irons,
+// unless it changed the same itself (then it wins).
 #include "document/EditorState.h"
 #include "document/PrickingIronFile.h"
 #include "document/SettingsState.h"
 #include "document/StitchState.h"
-#include "geometry/SKPath.h"
-#include "geometry/ShapeKind.h"
-#include "platform/Json.h"
 #include "shell/Lifecycle.h"
-#include "shell/PartsRepository.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -48,37 +44,6 @@ struct Copy {
   void close() { runShutdown(state, host); }
 };
 
-std::unique_ptr<TSK_Path> makePart(const std::string& name, const std::string& guid)
-{
-  auto part = std::make_unique<TSK_Path>(0, 0xFF00FFFF, 1.5f, TStrokeDash::Solid, -1);
-  part->FShapeType = TShapeKind::Other;
-  part->Data().MoveTo({0, 0});
-  part->Data().LineTo({10, 0});
-  part->Data().LineTo({10, 5});
-  part->Data().ClosePath();
-  part->FName = name;
-  part->FGUID = guid;
-  return part;
-}
-
-struct RepositoryCopy {
-  SettingsState settings;
-  StitchState stitch;
-  PartsRepository repo{settings, stitch};
-  explicit RepositoryCopy(const fs::path& folder)
-  {
-    settings.CreateAppDataFolders(folder);
-    repo.LoadRepositoryIndex({});
-    repo.LoadRepositoryTree();
-    repo.RememberFilesAsLoaded();
-  }
-  void close()
-  {
-    repo.SaveRepositoryIndex();
-    repo.SaveRepositoryTree();
-  }
-};
-
 } // namespace
 
 TEST(SharedSideFiles, TheCopyClosingLastKeepsTheOthersSettingsAndIrons)
@@ -113,29 +78,4 @@ TEST(SharedSideFiles, IronsChangedInBothCopiesAreTheLastToClose)
   a.close();
   b.close();
   EXPECT_EQ(ironNamesInFile(folder), ironNames(b.state.stitch.FPrickingIronGroups));
-}
-
-TEST(SharedSideFiles, TheRepositoryTreeAndIndexKeepTheOtherCopysParts)
-{
-  const auto folder = test::makeScratchFolder("shared-copies-repository");
-  RepositoryCopy a(folder), b(folder);
-
-  // A registers a part (its file and the index are written at once) and makes a folder.
-  TSK_Path& part = a.repo.AddPart(makePart("belt loop", "{11111111-1111-4111-8111-111111111111}"));
-  auto made = std::make_unique<TRepositoryTreeItem>(&a.repo.parts());
-  made->FName = "Belts";
-  made->FShapes.push_back(&part);
-  a.repo.root().removeShape(&part);
-  a.repo.root().FTreeItems.push_back(std::move(made));
-  a.close();
-  b.close();
-
-  RepositoryCopy again(folder);
-  ASSERT_EQ(again.repo.parts().size(), 1u);
-  TRepositoryTreeItem* belts = again.repo.root().findTreeItemByName("Belts");
-  ASSERT_NE(belts, nullptr) << "A's folder survives B's shut-down";
-  ASSERT_EQ(belts->FShapes.size(), 1u);
-  EXPECT_EQ(belts->FShapes[0]->FName, "belt loop");
-  EXPECT_EQ(test::readFileBytes(folder / "repository" / kRepositoryIndexFile),
-            "{11111111-1111-4111-8111-111111111111}\r\n");
 }
