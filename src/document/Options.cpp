@@ -1,5 +1,6 @@
 #include "document/Options.h"
 
+#include "document/SideFileBaseline.h"
 #include "geometry/ShapeJson.h"
 
 #include <algorithm>
@@ -369,6 +370,45 @@ const std::vector<SettingsKey>& settingsKeys()
   return keys;
 }
 
+// The font list is one value: its count and its families belong together.
+constexpr const char* kFontSection = "Font";
+
+std::optional<std::string> sectionText(const IniFile& ini, const std::string& section)
+{
+  if (!ini.hasSection(section)) return std::nullopt;
+  std::string text;
+  for (const std::string& key : ini.keyNames(section)) text += key + '=' + ini.value(section, key).value_or("") + '\n';
+  return text;
+}
+
+// Where another copy changed a value of the file that this copy has left as it was, the written
+// file takes the file's value back (own: this copy's keys as the writer puts them).
+void keepOtherCopiesChanges(IniFile& written, const IniFile& fileNow, const IniFile& own,
+                            const SettingsFileBaseline& then)
+{
+  for (const std::string& section : own.sectionNames()) {
+    if (section == kFontSection) {
+      if (!keepsOtherCopysChange(sectionText(own, section), sectionText(*then.own, section),
+                                 sectionText(fileNow, section), sectionText(*then.file, section)))
+        continue;
+      for (const std::string& key : written.keyNames(section)) written.removeKey(section, key);
+      for (const std::string& key : fileNow.keyNames(section))
+        written.setValue(section, key, fileNow.value(section, key).value_or(""));
+      continue;
+    }
+    for (const std::string& key : own.keyNames(section)) {
+      const std::optional<std::string> kept = fileNow.value(section, key);
+      if (!keepsOtherCopysChange(own.value(section, key), then.own->value(section, key), kept,
+                                 then.file->value(section, key)))
+        continue;
+      if (kept)
+        written.setValue(section, key, *kept);
+      else
+        written.removeKey(section, key);
+    }
+  }
+}
+
 } // namespace
 
 std::vector<std::pair<std::string, std::string>> SettingsFileKeys()
@@ -399,21 +439,44 @@ void writeSettings(IniFile& ini, TSK_Options& o, const SettingsWriteSources& sou
   for (const SettingsKey& k : settingsKeys()) k.write(ini, k, o, c, sources);
 }
 
-void LoadOptions(const std::filesystem::path& settingsFolder, TSK_Options& options, const SettingsReadTargets& targets)
+IniFile settingsAsWritten(const TSK_Options& options, const SettingsWriteSources& sources)
+{
+  // The writer copies control values into the settings object: it works on copies here.
+  TSK_Options o = options;
+  std::optional<SettingsControls> controls;
+  if (sources.controls) controls = *sources.controls;
+  IniFile ini;
+  writeSettings(ini, o, {controls ? &*controls : nullptr, sources.palette, sources.currentLangId});
+  return ini;
+}
+
+void LoadOptions(const std::filesystem::path& settingsFolder, TSK_Options& options, const SettingsReadTargets& targets,
+                 SettingsFileBaseline* baseline)
 {
   const auto path = settingsFolder / kSettingsFileName;
   std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) return;
-  readSettings(IniFile::load(path), options, targets);
+  if (!std::filesystem::exists(path, ec)) {
+    if (baseline) baseline->file = IniFile();
+    return;
+  }
+  IniFile ini = IniFile::load(path);
+  readSettings(ini, options, targets);
+  if (baseline) baseline->file = std::move(ini);
 }
 
-bool SaveOptions(const std::filesystem::path& settingsFolder, TSK_Options& options, const SettingsWriteSources& sources)
+bool SaveOptions(const std::filesystem::path& settingsFolder, TSK_Options& options, const SettingsWriteSources& sources,
+                 SettingsFileBaseline* baseline)
 {
   if (!options.licenseAccepted()) return false;
   const auto path = settingsFolder / kSettingsFileName;
   IniFile ini = IniFile::load(path); // keeps what the program does not write itself
+  IniFile own;
   try {
+    std::optional<IniFile> fileNow;
+    if (baseline && baseline->file && baseline->own) fileNow = ini;
     writeSettings(ini, options, sources);
+    if (baseline) own = settingsAsWritten(options, sources);
+    if (fileNow) keepOtherCopiesChanges(ini, *fileNow, own, *baseline);
   } catch (const IniFileError&) {
     throw;
   } catch (const std::exception& e) {
@@ -421,6 +484,10 @@ bool SaveOptions(const std::filesystem::path& settingsFolder, TSK_Options& optio
     throw IniFileError("Cannot write the settings to " + path.string() + ": " + e.what());
   }
   ini.save(path);
+  if (baseline) {
+    baseline->file = std::move(ini);
+    baseline->own = std::move(own);
+  }
   return true;
 }
 

@@ -161,15 +161,30 @@ void readSettings(const IniFile& ini, TSK_Options& options, const SettingsReadTa
 // not know stay where they are. Controls whose values feed a property are copied into it first.
 void writeSettings(IniFile& ini, TSK_Options& options, const SettingsWriteSources& sources);
 
+// The keys the writer puts into an empty file for these settings; neither argument changes.
+IniFile settingsAsWritten(const TSK_Options& options, const SettingsWriteSources& sources);
+
+// What this copy of the program knew of the settings file (SideFileBaseline.h): the file as it
+// read or last wrote it, and its own keys once its start-up settled or when it last wrote. The
+// font list ([Font]) counts as one value; every other key counts alone.
+struct SettingsFileBaseline {
+  std::optional<IniFile> file;
+  std::optional<IniFile> own;
+};
+
 // Reads sk_options.ini from the settings folder; a missing file changes nothing. Throws
-// IniFileError when the file exists but cannot be read.
-void LoadOptions(const std::filesystem::path& settingsFolder, TSK_Options& options, const SettingsReadTargets& targets);
+// IniFileError when the file exists but cannot be read. With a baseline, the file as read is
+// remembered in it (an empty one when there was none).
+void LoadOptions(const std::filesystem::path& settingsFolder, TSK_Options& options, const SettingsReadTargets& targets,
+                 SettingsFileBaseline* baseline = nullptr);
 
 // Writes sk_options.ini (through a temporary file) when the current terms of use were accepted;
-// returns false and writes nothing otherwise. Throws IniFileError when writing fails, whatever
-// the cause: no other exception leaves it.
-bool SaveOptions(const std::filesystem::path& settingsFolder, TSK_Options& options,
-                 const SettingsWriteSources& sources);
+// returns false and writes nothing otherwise. With a complete baseline, a key this copy has not
+// changed since while the file has (another copy wrote it) keeps the file's value; the baseline
+// then takes what was written. Throws IniFileError when writing fails, whatever the cause: no
+// other exception leaves it.
+bool SaveOptions(const std::filesystem::path& settingsFolder, TSK_Options& options, const SettingsWriteSources& sources,
+                 SettingsFileBaseline* baseline = nullptr);
 
 // [MCP] EnableServer of the settings file; false when the file or the key is missing or unreadable.
 bool readAutomationServerEnabled(const std::filesystem::path& settingsFolder);

@@ -59,9 +59,16 @@ PrickingIronFileRead LoadPrickingIronGroups(const std::filesystem::path& setting
   try {
     bytes = readFileBytes(file, kMaxSettingsFileBytes);
   } catch (const FileIoError&) {
-    return {0, false};
+    return {0, false, std::nullopt};
   }
-  return ReadPrickingIronGroups(bytes, groups);
+  PrickingIronFileRead read = ReadPrickingIronGroups(bytes, groups);
+  read.bytes = std::move(bytes);
+  return read;
+}
+
+std::string prickingIronFileBytes(const PrickingIronGroupList& groups)
+{
+  return jsonFileBytes(prickingIronFileJson(groups));
 }
 
 void SavePrickingIronGroups(const std::filesystem::path& settingsFolder, const PrickingIronGroupList& groups,
@@ -76,7 +83,7 @@ void SavePrickingIronGroups(const std::filesystem::path& settingsFolder, const P
       replaceFileContent(backup, readFileBytes(file, kMaxSettingsFileBytes));
     }
   }
-  replaceFileContent(file, jsonFileBytes(prickingIronFileJson(groups)));
+  replaceFileContent(file, prickingIronFileBytes(groups));
 }
 
 } // namespace skivora

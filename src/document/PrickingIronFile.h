@@ -10,6 +10,7 @@
 #include "platform/JsonFwd.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,8 +24,9 @@ JsonValue prickingIronFileJson(const PrickingIronGroupList& groups);
 
 // How a read went. A file that is missing reads as complete: there is nothing to lose.
 struct PrickingIronFileRead {
-  int loaded = 0;       // groups appended
-  bool complete = true; // false: not JSON, no object, no array of groups, or a group left out
+  int loaded = 0;                   // groups appended
+  bool complete = true;             // false: not JSON, no object, no array of groups, or a group left out
+  std::optional<std::string> bytes; // the file as read; nullopt when missing or unreadable
 };
 
 // Appends the groups of the file's text to groups, in file order; each is read into a new user
@@ -33,6 +35,9 @@ PrickingIronFileRead ReadPrickingIronGroups(std::string_view text, PrickingIronG
 
 // Reads settingsFolder/prickingirons.skcp into groups; a missing or unreadable file loads nothing.
 PrickingIronFileRead LoadPrickingIronGroups(const std::filesystem::path& settingsFolder, PrickingIronGroupList& groups);
+
+// The file's bytes for the groups in list order.
+std::string prickingIronFileBytes(const PrickingIronGroupList& groups);
 
 // Writes the groups to settingsFolder/prickingirons.skcp, replacing it. With keepOldAsBackup the
 // file there now is first copied to prickingirons.skcp.bak (the user's irons of a file that did not

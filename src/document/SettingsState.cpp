@@ -44,12 +44,18 @@ void SettingsState::LoadOptions(const std::function<std::vector<std::string>()>&
   targets.controls = &FSettingsControls;
   targets.palette = FPaletteSettings;
   targets.systemFontFamilies = systemFontFamilies;
-  skivora::LoadOptions(FAppDataPath, FOptions, targets);
+  skivora::LoadOptions(FAppDataPath, FOptions, targets, &FSettingsFileBaseline);
 }
 
 bool SettingsState::SaveOptions()
 {
-  return skivora::SaveOptions(FAppDataPath, FOptions, {&FSettingsControls, FPaletteSettings, FLangID});
+  return skivora::SaveOptions(FAppDataPath, FOptions, {&FSettingsControls, FPaletteSettings, FLangID},
+                              &FSettingsFileBaseline);
+}
+
+void SettingsState::RememberSettingsAsStarted()
+{
+  FSettingsFileBaseline.own = settingsAsWritten(FOptions, {&FSettingsControls, FPaletteSettings, FLangID});
 }
 
 } // namespace skivora

@@ -23,6 +23,9 @@ struct SettingsState {
   TMultiLang* FMultiLang = nullptr;                  // not owned: the program's one table, or a test's
   PaletteSettingsAccess* FPaletteSettings = nullptr; // set by the palette's owner; null: not stored
   std::string FLangID = "en";
+  // What this copy read of the settings file and its own settings after start-up, so that
+  // another copy's changes survive this copy's shut-down.
+  SettingsFileBaseline FSettingsFileBaseline;
   std::filesystem::path FAppDataPath;
   std::filesystem::path FRepositoryPath;
   std::filesystem::path FCatalogPath;
@@ -45,7 +48,11 @@ struct SettingsState {
   // systemFontFamilies fills the font box when the file asks for a fresh list.
   void LoadOptions(const std::function<std::vector<std::string>()>& systemFontFamilies);
   // Writes sk_options.ini when the current terms were accepted; false when nothing was written.
+  // A key another copy changed in the file while this copy left it as it was keeps that change.
   bool SaveOptions();
+  // Remembers the settings as this copy would write them now: called once start-up has settled
+  // them, so that only what changes afterwards counts as this copy's change.
+  void RememberSettingsAsStarted();
 };
 
 } // namespace skivora

@@ -2,6 +2,7 @@
 // Stitching: the pricking-iron groups, the irons of stored holes the groups lack, and the run of
 // holes being laid or linked. The last stitches let go of holes that leave the document.
 #include "document/PrickingIronLookup.h"
+#include "document/SideFileBaseline.h"
 #include "geometry/ShapeListListener.h"
 #include "platform/PointF.h"
 
@@ -15,6 +16,9 @@ struct StitchState : ShapeListListener {
   UnknownPrickingIrons FUnknownPrickingIrons; // irons of stored holes that the list lacks
   // The iron file did not read completely: it is kept aside before it is first rewritten.
   bool FPrickingIronFileNeedsBackup = false;
+  // The iron file as this copy read it and its own irons after start-up: another copy's later
+  // change of the file survives this copy's shut-down when this copy changed no iron.
+  SideFileBaseline FPrickingIronFileBaseline;
   std::shared_ptr<const TPrickingIron> FSelectedPrickingIron; // the iron of the stamp and the pricking tools
   int FSelectedNumOfBlades = 1;
   // "Reverse" under the pricking options: new holes are laid with their slant mirrored.

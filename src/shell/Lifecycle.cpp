@@ -2,6 +2,7 @@
 
 #include "document/BuiltInPrickingIrons.h"
 #include "document/DocumentState.h"
+#include "document/FileReplace.h"
 #include "document/PaintState.h"
 #include "document/PrickingIronFile.h"
 #include "document/SettingsState.h"
@@ -93,6 +94,11 @@ bool runStartup(EditorState& state, LifecycleHost& host, const StartupEnvironmen
   host.queueAutoDownloadQuestion();
 
   if (readAutomationServerEnabled(state.settings.FAppDataPath)) host.startAutomationServer();
+
+  // From here on, what differs from now is this copy's own change of its side files.
+  host.storeSettings();
+  state.settings.RememberSettingsAsStarted();
+  state.stitch.FPrickingIronFileBaseline.rememberOwn(prickingIronFileBytes(state.stitch.FPrickingIronGroups));
   return true;
 }
 
@@ -132,8 +138,9 @@ bool LoadPrickingIronsAtStartup(EditorState& state)
 {
   StitchState& stitch = state.stitch;
   if (!state.settings.FAppDataPath.empty()) {
-    const PrickingIronFileRead read = LoadPrickingIronGroups(state.settings.FAppDataPath, stitch.FPrickingIronGroups);
+    PrickingIronFileRead read = LoadPrickingIronGroups(state.settings.FAppDataPath, stitch.FPrickingIronGroups);
     stitch.FPrickingIronFileNeedsBackup = !read.complete;
+    stitch.FPrickingIronFileBaseline.rememberFile(std::move(read.bytes));
   }
   if (!stitch.FPrickingIronGroups.empty()) return false;
   // The language is not chosen yet: the names take English blade words, which the language
@@ -157,8 +164,13 @@ void SavePrickingIronsAtShutdown(EditorState& state)
 {
   StitchState& stitch = state.stitch;
   if (state.settings.FAppDataPath.empty()) return; // no settings folder was made
+  // Another copy's irons stay when this copy changed none since its start.
+  const std::string own = prickingIronFileBytes(stitch.FPrickingIronGroups);
+  const auto fileNow = readSideFile(state.settings.FAppDataPath / kPrickingIronFileName, kMaxSettingsFileBytes);
+  if (stitch.FPrickingIronFileBaseline.leavesFileAlone(fileNow, own)) return;
   SavePrickingIronGroups(state.settings.FAppDataPath, stitch.FPrickingIronGroups, stitch.FPrickingIronFileNeedsBackup);
   stitch.FPrickingIronFileNeedsBackup = false;
+  stitch.FPrickingIronFileBaseline.rememberWritten(own);
 }
 
 bool AskSaveProject(bool documentChanged, const std::function<SaveChangesAnswer()>& ask,

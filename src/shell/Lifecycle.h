@@ -95,6 +95,8 @@ bool LoadPrickingIronsAtStartup(EditorState& state);
 // the built-in set was just made; then the default iron (diamond, pitch 4 mm, one blade) is chosen.
 void FinishPrickingIronsAtStartup(EditorState& state, bool builtInSetMade);
 // Writes the iron file; a file that did not read completely at start is first kept as ".bak".
+// When this copy changed no iron since its start and another copy rewrote the file meanwhile,
+// the file is left as that copy wrote it.
 void SavePrickingIronsAtShutdown(EditorState& state);
 
 // The three answers of the question whether to save changes.

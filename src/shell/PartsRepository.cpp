@@ -91,7 +91,9 @@ std::vector<std::string> PartsRepository::ListRepositoryPartFiles() const
 void PartsRepository::LoadRepositoryIndex(const PartReadContext& ctx)
 {
   std::vector<std::string> ids;
-  if (const std::optional<std::string> index = readSmallFile(folder() / kRepositoryIndexFile)) {
+  const std::optional<std::string> index = readSmallFile(folder() / kRepositoryIndexFile);
+  m_indexBaseline.rememberFile(index);
+  if (index) {
     std::string_view rest = *index;
     while (!rest.empty()) {
       const size_t end = std::min(rest.find('\n'), rest.size());
@@ -143,7 +145,9 @@ std::unique_ptr<TSK_Path> PartsRepository::LoadPartShape(JsonNode jo, const Part
 
 void PartsRepository::LoadRepositoryTree()
 {
-  if (const std::optional<std::string> bytes = readSmallFile(folder() / kRepositoryTreeFile)) {
+  const std::optional<std::string> bytes = readSmallFile(folder() / kRepositoryTreeFile);
+  m_treeBaseline.rememberFile(bytes);
+  if (bytes) {
     if (const std::optional<JsonDocument> doc = parseProgramDocument(*bytes)) {
       std::set<const TSK_Path*> placed;
       for (TRepositoryTreeItem* f : m_root->allFolders()) placed.insert(f->FShapes.begin(), f->FShapes.end());
@@ -177,17 +181,45 @@ void PartsRepository::SavePartToRepository(TSK_Path& part)
   replaceFileContent(folder() / (part.FGUID + ".skcr"), PartFileBytes(part));
 }
 
+namespace {
+
+// Writes bytes over the file unless that would undo another copy's change (SideFileBaseline.h).
+void replaceSharedFile(const fs::path& path, const std::string& bytes, SideFileBaseline& baseline)
+{
+  if (baseline.leavesFileAlone(readSmallFile(path), bytes)) return;
+  replaceFileContent(path, bytes);
+  baseline.rememberWritten(bytes);
+}
+
+} // namespace
+
+std::string PartsRepository::indexFileBytes()
+{
+  std::string text;
+  for (const auto& part : parts()) text += part->FGUID + "\r\n";
+  return text;
+}
+
+std::string PartsRepository::treeFileBytes() const
+{
+  return writeJsonText(m_root->toJson()) + "\r\n";
+}
+
 void PartsRepository::SaveRepositoryIndex()
 {
   if (parts().empty()) return;
-  std::string text;
-  for (const auto& part : parts()) text += part->FGUID + "\r\n";
-  replaceFileContent(folder() / kRepositoryIndexFile, text);
+  replaceSharedFile(folder() / kRepositoryIndexFile, indexFileBytes(), m_indexBaseline);
 }
 
 void PartsRepository::SaveRepositoryTree()
 {
-  replaceFileContent(folder() / kRepositoryTreeFile, writeJsonText(m_root->toJson()) + "\r\n");
+  replaceSharedFile(folder() / kRepositoryTreeFile, treeFileBytes(), m_treeBaseline);
+}
+
+void PartsRepository::RememberFilesAsLoaded()
+{
+  m_indexBaseline.rememberOwn(indexFileBytes());
+  m_treeBaseline.rememberOwn(treeFileBytes());
 }
 
 TSK_Path& PartsRepository::AddPart(std::unique_ptr<TSK_Path> part)

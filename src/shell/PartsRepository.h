@@ -3,6 +3,7 @@
 // "repository_index.txt" (the parts' order) and "repository_tree.json" (the folders). The parts
 // list lives in the settings state; this class owns the folder tree over it.
 #include "document/DocumentRepairs.h"
+#include "document/SideFileBaseline.h"
 #include "shell/RepositoryTree.h"
 
 #include <filesystem>
@@ -55,9 +56,14 @@ public:
 
   // Writes the part's file (a part without a braced GUID first gets a new one). Throws FileIoError.
   void SavePartToRepository(TSK_Path& part);
-  // Writes the index when there are parts; the tree always. Throw FileIoError.
+  // Writes the index when there are parts; the tree always. Throw FileIoError. A file another
+  // copy of the program rewrote since this one read or wrote it stays as it is when this copy's
+  // own index (tree) has not changed since its start.
   void SaveRepositoryIndex();
   void SaveRepositoryTree();
+  // Remembers the index and the tree as this copy would write them now: called once they are
+  // loaded at start-up, so that only later changes count as this copy's own.
+  void RememberFilesAsLoaded();
 
   // Appends a new part to the list and the root folder and writes its file and the index.
   TSK_Path& AddPart(std::unique_ptr<TSK_Path> part);
@@ -74,10 +80,14 @@ public:
 
 private:
   std::unique_ptr<TSK_Path> LoadPartShape(JsonNode jo, const PartReadContext& ctx);
+  std::string indexFileBytes();
+  std::string treeFileBytes() const;
 
   SettingsState& m_settings;
   StitchState& m_stitch;
   std::unique_ptr<TRepositoryTreeItem> m_root;
+  SideFileBaseline m_indexBaseline;
+  SideFileBaseline m_treeBaseline;
 };
 
 } // namespace skivora

@@ -1,5 +1,6 @@
 // The parts repository: the built-in parts at first start, part files named only by braced GUIDs,
-// the folder tree (a part listed twice stands once), sorting, new folder names and import.
+// the folder tree (a part listed twice stands once), sorting, new folder names and import; a copy
+// of the program closing after another keeps the other's folders.
 #include "shell/PartsRepository.h"
 
 #include "document/SettingsState.h"
@@ -192,4 +193,52 @@ TEST(PartsRepository, ImportCountsPartsAdded)
   EXPECT_EQ(r.repo.ImportRepositoryFolder(from, {}), 0) << "all there already";
   EXPECT_EQ(r.repo.root().FShapes.size(), 2u);
   EXPECT_EQ(r.repo.ImportRepositoryFolder(from / "missing", {}), 0);
+}
+
+namespace {
+
+// One copy of the program over the repository folder, loaded as start-up loads it.
+struct RepositoryCopy {
+  SettingsState settings;
+  StitchState stitch;
+  PartsRepository repo{settings, stitch};
+  explicit RepositoryCopy(const fs::path& folder)
+  {
+    settings.CreateAppDataFolders(folder);
+    repo.LoadRepositoryIndex({});
+    repo.LoadRepositoryTree();
+    repo.RememberFilesAsLoaded();
+  }
+  void close()
+  {
+    repo.SaveRepositoryIndex();
+    repo.SaveRepositoryTree();
+  }
+};
+
+} // namespace
+
+// A second copy of the program closing after the first keeps the part and folder the first made.
+TEST(PartsRepository, ACopyClosingLaterKeepsTheFolderAnotherCopyMade)
+{
+  const auto folder = test::makeScratchFolder("shared-copies-repository");
+  RepositoryCopy a(folder), b(folder);
+
+  // A registers a part (its file and the index are written at once) and makes a folder.
+  TSK_Path& part = a.repo.AddPart(makePart("belt loop", kGuidA));
+  auto made = std::make_unique<TRepositoryTreeItem>(&a.repo.parts());
+  made->FName = "Belts";
+  made->FShapes.push_back(&part);
+  a.repo.root().removeShape(&part);
+  a.repo.root().FTreeItems.push_back(std::move(made));
+  a.close();
+  b.close();
+
+  RepositoryCopy again(folder);
+  ASSERT_EQ(again.repo.parts().size(), 1u);
+  TRepositoryTreeItem* belts = again.repo.root().findTreeItemByName("Belts");
+  ASSERT_NE(belts, nullptr) << "A's folder survives B's shut-down";
+  ASSERT_EQ(belts->FShapes.size(), 1u);
+  EXPECT_EQ(belts->FShapes[0]->FName, "belt loop");
+  EXPECT_EQ(test::readFileBytes(folder / "repository" / kRepositoryIndexFile), std::string(kGuidA) + "\r\n");
 }

@@ -262,7 +262,7 @@ TEST(Startup, FirstStartCreatesFoldersShowsTermsAndWritesSettingsAfterAcceptance
                                              "selectStartTool",       "language:en",      "loadCatalogShops",
                                              "createCodeMadeObjects", "recoverAutoSave",  "firstSnapshot",
                                              "license:en:required",   "extractDemo",      "readMe:en",
-                                             "finishStartup",         "openDemo"};
+                                             "finishStartup",         "openDemo",         "storeSettings"};
   EXPECT_EQ(host.calls, expected);
   EXPECT_EQ(state.settings.FOptions.LastLicenseVer, "20240908");
   EXPECT_EQ(state.settings.FSettingsControls.cmbFontNames.items, host.fonts);

@@ -69,6 +69,32 @@ QImage noLeatherPicture()
   return image;
 }
 
+// A list entry's picture: the item's picture stretched over the whole area, as its brush fills,
+// at whatever width the list gives the entry, then and after every change of that width.
+class LeatherSwatch final : public QWidget {
+public:
+  LeatherSwatch(QImage picture, int height, QWidget* parent) : QWidget(parent), m_picture(std::move(picture))
+  {
+    setObjectName("imgLeatherItem");
+    setFixedHeight(height);
+    // The list sets the width; the picture never asks for one.
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  }
+
+protected:
+  void paintEvent(QPaintEvent*) override
+  {
+    if (m_picture.isNull() || width() <= 0) return;
+    if (m_scaled.size() != size())
+      m_scaled = QPixmap::fromImage(m_picture.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    QPainter(this).drawPixmap(0, 0, m_scaled);
+  }
+
+private:
+  QImage m_picture;
+  QPixmap m_scaled; // the picture at the size last painted
+};
+
 QToolButton* toolButton(QWidget* parent, const char* name, const char* text, const char* hint)
 {
   auto* b = new QToolButton(parent);
@@ -545,16 +571,8 @@ void LeatherController::AddLeatherListItem(TSK_Catalog& item)
   column->setSpacing(0);
   auto* name = new QLabel(QString::fromStdString(item.FName), widget);
   name->setFixedHeight(kEntryNameHeight);
-  auto* picture = new QLabel(widget);
-  const int height = none ? kNoLeatherPictureHeight : kEntryPictureHeight;
-  const QImage& image = none ? m_noLeatherPicture : pictureOf(item);
-  if (!image.isNull()) {
-    const int width = std::max(20, lbLeatherItems->viewport()->width() - 8);
-    picture->setPixmap(
-        QPixmap::fromImage(image.scaled(width, height, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation)
-                               .copy(0, 0, width, height)));
-  }
-  picture->setFixedHeight(height);
+  auto* picture = new LeatherSwatch(none ? m_noLeatherPicture : pictureOf(item),
+                                    none ? kNoLeatherPictureHeight : kEntryPictureHeight, widget);
   column->addWidget(name);
   column->addWidget(picture);
   lbLeatherItems->setItemWidget(entry, widget);

@@ -72,6 +72,7 @@ void RepositoryController::load()
 {
   m_repository->LoadRepositoryIndex(readContext());
   m_repository->LoadRepositoryTree();
+  m_repository->RememberFilesAsLoaded();
 }
 
 void RepositoryController::save()

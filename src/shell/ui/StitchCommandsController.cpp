@@ -126,7 +126,7 @@ void StitchCommandsController::actChangeStitchingHoleShapeExecute()
   QWidget* window = m_frame.window();
   TfrmChangeStitchingHoleType::Prompts prompts;
   prompts.showError = [this, window](const QString& text) { m_prompts.showProblem(window, text); };
-  prompts.confirmDelete = [this, window](const QString& text) { return m_prompts.askYesNo(window, text); };
+  prompts.confirmDelete = [this, window](const QString& text) { return m_prompts.askYesCancel(window, text); };
   prompts.askApplyChanges = [this, window](const QString& text) {
     switch (m_prompts.askSaveChanges(window, text)) {
     case SaveChangesAnswer::Yes:

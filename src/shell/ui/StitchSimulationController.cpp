@@ -269,6 +269,12 @@ void StitchSimulationController::SetStitchPatternShown(bool show)
   refresh();
 }
 
+void StitchSimulationController::TickShowStitches()
+{
+  // The box's change handler does the rest; a box ticked already brought all of it then.
+  if (chkShowStitchPattern) chkShowStitchPattern->setChecked(true);
+}
+
 void StitchSimulationController::showSettings()
 {
   const QSignalBlocker quiet(chkShowStitchPattern); // no document to repair yet

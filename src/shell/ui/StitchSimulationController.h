@@ -50,6 +50,7 @@ public:
   void actChangeThreadColorExecute();
   // The simulation follows the leather simulator: every change of tool sets it.
   void SetStitchPatternShown(bool show) override;
+  void TickShowStitches() override;
   void showSettings() override;
   void UpdateHideStrokes();
   void SetHideStrokes(bool value);

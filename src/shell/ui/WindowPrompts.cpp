@@ -43,6 +43,12 @@ public:
            QMessageBox::Yes;
   }
 
+  bool askYesCancel(QWidget* parent, const QString& text) override
+  {
+    return QMessageBox::question(parent, "Skivora", text, QMessageBox::Yes | QMessageBox::Cancel,
+                                 QMessageBox::Cancel) == QMessageBox::Yes;
+  }
+
   std::optional<QString> askText(QWidget* parent, const QString& caption, const QString& prompt,
                                  const QString& text) override
   {

@@ -29,6 +29,13 @@ public:
     (void)text;
     return false;
   }
+  // Yes (true) or Cancel to a question.
+  virtual bool askYesCancel(QWidget* parent, const QString& text)
+  {
+    (void)parent;
+    (void)text;
+    return false;
+  }
   // A line of text asked for in an input box filled with `text`; nullopt when cancelled.
   virtual std::optional<QString> askText(QWidget* parent, const QString& caption, const QString& prompt,
                                          const QString& text)

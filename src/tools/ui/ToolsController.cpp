@@ -495,6 +495,8 @@ void ToolsController::buildHomeCommandButtons()
 void ToolsController::actSelectNextStitchingHoleExecute()
 {
   StartSelectNextStitchingHoleMode(m_state);
+  // With the mode on, the tick's order check leaves the holes as the user is about to link them.
+  if (m_features.stitchPattern) m_features.stitchPattern->TickShowStitches();
   m_canvas.RefreshCanvas();
 }
 

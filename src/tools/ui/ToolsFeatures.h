@@ -37,6 +37,9 @@ class StitchPatternView {
 public:
   virtual ~StitchPatternView() = default;
   virtual void SetStitchPatternShown(bool shown) = 0;
+  // The manual link mode shows the stitches as a tick of the show-stitches box does: the box
+  // ticked, the holes' order checked, the thread-change button placed.
+  virtual void TickShowStitches() = 0;
 };
 
 // A part with a page of its own for a tool (the leather simulator's list): after every change of

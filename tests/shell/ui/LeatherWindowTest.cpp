@@ -1,5 +1,6 @@
 // The Leather tab in the window:
-// - a first start shows the starter shop, its brands, and its leathers after "-";
+// - a first start shows the starter shop, its brands, and its leathers after "-", whose cross
+//   spans the list at the width it has, also after that width changed;
 // - a shop, a brand and a leather (a picture with the cross) are added through their dialogs; a
 //   selected rectangle clicked with the leather is filled with its picture, and after a restart
 //   the catalogue and the fill are still there;
@@ -142,6 +143,43 @@ TEST_F(LeatherWindowTest, KeyUPressesTheSimulatorAndShowsTheLeatherTab)
   EXPECT_TRUE(leather().actExportCatalog->isEnabled());
   key(Qt::Key_A, "a");
   EXPECT_FALSE(leather().actExportCatalog->isEnabled()) << "any other tool disables the export";
+}
+
+// The "-" entry's picture, stretched over the entry as the list is wide, shows its cross corner to
+// corner: dark at both top corners and in the middle, grey between the arms. The list was filled
+// at start-up, before the panel had its width; the pictures follow the width it has now.
+namespace {
+void expectCrossAcrossTheEntry(QListWidget& list)
+{
+  QWidget* entry = list.itemWidget(list.item(0));
+  ASSERT_NE(entry, nullptr);
+  const QImage shot = entry->grab().toImage();
+  const int w = shot.width();
+  ASSERT_GT(w, 150) << "the list's real width";
+  const auto darkestNear = [&shot](int x0, int x1, int y0, int y1) {
+    int darkest = 255;
+    for (int y = y0; y <= y1; ++y)
+      for (int x = std::max(0, x0); x <= std::min(shot.width() - 1, x1); ++x)
+        darkest = std::min(darkest, qGray(shot.pixel(x, y)));
+    return darkest;
+  };
+  constexpr int top = 18; // below the name
+  EXPECT_LT(darkestNear(2, 12, top + 1, top + 2), 60) << "the arm from the top-left corner";
+  EXPECT_LT(darkestNear(w - 14, w - 3, top + 1, top + 2), 60) << "the arm from the top-right corner";
+  EXPECT_LT(darkestNear(w / 2 - 4, w / 2 + 4, top + 24, top + 26), 60) << "the arms cross in the middle";
+  EXPECT_NEAR(qGray(shot.pixel(w / 2, top + 2)), 0x80, 8) << "grey between the arms";
+}
+} // namespace
+
+TEST_F(LeatherWindowTest, TheNoLeatherCrossSpansTheListAtItsRealWidth)
+{
+  key(Qt::Key_U, "u"); // the leather tab shows
+  QApplication::processEvents();
+  QListWidget& list = *leather().lbLeatherItems;
+  expectCrossAcrossTheEntry(list);
+  list.setFixedWidth(list.width() + 120);
+  QApplication::processEvents();
+  expectCrossAcrossTheEntry(list);
 }
 
 TEST_F(LeatherWindowTest, AddedLeatherFillsARectangleAndSurvivesARestart)

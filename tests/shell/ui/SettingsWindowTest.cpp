@@ -532,6 +532,42 @@ TEST(FontListDialog, ListRulesPreviewAndOk)
   window.close();
 }
 
+// "Open New Window" runs a second copy over the same settings: a font list confirmed in one
+// window survives the other window closing after it, and the other's own change is kept too.
+TEST(FontListDialog, TheListConfirmedInOneWindowSurvivesTheOtherClosingLater)
+{
+  const auto folder = test::makeScratchFolder("settings-two-windows");
+  std::ofstream(folder / "sk_options.ini") << "[Version]\nAppVersion=3.7.5\nLastLicVer=20240908\n"
+                                           << "[Demo]\nLoadAtStartup=0\n";
+  const auto open = [&folder](DialogPrompts*& prompts) {
+    auto p = std::make_unique<DialogPrompts>();
+    prompts = p.get();
+    auto window = std::make_unique<TfrmSkiv>(StartupEnvironment{folder, {}}, std::move(p));
+    EXPECT_TRUE(window->FormCreate());
+    return window;
+  };
+  DialogPrompts* promptsA = nullptr;
+  DialogPrompts* promptsB = nullptr;
+  auto windowA = open(promptsA);
+  auto windowB = open(promptsB);
+
+  promptsA->onDialog = [](QDialog& d) {
+    static_cast<TfrmFontList&>(d).memoFontList->setPlainText("Alpha\nBeta\nGamma\nDelta");
+    return true;
+  };
+  windowA->actEditFontList->trigger();
+  EXPECT_TRUE(windowA->close());
+  windowB->state().settings.FOptions.NotchDepth = 3.5f;
+  EXPECT_TRUE(windowB->close());
+
+  DialogPrompts* promptsC = nullptr;
+  auto windowC = open(promptsC);
+  EXPECT_EQ(windowC->state().settings.FSettingsControls.cmbFontNames.items,
+            (std::vector<std::string>{"Alpha", "Beta", "Gamma", "Delta"}));
+  EXPECT_EQ(windowC->state().settings.FOptions.NotchDepth, 3.5f);
+  windowC->close();
+}
+
 TEST(FontListDialog, ResetListsTheSystemFamiliesSortedAndOnce)
 {
   TfrmFontList list(nullptr);

@@ -1,7 +1,8 @@
 // The stitch commands in the main window offscreen: the toolbox adds a group whose blade counts
-// the tree then lists, gives the selected holes the chosen group's iron, rebuilds every hole of
-// an edited iron; the count message and the status bar's "# of selected holes:"; the gusset strip asks the stretch
-// compensation, whose length is taken in millimetres whatever unit the box shows.
+// the tree then lists, asks Yes or Cancel before it deletes one, gives the selected holes the
+// chosen group's iron, rebuilds every hole of an edited iron; the count message and the status
+// bar's "# of selected holes:"; the gusset strip asks the stretch compensation, whose length is
+// taken in millimetres whatever unit the box shows.
 #include "canvas/ui/CanvasController.h"
 #include "document/DocumentState.h"
 #include "document/EditorState.h"
@@ -26,8 +27,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -43,6 +46,9 @@ struct DialogPrompts : test::AgreeingPrompts {
   bool showDialog(QDialog& dialog) override { return onDialog ? onDialog(dialog) : false; }
   void showInformation(QWidget*, const QString& text) override { notices.push_back(text); }
   bool askYesNo(QWidget*, const QString&) override { return true; }
+  // Put as the program puts it: a modal message box.
+  std::unique_ptr<WindowPrompts> modal = makeModalPrompts();
+  bool askYesCancel(QWidget* parent, const QString& text) override { return modal->askYesCancel(parent, text); }
   SaveChangesAnswer askSaveChanges(QWidget*, const QString&) override { return applyAnswer; }
 };
 
@@ -140,6 +146,39 @@ TEST(StitchCommandsWindow, TheToolboxAddsAGroupThatTheTreeListsAndGivesItsIronTo
   EXPECT_EQ(a->FRotation, -90.0f);
   EXPECT_EQ(untouched->PrickingIron(), diamond.get());
   EXPECT_EQ(w.window->state().undo.FUndoList.size(), snapshots + 1);
+}
+
+// The question before a group is deleted offers Yes and Cancel; Cancel keeps the group.
+TEST(StitchCommandsWindow, TheToolboxAsksYesOrCancelBeforeDeletingAGroup)
+{
+  StitchWindow w("stitch-toolbox-delete");
+  PrickingIronGroupList& groups = w.window->state().stitch.FPrickingIronGroups;
+  const size_t builtIn = groups.size();
+  std::vector<QMessageBox::StandardButtons> asked;
+  const auto answerWith = [&asked](QMessageBox::StandardButton answer) {
+    QTimer::singleShot(0, [&asked, answer] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box) return;
+      asked.push_back(box->standardButtons());
+      if (QAbstractButton* button = box->button(answer)) button->click();
+    });
+  };
+  w.prompts->onDialog = [&](QDialog& d) {
+    auto& box = dynamic_cast<TfrmChangeStitchingHoleType&>(d);
+    box.btnCreateNewGroup->click();
+    box.lbPrickingIronGroups->setCurrentRow(int(builtIn));
+    answerWith(QMessageBox::Cancel);
+    box.btnDeletePrickingIronGroup->click();
+    EXPECT_EQ(groups.size(), builtIn + 1) << "Cancel keeps the group";
+    answerWith(QMessageBox::Yes);
+    box.btnDeletePrickingIronGroup->click();
+    EXPECT_EQ(groups.size(), builtIn);
+    box.Button1->click();
+    return box.result() == QDialog::Accepted;
+  };
+  w.window->stitchCommands().actChangeStitchingHoleShapeExecute();
+  const QMessageBox::StandardButtons yesCancel = QMessageBox::Yes | QMessageBox::Cancel;
+  EXPECT_EQ(asked, (std::vector<QMessageBox::StandardButtons>{yesCancel, yesCancel}));
 }
 
 TEST(StitchCommandsWindow, AnEditedWidthRebuildsEveryHoleOfTheIron)

@@ -7,7 +7,8 @@
 // the hide-drawing-lines box following the leather simulator, the "Show Stitches", "Even" and
 // "Odd" boxes storing "Show Stitches" and repairing the holes' order while it is ticked, and the
 // picker's ways in: the Tools menu and the teal "Change Thread" button in the canvas's
-// bottom-right corner, shown with the stitch view, its caption fitted from 17 points down to 11.
+// bottom-right corner, shown with the stitch view, its caption fitted from 17 points down to 11;
+// the manual link mode ticking "Show Stitches".
 #include "canvas/CanvasInput.h"
 #include "canvas/ui/CanvasController.h"
 #include "canvas/ui/CanvasWidget.h"
@@ -200,6 +201,41 @@ TEST_F(StitchWindow, TheStitchBoxesStoreShowStitchesAndRepairTheOrderWhileItIsTi
     EXPECT_EQ(state().settings.FSettingsControls.chkShowStitchPattern, c.showTicked);
     EXPECT_EQ(IsStitchOrderBroken(doc()), !c.showTicked);
   }
+}
+
+// "Specify the next stitching hole" shows the stitches as a tick of "Show Stitches" does: the box
+// ticked while the overlay shows, the thread-change button in its corner, the holes' order left
+// for the user to link; the box stays ticked after Esc, and one click hides the stitches again.
+TEST_F(StitchWindow, ManualLinkModeTicksShowStitchesAndOneClickHidesThemAgain)
+{
+  addHoles(4);
+  for (TSK_Path* h : holes) h->FPrevStitchID = h->FNextStitchID = -1;
+  ASSERT_TRUE(IsStitchOrderBroken(doc()));
+  holes[0]->SetSelected(true);
+  window->tools().UpdateSelectionActions(); // one hole selected: the command is offered
+  ASSERT_TRUE(window->tools().actSelectNextStitchingHole->isEnabled());
+  ASSERT_FALSE(part().chkShowStitchPattern->isChecked());
+  ASSERT_FALSE(threadButton().isVisible());
+
+  window->tools().actSelectNextStitchingHole->trigger();
+  QApplication::processEvents();
+  EXPECT_TRUE(state().stitch.FSelectNextStitchingHoleMode);
+  EXPECT_TRUE(state().settings.FOptions.ShowStitchPattern);
+  EXPECT_TRUE(part().chkShowStitchPattern->isChecked()) << "the box and the canvas agree";
+  EXPECT_TRUE(threadButton().isVisible());
+  EXPECT_EQ(threadButton().pos(), buttonPlace());
+  EXPECT_TRUE(IsStitchOrderBroken(doc())) << "the links are the user's to make";
+  EXPECT_EQ(state().stitch.FLastStitch, holes[0]);
+
+  key(Qt::Key_Escape, QString(QChar(27)));
+  EXPECT_FALSE(state().stitch.FSelectNextStitchingHoleMode);
+  EXPECT_TRUE(part().chkShowStitchPattern->isChecked());
+  EXPECT_TRUE(state().settings.FOptions.ShowStitchPattern);
+
+  part().chkShowStitchPattern->click();
+  QApplication::processEvents();
+  EXPECT_FALSE(state().settings.FOptions.ShowStitchPattern);
+  EXPECT_FALSE(threadButton().isVisible());
 }
 
 TEST_F(StitchWindow, PickerPreselectsAndOkGivesTheHolesTheThread)

@@ -1,0 +1,48 @@
+#pragma once
+// Several copies of the program may run at once over one settings folder ("Open New Window"
+// starts another), and each writes its side files when it closes: the settings, the pricking
+// irons, the parts repository's index and tree. Written whole from memory, the copy that closes
+// last would undo what the others wrote before it. So a copy remembers, for each value, what the
+// file held when the copy read it (or last wrote it) and what the copy itself would have written
+// once its start-up settled (or when it last wrote). At the next write a value the copy has not
+// changed since, while the file's value has changed, is another copy's change: it stays. Where
+// both changed the same value, the copy that writes last wins. One copy alone never finds the file
+// changed behind it, so it writes as it always did.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace skivora {
+
+// The rule for one value (a settings key, a section, a whole file); nullopt stands for absent.
+inline bool keepsOtherCopysChange(const std::optional<std::string>& ownNow, const std::optional<std::string>& ownThen,
+                                  const std::optional<std::string>& fileNow, const std::optional<std::string>& fileThen)
+{
+  return ownNow == ownThen && fileNow != fileThen;
+}
+
+// The baseline of a file written whole.
+class SideFileBaseline {
+public:
+  // The file as this copy read it; nullopt when there was none (or it could not be read).
+  void rememberFile(std::optional<std::string> bytes);
+  // What this copy would write at the moment its start-up settled.
+  void rememberOwn(std::string bytes);
+  // This copy wrote bytes: they are both the file and its own state from now on.
+  void rememberWritten(const std::string& bytes);
+  // True when the file now holds another copy's change and this copy has not changed its own
+  // content since: writing ownNow would undo that change. False while either half is unknown.
+  bool leavesFileAlone(const std::optional<std::string>& fileNow, const std::string& ownNow) const;
+
+private:
+  bool m_fileKnown = false;
+  std::optional<std::string> m_file;
+  std::optional<std::string> m_own;
+};
+
+// The file's bytes; nullopt when it is missing, not an ordinary file, larger than maxBytes or
+// cannot be read.
+std::optional<std::string> readSideFile(const std::filesystem::path& path, uint64_t maxBytes);
+
+} // namespace skivora
