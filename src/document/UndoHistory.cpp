@@ -413,6 +413,7 @@ void leavePendingEdits(const UndoContext& ctx)
   if (state.text.FEditingText) {
     ctx.services.LeaveTextEditing();
     state.text.FEditingText = nullptr;
+    ctx.services.EndTextEditing();
   }
   if (state.stitch.FStitchingCount > 0) {
     state.stitch.FStitchingCount = 0;

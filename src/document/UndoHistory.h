@@ -63,6 +63,8 @@ public:
   virtual void clearStitchIntersections() = 0;
   // Text editing ends (the edit box forgets the text shape).
   virtual void LeaveTextEditing() = 0;
+  // Then the edit is over for good: the edit box is emptied and disabled with its cancel button.
+  virtual void EndTextEditing() = 0;
 };
 
 // Puts the stitching holes' order right before a snapshot while stitches are shown; the stitching

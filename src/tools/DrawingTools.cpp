@@ -206,6 +206,34 @@ std::optional<float> ArcToolRadius(const DrawingToolOptions& options, float chor
   return r;
 }
 
+std::optional<RadiusArcCircle> RadiusArcThrough(TPointF S, TPointF E, float radius)
+{
+  RadiusArcCircle circle{S, E, radius, {}, {}, false};
+  const TPointF u = UnitVector(S, E);
+  if (PointDistance(S, E) > 2.0f * radius) circle.E = S + u * (2.0f * radius);
+  if (CircleThroughTwoPoints(S, circle.E, radius, circle.C1, circle.C2)) return circle;
+  circle.E = S + u * (2.0f * radius * kChordShortening);
+  circle.pulledIn = true;
+  if (CircleThroughTwoPoints(S, circle.E, radius, circle.C1, circle.C2)) return circle;
+  return std::nullopt;
+}
+
+RadiusArcSide RadiusArcTowards(const RadiusArcCircle& circle, TPointF T)
+{
+  const TPointF S = circle.S;
+  const TPointF E = circle.E;
+  const TPointF C1 = circle.C1;
+  const TPointF C2 = circle.C2;
+  const TPointF centre = PointDistance(T, C1) > PointDistance(T, C2) ? C1 : C2;
+  const float a1 = CalcAngleBetween(C1, S, E, false, 0.0f);
+  const float a2 = CalcAngleBetween(C2, S, E, false, 0.0f);
+  if (a1 != a2) return {centre, CalcAngleBetween(centre, S, E, false, 0.0f)};
+  // A positive sweep passes S turned by +90 degrees.
+  const bool minusFarther =
+      PointDistance(RotatePointAround(S, C2, -90.0f), T) > PointDistance(RotatePointAround(S, C2, 90.0f), T);
+  return {centre, minusFarther ? std::fabs(a2) : -std::fabs(a2)};
+}
+
 CreatedShapes AddArcPoint(const EditContext& ctx, TPointF P, const ToolClickFlags& flags,
                           const DrawingToolOptions& options)
 {
@@ -228,33 +256,18 @@ CreatedShapes AddArcPoint(const EditContext& ctx, TPointF P, const ToolClickFlag
       ctx.services.setStatusText(state.settings.translate("arcNeedsPositiveRadius"));
       return result;
     }
-    radius = *usable;
-    const TPointF u = UnitVector(S, E);
-    if (d > 2.0f * radius) E = S + u * (2.0f * radius);
-    TPointF C1;
-    TPointF C2;
-    bool ok = CircleThroughTwoPoints(S, E, radius, C1, C2);
-    if (!ok) {
-      E = S + u * (2.0f * radius * kChordShortening);
-      clicked[1] = E;
-      ok = CircleThroughTwoPoints(S, E, radius, C1, C2);
-    }
-    if (!ok) {
+    const std::optional<RadiusArcCircle> circle = RadiusArcThrough(S, E, *usable);
+    if (!circle) {
       clicked.pop_back(); // the click cannot be used; the user clicks again
       return result;
     }
+    if (circle->pulledIn) clicked[1] = circle->E;
+    radius = circle->radius;
+    E = circle->E;
     if (clicked.size() < 3) return result;
-    const TPointF T = clicked[2];
-    centre = PointDistance(T, C1) > PointDistance(T, C2) ? C1 : C2;
-    const float a1 = CalcAngleBetween(C1, S, E, false, 0.0f);
-    const float a2 = CalcAngleBetween(C2, S, E, false, 0.0f);
-    if (a1 != a2) {
-      sweep = CalcAngleBetween(centre, S, E, false, 0.0f);
-    } else {
-      const bool minusFarther =
-          PointDistance(RotatePointAround(S, C2, -90.0f), T) > PointDistance(RotatePointAround(S, C2, 90.0f), T);
-      sweep = minusFarther ? a2 : -a2;
-    }
+    const RadiusArcSide side = RadiusArcTowards(*circle, clicked[2]);
+    centre = side.centre;
+    sweep = side.sweep;
   } else {
     if (clicked.size() < 3) return result;
     const std::optional<ThreePointArc> through = ArcThroughThreePoints(S, E, clicked[2]);

@@ -55,4 +55,26 @@ bool CircleThroughTwoPoints(TPointF A, TPointF B, float r, TPointF& C1, TPointF&
 // or ratio of 0, a chord of 0): no arc can be drawn with it.
 std::optional<float> ArcToolRadius(const DrawingToolOptions& options, float chord);
 
+// The circle of the arc by radius or half moon from S towards E: E brought to the diameter when
+// the chord is longer, and pulled in a little more when the two centres are still not found.
+struct RadiusArcCircle {
+  TPointF S;
+  TPointF E;
+  float radius = 0.0f;
+  TPointF C1; // CircleThroughTwoPoints' two centres
+  TPointF C2;
+  bool pulledIn = false; // E lies short of the diameter to find the centres
+};
+// nullopt when no circle of the radius passes through both ends.
+std::optional<RadiusArcCircle> RadiusArcThrough(TPointF S, TPointF E, float radius);
+
+// The arc on that circle that the third click at T makes, bulging towards T. The centres of a
+// half circle lie too close for their angles to tell the sides apart: the side of S turned by
+// 90 degrees nearer T decides.
+struct RadiusArcSide {
+  TPointF centre;
+  float sweep = 0.0f; // degrees, signed
+};
+RadiusArcSide RadiusArcTowards(const RadiusArcCircle& circle, TPointF T);
+
 } // namespace skivora

@@ -15,6 +15,7 @@ public:
   bool isLeatherSimulatorActive() const override { return false; }
   void clearStitchIntersections() override {}
   void LeaveTextEditing() override {}
+  void EndTextEditing() override {}
   ShapePen currentPen() const override { return {}; }
   void ShowShapeInfo(TSK_Path&) override {}
   void setStatusText(const std::string&) override {}

@@ -32,34 +32,29 @@ RadiusArcPreview PreviewRadiusArc(const std::vector<TPointF>& picked, TPointF c,
   RadiusArcPreview out;
   if (picked.empty()) return out;
   const TPointF S = picked[0];
-  TPointF E = picked.size() >= 2 ? picked[1] : c;
-  const float d = PointDistance(S, E);
+  const TPointF E = picked.size() >= 2 ? picked[1] : c;
   // Without a usable radius the click makes no arc, so nothing is previewed either.
-  const std::optional<float> radius = ArcToolRadius(options, d);
+  const std::optional<float> radius = ArcToolRadius(options, PointDistance(S, E));
   if (!radius) return out;
-  const float r = *radius;
-  const TPointF u = UnitVector(S, E);
-  if (d > 2 * r) E = S + u * (2 * r);
-  TPointF C1, C2;
-  bool ok = CircleThroughTwoPoints(S, E, r, C1, C2);
-  if (!ok) {
-    E = S + u * (2 * r * kChordShortening);
-    ok = CircleThroughTwoPoints(S, E, r, C1, C2);
-  }
-  out.ok = ok;
+  const std::optional<RadiusArcCircle> circle = RadiusArcThrough(S, E, *radius);
   out.S = S;
-  out.E = E;
-  out.radius = r;
-  if (!ok || S == E) return out;
-  const float a1 = CalcAngleBetween(C1, S, E, false, 0.0f);
-  float a2 = CalcAngleBetween(C2, S, E, false, 0.0f);
+  out.E = circle ? circle->E : E;
+  out.radius = *radius;
+  if (!circle) return out;
+  out.ok = true;
+  if (S == circle->E) return out;
+  if (picked.size() >= 2) {
+    // Exactly the arc the third click at the pointer makes.
+    const RadiusArcSide side = RadiusArcTowards(*circle, c);
+    out.arcs.push_back({side.centre, *radius, S, circle->E, side.sweep});
+    return out;
+  }
+  const float a1 = CalcAngleBetween(circle->C1, S, circle->E, false, 0.0f);
+  float a2 = CalcAngleBetween(circle->C2, S, circle->E, false, 0.0f);
   // Coinciding centres give two half circles: the second goes the other way round.
   if (a1 == a2) a2 = -a2;
-  const bool one = picked.size() < 2;
-  const float d1 = PointDistance(C1, c);
-  const float d2 = PointDistance(C2, c);
-  if (one || d1 >= d2) out.arcs.push_back({C1, r, S, E, a1});
-  if (one || d2 >= d1) out.arcs.push_back({C2, r, S, E, a2});
+  out.arcs.push_back({circle->C1, *radius, S, circle->E, a1});
+  out.arcs.push_back({circle->C2, *radius, S, circle->E, a2});
   return out;
 }
 

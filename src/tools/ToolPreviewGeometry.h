@@ -30,8 +30,9 @@ struct RadiusArcPreview {
   std::vector<PreviewArc> arcs;
 };
 
-// Radius and half-moon modes: from the first picked point to the pointer c (one point picked) or
-// to the second picked point.
+// Radius and half-moon modes: from the first picked point to the pointer c (one point picked:
+// both candidates) or to the second picked point (the arc a third click at c makes,
+// RadiusArcTowards).
 RadiusArcPreview PreviewRadiusArc(const std::vector<TPointF>& picked, TPointF c, const DrawingToolOptions& options);
 
 // The arc through three points S, E and T, from S to E about the circle's centre the short or the

@@ -1,13 +1,17 @@
 // The drawing tools' previews: the arc of radius 10 with the pointer 30 mm away shows two half
 // circles on a 20 mm chord, with a second point only the arc whose centre lies farther from the
-// pointer, and a radius or half-moon ratio of 0 shows none; the arc through three points passes
+// pointer, exactly the arc the third click there makes (chords of 2r, more and less), and a
+// radius or half-moon ratio of 0 shows none; the arc through three points passes
 // the third (the farther point becomes the end, a half circle keeps its side, collinear points
 // give none); the line tool's relative-angle indicator is an arc of 3 mm from the base line to
 // the new line; the rectangle's width and height labels; the circle's labels 6 and 8.
 #include "tools/ToolPreviewGeometry.h"
 
+#include "ToolTestSupport.h"
 #include "geometry/GeometryHelpers.h"
+#include "geometry/SKPath.h"
 #include "support/PointExpectations.h"
+#include "tools/DrawingTools.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -39,6 +43,46 @@ TEST(ArcPreview, WithTwoPointsOnlyTheArcAwayFromThePointerShows)
   ASSERT_TRUE(p.ok);
   ASSERT_EQ(p.arcs.size(), 1u);
   EXPECT_LT(p.arcs[0].centre.y, 0.0f) << "the centre on the far side: the arc bulges towards the pointer";
+}
+
+// Regression: on a chord of exactly 2r, or a longer one brought to 2r, the preview showed the
+// half circle on the far side of the pointer while the click made the one on its side. With two
+// points picked the preview is exactly the arc the third click at the pointer makes, bulging
+// towards it.
+TEST(ArcPreview, WithTwoPointsThePreviewIsTheArcTheThirdClickMakes)
+{
+  DrawingToolOptions o;
+  o.arcMode = ArcToolMode::Radius;
+  o.arcRadius = 10;
+  const TPointF S{10, 20};
+  struct Case {
+    const char* chord;
+    TPointF E;
+  };
+  const Case chords[] = {{"2r", {30, 20}}, {"more than 2r", {40, 20}}, {"16 mm", {26, 20}}};
+  for (const Case& c : chords)
+    for (const float side : {-1.0f, 1.0f}) {
+      const TPointF pointer{20, 20 + 10 * side};
+      SCOPED_TRACE(std::string("chord ") + c.chord + (side < 0 ? ", pointer above" : ", pointer below"));
+      const RadiusArcPreview preview = PreviewRadiusArc({S, c.E}, pointer, o);
+      ASSERT_TRUE(preview.ok);
+      ASSERT_EQ(preview.arcs.size(), 1u);
+      const PreviewArc& shown = preview.arcs[0];
+
+      TestEditor e;
+      AddArcPoint(e.ctx, S, {}, o);
+      AddArcPoint(e.ctx, c.E, {}, o);
+      const CreatedShapes made = AddArcPoint(e.ctx, pointer, {}, o);
+      ASSERT_EQ(made.shapes.size(), 1u);
+      const TSK_Path& arc = *made.shapes[0];
+      expectNear(shown.centre, arc.FCenter, 1e-4f);
+      EXPECT_FLOAT_EQ(shown.radius, arc.FWidth);
+      expectNear(shown.start, arc.FStartPt, 1e-4f);
+      expectNear(shown.end, arc.FEndPt, 1e-4f);
+      EXPECT_FLOAT_EQ(shown.sweep, arc.FSweepAngle);
+      const TPointF middle = RotatePointAround(shown.start, shown.centre, shown.sweep / 2);
+      EXPECT_GT((middle.y - 20) * side, 0.0f) << "the arc bulges towards the pointer";
+    }
 }
 
 TEST(ArcPreview, HalfMoonRatioSetsTheRadius)

@@ -50,6 +50,7 @@ public:
   bool isLeatherSimulatorActive() const override { return leatherSimulator; }
   void clearStitchIntersections() override { ++calls["clearStitchIntersections"]; }
   void LeaveTextEditing() override { ++calls["LeaveTextEditing"]; }
+  void EndTextEditing() override { ++calls["EndTextEditing"]; }
   void ShowMessage(const std::string& text) override { messages.push_back(text); }
   void setStatusText(const std::string& text) override { status = text; }
   const ITextOutlineProvider* textOutlines() const override { return fonts; }

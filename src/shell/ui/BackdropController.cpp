@@ -649,25 +649,18 @@ void BackdropController::paintOverlay(CanvasOverlayStep step, CanvasPainter& can
       for (const PaintJob& job : m_jobs) paintJob(job, qt->qpainter());
     }
   } else if (step == CanvasOverlayStep::BackdropHandles) {
-    auto* qt = dynamic_cast<QtCanvasPainter*>(&canvas);
     const std::optional<int> chosen = GetSelectedBackdrop();
-    if (!chosen || !qt) return;
-    QPainter& p = qt->qpainter();
+    if (!chosen) return;
     const TPointF c = view.worldToScreen(at(*chosen)->GetBackdropRotationCentre());
-    const QPointF q(c.x, c.y);
     const bool active = m_state.input.FPivotHover || m_tools.canvasInput().input().FDraggingPivot.has_value();
-    const auto draw = [&p, q](const QPen& pen, double opacity) {
-      p.save();
-      p.setOpacity(opacity);
-      p.setPen(pen);
-      p.setBrush(Qt::NoBrush);
-      p.drawLine(q - QPointF(16, 0), q + QPointF(16, 0));
-      p.drawLine(q - QPointF(0, 16), q + QPointF(0, 16));
-      p.drawEllipse(QRectF(q - QPointF(5, 5), q + QPointF(5, 5)));
-      p.restore();
+    const auto draw = [&canvas, c](const CanvasStroke& stroke, float opacity) {
+      canvas.stroke = stroke;
+      canvas.drawLine(c - TPointF{16, 0}, c + TPointF{16, 0}, opacity);
+      canvas.drawLine(c - TPointF{0, 16}, c + TPointF{0, 16}, opacity);
+      canvas.drawEllipse({c.x - 5, c.y - 5, c.x + 5, c.y + 5}, opacity);
     };
-    draw(QPen(Qt::white, 4.0), 0.9);
-    draw(QPen(active ? qcolor(defs.SelectionColor) : QColor(Qt::black), 1.5), 1.0);
+    draw({0xFFFFFFFF, 4.0f, TStrokeDash::Solid}, 0.9f);
+    draw({active ? defs.SelectionColor : TAlphaColor(0xFF000000), 1.5f, TStrokeDash::Solid}, 1.0f);
   }
 }
 

@@ -86,6 +86,9 @@ void TextToolController::buildTab()
   btnCancelTextEditing->setObjectName("btnCancelTextEditing");
   m_frame.setDesignText(btnCancelTextEditing, "Cancel");
   btnCancelTextEditing->setEnabled(false);
+  // A click on Cancel leaves the focus in the box: the box losing it would commit the text
+  // Cancel is meant to drop. Tab still reaches the button.
+  btnCancelTextEditing->setFocusPolicy(Qt::TabFocus);
   row->addWidget(btnCancelTextEditing);
 
   b.nbFontSize = numberBox(page, "nbFontSize", m_state.settings.FSettingsControls.nbFontSize, 1, 1000, 0.5, 1);
@@ -285,10 +288,11 @@ void TextToolController::LeaveTextEditing()
     closeBox();
     return;
   }
+  // The box lets go without committing the text it shows again.
   m_filling = true;
   edText->setText(QString::fromStdString(*committed));
-  m_filling = false;
   edText->clearFocus();
+  m_filling = false;
 }
 
 void TextToolController::btnCancelTextEditingClick()

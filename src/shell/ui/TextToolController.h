@@ -71,6 +71,7 @@ private:
   // TextEditing
   void StartTextShape(TPointF p) override;
   void OpenTextForEditing(TSK_Path& text) override;
+  // Also TextInputBox's: the edit ends with the box emptied and disabled.
   void EndTextEditing() override;
   bool TextBoxFocused() const override;
   void RestoreEditedText() override;

@@ -98,6 +98,10 @@ public:
   {
     if (TextInputBox* box = m_tools.features().textInput) box->LeaveTextEditing();
   }
+  void EndTextEditing() override
+  {
+    if (TextInputBox* box = m_tools.features().textInput) box->EndTextEditing();
+  }
   void showTextRotation(float degrees) override
   {
     if (TextInputBox* box = m_tools.features().textInput) box->showTextRotation(degrees);

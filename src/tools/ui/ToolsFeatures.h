@@ -62,6 +62,8 @@ class TextInputBox {
 public:
   virtual ~TextInputBox() = default;
   virtual void LeaveTextEditing() = 0;
+  // The edit is over: the box is emptied and disabled with its cancel button.
+  virtual void EndTextEditing() = 0;
   // The rotation box shows a turned text's rotation (restyling nothing).
   virtual void showTextRotation(float degrees) = 0;
 };

@@ -1,6 +1,8 @@
 // The window's keys and pointer as a user meets them, offscreen:
 // - a text typed while the pointer moves over the canvas between the keystrokes lands in the text
-//   box (the tool letters do not take it); Esc in the box shows the stored text again;
+//   box (the tool letters do not take it); Esc in the box shows the stored text again; a click
+//   on Cancel commits nothing (a new text leaves no shape, a committed one keeps its text);
+//   Undo ending the edit empties and disables the box;
 // - a click that selects a text shows the Text tab;
 // - Q, Q turns the mandala mode on and off again with its switch, every tool enabled after;
 // - the digit 5 restyles the selection like a click on swatch #05;
@@ -33,7 +35,9 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 
 using namespace skivora;
@@ -119,6 +123,54 @@ TEST_F(InputWindow, EscInTheTextBoxShowsTheStoredTextAgain)
   EXPECT_EQ(made->FText, "abc");
   EXPECT_EQ(window->state().text.FEditingText, made) << "the edit goes on";
   EXPECT_EQ(input().pressedTool(), ToolButton::sbText);
+}
+
+// Regression: clicking Cancel took the focus from the text box first, and the box losing it
+// committed the typed text: a new "qq" stayed in the document, a committed "abc" became "xyz"
+// with an undo step of its own. The click goes through the application as a user's does.
+TEST_F(InputWindow, CancelClickedAfterTypingCommitsNothing)
+{
+  press(ToolButton::sbText);
+  click({20, 20});
+  if (QApplication::focusWidget() != text().edText) GTEST_SKIP() << "the platform gives no focus";
+  QTest::keyClicks(text().edText, "qq");
+  QTest::mouseClick(text().btnCancelTextEditing, Qt::LeftButton);
+  EXPECT_EQ(doc().count(), 0) << "no TEXT shape is left";
+  EXPECT_EQ(window->state().text.FEditingText, nullptr);
+  EXPECT_FALSE(text().edText->isEnabled());
+  EXPECT_EQ(text().edText->text(), "");
+  EXPECT_FALSE(text().btnCancelTextEditing->isEnabled());
+
+  TSK_Path* made = addText({20, 20}, "abc");
+  ASSERT_NE(made, nullptr);
+  ASSERT_EQ(made->FText, "abc");
+  const size_t steps = window->state().undo.FUndoList.size();
+  text().edText->setFocus();
+  QApplication::processEvents();
+  ASSERT_EQ(QApplication::focusWidget(), text().edText);
+  text().edText->selectAll();
+  QTest::keyClicks(text().edText, "xyz");
+  ASSERT_EQ(text().edText->text(), "xyz");
+  QTest::mouseClick(text().btnCancelTextEditing, Qt::LeftButton);
+  EXPECT_EQ(made->FText, "abc");
+  EXPECT_EQ(text().edText->text(), "abc");
+  EXPECT_EQ(window->state().undo.FUndoList.size(), steps) << "no undo step";
+  EXPECT_EQ(window->state().text.FEditingText, made) << "the edit goes on";
+  EXPECT_EQ(doc().count(), 1);
+}
+
+// Undo ends the edit of the text it takes away: the box is emptied and disabled with Cancel.
+TEST_F(InputWindow, UndoEndingTheEditEmptiesAndDisablesTheTextBox)
+{
+  TSK_Path* made = addText({20, 20}, "abc");
+  ASSERT_NE(made, nullptr);
+  ASSERT_TRUE(text().edText->isEnabled());
+  window->tools().actUndo->trigger();
+  ASSERT_EQ(doc().count(), 0);
+  EXPECT_EQ(window->state().text.FEditingText, nullptr);
+  EXPECT_EQ(text().edText->text(), "");
+  EXPECT_FALSE(text().edText->isEnabled());
+  EXPECT_FALSE(text().btnCancelTextEditing->isEnabled());
 }
 
 TEST_F(InputWindow, AClickThatSelectsATextShowsTheTextTab)
