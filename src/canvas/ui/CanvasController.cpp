@@ -253,7 +253,8 @@ void CanvasController::buildViewActions()
 void CanvasController::buildStatusBar()
 {
   QStatusBar* bar = m_frame.statusBar();
-  lblStatus = new QLabel(bar);
+  // Until the pointer first moves over the canvas.
+  lblStatus = new QLabel("Coordinate Info:", bar);
   lblStatus->setObjectName("lblStatus");
   bar->addWidget(lblStatus, 1);
   const struct {
@@ -525,6 +526,10 @@ void CanvasController::fitStatusHeight()
   const QFontMetrics metrics = lblStatus->fontMetrics();
   const int twoLines =
       std::max(2 * metrics.lineSpacing(), metrics.boundingRect(QRect(0, 0, 1000, 1000), 0, kScripts).height());
+  // A label's height for a width is never below its minimum height: without letting go of the
+  // height fixed for a longer text (or for the narrow label before the window was laid out), the
+  // label would never shrink back.
+  lblStatus->setMinimumHeight(0);
   lblStatus->setFixedHeight(std::max(twoLines, lblStatus->heightForWidth(lblStatus->width())));
 }
 
