@@ -529,7 +529,7 @@ void CanvasController::fitStatusHeight()
   // A label's height for a width is never below its minimum height: without letting go of the
   // height fixed for a longer text (or for the narrow label before the window was laid out), the
   // label would never shrink back.
-  lblStatus->setMinimumHeight(0);
+  if (lblStatus->minimumHeight() > twoLines) lblStatus->setMinimumHeight(twoLines);
   lblStatus->setFixedHeight(std::max(twoLines, lblStatus->heightForWidth(lblStatus->width())));
 }
 
