@@ -1,4 +1,4 @@
-// The built-in table: fifteen languages, 730 keys, 9,838 phrases; 566 keys in every language,
+// The built-in table: fifteen languages, 732 keys, 9,868 phrases; 568 keys in every language,
 // 80 in all but "uk", 24 only in "ja" and "en", 53 in "ja", "en" and "de"; every language's
 // "two-letter-codes" phrase is its own id; phrases are kept byte for byte (blanks at either end,
 // CR LF breaks, non-ASCII); the eleven formatted keys carry the same printf placeholders, in the
@@ -208,11 +208,11 @@ TEST_F(BuiltInPhrasesTest, HoldsFifteenLanguagesAndExactlyThose)
 TEST_F(BuiltInPhrasesTest, PhraseCountsPerLanguageAndInAll)
 {
   const std::pair<const char*, std::size_t> expected[] = {
-      {"ja", 730}, {"en", 730}, {"am", 646}, {"de", 706}, {"es", 646}, {"fr", 646},    {"it", 646}, {"no", 646},
-      {"pl", 646}, {"pb", 646}, {"ro", 646}, {"ru", 646}, {"tr", 646}, {"zh-cn", 646}, {"uk", 566}};
+      {"ja", 732}, {"en", 732}, {"am", 648}, {"de", 708}, {"es", 648}, {"fr", 648},    {"it", 648}, {"no", 648},
+      {"pl", 648}, {"pb", 648}, {"ro", 648}, {"ru", 648}, {"tr", 648}, {"zh-cn", 648}, {"uk", 568}};
   for (const auto& [id, n] : expected) EXPECT_EQ(m_dict->language(id)->size(), n) << id;
-  EXPECT_EQ(m_dict->phraseCount(), 9838u);
-  EXPECT_EQ(builtInPhrases().keys.size(), 730u);
+  EXPECT_EQ(m_dict->phraseCount(), 9868u);
+  EXPECT_EQ(builtInPhrases().keys.size(), 732u);
 }
 
 TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
@@ -230,7 +230,7 @@ TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
       if (lang.tryGetValue(key)) actual.insert(id);
     EXPECT_EQ(actual, expected) << key;
   }
-  EXPECT_EQ(everywhere, 566u);
+  EXPECT_EQ(everywhere, 568u);
 }
 
 TEST_F(BuiltInPhrasesTest, NoPhraseIsEmpty)

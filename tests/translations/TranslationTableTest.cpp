@@ -120,7 +120,7 @@ TEST(TMultiLang, LoadingTheBuiltInsTwiceRaisesAndChangesNothing)
 
   table.clearLanguages();
   table.loadBuiltInTranslations();
-  EXPECT_EQ(table.LangDict()->phraseCount(), 9838u);
+  EXPECT_EQ(table.LangDict()->phraseCount(), 9868u);
 }
 
 TEST(TMultiLang, ProgramTableIsOneSharedTable)

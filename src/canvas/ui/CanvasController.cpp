@@ -253,8 +253,7 @@ void CanvasController::buildViewActions()
 void CanvasController::buildStatusBar()
 {
   QStatusBar* bar = m_frame.statusBar();
-  // Until the pointer first moves over the canvas.
-  lblStatus = new QLabel("Coordinate Info:", bar);
+  lblStatus = new QLabel(bar);
   lblStatus->setObjectName("lblStatus");
   bar->addWidget(lblStatus, 1);
   const struct {
@@ -270,7 +269,7 @@ void CanvasController::buildStatusBar()
   lblStatus->setWordWrap(true);
   lblStatus->setMinimumWidth(1);
   lblStatus->installEventFilter(this);
-  fitStatusHeight();
+  showStartStatus();
   for (const auto& l : labels) {
     *l.label = new QLabel("-", bar);
     (*l.label)->setObjectName(l.name);
@@ -515,6 +514,13 @@ void CanvasController::showStatusText(const std::string& text)
   fitStatusHeight();
 }
 
+void CanvasController::showStartStatus()
+{
+  const std::string text = m_state.settings.translate("statusCoordinateInfo");
+  showStatusText(text.empty() ? "Coordinate Info:" : text);
+  m_startStatus = lblStatus->text();
+}
+
 void CanvasController::fitStatusHeight()
 {
   // Two lines high from the start, with or without a hint, so that the canvas keeps its size as
@@ -607,6 +613,8 @@ void CanvasController::RefreshStatusTexts()
 {
   if (!m_shownCoordinates.isEmpty() && lblStatus->text() == m_shownCoordinates)
     UpdateCoordinateStatus(m_state.input.FLastMousePos);
+  else if (lblStatus->text() == m_startStatus)
+    showStartStatus();
   if (!m_shownShape || lblID->text() != m_shownShape->idText || !m_state.document.PathList) return;
   const TSK_Path* shape = FindShapeById(*m_state.document.PathList, m_shownShape->id);
   if (!shape) return;

@@ -26,7 +26,8 @@ namespace skivora::ui {
 
 namespace {
 
-// The save button's own caption: the window's translation by name would make it a plain "OK".
+// The save button's own caption (without a translation): the window's translation by name would
+// make it a plain "OK".
 constexpr const char* kSaveCaption = "Save STL...";
 constexpr int kLeftWidth = 544;
 constexpr int kModeGroupHeight = 50;
@@ -450,7 +451,8 @@ QString TfrmSTLExportOptions::Tr(const char* key) const
 
 void TfrmSTLExportOptions::ApplyTranslations()
 {
-  btnOK->setText(kSaveCaption);
+  const QString save = Tr("stl_btn_save");
+  btnOK->setText(save.isEmpty() ? QString(kSaveCaption) : save);
   if (!m_multiLang) return;
   // Controls whose name is a key take its text; the Save button keeps its own.
   for (QWidget* w : findChildren<QWidget*>()) {

@@ -1,7 +1,7 @@
 // The window's STL export command offscreen: with nothing selected it says so and shows no
-// dialog; the save button reads "Save STL..." in every language, though the window translates
-// the dialog's controls by name; a user opens a document with a pricked outline and a text, selects them, exports a
-// pattern with a top fillet after turning the preview, then a positioning jig as
+// dialog; the save button reads "Save STL..." (in German "STL speichern...") though the window
+// translates the dialog's controls by name, where "btnOK" is "OK"; a user opens a document with a pricked outline and a
+// text, selects them, exports a pattern with a top fillet after turning the preview, then a positioning jig as
 // "template.stl"; both files are closed solids, and the document is exactly as it was read,
 // not even marked changed.
 #include "document/DocumentFile.h"
@@ -97,7 +97,9 @@ TEST(StlExportWindow, TheSaveButtonKeepsItsCaptionAfterTheWindowTranslatesTheDia
   auto circle = skivora::test::makeCircle({20, 20}, 10, doc.getNextID());
   circle->SetSelected(true);
   doc.add(std::move(circle), 0);
-  for (const char* language : {"en", "de", "ja"}) {
+  const std::pair<const char*, const char*> captions[] = {
+      {"en", "Save STL..."}, {"de", "STL speichern..."}, {"ja", "STL を保存..."}};
+  for (const auto& [language, expected] : captions) {
     SCOPED_TRACE(language);
     w->ApplyLanguage(language);
     QString caption;
@@ -108,7 +110,7 @@ TEST(StlExportWindow, TheSaveButtonKeepsItsCaptionAfterTheWindowTranslatesTheDia
       d.reject();
     });
     w->stlExport().actExportAsSTL->trigger();
-    EXPECT_EQ(caption.toStdString(), "Save STL...");
+    EXPECT_EQ(caption.toStdString(), expected);
   }
   w->ApplyLanguage("en");
   w->state().document.MarkModified(false);
