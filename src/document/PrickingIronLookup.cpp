@@ -3,6 +3,8 @@
 #include "platform/Json.h"
 #include "platform/NumberText.h"
 
+#include <optional>
+
 namespace skivora {
 
 TPrickingIronGroup* FindPrickingIronGroup(const PrickingIronGroupList& groups, std::string_view bladeType,
@@ -55,18 +57,40 @@ float pitchOf(JsonNode object)
   return 0.0f;
 }
 
+struct ShortForm {
+  std::string bladeType;
+  float pitch = 0.0f;
+};
+
+// The stored short form of the shape's iron; nullopt without an object "pr".
+std::optional<ShortForm> shortFormOf(JsonNode shapeJson)
+{
+  const JsonNode pr = shapeJson.find("pr");
+  if (!pr.isObject()) return std::nullopt;
+  return ShortForm{textOf(pr, "bt"), pitchOf(pr)};
+}
+
 } // namespace
 
 std::shared_ptr<const TPrickingIron> PrickingIronForShapeJson(JsonNode shapeJson, const PrickingIronGroupList& groups,
                                                               UnknownPrickingIrons& unknown)
 {
-  const JsonNode pr = shapeJson.find("pr");
-  if (!pr.isObject()) return nullptr;
-  const std::string bladeType = textOf(pr, "bt");
-  const float pitch = pitchOf(pr);
-  if (TPrickingIronGroup* g = FindPrickingIronGroup(groups, bladeType, false, pitch)) return g->sharedPrickingIron();
-  if (TPrickingIronGroup* g = FindPrickingIronGroup(groups, bladeType, true, pitch)) return g->sharedPrickingIron();
-  return unknown.ironFor(bladeType, pitch);
+  const std::optional<ShortForm> form = shortFormOf(shapeJson);
+  if (!form) return nullptr;
+  if (TPrickingIronGroup* g = FindPrickingIronGroup(groups, form->bladeType, false, form->pitch))
+    return g->sharedPrickingIron();
+  if (TPrickingIronGroup* g = FindPrickingIronGroup(groups, form->bladeType, true, form->pitch))
+    return g->sharedPrickingIron();
+  return unknown.ironFor(form->bladeType, form->pitch);
+}
+
+std::shared_ptr<const TPrickingIron>
+PrickingIronForRepositoryPartJson(JsonNode partJson, const PrickingIronGroupList& groups, UnknownPrickingIrons& unknown)
+{
+  const ShortForm form = shortFormOf(partJson).value_or(ShortForm{});
+  if (TPrickingIronGroup* g = FindPrickingIronGroup(groups, form.bladeType, false, form.pitch))
+    return g->sharedPrickingIron();
+  return unknown.ironFor(form.bladeType, form.pitch);
 }
 
 } // namespace skivora

@@ -37,9 +37,16 @@ private:
   PrickingIronGroupList m_groups;
 };
 
-// The iron for a shape's JSON object: null without an object "pr"; else the group with that blade
-// type and pitch, else the first with that blade type, else an unknown iron.
+// The iron for a shape's JSON object of a document or the clipboard: null without an object "pr";
+// else the group with that blade type and pitch, else the first with that blade type, else an
+// unknown iron.
 std::shared_ptr<const TPrickingIron> PrickingIronForShapeJson(JsonNode shapeJson, const PrickingIronGroupList& groups,
                                                               UnknownPrickingIrons& unknown);
+
+// The iron for a part of the parts repository: the group with exactly that blade type and pitch,
+// else an unknown iron; a part without "pr" gets the unknown iron of no blade type and pitch 0.
+std::shared_ptr<const TPrickingIron> PrickingIronForRepositoryPartJson(JsonNode partJson,
+                                                                       const PrickingIronGroupList& groups,
+                                                                       UnknownPrickingIrons& unknown);
 
 } // namespace skivora

@@ -4,6 +4,7 @@
 #include "document/FileReplace.h"
 #include "platform/Base64.h"
 #include "platform/ZipArchive.h"
+#include "translations/PhraseFormat.h"
 
 #include <algorithm>
 #include <system_error>
@@ -259,12 +260,15 @@ CatalogImportResult ImportCatalogShopJson(TSK_CatalogDict& dict, std::string_vie
   return result;
 }
 
-std::string UnreadCatalogEntriesText(const std::vector<UnreadCatalogFile>& files)
+std::string UnreadCatalogEntriesText(const std::vector<UnreadCatalogFile>& files, const Translate& translate)
 {
-  std::string text = "Some entries of the leather catalog could not be read and are not shown. They stay in "
-                     "their files as they are.";
+  std::string text = formatPhrase(translate("catalogEntriesUnread"),
+                                  "Some entries of the leather catalog could not be read and are not shown. They stay "
+                                  "in their files as they are.",
+                                  {});
   for (const UnreadCatalogFile& f : files)
-    text += "\n" + f.file.string() + ": " + std::to_string(f.entries) + " item(s)";
+    text +=
+        "\n" + f.file.string() + ": " + formatPhrase(translate("catalogEntriesUnreadCount"), "%d item(s)", {f.entries});
   return text;
 }
 

@@ -2,6 +2,7 @@
 // The catalogue's files: one JSON file per shop in the catalogs folder with "shop_index.txt"
 // giving their order, the older single file "catalog_shops.json" read as a fallback, and the
 // exchange file (".ctlg") that carries one shop between users and from the maker's server.
+#include "canvas/StatusTexts.h" // Translate
 #include "shell/Catalog.h"
 
 #include <cstdint>
@@ -65,8 +66,9 @@ struct CatalogImportResult {
   int picturesRefused = 0;         // installed without these pictures: over the catalogue's budget
 };
 
-// The start-up's word on catalogue entries that could not be read: each file with how many.
-std::string UnreadCatalogEntriesText(const std::vector<UnreadCatalogFile>& files);
+// The start-up's word on catalogue entries that could not be read, in the window's language:
+// each file with how many.
+std::string UnreadCatalogEntriesText(const std::vector<UnreadCatalogFile>& files, const Translate& translate);
 
 // "<n> leather picture(s) of this catalog are not shown: ..." for pictures over the budget.
 std::string CatalogPicturesRefusedText(int count);

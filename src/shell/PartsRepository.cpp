@@ -130,9 +130,10 @@ bool PartsRepository::LoadRepositoryPart(const std::string& id, const PartReadCo
 
 std::unique_ptr<TSK_Path> PartsRepository::LoadPartShape(JsonNode jo, const PartReadContext& ctx)
 {
-  // A part without "pr" has no iron; an iron the program lacks is kept with the unknown ones.
+  // An iron the program lacks, and the missing iron of a part without "pr", are kept with the
+  // unknown ones.
   std::shared_ptr<const TPrickingIron> iron =
-      PrickingIronForShapeJson(jo, m_stitch.FPrickingIronGroups, m_stitch.FUnknownPrickingIrons);
+      PrickingIronForRepositoryPartJson(jo, m_stitch.FPrickingIronGroups, m_stitch.FUnknownPrickingIrons);
   auto shape = std::make_unique<TSK_Path>(-1, ctx.pen.color, ctx.pen.thickness, ctx.pen.dash, -1);
   try {
     shape->loadJson(jo, std::move(iron));

@@ -23,6 +23,7 @@
 #include "shell/UpdateCheck.h"
 #include "support/HostilePictures.h"
 #include "support/TestEnvironment.h"
+#include "translations/TMultiLang.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -242,10 +243,18 @@ TEST(CatalogFiles, EntriesThatCannotBeReadAreCountedPerFileAndSavedBackAsRead)
   TSK_CatalogDict dict;
   ASSERT_TRUE(dict.loadShops(folder));
   EXPECT_EQ(dict.unreadFiles(), (std::vector<UnreadCatalogFile>{{fileA, 3}})) << "two items and a brand, one file";
-  EXPECT_EQ(UnreadCatalogEntriesText(dict.unreadFiles()),
+  TMultiLang table;
+  const auto in = [&table](const char* language) {
+    return [&table, language](std::string_view key) { return table.getTranslation(language, std::string(key)); };
+  };
+  EXPECT_EQ(UnreadCatalogEntriesText(dict.unreadFiles(), in("en")),
             "Some entries of the leather catalog could not be read and are not shown. They stay in their files as "
             "they are.\n" +
                 fileA.string() + ": 3 item(s)");
+  EXPECT_EQ(UnreadCatalogEntriesText(dict.unreadFiles(), in("de")),
+            "Einige Einträge des Lederkatalogs konnten nicht gelesen werden und werden nicht angezeigt. Sie bleiben "
+            "unverändert in ihren Dateien.\n" +
+                fileA.string() + ": 3 Eintrag/Einträge");
   ASSERT_EQ(shopNames(dict), (std::vector<std::string>{"A", "B"}));
   TSK_CatalogShop& a = *dict.shops()[0];
   ASSERT_EQ(a.Brands.size(), 1u);

@@ -1,8 +1,10 @@
 // The parts repository: the built-in parts at first start, part files named only by braced GUIDs,
-// the folder tree (a part listed twice stands once), sorting, new folder names and import; a copy
-// of the program closing after another keeps the other's folders.
+// a part's iron (only one of exactly its blade type and pitch, else an unknown one, also without
+// "pr"), the folder tree (a part listed twice stands once), sorting, new folder names and import;
+// a copy of the program closing after another keeps the other's folders.
 #include "shell/PartsRepository.h"
 
+#include "document/BuiltInPrickingIrons.h"
 #include "document/SettingsState.h"
 #include "document/StitchState.h"
 #include "geometry/SKPath.h"
@@ -115,7 +117,8 @@ TEST(PartsRepository, FileNamesComeOnlyFromBracedGuids)
   ASSERT_EQ(r.repo.parts().size(), 1u);
   TSK_Path& part = *r.repo.parts()[0];
   EXPECT_EQ(part.FGUID, kGuidA) << "the part takes its file's name";
-  EXPECT_EQ(part.PrickingIron(), nullptr) << "a part without \"pr\" has no iron";
+  ASSERT_NE(part.PrickingIron(), nullptr) << "a part without \"pr\" has the iron of no blade type and pitch 0";
+  EXPECT_EQ(part.PrickingIron()->FBladeType, "");
   part.FName = "renamed";
   r.repo.SavePartToRepository(part);
   EXPECT_FALSE(fs::exists(dir / (std::string(kGuidB) + ".skcr")));
@@ -124,6 +127,54 @@ TEST(PartsRepository, FileNamesComeOnlyFromBracedGuids)
   EXPECT_FALSE(fs::exists(dir / (std::string(kGuidA) + ".skcr")));
   EXPECT_TRUE(r.repo.root().FShapes.empty());
   EXPECT_TRUE(r.repo.parts().empty());
+}
+
+TEST(PartsRepository, APartTakesOnlyTheIronOfExactlyItsPitchElseAnUnknownOne)
+{
+  Repo r("repo-irons");
+  CreateDefaultPrickingIrons(r.stitch.FPrickingIronGroups, false, "en");
+  const struct {
+    const char* guid;
+    const char* bladeType; // null: the part has no "pr"
+    float pitch;
+    const char* expectedName;
+  } cases[] = {
+      {kGuidA, "D", 4.0f, "Diamond 4mm"},
+      {kGuidB, "D", 4.25f, "Unknown 4.25mm"}, // no diamond iron of 4.25 mm: not the first diamond iron
+      {kGuidC, nullptr, 0.0f, "Unknown 0mm"},
+  };
+  const fs::path dir = r.settings.FRepositoryPath;
+  std::string index;
+  for (const auto& c : cases) {
+    JsonValue file = JsonValue::object();
+    file["meta"] = JsonValue::object();
+    file["meta"]["file_type"] = kRepositoryFileType;
+    file["meta"]["version"] = "3.7.5";
+    file["repository"] = makePart(c.guid, c.guid)->toJson();
+    if (c.bladeType) {
+      TPrickingIron iron;
+      iron.FBladeType = c.bladeType;
+      iron.FPitch = c.pitch;
+      file["repository"]["pr"] = iron.toJsonObjectMinimal();
+    }
+    test::writeFileBytes(dir / (std::string(c.guid) + ".skcr"), jsonFileBytes(file));
+    index += std::string(c.guid) + "\r\n";
+  }
+  test::writeFileBytes(dir / kRepositoryIndexFile, index);
+  r.repo.LoadRepositoryIndex({});
+  ASSERT_EQ(r.repo.parts().size(), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(i);
+    const TPrickingIron* iron = r.repo.parts()[i]->PrickingIron();
+    ASSERT_NE(iron, nullptr);
+    EXPECT_EQ(iron->FName, cases[i].expectedName);
+    EXPECT_EQ(iron->FBladeType, cases[i].bladeType ? cases[i].bladeType : "");
+    EXPECT_EQ(iron->FPitch, cases[i].pitch);
+  }
+  const TPrickingIronGroup* diamond4 = FindPrickingIronGroup(r.stitch.FPrickingIronGroups, "D", false, 4.0f);
+  ASSERT_NE(diamond4, nullptr);
+  EXPECT_EQ(r.repo.parts()[0]->PrickingIron(), &diamond4->PrickingIron()) << "the group's own iron";
+  EXPECT_EQ(r.stitch.FUnknownPrickingIrons.count(), 2);
 }
 
 TEST(PartsRepository, TreeRoundTripAndAPartListedTwiceStandsOnce)

@@ -1,4 +1,4 @@
-// The built-in table: fifteen languages, 730 keys, 10,414 phrases; 614 keys in every language,
+// The built-in table: fifteen languages, 734 keys, 10,474 phrases; 618 keys in every language,
 // 80 in all but "uk", 24 only in "ja" and "en", 12 in "ja", "en" and "de"; every key the program
 // adds to the listed classes has a phrase in all fifteen languages; every language's
 // "two-letter-codes" phrase is its own id; phrases are kept byte for byte (blanks at either end,
@@ -153,11 +153,11 @@ TEST_F(BuiltInPhrasesTest, HoldsFifteenLanguagesAndExactlyThose)
 TEST_F(BuiltInPhrasesTest, PhraseCountsPerLanguageAndInAll)
 {
   const std::pair<const char*, std::size_t> expected[] = {
-      {"ja", 730}, {"en", 730}, {"am", 694}, {"de", 706}, {"es", 694}, {"fr", 694},    {"it", 694}, {"no", 694},
-      {"pl", 694}, {"pb", 694}, {"ro", 694}, {"ru", 694}, {"tr", 694}, {"zh-cn", 694}, {"uk", 614}};
+      {"ja", 734}, {"en", 734}, {"am", 698}, {"de", 710}, {"es", 698}, {"fr", 698},    {"it", 698}, {"no", 698},
+      {"pl", 698}, {"pb", 698}, {"ro", 698}, {"ru", 698}, {"tr", 698}, {"zh-cn", 698}, {"uk", 618}};
   for (const auto& [id, n] : expected) EXPECT_EQ(m_dict->language(id)->size(), n) << id;
-  EXPECT_EQ(m_dict->phraseCount(), 10414u);
-  EXPECT_EQ(builtInPhrases().keys.size(), 730u);
+  EXPECT_EQ(m_dict->phraseCount(), 10474u);
+  EXPECT_EQ(builtInPhrases().keys.size(), 734u);
 }
 
 TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
@@ -175,7 +175,7 @@ TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
       if (lang.tryGetValue(key)) actual.insert(id);
     EXPECT_EQ(actual, expected) << key;
   }
-  EXPECT_EQ(everywhere, 614u);
+  EXPECT_EQ(everywhere, 618u);
 }
 
 // Only the keys listed with fewer languages may lack one; every other key, and so every key the

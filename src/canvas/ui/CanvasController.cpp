@@ -269,7 +269,7 @@ void CanvasController::buildStatusBar()
   lblStatus->setWordWrap(true);
   lblStatus->setMinimumWidth(1);
   lblStatus->installEventFilter(this);
-  fitStatusHeight();
+  showStartStatus();
   for (const auto& l : labels) {
     *l.label = new QLabel("-", bar);
     (*l.label)->setObjectName(l.name);
@@ -514,6 +514,13 @@ void CanvasController::showStatusText(const std::string& text)
   fitStatusHeight();
 }
 
+void CanvasController::showStartStatus()
+{
+  const std::string text = m_state.settings.translate("statusCoordinateInfo");
+  showStatusText(text.empty() ? "Coordinate Info:" : text);
+  m_startStatus = lblStatus->text();
+}
+
 void CanvasController::fitStatusHeight()
 {
   // Two lines high from the start, with or without a hint, so that the canvas keeps its size as
@@ -525,6 +532,10 @@ void CanvasController::fitStatusHeight()
   const QFontMetrics metrics = lblStatus->fontMetrics();
   const int twoLines =
       std::max(2 * metrics.lineSpacing(), metrics.boundingRect(QRect(0, 0, 1000, 1000), 0, kScripts).height());
+  // A label's height for a width is never below its minimum height: without letting go of the
+  // height fixed for a longer text (or for the narrow label before the window was laid out), the
+  // label would never shrink back.
+  if (lblStatus->minimumHeight() > twoLines) lblStatus->setMinimumHeight(twoLines);
   lblStatus->setFixedHeight(std::max(twoLines, lblStatus->heightForWidth(lblStatus->width())));
 }
 
@@ -602,6 +613,8 @@ void CanvasController::RefreshStatusTexts()
 {
   if (!m_shownCoordinates.isEmpty() && lblStatus->text() == m_shownCoordinates)
     UpdateCoordinateStatus(m_state.input.FLastMousePos);
+  else if (lblStatus->text() == m_startStatus)
+    showStartStatus();
   if (!m_shownShape || lblID->text() != m_shownShape->idText || !m_state.document.PathList) return;
   const TSK_Path* shape = FindShapeById(*m_state.document.PathList, m_shownShape->id);
   if (!shape) return;

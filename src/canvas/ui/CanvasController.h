@@ -124,8 +124,8 @@ public:
   void ShowRangeLabel(const std::string& text);
   // The labels that follow the selection.
   void showSelectionLabels(const std::vector<TSK_Path*>& selection);
-  // After a language or unit switch: the position and the shape's details are written again in
-  // the new words and units, where the labels still show them.
+  // After a language or unit switch: the first text, the position and the shape's details are
+  // written again in the new words and units, where the labels still show them.
   void RefreshStatusTexts();
 
 protected:
@@ -157,6 +157,7 @@ private:
   std::string m_statusHint;
   // What the position and shape labels were last written from, to write them again.
   QString m_shownCoordinates;
+  QString m_startStatus; // "Coordinate Info:" as written, until the pointer first moves
   struct ShownShape {
     int32_t id = 0;
     int selectionCount = 0;
@@ -169,6 +170,8 @@ private:
   ViewTransform currentView() const;
   void fitView();
   void fitStatusHeight();
+  // The status label's text until the pointer first moves, in the interface language.
+  void showStartStatus();
   // After the handlers that asked for a new picture have run, as the picture itself comes.
   void showPaintedEllipseInfoLater();
 

@@ -105,7 +105,8 @@ private:
 };
 
 PatternAidsController::PatternAidsController(EditorState& state, MainWindowFrame& frame, CanvasController& canvas,
-                                             ToolsController& tools, PrickingController& pricking)
+                                             ToolsController& tools, PrickingController& pricking,
+                                             TGlobalEdit* globalEdit)
     : m_state(state), m_frame(frame), m_canvas(canvas), m_tools(tools), m_pricking(pricking),
       m_prompts(makeModalExchangePrompts(frame.window()))
 {
@@ -144,7 +145,7 @@ PatternAidsController::PatternAidsController(EditorState& state, MainWindowFrame
     return (tick->FStartPt + tick->FEndPt) * 0.5f;
   };
 
-  m_diceCup = new TfrmDiceCup(frame.window());
+  m_diceCup = new TfrmDiceCup(frame.window(), globalEdit);
   m_diceCup->setWindowModality(Qt::ApplicationModal);
   m_letterStamps = new TfrmLetterStampSimulator(frame.window());
   m_letterStamps->setWindowModality(Qt::ApplicationModal);

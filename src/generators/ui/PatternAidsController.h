@@ -27,6 +27,7 @@ namespace skivora::ui {
 class CanvasController;
 class ExchangePrompts;
 class PrickingController;
+class TGlobalEdit;
 class TfrmDiceCup;
 class TfrmLetterStampSimulator;
 class ToolsController;
@@ -38,8 +39,9 @@ public:
   // in the current pen; returns the crossing.
   using DistanceMarker = std::function<std::optional<TPointF>(TPointF from, TPointF towards, float distance)>;
 
+  // globalEdit: the overlay editor the cup's length boxes open (none without it).
   PatternAidsController(EditorState& state, MainWindowFrame& frame, CanvasController& canvas, ToolsController& tools,
-                        PrickingController& pricking);
+                        PrickingController& pricking, TGlobalEdit* globalEdit);
   ~PatternAidsController() override;
 
   QAction* actDrawBoundary = nullptr;

@@ -1,7 +1,6 @@
 #include "generators/ui/TfrmDiceCup.h"
 
 #include "document/ui/NumberBox.h"
-#include "document/ui/NumberBoxUnits.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -59,7 +58,7 @@ TNumberBox* lengthBox(QWidget* parent, const char* name, double value, double ma
 
 } // namespace
 
-TfrmDiceCup::TfrmDiceCup(QWidget* parent) : QDialog(parent)
+TfrmDiceCup::TfrmDiceCup(QWidget* parent, TGlobalEdit* globalEdit) : QDialog(parent)
 {
   setObjectName("frmDiceCup");
   setWindowTitle("Dice Cup Designer");
@@ -118,45 +117,30 @@ TfrmDiceCup::TfrmDiceCup(QWidget* parent) : QDialog(parent)
   column->addWidget(buttons);
   outer->addLayout(column);
 
-  for (TNumberBox* box : lengthBoxes())
-    box->setOnMouseEnter([this](TNumberBox& b) {
-      if (FOptions) SetLengthHint(b, FOptions->LengthFormatSettings);
-    });
+  m_lengths = std::make_unique<LengthBoxes>(
+      QList<TNumberBox*>{nbDC_TopD, nbDC_BottomD, nbDC_CupHeight, nbDC_LeatherThickness, nbDC_OffsetToStitchLine_sb,
+                         nbDC_OffsetToStitchLine_ss, nbDC_OffsetToStitchLine_sd, nbDC_OffsetToStitchLine_st},
+      globalEdit);
 }
 
-QList<TNumberBox*> TfrmDiceCup::lengthBoxes() const
-{
-  return {nbDC_TopD,
-          nbDC_BottomD,
-          nbDC_CupHeight,
-          nbDC_LeatherThickness,
-          nbDC_OffsetToStitchLine_sb,
-          nbDC_OffsetToStitchLine_ss,
-          nbDC_OffsetToStitchLine_sd,
-          nbDC_OffsetToStitchLine_st};
-}
+TfrmDiceCup::~TfrmDiceCup() = default;
 
 void TfrmDiceCup::setUnitMode(const TSK_Options& options)
 {
-  FOptions = &options;
-  if (options.UnitMode != FCurrentUnitMode) {
-    ConvertNumberBoxes(lengthBoxes(), options.LengthFormatSettings);
-    FCurrentUnitMode = options.UnitMode;
-  }
+  m_lengths->setUnitMode(options);
 }
 
 DiceCupInputs TfrmDiceCup::inputs() const
 {
-  const bool inch = FCurrentUnitMode == TUnitMode::umIN;
   DiceCupInputs in;
-  in.topDiameter = GetBoxValueMm(*nbDC_TopD, inch);
-  in.bottomDiameter = GetBoxValueMm(*nbDC_BottomD, inch);
-  in.height = GetBoxValueMm(*nbDC_CupHeight, inch);
-  in.leatherThickness = GetBoxValueMm(*nbDC_LeatherThickness, inch);
-  in.bottomOffset = GetBoxValueMm(*nbDC_OffsetToStitchLine_sb, inch);
-  in.sideSeamOffset = GetBoxValueMm(*nbDC_OffsetToStitchLine_ss, inch);
-  in.lowerOffset = GetBoxValueMm(*nbDC_OffsetToStitchLine_sd, inch);
-  in.upperOffset = GetBoxValueMm(*nbDC_OffsetToStitchLine_st, inch);
+  in.topDiameter = m_lengths->mm(*nbDC_TopD);
+  in.bottomDiameter = m_lengths->mm(*nbDC_BottomD);
+  in.height = m_lengths->mm(*nbDC_CupHeight);
+  in.leatherThickness = m_lengths->mm(*nbDC_LeatherThickness);
+  in.bottomOffset = m_lengths->mm(*nbDC_OffsetToStitchLine_sb);
+  in.sideSeamOffset = m_lengths->mm(*nbDC_OffsetToStitchLine_ss);
+  in.lowerOffset = m_lengths->mm(*nbDC_OffsetToStitchLine_sd);
+  in.upperOffset = m_lengths->mm(*nbDC_OffsetToStitchLine_st);
   in.compensationPercent = nbDC_CompensationFactor->Value();
   in.stitchTopRim = chkStitchTopRim->isChecked();
   return in;

@@ -48,6 +48,8 @@ void StlPreviewView::resizeEvent(QResizeEvent* event)
   m_camera.frame(m_box, aspect());
   m_camera.SceneScale = scale;
   m_sceneChanged = true;
+  // The status line states the view's size and the camera's distance.
+  if (m_onCameraChanged) m_onCameraChanged();
 }
 
 void StlPreviewView::showModel(const TTriangleList& triangles, size_t textCount, bool frame)

@@ -40,7 +40,8 @@ public:
   const std::vector<TRasterLine>& groundGrid() const { return m_grid; }
   // The status line of the view as it stands.
   std::string statusLine() const;
-  // Called after every change of the camera by the user.
+  // Called after every change of the camera by the user, and after a new size of the view
+  // framed the model again.
   void setOnCameraChanged(std::function<void()> f) { m_onCameraChanged = std::move(f); }
   // The image last drawn.
   const QImage& image() const { return m_image; }

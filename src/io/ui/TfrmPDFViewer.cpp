@@ -5,6 +5,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
 #include <QPdfDocument>
 #include <QPixmap>
 #include <QPushButton>
@@ -52,7 +53,17 @@ std::string reasonOf(QPdfDocument::Error error)
 QImage renderPdfPage(QPdfDocument& document, int page, const QSize& size)
 {
   if (page < 0 || page >= document.pageCount() || size.isEmpty()) return {};
-  return document.render(page, size);
+  QImage image = document.render(page, size);
+  if (image.isNull() || !image.hasAlphaChannel()) return image;
+  // The library leaves unpainted parts of the page transparent; paper is white.
+  image.convertTo(QImage::Format_ARGB32_Premultiplied);
+  {
+    QPainter paper(&image);
+    paper.setCompositionMode(QPainter::CompositionMode_DestinationOver);
+    paper.fillRect(image.rect(), Qt::white);
+  }
+  image.convertTo(QImage::Format_RGB32);
+  return image;
 }
 
 TfrmPDFViewer::TfrmPDFViewer(QWidget* parent) : QDialog(parent), m_askPassword(&askPasswordModally)

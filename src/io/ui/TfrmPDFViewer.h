@@ -28,7 +28,7 @@ public:
   using std::runtime_error::runtime_error;
 };
 
-// The page (0-based) of an open document as a picture of the given size in pixels.
+// The page (0-based) of an open document as a picture of the given size in pixels, on white paper.
 QImage renderPdfPage(QPdfDocument& document, int page, const QSize& size);
 
 class TfrmPDFViewer : public QDialog {

@@ -26,6 +26,9 @@ namespace skivora::ui {
 
 namespace {
 
+// The save button's own caption (without a translation): the window's translation by name would
+// make it a plain "OK".
+constexpr const char* kSaveCaption = "Save STL...";
 constexpr int kLeftWidth = 544;
 constexpr int kModeGroupHeight = 50;
 constexpr int kStitchGroupHeight = 100;
@@ -269,7 +272,7 @@ void TfrmSTLExportOptions::buildPatternControls()
   // wide (the depth of an empty mesh) is cut rather than widening the dialog.
   lblStatus->setMinimumHeight(2 * lblStatus->fontMetrics().lineSpacing());
   lblStatus->setMinimumWidth(1);
-  btnOK = named(new QPushButton("Save STL..."), "btnOK");
+  btnOK = named(new QPushButton(kSaveCaption), "btnOK");
   btnCancel = named(new QPushButton("Cancel"), "btnCancel");
   connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
   connect(btnCancel, &QPushButton::clicked, this, [this] { reject(); });
@@ -448,6 +451,8 @@ QString TfrmSTLExportOptions::Tr(const char* key) const
 
 void TfrmSTLExportOptions::ApplyTranslations()
 {
+  const QString save = Tr("stl_btn_save");
+  btnOK->setText(save.isEmpty() ? QString(kSaveCaption) : save);
   if (!m_multiLang) return;
   // Controls whose name is a key take its text; the Save button keeps its own.
   for (QWidget* w : findChildren<QWidget*>()) {

@@ -167,20 +167,6 @@ bool isReadableFile(const fs::path& file)
   return !ec && size <= kMaxBackdropFileBytes;
 }
 
-// A rendered page on white paper: the page's transparent parts would show the canvas through.
-QImage onWhitePaper(QImage page)
-{
-  if (!page.hasAlphaChannel()) return page;
-  page.convertTo(QImage::Format_ARGB32_Premultiplied);
-  {
-    QPainter paper(&page);
-    paper.setCompositionMode(QPainter::CompositionMode_DestinationOver);
-    paper.fillRect(page.rect(), Qt::white);
-  }
-  page.convertTo(QImage::Format_RGB32);
-  return page;
-}
-
 } // namespace
 
 std::unique_ptr<TBackdrop> BackdropController::backdropOf(const QImage& image, float dpi)
@@ -233,8 +219,7 @@ std::vector<std::unique_ptr<TBackdrop>> BackdropController::choosePdfPages(const
   for (const int page : chooser.checkedPages()) {
     const QSizeF points = chooser.document().pagePointSize(page);
     const std::optional<PdfPageRaster> raster = PdfPageRasterSize(points.width(), points.height(), m_pdfPagePixelLimit);
-    const QImage image =
-        raster ? onWhitePaper(chooser.renderPage(page, QSize(raster->width, raster->height))) : QImage();
+    const QImage image = raster ? chooser.renderPage(page, QSize(raster->width, raster->height)) : QImage();
     std::unique_ptr<TBackdrop> backdrop = image.isNull() ? nullptr : backdropOf(image, raster->dpi);
     if (!backdrop) {
       failed << QString::number(page + 1);

@@ -431,7 +431,10 @@ void LeatherController::LoadCatalogShops()
   }
   if (loaded) RefillShopList();
   if (!FCatalogDict->unreadFiles().empty())
-    showProblem(QString::fromStdString(UnreadCatalogEntriesText(FCatalogDict->unreadFiles())));
+    showProblem(
+        QString::fromStdString(UnreadCatalogEntriesText(FCatalogDict->unreadFiles(), [&settings](std::string_view key) {
+          return settings.translate(std::string(key));
+        })));
 }
 
 void LeatherController::SaveShopCatalogs()

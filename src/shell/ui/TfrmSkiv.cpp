@@ -201,8 +201,8 @@ TfrmSkiv::TfrmSkiv(StartupEnvironment environment, std::unique_ptr<WindowPrompts
   m_repositoryPart = &addPart(std::make_unique<RepositoryController>(*this, *m_canvasPart, *m_toolsPart));
   m_printPart->setToolWindows(m_repositoryPart);
   m_backdropPart = &addPart(std::make_unique<BackdropController>(*this, *m_canvasPart, *m_toolsPart));
-  m_patternAidsPart =
-      &addPart(std::make_unique<PatternAidsController>(*m_state, *this, *m_canvasPart, *m_toolsPart, *m_prickingPart));
+  m_patternAidsPart = &addPart(std::make_unique<PatternAidsController>(*m_state, *this, *m_canvasPart, *m_toolsPart,
+                                                                       *m_prickingPart, m_globalEdit.get()));
   m_markingPart =
       &addPart(std::make_unique<MarkingController>(*m_state, *this, *m_canvasPart, *m_toolsPart, *m_repositoryPart));
   m_textPart = &addPart(std::make_unique<TextToolController>(*m_state, *this, *m_canvasPart, *m_toolsPart));

@@ -186,13 +186,17 @@ TEST(MainWindowCanvas, ViewAllShowsItsScaleInTheStatusBar)
       << w.window->canvas().lblStatus->text().toStdString();
 }
 
-TEST(MainWindowCanvas, StatusLineIsEmptyUntilThePointerMoves)
+TEST(MainWindowCanvas, StatusLineReadsCoordinateInfoUntilThePointerMoves)
 {
   Window w;
   w.window->show();
   QApplication::processEvents();
   QLabel* status = w.window->canvas().lblStatus;
-  EXPECT_EQ(status->text(), "");
+  EXPECT_EQ(status->text(), "Coordinate Info:");
+  w.window->ApplyLanguage("de");
+  EXPECT_EQ(status->text(), "Koordinaten-Info:");
+  w.window->ApplyLanguage("en");
+  EXPECT_EQ(status->text(), "Coordinate Info:");
   const QPointF at(200, 100);
   QMouseEvent move(QEvent::MouseMove, at, w.window->canvas().pbox->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
                    Qt::NoModifier);

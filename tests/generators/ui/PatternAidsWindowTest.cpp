@@ -3,10 +3,11 @@
 // cylinder unrolls into a rectangle π·Db' long; a wide shallow cup's stitching lines follow the
 // whole arcs; the side-seam marks take the Distance Marking tab's mark length; a cup wider at the bottom matches its
 // count on the outer seam; a drawing far left of the origin gives the same cup, shifted; a refused cup draws nothing
-// and every choice it touches comes back; the drawing check finds in the default cup only the two
-// side-seam marks its own geometry tilts off the axis. Boundary: the message on an empty drawing, the frame's pen and
-// margin. Stamps: a set made, counted and framed; a taken name asked again; a bad cell changes nothing; a damaged file
-// read in part, kept as ".bak" before it is rewritten; import adds new names only.
+// and every choice it touches comes back; its eight length boxes take arithmetic in the shared overlay editor; the
+// drawing check finds in the default cup only the two side-seam marks its own geometry tilts off the axis. Boundary:
+// the message on an empty drawing, the frame's pen and margin. Stamps: a set made, counted and framed; a taken name
+// asked again; a bad cell changes nothing; a damaged file read in part, kept as ".bak" before it is rewritten; import
+// adds new names only.
 #include "canvas/LinePalette.h"
 #include "canvas/ui/CanvasController.h"
 #include "document/DocumentState.h"
@@ -15,6 +16,7 @@
 #include "document/StitchState.h"
 #include "document/UndoHistory.h"
 #include "document/UndoState.h"
+#include "document/ui/GlobalEdit.h"
 #include "document/ui/MainNumberBoxes.h"
 #include "document/ui/NumberBox.h"
 #include "generators/BoundaryFrame.h"
@@ -36,6 +38,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -316,6 +319,55 @@ TEST_F(PatternAidsWindow, RefusedCupDrawsNothingAndPutsEveryChoiceBack)
   EXPECT_EQ(pricking().nbNumOfStitchingHoles->Value(), 17);
   EXPECT_EQ(window->canvas().FPalletList().GetSelectedPalletIndex(), 5);
   EXPECT_TRUE(window->state().input.Clicked_Points.empty());
+}
+
+TEST_F(PatternAidsWindow, CupLengthBoxesTakeArithmeticInTheSharedEditor)
+{
+  TfrmDiceCup& d = cup();
+  const QList<TNumberBox*> lengths{d.nbDC_TopD,
+                                   d.nbDC_BottomD,
+                                   d.nbDC_CupHeight,
+                                   d.nbDC_LeatherThickness,
+                                   d.nbDC_OffsetToStitchLine_sb,
+                                   d.nbDC_OffsetToStitchLine_ss,
+                                   d.nbDC_OffsetToStitchLine_sd,
+                                   d.nbDC_OffsetToStitchLine_st};
+  TGlobalEdit& overlay = window->globalEdit();
+  const auto clickOn = [](QWidget* w) {
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent e(type, QPointF(5, 5), w->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                    type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(w, &e);
+    }
+  };
+  const auto press = [](QWidget* w, int key, const QString& text) {
+    QKeyEvent e(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &e);
+  };
+  prompts_->dialog = [&](QDialog& dialog) {
+    dialog.show();
+    for (TNumberBox* box : lengths) {
+      SCOPED_TRACE(box->objectName().toStdString());
+      clickOn(box);
+      EXPECT_EQ(overlay.NumberBox(), box);
+      if (!overlay.Edit()) continue;
+      overlay.Edit()->selectAll();
+      for (const QChar c : QString("30+32")) press(overlay.Edit(), c.unicode(), QString(c));
+      press(overlay.Edit(), Qt::Key_Return, "\r");
+      for (int i = 0; i < 3; ++i) QApplication::processEvents();
+      EXPECT_EQ(box->Value(), 62);
+    }
+    // The correction factor is a percentage, not a length: no overlay.
+    clickOn(d.nbDC_CompensationFactor);
+    EXPECT_NE(overlay.NumberBox(), d.nbDC_CompensationFactor);
+    dialog.hide();
+    return false;
+  };
+  EXPECT_FALSE(aids().actSecret_MakeDiceCupExecute());
+  const DiceCupInputs in = d.inputs();
+  EXPECT_EQ(in.topDiameter, 62);
+  EXPECT_EQ(in.upperOffset, 62);
+  EXPECT_EQ(in.compensationPercent, 58);
 }
 
 TEST_F(PatternAidsWindow, CancelledCupDialogDrawsNothing)

@@ -2,7 +2,8 @@
 // qpdf): one or two pages start ticked with Import enabled, three start with none; unticking
 // the last disables Import; the third item shows page 3; a landscape page keeps its proportions;
 // the right password opens after one masked query, a wrong one twice or a cancelled query gives
-// a clear failure, and so does a file that is no PDF; pages render at the asked size.
+// a clear failure, and so does a file that is no PDF; pages render at the asked size, on white paper
+// in the view and for the backdrop alike.
 #include "io/ui/TfrmPDFViewer.h"
 #include "support/TestEnvironment.h"
 
@@ -27,8 +28,9 @@ namespace {
 
 const QColor kPageColors[] = {Qt::red, Qt::green, Qt::blue, Qt::yellow};
 
-// Pages filled with their own colour (red, green, blue, ...).
-fs::path writePdf(const fs::path& file, int pages, bool landscape = false)
+// Pages filled with their own colour (red, green, blue, ...); with margins only their middle
+// half is painted and the rest left bare.
+fs::path writePdf(const fs::path& file, int pages, bool landscape = false, bool margins = false)
 {
   QPdfWriter writer(QString::fromStdString(file.string()));
   writer.setPageSize(QPageSize(QPageSize::A5));
@@ -37,7 +39,10 @@ fs::path writePdf(const fs::path& file, int pages, bool landscape = false)
   QPainter painter(&writer);
   for (int i = 0; i < pages; ++i) {
     if (i > 0) writer.newPage();
-    painter.fillRect(QRect(QPoint(0, 0), QSize(writer.width(), writer.height())), kPageColors[i % 4]);
+    const QRect page(QPoint(0, 0), QSize(writer.width(), writer.height()));
+    const QRect painted =
+        margins ? page.adjusted(page.width() / 4, page.height() / 4, -page.width() / 4, -page.height() / 4) : page;
+    painter.fillRect(painted, kPageColors[i % 4]);
   }
   painter.end();
   return file;
@@ -112,6 +117,24 @@ TEST_F(PdfViewer, PagesRenderAtTheAskedSize)
   EXPECT_EQ(page.size(), QSize(120, 170));
   EXPECT_EQ(QColor(page.pixel(60, 85)), QColor(Qt::green));
   EXPECT_TRUE(m_viewer.renderPage(5, QSize(10, 10)).isNull());
+}
+
+TEST_F(PdfViewer, PagesShowOnWhitePaper)
+{
+  m_viewer.show();
+  m_viewer.setPDF(QString::fromStdString(writePdf(m_folder / "margins.pdf", 1, false, true).string()));
+  ASSERT_EQ(m_viewer.shownPage(), 1);
+  // As the user sees it: the view drawn over the dialog's grey.
+  const QImage shown = m_viewer.FPdfView->grab().toImage();
+  ASSERT_FALSE(shown.isNull());
+  EXPECT_EQ(QColor(shown.pixel(shown.width() / 2, shown.height() / 2)), QColor(Qt::red));
+  for (const QPoint margin :
+       {QPoint(2, 2), QPoint(shown.width() - 3, shown.height() / 2), QPoint(shown.width() / 2, shown.height() - 3)})
+    EXPECT_EQ(QColor(shown.pixel(margin)), QColor(Qt::white)) << margin.x() << ", " << margin.y();
+  // The page handed on for a backdrop is the same white paper.
+  const QImage page = m_viewer.renderPage(0, QSize(60, 80));
+  EXPECT_EQ(QColor(page.pixel(1, 1)), QColor(Qt::white));
+  EXPECT_EQ(qAlpha(page.pixel(1, 1)), 255);
 }
 
 class ProtectedPdf : public PdfViewer {

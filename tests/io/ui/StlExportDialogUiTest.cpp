@@ -1,8 +1,9 @@
 // The STL export dialog, driven as a user drives it (offscreen):
 //  - the first showing without a settings file shows the defaults and a framed preview;
 //  - the status line shows the size, the scale, the scene's depth, the view's size and the
-//    camera, with dots under a German locale too; a preview without a model shows the float
-//    range's ends as the depth, and the dialog keeps its width;
+//    camera, with dots under a German locale too, and again when a new size frames the view
+//    again; a preview without a model shows the float range's ends as the depth, and the
+//    dialog keeps its width;
 //  - Cancel writes STLExport.ini; inch mode makes 0.1 a 2.54 mm model and stores 0.1; a first
 //    showing in inches shows the millimetre defaults in inches;
 //  - typing in a box rebuilds the preview before the box is left;
@@ -126,6 +127,26 @@ TEST_F(StlExportDialog, StatusLineShowsTheSceneDepthAndTheViewSizeWithDotsUnderA
   EXPECT_TRUE(text.startsWith("mm=60.0x40.0x2.5  scale=0.300  scnZ=-0.38..0.38" + size)) << text.toStdString();
   EXPECT_TRUE(QRegularExpression("  cam\\.dist=\\d+\\.\\d  fov=30\\.0").match(text).hasMatch()) << text.toStdString();
   EXPECT_FALSE(text.contains(',')) << text.toStdString();
+}
+
+TEST_F(StlExportDialog, ANewSizeOfTheDialogWritesTheStatusLineOfTheViewFramedAgain)
+{
+  const PrickedPiece piece;
+  auto d = open(piece.selection());
+  StlPreviewView* view = d->preview();
+  const auto viewPart = [&] {
+    return QString("  vp=%1x%2  cam.dist=%3  ")
+        .arg(view->width())
+        .arg(view->height())
+        .arg(double(view->camera().Distance), 0, 'f', 1);
+  };
+  const QString before = viewPart();
+  ASSERT_TRUE(d->statusText().contains(before)) << d->statusText().toStdString();
+  d->resize(d->width() + 200, d->height() + 160);
+  settle();
+  const QString after = viewPart();
+  ASSERT_NE(after, before) << "the view took a new size and the camera backed off";
+  EXPECT_TRUE(d->statusText().contains(after)) << d->statusText().toStdString() << "\n" << after.toStdString();
 }
 
 TEST_F(StlExportDialog, PreviewWithoutAModelShowsTheFloatRangeEndsAsSceneDepth)

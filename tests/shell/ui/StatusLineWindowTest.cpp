@@ -7,7 +7,12 @@
 //    last with its handles: they show through every step of a drag and after a typed size, over
 //    the details of another shape chosen later; a grouped ellipse writes nothing;
 //  - the canvas keeps its height at 1280 pixels without a hint, with a short one and with the
-//    longest, in English, German and Japanese; the hint shows whole, wrapped.
+//    longest, in English, German and Japanese; the hint shows whole, wrapped;
+//  - at 1280 × 800 the status is two lines high at least: a three-line status makes the bar
+//    taller and a short one brings it back to two lines; a start with a document named on the
+//    command line gives the canvas of a start without one, whose status reads "Coordinate Info:".
+#include "document/DocumentFile.h"
+#include "document/DocumentState.h"
 #include "document/InputState.h"
 #include "document/Options.h"
 #include "document/SelectionState.h"
@@ -24,6 +29,7 @@
 #include <QRadioButton>
 #include <QStatusBar>
 #include <functional>
+#include <string_view>
 
 using namespace skivora;
 using namespace skivora::ui;
@@ -49,6 +55,8 @@ protected:
   }
 
   QString text(QLabel* label) const { return label->text(); }
+  // The canvas's lower edge in the window.
+  int canvasBottom() { return canvas()->mapTo(window.get(), QPoint(0, canvas()->height())).y(); }
   CanvasController& c() { return window->canvas(); }
   void settle()
   {
@@ -288,4 +296,75 @@ TEST_F(StatusLineWindow, CanvasKeepsItsHeightAsHintsComeGoAndWrapAt1280Pixels)
     steady("no hint again");
   }
   window->ApplyLanguage("en");
+}
+
+TEST_F(StatusLineWindow, AThreeLineStatusMakesTheBarTallerAndItShrinksBackToTwoLines)
+{
+  ASSERT_EQ(window->width(), 1280);
+  settle();
+  QLabel* status = c().lblStatus;
+  const int lineSpacing = status->fontMetrics().lineSpacing();
+  const int twoLines = status->height();
+  const int bottom = canvasBottom();
+  EXPECT_GE(twoLines, 2 * lineSpacing);
+  EXPECT_LT(twoLines, 3 * lineSpacing);
+
+  // Six pieces chosen for an offset, the pointer over a seventh: the hint for adding it beside
+  // the details of the chosen ones needs three lines.
+  for (int i = 0; i < 7; ++i) addShape(test::makeLine({10, 10.0f + 10 * i}, {80, 10.0f + 10 * i}, doc().getNextID()));
+  key(Qt::Key_O, "o");
+  for (int i = 0; i < 6; ++i) click({45, 10.0f + 10 * i});
+  moveTo({45, 70});
+  settle();
+  ASSERT_TRUE(text(status).contains("Click: adds this piece")) << text(status).toStdString();
+  ASSERT_GE(status->heightForWidth(status->width()), 3 * lineSpacing) << "three lines at the label's width";
+  EXPECT_GT(status->height(), twoLines);
+  EXPECT_LE(status->heightForWidth(status->contentsRect().width()), status->contentsRect().height());
+  EXPECT_LT(canvasBottom(), bottom);
+
+  // A short status again: two lines, and the canvas as tall as before.
+  for (const char* step : {"the pointer off the pieces", "the selection tool, nothing selected"}) {
+    SCOPED_TRACE(step);
+    if (std::string_view(step).starts_with("the selection")) {
+      key(Qt::Key_Escape, "");
+      key(Qt::Key_A, "a");
+      click({120, 150});
+    }
+    moveTo({45, 150});
+    settle();
+    EXPECT_EQ(status->height(), twoLines) << text(status).toStdString();
+    EXPECT_EQ(canvasBottom(), bottom);
+  }
+}
+
+TEST(StatusLineAtStartUp, ADocumentNamedOnTheCommandLineGivesTheCanvasOfAStartWithout)
+{
+  const auto folder = test::makeScratchFolder("status-line-start");
+  {
+    TShapeList shapes;
+    for (int i = 0; i < 3; ++i) shapes.add(test::makeLine({10, 10.0f + 10 * i}, {80, 10.0f + 10 * i}, i + 1), 0);
+    writeDocumentFile(folder / "three lines.skc", shapes, {});
+  }
+  struct Shown {
+    int canvasBottom, statusHeight;
+    QString status;
+  };
+  const auto start = [&](const char* name, std::vector<std::string> args) {
+    TfrmSkiv window(StartupEnvironment{test::makeSettingsFolderWithoutDemo(name), std::move(args)},
+                    std::make_unique<test::AgreeingPrompts>());
+    EXPECT_TRUE(window.FormCreate());
+    window.resize(1280, 800);
+    window.show();
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    QWidget* canvas = window.canvas().pbox;
+    const Shown shown{canvas->mapTo(&window, QPoint(0, canvas->height())).y(), window.canvas().lblStatus->height(),
+                      window.canvas().lblStatus->text()};
+    window.state().document.MarkModified(false);
+    return shown;
+  };
+  const Shown without = start("status-line-start-empty", {});
+  EXPECT_EQ(without.status.toStdString(), "Coordinate Info:");
+  const Shown with = start("status-line-start-document", {(folder / "three lines.skc").string()});
+  EXPECT_EQ(with.canvasBottom, without.canvasBottom) << with.status.toStdString();
+  EXPECT_EQ(with.statusHeight, without.statusHeight) << with.status.toStdString();
 }

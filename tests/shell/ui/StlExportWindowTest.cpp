@@ -1,6 +1,7 @@
 // The window's STL export command offscreen: with nothing selected it says so and shows no
-// dialog; a user opens a document with a pricked outline and a text, selects them, exports a
-// pattern with a top fillet after turning the preview, then a positioning jig as
+// dialog; the save button reads "Save STL..." (in German "STL speichern...") though the window
+// translates the dialog's controls by name, where "btnOK" is "OK"; a user opens a document with a pricked outline and a
+// text, selects them, exports a pattern with a top fillet after turning the preview, then a positioning jig as
 // "template.stl"; both files are closed solids, and the document is exactly as it was read,
 // not even marked changed.
 #include "document/DocumentFile.h"
@@ -17,6 +18,7 @@
 #include "stitching/PrickingIron.h"
 #include "support/NumberBoxUiSupport.h"
 #include "support/ScriptedWindowPrompts.h"
+#include "support/ShapeFactory.h"
 #include "support/TestEnvironment.h"
 
 #include <QAction>
@@ -85,6 +87,33 @@ TEST(StlExportWindow, NothingSelectedSaysSoAndShowsNoDialog)
   EXPECT_EQ(answers.problems[0].rfind("Please select one or more closed shapes first.", 0), 0u);
   EXPECT_TRUE(w->miFile->actions().contains(w->stlExport().actExportAsSTL));
   EXPECT_EQ(w->stlExport().actExportAsSTL->text(), "3D Pattern STL Export");
+}
+
+TEST(StlExportWindow, TheSaveButtonKeepsItsCaptionAfterTheWindowTranslatesTheDialog)
+{
+  Answers answers;
+  auto w = startWindow(skivora::test::makeScratchFolder("stlwin-caption") / "skivora", answers);
+  TShapeList& doc = *w->state().document.PathList;
+  auto circle = skivora::test::makeCircle({20, 20}, 10, doc.getNextID());
+  circle->SetSelected(true);
+  doc.add(std::move(circle), 0);
+  const std::pair<const char*, const char*> captions[] = {
+      {"en", "Save STL..."}, {"de", "STL speichern..."}, {"ja", "STL を保存..."}};
+  for (const auto& [language, expected] : captions) {
+    SCOPED_TRACE(language);
+    w->ApplyLanguage(language);
+    QString caption;
+    w->stlExport().setRunDialog([&](TfrmSTLExportOptions& d) {
+      d.show();
+      skivora::ui::test::settle();
+      caption = d.btnOK->text();
+      d.reject();
+    });
+    w->stlExport().actExportAsSTL->trigger();
+    EXPECT_EQ(caption.toStdString(), expected);
+  }
+  w->ApplyLanguage("en");
+  w->state().document.MarkModified(false);
 }
 
 TEST(StlExportWindow, PatternAndJigFromAPrickedOutlineLeaveTheDocumentAsItWas)
