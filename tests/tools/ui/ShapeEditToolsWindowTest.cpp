@@ -28,6 +28,18 @@ protected:
     for (const TSK_Path* s : doc()) n += isKind(*s, kind) ? 1 : 0;
     return n;
   }
+
+  // A horizontal line at y = 20 crossed by a vertical one at x = 20, then the select tool.
+  void drawCrossingLinesAndSelect()
+  {
+    key(Qt::Key_L, "l");
+    click({0, 20});
+    click({40, 20});
+    click({20, 10});
+    click({20, 30});
+    ASSERT_EQ(doc().count(), 2);
+    key(Qt::Key_A, "a");
+  }
 };
 
 } // namespace
@@ -71,13 +83,7 @@ TEST_F(ShapeEditToolsWindow, FilletToolRoundsTheCornerOfTheClickedLines)
 
 TEST_F(ShapeEditToolsWindow, AltClickSplitsTheSelectedLineAtTheCrossing)
 {
-  key(Qt::Key_L, "l");
-  click({0, 20});
-  click({40, 20});
-  click({20, 10});
-  click({20, 30});
-  ASSERT_EQ(doc().count(), 2);
-  key(Qt::Key_A, "a");
+  ASSERT_NO_FATAL_FAILURE(drawCrossingLinesAndSelect());
   click({5, 20});
   ASSERT_TRUE(doc().at(0)->FSelected);
   click({20.8f, 20}, Qt::AltModifier);
@@ -90,13 +96,7 @@ TEST_F(ShapeEditToolsWindow, AltClickSplitsTheSelectedLineAtTheCrossing)
 // select the line.
 TEST_F(ShapeEditToolsWindow, AltClickOnAnUnselectedLineIsUsedUp)
 {
-  key(Qt::Key_L, "l");
-  click({0, 20});
-  click({40, 20});
-  click({20, 10});
-  click({20, 30});
-  ASSERT_EQ(doc().count(), 2);
-  key(Qt::Key_A, "a");
+  ASSERT_NO_FATAL_FAILURE(drawCrossingLinesAndSelect());
   for (TSK_Path* s : doc()) s->SetSelected(false);
   click({20.8f, 20}, Qt::AltModifier);
   ASSERT_EQ(doc().count(), 2);
