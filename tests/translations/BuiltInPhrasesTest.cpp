@@ -2,7 +2,7 @@
 // 80 in all but "uk", 24 only in "ja" and "en", 12 in "ja", "en" and "de"; every key the program
 // adds to the listed classes has a phrase in all fifteen languages; every language's
 // "two-letter-codes" phrase is its own id; phrases are kept byte for byte (blanks at either end,
-// CR LF breaks, non-ASCII); the eleven formatted keys carry the same printf placeholders, in the
+// CR LF breaks, non-ASCII); the formatted keys carry the same printf placeholders, in the
 // same order, in every language that has them.
 #include "translations/BuiltInPhrases.h"
 
@@ -113,10 +113,19 @@ const std::set<std::string> kKeysJapaneseEnglishGerman = {
     "threadSeries",           "threadWebSite",        "goToProductPage",    "threadSize",
     "threadCycleMm",          "leatherThicknessMm",   "threadStartPos",     "commonOK"};
 
-const std::vector<std::string> kFormattedKeys = {
-    "LS_badCell",       "LS_fileSkipped",  "PrintPageFailed", "lintInfoAxis",           "lintInfoGap",
-    "lintInfoOverlap",  "lintInfoTGap",    "regularizeDone",  "regularizeNotConverged", "stl_msg_skipped_regions",
-    "offsetHintCommit", "unreadableShapes"};
+const std::vector<std::string> kFormattedKeys = {"LS_badCell",
+                                                 "LS_fileSkipped",
+                                                 "PrintPageFailed",
+                                                 "lintInfoAxis",
+                                                 "lintInfoGap",
+                                                 "lintInfoOverlap",
+                                                 "lintInfoTGap",
+                                                 "regularizeDone",
+                                                 "regularizeNotConverged",
+                                                 "stl_msg_skipped_regions",
+                                                 "offsetHintCommit",
+                                                 "unreadableShapes",
+                                                 "catalogEntriesUnreadCount"};
 
 std::vector<std::string> placeholders(const std::string& phrase)
 {

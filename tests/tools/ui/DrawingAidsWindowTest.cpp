@@ -427,7 +427,8 @@ TEST_F(DrawingAidsWindow, TheSizeDialogsTabsAndCaptionsTakeTheirOwnPhrases)
   window->state().settings.FMultiLang = programTable;
   EXPECT_EQ(arcAngle, "Rotation:");
   EXPECT_EQ(lineAngle, "Line angle:");
-  EXPECT_EQ(tabs, (QStringList{"Line length", "line angle", "ellipse", "arc"})) << "the dialog's own texts";
+  EXPECT_EQ(tabs, (QStringList{"線の長さ", "角度", "円", "円弧"}))
+      << "keys without any text leave the tabs as they were";
 }
 
 TEST_F(DrawingAidsWindow, TheSizeDialogsBoxesTakeArithmeticWithinTheirLimits)
