@@ -30,10 +30,19 @@ bool SideFileBaseline::leavesFileAlone(const std::optional<std::string>& fileNow
   return keepsOtherCopysChange(ownNow, m_own, fileNow, m_file);
 }
 
+bool isOrdinaryFile(const std::filesystem::path& path)
+{
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  return fs::is_regular_file(fs::symlink_status(path, ec)) ||
+         (fs::is_symlink(path, ec) && fs::is_regular_file(path, ec));
+}
+
 std::optional<std::string> readSideFile(const std::filesystem::path& path, uint64_t maxBytes)
 {
+  namespace fs = std::filesystem;
   std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) return std::nullopt;
+  if (!isOrdinaryFile(path) || fs::file_size(path, ec) > maxBytes || ec) return std::nullopt;
   try {
     return readFileBytes(path, maxBytes);
   } catch (const FileIoError&) {

@@ -41,6 +41,9 @@ private:
   std::optional<std::string> m_own;
 };
 
+// An ordinary file, or a link to one: a pipe or device would block a read.
+bool isOrdinaryFile(const std::filesystem::path& path);
+
 // The file's bytes; nullopt when it is missing, not an ordinary file, larger than maxBytes or
 // cannot be read.
 std::optional<std::string> readSideFile(const std::filesystem::path& path, uint64_t maxBytes);

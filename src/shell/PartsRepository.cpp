@@ -21,23 +21,10 @@ namespace {
 // Far above any part file; a larger file is not read.
 constexpr uintmax_t kMaxPartFileSize = 64ull << 20;
 
-bool isRegularFile(const fs::path& path)
-{
-  std::error_code ec;
-  return fs::is_regular_file(fs::symlink_status(path, ec)) ||
-         (fs::is_symlink(path, ec) && fs::is_regular_file(path, ec));
-}
-
 // The file's bytes when it is a regular file of a sane size; nullopt otherwise.
 std::optional<std::string> readSmallFile(const fs::path& path)
 {
-  std::error_code ec;
-  if (!isRegularFile(path) || fs::file_size(path, ec) > kMaxPartFileSize || ec) return std::nullopt;
-  try {
-    return readFileBytes(path, kMaxPartFileSize);
-  } catch (const FileIoError&) {
-    return std::nullopt;
-  }
+  return readSideFile(path, kMaxPartFileSize);
 }
 
 bool readsAsPart(const fs::path& path)
@@ -81,7 +68,7 @@ std::vector<std::string> PartsRepository::ListRepositoryPartFiles() const
   std::error_code ec;
   for (fs::directory_iterator it(folder(), ec), end; !ec && it != end; it.increment(ec)) {
     const fs::path& p = it->path();
-    if (p.extension() != ".skcr" || !isRegularFile(p)) continue;
+    if (p.extension() != ".skcr" || !isOrdinaryFile(p)) continue;
     const std::string stem = p.stem().string();
     if (IsBracedGuid(stem)) names.push_back(stem);
   }
@@ -238,7 +225,7 @@ void PartsRepository::DeletePart(TSK_Path* part)
   if (IsBracedGuid(part->FGUID)) {
     std::error_code ec;
     const fs::path file = folder() / (part->FGUID + ".skcr");
-    if (isRegularFile(file)) fs::remove(file, ec);
+    if (isOrdinaryFile(file)) fs::remove(file, ec);
   }
   m_root->removeShape(part);
   auto& list = parts();
@@ -250,7 +237,7 @@ int PartsRepository::ImportRepositoryFolder(const fs::path& from, const PartRead
   std::error_code ec;
   if (!fs::is_directory(from, ec)) return 0;
   const fs::path index = from / kRepositoryIndexFile;
-  if (isRegularFile(index) && !fs::exists(folder() / kRepositoryIndexFile, ec))
+  if (isOrdinaryFile(index) && !fs::exists(folder() / kRepositoryIndexFile, ec))
     fs::copy_file(index, folder() / kRepositoryIndexFile, ec);
   int copied = 0;
   for (fs::directory_iterator it(from, ec), end; !ec && it != end; it.increment(ec)) {
