@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace skivora {
 
@@ -40,6 +41,24 @@ private:
   std::optional<std::string> m_file;
   std::optional<std::string> m_own;
 };
+
+// One entry of a side file written as a list (an iron group, a repository folder, a catalogue
+// item): the identity it keeps across edits, and its content as the file writes it.
+struct SideFileEntry {
+  std::string key;
+  std::string bytes;
+  bool operator==(const SideFileEntry&) const = default;
+};
+using SideFileEntries = std::vector<SideFileEntry>; // in the file's order; keys are unique
+
+// The list this copy writes when the file may hold other copies' changes, merged entry by entry:
+// `base` is the list as this copy last read or wrote the file, `own` this copy's list now and
+// `fileNow` the file's list now. An entry this copy changed, added or deleted since `base` takes
+// this copy's state (the last writer wins where both changed it); any other entry takes the
+// file's state, so another copy's additions, changes and deletions stay. The result keeps this
+// copy's order, with the other copies' additions after the entry that precedes them in the file.
+SideFileEntries mergeSideFileEntries(const SideFileEntries& base, const SideFileEntries& own,
+                                     const SideFileEntries& fileNow);
 
 // An ordinary file, or a link to one: a pipe or device would block a read.
 bool isOrdinaryFile(const std::filesystem::path& path);
