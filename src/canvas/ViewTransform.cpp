@@ -57,24 +57,63 @@ ViewTransform ViewTransform::fitting(const std::optional<TRectF>& shapeBounds, f
 {
   ViewTransform view;
   if (!shapeBounds) return view;
-  const TPointF topLeft{shapeBounds->Left - 5.0f, shapeBounds->Top - 5.0f};
-  const TPointF bottomRight{shapeBounds->Right + 5.0f, shapeBounds->Bottom + 5.0f};
+  const TRectF& shapes = *shapeBounds;
+  const TPointF topLeft{shapes.Left - 5.0f, shapes.Top - 5.0f};
+  const TPointF bottomRight{shapes.Right + 5.0f, shapes.Bottom + 5.0f};
   const float w = std::max(bottomRight.x - topLeft.x, 10.0f);
   const float h = std::max(bottomRight.y - topLeft.y, 10.0f);
-  float s = std::min(canvasWidth / w, canvasHeight / h);
-  s = float(roundHalfToEven((double(s) + 0.05) * 10.0) / 10.0);
-  view.scale = {s, s};
-  const TPointF off = -topLeft * s;
-  view.offset = {float(roundHalfToEven(off.x)) - 5.0f, float(roundHalfToEven(off.y)) - 5.0f};
-  return view;
+  const float fit = std::min(canvasWidth / w, canvasHeight / h);
+  // The margin's top-left corner on whole pixels, then 5 pixels further up and left.
+  const auto shiftedOffset = [&topLeft](float s) {
+    const TPointF off = -topLeft * s;
+    return TPointF{float(roundHalfToEven(off.x)) - 5.0f, float(roundHalfToEven(off.y)) - 5.0f};
+  };
+  const auto shows = [&](const ViewTransform& v) {
+    const TPointF a = v.worldToScreen(shapes.topLeft());
+    const TPointF b = v.worldToScreen(shapes.Right, shapes.Bottom);
+    return a.x >= 0.0f && a.y >= 0.0f && b.x <= canvasWidth && b.y <= canvasHeight;
+  };
+  // The shifted offset moved just far enough, on whole pixels, to keep the shapes on the canvas.
+  const auto keptInside = [&](float s) {
+    const auto axis = [s](float preferred, float low, float high, float size) {
+      const double least = std::ceil(-double(low) * s);
+      const double most = std::floor(double(size) - double(high) * s);
+      return least <= most ? float(std::clamp(double(preferred), least, most)) : float(least);
+    };
+    const TPointF preferred = shiftedOffset(s);
+    return ViewTransform{{s, s},
+                         {axis(preferred.x, shapes.Left, shapes.Right, canvasWidth),
+                          axis(preferred.y, shapes.Top, shapes.Bottom, canvasHeight)}};
+  };
+
+  // Normally the next multiple of 0.1 above the fit: the margin takes up what it adds.
+  const auto rounded = float(roundHalfToEven((double(fit) + 0.05) * 10.0) / 10.0);
+  view = {{rounded, rounded}, shiftedOffset(rounded)};
+  if (shows(view) || !(fit > 0.0f) || !std::isfinite(fit)) return view;
+  // On a small scale the rounding and the shift outgrow the margin: the largest multiple of 0.1
+  // that shows every shape, and below 0.1 the fit itself, less a pixel so that the offset can
+  // stay on whole pixels.
+  for (double tenths = std::floor(double(fit) * 10.0); tenths >= 1.0; tenths -= 1.0) {
+    const ViewTransform tenth = keptInside(float(tenths / 10.0));
+    if (shows(tenth)) return tenth;
+  }
+  float s = fit;
+  if (shapes.width() > 0.0f) s = std::min(s, (canvasWidth - 1.0f) / shapes.width());
+  if (shapes.height() > 0.0f) s = std::min(s, (canvasHeight - 1.0f) / shapes.height());
+  return s > 0.0f ? keptInside(s) : view;
 }
 
 void ViewTransform::zoomAbout(const TPointF& anchor, float newScale)
 {
   const TPointF model = screenToWorld(anchor);
+  // "View All" may leave the scale beyond a limit (a drawing metres wide fits only far below
+  // 0.5): from there a zoom goes on from the scale it has instead of jumping to the limit, and
+  // no further out.
+  const float lowest = std::min(kMinViewScale, scale.x);
+  const float highest = std::max(kMaxViewScale, scale.x);
   float s = newScale;
-  if (s < kMinViewScale) s = kMinViewScale;
-  if (s > kMaxViewScale) s = kMaxViewScale;
+  if (s < lowest) s = lowest;
+  if (s > highest) s = highest;
   scale = {s, s};
   offset += anchor - worldToScreen(model);
 }

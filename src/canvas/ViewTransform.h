@@ -10,7 +10,8 @@
 
 namespace skivora {
 
-// Zoom limits of wheel and pinch zoom, pixels per millimetre. "View All" does not clamp.
+// Zoom limits of wheel and pinch zoom, pixels per millimetre. "View All" does not clamp: a
+// drawing 12 m wide fits an 800 pixel canvas only at about 0.07.
 inline constexpr float kMinViewScale = 0.5f;
 inline constexpr float kMaxViewScale = 200.0f;
 // Scale and offset of a new window: 10 pixels per millimetre, model origin at the top-left.
@@ -43,9 +44,14 @@ struct ViewTransform {
   float pixelSize() const { return 1.0f / scale.x; }
 
   // "View All": fits the model rectangle (the bounds of every shape) into the canvas with a
-  // 5 mm margin, at a scale that is a multiple of 0.1; no document gives the initial view.
+  // 5 mm margin, at a scale that is a multiple of 0.1, normally the next one above the fit, with
+  // the margin's corner on whole pixels 5 pixels up and left; no document gives the initial
+  // view. Where that would put shapes off the canvas (a drawing of a metre or more), the largest
+  // multiple of 0.1 that shows them all, and below 0.1 the fit itself, with the offset moved no
+  // further than keeps every shape on the canvas.
   static ViewTransform fitting(const std::optional<TRectF>& shapeBounds, float canvasWidth, float canvasHeight);
-  // Sets the scale (clamped to the zoom limits) keeping the model point under the anchor.
+  // Sets the scale (clamped to the zoom limits, or to the scale as it is where "View All" left
+  // it beyond them) keeping the model point under the anchor.
   void zoomAbout(const TPointF& anchor, float newScale);
   void pan(const TPointF& pixels) { offset += pixels; }
 

@@ -67,4 +67,40 @@ bool hasFiniteGeometry(const TSK_Path& s)
   return true;
 }
 
+bool fitsSinglePrecision(const TSK_Path& s)
+{
+  if (!hasFiniteGeometry(s)) return false;
+  constexpr double half = std::numeric_limits<float>::max() / 2.0;
+  const auto within = [](const TPointF& p, double reach = 0.0) {
+    return std::fabs(double(p.x)) + reach <= half && std::fabs(double(p.y)) + reach <= half;
+  };
+  const double size = std::max(std::fabs(double(s.FWidth)), std::fabs(double(s.FHeight)));
+  bool own = true;
+  switch (s.Kind()) {
+  case TShapeKind::Line:
+    own = within(s.FStartPt) && within(s.FEndPt);
+    break;
+  case TShapeKind::Bezier:
+    own = within(s.FStartPt) && within(s.FBezierCp1) && within(s.FBezierCp2) && within(s.FEndPt);
+    break;
+  case TShapeKind::Arc: // the cubic pieces reach 4/3 of the radius about the centre
+    own = within(s.FCenter, 4.0 / 3.0 * size) && within(s.FStartPt) && within(s.FEndPt);
+    break;
+  case TShapeKind::Ellipse:
+    own = within(s.FCenter, size / 2.0);
+    break;
+  case TShapeKind::Dot:
+  case TShapeKind::StitchHole:
+    own = within(s.FCenter);
+    break;
+  case TShapeKind::Text:
+  case TShapeKind::Other:
+  case TShapeKind::Unknown:
+    break;
+  }
+  if (!own) return false;
+  const std::vector<TPathPoint>& points = s.Data().points();
+  return std::all_of(points.begin(), points.end(), [&within](const TPathPoint& p) { return within(p.Point); });
+}
+
 } // namespace skivora

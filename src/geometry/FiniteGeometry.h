@@ -12,4 +12,11 @@ namespace skivora {
 // single values (an arc whose circle reaches near the end of their range cannot).
 bool hasFiniteGeometry(const TSK_Path& shape);
 
+// Whether the shape's extent fits single values, beside any other shape that fits them too: its
+// geometry is finite (above) and every point it is drawn through (its kind's points, an arc's
+// pieces and an ellipse about their centres, its outline) lies within half the range of single
+// values, so that no width or height taken across such shapes overflows. A file that states the
+// drawing's size (SVG) leaves out a shape that does not fit, as it leaves out a non-finite one.
+bool fitsSinglePrecision(const TSK_Path& shape);
+
 } // namespace skivora

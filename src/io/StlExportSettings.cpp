@@ -13,6 +13,9 @@ namespace {
 
 constexpr char kStl[] = "STL";
 constexpr char kJig[] = "JIG";
+constexpr char kPatternUnitKey[] = "PatternUnit";
+constexpr char kUnitMm[] = "mm";
+constexpr char kUnitInch[] = "in";
 
 std::optional<double> readNumber(const IniFile& ini, const char* section, const char* key)
 {
@@ -31,29 +34,33 @@ double readLength(const IniFile& ini, const char* section, const char* key, doub
   return range.clamp(readNumber(ini, section, key).value_or(defaultValue));
 }
 
-// A pattern box's range and default in the display unit.
-struct PatternLength {
-  double defaultValue;
-  TSTLBoxRange range;
-};
-
-PatternLength patternLength(double defaultMm, const TSTLBoxRange& rangeMm, TUnitMode unit)
+// A pattern length from millimetres into the display unit: exact, so that the model stays the
+// same whichever unit shows it.
+double patternValue(double mm, TUnitMode unit)
 {
-  if (unit != TUnitMode::umIN) return {defaultMm, rangeMm};
-  NumberBoxValues box;
-  box.Value = defaultMm;
-  box.Min = rangeMm.Min;
-  box.Max = rangeMm.Max;
-  box.HorzIncrement = box.VertIncrement = 0;
-  const NumberBoxValues inch = ConvertNumberBoxValues(box, makeLengthFormatSettings(TUnitMode::umIN));
-  return {inch.Value, {inch.Min, inch.Max}};
+  return unit == TUnitMode::umIN ? MmToInch(mm) : mm;
 }
 
-double readPatternLength(const IniFile& ini, const char* key, double defaultMm, const TSTLBoxRange& rangeMm,
-                         TUnitMode unit)
+// The unit the file's pattern lengths are in; nothing for a file written before it was recorded
+// (its values are taken in the display unit, as they always were).
+std::optional<TUnitMode> storedPatternUnit(const IniFile& ini)
 {
-  const PatternLength shown = patternLength(defaultMm, rangeMm, unit);
-  return readLength(ini, kStl, key, shown.defaultValue, shown.range);
+  const std::optional<std::string> text = ini.value(kStl, kPatternUnitKey);
+  if (text == kUnitMm) return TUnitMode::umMM;
+  if (text == kUnitInch) return TUnitMode::umIN;
+  return std::nullopt;
+}
+
+// A pattern length in the display unit: the stored value converted from the file's unit, or the
+// millimetre default; limited to the box's range in the display unit.
+double readPatternLength(const IniFile& ini, const char* key, double defaultMm, const TSTLBoxRange& rangeMm,
+                         TUnitMode unit, std::optional<TUnitMode> stored)
+{
+  const TSTLBoxRange range = PatternBoxRange(rangeMm, unit);
+  const std::optional<double> value = readNumber(ini, kStl, key);
+  if (!value) return range.clamp(patternValue(defaultMm, unit));
+  if (!stored || *stored == unit) return range.clamp(*value);
+  return range.clamp(patternValue(BoxValueMm(*value, *stored), unit));
 }
 
 // A combo box's item index: an index outside its items selects nothing (-1).
@@ -124,7 +131,12 @@ uint32_t ColorFromArgbHex(const std::string& text)
 
 TSTLBoxRange PatternBoxRange(const TSTLBoxRange& mm, TUnitMode unit)
 {
-  return patternLength(mm.Min, mm, unit).range;
+  return {patternValue(mm.Min, unit), patternValue(mm.Max, unit)};
+}
+
+int PatternBoxDecimals(TUnitMode unit)
+{
+  return unit == TUnitMode::umIN ? 3 : 1;
 }
 
 TSTLExportOptions ReadSTLExportOptions(const IniFile& ini, TUnitMode unit)
@@ -132,20 +144,25 @@ TSTLExportOptions ReadSTLExportOptions(const IniFile& ini, TUnitMode unit)
   using namespace stlbox;
   const TSTLExportOptions d;
   TSTLExportOptions o;
-  o.Thickness = readPatternLength(ini, "Thickness", d.Thickness, Thickness, unit);
+  o.PatternUnit = unit;
+  const std::optional<TUnitMode> stored = storedPatternUnit(ini);
+  const auto length = [&](const char* key, double defaultMm, const TSTLBoxRange& rangeMm) {
+    return readPatternLength(ini, key, defaultMm, rangeMm, unit, stored);
+  };
+  o.Thickness = length("Thickness", d.Thickness, Thickness);
   o.EdgeTopMode = readComboIndex(ini, "EdgeTopMode", d.EdgeTopMode, 3);
-  o.EdgeTopSize = readPatternLength(ini, "EdgeTopSize", d.EdgeTopSize, EdgeSize, unit);
+  o.EdgeTopSize = length("EdgeTopSize", d.EdgeTopSize, EdgeSize);
   o.EdgeBottomMode = readComboIndex(ini, "EdgeBottomMode", d.EdgeBottomMode, 3);
-  o.EdgeBottomSize = readPatternLength(ini, "EdgeBottomSize", d.EdgeBottomSize, EdgeSize, unit);
+  o.EdgeBottomSize = length("EdgeBottomSize", d.EdgeBottomSize, EdgeSize);
   o.FilletSteps = int(std::lround(readLength(ini, kStl, "FilletSteps", d.FilletSteps, FilletSteps)));
   o.StitchAsRound = readIniBool(ini, kStl, "StitchAsRound", d.StitchAsRound);
-  o.StitchDiameter = readPatternLength(ini, "StitchDiameter", d.StitchDiameter, StitchDiameter, unit);
-  o.DiamondL = readPatternLength(ini, "DiamondL", d.DiamondL, RhombusLength, unit);
-  o.DiamondW = readPatternLength(ini, "DiamondW", d.DiamondW, RhombusWidth, unit);
-  o.EuropeanL = readPatternLength(ini, "EuropeanL", d.EuropeanL, RhombusLength, unit);
-  o.EuropeanW = readPatternLength(ini, "EuropeanW", d.EuropeanW, RhombusWidth, unit);
-  o.FlatL = readPatternLength(ini, "FlatL", d.FlatL, RhombusLength, unit);
-  o.FlatW = readPatternLength(ini, "FlatW", d.FlatW, RhombusWidth, unit);
+  o.StitchDiameter = length("StitchDiameter", d.StitchDiameter, StitchDiameter);
+  o.DiamondL = length("DiamondL", d.DiamondL, RhombusLength);
+  o.DiamondW = length("DiamondW", d.DiamondW, RhombusWidth);
+  o.EuropeanL = length("EuropeanL", d.EuropeanL, RhombusLength);
+  o.EuropeanW = length("EuropeanW", d.EuropeanW, RhombusWidth);
+  o.FlatL = length("FlatL", d.FlatL, RhombusLength);
+  o.FlatW = length("FlatW", d.FlatW, RhombusWidth);
   o.Color = ColorFromArgbHex(ini.value(kStl, "Color").value_or(ColorToArgbHex(d.Color)));
   o.MaterialPreset = readComboIndex(ini, "MaterialPreset", d.MaterialPreset, kSTLMaterialCount);
   switch (readIniInteger(ini, kStl, "EngraveSide", int32_t(d.EngraveSide))) {
@@ -159,7 +176,7 @@ TSTLExportOptions ReadSTLExportOptions(const IniFile& ini, TUnitMode unit)
     o.EngraveSide = TSTLEngraveSide::None;
   }
   o.MultiColorPrint = readIniBool(ini, kStl, "MultiColorPrint", d.MultiColorPrint);
-  o.EngraveDepth = readPatternLength(ini, "EngraveDepth", d.EngraveDepth, EngraveDepth, unit);
+  o.EngraveDepth = length("EngraveDepth", d.EngraveDepth, EngraveDepth);
 
   o.TemplateMode = readIniBool(ini, kJig, "TemplateMode", d.TemplateMode);
   switch (readIniInteger(ini, kJig, "OuterMode", 0)) {
@@ -205,6 +222,7 @@ void WriteSTLExportOptions(IniFile& ini, const TSTLExportOptions& o)
   writeIniInteger(ini, kStl, "EngraveSide", int32_t(o.EngraveSide));
   writeIniBool(ini, kStl, "MultiColorPrint", o.MultiColorPrint);
   writeNumber(ini, kStl, "EngraveDepth", o.EngraveDepth);
+  ini.setValue(kStl, kPatternUnitKey, o.PatternUnit == TUnitMode::umIN ? kUnitInch : kUnitMm);
 
   writeIniBool(ini, kJig, "TemplateMode", o.TemplateMode);
   writeIniInteger(ini, kJig, "OuterMode", int32_t(o.OuterMode));

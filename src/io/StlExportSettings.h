@@ -5,7 +5,9 @@
 // The values are what the dialog's boxes show: the pattern boxes in the display unit (mm or
 // inch), the jig boxes always in millimetres. Loading limits every value to its box's range;
 // saving writes the keys in a fixed order ("STL", then "JIG"), numbers with '.', Booleans as
-// "1"/"0" and the colour as eight hexadecimal digits AARRGGBB.
+// "1"/"0" and the colour as eight hexadecimal digits AARRGGBB. "PatternUnit" ("mm" or "in")
+// records the unit of the stored pattern lengths, so that a switch of the display unit keeps
+// the model: values stored under the other unit are converted when read.
 #include "document/IniFile.h"
 #include "document/UnitLengthFormat.h"
 #include "io/SolidExtrusion.h"
@@ -68,6 +70,8 @@ struct TSTLExportOptions {
   TSTLEngraveSide EngraveSide = TSTLEngraveSide::Top;
   bool MultiColorPrint = false;
   double EngraveDepth = 0.4;
+  // The unit of the pattern lengths above.
+  TUnitMode PatternUnit = TUnitMode::umMM;
   // Jig mode, in millimetres.
   bool TemplateMode = false;
   TSTLTemplateOuterMode OuterMode = TSTLTemplateOuterMode::omRectMargin;
@@ -87,13 +91,18 @@ struct TSTLExportOptions {
 // "STLExport.ini" in the settings folder.
 std::filesystem::path STLExportSettingsFileName();
 
-// A pattern box's range in the display unit. The ranges above are millimetres; in inches they
-// are taken to round inch steps, as a unit switch takes a box's limits.
+// A pattern box's range in the display unit: the millimetre ranges above, in inches converted
+// exactly (the European width's 0.25 mm stays within reach).
 TSTLBoxRange PatternBoxRange(const TSTLBoxRange& mm, TUnitMode unit);
+// The decimals of a pattern length box: one in millimetres, three in inches, so that the value
+// shown is the value the model is built from (0.1 in would stand for anything from 2.4 to 2.7 mm).
+int PatternBoxDecimals(TUnitMode unit);
 
 // Reads every key; a missing or unreadable value gives its default, values are limited to
-// their boxes. A pattern length's default is shown in the display unit (in inches rounded as a
-// unit switch rounds a box's value: 2.5 mm shows as 3/32 in); a stored value is taken as it is.
+// their boxes. Pattern lengths come in the display unit `unit`: a default is the millimetre
+// default converted exactly (2.5 mm shows as 0.098 in and stays a 2.5 mm model); a stored value
+// is converted from the recorded "PatternUnit" when that is the other unit, and taken as it is
+// when the file records no unit.
 TSTLExportOptions ReadSTLExportOptions(const IniFile& ini, TUnitMode unit = TUnitMode::umMM);
 void WriteSTLExportOptions(IniFile& ini, const TSTLExportOptions& options);
 // The file read; a file that cannot be read gives the defaults.

@@ -69,8 +69,10 @@ std::vector<TSK_Path*> chooseShapes(const TShapeList& document, const LinePalett
     if (!document.GetlayerVisible(shape->FLayerID)) continue;
     if (o.exportOnlySelected && !shape->FSelected) continue;
     // A shape no format can hold (an infinite radius, a NaN sweep) neither goes out nor joins a
-    // chain, nor stretches the drawing's size.
-    if (!hasFiniteGeometry(*shape)) continue;
+    // chain, nor stretches the drawing's size. An SVG states that size, and readers take it in
+    // single values: there a shape must fit them too (lines at x = ±3e38 made a width no reader
+    // opens).
+    if (o.format == ExportFormat::Svg ? !fitsSinglePrecision(*shape) : !hasFiniteGeometry(*shape)) continue;
     chosen.push_back(shape);
   }
   return chosen;

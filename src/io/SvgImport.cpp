@@ -113,13 +113,20 @@ TMatrix combined(const std::vector<TMatrix>& stack)
   return m;
 }
 
-// An attribute as a plain number; the default when it is missing or not wholly a number.
-float numberAttribute(pugi::xml_node node, const char* name, float fallback)
+// An attribute as a plain number; nothing when it is missing or not wholly a number.
+std::optional<float> optionalNumberAttribute(pugi::xml_node node, const char* name)
 {
   const pugi::xml_attribute attr = node.attribute(name);
-  if (!attr) return fallback;
+  if (!attr) return std::nullopt;
   const std::optional<double> value = parseNumber(attr.value());
-  return value && std::isfinite(float(*value)) ? float(*value) : fallback;
+  if (!value || !std::isfinite(float(*value))) return std::nullopt;
+  return float(*value);
+}
+
+// The same with a default.
+float numberAttribute(pugi::xml_node node, const char* name, float fallback)
+{
+  return optionalNumberAttribute(node, name).value_or(fallback);
 }
 
 std::vector<std::string_view> splitAt(std::string_view text, std::string_view separators, bool keepEmpty)
@@ -279,15 +286,16 @@ private:
       const float r = numberAttribute(node, "r", 1.0f);
       // A radius of 0 draws nothing in SVG, and a negative one is an error there.
       if (!(r > 0.0f)) return;
-      const TMatrix m = combined(m_stack);
-      const TPointF center = m.map({numberAttribute(node, "cx", 0.0f), numberAttribute(node, "cy", 0.0f)});
-      // The circle's extent along x and y after the transforms: exact for scaling and for
-      // turning with equal scales; a skewed circle keeps its box.
-      const float width = float(2.0 * r * std::hypot(m.m11, m.m21));
-      const float height = float(2.0 * r * std::hypot(m.m12, m.m22));
-      if (!isFinite(center) || !std::isfinite(width) || !std::isfinite(height)) return;
-      m_drawing.marks.push_back({false, m_drawing.circles.size()});
-      m_drawing.circles.push_back({center, width, height, groupId});
+      ellipse(node, r, r, groupId);
+    } else if (name == "ellipse") {
+      // A radius missing or unreadable takes the other one ("auto"); with neither, or one of 0
+      // or below, SVG draws nothing.
+      const std::optional<float> rx = optionalNumberAttribute(node, "rx");
+      const std::optional<float> ry = optionalNumberAttribute(node, "ry");
+      const float x = rx.value_or(ry.value_or(0.0f));
+      const float y = ry.value_or(rx.value_or(0.0f));
+      if (!(x > 0.0f) || !(y > 0.0f)) return;
+      ellipse(node, x, y, groupId);
     } else if (name == "line") {
       TPathData data;
       data.MoveTo({numberAttribute(node, "x1", 0.0f), numberAttribute(node, "y1", 0.0f)});
@@ -323,6 +331,35 @@ private:
       m_drawing.marks.push_back({true, m_drawing.texts.size()});
       m_drawing.texts.push_back({*text, start, groupId});
     }
+  }
+
+  // A circle or ellipse element of radii rx and ry about ("cx", "cy"), after the transforms. Where
+  // they keep its axes along x and y (moves, scalings, quarter turns; any turn of a circle) it is
+  // an ELLIPSE of its extent along x and y. A turned or slanted ellipse becomes its outline, four
+  // Bézier curves, as SVG draws it; a slanted circle keeps its box.
+  void ellipse(pugi::xml_node node, float rx, float ry, int32_t groupId)
+  {
+    const TPointF center{numberAttribute(node, "cx", 0.0f), numberAttribute(node, "cy", 0.0f)};
+    const TMatrix m = combined(m_stack);
+    // The images of the two radii, and the extent and tilt of the ellipse they span.
+    const double xx = double(rx) * m.m11, xy = double(rx) * m.m12;
+    const double yx = double(ry) * m.m21, yy = double(ry) * m.m22;
+    const double halfWidth = std::hypot(xx, yx);
+    const double halfHeight = std::hypot(xy, yy);
+    // A tilt below a millionth of the extent (written numbers' rounding) counts as none.
+    constexpr double kUntilted = 1e-6;
+    if (rx != ry && std::fabs(xx * xy + yx * yy) > kUntilted * halfWidth * halfHeight) {
+      TPathData data;
+      data.AddEllipse(TRectF(center.x - rx, center.y - ry, center.x + rx, center.y + ry));
+      outline(std::move(data), groupId);
+      return;
+    }
+    const TPointF mapped = m.map(center);
+    const auto width = float(2.0 * halfWidth);
+    const auto height = float(2.0 * halfHeight);
+    if (!isFinite(mapped) || !std::isfinite(width) || !std::isfinite(height)) return;
+    m_drawing.marks.push_back({false, m_drawing.circles.size()});
+    m_drawing.circles.push_back({mapped, width, height, groupId});
   }
 
   // A transform may throw the points beyond what a float holds: such an outline counts as

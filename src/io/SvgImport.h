@@ -1,8 +1,9 @@
 #pragma once
 // SVG import: an SVG drawing's outlines become new, selected shapes on the active layer, sized to
 // a width the user types. Paths, lines, rectangles, polygons and polylines become free outlines
-// (OTHER), or LINE and BEZIER shapes when the user takes them apart; circles become ELLIPSE
-// shapes and texts TEXT shapes. The shapes made from the children of one element share a group
+// (OTHER), or LINE and BEZIER shapes when the user takes them apart; circles and ellipses become
+// ELLIPSE shapes (an ellipse turned or slanted by its transforms, which no ELLIPSE can be, its
+// outline) and texts TEXT shapes. The shapes made from the children of one element share a group
 // id. The file's own colours are not read: every shape takes the current pen.
 //
 // The file is outside input: the XML is read without a DTD and without entity expansion, nested
@@ -49,7 +50,7 @@ struct SvgDrawing {
     TPathData data;
     int32_t groupId = 0;
   };
-  struct Circle { // an ellipse after the transforms, axes along x and y
+  struct Circle { // a circle or ellipse element after the transforms, axes along x and y
     TPointF center;
     float width = 0.0f;
     float height = 0.0f;

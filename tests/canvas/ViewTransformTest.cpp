@@ -1,12 +1,14 @@
 // The view transform: model ↔ canvas conversion with 0.001 mm rounding (halves to even), the
-// snap hand-over and Ctrl, the visible rectangle, "View All" with its 5 mm margin and 0.1 steps,
-// zoom about a point with its 0.5 … 200 clamp, and the distance tests in pixels.
+// snap hand-over and Ctrl, the visible rectangle, "View All" with its 5 mm margin and 0.1 steps
+// (every shape on the canvas, also for drawings metres wide), zoom about a point with its
+// 0.5 … 200 clamp (from a scale beyond it, no jump), and the distance tests in pixels.
 #include "canvas/ViewTransform.h"
 
 #include "canvas/ShapeBounds.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -112,6 +114,46 @@ TEST(ViewAll, SingleDotFitsATenMillimetreSquare)
   EXPECT_FLOAT_EQ(v.scale.x, 55.1f);
 }
 
+// Regression: step 5's rounding up to the next tenth overshot once the scale is small. On
+// 800 × 600 a 1.5 m hide showed x 3 … 1,337 mm of 0 … 1,500 at 0.6, and a 12 m drawing
+// -5,950 … 2,050 mm of -6,000 … 6,000 at 0.1. Every shape must be on the canvas; the scale is the
+// largest tenth that shows them all, below 0.1 the fit itself.
+TEST(ViewAll, LargeDrawingsShowEveryShape)
+{
+  struct Case {
+    const char* name;
+    TRectF drawing;
+    float minScale, maxScale;
+  };
+  const Case cases[] = {
+      {"1.5 m hide", TRectF(0.0f, 0.0f, 1500.0f, 1000.0f), 0.5f, 0.5f},
+      {"12 m drawing", TRectF(-6000.0f, -3000.0f, 6000.0f, 3000.0f), 0.06f, 0.0666f},
+      {"tall 1.5 m", TRectF(0.0f, 0.0f, 400.0f, 1500.0f), 0.3f, 0.3f},
+      {"far from the origin", TRectF(40000.0f, -20000.0f, 41200.0f, -19500.0f), 0.6f, 0.6f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Document doc;
+    doc.add().drawLinePath(c.drawing.topLeft(), {c.drawing.Right, c.drawing.Bottom});
+    doc.add().drawLinePath({c.drawing.Left, c.drawing.Bottom}, {c.drawing.Right, c.drawing.Top});
+    const ViewTransform v = viewAll(doc.list, 800.0f, 600.0f);
+    EXPECT_GE(v.scale.x, c.minScale);
+    EXPECT_LE(v.scale.x, c.maxScale);
+    EXPECT_EQ(v.scale.y, v.scale.x);
+    EXPECT_EQ(v.offset, TPointF(std::round(v.offset.x), std::round(v.offset.y))) << "whole pixels";
+    for (const TPointF corner : {c.drawing.topLeft(), TPointF{c.drawing.Right, c.drawing.Bottom}}) {
+      const TPointF p = v.worldToScreen(corner);
+      EXPECT_GE(p.x, 0.0f);
+      EXPECT_LE(p.x, 800.0f);
+      EXPECT_GE(p.y, 0.0f);
+      EXPECT_LE(p.y, 600.0f);
+    }
+    const TRectF shown = v.visibleModelRect(800.0f, 600.0f);
+    EXPECT_LE(shown.Left, c.drawing.Left);
+    EXPECT_GE(shown.Right, c.drawing.Right);
+  }
+}
+
 TEST(ViewAll, DoesNotClampToTheZoomLimits)
 {
   const ViewTransform tiny = ViewTransform::fitting(TRectF(0.0f, 0.0f, 100000.0f, 100000.0f), 800.0f, 600.0f);
@@ -135,6 +177,26 @@ TEST(ViewTransform, ZoomKeepsThePointUnderTheAnchorAndClamps)
     EXPECT_NEAR(v.worldToScreen(before).x, anchor.x, 1e-3);
     EXPECT_NEAR(v.worldToScreen(before).y, anchor.y, 1e-3);
   }
+}
+
+// After "View All" put a 12 m drawing below the lower zoom limit, a wheel notch out keeps the
+// scale and one in goes on from it; neither jumps to 0.5. The same above the upper limit.
+TEST(ViewTransform, ZoomFromBeyondALimitGoesOnFromTheScaleItHas)
+{
+  const ViewTransform large = ViewTransform::fitting(TRectF(-6000.0f, -3000.0f, 6000.0f, 3000.0f), 800.0f, 600.0f);
+  ASSERT_LT(large.scale.x, kMinViewScale);
+  const TPointF anchor{400.0f, 300.0f};
+  ViewTransform out = large;
+  out.zoomAbout(anchor, large.scale.x / 1.2f);
+  EXPECT_EQ(out.scale.x, large.scale.x);
+  ViewTransform in = large;
+  in.zoomAbout(anchor, large.scale.x * 1.2f);
+  EXPECT_FLOAT_EQ(in.scale.x, large.scale.x * 1.2f);
+  ViewTransform close{{400.0f, 400.0f}, {0.0f, 0.0f}};
+  close.zoomAbout(anchor, 480.0f);
+  EXPECT_EQ(close.scale.x, 400.0f);
+  close.zoomAbout(anchor, 300.0f);
+  EXPECT_EQ(close.scale.x, 300.0f);
 }
 
 TEST(ViewTransform, DistanceTestsIncludeTheLimit)

@@ -4,7 +4,8 @@
 //  - keys are written in the fixed order, numbers with '.', Booleans "1"/"0", the colour as
 //    eight hexadecimal digits that read back exactly; unreadable text gives the default;
 //  - "EngraveSide" and "OuterMode" outside their values read as none / margin and are written 0;
-//  - stored values are limited to their boxes; in inch mode the pattern boxes are inches.
+//  - stored values are limited to their boxes; in inch mode the pattern boxes are inches, and
+//    lengths stored under the other unit (by "PatternUnit") are converted when read.
 #include "io/StlExportSettings.h"
 
 #include "document/IniFile.h"
@@ -72,6 +73,7 @@ TEST(StlExportSettings, KeysAreWrittenInTableOrder)
                         "EngraveSide=1\n"
                         "MultiColorPrint=0\n"
                         "EngraveDepth=0.4\n"
+                        "PatternUnit=mm\n"
                         "[JIG]\n"
                         "TemplateMode=0\n"
                         "OuterMode=0\n"
@@ -153,6 +155,51 @@ TEST(StlExportSettings, InchModeReadsThePatternBoxesAsInchesAndStoresWhatTheySho
   const IniFile ini = IniFile::load(file);
   EXPECT_EQ(ini.value("STL", "Thickness"), "0.1");
   EXPECT_EQ(LoadSTLExportOptions(file), o);
+  o.PatternUnit = TUnitMode::umIN;
+  SaveSTLExportOptions(file, o);
+  EXPECT_EQ(IniFile::load(file).value("STL", "Thickness"), "0.1");
+  EXPECT_EQ(IniFile::load(file).value("STL", "PatternUnit"), "in");
+  const TSTLExportOptions inch = LoadSTLExportOptions(file, TUnitMode::umIN);
+  EXPECT_EQ(inch.Thickness, 0.1);
+  EXPECT_EQ(inch.PatternUnit, TUnitMode::umIN);
+}
+
+// The file records the unit of its pattern lengths: read under the other unit they are
+// converted, so the model stays the same; a file without the record (or with one that does not
+// read) takes its numbers in the display unit, as before the record existed.
+TEST(StlExportSettings, PatternLengthsStoredUnderTheOtherUnitAreConverted)
+{
+  struct Case {
+    const char* file;
+    TUnitMode unit;
+    double thickness, europeanW;
+  };
+  const Case cases[] = {
+      {"Thickness=0.09375\nEuropeanW=0.01\nPatternUnit=in\n", TUnitMode::umMM, 2.38125, 0.254},
+      {"Thickness=0.09375\nEuropeanW=0.01\nPatternUnit=in\n", TUnitMode::umIN, 0.09375, 0.01},
+      {"Thickness=2.54\nEuropeanW=0.25\nPatternUnit=mm\n", TUnitMode::umIN, 0.1, 0.25 / 25.4},
+      {"Thickness=0.09375\nEuropeanW=0.01\n", TUnitMode::umMM, 0.1, 0.05},
+      {"Thickness=0.09375\nEuropeanW=0.01\n", TUnitMode::umIN, 0.09375, 0.01},
+      {"Thickness=0.1\nPatternUnit=feet\n", TUnitMode::umIN, 0.1, 0.25 / 25.4},
+      {"Thickness=3\nPatternUnit=in\n", TUnitMode::umMM, 50.0, 0.25}, // 76.2 mm, held at the limit
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const TSTLExportOptions o = ReadSTLExportOptions(IniFile::parse(std::string("[STL]\n") + c.file), c.unit);
+    EXPECT_NEAR(o.Thickness, c.thickness, 1e-12);
+    EXPECT_NEAR(o.EuropeanW, c.europeanW, 1e-12);
+    EXPECT_EQ(o.PatternUnit, c.unit);
+  }
+  // There and back through the file: the model's thickness is kept.
+  const auto file = makeScratchFolder("stl-unit") / "STLExport.ini";
+  TSTLExportOptions inch = ReadSTLExportOptions(IniFile(), TUnitMode::umIN);
+  EXPECT_NEAR(ExtrudeSettingsOf(inch, TUnitMode::umIN).Height, 2.5, 1e-12) << "the default is the 2.5 mm model";
+  inch.Thickness = 3.0 / 32;
+  SaveSTLExportOptions(file, inch);
+  const TSTLExportOptions mm = LoadSTLExportOptions(file, TUnitMode::umMM);
+  EXPECT_NEAR(ExtrudeSettingsOf(mm, TUnitMode::umMM).Height, 2.38125, 1e-12);
+  SaveSTLExportOptions(file, mm);
+  EXPECT_NEAR(LoadSTLExportOptions(file, TUnitMode::umIN).Thickness, 3.0 / 32, 1e-12);
 }
 
 TEST(StlExportSettings, SavingKeepsWhatElseTheFileHolds)

@@ -363,7 +363,9 @@ TEST_F(SvgDxfExport, ShapesWithNonFiniteGeometryAreLeftOut)
 // Regression: numbers a document may hold (up to the largest single value) made the drawing's
 // size overflow, and the SVG said width="INFmm" and viewBox="-INF ..."; a line width that is not
 // a number went out as "nan". Each drawing below goes out through the three writers without an
-// infinite or undefined number; what cannot be written at all is left out.
+// infinite or undefined number; what cannot be written at all is left out. The SVG also leaves
+// out a shape whose extent does not fit single values (its size said "6000…0.000mm", which
+// readers refuse), so its size stays a single value.
 TEST_F(SvgDxfExport, ExtremeNumbersAndAnUndefinedWidthNeverWriteInfOrNan)
 {
   constexpr float far = 3e38f;
@@ -373,6 +375,7 @@ TEST_F(SvgDxfExport, ExtremeNumbersAndAnUndefinedWidthNeverWriteInfOrNan)
     std::function<void()> draw;
     int count;         // shapes written
     double width = -1; // the SVG's width and the viewBox's, when checked
+    int svgCount = -1; // shapes the SVG holds, when it leaves out more
   };
   const auto arc = [this](TPointF centre, float radius, TPointF from, TPointF to, float sweep) {
     auto s = std::make_unique<TSK_Path>(1, kBlack, 5.0f, TStrokeDash::Solid, m_document.getNextID());
@@ -384,13 +387,15 @@ TEST_F(SvgDxfExport, ExtremeNumbersAndAnUndefinedWidthNeverWriteInfOrNan)
        [&] {
          line({-far, 0}, {-far, 10});
          line({far, 0}, {far, 10});
+         line({0, 0}, {10, 0}, 2);
        },
-       2, 2.0 * double(far)},
+       3, 10.0, 1},
       {"line across the range",
        [&] {
          line({-far, 5}, {far, 5});
+         line({0, 0}, {10, 0}, 2);
        },
-       1, 2.0 * double(far)},
+       2, 10.0, 1},
       {"half circle of radius 3e38",
        [&] {
          line({0, 0}, {10, 0}, 2);
@@ -415,8 +420,9 @@ TEST_F(SvgDxfExport, ExtremeNumbersAndAnUndefinedWidthNeverWriteInfOrNan)
          auto s = std::make_unique<TSK_Path>(1, kBlack, 5.0f, TStrokeDash::Solid, m_document.getNextID());
          s->drawBezierPath({-far, 0}, {-far, far}, {far, -far}, {far, 0});
          add(std::move(s));
+         line({0, 0}, {10, 0}, 2);
        },
-       1, 2.0 * double(far)},
+       2, 10.0, 1},
       {"undefined widths",
        [&] {
          line({0, 0}, {10, 0}).FThickness = nan;
@@ -435,7 +441,7 @@ TEST_F(SvgDxfExport, ExtremeNumbersAndAnUndefinedWidthNeverWriteInfOrNan)
         SCOPED_TRACE(format == ExportFormat::Svg ? "SVG" : r14 ? "R14" : "R12");
         m_options.useDxfR14 = r14;
         const ExportedDrawing drawing = exportAs(format);
-        EXPECT_EQ(drawing.count, c.count);
+        EXPECT_EQ(drawing.count, format == ExportFormat::Svg && c.svgCount >= 0 ? c.svgCount : c.count);
         const std::string text = test::lowerCase(drawing.bytes);
         EXPECT_THAT(text, Not(HasSubstr("inf")));
         EXPECT_THAT(text, Not(HasSubstr("nan")));

@@ -1,7 +1,7 @@
 // SVG import: the transform forms (and what warns), the element rules (paths, lines, rectangles,
-// polygons, polylines, circles, texts), group ids of nested groups, the root's width over its
-// view box, the width question asked until it is a positive number, duplicates dropped, split
-// shapes with their intersections, one undo step, and files that must not harm the program
+// polygons, polylines, circles, ellipses, texts), the export's ellipses imported again, group ids
+// of nested groups, the root's width over its view box, the width question asked until it is a positive number,
+// duplicates dropped, split shapes with their intersections, one undo step, and files that must not harm the program
 // (deep nesting, nothing importable, malformed path data, entity tricks).
 #include "io/SvgImport.h"
 
@@ -10,10 +10,13 @@
 #include "document/UndoState.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
+#include "geometry/ShapeTransforms.h"
+#include "io/SvgDxfExport.h"
 #include "platform/TextOutlineProvider.h"
 #include "support/TestEnvironment.h"
 #include "tools/ToolTestSupport.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <gmock/gmock.h>
@@ -21,6 +24,7 @@
 #include <numbers>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -59,6 +63,17 @@ public:
   }
   void warn(const std::string& text) override { warnings.push_back(text); }
   void fitView() override { ++fits; }
+};
+
+// Answers the width question with the width it suggests: the drawing keeps its size.
+class SuggestedWidthPrompts : public ScriptedPrompts {
+public:
+  std::optional<std::string> askText(const std::string& caption, const std::string& prompt,
+                                     const std::string& value) override
+  {
+    ScriptedPrompts::askText(caption, prompt, value);
+    return value;
+  }
 };
 
 SvgDrawing read(const std::string& body, const std::string& root = "<svg>")
@@ -205,6 +220,56 @@ TEST(SvgRead, CirclesTakeTheTransformsAndUnequalScalingMakesAnEllipse)
   expectNear(d.circles[0].center, {12, 22});
   EXPECT_FLOAT_EQ(d.circles[0].width, 12.0f);
   EXPECT_FLOAT_EQ(d.circles[0].height, 6.0f);
+}
+
+// Ellipse elements become ellipses where their transforms keep the axes along x and y (moves,
+// scalings, quarter turns); a turned one becomes its outline of four curves, as SVG draws it.
+TEST(SvgRead, EllipsesTakeTheTransformsAndATurnedOneIsItsOutline)
+{
+  struct Case {
+    const char* svg;
+    TPointF center;
+    float width, height; // 0: no ellipse
+    size_t outlines = 0;
+  };
+  const Case cases[] = {
+      {"<ellipse cx=\"5\" cy=\"6\" rx=\"3\" ry=\"2\"/>", {5, 6}, 6, 4},
+      {"<g transform=\"translate(10,20)\"><ellipse cx=\"5\" cy=\"6\" rx=\"3\" ry=\"2\" "
+       "transform=\"scale(2,3)\"/></g>",
+       {20, 38},
+       12,
+       12},
+      {"<g transform=\"matrix(0,1,-1,0,0,0)\"><ellipse cx=\"5\" cy=\"6\" rx=\"3\" ry=\"2\"/></g>", {-6, 5}, 4, 6},
+      {"<ellipse cx=\"1\" cy=\"1\" rx=\"3\"/>", {1, 1}, 6, 6},
+      {"<ellipse cx=\"1\" cy=\"1\" rx=\"3mm\" ry=\"2\"/>", {1, 1}, 4, 4},
+      {"<ellipse rx=\"0\" ry=\"2\"/><ellipse/><ellipse rx=\"-1\" ry=\"-1\"/>", {}, 0, 0},
+      {"<ellipse cx=\"5\" cy=\"6\" rx=\"3\" ry=\"2\" transform=\"matrix(0.866025,0.5,-0.5,0.866025,0,0)\"/>",
+       {},
+       0,
+       0,
+       1},
+      {"<ellipse rx=\"3\" ry=\"2\" transform=\"skewX(30)\"/>", {}, 0, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.svg);
+    const SvgDrawing d = read(c.svg);
+    EXPECT_EQ(d.outlines.size(), c.outlines);
+    if (c.width == 0) {
+      EXPECT_TRUE(d.circles.empty());
+      continue;
+    }
+    ASSERT_EQ(d.circles.size(), 1u);
+    expectNear(d.circles[0].center, c.center);
+    EXPECT_FLOAT_EQ(d.circles[0].width, c.width);
+    EXPECT_FLOAT_EQ(d.circles[0].height, c.height);
+  }
+  // The turned outline starts where the untransformed one does, at the left end of the
+  // ellipse, (2, 6), turned 30° about the origin.
+  const SvgDrawing turned = read(cases[6].svg);
+  ASSERT_EQ(turned.outlines.size(), 1u);
+  const TPathData& outline = turned.outlines[0].data;
+  EXPECT_EQ(outline.Count(), 13); // a move and four curves of three points
+  expectNear(outline.Points(0).Point, {0.866025f * 2 - 0.5f * 6, 0.5f * 2 + 0.866025f * 6});
 }
 
 TEST(SvgRead, TextStartsWhereTheTransformsPutItAndMixedContentIsPassedOver)
@@ -426,11 +491,66 @@ TEST_F(SvgImport, CirclesAndTextsTakeThePathRatioWithTheSplitPaths)
   EXPECT_NEAR(circle->FCenter.x - circle->FWidth / 2, line->FEndPt.x, 1e-3);
 }
 
+// Regression: the export writes every ellipse as <ellipse>, which the import passed over, so an
+// exported drawing imported again lost its ellipses without a word. Ellipses of every size, one
+// turned a quarter and one of a group, go out and come back as the same ellipses, whole or taken
+// apart, at the size the question suggests.
+TEST_F(SvgImport, ExportedEllipsesComeBackAsTheSameEllipses)
+{
+  struct Ellipse {
+    TPointF center;
+    float width, height;
+    bool operator<(const Ellipse& o) const
+    {
+      return std::tie(center.x, center.y, width, height) < std::tie(o.center.x, o.center.y, o.width, o.height);
+    }
+  };
+  TShapeList drawing;
+  const auto add = [&drawing](TPointF center, float width, float height) -> TSK_Path& {
+    auto s = std::make_unique<TSK_Path>(1, 0xFF000000, 5.0f, TStrokeDash::Solid, drawing.getNextID());
+    s->drawEllipsePath(center, width, height);
+    TSK_Path& added = *s;
+    drawing.add(std::move(s), 0);
+    return added;
+  };
+  add({20, 30}, 10, 4);
+  add({50, 30}, 8, 8);
+  RotateShapeGeometry(add({35, 45}, 6, 12), {35, 30}, 90.0f, false);
+  add({70.5f, 12.25f}, 3.5f, 7.25f).FGroupID = drawing.getNextID();
+  std::vector<Ellipse> exported;
+  for (const TSK_Path* s : drawing) exported.push_back({s->FCenter, s->FWidth, s->FHeight});
+  std::sort(exported.begin(), exported.end());
+  const ExportedDrawing svg = BuildSvgOrDxf(drawing, nullptr, SvgDxfExportOptions{});
+  ASSERT_EQ(svg.count, 4);
+  ASSERT_THAT(svg.bytes, HasSubstr("<ellipse "));
+
+  for (const bool disassemble : {false, true}) {
+    SCOPED_TRACE(disassemble ? "taken apart" : "whole");
+    test::TestEditor editor;
+    SuggestedWidthPrompts prompts;
+    ASSERT_EQ(ImportSVGFile(editor.ctx, file(svg.bytes), disassemble, prompts, m_fonts, "Sans"),
+              SvgImportResult::Imported);
+    EXPECT_TRUE(prompts.warnings.empty());
+    std::vector<Ellipse> imported;
+    for (const TSK_Path* s : editor.doc()) {
+      EXPECT_TRUE(isKind(*s, TShapeKind::Ellipse)) << s->TypeText();
+      imported.push_back({s->FCenter, s->FWidth, s->FHeight});
+    }
+    std::sort(imported.begin(), imported.end());
+    ASSERT_EQ(imported.size(), exported.size());
+    for (size_t i = 0; i < exported.size(); ++i) {
+      SCOPED_TRACE(i);
+      expectNear(imported[i].center, exported[i].center);
+      EXPECT_NEAR(imported[i].width, exported[i].width, 1e-3);
+      EXPECT_NEAR(imported[i].height, exported[i].height, 1e-3);
+    }
+  }
+}
+
 TEST_F(SvgImport, NothingImportableSaysSoAndAddsNothing)
 {
   const size_t before = undoSteps();
-  EXPECT_EQ(import("<svg><desc>none</desc><ellipse rx=\"3\" ry=\"2\"/></svg>", false),
-            SvgImportResult::NothingToImport);
+  EXPECT_EQ(import("<svg><desc>none</desc><use href=\"#a\"/></svg>", false), SvgImportResult::NothingToImport);
   EXPECT_EQ(m_editor.doc().count(), 0);
   EXPECT_EQ(undoSteps(), before);
   ASSERT_EQ(m_prompts.warnings.size(), 1u);

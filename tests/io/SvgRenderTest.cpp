@@ -2,8 +2,8 @@
 // rsvg-convert (Debian's librsvg2-bin, the renderer behind many viewers) and pixels of the PNG
 // are read back. A translucent colour must stay visible: renderers read "#80FF0000" as
 // RRGGBBAA (alpha 00), so the writer gives "#RRGGBB" and the alpha as "stroke-opacity". A
-// drawing that holds arcs of infinite radius or NaN sweep still renders, its other shapes in
-// place.
+// drawing that holds arcs of infinite radius or NaN sweep, or shapes whose extent does not fit
+// single values, still renders, its other shapes in place.
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 #include "io/NonFiniteArcs.h"
@@ -198,6 +198,30 @@ TEST_F(SvgRender, ExportWithNonFiniteArcsRendersTheRest)
   const std::string text = skivora::test::lowerCase(drawing.bytes);
   EXPECT_THAT(text, ::testing::Not(::testing::HasSubstr("inf")));
   EXPECT_THAT(text, ::testing::Not(::testing::HasSubstr("nan")));
+  renderText(drawing.bytes, "--dpi-x 25.4 --dpi-y 25.4");
+  const Rgba middle = pixel(8, 8);
+  EXPECT_GE(middle.b, 250);
+  EXPECT_EQ(middle.a, 255);
+  EXPECT_EQ(pixel(14, 2).a, 0);
+}
+
+// Regression: lines at x = ±3e38 made the exported SVG's width "6000…0.000mm", and
+// rsvg-convert refused the file ("has no dimensions"). A shape whose extent does not fit single
+// values is left out like a non-finite one; the drawing is the line's, from (2, 2) to (18, 18).
+TEST_F(SvgRender, ExportWithShapesBeyondSingleValuesRendersTheRest)
+{
+  constexpr float far = 3e38f;
+  TShapeList document;
+  document.add(line({2, 2}, {18, 18}, 0xFF0000FF), 0);
+  document.add(line({-far, 10}, {far, 10}, 0xFF0000FF), 0); // across the whole range
+  document.add(line({far, 0}, {far, 20}, 0xFF0000FF), 0);   // short lines far apart
+  document.add(line({-far, 0}, {-far, 20}, 0xFF0000FF), 0);
+  auto curve = std::make_unique<TSK_Path>(0, 0xFF0000FF, 40.0f, TStrokeDash::Solid, 1);
+  curve->drawBezierPath({2, 18}, {far, 18}, {far, 2}, {18, 2});
+  document.add(std::move(curve), 0);
+  const skivora::ExportedDrawing drawing = skivora::BuildSvgOrDxf(document, nullptr, skivora::SvgDxfExportOptions{});
+  EXPECT_EQ(drawing.count, 1);
+  EXPECT_THAT(drawing.bytes, ::testing::HasSubstr(" width=\"16.000mm\" height=\"16.000mm\""));
   renderText(drawing.bytes, "--dpi-x 25.4 --dpi-y 25.4");
   const Rgba middle = pixel(8, 8);
   EXPECT_GE(middle.b, 250);

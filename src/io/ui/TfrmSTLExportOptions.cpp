@@ -538,6 +538,7 @@ TSTLExportOptions TfrmSTLExportOptions::options() const
                                                  : TSTLEngraveSide::None;
   o.MultiColorPrint = chkMultiColor->isChecked();
   o.EngraveDepth = liveValue(*nbEngraveDepth);
+  o.PatternUnit = m_unit;
   o.TemplateMode = rbModeJig->isChecked();
   o.OuterMode = rbTplOuterRectExplicit->isChecked() ? TSTLTemplateOuterMode::omRectExplicit
                 : rbTplOuterPattern->isChecked()    ? TSTLTemplateOuterMode::omPatternOffset
@@ -610,7 +611,7 @@ TSTLEdgeMode TfrmSTLExportOptions::GetBottomEdgeMode() const
 
 void TfrmSTLExportOptions::LoadSettings()
 {
-  // The pattern boxes show the display unit, their limits too.
+  // The pattern boxes show the display unit, their limits too, with the decimals it needs.
   const std::pair<TNumberBox*, const TSTLBoxRange&> lengths[] = {
       {nbThickness, stlbox::Thickness},      {nbEdgeTopSize, stlbox::EdgeSize},
       {nbEdgeBottomSize, stlbox::EdgeSize},  {nbStitchDiameter, stlbox::StitchDiameter},
@@ -620,6 +621,7 @@ void TfrmSTLExportOptions::LoadSettings()
       {nbEngraveDepth, stlbox::EngraveDepth}};
   for (const auto& [box, mm] : lengths) {
     const TSTLBoxRange range = PatternBoxRange(mm, m_unit);
+    box->setDecimalDigits(PatternBoxDecimals(m_unit));
     box->setRange(range.Min, range.Max);
   }
   setOptions(LoadSTLExportOptions(STLExportSettingsFileName(), m_unit));

@@ -171,6 +171,33 @@ TEST(MainWindowCanvas, ViewAllFitsTheDrawingToTheCanvas)
   EXPECT_EQ(w.window->state().view.FOffset, TPointF(0.0f, 0.0f));
 }
 
+// Regression: "View All" on a 12 m drawing took the scale 0.1 and showed x -5,950 … 2,050 mm
+// of -6,000 … 6,000; a 1.5 m hide lost its left and right edges at 0.6. Each drawing is shown
+// whole on the window's canvas.
+TEST(MainWindowCanvas, ViewAllShowsAWholeDrawingMetresWide)
+{
+  Window w;
+  w.window->show();
+  QApplication::processEvents();
+  for (const TRectF drawing : {TRectF(-6000.0f, -3000.0f, 6000.0f, 3000.0f), TRectF(0.0f, 0.0f, 1500.0f, 1000.0f)}) {
+    SCOPED_TRACE(drawing.width());
+    w.document().clearAll();
+    w.add(TShapeKind::Line, 2).drawLinePath(drawing.topLeft(), {drawing.Right, drawing.Bottom});
+    w.add(TShapeKind::Line, 2).drawLinePath({drawing.Left, drawing.Bottom}, {drawing.Right, drawing.Top});
+    w.window->canvas().actResetView->trigger();
+    const float width = float(w.window->canvas().pbox->width());
+    const float height = float(w.window->canvas().pbox->height());
+    const ViewState& view = w.window->state().view;
+    for (const TPointF corner : {drawing.topLeft(), TPointF{drawing.Right, drawing.Bottom}}) {
+      const TPointF p{corner.x * view.FScale.x + view.FOffset.x, corner.y * view.FScale.y + view.FOffset.y};
+      EXPECT_GE(p.x, 0.0f);
+      EXPECT_LE(p.x, width);
+      EXPECT_GE(p.y, 0.0f);
+      EXPECT_LE(p.y, height);
+    }
+  }
+}
+
 TEST(MainWindowCanvas, ViewAllShowsItsScaleInTheStatusBar)
 {
   Window w;

@@ -5,7 +5,8 @@
 //    again; a preview without a model shows the float range's ends as the depth, and the
 //    dialog keeps its width;
 //  - Cancel writes STLExport.ini; inch mode makes 0.1 a 2.54 mm model and stores 0.1; a first
-//    showing in inches shows the millimetre defaults in inches;
+//    showing in inches shows the millimetre defaults in inches; inch boxes show three decimals,
+//    the numbers the model is built from, and a unit switch keeps the model;
 //  - typing in a box rebuilds the preview before the box is left;
 //  - switching to "Positioning Jig" shows outer shape, pocket and finger hole groups in that
 //    order above the engrave and material groups;
@@ -19,6 +20,7 @@
 #include "io/StlTestShapes.h"
 #include "io/ui/StlPreviewView.h"
 #include "io/ui/TfrmSTLExportOptions.h"
+#include "platform/NumberText.h"
 #include "stitching/PrickingIron.h"
 #include "support/NumberBoxUiSupport.h"
 #include "support/ShapeFactory.h"
@@ -192,20 +194,21 @@ TEST_F(StlExportDialog, InchModeMakesATenthInchModelAndStoresTheTenth)
   EXPECT_EQ(IniFile::load(STLExportSettingsFileName()).value("STL", "Thickness"), "0.1");
 }
 
-// Without a settings file the lengths start from their millimetre defaults, shown in inches as
-// a unit switch rounds them, with limits in inches too: 2.5 mm shows as 0.1 (3/32 in), not as a
-// 2.5 in slab, and the stitch diameter of 1.6 mm stays 1/16 in instead of being held at 0.5 in.
+// Without a settings file the lengths start from their millimetre defaults, converted exactly
+// into inches and shown with three decimals, with limits in inches too: 2.5 mm shows as 0.098,
+// not as a 2.5 in slab, and stays a 2.5 mm model; the stitch diameter of 1.6 mm stays 0.063 in
+// instead of being held at 0.5 in.
 TEST_F(StlExportDialog, FirstInchShowingShowsTheMillimetreDefaultsInInches)
 {
   const PrickedPiece piece;
   auto d = open(piece.selection(), TUnitMode::umIN);
-  EXPECT_EQ(d->nbThickness->text(), "0.1");
-  EXPECT_DOUBLE_EQ(d->nbThickness->Value(), 3.0 / 32);
-  EXPECT_NEAR(d->preview()->box().Size().Z, 2.5, 0.15);
-  EXPECT_DOUBLE_EQ(d->nbStitchDiameter->Value(), 1.0 / 16);
-  EXPECT_DOUBLE_EQ(d->nbEngraveDepth->Value(), 1.0 / 64);
-  EXPECT_DOUBLE_EQ(d->nbDiamondL->Value(), 6.0 / 64);
-  EXPECT_DOUBLE_EQ(d->nbDiamondW->Value(), 2.0 / 64);
+  EXPECT_EQ(d->nbThickness->text(), "0.098");
+  EXPECT_DOUBLE_EQ(d->nbThickness->Value(), 2.5 / 25.4);
+  EXPECT_NEAR(d->preview()->box().Size().Z, 2.5, 1e-5);
+  EXPECT_DOUBLE_EQ(d->nbStitchDiameter->Value(), 1.6 / 25.4);
+  EXPECT_DOUBLE_EQ(d->nbEngraveDepth->Value(), 0.4 / 25.4);
+  EXPECT_DOUBLE_EQ(d->nbDiamondL->Value(), 2.2 / 25.4);
+  EXPECT_DOUBLE_EQ(d->nbDiamondW->Value(), 0.6 / 25.4);
   EXPECT_DOUBLE_EQ(d->nbTplTotalHeight->Value(), 5.0) << "the jig boxes stay in millimetres";
   // A value stored in inches is kept as it is.
   d->nbThickness->setValue(0.25);
@@ -218,6 +221,50 @@ TEST_F(StlExportDialog, FirstInchShowingShowsTheMillimetreDefaultsInInches)
   auto mm = open(piece.selection(), TUnitMode::umMM);
   EXPECT_EQ(mm->nbThickness->Value(), 2.5);
   EXPECT_EQ(mm->nbStitchDiameter->Min(), 0.5);
+}
+
+// Regression: in inches the boxes showed one decimal, so Thickness read "0.1" for a 2.381 mm
+// (3/32 in) model and the rhombus widths and the depth "0.0"; the limits, taken to 1/64 in,
+// kept the European width 0.25 mm out of reach; and the stored 0.09375 became a 0.1 mm slab
+// after a switch to millimetres. Every pattern box shows the number the model is built from,
+// and a unit switch keeps the model.
+TEST_F(StlExportDialog, InchesShowTheNumbersTheModelUsesAndAUnitSwitchKeepsTheModel)
+{
+  const PrickedPiece piece;
+  const auto modelThickness = [](TfrmSTLExportOptions& d) { return double(d.preview()->box().Size().Z); };
+  auto inch = open(piece.selection(), TUnitMode::umIN);
+  EXPECT_EQ(inch->nbThickness->text().toStdString(), formatFixed(modelThickness(*inch) / 25.4, 3));
+  struct Shown {
+    TNumberBox* box;
+    const char* text;
+  };
+  for (const Shown& c :
+       {Shown{inch->nbDiamondW, "0.024"}, Shown{inch->nbEuropeanW, "0.010"}, Shown{inch->nbFlatW, "0.012"},
+        Shown{inch->nbEngraveDepth, "0.016"}, Shown{inch->nbStitchDiameter, "0.063"}}) {
+    SCOPED_TRACE(c.box->objectName().toStdString());
+    EXPECT_EQ(c.box->text(), c.text);
+  }
+  EXPECT_DOUBLE_EQ(inch->nbEuropeanW->Min(), 0.05 / 25.4) << "0.25 mm is within reach";
+  EXPECT_DOUBLE_EQ(inch->nbThickness->Max(), 50.0 / 25.4);
+  // The 3/32 in: shown as the model is built.
+  inch->nbThickness->setValue(3.0 / 32);
+  ready(*inch);
+  EXPECT_EQ(inch->nbThickness->text(), "0.094");
+  EXPECT_NEAR(modelThickness(*inch), 2.38125, 1e-4);
+  inch->reject();
+  EXPECT_EQ(IniFile::load(STLExportSettingsFileName()).value("STL", "PatternUnit"), "in");
+
+  // Switched to millimetres: the same model, not a 0.1 mm slab.
+  auto mm = open(piece.selection(), TUnitMode::umMM);
+  EXPECT_NEAR(mm->nbThickness->Value(), 2.38125, 1e-9);
+  EXPECT_EQ(mm->nbThickness->text(), "2.4");
+  EXPECT_NEAR(modelThickness(*mm), 2.38125, 1e-4);
+  mm->reject();
+  EXPECT_EQ(IniFile::load(STLExportSettingsFileName()).value("STL", "PatternUnit"), "mm");
+  // And back in inches.
+  auto back = open(piece.selection(), TUnitMode::umIN);
+  EXPECT_NEAR(back->nbThickness->Value(), 3.0 / 32, 1e-12);
+  EXPECT_NEAR(modelThickness(*back), 2.38125, 1e-4);
 }
 
 TEST_F(StlExportDialog, TypingRebuildsBeforeTheBoxIsLeft)
