@@ -92,6 +92,26 @@ struct PointHash {
   }
 };
 
+// Half the side of the square cut out where marks meet at a point: two steps of their grid.
+constexpr double kPinchCut = 0.02;
+constexpr int kMaxPinchRounds = 3;
+
+// A square round every point where two rings of the polygons meet, or one ring meets itself.
+poly::PathsD pinchCutters(const std::vector<poly::PolygonD>& polygons)
+{
+  std::unordered_map<poly::PointD, int, PointHash> uses;
+  for (const poly::PathD& ring : poly::PolygonsToPaths(polygons))
+    for (const poly::PointD& p : ring) ++uses[p];
+  poly::PathsD cutters;
+  for (const auto& [p, count] : uses)
+    if (count > 1)
+      cutters.push_back({{p.x - kPinchCut, p.y - kPinchCut},
+                         {p.x + kPinchCut, p.y - kPinchCut},
+                         {p.x + kPinchCut, p.y + kPinchCut},
+                         {p.x - kPinchCut, p.y + kPinchCut}});
+  return cutters;
+}
+
 // Index of the ring among `rings` that is the same closed ring as `ring` (same points in the
 // same order, from any start), or -1.
 class RingMatcher {
@@ -215,7 +235,16 @@ std::vector<poly::PolygonD> EngravingMarks(const poly::PathsD& textRings, const 
       poly::PolygonsToPaths(poly::Intersect(united, inner, poly::FillRule::EvenOdd, kMarkPrecision));
   const poly::PathsD opened = offset(offset(clipped, -kMarkOpening), kMarkOpening);
   if (opened.empty()) return {};
-  return solid::WithArea(poly::Union(opened, poly::FillRule::EvenOdd, kMarkPrecision));
+  std::vector<poly::PolygonD> marks = solid::WithArea(poly::Union(opened, poly::FillRule::EvenOdd, kMarkPrecision));
+  // Parts the opening parted may grow back until they meet at a single point again: a little
+  // square is cut out round each such point. A cut seldom makes a new one; a few rounds suffice.
+  for (int round = 0; round < kMaxPinchRounds; ++round) {
+    const poly::PathsD cutters = pinchCutters(marks);
+    if (cutters.empty()) break;
+    marks = solid::WithArea(
+        poly::Difference(poly::PolygonsToPaths(marks), cutters, poly::FillRule::EvenOdd, kMarkPrecision));
+  }
+  return marks;
 }
 
 double EngravingDepth(const TExtrudeSettings& settings, double depth)

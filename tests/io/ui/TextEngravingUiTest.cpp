@@ -55,9 +55,12 @@ TEST(GlyphEngraving, LetterOIsAPocketRoundAnIsland)
     TTriangleList t;
     AddEngravedExtrude(piece, onBottom ? mirrored(o, piece) : o, onBottom, t, s, 0.5, warning);
     const double faceZ = onBottom ? 2.5 : 0.0, floorZ = onBottom ? 2.0 : 0.5;
-    EXPECT_NEAR(capArea(t, faceZ, onBottom), 600.0 - regionArea(o[0]), 1e-3);
-    EXPECT_NEAR(capArea(t, floorZ, onBottom), regionArea(o[0]), 1e-3);
-    EXPECT_NEAR(SignedVolume(t), 2.5 * 600 - 0.5 * regionArea(o[0]), 1e-3);
+    // The pocket is the letter as a mark on the 0.01 mm grid (EngravingMarks), so its area is
+    // the letter's within about its outline's length times a part of that grid.
+    const double floor = capArea(t, floorZ, onBottom);
+    EXPECT_NEAR(floor, regionArea(o[0]), 0.02);
+    EXPECT_NEAR(capArea(t, faceZ, onBottom), 600.0 - floor, 1e-3);
+    EXPECT_NEAR(SignedVolume(t), 2.5 * 600 - 0.5 * floor, 1e-3);
     EXPECT_TRUE(IsClosedSolid(t));
     EXPECT_TRUE(AdmeshAccepts(t, onBottom ? "glyph-o-bottom" : "glyph-o-top"));
   }
