@@ -24,11 +24,20 @@ double gridScale(int precision)
   return std::pow(10.0, precision);
 }
 
+} // namespace
+
+double MaxGridCoordinate(int precision)
+{
+  return kMaxGridValue / gridScale(precision);
+}
+
+namespace {
+
 CL::cInt toGrid(double value, double scale)
 {
   const double scaled = value * scale;
   if (!std::isfinite(scaled) || std::fabs(scaled) > kMaxGridValue)
-    throw PolygonError("polygon coordinate out of range: " + std::to_string(value));
+    throw PolygonRangeError("polygon coordinate out of range: " + std::to_string(value));
   return CL::cInt(std::llround(scaled));
 }
 

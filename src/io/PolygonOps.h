@@ -42,6 +42,16 @@ class PolygonError : public std::runtime_error {
 public:
   using std::runtime_error::runtime_error;
 };
+// The input lies too far out for the grid (or is not finite): the shapes, not the libraries,
+// are at fault.
+class PolygonRangeError : public PolygonError {
+public:
+  using PolygonError::PolygonError;
+};
+
+// The largest coordinate (mm, either sign) the operations take at the precision; beyond it they
+// throw PolygonRangeError.
+double MaxGridCoordinate(int precision);
 
 // Offsets closed paths by delta (negative shrinks). A miter join is cut back beyond miterLimit
 // times delta; a round join follows the arc within arcTolerance mm, or for 0 within

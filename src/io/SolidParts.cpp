@@ -39,12 +39,6 @@ std::vector<poly::PolygonD> NormalizeRings(const poly::PathsD& rings)
   return WithArea(poly::UnionEvenOddLocal(rings, rings.size()));
 }
 
-std::vector<poly::PolygonD> UnionOfRings(const poly::PathsD& rings)
-{
-  if (rings.empty()) return {};
-  return WithArea(poly::Union(rings, poly::FillRule::NonZero, kGridPrecision));
-}
-
 TPolyRegion ToRegion(const poly::PolygonD& polygon)
 {
   TPolyRegion region{PathDToPolygon(polygon.outer), {}};

@@ -20,9 +20,6 @@ inline constexpr int kGridPrecision = 6;
 std::vector<poly::PolygonD> NormalizeRegion(const TPolyRegion& region);
 // The same for the region's rings as RegionToPathsD gives them.
 std::vector<poly::PolygonD> NormalizeRings(const poly::PathsD& rings);
-// The same for rings already oriented (outer counter-clockwise, holes clockwise) that may
-// overlap: their union by the non-zero rule.
-std::vector<poly::PolygonD> UnionOfRings(const poly::PathsD& rings);
 // The polygons with area, outer rings counter-clockwise and holes clockwise.
 std::vector<poly::PolygonD> WithArea(std::vector<poly::PolygonD> polygons);
 TPolyRegion ToRegion(const poly::PolygonD& polygon);

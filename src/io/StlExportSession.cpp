@@ -1,13 +1,17 @@
 #include "io/StlExportSession.h"
 
+#include "document/FileReplace.h"
 #include "io/PlanarRegions.h"
+#include "io/PolygonOps.h"
 #include "io/SolidExtrusion.h"
+#include "io/SolidParts.h"
 #include "io/StitchHoleCutter.h"
 #include "io/StlFile.h"
 #include "io/StlPathPrep.h"
 #include "io/StlTemplate.h"
 #include "io/TextEngraving.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <numbers>
@@ -27,16 +31,29 @@ constexpr double kSmallestJigHole = 0.5;
 constexpr double kDefaultJigHole = 1.6;
 constexpr int kJigHolePoints = 16;
 
+// Whether every point of the rings lies within the range the polygon operations take at the
+// precision. Beyond it a piece cannot be built: it is left out, and said so when nothing is left.
+bool withinGrid(const std::vector<TPolygon>& rings, int precision)
+{
+  const double limit = poly::MaxGridCoordinate(precision);
+  for (const TPolygon& ring : rings)
+    for (const TPointF& p : ring)
+      if (!(std::fabs(double(p.x)) <= limit && std::fabs(double(p.y)) <= limit)) return false;
+  return true;
+}
+
 std::vector<TPolyRegion> regionsOf(const TPathData& path)
 {
   return BuildPolyRegions(PathDataToPolygons(path, kCurveSteps, kFlattenTolerance));
 }
 
 // The pieces of the pattern: the outlines nested by the even-odd rule, the stitching holes cut
-// out of every piece they touch.
-std::vector<TPolyRegion> piecesOf(const TSTLOutlineResult& outlines)
+// out of every piece they touch. Outlines beyond the grid are left out and counted in outOfRange.
+std::vector<TPolyRegion> piecesOf(const TSTLOutlineResult& outlines, int& outOfRange)
 {
-  std::vector<TPolyRegion> pieces = regionsOf(*outlines.PieceOutlines);
+  std::vector<TPolygon> rings = PathDataToPolygons(*outlines.PieceOutlines, kCurveSteps, kFlattenTolerance);
+  outOfRange = int(std::erase_if(rings, [](const TPolygon& r) { return !withinGrid({r}, solid::kGridPrecision); }));
+  std::vector<TPolyRegion> pieces = BuildPolyRegions(rings);
   if (!outlines.HoleOutlines) return pieces;
   return CutStitchHoles(
       pieces, PathDataToPolygonsByChord(*outlines.HoleOutlines, kHoleChordShare, kCurveSteps, kFlattenTolerance));
@@ -56,19 +73,23 @@ std::vector<TPolyRegion> textsOf(const TPolyRegion& piece, const std::vector<TPo
   return out;
 }
 
+// The files of one save: each file's bytes are made first, so that a model without triangles
+// writes nothing at all.
 TSTLSaveResult writeFiles(const std::filesystem::path& file, const TTriangleList& body, const TTriangleList* text,
-                          bool bodyIfEmpty, void (*write)(const std::filesystem::path&, const TTriangleList&))
+                          bool bodyIfEmpty, std::string (*encode)(const TTriangleList&))
 {
   TSTLSaveResult result;
   try {
-    if (bodyIfEmpty || !body.empty()) {
-      write(file, body);
-      result.Written.push_back(file);
-    }
-    if (text) {
-      const std::filesystem::path textFile = STLTextFileName(file);
-      SaveTrianglesAsSTL(textFile, *text);
-      result.Written.push_back(textFile);
+    std::vector<std::pair<std::filesystem::path, std::string>> files;
+    if (bodyIfEmpty || !body.empty()) files.emplace_back(file, encode(body));
+    if (text) files.emplace_back(STLTextFileName(file), SavedBinarySTL(*text));
+    result.NoTriangles = files.empty() || std::any_of(files.begin(), files.end(), [](const auto& f) {
+                           return BinarySTLTriangleCount(f.second) == 0;
+                         });
+    if (result.NoTriangles) return result;
+    for (const auto& [path, bytes] : files) {
+      replaceFileContent(path, bytes);
+      result.Written.push_back(path);
     }
   } catch (const std::exception& e) {
     result.Error = e.what();
@@ -176,7 +197,9 @@ TSTLRebuildResult StlExportSession::rebuildPattern(const TSTLExportOptions& opti
       return result;
     }
     if (givenUp(cancelled)) return cancelledResult();
-    const std::vector<TPolyRegion> regions = piecesOf(outlines);
+    int outOfRange = 0;
+    const std::vector<TPolyRegion> regions = piecesOf(outlines, outOfRange);
+    result.SkippedRegions = outOfRange;
     const TExtrudeSettings settings = ExtrudeSettingsOf(options, m_unit);
     const double depth = EngraveDepthMm(options, m_unit);
     const bool onBottom = options.EngraveSide == TSTLEngraveSide::Bottom;
@@ -205,6 +228,10 @@ TSTLRebuildResult StlExportSession::rebuildPattern(const TSTLExportOptions& opti
         } else {
           AddRegionExtrude(region, settings, m_triangles, m_warning);
         }
+      } catch (const poly::PolygonRangeError&) {
+        m_triangles.resize(first);
+        ++result.SkippedRegions;
+        ++outOfRange;
       } catch (const std::exception&) {
         m_triangles.resize(first);
         ++result.SkippedRegions;
@@ -212,6 +239,11 @@ TSTLRebuildResult StlExportSession::rebuildPattern(const TSTLExportOptions& opti
     }
     m_textCount = textTris.size();
     m_triangles.insert(m_triangles.end(), textTris.begin(), textTris.end());
+    // Nothing built, and pieces lay too far out: that is what the user needs to hear.
+    if (m_triangles.empty() && outOfRange > 0) result.State = TSTLRebuildState::OutOfRange;
+  } catch (const poly::PolygonRangeError&) {
+    clear();
+    result.State = TSTLRebuildState::OutOfRange;
   } catch (const std::exception& e) {
     clear();
     result.State = TSTLRebuildState::Failed;
@@ -226,13 +258,18 @@ TSTLRebuildResult StlExportSession::rebuildJig(const TSTLExportOptions& options,
   TSTLRebuildResult result;
   try {
     std::vector<TSK_Path*> outlineShapes, holes;
-    for (TSK_Path* s : m_order) (isKind(*s, TShapeKind::StitchHole) ? holes : outlineShapes).push_back(s);
+    for (TSK_Path* s : m_order)
+      if (FitsSinglePrecision(*s)) (isKind(*s, TShapeKind::StitchHole) ? holes : outlineShapes).push_back(s);
     const TSTLOutlineResult outlines = BuildSTLOutlines(outlineShapes, m_groups, PathPrepSettingsOf(options, m_unit));
     if (!outlines.Outlines) {
       result.State = TSTLRebuildState::NoClosedShapes;
       return result;
     }
     const std::vector<TPolygon> polygons = PathDataToPolygons(*outlines.Outlines, kCurveSteps, kFlattenTolerance);
+    if (!withinGrid(polygons, kJigPrecision)) {
+      result.State = TSTLRebuildState::OutOfRange;
+      return result;
+    }
     std::vector<TPolygon> textPolygons;
     if (outlines.TextPaths && options.engraves())
       textPolygons = PathDataToPolygons(*outlines.TextPaths, kCurveSteps, kFlattenTolerance);
@@ -261,6 +298,9 @@ TSTLRebuildResult StlExportSession::rebuildJig(const TSTLExportOptions& options,
     m_textCount = textTris.size();
     m_triangles.insert(m_triangles.end(), textTris.begin(), textTris.end());
     if (m_triangles.empty()) result.State = TSTLRebuildState::TemplateFailed;
+  } catch (const poly::PolygonRangeError&) {
+    clear();
+    result.State = TSTLRebuildState::OutOfRange;
   } catch (const std::exception& e) {
     clear();
     result.State = TSTLRebuildState::Failed;
@@ -273,18 +313,18 @@ TSTLSaveResult StlExportSession::savePattern(const std::filesystem::path& file, 
 {
   if (savesTwoFiles(options)) {
     const TTriangleList text = textTriangles();
-    return writeFiles(file, bodyTriangles(), &text, false, &WriteBinarySTL);
+    return writeFiles(file, bodyTriangles(), &text, false, &WeldedBinarySTL);
   }
-  return writeFiles(file, m_triangles, nullptr, true, &WriteBinarySTL);
+  return writeFiles(file, m_triangles, nullptr, true, &WeldedBinarySTL);
 }
 
 TSTLSaveResult StlExportSession::saveJig(const std::filesystem::path& file, const TSTLExportOptions& options) const
 {
   if (savesTwoFiles(options)) {
     const TTriangleList text = textTriangles();
-    return writeFiles(file, bodyTriangles(), &text, true, &SaveTrianglesAsSTL);
+    return writeFiles(file, bodyTriangles(), &text, true, &SavedBinarySTL);
   }
-  return writeFiles(file, m_triangles, nullptr, true, &SaveTrianglesAsSTL);
+  return writeFiles(file, m_triangles, nullptr, true, &SavedBinarySTL);
 }
 
 } // namespace skivora

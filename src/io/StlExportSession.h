@@ -22,6 +22,7 @@ enum class TSTLRebuildState {
   Built,          // triangles ready (some regions may have been skipped)
   NoClosedShapes, // nothing closed in the selection
   TemplateFailed, // the jig came out empty
+  OutOfRange,     // the shapes lie too far out for the polygon operations
   Failed,         // an error; see the message
   Cancelled       // given up for a newer rebuild; nothing built
 };
@@ -32,11 +33,14 @@ struct TSTLRebuildResult {
   std::string Message; // the error of a failed rebuild
 };
 
-// The outcome of a save: the files written, in order, and the error that stopped it.
+// The outcome of a save: the files written, in order, and the error that stopped it. A model
+// that has no triangle left for a file once welded is not saved at all (NoTriangles): no file is
+// written and any old one stays as it was.
 struct TSTLSaveResult {
   std::vector<std::filesystem::path> Written;
   std::string Error;
-  bool ok() const { return Error.empty(); }
+  bool NoTriangles = false;
+  bool ok() const { return Error.empty() && !NoTriangles; }
 };
 
 // The text bodies' file beside the chosen one: "bag.stl" gives "bag_text.stl".
@@ -81,8 +85,9 @@ public:
   // Two files are written: two-colour printing asked for and text bodies present.
   bool savesTwoFiles(const TSTLExportOptions& options) const { return options.MultiColorPrint && m_textCount > 0; }
 
-  // Writes the last rebuild: the pattern through WriteBinarySTL (a body without triangles is not
-  // written), the jig through SaveTrianglesAsSTL. Stops at the first file that cannot be written.
+  // Writes the last rebuild: the pattern as WriteBinarySTL writes it (a body without triangles
+  // beside text bodies is not written), the jig as SaveTrianglesAsSTL does. Writes nothing when
+  // a file would hold no triangle; stops at the first file that cannot be written.
   TSTLSaveResult savePattern(const std::filesystem::path& file, const TSTLExportOptions& options) const;
   TSTLSaveResult saveJig(const std::filesystem::path& file, const TSTLExportOptions& options) const;
 

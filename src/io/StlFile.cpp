@@ -360,18 +360,36 @@ std::string EncodeBinarySTL(const TTriangleList& triangles)
   return std::string(image.bytes());
 }
 
-void WriteBinarySTL(const std::filesystem::path& fileName, const TTriangleList& triangles)
+std::string WeldedBinarySTL(const TTriangleList& triangles)
 {
   // Welded straight into the file image: the welded list itself is never needed.
   StlImage image(triangles.size());
   forEachWelded(triangles, kStlWriteWeldTolerance,
                 [&](const TVec3& a, const TVec3& b, const TVec3& c) { image.add(a, b, c); });
-  replaceFileContent(fileName, image.bytes());
+  return std::string(image.bytes());
+}
+
+std::string SavedBinarySTL(const TTriangleList& triangles)
+{
+  return WeldedBinarySTL(WeldedCopy(triangles, kStlSaveWeldTolerance));
+}
+
+uint32_t BinarySTLTriangleCount(std::string_view bytes)
+{
+  if (bytes.size() < 84) return 0;
+  uint32_t count = 0;
+  for (int i = 3; i >= 0; --i) count = count << 8 | uint8_t(bytes[80 + size_t(i)]);
+  return count;
+}
+
+void WriteBinarySTL(const std::filesystem::path& fileName, const TTriangleList& triangles)
+{
+  replaceFileContent(fileName, WeldedBinarySTL(triangles));
 }
 
 void SaveTrianglesAsSTL(const std::filesystem::path& fileName, const TTriangleList& triangles)
 {
-  WriteBinarySTL(fileName, WeldedCopy(triangles, kStlSaveWeldTolerance));
+  replaceFileContent(fileName, SavedBinarySTL(triangles));
 }
 
 } // namespace skivora

@@ -6,8 +6,10 @@
 // all little-endian. Coordinates are written as they come: no offset, no scaling.
 #include "io/Triangle3D.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace skivora {
 
@@ -26,6 +28,14 @@ TTriangleList WeldedCopy(const TTriangleList& triangles, double tolerance);
 
 // The bytes of a binary STL file holding exactly these triangles, in order, not welded.
 std::string EncodeBinarySTL(const TTriangleList& triangles);
+
+// The bytes WriteBinarySTL writes for the triangles: welded at 0.001 mm, the collapsed ones left
+// out (84 bytes when none is left).
+std::string WeldedBinarySTL(const TTriangleList& triangles);
+// The bytes SaveTrianglesAsSTL writes: welded at 0.0001 mm first, then as WeldedBinarySTL.
+std::string SavedBinarySTL(const TTriangleList& triangles);
+// The number of triangles the bytes of a binary STL file say they hold (0 for fewer than 84 bytes).
+uint32_t BinarySTLTriangleCount(std::string_view bytes);
 
 // Welds a copy at 0.001 mm and writes it, creating or replacing the file through a temporary
 // file in its folder. Throws skivora::FileIoError when the file cannot be written; the old file

@@ -13,16 +13,12 @@ namespace skivora {
 
 namespace {
 
-// Grid of the jig's own outline operations (0.01 mm), and the finer one of the operations that
-// cut the outline's pieces against each other, so that their crossings lie on both edges.
-constexpr int kJigPrecision = 2;
+// Grid of the operations that cut the outline's pieces against each other, finer than the jig's
+// own (kJigPrecision), so that their crossings lie on both edges.
 constexpr int kFinePrecision = solid::kGridPrecision;
 constexpr double kSliverArea = 0.01; // mm²
 // How far engraved marks keep from the floor's walls, so that a mark never opens a wall.
-constexpr double kMarkMargin = 0.05;
-// Marks are opened by this much (shrunk, then grown back), so that no two of them, and no mark
-// with itself, meet at a single point: the walls there would share an edge four ways.
-constexpr double kMarkOpening = 0.03;
+constexpr double kMarkMargin = kTextRimMargin;
 
 using poly::FillRule;
 using poly::PathsD;
@@ -121,11 +117,9 @@ std::vector<PolygonD> polygonsOf(const PathsD& paths)
 }
 
 // Engraving marks gathered per floor polygon: the text regions whose outer ring starts inside
-// the polygon's outer ring, mirrored for the underside, united (overlapping texts make one mark),
-// kept kMarkMargin inside `area` and opened by kMarkOpening. The marks lie on the jig's own grid:
-// where a mark meets a hole, the margin's round corners and the crossings of the text with it
-// would otherwise give points closer together than the welding of the saved file merges, which
-// tears the walls and caps they share.
+// the polygon's outer ring, mirrored for the underside, made into marks kMarkMargin inside
+// `area` (EngravingMarks: overlapping texts make one mark, on a grid coarse enough that where a
+// mark meets a hole no two points come so close that the welding of the saved file merges them).
 std::vector<PolygonD> marksFor(const std::vector<PolygonD>& floor, const std::vector<TPolyRegion>& texts,
                                const std::vector<PolygonD>& area, bool onBottom)
 {
@@ -139,18 +133,7 @@ std::vector<PolygonD> marksFor(const std::vector<PolygonD>& floor, const std::ve
       for (poly::PathD& r : RegionToPathsD(placed)) rings.push_back(std::move(r));
     }
   }
-  if (rings.empty() || area.empty()) return {};
-  const PathsD inner =
-      poly::InflatePaths(poly::PolygonsToPaths(area), -kMarkMargin, poly::JoinKind::Round, 3.0, kJigPrecision, 0.0);
-  if (inner.empty()) return {};
-  // Outer rings and counters run opposite ways: by the non-zero rule counters stay open and
-  // overlapping texts add up.
-  const PathsD united = poly::PolygonsToPaths(poly::Union(rings, FillRule::NonZero, kJigPrecision));
-  const PathsD clipped = poly::PolygonsToPaths(poly::Intersect(united, inner, FillRule::EvenOdd, kJigPrecision));
-  const auto offset = [](const PathsD& paths, double delta) {
-    return paths.empty() ? paths : poly::InflatePaths(paths, delta, poly::JoinKind::Round, 3.0, kJigPrecision, 0.0);
-  };
-  return polygonsOf(offset(offset(clipped, -kMarkOpening), kMarkOpening));
+  return EngravingMarks(rings, poly::PolygonsToPaths(area), kMarkMargin);
 }
 
 void appendSlabs(const std::vector<PolygonD>& polygons, double zBottom, double zTop, TTriangleList& out)

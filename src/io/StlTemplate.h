@@ -15,6 +15,9 @@
 
 namespace skivora {
 
+// Grid of the jig's own outline operations (0.01 mm).
+inline constexpr int kJigPrecision = 2;
+
 enum class TSTLTemplateOuterMode : int32_t {
   omRectMargin = 0,   // the outline's bounding rectangle grown by the margin
   omRectExplicit = 1, // a rectangle of the given size centred on that rectangle

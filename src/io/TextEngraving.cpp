@@ -14,7 +14,7 @@ namespace {
 
 using solid::kGridPrecision;
 
-// Where the pocket of one piece lies, and its text after clipping.
+// Where the pocket of one piece lies, and the marks its text makes.
 struct PocketPlan {
   std::optional<solid::BevelLevels> levels; // set for a bevelled piece
   std::vector<poly::PolygonD> text;
@@ -23,17 +23,19 @@ struct PocketPlan {
   double plainZ = 0.0; // the other face
 };
 
-std::vector<poly::PolygonD> clipped(const std::vector<poly::PolygonD>& text, const std::vector<poly::PolygonD>& area)
+// The holes of the polygon that come near the text; holes away from it change nothing the
+// text could reach.
+void addHolesNear(const poly::PolygonD& polygon, const poly::BoundsD& textBox, poly::PathsD& area)
 {
-  return solid::WithArea(poly::IntersectLocal(area, poly::PolygonsToPaths(text)));
+  for (const poly::PathD& hole : polygon.holes)
+    if (poly::BoundsOf(hole).meets(textBox, 2.0 * kTextRimMargin)) area.push_back(hole);
 }
 
-// The part of the bevelled piece that lies inside the solid over the whole pocket depth, less the
-// rim margin, near the text. The ring sets from the face down to the first one past the floor
-// share their holes and their outer rings are nested, so it is the intersection of those outer
-// rings less the holes; holes away from the text change nothing the text could reach.
-std::vector<poly::PolygonD> pocketArea(const solid::BevelLevels& levels, double faceZ, double floorZ,
-                                       const std::vector<poly::PolygonD>& text)
+// The part of the bevelled piece that lies inside the solid over the whole pocket depth, near
+// the text. The ring sets from the face down to the first one past the floor share their holes
+// and their outer rings are nested, so it is the intersection of those outer rings less the
+// holes.
+poly::PathsD pocketArea(const solid::BevelLevels& levels, double faceZ, double floorZ, const poly::BoundsD& textBox)
 {
   const double lo = std::min(faceZ, floorZ), hi = std::max(faceZ, floorZ);
   poly::PathsD area;
@@ -48,14 +50,11 @@ std::vector<poly::PolygonD> pocketArea(const solid::BevelLevels& levels, double 
     area = first ? outer : poly::PolygonsToPaths(poly::Intersect(area, outer, poly::FillRule::EvenOdd, kGridPrecision));
     first = false;
   }
-  if (area.empty()) return {};
-  const poly::BoundsD textBox = poly::BoundsOf(poly::PolygonsToPaths(text));
-  for (const poly::PathD& hole : levels.polygons.front().holes)
-    if (poly::BoundsOf(hole).meets(textBox, 2.0 * kTextRimMargin)) area.push_back(hole);
-  return poly::NestEvenOdd(poly::InflatePaths(area, -kTextRimMargin, poly::JoinKind::Round, 3.0, kGridPrecision, 0.0));
+  if (!area.empty()) addHolesNear(levels.polygons.front(), textBox, area);
+  return area;
 }
 
-PocketPlan planPocket(const poly::PolygonD& piece, const std::vector<poly::PolygonD>& text, bool onBottom,
+PocketPlan planPocket(const poly::PolygonD& piece, const poly::PathsD& text, bool onBottom,
                       const TExtrudeSettings& settings, double depth)
 {
   PocketPlan plan;
@@ -67,17 +66,21 @@ PocketPlan planPocket(const poly::PolygonD& piece, const std::vector<poly::Polyg
       plan.levels.reset(); // the bevel is given up as in a plain extrusion
     }
   }
+  const poly::BoundsD textBox = poly::BoundsOf(text);
+  poly::PathsD area;
   if (plan.levels) {
     plan.faceZ = onBottom ? plan.levels->z.back() : plan.levels->z.front();
     plan.plainZ = onBottom ? plan.levels->z.front() : plan.levels->z.back();
     plan.floorZ = onBottom ? plan.faceZ - depth : plan.faceZ + depth;
-    plan.text = clipped(text, pocketArea(*plan.levels, plan.faceZ, plan.floorZ, text));
+    area = pocketArea(*plan.levels, plan.faceZ, plan.floorZ, textBox);
   } else {
     plan.faceZ = onBottom ? settings.Height : 0.0;
     plan.plainZ = onBottom ? 0.0 : settings.Height;
     plan.floorZ = onBottom ? settings.Height - depth : depth;
-    plan.text = clipped(text, {piece});
+    area.push_back(piece.outer);
+    addHolesNear(piece, textBox, area);
   }
+  if (poly::BoundsOf(area).meets(textBox)) plan.text = EngravingMarks(text, area, kTextRimMargin);
   return plan;
 }
 
@@ -88,6 +91,26 @@ struct PointHash {
     return size_t(h ^ (h >> 31));
   }
 };
+
+// Half the side of the square cut out where marks meet at a point: two steps of their grid.
+constexpr double kPinchCut = 0.02;
+constexpr int kMaxPinchRounds = 3;
+
+// A square round every point where two rings of the polygons meet, or one ring meets itself.
+poly::PathsD pinchCutters(const std::vector<poly::PolygonD>& polygons)
+{
+  std::unordered_map<poly::PointD, int, PointHash> uses;
+  for (const poly::PathD& ring : poly::PolygonsToPaths(polygons))
+    for (const poly::PointD& p : ring) ++uses[p];
+  poly::PathsD cutters;
+  for (const auto& [p, count] : uses)
+    if (count > 1)
+      cutters.push_back({{p.x - kPinchCut, p.y - kPinchCut},
+                         {p.x + kPinchCut, p.y - kPinchCut},
+                         {p.x + kPinchCut, p.y + kPinchCut},
+                         {p.x - kPinchCut, p.y + kPinchCut}});
+  return cutters;
+}
 
 // Index of the ring among `rings` that is the same closed ring as `ring` (same points in the
 // same order, from any start), or -1.
@@ -187,17 +210,42 @@ std::optional<std::string> buildEngraved(const poly::PolygonD& piece, const Pock
   return solid::BuildInto(assembly, triangles, settings);
 }
 
-std::vector<poly::PolygonD> textUnion(const std::vector<TPolyRegion>& texts)
+poly::PathsD textRings(const std::vector<TPolyRegion>& texts)
 {
   poly::PathsD rings;
   for (const TPolyRegion& t : texts) {
     poly::PathsD r = RegionToPathsD(t);
     rings.insert(rings.end(), std::make_move_iterator(r.begin()), std::make_move_iterator(r.end()));
   }
-  return solid::UnionOfRings(rings);
+  return rings;
 }
 
 } // namespace
+
+std::vector<poly::PolygonD> EngravingMarks(const poly::PathsD& textRings, const poly::PathsD& area, double margin)
+{
+  if (textRings.empty() || area.empty()) return {};
+  const auto offset = [](const poly::PathsD& paths, double delta) {
+    return paths.empty() ? paths : poly::InflatePaths(paths, delta, poly::JoinKind::Round, 3.0, kMarkPrecision, 0.0);
+  };
+  const poly::PathsD inner = offset(area, -margin);
+  if (inner.empty()) return {};
+  const poly::PathsD united = poly::PolygonsToPaths(poly::Union(textRings, poly::FillRule::NonZero, kMarkPrecision));
+  const poly::PathsD clipped =
+      poly::PolygonsToPaths(poly::Intersect(united, inner, poly::FillRule::EvenOdd, kMarkPrecision));
+  const poly::PathsD opened = offset(offset(clipped, -kMarkOpening), kMarkOpening);
+  if (opened.empty()) return {};
+  std::vector<poly::PolygonD> marks = solid::WithArea(poly::Union(opened, poly::FillRule::EvenOdd, kMarkPrecision));
+  // Parts the opening parted may grow back until they meet at a single point again: a little
+  // square is cut out round each such point. A cut seldom makes a new one; a few rounds suffice.
+  for (int round = 0; round < kMaxPinchRounds; ++round) {
+    const poly::PathsD cutters = pinchCutters(marks);
+    if (cutters.empty()) break;
+    marks = solid::WithArea(
+        poly::Difference(poly::PolygonsToPaths(marks), cutters, poly::FillRule::EvenOdd, kMarkPrecision));
+  }
+  return marks;
+}
 
 double EngravingDepth(const TExtrudeSettings& settings, double depth)
 {
@@ -210,7 +258,7 @@ void AddEngravedExtrude(const TPolyRegion& piece, const std::vector<TPolyRegion>
                         OpenShapeWarning& warning)
 {
   const double d = EngravingDepth(settings, depth);
-  const std::vector<poly::PolygonD> text = d > 0.0 ? textUnion(texts) : std::vector<poly::PolygonD>{};
+  const poly::PathsD text = d > 0.0 ? textRings(texts) : poly::PathsD{};
   if (text.empty() || !solid::UsableHeight(settings.Height)) {
     AddRegionExtrude(piece, settings, triangles, warning);
     return;
@@ -233,7 +281,7 @@ void AddTextBodies(const TPolyRegion& piece, const std::vector<TPolyRegion>& tex
 {
   const double d = EngravingDepth(settings, depth);
   if (!(d > 0.0) || !solid::UsableHeight(settings.Height)) return;
-  const std::vector<poly::PolygonD> text = textUnion(texts);
+  const poly::PathsD text = textRings(texts);
   if (text.empty()) return;
   solid::AppendWhole(triangles, [&] {
     for (const poly::PolygonD& polygon : solid::NormalizeRegion(piece)) {

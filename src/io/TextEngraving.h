@@ -4,10 +4,12 @@
 // (z = Height), with a floor and walls facing into the pocket. For printing in two colours the
 // same text regions can be built as separate bodies that fill the pockets exactly.
 //
-// Text is clipped to the piece first, so a text reaching past its piece never cuts the piece's
-// walls: on a straight piece a pocket may open through the side, on a bevelled one it stays
-// kTextRimMargin inside the piece's narrowest ring set over the pocket's depth. Bottom-face
-// text comes already mirrored by the caller (MirrorRegionX).
+// Text is turned into marks first (EngravingMarks), so that a pocket never cuts the piece's walls
+// or its holes' walls: it stays kTextRimMargin inside the piece's face (the piece less its holes;
+// on a bevelled piece the narrowest ring set over the pocket's depth). The pockets are then holes
+// of the engraved face that touch nothing, and their walls, floors and the face meet edge for
+// edge whatever the text overlaps. Bottom-face text comes already mirrored by the caller
+// (MirrorRegionX).
 #include "io/OpenShapeWarning.h"
 #include "io/PlanarRegions.h"
 #include "io/SolidExtrusion.h"
@@ -17,8 +19,20 @@
 
 namespace skivora {
 
-// How far a pocket in a bevelled piece stays from the piece's surface (mm).
+// How far a pocket stays from the walls of the face it is cut into (mm).
 inline constexpr double kTextRimMargin = 0.05;
+// Marks are opened by this much (shrunk, then grown back), so that no two of them, and no mark
+// with itself, meet at a single point: the walls there would share an edge four ways.
+inline constexpr double kMarkOpening = 0.03;
+// Marks lie on this grid (0.01 mm): two of their points are never so close that the welding of
+// the saved file merges them, which would tear the walls and caps they share.
+inline constexpr int kMarkPrecision = 2;
+
+// The marks the text rings (outer rings counter-clockwise, counters clockwise) make in the area
+// (rings by the even-odd rule): the rings united by the non-zero rule, so that counters stay open
+// and overlapping texts add up, clipped to the area shrunk by the margin, and opened by
+// kMarkOpening, all on the kMarkPrecision grid. Strictly simple polygons with area.
+std::vector<poly::PolygonD> EngravingMarks(const poly::PathsD& textRings, const poly::PathsD& area, double margin);
 
 enum class TCapFacing { Up, Down };
 

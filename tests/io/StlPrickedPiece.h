@@ -1,6 +1,7 @@
 #pragma once
 // A pattern piece drawn as users draw it, for the STL export tests: a 60 x 40 rectangle of four
-// lines (two drawn against the chain), a row of ten stitching holes and a text shape inside.
+// lines (two drawn against the chain), a row of stitching holes at (8 + pitch * i, 4) (ten at
+// 5 mm unless told) and a text shape inside.
 // It remembers its shapes' JSON, so a test can show that an export left them as they were.
 #include "geometry/SKPath.h"
 #include "io/StlTestShapes.h"
@@ -19,7 +20,7 @@ struct PrickedPiece {
   std::vector<std::string> json;
 
   // textPath: the outline of the text shape.
-  explicit PrickedPiece(const std::string& textPath = letterOPath(20, 24, 12))
+  explicit PrickedPiece(const std::string& textPath = letterOPath(20, 24, 12), double pitch = 5.0, int holeCount = 10)
   {
     shapes.push_back(makeLine({0, 0}, {60, 0}, 1));
     shapes.push_back(makeLine({60, 40}, {60, 0}, 2));
@@ -27,9 +28,9 @@ struct PrickedPiece {
     shapes.push_back(makeLine({0, 0}, {0, 40}, 4));
     auto iron = std::make_shared<TPrickingIron>();
     iron->FBladeType = "D";
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < holeCount; ++i) {
       auto h = std::make_unique<TSK_Path>(36, 0xFF000000, 1.0f, TStrokeDash::Solid, 10 + i);
-      h->createStichPath({float(8 + 5 * i), 4.0f}, false, iron, 0.0f, 0.0f);
+      h->createStichPath({float(8 + pitch * i), 4.0f}, false, iron, 0.0f, 0.0f);
       shapes.push_back(std::move(h));
     }
     auto text = std::make_unique<TSK_Path>(0, 0xFF000000, 1.0f, TStrokeDash::Solid, 30);

@@ -37,6 +37,15 @@ inline std::string rectPath(double x, double y, double w, double h, bool ccw = t
              : "M" + a + "," + b + " L" + a + "," + d + " L" + c + "," + d + " L" + c + "," + b + " Z ";
 }
 
+// A w x h rectangle centred on (cx, cy), turned by the angle (degrees, counter-clockwise by the
+// shoelace sign).
+inline std::string rotatedRectPath(double cx, double cy, double w, double h, double degrees)
+{
+  const double a = degrees * std::numbers::pi / 180.0, c = std::cos(a), s = std::sin(a);
+  auto p = [&](double x, double y) { return num(cx + x * c - y * s) + "," + num(cy + x * s + y * c); };
+  return "M" + p(-w / 2, -h / 2) + " L" + p(w / 2, -h / 2) + " L" + p(w / 2, h / 2) + " L" + p(-w / 2, h / 2) + " Z ";
+}
+
 // A circle as four cubic quarters (128 points once flattened), like a round stitching hole.
 inline std::string circlePath(double cx, double cy, double r, bool ccw = true)
 {

@@ -1,7 +1,7 @@
 // Text engraving: depth 0 is the plain extrusion, the depth stops at 95 % of the height, the
 // letter O engraved on the top and on the bottom face (face open between outline and counter,
 // floor under the same ring, the counter an island whose walls face into the pocket), the
-// engraved face on a chamfered piece, text reaching past its piece clipped to it, text drawn
+// engraved face on a chamfered piece, text reaching past its piece kept inside it, text drawn
 // either way round, the two-colour text bodies that fill the pockets, and the mirror and shift
 // helpers.
 #include "io/TextEngraving.h"
@@ -44,6 +44,11 @@ double minZ(const TTriangleList& t)
 // Text rings are rounded to the 1e-6 mm grid of the solid: areas differ from the drawn ones by
 // about the outline's length times that.
 constexpr double kAreaTolerance = 1e-4;
+// Text becomes marks on the 0.01 mm grid, opened by 0.03 mm (EngravingMarks): a pocket's area
+// differs from the drawn text's by about the outline's length times a part of that grid, and each
+// square corner of a mark is rounded off by about 0.0003 mm².
+constexpr double kMarkAreaTolerance = 0.02;
+constexpr double kCornerLoss = 0.0003;
 
 // The letter O of size 8 at (10, 10) in a 20 × 20 piece: outline area π·2.8·4 less the counter π·1.6·2.8.
 const std::string kPiece = rectPath(0, 0, 20, 20);
@@ -65,7 +70,7 @@ TEST(TextEngraving, DepthStopsAtNinetyFivePercentOfTheHeight)
   EXPECT_DOUBLE_EQ(EngravingDepth(settingsOfHeight(2.5), 1.0), 1.0);
   const Engraved e = engrave(kPiece, kLetterO, false, settingsOfHeight(2.5), 3.0);
   const auto ring = regionOf(kLetterO);
-  EXPECT_NEAR(capArea(e.triangles, 2.375, false), regionArea(ring), kAreaTolerance) << "the floor at 2.375";
+  EXPECT_NEAR(capArea(e.triangles, 2.375, false), regionArea(ring), kMarkAreaTolerance) << "the floor at 2.375";
   EXPECT_TRUE(IsClosedSolid(e.triangles));
 }
 
@@ -75,9 +80,11 @@ TEST(TextEngraving, LetterOOnTheTopFace)
   const Engraved e = engrave(kPiece, kLetterO, false, s, 0.5);
   const TPolyRegion o = regionOf(kLetterO);
   ASSERT_EQ(o.Holes.size(), 1u);
-  EXPECT_NEAR(capArea(e.triangles, 0.0, false), 400.0 - regionArea(o), kAreaTolerance)
+  EXPECT_NEAR(capArea(e.triangles, 0.0, false), 400.0 - regionArea(o), kMarkAreaTolerance)
       << "the face at z 0 is open between the outline and the counter";
-  EXPECT_NEAR(capArea(e.triangles, 0.5, false), regionArea(o), kAreaTolerance) << "the floor covers that ring";
+  const double floor = capArea(e.triangles, 0.5, false);
+  EXPECT_NEAR(floor, regionArea(o), kMarkAreaTolerance) << "the floor covers that ring";
+  EXPECT_NEAR(capArea(e.triangles, 0.0, false) + floor, 400.0, kAreaTolerance) << "exactly";
   EXPECT_NEAR(capArea(e.triangles, 2.5, true), 400.0, 1e-6);
   // The counter stands as an island: its walls between z 0 and 0.5 face away from its middle.
   const TRectF counter = PolygonBounds(o.Holes[0]);
@@ -91,7 +98,7 @@ TEST(TextEngraving, LetterOOnTheTopFace)
     EXPECT_GT(n.X * (mx - 10) + n.Y * (my - 10), 0.0) << "island wall faces into the pocket";
   }
   EXPECT_GT(islandWalls, 100);
-  EXPECT_NEAR(SignedVolume(e.triangles), 2.5 * 400.0 - 0.5 * regionArea(o), kAreaTolerance);
+  EXPECT_NEAR(SignedVolume(e.triangles), 2.5 * 400.0 - 0.5 * floor, kAreaTolerance);
   EXPECT_TRUE(IsClosedSolid(e.triangles));
   EXPECT_TRUE(AdmeshAccepts(e.triangles, "o-top"));
 }
@@ -100,8 +107,10 @@ TEST(TextEngraving, LetterOOnTheBottomFace)
 {
   const Engraved e = engrave(kPiece, kLetterO, true, settingsOfHeight(2.5), 0.5);
   const TPolyRegion o = regionOf(kLetterO);
-  EXPECT_NEAR(capArea(e.triangles, 2.5, true), 400.0 - regionArea(o), kAreaTolerance) << "the face at z = Height, up";
-  EXPECT_NEAR(capArea(e.triangles, 2.0, true), regionArea(o), kAreaTolerance) << "the floor at Height − depth, up";
+  EXPECT_NEAR(capArea(e.triangles, 2.5, true), 400.0 - regionArea(o), kMarkAreaTolerance)
+      << "the face at z = Height, up";
+  EXPECT_NEAR(capArea(e.triangles, 2.0, true), regionArea(o), kMarkAreaTolerance) << "the floor at Height − depth, up";
+  EXPECT_NEAR(capArea(e.triangles, 2.5, true) + capArea(e.triangles, 2.0, true), 400.0, kAreaTolerance);
   EXPECT_NEAR(capArea(e.triangles, 0.0, false), 400.0, 1e-6);
   EXPECT_TRUE(IsClosedSolid(e.triangles));
   EXPECT_TRUE(AdmeshAccepts(e.triangles, "o-bottom"));
@@ -113,16 +122,17 @@ TEST(TextEngraving, ChamferedPieceEngravesItsInsetFace)
   s.TopChamfer = 0.5;
   const Engraved e = engrave(kPiece, kLetterO, false, s, 0.5);
   const TPolyRegion o = regionOf(kLetterO);
-  EXPECT_NEAR(capArea(e.triangles, 0.0, false), 19.0 * 19.0 - regionArea(o), kAreaTolerance);
-  EXPECT_NEAR(capArea(e.triangles, 0.5, false), regionArea(o), kAreaTolerance);
+  EXPECT_NEAR(capArea(e.triangles, 0.0, false), 19.0 * 19.0 - regionArea(o), kMarkAreaTolerance);
+  EXPECT_NEAR(capArea(e.triangles, 0.5, false), regionArea(o), kMarkAreaTolerance);
+  EXPECT_NEAR(capArea(e.triangles, 0.0, false) + capArea(e.triangles, 0.5, false), 19.0 * 19.0, kAreaTolerance);
   EXPECT_TRUE(IsClosedSolid(e.triangles));
   EXPECT_TRUE(AdmeshAccepts(e.triangles, "o-chamfer"));
 }
 
 TEST(TextEngraving, TextReachingPastThePieceIsClippedToIt)
 {
-  // A bar of text runs out over the right edge: the pocket opens through the side wall and no
-  // point of the solid lies outside the piece.
+  // A bar of text runs out over the right edge: the pocket stops kTextRimMargin short of the side
+  // wall and no point of the solid lies outside the piece.
   const std::string bar = rectPath(12, 15, 15, 3);
   for (bool onBottom : {false, true}) {
     SCOPED_TRACE(onBottom ? "bottom" : "top");
@@ -130,8 +140,9 @@ TEST(TextEngraving, TextReachingPastThePieceIsClippedToIt)
     ASSERT_EQ(e.texts.size(), 2u);
     for (const TTriangle3D& t : e.triangles)
       for (const TVec3& v : {t.A, t.B, t.C}) ASSERT_TRUE(v.X >= 0 && v.X <= 20 && v.Y >= 0 && v.Y <= 20);
-    const double pocket = regionArea(regionOf(kLetterO)) + 8.0 * 3.0;
-    EXPECT_NEAR(capArea(e.triangles, onBottom ? 2.0 : 0.5, onBottom), pocket, kAreaTolerance) << "the floor";
+    // The bar stops kTextRimMargin short of the side wall, its two corners there rounded off.
+    const double pocket = regionArea(regionOf(kLetterO)) + (8.0 - kTextRimMargin) * 3.0 - 2 * kCornerLoss;
+    EXPECT_NEAR(capArea(e.triangles, onBottom ? 2.0 : 0.5, onBottom), pocket, kMarkAreaTolerance) << "the floor";
     EXPECT_TRUE(IsClosedSolid(e.triangles));
     EXPECT_TRUE(AdmeshAccepts(e.triangles, "past-edge"));
     OpenShapeWarning warning;
@@ -140,14 +151,14 @@ TEST(TextEngraving, TextReachingPastThePieceIsClippedToIt)
     for (const TTriangle3D& t : bodies)
       for (const TVec3& v : {t.A, t.B, t.C}) ASSERT_LE(v.X, 20.0) << "the text bodies are clipped as well";
     EXPECT_TRUE(IsClosedSolid(bodies));
-    EXPECT_NEAR(SignedVolume(bodies), 0.5 * pocket, kAreaTolerance);
+    EXPECT_NEAR(SignedVolume(bodies), 0.5 * capArea(e.triangles, onBottom ? 2.0 : 0.5, onBottom), kAreaTolerance);
   }
   TExtrudeSettings chamfer = settingsOfHeight(2.5);
   chamfer.TopChamfer = 0.5;
   chamfer.BottomFillet = 0.5;
   const Engraved e = engrave(kPiece, bar, false, chamfer, 0.5);
   EXPECT_TRUE(IsClosedSolid(e.triangles));
-  EXPECT_NEAR(capArea(e.triangles, 0.5, false), (19.5 - kTextRimMargin - 12) * 3, 1e-3)
+  EXPECT_NEAR(capArea(e.triangles, 0.5, false), (19.5 - kTextRimMargin - 12) * 3 - 4 * kCornerLoss, 1e-4)
       << "a bevelled piece keeps a rim round the pocket";
 }
 
@@ -156,7 +167,7 @@ TEST(TextEngraving, TextDrawnEitherWayGetsTheSamePocket)
   const std::string both = rectPath(3, 3, 4, 6, true) + rectPath(12, 3, 4, 6, false);
   const Engraved e = engrave(kPiece, both, false, settingsOfHeight(2.5), 0.5);
   EXPECT_TRUE(IsClosedSolid(e.triangles));
-  EXPECT_NEAR(SignedVolume(e.triangles), 2.5 * 400 - 0.5 * 48, 1e-6);
+  EXPECT_NEAR(SignedVolume(e.triangles), 2.5 * 400 - 0.5 * (48 - 8 * kCornerLoss), 1e-4);
 }
 
 TEST(TextEngraving, TextBodiesFillThePockets)
@@ -170,7 +181,9 @@ TEST(TextEngraving, TextBodiesFillThePockets)
     AddTextBodies(e.piece, e.texts, onBottom, bodies, s, 0.5, warning);
     EXPECT_TRUE(IsClosedSolid(bodies));
     EXPECT_TRUE(AdmeshAccepts(bodies, "bodies"));
-    EXPECT_NEAR(SignedVolume(bodies), 0.5 * regionArea(regionOf(kLetterO)), kAreaTolerance);
+    EXPECT_NEAR(SignedVolume(bodies), 0.5 * regionArea(regionOf(kLetterO)), kMarkAreaTolerance);
+    EXPECT_NEAR(SignedVolume(bodies), 0.5 * capArea(e.triangles, onBottom ? 2.0 : 0.5, onBottom), kAreaTolerance)
+        << "a body fills its pocket";
     EXPECT_DOUBLE_EQ(minZ(bodies), onBottom ? 2.0 : 0.0);
     // Body and piece together are the whole slab: every pocket face is matched by a body face.
     TTriangleList both = e.triangles;

@@ -734,6 +734,9 @@ void TfrmSTLExportOptions::showBuiltModel()
   case TSTLRebuildState::TemplateFailed:
     m_status = Tr("stl_msg_template_failed");
     break;
+  case TSTLRebuildState::OutOfRange:
+    m_status = Tr("stl_msg_out_of_range");
+    break;
   case TSTLRebuildState::Failed:
     m_status = Tr("stl_msg_preview_failed_prefix") + q(r.Message);
     break;
@@ -842,6 +845,15 @@ std::optional<std::filesystem::path> TfrmSTLExportOptions::chooseFile(const QStr
   return std::filesystem::path(m_saveDialog->selectedFiles().front().toStdString());
 }
 
+bool TfrmSTLExportOptions::reportedSaveFailure(const TSTLSaveResult& saved)
+{
+  if (saved.NoTriangles)
+    showMessage(Tr("stl_msg_empty_model_not_saved"), true);
+  else if (!saved.ok())
+    showMessage(q(saved.Error), true);
+  return !saved.ok();
+}
+
 void TfrmSTLExportOptions::SavePatternSTL()
 {
   if (!m_session || m_session->triangles().empty()) {
@@ -852,11 +864,8 @@ void TfrmSTLExportOptions::SavePatternSTL()
   if (!file) return;
   const TSTLExportOptions o = options();
   const TSTLSaveResult saved = m_session->savePattern(*file, o);
-  if (!saved.ok()) {
-    // The dialog stays open, so that the user can choose another file.
-    showMessage(q(saved.Error), true);
-    return;
-  }
+  // The dialog stays open, so that the user can choose another file or other options.
+  if (reportedSaveFailure(saved)) return;
   SaveSettings();
   if (m_session->savesTwoFiles(o))
     showMessage(q(MultiColorSavedMessage(Tr("stl_msg_multicolor_saved").toStdString(), saved.Written)), false);
@@ -873,10 +882,7 @@ void TfrmSTLExportOptions::SaveJigSTL()
   if (!file) return;
   const TSTLExportOptions o = options();
   const TSTLSaveResult saved = m_session->saveJig(*file, o);
-  if (!saved.ok()) {
-    showMessage(q(saved.Error), true);
-    return;
-  }
+  if (reportedSaveFailure(saved)) return;
   if (m_session->savesTwoFiles(o))
     showMessage(q(MultiColorSavedMessage(Tr("stl_msg_multicolor_saved").toStdString(), saved.Written)), false);
   accept();

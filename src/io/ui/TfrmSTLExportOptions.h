@@ -128,6 +128,8 @@ private:
   void showBuiltModel();
   void SavePatternSTL();
   void SaveJigSTL();
+  // Shows why the save failed, if it did; true then.
+  bool reportedSaveFailure(const TSTLSaveResult& saved);
   void ApplyMaterial();
   void updateStatus();
   void showMessage(const QString& text, bool error);

@@ -13,7 +13,8 @@
 //  - open lines say "Preview: no closed shapes"; the next showing with closed outlines builds;
 //  - a pricked outline with a text: a top fillet, a drag, save; then a jig saved as
 //    "template.stl"; the files are closed solids and the shapes are unchanged;
-//  - a file that cannot be written is named in an error and the dialog stays open.
+//  - a file that cannot be written is named in an error and the dialog stays open;
+//  - a jig too far out says so in the program's own words, and saves nothing.
 #include "document/ui/NumberBox.h"
 #include "io/MeshCheck.h"
 #include "io/StlPrickedPiece.h"
@@ -392,6 +393,21 @@ TEST_F(StlExportDialog, FileThatCannotBeWrittenIsNamedAndTheDialogStaysOpen)
   EXPECT_TRUE(messages.shown[0].second);
   EXPECT_TRUE(messages.shown[0].first.contains("piece.stl")) << messages.shown[0].first.toStdString();
   EXPECT_TRUE(d->isVisible());
+}
+
+TEST_F(StlExportDialog, AJigTooFarOutSaysSoInTheProgramsOwnWords)
+{
+  // A square of 10^14 mm: single values hold it, the jig's 0.01 mm grid does not.
+  std::vector<std::unique_ptr<TSK_Path>> lines;
+  const TPointF p[4] = {{1e14f, 0}, {2e14f, 0}, {2e14f, 1e14f}, {1e14f, 1e14f}};
+  for (int i = 0; i < 4; ++i) lines.push_back(makeLine(p[i], p[(i + 1) % 4], i + 1));
+  auto d = open({lines[0].get(), lines[1].get(), lines[2].get(), lines[3].get()});
+  d->rbModeJig->setChecked(true);
+  ready(*d);
+  EXPECT_EQ(d->statusText(), "Preview: the shapes lie too far from the origin or are too large to be built");
+  d->btnOK->click();
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].first, "No triangles to save.");
 }
 
 TEST_F(StlExportDialog, MetallicThenRed)

@@ -1,0 +1,94 @@
+// Drawings with extreme numbers through the STL export, as the dialog runs it:
+//  - a shape whose points span more than single values hold (a Bézier with control points at
+//    ±3·10^38) is left out, as a shape that is not finite is: the piece it closed is no piece;
+//  - a piece that fits single values but lies too far out for the polygon operations gives the
+//    state OutOfRange in pattern and jig mode, not the polygon library's own text, and saves
+//    nothing;
+//  - a model without a triangle is never saved as a success: no file is written and an old file
+//    stays as it was.
+#include "io/StlExportSession.h"
+#include "io/StlPathPrep.h"
+#include "support/ShapeFactory.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace skivora;
+using namespace skivora::test;
+
+// A piece of a Bézier from (0, 0) to (60, 0) with the given control points, closed by a line.
+struct PieceWithCurve {
+  std::vector<std::unique_ptr<TSK_Path>> shapes;
+
+  PieceWithCurve(TPointF c1, TPointF c2)
+  {
+    shapes.push_back(makeBezier({0, 0}, c1, c2, {60, 0}, 1));
+    shapes.push_back(makeLine({60, 0}, {0, 0}, 2));
+  }
+  std::vector<const TSK_Path*> selection() const
+  {
+    std::vector<const TSK_Path*> out;
+    for (const auto& s : shapes) out.push_back(s.get());
+    return out;
+  }
+};
+
+TSTLExportOptions jigOptions()
+{
+  TSTLExportOptions o;
+  o.TemplateMode = true;
+  return o;
+}
+
+// Saves the session's model over a file holding "old" and checks that nothing was written.
+void expectNotSaved(const StlExportSession& session, const TSTLExportOptions& o, const std::string& name)
+{
+  const auto file = makeScratchFolder("stl-extreme") / (name + ".stl");
+  writeFileBytes(file, "old");
+  const TSTLSaveResult saved = o.TemplateMode ? session.saveJig(file, o) : session.savePattern(file, o);
+  EXPECT_FALSE(saved.ok());
+  EXPECT_TRUE(saved.NoTriangles);
+  EXPECT_TRUE(saved.Written.empty());
+  EXPECT_EQ(readFileBytes(file), "old") << "the old file stays";
+}
+
+TEST(StlExtremeNumbers, ACurvePastSinglePrecisionIsLeftOutAndNothingIsSaved)
+{
+  const PieceWithCurve d({3e38f, -3e38f}, {-3e38f, 3e38f});
+  EXPECT_FALSE(FitsSinglePrecision(*d.shapes[0]));
+  EXPECT_TRUE(FitsSinglePrecision(*d.shapes[1]));
+  for (const TSTLExportOptions& o : {TSTLExportOptions{}, jigOptions()}) {
+    SCOPED_TRACE(o.TemplateMode ? "jig" : "pattern");
+    StlExportSession session(d.selection(), {}, TUnitMode::umMM);
+    const TSTLRebuildResult r = session.rebuild(o);
+    EXPECT_EQ(r.State, TSTLRebuildState::NoClosedShapes) << "a line alone closes nothing" << r.Message;
+    EXPECT_TRUE(session.triangles().empty());
+    expectNotSaved(session, o, o.TemplateMode ? "curve-jig" : "curve-pattern");
+  }
+}
+
+TEST(StlExtremeNumbers, PiecesTooFarOutSayOutOfRange)
+{
+  // A curve whose points fit single values, and a square of 10^14 mm: neither fits the grids of
+  // the polygon operations.
+  const PieceWithCurve curve({3e38f, 3e38f}, {3e38f, 3e38f});
+  EXPECT_TRUE(FitsSinglePrecision(*curve.shapes[0]));
+  std::vector<std::unique_ptr<TSK_Path>> square;
+  const TPointF p[4] = {{1e14f, 0}, {2e14f, 0}, {2e14f, 1e14f}, {1e14f, 1e14f}};
+  for (int i = 0; i < 4; ++i) square.push_back(makeLine(p[i], p[(i + 1) % 4], i + 1));
+  const std::vector<const TSK_Path*> drawings[] = {
+      curve.selection(), {square[0].get(), square[1].get(), square[2].get(), square[3].get()}};
+  for (const auto& drawing : drawings)
+    for (const TSTLExportOptions& o : {TSTLExportOptions{}, jigOptions()}) {
+      SCOPED_TRACE(std::string(o.TemplateMode ? "jig " : "pattern ") + (drawing.size() == 2 ? "curve" : "square"));
+      StlExportSession session(drawing, {}, TUnitMode::umMM);
+      const TSTLRebuildResult r = session.rebuild(o);
+      EXPECT_EQ(r.State, TSTLRebuildState::OutOfRange) << r.Message;
+      EXPECT_TRUE(session.triangles().empty());
+      expectNotSaved(session, o, o.TemplateMode ? "far-jig" : "far-pattern");
+    }
+}
+
+} // namespace
