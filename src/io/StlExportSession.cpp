@@ -1,6 +1,7 @@
 #include "io/StlExportSession.h"
 
 #include "document/FileReplace.h"
+#include "geometry/FiniteGeometry.h"
 #include "io/PlanarRegions.h"
 #include "io/PolygonOps.h"
 #include "io/SolidExtrusion.h"
@@ -259,7 +260,7 @@ TSTLRebuildResult StlExportSession::rebuildJig(const TSTLExportOptions& options,
   try {
     std::vector<TSK_Path*> outlineShapes, holes;
     for (TSK_Path* s : m_order)
-      if (FitsSinglePrecision(*s)) (isKind(*s, TShapeKind::StitchHole) ? holes : outlineShapes).push_back(s);
+      if (fitsSinglePrecision(*s)) (isKind(*s, TShapeKind::StitchHole) ? holes : outlineShapes).push_back(s);
     const TSTLOutlineResult outlines = BuildSTLOutlines(outlineShapes, m_groups, PathPrepSettingsOf(options, m_unit));
     if (!outlines.Outlines) {
       result.State = TSTLRebuildState::NoClosedShapes;

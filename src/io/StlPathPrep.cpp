@@ -351,45 +351,10 @@ bool TextInsideOutline(TSK_Path& text, const std::string& outlineText)
   return false;
 }
 
-bool FitsSinglePrecision(const TSK_Path& shape)
-{
-  if (!hasFiniteGeometry(shape)) return false;
-  double minX = std::numeric_limits<double>::infinity(), minY = minX, maxX = -minX, maxY = -minX;
-  auto add = [&](const TPointF& p) {
-    minX = std::min(minX, double(p.x));
-    maxX = std::max(maxX, double(p.x));
-    minY = std::min(minY, double(p.y));
-    maxY = std::max(maxY, double(p.y));
-  };
-  switch (shape.Kind()) {
-  case TShapeKind::Bezier:
-    add(shape.FBezierCp1);
-    add(shape.FBezierCp2);
-    [[fallthrough]];
-  case TShapeKind::Line:
-    add(shape.FStartPt);
-    add(shape.FEndPt);
-    break;
-  case TShapeKind::Arc:
-  case TShapeKind::Ellipse: {
-    const double r = std::max(std::fabs(double(shape.FWidth)), std::fabs(double(shape.FHeight)));
-    add(shape.FCenter);
-    minX -= r, minY -= r, maxX += r, maxY += r;
-    break;
-  }
-  default:
-    break;
-  }
-  for (const TPathPoint& p : shape.Data().points()) add(p.Point);
-  if (!(minX <= maxX)) return true; // no point at all
-  constexpr double limit = std::numeric_limits<float>::max();
-  return std::max({maxX - minX, maxY - minY, -minX, maxX, -minY, maxY}) <= limit;
-}
-
 TSTLOutlineResult BuildSTLOutlines(std::vector<TSK_Path*>& selection, const std::vector<int32_t>& groupIds,
                                    const TSTLPathPrepSettings& settings)
 {
-  std::erase_if(selection, [](const TSK_Path* s) { return !FitsSinglePrecision(*s); });
+  std::erase_if(selection, [](const TSK_Path* s) { return !fitsSinglePrecision(*s); });
   std::vector<Group> groups = groupsOf(selection, groupIds);
   selection.clear();
   OutlineTexts outlines;

@@ -38,16 +38,10 @@ struct TSTLOutlineResult {
   std::optional<TPathData> HoleOutlines;
 };
 
-// Whether the shape can be built into a solid at all: its geometry is finite (hasFiniteGeometry)
-// and the box of its points, control points included, fits single values on either axis. A
-// shape beyond that (a curve whose control points lie at ±3·10^38) would flatten to points the
-// polygon operations cannot take; the export leaves it out, as it leaves out one that is not
-// finite.
-bool FitsSinglePrecision(const TSK_Path& shape);
-
 // Builds the outlines of the selection. groupIds are the document's group ids; shapes of one
 // group are joined among themselves, group by group, the ungrouped shapes last. Shapes that do
-// not fit single precision (FitsSinglePrecision) are left out. On return the selection holds the
+// not fit single precision (fitsSinglePrecision: their flattened points would be beyond what the
+// polygon operations take) are left out. On return the selection holds the
 // same shapes without dimension lines and without those left out, in the order they were
 // processed.
 // Throws PathDataError when a shape's own outline cannot be read back as path text.

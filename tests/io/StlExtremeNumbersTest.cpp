@@ -6,6 +6,7 @@
 //    nothing;
 //  - a model without a triangle is never saved as a success: no file is written and an old file
 //    stays as it was.
+#include "geometry/FiniteGeometry.h"
 #include "io/StlExportSession.h"
 #include "io/StlPathPrep.h"
 #include "support/ShapeFactory.h"
@@ -57,8 +58,8 @@ void expectNotSaved(const StlExportSession& session, const TSTLExportOptions& o,
 TEST(StlExtremeNumbers, ACurvePastSinglePrecisionIsLeftOutAndNothingIsSaved)
 {
   const PieceWithCurve d({3e38f, -3e38f}, {-3e38f, 3e38f});
-  EXPECT_FALSE(FitsSinglePrecision(*d.shapes[0]));
-  EXPECT_TRUE(FitsSinglePrecision(*d.shapes[1]));
+  EXPECT_FALSE(fitsSinglePrecision(*d.shapes[0]));
+  EXPECT_TRUE(fitsSinglePrecision(*d.shapes[1]));
   for (const TSTLExportOptions& o : {TSTLExportOptions{}, jigOptions()}) {
     SCOPED_TRACE(o.TemplateMode ? "jig" : "pattern");
     StlExportSession session(d.selection(), {}, TUnitMode::umMM);
@@ -73,8 +74,8 @@ TEST(StlExtremeNumbers, PiecesTooFarOutSayOutOfRange)
 {
   // A curve whose points fit single values, and a square of 10^14 mm: neither fits the grids of
   // the polygon operations.
-  const PieceWithCurve curve({3e38f, 3e38f}, {3e38f, 3e38f});
-  EXPECT_TRUE(FitsSinglePrecision(*curve.shapes[0]));
+  const PieceWithCurve curve({1e38f, 1e38f}, {1e38f, 1e38f});
+  EXPECT_TRUE(fitsSinglePrecision(*curve.shapes[0]));
   std::vector<std::unique_ptr<TSK_Path>> square;
   const TPointF p[4] = {{1e14f, 0}, {2e14f, 0}, {2e14f, 1e14f}, {1e14f, 1e14f}};
   for (int i = 0; i < 4; ++i) square.push_back(makeLine(p[i], p[(i + 1) % 4], i + 1));
