@@ -240,7 +240,7 @@ void TBackdrop::setDPI(float value)
 
 void TBackdrop::addCurrentStateToUndo()
 {
-  m_undo.push_back({FLeftTop, FAngle, FDpi});
+  m_undo.push_back({FLeftTop, FAngle, FDpi, FRotationCenter});
   m_redo.clear();
 }
 
@@ -249,6 +249,7 @@ void TBackdrop::apply(const TBackdropUndoValues& v)
   FLeftTop = v.LeftTop;
   FAngle = v.Angle;
   setDPI(v.Dpi);
+  FRotationCenter = v.RotationCenter;
 }
 
 TBackdropUndoValues TBackdrop::performUndo()

@@ -52,10 +52,14 @@ std::string PictureBudgetLimitText(std::string_view holder);
 // The message after a document whose pictures were refused for the budget was read.
 std::string BackdropPicturesRefusedText(int count);
 
+// One state of a backdrop's own undo history. The rotation centre belongs to it: a drag of the
+// centre moves it and shifts the corner so the picture stays put, and undoing only the corner
+// would leave the centre where the drag put it.
 struct TBackdropUndoValues {
   TPointF LeftTop;
   float Angle = -1.0f;
   float Dpi = -1.0f;
+  TPointF RotationCenter; // from LeftTop, in the unrotated picture (mm)
   bool isEmpty() const { return Angle == -1.0f && Dpi == -1.0f; }
 };
 

@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <tuple>
+#include <utility>
 
 namespace skivora {
 namespace {
@@ -86,6 +88,72 @@ void prickAlong(DiceCupTools& tools, const std::vector<TSK_Path*>& line, TPointF
   const int firstHoles = holes > 0 ? std::clamp(int(std::lround((holes - 1) * share)) + 1, 2, holes - 1) : 0;
   tools.PrickRoute(a, joint, firstHoles);
   tools.PrickRoute(joint, b, holes > 0 ? holes - firstHoles + 1 : 0);
+}
+
+TPointF middleOf(const TSK_Path& line)
+{
+  return (line.FStartPt + line.FEndPt) * 0.5f;
+}
+
+// The distance from p to the segment from a to b.
+float distanceToSegment(TPointF p, TPointF a, TPointF b)
+{
+  const TPointF d = b - a;
+  const float squared = d.x * d.x + d.y * d.y;
+  const float t = squared > 0 ? std::clamp(((p.x - a.x) * d.x + (p.y - a.y) * d.y) / squared, 0.0f, 1.0f) : 0.0f;
+  return PointDistance(p, a + d * t);
+}
+
+// A side seam's marks stand square to the stitching lines ss from their ends, which beside the
+// wall's straight edge is ss / R off the edge's direction (a fraction of a degree), and their
+// middles lie a hair's breadth apart across it. With the edge on an axis the marks and the seam
+// between them were then almost on it, which the drawing check reports. The seam runs along the
+// edge instead: through the middle of the two marks, parallel to the edge, and each mark lies on
+// it, centred on the seam's end. The ends move by far less than a hundredth of a millimetre.
+// Returns the seam's ends.
+std::pair<TPointF, TPointF> alignSideSeam(const EditContext& ctx, const TSK_Path& edge, TSK_Path& first,
+                                          TSK_Path& second)
+{
+  const TPointF u = UnitVector(edge.FStartPt, edge.FEndPt);
+  const TPointF a = middleOf(first);
+  const TPointF b = middleOf(second);
+  const TPointF m = (a + b) * 0.5f;
+  const auto along = [&](TPointF p) {
+    const TPointF d = p - m;
+    return m + u * (d.x * u.x + d.y * u.y);
+  };
+  const auto lay = [&](TSK_Path& mark, TPointF centre) {
+    const TPointF d = mark.FEndPt - mark.FStartPt;
+    const float half = PointDistance(mark.FStartPt, mark.FEndPt) / 2;
+    // The mark keeps its own way round.
+    const TPointF w = d.x * u.x + d.y * u.y < 0 ? -u : u;
+    ctx.RemoveIntersectionsOf(&mark);
+    mark.drawLinePath(centre - w * half, centre + w * half);
+    ctx.UpdateIntersectionsOf(&mark);
+  };
+  const std::pair<TPointF, TPointF> ends{along(a), along(b)};
+  lay(first, ends.first);
+  lay(second, ends.second);
+  return ends;
+}
+
+// The side seam from the first mark to the second beside the wall's straight edge nearer them.
+std::pair<std::optional<TPointF>, std::optional<TPointF>> sideSeam(const EditContext& ctx, const DiceCupShapes& wall,
+                                                                   TSK_Path* first, TSK_Path* second)
+{
+  if (!first || !second) {
+    const auto middle = [](const TSK_Path* mark) -> std::optional<TPointF> {
+      if (!mark) return std::nullopt;
+      return middleOf(*mark);
+    };
+    return {middle(first), middle(second)};
+  }
+  const TPointF p = middleOf(*first);
+  const TSK_Path& zero = *wall.edgeAtZero;
+  const TSK_Path& angle = *wall.edgeAtAngle;
+  const bool nearZero =
+      distanceToSegment(p, zero.FStartPt, zero.FEndPt) <= distanceToSegment(p, angle.FStartPt, angle.FEndPt);
+  return alignSideSeam(ctx, nearZero ? zero : angle, *first, *second);
 }
 
 } // namespace
@@ -171,14 +239,20 @@ DiceCupShapes DrawDiceCup(const EditContext& ctx, const DiceCupInputs& in, const
 
   // The side seams' marks, ss along each stitching line from its ends.
   const float ss = float(in.sideSeamOffset);
+  TSK_Path* markA = nullptr;
+  TSK_Path* markB = nullptr;
+  TSK_Path* markC = nullptr;
+  TSK_Path* markD = nullptr;
   if (!out.lowerLine.empty()) {
-    out.A = tools.AddDistanceMark(out.lowerLine.front()->FStartPt, stepInto(*out.lowerLine.front(), true, ss), ss);
-    out.B = tools.AddDistanceMark(out.lowerLine.back()->FEndPt, stepInto(*out.lowerLine.back(), false, ss), ss);
+    markA = tools.AddDistanceMark(out.lowerLine.front()->FStartPt, stepInto(*out.lowerLine.front(), true, ss), ss);
+    markB = tools.AddDistanceMark(out.lowerLine.back()->FEndPt, stepInto(*out.lowerLine.back(), false, ss), ss);
   }
   if (!out.upperLine.empty()) {
-    out.C = tools.AddDistanceMark(out.upperLine.front()->FStartPt, stepInto(*out.upperLine.front(), true, ss), ss);
-    out.D = tools.AddDistanceMark(out.upperLine.back()->FEndPt, stepInto(*out.upperLine.back(), false, ss), ss);
+    markC = tools.AddDistanceMark(out.upperLine.front()->FStartPt, stepInto(*out.upperLine.front(), true, ss), ss);
+    markD = tools.AddDistanceMark(out.upperLine.back()->FEndPt, stepInto(*out.upperLine.back(), false, ss), ss);
   }
+  std::tie(out.B, out.C) = sideSeam(ctx, out, markB, markC);
+  std::tie(out.A, out.D) = sideSeam(ctx, out, markA, markD);
   const auto seamLine = [&](const std::optional<TPointF>& a, const std::optional<TPointF>& b) {
     if (!a || !b) return;
     auto line = penShape(stitchPen, document.getNextID());

@@ -53,8 +53,9 @@ class DiceCupTools {
 public:
   virtual ~DiceCupTools() = default;
   // A distance mark on the shapes joined at `from`, `distance` away from it, at the crossing
-  // nearest `towards`; returns that crossing, nullopt when there is none.
-  virtual std::optional<TPointF> AddDistanceMark(TPointF from, TPointF towards, float distance) = 0;
+  // nearest `towards`; returns the mark (a line whose middle is that crossing), null when there
+  // is none.
+  virtual TSK_Path* AddDistanceMark(TPointF from, TPointF towards, float distance) = 0;
   // The pricking tool's click at a model point: the closed outline there is pricked whole.
   virtual void PrickOutlineAt(TPointF at) = 0;
   // Holes along the route from a to b: exactly holeCount of them, or with the pitch fitted
@@ -68,9 +69,11 @@ struct DiceCupShapes {
   std::vector<TSK_Path*> innerArc;
   TSK_Path* edgeAtAngle = nullptr;
   TSK_Path* edgeAtZero = nullptr;
-  std::vector<TSK_Path*> lowerLine;  // stitching lines of the wall: along the bottom seam
-  std::vector<TSK_Path*> upperLine;  // and along the rim
-  std::optional<TPointF> A, B, C, D; // marks on the lower line (near its start, end), upper line
+  std::vector<TSK_Path*> lowerLine; // stitching lines of the wall: along the bottom seam
+  std::vector<TSK_Path*> upperLine; // and along the rim
+  // The side seams' ends on the lower line (near its start, end) and the upper line, each the
+  // middle of its mark.
+  std::optional<TPointF> A, B, C, D;
   TSK_Path* bottom = nullptr;
   TSK_Path* bottomStitchLine = nullptr;
   int bottomHoles = 0;
@@ -78,7 +81,9 @@ struct DiceCupShapes {
 
 // Draws the cup right of the drawing (1.5·Db beyond its right edge, top at y = 0), in the
 // current pen and, for the stitching lines, in stitchPen; marks the side seams and pricks every
-// seam through the tools. The caller makes it one undo step.
+// seam through the tools. Each side seam's stitching line and its two marks lie parallel to the
+// wall's straight edge beside them, so the cup's shapes give the drawing check nothing to report.
+// The caller makes it one undo step.
 DiceCupShapes DrawDiceCup(const EditContext& ctx, const DiceCupInputs& in, const DiceCupWall& wall,
                           const ShapePen& stitchPen, DiceCupTools& tools);
 

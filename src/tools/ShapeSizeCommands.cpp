@@ -17,7 +17,8 @@ namespace skivora {
 namespace {
 
 // Runs change on each selected shape of the kind; change answers whether it altered the shape.
-// Intersections are dropped before and renewed after, so the list never names stale points.
+// Intersections are dropped before and renewed after, so the list never names stale points. The
+// status line shows the last shape changed with its new size, not the size it had.
 template <typename Change> bool changeSelected(const EditContext& ctx, TShapeKind kind, Change change)
 {
   UndoStep step(ctx);
@@ -31,6 +32,7 @@ template <typename Change> bool changeSelected(const EditContext& ctx, TShapeKin
   if (changed.empty()) return false;
   ctx.services.RefreshCanvas();
   step.changed();
+  ctx.services.ShowShapeInfo(*changed.back());
   return true;
 }
 

@@ -1,7 +1,8 @@
 // Trace pictures: size from pixels and resolution, the rotation centre kept through a new
-// resolution, the backdrop's own undo, the stored "zipbmp" form whose entry is read whatever its
-// picture format (found from the bytes), and the budget the pictures of one document share,
-// checked from each format's header before the picture is unpacked.
+// resolution, the backdrop's own undo (the rotation centre with it), the stored "zipbmp" form
+// whose entry is read whatever its picture format (found from the bytes), and the budget the
+// pictures of one document share, checked from each format's header before the picture is
+// unpacked.
 #include "document/Backdrop.h"
 
 #include "platform/Base64.h"
@@ -64,6 +65,32 @@ TEST(Backdrop, UndoNeedsTwoStatesAndRedoRestores)
   EXPECT_EQ(b.FLeftTop, (TPointF{5, 5}));
   EXPECT_EQ(b.FAngle, 30.0f);
   EXPECT_TRUE(b.performRedo().isEmpty());
+}
+
+// Regression: a state held the corner, angle and resolution only, so undoing a drag of the
+// rotation centre (which shifts the corner to keep a turned picture in place) left the centre
+// where the drag put it.
+TEST(Backdrop, UndoAndRedoOfAMovedRotationCentre)
+{
+  TBackdrop b = picture(300, 300); // 25.4 mm square, centre (12.7, 12.7)
+  b.FAngle = 30;
+  b.addCurrentStateToUndo();
+  const TPointF corner = b.GetBackdropRotatedCorner();
+  b.FRotationCenter = {5, 20};
+  b.FLeftTop = b.FLeftTop + (corner - b.GetBackdropRotatedCorner());
+  const TPointF movedLeftTop = b.FLeftTop;
+  b.addCurrentStateToUndo();
+
+  ASSERT_FALSE(b.performUndo().isEmpty());
+  EXPECT_NEAR(b.FRotationCenter.x, 12.7f, 1e-4f);
+  EXPECT_NEAR(b.FRotationCenter.y, 12.7f, 1e-4f);
+  EXPECT_EQ(b.FLeftTop, (TPointF{0, 0}));
+  EXPECT_NEAR(b.GetBackdropRotatedCorner().x, corner.x, 1e-4f) << "the picture stays where it was";
+  EXPECT_NEAR(b.GetBackdropRotatedCorner().y, corner.y, 1e-4f);
+
+  ASSERT_FALSE(b.performRedo().isEmpty());
+  EXPECT_EQ(b.FRotationCenter, (TPointF{5, 20}));
+  EXPECT_EQ(b.FLeftTop, movedLeftTop);
 }
 
 TEST(Backdrop, RotatedCornerTurnsAboutTheCentre)

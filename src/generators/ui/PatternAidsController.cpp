@@ -60,12 +60,12 @@ public:
     m_part.m_state.input.Clicked_Points = m_clickedPoints;
   }
 
-  std::optional<TPointF> AddDistanceMark(TPointF from, TPointF towards, float distance) override
+  TSK_Path* AddDistanceMark(TPointF from, TPointF towards, float distance) override
   {
-    if (!m_part.m_distanceMarker) return std::nullopt;
+    if (!m_part.m_distanceMarker) return nullptr;
     // The marks are drawn in the stitching lines' entry.
     m_part.m_canvas.SelectPalette(kDiceCupStitchPaletteIndex);
-    const std::optional<TPointF> mark = m_part.m_distanceMarker(from, towards, distance);
+    TSK_Path* mark = m_part.m_distanceMarker(from, towards, distance);
     if (m_palette >= 0) m_part.m_canvas.SelectPalette(m_palette);
     return mark;
   }
@@ -131,7 +131,7 @@ PatternAidsController::PatternAidsController(EditorState& state, MainWindowFrame
 
   // The distance-mark tool's operation, from an origin on the line's end, with the mark length
   // of the Distance Marking tab.
-  m_distanceMarker = [this](TPointF from, TPointF towards, float distance) -> std::optional<TPointF> {
+  m_distanceMarker = [this](TPointF from, TPointF towards, float distance) -> TSK_Path* {
     const EditContext ctx = m_tools.editContext();
     MarkingToolOptions options;
     options.markingDistance = distance;
@@ -139,10 +139,9 @@ PatternAidsController::PatternAidsController(EditorState& state, MainWindowFrame
       options.markLength = float(GetBoxValueMm(*markLength, m_state.settings.FOptions.UnitMode == TUnitMode::umIN));
     m_state.snap.FStickyExists = false;
     m_state.input.Clicked_Points = {from};
-    const TSK_Path* tick = AddDistanceMarks(ctx, m_tools.queryContext(), towards, options);
+    TSK_Path* tick = AddDistanceMarks(ctx, m_tools.queryContext(), towards, options);
     m_state.input.Clicked_Points.clear();
-    if (!tick) return std::nullopt;
-    return (tick->FStartPt + tick->FEndPt) * 0.5f;
+    return tick;
   };
 
   m_diceCup = new TfrmDiceCup(frame.window(), globalEdit);

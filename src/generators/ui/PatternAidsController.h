@@ -36,8 +36,8 @@ class PatternAidsController final : public QObject, public WindowPart {
   Q_OBJECT
 public:
   // A distance mark `distance` along the outline from `from`, at the crossing nearest `towards`,
-  // in the current pen; returns the crossing.
-  using DistanceMarker = std::function<std::optional<TPointF>(TPointF from, TPointF towards, float distance)>;
+  // in the current pen; returns the mark, null when there is no crossing.
+  using DistanceMarker = std::function<TSK_Path*(TPointF from, TPointF towards, float distance)>;
 
   // globalEdit: the overlay editor the cup's length boxes open (none without it).
   PatternAidsController(EditorState& state, MainWindowFrame& frame, CanvasController& canvas, ToolsController& tools,

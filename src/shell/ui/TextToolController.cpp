@@ -3,6 +3,7 @@
 #include "canvas/CanvasInput.h"
 #include "canvas/DrawingToolSizes.h"
 #include "canvas/ui/CanvasController.h"
+#include "canvas/ui/CanvasWidget.h"
 #include "document/EditorState.h"
 #include "document/SettingsState.h"
 #include "document/TextEditState.h"
@@ -251,9 +252,17 @@ void TextToolController::closeBox()
 {
   m_filling = true;
   edText->clear();
+  // Disabled with the focus, the box would hand it on to the next box of the tab, the font
+  // size, with its text selected: the next keys would change the size.
+  giveFocusToCanvas();
   m_filling = false;
   edText->setEnabled(false);
   btnCancelTextEditing->setEnabled(false);
+}
+
+void TextToolController::giveFocusToCanvas()
+{
+  if (edText->hasFocus()) m_canvas.pbox->setFocus(Qt::OtherFocusReason);
 }
 
 void TextToolController::edTextChange()
@@ -262,7 +271,12 @@ void TextToolController::edTextChange()
   QGuiApplication::inputMethod()->reset();
   const TextCommit result = m_tool.CommitText(editContext(), edText->text().toStdString(), currentStyle());
   if (result == TextCommit::Deleted) closeBox();
+  // The box reports the end of the editing again as it lets the focus go (when the menu bar's
+  // menu took the focus first, for one); that second report commits nothing, else it would be
+  // an undo step of the same text of its own.
+  m_filling = true;
   edText->clearFocus();
+  m_filling = false;
   m_tools.UpdateSelectionActions();
 }
 
@@ -288,10 +302,10 @@ void TextToolController::LeaveTextEditing()
     closeBox();
     return;
   }
-  // The box lets go without committing the text it shows again.
+  // The box lets go without committing the text it shows again; keys go to the canvas.
   m_filling = true;
   edText->setText(QString::fromStdString(*committed));
-  edText->clearFocus();
+  giveFocusToCanvas();
   m_filling = false;
 }
 

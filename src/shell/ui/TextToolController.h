@@ -67,6 +67,8 @@ private:
   EditContext editContext() const;
   void setClipboardActionsEnabled(bool enabled);
   void closeBox();
+  // Called with m_filling set: the box losing the focus commits nothing.
+  void giveFocusToCanvas();
 
   // TextEditing
   void StartTextShape(TPointF p) override;

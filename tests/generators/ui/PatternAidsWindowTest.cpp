@@ -4,7 +4,7 @@
 // whole arcs; the side-seam marks take the Distance Marking tab's mark length; a cup wider at the bottom matches its
 // count on the outer seam; a drawing far left of the origin gives the same cup, shifted; a refused cup draws nothing
 // and every choice it touches comes back; its eight length boxes take arithmetic in the shared overlay editor; the
-// drawing check finds in the default cup only the two side-seam marks its own geometry tilts off the axis. Boundary:
+// drawing check finds nothing in a cup, its side seam and marks lying along the wall's straight edge. Boundary:
 // the message on an empty drawing, the frame's pen and margin. Stamps: a set made, counted and framed; a taken name
 // asked again; a bad cell changes nothing; a damaged file read in part, kept as ".bak" before it is rewritten; import
 // adds new names only.
@@ -253,52 +253,47 @@ TEST_F(PatternAidsWindow, DrawingFarLeftGivesTheSameCupShifted)
   }
 }
 
-// The default cup meets the drawing check cleanly but for two marks. The side-seam marks B and C
-// lie ss = 2.5 mm along the stitching lines from the straight edge at angle 0, and each stands
-// square to its line there, so it is turned off the axis by ss / R: 2.5 / (471.606 + 3) = 0.302°
-// on the lower line and 2.5 / (561.745 - 3) = 0.256° on the upper one (a little more along the
-// flattened arcs). That is past the 0.1° within which a mark is made exactly horizontal and within
-// the 0.5° the check calls "almost on an axis", so each gives an axis warning. A cylinder's marks
-// stand on straight sides and leave none.
-TEST_F(PatternAidsWindow, DrawingCheckFindsInTheDefaultCupOnlyTheTwoTiltedSeamMarks)
+// Regression: a 70/50/100 cup on an empty drawing brought up the drawing check's red banner. The
+// side-seam marks B and C lie ss = 2.5 mm along the stitching lines from the straight edge at
+// angle 0 and stood square to the lines there, turned off the axis by ss / R (0.302° and 0.256°
+// in the default cup, 0.409° in the 70/50/100 one: past the marks' 0.1° snap, within the check's
+// 0.5°), and the seam line between them was a few hundred-thousandths of a millimetre off the
+// horizontal. The seam and its marks now lie along the edge, exactly horizontal, the seam's ends
+// still on the stitching lines; no cup leaves a warning.
+TEST_F(PatternAidsWindow, DrawingCheckFindsNothingInTheCups)
 {
-  setCup(60, 50, 90);
-  const auto shapes = aids().actSecret_MakeDiceCupExecute();
-  ASSERT_TRUE(shapes && shapes->B && shapes->C);
-  window->lint().RunDrawingLint();
-  const std::vector<TLintWarning>& warnings = window->lint().FLintWarnings();
-  ASSERT_EQ(warnings.size(), 2u);
-
-  TFrustumDevelopment wall;
-  CalcFrustumDevelopment(wall, 62.32, 52.32, 90);
   const struct {
-    TPointF mark;
-    double radius;
-  } expected[] = {{*shapes->B, wall.InnerRadius + 3}, {*shapes->C, wall.OuterRadius - 3}};
-  for (size_t i = 0; i < 2; ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_EQ(warnings[i].Kind, TLintKind::lkAxis);
-    EXPECT_LT(distance(warnings[i].Point, expected[i].mark), 1e-3);
-    // The mark's own turn off the horizontal.
-    const TSK_Path* tick = nullptr;
-    for (const TSK_Path* s : doc())
-      if (s->FShapeType == TShapeKind::Line && distance((s->FStartPt + s->FEndPt) * 0.5f, expected[i].mark) < 1e-3)
-        tick = s;
-    ASSERT_TRUE(tick);
-    const double turn = std::abs(std::atan((tick->FEndPt.y - tick->FStartPt.y) / (tick->FEndPt.x - tick->FStartPt.x)));
-    const double degrees = turn * 180 / std::numbers::pi;
-    EXPECT_NEAR(degrees, 2.5 / expected[i].radius * 180 / std::numbers::pi, 0.01);
-    EXPECT_GT(degrees, 0.1);
-    EXPECT_LE(degrees, 0.5);
-  }
-  EXPECT_NEAR(2.5 / (wall.InnerRadius + 3) * 180 / std::numbers::pi, 0.302, 1e-3);
-  EXPECT_NEAR(2.5 / (wall.OuterRadius - 3) * 180 / std::numbers::pi, 0.256, 1e-3);
+    double top, bottom, height;
+  } cups[] = {{60, 50, 90}, {70, 50, 100}, {60, 60, 90}};
+  for (const auto& c : cups) {
+    SCOPED_TRACE(std::to_string(int(c.top)) + "/" + std::to_string(int(c.bottom)) + "/" +
+                 std::to_string(int(c.height)));
+    while (UndoLastChange(window->tools().editContext())) {
+    }
+    ASSERT_EQ(doc().count(), 0);
+    setCup(c.top, c.bottom, c.height);
+    const auto shapes = aids().actSecret_MakeDiceCupExecute();
+    ASSERT_TRUE(shapes && shapes->B && shapes->C);
+    window->lint().RunDrawingLint();
+    EXPECT_TRUE(window->lint().FLintWarnings().empty()) << window->lint().FLintWarnings().front().Info;
 
-  ASSERT_TRUE(UndoLastChange(window->tools().editContext()));
-  setCup(60, 60, 90);
-  ASSERT_TRUE(aids().actSecret_MakeDiceCupExecute());
-  window->lint().RunDrawingLint();
-  EXPECT_TRUE(window->lint().FLintWarnings().empty());
+    // The seam B–C runs along the edge at angle 0, and each of its marks along it, centred on
+    // its end, which lies on its stitching line.
+    EXPECT_EQ(shapes->B->y, shapes->C->y);
+    for (const TPointF end : {*shapes->B, *shapes->C}) {
+      const TSK_Path* tick = nullptr;
+      for (const TSK_Path* s : doc())
+        if (s->FShapeType == TShapeKind::Line && PointDistance(s->FStartPt, s->FEndPt) < 5 &&
+            distance((s->FStartPt + s->FEndPt) * 0.5f, end) < 1e-4f)
+          tick = s;
+      ASSERT_TRUE(tick) << end.x;
+      EXPECT_EQ(tick->FStartPt.y, tick->FEndPt.y);
+      double nearest = 1e9;
+      for (const std::vector<TSK_Path*>* line : {&shapes->lowerLine, &shapes->upperLine})
+        for (const TSK_Path* piece : *line) nearest = std::min(nearest, distanceToCurve(*piece, end));
+      EXPECT_LT(nearest, kOnSeam) << end.x;
+    }
+  }
 }
 
 TEST_F(PatternAidsWindow, RefusedCupDrawsNothingAndPutsEveryChoiceBack)

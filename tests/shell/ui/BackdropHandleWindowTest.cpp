@@ -1,20 +1,24 @@
 // The rotation handle of the chosen backdrop on the canvas of the window offscreen: with the
 // backdrop tool pressed it is drawn at the backdrop's rotation centre, a black cross and ring
 // over a white halo, in the selection colour while the pointer is over it; with another tool
-// pressed no handle is drawn.
+// pressed no handle is drawn. A drag of the handle moves the rotation centre, and Edit > Undo
+// chosen from the menu puts it back (and Redo moves it again).
 #include "canvas/CanvasInput.h"
 #include "canvas/PaintRules.h"
 #include "canvas/ToolButtons.h"
 #include "document/Backdrop.h"
 #include "document/BackdropState.h"
 #include "document/InputState.h"
+#include "geometry/GeometryHelpers.h"
 #include "shell/ui/BackdropController.h"
 #include "support/MainWindowFixture.h"
+#include "support/MenuChoice.h"
 #include "support/TestEnvironment.h"
 #include "tools/ui/ToolsController.h"
 
 #include <QComboBox>
 #include <QImage>
+#include <QMenuBar>
 #include <QToolButton>
 #include <algorithm>
 #include <cstdlib>
@@ -42,6 +46,24 @@ protected:
     return b;
   }
   void press(ToolButton tool) { window->canvas().toolButton(tool)->click(); }
+  // The left button pressed at one model point, moved to another and released there.
+  void drag(TPointF from, TPointF to)
+  {
+    const auto send = [this](QEvent::Type type, TPointF mm, Qt::MouseButton button, Qt::MouseButtons held) {
+      const QPointF at = px(mm);
+      QMouseEvent e(type, at, canvas()->mapToGlobal(at), button, held, Qt::NoModifier);
+      QApplication::sendEvent(canvas(), &e);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, (from + to) * 0.5f, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+  }
+  std::string choose(const char* action)
+  {
+    return test::chooseFromMenuBar(*window->menuBar(), *window->menu(MainMenu::Edit),
+                                   *window->findChild<QAction*>(action));
+  }
   // The canvas pixel of the backdrop's rotation centre.
   QPoint handleCentre(const TBackdrop& b) { return px(b.GetBackdropRotationCentre()).toPoint(); }
   // The darkest grey of the pixel at p and its eight neighbours.
@@ -102,4 +124,35 @@ TEST_F(BackdropHandleWindow, TheChosenBackdropShowsItsRotationHandle)
   const QColor selection = QColor::fromRgba(window->canvas().canvasScene().strokeDefs().SelectionColor);
   EXPECT_GE(countNear(hovered, c, selection), 40) << "the handle in the selection colour";
   EXPECT_EQ(countNear(hovered, c, Qt::black), 0);
+}
+
+// Regression: the state recorded when a drag of the rotation centre ended held the corner, the
+// angle and the resolution but not the centre, so Edit > Undo changed nothing that could be seen.
+TEST_F(BackdropHandleWindow, UndoFromTheEditMenuPutsAMovedRotationCentreBack)
+{
+  TBackdrop* b = addGreyBackdrop();
+  ASSERT_NE(b, nullptr);
+  press(ToolButton::sbBackdrop);
+  const TPointF centre = b->GetBackdropRotationCentre();
+  const TPointF ownCentre = b->FRotationCenter;
+  const TPointF leftTop = b->FLeftTop;
+  const TPointF moved = centre + TPointF{4, 3};
+  drag(centre, moved);
+  ASSERT_LT(PointDistance(b->GetBackdropRotationCentre(), moved), 0.05f) << "the drag moved the centre";
+  const QPoint before = px(centre).toPoint();
+  const QPoint after = px(moved).toPoint();
+
+  ASSERT_EQ(choose("actUndo"), "");
+  EXPECT_EQ(b->FRotationCenter, ownCentre);
+  EXPECT_EQ(b->FLeftTop, leftTop);
+  moveTo(centre + TPointF{20, 20}); // the pointer off the handle: drawn black
+  const QImage undone = canvas()->grab().toImage();
+  EXPECT_GE(countNear(undone, before, Qt::black), 40) << "the handle is drawn at its old place";
+  EXPECT_EQ(countNear(undone, after, Qt::black), 0);
+
+  ASSERT_EQ(choose("actRedo"), "");
+  EXPECT_LT(PointDistance(b->GetBackdropRotationCentre(), moved), 0.05f);
+  const QImage redone = canvas()->grab().toImage();
+  EXPECT_EQ(countNear(redone, before, Qt::black), 0);
+  EXPECT_GE(countNear(redone, after, Qt::black), 40);
 }

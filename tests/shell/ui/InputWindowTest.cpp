@@ -2,7 +2,8 @@
 // - a text typed while the pointer moves over the canvas between the keystrokes lands in the text
 //   box (the tool letters do not take it); Esc in the box shows the stored text again; a click
 //   on Cancel commits nothing (a new text leaves no shape, a committed one keeps its text);
-//   Undo ending the edit empties and disables the box;
+//   Undo ending the edit empties and disables the box; Edit > Undo chosen from the menu while a
+//   new text is typed leaves no text; Cancel gives the focus back to the canvas;
 // - a click that selects a text shows the Text tab;
 // - Q, Q turns the mandala mode on and off again with its switch, every tool enabled after;
 // - the digit 5 restyles the selection like a click on swatch #05;
@@ -19,6 +20,8 @@
 #include "document/StitchState.h"
 #include "document/TextEditState.h"
 #include "document/UndoState.h"
+#include "document/ui/MainNumberBoxes.h"
+#include "document/ui/NumberBox.h"
 #include "generators/BoundaryFrame.h"
 #include "geometry/Intersection.h"
 #include "geometry/SKPath.h"
@@ -26,6 +29,7 @@
 #include "shell/ui/StitchSimulationController.h"
 #include "shell/ui/TextToolController.h"
 #include "support/MainWindowFixture.h"
+#include "support/MenuChoice.h"
 #include "support/ShapeFactory.h"
 #include "tools/EditContext.h"
 #include "tools/ui/MandalaController.h"
@@ -171,6 +175,60 @@ TEST_F(InputWindow, UndoEndingTheEditEmptiesAndDisablesTheTextBox)
   EXPECT_EQ(text().edText->text(), "");
   EXPECT_FALSE(text().edText->isEnabled());
   EXPECT_FALSE(text().btnCancelTextEditing->isEnabled());
+}
+
+// Regression: typing "zz" as a new text and choosing Edit > Undo left "zz" in the drawing; only
+// a second Undo took it away. Opening the menu commits the text (the box loses the focus to the
+// menu), and one Undo takes that commit back. The menu is opened and the item clicked as a user
+// does.
+TEST_F(InputWindow, UndoFromTheEditMenuWhileTypingANewTextLeavesNoText)
+{
+  const size_t steps = window->state().undo.FUndoList.size();
+  press(ToolButton::sbText);
+  click({20, 20});
+  if (QApplication::focusWidget() != text().edText) GTEST_SKIP() << "the platform gives no focus";
+  QTest::keyClicks(text().edText, "zz");
+  QMenu* edit = window->menu(MainMenu::Edit);
+  ASSERT_NE(edit, nullptr);
+  ASSERT_EQ(test::chooseFromMenuBar(*window->menuBar(), *edit, *window->tools().actUndo), "");
+  EXPECT_EQ(doc().count(), 0) << "no text is left";
+  EXPECT_EQ(window->state().undo.FUndoList.size(), steps);
+  EXPECT_EQ(window->state().text.FEditingText, nullptr);
+  EXPECT_FALSE(text().edText->isEnabled());
+  EXPECT_EQ(text().edText->text(), "");
+  EXPECT_NE(QApplication::focusWidget(), window->numberBoxes().nbFontSize) << "keys do not go to the font size";
+
+  // Redo brings the committed text back, once.
+  ASSERT_EQ(test::chooseFromMenuBar(*window->menuBar(), *edit, *window->tools().actRedo), "");
+  ASSERT_EQ(doc().count(), 1);
+  EXPECT_EQ(doc()[0]->FText, "zz");
+}
+
+// Regression: after Cancel the focus went on from the disabled text box to the Font Size box with
+// its text selected, so the next keys changed the font size. It goes back to the canvas, for a
+// new text and for a committed one.
+TEST_F(InputWindow, CancelGivesTheFocusBackToTheCanvas)
+{
+  for (const bool committed : {false, true}) {
+    SCOPED_TRACE(committed ? "committed text" : "new text");
+    press(ToolButton::sbText);
+    click({20, 20});
+    if (committed) {
+      text().edText->setText("abc");
+      QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+      QApplication::sendEvent(text().edText, &enter);
+      ASSERT_EQ(doc().count(), 1);
+      text().edText->setFocus();
+      QApplication::processEvents();
+    }
+    if (QApplication::focusWidget() != text().edText) GTEST_SKIP() << "the platform gives no focus";
+    QTest::keyClicks(text().edText, "qq");
+    QTest::mouseClick(text().btnCancelTextEditing, Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), canvas());
+    const double size = window->numberBoxes().nbFontSize->Value();
+    QTest::keyClicks(QApplication::focusWidget(), "7");
+    EXPECT_EQ(window->numberBoxes().nbFontSize->Value(), size);
+  }
 }
 
 TEST_F(InputWindow, AClickThatSelectsATextShowsTheTextTab)

@@ -5,7 +5,8 @@
 //    once, in the new words and units, as the next pointer move would;
 //  - each new picture of the canvas writes the details of the selected, ungrouped ellipse drawn
 //    last with its handles: they show through every step of a drag and after a typed size, over
-//    the details of another shape chosen later; a grouped ellipse writes nothing;
+//    the details of another shape chosen later; a grouped ellipse writes nothing; a length typed
+//    for the chosen line writes its new length;
 //  - the canvas keeps its height at 1280 pixels without a hint, with a short one and with the
 //    longest, in English, German and Japanese; the hint shows whole, wrapped;
 //  - at 1280 × 800 the status is two lines high at least: a three-line status makes the bar
@@ -236,6 +237,26 @@ TEST_F(StatusLineWindow, SelectedEllipseDetailsShowThroughADragAndATypedSize)
   settle();
   ASSERT_EQ(circle->FWidth, 20.0f);
   showsCircle("Diameter=20.00 mm; Circumference=62.8");
+}
+
+// Regression: Enter in the line tool's Length box gave the chosen line its length but left the
+// status line showing the old one (the circle's size box writes the new size).
+TEST_F(StatusLineWindow, TypedLineLengthShowsTheNewLength)
+{
+  TSK_Path* line = addShape(test::makeLine({70, 10}, {100, 10}, doc().getNextID()));
+  click({85, 10});
+  ASSERT_TRUE(line->FSelected);
+  settle();
+  ASSERT_TRUE(text(c().lblLength).startsWith("Length=30.00 mm")) << text(c().lblLength).toStdString();
+
+  TNumberBox* box = window->numberBoxes().nbLineLength1;
+  box->setValue(45);
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+  QApplication::sendEvent(box, &enter);
+  settle();
+  ASSERT_EQ(line->FEndPt, (TPointF{115, 10}));
+  EXPECT_TRUE(text(c().lblLength).startsWith("Length=45.00 mm")) << text(c().lblLength).toStdString();
+  EXPECT_TRUE(text(c().lblRange).contains("115")) << "the new end: " << text(c().lblRange).toStdString();
 }
 
 TEST_F(StatusLineWindow, GroupedEllipseLeavesTheDetailsOfTheShapeChosenLast)
