@@ -6,6 +6,7 @@
 // not even marked changed.
 #include "document/DocumentFile.h"
 #include "document/DocumentState.h"
+#include "document/SettingsState.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 #include "io/MeshCheck.h"
@@ -87,6 +88,31 @@ TEST(StlExportWindow, NothingSelectedSaysSoAndShowsNoDialog)
   EXPECT_EQ(answers.problems[0].rfind("Please select one or more closed shapes first.", 0), 0u);
   EXPECT_TRUE(w->miFile->actions().contains(w->stlExport().actExportAsSTL));
   EXPECT_EQ(w->stlExport().actExportAsSTL->text(), "3D Pattern STL Export");
+}
+
+// A translation file without an English column and without the message's key: the message still
+// has words, the built-in ones of the window's language, as controls keep their design texts.
+TEST(StlExportWindow, NothingSelectedSaysSoAfterAFileWithoutTheMessageWasImported)
+{
+  Answers answers;
+  const fs::path folder = skivora::test::makeScratchFolder("stlwin-imported");
+  auto w = startWindow(folder / "skivora", answers);
+  w->ApplyLanguage("de");
+  skivora::test::writeFileBytes(folder / "german-only.tsv",
+                                "x\ttwo-letter-codes\tde\t\nx\tLanguageName\tDeutsch\t\nx\tmiFile\tDatei\t\n");
+  w->ImportTranslationFile(QString::fromStdString((folder / "german-only.tsv").string()));
+  ASSERT_TRUE(answers.problems.empty());
+  ASSERT_EQ(w->state().settings.translate("stl_msg_no_selection"), "") << "the table has no text for it";
+
+  answers.problems.clear();
+  w->stlExport().actExportAsSTL->trigger();
+  // The built-in phrases come back for the tests after this one.
+  skivora::test::writeFileBytes(folder / "none.tsv", "");
+  w->ImportTranslationFile(QString::fromStdString((folder / "none.tsv").string()));
+  w->ApplyLanguage("en");
+  ASSERT_EQ(answers.problems.size(), 1u);
+  EXPECT_EQ(answers.problems[0].rfind("Bitte wählen Sie zuerst eine oder mehrere geschlossene Formen aus.", 0), 0u)
+      << answers.problems[0];
 }
 
 TEST(StlExportWindow, TheSaveButtonKeepsItsCaptionAfterTheWindowTranslatesTheDialog)
