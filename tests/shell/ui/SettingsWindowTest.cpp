@@ -1,5 +1,6 @@
 // The settings and help side of the main window offscreen: the Language menu and what a language
-// switch changes, translation files (a refused one changes nothing and keeps the language checked;
+// switch changes (Qt's own dialogs included), translation files (a refused one changes nothing,
+// keeps the language checked and is reported in that language;
 // after one that lacks keys, a control whose key has no text at all keeps what it shows), the unit
 // word with translations, fitting translated texts, the options dialog
 // and its OK steps, the stretch-compensation dialog, the font-list editor, the about box, the

@@ -1,9 +1,10 @@
 // The window's STL export command offscreen: with nothing selected it says so and shows no
-// dialog; the save button reads "Save STL..." (in German "STL speichern...") though the window
-// translates the dialog's controls by name, where "btnOK" is "OK"; a user opens a document with a pricked outline and a
-// text, selects them, exports a pattern with a top fillet after turning the preview, then a positioning jig as
-// "template.stl"; both files are closed solids, and the document is exactly as it was read,
-// not even marked changed.
+// dialog, in words even after a translation file without that message was imported; the save
+// button reads "Save STL..." (in German "STL speichern...") though the window translates the
+// dialog's controls by name, where "btnOK" is "OK"; a user opens a document with a pricked
+// outline and a text, selects them, exports a pattern with a top fillet after turning the preview,
+// then a positioning jig as "template.stl"; both files are closed solids, and the document is
+// exactly as it was read, not even marked changed.
 #include "document/DocumentFile.h"
 #include "document/DocumentState.h"
 #include "document/SettingsState.h"
