@@ -25,10 +25,15 @@ std::string SettingsState::translate(const std::string& key) const
   return FMultiLang ? FMultiLang->getTranslation(FLangID, key) : std::string();
 }
 
+std::string SettingsState::message(const std::string& key) const
+{
+  return FMultiLang ? FMultiLang->getMessage(FLangID, key) : std::string();
+}
+
 std::string SettingsState::translateFormatted(const std::string& key, const std::vector<PhraseArg>& args) const
 {
   if (!FMultiLang) return {};
-  return formatPhrase(FMultiLang->getTranslation(FLangID, key), FMultiLang->getTranslation("en", key), args);
+  return formatPhrase(FMultiLang->getMessage(FLangID, key), FMultiLang->getMessage("en", key), args);
 }
 
 std::function<std::string(std::string_view, std::string_view)> SettingsState::documentLookup() const

@@ -39,8 +39,11 @@ struct SettingsState {
   void CreateAppDataFolders(const std::filesystem::path& settingsFolder);
   // A text of the interface in the current language; empty when the table has none.
   std::string translate(const std::string& key) const;
-  // The same text with its numbers filled; in English when the translation's placeholders do
-  // not suit the numbers.
+  // The text of a message in the current language; never empty for a built-in key, even where an
+  // imported table lacks it (see TMultiLang::getMessage).
+  std::string message(const std::string& key) const;
+  // A message with its numbers filled; in English when the translation's placeholders do not
+  // suit the numbers.
   std::string translateFormatted(const std::string& key, const std::vector<PhraseArg>& args) const;
   // The translation table as the document's layer names ask for it: (language id, key) → text.
   std::function<std::string(std::string_view, std::string_view)> documentLookup() const;

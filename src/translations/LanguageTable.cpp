@@ -82,6 +82,13 @@ LanguageTable builtInLanguageTable()
   return table;
 }
 
+std::string_view builtInPhrase(std::string_view langId, std::string_view key)
+{
+  static const LanguageTable table = builtInLanguageTable();
+  const std::string_view phrase = table.getTranslation(langId, key);
+  return phrase.empty() ? table.getTranslation("en", key) : phrase;
+}
+
 std::vector<LanguageMenuItem> languageMenuItems(const LanguageTable& table)
 {
   std::vector<LanguageMenuItem> items;

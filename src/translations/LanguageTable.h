@@ -77,6 +77,10 @@ void loadBuiltInTranslations(LanguageTable& table);
 // A fresh table holding exactly the built-in phrases.
 LanguageTable builtInLanguageTable();
 
+// The built-in phrase of the key in the language, else its built-in English phrase, else empty
+// text; whatever table the program holds now (an imported one may lack the key).
+std::string_view builtInPhrase(std::string_view langId, std::string_view key);
+
 // One entry of the language menu.
 struct LanguageMenuItem {
   std::string tableId; // the id the table files the language under

@@ -10,7 +10,7 @@ namespace skivora {
 namespace {
 
 // Writes the phrase with its placeholders filled, or nothing when a placeholder is not one of
-// "%d", "%f", "%.Nf" (N up to 9) or does not suit its argument, or the counts differ.
+// "%d", "%f", "%.Nf" (N up to 9), "%s" or does not suit its argument, or the counts differ.
 std::optional<std::string> tryFill(std::string_view phrase, const std::vector<PhraseArg>& args)
 {
   std::string out;
@@ -33,11 +33,15 @@ std::optional<std::string> tryFill(std::string_view phrase, const std::vector<Ph
     }
     if (next >= args.size()) return std::nullopt;
     const PhraseArg& arg = args[next++];
-    if (phrase[i] == 'd' && decimals == 6 && phrase[i - 1] == '%') {
-      if (!arg.whole) return std::nullopt;
+    const bool bare = phrase[i - 1] == '%';
+    if (phrase[i] == 'd' && bare) {
+      if (arg.kind != PhraseArg::Kind::Whole) return std::nullopt;
       out += std::to_string(static_cast<long long>(arg.value));
+    } else if (phrase[i] == 's' && bare) {
+      if (arg.kind != PhraseArg::Kind::Text) return std::nullopt;
+      out += arg.text;
     } else if (phrase[i] == 'f') {
-      if (arg.whole) return std::nullopt;
+      if (arg.kind != PhraseArg::Kind::Real) return std::nullopt;
       out += std::isfinite(arg.value) ? formatFixed(arg.value, decimals) : std::string("nan");
     } else {
       return std::nullopt;

@@ -25,6 +25,13 @@ std::string TMultiLang::getTranslation(std::string_view langId, std::string_view
   return std::string(table->getTranslation(langId, key));
 }
 
+std::string TMultiLang::getMessage(std::string_view langId, std::string_view key) const
+{
+  std::string text = getTranslation(langId, key);
+  if (text.empty()) text = builtInPhrase(langId, key);
+  return text;
+}
+
 bool TMultiLang::isSupported(std::string_view langId) const
 {
   return m_table.load()->isSupported(langId);
@@ -52,8 +59,7 @@ void TMultiLang::importTSV(const std::filesystem::path& filename, std::string_vi
   if (table.empty()) {
     table = builtInLanguageTable();
   } else if (!table.isSupported(currentLangId)) {
-    throw TranslationImportError("The translation file has no phrases for the current language \"" +
-                                 std::string(currentLangId) + "\"; nothing was imported.");
+    throw TranslationImportError("importNoCurrentLanguage", {std::string(currentLangId)});
   }
   const std::lock_guard lock(m_changeMutex);
   replaceTable(std::move(table));

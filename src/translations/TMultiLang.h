@@ -31,6 +31,11 @@ public:
   // The phrase, the English fallback, or empty text (see LanguageTable::getTranslation).
   std::string getTranslation(std::string_view langId, std::string_view key) const;
 
+  // The text of a message: as getTranslation, but where the table has no text (an imported one
+  // may lack the key, or have no English column) the built-in phrase, so a message never shows
+  // empty. Controls keep their design text instead and use getTranslation.
+  std::string getMessage(std::string_view langId, std::string_view key) const;
+
   bool isSupported(std::string_view langId) const;
 
   // Leaves the table without any language.

@@ -41,6 +41,12 @@ template <typename F> void forEachLine(std::string_view text, F&& onLine)
 
 } // namespace
 
+TranslationImportError::TranslationImportError(std::string phraseKey, std::vector<PhraseArg> args)
+    : std::runtime_error(formatPhrase(builtInPhrase("en", phraseKey), builtInPhrase("en", phraseKey), args)),
+      m_phraseKey(std::move(phraseKey)), m_args(std::move(args))
+{
+}
+
 LanguageTable parseTranslationTsv(std::string_view bytes)
 {
   if (bytes.starts_with(kUtf8Bom)) bytes.remove_prefix(kUtf8Bom.size());
@@ -60,7 +66,7 @@ LanguageTable parseTranslationTsv(std::string_view bytes)
       try {
         table.addTranslation(languageIds[column], key, phrase);
       } catch (const DuplicateTranslationError& e) {
-        throw TranslationImportError("Line " + std::to_string(lineNumber) + ": " + e.what());
+        throw TranslationImportError("importDuplicatePhrase", {int(lineNumber), e.key(), e.langId()});
       }
     }
   });

@@ -1,4 +1,4 @@
-// The built-in table: fifteen languages, 736 keys, 10,504 phrases; 620 keys in every language,
+// The built-in table: fifteen languages, 746 keys, 10,654 phrases; 630 keys in every language,
 // 80 in all but "uk", 24 only in "ja" and "en", 12 in "ja", "en" and "de"; every key the program
 // adds to the listed classes has a phrase in all fifteen languages; every language's
 // "two-letter-codes" phrase is its own id; phrases are kept byte for byte (blanks at either end,
@@ -125,7 +125,9 @@ const std::vector<std::string> kFormattedKeys = {"LS_badCell",
                                                  "stl_msg_skipped_regions",
                                                  "offsetHintCommit",
                                                  "unreadableShapes",
-                                                 "catalogEntriesUnreadCount"};
+                                                 "catalogEntriesUnreadCount",
+                                                 "importNoCurrentLanguage",
+                                                 "importDuplicatePhrase"};
 
 std::vector<std::string> placeholders(const std::string& phrase)
 {
@@ -162,11 +164,11 @@ TEST_F(BuiltInPhrasesTest, HoldsFifteenLanguagesAndExactlyThose)
 TEST_F(BuiltInPhrasesTest, PhraseCountsPerLanguageAndInAll)
 {
   const std::pair<const char*, std::size_t> expected[] = {
-      {"ja", 736}, {"en", 736}, {"am", 700}, {"de", 712}, {"es", 700}, {"fr", 700},    {"it", 700}, {"no", 700},
-      {"pl", 700}, {"pb", 700}, {"ro", 700}, {"ru", 700}, {"tr", 700}, {"zh-cn", 700}, {"uk", 620}};
+      {"ja", 746}, {"en", 746}, {"am", 710}, {"de", 722}, {"es", 710}, {"fr", 710},    {"it", 710}, {"no", 710},
+      {"pl", 710}, {"pb", 710}, {"ro", 710}, {"ru", 710}, {"tr", 710}, {"zh-cn", 710}, {"uk", 630}};
   for (const auto& [id, n] : expected) EXPECT_EQ(m_dict->language(id)->size(), n) << id;
-  EXPECT_EQ(m_dict->phraseCount(), 10504u);
-  EXPECT_EQ(builtInPhrases().keys.size(), 736u);
+  EXPECT_EQ(m_dict->phraseCount(), 10654u);
+  EXPECT_EQ(builtInPhrases().keys.size(), 746u);
 }
 
 TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
@@ -184,7 +186,7 @@ TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
       if (lang.tryGetValue(key)) actual.insert(id);
     EXPECT_EQ(actual, expected) << key;
   }
-  EXPECT_EQ(everywhere, 620u);
+  EXPECT_EQ(everywhere, 630u);
 }
 
 // Only the keys listed with fewer languages may lack one; every other key, and so every key the

@@ -27,6 +27,18 @@ TEST(PhraseFormatTest, FallsBackToEnglishWhenTheTranslationDiffers)
   EXPECT_EQ(formatPhrase("%s", kEnglish, {1}), kEnglish);
 }
 
+TEST(PhraseFormatTest, FillsTextsAsTheyStand)
+{
+  const char* english = "Line %d: The key \"%s\" already has a phrase in the language \"%s\".";
+  EXPECT_EQ(formatPhrase("Zeile %d: Der Schlüssel „%s“ hat in der Sprache „%s“ bereits einen Text.", english,
+                         {736, "miFile", "de"}),
+            "Zeile 736: Der Schlüssel „miFile“ hat in der Sprache „de“ bereits einen Text.");
+  // A text never fills a number's place, nor a number a text's: the English phrase then.
+  EXPECT_EQ(formatPhrase("Zeile %s: %s %s", english, {736, "k", "de"}),
+            "Line 736: The key \"k\" already has a phrase in the language \"de\".");
+  EXPECT_EQ(formatPhrase("%.2s", "%s", {"100%"}), "100%");
+}
+
 TEST(PhraseFormatTest, WritesADotWhateverTheLocale)
 {
   const char* old = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");

@@ -5,6 +5,7 @@
 // current language) leaves the table exactly as it was and says why, and readers on other
 // threads always see a whole table while an import replaces it.
 #include "support/TestEnvironment.h"
+#include "translations/PhraseFormat.h"
 #include "translations/TMultiLang.h"
 #include "translations/TranslationTsv.h"
 
@@ -131,7 +132,7 @@ TEST_F(TranslationImportTest, FilesWithoutPhrasesBringBackTheBuiltInTable)
     import(kHeader + "x\tk\tE\tD\n");
     ASSERT_FALSE(m_table.isSupported("ja"));
     const auto t = import(body);
-    EXPECT_EQ(t->phraseCount(), 10504u);
+    EXPECT_EQ(t->phraseCount(), 10654u);
     EXPECT_EQ(m_table.getTranslation("uk", "cmbCornerMode_0"), "SmartCorner");
   }
 }
@@ -166,7 +167,37 @@ TEST_F(TranslationImportTest, AFailedImportChangesNothingAndSaysWhy)
     }
     EXPECT_EQ(m_table.LangDict(), before);
     EXPECT_EQ(m_table.getTranslation("de", "two-letter-codes"), "de");
-    EXPECT_EQ(m_table.LangDict()->phraseCount(), 10504u);
+    EXPECT_EQ(m_table.LangDict()->phraseCount(), 10654u);
+  }
+}
+
+// A refusal names its phrase and values, so the window says it in its own language; the English
+// text is the same phrase's.
+TEST_F(TranslationImportTest, ARefusalCanBeSaidInTheWindowsLanguage)
+{
+  const struct {
+    std::string body;
+    const char* currentLang;
+    const char* german;
+    const char* english;
+  } cases[] = {
+      {kHeader + "x\tk\tE\tD\nx\tk\tE2\t\n", "en",
+       "Zeile 4: Der Schlüssel „k“ hat in der Sprache „en“ bereits einen Text.",
+       "Line 4: The key \"k\" already has a phrase in the language \"en\"."},
+      {kHeader + "x\tk\tE\tD\n", "ja",
+       "Die Übersetzungsdatei enthält keine Texte für die aktuelle Sprache „ja“; es wurde nichts importiert.",
+       "The translation file has no phrases for the current language \"ja\"; nothing was imported."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.english);
+    try {
+      m_table.importTSV(write(c.body), c.currentLang);
+      ADD_FAILURE() << "no error raised";
+    } catch (const TranslationImportError& e) {
+      EXPECT_EQ(std::string(e.what()), c.english);
+      ASSERT_FALSE(e.phraseKey().empty());
+      EXPECT_EQ(formatPhrase(m_table.getTranslation("de", e.phraseKey()), e.what(), e.args()), c.german);
+    }
   }
 }
 

@@ -29,9 +29,7 @@ void StlExportController::actExportAsSTLExecute()
   const std::vector<TSK_Path*> selected = m_selected();
   const SettingsState& settings = m_state.settings;
   if (selected.empty()) {
-    const std::string text =
-        settings.FMultiLang ? settings.FMultiLang->getTranslation(settings.FLangID, "stl_msg_no_selection") : "";
-    if (m_message) m_message(QString::fromStdString(text));
+    if (m_message) m_message(QString::fromStdString(settings.message("stl_msg_no_selection")));
     return;
   }
   m_dialog->setMultiLang(settings.FMultiLang, settings.FLangID);

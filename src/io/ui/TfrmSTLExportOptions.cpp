@@ -427,7 +427,7 @@ void TfrmSTLExportOptions::setMultiLang(const TMultiLang* table, const std::stri
 {
   m_multiLang = table;
   m_langId = langId;
-  if (m_session) m_session->warning().setText(Tr("stl_msg_open_shape_warning").toStdString());
+  if (m_session) m_session->warning().setText(messageText("stl_msg_open_shape_warning").toStdString());
 }
 
 void TfrmSTLExportOptions::SetupForExport(const std::vector<const TSK_Path*>& selection, std::vector<int32_t> groupIds,
@@ -439,7 +439,7 @@ void TfrmSTLExportOptions::SetupForExport(const std::vector<const TSK_Path*>& se
   m_worker->cancel();
   m_preview->setBusy(false);
   m_session = std::make_unique<StlExportSession>(m_selection, m_groupIds, m_unit);
-  m_session->warning().setText(Tr("stl_msg_open_shape_warning").toStdString());
+  m_session->warning().setText(messageText("stl_msg_open_shape_warning").toStdString());
   m_session->warning().setHook([this](const std::string& text) { showMessage(q(text), true); });
 }
 
@@ -447,6 +447,11 @@ QString TfrmSTLExportOptions::Tr(const char* key) const
 {
   if (!m_multiLang) return {};
   return q(m_multiLang->getTranslation(m_langId, key));
+}
+
+QString TfrmSTLExportOptions::messageText(const char* key) const
+{
+  return m_multiLang ? q(m_multiLang->getMessage(m_langId, key)) : q(std::string(builtInPhrase(m_langId, key)));
 }
 
 void TfrmSTLExportOptions::ApplyTranslations()
@@ -729,16 +734,16 @@ void TfrmSTLExportOptions::showBuiltModel()
   const TSTLRebuildResult& r = built->Result;
   switch (r.State) {
   case TSTLRebuildState::NoClosedShapes:
-    m_status = Tr("stl_msg_no_closed_shapes");
+    m_status = messageText("stl_msg_no_closed_shapes");
     break;
   case TSTLRebuildState::TemplateFailed:
-    m_status = Tr("stl_msg_template_failed");
+    m_status = messageText("stl_msg_template_failed");
     break;
   case TSTLRebuildState::OutOfRange:
     m_status = Tr("stl_msg_out_of_range");
     break;
   case TSTLRebuildState::Failed:
-    m_status = Tr("stl_msg_preview_failed_prefix") + q(r.Message);
+    m_status = messageText("stl_msg_preview_failed_prefix") + q(r.Message);
     break;
   case TSTLRebuildState::Cancelled:
     break;
@@ -746,8 +751,8 @@ void TfrmSTLExportOptions::showBuiltModel()
     m_preview->showModel(m_session->triangles(), m_session->textTriangleCount(), !m_initialFrameDone);
     m_initialFrameDone = true;
     ApplyMaterial();
-    m_status =
-        r.SkippedRegions > 0 ? withNumber(Tr("stl_msg_skipped_regions"), r.SkippedRegions) : q(m_preview->statusLine());
+    m_status = r.SkippedRegions > 0 ? withNumber(messageText("stl_msg_skipped_regions"), r.SkippedRegions)
+                                    : q(m_preview->statusLine());
     break;
   }
   lblStatus->setText(m_status);
@@ -857,7 +862,7 @@ bool TfrmSTLExportOptions::reportedSaveFailure(const TSTLSaveResult& saved)
 void TfrmSTLExportOptions::SavePatternSTL()
 {
   if (!m_session || m_session->triangles().empty()) {
-    showMessage(Tr("stl_msg_no_mesh_to_save"), false);
+    showMessage(messageText("stl_msg_no_mesh_to_save"), false);
     return;
   }
   const std::optional<std::filesystem::path> file = chooseFile(QString(), "STL files (*.stl)|*.stl");
@@ -868,14 +873,14 @@ void TfrmSTLExportOptions::SavePatternSTL()
   if (reportedSaveFailure(saved)) return;
   SaveSettings();
   if (m_session->savesTwoFiles(o))
-    showMessage(q(MultiColorSavedMessage(Tr("stl_msg_multicolor_saved").toStdString(), saved.Written)), false);
+    showMessage(q(MultiColorSavedMessage(messageText("stl_msg_multicolor_saved").toStdString(), saved.Written)), false);
   accept();
 }
 
 void TfrmSTLExportOptions::SaveJigSTL()
 {
   if (!m_session || m_session->triangles().empty()) {
-    showMessage(Tr("stl_msg_no_triangles_to_save"), false);
+    showMessage(messageText("stl_msg_no_triangles_to_save"), false);
     return;
   }
   const std::optional<std::filesystem::path> file = chooseFile("template", "STL|*.stl");
@@ -884,7 +889,7 @@ void TfrmSTLExportOptions::SaveJigSTL()
   const TSTLSaveResult saved = m_session->saveJig(*file, o);
   if (reportedSaveFailure(saved)) return;
   if (m_session->savesTwoFiles(o))
-    showMessage(q(MultiColorSavedMessage(Tr("stl_msg_multicolor_saved").toStdString(), saved.Written)), false);
+    showMessage(q(MultiColorSavedMessage(messageText("stl_msg_multicolor_saved").toStdString(), saved.Written)), false);
   accept();
 }
 

@@ -119,6 +119,8 @@ private:
   void BuildJigControls();
   void ApplyTranslations();
   QString Tr(const char* key) const;
+  // A message's text: never empty, where an imported table lacks the key.
+  QString messageText(const char* key) const;
   void LoadSettings();
   void SaveSettings();
   void UpdateStitchSizesEnabled();

@@ -148,7 +148,7 @@ TfrmSkiv::TfrmSkiv(StartupEnvironment environment, std::unique_ptr<WindowPrompts
 {
   setObjectName("frmSkiv");
   // Yes, No and Cancel of every message box in the window's language.
-  QCoreApplication::installTranslator(new StandardButtonTexts(
+  auto* standardButtons = new StandardButtonTexts(
       [this](const std::string& key) -> std::string {
         const SettingsState& settings = m_state->settings;
         if (!settings.FMultiLang || settings.FLangID == "en") return {};
@@ -157,7 +157,9 @@ TfrmSkiv::TfrmSkiv(StartupEnvironment environment, std::unique_ptr<WindowPrompts
         const std::string* phrase = lang ? lang->tryGetValue(key) : nullptr;
         return phrase ? *phrase : std::string();
       },
-      this));
+      this);
+  QCoreApplication::installTranslator(standardButtons);
+  m_qtDialogTexts = std::make_unique<QtDialogTexts>(standardButtons);
   buildMenus();
   buildLayout();
   m_canvasPart = &addPart(std::make_unique<CanvasController>(*m_state, *this));

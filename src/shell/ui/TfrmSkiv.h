@@ -16,6 +16,7 @@
 #include "shell/MakerAddresses.h"
 #include "shell/ui/LaunchHud.h"
 #include "shell/ui/NumberBoxRegistry.h"
+#include "shell/ui/QtDialogTexts.h"
 #include "shell/ui/WindowPrompts.h"
 #include "tools/ui/ToolsFeatures.h"
 
@@ -333,6 +334,8 @@ private:
   InstanceLauncher m_launchInstance;
   TLaunchHUD m_launchHud;
   std::unique_ptr<TGlobalEdit> m_globalEdit;
+  // Qt's own dialogs in the interface language, behind the program's own button texts.
+  std::unique_ptr<QtDialogTexts> m_qtDialogTexts;
   MainNumberBoxes m_numberBoxValues;
   std::unique_ptr<NumberBoxRegistry> m_numberBoxes;
   std::map<WindowRegion, QWidget*> m_regions;

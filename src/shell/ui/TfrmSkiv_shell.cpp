@@ -30,6 +30,7 @@
 #include "tools/ui/TangentController.h"
 #include "tools/ui/ToolsController.h"
 #include "translations/TMultiLang.h"
+#include "translations/TranslationTsv.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -245,6 +246,7 @@ void TfrmSkiv::UpdateCaption(const std::string& filePath)
 void TfrmSkiv::ApplyLanguage(const std::string& langId)
 {
   m_state->ApplyLanguage(langId); // renames the irons too
+  m_qtDialogTexts->apply(langId);
   m_prickingIronPart->TranslatePrickingIronTree();
   m_prickingPart->TranslateCornerModes();
   for (QAction* item : miLanguage->actions()) {
@@ -312,8 +314,13 @@ void TfrmSkiv::ImportTranslationFile(const QString& file)
     m_state->settings.FMultiLang->importTSV(file.toStdString(), m_state->settings.FLangID);
   } catch (const std::exception& e) {
     QApplication::restoreOverrideCursor();
-    // A refused file leaves the table as it was, so the menu stays too, its language checked.
-    m_prompts->showProblem(this, QString::fromStdString(e.what()));
+    // A refused file leaves the table as it was, so the menu stays too, its language checked,
+    // and the message is said in that language.
+    const auto* refused = dynamic_cast<const TranslationImportError*>(&e);
+    const std::string text = refused && !refused->phraseKey().empty()
+                                 ? m_state->settings.translateFormatted(refused->phraseKey(), refused->args())
+                                 : std::string(e.what());
+    m_prompts->showProblem(this, QString::fromStdString(text));
     return;
   }
   QApplication::restoreOverrideCursor();

@@ -1,5 +1,6 @@
 // The settings and help side of the main window offscreen: the Language menu and what a language
-// switch changes, translation files (a refused one changes nothing and keeps the language checked;
+// switch changes (Qt's own dialogs included), translation files (a refused one changes nothing,
+// keeps the language checked and is reported in that language;
 // after one that lacks keys, a control whose key has no text at all keeps what it shows), the unit
 // word with translations, fitting translated texts, the options dialog
 // and its OK steps, the stretch-compensation dialog, the font-list editor, the about box, the
@@ -24,11 +25,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -175,6 +180,86 @@ TEST(LanguageMenu, RefusedImportKeepsTheCurrentLanguageChecked)
     EXPECT_EQ(checkedLanguages(window), std::vector<std::string>{"de"});
     EXPECT_EQ(window.state().settings.translate("miFile"), "Datei") << "the table is as it was";
   }
+}
+
+// The refusal speaks the window's language, with the file's language id, line and key in it.
+TEST(LanguageMenu, RefusedImportIsReportedInTheWindowsLanguage)
+{
+  Window w = makeWindow("settings-refusal-words");
+  TfrmSkiv& window = *w.window;
+  ASSERT_TRUE(window.FormCreate());
+  ImportedTranslations files("settings-refusal-words-files");
+  const struct {
+    const char* langId;
+    const char* file;
+    const char* bytes;
+    const char* message;
+  } cases[] = {
+      {"de", "no-german.tsv", "x\ttwo-letter-codes\ten\tfr\nx\tmiFile\tFile!\tFichier!\n",
+       "Die Übersetzungsdatei enthält keine Texte für die aktuelle Sprache „de“; es wurde nichts importiert."},
+      {"de", "twice.tsv", "x\ttwo-letter-codes\ten\tde\nx\tmiFile\tA\tB\nx\tmiFile\tC\tD\n",
+       "Zeile 3: Der Schlüssel „miFile“ hat in der Sprache „en“ bereits einen Text."},
+      {"ru", "no-russian.tsv", "x\ttwo-letter-codes\ten\tfr\nx\tmiFile\tFile!\tFichier!\n",
+       "В файле перевода нет фраз для текущего языка «ru»; ничего не импортировано."},
+      {"en", "twice.tsv", "x\ttwo-letter-codes\ten\tde\nx\tmiFile\tA\tB\nx\tmiFile\tC\tD\n",
+       "Line 3: The key \"miFile\" already has a phrase in the language \"en\"."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.langId) + " " + c.file);
+    window.ApplyLanguage(c.langId);
+    w.prompts->problems.clear();
+    files.import(window, c.file, c.bytes);
+    ASSERT_EQ(w.prompts->problems.size(), 1u);
+    EXPECT_EQ(w.prompts->problems[0].toStdString(), c.message);
+  }
+  window.ApplyLanguage("en");
+}
+
+// Qt's own dialogs follow the window's language: a file dialog and a colour dialog made after a
+// switch to German show Qt's German texts, and English ones again after a switch back. Armenian,
+// which Qt has no translation for, leaves them English.
+TEST(LanguageMenu, QtDialogsSpeakTheWindowsLanguage)
+{
+  const QString germanFile = QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_de.qm";
+  if (!QFileInfo::exists(germanFile))
+    GTEST_SKIP() << germanFile.toStdString() << " is missing: install qt6-translations-l10n (scripts/packages.txt)";
+  Window w = makeWindow("settings-qt-dialogs");
+  TfrmSkiv& window = *w.window;
+  ASSERT_TRUE(window.FormCreate());
+  const auto dialogTexts = [&window] {
+    QFileDialog files(&window);
+    files.setOption(QFileDialog::DontUseNativeDialog);
+    QColorDialog colours(&window);
+    colours.setOption(QColorDialog::DontUseNativeDialog);
+    const auto* lookIn = files.findChild<QLabel*>("lookInLabel");
+    QStringList labels;
+    for (const QLabel* l : colours.findChildren<QLabel*>()) labels << l->text();
+    QStringList buttons;
+    for (const QPushButton* b : files.findChildren<QPushButton*>()) buttons << b->text();
+    return std::tuple{lookIn ? lookIn->text() : QString(), labels, buttons};
+  };
+  const struct {
+    const char* langId;
+    const char* lookIn;
+    const char* customColours;
+    const char* cancel;
+  } cases[] = {
+      {"de", "Suchen in:", "&Benutzerdefinierte Farben", "Abbrechen"},
+      {"en", "Look in:", "&Custom colors", "Cancel"},
+      {"am", "Look in:", "&Custom colors", nullptr},
+      {"de", "Suchen in:", "&Benutzerdefinierte Farben", "Abbrechen"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.langId);
+    window.ApplyLanguage(c.langId);
+    const auto [lookIn, labels, buttons] = dialogTexts();
+    EXPECT_EQ(lookIn.toStdString(), c.lookIn);
+    EXPECT_TRUE(labels.contains(c.customColours)) << labels.join(" | ").toStdString();
+    if (c.cancel) {
+      EXPECT_TRUE(buttons.contains(c.cancel)) << buttons.join(" | ").toStdString();
+    }
+  }
+  window.ApplyLanguage("en");
 }
 
 TEST(LanguageMenu, KeyWithoutAnyTextInTheImportedFileLeavesItsControlAsItIs)

@@ -1,11 +1,13 @@
 // The window's STL export command offscreen: with nothing selected it says so and shows no
-// dialog; the save button reads "Save STL..." (in German "STL speichern...") though the window
-// translates the dialog's controls by name, where "btnOK" is "OK"; a user opens a document with a pricked outline and a
-// text, selects them, exports a pattern with a top fillet after turning the preview, then a positioning jig as
-// "template.stl"; both files are closed solids, and the document is exactly as it was read,
-// not even marked changed.
+// dialog, in words even after a translation file without that message was imported; the save
+// button reads "Save STL..." (in German "STL speichern...") though the window translates the
+// dialog's controls by name, where "btnOK" is "OK"; a user opens a document with a pricked
+// outline and a text, selects them, exports a pattern with a top fillet after turning the preview,
+// then a positioning jig as "template.stl"; both files are closed solids, and the document is
+// exactly as it was read, not even marked changed.
 #include "document/DocumentFile.h"
 #include "document/DocumentState.h"
+#include "document/SettingsState.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 #include "io/MeshCheck.h"
@@ -87,6 +89,31 @@ TEST(StlExportWindow, NothingSelectedSaysSoAndShowsNoDialog)
   EXPECT_EQ(answers.problems[0].rfind("Please select one or more closed shapes first.", 0), 0u);
   EXPECT_TRUE(w->miFile->actions().contains(w->stlExport().actExportAsSTL));
   EXPECT_EQ(w->stlExport().actExportAsSTL->text(), "3D Pattern STL Export");
+}
+
+// A translation file without an English column and without the message's key: the message still
+// has words, the built-in ones of the window's language, as controls keep their design texts.
+TEST(StlExportWindow, NothingSelectedSaysSoAfterAFileWithoutTheMessageWasImported)
+{
+  Answers answers;
+  const fs::path folder = skivora::test::makeScratchFolder("stlwin-imported");
+  auto w = startWindow(folder / "skivora", answers);
+  w->ApplyLanguage("de");
+  skivora::test::writeFileBytes(folder / "german-only.tsv",
+                                "x\ttwo-letter-codes\tde\t\nx\tLanguageName\tDeutsch\t\nx\tmiFile\tDatei\t\n");
+  w->ImportTranslationFile(QString::fromStdString((folder / "german-only.tsv").string()));
+  ASSERT_TRUE(answers.problems.empty());
+  ASSERT_EQ(w->state().settings.translate("stl_msg_no_selection"), "") << "the table has no text for it";
+
+  answers.problems.clear();
+  w->stlExport().actExportAsSTL->trigger();
+  // The built-in phrases come back for the tests after this one.
+  skivora::test::writeFileBytes(folder / "none.tsv", "");
+  w->ImportTranslationFile(QString::fromStdString((folder / "none.tsv").string()));
+  w->ApplyLanguage("en");
+  ASSERT_EQ(answers.problems.size(), 1u);
+  EXPECT_EQ(answers.problems[0].rfind("Bitte wählen Sie zuerst eine oder mehrere geschlossene Formen aus.", 0), 0u)
+      << answers.problems[0];
 }
 
 TEST(StlExportWindow, TheSaveButtonKeepsItsCaptionAfterTheWindowTranslatesTheDialog)
