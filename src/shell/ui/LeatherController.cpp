@@ -947,7 +947,9 @@ const QImage& LeatherController::pictureOf(const TSK_Catalog& item)
   if (d.revision != item.pictureRevision() || (d.image.isNull() && item.hasPicture())) {
     d.revision = item.pictureRevision();
     // Checked by the model before: a PNG within the size limits, which the decoder is allowed.
-    d.image = decodeModelPicture(item.pictureBytes());
+    // In full colour: a picture stored with a palette (a one-colour photo is written with one bit
+    // a pixel) would be dithered to black and white wherever it is scaled for a swatch or a fill.
+    d.image = decodeModelPicture(item.pictureBytes()).convertToFormat(QImage::Format_ARGB32_Premultiplied);
   }
   return d.image;
 }

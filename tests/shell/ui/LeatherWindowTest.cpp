@@ -9,7 +9,8 @@
 // - a leather of a shop file that cannot be read is told of once at start, and saving the shop
 //   writes it back as it came;
 // - every finished change is on disk at once: a shop with a leather and its picture survives a
-//   kill; two windows over one settings folder keep each other's leathers, edits and deletions;
+//   kill (a picture stored with a palette shows in its own colour, not dithered); two windows over one settings folder
+//   keep each other's leathers, edits and deletions;
 // - a shop file the index names by a name of the user's choosing stays named, and changes go into
 //   it; a shop of the older single file that cannot be read gets a file of its own, as read, and
 //   is told of at each start.
@@ -459,11 +460,13 @@ std::vector<std::string> leatherNames(ui::LeatherController& leather)
   return names;
 }
 
+// A photo of one colour, stored as such a file is: with a palette, one bit a pixel.
 QString pictureFile(const std::string& folderName, QColor colour)
 {
   const auto folder = makeScratchFolder(folderName);
-  QImage photo(120, 80, QImage::Format_RGB32);
-  photo.fill(colour);
+  QImage photo(600, 400, QImage::Format_Mono);
+  photo.setColorTable({colour.rgb(), qRgb(255, 255, 255)});
+  photo.fill(0);
   const QString file = QString::fromStdString((folder / "photo.png").string());
   EXPECT_TRUE(photo.save(file));
   return file;
@@ -488,6 +491,10 @@ TEST_F(LeatherWindowTest, AShopAndALeatherWithItsPictureSurviveAKill)
   leather().sbLeather_addBrandClick();
   addLeather(leather(), "Green goat", picture);
   ASSERT_EQ(leatherNames(leather()), std::vector<std::string>{"Green goat"});
+  key(Qt::Key_U, "u"); // the leather tab shows
+  QApplication::processEvents();
+  const QImage swatch = leather().lbLeatherItems->itemWidget(leather().lbLeatherItems->item(1))->grab().toImage();
+  EXPECT_EQ(swatch.pixelColor(swatch.width() / 2, 18 + 30), QColor(30, 160, 90)) << "the swatch in the photo's colour";
 
   auto after = startWindow(folderAsLeftByAKill(window->state().settings.FAppDataPath, "leather-kill"));
   ui::LeatherController& again = after->leather();
@@ -496,7 +503,7 @@ TEST_F(LeatherWindowTest, AShopAndALeatherWithItsPictureSurviveAKill)
   again.cmbLeatherShop->setCurrentIndex(shop);
   EXPECT_EQ(again.cmbLeatherBrand->currentText(), "Kill brand");
   ASSERT_EQ(leatherNames(again), std::vector<std::string>{"Green goat"});
-  EXPECT_EQ(again.itemAt(1)->pixelWidth(), 120u);
+  EXPECT_EQ(again.itemAt(1)->pixelWidth(), 400u) << "the crop frame at its largest, 400 pixels";
   EXPECT_EQ(again.pictureOf(*again.itemAt(1)).pixelColor(10, 10), QColor(30, 160, 90));
   closeWindow(after);
 }
