@@ -173,15 +173,42 @@ bool TSK_Catalog::loadJson(JsonNode jo)
   return loadJson(jo, own);
 }
 
-bool TSK_Catalog::loadJson(JsonNode jo, PictureBudget& budget)
+namespace {
+
+constexpr size_t kItemKeyCount = 7;
+constexpr const char* kItemKeys[kItemKeyCount] = {"Name", "GUID", "Category", "UnitPrice", "UnitStr", "URL", "Memo"};
+
+// The required texts of an item, in kItemKeys order; false when one is missing.
+bool requiredItemTexts(JsonNode jo, std::optional<std::string> (&values)[kItemKeyCount])
 {
   if (!jo.isObject()) return false;
-  std::optional<std::string> values[7];
-  const char* keys[7] = {"Name", "GUID", "Category", "UnitPrice", "UnitStr", "URL", "Memo"};
-  for (int i = 0; i < 7; ++i) {
-    values[i] = requiredText(jo, keys[i]);
+  for (size_t i = 0; i < kItemKeyCount; ++i) {
+    values[i] = requiredText(jo, kItemKeys[i]);
     if (!values[i]) return false;
   }
+  return true;
+}
+
+} // namespace
+
+std::string StoredItemGuid(JsonNode jo)
+{
+  std::optional<std::string> values[kItemKeyCount];
+  return requiredItemTexts(jo, values) ? NormalizeGuid(*values[1]) : std::string();
+}
+
+std::string StoredBrandGuid(JsonNode jo)
+{
+  struct {
+    std::string FName, FGUID, FURL, FMemo;
+  } header;
+  return jo.isObject() && loadHeader(header, jo) ? header.FGUID : std::string();
+}
+
+bool TSK_Catalog::loadJson(JsonNode jo, PictureBudget& budget)
+{
+  std::optional<std::string> values[kItemKeyCount];
+  if (!requiredItemTexts(jo, values)) return false;
   std::string guid = NormalizeGuid(*values[1]);
   if (guid.empty()) return false;
   FName = *values[0];

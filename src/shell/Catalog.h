@@ -7,12 +7,14 @@
 // decodes them for painting). An item keeps the "zipbmp" text it was read with until its picture
 // changes, so that a picture this program cannot show is written back as it came.
 #include "document/Backdrop.h" // PictureBudget
+#include "document/SideFileBaseline.h"
 #include "platform/JsonFwd.h"
 #include "platform/KeptEntries.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -107,7 +109,14 @@ public:
   std::string FURL;
   std::string FMemo;
   int32_t FVersion = 0;     // a downloaded catalogue's release; 0 for the user's own
-  bool FIsModified = false; // the shop file is written at shut-down only when set
+  bool FIsModified = false; // changed in this run: only such a shop's file is ever written
+  // The name of the file the shop is kept in when it is not getFileName(): the name of the file it
+  // was read from (a user may have named it), so that the index never names a file not written.
+  std::string FFileName;
+  // The shop's entries (header, brands, items) as this copy last read or wrote its file, as
+  // digests; nullopt before either. Writing merges against it, so that entries another copy
+  // changed meanwhile stay as that copy wrote them.
+  std::optional<SideFileEntries> FFileBaseline;
   std::vector<std::unique_ptr<TSK_CatalogGroup>> Brands;
   // Brands that could not be read, written back as read.
   std::vector<KeptEntry> UnreadBrands;
@@ -120,11 +129,18 @@ public:
   bool loadHeaderJson(JsonNode jo);
   // "catalog_shop_" + the braced GUID + ".json".
   std::string getFileName() const;
+  // The file the shop is kept in: FFileName, else getFileName().
+  std::string fileName() const { return FFileName.empty() ? getFileName() : FFileName; }
   // How many of the shop's brands and items could not be read.
   int unreadCount() const;
   int indexOf(const TSK_CatalogGroup* brand) const;
   std::unique_ptr<TSK_CatalogGroup> take(const TSK_CatalogGroup* brand);
 };
+
+// The GUID a stored item or brand is known by (braced, upper case) when it reads as one; empty
+// when loadJson would refuse it. Nothing is decoded.
+std::string StoredItemGuid(JsonNode jo);
+std::string StoredBrandGuid(JsonNode jo);
 
 // A catalogue file some of whose shops, brands or items could not be read, and how many.
 struct UnreadCatalogFile {
@@ -162,19 +178,46 @@ public:
   // Reads a catalogue file: each shop of its "Shops" array is added in order, but for one whose
   // GUID is already listed (it would share that shop's file). True when at least one was read.
   // The pictures of the whole file share one budget; refused, when given, counts those left out.
-  // A file with entries that could not be read is noted in unreadFiles.
+  // A file with entries that could not be read is noted in unreadFiles. A file holding one shop
+  // stays that shop's file; the shops of a file holding several move to files of their own (see
+  // loadOlderFile).
   bool loadShop(const std::filesystem::path& file, int* refused = nullptr);
+  // The older single catalogue file: its shops are marked modified, to be written as shop files of
+  // their own, and each shop in it that cannot be read is written, as read, into a file of its own
+  // beside them, so that it is told of and kept like any damaged shop file.
+  bool loadOlderFile(const std::filesystem::path& file);
   // The shop files of a folder: those "shop_index.txt" lists first, in its order, then the other
   // "catalog_shop_*.json" files by name. True when any file gave a shop.
   bool loadShops(const std::filesystem::path& folder);
-  // Writes the files of the shops marked modified and the index of all. Throws FileIoError.
-  void saveShops(const std::filesystem::path& folder, std::string_view versionText) const;
+  // Writes the file of each shop marked modified whose entries changed since this copy last read
+  // or wrote it, then the files of shops kept as read, then the index (only when it changes).
+  // Another copy of the program may have written the files meanwhile: each is merged entry by
+  // entry (a shop's header, brands and items; the index's file names), what this copy changed
+  // taking its state and everything else the file's. A missing file is written whole. Throws
+  // FileIoError.
+  void saveShops(const std::filesystem::path& folder, std::string_view versionText);
   // The files read so far that held entries which could not be read, in reading order.
   const std::vector<UnreadCatalogFile>& unreadFiles() const { return m_unreadFiles; }
 
 private:
+  // A shop that could not be read, from a file whose shops move to files of their own.
+  struct KeptShop {
+    std::string fileName;
+    JsonValue stored;
+    bool written = false;
+  };
+  bool loadShopFile(const std::filesystem::path& file, bool shopsMoveOut, int* refused);
+  void saveShopFile(const std::filesystem::path& folder, TSK_CatalogShop& shop, std::string_view versionText);
+  void saveIndex(const std::filesystem::path& folder);
+  std::vector<std::string> indexNames() const;
+
   std::vector<std::unique_ptr<TSK_CatalogShop>> FShops;
   std::vector<UnreadCatalogFile> m_unreadFiles;
+  std::vector<KeptShop> m_keptShops;
+  // Files the index names that hold only shops that cannot be read: the index keeps naming them.
+  std::vector<std::string> m_unreadShopFiles;
+  // The index's file names as this copy last read or wrote it.
+  SideFileEntries m_indexBaseline;
   std::unordered_map<std::string, TSK_Catalog*> m_items;
 };
 

@@ -2,12 +2,17 @@
 
 #include "document/DocumentFile.h"
 #include "document/FileReplace.h"
+#include "document/SideFileBaseline.h"
 #include "platform/Base64.h"
+#include "platform/Guid.h"
 #include "platform/ZipArchive.h"
 #include "translations/PhraseFormat.h"
 
 #include <algorithm>
+#include <functional>
 #include <system_error>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace skivora {
@@ -63,9 +68,175 @@ JsonValue metaObject(const char* fileType, std::string_view versionText)
   return meta;
 }
 
+// ---- A shop file as a list of entries, for merging what two copies wrote ----
+//
+// Entries in file order: the shop's own keys ("S"), then each brand's own keys followed by its
+// items. A brand's key is "B" + its GUID, an item's its brand's key, a separator, "I" + its GUID;
+// an entry that cannot be read is known by a digest of its text ("K"), so that both copies, which
+// keep it as read, name it alike. Repeated keys get "#" and a count.
+
+constexpr char kEntryParent = '\x1f';
+
+// A digest of an entry's text: baselines hold these rather than every picture a second time.
+std::string digestOf(std::string_view bytes)
+{
+  return std::to_string(bytes.size()) + ":" + std::to_string(std::hash<std::string_view>{}(bytes));
+}
+
+SideFileEntries digestsOf(const SideFileEntries& entries)
+{
+  SideFileEntries out;
+  out.reserve(entries.size());
+  for (const SideFileEntry& e : entries) out.push_back({e.key, digestOf(e.bytes)});
+  return out;
+}
+
+// The object's members but one, as text.
+std::string textWithout(JsonNode object, std::string_view left)
+{
+  JsonValue out = JsonValue::object();
+  for (const auto member : object.members())
+    if (member.key != left) out[std::string(member.key)] = toJsonValue(member.value);
+  return writeJsonText(out);
+}
+
+SideFileEntries entriesOfShop(JsonNode shop)
+{
+  SideFileEntries out;
+  std::unordered_map<std::string, int> seen;
+  const auto unique = [&seen](std::string key) {
+    const int n = seen[key]++;
+    return n == 0 ? key : key + "#" + std::to_string(n);
+  };
+  out.push_back({"S", textWithout(shop, "Items")});
+  const JsonNode brands = shop.find("Items");
+  if (!brands.isArray()) return out;
+  for (const JsonNode brand : brands.elements()) {
+    const std::string brandGuid = StoredBrandGuid(brand);
+    if (brandGuid.empty()) {
+      std::string text = brand.text();
+      out.push_back({unique("K" + digestOf(text)), std::move(text)});
+      continue;
+    }
+    const std::string brandKey = unique("B" + brandGuid);
+    out.push_back({brandKey, textWithout(brand, "Items")});
+    const JsonNode items = brand.find("Items");
+    if (!items.isArray()) continue;
+    for (const JsonNode item : items.elements()) {
+      std::string text = item.text();
+      const std::string itemGuid = StoredItemGuid(item);
+      out.push_back({unique(brandKey + kEntryParent + (itemGuid.empty() ? "K" + digestOf(text) : "I" + itemGuid)),
+                     std::move(text)});
+    }
+  }
+  return out;
+}
+
+SideFileEntries shopEntries(TSK_CatalogShop& shop)
+{
+  const JsonDocument doc = JsonDocument::parse(writeJsonText(shop.ToJson()));
+  return entriesOfShop(doc.root());
+}
+
+SideFileEntries shopEntryDigests(TSK_CatalogShop& shop)
+{
+  return digestsOf(shopEntries(shop));
+}
+
+// The entries of the shop with that GUID in a shop file's bytes; nullopt when the file does not
+// read or holds no such shop.
+std::optional<SideFileEntries> shopEntriesInFile(const std::string& bytes, std::string_view guid)
+{
+  const std::optional<JsonDocument> doc = parseProgramDocument(bytes);
+  if (!doc || !doc->root().isObject()) return std::nullopt;
+  const JsonNode shops = doc->root().find("Shops");
+  if (!shops.isArray()) return std::nullopt;
+  for (const JsonNode shop : shops.elements())
+    if (StoredBrandGuid(shop) == guid) return entriesOfShop(shop);
+  return std::nullopt;
+}
+
+// mergeSideFileEntries over digests, with each merged entry's text taken from the side it came
+// from.
+SideFileEntries mergeByDigest(const SideFileEntries& baseDigests, const SideFileEntries& own,
+                              const SideFileEntries& fileNow)
+{
+  const SideFileEntries merged = mergeSideFileEntries(baseDigests, digestsOf(own), digestsOf(fileNow));
+  std::unordered_map<std::string, const SideFileEntry*> ownByKey, fileByKey;
+  for (const SideFileEntry& e : own) ownByKey.emplace(e.key, &e);
+  for (const SideFileEntry& e : fileNow) fileByKey.emplace(e.key, &e);
+  SideFileEntries out;
+  out.reserve(merged.size());
+  for (const SideFileEntry& m : merged) {
+    const auto mine = ownByKey.find(m.key);
+    if (mine != ownByKey.end() && digestOf(mine->second->bytes) == m.bytes)
+      out.push_back(*mine->second);
+    else
+      out.push_back(*fileByKey.at(m.key));
+  }
+  return out;
+}
+
+// The shop file of merged entries. An item whose brand the merge dropped goes with it.
+std::string shopFileBytes(const SideFileEntries& entries, std::string_view versionText)
+{
+  JsonValue shop = JsonValue::object();
+  JsonValue brands = JsonValue::array();
+  std::unordered_map<std::string, size_t> brandAt;
+  for (const SideFileEntry& e : entries) {
+    if (e.key == "S") {
+      shop = parseJsonText(e.bytes);
+    } else if (e.key.find(kEntryParent) == std::string::npos) {
+      brandAt[e.key] = brands.size();
+      brands.push_back(parseJsonText(e.bytes));
+      if (e.key[0] == 'B') brands.back()["Items"] = JsonValue::array();
+    }
+  }
+  for (const SideFileEntry& e : entries) {
+    const size_t cut = e.key.find(kEntryParent);
+    if (cut == std::string::npos) continue;
+    const auto brand = brandAt.find(e.key.substr(0, cut));
+    if (brand != brandAt.end()) brands[brand->second]["Items"].push_back(parseJsonText(e.bytes));
+  }
+  shop["Items"] = std::move(brands);
+  JsonValue root = JsonValue::object();
+  root["meta"] = metaObject("Skivora_CatalogShops", versionText);
+  root["Shops"] = JsonValue::array({std::move(shop)});
+  return jsonFileBytes(root);
+}
+
+// An index's file names as entries, each once.
+SideFileEntries nameEntries(const std::vector<std::string>& names)
+{
+  SideFileEntries out;
+  std::unordered_set<std::string_view> seen;
+  for (const std::string& name : names)
+    if (seen.insert(name).second) out.push_back({name, {}});
+  return out;
+}
+
+bool catalogFolderHoldsShops(const fs::path& folder)
+{
+  std::error_code ec;
+  if (fs::exists(folder / kShopIndexFileName, ec)) return true;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    if (isShopFileName(it->path().filename().string())) return true;
+  return false;
+}
+
 } // namespace
 
 bool TSK_CatalogDict::loadShop(const fs::path& file, int* refused)
+{
+  return loadShopFile(file, false, refused);
+}
+
+bool TSK_CatalogDict::loadOlderFile(const fs::path& file)
+{
+  return loadShopFile(file, true, nullptr);
+}
+
+bool TSK_CatalogDict::loadShopFile(const fs::path& file, bool shopsMoveOut, int* refused)
 {
   std::error_code ec;
   if (!fs::is_regular_file(file, ec)) return false;
@@ -78,20 +249,47 @@ bool TSK_CatalogDict::loadShop(const fs::path& file, int* refused)
   if (!doc) return false;
   const JsonNode shops = doc->root().find("Shops");
   if (!doc->root().isObject() || !shops.isArray()) return false;
+  // A file of several shops is not written again: each shop goes to a file of its own.
+  shopsMoveOut = shopsMoveOut || shops.size() > 1;
   bool any = false;
   int unread = 0;
+  const size_t keptBefore = m_keptShops.size();
   PictureBudget budget;
   for (const JsonNode element : shops.elements()) {
     auto shop = std::make_unique<TSK_CatalogShop>();
     if (!shop->loadJson(element, budget)) {
       ++unread;
+      if (shopsMoveOut) m_keptShops.push_back({{}, toJsonValue(element), false});
       continue;
     }
     if (findShopByGUID(shop->FGUID)) continue;
     unread += shop->unreadCount();
+    if (shopsMoveOut) {
+      shop->FIsModified = true;
+    } else {
+      shop->FFileName = file.filename().string();
+      shop->FFileBaseline = shopEntryDigests(*shop);
+    }
     FShops.push_back(std::move(shop));
     any = true;
   }
+  // A kept shop's file is named by its GUID where that reads and names no other shop's file.
+  std::unordered_set<std::string> taken;
+  if (m_keptShops.size() > keptBefore)
+    for (const auto& shop : FShops) taken.insert(shop->fileName());
+  for (size_t i = 0; i < m_keptShops.size() && m_keptShops.size() > keptBefore; ++i) {
+    KeptShop& kept = m_keptShops[i];
+    if (i >= keptBefore) {
+      std::string name;
+      if (kept.stored.is_object() && kept.stored.contains("GUID") && kept.stored["GUID"].is_string())
+        if (const std::string normal = NormalizeGuid(kept.stored["GUID"].get<std::string>()); !normal.empty())
+          name = "catalog_shop_" + normal + ".json";
+      kept.fileName =
+          name.empty() || taken.count(name) ? "catalog_shop_unread_" + std::to_string(i + 1) + ".json" : name;
+    }
+    taken.insert(kept.fileName);
+  }
+  if (!any && unread > 0 && !shopsMoveOut) m_unreadShopFiles.push_back(file.filename().string());
   reindex();
   if (unread > 0) m_unreadFiles.push_back({file, unread});
   if (refused) *refused = budget.refused();
@@ -110,7 +308,9 @@ bool TSK_CatalogDict::loadShops(const fs::path& folder)
     seen.push_back(std::move(key));
     files.push_back(path);
   };
-  for (const std::string& line : indexLines(folder / kShopIndexFileName))
+  const std::vector<std::string> listed = indexLines(folder / kShopIndexFileName);
+  m_indexBaseline = nameEntries(listed);
+  for (const std::string& line : listed)
     if (isPlainFileName(line)) add(folder / line);
 
   std::vector<std::string> names;
@@ -129,36 +329,86 @@ bool TSK_CatalogDict::loadShops(const fs::path& folder)
   return any;
 }
 
-void TSK_CatalogDict::saveShops(const fs::path& folder, std::string_view versionText) const
+std::vector<std::string> TSK_CatalogDict::indexNames() const
 {
-  std::string index(kUtf8Bom);
-  for (const auto& shop : FShops) {
-    index += shop->getFileName() + "\r\n";
-    if (shop->FIsModified) replaceFileContent(folder / shop->getFileName(), CatalogShopFileBytes(*shop, versionText));
+  std::vector<std::string> names;
+  for (const auto& shop : FShops) names.push_back(shop->fileName());
+  for (const KeptShop& kept : m_keptShops) names.push_back(kept.fileName);
+  names.insert(names.end(), m_unreadShopFiles.begin(), m_unreadShopFiles.end());
+  return names;
+}
+
+void TSK_CatalogDict::saveShopFile(const fs::path& folder, TSK_CatalogShop& shop, std::string_view versionText)
+{
+  const SideFileEntries own = shopEntries(shop);
+  SideFileEntries ownDigests = digestsOf(own);
+  if (shop.FFileBaseline == ownDigests) return; // nothing of this copy's to write
+  const fs::path path = folder / shop.fileName();
+  const std::optional<std::string> now = readSideFile(path, kMaxCatalogFileBytes);
+  const std::optional<SideFileEntries> fileNow = now ? shopEntriesInFile(*now, shop.FGUID) : std::nullopt;
+  if (!fileNow) {
+    // Missing (or not a shop file of this shop any more): this copy's shop, whole.
+    replaceFileContent(path, CatalogShopFileBytes(shop, versionText));
+  } else {
+    const SideFileEntries merged = mergeByDigest(shop.FFileBaseline.value_or(SideFileEntries{}), own, *fileNow);
+    if (merged != *fileNow) replaceFileContent(path, shopFileBytes(merged, versionText));
   }
-  replaceFileContent(folder / kShopIndexFileName, index);
+  shop.FFileBaseline = std::move(ownDigests);
+}
+
+void TSK_CatalogDict::saveIndex(const fs::path& folder)
+{
+  const SideFileEntries own = nameEntries(indexNames());
+  const fs::path path = folder / kShopIndexFileName;
+  std::error_code ec;
+  const bool exists = fs::exists(path, ec);
+  const SideFileEntries fileNow = nameEntries(indexLines(path));
+  const SideFileEntries merged = exists ? mergeSideFileEntries(m_indexBaseline, own, fileNow) : own;
+  if (!exists || merged != fileNow) {
+    std::string index(kUtf8Bom);
+    for (const SideFileEntry& e : merged) index += e.key + "\r\n";
+    replaceFileContent(path, index);
+  }
+  m_indexBaseline = own;
+}
+
+void TSK_CatalogDict::saveShops(const fs::path& folder, std::string_view versionText)
+{
+  // Every file the index names is written before it: a crash in between leaves no name of a
+  // file that does not exist.
+  for (const auto& shop : FShops)
+    if (shop->FIsModified) saveShopFile(folder, *shop, versionText);
+  for (KeptShop& kept : m_keptShops) {
+    if (kept.written) continue;
+    std::error_code ec;
+    // A shop kept as read never replaces a file that is there.
+    if (!fs::exists(folder / kept.fileName, ec)) {
+      JsonValue root = JsonValue::object();
+      root["meta"] = metaObject("Skivora_CatalogShops", versionText);
+      root["Shops"] = JsonValue::array({kept.stored});
+      replaceFileContent(folder / kept.fileName, jsonFileBytes(root));
+    }
+    kept.written = true;
+  }
+  saveIndex(folder);
 }
 
 bool LoadCatalogShops(TSK_CatalogDict& dict, const fs::path& catalogFolder, const fs::path& settingsFolder)
 {
   std::error_code ec;
-  bool loaded = !catalogFolder.empty() && fs::is_directory(catalogFolder, ec) && dict.loadShops(catalogFolder);
-  if (!loaded && !settingsFolder.empty()) {
-    loaded = dict.loadShop(settingsFolder / kOlderCatalogFileName);
-    for (const auto& shop : dict.shops()) shop->FIsModified = true;
-  }
-  return loaded;
+  const bool folderHoldsShops =
+      !catalogFolder.empty() && fs::is_directory(catalogFolder, ec) && catalogFolderHoldsShops(catalogFolder);
+  if (folderHoldsShops) return dict.loadShops(catalogFolder);
+  // The older single file is read until the shops moved into the catalogs folder: once the index
+  // or a shop file is there, its shops (deleted ones too) never come back from it.
+  return !settingsFolder.empty() && dict.loadOlderFile(settingsFolder / kOlderCatalogFileName);
 }
 
 bool CatalogFilesExist(const fs::path& catalogFolder, const fs::path& settingsFolder)
 {
   std::error_code ec;
   if (!settingsFolder.empty() && fs::exists(settingsFolder / kOlderCatalogFileName, ec)) return true;
-  if (catalogFolder.empty() || !fs::is_directory(catalogFolder, ec)) return false;
-  if (fs::exists(catalogFolder / kShopIndexFileName, ec)) return true;
-  for (fs::directory_iterator it(catalogFolder, ec), end; !ec && it != end; it.increment(ec))
-    if (isShopFileName(it->path().filename().string())) return true;
-  return false;
+  return !catalogFolder.empty() && fs::is_directory(catalogFolder, ec) && catalogFolderHoldsShops(catalogFolder);
 }
 
 int InstallCatalogArchive(TSK_CatalogDict& dict, std::string_view base64)
@@ -244,6 +494,9 @@ CatalogImportResult InstallCatalogShop(TSK_CatalogDict& dict, std::unique_ptr<TS
       result.status = CatalogImportResult::Status::AlreadyInstalled;
       return result;
     }
+    // The new release goes to the installed one's file, as a change of this copy to it.
+    shop->FFileName = installed->FFileName;
+    shop->FFileBaseline = installed->FFileBaseline;
     dict.deleteShop(installed);
   }
   shop->FIsModified = true;

@@ -18,9 +18,9 @@ namespace skivora {
 inline constexpr const char* kShopIndexFileName = "shop_index.txt";
 inline constexpr const char* kOlderCatalogFileName = "catalog_shops.json";
 
-// Start-up: the shop files of catalogFolder, else the older single file of the settings folder,
-// whose shops are then marked modified so that shut-down writes them as shop files. True when
-// any shop was read.
+// Start-up: the shop files of catalogFolder; while that holds neither an index nor a shop file,
+// the older single file of the settings folder (loadOlderFile), whose shops are written as shop
+// files at the next write. True when any shop was read.
 bool LoadCatalogShops(TSK_CatalogDict& dict, const std::filesystem::path& catalogFolder,
                       const std::filesystem::path& settingsFolder);
 

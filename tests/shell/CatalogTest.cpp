@@ -10,6 +10,10 @@
 //   replaces the user's own (Version 0), and changes nothing for a text that holds no shop;
 // - the pictures of one catalogue share a budget: those beyond it are left out (their texts kept),
 //   and a download's shop and release are read without unpacking a picture;
+// - two copies writing one shop keep each other's added, changed and deleted brands and leathers
+//   (the last writer wins a leather both changed); a copy that changed nothing writes nothing,
+//   changes go into the file the shop came from, a shop file missing at write time is written
+//   whole, and shops deleted after the older file moved out never come back from it;
 // - a new shop or brand takes its dialog's name and link trimmed ("No name" when empty), an
 //   edited one takes every text as typed; a leather's name is trimmed and defaulted both ways.
 #include "shell/Catalog.h"
@@ -637,6 +641,146 @@ TEST(CatalogDialogRules, LeatherTextsAreTakenTheSameWayForNewAndEdited)
   EXPECT_EQ(item.FCategory, "Cow");
   TakeDialogTexts(item, {" Buttero ", "", "", "", "Cow"});
   EXPECT_EQ(item.FName, "Buttero");
+}
+
+// ---- Two copies of the program over one catalogs folder, and a crash between writes ----
+
+std::vector<std::string> itemNames(const TSK_CatalogShop& shop)
+{
+  std::vector<std::string> names;
+  for (const auto& brand : shop.Brands)
+    for (const auto& item : brand->Items) names.push_back(brand->FName + "/" + item->FName);
+  return names;
+}
+
+// A catalogs folder holding shop A with one brand of three leathers, as this program writes it.
+fs::path folderWithShopA(const std::string& name)
+{
+  const fs::path folder = test::makeScratchFolder(name);
+  writeShopFile(
+      folder / (std::string("catalog_shop_") + kGuidA + ".json"),
+      {shopJson("A", kGuidA, 0,
+                JsonValue::array({brandJson(
+                    "hides", JsonValue::array({itemJson("one", NewGuidString()), itemJson("two", NewGuidString()),
+                                               itemJson("three", NewGuidString())}))}))});
+  return folder;
+}
+
+TEST(CatalogSharing, TwoCopiesWritingOneShopKeepEachOthersChanges)
+{
+  const fs::path folder = folderWithShopA("catalog-two-copies");
+  TSK_CatalogDict first, second;
+  ASSERT_TRUE(first.loadShops(folder));
+  ASSERT_TRUE(second.loadShops(folder));
+
+  // The first adds a leather and renames "one"; the second, started before, deletes "two" and
+  // adds a brand. Each writes when its change is done.
+  TSK_CatalogShop& a1 = *first.shops()[0];
+  auto added = std::make_unique<TSK_Catalog>();
+  added->FName = "four";
+  a1.Brands[0]->Items.push_back(std::move(added));
+  a1.Brands[0]->Items[0]->FName = "one, waxed";
+  a1.FIsModified = true;
+  first.saveShops(folder, "3.7.5");
+
+  TSK_CatalogShop& a2 = *second.shops()[0];
+  a2.Brands[0]->Items.erase(a2.Brands[0]->Items.begin() + 1);
+  auto brand = std::make_unique<TSK_CatalogGroup>();
+  brand->FName = "belts";
+  a2.Brands.push_back(std::move(brand));
+  a2.FIsModified = true;
+  second.saveShops(folder, "3.7.5");
+  // Both close: neither changed anything since, so neither undoes the other.
+  first.saveShops(folder, "3.7.5");
+  second.saveShops(folder, "3.7.5");
+
+  TSK_CatalogDict after;
+  ASSERT_TRUE(after.loadShops(folder));
+  ASSERT_EQ(shopNames(after), std::vector<std::string>{"A"});
+  EXPECT_EQ(itemNames(*after.shops()[0]), (std::vector<std::string>{"hides/one, waxed", "hides/three", "hides/four"}));
+  ASSERT_EQ(after.shops()[0]->Brands.size(), 2u);
+  EXPECT_EQ(after.shops()[0]->Brands[1]->FName, "belts");
+}
+
+TEST(CatalogSharing, BothChangedOneLeatherTheLastWriterWinsThatLeatherAlone)
+{
+  const fs::path folder = folderWithShopA("catalog-both-changed");
+  TSK_CatalogDict first, second;
+  ASSERT_TRUE(first.loadShops(folder));
+  ASSERT_TRUE(second.loadShops(folder));
+  auto& items1 = first.shops()[0]->Brands[0]->Items;
+  items1[0]->FName = "one by the first";
+  items1[2]->FName = "three by the first";
+  first.shops()[0]->FIsModified = true;
+  first.saveShops(folder, "3.7.5");
+  second.shops()[0]->Brands[0]->Items[0]->FName = "one by the second";
+  second.shops()[0]->FIsModified = true;
+  second.saveShops(folder, "3.7.5");
+
+  TSK_CatalogDict after;
+  ASSERT_TRUE(after.loadShops(folder));
+  EXPECT_EQ(itemNames(*after.shops()[0]),
+            (std::vector<std::string>{"hides/one by the second", "hides/two", "hides/three by the first"}));
+}
+
+TEST(CatalogSharing, ACopyThatChangedNothingWritesNothing)
+{
+  const fs::path folder = test::makeScratchFolder("catalog-unchanged");
+  // Written by hand: a price as a number, an index with bare line ends.
+  const std::string shopFile = "{\"Shops\":[{\"Name\":\"A\",\"GUID\":\"" + std::string(kGuidA) +
+                               "\",\"URL\":\"\",\"Memo\":\"\",\"Items\":[{\"Name\":\"b\",\"GUID\":\"" + kGuidB +
+                               "\",\"URL\":\"\",\"Memo\":\"\",\"Items\":[{\"Name\":\"i\",\"GUID\":\"" + kItemGuid +
+                               "\",\"Category\":\"Leather\",\"UnitPrice\":12.5,\"UnitStr\":\"\",\"URL\":\"\","
+                               "\"Memo\":\"\"}]}]}]}";
+  const fs::path file = folder / "hand made.json";
+  test::writeFileBytes(file, shopFile);
+  test::writeFileBytes(folder / "shop_index.txt", "hand made.json\n");
+  TSK_CatalogDict dict;
+  ASSERT_TRUE(dict.loadShops(folder));
+  dict.shops()[0]->FIsModified = true; // marked, but nothing differs from the file
+  dict.saveShops(folder, "3.7.5");
+  EXPECT_EQ(test::readFileBytes(file), shopFile);
+  EXPECT_EQ(test::readFileBytes(folder / "shop_index.txt"), "hand made.json\n");
+  EXPECT_FALSE(fs::exists(folder / (std::string("catalog_shop_") + kGuidA + ".json")));
+
+  // A change goes into the file the shop came from; the leather nobody changed stays as it was.
+  dict.shops()[0]->FName = "A, renamed";
+  dict.saveShops(folder, "3.7.5");
+  const JsonValue saved = parseJsonText(test::readFileBytes(file).substr(3));
+  EXPECT_EQ(saved["Shops"][0]["Name"], "A, renamed");
+  EXPECT_EQ(saved["Shops"][0]["Items"][0]["Items"][0]["UnitPrice"], 12.5);
+}
+
+TEST(CatalogSharing, AShopFileMissingAtWriteIsWrittenWhole)
+{
+  const fs::path folder = folderWithShopA("catalog-missing");
+  TSK_CatalogDict dict;
+  ASSERT_TRUE(dict.loadShops(folder));
+  TSK_CatalogShop& a = *dict.shops()[0];
+  a.Brands[0]->Items[1]->FName = "two, oiled";
+  a.FIsModified = true;
+  fs::remove(folder / a.fileName());
+  dict.saveShops(folder, "3.7.5");
+  TSK_CatalogDict after;
+  ASSERT_TRUE(after.loadShops(folder));
+  EXPECT_EQ(itemNames(*after.shops()[0]), (std::vector<std::string>{"hides/one", "hides/two, oiled", "hides/three"}));
+}
+
+TEST(CatalogSharing, ShopsDeletedAfterTheOlderFileMovedDoNotComeBackFromIt)
+{
+  const fs::path settings = test::makeScratchFolder("catalog-older-deleted");
+  const fs::path catalogs = settings / "catalogs";
+  fs::create_directories(catalogs);
+  writeShopFile(settings / "catalog_shops.json", {shopJson("A", kGuidA, 0, JsonValue::array())});
+  TSK_CatalogDict dict;
+  ASSERT_TRUE(LoadCatalogShops(dict, catalogs, settings));
+  dict.saveShops(catalogs, "3.7.5");
+  fs::remove(catalogs / dict.shops()[0]->fileName()); // the delete command
+  dict.deleteShop(dict.shops()[0].get());
+  dict.saveShops(catalogs, "3.7.5");
+  TSK_CatalogDict again;
+  EXPECT_FALSE(LoadCatalogShops(again, catalogs, settings));
+  EXPECT_TRUE(again.shops().empty());
 }
 
 } // namespace

@@ -445,10 +445,21 @@ void LeatherController::SaveShopCatalogs()
   FCatalogDict->saveShops(m_state.settings.FCatalogPath, kAppVersion);
 }
 
+void LeatherController::WriteCatalogNow()
+{
+  try {
+    SaveShopCatalogs();
+  } catch (const std::exception& e) {
+    // The shop stays marked: the next change or the shut-down writes it again.
+    showProblem(QString::fromUtf8(e.what()));
+  }
+}
+
 CatalogImportResult LeatherController::InstallCatalogText(std::string_view exchange)
 {
   const CatalogImportResult result = skivora::ImportCatalogShopJson(*FCatalogDict, exchange);
   if (result.status == CatalogImportResult::Status::Installed) {
+    WriteCatalogNow();
     m_pictures.clear();
     m_tiles.clear();
     m_tileBytes = 0;
@@ -645,6 +656,7 @@ void LeatherController::miLeather_MoveUpClick()
   if (!brand || i < 2 || size_t(i) > brand->Items.size()) return;
   std::swap(brand->Items[size_t(i - 1)], brand->Items[size_t(i - 2)]);
   selectedShop()->FIsModified = true;
+  WriteCatalogNow();
   cmbLeatherBrandChange();
   lbLeatherItems->setCurrentRow(i - 1);
 }
@@ -656,6 +668,7 @@ void LeatherController::miLeather_MoveDownClick()
   if (!brand || i < 1 || size_t(i) >= brand->Items.size()) return;
   std::swap(brand->Items[size_t(i - 1)], brand->Items[size_t(i)]);
   selectedShop()->FIsModified = true;
+  WriteCatalogNow();
   cmbLeatherBrandChange();
   lbLeatherItems->setCurrentRow(i + 1);
 }
@@ -687,6 +700,7 @@ void LeatherController::sbLeather_addShopClick()
   shop->FIsModified = true;
   const std::string name = shop->FName;
   FCatalogDict->addShop(std::move(shop));
+  WriteCatalogNow();
   {
     const QSignalBlocker quiet(cmbLeatherShop);
     cmbLeatherShop->addItem(QString::fromStdString(name));
@@ -705,6 +719,7 @@ void LeatherController::sbLeather_editShopClick()
   if (!m_window.prompts().showDialog(*frmCatalogShop)) return;
   TakeDialogTexts(*shop, shopTexts(), CatalogDialogUse::Editing);
   shop->FIsModified = true;
+  WriteCatalogNow();
   const int index = cmbLeatherShop->currentIndex();
   const int brand = cmbLeatherBrand->currentIndex();
   RefillShopList();
@@ -726,7 +741,8 @@ void LeatherController::sbLeather_deleteShopClick()
   m_tiles.clear();
   m_tileBytes = 0;
   std::error_code ec;
-  if (!m_state.settings.FCatalogPath.empty()) fs::remove(m_state.settings.FCatalogPath / gone->getFileName(), ec);
+  if (!m_state.settings.FCatalogPath.empty()) fs::remove(m_state.settings.FCatalogPath / gone->fileName(), ec);
+  WriteCatalogNow();
   {
     const QSignalBlocker quiet(cmbLeatherShop);
     cmbLeatherShop->removeItem(index);
@@ -747,6 +763,7 @@ void LeatherController::sbLeather_addBrandClick()
   const QString name = QString::fromStdString(brand->FName);
   shop->Brands.push_back(std::move(brand));
   shop->FIsModified = true;
+  WriteCatalogNow();
   {
     const QSignalBlocker quiet(cmbLeatherBrand);
     cmbLeatherBrand->addItem(name);
@@ -765,6 +782,7 @@ void LeatherController::sbLeather_editBrandClick()
   if (!m_window.prompts().showDialog(*frmCatalogGroup)) return;
   TakeDialogTexts(*brand, brandTexts(), CatalogDialogUse::Editing);
   selectedShop()->FIsModified = true;
+  WriteCatalogNow();
   const int index = cmbLeatherBrand->currentIndex();
   cmbLeatherShopChange();
   cmbLeatherBrand->setCurrentIndex(index);
@@ -783,6 +801,7 @@ void LeatherController::sbLeather_deleteBrandClick()
   std::unique_ptr<TSK_CatalogGroup> gone = shop->take(brand);
   shop->FIsModified = true;
   FCatalogDict->reindex();
+  WriteCatalogNow();
   m_pictures.clear();
   m_tiles.clear();
   m_tileBytes = 0;
@@ -833,6 +852,7 @@ void LeatherController::sbLeather_addLeatherClick()
   brand->Items.push_back(std::move(item));
   FCatalogDict->reindex();
   shop->FIsModified = true;
+  WriteCatalogNow();
   AddLeatherListItem(added);
   lbLeatherItems->setCurrentRow(lbLeatherItems->count() - 1);
 }
@@ -860,6 +880,7 @@ void LeatherController::sbLeather_editLeatherClick()
   if (d.PressedButton() != 1) return;
   takeItemFromDialog(*item);
   if (TSK_CatalogShop* shop = FCatalogDict->findShopByCatalogItem(item)) shop->FIsModified = true;
+  WriteCatalogNow();
   cmbLeatherBrandChange();
   lbLeatherItems->setCurrentRow(row);
   refresh();
@@ -878,6 +899,7 @@ void LeatherController::sbLeather_deleteLeatherClick()
   std::unique_ptr<TSK_Catalog> gone = brand->take(item);
   FCatalogDict->reindex();
   selectedShop()->FIsModified = true;
+  WriteCatalogNow();
   delete lbLeatherItems->takeItem(row);
   lbLeatherItems->setCurrentRow(std::min(row, lbLeatherItems->count() - 1));
   refresh();
@@ -925,7 +947,9 @@ const QImage& LeatherController::pictureOf(const TSK_Catalog& item)
   if (d.revision != item.pictureRevision() || (d.image.isNull() && item.hasPicture())) {
     d.revision = item.pictureRevision();
     // Checked by the model before: a PNG within the size limits, which the decoder is allowed.
-    d.image = decodeModelPicture(item.pictureBytes());
+    // In full colour: a picture stored with a palette (a one-colour photo is written with one bit
+    // a pixel) would be dithered to black and white wherever it is scaled for a swatch or a fill.
+    d.image = decodeModelPicture(item.pictureBytes()).convertToFormat(QImage::Format_ARGB32_Premultiplied);
   }
   return d.image;
 }

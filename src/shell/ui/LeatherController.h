@@ -84,6 +84,10 @@ public:
   // shops changed in this run and the index.
   void LoadCatalogShops();
   void SaveShopCatalogs();
+  // After each change the user finishes (a dialog's OK, a delete, a move, an import): the changed
+  // shop files and the index are written at once, so that a crash loses none of it. A failure is
+  // told; the change is written again with the next one or at shut-down.
+  void WriteCatalogNow();
 
   // Installs the shop of an exchange text and shows it in the panel; the result says what
   // happened (no message is shown: for unattended installs).

@@ -7,7 +7,13 @@
 // - a delete confirmation goes ahead only on Yes; editing "-" does nothing;
 // - an exported shop imports back, and a release that is not newer is refused with its text;
 // - a leather of a shop file that cannot be read is told of once at start, and saving the shop
-//   writes it back as it came.
+//   writes it back as it came;
+// - every finished change is on disk at once: a shop with a leather and its picture survives a
+//   kill (a picture stored with a palette shows in its own colour, not dithered); two windows over one settings folder
+//   keep each other's leathers, edits and deletions;
+// - a shop file the index names by a name of the user's choosing stays named, and changes go into
+//   it; a shop of the older single file that cannot be read gets a file of its own, as read, and
+//   is told of at each start.
 #include "canvas/CanvasScene.h"
 #include "document/SettingsState.h"
 #include "document/ui/NumberBox.h"
@@ -106,6 +112,19 @@ protected:
       form.memoMemo->setPlainText("memo of " + name);
       return true;
     };
+  }
+
+  // The leather of a list row renamed through its dialog.
+  static void renameLeather(ui::LeatherController& leather, int row, const QString& name)
+  {
+    leather.lbLeatherItems->setCurrentRow(row);
+    script().dialogs.push_back([name](QDialog& d) {
+      auto& form = dynamic_cast<ui::TfrmCatalogItem&>(d);
+      form.edName->setText(name);
+      form.Button1Click();
+      return form.PressedButton() == 1;
+    });
+    leather.sbLeather_editLeatherClick();
   }
 
   TSK_Path* rectangleTemplate(TRectF r)
@@ -357,14 +376,7 @@ TEST_F(LeatherWindowTest, ALeatherThatCannotBeReadIsToldAtStartAndKeptWhenItsSho
   ASSERT_EQ(leather().lbLeatherItems->count(), 2) << "\"-\" and the leather that reads";
 
   // Editing the other leather rewrites the shop's file at exit.
-  leather().lbLeatherItems->setCurrentRow(1);
-  script().dialogs.push_back([](QDialog& d) {
-    auto& form = dynamic_cast<ui::TfrmCatalogItem&>(d);
-    form.edName->setText("Tan, waxed");
-    form.Button1Click();
-    return form.PressedButton() == 1;
-  });
-  leather().sbLeather_editLeatherClick();
+  renameLeather(leather(), 1, "Tan, waxed");
   ASSERT_EQ(leather().itemAt(1)->FName, "Tan, waxed");
   script().problems.clear();
   restart();
@@ -409,4 +421,183 @@ TEST(CatalogItemDialog, ClosesOnlyByOkOrCancelAndShowsTheTurnedPicture)
   d.Button2Click();
   EXPECT_EQ(d.PressedButton(), 2);
   EXPECT_FALSE(d.isVisible());
+}
+
+namespace {
+
+// A window of its own over a settings folder, as a second copy of the program or a restart.
+std::unique_ptr<ui::TfrmSkiv> startWindow(const std::filesystem::path& settings)
+{
+  auto w = std::make_unique<ui::TfrmSkiv>(StartupEnvironment{settings, {}}, std::make_unique<LeatherPrompts>(script()));
+  EXPECT_TRUE(w->FormCreate());
+  return w;
+}
+
+void closeWindow(std::unique_ptr<ui::TfrmSkiv>& w)
+{
+  w->state().document.MarkModified(false);
+  w.reset();
+}
+
+// A leather added through its dialog, with the picture of the file.
+void addLeather(ui::LeatherController& leather, const QString& name, const QString& pictureFile)
+{
+  leather.itemDialog().chooseImageFile = [pictureFile] { return pictureFile; };
+  script().dialogs.push_back([name](QDialog& d) {
+    auto& form = dynamic_cast<ui::TfrmCatalogItem&>(d);
+    form.edName->setText(name);
+    form.btnCatalogItemImportImageClick();
+    form.Button1Click();
+    return form.PressedButton() == 1;
+  });
+  leather.sbLeather_addLeatherClick();
+}
+
+std::vector<std::string> leatherNames(ui::LeatherController& leather)
+{
+  std::vector<std::string> names;
+  for (int row = 1; row < leather.lbLeatherItems->count(); ++row) names.push_back(leather.itemAt(row)->FName);
+  return names;
+}
+
+// A photo of one colour, stored as such a file is: with a palette, one bit a pixel.
+QString pictureFile(const std::string& folderName, QColor colour)
+{
+  const auto folder = makeScratchFolder(folderName);
+  QImage photo(600, 400, QImage::Format_Mono);
+  photo.setColorTable({colour.rgb(), qRgb(255, 255, 255)});
+  photo.fill(0);
+  const QString file = QString::fromStdString((folder / "photo.png").string());
+  EXPECT_TRUE(photo.save(file));
+  return file;
+}
+
+// What a killed program leaves: its settings folder as it is at that moment, shut-down never run.
+std::filesystem::path folderAsLeftByAKill(const std::filesystem::path& settings, const std::string& name)
+{
+  const auto copy = makeScratchFolder(name) / "skivora";
+  std::filesystem::copy(settings, copy, std::filesystem::copy_options::recursive);
+  return copy;
+}
+
+} // namespace
+
+TEST_F(LeatherWindowTest, AShopAndALeatherWithItsPictureSurviveAKill)
+{
+  const QString picture = pictureFile("leather-kill-picture", QColor(30, 160, 90));
+  script().dialogs.push_back(header("Kill shop"));
+  leather().sbLeather_addShopClick();
+  script().dialogs.push_back(header("Kill brand"));
+  leather().sbLeather_addBrandClick();
+  addLeather(leather(), "Green goat", picture);
+  ASSERT_EQ(leatherNames(leather()), std::vector<std::string>{"Green goat"});
+  key(Qt::Key_U, "u"); // the leather tab shows
+  QApplication::processEvents();
+  const QImage swatch = leather().lbLeatherItems->itemWidget(leather().lbLeatherItems->item(1))->grab().toImage();
+  EXPECT_EQ(swatch.pixelColor(swatch.width() / 2, 18 + 30), QColor(30, 160, 90)) << "the swatch in the photo's colour";
+
+  auto after = startWindow(folderAsLeftByAKill(window->state().settings.FAppDataPath, "leather-kill"));
+  ui::LeatherController& again = after->leather();
+  const int shop = again.cmbLeatherShop->findText("Kill shop");
+  ASSERT_GE(shop, 0) << "the shop is on disk the moment its dialog closed";
+  again.cmbLeatherShop->setCurrentIndex(shop);
+  EXPECT_EQ(again.cmbLeatherBrand->currentText(), "Kill brand");
+  ASSERT_EQ(leatherNames(again), std::vector<std::string>{"Green goat"});
+  EXPECT_EQ(again.itemAt(1)->pixelWidth(), 400u) << "the crop frame at its largest, 400 pixels";
+  EXPECT_EQ(again.pictureOf(*again.itemAt(1)).pixelColor(10, 10), QColor(30, 160, 90));
+  closeWindow(after);
+}
+
+TEST_F(LeatherWindowTest, TwoWindowsOverOneFolderKeepEachOthersLeathers)
+{
+  const auto settings = window->state().settings.FAppDataPath;
+  window->saveShopCatalogs(); // the starter shop is on disk before the second window starts
+  auto other = startWindow(settings);
+  const QString picture = pictureFile("leather-two-windows", QColor(90, 60, 30));
+
+  // Both windows show the starter's first brand; each adds a leather, and the first also renames
+  // a leather the second leaves alone.
+  addLeather(leather(), "Of the first", picture);
+  addLeather(other->leather(), "Of the second", picture);
+  renameLeather(leather(), 1, "Renamed by the first");
+  // The second window adds a shop, the first deletes the second leather of the brand.
+  script().dialogs.push_back(header("Shop of the second"));
+  other->leather().sbLeather_addShopClick();
+  leather().lbLeatherItems->setCurrentRow(2);
+  const std::string deleted = leather().itemAt(2)->FName;
+  script().answers = {true};
+  leather().sbLeather_deleteLeatherClick();
+
+  window->state().document.MarkModified(false);
+  window.reset(); // the first closes, then the second
+  closeWindow(other);
+
+  window = startWindow(settings);
+  EXPECT_EQ(leather().cmbLeatherShop->count(), 2);
+  EXPECT_GE(leather().cmbLeatherShop->findText("Shop of the second"), 0);
+  leather().cmbLeatherShop->setCurrentIndex(leather().cmbLeatherShop->findText("Skivora starter leathers"));
+  EXPECT_EQ(leatherNames(leather()),
+            (std::vector<std::string>{"Renamed by the first", "Of the first", "Of the second"}))
+      << deleted << " stays deleted";
+}
+
+TEST_F(LeatherWindowTest, AShopFileOfTheUsersNamingStaysWhereTheIndexNamesIt)
+{
+  const auto settings = window->state().settings.FAppDataPath;
+  const auto catalogs = window->state().settings.FCatalogPath;
+  window->state().document.MarkModified(false);
+  window.reset();
+  const std::string guid = "{55555555-5555-4555-8555-555555555555}";
+  const JsonValue shop{{"Name", "My own shop"},      {"GUID", guid}, {"URL", ""}, {"Memo", ""}, {"Version", 0},
+                       {"Items", JsonValue::array()}};
+  writeFileBytes(catalogs / "myshop.json",
+                 jsonFileBytes(JsonValue{{"meta", {{"file_type", "Skivora_CatalogShops"}, {"version", "3.7.5"}}},
+                                         {"Shops", JsonValue::array({shop})}}));
+  writeFileBytes(catalogs / "shop_index.txt", "\xEF\xBB\xBFmyshop.json\r\n");
+
+  window = startWindow(settings);
+  ASSERT_GE(leather().cmbLeatherShop->findText("My own shop"), 0);
+  window->state().document.MarkModified(false);
+  window.reset(); // unchanged: not written, and the index still names it
+  window = startWindow(settings);
+  const int index = leather().cmbLeatherShop->findText("My own shop");
+  ASSERT_GE(index, 0) << "the shop is still there at the next start";
+
+  // A change is written into the same file.
+  leather().cmbLeatherShop->setCurrentIndex(index);
+  script().dialogs.push_back(header("Brand in my file"));
+  leather().sbLeather_addBrandClick();
+  EXPECT_FALSE(std::filesystem::exists(catalogs / ("catalog_shop_" + guid + ".json")));
+  EXPECT_NE(readFileBytes(catalogs / "myshop.json").find("Brand in my file"), std::string::npos);
+  EXPECT_NE(readFileBytes(catalogs / "shop_index.txt").find("myshop.json"), std::string::npos);
+}
+
+TEST_F(LeatherWindowTest, AShopOfTheOlderFileThatCannotBeReadGetsAFileOfItsOwnAndIsToldAgain)
+{
+  const auto settings = makeScratchFolder("leather-older") / "skivora";
+  turnOffDemoAtStart(settings);
+  const std::string readable = "{66666666-6666-4666-8666-666666666666}";
+  const std::string damagedGuid = "{77777777-7777-4777-8777-777777777777}";
+  const JsonValue good{{"Name", "Readable"}, {"GUID", readable}, {"URL", ""},
+                       {"Memo", ""},         {"Version", 0},     {"Items", JsonValue::array()}};
+  JsonValue damaged{{"Name", "Damaged"}, {"GUID", damagedGuid}, {"URL", ""}, {"Version", 0}};
+  writeFileBytes(settings / "catalog_shops.json",
+                 jsonFileBytes(JsonValue{{"Shops", JsonValue::array({good, damaged})}}));
+
+  auto w = startWindow(settings);
+  EXPECT_GE(w->leather().cmbLeatherShop->findText("Readable"), 0);
+  ASSERT_EQ(script().problems.size(), 1u);
+  EXPECT_NE(script().problems[0].find("catalog_shops.json: 1 item(s)"), std::string::npos) << script().problems[0];
+  closeWindow(w);
+
+  const auto own = settings / "catalogs" / ("catalog_shop_" + damagedGuid + ".json");
+  ASSERT_TRUE(std::filesystem::exists(own));
+  EXPECT_EQ(parseJsonText(readFileBytes(own).substr(3))["Shops"][0], damaged) << "as it was read";
+  script().problems.clear();
+  w = startWindow(settings);
+  EXPECT_GE(w->leather().cmbLeatherShop->findText("Readable"), 0);
+  EXPECT_EQ(script().problems, std::vector<std::string>{"Some entries of the leather catalog could not be read and "
+                                                        "are not shown. They stay in their files as they are.\n" +
+                                                        own.string() + ": 1 item(s)"});
+  closeWindow(w);
 }
