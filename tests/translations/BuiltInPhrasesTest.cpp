@@ -1,4 +1,4 @@
-// The built-in table: fifteen languages, 734 keys, 10,474 phrases; 618 keys in every language,
+// The built-in table: fifteen languages, 735 keys, 10,489 phrases; 619 keys in every language,
 // 80 in all but "uk", 24 only in "ja" and "en", 12 in "ja", "en" and "de"; every key the program
 // adds to the listed classes has a phrase in all fifteen languages; every language's
 // "two-letter-codes" phrase is its own id; phrases are kept byte for byte (blanks at either end,
@@ -162,11 +162,11 @@ TEST_F(BuiltInPhrasesTest, HoldsFifteenLanguagesAndExactlyThose)
 TEST_F(BuiltInPhrasesTest, PhraseCountsPerLanguageAndInAll)
 {
   const std::pair<const char*, std::size_t> expected[] = {
-      {"ja", 734}, {"en", 734}, {"am", 698}, {"de", 710}, {"es", 698}, {"fr", 698},    {"it", 698}, {"no", 698},
-      {"pl", 698}, {"pb", 698}, {"ro", 698}, {"ru", 698}, {"tr", 698}, {"zh-cn", 698}, {"uk", 618}};
+      {"ja", 735}, {"en", 735}, {"am", 699}, {"de", 711}, {"es", 699}, {"fr", 699},    {"it", 699}, {"no", 699},
+      {"pl", 699}, {"pb", 699}, {"ro", 699}, {"ru", 699}, {"tr", 699}, {"zh-cn", 699}, {"uk", 619}};
   for (const auto& [id, n] : expected) EXPECT_EQ(m_dict->language(id)->size(), n) << id;
-  EXPECT_EQ(m_dict->phraseCount(), 10474u);
-  EXPECT_EQ(builtInPhrases().keys.size(), 734u);
+  EXPECT_EQ(m_dict->phraseCount(), 10489u);
+  EXPECT_EQ(builtInPhrases().keys.size(), 735u);
 }
 
 TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
@@ -184,7 +184,7 @@ TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
       if (lang.tryGetValue(key)) actual.insert(id);
     EXPECT_EQ(actual, expected) << key;
   }
-  EXPECT_EQ(everywhere, 618u);
+  EXPECT_EQ(everywhere, 619u);
 }
 
 // Only the keys listed with fewer languages may lack one; every other key, and so every key the
