@@ -1,10 +1,11 @@
 #pragma once
 // A side file kept as a list of entries (the pricking irons, the parts repository's index and
 // tree), shared by every copy of the program over one settings folder. Each copy reads the file
-// into entries and remembers them; whenever it writes (when the user finishes an edit, and at
-// shut-down) it reads the file again and merges entry by entry (mergeSideFileEntries), so that
-// what another copy added, changed or deleted meanwhile stays. The file is replaced atomically.
-// A file that cannot be read whole is never overwritten before its bytes are kept aside.
+// into entries and remembers what it read; whenever it writes (when the user finishes an edit,
+// and at shut-down) it reads the file again and merges entry by entry (mergeSideFileEntries), so
+// that what another copy added, changed or deleted meanwhile stays. The file is replaced
+// atomically. A damaged file is never overwritten before its bytes are kept aside, and one that
+// is there but cannot be read at all is not overwritten.
 #include "document/SideFileBaseline.h"
 
 #include <cstdint>
