@@ -388,6 +388,8 @@ void keepOtherCopiesChanges(IniFile& written, const IniFile& fileNow, const IniF
 {
   for (const std::string& section : own.sectionNames()) {
     if (section == kFontSection) {
+      // A list gone from the file was lost (by hand): no copy of the program deletes it.
+      if (!fileNow.hasSection(section)) continue;
       if (!keepsOtherCopysChange(sectionText(own, section), sectionText(*then.own, section),
                                  sectionText(fileNow, section), sectionText(*then.file, section)))
         continue;
@@ -398,13 +400,12 @@ void keepOtherCopiesChanges(IniFile& written, const IniFile& fileNow, const IniF
     }
     for (const std::string& key : own.keyNames(section)) {
       const std::optional<std::string> kept = fileNow.value(section, key);
+      // Likewise a key gone from the file: this copy's value stands for it.
+      if (!kept) continue;
       if (!keepsOtherCopysChange(own.value(section, key), then.own->value(section, key), kept,
                                  then.file->value(section, key)))
         continue;
-      if (kept)
-        written.setValue(section, key, *kept);
-      else
-        written.removeKey(section, key);
+      written.setValue(section, key, *kept);
     }
   }
 }

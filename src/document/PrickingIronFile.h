@@ -7,6 +7,7 @@
 // Reading never fails loudly: what cannot be read is left out, and the caller learns whether the
 // file was read completely, so a damaged file can be kept aside before it is rewritten.
 #include "document/PrickingIronLookup.h"
+#include "document/SharedSideFile.h"
 #include "platform/JsonFwd.h"
 
 #include <filesystem>
@@ -44,5 +45,11 @@ std::string prickingIronFileBytes(const PrickingIronGroupList& groups);
 // read completely are not lost). Throws FileIoError; the file is then as it was.
 void SavePrickingIronGroups(const std::filesystem::path& settingsFolder, const PrickingIronGroupList& groups,
                             bool keepOldAsBackup);
+
+// The file as a list of entries, one per group, shared by every copy of the program
+// (SharedSideFile.h). A group is known by its iron's name (a second group of the same name by the
+// name and its number among them); a group that cannot be read keeps its text as its identity.
+SideFileFormat prickingIronFileFormat();
+SideFileEntries prickingIronFileEntries(const PrickingIronGroupList& groups);
 
 } // namespace skivora

@@ -2,7 +2,7 @@
 // Stitching: the pricking-iron groups, the irons of stored holes the groups lack, and the run of
 // holes being laid or linked. The last stitches let go of holes that leave the document.
 #include "document/PrickingIronLookup.h"
-#include "document/SideFileBaseline.h"
+#include "document/SharedSideFile.h"
 #include "geometry/ShapeListListener.h"
 #include "platform/PointF.h"
 
@@ -14,11 +14,10 @@ namespace skivora {
 struct StitchState : ShapeListListener {
   PrickingIronGroupList FPrickingIronGroups;
   UnknownPrickingIrons FUnknownPrickingIrons; // irons of stored holes that the list lacks
-  // The iron file did not read completely: it is kept aside before it is first rewritten.
-  bool FPrickingIronFileNeedsBackup = false;
-  // The iron file as this copy read it and its own irons after start-up: another copy's later
-  // change of the file survives this copy's shut-down when this copy changed no iron.
-  SideFileBaseline FPrickingIronFileBaseline;
+  // The iron file's groups as this copy read or last wrote it and its own groups then, so that
+  // each write keeps the groups other copies added, changed or deleted meanwhile; and the bytes of
+  // a file that did not read completely, kept aside before it is first rewritten.
+  SharedSideFileBaseline FPrickingIronFileBaseline;
   std::shared_ptr<const TPrickingIron> FSelectedPrickingIron; // the iron of the stamp and the pricking tools
   int FSelectedNumOfBlades = 1;
   // "Reverse" under the pricking options: new holes are laid with their slant mirrored.

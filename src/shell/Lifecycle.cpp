@@ -98,7 +98,7 @@ bool runStartup(EditorState& state, LifecycleHost& host, const StartupEnvironmen
   // From here on, what differs from now is this copy's own change of its side files.
   host.storeSettings();
   state.settings.RememberSettingsAsStarted();
-  state.stitch.FPrickingIronFileBaseline.rememberOwn(prickingIronFileBytes(state.stitch.FPrickingIronGroups));
+  state.stitch.FPrickingIronFileBaseline.rememberOwn(prickingIronFileEntries(state.stitch.FPrickingIronGroups));
   return true;
 }
 
@@ -138,9 +138,12 @@ bool LoadPrickingIronsAtStartup(EditorState& state)
 {
   StitchState& stitch = state.stitch;
   if (!state.settings.FAppDataPath.empty()) {
-    PrickingIronFileRead read = LoadPrickingIronGroups(state.settings.FAppDataPath, stitch.FPrickingIronGroups);
-    stitch.FPrickingIronFileNeedsBackup = !read.complete;
-    stitch.FPrickingIronFileBaseline.rememberFile(std::move(read.bytes));
+    const SharedSideFileRead read =
+        readSharedSideFile(state.settings.FAppDataPath / kPrickingIronFileName, kMaxSettingsFileBytes,
+                           prickingIronFileFormat(), stitch.FPrickingIronFileBaseline);
+    // A group left out is in no list of this copy: the file as found goes aside before a write.
+    if (read.bytes && !ReadPrickingIronGroups(*read.bytes, stitch.FPrickingIronGroups).complete)
+      stitch.FPrickingIronFileBaseline.rememberDamage(*read.bytes);
   }
   if (!stitch.FPrickingIronGroups.empty()) return false;
   // The language is not chosen yet: the names take English blade words, which the language
@@ -162,15 +165,16 @@ void FinishPrickingIronsAtStartup(EditorState& state, bool builtInSetMade)
 
 void SavePrickingIronsAtShutdown(EditorState& state)
 {
+  WritePrickingIronFile(state);
+}
+
+void WritePrickingIronFile(EditorState& state)
+{
   StitchState& stitch = state.stitch;
   if (state.settings.FAppDataPath.empty()) return; // no settings folder was made
-  // Another copy's irons stay when this copy changed none since its start.
-  const std::string own = prickingIronFileBytes(stitch.FPrickingIronGroups);
-  const auto fileNow = readSideFile(state.settings.FAppDataPath / kPrickingIronFileName, kMaxSettingsFileBytes);
-  if (stitch.FPrickingIronFileBaseline.leavesFileAlone(fileNow, own)) return;
-  SavePrickingIronGroups(state.settings.FAppDataPath, stitch.FPrickingIronGroups, stitch.FPrickingIronFileNeedsBackup);
-  stitch.FPrickingIronFileNeedsBackup = false;
-  stitch.FPrickingIronFileBaseline.rememberWritten(own);
+  writeSharedSideFile(state.settings.FAppDataPath / kPrickingIronFileName, kMaxSettingsFileBytes,
+                      prickingIronFileFormat(), stitch.FPrickingIronFileBaseline,
+                      prickingIronFileEntries(stitch.FPrickingIronGroups));
 }
 
 bool AskSaveProject(bool documentChanged, const std::function<SaveChangesAnswer()>& ask,

@@ -94,9 +94,11 @@ bool LoadPrickingIronsAtStartup(EditorState& state);
 // After the settings are read: the irons a later version added, once per settings file, unless
 // the built-in set was just made; then the default iron (diamond, pitch 4 mm, one blade) is chosen.
 void FinishPrickingIronsAtStartup(EditorState& state, bool builtInSetMade);
-// Writes the iron file; a file that did not read completely at start is first kept as ".bak".
-// When this copy changed no iron since its start and another copy rewrote the file meanwhile,
-// the file is left as that copy wrote it.
+// Writes the iron file, merged group by group with what other copies wrote meanwhile
+// (SharedSideFile.h); a file that did not read completely at start is first kept as ".bak" (or the
+// next free ".bak2" …). Called when the user finishes editing irons, and at shut-down. Throws
+// FileIoError; the groups in memory stay, and the next write tries again.
+void WritePrickingIronFile(EditorState& state);
 void SavePrickingIronsAtShutdown(EditorState& state);
 
 // The three answers of the question whether to save changes.

@@ -35,14 +35,6 @@ bool readsAsPart(const fs::path& path)
   return doc && doc->root().isObject() && doc->root().find("repository").isObject();
 }
 
-std::string trimmed(std::string_view line)
-{
-  while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
-  while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
-  if (line.size() >= 3 && line.substr(0, 3) == "\xEF\xBB\xBF") line.remove_prefix(3);
-  return std::string(line);
-}
-
 } // namespace
 
 PartsRepository::PartsRepository(SettingsState& settings, StitchState& stitch)
@@ -77,23 +69,24 @@ std::vector<std::string> PartsRepository::ListRepositoryPartFiles() const
 
 void PartsRepository::LoadRepositoryIndex(const PartReadContext& ctx)
 {
+  // Only braced GUIDs name files: any other line could reach outside the folder.
+  SharedSideFileBaseline again;
+  const SharedSideFileRead index =
+      readSharedSideFile(folder() / kRepositoryIndexFile, kMaxPartFileSize, repositoryIndexFileFormat(),
+                         m_indexRead ? again : m_indexBaseline);
+  m_indexRead = true;
   std::vector<std::string> ids;
-  const std::optional<std::string> index = readSmallFile(folder() / kRepositoryIndexFile);
-  m_indexBaseline.rememberFile(index);
-  if (index) {
-    std::string_view rest = *index;
-    while (!rest.empty()) {
-      const size_t end = std::min(rest.find('\n'), rest.size());
-      const std::string line = trimmed(rest.substr(0, end));
-      // Only braced GUIDs name files: any other line could reach outside the folder.
-      if (IsBracedGuid(line)) ids.push_back(line);
-      rest.remove_prefix(std::min(end + 1, rest.size()));
-    }
-  }
+  std::set<std::string> listed;
+  for (const SideFileEntry& e : index.entries.value_or(SideFileEntries{}))
+    if (listed.insert(e.key).second) ids.push_back(e.key);
   for (std::string& name : ListRepositoryPartFiles())
-    if (std::find(ids.begin(), ids.end(), name) == ids.end()) ids.push_back(std::move(name));
-  for (const std::string& id : ids)
-    if (!m_root->findShapeFromPartsList(id)) LoadRepositoryPart(id, ctx);
+    if (listed.insert(name).second) ids.push_back(std::move(name));
+  for (const std::string& id : ids) {
+    if (m_root->findShapeFromPartsList(id) || LoadRepositoryPart(id, ctx) || isUnread(id)) continue;
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(folder() / (id + ".skcr"), ec)) && m_unreadSet.insert(id).second)
+      m_unreadParts.push_back(id);
+  }
 
   // The built-in parts' outlines are open paths.
   OpenClosedPaths(m_settings);
@@ -133,16 +126,24 @@ std::unique_ptr<TSK_Path> PartsRepository::LoadPartShape(JsonNode jo, const Part
 
 void PartsRepository::LoadRepositoryTree()
 {
-  const std::optional<std::string> bytes = readSmallFile(folder() / kRepositoryTreeFile);
-  m_treeBaseline.rememberFile(bytes);
-  if (bytes) {
-    if (const std::optional<JsonDocument> doc = parseProgramDocument(*bytes)) {
+  const SharedSideFileRead read =
+      readSharedSideFile(folder() / kRepositoryTreeFile, kMaxPartFileSize, repositoryTreeFileFormat(), m_treeBaseline);
+  m_treeDamaged = read.damaged;
+  if (read.entries) {
+    if (const std::optional<JsonDocument> doc = parseProgramDocument(*read.bytes)) {
       std::set<const TSK_Path*> placed;
       for (TRepositoryTreeItem* f : m_root->allFolders()) placed.insert(f->FShapes.begin(), f->FShapes.end());
       m_root->loadJson(doc->root(), placed);
     }
+    for (RepositoryPlacement& p : repositoryPlacements(*read.entries))
+      if (isUnread(p.guid)) m_unreadPlacements.push_back(std::move(p));
   }
   AdoptUnfiledParts();
+}
+
+bool PartsRepository::isUnread(const std::string& guid) const
+{
+  return m_unreadSet.count(guid) > 0;
 }
 
 void PartsRepository::AdoptUnfiledParts()
@@ -169,45 +170,46 @@ void PartsRepository::SavePartToRepository(TSK_Path& part)
   replaceFileContent(folder() / (part.FGUID + ".skcr"), PartFileBytes(part));
 }
 
-namespace {
-
-// Writes bytes over the file unless that would undo another copy's change (SideFileBaseline.h).
-void replaceSharedFile(const fs::path& path, const std::string& bytes, SideFileBaseline& baseline)
+SideFileEntries PartsRepository::indexEntries() const
 {
-  if (baseline.leavesFileAlone(readSmallFile(path), bytes)) return;
-  replaceFileContent(path, bytes);
-  baseline.rememberWritten(bytes);
+  std::vector<std::string> guids;
+  for (const auto& part : m_settings.FPartRepository) guids.push_back(part->FGUID);
+  for (const std::string& guid : m_unreadParts)
+    if (!m_root->findShapeFromPartsList(guid)) guids.push_back(guid);
+  return repositoryIndexEntries(guids);
 }
 
-} // namespace
-
-std::string PartsRepository::indexFileBytes()
+SideFileEntries PartsRepository::treeEntries() const
 {
-  std::string text;
-  for (const auto& part : parts()) text += part->FGUID + "\r\n";
-  return text;
-}
-
-std::string PartsRepository::treeFileBytes() const
-{
-  return writeJsonText(m_root->toJson()) + "\r\n";
+  std::vector<RepositoryPlacement> unread;
+  for (const RepositoryPlacement& p : m_unreadPlacements)
+    if (!m_root->findShapeFromPartsList(p.guid)) unread.push_back(p);
+  return repositoryTreeEntries(*m_root, unread);
 }
 
 void PartsRepository::SaveRepositoryIndex()
 {
-  if (parts().empty()) return;
-  replaceSharedFile(folder() / kRepositoryIndexFile, indexFileBytes(), m_indexBaseline);
+  if (parts().empty() && m_unreadParts.empty()) return;
+  writeSharedSideFile(folder() / kRepositoryIndexFile, kMaxPartFileSize, repositoryIndexFileFormat(), m_indexBaseline,
+                      indexEntries());
 }
 
 void PartsRepository::SaveRepositoryTree()
 {
-  replaceSharedFile(folder() / kRepositoryTreeFile, treeFileBytes(), m_treeBaseline);
+  writeSharedSideFile(folder() / kRepositoryTreeFile, kMaxPartFileSize, repositoryTreeFileFormat(), m_treeBaseline,
+                      treeEntries());
+}
+
+void PartsRepository::SaveRepositoryFiles()
+{
+  SaveRepositoryIndex();
+  SaveRepositoryTree();
 }
 
 void PartsRepository::RememberFilesAsLoaded()
 {
-  m_indexBaseline.rememberOwn(indexFileBytes());
-  m_treeBaseline.rememberOwn(treeFileBytes());
+  m_indexBaseline.rememberOwn(indexEntries());
+  m_treeBaseline.rememberOwn(treeEntries());
 }
 
 TSK_Path& PartsRepository::AddPart(std::unique_ptr<TSK_Path> part)
@@ -216,7 +218,7 @@ TSK_Path& PartsRepository::AddPart(std::unique_ptr<TSK_Path> part)
   parts().push_back(std::move(part));
   m_root->FShapes.push_back(&added);
   SavePartToRepository(added);
-  SaveRepositoryIndex();
+  SaveRepositoryFiles();
   return added;
 }
 

@@ -3,13 +3,15 @@
 // "repository_index.txt" (the parts' order) and "repository_tree.json" (the folders). The parts
 // list lives in the settings state; this class owns the folder tree over it.
 #include "document/DocumentRepairs.h"
-#include "document/SideFileBaseline.h"
+#include "document/SharedSideFile.h"
+#include "shell/RepositoryFiles.h"
 #include "shell/RepositoryTree.h"
 
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 class TSK_Path;
@@ -45,27 +47,35 @@ public:
   // in the folder's listing order.
   std::vector<std::string> ListRepositoryPartFiles() const;
   // Loads the parts the index names, then the unlisted part files; parts already loaded are
-  // skipped. The built-in parts' outlines lose their close commands.
+  // skipped. The built-in parts' outlines lose their close commands. A part whose file is there
+  // but cannot be read keeps its place in the index and its folder, so that it returns where it
+  // was once the file is repaired.
   void LoadRepositoryIndex(const PartReadContext& ctx);
   // The part file of that id appended to the parts list; false when it is missing or unreadable.
   // The part takes its file's name as its GUID, so saving and deleting it touch that file only.
   bool LoadRepositoryPart(const std::string& id, const PartReadContext& ctx);
-  // The tree file's folders, then every part no folder holds into the root folder.
+  // The tree file's folders, then every part no folder holds into the root folder. A tree file
+  // that does not parse is kept aside (".bak") before it is first rewritten.
   void LoadRepositoryTree();
+  bool TreeFileWasDamaged() const { return m_treeDamaged; }
   void AdoptUnfiledParts();
 
   // Writes the part's file (a part without a braced GUID first gets a new one). Throws FileIoError.
   void SavePartToRepository(TSK_Path& part);
-  // Writes the index when there are parts; the tree always. Throw FileIoError. A file another
-  // copy of the program rewrote since this one read or wrote it stays as it is when this copy's
-  // own index (tree) has not changed since its start.
+  // Writes the index when there are parts; the tree always. Throw FileIoError, the repository in
+  // memory staying as it is. Each is merged entry by entry with what other copies of the program
+  // wrote since this one read or wrote it (RepositoryFiles.h): their parts, folders and
+  // placements stay, unless this copy changed the same entry.
   void SaveRepositoryIndex();
   void SaveRepositoryTree();
+  // Both, when the user finished an edit of the repository.
+  void SaveRepositoryFiles();
   // Remembers the index and the tree as this copy would write them now: called once they are
   // loaded at start-up, so that only later changes count as this copy's own.
   void RememberFilesAsLoaded();
 
-  // Appends a new part to the list and the root folder and writes its file and the index.
+  // Appends a new part to the list and the root folder and writes its file, the index and the
+  // tree.
   TSK_Path& AddPart(std::unique_ptr<TSK_Path> part);
   // Deletes the part's file when there is one and frees the part; its folder lets it go.
   void DeletePart(TSK_Path* part);
@@ -80,14 +90,21 @@ public:
 
 private:
   std::unique_ptr<TSK_Path> LoadPartShape(JsonNode jo, const PartReadContext& ctx);
-  std::string indexFileBytes();
-  std::string treeFileBytes() const;
+  SideFileEntries indexEntries() const;
+  SideFileEntries treeEntries() const;
+  bool isUnread(const std::string& guid) const;
 
   SettingsState& m_settings;
   StitchState& m_stitch;
   std::unique_ptr<TRepositoryTreeItem> m_root;
-  SideFileBaseline m_indexBaseline;
-  SideFileBaseline m_treeBaseline;
+  SharedSideFileBaseline m_indexBaseline;
+  SharedSideFileBaseline m_treeBaseline;
+  bool m_indexRead = false; // an import reads the index again: the baseline is the first read
+  bool m_treeDamaged = false;
+  // Parts whose files are there but could not be read, in index order, and their folders.
+  std::vector<std::string> m_unreadParts;
+  std::unordered_set<std::string> m_unreadSet;
+  std::vector<RepositoryPlacement> m_unreadPlacements;
 };
 
 } // namespace skivora

@@ -249,3 +249,29 @@ TEST(PrickingIronFile, EachBadGroupCostsOnlyItself)
   EXPECT_EQ(groups[1]->PrickingIron().FPitch, 3.4028234663852886e38f);
   EXPECT_EQ(groups[1]->AvailableBlades(), (std::vector<int32_t>{1, 2147483647, 2})) << "counts below 1 are left out";
 }
+
+// As entries for the merge between copies, the file keeps its bytes: a copy alone writes what it
+// always wrote. Each group is known by its name; a second group of the same name and a group
+// that cannot be read are entries of their own.
+TEST(PrickingIronFile, EntriesWriteTheFileByteForByte)
+{
+  PrickingIronGroupList groups;
+  CreateDefaultPrickingIrons(groups, false, "ja");
+  groups.push_back(std::make_unique<TPrickingIronGroup>(false));
+  groups.push_back(std::make_unique<TPrickingIronGroup>(false)); // both named "Unknown"
+  const SideFileFormat format = prickingIronFileFormat();
+  const SideFileEntries entries = prickingIronFileEntries(groups);
+  EXPECT_EQ(format.bytes(entries), prickingIronFileBytes(groups));
+  EXPECT_EQ(format.entries(prickingIronFileBytes(groups)), entries);
+  ASSERT_EQ(entries.size(), 22u);
+  EXPECT_NE(entries[20].key, entries[21].key);
+
+  const std::optional<SideFileEntries> withBad = format.entries(R"({"pricking_iron_groups":[{"iron":7},{"iron":8},)" +
+                                                                writeJsonText(groups[0]->toJsonObject()) + "]}");
+  ASSERT_TRUE(withBad);
+  ASSERT_EQ(withBad->size(), 3u);
+  EXPECT_EQ((*withBad)[2], entries[0]);
+  EXPECT_NE((*withBad)[0].key, (*withBad)[1].key);
+  EXPECT_FALSE(format.entries("not JSON"));
+  EXPECT_FALSE(format.entries(R"({"pricking_iron_groups":7})"));
+}

@@ -1,7 +1,8 @@
 // The parts repository: the built-in parts at first start, part files named only by braced GUIDs,
 // a part's iron (only one of exactly its blade type and pitch, else an unknown one, also without
 // "pr"), the folder tree (a part listed twice stands once), sorting, new folder names and import;
-// a copy of the program closing after another keeps the other's folders.
+// a copy of the program closing after another keeps the other's folders, placements and parts,
+// a part whose file cannot be read keeps its place, and a damaged tree file is kept aside.
 #include "shell/PartsRepository.h"
 
 #include "document/BuiltInPrickingIrons.h"
@@ -292,4 +293,93 @@ TEST(PartsRepository, ACopyClosingLaterKeepsTheFolderAnotherCopyMade)
   ASSERT_EQ(belts->FShapes.size(), 1u);
   EXPECT_EQ(belts->FShapes[0]->FName, "belt loop");
   EXPECT_EQ(test::readFileBytes(folder / "repository" / kRepositoryIndexFile), std::string(kGuidA) + "\r\n");
+}
+
+// The two copies of "Open New Window": A files a new part in a new folder "Belts", B (started
+// earlier) makes a folder "BFolder" and closes last. Both folders stay, the part in "Belts".
+TEST(PartsRepository, TwoCopiesKeepEachOthersFoldersAndPlacements)
+{
+  const auto folder = test::makeScratchFolder("shared-copies-repository-both");
+  RepositoryCopy b(folder);
+  RepositoryCopy a(folder);
+  TSK_Path& part = a.repo.AddPart(makePart("belt loop", kGuidA));
+  auto belts = std::make_unique<TRepositoryTreeItem>(&a.repo.parts());
+  belts->FName = "Belts";
+  a.repo.root().removeShape(&part);
+  belts->FShapes.push_back(&part);
+  a.repo.root().FTreeItems.push_back(std::move(belts));
+  a.repo.SaveRepositoryFiles(); // as the repository window writes after the move
+  auto bFolder = std::make_unique<TRepositoryTreeItem>(&b.repo.parts());
+  bFolder->FName = "BFolder";
+  b.repo.root().FTreeItems.push_back(std::move(bFolder));
+  a.close();
+  b.close();
+
+  RepositoryCopy again(folder);
+  ASSERT_NE(again.repo.root().findTreeItemByName("BFolder"), nullptr);
+  TRepositoryTreeItem* filed = again.repo.root().findTreeItemByName("Belts");
+  ASSERT_NE(filed, nullptr) << "B's shut-down keeps A's folder";
+  EXPECT_EQ(names(filed->FShapes), (std::vector<std::string>{"belt loop"}));
+  EXPECT_TRUE(again.repo.root().FShapes.empty()) << "the part did not fall back to the root";
+}
+
+// A part file that cannot be read stays in the index and in its folder through a shut-down, and
+// the part is back there once the file is repaired.
+TEST(PartsRepository, APartWhoseFileCannotBeReadKeepsItsPlace)
+{
+  const auto folder = test::makeScratchFolder("repository-unread-part");
+  {
+    RepositoryCopy first(folder);
+    first.repo.AddPart(makePart("kept", kGuidA));
+    TSK_Path& damaged = first.repo.AddPart(makePart("damaged", kGuidB));
+    auto belts = std::make_unique<TRepositoryTreeItem>(&first.repo.parts());
+    belts->FName = "Belts";
+    first.repo.root().removeShape(&damaged);
+    belts->FShapes.push_back(&damaged);
+    first.repo.root().FTreeItems.push_back(std::move(belts));
+    first.close();
+  }
+  const fs::path partFile = folder / "repository" / (std::string(kGuidB) + ".skcr");
+  const std::string good = test::readFileBytes(partFile);
+  test::writeFileBytes(partFile, good.substr(0, good.size() / 2));
+  {
+    RepositoryCopy cut(folder);
+    ASSERT_EQ(cut.repo.parts().size(), 1u);
+    cut.repo.root().FTreeItems.push_back(std::make_unique<TRepositoryTreeItem>(&cut.repo.parts()));
+    cut.repo.root().FTreeItems.back()->FName = "Other"; // a change, so shut-down writes both files
+    cut.close();
+  }
+  EXPECT_NE(test::readFileBytes(folder / "repository" / kRepositoryIndexFile).find(kGuidB), std::string::npos);
+  test::writeFileBytes(partFile, good);
+  RepositoryCopy repaired(folder);
+  TRepositoryTreeItem* belts = repaired.repo.root().findTreeItemByName("Belts");
+  ASSERT_NE(belts, nullptr);
+  EXPECT_EQ(names(belts->FShapes), (std::vector<std::string>{"damaged"}));
+  EXPECT_EQ(names(repaired.repo.root().FShapes), (std::vector<std::string>{"kept"}));
+}
+
+// A tree file that does not parse is noticed, kept aside as ".bak" before the first write, and
+// the parts stand in the root folder meanwhile.
+TEST(PartsRepository, ATreeFileThatDoesNotParseIsKeptAside)
+{
+  const auto folder = test::makeScratchFolder("repository-damaged-tree");
+  {
+    RepositoryCopy first(folder);
+    first.repo.AddPart(makePart("belt loop", kGuidA));
+    first.repo.root().FTreeItems.push_back(std::make_unique<TRepositoryTreeItem>(&first.repo.parts()));
+    first.repo.root().FTreeItems.back()->FName = "Belts";
+    first.close();
+  }
+  const fs::path tree = folder / "repository" / kRepositoryTreeFile;
+  const std::string whole = test::readFileBytes(tree);
+  const std::string cut = whole.substr(0, whole.size() - 10);
+  test::writeFileBytes(tree, cut);
+
+  RepositoryCopy damaged(folder);
+  EXPECT_TRUE(damaged.repo.TreeFileWasDamaged());
+  EXPECT_EQ(names(damaged.repo.root().FShapes), (std::vector<std::string>{"belt loop"}));
+  damaged.close();
+  EXPECT_EQ(test::readFileBytes(folder / "repository" / (std::string(kRepositoryTreeFile) + ".bak")), cut);
+  RepositoryCopy next(folder);
+  EXPECT_FALSE(next.repo.TreeFileWasDamaged());
 }

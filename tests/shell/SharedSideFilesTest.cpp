@@ -1,6 +1,7 @@
 // Two copies of the program started over one settings folder and shut down one after the other:
-// the second to close keeps what the first changed in the settings and the pricking irons,
-// unless it changed the same itself (then it wins).
+// the second to close keeps what the first changed in the settings and the pricking irons (each
+// group by itself), unless it changed the same itself (then it wins). A settings file lost while
+// a copy ran is written whole again; a damaged iron file's backup is the copy's that found it.
 #include "document/EditorState.h"
 #include "document/PrickingIronFile.h"
 #include "document/SettingsState.h"
@@ -19,6 +20,16 @@ class Host : public LifecycleHost {
 public:
   bool showLicense(const std::string&, bool) override { return true; }
   void showReadMe(const std::string&) override {}
+};
+
+class TermsCountingHost : public Host {
+public:
+  int termsShown = 0;
+  bool showLicense(const std::string&, bool) override
+  {
+    ++termsShown;
+    return true;
+  }
 };
 
 const char* kAcceptedSettings = "[Version]\nAppVersion=3.7.5\nLastLicVer=20240908\n[Demo]\nLoadAtStartup=0\n";
@@ -68,7 +79,7 @@ TEST(SharedSideFiles, TheCopyClosingLastKeepsTheOthersSettingsAndIrons)
   EXPECT_NE(ini.find("NotchDepth=3.5\n"), std::string::npos) << ini;
 }
 
-TEST(SharedSideFiles, IronsChangedInBothCopiesAreTheLastToClose)
+TEST(SharedSideFiles, IronsChangedInBothCopiesMergeGroupByGroup)
 {
   const auto folder = test::makeScratchFolder("shared-copies-irons");
   test::writeFileBytes(folder / "sk_options.ini", kAcceptedSettings);
@@ -77,5 +88,106 @@ TEST(SharedSideFiles, IronsChangedInBothCopiesAreTheLastToClose)
   b.state.stitch.FPrickingIronGroups.front()->PrickingIron().FName = "Renamed in B";
   a.close();
   b.close();
-  EXPECT_EQ(ironNamesInFile(folder), ironNames(b.state.stitch.FPrickingIronGroups));
+  std::vector<std::string> expected = ironNames(b.state.stitch.FPrickingIronGroups);
+  expected.pop_back(); // A's deletion holds: B left that group alone
+  EXPECT_EQ(ironNamesInFile(folder), expected);
+}
+
+namespace {
+
+TPrickingIronGroup& addGroup(Copy& copy, const std::string& name)
+{
+  auto group = std::make_unique<TPrickingIronGroup>(false);
+  group->PrickingIron().FName = name;
+  return *copy.state.stitch.FPrickingIronGroups.emplace_back(std::move(group));
+}
+
+} // namespace
+
+// Copy A adds "IronOfA", copy B (started earlier) adds "IronOfB"; A closes, then B: both stay.
+TEST(SharedSideFiles, IronGroupsAddedInTwoCopiesAreBothKept)
+{
+  const auto folder = test::makeScratchFolder("shared-copies-iron-groups");
+  test::writeFileBytes(folder / "sk_options.ini", kAcceptedSettings);
+  Copy b(folder);
+  Copy a(folder);
+  addGroup(a, "IronOfA");
+  addGroup(b, "IronOfB");
+  a.close();
+  b.close();
+
+  Copy again(folder);
+  const std::vector<std::string> names = ironNames(again.state.stitch.FPrickingIronGroups);
+  ASSERT_EQ(names.size(), 22u);
+  EXPECT_EQ(names[20], "IronOfA");
+  EXPECT_EQ(names[21], "IronOfB");
+  again.close();
+}
+
+// An iron group that cannot be read, with two copies running: the copy that found it keeps the
+// file as found in ".bak", and the other copy's shut-down does not replace that backup with a
+// cleaned file.
+TEST(SharedSideFiles, TheBackupOfADamagedGroupSurvivesTheSecondCopy)
+{
+  const auto folder = test::makeScratchFolder("shared-copies-damaged-iron");
+  test::writeFileBytes(folder / "sk_options.ini", kAcceptedSettings);
+  {
+    Copy first(folder);
+    addGroup(first, "Damaged one");
+    first.close();
+  }
+  const fs::path file = folder / kPrickingIronFileName;
+  std::string bytes = test::readFileBytes(file);
+  const size_t at = bytes.find("Damaged one");
+  ASSERT_NE(at, std::string::npos);
+  const size_t pitch = bytes.find("\"p\"", at);
+  bytes.replace(pitch, 3, "\"q\""); // the group's iron lacks its pitch now
+  test::writeFileBytes(file, bytes);
+
+  Copy a(folder), b(folder);
+  EXPECT_EQ(a.state.stitch.FPrickingIronGroups.size(), 20u);
+  a.close();
+  b.close();
+  const fs::path backup = folder / (std::string(kPrickingIronFileName) + ".bak");
+  EXPECT_EQ(test::readFileBytes(backup), bytes);
+  EXPECT_FALSE(fs::exists(folder / (std::string(kPrickingIronFileName) + ".bak2")));
+  // A copy whose read was clean writes no backup at all.
+  fs::remove(backup);
+  Copy clean(folder);
+  addGroup(clean, "New");
+  clean.close();
+  EXPECT_FALSE(fs::exists(backup));
+}
+
+// The settings file deleted or emptied by hand while the program ran: shut-down writes this
+// copy's value for every key, so the next start does not ask for the terms again.
+TEST(SharedSideFiles, SettingsKeysLostWhileRunningAreWrittenBack)
+{
+  const struct {
+    const char* what;
+    bool deleted;
+  } cases[] = {{"deleted", true}, {"emptied", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto folder = test::makeScratchFolder(std::string("settings-lost-") + c.what);
+    test::writeFileBytes(folder / "sk_options.ini", kAcceptedSettings);
+    {
+      Copy running(folder);
+      if (c.deleted)
+        fs::remove(folder / "sk_options.ini");
+      else
+        test::writeFileBytes(folder / "sk_options.ini", "");
+      running.close();
+    }
+    const std::string ini = test::readFileBytes(folder / "sk_options.ini");
+    EXPECT_NE(ini.find("LastLicVer=20240908"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("LoadAtStartup=0"), std::string::npos) << ini;
+
+    // The next start shows no terms.
+    EditorState state;
+    TermsCountingHost host;
+    EXPECT_TRUE(runStartup(state, host, {folder, {}}));
+    EXPECT_EQ(host.termsShown, 0);
+    runShutdown(state, host);
+  }
 }

@@ -1,4 +1,4 @@
-// The built-in table: fifteen languages, 746 keys, 10,654 phrases; 630 keys in every language,
+// The built-in table: fifteen languages, 749 keys, 10,699 phrases; 633 keys in every language,
 // 80 in all but "uk", 24 only in "ja" and "en", 12 in "ja", "en" and "de"; every key the program
 // adds to the listed classes has a phrase in all fifteen languages; every language's
 // "two-letter-codes" phrase is its own id; phrases are kept byte for byte (blanks at either end,
@@ -164,11 +164,11 @@ TEST_F(BuiltInPhrasesTest, HoldsFifteenLanguagesAndExactlyThose)
 TEST_F(BuiltInPhrasesTest, PhraseCountsPerLanguageAndInAll)
 {
   const std::pair<const char*, std::size_t> expected[] = {
-      {"ja", 746}, {"en", 746}, {"am", 710}, {"de", 722}, {"es", 710}, {"fr", 710},    {"it", 710}, {"no", 710},
-      {"pl", 710}, {"pb", 710}, {"ro", 710}, {"ru", 710}, {"tr", 710}, {"zh-cn", 710}, {"uk", 630}};
+      {"ja", 749}, {"en", 749}, {"am", 713}, {"de", 725}, {"es", 713}, {"fr", 713},    {"it", 713}, {"no", 713},
+      {"pl", 713}, {"pb", 713}, {"ro", 713}, {"ru", 713}, {"tr", 713}, {"zh-cn", 713}, {"uk", 633}};
   for (const auto& [id, n] : expected) EXPECT_EQ(m_dict->language(id)->size(), n) << id;
-  EXPECT_EQ(m_dict->phraseCount(), 10654u);
-  EXPECT_EQ(builtInPhrases().keys.size(), 746u);
+  EXPECT_EQ(m_dict->phraseCount(), 10699u);
+  EXPECT_EQ(builtInPhrases().keys.size(), 749u);
 }
 
 TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
@@ -186,7 +186,7 @@ TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
       if (lang.tryGetValue(key)) actual.insert(id);
     EXPECT_EQ(actual, expected) << key;
   }
-  EXPECT_EQ(everywhere, 630u);
+  EXPECT_EQ(everywhere, 633u);
 }
 
 // Only the keys listed with fewer languages may lack one; every other key, and so every key the

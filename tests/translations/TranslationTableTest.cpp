@@ -120,7 +120,7 @@ TEST(TMultiLang, LoadingTheBuiltInsTwiceRaisesAndChangesNothing)
 
   table.clearLanguages();
   table.loadBuiltInTranslations();
-  EXPECT_EQ(table.LangDict()->phraseCount(), 10654u);
+  EXPECT_EQ(table.LangDict()->phraseCount(), 10699u);
 }
 
 TEST(TMultiLang, ProgramTableIsOneSharedTable)

@@ -20,12 +20,20 @@
 
 namespace skivora::ui {
 
+namespace {
+
+constexpr const char* kTreeUnreadText = "The folders of the parts repository could not be read: its parts are shown "
+                                        "in the top folder. The damaged file is kept beside it as a backup (.bak).";
+
+} // namespace
+
 RepositoryController::RepositoryController(TfrmSkiv& window, CanvasController& canvas, ToolsController& tools)
     : m_window(window), m_state(window.state()), m_canvas(canvas), m_tools(tools),
       m_repository(std::make_unique<PartsRepository>(m_state.settings, m_state.stitch))
 {
   m_form = new TfrmRepository(*m_repository, &window);
   m_form->setAddPartProc([this](TSK_Path& part) { PlaceTemplateCopy(part, {-1.0f, -1.0f}, {1.0f, 0.0f}); });
+  m_form->setEditedProc([this] { saveAfterEdit(); });
   m_form->setPrompts(
       [this](const QString& caption, const QString& prompt, QString& value) {
         const std::optional<QString> typed = m_window.prompts().askText(m_form, caption, prompt, value);
@@ -73,6 +81,19 @@ void RepositoryController::load()
   m_repository->LoadRepositoryIndex(readContext());
   m_repository->LoadRepositoryTree();
   m_repository->RememberFilesAsLoaded();
+  if (m_repository->TreeFileWasDamaged())
+    m_window.reportProblem(text("repositoryTreeUnread", kTreeUnreadText).toStdString() + "\n" +
+                           (m_repository->folder() / kRepositoryTreeFile).string());
+}
+
+void RepositoryController::saveAfterEdit()
+{
+  // A failed write keeps the repository in memory; shut-down tries again.
+  try {
+    m_repository->SaveRepositoryFiles();
+  } catch (const std::exception& e) {
+    m_window.reportProblem(e.what());
+  }
 }
 
 void RepositoryController::save()

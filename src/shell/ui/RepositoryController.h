@@ -37,6 +37,8 @@ public:
   // Start-up (after the built-in parts are unpacked) and shut-down.
   void load();
   void save();
+  // Writes the index and the tree after an edit in the repository window.
+  void saveAfterEdit();
 
   void btnOpenRepositoryClick();
   void miToPartsClick();

@@ -13,6 +13,7 @@
 #include "document/ui/NumberBox.h"
 #include "document/ui/NumberBoxUnits.h"
 #include "geometry/ShapeList.h"
+#include "shell/Lifecycle.h"
 #include "shell/ui/TfrmLengthAdjustDialog.h"
 #include "shell/ui/WindowPrompts.h"
 #include "stitching/ui/TfrmChangeStitchingHoleType.h"
@@ -154,6 +155,13 @@ void StitchCommandsController::actChangeStitchingHoleShapeExecute()
   }
   // Edited irons show at once, whichever way the dialog closed.
   if (dialog.IsUpdated()) {
+    // Written now, not only at shut-down: a crash keeps the edited irons. A failed write keeps
+    // them in memory for the next one.
+    try {
+      WritePrickingIronFile(m_state);
+    } catch (const std::exception& e) {
+      m_prompts.showProblem(window, QString::fromUtf8(e.what()));
+    }
     m_tree.FillPrickingIronTree();
     m_tree.SelectDefaultPrickingIron();
     RebuildAllStitchHoles(edit.document());

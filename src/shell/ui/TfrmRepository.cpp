@@ -244,6 +244,7 @@ void TfrmRepository::sbRT_NewFolderClick()
     tvRepository->insertTopLevelItem(at, item);
   }
   updateButtonStatus();
+  edited();
 }
 
 void TfrmRepository::sbRenameClick()
@@ -259,6 +260,7 @@ void TfrmRepository::sbRenameClick()
     m_repository.SavePartToRepository(*part);
   }
   item->setText(0, text);
+  edited();
 }
 
 void TfrmRepository::btnSortTemplateClick()
@@ -283,6 +285,7 @@ void TfrmRepository::btnSortTemplateClick()
   }
   m_indexChanged = true;
   updateButtonStatus();
+  edited();
 }
 
 void TfrmRepository::moveItem(int step)
@@ -318,6 +321,7 @@ void TfrmRepository::moveItem(int step)
   item->setSelected(true);
   m_indexChanged = true;
   updateButtonStatus();
+  edited();
 }
 
 void TfrmRepository::sbRT_UpClick()
@@ -357,6 +361,7 @@ void TfrmRepository::sbDeleteClick()
     m_indexChanged = true;
   }
   updateButtonStatus();
+  edited();
 }
 
 void TfrmRepository::sbRT_MoveClick()
@@ -413,6 +418,12 @@ void TfrmRepository::chooseMoveDestination(QTreeWidgetItem* clicked)
   destination->FIsExpanded = true;
   clearMoveStatus();
   updateButtonStatus();
+  edited();
+}
+
+void TfrmRepository::edited()
+{
+  if (m_edited) m_edited();
 }
 
 void TfrmRepository::keyPressEvent(QKeyEvent* event)

@@ -31,6 +31,8 @@ public:
   TfrmRepository(PartsRepository& repository, QWidget* parent);
 
   void setAddPartProc(AddPartProc proc) { m_addPart = std::move(proc); }
+  // Called when the user finished an edit of the folders or parts, to write them at once.
+  void setEditedProc(std::function<void()> proc) { m_edited = std::move(proc); }
   void setPrompts(AskText askText, AskYesNo askYesNo)
   {
     m_askText = std::move(askText);
@@ -85,11 +87,13 @@ private:
   TRepositoryTreeItem* containerOf(const QTreeWidgetItem* item) const;
   QTreeWidgetItem* parentItemOf(TRepositoryTreeItem* folder) const;
   void moveItem(int step);
+  void edited();
   void storeExpansion();
   QString tr2(const char* key, const char* english) const;
 
   PartsRepository& m_repository;
   AddPartProc m_addPart;
+  std::function<void()> m_edited;
   AskText m_askText;
   AskYesNo m_askYesNo;
   Translate m_translate;

@@ -1,0 +1,92 @@
+#pragma once
+// A side file kept as a list of entries (the pricking irons, the parts repository's index and
+// tree), shared by every copy of the program over one settings folder. Each copy reads the file
+// into entries and remembers what it read; whenever it writes (when the user finishes an edit,
+// and at shut-down) it reads the file again and merges entry by entry (mergeSideFileEntries), so
+// that what another copy added, changed or deleted meanwhile stays. The file is replaced
+// atomically. A damaged file is never overwritten before its bytes are kept aside, and one that
+// is there but cannot be read at all is not overwritten.
+#include "document/SideFileBaseline.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace skivora {
+
+// How one kind of side file turns into entries and back.
+struct SideFileFormat {
+  // The file's entries in order, keys unique; nullopt when the text is not such a file at all.
+  std::function<std::optional<SideFileEntries>(std::string_view bytes)> entries;
+  // The file's bytes for entries in order.
+  std::function<std::string(const SideFileEntries&)> bytes;
+};
+
+// What this copy knew of the file: the bytes it read, and its own list once its start-up settled
+// (or as it last wrote it). While no other copy has touched the file since this copy read it,
+// this copy writes its own list whole, as a copy alone always did, with whatever its start-up
+// added. Once another copy wrote the file (or this copy wrote it itself), an entry this copy has
+// changed since takes this copy's state and every other entry the file's, so other copies'
+// additions, changes and deletions stay.
+class SharedSideFileBaseline {
+public:
+  // The file as read; nullopt when it was missing or unreadable.
+  void rememberRead(std::optional<std::string> bytes)
+  {
+    m_readKnown = true;
+    m_read = std::move(bytes);
+  }
+  // This copy's entries once its start-up settled: only later changes are its own.
+  void rememberOwn(SideFileEntries entries) { m_own = std::move(entries); }
+  // The bytes of a file that did not read completely: kept aside before the file is replaced.
+  void rememberDamage(std::string bytes) { m_damage = std::move(bytes); }
+  const std::optional<std::string>& damage() const { return m_damage; }
+  void forgetDamage() { m_damage.reset(); }
+
+  // The list to write for own, given the file now (bytes, and entries: nullopt when there is no
+  // file or one that cannot be read as a list). A file gone is not another copy deleting every
+  // entry: this copy's whole list is written then, and before its start-up settled.
+  SideFileEntries merged(const SideFileEntries& own, const std::optional<std::string>& bytesNow,
+                         const std::optional<SideFileEntries>& fileNow) const;
+  // This copy wrote the merge of own: own is its baseline from now on.
+  void rememberWritten(SideFileEntries own)
+  {
+    m_own = std::move(own);
+    m_written = true;
+  }
+
+private:
+  bool m_readKnown = false;
+  std::optional<std::string> m_read;
+  std::optional<SideFileEntries> m_own;
+  bool m_written = false;
+  std::optional<std::string> m_damage;
+};
+
+// How reading went.
+struct SharedSideFileRead {
+  std::optional<std::string> bytes;       // the file as read; nullopt when missing or unreadable
+  std::optional<SideFileEntries> entries; // nullopt when missing, unreadable or damaged
+  bool damaged = false;                   // the file is there but is not such a file
+};
+
+// Reads the file into entries and remembers its bytes (and damage) in the baseline.
+SharedSideFileRead readSharedSideFile(const std::filesystem::path& path, uint64_t maxBytes,
+                                      const SideFileFormat& format, SharedSideFileBaseline& baseline);
+
+// Writes this copy's entries merged with the file's present ones, unless that leaves the file's
+// bytes as they are. Damage this copy found (on read, or in the file now) is first kept aside
+// (keepDamagedSideFile). Returns the entries the file holds afterwards. Throws FileIoError; the
+// file and the baseline are then as they were, so a later write tries again.
+SideFileEntries writeSharedSideFile(const std::filesystem::path& path, uint64_t maxBytes, const SideFileFormat& format,
+                                    SharedSideFileBaseline& baseline, const SideFileEntries& own);
+
+// Keeps bytes of a damaged file beside it, without ever overwriting another backup: in the first
+// of "<file>.bak", "<file>.bak2" … "<file>.bak99" that is free or already holds exactly these
+// bytes. Returns that path. Throws FileIoError when every name holds other bytes or writing fails.
+std::filesystem::path keepDamagedSideFile(const std::filesystem::path& file, const std::string& bytes);
+
+} // namespace skivora

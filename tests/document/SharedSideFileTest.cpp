@@ -1,0 +1,157 @@
+// A side file shared by copies of the program, written through one routine: each write merges
+// entry by entry with the file as it is now, a file gone is written whole, a damaged file is kept
+// aside under a name that holds no other backup, and a failed write keeps what it would have
+// written for the next try.
+#include "document/SharedSideFile.h"
+
+#include "document/FileReplace.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+using namespace skivora;
+namespace fs = std::filesystem;
+
+namespace {
+
+// "key=value" lines; anything else makes the file damaged.
+std::optional<SideFileEntries> linesOf(std::string_view text)
+{
+  SideFileEntries entries;
+  while (!text.empty()) {
+    const size_t end = std::min(text.find('\n'), text.size());
+    const std::string_view line = text.substr(0, end);
+    const size_t eq = line.find('=');
+    if (eq == std::string_view::npos) return std::nullopt;
+    entries.push_back({std::string(line.substr(0, eq)), std::string(line.substr(eq + 1))});
+    text.remove_prefix(std::min(end + 1, text.size()));
+  }
+  return entries;
+}
+
+std::string bytesOf(const SideFileEntries& entries)
+{
+  std::string text;
+  for (const SideFileEntry& e : entries) text += e.key + "=" + e.bytes + "\n";
+  return text;
+}
+
+const SideFileFormat kLines{linesOf, bytesOf};
+
+// One copy of the program: it reads the file at its start, and its own list is then as read.
+struct Copy {
+  SharedSideFileBaseline baseline;
+  SideFileEntries own;
+  explicit Copy(const fs::path& file)
+  {
+    own = readSharedSideFile(file, 1 << 20, kLines, baseline).entries.value_or(SideFileEntries{});
+    baseline.rememberOwn(own);
+  }
+  void add(const std::string& key, const std::string& value) { own.push_back({key, value}); }
+  void write(const fs::path& file) { writeSharedSideFile(file, 1 << 20, kLines, baseline, own); }
+};
+
+} // namespace
+
+TEST(SharedSideFile, TwoCopiesWritingInTurnKeepEachOthersAdditions)
+{
+  const fs::path file = test::makeScratchFolder("shared-side-file") / "list.txt";
+  test::writeFileBytes(file, "builtin=1\n");
+  Copy a(file), b(file);
+  a.add("IronOfA", "2");
+  b.add("IronOfB", "3");
+  a.write(file);
+  b.write(file);
+  EXPECT_EQ(test::readFileBytes(file), "builtin=1\nIronOfA=2\nIronOfB=3\n");
+  // B writes again after a change of its own: A's entry stays still.
+  b.own[0].bytes = "9";
+  b.write(file);
+  EXPECT_EQ(test::readFileBytes(file), "builtin=9\nIronOfA=2\nIronOfB=3\n");
+}
+
+TEST(SharedSideFile, OneCopyAloneWritesItsOwnListByteForByte)
+{
+  const fs::path file = test::makeScratchFolder("shared-side-file-alone") / "list.txt";
+  test::writeFileBytes(file, "a=1\nb=2\n");
+  Copy a(file);
+  a.own = {{"b", "2"}, {"c", "3"}};
+  a.write(file);
+  EXPECT_EQ(test::readFileBytes(file), "b=2\nc=3\n");
+}
+
+TEST(SharedSideFile, AFileDeletedWhileRunningIsWrittenWhole)
+{
+  const fs::path file = test::makeScratchFolder("shared-side-file-gone") / "list.txt";
+  test::writeFileBytes(file, "a=1\nb=2\n");
+  Copy a(file);
+  fs::remove(file);
+  a.write(file);
+  EXPECT_EQ(test::readFileBytes(file), "a=1\nb=2\n") << "not every entry deleted by another copy";
+}
+
+TEST(SharedSideFile, ADamagedFileIsKeptAsideBeforeItIsReplaced)
+{
+  const fs::path dir = test::makeScratchFolder("shared-side-file-damaged");
+  const fs::path file = dir / "list.txt";
+  test::writeFileBytes(file, "a=1\ncut off");
+  Copy a(file), b(file);
+  a.add("mine", "1");
+  a.write(file);
+  EXPECT_EQ(test::readFileBytes(file), "mine=1\n");
+  EXPECT_EQ(test::readFileBytes(dir / "list.txt.bak"), "a=1\ncut off");
+  // B found the same damage: the backup stays as it is, and no second one is made.
+  b.write(file);
+  EXPECT_EQ(test::readFileBytes(dir / "list.txt.bak"), "a=1\ncut off");
+  EXPECT_FALSE(fs::exists(dir / "list.txt.bak2"));
+  EXPECT_EQ(test::readFileBytes(file), "mine=1\n");
+
+  // Damaged again by hand while a copy runs: kept beside the first backup, not over it.
+  test::writeFileBytes(file, "other damage");
+  a.write(file);
+  EXPECT_EQ(test::readFileBytes(dir / "list.txt.bak"), "a=1\ncut off");
+  EXPECT_EQ(test::readFileBytes(dir / "list.txt.bak2"), "other damage");
+  EXPECT_EQ(test::readFileBytes(file), "mine=1\n");
+}
+
+TEST(SharedSideFile, BackupsTakeTheFirstNameThatIsFreeOrHoldsTheSameBytes)
+{
+  const struct {
+    const char* what;
+    std::vector<std::pair<const char*, const char*>> existing;
+    const char* expected;
+  } cases[] = {
+      {"none yet", {}, "f.bak"},
+      {"the same damage backed up before", {{"f.bak", "damaged"}}, "f.bak"},
+      {"another damage in .bak", {{"f.bak", "older"}}, "f.bak2"},
+      {"the same in .bak2", {{"f.bak", "older"}, {"f.bak2", "damaged"}}, "f.bak2"},
+      {"two others", {{"f.bak", "older"}, {"f.bak2", "old"}}, "f.bak3"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path dir = test::makeScratchFolder("side-file-backups-" + std::to_string(n++));
+    for (const auto& [name, bytes] : c.existing) test::writeFileBytes(dir / name, bytes);
+    EXPECT_EQ(keepDamagedSideFile(dir / "f", "damaged"), dir / c.expected);
+    EXPECT_EQ(test::readFileBytes(dir / c.expected), "damaged");
+    for (const auto& [name, bytes] : c.existing) EXPECT_EQ(test::readFileBytes(dir / name), bytes);
+  }
+}
+
+TEST(SharedSideFile, AFailedWriteKeepsTheBaselineForTheNextTry)
+{
+  const fs::path file = test::makeScratchFolder("shared-side-file-fails") / "list.txt";
+  test::writeFileBytes(file, "a=1\n");
+  Copy a(file), b(file);
+  b.add("theirs", "2");
+  b.write(file);
+  // The file cannot be read (a folder stands there): nothing is written over it.
+  const std::string theirs = test::readFileBytes(file);
+  fs::remove(file);
+  fs::create_directory(file);
+  a.add("mine", "3");
+  EXPECT_THROW(a.write(file), FileIoError);
+  fs::remove(file);
+  test::writeFileBytes(file, theirs);
+  a.write(file);
+  EXPECT_EQ(test::readFileBytes(file), "a=1\ntheirs=2\nmine=3\n");
+}

@@ -1,0 +1,146 @@
+// Two windows over one settings folder ("Open New Window" starts a second copy): an iron group
+// added in each window's toolbox and a folder made in each window's repository reach the files
+// as soon as the edit is done, so a crash loses none of them, and both windows' survive both
+// closing. A repository tree file that does not parse is told of at start-up and kept aside.
+#include "document/PrickingIronFile.h"
+#include "document/StitchState.h"
+#include "shell/PartsRepository.h"
+#include "shell/ui/RepositoryController.h"
+#include "shell/ui/StitchCommandsController.h"
+#include "shell/ui/TfrmRepository.h"
+#include "shell/ui/TfrmSkiv.h"
+#include "stitching/ui/TfrmChangeStitchingHoleType.h"
+#include "support/AgreeingPrompts.h"
+#include "support/TestEnvironment.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+using namespace skivora;
+using namespace skivora::ui;
+namespace fs = std::filesystem;
+
+namespace {
+
+class Prompts : public test::AgreeingPrompts {
+public:
+  std::function<bool(QDialog&)> onDialog;
+  std::vector<QString> problems;
+  void showProblem(QWidget*, const QString& text) override { problems.push_back(text); }
+  bool showDialog(QDialog& dialog) override { return onDialog ? onDialog(dialog) : false; }
+};
+
+struct Window {
+  Prompts* prompts = nullptr;
+  std::unique_ptr<TfrmSkiv> window;
+  explicit Window(const fs::path& folder)
+  {
+    auto p = std::make_unique<Prompts>();
+    prompts = p.get();
+    window = std::make_unique<TfrmSkiv>(StartupEnvironment{folder, {}}, std::move(p));
+    EXPECT_TRUE(window->FormCreate());
+  }
+  // A new group named name, through the toolbox: add, type the name, apply, OK.
+  void addIronGroup(const std::string& name)
+  {
+    prompts->onDialog = [name](QDialog& d) {
+      auto& box = dynamic_cast<TfrmChangeStitchingHoleType&>(d);
+      box.btnCreateNewGroup->click();
+      box.edPrickingIronName->setText(QString::fromStdString(name));
+      box.btnPTB_ApplyChange->click();
+      box.Button1->click();
+      return box.result() == QDialog::Accepted;
+    };
+    window->stitchCommands().actChangeStitchingHoleShapeExecute();
+  }
+  // A new folder at the top of the repository window; its id.
+  std::string makeFolder()
+  {
+    window->repository().form().sbRT_NewFolder->click();
+    return window->repository().repository().root().FTreeItems.back()->FID;
+  }
+  PartsRepository& repository() { return window->repository().repository(); }
+};
+
+fs::path settingsFolder(const std::string& name)
+{
+  const fs::path folder = test::makeScratchFolder(name);
+  test::writeFileBytes(folder / "sk_options.ini", "[Version]\nAppVersion=3.7.5\nLastLicVer=20240908\n"
+                                                  "[Demo]\nLoadAtStartup=0\n");
+  return folder;
+}
+
+std::vector<std::string> ironNamesInFile(const fs::path& folder)
+{
+  PrickingIronGroupList groups;
+  LoadPrickingIronGroups(folder, groups);
+  std::vector<std::string> names;
+  for (const auto& g : groups) names.push_back(g->PrickingIron().FName);
+  return names;
+}
+
+bool contains(const std::vector<std::string>& list, const std::string& item)
+{
+  return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+} // namespace
+
+TEST(SharedSideFilesWindows, IronsAndFoldersOfTwoWindowsAreWrittenAtOnceAndBothKept)
+{
+  const fs::path folder = settingsFolder("two-windows-side-files");
+  const fs::path tree = folder / "repository" / kRepositoryTreeFile;
+  Window b(folder);
+  Window a(folder);
+  const size_t foldersAtStart = a.repository().root().allFolders().size();
+
+  a.addIronGroup("IronOfA");
+  EXPECT_TRUE(contains(ironNamesInFile(folder), "IronOfA")) << "written when the toolbox closed";
+  b.addIronGroup("IronOfB");
+  EXPECT_TRUE(contains(ironNamesInFile(folder), "IronOfA")) << "B's write keeps A's group";
+  EXPECT_TRUE(contains(ironNamesInFile(folder), "IronOfB"));
+
+  const std::string folderOfA = a.makeFolder();
+  EXPECT_NE(test::readFileBytes(tree).find(folderOfA), std::string::npos) << "written when the folder was made";
+  const std::string folderOfB = b.makeFolder();
+  EXPECT_NE(test::readFileBytes(tree).find(folderOfA), std::string::npos) << "B's write keeps A's folder";
+
+  EXPECT_TRUE(a.window->close());
+  EXPECT_TRUE(b.window->close());
+
+  Window again(folder);
+  std::vector<std::string> groups;
+  for (const auto& g : again.window->state().stitch.FPrickingIronGroups) groups.push_back(g->PrickingIron().FName);
+  EXPECT_TRUE(contains(groups, "IronOfA"));
+  EXPECT_TRUE(contains(groups, "IronOfB"));
+  EXPECT_EQ(again.repository().root().allFolders().size(), foldersAtStart + 2);
+  EXPECT_NE(again.repository().root().findTreeItemByID(folderOfA), nullptr);
+  EXPECT_NE(again.repository().root().findTreeItemByID(folderOfB), nullptr);
+  again.window->close();
+}
+
+TEST(SharedSideFilesWindows, ACutOffTreeFileIsToldOfAndKeptAside)
+{
+  const fs::path folder = settingsFolder("window-damaged-tree");
+  const fs::path tree = folder / "repository" / kRepositoryTreeFile;
+  {
+    Window first(folder);
+    first.makeFolder();
+    first.window->close();
+  }
+  const std::string whole = test::readFileBytes(tree);
+  const std::string cut = whole.substr(0, whole.size() / 2);
+  test::writeFileBytes(tree, cut);
+
+  Window damaged(folder);
+  ASSERT_EQ(damaged.prompts->problems.size(), 1u);
+  EXPECT_TRUE(damaged.prompts->problems[0].contains("The folders of the parts repository could not be read"))
+      << damaged.prompts->problems[0].toStdString();
+  damaged.window->close();
+  EXPECT_EQ(test::readFileBytes(fs::path(tree.string() + ".bak")), cut);
+
+  Window next(folder);
+  EXPECT_TRUE(next.prompts->problems.empty()) << "told once";
+  next.window->close();
+}
