@@ -125,6 +125,7 @@ const std::vector<std::string> kFormattedKeys = {"LS_badCell",
                                                  "stl_msg_skipped_regions",
                                                  "offsetHintCommit",
                                                  "unreadableShapes",
+                                                 "unreadableEntries",
                                                  "catalogEntriesUnreadCount"};
 
 std::vector<std::string> placeholders(const std::string& phrase)
@@ -162,11 +163,11 @@ TEST_F(BuiltInPhrasesTest, HoldsFifteenLanguagesAndExactlyThose)
 TEST_F(BuiltInPhrasesTest, PhraseCountsPerLanguageAndInAll)
 {
   const std::pair<const char*, std::size_t> expected[] = {
-      {"ja", 734}, {"en", 734}, {"am", 698}, {"de", 710}, {"es", 698}, {"fr", 698},    {"it", 698}, {"no", 698},
-      {"pl", 698}, {"pb", 698}, {"ro", 698}, {"ru", 698}, {"tr", 698}, {"zh-cn", 698}, {"uk", 618}};
+      {"ja", 741}, {"en", 741}, {"am", 705}, {"de", 717}, {"es", 705}, {"fr", 705},    {"it", 705}, {"no", 705},
+      {"pl", 705}, {"pb", 705}, {"ro", 705}, {"ru", 705}, {"tr", 705}, {"zh-cn", 705}, {"uk", 625}};
   for (const auto& [id, n] : expected) EXPECT_EQ(m_dict->language(id)->size(), n) << id;
-  EXPECT_EQ(m_dict->phraseCount(), 10474u);
-  EXPECT_EQ(builtInPhrases().keys.size(), 734u);
+  EXPECT_EQ(m_dict->phraseCount(), 10579u);
+  EXPECT_EQ(builtInPhrases().keys.size(), 741u);
 }
 
 TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
@@ -184,7 +185,7 @@ TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
       if (lang.tryGetValue(key)) actual.insert(id);
     EXPECT_EQ(actual, expected) << key;
   }
-  EXPECT_EQ(everywhere, 618u);
+  EXPECT_EQ(everywhere, 625u);
 }
 
 // Only the keys listed with fewer languages may lack one; every other key, and so every key the
@@ -336,6 +337,7 @@ TEST_F(BuiltInPhrasesTest, FormattedKeysCarryTheSamePlaceholdersInEveryLanguage)
       {"LS_badCell", {"%d"}},
       {"offsetHintCommit", {"%d"}},
       {"unreadableShapes", {"%d"}},
+      {"unreadableEntries", {"%d"}},
   };
   for (const auto& [key, specifiers] : expected) EXPECT_EQ(placeholders(m_table.getTranslation("en", key)), specifiers);
 

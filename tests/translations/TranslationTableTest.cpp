@@ -120,7 +120,7 @@ TEST(TMultiLang, LoadingTheBuiltInsTwiceRaisesAndChangesNothing)
 
   table.clearLanguages();
   table.loadBuiltInTranslations();
-  EXPECT_EQ(table.LangDict()->phraseCount(), 10474u);
+  EXPECT_EQ(table.LangDict()->phraseCount(), 10579u);
 }
 
 TEST(TMultiLang, ProgramTableIsOneSharedTable)
