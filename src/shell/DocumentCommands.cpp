@@ -379,15 +379,26 @@ std::vector<fs::path> storedPictureCandidates(const fs::path& documentPath, cons
   std::vector<fs::path> candidates;
   if (storedPath.empty()) return candidates;
   candidates.emplace_back(storedPath);
-  // The stored path may come from Windows: its last part after '/' or '\\' is the file name.
-  std::string name = storedPath;
-  if (const size_t cut = name.find_last_of("/\\"); cut != std::string::npos) name = name.substr(cut + 1);
+  const std::string name = StoredPictureName(storedPath);
   if (!documentPath.empty() && !name.empty() && name != "." && name != "..")
     candidates.push_back(documentPath.parent_path() / name);
   return candidates;
 }
 
 } // namespace
+
+std::string StoredPictureName(const std::string& storedPath)
+{
+  // The stored path may come from Windows: its last part after '/' or '\\' is the file name.
+  const size_t cut = storedPath.find_last_of("/\\");
+  return cut == std::string::npos ? storedPath : storedPath.substr(cut + 1);
+}
+
+std::string StoredPicturePath(const JsonValue& stored)
+{
+  if (!stored.is_object() || !stored.contains("fullpath") || !stored["fullpath"].is_string()) return {};
+  return stored["fullpath"].get<std::string>();
+}
 
 std::optional<fs::path> ResolveStoredPicturePath(const fs::path& documentPath, const std::string& storedPath,
                                                  uintmax_t maxBytes)
@@ -463,9 +474,7 @@ std::optional<size_t> KeptBackdropNaming(const BackdropState& backdrops, const f
   };
   const auto& kept = backdrops.FKeptBackdrops;
   for (size_t k = 0; k < kept.size(); ++k) {
-    const JsonValue& stored = kept[k].stored;
-    if (!stored.is_object() || !stored.contains("fullpath") || !stored["fullpath"].is_string()) continue;
-    for (const fs::path& candidate : storedPictureCandidates(documentPath, stored["fullpath"].get<std::string>()))
+    for (const fs::path& candidate : storedPictureCandidates(documentPath, StoredPicturePath(kept[k].stored)))
       if (same(candidate, picture)) return k;
   }
   return std::nullopt;
@@ -493,24 +502,21 @@ std::vector<std::string> DocumentCommands::readBackdrops(const std::string& docu
     m_state.backdrops.FKeptBackdrops.push_back({m_state.backdrops.FBackdrops.size(), element});
     if (!problem) return;
     unusable += (unusable.empty() ? "" : "\n") + m_state.settings.translate(StoredPictureProblemKey(*problem)) +
-                element["fullpath"].get<std::string>();
+                StoredPicturePath(element);
   };
   for (const JsonValue& element : stored) {
-    const bool named = element.is_object() && element.contains("fullpath") && element["fullpath"].is_string() &&
-                       !element["fullpath"].get_ref<const std::string&>().empty();
-    if (!named) {
+    const std::string fullPath = StoredPicturePath(element);
+    if (fullPath.empty()) {
       // Nothing names its file: nothing to look for and nobody to tell, but it is the user's.
       keep(element, std::nullopt);
       continue;
     }
-    const std::string fullPath = element["fullpath"].get<std::string>();
     const JsonDocument doc = JsonDocument::fromValue(element);
     std::unique_ptr<TBackdrop> backdrop;
     if (element.contains("zipbmp")) {
       backdrop = std::make_unique<TBackdrop>();
       backdrop->loadJson(doc.root(), budget);
-      const size_t cut = fullPath.find_last_of("/\\");
-      backdrop->FFullPath = cut == std::string::npos ? fullPath : fullPath.substr(cut + 1);
+      backdrop->FFullPath = StoredPictureName(fullPath);
     } else if (!m_features.pictures) {
       keep(element, std::nullopt); // no decoder here: the window's reading decides
       continue;

@@ -30,6 +30,11 @@ inline constexpr const char* kDemoFileEnglish = "demo_2.0.8_en.skc";
 inline constexpr const char* kDemoFileJapanese = "demo_2.0.8_ja.skc";
 inline constexpr const char* kDemoNotFoundText = "Demo project file not found.";
 
+// The file name of a stored picture path, which may come from Windows: its last part after a slash
+// or a backslash.
+std::string StoredPictureName(const std::string& storedPath);
+// The picture path a stored backdrop names ("fullpath"); empty when it names none.
+std::string StoredPicturePath(const JsonValue& stored);
 // The picture file a stored backdrop without its picture names: the stored path when it is a
 // regular file with a picture or PDF extension and at most maxBytes long, else the file of that
 // name next to the document under the same checks; nullopt when neither will do. Folders, FIFOs

@@ -264,12 +264,7 @@ QString BackdropController::rowText(const TBackdrop& b)
 
 QString BackdropController::keptRowText(const KeptEntry& kept) const
 {
-  std::string name;
-  if (kept.stored.is_object() && kept.stored.contains("fullpath") && kept.stored["fullpath"].is_string()) {
-    // A path stored on Windows ends after its last backslash.
-    name = kept.stored["fullpath"].get<std::string>();
-    if (const size_t cut = name.find_last_of("/\\"); cut != std::string::npos) name = name.substr(cut + 1);
-  }
+  const std::string name = StoredPictureName(StoredPicturePath(kept.stored));
   const std::string mark = m_state.settings.translate("BackdropNotFoundMark");
   return QString::fromStdString(name.empty() ? mark : name + " " + mark);
 }
