@@ -1,5 +1,7 @@
 #include "document/BackdropPlacement.h"
 
+#include "platform/Json.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -90,6 +92,38 @@ TBackdrop* AppendPdfPageBackdrops(BackdropState& backdrops, std::vector<std::uni
     backdrops.FBackdrops.push_back(std::move(page));
   }
   return last;
+}
+
+void DeleteBackdrop(BackdropState& backdrops, size_t index)
+{
+  auto& list = backdrops.FBackdrops;
+  if (index >= list.size()) return;
+  list.erase(list.begin() + std::ptrdiff_t(index));
+  for (KeptEntry& kept : backdrops.FKeptBackdrops)
+    if (kept.before > index) --kept.before;
+}
+
+void DeleteKeptBackdrop(BackdropState& backdrops, size_t index)
+{
+  auto& kept = backdrops.FKeptBackdrops;
+  if (index < kept.size()) kept.erase(kept.begin() + std::ptrdiff_t(index));
+}
+
+size_t PutInKeptPlace(BackdropState& backdrops, size_t index, std::unique_ptr<TBackdrop> backdrop)
+{
+  auto& kept = backdrops.FKeptBackdrops;
+  JsonValue placement = kept[index].stored;
+  // The picture is the one just read: a stored picture text would replace it.
+  if (placement.is_object()) placement.erase("zipbmp");
+  const JsonDocument stored = JsonDocument::fromValue(placement);
+  backdrop->loadJson(stored.root());
+  backdrop->addCurrentStateToUndo();
+  const size_t at = std::min(kept[index].before, backdrops.FBackdrops.size());
+  backdrops.FBackdrops.insert(backdrops.FBackdrops.begin() + std::ptrdiff_t(at), std::move(backdrop));
+  // Entries kept after this one now have one more read entry before them.
+  for (size_t k = index + 1; k < kept.size(); ++k) ++kept[k].before;
+  kept.erase(kept.begin() + std::ptrdiff_t(index));
+  return at;
 }
 
 } // namespace skivora

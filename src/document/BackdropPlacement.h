@@ -46,4 +46,14 @@ TPointF NextPdfPageLeftTop(const BackdropState& backdrops);
 // state; the last one appended, or null when there were none.
 TBackdrop* AppendPdfPageBackdrops(BackdropState& backdrops, std::vector<std::unique_ptr<TBackdrop>> pages);
 
+// Deletes the backdrop at `index` of FBackdrops; the kept entries stay where they were among the
+// others.
+void DeleteBackdrop(BackdropState& backdrops, size_t index);
+// Deletes the kept entry at `index` of FKeptBackdrops: saving no longer writes it.
+void DeleteKeptBackdrop(BackdropState& backdrops, size_t index);
+// The backdrop takes the place of the kept entry at `index` of FKeptBackdrops: its place in the
+// painting order and the stored position, turn, rotation centre, resolution and size, with that
+// as its first undo state. The entry goes; the backdrop's index in FBackdrops is returned.
+size_t PutInKeptPlace(BackdropState& backdrops, size_t index, std::unique_ptr<TBackdrop> backdrop);
+
 } // namespace skivora

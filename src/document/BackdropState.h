@@ -12,9 +12,10 @@ namespace skivora {
 struct BackdropState {
   float FBackdropAlpha = 0.8f;
   std::vector<std::unique_ptr<TBackdrop>> FBackdrops;
-  // Stored backdrops whose picture file is missing (moved away, for example), as they
-  // were read: saving writes them back, so the picture returns once the file is there again.
-  // Until then they are neither drawn nor listed.
+  // Stored backdrops whose picture could not be had (its file missing, of no picture, too large,
+  // or no path stored at all), as they were read: saving writes them back, so the picture returns
+  // once the file is there again. Until then they are not drawn; the Trace Image box lists them
+  // after the backdrops, so that the user can delete them.
   std::vector<KeptEntry> FKeptBackdrops;
 
   // The stored objects, in painting order, as the document file writes them.

@@ -219,11 +219,16 @@ std::string readString(JsonNode v)
   return std::string(v.string());
 }
 
-void readLayers(JsonNode root, TShapeList& document)
+// The layers in the file; returns how many entries were not layers at all.
+int readLayers(JsonNode root, TShapeList& document)
 {
+  int unreadable = 0;
   if (const JsonNode layers = member(root, "layers"); layers.isArray()) {
     for (const JsonNode el : layers.elements()) {
-      if (!el.isObject()) continue;
+      if (!el.isObject()) {
+        ++unreadable;
+        continue;
+      }
       const int32_t id = readInteger(member(el, "id")).value_or(-1);
       int32_t made = 0;
       try {
@@ -235,6 +240,7 @@ void readLayers(JsonNode root, TShapeList& document)
     }
   }
   if (document.Layers().empty()) document.addLayer(-1, "", true);
+  return unreadable;
 }
 
 void resetDamagedHole(TSK_Path& hole)
@@ -280,27 +286,34 @@ bool hasFinitePoints(const TSK_Path& s)
          std::all_of(pts.begin(), pts.end(), [](const TPathPoint& p) { return isFinite(p.Point); });
 }
 
-void readPrintPages(JsonNode root, TShapeList& document)
+// The print pages in the file; returns how many entries had no readable position.
+int readPrintPages(JsonNode root, TShapeList& document)
 {
   const JsonNode pages = member(root, "printareas");
-  if (!pages.isArray()) return;
+  if (!pages.isArray()) return 0;
+  int unreadable = 0;
   document.PrintOffset().clear();
   document.PrintTarget().clear();
   document.PrintScalePos().clear();
   for (const JsonNode el : pages.elements()) {
     const JsonNode offset = member(el, "offset");
-    if (!offset) continue;
+    if (!offset) {
+      ++unreadable;
+      continue;
+    }
     TPointF p;
     try {
       p = JsonToPointF(offset);
     } catch (const JsonError&) {
-      continue; // a page without a readable position is left out
+      ++unreadable; // a page without a readable position is left out
+      continue;
     }
     document.PrintOffset().push_back(p);
     document.PrintTarget().push_back(readFlag(member(el, "target"), true));
     document.PrintScalePos().push_back(readInteger(member(el, "scalepos")).value_or(0));
   }
   if (document.PrintOffset().empty()) document.clearPrintPagesInfo();
+  return unreadable;
 }
 
 bool isZeroLengthLine(const TSK_Path& shape)
@@ -374,7 +387,7 @@ DocumentReadResult readDocumentParts(JsonNode root, ShapeElements& read, TShapeL
     result.hasMemo = true;
   }
 
-  readLayers(root, document);
+  result.unreadableEntries += readLayers(root, document);
   // A shape naming a layer the file does not list brings that layer back (restoreLayers, once the
   // file is read). A negative id can be no layer: such a layer would be saved and read back as a
   // new id, one more layer on every save, so the shape goes to the active layer instead.
@@ -442,7 +455,7 @@ DocumentReadResult readDocumentParts(JsonNode root, ShapeElements& read, TShapeL
   if (const JsonNode backdrops = member(root, "backdrops"); backdrops.isArray())
     for (const JsonNode el : backdrops.elements()) result.backdrops.push_back(toJsonValue(el));
 
-  readPrintPages(root, document);
+  result.unreadableEntries += readPrintPages(root, document);
   return result;
 }
 

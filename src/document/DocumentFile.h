@@ -63,6 +63,7 @@ struct DocumentReadContext {
 struct DocumentReadResult {
   bool isDocument = false;          // false: the file holds no JSON object; nothing was read
   int unreadableShapes = 0;         // shape objects that could not be read and were left out
+  int unreadableEntries = 0;        // layer and print page entries that could not be read, left out
   std::vector<JsonValue> backdrops; // the "backdrops" elements, as stored
   bool hasMemo = false;             // "meta" held a memo
 };

@@ -855,6 +855,14 @@ void restoreSnapshot(const UndoContext& ctx, const UndoSnapshot& snapshot, const
   ctx.services.RefreshLintAtStep(snapshot.serial);
 }
 
+// Undo and Redo change the document as any edit does: the auto-save is to write the state they
+// bring back, not keep the one before them.
+void markStepTaken(const UndoContext& ctx)
+{
+  documentOf(ctx).FLastOperatedTime = currentDocumentTime();
+  ctx.state.document.MarkModified(true);
+}
+
 } // namespace
 
 void TakeUndoSnapshot(const UndoContext& ctx, StepWrites writes)
@@ -896,6 +904,7 @@ bool UndoLastChange(const UndoContext& ctx)
                   settled ? state.undo.FRedoList.back().get() : nullptr,
                   settled ? state.undo.FRedoIntersectionList.back().get() : nullptr);
   state.selection.FSelectionCount = 0;
+  markStepTaken(ctx);
   return true;
 }
 
@@ -917,6 +926,7 @@ bool RedoLastChange(const UndoContext& ctx)
 
   restoreSnapshot(ctx, *state.undo.FUndoList.back(), *state.undo.FUndoIntersectionList.back(), true,
                   settled ? current : nullptr, settled ? currentIntersections : nullptr);
+  markStepTaken(ctx);
   return true;
 }
 

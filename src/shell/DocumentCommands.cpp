@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <fstream>
 
 namespace skivora {
 
@@ -198,23 +199,31 @@ bool DocumentCommands::readProjectInto(const std::string& path)
   BuildIntersections(doc, m_state.document.FIntersections, true, copies);
   // The boxes are cached now: the kept grid of them is laid out here, not at the first edit.
   m_state.document.shapeBoxes.build(doc);
+  // What the user is told waits until the document is in place: the window behind the messages
+  // then shows the file's layers, not the emptied document's.
+  std::vector<std::string> messages;
   if (!result.isDocument) {
-    m_prompts.showError(text("NotSKCFile", "Not a Skivora file or the file is corrupted."));
+    messages.push_back(text("NotSKCFile", "Not a Skivora file or the file is corrupted."));
   } else {
     if (result.hasMemo && m_features.view) m_features.view->setMemoText(doc.FMemo);
-    readBackdrops(path, result.backdrops);
+    messages = readBackdrops(path, result.backdrops);
   }
 
   // A file that was rejected, or read only in part, keeps its name off the document, so that a
   // later Save asks for a name instead of overwriting the file.
-  const bool complete = result.isDocument && result.unreadableShapes == 0;
+  const bool complete = result.isDocument && result.unreadableShapes == 0 && result.unreadableEntries == 0;
   if (m_features.view) m_features.view->resetView();
   if (result.unreadableShapes > 0)
-    m_prompts.showError(formatPhrase(
+    messages.push_back(formatPhrase(
         m_state.settings.translate("unreadableShapes"),
         "%d shape(s) in this file could not be read and were left out. The document is untitled, so saving it does "
         "not overwrite the file.",
         {result.unreadableShapes}));
+  if (result.unreadableEntries > 0)
+    messages.push_back(formatPhrase(m_state.settings.translate("unreadableEntries"),
+                                    "%d layer or print page entry(ies) in this file could not be read and were left "
+                                    "out. The document is untitled, so saving it does not overwrite the file.",
+                                    {result.unreadableEntries}));
 
   RepairStitchLinks(doc);
   doc.restoreLayers();
@@ -252,6 +261,7 @@ bool DocumentCommands::readProjectInto(const std::string& path)
     m_state.document.FFilename = path;
     if (m_features.view) m_features.view->updateCaption(path);
   }
+  for (const std::string& message : messages) m_prompts.showError(message);
   return complete;
 }
 
@@ -369,15 +379,26 @@ std::vector<fs::path> storedPictureCandidates(const fs::path& documentPath, cons
   std::vector<fs::path> candidates;
   if (storedPath.empty()) return candidates;
   candidates.emplace_back(storedPath);
-  // The stored path may come from Windows: its last part after '/' or '\\' is the file name.
-  std::string name = storedPath;
-  if (const size_t cut = name.find_last_of("/\\"); cut != std::string::npos) name = name.substr(cut + 1);
+  const std::string name = StoredPictureName(storedPath);
   if (!documentPath.empty() && !name.empty() && name != "." && name != "..")
     candidates.push_back(documentPath.parent_path() / name);
   return candidates;
 }
 
 } // namespace
+
+std::string StoredPictureName(const std::string& storedPath)
+{
+  // The stored path may come from Windows: its last part after '/' or '\\' is the file name.
+  const size_t cut = storedPath.find_last_of("/\\");
+  return cut == std::string::npos ? storedPath : storedPath.substr(cut + 1);
+}
+
+std::string StoredPicturePath(const JsonValue& stored)
+{
+  if (!stored.is_object() || !stored.contains("fullpath") || !stored["fullpath"].is_string()) return {};
+  return stored["fullpath"].get<std::string>();
+}
 
 std::optional<fs::path> ResolveStoredPicturePath(const fs::path& documentPath, const std::string& storedPath,
                                                  uintmax_t maxBytes)
@@ -396,71 +417,153 @@ std::optional<fs::path> ResolveStoredPicturePath(const fs::path& documentPath, c
   return std::nullopt;
 }
 
-bool StoredPictureMissing(const fs::path& documentPath, const std::string& storedPath)
+StoredPictureProblem StoredPictureProblemOf(const fs::path& documentPath, const std::string& storedPath,
+                                            uintmax_t maxBytes)
 {
-  const std::vector<fs::path> candidates = storedPictureCandidates(documentPath, storedPath);
-  return !candidates.empty() && std::none_of(candidates.begin(), candidates.end(), [](const fs::path& p) {
+  for (const fs::path& candidate : storedPictureCandidates(documentPath, storedPath)) {
     std::error_code ec;
-    return fs::exists(fs::symlink_status(p, ec));
-  });
+    if (!fs::exists(fs::symlink_status(candidate, ec))) continue;
+    if (!fs::is_regular_file(fs::status(candidate, ec)) || ec) return StoredPictureProblem::NotAFile;
+    const std::string ext = lowerExtension(candidate);
+    if (ext != ".png" && ext != ".jpg" && ext != ".jpeg" && ext != ".pdf") return StoredPictureProblem::NotAPicture;
+    const uintmax_t size = fs::file_size(candidate, ec);
+    if (ec) return StoredPictureProblem::NotAFile;
+    if (size > maxBytes) return StoredPictureProblem::TooLarge;
+  }
+  return StoredPictureProblem::NotFound;
 }
 
-void DocumentCommands::readBackdrops(const std::string& documentPath, const std::vector<JsonValue>& stored)
+StoredPictureProblem UnreadablePictureProblem(const fs::path& file)
+{
+  // Only the first bytes: a picture states its size there.
+  std::string start(kPictureHeaderSearchBytes, '\0');
+  std::ifstream in(file, std::ios::binary);
+  in.read(start.data(), std::streamsize(start.size()));
+  start.resize(in ? start.size() : size_t(std::max<std::streamsize>(0, in.gcount())));
+  const std::optional<PictureHeader> header = PictureHeaderOf(start);
+  return header && header->pixels() > kMaxBackdropPixels ? StoredPictureProblem::TooLarge
+                                                         : StoredPictureProblem::NotAPicture;
+}
+
+const char* StoredPictureProblemKey(StoredPictureProblem problem)
+{
+  switch (problem) {
+  case StoredPictureProblem::NotFound:
+    return "FileNotFound";
+  case StoredPictureProblem::NotAFile:
+    return "BackdropNotAFile";
+  case StoredPictureProblem::NotAPicture:
+    return "BackdropNotAPicture";
+  case StoredPictureProblem::TooLarge:
+    return "BackdropTooLarge";
+  case StoredPictureProblem::NoUsablePage:
+    return "BackdropNoUsablePage";
+  case StoredPictureProblem::OverBudget:
+    return "BackdropOverBudget";
+  }
+  return "FileNotFound";
+}
+
+std::optional<size_t> KeptBackdropNaming(const BackdropState& backdrops, const fs::path& documentPath,
+                                         const fs::path& picture)
+{
+  const auto same = [](const fs::path& a, const fs::path& b) {
+    std::error_code ec;
+    if (fs::equivalent(a, b, ec) && !ec) return true;
+    return a.lexically_normal() == b.lexically_normal();
+  };
+  const auto& kept = backdrops.FKeptBackdrops;
+  for (size_t k = 0; k < kept.size(); ++k) {
+    for (const fs::path& candidate : storedPictureCandidates(documentPath, StoredPicturePath(kept[k].stored)))
+      if (same(candidate, picture)) return k;
+  }
+  return std::nullopt;
+}
+
+std::vector<std::string> DocumentCommands::readBackdrops(const std::string& documentPath,
+                                                         const std::vector<JsonValue>& stored)
 {
   // The pictures of the whole document share one budget, in painting order. A picture file's
-  // backdrop that does not fit is left out; it is freed only after the window has been told which
-  // backdrops there are (it keeps their pictures by backdrop until then).
+  // backdrop that does not fit is kept unread like any other; it is freed only after the window
+  // has been told which backdrops there are (it keeps their pictures by backdrop until then).
   PictureBudget budget;
+  int namedRefusals = 0; // refused pictures of entries named below, not counted in the budget's message
   std::vector<std::unique_ptr<TBackdrop>> leftOut;
   const auto fits = [&budget, &leftOut](std::unique_ptr<TBackdrop>& b) {
     if (budget.take(b->pictureBytes().size(), uint64_t(b->pixelWidth()) * b->pixelHeight())) return true;
     leftOut.push_back(std::move(b));
     return false;
   };
-  // A backdrop whose picture file is missing stays in the document as it was read, so that saving
-  // never drops it and the picture returns once the file is back; the missing files are named.
-  std::string missing;
+  // An entry whose picture cannot be had stays in the document as it was read, so that saving
+  // never drops it and the picture returns once the file is back (or is added again by hand);
+  // each such file is named with what is wrong with it.
+  std::string unusable;
+  const auto keep = [this, &unusable](const JsonValue& element, std::optional<StoredPictureProblem> problem) {
+    m_state.backdrops.FKeptBackdrops.push_back({m_state.backdrops.FBackdrops.size(), element});
+    if (!problem) return;
+    unusable += (unusable.empty() ? "" : "\n") + m_state.settings.translate(StoredPictureProblemKey(*problem)) +
+                StoredPicturePath(element);
+  };
   for (const JsonValue& element : stored) {
-    if (!element.is_object() || !element.contains("fullpath") || !element["fullpath"].is_string()) continue;
-    const std::string fullPath = element["fullpath"].get<std::string>();
-    const JsonDocument doc = JsonDocument::parse(writeJsonText(element));
+    const std::string fullPath = StoredPicturePath(element);
+    if (fullPath.empty()) {
+      // Nothing names its file: nothing to look for and nobody to tell, but it is the user's.
+      keep(element, std::nullopt);
+      continue;
+    }
+    const JsonDocument doc = JsonDocument::fromValue(element);
     std::unique_ptr<TBackdrop> backdrop;
     if (element.contains("zipbmp")) {
       backdrop = std::make_unique<TBackdrop>();
       backdrop->loadJson(doc.root(), budget);
-      const size_t cut = fullPath.find_last_of("/\\");
-      backdrop->FFullPath = cut == std::string::npos ? fullPath : fullPath.substr(cut + 1);
+      backdrop->FFullPath = StoredPictureName(fullPath);
     } else if (!m_features.pictures) {
+      keep(element, std::nullopt); // no decoder here: the window's reading decides
       continue;
     } else if (const auto file = ResolveStoredPicturePath(documentPath, fullPath, kMaxBackdropFileBytes)) {
+      const int refusedBefore = budget.refused();
       if (hasPdfExtension(*file)) {
         // The chosen pages line up as added ones do; the last one takes the stored place.
         std::vector<std::unique_ptr<TBackdrop>> pages;
-        for (auto& page : m_features.pictures->loadBackdropPdfPages(*file))
+        bool anyPage = false;
+        for (auto& page : m_features.pictures->loadBackdropPdfPages(*file)) {
+          anyPage = anyPage || page;
           if (page && fits(page)) pages.push_back(std::move(page));
-        if (pages.empty()) continue;
+        }
+        if (pages.empty()) {
+          namedRefusals += budget.refused() - refusedBefore;
+          keep(element, anyPage ? StoredPictureProblem::OverBudget : StoredPictureProblem::NoUsablePage);
+          continue;
+        }
         backdrop = std::move(pages.back());
         pages.pop_back();
         AppendPdfPageBackdrops(m_state.backdrops, std::move(pages));
       } else {
         backdrop = m_features.pictures->loadBackdropPicture(*file);
-        if (backdrop && !fits(backdrop)) continue;
+        if (!backdrop) {
+          keep(element, UnreadablePictureProblem(*file));
+          continue;
+        }
+        if (!fits(backdrop)) {
+          ++namedRefusals;
+          keep(element, StoredPictureProblem::OverBudget);
+          continue;
+        }
       }
-      if (!backdrop) continue;
       backdrop->loadJson(doc.root());
     } else {
-      if (StoredPictureMissing(documentPath, fullPath)) {
-        m_state.backdrops.FKeptBackdrops.push_back({m_state.backdrops.FBackdrops.size(), element});
-        missing += (missing.empty() ? "" : "\n") + m_state.settings.translate("FileNotFound") + fullPath;
-      }
+      keep(element, StoredPictureProblemOf(documentPath, fullPath, kMaxBackdropFileBytes));
       continue;
     }
     backdrop->addCurrentStateToUndo();
     m_state.backdrops.FBackdrops.push_back(std::move(backdrop));
   }
-  if (!missing.empty()) m_prompts.showError(missing);
-  if (budget.refused() > 0) m_prompts.showError(BackdropPicturesRefusedText(budget.refused()));
   if (m_features.view) m_features.view->backdropsRead();
+  std::vector<std::string> messages;
+  if (!unusable.empty()) messages.push_back(unusable);
+  if (budget.refused() > namedRefusals)
+    messages.push_back(BackdropPicturesRefusedText(budget.refused() - namedRefusals));
+  return messages;
 }
 
 void DocumentCommands::ClearBackdrops()

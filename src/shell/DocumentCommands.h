@@ -22,6 +22,7 @@ class TSK_Path;
 namespace skivora {
 
 class AutoSaveSlot;
+struct BackdropState;
 class EditorState;
 
 inline constexpr const char* kDemoFolderName = "demo";
@@ -29,15 +30,33 @@ inline constexpr const char* kDemoFileEnglish = "demo_2.0.8_en.skc";
 inline constexpr const char* kDemoFileJapanese = "demo_2.0.8_ja.skc";
 inline constexpr const char* kDemoNotFoundText = "Demo project file not found.";
 
+// The file name of a stored picture path, which may come from Windows: its last part after a slash
+// or a backslash.
+std::string StoredPictureName(const std::string& storedPath);
+// The picture path a stored backdrop names ("fullpath"); empty when it names none.
+std::string StoredPicturePath(const JsonValue& stored);
 // The picture file a stored backdrop without its picture names: the stored path when it is a
 // regular file with a picture or PDF extension and at most maxBytes long, else the file of that
 // name next to the document under the same checks; nullopt when neither will do. Folders, FIFOs
 // and devices are never opened.
 std::optional<std::filesystem::path> ResolveStoredPicturePath(const std::filesystem::path& documentPath,
                                                               const std::string& storedPath, uintmax_t maxBytes);
-// True when a path is stored and nothing at all is at either place ResolveStoredPicturePath looks:
-// the file was moved or deleted (rather than being of the wrong kind or too large).
-bool StoredPictureMissing(const std::filesystem::path& documentPath, const std::string& storedPath);
+// Why a stored backdrop's picture file cannot be used. Saved nowhere.
+enum class StoredPictureProblem { NotFound, NotAFile, NotAPicture, TooLarge, NoUsablePage, OverBudget };
+// What ResolveStoredPicturePath found unusable about a stored path: nothing at either place, or
+// what is wrong with the first thing there (a folder or device, a name that is no picture's, a
+// file over maxBytes).
+StoredPictureProblem StoredPictureProblemOf(const std::filesystem::path& documentPath, const std::string& storedPath,
+                                            uintmax_t maxBytes);
+// A picture file that exists but could not be read as a picture: too large when its header states
+// more pixels than a backdrop may have, else not a picture.
+StoredPictureProblem UnreadablePictureProblem(const std::filesystem::path& file);
+// The phrase key of the message line naming such a file ("File not found: " + the path).
+const char* StoredPictureProblemKey(StoredPictureProblem problem);
+// The kept backdrop entry whose stored path names this picture file (at the stored path or, as
+// read, beside the document): the picture that takes its place once added again.
+std::optional<size_t> KeptBackdropNaming(const BackdropState& backdrops, const std::filesystem::path& documentPath,
+                                         const std::filesystem::path& picture);
 
 class DocumentCommands {
 public:
@@ -83,9 +102,10 @@ public:
   void btnClearAllClick();
   void actOpenDemoProjectExecute();
   std::filesystem::path demoProjectPath() const;
-  // The stored backdrops of a document just read, in order; those whose picture cannot be had
-  // are left out.
-  void readBackdrops(const std::string& documentPath, const std::vector<JsonValue>& stored);
+  // The stored backdrops of a document just read, in order. One whose picture cannot be had is
+  // kept as it was read (saving writes it back) and named with the reason in the message lines
+  // returned, which the caller shows once the document is in place.
+  std::vector<std::string> readBackdrops(const std::string& documentPath, const std::vector<JsonValue>& stored);
   void TimerAutoSaveTimer();
   // This run's auto-save file; claims the run number first (see AutoSaveSlot).
   std::filesystem::path GetAutoSaveFileName();

@@ -2,9 +2,12 @@
 // 300 DPI is drawn at the resolution that fits and keeps its true width; pages of no size give
 // nothing; page names carry the page number only for files of several pages; new pages go 10 mm
 // right of the backdrops there, or to (0, 0) when their right edge is 0; an added picture gets what
-// the pictures there leave of the document's budget.
+// the pictures there leave of the document's budget; kept entries (stored backdrops whose picture
+// could not be had) stay in their places when a backdrop is deleted, and a picture put in a kept
+// entry's place takes its position, turn, resolution and place in the painting order.
 #include "document/BackdropPlacement.h"
 
+#include "platform/Json.h"
 #include "support/PictureBytes.h"
 
 #include <cmath>
@@ -121,4 +124,77 @@ TEST(BackdropPlacement, AddedPicturesGetWhatTheDocumentsPicturesLeave)
   EXPECT_EQ(left.refused(), 1);
   EXPECT_EQ(BackdropNotAddedText(),
             "The picture is not added: the pictures of one document may hold 128 MB and 200 million pixels in all.");
+}
+
+namespace {
+
+// What the document writes, each entry by its "fullpath".
+std::vector<std::string> writtenPaths(const BackdropState& backdrops)
+{
+  std::vector<std::string> paths;
+  for (const JsonValue& stored : backdrops.backdropObjects()) paths.push_back(stored["fullpath"].get<std::string>());
+  return paths;
+}
+
+// a.png, kept b.png, c.png, kept d.png, kept e.png
+BackdropState shownAndKept()
+{
+  BackdropState backdrops;
+  for (const char* name : {"a.png", "c.png"}) {
+    backdrops.FBackdrops.push_back(pictureAt({0, 0}, 30, 30));
+    backdrops.FBackdrops.back()->FFullPath = name;
+  }
+  const auto kept = [](const char* name) {
+    return JsonValue{{"fullpath", name}, {"topleft", JsonValue::array({40.0, 50.0})},
+                     {"angle", "15.0"},  {"rotc", JsonValue::array({1.0, 2.0})},
+                     {"dpi", "150.0"},   {"w", "5.08"},
+                     {"h", "5.08"}};
+  };
+  backdrops.FKeptBackdrops = {{1, kept("b.png")}, {2, kept("d.png")}, {2, kept("e.png")}};
+  return backdrops;
+}
+
+} // namespace
+
+TEST(BackdropPlacement, KeptEntriesKeepTheirPlacesWhenABackdropIsDeleted)
+{
+  BackdropState backdrops = shownAndKept();
+  ASSERT_EQ(writtenPaths(backdrops), (std::vector<std::string>{"a.png", "b.png", "c.png", "d.png", "e.png"}));
+  DeleteBackdrop(backdrops, 0);
+  EXPECT_EQ(writtenPaths(backdrops), (std::vector<std::string>{"b.png", "c.png", "d.png", "e.png"}));
+  DeleteKeptBackdrop(backdrops, 1);
+  EXPECT_EQ(writtenPaths(backdrops), (std::vector<std::string>{"b.png", "c.png", "e.png"}));
+  DeleteBackdrop(backdrops, 0);
+  EXPECT_EQ(writtenPaths(backdrops), (std::vector<std::string>{"b.png", "e.png"}));
+  EXPECT_TRUE(backdrops.FBackdrops.empty());
+}
+
+TEST(BackdropPlacement, APictureInAKeptPlaceTakesItsPlacingAndPlaceInTheList)
+{
+  struct Case {
+    size_t kept;
+    size_t index; // in FBackdrops
+    std::vector<std::string> written;
+  };
+  const Case cases[] = {
+      {0, 1, {"a.png", "new", "c.png", "d.png", "e.png"}},
+      {1, 2, {"a.png", "b.png", "c.png", "new", "e.png"}},
+      {2, 2, {"a.png", "b.png", "c.png", "d.png", "new"}},
+  };
+  for (const Case& c : cases) {
+    BackdropState backdrops = shownAndKept();
+    auto picture = pictureAt({0, 0}, 30, 30); // 300 DPI as added
+    picture->FFullPath = "new";
+    TBackdrop* placed = picture.get();
+    EXPECT_EQ(PutInKeptPlace(backdrops, c.kept, std::move(picture)), c.index) << c.kept;
+    EXPECT_EQ(backdrops.FBackdrops[c.index].get(), placed) << c.kept;
+    EXPECT_EQ(writtenPaths(backdrops), c.written) << c.kept;
+    EXPECT_EQ(backdrops.FKeptBackdrops.size(), 2u) << c.kept;
+    EXPECT_EQ(placed->FLeftTop, (TPointF{40, 50})) << c.kept;
+    EXPECT_EQ(placed->FAngle, 15.0f) << c.kept;
+    EXPECT_EQ(placed->Dpi(), 150.0f) << c.kept;
+    EXPECT_EQ(placed->FRotationCenter, (TPointF{1, 2})) << c.kept;
+    EXPECT_EQ(placed->undoCount(), 1u) << "the stored placing is its first state";
+    EXPECT_TRUE(placed->hasPicture()) << c.kept;
+  }
 }

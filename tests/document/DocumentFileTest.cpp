@@ -2,7 +2,8 @@
 // member order, float text), and the reader with its repairs: duplicate ids renumbered from the
 // largest shape or group id, zero-length lines dropped, oval ellipses turned into Béziers, damaged
 // holes reset, pricking irons looked up or made, palette entries found, layers and print pages
-// defaulted, backdrops kept as stored, unreadable shapes left out. A write → read → write gives
+// defaulted, backdrops kept as stored, unreadable shapes, layer entries that are no objects and
+// print pages without a readable position left out and counted. A write → read → write gives
 // the same bytes.
 #include "document/DocumentFile.h"
 
@@ -580,6 +581,26 @@ TEST(DocumentFileRead, UnreadableShapeIsLeftOutAndCounted)
       documentWith({lineJson({0, 0}, {10, 0}, 1), broken, JsonValue("text"), lineJson({0, 1}, {9, 1}, 3)}), e.doc);
   EXPECT_EQ(r.unreadableShapes, 2);
   EXPECT_EQ(e.doc.count(), 2);
+}
+
+TEST(DocumentFileRead, LayersThatAreNoObjectsAndPagesWithoutAPositionAreCounted)
+{
+  const std::string text =
+      R"({"layers":[{"id":0,"chk":"-1","nam":"Cut"},7,"Stitch",{"id":1,"chk":"-1","nam":"Mark"}],"shapes":[],)"
+      R"("printareas":[{"offset":[10,20],"target":true,"scalepos":0},{"target":true},{"offset":"here"},3]})";
+  for (const bool streamed : {false, true}) {
+    EmptyDocument e;
+    Reader reader;
+    const DocumentReadResult r = streamed ? readDocumentFile(std::string(text), e.doc, reader.context())
+                                          : reader.read(parseJsonText(text), e.doc);
+    EXPECT_EQ(r.unreadableEntries, 5) << streamed;
+    EXPECT_EQ(r.unreadableShapes, 0) << streamed;
+    EXPECT_EQ(e.doc.Layers().size(), 2u) << streamed;
+    EXPECT_EQ(e.doc.PrintOffset().size(), 1u) << streamed;
+  }
+  EmptyDocument whole;
+  Reader reader;
+  EXPECT_EQ(reader.read(documentWith({lineJson({0, 0}, {10, 0}, 1)}), whole.doc).unreadableEntries, 0);
 }
 
 TEST(DocumentFileRead, BackdropsAreKeptAsStored)

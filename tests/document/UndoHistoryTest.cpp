@@ -1,9 +1,11 @@
 // Undo and redo over full snapshots: every recorded edit rounds LINE ends to 0.0001 mm, undo
 // restores the previous document without a selection, redo brings the recorded selection back,
 // intersections come back re-linked by shape id, nested commands make one undo step, the redo
-// stack empties on every new edit, and a step taken as shapes leave keeps those very shapes.
+// stack empties on every new edit, a step taken as shapes leave keeps those very shapes, and
+// Undo and Redo are changes the auto-save writes.
 #include "document/UndoHistory.h"
 
+#include "document/AutoSave.h"
 #include "document/DocumentState.h"
 #include "document/InputState.h"
 #include "document/SelectionState.h"
@@ -181,6 +183,29 @@ TEST(UndoSnapshot, UndoResetsPrintPagesAndMarksTheDocumentChanged)
   EXPECT_EQ(e.doc().PrintOffset().size(), 1u);
   EXPECT_TRUE(e.doc().FIsChanged) << "undo marks the document modified";
   EXPECT_EQ(e.doc().FMemo, "notes") << "the memo is not part of a snapshot";
+}
+
+// A crash after an Undo must not bring back what was undone: the auto-save that wrote the
+// document before the Undo writes it again after it, and after a Redo too.
+TEST(UndoSnapshot, UndoAndRedoAreChangesForTheAutoSave)
+{
+  constexpr double kSecond = 1.0 / 86400.0;
+  TestEditor e;
+  TakeUndoSnapshot(e.ctx);
+  addLine(e, {0, 0}, {10, 0});
+  TakeUndoSnapshot(e.ctx);
+  for (const bool redo : {false, true}) {
+    // The auto-save wrote the document long after its last change.
+    TShapeList& doc = e.doc();
+    doc.FLastChangeTime = doc.FLastOperatedTime = 1.0;
+    doc.FLastSavedTime = 1.0 + 10 * kSecond;
+    ASSERT_FALSE(autoSaveDue(doc, currentDocumentTime()));
+    ASSERT_TRUE(redo ? RedoLastChange(e.ctx) : UndoLastChange(e.ctx));
+    EXPECT_EQ(doc.count(), redo ? 1 : 0);
+    EXPECT_TRUE(doc.FIsChanged) << redo;
+    EXPECT_FALSE(autoSaveDue(doc, doc.FLastOperatedTime + kSecond)) << "the user is still at work";
+    EXPECT_TRUE(autoSaveDue(doc, doc.FLastOperatedTime + 4 * kSecond)) << redo;
+  }
 }
 
 TEST(UndoSnapshot, WheelStepsBecomeOneStepBeforeUndo)

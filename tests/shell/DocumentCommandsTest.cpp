@@ -3,6 +3,7 @@
 // failures (a rejected file leaves the document untitled), New, Clear All (which also lets the
 // mandala tool centre the view again), Open Demo (its drawing made exact once read), the memo,
 // the auto-save tick with its three-second rule, the pictures of a document within their budget,
+// stored pictures that cannot be used named and kept, unreadable layers and print pages told,
 // and crash recovery: the auto-save file of a run that died is reopened by the next start, that of
 // a window still running is left alone.
 #include "shell/DocumentCommands.h"
@@ -130,8 +131,15 @@ public:
     ++snapshots;
     if (onSnapshot) onSnapshot();
   }
-  // No picture file is read: the window decodes pictures.
-  std::unique_ptr<TBackdrop> loadBackdropPicture(const fs::path&) override { return nullptr; }
+  // A picture file whose bytes are of a picture the model holds (the window decodes the rest).
+  std::unique_ptr<TBackdrop> loadBackdropPicture(const fs::path& file) override
+  {
+    auto b = std::make_unique<TBackdrop>();
+    if (!b->setPicture(test::readFileBytes(file))) return nullptr;
+    b->setDPI(kDefaultBackdropDpi);
+    b->FFullPath = file.string();
+    return b;
+  }
   // Each PDF gives the number of pages chosen, 100 x 50 pixels each, named as the window names them.
   std::vector<std::unique_ptr<TBackdrop>> loadBackdropPdfPages(const fs::path& file) override
   {
@@ -251,6 +259,142 @@ TEST(DocumentCommands, StoredPdfPathOpensItsPageChoiceOnlyForARegularFile)
   ASSERT_TRUE(cancelled.commands.LoadProject((folder / "p.skc").string()));
   EXPECT_EQ(cancelled.host.pdfFilesOpened.size(), 1u);
   EXPECT_TRUE(cancelled.state.backdrops.FBackdrops.empty());
+}
+
+// ---- trace pictures that cannot be used --------------------------------------------------------
+
+namespace {
+
+JsonValue storedPicture(const JsonValue& fullPath)
+{
+  JsonValue stored{{"topleft", JsonValue::array({40.0, 50.0})},
+                   {"angle", "15.0"},
+                   {"dpi", "150.0"},
+                   {"w", "6.7733332"},
+                   {"h", "5.0799999"}};
+  if (!fullPath.is_null()) stored["fullpath"] = fullPath;
+  return stored;
+}
+
+} // namespace
+
+// Every stored picture that cannot be used is named with what is wrong with it, in the order
+// stored, and kept as it was read: saving writes it back in its place. Entries that name no file
+// are kept without a word.
+TEST(DocumentCommands, UnusablePicturesAreNamedWithTheirReasonAndKeptAsRead)
+{
+  const auto folder = skivora::test::makeScratchFolder("cmd-unusable-pictures");
+  test::writeFileBytes(folder / "good.png", test::pngHeader(40, 30));
+  test::writeFileBytes(folder / "corrupt.png", "this is a text file");
+  test::writeFileBytes(folder / "notes.txt", test::pngHeader(40, 30));
+  test::writeFileBytes(folder / "giant.png", test::pngHeader(20000, 20000));
+  fs::create_directories(folder / "folder.png");
+  {
+    std::ofstream huge(folder / "huge.png", std::ios::binary);
+    huge.seekp(std::streamoff(kMaxBackdropFileBytes));
+    huge.put('\0');
+  }
+  const auto at = [&folder](const char* name) { return (folder / name).string(); };
+  JsonValue embedded = storedPicture(JsonValue());
+  embedded["zipbmp"] = "QQ==";
+  JsonValue emptyPath = storedPicture("");
+  emptyPath["zipbmp"] = "QQ==";
+  const std::vector<JsonValue> stored{storedPicture(at("missing.png")),
+                                      storedPicture(at("good.png")),
+                                      storedPicture(at("corrupt.png")),
+                                      storedPicture(at("notes.txt")),
+                                      storedPicture(at("folder.png")),
+                                      storedPicture(at("huge.png")),
+                                      storedPicture(at("giant.png")),
+                                      embedded,
+                                      emptyPath,
+                                      JsonValue(7)};
+  Window writer(folder / "a");
+  writer.drawLine({0, 0}, {10, 0});
+  writeDocumentFile(folder / "p.skc", writer.doc(), stored);
+
+  Window w(folder / "b");
+  ASSERT_TRUE(w.commands.LoadProject((folder / "p.skc").string()));
+  EXPECT_EQ(w.host.errors,
+            std::vector<std::string>{"File not found: " + at("missing.png") + "\nNot a picture: " + at("corrupt.png") +
+                                     "\nNot a picture: " + at("notes.txt") + "\nNot a file: " + at("folder.png") +
+                                     "\nToo large: " + at("huge.png") + "\nToo large: " + at("giant.png")});
+  EXPECT_EQ(w.state.document.FFilename, (folder / "p.skc").string()) << "nothing of the file was lost";
+  ASSERT_EQ(w.state.backdrops.FBackdrops.size(), 1u);
+  EXPECT_EQ(w.state.backdrops.FBackdrops[0]->FLeftTop, (TPointF{40, 50}));
+  EXPECT_EQ(w.state.backdrops.FKeptBackdrops.size(), stored.size() - 1);
+
+  w.doc().FIsChanged = true;
+  ASSERT_TRUE(w.commands.SaveProject());
+  const JsonValue saved = parseJsonText(decodeTextFileBytes(readFileBytes(folder / "p.skc")));
+  ASSERT_EQ(saved["backdrops"].size(), stored.size());
+  for (size_t i = 0; i < stored.size(); ++i) {
+    if (i == 1) continue; // the picture that opened
+    EXPECT_EQ(saved["backdrops"][i], stored[i]) << i;
+  }
+  EXPECT_EQ(saved["backdrops"][1]["fullpath"], at("good.png"));
+}
+
+// The third picture of 100 million pixels passes what a document's pictures may hold in all: it
+// is named and kept, not only counted.
+TEST(DocumentCommands, APictureFileBeyondTheBudgetIsNamedAndKept)
+{
+  const auto folder = skivora::test::makeScratchFolder("cmd-budget-path");
+  std::vector<JsonValue> stored;
+  for (const char* name : {"one.png", "two.png", "three.png"}) {
+    test::writeFileBytes(folder / name, test::pngHeader(10000, 10000));
+    stored.push_back(storedPicture((folder / name).string()));
+  }
+  Window writer(folder / "a");
+  writeDocumentFile(folder / "p.skc", writer.doc(), stored);
+
+  Window w(folder / "b");
+  ASSERT_TRUE(w.commands.LoadProject((folder / "p.skc").string()));
+  EXPECT_EQ(w.host.errors,
+            std::vector<std::string>{"Beyond the document's picture limit: " + (folder / "three.png").string()});
+  EXPECT_EQ(w.state.backdrops.FBackdrops.size(), 2u);
+  ASSERT_EQ(w.state.backdrops.FKeptBackdrops.size(), 1u);
+  EXPECT_EQ(w.state.backdrops.backdropObjects()[2], stored[2]);
+}
+
+TEST(DocumentCommands, AKeptEntryIsNamedByItsStoredPathOrTheFileBesideTheDocument)
+{
+  const auto folder = skivora::test::makeScratchFolder("cmd-kept-naming");
+  BackdropState backdrops;
+  backdrops.FKeptBackdrops = {{0, storedPicture("C:\\scans\\front.png")},
+                              {0, storedPicture((folder / "pictures" / "back.png").string())},
+                              {0, storedPicture(JsonValue())}};
+  const fs::path document = folder / "bag.skc";
+  EXPECT_EQ(KeptBackdropNaming(backdrops, document, folder / "front.png"), 0u);
+  EXPECT_EQ(KeptBackdropNaming(backdrops, document, folder / "pictures" / "back.png"), 1u);
+  EXPECT_EQ(KeptBackdropNaming(backdrops, document, folder / "pictures" / ".." / "pictures" / "back.png"), 1u);
+  EXPECT_EQ(KeptBackdropNaming(backdrops, document, folder / "back.png"), 1u) << "read beside the document too";
+  EXPECT_FALSE(KeptBackdropNaming(backdrops, document, folder / "side.png"));
+  EXPECT_FALSE(KeptBackdropNaming(backdrops, "", folder / "front.png")) << "an untitled document has no folder";
+}
+
+// Layer entries that are no objects and print pages without a readable position cannot be saved
+// again: the user is told, and the document opens untitled so that Save cannot overwrite the file.
+TEST(DocumentCommands, UnreadableLayersAndPrintPagesAreToldAndLeaveTheDocumentUntitled)
+{
+  const auto folder = skivora::test::makeScratchFolder("cmd-unreadable-entries");
+  TShapeList doc;
+  doc.add(makeLine({0, 0}, {10, 0}, 1), 0);
+  JsonValue root = documentToJson(doc, {});
+  doc.clearAll();
+  root["layers"].push_back("Stitch");
+  root["printareas"].push_back(JsonValue{{"target", true}, {"scalepos", 0}});
+  const fs::path file = folder / "entries.skc";
+  writeText(file, jsonFileBytes(root));
+
+  Window w(folder / "b");
+  w.commands.LoadProject(file.string());
+  EXPECT_EQ(w.host.errors, std::vector<std::string>{"2 layer or print page entry(ies) in this file could not be read "
+                                                    "and were left out. The document is untitled, so saving it "
+                                                    "does not overwrite the file."});
+  EXPECT_TRUE(w.state.document.FFilename.empty());
+  EXPECT_EQ(w.host.caption, "");
+  EXPECT_EQ(w.doc().count(), 1);
 }
 
 // ---- save, save as, unsaved changes -----------------------------------------------------------

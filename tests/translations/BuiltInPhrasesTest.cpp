@@ -1,4 +1,4 @@
-// The built-in table: fifteen languages, 749 keys, 10,699 phrases; 633 keys in every language,
+// The built-in table: fifteen languages, 756 keys, 10,804 phrases; 640 keys in every language,
 // 80 in all but "uk", 24 only in "ja" and "en", 12 in "ja", "en" and "de"; every key the program
 // adds to the listed classes has a phrase in all fifteen languages; every language's
 // "two-letter-codes" phrase is its own id; phrases are kept byte for byte (blanks at either end,
@@ -125,6 +125,7 @@ const std::vector<std::string> kFormattedKeys = {"LS_badCell",
                                                  "stl_msg_skipped_regions",
                                                  "offsetHintCommit",
                                                  "unreadableShapes",
+                                                 "unreadableEntries",
                                                  "catalogEntriesUnreadCount",
                                                  "importNoCurrentLanguage",
                                                  "importDuplicatePhrase"};
@@ -164,11 +165,11 @@ TEST_F(BuiltInPhrasesTest, HoldsFifteenLanguagesAndExactlyThose)
 TEST_F(BuiltInPhrasesTest, PhraseCountsPerLanguageAndInAll)
 {
   const std::pair<const char*, std::size_t> expected[] = {
-      {"ja", 749}, {"en", 749}, {"am", 713}, {"de", 725}, {"es", 713}, {"fr", 713},    {"it", 713}, {"no", 713},
-      {"pl", 713}, {"pb", 713}, {"ro", 713}, {"ru", 713}, {"tr", 713}, {"zh-cn", 713}, {"uk", 633}};
+      {"ja", 756}, {"en", 756}, {"am", 720}, {"de", 732}, {"es", 720}, {"fr", 720},    {"it", 720}, {"no", 720},
+      {"pl", 720}, {"pb", 720}, {"ro", 720}, {"ru", 720}, {"tr", 720}, {"zh-cn", 720}, {"uk", 640}};
   for (const auto& [id, n] : expected) EXPECT_EQ(m_dict->language(id)->size(), n) << id;
-  EXPECT_EQ(m_dict->phraseCount(), 10699u);
-  EXPECT_EQ(builtInPhrases().keys.size(), 749u);
+  EXPECT_EQ(m_dict->phraseCount(), 10804u);
+  EXPECT_EQ(builtInPhrases().keys.size(), 756u);
 }
 
 TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
@@ -186,7 +187,7 @@ TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
       if (lang.tryGetValue(key)) actual.insert(id);
     EXPECT_EQ(actual, expected) << key;
   }
-  EXPECT_EQ(everywhere, 633u);
+  EXPECT_EQ(everywhere, 640u);
 }
 
 // Only the keys listed with fewer languages may lack one; every other key, and so every key the
@@ -338,6 +339,7 @@ TEST_F(BuiltInPhrasesTest, FormattedKeysCarryTheSamePlaceholdersInEveryLanguage)
       {"LS_badCell", {"%d"}},
       {"offsetHintCommit", {"%d"}},
       {"unreadableShapes", {"%d"}},
+      {"unreadableEntries", {"%d"}},
   };
   for (const auto& [key, specifiers] : expected) EXPECT_EQ(placeholders(m_table.getTranslation("en", key)), specifiers);
 

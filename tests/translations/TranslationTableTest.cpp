@@ -120,7 +120,7 @@ TEST(TMultiLang, LoadingTheBuiltInsTwiceRaisesAndChangesNothing)
 
   table.clearLanguages();
   table.loadBuiltInTranslations();
-  EXPECT_EQ(table.LangDict()->phraseCount(), 10699u);
+  EXPECT_EQ(table.LangDict()->phraseCount(), 10804u);
 }
 
 TEST(TMultiLang, ProgramTableIsOneSharedTable)

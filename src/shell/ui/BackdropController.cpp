@@ -18,6 +18,7 @@
 #include "document/ui/NumberBoxUnits.h"
 #include "geometry/SKPath.h"
 #include "io/ui/TfrmPDFViewer.h"
+#include "shell/DocumentCommands.h"
 #include "shell/ui/PictureFiles.h"
 #include "shell/ui/TfrmSkiv.h"
 #include "tools/ui/ToolsController.h"
@@ -256,10 +257,35 @@ BackdropController::keepWithinBudget(std::vector<std::unique_ptr<TBackdrop>> add
   return kept;
 }
 
-void BackdropController::listAdded(const TBackdrop& b)
+QString BackdropController::rowText(const TBackdrop& b)
 {
-  cmbBackdrop->addItem(QString::fromStdString(fs::path(b.FFullPath).filename().string()));
-  cmbBackdrop->setCurrentIndex(cmbBackdrop->count() - 1);
+  return QString::fromStdString(fs::path(b.FFullPath).filename().string());
+}
+
+QString BackdropController::keptRowText(const KeptEntry& kept) const
+{
+  const std::string name = StoredPictureName(StoredPicturePath(kept.stored));
+  const std::string mark = m_state.settings.translate("BackdropNotFoundMark");
+  return QString::fromStdString(name.empty() ? mark : name + " " + mark);
+}
+
+void BackdropController::listAdded(size_t index)
+{
+  cmbBackdrop->insertItem(int(index), rowText(*m_state.backdrops.FBackdrops[index]));
+  cmbBackdrop->setCurrentIndex(int(index));
+}
+
+void BackdropController::relist(int chosen)
+{
+  {
+    const QSignalBlocker quiet(cmbBackdrop);
+    cmbBackdrop->clear();
+    for (const auto& b : m_state.backdrops.FBackdrops) cmbBackdrop->addItem(rowText(*b));
+    for (const KeptEntry& kept : m_state.backdrops.FKeptBackdrops) cmbBackdrop->addItem(keptRowText(kept));
+    cmbBackdrop->setCurrentIndex(std::min(chosen, cmbBackdrop->count() - 1));
+  }
+  btnDeleteBackdrop->setEnabled(cmbBackdrop->count() > 0);
+  cmbBackdropChange();
 }
 
 TBackdrop* BackdropController::LoadBackdropFile(const std::string& picturePath)
@@ -285,15 +311,21 @@ TBackdrop* BackdropController::LoadBackdropFile(const std::string& picturePath)
     if (one.empty()) return nullptr;
     backdrop = std::move(one.front());
   }
+  TBackdrop* added = backdrop.get();
+  // The picture of an entry kept for want of it takes that entry's place: the document then holds
+  // it once, where it was.
+  if (const auto kept = KeptBackdropNaming(m_state.backdrops, m_state.document.FFilename, picturePath)) {
+    relist(int(PutInKeptPlace(m_state.backdrops, *kept, std::move(backdrop))));
+    return added;
+  }
   auto& list = m_state.backdrops.FBackdrops;
   if (list.empty())
     backdrop->FLeftTop = m_tools.canvasInput().ScreenToWorld({0.0f, 0.0f});
   else
     backdrop->FLeftTop = {GetBackdropsRightEdge(m_state.backdrops) + 10.0f, 0.0f};
   backdrop->addCurrentStateToUndo();
-  TBackdrop* added = backdrop.get();
   list.push_back(std::move(backdrop));
-  listAdded(*added);
+  listAdded(list.size() - 1);
   return added;
 }
 
@@ -310,7 +342,7 @@ TBackdrop* BackdropController::LoadBackdropImageOrPdf(const std::string& pdfPath
   TBackdrop* last = AppendPdfPageBackdrops(m_state.backdrops, std::move(pages));
   {
     const QSignalBlocker batch(cmbBackdrop);
-    for (size_t i = first; i < m_state.backdrops.FBackdrops.size(); ++i) listAdded(*m_state.backdrops.FBackdrops[i]);
+    for (size_t i = first; i < m_state.backdrops.FBackdrops.size(); ++i) listAdded(i);
   }
   if (last) cmbBackdropChange();
   return last;
@@ -326,7 +358,7 @@ void BackdropController::actAddBackdropExecute()
     markChanged();
   }
   m_canvas.RefreshCanvas();
-  btnDeleteBackdrop->setEnabled(!m_state.backdrops.FBackdrops.empty());
+  btnDeleteBackdrop->setEnabled(cmbBackdrop->count() > 0);
 }
 
 void BackdropController::markChanged()
@@ -356,7 +388,8 @@ void BackdropController::cmbBackdropChange()
   const std::vector<TNumberBox*> all{boxes.nbBackdropX1, boxes.nbBackdropY1, boxes.nbBackdropAngle,
                                      boxes.nbBackdropDpi};
   TBackdrop* b = at(cmbBackdrop->currentIndex());
-  const bool ok = b && size_t(cmbBackdrop->count()) == m_state.backdrops.FBackdrops.size();
+  const bool ok = b && size_t(cmbBackdrop->count()) ==
+                           m_state.backdrops.FBackdrops.size() + m_state.backdrops.FKeptBackdrops.size();
   for (TNumberBox* box : all) box->setEnabled(ok);
   if (ok) {
     b->FIsSelected = true;
@@ -392,23 +425,19 @@ void BackdropController::ApplyBackdropEdits(bool record)
 void BackdropController::btnDeleteBackdropClick()
 {
   const int index = cmbBackdrop->currentIndex();
-  TBackdrop* b = at(index);
-  if (!b) return;
-  m_images.erase(b);
-  auto& list = m_state.backdrops.FBackdrops;
-  list.erase(list.begin() + index);
-  {
-    const QSignalBlocker quiet(cmbBackdrop);
-    cmbBackdrop->removeItem(index);
+  if (index < 0) return;
+  const size_t shown = m_state.backdrops.FBackdrops.size();
+  if (TBackdrop* b = at(index)) {
+    m_images.erase(b);
+    DeleteBackdrop(m_state.backdrops, size_t(index));
+  } else if (size_t(index) - shown < m_state.backdrops.FKeptBackdrops.size()) {
+    // A kept entry: the user gives it up, and saving no longer writes it.
+    DeleteKeptBackdrop(m_state.backdrops, size_t(index) - shown);
+  } else {
+    return;
   }
   markChanged();
-  if (cmbBackdrop->count() > 0) {
-    cmbBackdrop->setCurrentIndex(0);
-    cmbBackdropChange();
-  } else {
-    btnDeleteBackdrop->setEnabled(false);
-    cmbBackdropChange();
-  }
+  relist(0);
   m_canvas.RefreshCanvas();
 }
 
@@ -438,19 +467,12 @@ void BackdropController::refillBox()
                                               "is saved with it): " +
                                                   unshown.join(", "));
   {
-    const QSignalBlocker quiet(cmbBackdrop);
-    cmbBackdrop->clear();
-    for (const auto& b : m_state.backdrops.FBackdrops)
-      cmbBackdrop->addItem(QString::fromStdString(fs::path(b->FFullPath).filename().string()));
-    cmbBackdrop->setCurrentIndex(cmbBackdrop->count() - 1);
-  }
-  {
     const QSignalBlocker quiet(tbOpacity);
     tbOpacity->setValue(int(std::lround(m_state.backdrops.FBackdropAlpha * 100.0f)));
   }
   chkOpacity->setChecked(true);
-  btnDeleteBackdrop->setEnabled(!m_state.backdrops.FBackdrops.empty());
-  cmbBackdropChange();
+  // The last backdrop shown is chosen, as after adding it; with none, the first kept entry.
+  relist(std::max(0, int(m_state.backdrops.FBackdrops.size()) - 1));
 }
 
 bool BackdropController::undoBackdrop(bool redo)

@@ -29,6 +29,7 @@ class QPainter;
 
 namespace skivora {
 class EditorState;
+struct KeptEntry;
 class TNumberBox;
 } // namespace skivora
 
@@ -71,7 +72,8 @@ public:
   void tbOpacityChange();
   // Shows or hides every trace picture (the tab's Show box).
   void actShowHideTracingsExecute();
-  // The box lists the document's backdrops again (after reading or clearing a document).
+  // The box lists the document's backdrops again (after reading or clearing a document): those
+  // shown, then the kept entries whose pictures could not be had, so that they can be deleted.
   void refillBox();
   // The chosen backdrop's place, angle and resolution into the boxes, in the display unit.
   void showChosenInBoxes();
@@ -120,8 +122,13 @@ private:
   static void paintJob(const PaintJob& job, QPainter& p);
   // A new backdrop of a decoded picture at the given resolution, turned about its middle.
   std::unique_ptr<TBackdrop> backdropOf(const QImage& image, float dpi);
-  // Lists a backdrop added at the end of the document's list in the box and chooses it.
-  void listAdded(const TBackdrop& b);
+  // Lists the backdrop at `index` of the document's list in the box and chooses it.
+  void listAdded(size_t index);
+  // The box's text for a backdrop, and for a kept entry (its file name, marked as not found).
+  static QString rowText(const TBackdrop& b);
+  QString keptRowText(const KeptEntry& kept) const;
+  // The box lists every backdrop and then every kept entry again, choosing the given row.
+  void relist(int chosen);
   // The new backdrops whose pictures fit, in order, what the document's pictures leave of their
   // budget; the others are dropped and named in one message.
   std::vector<std::unique_ptr<TBackdrop>> keepWithinBudget(std::vector<std::unique_ptr<TBackdrop>> added);

@@ -229,10 +229,13 @@ TEST_F(BackdropPdfWindow, DocumentNamingAPdfOpensItsChooserOnlyForARegularFile)
   EXPECT_EQ(list()[0]->FLeftTop, (TPointF{30, 40}));
   EXPECT_EQ(list()[0]->FAngle, 90.0f);
   EXPECT_EQ(pictureOf(*list()[0]).pixelColor(300, 150), QColor(Qt::green));
-  EXPECT_EQ(backdrops().cmbBackdrop->count(), 1);
+  // The FIFO's entry is kept as it was read, listed for the user to delete.
+  EXPECT_EQ(backdrops().cmbBackdrop->count(), 2);
+  EXPECT_EQ(backdrops().cmbBackdrop->itemText(1), "stalled.pdf (not found)");
 
-  // Saved again, the page travels inside the document.
+  // Saved again, the page travels inside the document, and the FIFO's entry as it came.
   const std::vector<JsonValue> objects = window->state().backdrops.backdropObjects();
-  ASSERT_EQ(objects.size(), 1u);
+  ASSERT_EQ(objects.size(), 2u);
   EXPECT_TRUE(objects[0].contains("zipbmp"));
+  EXPECT_EQ(objects[1], stored((folder / "stalled.pdf").string()));
 }

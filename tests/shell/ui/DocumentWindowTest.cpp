@@ -2,7 +2,8 @@
 // an untitled and a saved document, the memo marking the document changed and closing asking
 // about it, the auto-save timer writing the run's file, and a second start reopening the work of
 // a window that ended without saving (as after a crash) while a window still running keeps its
-// own file. Open Demo reports the missing demo document.
+// own file; the auto-save after an Undo or a Redo writes the state they bring back. Open Demo
+// reports the missing demo document.
 #include "canvas/ui/CanvasController.h"
 #include "canvas/ui/CanvasWidget.h"
 #include "canvas/ui/RulerWidget.h"
@@ -13,6 +14,7 @@
 #include "document/PaintState.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
+#include "platform/Json.h"
 #include "shell/DocumentCommands.h"
 #include "shell/ui/DocumentController.h"
 #include "shell/ui/TfrmSkiv.h"
@@ -218,6 +220,58 @@ TEST(DocumentWindow, RecoveredWorkIsWhatTheStartShowsEvenWithTheDemoSettingOn)
   EXPECT_TRUE(w->state().document.FFilename.empty());
   EXPECT_FALSE(fs::exists(autoSave));
   w->state().document.MarkModified(false);
+}
+
+namespace {
+
+// The document's times moved back as if the user had left it alone that long: the auto-save's
+// quiet time is over, on the real clock that Undo and Redo stamp their changes with.
+void ageDocument(TShapeList& doc, double seconds)
+{
+  for (double* t : {&doc.FLastChangeTime, &doc.FLastOperatedTime, &doc.FLastSavedTime})
+    if (*t != 0.0) *t -= seconds / 86400.0;
+}
+
+int shapesInFile(const fs::path& file)
+{
+  return int(parseJsonText(decodeTextFileBytes(readFileBytes(file)))["shapes"].size());
+}
+
+} // namespace
+
+// A crash after an Undo must not bring back what the user undid: the auto-save after the Undo
+// holds the undone state, and after a Redo the state redone.
+TEST(DocumentWindow, TheAutoSaveAfterUndoHoldsTheUndoneState)
+{
+  const auto folder = skivora::test::makeScratchFolder("docwin-undo-autosave");
+  Answers answers;
+  auto w = startWindow(folder / "skivora", answers);
+  TShapeList& doc = *w->state().document.PathList;
+  for (float y : {0.0f, 10.0f}) {
+    auto line = std::make_unique<TSK_Path>(0, 0xFF00FFFF, 1.5f, TStrokeDash::Solid, doc.getNextID());
+    line->drawLinePath({0, y}, {10, y});
+    doc.add(std::move(line), 0);
+    w->tools().TakeUndoSnapshot();
+  }
+  const fs::path autoSave = w->documents().GetAutoSaveFileName();
+  QTimer& tick = *w->documentPart().TimerAutoSave;
+  ageDocument(doc, 5);
+  tick.timeout({});
+  ASSERT_TRUE(fs::exists(autoSave));
+  ASSERT_EQ(shapesInFile(autoSave), 2);
+
+  w->tools().actUndo->trigger();
+  ASSERT_EQ(doc.count(), 1);
+  ageDocument(doc, 5);
+  tick.timeout({});
+  EXPECT_EQ(shapesInFile(autoSave), 1) << "the auto-save holds the state the Undo brought back";
+
+  w->tools().actRedo->trigger();
+  ASSERT_EQ(doc.count(), 2);
+  ageDocument(doc, 5);
+  tick.timeout({});
+  EXPECT_EQ(shapesInFile(autoSave), 2);
+  doc.FIsChanged = false;
 }
 
 TEST(DocumentWindow, ClearAllAsksAndKeepsTheDocumentsName)

@@ -3,17 +3,25 @@
 // - one message names every missing file ("File not found: " and the stored path);
 // - nothing is drawn for them, and saving writes each one back as it was read, in its place
 //   among the backdrops that did open;
-// - once the files are back, the next open shows the pictures where they were stored.
+// - once the files are back, the next open shows the pictures where they were stored;
+// - a picture file that exists but cannot be used (a text file named .png) is named with its
+//   reason and kept the same way, and shows at its place once a real picture replaces it;
+// - the message comes once the document is in place: the canvas behind it shows the file's layers;
+// - the Trace Image box lists every kept entry, marked as not found, and Delete removes it for good;
+// - the picture added again by hand takes the kept entry's place: one backdrop after save and open.
 #include "canvas/CanvasScene.h"
 #include "canvas/ui/CanvasController.h"
 #include "canvas/ui/CanvasWidget.h"
+#include "document/Backdrop.h"
 #include "document/BackdropState.h"
 #include "document/DocumentFile.h"
 #include "document/DocumentState.h"
 #include "document/FileReplace.h"
+#include "document/LayerState.h"
 #include "document/PaintState.h"
 #include "geometry/ShapeList.h"
 #include "platform/Json.h"
+#include "shell/ui/BackdropController.h"
 #include "shell/ui/DocumentController.h"
 #include "shell/ui/TfrmSkiv.h"
 #include "support/HostilePictures.h"
@@ -23,7 +31,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QImage>
+#include <QPushButton>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace skivora;
@@ -46,12 +57,30 @@ JsonValue storedByPath(const fs::path& picture, TPointF leftTop)
                    {"h", "5.0799999"}};
 }
 
+// The scripted prompts, with a look at the window as each problem is shown.
+class WatchingPrompts : public test::ScriptedWindowPrompts {
+public:
+  WatchingPrompts(test::PromptAnswers& answers, std::function<void()>& onProblem)
+      : ScriptedWindowPrompts(answers), m_onProblem(onProblem)
+  {
+  }
+  void showProblem(QWidget* parent, const QString& text) override
+  {
+    if (m_onProblem) m_onProblem();
+    ScriptedWindowPrompts::showProblem(parent, text);
+  }
+
+private:
+  std::function<void()>& m_onProblem;
+};
+
 class MissingBackdropWindow : public ::testing::Test {
 protected:
   fs::path folder = test::makeScratchFolder("missing-backdrop");
   fs::path pictures = folder / "pictures"; // not beside the document: only the stored path finds them
   fs::path document = folder / "traced.skc";
   test::PromptAnswers answers;
+  std::function<void()> onProblem;
   std::unique_ptr<TfrmSkiv> window;
 
   void SetUp() override
@@ -61,7 +90,7 @@ protected:
       test::writeFileBytes(pictures / name, test::plainPngBytes(40, 30, kRed));
     window = std::make_unique<TfrmSkiv>(
         StartupEnvironment{test::makeSettingsFolderWithoutDemo("missing-backdrop-settings"), {}},
-        std::make_unique<test::ScriptedWindowPrompts>(answers));
+        std::make_unique<WatchingPrompts>(answers, onProblem));
     ASSERT_TRUE(window->FormCreate());
     window->resize(1280, 800);
     window->show();
@@ -86,6 +115,19 @@ protected:
     const QImage frame = window->canvas().pbox->renderToImage(800, 600);
     const TPointF p = window->canvas().canvasScene().view().worldToScreen({leftTop.x + 3.4f, leftTop.y + 2.5f});
     return frame.pixel(int(p.x), int(p.y));
+  }
+  void save()
+  {
+    window->state().document.MarkModified(true);
+    window->documentPart().actSaveProject->trigger();
+  }
+  JsonValue savedBackdrops() const { return parseJsonText(decodeTextFileBytes(readFileBytes(document)))["backdrops"]; }
+  QStringList boxRows() const
+  {
+    QStringList rows;
+    for (int i = 0; i < window->backdrops().cmbBackdrop->count(); ++i)
+      rows << window->backdrops().cmbBackdrop->itemText(i);
+    return rows;
   }
   // The picture's red at the backdrops' opacity, over whatever background the canvas has.
   static bool reddish(QRgb c) { return qRed(c) > 120 && qRed(c) > 3 * qGreen(c) && qRed(c) > 3 * qBlue(c); }
@@ -144,4 +186,116 @@ TEST_F(MissingBackdropWindow, ANewDocumentForgetsTheMissingPictures)
   ASSERT_EQ(answers.problems.size(), 1u);
   window->documentPart().actNewProject->trigger();
   EXPECT_TRUE(window->state().backdrops.backdropObjects().empty());
+}
+
+// The reported document: good.png, missing.png and corrupt.png (a text file). Both unusable files
+// are named, once the document is in place; Save writes all three entries; once corrupt.png is a
+// real picture, opening shows it where it was stored.
+TEST_F(MissingBackdropWindow, AFileThatIsNoPictureIsNamedKeptOnSaveAndShowsOnceReplaced)
+{
+  const TPointF goodAt{10, 10}, missingAt{30, 10}, corruptAt{50, 10};
+  test::writeFileBytes(pictures / "good.png", test::plainPngBytes(40, 30, kRed));
+  test::writeFileBytes(pictures / "corrupt.png", "not a picture, only text");
+  const std::vector<JsonValue> stored{storedByPath(pictures / "good.png", goodAt),
+                                      storedByPath(pictures / "missing.png", missingAt),
+                                      storedByPath(pictures / "corrupt.png", corruptAt)};
+  // The file's only layer is not the one the empty window has active.
+  TShapeList layered;
+  layered.clearAll();
+  layered.deleteLayer(0);
+  layered.addLayer(5, "Cut", true);
+  writeDocumentFile(document, layered, stored);
+
+  int looked = 0;
+  onProblem = [this, &looked] {
+    ++looked;
+    const TShapeList& doc = *window->state().document.PathList;
+    EXPECT_EQ(doc.Layers(), std::vector<int32_t>{5});
+    EXPECT_EQ(window->state().layers.FActiveLayer, 5) << "the canvas would warn of a hidden layer";
+    EXPECT_TRUE(doc.GetlayerVisible(window->state().layers.FActiveLayer));
+    EXPECT_EQ(window->state().backdrops.FBackdrops.size(), 1u);
+  };
+  open();
+  EXPECT_EQ(looked, 1);
+  onProblem = nullptr;
+  EXPECT_EQ(answers.problems, std::vector<std::string>{"File not found: " + (pictures / "missing.png").string() +
+                                                       "\nNot a picture: " + (pictures / "corrupt.png").string()});
+  EXPECT_EQ(boxRows(), (QStringList{"good.png", "missing.png (not found)", "corrupt.png (not found)"}));
+
+  save();
+  const JsonValue saved = savedBackdrops();
+  ASSERT_EQ(saved.size(), 3u);
+  EXPECT_EQ(saved[1], stored[1]);
+  EXPECT_EQ(saved[2], stored[2]) << "written back as it was read";
+
+  test::writeFileBytes(pictures / "corrupt.png", test::plainPngBytes(40, 30, kRed));
+  open();
+  EXPECT_EQ(answers.problems, std::vector<std::string>{"File not found: " + (pictures / "missing.png").string()});
+  const auto& list = window->state().backdrops.FBackdrops;
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[1]->FLeftTop, corruptAt);
+  EXPECT_TRUE(reddish(shownAt(corruptAt))) << std::hex << shownAt(corruptAt);
+}
+
+TEST_F(MissingBackdropWindow, AKeptEntryIsListedAsNotFoundAndDeleteRemovesIt)
+{
+  writeDocumentFile(document, TShapeList(),
+                    {storedByPath(pictures / "front.png", {10, 10}), storedByPath(folder / "gone.png", {30, 10}),
+                     storedByPath(pictures / "back.png", {50, 10})});
+  open();
+  ASSERT_EQ(answers.problems.size(), 1u);
+  BackdropController& box = window->backdrops();
+  ASSERT_EQ(boxRows(), (QStringList{"front.png", "back.png", "gone.png (not found)"}));
+  box.cmbBackdrop->setCurrentIndex(2);
+  EXPECT_TRUE(box.btnDeleteBackdrop->isEnabled());
+  box.btnDeleteBackdrop->click();
+  EXPECT_EQ(boxRows(), (QStringList{"front.png", "back.png"}));
+  EXPECT_TRUE(window->state().document.PathList->FIsChanged);
+
+  save();
+  const JsonValue saved = savedBackdrops();
+  ASSERT_EQ(saved.size(), 2u);
+  EXPECT_EQ(saved[0]["fullpath"], (pictures / "front.png").string());
+  EXPECT_EQ(saved[1]["fullpath"], (pictures / "back.png").string());
+
+  // A document of nothing but a kept entry: Delete is there for it too.
+  writeDocumentFile(document, TShapeList(), {storedByPath(folder / "gone.png", {30, 10})});
+  open();
+  EXPECT_EQ(boxRows(), QStringList{"gone.png (not found)"});
+  ASSERT_TRUE(box.btnDeleteBackdrop->isEnabled());
+  box.btnDeleteBackdrop->click();
+  EXPECT_TRUE(boxRows().isEmpty());
+  EXPECT_FALSE(box.btnDeleteBackdrop->isEnabled());
+  EXPECT_TRUE(window->state().backdrops.backdropObjects().empty());
+}
+
+TEST_F(MissingBackdropWindow, APictureAddedAgainTakesTheKeptPlaceAndIsOneBackdropAfterSaveAndOpen)
+{
+  const TPointF frontAt{10, 10}, backAt{50, 10};
+  writeDocumentFile(document, TShapeList(),
+                    {storedByPath(pictures / "front.png", frontAt), storedByPath(pictures / "back.png", backAt)});
+  fs::create_directories(folder / "away"); // not beside the document either
+  fs::rename(pictures / "front.png", folder / "away" / "front.png");
+  open();
+  ASSERT_EQ(answers.problems.size(), 1u);
+  ASSERT_EQ(boxRows(), (QStringList{"back.png", "front.png (not found)"}));
+
+  // The file is back, and the user adds it by hand.
+  fs::rename(folder / "away" / "front.png", pictures / "front.png");
+  TBackdrop* added = window->backdrops().LoadBackdropFile((pictures / "front.png").string());
+  ASSERT_NE(added, nullptr);
+  EXPECT_EQ(added->FLeftTop, frontAt);
+  EXPECT_EQ(added->Dpi(), 150.0f);
+  EXPECT_EQ(boxRows(), (QStringList{"front.png", "back.png"}));
+  EXPECT_EQ(window->backdrops().cmbBackdrop->currentIndex(), 0) << "the added picture is chosen";
+  EXPECT_TRUE(window->state().backdrops.FKeptBackdrops.empty());
+
+  save();
+  open();
+  EXPECT_EQ(answers.problems, std::vector<std::string>{});
+  const auto& list = window->state().backdrops.FBackdrops;
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0]->FLeftTop, frontAt);
+  EXPECT_EQ(list[1]->FLeftTop, backAt);
+  EXPECT_TRUE(reddish(shownAt(frontAt))) << std::hex << shownAt(frontAt);
 }
