@@ -621,9 +621,15 @@ bool CanvasWidget::replayChangedRows(const CanvasRecording& recording,
   const int rows = int(std::ceil(image.height() / deviceScale));
   std::vector<std::pair<int, int>> spans;
   int covered = 0;
+  // A drawing far off the canvas reports rows far beyond the int range: bands are counted in
+  // floats and held to the canvas before they become ints (a NaN row counts as the whole canvas).
+  const float lastBand = float(rows / step + 2);
+  const auto band = [lastBand](float rounded, float ifNaN) {
+    return int(std::isnan(rounded) ? ifNaN : std::clamp(rounded, -1.0f, lastBand));
+  };
   for (const CanvasRecording::Rows& r : changed) {
-    const int top = std::clamp(int(std::floor(r.top / float(step))) * step - step, 0, rows);
-    const int bottom = std::clamp(int(std::ceil(r.bottom / float(step))) * step + step, 0, rows + step);
+    const int top = std::clamp(band(std::floor(r.top / float(step)), -1.0f) * step - step, 0, rows);
+    const int bottom = std::clamp(band(std::ceil(r.bottom / float(step)), lastBand) * step + step, 0, rows + step);
     if (top >= bottom) continue;
     if (!spans.empty() && top <= spans.back().second) {
       covered += bottom - std::max(spans.back().second, top);
