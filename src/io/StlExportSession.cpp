@@ -240,8 +240,10 @@ TSTLRebuildResult StlExportSession::rebuildPattern(const TSTLExportOptions& opti
     }
     m_textCount = textTris.size();
     m_triangles.insert(m_triangles.end(), textTris.begin(), textTris.end());
-    // Nothing built, and pieces lay too far out: that is what the user needs to hear.
-    if (m_triangles.empty() && outOfRange > 0) result.State = TSTLRebuildState::OutOfRange;
+    // Nothing built, and pieces lay too far out: that is what the user needs to hear. Otherwise
+    // an empty model is said to be one, so that it is never taken for a model to save.
+    if (m_triangles.empty())
+      result.State = outOfRange > 0 ? TSTLRebuildState::OutOfRange : TSTLRebuildState::NothingBuilt;
   } catch (const poly::PolygonRangeError&) {
     clear();
     result.State = TSTLRebuildState::OutOfRange;

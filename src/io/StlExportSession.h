@@ -21,6 +21,7 @@ namespace skivora {
 enum class TSTLRebuildState {
   Built,          // triangles ready (some regions may have been skipped)
   NoClosedShapes, // nothing closed in the selection
+  NothingBuilt,   // every piece came out without a triangle (no area, or skipped): nothing to save
   TemplateFailed, // the jig came out empty
   OutOfRange,     // the shapes lie too far out for the polygon operations
   Failed,         // an error; see the message

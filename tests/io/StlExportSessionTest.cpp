@@ -159,3 +159,35 @@ TEST(StlExportSession, FileThatCannotBeWrittenIsNamedInTheError)
 }
 
 } // namespace
+
+// Closed shapes that enclose no area build nothing: the rebuild says so instead of offering an
+// empty model to save, and a save of it writes no file.
+TEST(StlExportSession, PiecesWithoutAreaBuildNothingToSave)
+{
+  struct Case {
+    const char* name;
+    std::vector<TPointF> sizes; // width and height of ovals about the origin
+  };
+  const Case cases[] = {
+      {"a flat oval", {{20, 0}}},
+      {"an oval of no width", {{0, 8}}},
+      {"ovals of negative width and height", {{-20, 8}, {20, -8}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::unique_ptr<TSK_Path>> ovals;
+    std::vector<const TSK_Path*> selection;
+    for (const TPointF& size : c.sizes) {
+      ovals.push_back(std::make_unique<TSK_Path>(0, 0xFF000000, 1.0f, TStrokeDash::Solid, int(ovals.size()) + 1));
+      ovals.back()->drawEllipsePath({0, 0}, size.x, size.y);
+      selection.push_back(ovals.back().get());
+    }
+    StlExportSession session(selection, {}, TUnitMode::umMM);
+    const TSTLRebuildResult r = session.rebuildPattern({});
+    EXPECT_EQ(r.State, TSTLRebuildState::NothingBuilt) << r.Message;
+    EXPECT_TRUE(session.triangles().empty());
+    const auto file = makeScratchFolder("stl-no-area") / "piece.stl";
+    EXPECT_TRUE(session.savePattern(file, {}).NoTriangles);
+    EXPECT_FALSE(std::filesystem::exists(file));
+  }
+}

@@ -748,6 +748,7 @@ void TfrmSTLExportOptions::showBuiltModel()
   case TSTLRebuildState::Cancelled:
     break;
   case TSTLRebuildState::Built:
+  case TSTLRebuildState::NothingBuilt:
     m_preview->showModel(m_session->triangles(), m_session->textTriangleCount(), !m_initialFrameDone);
     m_initialFrameDone = true;
     ApplyMaterial();

@@ -317,6 +317,25 @@ TEST_F(StlExportDialog, OpenLinesSayNoClosedShapesAndTheNextShowingBuilds)
   EXPECT_TRUE(d->statusText().startsWith("mm=")) << d->statusText().toStdString();
 }
 
+TEST_F(StlExportDialog, AnOvalWithoutAreaShowsAnEmptyPreviewAndOffersNoFile)
+{
+  auto oval = std::make_unique<TSK_Path>(0, 0xFF000000, 1.0f, TStrokeDash::Solid, 1);
+  oval->drawEllipsePath({0, 0}, 20, 0);
+  auto d = open({oval.get()});
+  EXPECT_TRUE(d->preview()->bodyMesh().Vertices.empty());
+  EXPECT_TRUE(d->statusText().startsWith("mm=")) << d->statusText().toStdString();
+  bool asked = false;
+  d->setFileChooser([&](const QString&, const QString&) -> std::optional<std::filesystem::path> {
+    asked = true;
+    return std::nullopt;
+  });
+  d->btnOK->click();
+  EXPECT_FALSE(asked) << "nothing to save: no file is asked for";
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].first, "No mesh to save. Please check the preview.");
+  EXPECT_TRUE(d->isVisible());
+}
+
 TEST_F(StlExportDialog, PatternThenJigSavedFromAPrickedOutlineWithText)
 {
   const PrickedPiece piece;
