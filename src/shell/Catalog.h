@@ -193,8 +193,9 @@ public:
   // or wrote it, then the files of shops kept as read, then the index (only when it changes).
   // Another copy of the program may have written the files meanwhile: each is merged entry by
   // entry (a shop's header, brands and items; the index's file names), what this copy changed
-  // taking its state and everything else the file's. A missing file is written whole. Throws
-  // FileIoError.
+  // taking its state and everything else the file's. A missing shop file is written whole, kept
+  // and unread entries included. A folder other than the one last read or written gets every
+  // shop. Throws FileIoError.
   void saveShops(const std::filesystem::path& folder, std::string_view versionText);
   // The files read so far that held entries which could not be read, in reading order.
   const std::vector<UnreadCatalogFile>& unreadFiles() const { return m_unreadFiles; }
@@ -218,6 +219,9 @@ private:
   std::vector<std::string> m_unreadShopFiles;
   // The index's file names as this copy last read or wrote it.
   SideFileEntries m_indexBaseline;
+  // The folder the baselines above and the shops' FFileBaseline describe: the one last read or
+  // written. A save into another folder cannot lean on them.
+  std::optional<std::filesystem::path> m_filesFolder;
   std::unordered_map<std::string, TSK_Catalog*> m_items;
 };
 

@@ -269,6 +269,7 @@ bool TSK_CatalogDict::loadShopFile(const fs::path& file, bool shopsMoveOut, int*
     } else {
       shop->FFileName = file.filename().string();
       shop->FFileBaseline = shopEntryDigests(*shop);
+      m_filesFolder = file.parent_path();
     }
     FShops.push_back(std::move(shop));
     any = true;
@@ -310,6 +311,7 @@ bool TSK_CatalogDict::loadShops(const fs::path& folder)
   };
   const std::vector<std::string> listed = indexLines(folder / kShopIndexFileName);
   m_indexBaseline = nameEntries(listed);
+  m_filesFolder = folder;
   for (const std::string& line : listed)
     if (isPlainFileName(line)) add(folder / line);
 
@@ -342,13 +344,15 @@ void TSK_CatalogDict::saveShopFile(const fs::path& folder, TSK_CatalogShop& shop
 {
   const SideFileEntries own = shopEntries(shop);
   SideFileEntries ownDigests = digestsOf(own);
-  if (shop.FFileBaseline == ownDigests) return; // nothing of this copy's to write
   const fs::path path = folder / shop.fileName();
   const std::optional<std::string> now = readSideFile(path, kMaxCatalogFileBytes);
   const std::optional<SideFileEntries> fileNow = now ? shopEntriesInFile(*now, shop.FGUID) : std::nullopt;
   if (!fileNow) {
-    // Missing (or not a shop file of this shop any more): this copy's shop, whole.
+    // Missing (or not a shop file of this shop any more): this copy's shop, whole, even when it
+    // did not change since it was read, or the index would name a file that is not there.
     replaceFileContent(path, CatalogShopFileBytes(shop, versionText));
+  } else if (shop.FFileBaseline == ownDigests) {
+    return; // nothing of this copy's to write; what another copy wrote stays
   } else {
     const SideFileEntries merged = mergeByDigest(shop.FFileBaseline.value_or(SideFileEntries{}), own, *fileNow);
     if (merged != *fileNow) replaceFileContent(path, shopFileBytes(merged, versionText));
@@ -374,10 +378,27 @@ void TSK_CatalogDict::saveIndex(const fs::path& folder)
 
 void TSK_CatalogDict::saveShops(const fs::path& folder, std::string_view versionText)
 {
+  std::error_code sameEc;
+  const bool elsewhere = m_filesFolder && !fs::equivalent(*m_filesFolder, folder, sameEc);
+  if (elsewhere) {
+    // The baselines tell what this copy read from or wrote to another folder, not what this one
+    // holds: every shop is written here whole (or merged with a file of it already here), the
+    // shops kept as read and the files of unreadable shops are carried over, and the index is
+    // merged as one this copy never read.
+    for (const auto& shop : FShops) shop->FFileBaseline.reset();
+    for (KeptShop& kept : m_keptShops) kept.written = false;
+    for (const std::string& name : m_unreadShopFiles) {
+      std::error_code ec;
+      if (fs::exists(folder / name, ec)) continue;
+      if (const std::optional<std::string> bytes = readSideFile(*m_filesFolder / name, kMaxCatalogFileBytes))
+        replaceFileContent(folder / name, *bytes);
+    }
+    m_indexBaseline.clear();
+  }
   // Every file the index names is written before it: a crash in between leaves no name of a
   // file that does not exist.
   for (const auto& shop : FShops)
-    if (shop->FIsModified) saveShopFile(folder, *shop, versionText);
+    if (shop->FIsModified || elsewhere) saveShopFile(folder, *shop, versionText);
   for (KeptShop& kept : m_keptShops) {
     if (kept.written) continue;
     std::error_code ec;
@@ -391,6 +412,7 @@ void TSK_CatalogDict::saveShops(const fs::path& folder, std::string_view version
     kept.written = true;
   }
   saveIndex(folder);
+  m_filesFolder = folder;
 }
 
 bool LoadCatalogShops(TSK_CatalogDict& dict, const fs::path& catalogFolder, const fs::path& settingsFolder)

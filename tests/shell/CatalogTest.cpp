@@ -289,6 +289,44 @@ TEST(CatalogFiles, EntriesThatCannotBeReadAreCountedPerFileAndSavedBackAsRead)
   EXPECT_EQ(again.unreadFiles(), (std::vector<UnreadCatalogFile>{{fileA, 3}})) << "still there, still told";
 }
 
+// A shop unchanged since it was read is no reason to leave its file out where there is none: in
+// another folder, or where the file was removed meanwhile, every shop is written whole, with the
+// entries that could not be read, and a file of shops that cannot be read goes along as it is.
+TEST(CatalogFiles, ASaveWhereTheShopFilesAreMissingWritesEveryShopWhole)
+{
+  const fs::path from = test::makeScratchFolder("catalog-from");
+  const fs::path to = test::makeScratchFolder("catalog-to");
+  const std::string fileA = std::string("catalog_shop_") + kGuidA + ".json";
+  JsonValue noUrl = brandJson("no url", JsonValue::array({itemJson("inside", NewGuidString())}));
+  noUrl.erase("URL");
+  writeShopFile(from / fileA,
+                {shopJson("A", kGuidA, 0,
+                          JsonValue::array({brandJson("b", JsonValue::array({itemJson("one", kItemGuid)})), noUrl}))});
+  writeShopFile(from / "mine.json", {shopJson("C", kGuidC, 0, JsonValue::array())});
+  writeShopFile(from / "broken.json", {shopJson("U", "not a guid", 0, JsonValue::array())});
+  test::writeFileBytes(from / "shop_index.txt", "\xEF\xBB\xBFmine.json\r\nbroken.json\r\n" + fileA + "\r\n");
+  TSK_CatalogDict dict;
+  ASSERT_TRUE(dict.loadShops(from));
+  ASSERT_EQ(shopNames(dict), (std::vector<std::string>{"C", "A"}));
+
+  const auto readBack = [&dict, &fileA](const fs::path& folder) {
+    TSK_CatalogDict again;
+    EXPECT_TRUE(again.loadShops(folder));
+    EXPECT_EQ(shopNames(again), shopNames(dict));
+    for (size_t i = 0; i < again.shops().size() && i < dict.shops().size(); ++i)
+      EXPECT_EQ(again.shops()[i]->ToJson(), dict.shops()[i]->ToJson());
+    EXPECT_EQ(again.unreadFiles(), (std::vector<UnreadCatalogFile>{{folder / fileA, 1}, {folder / "broken.json", 1}}));
+  };
+  dict.saveShops(to, "3.7.5");
+  readBack(to);
+  EXPECT_EQ(test::readFileBytes(to / "broken.json"), test::readFileBytes(from / "broken.json"));
+
+  fs::remove(to / fileA);
+  dict.shops()[1]->FIsModified = true;
+  dict.saveShops(to, "3.7.5");
+  readBack(to);
+}
+
 TEST(CatalogFiles, AFileThatIsNotJsonIsSkippedWithoutAWordAndLeftAlone)
 {
   const fs::path folder = test::makeScratchFolder("catalog-not-json");
