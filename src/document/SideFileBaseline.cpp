@@ -7,30 +7,6 @@
 
 namespace skivora {
 
-void SideFileBaseline::rememberFile(std::optional<std::string> bytes)
-{
-  m_fileKnown = true;
-  m_file = std::move(bytes);
-}
-
-void SideFileBaseline::rememberOwn(std::string bytes)
-{
-  m_own = std::move(bytes);
-}
-
-void SideFileBaseline::rememberWritten(const std::string& bytes)
-{
-  m_fileKnown = true;
-  m_file = bytes;
-  m_own = bytes;
-}
-
-bool SideFileBaseline::leavesFileAlone(const std::optional<std::string>& fileNow, const std::string& ownNow) const
-{
-  if (!m_fileKnown || !m_own) return false;
-  return keepsOtherCopysChange(ownNow, m_own, fileNow, m_file);
-}
-
 namespace {
 
 using EntryIndex = std::unordered_map<std::string, const SideFileEntry*>;

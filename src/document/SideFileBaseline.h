@@ -1,7 +1,7 @@
 #pragma once
 // Several copies of the program may run at once over one settings folder ("Open New Window"
-// starts another), and each writes its side files when it closes: the settings, the pricking
-// irons, the parts repository's index and tree. Written whole from memory, the copy that closes
+// starts another), and each writes its side files: the settings, the pricking irons, the parts
+// repository's index and tree, the catalogue's shops. Written whole from memory, the copy that closes
 // last would undo what the others wrote before it. So a copy remembers, for each value, what the
 // file held when the copy read it (or last wrote it) and what the copy itself would have written
 // once its start-up settled (or when it last wrote). At the next write a value the copy has not
@@ -22,25 +22,6 @@ inline bool keepsOtherCopysChange(const std::optional<std::string>& ownNow, cons
 {
   return ownNow == ownThen && fileNow != fileThen;
 }
-
-// The baseline of a file written whole.
-class SideFileBaseline {
-public:
-  // The file as this copy read it; nullopt when there was none (or it could not be read).
-  void rememberFile(std::optional<std::string> bytes);
-  // What this copy would write at the moment its start-up settled.
-  void rememberOwn(std::string bytes);
-  // This copy wrote bytes: they are both the file and its own state from now on.
-  void rememberWritten(const std::string& bytes);
-  // True when the file now holds another copy's change and this copy has not changed its own
-  // content since: writing ownNow would undo that change. False while either half is unknown.
-  bool leavesFileAlone(const std::optional<std::string>& fileNow, const std::string& ownNow) const;
-
-private:
-  bool m_fileKnown = false;
-  std::optional<std::string> m_file;
-  std::optional<std::string> m_own;
-};
 
 // One entry of a side file written as a list (an iron group, a repository folder, a catalogue
 // item): the identity it keeps across edits, and its content as the file writes it.
