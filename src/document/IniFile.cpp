@@ -63,7 +63,9 @@ std::optional<int64_t> parseIniInteger(std::string_view text)
 IniFile IniFile::parse(std::string_view text)
 {
   IniFile ini;
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  // Every byte-order mark at the start goes: the text written back has none there, and a mark
+  // kept in the first line would be read as the file's own mark next time, and lost.
+  while (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   if (text.find("\r\n") != std::string_view::npos) ini.m_lineEnding = "\r\n";
 
   std::vector<std::string_view> rawLines;

@@ -46,6 +46,19 @@ TEST(IniFile, UnchangedFileIsWrittenBackByteForByte)
   EXPECT_EQ(IniFile::parse(text).text(), text);
 }
 
+// Regression: two byte-order marks before "!" were read as one mark and a line "<mark>!", which
+// wrote back as a file whose first mark the next read dropped. Every leading mark goes.
+TEST(IniFile, RepeatedByteOrderMarksReadBackAsWritten)
+{
+  for (const std::string input : {"\xEF\xBB\xBF\xEF\xBB\xBF!", "\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF[A]\nk=1\n"}) {
+    SCOPED_TRACE(input);
+    const std::string written = IniFile::parse(input).text();
+    EXPECT_NE(written.substr(0, 3), "\xEF\xBB\xBF");
+    EXPECT_EQ(IniFile::parse(written).text(), written);
+  }
+  EXPECT_EQ(IniFile::parse("\xEF\xBB\xBF\xEF\xBB\xBF!").text(), "!\n");
+}
+
 TEST(IniFile, SetValueReplacesInPlaceAndAppendsNewKeysAndSections)
 {
   auto ini = IniFile::parse("[MCP]\nEnableServer=1\n\n[Version]\nAppVersion=3.7.4\nOther=x\n\n");
