@@ -30,13 +30,15 @@ void DxfR14VectorWriter::bezier(const CubicPiece& curve, const TPathData& /*outl
   m_out.AddBezierSpline(curve[0], curve[1], curve[2], curve[3], layerOf(stroke), kColor, stroke.dash);
 }
 
-void DxfR14VectorWriter::ellipse(TPointF center, float width, float height, float rotationDeg,
+// The canvas, the SVG and R12 draw an ELLIPSE's outline with its axes along x and y whatever its
+// stored rotation (a value only pasted, kept or set by automation gives); R14 writes the same.
+void DxfR14VectorWriter::ellipse(TPointF center, float width, float height, float /*rotationDeg*/,
                                  const TPathData& /*outline*/, const VectorStroke& stroke)
 {
   if (std::fabs(double(width) - double(height)) < kDxfCircleTolerance)
     m_out.AddCircle(center, width / 2.0f, layerOf(stroke), kColor, stroke.dash);
   else
-    m_out.AddEllipse(center, width / 2.0f, height / 2.0f, rotationDeg, layerOf(stroke), kColor, stroke.dash);
+    m_out.AddEllipse(center, width / 2.0f, height / 2.0f, 0.0, layerOf(stroke), kColor, stroke.dash);
 }
 
 void DxfR14VectorWriter::arc(const VectorArc& arc, const VectorStroke& stroke)

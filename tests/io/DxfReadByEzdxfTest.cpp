@@ -226,11 +226,8 @@ TEST_F(DxfReadByEzdxf, DocumentWithNonFiniteArcsExportsReadableFiles)
   }
 }
 
-} // namespace
-
-// An oval stored with a negative width or height goes out as the same ellipse with a ratio in
-// (0, 1], both in the file's own groups (ezdxf would mend a bad one silently) and as ezdxf reads it.
-TEST_F(DxfReadByEzdxf, OvalOfNegativeSizeGoesOutWithARatioUpToOne)
+// Each ELLIPSE of a DXF file as ezdxf reads it: "ELLIPSE <ratio> <major axis x> <major axis y>".
+std::string ellipsesOf(const std::filesystem::path& file)
 {
   constexpr const char* kEllipses = R"PY(
 import sys, ezdxf
@@ -238,6 +235,21 @@ doc = ezdxf.readfile(sys.argv[1])
 for e in doc.modelspace().query("ELLIPSE"):
     print("ELLIPSE %.6f %.6f %.6f" % (e.dxf.ratio, e.dxf.major_axis.x, e.dxf.major_axis.y))
 )PY";
+  const std::filesystem::path script = file.parent_path() / "ellipses.py";
+  skivora::test::writeFileBytes(script, kEllipses);
+  FILE* pipe = popen((python() + " '" + script.string() + "' '" + file.string() + "' 2>&1").c_str(), "r");
+  if (!pipe) return "cannot run python";
+  std::string output;
+  std::array<char, 512> buffer{};
+  while (fgets(buffer.data(), int(buffer.size()), pipe)) output += buffer.data();
+  if (pclose(pipe) != 0) output = "FAILED: " + output;
+  return output;
+}
+
+// An oval stored with a negative width or height goes out as the same ellipse with a ratio in
+// (0, 1], both in the file's own groups (ezdxf would mend a bad one silently) and as ezdxf reads it.
+TEST_F(DxfReadByEzdxf, OvalOfNegativeSizeGoesOutWithARatioUpToOne)
+{
   TShapeList document;
   for (auto [w, h] : {std::pair{-20.0f, 8.0f}, {20.0f, -8.0f}, {-8.0f, -20.0f}}) {
     auto s = shape(TStrokeDash::Solid, 1);
@@ -261,16 +273,31 @@ for e in doc.modelspace().query("ELLIPSE"):
     EXPECT_GT(r, 0.0) << ratio;
     EXPECT_LE(r, 1.0) << ratio;
   }
-
-  const std::filesystem::path script = m_folder / "ellipses.py";
-  skivora::test::writeFileBytes(script, kEllipses);
-  FILE* pipe = popen((python() + " '" + script.string() + "' '" + file.string() + "' 2>&1").c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::string output;
-  std::array<char, 512> buffer{};
-  while (fgets(buffer.data(), int(buffer.size()), pipe)) output += buffer.data();
-  ASSERT_EQ(pclose(pipe), 0) << output;
-  EXPECT_EQ(output, "ELLIPSE 0.400000 10.000000 0.000000\n"
-                    "ELLIPSE 0.400000 10.000000 0.000000\n"
-                    "ELLIPSE 0.400000 0.000000 10.000000\n");
+  EXPECT_EQ(ellipsesOf(file), "ELLIPSE 0.400000 10.000000 0.000000\n"
+                              "ELLIPSE 0.400000 10.000000 0.000000\n"
+                              "ELLIPSE 0.400000 0.000000 10.000000\n");
 }
+
+// Regression: an ELLIPSE with a stored rotation (pasted, kept in the repository or set by
+// automation) is drawn with its axes along x and y on the canvas, in SVG and in R12, but R14 wrote
+// it turned. R14 now writes what the canvas draws: the outline's own extent, axes along x and y.
+TEST_F(DxfReadByEzdxf, RotatedOvalGoesOutAsTheCanvasDrawsIt)
+{
+  TShapeList document;
+  for (float rotation : {30.0f, 90.0f, -45.0f}) {
+    auto s = shape(TStrokeDash::Solid, 1);
+    s->drawEllipsePath({10, 10}, 20, 8);
+    s->FRotation = rotation;
+    document.add(std::move(s), 0);
+  }
+  skivora::SvgDxfExportOptions options;
+  options.format = skivora::ExportFormat::Dxf;
+  options.useDxfR14 = true;
+  const auto file = m_folder / "rotated-oval.dxf";
+  ASSERT_EQ(skivora::ExportSvgOrDxf(document, nullptr, file, options), 3);
+  EXPECT_EQ(ellipsesOf(file), "ELLIPSE 0.400000 10.000000 0.000000\n"
+                              "ELLIPSE 0.400000 10.000000 0.000000\n"
+                              "ELLIPSE 0.400000 10.000000 0.000000\n");
+}
+
+} // namespace
