@@ -129,6 +129,65 @@ float numberAttribute(pugi::xml_node node, const char* name, float fallback)
   return optionalNumberAttribute(node, name).value_or(fallback);
 }
 
+// The size of the viewport that percentages refer to, in user units.
+struct Viewport {
+  double width = 100.0;
+  double height = 100.0;
+};
+
+// Which viewport measure a percentage takes: the width, the height, or the normalised diagonal
+// (the square root of half the sum of their squares), as SVG has it for a circle's radius.
+enum class LengthAxis { Width, Height, Diagonal };
+
+// A length as a renderer draws it, in user units: a plain number, a number with an absolute unit
+// (CSS pixels: 96 to the inch), or a percentage of the viewport. Nothing for a text that is none
+// of these (em, ex and other units that need a font).
+std::optional<double> parseLength(std::string_view text, LengthAxis axis, const Viewport& viewport)
+{
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  struct Unit {
+    std::string_view suffix;
+    double userUnits;
+  };
+  constexpr double kPerInch = 96.0;
+  constexpr std::array<Unit, 6> kUnits = {{{"px", 1.0},
+                                           {"mm", kPerInch / 25.4},
+                                           {"cm", kPerInch / 2.54},
+                                           {"in", kPerInch},
+                                           {"pt", kPerInch / 72.0},
+                                           {"pc", kPerInch / 6.0}}};
+  double scale = 1.0;
+  if (text.ends_with('%')) {
+    text.remove_suffix(1);
+    const double base = axis == LengthAxis::Width ? viewport.width
+                        : axis == LengthAxis::Height
+                            ? viewport.height
+                            : std::sqrt((viewport.width * viewport.width + viewport.height * viewport.height) / 2.0);
+    scale = base / 100.0;
+  } else {
+    for (const Unit& unit : kUnits) {
+      if (text.size() > unit.suffix.size() && text.ends_with(unit.suffix)) {
+        text.remove_suffix(unit.suffix.size());
+        scale = unit.userUnits;
+        break;
+      }
+    }
+  }
+  const std::optional<double> value = parseNumber(text);
+  if (!value) return std::nullopt;
+  const double length = *value * scale;
+  if (!std::isfinite(float(length))) return std::nullopt;
+  return length;
+}
+
+std::optional<double> lengthAttribute(pugi::xml_node node, const char* name, LengthAxis axis, const Viewport& viewport)
+{
+  const pugi::xml_attribute attr = node.attribute(name);
+  if (!attr) return std::nullopt;
+  return parseLength(attr.value(), axis, viewport);
+}
+
 std::vector<std::string_view> splitAt(std::string_view text, std::string_view separators, bool keepEmpty)
 {
   std::vector<std::string_view> pieces;
@@ -155,6 +214,53 @@ std::vector<TPointF> pointsOf(std::string_view text)
     if (x && y) points.push_back({float(*x), float(*y)});
   }
   return points;
+}
+
+// A "viewBox" of four numbers with a positive width and height; nothing otherwise.
+std::optional<std::array<double, 4>> viewBoxOf(pugi::xml_node node)
+{
+  const pugi::xml_attribute attr = node.attribute("viewBox");
+  if (!attr) return std::nullopt;
+  const std::vector<std::string_view> values = splitAt(attr.value(), " ,\t\n\r", false);
+  if (values.size() != 4) return std::nullopt;
+  std::array<double, 4> box{};
+  for (size_t i = 0; i < 4; ++i) {
+    const std::optional<double> v = parseNumber(values[i]);
+    if (!v || !std::isfinite(*v)) return std::nullopt;
+    box[i] = *v;
+  }
+  if (!(box[2] > 0.0) || !(box[3] > 0.0)) return std::nullopt;
+  return box;
+}
+
+// The matrix that fits the view box into a viewport at (x, y) of the given size, as
+// "preserveAspectRatio" says (by default the middle of both axes, the whole box visible).
+TMatrix viewBoxMatrix(const std::array<double, 4>& box, double x, double y, double width, double height,
+                      std::string_view aspect)
+{
+  double sx = width / box[2];
+  double sy = height / box[3];
+  if (aspect.find("none") == std::string_view::npos) {
+    const bool slice = aspect.find("slice") != std::string_view::npos;
+    const double s = slice ? std::max(sx, sy) : std::min(sx, sy);
+    const auto share = [&aspect](std::string_view least, std::string_view most) {
+      if (aspect.find(least) != std::string_view::npos) return 0.0;
+      if (aspect.find(most) != std::string_view::npos) return 1.0;
+      return 0.5;
+    };
+    x += (width - box[2] * s) * share("xMin", "xMax");
+    y += (height - box[3] * s) * share("YMin", "YMax");
+    sx = sy = s;
+  }
+  return TMatrix::translation(-box[0], -box[1]) * TMatrix::scaling(sx, sy) * TMatrix::translation(x, y);
+}
+
+// Elements whose children are drawn only where a "use" names them (or never): definitions,
+// symbols, and what clips, masks, marks or fills other elements.
+bool drawsNoChildren(std::string_view name)
+{
+  return name == "defs" || name == "symbol" || name == "clipPath" || name == "mask" || name == "marker" ||
+         name == "pattern";
 }
 
 // The element's text when it holds nothing but text.
@@ -208,25 +314,30 @@ bool isFinite(const TPointF& p)
 
 class SvgWalker {
 public:
-  SvgWalker(SvgDrawing& drawing, const std::function<int32_t()>& nextId) : m_drawing(drawing), m_nextId(nextId) {}
+  SvgWalker(SvgDrawing& drawing, const std::function<int32_t()>& nextId, Viewport root)
+      : m_drawing(drawing), m_nextId(nextId), m_viewports{root}
+  {
+  }
 
   // The element and everything below it, depth first in document order, with an explicit stack:
   // nesting in a file must not exhaust the call stack.
   void walk(pugi::xml_node root, int32_t groupId)
   {
-    std::vector<Frame> frames;
-    frames.push_back(enter(root, groupId));
-    while (!frames.empty()) {
-      Frame& top = frames.back();
+    m_frames.push_back(enter(root, groupId, {}));
+    while (!m_frames.empty()) {
+      Frame& top = m_frames.back();
       if (!top.nextChild) {
-        if (top.pushed) m_stack.pop_back();
-        frames.pop_back();
+        m_stack.resize(m_stack.size() - size_t(top.pushed));
+        if (top.viewport) m_viewports.pop_back();
+        if (top.referencedBy) --m_useDepth;
+        m_frames.pop_back();
         continue;
       }
       const pugi::xml_node child = top.nextChild;
-      top.nextChild = nextElement(child);
+      top.nextChild = top.useOf ? pugi::xml_node() : nextElement(child);
       const int32_t childGroupId = top.childGroupId;
-      frames.push_back(enter(child, childGroupId));
+      const pugi::xml_node use = top.useOf;
+      m_frames.push_back(enter(child, childGroupId, use));
     }
   }
 
@@ -244,28 +355,130 @@ private:
     return next;
   }
 
-  // An element being walked: whether it pushed a transform, the group id of its children, and
-  // the next child to walk.
+  // An element being walked: how many matrices it pushed, whether it opened a viewport, the
+  // group id of its children and the next child to walk. A "use" has one child, the element it
+  // names; that element is walked with `referencedBy` set.
   struct Frame {
-    bool pushed = false;
+    pugi::xml_node node;
+    int pushed = 0;
+    bool viewport = false;
     int32_t childGroupId = 0;
     pugi::xml_node nextChild;
+    pugi::xml_node useOf;        // set on a "use": its children are the one element it names
+    pugi::xml_node referencedBy; // set on the element a "use" names: that use
   };
 
-  // The element's own part: its transform, its geometry, the group id of its children.
-  Frame enter(pugi::xml_node node, int32_t groupId)
+  // A "use" inside a "use" inside ... goes no deeper than this, and all the copies of a file make
+  // at most this many elements: a file of a few lines could otherwise ask for billions of copies.
+  static constexpr int kMostNestedUses = 32;
+  static constexpr size_t kMostCopiedElements = 100'000;
+
+  const Viewport& viewport() const { return m_viewports.back(); }
+
+  double length(pugi::xml_node node, const char* name, LengthAxis axis, double fallback) const
+  {
+    return lengthAttribute(node, name, axis, viewport()).value_or(fallback);
+  }
+
+  void push(const TMatrix& m, Frame& frame)
+  {
+    m_stack.push_back(m);
+    ++frame.pushed;
+  }
+
+  // The element's own part: its transform, its viewport or copy offset, its geometry, the group
+  // id of its children and the first child to walk.
+  Frame enter(pugi::xml_node node, int32_t groupId, pugi::xml_node referencedBy)
   {
     Frame frame;
+    frame.node = node;
+    frame.referencedBy = referencedBy;
+    if (referencedBy) {
+      ++m_useDepth;
+      ++m_copied;
+    }
     if (const pugi::xml_attribute transform = node.attribute("transform")) {
       const std::optional<TMatrix> m = m_transforms.read(transform.value());
       if (!m && m_drawing.invalidTransforms++ == 0) m_drawing.firstInvalidTransform = transform.value();
-      m_stack.push_back(m.value_or(TMatrix()));
-      frame.pushed = true;
+      push(m.value_or(TMatrix()), frame);
+    }
+    const std::string_view name = node.name();
+    bool drawsChildren = !drawsNoChildren(name);
+    if (name == "svg") {
+      drawsChildren = openViewport(node, node, frame);
+    } else if (name == "symbol" && referencedBy) {
+      // A symbol is drawn only through a use, which gives its viewport's size.
+      drawsChildren = openViewport(node, referencedBy, frame);
+    } else if (name == "use") {
+      // The copy sits at the use's x and y, inside the use's own transform.
+      push(TMatrix::translation(length(node, "x", LengthAxis::Width, 0.0), length(node, "y", LengthAxis::Height, 0.0)),
+           frame);
+      frame.useOf = node;
     }
     element(node, groupId);
     frame.childGroupId = m_nextId();
-    frame.nextChild = firstElement(node);
+    if (frame.useOf)
+      frame.nextChild = targetOf(node);
+    else if (drawsChildren)
+      frame.nextChild = firstElement(node);
     return frame;
+  }
+
+  // A nested "svg" (or a symbol a use draws): its children are drawn in a viewport at its x and
+  // y (the symbol's at the use's), of its width and height (all of the enclosing viewport when
+  // missing), with the view box fitted into it. False when the viewport is empty: nothing of it
+  // is drawn.
+  bool openViewport(pugi::xml_node node, pugi::xml_node sizeFrom, Frame& frame)
+  {
+    const bool own = node == sizeFrom;
+    const double x = own ? length(node, "x", LengthAxis::Width, 0.0) : 0.0;
+    const double y = own ? length(node, "y", LengthAxis::Height, 0.0) : 0.0;
+    const double width = length(sizeFrom, "width", LengthAxis::Width, viewport().width);
+    const double height = length(sizeFrom, "height", LengthAxis::Height, viewport().height);
+    if (!(width > 0.0) || !(height > 0.0)) return false;
+    Viewport inner{width, height};
+    if (node.attribute("viewBox")) {
+      const std::optional<std::array<double, 4>> box = viewBoxOf(node);
+      if (!box) return false; // a view box of no size draws nothing
+      push(viewBoxMatrix(*box, x, y, width, height, node.attribute("preserveAspectRatio").value()), frame);
+      inner = {(*box)[2], (*box)[3]};
+    } else {
+      push(TMatrix::translation(x, y), frame);
+    }
+    m_viewports.push_back(inner);
+    frame.viewport = true;
+    return true;
+  }
+
+  // The element a "use" names by "href" or "xlink:href" ("#id"), or none: when it names nothing
+  // in the file, when the copy would contain itself (the element is being walked already, or
+  // holds the use), and beyond the limits of copies.
+  pugi::xml_node targetOf(pugi::xml_node use)
+  {
+    pugi::xml_attribute href = use.attribute("href");
+    if (!href) href = use.attribute("xlink:href");
+    const std::string_view ref = href.value();
+    if (!ref.starts_with('#') || m_useDepth >= kMostNestedUses || m_copied >= kMostCopiedElements) return {};
+    if (!m_ids) {
+      m_ids.emplace();
+      // Every element with an id, the first of each id winning; walked without recursion.
+      std::vector<pugi::xml_node> open{use.root()};
+      while (!open.empty()) {
+        const pugi::xml_node n = open.back();
+        open.pop_back();
+        if (const pugi::xml_attribute id = n.attribute("id")) m_ids->try_emplace(id.value(), n);
+        for (pugi::xml_node c = n.last_child(); c; c = c.previous_sibling())
+          if (c.type() == pugi::node_element) open.push_back(c);
+      }
+    }
+    const auto it = m_ids->find(std::string(ref.substr(1)));
+    if (it == m_ids->end()) return {};
+    const pugi::xml_node target = it->second;
+    for (pugi::xml_node n = use; n; n = n.parent())
+      if (n == target) return {};
+    for (const Frame& f : m_frames)
+      if (f.node == target) return {};
+    return target;
   }
 
   void element(pugi::xml_node node, int32_t groupId)
@@ -283,17 +496,17 @@ private:
       }
       outline(std::move(data), groupId);
     } else if (name == "circle") {
-      const float r = numberAttribute(node, "r", 1.0f);
+      const auto r = float(length(node, "r", LengthAxis::Diagonal, 1.0));
       // A radius of 0 draws nothing in SVG, and a negative one is an error there.
       if (!(r > 0.0f)) return;
       ellipse(node, r, r, groupId);
     } else if (name == "ellipse") {
       // A radius missing or unreadable takes the other one ("auto"); with neither, or one of 0
       // or below, SVG draws nothing.
-      const std::optional<float> rx = optionalNumberAttribute(node, "rx");
-      const std::optional<float> ry = optionalNumberAttribute(node, "ry");
-      const float x = rx.value_or(ry.value_or(0.0f));
-      const float y = ry.value_or(rx.value_or(0.0f));
+      const std::optional<double> rx = lengthAttribute(node, "rx", LengthAxis::Width, viewport());
+      const std::optional<double> ry = lengthAttribute(node, "ry", LengthAxis::Height, viewport());
+      const auto x = float(rx.value_or(ry.value_or(0.0)));
+      const auto y = float(ry.value_or(rx.value_or(0.0)));
       if (!(x > 0.0f) || !(y > 0.0f)) return;
       ellipse(node, x, y, groupId);
     } else if (name == "line") {
@@ -336,7 +549,7 @@ private:
   // A circle or ellipse element of radii rx and ry about ("cx", "cy"), after the transforms. Where
   // they keep its axes along x and y (moves, scalings, quarter turns; any turn of a circle) it is
   // an ELLIPSE of its extent along x and y. A turned or slanted ellipse becomes its outline, four
-  // Bézier curves, as SVG draws it; a slanted circle keeps its box.
+  // Bézier curves, as SVG draws it, and so does a circle slanted or stretched along a turned axis.
   void ellipse(pugi::xml_node node, float rx, float ry, int32_t groupId)
   {
     const TPointF center{numberAttribute(node, "cx", 0.0f), numberAttribute(node, "cy", 0.0f)};
@@ -348,7 +561,7 @@ private:
     const double halfHeight = std::hypot(xy, yy);
     // A tilt below a millionth of the extent (written numbers' rounding) counts as none.
     constexpr double kUntilted = 1e-6;
-    if (rx != ry && std::fabs(xx * xy + yx * yy) > kUntilted * halfWidth * halfHeight) {
+    if (std::fabs(xx * xy + yx * yy) > kUntilted * halfWidth * halfHeight) {
       TPathData data;
       data.AddEllipse(TRectF(center.x - rx, center.y - ry, center.x + rx, center.y + ry));
       outline(std::move(data), groupId);
@@ -381,7 +594,26 @@ private:
   const std::function<int32_t()>& m_nextId;
   TransformReader m_transforms;
   std::vector<TMatrix> m_stack;
+  std::vector<Viewport> m_viewports; // the root's first
+  std::vector<Frame> m_frames;
+  std::optional<std::unordered_map<std::string, pugi::xml_node>> m_ids; // made at the first use
+  int m_useDepth = 0;
+  size_t m_copied = 0;
 };
+
+// The root's viewport in user units: its view box, else its width and height, else 100 × 100.
+Viewport rootViewport(pugi::xml_node root)
+{
+  if (const std::optional<std::array<double, 4>> box = viewBoxOf(root)) return {(*box)[2], (*box)[3]};
+  const Viewport none;
+  const auto absolute = [&](const char* name, LengthAxis axis, double fallback) {
+    const std::string_view text = root.attribute(name).value();
+    if (text.ends_with('%')) return fallback;
+    const std::optional<double> v = parseLength(text, axis, none);
+    return v && *v > 0.0 ? *v : fallback;
+  };
+  return {absolute("width", LengthAxis::Width, none.width), absolute("height", LengthAxis::Height, none.height)};
+}
 
 double pathRatioOf(pugi::xml_node root)
 {
@@ -556,7 +788,7 @@ SvgDrawing ReadSvgDrawing(std::string_view xml, const std::function<int32_t()>& 
 
   SvgDrawing drawing;
   drawing.pathRatio = pathRatioOf(root);
-  SvgWalker walker(drawing, nextId);
+  SvgWalker walker(drawing, nextId, rootViewport(root));
   for (pugi::xml_node child : root.children()) {
     if (child.type() == pugi::node_element) walker.walk(child, nextId());
   }

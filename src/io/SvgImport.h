@@ -6,8 +6,14 @@
 // outline) and texts TEXT shapes. The shapes made from the children of one element share a group
 // id. The file's own colours are not read: every shape takes the current pen.
 //
+// What comes in is what a renderer draws: definitions (and clip paths, masks, markers, patterns,
+// symbols) only where a "use" copies them, at its x and y inside its transform; a nested "svg"
+// at its x and y, its view box fitted into its size; radii with units in CSS pixels of the user
+// space (96 to the inch) and in percent of the viewport.
+//
 // The file is outside input: the XML is read without a DTD and without entity expansion, nested
-// groups are walked without recursion, and a bad transform or path costs one warning per import.
+// groups are walked without recursion, a "use" never copies itself and copies of copies stop at
+// a limit, and a bad transform or path costs one warning per import.
 #include "platform/PathData.h"
 #include "platform/PointF.h"
 

@@ -2,7 +2,7 @@
 // polygons, polylines, circles, ellipses, texts), the export's ellipses imported again, group ids
 // of nested groups, the root's width over its view box, the width question asked until it is a positive number,
 // duplicates dropped, split shapes with their intersections, one undo step, and files that must not harm the program
-// (deep nesting, nothing importable, malformed path data, entity tricks).
+// (deep nesting, nothing importable, malformed path data, entity tricks, uses that copy themselves).
 #include "io/SvgImport.h"
 
 #include "document/FileReplace.h"
@@ -241,7 +241,9 @@ TEST(SvgRead, EllipsesTakeTheTransformsAndATurnedOneIsItsOutline)
        12},
       {"<g transform=\"matrix(0,1,-1,0,0,0)\"><ellipse cx=\"5\" cy=\"6\" rx=\"3\" ry=\"2\"/></g>", {-6, 5}, 4, 6},
       {"<ellipse cx=\"1\" cy=\"1\" rx=\"3\"/>", {1, 1}, 6, 6},
-      {"<ellipse cx=\"1\" cy=\"1\" rx=\"3mm\" ry=\"2\"/>", {1, 1}, 4, 4},
+      // A radius in millimetres is drawn at 96 CSS pixels (user units) to the inch.
+      {"<ellipse cx=\"1\" cy=\"1\" rx=\"3mm\" ry=\"2\"/>", {1, 1}, float(2 * 3 * 96 / 25.4), 4},
+      {"<ellipse cx=\"1\" cy=\"1\" rx=\"3em\" ry=\"2\"/>", {1, 1}, 4, 4},
       {"<ellipse rx=\"0\" ry=\"2\"/><ellipse/><ellipse rx=\"-1\" ry=\"-1\"/>", {}, 0, 0},
       {"<ellipse cx=\"5\" cy=\"6\" rx=\"3\" ry=\"2\" transform=\"matrix(0.866025,0.5,-0.5,0.866025,0,0)\"/>",
        {},
@@ -265,7 +267,7 @@ TEST(SvgRead, EllipsesTakeTheTransformsAndATurnedOneIsItsOutline)
   }
   // The turned outline starts where the untransformed one does, at the left end of the
   // ellipse, (2, 6), turned 30° about the origin.
-  const SvgDrawing turned = read(cases[6].svg);
+  const SvgDrawing turned = read(cases[7].svg);
   ASSERT_EQ(turned.outlines.size(), 1u);
   const TPathData& outline = turned.outlines[0].data;
   EXPECT_EQ(outline.Count(), 13); // a move and four curves of three points
@@ -285,14 +287,43 @@ TEST(SvgRead, NestedGroupsShareOneIdPerParent)
 {
   const SvgDrawing d = read("<g><path d=\"M0,0 L1,0\"/><g><path d=\"M0,1 L1,1\"/><path d=\"M0,2 L1,2\"/></g>"
                             "<path d=\"M0,3 L1,3\"/></g><path d=\"M0,4 L1,4\"/><defs><path d=\"M0,5 L1,5\"/></defs>");
-  ASSERT_EQ(d.outlines.size(), 6u);
+  ASSERT_EQ(d.outlines.size(), 5u) << "definitions are drawn only where a use copies them";
   const auto g = [&](int i) { return d.outlines[size_t(i)].groupId; };
   EXPECT_EQ(g(0), g(3)); // the outer group's own children
   EXPECT_EQ(g(1), g(2)); // the inner group's
   EXPECT_NE(g(0), g(1));
   EXPECT_NE(g(4), g(0)); // a top-level path has a group of its own
   EXPECT_NE(g(4), g(1));
-  EXPECT_EQ(std::set<int32_t>({g(0), g(1), g(4), g(5)}).size(), 4u); // defs' children are read too
+}
+
+// A use copies the element it names at its x and y inside its transform; a use that would copy
+// itself (directly or through other uses) copies nothing further, and copies of copies stop at a
+// limit: a file of a few lines cannot ask for billions of shapes or recurse without end.
+TEST(SvgRead, UseCopiesAreBoundedAndNeverContainThemselves)
+{
+  const SvgDrawing copy = read(R"svg(<defs><path id="p" d="M0,0 L1,0"/></defs>)svg"
+                               R"svg(<use href="#p" x="5" y="6" transform="scale(2, 2)"/><use xlink:href="#p"/>)svg"
+                               R"svg(<use href="#missing"/><use href="p"/>)svg");
+  ASSERT_EQ(copy.outlines.size(), 2u);
+  expectNear(copy.outlines[0].data.Points(0).Point, {10, 12});
+  expectNear(copy.outlines[1].data.Points(0).Point, {0, 0});
+
+  const SvgDrawing cycles = read(R"svg(<g id="a"><path d="M0,0 L1,0"/><use href="#a"/></g>)svg"
+                                 R"svg(<defs><g id="b"><use href="#c"/></g><g id="c"><use href="#b"/></g></defs>)svg"
+                                 R"svg(<use href="#b"/>)svg");
+  EXPECT_EQ(cycles.outlines.size(), 1u);
+
+  // Ten levels of ten copies each would be 10^10 paths.
+  std::string laughs = R"svg(<defs><path id="l0" d="M0,0 L1,0"/>)svg";
+  for (int level = 1; level <= 10; ++level) {
+    laughs += "<g id=\"l" + std::to_string(level) + "\">";
+    for (int i = 0; i < 10; ++i) laughs += "<use href=\"#l" + std::to_string(level - 1) + "\"/>";
+    laughs += "</g>";
+  }
+  laughs += R"svg(</defs><use href="#l10"/>)svg";
+  const SvgDrawing bounded = read(laughs);
+  EXPECT_GT(bounded.outlines.size(), 1000u);
+  EXPECT_LE(bounded.outlines.size(), 200'000u);
 }
 
 TEST(SvgRead, DeepNestingDoesNotExhaustTheStack)

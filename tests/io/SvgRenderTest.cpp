@@ -9,22 +9,25 @@
 #include "io/NonFiniteArcs.h"
 #include "io/ShapeOutput.h"
 #include "io/SvgDxfExport.h"
+#include "io/SvgImport.h"
 #include "support/TestEnvironment.h"
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <numbers>
 #include <pugixml.hpp>
 #include <sstream>
 #include <string>
 
 namespace {
 
-// Decodes an 8-bit RGBA PNG (what rsvg-convert writes) and prints the pixel at (x, y).
-constexpr const char* kPixelOf = R"PY(
+// Decodes an 8-bit RGBA PNG (what rsvg-convert writes) into `rows` of w × h pixels.
+constexpr const char* kDecodePng = R"PY(
 import sys, zlib, struct
 data = open(sys.argv[1], 'rb').read()
 assert data[:8] == b'\x89PNG\r\n\x1a\n', 'not a PNG'
@@ -56,8 +59,39 @@ for y in range(h):
             line[x] = (line[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
     rows.append(line)
     prev = line
+)PY";
+
+// Prints the pixel at (x, y).
+const std::string kPixelOf = std::string(kDecodePng) + R"PY(
 x, y = int(sys.argv[2]), int(sys.argv[3])
 print(*rows[y][x * 4:x * 4 + 4])
+)PY";
+
+// Compares a drawing with points on the shapes meant to be it (a file of "x y" lines, in
+// pixels): prints the share of the points that lie on a drawn pixel, and the share of the drawn
+// pixels that lie near a point.
+const std::string kCompareWithPoints = std::string(kDecodePng) + R"PY(
+near = float(sys.argv[3])
+drawn = [(x, y) for y in range(h) for x in range(w) if rows[y][x * 4 + 3] >= 100]
+drawnSet = set(drawn)
+points = [tuple(map(float, l.split())) for l in open(sys.argv[2]) if l.strip()]
+reach = int(near) + 1
+def onDrawing(px, py):
+    cx, cy = int(px), int(py)
+    return any((cx + dx, cy + dy) in drawnSet for dx in range(-2, 3) for dy in range(-2, 3))
+cells = {}
+for px, py in points:
+    cells.setdefault((int(px), int(py)), []).append((px, py))
+def nearPoint(x, y):
+    for dx in range(-reach, reach + 1):
+        for dy in range(-reach, reach + 1):
+            for px, py in cells.get((x + dx, y + dy), ()):
+                if (px - x - 0.5) ** 2 + (py - y - 0.5) ** 2 <= near * near:
+                    return True
+    return False
+on = sum(1 for p in points if onDrawing(*p)) / max(len(points), 1)
+covered = sum(1 for x, y in drawn if nearPoint(x, y)) / max(len(drawn), 1)
+print("%.4f %.4f %d %d" % (on, covered, len(points), len(drawn)))
 )PY";
 
 std::string python()
@@ -88,6 +122,7 @@ protected:
         << "these tests need Debian's librsvg2-bin (scripts/packages.txt)";
     m_folder = skivora::test::makeScratchFolder("svg-render");
     skivora::test::writeFileBytes(m_folder / "pixel_of.py", kPixelOf);
+    skivora::test::writeFileBytes(m_folder / "compare.py", kCompareWithPoints);
   }
 
   // The shapes' elements in a 20 × 20 mm drawing, rendered at one pixel per millimetre on a
@@ -125,6 +160,22 @@ protected:
     std::istringstream in(out);
     if (!(in >> p.r >> p.g >> p.b >> p.a)) ADD_FAILURE() << out;
     return p;
+  }
+
+  // How the last rendering and the points (in pixels) agree: the share of the points on drawn
+  // pixels, and the share of drawn pixels within `near` pixels of a point.
+  std::pair<double, double> agreement(const std::vector<TPointF>& points, double near)
+  {
+    std::string text;
+    for (const TPointF& p : points) text += std::to_string(p.x) + " " + std::to_string(p.y) + "\n";
+    skivora::test::writeFileBytes(m_folder / "points.txt", text);
+    const std::string out =
+        run(python() + " '" + (m_folder / "compare.py").string() + "' '" + (m_folder / "drawing.png").string() + "' '" +
+            (m_folder / "points.txt").string() + "' " + std::to_string(near));
+    std::pair<double, double> shares{-1, -1};
+    std::istringstream in(out);
+    if (!(in >> shares.first >> shares.second)) ADD_FAILURE() << out;
+    return shares;
   }
 
   std::filesystem::path m_folder;
@@ -227,6 +278,82 @@ TEST_F(SvgRender, ExportWithShapesBeyondSingleValuesRendersTheRest)
   EXPECT_GE(middle.b, 250);
   EXPECT_EQ(middle.a, 255);
   EXPECT_EQ(pixel(14, 2).a, 0);
+}
+
+// Points every half pixel along what the import made of a drawing (its outlines flattened, its
+// ellipses traced), in the file's user units.
+std::vector<TPointF> pointsOfImport(const skivora::SvgDrawing& drawing)
+{
+  std::vector<TPointF> points;
+  const auto along = [&points](TPointF a, TPointF b) {
+    const int steps = std::max(1, int(std::ceil(std::hypot(b.x - a.x, b.y - a.y) * 2.0f)));
+    for (int i = 0; i <= steps; ++i) points.push_back(a + (b - a) * (float(i) / float(steps)));
+  };
+  for (const skivora::SvgDrawing::Outline& o : drawing.outlines) {
+    TPathData flat = o.data;
+    flat.Flatten(0.05f);
+    for (int i = 1; i < flat.Count(); ++i)
+      if (flat.Points(i).Kind != TPathPointKind::MoveTo) along(flat.Points(i - 1).Point, flat.Points(i).Point);
+  }
+  for (const skivora::SvgDrawing::Circle& c : drawing.circles) {
+    constexpr int kSteps = 2000;
+    for (int i = 0; i < kSteps; ++i) {
+      const double a = 2.0 * std::numbers::pi * i / kSteps;
+      points.push_back(
+          {float(c.center.x + c.width / 2.0 * std::cos(a)), float(c.center.y + c.height / 2.0 * std::sin(a))});
+    }
+  }
+  return points;
+}
+
+// Files as other editors write them come in as a renderer draws them: each file is drawn by
+// rsvg-convert (one pixel per user unit, 1 px strokes) and the imported shapes must lie on the
+// drawn pixels, and every drawn pixel near them. Definitions are drawn only where a "use" copies
+// them, at its x, y and transform ("href" and "xlink:href"); a nested "svg" places its content
+// by its x, y, size and view box; a circle slanted or stretched along a turned axis is that
+// slanted ellipse; radii in units and percentages have the size they are drawn with.
+TEST_F(SvgRender, ImportedShapesLieWhereTheFileIsDrawn)
+{
+  struct Case {
+    const char* name;
+    const char* body;
+    size_t shapes; // outlines and ellipses imported
+  };
+  const Case cases[] = {
+      {"slanted circle", R"svg(<circle r="25" transform="matrix(1,0,0.57735,1,100,100)"/>)svg", 1},
+      {"turned stretched circle", R"svg(<circle r="20" transform="matrix(1.7320508,1,-0.5,0.8660254,100,100)"/>)svg",
+       1},
+      {"definitions", R"svg(<defs><ellipse id="e" cx="50" cy="50" rx="30" ry="15"/><rect id="r" width="9" height="9"/>
+          </defs><rect x="120" y="120" width="40" height="30"/>)svg",
+       1},
+      {"copies", R"svg(<defs><ellipse id="e" cx="20" cy="20" rx="15" ry="10"/>
+          <g id="pair"><use href="#e"/><rect x="40" y="5" width="20" height="30"/></g></defs>
+          <use href="#e" x="60" y="80"/><use xlink:href="#e" transform="translate(100,10)"/>
+          <use href="#pair" x="20" y="130" transform="matrix(1.2,0,0,1,10,0)"/>)svg",
+       4},
+      {"nested svg", R"svg(<rect x="10" y="10" width="20" height="20"/>
+          <svg x="50" y="20" width="100" height="50" viewBox="0 0 50 25"><rect x="5" y="5" width="40" height="15"/>
+          <circle cx="25" cy="12" r="10%"/></svg>
+          <svg x="20" y="100" width="160" height="80" viewBox="0 0 40 40"><ellipse cx="20" cy="20" rx="15" ry="8"/></svg>)svg",
+       4},
+      {"radii with units", R"svg(<ellipse cx="100" cy="100" rx="10%" ry="20mm"/><circle cx="50" cy="150" r="18pt"/>
+          <ellipse cx="150" cy="100" rx="0.2in" ry="1.5cm"/><circle cx="40" cy="40" r="2pc"/>)svg",
+       4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = std::string(R"svg(<svg xmlns="http://www.w3.org/2000/svg" )svg") +
+                             R"svg(xmlns:xlink="http://www.w3.org/1999/xlink" width="200" height="200" )svg" +
+                             R"svg(viewBox="0 0 200 200" fill="none" stroke="black" stroke-width="1">)svg" + c.body +
+                             "</svg>";
+    int32_t id = 0;
+    const skivora::SvgDrawing drawing = skivora::ReadSvgDrawing(file, [&id] { return ++id; });
+    EXPECT_EQ(drawing.outlines.size() + drawing.circles.size(), c.shapes);
+    renderText(file, "");
+    const auto [onDrawing, covered] = agreement(pointsOfImport(drawing), 2.5);
+    EXPECT_GE(onDrawing, 0.99) << "imported shapes where the file draws nothing";
+    EXPECT_GE(covered, 0.99) << "the file draws what the import does not have";
+  }
 }
 
 } // namespace
