@@ -43,6 +43,27 @@ bool withinGrid(const std::vector<TPolygon>& rings, int precision)
   return true;
 }
 
+// The outlines (runs of the path from one move to the next) with a point beyond the range the
+// polygon operations take at the precision. Such an outline cannot be built: it is left out,
+// whether it still has an area or has collapsed to a line in single values (a 20 mm piece at
+// 3·10^20 mm, whose corners round to the same numbers), and counted for the user.
+int farOutlines(const TPathData& path, int precision)
+{
+  const double limit = poly::MaxGridCoordinate(precision);
+  int count = 0;
+  bool open = false, far = false;
+  for (const TPathPoint& p : path.points()) {
+    if (p.Kind == TPathPointKind::MoveTo) {
+      if (open && far) ++count;
+      open = true;
+      far = false;
+    }
+    if (!(std::fabs(double(p.Point.x)) <= limit && std::fabs(double(p.Point.y)) <= limit)) far = true;
+  }
+  if (open && far) ++count;
+  return count;
+}
+
 std::vector<TPolyRegion> regionsOf(const TPathData& path)
 {
   return BuildPolyRegions(PathDataToPolygons(path, kCurveSteps, kFlattenTolerance));
@@ -53,7 +74,8 @@ std::vector<TPolyRegion> regionsOf(const TPathData& path)
 std::vector<TPolyRegion> piecesOf(const TSTLOutlineResult& outlines, int& outOfRange)
 {
   std::vector<TPolygon> rings = PathDataToPolygons(*outlines.PieceOutlines, kCurveSteps, kFlattenTolerance);
-  outOfRange = int(std::erase_if(rings, [](const TPolygon& r) { return !withinGrid({r}, solid::kGridPrecision); }));
+  std::erase_if(rings, [](const TPolygon& r) { return !withinGrid({r}, solid::kGridPrecision); });
+  outOfRange = farOutlines(*outlines.PieceOutlines, solid::kGridPrecision);
   std::vector<TPolyRegion> pieces = BuildPolyRegions(rings);
   if (!outlines.HoleOutlines) return pieces;
   return CutStitchHoles(
@@ -200,7 +222,6 @@ TSTLRebuildResult StlExportSession::rebuildPattern(const TSTLExportOptions& opti
     if (givenUp(cancelled)) return cancelledResult();
     int outOfRange = 0;
     const std::vector<TPolyRegion> regions = piecesOf(outlines, outOfRange);
-    result.SkippedRegions = outOfRange;
     const TExtrudeSettings settings = ExtrudeSettingsOf(options, m_unit);
     const double depth = EngraveDepthMm(options, m_unit);
     const bool onBottom = options.EngraveSide == TSTLEngraveSide::Bottom;
@@ -231,7 +252,6 @@ TSTLRebuildResult StlExportSession::rebuildPattern(const TSTLExportOptions& opti
         }
       } catch (const poly::PolygonRangeError&) {
         m_triangles.resize(first);
-        ++result.SkippedRegions;
         ++outOfRange;
       } catch (const std::exception&) {
         m_triangles.resize(first);
@@ -240,10 +260,11 @@ TSTLRebuildResult StlExportSession::rebuildPattern(const TSTLExportOptions& opti
     }
     m_textCount = textTris.size();
     m_triangles.insert(m_triangles.end(), textTris.begin(), textTris.end());
+    result.FarLeftOut = outOfRange + outlines.FarShapes;
     // Nothing built, and pieces lay too far out: that is what the user needs to hear. Otherwise
     // an empty model is said to be one, so that it is never taken for a model to save.
     if (m_triangles.empty())
-      result.State = outOfRange > 0 ? TSTLRebuildState::OutOfRange : TSTLRebuildState::NothingBuilt;
+      result.State = result.FarLeftOut > 0 ? TSTLRebuildState::OutOfRange : TSTLRebuildState::NothingBuilt;
   } catch (const poly::PolygonRangeError&) {
     clear();
     result.State = TSTLRebuildState::OutOfRange;
@@ -261,15 +282,24 @@ TSTLRebuildResult StlExportSession::rebuildJig(const TSTLExportOptions& options,
   TSTLRebuildResult result;
   try {
     std::vector<TSK_Path*> outlineShapes, holes;
-    for (TSK_Path* s : m_order)
-      if (fitsSinglePrecision(*s)) (isKind(*s, TShapeKind::StitchHole) ? holes : outlineShapes).push_back(s);
+    for (TSK_Path* s : m_order) {
+      if (fitsSinglePrecision(*s))
+        (isKind(*s, TShapeKind::StitchHole) ? holes : outlineShapes).push_back(s);
+      else
+        ++result.FarLeftOut;
+    }
     const TSTLOutlineResult outlines = BuildSTLOutlines(outlineShapes, m_groups, PathPrepSettingsOf(options, m_unit));
     if (!outlines.Outlines) {
       result.State = TSTLRebuildState::NoClosedShapes;
       return result;
     }
-    const std::vector<TPolygon> polygons = PathDataToPolygons(*outlines.Outlines, kCurveSteps, kFlattenTolerance);
-    if (!withinGrid(polygons, kJigPrecision)) {
+    // Outlines beyond the grid are left out and counted, as the pattern's are; with none left,
+    // the whole jig lies too far out.
+    std::vector<TPolygon> polygons = PathDataToPolygons(*outlines.Outlines, kCurveSteps, kFlattenTolerance);
+    std::erase_if(polygons, [](const TPolygon& r) { return !withinGrid({r}, kJigPrecision); });
+    const int far = farOutlines(*outlines.Outlines, kJigPrecision);
+    result.FarLeftOut += far + outlines.FarShapes;
+    if (far > 0 && polygons.empty()) {
       result.State = TSTLRebuildState::OutOfRange;
       return result;
     }
@@ -294,6 +324,7 @@ TSTLRebuildResult StlExportSession::rebuildJig(const TSTLExportOptions& options,
       settings.EngraveDepth = EngraveDepthMm(options, m_unit);
       settings.EngraveOnBottom = options.EngraveSide == TSTLEngraveSide::Bottom;
     }
+    result.MarksWithoutFloor = !textPolygons.empty() && JigPocketGoesThrough(settings);
     if (givenUp(cancelled)) return cancelledResult();
     TTriangleList textTris;
     const bool bodies = options.MultiColorPrint && !textPolygons.empty();

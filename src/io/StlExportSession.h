@@ -30,7 +30,12 @@ enum class TSTLRebuildState {
 
 struct TSTLRebuildResult {
   TSTLRebuildState State = TSTLRebuildState::Built;
-  int SkippedRegions = 0;
+  int SkippedRegions = 0; // pieces whose chamfer or fillet could not be built
+  // Pieces and shapes left out because they lie too far from the origin or are too large for the
+  // polygon operations (or for single values).
+  int FarLeftOut = 0;
+  // Marks asked for a jig whose pocket goes right through it: there is no floor to hold them.
+  bool MarksWithoutFloor = false;
   std::string Message; // the error of a failed rebuild
 };
 

@@ -134,9 +134,18 @@ TSTLBoxRange PatternBoxRange(const TSTLBoxRange& mm, TUnitMode unit)
   return {patternValue(mm.Min, unit), patternValue(mm.Max, unit)};
 }
 
-int PatternBoxDecimals(TUnitMode unit)
+int PatternBoxDecimals(TUnitMode unit, double value)
 {
-  return unit == TUnitMode::umIN ? 3 : 1;
+  constexpr int kMostDecimals = 3;
+  if (unit == TUnitMode::umIN) return kMostDecimals;
+  // A value a unit conversion made (2.54 from 0.1 in) differs from its short form only in the
+  // last bits of a double: a millionth of a decimal step counts as none.
+  constexpr double kSameValue = 1e-6;
+  double step = 0.1;
+  for (int decimals = 1; decimals < kMostDecimals; ++decimals, step /= 10.0) {
+    if (std::fabs(value / step - std::round(value / step)) <= kSameValue) return decimals;
+  }
+  return kMostDecimals;
 }
 
 TSTLExportOptions ReadSTLExportOptions(const IniFile& ini, TUnitMode unit)

@@ -94,9 +94,11 @@ std::filesystem::path STLExportSettingsFileName();
 // A pattern box's range in the display unit: the millimetre ranges above, in inches converted
 // exactly (the European width's 0.25 mm stays within reach).
 TSTLBoxRange PatternBoxRange(const TSTLBoxRange& mm, TUnitMode unit);
-// The decimals of a pattern length box: one in millimetres, three in inches, so that the value
-// shown is the value the model is built from (0.1 in would stand for anything from 2.4 to 2.7 mm).
-int PatternBoxDecimals(TUnitMode unit);
+// The decimals of a pattern length box showing `value` (in the display unit), so that the value
+// shown is the value the model is built from: three in inches (0.1 in would stand for anything
+// from 2.4 to 2.7 mm); in millimetres as many as the value needs, from one up to three (2.54 mm,
+// a tenth of an inch, shows as 2.54, not 2.5).
+int PatternBoxDecimals(TUnitMode unit, double value);
 
 // Reads every key; a missing or unreadable value gives its default, values are limited to
 // their boxes. Pattern lengths come in the display unit `unit`: a default is the millimetre

@@ -354,13 +354,14 @@ bool TextInsideOutline(TSK_Path& text, const std::string& outlineText)
 TSTLOutlineResult BuildSTLOutlines(std::vector<TSK_Path*>& selection, const std::vector<int32_t>& groupIds,
                                    const TSTLPathPrepSettings& settings)
 {
-  std::erase_if(selection, [](const TSK_Path* s) { return !fitsSinglePrecision(*s); });
+  const auto farShapes = std::erase_if(selection, [](const TSK_Path* s) { return !fitsSinglePrecision(*s); });
   std::vector<Group> groups = groupsOf(selection, groupIds);
   selection.clear();
   OutlineTexts outlines;
   for (Group& g : groups) processGroup(std::move(g), selection, settings, outlines);
 
   TSTLOutlineResult result;
+  result.FarShapes = int(farShapes);
   const std::string outlineText = joinLines(outlines.all);
   result.Outlines = pathDataFromText(outlineText);
   result.PieceOutlines = pathDataFromText(joinLines(outlines.pieces));

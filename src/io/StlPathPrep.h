@@ -36,6 +36,9 @@ struct TSTLOutlineResult {
   // material away, and all the others (each none when it has no outline).
   std::optional<TPathData> PieceOutlines;
   std::optional<TPathData> HoleOutlines;
+  // Shapes left out because they do not fit single precision (they lie too far out or are too
+  // large for any polygon operation).
+  int FarShapes = 0;
 };
 
 // Builds the outlines of the selection. groupIds are the document's group ids; shapes of one

@@ -216,15 +216,30 @@ void FlipTrianglesZ(TTriangleList& triangles, double height)
   }
 }
 
+namespace {
+
+// The pocket's depth: at most the block's height, the whole height when it is not positive.
+double pocketDepthOf(const TSTLTemplateSettings& s)
+{
+  const double depth = std::min(s.PocketDepth, s.TotalHeight);
+  return depth > 0.0 ? depth : s.TotalHeight;
+}
+
+} // namespace
+
+bool JigPocketGoesThrough(const TSTLTemplateSettings& settings)
+{
+  return std::fabs(settings.TotalHeight - pocketDepthOf(settings)) < 1e-6;
+}
+
 TTriangleList BuildJigTemplate(const std::vector<TPolygon>& outlines, const TSTLTemplateSettings& s,
                                TTriangleList* textTriangles)
 {
   TTriangleList out;
   if (outlines.empty() || !(s.TotalHeight > 0.0)) return out;
   const double height = s.TotalHeight;
-  double depth = std::min(s.PocketDepth, height);
-  if (!(depth > 0.0)) depth = height;
-  const bool throughCut = std::fabs(height - depth) < 1e-6;
+  const double depth = pocketDepthOf(s);
+  const bool throughCut = JigPocketGoesThrough(s);
   const double floorTop = height - depth;
 
   // The pattern: every outline, or the largest with the smallest one inside it cut through the

@@ -50,6 +50,10 @@ struct TSTLTemplateSettings {
   static TSTLTemplateSettings Default() { return {}; }
 };
 
+// Whether the jig's pocket goes right through it (as deep as the block, or of no depth): the jig
+// is then a frame without a floor, which holds no marks, finger or stitching holes.
+bool JigPocketGoesThrough(const TSTLTemplateSettings& settings);
+
 // The jig of the piece's outline polygons. With a text list, the text bodies for two-colour
 // printing go there (they fill the engraved marks exactly). Empty without outline, with a height
 // of 0 or less, or when the outline or block vanishes; throws poly::PolygonError for

@@ -144,6 +144,35 @@ TEST(StlExportSession, JigWithEngravingAndTextBodiesSavesTwoClosedFiles)
   EXPECT_TRUE(d.unchanged());
 }
 
+// Regression: a jig with marks asked for (on the top or bottom face, in one colour or two) and
+// the default pocket, as deep as the block, came out without marks and without a word. The
+// rebuild says the marks had no floor; a blind pocket holds them and says nothing.
+TEST(StlExportSession, JigMarksWithoutAFloorAreSaid)
+{
+  const PrickedPiece d(letterOPath(20, 24, 12));
+  struct Case {
+    double pocketDepth;
+    TSTLEngraveSide side;
+    bool twoColours;
+    bool said;
+  };
+  for (const Case& c : {Case{5.0, TSTLEngraveSide::Top, false, true}, Case{5.0, TSTLEngraveSide::Top, true, true},
+                        Case{5.0, TSTLEngraveSide::Bottom, false, true}, Case{5.0, TSTLEngraveSide::None, false, false},
+                        Case{3.0, TSTLEngraveSide::Top, false, false}, Case{3.0, TSTLEngraveSide::Top, true, false}}) {
+    SCOPED_TRACE(testing::Message() << "pocket " << c.pocketDepth << " side " << int(c.side) << " two colours "
+                                    << c.twoColours);
+    StlExportSession session(d.selection(), {}, TUnitMode::umMM);
+    TSTLExportOptions o;
+    o.TemplateMode = true;
+    o.PocketDepth = c.pocketDepth;
+    o.EngraveSide = c.side;
+    o.MultiColorPrint = c.twoColours;
+    const TSTLRebuildResult r = session.rebuild(o);
+    ASSERT_EQ(r.State, TSTLRebuildState::Built) << r.Message;
+    EXPECT_EQ(r.MarksWithoutFloor, c.said);
+  }
+}
+
 TEST(StlExportSession, FileThatCannotBeWrittenIsNamedInTheError)
 {
   const PrickedPiece d(letterOPath(20, 24, 12) + rectPath(35, 18, 12, 10));

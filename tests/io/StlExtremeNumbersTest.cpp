@@ -5,7 +5,9 @@
 //    state OutOfRange in pattern and jig mode, not the polygon library's own text, and saves
 //    nothing;
 //  - a model without a triangle is never saved as a success: no file is written and an old file
-//    stays as it was.
+//    stays as it was;
+//  - a piece too far out beside a normal one is left out and counted as such, never as a
+//    chamfer or fillet too tight.
 #include "geometry/FiniteGeometry.h"
 #include "io/StlExportSession.h"
 #include "io/StlPathPrep.h"
@@ -90,6 +92,45 @@ TEST(StlExtremeNumbers, PiecesTooFarOutSayOutOfRange)
       EXPECT_TRUE(session.triangles().empty());
       expectNotSaved(session, o, o.TemplateMode ? "far-jig" : "far-pattern");
     }
+}
+
+// Regression: a piece at 10^9 to 3·10^20 mm beside a normal one was counted as a region whose
+// chamfer or fillet was too tight (with both edge sizes 0), and one at 2·10^38 (pattern) or
+// 3·10^20 (jig) was left out without a word. The normal piece is built; the far one is counted as
+// left out for lying too far out, and no region as skipped. (A jig is built from its largest
+// outline: at 10^9 mm the far piece is still within the jig's range and becomes the jig.)
+TEST(StlExtremeNumbers, AFarPieceBesideANormalOneIsCountedAsTooFarOut)
+{
+  struct Case {
+    float at, size;
+    bool jigToo;
+  };
+  for (const Case& c :
+       {Case{1e9f, 1e6f, false}, Case{1e14f, 1e11f, true}, Case{3e20f, 3e17f, true}, Case{2e38f, 20, true}}) {
+    std::vector<std::unique_ptr<TSK_Path>> shapes;
+    const auto square = [&shapes](float x, float size) {
+      const TPointF p[4] = {{x, 0}, {x + size, 0}, {x + size, size}, {x, size}};
+      for (int i = 0; i < 4; ++i) shapes.push_back(makeLine(p[i], p[(i + 1) % 4], int(shapes.size()) + 1));
+    };
+    square(0, 20);
+    square(c.at, c.size);
+    std::vector<const TSK_Path*> selection;
+    for (const auto& s : shapes) selection.push_back(s.get());
+    TSTLExportOptions pattern;
+    pattern.EdgeTopSize = 0;
+    pattern.EdgeBottomSize = 0;
+    std::vector<TSTLExportOptions> modes{pattern};
+    if (c.jigToo) modes.push_back(jigOptions());
+    for (const TSTLExportOptions& o : modes) {
+      SCOPED_TRACE(testing::Message() << (o.TemplateMode ? "jig " : "pattern ") << c.size << " mm at " << c.at);
+      StlExportSession session(selection, {}, TUnitMode::umMM);
+      const TSTLRebuildResult r = session.rebuild(o);
+      EXPECT_EQ(r.State, TSTLRebuildState::Built) << r.Message;
+      EXPECT_FALSE(session.triangles().empty());
+      EXPECT_EQ(r.SkippedRegions, 0);
+      EXPECT_GT(r.FarLeftOut, 0);
+    }
+  }
 }
 
 } // namespace

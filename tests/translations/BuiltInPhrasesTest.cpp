@@ -123,6 +123,8 @@ const std::vector<std::string> kFormattedKeys = {"LS_badCell",
                                                  "regularizeDone",
                                                  "regularizeNotConverged",
                                                  "stl_msg_skipped_regions",
+                                                 "stl_msg_far_left_out",
+                                                 "export_msg_unwritable_left_out",
                                                  "offsetHintCommit",
                                                  "unreadableShapes",
                                                  "unreadableEntries",
@@ -165,11 +167,11 @@ TEST_F(BuiltInPhrasesTest, HoldsFifteenLanguagesAndExactlyThose)
 TEST_F(BuiltInPhrasesTest, PhraseCountsPerLanguageAndInAll)
 {
   const std::pair<const char*, std::size_t> expected[] = {
-      {"ja", 756}, {"en", 756}, {"am", 720}, {"de", 732}, {"es", 720}, {"fr", 720},    {"it", 720}, {"no", 720},
-      {"pl", 720}, {"pb", 720}, {"ro", 720}, {"ru", 720}, {"tr", 720}, {"zh-cn", 720}, {"uk", 640}};
+      {"ja", 760}, {"en", 760}, {"am", 724}, {"de", 736}, {"es", 724}, {"fr", 724},    {"it", 724}, {"no", 724},
+      {"pl", 724}, {"pb", 724}, {"ro", 724}, {"ru", 724}, {"tr", 724}, {"zh-cn", 724}, {"uk", 644}};
   for (const auto& [id, n] : expected) EXPECT_EQ(m_dict->language(id)->size(), n) << id;
-  EXPECT_EQ(m_dict->phraseCount(), 10804u);
-  EXPECT_EQ(builtInPhrases().keys.size(), 756u);
+  EXPECT_EQ(m_dict->phraseCount(), 10864u);
+  EXPECT_EQ(builtInPhrases().keys.size(), 760u);
 }
 
 TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
@@ -187,7 +189,7 @@ TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
       if (lang.tryGetValue(key)) actual.insert(id);
     EXPECT_EQ(actual, expected) << key;
   }
-  EXPECT_EQ(everywhere, 640u);
+  EXPECT_EQ(everywhere, 644u);
 }
 
 // Only the keys listed with fewer languages may lack one; every other key, and so every key the
@@ -335,6 +337,8 @@ TEST_F(BuiltInPhrasesTest, FormattedKeysCarryTheSamePlaceholdersInEveryLanguage)
       {"regularizeDone", {"%d", "%d"}},
       {"regularizeNotConverged", {"%d"}},
       {"stl_msg_skipped_regions", {"%d"}},
+      {"stl_msg_far_left_out", {"%d"}},
+      {"export_msg_unwritable_left_out", {"%d"}},
       {"LS_fileSkipped", {"%d", "%d", "%d"}},
       {"LS_badCell", {"%d"}},
       {"offsetHintCommit", {"%d"}},

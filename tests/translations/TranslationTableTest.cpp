@@ -120,7 +120,7 @@ TEST(TMultiLang, LoadingTheBuiltInsTwiceRaisesAndChangesNothing)
 
   table.clearLanguages();
   table.loadBuiltInTranslations();
-  EXPECT_EQ(table.LangDict()->phraseCount(), 10804u);
+  EXPECT_EQ(table.LangDict()->phraseCount(), 10864u);
 }
 
 TEST(TMultiLang, ProgramTableIsOneSharedTable)

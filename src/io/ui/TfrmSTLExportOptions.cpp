@@ -20,6 +20,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QShowEvent>
+#include <QStringList>
 #include <QVBoxLayout>
 
 namespace skivora::ui {
@@ -135,7 +136,10 @@ TNumberBox* TfrmSTLExportOptions::SetupNumberBox(TNumberBox* box, const TSTLBoxR
     box->setOnChangeTracking(handler);
   } else {
     auto handler = [this](TNumberBox&) { OptionChange(); };
-    box->setOnChange(handler);
+    box->setOnChange([this](TNumberBox&) {
+      ShowPatternDecimals();
+      OptionChange();
+    });
     box->setOnChangeTracking(handler);
   }
   return box;
@@ -614,22 +618,31 @@ TSTLEdgeMode TfrmSTLExportOptions::GetBottomEdgeMode() const
   return ComboIndexToEdgeMode(cmbEdgeBottomMode->currentIndex());
 }
 
+std::vector<std::pair<TNumberBox*, const TSTLBoxRange&>> TfrmSTLExportOptions::patternLengthBoxes() const
+{
+  return {{nbThickness, stlbox::Thickness},      {nbEdgeTopSize, stlbox::EdgeSize},
+          {nbEdgeBottomSize, stlbox::EdgeSize},  {nbStitchDiameter, stlbox::StitchDiameter},
+          {nbDiamondL, stlbox::RhombusLength},   {nbDiamondW, stlbox::RhombusWidth},
+          {nbEuropeanL, stlbox::RhombusLength},  {nbEuropeanW, stlbox::RhombusWidth},
+          {nbFlatL, stlbox::RhombusLength},      {nbFlatW, stlbox::RhombusWidth},
+          {nbEngraveDepth, stlbox::EngraveDepth}};
+}
+
+void TfrmSTLExportOptions::ShowPatternDecimals()
+{
+  for (const auto& [box, mm] : patternLengthBoxes()) box->setDecimalDigits(PatternBoxDecimals(m_unit, box->Value()));
+}
+
 void TfrmSTLExportOptions::LoadSettings()
 {
-  // The pattern boxes show the display unit, their limits too, with the decimals it needs.
-  const std::pair<TNumberBox*, const TSTLBoxRange&> lengths[] = {
-      {nbThickness, stlbox::Thickness},      {nbEdgeTopSize, stlbox::EdgeSize},
-      {nbEdgeBottomSize, stlbox::EdgeSize},  {nbStitchDiameter, stlbox::StitchDiameter},
-      {nbDiamondL, stlbox::RhombusLength},   {nbDiamondW, stlbox::RhombusWidth},
-      {nbEuropeanL, stlbox::RhombusLength},  {nbEuropeanW, stlbox::RhombusWidth},
-      {nbFlatL, stlbox::RhombusLength},      {nbFlatW, stlbox::RhombusWidth},
-      {nbEngraveDepth, stlbox::EngraveDepth}};
-  for (const auto& [box, mm] : lengths) {
+  // The pattern boxes show the display unit, their limits too, with the decimals each value
+  // needs.
+  for (const auto& [box, mm] : patternLengthBoxes()) {
     const TSTLBoxRange range = PatternBoxRange(mm, m_unit);
-    box->setDecimalDigits(PatternBoxDecimals(m_unit));
     box->setRange(range.Min, range.Max);
   }
   setOptions(LoadSTLExportOptions(STLExportSettingsFileName(), m_unit));
+  ShowPatternDecimals();
 }
 
 void TfrmSTLExportOptions::SaveSettings()
@@ -732,6 +745,20 @@ void TfrmSTLExportOptions::showBuiltModel()
   if (built->WantsOpenShapeWarning) m_session->warning().showOnce();
   m_session->adopt(std::move(*built->Session));
   const TSTLRebuildResult& r = built->Result;
+  const bool modelBuilt = r.State == TSTLRebuildState::Built;
+  if (r.State != TSTLRebuildState::Cancelled) {
+    // A rebuild that built nothing empties the view: no earlier model stays on show as if it
+    // were this one.
+    m_preview->showModel(modelBuilt ? m_session->triangles() : TTriangleList(),
+                         modelBuilt ? m_session->textTriangleCount() : 0, modelBuilt && !m_initialFrameDone);
+    m_initialFrameDone = m_initialFrameDone || modelBuilt;
+    ApplyMaterial();
+  }
+  // What was left out of the model, in the program's own words.
+  QStringList notes;
+  if (r.FarLeftOut > 0) notes << withNumber(messageText("stl_msg_far_left_out"), r.FarLeftOut);
+  if (r.SkippedRegions > 0) notes << withNumber(messageText("stl_msg_skipped_regions"), r.SkippedRegions);
+  if (r.MarksWithoutFloor) notes << messageText("stl_msg_jig_marks_through_pocket");
   switch (r.State) {
   case TSTLRebuildState::NoClosedShapes:
     m_status = messageText("stl_msg_no_closed_shapes");
@@ -747,13 +774,11 @@ void TfrmSTLExportOptions::showBuiltModel()
     break;
   case TSTLRebuildState::Cancelled:
     break;
-  case TSTLRebuildState::Built:
   case TSTLRebuildState::NothingBuilt:
-    m_preview->showModel(m_session->triangles(), m_session->textTriangleCount(), !m_initialFrameDone);
-    m_initialFrameDone = true;
-    ApplyMaterial();
-    m_status = r.SkippedRegions > 0 ? withNumber(messageText("stl_msg_skipped_regions"), r.SkippedRegions)
-                                    : q(m_preview->statusLine());
+    m_status = notes.isEmpty() ? messageText("stl_msg_nothing_built") : notes.join("  ");
+    break;
+  case TSTLRebuildState::Built:
+    m_status = notes.isEmpty() ? q(m_preview->statusLine()) : notes.join("  ");
     break;
   }
   lblStatus->setText(m_status);

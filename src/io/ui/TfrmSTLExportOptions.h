@@ -122,6 +122,10 @@ private:
   // A message's text: never empty, where an imported table lacks the key.
   QString messageText(const char* key) const;
   void LoadSettings();
+  // The pattern length boxes with their ranges in millimetres.
+  std::vector<std::pair<TNumberBox*, const TSTLBoxRange&>> patternLengthBoxes() const;
+  // Each pattern length box with the decimals its value needs.
+  void ShowPatternDecimals();
   void SaveSettings();
   void UpdateStitchSizesEnabled();
   void UpdateModeVisibility();

@@ -14,7 +14,9 @@
 //  - a pricked outline with a text: a top fillet, a drag, save; then a jig saved as
 //    "template.stl"; the files are closed solids and the shapes are unchanged;
 //  - a file that cannot be written is named in an error and the dialog stays open;
-//  - a jig too far out says so in the program's own words, and saves nothing.
+//  - a jig too far out says so in the program's own words, and saves nothing; a piece far out
+//    beside a normal one, and jig marks without a floor, are said in the status;
+//  - millimetre boxes show as many decimals as their value needs, up to three.
 #include "document/ui/NumberBox.h"
 #include "io/MeshCheck.h"
 #include "io/StlPrickedPiece.h"
@@ -258,7 +260,7 @@ TEST_F(StlExportDialog, InchesShowTheNumbersTheModelUsesAndAUnitSwitchKeepsTheMo
   // Switched to millimetres: the same model, not a 0.1 mm slab.
   auto mm = open(piece.selection(), TUnitMode::umMM);
   EXPECT_NEAR(mm->nbThickness->Value(), 2.38125, 1e-9);
-  EXPECT_EQ(mm->nbThickness->text(), "2.4");
+  EXPECT_EQ(mm->nbThickness->text(), "2.381");
   EXPECT_NEAR(modelThickness(*mm), 2.38125, 1e-4);
   mm->reject();
   EXPECT_EQ(IniFile::load(STLExportSettingsFileName()).value("STL", "PatternUnit"), "mm");
@@ -266,6 +268,35 @@ TEST_F(StlExportDialog, InchesShowTheNumbersTheModelUsesAndAUnitSwitchKeepsTheMo
   auto back = open(piece.selection(), TUnitMode::umIN);
   EXPECT_NEAR(back->nbThickness->Value(), 3.0 / 32, 1e-12);
   EXPECT_NEAR(modelThickness(*back), 2.38125, 1e-4);
+}
+
+// Regression: after a switch from inches to millimetres the boxes showed "2.5", "5.1" and "0.5"
+// for the 2.54, 5.08 and 0.508 mm the model uses. A millimetre box shows as many decimals as its
+// value needs, up to three; a round value keeps its one decimal.
+TEST_F(StlExportDialog, MillimetreBoxesShowTheValueTheModelUses)
+{
+  const PrickedPiece piece;
+  auto inch = open(piece.selection(), TUnitMode::umIN);
+  inch->nbThickness->setValue(0.1);
+  inch->nbDiamondL->setValue(0.2);
+  inch->nbDiamondW->setValue(0.02);
+  inch->reject();
+  auto mm = open(piece.selection(), TUnitMode::umMM);
+  struct Shown {
+    TNumberBox* box;
+    const char* text;
+  };
+  for (const Shown& c : {Shown{mm->nbThickness, "2.54"}, Shown{mm->nbDiamondL, "5.08"}, Shown{mm->nbDiamondW, "0.508"},
+                         Shown{mm->nbStitchDiameter, "1.6"}}) {
+    SCOPED_TRACE(c.box->objectName().toStdString());
+    EXPECT_EQ(c.box->text(), c.text);
+  }
+  EXPECT_NEAR(mm->preview()->box().Size().Z, 2.54, 1e-5);
+  // A value set afterwards shows its decimals too.
+  mm->nbThickness->setValue(3.0);
+  EXPECT_EQ(mm->nbThickness->text(), "3.0");
+  mm->nbThickness->setValue(1.234);
+  EXPECT_EQ(mm->nbThickness->text(), "1.234");
 }
 
 TEST_F(StlExportDialog, TypingRebuildsBeforeTheBoxIsLeft)
@@ -317,13 +348,36 @@ TEST_F(StlExportDialog, OpenLinesSayNoClosedShapesAndTheNextShowingBuilds)
   EXPECT_TRUE(d->statusText().startsWith("mm=")) << d->statusText().toStdString();
 }
 
+// Regression: an oval without area showed the raw status line ("scnZ=3402823466…") and the
+// model of the export before. The status says nothing was built, and the view is empty; so it is
+// after open lines.
 TEST_F(StlExportDialog, AnOvalWithoutAreaShowsAnEmptyPreviewAndOffersNoFile)
 {
+  const PrickedPiece piece;
+  std::vector<std::unique_ptr<TSK_Path>> lines;
+  lines.push_back(makeLine({0, 0}, {10, 0}, 1));
+  auto d = open(piece.selection());
+  ASSERT_FALSE(d->preview()->bodyMesh().Vertices.empty());
+  d->reject();
+  d->SetupForExport({lines[0].get()}, {}, TUnitMode::umMM);
+  d->show();
+  ready(*d);
+  EXPECT_EQ(d->statusText(), "Preview: no closed shapes");
+  EXPECT_TRUE(d->preview()->bodyMesh().Vertices.empty());
+  d->reject();
+  d->SetupForExport(piece.selection(), {}, TUnitMode::umMM);
+  d->show();
+  ready(*d);
+  ASSERT_FALSE(d->preview()->bodyMesh().Vertices.empty());
+  d->reject();
+
   auto oval = std::make_unique<TSK_Path>(0, 0xFF000000, 1.0f, TStrokeDash::Solid, 1);
   oval->drawEllipsePath({0, 0}, 20, 0);
-  auto d = open({oval.get()});
+  d->SetupForExport({oval.get()}, {}, TUnitMode::umMM);
+  d->show();
+  ready(*d);
   EXPECT_TRUE(d->preview()->bodyMesh().Vertices.empty());
-  EXPECT_TRUE(d->statusText().startsWith("mm=")) << d->statusText().toStdString();
+  EXPECT_EQ(d->statusText(), "Preview: nothing was built (the closed shapes enclose no area)");
   bool asked = false;
   d->setFileChooser([&](const QString&, const QString&) -> std::optional<std::filesystem::path> {
     asked = true;
@@ -334,6 +388,36 @@ TEST_F(StlExportDialog, AnOvalWithoutAreaShowsAnEmptyPreviewAndOffersNoFile)
   ASSERT_EQ(messages.shown.size(), 1u);
   EXPECT_EQ(messages.shown[0].first, "No mesh to save. Please check the preview.");
   EXPECT_TRUE(d->isVisible());
+}
+
+// Regression: a piece far out beside a normal one read "Skipped 1 region(s) (chamfer/fillet too
+// tight…)" with both edge sizes 0, and a jig with marks and a pocket right through came out
+// without them, with no word. The status tells each in the program's own words.
+TEST_F(StlExportDialog, FarPiecesAndMarksWithoutFloorAreSaidInTheStatus)
+{
+  std::vector<std::unique_ptr<TSK_Path>> shapes;
+  const auto square = [&shapes](float x, float size) {
+    const TPointF p[4] = {{x, 0}, {x + size, 0}, {x + size, size}, {x, size}};
+    for (int i = 0; i < 4; ++i) shapes.push_back(makeLine(p[i], p[(i + 1) % 4], int(shapes.size()) + 1));
+  };
+  square(0, 20);
+  square(1e9f, 1e6f);
+  std::vector<const TSK_Path*> selection;
+  for (const auto& s : shapes) selection.push_back(s.get());
+  auto far = open(selection);
+  EXPECT_EQ(far->statusText(), "Left out 1 piece(s) or shape(s): too far from the origin or too large to be built");
+  EXPECT_FALSE(far->preview()->bodyMesh().Vertices.empty());
+  far->reject();
+
+  const PrickedPiece piece;
+  auto jig = open(piece.selection());
+  jig->rbModeJig->setChecked(true);
+  ready(*jig);
+  EXPECT_EQ(jig->statusText(), "The jig has no marks: the pocket goes right through it, leaving no floor to mark. "
+                               "Make the pocket depth less than the total height.");
+  jig->nbTplPocketDepth->setValue(3.0);
+  ready(*jig);
+  EXPECT_TRUE(jig->statusText().startsWith("mm=")) << jig->statusText().toStdString();
 }
 
 TEST_F(StlExportDialog, PatternThenJigSavedFromAPrickedOutlineWithText)
