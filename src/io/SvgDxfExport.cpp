@@ -55,9 +55,10 @@ double extent(float from, float to)
   return std::isfinite(size) ? double(size) : double(to) - double(from);
 }
 
-// Steps 1 of the export: the shapes that may go out, in document order.
+// Steps 1 of the export: the shapes that may go out, in document order. `unwritable` counts the
+// shapes the format cannot hold.
 std::vector<TSK_Path*> chooseShapes(const TShapeList& document, const LinePalette* palette,
-                                    const SvgDxfExportOptions& o)
+                                    const SvgDxfExportOptions& o, int& unwritable)
 {
   std::vector<TSK_Path*> chosen;
   for (TSK_Path* shape : document) {
@@ -72,7 +73,10 @@ std::vector<TSK_Path*> chooseShapes(const TShapeList& document, const LinePalett
     // chain, nor stretches the drawing's size. An SVG states that size, and readers take it in
     // single values: there a shape must fit them too (lines at x = ±3e38 made a width no reader
     // opens).
-    if (o.format == ExportFormat::Svg ? !fitsSinglePrecision(*shape) : !hasFiniteGeometry(*shape)) continue;
+    if (o.format == ExportFormat::Svg ? !fitsSinglePrecision(*shape) : !hasFiniteGeometry(*shape)) {
+      ++unwritable;
+      continue;
+    }
     chosen.push_back(shape);
   }
   return chosen;
@@ -467,13 +471,14 @@ int walkList(std::vector<TSK_Path*> list, ExportSink& sink)
 struct ExportPlan {
   TRectF bounds;
   std::vector<std::vector<TSK_Path*>> lists;
-  int count = 0; // every shape of the lists is written
+  int count = 0;      // every shape of the lists is written
+  int unwritable = 0; // shapes the format cannot hold, left out
 };
 
 ExportPlan planExport(const TShapeList& document, const LinePalette* palette, const SvgDxfExportOptions& options)
 {
-  std::vector<TSK_Path*> shapes = chooseShapes(document, palette, options);
   ExportPlan plan;
+  std::vector<TSK_Path*> shapes = chooseShapes(document, palette, options, plan.unwritable);
   // The drawing's size covers every chosen shape, also the texts and templates left out below.
   plan.bounds = GetBoundsOfShapes(shapes);
   std::erase_if(shapes, [&](const TSK_Path* s) { return leftOut(*s, options); });
@@ -557,18 +562,26 @@ ExportedDrawing BuildSvgOrDxf(const TShapeList& document, const LinePalette* pal
                               const SvgDxfExportOptions& options)
 {
   ExportedDrawing drawing;
-  drawing.count =
-      WriteSvgOrDxf(document, palette, options, [&drawing](std::string_view piece) { drawing.bytes += piece; });
+  ExportPlan plan = planExport(document, palette, options);
+  drawing.count = plan.count;
+  drawing.unwritable = plan.unwritable;
+  if (plan.count > 0) writeExport(plan, options, [&drawing](std::string_view piece) { drawing.bytes += piece; });
   return drawing;
+}
+
+ExportCounts ExportSvgOrDxfCounting(const TShapeList& document, const LinePalette* palette,
+                                    const std::filesystem::path& fileName, const SvgDxfExportOptions& options)
+{
+  ExportPlan plan = planExport(document, palette, options);
+  if (plan.count > 0)
+    replaceFileContentWith(fileName, [&](const ByteSink& write) { writeExport(plan, options, write); });
+  return {plan.count, plan.unwritable};
 }
 
 int ExportSvgOrDxf(const TShapeList& document, const LinePalette* palette, const std::filesystem::path& fileName,
                    const SvgDxfExportOptions& options)
 {
-  ExportPlan plan = planExport(document, palette, options);
-  if (plan.count > 0)
-    replaceFileContentWith(fileName, [&](const ByteSink& write) { writeExport(plan, options, write); });
-  return plan.count;
+  return ExportSvgOrDxfCounting(document, palette, fileName, options).written;
 }
 
 } // namespace skivora

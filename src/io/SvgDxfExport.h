@@ -66,10 +66,19 @@ TSK_Path* NextConnectedShape(const TSK_Path& shape, const std::vector<TSK_Path*>
 // description, appended to `out`.
 void CreateSvgRoot(const TRectF& bounds, std::string& out);
 
-// What one export made: the file's bytes, and how many shapes went into them.
+// What one export made: the file's bytes, how many shapes went into them, and how many shapes
+// were left out because the format cannot hold them (not finite, or in an SVG beyond single
+// values).
 struct ExportedDrawing {
   int count = 0;
+  int unwritable = 0;
   std::string bytes;
+};
+
+// The shapes an export wrote, and those it left out because the format cannot hold them.
+struct ExportCounts {
+  int written = 0;
+  int unwritable = 0;
 };
 
 // The export's file text handed to `write` piece by piece as the shapes go out; returns the
@@ -84,8 +93,11 @@ ExportedDrawing BuildSvgOrDxf(const TShapeList& document, const LinePalette* pal
                               const SvgDxfExportOptions& options);
 
 // The whole export: the file is written (through a temporary file renamed into place) only when
-// at least one shape went out; returns that count. Throws FileIoError when the file cannot be
+// at least one shape went out; returns the counts. Throws FileIoError when the file cannot be
 // written; an existing file is then left as it was.
+ExportCounts ExportSvgOrDxfCounting(const TShapeList& document, const LinePalette* palette,
+                                    const std::filesystem::path& fileName, const SvgDxfExportOptions& options);
+// The same, the count of shapes written only.
 int ExportSvgOrDxf(const TShapeList& document, const LinePalette* palette, const std::filesystem::path& fileName,
                    const SvgDxfExportOptions& options);
 

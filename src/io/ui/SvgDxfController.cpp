@@ -134,18 +134,23 @@ void SvgDxfController::actExportAsSVGExecute(ExportFormat format)
   options.stitchingHoleColor = palette[LinePalette::kStitchHoleEntry].GetColor();
   m_dialog->applyChoices(options);
 
-  int count = 0;
+  ExportCounts counts;
   try {
-    count = ExportSvgOrDxf(document, &palette, pathOf(file), options);
+    counts = ExportSvgOrDxfCounting(document, &palette, pathOf(file), options);
   } catch (const std::exception& e) {
     m_prompts->showError(text("msg_export_failed") + "\n" + file + "\n" + QString::fromStdString(e.what()));
     return;
   }
-  if (count > 0) {
+  // Shapes the format cannot hold are left out; the user hears how many.
+  const QString leftOut =
+      counts.unwritable > 0
+          ? "\n" + text("export_msg_unwritable_left_out").replace("%d", QString::number(counts.unwritable))
+          : QString();
+  if (counts.written > 0) {
     m_hooks.editContext().services.RefreshCanvas();
-    m_prompts->showInformation(text("ExportedAs" + kind.toStdString()) + "\n" + file);
+    m_prompts->showInformation(text("ExportedAs" + kind.toStdString()) + "\n" + file + leftOut);
   } else {
-    m_prompts->showError(text("NothingToExport"));
+    m_prompts->showError(text("NothingToExport") + leftOut);
   }
 }
 

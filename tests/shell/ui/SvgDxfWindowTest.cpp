@@ -172,6 +172,30 @@ TEST_F(SvgDxfWindow, R14DisablesTheFlipAndSvgHidesTheDxfControls)
   EXPECT_TRUE(d.chkDXFExportFlipY->isHidden());
 }
 
+// Regression: an SVG export left out shapes beyond single values without a word. The message
+// after the export says how many were left out; with nothing else to write, the same with
+// "nothing to export".
+TEST_F(SvgDxfWindow, ShapesTheFormatCannotHoldAreCountedInTheMessage)
+{
+  addLine({0, 0}, {10, 0});
+  addLine({-3e38f, 5}, {3e38f, 5});
+  addLine({3e38f, 0}, {3e38f, 20});
+  m_prompts->saveFiles = {path("far.svg")};
+  part().actExportAsSVG->trigger();
+  EXPECT_TRUE(fs::exists(m_folder / "far.svg"));
+  const QString leftOut = "\n2 shape(s) were left out: they lie too far from the origin or are too large for this file "
+                          "format.";
+  EXPECT_EQ(m_prompts->information, std::vector<QString>{"Exported as SVG format:\n" + path("far.svg") + leftOut});
+
+  doc().removeShapes({doc().at(0)});
+  m_prompts->information.clear();
+  m_prompts->saveFiles = {path("none.svg")};
+  part().actExportAsSVG->trigger();
+  EXPECT_FALSE(fs::exists(m_folder / "none.svg"));
+  EXPECT_TRUE(m_prompts->information.empty());
+  EXPECT_EQ(m_prompts->errors, std::vector<QString>{"There is nothing to export." + leftOut});
+}
+
 TEST_F(SvgDxfWindow, EverythingFilteredOutSaysNothingToExportAndWritesNoFile)
 {
   addLine({0, 0}, {10, 0});
