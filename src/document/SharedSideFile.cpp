@@ -7,11 +7,12 @@
 namespace skivora {
 
 SideFileEntries SharedSideFileBaseline::merged(const SideFileEntries& own, const std::optional<std::string>& bytesNow,
-                                               const std::optional<SideFileEntries>& fileNow) const
+                                               const std::optional<SideFileEntries>& fileNow,
+                                               const SideFileMergeRules& rules) const
 {
   if (!fileNow || !m_own || !m_readKnown) return own;
   if (!m_written && bytesNow == m_read) return own; // no other copy wrote since this one read
-  return mergeSideFileEntries(*m_own, own, *fileNow);
+  return mergeSideFileEntries(*m_own, own, *fileNow, rules);
 }
 
 namespace {
@@ -70,9 +71,9 @@ SideFileEntries writeSharedSideFile(const std::filesystem::path& path, uint64_t 
   if (baseline.damage()) keepDamagedSideFile(path, *baseline.damage());
   if (bytesNow && !fileNow) keepDamagedSideFile(path, *bytesNow);
 
-  SideFileEntries written = baseline.merged(own, bytesNow, fileNow);
+  SideFileEntries written = baseline.merged(own, bytesNow, fileNow, format.rules);
   const std::string bytes = format.bytes(written);
-  if (bytes != bytesNow) replaceFileContent(path, bytes);
+  if (bytes != bytesNow && fileNow != written) replaceFileContent(path, bytes);
   baseline.forgetDamage();
   baseline.rememberWritten(own);
   return written;

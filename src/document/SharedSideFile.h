@@ -23,6 +23,8 @@ struct SideFileFormat {
   std::function<std::optional<SideFileEntries>(std::string_view bytes)> entries;
   // The file's bytes for entries in order.
   std::function<std::string(const SideFileEntries&)> bytes;
+  // The lists in the file whose order the user sets, and how an entry both copies changed merges.
+  SideFileMergeRules rules;
 };
 
 // What this copy knew of the file: the bytes it read, and its own list once its start-up settled
@@ -50,7 +52,7 @@ public:
   // file or one that cannot be read as a list). A file gone is not another copy deleting every
   // entry: this copy's whole list is written then, and before its start-up settled.
   SideFileEntries merged(const SideFileEntries& own, const std::optional<std::string>& bytesNow,
-                         const std::optional<SideFileEntries>& fileNow) const;
+                         const std::optional<SideFileEntries>& fileNow, const SideFileMergeRules& rules = {}) const;
   // This copy wrote the merge of own: own is its baseline from now on.
   void rememberWritten(SideFileEntries own)
   {
@@ -78,7 +80,8 @@ SharedSideFileRead readSharedSideFile(const std::filesystem::path& path, uint64_
                                       const SideFileFormat& format, SharedSideFileBaseline& baseline);
 
 // Writes this copy's entries merged with the file's present ones, unless that leaves the file's
-// bytes as they are. Damage this copy found (on read, or in the file now) is first kept aside
+// bytes or its entries as they are (so a file that reads alike, written by hand or by another
+// version, is not rewritten for nothing). Damage this copy found (on read, or in the file now) is first kept aside
 // (keepDamagedSideFile). Returns the entries the file holds afterwards. Throws FileIoError; the
 // file and the baseline are then as they were, so a later write tries again.
 SideFileEntries writeSharedSideFile(const std::filesystem::path& path, uint64_t maxBytes, const SideFileFormat& format,

@@ -10,8 +10,10 @@
 // changed behind it, so it writes as it always did.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace skivora {
@@ -32,14 +34,27 @@ struct SideFileEntry {
 };
 using SideFileEntries = std::vector<SideFileEntry>; // in the file's order; keys are unique
 
+// How a side file's entries form the lists whose order the user sets, and how an entry both
+// copies changed is merged. listOf names the list an entry stands in (a folder's parts, a brand's
+// items); without it the whole file is one list. mergeBoth gives the content of an entry that this
+// copy and another both changed since base; without it this copy's content wins.
+struct SideFileMergeRules {
+  std::function<std::string(std::string_view key, std::string_view bytes)> listOf;
+  std::function<std::string(const std::string& base, const std::string& own, const std::string& file)> mergeBoth;
+};
+
 // The list this copy writes when the file may hold other copies' changes, merged entry by entry:
 // `base` is the list as this copy last read or wrote the file, `own` this copy's list now and
 // `fileNow` the file's list now. An entry this copy changed, added or deleted since `base` takes
-// this copy's state (the last writer wins where both changed it); any other entry takes the
-// file's state, so another copy's additions, changes and deletions stay. The result keeps this
-// copy's order, with the other copies' additions after the entry that precedes them in the file.
+// this copy's state (the last writer wins where both changed it, unless the rules merge the two);
+// any other entry takes the file's state, so another copy's additions, changes and deletions stay.
+// The order of a list is an edit too: a list this copy reordered since `base` keeps this copy's
+// order, with the other copies' additions after the entry that precedes them in the file; any
+// other list keeps the file's order, with this copy's additions (and entries it moved into the
+// list) after the entry that precedes them in this copy's list, behind what the others added
+// there. Additions that end their side's list end the merged list.
 SideFileEntries mergeSideFileEntries(const SideFileEntries& base, const SideFileEntries& own,
-                                     const SideFileEntries& fileNow);
+                                     const SideFileEntries& fileNow, const SideFileMergeRules& rules = {});
 
 // An ordinary file, or a link to one: a pipe or device would block a read.
 bool isOrdinaryFile(const std::filesystem::path& path);

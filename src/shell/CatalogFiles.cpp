@@ -156,12 +156,21 @@ std::optional<SideFileEntries> shopEntriesInFile(const std::string& bytes, std::
   return std::nullopt;
 }
 
+// The lists of a shop file whose order the user sets: the brands (with the shop's own keys), and
+// each brand's items.
+std::string shopEntryList(std::string_view key, std::string_view)
+{
+  const size_t cut = key.find(kEntryParent);
+  return cut == std::string_view::npos ? std::string() : std::string(key.substr(0, cut));
+}
+
 // mergeSideFileEntries over digests, with each merged entry's text taken from the side it came
 // from.
 SideFileEntries mergeByDigest(const SideFileEntries& baseDigests, const SideFileEntries& own,
                               const SideFileEntries& fileNow)
 {
-  const SideFileEntries merged = mergeSideFileEntries(baseDigests, digestsOf(own), digestsOf(fileNow));
+  const SideFileEntries merged =
+      mergeSideFileEntries(baseDigests, digestsOf(own), digestsOf(fileNow), {shopEntryList, {}});
   std::unordered_map<std::string, const SideFileEntry*> ownByKey, fileByKey;
   for (const SideFileEntry& e : own) ownByKey.emplace(e.key, &e);
   for (const SideFileEntry& e : fileNow) fileByKey.emplace(e.key, &e);

@@ -238,16 +238,32 @@ std::string treeBytesOf(const SideFileEntries& entries)
   return writeJsonText(folderJson(nodes, 0, 0)) + "\r\n";
 }
 
+// The lists whose order the user sets: the folders under one parent, and the parts of one folder.
+std::string treeListOf(std::string_view key, std::string_view bytes)
+{
+  if (key.empty()) return std::string();
+  if (key[0] == kPartMark) return kPartMark + std::string(bytes);
+  if (key[0] != kFolderMark) return std::string(key);
+  std::string list(1, kFolderMark);
+  try {
+    const JsonValue jo = parseJsonText(bytes);
+    if (auto parent = jo.find("parent"); jo.is_object() && parent != jo.end() && parent->is_string())
+      list += parent->get<std::string>();
+  } catch (const JsonError&) {
+  }
+  return list;
+}
+
 } // namespace
 
 SideFileFormat repositoryIndexFileFormat()
 {
-  return {indexEntriesOf, indexBytesOf};
+  return {indexEntriesOf, indexBytesOf, {}};
 }
 
 SideFileFormat repositoryTreeFileFormat()
 {
-  return {treeEntriesOf, treeBytesOf};
+  return {treeEntriesOf, treeBytesOf, {treeListOf, {}}};
 }
 
 SideFileEntries repositoryIndexEntries(const std::vector<std::string>& guids)

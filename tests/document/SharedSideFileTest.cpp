@@ -36,7 +36,7 @@ std::string bytesOf(const SideFileEntries& entries)
   return text;
 }
 
-const SideFileFormat kLines{linesOf, bytesOf};
+const SideFileFormat kLines{linesOf, bytesOf, {}};
 
 // One copy of the program: it reads the file at its start, and its own list is then as read.
 struct Copy {

@@ -1,7 +1,9 @@
 // Merging a side file entry by entry, as a copy writes it while another copy may have written it
 // since: an entry that this copy added, changed or deleted takes this copy's state, every other
-// entry the file's; this copy's order holds, and the other copy's additions stay beside the entry
-// they followed in the file.
+// entry the file's. A list this copy reordered keeps this copy's order, with the other copy's
+// additions beside the entry they followed in the file; any other list keeps the file's order,
+// with this copy's additions beside the entry they follow in this copy's list. Lists of one file
+// keep their orders apart, and an entry both changed may be merged by the file's own rule.
 #include "document/SideFileBaseline.h"
 
 #include <gtest/gtest.h>
@@ -57,6 +59,21 @@ const MergeCase kCases[] = {
     {"deleted here, changed there: the deletion wins", "a=1 b=2", "a=1", "a=1 b=7", "a=1"},
     {"both added the same entry: this copy's", "a=1", "a=1 n=2", "a=1 n=3", "a=1 n=2"},
     {"this copy's order holds", "a=1 b=2 c=3", "c=3 a=1 b=2", "a=1 b=2 c=3", "c=3 a=1 b=2"},
+    {"the file's order holds when this copy did not reorder", "a=1 b=2 c=3", "a=1 b=2 c=3", "c=3 a=1 b=2",
+     "c=3 a=1 b=2"},
+    {"a change of content is no reorder", "a=1 b=2 c=3", "a=1 b=5 c=3", "c=3 a=1 b=2", "c=3 a=1 b=5"},
+    {"a deletion here is no reorder", "a=1 b=2 c=3", "a=1 c=3", "c=3 b=2 a=1", "c=3 a=1"},
+    {"an addition here follows the entry before it in this copy's list", "a=1 b=2 c=3", "a=1 b=2 n=9 c=3",
+     "c=3 b=2 a=1", "c=3 b=2 n=9 a=1"},
+    {"an addition here after an entry moved there follows that entry", "a=1 b=2 c=3", "a=1 b=2 n=9 c=3", "b=2 a=1 c=3",
+     "b=2 n=9 a=1 c=3"},
+    {"an addition at the end here stays at the end", "a=1 b=2 c=3", "a=1 b=2 c=3 n=9", "c=3 a=1 b=2",
+     "c=3 a=1 b=2 n=9"},
+    {"an addition here in front stays in front", "a=1 b=2", "n=9 a=1 b=2", "b=2 a=1", "n=9 b=2 a=1"},
+    {"reordered here and there: this copy's order", "a=1 b=2 c=3", "c=3 a=1 b=2", "b=2 a=1 c=3", "c=3 a=1 b=2"},
+    {"reordered here, added there: the addition follows the entry before it in the file", "a=1 b=2 c=3", "c=3 b=2 a=1",
+     "a=1 b=2 x=8 c=3", "c=3 b=2 x=8 a=1"},
+    {"reordered here, deleted there", "a=1 b=2 c=3", "c=3 b=2 a=1", "a=1 c=3", "c=3 a=1"},
     {"an addition after an entry this copy deleted follows the entry before that", "a=1 b=2", "a=1", "a=1 b=2 n=9",
      "a=1 n=9"},
     {"no file yet", "", "a=1", "", "a=1"},
@@ -68,6 +85,46 @@ TEST(SideFileEntries, MergeTakesEachEntryFromTheCopyThatChangedIt)
     SCOPED_TRACE(c.what);
     EXPECT_EQ(text(skivora::mergeSideFileEntries(entries(c.base), entries(c.own), entries(c.fileNow))), c.expected);
   }
+}
+
+// Lists keyed by their first letter: the order of one is its own business.
+std::string firstLetter(std::string_view key, std::string_view)
+{
+  return std::string(key.substr(0, 1));
+}
+
+TEST(SideFileEntries, EachListKeepsTheOrderOfTheCopyThatReorderedIt)
+{
+  const struct {
+    const char* what;
+    const char* own;
+    const char* fileNow;
+    const char* expected;
+  } cases[] = {
+      {"one list reordered here, another there", "a2=1 a1=1 b1=1 b2=1", "a1=1 a2=1 b2=1 b1=1", "a2=1 a1=1 b2=1 b1=1"},
+      {"a list reordered there, an addition at its end here", "a1=1 a2=1 a3=1 b1=1 b2=1", "a2=1 a1=1 b1=1 b2=1",
+       "a2=1 a1=1 a3=1 b1=1 b2=1"},
+      {"nothing reordered anywhere", "a1=1 a2=1 b1=1 b2=1", "b1=1 a1=1 a2=1 b2=1", "b1=1 a1=1 a2=1 b2=1"},
+  };
+  const skivora::SideFileMergeRules lists{firstLetter, {}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(
+        text(skivora::mergeSideFileEntries(entries("a1=1 a2=1 b1=1 b2=1"), entries(c.own), entries(c.fileNow), lists)),
+        c.expected);
+  }
+}
+
+TEST(SideFileEntries, AnEntryBothChangedIsMergedByTheFilesRule)
+{
+  const skivora::SideFileMergeRules joined{{},
+                                           [](const std::string& base, const std::string& own,
+                                              const std::string& file) { return base + "+" + own + "+" + file; }};
+  EXPECT_EQ(text(skivora::mergeSideFileEntries(entries("a=1 b=2"), entries("a=1 b=5"), entries("a=1 b=7"), joined)),
+            "a=1 b=2+5+7");
+  EXPECT_EQ(text(skivora::mergeSideFileEntries(entries("a=1 b=2"), entries("a=1 b=5"), entries("a=1 b=2"), joined)),
+            "a=1 b=5")
+      << "changed here alone: no merge";
 }
 
 TEST(SideFileEntries, TwoCopiesClosingInTurnKeepBothAdditions)

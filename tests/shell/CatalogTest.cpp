@@ -11,7 +11,8 @@
 // - the pictures of one catalogue share a budget: those beyond it are left out (their texts kept),
 //   and a download's shop and release are read without unpacking a picture;
 // - two copies writing one shop keep each other's added, changed and deleted brands and leathers
-//   (the last writer wins a leather both changed); a copy that changed nothing writes nothing,
+//   (the last writer wins a leather both changed) and the order of leathers and shops one of them
+//   set; a copy that changed nothing writes nothing,
 //   changes go into the file the shop came from, a shop file missing at write time is written
 //   whole, and shops deleted after the older file moved out never come back from it;
 // - a new shop or brand takes its dialog's name and link trimmed ("No name" when empty), an
@@ -738,6 +739,42 @@ TEST(CatalogSharing, TwoCopiesWritingOneShopKeepEachOthersChanges)
   EXPECT_EQ(itemNames(*after.shops()[0]), (std::vector<std::string>{"hides/one, waxed", "hides/three", "hides/four"}));
   ASSERT_EQ(after.shops()[0]->Brands.size(), 2u);
   EXPECT_EQ(after.shops()[0]->Brands[1]->FName, "belts");
+}
+
+// The order a user sets by moving a leather or a shop is an edit of that copy: the other copy,
+// which moved nothing, writes a leather it added afterwards, and both close; the moved leather and
+// shop keep their places, and the added leather follows the one it followed in its copy.
+TEST(CatalogSharing, AnOrderSetInOneCopyStaysThroughTheOthersWrites)
+{
+  const fs::path folder = folderWithShopA("catalog-order");
+  const std::string fileOfA = std::string("catalog_shop_") + kGuidA + ".json";
+  const std::string fileOfB = std::string("catalog_shop_") + kGuidB + ".json";
+  writeShopFile(folder / fileOfB, {shopJson("B", kGuidB, 0, JsonValue::array())});
+  test::writeFileBytes(folder / "shop_index.txt", fileOfA + "\r\n" + fileOfB + "\r\n");
+  TSK_CatalogDict first, second;
+  ASSERT_TRUE(first.loadShops(folder));
+  ASSERT_TRUE(second.loadShops(folder));
+
+  TSK_CatalogShop& a1 = *first.shops()[0];
+  std::swap(a1.Brands[0]->Items[1], a1.Brands[0]->Items[2]); // "three" moved up
+  a1.FIsModified = true;
+  first.moveShop(first.shops()[1].get(), 0); // shop B moved up
+  first.saveShops(folder, "3.7.5");
+
+  TSK_CatalogShop& a2 = *second.shops()[0];
+  auto added = std::make_unique<TSK_Catalog>();
+  added->FName = "four";
+  a2.Brands[0]->Items.push_back(std::move(added));
+  a2.FIsModified = true;
+  second.saveShops(folder, "3.7.5");
+  first.saveShops(folder, "3.7.5");
+  second.saveShops(folder, "3.7.5");
+
+  TSK_CatalogDict after;
+  ASSERT_TRUE(after.loadShops(folder));
+  ASSERT_EQ(shopNames(after), (std::vector<std::string>{"B", "A"}));
+  EXPECT_EQ(itemNames(*after.shops()[1]),
+            (std::vector<std::string>{"hides/one", "hides/three", "hides/two", "hides/four"}));
 }
 
 TEST(CatalogSharing, BothChangedOneLeatherTheLastWriterWinsThatLeatherAlone)

@@ -1,7 +1,8 @@
 // The parts repository: the built-in parts at first start, part files named only by braced GUIDs,
 // a part's iron (only one of exactly its blade type and pitch, else an unknown one, also without
 // "pr"), the folder tree (a part listed twice stands once), sorting, new folder names and import;
-// a copy of the program closing after another keeps the other's folders, placements and parts,
+// a copy of the program closing after another keeps the other's folders, placements and parts
+// and the order of a folder it sorted,
 // a part whose file cannot be read keeps its place, and a damaged tree file is kept aside.
 #include "shell/PartsRepository.h"
 
@@ -321,6 +322,31 @@ TEST(PartsRepository, TwoCopiesKeepEachOthersFoldersAndPlacements)
   ASSERT_NE(filed, nullptr) << "B's shut-down keeps A's folder";
   EXPECT_EQ(names(filed->FShapes), (std::vector<std::string>{"belt loop"}));
   EXPECT_TRUE(again.repo.root().FShapes.empty()) << "the part did not fall back to the root";
+}
+
+// Sort by Name is an edit of the copy that sorted: B, which did not sort, makes a folder and
+// writes after A sorted a folder and wrote, and the folder stays sorted through both shut-downs.
+TEST(PartsRepository, AFolderSortedInOneCopyStaysSortedThroughTheOthersWrites)
+{
+  const auto folder = test::makeScratchFolder("shared-copies-repository-sorted");
+  {
+    RepositoryCopy first(folder);
+    for (const char* name : {"strap", "buckle", "loop"}) first.repo.AddPart(makePart(name, NewGuidString()));
+    first.close();
+  }
+  RepositoryCopy a(folder), b(folder);
+  SortFolderParts(a.repo.root());
+  a.repo.SaveRepositoryFiles();
+  auto made = std::make_unique<TRepositoryTreeItem>(&b.repo.parts());
+  made->FName = "Made in B";
+  b.repo.root().FTreeItems.push_back(std::move(made));
+  b.repo.SaveRepositoryFiles();
+  a.close();
+  b.close();
+
+  RepositoryCopy again(folder);
+  EXPECT_EQ(names(again.repo.root().FShapes), (std::vector<std::string>{"buckle", "loop", "strap"}));
+  EXPECT_NE(again.repo.root().findTreeItemByName("Made in B"), nullptr);
 }
 
 // A part file that cannot be read stays in the index and in its folder through a shut-down, and

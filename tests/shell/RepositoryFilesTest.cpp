@@ -1,5 +1,6 @@
 // The repository's tree as entries: written from memory it is the tree file byte for byte; two
-// copies' folder changes merge entry by entry; and entries that no longer form a tree (a loop of
+// copies' folder changes merge entry by entry, each folder's parts and subfolders keeping the
+// order of the copy that sorted them; and entries that no longer form a tree (a loop of
 // parents after two moves, a missing parent, a chain deeper than the file may nest) still write a
 // readable tree that holds every folder and part.
 #include "shell/RepositoryFiles.h"
@@ -109,8 +110,27 @@ TEST(RepositoryFiles, FolderChangesOfTwoCopiesMergeEntryByEntry)
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.what);
-    EXPECT_EQ(shape(kTree.bytes(mergeSideFileEntries(base, k.mine, k.theirs))), k.expected);
+    EXPECT_EQ(shape(kTree.bytes(mergeSideFileEntries(base, k.mine, k.theirs, kTree.rules))), k.expected);
   }
+}
+
+// The parts of each folder and the folders under each parent are lists of their own: a folder
+// sorted in one copy and another folder sorted in the other both stay sorted.
+TEST(RepositoryFiles, EachFolderKeepsTheOrderOfTheCopyThatSortedIt)
+{
+  const SideFileEntry root{"R", folderEntry("", "root", "")};
+  const SideFileEntry a{"Fa", folderEntry("A", "a", "")};
+  const SideFileEntry b{"Fb", folderEntry("B", "b", "")};
+  const SideFileEntry p1{"P{1}", "a"}, p2{"P{2}", "a"}, p3{"P{3}", "b"}, p4{"P{4}", "b"};
+  const SideFileEntries base{root, a, p1, p2, b, p3, p4};
+  const SideFileEntries sortedA{root, a, p2, p1, b, p3, p4};
+  const SideFileEntries sortedB{root, a, p1, p2, b, p4, p3};
+  const std::vector<std::string> both{"/A", "A:{2}", "A:{1}", "/B", "B:{4}", "B:{3}"};
+  const std::string merged = kTree.bytes(mergeSideFileEntries(base, sortedA, sortedB, kTree.rules));
+  EXPECT_EQ(shape(merged), both);
+  EXPECT_EQ(shape(kTree.bytes(mergeSideFileEntries(base, sortedB, sortedA, kTree.rules))), both);
+  // Written again by a copy that sorted nothing since: both orders stay.
+  EXPECT_EQ(shape(kTree.bytes(mergeSideFileEntries(sortedA, sortedA, *kTree.entries(merged), kTree.rules))), both);
 }
 
 TEST(RepositoryFiles, AChainDeeperThanTheFileMayNestIsStillReadableAndWhole)
