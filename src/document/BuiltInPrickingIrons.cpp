@@ -1,7 +1,9 @@
 #include "document/BuiltInPrickingIrons.h"
 
+#include "document/PrickingIronFile.h"
 #include "geometry/StitchHoles.h"
 
+#include <algorithm>
 #include <array>
 
 namespace skivora {
@@ -99,6 +101,11 @@ void collapseDoubleBlanks(std::string& text)
   text = std::move(out);
 }
 
+bool idTaken(const PrickingIronGroupList& groups, const std::string& guid)
+{
+  return std::any_of(groups.begin(), groups.end(), [&guid](const auto& g) { return g->FGUID == guid; });
+}
+
 } // namespace
 
 void CreateDefaultPrickingIrons(PrickingIronGroupList& groups, bool onlyLaterOnes, std::string_view langId)
@@ -115,6 +122,11 @@ void CreateDefaultPrickingIrons(PrickingIronGroupList& groups, bool onlyLaterOne
     SetBladeShape(iron);
     if (row.bladeWidth > 0) iron.FWidth = row.bladeWidth;
     AddBlades(*group, row.blades);
+    // The same identity in every copy that makes the group, so two copies making the set at once
+    // make one set between them.
+    const std::string english = std::string(words.english) + row.sizeText;
+    group->FGUID = DerivedPrickingIronGroupId(english, 1);
+    for (int n = 2; idTaken(groups, group->FGUID); ++n) group->FGUID = DerivedPrickingIronGroupId(english, n);
     groups.push_back(std::move(group));
   }
 }

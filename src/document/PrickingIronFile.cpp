@@ -1,10 +1,12 @@
 #include "document/PrickingIronFile.h"
 
 #include "document/FileReplace.h"
+#include "platform/Guid.h"
 #include "platform/Json.h"
 
 #include <system_error>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace skivora {
 
@@ -37,14 +39,16 @@ PrickingIronFileRead ReadPrickingIronGroups(std::string_view text, PrickingIronG
     result.complete = false;
     return result;
   }
-  for (const JsonValue& element : *list) {
+  const std::vector<std::string> ids = prickingIronGroupIds(*list);
+  for (size_t i = 0; i < list->size(); ++i) {
     auto group = std::make_unique<TPrickingIronGroup>(false);
     try {
-      group->loadJson(element);
+      group->loadJson((*list)[i]);
     } catch (const PrickingIronError&) {
       result.complete = false; // the other groups still load
       continue;
     }
+    if (!ids[i].empty()) group->FGUID = ids[i];
     groups.push_back(std::move(group));
     ++result.loaded;
   }
@@ -102,7 +106,7 @@ private:
   std::unordered_map<std::string, int> m_seen;
 };
 
-std::string groupKey(const JsonValue& element)
+std::optional<std::string> groupName(const JsonValue& element)
 {
   if (element.is_object()) {
     auto iron = element.find("iron");
@@ -111,7 +115,23 @@ std::string groupKey(const JsonValue& element)
       if (name != iron->end() && name->is_string()) return name->get<std::string>();
     }
   }
-  return "\x1e" + writeJsonText(element); // no name to know it by: its whole text
+  return std::nullopt;
+}
+
+std::string storedGroupId(const JsonValue& element)
+{
+  if (!element.is_object()) return std::string();
+  auto id = element.find("id");
+  return id != element.end() && id->is_string() ? NormalizeGuid(id->get<std::string>()) : std::string();
+}
+
+uint64_t fnv1a(std::string_view text, uint64_t hash)
+{
+  for (unsigned char c : text) {
+    hash ^= c;
+    hash *= 0x100000001B3ull;
+  }
+  return hash;
 }
 
 std::optional<SideFileEntries> entriesOfFile(std::string_view bytes)
@@ -125,9 +145,21 @@ std::optional<SideFileEntries> entriesOfFile(std::string_view bytes)
   if (!root.is_object()) return std::nullopt;
   auto list = root.find("pricking_iron_groups");
   if (list == root.end() || !list->is_array()) return std::nullopt;
+  // Each group as a reader of this file knows it, its identity written in: a file of an older
+  // version, without identities, reads as the same entries as its next write.
+  const std::vector<std::string> ids = prickingIronGroupIds(*list);
   SideFileEntries entries;
   EntryKeys keys;
-  for (const JsonValue& element : *list) entries.push_back({keys.next(groupKey(element)), writeJsonText(element)});
+  for (size_t i = 0; i < list->size(); ++i) {
+    JsonValue element = (*list)[i];
+    if (ids[i].empty()) {
+      std::string text = writeJsonText(element);
+      entries.push_back({keys.next("\x1e" + text), std::move(text)}); // nothing to know it by: its text
+      continue;
+    }
+    if (storedGroupId(element) != ids[i]) element["id"] = ids[i];
+    entries.push_back({keys.next(ids[i]), writeJsonText(element)});
+  }
   return entries;
 }
 
@@ -139,11 +171,78 @@ std::string bytesOfEntries(const SideFileEntries& entries)
   return jsonFileBytes(root);
 }
 
+// Member by member, what this copy changed since base takes its value and the rest the file's,
+// so that a rename in one copy and a new pitch in another both stay; a member both changed is
+// merged the same way when it is an object, else this copy's.
+JsonValue mergedMembers(const JsonValue& base, const JsonValue& own, const JsonValue& file)
+{
+  if (!base.is_object() || !own.is_object() || !file.is_object() || own == base || file == base) return own;
+  JsonValue out = JsonValue::object();
+  for (const auto& [key, mine] : own.items()) {
+    auto was = base.find(key);
+    auto theirs = file.find(key);
+    if (was != base.end() && *was == mine) {
+      if (theirs != file.end()) out[key] = *theirs; // else deleted there
+    } else if (was != base.end() && theirs != file.end()) {
+      out[key] = mergedMembers(*was, mine, *theirs);
+    } else {
+      out[key] = mine;
+    }
+  }
+  for (const auto& [key, theirs] : file.items())
+    if (!own.contains(key) && !base.contains(key)) out[key] = theirs; // added there
+  return out;
+}
+
+std::string mergedGroup(const std::string& base, const std::string& own, const std::string& file)
+{
+  try {
+    return writeJsonText(mergedMembers(parseJsonText(base), parseJsonText(own), parseJsonText(file)));
+  } catch (const JsonError&) {
+    return own;
+  }
+}
+
 } // namespace
+
+std::string DerivedPrickingIronGroupId(std::string_view name, int occurrence)
+{
+  const std::string text =
+      std::string("pricking iron group\x1f") + std::string(name) + '\x1f' + std::to_string(occurrence);
+  const uint64_t high = fnv1a(text, 0xCBF29CE484222325ull);
+  const uint64_t low = fnv1a(text, 0x84222325CBF29CE4ull);
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string hex;
+  for (uint64_t half : {high, low})
+    for (int shift = 60; shift >= 0; shift -= 4) hex += kHex[(half >> shift) & 0xF];
+  hex[12] = '8';                           // version 8: made by the program's own rule
+  hex[16] = kHex[8 | ((low >> 60) & 0x3)]; // the RFC variant
+  return "{" + hex.substr(0, 8) + "-" + hex.substr(8, 4) + "-" + hex.substr(12, 4) + "-" + hex.substr(16, 4) + "-" +
+         hex.substr(20) + "}";
+}
+
+std::vector<std::string> prickingIronGroupIds(const JsonValue& list)
+{
+  std::vector<std::string> ids(list.is_array() ? list.size() : 0);
+  std::unordered_set<std::string> taken;
+  for (size_t i = 0; i < ids.size(); ++i)
+    if (std::string id = storedGroupId(list[i]); !id.empty() && taken.insert(id).second) ids[i] = std::move(id);
+  std::unordered_map<std::string, int> seen;
+  for (size_t i = 0; i < ids.size(); ++i) {
+    const std::optional<std::string> name = groupName(list[i]);
+    if (!name) continue; // a group without a name cannot be read: its stored id, if any, or none
+    int occurrence = ++seen[*name];
+    if (!ids[i].empty()) continue;
+    std::string id = DerivedPrickingIronGroupId(*name, occurrence);
+    while (!taken.insert(id).second) id = DerivedPrickingIronGroupId(*name, ++occurrence);
+    ids[i] = std::move(id);
+  }
+  return ids;
+}
 
 SideFileFormat prickingIronFileFormat()
 {
-  return {entriesOfFile, bytesOfEntries};
+  return {entriesOfFile, bytesOfEntries, {{}, mergedGroup}};
 }
 
 SideFileEntries prickingIronFileEntries(const PrickingIronGroupList& groups)
@@ -152,7 +251,11 @@ SideFileEntries prickingIronFileEntries(const PrickingIronGroupList& groups)
   EntryKeys keys;
   for (const auto& group : groups) {
     const JsonValue jo = group->toJsonObject();
-    entries.push_back({keys.next(groupKey(jo)), writeJsonText(jo)});
+    const std::optional<std::string> name = groupName(jo);
+    entries.push_back({keys.next(!group->FGUID.empty() ? group->FGUID
+                                 : name                ? *name
+                                                       : std::string("\x1e")),
+                       writeJsonText(jo)});
   }
   return entries;
 }

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace skivora {
 
@@ -46,9 +47,19 @@ std::string prickingIronFileBytes(const PrickingIronGroupList& groups);
 void SavePrickingIronGroups(const std::filesystem::path& settingsFolder, const PrickingIronGroupList& groups,
                             bool keepOldAsBackup);
 
+// A group's identity when the file gives none (written by an older version): made from its name
+// and its number among the groups of that name, so every copy that reads the same file gives it
+// the same one. The built-in groups take theirs from their English names the same way.
+std::string DerivedPrickingIronGroupId(std::string_view name, int occurrence);
+// The identity of each element of the file's group array, in order: its "id" when that is a braced
+// GUID no element before it holds, else a derived one; empty for an element without a name (it
+// cannot be read).
+std::vector<std::string> prickingIronGroupIds(const JsonValue& list);
+
 // The file as a list of entries, one per group, shared by every copy of the program
-// (SharedSideFile.h). A group is known by its iron's name (a second group of the same name by the
-// name and its number among them); a group that cannot be read keeps its text as its identity.
+// (SharedSideFile.h). A group is known by its identity, so a rename is a change of the group and
+// groups of one name stay apart; a group that cannot be read and has no name keeps its text as its
+// identity. A group both copies changed is merged member by member.
 SideFileFormat prickingIronFileFormat();
 SideFileEntries prickingIronFileEntries(const PrickingIronGroupList& groups);
 

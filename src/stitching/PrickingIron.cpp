@@ -1,5 +1,6 @@
 #include "stitching/PrickingIron.h"
 
+#include "platform/Guid.h"
 #include "platform/Json.h"
 #include "platform/NumberText.h"
 
@@ -147,7 +148,8 @@ std::string IndexToBladeType(int index)
 }
 
 TPrickingIronGroup::TPrickingIronGroup(bool AIsSystemGroup)
-    : FIsSystemGroup(AIsSystemGroup), m_availableBlades{1}, m_prickingIron(std::make_shared<TPrickingIron>())
+    : FIsSystemGroup(AIsSystemGroup), FGUID(NewGuidString()), m_availableBlades{1},
+      m_prickingIron(std::make_shared<TPrickingIron>())
 {
 }
 
@@ -175,6 +177,7 @@ JsonValue TPrickingIronGroup::toJsonObject() const
   for (int32_t n : m_availableBlades) blades.push_back(std::to_string(n));
   jo["blades"] = std::move(blades);
   jo["system_iron"] = FIsSystemGroup;
+  if (!FGUID.empty()) jo["id"] = FGUID;
   return jo;
 }
 
@@ -210,6 +213,10 @@ void TPrickingIronGroup::loadJson(const JsonValue& jo)
   m_prickingIron->FWidth = iron.FWidth;
   m_prickingIron->FHeight = iron.FHeight;
   m_prickingIron->FAngle = iron.FAngle;
+  std::string guid;
+  if (auto idIt = jo.find("id"); idIt != jo.end() && idIt->is_string()) guid = NormalizeGuid(idIt->get<std::string>());
+
   m_availableBlades = std::move(blades);
   if (isSystem) FIsSystemGroup = *isSystem;
+  if (!guid.empty()) FGUID = std::move(guid);
 }

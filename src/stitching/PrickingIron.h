@@ -63,6 +63,9 @@ public:
   std::shared_ptr<const TPrickingIron> sharedPrickingIron() const { return m_prickingIron; }
 
   bool FIsSystemGroup = false; // built in; the toolbox does not delete it
+  // The group's identity, a braced GUID that a rename leaves alone: copies of the program sharing
+  // one settings folder tell their groups apart by it. A new group gets a new one.
+  std::string FGUID;
 
   // Adds a blade count unless present, then sorts the list ascending. A count already present
   // leaves the list as it is (also unsorted); counts below 1 are ignored.
@@ -71,11 +74,12 @@ public:
   // below 1 are left out); the list is not sorted.
   void replaceBladeCounts(const std::vector<int32_t>& counts);
 
-  // {"iron": full form, "blades": ["1", "2", ...], "system_iron": true|false}
+  // {"iron": full form, "blades": ["1", "2", ...], "system_iron": true|false, "id": GUID}; "id"
+  // comes last, and readers that do not know it pass it by.
   skivora::JsonValue toJsonObject() const;
   // Reads the group form: the iron, then each blade count appended unless present (not sorted
-  // afterwards), then "system_iron" when present. Throws PrickingIronError and changes nothing
-  // on a malformed object.
+  // afterwards), then "system_iron" when present, then "id" when it is a braced GUID (else the
+  // group keeps its own). Throws PrickingIronError and changes nothing on a malformed object.
   void loadJson(const skivora::JsonValue& jo);
 
 private:

@@ -6,10 +6,12 @@
 #include "document/PrickingIronFile.h"
 
 #include "document/BuiltInPrickingIrons.h"
+#include "platform/Guid.h"
 #include "platform/Json.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
+#include <set>
 
 using namespace skivora;
 
@@ -146,7 +148,7 @@ TEST(PrickingIronFile, BytesOfTheBuiltInSet)
             3u);
   EXPECT_NE(bytes.find(R"("nm":"Diamond 3.38mm","bt":"D","p":"3.380000114440918")"), std::string::npos);
   EXPECT_NE(bytes.find(R"("nm":"Diamond 4mm","bt":"D","p":"4.0")"), std::string::npos);
-  EXPECT_NE(bytes.find(R"("blades":["1","2","5","10"],"system_iron":true})"), std::string::npos);
+  EXPECT_NE(bytes.find(R"("blades":["1","2","5","10"],"system_iron":true,"id":"{)"), std::string::npos);
   EXPECT_EQ(bytes.find("\"system_iron\":false"), std::string::npos);
 
   PrickingIronGroupList back;
@@ -251,8 +253,8 @@ TEST(PrickingIronFile, EachBadGroupCostsOnlyItself)
 }
 
 // As entries for the merge between copies, the file keeps its bytes: a copy alone writes what it
-// always wrote. Each group is known by its name; a second group of the same name and a group
-// that cannot be read are entries of their own.
+// always wrote. Each group is known by its identity, so a second group of the same name is an
+// entry of its own, and so is a group that cannot be read.
 TEST(PrickingIronFile, EntriesWriteTheFileByteForByte)
 {
   PrickingIronGroupList groups;
@@ -274,4 +276,43 @@ TEST(PrickingIronFile, EntriesWriteTheFileByteForByte)
   EXPECT_NE((*withBad)[0].key, (*withBad)[1].key);
   EXPECT_FALSE(format.entries("not JSON"));
   EXPECT_FALSE(format.entries(R"({"pricking_iron_groups":7})"));
+}
+
+// Groups read from a file of a version that wrote no identities get ones made from their names,
+// so every copy reading that file knows each group alike: the built-in ones as the built-in set
+// is made, groups of one name by their number among them. An identity two groups share by hand
+// editing stays the first's.
+TEST(PrickingIronFile, GroupsWithoutIdentityGetTheSameOneInEveryReader)
+{
+  PrickingIronGroupList groups;
+  CreateDefaultPrickingIrons(groups, false, "en");
+  for (int i = 0; i < 2; ++i) groups.push_back(std::make_unique<TPrickingIronGroup>(false)); // both "Unknown"
+  JsonValue older = prickingIronFileJson(groups);
+  for (JsonValue& group : older["pricking_iron_groups"]) group.erase("id");
+  const std::string bytes = jsonFileBytes(older);
+
+  PrickingIronGroupList first, second;
+  ReadPrickingIronGroups(bytes.substr(3), first);
+  ReadPrickingIronGroups(bytes.substr(3), second);
+  ASSERT_EQ(first.size(), 22u);
+  std::set<std::string> distinct;
+  for (size_t i = 0; i < first.size(); ++i) {
+    EXPECT_TRUE(IsBracedGuid(first[i]->FGUID)) << i;
+    EXPECT_EQ(first[i]->FGUID, second[i]->FGUID) << i;
+    if (i < 20) {
+      EXPECT_EQ(first[i]->FGUID, groups[i]->FGUID) << i;
+    }
+    distinct.insert(first[i]->FGUID);
+  }
+  EXPECT_EQ(distinct.size(), 22u);
+  EXPECT_EQ(prickingIronFileFormat().entries(bytes), prickingIronFileEntries(first))
+      << "the older file reads as the entries its next write holds";
+
+  JsonValue shared = prickingIronFileJson(groups);
+  shared["pricking_iron_groups"][21]["id"] = shared["pricking_iron_groups"][0]["id"];
+  PrickingIronGroupList edited;
+  ReadPrickingIronGroups(writeJsonText(shared), edited);
+  ASSERT_EQ(edited.size(), 22u);
+  EXPECT_EQ(edited[0]->FGUID, groups[0]->FGUID);
+  EXPECT_NE(edited[21]->FGUID, groups[0]->FGUID);
 }

@@ -1,14 +1,19 @@
 // Two copies of the program started over one settings folder and shut down one after the other:
 // the second to close keeps what the first changed in the settings and the pricking irons (each
-// group by itself), unless it changed the same itself (then it wins). A settings file lost while
+// group by itself, known by an identity a rename keeps, and the order the toolbox set), unless it
+// changed the same itself (then it wins). A settings file lost while
 // a copy ran is written whole again; a damaged iron file's backup is the copy's that found it.
 #include "document/EditorState.h"
 #include "document/PrickingIronFile.h"
 #include "document/SettingsState.h"
 #include "document/StitchState.h"
+#include "platform/Json.h"
 #include "shell/Lifecycle.h"
+#include "stitching/PrickingIronToolbox.h"
 #include "support/TestEnvironment.h"
 
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace skivora;
@@ -190,4 +195,154 @@ TEST(SharedSideFiles, SettingsKeysLostWhileRunningAreWrittenBack)
     EXPECT_EQ(host.termsShown, 0);
     runShutdown(state, host);
   }
+}
+
+// An order set with the toolbox is an edit of that copy: A moves a group up and writes; B, which
+// moved nothing, then adds a group and writes; both close. A's order stays, B's group after the
+// group it followed in B's list.
+TEST(SharedSideFiles, AnIronOrderSetInOneCopyStaysThroughTheOthersWrites)
+{
+  const auto folder = test::makeScratchFolder("shared-copies-iron-order");
+  test::writeFileBytes(folder / "sk_options.ini", kAcceptedSettings);
+  Copy a(folder), b(folder);
+  PrickingIronToolbox toolboxOfA(a.state.stitch.FPrickingIronGroups);
+  toolboxOfA.select(5);
+  ASSERT_TRUE(toolboxOfA.moveSelected(-1));
+  WritePrickingIronFile(a.state);
+  std::vector<std::string> expected = ironNames(a.state.stitch.FPrickingIronGroups);
+
+  PrickingIronToolbox toolboxOfB(b.state.stitch.FPrickingIronGroups);
+  toolboxOfB.addNewGroup();
+  toolboxOfB.selectedGroup()->PrickingIron().FName = "IronOfB";
+  WritePrickingIronFile(b.state);
+  a.close();
+  b.close();
+
+  expected.push_back("IronOfB");
+  EXPECT_EQ(ironNamesInFile(folder), expected);
+}
+
+namespace {
+
+using NamedPitches = std::vector<std::pair<std::string, float>>;
+
+// The groups the user made, by name and pitch, sorted.
+NamedPitches userGroups(const PrickingIronGroupList& groups)
+{
+  NamedPitches out;
+  for (const auto& g : groups)
+    if (!g->FIsSystemGroup) out.emplace_back(g->PrickingIron().FName, g->PrickingIron().FPitch);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+TPrickingIronGroup& addGroup(PrickingIronGroupList& groups, const std::string& name, float pitch)
+{
+  auto& group = *groups.emplace_back(std::make_unique<TPrickingIronGroup>(false));
+  group.PrickingIron().FName = name;
+  group.PrickingIron().FPitch = pitch;
+  return group;
+}
+
+// The n-th user group of that name.
+PrickingIronGroupList::iterator userGroup(PrickingIronGroupList& groups, const std::string& name, int n = 1)
+{
+  return std::find_if(groups.begin(), groups.end(),
+                      [&](const auto& g) { return !g->FIsSystemGroup && g->PrickingIron().FName == name && --n == 0; });
+}
+
+// The iron file as a version without group identities wrote it.
+void dropGroupIdentities(const fs::path& folder)
+{
+  const fs::path file = folder / kPrickingIronFileName;
+  JsonValue root = parseJsonText(test::readFileBytes(file).substr(3));
+  for (JsonValue& group : root["pricking_iron_groups"]) group.erase("id");
+  test::writeFileBytes(file, jsonFileBytes(root));
+}
+
+} // namespace
+
+// Two copies edit the user's groups, each closing in turn (either first), over a file that knows
+// the groups' identities and over one of a version that did not write them: groups of one name
+// stay apart, and a rename in one copy is the same group another copy changed.
+TEST(SharedSideFiles, IronGroupsAreKnownByAnIdentityThatARenameKeeps)
+{
+  using Edit = std::function<void(PrickingIronGroupList&)>;
+  const struct {
+    const char* what;
+    NamedPitches before; // the user's groups in the file both copies read
+    Edit inA, inB;
+    NamedPitches expected;
+  } cases[] = {
+      {"both add a group named Custom",
+       {},
+       [](PrickingIronGroupList& g) { addGroup(g, "Custom", 2.5f); },
+       [](PrickingIronGroupList& g) { addGroup(g, "Custom", 6.0f); },
+       {{"Custom", 2.5f}, {"Custom", 6.0f}}},
+      {"two groups of one name: A deletes the first, B changes the second",
+       {{"Twin", 3.0f}, {"Twin", 4.0f}},
+       [](PrickingIronGroupList& g) { g.erase(userGroup(g, "Twin")); },
+       [](PrickingIronGroupList& g) { (*userGroup(g, "Twin", 2))->PrickingIron().FPitch = 4.5f; },
+       {{"Twin", 4.5f}}},
+      {"A renames IronC, B changes its pitch",
+       {{"IronC", 3.0f}},
+       [](PrickingIronGroupList& g) { (*userGroup(g, "IronC"))->PrickingIron().FName = "IronC2"; },
+       [](PrickingIronGroupList& g) { (*userGroup(g, "IronC"))->PrickingIron().FPitch = 3.5f; },
+       {{"IronC2", 3.5f}}},
+  };
+  int n = 0;
+  for (const auto& c : cases)
+    for (const bool olderFile : {false, true})
+      for (const bool aClosesFirst : {true, false}) {
+        SCOPED_TRACE(std::string(c.what) + (olderFile ? ", older file" : "") +
+                     (aClosesFirst ? ", A first" : ", B first"));
+        const auto folder = test::makeScratchFolder("shared-copies-iron-identity-" + std::to_string(n++));
+        test::writeFileBytes(folder / "sk_options.ini", kAcceptedSettings);
+        {
+          Copy first(folder);
+          for (const auto& [name, pitch] : c.before) addGroup(first.state.stitch.FPrickingIronGroups, name, pitch);
+          first.close();
+        }
+        if (olderFile) dropGroupIdentities(folder);
+        Copy a(folder), b(folder);
+        c.inA(a.state.stitch.FPrickingIronGroups);
+        c.inB(b.state.stitch.FPrickingIronGroups);
+        (aClosesFirst ? a : b).close();
+        (aClosesFirst ? b : a).close();
+        PrickingIronGroupList after;
+        LoadPrickingIronGroups(folder, after);
+        EXPECT_EQ(userGroups(after), c.expected);
+        EXPECT_EQ(after.size(), 20 + c.expected.size());
+      }
+}
+
+// A file of a version that wrote no identities is left as it is by a copy that changes nothing;
+// the next change writes every group's identity, the same that any copy reading the older file
+// gave the group.
+TEST(SharedSideFiles, AnOlderIronFileGetsItsGroupsIdentitiesWithTheNextChange)
+{
+  const auto folder = test::makeScratchFolder("shared-copies-older-iron-file");
+  test::writeFileBytes(folder / "sk_options.ini", kAcceptedSettings);
+  {
+    Copy first(folder);
+    addGroup(first.state.stitch.FPrickingIronGroups, "Mine", 3.0f);
+    first.close();
+  }
+  dropGroupIdentities(folder);
+  const std::string older = test::readFileBytes(folder / kPrickingIronFileName);
+  {
+    Copy idle(folder);
+    idle.close();
+  }
+  EXPECT_EQ(test::readFileBytes(folder / kPrickingIronFileName), older);
+
+  Copy reader(folder), changer(folder);
+  (*userGroup(changer.state.stitch.FPrickingIronGroups, "Mine"))->PrickingIron().FPitch = 3.5f;
+  changer.close();
+  const JsonValue root = parseJsonText(test::readFileBytes(folder / kPrickingIronFileName).substr(3));
+  const auto& readerGroups = reader.state.stitch.FPrickingIronGroups;
+  ASSERT_EQ(root["pricking_iron_groups"].size(), readerGroups.size());
+  for (size_t i = 0; i < readerGroups.size(); ++i)
+    EXPECT_EQ(root["pricking_iron_groups"][i].value("id", std::string()), readerGroups[i]->FGUID) << i;
+  reader.close();
 }

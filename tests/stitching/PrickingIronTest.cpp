@@ -1,8 +1,11 @@
 // Pricking irons and groups: defaults, the full and short JSON forms with their number texts,
 // reading back (decimal comma, refusing incomplete irons without changing anything), the blade
-// lists of groups (read order kept, addPrickingIron sorting) and the blade-type index.
-#include "platform/Json.h"
+// lists of groups (read order kept, addPrickingIron sorting), a group's identity (new for each
+// group, written last, read when it is a GUID) and the blade-type index.
 #include "stitching/PrickingIron.h"
+
+#include "platform/Guid.h"
+#include "platform/Json.h"
 
 #include <gtest/gtest.h>
 
@@ -114,9 +117,10 @@ TEST(PrickingIronGroup, JsonFormAndSystemFlag)
   group.PrickingIron().FBladeType = "R";
   group.addPrickingIron(2);
   group.addPrickingIron(6);
+  group.FGUID = "{0F0F0F0F-1111-4222-8333-444455556666}";
   const std::string text = writeJsonText(group.toJsonObject());
   EXPECT_EQ(text, R"({"iron":{"nm":"Round 4mm","bt":"R","p":"4.0","w":"1.0","h":"2.0","a":"45.0"},)"
-                  R"("blades":["1","2","6"],"system_iron":true})");
+                  R"("blades":["1","2","6"],"system_iron":true,"id":"{0F0F0F0F-1111-4222-8333-444455556666}"})");
 
   TPrickingIronGroup back(false);
   TPrickingIron* ironBefore = &back.PrickingIron();
@@ -124,6 +128,18 @@ TEST(PrickingIronGroup, JsonFormAndSystemFlag)
   EXPECT_EQ(&back.PrickingIron(), ironBefore); // holes may already refer to it
   EXPECT_TRUE(back.FIsSystemGroup);
   EXPECT_EQ(writeJsonText(back.toJsonObject()), text);
+
+  // Every new group has an identity of its own; one that is not a GUID, or none, leaves it.
+  TPrickingIronGroup other(false);
+  EXPECT_TRUE(IsBracedGuid(other.FGUID));
+  EXPECT_NE(other.FGUID, TPrickingIronGroup(false).FGUID);
+  const std::string own = other.FGUID;
+  for (const char* id : {R"("id":"not a GUID")", R"("id":7)"}) {
+    JsonValue withId = parseJsonText(text);
+    withId.erase("id");
+    other.loadJson(parseJsonText(writeJsonText(withId).insert(1, std::string(id) + ",")));
+    EXPECT_EQ(other.FGUID, own) << id;
+  }
 
   JsonValue userGroup = parseJsonText(text);
   userGroup.erase("system_iron");
