@@ -705,6 +705,15 @@ fs::path folderWithShopA(const std::string& name)
   return folder;
 }
 
+// A new leather at the end of the shop's first brand, the shop marked changed.
+void addLeather(TSK_CatalogShop& shop, const std::string& name)
+{
+  auto added = std::make_unique<TSK_Catalog>();
+  added->FName = name;
+  shop.Brands[0]->Items.push_back(std::move(added));
+  shop.FIsModified = true;
+}
+
 TEST(CatalogSharing, TwoCopiesWritingOneShopKeepEachOthersChanges)
 {
   const fs::path folder = folderWithShopA("catalog-two-copies");
@@ -715,11 +724,8 @@ TEST(CatalogSharing, TwoCopiesWritingOneShopKeepEachOthersChanges)
   // The first adds a leather and renames "one"; the second, started before, deletes "two" and
   // adds a brand. Each writes when its change is done.
   TSK_CatalogShop& a1 = *first.shops()[0];
-  auto added = std::make_unique<TSK_Catalog>();
-  added->FName = "four";
-  a1.Brands[0]->Items.push_back(std::move(added));
+  addLeather(a1, "four");
   a1.Brands[0]->Items[0]->FName = "one, waxed";
-  a1.FIsModified = true;
   first.saveShops(folder, "3.7.5");
 
   TSK_CatalogShop& a2 = *second.shops()[0];
@@ -761,11 +767,7 @@ TEST(CatalogSharing, AnOrderSetInOneCopyStaysThroughTheOthersWrites)
   first.moveShop(first.shops()[1].get(), 0); // shop B moved up
   first.saveShops(folder, "3.7.5");
 
-  TSK_CatalogShop& a2 = *second.shops()[0];
-  auto added = std::make_unique<TSK_Catalog>();
-  added->FName = "four";
-  a2.Brands[0]->Items.push_back(std::move(added));
-  a2.FIsModified = true;
+  addLeather(*second.shops()[0], "four");
   second.saveShops(folder, "3.7.5");
   first.saveShops(folder, "3.7.5");
   second.saveShops(folder, "3.7.5");
