@@ -43,6 +43,8 @@ public:
   }
   // This copy's entries once its start-up settled: only later changes are its own.
   void rememberOwn(SideFileEntries entries) { m_own = std::move(entries); }
+  // This copy's entries as it last read or wrote them; nullopt before either.
+  const std::optional<SideFileEntries>& own() const { return m_own; }
   // The bytes of a file that did not read completely: kept aside before the file is replaced.
   void rememberDamage(std::string bytes) { m_damage = std::move(bytes); }
   const std::optional<std::string>& damage() const { return m_damage; }

@@ -4,6 +4,7 @@
 #include "platform/Json.h"
 #include "platform/NumberText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -236,6 +237,85 @@ std::string letterStampFileBytes(double letterHeight, double gap, const TLS_Font
 void writeLetterStampFile(const std::filesystem::path& file, double letterHeight, double gap, const TLS_FontSets& sets)
 {
   replaceFileContent(file, letterStampFileBytes(letterHeight, gap, sets));
+}
+
+namespace {
+
+constexpr std::string_view kHeightAndGapKey = "H";
+
+// A text that is not a JSON object; the sets of "font_sets" by name ("S" + name, a repeated
+// name with "#" and a count), and anything else in that list by its place ("X#" + place).
+std::optional<SideFileEntries> letterStampEntries(std::string_view bytes)
+{
+  JsonValue root;
+  try {
+    root = parseJsonText(bytes);
+  } catch (const JsonError&) {
+    return std::nullopt;
+  }
+  if (!root.is_object()) return std::nullopt;
+  SideFileEntries entries;
+  JsonValue heightAndGap = JsonValue::object();
+  for (const char* key : {"letter_height", "gap"})
+    if (const auto it = root.find(key); it != root.end()) heightAndGap[key] = *it;
+  entries.push_back({std::string(kHeightAndGapKey), writeJsonText(heightAndGap)});
+  const auto sets = root.find("font_sets");
+  if (sets == root.end() || !sets->is_array()) return entries;
+  std::vector<std::string> seen;
+  for (size_t i = 0; i < sets->size(); ++i) {
+    const JsonValue& set = (*sets)[i];
+    const auto name = set.is_object() ? set.find("name") : set.end();
+    std::string key;
+    if (set.is_object() && name != set.end() && name->is_string()) {
+      key = "S" + name->get<std::string>();
+      const auto repeats = std::count(seen.begin(), seen.end(), key);
+      seen.push_back(key);
+      if (repeats > 0) key += "#" + std::to_string(repeats);
+    } else {
+      key = "X#" + std::to_string(i);
+    }
+    entries.push_back({std::move(key), writeJsonText(set)});
+  }
+  return entries;
+}
+
+std::string letterStampBytes(const SideFileEntries& entries)
+{
+  JsonValue root = JsonValue::object();
+  JsonValue list = JsonValue::array();
+  for (const SideFileEntry& e : entries) {
+    if (e.key == kHeightAndGapKey) {
+      const JsonValue heightAndGap = parseJsonText(e.bytes);
+      for (const char* key : {"letter_height", "gap"})
+        if (const auto it = heightAndGap.find(key); it != heightAndGap.end()) root[key] = *it;
+    } else {
+      list.push_back(parseJsonText(e.bytes));
+    }
+  }
+  root["font_sets"] = std::move(list);
+  return jsonFileBytes(root);
+}
+
+} // namespace
+
+SideFileFormat letterStampFileFormat()
+{
+  return {letterStampEntries, letterStampBytes};
+}
+
+void rememberLetterStampFile(const std::filesystem::path& file, SharedSideFileBaseline& baseline)
+{
+  baseline = SharedSideFileBaseline();
+  const SharedSideFileRead read = readSharedSideFile(file, kMaxSettingsFileBytes, letterStampFileFormat(), baseline);
+  // No file yet: every set this window saves is its own addition to what others write meanwhile.
+  baseline.rememberOwn(read.entries.value_or(SideFileEntries{}));
+}
+
+void writeSharedLetterStampFile(const std::filesystem::path& file, SharedSideFileBaseline& baseline,
+                                double letterHeight, double gap, const TLS_FontSets& sets)
+{
+  const SideFileEntries own = *letterStampEntries(letterStampFileBytes(letterHeight, gap, sets));
+  writeSharedSideFile(file, kMaxSettingsFileBytes, letterStampFileFormat(), baseline, own);
 }
 
 std::vector<std::u16string> DefaultStampLetters()

@@ -3,6 +3,7 @@
 // the stamp's width in millimetres and how many such stamps the user owns), their file, and the
 // count of strikes a text needs with each stamp. Letters are UTF-16 code units, as the text box
 // hands them out: a character beyond the Basic Multilingual Plane is two letters.
+#include "document/SharedSideFile.h"
 #include "platform/JsonFwd.h"
 
 #include <filesystem>
@@ -88,6 +89,20 @@ std::string letterStampFileBytes(double letterHeight, double gap, const TLS_Font
 
 // Writes the file through a temporary file renamed over it. Throws FileIoError.
 void writeLetterStampFile(const std::filesystem::path& file, double letterHeight, double gap, const TLS_FontSets& sets);
+
+// The settings folder's set file is shared by every window over that folder, each with the
+// dialog open on its own copy of the sets. As a list of entries it is the stamp height and gap,
+// then each set known by its name, so that a write keeps the sets other windows saved, renamed,
+// deleted or imported meanwhile. A text that is not a JSON object is no such list.
+SideFileFormat letterStampFileFormat();
+
+// What the dialog's opening read: the file's entries become this window's baseline.
+void rememberLetterStampFile(const std::filesystem::path& file, SharedSideFileBaseline& baseline);
+
+// Writes this window's height, gap and sets merged set by set with the file as it is now (see
+// writeSharedSideFile). Throws FileIoError.
+void writeSharedLetterStampFile(const std::filesystem::path& file, SharedSideFileBaseline& baseline,
+                                double letterHeight, double gap, const TLS_FontSets& sets);
 
 // The 94 letters a new set starts with: "A".."Z", "a".."z", "0".."9", 31 signs, then "SPACE".
 std::vector<std::u16string> DefaultStampLetters();

@@ -331,6 +331,7 @@ void TSK_CatalogDict::reindex()
 std::unique_ptr<TSK_CatalogShop> TSK_CatalogDict::deleteShop(const TSK_CatalogShop* shop)
 {
   auto out = takeFrom(FShops, shop);
+  if (out) m_deletedFiles.push_back(out->fileName());
   reindex();
   return out;
 }

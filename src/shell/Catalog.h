@@ -7,7 +7,7 @@
 // decodes them for painting). An item keeps the "zipbmp" text it was read with until its picture
 // changes, so that a picture this program cannot show is written back as it came.
 #include "document/Backdrop.h" // PictureBudget
-#include "document/SideFileBaseline.h"
+#include "document/SharedSideFile.h"
 #include "platform/JsonFwd.h"
 #include "platform/KeptEntries.h"
 
@@ -113,10 +113,10 @@ public:
   // The name of the file the shop is kept in when it is not getFileName(): the name of the file it
   // was read from (a user may have named it), so that the index never names a file not written.
   std::string FFileName;
-  // The shop's entries (header, brands, items) as this copy last read or wrote its file, as
-  // digests; nullopt before either. Writing merges against it, so that entries another copy
-  // changed meanwhile stay as that copy wrote them.
-  std::optional<SideFileEntries> FFileBaseline;
+  // The shop's entries (header, brands, items) as this copy last read, installed or wrote its
+  // file, as digests (its own() is nullopt before any of these). Writing merges against it, so
+  // that entries another copy changed meanwhile stay as that copy wrote them.
+  SharedSideFileBaseline FFileBaseline;
   std::vector<std::unique_ptr<TSK_CatalogGroup>> Brands;
   // Brands that could not be read, written back as read.
   std::vector<KeptEntry> UnreadBrands;
@@ -190,13 +190,19 @@ public:
   // "catalog_shop_*.json" files by name. True when any file gave a shop.
   bool loadShops(const std::filesystem::path& folder);
   // Writes the file of each shop marked modified whose entries changed since this copy last read
-  // or wrote it, then the files of shops kept as read, then the index (only when it changes).
-  // Another copy of the program may have written the files meanwhile: each is merged entry by
-  // entry (a shop's header, brands and items; the index's file names), what this copy changed
-  // taking its state and everything else the file's. A missing shop file is written whole, kept
-  // and unread entries included. A folder other than the one last read or written gets every
-  // shop. Throws FileIoError.
+  // or wrote it, then the files of shops kept as read, then the index (only when this copy
+  // changed it). Another copy of the program may have written the files meanwhile: each is merged
+  // entry by entry (a shop's header, brands and items; the index's file names), what this copy
+  // changed taking its state and everything else the file's. A shop file that no longer reads is
+  // kept aside before it is replaced. A missing shop file is written whole, kept and unread
+  // entries included, unless another copy deleted the shop (the index no longer names it) and
+  // this copy did not change it since: then it stays deleted. A shop this copy changed after
+  // another deleted it comes back whole and listed (shopsBroughtBack). A folder other than the
+  // one last read or written gets every shop. Throws FileIoError.
   void saveShops(const std::filesystem::path& folder, std::string_view versionText);
+  // The names of the shops that saves since the last call brought back after another copy of the
+  // program had deleted them; the list is emptied.
+  std::vector<std::string> takeShopsBroughtBack();
   // The files read so far that held entries which could not be read, in reading order.
   const std::vector<UnreadCatalogFile>& unreadFiles() const { return m_unreadFiles; }
 
@@ -209,6 +215,9 @@ private:
   };
   bool loadShopFile(const std::filesystem::path& file, bool shopsMoveOut, int* refused);
   void saveShopFile(const std::filesystem::path& folder, TSK_CatalogShop& shop, std::string_view versionText);
+  // Whether another copy took the shop's file out of the index since this copy last read or
+  // wrote it.
+  bool droppedFromIndex(const std::filesystem::path& folder, const std::string& fileName) const;
   void saveIndex(const std::filesystem::path& folder);
   std::vector<std::string> indexNames() const;
 
@@ -218,7 +227,13 @@ private:
   // Files the index names that hold only shops that cannot be read: the index keeps naming them.
   std::vector<std::string> m_unreadShopFiles;
   // The index's file names as this copy last read or wrote it.
-  SideFileEntries m_indexBaseline;
+  SharedSideFileBaseline m_indexBaseline;
+  // Files of shops this copy brought back after another copy deleted them: the index lists them
+  // again as this copy's additions.
+  std::vector<std::string> m_relisted;
+  // Files of shops this copy deleted since its last write of the index.
+  std::vector<std::string> m_deletedFiles;
+  std::vector<std::string> m_broughtBack;
   // The folder the baselines above and the shops' FFileBaseline describe: the one last read or
   // written. A save into another folder cannot lean on them.
   std::optional<std::filesystem::path> m_filesFolder;

@@ -13,6 +13,7 @@
 #include <system_error>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace skivora {
@@ -30,17 +31,10 @@ bool isPlainFileName(std::string_view name)
          name.find("..") == std::string_view::npos && name.find('\0') == std::string_view::npos;
 }
 
-std::vector<std::string> indexLines(const fs::path& indexFile)
+// The names an index's text lists, in order, without trailing blanks or empty lines.
+std::vector<std::string> linesOf(const std::string& text)
 {
   std::vector<std::string> lines;
-  std::error_code ec;
-  if (!fs::is_regular_file(indexFile, ec)) return lines;
-  std::string text;
-  try {
-    text = decodeTextFileBytes(readFileBytes(indexFile, kMaxListFileBytes));
-  } catch (const FileIoError&) {
-    return lines;
-  }
   size_t at = 0;
   while (at <= text.size()) {
     size_t end = text.find('\n', at);
@@ -51,6 +45,17 @@ std::vector<std::string> indexLines(const fs::path& indexFile)
     at = end + 1;
   }
   return lines;
+}
+
+std::vector<std::string> indexLines(const fs::path& indexFile)
+{
+  std::error_code ec;
+  if (!fs::is_regular_file(indexFile, ec)) return {};
+  try {
+    return linesOf(decodeTextFileBytes(readFileBytes(indexFile, kMaxListFileBytes)));
+  } catch (const FileIoError&) {
+    return {};
+  }
 }
 
 bool isShopFileName(const std::string& name)
@@ -145,7 +150,7 @@ SideFileEntries shopEntryDigests(TSK_CatalogShop& shop)
 
 // The entries of the shop with that GUID in a shop file's bytes; nullopt when the file does not
 // read or holds no such shop.
-std::optional<SideFileEntries> shopEntriesInFile(const std::string& bytes, std::string_view guid)
+std::optional<SideFileEntries> shopEntriesInFile(std::string_view bytes, std::string_view guid)
 {
   const std::optional<JsonDocument> doc = parseProgramDocument(bytes);
   if (!doc || !doc->root().isObject()) return std::nullopt;
@@ -162,28 +167,6 @@ std::string shopEntryList(std::string_view key, std::string_view)
 {
   const size_t cut = key.find(kEntryParent);
   return cut == std::string_view::npos ? std::string() : std::string(key.substr(0, cut));
-}
-
-// mergeSideFileEntries over digests, with each merged entry's text taken from the side it came
-// from.
-SideFileEntries mergeByDigest(const SideFileEntries& baseDigests, const SideFileEntries& own,
-                              const SideFileEntries& fileNow)
-{
-  const SideFileEntries merged =
-      mergeSideFileEntries(baseDigests, digestsOf(own), digestsOf(fileNow), {shopEntryList, {}});
-  std::unordered_map<std::string, const SideFileEntry*> ownByKey, fileByKey;
-  for (const SideFileEntry& e : own) ownByKey.emplace(e.key, &e);
-  for (const SideFileEntry& e : fileNow) fileByKey.emplace(e.key, &e);
-  SideFileEntries out;
-  out.reserve(merged.size());
-  for (const SideFileEntry& m : merged) {
-    const auto mine = ownByKey.find(m.key);
-    if (mine != ownByKey.end() && digestOf(mine->second->bytes) == m.bytes)
-      out.push_back(*mine->second);
-    else
-      out.push_back(*fileByKey.at(m.key));
-  }
-  return out;
 }
 
 // The shop file of merged entries. An item whose brand the merge dropped goes with it.
@@ -222,6 +205,74 @@ SideFileEntries nameEntries(const std::vector<std::string>& names)
   for (const std::string& name : names)
     if (seen.insert(name).second) out.push_back({name, {}});
   return out;
+}
+
+// The texts of the entries a write meets (this copy's and the file's), by digest.
+using EntryTexts = std::unordered_map<std::string, std::string>;
+
+// The entries as digests; their texts go to texts.
+SideFileEntries digestsKeepingTexts(SideFileEntries entries, EntryTexts& texts)
+{
+  SideFileEntries out;
+  out.reserve(entries.size());
+  for (SideFileEntry& e : entries) {
+    std::string digest = digestOf(e.bytes);
+    out.push_back({std::move(e.key), digest});
+    texts.try_emplace(std::move(digest), std::move(e.bytes));
+  }
+  return out;
+}
+
+// One shop's file as a shared side file. Its entries are digests, so that a baseline does not
+// hold every picture a second time; the texts the write met turn the merged digests back into
+// the file. A file that does not hold the shop (it no longer parses, say) is damage: it is kept
+// aside before the shop is written.
+SideFileFormat shopFileFormat(std::string guid, std::string versionText, std::shared_ptr<EntryTexts> texts)
+{
+  SideFileFormat format;
+  format.entries = [guid = std::move(guid), texts](std::string_view bytes) -> std::optional<SideFileEntries> {
+    std::optional<SideFileEntries> entries = shopEntriesInFile(bytes, guid);
+    if (!entries) return std::nullopt;
+    return digestsKeepingTexts(std::move(*entries), *texts);
+  };
+  format.bytes = [versionText = std::move(versionText), texts](const SideFileEntries& digests) {
+    SideFileEntries full;
+    full.reserve(digests.size());
+    for (const SideFileEntry& d : digests) full.push_back({d.key, texts->at(d.bytes)});
+    return shopFileBytes(full, versionText);
+  };
+  format.rules = {shopEntryList, {}};
+  return format;
+}
+
+// The index as a shared side file: its file names, each once. Any text reads as an index.
+SideFileFormat indexFileFormat()
+{
+  SideFileFormat format;
+  format.entries = [](std::string_view bytes) -> std::optional<SideFileEntries> {
+    return nameEntries(linesOf(decodeTextFileBytes(bytes)));
+  };
+  format.bytes = [](const SideFileEntries& entries) {
+    std::string index(kUtf8Bom);
+    for (const SideFileEntry& e : entries) index += e.key + "\r\n";
+    return index;
+  };
+  return format;
+}
+
+// A baseline of entries this copy read, installed or holds nothing of yet. The file's bytes are
+// not kept (a shop file holds every picture): a write then merges against these entries, which
+// gives this copy's list whole as long as no other copy changed the file.
+void rememberEntries(SharedSideFileBaseline& baseline, SideFileEntries entries)
+{
+  baseline = SharedSideFileBaseline();
+  baseline.rememberRead(std::nullopt);
+  baseline.rememberOwn(std::move(entries));
+}
+
+bool namesEntry(const SideFileEntries& entries, std::string_view key)
+{
+  return std::any_of(entries.begin(), entries.end(), [key](const SideFileEntry& e) { return e.key == key; });
 }
 
 bool catalogFolderHoldsShops(const fs::path& folder)
@@ -277,7 +328,7 @@ bool TSK_CatalogDict::loadShopFile(const fs::path& file, bool shopsMoveOut, int*
       shop->FIsModified = true;
     } else {
       shop->FFileName = file.filename().string();
-      shop->FFileBaseline = shopEntryDigests(*shop);
+      rememberEntries(shop->FFileBaseline, shopEntryDigests(*shop));
       m_filesFolder = file.parent_path();
     }
     FShops.push_back(std::move(shop));
@@ -319,7 +370,9 @@ bool TSK_CatalogDict::loadShops(const fs::path& folder)
     files.push_back(path);
   };
   const std::vector<std::string> listed = indexLines(folder / kShopIndexFileName);
-  m_indexBaseline = nameEntries(listed);
+  m_indexBaseline = SharedSideFileBaseline();
+  m_indexBaseline.rememberRead(readSideFile(folder / kShopIndexFileName, kMaxListFileBytes));
+  m_indexBaseline.rememberOwn(nameEntries(listed));
   m_filesFolder = folder;
   for (const std::string& line : listed)
     if (isPlainFileName(line)) add(folder / line);
@@ -349,40 +402,66 @@ std::vector<std::string> TSK_CatalogDict::indexNames() const
   return names;
 }
 
+bool TSK_CatalogDict::droppedFromIndex(const fs::path& folder, const std::string& fileName) const
+{
+  const std::optional<SideFileEntries>& known = m_indexBaseline.own();
+  if (!known || !namesEntry(*known, fileName)) return false;
+  const fs::path index = folder / kShopIndexFileName;
+  std::error_code ec;
+  if (!fs::exists(fs::symlink_status(index, ec))) return false;
+  const std::vector<std::string> listed = indexLines(index);
+  return std::find(listed.begin(), listed.end(), fileName) == listed.end();
+}
+
 void TSK_CatalogDict::saveShopFile(const fs::path& folder, TSK_CatalogShop& shop, std::string_view versionText)
 {
-  const SideFileEntries own = shopEntries(shop);
-  SideFileEntries ownDigests = digestsOf(own);
+  auto texts = std::make_shared<EntryTexts>();
+  const SideFileEntries own = digestsKeepingTexts(shopEntries(shop), *texts);
+  const bool changed = shop.FFileBaseline.own() != own;
   const fs::path path = folder / shop.fileName();
-  const std::optional<std::string> now = readSideFile(path, kMaxCatalogFileBytes);
-  const std::optional<SideFileEntries> fileNow = now ? shopEntriesInFile(*now, shop.FGUID) : std::nullopt;
-  if (!fileNow) {
-    // Missing (or not a shop file of this shop any more): this copy's shop, whole, even when it
-    // did not change since it was read, or the index would name a file that is not there.
-    replaceFileContent(path, CatalogShopFileBytes(shop, versionText));
-  } else if (shop.FFileBaseline == ownDigests) {
-    return; // nothing of this copy's to write; what another copy wrote stays
-  } else {
-    const SideFileEntries merged = mergeByDigest(shop.FFileBaseline.value_or(SideFileEntries{}), own, *fileNow);
-    if (merged != *fileNow) replaceFileContent(path, shopFileBytes(merged, versionText));
+  std::error_code ec;
+  const bool missing = !fs::exists(fs::symlink_status(path, ec));
+  // Nothing of this copy's to write: what another copy wrote stays.
+  if (!changed && !missing) return;
+  // Gone from the folder and the index: another copy deleted the shop, and it stays deleted
+  // unless this copy changed it since. A file gone otherwise is written whole, or the index
+  // would name a file that is not there.
+  const bool deletedElsewhere = missing && droppedFromIndex(folder, shop.fileName());
+  if (deletedElsewhere && !changed) return;
+  writeSharedSideFile(path, kMaxCatalogFileBytes, shopFileFormat(shop.FGUID, std::string(versionText), texts),
+                      shop.FFileBaseline, own);
+  if (deletedElsewhere) {
+    m_relisted.push_back(shop.fileName());
+    m_broughtBack.push_back(shop.FName);
   }
-  shop.FFileBaseline = std::move(ownDigests);
 }
 
 void TSK_CatalogDict::saveIndex(const fs::path& folder)
 {
   const SideFileEntries own = nameEntries(indexNames());
+  if (!m_indexBaseline.own()) rememberEntries(m_indexBaseline, {});
+  if (!m_relisted.empty() || !m_deletedFiles.empty()) {
+    // A shop brought back is this copy's addition to the index; a shop this copy deleted is its
+    // deletion, even when this copy had not seen it listed.
+    SideFileEntries known = *m_indexBaseline.own();
+    std::erase_if(known, [this](const SideFileEntry& e) {
+      return std::find(m_relisted.begin(), m_relisted.end(), e.key) != m_relisted.end();
+    });
+    for (const std::string& name : m_deletedFiles)
+      if (!namesEntry(own, name) && !namesEntry(known, name)) known.push_back({name, {}});
+    m_indexBaseline.rememberOwn(std::move(known));
+    m_relisted.clear();
+    m_deletedFiles.clear();
+  }
   const fs::path path = folder / kShopIndexFileName;
   std::error_code ec;
-  const bool exists = fs::exists(path, ec);
-  const SideFileEntries fileNow = nameEntries(indexLines(path));
-  const SideFileEntries merged = exists ? mergeSideFileEntries(m_indexBaseline, own, fileNow) : own;
-  if (!exists || merged != fileNow) {
-    std::string index(kUtf8Bom);
-    for (const SideFileEntry& e : merged) index += e.key + "\r\n";
-    replaceFileContent(path, index);
-  }
-  m_indexBaseline = own;
+  if (own == m_indexBaseline.own() && fs::exists(fs::symlink_status(path, ec))) return; // nothing of this copy's
+  writeSharedSideFile(path, kMaxListFileBytes, indexFileFormat(), m_indexBaseline, own);
+}
+
+std::vector<std::string> TSK_CatalogDict::takeShopsBroughtBack()
+{
+  return std::exchange(m_broughtBack, {});
 }
 
 void TSK_CatalogDict::saveShops(const fs::path& folder, std::string_view versionText)
@@ -394,7 +473,7 @@ void TSK_CatalogDict::saveShops(const fs::path& folder, std::string_view version
     // holds: every shop is written here whole (or merged with a file of it already here), the
     // shops kept as read and the files of unreadable shops are carried over, and the index is
     // merged as one this copy never read.
-    for (const auto& shop : FShops) shop->FFileBaseline.reset();
+    for (const auto& shop : FShops) rememberEntries(shop->FFileBaseline, {});
     for (KeptShop& kept : m_keptShops) kept.written = false;
     for (const std::string& name : m_unreadShopFiles) {
       std::error_code ec;
@@ -402,7 +481,7 @@ void TSK_CatalogDict::saveShops(const fs::path& folder, std::string_view version
       if (const std::optional<std::string> bytes = readSideFile(*m_filesFolder / name, kMaxCatalogFileBytes))
         replaceFileContent(folder / name, *bytes);
     }
-    m_indexBaseline.clear();
+    rememberEntries(m_indexBaseline, {});
   }
   // Every file the index names is written before it: a crash in between leaves no name of a
   // file that does not exist.
@@ -454,8 +533,12 @@ int InstallCatalogArchive(TSK_CatalogDict& dict, std::string_view base64)
     for (size_t i = 0; i < zip.entries().size(); ++i) {
       const std::string& name = zip.entries()[i].name;
       if (name.size() < 5 || name.compare(name.size() - 5, 5, ".ctlg") != 0) continue;
-      if (ImportCatalogShopJson(dict, zip.read(i, kMaxExchangeBytes)).status == CatalogImportResult::Status::Installed)
-        ++installed;
+      const CatalogImportResult result = ImportCatalogShopJson(dict, zip.read(i, kMaxExchangeBytes));
+      if (result.status != CatalogImportResult::Status::Installed) continue;
+      // What was installed is the shop's baseline: a start installs the same shop in every window
+      // that finds no catalogue, and only later changes are this window's own.
+      rememberEntries(result.shop->FFileBaseline, shopEntryDigests(*result.shop));
+      ++installed;
     }
   } catch (const ZipError&) {
   }

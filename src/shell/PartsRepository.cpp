@@ -241,7 +241,7 @@ int PartsRepository::ImportRepositoryFolder(const fs::path& from, const PartRead
   const fs::path index = from / kRepositoryIndexFile;
   if (isOrdinaryFile(index) && !fs::exists(folder() / kRepositoryIndexFile, ec))
     fs::copy_file(index, folder() / kRepositoryIndexFile, ec);
-  int copied = 0;
+  std::vector<std::string> copied;
   for (fs::directory_iterator it(from, ec), end; !ec && it != end; it.increment(ec)) {
     const fs::path& p = it->path();
     if (p.extension() != ".skcr" || !IsBracedGuid(p.stem().string())) continue;
@@ -249,13 +249,30 @@ int PartsRepository::ImportRepositoryFolder(const fs::path& from, const PartRead
     std::error_code exists;
     if (fs::exists(fs::symlink_status(target, exists)) || !readsAsPart(p)) continue;
     std::error_code copyError;
-    if (fs::copy_file(p, target, copyError)) ++copied;
+    if (fs::copy_file(p, target, copyError)) copied.push_back(p.stem().string());
   }
-  if (copied == 0) return 0;
-  const size_t before = parts().size();
-  LoadRepositoryIndex(ctx);
-  AdoptUnfiledParts();
-  return int(parts().size() - before);
+  // Only the parts read from the chosen folder are this copy's new ones, in that folder's index
+  // order and then by name. A part another window stored meanwhile is not: it stays where that
+  // window filed it, which the next write of the tree keeps.
+  std::sort(copied.begin(), copied.end());
+  std::vector<std::string> order;
+  const std::optional<std::string> indexBytes = readSideFile(index, kMaxPartFileSize);
+  const std::optional<SideFileEntries> listed =
+      indexBytes ? repositoryIndexFileFormat().entries(*indexBytes) : std::nullopt;
+  for (const SideFileEntry& e : listed.value_or(SideFileEntries{}))
+    if (std::binary_search(copied.begin(), copied.end(), e.key) &&
+        std::find(order.begin(), order.end(), e.key) == order.end())
+      order.push_back(e.key);
+  for (const std::string& id : copied)
+    if (std::find(order.begin(), order.end(), id) == order.end()) order.push_back(id);
+  int added = 0;
+  for (const std::string& id : order) {
+    if (m_root->findShapeFromPartsList(id) || !LoadRepositoryPart(id, ctx)) continue;
+    m_root->FShapes.push_back(parts().back().get());
+    ++added;
+  }
+  if (added > 0) OpenClosedPaths(m_settings);
+  return added;
 }
 
 } // namespace skivora

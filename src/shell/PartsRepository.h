@@ -82,7 +82,8 @@ public:
 
   // Copies the part files of folder that read as parts and are not here yet (and the index when
   // this folder has none), loads them into the root folder, and returns the number of parts
-  // added. A missing or empty folder adds nothing.
+  // added: only those copied, never a part another window stored here meanwhile. A missing or
+  // empty folder adds nothing.
   int ImportRepositoryFolder(const std::filesystem::path& folder, const PartReadContext& ctx);
 
   // The part file's JSON object for a part.

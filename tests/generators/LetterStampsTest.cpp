@@ -1,11 +1,14 @@
 // Letter stamps: the count of a text with its report lines, the size of the block (no counted
 // line: height 0), exact letters, the 94 default letters, the grid checked before anything
 // changes, and the set file: written in the program's JSON form, read back, bad sets and stamps
-// skipped and counted, first of a name wins.
+// skipped and counted, first of a name wins; two windows writing the file keep each other's
+// sets, set by set.
 #include "generators/LetterStamps.h"
 
 #include "support/TestEnvironment.h"
 
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace skivora;
@@ -224,4 +227,68 @@ TEST(LetterStampSets, FindByNameTakesTheLastAndLettersMatchExactly)
   EXPECT_EQ(set.LetterStamps[1].UsedCount, 1);
   set.clearUsedCount();
   EXPECT_EQ(set.LetterStamps[1].UsedCount, 0);
+}
+
+// Two windows with the dialog open on one settings file, opened before it existed: each save,
+// rename, delete and import keeps what the other saved meanwhile, set by set, and a window that
+// changed nothing since it last wrote undoes nothing when it writes again.
+TEST(LetterStampFile, TwoWindowsKeepEachOthersSetsSetBySet)
+{
+  const std::filesystem::path file = test::makeScratchFolder("stamps-two-windows") / kLetterStampFileName;
+  SharedSideFileBaseline a, b;
+  TLS_FontSets setsOfA, setsOfB;
+  rememberLetterStampFile(file, a);
+  rememberLetterStampFile(file, b);
+  const auto add = [](TLS_FontSets& sets, const std::string& name) {
+    auto set = std::make_unique<TLS_FontSet>(abSet());
+    set->Name = name;
+    sets.items.push_back(std::move(set));
+  };
+  const auto inFile = [&file] {
+    std::vector<std::string> names;
+    for (const auto& set : readLetterStampFile(file).sets) names.push_back(set->Name);
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const struct {
+    const char* step;
+    std::function<void()> change;
+    std::vector<std::string> expected;
+  } steps[] = {
+      {"A saves One",
+       [&] {
+         add(setsOfA, "One");
+         writeSharedLetterStampFile(file, a, 7, 0, setsOfA);
+       },
+       {"One"}},
+      {"B saves Two",
+       [&] {
+         add(setsOfB, "Two");
+         writeSharedLetterStampFile(file, b, 7, 0, setsOfB);
+       },
+       {"One", "Two"}},
+      {"A renames One",
+       [&] {
+         setsOfA.items[0]->Name = "Uno";
+         writeSharedLetterStampFile(file, a, 7, 0, setsOfA);
+       },
+       {"Two", "Uno"}},
+      {"B imports Three",
+       [&] {
+         add(setsOfB, "Three");
+         writeSharedLetterStampFile(file, b, 7, 0, setsOfB);
+       },
+       {"Three", "Two", "Uno"}},
+      {"B deletes Two",
+       [&] {
+         setsOfB.items.erase(setsOfB.items.begin());
+         writeSharedLetterStampFile(file, b, 7, 0, setsOfB);
+       },
+       {"Three", "Uno"}},
+      {"A writes again", [&] { writeSharedLetterStampFile(file, a, 7, 0, setsOfA); }, {"Three", "Uno"}},
+  };
+  for (const auto& step : steps) {
+    step.change();
+    EXPECT_EQ(inFile(), step.expected) << step.step;
+  }
 }

@@ -843,6 +843,101 @@ TEST(CatalogSharing, AShopFileMissingAtWriteIsWrittenWhole)
   EXPECT_EQ(itemNames(*after.shops()[0]), (std::vector<std::string>{"hides/one", "hides/two, oiled", "hides/three"}));
 }
 
+// Window B changed shop A and window A then deleted it (its file and its index line). B's later
+// writes leave it deleted while B changes nothing more of it; a change B makes to it afterwards
+// keeps B's edit: the shop comes back whole and listed, and B is told so once.
+TEST(CatalogSharing, AShopDeletedInAnotherCopyStaysDeletedUntilThisCopyChangesIt)
+{
+  const fs::path folder = folderWithShopA("catalog-deleted-elsewhere");
+  const fs::path index = folder / kShopIndexFileName;
+  TSK_CatalogDict a, b;
+  ASSERT_TRUE(a.loadShops(folder));
+  ASSERT_TRUE(b.loadShops(folder));
+  b.shops()[0]->Brands[0]->FName = "hides, edited";
+  b.shops()[0]->FIsModified = true;
+  b.saveShops(folder, "3.7.5");
+
+  const std::string file = a.shops()[0]->fileName();
+  ASSERT_NE(a.deleteShop(a.shops()[0].get()), nullptr);
+  fs::remove(folder / file); // as the delete command does
+  a.saveShops(folder, "3.7.5");
+
+  b.saveShops(folder, "3.7.5"); // B closes without touching A again
+  EXPECT_FALSE(fs::exists(folder / file));
+  EXPECT_TRUE(b.takeShopsBroughtBack().empty());
+  {
+    TSK_CatalogDict after;
+    after.loadShops(folder);
+    EXPECT_TRUE(after.shops().empty());
+  }
+
+  b.shops()[0]->Brands[0]->Items[0]->FMemo = "changed after the delete";
+  b.saveShops(folder, "3.7.5");
+  EXPECT_EQ(b.takeShopsBroughtBack(), std::vector<std::string>{"A"});
+  b.saveShops(folder, "3.7.5");
+  EXPECT_TRUE(b.takeShopsBroughtBack().empty()) << "told once";
+  EXPECT_NE(test::readFileBytes(index).find(file), std::string::npos) << "listed again";
+  TSK_CatalogDict after;
+  ASSERT_TRUE(after.loadShops(folder));
+  ASSERT_EQ(shopNames(after), std::vector<std::string>{"A"});
+  EXPECT_EQ(itemNames(*after.shops()[0]),
+            (std::vector<std::string>{"hides, edited/one", "hides, edited/two", "hides, edited/three"}));
+  EXPECT_EQ(after.shops()[0]->Brands[0]->Items[0]->FMemo, "changed after the delete");
+}
+
+// A shop file edited by hand while the program runs so that it no longer parses is kept aside
+// before this copy's change replaces it.
+TEST(CatalogSharing, AShopFileDamagedWhileRunningIsKeptAsideBeforeItIsReplaced)
+{
+  const fs::path folder = folderWithShopA("catalog-damaged-while-running");
+  TSK_CatalogDict dict;
+  ASSERT_TRUE(dict.loadShops(folder));
+  const fs::path file = folder / dict.shops()[0]->fileName();
+  const std::string damaged = "{\"Shops\": [ cut off";
+  test::writeFileBytes(file, damaged);
+  dict.shops()[0]->Brands[0]->Items[1]->FName = "two, oiled";
+  dict.shops()[0]->FIsModified = true;
+  dict.saveShops(folder, "3.7.5");
+  EXPECT_EQ(test::readFileBytes(fs::path(file.string() + ".bak")), damaged);
+  TSK_CatalogDict after;
+  ASSERT_TRUE(after.loadShops(folder));
+  EXPECT_EQ(itemNames(*after.shops()[0]), (std::vector<std::string>{"hides/one", "hides/two, oiled", "hides/three"}));
+}
+
+// Two windows opened before either closed both install the starter shop: what B changed in it
+// survives A's close, and a window alone still writes the starter shop when it closes.
+TEST(CatalogSharing, TheStarterShopOfTwoCopiesKeepsTheChangesOfEither)
+{
+  const fs::path folder = test::makeScratchFolder("catalog-starter-two-copies");
+  TSK_CatalogDict a, b;
+  ASSERT_EQ(InstallCatalogArchive(a, BuiltInCatalogArchive()), 1);
+  ASSERT_EQ(InstallCatalogArchive(b, BuiltInCatalogArchive()), 1);
+  auto& items = b.shops()[0]->Brands[0]->Items;
+  ASSERT_GE(items.size(), 2u);
+  const std::string edited = items[0]->FGUID;
+  const std::string gone = items[1]->FGUID;
+  items[0]->FMemo = "edited in B";
+  items.erase(items.begin() + 1);
+  b.reindex();
+  b.shops()[0]->FIsModified = true;
+  b.saveShops(folder, "3.7.5");
+  a.saveShops(folder, "3.7.5");
+
+  TSK_CatalogDict after;
+  ASSERT_TRUE(after.loadShops(folder));
+  ASSERT_NE(after.findCatalogItem(edited), nullptr);
+  EXPECT_EQ(after.findCatalogItem(edited)->FMemo, "edited in B");
+  EXPECT_EQ(after.findCatalogItem(gone), nullptr);
+
+  const fs::path alone = test::makeScratchFolder("catalog-starter-alone");
+  TSK_CatalogDict single;
+  ASSERT_EQ(InstallCatalogArchive(single, BuiltInCatalogArchive()), 1);
+  single.saveShops(alone, "3.7.5");
+  TSK_CatalogDict reread;
+  EXPECT_TRUE(reread.loadShops(alone));
+  EXPECT_EQ(shopNames(reread), shopNames(single));
+}
+
 TEST(CatalogSharing, ShopsDeletedAfterTheOlderFileMovedDoNotComeBackFromIt)
 {
   const fs::path settings = test::makeScratchFolder("catalog-older-deleted");

@@ -349,6 +349,37 @@ TEST(PartsRepository, AFolderSortedInOneCopyStaysSortedThroughTheOthersWrites)
   EXPECT_NE(again.repo.root().findTreeItemByName("Made in B"), nullptr);
 }
 
+// Window A imports a folder while window B, started earlier, has stored a part and filed it in its
+// folder "FB": only the part read from the chosen folder is A's (counted, and filed at A's top),
+// and B's part stays in "FB" through both shut-downs.
+TEST(PartsRepository, AnImportTakesOnlyThePartsOfTheChosenFolderAsItsOwn)
+{
+  const auto folder = test::makeScratchFolder("shared-copies-import");
+  const fs::path from = test::makeScratchFolder("shared-copies-import-source");
+  writePartFile(from / (std::string(kGuidA) + ".skcr"), "imported", kGuidA);
+  RepositoryCopy a(folder);
+  RepositoryCopy b(folder);
+  TSK_Path& part = b.repo.AddPart(makePart("stored by B", kGuidB));
+  auto fb = std::make_unique<TRepositoryTreeItem>(&b.repo.parts());
+  fb->FName = "FB";
+  b.repo.root().removeShape(&part);
+  fb->FShapes.push_back(&part);
+  b.repo.root().FTreeItems.push_back(std::move(fb));
+  b.repo.SaveRepositoryFiles();
+
+  EXPECT_EQ(a.repo.ImportRepositoryFolder(from, {}), 1);
+  EXPECT_EQ(names(a.repo.root().FShapes), (std::vector<std::string>{"imported"}));
+  a.close();
+  b.close();
+
+  RepositoryCopy again(folder);
+  EXPECT_EQ(again.repo.parts().size(), 2u);
+  EXPECT_EQ(names(again.repo.root().FShapes), (std::vector<std::string>{"imported"}));
+  const TRepositoryTreeItem* filed = again.repo.root().findTreeItemByName("FB");
+  ASSERT_NE(filed, nullptr);
+  EXPECT_EQ(names(filed->FShapes), (std::vector<std::string>{"stored by B"}));
+}
+
 // A part file that cannot be read stays in the index and in its folder through a shut-down, and
 // the part is back there once the file is repaired.
 TEST(PartsRepository, APartWhoseFileCannotBeReadKeepsItsPlace)

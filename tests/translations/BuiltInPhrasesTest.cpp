@@ -1,4 +1,4 @@
-// The built-in table: fifteen languages, 756 keys, 10,804 phrases; 640 keys in every language,
+// The built-in table: fifteen languages, 761 keys, 10,879 phrases; 645 keys in every language,
 // 80 in all but "uk", 24 only in "ja" and "en", 12 in "ja", "en" and "de"; every key the program
 // adds to the listed classes has a phrase in all fifteen languages; every language's
 // "two-letter-codes" phrase is its own id; phrases are kept byte for byte (blanks at either end,
@@ -129,6 +129,7 @@ const std::vector<std::string> kFormattedKeys = {"LS_badCell",
                                                  "unreadableShapes",
                                                  "unreadableEntries",
                                                  "catalogEntriesUnreadCount",
+                                                 "catalogShopBroughtBack",
                                                  "importNoCurrentLanguage",
                                                  "importDuplicatePhrase"};
 
@@ -167,11 +168,11 @@ TEST_F(BuiltInPhrasesTest, HoldsFifteenLanguagesAndExactlyThose)
 TEST_F(BuiltInPhrasesTest, PhraseCountsPerLanguageAndInAll)
 {
   const std::pair<const char*, std::size_t> expected[] = {
-      {"ja", 760}, {"en", 760}, {"am", 724}, {"de", 736}, {"es", 724}, {"fr", 724},    {"it", 724}, {"no", 724},
-      {"pl", 724}, {"pb", 724}, {"ro", 724}, {"ru", 724}, {"tr", 724}, {"zh-cn", 724}, {"uk", 644}};
+      {"ja", 761}, {"en", 761}, {"am", 725}, {"de", 737}, {"es", 725}, {"fr", 725},    {"it", 725}, {"no", 725},
+      {"pl", 725}, {"pb", 725}, {"ro", 725}, {"ru", 725}, {"tr", 725}, {"zh-cn", 725}, {"uk", 645}};
   for (const auto& [id, n] : expected) EXPECT_EQ(m_dict->language(id)->size(), n) << id;
-  EXPECT_EQ(m_dict->phraseCount(), 10864u);
-  EXPECT_EQ(builtInPhrases().keys.size(), 760u);
+  EXPECT_EQ(m_dict->phraseCount(), 10879u);
+  EXPECT_EQ(builtInPhrases().keys.size(), 761u);
 }
 
 TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
@@ -189,7 +190,7 @@ TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
       if (lang.tryGetValue(key)) actual.insert(id);
     EXPECT_EQ(actual, expected) << key;
   }
-  EXPECT_EQ(everywhere, 644u);
+  EXPECT_EQ(everywhere, 645u);
 }
 
 // Only the keys listed with fewer languages may lack one; every other key, and so every key the

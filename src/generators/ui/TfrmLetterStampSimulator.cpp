@@ -215,6 +215,8 @@ void TfrmLetterStampSimulator::enableSetButtons(bool enabled)
 void TfrmLetterStampSimulator::prepareToShow()
 {
   clearFontSets();
+  // Other windows may save sets while this one is open: writes merge with the file as read here.
+  rememberLetterStampFile(getFilename(), m_fileBaseline);
   loadAllFontSets(getFilename());
   showMainPage();
   FFrameCreate = false;
@@ -273,7 +275,10 @@ bool TfrmLetterStampSimulator::saveAllFontSets(const std::filesystem::path& file
       }
       m_backUpBeforeWriting = false;
     }
-    writeLetterStampFile(file, nbLS_LetterHeight->Value(), nbLS_LineGap->Value(), FFontSets);
+    if (file == getFilename())
+      writeSharedLetterStampFile(file, m_fileBaseline, nbLS_LetterHeight->Value(), nbLS_LineGap->Value(), FFontSets);
+    else
+      writeLetterStampFile(file, nbLS_LetterHeight->Value(), nbLS_LineGap->Value(), FFontSets);
   } catch (const FileIoError& e) {
     m_prompts->showError(QString::fromStdString(e.what()));
     return false;

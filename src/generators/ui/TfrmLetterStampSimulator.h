@@ -126,6 +126,8 @@ private:
   bool m_fillingGrid = false;
   // The settings file did not read cleanly: keep it before it is written again.
   bool m_backUpBeforeWriting = false;
+  // The settings file as this window's dialog last read or wrote it.
+  SharedSideFileBaseline m_fileBaseline;
   std::filesystem::path FAppDataPath;
   TPointF FFrameSize;
   bool FFrameCreate = false;

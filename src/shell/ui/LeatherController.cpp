@@ -19,6 +19,7 @@
 #include "tools/LeatherCommands.h"
 #include "tools/StitchOrder.h"
 #include "tools/ui/ToolsController.h"
+#include "translations/PhraseFormat.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -453,6 +454,13 @@ void LeatherController::WriteCatalogNow()
     // The shop stays marked: the next change or the shut-down writes it again.
     showProblem(QString::fromUtf8(e.what()));
   }
+  // A change to a shop another window deleted keeps the shop: the user hears why it is back.
+  constexpr const char* kBroughtBack =
+      "The shop \"%s\" had been deleted in another window. Your change in this window brought it back.";
+  for (const std::string& name : FCatalogDict->takeShopsBroughtBack())
+    m_window.prompts().showInformation(
+        &m_window, QString::fromStdString(
+                       formatPhrase(text("catalogShopBroughtBack", kBroughtBack).toStdString(), kBroughtBack, {name})));
 }
 
 CatalogImportResult LeatherController::InstallCatalogText(std::string_view exchange)

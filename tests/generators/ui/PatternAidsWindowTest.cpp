@@ -43,6 +43,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <algorithm>
 #include <cmath>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -529,4 +530,33 @@ TEST_F(PatternAidsWindow, ImportAddsOnlyNewNames)
   EXPECT_EQ(file.sets[0]->FontFace, "Arial");
   EXPECT_EQ(file.sets[1]->Name, "New");
   EXPECT_EQ(file.letterHeight, 7.0);
+}
+
+// Two windows each with the letter-stamp dialog open: A saves set "One", then B saves set "Two"
+// from its open dialog. The file keeps both.
+TEST(LetterStampWindows, SetsSavedInTwoOpenDialogsAreBothKept)
+{
+  const std::filesystem::path folder = test::makeScratchFolder("stamp-two-dialogs");
+  TfrmLetterStampSimulator a, b;
+  test::RecordingExchangePrompts* prompts[2] = {};
+  TfrmLetterStampSimulator* dialogs[2] = {&a, &b};
+  for (int i = 0; i < 2; ++i) {
+    auto p = std::make_unique<test::RecordingExchangePrompts>();
+    prompts[i] = p.get();
+    dialogs[i]->setPrompts(std::move(p));
+    dialogs[i]->setAppDataPath(folder);
+    dialogs[i]->prepareToShow();
+  }
+  const char* names[2] = {"One", "Two"};
+  for (int i = 0; i < 2; ++i) {
+    prompts[i]->texts = {names[i]};
+    dialogs[i]->btnLS_AddFontClick();
+    dialogs[i]->btnLS_SaveClick(false);
+    EXPECT_TRUE(prompts[i]->errors.empty());
+  }
+  const LetterStampFileContent file = readLetterStampFile(folder / kLetterStampFileName);
+  std::vector<std::string> kept;
+  for (const auto& set : file.sets) kept.push_back(set->Name);
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(kept, (std::vector<std::string>{"One", "Two"}));
 }

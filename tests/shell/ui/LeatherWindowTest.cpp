@@ -541,6 +541,38 @@ TEST_F(LeatherWindowTest, TwoWindowsOverOneFolderKeepEachOthersLeathers)
       << deleted << " stays deleted";
 }
 
+// Window A deletes the shop B has open. B's next change to it keeps B's edits: the shop comes back
+// whole and listed, and B is told once why it is back.
+TEST_F(LeatherWindowTest, AShopDeletedInAnotherWindowComesBackListedThroughAChangeAndIsToldOnce)
+{
+  const auto settings = window->state().settings.FAppDataPath;
+  window->saveShopCatalogs(); // the starter shop is on disk before the second window starts
+  auto other = startWindow(settings);
+  script().dialogs.push_back(header("Starter, edited in B"));
+  other->leather().sbLeather_editShopClick();
+  script().answers = {true};
+  leather().sbLeather_deleteShopClick();
+  ASSERT_EQ(leather().cmbLeatherShop->count(), 0);
+
+  script().notices.clear();
+  renameLeather(other->leather(), 1, "Renamed after the delete");
+  ASSERT_EQ(script().notices.size(), 1u);
+  EXPECT_NE(script().notices[0].find("another window"), std::string::npos) << script().notices[0];
+  renameLeather(other->leather(), 1, "Renamed again");
+  EXPECT_EQ(script().notices.size(), 1u) << "told once";
+  const std::string index = readFileBytes(settings / "catalogs" / "shop_index.txt");
+  EXPECT_NE(index.find(other->leather().catalog().shops()[0]->fileName()), std::string::npos) << index;
+
+  window->state().document.MarkModified(false);
+  window.reset(); // the deleting window closes first
+  closeWindow(other);
+  window = startWindow(settings);
+  ASSERT_EQ(leather().cmbLeatherShop->count(), 1);
+  EXPECT_EQ(leather().cmbLeatherShop->itemText(0).toStdString(), "Starter, edited in B");
+  ASSERT_FALSE(leatherNames(leather()).empty());
+  EXPECT_EQ(leatherNames(leather())[0], "Renamed again");
+}
+
 TEST_F(LeatherWindowTest, AShopFileOfTheUsersNamingStaysWhereTheIndexNamesIt)
 {
   const auto settings = window->state().settings.FAppDataPath;
