@@ -167,11 +167,11 @@ TEST_F(BuiltInPhrasesTest, HoldsFifteenLanguagesAndExactlyThose)
 TEST_F(BuiltInPhrasesTest, PhraseCountsPerLanguageAndInAll)
 {
   const std::pair<const char*, std::size_t> expected[] = {
-      {"ja", 760}, {"en", 760}, {"am", 724}, {"de", 736}, {"es", 724}, {"fr", 724},    {"it", 724}, {"no", 724},
-      {"pl", 724}, {"pb", 724}, {"ro", 724}, {"ru", 724}, {"tr", 724}, {"zh-cn", 724}, {"uk", 644}};
+      {"ja", 767}, {"en", 767}, {"am", 731}, {"de", 743}, {"es", 731}, {"fr", 731},    {"it", 731}, {"no", 731},
+      {"pl", 731}, {"pb", 731}, {"ro", 731}, {"ru", 731}, {"tr", 731}, {"zh-cn", 731}, {"uk", 651}};
   for (const auto& [id, n] : expected) EXPECT_EQ(m_dict->language(id)->size(), n) << id;
-  EXPECT_EQ(m_dict->phraseCount(), 10864u);
-  EXPECT_EQ(builtInPhrases().keys.size(), 760u);
+  EXPECT_EQ(m_dict->phraseCount(), 10969u);
+  EXPECT_EQ(builtInPhrases().keys.size(), 767u);
 }
 
 TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
@@ -189,7 +189,7 @@ TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
       if (lang.tryGetValue(key)) actual.insert(id);
     EXPECT_EQ(actual, expected) << key;
   }
-  EXPECT_EQ(everywhere, 644u);
+  EXPECT_EQ(everywhere, 651u);
 }
 
 // Only the keys listed with fewer languages may lack one; every other key, and so every key the
