@@ -4,13 +4,23 @@
 #include "platform/Json.h"
 
 #include <cstddef>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace skivora {
 
 struct KeptEntry {
+  KeptEntry() = default;
+  KeptEntry(size_t readBefore, JsonValue entry, std::string why = {})
+      : before(readBefore), stored(std::move(entry)), reason(std::move(why))
+  {
+  }
   size_t before = 0; // how many entries that were read came before it
   JsonValue stored;
+  // Why the entry could not be used, as the user was told it (in the language of the reading,
+  // without a file name); empty when nobody was told.
+  std::string reason;
 };
 
 // The list again: the `count` entries that were read, given by entry(i), with each kept entry

@@ -26,7 +26,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstdio>
 #include <fstream>
+#include <string_view>
+#include <variant>
 
 namespace skivora {
 
@@ -417,32 +421,95 @@ std::optional<fs::path> ResolveStoredPicturePath(const fs::path& documentPath, c
   return std::nullopt;
 }
 
+namespace {
+
+// The first bytes of a file (a picture states its size there), or why they cannot be read.
+std::variant<std::string, StoredPictureProblem> pictureFileStart(const fs::path& file)
+{
+  errno = 0;
+  std::FILE* in = std::fopen(file.string().c_str(), "rb");
+  if (!in) return OpenFailureProblem(errno);
+  std::string start(kPictureHeaderSearchBytes, '\0');
+  start.resize(std::fread(start.data(), 1, start.size(), in));
+  const bool failed = std::ferror(in) != 0;
+  std::fclose(in);
+  if (failed) return StoredPictureProblem::NotAPicture;
+  return start;
+}
+
+// The problem of a picture file's header: more pixels than a backdrop may have, or none stated.
+std::optional<StoredPictureProblem> headerProblem(std::string_view start)
+{
+  const std::optional<PictureHeader> header = PictureHeaderOf(start);
+  if (!header) return StoredPictureProblem::NotAPicture;
+  if (header->pixels() > kMaxBackdropPixels) return StoredPictureProblem::TooLarge;
+  return std::nullopt;
+}
+
+} // namespace
+
+std::optional<StoredPictureProblem> ReadableFileProblem(const fs::path& file, uintmax_t maxBytes)
+{
+  std::error_code ec;
+  // status follows a link to what it names: a link to nothing is a file not found.
+  const fs::file_status status = fs::status(file, ec);
+  if (!fs::exists(status)) return StoredPictureProblem::NotFound;
+  if (!fs::is_regular_file(status)) return StoredPictureProblem::NotAFile;
+  const uintmax_t size = fs::file_size(file, ec);
+  if (ec) return StoredPictureProblem::NotAFile;
+  if (size > maxBytes) return StoredPictureProblem::TooLarge;
+  errno = 0;
+  std::FILE* in = std::fopen(file.string().c_str(), "rb");
+  if (!in) return OpenFailureProblem(errno);
+  std::fclose(in);
+  return std::nullopt;
+}
+
 StoredPictureProblem StoredPictureProblemOf(const fs::path& documentPath, const std::string& storedPath,
                                             uintmax_t maxBytes)
 {
   for (const fs::path& candidate : storedPictureCandidates(documentPath, storedPath)) {
-    std::error_code ec;
-    if (!fs::exists(fs::symlink_status(candidate, ec))) continue;
-    if (!fs::is_regular_file(fs::status(candidate, ec)) || ec) return StoredPictureProblem::NotAFile;
-    const std::string ext = lowerExtension(candidate);
-    if (ext != ".png" && ext != ".jpg" && ext != ".jpeg" && ext != ".pdf") return StoredPictureProblem::NotAPicture;
-    const uintmax_t size = fs::file_size(candidate, ec);
-    if (ec) return StoredPictureProblem::NotAFile;
-    if (size > maxBytes) return StoredPictureProblem::TooLarge;
+    const std::optional<StoredPictureProblem> problem = ReadableFileProblem(candidate, maxBytes);
+    if (problem == StoredPictureProblem::NotFound) continue;
+    return problem.value_or(StoredPictureProblem::NotAPicture); // there and readable: a name no picture has
   }
   return StoredPictureProblem::NotFound;
 }
 
+std::optional<StoredPictureProblem> PictureFileProblem(const fs::path& file, uintmax_t maxBytes)
+{
+  if (const auto problem = ReadableFileProblem(file, maxBytes)) return problem;
+  const auto start = pictureFileStart(file);
+  if (const auto* failed = std::get_if<StoredPictureProblem>(&start)) return *failed;
+  return headerProblem(std::get<std::string>(start));
+}
+
+StoredPictureProblem OpenFailureProblem(int error)
+{
+  switch (error) {
+  case EACCES:
+  case EPERM:
+    return StoredPictureProblem::NoPermission;
+  case ENOENT:
+  case ENOTDIR:
+  case ELOOP:
+    return StoredPictureProblem::NotFound;
+  case EISDIR:
+  case ENXIO:
+  case ENODEV:
+    return StoredPictureProblem::NotAFile;
+  default:
+    return StoredPictureProblem::NotAPicture;
+  }
+}
+
 StoredPictureProblem UnreadablePictureProblem(const fs::path& file)
 {
-  // Only the first bytes: a picture states its size there.
-  std::string start(kPictureHeaderSearchBytes, '\0');
-  std::ifstream in(file, std::ios::binary);
-  in.read(start.data(), std::streamsize(start.size()));
-  start.resize(in ? start.size() : size_t(std::max<std::streamsize>(0, in.gcount())));
-  const std::optional<PictureHeader> header = PictureHeaderOf(start);
-  return header && header->pixels() > kMaxBackdropPixels ? StoredPictureProblem::TooLarge
-                                                         : StoredPictureProblem::NotAPicture;
+  const auto start = pictureFileStart(file);
+  if (const auto* failed = std::get_if<StoredPictureProblem>(&start)) return *failed;
+  return headerProblem(std::get<std::string>(start)) == StoredPictureProblem::TooLarge
+             ? StoredPictureProblem::TooLarge
+             : StoredPictureProblem::NotAPicture;
 }
 
 const char* StoredPictureProblemKey(StoredPictureProblem problem)
@@ -460,8 +527,35 @@ const char* StoredPictureProblemKey(StoredPictureProblem problem)
     return "BackdropNoUsablePage";
   case StoredPictureProblem::OverBudget:
     return "BackdropOverBudget";
+  case StoredPictureProblem::NoPermission:
+    return "BackdropNoPermission";
+  case StoredPictureProblem::DamagedPicture:
+    return "BackdropDamagedPicture";
+  case StoredPictureProblem::NoStoredPicture:
+    return "BackdropNoStoredPicture";
+  case StoredPictureProblem::NoPageChosen:
+    return "BackdropNoPageChosen";
+  case StoredPictureProblem::DamagedPdf:
+    return "BackdropDamagedPdf";
   }
   return "FileNotFound";
+}
+
+std::string StoredPictureReason(const std::string& phrase)
+{
+  // The phrases end in a colon and a space, in some languages with a space before the colon or a
+  // full-width colon.
+  std::string reason = phrase;
+  for (bool cut = true; cut && !reason.empty();) {
+    cut = false;
+    for (const std::string_view end : {" ", ":", "\xEF\xBC\x9A"}) {
+      if (reason.size() >= end.size() && std::string_view(reason).substr(reason.size() - end.size()) == end) {
+        reason.resize(reason.size() - end.size());
+        cut = true;
+      }
+    }
+  }
+  return reason;
 }
 
 std::optional<size_t> KeptBackdropNaming(const BackdropState& backdrops, const fs::path& documentPath,
@@ -496,13 +590,14 @@ std::vector<std::string> DocumentCommands::readBackdrops(const std::string& docu
   };
   // An entry whose picture cannot be had stays in the document as it was read, so that saving
   // never drops it and the picture returns once the file is back (or is added again by hand);
-  // each such file is named with what is wrong with it.
+  // each such entry keeps its reason and is named with it and its stored path.
   std::string unusable;
   const auto keep = [this, &unusable](const JsonValue& element, std::optional<StoredPictureProblem> problem) {
-    m_state.backdrops.FKeptBackdrops.push_back({m_state.backdrops.FBackdrops.size(), element});
+    std::string phrase = problem ? m_state.settings.translate(StoredPictureProblemKey(*problem)) : std::string();
+    m_state.backdrops.FKeptBackdrops.emplace_back(m_state.backdrops.FBackdrops.size(), element,
+                                                  StoredPictureReason(phrase));
     if (!problem) return;
-    unusable += (unusable.empty() ? "" : "\n") + m_state.settings.translate(StoredPictureProblemKey(*problem)) +
-                StoredPicturePath(element);
+    unusable += (unusable.empty() ? "" : "\n") + phrase + StoredPicturePath(element);
   };
   for (const JsonValue& element : stored) {
     const std::string fullPath = StoredPicturePath(element);
@@ -514,8 +609,23 @@ std::vector<std::string> DocumentCommands::readBackdrops(const std::string& docu
     const JsonDocument doc = JsonDocument::fromValue(element);
     std::unique_ptr<TBackdrop> backdrop;
     if (element.contains("zipbmp")) {
+      const JsonValue& text = element["zipbmp"];
+      if (!text.is_string() || text.get<std::string>().empty()) {
+        // The entry names its picture but holds none: its stored path stays, to be saved as read.
+        keep(element, StoredPictureProblem::NoStoredPicture);
+        continue;
+      }
       backdrop = std::make_unique<TBackdrop>();
       backdrop->loadJson(doc.root(), budget);
+      if (backdrop->pictureRefused()) {
+        ++namedRefusals;
+        keep(element, StoredPictureProblem::OverBudget);
+        continue;
+      }
+      if (!backdrop->hasPicture() || (m_features.pictures && !m_features.pictures->pictureDecodes(*backdrop))) {
+        keep(element, StoredPictureProblem::DamagedPicture);
+        continue;
+      }
       backdrop->FFullPath = StoredPictureName(fullPath);
     } else if (!m_features.pictures) {
       keep(element, std::nullopt); // no decoder here: the window's reading decides
@@ -524,15 +634,14 @@ std::vector<std::string> DocumentCommands::readBackdrops(const std::string& docu
       const int refusedBefore = budget.refused();
       if (hasPdfExtension(*file)) {
         // The chosen pages line up as added ones do; the last one takes the stored place.
+        PdfPageChoice choice = m_features.pictures->loadBackdropPdfPages(*file);
         std::vector<std::unique_ptr<TBackdrop>> pages;
-        bool anyPage = false;
-        for (auto& page : m_features.pictures->loadBackdropPdfPages(*file)) {
-          anyPage = anyPage || page;
+        for (auto& page : choice.pages)
           if (page && fits(page)) pages.push_back(std::move(page));
-        }
         if (pages.empty()) {
           namedRefusals += budget.refused() - refusedBefore;
-          keep(element, anyPage ? StoredPictureProblem::OverBudget : StoredPictureProblem::NoUsablePage);
+          keep(element, choice.problem.value_or(budget.refused() > refusedBefore ? StoredPictureProblem::OverBudget
+                                                                                 : StoredPictureProblem::NoUsablePage));
           continue;
         }
         backdrop = std::move(pages.back());

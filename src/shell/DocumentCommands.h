@@ -41,18 +41,28 @@ std::string StoredPicturePath(const JsonValue& stored);
 // and devices are never opened.
 std::optional<std::filesystem::path> ResolveStoredPicturePath(const std::filesystem::path& documentPath,
                                                               const std::string& storedPath, uintmax_t maxBytes);
-// Why a stored backdrop's picture file cannot be used. Saved nowhere.
-enum class StoredPictureProblem { NotFound, NotAFile, NotAPicture, TooLarge, NoUsablePage, OverBudget };
-// What ResolveStoredPicturePath found unusable about a stored path: nothing at either place, or
-// what is wrong with the first thing there (a folder or device, a name that is no picture's, a
-// file over maxBytes).
+// What ResolveStoredPicturePath found unusable about a stored path: nothing at either place (a
+// link to nothing included), or what is wrong with the first thing there (a folder or device, a
+// name that is no picture's, a file over maxBytes, one the user may not read).
 StoredPictureProblem StoredPictureProblemOf(const std::filesystem::path& documentPath, const std::string& storedPath,
                                             uintmax_t maxBytes);
+// What keeps a file the user names from being read: not there (a link to nothing included), no
+// regular file (a folder, a FIFO, a device: never opened), over maxBytes, or not readable (the
+// user may not read it); nullopt for a file that opens.
+std::optional<StoredPictureProblem> ReadableFileProblem(const std::filesystem::path& file, uintmax_t maxBytes);
+// ReadableFileProblem, then what the picture's header says before anything decodes it: more
+// pixels than a backdrop may have, or no picture format; nullopt for a file fit to decode.
+std::optional<StoredPictureProblem> PictureFileProblem(const std::filesystem::path& file, uintmax_t maxBytes);
+// Why opening a file that is there failed, from the system's error number.
+StoredPictureProblem OpenFailureProblem(int error);
 // A picture file that exists but could not be read as a picture: too large when its header states
-// more pixels than a backdrop may have, else not a picture.
+// more pixels than a backdrop may have, not readable, else not a picture.
 StoredPictureProblem UnreadablePictureProblem(const std::filesystem::path& file);
 // The phrase key of the message line naming such a file ("File not found: " + the path).
 const char* StoredPictureProblemKey(StoredPictureProblem problem);
+// The reason alone, as a list shows it beside a name: the message line's phrase without its
+// closing colon ("File not found").
+std::string StoredPictureReason(const std::string& phrase);
 // The kept backdrop entry whose stored path names this picture file (at the stored path or, as
 // read, beside the document): the picture that takes its place once added again.
 std::optional<size_t> KeptBackdropNaming(const BackdropState& backdrops, const std::filesystem::path& documentPath,
@@ -103,8 +113,9 @@ public:
   void actOpenDemoProjectExecute();
   std::filesystem::path demoProjectPath() const;
   // The stored backdrops of a document just read, in order. One whose picture cannot be had is
-  // kept as it was read (saving writes it back) and named with the reason in the message lines
-  // returned, which the caller shows once the document is in place.
+  // kept as it was read (saving writes it back) with its reason, and named with that reason and
+  // its stored path in the one message returned, which the caller shows once the document is in
+  // place.
   std::vector<std::string> readBackdrops(const std::string& documentPath, const std::vector<JsonValue>& stored);
   void TimerAutoSaveTimer();
   // This run's auto-save file; claims the run number first (see AutoSaveSlot).

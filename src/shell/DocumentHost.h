@@ -90,6 +90,28 @@ public:
   virtual void resetPalettes() = 0;
 };
 
+// Why a trace picture, stored or chosen, cannot be used. Saved nowhere.
+enum class StoredPictureProblem {
+  NotFound,
+  NotAFile,
+  NotAPicture,
+  TooLarge,
+  NoUsablePage,
+  OverBudget,
+  NoPermission,    // the file is there, but the user may not read it
+  DamagedPicture,  // the picture stored in the document does not unpack or decode
+  NoStoredPicture, // the document's entry holds no picture text
+  NoPageChosen,    // the PDF page chooser was closed without a page
+  DamagedPdf,      // the file does not open as a PDF
+};
+
+// The pages chosen from a PDF file, or why there are none.
+struct PdfPageChoice {
+  std::vector<std::unique_ptr<TBackdrop>> pages;
+  std::optional<StoredPictureProblem> problem; // set when no page came out
+  std::string detail;                          // what the PDF reader said, when it said anything
+};
+
 // Decoding backdrop pictures; without it stored backdrops keep their stored text only.
 class BackdropPictures {
 public:
@@ -98,9 +120,11 @@ public:
   // when it cannot be read.
   virtual std::unique_ptr<TBackdrop> loadBackdropPicture(const std::filesystem::path& file) = 0;
   // The pages the user chooses from a PDF file, in page order, as new backdrops not placed yet
-  // (named after the file and page, turned about their middle); none when the choice is
-  // cancelled or the file cannot be read.
-  virtual std::vector<std::unique_ptr<TBackdrop>> loadBackdropPdfPages(const std::filesystem::path& file) = 0;
+  // (named after the file and page, turned about their middle); none, with the reason, when the
+  // choice is cancelled or the file cannot be read. The reason is the caller's to tell.
+  virtual PdfPageChoice loadBackdropPdfPages(const std::filesystem::path& file) = 0;
+  // Whether the backdrop's picture, which the model accepted, decodes for painting.
+  virtual bool pictureDecodes(const TBackdrop& backdrop) = 0;
 };
 
 // The demo project's files, unpacked into the settings folder when missing.

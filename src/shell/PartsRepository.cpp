@@ -129,6 +129,15 @@ void PartsRepository::LoadRepositoryTree()
   const SharedSideFileRead read =
       readSharedSideFile(folder() / kRepositoryTreeFile, kMaxPartFileSize, repositoryTreeFileFormat(), m_treeBaseline);
   m_treeDamaged = read.damaged;
+  if (read.damaged) {
+    // Kept aside now, so that the message can name the file it is in.
+    try {
+      m_treeBackup = keepDamagedSideFile(folder() / kRepositoryTreeFile, *read.bytes);
+      m_treeBaseline.forgetDamage();
+    } catch (const FileIoError&) {
+      // The first write tries again, before it replaces the file.
+    }
+  }
   if (read.entries) {
     if (const std::optional<JsonDocument> doc = parseProgramDocument(*read.bytes)) {
       std::set<const TSK_Path*> placed;
@@ -139,6 +148,36 @@ void PartsRepository::LoadRepositoryTree()
       if (isUnread(p.guid)) m_unreadPlacements.push_back(std::move(p));
   }
   AdoptUnfiledParts();
+}
+
+std::vector<fs::path> PartsRepository::UnreadPartFiles() const
+{
+  std::vector<fs::path> files;
+  for (const std::string& guid : m_unreadParts) files.push_back(folder() / (guid + ".skcr"));
+  return files;
+}
+
+std::string PartsRepository::LoadReport() const
+{
+  std::string report;
+  const auto line = [&report](const std::string& text) { report += (report.empty() ? "" : "\n") + text; };
+  const auto text = [this](const char* key, const char* english) {
+    const std::string t = m_settings.translate(key);
+    return t.empty() ? std::string(english) : t;
+  };
+  if (m_treeDamaged) {
+    line(text("repositoryTreeUnread",
+              "The folders of the parts repository could not be read: its parts are shown in the top folder."));
+    line((folder() / kRepositoryTreeFile).string());
+    if (m_treeBackup) line(text("repositoryDamagedKeptAs", "The damaged file is kept as: ") + m_treeBackup->string());
+  }
+  const std::vector<fs::path> unread = UnreadPartFiles();
+  if (!unread.empty()) {
+    line(text("repositoryPartsUnread", "These part files of the repository could not be read. They keep their place "
+                                       "and come back once repaired:"));
+    for (const fs::path& file : unread) line(file.string());
+  }
+  return report;
 }
 
 bool PartsRepository::isUnread(const std::string& guid) const

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -55,9 +56,17 @@ public:
   // The part takes its file's name as its GUID, so saving and deleting it touch that file only.
   bool LoadRepositoryPart(const std::string& id, const PartReadContext& ctx);
   // The tree file's folders, then every part no folder holds into the root folder. A tree file
-  // that does not parse is kept aside (".bak") before it is first rewritten.
+  // that does not parse is kept aside at once, in the first free of ".bak", ".bak2" … (or at the
+  // first write, when that fails now).
   void LoadRepositoryTree();
   bool TreeFileWasDamaged() const { return m_treeDamaged; }
+  // Where the damaged tree file was kept; nullopt when it was not (yet).
+  const std::optional<std::filesystem::path>& TreeFileBackup() const { return m_treeBackup; }
+  // The part files that are there but could not be read, in index order.
+  std::vector<std::filesystem::path> UnreadPartFiles() const;
+  // What the user hears of the loading, in the chosen language: the damaged tree file with the
+  // name it was kept under, and the part files that could not be read; empty when all was read.
+  std::string LoadReport() const;
   void AdoptUnfiledParts();
 
   // Writes the part's file (a part without a braced GUID first gets a new one). Throws FileIoError.
@@ -102,6 +111,7 @@ private:
   SharedSideFileBaseline m_treeBaseline;
   bool m_indexRead = false; // an import reads the index again: the baseline is the first read
   bool m_treeDamaged = false;
+  std::optional<std::filesystem::path> m_treeBackup;
   // Parts whose files are there but could not be read, in index order, and their folders.
   std::vector<std::string> m_unreadParts;
   std::unordered_set<std::string> m_unreadSet;

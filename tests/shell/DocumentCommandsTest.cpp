@@ -77,6 +77,8 @@ public:
   std::function<void()> onResetView;
   std::vector<fs::path> pdfFilesOpened;
   int pdfPagesChosen = 0;
+  StoredPictureProblem pdfProblem = StoredPictureProblem::NoPageChosen;
+  bool picturesDecode = true;
 
   SaveChangesAnswer askSaveChanges(const std::string& text) override
   {
@@ -140,20 +142,23 @@ public:
     b->FFullPath = file.string();
     return b;
   }
-  // Each PDF gives the number of pages chosen, 100 x 50 pixels each, named as the window names them.
-  std::vector<std::unique_ptr<TBackdrop>> loadBackdropPdfPages(const fs::path& file) override
+  // Each PDF gives the number of pages chosen, 100 x 50 pixels each, named as the window names them;
+  // with none, the chooser's reason.
+  PdfPageChoice loadBackdropPdfPages(const fs::path& file) override
   {
     pdfFilesOpened.push_back(file);
-    std::vector<std::unique_ptr<TBackdrop>> pages;
+    PdfPageChoice choice;
     for (int i = 0; i < pdfPagesChosen; ++i) {
       auto page = std::make_unique<TBackdrop>();
       page->setPicture(test::pngHeader(100, 50));
       page->setDPI(kDefaultBackdropDpi);
       page->FFullPath = "plan" + std::to_string(i + 1);
-      pages.push_back(std::move(page));
+      choice.pages.push_back(std::move(page));
     }
-    return pages;
+    if (choice.pages.empty()) choice.problem = pdfProblem;
+    return choice;
   }
+  bool pictureDecodes(const TBackdrop&) override { return picturesDecode; }
   void extractDemoProject() override
   {
     ++demoExtractions;
@@ -357,6 +362,137 @@ TEST(DocumentCommands, APictureFileBeyondTheBudgetIsNamedAndKept)
   EXPECT_EQ(w.state.backdrops.backdropObjects()[2], stored[2]);
 }
 
+// A PDF the document names that gives no page is told once, with why: the user chose none, it
+// does not open as a PDF, or none of its chosen pages could be drawn. The entry keeps its reason.
+TEST(DocumentCommands, AStoredPdfWithoutPagesIsToldWhyOnce)
+{
+  const auto folder = skivora::test::makeScratchFolder("cmd-pdf-reasons");
+  writeText(folder / "plan.pdf", "%PDF-1.4");
+  Window writer(folder / "a");
+  writer.drawLine({0, 0}, {10, 0});
+  const std::string pdf = (folder / "plan.pdf").string();
+  writeDocumentFile(folder / "p.skc", writer.doc(), {storedPicture(pdf)});
+  const struct {
+    StoredPictureProblem problem;
+    const char* reason;
+  } cases[] = {{StoredPictureProblem::NoPageChosen, "No page chosen"},
+               {StoredPictureProblem::DamagedPdf, "Cannot be opened as a PDF"},
+               {StoredPictureProblem::NoUsablePage, "No usable page"}};
+  for (const auto& c : cases) {
+    Window w(folder / c.reason);
+    w.host.pdfProblem = c.problem;
+    ASSERT_TRUE(w.commands.LoadProject((folder / "p.skc").string()));
+    EXPECT_EQ(w.host.errors, std::vector<std::string>{std::string(c.reason) + ": " + pdf}) << c.reason;
+    ASSERT_EQ(w.state.backdrops.FKeptBackdrops.size(), 1u) << c.reason;
+    EXPECT_EQ(w.state.backdrops.FKeptBackdrops[0].reason, c.reason);
+  }
+}
+
+// Each picture file that will not do has its own reason, found before anything decodes it: a
+// link to nothing is not found, a FIFO, a device or a folder is no file, a file the user may not
+// read is told so (from the system's error; the tests run with every right), one too large by its
+// bytes or by the pixels its header states is too large, and one of no picture format is none.
+TEST(DocumentCommands, EachUnusablePictureFileHasItsOwnReason)
+{
+  const auto folder = skivora::test::makeScratchFolder("cmd-picture-reasons");
+  test::writeFileBytes(folder / "good.png", test::pngHeader(40, 30));
+  test::writeFileBytes(folder / "text.png", "this is a text file");
+  test::writeFileBytes(folder / "giant.png", test::pngHeader(20000, 20000));
+  fs::create_directories(folder / "folder.png");
+  ASSERT_EQ(mkfifo((folder / "pipe.png").c_str(), 0600), 0);
+  fs::create_symlink(folder / "gone.png", folder / "dangling.png");
+  {
+    std::ofstream huge(folder / "huge.png", std::ios::binary);
+    huge.seekp(std::streamoff(kMaxBackdropFileBytes));
+    huge.put('\0');
+  }
+  using P = StoredPictureProblem;
+  const struct {
+    fs::path file;
+    std::optional<P> problem;
+  } cases[] = {{folder / "good.png", std::nullopt},
+               {folder / "missing.png", P::NotFound},
+               {folder / "dangling.png", P::NotFound},
+               {folder / "pipe.png", P::NotAFile},
+               {"/dev/null", P::NotAFile},
+               {folder / "folder.png", P::NotAFile},
+               {folder / "huge.png", P::TooLarge},
+               {folder / "giant.png", P::TooLarge},
+               {folder / "text.png", P::NotAPicture}};
+  for (const auto& c : cases) EXPECT_EQ(PictureFileProblem(c.file, kMaxBackdropFileBytes), c.problem) << c.file;
+
+  const struct {
+    int error;
+    P problem;
+  } errors[] = {{EACCES, P::NoPermission}, {EPERM, P::NoPermission}, {ENOENT, P::NotFound},
+                {EISDIR, P::NotAFile},     {ENXIO, P::NotAFile},     {EIO, P::NotAPicture}};
+  for (const auto& e : errors) EXPECT_EQ(OpenFailureProblem(e.error), e.problem) << e.error;
+  EXPECT_EQ(StoredPictureReason("Fichier introuvable : "), "Fichier introuvable");
+  EXPECT_EQ(StoredPictureReason("\xE6\x9C\xAA\xE6\x89\xBE\xE5\x88\xB0\xEF\xBC\x9A"),
+            "\xE6\x9C\xAA\xE6\x89\xBE\xE5\x88\xB0");
+
+  // A document naming the link is told the file is not found, not that it is no file.
+  Window writer(folder / "a");
+  writer.drawLine({0, 0}, {10, 0});
+  writeDocumentFile(folder / "p.skc", writer.doc(), {storedPicture((folder / "dangling.png").string())});
+  Window w(folder / "b");
+  ASSERT_TRUE(w.commands.LoadProject((folder / "p.skc").string()));
+  EXPECT_EQ(w.host.errors, std::vector<std::string>{"File not found: " + (folder / "dangling.png").string()});
+}
+
+// An entry that names a good picture file but holds no picture text (null, empty, a number), one
+// whose picture text is damaged and one whose picture does not decode are each named with their
+// stored path and reason, in the chosen language, and kept as read: saving writes them back whole.
+TEST(DocumentCommands, EmbeddedPicturesThatCannotBeShownAreNamedAndKeptAsRead)
+{
+  const auto folder = skivora::test::makeScratchFolder("cmd-embedded-reasons");
+  test::writeFileBytes(folder / "good.png", test::pngHeader(40, 30));
+  const std::string good = (folder / "good.png").string();
+  const auto embedded = [&good](const JsonValue& text) {
+    JsonValue e = storedPicture(good);
+    e["zipbmp"] = text;
+    return e;
+  };
+  const std::vector<JsonValue> stored{embedded(JsonValue()), embedded(""), embedded(7), embedded("QQ==")};
+  Window writer(folder / "a");
+  writer.drawLine({0, 0}, {10, 0});
+  writeDocumentFile(folder / "p.skc", writer.doc(), stored);
+
+  const struct {
+    const char* language;
+    const char* none;
+    const char* damaged;
+  } languages[] = {{"en", "No picture stored in the document", "Damaged picture in the document"},
+                   {"de", "Kein Bild im Dokument gespeichert",
+                    "Besch\xC3\xA4"
+                    "digtes Bild im Dokument"}};
+  for (const auto& l : languages) {
+    Window w(folder / l.language);
+    w.state.ApplyLanguage(l.language);
+    ASSERT_TRUE(w.commands.LoadProject((folder / "p.skc").string()));
+    const std::string none = std::string(l.none) + ": " + good;
+    EXPECT_EQ(w.host.errors,
+              std::vector<std::string>{none + "\n" + none + "\n" + none + "\n" + l.damaged + ": " + good});
+    EXPECT_TRUE(w.state.backdrops.FBackdrops.empty());
+    const auto& kept = w.state.backdrops.FKeptBackdrops;
+    ASSERT_EQ(kept.size(), stored.size());
+    for (size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(kept[i].reason, i < 3 ? l.none : l.damaged) << i;
+    w.doc().FIsChanged = true;
+    ASSERT_TRUE(w.commands.SaveProject());
+    const JsonValue saved = parseJsonText(decodeTextFileBytes(readFileBytes(folder / "p.skc")));
+    for (size_t i = 0; i < stored.size(); ++i) EXPECT_EQ(saved["backdrops"][i], stored[i]) << i;
+  }
+
+  // A picture the model holds but the window cannot decode is damaged too.
+  writeDocumentFile(folder / "q.skc", writer.doc(),
+                    {test::backdropObject(good, test::zeroPaddedPictureText(10, 10, 64))});
+  Window w(folder / "c");
+  w.host.picturesDecode = false;
+  ASSERT_TRUE(w.commands.LoadProject((folder / "q.skc").string()));
+  EXPECT_EQ(w.host.errors, std::vector<std::string>{"Damaged picture in the document: " + good});
+  EXPECT_EQ(w.state.backdrops.FKeptBackdrops.size(), 1u);
+}
+
 TEST(DocumentCommands, AKeptEntryIsNamedByItsStoredPathOrTheFileBesideTheDocument)
 {
   const auto folder = skivora::test::makeScratchFolder("cmd-kept-naming");
@@ -495,21 +631,21 @@ TEST(DocumentCommands, OpenReadsTheFileAndStartsAFreshHistory)
   EXPECT_EQ(w.host.caption, w.state.document.FFilename);
   EXPECT_EQ(w.host.memo, "front panel");
   EXPECT_TRUE(w.host.memoExpanded);
-  // A picture that cannot be shown keeps its stored text, so saving loses nothing.
-  ASSERT_EQ(w.state.backdrops.FBackdrops.size(), 1u);
-  EXPECT_EQ(w.state.backdrops.FBackdrops[0]->FFullPath, "t.png");
-  EXPECT_EQ(w.state.backdrops.backdropObjects()[0]["zipbmp"], "QQ==");
+  // A picture that cannot be shown is kept as read, so saving loses nothing.
+  EXPECT_TRUE(w.state.backdrops.FBackdrops.empty());
+  ASSERT_EQ(w.state.backdrops.backdropObjects().size(), 1u);
+  EXPECT_EQ(w.state.backdrops.backdropObjects()[0], stored[0]);
   EXPECT_TRUE(w.state.undo.FUndoList.empty());
   EXPECT_TRUE(w.state.undo.FRedoList.empty());
   EXPECT_FALSE(w.doc().FIsChanged);
   EXPECT_EQ(w.doc().FLastChangeTime, 0.0);
   EXPECT_EQ(w.doc().FLastSavedTime, 0.0);
-  EXPECT_TRUE(w.host.errors.empty());
+  EXPECT_EQ(w.host.errors, std::vector<std::string>{"Damaged picture in the document: C:\\pictures\\t.png"});
 }
 
 // The reported document: eight backdrops of 256 MiB of zeros under a 10,000 x 10,000 header,
-// between two small pictures. Those eight are left out with one message; the others are kept,
-// and saving writes every picture's text back as it came.
+// between two small pictures. Those eight are left out, each named in one message; the others are
+// kept, and saving writes every picture's text back as it came.
 TEST(DocumentCommands, PicturesBeyondTheDocumentsBudgetAreLeftOutWithOneMessage)
 {
   const auto folder = skivora::test::makeScratchFolder("cmd-picture-budget");
@@ -524,15 +660,16 @@ TEST(DocumentCommands, PicturesBeyondTheDocumentsBudgetAreLeftOutWithOneMessage)
 
   Window w(folder / "b");
   ASSERT_TRUE(w.commands.LoadProject((folder / "p.skc").string()));
-  EXPECT_EQ(w.host.errors, std::vector<std::string>{"8 backdrop picture(s) of this file are not shown: the pictures "
-                                                    "of one document may hold 128 MB and 200 million pixels in all."});
+  std::string named;
+  for (int i = 0; i < 8; ++i)
+    named += std::string(i ? "\n" : "") + "Beyond the document's picture limit: hostile" + std::to_string(i) + ".png";
+  EXPECT_EQ(w.host.errors, std::vector<std::string>{named});
   const auto& list = w.state.backdrops.FBackdrops;
-  ASSERT_EQ(list.size(), 10u);
-  for (size_t i = 0; i < list.size(); ++i) {
-    const bool kept = i == 0 || i == 9;
-    EXPECT_EQ(list[i]->hasPicture(), kept) << i;
-    EXPECT_EQ(list[i]->pictureRefused(), !kept) << i;
-  }
+  ASSERT_EQ(list.size(), 2u);
+  for (const auto& b : list) EXPECT_TRUE(b->hasPicture());
+  ASSERT_EQ(w.state.backdrops.FKeptBackdrops.size(), 8u);
+  for (const KeptEntry& kept : w.state.backdrops.FKeptBackdrops)
+    EXPECT_EQ(kept.reason, "Beyond the document's picture limit");
   const std::vector<JsonValue> saved = w.state.backdrops.backdropObjects();
   for (size_t i = 0; i < saved.size(); ++i) EXPECT_EQ(saved[i]["zipbmp"], stored[i]["zipbmp"]) << i;
 }

@@ -402,6 +402,10 @@ TEST(PartsRepository, APartWhoseFileCannotBeReadKeepsItsPlace)
   {
     RepositoryCopy cut(folder);
     ASSERT_EQ(cut.repo.parts().size(), 1u);
+    EXPECT_EQ(cut.repo.LoadReport(), "These part files of the repository could not be read. They keep their place and "
+                                     "come back once repaired:\n" +
+                                         partFile.string())
+        << "the user hears of the empty place";
     cut.repo.root().FTreeItems.push_back(std::make_unique<TRepositoryTreeItem>(&cut.repo.parts()));
     cut.repo.root().FTreeItems.back()->FName = "Other"; // a change, so shut-down writes both files
     cut.close();
@@ -415,8 +419,9 @@ TEST(PartsRepository, APartWhoseFileCannotBeReadKeepsItsPlace)
   EXPECT_EQ(names(repaired.repo.root().FShapes), (std::vector<std::string>{"kept"}));
 }
 
-// A tree file that does not parse is noticed, kept aside as ".bak" before the first write, and
-// the parts stand in the root folder meanwhile.
+// A tree file that does not parse is noticed and kept aside at once, in ".bak" or, when that
+// holds another file, ".bak2"; the report names the file written. The parts stand in the root
+// folder meanwhile.
 TEST(PartsRepository, ATreeFileThatDoesNotParseIsKeptAside)
 {
   const auto folder = test::makeScratchFolder("repository-damaged-tree");
@@ -432,11 +437,23 @@ TEST(PartsRepository, ATreeFileThatDoesNotParseIsKeptAside)
   const std::string cut = whole.substr(0, whole.size() - 10);
   test::writeFileBytes(tree, cut);
 
+  const fs::path bak = folder / "repository" / (std::string(kRepositoryTreeFile) + ".bak");
+  const fs::path bak2 = folder / "repository" / (std::string(kRepositoryTreeFile) + ".bak2");
+  test::writeFileBytes(bak, "an older backup");
+
   RepositoryCopy damaged(folder);
   EXPECT_TRUE(damaged.repo.TreeFileWasDamaged());
   EXPECT_EQ(names(damaged.repo.root().FShapes), (std::vector<std::string>{"belt loop"}));
+  EXPECT_EQ(test::readFileBytes(bak2), cut) << "kept as soon as it is found";
+  EXPECT_EQ(test::readFileBytes(bak), "an older backup");
+  EXPECT_EQ(damaged.repo.TreeFileBackup(), bak2);
+  EXPECT_EQ(damaged.repo.LoadReport(), "The folders of the parts repository could not be read: its parts are shown in "
+                                       "the top folder.\n" +
+                                           tree.string() + "\nThe damaged file is kept as: " + bak2.string());
   damaged.close();
-  EXPECT_EQ(test::readFileBytes(folder / "repository" / (std::string(kRepositoryTreeFile) + ".bak")), cut);
+  EXPECT_EQ(test::readFileBytes(bak2), cut);
+  EXPECT_FALSE(fs::exists(folder / "repository" / (std::string(kRepositoryTreeFile) + ".bak3")));
   RepositoryCopy next(folder);
   EXPECT_FALSE(next.repo.TreeFileWasDamaged());
+  EXPECT_EQ(next.repo.LoadReport(), "");
 }

@@ -120,7 +120,7 @@ TEST(TMultiLang, LoadingTheBuiltInsTwiceRaisesAndChangesNothing)
 
   table.clearLanguages();
   table.loadBuiltInTranslations();
-  EXPECT_EQ(table.LangDict()->phraseCount(), 10879u);
+  EXPECT_EQ(table.LangDict()->phraseCount(), 10969u);
 }
 
 TEST(TMultiLang, ProgramTableIsOneSharedTable)

@@ -157,19 +157,6 @@ TBackdrop* BackdropController::at(int index) const
   return index >= 0 && size_t(index) < list.size() ? list[size_t(index)].get() : nullptr;
 }
 
-namespace {
-
-bool isReadableFile(const fs::path& file)
-{
-  std::error_code ec;
-  // status follows a link: only a regular file is opened, never a FIFO or a device.
-  if (!fs::is_regular_file(fs::status(file, ec)) || ec) return false;
-  const uintmax_t size = fs::file_size(file, ec);
-  return !ec && size <= kMaxBackdropFileBytes;
-}
-
-} // namespace
-
 std::unique_ptr<TBackdrop> BackdropController::backdropOf(const QImage& image, float dpi)
 {
   const QByteArray png = pngBytes(image);
@@ -192,30 +179,45 @@ std::unique_ptr<TBackdrop> BackdropController::loadPicture(const fs::path& file)
   return backdrop;
 }
 
-std::vector<std::unique_ptr<TBackdrop>> BackdropController::choosePdfPages(const fs::path& file)
+bool BackdropController::pictureDecodes(const TBackdrop& b)
 {
+  if (!imageOf(b).isNull()) return true;
+  // A backdrop whose picture does not decode is not kept: its address may come back for another.
+  m_images.erase(&b);
+  return false;
+}
+
+QString BackdropController::problemText(StoredPictureProblem problem, const std::string& path) const
+{
+  return QString::fromStdString(m_state.settings.translate(StoredPictureProblemKey(problem)) + path);
+}
+
+PdfPageChoice BackdropController::choosePdfPages(const fs::path& file)
+{
+  PdfPageChoice choice;
   const QString name = QString::fromStdString(file.string());
-  if (!isReadableFile(file)) {
-    m_window.prompts().showProblem(&m_window, "The PDF file cannot be read: " + name);
-    return {};
+  if (const auto problem = ReadableFileProblem(file, kMaxBackdropFileBytes)) {
+    choice.problem = problem;
+    return choice;
   }
   TfrmPDFViewer chooser(&m_window);
   m_window.PrepareDialog(&chooser);
   try {
     chooser.setPDF(name);
   } catch (const PdfOpenError& e) {
-    m_window.prompts().showProblem(&m_window, QString::fromStdString(e.what()) + "\n" + name);
-    return {};
+    choice.problem = StoredPictureProblem::DamagedPdf;
+    choice.detail = e.what();
+    return choice;
   }
-  if (!m_window.prompts().showDialog(chooser)) {
+  if (!m_window.prompts().showDialog(chooser) || chooser.checkedPages().empty()) {
     chooser.closeDocument();
-    return {};
+    choice.problem = StoredPictureProblem::NoPageChosen;
+    return choice;
   }
   chooser.FPdfView->hide(); // the preview renders nothing more
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const std::string base = file.stem().string();
   const int pageCount = chooser.document().pageCount();
-  std::vector<std::unique_ptr<TBackdrop>> pages;
   QStringList failed;
   for (const int page : chooser.checkedPages()) {
     const QSizeF points = chooser.document().pagePointSize(page);
@@ -227,13 +229,16 @@ std::vector<std::unique_ptr<TBackdrop>> BackdropController::choosePdfPages(const
       continue;
     }
     backdrop->FFullPath = PdfPageBackdropName(base, page + 1, pageCount);
-    pages.push_back(std::move(backdrop));
+    choice.pages.push_back(std::move(backdrop));
   }
   chooser.closeDocument();
   QApplication::restoreOverrideCursor();
-  if (!failed.isEmpty())
+  if (choice.pages.empty()) {
+    choice.problem = StoredPictureProblem::NoUsablePage; // told once, by the caller
+  } else if (!failed.isEmpty()) {
     m_window.prompts().showProblem(&m_window, "These pages could not be drawn: " + failed.join(", ") + "\n" + name);
-  return pages;
+  }
+  return choice;
 }
 
 std::vector<std::unique_ptr<TBackdrop>>
@@ -293,15 +298,15 @@ TBackdrop* BackdropController::LoadBackdropFile(const std::string& picturePath)
   std::string ext = fs::path(picturePath).extension().string();
   std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
   if (ext == ".pdf") return LoadBackdropImageOrPdf(picturePath);
-  std::error_code ec;
-  if (!fs::exists(picturePath, ec)) {
-    m_window.prompts().showProblem(&m_window, QString::fromStdString(m_state.settings.translate("FileNotFound")) +
-                                                  QString::fromStdString(picturePath));
+  // Each file that will not do is named with its own reason, as opening a document names it.
+  std::unique_ptr<TBackdrop> backdrop;
+  if (const auto problem = PictureFileProblem(picturePath, kMaxBackdropFileBytes)) {
+    m_window.prompts().showProblem(&m_window, problemText(*problem, picturePath));
     return nullptr;
   }
-  std::unique_ptr<TBackdrop> backdrop = loadPicture(picturePath);
+  backdrop = loadPicture(picturePath);
   if (!backdrop) {
-    m_window.prompts().showProblem(&m_window, "The picture cannot be read: " + QString::fromStdString(picturePath));
+    m_window.prompts().showProblem(&m_window, problemText(UnreadablePictureProblem(picturePath), picturePath));
     return nullptr;
   }
   {
@@ -331,13 +336,14 @@ TBackdrop* BackdropController::LoadBackdropFile(const std::string& picturePath)
 
 TBackdrop* BackdropController::LoadBackdropImageOrPdf(const std::string& pdfPath)
 {
-  std::error_code ec;
-  if (!fs::exists(pdfPath, ec)) {
-    m_window.prompts().showProblem(&m_window, QString::fromStdString(m_state.settings.translate("FileNotFound")) +
-                                                  QString::fromStdString(pdfPath));
-    return nullptr;
+  PdfPageChoice choice = choosePdfPages(pdfPath);
+  // Closing the chooser without a page is the user's own choice: nothing to tell.
+  if (choice.problem && choice.problem != StoredPictureProblem::NoPageChosen) {
+    QString message = problemText(*choice.problem, pdfPath);
+    if (!choice.detail.empty()) message += "\n" + QString::fromStdString(choice.detail);
+    m_window.prompts().showProblem(&m_window, message);
   }
-  std::vector<std::unique_ptr<TBackdrop>> pages = keepWithinBudget(choosePdfPages(pdfPath));
+  std::vector<std::unique_ptr<TBackdrop>> pages = keepWithinBudget(std::move(choice.pages));
   const size_t first = m_state.backdrops.FBackdrops.size();
   TBackdrop* last = AppendPdfPageBackdrops(m_state.backdrops, std::move(pages));
   {
@@ -377,6 +383,9 @@ void BackdropController::showChosenInBoxes()
   SetBoxValueFromMm(boxes.nbBackdropY1, m_state.settings.FOptions.LengthFormatSettings, b->FLeftTop.y);
   boxes.nbBackdropAngle->setValue(b->FAngle);
   boxes.nbBackdropDpi->setValue(b->Dpi());
+  // Boxes emptied while nothing was chosen show their value again, also when it did not change.
+  for (TNumberBox* box : {boxes.nbBackdropX1, boxes.nbBackdropY1, boxes.nbBackdropAngle, boxes.nbBackdropDpi})
+    if (box->text().isEmpty()) box->setText(box->ValueText());
   m_selectionChanging = was;
 }
 
@@ -390,7 +399,11 @@ void BackdropController::cmbBackdropChange()
   TBackdrop* b = at(cmbBackdrop->currentIndex());
   const bool ok = b && size_t(cmbBackdrop->count()) ==
                            m_state.backdrops.FBackdrops.size() + m_state.backdrops.FKeptBackdrops.size();
-  for (TNumberBox* box : all) box->setEnabled(ok);
+  for (TNumberBox* box : all) {
+    box->setEnabled(ok);
+    // Without a backdrop chosen the boxes show nothing: no other document's place or resolution.
+    if (!ok) box->clear();
+  }
   if (ok) {
     b->FIsSelected = true;
     cmbBackdrop->setToolTip(QString::fromStdString(b->FFullPath));
@@ -454,18 +467,6 @@ void BackdropController::refillBox()
   for (const auto& b : m_state.backdrops.FBackdrops)
     if (auto it = m_images.find(b.get()); it != m_images.end()) kept.insert(*it);
   m_images.swap(kept);
-  // A picture that cannot be shown is named once; its stored text stays and is saved as it came.
-  // One left out for the document's budget was told of as the document was read.
-  QStringList unshown;
-  for (const auto& b : m_state.backdrops.FBackdrops) {
-    const bool fresh = m_images.find(b.get()) == m_images.end();
-    if (fresh && imageOf(*b).isNull() && !b->pictureRefused() && (b->hasPicture() || !b->Base64ZippedBitmap().empty()))
-      unshown << QString::fromStdString(fs::path(b->FFullPath).filename().string());
-  }
-  if (!unshown.isEmpty())
-    m_window.prompts().showProblem(&m_window, "A backdrop's picture cannot be shown (it stays in the document and "
-                                              "is saved with it): " +
-                                                  unshown.join(", "));
   {
     const QSignalBlocker quiet(tbOpacity);
     tbOpacity->setValue(int(std::lround(m_state.backdrops.FBackdropAlpha * 100.0f)));

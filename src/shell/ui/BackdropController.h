@@ -7,6 +7,7 @@
 #include "canvas/CanvasScene.h"
 #include "document/Backdrop.h"
 #include "document/ui/MainWindowFrame.h"
+#include "shell/DocumentHost.h"
 #include "tools/ui/ToolsFeatures.h"
 
 #include <QColor>
@@ -55,9 +56,12 @@ public:
   std::unique_ptr<TBackdrop> loadPicture(const std::filesystem::path& file);
   // The pages the user ticks in the PDF page chooser, rendered at 300 DPI (or at the resolution
   // that keeps a page within the picture limit) on white paper, in page order, not placed yet;
-  // none when the file cannot be read or the chooser is closed without Import. Only a regular
-  // file of at most 256 MiB is opened.
-  std::vector<std::unique_ptr<TBackdrop>> choosePdfPages(const std::filesystem::path& file);
+  // none, with the reason (for the caller to tell), when the file cannot be read, the chooser is
+  // closed without a page or no page could be drawn. Only a regular file of at most 256 MiB is
+  // opened.
+  PdfPageChoice choosePdfPages(const std::filesystem::path& file);
+  // Whether the backdrop's picture decodes (kept for painting when it does).
+  bool pictureDecodes(const TBackdrop& b);
   // The most pixels a PDF page is drawn with (tests make it small).
   void setPdfPagePixelLimit(uint64_t pixels) { m_pdfPagePixelLimit = pixels; }
   // The add command with a chosen file: the new backdrop placed, listed and chosen, or null. A
@@ -124,6 +128,8 @@ private:
   std::unique_ptr<TBackdrop> backdropOf(const QImage& image, float dpi);
   // Lists the backdrop at `index` of the document's list in the box and chooses it.
   void listAdded(size_t index);
+  // The message line naming a picture file with what is wrong with it, in the chosen language.
+  QString problemText(StoredPictureProblem problem, const std::string& path) const;
   // The box's text for a backdrop, and for a kept entry (its file name, marked as not found).
   static QString rowText(const TBackdrop& b);
   QString keptRowText(const KeptEntry& kept) const;

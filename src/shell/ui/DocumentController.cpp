@@ -52,17 +52,21 @@ public:
     return w.prompts().askSaveChanges(&w, QString::fromStdString(text));
   }
   bool askYesNo(const std::string& text) override { return w.prompts().askYesNo(&w, QString::fromStdString(text)); }
-  void showError(const std::string& text) override { w.prompts().showProblem(&w, QString::fromStdString(text)); }
+  void showError(const std::string& text) override
+  {
+    if (!m_part.holdMessage(text)) w.prompts().showProblem(&w, QString::fromStdString(text));
+  }
   void backdropsCleared() override { w.backdrops().refillBox(); }
   void backdropsRead() override { w.backdrops().refillBox(); }
   std::unique_ptr<TBackdrop> loadBackdropPicture(const std::filesystem::path& file) override
   {
     return w.backdrops().loadPicture(file);
   }
-  std::vector<std::unique_ptr<TBackdrop>> loadBackdropPdfPages(const std::filesystem::path& file) override
+  PdfPageChoice loadBackdropPdfPages(const std::filesystem::path& file) override
   {
     return w.backdrops().choosePdfPages(file);
   }
+  bool pictureDecodes(const TBackdrop& backdrop) override { return w.backdrops().pictureDecodes(backdrop); }
   void extractDemoProject() override
   {
     try {
@@ -184,7 +188,7 @@ private:
 } // namespace
 
 DocumentController::DocumentController(TfrmSkiv& window, CanvasController& canvas, ToolsController& tools)
-    : m_state(window.state())
+    : m_state(window.state()), m_window(window)
 {
   setObjectName("DocumentController");
   auto host = std::make_unique<WindowDocumentHost>(window, *this, canvas, tools);
@@ -268,6 +272,19 @@ void DocumentController::Expander1Click()
   memoProject->setVisible(expand);
   Expander1->setChecked(expand);
   Expander1->setArrowType(expand ? Qt::DownArrow : Qt::RightArrow);
+}
+
+bool DocumentController::holdMessage(const std::string& text)
+{
+  if (m_holding) m_held.push_back(text);
+  return m_holding;
+}
+
+void DocumentController::showHeldMessages()
+{
+  std::vector<std::string> held;
+  held.swap(m_held);
+  for (const std::string& text : held) m_window.prompts().showProblem(&m_window, QString::fromStdString(text));
 }
 
 bool DocumentController::loadProject(const std::string& path)

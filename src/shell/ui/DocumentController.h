@@ -8,6 +8,7 @@
 #include <QObject>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QAction;
 class QPlainTextEdit;
@@ -38,6 +39,13 @@ public:
   // The demo document at start-up (the start-up order decides whether it is wanted).
   void openDemoAtStartup();
   void Expander1Click();
+  // While on, the documents' messages wait instead of being shown: start-up opens documents
+  // before the window is on screen, and their messages belong over it.
+  void holdMessages(bool hold) { m_holding = hold; }
+  // Takes a message while holding; false when it is to be shown now.
+  bool holdMessage(const std::string& text);
+  // Shows the messages that waited, in order, over the window.
+  void showHeldMessages();
 
   QAction* actNewProject = nullptr;
   QAction* actLoadProject = nullptr;
@@ -54,6 +62,9 @@ private:
   EditorState& m_state;
   std::unique_ptr<DocumentPrompts> m_host;
   std::unique_ptr<DocumentCommands> m_documents;
+  TfrmSkiv& m_window;
+  bool m_holding = false;
+  std::vector<std::string> m_held;
 };
 
 } // namespace skivora::ui

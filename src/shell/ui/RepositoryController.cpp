@@ -20,13 +20,6 @@
 
 namespace skivora::ui {
 
-namespace {
-
-constexpr const char* kTreeUnreadText = "The folders of the parts repository could not be read: its parts are shown "
-                                        "in the top folder. The damaged file is kept beside it as a backup (.bak).";
-
-} // namespace
-
 RepositoryController::RepositoryController(TfrmSkiv& window, CanvasController& canvas, ToolsController& tools)
     : m_window(window), m_state(window.state()), m_canvas(canvas), m_tools(tools),
       m_repository(std::make_unique<PartsRepository>(m_state.settings, m_state.stitch))
@@ -81,9 +74,8 @@ void RepositoryController::load()
   m_repository->LoadRepositoryIndex(readContext());
   m_repository->LoadRepositoryTree();
   m_repository->RememberFilesAsLoaded();
-  if (m_repository->TreeFileWasDamaged())
-    m_window.reportProblem(text("repositoryTreeUnread", kTreeUnreadText).toStdString() + "\n" +
-                           (m_repository->folder() / kRepositoryTreeFile).string());
+  // Told once, at start: a later import reads the index again but does not repeat it.
+  if (const std::string report = m_repository->LoadReport(); !report.empty()) m_window.reportProblem(report);
 }
 
 void RepositoryController::saveAfterEdit()

@@ -72,7 +72,10 @@ TfrmSkiv::~TfrmSkiv()
 
 bool TfrmSkiv::FormCreate()
 {
+  // The documents start-up opens speak once the window is on screen (see showEvent).
+  m_documentPart->holdMessages(true);
   const bool accepted = runStartup(*m_state, *this, m_environment);
+  m_documentPart->holdMessages(false);
   m_created = true;
   m_toolsPart->UpdateSelectionActions();
   m_editPart->RefreshLayerList();
@@ -367,6 +370,8 @@ void TfrmSkiv::showEvent(QShowEvent* event)
     m_activated = true;
     // Once the window is up and idle, the length boxes take the unit of the settings.
     QTimer::singleShot(0, this, [this] { ApplyUnitModeOnce(); });
+    // Then what the documents opened at start-up have to say, over the window.
+    QTimer::singleShot(0, this, [this] { m_documentPart->showHeldMessages(); });
   }
 }
 

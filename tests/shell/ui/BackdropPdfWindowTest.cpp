@@ -21,6 +21,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -172,12 +173,16 @@ TEST_F(BackdropPdfWindow, CancelledChoiceAndUnreadableFilesAddNothing)
 
   test::writeFileBytes(folder / "not.pdf", "no PDF at all");
   ASSERT_EQ(mkfifo((folder / "pipe.pdf").c_str(), 0600), 0);
-  for (const fs::path& bad : {folder / "not.pdf", folder / "pipe.pdf", folder / "missing.pdf"}) {
-    SCOPED_TRACE(bad.string());
+  const std::pair<fs::path, std::string> bad[] = {{folder / "not.pdf", "Cannot be opened as a PDF: "},
+                                                  {folder / "pipe.pdf", "Not a file: "},
+                                                  {folder / "missing.pdf", "File not found: "}};
+  for (const auto& [file, reason] : bad) {
+    SCOPED_TRACE(file.string());
     prompts->problems.clear();
-    EXPECT_EQ(backdrops().LoadBackdropFile(bad.string()), nullptr);
+    EXPECT_EQ(backdrops().LoadBackdropFile(file.string()), nullptr);
     ASSERT_EQ(prompts->problems.size(), 1u);
-    EXPECT_NE(prompts->problems[0].toStdString().find(bad.string()), std::string::npos);
+    EXPECT_TRUE(prompts->problems[0].startsWith(QString::fromStdString(reason + file.string())))
+        << prompts->problems[0].toStdString();
   }
   EXPECT_EQ(prompts->choosers, 1);
   EXPECT_TRUE(list().empty());
@@ -238,4 +243,52 @@ TEST_F(BackdropPdfWindow, DocumentNamingAPdfOpensItsChooserOnlyForARegularFile)
   ASSERT_EQ(objects.size(), 2u);
   EXPECT_TRUE(objects[0].contains("zipbmp"));
   EXPECT_EQ(objects[1], stored((folder / "stalled.pdf").string()));
+}
+
+// Add Trace Image names each picture file that will not do with its own reason, in the chosen
+// language, as opening a document does: a FIFO and a device are no files, a file over the size
+// limit is too large, and text is no picture.
+TEST_F(BackdropPdfWindow, AddTraceImageTellsEachFileItsOwnReason)
+{
+  ASSERT_EQ(mkfifo((folder / "pipe.png").c_str(), 0600), 0);
+  test::writeFileBytes(folder / "text.png", "no picture at all");
+  {
+    std::ofstream huge(folder / "huge.png", std::ios::binary);
+    huge.seekp(std::streamoff(kMaxBackdropFileBytes));
+    huge.put('\0');
+  }
+  window->ApplyLanguage("de");
+  const std::pair<fs::path, std::string> bad[] = {{folder / "pipe.png", "Keine Datei: "},
+                                                  {"/dev/null", "Keine Datei: "},
+                                                  {folder / "huge.png", "Zu gro\xC3\x9F: "},
+                                                  {folder / "text.png", "Kein Bild: "},
+                                                  {folder / "gone.png", "Datei nicht gefunden: "}};
+  for (const auto& [file, reason] : bad) {
+    prompts->problems.clear();
+    EXPECT_EQ(backdrops().LoadBackdropFile(file.string()), nullptr) << file;
+    EXPECT_EQ(prompts->problems, std::vector<QString>{QString::fromStdString(reason + file.string())}) << file;
+  }
+  EXPECT_TRUE(list().empty());
+}
+
+// A document naming a PDF that does not open and one whose page chooser is closed without a page
+// says so once, in one message: the damaged file is not told first in a box of its own, and the
+// closed chooser is not taken for a file without a usable page.
+TEST_F(BackdropPdfWindow, APdfTheDocumentNamesIsToldOnceWithWhy)
+{
+  writePdf(folder / "plan.pdf", 1);
+  test::writeFileBytes(folder / "broken.pdf", "%PDF-1.4 and nothing more");
+  TShapeList empty;
+  const auto stored = [](const fs::path& path) {
+    return JsonValue{{"fullpath", path.string()}, {"topleft", JsonValue::array({0.0, 0.0})}, {"dpi", "300.0"}};
+  };
+  writeDocumentFile(folder / "doc.skc", empty, {stored(folder / "broken.pdf"), stored(folder / "plan.pdf")});
+  prompts->onChooser = [](TfrmPDFViewer&) { return false; };
+  ASSERT_TRUE(window->documents().LoadProject((folder / "doc.skc").string()));
+  EXPECT_EQ(prompts->choosers, 1);
+  EXPECT_EQ(prompts->problems, std::vector<QString>{QString::fromStdString(
+                                   "Cannot be opened as a PDF: " + (folder / "broken.pdf").string() +
+                                   "\nNo page chosen: " + (folder / "plan.pdf").string())});
+  EXPECT_TRUE(list().empty());
+  EXPECT_EQ(window->state().backdrops.FKeptBackdrops.size(), 2u);
 }

@@ -1,6 +1,6 @@
 // Backdrop pictures at the model's limits in the window, offscreen: a valid PNG of 10,000 x 10,000
 // pixels stored in a document is decoded (Qt's own allocation limit is raised to what the model
-// accepts), while a picture that cannot be decoded is named in a message; saving keeps both
+// accepts), while a picture that cannot be decoded is named with its reason; saving keeps both
 // pictures' stored texts as they came. A document's BMP, JPEG and GIF pictures show too, and a
 // header stating too many pixels is never given to the decoder.
 #include "document/Backdrop.h"
@@ -166,12 +166,10 @@ TEST(LargeBackdropWindow, TenThousandSquarePictureShowsAndABrokenOneIsNamedAndBo
     answers.openFiles.push_back(QString::fromStdString(file.string()));
     window.documentPart().actLoadProject->trigger();
     ASSERT_EQ(window.state().document.FFilename, file.string());
-    ASSERT_EQ(window.state().backdrops.FBackdrops.size(), 2u);
-
-    // Only the broken picture is named.
-    ASSERT_EQ(answers.problems.size(), 1u);
-    EXPECT_NE(answers.problems[0].find("broken.png"), std::string::npos) << answers.problems[0];
-    EXPECT_EQ(answers.problems[0].find("ten-thousand.png"), std::string::npos) << answers.problems[0];
+    // The broken picture is kept as read, and only it is named, with its reason.
+    ASSERT_EQ(window.state().backdrops.FBackdrops.size(), 1u);
+    ASSERT_EQ(window.state().backdrops.FKeptBackdrops.size(), 1u);
+    EXPECT_EQ(answers.problems, std::vector<std::string>{"Damaged picture in the document: broken.png"});
 
     window.state().document.MarkModified(true);
     window.documentPart().actSaveProject->trigger();

@@ -8,7 +8,9 @@
 //   reason and kept the same way, and shows at its place once a real picture replaces it;
 // - the message comes once the document is in place: the canvas behind it shows the file's layers;
 // - the Trace Image box lists every kept entry, marked as not found, and Delete removes it for good;
-// - the picture added again by hand takes the kept entry's place: one backdrop after save and open.
+// - the picture added again by hand takes the kept entry's place: one backdrop after save and open;
+// - a document named on the command line says what is missing once the window is on screen;
+// - after opening, the greyed backdrop boxes show nothing of the previous document's backdrop.
 #include "canvas/CanvasScene.h"
 #include "canvas/ui/CanvasController.h"
 #include "canvas/ui/CanvasWidget.h"
@@ -19,6 +21,8 @@
 #include "document/FileReplace.h"
 #include "document/LayerState.h"
 #include "document/PaintState.h"
+#include "document/ui/MainNumberBoxes.h"
+#include "document/ui/NumberBox.h"
 #include "geometry/ShapeList.h"
 #include "platform/Json.h"
 #include "shell/ui/BackdropController.h"
@@ -298,4 +302,57 @@ TEST_F(MissingBackdropWindow, APictureAddedAgainTakesTheKeptPlaceAndIsOneBackdro
   EXPECT_EQ(list[0]->FLeftTop, frontAt);
   EXPECT_EQ(list[1]->FLeftTop, backAt);
   EXPECT_TRUE(reddish(shownAt(frontAt))) << std::hex << shownAt(frontAt);
+}
+
+// The document named on the command line is opened during start-up, before the window shows:
+// its message waits, and comes over the window once it is on screen.
+TEST(MissingBackdropStartup, TheCommandLineDocumentSpeaksOnceTheWindowIsOnScreen)
+{
+  const fs::path folder = test::makeScratchFolder("missing-backdrop-command-line");
+  const fs::path document = folder / "traced.skc";
+  TShapeList doc;
+  writeDocumentFile(document, doc, {storedByPath(folder / "gone.png", {10, 10})});
+  test::PromptAnswers answers;
+  std::vector<bool> visibleAtProblem;
+  TfrmSkiv* shown = nullptr;
+  std::function<void()> onProblem = [&] { visibleAtProblem.push_back(shown && shown->isVisible()); };
+  TfrmSkiv window(StartupEnvironment{test::makeSettingsFolderWithoutDemo("missing-backdrop-command-line-settings"),
+                                     {document.string()}},
+                  std::make_unique<WatchingPrompts>(answers, onProblem));
+  shown = &window;
+  ASSERT_TRUE(window.FormCreate());
+  EXPECT_TRUE(answers.problems.empty()) << "nothing is said before the window is on screen";
+  window.show();
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  EXPECT_EQ(answers.problems, std::vector<std::string>{"File not found: " + (folder / "gone.png").string()});
+  EXPECT_EQ(visibleAtProblem, std::vector<bool>{true});
+  window.state().document.MarkModified(false);
+}
+
+TEST_F(MissingBackdropWindow, OpeningADocumentEmptiesTheBackdropBoxes)
+{
+  TShapeList doc;
+  JsonValue placed = storedByPath(pictures / "front.png", {12, 34});
+  placed["angle"] = "15.0";
+  writeDocumentFile(document, doc, {placed});
+  open();
+  MainNumberBoxes& boxes = window->numberBoxes();
+  const std::vector<ui::TNumberBox*> all{boxes.nbBackdropX1, boxes.nbBackdropY1, boxes.nbBackdropAngle,
+                                     boxes.nbBackdropDpi};
+  ASSERT_EQ(window->state().backdrops.FBackdrops.size(), 1u);
+  EXPECT_EQ(boxes.nbBackdropX1->text(), boxes.nbBackdropX1->ValueText());
+  EXPECT_FALSE(boxes.nbBackdropX1->text().isEmpty());
+
+  writeDocumentFile(document, doc, {});
+  open();
+  for (ui::TNumberBox* box : all) {
+    EXPECT_FALSE(box->isEnabled()) << box->objectName().toStdString();
+    EXPECT_TRUE(box->text().isEmpty()) << box->objectName().toStdString() << ": " << box->text().toStdString();
+  }
+
+  // The next backdrop shows its own values again.
+  writeDocumentFile(document, doc, {placed});
+  open();
+  EXPECT_EQ(boxes.nbBackdropAngle->text(), boxes.nbBackdropAngle->ValueText());
+  EXPECT_FALSE(boxes.nbBackdropAngle->text().isEmpty());
 }

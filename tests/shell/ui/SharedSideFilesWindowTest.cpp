@@ -137,6 +137,8 @@ TEST(SharedSideFilesWindows, ACutOffTreeFileIsToldOfAndKeptAside)
   ASSERT_EQ(damaged.prompts->problems.size(), 1u);
   EXPECT_TRUE(damaged.prompts->problems[0].contains("The folders of the parts repository could not be read"))
       << damaged.prompts->problems[0].toStdString();
+  EXPECT_TRUE(damaged.prompts->problems[0].endsWith(QString::fromStdString("kept as: " + tree.string() + ".bak")))
+      << "the file written is named: " << damaged.prompts->problems[0].toStdString();
   damaged.window->close();
   EXPECT_EQ(test::readFileBytes(fs::path(tree.string() + ".bak")), cut);
 
