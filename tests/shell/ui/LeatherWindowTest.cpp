@@ -14,7 +14,10 @@
 //   leathers, edits and deletions;
 // - a shop file the index names by a name of the user's choosing stays named, and changes go into
 //   it; a shop of the older single file that cannot be read gets a file of its own, as read, and
-//   is told of at each start.
+//   is told of at each start;
+// - a leather opened and closed with OK unchanged keeps its picture's bytes (a 16-bit picture
+//   stays 16-bit) and its file its size; list pictures are decoded and stretched once;
+// - the panel opens at its top.
 #include "canvas/CanvasScene.h"
 #include "document/SettingsState.h"
 #include "document/ui/NumberBox.h"
@@ -31,6 +34,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <deque>
@@ -740,4 +745,29 @@ TEST_F(LeatherWindowTest, ListPicturesAreDecodedOnceAndKept)
   EXPECT_EQ(after.decoded, shown.decoded);
   EXPECT_EQ(after.swatchesScaled, shown.swatchesScaled) << "each list picture stretched once for the list";
   EXPECT_EQ(list.count(), 4);
+}
+
+// The panel opens at its top, with Shop and Brand in view, whatever the panels shown before were
+// scrolled to; on a screen of 1366 x 768 it is taller than the room it has.
+TEST_F(LeatherWindowTest, ThePanelOpensAtItsTop)
+{
+  window->resize(1366, 768);
+  auto* panels = window->findChild<QScrollArea*>("sbRightTabs");
+  ASSERT_NE(panels, nullptr);
+  QScrollBar& bar = *panels->verticalScrollBar();
+  const auto inView = [&](QWidget* w) {
+    QApplication::processEvents();
+    const QRect at(w->mapTo(panels->viewport(), QPoint(0, 0)), w->size());
+    return panels->viewport()->rect().contains(at);
+  };
+  key(Qt::Key_U, "u");
+  ASSERT_TRUE(inView(leather().cmbLeatherShop));
+  ASSERT_GT(bar.maximum(), 0) << "the panel scrolls at this size";
+  bar.setValue(bar.maximum()); // down to the leather's description
+  key(Qt::Key_P, "p");         // the pricking irons' panel, then back
+  key(Qt::Key_U, "u");
+  ASSERT_EQ(window->visibleRightTab(), "tabTop_Leather");
+  EXPECT_EQ(bar.value(), 0);
+  EXPECT_TRUE(inView(leather().cmbLeatherShop));
+  EXPECT_TRUE(inView(leather().cmbLeatherBrand));
 }
