@@ -39,4 +39,11 @@ TRectF clipCropFrame(const TRectF& frame, float pictureWidth, float pictureHeigh
   return {x, y, x + w, y + h};
 }
 
+bool cropTakesWholePicture(const TRectF& frame, float pictureWidth, float pictureHeight)
+{
+  const TRectF f = frame.normalized();
+  return std::round(f.Left) <= 0.0f && std::round(f.Top) <= 0.0f && std::round(f.Right) >= pictureWidth &&
+         std::round(f.Bottom) >= pictureHeight;
+}
+
 } // namespace skivora

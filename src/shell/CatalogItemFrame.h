@@ -21,5 +21,9 @@ TRectF maxCropFrame(const TRectF& frame, float pictureWidth, float pictureHeight
 TRectF resetCropFrame(TPointF topLeft, float pictureWidth, float pictureHeight);
 // The frame kept inside the picture: moved in first, then cut where it is still larger.
 TRectF clipCropFrame(const TRectF& frame, float pictureWidth, float pictureHeight);
+// Whether the frame, each side rounded to a whole pixel as the crop takes it, holds the whole
+// picture: the crop then gives the picture back as it is, and a stored picture need not be made
+// again.
+bool cropTakesWholePicture(const TRectF& frame, float pictureWidth, float pictureHeight);
 
 } // namespace skivora

@@ -117,15 +117,24 @@ LeatherApplyResult ApplyLeatherToSelection(const EditContext& ctx, const std::st
   UndoStep step(ctx);
   const std::vector<TSK_Path*> selected = ctx.GetSelectedShapes(true, true);
   bool changed = false;
+  // A template whose outline is not closed (a part kept as open pieces) cannot hold a picture:
+  // when nothing else takes it, the user is told why rather than left with a click that did
+  // nothing.
+  bool openTemplate = false;
   for (TSK_Path* shape : selected) {
-    if (!isKind(*shape, TShapeKind::Other) || !shape->fillPath() || sameItem(shape->FCatalogGUID, guid)) continue;
+    if (!isKind(*shape, TShapeKind::Other)) continue;
+    if (!shape->fillPath()) {
+      openTemplate = true;
+      continue;
+    }
+    if (sameItem(shape->FCatalogGUID, guid)) continue;
     setPicture(*shape, guid);
     changed = true;
   }
   bool notClosed = false;
   if (!changed) {
     OutlineChains chains = gatherChains(ctx, selected);
-    notClosed = !chains.open.empty();
+    notClosed = openTemplate || !chains.open.empty();
     std::vector<std::unique_ptr<TSK_Path>> copies; // freed when done: the template has their outline
     closeOpenCopies(ctx, chains.open, chains.collected, copies);
     if (!chains.collected.empty()) {

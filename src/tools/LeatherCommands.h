@@ -11,7 +11,7 @@ struct EditContext;
 enum class LeatherApplyResult {
   Changed,         // pictures were laid (one undo step)
   Unchanged,       // nothing to do
-  ShapesNotClosed, // nothing could be filled and a selected outline is open
+  ShapesNotClosed, // nothing could be filled and a selected outline or template is open
 };
 
 // Lays the item (its GUID; the empty GUID clears the picture) into the selected closed

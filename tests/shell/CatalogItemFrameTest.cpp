@@ -1,6 +1,6 @@
 // The item editor's geometry: the calibration cross is the ruler length at the picture's
 // resolution (10 mm: 118.11 pixels at 300 per inch, 100 at 254); Square, Max and Reset shape the
-// crop frame; the frame is kept inside the picture.
+// crop frame; the frame is kept inside the picture; a frame over the whole picture keeps it.
 #include "shell/CatalogItemFrame.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +37,22 @@ TEST(CatalogItemFrame, TheCropStaysInsideThePicture)
   };
   for (size_t i = 0; i < std::size(cases); ++i)
     EXPECT_EQ(clipCropFrame(cases[i].frame, 800, 600), cases[i].expected) << i;
+}
+
+TEST(CatalogItemFrame, AFrameOverTheWholePictureKeepsIt)
+{
+  struct Case {
+    TRectF frame;
+    bool whole;
+  };
+  const Case cases[] = {
+      {{0, 0, 800, 600}, true},     {{0.4f, -0.3f, 799.6f, 600.2f}, true}, // sides round to the picture's
+      {{-20, -20, 900, 700}, true},                                        // beyond it: the crop is cut to the picture
+      {{800, 600, 0, 0}, true},                                            // drawn backwards
+      {{1, 0, 800, 600}, false},    {{0, 0, 800, 599.4f}, false},          {{0, 0, 400, 400}, false},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(cropTakesWholePicture(cases[i].frame, 800, 600), cases[i].whole) << i;
 }
 
 } // namespace

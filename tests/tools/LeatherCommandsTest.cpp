@@ -2,7 +2,8 @@
 // - a click fills the selected closed templates once (a second click of the same item changes
 //   nothing and takes no step); "-" clears them;
 // - four LINEs of a closed square give a new selected template with the item, the LINEs kept
-//   and deselected; an open U is closed across its opening on copies; one open LINE is refused;
+//   and deselected; an open U is closed across its opening on copies; one open LINE, and a
+//   template whose outline is not closed, are refused with the reason;
 // - a circle is a closed outline by itself;
 // - rotation steps by 90 back to 0; zoom steps add (-1 % gives 0.99, then +5 % gives 1.04), stop
 //   at 0.05, and reset to 1.
@@ -102,6 +103,37 @@ TEST(LeatherCommands, OneOpenLineIsRefusedAndChangesNothing)
   EXPECT_EQ(ApplyLeatherToSelection(e.ctx, kLeather), LeatherApplyResult::ShapesNotClosed);
   EXPECT_EQ(e.doc().count(), 1);
   EXPECT_EQ(snapshots(e), before);
+}
+
+// A template kept as open pieces (as a repository part may be) cannot hold a picture: the click
+// says why, and a closed template selected with it is still filled.
+TEST(LeatherCommands, AnOpenTemplateIsRefusedWithTheReason)
+{
+  const auto openTemplate = [](bool separatePieces) {
+    auto s = makeTemplate({0, 0, 10, 10});
+    TPathData& d = s->Data();
+    d.Clear();
+    const TPointF corners[] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}};
+    d.MoveTo(corners[0]);
+    for (size_t i = 1; i < std::size(corners); ++i) {
+      if (separatePieces) d.MoveTo(corners[i - 1]);
+      d.LineTo(corners[i]);
+    }
+    s->resetBoundary();
+    return s;
+  };
+  for (const bool separatePieces : {false, true}) {
+    SCOPED_TRACE(separatePieces ? "separate pieces" : "one run without its close");
+    EditEditor e;
+    TSK_Path* open = e.add(openTemplate(separatePieces), true);
+    const size_t before = snapshots(e);
+    EXPECT_EQ(ApplyLeatherToSelection(e.ctx, kLeather), LeatherApplyResult::ShapesNotClosed);
+    EXPECT_NE(open->FCatalogGUID, kLeather);
+    EXPECT_EQ(snapshots(e), before);
+    TSK_Path* closed = e.add(makeTemplate({20, 0, 30, 10}, e.doc().getNextID()), true);
+    EXPECT_EQ(ApplyLeatherToSelection(e.ctx, kLeather), LeatherApplyResult::Changed);
+    EXPECT_EQ(closed->FCatalogGUID, kLeather);
+  }
 }
 
 TEST(LeatherCommands, ACircleIsClosedByItself)

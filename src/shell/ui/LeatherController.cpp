@@ -38,11 +38,37 @@
 #include <QTransform>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <mutex>
 
 namespace skivora::ui {
 
 namespace fs = std::filesystem;
+
+// A list entry's picture at the size the entry shows it. The list is filled anew at each change
+// of shop or brand and after each edit: the picture is stretched once per size, not at each
+// filling (for a photograph of millions of pixels that kept the window waiting for every entry).
+class SwatchPicture {
+public:
+  explicit SwatchPicture(QImage picture) : m_picture(std::move(picture)) {}
+  // Null without a picture.
+  const QPixmap* at(QSize size)
+  {
+    if (m_picture.isNull() || size.isEmpty()) return nullptr;
+    if (m_scaled.size() != size) {
+      m_scaled = QPixmap::fromImage(m_picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+      ++m_scaledCount;
+    }
+    return &m_scaled;
+  }
+  int scaledCount() const { return m_scaledCount; }
+
+private:
+  QImage m_picture;
+  QPixmap m_scaled;
+  int m_scaledCount = 0;
+};
 
 namespace {
 
@@ -74,7 +100,8 @@ QImage noLeatherPicture()
 // at whatever width the list gives the entry, then and after every change of that width.
 class LeatherSwatch final : public QWidget {
 public:
-  LeatherSwatch(QImage picture, int height, QWidget* parent) : QWidget(parent), m_picture(std::move(picture))
+  LeatherSwatch(std::shared_ptr<SwatchPicture> picture, int height, QWidget* parent)
+      : QWidget(parent), m_picture(std::move(picture))
   {
     setObjectName("imgLeatherItem");
     setFixedHeight(height);
@@ -85,16 +112,33 @@ public:
 protected:
   void paintEvent(QPaintEvent*) override
   {
-    if (m_picture.isNull() || width() <= 0) return;
-    if (m_scaled.size() != size())
-      m_scaled = QPixmap::fromImage(m_picture.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-    QPainter(this).drawPixmap(0, 0, m_scaled);
+    if (width() <= 0) return;
+    if (const QPixmap* scaled = m_picture->at(size())) QPainter(this).drawPixmap(0, 0, *scaled);
   }
 
 private:
-  QImage m_picture;
-  QPixmap m_scaled; // the picture at the size last painted
+  std::shared_ptr<SwatchPicture> m_picture;
 };
+
+// Pictures in the depth they were stored with, but those with a palette in full colour.
+QImage displayable(QImage picture)
+{
+  if (picture.colorCount() > 0 || picture.depth() < 8)
+    return picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  return picture;
+}
+
+// Writes the changed shops and the index. The windows of one program never write the
+// catalogue's files at the same moment: each write merges with what the files hold when it
+// starts.
+void writeCatalogFiles(TSK_CatalogDict& dict, const fs::path& folder)
+{
+  static std::mutex writing;
+  const std::lock_guard<std::mutex> one(writing);
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  dict.saveShops(folder, kAppVersion);
+}
 
 QToolButton* toolButton(QWidget* parent, const char* name, const char* text, const char* hint)
 {
@@ -189,7 +233,7 @@ TfrmCatalogGroup::TfrmCatalogGroup(QWidget* parent)
 LeatherController::LeatherController(TfrmSkiv& window, CanvasController& canvas, ToolsController& tools)
     : m_window(window), m_state(window.state()), m_canvas(canvas), m_tools(tools),
       FCatalogDict(std::make_unique<TSK_CatalogDict>()), m_noLeather(EmptyGuidString),
-      m_noLeatherPicture(noLeatherPicture())
+      m_noLeatherPicture(noLeatherPicture()), m_noLeatherSwatch(std::make_shared<SwatchPicture>(m_noLeatherPicture))
 {
   setObjectName("LeatherController");
   m_noLeather.FName.assign(1, '-'); // not = "-": GCC 12 takes that for an overlapping copy
@@ -222,6 +266,8 @@ void LeatherController::toolSwitched(ToolButton tool)
 
 LeatherController::~LeatherController()
 {
+  // The write reads the catalogue, which goes with this part.
+  if (m_write.valid()) m_write.wait();
   std::erase(m_tools.features().toolPages, static_cast<ToolPage*>(this));
   m_canvas.canvasScene().setLeatherPictures(nullptr);
 }
@@ -440,20 +486,42 @@ void LeatherController::LoadCatalogShops()
 
 void LeatherController::SaveShopCatalogs()
 {
+  // A write still running goes first; had it failed, this one writes its change again.
+  if (m_write.valid()) m_write.get();
   if (m_state.settings.FCatalogPath.empty()) return;
-  std::error_code ec;
-  fs::create_directories(m_state.settings.FCatalogPath, ec);
-  FCatalogDict->saveShops(m_state.settings.FCatalogPath, kAppVersion);
+  writeCatalogFiles(*FCatalogDict, m_state.settings.FCatalogPath);
 }
 
 void LeatherController::WriteCatalogNow()
 {
-  try {
-    SaveShopCatalogs();
-  } catch (const std::exception& e) {
-    // The shop stays marked: the next change or the shut-down writes it again.
-    showProblem(QString::fromUtf8(e.what()));
-  }
+  waitForCatalogWrite();
+  const fs::path folder = m_state.settings.FCatalogPath;
+  if (folder.empty()) return;
+  m_write = std::async(std::launch::async, [this, &dict = *FCatalogDict, folder] {
+    std::string failure;
+    try {
+      writeCatalogFiles(dict, folder);
+    } catch (const std::exception& e) {
+      // The shop stays marked: the next change or the shut-down writes it again.
+      failure = e.what();
+    }
+    // Told on the window's thread, unless a change took the result before.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          if (m_write.valid() && m_write.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+            waitForCatalogWrite();
+        },
+        Qt::QueuedConnection);
+    return failure;
+  });
+}
+
+void LeatherController::waitForCatalogWrite()
+{
+  if (!m_write.valid()) return;
+  const std::string failure = m_write.get();
+  if (!failure.empty()) showProblem(QString::fromUtf8(failure));
   // A change to a shop another window deleted keeps the shop: the user hears why it is back.
   constexpr const char* kBroughtBack =
       "The shop \"%s\" had been deleted in another window. Your change in this window brought it back.";
@@ -465,6 +533,7 @@ void LeatherController::WriteCatalogNow()
 
 CatalogImportResult LeatherController::InstallCatalogText(std::string_view exchange)
 {
+  waitForCatalogWrite();
   const CatalogImportResult result = skivora::ImportCatalogShopJson(*FCatalogDict, exchange);
   if (result.status == CatalogImportResult::Status::Installed) {
     WriteCatalogNow();
@@ -499,6 +568,8 @@ void LeatherController::actExportCatalogExecute()
   QString file = m_fileChooser->exportFile(QString::fromStdString(CatalogExportFileName(*shop)));
   if (file.isEmpty()) return;
   if (!file.endsWith(".ctlg", Qt::CaseInsensitive)) file += ".ctlg";
+  // Writing a shop packs pictures not packed yet, as a write of the catalogue's files may be doing.
+  waitForCatalogWrite();
   try {
     replaceFileContent(file.toStdString(), CatalogExchangeBytes(*shop, kAppVersion));
   } catch (const std::exception& e) {
@@ -593,7 +664,7 @@ void LeatherController::AddLeatherListItem(TSK_Catalog& item)
   column->setSpacing(0);
   auto* name = new QLabel(QString::fromStdString(item.FName), widget);
   name->setFixedHeight(kEntryNameHeight);
-  auto* picture = new LeatherSwatch(none ? m_noLeatherPicture : pictureOf(item),
+  auto* picture = new LeatherSwatch(none ? m_noLeatherSwatch : swatchOf(item),
                                     none ? kNoLeatherPictureHeight : kEntryPictureHeight, widget);
   column->addWidget(name);
   column->addWidget(picture);
@@ -662,6 +733,7 @@ void LeatherController::miLeather_MoveUpClick()
   const int i = lbLeatherItems->currentRow();
   TSK_CatalogGroup* brand = selectedBrand();
   if (!brand || i < 2 || size_t(i) > brand->Items.size()) return;
+  waitForCatalogWrite();
   std::swap(brand->Items[size_t(i - 1)], brand->Items[size_t(i - 2)]);
   selectedShop()->FIsModified = true;
   WriteCatalogNow();
@@ -674,6 +746,7 @@ void LeatherController::miLeather_MoveDownClick()
   const int i = lbLeatherItems->currentRow();
   TSK_CatalogGroup* brand = selectedBrand();
   if (!brand || i < 1 || size_t(i) >= brand->Items.size()) return;
+  waitForCatalogWrite();
   std::swap(brand->Items[size_t(i - 1)], brand->Items[size_t(i)]);
   selectedShop()->FIsModified = true;
   WriteCatalogNow();
@@ -703,6 +776,7 @@ void LeatherController::sbLeather_addShopClick()
 {
   m_window.PrepareDialog(frmCatalogShop);
   if (!m_window.prompts().showDialog(*frmCatalogShop)) return;
+  waitForCatalogWrite();
   auto shop = std::make_unique<TSK_CatalogShop>();
   TakeDialogTexts(*shop, shopTexts(), CatalogDialogUse::Adding);
   shop->FIsModified = true;
@@ -725,6 +799,7 @@ void LeatherController::sbLeather_editShopClick()
   frmCatalogShop->edURL->setText(QString::fromStdString(shop->FURL));
   frmCatalogShop->memoMemo->setPlainText(QString::fromStdString(shop->FMemo));
   if (!m_window.prompts().showDialog(*frmCatalogShop)) return;
+  waitForCatalogWrite();
   TakeDialogTexts(*shop, shopTexts(), CatalogDialogUse::Editing);
   shop->FIsModified = true;
   WriteCatalogNow();
@@ -744,6 +819,7 @@ void LeatherController::sbLeather_deleteShopClick()
                "\r\n" + QString::fromStdString(shop->FName)))
     return;
   const int index = cmbLeatherShop->currentIndex();
+  waitForCatalogWrite();
   std::unique_ptr<TSK_CatalogShop> gone = FCatalogDict->deleteShop(shop);
   m_pictures.clear();
   m_tiles.clear();
@@ -766,6 +842,7 @@ void LeatherController::sbLeather_addBrandClick()
   if (!shop) return;
   m_window.PrepareDialog(frmCatalogGroup);
   if (!m_window.prompts().showDialog(*frmCatalogGroup)) return;
+  waitForCatalogWrite();
   auto brand = std::make_unique<TSK_CatalogGroup>();
   TakeDialogTexts(*brand, brandTexts(), CatalogDialogUse::Adding);
   const QString name = QString::fromStdString(brand->FName);
@@ -788,6 +865,7 @@ void LeatherController::sbLeather_editBrandClick()
   frmCatalogGroup->edURL->setText(QString::fromStdString(brand->FURL));
   frmCatalogGroup->memoMemo->setPlainText(QString::fromStdString(brand->FMemo));
   if (!m_window.prompts().showDialog(*frmCatalogGroup)) return;
+  waitForCatalogWrite();
   TakeDialogTexts(*brand, brandTexts(), CatalogDialogUse::Editing);
   selectedShop()->FIsModified = true;
   WriteCatalogNow();
@@ -806,6 +884,7 @@ void LeatherController::sbLeather_deleteBrandClick()
                "\r\n" + QString::fromStdString(brand->FName)))
     return;
   const int index = cmbLeatherBrand->currentIndex();
+  waitForCatalogWrite();
   std::unique_ptr<TSK_CatalogGroup> gone = shop->take(brand);
   shop->FIsModified = true;
   FCatalogDict->reindex();
@@ -825,14 +904,25 @@ void LeatherController::sbLeather_deleteBrandClick()
 void LeatherController::takeItemFromDialog(TSK_Catalog& item)
 {
   TfrmCatalogItem& d = *frmCatalogItem;
+  // A picture that did not change keeps its stored bytes: its format and depth, and the file its
+  // size. A new one is encoded once, here, while a write still running goes on.
+  QImage picture;
+  QByteArray png;
+  if (d.pictureChanged()) {
+    picture = d.croppedPicture();
+    png = pngBytes(picture, kQuickPngQuality);
+  }
+  waitForCatalogWrite();
   TakeDialogTexts(item, {d.edName->text().toStdString(), d.edURL->text().toStdString(),
                          d.memoMemo->toPlainText().toStdString(), d.edCatalogItemUnit->text().toStdString(),
                          d.cmbCatalogItemCategory->currentText().toStdString()});
   item.FUnitPrice = float(d.nbCatalogItemUnitPrice->Value());
   item.FImageDPI = float(d.nbCatalogItemDPI->Value());
-  const QByteArray png = pngBytes(d.croppedPicture());
-  if (!png.isEmpty()) item.setPicture(png.toStdString());
+  if (png.isEmpty()) return;
   forgetPicture(&item);
+  // The picture is at hand: the list and the canvas need not decode what was just encoded.
+  if (item.setPicture(png.toStdString()))
+    m_pictures[&item] = Decoded{item.pictureRevision(), displayable(std::move(picture)), nullptr};
 }
 
 void LeatherController::sbLeather_addLeatherClick()
@@ -903,6 +993,7 @@ void LeatherController::sbLeather_deleteLeatherClick()
   if (!confirm(text("deleteLeather", "Are you sure to delete the following leather?") + "\r\n" +
                QString::fromStdString(item->FName)))
     return;
+  waitForCatalogWrite();
   forgetPicture(item);
   std::unique_ptr<TSK_Catalog> gone = brand->take(item);
   FCatalogDict->reindex();
@@ -952,14 +1043,37 @@ void LeatherController::forgetPicture(const TSK_Catalog* item)
 const QImage& LeatherController::pictureOf(const TSK_Catalog& item)
 {
   Decoded& d = m_pictures[&item];
-  if (d.revision != item.pictureRevision() || (d.image.isNull() && item.hasPicture())) {
+  if (d.revision != item.pictureRevision()) {
     d.revision = item.pictureRevision();
-    // Checked by the model before: a PNG within the size limits, which the decoder is allowed.
-    // In full colour: a picture stored with a palette (a one-colour photo is written with one bit
-    // a pixel) would be dithered to black and white wherever it is scaled for a swatch or a fill.
-    d.image = decodeModelPicture(item.pictureBytes()).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    d.swatch.reset();
+    d.image = QImage();
+    if (item.hasPicture()) {
+      // Checked by the model before: a picture within the size limits, which the decoder is
+      // allowed. Once per picture, also when it does not decode. In full colour: a picture stored
+      // with a palette (a one-colour photo is written with one bit a pixel) would be dithered to
+      // black and white wherever it is scaled for a swatch or a fill.
+      d.image = displayable(decodeModelPicture(item.pictureBytes()));
+      ++m_picturesDecoded;
+    }
   }
   return d.image;
+}
+
+std::shared_ptr<SwatchPicture> LeatherController::swatchOf(const TSK_Catalog& item)
+{
+  const QImage& picture = pictureOf(item);
+  Decoded& d = m_pictures[&item];
+  if (!d.swatch) d.swatch = std::make_shared<SwatchPicture>(picture);
+  return d.swatch;
+}
+
+LeatherController::PictureWork LeatherController::pictureWork() const
+{
+  PictureWork work;
+  work.decoded = m_picturesDecoded;
+  for (const auto& [item, decoded] : m_pictures)
+    if (decoded.swatch) work.swatchesScaled += decoded.swatch->scaledCount();
+  return work;
 }
 
 std::optional<LeatherPictureFacts> LeatherController::leatherPicture(std::string_view guid) const

@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QObject>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -40,6 +41,7 @@ class CanvasController;
 class TfrmCatalogItem;
 class TfrmSkiv;
 class ToolsController;
+class SwatchPicture;
 
 // The shop dialog: name, link and memo; it keeps its texts between uses.
 class TfrmCatalogShop : public QDialog {
@@ -81,13 +83,17 @@ public:
   TfrmCatalogGroup& brandDialog() { return *frmCatalogGroup; }
 
   // Start-up: the catalogue's files, or the starter shop when there are none; shut-down: the
-  // shops changed in this run and the index.
+  // shops changed in this run and the index, once a write still running is done.
   void LoadCatalogShops();
   void SaveShopCatalogs();
   // After each change the user finishes (a dialog's OK, a delete, a move, an import): the changed
-  // shop files and the index are written at once, so that a crash loses none of it. A failure is
-  // told; the change is written again with the next one or at shut-down.
+  // shop files and the index are written at once, so that a crash loses none of it, on a thread
+  // of their own, so that the window goes on meanwhile. A failure is told; the change is written
+  // again with the next one or at shut-down.
   void WriteCatalogNow();
+  // Waits for the write still running, if any, and tells its failure. A write only reads the
+  // catalogue: every change to it waits here first.
+  void waitForCatalogWrite();
 
   // Installs the shop of an exchange text and shows it in the panel; the result says what
   // happened (no message is shown: for unattended installs).
@@ -136,8 +142,17 @@ public:
   // LeatherPictures
   std::optional<LeatherPictureFacts> leatherPicture(std::string_view guid) const override;
   std::shared_ptr<const CanvasPicture> leatherTile(std::string_view guid, const LeatherTileRequest& tile) override;
-  // The decoded picture of an item (kept until its picture changes).
+  // The decoded picture of an item, kept until its picture changes; in the depth it was stored
+  // with (a 16-bit picture stays so when it is cropped), but in full colour for one stored with a
+  // palette, which scaling would dither.
   const QImage& pictureOf(const TSK_Catalog& item);
+  // How often stored pictures were decoded, and list pictures stretched to an entry's size: each
+  // once per picture (and size), however often the list is filled again.
+  struct PictureWork {
+    int decoded = 0;
+    int swatchesScaled = 0;
+  };
+  PictureWork pictureWork() const;
   // ToolPage
   void toolSwitched(ToolButton tool) override;
 
@@ -190,8 +205,11 @@ private:
   bool confirm(const QString& question);
   void showProblem(const QString& text);
   void refresh();
-  // Fills the item from the leather dialog; false when it has no picture to take.
+  // Fills the item from the leather dialog. Waits for a write still running, after making a new
+  // picture.
   void takeItemFromDialog(TSK_Catalog& item);
+  // The list entry's picture of an item, shared by the entries that show it.
+  std::shared_ptr<SwatchPicture> swatchOf(const TSK_Catalog& item);
   // The shop and brand dialogs' texts as the user left them.
   CatalogEntryTexts shopTexts() const;
   CatalogEntryTexts brandTexts() const;
@@ -212,12 +230,18 @@ private:
   TfrmCatalogShop* frmCatalogShop = nullptr;
   TfrmCatalogGroup* frmCatalogGroup = nullptr;
 
-  // Decoded pictures by item and the revision they were decoded from.
+  std::shared_ptr<SwatchPicture> m_noLeatherSwatch;
+
+  // Decoded pictures by item and the revision they were decoded from, with the list's swatch.
   struct Decoded {
-    uint64_t revision = 0;
+    std::optional<uint64_t> revision;
     QImage image;
+    std::shared_ptr<SwatchPicture> swatch;
   };
   std::map<const TSK_Catalog*, Decoded> m_pictures;
+  int m_picturesDecoded = 0;
+  // The write running on its thread: its failure's text, empty when written.
+  std::future<std::string> m_write;
   // Tiles made for the fill, by item, revision and request; dropped when too many pile up.
   std::map<std::tuple<const TSK_Catalog*, uint64_t, int, int, int, bool, float, float>,
            std::shared_ptr<const CanvasPicture>>

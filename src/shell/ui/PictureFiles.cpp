@@ -62,12 +62,12 @@ QImage readCheckedPicture(const fs::path& file)
   return reader.read();
 }
 
-QByteArray pngBytes(const QImage& image)
+QByteArray pngBytes(const QImage& image, int quality)
 {
   QByteArray png;
   QBuffer buffer(&png);
   buffer.open(QIODevice::WriteOnly);
-  if (image.isNull() || !image.save(&buffer, "PNG")) return {};
+  if (image.isNull() || !image.save(&buffer, "PNG", quality)) return {};
   return png;
 }
 

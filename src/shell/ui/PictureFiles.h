@@ -26,7 +26,12 @@ QImage decodeModelPicture(std::string_view picture);
 // regular file, is too large, states too many pixels or does not decode.
 QImage readCheckedPicture(const std::filesystem::path& file);
 
-// The picture as PNG bytes; empty when it cannot be written.
-QByteArray pngBytes(const QImage& image);
+// The picture as PNG bytes; empty when it cannot be written. The quality is Qt's: -1 packs
+// tightest, higher values pack faster.
+QByteArray pngBytes(const QImage& image, int quality = -1);
+
+// A quality that packs a photograph in a fraction of the tightest packing's time, for a file a
+// few percent larger.
+inline constexpr int kQuickPngQuality = 80;
 
 } // namespace skivora::ui

@@ -355,6 +355,7 @@ void TfrmCatalogItem::setImage(const QImage& picture, float dpi)
   nbCatalogItemImageRotation->setValue(0);
   imgCatalogItem->setPicture(picture);
   FOrgBitmap = picture;
+  m_imported = false;
   nbCatalogItemDPI->setValue(dpi);
   nbCatalogItemDPIChange();
   FImageUpdating = false;
@@ -371,6 +372,13 @@ QImage TfrmCatalogItem::croppedPicture() const
   const QRect part = frame.intersected(shown.rect());
   if (part.isEmpty()) return {};
   return shown.copy(part);
+}
+
+bool TfrmCatalogItem::pictureChanged() const
+{
+  const QImage& shown = imgCatalogItem->picture();
+  return m_imported || nbCatalogItemImageRotation->Value() != 0.0 ||
+         !cropTakesWholePicture(imgCatalogItem->frame(), float(shown.width()), float(shown.height()));
 }
 
 void TfrmCatalogItem::Button1Click()
@@ -417,6 +425,7 @@ void TfrmCatalogItem::btnCatalogItemImportImageClick()
     return;
   }
   setImage(picture, float(nbCatalogItemDPI->Value()));
+  m_imported = true;
   btnCatalogItemResetClick();
 }
 

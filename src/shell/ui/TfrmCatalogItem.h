@@ -87,6 +87,10 @@ public:
   void setImage(const QImage& picture, float dpi);
   // The crop frame's part of the shown (possibly turned) picture, each side rounded.
   QImage croppedPicture() const;
+  // Whether OK would give another picture than the one setImage put in: one was imported since,
+  // it is turned, or the crop frame leaves part of it out. An item whose picture did not change
+  // keeps its stored bytes as they are.
+  bool pictureChanged() const;
   CatalogPictureView& pictureView() const { return *imgCatalogItem; }
 
   // Plain messages ("Please input the name."), and the picture file the import opens; the
@@ -137,7 +141,8 @@ private:
 
   int FPressedButton = 0;
   bool FImageUpdating = false;
-  QImage FOrgBitmap; // the picture as imported, unturned
+  QImage FOrgBitmap;       // the picture as imported, unturned
+  bool m_imported = false; // a picture was imported since setImage
 };
 
 } // namespace skivora::ui

@@ -52,6 +52,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -328,11 +329,15 @@ QWidget* TfrmSkiv::addRightTab(const char* name, const QString& designText)
 
 void TfrmSkiv::showRightTab(bool visible, const QString& page)
 {
+  const QString before = visibleRightTab();
   m_rightTabScroll->setVisible(visible);
   tabRight->setVisible(visible);
-  if (page.isEmpty()) return;
-  if (QWidget* w = tabRight->findChild<QWidget*>(page))
-    if (tabRight->indexOf(w) >= 0) tabRight->setCurrentWidget(w);
+  if (!page.isEmpty())
+    if (QWidget* w = tabRight->findChild<QWidget*>(page))
+      if (tabRight->indexOf(w) >= 0) tabRight->setCurrentWidget(w);
+  // A panel opens at its top, where its first boxes are, whatever the panels shown before were
+  // scrolled to.
+  if (visible && visibleRightTab() != before) m_rightTabScroll->verticalScrollBar()->setValue(0);
 }
 
 QString TfrmSkiv::visibleRightTab() const

@@ -8,12 +8,16 @@
 // - an exported shop imports back, and a release that is not newer is refused with its text;
 // - a leather of a shop file that cannot be read is told of once at start, and saving the shop
 //   writes it back as it came;
-// - every finished change is on disk at once: a shop with a leather and its picture survives a
-//   kill (a picture stored with a palette shows in its own colour, not dithered); two windows over one settings folder
-//   keep each other's leathers, edits and deletions;
+// - every finished change is on disk once its write, which runs beside the window, is done: a
+//   shop with a leather and its picture survives a kill (a picture stored with a palette shows in
+//   its own colour, not dithered); two windows over one settings folder keep each other's
+//   leathers, edits and deletions;
 // - a shop file the index names by a name of the user's choosing stays named, and changes go into
 //   it; a shop of the older single file that cannot be read gets a file of its own, as read, and
-//   is told of at each start.
+//   is told of at each start;
+// - a leather opened and closed with OK unchanged keeps its picture's bytes (a 16-bit picture
+//   stays 16-bit) and its file its size; list pictures are decoded and stretched once;
+// - the panel opens at its top.
 #include "canvas/CanvasScene.h"
 #include "document/SettingsState.h"
 #include "document/ui/NumberBox.h"
@@ -30,6 +34,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <deque>
@@ -493,13 +499,14 @@ TEST_F(LeatherWindowTest, AShopAndALeatherWithItsPictureSurviveAKill)
   ASSERT_EQ(leatherNames(leather()), std::vector<std::string>{"Green goat"});
   key(Qt::Key_U, "u"); // the leather tab shows
   QApplication::processEvents();
+  leather().waitForCatalogWrite();
   const QImage swatch = leather().lbLeatherItems->itemWidget(leather().lbLeatherItems->item(1))->grab().toImage();
   EXPECT_EQ(swatch.pixelColor(swatch.width() / 2, 18 + 30), QColor(30, 160, 90)) << "the swatch in the photo's colour";
 
   auto after = startWindow(folderAsLeftByAKill(window->state().settings.FAppDataPath, "leather-kill"));
   ui::LeatherController& again = after->leather();
   const int shop = again.cmbLeatherShop->findText("Kill shop");
-  ASSERT_GE(shop, 0) << "the shop is on disk the moment its dialog closed";
+  ASSERT_GE(shop, 0) << "the shop is on disk once the write after its dialog is done";
   again.cmbLeatherShop->setCurrentIndex(shop);
   EXPECT_EQ(again.cmbLeatherBrand->currentText(), "Kill brand");
   ASSERT_EQ(leatherNames(again), std::vector<std::string>{"Green goat"});
@@ -599,6 +606,7 @@ TEST_F(LeatherWindowTest, AShopFileOfTheUsersNamingStaysWhereTheIndexNamesIt)
   leather().cmbLeatherShop->setCurrentIndex(index);
   script().dialogs.push_back(header("Brand in my file"));
   leather().sbLeather_addBrandClick();
+  leather().waitForCatalogWrite();
   EXPECT_FALSE(std::filesystem::exists(catalogs / ("catalog_shop_" + guid + ".json")));
   EXPECT_NE(readFileBytes(catalogs / "myshop.json").find("Brand in my file"), std::string::npos);
   EXPECT_NE(readFileBytes(catalogs / "shop_index.txt").find("myshop.json"), std::string::npos);
@@ -632,4 +640,134 @@ TEST_F(LeatherWindowTest, AShopOfTheOlderFileThatCannotBeReadGetsAFileOfItsOwnAn
                                                         "are not shown. They stay in their files as they are.\n" +
                                                         own.string() + ": 1 item(s)"});
   closeWindow(w);
+}
+
+namespace {
+
+// The bit depth a PNG's header states.
+int pngBitDepth(const std::string& png)
+{
+  return png.size() > 24 ? static_cast<unsigned char>(png[24]) : 0;
+}
+
+// The selected leather's dialog closed with OK after the script had its way with it.
+void editLeather(ui::LeatherController& leather, int row, std::function<void(ui::TfrmCatalogItem&)> change)
+{
+  leather.lbLeatherItems->setCurrentRow(row);
+  script().dialogs.push_back([change](QDialog& d) {
+    auto& form = dynamic_cast<ui::TfrmCatalogItem&>(d);
+    change(form);
+    form.Button1Click();
+    return form.PressedButton() == 1;
+  });
+  leather.sbLeather_editLeatherClick();
+}
+
+} // namespace
+
+// A leather opened and closed with OK, its picture and crop untouched, keeps the picture's bytes
+// as stored, and its shop's file keeps its size; a 16-bit picture stays 16-bit, also when cropped.
+TEST_F(LeatherWindowTest, AnUnchangedLeatherKeepsItsStoredPicture)
+{
+  const auto folder = makeScratchFolder("leather-deep");
+  QImage deep(300, 200, QImage::Format_RGBA64);
+  for (int y = 0; y < deep.height(); ++y)
+    for (int x = 0; x < deep.width(); ++x)
+      deep.setPixelColor(
+          x, y, QColor::fromRgba64(qRgba64(quint16(x * 211 + 7), quint16(y * 317 + 3), quint16(x * y), 0xFFFF)));
+  const QString file = QString::fromStdString((folder / "deep.png").string());
+  ASSERT_TRUE(deep.save(file));
+  ASSERT_EQ(pngBitDepth(readFileBytes(file.toStdString())), 16);
+
+  script().dialogs.push_back(header("Deep shop"));
+  leather().sbLeather_addShopClick();
+  script().dialogs.push_back(header("Deep brand"));
+  leather().sbLeather_addBrandClick();
+  addLeather(leather(), "Deep 0", file);
+  ASSERT_EQ(leather().lbLeatherItems->count(), 2);
+  EXPECT_EQ(pngBitDepth(leather().itemAt(1)->pictureBytes()), 16) << "a new picture in its own depth";
+  leather().waitForCatalogWrite();
+  const auto shopFile = window->state().settings.FCatalogPath / leather().selectedShop()->fileName();
+  const std::string stored = leather().itemAt(1)->pictureBytes();
+  const auto size = std::filesystem::file_size(shopFile);
+
+  for (const char* name : {"Deep 1", "Deep 2"}) {
+    // A name of the same length: the file is written again, and only the picture could grow it.
+    editLeather(leather(), 1, [name](ui::TfrmCatalogItem& form) { form.edName->setText(name); });
+    leather().waitForCatalogWrite();
+    ASSERT_EQ(leather().itemAt(1)->FName, name);
+    EXPECT_TRUE(leather().itemAt(1)->pictureBytes() == stored) << "the stored picture, byte for byte";
+    EXPECT_EQ(std::filesystem::file_size(shopFile), size) << name;
+  }
+  EXPECT_NE(readFileBytes(shopFile).find("Deep 2"), std::string::npos);
+
+  editLeather(leather(), 1, [](ui::TfrmCatalogItem& form) { form.pictureView().setFrame({0, 0, 150, 100}); });
+  EXPECT_EQ(leather().itemAt(1)->pixelWidth(), 150u) << "a crop makes a new picture";
+  EXPECT_EQ(pngBitDepth(leather().itemAt(1)->pictureBytes()), 16) << "in the picture's own depth";
+}
+
+// The list's pictures are decoded once, a new leather's picture not at all (it is at hand), and
+// each is stretched once for the list's width: switching shops and an unchanged OK fill the list
+// again without either.
+TEST_F(LeatherWindowTest, ListPicturesAreDecodedOnceAndKept)
+{
+  key(Qt::Key_U, "u"); // the leather tab shows
+  QListWidget& list = *leather().lbLeatherItems;
+  // Every entry painted, in view or not.
+  const auto paintList = [&list] {
+    QApplication::processEvents();
+    for (int row = 0; row < list.count(); ++row) list.itemWidget(list.item(row))->grab();
+  };
+  paintList();
+  const int decodedAtStart = leather().pictureWork().decoded;
+  EXPECT_EQ(decodedAtStart, 2) << "the starter brand's two leathers";
+
+  const QString picture = pictureFile("leather-decoded-once", QColor(120, 80, 40));
+  script().dialogs.push_back(header("Kept shop"));
+  leather().sbLeather_addShopClick();
+  script().dialogs.push_back(header("Kept brand"));
+  leather().sbLeather_addBrandClick();
+  for (const QString name : {"One", "Two", "Three"}) addLeather(leather(), name, picture);
+  const int mine = leather().cmbLeatherShop->currentIndex();
+  paintList();
+  const ui::LeatherController::PictureWork shown = leather().pictureWork();
+  EXPECT_EQ(shown.decoded, decodedAtStart) << "a new leather's picture is not decoded again";
+
+  for (int round = 0; round < 3; ++round) {
+    leather().cmbLeatherShop->setCurrentIndex(0);
+    paintList();
+    leather().cmbLeatherShop->setCurrentIndex(mine);
+    paintList();
+  }
+  editLeather(leather(), 2, [](ui::TfrmCatalogItem&) {});
+  paintList();
+  const ui::LeatherController::PictureWork after = leather().pictureWork();
+  EXPECT_EQ(after.decoded, shown.decoded);
+  EXPECT_EQ(after.swatchesScaled, shown.swatchesScaled) << "each list picture stretched once for the list";
+  EXPECT_EQ(list.count(), 4);
+}
+
+// The panel opens at its top, with Shop and Brand in view, whatever the panels shown before were
+// scrolled to; on a screen of 1366 x 768 it is taller than the room it has.
+TEST_F(LeatherWindowTest, ThePanelOpensAtItsTop)
+{
+  window->resize(1366, 768);
+  auto* panels = window->findChild<QScrollArea*>("sbRightTabs");
+  ASSERT_NE(panels, nullptr);
+  QScrollBar& bar = *panels->verticalScrollBar();
+  const auto inView = [&](QWidget* w) {
+    QApplication::processEvents();
+    const QRect at(w->mapTo(panels->viewport(), QPoint(0, 0)), w->size());
+    return panels->viewport()->rect().contains(at);
+  };
+  key(Qt::Key_U, "u");
+  ASSERT_TRUE(inView(leather().cmbLeatherShop));
+  ASSERT_GT(bar.maximum(), 0) << "the panel scrolls at this size";
+  bar.setValue(bar.maximum()); // down to the leather's description
+  key(Qt::Key_P, "p");         // the pricking irons' panel, then back
+  key(Qt::Key_U, "u");
+  ASSERT_EQ(window->visibleRightTab(), "tabTop_Leather");
+  EXPECT_EQ(bar.value(), 0);
+  EXPECT_TRUE(inView(leather().cmbLeatherShop));
+  EXPECT_TRUE(inView(leather().cmbLeatherBrand));
 }
