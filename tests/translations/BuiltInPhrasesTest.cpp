@@ -102,16 +102,18 @@ const std::set<std::string> kKeysWithoutUkrainian = {"lblCornerMode",
                                                      "actBezier_G2Smoothing"};
 
 const std::set<std::string> kKeysOnlyJapaneseAndEnglish = {
-    "chkTextCCW",         "actResolveIssues", "actResolveAll",          "lintWarningBanner",   "lintHintGap",
-    "lintHintAxis",       "lintHintOverlap",  "lintHintTGap",           "lintInfoAxis",        "lintInfoGap",
-    "lintInfoOverlap",    "lintInfoTGap",     "regularizeNone",         "regularizeDone",      "regularizeNotConverged",
-    "showLintWarnings",   "splitSelectFirst", "hideStrokeLinesWarning", "threadKindSolid",     "threadKindGradient",
-    "threadKindSequence", "miTrimToClose",    "trimToCloseDone",        "trimToCloseNotClosed"};
+    "chkTextCCW",          "actResolveIssues", "actResolveAll",          "lintWarningBanner", "lintHintGap",
+    "lintHintAxis",        "lintHintOverlap",  "lintHintTGap",           "lintInfoAxis",      "lintInfoGap",
+    "lintInfoOverlap",     "lintInfoTGap",     "regularizeNone",         "regularizeDone",    "regularizeNotConverged",
+    "showLintWarnings",    "splitSelectFirst", "hideStrokeLinesWarning", "miTrimToClose",     "trimToCloseDone",
+    "trimToCloseNotClosed"};
 
+// The thread picker speaks German throughout: its descriptions of the thread kinds too.
 const std::set<std::string> kKeysJapaneseEnglishGerman = {
     "actSecret_DyeSimulator", "btnChangeThreadColor", "chkHideStrokeLines", "threadPickerTitle",
     "threadSeries",           "threadWebSite",        "goToProductPage",    "threadSize",
-    "threadCycleMm",          "leatherThicknessMm",   "threadStartPos",     "commonOK"};
+    "threadCycleMm",          "leatherThicknessMm",   "threadStartPos",     "commonOK",
+    "threadKindSolid",        "threadKindGradient",   "threadKindSequence"};
 
 const std::vector<std::string> kFormattedKeys = {"LS_badCell",
                                                  "LS_fileSkipped",
@@ -167,10 +169,10 @@ TEST_F(BuiltInPhrasesTest, HoldsFifteenLanguagesAndExactlyThose)
 TEST_F(BuiltInPhrasesTest, PhraseCountsPerLanguageAndInAll)
 {
   const std::pair<const char*, std::size_t> expected[] = {
-      {"ja", 767}, {"en", 767}, {"am", 731}, {"de", 743}, {"es", 731}, {"fr", 731},    {"it", 731}, {"no", 731},
+      {"ja", 767}, {"en", 767}, {"am", 731}, {"de", 746}, {"es", 731}, {"fr", 731},    {"it", 731}, {"no", 731},
       {"pl", 731}, {"pb", 731}, {"ro", 731}, {"ru", 731}, {"tr", 731}, {"zh-cn", 731}, {"uk", 651}};
   for (const auto& [id, n] : expected) EXPECT_EQ(m_dict->language(id)->size(), n) << id;
-  EXPECT_EQ(m_dict->phraseCount(), 10969u);
+  EXPECT_EQ(m_dict->phraseCount(), 10972u);
   EXPECT_EQ(builtInPhrases().keys.size(), 767u);
 }
 
