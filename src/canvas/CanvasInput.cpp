@@ -634,7 +634,7 @@ void CanvasInput::MouseWheel(const WheelEvent& e)
     if (m_features.edits) m_features.edits->StepSelectedThickness(d);
   } else {
     ViewTransform v = view();
-    v.zoomAbout(anchor, s.view.FScale.x * float(std::exp2(double(d) / kWheelZoomDivisor)));
+    v.zoomAbout(anchor, s.view.FScale.x * float(std::exp2(double(d) / kWheelZoomDivisor)), s.view.FFittedScale);
     s.view.FScale = v.scale;
     s.view.FOffset = v.offset;
   }
@@ -652,7 +652,7 @@ bool CanvasInput::Gesture(const GestureEvent& e)
       s.input.FGestureLastZoomDistance = e.distance;
     } else if (e.distance > 0.0f) {
       ViewTransform v = view();
-      v.zoomAbout(e.location, s.view.FScale.x * e.distance / s.input.FGestureLastZoomDistance);
+      v.zoomAbout(e.location, s.view.FScale.x * e.distance / s.input.FGestureLastZoomDistance, s.view.FFittedScale);
       s.view.FScale = v.scale;
       s.view.FOffset = v.offset;
       s.input.FGestureLastZoomDistance = e.distance;

@@ -68,16 +68,17 @@ ViewTransform ViewTransform::fitting(const std::optional<TRectF>& shapeBounds, f
     const TPointF off = -topLeft * s;
     return TPointF{float(roundHalfToEven(off.x)) - 5.0f, float(roundHalfToEven(off.y)) - 5.0f};
   };
+  constexpr float m = kViewAllMarginPx;
   const auto shows = [&](const ViewTransform& v) {
     const TPointF a = v.worldToScreen(shapes.topLeft());
     const TPointF b = v.worldToScreen(shapes.Right, shapes.Bottom);
-    return a.x >= 0.0f && a.y >= 0.0f && b.x <= canvasWidth && b.y <= canvasHeight;
+    return a.x >= m && a.y >= m && b.x <= canvasWidth - m && b.y <= canvasHeight - m;
   };
-  // The shifted offset moved just far enough, on whole pixels, to keep the shapes on the canvas.
+  // The shifted offset moved just far enough, on whole pixels, to keep the margin on every side.
   const auto keptInside = [&](float s) {
     const auto axis = [s](float preferred, float low, float high, float size) {
-      const double least = std::ceil(-double(low) * s);
-      const double most = std::floor(double(size) - double(high) * s);
+      const double least = std::ceil(double(m) - double(low) * s);
+      const double most = std::floor(double(size) - double(m) - double(high) * s);
       return least <= most ? float(std::clamp(double(preferred), least, most)) : float(least);
     };
     const TPointF preferred = shiftedOffset(s);
@@ -91,27 +92,35 @@ ViewTransform ViewTransform::fitting(const std::optional<TRectF>& shapeBounds, f
   view = {{rounded, rounded}, shiftedOffset(rounded)};
   if (shows(view) || !(fit > 0.0f) || !std::isfinite(fit)) return view;
   // On a small scale the rounding and the shift outgrow the margin: the largest multiple of 0.1
-  // that shows every shape, and below 0.1 the fit itself, less a pixel so that the offset can
-  // stay on whole pixels.
+  // that keeps the pixel margin, and below 0.1 the fit itself, less a pixel so that the offset
+  // can stay on whole pixels.
   for (double tenths = std::floor(double(fit) * 10.0); tenths >= 1.0; tenths -= 1.0) {
     const ViewTransform tenth = keptInside(float(tenths / 10.0));
     if (shows(tenth)) return tenth;
   }
   float s = fit;
-  if (shapes.width() > 0.0f) s = std::min(s, (canvasWidth - 1.0f) / shapes.width());
-  if (shapes.height() > 0.0f) s = std::min(s, (canvasHeight - 1.0f) / shapes.height());
+  if (shapes.width() > 0.0f) s = std::min(s, (canvasWidth - 1.0f - 2.0f * m) / shapes.width());
+  if (shapes.height() > 0.0f) s = std::min(s, (canvasHeight - 1.0f - 2.0f * m) / shapes.height());
   return s > 0.0f ? keptInside(s) : view;
 }
 
-void ViewTransform::zoomAbout(const TPointF& anchor, float newScale)
+void ViewTransform::zoomAbout(const TPointF& anchor, float newScale, float fittedScale)
 {
   const TPointF model = screenToWorld(anchor);
   // "View All" may leave the scale beyond a limit (a drawing metres wide fits only far below
   // 0.5): from there a zoom goes on from the scale it has instead of jumping to the limit, and
-  // no further out.
-  const float lowest = std::min(kMinViewScale, scale.x);
-  const float highest = std::max(kMaxViewScale, scale.x);
+  // back out no further than the fit.
+  float lowest = std::min(kMinViewScale, scale.x);
+  float highest = std::max(kMaxViewScale, scale.x);
   float s = newScale;
+  if (fittedScale > 0.0f && std::isfinite(fittedScale)) {
+    lowest = std::min(lowest, fittedScale);
+    highest = std::max(highest, fittedScale);
+    // Steps in and the same steps out multiply by factors that are not exact inverses in floats:
+    // a scale within this of the fit is the fit.
+    constexpr float kSameAsFit = 1e-4f; // relative
+    if (std::fabs(s - fittedScale) <= fittedScale * kSameAsFit) s = fittedScale;
+  }
   if (s < lowest) s = lowest;
   if (s > highest) s = highest;
   scale = {s, s};

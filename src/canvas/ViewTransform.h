@@ -14,6 +14,9 @@ namespace skivora {
 // drawing 12 m wide fits an 800 pixel canvas only at about 0.07.
 inline constexpr float kMinViewScale = 0.5f;
 inline constexpr float kMaxViewScale = 200.0f;
+// Pixels "View All" keeps free between the drawing and every edge of the canvas, whatever the
+// scale: room to see the outermost shapes and to start a rubber band around them.
+inline constexpr float kViewAllMarginPx = 4.0f;
 // Scale and offset of a new window: 10 pixels per millimetre, model origin at the top-left.
 inline constexpr float kInitialViewScale = 10.0f;
 
@@ -46,13 +49,16 @@ struct ViewTransform {
   // "View All": fits the model rectangle (the bounds of every shape) into the canvas with a
   // 5 mm margin, at a scale that is a multiple of 0.1, normally the next one above the fit, with
   // the margin's corner on whole pixels 5 pixels up and left; no document gives the initial
-  // view. Where that would put shapes off the canvas (a drawing of a metre or more), the largest
-  // multiple of 0.1 that shows them all, and below 0.1 the fit itself, with the offset moved no
-  // further than keeps every shape on the canvas.
+  // view. Where that would bring shapes closer than kViewAllMarginPx to an edge of the canvas
+  // (a drawing of half a metre or more, whose 5 mm are fewer pixels than the shift), the largest
+  // multiple of 0.1 that keeps that margin, and below 0.1 the fit itself, with the offset moved
+  // no further than keeps the margin on every side.
   static ViewTransform fitting(const std::optional<TRectF>& shapeBounds, float canvasWidth, float canvasHeight);
-  // Sets the scale (clamped to the zoom limits, or to the scale as it is where "View All" left
-  // it beyond them) keeping the model point under the anchor.
-  void zoomAbout(const TPointF& anchor, float newScale);
+  // Sets the scale keeping the model point under the anchor. The scale stays within the zoom
+  // limits widened to fittedScale (the scale "View All" set last, 0 for none) and to the scale
+  // as it is: a zoom beyond a limit goes on from there instead of jumping to the limit, and
+  // zooming out after zooming in comes back down to the fit.
+  void zoomAbout(const TPointF& anchor, float newScale, float fittedScale = 0.0f);
   void pan(const TPointF& pixels) { offset += pixels; }
 
   bool operator==(const ViewTransform&) const = default;

@@ -154,6 +154,41 @@ TEST(ViewAll, LargeDrawingsShowEveryShape)
   }
 }
 
+// Regression: once the 5 mm margin is fewer pixels than the 5-pixel shift (a 1 m belt on
+// 800 pixels: 4 pixels at 0.8), "View All" put the drawing's edges on the canvas's outermost
+// pixels, with no room to see them or to start a rubber band around them. Every side keeps a
+// margin of a few pixels, on every scale.
+TEST(ViewAll, KeepsAMarginOfPixelsOnEverySide)
+{
+  struct Case {
+    const char* name;
+    TRectF drawing;
+    float canvasWidth, canvasHeight;
+  };
+  const Case cases[] = {
+      {"1 m belt", TRectF(0.0f, 0.0f, 1000.0f, 38.0f), 800.0f, 600.0f},
+      {"1 m belt, tall canvas", TRectF(0.0f, 0.0f, 1000.0f, 38.0f), 800.0f, 1200.0f},
+      {"half-metre bag", TRectF(10.0f, 20.0f, 530.0f, 400.0f), 800.0f, 600.0f},
+      {"1.5 m hide", TRectF(0.0f, 0.0f, 1500.0f, 1000.0f), 800.0f, 600.0f},
+      {"12 m drawing", TRectF(-6000.0f, -3000.0f, 6000.0f, 3000.0f), 800.0f, 600.0f},
+      {"tall 1.5 m", TRectF(0.0f, 0.0f, 400.0f, 1500.0f), 800.0f, 600.0f},
+      {"far from the origin", TRectF(40000.0f, -20000.0f, 41200.0f, -19500.0f), 800.0f, 600.0f},
+      {"card holder", TRectF(0.0f, 0.0f, 100.0f, 50.0f), 800.0f, 600.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Document doc;
+    doc.add().drawLinePath(c.drawing.topLeft(), {c.drawing.Right, c.drawing.Bottom});
+    const ViewTransform v = viewAll(doc.list, c.canvasWidth, c.canvasHeight);
+    const TPointF a = v.worldToScreen(c.drawing.topLeft());
+    const TPointF b = v.worldToScreen(c.drawing.Right, c.drawing.Bottom);
+    EXPECT_GE(a.x, kViewAllMarginPx);
+    EXPECT_GE(a.y, kViewAllMarginPx);
+    EXPECT_LE(b.x, c.canvasWidth - kViewAllMarginPx);
+    EXPECT_LE(b.y, c.canvasHeight - kViewAllMarginPx);
+  }
+}
+
 TEST(ViewAll, DoesNotClampToTheZoomLimits)
 {
   const ViewTransform tiny = ViewTransform::fitting(TRectF(0.0f, 0.0f, 100000.0f, 100000.0f), 800.0f, 600.0f);
@@ -197,6 +232,35 @@ TEST(ViewTransform, ZoomFromBeyondALimitGoesOnFromTheScaleItHas)
   EXPECT_EQ(close.scale.x, 400.0f);
   close.zoomAbout(anchor, 300.0f);
   EXPECT_EQ(close.scale.x, 300.0f);
+}
+
+// Regression: after "View All" put a 12 m drawing at 0.067, one notch in gave 0.079 and
+// notches out then stayed there: the scale as it was had become the floor. Notches out retrace
+// the notches in, down to the fitted scale and no further.
+TEST(ViewTransform, ZoomOutAfterZoomInComesBackToTheFittedScale)
+{
+  const ViewTransform large = ViewTransform::fitting(TRectF(-6000.0f, -3000.0f, 6000.0f, 3000.0f), 800.0f, 600.0f);
+  const float fitted = large.scale.x;
+  ASSERT_LT(fitted, kMinViewScale);
+  const TPointF anchor{300.0f, 200.0f};
+  const float notch = std::exp2(0.24f);
+  for (const int notches : {1, 3, 20}) {
+    SCOPED_TRACE(notches);
+    ViewTransform v = large;
+    std::vector<float> in{v.scale.x};
+    for (int i = 0; i < notches; ++i) {
+      v.zoomAbout(anchor, v.scale.x * notch, fitted);
+      in.push_back(v.scale.x);
+    }
+    EXPECT_GT(v.scale.x, fitted);
+    for (int i = notches - 1; i >= 0; --i) {
+      v.zoomAbout(anchor, v.scale.x / notch, fitted);
+      EXPECT_NEAR(v.scale.x, in[std::size_t(i)], in[std::size_t(i)] * 1e-5f) << "step " << i;
+    }
+    EXPECT_EQ(v.scale.x, fitted);
+    v.zoomAbout(anchor, v.scale.x / notch, fitted);
+    EXPECT_EQ(v.scale.x, fitted) << "no further out than the fit";
+  }
 }
 
 TEST(ViewTransform, DistanceTestsIncludeTheLimit)

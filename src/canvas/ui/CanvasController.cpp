@@ -348,6 +348,7 @@ void CanvasController::fitView()
                      : ViewTransform{};
   m_state.view.FScale = m_fittedView.scale;
   m_state.view.FOffset = m_fittedView.offset;
+  m_state.view.FFittedScale = m_fittedView.scale.x;
   UpdateCoordinateStatus(m_state.input.FLastMousePos);
   RefreshCanvas(false);
 }

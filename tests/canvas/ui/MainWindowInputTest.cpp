@@ -93,6 +93,27 @@ TEST_F(MainWindowInputTest, WheelOverTheCanvasZoomsAboutThePointer)
   EXPECT_NEAR(back.y, 150.0f, 0.02f);
 }
 
+// Regression: after "View All" on a 12 m drawing, one wheel notch in and one out stayed at the
+// zoomed-in scale. The window's wheel goes back to the scale "View All" set.
+TEST_F(MainWindowInputTest, WheelNotchInAndOutAfterViewAllComesBackToTheFit)
+{
+  state().document.PathList->add(test::makeLine({-6000, -3000}, {6000, 3000}, state().document.PathList->getNextID()),
+                                 0);
+  window->canvas().actResetView->trigger();
+  const float fitted = state().view.FScale.x;
+  ASSERT_LT(fitted, 0.5f);
+  const auto notch = [&](int delta) {
+    const QPointF at(300, 200);
+    QWheelEvent event(at, window->canvas().pbox->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(window->canvas().pbox, &event);
+  };
+  notch(120);
+  EXPECT_GT(state().view.FScale.x, fitted);
+  notch(-120);
+  EXPECT_EQ(state().view.FScale.x, fitted);
+}
+
 TEST_F(MainWindowInputTest, DraggingASelectedShapeOnTheCanvasMovesItWithOneUndoStep)
 {
   auto line = test::makeLine({10, 30}, {40, 30}, state().document.PathList->getNextID());
