@@ -10,6 +10,8 @@ namespace skivora {
 namespace {
 
 constexpr float kMmPerInch = 25.4f;
+// The share of a page's width and height a drag leaves on the preview's room.
+constexpr float kPageShareInReach = 0.25f;
 // Printer resolutions below this many dots per inch are passed over when a finer one exists.
 constexpr float kWantedPrinterDpi = 300.0f;
 
@@ -103,8 +105,37 @@ std::optional<PrintPageView> PrintLayout::sizeToPaintBox(float boxWidth, float b
   FPrintAreaRect = {
       0.0f, 0.0f, (FPageWidth - float(FMargin.Left) - float(FMargin.Right)) / kMmPerInch * FDPI / FCalibrationRatio.x,
       (FPageHeight - float(FMargin.Top) - float(FMargin.Bottom)) / kMmPerInch * FDPI / FCalibrationRatio.y};
+  m_room = {boxWidth, boxHeight};
+  bringPagesIntoReach();
   resetTile();
   return PrintPageView{{f, f}, {-f * FBoundary.Left, -f * FBoundary.Top}};
+}
+
+TPointF PrintLayout::keptInReach(TPointF offset, std::optional<TPointF> was, float pagesBeyond) const
+{
+  if (!(m_room.x > 0.0f && m_room.y > 0.0f)) return offset;
+  const auto axis = [&](float value, std::optional<float> before, float page, float room) {
+    const float keep = page * kPageShareInReach;
+    float lowest = keep - page;
+    float highest = std::max(lowest, room - keep + page * pagesBeyond);
+    if (before) {
+      lowest = std::min(lowest, *before);
+      highest = std::max(highest, *before);
+    }
+    return std::clamp(value, lowest, highest);
+  };
+  return {axis(offset.x, was ? std::optional(was->x) : std::nullopt, FPrintAreaRect.width(), m_room.x),
+          axis(offset.y, was ? std::optional(was->y) : std::nullopt, FPrintAreaRect.height(), m_room.y)};
+}
+
+void PrintLayout::bringPagesIntoReach()
+{
+  auto& offsets = m_project->PrintOffset();
+  // Pages the layout adds lie right of or below the others, one page further each; with tiling
+  // the other pages follow page 0.
+  const float pagesBeyond = float(offsets.size() - 1);
+  const size_t count = m_tilePrint ? 1 : offsets.size();
+  for (size_t i = 0; i < count; ++i) offsets[i] = keptInReach(offsets[i], std::nullopt, pagesBeyond);
 }
 
 void PrintLayout::getTileColRow(int index, int& col, int& row) const
@@ -208,7 +239,8 @@ bool PrintLayout::pressRight(TPointF point)
 bool PrintLayout::moveTo(TPointF point)
 {
   if (!FIsMouseDown || !isPage(FDraggingPageIdx)) return false;
-  m_project->PrintOffset()[size_t(FDraggingPageIdx)] = FOrgOffset + (point - FMouseDownPos);
+  m_project->PrintOffset()[size_t(FDraggingPageIdx)] =
+      keptInReach(FOrgOffset + (point - FMouseDownPos), FOrgOffset, 0.0f);
   markChanged();
   resetTile();
   return true;

@@ -102,8 +102,9 @@ public:
   const TRectF& printAreaRect() const { return FPrintAreaRect; }
 
   // The preview scale for a paint box of this size whose two control panels take the given
-  // height: sets FDPI and the printable area, re-tiles, and returns the view the drawing is
-  // rendered with. Nothing (and no change) before the first page setup or without a project.
+  // height: sets FDPI and the printable area, brings pages beyond reach back, re-tiles, and
+  // returns the view the drawing is rendered with. Nothing (and no change) before the first page
+  // setup or without a project.
   std::optional<PrintPageView> sizeToPaintBox(float boxWidth, float boxHeight, float panelsHeight);
 
   // --- Tiling ---
@@ -170,7 +171,15 @@ private:
   bool FIsMouseDown = false;
   int FDraggingPageIdx = -1;
 
+  TPointF m_room; // the paint box the preview was last sized to, pixels
+
   void markChanged();
+  // The offset moved no further than keeps a quarter of the page on the room grown right and
+  // down by pagesBeyond page sizes, or than `was` where the page lay further out already.
+  TPointF keptInReach(TPointF offset, std::optional<TPointF> was, float pagesBeyond) const;
+  // The stored offsets brought within reach; the pages the layout adds right of and below the
+  // others stay where they are.
+  void bringPagesIntoReach();
   bool isPage(int page) const { return page >= 0 && page < pageCount(); }
 };
 

@@ -3,6 +3,7 @@
 //  - the ruler corner cycles 0, 1, 2, 3, none, 0, but the only ruler never goes;
 //  - tiles of a grid overlap by the overlap length; a new page past the drawing starts a row;
 //  - a drag with tiling moves the whole grid; a right click toggles the print flag only;
+//  - a page dragged or stored beyond the preview stays within reach;
 //  - the printer resolution is the first of 300 dpi or more, else the last;
 //  - calibration factors follow the paper's turn; lengths outside 50..150 mm count as 100;
 //  - a printed page puts its top-left at the sheet's margin corner.
@@ -172,6 +173,66 @@ TEST(PrintLayout, ATiledDragMovesTheWholeGrid)
     EXPECT_NEAR(p.document.PrintOffset()[i].y, before[i].y + 20.0f, 1e-3f) << i;
   }
   EXPECT_TRUE(p.document.FIsChanged);
+}
+
+// Regression: a page dragged out of the preview could not be brought back (its offset is kept in
+// the document, and the paint box never reaches above or left of the drawing). A drag keeps a
+// quarter of the page on the preview's room, in every direction, with or without tiling; a page
+// stored beyond it comes back when the preview is sized.
+TEST(PrintLayout, APageDraggedOutOfThePreviewStaysWithinReach)
+{
+  struct Case {
+    const char* name;
+    TPointF drag;
+    bool tiled;
+  };
+  const Case cases[] = {
+      {"left and up", {-5000.0f, -4000.0f}, false}, {"right and down", {9000.0f, 7000.0f}, false},
+      {"left, tiled", {-5000.0f, 0.0f}, true},      {"up, tiled", {0.0f, -1e30f}, true},
+      {"a little", {-30.0f, 20.0f}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LaidOutPages p;
+    p.layout.setTilePrint(c.tiled);
+    const TRectF a = p.layout.printAreaRect();
+    const TPointF start = p.document.PrintOffset()[0] + TPointF{a.width() / 2.0f, a.height() / 2.0f};
+    p.layout.pressLeft(start);
+    p.layout.moveTo(start + c.drag);
+    p.layout.releaseLeft(start + c.drag);
+    const TPointF o = p.document.PrintOffset()[0];
+    // A quarter of the page lies on the 800 × 600 room, where a press finds it again.
+    const TPointF inside{std::max(o.x, 0.0f) + 2.0f, std::max(o.y, 0.0f) + 2.0f};
+    EXPECT_LE(inside.x, 800.0f - a.width() * 0.25f + 2.0f);
+    EXPECT_LE(inside.y, 600.0f - a.height() * 0.25f + 2.0f);
+    EXPECT_GE(o.x + a.width(), a.width() * 0.25f - 1e-3f);
+    EXPECT_GE(o.y + a.height(), a.height() * 0.25f - 1e-3f);
+    EXPECT_EQ(p.layout.pageAt(inside), 0);
+    if (c.drag.length() < 100.0f) {
+      EXPECT_NEAR(o.x, c.drag.x, 1e-3f) << "a drag within reach goes where the pointer goes";
+      EXPECT_NEAR(o.y, c.drag.y, 1e-3f);
+    }
+  }
+
+  // Pages a drag sent away before are brought back when the preview is sized; a page the layout
+  // added below the others stays where it is.
+  LaidOutPages p;
+  p.layout.addPage();
+  p.layout.addPage();
+  const TPointF added = p.document.PrintOffset()[2];
+  p.document.PrintOffset()[0] = {-90000.0f, -70000.0f};
+  p.document.PrintOffset()[1] = {1e9f, 1e9f};
+  p.layout.sizeToPaintBox(800.0f, 600.0f, 0.0f);
+  const TRectF a = p.layout.printAreaRect();
+  for (int page = 0; page < 2; ++page) {
+    SCOPED_TRACE(page);
+    const TPointF o = p.document.PrintOffset()[size_t(page)];
+    EXPECT_GE(o.x + a.width(), a.width() * 0.25f - 1e-3f);
+    EXPECT_GE(o.y + a.height(), a.height() * 0.25f - 1e-3f);
+    EXPECT_LE(o.x, 800.0f + 2.0f * a.width());
+    EXPECT_LE(o.y, 600.0f + 2.0f * a.height());
+  }
+  EXPECT_EQ(p.document.PrintOffset()[2], added);
 }
 
 TEST(PrintLayout, ARightClickTogglesThePrintFlagWithoutMarkingTheDocumentChanged)

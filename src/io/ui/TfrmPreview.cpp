@@ -296,7 +296,10 @@ void TfrmPreview::applyPageSetup(QPrinter& printer)
   const QSize room = m_pages->maximumViewportSize();
   m_layout.applyPageSetup(setup, float(room.width()), float(room.height()));
 
-  const QList<int> resolutions = printer.supportedResolutions();
+  // A PDF file takes any resolution though its list offers only 72 dpi: the printer keeps the
+  // resolution it has (the job's 300 dpi), as it does without a list.
+  const QList<int> resolutions =
+      printer.outputFormat() == QPrinter::PdfFormat ? QList<int>{} : printer.supportedResolutions();
   std::vector<TPointF> offered;
   for (int r : resolutions) offered.push_back({float(r), float(r)});
   m_resolution = chooseResolution(offered);
@@ -351,7 +354,7 @@ void TfrmPreview::renderCache()
 
 QSize TfrmPreview::boxSizeForPages() const
 {
-  // The pages' far corners; a page dragged above or left of the drawing is not reached.
+  // The pages' far corners; a page lies above or left of the drawing by less than its size.
   QSizeF extent;
   if (const TShapeList* project = m_layout.project(); project && m_layout.dpi() > 0.0f) {
     const TRectF area = m_layout.printAreaRect();

@@ -273,9 +273,6 @@ void PrintController::printPages(TPointF c)
   const auto& targets = document.PrintTarget();
   if (std::find(targets.begin(), targets.end(), true) == targets.end()) return;
 
-  // A PDF file takes any resolution; its list offers only 72 dpi, which a page setup in the
-  // preview would otherwise leave active, and the sheets would differ from a run without one.
-  if (printer().outputFormat() == QPrinter::PdfFormat) printer().setResolution(kPrinterDpi);
   const PrintingCursor busy;
   QPainter painter;
   const QRectF sheet = printer().paperRect(QPrinter::DevicePixel);

@@ -5,7 +5,9 @@
 //  - Enter in a number box evaluates the typed expression; a typed column count of 0 tiles as 1;
 //  - pages are blue, and red once a right click leaves them out; "Page -" follows the count;
 //  - ticking "Tile Print" unticks and disables "Print shapes outside the print area";
-//  - every page of a tiled print can be scrolled into sight, and the drawing reaches under it.
+//  - every page of a tiled print can be scrolled into sight, and the drawing reaches under it;
+//  - a page dragged out of sight with the mouse can be grabbed and dragged back;
+//  - "Page Settings" keeps a PDF file's 300 dpi.
 #include "document/ui/NumberBox.h"
 #include "geometry/ShapeList.h"
 #include "io/ui/TfrmPreview.h"
@@ -175,6 +177,56 @@ TEST(PrintPreview, EveryPageOfATiledPrintCanBeScrolledTo)
   }
   // Pages 3 and 4 lie below the room of the first sight: the box scrolls down to them.
   EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
+}
+
+// Regression: a page dragged far up and left of the preview could not be brought back. After
+// the drag part of it still shows, and a drag from there brings it home.
+TEST(PrintPreview, APageDraggedOutOfSightCanBeDraggedBack)
+{
+  Preview p;
+  const auto drag = [&](QPointF from, QPointF to) {
+    QWidget* box = p.form.pbPreview;
+    QMouseEvent press(QEvent::MouseButtonPress, from, box->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(box, &press);
+    QMouseEvent move(QEvent::MouseMove, to, box->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(box, &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, to, box->mapToGlobal(to), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(box, &release);
+  };
+  const TPointF home = p.document.PrintOffset()[0];
+  const QPointF grab(home.x + 30.0, home.y + 30.0);
+  drag(grab, grab - QPointF(3000.0, 2000.0));
+  const TPointF away = p.document.PrintOffset()[0];
+  EXPECT_LT(away.x, home.x);
+  EXPECT_LT(away.y, home.y);
+  // The corner of the page that is left in sight is blue and takes the next press.
+  const QPointF corner(std::max(away.x, 0.0f) + 5.0, std::max(away.y, 0.0f) + 5.0);
+  const QImage shot = p.form.pbPreview->grab().toImage();
+  const QColor shown = shot.pixelColor(corner.toPoint());
+  EXPECT_GT(shown.blue(), shown.red());
+  drag(corner, corner + QPointF(home.x - away.x, home.y - away.y));
+  EXPECT_NEAR(p.document.PrintOffset()[0].x, home.x, 1e-3f);
+  EXPECT_NEAR(p.document.PrintOffset()[0].y, home.y, 1e-3f);
+}
+
+// Regression: after "Page Settings" → OK the preview's printer fell from 300 dpi to 72 on a PDF
+// file, whose resolution list offers only 72. The printer keeps its resolution.
+TEST(PrintPreview, PageSettingsKeepsTheResolutionOfAPdfFile)
+{
+  Preview p;
+  p.printer.setResolution(300);
+  p.form.setDPIxy({300.0f, 300.0f});
+  p.form.setPageSetupDialog(&p.printer);
+  p.form.setRunPageSetup([](QPrinter&) { return true; });
+  p.form.btnPageSetup->click();
+  EXPECT_EQ(p.printer.resolution(), 300);
+  EXPECT_EQ(p.form.DPIxy(), TPointF(300.0f, 300.0f));
+  const QRect sheet = p.printer.paperRect(QPrinter::DevicePixel).toRect();
+  EXPECT_EQ(sheet.width(), 3508) << "A4 landscape at 300 dpi";
+  EXPECT_TRUE(p.form.lblActiveDPI->text().contains("=300.00, 300.00; Printer=[3508, "))
+      << p.form.lblActiveDPI->text().toStdString();
 }
 
 } // namespace
