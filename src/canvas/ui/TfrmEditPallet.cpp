@@ -63,6 +63,17 @@ QLabel* namedLabel(const char* name, const char* text, QWidget* parent)
   return label;
 }
 
+// The colour picker is a dialog shown inside this one. Escape in it would reject it alone and
+// hide it, leaving an empty area in an open dialog: it closes the whole dialog as Cancel does.
+class EmbeddedColorPicker : public QColorDialog {
+public:
+  explicit EmbeddedColorPicker(QDialog& owner) : QColorDialog(&owner), m_owner(owner) {}
+  void reject() override { m_owner.done(TfrmEditPallet::kResultCancel); }
+
+private:
+  QDialog& m_owner;
+};
+
 } // namespace
 
 TfrmEditPallet::TfrmEditPallet(QWidget* parent) : QDialog(parent)
@@ -73,7 +84,7 @@ TfrmEditPallet::TfrmEditPallet(QWidget* parent) : QDialog(parent)
 
   cmbLineTypeNum = new QComboBox(this);
   cmbLineTypeNum->setObjectName("cmbLineTypeNum");
-  ColorPicker1 = new QColorDialog(this);
+  ColorPicker1 = new EmbeddedColorPicker(*this);
   ColorPicker1->setObjectName("ColorPicker1");
   ColorPicker1->setWindowFlags(Qt::Widget);
   ColorPicker1->setOptions(QColorDialog::NoButtons | QColorDialog::DontUseNativeDialog);

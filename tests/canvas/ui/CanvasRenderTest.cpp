@@ -18,6 +18,7 @@
 #include "document/SettingsState.h"
 #include "document/UnitLengthFormat.h"
 #include "document/ViewState.h"
+#include "document/ui/NumberBox.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 #include "geometry/TextPath.h"
@@ -28,8 +29,10 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QComboBox>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
@@ -528,4 +531,31 @@ TEST(LineTypeEditor, EditsWorkOnCopiesUntilHandedBack)
   editor.selectLineType(3);
   EXPECT_TRUE(editor.rbDash->isChecked());
   EXPECT_EQ(editor.entry(3).FColor_BlackMode, 0xFFFFFF00u);
+}
+
+// Regression: Escape in the line-settings dialog's colour picker hid the picker and left the
+// dialog open with an empty area. Escape anywhere in the dialog closes it as Cancel does, and the
+// picker is there when it opens again.
+TEST(LineTypeEditor, EscapeClosesTheDialogAsCancel)
+{
+  LinePalette palette;
+  ui::TfrmEditPallet editor;
+  editor.setPalletList(palette);
+  for (const bool inPicker : {true, false}) {
+    SCOPED_TRACE(inPicker ? "in the colour picker" : "in the thickness box");
+    editor.show();
+    QApplication::processEvents();
+    QWidget* target = editor.nbThickness;
+    if (inPicker) target = editor.ColorPicker1->findChild<QLineEdit*>();
+    ASSERT_NE(target, nullptr);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    QApplication::processEvents();
+    EXPECT_FALSE(editor.isVisible());
+    EXPECT_TRUE(editor.ColorPicker1->isVisibleTo(&editor)) << "the picker stays in the dialog";
+    if (inPicker)
+      EXPECT_EQ(editor.result(), ui::TfrmEditPallet::kResultCancel);
+    else
+      EXPECT_EQ(editor.result(), int(QDialog::Rejected)) << "the window takes Rejected as Cancel";
+  }
 }
