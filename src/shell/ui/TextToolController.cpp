@@ -98,14 +98,11 @@ void TextToolController::buildTab()
   cmbFontNames->setObjectName("cmbFontNames");
   b.nbTextTracking = numberBox(page, "nbTextTracking", 1, 0.8, 100, 0.05, 0.5);
   b.nbTextTracking->setDecimalDigits(2);
-  b.nbTextTracking->setHint(m_frame.windowText("nbTextTracking_hint", "Text Stretch"));
+  b.nbTextTracking->setShowHint(true); // not a length box: the registry does not turn it on
   b.nbTextRadius1 = numberBox(page, "nbTextRadius1", 0, 0, 10000, 10, 100);
-  b.nbTextRadius1->setHint(m_frame.windowText("nbTextRadius1_hint", "Text Radius"));
   chkTextCCW = new QCheckBox(page);
   chkTextCCW->setObjectName("chkTextCCW");
   m_frame.setDesignText(chkTextCCW, "CCW");
-  chkTextCCW->setToolTip(
-      m_frame.windowText("chkTextCCW_hint", "Draw arched text counter-clockwise (badge bottom text)"));
   chkTextFill = new QCheckBox(page);
   chkTextFill->setObjectName("chkTextFill");
   m_frame.setDesignText(chkTextFill, "Fill");

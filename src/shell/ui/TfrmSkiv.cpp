@@ -44,6 +44,7 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -86,13 +87,23 @@ QString withPlainAmpersands(QString text)
   return text.replace(lone, "&&");
 }
 
+// A key written as "Shift+Ctrl+]" named the way the system shows shortcuts in the current
+// language; a text that names no key stays as it is.
+QString shownKey(const QString& key)
+{
+  const QKeySequence sequence(key, QKeySequence::PortableText);
+  const QString native = sequence.toString(QKeySequence::NativeText);
+  return sequence.isEmpty() || native.isEmpty() ? key : native;
+}
+
 // Applies a text to the kinds of objects that show one.
 void showText(QObject* object, const QString& shown)
 {
   if (auto* action = qobject_cast<QAction*>(object)) {
     const QString text = withPlainAmpersands(shown);
-    // A key of the key handler shows in the menu after a tab; buttons show the text alone.
-    const QString key = action->property(kKeyTextProperty).toString();
+    // A key of the key handler shows in the menu after a tab, named as the system names keys
+    // (in German "Strg+]", as Qt shows the shortcuts of other items); buttons show the text alone.
+    const QString key = shownKey(action->property(kKeyTextProperty).toString());
     action->setText(key.isEmpty() ? text : text + '\t' + key);
     if (!key.isEmpty()) action->setIconText(text);
   } else if (auto* menu = qobject_cast<QMenu*>(object)) {

@@ -146,6 +146,13 @@ void TfrmSkiv::applyLanguageTexts(const std::string& langId)
        "Toggle Highlighting the shapes on the active layer");
   hint("btnAddLayer", "actLayer_AddNewLayer", "Add a new layer");
   hint("btnDeleteLayer", "actLayer_DeleteLayer", "Delete layer");
+  // The text tool's hints, made before any language is chosen, follow it here.
+  const auto tip = [this](const char* name, const QString& text) {
+    if (auto* w = findChild<QWidget*>(name)) w->setToolTip(text);
+  };
+  tip("nbTextTracking", windowText("nbTextTracking_hint", "Text Stretch"));
+  tip("nbTextRadius1", windowText("nbTextRadius1_hint", "Text Radius"));
+  tip("chkTextCCW", windowText("chkTextCCW_hint", "Draw arched text counter-clockwise (badge bottom text)"));
   if (auto* lint = findChild<QAction*>("FMiShowLintWarnings"))
     lint->setText(windowText("showLintWarnings", "Show drawing-check warnings"));
   Label32->setText(windowText("actOpenOptions", "Settings..."));

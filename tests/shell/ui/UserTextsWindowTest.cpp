@@ -2,12 +2,15 @@
 // whole (wrapped) beside a selected shape's details, which show whole too, however narrow the
 // window, and tells of the frame a drag with Ctrl or Alt draws; the Language menu's title in
 // German, Japanese, Russian and French; the save question's Yes, No and Cancel in German and
-// Japanese; the thread list in the leather simulator keeps out from under the Change Thread button.
+// Japanese; the thread list in the leather simulator keeps out from under the Change Thread button;
+// the text tool's hints in the language chosen; the Rotate / Scale keys named as the system names
+// shortcuts (German "Strg+]").
 #include "canvas/ToolButtons.h"
 #include "canvas/ui/CanvasController.h"
 #include "canvas/ui/CanvasWidget.h"
 #include "document/DocumentState.h"
 #include "document/SettingsState.h"
+#include "document/ui/NumberBox.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeKind.h"
 #include "geometry/ShapeList.h"
@@ -19,8 +22,10 @@
 #include "support/MainWindowFixture.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QFontMetrics>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -183,4 +188,55 @@ TEST_F(UserTexts, ThreadListKeepsOutFromUnderTheChangeThreadButton)
     for (int y = under.top(); y <= under.bottom(); y += 2)
       EXPECT_FALSE(window->stitchSimulation().threadList().FindThreadLinkAt({float(x), float(y)}, seriesKey))
           << x << "," << y;
+}
+
+// Regression: the text tool's three hints were set once, before the language was applied: the
+// arched-text hint read English in every language, and the stretch hint never showed.
+TEST_F(UserTexts, TextToolHintsFollowTheLanguage)
+{
+  struct Case {
+    const char* lang;
+    const char* ccw;
+    const char* stretch;
+    const char* radius;
+  };
+  const Case cases[] = {
+      {"de", "Bogentext gegen den Uhrzeigersinn schreiben (unterer Text eines Abzeichens)", "Laufweite des Textes",
+       "Textradius"},
+      {"fr", "Écrire le texte en arc dans le sens antihoraire (texte du bas d'un écusson)", "Approche du texte",
+       "Rayon du texte"},
+      {"en", "Draw arched text counter-clockwise (badge bottom text)", "Text Stretch", "Text Radius"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lang);
+    window->ApplyLanguage(c.lang);
+    EXPECT_EQ(window->findChild<QWidget*>("chkTextCCW")->toolTip().toStdString(), c.ccw);
+    auto* stretch = window->findChild<TNumberBox*>("nbTextTracking");
+    auto* radius = window->findChild<TNumberBox*>("nbTextRadius1");
+    ASSERT_TRUE(stretch && radius);
+    EXPECT_EQ(stretch->Hint().toStdString(), c.stretch);
+    EXPECT_EQ(radius->Hint().toStdString(), c.radius);
+    EXPECT_TRUE(stretch->ShowHint()) << "the stretch hint shows";
+    EXPECT_TRUE(radius->ShowHint());
+  }
+}
+
+// Regression: the Rotate / Scale submenu read "Ctrl+]" in a German menu whose other items read
+// "Strg+…". Its keys are named as Qt names the shortcuts of the other items, in each language.
+TEST_F(UserTexts, RotateScaleKeysAreNamedAsTheSystemNamesShortcuts)
+{
+  const auto keyOf = [this](const char* name) {
+    QAction* a = window->action(name);
+    return a ? a->text().section('\t', 1).toStdString() : std::string("(no action)");
+  };
+  window->ApplyLanguage("de");
+  EXPECT_EQ(keyOf("actScaleUp1"), "Strg+]");
+  EXPECT_EQ(keyOf("actScaleDown5"), "Strg+Umschalt+[");
+  EXPECT_EQ(keyOf("actRotateCW1Deg"), "]");
+  EXPECT_EQ(keyOf("actDeleteSelectedShapes"), "Entf");
+  // The same words as an item whose shortcut Qt shows itself.
+  EXPECT_EQ(QKeySequence("Ctrl+R").toString(QKeySequence::NativeText).toStdString(), "Strg+R");
+  window->ApplyLanguage("en");
+  EXPECT_EQ(keyOf("actScaleUp1"), "Ctrl+]");
+  EXPECT_EQ(keyOf("actScaleDown5"), "Ctrl+Shift+[");
 }
