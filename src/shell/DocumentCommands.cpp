@@ -558,6 +558,13 @@ std::string StoredPictureReason(const std::string& phrase)
   return reason;
 }
 
+std::string KeptBackdropRowText(const KeptEntry& kept, const SettingsState& settings)
+{
+  const std::string name = StoredPictureName(StoredPicturePath(kept.stored));
+  const std::string row = name.empty() ? settings.translate("BackdropWithoutFileName") : name;
+  return kept.reason.empty() ? row : row + " (" + kept.reason + ")";
+}
+
 std::optional<size_t> KeptBackdropNaming(const BackdropState& backdrops, const fs::path& documentPath,
                                          const fs::path& picture)
 {

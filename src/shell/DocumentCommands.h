@@ -23,6 +23,8 @@ namespace skivora {
 
 class AutoSaveSlot;
 struct BackdropState;
+struct KeptEntry;
+struct SettingsState;
 class EditorState;
 
 inline constexpr const char* kDemoFolderName = "demo";
@@ -63,6 +65,9 @@ const char* StoredPictureProblemKey(StoredPictureProblem problem);
 // The reason alone, as a list shows it beside a name: the message line's phrase without its
 // closing colon ("File not found").
 std::string StoredPictureReason(const std::string& phrase);
+// The Trace Image box's row for a kept backdrop entry: its file name (or, without a stored path,
+// a phrase saying so), then in brackets the reason told when it was read, without its colon.
+std::string KeptBackdropRowText(const KeptEntry& kept, const SettingsState& settings);
 // The kept backdrop entry whose stored path names this picture file (at the stored path or, as
 // read, beside the document): the picture that takes its place once added again.
 std::optional<size_t> KeptBackdropNaming(const BackdropState& backdrops, const std::filesystem::path& documentPath,

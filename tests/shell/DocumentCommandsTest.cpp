@@ -509,6 +509,37 @@ TEST(DocumentCommands, AKeptEntryIsNamedByItsStoredPathOrTheFileBesideTheDocumen
   EXPECT_FALSE(KeptBackdropNaming(backdrops, "", folder / "front.png")) << "an untitled document has no folder";
 }
 
+// The Trace Image box's row of a kept entry: its name, or a phrase for an entry without a path,
+// and in brackets the reason told at open (in French without the blank before the colon).
+TEST(DocumentCommands, AKeptEntryRowNamesItsReasonInTheLanguage)
+{
+  struct Case {
+    const char* lang;
+    const char* path;
+    const char* reason;
+    const char* row;
+  };
+  const Case cases[] = {
+      {"en", "C:\\scans\\gone.png", "FileNotFound", "gone.png (File not found)"},
+      {"de", "/pics/pic_missing.png", "FileNotFound", "pic_missing.png (Datei nicht gefunden)"},
+      {"de", "/pics/notes.png", "BackdropNotAPicture", "notes.png (Kein Bild)"},
+      {"fr", "/pics/big.png", "BackdropTooLarge", "big.png (Trop volumineux)"},
+      {"en", "/pics/many.pdf", "BackdropOverBudget", "many.pdf (Beyond the document's picture limit)"},
+      {"en", "", "", "Picture without a file name"},
+      {"de", "", "", "Bild ohne Dateinamen"},
+      {"en", "/pics/unread.png", "", "unread.png"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.lang) + " " + c.row);
+    EditorState state;
+    state.ApplyLanguage(c.lang);
+    // The reason as opening records it: the message's phrase without its colon.
+    const std::string reason = *c.reason ? StoredPictureReason(state.settings.translate(c.reason)) : std::string();
+    const KeptEntry kept{0, *c.path ? storedPicture(c.path) : storedPicture(JsonValue()), reason};
+    EXPECT_EQ(KeptBackdropRowText(kept, state.settings), c.row);
+  }
+}
+
 // Layer entries that are no objects and print pages without a readable position cannot be saved
 // again: the user is told, and the document opens untitled so that Save cannot overwrite the file.
 TEST(DocumentCommands, UnreadableLayersAndPrintPagesAreToldAndLeaveTheDocumentUntitled)

@@ -48,6 +48,9 @@ namespace skivora::ui {
 namespace {
 
 constexpr float kHandleRadiusPx = 12.0f;
+// The Trace Image box grows with its rows up to this many pixels, so that a very long file name
+// cannot widen the window beyond a small screen.
+constexpr int kBackdropBoxMaxWidth = 420;
 
 QColor qcolor(TAlphaColor c)
 {
@@ -70,6 +73,9 @@ BackdropController::BackdropController(TfrmSkiv& window, CanvasController& canva
   cmbBackdrop = new QComboBox(tab);
   cmbBackdrop->setObjectName("cmbBackdrop");
   cmbBackdrop->setMinimumWidth(140);
+  // The chosen row shows whole in the closed box: a kept entry's name and its reason.
+  cmbBackdrop->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  cmbBackdrop->setMaximumWidth(kBackdropBoxMaxWidth);
   MainNumberBoxes& boxes = window.numberBoxes();
   const auto box = [tab, row, &window](const char* name, const char* label, double min, double max, double value) {
     auto* caption = new QLabel(tab);
@@ -269,9 +275,7 @@ QString BackdropController::rowText(const TBackdrop& b)
 
 QString BackdropController::keptRowText(const KeptEntry& kept) const
 {
-  const std::string name = StoredPictureName(StoredPicturePath(kept.stored));
-  const std::string mark = m_state.settings.translate("BackdropNotFoundMark");
-  return QString::fromStdString(name.empty() ? mark : name + " " + mark);
+  return QString::fromStdString(KeptBackdropRowText(kept, m_state.settings));
 }
 
 void BackdropController::listAdded(size_t index)

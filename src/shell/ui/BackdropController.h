@@ -130,7 +130,7 @@ private:
   void listAdded(size_t index);
   // The message line naming a picture file with what is wrong with it, in the chosen language.
   QString problemText(StoredPictureProblem problem, const std::string& path) const;
-  // The box's text for a backdrop, and for a kept entry (its file name, marked as not found).
+  // The box's text for a backdrop, and for a kept entry (its name and why it is not shown).
   static QString rowText(const TBackdrop& b);
   QString keptRowText(const KeptEntry& kept) const;
   // The box lists every backdrop and then every kept entry again, choosing the given row.

@@ -7,7 +7,8 @@
 // - a picture file that exists but cannot be used (a text file named .png) is named with its
 //   reason and kept the same way, and shows at its place once a real picture replaces it;
 // - the message comes once the document is in place: the canvas behind it shows the file's layers;
-// - the Trace Image box lists every kept entry, marked as not found, and Delete removes it for good;
+// - the Trace Image box lists every kept entry with the reason told at open (an entry without a
+//   path by a phrase saying so), whole in the closed box, and Delete removes it for good;
 // - the picture added again by hand takes the kept entry's place: one backdrop after save and open;
 // - a document named on the command line says what is missing once the window is on screen;
 // - after opening, the greyed backdrop boxes show nothing of the previous document's backdrop.
@@ -38,6 +39,8 @@
 #include <QComboBox>
 #include <QImage>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -224,7 +227,7 @@ TEST_F(MissingBackdropWindow, AFileThatIsNoPictureIsNamedKeptOnSaveAndShowsOnceR
   onProblem = nullptr;
   EXPECT_EQ(answers.problems, std::vector<std::string>{"File not found: " + (pictures / "missing.png").string() +
                                                        "\nNot a picture: " + (pictures / "corrupt.png").string()});
-  EXPECT_EQ(boxRows(), (QStringList{"good.png", "missing.png (not found)", "corrupt.png (not found)"}));
+  EXPECT_EQ(boxRows(), (QStringList{"good.png", "missing.png (File not found)", "corrupt.png (Not a picture)"}));
 
   save();
   const JsonValue saved = savedBackdrops();
@@ -241,7 +244,7 @@ TEST_F(MissingBackdropWindow, AFileThatIsNoPictureIsNamedKeptOnSaveAndShowsOnceR
   EXPECT_TRUE(reddish(shownAt(corruptAt))) << std::hex << shownAt(corruptAt);
 }
 
-TEST_F(MissingBackdropWindow, AKeptEntryIsListedAsNotFoundAndDeleteRemovesIt)
+TEST_F(MissingBackdropWindow, AKeptEntryIsListedWithItsReasonAndDeleteRemovesIt)
 {
   writeDocumentFile(document, TShapeList(),
                     {storedByPath(pictures / "front.png", {10, 10}), storedByPath(folder / "gone.png", {30, 10}),
@@ -249,7 +252,7 @@ TEST_F(MissingBackdropWindow, AKeptEntryIsListedAsNotFoundAndDeleteRemovesIt)
   open();
   ASSERT_EQ(answers.problems.size(), 1u);
   BackdropController& box = window->backdrops();
-  ASSERT_EQ(boxRows(), (QStringList{"front.png", "back.png", "gone.png (not found)"}));
+  ASSERT_EQ(boxRows(), (QStringList{"front.png", "back.png", "gone.png (File not found)"}));
   box.cmbBackdrop->setCurrentIndex(2);
   EXPECT_TRUE(box.btnDeleteBackdrop->isEnabled());
   box.btnDeleteBackdrop->click();
@@ -265,12 +268,42 @@ TEST_F(MissingBackdropWindow, AKeptEntryIsListedAsNotFoundAndDeleteRemovesIt)
   // A document of nothing but a kept entry: Delete is there for it too.
   writeDocumentFile(document, TShapeList(), {storedByPath(folder / "gone.png", {30, 10})});
   open();
-  EXPECT_EQ(boxRows(), QStringList{"gone.png (not found)"});
+  EXPECT_EQ(boxRows(), QStringList{"gone.png (File not found)"});
   ASSERT_TRUE(box.btnDeleteBackdrop->isEnabled());
   box.btnDeleteBackdrop->click();
   EXPECT_TRUE(boxRows().isEmpty());
   EXPECT_FALSE(box.btnDeleteBackdrop->isEnabled());
   EXPECT_TRUE(window->state().backdrops.backdropObjects().empty());
+}
+
+// Regression: every kept entry read "(not found)" whatever the reason, an entry without a path
+// read a bare "(not found)", and the closed box cut "pic_missing.png (nicht gefunden)". In German:
+// each row names its reason as opening told it, and the chosen row shows whole in the closed box.
+TEST_F(MissingBackdropWindow, KeptEntriesShowTheReasonToldAtOpenWholeInTheLanguage)
+{
+  test::writeFileBytes(pictures / "notes.png", "not a picture, only text");
+  JsonValue noPath = storedByPath(pictures / "front.png", {70, 10});
+  noPath.erase("fullpath");
+  writeDocumentFile(
+      document, TShapeList(),
+      {storedByPath(pictures / "pic_missing.png", {10, 10}), storedByPath(pictures / "notes.png", {30, 10}), noPath});
+  window->ApplyLanguage("de");
+  open();
+  const QStringList german{"pic_missing.png (Datei nicht gefunden)", "notes.png (Kein Bild)", "Bild ohne Dateinamen"};
+  EXPECT_EQ(boxRows(), german);
+  QComboBox& box = *window->backdrops().cmbBackdrop;
+  QApplication::processEvents();
+  for (int row = 0; row < box.count(); ++row) {
+    SCOPED_TRACE(box.itemText(row).toStdString());
+    box.setCurrentIndex(row);
+    QApplication::processEvents();
+    QStyleOptionComboBox option;
+    option.initFrom(&box);
+    option.frame = box.hasFrame();
+    option.currentText = box.currentText();
+    const QRect field = box.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &box);
+    EXPECT_GE(field.width(), box.fontMetrics().horizontalAdvance(box.currentText())) << "cut in the closed box";
+  }
 }
 
 TEST_F(MissingBackdropWindow, APictureAddedAgainTakesTheKeptPlaceAndIsOneBackdropAfterSaveAndOpen)
@@ -282,7 +315,7 @@ TEST_F(MissingBackdropWindow, APictureAddedAgainTakesTheKeptPlaceAndIsOneBackdro
   fs::rename(pictures / "front.png", folder / "away" / "front.png");
   open();
   ASSERT_EQ(answers.problems.size(), 1u);
-  ASSERT_EQ(boxRows(), (QStringList{"back.png", "front.png (not found)"}));
+  ASSERT_EQ(boxRows(), (QStringList{"back.png", "front.png (File not found)"}));
 
   // The file is back, and the user adds it by hand.
   fs::rename(folder / "away" / "front.png", pictures / "front.png");
@@ -338,7 +371,7 @@ TEST_F(MissingBackdropWindow, OpeningADocumentEmptiesTheBackdropBoxes)
   open();
   MainNumberBoxes& boxes = window->numberBoxes();
   const std::vector<ui::TNumberBox*> all{boxes.nbBackdropX1, boxes.nbBackdropY1, boxes.nbBackdropAngle,
-                                     boxes.nbBackdropDpi};
+                                         boxes.nbBackdropDpi};
   ASSERT_EQ(window->state().backdrops.FBackdrops.size(), 1u);
   EXPECT_EQ(boxes.nbBackdropX1->text(), boxes.nbBackdropX1->ValueText());
   EXPECT_FALSE(boxes.nbBackdropX1->text().isEmpty());
