@@ -236,7 +236,7 @@ TEST_F(BackdropPdfWindow, DocumentNamingAPdfOpensItsChooserOnlyForARegularFile)
   EXPECT_EQ(pictureOf(*list()[0]).pixelColor(300, 150), QColor(Qt::green));
   // The FIFO's entry is kept as it was read, listed for the user to delete.
   EXPECT_EQ(backdrops().cmbBackdrop->count(), 2);
-  EXPECT_EQ(backdrops().cmbBackdrop->itemText(1), "stalled.pdf (not found)");
+  EXPECT_EQ(backdrops().cmbBackdrop->itemText(1), "stalled.pdf (Not a file)");
 
   // Saved again, the page travels inside the document, and the FIFO's entry as it came.
   const std::vector<JsonValue> objects = window->state().backdrops.backdropObjects();

@@ -41,6 +41,7 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QTabWidget>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -292,7 +293,11 @@ TEST_F(MissingBackdropWindow, KeptEntriesShowTheReasonToldAtOpenWholeInTheLangua
   const QStringList german{"pic_missing.png (Datei nicht gefunden)", "notes.png (Kein Bild)", "Bild ohne Dateinamen"};
   EXPECT_EQ(boxRows(), german);
   QComboBox& box = *window->backdrops().cmbBackdrop;
+  // The box as the user sees it: on the Trace Image tab, on a 1366 pixel wide screen.
+  window->resize(1366, 768);
+  window->tabConTop->setCurrentWidget(window->findChild<QWidget*>("tabTop_Backdrop"));
   QApplication::processEvents();
+  ASSERT_TRUE(box.isVisible());
   for (int row = 0; row < box.count(); ++row) {
     SCOPED_TRACE(box.itemText(row).toStdString());
     box.setCurrentIndex(row);
