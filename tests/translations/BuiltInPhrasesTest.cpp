@@ -130,7 +130,8 @@ const std::vector<std::string> kFormattedKeys = {"LS_badCell",
                                                  "unreadableEntries",
                                                  "catalogEntriesUnreadCount",
                                                  "importNoCurrentLanguage",
-                                                 "importDuplicatePhrase"};
+                                                 "importDuplicatePhrase",
+                                                 "commandFailedSaved"};
 
 std::vector<std::string> placeholders(const std::string& phrase)
 {
@@ -167,11 +168,11 @@ TEST_F(BuiltInPhrasesTest, HoldsFifteenLanguagesAndExactlyThose)
 TEST_F(BuiltInPhrasesTest, PhraseCountsPerLanguageAndInAll)
 {
   const std::pair<const char*, std::size_t> expected[] = {
-      {"ja", 767}, {"en", 767}, {"am", 731}, {"de", 743}, {"es", 731}, {"fr", 731},    {"it", 731}, {"no", 731},
-      {"pl", 731}, {"pb", 731}, {"ro", 731}, {"ru", 731}, {"tr", 731}, {"zh-cn", 731}, {"uk", 651}};
+      {"ja", 770}, {"en", 770}, {"am", 734}, {"de", 746}, {"es", 734}, {"fr", 734},    {"it", 734}, {"no", 734},
+      {"pl", 734}, {"pb", 734}, {"ro", 734}, {"ru", 734}, {"tr", 734}, {"zh-cn", 734}, {"uk", 654}};
   for (const auto& [id, n] : expected) EXPECT_EQ(m_dict->language(id)->size(), n) << id;
-  EXPECT_EQ(m_dict->phraseCount(), 10969u);
-  EXPECT_EQ(builtInPhrases().keys.size(), 767u);
+  EXPECT_EQ(m_dict->phraseCount(), 11014u);
+  EXPECT_EQ(builtInPhrases().keys.size(), 770u);
 }
 
 TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
@@ -189,7 +190,7 @@ TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
       if (lang.tryGetValue(key)) actual.insert(id);
     EXPECT_EQ(actual, expected) << key;
   }
-  EXPECT_EQ(everywhere, 651u);
+  EXPECT_EQ(everywhere, 654u);
 }
 
 // Only the keys listed with fewer languages may lack one; every other key, and so every key the
@@ -344,6 +345,7 @@ TEST_F(BuiltInPhrasesTest, FormattedKeysCarryTheSamePlaceholdersInEveryLanguage)
       {"offsetHintCommit", {"%d"}},
       {"unreadableShapes", {"%d"}},
       {"unreadableEntries", {"%d"}},
+      {"commandFailedSaved", {"%s"}},
   };
   for (const auto& [key, specifiers] : expected) EXPECT_EQ(placeholders(m_table.getTranslation("en", key)), specifiers);
 
