@@ -15,6 +15,7 @@
 #include "shell/ui/TfrmRepository.h"
 #include "shell/ui/TfrmSkiv.h"
 #include "support/AgreeingPrompts.h"
+#include "support/PromptedWindow.h"
 #include "support/ShapeFactory.h"
 #include "support/TestEnvironment.h"
 
@@ -42,28 +43,11 @@ public:
   std::optional<QString> askText(QWidget*, const QString&, const QString&, const QString&) override { return typed; }
 };
 
-struct Window {
-  Prompts* prompts = nullptr;
-  std::unique_ptr<TfrmSkiv> window;
-  explicit Window(const fs::path& folder)
-  {
-    auto p = std::make_unique<Prompts>();
-    prompts = p.get();
-    window = std::make_unique<TfrmSkiv>(StartupEnvironment{folder, {}}, std::move(p));
-    EXPECT_TRUE(window->FormCreate());
-    window->show();
-  }
+struct Window : test::PromptedWindow<Prompts> {
+  explicit Window(const fs::path& folder) : PromptedWindow(folder) { window->show(); }
   PartsRepository& repository() { return window->repository().repository(); }
   TfrmRepository& form() { return window->repository().form(); }
 };
-
-fs::path settingsFolder(const std::string& name)
-{
-  const fs::path folder = test::makeScratchFolder(name);
-  test::writeFileBytes(folder / "sk_options.ini", "[Version]\nAppVersion=3.7.5\nLastLicVer=20240908\n"
-                                                  "[Demo]\nLoadAtStartup=0\n");
-  return folder;
-}
 
 void selectOnly(QTreeWidget& tree, const TSK_Path& part)
 {
@@ -94,7 +78,7 @@ TEST(FailedWritesWindow, APartThatCannotBeWrittenWhenRenamedIsToldAndWrittenLate
   } cases[] = {{"rename-unwritable-next-change", false}, {"rename-unwritable-shutdown", true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const fs::path folder = settingsFolder(c.name);
+    const fs::path folder = test::settingsFolderTermsAccepted(c.name);
     std::string guid;
     {
       Window w(folder);
@@ -152,7 +136,7 @@ TEST(FailedWritesWindow, ACommandThatThrowsIsToldWithTheDrawingSavedAndTheProgra
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Window w(settingsFolder(std::string("command-fails-") + c.name));
+    Window w(test::settingsFolderTermsAccepted(std::string("command-fails-") + c.name));
     TShapeList& doc = *w.window->state().document.PathList;
     doc.add(test::makeLine({0, 0}, {30, 0}), w.window->state().layers.FActiveLayer);
     w.window->documentPart().memoProject->setPlainText("memo before the failure");
