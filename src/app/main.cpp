@@ -1,5 +1,6 @@
 #include "document/AppFolders.h"
 #include "platform/ProcessMemory.h"
+#include "shell/ui/ProgramApplication.h"
 #include "shell/ui/TfrmSkiv.h"
 
 #include <QApplication>
@@ -13,7 +14,7 @@
 int main(int argc, char** argv)
 {
   skivora::keepFreedMemoryForReuse();
-  QApplication app(argc, argv);
+  skivora::ui::ProgramApplication app(argc, argv);
   QApplication::setApplicationName("Skivora");
   // Qt takes the user's locale for the C library; the program's own number texts always use '.'.
   std::setlocale(LC_NUMERIC, "C");

@@ -818,6 +818,16 @@ void DocumentCommands::TimerAutoSaveTimer()
   if (m_features.view) m_features.view->updateCaption(m_state.document.FFilename);
 }
 
+fs::path DocumentCommands::SaveRescueCopy()
+{
+  TShapeList& doc = *m_state.document.PathList;
+  if (m_features.view) doc.FMemo = m_features.view->memoText();
+  const fs::path file = GetAutoSaveFileName();
+  writeDocumentFile(file, doc, m_state.backdrops.backdropObjects());
+  MarkModified(true);
+  return file;
+}
+
 bool DocumentCommands::RecoverAutoSave()
 {
   try {

@@ -127,6 +127,12 @@ public:
   std::filesystem::path GetAutoSaveFileName();
   void DeleteAutoSaveFile();
   bool RecoverAutoSave();
+  // Writes the document to this run's auto-save file whatever the settings say, and marks it
+  // changed: after a command failed halfway the drawing may be neither what was saved nor what
+  // the user meant, so it goes beside the user's file rather than over it; closing asks whether
+  // to save, and a later start reopens the copy if this run does not end well. Returns the file.
+  // Throws on failure.
+  std::filesystem::path SaveRescueCopy();
 
   // --- Shape clipboard file ---
   std::filesystem::path GetClipboardFileName() const;

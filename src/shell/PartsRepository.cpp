@@ -11,6 +11,7 @@
 #include "tools/PathConversion.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace fs = std::filesystem;
 
@@ -203,10 +204,36 @@ std::string PartsRepository::PartFileBytes(const TSK_Path& part)
   return jsonFileBytes(jo);
 }
 
-void PartsRepository::SavePartToRepository(TSK_Path& part)
+void PartsRepository::PartChanged(TSK_Path& part)
 {
   if (!IsBracedGuid(part.FGUID)) part.FGUID = NewGuidString();
+  if (std::find(m_unwrittenParts.begin(), m_unwrittenParts.end(), part.FGUID) == m_unwrittenParts.end())
+    m_unwrittenParts.push_back(part.FGUID);
+}
+
+void PartsRepository::SavePartToRepository(TSK_Path& part)
+{
+  PartChanged(part);
   replaceFileContent(folder() / (part.FGUID + ".skcr"), PartFileBytes(part));
+  std::erase(m_unwrittenParts, part.FGUID);
+}
+
+void PartsRepository::writeUnwrittenParts()
+{
+  std::optional<FileIoError> failed;
+  for (const std::string& guid : std::vector<std::string>(m_unwrittenParts)) {
+    TSK_Path* part = m_root->findShapeFromPartsList(guid);
+    if (!part) {
+      std::erase(m_unwrittenParts, guid); // deleted meanwhile
+      continue;
+    }
+    try {
+      SavePartToRepository(*part);
+    } catch (const FileIoError& e) {
+      if (!failed) failed = e;
+    }
+  }
+  if (failed) throw *failed;
 }
 
 SideFileEntries PartsRepository::indexEntries() const
@@ -241,8 +268,16 @@ void PartsRepository::SaveRepositoryTree()
 
 void PartsRepository::SaveRepositoryFiles()
 {
-  SaveRepositoryIndex();
-  SaveRepositoryTree();
+  std::optional<FileIoError> failed;
+  for (void (PartsRepository::*write)() : {&PartsRepository::writeUnwrittenParts, &PartsRepository::SaveRepositoryIndex,
+                                           &PartsRepository::SaveRepositoryTree}) {
+    try {
+      (this->*write)();
+    } catch (const FileIoError& e) {
+      if (!failed) failed = e;
+    }
+  }
+  if (failed) throw *failed;
 }
 
 void PartsRepository::RememberFilesAsLoaded()
@@ -256,7 +291,7 @@ TSK_Path& PartsRepository::AddPart(std::unique_ptr<TSK_Path> part)
   TSK_Path& added = *part;
   parts().push_back(std::move(part));
   m_root->FShapes.push_back(&added);
-  SavePartToRepository(added);
+  PartChanged(added);
   SaveRepositoryFiles();
   return added;
 }
@@ -267,6 +302,7 @@ void PartsRepository::DeletePart(TSK_Path* part)
     std::error_code ec;
     const fs::path file = folder() / (part->FGUID + ".skcr");
     if (isOrdinaryFile(file)) fs::remove(file, ec);
+    std::erase(m_unwrittenParts, part->FGUID);
   }
   m_root->removeShape(part);
   auto& list = parts();

@@ -69,22 +69,29 @@ public:
   std::string LoadReport() const;
   void AdoptUnfiledParts();
 
-  // Writes the part's file (a part without a braced GUID first gets a new one). Throws FileIoError.
+  // Writes the part's file (a part without a braced GUID first gets a new one). Throws FileIoError;
+  // the part then waits in memory and SaveRepositoryFiles writes it again.
   void SavePartToRepository(TSK_Path& part);
+  // The part changed in memory (a new name): its file is written by the next SaveRepositoryFiles.
+  void PartChanged(TSK_Path& part);
+  // Parts whose file is older than the part, or missing, because it could not be written.
+  const std::vector<std::string>& UnwrittenParts() const { return m_unwrittenParts; }
   // Writes the index when there are parts; the tree always. Throw FileIoError, the repository in
   // memory staying as it is. Each is merged entry by entry with what other copies of the program
   // wrote since this one read or wrote it (RepositoryFiles.h): their parts, folders and
   // placements stay, unless this copy changed the same entry.
   void SaveRepositoryIndex();
   void SaveRepositoryTree();
-  // Both, when the user finished an edit of the repository.
+  // The waiting part files, the index and the tree: when the user finished an edit of the
+  // repository, and at shut-down. One that fails does not keep the others from being written;
+  // the first failure is thrown afterwards (FileIoError), and what failed waits for the next call.
   void SaveRepositoryFiles();
   // Remembers the index and the tree as this copy would write them now: called once they are
   // loaded at start-up, so that only later changes count as this copy's own.
   void RememberFilesAsLoaded();
 
   // Appends a new part to the list and the root folder and writes its file, the index and the
-  // tree.
+  // tree (SaveRepositoryFiles: on failure the part stays, and waits to be written).
   TSK_Path& AddPart(std::unique_ptr<TSK_Path> part);
   // Deletes the part's file when there is one and frees the part; its folder lets it go.
   void DeletePart(TSK_Path* part);
@@ -103,6 +110,7 @@ private:
   SideFileEntries indexEntries() const;
   SideFileEntries treeEntries() const;
   bool isUnread(const std::string& guid) const;
+  void writeUnwrittenParts();
 
   SettingsState& m_settings;
   StitchState& m_stitch;
@@ -116,6 +124,9 @@ private:
   std::vector<std::string> m_unreadParts;
   std::unordered_set<std::string> m_unreadSet;
   std::vector<RepositoryPlacement> m_unreadPlacements;
+  // GUIDs of parts whose latest state is not in their file yet, in the order they changed: the
+  // index names them, so a part left out here would be gone at the next start.
+  std::vector<std::string> m_unwrittenParts;
 };
 
 } // namespace skivora

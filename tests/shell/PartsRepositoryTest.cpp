@@ -2,11 +2,12 @@
 // a part's iron (only one of exactly its blade type and pitch, else an unknown one, also without
 // "pr"), the folder tree (a part listed twice stands once), sorting, new folder names and import;
 // a copy of the program closing after another keeps the other's folders, placements and parts
-// and the order of a folder it sorted,
-// a part whose file cannot be read keeps its place, and a damaged tree file is kept aside.
+// and the order of a folder it sorted, a part whose file cannot be read keeps its place, a damaged
+// tree file is kept aside, and a part whose file cannot be written waits for the next write.
 #include "shell/PartsRepository.h"
 
 #include "document/BuiltInPrickingIrons.h"
+#include "document/FileReplace.h"
 #include "document/SettingsState.h"
 #include "document/StitchState.h"
 #include "geometry/SKPath.h"
@@ -417,6 +418,34 @@ TEST(PartsRepository, APartWhoseFileCannotBeReadKeepsItsPlace)
   ASSERT_NE(belts, nullptr);
   EXPECT_EQ(names(belts->FShapes), (std::vector<std::string>{"damaged"}));
   EXPECT_EQ(names(repaired.repo.root().FShapes), (std::vector<std::string>{"kept"}));
+}
+
+// A part whose file cannot be written stays, named by the index, and is written by the next write
+// of the repository (the next change, or shut-down) once its file can be written; one deleted
+// while it waits is not written back.
+TEST(PartsRepository, APartWhoseFileCannotBeWrittenWaitsForTheNextWrite)
+{
+  const auto folder = test::makeScratchFolder("repository-unwritable-part");
+  const fs::path repository = folder / "repository";
+  const fs::path waiting = repository / (std::string(kGuidA) + ".skcr");
+  const fs::path dropped = repository / (std::string(kGuidB) + ".skcr");
+  {
+    RepositoryCopy copy(folder);
+    for (const fs::path& file : {waiting, dropped}) fs::create_directory(file); // a folder in its place
+    EXPECT_THROW(copy.repo.AddPart(makePart("waiting", kGuidA)), FileIoError);
+    EXPECT_THROW(copy.repo.AddPart(makePart("dropped", kGuidB)), FileIoError);
+    ASSERT_EQ(copy.repo.parts().size(), 2u) << "the parts stay in memory";
+    EXPECT_NE(test::readFileBytes(repository / kRepositoryIndexFile).find(kGuidA), std::string::npos)
+        << "the index is written all the same";
+    EXPECT_THROW(copy.repo.SaveRepositoryFiles(), FileIoError) << "still in the way";
+    copy.repo.DeletePart(copy.repo.root().findShapeFromPartsList(kGuidB));
+    for (const fs::path& file : {waiting, dropped}) fs::remove(file);
+    copy.repo.SaveRepositoryFiles();
+    EXPECT_TRUE(fs::is_regular_file(waiting));
+    EXPECT_FALSE(fs::exists(dropped));
+  }
+  RepositoryCopy next(folder);
+  EXPECT_EQ(names(next.repo.root().FShapes), (std::vector<std::string>{"waiting"}));
 }
 
 // A tree file that does not parse is noticed and kept aside at once, in ".bak" or, when that

@@ -20,6 +20,13 @@
 
 namespace skivora::ui {
 
+namespace {
+
+constexpr const char* kNotWrittenText = "The parts repository could not be written. Your changes are kept and "
+                                        "written again at the next change and when the program closes.";
+
+} // namespace
+
 RepositoryController::RepositoryController(TfrmSkiv& window, CanvasController& canvas, ToolsController& tools)
     : m_window(window), m_state(window.state()), m_canvas(canvas), m_tools(tools),
       m_repository(std::make_unique<PartsRepository>(m_state.settings, m_state.stitch))
@@ -78,20 +85,27 @@ void RepositoryController::load()
   if (const std::string report = m_repository->LoadReport(); !report.empty()) m_window.reportProblem(report);
 }
 
+void RepositoryController::tellWriteFailure(const std::exception& e)
+{
+  // The repository window stays on top: a message under it would wait unseen.
+  QWidget* over = m_form->isVisible() ? static_cast<QWidget*>(m_form) : &m_window;
+  m_window.prompts().showProblem(over,
+                                 text("repositoryNotWritten", kNotWrittenText) + "\n" + QString::fromUtf8(e.what()));
+}
+
 void RepositoryController::saveAfterEdit()
 {
-  // A failed write keeps the repository in memory; shut-down tries again.
+  // A failed write keeps the repository in memory; the next edit and shut-down try again.
   try {
     m_repository->SaveRepositoryFiles();
   } catch (const std::exception& e) {
-    m_window.reportProblem(e.what());
+    tellWriteFailure(e);
   }
 }
 
 void RepositoryController::save()
 {
-  m_repository->SaveRepositoryIndex();
-  m_repository->SaveRepositoryTree();
+  m_repository->SaveRepositoryFiles();
 }
 
 void RepositoryController::btnOpenRepositoryClick()
@@ -107,7 +121,7 @@ void RepositoryController::btnOpenRepositoryClick()
     try {
       m_repository->SaveRepositoryIndex();
     } catch (const std::exception& e) {
-      m_window.reportProblem(e.what());
+      tellWriteFailure(e);
     }
   }
 }
@@ -130,7 +144,8 @@ void RepositoryController::miToPartsClick()
   try {
     m_repository->AddPart(std::move(part));
   } catch (const std::exception& e) {
-    m_window.prompts().showProblem(&m_window, QString::fromUtf8(e.what()));
+    tellWriteFailure(e); // the part is in the repository and waits to be written
+    m_canvas.RefreshCanvas();
     return;
   }
   m_window.prompts().showInformation(&m_window,
@@ -143,7 +158,15 @@ void RepositoryController::actImportRepositoryExecute()
   m_form->hide();
   const QString folder = QFileDialog::getExistingDirectory(&m_window, "Select Folder");
   if (folder.isEmpty()) return;
-  const int added = m_repository->ImportRepositoryFolder(folder.toStdString(), readContext());
+  int added = 0;
+  try {
+    added = m_repository->ImportRepositoryFolder(folder.toStdString(), readContext());
+  } catch (const std::exception& e) {
+    // The index could not be read again: the parts copied so far load at the next start.
+    m_window.prompts().showProblem(&m_window, text("msg_import_failed", "The file could not be read:") + "\n" +
+                                                  QString::fromUtf8(e.what()));
+    return;
+  }
   QString message;
   if (added == 0)
     message = text("Nothing2Import", "There was nothing to imported.");

@@ -34,10 +34,11 @@ public:
   // The repository window goes out of the way of the print preview.
   void hideToolWindows() override;
 
-  // Start-up (after the built-in parts are unpacked) and shut-down.
+  // Start-up (after the built-in parts are unpacked) and shut-down (throws FileIoError).
   void load();
   void save();
-  // Writes the index and the tree after an edit in the repository window.
+  // Writes the parts waiting to be written, the index and the tree after an edit in the
+  // repository window; a failure is told, and the next edit or shut-down tries again.
   void saveAfterEdit();
 
   void btnOpenRepositoryClick();
@@ -55,6 +56,8 @@ public:
 private:
   PartReadContext readContext() const;
   QString text(const char* key, const char* english) const;
+  // Tells that the repository could not be written, over the repository window when it shows.
+  void tellWriteFailure(const std::exception& e);
 
   TfrmSkiv& m_window;
   EditorState& m_state;

@@ -255,9 +255,11 @@ void TfrmRepository::sbRenameClick()
   QString text = item->text(0);
   if (!m_askText(tr2("renametemplate", "Rename template"), tr2("renametemplatebody", "Rename as:"), text)) return;
   if (TRepositoryTreeItem* folder = folderOf(item)) folder->FName = text.toStdString();
+  // The part's file is written with the other repository files after the edit, where a failed
+  // write is told and the part waits for the next one.
   if (TSK_Path* part = partOf(item)) {
     part->FName = text.toStdString();
-    m_repository.SavePartToRepository(*part);
+    m_repository.PartChanged(*part);
   }
   item->setText(0, text);
   edited();

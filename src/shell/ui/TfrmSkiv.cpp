@@ -17,6 +17,7 @@
 #include "shell/ui/MarkingController.h"
 #include "shell/ui/PanelSwitchesController.h"
 #include "shell/ui/PrintController.h"
+#include "shell/ui/ProgramApplication.h"
 #include "shell/ui/RepositoryController.h"
 #include "shell/ui/StandardButtonTexts.h"
 #include "shell/ui/StitchCommandsController.h"
@@ -234,6 +235,8 @@ TfrmSkiv::TfrmSkiv(StartupEnvironment environment, std::unique_ptr<WindowPrompts
   // The hint panels float over the canvas.
   for (QWidget* hint : {pnlOpenDemoAtStartup, pnlTutorial}) hint->raise();
   if (const QScreen* screen = QGuiApplication::primaryScreen()) placeOnScreen(screen->availableGeometry());
+  if (ProgramApplication* app = ProgramApplication::instance())
+    app->setEscapedHandler([this](const std::string& what) { tellFailedCommand(what); });
 }
 
 void TfrmSkiv::placeOnScreen(const QRect& available)

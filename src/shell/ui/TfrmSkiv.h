@@ -319,6 +319,9 @@ private:
   // The status texts and the tool's hint in the present language and unit, at once.
   void refreshStatusTexts();
   void shutDownOnce();
+  // A command ended by an exception no handler caught: the drawing is saved aside and the user
+  // told; the program goes on (ProgramApplication).
+  void tellFailedCommand(const std::string& what);
   // Keeps the part; parts go in the opposite order of their making.
   template <class Part> Part& addPart(std::unique_ptr<Part> part)
   {

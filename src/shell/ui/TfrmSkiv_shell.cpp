@@ -17,6 +17,7 @@
 #include "shell/ui/EditController.h"
 #include "shell/ui/LeatherController.h"
 #include "shell/ui/MarkingController.h"
+#include "shell/ui/ProgramApplication.h"
 #include "shell/ui/RepositoryController.h"
 #include "shell/ui/StitchSimulationController.h"
 #include "shell/ui/TextToolController.h"
@@ -29,6 +30,7 @@
 #include "tools/ui/ShapeCommandsController.h"
 #include "tools/ui/TangentController.h"
 #include "tools/ui/ToolsController.h"
+#include "translations/PhraseFormat.h"
 #include "translations/TMultiLang.h"
 #include "translations/TranslationTsv.h"
 
@@ -63,8 +65,19 @@
 
 namespace skivora::ui {
 
+namespace {
+
+constexpr const char* kCommandFailedSavedText =
+    "A command failed and was stopped. The drawing was saved to %s. The program goes on; check the drawing and save "
+    "it.";
+constexpr const char* kCommandFailedUnsavedText = "A command failed and was stopped. The drawing could not be saved "
+                                                  "automatically. The program goes on; save the drawing now.";
+
+} // namespace
+
 TfrmSkiv::~TfrmSkiv()
 {
+  if (ProgramApplication* app = ProgramApplication::instance()) app->setEscapedHandler({});
   shutDownOnce();
   // A part may use the parts made before it.
   while (!m_parts.empty()) m_parts.pop_back();
@@ -106,6 +119,25 @@ bool TfrmSkiv::FormCreate()
     return false;
   }
   return true;
+}
+
+void TfrmSkiv::tellFailedCommand(const std::string& what)
+{
+  const SettingsState& settings = m_state->settings;
+  const std::string reason = what.empty() ? std::string("-") : what;
+  if (!m_state->document.PathList) {
+    m_prompts->showProblem(this, QString::fromStdString(reason));
+    return;
+  }
+  std::string message;
+  try {
+    const std::string file = documents().SaveRescueCopy().string();
+    message = formatPhrase(settings.translate("commandFailedSaved"), kCommandFailedSavedText, {file}) + "\n" + reason;
+  } catch (const std::exception& e) {
+    const std::string unsaved = settings.translate("commandFailedUnsaved");
+    message = (unsaved.empty() ? std::string(kCommandFailedUnsavedText) : unsaved) + "\n" + reason + "\n" + e.what();
+  }
+  m_prompts->showProblem(this, QString::fromStdString(message));
 }
 
 void TfrmSkiv::shutDownOnce()

@@ -11,6 +11,7 @@
 #include "shell/ui/TfrmSkiv.h"
 #include "stitching/ui/TfrmChangeStitchingHoleType.h"
 #include "support/AgreeingPrompts.h"
+#include "support/PromptedWindow.h"
 #include "support/TestEnvironment.h"
 
 #include <QLineEdit>
@@ -31,16 +32,8 @@ public:
   bool showDialog(QDialog& dialog) override { return onDialog ? onDialog(dialog) : false; }
 };
 
-struct Window {
-  Prompts* prompts = nullptr;
-  std::unique_ptr<TfrmSkiv> window;
-  explicit Window(const fs::path& folder)
-  {
-    auto p = std::make_unique<Prompts>();
-    prompts = p.get();
-    window = std::make_unique<TfrmSkiv>(StartupEnvironment{folder, {}}, std::move(p));
-    EXPECT_TRUE(window->FormCreate());
-  }
+struct Window : test::PromptedWindow<Prompts> {
+  using PromptedWindow::PromptedWindow;
   // A new group named name, through the toolbox: add, type the name, apply, OK.
   void addIronGroup(const std::string& name)
   {
@@ -65,10 +58,7 @@ struct Window {
 
 fs::path settingsFolder(const std::string& name)
 {
-  const fs::path folder = test::makeScratchFolder(name);
-  test::writeFileBytes(folder / "sk_options.ini", "[Version]\nAppVersion=3.7.5\nLastLicVer=20240908\n"
-                                                  "[Demo]\nLoadAtStartup=0\n");
-  return folder;
+  return test::settingsFolderTermsAccepted(name);
 }
 
 std::vector<std::string> ironNamesInFile(const fs::path& folder)
