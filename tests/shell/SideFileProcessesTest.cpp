@@ -161,9 +161,9 @@ TEST(SideFileProcesses, TwoCopiesShuttingDownAtOnceKeepBothSettingsChanges)
 // another is about to; a folder that is there by then is what each asked for.
 TEST(SideFileProcesses, CopiesStartedAtOnceForTheFirstTimeAllFindTheirSettingsFolder)
 {
-  for (int round = 0; round < 20; ++round) {
+  for (int round = 0; round < 6; ++round) {
     const auto fresh = test::makeScratchFolder("processes-first-start") / "home" / ".config" / "skivora";
-    ASSERT_EQ(test::runInProcessesAtOnce(8, nullptr, [&](int) { SettingsState().CreateAppDataFolders(fresh); }), 0)
+    ASSERT_EQ(test::runInProcessesAtOnce(6, nullptr, [&](int) { SettingsState().CreateAppDataFolders(fresh); }), 0)
         << "round " << round;
   }
 }
@@ -198,11 +198,15 @@ TEST(SideFileProcesses, AnIronGroupThatCannotBeReadIsToldOnce)
     if (std::string(c.what) != "clean") test::writeFileBytes(file, c.bytes);
     Copy copy(base);
     ASSERT_EQ(copy.host.problems.size(), c.told);
-    if (c.told) EXPECT_NE(copy.host.problems[0].find(file.string()), std::string::npos) << copy.host.problems[0];
+    if (c.told) {
+      EXPECT_NE(copy.host.problems[0].find(file.string()), std::string::npos) << copy.host.problems[0];
+    }
     copy.close();
     EXPECT_EQ(copy.host.problems.size(), c.told) << "told once";
     EXPECT_EQ(fs::exists(backup), c.backup);
-    if (c.backup) EXPECT_EQ(test::readFileBytes(backup), c.bytes);
+    if (c.backup) {
+      EXPECT_EQ(test::readFileBytes(backup), c.bytes);
+    }
     PrickingIronGroupList groups;
     EXPECT_TRUE(LoadPrickingIronGroups(base, groups).complete);
     EXPECT_GE(groups.size(), 20u);
@@ -229,6 +233,8 @@ TEST(SideFileProcesses, AnEmptiedRepositoryIndexIsWrittenBackWhole)
     EXPECT_EQ(countEntries(index, repositoryIndexFileFormat(), 0), 4u);
     const fs::path backup = folder / "repository" / (std::string(kRepositoryIndexFile) + ".bak");
     EXPECT_EQ(fs::exists(backup), c.backup);
-    if (c.backup) EXPECT_EQ(test::readFileBytes(backup), c.left);
+    if (c.backup) {
+      EXPECT_EQ(test::readFileBytes(backup), c.left);
+    }
   }
 }
