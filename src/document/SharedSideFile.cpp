@@ -99,8 +99,11 @@ std::optional<SideFileEntries> writePass(const std::filesystem::path& path, uint
 {
   const std::optional<std::string> bytesNow = readSideFile(path, maxBytes);
   std::error_code ec;
-  if (!bytesNow && std::filesystem::exists(std::filesystem::symlink_status(path, ec)))
+  if (!bytesNow && std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
+    // Without the lock, another copy may have made the file just after it was found missing.
+    if (lookOnly) return std::nullopt;
     throw FileIoError("Cannot read " + path.string() + ": it is left as it is"); // not replaced unseen
+  }
   std::optional<SideFileEntries> fileNow;
   if (bytesNow) fileNow = format.entries(*bytesNow);
   // What this copy found damaged goes aside first; so does a file damaged since (by hand), which
