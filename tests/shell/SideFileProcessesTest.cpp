@@ -10,7 +10,6 @@
 #include "document/StitchState.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeKind.h"
-#include "platform/Guid.h"
 #include "shell/Lifecycle.h"
 #include "shell/PartsRepository.h"
 #include "shell/RepositoryFiles.h"
@@ -18,6 +17,7 @@
 #include "support/TestEnvironment.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -53,7 +53,15 @@ void addIronGroup(Copy& copy, const std::string& name)
   copy.state.stitch.FPrickingIronGroups.push_back(std::move(group));
 }
 
-std::unique_ptr<TSK_Path> makePart(const std::string& name)
+// A GUID of its own for each process and part: forked processes share the parent's random state.
+std::string partGuid(int process, int part)
+{
+  char text[40];
+  std::snprintf(text, sizeof text, "{%08X-0000-4000-8000-%012X}", unsigned(process), unsigned(part));
+  return text;
+}
+
+std::unique_ptr<TSK_Path> makePart(const std::string& name, const std::string& guid)
 {
   auto part = std::make_unique<TSK_Path>(0, 0xFF00FFFF, 1.5f, TStrokeDash::Solid, -1);
   part->FShapeType = TShapeKind::Other;
@@ -62,7 +70,7 @@ std::unique_ptr<TSK_Path> makePart(const std::string& name)
   part->Data().LineTo({10, 5});
   part->Data().ClosePath();
   part->FName = name;
-  part->FGUID = NewGuidString();
+  part->FGUID = guid;
   return part;
 }
 
@@ -122,7 +130,7 @@ TEST(SideFileProcesses, RepositoryPartsAddedByFourProcessesAtOnceAreAllKept)
       kProcesses, [&](int) { copy.emplace(folder); },
       [&](int i) {
         for (int n = 0; n < kParts; ++n)
-          copy->repo.AddPart(makePart("P" + std::to_string(i) + "-" + std::to_string(n)));
+          copy->repo.AddPart(makePart("P" + std::to_string(i) + "-" + std::to_string(n), partGuid(i, n)));
       });
   ASSERT_EQ(failed, 0);
   const fs::path repository = folder / "repository";
@@ -226,10 +234,10 @@ TEST(SideFileProcesses, AnEmptiedRepositoryIndexIsWrittenBackWhole)
     SCOPED_TRACE(c.what);
     const auto folder = test::makeScratchFolder("repository-index-emptied");
     RepositoryCopy copy(folder);
-    for (int n = 0; n < 3; ++n) copy.repo.AddPart(makePart("part " + std::to_string(n)));
+    for (int n = 0; n < 3; ++n) copy.repo.AddPart(makePart("part " + std::to_string(n), partGuid(0, n)));
     const fs::path index = folder / "repository" / kRepositoryIndexFile;
     test::writeFileBytes(index, c.left);
-    copy.repo.AddPart(makePart("part 3"));
+    copy.repo.AddPart(makePart("part 3", partGuid(0, 3)));
     EXPECT_EQ(countEntries(index, repositoryIndexFileFormat(), 0), 4u);
     const fs::path backup = folder / "repository" / (std::string(kRepositoryIndexFile) + ".bak");
     EXPECT_EQ(fs::exists(backup), c.backup);
