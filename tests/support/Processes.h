@@ -5,6 +5,7 @@
 #include <exception>
 #include <functional>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -28,20 +29,25 @@ inline int runInProcessesAtOnce(int count, const std::function<void(int)>& prepa
       ::close(ready[0]);
       ::close(go[1]);
       int status = 0;
-      try {
-        if (prepare) prepare(i);
-        char one = 1;
-        if (::write(ready[1], &one, 1) != 1) ::_exit(3);
-        char none;
-        while (::read(go[0], &none, 1) > 0) {
-        } // the parent closing its end lets every child go at once
-        body(i);
-      } catch (const std::exception& e) {
-        std::fprintf(stderr, "process %d: %s\n", i, e.what());
-        status = 1;
-      } catch (...) {
-        status = 2;
-      }
+      // On a thread of its own: a forked process shares the parent's per-thread random state, so
+      // each process would otherwise make the same GUIDs as the others.
+      std::thread work([&] {
+        try {
+          if (prepare) prepare(i);
+          char one = 1;
+          if (::write(ready[1], &one, 1) != 1) ::_exit(3);
+          char none;
+          while (::read(go[0], &none, 1) > 0) {
+          } // the parent closing its end lets every child go at once
+          body(i);
+        } catch (const std::exception& e) {
+          std::fprintf(stderr, "process %d: %s\n", i, e.what());
+          status = 1;
+        } catch (...) {
+          status = 2;
+        }
+      });
+      work.join();
       ::_exit(status);
     }
     children.push_back(pid);

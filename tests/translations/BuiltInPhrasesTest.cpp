@@ -1,4 +1,4 @@
-// The built-in table: fifteen languages, 756 keys, 10,804 phrases; 640 keys in every language,
+// The built-in table: fifteen languages, 768 keys, 10,984 phrases; 652 keys in every language,
 // 80 in all but "uk", 24 only in "ja" and "en", 12 in "ja", "en" and "de"; every key the program
 // adds to the listed classes has a phrase in all fifteen languages; every language's
 // "two-letter-codes" phrase is its own id; phrases are kept byte for byte (blanks at either end,
@@ -167,11 +167,11 @@ TEST_F(BuiltInPhrasesTest, HoldsFifteenLanguagesAndExactlyThose)
 TEST_F(BuiltInPhrasesTest, PhraseCountsPerLanguageAndInAll)
 {
   const std::pair<const char*, std::size_t> expected[] = {
-      {"ja", 767}, {"en", 767}, {"am", 731}, {"de", 743}, {"es", 731}, {"fr", 731},    {"it", 731}, {"no", 731},
-      {"pl", 731}, {"pb", 731}, {"ro", 731}, {"ru", 731}, {"tr", 731}, {"zh-cn", 731}, {"uk", 651}};
+      {"ja", 768}, {"en", 768}, {"am", 732}, {"de", 744}, {"es", 732}, {"fr", 732},    {"it", 732}, {"no", 732},
+      {"pl", 732}, {"pb", 732}, {"ro", 732}, {"ru", 732}, {"tr", 732}, {"zh-cn", 732}, {"uk", 652}};
   for (const auto& [id, n] : expected) EXPECT_EQ(m_dict->language(id)->size(), n) << id;
-  EXPECT_EQ(m_dict->phraseCount(), 10969u);
-  EXPECT_EQ(builtInPhrases().keys.size(), 767u);
+  EXPECT_EQ(m_dict->phraseCount(), 10984u);
+  EXPECT_EQ(builtInPhrases().keys.size(), 768u);
 }
 
 TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
@@ -189,7 +189,7 @@ TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
       if (lang.tryGetValue(key)) actual.insert(id);
     EXPECT_EQ(actual, expected) << key;
   }
-  EXPECT_EQ(everywhere, 651u);
+  EXPECT_EQ(everywhere, 652u);
 }
 
 // Only the keys listed with fewer languages may lack one; every other key, and so every key the

@@ -120,7 +120,7 @@ TEST(TMultiLang, LoadingTheBuiltInsTwiceRaisesAndChangesNothing)
 
   table.clearLanguages();
   table.loadBuiltInTranslations();
-  EXPECT_EQ(table.LangDict()->phraseCount(), 10969u);
+  EXPECT_EQ(table.LangDict()->phraseCount(), 10984u);
 }
 
 TEST(TMultiLang, ProgramTableIsOneSharedTable)
