@@ -125,6 +125,45 @@ void replaceFileContentWith(const std::filesystem::path& requested, const std::f
   syncFolder(folder, path);
 }
 
+bool createFileExclusively(const std::filesystem::path& path, std::string_view bytes)
+{
+  const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+  std::string tmpName = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
+  const int fd = ::mkstemp(tmpName.data());
+  if (fd < 0) fail(path, "Cannot write", errno);
+  const auto abandon = [&](int err) {
+    ::close(fd);
+    ::unlink(tmpName.c_str());
+    fail(path, "Cannot write", err);
+  };
+  if (::fchmod(fd, 0666 & ~currentUmask()) != 0) abandon(errno);
+  if (!writeAll(fd, bytes) || ::fsync(fd) != 0) abandon(errno);
+  if (::close(fd) != 0) {
+    const int err = errno;
+    ::unlink(tmpName.c_str());
+    fail(path, "Cannot write", err);
+  }
+  bool made = ::link(tmpName.c_str(), path.c_str()) == 0;
+  int err = made ? 0 : errno;
+  if (!made && err != EEXIST) {
+    // A file system without hard links: the name is taken by an exclusive open instead, and the
+    // bytes written into it.
+    const int out = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    err = out < 0 ? errno : 0;
+    if (out >= 0) {
+      const bool written = writeAll(out, bytes) && ::fsync(out) == 0;
+      err = written ? 0 : errno;
+      if (::close(out) != 0 && written) err = errno;
+      if (err != 0) ::unlink(path.c_str());
+      made = err == 0;
+    }
+  }
+  ::unlink(tmpName.c_str());
+  if (!made && err != EEXIST) fail(path, "Cannot write", err);
+  if (made) syncFolder(folder, path);
+  return made;
+}
+
 namespace {
 
 // A large file's text goes into memory of large pages where the system offers them: the first

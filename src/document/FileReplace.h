@@ -23,6 +23,12 @@ public:
 // points at is replaced and the link stays. Throws FileIoError; the target is then untouched.
 void replaceFileContent(const std::filesystem::path& path, std::string_view bytes);
 
+// Makes a new file holding bytes under path, unless something of that name is there already:
+// returns false then and touches nothing. The file appears whole or not at all (the bytes go to a
+// hidden temporary file first, which is then linked under the name; a link never replaces), and
+// of two processes making the same name at once exactly one succeeds. Throws FileIoError.
+bool createFileExclusively(const std::filesystem::path& path, std::string_view bytes);
+
 // Takes the pieces of a file's content in order.
 using ByteSink = std::function<void(std::string_view)>;
 // The same for content made piece by piece, so that a large file need not be held whole:

@@ -1,5 +1,7 @@
 #include "document/Options.h"
 
+#include "document/FileReplace.h"
+#include "document/SharedSideFile.h"
 #include "document/SideFileBaseline.h"
 #include "geometry/ShapeJson.h"
 
@@ -465,29 +467,56 @@ void LoadOptions(const std::filesystem::path& settingsFolder, TSK_Options& optio
   if (baseline) baseline->file = std::move(ini);
 }
 
-bool SaveOptions(const std::filesystem::path& settingsFolder, TSK_Options& options, const SettingsWriteSources& sources,
-                 SettingsFileBaseline* baseline)
-{
-  if (!options.licenseAccepted()) return false;
-  const auto path = settingsFolder / kSettingsFileName;
-  IniFile ini = IniFile::load(path); // keeps what the program does not write itself
+namespace {
+
+// The settings file as this copy would write it now, and this copy's own keys.
+struct SettingsToWrite {
+  IniFile ini;
   IniFile own;
+};
+
+SettingsToWrite settingsToWrite(const std::filesystem::path& path, TSK_Options& options,
+                                const SettingsWriteSources& sources, const SettingsFileBaseline* baseline)
+{
+  SettingsToWrite out{IniFile::load(path), IniFile()}; // keeps what the program does not write itself
   try {
     std::optional<IniFile> fileNow;
-    if (baseline && baseline->file && baseline->own) fileNow = ini;
-    writeSettings(ini, options, sources);
-    if (baseline) own = settingsAsWritten(options, sources);
-    if (fileNow) keepOtherCopiesChanges(ini, *fileNow, own, *baseline);
+    if (baseline && baseline->file && baseline->own) fileNow = out.ini;
+    writeSettings(out.ini, options, sources);
+    if (baseline) out.own = settingsAsWritten(options, sources);
+    if (fileNow) keepOtherCopiesChanges(out.ini, *fileNow, out.own, *baseline);
   } catch (const IniFileError&) {
     throw;
   } catch (const std::exception& e) {
     // Shut-down reports what leaves here as a settings problem; a bare "stoull" helped no one.
     throw IniFileError("Cannot write the settings to " + path.string() + ": " + e.what());
   }
-  ini.save(path);
+  return out;
+}
+
+} // namespace
+
+bool SaveOptions(const std::filesystem::path& settingsFolder, TSK_Options& options, const SettingsWriteSources& sources,
+                 SettingsFileBaseline* baseline)
+{
+  if (!options.licenseAccepted()) return false;
+  const auto path = settingsFolder / kSettingsFileName;
+  SettingsToWrite settings = settingsToWrite(path, options, sources, baseline);
+  // A file this write would leave as it is is not touched, nor locked. Otherwise the file is read
+  // again under its lock, so that two copies closing at once each merge with the other's write.
+  if (readSideFile(path, kMaxSettingsFileBytes) != settings.ini.text()) {
+    std::optional<SideFileLock> lock;
+    try {
+      lock.emplace(path);
+    } catch (const FileIoError& e) {
+      throw IniFileError(e.what());
+    }
+    settings = settingsToWrite(path, options, sources, baseline);
+    settings.ini.save(path);
+  }
   if (baseline) {
-    baseline->file = std::move(ini);
-    baseline->own = std::move(own);
+    baseline->file = std::move(settings.ini);
+    baseline->own = std::move(settings.own);
   }
   return true;
 }

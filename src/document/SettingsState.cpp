@@ -14,9 +14,12 @@ void SettingsState::CreateAppDataFolders(const std::filesystem::path& settingsFo
   for (const auto& folder : {FAppDataPath, FRepositoryPath, FCatalogPath}) {
     std::error_code ec;
     if (std::filesystem::is_directory(folder, ec)) continue;
-    // A fresh account may not have its configuration folder yet, so parents are made too.
-    if (!std::filesystem::create_directories(folder, ec) || ec)
-      throw std::filesystem::filesystem_error("Cannot create the settings folder", folder, ec);
+    // A fresh account may not have its configuration folder yet, so parents are made too. Another
+    // copy started at the same moment may make it first: a folder there by now is what was asked.
+    std::filesystem::create_directories(folder, ec);
+    std::error_code made;
+    if (!std::filesystem::is_directory(folder, made))
+      throw std::filesystem::filesystem_error("Cannot create the settings folder", folder, ec ? ec : made);
   }
 }
 

@@ -5,9 +5,13 @@
 // and at shut-down) it reads the file again and merges entry by entry (mergeSideFileEntries), so
 // that what another copy added, changed or deleted meanwhile stays. The file is replaced
 // atomically. A damaged file is never overwritten before its bytes are kept aside, and one that
-// is there but cannot be read at all is not overwritten.
+// is there but cannot be read at all is not overwritten. One lock per file (SideFileLock) keeps
+// two copies from interleaving between the read and the replace, where one copy's entries would
+// be merged away by the other.
 #include "document/SideFileBaseline.h"
+#include "platform/FileLock.h"
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -49,6 +53,10 @@ public:
   void rememberDamage(std::string bytes) { m_damage = std::move(bytes); }
   const std::optional<std::string>& damage() const { return m_damage; }
   void forgetDamage() { m_damage.reset(); }
+  // Whether the file held entries when this copy last read or wrote it: read as none afterwards,
+  // it was emptied (by hand, a full disk, another program), not cleared by another copy.
+  void rememberHeldEntries(bool held) { m_heldEntries = held; }
+  bool heldEntries() const { return m_heldEntries; }
 
   // The list to write for own, given the file now (bytes, and entries: nullopt when there is no
   // file or one that cannot be read as a list). A file gone is not another copy deleting every
@@ -67,6 +75,7 @@ private:
   std::optional<std::string> m_read;
   std::optional<SideFileEntries> m_own;
   bool m_written = false;
+  bool m_heldEntries = false;
   std::optional<std::string> m_damage;
 };
 
@@ -81,17 +90,42 @@ struct SharedSideFileRead {
 SharedSideFileRead readSharedSideFile(const std::filesystem::path& path, uint64_t maxBytes,
                                       const SideFileFormat& format, SharedSideFileBaseline& baseline);
 
+// How long a write waits for another copy's write of the same file. Long enough for a large
+// repository written by several copies closing at once; past it the write fails, is told, and is
+// tried again at the next change and at shut-down, so no copy ever hangs on another.
+inline constexpr std::chrono::milliseconds kSideFileLockPatience{4000};
+
+// The lock of one side file, held from the read of a write through its backups and the replace.
+// Its lock file is hidden beside the side file (".<name>.lock"), so no folder listing of the
+// program's files picks it up. Throws FileIoError when another copy holds it for the whole
+// patience, or it cannot be taken.
+class SideFileLock {
+public:
+  explicit SideFileLock(const std::filesystem::path& file, std::chrono::milliseconds patience = kSideFileLockPatience);
+
+private:
+  FileLock m_lock;
+};
+
 // Writes this copy's entries merged with the file's present ones, unless that leaves the file's
 // bytes or its entries as they are (so a file that reads alike, written by hand or by another
-// version, is not rewritten for nothing). Damage this copy found (on read, or in the file now) is first kept aside
-// (keepDamagedSideFile). Returns the entries the file holds afterwards. Throws FileIoError; the
-// file and the baseline are then as they were, so a later write tries again.
+// version, is not rewritten for nothing). Damage this copy found (on read, or in the file now) is
+// first kept aside (keepDamagedSideFile); so is a file that held entries and now reads as none,
+// which is then written with this copy's entries as a file gone would be. A write that would
+// change nothing takes no lock and makes no file. Returns the entries the file holds afterwards.
+// Throws FileIoError; the file and the baseline are then as they were, so a later write tries
+// again.
 SideFileEntries writeSharedSideFile(const std::filesystem::path& path, uint64_t maxBytes, const SideFileFormat& format,
                                     SharedSideFileBaseline& baseline, const SideFileEntries& own);
 
-// Keeps bytes of a damaged file beside it, without ever overwriting another backup: in the first
-// of "<file>.bak", "<file>.bak2" … "<file>.bak99" that is free or already holds exactly these
-// bytes. Returns that path. Throws FileIoError when every name holds other bytes or writing fails.
+// Bytes with nothing in them to keep: none, or blanks and line ends alone.
+bool isBlankSideFile(std::string_view bytes);
+
+// Keeps bytes of a damaged file beside it, without ever overwriting another backup: under the
+// first of "<file>.bak", "<file>.bak2", "<file>.bak3" … that is free or already holds exactly
+// these bytes. Each name is taken by an exclusive create, so two copies keeping different bytes
+// at once each keep their own. Returns that path; blank bytes are not kept and give an empty
+// path. Throws FileIoError when writing fails.
 std::filesystem::path keepDamagedSideFile(const std::filesystem::path& file, const std::string& bytes);
 
 } // namespace skivora

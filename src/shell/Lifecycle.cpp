@@ -13,6 +13,24 @@
 
 namespace skivora {
 
+namespace {
+
+constexpr const char* kIronsUnreadText = "Some pricking iron groups could not be read and are left out of the list. "
+                                         "The damaged file is kept beside it as a backup (.bak).";
+
+// Groups left out of the list would otherwise be gone from the file at the next write, kept only
+// in a backup the user never hears of: told once, in the chosen language.
+void reportUnreadPrickingIrons(const EditorState& state, LifecycleHost& host)
+{
+  const std::optional<std::string>& damage = state.stitch.FPrickingIronFileBaseline.damage();
+  if (!damage || isBlankSideFile(*damage)) return;
+  std::string text = state.settings.translate("prickingIronsUnread");
+  if (text.empty()) text = kIronsUnreadText;
+  host.reportProblem(text + "\n" + (state.settings.FAppDataPath / kPrickingIronFileName).string());
+}
+
+} // namespace
+
 bool runStartup(EditorState& state, LifecycleHost& host, const StartupEnvironment& env)
 {
   state.settings.FBusyMessage.clear();
@@ -49,6 +67,7 @@ bool runStartup(EditorState& state, LifecycleHost& host, const StartupEnvironmen
       });
   state.ApplyLanguage(langId);
   host.applyLanguage(langId);
+  reportUnreadPrickingIrons(state, host);
 
   if (state.settings.FOptions.DefaultFont.empty())
     state.settings.FOptions.DefaultFont = chooseDefaultFont(state.settings.FLangID, fonts);

@@ -1,13 +1,16 @@
 // A side file shared by copies of the program, written through one routine: each write merges
 // entry by entry with the file as it is now, a file gone is written whole, a damaged file is kept
-// aside under a name that holds no other backup, and a failed write keeps what it would have
-// written for the next try.
+// aside under a name that holds no other backup (taken by an exclusive create, past ".bak99" too),
+// an emptied file is damage and not every entry deleted, a failed write keeps what it would have
+// written for the next try, and one lock per file makes processes writing at once take turns.
 #include "document/SharedSideFile.h"
 
 #include "document/FileReplace.h"
+#include "support/Processes.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
+#include <set>
 
 using namespace skivora;
 namespace fs = std::filesystem;
@@ -154,4 +157,111 @@ TEST(SharedSideFile, AFailedWriteKeepsTheBaselineForTheNextTry)
   test::writeFileBytes(file, theirs);
   a.write(file);
   EXPECT_EQ(test::readFileBytes(file), "a=1\ntheirs=2\nmine=3\n");
+}
+
+// Emptied while a copy runs (by hand, a full disk): the copy's entries are written, as for a file
+// gone, and what is left of the file is kept aside unless nothing is left.
+TEST(SharedSideFile, AnEmptiedFileIsDamageNotEveryEntryDeleted)
+{
+  for (const char* left : {"", "\n\n", "  \r\n"}) {
+    SCOPED_TRACE(testing::PrintToString(left));
+    const fs::path dir = test::makeScratchFolder("shared-side-file-emptied");
+    const fs::path file = dir / "list.txt";
+    test::writeFileBytes(file, "a=1\nb=2\n");
+    Copy a(file);
+    test::writeFileBytes(file, left);
+    a.add("c", "3");
+    a.write(file);
+    EXPECT_EQ(test::readFileBytes(file), "a=1\nb=2\nc=3\n");
+    EXPECT_FALSE(fs::exists(dir / "list.txt.bak")) << "no backup holding nothing";
+  }
+  // A file that held nothing when the copy read it is no damage when it still holds nothing.
+  const fs::path file = test::makeScratchFolder("shared-side-file-was-empty") / "list.txt";
+  test::writeFileBytes(file, "");
+  Copy a(file), b(file);
+  b.add("x", "1");
+  b.write(file);
+  b.own.clear();
+  b.write(file);
+  EXPECT_EQ(test::readFileBytes(file), "");
+  a.write(file);
+  EXPECT_EQ(test::readFileBytes(file), "") << "B's deletion holds";
+}
+
+TEST(SharedSideFile, BackupsGoOnPastTheNinetyNinthName)
+{
+  const fs::path dir = test::makeScratchFolder("side-file-backups-full");
+  for (int n = 1; n <= 99; ++n)
+    test::writeFileBytes(dir / (n == 1 ? std::string("f.bak") : "f.bak" + std::to_string(n)), "older");
+  EXPECT_EQ(keepDamagedSideFile(dir / "f", "damaged"), dir / "f.bak100");
+  EXPECT_EQ(test::readFileBytes(dir / "f.bak100"), "damaged");
+  EXPECT_EQ(test::readFileBytes(dir / "f.bak99"), "older");
+  EXPECT_EQ(keepDamagedSideFile(dir / "f", "damaged"), dir / "f.bak100") << "the same bytes kept once";
+}
+
+// Processes keeping different damage at the same moment each keep their own backup.
+TEST(SharedSideFile, BackupsMadeAtOnceByProcessesAreAllKept)
+{
+  constexpr int kProcesses = 6;
+  for (int round = 0; round < 8; ++round) {
+    const fs::path dir = test::makeScratchFolder("side-file-backups-at-once");
+    const fs::path file = dir / "f";
+    ASSERT_EQ(test::runInProcessesAtOnce(kProcesses, nullptr,
+                                         [&](int i) { keepDamagedSideFile(file, "damage " + std::to_string(i)); }),
+              0);
+    std::set<std::string> kept;
+    for (int n = 1; n <= kProcesses; ++n)
+      kept.insert(test::readFileBytes(dir / (n == 1 ? std::string("f.bak") : "f.bak" + std::to_string(n))));
+    EXPECT_EQ(kept.size(), size_t(kProcesses)) << "round " << round;
+  }
+}
+
+// Several processes each adding entries one after another without a pause: every entry is there
+// afterwards, as each write reads, merges and replaces the file under the file's lock.
+TEST(SharedSideFile, ProcessesWritingAtOnceKeepEveryEntry)
+{
+  constexpr int kProcesses = 4;
+  constexpr int kEntries = 60;
+  const fs::path file = test::makeScratchFolder("shared-side-file-processes") / "list.txt";
+  test::writeFileBytes(file, "builtin=1\n");
+  const int failed = test::runInProcessesAtOnce(kProcesses, nullptr, [&](int i) {
+    Copy copy(file);
+    for (int n = 0; n < kEntries; ++n) {
+      copy.add("p" + std::to_string(i) + "-" + std::to_string(n), "1");
+      copy.write(file);
+    }
+  });
+  ASSERT_EQ(failed, 0);
+  const std::optional<SideFileEntries> entries = linesOf(test::readFileBytes(file));
+  ASSERT_TRUE(entries);
+  EXPECT_EQ(entries->size(), size_t(1 + kProcesses * kEntries));
+}
+
+// Another copy holds the lock for longer than a write waits: the write fails and says so, the
+// file is left as it was, and the next write brings the change. A write that changes nothing
+// needs no lock and makes no lock file.
+TEST(SharedSideFile, AWriteThatCannotGetTheLockFailsAndIsTriedAgain)
+{
+  const fs::path dir = test::makeScratchFolder("shared-side-file-busy");
+  const fs::path file = dir / "list.txt";
+  test::writeFileBytes(file, "a=1\n");
+  Copy a(file);
+  a.write(file);
+  EXPECT_TRUE(fs::directory_iterator(dir) != fs::directory_iterator() &&
+              std::distance(fs::directory_iterator(dir), fs::directory_iterator()) == 1)
+      << "nothing but the file itself";
+  {
+    const SideFileLock other(file);
+    a.write(file); // nothing to write: no wait
+    a.add("b", "2");
+    try {
+      a.write(file);
+      ADD_FAILURE() << "written past the lock";
+    } catch (const FileIoError& e) {
+      EXPECT_NE(std::string(e.what()).find("another window"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(test::readFileBytes(file), "a=1\n");
+  }
+  a.write(file);
+  EXPECT_EQ(test::readFileBytes(file), "a=1\nb=2\n");
 }
