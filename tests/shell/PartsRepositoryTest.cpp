@@ -15,6 +15,7 @@
 #include "platform/Guid.h"
 #include "platform/Json.h"
 #include "shell/BuiltInContent.h"
+#include "support/ShapeFactory.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -36,22 +37,11 @@ struct Repo {
   PartsRepository repo{settings, stitch};
 };
 
-std::unique_ptr<TSK_Path> makePart(const std::string& name, const std::string& guid)
-{
-  auto part = std::make_unique<TSK_Path>(0, 0xFF00FFFF, 1.5f, TStrokeDash::Solid, -1);
-  part->FShapeType = TShapeKind::Other;
-  part->Data().MoveTo({0, 0});
-  part->Data().LineTo({10, 0});
-  part->Data().LineTo({10, 5});
-  part->Data().ClosePath();
-  part->FName = name;
-  part->FGUID = guid;
-  return part;
-}
+using test::makeStoredPart;
 
 void writePartFile(const fs::path& file, const std::string& name, const std::string& guid)
 {
-  test::writeFileBytes(file, PartsRepository::PartFileBytes(*makePart(name, guid)));
+  test::writeFileBytes(file, PartsRepository::PartFileBytes(*makeStoredPart(name, guid)));
 }
 
 std::vector<std::string> names(const std::vector<TSK_Path*>& parts)
@@ -153,7 +143,7 @@ TEST(PartsRepository, APartTakesOnlyTheIronOfExactlyItsPitchElseAnUnknownOne)
     file["meta"] = JsonValue::object();
     file["meta"]["file_type"] = kRepositoryFileType;
     file["meta"]["version"] = "3.7.5";
-    file["repository"] = makePart(c.guid, c.guid)->toJson();
+    file["repository"] = makeStoredPart(c.guid, c.guid)->toJson();
     if (c.bladeType) {
       TPrickingIron iron;
       iron.FBladeType = c.bladeType;
@@ -183,8 +173,8 @@ TEST(PartsRepository, APartTakesOnlyTheIronOfExactlyItsPitchElseAnUnknownOne)
 TEST(PartsRepository, TreeRoundTripAndAPartListedTwiceStandsOnce)
 {
   Repo r("repo-tree");
-  r.repo.AddPart(makePart("one", kGuidA));
-  r.repo.AddPart(makePart("two", kGuidB));
+  r.repo.AddPart(makeStoredPart("one", kGuidA));
+  r.repo.AddPart(makeStoredPart("two", kGuidB));
   const std::string tree =
       std::string(R"({"name":"","id":"{R}","exp":false,"shapes":[")") + kGuidA +
       R"(","{00000000-0000-4000-8000-000000000000}"],"subTreeItems":[{"name":"F","id":"{F}","exp":true,"shapes":[")" +
@@ -216,7 +206,7 @@ TEST(PartsRepository, SortingIsOrdinalAndNewFoldersAreNumberedTreeWide)
   PartsList list;
   TRepositoryTreeItem root(&list);
   for (const char* n : {"b", "B", "a"}) {
-    list.push_back(makePart(n, NewGuidString()));
+    list.push_back(makeStoredPart(n, NewGuidString()));
     root.FShapes.push_back(list.back().get());
   }
   SortFolderParts(root);
@@ -279,7 +269,7 @@ TEST(PartsRepository, ACopyClosingLaterKeepsTheFolderAnotherCopyMade)
   RepositoryCopy a(folder), b(folder);
 
   // A registers a part (its file and the index are written at once) and makes a folder.
-  TSK_Path& part = a.repo.AddPart(makePart("belt loop", kGuidA));
+  TSK_Path& part = a.repo.AddPart(makeStoredPart("belt loop", kGuidA));
   auto made = std::make_unique<TRepositoryTreeItem>(&a.repo.parts());
   made->FName = "Belts";
   made->FShapes.push_back(&part);
@@ -304,7 +294,7 @@ TEST(PartsRepository, TwoCopiesKeepEachOthersFoldersAndPlacements)
   const auto folder = test::makeScratchFolder("shared-copies-repository-both");
   RepositoryCopy b(folder);
   RepositoryCopy a(folder);
-  TSK_Path& part = a.repo.AddPart(makePart("belt loop", kGuidA));
+  TSK_Path& part = a.repo.AddPart(makeStoredPart("belt loop", kGuidA));
   auto belts = std::make_unique<TRepositoryTreeItem>(&a.repo.parts());
   belts->FName = "Belts";
   a.repo.root().removeShape(&part);
@@ -332,7 +322,7 @@ TEST(PartsRepository, AFolderSortedInOneCopyStaysSortedThroughTheOthersWrites)
   const auto folder = test::makeScratchFolder("shared-copies-repository-sorted");
   {
     RepositoryCopy first(folder);
-    for (const char* name : {"strap", "buckle", "loop"}) first.repo.AddPart(makePart(name, NewGuidString()));
+    for (const char* name : {"strap", "buckle", "loop"}) first.repo.AddPart(makeStoredPart(name, NewGuidString()));
     first.close();
   }
   RepositoryCopy a(folder), b(folder);
@@ -360,7 +350,7 @@ TEST(PartsRepository, AnImportTakesOnlyThePartsOfTheChosenFolderAsItsOwn)
   writePartFile(from / (std::string(kGuidA) + ".skcr"), "imported", kGuidA);
   RepositoryCopy a(folder);
   RepositoryCopy b(folder);
-  TSK_Path& part = b.repo.AddPart(makePart("stored by B", kGuidB));
+  TSK_Path& part = b.repo.AddPart(makeStoredPart("stored by B", kGuidB));
   auto fb = std::make_unique<TRepositoryTreeItem>(&b.repo.parts());
   fb->FName = "FB";
   b.repo.root().removeShape(&part);
@@ -388,8 +378,8 @@ TEST(PartsRepository, APartWhoseFileCannotBeReadKeepsItsPlace)
   const auto folder = test::makeScratchFolder("repository-unread-part");
   {
     RepositoryCopy first(folder);
-    first.repo.AddPart(makePart("kept", kGuidA));
-    TSK_Path& damaged = first.repo.AddPart(makePart("damaged", kGuidB));
+    first.repo.AddPart(makeStoredPart("kept", kGuidA));
+    TSK_Path& damaged = first.repo.AddPart(makeStoredPart("damaged", kGuidB));
     auto belts = std::make_unique<TRepositoryTreeItem>(&first.repo.parts());
     belts->FName = "Belts";
     first.repo.root().removeShape(&damaged);
@@ -432,8 +422,8 @@ TEST(PartsRepository, APartWhoseFileCannotBeWrittenWaitsForTheNextWrite)
   {
     RepositoryCopy copy(folder);
     for (const fs::path& file : {waiting, dropped}) fs::create_directory(file); // a folder in its place
-    EXPECT_THROW(copy.repo.AddPart(makePart("waiting", kGuidA)), FileIoError);
-    EXPECT_THROW(copy.repo.AddPart(makePart("dropped", kGuidB)), FileIoError);
+    EXPECT_THROW(copy.repo.AddPart(makeStoredPart("waiting", kGuidA)), FileIoError);
+    EXPECT_THROW(copy.repo.AddPart(makeStoredPart("dropped", kGuidB)), FileIoError);
     ASSERT_EQ(copy.repo.parts().size(), 2u) << "the parts stay in memory";
     EXPECT_NE(test::readFileBytes(repository / kRepositoryIndexFile).find(kGuidA), std::string::npos)
         << "the index is written all the same";
@@ -456,7 +446,7 @@ TEST(PartsRepository, ATreeFileThatDoesNotParseIsKeptAside)
   const auto folder = test::makeScratchFolder("repository-damaged-tree");
   {
     RepositoryCopy first(folder);
-    first.repo.AddPart(makePart("belt loop", kGuidA));
+    first.repo.AddPart(makeStoredPart("belt loop", kGuidA));
     first.repo.root().FTreeItems.push_back(std::make_unique<TRepositoryTreeItem>(&first.repo.parts()));
     first.repo.root().FTreeItems.back()->FName = "Belts";
     first.close();

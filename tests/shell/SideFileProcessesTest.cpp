@@ -14,6 +14,7 @@
 #include "shell/PartsRepository.h"
 #include "shell/RepositoryFiles.h"
 #include "support/Processes.h"
+#include "support/ShapeFactory.h"
 #include "support/TestEnvironment.h"
 
 #include <algorithm>
@@ -61,18 +62,7 @@ std::string partGuid(int process, int part)
   return text;
 }
 
-std::unique_ptr<TSK_Path> makePart(const std::string& name, const std::string& guid)
-{
-  auto part = std::make_unique<TSK_Path>(0, 0xFF00FFFF, 1.5f, TStrokeDash::Solid, -1);
-  part->FShapeType = TShapeKind::Other;
-  part->Data().MoveTo({0, 0});
-  part->Data().LineTo({10, 0});
-  part->Data().LineTo({10, 5});
-  part->Data().ClosePath();
-  part->FName = name;
-  part->FGUID = guid;
-  return part;
-}
+using test::makeStoredPart;
 
 // One copy's parts repository, loaded as start-up loads it.
 struct RepositoryCopy {
@@ -130,7 +120,7 @@ TEST(SideFileProcesses, RepositoryPartsAddedByFourProcessesAtOnceAreAllKept)
       kProcesses, [&](int) { copy.emplace(folder); },
       [&](int i) {
         for (int n = 0; n < kParts; ++n)
-          copy->repo.AddPart(makePart("P" + std::to_string(i) + "-" + std::to_string(n), partGuid(i, n)));
+          copy->repo.AddPart(makeStoredPart("P" + std::to_string(i) + "-" + std::to_string(n), partGuid(i, n)));
       });
   ASSERT_EQ(failed, 0);
   const fs::path repository = folder / "repository";
@@ -234,10 +224,10 @@ TEST(SideFileProcesses, AnEmptiedRepositoryIndexIsWrittenBackWhole)
     SCOPED_TRACE(c.what);
     const auto folder = test::makeScratchFolder("repository-index-emptied");
     RepositoryCopy copy(folder);
-    for (int n = 0; n < 3; ++n) copy.repo.AddPart(makePart("part " + std::to_string(n), partGuid(0, n)));
+    for (int n = 0; n < 3; ++n) copy.repo.AddPart(makeStoredPart("part " + std::to_string(n), partGuid(0, n)));
     const fs::path index = folder / "repository" / kRepositoryIndexFile;
     test::writeFileBytes(index, c.left);
-    copy.repo.AddPart(makePart("part 3", partGuid(0, 3)));
+    copy.repo.AddPart(makeStoredPart("part 3", partGuid(0, 3)));
     EXPECT_EQ(countEntries(index, repositoryIndexFileFormat(), 0), 4u);
     const fs::path backup = folder / "repository" / (std::string(kRepositoryIndexFile) + ".bak");
     EXPECT_EQ(fs::exists(backup), c.backup);

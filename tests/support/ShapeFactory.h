@@ -6,9 +6,24 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace skivora::test {
+
+// A closed outline as the parts repository stores it, named and with its GUID.
+inline std::unique_ptr<TSK_Path> makeStoredPart(const std::string& name, const std::string& guid)
+{
+  auto part = std::make_unique<TSK_Path>(0, 0xFF00FFFF, 1.5f, TStrokeDash::Solid, -1);
+  part->FShapeType = TShapeKind::Other;
+  part->Data().MoveTo({0, 0});
+  part->Data().LineTo({10, 0});
+  part->Data().LineTo({10, 5});
+  part->Data().ClosePath();
+  part->FName = name;
+  part->FGUID = guid;
+  return part;
+}
 
 inline std::unique_ptr<TSK_Path> makeLine(TPointF a, TPointF b, int id = 1)
 {

@@ -1,5 +1,5 @@
-// The built-in table: fifteen languages, 756 keys, 10,804 phrases; 640 keys in every language,
-// 80 in all but "uk", 24 only in "ja" and "en", 12 in "ja", "en" and "de"; every key the program
+// The built-in table: fifteen languages, 772 keys, 11,047 phrases; 656 keys in every language,
+// 80 in all but "uk", 21 only in "ja" and "en", 15 in "ja", "en" and "de"; every key the program
 // adds to the listed classes has a phrase in all fifteen languages; every language's
 // "two-letter-codes" phrase is its own id; phrases are kept byte for byte (blanks at either end,
 // CR LF breaks, non-ASCII); the formatted keys carry the same printf placeholders, in the
@@ -131,6 +131,8 @@ const std::vector<std::string> kFormattedKeys = {"LS_badCell",
                                                  "unreadableShapes",
                                                  "unreadableEntries",
                                                  "catalogEntriesUnreadCount",
+                                                 "catalogShopBroughtBack",
+                                                 "commandFailedSaved",
                                                  "importNoCurrentLanguage",
                                                  "importDuplicatePhrase"};
 
@@ -169,11 +171,11 @@ TEST_F(BuiltInPhrasesTest, HoldsFifteenLanguagesAndExactlyThose)
 TEST_F(BuiltInPhrasesTest, PhraseCountsPerLanguageAndInAll)
 {
   const std::pair<const char*, std::size_t> expected[] = {
-      {"ja", 767}, {"en", 767}, {"am", 731}, {"de", 746}, {"es", 731}, {"fr", 731},    {"it", 731}, {"no", 731},
-      {"pl", 731}, {"pb", 731}, {"ro", 731}, {"ru", 731}, {"tr", 731}, {"zh-cn", 731}, {"uk", 651}};
+      {"ja", 772}, {"en", 772}, {"am", 736}, {"de", 751}, {"es", 736}, {"fr", 736},    {"it", 736}, {"no", 736},
+      {"pl", 736}, {"pb", 736}, {"ro", 736}, {"ru", 736}, {"tr", 736}, {"zh-cn", 736}, {"uk", 656}};
   for (const auto& [id, n] : expected) EXPECT_EQ(m_dict->language(id)->size(), n) << id;
-  EXPECT_EQ(m_dict->phraseCount(), 10972u);
-  EXPECT_EQ(builtInPhrases().keys.size(), 767u);
+  EXPECT_EQ(m_dict->phraseCount(), 11047u);
+  EXPECT_EQ(builtInPhrases().keys.size(), 772u);
 }
 
 TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
@@ -191,7 +193,7 @@ TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
       if (lang.tryGetValue(key)) actual.insert(id);
     EXPECT_EQ(actual, expected) << key;
   }
-  EXPECT_EQ(everywhere, 651u);
+  EXPECT_EQ(everywhere, 656u);
 }
 
 // Only the keys listed with fewer languages may lack one; every other key, and so every key the

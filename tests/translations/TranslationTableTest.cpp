@@ -120,7 +120,7 @@ TEST(TMultiLang, LoadingTheBuiltInsTwiceRaisesAndChangesNothing)
 
   table.clearLanguages();
   table.loadBuiltInTranslations();
-  EXPECT_EQ(table.LangDict()->phraseCount(), 10972u);
+  EXPECT_EQ(table.LangDict()->phraseCount(), 11047u);
 }
 
 TEST(TMultiLang, ProgramTableIsOneSharedTable)
