@@ -557,15 +557,19 @@ TEST_F(LeatherWindowTest, AShopDeletedInAnotherWindowComesBackListedThroughAChan
   auto other = startWindow(settings);
   script().dialogs.push_back(header("Starter, edited in B"));
   other->leather().sbLeather_editShopClick();
+  other->leather().waitForCatalogWrite();
   script().answers = {true};
   leather().sbLeather_deleteShopClick();
+  leather().waitForCatalogWrite();
   ASSERT_EQ(leather().cmbLeatherShop->count(), 0);
 
   script().notices.clear();
   renameLeather(other->leather(), 1, "Renamed after the delete");
+  other->leather().waitForCatalogWrite();
   ASSERT_EQ(script().notices.size(), 1u);
   EXPECT_NE(script().notices[0].find("another window"), std::string::npos) << script().notices[0];
   renameLeather(other->leather(), 1, "Renamed again");
+  other->leather().waitForCatalogWrite();
   EXPECT_EQ(script().notices.size(), 1u) << "told once";
   const std::string index = readFileBytes(settings / "catalogs" / "shop_index.txt");
   EXPECT_NE(index.find(other->leather().catalog().shops()[0]->fileName()), std::string::npos) << index;
