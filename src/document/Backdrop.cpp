@@ -171,16 +171,19 @@ void PictureBudget::charge(uint64_t bytes, uint64_t pixels)
   m_pixelsLeft -= std::min(pixels, m_pixelsLeft);
 }
 
-std::string PictureBudgetLimitText(std::string_view holder)
+std::string PictureBudgetText(std::string_view phrase, std::string_view english, std::vector<PhraseArg> leading)
 {
-  return "the pictures of one " + std::string(holder) + " may hold " + std::to_string(kMaxPictureBytesInAll >> 20) +
-         " MB and " + std::to_string(kMaxPicturePixelsInAll / 1000000) + " million pixels in all";
+  leading.emplace_back(int(kMaxPictureBytesInAll >> 20));
+  leading.emplace_back(int(kMaxPicturePixelsInAll / 1000000));
+  return formatPhrase(phrase, english, leading);
 }
 
-std::string BackdropPicturesRefusedText(int count)
+std::string BackdropPicturesRefusedText(int count, std::string_view phrase)
 {
-  return std::to_string(count) +
-         " backdrop picture(s) of this file are not shown: " + PictureBudgetLimitText("document") + ".";
+  return PictureBudgetText(phrase,
+                           "%d backdrop picture(s) of this file are not shown: the pictures of one document may hold "
+                           "%d MB and %d million pixels in all.",
+                           {count});
 }
 
 std::optional<std::string> DecodeZippedPicture(std::string_view text, PictureBudget& budget)

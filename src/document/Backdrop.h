@@ -6,6 +6,7 @@
 // written as Base64 text in lines of 76 characters.
 #include "platform/JsonFwd.h"
 #include "platform/PointF.h"
+#include "translations/PhraseFormat.h"
 
 #include <cstdint>
 #include <optional>
@@ -47,10 +48,13 @@ private:
   int m_refused = 0;
 };
 
-// "the pictures of one <holder> may hold 128 MB and 200 million pixels in all".
-std::string PictureBudgetLimitText(std::string_view holder);
-// The message after a document whose pictures were refused for the budget was read.
-std::string BackdropPicturesRefusedText(int count);
+// A message about pictures refused for the budget: the phrase filled with the leading values, then
+// the budget's megabytes and millions of pixels; the English phrase when the phrase does not fit
+// (an empty phrase included).
+std::string PictureBudgetText(std::string_view phrase, std::string_view english, std::vector<PhraseArg> leading);
+// The message after a document whose pictures were refused for the budget was read, from the
+// "BackdropPicturesRefused" phrase of the chosen language.
+std::string BackdropPicturesRefusedText(int count, std::string_view phrase = {});
 
 // One state of a backdrop's own undo history. The rotation centre belongs to it: a drag of the
 // centre moves it and shifts the corner so the picture stays put, and undoing only the corner

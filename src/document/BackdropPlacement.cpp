@@ -63,9 +63,11 @@ PictureBudget PictureBudgetLeft(const BackdropState& backdrops)
   return budget;
 }
 
-std::string BackdropNotAddedText()
+std::string BackdropNotAddedText(std::string_view phrase)
 {
-  return "The picture is not added: " + PictureBudgetLimitText("document") + ".";
+  return PictureBudgetText(
+      phrase, "The picture is not added: the pictures of one document may hold %d MB and %d million pixels in all.",
+      {});
 }
 
 float GetBackdropsRightEdge(const BackdropState& backdrops)

@@ -32,8 +32,9 @@ std::string PdfPageBackdropName(std::string_view baseName, int pageNumber, int p
 
 // What the backdrops' pictures leave of a document's picture budget.
 PictureBudget PictureBudgetLeft(const BackdropState& backdrops);
-// The message when a picture to be added does not fit what is left.
-std::string BackdropNotAddedText();
+// The message when a picture to be added does not fit what is left, from the "BackdropNotAdded"
+// phrase of the chosen language.
+std::string BackdropNotAddedText(std::string_view phrase = {});
 
 // The largest right edge of the backdrops (mm); 0 with none, or when all lie left of 0.
 float GetBackdropsRightEdge(const BackdropState& backdrops);

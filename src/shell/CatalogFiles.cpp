@@ -639,11 +639,12 @@ std::string UnreadCatalogEntriesText(const std::vector<UnreadCatalogFile>& files
   return text;
 }
 
-std::string CatalogPicturesRefusedText(int count)
+std::string CatalogPicturesRefusedText(int count, std::string_view phrase)
 {
-  return std::to_string(count) +
-         " leather picture(s) of this catalog are not shown: " + PictureBudgetLimitText("catalog") +
-         ". They stay in the catalog.";
+  return PictureBudgetText(phrase,
+                           "%d leather picture(s) of this catalog are not shown: the pictures of one catalog may hold "
+                           "%d MB and %d million pixels in all. They stay in the catalog.",
+                           {count});
 }
 
 } // namespace skivora

@@ -70,8 +70,9 @@ struct CatalogImportResult {
 // each file with how many.
 std::string UnreadCatalogEntriesText(const std::vector<UnreadCatalogFile>& files, const Translate& translate);
 
-// "<n> leather picture(s) of this catalog are not shown: ..." for pictures over the budget.
-std::string CatalogPicturesRefusedText(int count);
+// "<n> leather picture(s) of this catalog are not shown: ..." for pictures over the budget, from
+// the "CatalogPicturesRefused" phrase of the chosen language.
+std::string CatalogPicturesRefusedText(int count, std::string_view phrase = {});
 
 // "The latest catalog for <name> is already installed."
 std::string CatalogAlreadyInstalledText(std::string_view shopName);

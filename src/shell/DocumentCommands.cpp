@@ -678,7 +678,8 @@ std::vector<std::string> DocumentCommands::readBackdrops(const std::string& docu
   std::vector<std::string> messages;
   if (!unusable.empty()) messages.push_back(unusable);
   if (budget.refused() > namedRefusals)
-    messages.push_back(BackdropPicturesRefusedText(budget.refused() - namedRefusals));
+    messages.push_back(BackdropPicturesRefusedText(budget.refused() - namedRefusals,
+                                                   m_state.settings.message("BackdropPicturesRefused")));
   return messages;
 }
 

@@ -9,6 +9,7 @@
 
 #include "platform/Json.h"
 #include "support/PictureBytes.h"
+#include "translations/LanguageTable.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -124,6 +125,16 @@ TEST(BackdropPlacement, AddedPicturesGetWhatTheDocumentsPicturesLeave)
   EXPECT_EQ(left.refused(), 1);
   EXPECT_EQ(BackdropNotAddedText(),
             "The picture is not added: the pictures of one document may hold 128 MB and 200 million pixels in all.");
+  // The chosen language's phrase, with the same numbers.
+  EXPECT_EQ(BackdropNotAddedText(builtInPhrase("de", "BackdropNotAdded")),
+            "Das Bild wird nicht hinzugefügt: Die Bilder eines Dokuments dürfen zusammen 128 MB und 200 Millionen "
+            "Pixel umfassen.");
+  EXPECT_EQ(BackdropPicturesRefusedText(3, builtInPhrase("ja", "BackdropPicturesRefused")),
+            "このファイルの背景画像 3 件は表示されません: 1つの文書の画像は合計 128 MB、200 百万ピクセルまでです。");
+  // An imported phrase whose placeholders do not fit falls back to English.
+  EXPECT_EQ(BackdropPicturesRefusedText(3, "%s Bilder"),
+            "3 backdrop picture(s) of this file are not shown: the pictures of one document may hold 128 MB and 200 "
+            "million pixels in all.");
 }
 
 namespace {

@@ -28,6 +28,7 @@
 #include "shell/UpdateCheck.h"
 #include "support/HostilePictures.h"
 #include "support/TestEnvironment.h"
+#include "translations/LanguageTable.h"
 #include "translations/TMultiLang.h"
 
 #include <fstream>
@@ -542,6 +543,9 @@ TEST(CatalogImport, PicturesBeyondTheCatalogsBudgetAreLeftOutAndTheShopInstalled
   EXPECT_EQ(CatalogPicturesRefusedText(r.picturesRefused),
             "10 leather picture(s) of this catalog are not shown: the pictures of one catalog may hold 128 MB and "
             "200 million pixels in all. They stay in the catalog.");
+  EXPECT_EQ(CatalogPicturesRefusedText(r.picturesRefused, builtInPhrase("fr", "CatalogPicturesRefused")),
+            "10 image(s) de cuir de ce catalogue ne sont pas affichées : les images d'un catalogue peuvent occuper au "
+            "total 128 Mo et 200 millions de pixels. Elles restent dans le catalogue.");
   const auto& items = r.shop->Brands.at(0)->Items;
   ASSERT_EQ(items.size(), 12u);
   for (size_t i = 0; i < items.size(); ++i) {

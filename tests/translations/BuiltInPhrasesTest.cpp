@@ -1,4 +1,4 @@
-// The built-in table: fifteen languages, 772 keys, 11,047 phrases; 656 keys in every language,
+// The built-in table: fifteen languages, 776 keys, 11,107 phrases; 660 keys in every language,
 // 80 in all but "uk", 21 only in "ja" and "en", 15 in "ja", "en" and "de"; every key the program
 // adds to the listed classes has a phrase in all fifteen languages; every language's
 // "two-letter-codes" phrase is its own id; phrases are kept byte for byte (blanks at either end,
@@ -134,7 +134,11 @@ const std::vector<std::string> kFormattedKeys = {"LS_badCell",
                                                  "catalogShopBroughtBack",
                                                  "commandFailedSaved",
                                                  "importNoCurrentLanguage",
-                                                 "importDuplicatePhrase"};
+                                                 "importDuplicatePhrase",
+                                                 "BackdropPicturesRefused",
+                                                 "BackdropNotAdded",
+                                                 "CatalogPicturesRefused",
+                                                 "BackdropPagesNotDrawn"};
 
 std::vector<std::string> placeholders(const std::string& phrase)
 {
@@ -171,11 +175,11 @@ TEST_F(BuiltInPhrasesTest, HoldsFifteenLanguagesAndExactlyThose)
 TEST_F(BuiltInPhrasesTest, PhraseCountsPerLanguageAndInAll)
 {
   const std::pair<const char*, std::size_t> expected[] = {
-      {"ja", 772}, {"en", 772}, {"am", 736}, {"de", 751}, {"es", 736}, {"fr", 736},    {"it", 736}, {"no", 736},
-      {"pl", 736}, {"pb", 736}, {"ro", 736}, {"ru", 736}, {"tr", 736}, {"zh-cn", 736}, {"uk", 656}};
+      {"ja", 776}, {"en", 776}, {"am", 740}, {"de", 755}, {"es", 740}, {"fr", 740},    {"it", 740}, {"no", 740},
+      {"pl", 740}, {"pb", 740}, {"ro", 740}, {"ru", 740}, {"tr", 740}, {"zh-cn", 740}, {"uk", 660}};
   for (const auto& [id, n] : expected) EXPECT_EQ(m_dict->language(id)->size(), n) << id;
-  EXPECT_EQ(m_dict->phraseCount(), 11047u);
-  EXPECT_EQ(builtInPhrases().keys.size(), 772u);
+  EXPECT_EQ(m_dict->phraseCount(), 11107u);
+  EXPECT_EQ(builtInPhrases().keys.size(), 776u);
 }
 
 TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
@@ -193,7 +197,7 @@ TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
       if (lang.tryGetValue(key)) actual.insert(id);
     EXPECT_EQ(actual, expected) << key;
   }
-  EXPECT_EQ(everywhere, 656u);
+  EXPECT_EQ(everywhere, 660u);
 }
 
 // Only the keys listed with fewer languages may lack one; every other key, and so every key the

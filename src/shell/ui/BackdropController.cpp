@@ -22,6 +22,7 @@
 #include "shell/ui/PictureFiles.h"
 #include "shell/ui/TfrmSkiv.h"
 #include "tools/ui/ToolsController.h"
+#include "translations/PhraseFormat.h"
 
 #include <QAction>
 #include <QApplication>
@@ -242,7 +243,11 @@ PdfPageChoice BackdropController::choosePdfPages(const fs::path& file)
   if (choice.pages.empty()) {
     choice.problem = StoredPictureProblem::NoUsablePage; // told once, by the caller
   } else if (!failed.isEmpty()) {
-    m_window.prompts().showProblem(&m_window, "These pages could not be drawn: " + failed.join(", ") + "\n" + name);
+    m_window.prompts().showProblem(
+        &m_window,
+        QString::fromStdString(formatPhrase(m_state.settings.message("BackdropPagesNotDrawn"),
+                                            "These pages could not be drawn: %s", {failed.join(", ").toStdString()})) +
+            "\n" + name);
   }
   return choice;
 }
@@ -263,8 +268,9 @@ BackdropController::keepWithinBudget(std::vector<std::unique_ptr<TBackdrop>> add
     }
   }
   if (!dropped.isEmpty())
-    m_window.prompts().showProblem(&m_window,
-                                   QString::fromStdString(BackdropNotAddedText()) + "\n" + dropped.join(", "));
+    m_window.prompts().showProblem(
+        &m_window, QString::fromStdString(BackdropNotAddedText(m_state.settings.message("BackdropNotAdded"))) + "\n" +
+                       dropped.join(", "));
   return kept;
 }
 

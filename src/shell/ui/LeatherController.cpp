@@ -550,7 +550,8 @@ CatalogImportResult LeatherController::ImportCatalogShopJson(std::string_view ex
 {
   const CatalogImportResult result = InstallCatalogText(exchange);
   if (result.picturesRefused > 0)
-    showProblem(QString::fromStdString(CatalogPicturesRefusedText(result.picturesRefused)));
+    showProblem(QString::fromStdString(
+        CatalogPicturesRefusedText(result.picturesRefused, m_state.settings.message("CatalogPicturesRefused"))));
   if (result.status == CatalogImportResult::Status::AlreadyInstalled)
     m_window.prompts().showInformation(&m_window, QString::fromStdString(CatalogAlreadyInstalledText(result.shopName)));
   else if (result.status == CatalogImportResult::Status::NotACatalog)

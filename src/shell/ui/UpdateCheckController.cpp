@@ -70,8 +70,10 @@ public:
       // Once, at the install: the same release is not fetched again.
       if (result.picturesRefused > 0)
         c.m_window.prompts().showInformation(
-            &c.m_window,
-            QString::fromStdString(result.shopName + "\n" + CatalogPicturesRefusedText(result.picturesRefused)));
+            &c.m_window, QString::fromStdString(result.shopName + "\n" +
+                                                CatalogPicturesRefusedText(
+                                                    result.picturesRefused,
+                                                    c.m_window.state().settings.message("CatalogPicturesRefused"))));
     });
   }
   void clearBusyText() override
