@@ -216,7 +216,8 @@ TSTLRebuildResult StlExportSession::rebuildPattern(const TSTLExportOptions& opti
     const TSTLOutlineResult outlines = BuildSTLOutlines(m_order, m_groups, PathPrepSettingsOf(options, m_unit));
     // Stitching holes alone make nothing: they only cut pieces.
     if (!outlines.PieceOutlines) {
-      result.State = TSTLRebuildState::NoClosedShapes;
+      result.FarLeftOut = outlines.FarShapes + outlines.CollapsedFar;
+      result.State = outlines.CollapsedFar > 0 ? TSTLRebuildState::OutOfRange : TSTLRebuildState::NoClosedShapes;
       return result;
     }
     if (givenUp(cancelled)) return cancelledResult();
@@ -260,7 +261,7 @@ TSTLRebuildResult StlExportSession::rebuildPattern(const TSTLExportOptions& opti
     }
     m_textCount = textTris.size();
     m_triangles.insert(m_triangles.end(), textTris.begin(), textTris.end());
-    result.FarLeftOut = outOfRange + outlines.FarShapes;
+    result.FarLeftOut = outOfRange + outlines.FarShapes + outlines.CollapsedFar;
     // Nothing built, and pieces lay too far out: that is what the user needs to hear. Otherwise
     // an empty model is said to be one, so that it is never taken for a model to save.
     if (m_triangles.empty())
@@ -290,7 +291,8 @@ TSTLRebuildResult StlExportSession::rebuildJig(const TSTLExportOptions& options,
     }
     const TSTLOutlineResult outlines = BuildSTLOutlines(outlineShapes, m_groups, PathPrepSettingsOf(options, m_unit));
     if (!outlines.Outlines) {
-      result.State = TSTLRebuildState::NoClosedShapes;
+      result.FarLeftOut += outlines.FarShapes + outlines.CollapsedFar;
+      result.State = outlines.CollapsedFar > 0 ? TSTLRebuildState::OutOfRange : TSTLRebuildState::NoClosedShapes;
       return result;
     }
     // Outlines beyond the grid are left out and counted, as the pattern's are; with none left,
@@ -298,7 +300,7 @@ TSTLRebuildResult StlExportSession::rebuildJig(const TSTLExportOptions& options,
     std::vector<TPolygon> polygons = PathDataToPolygons(*outlines.Outlines, kCurveSteps, kFlattenTolerance);
     std::erase_if(polygons, [](const TPolygon& r) { return !withinGrid({r}, kJigPrecision); });
     const int far = farOutlines(*outlines.Outlines, kJigPrecision);
-    result.FarLeftOut += far + outlines.FarShapes;
+    result.FarLeftOut += far + outlines.FarShapes + outlines.CollapsedFar;
     if (far > 0 && polygons.empty()) {
       result.State = TSTLRebuildState::OutOfRange;
       return result;

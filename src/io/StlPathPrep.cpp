@@ -18,6 +18,9 @@ namespace {
 // Steps per curve and point tolerance of the flattening that decides whether text is a polygon.
 constexpr int kTestSteps = 32;
 constexpr float kTestTolerance = 0.0001f;
+// From here out single values are at least 1 mm apart: a closed outline that has no area there
+// is a piece its positions could not hold (a 20 mm piece at 10^9 mm), not one drawn flat.
+constexpr double kCollapseDistance = 8388608.0; // 2^23 mm
 
 // One command: its letter, then each point as "x,y" (four decimals) followed by a blank.
 std::string commandText(char letter, std::initializer_list<TPointF> points)
@@ -182,14 +185,28 @@ std::vector<Group> groupsOf(const std::vector<TSK_Path*>& selection, const std::
 // Walks one group's shapes into outline texts; every processed shape goes back to the selection.
 struct OutlineTexts {
   std::vector<std::string> all, pieces, holes;
+  int collapsedFar = 0; // closed outlines with no area, too far out for single values to keep it
 };
+
+bool collapsedFarOut(const std::string& text)
+{
+  if (text.find_first_of("zZ") == std::string::npos) return false;
+  const TPathData path(text);
+  for (const TPathPoint& p : path.points())
+    if (!(std::fabs(double(p.Point.x)) < kCollapseDistance && std::fabs(double(p.Point.y)) < kCollapseDistance))
+      return true;
+  return false;
+}
 
 void processGroup(Group group, std::vector<TSK_Path*>& selection, const TSTLPathPrepSettings& settings,
                   OutlineTexts& outlines)
 {
   // A stitching hole never joins a chain: its outline is always offered on its own.
   auto offer = [&](const std::string& text, const TSK_Path& shape) {
-    if (!PathDataHasPolygon(text)) return;
+    if (!PathDataHasPolygon(text)) {
+      if (!isKind(shape, TShapeKind::StitchHole) && collapsedFarOut(text)) ++outlines.collapsedFar;
+      return;
+    }
     outlines.all.push_back(text);
     (isKind(shape, TShapeKind::StitchHole) ? outlines.holes : outlines.pieces).push_back(text);
   };
@@ -362,6 +379,7 @@ TSTLOutlineResult BuildSTLOutlines(std::vector<TSK_Path*>& selection, const std:
 
   TSTLOutlineResult result;
   result.FarShapes = int(farShapes);
+  result.CollapsedFar = outlines.collapsedFar;
   const std::string outlineText = joinLines(outlines.all);
   result.Outlines = pathDataFromText(outlineText);
   result.PieceOutlines = pathDataFromText(joinLines(outlines.pieces));

@@ -39,6 +39,9 @@ struct TSTLOutlineResult {
   // Shapes left out because they do not fit single precision (they lie too far out or are too
   // large for any polygon operation).
   int FarShapes = 0;
+  // Closed outlines so far out that single values left them no area (a 20 mm piece at 10^9 mm):
+  // left out too, and told as lying too far out.
+  int CollapsedFar = 0;
 };
 
 // Builds the outlines of the selection. groupIds are the document's group ids; shapes of one

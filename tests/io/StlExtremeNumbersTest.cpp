@@ -133,4 +133,44 @@ TEST(StlExtremeNumbers, AFarPieceBesideANormalOneIsCountedAsTooFarOut)
   }
 }
 
+// Regression: a 20 mm piece at 10^9 mm or more has no area in single values (its corners round to
+// the same numbers), so it was dropped before the export saw it and nothing was said. It is told
+// as lying too far out, beside a normal piece and alone; a flat outline near the origin is not.
+TEST(StlExtremeNumbers, APieceFlattenedByItsDistanceIsToldAsTooFarOut)
+{
+  struct Case {
+    float at, height;
+    bool withNormal;
+    TSTLRebuildState state;
+    int farLeftOut;
+  };
+  for (const Case& c :
+       {Case{1e9f, 20, true, TSTLRebuildState::Built, 1}, Case{1e14f, 20, true, TSTLRebuildState::Built, 1},
+        Case{3e20f, 20, true, TSTLRebuildState::Built, 1}, Case{1e9f, 20, false, TSTLRebuildState::OutOfRange, 1},
+        Case{40, 0, true, TSTLRebuildState::Built, 0}}) {
+    std::vector<std::unique_ptr<TSK_Path>> shapes;
+    const auto rectangle = [&shapes](float x, float width, float height) {
+      const TPointF p[4] = {{x, 0}, {x + width, 0}, {x + width, height}, {x, height}};
+      for (int i = 0; i < 4; ++i) shapes.push_back(makeLine(p[i], p[(i + 1) % 4], int(shapes.size()) + 1));
+    };
+    if (c.withNormal) rectangle(0, 20, 20);
+    rectangle(c.at, 20, c.height);
+    std::vector<const TSK_Path*> selection;
+    for (const auto& s : shapes) selection.push_back(s.get());
+    TSTLExportOptions pattern;
+    pattern.EdgeTopSize = 0;
+    pattern.EdgeBottomSize = 0;
+    for (const TSTLExportOptions& o : {pattern, jigOptions()}) {
+      SCOPED_TRACE(testing::Message() << (o.TemplateMode ? "jig " : "pattern ") << c.height << " mm high at " << c.at
+                                      << (c.withNormal ? " beside a normal piece" : " alone"));
+      StlExportSession session(selection, {}, TUnitMode::umMM);
+      const TSTLRebuildResult r = session.rebuild(o);
+      EXPECT_EQ(r.State, c.state) << r.Message;
+      EXPECT_EQ(r.FarLeftOut, c.farLeftOut);
+      EXPECT_EQ(r.SkippedRegions, 0);
+      EXPECT_EQ(session.triangles().empty(), c.state != TSTLRebuildState::Built);
+    }
+  }
+}
+
 } // namespace
