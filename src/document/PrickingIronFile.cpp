@@ -136,13 +136,9 @@ uint64_t fnv1a(std::string_view text, uint64_t hash)
 
 std::optional<SideFileEntries> entriesOfFile(std::string_view bytes)
 {
-  JsonValue root;
-  try {
-    root = parseJsonText(bytes);
-  } catch (const JsonError&) {
-    return std::nullopt;
-  }
-  if (!root.is_object()) return std::nullopt;
+  const std::optional<JsonValue> file = parseJsonObject(bytes);
+  if (!file) return std::nullopt;
+  const JsonValue& root = *file;
   auto list = root.find("pricking_iron_groups");
   if (list == root.end() || !list->is_array()) return std::nullopt;
   // Each group as a reader of this file knows it, its identity written in: a file of an older

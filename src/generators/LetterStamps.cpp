@@ -247,13 +247,9 @@ constexpr std::string_view kHeightAndGapKey = "H";
 // name with "#" and a count), and anything else in that list by its place ("X#" + place).
 std::optional<SideFileEntries> letterStampEntries(std::string_view bytes)
 {
-  JsonValue root;
-  try {
-    root = parseJsonText(bytes);
-  } catch (const JsonError&) {
-    return std::nullopt;
-  }
-  if (!root.is_object()) return std::nullopt;
+  const std::optional<JsonValue> file = parseJsonObject(bytes);
+  if (!file) return std::nullopt;
+  const JsonValue& root = *file;
   SideFileEntries entries;
   JsonValue heightAndGap = JsonValue::object();
   for (const char* key : {"letter_height", "gap"})

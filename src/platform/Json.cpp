@@ -739,6 +739,16 @@ JsonValue parseJsonText(std::string_view text)
   return toJsonValue(JsonDocument::parse(text).root());
 }
 
+std::optional<JsonValue> parseJsonObject(std::string_view text)
+{
+  try {
+    JsonValue root = parseJsonText(text);
+    if (root.is_object()) return root;
+  } catch (const JsonError&) {
+  }
+  return std::nullopt;
+}
+
 // ---- reading values --------------------------------------------------------------------------
 
 bool JsonNode::boolean() const

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
@@ -44,6 +45,8 @@ std::string jsonFileBytes(const JsonValue& value);
 // Parses JSON text; a leading UTF-8 byte-order mark and blanks around the value are allowed.
 // Throws JsonError with a readable message on malformed input.
 JsonValue parseJsonText(std::string_view text);
+// The text's JSON object; none when the text does not parse or holds something else.
+std::optional<JsonValue> parseJsonObject(std::string_view text);
 
 // Escapes one string the way writeJsonText does, with the surrounding quotation marks.
 std::string jsonQuote(std::string_view utf8);

@@ -15,6 +15,7 @@
 #include "platform/Guid.h"
 #include "platform/Json.h"
 #include "shell/BuiltInContent.h"
+#include "support/RepositoryCopy.h"
 #include "support/ShapeFactory.h"
 #include "support/TestEnvironment.h"
 
@@ -239,28 +240,7 @@ TEST(PartsRepository, ImportCountsPartsAdded)
   EXPECT_EQ(r.repo.ImportRepositoryFolder(from / "missing", {}), 0);
 }
 
-namespace {
-
-// One copy of the program over the repository folder, loaded as start-up loads it.
-struct RepositoryCopy {
-  SettingsState settings;
-  StitchState stitch;
-  PartsRepository repo{settings, stitch};
-  explicit RepositoryCopy(const fs::path& folder)
-  {
-    settings.CreateAppDataFolders(folder);
-    repo.LoadRepositoryIndex({});
-    repo.LoadRepositoryTree();
-    repo.RememberFilesAsLoaded();
-  }
-  void close()
-  {
-    repo.SaveRepositoryIndex();
-    repo.SaveRepositoryTree();
-  }
-};
-
-} // namespace
+using test::RepositoryCopy;
 
 // A second copy of the program closing after the first keeps the part and folder the first made.
 TEST(PartsRepository, ACopyClosingLaterKeepsTheFolderAnotherCopyMade)

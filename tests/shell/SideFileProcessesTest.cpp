@@ -14,6 +14,7 @@
 #include "shell/PartsRepository.h"
 #include "shell/RepositoryFiles.h"
 #include "support/Processes.h"
+#include "support/RepositoryCopy.h"
 #include "support/ShapeFactory.h"
 #include "support/TestEnvironment.h"
 
@@ -63,20 +64,7 @@ std::string partGuid(int process, int part)
 }
 
 using test::makeStoredPart;
-
-// One copy's parts repository, loaded as start-up loads it.
-struct RepositoryCopy {
-  SettingsState settings;
-  StitchState stitch;
-  PartsRepository repo{settings, stitch};
-  explicit RepositoryCopy(const fs::path& folder)
-  {
-    settings.CreateAppDataFolders(folder);
-    repo.LoadRepositoryIndex({});
-    repo.LoadRepositoryTree();
-    repo.RememberFilesAsLoaded();
-  }
-};
+using test::RepositoryCopy;
 
 size_t countEntries(const fs::path& file, const SideFileFormat& format, char mark)
 {
