@@ -140,6 +140,19 @@ double addPhotoLeather(PhotoWindow& w)
   return secondsSince(ok);
 }
 
+// Shows the photo shop with a photo leather written in it (added once, for the benchmarks that
+// open or show it).
+LeatherController& showPhotoLeather(PhotoWindow& w)
+{
+  LeatherController& leather = w.leather();
+  leather.cmbLeatherShop->setCurrentIndex(w.photoShop);
+  if (leather.lbLeatherItems->count() < 2) {
+    addPhotoLeather(w);
+    leather.waitForCatalogWrite();
+  }
+  return leather;
+}
+
 void BM_NewPhotoLeatherOk(benchmark::State& run)
 {
   PhotoWindow& w = photoWindow();
@@ -166,12 +179,7 @@ BENCHMARK(BM_NewPhotoLeatherOk)->UseManualTime()->Iterations(5)->Unit(benchmark:
 void BM_UnchangedPhotoLeatherOk(benchmark::State& run)
 {
   PhotoWindow& w = photoWindow();
-  LeatherController& leather = w.leather();
-  leather.cmbLeatherShop->setCurrentIndex(w.photoShop);
-  if (leather.lbLeatherItems->count() < 2) {
-    addPhotoLeather(w);
-    leather.waitForCatalogWrite();
-  }
+  LeatherController& leather = showPhotoLeather(w);
   Clock::time_point ok;
   w.prompts->dialog = [&ok](QDialog& d) {
     auto& form = dynamic_cast<TfrmCatalogItem&>(d);
@@ -196,12 +204,7 @@ BENCHMARK(BM_UnchangedPhotoLeatherOk)->UseManualTime()->Iterations(10)->Unit(ben
 void BM_SwitchToPhotoShop(benchmark::State& run)
 {
   PhotoWindow& w = photoWindow();
-  LeatherController& leather = w.leather();
-  leather.cmbLeatherShop->setCurrentIndex(w.photoShop);
-  if (leather.lbLeatherItems->count() < 2) {
-    addPhotoLeather(w);
-    leather.waitForCatalogWrite();
-  }
+  LeatherController& leather = showPhotoLeather(w);
   for (auto _ : run) {
     leather.cmbLeatherShop->setCurrentIndex(w.otherShop);
     settle();
