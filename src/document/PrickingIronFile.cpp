@@ -93,18 +93,11 @@ void SavePrickingIronGroups(const std::filesystem::path& settingsFolder, const P
 
 namespace {
 
-// Keys made unique: the n-th repeat of a key is followed by its number.
-class EntryKeys {
-public:
-  std::string next(const std::string& key)
-  {
-    const int n = ++m_seen[key];
-    return n == 1 ? key : key + '\x1f' + std::to_string(n);
-  }
-
-private:
-  std::unordered_map<std::string, int> m_seen;
-};
+// Keys made unique: a key that comes again is followed by its number, from 2.
+SideFileEntryKeys entryKeys()
+{
+  return SideFileEntryKeys("\x1f", 2);
+}
 
 std::optional<std::string> groupName(const JsonValue& element)
 {
@@ -145,7 +138,7 @@ std::optional<SideFileEntries> entriesOfFile(std::string_view bytes)
   // version, without identities, reads as the same entries as its next write.
   const std::vector<std::string> ids = prickingIronGroupIds(*list);
   SideFileEntries entries;
-  EntryKeys keys;
+  SideFileEntryKeys keys = entryKeys();
   for (size_t i = 0; i < list->size(); ++i) {
     JsonValue element = (*list)[i];
     if (ids[i].empty()) {
@@ -244,7 +237,7 @@ SideFileFormat prickingIronFileFormat()
 SideFileEntries prickingIronFileEntries(const PrickingIronGroupList& groups)
 {
   SideFileEntries entries;
-  EntryKeys keys;
+  SideFileEntryKeys keys = entryKeys();
   for (const auto& group : groups) {
     const JsonValue jo = group->toJsonObject();
     const std::optional<std::string> name = groupName(jo);

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace skivora {
@@ -33,6 +34,23 @@ struct SideFileEntry {
   bool operator==(const SideFileEntry&) const = default;
 };
 using SideFileEntries = std::vector<SideFileEntry>; // in the file's order; keys are unique
+
+// Keys made unique as a file's entries are read in order: a key that comes again is followed by
+// the separator and its number, the first repeat numbered firstRepeat.
+class SideFileEntryKeys {
+public:
+  SideFileEntryKeys(std::string separator, int firstRepeat) : m_separator(std::move(separator)), m_first(firstRepeat) {}
+  std::string next(std::string key)
+  {
+    const int repeats = m_seen[key]++;
+    return repeats == 0 ? key : key + m_separator + std::to_string(m_first + repeats - 1);
+  }
+
+private:
+  std::string m_separator;
+  int m_first;
+  std::unordered_map<std::string, int> m_seen;
+};
 
 // How a side file's entries form the lists whose order the user sets, and how an entry both
 // copies changed is merged. listOf names the list an entry stands in (a folder's parts, a brand's

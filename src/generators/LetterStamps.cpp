@@ -257,19 +257,13 @@ std::optional<SideFileEntries> letterStampEntries(std::string_view bytes)
   entries.push_back({std::string(kHeightAndGapKey), writeJsonText(heightAndGap)});
   const auto sets = root.find("font_sets");
   if (sets == root.end() || !sets->is_array()) return entries;
-  std::vector<std::string> seen;
+  SideFileEntryKeys keys("#", 1);
   for (size_t i = 0; i < sets->size(); ++i) {
     const JsonValue& set = (*sets)[i];
     const auto name = set.is_object() ? set.find("name") : set.end();
-    std::string key;
-    if (set.is_object() && name != set.end() && name->is_string()) {
-      key = "S" + name->get<std::string>();
-      const auto repeats = std::count(seen.begin(), seen.end(), key);
-      seen.push_back(key);
-      if (repeats > 0) key += "#" + std::to_string(repeats);
-    } else {
-      key = "X#" + std::to_string(i);
-    }
+    std::string key = set.is_object() && name != set.end() && name->is_string()
+                          ? keys.next("S" + name->get<std::string>())
+                          : "X#" + std::to_string(i);
     entries.push_back({std::move(key), writeJsonText(set)});
   }
   return entries;

@@ -108,11 +108,8 @@ std::string textWithout(JsonNode object, std::string_view left)
 SideFileEntries entriesOfShop(JsonNode shop)
 {
   SideFileEntries out;
-  std::unordered_map<std::string, int> seen;
-  const auto unique = [&seen](std::string key) {
-    const int n = seen[key]++;
-    return n == 0 ? key : key + "#" + std::to_string(n);
-  };
+  SideFileEntryKeys keys("#", 1);
+  const auto unique = [&keys](std::string key) { return keys.next(std::move(key)); };
   out.push_back({"S", textWithout(shop, "Items")});
   const JsonNode brands = shop.find("Items");
   if (!brands.isArray()) return out;

@@ -49,19 +49,6 @@ std::string indexBytesOf(const SideFileEntries& entries)
   return text;
 }
 
-// Folder ids made unique in depth-first order: a repeat takes its number after a '-'.
-class FolderKeys {
-public:
-  std::string next(const std::string& id)
-  {
-    const int n = ++m_seen[id];
-    return n == 1 ? id : id + '-' + std::to_string(n);
-  }
-
-private:
-  std::unordered_map<std::string, int> m_seen;
-};
-
 std::string folderBytes(std::string_view name, std::string_view id, bool expanded, std::string_view parent)
 {
   JsonValue jo = JsonValue::object();
@@ -94,7 +81,7 @@ public:
 
 private:
   SideFileEntries m_entries;
-  FolderKeys m_keys;
+  SideFileEntryKeys m_keys{"-", 2}; // folder ids made unique in depth-first order
   std::unordered_set<std::string> m_parts;
 };
 
