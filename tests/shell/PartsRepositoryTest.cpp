@@ -250,11 +250,7 @@ TEST(PartsRepository, ACopyClosingLaterKeepsTheFolderAnotherCopyMade)
 
   // A registers a part (its file and the index are written at once) and makes a folder.
   TSK_Path& part = a.repo.AddPart(makeStoredPart("belt loop", kGuidA));
-  auto made = std::make_unique<TRepositoryTreeItem>(&a.repo.parts());
-  made->FName = "Belts";
-  made->FShapes.push_back(&part);
-  a.repo.root().removeShape(&part);
-  a.repo.root().FTreeItems.push_back(std::move(made));
+  a.addFolder("Belts", &part);
   a.close();
   b.close();
 
@@ -275,15 +271,9 @@ TEST(PartsRepository, TwoCopiesKeepEachOthersFoldersAndPlacements)
   RepositoryCopy b(folder);
   RepositoryCopy a(folder);
   TSK_Path& part = a.repo.AddPart(makeStoredPart("belt loop", kGuidA));
-  auto belts = std::make_unique<TRepositoryTreeItem>(&a.repo.parts());
-  belts->FName = "Belts";
-  a.repo.root().removeShape(&part);
-  belts->FShapes.push_back(&part);
-  a.repo.root().FTreeItems.push_back(std::move(belts));
+  a.addFolder("Belts", &part);
   a.repo.SaveRepositoryFiles(); // as the repository window writes after the move
-  auto bFolder = std::make_unique<TRepositoryTreeItem>(&b.repo.parts());
-  bFolder->FName = "BFolder";
-  b.repo.root().FTreeItems.push_back(std::move(bFolder));
+  b.addFolder("BFolder");
   a.close();
   b.close();
 
@@ -308,9 +298,7 @@ TEST(PartsRepository, AFolderSortedInOneCopyStaysSortedThroughTheOthersWrites)
   RepositoryCopy a(folder), b(folder);
   SortFolderParts(a.repo.root());
   a.repo.SaveRepositoryFiles();
-  auto made = std::make_unique<TRepositoryTreeItem>(&b.repo.parts());
-  made->FName = "Made in B";
-  b.repo.root().FTreeItems.push_back(std::move(made));
+  b.addFolder("Made in B");
   b.repo.SaveRepositoryFiles();
   a.close();
   b.close();
@@ -331,11 +319,7 @@ TEST(PartsRepository, AnImportTakesOnlyThePartsOfTheChosenFolderAsItsOwn)
   RepositoryCopy a(folder);
   RepositoryCopy b(folder);
   TSK_Path& part = b.repo.AddPart(makeStoredPart("stored by B", kGuidB));
-  auto fb = std::make_unique<TRepositoryTreeItem>(&b.repo.parts());
-  fb->FName = "FB";
-  b.repo.root().removeShape(&part);
-  fb->FShapes.push_back(&part);
-  b.repo.root().FTreeItems.push_back(std::move(fb));
+  b.addFolder("FB", &part);
   b.repo.SaveRepositoryFiles();
 
   EXPECT_EQ(a.repo.ImportRepositoryFolder(from, {}), 1);
@@ -360,11 +344,7 @@ TEST(PartsRepository, APartWhoseFileCannotBeReadKeepsItsPlace)
     RepositoryCopy first(folder);
     first.repo.AddPart(makeStoredPart("kept", kGuidA));
     TSK_Path& damaged = first.repo.AddPart(makeStoredPart("damaged", kGuidB));
-    auto belts = std::make_unique<TRepositoryTreeItem>(&first.repo.parts());
-    belts->FName = "Belts";
-    first.repo.root().removeShape(&damaged);
-    belts->FShapes.push_back(&damaged);
-    first.repo.root().FTreeItems.push_back(std::move(belts));
+    first.addFolder("Belts", &damaged);
     first.close();
   }
   const fs::path partFile = folder / "repository" / (std::string(kGuidB) + ".skcr");

@@ -6,6 +6,8 @@
 #include "shell/PartsRepository.h"
 
 #include <filesystem>
+#include <memory>
+#include <string>
 
 namespace skivora::test {
 
@@ -19,6 +21,19 @@ struct RepositoryCopy {
     repo.LoadRepositoryIndex({});
     repo.LoadRepositoryTree();
     repo.RememberFilesAsLoaded();
+  }
+  // A new folder at the top, as the repository window makes one, with the part (when given)
+  // moved into it from the top.
+  TRepositoryTreeItem& addFolder(const std::string& name, TSK_Path* part = nullptr)
+  {
+    auto made = std::make_unique<TRepositoryTreeItem>(&repo.parts());
+    made->FName = name;
+    if (part) {
+      repo.root().removeShape(part);
+      made->FShapes.push_back(part);
+    }
+    repo.root().FTreeItems.push_back(std::move(made));
+    return *repo.root().FTreeItems.back();
   }
   // What shut-down writes of the repository.
   void close()
