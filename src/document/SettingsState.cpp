@@ -28,6 +28,12 @@ std::string SettingsState::translate(const std::string& key) const
   return FMultiLang ? FMultiLang->getTranslation(FLangID, key) : std::string();
 }
 
+std::string SettingsState::translateOr(const std::string& key, std::string_view english) const
+{
+  std::string text = translate(key);
+  return text.empty() ? std::string(english) : text;
+}
+
 std::string SettingsState::message(const std::string& key) const
 {
   return FMultiLang ? FMultiLang->getMessage(FLangID, key) : std::string();

@@ -39,6 +39,8 @@ struct SettingsState {
   void CreateAppDataFolders(const std::filesystem::path& settingsFolder);
   // A text of the interface in the current language; empty when the table has none.
   std::string translate(const std::string& key) const;
+  // A text of the interface in the current language; the English given when the table has none.
+  std::string translateOr(const std::string& key, std::string_view english) const;
   // The text of a message in the current language; never empty for a built-in key, even where an
   // imported table lacks it (see TMultiLang::getMessage).
   std::string message(const std::string& key) const;

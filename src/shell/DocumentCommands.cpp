@@ -73,8 +73,7 @@ DocumentCommands::~DocumentCommands() = default;
 
 std::string DocumentCommands::text(const char* key, const char* english) const
 {
-  std::string t = m_state.settings.translate(key);
-  return t.empty() ? english : t;
+  return m_state.settings.translateOr(key, english);
 }
 
 void DocumentCommands::renewIntersectionsOf(TSK_Path& shape)

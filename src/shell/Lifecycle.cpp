@@ -24,9 +24,8 @@ void reportUnreadPrickingIrons(const EditorState& state, LifecycleHost& host)
 {
   const std::optional<std::string>& damage = state.stitch.FPrickingIronFileBaseline.damage();
   if (!damage || isBlankSideFile(*damage)) return;
-  std::string text = state.settings.translate("prickingIronsUnread");
-  if (text.empty()) text = kIronsUnreadText;
-  host.reportProblem(text + "\n" + (state.settings.FAppDataPath / kPrickingIronFileName).string());
+  host.reportProblem(state.settings.translateOr("prickingIronsUnread", kIronsUnreadText) + "\n" +
+                     (state.settings.FAppDataPath / kPrickingIronFileName).string());
 }
 
 } // namespace

@@ -162,10 +162,7 @@ std::string PartsRepository::LoadReport() const
 {
   std::string report;
   const auto line = [&report](const std::string& text) { report += (report.empty() ? "" : "\n") + text; };
-  const auto text = [this](const char* key, const char* english) {
-    const std::string t = m_settings.translate(key);
-    return t.empty() ? std::string(english) : t;
-  };
+  const auto text = [this](const char* key, const char* english) { return m_settings.translateOr(key, english); };
   if (m_treeDamaged) {
     line(text("repositoryTreeUnread",
               "The folders of the parts repository could not be read: its parts are shown in the top folder."));

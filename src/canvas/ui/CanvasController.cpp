@@ -517,8 +517,7 @@ void CanvasController::showStatusText(const std::string& text)
 
 void CanvasController::showStartStatus()
 {
-  const std::string text = m_state.settings.translate("statusCoordinateInfo");
-  showStatusText(text.empty() ? "Coordinate Info:" : text);
+  showStatusText(m_state.settings.translateOr("statusCoordinateInfo", "Coordinate Info:"));
   m_startStatus = lblStatus->text();
 }
 

@@ -163,8 +163,7 @@ void PatternAidsController::setPrompts(std::unique_ptr<ExchangePrompts> prompts)
 
 QString PatternAidsController::text(const std::string& key, const QString& english) const
 {
-  const std::string shown = m_state.settings.translate(key);
-  return shown.empty() ? english : QString::fromStdString(shown);
+  return QString::fromStdString(m_state.settings.translateOr(key, english.toStdString()));
 }
 
 void PatternAidsController::btnDrawOuterOffsetEdgeClick()

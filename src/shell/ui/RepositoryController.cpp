@@ -57,8 +57,7 @@ RepositoryController::~RepositoryController() = default;
 
 QString RepositoryController::text(const char* key, const char* english) const
 {
-  const std::string t = m_state.settings.translate(key);
-  return QString::fromStdString(t.empty() ? std::string(english) : t);
+  return QString::fromStdString(m_state.settings.translateOr(key, english));
 }
 
 PartReadContext RepositoryController::readContext() const

@@ -134,8 +134,7 @@ void TfrmSkiv::tellFailedCommand(const std::string& what)
     const std::string file = documents().SaveRescueCopy().string();
     message = formatPhrase(settings.translate("commandFailedSaved"), kCommandFailedSavedText, {file}) + "\n" + reason;
   } catch (const std::exception& e) {
-    const std::string unsaved = settings.translate("commandFailedUnsaved");
-    message = (unsaved.empty() ? std::string(kCommandFailedUnsavedText) : unsaved) + "\n" + reason + "\n" + e.what();
+    message = settings.translateOr("commandFailedUnsaved", kCommandFailedUnsavedText) + "\n" + reason + "\n" + e.what();
   }
   m_prompts->showProblem(this, QString::fromStdString(message));
 }
