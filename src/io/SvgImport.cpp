@@ -13,85 +13,120 @@
 #include "tools/ClipboardCommands.h"
 #include "tools/EditContext.h"
 #include "tools/PathConversion.h"
+#include "translations/TMultiLang.h"
 
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cctype>
 #include <cmath>
 #include <memory>
 #include <numbers>
 #include <pugixml.hpp>
 #include <unordered_map>
 
-#define PCRE2_CODE_UNIT_WIDTH 8
-#include <pcre2.h>
-
 namespace skivora {
 namespace {
 
-// Transform numbers: an optional minus, digits, an optional fraction and exponent.
-#define SVG_NUMBER R"((-?\d+(?:\.\d+)?(?:[eE][+-]?\d+)?))"
-#define SVG_COMMA R"(,\s*)"
+bool isBlank(char c)
+{
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
 
-enum class TransformForm { MatrixCommas, MatrixBlanks, Translate, Scale, Skew };
+bool isDigit(char c)
+{
+  return c >= '0' && c <= '9';
+}
 
-struct TransformPattern {
-  TransformForm form;
-  const char* text;
-};
-
-// Tried in this order; each must match the whole attribute text.
-constexpr std::array<TransformPattern, 5> kTransformPatterns = {{
-    {TransformForm::MatrixCommas, R"(matrix\()" SVG_NUMBER SVG_COMMA SVG_NUMBER SVG_COMMA SVG_NUMBER SVG_COMMA
-                                      SVG_NUMBER SVG_COMMA SVG_NUMBER SVG_COMMA SVG_NUMBER R"(\))"},
-    {TransformForm::MatrixBlanks, R"(matrix\()" SVG_NUMBER R"(\s+)" SVG_NUMBER R"(\s+)" SVG_NUMBER R"(\s+)" SVG_NUMBER
-                                  R"(\s+)" SVG_NUMBER R"(\s+)" SVG_NUMBER R"(\))"},
-    {TransformForm::Translate, R"(translate\()" SVG_NUMBER SVG_COMMA SVG_NUMBER R"(\))"},
-    {TransformForm::Scale, R"(scale\()" SVG_NUMBER SVG_COMMA SVG_NUMBER R"(\))"},
-    {TransformForm::Skew, R"(skew(\w)\()" SVG_NUMBER R"(\))"},
-}};
-
-#undef SVG_NUMBER
-#undef SVG_COMMA
-
-using Code = std::unique_ptr<pcre2_code, decltype(&pcre2_code_free)>;
-using MatchData = std::unique_ptr<pcre2_match_data, decltype(&pcre2_match_data_free)>;
-
-// The transform forms compiled once per file: a file may hold thousands of transforms.
-class TransformReader {
+// Reads an SVG number list and the words around it: numbers in any notation (".5e2", "+150",
+// "1.5.5" as 1.5 and .5), blanks and at most one comma between them. '.' is the only decimal
+// separator. Every step moves forward or fails, so a loop over it ends.
+class NumberScanner {
 public:
-  TransformReader()
+  explicit NumberScanner(std::string_view text) : m_text(text) {}
+
+  bool atEnd() const { return m_pos >= m_text.size(); }
+  size_t position() const { return m_pos; }
+  char peek() const { return atEnd() ? '\0' : m_text[m_pos]; }
+  void skipBlanks()
   {
-    for (const TransformPattern& pattern : kTransformPatterns) {
-      int errorCode = 0;
-      PCRE2_SIZE errorOffset = 0;
-      m_codes.emplace_back(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern.text), PCRE2_ZERO_TERMINATED,
-                                         PCRE2_ANCHORED | PCRE2_ENDANCHORED, &errorCode, &errorOffset, nullptr),
-                           &pcre2_code_free);
+    while (!atEnd() && isBlank(m_text[m_pos])) ++m_pos;
+  }
+  // Blanks and at most one comma.
+  void skipSeparator()
+  {
+    skipBlanks();
+    if (peek() == ',') {
+      ++m_pos;
+      skipBlanks();
     }
   }
-
-  std::optional<TMatrix> read(std::string_view text) const;
-
-private:
-  // The captured groups of a whole-text match of the form, or nullopt.
-  std::optional<std::vector<std::string_view>> matchWhole(size_t form, std::string_view text) const
+  bool take(char c)
   {
-    const pcre2_code* code = m_codes[form].get();
-    if (!code) return std::nullopt;
-    const MatchData match(pcre2_match_data_create_from_pattern(code, nullptr), &pcre2_match_data_free);
-    if (!match) return std::nullopt;
-    const int rc =
-        pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), 0, 0, match.get(), nullptr);
-    if (rc < 1) return std::nullopt;
-    const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(match.get());
-    std::vector<std::string_view> groups;
-    for (int i = 1; i < rc; ++i) groups.push_back(text.substr(ovector[2 * i], ovector[2 * i + 1] - ovector[2 * i]));
-    return groups;
+    if (peek() != c) return false;
+    ++m_pos;
+    return true;
+  }
+  // Letters, as a transform's name.
+  std::string_view word()
+  {
+    const size_t start = m_pos;
+    while (!atEnd() && std::isalpha(static_cast<unsigned char>(m_text[m_pos]))) ++m_pos;
+    return m_text.substr(start, m_pos - start);
+  }
+  // The number at the position; nothing (and the position kept) when none starts there.
+  std::optional<double> number()
+  {
+    size_t p = m_pos;
+    const size_t n = m_text.size();
+    if (p < n && (m_text[p] == '+' || m_text[p] == '-')) ++p;
+    size_t digits = 0;
+    while (p < n && isDigit(m_text[p])) ++p, ++digits;
+    if (p < n && m_text[p] == '.') {
+      ++p;
+      while (p < n && isDigit(m_text[p])) ++p, ++digits;
+    }
+    if (digits == 0) return std::nullopt;
+    if (p < n && (m_text[p] == 'e' || m_text[p] == 'E')) {
+      size_t q = p + 1;
+      if (q < n && (m_text[q] == '+' || m_text[q] == '-')) ++q;
+      if (q < n && isDigit(m_text[q])) {
+        while (q < n && isDigit(m_text[q])) ++q;
+        p = q;
+      }
+    }
+    const std::optional<double> value = parseNumber(m_text.substr(m_pos, p - m_pos));
+    if (!value) return std::nullopt;
+    m_pos = p;
+    return value;
+  }
+  // An arc flag: one "0" or "1", which may touch the next number.
+  bool flag()
+  {
+    if (peek() != '0' && peek() != '1') return false;
+    ++m_pos;
+    return true;
   }
 
-  std::vector<Code> m_codes;
+private:
+  std::string_view m_text;
+  size_t m_pos = 0;
 };
+
+// The numbers of a list separated by blanks or commas, up to the first thing that is not one.
+std::vector<double> numberList(std::string_view text)
+{
+  std::vector<double> numbers;
+  NumberScanner scan(text);
+  scan.skipBlanks();
+  while (!scan.atEnd()) {
+    const std::optional<double> v = scan.number();
+    if (!v) break;
+    numbers.push_back(*v);
+    scan.skipSeparator();
+  }
+  return numbers;
+}
 
 TMatrix matrixOf(double a, double b, double c, double d, double e, double f)
 {
@@ -111,22 +146,6 @@ TMatrix combined(const std::vector<TMatrix>& stack)
   TMatrix m;
   for (auto it = stack.rbegin(); it != stack.rend(); ++it) m = m * *it;
   return m;
-}
-
-// An attribute as a plain number; nothing when it is missing or not wholly a number.
-std::optional<float> optionalNumberAttribute(pugi::xml_node node, const char* name)
-{
-  const pugi::xml_attribute attr = node.attribute(name);
-  if (!attr) return std::nullopt;
-  const std::optional<double> value = parseNumber(attr.value());
-  if (!value || !std::isfinite(float(*value))) return std::nullopt;
-  return float(*value);
-}
-
-// The same with a default.
-float numberAttribute(pugi::xml_node node, const char* name, float fallback)
-{
-  return optionalNumberAttribute(node, name).value_or(fallback);
 }
 
 // The size of the viewport that percentages refer to, in user units.
@@ -202,17 +221,12 @@ std::vector<std::string_view> splitAt(std::string_view text, std::string_view se
   return pieces;
 }
 
-// "x,y" pairs split at single blanks; pieces that are not exactly two numbers are passed over.
+// The points of an SVG number list, pairs of x and y; an odd number left over is no point.
 std::vector<TPointF> pointsOf(std::string_view text)
 {
+  const std::vector<double> numbers = numberList(text);
   std::vector<TPointF> points;
-  for (std::string_view piece : splitAt(text, " ", true)) {
-    const std::vector<std::string_view> xy = splitAt(piece, ",", true);
-    if (xy.size() != 2) continue;
-    const std::optional<double> x = parseNumber(xy[0]);
-    const std::optional<double> y = parseNumber(xy[1]);
-    if (x && y) points.push_back({float(*x), float(*y)});
-  }
+  for (size_t i = 0; i + 1 < numbers.size(); i += 2) points.push_back({float(numbers[i]), float(numbers[i + 1])});
   return points;
 }
 
@@ -263,48 +277,289 @@ bool drawsNoChildren(std::string_view name)
          name == "pattern";
 }
 
-// The element's text when it holds nothing but text.
-std::optional<std::string> plainText(pugi::xml_node node)
+// Every element from `top` down, `top` first, in document order; without recursion.
+template <class Visit> void forEachElement(pugi::xml_node top, Visit&& visit)
 {
-  std::string text;
-  for (pugi::xml_node child : node.children()) {
-    if (child.type() != pugi::node_pcdata && child.type() != pugi::node_cdata) return std::nullopt;
-    text += child.value();
+  pugi::xml_node n = top;
+  while (n) {
+    if (n.type() == pugi::node_element) visit(n);
+    if (pugi::xml_node child = n.first_child()) {
+      n = child;
+      continue;
+    }
+    while (n && n != top && !n.next_sibling()) n = n.parent();
+    if (!n || n == top) break;
+    n = n.next_sibling();
   }
+}
+
+std::string_view trimmed(std::string_view text)
+{
+  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
   return text;
 }
 
-std::optional<TMatrix> TransformReader::read(std::string_view text) const
+// Each "name: value" of a CSS declaration list, the name in lower case, "!important" dropped.
+template <class Each> void forEachDeclaration(std::string_view text, Each&& each)
 {
-  for (size_t i = 0; i < kTransformPatterns.size(); ++i) {
-    const TransformPattern& pattern = kTransformPatterns[i];
-    const auto groups = matchWhole(i, text);
-    if (!groups) continue;
-    std::vector<double> n;
-    for (std::string_view g : *groups) {
-      if (const std::optional<double> v = parseNumber(g)) n.push_back(*v);
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find(';', start);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view declaration = text.substr(start, end - start);
+    start = end + 1;
+    const size_t colon = declaration.find(':');
+    if (colon == std::string_view::npos) continue;
+    std::string name(trimmed(declaration.substr(0, colon)));
+    std::transform(name.begin(), name.end(), name.begin(), [](char c) { return char(std::tolower((unsigned char)c)); });
+    std::string_view value = trimmed(declaration.substr(colon + 1));
+    if (const size_t bang = value.find('!'); bang != std::string_view::npos) value = trimmed(value.substr(0, bang));
+    each(name, value);
+  }
+}
+
+// What decides whether a renderer draws an element: its "display" and "visibility", from the
+// element's "style" attribute, else the rules of the file's style sheets (by id, then class,
+// then element name; the later of equal weight), else the attribute of that name.
+class DrawnProperties {
+public:
+  explicit DrawnProperties(pugi::xml_node root)
+  {
+    forEachElement(root, [this](pugi::xml_node n) {
+      if (std::string_view(n.name()) != "style") return;
+      std::string sheet;
+      for (pugi::xml_node c : n.children())
+        if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) sheet += c.value();
+      readSheet(sheet);
+    });
+  }
+
+  // False for display "none": neither the element nor anything in it is drawn.
+  bool displayed(pugi::xml_node node) const { return value(node, "display") != "none"; }
+  // The element's own visibility: true for "visible", false for "hidden" or "collapse",
+  // nothing when it takes its parent's.
+  std::optional<bool> visibility(pugi::xml_node node) const
+  {
+    const std::string v = value(node, "visibility");
+    if (v == "visible") return true;
+    if (v == "hidden" || v == "collapse") return false;
+    return std::nullopt;
+  }
+
+private:
+  struct Rule {
+    std::string value;
+    size_t order = 0;
+  };
+
+  std::string value(pugi::xml_node node, std::string_view property) const
+  {
+    std::optional<std::string> own;
+    forEachDeclaration(node.attribute("style").value(), [&](const std::string& name, std::string_view v) {
+      if (name == property) own = std::string(v);
+    });
+    if (own) return *own;
+    if (!m_rules.empty()) {
+      const Rule* best = nullptr;
+      int bestWeight = -1;
+      const auto consider = [&](const std::string& selector, int weight) {
+        const auto it = m_rules.find(selector + "{" + std::string(property));
+        if (it == m_rules.end()) return;
+        if (weight > bestWeight || (weight == bestWeight && it->second.order > best->order)) {
+          best = &it->second;
+          bestWeight = weight;
+        }
+      };
+      if (const pugi::xml_attribute id = node.attribute("id")) consider("#" + std::string(id.value()), 3);
+      for (std::string_view cls : splitWords(node.attribute("class").value())) consider("." + std::string(cls), 2);
+      consider(node.name(), 1);
+      consider("*", 0);
+      if (best) return best->value;
     }
-    switch (pattern.form) {
-    case TransformForm::MatrixCommas:
-    case TransformForm::MatrixBlanks:
-      if (n.size() == 6) return matrixOf(n[0], n[1], n[2], n[3], n[4], n[5]);
-      break;
-    case TransformForm::Translate:
-      if (n.size() == 2) return matrixOf(1, 0, 0, 1, n[0], n[1]);
-      break;
-    case TransformForm::Scale:
-      if (n.size() == 2) return matrixOf(n[0], 0, 0, n[1], 0, 0);
-      break;
-    case TransformForm::Skew: {
-      const std::optional<double> angle = parseNumber((*groups)[1]);
-      if (!angle) break;
-      const double t = std::tan(*angle * std::numbers::pi / 180.0);
-      const char axis = char(std::tolower(static_cast<unsigned char>((*groups)[0][0])));
-      return axis == 'x' ? matrixOf(1, 0, t, 1, 0, 0) : matrixOf(1, t, 0, 1, 0, 0);
+    return std::string(trimmed(node.attribute(std::string(property).c_str()).value()));
+  }
+
+  static std::vector<std::string_view> splitWords(std::string_view text)
+  {
+    std::vector<std::string_view> words;
+    size_t i = 0;
+    while (i < text.size()) {
+      while (i < text.size() && isBlank(text[i])) ++i;
+      const size_t start = i;
+      while (i < text.size() && !isBlank(text[i])) ++i;
+      if (i > start) words.push_back(text.substr(start, i - start));
     }
+    return words;
+  }
+
+  // Rules of plain selectors ("#id", ".class", "name", "*", lists of them) for the two
+  // properties; at-rules and other selectors are passed over.
+  void readSheet(std::string sheet)
+  {
+    for (size_t open = sheet.find("/*"); open != std::string::npos; open = sheet.find("/*", open)) {
+      const size_t close = sheet.find("*/", open + 2);
+      sheet.erase(open, close == std::string::npos ? std::string::npos : close + 2 - open);
+    }
+    size_t pos = 0;
+    while (pos < sheet.size()) {
+      const size_t open = sheet.find('{', pos);
+      if (open == std::string::npos) break;
+      const std::string_view selectors = trimmed(std::string_view(sheet).substr(pos, open - pos));
+      if (selectors.starts_with('@')) {
+        // An at-rule's block, nested blocks and all.
+        int depth = 0;
+        for (pos = open; pos < sheet.size(); ++pos) {
+          if (sheet[pos] == '{') ++depth;
+          if (sheet[pos] == '}' && --depth == 0) break;
+        }
+        ++pos;
+        continue;
+      }
+      const size_t close = sheet.find('}', open);
+      const std::string_view body =
+          std::string_view(sheet).substr(open + 1, (close == std::string::npos ? sheet.size() : close) - open - 1);
+      pos = close == std::string::npos ? sheet.size() : close + 1;
+      size_t from = 0;
+      while (from <= selectors.size()) {
+        size_t comma = selectors.find(',', from);
+        if (comma == std::string_view::npos) comma = selectors.size();
+        const std::string_view selector = trimmed(selectors.substr(from, comma - from));
+        from = comma + 1;
+        if (selector.empty() || selector.find_first_of(" \t\n\r>+~:[") != std::string_view::npos) continue;
+        if (selector.find_first_of(".#", 1) != std::string_view::npos) continue;
+        forEachDeclaration(body, [&](const std::string& name, std::string_view v) {
+          if (name == "display" || name == "visibility")
+            m_rules[std::string(selector) + "{" + name] = {std::string(v), ++m_order};
+        });
+      }
     }
   }
+
+  std::unordered_map<std::string, Rule> m_rules; // by selector + "{" + property
+  size_t m_order = 0;
+};
+
+// The matrix of one transform of a list by its name and numbers; nothing for a form SVG has not.
+std::optional<TMatrix> transformOf(std::string_view name, const std::vector<double>& n)
+{
+  const double degree = std::numbers::pi / 180.0;
+  if (name == "matrix" && n.size() == 6) return matrixOf(n[0], n[1], n[2], n[3], n[4], n[5]);
+  if (name == "translate" && (n.size() == 1 || n.size() == 2))
+    return matrixOf(1, 0, 0, 1, n[0], n.size() == 2 ? n[1] : 0.0);
+  if (name == "scale" && (n.size() == 1 || n.size() == 2))
+    return matrixOf(n[0], 0, 0, n.size() == 2 ? n[1] : n[0], 0, 0);
+  if (name == "rotate" && (n.size() == 1 || n.size() == 3)) {
+    const double c = std::cos(n[0] * degree);
+    const double s = std::sin(n[0] * degree);
+    const TMatrix turn = matrixOf(c, s, -s, c, 0, 0);
+    if (n.size() == 1) return turn;
+    // About (cx, cy): moved there from the origin, turned, moved back.
+    return TMatrix::translation(-n[1], -n[2]) * turn * TMatrix::translation(n[1], n[2]);
+  }
+  if (name == "skewX" && n.size() == 1) return matrixOf(1, 0, std::tan(n[0] * degree), 1, 0, 0);
+  if (name == "skewY" && n.size() == 1) return matrixOf(1, std::tan(n[0] * degree), 0, 1, 0, 0);
   return std::nullopt;
+}
+
+// A whole transform list: transforms one after another, blanks or a comma between them, blanks
+// anywhere between the parts of one. The first acts last, as the outermost.
+std::optional<TMatrix> readTransformList(std::string_view text)
+{
+  NumberScanner scan(text);
+  TMatrix m;
+  scan.skipBlanks();
+  while (!scan.atEnd()) {
+    const std::string_view name = scan.word();
+    scan.skipBlanks();
+    if (name.empty() || !scan.take('(')) return std::nullopt;
+    std::vector<double> numbers;
+    scan.skipBlanks();
+    while (!scan.take(')')) {
+      if (!numbers.empty()) scan.skipSeparator();
+      const std::optional<double> v = scan.number();
+      if (!v || numbers.size() == 6) return std::nullopt;
+      numbers.push_back(*v);
+      scan.skipBlanks();
+    }
+    const std::optional<TMatrix> t = transformOf(name, numbers);
+    if (!t) return std::nullopt;
+    m = *t * m;
+    scan.skipSeparator();
+  }
+  return m;
+}
+
+// The path of the text; nothing when it has an error.
+std::optional<TPathData> readablePath(std::string_view text)
+{
+  try {
+    return TPathData(text);
+  } catch (const PathDataError&) {
+    return std::nullopt;
+  }
+}
+
+// Where each whole segment of path text ends (a command with all its numbers, an implicit
+// repeat, a close), up to the first thing that does not read.
+std::vector<size_t> segmentEnds(std::string_view text)
+{
+  std::vector<size_t> ends;
+  NumberScanner scan(text);
+  char command = 0;
+  for (;;) {
+    scan.skipSeparator();
+    if (scan.atEnd()) break;
+    const char c = scan.peek();
+    if (std::isalpha(static_cast<unsigned char>(c)) && c != 'e' && c != 'E') {
+      command = c;
+      scan.take(c);
+      if (c == 'Z' || c == 'z') {
+        ends.push_back(scan.position());
+        continue;
+      }
+      scan.skipBlanks();
+    }
+    const char upper = char(std::toupper(static_cast<unsigned char>(command)));
+    const size_t count = upper == 'H' || upper == 'V'                   ? 1
+                         : upper == 'M' || upper == 'L' || upper == 'T' ? 2
+                         : upper == 'S' || upper == 'Q'                 ? 4
+                         : upper == 'C'                                 ? 6
+                         : upper == 'A'                                 ? 7
+                                                                        : 0;
+    if (count == 0) break;
+    bool whole = true;
+    for (size_t i = 0; i < count && whole; ++i) {
+      if (i > 0) scan.skipSeparator();
+      whole = upper == 'A' && (i == 3 || i == 4) ? scan.flag() : scan.number().has_value();
+    }
+    if (!whole) break;
+    ends.push_back(scan.position());
+  }
+  return ends;
+}
+
+// What a renderer draws of path text with an error: the segments before it. The longest text up
+// to the end of a segment that reads is found by halving, so a long path costs a few readings.
+// Nothing when no segment but moves reads.
+std::optional<TPathData> readablePrefix(std::string_view text)
+{
+  const std::vector<size_t> ends = segmentEnds(text);
+  std::optional<TPathData> best;
+  size_t low = 0, high = ends.size(); // the answer's count of segments lies in [low, high]
+  while (low < high) {
+    const size_t mid = (low + high + 1) / 2;
+    if (std::optional<TPathData> data = readablePath(text.substr(0, ends[mid - 1]))) {
+      best = std::move(data);
+      low = mid;
+    } else {
+      high = mid - 1;
+    }
+  }
+  if (best && std::all_of(best->points().begin(), best->points().end(),
+                          [](const TPathPoint& p) { return p.Kind == TPathPointKind::MoveTo; }))
+    return std::nullopt;
+  return best;
 }
 
 bool isFinite(const TPointF& p)
@@ -314,8 +569,12 @@ bool isFinite(const TPointF& p)
 
 class SvgWalker {
 public:
-  SvgWalker(SvgDrawing& drawing, const std::function<int32_t()>& nextId, Viewport root)
-      : m_drawing(drawing), m_nextId(nextId), m_viewports{root}
+  // `rootMatrix` places the root's user space (its own transform, its view box's origin);
+  // `rootHidden` is the root's own visibility.
+  SvgWalker(SvgDrawing& drawing, const std::function<int32_t()>& nextId, Viewport root,
+            const DrawnProperties& properties, const TMatrix& rootMatrix, bool rootHidden)
+      : m_drawing(drawing), m_nextId(nextId), m_properties(properties), m_stack{rootMatrix}, m_viewports{root},
+        m_rootHidden(rootHidden)
   {
   }
 
@@ -323,7 +582,7 @@ public:
   // nesting in a file must not exhaust the call stack.
   void walk(pugi::xml_node root, int32_t groupId)
   {
-    m_frames.push_back(enter(root, groupId, {}));
+    m_frames.push_back(enter(root, groupId, {}, m_rootHidden));
     while (!m_frames.empty()) {
       Frame& top = m_frames.back();
       if (!top.nextChild) {
@@ -334,10 +593,11 @@ public:
         continue;
       }
       const pugi::xml_node child = top.nextChild;
-      top.nextChild = top.useOf ? pugi::xml_node() : nextElement(child);
+      top.nextChild = top.onlyChild ? pugi::xml_node() : nextElement(child);
       const int32_t childGroupId = top.childGroupId;
       const pugi::xml_node use = top.useOf;
-      m_frames.push_back(enter(child, childGroupId, use));
+      const bool hidden = top.hidden;
+      m_frames.push_back(enter(child, childGroupId, use, hidden));
     }
   }
 
@@ -366,12 +626,12 @@ private:
     pugi::xml_node nextChild;
     pugi::xml_node useOf;        // set on a "use": its children are the one element it names
     pugi::xml_node referencedBy; // set on the element a "use" names: that use
+    bool onlyChild = false;      // a "use" or "switch": nextChild is the one child drawn
+    bool hidden = false;         // its visibility, which its children take unless they set their own
   };
 
-  // A "use" inside a "use" inside ... goes no deeper than this, and all the copies of a file make
-  // at most this many elements: a file of a few lines could otherwise ask for billions of copies.
+  // A "use" inside a "use" inside ... goes no deeper than this.
   static constexpr int kMostNestedUses = 32;
-  static constexpr size_t kMostCopiedElements = 100'000;
 
   const Viewport& viewport() const { return m_viewports.back(); }
 
@@ -388,7 +648,7 @@ private:
 
   // The element's own part: its transform, its viewport or copy offset, its geometry, the group
   // id of its children and the first child to walk.
-  Frame enter(pugi::xml_node node, int32_t groupId, pugi::xml_node referencedBy)
+  Frame enter(pugi::xml_node node, int32_t groupId, pugi::xml_node referencedBy, bool parentHidden)
   {
     Frame frame;
     frame.node = node;
@@ -397,8 +657,11 @@ private:
       ++m_useDepth;
       ++m_copied;
     }
+    // Display "none" leaves the element out with everything in it.
+    if (!m_properties.displayed(node)) return frame;
+    frame.hidden = !m_properties.visibility(node).value_or(!parentHidden);
     if (const pugi::xml_attribute transform = node.attribute("transform")) {
-      const std::optional<TMatrix> m = m_transforms.read(transform.value());
+      const std::optional<TMatrix> m = readTransformList(transform.value());
       if (!m && m_drawing.invalidTransforms++ == 0) m_drawing.firstInvalidTransform = transform.value();
       push(m.value_or(TMatrix()), frame);
     }
@@ -415,13 +678,43 @@ private:
            frame);
       frame.useOf = node;
     }
-    element(node, groupId);
+    if (!frame.hidden) element(node, groupId);
     frame.childGroupId = m_nextId();
-    if (frame.useOf)
+    if (frame.useOf) {
       frame.nextChild = targetOf(node);
-    else if (drawsChildren)
+      frame.onlyChild = true;
+    } else if (name == "switch") {
+      frame.nextChild = firstChosen(node);
+      frame.onlyChild = true;
+    } else if (drawsChildren) {
       frame.nextChild = firstElement(node);
+    }
     return frame;
+  }
+
+  // The child a "switch" draws: the first element whose conditions hold. No extension is
+  // supported, so "requiredExtensions" holds only when empty; "systemLanguage" holds when it
+  // names English, the language the import reads texts in.
+  static pugi::xml_node firstChosen(pugi::xml_node node)
+  {
+    for (pugi::xml_node child = firstElement(node); child; child = nextElement(child)) {
+      if (const pugi::xml_attribute extensions = child.attribute("requiredExtensions");
+          extensions && !trimmed(extensions.value()).empty())
+        continue;
+      if (const pugi::xml_attribute languages = child.attribute("systemLanguage")) {
+        bool english = false;
+        std::string_view list = languages.value();
+        while (!list.empty()) {
+          const size_t comma = list.find(',');
+          const std::string_view tag = trimmed(list.substr(0, comma));
+          if (tag == "en" || tag.starts_with("en-")) english = true;
+          list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
+        }
+        if (!english) continue;
+      }
+      return child;
+    }
+    return {};
   }
 
   // A nested "svg" (or a symbol a use draws): its children are drawn in a viewport at its x and
@@ -455,30 +748,80 @@ private:
   // holds the use), and beyond the limits of copies.
   pugi::xml_node targetOf(pugi::xml_node use)
   {
-    pugi::xml_attribute href = use.attribute("href");
-    if (!href) href = use.attribute("xlink:href");
-    const std::string_view ref = href.value();
-    if (!ref.starts_with('#') || m_useDepth >= kMostNestedUses || m_copied >= kMostCopiedElements) return {};
-    if (!m_ids) {
-      m_ids.emplace();
-      // Every element with an id, the first of each id winning; walked without recursion.
-      std::vector<pugi::xml_node> open{use.root()};
-      while (!open.empty()) {
-        const pugi::xml_node n = open.back();
-        open.pop_back();
-        if (const pugi::xml_attribute id = n.attribute("id")) m_ids->try_emplace(id.value(), n);
-        for (pugi::xml_node c = n.last_child(); c; c = c.previous_sibling())
-          if (c.type() == pugi::node_element) open.push_back(c);
-      }
-    }
-    const auto it = m_ids->find(std::string(ref.substr(1)));
-    if (it == m_ids->end()) return {};
-    const pugi::xml_node target = it->second;
+    const pugi::xml_node target = byReference(use);
+    if (!target) return {};
     for (pugi::xml_node n = use; n; n = n.parent())
       if (n == target) return {};
     for (const Frame& f : m_frames)
       if (f.node == target) return {};
+    if (m_useDepth >= kMostNestedUses || m_copied >= SvgDrawing::kMostCopiedElements) {
+      m_drawing.copiesLeftOut = saturatingSum(m_drawing.copiesLeftOut, drawablesIn(target));
+      return {};
+    }
     return target;
+  }
+
+  // The element a "use" names by "href" or "xlink:href" ("#id"), or none.
+  pugi::xml_node byReference(pugi::xml_node use)
+  {
+    pugi::xml_attribute href = use.attribute("href");
+    if (!href) href = use.attribute("xlink:href");
+    const std::string_view ref = href.value();
+    if (!ref.starts_with('#')) return {};
+    if (!m_ids) {
+      m_ids.emplace();
+      // Every element with an id, the first of each id winning.
+      forEachElement(use.root(), [this](pugi::xml_node n) {
+        if (const pugi::xml_attribute id = n.attribute("id")) m_ids->try_emplace(id.value(), n);
+      });
+    }
+    const auto it = m_ids->find(std::string(ref.substr(1)));
+    return it == m_ids->end() ? pugi::xml_node() : it->second;
+  }
+
+  static uint64_t saturatingSum(uint64_t a, uint64_t b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; }
+
+  // How many shapes the element would draw, its copies of copies included (a copy that would
+  // contain itself draws nothing). Counted once per element, without recursion.
+  uint64_t drawablesIn(pugi::xml_node top)
+  {
+    std::vector<pugi::xml_node> open{top};
+    while (!open.empty()) {
+      const pugi::xml_node n = open.back();
+      const auto [it, added] = m_drawables.try_emplace(n.internal_object(), std::pair{State::Open, uint64_t(0)});
+      if (!added && it->second.first == State::Done) {
+        open.pop_back();
+        continue;
+      }
+      // The elements it draws through: its children, or what a use names.
+      std::vector<pugi::xml_node> parts;
+      const std::string_view name = n.name();
+      if (m_properties.displayed(n)) {
+        if (name == "use") {
+          if (const pugi::xml_node target = byReference(n)) parts.push_back(target);
+        } else if (n == top || !drawsNoChildren(name) || name == "symbol") {
+          for (pugi::xml_node c = firstElement(n); c; c = nextElement(c)) parts.push_back(c);
+        }
+      }
+      if (added) {
+        // First visit: count the parts first; a part already open is a copy of itself.
+        for (const pugi::xml_node& part : parts)
+          if (!m_drawables.contains(part.internal_object())) open.push_back(part);
+        if (open.back() != n) continue;
+      }
+      const bool draws =
+          m_properties.displayed(n) && (name == "path" || name == "rect" || name == "line" || name == "polygon" ||
+                                        name == "polyline" || name == "circle" || name == "ellipse" || name == "text");
+      uint64_t count = draws ? 1 : 0;
+      for (const pugi::xml_node& part : parts) {
+        const auto found = m_drawables.find(part.internal_object());
+        if (found != m_drawables.end() && found->second.first == State::Done)
+          count = saturatingSum(count, found->second.second);
+      }
+      it->second = {State::Done, count};
+      open.pop_back();
+    }
+    return m_drawables[top.internal_object()].second;
   }
 
   void element(pugi::xml_node node, int32_t groupId)
@@ -487,14 +830,13 @@ private:
     if (name == "path") {
       const pugi::xml_attribute d = node.attribute("d");
       if (!d) return;
-      TPathData data;
-      try {
-        data.setData(d.value());
-      } catch (const PathDataError&) {
+      std::optional<TPathData> data = readablePath(d.value());
+      if (!data) {
         if (m_drawing.malformedPaths++ == 0) m_drawing.firstMalformedPath = d.value();
-        return;
+        data = readablePrefix(d.value());
+        if (!data) return;
       }
-      outline(std::move(data), groupId);
+      outline(std::move(*data), groupId);
     } else if (name == "circle") {
       const auto r = float(length(node, "r", LengthAxis::Diagonal, 1.0));
       // A radius of 0 draws nothing in SVG, and a negative one is an error there.
@@ -511,21 +853,11 @@ private:
       ellipse(node, x, y, groupId);
     } else if (name == "line") {
       TPathData data;
-      data.MoveTo({numberAttribute(node, "x1", 0.0f), numberAttribute(node, "y1", 0.0f)});
-      data.LineTo({numberAttribute(node, "x2", 0.0f), numberAttribute(node, "y2", 0.0f)});
+      data.MoveTo(point(node, "x1", "y1"));
+      data.LineTo(point(node, "x2", "y2"));
       outline(std::move(data), groupId);
     } else if (name == "rect") {
-      const float x = numberAttribute(node, "x", 0.0f);
-      const float y = numberAttribute(node, "y", 0.0f);
-      const float right = node.attribute("width") ? x + numberAttribute(node, "width", 0.0f) : 0.0f;
-      const float bottom = node.attribute("height") ? y + numberAttribute(node, "height", 0.0f) : 0.0f;
-      TPathData data;
-      data.MoveTo({x, y});
-      data.LineTo({right, y});
-      data.LineTo({right, bottom});
-      data.LineTo({x, bottom});
-      data.LineTo({x, y});
-      outline(std::move(data), groupId);
+      rect(node, groupId);
     } else if (name == "polygon" || name == "polyline") {
       const pugi::xml_attribute attr = node.attribute("points");
       if (!attr) return;
@@ -537,13 +869,111 @@ private:
       if (name == "polygon" && points.size() >= 2) data.LineTo(points.front());
       outline(std::move(data), groupId);
     } else if (name == "text") {
-      const std::optional<std::string> text = plainText(node);
-      if (!text || text->empty()) return;
-      const TPointF start = combined(m_stack).map({numberAttribute(node, "x", 0.0f), numberAttribute(node, "y", 0.0f)});
-      if (!isFinite(start)) return;
-      m_drawing.marks.push_back({true, m_drawing.texts.size()});
-      m_drawing.texts.push_back({*text, start, groupId});
+      text(node, groupId);
     }
+  }
+
+  // A coordinate of the element: a length with or without its unit, or a percentage of the
+  // viewport; the first of a list (a text's "x" may give one per letter).
+  float coordinate(pugi::xml_node node, const char* name, std::optional<float> fallback = 0.0f) const
+  {
+    const LengthAxis axis = name[0] == 'x' || name[1] == 'x' || name[0] == 'w' ? LengthAxis::Width : LengthAxis::Height;
+    std::string_view text = trimmed(node.attribute(name).value());
+    text = text.substr(0, std::min(text.find_first_of(" ,\t\n\r"), text.size()));
+    const std::optional<double> v = parseLength(text, axis, viewport());
+    return v ? float(*v) : fallback.value_or(0.0f);
+  }
+  TPointF point(pugi::xml_node node, const char* x, const char* y) const
+  {
+    return {coordinate(node, x), coordinate(node, y)};
+  }
+
+  // A rectangle: from (x, y), as wide and high as its attributes (the far corner at 0 where one
+  // is missing); "rx" and "ry" round its corners as SVG draws them, each a quarter of an
+  // ellipse: a radius missing takes the other, and none is more than half the side.
+  void rect(pugi::xml_node node, int32_t groupId)
+  {
+    const TPointF corner = point(node, "x", "y");
+    const float x = corner.x, y = corner.y;
+    const float right = node.attribute("width") ? x + coordinate(node, "width") : 0.0f;
+    const float bottom = node.attribute("height") ? y + coordinate(node, "height") : 0.0f;
+    const std::optional<double> rxGiven = lengthAttribute(node, "rx", LengthAxis::Width, viewport());
+    const std::optional<double> ryGiven = lengthAttribute(node, "ry", LengthAxis::Height, viewport());
+    double rx = rxGiven && *rxGiven >= 0.0 ? *rxGiven : -1.0;
+    double ry = ryGiven && *ryGiven >= 0.0 ? *ryGiven : -1.0;
+    if (rx < 0.0) rx = std::max(ry, 0.0);
+    if (ry < 0.0) ry = rx;
+    rx = std::min(rx, std::fabs(double(right) - x) / 2.0);
+    ry = std::min(ry, std::fabs(double(bottom) - y) / 2.0);
+    TPathData data;
+    if (!(rx > 0.0) || !(ry > 0.0) || right <= x || bottom <= y) {
+      data.MoveTo({x, y});
+      data.LineTo({right, y});
+      data.LineTo({right, bottom});
+      data.LineTo({x, bottom});
+      data.LineTo({x, y});
+    } else {
+      const auto fx = float(rx), fy = float(ry);
+      // The control points of a quarter ellipse lie this share of the radius from its ends.
+      constexpr float k = 0.5522847498f;
+      data.MoveTo({x + fx, y});
+      data.LineTo({right - fx, y});
+      data.CurveTo({right - fx + k * fx, y}, {right, y + fy - k * fy}, {right, y + fy});
+      data.LineTo({right, bottom - fy});
+      data.CurveTo({right, bottom - fy + k * fy}, {right - fx + k * fx, bottom}, {right - fx, bottom});
+      data.LineTo({x + fx, bottom});
+      data.CurveTo({x + fx - k * fx, bottom}, {x, bottom - fy + k * fy}, {x, bottom - fy});
+      data.LineTo({x, y + fy});
+      data.CurveTo({x, y + fy - k * fy}, {x + fx - k * fx, y}, {x + fx, y});
+    }
+    outline(std::move(data), groupId);
+  }
+
+  // A text: its own characters at its x and y, and each child's (a "tspan" as Inkscape writes
+  // every line) at the child's x and y, or the text's where the child has none. Children a
+  // renderer does not draw are left out. Each becomes a text of its own.
+  void text(pugi::xml_node node, int32_t groupId)
+  {
+    const TPointF origin = point(node, "x", "y");
+    std::string own;
+    for (pugi::xml_node child : node.children())
+      if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) own += child.value();
+    addText(own, origin, groupId);
+    for (pugi::xml_node child : node.children()) {
+      if (child.type() != pugi::node_element) continue;
+      const std::string_view childName = child.name();
+      if (childName == "title" || childName == "desc" || childName == "metadata") continue;
+      if (!m_properties.displayed(child) || !m_properties.visibility(child).value_or(true)) continue;
+      std::string inner;
+      forEachElement(child, [&](pugi::xml_node n) {
+        if (!m_properties.displayed(n)) return;
+        for (pugi::xml_node c : n.children())
+          if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) inner += c.value();
+      });
+      const TPointF at{child.attribute("x") ? coordinate(child, "x") : origin.x,
+                       child.attribute("y") ? coordinate(child, "y") : origin.y};
+      addText(inner, at, groupId);
+    }
+  }
+
+  // A text's characters as a renderer lays them out by default: each run of blanks one blank,
+  // none at either end. An empty text adds nothing.
+  void addText(std::string_view characters, TPointF at, int32_t groupId)
+  {
+    std::string text;
+    for (const char c : characters) {
+      if (isBlank(c)) {
+        if (!text.empty() && text.back() != ' ') text += ' ';
+      } else {
+        text += c;
+      }
+    }
+    if (!text.empty() && text.back() == ' ') text.pop_back();
+    if (text.empty()) return;
+    const TPointF start = combined(m_stack).map(at);
+    if (!isFinite(start)) return;
+    m_drawing.marks.push_back({true, m_drawing.texts.size()});
+    m_drawing.texts.push_back({std::move(text), start, groupId});
   }
 
   // A circle or ellipse element of radii rx and ry about ("cx", "cy"), after the transforms. Where
@@ -552,7 +982,7 @@ private:
   // Bézier curves, as SVG draws it, and so does a circle slanted or stretched along a turned axis.
   void ellipse(pugi::xml_node node, float rx, float ry, int32_t groupId)
   {
-    const TPointF center{numberAttribute(node, "cx", 0.0f), numberAttribute(node, "cy", 0.0f)};
+    const TPointF center = point(node, "cx", "cy");
     const TMatrix m = combined(m_stack);
     // The images of the two radii, and the extent and tilt of the ellipse they span.
     const double xx = double(rx) * m.m11, xy = double(rx) * m.m12;
@@ -592,13 +1022,16 @@ private:
 
   SvgDrawing& m_drawing;
   const std::function<int32_t()>& m_nextId;
-  TransformReader m_transforms;
+  const DrawnProperties& m_properties;
   std::vector<TMatrix> m_stack;
   std::vector<Viewport> m_viewports; // the root's first
   std::vector<Frame> m_frames;
   std::optional<std::unordered_map<std::string, pugi::xml_node>> m_ids; // made at the first use
   int m_useDepth = 0;
   size_t m_copied = 0;
+  bool m_rootHidden = false;
+  enum class State { Open, Done };
+  std::unordered_map<pugi::xml_node_struct*, std::pair<State, uint64_t>> m_drawables; // by element
 };
 
 // The root's viewport in user units: its view box, else its width and height, else 100 × 100.
@@ -622,7 +1055,7 @@ double pathRatioOf(pugi::xml_node root)
   const pugi::xml_attribute viewBoxAttr = root.attribute("viewBox");
   if (!viewBoxAttr) return 1.0;
   const std::vector<std::string_view> viewBox = splitAt(viewBoxAttr.value(), " ,", false);
-  if (viewBox.size() < 3) throw SvgImportError("The SVG file's viewBox has fewer than three values.");
+  if (viewBox.size() < 3) throw SvgImportError("svg_err_viewbox", {});
   const double w = parseNumber(viewBox[2]).value_or(0.0);
   if (w > 0.0 && !width.empty()) {
     const double ratio = ParseFirstNumber(width) / w;
@@ -758,11 +1191,48 @@ std::optional<double> askWidth(const EditContext& ctx, SvgImportPrompts& prompts
   }
 }
 
+// The English message of a key, before the error is told in the user's language.
+std::string englishOf(const std::string& key, const std::vector<PhraseArg>& args)
+{
+  const std::string english = programTranslations().getMessage("en", key);
+  return formatPhrase(english, english, args);
+}
+
+// Where the root puts its content, in view box units (as the path ratio takes them): the view
+// box's origin at the viewport's top-left corner (the box aligned as "preserveAspectRatio" says),
+// and the root's own transform, which acts in the viewport's units, outside the view box.
+TMatrix rootMatrix(pugi::xml_node root, SvgDrawing& drawing)
+{
+  TMatrix own;
+  if (const pugi::xml_attribute transform = root.attribute("transform")) {
+    const std::optional<TMatrix> m = readTransformList(transform.value());
+    if (!m && drawing.invalidTransforms++ == 0) drawing.firstInvalidTransform = transform.value();
+    own = m.value_or(TMatrix());
+  }
+  const std::optional<std::array<double, 4>> box = viewBoxOf(root);
+  if (!box) return own;
+  // The viewport's size in pixels; a size missing (or a percentage) follows the view box's shape.
+  const auto size = [&](const char* name, LengthAxis axis) -> std::optional<double> {
+    const std::string_view text = root.attribute(name).value();
+    if (text.ends_with('%')) return std::nullopt;
+    const std::optional<double> v = parseLength(text, axis, Viewport{});
+    return v && *v > 0.0 ? v : std::nullopt;
+  };
+  const std::optional<double> width = size("width", LengthAxis::Width);
+  const std::optional<double> height = size("height", LengthAxis::Height);
+  const double scale = width ? *width / (*box)[2] : height ? *height / (*box)[3] : 1.0;
+  const TMatrix fit = viewBoxMatrix(*box, 0.0, 0.0, width.value_or((*box)[2] * scale),
+                                    height.value_or((*box)[3] * scale), root.attribute("preserveAspectRatio").value());
+  // Without a transform of its own, only the move is left (and the numbers stay exact).
+  if (!root.attribute("transform")) return TMatrix::translation(fit.m31 / fit.m11, fit.m32 / fit.m22);
+  return fit * own * TMatrix::scaling(1.0 / fit.m11, 1.0 / fit.m22);
+}
+
 } // namespace
 
 std::optional<TMatrix> ParseSvgTransform(std::string_view text)
 {
-  return TransformReader().read(text);
+  return readTransformList(text);
 }
 
 TMatrix SvgTransformToMatrix(std::string_view text)
@@ -782,33 +1252,56 @@ SvgDrawing ReadSvgDrawing(std::string_view xml, const std::function<int32_t()>& 
   // ones and character references.
   const pugi::xml_parse_result parsed =
       doc.load_buffer(xml.data(), xml.size(), pugi::parse_default & ~pugi::parse_doctype);
-  if (!parsed) throw SvgImportError(std::string("The SVG file is not well-formed XML: ") + parsed.description());
+  if (!parsed) throw SvgImportError("svg_err_not_xml", {parsed.description()});
   const pugi::xml_node root = doc.document_element();
-  if (!root) throw SvgImportError("The SVG file holds no element.");
+  if (!root) throw SvgImportError("svg_err_no_element", {});
 
   SvgDrawing drawing;
   drawing.pathRatio = pathRatioOf(root);
-  SvgWalker walker(drawing, nextId, rootViewport(root));
+  const DrawnProperties properties(root);
+  if (!properties.displayed(root)) return drawing;
+  SvgWalker walker(drawing, nextId, rootViewport(root), properties, rootMatrix(root, drawing),
+                   !properties.visibility(root).value_or(true));
   for (pugi::xml_node child : root.children()) {
     if (child.type() == pugi::node_element) walker.walk(child, nextId());
   }
   return drawing;
 }
 
-std::string SvgImportWarning(const SvgDrawing& drawing)
+std::string SvgImportWarning(const SvgDrawing& drawing, const SettingsState& settings)
 {
+  std::vector<std::string> lines;
+  if (drawing.invalidTransforms == 1)
+    lines.push_back(settings.translateFormatted("svg_msg_invalid_transform", {drawing.firstInvalidTransform}));
+  if (drawing.invalidTransforms > 1)
+    lines.push_back(settings.translateFormatted("svg_msg_invalid_transforms",
+                                                {drawing.firstInvalidTransform, drawing.invalidTransforms}));
+  if (drawing.malformedPaths > 0)
+    lines.push_back(settings.translateFormatted("svg_msg_path_errors",
+                                                {drawing.malformedPaths, drawing.firstMalformedPath.substr(0, 80)}));
+  if (drawing.copiesLeftOut > 0)
+    lines.push_back(settings.translateFormatted(
+        "svg_msg_copies_left_out", {std::to_string(drawing.copiesLeftOut), int(SvgDrawing::kMostCopiedElements)}));
   std::string text;
-  if (drawing.invalidTransforms > 0) {
-    text += "Warning: Invalid transform string format: " + drawing.firstInvalidTransform;
-    if (drawing.invalidTransforms > 1)
-      text += " (" + std::to_string(drawing.invalidTransforms) + " elements imported untransformed)";
-  }
-  if (drawing.malformedPaths > 0) {
-    if (!text.empty()) text += "\n";
-    text += "Warning: " + std::to_string(drawing.malformedPaths) +
-            " path(s) with unreadable path data were skipped, the first: " + drawing.firstMalformedPath.substr(0, 80);
-  }
+  for (const std::string& line : lines) text += (text.empty() ? "" : "\n") + line;
   return text;
+}
+
+SvgImportError::SvgImportError(std::string key, std::vector<PhraseArg> args)
+    : std::runtime_error(englishOf(key, args)), m_key(std::move(key)), m_args(std::move(args))
+{
+}
+
+SvgImportError SvgImportError::toldIn(const SettingsState& settings) const
+{
+  SvgImportError told = *this;
+  told.m_told = settings.translateFormatted(m_key, m_args);
+  return told;
+}
+
+const char* SvgImportError::what() const noexcept
+{
+  return m_told.empty() ? std::runtime_error::what() : m_told.c_str();
 }
 
 SvgImportResult ImportSVGFile(const EditContext& ctx, const std::filesystem::path& fileName, bool Disassemble,
@@ -820,8 +1313,15 @@ SvgImportResult ImportSVGFile(const EditContext& ctx, const std::filesystem::pat
   {
     BusyCursor busy(ctx.services);
     const std::string xml = readFileBytes(fileName, kMaxSvgFileBytes);
-    const SvgDrawing drawing = ReadSvgDrawing(xml, [&document] { return document.getNextID(); });
-    if (const std::string warning = SvgImportWarning(drawing); !warning.empty()) prompts.warn(warning);
+    const SvgDrawing drawing = [&] {
+      try {
+        return ReadSvgDrawing(xml, [&document] { return document.getNextID(); });
+      } catch (const SvgImportError& e) {
+        throw e.toldIn(ctx.state.settings);
+      }
+    }();
+    if (const std::string warning = SvgImportWarning(drawing, ctx.state.settings); !warning.empty())
+      prompts.warn(warning);
     shapes = makeShapes(ctx, drawing, Disassemble, fonts, fontFamily);
   }
   const std::optional<TRectF> bounds = boundsOfShapes(pointersOf(shapes));

@@ -9,13 +9,19 @@
 // What comes in is what a renderer draws: definitions (and clip paths, masks, markers, patterns,
 // symbols) only where a "use" copies them, at its x and y inside its transform; a nested "svg"
 // at its x and y, its view box fitted into its size; radii with units in CSS pixels of the user
-// space (96 to the inch) and in percent of the viewport.
+// space (96 to the inch) and in percent of the viewport, and so are positions and sizes; the
+// whole transform list, the root's own transform and its view box's origin; rounded rectangle
+// corners; each line of a text. What a renderer does not draw stays out: "display" none (by
+// attribute, style or a style sheet's rule), "visibility" hidden (inherited; a child may be
+// visible again), every child of a "switch" but the one it draws.
 //
 // The file is outside input: the XML is read without a DTD and without entity expansion, nested
 // groups are walked without recursion, a "use" never copies itself and copies of copies stop at
-// a limit, and a bad transform or path costs one warning per import.
+// a limit (what is left out is told), and a bad transform or path costs one warning per import;
+// a path with an error is drawn up to it, as a renderer does.
 #include "platform/PathData.h"
 #include "platform/PointF.h"
+#include "translations/PhraseFormat.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -31,17 +37,26 @@ class ITextOutlineProvider;
 namespace skivora {
 
 struct EditContext;
+struct SettingsState;
 
 // A file that cannot be imported: not well-formed XML, or a root "viewBox" of fewer than three
-// values. Nothing is imported.
+// values. Nothing is imported. The message is a phrase: English until told in a language.
 class SvgImportError : public std::runtime_error {
 public:
-  using std::runtime_error::runtime_error;
+  SvgImportError(std::string key, std::vector<PhraseArg> args);
+  // The same error with its message in the settings' language.
+  SvgImportError toldIn(const SettingsState& settings) const;
+  const char* what() const noexcept override;
+
+private:
+  std::string m_key;
+  std::vector<PhraseArg> m_args;
+  std::string m_told;
 };
 
-// The matrix of a transform attribute of one of the forms matrix(a, b, c, d, e, f),
-// matrix(a b c d e f), translate(tx, ty), scale(sx, sy) and skewX(angle) / skewY(angle), the
-// whole text being the one form; nullopt for anything else.
+// The matrix of a transform attribute: an SVG transform list (matrix, translate, scale, rotate,
+// skewX and skewY, one after another, blanks or commas between the numbers); nullopt for a text
+// that is not one.
 std::optional<TMatrix> ParseSvgTransform(std::string_view text);
 // The same, with the identity for a text that is none of the forms.
 TMatrix SvgTransformToMatrix(std::string_view text);
@@ -82,16 +97,22 @@ struct SvgDrawing {
   // Elements passed over, for the one warning of an import.
   int invalidTransforms = 0;
   std::string firstInvalidTransform;
-  int malformedPaths = 0;
+  int malformedPaths = 0; // paths with an error, drawn up to it
   std::string firstMalformedPath;
+  // The copies a "use" makes stop at this many elements, and at uses nested too deep: a file of
+  // a few lines could otherwise ask for billions. What they would have drawn (circles and texts
+  // counted as outlines) is told.
+  static constexpr size_t kMostCopiedElements = 100'000;
+  uint64_t copiesLeftOut = 0;
 };
 
 // Walks the SVG text. nextId reserves the group ids (one per walked element). Throws
 // SvgImportError.
 SvgDrawing ReadSvgDrawing(std::string_view xml, const std::function<int32_t()>& nextId);
 
-// The one warning for the elements the walk passed over; empty when there were none.
-std::string SvgImportWarning(const SvgDrawing& drawing);
+// The one warning for what the walk passed over or cut, in the settings' language; empty when
+// there was nothing.
+std::string SvgImportWarning(const SvgDrawing& drawing, const SettingsState& settings);
 
 // What the import asks of the window.
 class SvgImportPrompts {

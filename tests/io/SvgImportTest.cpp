@@ -5,8 +5,10 @@
 // (deep nesting, nothing importable, malformed path data, entity tricks, uses that copy themselves).
 #include "io/SvgImport.h"
 
+#include "document/EditorState.h"
 #include "document/FileReplace.h"
 #include "document/LayerState.h"
+#include "document/SettingsState.h"
 #include "document/UndoState.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
@@ -100,6 +102,7 @@ TEST(SvgTransform, FormsThatReadAndFormsThatDoNot)
     std::optional<std::array<double, 6>> abcdef;
   };
   const double t45 = std::tan(std::numbers::pi / 4);
+  const double c30 = std::cos(std::numbers::pi / 6), s30 = std::sin(std::numbers::pi / 6);
   const Case cases[] = {
       {"matrix(1, 2, 3, 4, 5, 6)", {{1, 2, 3, 4, 5, 6}}},
       {"matrix(1,2,3,4,5,6)", {{1, 2, 3, 4, 5, 6}}},
@@ -110,15 +113,32 @@ TEST(SvgTransform, FormsThatReadAndFormsThatDoNot)
       {"scale(2,3)", {{2, 0, 0, 3, 0, 0}}},
       {"skewX(45)", {{1, 0, t45, 1, 0, 0}}},
       {"skewY(45)", {{1, t45, 0, 1, 0, 0}}},
-      {"translate(10)", std::nullopt},
-      {"scale(2)", std::nullopt},
-      {"rotate(30)", std::nullopt},
-      {"translate(10 ,20)", std::nullopt},
-      {"translate(+10,20)", std::nullopt},
-      {"translate(.5,20)", std::nullopt},
-      {"translate(1,2) scale(2,2)", std::nullopt},
-      {" translate(1,2)", std::nullopt},
-      {"", std::nullopt},
+      {"translate(10)", {{1, 0, 0, 1, 10, 0}}},
+      {"scale(2)", {{2, 0, 0, 2, 0, 0}}},
+      {"rotate(30)", {{c30, s30, -s30, c30, 0, 0}}},
+      // About (10, 20): the centre stays where it is.
+      {"rotate(90 10 20)", {{0, 1, -1, 0, 30, 10}}},
+      {"translate(10 ,20)", {{1, 0, 0, 1, 10, 20}}},
+      {"translate(140 , 10)", {{1, 0, 0, 1, 140, 10}}},
+      {"translate(+10,20)", {{1, 0, 0, 1, 10, 20}}},
+      {"translate(.5,20)", {{1, 0, 0, 1, 0.5, 20}}},
+      {"translate(.5e2+150)", {{1, 0, 0, 1, 50, 150}}},
+      {" translate(1,2)", {{1, 0, 0, 1, 1, 2}}},
+      {"translate ( 1 2 ) ", {{1, 0, 0, 1, 1, 2}}},
+      // The first acts last: (x, y) is scaled, then moved.
+      {"translate(100 50) scale(2)", {{2, 0, 0, 2, 100, 50}}},
+      {"translate(1,2),scale(2,2)", {{2, 0, 0, 2, 1, 2}}},
+      {"scale(2)translate(1,2)", {{2, 0, 0, 2, 2, 4}}},
+      {"", {{1, 0, 0, 1, 0, 0}}},
+      {"rotate(30", std::nullopt},
+      {"translate(1,2,3)", std::nullopt},
+      {"translate(1,)", std::nullopt},
+      {"translate(,1)", std::nullopt},
+      {"matrix(1 2 3)", std::nullopt},
+      {"turn(1)", std::nullopt},
+      {"skew(30)", std::nullopt},
+      {"translate(1 2) x", std::nullopt},
+      {"translate(1mm)", std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -135,6 +155,10 @@ TEST(SvgTransform, FormsThatReadAndFormsThatDoNot)
     EXPECT_NEAR(m->m22, v[3], 1e-12);
     EXPECT_NEAR(m->m31, v[4], 1e-12);
     EXPECT_NEAR(m->m32, v[5], 1e-12);
+    // Each form also acts on a path as written.
+    TPathData p("M3,4");
+    ApplyTransformStack(p, {*m});
+    expectNear(p.Points(0).Point, {float(3 * v[0] + 4 * v[2] + v[4]), float(3 * v[1] + 4 * v[3] + v[5])});
   }
 }
 
@@ -154,7 +178,8 @@ TEST(SvgRead, TransformsOfGroupsMoveTheirPaths)
     int invalid;
   };
   for (const Case c : {Case{"translate(10,20)", {10, 30}, 0}, Case{"skewX(45)", {10, 10}, 0},
-                       Case{"translate(10)", {0, 10}, 1}, Case{"rotate(30)", {0, 10}, 1}}) {
+                       Case{"translate(10)", {10, 10}, 0}, Case{"rotate(30)", {-5, 8.660254f}, 0},
+                       Case{"translate(5) rotate(90)", {-5, 0}, 0}, Case{"turn(30)", {0, 10}, 1}}) {
     SCOPED_TRACE(c.transform);
     const SvgDrawing d = read(std::string("<g transform=\"") + c.transform + "\"><path d=\"M0,10 L5,10\"/></g>");
     expectNear(firstPoint(d), c.expected);
@@ -165,17 +190,18 @@ TEST(SvgRead, TransformsOfGroupsMoveTheirPaths)
 TEST(SvgRead, ManyInvalidTransformsGiveOneWarningWithTheCountAndTheFirstText)
 {
   std::string body;
-  for (int i = 0; i < 300; ++i) body += "<path transform=\"rotate(" + std::to_string(i) + ")\" d=\"M0,0 L1,1\"/>";
+  for (int i = 0; i < 300; ++i) body += "<path transform=\"turn(" + std::to_string(i) + ")\" d=\"M0,0 L1,1\"/>";
   body += "<path d=\"M0,0 Lx\"/><path d=\"M1,1 L2,2\"/>";
   const SvgDrawing d = read(body);
   EXPECT_EQ(d.invalidTransforms, 300);
   EXPECT_EQ(d.malformedPaths, 1);
   EXPECT_EQ(d.outlines.size(), 301u);
-  const std::string warning = SvgImportWarning(d);
-  EXPECT_THAT(warning, HasSubstr("Warning: Invalid transform string format: rotate(0)"));
+  const EditorState english;
+  const std::string warning = SvgImportWarning(d, english.settings);
+  EXPECT_THAT(warning, HasSubstr("Warning: Invalid transform string format: turn(0)"));
   EXPECT_THAT(warning, HasSubstr("300"));
   EXPECT_THAT(warning, HasSubstr("1 path(s)"));
-  EXPECT_EQ(SvgImportWarning(read("<path d=\"M0,0 L1,1\"/>")), "");
+  EXPECT_EQ(SvgImportWarning(read("<path d=\"M0,0 L1,1\"/>"), english.settings), "");
 }
 
 TEST(SvgRead, TransformsBeyondFloatRangeLeaveTheirElementsOut)
@@ -188,28 +214,288 @@ TEST(SvgRead, TransformsBeyondFloatRangeLeaveTheirElementsOut)
   EXPECT_EQ(d.malformedPaths, 1);
 }
 
+// Points are an SVG number list: commas or blanks between any two numbers; an odd number left
+// over, or anything after what reads, adds no point.
 TEST(SvgRead, PolygonPolylineAndBlankSeparatedPoints)
 {
   const SvgDrawing d = read("<polygon points=\"0,0 10,0 10,10\"/><polyline points=\"0,0 10,0 10,10\"/>"
-                            "<polygon points=\"0 0 10 0 10 10\"/><polyline/>");
-  ASSERT_EQ(d.outlines.size(), 2u);
+                            "<polygon points=\"0 0 10 0 10 10\"/><polyline/>"
+                            "<polyline points=\" 400 100 450 150 500 100 \"/><polyline points=\"1,2,3 , 4 5\"/>"
+                            "<polyline points=\"1 2 3 4 x 5 6\"/><polygon points=\"1\"/>");
+  ASSERT_EQ(d.outlines.size(), 6u);
   EXPECT_EQ(d.outlines[0].data.Data(), "M0,0 L10,0 L10,10 L0,0 ");
   EXPECT_EQ(d.outlines[1].data.Data(), "M0,0 L10,0 L10,10 ");
+  EXPECT_EQ(d.outlines[2].data.Data(), "M0,0 L10,0 L10,10 L0,0 ");
+  EXPECT_EQ(d.outlines[3].data.Data(), "M400,100 L450,150 L500,100 ");
+  EXPECT_EQ(d.outlines[4].data.Data(), "M1,2 L3,4 ");
+  EXPECT_EQ(d.outlines[5].data.Data(), "M1,2 L3,4 ");
 }
 
-TEST(SvgRead, LineRectCircleAndUnitsThatDoNotRead)
+TEST(SvgRead, LineRectCircleAndUnits)
 {
   const SvgDrawing d =
       read("<line x1=\"1\" y1=\"2\" x2=\"3\" y2=\"4\"/><rect x=\"1\" y=\"2\" width=\"10\" height=\"5\" "
-           "rx=\"3\"/><rect x=\"10mm\" width=\"4\" height=\"4\"/><circle cx=\"5\" cy=\"6\"/>");
+           "rx=\"0\"/><rect x=\"0.5in\" width=\"4\" height=\"4\"/><circle cx=\"5\" cy=\"6\"/>");
   ASSERT_EQ(d.outlines.size(), 3u);
   EXPECT_EQ(d.outlines[0].data.Data(), "M1,2 L3,4 ");
   EXPECT_EQ(d.outlines[1].data.Data(), "M1,2 L11,2 L11,7 L1,7 L1,2 ");
-  EXPECT_EQ(d.outlines[2].data.Data(), "M0,0 L4,0 L4,4 L0,4 L0,0 "); // "10mm" leaves x at 0
+  EXPECT_EQ(d.outlines[2].data.Data(), "M48,0 L52,0 L52,4 L48,4 L48,0 "); // half an inch: 48 CSS pixels
   ASSERT_EQ(d.circles.size(), 1u);
   EXPECT_TRUE(read("<circle r=\"-3\"/><circle r=\"0\"/>").circles.empty());
   expectNear(d.circles[0].center, {5, 6});
   EXPECT_FLOAT_EQ(d.circles[0].width, 2.0f); // r defaults to 1
+}
+
+// Positions and sizes are lengths as a renderer reads them: units at 96 CSS pixels to the inch,
+// percentages of the viewport's width (x, width, cx, x1, x2) or height (y, height, cy, y1, y2).
+TEST(SvgRead, PositionsAndSizesWithUnitsOrPercentages)
+{
+  const double mm = 96 / 25.4;
+  const SvgDrawing d = read(R"svg(<rect x="10mm" y="1in" width="20mm" height="50%"/>)svg"
+                            R"svg(<line x1="10%" y1="25%" x2="2cm" y2="12pt"/>)svg"
+                            R"svg(<circle cx="80%" cy="5mm" r="2"/><rect x="1em" width="3" height="3"/>)svg",
+                            R"svg(<svg width="400" height="200">)svg");
+  ASSERT_EQ(d.outlines.size(), 3u);
+  const TRectF rect = d.outlines[0].data.GetBounds();
+  EXPECT_NEAR(rect.Left, 10 * mm, 1e-3);
+  EXPECT_NEAR(rect.Top, 96, 1e-3);
+  EXPECT_NEAR(rect.width(), 20 * mm, 1e-3);
+  EXPECT_NEAR(rect.height(), 100, 1e-3);
+  expectNear(d.outlines[1].data.Points(0).Point, {40, 50});
+  expectNear(d.outlines[1].data.Points(1).Point, {float(20 * mm), 16});
+  EXPECT_NEAR(d.outlines[2].data.GetBounds().Left, 0, 1e-6); // a font's unit reads as nothing
+  ASSERT_EQ(d.circles.size(), 1u);
+  expectNear(d.circles[0].center, {320, float(5 * mm)});
+}
+
+// Rounded corners as SVG draws them: a radius missing takes the other, none is more than half
+// its side, each corner a quarter of an ellipse; without radii the rectangle is the Part's.
+TEST(SvgRead, RoundedRectanglesAreDrawnWithTheirCorners)
+{
+  struct Case {
+    const char* rect;
+    float rx, ry; // 0: square corners
+  };
+  const Case cases[] = {
+      {R"svg(<rect x="10" y="20" width="40" height="30" rx="5"/>)svg", 5, 5},
+      {R"svg(<rect x="10" y="20" width="40" height="30" ry="4"/>)svg", 4, 4},
+      {R"svg(<rect x="10" y="20" width="40" height="30" rx="6" ry="3"/>)svg", 6, 3},
+      {R"svg(<rect x="10" y="20" width="40" height="30" rx="100"/>)svg", 20, 15},
+      {R"svg(<rect x="10" y="20" width="40" height="30" rx="2mm"/>)svg", float(2 * 96 / 25.4), float(2 * 96 / 25.4)},
+      {R"svg(<rect x="10" y="20" width="40" height="30" rx="0" ry="5"/>)svg", 0, 0},
+      {R"svg(<rect x="10" y="20" width="40" height="30" rx="-2"/>)svg", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rect);
+    const SvgDrawing d = read(c.rect);
+    ASSERT_EQ(d.outlines.size(), 1u);
+    const TPathData& path = d.outlines[0].data;
+    const TRectF box = path.GetBounds();
+    EXPECT_NEAR(box.Left, 10, 1e-4);
+    EXPECT_NEAR(box.Top, 20, 1e-4);
+    EXPECT_NEAR(box.Right, 50, 1e-4);
+    EXPECT_NEAR(box.Bottom, 50, 1e-4);
+    if (c.rx == 0) {
+      EXPECT_EQ(path.Data(), "M10,20 L50,20 L50,50 L10,50 L10,20 ");
+      continue;
+    }
+    ASSERT_EQ(path.Count(), 17); // a move, four sides and four corners of three points
+    expectNear(path.Points(0).Point, {10 + c.rx, 20});
+    expectNear(path.Points(1).Point, {50 - c.rx, 20});
+    expectNear(path.Points(4).Point, {50, 20 + c.ry}); // the end of the first corner
+    // The middle of the corner's curve lies on the quarter ellipse.
+    TPathData flat = path;
+    flat.Flatten(0.01f);
+    const TPointF centre{50 - c.rx, 20 + c.ry};
+    const double a = std::numbers::pi / 4;
+    const TPointF onArc{centre.x + c.rx * float(std::cos(a)), centre.y - c.ry * float(std::sin(a))};
+    double nearest = 1e9;
+    for (const TPathPoint& p : flat.points())
+      nearest = std::min(nearest, double(std::hypot(p.Point.x - onArc.x, p.Point.y - onArc.y)));
+    EXPECT_LT(nearest, 0.05);
+  }
+}
+
+// What a renderer does not draw stays out: display none by attribute, by style, or by a style
+// sheet's class, id or element rule (an Illustrator sheet in CDATA, an Inkscape hidden layer);
+// visibility hidden, which children take unless they are visible again; and every child of a
+// switch but the first whose conditions hold.
+TEST(SvgRead, ElementsARendererDoesNotDrawStayOut)
+{
+  struct Case {
+    const char* name;
+    const char* body;
+    std::vector<float> drawn; // the x of each outline's first point, in order
+  };
+  const Case cases[] = {
+      {"display attribute",
+       R"svg(<path display="none" d="M1,0 L1,1"/><g display="none"><path d="M2,0 L2,1"/></g>
+          <path display="inline" d="M3,0 L3,1"/>)svg",
+       {3}},
+      {"display style",
+       R"svg(<g style="fill:none; display : none ;"><path d="M1,0 L1,1"/></g>
+          <path style="display:inline" display="none" d="M2,0 L2,1"/>)svg",
+       {2}},
+      {"Illustrator class rule",
+       R"svg(<style type="text/css"><![CDATA[
+            .st0{display:none;}
+            .st1{fill:none;stroke:#000000;stroke-miterlimit:10;}
+          ]]></style><g class="st0"><path class="st1" d="M1,0 L1,1"/></g><path class="st1" d="M2,0 L2,1"/>
+          <rect class="st1 st0" x="3" width="1" height="1"/>)svg",
+       {2}},
+      {"id, element and listed rules",
+       R"svg(<style>/* hidden */ #gone, line { display: none } .back{display:inline}
+          @media print { .st1 { display: none } }</style><path id="gone" d="M1,0 L1,1"/><line x1="2" x2="3"/>
+          <path class="st1" d="M4,0 L4,1"/>)svg",
+       {4}},
+      {"Inkscape hidden layer",
+       R"svg(<g inkscape:groupmode="layer" id="layer1" inkscape:label="Cut"
+          style="display:inline"><path d="M1,0 L1,1"/></g><g inkscape:groupmode="layer" id="layer2"
+          inkscape:label="Notes" style="display:none"><path d="M2,0 L2,1"/><circle r="3"/></g>)svg",
+       {1}},
+      {"visibility",
+       R"svg(<g visibility="hidden"><path d="M1,0 L1,1"/><path visibility="visible" d="M2,0 L2,1"/>
+          <g><path d="M3,0 L3,1"/></g><g style="visibility:visible"><path d="M4,0 L4,1"/></g></g>
+          <path visibility="collapse" d="M5,0 L5,1"/><path visibility="inherit" d="M6,0 L6,1"/>)svg",
+       {2, 4, 6}},
+      {"switch",
+       R"svg(<switch><foreignObject requiredExtensions="http://ns.adobe.com/AdobeIllustrator/10.0/"
+          x="0" y="0" width="1" height="1"/><g><path d="M1,0 L1,1"/></g><path d="M2,0 L2,1"/></switch>
+          <switch><path systemLanguage="xx" d="M3,0 L3,1"/><path systemLanguage="de, en-GB" d="M4,0 L4,1"/>
+          <path d="M5,0 L5,1"/></switch><switch><path requiredExtensions="" d="M6,0 L6,1"/></switch>)svg",
+       {1, 4, 6}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const SvgDrawing d = read(c.body, R"svg(<svg xmlns:inkscape="http://www.inkscape.org/namespaces/inkscape">)svg");
+    std::vector<float> drawn;
+    for (const SvgDrawing::Outline& o : d.outlines) drawn.push_back(o.data.Points(0).Point.x);
+    EXPECT_EQ(drawn, c.drawn);
+    EXPECT_TRUE(d.circles.empty());
+  }
+  // A hidden text, or a hidden line of one, is left out too.
+  const SvgDrawing texts = read(R"svg(<text display="none">a</text><text visibility="hidden">b</text>
+      <text><tspan style="display:none">c</tspan><tspan>d</tspan></text>)svg");
+  ASSERT_EQ(texts.texts.size(), 1u);
+  EXPECT_EQ(texts.texts[0].text, "d");
+}
+
+// A renderer draws a path up to its first error: so does the import, with one warning for all
+// such paths. A path of which nothing but a move reads is left out.
+TEST(SvgRead, PathWithAnErrorKeepsWhatPrecedesIt)
+{
+  struct Case {
+    const char* d;
+    const char* kept; // "": nothing
+  };
+  const Case cases[] = {
+      {"M0,0 L10,0 L10,10 x", "M0,0 L10,0 L10,10 "},
+      {"M0,0 L10,0 20", "M0,0 L10,0 "},
+      {"M0,0 L10,0 20,5 30", "M0,0 L10,0 L20,5 "},
+      {"M0,0 h10 v10 z m 5,5 l 1,1 L", "M0,0 L10,0 L10,10 Z M5,5 L6,6 "},
+      {"M0,0 A5,5 0 1 1 10,0 A5 5 0 2 1 20 0", nullptr}, // the first arc kept, not the flag "2"
+      {"M0,0 L1e39,0", ""},
+      {"M0,0 x", ""},
+  };
+  std::string body;
+  for (const Case& c : cases) body += std::string("<path d=\"") + c.d + "\"/>";
+  const SvgDrawing d = read(body);
+  EXPECT_EQ(d.malformedPaths, int(std::size(cases)));
+  EXPECT_EQ(d.firstMalformedPath, cases[0].d);
+  size_t next = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.d);
+    if (c.kept && std::string(c.kept).empty()) continue;
+    ASSERT_LT(next, d.outlines.size());
+    const TPathData& kept = d.outlines[next++].data;
+    if (c.kept) {
+      EXPECT_EQ(kept.Data(), c.kept);
+    } else {
+      EXPECT_EQ(kept, TPathData("M0,0 A5,5 0 1 1 10,0"));
+    }
+  }
+  EXPECT_EQ(next, d.outlines.size());
+  const EditorState english;
+  const std::string warning = SvgImportWarning(d, english.settings);
+  EXPECT_THAT(warning, HasSubstr("7 path(s) have an error in their path data; each is drawn up to the error"));
+  EXPECT_EQ(std::count(warning.begin(), warning.end(), '\n'), 0);
+
+  // A long path cut near its end costs a few readings, not one per segment.
+  std::string longPath = "M0,0";
+  for (int i = 1; i <= 100'000; ++i) longPath += " L" + std::to_string(i) + ",0";
+  const SvgDrawing cut = read("<path d=\"" + longPath + " L\"/>");
+  ASSERT_EQ(cut.outlines.size(), 1u);
+  EXPECT_EQ(cut.outlines[0].data.Count(), 100'001);
+}
+
+// Inkscape writes every text as a text holding one tspan per line: each line comes in as a text
+// of its own, at its own x and y, or the text's where it has none; blanks are laid out as a
+// renderer does.
+TEST(SvgRead, EachLineOfATextComesInAtItsPosition)
+{
+  const SvgDrawing d = read(R"svg(<g transform="translate(5,5)">
+      <text xml:space="preserve" x="10" y="20" style="font-size:10.5833px"><tspan sodipodi:role="line"
+        id="tspan1" x="10" y="20">First  line</tspan><tspan sodipodi:role="line" x="10" y="33.2">Second
+        <tspan style="font-weight:bold">bold</tspan></tspan><tspan dy="5">  no  place </tspan></text>
+      <text x="1 2 3" y="4mm">a<tspan>b</tspan></text></g>)svg",
+                            R"svg(<svg xmlns:sodipodi="http://sodipodi.sourceforge.net/DTD/sodipodi-0.dtd">)svg");
+  ASSERT_EQ(d.texts.size(), 5u);
+  const auto expectText = [&](size_t i, const char* text, TPointF start) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(d.texts[i].text, text);
+    expectNear(d.texts[i].start, start);
+  };
+  expectText(0, "First line", {15, 25});
+  expectText(1, "Second bold", {15, 38.2f});
+  expectText(2, "no place", {15, 25});
+  expectText(3, "a", {6, float(5 + 4 * 96 / 25.4)});
+  expectText(4, "b", {6, float(5 + 4 * 96 / 25.4)});
+  EXPECT_EQ(d.texts[0].groupId, d.texts[1].groupId); // the lines of one text are one group
+}
+
+// The root's own transform acts in the viewport, outside its view box; a view box whose origin
+// is not 0 0 puts that origin at the drawing's top-left corner, as a renderer draws it.
+TEST(SvgRead, RootTransformAndViewBoxOriginArePlaced)
+{
+  struct Case {
+    const char* root;
+    TPointF at; // where (10, 10) lands
+  };
+  const Case cases[] = {
+      {R"svg(<svg viewBox="-50 20 200 100">)svg", {60, -10}},
+      {R"svg(<svg width="400" viewBox="-50 20 200 100">)svg", {60, -10}},
+      {R"svg(<svg transform="translate(5,6)">)svg", {15, 16}},
+      // 20 pixels of the viewport are 10 units of the view box.
+      {R"svg(<svg width="400" height="200" viewBox="0 0 200 100" transform="translate(20)">)svg", {20, 10}},
+      {R"svg(<svg width="200" height="100" viewBox="0 0 200 100" transform="rotate(90)">)svg", {-10, 10}},
+      {R"svg(<svg width="200" height="100" viewBox="10 10 200 100" transform="scale(2)">)svg", {0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.root);
+    const SvgDrawing d = read(R"svg(<path d="M10,10 L11,11"/>)svg", c.root);
+    expectNear(firstPoint(d), c.at);
+  }
+}
+
+// The copies of copies stop at the limit, and what they leave out is counted and told.
+TEST(SvgRead, CopiesBeyondTheLimitAreCountedAndTold)
+{
+  // Five levels of ten copies of a group of a path and a circle: 2 × 10^5 shapes.
+  std::string file = R"svg(<defs><g id="l0"><path d="M0,0 L1,0"/><circle r="1"/></g>)svg";
+  for (int level = 1; level <= 5; ++level) {
+    file += "<g id=\"l" + std::to_string(level) + "\">";
+    for (int i = 0; i < 10; ++i) file += "<use href=\"#l" + std::to_string(level - 1) + "\"/>";
+    file += "</g>";
+  }
+  file += R"svg(</defs><use href="#l5"/>)svg";
+  const SvgDrawing d = read(file);
+  const uint64_t made = d.outlines.size() + d.circles.size();
+  EXPECT_GT(made, 10'000u);
+  EXPECT_EQ(made + d.copiesLeftOut, 200'000u);
+  const EditorState english;
+  EXPECT_THAT(SvgImportWarning(d, english.settings),
+              HasSubstr("Warning: " + std::to_string(d.copiesLeftOut) + " outline(s) were left out"));
+  EXPECT_EQ(read(R"svg(<defs><path id="p" d="M0,0 L1,0"/></defs><use href="#p"/>)svg").copiesLeftOut, 0u);
 }
 
 TEST(SvgRead, CirclesTakeTheTransformsAndUnequalScalingMakesAnEllipse)
@@ -274,10 +560,9 @@ TEST(SvgRead, EllipsesTakeTheTransformsAndATurnedOneIsItsOutline)
   expectNear(outline.Points(0).Point, {0.866025f * 2 - 0.5f * 6, 0.5f * 2 + 0.866025f * 6});
 }
 
-TEST(SvgRead, TextStartsWhereTheTransformsPutItAndMixedContentIsPassedOver)
+TEST(SvgRead, TextStartsWhereTheTransformsPutIt)
 {
-  const SvgDrawing d = read("<g transform=\"translate(5,5)\"><text x=\"2\" y=\"3\">Hello</text>"
-                            "<text x=\"1\">a<tspan>b</tspan></text></g>");
+  const SvgDrawing d = read("<g transform=\"translate(5,5)\"><text x=\"2\" y=\"3\">Hello</text></g>");
   ASSERT_EQ(d.texts.size(), 1u);
   EXPECT_EQ(d.texts[0].text, "Hello");
   expectNear(d.texts[0].start, {7, 8});
@@ -569,9 +854,11 @@ TEST_F(SvgImport, ExportedEllipsesComeBackAsTheSameEllipses)
     }
     std::sort(imported.begin(), imported.end());
     ASSERT_EQ(imported.size(), exported.size());
+    // The export's view box starts at the drawing's corner, where the import puts the origin:
+    // the ellipses keep their places to each other.
     for (size_t i = 0; i < exported.size(); ++i) {
       SCOPED_TRACE(i);
-      expectNear(imported[i].center, exported[i].center);
+      expectNear(imported[i].center - imported[0].center, exported[i].center - exported[0].center);
       EXPECT_NEAR(imported[i].width, exported[i].width, 1e-3);
       EXPECT_NEAR(imported[i].height, exported[i].height, 1e-3);
     }
@@ -597,6 +884,30 @@ TEST_F(SvgImport, ZeroWidthDrawingImportsAtThePathRatioWithoutTheQuestion)
   const TRectF box = m_editor.doc()[0]->Data().GetBounds();
   EXPECT_NEAR(box.Left, 6.0, 1e-4);
   EXPECT_NEAR(box.height(), 8.0, 1e-4);
+}
+
+// The import's own warnings and errors speak the user's language.
+TEST_F(SvgImport, WarningsAndErrorsAreInTheUsersLanguage)
+{
+  m_editor.state.settings.FLangID = "de";
+  // A drawing without width: no question is asked.
+  EXPECT_EQ(import(R"svg(<svg><path transform="turn(3)" d="M0,0 L0,5 x"/></svg>)svg", false),
+            SvgImportResult::Imported);
+  ASSERT_EQ(m_prompts.warnings.size(), 1u);
+  EXPECT_EQ(m_prompts.warnings[0], "Warnung: Ungültiges Format der Transformation: turn(3)\n"
+                                   "Warnung: 1 Pfad(e) enthalten einen Fehler in den Pfaddaten; jeder wird bis "
+                                   "zum Fehler gezeichnet. Der erste: M0,0 L0,5 x");
+  for (const auto& [svg, message] :
+       {std::pair{"<svg><path></svg>", "Die SVG-Datei ist kein wohlgeformtes XML: "},
+        std::pair{"<svg width=\"1\" viewBox=\"0 0\"/>", "Die viewBox der SVG-Datei hat weniger als drei Werte."}}) {
+    SCOPED_TRACE(svg);
+    try {
+      import(svg, false);
+      ADD_FAILURE() << "no error";
+    } catch (const SvgImportError& e) {
+      EXPECT_THAT(e.what(), HasSubstr(message));
+    }
+  }
 }
 
 TEST_F(SvgImport, FilesThatCannotBeReadThrowAndChangeNothing)

@@ -5,6 +5,7 @@
 // keys of the lookup calls, in the forms the code uses:
 // - lookups by key: windowText, translate, translateFormatted, message, getTranslation,
 //   getMessage, the dialogs' Tr and messageText, and the controllers' text(key, design text);
+// - errors that carry a phrase's key until told in the user's language: SvgImportError;
 // - names registered with a design text, whose name is the key the window translates them by:
 //   the frame's addAction, submenu, addTopTab and addRightTab, and the panels' button, check,
 //   radio and checkBox makers that take a name and a design text.
@@ -42,7 +43,7 @@ const LookupForm kForms[] = {
     {"Tr", 0, false},          {"messageText", 0, false},    {"text", 0, true},
     {"addAction", 1, false},   {"submenu", 2, false},        {"addTopTab", 0, false},
     {"addRightTab", 0, false}, {"button", 0, true},          {"check", 0, true},
-    {"radio", 0, true},        {"checkBox", 0, true},
+    {"radio", 0, true},        {"checkBox", 0, true},        {"SvgImportError", 0, false},
 };
 
 struct Use {
@@ -158,9 +159,10 @@ TEST(LookedUpKeys, EveryKeyTheCodeLooksUpHasABuiltInPhrase)
 TEST(LookedUpKeys, FindsTheAddedControlsAndHints)
 {
   const auto keys = lookedUpKeys(SKIVORA_SOURCE_DIR);
-  for (const char* key : {"miTransform", "actSetGridBackgroundBlack", "actSetGridBackgroundWhite",
-                          "actRecalcIntersections", "actOpenRepository", "PartsRepository", "btnClose",
-                          "chkTextCCW_hint", "nbTextRadius1_hint", "nbTextTracking_hint"})
+  for (const char* key :
+       {"miTransform", "actSetGridBackgroundBlack", "actSetGridBackgroundWhite", "actRecalcIntersections",
+        "actOpenRepository", "PartsRepository", "btnClose", "chkTextCCW_hint", "nbTextRadius1_hint",
+        "nbTextTracking_hint", "svg_err_not_xml", "svg_err_viewbox", "svg_msg_path_errors", "svg_msg_copies_left_out"})
     EXPECT_TRUE(keys.count(key)) << key;
 }
 
