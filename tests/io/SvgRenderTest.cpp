@@ -356,4 +356,147 @@ TEST_F(SvgRender, ImportedShapesLieWhereTheFileIsDrawn)
   }
 }
 
+// Whole files as Inkscape, Illustrator, Affinity Designer and CorelDRAW write them (and the
+// transform and style forms they use) come in as rsvg-convert draws them: at one pixel per user
+// unit of the view box, the imported shapes lie on the drawn pixels and every drawn pixel near
+// them. Hidden layers, hidden classes, the switch's other children, texts and rounded corners
+// included; a path is drawn up to its error.
+TEST_F(SvgRender, FilesAsEditorsWriteThemComeInAsDrawn)
+{
+  struct Case {
+    const char* name;
+    const char* file;
+    const char* options; // for rsvg-convert: the size that gives one pixel per user unit
+    size_t shapes;       // outlines and ellipses imported
+  };
+  const Case cases[] = {
+      {"Inkscape", R"svg(<?xml version="1.0" encoding="UTF-8" standalone="no"?>
+<svg width="200mm" height="200mm" viewBox="0 0 200 200" version="1.1" id="svg1"
+   xmlns:inkscape="http://www.inkscape.org/namespaces/inkscape"
+   xmlns:sodipodi="http://sodipodi.sourceforge.net/DTD/sodipodi-0.dtd"
+   xmlns="http://www.w3.org/2000/svg" xmlns:svg="http://www.w3.org/2000/svg">
+  <sodipodi:namedview id="namedview1" pagecolor="#ffffff" inkscape:document-units="mm"/>
+  <defs id="defs1"/>
+  <g inkscape:label="Cut" inkscape:groupmode="layer" id="layer1" transform="translate(-12.5,-20)">
+    <rect style="fill:none;stroke:#000000;stroke-width:1" id="rect1" width="60" height="40" x="32.5" y="40" ry="8"/>
+    <g id="g2" transform="rotate(30,130,70)">
+      <path style="fill:none;stroke:#000000;stroke-width:1" d="m 110,50 h 40 v 30 h -40 z" id="path1"/>
+    </g>
+    <path style="fill:none;stroke:#000000;stroke-width:1" d="M 40,150 C 60,120 90,180 110,150 S 150,120 170,150"
+       id="path2" transform="matrix(0.96592583,0.25881905,-0.25881905,0.96592583,30.5,-15.5)"/>
+  </g>
+  <g inkscape:groupmode="layer" id="layer2" inkscape:label="Notes" style="display:none">
+    <circle style="fill:none;stroke:#000000" cx="150" cy="150" r="30" id="circle1"/>
+    <text xml:space="preserve" x="20" y="190" id="text1"><tspan sodipodi:role="line" x="20" y="190">Note</tspan></text>
+  </g>
+</svg>)svg",
+       "-w 200 -h 200", 3},
+      {"Illustrator", R"svg(<?xml version="1.0" encoding="utf-8"?>
+<!-- Generator: Adobe Illustrator 27.0.0, SVG Export Plug-In . SVG Version: 6.00 Build 0)  -->
+<svg version="1.1" id="Layer_1" xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink"
+   x="0px" y="0px" viewBox="0 0 200 200" style="enable-background:new 0 0 200 200;" xml:space="preserve">
+<style type="text/css">
+	.st0{display:none;}
+	.st1{fill:none;stroke:#000000;stroke-miterlimit:10;}
+</style>
+<switch>
+	<foreignObject requiredExtensions="http://ns.adobe.com/AdobeIllustrator/10.0/" x="0" y="0" width="1" height="1">
+	</foreignObject>
+	<g>
+		<g id="Hidden" class="st0">
+			<rect x="10" y="10" class="st1" width="50" height="50"/>
+		</g>
+		<polygon class="st1" points="40 100 90 150 140 100 "/>
+		<rect x="120" y="20" transform="matrix(0.8660 -0.5 0.5 0.8660 -5.5 80.2)" class="st1" width="50" height="30"/>
+		<rect x="20" y="160" class="st1" width="60" height="25" rx="6" ry="6"/>
+		<path class="st1" d="M150,190c10-20,20-30,40-30"/>
+		<line class="st1" x1="100" y1="180" x2="130" y2="150" transform="rotate(-45 115 165)"/>
+	</g>
+</switch>
+</svg>)svg",
+       "", 5},
+      {"Affinity Designer", R"svg(<?xml version="1.0" encoding="UTF-8" standalone="no"?>
+<!DOCTYPE svg PUBLIC "-//W3C//DTD SVG 1.1//EN" "http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd">
+<svg width="100%" height="100%" viewBox="0 0 200 200" version="1.1" xmlns="http://www.w3.org/2000/svg"
+   xmlns:xlink="http://www.w3.org/1999/xlink" xml:space="preserve" xmlns:serif="http://www.serif.com/"
+   style="fill-rule:evenodd;clip-rule:evenodd;stroke-linecap:round;stroke-linejoin:round;stroke-miterlimit:1.5;">
+    <g transform="matrix(1,0,0,1,-50,-20)">
+        <path d="M100,50L150,50L150,90L100,90L100,50Z" style="fill:none;stroke:black;stroke-width:1px;"/>
+    </g>
+    <g transform="matrix(0.707107,0.707107,-0.707107,0.707107,100,20)">
+        <rect x="10" y="10" width="40" height="20" style="fill:none;stroke:black;stroke-width:1px;"/>
+    </g>
+    <g id="Layer2" serif:id="Layer 2" style="visibility:hidden">
+        <ellipse cx="150" cy="150" rx="30" ry="20" style="fill:none;stroke:black;stroke-width:1px;"/>
+        <circle cx="60" cy="150" r="25" style="fill:none;stroke:black;stroke-width:1px;visibility:visible"/>
+    </g>
+</svg>)svg",
+       "", 3},
+      {"CorelDRAW", R"svg(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE svg PUBLIC "-//W3C//DTD SVG 1.1//EN" "http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd">
+<!-- Creator: CorelDRAW -->
+<svg xmlns="http://www.w3.org/2000/svg" xml:space="preserve" width="200mm" height="200mm" version="1.1"
+   style="shape-rendering:geometricPrecision; text-rendering:geometricPrecision; fill-rule:evenodd; clip-rule:evenodd"
+   viewBox="0 0 20000 20000" xmlns:xlink="http://www.w3.org/1999/xlink">
+ <defs>
+  <style type="text/css">
+   <![CDATA[
+    .str0 {stroke:#2B2A29;stroke-width:100;stroke-miterlimit:22.9256}
+    .fil0 {fill:none}
+    .hid {visibility:hidden}
+   ]]>
+  </style>
+ </defs>
+ <g id="Layer_x0020_1">
+  <metadata id="CorelCorpID_0Corel-Layer"/>
+  <rect class="fil0 str0" x="1000" y="1000" width="5000" height="3000" rx="800" ry="500"/>
+  <polygon class="fil0 str0" points="10000,10000 15000,12000 12000,18000 "/>
+  <polyline class="fil0 str0" points="2000 15000 4000 17000 6000 15000 8000 17000 "/>
+  <ellipse class="fil0 str0" cx="15000" cy="5000" rx="3000" ry="2000"/>
+  <line class="fil0 str0 hid" x1="1000" y1="19000" x2="19000" y2="19000"/>
+ </g>
+</svg>)svg",
+       "-w 200 -h 200", 4},
+      {"transform lists and numbers", R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="200"
+   viewBox="0 0 200 200" fill="none" stroke="black">
+  <rect width="20" height="10" transform="translate(100 50) scale(2)"/>
+  <rect width="20" height="10" transform="translate(140 , 10)"/>
+  <rect width="20" height="10" transform="translate(.5e2,+150)rotate(30)"/>
+  <rect width="20" height="10" transform="translate(10) skewY(20)"/>
+  <path d="M0,0 L30,0 L30,20" transform=" scale( 2 ) translate(10 40)rotate(-30 15 10) "/>
+  <path d="M120,120 L180,120 L180,180 L" />
+</svg>)svg",
+       "", 6},
+      {"units and percentages", R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="200"
+   viewBox="0 0 200 200" fill="none" stroke="black">
+  <rect x="5mm" y="10mm" width="20mm" height="0.5in"/>
+  <line x1="10%" y1="80%" x2="90%" y2="95%"/>
+  <circle cx="75%" cy="25%" r="20"/>
+  <ellipse cx="40mm" cy="120" rx="10" ry="5mm"/>
+</svg>)svg",
+       "", 4},
+      {"root transform and view box origin", R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="200"
+   viewBox="-50 30 200 200" transform="rotate(10 100 100)" fill="none" stroke="black">
+  <rect x="-20" y="60" width="60" height="40"/>
+  <polyline points="0 150 50 200 100 150"/>
+</svg>)svg",
+       "", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int32_t id = 0;
+    const skivora::SvgDrawing drawing = skivora::ReadSvgDrawing(c.file, [&id] { return ++id; });
+    EXPECT_EQ(drawing.outlines.size() + drawing.circles.size(), c.shapes);
+    EXPECT_EQ(drawing.invalidTransforms, 0);
+    renderText(c.file, c.options);
+    // The CorelDRAW file's user unit is a hundredth of a millimetre.
+    std::vector<TPointF> points = pointsOfImport(drawing);
+    if (std::string_view(c.name) == "CorelDRAW")
+      for (TPointF& p : points) p = p * 0.01f;
+    const auto [onDrawing, covered] = agreement(points, 2.5);
+    EXPECT_GE(onDrawing, 0.99) << "imported shapes where the file draws nothing";
+    EXPECT_GE(covered, 0.99) << "the file draws what the import does not have";
+  }
+}
+
 } // namespace

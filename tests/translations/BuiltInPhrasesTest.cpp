@@ -1,4 +1,4 @@
-// The built-in table: fifteen languages, 776 keys, 11,107 phrases; 660 keys in every language,
+// The built-in table: fifteen languages, 783 keys, 11,212 phrases; 667 keys in every language,
 // 80 in all but "uk", 21 only in "ja" and "en", 15 in "ja", "en" and "de"; every key the program
 // adds to the listed classes has a phrase in all fifteen languages; every language's
 // "two-letter-codes" phrase is its own id; phrases are kept byte for byte (blanks at either end,
@@ -127,6 +127,11 @@ const std::vector<std::string> kFormattedKeys = {"LS_badCell",
                                                  "stl_msg_skipped_regions",
                                                  "stl_msg_far_left_out",
                                                  "export_msg_unwritable_left_out",
+                                                 "svg_err_not_xml",
+                                                 "svg_msg_copies_left_out",
+                                                 "svg_msg_invalid_transform",
+                                                 "svg_msg_invalid_transforms",
+                                                 "svg_msg_path_errors",
                                                  "offsetHintCommit",
                                                  "unreadableShapes",
                                                  "unreadableEntries",
@@ -175,11 +180,11 @@ TEST_F(BuiltInPhrasesTest, HoldsFifteenLanguagesAndExactlyThose)
 TEST_F(BuiltInPhrasesTest, PhraseCountsPerLanguageAndInAll)
 {
   const std::pair<const char*, std::size_t> expected[] = {
-      {"ja", 776}, {"en", 776}, {"am", 740}, {"de", 755}, {"es", 740}, {"fr", 740},    {"it", 740}, {"no", 740},
-      {"pl", 740}, {"pb", 740}, {"ro", 740}, {"ru", 740}, {"tr", 740}, {"zh-cn", 740}, {"uk", 660}};
+      {"ja", 783}, {"en", 783}, {"am", 747}, {"de", 762}, {"es", 747}, {"fr", 747},    {"it", 747}, {"no", 747},
+      {"pl", 747}, {"pb", 747}, {"ro", 747}, {"ru", 747}, {"tr", 747}, {"zh-cn", 747}, {"uk", 667}};
   for (const auto& [id, n] : expected) EXPECT_EQ(m_dict->language(id)->size(), n) << id;
   EXPECT_EQ(m_dict->phraseCount(), 11212u);
-  EXPECT_EQ(builtInPhrases().keys.size(), 776u);
+  EXPECT_EQ(builtInPhrases().keys.size(), 783u);
 }
 
 TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
@@ -197,7 +202,7 @@ TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
       if (lang.tryGetValue(key)) actual.insert(id);
     EXPECT_EQ(actual, expected) << key;
   }
-  EXPECT_EQ(everywhere, 660u);
+  EXPECT_EQ(everywhere, 667u);
 }
 
 // Only the keys listed with fewer languages may lack one; every other key, and so every key the
@@ -347,6 +352,9 @@ TEST_F(BuiltInPhrasesTest, FormattedKeysCarryTheSamePlaceholdersInEveryLanguage)
       {"stl_msg_skipped_regions", {"%d"}},
       {"stl_msg_far_left_out", {"%d"}},
       {"export_msg_unwritable_left_out", {"%d"}},
+      {"svg_msg_invalid_transforms", {"%s", "%d"}},
+      {"svg_msg_path_errors", {"%d", "%s"}},
+      {"svg_msg_copies_left_out", {"%s", "%d"}},
       {"LS_fileSkipped", {"%d", "%d", "%d"}},
       {"LS_badCell", {"%d"}},
       {"offsetHintCommit", {"%d"}},
