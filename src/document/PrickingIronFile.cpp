@@ -118,15 +118,6 @@ std::string storedGroupId(const JsonValue& element)
   return id != element.end() && id->is_string() ? NormalizeGuid(id->get<std::string>()) : std::string();
 }
 
-uint64_t fnv1a(std::string_view text, uint64_t hash)
-{
-  for (unsigned char c : text) {
-    hash ^= c;
-    hash *= 0x100000001B3ull;
-  }
-  return hash;
-}
-
 std::optional<SideFileEntries> entriesOfFile(std::string_view bytes)
 {
   const std::optional<JsonValue> file = parseJsonObject(bytes);
@@ -196,18 +187,8 @@ std::string mergedGroup(const std::string& base, const std::string& own, const s
 
 std::string DerivedPrickingIronGroupId(std::string_view name, int occurrence)
 {
-  const std::string text =
-      std::string("pricking iron group\x1f") + std::string(name) + '\x1f' + std::to_string(occurrence);
-  const uint64_t high = fnv1a(text, 0xCBF29CE484222325ull);
-  const uint64_t low = fnv1a(text, 0x84222325CBF29CE4ull);
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string hex;
-  for (uint64_t half : {high, low})
-    for (int shift = 60; shift >= 0; shift -= 4) hex += kHex[(half >> shift) & 0xF];
-  hex[12] = '8';                           // version 8: made by the program's own rule
-  hex[16] = kHex[8 | ((low >> 60) & 0x3)]; // the RFC variant
-  return "{" + hex.substr(0, 8) + "-" + hex.substr(8, 4) + "-" + hex.substr(12, 4) + "-" + hex.substr(16, 4) + "-" +
-         hex.substr(20) + "}";
+  return DerivedGuidString(std::string("pricking iron group\x1f") + std::string(name) + '\x1f' +
+                           std::to_string(occurrence));
 }
 
 std::vector<std::string> prickingIronGroupIds(const JsonValue& list)

@@ -1,6 +1,7 @@
 #include "generators/LetterStamps.h"
 
 #include "document/FileReplace.h"
+#include "platform/Guid.h"
 #include "platform/Json.h"
 #include "platform/NumberText.h"
 
@@ -8,6 +9,8 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace skivora {
 namespace {
@@ -52,6 +55,21 @@ std::vector<std::u16string_view> linesOf(std::u16string_view text)
 std::string labelOf(const TLetterStamp& stamp)
 {
   return stamp.Letter == u" " ? utf16ToUtf8(kSpaceWord) : utf16ToUtf8(stamp.Letter);
+}
+
+std::string storedSetId(const JsonValue& element)
+{
+  if (!element.is_object()) return std::string();
+  const auto id = element.find("id");
+  return id != element.end() && id->is_string() ? NormalizeGuid(id->get<std::string>()) : std::string();
+}
+
+std::optional<std::string> setName(const JsonValue& element)
+{
+  if (!element.is_object()) return std::nullopt;
+  const auto name = element.find("name");
+  if (name == element.end() || !name->is_string()) return std::nullopt;
+  return name->get<std::string>();
 }
 
 } // namespace
@@ -134,6 +152,8 @@ void TLS_FontSet::clearUsedCount()
   for (TLetterStamp& stamp : LetterStamps) stamp.UsedCount = 0;
 }
 
+TLS_FontSet::TLS_FontSet() : Id(NewGuidString()) {}
+
 JsonValue TLS_FontSet::toJson() const
 {
   JsonValue o = JsonValue::object();
@@ -142,6 +162,7 @@ JsonValue TLS_FontSet::toJson() const
   JsonValue stamps = JsonValue::array();
   for (const TLetterStamp& stamp : LetterStamps) stamps.push_back(stamp.toJson());
   o["stamps"] = std::move(stamps);
+  o["id"] = Id;
   return o;
 }
 
@@ -151,6 +172,7 @@ std::unique_ptr<TLS_FontSet> TLS_FontSet::parseJson(const JsonValue& object, int
   const auto name = object.find("name");
   if (name == object.end() || !name->is_string()) return nullptr;
   auto set = std::make_unique<TLS_FontSet>();
+  if (std::string id = storedSetId(object); !id.empty()) set->Id = std::move(id);
   set->Name = name->get<std::string>();
   const auto face = object.find("font_face");
   if (face != object.end() && face->is_string()) set->FontFace = face->get<std::string>();
@@ -181,10 +203,10 @@ LetterStampFileContent readLetterStampFile(const std::filesystem::path& file)
   std::error_code error;
   if (!std::filesystem::exists(file, error)) return content;
   content.exists = true;
-  const std::string bytes = readFileBytes(file, kMaxSettingsFileBytes);
+  content.bytes = readFileBytes(file, kMaxSettingsFileBytes);
   JsonValue root;
   try {
-    root = parseJsonText(bytes);
+    root = parseJsonText(content.bytes);
   } catch (const JsonError&) {
     content.readCleanly = false;
     return content;
@@ -204,22 +226,18 @@ LetterStampFileContent readLetterStampFile(const std::filesystem::path& file)
   content.gap = number("gap");
   const auto sets = root.find("font_sets");
   if (sets != root.end() && sets->is_array()) {
-    for (const JsonValue& element : *sets) {
-      auto set = TLS_FontSet::parseJson(element, content.skippedStamps);
+    const std::vector<std::string> ids = letterStampSetIds(*sets);
+    for (size_t i = 0; i < sets->size(); ++i) {
+      auto set = TLS_FontSet::parseJson((*sets)[i], content.skippedStamps);
       if (!set) {
         ++content.skippedSets;
         continue;
       }
-      bool seen = false;
-      for (const auto& earlier : content.sets) seen = seen || earlier->Name == set->Name;
-      if (seen) {
-        ++content.duplicateSets;
-        continue;
-      }
+      set->Id = ids[i];
       content.sets.push_back(std::move(set));
     }
   }
-  content.readCleanly = content.skippedSets == 0 && content.skippedStamps == 0 && content.duplicateSets == 0;
+  content.readCleanly = content.skippedSets == 0 && content.skippedStamps == 0;
   return content;
 }
 
@@ -234,6 +252,28 @@ std::string letterStampFileBytes(double letterHeight, double gap, const TLS_Font
   return jsonFileBytes(root);
 }
 
+std::vector<std::string> letterStampSetIds(const JsonValue& list)
+{
+  std::vector<std::string> ids(list.is_array() ? list.size() : 0);
+  std::unordered_set<std::string> taken;
+  for (size_t i = 0; i < ids.size(); ++i)
+    if (std::string id = storedSetId(list[i]); !id.empty() && taken.insert(id).second) ids[i] = std::move(id);
+  std::unordered_map<std::string, int> seen;
+  for (size_t i = 0; i < ids.size(); ++i) {
+    const std::optional<std::string> name = setName(list[i]);
+    if (!name) continue;
+    int occurrence = ++seen[*name];
+    if (!ids[i].empty()) continue;
+    const auto derived = [&name](int n) {
+      return DerivedGuidString("letter stamp set\x1f" + *name + '\x1f' + std::to_string(n));
+    };
+    std::string id = derived(occurrence);
+    while (!taken.insert(id).second) id = derived(++occurrence);
+    ids[i] = std::move(id);
+  }
+  return ids;
+}
+
 void writeLetterStampFile(const std::filesystem::path& file, double letterHeight, double gap, const TLS_FontSets& sets)
 {
   replaceFileContent(file, letterStampFileBytes(letterHeight, gap, sets));
@@ -243,8 +283,9 @@ namespace {
 
 constexpr std::string_view kHeightAndGapKey = "H";
 
-// A text that is not a JSON object; the sets of "font_sets" by name ("S" + name, a repeated
-// name with "#" and a count), and anything else in that list by its place ("X#" + place).
+// A text that is not a JSON object; the sets of "font_sets" by identity ("S" + id, written into
+// the set, so that a file of an older version reads as the same entries as its next write), and
+// anything else in that list by its place ("X#" + place).
 std::optional<SideFileEntries> letterStampEntries(std::string_view bytes)
 {
   const std::optional<JsonValue> file = parseJsonObject(bytes);
@@ -257,14 +298,15 @@ std::optional<SideFileEntries> letterStampEntries(std::string_view bytes)
   entries.push_back({std::string(kHeightAndGapKey), writeJsonText(heightAndGap)});
   const auto sets = root.find("font_sets");
   if (sets == root.end() || !sets->is_array()) return entries;
-  SideFileEntryKeys keys("#", 1);
+  const std::vector<std::string> ids = letterStampSetIds(*sets);
   for (size_t i = 0; i < sets->size(); ++i) {
-    const JsonValue& set = (*sets)[i];
-    const auto name = set.is_object() ? set.find("name") : set.end();
-    std::string key = set.is_object() && name != set.end() && name->is_string()
-                          ? keys.next("S" + name->get<std::string>())
-                          : "X#" + std::to_string(i);
-    entries.push_back({std::move(key), writeJsonText(set)});
+    JsonValue set = (*sets)[i];
+    if (ids[i].empty()) {
+      entries.push_back({"X#" + std::to_string(i), writeJsonText(set)});
+      continue;
+    }
+    if (storedSetId(set) != ids[i]) set["id"] = ids[i];
+    entries.push_back({"S" + ids[i], writeJsonText(set)});
   }
   return entries;
 }

@@ -1,5 +1,6 @@
 #include "platform/Guid.h"
 
+#include <cstdint>
 #include <random>
 
 namespace {
@@ -21,7 +22,30 @@ bool isHexDigit(char c)
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
+uint64_t fnv1a(std::string_view text, uint64_t hash)
+{
+  for (unsigned char c : text) {
+    hash ^= c;
+    hash *= 0x100000001B3ull;
+  }
+  return hash;
+}
+
 } // namespace
+
+std::string DerivedGuidString(std::string_view text)
+{
+  const uint64_t high = fnv1a(text, 0xCBF29CE484222325ull);
+  const uint64_t low = fnv1a(text, 0x84222325CBF29CE4ull);
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string hex;
+  for (uint64_t half : {high, low})
+    for (int shift = 60; shift >= 0; shift -= 4) hex += kHex[(half >> shift) & 0xF];
+  hex[12] = '8';                           // version 8: made by the program's own rule
+  hex[16] = kHex[8 | ((low >> 60) & 0x3)]; // the RFC variant
+  return "{" + hex.substr(0, 8) + "-" + hex.substr(8, 4) + "-" + hex.substr(12, 4) + "-" + hex.substr(16, 4) + "-" +
+         hex.substr(20) + "}";
+}
 
 std::string NewGuidString()
 {

@@ -1,4 +1,4 @@
-// The built-in table: fifteen languages, 776 keys, 11,107 phrases; 660 keys in every language,
+// The built-in table: fifteen languages, 810 keys, 11,617 phrases; 694 keys in every language,
 // 80 in all but "uk", 21 only in "ja" and "en", 15 in "ja", "en" and "de"; every key the program
 // adds to the listed classes has a phrase in all fifteen languages; every language's
 // "two-letter-codes" phrase is its own id; phrases are kept byte for byte (blanks at either end,
@@ -130,6 +130,20 @@ const std::vector<std::string> kFormattedKeys = {"LS_badCell",
                                                  "offsetHintCommit",
                                                  "unreadableShapes",
                                                  "unreadableEntries",
+                                                 "LS_fileUnread",
+                                                 "LS_fileKeptAs",
+                                                 "LS_fileNotKept",
+                                                 "fileCannotWrite",
+                                                 "fileCannotRead",
+                                                 "fileTooLarge",
+                                                 "newWindowNotStarted",
+                                                 "exprNeedsTwoValues",
+                                                 "exprNotANumber",
+                                                 "exprArgumentInParentheses",
+                                                 "exprWholeNumber",
+                                                 "pictureNotRead",
+                                                 "builtInPartsNotUnpacked",
+                                                 "importCannotRead",
                                                  "catalogEntriesUnreadCount",
                                                  "catalogShopBroughtBack",
                                                  "commandFailedSaved",
@@ -175,11 +189,11 @@ TEST_F(BuiltInPhrasesTest, HoldsFifteenLanguagesAndExactlyThose)
 TEST_F(BuiltInPhrasesTest, PhraseCountsPerLanguageAndInAll)
 {
   const std::pair<const char*, std::size_t> expected[] = {
-      {"ja", 776}, {"en", 776}, {"am", 740}, {"de", 755}, {"es", 740}, {"fr", 740},    {"it", 740}, {"no", 740},
-      {"pl", 740}, {"pb", 740}, {"ro", 740}, {"ru", 740}, {"tr", 740}, {"zh-cn", 740}, {"uk", 660}};
+      {"ja", 810}, {"en", 810}, {"am", 774}, {"de", 789}, {"es", 774}, {"fr", 774},    {"it", 774}, {"no", 774},
+      {"pl", 774}, {"pb", 774}, {"ro", 774}, {"ru", 774}, {"tr", 774}, {"zh-cn", 774}, {"uk", 694}};
   for (const auto& [id, n] : expected) EXPECT_EQ(m_dict->language(id)->size(), n) << id;
-  EXPECT_EQ(m_dict->phraseCount(), 11107u);
-  EXPECT_EQ(builtInPhrases().keys.size(), 776u);
+  EXPECT_EQ(m_dict->phraseCount(), 11617u);
+  EXPECT_EQ(builtInPhrases().keys.size(), 810u);
 }
 
 TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
@@ -197,7 +211,7 @@ TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
       if (lang.tryGetValue(key)) actual.insert(id);
     EXPECT_EQ(actual, expected) << key;
   }
-  EXPECT_EQ(everywhere, 660u);
+  EXPECT_EQ(everywhere, 694u);
 }
 
 // Only the keys listed with fewer languages may lack one; every other key, and so every key the
