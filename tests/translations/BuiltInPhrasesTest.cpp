@@ -1,4 +1,4 @@
-// The built-in table: fifteen languages, 810 keys, 11,617 phrases; 694 keys in every language,
+// The built-in table: fifteen languages, 811 keys, 11,632 phrases; 695 keys in every language,
 // 80 in all but "uk", 21 only in "ja" and "en", 15 in "ja", "en" and "de"; every key the program
 // adds to the listed classes has a phrase in all fifteen languages; every language's
 // "two-letter-codes" phrase is its own id; phrases are kept byte for byte (blanks at either end,
@@ -144,6 +144,7 @@ const std::vector<std::string> kFormattedKeys = {"LS_badCell",
                                                  "pictureNotRead",
                                                  "builtInPartsNotUnpacked",
                                                  "importCannotRead",
+                                                 "folderCannotCreate",
                                                  "catalogEntriesUnreadCount",
                                                  "catalogShopBroughtBack",
                                                  "commandFailedSaved",
@@ -189,11 +190,11 @@ TEST_F(BuiltInPhrasesTest, HoldsFifteenLanguagesAndExactlyThose)
 TEST_F(BuiltInPhrasesTest, PhraseCountsPerLanguageAndInAll)
 {
   const std::pair<const char*, std::size_t> expected[] = {
-      {"ja", 810}, {"en", 810}, {"am", 774}, {"de", 789}, {"es", 774}, {"fr", 774},    {"it", 774}, {"no", 774},
-      {"pl", 774}, {"pb", 774}, {"ro", 774}, {"ru", 774}, {"tr", 774}, {"zh-cn", 774}, {"uk", 694}};
+      {"ja", 811}, {"en", 811}, {"am", 775}, {"de", 790}, {"es", 775}, {"fr", 775},    {"it", 775}, {"no", 775},
+      {"pl", 775}, {"pb", 775}, {"ro", 775}, {"ru", 775}, {"tr", 775}, {"zh-cn", 775}, {"uk", 695}};
   for (const auto& [id, n] : expected) EXPECT_EQ(m_dict->language(id)->size(), n) << id;
-  EXPECT_EQ(m_dict->phraseCount(), 11617u);
-  EXPECT_EQ(builtInPhrases().keys.size(), 810u);
+  EXPECT_EQ(m_dict->phraseCount(), 11632u);
+  EXPECT_EQ(builtInPhrases().keys.size(), 811u);
 }
 
 TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
@@ -211,7 +212,7 @@ TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
       if (lang.tryGetValue(key)) actual.insert(id);
     EXPECT_EQ(actual, expected) << key;
   }
-  EXPECT_EQ(everywhere, 694u);
+  EXPECT_EQ(everywhere, 695u);
 }
 
 // Only the keys listed with fewer languages may lack one; every other key, and so every key the

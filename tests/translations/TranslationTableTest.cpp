@@ -120,7 +120,7 @@ TEST(TMultiLang, LoadingTheBuiltInsTwiceRaisesAndChangesNothing)
 
   table.clearLanguages();
   table.loadBuiltInTranslations();
-  EXPECT_EQ(table.LangDict()->phraseCount(), 11617u);
+  EXPECT_EQ(table.LangDict()->phraseCount(), 11632u);
 }
 
 TEST(TMultiLang, ProgramTableIsOneSharedTable)
