@@ -5,8 +5,6 @@
 #include "platform/Json.h"
 
 #include <system_error>
-#include <unordered_map>
-#include <unordered_set>
 
 namespace skivora {
 
@@ -92,6 +90,8 @@ void SavePrickingIronGroups(const std::filesystem::path& settingsFolder, const P
 }
 
 namespace {
+
+constexpr std::string_view kIronGroupIdKind = "pricking iron group";
 
 // Keys made unique: a key that comes again is followed by its number, from 2.
 SideFileEntryKeys entryKeys()
@@ -187,27 +187,15 @@ std::string mergedGroup(const std::string& base, const std::string& own, const s
 
 std::string DerivedPrickingIronGroupId(std::string_view name, int occurrence)
 {
-  return DerivedGuidString(std::string("pricking iron group\x1f") + std::string(name) + '\x1f' +
+  return DerivedGuidString(std::string(kIronGroupIdKind) + '\x1f' + std::string(name) + '\x1f' +
                            std::to_string(occurrence));
 }
 
 std::vector<std::string> prickingIronGroupIds(const JsonValue& list)
 {
-  std::vector<std::string> ids(list.is_array() ? list.size() : 0);
-  std::unordered_set<std::string> taken;
-  for (size_t i = 0; i < ids.size(); ++i)
-    if (std::string id = storedGroupId(list[i]); !id.empty() && taken.insert(id).second) ids[i] = std::move(id);
-  std::unordered_map<std::string, int> seen;
-  for (size_t i = 0; i < ids.size(); ++i) {
-    const std::optional<std::string> name = groupName(list[i]);
-    if (!name) continue; // a group without a name cannot be read: its stored id, if any, or none
-    int occurrence = ++seen[*name];
-    if (!ids[i].empty()) continue;
-    std::string id = DerivedPrickingIronGroupId(*name, occurrence);
-    while (!taken.insert(id).second) id = DerivedPrickingIronGroupId(*name, ++occurrence);
-    ids[i] = std::move(id);
-  }
-  return ids;
+  return ListElementGuids(
+      list.is_array() ? list.size() : 0, [&list](size_t i) { return storedGroupId(list[i]); },
+      [&list](size_t i) { return groupName(list[i]); }, kIronGroupIdKind);
 }
 
 SideFileFormat prickingIronFileFormat()

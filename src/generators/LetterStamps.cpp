@@ -9,8 +9,6 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
-#include <unordered_map>
-#include <unordered_set>
 
 namespace skivora {
 namespace {
@@ -254,24 +252,9 @@ std::string letterStampFileBytes(double letterHeight, double gap, const TLS_Font
 
 std::vector<std::string> letterStampSetIds(const JsonValue& list)
 {
-  std::vector<std::string> ids(list.is_array() ? list.size() : 0);
-  std::unordered_set<std::string> taken;
-  for (size_t i = 0; i < ids.size(); ++i)
-    if (std::string id = storedSetId(list[i]); !id.empty() && taken.insert(id).second) ids[i] = std::move(id);
-  std::unordered_map<std::string, int> seen;
-  for (size_t i = 0; i < ids.size(); ++i) {
-    const std::optional<std::string> name = setName(list[i]);
-    if (!name) continue;
-    int occurrence = ++seen[*name];
-    if (!ids[i].empty()) continue;
-    const auto derived = [&name](int n) {
-      return DerivedGuidString("letter stamp set\x1f" + *name + '\x1f' + std::to_string(n));
-    };
-    std::string id = derived(occurrence);
-    while (!taken.insert(id).second) id = derived(++occurrence);
-    ids[i] = std::move(id);
-  }
-  return ids;
+  return ListElementGuids(
+      list.is_array() ? list.size() : 0, [&list](size_t i) { return storedSetId(list[i]); },
+      [&list](size_t i) { return setName(list[i]); }, "letter stamp set");
 }
 
 void writeLetterStampFile(const std::filesystem::path& file, double letterHeight, double gap, const TLS_FontSets& sets)
