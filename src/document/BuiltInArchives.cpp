@@ -3,6 +3,7 @@
 #include "document/FileReplace.h"
 #include "platform/Base64.h"
 #include "platform/ZipArchive.h"
+#include "translations/ProgramMessages.h"
 
 #include <chrono>
 
@@ -65,7 +66,9 @@ std::vector<fs::path> ExtractBase64Zip(std::string_view base64, const fs::path& 
     std::error_code ec;
     if (entry.isFolder()) {
       fs::create_directories(target, ec);
-      if (ec) throw FileIoError("Cannot create the folder " + target.string() + ": " + ec.message());
+      if (ec)
+        throw FileIoError(
+            messageText("folderCannotCreate", "Cannot create the folder %s: %s", {target.string(), ec.message()}));
       continue;
     }
     const fs::file_status status = fs::symlink_status(target, ec);

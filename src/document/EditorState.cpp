@@ -16,6 +16,7 @@
 #include "document/UndoState.h"
 #include "document/ViewState.h"
 #include "geometry/SKPath.h"
+#include "translations/ProgramMessages.h"
 #include "translations/TMultiLang.h"
 
 #include <random>
@@ -106,6 +107,7 @@ void EditorState::ApplyLanguage(const std::string& langId)
 {
   settings.FLangID = langId;
   settings.FOptions.LangID = langId;
+  setMessageLanguage(langId);
   if (document.PathList) document.PathList->FLangID = langId;
   TranslatePrickingIronNames(stitch.FPrickingIronGroups, langId);
 }

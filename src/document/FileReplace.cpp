@@ -1,5 +1,7 @@
 #include "document/FileReplace.h"
 
+#include "translations/ProgramMessages.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -14,9 +16,17 @@ namespace skivora {
 
 namespace {
 
-[[noreturn]] void fail(const std::filesystem::path& path, const char* what, int err)
+// "Cannot read <file>: <reason>" and "Cannot write <file>: <reason>" in the window's language; a
+// system error text stays as the system gives it.
+std::string cannotText(bool write, const std::filesystem::path& path, const std::string& why)
 {
-  throw FileIoError(std::string(what) + " " + path.string() + ": " + std::strerror(err));
+  return write ? messageText("fileCannotWrite", "Cannot write %s: %s", {path.string(), why})
+               : messageText("fileCannotRead", "Cannot read %s: %s", {path.string(), why});
+}
+
+[[noreturn]] void fail(const std::filesystem::path& path, bool write, int err)
+{
+  throw FileIoError(cannotText(write, path, std::strerror(err)));
 }
 
 // The mask new files get. Read from the kernel's status file so the process-wide umask is never
@@ -56,12 +66,12 @@ bool writeAll(int fd, std::string_view bytes)
 void syncFolder(const std::filesystem::path& folder, const std::filesystem::path& file)
 {
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) fail(file, "Cannot write", errno);
+  if (fd < 0) fail(file, true, errno);
   // EINVAL: the file system keeps no folder entries to sync.
   if (::fsync(fd) != 0 && errno != EINVAL) {
     const int err = errno;
     ::close(fd);
-    fail(file, "Cannot write", err);
+    fail(file, true, err);
   }
   ::close(fd);
 }
@@ -94,17 +104,17 @@ void replaceFileContentWith(const std::filesystem::path& requested, const std::f
   hidden += ".XXXXXX";
   std::string tmpName = (folder / hidden).string();
   const int fd = ::mkstemp(tmpName.data());
-  if (fd < 0) fail(path, "Cannot write", errno);
+  if (fd < 0) fail(path, true, errno);
 
   auto abandon = [&](int err) {
     ::close(fd);
     ::unlink(tmpName.c_str());
-    fail(path, "Cannot write", err);
+    fail(path, true, err);
   };
   if (::fchmod(fd, mode) != 0) abandon(errno);
   try {
     produce([&](std::string_view bytes) {
-      if (!writeAll(fd, bytes)) fail(path, "Cannot write", errno);
+      if (!writeAll(fd, bytes)) fail(path, true, errno);
     });
   } catch (...) {
     ::close(fd);
@@ -115,12 +125,12 @@ void replaceFileContentWith(const std::filesystem::path& requested, const std::f
   if (::close(fd) != 0) {
     const int err = errno;
     ::unlink(tmpName.c_str());
-    fail(path, "Cannot write", err);
+    fail(path, true, err);
   }
   if (::rename(tmpName.c_str(), path.c_str()) != 0) {
     const int err = errno;
     ::unlink(tmpName.c_str());
-    fail(path, "Cannot write", err);
+    fail(path, true, err);
   }
   syncFolder(folder, path);
 }
@@ -130,18 +140,18 @@ bool createFileExclusively(const std::filesystem::path& path, std::string_view b
   const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
   std::string tmpName = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
   const int fd = ::mkstemp(tmpName.data());
-  if (fd < 0) fail(path, "Cannot write", errno);
+  if (fd < 0) fail(path, true, errno);
   const auto abandon = [&](int err) {
     ::close(fd);
     ::unlink(tmpName.c_str());
-    fail(path, "Cannot write", err);
+    fail(path, true, err);
   };
   if (::fchmod(fd, 0666 & ~currentUmask()) != 0) abandon(errno);
   if (!writeAll(fd, bytes) || ::fsync(fd) != 0) abandon(errno);
   if (::close(fd) != 0) {
     const int err = errno;
     ::unlink(tmpName.c_str());
-    fail(path, "Cannot write", err);
+    fail(path, true, err);
   }
   bool made = ::link(tmpName.c_str(), path.c_str()) == 0;
   int err = made ? 0 : errno;
@@ -159,7 +169,7 @@ bool createFileExclusively(const std::filesystem::path& path, std::string_view b
     }
   }
   ::unlink(tmpName.c_str());
-  if (!made && err != EEXIST) fail(path, "Cannot write", err);
+  if (!made && err != EEXIST) fail(path, true, err);
   if (made) syncFolder(folder, path);
   return made;
 }
@@ -190,20 +200,20 @@ std::string readFileBytes(const std::filesystem::path& path, uint64_t maxBytes)
 {
   // Opened without waiting: opening a pipe would otherwise wait for a writer.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) fail(path, "Cannot read", errno);
+  if (fd < 0) fail(path, false, errno);
   struct stat info {};
   if (::fstat(fd, &info) != 0) {
     const int err = errno;
     ::close(fd);
-    fail(path, "Cannot read", err);
+    fail(path, false, err);
   }
   const auto refuse = [&](const std::string& why) {
     ::close(fd);
-    throw FileIoError("Cannot read " + path.string() + ": " + why);
+    throw FileIoError(cannotText(false, path, why));
   };
   if (S_ISDIR(info.st_mode)) refuse(std::strerror(EISDIR));
-  if (!S_ISREG(info.st_mode)) refuse("it is not an ordinary file");
-  const std::string tooLarge = "the file is larger than " + sizeText(maxBytes);
+  if (!S_ISREG(info.st_mode)) refuse(messageText("fileNotOrdinary", "it is not an ordinary file"));
+  const std::string tooLarge = messageText("fileTooLarge", "the file is larger than %s", {sizeText(maxBytes)});
   if (info.st_size > 0 && uint64_t(info.st_size) > maxBytes) refuse(tooLarge);
   std::string out;
   if (info.st_size > 0) {
@@ -217,7 +227,7 @@ std::string readFileBytes(const std::filesystem::path& path, uint64_t maxBytes)
       if (errno == EINTR) continue;
       const int err = errno;
       ::close(fd);
-      fail(path, "Cannot read", err);
+      fail(path, false, err);
     }
     if (n == 0) break;
     if (out.size() + size_t(n) > maxBytes) refuse(tooLarge);

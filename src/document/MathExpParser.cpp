@@ -1,6 +1,7 @@
 #include "document/MathExpParser.h"
 
 #include "platform/NumberText.h"
+#include "translations/ProgramMessages.h"
 
 #include <algorithm>
 #include <cctype>
@@ -53,14 +54,15 @@ std::string replaceAll(std::string s, const std::string& from, const std::string
 
 double checkedResult(double r)
 {
-  if (std::isnan(r)) throw ExpressionError("The result has no real value");
-  if (std::isinf(r)) throw ExpressionError("Floating point overflow");
+  if (std::isnan(r)) throw ExpressionError(messageText("exprNoRealValue", "The result has no real value"));
+  if (std::isinf(r)) throw ExpressionError(messageText("exprOverflow", "Floating point overflow"));
   return r;
 }
 
 void applyOperator(std::vector<double>& stack, char op)
 {
-  if (stack.size() < 2) throw ExpressionError(std::string("Operator '") + op + "' needs two values");
+  if (stack.size() < 2)
+    throw ExpressionError(messageText("exprNeedsTwoValues", "Operator '%s' needs two values", {std::string(1, op)}));
   const double b = stack.back();
   stack.pop_back();
   const double a = stack.back();
@@ -77,16 +79,16 @@ void applyOperator(std::vector<double>& stack, char op)
     r = a * b;
     break;
   case '/':
-    if (b == 0) throw ExpressionError("Division by zero");
+    if (b == 0) throw ExpressionError(messageText("exprDivisionByZero", "Division by zero"));
     r = a / b;
     break;
   case '^':
-    if (a == 0 && b < 0) throw ExpressionError("Division by zero");
+    if (a == 0 && b < 0) throw ExpressionError(messageText("exprDivisionByZero", "Division by zero"));
     r = std::pow(a, b);
     break;
   default:
     LookupOperator(op); // '(' or ')' here means a broken postfix text
-    throw ExpressionError("Invalid operator!");
+    throw ExpressionError(messageText("exprInvalidOperator", "Invalid operator!"));
   }
   stack.push_back(checkedResult(r));
 }
@@ -97,7 +99,7 @@ TOperatorRec LookupOperator(char c)
 {
   for (const auto& r : kOperators)
     if (r.iOperator == c) return r;
-  throw ExpressionError("Invalid operator!");
+  throw ExpressionError(messageText("exprInvalidOperator", "Invalid operator!"));
 }
 
 TExpressionParser::TExpressionParser(char decimalSeparator, int32_t maxDecimals)
@@ -137,8 +139,8 @@ double TExpressionParser::readNumber(const std::string& token) const
 {
   const auto v = parseNumber(token);
   if (!v) {
-    if (token.empty()) throw ExpressionError("The expression is empty");
-    throw ExpressionError("'" + token + "' is not a valid number");
+    if (token.empty()) throw ExpressionError(messageText("exprEmpty", "The expression is empty"));
+    throw ExpressionError(messageText("exprNotANumber", "'%s' is not a valid number", {token}));
   }
   return *v;
 }
@@ -153,7 +155,8 @@ std::string TExpressionParser::expandFunction(const std::string& text, const std
     const size_t found = t.find(name, searchFrom);
     if (found == std::string::npos) break;
     const size_t open = t.find('(', found);
-    if (open == std::string::npos) throw ExpressionError(name + " needs its argument in parentheses");
+    if (open == std::string::npos)
+      throw ExpressionError(messageText("exprArgumentInParentheses", "%s needs its argument in parentheses", {name}));
     size_t close = std::string::npos;
     int depth = 0;
     for (size_t i = open; i < t.size(); ++i) {
@@ -164,12 +167,14 @@ std::string TExpressionParser::expandFunction(const std::string& text, const std
         break;
       }
     }
-    if (close == std::string::npos) throw ExpressionError("Unbalanced parentheses");
+    if (close == std::string::npos) throw ExpressionError(messageText("exprUnbalanced", "Unbalanced parentheses"));
     std::string arg = t.substr(open + 1, close - open - 1);
     const std::string toReplace = name + "(" + arg + ")";
     if (holdsExpression(arg)) {
-      if (expansion.nesting >= kMaxFunctionNesting) throw ExpressionError("SQR and SQRT are nested too deeply");
-      if (arg.size() > expansion.workLeft) throw ExpressionError("The expression is too long to work out");
+      if (expansion.nesting >= kMaxFunctionNesting)
+        throw ExpressionError(messageText("exprNestedTooDeeply", "SQR and SQRT are nested too deeply"));
+      if (arg.size() > expansion.workLeft)
+        throw ExpressionError(messageText("exprTooLong", "The expression is too long to work out"));
       expansion.workLeft -= arg.size();
       ++expansion.nesting;
       const std::string postfix = infixToPostfix(arg, expansion);
@@ -178,10 +183,10 @@ std::string TExpressionParser::expandFunction(const std::string& text, const std
     }
 
     const auto n = parseInt32(arg);
-    if (!n) throw ExpressionError(name + " needs a whole number, not '" + arg + "'");
+    if (!n) throw ExpressionError(messageText("exprWholeNumber", "%s needs a whole number, not '%s'", {name, arg}));
     double value = 0;
     if (isSqrt) {
-      if (*n < 0) throw ExpressionError("The result has no real value");
+      if (*n < 0) throw ExpressionError(messageText("exprNoRealValue", "The result has no real value"));
       value = std::sqrt(double(*n));
     } else {
       // 64-bit, so that squares of large 32-bit values stay right.
@@ -228,7 +233,7 @@ std::string TExpressionParser::infixToPostfix(const std::string& expression, Exp
       stack.push_back(op);
     } else if (c == ')') {
       for (;;) {
-        if (stack.empty()) throw ExpressionError("Unbalanced parentheses");
+        if (stack.empty()) throw ExpressionError(messageText("exprUnbalanced", "Unbalanced parentheses"));
         const TOperatorRec top = stack.back();
         stack.pop_back();
         if (top.iOperator == '(') break;
@@ -248,7 +253,7 @@ std::string TExpressionParser::infixToPostfix(const std::string& expression, Exp
   }
   flushNumber();
   while (!stack.empty()) {
-    if (stack.back().iOperator == '(') throw ExpressionError("Unbalanced parentheses");
+    if (stack.back().iOperator == '(') throw ExpressionError(messageText("exprUnbalanced", "Unbalanced parentheses"));
     output += stack.back().iOperator;
     output += ' ';
     stack.pop_back();
@@ -276,7 +281,7 @@ double TExpressionParser::evalPostfix(const std::string& postfix) const
       applyOperator(stack, tok[0]);
   }
   // Values left below the top are ignored: 2(3) gives 3.
-  if (stack.empty()) throw ExpressionError("The expression has no value");
+  if (stack.empty()) throw ExpressionError(messageText("exprNoValue", "The expression has no value"));
   return stack.back();
 }
 

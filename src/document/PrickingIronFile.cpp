@@ -5,8 +5,6 @@
 #include "platform/Json.h"
 
 #include <system_error>
-#include <unordered_map>
-#include <unordered_set>
 
 namespace skivora {
 
@@ -93,6 +91,8 @@ void SavePrickingIronGroups(const std::filesystem::path& settingsFolder, const P
 
 namespace {
 
+constexpr std::string_view kIronGroupIdKind = "pricking iron group";
+
 // Keys made unique: a key that comes again is followed by its number, from 2.
 SideFileEntryKeys entryKeys()
 {
@@ -116,15 +116,6 @@ std::string storedGroupId(const JsonValue& element)
   if (!element.is_object()) return std::string();
   auto id = element.find("id");
   return id != element.end() && id->is_string() ? NormalizeGuid(id->get<std::string>()) : std::string();
-}
-
-uint64_t fnv1a(std::string_view text, uint64_t hash)
-{
-  for (unsigned char c : text) {
-    hash ^= c;
-    hash *= 0x100000001B3ull;
-  }
-  return hash;
 }
 
 std::optional<SideFileEntries> entriesOfFile(std::string_view bytes)
@@ -196,37 +187,15 @@ std::string mergedGroup(const std::string& base, const std::string& own, const s
 
 std::string DerivedPrickingIronGroupId(std::string_view name, int occurrence)
 {
-  const std::string text =
-      std::string("pricking iron group\x1f") + std::string(name) + '\x1f' + std::to_string(occurrence);
-  const uint64_t high = fnv1a(text, 0xCBF29CE484222325ull);
-  const uint64_t low = fnv1a(text, 0x84222325CBF29CE4ull);
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string hex;
-  for (uint64_t half : {high, low})
-    for (int shift = 60; shift >= 0; shift -= 4) hex += kHex[(half >> shift) & 0xF];
-  hex[12] = '8';                           // version 8: made by the program's own rule
-  hex[16] = kHex[8 | ((low >> 60) & 0x3)]; // the RFC variant
-  return "{" + hex.substr(0, 8) + "-" + hex.substr(8, 4) + "-" + hex.substr(12, 4) + "-" + hex.substr(16, 4) + "-" +
-         hex.substr(20) + "}";
+  return DerivedGuidString(std::string(kIronGroupIdKind) + '\x1f' + std::string(name) + '\x1f' +
+                           std::to_string(occurrence));
 }
 
 std::vector<std::string> prickingIronGroupIds(const JsonValue& list)
 {
-  std::vector<std::string> ids(list.is_array() ? list.size() : 0);
-  std::unordered_set<std::string> taken;
-  for (size_t i = 0; i < ids.size(); ++i)
-    if (std::string id = storedGroupId(list[i]); !id.empty() && taken.insert(id).second) ids[i] = std::move(id);
-  std::unordered_map<std::string, int> seen;
-  for (size_t i = 0; i < ids.size(); ++i) {
-    const std::optional<std::string> name = groupName(list[i]);
-    if (!name) continue; // a group without a name cannot be read: its stored id, if any, or none
-    int occurrence = ++seen[*name];
-    if (!ids[i].empty()) continue;
-    std::string id = DerivedPrickingIronGroupId(*name, occurrence);
-    while (!taken.insert(id).second) id = DerivedPrickingIronGroupId(*name, ++occurrence);
-    ids[i] = std::move(id);
-  }
-  return ids;
+  return ListElementGuids(
+      list.is_array() ? list.size() : 0, [&list](size_t i) { return storedGroupId(list[i]); },
+      [&list](size_t i) { return groupName(list[i]); }, kIronGroupIdKind);
 }
 
 SideFileFormat prickingIronFileFormat()

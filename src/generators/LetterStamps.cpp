@@ -1,6 +1,7 @@
 #include "generators/LetterStamps.h"
 
 #include "document/FileReplace.h"
+#include "platform/Guid.h"
 #include "platform/Json.h"
 #include "platform/NumberText.h"
 
@@ -52,6 +53,21 @@ std::vector<std::u16string_view> linesOf(std::u16string_view text)
 std::string labelOf(const TLetterStamp& stamp)
 {
   return stamp.Letter == u" " ? utf16ToUtf8(kSpaceWord) : utf16ToUtf8(stamp.Letter);
+}
+
+std::string storedSetId(const JsonValue& element)
+{
+  if (!element.is_object()) return std::string();
+  const auto id = element.find("id");
+  return id != element.end() && id->is_string() ? NormalizeGuid(id->get<std::string>()) : std::string();
+}
+
+std::optional<std::string> setName(const JsonValue& element)
+{
+  if (!element.is_object()) return std::nullopt;
+  const auto name = element.find("name");
+  if (name == element.end() || !name->is_string()) return std::nullopt;
+  return name->get<std::string>();
 }
 
 } // namespace
@@ -134,6 +150,8 @@ void TLS_FontSet::clearUsedCount()
   for (TLetterStamp& stamp : LetterStamps) stamp.UsedCount = 0;
 }
 
+TLS_FontSet::TLS_FontSet() : Id(NewGuidString()) {}
+
 JsonValue TLS_FontSet::toJson() const
 {
   JsonValue o = JsonValue::object();
@@ -142,6 +160,7 @@ JsonValue TLS_FontSet::toJson() const
   JsonValue stamps = JsonValue::array();
   for (const TLetterStamp& stamp : LetterStamps) stamps.push_back(stamp.toJson());
   o["stamps"] = std::move(stamps);
+  o["id"] = Id;
   return o;
 }
 
@@ -151,6 +170,7 @@ std::unique_ptr<TLS_FontSet> TLS_FontSet::parseJson(const JsonValue& object, int
   const auto name = object.find("name");
   if (name == object.end() || !name->is_string()) return nullptr;
   auto set = std::make_unique<TLS_FontSet>();
+  if (std::string id = storedSetId(object); !id.empty()) set->Id = std::move(id);
   set->Name = name->get<std::string>();
   const auto face = object.find("font_face");
   if (face != object.end() && face->is_string()) set->FontFace = face->get<std::string>();
@@ -181,10 +201,10 @@ LetterStampFileContent readLetterStampFile(const std::filesystem::path& file)
   std::error_code error;
   if (!std::filesystem::exists(file, error)) return content;
   content.exists = true;
-  const std::string bytes = readFileBytes(file, kMaxSettingsFileBytes);
+  content.bytes = readFileBytes(file, kMaxSettingsFileBytes);
   JsonValue root;
   try {
-    root = parseJsonText(bytes);
+    root = parseJsonText(content.bytes);
   } catch (const JsonError&) {
     content.readCleanly = false;
     return content;
@@ -204,22 +224,18 @@ LetterStampFileContent readLetterStampFile(const std::filesystem::path& file)
   content.gap = number("gap");
   const auto sets = root.find("font_sets");
   if (sets != root.end() && sets->is_array()) {
-    for (const JsonValue& element : *sets) {
-      auto set = TLS_FontSet::parseJson(element, content.skippedStamps);
+    const std::vector<std::string> ids = letterStampSetIds(*sets);
+    for (size_t i = 0; i < sets->size(); ++i) {
+      auto set = TLS_FontSet::parseJson((*sets)[i], content.skippedStamps);
       if (!set) {
         ++content.skippedSets;
         continue;
       }
-      bool seen = false;
-      for (const auto& earlier : content.sets) seen = seen || earlier->Name == set->Name;
-      if (seen) {
-        ++content.duplicateSets;
-        continue;
-      }
+      set->Id = ids[i];
       content.sets.push_back(std::move(set));
     }
   }
-  content.readCleanly = content.skippedSets == 0 && content.skippedStamps == 0 && content.duplicateSets == 0;
+  content.readCleanly = content.skippedSets == 0 && content.skippedStamps == 0;
   return content;
 }
 
@@ -234,6 +250,13 @@ std::string letterStampFileBytes(double letterHeight, double gap, const TLS_Font
   return jsonFileBytes(root);
 }
 
+std::vector<std::string> letterStampSetIds(const JsonValue& list)
+{
+  return ListElementGuids(
+      list.is_array() ? list.size() : 0, [&list](size_t i) { return storedSetId(list[i]); },
+      [&list](size_t i) { return setName(list[i]); }, "letter stamp set");
+}
+
 void writeLetterStampFile(const std::filesystem::path& file, double letterHeight, double gap, const TLS_FontSets& sets)
 {
   replaceFileContent(file, letterStampFileBytes(letterHeight, gap, sets));
@@ -243,8 +266,9 @@ namespace {
 
 constexpr std::string_view kHeightAndGapKey = "H";
 
-// A text that is not a JSON object; the sets of "font_sets" by name ("S" + name, a repeated
-// name with "#" and a count), and anything else in that list by its place ("X#" + place).
+// A text that is not a JSON object; the sets of "font_sets" by identity ("S" + id, written into
+// the set, so that a file of an older version reads as the same entries as its next write), and
+// anything else in that list by its place ("X#" + place).
 std::optional<SideFileEntries> letterStampEntries(std::string_view bytes)
 {
   const std::optional<JsonValue> file = parseJsonObject(bytes);
@@ -257,14 +281,15 @@ std::optional<SideFileEntries> letterStampEntries(std::string_view bytes)
   entries.push_back({std::string(kHeightAndGapKey), writeJsonText(heightAndGap)});
   const auto sets = root.find("font_sets");
   if (sets == root.end() || !sets->is_array()) return entries;
-  SideFileEntryKeys keys("#", 1);
+  const std::vector<std::string> ids = letterStampSetIds(*sets);
   for (size_t i = 0; i < sets->size(); ++i) {
-    const JsonValue& set = (*sets)[i];
-    const auto name = set.is_object() ? set.find("name") : set.end();
-    std::string key = set.is_object() && name != set.end() && name->is_string()
-                          ? keys.next("S" + name->get<std::string>())
-                          : "X#" + std::to_string(i);
-    entries.push_back({std::move(key), writeJsonText(set)});
+    JsonValue set = (*sets)[i];
+    if (ids[i].empty()) {
+      entries.push_back({"X#" + std::to_string(i), writeJsonText(set)});
+      continue;
+    }
+    if (storedSetId(set) != ids[i]) set["id"] = ids[i];
+    entries.push_back({"S" + ids[i], writeJsonText(set)});
   }
   return entries;
 }

@@ -30,9 +30,12 @@ struct TLetterStamp {
 // The word the grid and the report show for the space stamp.
 inline constexpr std::u16string_view kSpaceWord = u"SPACE";
 
-// One set.
+// One set. Its identity keeps it apart from every other set, also of the same name, when several
+// windows write the settings file: a new set gets a new one.
 class TLS_FontSet {
 public:
+  TLS_FontSet();
+  std::string Id; // a braced GUID, written as "id" after the keys older versions know
   std::string Name;
   std::string FontFace = "Arial";
   std::vector<TLetterStamp> LetterStamps;
@@ -46,7 +49,8 @@ public:
 
   JsonValue toJson() const;
   // A set object of the file. Stamps that do not read are left out and counted in skipped.
-  // Null without a "name" string.
+  // Null without a "name" string. The set keeps its "id" when that is a braced GUID, else it
+  // gets a new one (see letterStampSetIds for a file's sets).
   static std::unique_ptr<TLS_FontSet> parseJson(const JsonValue& object, int& skipped);
 };
 
@@ -60,10 +64,15 @@ public:
   void clearAll() { items.clear(); }
 };
 
+// The identity of each element of a file's "font_sets" array, in order: its "id" when that is a
+// braced GUID no element before it holds, else one made from its name and its number among the
+// sets of that name, so that every window reading a file of an older version knows its sets
+// alike; empty for an element without a name (it cannot be read).
+std::vector<std::string> letterStampSetIds(const JsonValue& list);
+
 // The set file ("scrt_fontsets.skls" in the settings folder, and any file the user imports or
 // exports).
 inline constexpr const char* kLetterStampFileName = "scrt_fontsets.skls";
-inline constexpr const char* kLetterStampBackupSuffix = ".bak";
 
 struct LetterStampFileContent {
   bool exists = false;                // there was a file to read
@@ -71,12 +80,12 @@ struct LetterStampFileContent {
   bool readCleanly = true;            // everything in it was taken (a file that is not a JSON object was not)
   std::optional<double> letterHeight; // absent or null in the file: the caller's default
   std::optional<double> gap;
-  // The sets in file order. Sets of a name that came earlier in the file are dropped (and the
-  // file did not read cleanly).
+  // The sets in file order, each with its identity (letterStampSetIds); sets of one name are all
+  // kept, as two windows may each have saved one.
   std::vector<std::unique_ptr<TLS_FontSet>> sets;
   int skippedSets = 0;   // without a name
   int skippedStamps = 0; // without their letter, width or quantity
-  int duplicateSets = 0; // a name seen before
+  std::string bytes;     // the file as read
 };
 
 // Reads a set file. A missing file has no sets; a file whose text is not a JSON object has none
@@ -92,8 +101,9 @@ void writeLetterStampFile(const std::filesystem::path& file, double letterHeight
 
 // The settings folder's set file is shared by every window over that folder, each with the
 // dialog open on its own copy of the sets. As a list of entries it is the stamp height and gap,
-// then each set known by its name, so that a write keeps the sets other windows saved, renamed,
-// deleted or imported meanwhile. A text that is not a JSON object is no such list.
+// then each set known by its identity, so that a write keeps the sets other windows saved,
+// renamed, deleted or imported meanwhile, also those of a name this window uses. A text that is not a JSON object is no
+// such list.
 SideFileFormat letterStampFileFormat();
 
 // What the dialog's opening read: the file's entries become this window's baseline.

@@ -1,6 +1,7 @@
 #include "io/DXFR14Writer.h"
 
 #include "platform/NumberText.h"
+#include "translations/ProgramMessages.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -656,8 +657,13 @@ void TDXFR14Writer::EndStream()
 void TDXFR14Writer::SaveToFile(const std::filesystem::path& fileName) const
 {
   std::ofstream file(fileName, std::ios::binary | std::ios::trunc);
-  if (!file) throw DxfWriteError("Cannot create file \"" + fileName.string() + "\": " + std::strerror(errno));
+  if (!file)
+    throw DxfWriteError(
+        skivora::messageText("fileCannotWrite", "Cannot write %s: %s", {fileName.string(), std::strerror(errno)}));
   writeTo(file);
   file.flush();
-  if (!file) throw DxfWriteError("Cannot write file \"" + fileName.string() + "\"");
+  const int err = errno;
+  if (!file)
+    throw DxfWriteError(skivora::messageText("fileCannotWrite", "Cannot write %s: %s",
+                                             {fileName.string(), std::strerror(err != 0 ? err : EIO)}));
 }

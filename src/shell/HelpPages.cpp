@@ -3,8 +3,10 @@
 #include "canvas/KeyboardRules.h"
 #include "shell/ProgramDocuments.h"
 #include "translations/LanguageTable.h"
+#include "translations/ProgramMessages.h"
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <system_error>
 
@@ -536,7 +538,8 @@ std::filesystem::path HelpPageLibrary::write(const std::filesystem::path& settin
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out.write(text.data(), std::streamsize(text.size()));
   out.close();
-  if (!out) throw HelpPageError("Cannot write the help page " + file.string());
+  if (!out)
+    throw HelpPageError(messageText("fileCannotWrite", "Cannot write %s: %s", {file.string(), std::strerror(EIO)}));
   return file;
 }
 

@@ -9,6 +9,7 @@
 #include "document/StitchState.h"
 #include "geometry/ShapeList.h"
 #include "shell/BuiltInContent.h"
+#include "translations/ProgramMessages.h"
 #include "translations/TMultiLang.h"
 
 namespace skivora {
@@ -81,7 +82,8 @@ bool runStartup(EditorState& state, LifecycleHost& host, const StartupEnvironmen
   try {
     ExtractSystemRepository(state.settings);
   } catch (const std::exception& e) {
-    host.reportProblem(std::string("The built-in parts could not be unpacked: ") + e.what());
+    host.reportProblem(messageText("builtInPartsNotUnpacked", "The built-in parts could not be unpacked: %s",
+                                   {std::string(e.what())}));
   }
   host.loadPartsRepository();
 

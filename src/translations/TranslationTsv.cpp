@@ -1,6 +1,7 @@
 #include "translations/TranslationTsv.h"
 
 #include "platform/Json.h"
+#include "translations/ProgramMessages.h"
 
 #include <cerrno>
 #include <fstream>
@@ -79,10 +80,11 @@ std::optional<std::string> readTranslationFile(const std::filesystem::path& file
   const auto status = std::filesystem::status(filename, ec);
   if (status.type() == std::filesystem::file_type::not_found) return std::nullopt;
   const auto fail = [&](const std::string& why) {
-    return TranslationImportError("Cannot read the translation file \"" + filename.string() + "\": " + why);
+    return TranslationImportError("importCannotRead", {filename.string(), why});
   };
   if (ec) throw fail(ec.message());
-  if (!std::filesystem::is_regular_file(status)) throw fail("it is not a file.");
+  if (!std::filesystem::is_regular_file(status))
+    throw fail(messageText("fileNotOrdinary", "it is not an ordinary file"));
 
   std::ifstream in(filename, std::ios::binary);
   if (!in) throw fail(std::generic_category().message(errno));

@@ -1,10 +1,13 @@
 // Letter stamps: the count of a text with its report lines, the size of the block (no counted
 // line: height 0), exact letters, the 94 default letters, the grid checked before anything
 // changes, and the set file: written in the program's JSON form, read back, bad sets and stamps
-// skipped and counted, first of a name wins; two windows writing the file keep each other's
-// sets, set by set.
+// skipped and counted, sets of one name all kept, each with its identity (made alike by every
+// reader of a file without them); two windows writing the file keep each other's sets, set by
+// set, and four processes saving the same fifty names at once keep all two hundred.
 #include "generators/LetterStamps.h"
 
+#include "platform/Guid.h"
+#include "support/Processes.h"
 #include "support/TestEnvironment.h"
 
 #include <algorithm>
@@ -145,6 +148,7 @@ TEST(LetterStampFile, WritesTheProgramsJsonAndReadsItBack)
 {
   TLS_FontSets sets;
   auto set = std::make_unique<TLS_FontSet>();
+  set->Id = "{0123ABCD-0000-4000-8000-000000000001}";
   set->Name = "Mine é";
   set->FontFace = "Courier";
   set->LetterStamps = {stamp(u"A", 5.1f, 1), stamp(u" ", 2, 3)};
@@ -154,7 +158,7 @@ TEST(LetterStampFile, WritesTheProgramsJsonAndReadsItBack)
       bytes,
       "\xEF\xBB\xBF{\"letter_height\":7.5,\"gap\":1.0,\"font_sets\":[{\"name\":\"Mine \\u00E9\","
       "\"font_face\":\"Courier\",\"stamps\":[{\"lt\":\"A\",\"w\":5.0999999999999996,\"q\":1},{\"lt\":\" \",\"w\":2.0,"
-      "\"q\":3}]}]}\r\n");
+      "\"q\":3}],\"id\":\"{0123ABCD-0000-4000-8000-000000000001}\"}]}\r\n");
 
   const auto folder = test::makeScratchFolder("stamps-roundtrip");
   const auto file = folder / kLetterStampFileName;
@@ -167,6 +171,7 @@ TEST(LetterStampFile, WritesTheProgramsJsonAndReadsItBack)
   EXPECT_EQ(read.gap, 1.0);
   ASSERT_EQ(read.sets.size(), 1u);
   EXPECT_EQ(read.sets[0]->Name, "Mine é");
+  EXPECT_EQ(read.sets[0]->Id, "{0123ABCD-0000-4000-8000-000000000001}");
   EXPECT_EQ(read.sets[0]->FontFace, "Courier");
   ASSERT_EQ(read.sets[0]->LetterStamps.size(), 2u);
   EXPECT_FLOAT_EQ(read.sets[0]->LetterStamps[0].Width, 5.1f);
@@ -187,12 +192,13 @@ TEST(LetterStampFile, BadSetsAndStampsAreSkippedAndTheRestRead)
   EXPECT_FALSE(read.gap);
   EXPECT_EQ(read.skippedSets, 1);
   EXPECT_EQ(read.skippedStamps, 2);
-  EXPECT_EQ(read.duplicateSets, 1);
-  ASSERT_EQ(read.sets.size(), 2u);
+  ASSERT_EQ(read.sets.size(), 3u);
   EXPECT_EQ(read.sets[0]->Name, "One");
   ASSERT_EQ(read.sets[0]->LetterStamps.size(), 2u);
   EXPECT_EQ(read.sets[0]->LetterStamps[1].Letter, u"D");
-  EXPECT_EQ(read.sets[1]->FontFace, "Arial");
+  EXPECT_EQ(read.sets[1]->Name, "One") << "a second set of a name is another set";
+  EXPECT_NE(read.sets[1]->Id, read.sets[0]->Id);
+  EXPECT_EQ(read.sets[2]->FontFace, "Arial");
 }
 
 TEST(LetterStampFile, MissingFileAndNonObjects)
@@ -290,5 +296,70 @@ TEST(LetterStampFile, TwoWindowsKeepEachOthersSetsSetBySet)
   for (const auto& step : steps) {
     step.change();
     EXPECT_EQ(inFile(), step.expected) << step.step;
+  }
+}
+
+// A file of an older version has no identities: every reader makes the same ones from the names,
+// the file's sets are known by the same entries as in its next write, and a stored identity is
+// kept unless an earlier set holds it.
+TEST(LetterStampFile, SetsWithoutIdentityGetTheSameOneInEveryReader)
+{
+  const auto folder = test::makeScratchFolder("stamps-ids");
+  const auto file = folder / kLetterStampFileName;
+  const std::string kept = "{0123ABCD-0000-4000-8000-000000000002}";
+  test::writeFileBytes(file, R"({"font_sets":[{"name":"Same"},{"name":"Same"},{"name":"Other","id":")" + kept +
+                                 R"("},{"name":"Third","id":")" + kept + R"("}]})");
+  const LetterStampFileContent first = readLetterStampFile(file);
+  const LetterStampFileContent second = readLetterStampFile(file);
+  ASSERT_EQ(first.sets.size(), 4u);
+  std::vector<std::string> ids;
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_TRUE(IsBracedGuid(first.sets[i]->Id)) << i;
+    EXPECT_EQ(first.sets[i]->Id, second.sets[i]->Id) << i;
+    ids.push_back(first.sets[i]->Id);
+  }
+  EXPECT_EQ(ids[2], kept);
+  std::sort(ids.begin(), ids.end());
+  EXPECT_EQ(std::unique(ids.begin(), ids.end()), ids.end()) << "each set its own";
+
+  TLS_FontSets sets;
+  for (auto& set : readLetterStampFile(file).sets) sets.items.push_back(std::move(set));
+  const auto keys = [](std::string_view bytes) {
+    std::vector<std::string> out;
+    const SideFileEntries entries = letterStampFileFormat().entries(bytes).value();
+    for (const SideFileEntry& e : entries) out.push_back(e.key);
+    return out;
+  };
+  EXPECT_EQ(keys(test::readFileBytes(file)), keys(letterStampFileBytes(7, 0, sets)));
+}
+
+// Four windows, each its own process, save the sets "Custom0" … "Custom49" at the same moment, one
+// after another as a user saves them in the dialog: the file keeps all two hundred.
+TEST(LetterStampFile, FourProcessesSavingTheSameNamesAtOnceKeepEverySet)
+{
+  constexpr int kProcesses = 4;
+  constexpr int kSets = 50;
+  const auto file = test::makeScratchFolder("stamps-processes") / kLetterStampFileName;
+  SharedSideFileBaseline baseline;
+  TLS_FontSets sets;
+  const int failed = test::runInProcessesAtOnce(
+      kProcesses, [&](int) { rememberLetterStampFile(file, baseline); },
+      [&](int) {
+        for (int n = 0; n < kSets; ++n) {
+          auto set = std::make_unique<TLS_FontSet>();
+          set->Name = "Custom" + std::to_string(n);
+          sets.items.push_back(std::move(set));
+          writeSharedLetterStampFile(file, baseline, 7, 0, sets);
+        }
+      });
+  ASSERT_EQ(failed, 0);
+  const LetterStampFileContent read = readLetterStampFile(file);
+  EXPECT_TRUE(read.readCleanly);
+  ASSERT_EQ(read.sets.size(), size_t(kProcesses * kSets));
+  for (int n = 0; n < kSets; ++n) {
+    const std::string name = "Custom" + std::to_string(n);
+    EXPECT_EQ(std::count_if(read.sets.begin(), read.sets.end(), [&name](const auto& s) { return s->Name == name; }),
+              kProcesses)
+        << name;
   }
 }

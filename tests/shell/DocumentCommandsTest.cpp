@@ -17,6 +17,7 @@
 #include "document/FileReplace.h"
 #include "document/LayerState.h"
 #include "document/MandalaState.h"
+#include "document/MathExpParser.h"
 #include "document/SettingsState.h"
 #include "document/StitchState.h"
 #include "document/UndoHistory.h"
@@ -24,6 +25,7 @@
 #include "geometry/Intersection.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
+#include "io/StlExportSession.h"
 #include "platform/Json.h"
 #include "support/HostilePictures.h"
 #include "support/PictureBytes.h"
@@ -32,6 +34,8 @@
 #include "tools/QuietEditorServices.h"
 #include "translations/TMultiLang.h"
 
+#include <cerrno>
+#include <cstring>
 #include <deque>
 #include <fstream>
 #include <functional>
@@ -1358,4 +1362,59 @@ TEST(DocumentCommands, ClipboardFileIsSharedBySettingsFolder)
   two.commands.PasteShapesJson(two.state.editing.FCopyBuffer);
   ASSERT_EQ(two.state.editing.FCopyBuffer.size(), 2u);
   EXPECT_EQ(two.state.editing.FCopyBuffer[1]->FEndPt, TPointF(2, 2));
+}
+
+// The window in German or Japanese: an Open of a file that is not there, a Save into a folder
+// that is gone, an STL save that cannot be written and an expression without a value each say so
+// in that language, with the system's own reason after the sentence.
+TEST(DocumentCommands, FailuresAreToldInTheWindowsLanguage)
+{
+  const struct {
+    const char* lang;
+    const char* cannotRead;
+    const char* cannotWrite;
+    const char* division;
+  } cases[] = {
+      {"de", "kann nicht gelesen werden: ", "kann nicht geschrieben werden: ", "Division durch null"},
+      {"ja", "を読み込めません: ", "に書き込めません: ", "0 で割ることはできません"},
+      {"en", "Cannot read ", "Cannot write ", "Division by zero"},
+  };
+  const auto folder = test::makeScratchFolder("messages-language");
+  const std::string missing = (folder / "missing.skc").string();
+  const fs::path gone = folder / "gone";
+  const std::string noSuchFile = std::strerror(ENOENT);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lang);
+    Window w(folder / "settings");
+    w.state.ApplyLanguage(c.lang);
+    const auto told = [&](const std::string& text, const char* sentence, const std::string& file) {
+      EXPECT_NE(text.find(sentence), std::string::npos) << text;
+      EXPECT_NE(text.find(file), std::string::npos) << text;
+      EXPECT_NE(text.find(noSuchFile), std::string::npos) << text;
+    };
+
+    w.host.openChoices = {missing};
+    w.commands.actLoadProjectExecute();
+    ASSERT_EQ(w.host.errors.size(), 1u);
+    told(w.host.errors[0], c.cannotRead, missing);
+
+    w.drawLine({0, 0}, {10, 0});
+    w.state.document.FFilename = (gone / "p.skc").string();
+    EXPECT_FALSE(w.commands.SaveProject());
+    ASSERT_EQ(w.host.errors.size(), 2u);
+    told(w.host.errors[1], c.cannotWrite, (gone / "p.skc").string());
+
+    const auto circle = test::makeCircle({20, 20}, 10);
+    StlExportSession session({circle.get()}, {}, TUnitMode::umMM);
+    const TSTLExportOptions options;
+    ASSERT_EQ(session.rebuildPattern(options).State, TSTLRebuildState::Built);
+    told(session.savePattern(gone / "p.stl", options).Error, c.cannotWrite, (gone / "p.stl").string());
+
+    try {
+      TExpressionParser('.', 4).ParseExpressionToFloat("1/0");
+      ADD_FAILURE() << "no error";
+    } catch (const ExpressionError& e) {
+      EXPECT_EQ(std::string(e.what()), c.division);
+    }
+  }
 }

@@ -1,4 +1,4 @@
-// The built-in table: fifteen languages, 783 keys, 11,212 phrases; 667 keys in every language,
+// The built-in table: fifteen languages, 818 keys, 11,737 phrases; 702 keys in every language,
 // 80 in all but "uk", 21 only in "ja" and "en", 15 in "ja", "en" and "de"; every key the program
 // adds to the listed classes has a phrase in all fifteen languages; every language's
 // "two-letter-codes" phrase is its own id; phrases are kept byte for byte (blanks at either end,
@@ -135,6 +135,21 @@ const std::vector<std::string> kFormattedKeys = {"LS_badCell",
                                                  "offsetHintCommit",
                                                  "unreadableShapes",
                                                  "unreadableEntries",
+                                                 "LS_fileUnread",
+                                                 "LS_fileKeptAs",
+                                                 "LS_fileNotKept",
+                                                 "fileCannotWrite",
+                                                 "fileCannotRead",
+                                                 "fileTooLarge",
+                                                 "newWindowNotStarted",
+                                                 "exprNeedsTwoValues",
+                                                 "exprNotANumber",
+                                                 "exprArgumentInParentheses",
+                                                 "exprWholeNumber",
+                                                 "pictureNotRead",
+                                                 "builtInPartsNotUnpacked",
+                                                 "importCannotRead",
+                                                 "folderCannotCreate",
                                                  "catalogEntriesUnreadCount",
                                                  "catalogShopBroughtBack",
                                                  "commandFailedSaved",
@@ -180,11 +195,11 @@ TEST_F(BuiltInPhrasesTest, HoldsFifteenLanguagesAndExactlyThose)
 TEST_F(BuiltInPhrasesTest, PhraseCountsPerLanguageAndInAll)
 {
   const std::pair<const char*, std::size_t> expected[] = {
-      {"ja", 783}, {"en", 783}, {"am", 747}, {"de", 762}, {"es", 747}, {"fr", 747},    {"it", 747}, {"no", 747},
-      {"pl", 747}, {"pb", 747}, {"ro", 747}, {"ru", 747}, {"tr", 747}, {"zh-cn", 747}, {"uk", 667}};
+      {"ja", 818}, {"en", 818}, {"am", 782}, {"de", 797}, {"es", 782}, {"fr", 782},    {"it", 782}, {"no", 782},
+      {"pl", 782}, {"pb", 782}, {"ro", 782}, {"ru", 782}, {"tr", 782}, {"zh-cn", 782}, {"uk", 702}};
   for (const auto& [id, n] : expected) EXPECT_EQ(m_dict->language(id)->size(), n) << id;
-  EXPECT_EQ(m_dict->phraseCount(), 11212u);
-  EXPECT_EQ(builtInPhrases().keys.size(), 783u);
+  EXPECT_EQ(m_dict->phraseCount(), 11737u);
+  EXPECT_EQ(builtInPhrases().keys.size(), 818u);
 }
 
 TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
@@ -202,7 +217,7 @@ TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
       if (lang.tryGetValue(key)) actual.insert(id);
     EXPECT_EQ(actual, expected) << key;
   }
-  EXPECT_EQ(everywhere, 667u);
+  EXPECT_EQ(everywhere, 702u);
 }
 
 // Only the keys listed with fewer languages may lack one; every other key, and so every key the

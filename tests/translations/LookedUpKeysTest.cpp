@@ -3,8 +3,9 @@
 //
 // The check reads the sources (their folder comes from the build) and collects the string-literal
 // keys of the lookup calls, in the forms the code uses:
-// - lookups by key: windowText, translate, translateFormatted, message, getTranslation,
-//   getMessage, the dialogs' Tr and messageText, and the controllers' text(key, design text);
+// - lookups by key: windowText, translate, translateOr, translateFormatted, message,
+//   getTranslation, getMessage, the dialogs' Tr, messageText (also that of the messages made below
+//   the window, with their English), and the controllers' text(key, design text);
 // - errors that carry a phrase's key until told in the user's language: SvgImportError;
 // - names registered with a design text, whose name is the key the window translates them by:
 //   the frame's addAction, submenu, addTopTab and addRightTab, and the panels' button, check,
@@ -38,12 +39,25 @@ struct LookupForm {
 };
 
 const LookupForm kForms[] = {
-    {"windowText", 0, false},  {"translate", 0, false},      {"translateFormatted", 0, false},
-    {"message", 0, false},     {"getTranslation", 1, false}, {"getMessage", 1, false},
-    {"Tr", 0, false},          {"messageText", 0, false},    {"text", 0, true},
-    {"addAction", 1, false},   {"submenu", 2, false},        {"addTopTab", 0, false},
-    {"addRightTab", 0, false}, {"button", 0, true},          {"check", 0, true},
-    {"radio", 0, true},        {"checkBox", 0, true},        {"SvgImportError", 0, false},
+    {"windowText", 0, false},
+    {"translate", 0, false},
+    {"translateFormatted", 0, false},
+    {"translateOr", 0, false},
+    {"message", 0, false},
+    {"getTranslation", 1, false},
+    {"getMessage", 1, false},
+    {"Tr", 0, false},
+    {"messageText", 0, false},
+    {"text", 0, true},
+    {"addAction", 1, false},
+    {"submenu", 2, false},
+    {"addTopTab", 0, false},
+    {"addRightTab", 0, false},
+    {"button", 0, true},
+    {"check", 0, true},
+    {"radio", 0, true},
+    {"checkBox", 0, true},
+    {"SvgImportError", 0, false},
 };
 
 struct Use {
@@ -163,6 +177,18 @@ TEST(LookedUpKeys, FindsTheAddedControlsAndHints)
        {"miTransform", "actSetGridBackgroundBlack", "actSetGridBackgroundWhite", "actRecalcIntersections",
         "actOpenRepository", "PartsRepository", "btnClose", "chkTextCCW_hint", "nbTextRadius1_hint",
         "nbTextTracking_hint", "svg_err_not_xml", "svg_err_viewbox", "svg_msg_path_errors", "svg_msg_copies_left_out"})
+    EXPECT_TRUE(keys.count(key)) << key;
+}
+
+// The messages made below the window: file errors, expressions, printing, PDF files, the new
+// window, the built-in parts, the letter-stamp file.
+TEST(LookedUpKeys, FindsTheMessagesMadeBelowTheWindow)
+{
+  const auto keys = lookedUpKeys(SKIVORA_SOURCE_DIR);
+  for (const char* key :
+       {"fileCannotWrite", "fileCannotRead", "fileNotOrdinary", "fileTooLarge", "exprDivisionByZero", "exprUnbalanced",
+        "exprWholeNumber", "printerNoPage", "pdfNotReadable", "pdfPasswordPrompt", "newWindowNotStarted",
+        "pictureNotRead", "builtInPartsNotUnpacked", "LS_fileKeptAs", "LS_fileNotKept", "LS_fileUnread"})
     EXPECT_TRUE(keys.count(key)) << key;
 }
 

@@ -1,8 +1,10 @@
 #include "generators/ui/TfrmLetterStampSimulator.h"
 
 #include "document/FileReplace.h"
+#include "document/SharedSideFile.h"
 #include "document/ui/NumberBox.h"
 #include "io/ui/ExchangePrompts.h"
+#include "platform/Guid.h"
 #include "translations/PhraseFormat.h"
 
 #include <QComboBox>
@@ -16,6 +18,7 @@
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <charconv>
 
 namespace skivora::ui {
@@ -234,6 +237,8 @@ void TfrmLetterStampSimulator::addToCombo(TLS_FontSet& set)
 
 void TfrmLetterStampSimulator::loadAllFontSets(const std::filesystem::path& file)
 {
+  const bool settingsFile = file == getFilename();
+  if (settingsFile) m_unkeptDamage.reset();
   LetterStampFileContent content;
   try {
     content = readLetterStampFile(file);
@@ -241,39 +246,64 @@ void TfrmLetterStampSimulator::loadAllFontSets(const std::filesystem::path& file
     m_prompts->showError(QString::fromStdString(e.what()));
     return;
   }
-  if (file == getFilename()) m_backUpBeforeWriting = !content.readCleanly;
   if (!content.exists) return;
-  if (content.skippedSets + content.skippedStamps + content.duplicateSets > 0)
-    m_prompts->showError(text("LS_fileSkipped",
-                              "Some font sets or stamps in the file could not be read and were skipped: %d sets, "
-                              "%d stamps, %d sets of a name used before.",
-                              {content.skippedSets, content.skippedStamps, content.duplicateSets}));
-  // A file that is not a JSON object changes nothing.
-  if (!content.isObject) return;
-  nbLS_LetterHeight->setValue(content.letterHeight.value_or(7.0));
-  nbLS_LineGap->setValue(content.gap.value_or(0.0));
-  for (auto& set : content.sets) {
-    bool known = false;
-    for (const auto& loaded : FFontSets.items) known = known || loaded->Name == set->Name;
-    if (known) continue;
-    FFontSets.items.push_back(std::move(set));
-    addToCombo(*FFontSets.items.back());
+  // The settings file holds every window's sets, also two of one name; an import adds only the
+  // sets whose names are new.
+  int repeated = 0;
+  if (content.isObject) {
+    nbLS_LetterHeight->setValue(content.letterHeight.value_or(7.0));
+    nbLS_LineGap->setValue(content.gap.value_or(0.0));
+    const size_t before = FFontSets.items.size();
+    for (auto& set : content.sets) {
+      if (!settingsFile) {
+        const auto sameName = [&set](const auto& loaded) { return loaded->Name == set->Name; };
+        const auto firstOfFile = FFontSets.items.begin() + std::ptrdiff_t(before);
+        if (std::any_of(firstOfFile, FFontSets.items.end(), sameName)) ++repeated;
+        if (std::any_of(FFontSets.items.begin(), FFontSets.items.end(), sameName)) continue;
+        // A set exported from here and renamed since is another set now.
+        for (const auto& loaded : FFontSets.items)
+          if (loaded->Id == set->Id) set->Id = NewGuidString();
+      }
+      FFontSets.items.push_back(std::move(set));
+      addToCombo(*FFontSets.items.back());
+    }
+    if (cmbLS_FontSet->count() > 0 && cmbLS_FontSet->currentIndex() < 0) cmbLS_FontSet->setCurrentIndex(0);
+    enableSetButtons(cmbLS_FontSet->count() > 0);
   }
-  if (cmbLS_FontSet->count() > 0 && cmbLS_FontSet->currentIndex() < 0) cmbLS_FontSet->setCurrentIndex(0);
-  enableSetButtons(cmbLS_FontSet->count() > 0);
+  QStringList told;
+  if (content.skippedSets + content.skippedStamps + repeated > 0)
+    told << text("LS_fileSkipped",
+                 "Some font sets or stamps in the file could not be read and were skipped: %d sets, %d stamps, %d "
+                 "sets of a name used before.",
+                 {content.skippedSets, content.skippedStamps, repeated});
+  // A damaged settings file is kept aside before anything replaces it, and the user learns where.
+  if (settingsFile && !content.readCleanly && !isBlankSideFile(content.bytes)) {
+    if (!content.isObject)
+      told << text("LS_fileUnread", "The font set file %s cannot be read: its sets are not shown.", {file.string()});
+    try {
+      told << keptText(keepDamagedSideFile(file, content.bytes));
+    } catch (const FileIoError& e) {
+      m_unkeptDamage = content.bytes;
+      told << text("LS_fileNotKept", "The damaged file cannot be kept aside, so it is not replaced until it can be: %s",
+                   {std::string(e.what())});
+    }
+  }
+  if (!told.isEmpty()) m_prompts->showError(told.join('\n'));
+}
+
+QString TfrmLetterStampSimulator::keptText(const std::filesystem::path& backup) const
+{
+  return text("LS_fileKeptAs", "The damaged file is kept as: %s", {backup.string()});
 }
 
 bool TfrmLetterStampSimulator::saveAllFontSets(const std::filesystem::path& file)
 {
   try {
-    if (m_backUpBeforeWriting && file == getFilename()) {
-      std::error_code ignored;
-      if (std::filesystem::exists(file, ignored)) {
-        std::filesystem::path backup = file;
-        backup += kLetterStampBackupSuffix;
-        replaceFileContent(backup, readFileBytes(file, kMaxSettingsFileBytes));
-      }
-      m_backUpBeforeWriting = false;
+    if (m_unkeptDamage && file == getFilename()) {
+      // Kept aside at last, or not written at all.
+      const std::filesystem::path backup = keepDamagedSideFile(file, *m_unkeptDamage);
+      m_unkeptDamage.reset();
+      m_prompts->showError(keptText(backup));
     }
     if (file == getFilename())
       writeSharedLetterStampFile(file, m_fileBaseline, nbLS_LetterHeight->Value(), nbLS_LineGap->Value(), FFontSets);

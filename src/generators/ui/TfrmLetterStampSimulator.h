@@ -6,9 +6,10 @@
 // Frame" closes the dialog with OK; the caller then draws a frame of the block's size.
 //
 // Every change to the sets is written to the file at once; the editor's grid is the only unsaved
-// state. Each opening rereads the file. A set is never saved under the name of another, a grid
-// with a bad cell changes nothing, and a settings file that did not read cleanly is kept beside
-// itself (".bak") before it is first written again.
+// state. Each opening rereads the file. A set is never saved under the name of another of this
+// window, a grid with a bad cell changes nothing, and a settings file that did not read cleanly
+// is kept beside itself (the first free of ".bak", ".bak2" …) at once, and told with the name of
+// that backup; one that cannot be kept aside is not replaced.
 #include "generators/LetterStamps.h"
 #include "platform/PointF.h"
 
@@ -116,6 +117,7 @@ private:
   void enableSetButtons(bool enabled);
   void addToCombo(TLS_FontSet& set);
   QString text(const std::string& key, const QString& english, const std::vector<PhraseArg>& args = {}) const;
+  QString keptText(const std::filesystem::path& backup) const;
 
   QStackedWidget* m_pages = nullptr;
   std::unique_ptr<ExchangePrompts> m_prompts;
@@ -124,8 +126,8 @@ private:
   TLS_FontSet* FEditingFontSet = nullptr;
   bool FIsModified = false;
   bool m_fillingGrid = false;
-  // The settings file did not read cleanly: keep it before it is written again.
-  bool m_backUpBeforeWriting = false;
+  // The bytes of a damaged settings file that could not be kept aside yet: kept before any write.
+  std::optional<std::string> m_unkeptDamage;
   // The settings file as this window's dialog last read or wrote it.
   SharedSideFileBaseline m_fileBaseline;
   std::filesystem::path FAppDataPath;

@@ -1,5 +1,7 @@
 #include "io/ui/TfrmPDFViewer.h"
 
+#include "translations/ProgramMessages.h"
+
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QInputDialog>
@@ -23,8 +25,9 @@ constexpr int kPreselectBelowPages = 3;
 std::optional<QString> askPasswordModally(QWidget* parent)
 {
   bool ok = false;
-  const QString password =
-      QInputDialog::getText(parent, "Enter Password", "Password: ", QLineEdit::Password, QString(), &ok);
+  const QString password = QInputDialog::getText(
+      parent, QString::fromStdString(messageText("pdfPasswordCaption", "Enter Password")),
+      QString::fromStdString(messageText("pdfPasswordPrompt", "Password: ")), QLineEdit::Password, QString(), &ok);
   if (!ok) return std::nullopt;
   return password;
 }
@@ -33,19 +36,19 @@ std::string reasonOf(QPdfDocument::Error error)
 {
   switch (error) {
   case QPdfDocument::Error::FileNotFound:
-    return "The file was not found.";
+    return messageText("pdfFileNotFound", "The file was not found.");
   case QPdfDocument::Error::InvalidFileFormat:
-    return "The file is not a readable PDF document.";
+    return messageText("pdfNotReadable", "The file is not a readable PDF document.");
   case QPdfDocument::Error::IncorrectPassword:
-    return "Password required or incorrect password.";
+    return messageText("pdfPassword", "Password required or incorrect password.");
   case QPdfDocument::Error::UnsupportedSecurityScheme:
-    return "The file's protection is not supported.";
+    return messageText("pdfProtectionUnsupported", "The file's protection is not supported.");
   case QPdfDocument::Error::None:
   case QPdfDocument::Error::DataNotYetAvailable:
   case QPdfDocument::Error::Unknown:
     break;
   }
-  return "The PDF document could not be read.";
+  return messageText("pdfNotRead", "The PDF document could not be read.");
 }
 
 } // namespace
@@ -130,7 +133,7 @@ void TfrmPDFViewer::setPDF(const QString& fileName)
   QPdfDocument::Error error = FPdf->load(fileName);
   if (error == QPdfDocument::Error::IncorrectPassword) {
     const std::optional<QString> password = m_askPassword ? m_askPassword(this) : std::nullopt;
-    if (!password) throw PdfOpenError("No password was given for the protected file.");
+    if (!password) throw PdfOpenError(messageText("pdfNoPassword", "No password was given for the protected file."));
     FPdf->setPassword(*password);
     error = FPdf->load(fileName);
     // The library has what it needs; the password is not kept.

@@ -17,6 +17,7 @@
 #include "tools/SelectionCommands.h"
 #include "tools/ui/ToolsController.h"
 #include "translations/PhraseFormat.h"
+#include "translations/ProgramMessages.h"
 
 #include <QAction>
 #include <QApplication>
@@ -283,10 +284,11 @@ void PrintController::printPages(TPointF c)
     if (!targets[size_t(j)]) continue;
     ++printed;
     if (printed == 1) {
-      if (!painter.begin(&printer())) throw PageFailure(j + 1, "The printer did not start the document.");
+      if (!painter.begin(&printer()))
+        throw PageFailure(j + 1, messageText("printerNoDocument", "The printer did not start the document."));
     } else if (!printer().newPage()) {
       painter.end();
-      throw PageFailure(j + 1, "The printer did not start a new page.");
+      throw PageFailure(j + 1, messageText("printerNoPage", "The printer did not start a new page."));
     }
     try {
       const PrintPageView v = layout.pageView(j, W, H, c);

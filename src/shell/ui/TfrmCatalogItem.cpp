@@ -4,6 +4,7 @@
 #include "document/ui/NumberBox.h"
 #include "shell/CatalogItemFrame.h"
 #include "shell/ui/PictureFiles.h"
+#include "translations/ProgramMessages.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -421,7 +422,8 @@ void TfrmCatalogItem::btnCatalogItemImportImageClick()
   if (file.isEmpty()) return;
   const QImage picture = readCheckedPicture(file.toStdString());
   if (picture.isNull()) {
-    showMessage("The picture cannot be read: " + file);
+    showMessage(
+        QString::fromStdString(messageText("pictureNotRead", "The picture cannot be read: %s", {file.toStdString()})));
     return;
   }
   setImage(picture, float(nbCatalogItemDPI->Value()));

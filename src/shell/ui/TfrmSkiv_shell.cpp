@@ -31,6 +31,7 @@
 #include "tools/ui/TangentController.h"
 #include "tools/ui/ToolsController.h"
 #include "translations/PhraseFormat.h"
+#include "translations/ProgramMessages.h"
 #include "translations/TMultiLang.h"
 #include "translations/TranslationTsv.h"
 
@@ -580,19 +581,24 @@ void TfrmSkiv::actOpenNewWindowExecute()
   QTimer::singleShot(0, this, [self, launcher] {
     QThreadPool::globalInstance()->start([self, launcher] {
       const auto started = std::chrono::steady_clock::now();
+      std::string failure;
       try {
         const QTime now = QTime::currentTime();
         launcher(instanceIdFromTime(now.hour(), now.minute(), now.second(), now.msec()));
+      } catch (const std::exception& e) {
+        failure = e.what(); // told once the overlay is gone
       } catch (...) {
-        // A window that cannot be started leaves nothing to report; the overlay still goes.
+        failure = messageText("newWindowNotStarted", "Cannot start %s: a new window could not be opened.",
+                              {QCoreApplication::applicationFilePath().toStdString()});
       }
       while (std::chrono::steady_clock::now() - started < std::chrono::milliseconds(500))
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
       QMetaObject::invokeMethod(
           qApp,
-          [self] {
+          [self, failure] {
             if (self) self->m_launchHud.Hide();
             QApplication::restoreOverrideCursor();
+            if (self && !failure.empty()) self->reportProblem(failure);
           },
           Qt::QueuedConnection);
     });
@@ -603,7 +609,8 @@ void LaunchAnotherInstance(const std::string& instanceId)
 {
   const QString program = QCoreApplication::applicationFilePath();
   if (!QProcess::startDetached(program, {"--instance-id", QString::fromStdString(instanceId)}))
-    throw std::runtime_error("Cannot start " + program.toStdString());
+    throw std::runtime_error(messageText("newWindowNotStarted", "Cannot start %s: a new window could not be opened.",
+                                         {program.toStdString()}));
 }
 
 void BringMainWindowToFront(QWidget* window)

@@ -6,8 +6,9 @@
 // and every choice it touches comes back; its eight length boxes take arithmetic in the shared overlay editor; the
 // drawing check finds nothing in a cup, its side seam and marks lying along the wall's straight edge. Boundary:
 // the message on an empty drawing, the frame's pen and margin. Stamps: a set made, counted and framed; a taken name
-// asked again; a bad cell changes nothing; a damaged file read in part, kept as ".bak" before it is rewritten; import
-// adds new names only.
+// asked again; a bad cell changes nothing; a damaged file read in part, kept as ".bak" before it is rewritten, and
+// beside an older backup kept under the next free name and told by that name; import adds new names only; two
+// windows saving a set of one name keep and show both.
 #include "canvas/LinePalette.h"
 #include "canvas/ui/CanvasController.h"
 #include "document/DocumentState.h"
@@ -512,6 +513,44 @@ TEST_F(PatternAidsWindow, DamagedStampFileIsReadInPartAndKeptBeforeItIsRewritten
   EXPECT_EQ(readLetterStampFile(stampFile()).sets.at(0)->Name, "Better");
 }
 
+// A damaged settings file beside an older backup: that backup stays, the damaged bytes go to the
+// next free name at the opening, and the message names that file; the sets saved then are written.
+TEST_F(PatternAidsWindow, DamagedStampFileBesideAnOlderBackupIsKeptUnderAFreeNameAndTold)
+{
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {{"a set without a name", R"({"font_sets":[{"stamps":[]},{"name":"Good"}]})"},
+               {"not JSON", "{\"font_sets\":[{\"name\":\"Go"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto backup = stampFile(), second = stampFile();
+    backup += ".bak";
+    second += ".bak2";
+    std::filesystem::remove(second);
+    test::writeFileBytes(backup, "an older backup");
+    test::writeFileBytes(stampFile(), c.bytes);
+    stampPrompts_->errors.clear();
+    prompts_->dialog = [this, &second](QDialog&) {
+      EXPECT_EQ(stampPrompts_->errors.size(), 1u);
+      if (!stampPrompts_->errors.empty()) {
+        EXPECT_THAT(stampPrompts_->errors[0].toStdString(), HasSubstr(second.string()));
+      }
+      stampPrompts_->texts = {"Saved"};
+      stamps().btnLS_AddFontClick();
+      stamps().btnLS_SaveClick(false);
+      return false;
+    };
+    aids().actSecret_letter_stamp_simulatorExecute();
+    EXPECT_EQ(test::readFileBytes(backup), "an older backup");
+    EXPECT_EQ(test::readFileBytes(second), c.bytes);
+    EXPECT_EQ(stampPrompts_->errors.size(), 1u) << "told once";
+    const LetterStampFileContent file = readLetterStampFile(stampFile());
+    ASSERT_FALSE(file.sets.empty());
+    EXPECT_EQ(file.sets.back()->Name, "Saved");
+  }
+}
+
 TEST_F(PatternAidsWindow, ImportAddsOnlyNewNames)
 {
   const auto other = test::makeScratchFolder("stamp-import") / "in.skls";
@@ -559,4 +598,34 @@ TEST(LetterStampWindows, SetsSavedInTwoOpenDialogsAreBothKept)
   for (const auto& set : file.sets) kept.push_back(set->Name);
   std::sort(kept.begin(), kept.end());
   EXPECT_EQ(kept, (std::vector<std::string>{"One", "Two"}));
+}
+
+// Two windows save a set of the same name, each from its open dialog: the file keeps both, and
+// the next opening shows both.
+TEST(LetterStampWindows, SetsOfOneNameSavedInTwoOpenDialogsAreBothKeptAndShown)
+{
+  const std::filesystem::path folder = test::makeScratchFolder("stamp-same-name");
+  TfrmLetterStampSimulator a, b, later;
+  test::RecordingExchangePrompts* prompts[3] = {};
+  TfrmLetterStampSimulator* dialogs[3] = {&a, &b, &later};
+  for (int i = 0; i < 3; ++i) {
+    auto p = std::make_unique<test::RecordingExchangePrompts>();
+    prompts[i] = p.get();
+    dialogs[i]->setPrompts(std::move(p));
+    dialogs[i]->setAppDataPath(folder);
+  }
+  for (int i = 0; i < 2; ++i) dialogs[i]->prepareToShow();
+  for (int i = 0; i < 2; ++i) {
+    prompts[i]->texts = {"Custom"};
+    dialogs[i]->btnLS_AddFontClick();
+    dialogs[i]->btnLS_SaveClick(false);
+    EXPECT_TRUE(prompts[i]->errors.empty());
+  }
+  const LetterStampFileContent file = readLetterStampFile(folder / kLetterStampFileName);
+  ASSERT_EQ(file.sets.size(), 2u);
+  EXPECT_EQ(file.sets[0]->Name, "Custom");
+  EXPECT_EQ(file.sets[1]->Name, "Custom");
+  later.prepareToShow();
+  EXPECT_EQ(later.cmbLS_FontSet->count(), 2);
+  EXPECT_TRUE(prompts[2]->errors.empty());
 }

@@ -445,6 +445,7 @@ TEST(MainWindow, OpenNewWindowOverlayStaysHalfASecond)
   auto window = makeWindow(folder, log);
   ASSERT_TRUE(window->FormCreate());
   window->show();
+  const size_t problemsBefore = log.problems.size();
 
   for (bool fails : {false, true}) {
     SCOPED_TRACE(fails ? "launch fails" : "launch succeeds");
@@ -471,6 +472,11 @@ TEST(MainWindow, OpenNewWindowOverlayStaysHalfASecond)
     std::lock_guard lock(mutex);
     EXPECT_EQ(launchedId.size(), 9u);
     EXPECT_EQ(launchedId.find_first_not_of("0123456789"), std::string::npos);
+    // A window that cannot be started is told, once the overlay is gone.
+    EXPECT_EQ(log.problems.size(), problemsBefore + (fails ? 1 : 0));
+    if (fails && !log.problems.empty()) {
+      EXPECT_EQ(log.problems.back(), "cannot start");
+    }
   }
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   window->close();
