@@ -860,6 +860,7 @@ void CanvasScene::paintRuler(CanvasPainter& ruler, bool horizontal)
     const bool labelled =
         labels.UnitMode == TUnitMode::umMM ? text.find('.') == std::string::npos : i % std::max(1, small) == 0;
     if (labelled) {
+      ruler.fontSize = 15.0f;
       const RulerLabelSpan span{p, ruler.textExtent(text).x};
       std::optional<RulerLabelSpan> next;
       if (i != 0) {
