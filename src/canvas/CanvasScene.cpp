@@ -841,6 +841,11 @@ void CanvasScene::paintRuler(CanvasPainter& ruler, bool horizontal)
   const auto position = [&](double at) {
     return horizontal ? v.worldToScreen(float(at), TL.y).x : v.worldToScreen(TL.x, float(at)).y;
   };
+  ruler.fontSize = 15.0f;
+  // The origin's label is always written: the labels before it leave room for it.
+  const long long originTick = std::llround((double(origin) - double(first)) / double(step));
+  std::optional<RulerLabelSpan> originLabel = RulerLabelSpan{position(origin), ruler.textExtent(labelText(origin)).x};
+  if (!rulerLabelWhole(*originLabel, length)) originLabel.reset();
   std::optional<RulerLabelSpan> last;
   for (int k = 0, i = 0; k < kMaxLinesPerAxis; ++k) {
     const double at = double(first) + double(k) * step;
@@ -857,13 +862,15 @@ void CanvasScene::paintRuler(CanvasPainter& ruler, bool horizontal)
     if (labelled) {
       ruler.fontSize = 15.0f;
       const RulerLabelSpan span{p, ruler.textExtent(text).x};
-      std::optional<RulerLabelSpan> nextLarge;
+      std::optional<RulerLabelSpan> next;
       if (i != 0) {
         const double nextAt = at + double(large - i) * step;
-        nextLarge = RulerLabelSpan{position(nextAt), ruler.textExtent(labelText(nextAt)).x};
-        if (!rulerLabelWhole(*nextLarge, length)) nextLarge.reset();
+        next = RulerLabelSpan{position(nextAt), ruler.textExtent(labelText(nextAt)).x};
+        if (!rulerLabelWhole(*next, length)) next.reset();
+      } else if (k < originTick) {
+        next = originLabel;
       }
-      if (rulerLabelWhole(span, length) && rulerLabelFits(span, i == 0, last, nextLarge)) {
+      if (rulerLabelWhole(span, length) && rulerLabelFits(span, k == originTick, last, next)) {
         if (horizontal)
           DrawTextLabel(ruler, {p, 0.0f}, text, 15, true, 1.0f, false);
         else

@@ -44,10 +44,10 @@ float rulerTickLength(int index, float base, int smallTickInterval)
   return base / 5.0f;
 }
 
-bool rulerLabelFits(const RulerLabelSpan& label, bool largeTick, const std::optional<RulerLabelSpan>& last,
-                    const std::optional<RulerLabelSpan>& nextLarge)
+bool rulerLabelFits(const RulerLabelSpan& label, bool origin, const std::optional<RulerLabelSpan>& last,
+                    const std::optional<RulerLabelSpan>& next)
 {
-  if (largeTick) return true;
+  if (origin) return true;
   // a comes before b along the ruler.
   const auto spaced = [](const RulerLabelSpan& a, const RulerLabelSpan& b) {
     return b.centre - a.centre - a.width > kRulerLabelGapPx;
@@ -56,7 +56,7 @@ bool rulerLabelFits(const RulerLabelSpan& label, bool largeTick, const std::opti
     return b.centre - a.centre - (a.width + b.width) / 2.0f >= kRulerLabelTouchPx;
   };
   return (!last || (spaced(*last, label) && apart(*last, label))) &&
-         (!nextLarge || (spaced(label, *nextLarge) && apart(label, *nextLarge)));
+         (!next || (spaced(label, *next) && apart(label, *next)));
 }
 
 bool rulerLabelWhole(const RulerLabelSpan& label, float rulerLength)

@@ -47,11 +47,12 @@ struct RulerLabelSpan {
 inline constexpr float kRulerLabelGapPx = 5.0f;
 // Labels whose boxes come closer than this read as one (pixels).
 inline constexpr float kRulerLabelTouchPx = 2.0f;
-// Whether a label is written: a large tick's always; any other when it keeps the spacing after
-// the label written last and before the next large tick's label (which is always written), and
-// touches neither.
-bool rulerLabelFits(const RulerLabelSpan& label, bool largeTick, const std::optional<RulerLabelSpan>& last,
-                    const std::optional<RulerLabelSpan>& nextLarge);
+// Whether a label is written: the origin's always; any other when it keeps the spacing after the
+// label written last and before `next`, the label it must leave room for (the origin's, or the
+// next large tick's, which comes first), and touches neither. Far out, where even the large
+// ticks' labels would run together, this leaves some of them out too.
+bool rulerLabelFits(const RulerLabelSpan& label, bool origin, const std::optional<RulerLabelSpan>& last,
+                    const std::optional<RulerLabelSpan>& next);
 // Whether a label lies whole on a ruler `rulerLength` pixels long. A label cut at either end
 // reads as another number ("-10" as "10"), so one that does not fit whole is left out.
 bool rulerLabelWhole(const RulerLabelSpan& label, float rulerLength);

@@ -557,6 +557,37 @@ TEST(Overlays, RulerLabelsKeepTheSpacingRuleAndNeverOverlap)
   }
 }
 
+// Regression: with a 12 m drawing in view (View All below 0.1 pixels per millimetre) the large
+// ticks' labels ran together ("500100015002000") and the vertical ruler became a solid block.
+TEST(Overlays, RulerLabelsFarOutKeepApartAndKeepTheOrigin)
+{
+  for (const bool horizontal : {true, false}) {
+    for (const float scale : {0.09f, 0.058f, 0.03f, 0.012f}) {
+      SCOPED_TRACE(std::string(horizontal ? "horizontal " : "vertical ") + std::to_string(scale));
+      Scene s;
+      const float length = horizontal ? 700.0f : 650.0f;
+      s.state.view.FScale = {scale, scale};
+      s.state.view.FOffset = {length / 2.0f, length / 2.0f}; // the origin in the middle
+      RecordingPainter ruler(horizontal ? length : 22.0f, horizontal ? 22.0f : length);
+      s.scene.paintRuler(ruler, horizontal);
+      EXPECT_FLOAT_EQ(s.state.paint.FGridTick, 50.0f) << "the largest step stays";
+      const auto labels = ruler.named(horizontal ? "text" : "path");
+      ASSERT_GE(labels.size(), 3u);
+      bool origin = false;
+      for (size_t i = 0; i < labels.size(); ++i) {
+        const TRectF b = labels[i].rect;
+        const float centre = horizontal ? b.center().x : b.center().y;
+        if (std::abs(centre - length / 2.0f) < 0.5f) origin = true;
+        if (i == 0) continue;
+        const TRectF a = labels[i - 1].rect;
+        const float gap = horizontal ? b.Left - a.Right : b.Top - a.Bottom;
+        EXPECT_GE(gap, 2.0f) << labels[i - 1].text << " " << labels[i].text;
+      }
+      EXPECT_TRUE(origin) << "the label 0 is written";
+    }
+  }
+}
+
 TEST(Overlays, RulerLabelsWholeMillimetresFromTheOrigin)
 {
   Scene s;

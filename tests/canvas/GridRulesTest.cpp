@@ -57,13 +57,13 @@ TEST(Ruler, TickLengthsFollowTheRulerThickness)
   EXPECT_FLOAT_EQ(rulerTickLength(3, 21.0f, 5), 4.2f);
 }
 
-TEST(Ruler, LabelsKeepFivePixelsApartAndLargeTicksKeepTheirs)
+TEST(Ruler, LabelsKeepFivePixelsApartAndTheOriginKeepsItsLabel)
 {
   struct Case {
     const char* name;
     RulerLabelSpan label;
-    bool largeTick;
-    std::optional<RulerLabelSpan> last, nextLarge;
+    bool origin;
+    std::optional<RulerLabelSpan> last, next;
     bool fits;
   };
   const Case cases[] = {
@@ -74,7 +74,11 @@ TEST(Ruler, LabelsKeepFivePixelsApartAndLargeTicksKeepTheirs)
       // Regression: a wider label after a narrow one touched it though its centre lay 5 px
       // beyond the narrow one's width.
       {"\"10\" 1 px after \"9\"", {14.5f, 18}, false, RulerLabelSpan{0, 9}, std::nullopt, false},
-      {"a large tick's label", {20, 20}, true, RulerLabelSpan{14, 20}, std::nullopt, true},
+      {"the origin's label", {20, 20}, true, RulerLabelSpan{14, 20}, RulerLabelSpan{30, 20}, true},
+      // Regression: far out the large ticks' labels ran together ("500100015002000").
+      {"a large tick's label on the last", {29, 32}, false, RulerLabelSpan{0, 32}, std::nullopt, false},
+      {"a large tick's label before the origin's", {-29, 32}, false, std::nullopt, RulerLabelSpan{0, 8}, false},
+      {"a large tick's label clear of the last", {58, 32}, false, RulerLabelSpan{0, 32}, std::nullopt, true},
       // The spacing counts from the last label's centre by its whole width: "10" after "5" at
       // 16.45 px (5 mm steps at 3.29 px/mm) keeps 7.45 px past it and 3.45 px between the boxes.
       {"\"10\" 16.45 px after \"5\"", {16.45f, 16}, false, RulerLabelSpan{0, 8}, RulerLabelSpan{164.5f, 16}, true},
@@ -88,7 +92,7 @@ TEST(Ruler, LabelsKeepFivePixelsApartAndLargeTicksKeepTheirs)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(rulerLabelFits(c.label, c.largeTick, c.last, c.nextLarge), c.fits);
+    EXPECT_EQ(rulerLabelFits(c.label, c.origin, c.last, c.next), c.fits);
   }
 }
 

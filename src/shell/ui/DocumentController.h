@@ -40,7 +40,8 @@ public:
   void openDemoAtStartup();
   void Expander1Click();
   // While on, the documents' messages wait instead of being shown: start-up opens documents
-  // before the window is on screen, and their messages belong over it.
+  // (and reads the parts repository) before the window is on screen, and their messages belong
+  // over it.
   void holdMessages(bool hold) { m_holding = hold; }
   // Takes a message while holding; false when it is to be shown now.
   bool holdMessage(const std::string& text);

@@ -7,6 +7,7 @@
 #include "document/SettingsState.h"
 #include "document/StitchState.h"
 #include "geometry/SKPath.h"
+#include "shell/ui/DocumentController.h"
 #include "shell/ui/TfrmRepository.h"
 #include "shell/ui/TfrmSkiv.h"
 #include "tools/EditContext.h"
@@ -80,8 +81,11 @@ void RepositoryController::load()
   m_repository->LoadRepositoryIndex(readContext());
   m_repository->LoadRepositoryTree();
   m_repository->RememberFilesAsLoaded();
-  // Told once, at start: a later import reads the index again but does not repeat it.
-  if (const std::string report = m_repository->LoadReport(); !report.empty()) m_window.reportProblem(report);
+  // Told once, at start: a later import reads the index again but does not repeat it. Start-up
+  // loads before the window is on screen: the message waits with the documents' to come over it.
+  if (const std::string report = m_repository->LoadReport();
+      !report.empty() && !m_window.documentPart().holdMessage(report))
+    m_window.reportProblem(report);
 }
 
 void RepositoryController::tellWriteFailure(const std::exception& e)

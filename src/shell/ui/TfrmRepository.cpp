@@ -40,12 +40,6 @@ TfrmRepository::TfrmRepository(PartsRepository& repository, QWidget* parent)
   setWindowTitle("Parts Repository");
   resize(360, 520);
   auto* layout = new QVBoxLayout(this);
-  pnlMoveCaption = new QLabel(this);
-  pnlMoveCaption->setObjectName("pnlMoveCaption");
-  pnlMoveCaption->setAlignment(Qt::AlignCenter);
-  pnlMoveCaption->setStyleSheet("QLabel { background: #FF0000; color: white; padding: 4px; }");
-  pnlMoveCaption->hide();
-  layout->addWidget(pnlMoveCaption);
   tvRepository = new QTreeWidget(this);
   tvRepository->setObjectName("tvRepository");
   tvRepository->setHeaderHidden(true);
@@ -53,6 +47,14 @@ TfrmRepository::TfrmRepository(PartsRepository& repository, QWidget* parent)
   tvRepository->setDragDropMode(QAbstractItemView::NoDragDrop);
   tvRepository->setExpandsOnDoubleClick(false);
   layout->addWidget(tvRepository, 1);
+  // Under the tree, beside the buttons: shown as Move is pressed, it must not shift the folders
+  // the next click aims at.
+  pnlMoveCaption = new QLabel(this);
+  pnlMoveCaption->setObjectName("pnlMoveCaption");
+  pnlMoveCaption->setAlignment(Qt::AlignCenter);
+  pnlMoveCaption->setStyleSheet("QLabel { background: #FF0000; color: white; padding: 4px; }");
+  pnlMoveCaption->hide();
+  layout->addWidget(pnlMoveCaption);
 
   const auto button = [this](const char* name, const char* text) {
     auto* b = new QPushButton(text, this);

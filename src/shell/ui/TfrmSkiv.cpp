@@ -19,6 +19,7 @@
 #include "shell/ui/PrintController.h"
 #include "shell/ui/ProgramApplication.h"
 #include "shell/ui/RepositoryController.h"
+#include "shell/ui/SidePanelWheel.h"
 #include "shell/ui/StandardButtonTexts.h"
 #include "shell/ui/StitchCommandsController.h"
 #include "shell/ui/StitchSimulationController.h"
@@ -500,10 +501,16 @@ void TfrmSkiv::buildLayout()
   auto* body = new QHBoxLayout;
   body->setContentsMargins(0, 0, 0, 0);
   body->setSpacing(0);
-  body->addWidget(buildLeftToolBar());
+  QWidget* left = buildLeftToolBar();
+  body->addWidget(left);
   body->addWidget(buildCanvasArea(), 1);
-  body->addWidget(buildRightPanels());
+  QWidget* right = buildRightPanels();
+  body->addWidget(right);
   column->addLayout(body, 1);
+  // Turning the wheel over a side panel scrolls it, and changes no list or number on the way.
+  auto* wheel = new SidePanelWheel(this);
+  wheel->watch(left);
+  wheel->watch(right);
   setCentralWidget(central);
 }
 

@@ -32,6 +32,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QToolButton>
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -195,6 +197,54 @@ TEST(MainWindowCanvas, ViewAllShowsAWholeDrawingMetresWide)
       EXPECT_GE(p.y, 0.0f);
       EXPECT_LE(p.y, height);
     }
+  }
+}
+
+// Regression: "View All" on a 12 m drawing (below 0.1 pixels per millimetre) ran the rulers'
+// labels together ("500100015002000") and made the vertical ruler a solid block. On both rulers
+// as painted, the labels stand apart: every run of label ink is one label's length at most.
+TEST(MainWindowCanvas, ViewAllOfTwelveMetresKeepsTheRulerLabelsApart)
+{
+  Window w;
+  w.window->show();
+  QApplication::processEvents();
+  const TRectF drawing(-6000.0f, -3000.0f, 6000.0f, 3000.0f);
+  w.add(TShapeKind::Line, 2).drawLinePath(drawing.topLeft(), {drawing.Right, drawing.Bottom});
+  w.add(TShapeKind::Line, 2).drawLinePath({drawing.Left, drawing.Bottom}, {drawing.Right, drawing.Top});
+  w.window->canvas().actResetView->trigger();
+  QApplication::processEvents();
+  ASSERT_LT(w.window->state().view.FScale.x, 0.1f);
+  for (QWidget* ruler : {w.window->canvas().pbRulerX, w.window->canvas().pbRulerY}) {
+    const bool horizontal = ruler == w.window->canvas().pbRulerX;
+    SCOPED_TRACE(horizontal ? "horizontal" : "vertical");
+    const QImage shot = ruler->grab().toImage();
+    const int length = horizontal ? shot.width() : shot.height();
+    // Label ink stands out from the ruler's own colour; the ticks, at 0.4 opacity, much less.
+    std::array<int, 256> counts{};
+    for (int y = 0; y < shot.height(); ++y)
+      for (int x = 0; x < shot.width(); ++x) ++counts[size_t(shot.pixelColor(x, y).lightness())];
+    const int background = int(std::max_element(counts.begin(), counts.end()) - counts.begin());
+    const auto inked = [&](int along) {
+      for (int across = 0; across < 14; ++across) {
+        const QColor c = horizontal ? shot.pixelColor(along, across) : shot.pixelColor(across, along);
+        if (std::abs(c.lightness() - background) > 130) return true;
+      }
+      return false;
+    };
+    std::vector<int> runs; // lengths of the runs of ink, gaps of a pixel or two bridged
+    int start = -1, lastInk = -10;
+    for (int p = 0; p < length; ++p) {
+      if (!inked(p)) continue;
+      if (p - lastInk > 3) {
+        if (start >= 0) runs.push_back(lastInk - start + 1);
+        start = p;
+      }
+      lastInk = p;
+    }
+    if (start >= 0) runs.push_back(lastInk - start + 1);
+    ASSERT_GE(runs.size(), 3u) << "labels are written";
+    // The longest label here, "-6000", is about 40 pixels at the labels' size.
+    for (const int run : runs) EXPECT_LT(run, 60);
   }
 }
 

@@ -14,6 +14,7 @@
 #include "support/PromptedWindow.h"
 #include "support/TestEnvironment.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -54,6 +55,12 @@ struct Window : test::PromptedWindow<Prompts> {
     return window->repository().repository().root().FTreeItems.back()->FID;
   }
   PartsRepository& repository() { return window->repository().repository(); }
+  // On screen, with what waited for it said.
+  void showWindow()
+  {
+    window->show();
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  }
 };
 
 fs::path settingsFolder(const std::string& name)
@@ -124,6 +131,8 @@ TEST(SharedSideFilesWindows, ACutOffTreeFileIsToldOfAndKeptAside)
   test::writeFileBytes(tree, cut);
 
   Window damaged(folder);
+  EXPECT_TRUE(damaged.prompts->problems.empty()) << "told over the window, once it shows";
+  damaged.showWindow();
   ASSERT_EQ(damaged.prompts->problems.size(), 1u);
   EXPECT_TRUE(damaged.prompts->problems[0].contains("The folders of the parts repository could not be read"))
       << damaged.prompts->problems[0].toStdString();
@@ -133,6 +142,7 @@ TEST(SharedSideFilesWindows, ACutOffTreeFileIsToldOfAndKeptAside)
   EXPECT_EQ(test::readFileBytes(fs::path(tree.string() + ".bak")), cut);
 
   Window next(folder);
+  next.showWindow();
   EXPECT_TRUE(next.prompts->problems.empty()) << "told once";
   next.window->close();
 }
