@@ -661,10 +661,10 @@ BENCHMARK(BM_SelectedGroupsRepaint)
     ->Iterations(30)
     ->Unit(benchmark::kMillisecond);
 
-// Chooses the given file, answers "Yes" and takes the proposed width.
+// Chooses the given file, answers the disassemble question and takes the proposed width.
 class ImportAnswers final : public ExchangePrompts {
 public:
-  explicit ImportAnswers(QString file) : m_file(std::move(file)) {}
+  ImportAnswers(QString file, bool yes) : m_file(std::move(file)), m_yes(yes) {}
   bool runDialog(QDialog&) override { return false; }
   QString chooseFileToSave(const QString&, const QString&, const QString&, const QString&, const QString&) override
   {
@@ -673,11 +673,12 @@ public:
   QString chooseFileToOpen(const QString&) override { return m_file; }
   void showInformation(const QString&) override {}
   void showError(const QString& text) override { throw std::runtime_error("the import failed: " + text.toStdString()); }
-  bool askYesNo(const QString&) override { return true; }
+  bool askYesNo(const QString&) override { return m_yes; }
   std::optional<QString> askText(const QString&, const QString&, const QString& value) override { return value; }
 
 private:
   QString m_file;
+  bool m_yes;
 };
 
 // Overlapping zigzag outlines as a tracing writes them: each crosses its neighbours.
@@ -699,16 +700,41 @@ const fs::path& tracedPathsFile(int64_t paths)
   return path;
 }
 
-void BM_ImportSvg(benchmark::State& run)
+// Outlines used in 7 levels of 10 uses each: 10 million placed, of which the walk copies its
+// limit of outlines.
+const fs::path& nestedUseFile()
 {
-  const fs::path& file = tracedPathsFile(run.range(0));
+  static const fs::path path = [] {
+    const auto file = benchHome() / "documents" / "nested.svg";
+    std::ofstream out(file);
+    out << "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+           "width=\"1200mm\" viewBox=\"0 0 80000 8000\"><defs><path id=\"l0\" d=\"M0,0 l3,5 l3,-5 z\"/>\n";
+    for (int level = 1; level <= 6; ++level) {
+      out << "<g id=\"l" << level << "\">";
+      // Across on odd levels, down on even ones, each level ten times as far apart.
+      const int step = level <= 2 ? 8 : level <= 4 ? 80 : 800;
+      for (int i = 0; i < 10; ++i)
+        out << "<use xlink:href=\"#l" << level - 1 << "\" x=\"" << (level % 2 ? i * step : 0) << "\" y=\""
+            << (level % 2 ? 0 : i * step) << "\"/>";
+      out << "</g>\n";
+    }
+    out << "</defs>";
+    for (int i = 0; i < 10; ++i) out << "<use xlink:href=\"#l6\" transform=\"translate(" << i * 8000 << " 0)\"/>";
+    out << "</svg>\n";
+    return file;
+  }();
+  return path;
+}
+
+void importSteps(benchmark::State& run, const fs::path& file, bool disassemble)
+{
   for (auto _ : run) {
     run.PauseTiming();
     Window& w = emptyWindow();
     w.window->canvas().actResetView->trigger();
     w.document().clear();
     w.settle();
-    w.window->svgDxf().setPrompts(std::make_unique<ImportAnswers>(QString::fromStdString(file.string())));
+    w.window->svgDxf().setPrompts(std::make_unique<ImportAnswers>(QString::fromStdString(file.string()), disassemble));
     const int before = w.counter->paints;
     run.ResumeTiming();
     run.SetIterationTime(secondsOf([&] {
@@ -719,12 +745,28 @@ void BM_ImportSvg(benchmark::State& run)
     w.settle();
   }
 }
+void BM_ImportSvg(benchmark::State& run)
+{
+  importSteps(run, tracedPathsFile(run.range(0)), true);
+}
 BENCHMARK(BM_ImportSvg)
     ->Arg(1000)
     ->Arg(10000)
     ->ArgName("paths")
     ->UseManualTime()
     ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_ImportNestedUse(benchmark::State& run)
+{
+  importSteps(run, nestedUseFile(), run.range(0) == 1);
+}
+BENCHMARK(BM_ImportNestedUse)
+    ->Arg(1)
+    ->Arg(0)
+    ->ArgName("yes")
+    ->UseManualTime()
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace
