@@ -17,6 +17,11 @@
 // The painting steps (pan, zoom, drag step, hover, repaint) run on the 30,000-shape drawing too
 // (3,000 of the same pattern pieces): drawing:3 and shapes:30000.
 //
+//   Selected groups  pan, zoom and repaint with every shape selected, each shape its own group
+//             (1,000 and 10,000), so that every frame draws a frame per group;
+//   Import    an SVG file of top-level paths (1,000 and 10,000), split into shapes ("Yes"), from
+//             the command until the window has painted the selected import.
+//
 // Run it pinned to two cores as the figures are meant: taskset -c 0,1 WindowUiBench.
 #include "BenchApplication.h"
 #include "canvas/ui/CanvasController.h"
@@ -29,6 +34,8 @@
 #include "document/ViewState.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
+#include "io/ui/ExchangePrompts.h"
+#include "io/ui/SvgDxfController.h"
 #include "platform/ProcessMemory.h"
 #include "shell/ui/TfrmSkiv.h"
 #include "shell/ui/WindowPrompts.h"
@@ -46,6 +53,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <unistd.h>
@@ -570,6 +579,196 @@ BENCHMARK(BM_RepaintNewView)
     ->ArgName("shapes")
     ->UseManualTime()
     ->Iterations(30)
+    ->Unit(benchmark::kMillisecond);
+
+// ---- large selections and imports ----
+
+// Lines side by side in rows of 100, each its own group.
+const fs::path& groupedLinesFile(int64_t groups)
+{
+  static std::map<int64_t, fs::path> files;
+  auto& path = files[groups];
+  if (path.empty()) {
+    path = benchHome() / "documents" / ("groups" + std::to_string(groups) + ".skc");
+    TShapeList doc;
+    doc.clearPrintPagesInfo();
+    for (int64_t i = 0; i < groups; ++i) {
+      auto line = std::make_unique<TSK_Path>(0, 0xFF000000, 1.0f, TStrokeDash::Solid, doc.getNextID());
+      const float x = float(i % 100) * 4.0f;
+      const float y = float(i / 100) * 4.0f;
+      line->drawLinePath({x, y}, {x + 3.0f, y + 3.0f});
+      line->FGroupID = doc.getNextID();
+      doc.append(line.release());
+    }
+    writeDocumentFile(path, doc, {});
+  }
+  return path;
+}
+
+// A window with the grouped lines open and every shape selected.
+Window& selectedGroupsWindow(int64_t groups)
+{
+  static std::map<int64_t, Window*> windows;
+  Window*& w = windows[groups];
+  if (!w) {
+    w = new Window;
+    w->open(groupedLinesFile(groups));
+    w->pressTool("sbSelect");
+    w->triggerShortcut("Ctrl+A");
+    w->settle();
+    if (std::any_of(w->document().begin(), w->document().end(), [](const TSK_Path* s) { return !s->FSelected; }))
+      throw std::runtime_error("Ctrl+A left shapes unselected");
+  }
+  return *w;
+}
+
+void BM_SelectedGroupsPan(benchmark::State& run)
+{
+  viewSteps(run, selectedGroupsWindow(run.range(0)), false);
+}
+BENCHMARK(BM_SelectedGroupsPan)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->ArgName("groups")
+    ->UseManualTime()
+    ->Iterations(12)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_SelectedGroupsZoom(benchmark::State& run)
+{
+  viewSteps(run, selectedGroupsWindow(run.range(0)), true);
+}
+BENCHMARK(BM_SelectedGroupsZoom)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->ArgName("groups")
+    ->UseManualTime()
+    ->Iterations(12)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_SelectedGroupsRepaint(benchmark::State& run)
+{
+  Window& w = selectedGroupsWindow(run.range(0));
+  w.window->canvas().actResetView->trigger();
+  w.settle();
+  for (auto _ : run) run.SetIterationTime(secondsOf([&] { w.window->canvas().pbox->repaint(); }));
+}
+BENCHMARK(BM_SelectedGroupsRepaint)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->ArgName("groups")
+    ->UseManualTime()
+    ->Iterations(30)
+    ->Unit(benchmark::kMillisecond);
+
+// Chooses the given file, answers the disassemble question and takes the proposed width.
+class ImportAnswers final : public ExchangePrompts {
+public:
+  ImportAnswers(QString file, bool yes) : m_file(std::move(file)), m_yes(yes) {}
+  bool runDialog(QDialog&) override { return false; }
+  QString chooseFileToSave(const QString&, const QString&, const QString&, const QString&, const QString&) override
+  {
+    return {};
+  }
+  QString chooseFileToOpen(const QString&) override { return m_file; }
+  void showInformation(const QString&) override {}
+  // Warnings come this way too: the import goes on after them.
+  void showError(const QString&) override {}
+  bool askYesNo(const QString&) override { return m_yes; }
+  std::optional<QString> askText(const QString&, const QString&, const QString& value) override { return value; }
+
+private:
+  QString m_file;
+  bool m_yes;
+};
+
+// Overlapping zigzag outlines as a tracing writes them: each crosses its neighbours.
+const fs::path& tracedPathsFile(int64_t paths)
+{
+  static std::map<int64_t, fs::path> files;
+  auto& path = files[paths];
+  if (path.empty()) {
+    path = benchHome() / "documents" / ("traced" + std::to_string(paths) + ".svg");
+    std::ofstream out(path);
+    out << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1000mm\" height=\"1000mm\" viewBox=\"0 0 1000 1000\">\n";
+    for (int64_t i = 0; i < paths; ++i) {
+      const int64_t x = (i % 100) * 10;
+      const int64_t y = (i / 100) * 10;
+      out << "<path d=\"M" << x << "," << y << " l6,14 l6,-14 l6,14 l-18,-6 z\"/>\n";
+    }
+    out << "</svg>\n";
+  }
+  return path;
+}
+
+// Outlines used in 7 levels of 10 uses each: 10 million placed, of which the walk copies its
+// limit of outlines.
+const fs::path& nestedUseFile()
+{
+  static const fs::path path = [] {
+    const auto file = benchHome() / "documents" / "nested.svg";
+    std::ofstream out(file);
+    out << "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+           "width=\"1200mm\" viewBox=\"0 0 80000 8000\"><defs><path id=\"l0\" d=\"M0,0 l3,5 l3,-5 z\"/>\n";
+    for (int level = 1; level <= 6; ++level) {
+      out << "<g id=\"l" << level << "\">";
+      // Across on odd levels, down on even ones, each level ten times as far apart.
+      const int step = level <= 2 ? 8 : level <= 4 ? 80 : 800;
+      for (int i = 0; i < 10; ++i)
+        out << "<use xlink:href=\"#l" << level - 1 << "\" x=\"" << (level % 2 ? i * step : 0) << "\" y=\""
+            << (level % 2 ? 0 : i * step) << "\"/>";
+      out << "</g>\n";
+    }
+    out << "</defs>";
+    for (int i = 0; i < 10; ++i) out << "<use xlink:href=\"#l6\" transform=\"translate(" << i * 8000 << ",0)\"/>";
+    out << "</svg>\n";
+    return file;
+  }();
+  return path;
+}
+
+void importSteps(benchmark::State& run, const fs::path& file, bool disassemble)
+{
+  for (auto _ : run) {
+    run.PauseTiming();
+    Window& w = emptyWindow();
+    w.window->canvas().actResetView->trigger();
+    w.document().clear();
+    w.settle();
+    w.window->svgDxf().setPrompts(std::make_unique<ImportAnswers>(QString::fromStdString(file.string()), disassemble));
+    const int before = w.counter->paints;
+    run.ResumeTiming();
+    run.SetIterationTime(secondsOf([&] {
+      w.window->svgDxf().actImportSVG->trigger();
+      w.waitForPaint(before);
+    }));
+    if (w.document().count() == 0) throw std::runtime_error("nothing was imported");
+    run.counters["shapes"] = double(w.document().count());
+    w.settle();
+  }
+}
+void BM_ImportSvg(benchmark::State& run)
+{
+  importSteps(run, tracedPathsFile(run.range(0)), true);
+}
+BENCHMARK(BM_ImportSvg)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->ArgName("paths")
+    ->UseManualTime()
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_ImportNestedUse(benchmark::State& run)
+{
+  importSteps(run, nestedUseFile(), run.range(0) == 1);
+}
+BENCHMARK(BM_ImportNestedUse)
+    ->Arg(1)
+    ->Arg(0)
+    ->ArgName("yes")
+    ->UseManualTime()
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

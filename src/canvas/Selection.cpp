@@ -342,39 +342,100 @@ bool HoleThreadHitsRect(const TShapeList& document, const TSK_Path& hole, const 
 
 // ---- group bounds ----
 
-std::vector<GroupBoundsCache::Member> GroupBoundsCache::membersOf(const TShapeList& document, int32_t groupId)
+void GroupBoundsCache::update(const TShapeList& document)
 {
-  std::vector<Member> members;
-  for (TSK_Path* shape : document)
-    if (shape->FGroupID == groupId) members.push_back({shape, shape->ID(), shape->getBoundary(false)});
-  return members;
+  ++m_passes;
+  bool regrouped = !m_membersValid;
+  size_t k = 0;
+  for (TSK_Path* shape : document) {
+    if (shape->FGroupID < 1) continue;
+    const TRectF box = shape->getBoundary(false);
+    if (k == m_members.size()) {
+      m_members.push_back({shape, shape->FGroupID, box});
+      regrouped = true;
+    } else if (Member& m = m_members[k]; m.shape != shape || m.groupId != shape->FGroupID) {
+      m = {shape, shape->FGroupID, box};
+      regrouped = true;
+    } else if (!(m.box == box)) {
+      m.box = box;
+      forget(m.groupId);
+    }
+    ++k;
+  }
+  if (k != m_members.size()) {
+    m_members.resize(k);
+    regrouped = true;
+  }
+  if (regrouped) regroup();
+}
+
+void GroupBoundsCache::regroup()
+{
+  m_groups.clear();
+  for (const Member& m : m_members) m_groups[m.groupId].shapes.push_back(const_cast<TSK_Path*>(m.shape));
+  m_membersValid = true;
+}
+
+TRectF GroupBoundsCache::boundsOf(int32_t groupId)
+{
+  const auto it = m_groups.find(groupId);
+  if (it == m_groups.end()) return GetBoundsOfShapes({});
+  Group& group = it->second;
+  if (!group.boundsKnown) {
+    group.bounds = GetBoundsOfShapes(group.shapes);
+    group.boundsKnown = true;
+  }
+  return group.bounds;
 }
 
 TRectF GroupBoundsCache::GetGroupBounds(const TShapeList& document, int32_t groupId)
 {
-  auto members = membersOf(document, groupId);
-  const auto it = m_entries.find(groupId);
-  if (it != m_entries.end() && it->second.members == members) return it->second.bounds;
-  const TRectF bounds = GetBoundsOfShapes(GetShapesOfGroup(document, groupId));
-  m_entries[groupId] = Entry{bounds, std::move(members)};
-  return bounds;
+  // Not a group: the shapes without one.
+  if (groupId < 1) return GetBoundsOfShapes(GetShapesOfGroup(document, groupId));
+  update(document);
+  return boundsOf(groupId);
+}
+
+void GroupBoundsCache::forget(int32_t groupId)
+{
+  if (const auto it = m_groups.find(groupId); it != m_groups.end()) it->second.boundsKnown = false;
+}
+
+bool GroupBoundsCache::contains(int32_t groupId) const
+{
+  const auto it = m_groups.find(groupId);
+  return it != m_groups.end() && it->second.boundsKnown;
+}
+
+void GroupBoundsCache::clear()
+{
+  m_groups.clear();
+  m_members.clear();
+  m_membersValid = false;
 }
 
 void GroupBoundsCache::ForgetGroupBounds(const std::vector<TSK_Path*>& shapes)
 {
   // A whole document leaves on every undo: with nothing kept, its shapes need no look.
-  if (m_entries.empty()) return;
-  for (const TSK_Path* shape : shapes) m_entries.erase(shape->FGroupID);
+  if (m_groups.empty()) return;
+  for (const TSK_Path* shape : shapes) forget(shape->FGroupID);
 }
 
-void GroupBoundsCache::shapesLeaving(const ShapeRemoval& removal)
+void GroupBoundsCache::shapesLeaving(const ShapeRemoval&)
 {
-  ForgetGroupBounds(removal.shapes());
+  // Regrouped on the next pass; until then no member is looked at.
+  m_groups.clear();
+  m_membersValid = false;
+}
+
+void GroupBoundsCache::shapeChanged(TSK_Path& shape)
+{
+  forget(shape.FGroupID);
 }
 
 void GroupBoundsCache::ForgetSelectedGroupBounds(const TShapeList& document)
 {
-  for (int32_t id : GetSelectedGroupIDs(document)) m_entries.erase(id);
+  for (int32_t id : GetSelectedGroupIDs(document)) forget(id);
 }
 
 void PaintGroupBounds(CanvasPainter& canvas, const ViewTransform& view, const TShapeList& document,
@@ -382,8 +443,11 @@ void PaintGroupBounds(CanvasPainter& canvas, const ViewTransform& view, const TS
 {
   constexpr float kFrameMarginPixels = 2.0f;
   canvas.stroke = CanvasStroke{0xFFFFFFFF, 1.0f, TStrokeDash::Dot};
-  for (int32_t id : GroupIDsOf(selected)) {
-    const TRectF bounds = cache.GetGroupBounds(document, id);
+  const std::vector<int32_t> ids = GroupIDsOf(selected);
+  if (ids.empty()) return;
+  cache.update(document);
+  for (int32_t id : ids) {
+    const TRectF bounds = cache.boundsOf(id);
     const TRectF screen = view.shapeScreenRect(bounds.topLeft(), bounds.bottomRight()).normalized();
     canvas.drawRect({screen.Left - kFrameMarginPixels, screen.Top - kFrameMarginPixels,
                      screen.Right + kFrameMarginPixels, screen.Bottom + kFrameMarginPixels},

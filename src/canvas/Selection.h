@@ -12,6 +12,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -94,33 +95,52 @@ bool HoleThreadHitsRect(const TShapeList& document, const TSK_Path& hole, const 
 
 // ---- group bounds ----
 
-// Bounds of each group, kept because the group frames are drawn on every repaint. An entry is
-// used only while its group has the same members with the same boxes as when it was made, so
-// an edit that forgets to drop it cannot leave a stale frame. Listening to the document, it
-// forgets the groups of shapes that leave.
+// Bounds of each group, kept because the group frames are drawn on every repaint. One pass over
+// the document brings the whole map of groups up to date, however many groups are asked for
+// after it: it finds the shapes that joined, left or changed group (a group id is a plain field,
+// set without telling anyone) and the shapes whose box changed, so an edit that forgets to drop
+// bounds cannot leave a stale frame. Listening to the document, it lets go of the shapes that
+// leave and renews the bounds of the groups whose shapes change.
 class GroupBoundsCache : public ShapeListListener {
 public:
+  // Brings the members and boxes up to date with one pass over the document.
+  void update(const TShapeList& document);
+  // The bounds of the group as of the last update; the empty rectangle at (0, 0) when it has no
+  // member.
+  TRectF boundsOf(int32_t groupId);
+  // update, then boundsOf.
   TRectF GetGroupBounds(const TShapeList& document, int32_t groupId);
   void ForgetGroupBounds(const std::vector<TSK_Path*>& shapes);
   void ForgetSelectedGroupBounds(const TShapeList& document);
   // Another document was opened or a new one started.
-  void clear() { m_entries.clear(); }
-  bool contains(int32_t groupId) const { return m_entries.count(groupId) != 0; }
+  void clear();
+  // The group's bounds are kept.
+  bool contains(int32_t groupId) const;
   void shapesLeaving(const ShapeRemoval& removal) override;
+  void shapeChanged(TSK_Path& shape) override;
+  // Passes over the document so far: what a repaint costs grows with them, not with the groups.
+  size_t documentPasses() const { return m_passes; }
 
 private:
   struct Member {
     const TSK_Path* shape;
-    int32_t id;
+    int32_t groupId;
     TRectF box;
-    bool operator==(const Member&) const = default;
   };
-  struct Entry {
+  struct Group {
+    std::vector<TSK_Path*> shapes;
     TRectF bounds;
-    std::vector<Member> members;
+    bool boundsKnown = false;
   };
-  static std::vector<Member> membersOf(const TShapeList& document, int32_t groupId);
-  std::map<int32_t, Entry> m_entries;
+  void forget(int32_t groupId);
+  // The groups of the members the last pass found.
+  void regroup();
+  // Grouped shapes of the document, in its order, as the last pass found them.
+  std::vector<Member> m_members;
+  std::unordered_map<int32_t, Group> m_groups;
+  // False once shapes left: their addresses may be taken by new shapes.
+  bool m_membersValid = false;
+  size_t m_passes = 0;
 };
 
 // A dotted white frame, 2 pixels outside the cached bounds, around each group with a selected

@@ -197,24 +197,20 @@ std::map<std::string, bool> SelectionActionStates(const TShapeList& document, co
   on["actLineSymmetry"] = on["btnLineSymmetry"];
 
   int ungrouped = 0;
-  std::vector<int32_t> groups;
+  const size_t groups = GroupIDsOf(selection).size();
   bool catalogue = false;
   bool bezier = false;
   bool mandala = false;
   int lines = 0;
   for (const TSK_Path* shape : selection) {
-    if (shape->FGroupID > 0) {
-      if (std::find(groups.begin(), groups.end(), shape->FGroupID) == groups.end()) groups.push_back(shape->FGroupID);
-    } else {
-      ++ungrouped;
-    }
+    if (shape->FGroupID < 1) ++ungrouped;
     catalogue = catalogue || !(shape->FCatalogGUID.empty() || shape->FCatalogGUID == EmptyGuidString);
     bezier = bezier || isKind(*shape, TShapeKind::Bezier);
     mandala = mandala || shape->FMandalaID > 0;
     lines += isKind(*shape, TShapeKind::Line);
   }
-  on["actUngroup"] = !groups.empty();
-  on["actCreateGroup"] = ungrouped > 1 || groups.size() > 1 || (!groups.empty() && ungrouped > 0);
+  on["actUngroup"] = groups > 0;
+  on["actCreateGroup"] = ungrouped > 1 || groups > 1 || (groups > 0 && ungrouped > 0);
   for (const char* name : {"actLeatherSim_RotateImage", "actSim_ZoomIn1pct", "actSim_ZoomIn5pct", "actSim_ZoomOut1pct",
                            "actSim_ZoomOut5pct", "actSim_ResetZoom"})
     on[name] = catalogue;

@@ -201,7 +201,9 @@ void KeptShapeBoxes::settlePending(const TShapeList& list)
     if (!entry.left) readBox(list, e);
   }
   m_pending.clear();
-  if (m_records.size() > 2 * m_live + kRecordSlack) rebuildGrid();
+  // The cells were sized for the shapes there were: once their number has more than doubled
+  // (an import into an empty drawing) a cell may hold thousands, so they are laid out again.
+  if (m_records.size() > 2 * m_live + kRecordSlack || m_live > 2 * m_laidOutFor + kRecordSlack) rebuildGrid();
 }
 
 bool KeptShapeBoxes::searchPlaces(const TShapeList& list)
@@ -245,6 +247,7 @@ void KeptShapeBoxes::rebuildGrid()
     boxes.push_back(box);
   }
   m_records.swap(records);
+  m_laidOutFor = m_records.size();
   m_grid = ShapeBoxIndex(cellSizeFor(boxes));
   for (size_t r = 0; r < m_records.size(); ++r) m_grid.insert(int(r), m_records[r].box);
 }
@@ -289,6 +292,7 @@ bool KeptShapeBoxes::collect(const TShapeList& list, const TRectF& box, float ma
   for (const int r : m_grid.query(box, gridMargin(box, margin))) {
     const Record& record = m_records[size_t(r)];
     const Entry& entry = m_entries[size_t(record.entry)];
+    ++m_candidates;
     if (entry.left || entry.record != r || !meets(box, record.box, margin)) continue;
     found.push_back(record.entry);
   }

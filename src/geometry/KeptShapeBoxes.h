@@ -37,6 +37,8 @@ public:
   // tests).
   int fullBuilds() const { return m_fullBuilds; }
   int placeSearches() const { return m_placeSearches; }
+  // Boxes from the grid compared with the questions so far (for tests).
+  size_t candidatesLooked() const { return m_candidates; }
 
   void shapesLeaving(const ShapeRemoval& removal) override;
   void shapeChanged(TSK_Path& shape) override;
@@ -88,6 +90,8 @@ private:
   // leaving, each under its record's number.
   std::vector<Record> m_records;
   ShapeBoxIndex m_grid;
+  size_t m_laidOutFor = 0; // records when the grid was laid out
+  size_t m_candidates = 0;
   std::vector<int32_t> m_pending;
   std::vector<int32_t> m_loose;
   size_t m_unplaced = 0; // joined entries whose place is not known

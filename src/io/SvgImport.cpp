@@ -1331,15 +1331,18 @@ SvgImportResult ImportSVGFile(const EditContext& ctx, const std::filesystem::pat
   }
 
   // A drawing without width (nothing but vertical lines) stays at the file's own size.
+  std::optional<double> wanted;
   if (bounds->width() > 0.0f) {
-    const std::optional<double> wanted = askWidth(ctx, prompts, bounds->width());
+    wanted = askWidth(ctx, prompts, bounds->width());
     if (!wanted) return SvgImportResult::Cancelled;
+  }
+  BusyCursor busy(ctx.services);
+  if (wanted) {
     const auto k = float(*wanted / bounds->width());
     for (const auto& shape : shapes) ScaleShapeGeometry(*shape, bounds->center(), k, k, false);
   }
   FindIdenticalShapes(shapes);
 
-  BusyCursor busy(ctx.services);
   UndoStep step(ctx);
   std::vector<TSK_Path*> added;
   for (auto& shape : shapes) {

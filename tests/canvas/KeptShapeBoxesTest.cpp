@@ -254,3 +254,26 @@ TEST(KeptShapeBoxes, RandomEditsKeepTheGridEqualToAScan)
   EXPECT_EQ(l.boxes.fullBuilds(), 1) << "followed through the notices and the places alone";
   l.d.doc.clearAll();
 }
+
+namespace {
+
+TEST(KeptShapeBoxes, ManySmallShapesPouredIntoAnEmptyDrawingGetCellsOfTheirSize)
+{
+  CanvasDrawing d;
+  KeptShapeBoxes boxes;
+  boxes.listenTo(d.doc);
+  std::vector<int> near;
+  boxes.near(d.doc, TRectF(0, 0, 1, 1), 0.0f, near); // laid out for the empty drawing
+  // 40,000 lines 0.1 mm long at a 0.2 mm pitch, as an import of a fine drawing brings them.
+  for (int i = 0; i < 40000; ++i) {
+    const float x = float(i % 200) * 0.2f;
+    const float y = float(i / 200) * 0.2f;
+    d.line({x, y}, {x + 0.1f, y + 0.1f});
+  }
+  const size_t before = boxes.candidatesLooked();
+  boxes.near(d.doc, TRectF(20, 20, 20.1f, 20.1f), 0.0f, near);
+  EXPECT_EQ(near, std::vector<int>{20100});
+  EXPECT_LT(boxes.candidatesLooked() - before, 500u) << "a question about one shape looks at thousands";
+}
+
+} // namespace

@@ -296,6 +296,44 @@ TEST(Selection, GroupBoundsFollowAnEditThatForgotToDropThem)
   EXPECT_EQ(cache.GetGroupBounds(d.doc, 99), TRectF(0, 0, 0, 0)) << "no members: the empty rectangle";
 }
 
+TEST(Selection, EveryGroupFrameOfARepaintComesFromOnePassOverTheDocument)
+{
+  CanvasDrawing d;
+  GroupBoundsCache cache;
+  cache.listenTo(d.doc);
+  std::vector<TSK_Path*> selected;
+  for (int i = 0; i < 200; ++i) {
+    TSK_Path* line = d.line({float(i), 0}, {float(i), 2});
+    line->FGroupID = 1000 + i / 2; // 100 groups of two lines
+    line->SetSelected(true);
+    selected.push_back(line);
+  }
+  const auto frame = [](float left, float top, float right, float bottom) {
+    return TRectF(left * 10 - 2, top * 10 - 2, right * 10 + 2, bottom * 10 + 2);
+  };
+  RecordingPainter canvas;
+  for (size_t paint = 1; paint <= 3; ++paint) {
+    canvas.rects.clear();
+    PaintGroupBounds(canvas, d.view, d.doc, selected, cache);
+    EXPECT_EQ(cache.documentPasses(), paint) << "one pass for all 100 frames, however many frames";
+    ASSERT_EQ(canvas.rects.size(), 100u);
+    EXPECT_EQ(canvas.rects[7].first, frame(14, 0, 15, 2));
+  }
+
+  // Changes the pass must find: a moved shape, a group id set without telling anyone, and a shape
+  // that leaves the document.
+  selected[0]->drawLinePath({-5, 0}, {0, 3});
+  selected[3]->FGroupID = 1000;
+  d.doc.remove(selected[1]);
+  selected.erase(selected.begin() + 1);
+  canvas.rects.clear();
+  PaintGroupBounds(canvas, d.view, d.doc, selected, cache);
+  EXPECT_EQ(cache.documentPasses(), 4u);
+  ASSERT_EQ(canvas.rects.size(), 100u);
+  EXPECT_EQ(canvas.rects[0].first, frame(-5, 0, 3, 3)) << "the moved line and the line that joined";
+  EXPECT_EQ(canvas.rects[1].first, frame(2, 0, 2, 2)) << "the group the line left";
+}
+
 TEST(Selection, GroupFramesAreDottedWhiteTwoPixelsOutside)
 {
   CanvasDrawing d;

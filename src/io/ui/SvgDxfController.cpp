@@ -5,6 +5,7 @@
 #include "document/EditorState.h"
 #include "document/PaintState.h"
 #include "document/SettingsState.h"
+#include "document/UndoHistory.h"
 #include "geometry/ShapeList.h"
 #include "io/SvgImport.h"
 #include "io/ui/ExchangePrompts.h"
@@ -165,7 +166,12 @@ void SvgDxfController::actImportSVGExecute()
   QtTextOutlineProvider fonts;
   const std::string font = m_state.settings.FSettingsControls.cmbFontNames.selectedName().value_or("Arial");
   try {
-    ImportSVGFile(ctx, pathOf(file), disassemble, prompts, fonts, font);
+    if (ImportSVGFile(ctx, pathOf(file), disassemble, prompts, fonts, font) == SvgImportResult::Imported &&
+        m_hooks.paintCanvas) {
+      // The first frame of a large import takes its time too: the import ends when it is shown.
+      BusyCursor busy(ctx.services);
+      m_hooks.paintCanvas();
+    }
   } catch (const std::exception& e) {
     m_prompts->showError(text("msg_import_failed") + "\n" + file + "\n" + QString::fromStdString(e.what()));
   }

@@ -33,7 +33,8 @@ public:
   struct Hooks {
     std::function<EditContext()> editContext;
     std::function<const LinePalette&()> palette;
-    std::function<void()> fitView; // the view fitted to the drawing
+    std::function<void()> fitView;     // the view fitted to the drawing
+    std::function<void()> paintCanvas; // the canvas painted at once
   };
 
   SvgDxfController(EditorState& state, MainWindowFrame& frame, Hooks hooks);

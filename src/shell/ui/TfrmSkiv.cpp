@@ -3,6 +3,7 @@
 
 #include "canvas/Selection.h"
 #include "canvas/ui/CanvasController.h"
+#include "canvas/ui/CanvasWidget.h"
 #include "document/DocumentState.h"
 #include "document/SettingsState.h"
 #include "document/ui/GlobalEdit.h"
@@ -212,7 +213,8 @@ TfrmSkiv::TfrmSkiv(StartupEnvironment environment, std::unique_ptr<WindowPrompts
       *m_state, *this,
       SvgDxfController::Hooks{[this] { return m_toolsPart->editContext(); },
                               [this]() -> const LinePalette& { return m_canvasPart->FPalletList(); },
-                              [this] { m_canvasPart->actResetViewExecute(); }}));
+                              [this] { m_canvasPart->actResetViewExecute(); },
+                              [this] { m_canvasPart->pbox->repaint(); }}));
   m_printPart = &addPart(std::make_unique<PrintController>(*m_state, *this, *m_prompts, *m_canvasPart, *m_toolsPart));
   m_repositoryPart = &addPart(std::make_unique<RepositoryController>(*this, *m_canvasPart, *m_toolsPart));
   m_printPart->setToolWindows(m_repositoryPart);

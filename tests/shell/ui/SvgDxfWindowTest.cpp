@@ -5,6 +5,9 @@
 // and writes nothing; a file that cannot be written is named and the program goes on; a bad
 // dot-size expression keeps the old value; the import asks, splits and sizes as answered, and
 // answered "No" in the real dialogs brings the drawing in whole, as outlines, at the typed width.
+#include "canvas/Selection.h"
+#include "canvas/ui/CanvasController.h"
+#include "canvas/ui/CanvasWidget.h"
 #include "document/DocumentState.h"
 #include "document/SettingsState.h"
 #include "document/UndoState.h"
@@ -19,12 +22,15 @@
 #include "support/RecordingExchangePrompts.h"
 #include "support/ScriptedWindowPrompts.h"
 #include "support/TestEnvironment.h"
+#include "support/WaitFor.h"
+#include "tools/ui/ToolsController.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -33,6 +39,7 @@
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QTimer>
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <gmock/gmock.h>
@@ -310,6 +317,68 @@ TEST_F(SvgDxfWindow, AnsweredNoInTheDialogsTheDrawingComesInWholeAfterTheSizeQue
   }
   const auto bounds = doc()[0]->getBoundary(false);
   EXPECT_NEAR(bounds.width(), 25.0, 0.01) << "50 of the drawing's 80 at 40 mm";
+}
+
+// Counts the paints of a widget, and those made under the busy cursor.
+class PaintCounter : public QObject {
+public:
+  explicit PaintCounter(QWidget* widget) : QObject(widget) { widget->installEventFilter(this); }
+  int paints = 0;
+  int busyPaints = 0;
+
+protected:
+  bool eventFilter(QObject*, QEvent* event) override
+  {
+    if (event->type() != QEvent::Paint) return false;
+    ++paints;
+    const QCursor* cursor = QApplication::overrideCursor();
+    if (cursor && cursor->shape() == Qt::WaitCursor) ++busyPaints;
+    return false;
+  }
+};
+
+TEST_F(SvgDxfWindow, TheImportKeepsTheBusyCursorUntilItIsShown)
+{
+  test::writeFileBytes(m_folder / "part.svg", "<svg width=\"100mm\" viewBox=\"0 0 100 100\">"
+                                              "<path d=\"M0,0 L50,0 L50,20 Z\"/></svg>");
+  m_window->show();
+  QCoreApplication::processEvents();
+  auto* counter = new PaintCounter(m_window->canvas().pbox);
+  m_prompts->openFiles = {path("part.svg")};
+  m_prompts->yes = true;
+  m_prompts->texts = {"25"};
+  part().actImportSVG->trigger();
+  ASSERT_EQ(doc().count(), 2);
+  EXPECT_EQ(counter->busyPaints, 1) << "the import's frame painted before the busy cursor went";
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(SvgDxfWindow, AfterALargeImportEveryBlinkOfTheDrawingCheckWalksTheDocumentOnceForAllGroupFrames)
+{
+  // Outlines as a tracing gives them, split into shapes: each outline a group, all selected, and
+  // each with a line almost level, which the drawing check marks with blinking rings.
+  std::string svg = "<svg width=\"300mm\" viewBox=\"0 0 300 300\">";
+  for (int i = 0; i < 300; ++i)
+    svg += "<path d=\"M" + std::to_string((i % 20) * 10) + "," + std::to_string((i / 20) * 10) +
+           " l6,14 l6,-14 l6,14 l-18,-6 z m0,-3 l8,0.05\"/>";
+  test::writeFileBytes(m_folder / "traced.svg", svg + "</svg>");
+  m_window->resize(1200, 800);
+  m_window->show();
+  auto* counter = new PaintCounter(m_window->canvas().pbox);
+  m_prompts->openFiles = {path("traced.svg")};
+  m_prompts->yes = true;
+  m_prompts->texts = {"300"};
+  part().actImportSVG->trigger();
+  ASSERT_GT(doc().count(), 1000);
+  ASSERT_TRUE(std::all_of(doc().begin(), doc().end(), [](const TSK_Path* s) { return s->FSelected; }));
+  const GroupBoundsCache& frames = m_window->tools().groupBounds();
+  test::waitFor([] { return false; }, 1000);
+  const int paints = counter->paints;
+  const size_t passes = frames.documentPasses();
+  // The rings blink every 450 ms: each blink is a frame with the 300 group frames.
+  ASSERT_TRUE(test::waitFor([&] { return counter->paints >= paints + 2; })) << "the warnings blink";
+  EXPECT_LE(frames.documentPasses() - passes, size_t(counter->paints - paints))
+      << "more than one pass over the document for a frame";
 }
 
 } // namespace
