@@ -178,7 +178,7 @@ TEST_F(BuiltInPhrasesTest, PhraseCountsPerLanguageAndInAll)
       {"ja", 776}, {"en", 776}, {"am", 740}, {"de", 755}, {"es", 740}, {"fr", 740},    {"it", 740}, {"no", 740},
       {"pl", 740}, {"pb", 740}, {"ro", 740}, {"ru", 740}, {"tr", 740}, {"zh-cn", 740}, {"uk", 660}};
   for (const auto& [id, n] : expected) EXPECT_EQ(m_dict->language(id)->size(), n) << id;
-  EXPECT_EQ(m_dict->phraseCount(), 11107u);
+  EXPECT_EQ(m_dict->phraseCount(), 11257u);
   EXPECT_EQ(builtInPhrases().keys.size(), 776u);
 }
 
