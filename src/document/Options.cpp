@@ -2,6 +2,7 @@
 
 #include "document/FileReplace.h"
 #include "document/SharedSideFile.h"
+#include "document/SideFileError.h"
 #include "document/SideFileBaseline.h"
 #include "geometry/ShapeJson.h"
 

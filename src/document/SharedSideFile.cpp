@@ -1,4 +1,5 @@
 #include "document/SharedSideFile.h"
+#include "document/SideFileError.h"
 
 #include <algorithm>
 #include <cctype>

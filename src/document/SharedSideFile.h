@@ -8,10 +8,8 @@
 // is there but cannot be read at all is not overwritten. One lock per file (SideFileLock) keeps
 // two copies from interleaving between the read and the replace, where one copy's entries would
 // be merged away by the other.
-#include "document/FileReplace.h"
 #include "document/SideFileBaseline.h"
 #include "platform/FileLock.h"
-#include "translations/ToldMessage.h"
 
 #include <chrono>
 #include <cstdint>
@@ -24,23 +22,6 @@
 #include <vector>
 
 namespace skivora {
-
-// A side file that could not be read or written, told in the user's language (ToldMessage.h).
-class SideFileError : public FileIoError, public ToldFailure {
-public:
-  enum class Kind { Busy, Other };
-  explicit SideFileError(ToldMessage message, Kind kind = Kind::Other)
-      : FileIoError(message.in({})), m_message(std::move(message)), m_kind(kind)
-  {
-  }
-  const ToldMessage& told() const override { return m_message; }
-  // Another window of the program held the file's lock for the whole patience.
-  bool busy() const { return m_kind == Kind::Busy; }
-
-private:
-  ToldMessage m_message;
-  Kind m_kind;
-};
 
 // How one kind of side file turns into entries and back.
 struct SideFileFormat {

@@ -2,6 +2,7 @@
 
 #include "document/DocumentFile.h"
 #include "document/FileReplace.h"
+#include "document/SideFileError.h"
 #include "document/PrickingIronLookup.h"
 #include "document/SettingsState.h"
 #include "document/StitchState.h"

@@ -4,6 +4,7 @@
 // reported when they cannot be read, the first one only.
 #include "document/AutoSave.h"
 
+#include "document/FileReplace.h"
 #include "document/SharedSideFile.h"
 #include "geometry/ShapeList.h"
 #include "support/LockDenials.h"

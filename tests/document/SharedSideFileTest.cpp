@@ -4,6 +4,7 @@
 // an emptied file is damage and not every entry deleted, a failed write keeps what it would have
 // written for the next try, and one lock per file makes processes writing at once take turns.
 #include "document/SharedSideFile.h"
+#include "document/SideFileError.h"
 
 #include "document/FileReplace.h"
 #include "support/LockDenials.h"

@@ -4,6 +4,7 @@
 // changed the same itself (then it wins). A settings file lost while
 // a copy ran is written whole again; a damaged iron file's backup is the copy's that found it.
 #include "document/EditorState.h"
+#include "document/FileReplace.h"
 #include "document/PrickingIronFile.h"
 #include "document/SettingsState.h"
 #include "document/StitchState.h"
@@ -13,6 +14,7 @@
 #include "shell/PartsRepository.h"
 #include "stitching/PrickingIronToolbox.h"
 #include "support/LockDenials.h"
+#include "translations/ToldMessage.h"
 #include "support/Processes.h"
 #include "support/ShapeFactory.h"
 #include "support/TestEnvironment.h"
