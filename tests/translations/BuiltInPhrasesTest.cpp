@@ -132,6 +132,12 @@ const std::vector<std::string> kFormattedKeys = {"LS_badCell",
                                                  "unreadableEntries",
                                                  "catalogEntriesUnreadCount",
                                                  "catalogShopBroughtBack",
+                                                 "sideFileBusy",
+                                                 "sideFileNoBackupName",
+                                                 "sideFileUnreadable",
+                                                 "settingsNotWritten",
+                                                 "settingsFolderNotMade",
+                                                 "repositoryPartNotWritten",
                                                  "commandFailedSaved",
                                                  "importNoCurrentLanguage",
                                                  "importDuplicatePhrase",
@@ -175,11 +181,11 @@ TEST_F(BuiltInPhrasesTest, HoldsFifteenLanguagesAndExactlyThose)
 TEST_F(BuiltInPhrasesTest, PhraseCountsPerLanguageAndInAll)
 {
   const std::pair<const char*, std::size_t> expected[] = {
-      {"ja", 776}, {"en", 776}, {"am", 740}, {"de", 755}, {"es", 740}, {"fr", 740},    {"it", 740}, {"no", 740},
-      {"pl", 740}, {"pb", 740}, {"ro", 740}, {"ru", 740}, {"tr", 740}, {"zh-cn", 740}, {"uk", 660}};
+      {"ja", 786}, {"en", 786}, {"am", 750}, {"de", 765}, {"es", 750}, {"fr", 750},    {"it", 750}, {"no", 750},
+      {"pl", 750}, {"pb", 750}, {"ro", 750}, {"ru", 750}, {"tr", 750}, {"zh-cn", 750}, {"uk", 670}};
   for (const auto& [id, n] : expected) EXPECT_EQ(m_dict->language(id)->size(), n) << id;
   EXPECT_EQ(m_dict->phraseCount(), 11257u);
-  EXPECT_EQ(builtInPhrases().keys.size(), 776u);
+  EXPECT_EQ(builtInPhrases().keys.size(), 786u);
 }
 
 TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
@@ -197,7 +203,7 @@ TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
       if (lang.tryGetValue(key)) actual.insert(id);
     EXPECT_EQ(actual, expected) << key;
   }
-  EXPECT_EQ(everywhere, 660u);
+  EXPECT_EQ(everywhere, 670u);
 }
 
 // Only the keys listed with fewer languages may lack one; every other key, and so every key the
