@@ -37,18 +37,6 @@ fs::path lockFileOf(const fs::path& autoSaveFile)
   return autoSaveFile.parent_path() / name;
 }
 
-// Opens (creating) and locks the file; -1 when another holder has it.
-int lockExclusively(const fs::path& lockFile)
-{
-  const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0) return -1;
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
-}
-
 } // namespace
 
 std::unique_ptr<AutoSaveSlot> AutoSaveSlot::claim(const fs::path& settingsFolder, const std::string& preferred)
@@ -61,24 +49,29 @@ std::unique_ptr<AutoSaveSlot> AutoSaveSlot::claim(const fs::path& settingsFolder
     std::error_code ec;
     if (fs::exists(file, ec)) continue; // left by an earlier run: it waits to be reopened
     const fs::path lock = lockFileOf(file);
-    const int fd = lockExclusively(lock);
-    if (fd < 0) continue;
-    return std::unique_ptr<AutoSaveSlot>(new AutoSaveSlot(fd, lock, candidate));
+    const bool lockFileThere = fs::exists(fs::symlink_status(lock, ec));
+    auto held = std::make_unique<FileLock>(lock, std::chrono::milliseconds(0));
+    // Busy: another window's number. Unlocked: no lock can be had here, and trying other numbers
+    // would only leave their lock files; this one is claimed without.
+    if (held->outcome() == FileLock::Outcome::Busy) continue;
+    if (!held->locked() && !lockFileThere && fs::is_regular_file(fs::symlink_status(lock, ec))) fs::remove(lock, ec);
+    return std::unique_ptr<AutoSaveSlot>(new AutoSaveSlot(std::move(held), lock, candidate));
   }
   throw std::runtime_error("No auto-save file name is free in " + settingsFolder.string());
 }
 
 AutoSaveSlot::~AutoSaveSlot()
 {
+  // Removed while held, so no other window locks the file on its way out (FileLock).
   std::error_code ec;
-  fs::remove(m_lockFile, ec);
-  ::close(m_fd);
+  if (m_lock->locked()) fs::remove(m_lockFile, ec);
+  m_lock.reset();
 }
 
 bool isAutoSaveFileInUse(const fs::path& autoSaveFile)
 {
   const fs::path lock = lockFileOf(autoSaveFile);
-  const int fd = ::open(lock.c_str(), O_RDWR | O_CLOEXEC);
+  const int fd = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false; // no lock file: nobody claims it
   const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
   ::close(fd); // also releases the probe's own lock
@@ -92,7 +85,7 @@ namespace {
 void removeStaleLock(const fs::path& autoSaveFile)
 {
   const fs::path lock = lockFileOf(autoSaveFile);
-  const int fd = ::open(lock.c_str(), O_RDWR | O_CLOEXEC);
+  const int fd = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return;
   if (::flock(fd, LOCK_EX | LOCK_NB) == 0) ::unlink(lock.c_str());
   ::close(fd);

@@ -6,7 +6,10 @@
 // A running window holds a lock on its run number ("." + "autosave_<run>" + ".lock" in the same
 // folder) for as long as it lives, so another window never takes over, reopens or deletes the
 // auto-save file of a window that is still running; the kernel drops the lock when a process
-// dies, however it dies.
+// dies, however it dies. Where the file system keeps no locks, a window claims a number whose
+// auto-save file is not there, without the lock, and auto-saves as before.
+#include "platform/FileLock.h"
+
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -32,7 +35,8 @@ class AutoSaveSlot {
 public:
   // Claims `preferred` unless another window holds it or an auto-save file of that number is
   // still waiting to be reopened; then another number from 0 to 9999 is drawn. Throws
-  // std::runtime_error when no number can be claimed.
+  // std::runtime_error when no number can be claimed. A number tried and not taken leaves no lock
+  // file behind.
   static std::unique_ptr<AutoSaveSlot> claim(const std::filesystem::path& settingsFolder, const std::string& preferred);
   ~AutoSaveSlot();
   AutoSaveSlot(const AutoSaveSlot&) = delete;
@@ -41,11 +45,11 @@ public:
   const std::string& runNumber() const { return m_runNumber; }
 
 private:
-  AutoSaveSlot(int fd, std::filesystem::path lockFile, std::string runNumber)
-      : m_fd(fd), m_lockFile(std::move(lockFile)), m_runNumber(std::move(runNumber))
+  AutoSaveSlot(std::unique_ptr<FileLock> lock, std::filesystem::path lockFile, std::string runNumber)
+      : m_lock(std::move(lock)), m_lockFile(std::move(lockFile)), m_runNumber(std::move(runNumber))
   {
   }
-  int m_fd;
+  std::unique_ptr<FileLock> m_lock;
   std::filesystem::path m_lockFile;
   std::string m_runNumber;
 };

@@ -2,6 +2,7 @@
 
 #include "document/FileReplace.h"
 #include "document/SharedSideFile.h"
+#include "document/SideFileError.h"
 #include "document/SideFileBaseline.h"
 #include "geometry/ShapeJson.h"
 
@@ -489,7 +490,7 @@ SettingsToWrite settingsToWrite(const std::filesystem::path& path, TSK_Options& 
     throw;
   } catch (const std::exception& e) {
     // Shut-down reports what leaves here as a settings problem; a bare "stoull" helped no one.
-    throw IniFileError("Cannot write the settings to " + path.string() + ": " + e.what());
+    throw SettingsFileError({"settingsNotWritten", "Cannot write the settings to %s.", {path.string()}, e.what()});
   }
   return out;
 }
@@ -501,22 +502,26 @@ bool SaveOptions(const std::filesystem::path& settingsFolder, TSK_Options& optio
 {
   if (!options.licenseAccepted()) return false;
   const auto path = settingsFolder / kSettingsFileName;
-  SettingsToWrite settings = settingsToWrite(path, options, sources, baseline);
-  // A file this write would leave as it is is not touched, nor locked. Otherwise the file is read
-  // again under its lock, so that two copies closing at once each merge with the other's write.
-  if (readSideFile(path, kMaxSettingsFileBytes) != settings.ini.text()) {
-    std::optional<SideFileLock> lock;
-    try {
-      lock.emplace(path);
-    } catch (const FileIoError& e) {
-      throw IniFileError(e.what());
-    }
-    settings = settingsToWrite(path, options, sources, baseline);
-    settings.ini.save(path);
+  std::optional<SettingsToWrite> settings;
+  try {
+    // A file this write would leave as it is is not touched, nor locked. Otherwise the file is
+    // read again under its lock, so that two copies closing at once each merge with the other's.
+    updateSharedSideFile(path, [&](bool lookOnly) {
+      settings = settingsToWrite(path, options, sources, baseline);
+      if (lookOnly) return readSideFile(path, kMaxSettingsFileBytes) == settings->ini.text();
+      settings->ini.save(path);
+      return true;
+    });
+  } catch (const SettingsFileError&) {
+    throw;
+  } catch (const SideFileError& e) {
+    throw SettingsFileError(e.told(), e.busy());
+  } catch (const std::exception& e) {
+    throw SettingsFileError({"settingsNotWritten", "Cannot write the settings to %s.", {path.string()}, e.what()});
   }
   if (baseline) {
-    baseline->file = std::move(settings.ini);
-    baseline->own = std::move(settings.own);
+    baseline->file = std::move(settings->ini);
+    baseline->own = std::move(settings->own);
   }
   return true;
 }

@@ -8,6 +8,7 @@
 #include "platform/AlphaColor.h"
 #include "platform/PointF.h"
 #include "platform/StrokeDash.h"
+#include "translations/ToldMessage.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -163,6 +164,22 @@ void writeSettings(IniFile& ini, TSK_Options& options, const SettingsWriteSource
 
 // The keys the writer puts into an empty file for these settings; neither argument changes.
 IniFile settingsAsWritten(const TSK_Options& options, const SettingsWriteSources& sources);
+
+// The settings file could not be written, told in the user's language (ToldMessage.h).
+class SettingsFileError : public IniFileError, public ToldFailure {
+public:
+  explicit SettingsFileError(ToldMessage message, bool busy = false)
+      : IniFileError(message.in({})), m_message(std::move(message)), m_busy(busy)
+  {
+  }
+  const ToldMessage& told() const override { return m_message; }
+  // Another window of the program held the file's lock for the whole patience.
+  bool busy() const { return m_busy; }
+
+private:
+  ToldMessage m_message;
+  bool m_busy;
+};
 
 // What this copy of the program knew of the settings file (SideFileBaseline.h): the file as it
 // read or last wrote it, and its own keys once its start-up settled or when it last wrote. The

@@ -3,8 +3,26 @@
 #include "geometry/ShapeList.h"
 #include "translations/PhraseFormat.h"
 #include "translations/TMultiLang.h"
+#include "translations/ToldMessage.h"
 
 namespace skivora {
+
+namespace {
+
+class SettingsFolderError : public std::filesystem::filesystem_error, public ToldFailure {
+public:
+  SettingsFolderError(const std::filesystem::path& folder, std::error_code ec)
+      : std::filesystem::filesystem_error("Cannot create the settings folder", folder, ec),
+        m_told{"settingsFolderNotMade", "Cannot create the settings folder %s.", {folder.string()}, ec.message()}
+  {
+  }
+  const ToldMessage& told() const override { return m_told; }
+
+private:
+  ToldMessage m_told;
+};
+
+} // namespace
 
 void SettingsState::CreateAppDataFolders(const std::filesystem::path& settingsFolder)
 {
@@ -18,8 +36,7 @@ void SettingsState::CreateAppDataFolders(const std::filesystem::path& settingsFo
     // copy started at the same moment may make it first: a folder there by now is what was asked.
     std::filesystem::create_directories(folder, ec);
     std::error_code made;
-    if (!std::filesystem::is_directory(folder, made))
-      throw std::filesystem::filesystem_error("Cannot create the settings folder", folder, ec ? ec : made);
+    if (!std::filesystem::is_directory(folder, made)) throw SettingsFolderError(folder, ec ? ec : made);
   }
 }
 

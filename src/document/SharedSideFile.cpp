@@ -1,8 +1,8 @@
 #include "document/SharedSideFile.h"
+#include "document/SideFileError.h"
 
-#include "document/FileReplace.h"
-
-#include <cstring>
+#include <algorithm>
+#include <cctype>
 #include <system_error>
 #include <vector>
 
@@ -44,34 +44,126 @@ std::filesystem::path keepDamagedSideFile(const std::filesystem::path& file, con
     const std::filesystem::path backup = backupName(file, n);
     if (createFileExclusively(backup, bytes) || readSideFile(backup, bytes.size()) == bytes) return backup;
   }
-  throw FileIoError("No free name to keep the damaged file " + file.string() + " aside");
+  throw SideFileError({"sideFileNoBackupName", "No free name to keep the damaged file %s aside.", {file.string()}, {}});
 }
 
-namespace {
-
-std::filesystem::path lockFileOf(const std::filesystem::path& file)
+std::filesystem::path sideFileLockOf(const std::filesystem::path& file)
 {
   const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
   return folder / ("." + file.filename().string() + ".lock");
 }
 
+SideFileLock::SideFileLock(const std::filesystem::path& file, std::chrono::milliseconds patience)
+    : m_lock(sideFileLockOf(file), patience)
+{
+  if (m_lock.outcome() == FileLock::Outcome::Busy)
+    throw SideFileError(
+        {"sideFileBusy", "Cannot write %s: another window of the program kept it busy.", {file.string()}, {}},
+        SideFileError::Kind::Busy);
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The target of a hidden temporary copy ".<name>.XXXXXX" (FileReplace's pattern); empty for any
+// other name.
+std::string temporaryTarget(const std::string& name)
+{
+  constexpr size_t kSuffix = 7; // ".XXXXXX"
+  if (name.size() < 2 + kSuffix || name[0] != '.' || name[name.size() - kSuffix] != '.') return {};
+  for (size_t i = name.size() - kSuffix + 1; i < name.size(); ++i)
+    if (!std::isalnum(static_cast<unsigned char>(name[i]))) return {};
+  return name.substr(1, name.size() - 1 - kSuffix);
+}
+
+bool untouchedFor(const fs::path& path, std::chrono::hours age)
+{
+  std::error_code ec;
+  const auto written = fs::last_write_time(path, ec);
+  return !ec && fs::file_time_type::clock::now() - written > age;
+}
+
+bool isPlainFile(const fs::path& path)
+{
+  std::error_code ec;
+  return fs::is_regular_file(fs::symlink_status(path, ec));
+}
+
+std::vector<std::string> namesIn(const fs::path& folder)
+{
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    names.push_back(it->path().filename().string());
+  return names;
+}
+
+void removeTemporaries(const fs::path& folder, const std::vector<std::string>& names, const std::string& target,
+                       bool lockHeld)
+{
+  for (const std::string& name : names) {
+    if (temporaryTarget(name) != target) continue;
+    const fs::path temp = folder / name;
+    if (!isPlainFile(temp) || (!lockHeld && !untouchedFor(temp, kDeadTemporaryAge))) continue;
+    std::error_code ec;
+    fs::remove(temp, ec);
+  }
+}
+
+fs::path folderOf(const fs::path& file)
+{
+  return file.has_parent_path() ? file.parent_path() : fs::path(".");
+}
+
 } // namespace
 
-SideFileLock::SideFileLock(const std::filesystem::path& file, std::chrono::milliseconds patience)
-    : m_lock(lockFileOf(file), patience)
+void removeLeftoverTemporaries(const fs::path& file, bool lockHeld)
 {
-  switch (m_lock.outcome()) {
-  case FileLock::Outcome::Locked:
-    return;
-  case FileLock::Outcome::Busy:
-    throw FileIoError("Cannot write " + file.string() +
-                      ": another window of the program kept it busy. It is written again at the next change "
-                      "and when the program closes.");
-  case FileLock::Outcome::Failed:
-    break;
+  const fs::path folder = folderOf(file);
+  removeTemporaries(folder, namesIn(folder), file.filename().string(), lockHeld);
+}
+
+void sweepSideFileLeftovers(const fs::path& folder)
+{
+  const std::vector<std::string> names = namesIn(folder);
+  std::vector<std::string> targets;
+  for (const std::string& name : names)
+    if (std::string target = temporaryTarget(name); !target.empty()) targets.push_back(std::move(target));
+  std::sort(targets.begin(), targets.end());
+  targets.erase(std::unique(targets.begin(), targets.end()), targets.end());
+  for (const std::string& target : targets) {
+    // A temporary without the target's lock file was not made by a writer that locks: only its
+    // age tells it is dead.
+    const fs::path lockFile = sideFileLockOf(folder / target);
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(lockFile, ec))) {
+      removeTemporaries(folder, names, target, false);
+      continue;
+    }
+    const FileLock lock(lockFile, std::chrono::milliseconds(0));
+    if (lock.outcome() != FileLock::Outcome::Busy) removeTemporaries(folder, names, target, lock.locked());
   }
-  throw FileIoError("Cannot write " + file.string() + ": its lock file " + lockFileOf(file).string() +
-                    " cannot be used: " + std::strerror(m_lock.error()));
+  constexpr std::string_view kLockEnd = ".lock";
+  for (const std::string& name : names) {
+    if (name.size() <= 1 + kLockEnd.size() || name[0] != '.' || !name.ends_with(kLockEnd)) continue;
+    const fs::path file = folder / name.substr(1, name.size() - 1 - kLockEnd.size());
+    const fs::path lockFile = folder / name;
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(file, ec)) || !isPlainFile(lockFile)) continue;
+    const FileLock lock(lockFile, std::chrono::milliseconds(0));
+    // Looked at again under the lock: a writer making the file holds the lock until it is there.
+    if (lock.locked() && !fs::exists(fs::symlink_status(file, ec))) fs::remove(lockFile, ec);
+  }
+}
+
+void updateSharedSideFile(const fs::path& file, const std::function<bool(bool lookOnly)>& pass)
+{
+  // The file is only ever replaced whole, so what the look reads is one copy's finished write.
+  if (pass(true)) return;
+  const SideFileLock lock(file);
+  removeLeftoverTemporaries(file, lock.held());
+  pass(false);
 }
 
 SharedSideFileRead readSharedSideFile(const std::filesystem::path& path, uint64_t maxBytes,
@@ -102,7 +194,7 @@ std::optional<SideFileEntries> writePass(const std::filesystem::path& path, uint
   if (!bytesNow && std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
     // Without the lock, another copy may have made the file just after it was found missing.
     if (lookOnly) return std::nullopt;
-    throw FileIoError("Cannot read " + path.string() + ": it is left as it is"); // not replaced unseen
+    throw SideFileError({"sideFileUnreadable", "Cannot read %s: it is left as it is.", {path.string()}, {}});
   }
   std::optional<SideFileEntries> fileNow;
   if (bytesNow) fileNow = format.entries(*bytesNow);
@@ -119,8 +211,11 @@ std::optional<SideFileEntries> writePass(const std::filesystem::path& path, uint
   const std::string bytes = format.bytes(written);
   const bool replace = bytes != bytesNow && fileNow != written;
   if (lookOnly && (replace || !aside.empty())) return std::nullopt;
-  for (const std::string* damaged : aside) keepDamagedSideFile(path, *damaged);
+  std::vector<std::filesystem::path> kept;
+  for (const std::string* damaged : aside)
+    if (std::filesystem::path backup = keepDamagedSideFile(path, *damaged); !backup.empty()) kept.push_back(backup);
   if (replace) replaceFileContent(path, bytes);
+  for (std::filesystem::path& backup : kept) baseline.rememberKeptAside(std::move(backup));
   baseline.forgetDamage();
   baseline.rememberWritten(own);
   baseline.rememberHeldEntries(!written.empty());
@@ -132,13 +227,12 @@ std::optional<SideFileEntries> writePass(const std::filesystem::path& path, uint
 SideFileEntries writeSharedSideFile(const std::filesystem::path& path, uint64_t maxBytes, const SideFileFormat& format,
                                     SharedSideFileBaseline& baseline, const SideFileEntries& own)
 {
-  // Most writes at shut-down change nothing: looked at without the lock, such a write leaves the
-  // folder as it was, without even a lock file. The file is only ever replaced whole, so what is
-  // read is one copy's finished write.
-  if (std::optional<SideFileEntries> unchanged = writePass(path, maxBytes, format, baseline, own, true))
-    return *unchanged;
-  const SideFileLock lock(path);
-  return *writePass(path, maxBytes, format, baseline, own, false);
+  std::optional<SideFileEntries> written;
+  updateSharedSideFile(path, [&](bool lookOnly) {
+    written = writePass(path, maxBytes, format, baseline, own, lookOnly);
+    return written.has_value();
+  });
+  return *written;
 }
 
 } // namespace skivora

@@ -18,6 +18,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace skivora {
 
@@ -57,6 +59,10 @@ public:
   // it was emptied (by hand, a full disk, another program), not cleared by another copy.
   void rememberHeldEntries(bool held) { m_heldEntries = held; }
   bool heldEntries() const { return m_heldEntries; }
+  // The backups a write kept damaged bytes in (keepDamagedSideFile), for the caller to tell; each
+  // is given once.
+  void rememberKeptAside(std::filesystem::path backup) { m_keptAside.push_back(std::move(backup)); }
+  std::vector<std::filesystem::path> takeKeptAside() { return std::exchange(m_keptAside, {}); }
 
   // The list to write for own, given the file now (bytes, and entries: nullopt when there is no
   // file or one that cannot be read as a list). A file gone is not another copy deleting every
@@ -77,6 +83,7 @@ private:
   bool m_written = false;
   bool m_heldEntries = false;
   std::optional<std::string> m_damage;
+  std::vector<std::filesystem::path> m_keptAside;
 };
 
 // How reading went.
@@ -91,30 +98,60 @@ SharedSideFileRead readSharedSideFile(const std::filesystem::path& path, uint64_
                                       const SideFileFormat& format, SharedSideFileBaseline& baseline);
 
 // How long a write waits for another copy's write of the same file. Long enough for a large
-// repository written by several copies closing at once; past it the write fails, is told, and is
-// tried again at the next change and at shut-down, so no copy ever hangs on another.
+// repository written by several copies closing at once; past it the write fails and is told, so
+// no copy ever hangs on another.
 inline constexpr std::chrono::milliseconds kSideFileLockPatience{4000};
 
 // The lock of one side file, held from the read of a write through its backups and the replace.
 // Its lock file is hidden beside the side file (".<name>.lock"), so no folder listing of the
-// program's files picks it up. Throws FileIoError when another copy holds it for the whole
-// patience, or it cannot be taken.
+// program's files picks it up. Throws SideFileError (busy) when another copy holds it for the
+// whole patience. Where no lock can be had (a file system without locks, a lock file that cannot
+// be opened or a folder in its place) nothing is held and the write goes on as it would without
+// locks: the temporary file and the rename need none.
 class SideFileLock {
 public:
   explicit SideFileLock(const std::filesystem::path& file, std::chrono::milliseconds patience = kSideFileLockPatience);
+  // Whether the lock is held, rather than unavailable here.
+  bool held() const { return m_lock.locked(); }
 
 private:
   FileLock m_lock;
 };
+
+// The hidden lock file of a side file.
+std::filesystem::path sideFileLockOf(const std::filesystem::path& file);
+
+// One write of a side file shared by copies of the program. pass(lookOnly) reads the file as it
+// is now and works out what to write; with lookOnly it writes nothing and returns false as soon as
+// it would write anything, otherwise it writes and returns true. Most writes change nothing: those
+// take no lock and make no file. Otherwise the pass runs again under the file's lock, after the
+// temporary copies a writer of this file left when it died are removed. Throws what pass throws,
+// and SideFileError when the lock stays busy.
+void updateSharedSideFile(const std::filesystem::path& file, const std::function<bool(bool lookOnly)>& pass);
+
+// Removes the hidden temporary copies (".<name>.XXXXXX") a writer of the file left when it died.
+// With lockHeld (the caller holds the file's lock, which every writer holds while its temporary
+// copy exists) every one goes; without, only those untouched for kDeadTemporaryAge, as no lock
+// proves the others dead.
+void removeLeftoverTemporaries(const std::filesystem::path& file, bool lockHeld);
+inline constexpr std::chrono::hours kDeadTemporaryAge{1};
+
+// Clears what crashed copies left in a folder of side files: each side file's temporary copies
+// (under its lock), and the lock files of files that are gone (a shop deleted, an auto-save slot
+// of a window that died), removed while their lock is held so that no waiter is left holding a
+// lock on a file no longer under its name. Lock files another copy holds stay, as does
+// everything where the file system keeps no locks, but temporaries untouched for
+// kDeadTemporaryAge.
+void sweepSideFileLeftovers(const std::filesystem::path& folder);
 
 // Writes this copy's entries merged with the file's present ones, unless that leaves the file's
 // bytes or its entries as they are (so a file that reads alike, written by hand or by another
 // version, is not rewritten for nothing). Damage this copy found (on read, or in the file now) is
 // first kept aside (keepDamagedSideFile); so is a file that held entries and now reads as none,
 // which is then written with this copy's entries as a file gone would be. A write that would
-// change nothing takes no lock and makes no file. Returns the entries the file holds afterwards.
-// Throws FileIoError; the file and the baseline are then as they were, so a later write tries
-// again.
+// change nothing takes no lock and makes no file. Returns the entries the file holds afterwards;
+// the backups it wrote wait in the baseline (takeKeptAside). Throws FileIoError; the file and the
+// baseline are then as they were, so a later write tries again.
 SideFileEntries writeSharedSideFile(const std::filesystem::path& path, uint64_t maxBytes, const SideFileFormat& format,
                                     SharedSideFileBaseline& baseline, const SideFileEntries& own);
 
@@ -125,7 +162,7 @@ bool isBlankSideFile(std::string_view bytes);
 // first of "<file>.bak", "<file>.bak2", "<file>.bak3" … that is free or already holds exactly
 // these bytes. Each name is taken by an exclusive create, so two copies keeping different bytes
 // at once each keep their own. Returns that path; blank bytes are not kept and give an empty
-// path. Throws FileIoError when writing fails.
+// path. Throws FileIoError when writing fails (SideFileError when no name is free).
 std::filesystem::path keepDamagedSideFile(const std::filesystem::path& file, const std::string& bytes);
 
 } // namespace skivora

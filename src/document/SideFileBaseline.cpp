@@ -24,9 +24,10 @@ struct Placed {
 };
 
 // The keys of primary, with others placed by secondary's order: each after the nearest key before
-// it in secondary that primary holds, or in front when there is none; those after the last such
-// key end the list, as they ended secondary. Where one of primary's keys has others to follow it,
-// they come right after it when othersFirst, else after the keys of primary that follow it and
+// it in secondary that primary holds, or in front when there is none but one follows; those after
+// the last such key end the list, as they ended secondary, and so do all of them when secondary
+// shares no key with primary (a list both sides began alone: what came later goes last). Where one of primary's keys
+// has others to follow it, they come right after it when othersFirst, else after the keys of primary that follow it and
 // that secondary lacks (what a third side put there). Others that secondary does not hold are
 // left out.
 Keys weave(const Keys& primary, const Keys& secondary, const KeySet& others, bool othersFirst)
@@ -43,7 +44,10 @@ Keys weave(const Keys& primary, const Keys& secondary, const KeySet& others, boo
       (anchor ? followers[*anchor] : out).push_back(key);
   }
   Keys trailing;
-  if (auto last = anchor ? followers.find(*anchor) : followers.end(); last != followers.end()) {
+  if (!anchor) {
+    trailing = std::move(out);
+    out.clear();
+  } else if (auto last = followers.find(*anchor); last != followers.end()) {
     trailing = std::move(last->second);
     followers.erase(last);
   }

@@ -23,6 +23,7 @@
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 #include "translations/PhraseFormat.h"
+#include "translations/ToldMessage.h"
 
 #include <algorithm>
 #include <cctype>
@@ -811,7 +812,10 @@ void DocumentCommands::TimerAutoSaveTimer()
     writeProject();
   } catch (const std::exception& e) {
     // Shown where it does not interrupt the work; the next tick tries again.
-    if (m_features.view) m_features.view->showStatus(std::string("Auto-save failed: ") + e.what());
+    if (m_features.view)
+      m_features.view->showStatus(
+          m_state.settings.translateOr("autoSaveFailed", "Auto-save failed:") + " " +
+          toldText(e, [this](const std::string& key) { return m_state.settings.translate(key); }));
   }
   m_state.document.FFilename = remembered;
   m_state.document.PathList->FIsChanged = true; // closing or New still ask whether to save

@@ -11,22 +11,51 @@
 #include "shell/BuiltInContent.h"
 #include "translations/ProgramMessages.h"
 #include "translations/TMultiLang.h"
+#include "translations/ToldMessage.h"
 
 namespace skivora {
 
 namespace {
 
-constexpr const char* kIronsUnreadText = "Some pricking iron groups could not be read and are left out of the list. "
-                                         "The damaged file is kept beside it as a backup (.bak).";
+constexpr const char* kIronsUnreadText = "Some pricking iron groups could not be read and are left out of the list.";
+constexpr const char* kKeptAsText = "The damaged file is kept as: ";
+constexpr const char* kRetryText = "Try to write it again? If you answer No, the program closes without writing it "
+                                   "and this change is lost.";
 
 // Groups left out of the list would otherwise be gone from the file at the next write, kept only
-// in a backup the user never hears of: told once, in the chosen language.
-void reportUnreadPrickingIrons(const EditorState& state, LifecycleHost& host)
+// in a backup the user never hears of: told once, in the chosen language, with the backup that
+// holds them once there is one.
+void reportUnreadPrickingIrons(EditorState& state, LifecycleHost& host)
 {
-  const std::optional<std::string>& damage = state.stitch.FPrickingIronFileBaseline.damage();
-  if (!damage || isBlankSideFile(*damage)) return;
-  host.reportProblem(state.settings.translateOr("prickingIronsUnread", kIronsUnreadText) + "\n" +
-                     (state.settings.FAppDataPath / kPrickingIronFileName).string());
+  SharedSideFileBaseline& baseline = state.stitch.FPrickingIronFileBaseline;
+  const std::vector<std::filesystem::path> kept = baseline.takeKeptAside();
+  if (kept.empty() && (!baseline.damage() || isBlankSideFile(*baseline.damage()))) return;
+  std::string text = state.settings.translateOr("prickingIronsLeftOut", kIronsUnreadText) + "\n" +
+                     (state.settings.FAppDataPath / kPrickingIronFileName).string();
+  for (const std::filesystem::path& backup : kept)
+    text += "\n" + state.settings.translateOr("repositoryDamagedKeptAs", kKeptAsText) + backup.string();
+  host.reportProblem(text);
+}
+
+std::string toldInLanguage(const EditorState& state, const std::exception& e)
+{
+  return toldText(e, [&state](const std::string& key) { return state.settings.translate(key); });
+}
+
+// A write at shut-down that fails is never dropped unseen: the user tries again or closes
+// without it. False when it was left unwritten.
+bool writeAtShutdown(const EditorState& state, LifecycleHost& host, const std::function<void()>& write)
+{
+  for (;;) {
+    try {
+      write();
+      return true;
+    } catch (const std::exception& e) {
+      const std::string question =
+          toldInLanguage(state, e) + "\n\n" + state.settings.translateOr("shutdownWriteRetry", kRetryText);
+      if (!host.askRetryShutdownWrite(question)) return false;
+    }
+  }
 }
 
 } // namespace
@@ -38,6 +67,7 @@ bool runStartup(EditorState& state, LifecycleHost& host, const StartupEnvironmen
   host.fillLanguageList();
 
   state.settings.CreateAppDataFolders(env.settingsFolder);
+  sweepSettingsFolders(state.settings);
   const bool builtInIronsMade = LoadPrickingIronsAtStartup(state);
   host.updateCaption("");
   state.ApplyBackgroundColors(state.paint.FIsBlackBackgroundMode);
@@ -129,29 +159,25 @@ void runShutdown(EditorState& state, LifecycleHost& host)
   host.hideWindow();
   host.storeSettings();
   bool termsAccepted = true;
-  try {
-    termsAccepted = state.settings.SaveOptions();
-  } catch (const std::exception& e) {
-    host.reportProblem(e.what());
-  }
+  writeAtShutdown(state, host, [&] { termsAccepted = state.settings.SaveOptions(); });
   // Like the settings, the repository and the irons are not written for a user who refused the
   // terms.
   if (!termsAccepted) return;
-  try {
-    host.saveShopCatalogs();
-  } catch (const std::exception& e) {
-    host.reportProblem(e.what());
+  writeAtShutdown(state, host, [&] { host.saveShopCatalogs(); });
+  if (!writeAtShutdown(state, host, [&] { host.savePartsRepository(); })) {
+    try {
+      host.leaveUnwrittenPartsOut();
+    } catch (const std::exception& e) {
+      host.reportProblem(toldInLanguage(state, e));
+    }
   }
-  try {
-    host.savePartsRepository();
-  } catch (const std::exception& e) {
-    host.reportProblem(e.what());
-  }
-  try {
-    SavePrickingIronsAtShutdown(state);
-  } catch (const std::exception& e) {
-    host.reportProblem(e.what());
-  }
+  writeAtShutdown(state, host, [&] { SavePrickingIronsAtShutdown(state); });
+}
+
+void sweepSettingsFolders(const SettingsState& settings)
+{
+  for (const std::filesystem::path& folder : {settings.FAppDataPath, settings.FRepositoryPath, settings.FCatalogPath})
+    if (!folder.empty()) sweepSideFileLeftovers(folder);
 }
 
 bool LoadPrickingIronsAtStartup(EditorState& state)
@@ -161,9 +187,19 @@ bool LoadPrickingIronsAtStartup(EditorState& state)
     const SharedSideFileRead read =
         readSharedSideFile(state.settings.FAppDataPath / kPrickingIronFileName, kMaxSettingsFileBytes,
                            prickingIronFileFormat(), stitch.FPrickingIronFileBaseline);
-    // A group left out is in no list of this copy: the file as found goes aside before a write.
-    if (read.bytes && !ReadPrickingIronGroups(*read.bytes, stitch.FPrickingIronGroups).complete)
+    // A group left out is in no list of this copy: the file as found goes aside now, so that the
+    // notice can name the backup (else before the first write).
+    if (read.bytes && !ReadPrickingIronGroups(*read.bytes, stitch.FPrickingIronGroups).complete) {
       stitch.FPrickingIronFileBaseline.rememberDamage(*read.bytes);
+      try {
+        const std::filesystem::path backup =
+            keepDamagedSideFile(state.settings.FAppDataPath / kPrickingIronFileName, *read.bytes);
+        stitch.FPrickingIronFileBaseline.forgetDamage();
+        if (!backup.empty()) stitch.FPrickingIronFileBaseline.rememberKeptAside(backup);
+      } catch (const FileIoError&) {
+        // The first write tries again, before it replaces the file.
+      }
+    }
   }
   if (!stitch.FPrickingIronGroups.empty()) return false;
   // The language is not chosen yet: the names take English blade words, which the language

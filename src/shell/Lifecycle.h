@@ -72,6 +72,17 @@ public:
 
   // A problem the user should hear of that does not stop the program.
   virtual void reportProblem(const std::string& message) { (void)message; }
+  // A side file could not be written at shut-down; the message says which, why, and asks whether
+  // to try again. True tries again; false closes without writing it, losing that change, as the
+  // message says. Without a window to ask in, the message is reported and the program closes.
+  virtual bool askRetryShutdownWrite(const std::string& message)
+  {
+    reportProblem(message);
+    return false;
+  }
+  // The user chose to close without the repository's parts that could not be written: the index
+  // and the tree stop listing those that have no file, so no start looks for them.
+  virtual void leaveUnwrittenPartsOut() {}
 };
 
 struct StartupEnvironment {
@@ -84,12 +95,17 @@ struct StartupEnvironment {
 bool runStartup(EditorState& state, LifecycleHost& host, const StartupEnvironment& env);
 
 // Shut-down up to freeing the model: the automation server stops, the window hides, and the
-// settings, the leather catalogue, the parts repository and then the pricking irons are written (neither when the terms
-// of use were refused). Failures to write are reported, never thrown.
+// settings, the leather catalogue, the parts repository and then the pricking irons are written
+// (neither when the terms of use were refused). A write that fails asks the user to try again or
+// to close without it (askRetryShutdownWrite); nothing is thrown.
 void runShutdown(EditorState& state, LifecycleHost& host);
 
+// Clears what crashed copies left in the settings folder and its subfolders (sweepSideFileLeftovers).
+void sweepSettingsFolders(const SettingsState& settings);
+
 // Start-up's pricking irons before the settings are read: the iron file, else the full built-in
-// set. True when the built-in set was made.
+// set. A file that did not read completely is kept aside at once, in the first free of ".bak",
+// ".bak2" … (or at the first write, when that fails now). True when the built-in set was made.
 bool LoadPrickingIronsAtStartup(EditorState& state);
 // After the settings are read: the irons a later version added, once per settings file, unless
 // the built-in set was just made; then the default iron (diamond, pitch 4 mm, one blade) is chosen.

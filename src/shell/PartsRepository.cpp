@@ -2,6 +2,7 @@
 
 #include "document/DocumentFile.h"
 #include "document/FileReplace.h"
+#include "document/SideFileError.h"
 #include "document/PrickingIronLookup.h"
 #include "document/SettingsState.h"
 #include "document/StitchState.h"
@@ -11,6 +12,7 @@
 #include "tools/PathConversion.h"
 
 #include <algorithm>
+#include <exception>
 #include <optional>
 
 namespace fs = std::filesystem;
@@ -217,7 +219,7 @@ void PartsRepository::SavePartToRepository(TSK_Path& part)
 
 void PartsRepository::writeUnwrittenParts()
 {
-  std::optional<FileIoError> failed;
+  std::optional<SideFileError> failed;
   for (const std::string& guid : std::vector<std::string>(m_unwrittenParts)) {
     TSK_Path* part = m_root->findShapeFromPartsList(guid);
     if (!part) {
@@ -227,7 +229,11 @@ void PartsRepository::writeUnwrittenParts()
     try {
       SavePartToRepository(*part);
     } catch (const FileIoError& e) {
-      if (!failed) failed = e;
+      if (!failed)
+        failed = SideFileError({"repositoryPartNotWritten",
+                                "The part \"%s\" could not be written to the parts repository.",
+                                {part->FName},
+                                e.what()});
     }
   }
   if (failed) throw *failed;
@@ -252,7 +258,9 @@ SideFileEntries PartsRepository::treeEntries() const
 
 void PartsRepository::SaveRepositoryIndex()
 {
-  if (parts().empty() && m_unreadParts.empty()) return;
+  // An index that listed parts this copy no longer has is written too, so it stops listing them.
+  const bool listedParts = m_indexBaseline.own() && !m_indexBaseline.own()->empty();
+  if (parts().empty() && m_unreadParts.empty() && !listedParts) return;
   writeSharedSideFile(folder() / kRepositoryIndexFile, kMaxPartFileSize, repositoryIndexFileFormat(), m_indexBaseline,
                       indexEntries());
 }
@@ -265,16 +273,38 @@ void PartsRepository::SaveRepositoryTree()
 
 void PartsRepository::SaveRepositoryFiles()
 {
-  std::optional<FileIoError> failed;
+  std::optional<std::exception_ptr> failed;
   for (void (PartsRepository::*write)() : {&PartsRepository::writeUnwrittenParts, &PartsRepository::SaveRepositoryIndex,
                                            &PartsRepository::SaveRepositoryTree}) {
     try {
       (this->*write)();
-    } catch (const FileIoError& e) {
-      if (!failed) failed = e;
+    } catch (const FileIoError&) {
+      if (!failed) failed = std::current_exception();
     }
   }
-  if (failed) throw *failed;
+  if (failed) std::rethrow_exception(*failed);
+}
+
+void PartsRepository::LeaveUnwrittenPartsOut()
+{
+  for (const std::string& guid : std::vector<std::string>(m_unwrittenParts)) {
+    TSK_Path* part = m_root->findShapeFromPartsList(guid);
+    // A part whose older file is there keeps that file, and its place.
+    if (part && !isOrdinaryFile(folder() / (guid + ".skcr"))) {
+      m_root->removeShape(part);
+      std::erase_if(parts(), [part](const auto& p) { return p.get() == part; });
+    }
+  }
+  m_unwrittenParts.clear();
+  SaveRepositoryIndex();
+  SaveRepositoryTree();
+}
+
+std::vector<fs::path> PartsRepository::TakeKeptAside()
+{
+  std::vector<fs::path> kept = m_indexBaseline.takeKeptAside();
+  for (fs::path& backup : m_treeBaseline.takeKeptAside()) kept.push_back(std::move(backup));
+  return kept;
 }
 
 void PartsRepository::RememberFilesAsLoaded()

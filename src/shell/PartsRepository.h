@@ -84,8 +84,16 @@ public:
   void SaveRepositoryTree();
   // The waiting part files, the index and the tree: when the user finished an edit of the
   // repository, and at shut-down. One that fails does not keep the others from being written;
-  // the first failure is thrown afterwards (FileIoError), and what failed waits for the next call.
+  // the first failure is thrown afterwards (FileIoError; a part is named in a SideFileError), and
+  // what failed waits for the next call.
   void SaveRepositoryFiles();
+  // At shut-down, when the user chose to close without the parts that could not be written: a
+  // part that has no file at all leaves the list, the index and the tree, which are then written,
+  // so that nothing lists a part no start can find. A part with an older file keeps it. Throws
+  // FileIoError.
+  void LeaveUnwrittenPartsOut();
+  // The backups the writes of the index and the tree kept damaged files in since last asked.
+  std::vector<std::filesystem::path> TakeKeptAside();
   // Remembers the index and the tree as this copy would write them now: called once they are
   // loaded at start-up, so that only later changes count as this copy's own.
   void RememberFilesAsLoaded();

@@ -4,7 +4,11 @@
 // reported when they cannot be read, the first one only.
 #include "document/AutoSave.h"
 
+#include "document/FileReplace.h"
+#include "document/SharedSideFile.h"
 #include "geometry/ShapeList.h"
+#include "support/LockDenials.h"
+#include "support/Processes.h"
 #include "support/TestEnvironment.h"
 
 #include <fstream>
@@ -206,4 +210,55 @@ TEST(AutoSave, LockLeftByADeadWindowGoesWhenItsFileIsListed)
   EXPECT_EQ(listRecoverableAutoSaveFiles(folder).size(), 1u);
   EXPECT_FALSE(fs::exists(folder / ".autosave_9.lock"));
   EXPECT_TRUE(fs::exists(folder / ".autosave_10.lock"));
+}
+
+namespace {
+
+size_t autoSaveLockFilesIn(const std::filesystem::path& folder)
+{
+  size_t count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind(".autosave_", 0) == 0 && name.size() > 5 && name.compare(name.size() - 5, 5, ".lock") == 0) ++count;
+  }
+  return count;
+}
+
+} // namespace
+
+// Where no lock can be had, a run still claims its number, auto-saves, and tries no other
+// numbers: no lock file is left per attempt.
+TEST(AutoSave, ARunClaimsItsNumberWithoutLocksAndLeavesNoLockFiles)
+{
+  for (int error : {ENOLCK, EOPNOTSUPP}) {
+    const auto folder = skivora::test::makeScratchFolder("autosave-lockless");
+    const std::shared_ptr<void> denied = skivora::test::flockFailing(error);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      std::unique_ptr<AutoSaveSlot> slot;
+      ASSERT_NO_THROW(slot = AutoSaveSlot::claim(folder, "12"));
+      EXPECT_EQ(slot->runNumber(), "12");
+    }
+    EXPECT_EQ(autoSaveLockFilesIn(folder), 0u);
+  }
+}
+
+// A window killed while it runs leaves its auto-save lock file; the next start's sweep removes
+// it, and leaves that of a running window.
+TEST(AutoSave, TheLockFileOfAKilledWindowIsSweptAtTheNextStart)
+{
+  const auto folder = skivora::test::makeScratchFolder("autosave-killed");
+  auto running = AutoSaveSlot::claim(folder, "5");
+  {
+    skivora::test::ChildProcess killed([&] {
+      auto slot = AutoSaveSlot::claim(folder, "7");
+      skivora::test::ChildProcess::signalReady();
+      for (;;) ::pause();
+    });
+    ASSERT_TRUE(killed.waitReady());
+    killed.kill();
+  }
+  ASSERT_EQ(autoSaveLockFilesIn(folder), 2u);
+  skivora::sweepSideFileLeftovers(folder);
+  EXPECT_EQ(autoSaveLockFilesIn(folder), 1u);
+  EXPECT_TRUE(std::filesystem::exists(folder / ".autosave_5.lock"));
 }

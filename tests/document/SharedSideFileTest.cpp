@@ -4,8 +4,10 @@
 // an emptied file is damage and not every entry deleted, a failed write keeps what it would have
 // written for the next try, and one lock per file makes processes writing at once take turns.
 #include "document/SharedSideFile.h"
+#include "document/SideFileError.h"
 
 #include "document/FileReplace.h"
+#include "support/LockDenials.h"
 #include "support/Processes.h"
 #include "support/TestEnvironment.h"
 
@@ -263,5 +265,56 @@ TEST(SharedSideFile, AWriteThatCannotGetTheLockFailsAndIsTriedAgain)
     EXPECT_EQ(test::readFileBytes(file), "a=1\n");
   }
   a.write(file);
+  EXPECT_EQ(test::readFileBytes(file), "a=1\nb=2\n");
+}
+
+// A lock out of reach never stops a write that works without it: the file is written as it was
+// before locks, and no temporary copy is left.
+TEST(SharedSideFile, ALockOutOfReachNeverRefusesTheWrite)
+{
+  for (const test::LockDenial& denial : test::lockDenials()) {
+    SCOPED_TRACE(denial.name);
+    const auto folder = test::makeScratchFolder("lock-denied");
+    const fs::path file = folder / "list.txt";
+    test::writeFileBytes(file, "a=1\n");
+    Copy copy(file);
+    copy.add("b", "2");
+    const std::shared_ptr<void> denied = denial.make(folder, {"list.txt"});
+    EXPECT_NO_THROW(copy.write(file));
+    EXPECT_EQ(test::readFileBytes(file), "a=1\nb=2\n");
+    EXPECT_TRUE(test::temporaryCopiesIn(folder).empty());
+  }
+}
+
+// A writer killed during its write leaves its temporary copy; the next write of that file, which
+// holds the file's lock as every writer does while its copy exists, removes it. A temporary copy
+// of a live writer, which holds the lock, stays.
+TEST(SharedSideFile, AWriterKilledMidWriteLeavesNoTemporaryCopyAfterTheNextWrite)
+{
+  const auto folder = test::makeScratchFolder("killed-writer");
+  const fs::path file = folder / "list.txt";
+  test::writeFileBytes(file, "a=1\n");
+  Copy copy(file);
+  {
+    test::ChildProcess writer([&] {
+      const SideFileLock lock(file);
+      replaceFileContentWith(file, [](const ByteSink& write) {
+        write("a=1\nhalf");
+        test::ChildProcess::signalReady();
+        for (;;) ::pause();
+      });
+    });
+    ASSERT_TRUE(writer.waitReady());
+    ASSERT_EQ(test::temporaryCopiesIn(folder).size(), 1u);
+    copy.add("b", "2");
+    EXPECT_THROW(writeSharedSideFile(file, 1 << 20, kLines, copy.baseline, copy.own), SideFileError)
+        << "the live writer holds the lock";
+    // The busy write was looked at without the lock: the live writer's copy is still there.
+    EXPECT_EQ(test::temporaryCopiesIn(folder).size(), 1u);
+    writer.kill();
+  }
+  ASSERT_EQ(test::temporaryCopiesIn(folder).size(), 1u) << "a killed writer leaves its copy";
+  copy.write(file);
+  EXPECT_TRUE(test::temporaryCopiesIn(folder).empty());
   EXPECT_EQ(test::readFileBytes(file), "a=1\nb=2\n");
 }

@@ -436,3 +436,27 @@ TEST(PartsRepository, ATreeFileThatDoesNotParseIsKeptAside)
   EXPECT_FALSE(next.repo.TreeFileWasDamaged());
   EXPECT_EQ(next.repo.LoadReport(), "");
 }
+
+// Two windows each store a part, A first: at the top of the repository and in the index, B's part
+// comes after A's, as a part stored later is appended.
+TEST(PartsRepository, APartStoredLaterInAnotherWindowLandsAfterTheEarlierOne)
+{
+  for (bool withOldPart : {false, true}) {
+    SCOPED_TRACE(withOldPart ? "over a stored part" : "in an empty repository");
+    const auto folder = test::makeScratchFolder(withOldPart ? "parts-order-old" : "parts-order-empty");
+    if (withOldPart) RepositoryCopy(folder).repo.AddPart(makeStoredPart("old", kGuidC));
+    RepositoryCopy a(folder), b(folder);
+    a.repo.AddPart(makeStoredPart("stored in A", kGuidA));
+    b.repo.AddPart(makeStoredPart("stored in B", kGuidB));
+    a.close();
+    b.close();
+
+    RepositoryCopy again(folder);
+    std::vector<std::string> expected{"stored in A", "stored in B"};
+    if (withOldPart) expected.insert(expected.begin(), "old");
+    EXPECT_EQ(names(again.repo.root().FShapes), expected);
+    std::vector<std::string> listed;
+    for (const auto& part : again.repo.parts()) listed.push_back(part->FName);
+    EXPECT_EQ(listed, expected);
+  }
+}

@@ -4,12 +4,19 @@
 // changed the same itself (then it wins). A settings file lost while
 // a copy ran is written whole again; a damaged iron file's backup is the copy's that found it.
 #include "document/EditorState.h"
+#include "document/FileReplace.h"
 #include "document/PrickingIronFile.h"
 #include "document/SettingsState.h"
 #include "document/StitchState.h"
+#include "platform/FileLock.h"
 #include "platform/Json.h"
 #include "shell/Lifecycle.h"
+#include "shell/PartsRepository.h"
 #include "stitching/PrickingIronToolbox.h"
+#include "support/LockDenials.h"
+#include "translations/ToldMessage.h"
+#include "support/Processes.h"
+#include "support/ShapeFactory.h"
 #include "support/TestEnvironment.h"
 
 #include <algorithm>
@@ -345,4 +352,141 @@ TEST(SharedSideFiles, AnOlderIronFileGetsItsGroupsIdentitiesWithTheNextChange)
   for (size_t i = 0; i < readerGroups.size(); ++i)
     EXPECT_EQ(root["pricking_iron_groups"][i].value("id", std::string()), readerGroups[i]->FGUID) << i;
   reader.close();
+}
+
+namespace {
+
+// A window that answers the shut-down question as told and remembers what it was asked.
+class AskedHost : public Host {
+public:
+  std::vector<std::string> problems, questions;
+  std::function<bool()> answer = [] { return false; };
+  void reportProblem(const std::string& message) override { problems.push_back(message); }
+  bool askRetryShutdownWrite(const std::string& message) override
+  {
+    questions.push_back(message);
+    return answer();
+  }
+};
+
+struct AskedCopy {
+  EditorState state;
+  AskedHost host;
+  explicit AskedCopy(const fs::path& folder) { EXPECT_TRUE(runStartup(state, host, {folder, {}})); }
+  void close() { runShutdown(state, host); }
+};
+
+} // namespace
+
+// Where no lock can be had for the settings folder's files, a change of the settings and a new
+// iron group are written at shut-down without a word, and the next start has both.
+TEST(SharedSideFiles, WithoutLocksTheSettingsAndIronsAreWrittenAsBefore)
+{
+  for (const test::LockDenial& denial : test::lockDenials()) {
+    SCOPED_TRACE(denial.name);
+    const auto folder = test::makeScratchFolder("shared-lockless");
+    test::writeFileBytes(folder / "sk_options.ini", kAcceptedSettings);
+    const std::shared_ptr<void> denied = denial.make(folder, {"sk_options.ini", kPrickingIronFileName});
+    {
+      AskedCopy copy(folder);
+      copy.state.settings.FOptions.NotchDepth = 3.5f;
+      auto group = std::make_unique<TPrickingIronGroup>(false);
+      group->PrickingIron().FName = "Lockless";
+      copy.state.stitch.FPrickingIronGroups.push_back(std::move(group));
+      copy.close();
+      EXPECT_TRUE(copy.host.problems.empty()) << copy.host.problems.front();
+      EXPECT_TRUE(copy.host.questions.empty());
+    }
+    AskedCopy again(folder);
+    EXPECT_FLOAT_EQ(again.state.settings.FOptions.NotchDepth, 3.5f);
+    const std::vector<std::string> irons = ironNames(again.state.stitch.FPrickingIronGroups);
+    EXPECT_NE(std::find(irons.begin(), irons.end(), "Lockless"), irons.end());
+  }
+}
+
+// Another window holds the settings file's lock through shut-down: the user is asked, told no
+// later write, and either tries again once the other window let go (the change is written) or
+// closes without it (the change is not written, as the question said).
+TEST(SharedSideFiles, ABusyLockAtShutDownAsksToTryAgainOrCloseWithoutWriting)
+{
+  for (bool tryAgain : {true, false}) {
+    SCOPED_TRACE(tryAgain ? "try again" : "close without writing");
+    const auto folder = test::makeScratchFolder("shared-busy-shutdown");
+    test::writeFileBytes(folder / "sk_options.ini", kAcceptedSettings);
+    AskedCopy copy(folder);
+    copy.state.settings.FOptions.NotchDepth = 4.5f;
+    auto other = std::make_unique<FileLock>(folder / ".sk_options.ini.lock", std::chrono::milliseconds(0));
+    ASSERT_TRUE(other->locked());
+    copy.host.answer = [&] {
+      other.reset(); // the other window let go meanwhile
+      return tryAgain;
+    };
+    copy.close();
+    ASSERT_EQ(copy.host.questions.size(), 1u);
+    const std::string& question = copy.host.questions.front();
+    EXPECT_NE(question.find("another window of the program kept it busy"), std::string::npos) << question;
+    EXPECT_NE(question.find("Try to write it again?"), std::string::npos) << question;
+    EXPECT_EQ(question.find("written again"), std::string::npos) << "no later write is promised";
+    EXPECT_EQ(test::readFileBytes(folder / "sk_options.ini").find("Depth=4.5") != std::string::npos, tryAgain);
+  }
+}
+
+// A part whose file cannot be written at shut-down (a folder took its name) is told in a
+// sentence of its own; closing without it leaves it out of the index and the tree, so the next
+// start neither lists it nor promises it back.
+TEST(SharedSideFiles, APartThatCannotBeWrittenAtShutDownIsToldAndNotListedAfter)
+{
+  const auto folder = test::makeScratchFolder("shared-part-unwritten");
+  SettingsState settings;
+  StitchState stitch;
+  settings.CreateAppDataFolders(folder);
+  const std::string guid = "{44444444-4444-4444-8444-444444444444}";
+  fs::create_directories(folder / "repository" / (guid + ".skcr"));
+  {
+    PartsRepository repo(settings, stitch);
+    repo.LoadRepositoryIndex({});
+    repo.LoadRepositoryTree();
+    repo.RememberFilesAsLoaded();
+    try {
+      repo.AddPart(test::makeStoredPart("wallet", guid));
+      ADD_FAILURE() << "the part file cannot be written";
+    } catch (const FileIoError& e) {
+      const std::string told = toldText(e, {});
+      EXPECT_NE(told.find("The part \"wallet\" could not be written to the parts repository."), std::string::npos)
+          << told;
+    }
+    repo.LeaveUnwrittenPartsOut();
+  }
+  EXPECT_EQ(test::readFileBytes(folder / "repository" / kRepositoryIndexFile).find(guid), std::string::npos);
+  EXPECT_EQ(test::readFileBytes(folder / "repository" / kRepositoryTreeFile).find(guid), std::string::npos);
+  SettingsState later;
+  later.CreateAppDataFolders(folder);
+  PartsRepository again(later, stitch);
+  again.LoadRepositoryIndex({});
+  again.LoadRepositoryTree();
+  EXPECT_EQ(again.LoadReport(), "");
+}
+
+// A copy killed while it writes the settings leaves a temporary copy of them; the next start
+// removes it.
+TEST(SharedSideFiles, ACopyKilledDuringAWriteLeavesNoTemporaryCopyAfterTheNextStart)
+{
+  const auto folder = test::makeScratchFolder("shared-killed-write");
+  test::writeFileBytes(folder / "sk_options.ini", kAcceptedSettings);
+  {
+    test::ChildProcess writer([&] {
+      const SideFileLock lock(folder / "sk_options.ini");
+      replaceFileContentWith(folder / "sk_options.ini", [](const ByteSink& write) {
+        write("[Version]\n");
+        test::ChildProcess::signalReady();
+        for (;;) ::pause();
+      });
+    });
+    ASSERT_TRUE(writer.waitReady());
+    writer.kill();
+  }
+  ASSERT_EQ(test::temporaryCopiesIn(folder).size(), 1u);
+  AskedCopy copy(folder);
+  EXPECT_TRUE(test::temporaryCopiesIn(folder).empty());
+  EXPECT_EQ(test::readFileBytes(folder / "sk_options.ini"), kAcceptedSettings);
 }

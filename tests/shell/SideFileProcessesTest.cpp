@@ -224,3 +224,31 @@ TEST(SideFileProcesses, AnEmptiedRepositoryIndexIsWrittenBackWhole)
     }
   }
 }
+
+// The notice of a damaged iron file names the backup that holds its bytes, written before the
+// notice: ".bak2" where ".bak" holds other bytes, and never a backup that does not exist.
+TEST(SideFileProcesses, TheDamagedIronsNoticeNamesTheBackupActuallyWritten)
+{
+  const auto base = test::makeScratchFolder("irons-told-backup");
+  const fs::path file = base / kPrickingIronFileName;
+  test::writeFileBytes(base / "sk_options.ini", kAcceptedSettings);
+  {
+    Copy first(base);
+    addIronGroup(first, "Damaged one");
+    first.close();
+  }
+  std::string damaged = test::readFileBytes(file);
+  const size_t pitch = damaged.find("\"p\"", damaged.find("Damaged one"));
+  ASSERT_NE(pitch, std::string::npos);
+  damaged.replace(pitch, 3, "\"q\"");
+  test::writeFileBytes(file, damaged);
+  test::writeFileBytes(base / (std::string(kPrickingIronFileName) + ".bak"), "an older backup");
+
+  Copy copy(base);
+  const fs::path backup = base / (std::string(kPrickingIronFileName) + ".bak2");
+  ASSERT_EQ(copy.host.problems.size(), 1u);
+  const std::string& notice = copy.host.problems[0];
+  EXPECT_NE(notice.find("The damaged file is kept as: " + backup.string()), std::string::npos) << notice;
+  EXPECT_EQ(notice.find("(.bak)"), std::string::npos) << notice;
+  EXPECT_EQ(test::readFileBytes(backup), damaged) << "kept before the notice";
+}

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <exception>
 #include <functional>
+#include <signal.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -66,5 +67,68 @@ inline int runInProcessesAtOnce(int count, const std::function<void(int)>& prepa
   }
   return failed;
 }
+
+// One child process running body, which may tell the parent it reached a point (signalReady) and
+// is then killed with SIGKILL, as a crash or "kill -9" ends a copy of the program mid-write.
+class ChildProcess {
+public:
+  explicit ChildProcess(const std::function<void()>& body)
+  {
+    int ready[2];
+    if (::pipe(ready) != 0) return;
+    std::fflush(nullptr);
+    m_pid = ::fork();
+    if (m_pid == 0) {
+      ::close(ready[0]);
+      readyFd() = ready[1];
+      try {
+        body();
+      } catch (const std::exception& e) {
+        std::fprintf(stderr, "child: %s\n", e.what());
+        ::_exit(1);
+      }
+      ::_exit(0);
+    }
+    ::close(ready[1]);
+    m_ready = ready[0];
+  }
+  ~ChildProcess()
+  {
+    kill();
+    if (m_ready >= 0) ::close(m_ready);
+  }
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+
+  // In the child: the parent's waitReady returns true.
+  static void signalReady()
+  {
+    const char one = 1;
+    if (::write(readyFd(), &one, 1) != 1) ::_exit(3);
+  }
+  // False when the child ended before it signalled.
+  bool waitReady()
+  {
+    char one;
+    return m_pid > 0 && ::read(m_ready, &one, 1) == 1;
+  }
+  void kill()
+  {
+    if (m_pid <= 0) return;
+    ::kill(m_pid, SIGKILL);
+    int status = 0;
+    ::waitpid(m_pid, &status, 0);
+    m_pid = -1;
+  }
+
+private:
+  static int& readyFd()
+  {
+    static int fd = -1;
+    return fd;
+  }
+  pid_t m_pid = -1;
+  int m_ready = -1;
+};
 
 } // namespace skivora::test

@@ -1,4 +1,4 @@
-// The built-in table: fifteen languages, 818 keys, 11,737 phrases; 702 keys in every language,
+// The built-in table: fifteen languages, 828 keys, 11,887 phrases; 712 keys in every language,
 // 80 in all but "uk", 21 only in "ja" and "en", 15 in "ja", "en" and "de"; every key the program
 // adds to the listed classes has a phrase in all fifteen languages; every language's
 // "two-letter-codes" phrase is its own id; phrases are kept byte for byte (blanks at either end,
@@ -152,6 +152,12 @@ const std::vector<std::string> kFormattedKeys = {"LS_badCell",
                                                  "folderCannotCreate",
                                                  "catalogEntriesUnreadCount",
                                                  "catalogShopBroughtBack",
+                                                 "sideFileBusy",
+                                                 "sideFileNoBackupName",
+                                                 "sideFileUnreadable",
+                                                 "settingsNotWritten",
+                                                 "settingsFolderNotMade",
+                                                 "repositoryPartNotWritten",
                                                  "commandFailedSaved",
                                                  "importNoCurrentLanguage",
                                                  "importDuplicatePhrase",
@@ -195,11 +201,11 @@ TEST_F(BuiltInPhrasesTest, HoldsFifteenLanguagesAndExactlyThose)
 TEST_F(BuiltInPhrasesTest, PhraseCountsPerLanguageAndInAll)
 {
   const std::pair<const char*, std::size_t> expected[] = {
-      {"ja", 818}, {"en", 818}, {"am", 782}, {"de", 797}, {"es", 782}, {"fr", 782},    {"it", 782}, {"no", 782},
-      {"pl", 782}, {"pb", 782}, {"ro", 782}, {"ru", 782}, {"tr", 782}, {"zh-cn", 782}, {"uk", 702}};
+      {"ja", 828}, {"en", 828}, {"am", 792}, {"de", 807}, {"es", 792}, {"fr", 792},    {"it", 792}, {"no", 792},
+      {"pl", 792}, {"pb", 792}, {"ro", 792}, {"ru", 792}, {"tr", 792}, {"zh-cn", 792}, {"uk", 712}};
   for (const auto& [id, n] : expected) EXPECT_EQ(m_dict->language(id)->size(), n) << id;
-  EXPECT_EQ(m_dict->phraseCount(), 11737u);
-  EXPECT_EQ(builtInPhrases().keys.size(), 818u);
+  EXPECT_EQ(m_dict->phraseCount(), 11887u);
+  EXPECT_EQ(builtInPhrases().keys.size(), 828u);
 }
 
 TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
@@ -217,7 +223,7 @@ TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
       if (lang.tryGetValue(key)) actual.insert(id);
     EXPECT_EQ(actual, expected) << key;
   }
-  EXPECT_EQ(everywhere, 702u);
+  EXPECT_EQ(everywhere, 712u);
 }
 
 // Only the keys listed with fewer languages may lack one; every other key, and so every key the

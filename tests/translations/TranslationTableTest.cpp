@@ -120,7 +120,7 @@ TEST(TMultiLang, LoadingTheBuiltInsTwiceRaisesAndChangesNothing)
 
   table.clearLanguages();
   table.loadBuiltInTranslations();
-  EXPECT_EQ(table.LangDict()->phraseCount(), 11737u);
+  EXPECT_EQ(table.LangDict()->phraseCount(), 11887u);
 }
 
 TEST(TMultiLang, ProgramTableIsOneSharedTable)

@@ -14,6 +14,7 @@
 #include "tools/PathConversion.h"
 #include "tools/TemplatePlacement.h"
 #include "tools/ui/ToolsController.h"
+#include "translations/ToldMessage.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -90,10 +91,25 @@ void RepositoryController::load()
 
 void RepositoryController::tellWriteFailure(const std::exception& e)
 {
+  tellKeptAside();
   // The repository window stays on top: a message under it would wait unseen.
   QWidget* over = m_form->isVisible() ? static_cast<QWidget*>(m_form) : &m_window;
+  const std::string why = toldText(e, [this](const std::string& key) { return m_state.settings.translate(key); });
   m_window.prompts().showProblem(over,
-                                 text("repositoryNotWritten", kNotWrittenText) + "\n" + QString::fromUtf8(e.what()));
+                                 text("repositoryNotWritten", kNotWrittenText) + "\n" + QString::fromStdString(why));
+}
+
+void RepositoryController::tellKeptAside()
+{
+  // A file found damaged by a write is kept aside before it is replaced: the user hears where.
+  const std::vector<std::filesystem::path> kept = m_repository->TakeKeptAside();
+  if (kept.empty()) return;
+  QString message = text("repositoryFileDamaged", "A file of the parts repository was damaged and is written anew.");
+  for (const std::filesystem::path& backup : kept)
+    message += "\n" + text("repositoryDamagedKeptAs", "The damaged file is kept as: ") +
+               QString::fromStdString(backup.string());
+  QWidget* over = m_form->isVisible() ? static_cast<QWidget*>(m_form) : &m_window;
+  m_window.prompts().showProblem(over, message);
 }
 
 void RepositoryController::saveAfterEdit()
@@ -103,12 +119,20 @@ void RepositoryController::saveAfterEdit()
     m_repository->SaveRepositoryFiles();
   } catch (const std::exception& e) {
     tellWriteFailure(e);
+    return;
   }
+  tellKeptAside();
 }
 
 void RepositoryController::save()
 {
   m_repository->SaveRepositoryFiles();
+  tellKeptAside();
+}
+
+void RepositoryController::leaveUnwrittenPartsOut()
+{
+  m_repository->LeaveUnwrittenPartsOut();
 }
 
 void RepositoryController::btnOpenRepositoryClick()

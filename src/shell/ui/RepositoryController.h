@@ -37,6 +37,8 @@ public:
   // Start-up (after the built-in parts are unpacked) and shut-down (throws FileIoError).
   void load();
   void save();
+  // At shut-down, after the user chose to close without the parts that could not be written.
+  void leaveUnwrittenPartsOut();
   // Writes the parts waiting to be written, the index and the tree after an edit in the
   // repository window; a failure is told, and the next edit or shut-down tries again.
   void saveAfterEdit();
@@ -58,6 +60,7 @@ private:
   QString text(const char* key, const char* english) const;
   // Tells that the repository could not be written, over the repository window when it shows.
   void tellWriteFailure(const std::exception& e);
+  void tellKeptAside();
 
   TfrmSkiv& m_window;
   EditorState& m_state;

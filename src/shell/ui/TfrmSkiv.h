@@ -285,6 +285,8 @@ public:
   void hideWindow() override { hide(); }
   void storeSettings() override;
   void reportProblem(const std::string& message) override;
+  bool askRetryShutdownWrite(const std::string& message) override;
+  void leaveUnwrittenPartsOut() override;
   void extractDemoProject() override;
   void loadPartsRepository() override;
   void savePartsRepository() override;

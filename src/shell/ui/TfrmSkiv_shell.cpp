@@ -271,6 +271,16 @@ void TfrmSkiv::reportProblem(const std::string& message)
   m_prompts->showProblem(this, QString::fromStdString(message));
 }
 
+bool TfrmSkiv::askRetryShutdownWrite(const std::string& message)
+{
+  return m_prompts->askYesNo(this, QString::fromStdString(message));
+}
+
+void TfrmSkiv::leaveUnwrittenPartsOut()
+{
+  m_repositoryPart->leaveUnwrittenPartsOut();
+}
+
 // --- Caption and language ---
 
 void TfrmSkiv::UpdateCaption(const std::string& filePath)

@@ -4,6 +4,7 @@
 // closing. A repository tree file that does not parse is told of at start-up and kept aside.
 #include "document/PrickingIronFile.h"
 #include "document/StitchState.h"
+#include "platform/FileLock.h"
 #include "shell/PartsRepository.h"
 #include "shell/ui/RepositoryController.h"
 #include "shell/ui/StitchCommandsController.h"
@@ -28,8 +29,14 @@ namespace {
 class Prompts : public test::AgreeingPrompts {
 public:
   std::function<bool(QDialog&)> onDialog;
-  std::vector<QString> problems;
+  std::vector<QString> problems, questions;
+  std::function<bool()> answer = [] { return false; };
   void showProblem(QWidget*, const QString& text) override { problems.push_back(text); }
+  bool askYesNo(QWidget*, const QString& text) override
+  {
+    questions.push_back(text);
+    return answer();
+  }
   bool showDialog(QDialog& dialog) override { return onDialog ? onDialog(dialog) : false; }
 };
 
@@ -145,4 +152,47 @@ TEST(SharedSideFilesWindows, ACutOffTreeFileIsToldOfAndKeptAside)
   next.showWindow();
   EXPECT_TRUE(next.prompts->problems.empty()) << "told once";
   next.window->close();
+}
+
+// Another window holds the iron file's lock while this window adds a group and closes: the edit's
+// write is told, and the close asks whether to try again, promising no later write; once the other
+// window let go, Yes writes the group.
+TEST(SharedSideFilesWindows, ABusyIronFileAtCloseIsWrittenWhenTheUserTriesAgain)
+{
+  const fs::path folder = settingsFolder("window-busy-close");
+  Window w(folder);
+  auto other = std::make_unique<FileLock>(folder / ("." + std::string(kPrickingIronFileName) + ".lock"),
+                                          std::chrono::milliseconds(0));
+  ASSERT_TRUE(other->locked());
+  w.addIronGroup("Held group");
+  EXPECT_FALSE(contains(ironNamesInFile(folder), "Held group"));
+  w.prompts->answer = [&] {
+    other.reset();
+    return true;
+  };
+  EXPECT_TRUE(w.window->close());
+  ASSERT_EQ(w.prompts->questions.size(), 1u);
+  const QString& question = w.prompts->questions[0];
+  EXPECT_TRUE(question.contains("another window of the program kept it busy")) << question.toStdString();
+  EXPECT_TRUE(question.contains("Try to write it again?")) << question.toStdString();
+  EXPECT_FALSE(question.contains("written again")) << question.toStdString();
+  EXPECT_TRUE(contains(ironNamesInFile(folder), "Held group"));
+}
+
+// The tree file damaged while the window runs is kept aside by the next write, and the user is
+// told where.
+TEST(SharedSideFilesWindows, ATreeFileDamagedWhileRunningIsToldWithItsBackup)
+{
+  const fs::path folder = settingsFolder("window-tree-damaged-running");
+  const fs::path tree = folder / "repository" / kRepositoryTreeFile;
+  Window w(folder);
+  w.makeFolder();
+  test::writeFileBytes(tree, "{ not a tree");
+  w.prompts->problems.clear();
+  w.makeFolder();
+  ASSERT_EQ(w.prompts->problems.size(), 1u);
+  EXPECT_TRUE(w.prompts->problems[0].endsWith(QString::fromStdString("kept as: " + tree.string() + ".bak")))
+      << w.prompts->problems[0].toStdString();
+  EXPECT_EQ(test::readFileBytes(fs::path(tree.string() + ".bak")), "{ not a tree");
+  w.window->close();
 }

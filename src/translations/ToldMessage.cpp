@@ -1,0 +1,22 @@
+#include "translations/ToldMessage.h"
+
+#include "translations/PhraseFormat.h"
+
+namespace skivora {
+
+std::string ToldMessage::in(const PhraseLookup& lookup) const
+{
+  std::vector<PhraseArg> args(names.begin(), names.end());
+  const std::string phrase = lookup ? lookup(key) : std::string();
+  std::string text = formatPhrase(phrase.empty() ? english : phrase, english, args);
+  if (!reason.empty()) text += "\n" + reason;
+  return text;
+}
+
+std::string toldText(const std::exception& e, const PhraseLookup& lookup)
+{
+  if (const auto* told = dynamic_cast<const ToldFailure*>(&e)) return told->told().in(lookup);
+  return e.what();
+}
+
+} // namespace skivora
