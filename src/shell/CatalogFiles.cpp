@@ -224,23 +224,41 @@ SideFileEntries digestsKeepingTexts(SideFileEntries entries, EntryTexts& texts)
 // hold every picture a second time; the texts the write met turn the merged digests back into
 // the file. A file that does not hold the shop (it no longer parses, say) is damage: it is kept
 // aside before the shop is written.
-SideFileFormat shopFileFormat(std::string guid, std::string versionText, std::shared_ptr<EntryTexts> texts)
+// What one write of a shop file met: the texts of the entries (this copy's and the file's), by
+// digest, and the bytes of a file found damaged.
+struct ShopWrite {
+  EntryTexts texts;
+  std::optional<std::string> damaged;
+};
+
+SideFileFormat shopFileFormat(const TSK_CatalogShop& shop, std::string versionText, std::shared_ptr<ShopWrite> write)
 {
   SideFileFormat format;
-  format.entries = [guid = std::move(guid), texts](std::string_view bytes) -> std::optional<SideFileEntries> {
+  format.entries = [guid = shop.FGUID, write](std::string_view bytes) -> std::optional<SideFileEntries> {
     std::optional<SideFileEntries> entries = shopEntriesInFile(bytes, guid);
-    if (!entries) return std::nullopt;
-    return digestsKeepingTexts(std::move(*entries), *texts);
+    if (!entries) {
+      if (!isBlankSideFile(bytes)) write->damaged = std::string(bytes);
+      return std::nullopt;
+    }
+    return digestsKeepingTexts(std::move(*entries), write->texts);
   };
-  format.bytes = [versionText = std::move(versionText), texts](const SideFileEntries& digests) {
+  format.bytes = [versionText = std::move(versionText), write, name = shop.FName](const SideFileEntries& digests) {
     SideFileEntries full;
     full.reserve(digests.size());
-    for (const SideFileEntry& d : digests) full.push_back({d.key, texts->at(d.bytes)});
-    return shopFileBytes(full, versionText);
+    for (const SideFileEntry& d : digests) full.push_back({d.key, write->texts.at(d.bytes)});
+    std::string bytes = shopFileBytes(full, versionText);
+    // A file the program would not read back is never written: the shop would vanish at the
+    // next start.
+    if (bytes.size() > kMaxCatalogFileBytes) throw CatalogShopTooLargeError(name, bytes.size());
+    return bytes;
   };
   format.rules = {shopEntryList, {}};
   return format;
 }
+
+// Thrown from within a write, under the shop's lock, when another copy deleted the shop and this
+// copy did not change it: nothing is written.
+struct ShopStaysDeleted {};
 
 // The index as a shared side file: its file names, each once. Any text reads as an index.
 SideFileFormat indexFileFormat()
@@ -297,15 +315,22 @@ bool TSK_CatalogDict::loadShopFile(const fs::path& file, bool shopsMoveOut, int*
 {
   std::error_code ec;
   if (!fs::is_regular_file(file, ec)) return false;
+  // A shop file that cannot be read is told, and keeps its place in the index: the shop is
+  // back once the file reads again.
+  const auto unreadable = [&](std::string reason) {
+    if (!shopsMoveOut) m_unreadShopFiles.push_back(file.filename().string());
+    m_unreadFiles.push_back({file, 0, std::move(reason)});
+    return false;
+  };
   std::optional<JsonDocument> doc;
   try {
     doc = parseProgramDocument(readFileBytes(file, kMaxCatalogFileBytes));
-  } catch (const FileIoError&) {
-    return false;
+  } catch (const FileIoError& e) {
+    return unreadable(e.what());
   }
-  if (!doc) return false;
+  if (!doc) return unreadable({});
   const JsonNode shops = doc->root().find("Shops");
-  if (!doc->root().isObject() || !shops.isArray()) return false;
+  if (!doc->root().isObject() || !shops.isArray()) return unreadable({});
   // A file of several shops is not written again: each shop goes to a file of its own.
   shopsMoveOut = shopsMoveOut || shops.size() > 1;
   bool any = false;
@@ -351,6 +376,7 @@ bool TSK_CatalogDict::loadShopFile(const fs::path& file, bool shopsMoveOut, int*
   reindex();
   if (unread > 0) m_unreadFiles.push_back({file, unread});
   if (refused) *refused = budget.refused();
+  m_picturesRefused += budget.refused();
   return any;
 }
 
@@ -412,21 +438,33 @@ bool TSK_CatalogDict::droppedFromIndex(const fs::path& folder, const std::string
 
 void TSK_CatalogDict::saveShopFile(const fs::path& folder, TSK_CatalogShop& shop, std::string_view versionText)
 {
-  auto texts = std::make_shared<EntryTexts>();
-  const SideFileEntries own = digestsKeepingTexts(shopEntries(shop), *texts);
+  auto write = std::make_shared<ShopWrite>();
+  const SideFileEntries own = digestsKeepingTexts(shopEntries(shop), write->texts);
   const bool changed = shop.FFileBaseline.own() != own;
   const fs::path path = folder / shop.fileName();
   std::error_code ec;
-  const bool missing = !fs::exists(fs::symlink_status(path, ec));
   // Nothing of this copy's to write: what another copy wrote stays.
-  if (!changed && !missing) return;
+  if (!changed && fs::exists(fs::symlink_status(path, ec))) return;
   // Gone from the folder and the index: another copy deleted the shop, and it stays deleted
   // unless this copy changed it since. A file gone otherwise is written whole, or the index
-  // would name a file that is not there.
-  const bool deletedElsewhere = missing && droppedFromIndex(folder, shop.fileName());
-  if (deletedElsewhere && !changed) return;
-  writeSharedSideFile(path, kMaxCatalogFileBytes, shopFileFormat(shop.FGUID, std::string(versionText), texts),
-                      shop.FFileBaseline, own);
+  // would name a file that is not there. Decided when the file's bytes are made, which the write
+  // does again under the shop's lock: a delete holds that lock until the index no longer names
+  // the shop.
+  bool deletedElsewhere = false;
+  SideFileFormat format = shopFileFormat(shop, std::string(versionText), write);
+  format.bytes = [this, &deletedElsewhere, changed, folder, path, name = shop.fileName(),
+                  bytes = std::move(format.bytes)](const SideFileEntries& entries) {
+    std::error_code existsEc;
+    deletedElsewhere = !fs::exists(fs::symlink_status(path, existsEc)) && droppedFromIndex(folder, name);
+    if (deletedElsewhere && !changed) throw ShopStaysDeleted{};
+    return bytes(entries);
+  };
+  try {
+    writeSharedSideFile(path, kMaxCatalogFileBytes, format, shop.FFileBaseline, own);
+  } catch (const ShopStaysDeleted&) {
+    return;
+  }
+  if (write->damaged) m_keptAside.push_back(keepDamagedSideFile(path, *write->damaged));
   if (deletedElsewhere) {
     m_relisted.push_back(shop.fileName());
     m_broughtBack.push_back(shop.FName);
@@ -483,7 +521,10 @@ void TSK_CatalogDict::saveShops(const fs::path& folder, std::string_view version
   // Every file the index names is written before it: a crash in between leaves no name of a
   // file that does not exist.
   for (const auto& shop : FShops)
-    if (shop->FIsModified || elsewhere) saveShopFile(folder, *shop, versionText);
+    if (shop->FIsModified || elsewhere) {
+      saveShopFile(folder, *shop, versionText);
+      shop->FIsModified = false;
+    }
   for (KeptShop& kept : m_keptShops) {
     if (kept.written) continue;
     std::error_code ec;
@@ -496,8 +537,63 @@ void TSK_CatalogDict::saveShops(const fs::path& folder, std::string_view version
     }
     kept.written = true;
   }
+  // A deleted shop's file goes under its lock, held until the index no longer names it: a write
+  // of that shop in another copy, waiting for the lock, then finds it deleted.
+  std::vector<std::unique_ptr<SideFileLock>> deleting;
+  for (const std::string& name : m_filesToRemove) {
+    if (std::any_of(FShops.begin(), FShops.end(), [&name](const auto& shop) { return shop->fileName() == name; }))
+      continue; // a shop installed again in its place
+    deleting.push_back(std::make_unique<SideFileLock>(folder / name));
+    std::error_code ec;
+    fs::remove(folder / name, ec);
+  }
   saveIndex(folder);
+  m_filesToRemove.clear();
   m_filesFolder = folder;
+}
+
+std::unique_ptr<TSK_CatalogDict> TSK_CatalogDict::takeWriteCopy()
+{
+  auto copy = std::make_unique<TSK_CatalogDict>();
+  for (const auto& shop : FShops) {
+    copy->FShops.push_back(shop->clone());
+    shop->FIsModified = false;
+  }
+  copy->reindex();
+  copy->m_keptShops = m_keptShops;
+  copy->m_unreadShopFiles = m_unreadShopFiles;
+  copy->m_indexBaseline = m_indexBaseline;
+  copy->m_relisted = std::exchange(m_relisted, {});
+  copy->m_deletedFiles = std::exchange(m_deletedFiles, {});
+  copy->m_filesToRemove = std::exchange(m_filesToRemove, {});
+  copy->m_filesFolder = m_filesFolder;
+  return copy;
+}
+
+void TSK_CatalogDict::adoptFileState(TSK_CatalogDict& earlier, bool unfinished)
+{
+  for (const auto& shop : FShops)
+    if (const TSK_CatalogShop* before = earlier.findShopByGUID(shop->FGUID)) {
+      shop->FFileBaseline = before->FFileBaseline;
+      if (unfinished && before->FIsModified) shop->FIsModified = true;
+    }
+  for (KeptShop& kept : m_keptShops)
+    for (const KeptShop& before : earlier.m_keptShops)
+      if (before.fileName == kept.fileName) kept.written = before.written;
+  m_indexBaseline = earlier.m_indexBaseline;
+  m_filesFolder = earlier.m_filesFolder;
+  if (!unfinished) return;
+  const auto carry = [](std::vector<std::string>& from, std::vector<std::string>& to) {
+    to.insert(to.begin(), from.begin(), from.end());
+  };
+  carry(earlier.m_relisted, m_relisted);
+  carry(earlier.m_deletedFiles, m_deletedFiles);
+  carry(earlier.m_filesToRemove, m_filesToRemove);
+}
+
+std::vector<fs::path> TSK_CatalogDict::takeFilesKeptAside()
+{
+  return std::exchange(m_keptAside, {});
 }
 
 bool LoadCatalogShops(TSK_CatalogDict& dict, const fs::path& catalogFolder, const fs::path& settingsFolder)
@@ -630,9 +726,15 @@ std::string UnreadCatalogEntriesText(const std::vector<UnreadCatalogFile>& files
                                   "Some entries of the leather catalog could not be read and are not shown. They stay "
                                   "in their files as they are.",
                                   {});
-  for (const UnreadCatalogFile& f : files)
-    text +=
-        "\n" + f.file.string() + ": " + formatPhrase(translate("catalogEntriesUnreadCount"), "%d item(s)", {f.entries});
+  for (const UnreadCatalogFile& f : files) {
+    text += "\n" + f.file.string() + ": ";
+    if (f.entries > 0) {
+      text += formatPhrase(translate("catalogEntriesUnreadCount"), "%d item(s)", {f.entries});
+      continue;
+    }
+    text += formatPhrase(translate("catalogFileUnread"), "the whole file cannot be read", {});
+    if (!f.reason.empty()) text += " (" + f.reason + ")";
+  }
   return text;
 }
 
