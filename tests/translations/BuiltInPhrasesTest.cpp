@@ -132,6 +132,10 @@ const std::vector<std::string> kFormattedKeys = {"LS_badCell",
                                                  "unreadableEntries",
                                                  "catalogEntriesUnreadCount",
                                                  "catalogShopBroughtBack",
+                                                 "catalogShopKeptAside",
+                                                 "catalogShopTooLarge",
+                                                 "catalogImportReadFailed",
+                                                 "catalogExportWriteFailed",
                                                  "commandFailedSaved",
                                                  "importNoCurrentLanguage",
                                                  "importDuplicatePhrase",
@@ -175,11 +179,11 @@ TEST_F(BuiltInPhrasesTest, HoldsFifteenLanguagesAndExactlyThose)
 TEST_F(BuiltInPhrasesTest, PhraseCountsPerLanguageAndInAll)
 {
   const std::pair<const char*, std::size_t> expected[] = {
-      {"ja", 776}, {"en", 776}, {"am", 740}, {"de", 755}, {"es", 740}, {"fr", 740},    {"it", 740}, {"no", 740},
-      {"pl", 740}, {"pb", 740}, {"ro", 740}, {"ru", 740}, {"tr", 740}, {"zh-cn", 740}, {"uk", 660}};
+      {"ja", 782}, {"en", 782}, {"am", 746}, {"de", 761}, {"es", 746}, {"fr", 746},    {"it", 746}, {"no", 746},
+      {"pl", 746}, {"pb", 746}, {"ro", 746}, {"ru", 746}, {"tr", 746}, {"zh-cn", 746}, {"uk", 666}};
   for (const auto& [id, n] : expected) EXPECT_EQ(m_dict->language(id)->size(), n) << id;
-  EXPECT_EQ(m_dict->phraseCount(), 11107u);
-  EXPECT_EQ(builtInPhrases().keys.size(), 776u);
+  EXPECT_EQ(m_dict->phraseCount(), 11197u);
+  EXPECT_EQ(builtInPhrases().keys.size(), 782u);
 }
 
 TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
@@ -197,7 +201,7 @@ TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
       if (lang.tryGetValue(key)) actual.insert(id);
     EXPECT_EQ(actual, expected) << key;
   }
-  EXPECT_EQ(everywhere, 660u);
+  EXPECT_EQ(everywhere, 666u);
 }
 
 // Only the keys listed with fewer languages may lack one; every other key, and so every key the

@@ -120,7 +120,7 @@ TEST(TMultiLang, LoadingTheBuiltInsTwiceRaisesAndChangesNothing)
 
   table.clearLanguages();
   table.loadBuiltInTranslations();
-  EXPECT_EQ(table.LangDict()->phraseCount(), 11107u);
+  EXPECT_EQ(table.LangDict()->phraseCount(), 11197u);
 }
 
 TEST(TMultiLang, ProgramTableIsOneSharedTable)

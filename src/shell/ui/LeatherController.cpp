@@ -615,7 +615,10 @@ void LeatherController::actExportCatalogExecute()
   try {
     replaceFileContent(file.toStdString(), CatalogExchangeBytes(*shop, kAppVersion));
   } catch (const std::exception& e) {
-    showProblem(QString::fromUtf8(e.what()));
+    constexpr const char* kFailed = "The leather catalog cannot be exported to %s.";
+    showProblem(QString::fromStdString(
+        formatPhrase(text("catalogExportWriteFailed", kFailed).toStdString(), kFailed, {file.toStdString()}) + "\n" +
+        e.what()));
   }
 }
 
@@ -627,7 +630,10 @@ void LeatherController::actImportCatalogExecute()
   try {
     ImportCatalogShopJson(readFileBytes(file.toStdString(), kMaxCatalogFileBytes));
   } catch (const FileIoError& e) {
-    showProblem(QString::fromUtf8(e.what()));
+    constexpr const char* kFailed = "The leather catalog cannot be imported from %s.";
+    showProblem(QString::fromStdString(
+        formatPhrase(text("catalogImportReadFailed", kFailed).toStdString(), kFailed, {file.toStdString()}) + "\n" +
+        e.what()));
   }
 }
 
