@@ -134,10 +134,58 @@ SideFileEntries entriesOfShop(JsonNode shop)
   return out;
 }
 
+// Calls read(i) for the count entries that were read and kept(entry) for the kept ones, in the
+// order withKeptEntries writes them.
+template <typename Read, typename Kept>
+void forEachWithKept(size_t count, const std::vector<KeptEntry>& kept, Read read, Kept keep)
+{
+  auto next = kept.begin();
+  for (size_t i = 0; i <= count; ++i) {
+    for (; next != kept.end() && (next->before <= i || i == count); ++next) keep(*next);
+    if (i < count) read(i);
+  }
+}
+
+template <typename T> JsonValue headerOf(const T& entry)
+{
+  JsonValue jo = JsonValue::object();
+  jo["Name"] = entry.FName;
+  jo["GUID"] = entry.FGUID;
+  jo["URL"] = entry.FURL;
+  jo["Memo"] = entry.FMemo;
+  return jo;
+}
+
+// The shop's entries as entriesOfShop finds them in the file the shop writes, made from the
+// shop itself: each entry's text once, no text of the whole shop written and parsed again.
 SideFileEntries shopEntries(TSK_CatalogShop& shop)
 {
-  const JsonDocument doc = JsonDocument::parse(writeJsonText(shop.ToJson()));
-  return entriesOfShop(doc.root());
+  SideFileEntries out;
+  SideFileEntryKeys keys("#", 1);
+  JsonValue header = headerOf(shop);
+  header["Version"] = shop.FVersion;
+  out.push_back({"S", writeJsonText(header)});
+  const auto keptEntry = [&](const KeptEntry& kept, const std::string& prefix) {
+    std::string text = writeJsonText(kept.stored);
+    out.push_back({keys.next(prefix + "K" + digestOf(text)), std::move(text)});
+  };
+  forEachWithKept(
+      shop.Brands.size(), shop.UnreadBrands,
+      [&](size_t b) {
+        TSK_CatalogGroup& brand = *shop.Brands[b];
+        const std::string brandKey = keys.next("B" + brand.FGUID);
+        out.push_back({brandKey, writeJsonText(headerOf(brand))});
+        const std::string itemPrefix = brandKey + kEntryParent;
+        forEachWithKept(
+            brand.Items.size(), brand.UnreadItems,
+            [&](size_t i) {
+              TSK_Catalog& item = *brand.Items[i];
+              out.push_back({keys.next(itemPrefix + "I" + item.FGUID), writeJsonText(item.ToJson())});
+            },
+            [&](const KeptEntry& kept) { keptEntry(kept, itemPrefix); });
+      },
+      [&](const KeptEntry& kept) { keptEntry(kept, {}); });
+  return out;
 }
 
 SideFileEntries shopEntryDigests(TSK_CatalogShop& shop)
@@ -166,32 +214,56 @@ std::string shopEntryList(std::string_view key, std::string_view)
   return cut == std::string_view::npos ? std::string() : std::string(key.substr(0, cut));
 }
 
-// The shop file of merged entries. An item whose brand the merge dropped goes with it.
+// The shop file of merged entries. An item whose brand the merge dropped goes with it. The
+// entries' texts are joined as they are: a picture's text is copied, never parsed again.
 std::string shopFileBytes(const SideFileEntries& entries, std::string_view versionText)
 {
-  JsonValue shop = JsonValue::object();
-  JsonValue brands = JsonValue::array();
-  std::unordered_map<std::string, size_t> brandAt;
+  // An object's text opened again after its last member, for one more to follow.
+  const auto reopened = [](std::string_view object) {
+    std::string text(object.substr(0, object.size() - 1));
+    if (text.size() > 1) text += ',';
+    return text;
+  };
+  std::string_view shop = "{}";
+  std::vector<const SideFileEntry*> brands;
+  std::vector<std::vector<const std::string*>> items;
+  std::unordered_map<std::string_view, size_t> brandAt;
   for (const SideFileEntry& e : entries) {
     if (e.key == "S") {
-      shop = parseJsonText(e.bytes);
+      shop = e.bytes;
     } else if (e.key.find(kEntryParent) == std::string::npos) {
       brandAt[e.key] = brands.size();
-      brands.push_back(parseJsonText(e.bytes));
-      if (e.key[0] == 'B') brands.back()["Items"] = JsonValue::array();
+      brands.push_back(&e);
+      items.emplace_back();
     }
   }
+  size_t size = shop.size() + 64;
   for (const SideFileEntry& e : entries) {
     const size_t cut = e.key.find(kEntryParent);
+    size += e.bytes.size() + 1;
     if (cut == std::string::npos) continue;
-    const auto brand = brandAt.find(e.key.substr(0, cut));
-    if (brand != brandAt.end()) brands[brand->second]["Items"].push_back(parseJsonText(e.bytes));
+    const auto brand = brandAt.find(std::string_view(e.key).substr(0, cut));
+    if (brand != brandAt.end()) items[brand->second].push_back(&e.bytes);
   }
-  shop["Items"] = std::move(brands);
-  JsonValue root = JsonValue::object();
-  root["meta"] = metaObject("Skivora_CatalogShops", versionText);
-  root["Shops"] = JsonValue::array({std::move(shop)});
-  return jsonFileBytes(root);
+  std::string out(kUtf8Bom);
+  out.reserve(size + 128);
+  out += "{\"meta\":" + writeJsonText(metaObject("Skivora_CatalogShops", versionText)) + ",\"Shops\":[";
+  out += reopened(shop) + "\"Items\":[";
+  for (size_t b = 0; b < brands.size(); ++b) {
+    if (b > 0) out += ',';
+    if (brands[b]->key[0] != 'B') {
+      out += brands[b]->bytes; // a brand kept as read, its items inside
+      continue;
+    }
+    out += reopened(brands[b]->bytes) + "\"Items\":[";
+    for (size_t i = 0; i < items[b].size(); ++i) {
+      if (i > 0) out += ',';
+      out += *items[b][i];
+    }
+    out += "]}";
+  }
+  out += "]}]}\r\n";
+  return out;
 }
 
 // An index's file names as entries, each once.

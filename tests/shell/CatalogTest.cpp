@@ -20,6 +20,7 @@
 #include "shell/Catalog.h"
 
 #include "document/BuiltInArchives.h"
+#include "document/FileReplace.h"
 #include "platform/Base64.h"
 #include "platform/Guid.h"
 #include "platform/Json.h"
@@ -1152,6 +1153,28 @@ TEST(CatalogSharing, AShopDeletedWhileOtherProcessesWriteItStaysDeleted)
     ASSERT_TRUE(after.loadShops(folder));
     EXPECT_EQ(shopNames(after), std::vector<std::string>{"B"}) << round;
   }
+}
+
+TEST(CatalogFiles, AWrittenShopFileIsTheShopsJsonWithItsUnreadEntriesInPlace)
+{
+  const fs::path folder = test::makeScratchFolder("catalog-same-bytes");
+  JsonValue noGuid = itemJson("no guid", "not a guid");
+  JsonValue items =
+      JsonValue::array({itemJson("Kürbis \"ü\" 皮", NewGuidString()), noGuid, itemJson("b", NewGuidString())});
+  items[2]["zipbmp"] = EncodeZippedPicture(pngHeader(20, 10), "image.bmp");
+  for (JsonValue& item : items) item["dpi"] = "300.0"; // as the program writes them
+  JsonValue badBrand = brandJson("bad", JsonValue::array());
+  badBrand.erase("URL");
+  writeShopFile(folder / (std::string("catalog_shop_") + kGuidA + ".json"),
+                {shopJson("Läden", kGuidA, 2, JsonValue::array({badBrand, brandJson("hides", items)}))});
+  TSK_CatalogDict dict;
+  ASSERT_TRUE(dict.loadShops(folder));
+  TSK_CatalogShop& shop = *dict.shops()[0];
+  ASSERT_EQ(shop.unreadCount(), 2);
+  shop.FMemo = "written";
+  shop.FIsModified = true;
+  dict.saveShops(folder, "3.7.5");
+  EXPECT_EQ(test::readFileBytes(folder / shop.fileName()), CatalogShopFileBytes(shop, "3.7.5"));
 }
 
 } // namespace
