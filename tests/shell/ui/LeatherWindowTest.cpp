@@ -526,6 +526,7 @@ TEST_F(LeatherWindowTest, TwoWindowsOverOneFolderKeepEachOthersLeathers)
   // Both windows show the starter's first brand; each adds a leather, and the first also renames
   // a leather the second leaves alone.
   addLeather(leather(), "Of the first", picture);
+  leather().waitForCatalogWrite(); // written in the background: the second's add comes after it
   addLeather(other->leather(), "Of the second", picture);
   renameLeather(leather(), 1, "Renamed by the first");
   // The second window adds a shop, the first deletes the second leather of the brand.
