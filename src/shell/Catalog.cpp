@@ -105,6 +105,22 @@ template <typename List, typename T> auto takeFrom(List& list, const T* entry)
 
 } // namespace
 
+CatalogPicture::CatalogPicture(std::string bytes, uint32_t width, uint32_t height, std::string zipbmp)
+    : m_bytes(std::move(bytes)), m_width(width), m_height(height), m_zipbmp(std::move(zipbmp))
+{
+}
+
+const std::string& CatalogPicture::zipText() const
+{
+  const std::lock_guard<std::mutex> once(m_encoding);
+  if (m_zipbmp.empty() && !m_bytes.empty()) m_zipbmp = EncodeZippedPicture(m_bytes, kEntryName);
+  return m_zipbmp;
+}
+
+namespace {
+const std::string kNoText;
+}
+
 TSK_Catalog::TSK_Catalog() : FGUID(NewGuidString()) {}
 
 TSK_Catalog::TSK_Catalog(std::string guid) : FGUID(std::move(guid)) {}
@@ -112,30 +128,35 @@ TSK_Catalog::TSK_Catalog(std::string guid) : FGUID(std::move(guid)) {}
 bool TSK_Catalog::setPicture(std::string png)
 {
   const auto header = CheckedPictureHeader(png);
-  m_zipbmp.clear();
-  ++m_revision;
   if (!header) {
     clearPicture();
     return false;
   }
-  m_png = std::move(png);
-  m_pixelWidth = header->width;
-  m_pixelHeight = header->height;
+  m_picture = std::make_shared<const CatalogPicture>(std::move(png), header->width, header->height, std::string());
+  ++m_revision;
   return true;
 }
 
 void TSK_Catalog::clearPicture()
 {
-  m_png.clear();
-  m_pixelWidth = m_pixelHeight = 0;
-  m_zipbmp.clear();
+  m_picture.reset();
   ++m_revision;
+}
+
+const std::string& TSK_Catalog::pictureBytes() const
+{
+  return m_picture ? m_picture->bytes() : kNoText;
+}
+
+const std::string& TSK_Catalog::zippedBitmapText() const
+{
+  return m_picture ? m_picture->zipText() : kNoText;
 }
 
 std::string TSK_Catalog::convertBitmapToBase64Zip() const
 {
   if (!hasPicture()) return {};
-  return EncodeZippedPicture(m_png, kEntryName);
+  return EncodeZippedPicture(m_picture->bytes(), kEntryName);
 }
 
 bool TSK_Catalog::decodeZippedBitmap(std::string_view text, PictureBudget& budget)
@@ -153,7 +174,6 @@ bool TSK_Catalog::decodeZippedBitmap(std::string_view text)
 
 JsonValue TSK_Catalog::ToJson()
 {
-  if (m_zipbmp.empty() && hasPicture()) m_zipbmp = convertBitmapToBase64Zip();
   JsonValue jo = JsonValue::object();
   jo["Name"] = FName;
   jo["GUID"] = FGUID;
@@ -162,7 +182,7 @@ JsonValue TSK_Catalog::ToJson()
   jo["UnitStr"] = FUnitStr;
   jo["URL"] = FURL;
   jo["Memo"] = FMemo;
-  if (!m_zipbmp.empty()) jo["zipbmp"] = m_zipbmp;
+  if (const std::string& zipbmp = zippedBitmapText(); !zipbmp.empty()) jo["zipbmp"] = zipbmp;
   jo["dpi"] = formatNumber(FImageDPI);
   return jo;
 }
@@ -221,8 +241,15 @@ bool TSK_Catalog::loadJson(JsonNode jo, PictureBudget& budget)
   const float dpi = storedFloat(jo.find("dpi")).value_or(0.0f);
   FImageDPI = dpi == 0.0f ? kDefaultCatalogDpi : dpi;
   if (const JsonNode zip = jo.find("zipbmp"); zip.isString() && !zip.string().empty()) {
-    decodeZippedBitmap(zip.string(), budget);
-    m_zipbmp = std::string(zip.string());
+    // The text read is what a write copies back: never encoded again while the picture stays.
+    std::optional<std::string> bytes = DecodeZippedPicture(zip.string(), budget);
+    std::optional<PictureHeader> header;
+    if (bytes) header = CheckedPictureHeader(*bytes);
+    if (!header) bytes.reset();
+    m_picture =
+        std::make_shared<const CatalogPicture>(bytes ? std::move(*bytes) : std::string(), header ? header->width : 0,
+                                               header ? header->height : 0, std::string(zip.string()));
+    ++m_revision;
   } else {
     clearPicture();
   }
@@ -243,6 +270,19 @@ bool TSK_CatalogGroup::loadJson(JsonNode jo, PictureBudget& budget)
   if (!jo.isObject() || !loadHeader(*this, jo)) return false;
   readArray(jo.find("Items"), Items, UnreadItems, budget);
   return true;
+}
+
+std::unique_ptr<TSK_CatalogGroup> TSK_CatalogGroup::clone() const
+{
+  auto copy = std::make_unique<TSK_CatalogGroup>();
+  copy->FName = FName;
+  copy->FGUID = FGUID;
+  copy->FURL = FURL;
+  copy->FMemo = FMemo;
+  copy->UnreadItems = UnreadItems;
+  copy->Items.reserve(Items.size());
+  for (const auto& item : Items) copy->Items.push_back(std::make_unique<TSK_Catalog>(*item));
+  return copy;
 }
 
 int TSK_CatalogGroup::indexOf(const TSK_Catalog* item) const
@@ -295,6 +335,23 @@ std::string TSK_CatalogShop::getFileName() const
   return "catalog_shop_" + FGUID + ".json";
 }
 
+std::unique_ptr<TSK_CatalogShop> TSK_CatalogShop::clone() const
+{
+  auto copy = std::make_unique<TSK_CatalogShop>();
+  copy->FName = FName;
+  copy->FGUID = FGUID;
+  copy->FURL = FURL;
+  copy->FMemo = FMemo;
+  copy->FVersion = FVersion;
+  copy->FIsModified = FIsModified;
+  copy->FFileName = FFileName;
+  copy->FFileBaseline = FFileBaseline;
+  copy->UnreadBrands = UnreadBrands;
+  copy->Brands.reserve(Brands.size());
+  for (const auto& brand : Brands) copy->Brands.push_back(brand->clone());
+  return copy;
+}
+
 int TSK_CatalogShop::unreadCount() const
 {
   size_t count = UnreadBrands.size();
@@ -331,7 +388,10 @@ void TSK_CatalogDict::reindex()
 std::unique_ptr<TSK_CatalogShop> TSK_CatalogDict::deleteShop(const TSK_CatalogShop* shop)
 {
   auto out = takeFrom(FShops, shop);
-  if (out) m_deletedFiles.push_back(out->fileName());
+  if (out) {
+    m_deletedFiles.push_back(out->fileName());
+    m_filesToRemove.push_back(out->fileName());
+  }
   reindex();
   return out;
 }

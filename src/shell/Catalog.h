@@ -14,7 +14,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -24,7 +26,27 @@ namespace skivora {
 
 inline constexpr float kDefaultCatalogDpi = 300.0f;
 
-// One item (a leather).
+// An item's picture: its bytes (none when the picture was left out of a budget) and its "zipbmp"
+// text. The copies of an item that a write works on share it, so the text is made once, by
+// whichever copy needs it first, and never again while the picture stays.
+class CatalogPicture {
+public:
+  CatalogPicture(std::string bytes, uint32_t width, uint32_t height, std::string zipbmp);
+  const std::string& bytes() const { return m_bytes; }
+  uint32_t width() const { return m_width; }
+  uint32_t height() const { return m_height; }
+  // The text read, else the bytes' own encoding (made on the first call).
+  const std::string& zipText() const;
+
+private:
+  const std::string m_bytes;
+  const uint32_t m_width;
+  const uint32_t m_height;
+  mutable std::mutex m_encoding;
+  mutable std::string m_zipbmp;
+};
+
+// One item (a leather). Copies share the picture.
 class TSK_Catalog {
 public:
   // A new GUID, 300 pixels per inch, no price, empty texts, no picture.
@@ -45,10 +67,12 @@ public:
   // large. A new picture drops the stored "zipbmp" text.
   bool setPicture(std::string png);
   void clearPicture();
-  bool hasPicture() const { return !m_png.empty(); }
-  const std::string& pictureBytes() const { return m_png; }
-  uint32_t pixelWidth() const { return m_pixelWidth; }
-  uint32_t pixelHeight() const { return m_pixelHeight; }
+  bool hasPicture() const { return m_picture && !m_picture->bytes().empty(); }
+  // The picture as held (null without one): a decode on another thread or later keeps it alive.
+  std::shared_ptr<const CatalogPicture> picture() const { return m_picture; }
+  const std::string& pictureBytes() const;
+  uint32_t pixelWidth() const { return hasPicture() ? m_picture->width() : 0; }
+  uint32_t pixelHeight() const { return hasPicture() ? m_picture->height() : 0; }
   // Changes with every new picture: caches of the decoded picture key on it.
   uint64_t pictureRevision() const { return m_revision; }
 
@@ -59,8 +83,11 @@ public:
   // loadJson does that.
   bool decodeZippedBitmap(std::string_view text, PictureBudget& budget);
   bool decodeZippedBitmap(std::string_view text);
-  // The "zipbmp" text written by ToJson: the one read, else the picture's own.
-  const std::string& zippedBitmapText() const { return m_zipbmp; }
+  // The "zipbmp" text written by ToJson: the one read, else the picture's own. Also held for a
+  // picture a budget left out: the item writes it back and can show it again.
+  const std::string& zippedBitmapText() const;
+  // A stored picture the budget left out: its text is kept, its bytes not read.
+  bool pictureLeftOut() const { return m_picture && m_picture->bytes().empty(); }
 
   JsonValue ToJson();
   // False when a required key is missing or the GUID is not a braced GUID: the item is skipped.
@@ -69,11 +96,8 @@ public:
   bool loadJson(JsonNode jo);
 
 private:
-  std::string m_png;
-  uint32_t m_pixelWidth = 0;
-  uint32_t m_pixelHeight = 0;
+  std::shared_ptr<const CatalogPicture> m_picture;
   uint64_t m_revision = 0;
-  std::string m_zipbmp;
 };
 
 // One brand: its items in display order, owned.
@@ -93,6 +117,8 @@ public:
   // False when a required key is missing; items that cannot be read are kept aside (UnreadItems),
   // the others read. Their pictures are charged to the budget.
   bool loadJson(JsonNode jo, PictureBudget& budget);
+  // A copy of the brand and its items (sharing their pictures).
+  std::unique_ptr<TSK_CatalogGroup> clone() const;
   // The item's place in Items; -1 when it is not there.
   int indexOf(const TSK_Catalog* item) const;
   // Takes the item out of the list; null when it is not there.
@@ -131,6 +157,9 @@ public:
   std::string getFileName() const;
   // The file the shop is kept in: FFileName, else getFileName().
   std::string fileName() const { return FFileName.empty() ? getFileName() : FFileName; }
+  // A copy of the shop, its brands and items (sharing their pictures), its file's baseline and
+  // its mark.
+  std::unique_ptr<TSK_CatalogShop> clone() const;
   // How many of the shop's brands and items could not be read.
   int unreadCount() const;
   int indexOf(const TSK_CatalogGroup* brand) const;
@@ -142,11 +171,25 @@ public:
 std::string StoredItemGuid(JsonNode jo);
 std::string StoredBrandGuid(JsonNode jo);
 
-// A catalogue file some of whose shops, brands or items could not be read, and how many.
+// A catalogue file some of whose shops, brands or items could not be read, and how many; or,
+// with entries 0, a file that could not be read at all, and why.
 struct UnreadCatalogFile {
   std::filesystem::path file;
   int entries = 0;
+  std::string reason = {};
   bool operator==(const UnreadCatalogFile&) const = default;
+};
+
+// A shop whose file would be larger than the program reads back: it is not written.
+class CatalogShopTooLargeError : public std::runtime_error {
+public:
+  CatalogShopTooLargeError(std::string shop, uint64_t size)
+      : std::runtime_error("The shop \"" + shop + "\" is too large to be written"), shopName(std::move(shop)),
+        bytes(size)
+  {
+  }
+  std::string shopName;
+  uint64_t bytes = 0;
 };
 
 // Every shop, in display order, owned, and every item by GUID. The GUID index is derived: it is
@@ -205,6 +248,20 @@ public:
   std::vector<std::string> takeShopsBroughtBack();
   // The files read so far that held entries which could not be read, in reading order.
   const std::vector<UnreadCatalogFile>& unreadFiles() const { return m_unreadFiles; }
+  // How many pictures of the files read so far were left out for the budget.
+  int picturesRefused() const { return m_picturesRefused; }
+
+  // A copy for a write on another thread: the shops (sharing their pictures) with their marks,
+  // and the files' state. The marks and the deletes not yet written go to the copy: this
+  // catalogue's are cleared, so a shop written and unchanged since is not written again.
+  std::unique_ptr<TSK_CatalogDict> takeWriteCopy();
+  // Takes over the files' state a write of an earlier copy left (the shops' baselines by GUID,
+  // the index's, the folder), so that this copy's write starts where that one ended. With
+  // unfinished, what that write did not get done (its shops still marked, its deletes) is
+  // carried over too.
+  void adoptFileState(TSK_CatalogDict& earlier, bool unfinished);
+  // The backups of damaged shop files that writes since the last call kept aside; emptied.
+  std::vector<std::filesystem::path> takeFilesKeptAside();
 
 private:
   // A shop that could not be read, from a file whose shops move to files of their own.
@@ -234,6 +291,11 @@ private:
   // Files of shops this copy deleted since its last write of the index.
   std::vector<std::string> m_deletedFiles;
   std::vector<std::string> m_broughtBack;
+  // Files of shops this copy deleted and not yet removed: a write removes them under each one's
+  // lock, which it holds until the index no longer names them.
+  std::vector<std::string> m_filesToRemove;
+  std::vector<std::filesystem::path> m_keptAside;
+  int m_picturesRefused = 0;
   // The folder the baselines above and the shops' FFileBaseline describe: the one last read or
   // written. A save into another folder cannot lean on them.
   std::optional<std::filesystem::path> m_filesFolder;

@@ -134,10 +134,58 @@ SideFileEntries entriesOfShop(JsonNode shop)
   return out;
 }
 
+// Calls read(i) for the count entries that were read and kept(entry) for the kept ones, in the
+// order withKeptEntries writes them.
+template <typename Read, typename Kept>
+void forEachWithKept(size_t count, const std::vector<KeptEntry>& kept, Read read, Kept keep)
+{
+  auto next = kept.begin();
+  for (size_t i = 0; i <= count; ++i) {
+    for (; next != kept.end() && (next->before <= i || i == count); ++next) keep(*next);
+    if (i < count) read(i);
+  }
+}
+
+template <typename T> JsonValue headerOf(const T& entry)
+{
+  JsonValue jo = JsonValue::object();
+  jo["Name"] = entry.FName;
+  jo["GUID"] = entry.FGUID;
+  jo["URL"] = entry.FURL;
+  jo["Memo"] = entry.FMemo;
+  return jo;
+}
+
+// The shop's entries as entriesOfShop finds them in the file the shop writes, made from the
+// shop itself: each entry's text once, no text of the whole shop written and parsed again.
 SideFileEntries shopEntries(TSK_CatalogShop& shop)
 {
-  const JsonDocument doc = JsonDocument::parse(writeJsonText(shop.ToJson()));
-  return entriesOfShop(doc.root());
+  SideFileEntries out;
+  SideFileEntryKeys keys("#", 1);
+  JsonValue header = headerOf(shop);
+  header["Version"] = shop.FVersion;
+  out.push_back({"S", writeJsonText(header)});
+  const auto keptEntry = [&](const KeptEntry& kept, const std::string& prefix) {
+    std::string text = writeJsonText(kept.stored);
+    out.push_back({keys.next(prefix + "K" + digestOf(text)), std::move(text)});
+  };
+  forEachWithKept(
+      shop.Brands.size(), shop.UnreadBrands,
+      [&](size_t b) {
+        TSK_CatalogGroup& brand = *shop.Brands[b];
+        const std::string brandKey = keys.next("B" + brand.FGUID);
+        out.push_back({brandKey, writeJsonText(headerOf(brand))});
+        const std::string itemPrefix = brandKey + kEntryParent;
+        forEachWithKept(
+            brand.Items.size(), brand.UnreadItems,
+            [&](size_t i) {
+              TSK_Catalog& item = *brand.Items[i];
+              out.push_back({keys.next(itemPrefix + "I" + item.FGUID), writeJsonText(item.ToJson())});
+            },
+            [&](const KeptEntry& kept) { keptEntry(kept, itemPrefix); });
+      },
+      [&](const KeptEntry& kept) { keptEntry(kept, {}); });
+  return out;
 }
 
 SideFileEntries shopEntryDigests(TSK_CatalogShop& shop)
@@ -166,32 +214,56 @@ std::string shopEntryList(std::string_view key, std::string_view)
   return cut == std::string_view::npos ? std::string() : std::string(key.substr(0, cut));
 }
 
-// The shop file of merged entries. An item whose brand the merge dropped goes with it.
+// The shop file of merged entries. An item whose brand the merge dropped goes with it. The
+// entries' texts are joined as they are: a picture's text is copied, never parsed again.
 std::string shopFileBytes(const SideFileEntries& entries, std::string_view versionText)
 {
-  JsonValue shop = JsonValue::object();
-  JsonValue brands = JsonValue::array();
-  std::unordered_map<std::string, size_t> brandAt;
+  // An object's text opened again after its last member, for one more to follow.
+  const auto reopened = [](std::string_view object) {
+    std::string text(object.substr(0, object.size() - 1));
+    if (text.size() > 1) text += ',';
+    return text;
+  };
+  std::string_view shop = "{}";
+  std::vector<const SideFileEntry*> brands;
+  std::vector<std::vector<const std::string*>> items;
+  std::unordered_map<std::string_view, size_t> brandAt;
   for (const SideFileEntry& e : entries) {
     if (e.key == "S") {
-      shop = parseJsonText(e.bytes);
+      shop = e.bytes;
     } else if (e.key.find(kEntryParent) == std::string::npos) {
       brandAt[e.key] = brands.size();
-      brands.push_back(parseJsonText(e.bytes));
-      if (e.key[0] == 'B') brands.back()["Items"] = JsonValue::array();
+      brands.push_back(&e);
+      items.emplace_back();
     }
   }
+  size_t size = shop.size() + 64;
   for (const SideFileEntry& e : entries) {
     const size_t cut = e.key.find(kEntryParent);
+    size += e.bytes.size() + 1;
     if (cut == std::string::npos) continue;
-    const auto brand = brandAt.find(e.key.substr(0, cut));
-    if (brand != brandAt.end()) brands[brand->second]["Items"].push_back(parseJsonText(e.bytes));
+    const auto brand = brandAt.find(std::string_view(e.key).substr(0, cut));
+    if (brand != brandAt.end()) items[brand->second].push_back(&e.bytes);
   }
-  shop["Items"] = std::move(brands);
-  JsonValue root = JsonValue::object();
-  root["meta"] = metaObject("Skivora_CatalogShops", versionText);
-  root["Shops"] = JsonValue::array({std::move(shop)});
-  return jsonFileBytes(root);
+  std::string out(kUtf8Bom);
+  out.reserve(size + 128);
+  out += "{\"meta\":" + writeJsonText(metaObject("Skivora_CatalogShops", versionText)) + ",\"Shops\":[";
+  out += reopened(shop) + "\"Items\":[";
+  for (size_t b = 0; b < brands.size(); ++b) {
+    if (b > 0) out += ',';
+    if (brands[b]->key[0] != 'B') {
+      out += brands[b]->bytes; // a brand kept as read, its items inside
+      continue;
+    }
+    out += reopened(brands[b]->bytes) + "\"Items\":[";
+    for (size_t i = 0; i < items[b].size(); ++i) {
+      if (i > 0) out += ',';
+      out += *items[b][i];
+    }
+    out += "]}";
+  }
+  out += "]}]}\r\n";
+  return out;
 }
 
 // An index's file names as entries, each once.
@@ -224,23 +296,41 @@ SideFileEntries digestsKeepingTexts(SideFileEntries entries, EntryTexts& texts)
 // hold every picture a second time; the texts the write met turn the merged digests back into
 // the file. A file that does not hold the shop (it no longer parses, say) is damage: it is kept
 // aside before the shop is written.
-SideFileFormat shopFileFormat(std::string guid, std::string versionText, std::shared_ptr<EntryTexts> texts)
+// What one write of a shop file met: the texts of the entries (this copy's and the file's), by
+// digest, and the bytes of a file found damaged.
+struct ShopWrite {
+  EntryTexts texts;
+  std::optional<std::string> damaged;
+};
+
+SideFileFormat shopFileFormat(const TSK_CatalogShop& shop, std::string versionText, std::shared_ptr<ShopWrite> write)
 {
   SideFileFormat format;
-  format.entries = [guid = std::move(guid), texts](std::string_view bytes) -> std::optional<SideFileEntries> {
+  format.entries = [guid = shop.FGUID, write](std::string_view bytes) -> std::optional<SideFileEntries> {
     std::optional<SideFileEntries> entries = shopEntriesInFile(bytes, guid);
-    if (!entries) return std::nullopt;
-    return digestsKeepingTexts(std::move(*entries), *texts);
+    if (!entries) {
+      if (!isBlankSideFile(bytes)) write->damaged = std::string(bytes);
+      return std::nullopt;
+    }
+    return digestsKeepingTexts(std::move(*entries), write->texts);
   };
-  format.bytes = [versionText = std::move(versionText), texts](const SideFileEntries& digests) {
+  format.bytes = [versionText = std::move(versionText), write, name = shop.FName](const SideFileEntries& digests) {
     SideFileEntries full;
     full.reserve(digests.size());
-    for (const SideFileEntry& d : digests) full.push_back({d.key, texts->at(d.bytes)});
-    return shopFileBytes(full, versionText);
+    for (const SideFileEntry& d : digests) full.push_back({d.key, write->texts.at(d.bytes)});
+    std::string bytes = shopFileBytes(full, versionText);
+    // A file the program would not read back is never written: the shop would vanish at the
+    // next start.
+    if (bytes.size() > kMaxCatalogFileBytes) throw CatalogShopTooLargeError(name, bytes.size());
+    return bytes;
   };
   format.rules = {shopEntryList, {}};
   return format;
 }
+
+// Thrown from within a write, under the shop's lock, when another copy deleted the shop and this
+// copy did not change it: nothing is written.
+struct ShopStaysDeleted {};
 
 // The index as a shared side file: its file names, each once. Any text reads as an index.
 SideFileFormat indexFileFormat()
@@ -297,15 +387,22 @@ bool TSK_CatalogDict::loadShopFile(const fs::path& file, bool shopsMoveOut, int*
 {
   std::error_code ec;
   if (!fs::is_regular_file(file, ec)) return false;
+  // A shop file that cannot be read is told, and keeps its place in the index: the shop is
+  // back once the file reads again.
+  const auto unreadable = [&](std::string reason) {
+    if (!shopsMoveOut) m_unreadShopFiles.push_back(file.filename().string());
+    m_unreadFiles.push_back({file, 0, std::move(reason)});
+    return false;
+  };
   std::optional<JsonDocument> doc;
   try {
     doc = parseProgramDocument(readFileBytes(file, kMaxCatalogFileBytes));
-  } catch (const FileIoError&) {
-    return false;
+  } catch (const FileIoError& e) {
+    return unreadable(e.what());
   }
-  if (!doc) return false;
+  if (!doc) return unreadable({});
   const JsonNode shops = doc->root().find("Shops");
-  if (!doc->root().isObject() || !shops.isArray()) return false;
+  if (!doc->root().isObject() || !shops.isArray()) return unreadable({});
   // A file of several shops is not written again: each shop goes to a file of its own.
   shopsMoveOut = shopsMoveOut || shops.size() > 1;
   bool any = false;
@@ -351,6 +448,7 @@ bool TSK_CatalogDict::loadShopFile(const fs::path& file, bool shopsMoveOut, int*
   reindex();
   if (unread > 0) m_unreadFiles.push_back({file, unread});
   if (refused) *refused = budget.refused();
+  m_picturesRefused += budget.refused();
   return any;
 }
 
@@ -412,21 +510,33 @@ bool TSK_CatalogDict::droppedFromIndex(const fs::path& folder, const std::string
 
 void TSK_CatalogDict::saveShopFile(const fs::path& folder, TSK_CatalogShop& shop, std::string_view versionText)
 {
-  auto texts = std::make_shared<EntryTexts>();
-  const SideFileEntries own = digestsKeepingTexts(shopEntries(shop), *texts);
+  auto write = std::make_shared<ShopWrite>();
+  const SideFileEntries own = digestsKeepingTexts(shopEntries(shop), write->texts);
   const bool changed = shop.FFileBaseline.own() != own;
   const fs::path path = folder / shop.fileName();
   std::error_code ec;
-  const bool missing = !fs::exists(fs::symlink_status(path, ec));
   // Nothing of this copy's to write: what another copy wrote stays.
-  if (!changed && !missing) return;
+  if (!changed && fs::exists(fs::symlink_status(path, ec))) return;
   // Gone from the folder and the index: another copy deleted the shop, and it stays deleted
   // unless this copy changed it since. A file gone otherwise is written whole, or the index
-  // would name a file that is not there.
-  const bool deletedElsewhere = missing && droppedFromIndex(folder, shop.fileName());
-  if (deletedElsewhere && !changed) return;
-  writeSharedSideFile(path, kMaxCatalogFileBytes, shopFileFormat(shop.FGUID, std::string(versionText), texts),
-                      shop.FFileBaseline, own);
+  // would name a file that is not there. Decided when the file's bytes are made, which the write
+  // does again under the shop's lock: a delete holds that lock until the index no longer names
+  // the shop.
+  bool deletedElsewhere = false;
+  SideFileFormat format = shopFileFormat(shop, std::string(versionText), write);
+  format.bytes = [this, &deletedElsewhere, changed, folder, path, name = shop.fileName(),
+                  bytes = std::move(format.bytes)](const SideFileEntries& entries) {
+    std::error_code existsEc;
+    deletedElsewhere = !fs::exists(fs::symlink_status(path, existsEc)) && droppedFromIndex(folder, name);
+    if (deletedElsewhere && !changed) throw ShopStaysDeleted{};
+    return bytes(entries);
+  };
+  try {
+    writeSharedSideFile(path, kMaxCatalogFileBytes, format, shop.FFileBaseline, own);
+  } catch (const ShopStaysDeleted&) {
+    return;
+  }
+  if (write->damaged) m_keptAside.push_back(keepDamagedSideFile(path, *write->damaged));
   if (deletedElsewhere) {
     m_relisted.push_back(shop.fileName());
     m_broughtBack.push_back(shop.FName);
@@ -483,7 +593,10 @@ void TSK_CatalogDict::saveShops(const fs::path& folder, std::string_view version
   // Every file the index names is written before it: a crash in between leaves no name of a
   // file that does not exist.
   for (const auto& shop : FShops)
-    if (shop->FIsModified || elsewhere) saveShopFile(folder, *shop, versionText);
+    if (shop->FIsModified || elsewhere) {
+      saveShopFile(folder, *shop, versionText);
+      shop->FIsModified = false;
+    }
   for (KeptShop& kept : m_keptShops) {
     if (kept.written) continue;
     std::error_code ec;
@@ -496,8 +609,63 @@ void TSK_CatalogDict::saveShops(const fs::path& folder, std::string_view version
     }
     kept.written = true;
   }
+  // A deleted shop's file goes under its lock, held until the index no longer names it: a write
+  // of that shop in another copy, waiting for the lock, then finds it deleted.
+  std::vector<std::unique_ptr<SideFileLock>> deleting;
+  for (const std::string& name : m_filesToRemove) {
+    if (std::any_of(FShops.begin(), FShops.end(), [&name](const auto& shop) { return shop->fileName() == name; }))
+      continue; // a shop installed again in its place
+    deleting.push_back(std::make_unique<SideFileLock>(folder / name));
+    std::error_code ec;
+    fs::remove(folder / name, ec);
+  }
   saveIndex(folder);
+  m_filesToRemove.clear();
   m_filesFolder = folder;
+}
+
+std::unique_ptr<TSK_CatalogDict> TSK_CatalogDict::takeWriteCopy()
+{
+  auto copy = std::make_unique<TSK_CatalogDict>();
+  for (const auto& shop : FShops) {
+    copy->FShops.push_back(shop->clone());
+    shop->FIsModified = false;
+  }
+  copy->reindex();
+  copy->m_keptShops = m_keptShops;
+  copy->m_unreadShopFiles = m_unreadShopFiles;
+  copy->m_indexBaseline = m_indexBaseline;
+  copy->m_relisted = std::exchange(m_relisted, {});
+  copy->m_deletedFiles = std::exchange(m_deletedFiles, {});
+  copy->m_filesToRemove = std::exchange(m_filesToRemove, {});
+  copy->m_filesFolder = m_filesFolder;
+  return copy;
+}
+
+void TSK_CatalogDict::adoptFileState(TSK_CatalogDict& earlier, bool unfinished)
+{
+  for (const auto& shop : FShops)
+    if (const TSK_CatalogShop* before = earlier.findShopByGUID(shop->FGUID)) {
+      shop->FFileBaseline = before->FFileBaseline;
+      if (unfinished && before->FIsModified) shop->FIsModified = true;
+    }
+  for (KeptShop& kept : m_keptShops)
+    for (const KeptShop& before : earlier.m_keptShops)
+      if (before.fileName == kept.fileName) kept.written = before.written;
+  m_indexBaseline = earlier.m_indexBaseline;
+  m_filesFolder = earlier.m_filesFolder;
+  if (!unfinished) return;
+  const auto carry = [](std::vector<std::string>& from, std::vector<std::string>& to) {
+    to.insert(to.begin(), from.begin(), from.end());
+  };
+  carry(earlier.m_relisted, m_relisted);
+  carry(earlier.m_deletedFiles, m_deletedFiles);
+  carry(earlier.m_filesToRemove, m_filesToRemove);
+}
+
+std::vector<fs::path> TSK_CatalogDict::takeFilesKeptAside()
+{
+  return std::exchange(m_keptAside, {});
 }
 
 bool LoadCatalogShops(TSK_CatalogDict& dict, const fs::path& catalogFolder, const fs::path& settingsFolder)
@@ -630,9 +798,15 @@ std::string UnreadCatalogEntriesText(const std::vector<UnreadCatalogFile>& files
                                   "Some entries of the leather catalog could not be read and are not shown. They stay "
                                   "in their files as they are.",
                                   {});
-  for (const UnreadCatalogFile& f : files)
-    text +=
-        "\n" + f.file.string() + ": " + formatPhrase(translate("catalogEntriesUnreadCount"), "%d item(s)", {f.entries});
+  for (const UnreadCatalogFile& f : files) {
+    text += "\n" + f.file.string() + ": ";
+    if (f.entries > 0) {
+      text += formatPhrase(translate("catalogEntriesUnreadCount"), "%d item(s)", {f.entries});
+      continue;
+    }
+    text += formatPhrase(translate("catalogFileUnread"), "the whole file cannot be read", {});
+    if (!f.reason.empty()) text += " (" + f.reason + ")";
+  }
   return text;
 }
 

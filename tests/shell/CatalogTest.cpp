@@ -3,7 +3,7 @@
 //   text, pictures as "zipbmp" only when there is one;
 // - an object missing a required key, or with a GUID that is no GUID, is skipped and the rest load;
 //   the file is named with how many it skipped, and a saved shop writes them back as they came;
-//   a file that is not JSON is skipped without a word and never written over;
+//   a file that is not JSON is told, keeps its place in the index and is never written over;
 // - shop files load in the index's order, then the unlisted ones; index lines naming a path are
 //   skipped; the older single file is the fallback and is written as shop files at exit;
 // - an import refuses a release that is not newer than an installed downloaded one, always
@@ -20,19 +20,25 @@
 #include "shell/Catalog.h"
 
 #include "document/BuiltInArchives.h"
+#include "document/FileReplace.h"
 #include "platform/Base64.h"
 #include "platform/Guid.h"
 #include "platform/Json.h"
 #include "platform/ZipArchive.h"
 #include "shell/CatalogFiles.h"
+#include "shell/CatalogWriteQueue.h"
 #include "shell/UpdateCheck.h"
 #include "support/HostilePictures.h"
+#include "support/Processes.h"
 #include "support/TestEnvironment.h"
 #include "translations/LanguageTable.h"
 #include "translations/TMultiLang.h"
 
+#include <condition_variable>
 #include <fstream>
+#include <future>
 #include <gtest/gtest.h>
+#include <mutex>
 
 namespace skivora {
 namespace {
@@ -329,7 +335,7 @@ TEST(CatalogFiles, ASaveWhereTheShopFilesAreMissingWritesEveryShopWhole)
   readBack(to);
 }
 
-TEST(CatalogFiles, AFileThatIsNotJsonIsSkippedWithoutAWordAndLeftAlone)
+TEST(CatalogFiles, AFileThatIsNotJsonIsToldKeepsItsPlaceInTheIndexAndIsLeftAlone)
 {
   const fs::path folder = test::makeScratchFolder("catalog-not-json");
   const fs::path broken = folder / (std::string("catalog_shop_") + kGuidB + ".json");
@@ -340,10 +346,14 @@ TEST(CatalogFiles, AFileThatIsNotJsonIsSkippedWithoutAWordAndLeftAlone)
   TSK_CatalogDict dict;
   ASSERT_TRUE(dict.loadShops(folder));
   EXPECT_EQ(shopNames(dict), std::vector<std::string>{"A"});
-  EXPECT_TRUE(dict.unreadFiles().empty());
+  ASSERT_EQ(dict.unreadFiles().size(), 1u);
+  EXPECT_EQ(dict.unreadFiles()[0].file, broken);
+  EXPECT_EQ(dict.unreadFiles()[0].entries, 0) << "the whole file";
   dict.shops()[0]->FIsModified = true;
   dict.saveShops(folder, "3.7.5");
   EXPECT_EQ(test::readFileBytes(broken), bytes);
+  EXPECT_NE(test::readFileBytes(folder / kShopIndexFileName).find(broken.filename().string()), std::string::npos)
+      << "the index keeps naming it";
 }
 
 TEST(CatalogFiles, ShopsLoadInTheIndexOrderThenTheUnlistedOnes)
@@ -826,6 +836,7 @@ TEST(CatalogSharing, ACopyThatChangedNothingWritesNothing)
 
   // A change goes into the file the shop came from; the leather nobody changed stays as it was.
   dict.shops()[0]->FName = "A, renamed";
+  dict.shops()[0]->FIsModified = true;
   dict.saveShops(folder, "3.7.5");
   const JsonValue saved = parseJsonText(test::readFileBytes(file).substr(3));
   EXPECT_EQ(saved["Shops"][0]["Name"], "A, renamed");
@@ -876,6 +887,7 @@ TEST(CatalogSharing, AShopDeletedInAnotherCopyStaysDeletedUntilThisCopyChangesIt
   }
 
   b.shops()[0]->Brands[0]->Items[0]->FMemo = "changed after the delete";
+  b.shops()[0]->FIsModified = true;
   b.saveShops(folder, "3.7.5");
   EXPECT_EQ(b.takeShopsBroughtBack(), std::vector<std::string>{"A"});
   b.saveShops(folder, "3.7.5");
@@ -957,6 +969,212 @@ TEST(CatalogSharing, ShopsDeletedAfterTheOlderFileMovedDoNotComeBackFromIt)
   TSK_CatalogDict again;
   EXPECT_FALSE(LoadCatalogShops(again, catalogs, settings));
   EXPECT_TRUE(again.shops().empty());
+}
+
+// ---- writes on a thread of their own ----
+
+// A writer the test holds inside its first write until it lets go.
+struct HeldWriter {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool inside = false;
+  bool letGo = false;
+  int writes = 0;
+  int failFirst = 0; // how many writes fail
+
+  void operator()(TSK_CatalogDict& dict, const fs::path& folder)
+  {
+    {
+      std::unique_lock<std::mutex> lock(mutex);
+      inside = true;
+      changed.notify_all();
+      changed.wait(lock, [this] { return letGo; });
+      ++writes;
+      if (failFirst > 0) {
+        --failFirst;
+        throw FileIoError("Cannot write " + folder.string() + ": the disk is full");
+      }
+    }
+    dict.saveShops(folder, "3.7.5");
+  }
+  void waitInside()
+  {
+    std::unique_lock<std::mutex> lock(mutex);
+    changed.wait(lock, [this] { return inside; });
+  }
+  void release()
+  {
+    const std::lock_guard<std::mutex> lock(mutex);
+    letGo = true;
+    changed.notify_all();
+  }
+};
+
+std::string storedMemo(const fs::path& folder, const std::string& guid)
+{
+  TSK_CatalogDict read;
+  read.loadShops(folder);
+  const TSK_CatalogShop* shop = read.findShopByGUID(guid);
+  return shop ? shop->FMemo : "(no shop)";
+}
+
+TEST(CatalogWriteQueue, AChangeDuringAWriteIsQueuedAndWrittenAsItWasGiven)
+{
+  const fs::path folder = folderWithShopA("catalog-queue");
+  TSK_CatalogDict dict;
+  ASSERT_TRUE(dict.loadShops(folder));
+  HeldWriter writer;
+  std::vector<CatalogWriteResult> ended;
+  std::mutex endedMutex;
+  CatalogWriteQueue queue([&writer](TSK_CatalogDict& d, const fs::path& f) { writer(d, f); },
+                          [&](CatalogWriteResult r) {
+                            const std::lock_guard<std::mutex> lock(endedMutex);
+                            ended.push_back(std::move(r));
+                          });
+  TSK_CatalogShop& shop = *dict.shops()[0];
+  shop.FMemo = "first";
+  shop.FIsModified = true;
+  queue.write(dict, folder);
+  writer.waitInside();
+  // The write is held: further changes and their writes go on without waiting for it.
+  EXPECT_FALSE(shop.FIsModified) << "handed to the write";
+  shop.FMemo = "second";
+  shop.FIsModified = true;
+  queue.write(dict, folder);
+  shop.FMemo = "third, not yet handed over";
+  EXPECT_TRUE(queue.busy());
+  writer.release();
+  queue.waitIdle();
+  EXPECT_EQ(storedMemo(folder, kGuidA), "second");
+  const std::lock_guard<std::mutex> lock(endedMutex);
+  ASSERT_EQ(ended.size(), 2u);
+  EXPECT_TRUE(ended[0].failure.empty() && ended[1].failure.empty());
+}
+
+TEST(CatalogWriteQueue, AFailedWriteIsToldWhenItEndedAndItsChangeIsWrittenAgain)
+{
+  const fs::path folder = folderWithShopA("catalog-queue-fails");
+  TSK_CatalogDict dict;
+  ASSERT_TRUE(dict.loadShops(folder));
+  HeldWriter writer;
+  writer.failFirst = 1;
+  std::promise<CatalogWriteResult> told;
+  CatalogWriteQueue queue([&writer](TSK_CatalogDict& d, const fs::path& f) { writer(d, f); },
+                          [&](CatalogWriteResult r) {
+                            // Told with the result in hand, once the write has ended.
+                            EXPECT_EQ(writer.writes, 1);
+                            told.set_value(std::move(r));
+                          });
+  dict.shops()[0]->FMemo = "kept through a failure";
+  dict.shops()[0]->FIsModified = true;
+  queue.write(dict, folder);
+  writer.release();
+  const CatalogWriteResult result = told.get_future().get();
+  EXPECT_NE(result.failure.find("the disk is full"), std::string::npos);
+  EXPECT_EQ(storedMemo(folder, kGuidA), "") << "not written yet";
+  // Nothing changed since, and the change is written at shut-down all the same.
+  EXPECT_FALSE(dict.shops()[0]->FIsModified);
+  EXPECT_TRUE(queue.finish(dict, folder).failure.empty());
+  EXPECT_EQ(storedMemo(folder, kGuidA), "kept through a failure");
+}
+
+TEST(CatalogWriteQueue, AShopWrittenAndUnchangedSinceIsNotWrittenAgain)
+{
+  const fs::path folder = folderWithShopA("catalog-queue-unchanged");
+  TSK_CatalogDict dict;
+  ASSERT_TRUE(dict.loadShops(folder));
+  CatalogWriteQueue queue([](TSK_CatalogDict& d, const fs::path& f) { d.saveShops(f, "3.7.5"); }, nullptr);
+  dict.shops()[0]->FMemo = "once";
+  dict.shops()[0]->FIsModified = true;
+  queue.write(dict, folder);
+  queue.waitIdle();
+  const fs::path file = folder / dict.shops()[0]->fileName();
+  // Another copy's hand edit of the file since: this copy has nothing to write over it.
+  std::string bytes = test::readFileBytes(file);
+  bytes.replace(bytes.find("once"), 4, "hand");
+  test::writeFileBytes(file, bytes);
+  dict.addShop(std::make_unique<TSK_CatalogShop>()).FIsModified = true;
+  queue.write(dict, folder);
+  EXPECT_TRUE(queue.finish(dict, folder).failure.empty());
+  EXPECT_EQ(test::readFileBytes(file), bytes);
+}
+
+TEST(CatalogFiles, PicturesLeftOutAtStartAreCounted)
+{
+  const fs::path folder = test::makeScratchFolder("catalog-left-out");
+  const std::string text = exchangeWithPictures(kGuidA, 0, {test::hostilePictureText(), test::hostilePictureText()});
+  TSK_CatalogDict imported;
+  TSK_CatalogShop& shop = *ImportCatalogShopJson(imported, text).shop;
+  test::writeFileBytes(folder / shop.getFileName(), CatalogShopFileBytes(shop, "3.7.5"));
+  TSK_CatalogDict dict;
+  ASSERT_TRUE(LoadCatalogShops(dict, folder, {}));
+  EXPECT_EQ(dict.picturesRefused(), 2);
+}
+
+TEST(CatalogSharing, AShopDeletedWhileOtherProcessesWriteItStaysDeleted)
+{
+  constexpr int kProcesses = 4;
+  constexpr int kRounds = 4;
+  for (int round = 0; round < kRounds; ++round) {
+    const fs::path folder = folderWithShopA("catalog-delete-processes-" + std::to_string(round));
+    writeShopFile(folder / (std::string("catalog_shop_") + kGuidB + ".json"),
+                  {shopJson("B", kGuidB, 0, JsonValue::array({brandJson("b", JsonValue::array())}))});
+    test::writeFileBytes(folder / kShopIndexFileName,
+                         std::string("catalog_shop_") + kGuidA + ".json\r\ncatalog_shop_" + kGuidB + ".json\r\n");
+    std::optional<TSK_CatalogDict> dict;
+    const int failed = test::runInProcessesAtOnce(
+        kProcesses,
+        [&](int) {
+          dict.emplace();
+          if (!dict->loadShops(folder)) throw std::runtime_error("nothing loaded");
+        },
+        [&](int i) {
+          TSK_CatalogShop* a = dict->findShopByGUID(kGuidA);
+          if (i == 0) {
+            dict->deleteShop(a); // the window's delete: its write removes the file
+            dict->saveShops(folder, "3.7.5");
+            return;
+          }
+          // The others write the shop again and again without changing it (marked as after an
+          // edit that changed nothing), and change another shop.
+          for (int n = 0; n < 30; ++n) {
+            a->FIsModified = true;
+            TSK_CatalogShop* b = dict->findShopByGUID(kGuidB);
+            b->FMemo = "P" + std::to_string(i) + "-" + std::to_string(n);
+            b->FIsModified = true;
+            dict->saveShops(folder, "3.7.5");
+            if (!dict->takeShopsBroughtBack().empty()) throw std::runtime_error("an unchanged shop came back");
+          }
+        });
+    ASSERT_EQ(failed, 0) << round;
+    EXPECT_FALSE(fs::exists(folder / (std::string("catalog_shop_") + kGuidA + ".json"))) << round;
+    EXPECT_EQ(test::readFileBytes(folder / kShopIndexFileName).find(kGuidA), std::string::npos) << round;
+    TSK_CatalogDict after;
+    ASSERT_TRUE(after.loadShops(folder));
+    EXPECT_EQ(shopNames(after), std::vector<std::string>{"B"}) << round;
+  }
+}
+
+TEST(CatalogFiles, AWrittenShopFileIsTheShopsJsonWithItsUnreadEntriesInPlace)
+{
+  const fs::path folder = test::makeScratchFolder("catalog-same-bytes");
+  JsonValue noGuid = itemJson("no guid", "not a guid");
+  JsonValue items =
+      JsonValue::array({itemJson("Kürbis \"ü\" 皮", NewGuidString()), noGuid, itemJson("b", NewGuidString())});
+  items[2]["zipbmp"] = EncodeZippedPicture(pngHeader(20, 10), "image.bmp");
+  for (JsonValue& item : items) item["dpi"] = "300.0"; // as the program writes them
+  JsonValue badBrand = brandJson("bad", JsonValue::array());
+  badBrand.erase("URL");
+  writeShopFile(folder / (std::string("catalog_shop_") + kGuidA + ".json"),
+                {shopJson("Läden", kGuidA, 2, JsonValue::array({badBrand, brandJson("hides", items)}))});
+  TSK_CatalogDict dict;
+  ASSERT_TRUE(dict.loadShops(folder));
+  TSK_CatalogShop& shop = *dict.shops()[0];
+  ASSERT_EQ(shop.unreadCount(), 2);
+  shop.FMemo = "written";
+  shop.FIsModified = true;
+  dict.saveShops(folder, "3.7.5");
+  EXPECT_EQ(test::readFileBytes(folder / shop.fileName()), CatalogShopFileBytes(shop, "3.7.5"));
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-// The built-in table: fifteen languages, 828 keys, 11,887 phrases; 712 keys in every language,
+// The built-in table: fifteen languages, 834 keys, 11,977 phrases; 718 keys in every language,
 // 80 in all but "uk", 21 only in "ja" and "en", 15 in "ja", "en" and "de"; every key the program
 // adds to the listed classes has a phrase in all fifteen languages; every language's
 // "two-letter-codes" phrase is its own id; phrases are kept byte for byte (blanks at either end,
@@ -152,12 +152,10 @@ const std::vector<std::string> kFormattedKeys = {"LS_badCell",
                                                  "folderCannotCreate",
                                                  "catalogEntriesUnreadCount",
                                                  "catalogShopBroughtBack",
-                                                 "sideFileBusy",
-                                                 "sideFileNoBackupName",
-                                                 "sideFileUnreadable",
-                                                 "settingsNotWritten",
-                                                 "settingsFolderNotMade",
-                                                 "repositoryPartNotWritten",
+                                                 "catalogShopKeptAside",
+                                                 "catalogShopTooLarge",
+                                                 "catalogImportReadFailed",
+                                                 "catalogExportWriteFailed",
                                                  "commandFailedSaved",
                                                  "importNoCurrentLanguage",
                                                  "importDuplicatePhrase",
@@ -201,11 +199,11 @@ TEST_F(BuiltInPhrasesTest, HoldsFifteenLanguagesAndExactlyThose)
 TEST_F(BuiltInPhrasesTest, PhraseCountsPerLanguageAndInAll)
 {
   const std::pair<const char*, std::size_t> expected[] = {
-      {"ja", 828}, {"en", 828}, {"am", 792}, {"de", 807}, {"es", 792}, {"fr", 792},    {"it", 792}, {"no", 792},
-      {"pl", 792}, {"pb", 792}, {"ro", 792}, {"ru", 792}, {"tr", 792}, {"zh-cn", 792}, {"uk", 712}};
+      {"ja", 834}, {"en", 834}, {"am", 798}, {"de", 813}, {"es", 798}, {"fr", 798},    {"it", 798}, {"no", 798},
+      {"pl", 798}, {"pb", 798}, {"ro", 798}, {"ru", 798}, {"tr", 798}, {"zh-cn", 798}, {"uk", 718}};
   for (const auto& [id, n] : expected) EXPECT_EQ(m_dict->language(id)->size(), n) << id;
-  EXPECT_EQ(m_dict->phraseCount(), 11887u);
-  EXPECT_EQ(builtInPhrases().keys.size(), 828u);
+  EXPECT_EQ(m_dict->phraseCount(), 11977u);
+  EXPECT_EQ(builtInPhrases().keys.size(), 834u);
 }
 
 TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
@@ -223,7 +221,7 @@ TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
       if (lang.tryGetValue(key)) actual.insert(id);
     EXPECT_EQ(actual, expected) << key;
   }
-  EXPECT_EQ(everywhere, 712u);
+  EXPECT_EQ(everywhere, 718u);
 }
 
 // Only the keys listed with fewer languages may lack one; every other key, and so every key the

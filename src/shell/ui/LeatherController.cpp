@@ -51,10 +51,17 @@ namespace fs = std::filesystem;
 // filling (for a photograph of millions of pixels that kept the window waiting for every entry).
 class SwatchPicture {
 public:
-  explicit SwatchPicture(QImage picture) : m_picture(std::move(picture)) {}
+  explicit SwatchPicture(QImage picture) : m_picture(std::move(picture)), m_decoded(true) {}
+  // A picture decoded when the entry is first painted: a list decodes the rows it shows only.
+  explicit SwatchPicture(std::function<QImage()> decode) : m_decode(std::move(decode)) {}
   // Null without a picture.
   const QPixmap* at(QSize size)
   {
+    if (!m_decoded) {
+      m_decoded = true;
+      m_picture = m_decode();
+      m_decode = nullptr;
+    }
     if (m_picture.isNull() || size.isEmpty()) return nullptr;
     if (m_scaled.size() != size) {
       m_scaled = QPixmap::fromImage(m_picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
@@ -66,6 +73,8 @@ public:
 
 private:
   QImage m_picture;
+  std::function<QImage()> m_decode;
+  bool m_decoded = false;
   QPixmap m_scaled;
   int m_scaledCount = 0;
 };
@@ -245,6 +254,14 @@ LeatherController::LeatherController(TfrmSkiv& window, CanvasController& canvas,
   };
   m_fileDialogs = std::make_unique<CatalogFileDialogs>(m_window);
   m_fileChooser = m_fileDialogs.get();
+  m_writes = std::make_unique<CatalogWriteQueue>(writeCatalogFiles, [this](CatalogWriteResult result) {
+    {
+      const std::lock_guard<std::mutex> lock(m_endedMutex);
+      m_ended.push_back(std::move(result));
+    }
+    QMetaObject::invokeMethod(
+        this, [this] { tellEndedWrites(); }, Qt::QueuedConnection);
+  });
   buildPanel();
   buildSwitches();
   buildActions();
@@ -266,8 +283,8 @@ void LeatherController::toolSwitched(ToolButton tool)
 
 LeatherController::~LeatherController()
 {
-  // The write reads the catalogue, which goes with this part.
-  if (m_write.valid()) m_write.wait();
+  // The write's thread tells this part how each write ended: it goes first.
+  m_writes.reset();
   std::erase(m_tools.features().toolPages, static_cast<ToolPage*>(this));
   m_canvas.canvasScene().setLeatherPictures(nullptr);
 }
@@ -482,64 +499,90 @@ void LeatherController::LoadCatalogShops()
         QString::fromStdString(UnreadCatalogEntriesText(FCatalogDict->unreadFiles(), [&settings](std::string_view key) {
           return settings.translate(std::string(key));
         })));
+  // Pictures the budget left out stay in their files; the user hears of them as after an import.
+  if (FCatalogDict->picturesRefused() > 0)
+    showProblem(QString::fromStdString(
+        CatalogPicturesRefusedText(FCatalogDict->picturesRefused(), settings.message("CatalogPicturesRefused"))));
 }
 
 void LeatherController::SaveShopCatalogs()
 {
-  // A write still running goes first; had it failed, this one writes its change again.
-  if (m_write.valid()) m_write.get();
   if (m_state.settings.FCatalogPath.empty()) return;
-  writeCatalogFiles(*FCatalogDict, m_state.settings.FCatalogPath);
+  // The writes queued go first; then what is left (a failed write's shops too) is written here.
+  const CatalogWriteResult last = m_writes->finish(*FCatalogDict, m_state.settings.FCatalogPath);
+  tellEndedWrites();
+  if (!last.failure.empty()) throw FileIoError(writeFailureText(last, false));
 }
 
 void LeatherController::WriteCatalogNow()
 {
-  waitForCatalogWrite();
   const fs::path folder = m_state.settings.FCatalogPath;
   if (folder.empty()) return;
-  m_write = std::async(std::launch::async, [this, &dict = *FCatalogDict, folder] {
-    std::string failure;
-    try {
-      writeCatalogFiles(dict, folder);
-    } catch (const std::exception& e) {
-      // The shop stays marked: the next change or the shut-down writes it again.
-      failure = e.what();
-    }
-    // Told on the window's thread, unless a change took the result before.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-          if (m_write.valid() && m_write.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
-            waitForCatalogWrite();
-        },
-        Qt::QueuedConnection);
-    return failure;
-  });
+  m_writes->write(*FCatalogDict, folder);
 }
 
 void LeatherController::waitForCatalogWrite()
 {
-  if (!m_write.valid()) return;
-  const std::string failure = m_write.get();
-  if (!failure.empty()) showProblem(QString::fromUtf8(failure));
-  // A change to a shop another window deleted keeps the shop: the user hears why it is back.
-  constexpr const char* kBroughtBack =
-      "The shop \"%s\" had been deleted in another window. Your change in this window brought it back.";
-  for (const std::string& name : FCatalogDict->takeShopsBroughtBack())
-    m_window.prompts().showInformation(
-        &m_window, QString::fromStdString(
-                       formatPhrase(text("catalogShopBroughtBack", kBroughtBack).toStdString(), kBroughtBack, {name})));
+  m_writes->waitIdle();
+  tellEndedWrites();
+}
+
+std::string LeatherController::writeFailureText(const CatalogWriteResult& result, bool again) const
+{
+  const SettingsState& settings = m_state.settings;
+  std::string failure = result.failure;
+  if (result.tooLarge)
+    failure = formatPhrase(
+        settings.translate("catalogShopTooLarge"),
+        "The leather catalog is not written: its file would be larger than the %d MB the program reads back. "
+        "Remove some of its leathers or pictures.",
+        {int(kMaxCatalogFileBytes >> 20)});
+  if (!again) return failure;
+  return failure + "\n" +
+         settings.translateOr("catalogWriteAgain",
+                              "The change is written again with the next change to the catalog and when the program "
+                              "closes.");
+}
+
+void LeatherController::tellEndedWrites()
+{
+  std::vector<CatalogWriteResult> ended;
+  {
+    const std::lock_guard<std::mutex> lock(m_endedMutex);
+    ended.swap(m_ended);
+  }
+  for (const CatalogWriteResult& result : ended) {
+    if (!result.failure.empty()) showProblem(QString::fromStdString(writeFailureText(result, true)));
+    constexpr const char* kKeptAside =
+        "A leather catalog file could not be read when it was written again. Its content was kept as %s, "
+        "and the shop was written as this window holds it.";
+    for (const fs::path& backup : result.keptAside)
+      showProblem(QString::fromStdString(
+          formatPhrase(text("catalogShopKeptAside", kKeptAside).toStdString(), kKeptAside, {backup.string()})));
+    // A change to a shop another window deleted keeps the shop: the user hears why it is back.
+    constexpr const char* kBroughtBack =
+        "The shop \"%s\" had been deleted in another window. Your change in this window brought it back.";
+    for (const std::string& name : result.broughtBack)
+      m_window.prompts().showInformation(
+          &m_window, QString::fromStdString(formatPhrase(text("catalogShopBroughtBack", kBroughtBack).toStdString(),
+                                                         kBroughtBack, {name})));
+  }
+}
+
+void LeatherController::dropPictures()
+{
+  m_pictures.clear();
+  m_swatches.clear();
+  m_tiles.clear();
+  m_tileBytes = 0;
 }
 
 CatalogImportResult LeatherController::InstallCatalogText(std::string_view exchange)
 {
-  waitForCatalogWrite();
   const CatalogImportResult result = skivora::ImportCatalogShopJson(*FCatalogDict, exchange);
   if (result.status == CatalogImportResult::Status::Installed) {
     WriteCatalogNow();
-    m_pictures.clear();
-    m_tiles.clear();
-    m_tileBytes = 0;
+    dropPictures();
     RefillShopList();
     refresh();
   }
@@ -569,12 +612,13 @@ void LeatherController::actExportCatalogExecute()
   QString file = m_fileChooser->exportFile(QString::fromStdString(CatalogExportFileName(*shop)));
   if (file.isEmpty()) return;
   if (!file.endsWith(".ctlg", Qt::CaseInsensitive)) file += ".ctlg";
-  // Writing a shop packs pictures not packed yet, as a write of the catalogue's files may be doing.
-  waitForCatalogWrite();
   try {
     replaceFileContent(file.toStdString(), CatalogExchangeBytes(*shop, kAppVersion));
   } catch (const std::exception& e) {
-    showProblem(QString::fromUtf8(e.what()));
+    constexpr const char* kFailed = "The leather catalog cannot be exported to %s.";
+    showProblem(QString::fromStdString(
+        formatPhrase(text("catalogExportWriteFailed", kFailed).toStdString(), kFailed, {file.toStdString()}) + "\n" +
+        e.what()));
   }
 }
 
@@ -586,7 +630,10 @@ void LeatherController::actImportCatalogExecute()
   try {
     ImportCatalogShopJson(readFileBytes(file.toStdString(), kMaxCatalogFileBytes));
   } catch (const FileIoError& e) {
-    showProblem(QString::fromUtf8(e.what()));
+    constexpr const char* kFailed = "The leather catalog cannot be imported from %s.";
+    showProblem(QString::fromStdString(
+        formatPhrase(text("catalogImportReadFailed", kFailed).toStdString(), kFailed, {file.toStdString()}) + "\n" +
+        e.what()));
   }
 }
 
@@ -734,7 +781,6 @@ void LeatherController::miLeather_MoveUpClick()
   const int i = lbLeatherItems->currentRow();
   TSK_CatalogGroup* brand = selectedBrand();
   if (!brand || i < 2 || size_t(i) > brand->Items.size()) return;
-  waitForCatalogWrite();
   std::swap(brand->Items[size_t(i - 1)], brand->Items[size_t(i - 2)]);
   selectedShop()->FIsModified = true;
   WriteCatalogNow();
@@ -747,7 +793,6 @@ void LeatherController::miLeather_MoveDownClick()
   const int i = lbLeatherItems->currentRow();
   TSK_CatalogGroup* brand = selectedBrand();
   if (!brand || i < 1 || size_t(i) >= brand->Items.size()) return;
-  waitForCatalogWrite();
   std::swap(brand->Items[size_t(i - 1)], brand->Items[size_t(i)]);
   selectedShop()->FIsModified = true;
   WriteCatalogNow();
@@ -777,7 +822,6 @@ void LeatherController::sbLeather_addShopClick()
 {
   m_window.PrepareDialog(frmCatalogShop);
   if (!m_window.prompts().showDialog(*frmCatalogShop)) return;
-  waitForCatalogWrite();
   auto shop = std::make_unique<TSK_CatalogShop>();
   TakeDialogTexts(*shop, shopTexts(), CatalogDialogUse::Adding);
   shop->FIsModified = true;
@@ -800,7 +844,6 @@ void LeatherController::sbLeather_editShopClick()
   frmCatalogShop->edURL->setText(QString::fromStdString(shop->FURL));
   frmCatalogShop->memoMemo->setPlainText(QString::fromStdString(shop->FMemo));
   if (!m_window.prompts().showDialog(*frmCatalogShop)) return;
-  waitForCatalogWrite();
   TakeDialogTexts(*shop, shopTexts(), CatalogDialogUse::Editing);
   shop->FIsModified = true;
   WriteCatalogNow();
@@ -820,13 +863,10 @@ void LeatherController::sbLeather_deleteShopClick()
                "\r\n" + QString::fromStdString(shop->FName)))
     return;
   const int index = cmbLeatherShop->currentIndex();
-  waitForCatalogWrite();
   std::unique_ptr<TSK_CatalogShop> gone = FCatalogDict->deleteShop(shop);
-  m_pictures.clear();
-  m_tiles.clear();
-  m_tileBytes = 0;
-  std::error_code ec;
-  if (!m_state.settings.FCatalogPath.empty()) fs::remove(m_state.settings.FCatalogPath / gone->fileName(), ec);
+  dropPictures();
+  // The file goes with the write, under the shop's lock: a write of the shop in another window
+  // then finds it deleted.
   WriteCatalogNow();
   {
     const QSignalBlocker quiet(cmbLeatherShop);
@@ -843,7 +883,6 @@ void LeatherController::sbLeather_addBrandClick()
   if (!shop) return;
   m_window.PrepareDialog(frmCatalogGroup);
   if (!m_window.prompts().showDialog(*frmCatalogGroup)) return;
-  waitForCatalogWrite();
   auto brand = std::make_unique<TSK_CatalogGroup>();
   TakeDialogTexts(*brand, brandTexts(), CatalogDialogUse::Adding);
   const QString name = QString::fromStdString(brand->FName);
@@ -866,7 +905,6 @@ void LeatherController::sbLeather_editBrandClick()
   frmCatalogGroup->edURL->setText(QString::fromStdString(brand->FURL));
   frmCatalogGroup->memoMemo->setPlainText(QString::fromStdString(brand->FMemo));
   if (!m_window.prompts().showDialog(*frmCatalogGroup)) return;
-  waitForCatalogWrite();
   TakeDialogTexts(*brand, brandTexts(), CatalogDialogUse::Editing);
   selectedShop()->FIsModified = true;
   WriteCatalogNow();
@@ -885,14 +923,11 @@ void LeatherController::sbLeather_deleteBrandClick()
                "\r\n" + QString::fromStdString(brand->FName)))
     return;
   const int index = cmbLeatherBrand->currentIndex();
-  waitForCatalogWrite();
   std::unique_ptr<TSK_CatalogGroup> gone = shop->take(brand);
   shop->FIsModified = true;
   FCatalogDict->reindex();
   WriteCatalogNow();
-  m_pictures.clear();
-  m_tiles.clear();
-  m_tileBytes = 0;
+  dropPictures();
   {
     const QSignalBlocker quiet(cmbLeatherBrand);
     cmbLeatherBrand->removeItem(index);
@@ -908,22 +943,22 @@ void LeatherController::takeItemFromDialog(TSK_Catalog& item)
   // A picture that did not change keeps its stored bytes: its format and depth, and the file its
   // size. A new one is encoded once, here, while a write still running goes on.
   QImage picture;
-  QByteArray png;
+  std::string png;
   if (d.pictureChanged()) {
     picture = d.croppedPicture();
-    png = pngBytes(picture, kQuickPngQuality);
+    png = d.importedWholeFile();
+    if (png.empty()) png = pngBytes(picture, kQuickPngQuality).toStdString();
   }
-  waitForCatalogWrite();
   TakeDialogTexts(item, {d.edName->text().toStdString(), d.edURL->text().toStdString(),
                          d.memoMemo->toPlainText().toStdString(), d.edCatalogItemUnit->text().toStdString(),
                          d.cmbCatalogItemCategory->currentText().toStdString()});
   item.FUnitPrice = float(d.nbCatalogItemUnitPrice->Value());
   item.FImageDPI = float(d.nbCatalogItemDPI->Value());
-  if (png.isEmpty()) return;
+  if (png.empty()) return;
   forgetPicture(&item);
   // The picture is at hand: the list and the canvas need not decode what was just encoded.
-  if (item.setPicture(png.toStdString()))
-    m_pictures[&item] = Decoded{item.pictureRevision(), displayable(std::move(picture)), nullptr};
+  if (item.setPicture(std::move(png)))
+    m_pictures[&item] = Decoded{item.pictureRevision(), displayable(std::move(picture))};
 }
 
 void LeatherController::sbLeather_addLeatherClick()
@@ -971,7 +1006,11 @@ void LeatherController::sbLeather_editLeatherClick()
   d.edCatalogItemUnit->setText(QString::fromStdString(item->FUnitStr));
   const int category = d.cmbCatalogItemCategory->findText(QString::fromStdString(item->FCategory));
   d.cmbCatalogItemCategory->setCurrentIndex(std::max(0, category));
-  const QImage& picture = pictureOf(*item);
+  QImage picture = pictureOf(*item);
+  // A picture the budget left out is still in the file: it is shown for this edit, and kept.
+  if (picture.isNull() && item->pictureLeftOut())
+    if (std::optional<std::string> bytes = DecodeZippedPicture(item->zippedBitmapText()))
+      picture = displayable(decodeModelPicture(*bytes));
   d.setImage(picture, item->FImageDPI > 0.0f ? item->FImageDPI : kDefaultCatalogDpi);
   d.pictureView().setFrame(TRectF(0.0f, 0.0f, float(picture.width()), float(picture.height())));
   d.resetModalResult();
@@ -994,7 +1033,6 @@ void LeatherController::sbLeather_deleteLeatherClick()
   if (!confirm(text("deleteLeather", "Are you sure to delete the following leather?") + "\r\n" +
                QString::fromStdString(item->FName)))
     return;
-  waitForCatalogWrite();
   forgetPicture(item);
   std::unique_ptr<TSK_Catalog> gone = brand->take(item);
   FCatalogDict->reindex();
@@ -1033,6 +1071,7 @@ void LeatherController::actSim_ZoomExecute(int percent)
 void LeatherController::forgetPicture(const TSK_Catalog* item)
 {
   m_pictures.erase(item);
+  m_swatches.erase(item);
   for (auto it = m_tiles.begin(); it != m_tiles.end();) {
     if (std::get<0>(it->first) == item)
       it = m_tiles.erase(it);
@@ -1046,7 +1085,6 @@ const QImage& LeatherController::pictureOf(const TSK_Catalog& item)
   Decoded& d = m_pictures[&item];
   if (d.revision != item.pictureRevision()) {
     d.revision = item.pictureRevision();
-    d.swatch.reset();
     d.image = QImage();
     if (item.hasPicture()) {
       // Checked by the model before: a picture within the size limits, which the decoder is
@@ -1062,18 +1100,28 @@ const QImage& LeatherController::pictureOf(const TSK_Catalog& item)
 
 std::shared_ptr<SwatchPicture> LeatherController::swatchOf(const TSK_Catalog& item)
 {
-  const QImage& picture = pictureOf(item);
-  Decoded& d = m_pictures[&item];
-  if (!d.swatch) d.swatch = std::make_shared<SwatchPicture>(picture);
-  return d.swatch;
+  auto& [revision, swatch] = m_swatches[&item];
+  if (swatch && revision == item.pictureRevision()) return swatch;
+  revision = item.pictureRevision();
+  const auto decoded = m_pictures.find(&item);
+  if (decoded != m_pictures.end() && decoded->second.revision == revision) {
+    swatch = std::make_shared<SwatchPicture>(decoded->second.image);
+  } else {
+    // Decoded when the row is first painted, from the picture as it is now.
+    swatch = std::make_shared<SwatchPicture>([picture = item.picture(), decodes = m_swatchDecodes] {
+      if (!picture || picture->bytes().empty()) return QImage();
+      ++*decodes;
+      return displayable(decodeModelPicture(picture->bytes()));
+    });
+  }
+  return swatch;
 }
 
 LeatherController::PictureWork LeatherController::pictureWork() const
 {
   PictureWork work;
-  work.decoded = m_picturesDecoded;
-  for (const auto& [item, decoded] : m_pictures)
-    if (decoded.swatch) work.swatchesScaled += decoded.swatch->scaledCount();
+  work.decoded = m_picturesDecoded + *m_swatchDecodes;
+  for (const auto& [item, swatch] : m_swatches) work.swatchesScaled += swatch.second->scaledCount();
   return work;
 }
 

@@ -8,17 +8,20 @@
 #include "document/ui/MainWindowFrame.h"
 #include "shell/Catalog.h"
 #include "shell/CatalogFiles.h"
+#include "shell/CatalogWriteQueue.h"
 #include "tools/ui/ToolsFeatures.h"
 
 #include <QDialog>
 #include <QImage>
 #include <QObject>
+#include <atomic>
 #include <functional>
-#include <future>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <tuple>
+#include <vector>
 
 class QAction;
 class QCheckBox;
@@ -88,11 +91,10 @@ public:
   void SaveShopCatalogs();
   // After each change the user finishes (a dialog's OK, a delete, a move, an import): the changed
   // shop files and the index are written at once, so that a crash loses none of it, on a thread
-  // of their own, so that the window goes on meanwhile. A failure is told; the change is written
-  // again with the next one or at shut-down.
+  // of their own from a copy of the catalogue, so that the window never waits. A failure is told
+  // once the write has ended; the change is written again with the next one or at shut-down.
   void WriteCatalogNow();
-  // Waits for the write still running, if any, and tells its failure. A write only reads the
-  // catalogue: every change to it waits here first.
+  // Waits for the writes queued so far and tells how they ended (for tests and benchmarks).
   void waitForCatalogWrite();
 
   // Installs the shop of an exchange text and shows it in the panel; the result says what
@@ -205,8 +207,8 @@ private:
   bool confirm(const QString& question);
   void showProblem(const QString& text);
   void refresh();
-  // Fills the item from the leather dialog. Waits for a write still running, after making a new
-  // picture.
+  // Fills the item from the leather dialog: a new picture is encoded here (an imported file taken
+  // whole keeps its own bytes).
   void takeItemFromDialog(TSK_Catalog& item);
   // The list entry's picture of an item, shared by the entries that show it.
   std::shared_ptr<SwatchPicture> swatchOf(const TSK_Catalog& item);
@@ -232,16 +234,24 @@ private:
 
   std::shared_ptr<SwatchPicture> m_noLeatherSwatch;
 
-  // Decoded pictures by item and the revision they were decoded from, with the list's swatch.
+  // Decoded pictures by item and the revision they were decoded from.
   struct Decoded {
     std::optional<uint64_t> revision;
     QImage image;
-    std::shared_ptr<SwatchPicture> swatch;
   };
   std::map<const TSK_Catalog*, Decoded> m_pictures;
   int m_picturesDecoded = 0;
-  // The write running on its thread: its failure's text, empty when written.
-  std::future<std::string> m_write;
+  // List swatches by item, with the picture revision they show; decoded when first painted.
+  std::map<const TSK_Catalog*, std::pair<uint64_t, std::shared_ptr<SwatchPicture>>> m_swatches;
+  std::shared_ptr<std::atomic<int>> m_swatchDecodes = std::make_shared<std::atomic<int>>(0);
+  // Writes ended and not yet told.
+  std::mutex m_endedMutex;
+  std::vector<CatalogWriteResult> m_ended;
+  void tellEndedWrites();
+  // A failed write's message; with again, saying the change is written again.
+  std::string writeFailureText(const CatalogWriteResult& result, bool again) const;
+  void dropPictures();
+  std::unique_ptr<CatalogWriteQueue> m_writes;
   // Tiles made for the fill, by item, revision and request; dropped when too many pile up.
   std::map<std::tuple<const TSK_Catalog*, uint64_t, int, int, int, bool, float, float>,
            std::shared_ptr<const CanvasPicture>>

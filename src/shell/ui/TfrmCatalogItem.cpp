@@ -1,5 +1,7 @@
 #include "shell/ui/TfrmCatalogItem.h"
 
+#include "document/Backdrop.h"
+#include "document/FileReplace.h"
 #include "document/ui/MainWindowFrame.h"
 #include "document/ui/NumberBox.h"
 #include "shell/CatalogItemFrame.h"
@@ -357,6 +359,7 @@ void TfrmCatalogItem::setImage(const QImage& picture, float dpi)
   imgCatalogItem->setPicture(picture);
   FOrgBitmap = picture;
   m_imported = false;
+  m_importedFile.clear();
   nbCatalogItemDPI->setValue(dpi);
   nbCatalogItemDPIChange();
   FImageUpdating = false;
@@ -373,6 +376,15 @@ QImage TfrmCatalogItem::croppedPicture() const
   const QRect part = frame.intersected(shown.rect());
   if (part.isEmpty()) return {};
   return shown.copy(part);
+}
+
+const std::string& TfrmCatalogItem::importedWholeFile() const
+{
+  static const std::string none;
+  const QImage& shown = imgCatalogItem->picture();
+  const bool whole = m_imported && nbCatalogItemImageRotation->Value() == 0.0 &&
+                     cropTakesWholePicture(imgCatalogItem->frame(), float(shown.width()), float(shown.height()));
+  return whole ? m_importedFile : none;
 }
 
 bool TfrmCatalogItem::pictureChanged() const
@@ -428,6 +440,16 @@ void TfrmCatalogItem::btnCatalogItemImportImageClick()
   }
   setImage(picture, float(nbCatalogItemDPI->Value()));
   m_imported = true;
+  // The bytes the picture was read from; none when they are not one picture the model holds
+  // (then the picture is encoded anew).
+  try {
+    m_importedFile = readFileBytes(file.toStdString(), kMaxBackdropEntryBytes);
+    const std::optional<PictureHeader> header = CheckedPictureHeader(m_importedFile);
+    if (!header || int(header->width) != picture.width() || int(header->height) != picture.height())
+      m_importedFile.clear();
+  } catch (const FileIoError&) {
+    m_importedFile.clear();
+  }
   btnCatalogItemResetClick();
 }
 

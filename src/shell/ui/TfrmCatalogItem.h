@@ -91,6 +91,9 @@ public:
   // it is turned, or the crop frame leaves part of it out. An item whose picture did not change
   // keeps its stored bytes as they are.
   bool pictureChanged() const;
+  // The imported file's own bytes when OK takes its picture whole (not turned, not cropped):
+  // stored as they are, a photo keeps its own format and size. Empty otherwise.
+  const std::string& importedWholeFile() const;
   CatalogPictureView& pictureView() const { return *imgCatalogItem; }
 
   // Plain messages ("Please input the name."), and the picture file the import opens; the
@@ -141,8 +144,9 @@ private:
 
   int FPressedButton = 0;
   bool FImageUpdating = false;
-  QImage FOrgBitmap;       // the picture as imported, unturned
-  bool m_imported = false; // a picture was imported since setImage
+  QImage FOrgBitmap;          // the picture as imported, unturned
+  bool m_imported = false;    // a picture was imported since setImage
+  std::string m_importedFile; // the imported file's bytes
 };
 
 } // namespace skivora::ui

@@ -30,6 +30,7 @@
 #include "support/PlainPicture.h"
 #include "support/ShapeFactory.h"
 
+#include <QBuffer>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -525,6 +526,7 @@ TEST_F(LeatherWindowTest, TwoWindowsOverOneFolderKeepEachOthersLeathers)
   // Both windows show the starter's first brand; each adds a leather, and the first also renames
   // a leather the second leaves alone.
   addLeather(leather(), "Of the first", picture);
+  leather().waitForCatalogWrite(); // written in the background: the second's add comes after it
   addLeather(other->leather(), "Of the second", picture);
   renameLeather(leather(), 1, "Renamed by the first");
   // The second window adds a shop, the first deletes the second leather of the brand.
@@ -774,4 +776,90 @@ TEST_F(LeatherWindowTest, ThePanelOpensAtItsTop)
   EXPECT_EQ(bar.value(), 0);
   EXPECT_TRUE(inView(leather().cmbLeatherShop));
   EXPECT_TRUE(inView(leather().cmbLeatherBrand));
+}
+
+// A shop of many photo leathers: the start decodes none of them before the window shows, and the
+// list then decodes the rows it shows, not the whole shop.
+TEST_F(LeatherWindowTest, StartDecodesNoPhotoAndTheListOnlyTheRowsItShows)
+{
+  constexpr int kLeathers = 30;
+  const auto settings = makeScratchFolder("leather-many-photos") / "skivora";
+  {
+    TSK_CatalogDict dict;
+    auto shop = std::make_unique<TSK_CatalogShop>();
+    shop->FName = "Photos";
+    auto brand = std::make_unique<TSK_CatalogGroup>();
+    QImage photo(40, 30, QImage::Format_RGB32);
+    for (int i = 0; i < kLeathers; ++i) {
+      photo.fill(QColor(i * 8, 100, 200 - i * 5));
+      QByteArray png;
+      QBuffer buffer(&png);
+      buffer.open(QIODevice::WriteOnly);
+      ASSERT_TRUE(photo.save(&buffer, "PNG"));
+      auto item = std::make_unique<TSK_Catalog>();
+      item->FName = "Photo " + std::to_string(i);
+      ASSERT_TRUE(item->setPicture(png.toStdString()));
+      brand->Items.push_back(std::move(item));
+    }
+    shop->Brands.push_back(std::move(brand));
+    shop->FIsModified = true;
+    dict.addShop(std::move(shop));
+    std::filesystem::create_directories(settings / "catalogs");
+    dict.saveShops(settings / "catalogs", "3.7.5");
+  }
+  window.reset();
+  window = std::make_unique<ui::TfrmSkiv>(StartupEnvironment{settings, {}}, std::make_unique<LeatherPrompts>(script()));
+  ASSERT_TRUE(window->FormCreate());
+  ASSERT_EQ(leather().lbLeatherItems->count(), kLeathers + 1) << "the shop is listed";
+  EXPECT_EQ(leather().pictureWork().decoded, 0) << "before the window shows";
+  window->resize(1280, 800);
+  window->show();
+  key(Qt::Key_U, "u");
+  QApplication::processEvents();
+  // The rows in the list's view painted, as the window paints them.
+  QListWidget& list = *leather().lbLeatherItems;
+  for (int row = 0; row < list.count(); ++row)
+    if (list.visualItemRect(list.item(row)).intersects(list.viewport()->rect()))
+      list.itemWidget(list.item(row))->grab();
+  const int decoded = leather().pictureWork().decoded;
+  EXPECT_GT(decoded, 0) << "the rows in view";
+  EXPECT_LT(decoded, kLeathers / 2) << "not the rows out of view";
+}
+
+// A photo taken whole into a new leather keeps the bytes of its file (a JPEG stays a JPEG of its
+// size), and is written into the shop file so.
+TEST_F(LeatherWindowTest, APhotoTakenWholeKeepsItsOwnBytes)
+{
+  const auto folder = makeScratchFolder("leather-jpeg");
+  QImage photo(320, 200, QImage::Format_RGB32);
+  for (int y = 0; y < photo.height(); ++y)
+    for (int x = 0; x < photo.width(); ++x) photo.setPixel(x, y, qRgb((x * 7) & 255, (y * 5) & 255, (x + y) & 255));
+  const QString file = QString::fromStdString((folder / "photo.jpg").string());
+  ASSERT_TRUE(photo.save(file, "JPEG", 90));
+  const std::string jpeg = readFileBytes(file.toStdString());
+
+  script().dialogs.push_back(header("Jpeg shop"));
+  leather().sbLeather_addShopClick();
+  script().dialogs.push_back(header("Jpeg brand"));
+  leather().sbLeather_addBrandClick();
+  leather().itemDialog().chooseImageFile = [file] { return file; };
+  script().dialogs.push_back([](QDialog& d) {
+    auto& form = dynamic_cast<ui::TfrmCatalogItem&>(d);
+    form.edName->setText("Whole photo");
+    form.btnCatalogItemImportImageClick();
+    form.btnCatalogItemMaxClick(); // the whole picture
+    form.Button1Click();
+    return form.PressedButton() == 1;
+  });
+  leather().sbLeather_addLeatherClick();
+  ASSERT_EQ(leather().lbLeatherItems->count(), 2);
+  EXPECT_TRUE(leather().itemAt(1)->pictureBytes() == jpeg) << "the file's own bytes";
+  leather().waitForCatalogWrite();
+
+  TSK_CatalogDict read;
+  ASSERT_TRUE(read.loadShops(window->state().settings.FCatalogPath));
+  const TSK_Catalog* stored = read.findCatalogItem(leather().itemAt(1)->FGUID);
+  ASSERT_NE(stored, nullptr);
+  EXPECT_TRUE(stored->pictureBytes() == jpeg) << "read back as written";
+  EXPECT_EQ(stored->pixelWidth(), 320u);
 }

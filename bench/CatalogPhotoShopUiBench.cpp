@@ -1,0 +1,268 @@
+// A shop of 40 photo leathers (each a 2000 x 1500 JPEG of about 1 MB, loaded whole) in the window:
+// - start: from making the window until it shows (aim: under 1 s), with how many photos were
+//   decoded by then (aim: none);
+// - the first visit of the shop: from choosing it until the panel painted it (aim: under 0.2 s);
+// - a memo change: how long the shop dialog's OK holds the window, a second change made while
+//   the first is still being written included (aim: under 50 ms each), and how long until the
+//   second is in the file ("written_ms", aim: under 1 s);
+// - closing with nothing to write (aim: under 1 s).
+// Each run checks that the shop is written, read back and shown whole: 40 leathers, each with its
+// picture.
+#include "BenchApplication.h"
+#include "shell/Catalog.h"
+#include "shell/CatalogFiles.h"
+#include "shell/ui/LeatherController.h"
+#include "shell/ui/TfrmCatalogItem.h"
+#include "shell/ui/TfrmSkiv.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QComboBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <random>
+
+using namespace skivora;
+using namespace skivora::ui;
+namespace fs = std::filesystem;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kLeathers = 40;
+constexpr const char* kShopName = "Photo shop";
+
+double secondsSince(Clock::time_point start)
+{
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void settle()
+{
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+}
+
+// Photograph stand-ins: grain over slow light and shade, each leather in its own tint, which a
+// JPEG packs as it packs a photo of leather (about 1 MB at quality 90).
+std::string photoBytes(int tint)
+{
+  static const QImage grain = [] {
+    QImage image(2000, 1500, QImage::Format_RGB32);
+    std::mt19937 random(7);
+    std::normal_distribution<float> noise(0.0f, 6.0f);
+    for (int y = 0; y < image.height(); ++y) {
+      auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+      for (int x = 0; x < image.width(); ++x) {
+        const float base = 120.0f + 30.0f * std::sin(float(x) * 0.013f) * std::cos(float(y) * 0.011f) +
+                           15.0f * std::sin(float(x + y) * 0.05f) + noise(random);
+        const int v = std::clamp(int(base), 0, 255);
+        line[x] = qRgb(v, v, v);
+      }
+    }
+    return image;
+  }();
+  QImage tinted = grain.copy();
+  for (int y = 0; y < tinted.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(tinted.scanLine(y));
+    for (int x = 0; x < tinted.width(); ++x) {
+      const int v = qRed(line[x]);
+      line[x] = qRgb(std::clamp(v + 20 + tint, 0, 255), v, std::clamp(v - 20 - tint, 0, 255));
+    }
+  }
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  tinted.save(&buffer, "JPEG", 90);
+  return bytes.toStdString();
+}
+
+// A settings folder whose catalogue holds the small starter shop's place (an empty shop) first
+// and the photo shop second, written once for the run.
+const fs::path& settingsFolder()
+{
+  static const fs::path folder = [] {
+    bench::application();
+    const fs::path made = bench::benchHome() / "config" / "skivora-photo-shop";
+    TSK_CatalogDict dict;
+    auto other = std::make_unique<TSK_CatalogShop>();
+    other->FName = "Other shop";
+    other->Brands.push_back(std::make_unique<TSK_CatalogGroup>());
+    other->FIsModified = true;
+    dict.addShop(std::move(other));
+    auto shop = std::make_unique<TSK_CatalogShop>();
+    shop->FName = kShopName;
+    auto brand = std::make_unique<TSK_CatalogGroup>();
+    brand->FName = "Photo brand";
+    for (int i = 0; i < kLeathers; ++i) {
+      auto item = std::make_unique<TSK_Catalog>();
+      item->FName = "Photo leather " + std::to_string(i + 1);
+      item->setPicture(photoBytes(i % 16));
+      brand->Items.push_back(std::move(item));
+    }
+    shop->Brands.push_back(std::move(brand));
+    shop->FIsModified = true;
+    dict.addShop(std::move(shop));
+    fs::create_directories(made / "catalogs");
+    dict.saveShops(made / "catalogs", "3.7.5");
+    return made;
+  }();
+  return folder;
+}
+
+// Answers every question with Yes and hands each dialog to the script of the moment.
+class ScriptedPrompts final : public bench::QuietPrompts {
+public:
+  std::function<bool(QDialog&)> dialog;
+  bool showDialog(QDialog& d) override { return dialog && dialog(d); }
+  bool askYesNo(QWidget*, const QString&) override { return true; }
+};
+
+struct Started {
+  TfrmSkiv* window = nullptr;
+  ScriptedPrompts* prompts = nullptr;
+  double seconds = 0.0;
+  int decodedAtShow = 0;
+};
+
+Started startWindow()
+{
+  const fs::path& folder = settingsFolder();
+  Started s;
+  auto prompts = std::make_unique<ScriptedPrompts>();
+  s.prompts = prompts.get();
+  const Clock::time_point start = Clock::now();
+  s.window = new TfrmSkiv(StartupEnvironment{folder, {}}, std::move(prompts));
+  s.window->FormCreate();
+  s.window->resize(1920, 1080);
+  s.window->show();
+  s.window->leather().sbLeatherSimulatorClick();
+  settle();
+  s.seconds = secondsSince(start);
+  s.decodedAtShow = s.window->leather().pictureWork().decoded;
+  return s;
+}
+
+void closeWindow(Started& s)
+{
+  s.window->leather().waitForCatalogWrite();
+  delete s.window;
+  s.window = nullptr;
+}
+
+int photoShopIndex(LeatherController& leather)
+{
+  return leather.cmbLeatherShop->findText(kShopName);
+}
+
+// The shop as the files hold it, and as the panel shows it: 40 leathers, each with its picture.
+bool shopWhole(LeatherController& leather)
+{
+  TSK_CatalogDict read;
+  read.loadShops(settingsFolder() / "catalogs");
+  for (const auto& shop : read.shops())
+    if (shop->FName == kShopName) {
+      if (shop->Brands.empty() || shop->Brands[0]->Items.size() != size_t(kLeathers)) return false;
+      for (const auto& item : shop->Brands[0]->Items)
+        if (!item->hasPicture() || item->pixelWidth() != 2000) return false;
+      return leather.lbLeatherItems->count() == kLeathers + 1;
+    }
+  return false;
+}
+
+void BM_StartWithPhotoShop(benchmark::State& run)
+{
+  double decoded = 0.0;
+  for (auto _ : run) {
+    Started s = startWindow();
+    run.SetIterationTime(s.seconds);
+    decoded += s.decodedAtShow;
+    run.PauseTiming();
+    closeWindow(s);
+    run.ResumeTiming();
+  }
+  run.counters["decoded_at_show"] = benchmark::Counter(decoded, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_StartWithPhotoShop)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_FirstVisitOfPhotoShop(benchmark::State& run)
+{
+  double decoded = 0.0;
+  for (auto _ : run) {
+    Started s = startWindow();
+    LeatherController& leather = s.window->leather();
+    const int before = leather.pictureWork().decoded;
+    const Clock::time_point start = Clock::now();
+    leather.cmbLeatherShop->setCurrentIndex(photoShopIndex(leather));
+    settle();
+    run.SetIterationTime(secondsSince(start));
+    decoded += leather.pictureWork().decoded - before;
+    if (!shopWhole(leather)) run.SkipWithError("the photo shop is not shown whole");
+    closeWindow(s);
+  }
+  run.counters["decoded_rows"] = benchmark::Counter(decoded, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_FirstVisitOfPhotoShop)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// Two memo changes of the photo shop, the second while the first is being written. Timed: the
+// longer of the two OKs; "written_ms": from the second OK until it is in the file.
+void BM_MemoChangesOfPhotoShop(benchmark::State& run)
+{
+  Started s = startWindow();
+  LeatherController& leather = s.window->leather();
+  leather.cmbLeatherShop->setCurrentIndex(photoShopIndex(leather));
+  settle();
+  int change = 0;
+  s.prompts->dialog = [&change](QDialog& d) {
+    auto& form = dynamic_cast<TfrmCatalogShop&>(d);
+    form.memoMemo->setPlainText(QString("memo %1").arg(++change));
+    return true;
+  };
+  double written = 0.0;
+  for (auto _ : run) {
+    double held = 0.0;
+    Clock::time_point ok;
+    for (int i = 0; i < 2; ++i) {
+      ok = Clock::now();
+      leather.sbLeather_editShopClick();
+      settle();
+      held = std::max(held, secondsSince(ok));
+    }
+    run.SetIterationTime(held);
+    leather.waitForCatalogWrite();
+    written += secondsSince(ok);
+    TSK_CatalogDict read;
+    read.loadShops(settingsFolder() / "catalogs");
+    const TSK_CatalogShop* shop = nullptr;
+    for (const auto& candidate : read.shops())
+      if (candidate->FName == kShopName) shop = candidate.get();
+    if (!shop || shop->FMemo != "memo " + std::to_string(change)) run.SkipWithError("the memo is not in the file");
+  }
+  if (!shopWhole(leather)) run.SkipWithError("the photo shop is not written whole");
+  run.counters["written_ms"] = benchmark::Counter(1000.0 * written, benchmark::Counter::kAvgIterations);
+  closeWindow(s);
+}
+BENCHMARK(BM_MemoChangesOfPhotoShop)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+void BM_CloseWithNothingToWrite(benchmark::State& run)
+{
+  for (auto _ : run) {
+    run.PauseTiming();
+    Started s = startWindow();
+    LeatherController& leather = s.window->leather();
+    leather.cmbLeatherShop->setCurrentIndex(photoShopIndex(leather));
+    settle();
+    run.ResumeTiming();
+    leather.SaveShopCatalogs();
+    delete s.window;
+  }
+}
+BENCHMARK(BM_CloseWithNothingToWrite)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+} // namespace
