@@ -1,9 +1,13 @@
 #include "document/AppFolders.h"
 #include "platform/ProcessMemory.h"
+#include "shell/StartupRules.h"
 #include "shell/ui/ProgramApplication.h"
 #include "shell/ui/TfrmSkiv.h"
+#include "translations/TMultiLang.h"
+#include "translations/ToldMessage.h"
 
 #include <QApplication>
+#include <QLocale>
 #include <QMessageBox>
 #include <QTimer>
 #include <clocale>
@@ -27,7 +31,11 @@ int main(int argc, char** argv)
   try {
     if (!window.FormCreate()) return 0; // the terms of use were refused
   } catch (const std::exception& e) {
-    QMessageBox::critical(nullptr, "Skivora", QString::fromStdString(e.what()));
+    // No settings were read, so the message takes the system's language.
+    const std::string language = skivora::platformLanguageId(QLocale::system().name().toStdString());
+    const std::string text = skivora::toldText(
+        e, [&language](const std::string& key) { return skivora::programTranslations().getMessage(language, key); });
+    QMessageBox::critical(nullptr, "Skivora", QString::fromStdString(text));
     return 1;
   }
   window.show();

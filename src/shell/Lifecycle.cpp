@@ -18,6 +18,7 @@ namespace skivora {
 namespace {
 
 constexpr const char* kIronsUnreadText = "Some pricking iron groups could not be read and are left out of the list.";
+constexpr const char* kIronFileDamagedText = "The pricking iron file was damaged and is written anew.";
 constexpr const char* kKeptAsText = "The damaged file is kept as: ";
 constexpr const char* kRetryText = "Try to write it again? If you answer No, the program closes without writing it "
                                    "and this change is lost.";
@@ -231,6 +232,24 @@ void WritePrickingIronFile(EditorState& state)
   writeSharedSideFile(state.settings.FAppDataPath / kPrickingIronFileName, kMaxSettingsFileBytes,
                       prickingIronFileFormat(), stitch.FPrickingIronFileBaseline,
                       prickingIronFileEntries(stitch.FPrickingIronGroups));
+}
+
+std::string WritePrickingIronFileAfterEdit(EditorState& state)
+{
+  std::string told;
+  try {
+    WritePrickingIronFile(state);
+  } catch (const std::exception& e) {
+    told = toldInLanguage(state, e);
+  }
+  const std::vector<std::filesystem::path> kept = state.stitch.FPrickingIronFileBaseline.takeKeptAside();
+  if (!kept.empty()) {
+    std::string notice = state.settings.translateOr("prickingIronFileDamaged", kIronFileDamagedText);
+    for (const std::filesystem::path& backup : kept)
+      notice += "\n" + state.settings.translateOr("repositoryDamagedKeptAs", kKeptAsText) + backup.string();
+    told = told.empty() ? notice : notice + "\n\n" + told;
+  }
+  return told;
 }
 
 bool AskSaveProject(bool documentChanged, const std::function<SaveChangesAnswer()>& ask,

@@ -115,6 +115,9 @@ void FinishPrickingIronsAtStartup(EditorState& state, bool builtInSetMade);
 // next free ".bak2" …). Called when the user finishes editing irons, and at shut-down. Throws
 // FileIoError; the groups in memory stay, and the next write tries again.
 void WritePrickingIronFile(EditorState& state);
+// The write after the user edited irons: what to tell, in the chosen language, or empty. A failed
+// write is told and kept in memory; a file found damaged is told with the backup that holds it.
+std::string WritePrickingIronFileAfterEdit(EditorState& state);
 void SavePrickingIronsAtShutdown(EditorState& state);
 
 // The three answers of the question whether to save changes.

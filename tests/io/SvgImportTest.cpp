@@ -269,7 +269,7 @@ TEST(SvgRead, PositionsAndSizesWithUnitsOrPercentages)
 }
 
 // Rounded corners as SVG draws them: a radius missing takes the other, none is more than half
-// its side, each corner a quarter of an ellipse; without radii the rectangle is the Part's.
+// its side, each corner a quarter of an ellipse; without radii the rectangle keeps its four plain corners.
 TEST(SvgRead, RoundedRectanglesAreDrawnWithTheirCorners)
 {
   struct Case {

@@ -14,10 +14,10 @@
 #include "shell/PartsRepository.h"
 #include "stitching/PrickingIronToolbox.h"
 #include "support/LockDenials.h"
-#include "translations/ToldMessage.h"
 #include "support/Processes.h"
 #include "support/ShapeFactory.h"
 #include "support/TestEnvironment.h"
+#include "translations/ToldMessage.h"
 
 #include <algorithm>
 #include <functional>
@@ -489,4 +489,28 @@ TEST(SharedSideFiles, ACopyKilledDuringAWriteLeavesNoTemporaryCopyAfterTheNextSt
   AskedCopy copy(folder);
   EXPECT_TRUE(test::temporaryCopiesIn(folder).empty());
   EXPECT_EQ(test::readFileBytes(folder / "sk_options.ini"), kAcceptedSettings);
+}
+
+// An iron file damaged while the program runs is kept aside by the next write after an edit, and
+// the user hears it in the chosen language, with the backup that holds the damaged bytes.
+TEST(SharedSideFiles, AnIronFileDamagedWhileRunningIsToldWithItsBackupAfterAnEdit)
+{
+  const auto folder = test::makeScratchFolder("shared-copies-iron-damaged-running");
+  test::writeFileBytes(folder / "sk_options.ini", kAcceptedSettings);
+  Copy a(folder);
+  a.state.settings.FLangID = "de";
+  PrickingIronToolbox toolbox(a.state.stitch.FPrickingIronGroups);
+  toolbox.addNewGroup();
+  EXPECT_EQ(WritePrickingIronFileAfterEdit(a.state), "");
+
+  const std::string damaged = "{\"meta\": {\"file_type\": \"pricking";
+  test::writeFileBytes(folder / kPrickingIronFileName, damaged);
+  toolbox.addNewGroup();
+  const std::string told = WritePrickingIronFileAfterEdit(a.state);
+  EXPECT_NE(told.find("Die Pricking-Iron-Datei war beschädigt"), std::string::npos) << told;
+  const fs::path backup = folder / (std::string(kPrickingIronFileName) + ".bak");
+  EXPECT_NE(told.find(backup.string()), std::string::npos) << told;
+  EXPECT_EQ(test::readFileBytes(backup), damaged);
+  EXPECT_EQ(ironNamesInFile(folder).size(), a.state.stitch.FPrickingIronGroups.size());
+  a.close();
 }

@@ -157,11 +157,8 @@ void StitchCommandsController::actChangeStitchingHoleShapeExecute()
   if (dialog.IsUpdated()) {
     // Written now, not only at shut-down: a crash keeps the edited irons. A failed write keeps
     // them in memory for the next one.
-    try {
-      WritePrickingIronFile(m_state);
-    } catch (const std::exception& e) {
-      m_prompts.showProblem(window, QString::fromUtf8(e.what()));
-    }
+    if (const std::string told = WritePrickingIronFileAfterEdit(m_state); !told.empty())
+      m_prompts.showProblem(window, QString::fromStdString(told));
     m_tree.FillPrickingIronTree();
     m_tree.SelectDefaultPrickingIron();
     RebuildAllStitchHoles(edit.document());
