@@ -10,6 +10,7 @@
 #include "geometry/ShapeTransforms.h"
 #include "geometry/TextPath.h"
 #include "platform/NumberText.h"
+#include "platform/SvgNumber.h"
 #include "tools/ClipboardCommands.h"
 #include "tools/EditContext.h"
 #include "tools/PathConversion.h"
@@ -31,11 +32,6 @@ namespace {
 bool isBlank(char c)
 {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
-}
-
-bool isDigit(char c)
-{
-  return c >= '0' && c <= '9';
 }
 
 // Reads an SVG number list and the words around it: numbers in any notation (".5e2", "+150",
@@ -77,24 +73,9 @@ public:
   // The number at the position; nothing (and the position kept) when none starts there.
   std::optional<double> number()
   {
-    size_t p = m_pos;
-    const size_t n = m_text.size();
-    if (p < n && (m_text[p] == '+' || m_text[p] == '-')) ++p;
-    size_t digits = 0;
-    while (p < n && isDigit(m_text[p])) ++p, ++digits;
-    if (p < n && m_text[p] == '.') {
-      ++p;
-      while (p < n && isDigit(m_text[p])) ++p, ++digits;
-    }
-    if (digits == 0) return std::nullopt;
-    if (p < n && (m_text[p] == 'e' || m_text[p] == 'E')) {
-      size_t q = p + 1;
-      if (q < n && (m_text[q] == '+' || m_text[q] == '-')) ++q;
-      if (q < n && isDigit(m_text[q])) {
-        while (q < n && isDigit(m_text[q])) ++q;
-        p = q;
-      }
-    }
+    const size_t length = svgNumberLength(m_text, m_pos);
+    if (length == 0) return std::nullopt;
+    const size_t p = m_pos + length;
     const std::optional<double> value = parseNumber(m_text.substr(m_pos, p - m_pos));
     if (!value) return std::nullopt;
     m_pos = p;

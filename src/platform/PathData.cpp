@@ -1,6 +1,7 @@
 #include "platform/PathData.h"
 
 #include "platform/NumberText.h"
+#include "platform/SvgNumber.h"
 
 #include <algorithm>
 #include <array>
@@ -366,24 +367,9 @@ private:
   {
     if (!first) skipSeparator();
     const size_t start = m_pos;
-    size_t p = m_pos;
-    const size_t n = m_text.size();
-    if (p < n && (m_text[p] == '+' || m_text[p] == '-')) ++p;
-    size_t mantissaDigits = 0;
-    while (p < n && isDigit(m_text[p])) ++p, ++mantissaDigits;
-    if (p < n && m_text[p] == '.') {
-      ++p;
-      while (p < n && isDigit(m_text[p])) ++p, ++mantissaDigits;
-    }
-    if (mantissaDigits == 0) fail("missing number");
-    if (p < n && (m_text[p] == 'e' || m_text[p] == 'E')) {
-      size_t q = p + 1;
-      if (q < n && (m_text[q] == '+' || m_text[q] == '-')) ++q;
-      if (q < n && isDigit(m_text[q])) {
-        while (q < n && isDigit(m_text[q])) ++q;
-        p = q;
-      }
-    }
+    const size_t length = skivora::svgNumberLength(m_text, m_pos);
+    if (length == 0) fail("missing number");
+    const size_t p = m_pos + length;
     const auto value = skivora::parseNumber(m_text.substr(start, p - start));
     // Whatever rounds to a finite float: the writer's 15 digits of the largest float lie a hair
     // above it.

@@ -65,6 +65,15 @@ template <typename T> JsonValue headerJson(const T& source)
 }
 
 // The entries of a list, as stored, with those that could not be read back at their places.
+// The fields a brand and a shop share, for their copies.
+template <typename T> void copyHeader(const T& source, T& copy)
+{
+  copy.FName = source.FName;
+  copy.FGUID = source.FGUID;
+  copy.FURL = source.FURL;
+  copy.FMemo = source.FMemo;
+}
+
 template <typename List> JsonValue arrayWithUnread(List& list, const std::vector<KeptEntry>& unread)
 {
   return withKeptEntries(list.size(), unread, [&list](size_t i) { return list[i]->ToJson(); });
@@ -275,10 +284,7 @@ bool TSK_CatalogGroup::loadJson(JsonNode jo, PictureBudget& budget)
 std::unique_ptr<TSK_CatalogGroup> TSK_CatalogGroup::clone() const
 {
   auto copy = std::make_unique<TSK_CatalogGroup>();
-  copy->FName = FName;
-  copy->FGUID = FGUID;
-  copy->FURL = FURL;
-  copy->FMemo = FMemo;
+  copyHeader(*this, *copy);
   copy->UnreadItems = UnreadItems;
   copy->Items.reserve(Items.size());
   for (const auto& item : Items) copy->Items.push_back(std::make_unique<TSK_Catalog>(*item));
@@ -338,10 +344,7 @@ std::string TSK_CatalogShop::getFileName() const
 std::unique_ptr<TSK_CatalogShop> TSK_CatalogShop::clone() const
 {
   auto copy = std::make_unique<TSK_CatalogShop>();
-  copy->FName = FName;
-  copy->FGUID = FGUID;
-  copy->FURL = FURL;
-  copy->FMemo = FMemo;
+  copyHeader(*this, *copy);
   copy->FVersion = FVersion;
   copy->FIsModified = FIsModified;
   copy->FFileName = FFileName;
