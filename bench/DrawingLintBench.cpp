@@ -2,7 +2,7 @@
 // measured next to one snapshot, whole and kept from the run before one shape moved; after one
 // line is added, at 10,000 and 30,000 shapes, the kept check walking the drawing and the one told
 // the undo step's changes; a regularise run on an already regular drawing is one quiet pass (every comparison made,
-// nothing moved).
+// nothing moved); a fine drawing of tiny triangles is checked whole at 1,000 to 100,000 shapes.
 #include "BenchDrawing.h"
 #include "canvas/IntersectionUpkeep.h"
 #include "document/DocumentState.h"
@@ -18,6 +18,7 @@
 
 #include <benchmark/benchmark.h>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -141,6 +142,45 @@ BENCHMARK(BM_KeptDrawingLintToldAfterAddedLine)
     ->ArgName("shapes")
     ->Iterations(400)
     ->Unit(benchmark::kMicrosecond);
+
+// A fine drawing checked whole by the kept check, as after an import: tiny triangles at a 0.12 mm
+// pitch in blocks of 100 by 100, each end with a few dozen others within reach.
+void BM_KeptDrawingLintFineDrawing(benchmark::State& bench)
+{
+  skivora::EditorState state;
+  skivora::QuietEditorServices services;
+  skivora::EditContext ctx{state, services};
+  state.CreateDocument();
+  TShapeList& doc = *state.document.PathList;
+  const int triangles = int(bench.range(0) / 3);
+  for (int i = 0; i < triangles; ++i) {
+    const int block = i / 10000, k = i % 10000;
+    const float x = float(block) * 20.0f + float(k % 100) * 0.12f;
+    const float y = float(k / 100) * 0.12f;
+    const TPointF a{x, y}, b{x + 0.045f, y + 0.075f}, c{x + 0.09f, y};
+    for (const auto& [from, to] : {std::pair{a, b}, std::pair{b, c}, std::pair{c, a}}) {
+      auto line = std::make_unique<TSK_Path>(0, 0xFF000000, 1.0f, TStrokeDash::Solid, doc.getNextID());
+      line->drawLinePath(from, to);
+      ctx.addToDocument(std::move(line));
+    }
+  }
+  skivora::BuildIntersections(doc, state.document.FIntersections, false);
+  skivora::KeptDrawingLint kept;
+  size_t warnings = 0;
+  for (auto _ : bench) {
+    kept.forget();
+    warnings = kept.run(doc, state.document.FIntersections, state.settings).size();
+    benchmark::DoNotOptimize(warnings);
+  }
+  bench.counters["warnings"] = double(warnings);
+}
+BENCHMARK(BM_KeptDrawingLintFineDrawing)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->ArgName("shapes")
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_RegularizeQuietPass(benchmark::State& bench)
 {

@@ -36,6 +36,27 @@ constexpr float kNear = 0.2f;
 // Grid cells of the T-junction search, in millimetres: most outlines' boxes cover a few of them.
 constexpr float kTGapCell = 16.0f;
 
+// The finest cells of a search over boxes with these longer sides: about the middle one, so that
+// a fine drawing's tiny outlines do not crowd thousands into a cell sized for a drawn pattern,
+// and never finer than `finest` (or coarser than `coarsest`). An empty list gives `otherwise`.
+float cellForSides(std::vector<float>& sides, float finest, float coarsest, float otherwise)
+{
+  if (sides.empty()) return otherwise;
+  const auto middle = sides.begin() + std::ptrdiff_t(sides.size() / 2);
+  std::nth_element(sides.begin(), middle, sides.end());
+  return std::clamp(*middle, finest, coarsest);
+}
+// The cells of the T-junction search: a query reaches 0.2 mm each way, so finer cells would
+// only add cells to look up.
+constexpr float kFinestTGapCell = 0.25f;
+constexpr float kCoarsestTGapCell = 1000.0f;
+
+float longerSide(const TRectF& box)
+{
+  const float side = std::max(box.Right - box.Left, box.Bottom - box.Top);
+  return std::isfinite(side) ? side : 0.0f;
+}
+
 bool isLine(const TSK_Path& s)
 {
   return isKind(s, TShapeKind::Line);
@@ -234,13 +255,20 @@ void collectTGaps(const std::vector<TSK_Path*>& targets, WarningCollector& out)
 {
   std::vector<std::pair<int, TRectF>> lineBoxes;
   std::vector<std::pair<int, TRectF>> arcBoxes;
+  std::vector<float> lineSides, arcSides;
   for (int i = 0; i < int(targets.size()); ++i) {
     const TSK_Path& s = *targets[size_t(i)];
-    if (isLine(s)) lineBoxes.emplace_back(i, boxAround(s.FStartPt, s.FEndPt));
-    if (isArc(s)) arcBoxes.emplace_back(i, arcBox(s));
+    if (isLine(s)) {
+      lineBoxes.emplace_back(i, boxAround(s.FStartPt, s.FEndPt));
+      lineSides.push_back(longerSide(lineBoxes.back().second));
+    }
+    if (isArc(s)) {
+      arcBoxes.emplace_back(i, arcBox(s));
+      arcSides.push_back(longerSide(arcBoxes.back().second));
+    }
   }
-  const FlatBoxIndex lines(lineBoxes, kTGapCell);
-  const FlatBoxIndex arcs(arcBoxes, kTGapCell);
+  const FlatBoxIndex lines(lineBoxes, cellForSides(lineSides, kFinestTGapCell, kCoarsestTGapCell, kTGapCell));
+  const FlatBoxIndex arcs(arcBoxes, cellForSides(arcSides, kFinestTGapCell, kCoarsestTGapCell, kTGapCell));
   const auto report = [&](TPointF p, TPointF c) {
     out.add(TLintKind::lkTGap, c, "lintInfoTGap", {PointDistance(p, c), double(p.x), double(p.y)});
   };
@@ -351,6 +379,29 @@ TRectF reachBox(const LintPrint& p)
   return boxAround(p.start(), p.end());
 }
 
+// Queries reach this far beyond the check's 0.2 mm, as the whole check's index queries do.
+constexpr float kReach = kNear + 1e-3f;
+// The ends that a changed line or arc may have given or taken a warning: a little wider still.
+constexpr float kDirtyReach = kNear + 1e-2f;
+
+// False for an end that the line or arc certainly passes too far from to give it a warning: of
+// the ends in a long line's box or in an arc's circle's, only those along it are looked at again.
+bool mayReach(const LintPrint& p, TPointF q)
+{
+  double distance = 0;
+  if (p.kind == TShapeKind::Arc) {
+    distance = std::fabs(double(PointDistance(q, p.center())) - double(p.radius()));
+  } else {
+    const double ax = p.start().x, ay = p.start().y;
+    const double dx = double(p.end().x) - ax, dy = double(p.end().y) - ay;
+    const double length = dx * dx + dy * dy;
+    const double t = length > 0 ? std::clamp(((q.x - ax) * dx + (q.y - ay) * dy) / length, 0.0, 1.0) : 0.0;
+    distance = std::hypot(q.x - (ax + t * dx), q.y - (ay + t * dy));
+  }
+  // Not finite: nothing is ruled out.
+  return !(distance > double(kDirtyReach));
+}
+
 bool meetsEnds(const LintPrint& p)
 {
   return p.kind == TShapeKind::Line || p.kind == TShapeKind::Arc;
@@ -362,8 +413,11 @@ struct GridItem {
   bool operator==(const GridItem&) const = default;
 };
 
-// Items by the grid cells their boxes cover; a box over too many cells (or not finite) is listed
-// apart and offered to every query. A query may offer an item more than once.
+// Items by the grid cells their boxes cover, on levels of ever coarser cells: a box goes to the
+// finest level where it covers a few cells, so long lines among tiny outlines neither fill
+// thousands of fine cells nor are offered to every query. A box too large for every level (or
+// not finite) is listed apart and offered to every query. A query may offer an item more than
+// once.
 class ItemGrid {
 public:
   explicit ItemGrid(double cell) : m_cell(cell) {}
@@ -371,86 +425,126 @@ public:
   void insert(const TRectF& box, GridItem item)
   {
     Range r;
-    if (!range(box, 0.0f, r, kMaxCells)) {
+    const int level = levelOf(box, r);
+    if (level < 0) {
       m_large.push_back(item);
       return;
     }
+    if (m_levels.size() <= size_t(level)) m_levels.resize(size_t(level) + 1);
+    Level& l = m_levels[size_t(level)];
+    ++l.items;
     for (int64_t x = r.x0; x <= r.x1; ++x)
-      for (int64_t y = r.y0; y <= r.y1; ++y) m_cells[cellKey(x, y)].push_back(item);
+      for (int64_t y = r.y0; y <= r.y1; ++y) l.cells[cellKey(x, y)].push_back(item);
   }
   void erase(const TRectF& box, GridItem item)
   {
     Range r;
-    if (!range(box, 0.0f, r, kMaxCells)) {
+    const int level = levelOf(box, r);
+    if (level < 0) {
       eraseFrom(m_large, item);
       return;
     }
+    if (m_levels.size() <= size_t(level)) return;
+    Level& l = m_levels[size_t(level)];
+    bool found = false;
     for (int64_t x = r.x0; x <= r.x1; ++x)
       for (int64_t y = r.y0; y <= r.y1; ++y) {
-        const auto it = m_cells.find(cellKey(x, y));
-        if (it == m_cells.end()) continue;
-        eraseFrom(it->second, item);
-        if (it->second.empty()) m_cells.erase(it);
+        const auto it = l.cells.find(cellKey(x, y));
+        if (it == l.cells.end()) continue;
+        found = eraseFrom(it->second, item) || found;
+        if (it->second.empty()) l.cells.erase(it);
       }
+    if (found) --l.items;
   }
   template <typename F> void visit(const TRectF& box, float margin, F&& f) const
   {
-    Range r;
-    if (range(box, margin, r, kMaxVisitedCells)) {
-      for (int64_t x = r.x0; x <= r.x1; ++x)
-        for (int64_t y = r.y0; y <= r.y1; ++y) {
-          const auto it = m_cells.find(cellKey(x, y));
-          if (it != m_cells.end())
-            for (const GridItem& item : it->second) f(item);
-        }
-    } else {
-      for (const auto& [key, items] : m_cells)
-        for (const GridItem& item : items) f(item);
+    for (size_t level = 0; level < m_levels.size(); ++level) {
+      const Level& l = m_levels[level];
+      if (l.items == 0) continue;
+      Range r;
+      if (range(box, margin, r, kMaxVisitedCells, cellOf(int(level)))) {
+        for (int64_t x = r.x0; x <= r.x1; ++x)
+          for (int64_t y = r.y0; y <= r.y1; ++y) {
+            const auto it = l.cells.find(cellKey(x, y));
+            if (it != l.cells.end())
+              for (const GridItem& item : it->second) f(item);
+          }
+      } else {
+        for (const auto& [key, items] : l.cells)
+          for (const GridItem& item : items) f(item);
+      }
     }
     for (const GridItem& item : m_large) f(item);
   }
   void clear()
   {
-    m_cells.clear();
+    m_levels.clear();
     m_large.clear();
+  }
+  // Empties the grid and gives its finest level cells of this size.
+  void layOut(double cell)
+  {
+    clear();
+    m_cell = cell;
   }
 
 private:
-  // A box over more cells than this is listed apart; a query over more looks at every cell.
+  // A box over more cells than this goes a level up; a query over more looks at every cell of
+  // the level.
   static constexpr int64_t kMaxCells = 64;
   static constexpr int64_t kMaxVisitedCells = 1 << 14;
+  // Each level's cells are this many times as wide as the level's below.
+  static constexpr double kLevelRatio = 4.0;
+  static constexpr int kLevels = 16;
   struct Range {
     int64_t x0, y0, x1, y1;
   };
-  bool range(const TRectF& box, float margin, Range& r, int64_t maxCells) const
+  struct Level {
+    std::unordered_map<uint64_t, std::vector<GridItem>> cells;
+    size_t items = 0;
+  };
+  double cellOf(int level) const
+  {
+    double cell = m_cell;
+    for (int k = 0; k < level; ++k) cell *= kLevelRatio;
+    return cell;
+  }
+  // The level a box is kept on, with its cells there; -1 for none.
+  int levelOf(const TRectF& box, Range& r) const
+  {
+    double cell = m_cell;
+    for (int level = 0; level < kLevels; ++level, cell *= kLevelRatio)
+      if (range(box, 0.0f, r, kMaxCells, cell)) return level;
+    return -1;
+  }
+  static bool range(const TRectF& box, float margin, Range& r, int64_t maxCells, double cell)
   {
     const double l = double(box.Left) - margin, t = double(box.Top) - margin;
     const double rt = double(box.Right) + margin, b = double(box.Bottom) + margin;
     if (!std::isfinite(l) || !std::isfinite(t) || !std::isfinite(rt) || !std::isfinite(b)) return false;
     // Boxes stored and asked for go through the same rounding, so boxes that meet share a cell.
-    r = {gridCell(l, m_cell), gridCell(t, m_cell), gridCell(rt, m_cell), gridCell(b, m_cell)};
+    r = {gridCell(l, cell), gridCell(t, cell), gridCell(rt, cell), gridCell(b, cell)};
     return (r.x1 - r.x0 + 1) <= maxCells && (r.y1 - r.y0 + 1) <= maxCells &&
            (r.x1 - r.x0 + 1) * (r.y1 - r.y0 + 1) <= maxCells;
   }
-  static void eraseFrom(std::vector<GridItem>& items, GridItem item)
+  static bool eraseFrom(std::vector<GridItem>& items, GridItem item)
   {
     const auto it = std::find(items.begin(), items.end(), item);
-    if (it == items.end()) return;
+    if (it == items.end()) return false;
     *it = items.back();
     items.pop_back();
+    return true;
   }
 
-  double m_cell;
-  std::unordered_map<uint64_t, std::vector<GridItem>> m_cells;
+  double m_cell; // the finest level's
+  std::vector<Level> m_levels;
   std::vector<GridItem> m_large;
 };
 
 // Grid cells of the end search, in millimetres: a few ends per cell in a drawn pattern.
 constexpr double kEndCell = 1.0;
-// Queries reach this far beyond the check's 0.2 mm, as the whole check's index queries do.
-constexpr float kReach = kNear + 1e-3f;
-// The ends that a changed line or arc may have given or taken a warning: a little wider still.
-constexpr float kDirtyReach = kNear + 1e-2f;
+// The finest cells of the end search: a query covers at most three of them each way.
+constexpr double kFinestEndCell = 0.25;
 
 } // namespace
 
@@ -490,6 +584,12 @@ public:
     }
 #endif
     return found;
+  }
+
+  // Lines and arcs the T-junction search has compared with ends so far.
+  size_t candidatesLooked() const
+  {
+    return m_candidates;
   }
 
   void forget()
@@ -534,7 +634,8 @@ private:
       }
     }
     std::vector<Change> changes;
-    if (!m_built || !diff(targets, prints, changes) || tooManyChanges(changes.size(), targets.size())) {
+    if (!m_built || outgrown(targets.size()) || !diff(targets, prints, changes) ||
+        tooManyChanges(changes.size(), targets.size())) {
       rebuild(targets, prints);
     } else {
       if (!changes.empty()) apply(targets, prints, changes);
@@ -578,7 +679,8 @@ private:
       changes.push_back({s, m_prints[k], print});
       renewed.emplace_back(k, print);
     }
-    if (tooManyChanges(changes.size(), m_targets.size() + added.size())) return false;
+    if (tooManyChanges(changes.size(), m_targets.size() + added.size()) || outgrown(m_targets.size() + added.size()))
+      return false;
     for (const auto& [k, print] : renewed) m_prints[k] = print;
     for (const Change& c : changes) {
       if (c.before) continue;
@@ -684,6 +786,13 @@ private:
   {
     return changes > std::max<size_t>(64, targets / 4);
   }
+  // The grids' cells were sized for the targets there were: once their number has more than
+  // doubled (tiny outlines poured into a drawing, step by step) the drawing is checked whole, on
+  // cells laid out again.
+  bool outgrown(size_t targets) const
+  {
+    return targets > 2 * m_laidOutFor + 64;
+  }
 
   // A target that changed, came (no `before`) or went (no `after`).
   struct Change {
@@ -711,6 +820,8 @@ private:
   };
 
   bool m_built = false;
+  size_t m_laidOutFor = 0; // targets when the grids were laid out
+  size_t m_candidates = 0;
   // The undo step the kept targets were last brought up to, when a run was told it (0: none),
   // and the document's number of shapes then.
   uint64_t m_step = 0;
@@ -788,6 +899,7 @@ private:
   void rebuild(std::vector<const TSK_Path*>& targets, std::vector<LintPrint>& prints)
   {
     forget();
+    layOut(prints);
     std::vector<Change> changes;
     changes.reserve(targets.size());
     for (size_t k = 0; k < targets.size(); ++k) changes.push_back({targets[k], std::nullopt, prints[k]});
@@ -795,6 +907,22 @@ private:
     m_targets = std::move(targets);
     m_prints = std::move(prints);
     m_built = true;
+  }
+
+  // Cells sized to the targets: a fine drawing's ends and outlines would crowd thousands into
+  // cells sized for a drawn pattern, and each end would be compared with them all.
+  void layOut(const std::vector<LintPrint>& prints)
+  {
+    std::vector<float> lineSides, arcSides, endSides;
+    for (const LintPrint& p : prints) {
+      endSides.push_back(longerSide(boxAround(p.start(), p.end())));
+      if (p.kind == TShapeKind::Line) lineSides.push_back(longerSide(reachBox(p)));
+      if (p.kind == TShapeKind::Arc) arcSides.push_back(longerSide(reachBox(p)));
+    }
+    m_lines.layOut(cellForSides(lineSides, kFinestTGapCell, kCoarsestTGapCell, kTGapCell));
+    m_arcs.layOut(cellForSides(arcSides, kFinestTGapCell, kCoarsestTGapCell, kTGapCell));
+    m_ends.layOut(cellForSides(endSides, float(kFinestEndCell), float(kEndCell), float(kEndCell)));
+    m_laidOutFor = prints.size();
   }
 
   static TPointF endOf(const LintPrint& p, int which)
@@ -883,7 +1011,8 @@ private:
       for (const auto* print : {c.before ? &*c.before : nullptr, c.after ? &*c.after : nullptr}) {
         if (!print || !meetsEnds(*print)) continue;
         m_ends.visit(reachBox(*print), kDirtyReach, [&](const GridItem& item) {
-          if (IsLineArcOrBezier(*item.shape)) dirty.push_back(item.shape);
+          if (IsLineArcOrBezier(*item.shape) && mayReach(*print, endOf(printOf(*item.shape), item.which)))
+            dirty.push_back(item.shape);
         });
       }
     }
@@ -899,6 +1028,7 @@ private:
     const auto gather = [&](const ItemGrid& grid, TPointF p) {
       candidates.clear();
       grid.visit({p.x, p.y, p.x, p.y}, kReach, [&](const GridItem& item) {
+        ++m_candidates;
         if (item.shape != &s) candidates.push_back(item.shape);
       });
       std::sort(candidates.begin(), candidates.end());
@@ -1051,6 +1181,11 @@ std::vector<TLintWarning> KeptDrawingLint::runAtStep(const TShapeList& document,
 void KeptDrawingLint::forget()
 {
   m_kept->forget();
+}
+
+size_t KeptDrawingLint::candidatesLooked() const
+{
+  return m_kept->candidatesLooked();
 }
 
 GapPartner FindGapPartnerEnd(const TShapeList& document, const TSK_Path& shape, TPointF p)

@@ -54,6 +54,8 @@ public:
                                       const SettingsState& settings, const StepChanges& step);
   // The next run checks the whole drawing again.
   void forget();
+  // The lines and arcs the T-junction search has compared with ends so far (for tests).
+  size_t candidatesLooked() const;
 
 private:
   class Kept;

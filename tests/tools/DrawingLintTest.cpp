@@ -548,3 +548,42 @@ TEST(KeptDrawingLintDeathTest, AStepThatDoesNotNameAChangedShapeIsCaught)
       "did not name every shape it changed");
 }
 #endif
+
+namespace {
+
+// Triangles 0.09 mm wide at a 0.12 mm pitch, as nested copies of a fine drawing bring them: every
+// end has a few dozen others within the check's reach, and a field of them fits a cell sized for
+// a drawn pattern.
+void addTinyTriangle(EditEditor& e, int i, int side)
+{
+  const float x = float(i % side) * 0.12f;
+  const float y = float(i / side) * 0.12f;
+  const TPointF a{x, y}, b{x + 0.045f, y + 0.075f}, c{x + 0.09f, y};
+  e.add(makeLine(a, b));
+  e.add(makeLine(b, c));
+  e.add(makeLine(c, a));
+}
+
+} // namespace
+
+// Poured in a few shapes at a time into a drawing of long lines, the fine drawing still has each
+// end compared with the lines near it, not with every line of the field; and two long lines
+// across it still give their warnings.
+TEST(KeptDrawingLint, AFineDrawingPouredInStepsComparesEachEndWithItsNeighboursOnly)
+{
+  EditEditor e;
+  KeptDrawingLint kept;
+  const auto run = [&] { return kept.run(e.doc(), e.state.document.FIntersections, e.state.settings); };
+  run(); // laid out for the empty drawing
+  e.add(makeLine({-20, -20}, {60, 61}));
+  e.add(makeLine({-20, 7.13f}, {60, 7.15f}));
+  run();
+  constexpr int kSide = 32;
+  for (int i = 0; i < kSide * kSide; ++i) {
+    addTinyTriangle(e, i, kSide);
+    if (i % 21 == 20) run(); // 63 lines: not enough for a whole check on its own
+  }
+  const size_t lines = size_t(e.doc().count());
+  expectSameWarnings(run(), lint(e));
+  EXPECT_LT(kept.candidatesLooked(), 1500 * lines) << "ends were compared with the whole field";
+}
