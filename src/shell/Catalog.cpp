@@ -82,16 +82,39 @@ template <typename List> JsonValue arrayWithUnread(List& list, const std::vector
 // Reads each element of a stored array into a new entry of the list; an element that does not read
 // is kept aside as it came.
 template <typename List>
-void readArray(JsonNode array, List& list, std::vector<KeptEntry>& unread, PictureBudget& budget)
+void readArray(JsonNode array, List& list, std::vector<KeptEntry>& unread, PictureBudget& budget,
+               const StoredPictureTexts* stored)
 {
   if (!array.isArray()) return;
   for (const JsonNode element : array.elements()) {
     auto entry = std::make_unique<typename List::value_type::element_type>();
-    if (entry->loadJson(element, budget))
+    if (entry->loadJson(element, budget, stored)) {
       list.push_back(std::move(entry));
-    else
-      unread.push_back({list.size(), toJsonValue(element)});
+    } else {
+      JsonValue value = toJsonValue(element);
+      RestoreStoredPictures(value, stored);
+      unread.push_back({list.size(), std::move(value)});
+    }
   }
+}
+
+// The end of the string whose opening quote is at open; npos when it does not end.
+size_t stringEnd(std::string_view text, size_t open)
+{
+  for (size_t at = open + 1;;) {
+    const size_t quote = text.find('"', at);
+    if (quote == std::string_view::npos) return quote;
+    size_t slashes = 0;
+    while (text[quote - 1 - slashes] == '\\') ++slashes;
+    if (slashes % 2 == 0) return quote;
+    at = quote + 1;
+  }
+}
+
+size_t afterBlanks(std::string_view text, size_t at)
+{
+  while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\n' || text[at] == '\r')) ++at;
+  return at;
 }
 
 template <typename List, typename T> int indexIn(const List& list, const T* entry)
@@ -114,16 +137,142 @@ template <typename List, typename T> auto takeFrom(List& list, const T* entry)
 
 } // namespace
 
-CatalogPicture::CatalogPicture(std::string bytes, uint32_t width, uint32_t height, std::string zipbmp)
-    : m_bytes(std::move(bytes)), m_width(width), m_height(height), m_zipbmp(std::move(zipbmp))
+CatalogPicture::CatalogPicture(std::string bytes, uint32_t width, uint32_t height, std::string zipbmp,
+                               std::string stored)
+    : m_bytes(std::move(bytes)), m_width(width), m_height(height), m_zipbmp(std::move(zipbmp)),
+      m_stored(std::move(stored))
 {
+}
+
+const std::string& CatalogPicture::zipTextLocked() const
+{
+  if (m_zipbmp.empty() && !m_stored.empty()) m_zipbmp = UnescapedStoredText(m_stored);
+  if (m_zipbmp.empty() && !m_bytes.empty()) m_zipbmp = EncodeZippedPicture(m_bytes, kEntryName);
+  return m_zipbmp;
 }
 
 const std::string& CatalogPicture::zipText() const
 {
   const std::lock_guard<std::mutex> once(m_encoding);
-  if (m_zipbmp.empty() && !m_bytes.empty()) m_zipbmp = EncodeZippedPicture(m_bytes, kEntryName);
-  return m_zipbmp;
+  return zipTextLocked();
+}
+
+const std::string& CatalogPicture::storedText() const
+{
+  const std::lock_guard<std::mutex> once(m_encoding);
+  if (m_stored.empty() && !zipTextLocked().empty()) {
+    const std::string quoted = writeJsonText(JsonValue(m_zipbmp));
+    m_stored = quoted.substr(1, quoted.size() - 2);
+  }
+  return m_stored;
+}
+
+StoredPictureTexts CutStoredPictures(std::string text)
+{
+  static constexpr std::string_view kKey = "\"zipbmp\"";
+  StoredPictureTexts out;
+  std::string cut;
+  size_t copied = 0;
+  for (size_t at = 0;;) {
+    // Outside strings every quotation mark opens one.
+    const size_t open = text.find('"', at);
+    if (open == std::string::npos) break;
+    const size_t close = stringEnd(text, open);
+    if (close == std::string::npos) break;
+    at = close + 1;
+    if (std::string_view(text).substr(open, close + 1 - open) != kKey) continue;
+    size_t value = afterBlanks(text, at);
+    if (value >= text.size() || text[value] != ':') continue;
+    value = afterBlanks(text, value + 1);
+    if (value >= text.size() || text[value] != '"') continue;
+    const size_t valueEnd = stringEnd(text, value);
+    if (valueEnd == std::string::npos) break;
+    cut.append(text, copied, value + 1 - copied);
+    cut += "\\u0001" + std::to_string(out.pictures.size());
+    out.pictures.push_back(text.substr(value + 1, valueEnd - value - 1));
+    copied = valueEnd;
+    at = valueEnd + 1;
+  }
+  if (out.pictures.empty()) {
+    out.text = std::move(text);
+  } else {
+    cut.append(text, copied);
+    out.text = std::move(cut);
+  }
+  return out;
+}
+
+const std::string* StoredPictureOf(std::string_view value, const StoredPictureTexts* stored)
+{
+  if (!stored || value.size() < 2 || value.substr(0, kOwnPictureMark.size()) != kOwnPictureMark) return nullptr;
+  size_t index = 0;
+  for (const char c : value.substr(kOwnPictureMark.size())) {
+    if (c < '0' || c > '9' || index > stored->pictures.size()) return nullptr;
+    index = index * 10 + size_t(c - '0');
+  }
+  return index < stored->pictures.size() ? &stored->pictures[index] : nullptr;
+}
+
+std::string UnescapedStoredText(std::string_view stored)
+{
+  std::string out;
+  out.reserve(stored.size());
+  for (size_t at = 0;;) {
+    const size_t slash = stored.find('\\', at);
+    out.append(stored.substr(at, slash == std::string_view::npos ? std::string_view::npos : slash - at));
+    if (slash == std::string_view::npos) return out;
+    const char next = slash + 1 < stored.size() ? stored[slash + 1] : '\0';
+    if (next != '/' && next != '\\' && next != '"') {
+      // Any other escape: the parser's own reading.
+      try {
+        return std::string(JsonDocument::parse("\"" + std::string(stored) + "\"").root().string());
+      } catch (const JsonError&) {
+        return {};
+      }
+    }
+    out += next;
+    at = slash + 2;
+  }
+}
+
+std::string WithStoredPictures(std::string text, const StoredPictureTexts* stored, const std::string* own)
+{
+  static constexpr std::string_view kMarked = "\"zipbmp\":\"\\u0001";
+  size_t at = text.find(kMarked);
+  if (at == std::string::npos) return text;
+  std::string out;
+  size_t copied = 0;
+  for (; at != std::string::npos; at = text.find(kMarked, at)) {
+    const size_t value = at + kMarked.size() - 6; // at the escape
+    const size_t end = text.find('"', value);
+    if (end == std::string::npos) break;
+    const std::string digits = text.substr(value + 6, end - value - 6);
+    const std::string* picture = digits.empty() ? own : StoredPictureOf(std::string(kOwnPictureMark) + digits, stored);
+    at = end;
+    if (!picture) continue;
+    out.append(text, copied, value - copied);
+    out += *picture;
+    copied = end;
+  }
+  out.append(text, copied);
+  return out;
+}
+
+void RestoreStoredPictures(JsonValue& value, const StoredPictureTexts* stored)
+{
+  if (!stored || stored->pictures.empty()) return;
+  if (value.is_array()) {
+    for (JsonValue& element : value) RestoreStoredPictures(element, stored);
+  } else if (value.is_object()) {
+    for (auto& [key, member] : value.items()) {
+      if (key == "zipbmp" && member.is_string()) {
+        if (const std::string* text = StoredPictureOf(member.get_ref<const std::string&>(), stored))
+          member = UnescapedStoredText(*text);
+      } else {
+        RestoreStoredPictures(member, stored);
+      }
+    }
+  }
 }
 
 namespace {
@@ -157,6 +306,11 @@ const std::string& TSK_Catalog::pictureBytes() const
   return m_picture ? m_picture->bytes() : kNoText;
 }
 
+const std::string& TSK_Catalog::storedPictureText() const
+{
+  return m_picture ? m_picture->storedText() : kNoText;
+}
+
 const std::string& TSK_Catalog::zippedBitmapText() const
 {
   return m_picture ? m_picture->zipText() : kNoText;
@@ -179,6 +333,21 @@ bool TSK_Catalog::decodeZippedBitmap(std::string_view text)
 {
   PictureBudget own;
   return decodeZippedBitmap(text, own);
+}
+
+JsonValue TSK_Catalog::ToJsonMarked()
+{
+  JsonValue jo = JsonValue::object();
+  jo["Name"] = FName;
+  jo["GUID"] = FGUID;
+  jo["Category"] = FCategory;
+  jo["UnitPrice"] = formatNumber(FUnitPrice);
+  jo["UnitStr"] = FUnitStr;
+  jo["URL"] = FURL;
+  jo["Memo"] = FMemo;
+  if (m_picture) jo["zipbmp"] = std::string(kOwnPictureMark);
+  jo["dpi"] = formatNumber(FImageDPI);
+  return jo;
 }
 
 JsonValue TSK_Catalog::ToJson()
@@ -234,7 +403,7 @@ std::string StoredBrandGuid(JsonNode jo)
   return jo.isObject() && loadHeader(header, jo) ? header.FGUID : std::string();
 }
 
-bool TSK_Catalog::loadJson(JsonNode jo, PictureBudget& budget)
+bool TSK_Catalog::loadJson(JsonNode jo, PictureBudget& budget, const StoredPictureTexts* stored)
 {
   std::optional<std::string> values[kItemKeyCount];
   if (!requiredItemTexts(jo, values)) return false;
@@ -251,13 +420,15 @@ bool TSK_Catalog::loadJson(JsonNode jo, PictureBudget& budget)
   FImageDPI = dpi == 0.0f ? kDefaultCatalogDpi : dpi;
   if (const JsonNode zip = jo.find("zipbmp"); zip.isString() && !zip.string().empty()) {
     // The text read is what a write copies back: never encoded again while the picture stays.
-    std::optional<std::string> bytes = DecodeZippedPicture(zip.string(), budget);
+    const std::string* storedText = StoredPictureOf(zip.string(), stored);
+    std::string text = storedText ? UnescapedStoredText(*storedText) : std::string(zip.string());
+    std::optional<std::string> bytes = DecodeZippedPicture(text, budget);
     std::optional<PictureHeader> header;
     if (bytes) header = CheckedPictureHeader(*bytes);
     if (!header) bytes.reset();
-    m_picture =
-        std::make_shared<const CatalogPicture>(bytes ? std::move(*bytes) : std::string(), header ? header->width : 0,
-                                               header ? header->height : 0, std::string(zip.string()));
+    m_picture = std::make_shared<const CatalogPicture>(
+        bytes ? std::move(*bytes) : std::string(), header ? header->width : 0, header ? header->height : 0,
+        storedText ? std::string() : std::move(text), storedText ? *storedText : std::string());
     ++m_revision;
   } else {
     clearPicture();
@@ -274,10 +445,10 @@ JsonValue TSK_CatalogGroup::ToJson()
   return jo;
 }
 
-bool TSK_CatalogGroup::loadJson(JsonNode jo, PictureBudget& budget)
+bool TSK_CatalogGroup::loadJson(JsonNode jo, PictureBudget& budget, const StoredPictureTexts* stored)
 {
   if (!jo.isObject() || !loadHeader(*this, jo)) return false;
-  readArray(jo.find("Items"), Items, UnreadItems, budget);
+  readArray(jo.find("Items"), Items, UnreadItems, budget, stored);
   return true;
 }
 
@@ -329,10 +500,10 @@ bool TSK_CatalogShop::loadHeaderJson(JsonNode jo)
   return true;
 }
 
-bool TSK_CatalogShop::loadJson(JsonNode jo, PictureBudget& budget)
+bool TSK_CatalogShop::loadJson(JsonNode jo, PictureBudget& budget, const StoredPictureTexts* stored)
 {
   if (!loadHeaderJson(jo)) return false;
-  readArray(jo.find("Items"), Brands, UnreadBrands, budget);
+  readArray(jo.find("Items"), Brands, UnreadBrands, budget, stored);
   return true;
 }
 

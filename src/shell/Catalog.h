@@ -31,20 +31,46 @@ inline constexpr float kDefaultCatalogDpi = 300.0f;
 // whichever copy needs it first, and never again while the picture stays.
 class CatalogPicture {
 public:
-  CatalogPicture(std::string bytes, uint32_t width, uint32_t height, std::string zipbmp);
+  // zipbmp: the text as a value (unescaped); stored: the text as it stood between the quotes of a
+  // file. Either may be empty; the other is made from it when asked for.
+  CatalogPicture(std::string bytes, uint32_t width, uint32_t height, std::string zipbmp, std::string stored = {});
   const std::string& bytes() const { return m_bytes; }
   uint32_t width() const { return m_width; }
   uint32_t height() const { return m_height; }
   // The text read, else the bytes' own encoding (made on the first call).
   const std::string& zipText() const;
+  // The text as a file holds it between its quotes: copied into a file as it stands.
+  const std::string& storedText() const;
 
 private:
+  const std::string& zipTextLocked() const;
   const std::string m_bytes;
   const uint32_t m_width;
   const uint32_t m_height;
   mutable std::mutex m_encoding;
   mutable std::string m_zipbmp;
+  mutable std::string m_stored;
 };
+
+// A file's text with the "zipbmp" texts cut out before it is parsed, so that the parser neither
+// scans nor copies a picture's text and a write copies it back as it stood. Each cut value is
+// replaced by a short text that names its place in pictures.
+struct StoredPictureTexts {
+  std::string text;
+  std::vector<std::string> pictures; // as they stood between their quotes
+};
+StoredPictureTexts CutStoredPictures(std::string text);
+// The stored text a parsed "zipbmp" value names; null for a value that names none.
+const std::string* StoredPictureOf(std::string_view value, const StoredPictureTexts* stored);
+// A stored text as a value: its escapes undone.
+std::string UnescapedStoredText(std::string_view stored);
+// The "zipbmp" value of a picture whose text is put in after writing (WithStoredPictures).
+inline constexpr std::string_view kOwnPictureMark = "\x01";
+// Written JSON text with every "zipbmp" member that names a stored text (or kOwnPictureMark, for
+// own) given that text as it stands.
+std::string WithStoredPictures(std::string text, const StoredPictureTexts* stored, const std::string* own = nullptr);
+// A value read with its cut picture texts put back (unread entries are kept as values).
+void RestoreStoredPictures(JsonValue& value, const StoredPictureTexts* stored);
 
 // One item (a leather). Copies share the picture.
 class TSK_Catalog {
@@ -90,9 +116,14 @@ public:
   bool pictureLeftOut() const { return m_picture && m_picture->bytes().empty(); }
 
   JsonValue ToJson();
+  // ToJson with kOwnPictureMark for the picture's text (storedPictureText gives it).
+  JsonValue ToJsonMarked();
+  // The picture's text as a file holds it; empty without a picture.
+  const std::string& storedPictureText() const;
   // False when a required key is missing or the GUID is not a braced GUID: the item is skipped.
-  // A picture over the budget is left out, its "zipbmp" text kept for writing back.
-  bool loadJson(JsonNode jo, PictureBudget& budget);
+  // A picture over the budget is left out, its "zipbmp" text kept for writing back. A value that
+  // names one of stored's texts takes that text.
+  bool loadJson(JsonNode jo, PictureBudget& budget, const StoredPictureTexts* stored = nullptr);
   bool loadJson(JsonNode jo);
 
 private:
@@ -116,7 +147,7 @@ public:
   JsonValue ToJson();
   // False when a required key is missing; items that cannot be read are kept aside (UnreadItems),
   // the others read. Their pictures are charged to the budget.
-  bool loadJson(JsonNode jo, PictureBudget& budget);
+  bool loadJson(JsonNode jo, PictureBudget& budget, const StoredPictureTexts* stored = nullptr);
   // A copy of the brand and its items (sharing their pictures).
   std::unique_ptr<TSK_CatalogGroup> clone() const;
   // The item's place in Items; -1 when it is not there.
@@ -149,7 +180,7 @@ public:
 
   JsonValue ToJson();
   // The shop's pictures are charged to the budget; without one, to a budget of its own.
-  bool loadJson(JsonNode jo, PictureBudget& budget);
+  bool loadJson(JsonNode jo, PictureBudget& budget, const StoredPictureTexts* stored = nullptr);
   bool loadJson(JsonNode jo);
   // The shop's own keys (name, GUID, link, memo, version) without its brands and pictures.
   bool loadHeaderJson(JsonNode jo);

@@ -105,27 +105,30 @@ std::string textWithout(JsonNode object, std::string_view left)
   return writeJsonText(out);
 }
 
-SideFileEntries entriesOfShop(JsonNode shop)
+// The entries of a shop read from a text whose pictures were cut out: each picture's text is
+// put back as it stood.
+SideFileEntries entriesOfShop(JsonNode shop, const StoredPictureTexts& stored)
 {
   SideFileEntries out;
   SideFileEntryKeys keys("#", 1);
   const auto unique = [&keys](std::string key) { return keys.next(std::move(key)); };
-  out.push_back({"S", textWithout(shop, "Items")});
+  const auto textOf = [&stored](JsonNode node) { return WithStoredPictures(node.text(), &stored); };
+  out.push_back({"S", WithStoredPictures(textWithout(shop, "Items"), &stored)});
   const JsonNode brands = shop.find("Items");
   if (!brands.isArray()) return out;
   for (const JsonNode brand : brands.elements()) {
     const std::string brandGuid = StoredBrandGuid(brand);
     if (brandGuid.empty()) {
-      std::string text = brand.text();
+      std::string text = textOf(brand);
       out.push_back({unique("K" + digestOf(text)), std::move(text)});
       continue;
     }
     const std::string brandKey = unique("B" + brandGuid);
-    out.push_back({brandKey, textWithout(brand, "Items")});
+    out.push_back({brandKey, WithStoredPictures(textWithout(brand, "Items"), &stored)});
     const JsonNode items = brand.find("Items");
     if (!items.isArray()) continue;
     for (const JsonNode item : items.elements()) {
-      std::string text = item.text();
+      std::string text = textOf(item);
       const std::string itemGuid = StoredItemGuid(item);
       out.push_back({unique(brandKey + kEntryParent + (itemGuid.empty() ? "K" + digestOf(text) : "I" + itemGuid)),
                      std::move(text)});
@@ -180,7 +183,10 @@ SideFileEntries shopEntries(TSK_CatalogShop& shop)
             brand.Items.size(), brand.UnreadItems,
             [&](size_t i) {
               TSK_Catalog& item = *brand.Items[i];
-              out.push_back({keys.next(itemPrefix + "I" + item.FGUID), writeJsonText(item.ToJson())});
+              // The picture's text goes in as it stands: never escaped again.
+              out.push_back(
+                  {keys.next(itemPrefix + "I" + item.FGUID),
+                   WithStoredPictures(writeJsonText(item.ToJsonMarked()), nullptr, &item.storedPictureText())});
             },
             [&](const KeptEntry& kept) { keptEntry(kept, itemPrefix); });
       },
@@ -197,12 +203,13 @@ SideFileEntries shopEntryDigests(TSK_CatalogShop& shop)
 // read or holds no such shop.
 std::optional<SideFileEntries> shopEntriesInFile(std::string_view bytes, std::string_view guid)
 {
-  const std::optional<JsonDocument> doc = parseProgramDocument(bytes);
+  StoredPictureTexts stored = CutStoredPictures(decodeTextFileBytes(bytes));
+  const std::optional<JsonDocument> doc = parseProgramDocument(std::move(stored.text));
   if (!doc || !doc->root().isObject()) return std::nullopt;
   const JsonNode shops = doc->root().find("Shops");
   if (!shops.isArray()) return std::nullopt;
   for (const JsonNode shop : shops.elements())
-    if (StoredBrandGuid(shop) == guid) return entriesOfShop(shop);
+    if (StoredBrandGuid(shop) == guid) return entriesOfShop(shop, stored);
   return std::nullopt;
 }
 
@@ -394,9 +401,13 @@ bool TSK_CatalogDict::loadShopFile(const fs::path& file, bool shopsMoveOut, int*
     m_unreadFiles.push_back({file, 0, std::move(reason)});
     return false;
   };
+  // The pictures' texts are cut out before the text is parsed: kept as they stand, each is
+  // decoded once and written back without being escaped again.
   std::optional<JsonDocument> doc;
+  StoredPictureTexts stored;
   try {
-    doc = parseProgramDocument(readFileBytes(file, kMaxCatalogFileBytes));
+    stored = CutStoredPictures(decodeTextFileBytes(readFileBytes(file, kMaxCatalogFileBytes)));
+    doc = parseProgramDocument(std::move(stored.text));
   } catch (const FileIoError& e) {
     return unreadable(e.what());
   }
@@ -411,9 +422,13 @@ bool TSK_CatalogDict::loadShopFile(const fs::path& file, bool shopsMoveOut, int*
   PictureBudget budget;
   for (const JsonNode element : shops.elements()) {
     auto shop = std::make_unique<TSK_CatalogShop>();
-    if (!shop->loadJson(element, budget)) {
+    if (!shop->loadJson(element, budget, &stored)) {
       ++unread;
-      if (shopsMoveOut) m_keptShops.push_back({{}, toJsonValue(element), false});
+      if (shopsMoveOut) {
+        JsonValue value = toJsonValue(element);
+        RestoreStoredPictures(value, &stored);
+        m_keptShops.push_back({{}, std::move(value), false});
+      }
       continue;
     }
     if (findShopByGUID(shop->FGUID)) continue;

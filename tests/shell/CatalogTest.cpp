@@ -843,6 +843,38 @@ TEST(CatalogSharing, ACopyThatChangedNothingWritesNothing)
   EXPECT_EQ(saved["Shops"][0]["Items"][0]["Items"][0]["UnitPrice"], 12.5);
 }
 
+TEST(CatalogSharing, APictureTextIsWrittenBackAsItStood)
+{
+  const fs::path folder = test::makeScratchFolder("catalog-stored-picture");
+  // A picture text with bare slashes, and a memo that quotes a picture member.
+  const std::string item = "{\"Name\":\"i\",\"GUID\":\"" + std::string(kItemGuid) +
+                           "\",\"Category\":\"\",\"UnitPrice\":\"0\",\"UnitStr\":\"\",\"URL\":\"\","
+                           "\"Memo\":\"\\\"zipbmp\\\": \\\"x\\\"\",\"zipbmp\" : \"not/a/picture\",\"dpi\":\"300\"}";
+  const std::string shopFile = "{\"Shops\":[{\"Name\":\"A\",\"GUID\":\"" + std::string(kGuidA) +
+                               "\",\"URL\":\"\",\"Memo\":\"\",\"Items\":[{\"Name\":\"b\",\"GUID\":\"" + kGuidB +
+                               "\",\"URL\":\"\",\"Memo\":\"\",\"Items\":[" + item + "]}]}]}";
+  test::writeFileBytes(folder / "hand made.json", shopFile);
+  test::writeFileBytes(folder / "shop_index.txt", "hand made.json\n");
+  TSK_CatalogDict dict;
+  ASSERT_TRUE(dict.loadShops(folder));
+  const TSK_Catalog* read = dict.findCatalogItem(kItemGuid);
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->FMemo, "\"zipbmp\": \"x\"");
+  EXPECT_EQ(read->zippedBitmapText(), "not/a/picture");
+  dict.shops()[0]->FName = "A, renamed";
+  dict.shops()[0]->FIsModified = true;
+  dict.saveShops(folder, "3.7.5");
+  const std::string written = test::readFileBytes(folder / "hand made.json");
+  EXPECT_NE(written.find("\"zipbmp\":\"not/a/picture\""), std::string::npos) << written;
+  TSK_CatalogDict again;
+  ASSERT_TRUE(again.loadShops(folder));
+  const TSK_Catalog* back = again.findCatalogItem(kItemGuid);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->FMemo, "\"zipbmp\": \"x\"");
+  EXPECT_EQ(back->zippedBitmapText(), "not/a/picture");
+  EXPECT_EQ(again.shops()[0]->FName, "A, renamed");
+}
+
 TEST(CatalogSharing, AShopFileMissingAtWriteIsWrittenWhole)
 {
   const fs::path folder = folderWithShopA("catalog-missing");
