@@ -335,34 +335,34 @@ bool TSK_Catalog::decodeZippedBitmap(std::string_view text)
   return decodeZippedBitmap(text, own);
 }
 
-JsonValue TSK_Catalog::ToJsonMarked()
+namespace {
+
+// An item's fields in their stored order, with its picture text where it has one.
+JsonValue itemJson(const TSK_Catalog& item, const std::string& zipbmp)
 {
   JsonValue jo = JsonValue::object();
-  jo["Name"] = FName;
-  jo["GUID"] = FGUID;
-  jo["Category"] = FCategory;
-  jo["UnitPrice"] = formatNumber(FUnitPrice);
-  jo["UnitStr"] = FUnitStr;
-  jo["URL"] = FURL;
-  jo["Memo"] = FMemo;
-  if (m_picture) jo["zipbmp"] = std::string(kOwnPictureMark);
-  jo["dpi"] = formatNumber(FImageDPI);
+  jo["Name"] = item.FName;
+  jo["GUID"] = item.FGUID;
+  jo["Category"] = item.FCategory;
+  jo["UnitPrice"] = formatNumber(item.FUnitPrice);
+  jo["UnitStr"] = item.FUnitStr;
+  jo["URL"] = item.FURL;
+  jo["Memo"] = item.FMemo;
+  if (!zipbmp.empty()) jo["zipbmp"] = zipbmp;
+  jo["dpi"] = formatNumber(item.FImageDPI);
   return jo;
+}
+
+} // namespace
+
+JsonValue TSK_Catalog::ToJsonMarked()
+{
+  return itemJson(*this, m_picture ? std::string(kOwnPictureMark) : std::string());
 }
 
 JsonValue TSK_Catalog::ToJson()
 {
-  JsonValue jo = JsonValue::object();
-  jo["Name"] = FName;
-  jo["GUID"] = FGUID;
-  jo["Category"] = FCategory;
-  jo["UnitPrice"] = formatNumber(FUnitPrice);
-  jo["UnitStr"] = FUnitStr;
-  jo["URL"] = FURL;
-  jo["Memo"] = FMemo;
-  if (const std::string& zipbmp = zippedBitmapText(); !zipbmp.empty()) jo["zipbmp"] = zipbmp;
-  jo["dpi"] = formatNumber(FImageDPI);
-  return jo;
+  return itemJson(*this, zippedBitmapText());
 }
 
 bool TSK_Catalog::loadJson(JsonNode jo)
