@@ -1,4 +1,5 @@
 #include "document/SharedSideFile.h"
+
 #include "document/SideFileError.h"
 
 #include <algorithm>
@@ -157,10 +158,10 @@ void sweepSideFileLeftovers(const fs::path& folder)
   }
 }
 
-void updateSharedSideFile(const fs::path& file, const std::function<bool(bool lookOnly)>& pass)
+void updateSharedSideFile(const fs::path& file, const std::function<bool(bool lookOnly)>& pass, bool look)
 {
   // The file is only ever replaced whole, so what the look reads is one copy's finished write.
-  if (pass(true)) return;
+  if (look && pass(true)) return;
   const SideFileLock lock(file);
   removeLeftoverTemporaries(file, lock.held());
   pass(false);
@@ -228,10 +229,15 @@ SideFileEntries writeSharedSideFile(const std::filesystem::path& path, uint64_t 
                                     SharedSideFileBaseline& baseline, const SideFileEntries& own)
 {
   std::optional<SideFileEntries> written;
-  updateSharedSideFile(path, [&](bool lookOnly) {
-    written = writePass(path, maxBytes, format, baseline, own, lookOnly);
-    return written.has_value();
-  });
+  // Entries this copy changed are written: a look first would read and merge a large file twice.
+  const bool ownChanged = baseline.own() && *baseline.own() != own;
+  updateSharedSideFile(
+      path,
+      [&](bool lookOnly) {
+        written = writePass(path, maxBytes, format, baseline, own, lookOnly);
+        return written.has_value();
+      },
+      !ownChanged);
   return *written;
 }
 

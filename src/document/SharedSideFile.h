@@ -125,9 +125,11 @@ std::filesystem::path sideFileLockOf(const std::filesystem::path& file);
 // is now and works out what to write; with lookOnly it writes nothing and returns false as soon as
 // it would write anything, otherwise it writes and returns true. Most writes change nothing: those
 // take no lock and make no file. Otherwise the pass runs again under the file's lock, after the
-// temporary copies a writer of this file left when it died are removed. Throws what pass throws,
-// and SideFileError when the lock stays busy.
-void updateSharedSideFile(const std::filesystem::path& file, const std::function<bool(bool lookOnly)>& pass);
+// temporary copies a writer of this file left when it died are removed. Without look, only the
+// pass under the lock runs (for a write known to change the file). Throws what pass throws, and
+// SideFileError when the lock stays busy.
+void updateSharedSideFile(const std::filesystem::path& file, const std::function<bool(bool lookOnly)>& pass,
+                          bool look = true);
 
 // Removes the hidden temporary copies (".<name>.XXXXXX") a writer of the file left when it died.
 // With lockHeld (the caller holds the file's lock, which every writer holds while its temporary
@@ -149,7 +151,8 @@ void sweepSideFileLeftovers(const std::filesystem::path& folder);
 // version, is not rewritten for nothing). Damage this copy found (on read, or in the file now) is
 // first kept aside (keepDamagedSideFile); so is a file that held entries and now reads as none,
 // which is then written with this copy's entries as a file gone would be. A write that would
-// change nothing takes no lock and makes no file. Returns the entries the file holds afterwards;
+// change nothing takes no lock and makes no file; one of entries this copy changed since its
+// last read or write goes straight to the lock. Returns the entries the file holds afterwards;
 // the backups it wrote wait in the baseline (takeKeptAside). Throws FileIoError; the file and the
 // baseline are then as they were, so a later write tries again.
 SideFileEntries writeSharedSideFile(const std::filesystem::path& path, uint64_t maxBytes, const SideFileFormat& format,

@@ -28,9 +28,15 @@ TEST(Base64, LinesOf76WithCrLfBetweenThemOnly)
   EXPECT_EQ(Base64Decode(text), bytes);
 }
 
+TEST(Base64, BlanksAnywhereAreSkipped)
+{
+  for (const char* text : {"Zm9vYmFy", "Zm 9v\r\nYm Fy", " Zm9vYmFy\t", "Z m 9 v Y m F y", "Zm9vYmF\ny"})
+    EXPECT_EQ(Base64Decode(text), "foobar") << text;
+}
+
 TEST(Base64, BadTextIsRefused)
 {
-  for (const char* bad : {"Zg=", "Z", "Zg==Zg==", "Z=g=", "Zm9v!", "Zm9\x80"})
+  for (const char* bad : {"Zg=", "Z", "Zg==Zg==", "Z=g=", "Zm9v!", "Zm9\x80", "Zm9vZg==Zm9v", "Zm9vZm9!", "Zm9vZ"})
     EXPECT_FALSE(Base64Decode(bad).has_value()) << bad;
 }
 
