@@ -1,6 +1,7 @@
 #include "shell/Catalog.h"
 
 #include "document/Backdrop.h"
+#include "document/FileReplace.h"
 #include "platform/Guid.h"
 #include "platform/Json.h"
 #include "platform/NumberText.h"
@@ -52,16 +53,6 @@ template <typename T> bool loadHeader(T& target, JsonNode jo)
   target.FURL = *url;
   target.FMemo = *memo;
   return true;
-}
-
-template <typename T> JsonValue headerJson(const T& source)
-{
-  JsonValue jo = JsonValue::object();
-  jo["Name"] = source.FName;
-  jo["GUID"] = source.FGUID;
-  jo["URL"] = source.FURL;
-  jo["Memo"] = source.FMemo;
-  return jo;
 }
 
 // The entries of a list, as stored, with those that could not be read back at their places.
@@ -221,16 +212,20 @@ std::string UnescapedStoredText(std::string_view stored)
     const size_t slash = stored.find('\\', at);
     out.append(stored.substr(at, slash == std::string_view::npos ? std::string_view::npos : slash - at));
     if (slash == std::string_view::npos) return out;
+    // A written picture text breaks its lines every 76 characters: "\r\n" is met in every line.
+    static constexpr std::string_view kEscaped = "/\\\"nrtbf";
+    static constexpr std::string_view kMeant = "/\\\"\n\r\t\b\f";
     const char next = slash + 1 < stored.size() ? stored[slash + 1] : '\0';
-    if (next != '/' && next != '\\' && next != '"') {
-      // Any other escape: the parser's own reading.
+    const size_t known = next == '\0' ? std::string_view::npos : kEscaped.find(next);
+    if (known == std::string_view::npos) {
+      // Any other escape (\u): the parser's own reading.
       try {
         return std::string(JsonDocument::parse("\"" + std::string(stored) + "\"").root().string());
       } catch (const JsonError&) {
         return {};
       }
     }
-    out += next;
+    out += kMeant[known];
     at = slash + 2;
   }
 }
@@ -436,11 +431,37 @@ bool TSK_Catalog::loadJson(JsonNode jo, PictureBudget& budget, const StoredPictu
   return true;
 }
 
+namespace {
+
+template <typename T> JsonValue headerJson(const T& source)
+{
+  JsonValue jo = JsonValue::object();
+  jo["Name"] = source.FName;
+  jo["GUID"] = source.FGUID;
+  jo["URL"] = source.FURL;
+  jo["Memo"] = source.FMemo;
+  return jo;
+}
+
+} // namespace
+
+JsonValue CatalogHeaderJson(const TSK_CatalogGroup& brand)
+{
+  return headerJson(brand);
+}
+
+JsonValue CatalogHeaderJson(const TSK_CatalogShop& shop)
+{
+  JsonValue jo = headerJson(shop);
+  jo["Version"] = shop.FVersion;
+  return jo;
+}
+
 TSK_CatalogGroup::TSK_CatalogGroup() : FGUID(NewGuidString()) {}
 
 JsonValue TSK_CatalogGroup::ToJson()
 {
-  JsonValue jo = headerJson(*this);
+  JsonValue jo = CatalogHeaderJson(*this);
   jo["Items"] = arrayWithUnread(Items, UnreadItems);
   return jo;
 }
@@ -476,8 +497,7 @@ TSK_CatalogShop::TSK_CatalogShop() : FGUID(NewGuidString()) {}
 
 JsonValue TSK_CatalogShop::ToJson()
 {
-  JsonValue jo = headerJson(*this);
-  jo["Version"] = FVersion;
+  JsonValue jo = CatalogHeaderJson(*this);
   jo["Items"] = arrayWithUnread(Brands, UnreadBrands);
   return jo;
 }
@@ -542,6 +562,8 @@ std::unique_ptr<TSK_CatalogGroup> TSK_CatalogShop::take(const TSK_CatalogGroup* 
 {
   return takeFrom(Brands, brand);
 }
+
+TSK_CatalogDict::TSK_CatalogDict() : m_largestFile(kMaxCatalogFileBytes) {}
 
 TSK_CatalogShop& TSK_CatalogDict::addShop(std::unique_ptr<TSK_CatalogShop> shop)
 {

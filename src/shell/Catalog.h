@@ -197,6 +197,11 @@ public:
   std::unique_ptr<TSK_CatalogGroup> take(const TSK_CatalogGroup* brand);
 };
 
+// A brand's own keys (name, GUID, link, memo) as stored, without its items; a shop's with its
+// version, without its brands.
+JsonValue CatalogHeaderJson(const TSK_CatalogGroup& brand);
+JsonValue CatalogHeaderJson(const TSK_CatalogShop& shop);
+
 // The GUID a stored item or brand is known by (braced, upper case) when it reads as one; empty
 // when loadJson would refuse it. Nothing is decoded.
 std::string StoredItemGuid(JsonNode jo);
@@ -228,7 +233,7 @@ public:
 // brand and item order) winning.
 class TSK_CatalogDict {
 public:
-  TSK_CatalogDict() = default;
+  TSK_CatalogDict();
   TSK_CatalogDict(const TSK_CatalogDict&) = delete;
   TSK_CatalogDict& operator=(const TSK_CatalogDict&) = delete;
 
@@ -293,6 +298,10 @@ public:
   void adoptFileState(TSK_CatalogDict& earlier, bool unfinished);
   // The backups of damaged shop files that writes since the last call kept aside; emptied.
   std::vector<std::filesystem::path> takeFilesKeptAside();
+  // The largest shop file read, and so the largest one written (kMaxCatalogFileBytes, 256 MB;
+  // a test lowers it). Write copies take it over.
+  void setLargestFile(uint64_t bytes) { m_largestFile = bytes; }
+  uint64_t largestFile() const { return m_largestFile; }
 
 private:
   // A shop that could not be read, from a file whose shops move to files of their own.
@@ -327,6 +336,7 @@ private:
   std::vector<std::string> m_filesToRemove;
   std::vector<std::filesystem::path> m_keptAside;
   int m_picturesRefused = 0;
+  uint64_t m_largestFile;
   // The folder the baselines above and the shops' FFileBaseline describe: the one last read or
   // written. A save into another folder cannot lean on them.
   std::optional<std::filesystem::path> m_filesFolder;

@@ -149,25 +149,13 @@ void forEachWithKept(size_t count, const std::vector<KeptEntry>& kept, Read read
   }
 }
 
-template <typename T> JsonValue headerOf(const T& entry)
-{
-  JsonValue jo = JsonValue::object();
-  jo["Name"] = entry.FName;
-  jo["GUID"] = entry.FGUID;
-  jo["URL"] = entry.FURL;
-  jo["Memo"] = entry.FMemo;
-  return jo;
-}
-
 // The shop's entries as entriesOfShop finds them in the file the shop writes, made from the
 // shop itself: each entry's text once, no text of the whole shop written and parsed again.
 SideFileEntries shopEntries(TSK_CatalogShop& shop)
 {
   SideFileEntries out;
   SideFileEntryKeys keys("#", 1);
-  JsonValue header = headerOf(shop);
-  header["Version"] = shop.FVersion;
-  out.push_back({"S", writeJsonText(header)});
+  out.push_back({"S", writeJsonText(CatalogHeaderJson(shop))});
   const auto keptEntry = [&](const KeptEntry& kept, const std::string& prefix) {
     std::string text = writeJsonText(kept.stored);
     out.push_back({keys.next(prefix + "K" + digestOf(text)), std::move(text)});
@@ -177,7 +165,7 @@ SideFileEntries shopEntries(TSK_CatalogShop& shop)
       [&](size_t b) {
         TSK_CatalogGroup& brand = *shop.Brands[b];
         const std::string brandKey = keys.next("B" + brand.FGUID);
-        out.push_back({brandKey, writeJsonText(headerOf(brand))});
+        out.push_back({brandKey, writeJsonText(CatalogHeaderJson(brand))});
         const std::string itemPrefix = brandKey + kEntryParent;
         forEachWithKept(
             brand.Items.size(), brand.UnreadItems,
@@ -299,36 +287,35 @@ SideFileEntries digestsKeepingTexts(SideFileEntries entries, EntryTexts& texts)
   return out;
 }
 
-// One shop's file as a shared side file. Its entries are digests, so that a baseline does not
-// hold every picture a second time; the texts the write met turn the merged digests back into
-// the file. A file that does not hold the shop (it no longer parses, say) is damage: it is kept
-// aside before the shop is written.
 // What one write of a shop file met: the texts of the entries (this copy's and the file's), by
-// digest, and the bytes of a file found damaged.
+// digest.
 struct ShopWrite {
   EntryTexts texts;
-  std::optional<std::string> damaged;
 };
 
-SideFileFormat shopFileFormat(const TSK_CatalogShop& shop, std::string versionText, std::shared_ptr<ShopWrite> write)
+// One shop's file as a shared side file. Its entries are digests, so that a baseline does not
+// hold every picture a second time; the texts the write met turn the merged digests back into
+// the file. A file that does not hold the shop (it no longer parses, say) is damage: the shared
+// write keeps it aside before the shop is written, and names the backup in the shop's baseline.
+
+SideFileFormat shopFileFormat(const TSK_CatalogShop& shop, std::string versionText, uint64_t largest,
+                              std::shared_ptr<ShopWrite> write)
 {
   SideFileFormat format;
   format.entries = [guid = shop.FGUID, write](std::string_view bytes) -> std::optional<SideFileEntries> {
     std::optional<SideFileEntries> entries = shopEntriesInFile(bytes, guid);
-    if (!entries) {
-      if (!isBlankSideFile(bytes)) write->damaged = std::string(bytes);
-      return std::nullopt;
-    }
+    if (!entries) return std::nullopt;
     return digestsKeepingTexts(std::move(*entries), write->texts);
   };
-  format.bytes = [versionText = std::move(versionText), write, name = shop.FName](const SideFileEntries& digests) {
+  format.bytes = [versionText = std::move(versionText), write, largest,
+                  name = shop.FName](const SideFileEntries& digests) {
     SideFileEntries full;
     full.reserve(digests.size());
     for (const SideFileEntry& d : digests) full.push_back({d.key, write->texts.at(d.bytes)});
     std::string bytes = shopFileBytes(full, versionText);
     // A file the program would not read back is never written: the shop would vanish at the
     // next start.
-    if (bytes.size() > kMaxCatalogFileBytes) throw CatalogShopTooLargeError(name, bytes.size());
+    if (bytes.size() > largest) throw CatalogShopTooLargeError(name, bytes.size());
     return bytes;
   };
   format.rules = {shopEntryList, {}};
@@ -406,7 +393,7 @@ bool TSK_CatalogDict::loadShopFile(const fs::path& file, bool shopsMoveOut, int*
   std::optional<JsonDocument> doc;
   StoredPictureTexts stored;
   try {
-    stored = CutStoredPictures(decodeTextFileBytes(readFileBytes(file, kMaxCatalogFileBytes)));
+    stored = CutStoredPictures(decodeTextFileBytes(readFileBytes(file, m_largestFile)));
     doc = parseProgramDocument(std::move(stored.text));
   } catch (const FileIoError& e) {
     return unreadable(e.what());
@@ -538,7 +525,7 @@ void TSK_CatalogDict::saveShopFile(const fs::path& folder, TSK_CatalogShop& shop
   // does again under the shop's lock: a delete holds that lock until the index no longer names
   // the shop.
   bool deletedElsewhere = false;
-  SideFileFormat format = shopFileFormat(shop, std::string(versionText), write);
+  SideFileFormat format = shopFileFormat(shop, std::string(versionText), m_largestFile, write);
   format.bytes = [this, &deletedElsewhere, changed, folder, path, name = shop.fileName(),
                   bytes = std::move(format.bytes)](const SideFileEntries& entries) {
     std::error_code existsEc;
@@ -547,11 +534,11 @@ void TSK_CatalogDict::saveShopFile(const fs::path& folder, TSK_CatalogShop& shop
     return bytes(entries);
   };
   try {
-    writeSharedSideFile(path, kMaxCatalogFileBytes, format, shop.FFileBaseline, own);
+    writeSharedSideFile(path, m_largestFile, format, shop.FFileBaseline, own);
   } catch (const ShopStaysDeleted&) {
     return;
   }
-  if (write->damaged) m_keptAside.push_back(keepDamagedSideFile(path, *write->damaged));
+  for (fs::path& backup : shop.FFileBaseline.takeKeptAside()) m_keptAside.push_back(std::move(backup));
   if (deletedElsewhere) {
     m_relisted.push_back(shop.fileName());
     m_broughtBack.push_back(shop.FName);
@@ -600,7 +587,7 @@ void TSK_CatalogDict::saveShops(const fs::path& folder, std::string_view version
     for (const std::string& name : m_unreadShopFiles) {
       std::error_code ec;
       if (fs::exists(folder / name, ec)) continue;
-      if (const std::optional<std::string> bytes = readSideFile(*m_filesFolder / name, kMaxCatalogFileBytes))
+      if (const std::optional<std::string> bytes = readSideFile(*m_filesFolder / name, m_largestFile))
         replaceFileContent(folder / name, *bytes);
     }
     rememberEntries(m_indexBaseline, {});
@@ -654,6 +641,7 @@ std::unique_ptr<TSK_CatalogDict> TSK_CatalogDict::takeWriteCopy()
   copy->m_deletedFiles = std::exchange(m_deletedFiles, {});
   copy->m_filesToRemove = std::exchange(m_filesToRemove, {});
   copy->m_filesFolder = m_filesFolder;
+  copy->m_largestFile = m_largestFile;
   return copy;
 }
 

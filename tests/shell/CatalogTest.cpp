@@ -934,19 +934,26 @@ TEST(CatalogSharing, AShopDeletedInAnotherCopyStaysDeletedUntilThisCopyChangesIt
 }
 
 // A shop file edited by hand while the program runs so that it no longer parses is kept aside
-// before this copy's change replaces it.
+// before this copy's change replaces it, under a free name (an older backup stays), and the
+// name it was kept under is given to be told, once.
 TEST(CatalogSharing, AShopFileDamagedWhileRunningIsKeptAsideBeforeItIsReplaced)
 {
   const fs::path folder = folderWithShopA("catalog-damaged-while-running");
   TSK_CatalogDict dict;
   ASSERT_TRUE(dict.loadShops(folder));
   const fs::path file = folder / dict.shops()[0]->fileName();
+  const fs::path older = file.string() + ".bak";
+  test::writeFileBytes(older, "an older backup");
   const std::string damaged = "{\"Shops\": [ cut off";
   test::writeFileBytes(file, damaged);
   dict.shops()[0]->Brands[0]->Items[1]->FName = "two, oiled";
   dict.shops()[0]->FIsModified = true;
   dict.saveShops(folder, "3.7.5");
-  EXPECT_EQ(test::readFileBytes(fs::path(file.string() + ".bak")), damaged);
+  EXPECT_EQ(test::readFileBytes(older), "an older backup");
+  const fs::path backup = file.string() + ".bak2";
+  EXPECT_EQ(test::readFileBytes(backup), damaged);
+  EXPECT_EQ(dict.takeFilesKeptAside(), std::vector<fs::path>{backup});
+  EXPECT_TRUE(dict.takeFilesKeptAside().empty());
   TSK_CatalogDict after;
   ASSERT_TRUE(after.loadShops(folder));
   EXPECT_EQ(itemNames(*after.shops()[0]), (std::vector<std::string>{"hides/one", "hides/two, oiled", "hides/three"}));
@@ -1129,6 +1136,60 @@ TEST(CatalogWriteQueue, AShopWrittenAndUnchangedSinceIsNotWrittenAgain)
   queue.write(dict, folder);
   EXPECT_TRUE(queue.finish(dict, folder).failure.empty());
   EXPECT_EQ(test::readFileBytes(file), bytes);
+}
+
+// The limit is lowered from the program's 256 MB so that a shop past it is a few kilobytes.
+TEST(CatalogFiles, AShopPastWhatTheProgramReadsBackIsNotWrittenAndItsFileStaysAndReads)
+{
+  constexpr uint64_t kLargest = 64 << 10;
+  const fs::path folder = folderWithShopA("catalog-too-large");
+  const fs::path file = folder / (std::string("catalog_shop_") + kGuidA + ".json");
+  const std::string before = test::readFileBytes(file);
+  TSK_CatalogDict dict;
+  dict.setLargestFile(kLargest);
+  ASSERT_TRUE(dict.loadShops(folder));
+  TSK_CatalogShop& shop = *dict.shops()[0];
+  shop.FMemo = std::string(kLargest, 'm');
+  shop.FIsModified = true;
+  std::promise<CatalogWriteResult> told;
+  CatalogWriteQueue queue([](TSK_CatalogDict& d, const fs::path& f) { d.saveShops(f, "3.7.5"); },
+                          [&told](CatalogWriteResult r) { told.set_value(std::move(r)); });
+  queue.write(dict, folder);
+  const CatalogWriteResult result = told.get_future().get();
+  EXPECT_TRUE(result.tooLarge);
+  EXPECT_NE(result.failure.find("\"A\""), std::string::npos) << result.failure;
+  EXPECT_EQ(test::readFileBytes(file), before) << "the file the program reads back stays";
+  // Once it fits again, the change is written, and the shop reads back whole.
+  shop.FMemo = "fits";
+  shop.FIsModified = true;
+  EXPECT_TRUE(queue.finish(dict, folder).failure.empty());
+  TSK_CatalogDict read;
+  read.setLargestFile(kLargest);
+  ASSERT_TRUE(read.loadShops(folder));
+  EXPECT_EQ(read.shops()[0]->FMemo, "fits");
+  EXPECT_EQ(read.shops()[0]->Brands[0]->Items.size(), 3u);
+}
+
+// A shop file past the read limit (written by another program, or by hand) is told, keeps its
+// place in the index and is left as it is.
+TEST(CatalogFiles, AShopFilePastTheReadLimitIsToldAndKeepsItsPlaceInTheIndex)
+{
+  const fs::path folder = folderWithShopA("catalog-past-limit");
+  const fs::path file = folder / (std::string("catalog_shop_") + kGuidA + ".json");
+  const std::string bytes = test::readFileBytes(file);
+  writeShopFile(folder / (std::string("catalog_shop_") + kGuidB + ".json"),
+                {shopJson("B", kGuidB, 0, JsonValue::array())});
+  TSK_CatalogDict dict;
+  dict.setLargestFile(bytes.size() - 1);
+  ASSERT_TRUE(dict.loadShops(folder));
+  EXPECT_EQ(shopNames(dict), std::vector<std::string>{"B"});
+  ASSERT_EQ(dict.unreadFiles().size(), 1u);
+  EXPECT_EQ(dict.unreadFiles()[0].file, file);
+  EXPECT_FALSE(dict.unreadFiles()[0].reason.empty()) << "why it was not read";
+  dict.shops()[0]->FIsModified = true;
+  dict.saveShops(folder, "3.7.5");
+  EXPECT_EQ(test::readFileBytes(file), bytes);
+  EXPECT_NE(test::readFileBytes(folder / kShopIndexFileName).find(file.filename().string()), std::string::npos);
 }
 
 TEST(CatalogFiles, PicturesLeftOutAtStartAreCounted)

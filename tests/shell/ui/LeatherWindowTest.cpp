@@ -17,15 +17,20 @@
 //   is told of at each start;
 // - a leather opened and closed with OK unchanged keeps its picture's bytes (a 16-bit picture
 //   stays 16-bit) and its file its size; list pictures are decoded and stretched once;
+// - a leather whose picture the budget left out is told at start and keeps it through an edit; a
+//   shop file damaged while running is told with the name of its backup;
 // - the panel opens at its top.
 #include "canvas/CanvasScene.h"
+#include "document/Backdrop.h"
 #include "document/SettingsState.h"
 #include "document/ui/NumberBox.h"
 #include "geometry/ShapeKind.h"
 #include "platform/Guid.h"
 #include "platform/Json.h"
+#include "shell/CatalogFiles.h"
 #include "shell/ui/LeatherController.h"
 #include "shell/ui/TfrmCatalogItem.h"
+#include "support/HostilePictures.h"
 #include "support/MainWindowFixture.h"
 #include "support/PlainPicture.h"
 #include "support/ShapeFactory.h"
@@ -710,6 +715,99 @@ TEST_F(LeatherWindowTest, AnUnchangedLeatherKeepsItsStoredPicture)
   editLeather(leather(), 1, [](ui::TfrmCatalogItem& form) { form.pictureView().setFrame({0, 0, 150, 100}); });
   EXPECT_EQ(leather().itemAt(1)->pixelWidth(), 150u) << "a crop makes a new picture";
   EXPECT_EQ(pngBitDepth(leather().itemAt(1)->pictureBytes()), 16) << "in the picture's own depth";
+}
+
+// A leather whose picture the catalogue's budget left out at start is told then, and keeps its
+// picture through an edit of its other fields: OK takes the edit, and the file keeps the text.
+TEST_F(LeatherWindowTest, ALeatherWhosePictureTheBudgetLeftOutIsToldAndKeepsItThroughAnEdit)
+{
+  QImage photo(300, 200, QImage::Format_RGB32);
+  photo.fill(QColor(150, 90, 40));
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(photo.save(&buffer, "PNG"));
+  const std::string photoText = EncodeZippedPicture(png.toStdString(), "image.bmp");
+  // Two pictures stating 100 million pixels each take every pixel of the budget: the photo after
+  // them is left out.
+  JsonValue items = JsonValue::array();
+  const auto addItem = [&items](const std::string& name, const std::string& zipbmp) {
+    items.push_back({{"Name", name},
+                     {"GUID", NewGuidString()},
+                     {"Category", ""},
+                     {"UnitPrice", "0"},
+                     {"UnitStr", ""},
+                     {"URL", ""},
+                     {"Memo", ""},
+                     {"zipbmp", zipbmp},
+                     {"dpi", "300"}});
+  };
+  addItem("Vast 1", zeroPaddedPictureText(10000, 10000, 1024));
+  addItem("Vast 2", zeroPaddedPictureText(10000, 10000, 1024));
+  addItem("Photo", photoText);
+  const JsonValue exchange{
+      {"meta", {{"file_type", "Skivora_Catalog_Data"}, {"version", "3.7.5"}}},
+      {"shop",
+       {{"Name", "Budget shop"},
+        {"GUID", NewGuidString()},
+        {"URL", ""},
+        {"Memo", ""},
+        {"Version", 0},
+        {"Items",
+         JsonValue::array(
+             {{{"Name", "Budget brand"}, {"GUID", NewGuidString()}, {"URL", ""}, {"Memo", ""}, {"Items", items}}})}}}};
+  TSK_CatalogDict imported;
+  TSK_CatalogShop& shop = *ImportCatalogShopJson(imported, writeJsonText(exchange)).shop;
+  const auto shopFile = window->state().settings.FCatalogPath / shop.getFileName();
+  writeFileBytes(shopFile, CatalogShopFileBytes(shop, "3.7.5"));
+
+  restart();
+  ASSERT_EQ(script().problems.size(), 1u);
+  EXPECT_NE(script().problems[0].find("1 leather picture(s) of this catalog are not shown"), std::string::npos)
+      << script().problems[0];
+  leather().cmbLeatherShop->setCurrentIndex(leather().cmbLeatherShop->findText("Budget shop"));
+  ASSERT_EQ(leatherNames(leather()), (std::vector<std::string>{"Vast 1", "Vast 2", "Photo"}));
+  ASSERT_TRUE(leather().itemAt(3)->pictureLeftOut());
+
+  editLeather(leather(), 3, [](ui::TfrmCatalogItem& form) {
+    EXPECT_EQ(form.pictureView().picture().size(), QSize(300, 200)) << "shown for the edit";
+    form.edName->setText("Photo, renamed");
+  });
+  EXPECT_EQ(script().problems.size(), 1u) << script().problems.back();
+  EXPECT_EQ(leather().itemAt(3)->FName, "Photo, renamed");
+  EXPECT_EQ(leather().itemAt(3)->zippedBitmapText(), photoText);
+  leather().waitForCatalogWrite();
+  TSK_CatalogDict read;
+  ASSERT_TRUE(LoadCatalogShops(read, window->state().settings.FCatalogPath, {}));
+  const TSK_CatalogShop* written = read.findShopByGUID(shop.FGUID);
+  ASSERT_TRUE(written);
+  const TSK_Catalog& kept = *written->Brands[0]->Items[2];
+  EXPECT_EQ(kept.FName, "Photo, renamed");
+  EXPECT_EQ(kept.zippedBitmapText(), photoText) << "its picture, as it was";
+}
+
+// A shop file damaged by hand while the window runs is kept aside before the next change
+// replaces it, and the message names the backup written, beside an older one it leaves alone.
+TEST_F(LeatherWindowTest, AShopFileDamagedWhileRunningIsToldWithTheBackupWritten)
+{
+  script().dialogs.push_back(header("Damaged shop"));
+  leather().sbLeather_addShopClick();
+  leather().waitForCatalogWrite();
+  const auto shopFile = window->state().settings.FCatalogPath / leather().selectedShop()->fileName();
+  writeFileBytes(shopFile.string() + ".bak", "an older backup");
+  writeFileBytes(shopFile, "{\"Shops\": [ cut off by hand");
+  script().dialogs.push_back([](QDialog& d) {
+    dynamic_cast<ui::TfrmCatalogShop&>(d).memoMemo->setPlainText("after the damage");
+    return true;
+  });
+  leather().sbLeather_editShopClick();
+  leather().waitForCatalogWrite();
+  ASSERT_EQ(script().problems.size(), 1u);
+  EXPECT_NE(script().problems[0].find("kept as " + shopFile.string() + ".bak2,"), std::string::npos)
+      << script().problems[0];
+  EXPECT_EQ(readFileBytes(shopFile.string() + ".bak2"), "{\"Shops\": [ cut off by hand");
+  EXPECT_EQ(readFileBytes(shopFile.string() + ".bak"), "an older backup");
+  EXPECT_NE(readFileBytes(shopFile).find("after the damage"), std::string::npos);
 }
 
 // The list's pictures are decoded once, a new leather's picture not at all (it is at hand), and
