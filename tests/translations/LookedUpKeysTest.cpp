@@ -6,7 +6,9 @@
 // - lookups by key: windowText, translate, translateOr, translateFormatted, message,
 //   getTranslation, getMessage, the dialogs' Tr, messageText (also that of the messages made below
 //   the window, with their English), and the controllers' text(key, design text);
-// - errors that carry a phrase's key until told in the user's language: SvgImportError;
+// - errors that carry a phrase's key until told in the user's language: SvgImportError, and the
+//   messages made in braces (key, English, names, reason) for SideFileError, SettingsFileError
+//   and a kept m_told;
 // - names registered with a design text, whose name is the key the window translates them by:
 //   the frame's addAction, submenu, addTopTab and addRightTab, and the panels' button, check,
 //   radio and checkBox makers that take a name and a design text.
@@ -64,6 +66,10 @@ struct Use {
   std::string function;
   std::string where; // file:line
 };
+
+// What carries a message made in braces whose first member is its key: the carrier's name, up to
+// the brace's opening.
+const char* const kToldCarriers[] = {"SideFileError(", "SettingsFileError(", "m_told{"};
 
 std::string readAll(const std::filesystem::path& file)
 {
@@ -146,6 +152,31 @@ std::multimap<std::string, Use> lookedUpKeys(const std::filesystem::path& root)
                      Use{form.function, std::filesystem::relative(path, root).string() + ":" + std::to_string(line)});
       }
     }
+    for (const std::string carrier : kToldCarriers) {
+      for (std::size_t at = text.find(carrier); at != std::string::npos; at = text.find(carrier, at + 1)) {
+        if (at > 0 && isNameChar(text[at - 1])) continue;
+        std::size_t i = at + carrier.size();
+        const auto skipBlanks = [&] {
+          while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+        };
+        skipBlanks();
+        if (carrier.back() == '(') {
+          if (i >= text.size() || text[i] != '{') continue;
+          ++i;
+          skipBlanks();
+        }
+        if (i >= text.size() || text[i] != '"') continue;
+        const std::size_t end = text.find('"', i + 1);
+        if (end == std::string::npos) continue;
+        const std::string key = text.substr(i + 1, end - i - 1);
+        i = end + 1;
+        skipBlanks();
+        if (i >= text.size() || text[i] != ',') continue;
+        const auto line = 1 + std::count(text.begin(), text.begin() + std::ptrdiff_t(at), '\n');
+        keys.emplace(key, Use{carrier.substr(0, carrier.size() - 1),
+                              std::filesystem::relative(path, root).string() + ":" + std::to_string(line)});
+      }
+    }
   }
   return keys;
 }
@@ -189,6 +220,15 @@ TEST(LookedUpKeys, FindsTheMessagesMadeBelowTheWindow)
        {"fileCannotWrite", "fileCannotRead", "fileNotOrdinary", "fileTooLarge", "exprDivisionByZero", "exprUnbalanced",
         "exprWholeNumber", "printerNoPage", "pdfNotReadable", "pdfPasswordPrompt", "newWindowNotStarted",
         "pictureNotRead", "builtInPartsNotUnpacked", "LS_fileKeptAs", "LS_fileNotKept", "LS_fileUnread"})
+    EXPECT_TRUE(keys.count(key)) << key;
+}
+
+// The side-file and settings messages, carried as key and English until told.
+TEST(LookedUpKeys, FindsTheMessagesCarriedUntilTold)
+{
+  const auto keys = lookedUpKeys(SKIVORA_SOURCE_DIR);
+  for (const char* key : {"sideFileBusy", "sideFileUnreadable", "sideFileNoBackupName", "settingsNotWritten",
+                          "settingsFolderNotMade", "repositoryPartNotWritten"})
     EXPECT_TRUE(keys.count(key)) << key;
 }
 
