@@ -8,7 +8,7 @@
 // - closing with nothing to write (aim: under 1 s).
 // Each run checks that the shop is written, read back and shown whole: 40 leathers, each with its
 // picture.
-#include "BenchApplication.h"
+#include "LeatherPhotoBench.h"
 #include "shell/Catalog.h"
 #include "shell/CatalogFiles.h"
 #include "shell/ui/LeatherController.h"
@@ -24,10 +24,7 @@
 #include <QPlainTextEdit>
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <cmath>
 #include <filesystem>
-#include <functional>
-#include <random>
 
 using namespace skivora;
 using namespace skivora::ui;
@@ -35,47 +32,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::ScriptedPrompts;
+using bench::secondsSince;
+using bench::settleEvents;
+
 constexpr int kLeathers = 40;
 constexpr const char* kShopName = "Photo shop";
 
-double secondsSince(Clock::time_point start)
-{
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-void settle()
-{
-  for (int i = 0; i < 3; ++i) QApplication::processEvents();
-}
-
-// Photograph stand-ins: grain over slow light and shade, each leather in its own tint, which a
-// JPEG packs as it packs a photo of leather (about 1 MB at quality 90).
+// Each leather's photo in its own tint.
 std::string photoBytes(int tint)
 {
-  static const QImage grain = [] {
-    QImage image(2000, 1500, QImage::Format_RGB32);
-    std::mt19937 random(7);
-    std::normal_distribution<float> noise(0.0f, 6.0f);
-    for (int y = 0; y < image.height(); ++y) {
-      auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-      for (int x = 0; x < image.width(); ++x) {
-        const float base = 120.0f + 30.0f * std::sin(float(x) * 0.013f) * std::cos(float(y) * 0.011f) +
-                           15.0f * std::sin(float(x + y) * 0.05f) + noise(random);
-        const int v = std::clamp(int(base), 0, 255);
-        line[x] = qRgb(v, v, v);
-      }
-    }
-    return image;
-  }();
-  QImage tinted = grain.copy();
-  for (int y = 0; y < tinted.height(); ++y) {
-    auto* line = reinterpret_cast<QRgb*>(tinted.scanLine(y));
-    for (int x = 0; x < tinted.width(); ++x) {
-      const int v = qRed(line[x]);
-      line[x] = qRgb(std::clamp(v + 20 + tint, 0, 255), v, std::clamp(v - 20 - tint, 0, 255));
-    }
-  }
+  const QImage tinted = bench::leatherPhoto(tint);
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
@@ -116,14 +84,6 @@ const fs::path& settingsFolder()
   return folder;
 }
 
-// Answers every question with Yes and hands each dialog to the script of the moment.
-class ScriptedPrompts final : public bench::QuietPrompts {
-public:
-  std::function<bool(QDialog&)> dialog;
-  bool showDialog(QDialog& d) override { return dialog && dialog(d); }
-  bool askYesNo(QWidget*, const QString&) override { return true; }
-};
-
 struct Started {
   TfrmSkiv* window = nullptr;
   ScriptedPrompts* prompts = nullptr;
@@ -143,7 +103,7 @@ Started startWindow()
   s.window->resize(1920, 1080);
   s.window->show();
   s.window->leather().sbLeatherSimulatorClick();
-  settle();
+  settleEvents();
   s.seconds = secondsSince(start);
   s.decodedAtShow = s.window->leather().pictureWork().decoded;
   return s;
@@ -200,7 +160,7 @@ void BM_FirstVisitOfPhotoShop(benchmark::State& run)
     const int before = leather.pictureWork().decoded;
     const Clock::time_point start = Clock::now();
     leather.cmbLeatherShop->setCurrentIndex(photoShopIndex(leather));
-    settle();
+    settleEvents();
     run.SetIterationTime(secondsSince(start));
     decoded += leather.pictureWork().decoded - before;
     if (!shopWhole(leather)) run.SkipWithError("the photo shop is not shown whole");
@@ -217,7 +177,7 @@ void BM_MemoChangesOfPhotoShop(benchmark::State& run)
   Started s = startWindow();
   LeatherController& leather = s.window->leather();
   leather.cmbLeatherShop->setCurrentIndex(photoShopIndex(leather));
-  settle();
+  settleEvents();
   int change = 0;
   s.prompts->dialog = [&change](QDialog& d) {
     auto& form = dynamic_cast<TfrmCatalogShop&>(d);
@@ -231,7 +191,7 @@ void BM_MemoChangesOfPhotoShop(benchmark::State& run)
     for (int i = 0; i < 2; ++i) {
       ok = Clock::now();
       leather.sbLeather_editShopClick();
-      settle();
+      settleEvents();
       held = std::max(held, secondsSince(ok));
     }
     run.SetIterationTime(held);
@@ -257,7 +217,7 @@ void BM_CloseWithNothingToWrite(benchmark::State& run)
     Started s = startWindow();
     LeatherController& leather = s.window->leather();
     leather.cmbLeatherShop->setCurrentIndex(photoShopIndex(leather));
-    settle();
+    settleEvents();
     run.ResumeTiming();
     leather.SaveShopCatalogs();
     delete s.window;

@@ -4,7 +4,7 @@
 // panel has painted the result. The files are written on a thread of their own meanwhile;
 // "written_ms" is how long after OK they were done. Aims: the unchanged OK and the switch under
 // 100 ms, the new leather under 500 ms.
-#include "BenchApplication.h"
+#include "LeatherPhotoBench.h"
 #include "shell/Catalog.h"
 #include "shell/ui/LeatherController.h"
 #include "shell/ui/TfrmCatalogItem.h"
@@ -18,10 +18,7 @@
 #include <QPlainTextEdit>
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <cmath>
 #include <filesystem>
-#include <functional>
-#include <random>
 
 using namespace skivora;
 using namespace skivora::ui;
@@ -29,43 +26,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::ScriptedPrompts;
+using bench::secondsSince;
+using bench::settleEvents;
 
-double secondsSince(Clock::time_point start)
-{
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// A photograph stand-in: grain over slow light and shade, which a JPEG packs as it packs a photo
-// of leather (about 1 MB at quality 90) and PNG does not pack much.
+// The photograph stand-in as a JPEG file, written once for the run.
 fs::path photoFile()
 {
   const fs::path path = bench::benchHome() / "photo.jpg";
-  if (!fs::exists(path)) {
-    QImage image(2000, 1500, QImage::Format_RGB32);
-    std::mt19937 random(7);
-    std::normal_distribution<float> grain(0.0f, 6.0f);
-    for (int y = 0; y < image.height(); ++y) {
-      auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-      for (int x = 0; x < image.width(); ++x) {
-        const float base = 120.0f + 30.0f * std::sin(float(x) * 0.013f) * std::cos(float(y) * 0.011f) +
-                           15.0f * std::sin(float(x + y) * 0.05f) + grain(random);
-        const auto channel = [](float v) { return std::clamp(int(v), 0, 255); };
-        line[x] = qRgb(channel(base + 40.0f), channel(base), channel(base - 40.0f));
-      }
-    }
-    image.save(QString::fromStdString(path.string()), "JPEG", 90);
-  }
+  if (!fs::exists(path)) bench::leatherPhoto(20).save(QString::fromStdString(path.string()), "JPEG", 90);
   return path;
 }
-
-// Answers every question with Yes and hands each dialog to the script of the moment.
-class ScriptedPrompts final : public bench::QuietPrompts {
-public:
-  std::function<bool(QDialog&)> dialog;
-  bool showDialog(QDialog& d) override { return dialog && dialog(d); }
-  bool askYesNo(QWidget*, const QString&) override { return true; }
-};
 
 struct PhotoWindow {
   TfrmSkiv* window = nullptr;
@@ -74,11 +46,6 @@ struct PhotoWindow {
   int otherShop = -1;
   LeatherController& leather() { return window->leather(); }
 };
-
-void settle()
-{
-  for (int i = 0; i < 3; ++i) QApplication::processEvents();
-}
 
 // A window of its own (its prompts answer the leather dialogs) with the starter shop and a shop
 // "Photo shop" with a brand, its Leather tab shown.
@@ -112,7 +79,7 @@ PhotoWindow& photoWindow()
     w.otherShop = 0;
     leather.sbLeatherSimulatorClick();
     leather.waitForCatalogWrite();
-    settle();
+    settleEvents();
     return w;
   }();
   return made;
@@ -136,7 +103,7 @@ double addPhotoLeather(PhotoWindow& w)
     return form.PressedButton() == 1;
   };
   leather.sbLeather_addLeatherClick();
-  settle();
+  settleEvents();
   return secondsSince(ok);
 }
 
@@ -192,7 +159,7 @@ void BM_UnchangedPhotoLeatherOk(benchmark::State& run)
     leather.lbLeatherItems->setCurrentRow(1);
     const Clock::time_point opened = Clock::now();
     leather.sbLeather_editLeatherClick();
-    settle();
+    settleEvents();
     run.SetIterationTime(secondsSince(opened));
     leather.waitForCatalogWrite();
     written += secondsSince(ok);
@@ -207,10 +174,10 @@ void BM_SwitchToPhotoShop(benchmark::State& run)
   LeatherController& leather = showPhotoLeather(w);
   for (auto _ : run) {
     leather.cmbLeatherShop->setCurrentIndex(w.otherShop);
-    settle();
+    settleEvents();
     const Clock::time_point start = Clock::now();
     leather.cmbLeatherShop->setCurrentIndex(w.photoShop);
-    settle();
+    settleEvents();
     run.SetIterationTime(secondsSince(start));
   }
 }

@@ -622,29 +622,23 @@ Window& selectedGroupsWindow(int64_t groups)
   return *w;
 }
 
+// The rows of the selected-groups steps: 1,000 and 10,000 groups, timed by hand.
+void overSelectedGroups(benchmark::internal::Benchmark* b)
+{
+  b->Arg(1000)->Arg(10000)->ArgName("groups")->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
 void BM_SelectedGroupsPan(benchmark::State& run)
 {
   viewSteps(run, selectedGroupsWindow(run.range(0)), false);
 }
-BENCHMARK(BM_SelectedGroupsPan)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->ArgName("groups")
-    ->UseManualTime()
-    ->Iterations(12)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectedGroupsPan)->Apply(overSelectedGroups)->Iterations(12);
 
 void BM_SelectedGroupsZoom(benchmark::State& run)
 {
   viewSteps(run, selectedGroupsWindow(run.range(0)), true);
 }
-BENCHMARK(BM_SelectedGroupsZoom)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->ArgName("groups")
-    ->UseManualTime()
-    ->Iterations(12)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectedGroupsZoom)->Apply(overSelectedGroups)->Iterations(12);
 
 void BM_SelectedGroupsRepaint(benchmark::State& run)
 {
@@ -653,13 +647,7 @@ void BM_SelectedGroupsRepaint(benchmark::State& run)
   w.settle();
   for (auto _ : run) run.SetIterationTime(secondsOf([&] { w.window->canvas().pbox->repaint(); }));
 }
-BENCHMARK(BM_SelectedGroupsRepaint)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->ArgName("groups")
-    ->UseManualTime()
-    ->Iterations(30)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectedGroupsRepaint)->Apply(overSelectedGroups)->Iterations(30);
 
 // Chooses the given file, answers the disassemble question and takes the proposed width.
 class ImportAnswers final : public ExchangePrompts {
