@@ -23,18 +23,28 @@ struct KeptEntry {
   std::string reason;
 };
 
-// The list again: the `count` entries that were read, given by entry(i), with each kept entry
-// (in reading order) in front of the entry that had `before` read entries ahead of it, or after
-// the last one once fewer are left.
+// Calls read(i) for each of the `count` entries that were read and keep(entry) for each kept
+// entry (in reading order), a kept entry in front of the entry that had `before` read entries
+// ahead of it, or after the last one once fewer are left.
+template <typename Read, typename Keep>
+void forEachWithKept(size_t count, const std::vector<KeptEntry>& kept, Read read, Keep keep)
+{
+  auto next = kept.begin();
+  for (size_t i = 0; i <= count; ++i) {
+    for (; next != kept.end() && (next->before <= i || i == count); ++next) keep(*next);
+    if (i < count) read(i);
+  }
+}
+
+// The list again: the `count` entries that were read, given by entry(i), with the kept entries at
+// their places (forEachWithKept).
 template <typename Entry>
 std::vector<JsonValue> withKeptEntries(size_t count, const std::vector<KeptEntry>& kept, Entry entry)
 {
   std::vector<JsonValue> list;
-  auto next = kept.begin();
-  for (size_t i = 0; i <= count; ++i) {
-    for (; next != kept.end() && (next->before <= i || i == count); ++next) list.push_back(next->stored);
-    if (i < count) list.push_back(entry(i));
-  }
+  forEachWithKept(
+      count, kept, [&](size_t i) { list.push_back(entry(i)); },
+      [&list](const KeptEntry& e) { list.push_back(e.stored); });
   return list;
 }
 

@@ -137,18 +137,6 @@ SideFileEntries entriesOfShop(JsonNode shop, const StoredPictureTexts& stored)
   return out;
 }
 
-// Calls read(i) for the count entries that were read and kept(entry) for the kept ones, in the
-// order withKeptEntries writes them.
-template <typename Read, typename Kept>
-void forEachWithKept(size_t count, const std::vector<KeptEntry>& kept, Read read, Kept keep)
-{
-  auto next = kept.begin();
-  for (size_t i = 0; i <= count; ++i) {
-    for (; next != kept.end() && (next->before <= i || i == count); ++next) keep(*next);
-    if (i < count) read(i);
-  }
-}
-
 // The shop's entries as entriesOfShop finds them in the file the shop writes, made from the
 // shop itself: each entry's text once, no text of the whole shop written and parsed again.
 SideFileEntries shopEntries(TSK_CatalogShop& shop)
