@@ -2,6 +2,7 @@
 
 #include "translations/ProgramMessages.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -27,6 +28,14 @@ std::string cannotText(bool write, const std::filesystem::path& path, const std:
 [[noreturn]] void fail(const std::filesystem::path& path, bool write, int err)
 {
   throw FileIoError(cannotText(write, path, std::strerror(err)));
+}
+
+constexpr std::string_view kTemporarySuffix = ".XXXXXX";
+
+// The mkstemp template of a temporary copy of path, beside it.
+std::string temporaryTemplate(const std::filesystem::path& path)
+{
+  return (folderOf(path) / ("." + path.filename().string() + std::string(kTemporarySuffix))).string();
 }
 
 // The mask new files get. Read from the kernel's status file so the process-wide umask is never
@@ -78,6 +87,20 @@ void syncFolder(const std::filesystem::path& folder, const std::filesystem::path
 
 } // namespace
 
+std::filesystem::path folderOf(const std::filesystem::path& file)
+{
+  return file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+}
+
+std::string temporaryCopyTarget(const std::string& name)
+{
+  const size_t suffix = kTemporarySuffix.size();
+  if (name.size() < 2 + suffix || name[0] != '.' || name[name.size() - suffix] != '.') return {};
+  for (size_t i = name.size() - suffix + 1; i < name.size(); ++i)
+    if (!std::isalnum(static_cast<unsigned char>(name[i]))) return {};
+  return name.substr(1, name.size() - 1 - suffix);
+}
+
 void replaceFileContent(const std::filesystem::path& path, std::string_view bytes)
 {
   replaceFileContentWith(path, [bytes](const ByteSink& write) { write(bytes); });
@@ -98,11 +121,8 @@ void replaceFileContentWith(const std::filesystem::path& requested, const std::f
 
   // Hidden and without the target's extension, so no listing of the program's files picks up a
   // half-written one.
-  const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-  std::string hidden = ".";
-  hidden += path.filename().string();
-  hidden += ".XXXXXX";
-  std::string tmpName = (folder / hidden).string();
+  const std::filesystem::path folder = folderOf(path);
+  std::string tmpName = temporaryTemplate(path);
   const int fd = ::mkstemp(tmpName.data());
   if (fd < 0) fail(path, true, errno);
 
@@ -137,8 +157,7 @@ void replaceFileContentWith(const std::filesystem::path& requested, const std::f
 
 bool createFileExclusively(const std::filesystem::path& path, std::string_view bytes)
 {
-  const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-  std::string tmpName = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
+  std::string tmpName = temporaryTemplate(path);
   const int fd = ::mkstemp(tmpName.data());
   if (fd < 0) fail(path, true, errno);
   const auto abandon = [&](int err) {
@@ -170,7 +189,7 @@ bool createFileExclusively(const std::filesystem::path& path, std::string_view b
   }
   ::unlink(tmpName.c_str());
   if (!made && err != EEXIST) fail(path, true, err);
-  if (made) syncFolder(folder, path);
+  if (made) syncFolder(folderOf(path), path);
   return made;
 }
 

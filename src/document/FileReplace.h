@@ -29,6 +29,14 @@ void replaceFileContent(const std::filesystem::path& path, std::string_view byte
 // of two processes making the same name at once exactly one succeeds. Throws FileIoError.
 bool createFileExclusively(const std::filesystem::path& path, std::string_view bytes);
 
+// The folder a file is in: "." for a bare name.
+std::filesystem::path folderOf(const std::filesystem::path& file);
+
+// The writes above make their file's content first in a hidden temporary copy beside it,
+// ".<name>.XXXXXX", which a writer that dies leaves behind. The name of the file a copy of that
+// name stands for; empty for any other name.
+std::string temporaryCopyTarget(const std::string& name);
+
 // Takes the pieces of a file's content in order.
 using ByteSink = std::function<void(std::string_view)>;
 // The same for content made piece by piece, so that a large file need not be held whole:

@@ -1,9 +1,9 @@
 #include "document/SharedSideFile.h"
 
+#include "document/FileReplace.h"
 #include "document/SideFileError.h"
 
 #include <algorithm>
-#include <cctype>
 #include <system_error>
 #include <vector>
 
@@ -50,8 +50,7 @@ std::filesystem::path keepDamagedSideFile(const std::filesystem::path& file, con
 
 std::filesystem::path sideFileLockOf(const std::filesystem::path& file)
 {
-  const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
-  return folder / ("." + file.filename().string() + ".lock");
+  return folderOf(file) / ("." + file.filename().string() + ".lock");
 }
 
 SideFileLock::SideFileLock(const std::filesystem::path& file, std::chrono::milliseconds patience)
@@ -66,17 +65,6 @@ SideFileLock::SideFileLock(const std::filesystem::path& file, std::chrono::milli
 namespace {
 
 namespace fs = std::filesystem;
-
-// The target of a hidden temporary copy ".<name>.XXXXXX" (FileReplace's pattern); empty for any
-// other name.
-std::string temporaryTarget(const std::string& name)
-{
-  constexpr size_t kSuffix = 7; // ".XXXXXX"
-  if (name.size() < 2 + kSuffix || name[0] != '.' || name[name.size() - kSuffix] != '.') return {};
-  for (size_t i = name.size() - kSuffix + 1; i < name.size(); ++i)
-    if (!std::isalnum(static_cast<unsigned char>(name[i]))) return {};
-  return name.substr(1, name.size() - 1 - kSuffix);
-}
 
 bool untouchedFor(const fs::path& path, std::chrono::hours age)
 {
@@ -104,17 +92,12 @@ void removeTemporaries(const fs::path& folder, const std::vector<std::string>& n
                        bool lockHeld)
 {
   for (const std::string& name : names) {
-    if (temporaryTarget(name) != target) continue;
+    if (temporaryCopyTarget(name) != target) continue;
     const fs::path temp = folder / name;
     if (!isPlainFile(temp) || (!lockHeld && !untouchedFor(temp, kDeadTemporaryAge))) continue;
     std::error_code ec;
     fs::remove(temp, ec);
   }
-}
-
-fs::path folderOf(const fs::path& file)
-{
-  return file.has_parent_path() ? file.parent_path() : fs::path(".");
 }
 
 } // namespace
@@ -130,7 +113,7 @@ void sweepSideFileLeftovers(const fs::path& folder)
   const std::vector<std::string> names = namesIn(folder);
   std::vector<std::string> targets;
   for (const std::string& name : names)
-    if (std::string target = temporaryTarget(name); !target.empty()) targets.push_back(std::move(target));
+    if (std::string target = temporaryCopyTarget(name); !target.empty()) targets.push_back(std::move(target));
   std::sort(targets.begin(), targets.end());
   targets.erase(std::unique(targets.begin(), targets.end()), targets.end());
   for (const std::string& target : targets) {
