@@ -2,12 +2,8 @@
 
 #include "geometry/ShapeList.h"
 
-#include <cerrno>
-#include <fcntl.h>
 #include <random>
 #include <stdexcept>
-#include <sys/file.h>
-#include <unistd.h>
 
 namespace skivora {
 
@@ -71,24 +67,22 @@ AutoSaveSlot::~AutoSaveSlot()
 bool isAutoSaveFileInUse(const fs::path& autoSaveFile)
 {
   const fs::path lock = lockFileOf(autoSaveFile);
-  const int fd = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return false; // no lock file: nobody claims it
-  const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-  ::close(fd); // also releases the probe's own lock
-  return held;
+  std::error_code ec;
+  if (!fs::exists(fs::symlink_status(lock, ec))) return false; // no lock file: nobody claims it
+  return FileLock(lock, std::chrono::milliseconds(0)).outcome() == FileLock::Outcome::Busy;
 }
 
 namespace {
 
 // The lock file a dead window left next to its auto-save file. Only removed while that file still
-// exists, which keeps any window from claiming the number meanwhile (see AutoSaveSlot::claim).
+// exists, which keeps any window from claiming the number meanwhile (see AutoSaveSlot::claim),
+// and while its lock is held, as every lock file is (FileLock).
 void removeStaleLock(const fs::path& autoSaveFile)
 {
   const fs::path lock = lockFileOf(autoSaveFile);
-  const int fd = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return;
-  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) ::unlink(lock.c_str());
-  ::close(fd);
+  std::error_code ec;
+  if (!fs::is_regular_file(fs::symlink_status(lock, ec))) return;
+  if (const FileLock held(lock, std::chrono::milliseconds(0)); held.locked()) fs::remove(lock, ec);
 }
 
 } // namespace
