@@ -23,6 +23,15 @@ constexpr const char* kKeptAsText = "The damaged file is kept as: ";
 constexpr const char* kRetryText = "Try to write it again? If you answer No, the program closes without writing it "
                                    "and this change is lost.";
 
+// A line naming each backup a damaged file was kept under.
+std::string keptAsLines(const EditorState& state, const std::vector<std::filesystem::path>& kept)
+{
+  std::string lines;
+  for (const std::filesystem::path& backup : kept)
+    lines += "\n" + state.settings.translateOr("repositoryDamagedKeptAs", kKeptAsText) + backup.string();
+  return lines;
+}
+
 // Groups left out of the list would otherwise be gone from the file at the next write, kept only
 // in a backup the user never hears of: told once, in the chosen language, with the backup that
 // holds them once there is one.
@@ -32,9 +41,7 @@ void reportUnreadPrickingIrons(EditorState& state, LifecycleHost& host)
   const std::vector<std::filesystem::path> kept = baseline.takeKeptAside();
   if (kept.empty() && (!baseline.damage() || isBlankSideFile(*baseline.damage()))) return;
   std::string text = state.settings.translateOr("prickingIronsLeftOut", kIronsUnreadText) + "\n" +
-                     (state.settings.FAppDataPath / kPrickingIronFileName).string();
-  for (const std::filesystem::path& backup : kept)
-    text += "\n" + state.settings.translateOr("repositoryDamagedKeptAs", kKeptAsText) + backup.string();
+                     (state.settings.FAppDataPath / kPrickingIronFileName).string() + keptAsLines(state, kept);
   host.reportProblem(text);
 }
 
@@ -244,9 +251,8 @@ std::string WritePrickingIronFileAfterEdit(EditorState& state)
   }
   const std::vector<std::filesystem::path> kept = state.stitch.FPrickingIronFileBaseline.takeKeptAside();
   if (!kept.empty()) {
-    std::string notice = state.settings.translateOr("prickingIronFileDamaged", kIronFileDamagedText);
-    for (const std::filesystem::path& backup : kept)
-      notice += "\n" + state.settings.translateOr("repositoryDamagedKeptAs", kKeptAsText) + backup.string();
+    const std::string notice =
+        state.settings.translateOr("prickingIronFileDamaged", kIronFileDamagedText) + keptAsLines(state, kept);
     told = told.empty() ? notice : notice + "\n\n" + told;
   }
   return told;

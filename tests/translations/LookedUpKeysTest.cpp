@@ -5,7 +5,8 @@
 // keys of the lookup calls, in the forms the code uses:
 // - lookups by key: windowText, translate, translateOr, translateFormatted, message,
 //   getTranslation, getMessage, the dialogs' Tr, messageText (also that of the messages made below
-//   the window, with their English), and the controllers' text(key, design text);
+//   the window, with their English), the controllers' text(key, design text), and the leather
+//   panel's phrase (text with its values filled);
 // - errors that carry a phrase's key until told in the user's language: SvgImportError, and the
 //   messages made in braces (key, English, names, reason) for SideFileError, SettingsFileError
 //   and a kept m_told;
@@ -50,6 +51,7 @@ const LookupForm kForms[] = {
     {"getMessage", 1, false},
     {"Tr", 0, false},
     {"messageText", 0, false},
+    {"phrase", 0, false},
     {"text", 0, true},
     {"addAction", 1, false},
     {"submenu", 2, false},

@@ -294,6 +294,11 @@ QString LeatherController::text(const char* key, const char* english) const
   return m_window.windowText(key, QString::fromUtf8(english));
 }
 
+std::string LeatherController::phrase(const char* key, const char* english, const std::vector<PhraseArg>& args) const
+{
+  return formatPhrase(text(key, english).toStdString(), english, args);
+}
+
 bool LeatherController::confirm(const QString& question)
 {
   // Only Yes goes ahead: closing the box or Escape changes nothing.
@@ -557,15 +562,13 @@ void LeatherController::tellEndedWrites()
         "A leather catalog file could not be read when it was written again. Its content was kept as %s, "
         "and the shop was written as this window holds it.";
     for (const fs::path& backup : result.keptAside)
-      showProblem(QString::fromStdString(
-          formatPhrase(text("catalogShopKeptAside", kKeptAside).toStdString(), kKeptAside, {backup.string()})));
+      showProblem(QString::fromStdString(phrase("catalogShopKeptAside", kKeptAside, {backup.string()})));
     // A change to a shop another window deleted keeps the shop: the user hears why it is back.
     constexpr const char* kBroughtBack =
         "The shop \"%s\" had been deleted in another window. Your change in this window brought it back.";
     for (const std::string& name : result.broughtBack)
       m_window.prompts().showInformation(
-          &m_window, QString::fromStdString(formatPhrase(text("catalogShopBroughtBack", kBroughtBack).toStdString(),
-                                                         kBroughtBack, {name})));
+          &m_window, QString::fromStdString(phrase("catalogShopBroughtBack", kBroughtBack, {name})));
   }
 }
 
@@ -616,9 +619,8 @@ void LeatherController::actExportCatalogExecute()
     replaceFileContent(file.toStdString(), CatalogExchangeBytes(*shop, kAppVersion));
   } catch (const std::exception& e) {
     constexpr const char* kFailed = "The leather catalog cannot be exported to %s.";
-    showProblem(QString::fromStdString(
-        formatPhrase(text("catalogExportWriteFailed", kFailed).toStdString(), kFailed, {file.toStdString()}) + "\n" +
-        e.what()));
+    showProblem(
+        QString::fromStdString(phrase("catalogExportWriteFailed", kFailed, {file.toStdString()}) + "\n" + e.what()));
   }
 }
 
@@ -631,9 +633,8 @@ void LeatherController::actImportCatalogExecute()
     ImportCatalogShopJson(readFileBytes(file.toStdString(), kMaxCatalogFileBytes));
   } catch (const FileIoError& e) {
     constexpr const char* kFailed = "The leather catalog cannot be imported from %s.";
-    showProblem(QString::fromStdString(
-        formatPhrase(text("catalogImportReadFailed", kFailed).toStdString(), kFailed, {file.toStdString()}) + "\n" +
-        e.what()));
+    showProblem(
+        QString::fromStdString(phrase("catalogImportReadFailed", kFailed, {file.toStdString()}) + "\n" + e.what()));
   }
 }
 

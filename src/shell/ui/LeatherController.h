@@ -10,6 +10,7 @@
 #include "shell/CatalogFiles.h"
 #include "shell/CatalogWriteQueue.h"
 #include "tools/ui/ToolsFeatures.h"
+#include "translations/PhraseFormat.h"
 
 #include <QDialog>
 #include <QImage>
@@ -204,6 +205,8 @@ private:
   void buildSwitches();
   void buildActions();
   QString text(const char* key, const char* english) const;
+  // text with its placeholders filled; the English, filled, where the phrase does not suit them.
+  std::string phrase(const char* key, const char* english, const std::vector<PhraseArg>& args) const;
   bool confirm(const QString& question);
   void showProblem(const QString& text);
   void refresh();
