@@ -178,11 +178,16 @@ StoredPictureTexts CutStoredPictures(std::string text)
     if (value >= text.size() || text[value] != '"') continue;
     const size_t valueEnd = stringEnd(text, value);
     if (valueEnd == std::string::npos) break;
+    at = valueEnd + 1;
+    // Only a text the parser would keep byte for byte is cut (a picture's text is printable
+    // ASCII); any other is left to the parser, which refuses controls and mends broken UTF-8.
+    const auto printable = [](char c) { return c >= 0x20 && c < 0x7F; };
+    if (!std::all_of(text.begin() + std::ptrdiff_t(value) + 1, text.begin() + std::ptrdiff_t(valueEnd), printable))
+      continue;
     cut.append(text, copied, value + 1 - copied);
     cut += "\\u0001" + std::to_string(out.pictures.size());
     out.pictures.push_back(text.substr(value + 1, valueEnd - value - 1));
     copied = valueEnd;
-    at = valueEnd + 1;
   }
   if (out.pictures.empty()) {
     out.text = std::move(text);
