@@ -85,8 +85,8 @@ size_t edgeCount(const poly::PathsD& rings)
 // The segment p–q cut to the box (grown by a margin); false when it misses the box.
 bool clipToBox(PointD& p, PointD& q, const BoundsD& box)
 {
-  const double margin = 1e-9 * std::max({1.0, std::fabs(box.maxX), std::fabs(box.maxY), std::fabs(box.minX),
-                                         std::fabs(box.minY)});
+  const double margin =
+      1e-9 * std::max({1.0, std::fabs(box.maxX), std::fabs(box.maxY), std::fabs(box.minX), std::fabs(box.minY)});
   double t0 = 0.0, t1 = 1.0;
   const double d[2] = {q.x - p.x, q.y - p.y};
   const double lo[2] = {box.minX - margin, box.minY - margin}, hi[2] = {box.maxX + margin, box.maxY + margin};
@@ -184,9 +184,8 @@ SvgClipRegion::Cut SvgClipRegion::cut(const TPathData& path) const
 {
   Cut result;
   result.whole = true;
-  const double extent = m_bounds.minX > m_bounds.maxX
-                            ? 1.0
-                            : std::max(m_bounds.maxX - m_bounds.minX, m_bounds.maxY - m_bounds.minY);
+  const double extent =
+      m_bounds.minX > m_bounds.maxX ? 1.0 : std::max(m_bounds.maxX - m_bounds.minX, m_bounds.maxY - m_bounds.minY);
   TPointF pen;
   bool penSet = false;
   // Appends one kept piece: a line (two points) or a curve (four).
@@ -270,9 +269,15 @@ SvgClipRegion::Cut SvgClipRegion::cut(const TPathData& path) const
     if (subpathWhole) {
       for (size_t k = first; k < end; ++k) {
         switch (points[k].Kind) {
-        case TPathPointKind::MoveTo: result.data.MoveTo(points[k].Point); break;
-        case TPathPointKind::LineTo: result.data.LineTo(points[k].Point); break;
-        case TPathPointKind::Close: result.data.ClosePath(); break;
+        case TPathPointKind::MoveTo:
+          result.data.MoveTo(points[k].Point);
+          break;
+        case TPathPointKind::LineTo:
+          result.data.LineTo(points[k].Point);
+          break;
+        case TPathPointKind::Close:
+          result.data.ClosePath();
+          break;
         case TPathPointKind::CurveTo:
           if (k + 2 < end) {
             result.data.CurveTo(points[k].Point, points[k + 1].Point, points[k + 2].Point);

@@ -21,7 +21,7 @@ public:
   bool contains(TPointF p) const;
 
   struct Cut {
-    TPathData data; // what lies inside; empty when nothing does
+    TPathData data;     // what lies inside; empty when nothing does
     bool whole = false; // nothing was cut off: `data` is the outline as it came, closes and all
   };
   Cut cut(const TPathData& path) const;

@@ -1,8 +1,5 @@
 #include "io/SvgImport.h"
 
-#include "io/PolygonOps.h"
-#include "io/SvgClipRegion.h"
-
 #include "canvas/EditingQueries.h"
 #include "canvas/ShapeBounds.h"
 #include "document/EditorState.h"
@@ -13,6 +10,8 @@
 #include "geometry/ShapeList.h"
 #include "geometry/ShapeTransforms.h"
 #include "geometry/TextPath.h"
+#include "io/PolygonOps.h"
+#include "io/SvgClipRegion.h"
 #include "platform/NumberText.h"
 #include "platform/SvgNumber.h"
 #include "tools/ClipboardCommands.h"
@@ -341,6 +340,18 @@ public:
     return std::nullopt;
   }
 
+  // Whether the element can set any of the properties: with a style attribute, an attribute of
+  // one's name, or through a style sheet's rule. Most elements of a large file set none.
+  bool setsAny(pugi::xml_node node) const
+  {
+    if (!m_rules.empty()) return true;
+    for (const pugi::xml_attribute a : node.attributes()) {
+      const std::string_view name = a.name();
+      if (name == "style" || isDrawingProperty(name)) return true;
+    }
+    return false;
+  }
+
   // The element's own value of the property; empty when it sets none.
   std::string value(pugi::xml_node node, std::string_view property) const
   {
@@ -424,8 +435,7 @@ private:
         if (selector.empty() || selector.find_first_of(" \t\n\r>+~:[") != std::string_view::npos) continue;
         if (selector.find_first_of(".#", 1) != std::string_view::npos) continue;
         forEachDeclaration(body, [&](const std::string& name, std::string_view v) {
-          if (isDrawingProperty(name))
-            m_rules[std::string(selector) + "{" + name] = {std::string(v), ++m_order};
+          if (isDrawingProperty(name)) m_rules[std::string(selector) + "{" + name] = {std::string(v), ++m_order};
         });
       }
     }
@@ -642,8 +652,8 @@ public:
   // `measure` gives a text's advance at a font size, in the units of the size.
   SvgWalker(SvgDrawing& drawing, const std::function<int32_t()>& nextId, Viewport root,
             const DrawnProperties& properties, const TMatrix& rootMatrix, const SvgTextMeasure& measure)
-      : m_drawing(drawing), m_nextId(nextId), m_properties(properties), m_measure(measure), m_stack{rootMatrix},
-        m_viewports{root}
+      : m_drawing(drawing), m_nextId(nextId), m_properties(properties),
+        m_measure(measure), m_stack{rootMatrix}, m_viewports{root}
   {
   }
 
@@ -731,15 +741,16 @@ private:
       ++m_copied;
     }
     // Display "none" and opacity 0 leave the element out with everything in it.
-    if (!m_properties.displayed(node) || transparent(node)) return frame;
-    frame.inherited = inherit(node, parent);
+    const bool styled = m_properties.setsAny(node);
+    if (styled && (!m_properties.displayed(node) || transparent(node))) return frame;
+    frame.inherited = styled ? inherit(node, parent) : parent;
     if (const pugi::xml_attribute transform = node.attribute("transform")) {
       const std::optional<TMatrix> m = readTransformList(transform.value());
       if (!m && m_drawing.invalidTransforms++ == 0) m_drawing.firstInvalidTransform = transform.value();
       push(m.value_or(TMatrix()), frame);
     }
     // The clip acts in the element's own user space, its transform included.
-    if (const pugi::xml_node clipPath = clipPathOf(node))
+    if (const pugi::xml_node clipPath = styled ? clipPathOf(node) : pugi::xml_node())
       frame.inherited.clip = clipRegion(clipPath, frame.inherited.clip);
     const std::string_view name = node.name();
     bool drawsChildren = !drawsNoChildren(name);
@@ -847,8 +858,8 @@ private:
     };
     clear("fill-opacity", own.fillClear);
     clear("stroke-opacity", own.strokeClear);
-    if (const std::optional<double> w = parseLength(m_properties.value(node, "stroke-width"), LengthAxis::Diagonal,
-                                                    viewport()))
+    if (const std::optional<double> w =
+            parseLength(m_properties.value(node, "stroke-width"), LengthAxis::Diagonal, viewport()))
       own.strokeThin = !(*w > 0.0);
     // A font size relative to the parent's: em and percentages.
     const std::string sizeText = m_properties.value(node, "font-size");
@@ -896,7 +907,8 @@ private:
     const size_t close = v.find(')');
     if (close == std::string_view::npos) return {};
     v = trimmed(v.substr(0, close));
-    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) v = v.substr(1, v.size() - 2);
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+      v = v.substr(1, v.size() - 2);
     if (!v.starts_with('#')) return {};
     const pugi::xml_node target = byId(node, v.substr(1));
     return std::string_view(target.name()) == "clipPath" ? target : pugi::xml_node();
@@ -1101,8 +1113,8 @@ private:
       text(node, groupId, inherited);
       return;
     }
-    const bool shape = name == "path" || name == "line" || name == "rect" || name == "polygon" ||
-                       name == "polyline" || name == "circle" || name == "ellipse";
+    const bool shape = name == "path" || name == "line" || name == "rect" || name == "polygon" || name == "polyline" ||
+                       name == "circle" || name == "ellipse";
     if (!shape || !inherited.painted()) return;
     if (name == "circle" || name == "ellipse") {
       if (const std::optional<TPointF> r = radii(node)) ellipse(node, r->x, r->y, groupId, inherited);
@@ -1245,8 +1257,11 @@ private:
   {
     const TPointF center = point(node, "cx", "cy");
     const TMatrix m = combined(m_stack);
-    TPathData curves;
-    curves.AddEllipse(TRectF(center.x - rx, center.y - ry, center.x + rx, center.y + ry));
+    const auto curves = [&] {
+      TPathData data;
+      data.AddEllipse(TRectF(center.x - rx, center.y - ry, center.x + rx, center.y + ry));
+      return data;
+    };
     // The images of the two radii, and the extent and tilt of the ellipse they span.
     const double xx = double(rx) * m.m11, xy = double(rx) * m.m12;
     const double yx = double(ry) * m.m21, yy = double(ry) * m.m22;
@@ -1255,7 +1270,7 @@ private:
     // A tilt below a millionth of the extent (written numbers' rounding) counts as none.
     constexpr double kUntilted = 1e-6;
     if (std::fabs(xx * xy + yx * yy) > kUntilted * halfWidth * halfHeight) {
-      outline(std::move(curves), groupId, inherited);
+      outline(curves(), groupId, inherited);
       return;
     }
     const TPointF mapped = m.map(center);
@@ -1263,8 +1278,9 @@ private:
     const auto height = float(2.0 * halfHeight);
     if (!isFinite(mapped) || !std::isfinite(width) || !std::isfinite(height)) return;
     if (inherited.clip) {
-      curves.ApplyMatrix(m);
-      SvgClipRegion::Cut cut = inherited.clip->cut(curves);
+      TPathData placed = curves();
+      placed.ApplyMatrix(m);
+      SvgClipRegion::Cut cut = inherited.clip->cut(placed);
       if (cut.data.IsEmpty()) return;
       if (!cut.whole) {
         m_drawing.outlines.push_back({std::move(cut.data), groupId});
@@ -1302,7 +1318,7 @@ private:
   std::vector<TMatrix> m_stack;
   std::vector<Viewport> m_viewports; // the root's first
   std::vector<Frame> m_frames;
-  std::optional<std::unordered_map<std::string, pugi::xml_node>> m_ids; // made at the first use
+  std::optional<std::unordered_map<std::string, pugi::xml_node>> m_ids;          // made at the first use
   std::unordered_map<std::string, std::shared_ptr<const SvgClipRegion>> m_clips; // by clip path and place
   int m_useDepth = 0;
   size_t m_copied = 0;
@@ -1529,8 +1545,7 @@ std::vector<TSK_Path*> pointersOf(const std::vector<std::unique_ptr<TSK_Path>>& 
 std::optional<double> askWidth(const EditContext& ctx, SvgImportPrompts& prompts, double currentWidth)
 {
   const SettingsState& settings = ctx.state.settings;
-  const std::string value =
-      FormatMm(settings.FOptions.LengthFormatSettings.MmDecimalDigits, false, currentWidth);
+  const std::string value = FormatMm(settings.FOptions.LengthFormatSettings.MmDecimalDigits, false, currentWidth);
   for (;;) {
     const std::optional<std::string> answer =
         prompts.askText(settings.translate("asksize"), settings.translate("asksizebody"), value);
@@ -1661,7 +1676,8 @@ SvgImportResult ImportSVGFile(const EditContext& ctx, const std::filesystem::pat
         const SvgTextMeasure measure = [&fonts, &fontFamily](std::string_view text, double size) {
           return double(fonts.measureText(fontFamily, float(size), text).width);
         };
-        return ReadSvgDrawing(xml, [&document] { return document.getNextID(); }, measure);
+        return ReadSvgDrawing(
+            xml, [&document] { return document.getNextID(); }, measure);
       } catch (const SvgImportError& e) {
         throw e.toldIn(ctx.state.settings);
       }

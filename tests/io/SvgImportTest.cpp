@@ -391,7 +391,8 @@ TEST(SvgRead, ElementsWithoutPaintOrOpacityStayOut)
     std::vector<float> drawn; // the x of each outline's first point, in order
   };
   const Case cases[] = {
-      {"fill none", R"svg(<rect fill="none" x="1" width="1" height="1"/>
+      {"fill none",
+       R"svg(<rect fill="none" x="1" width="1" height="1"/>
           <rect fill="none" stroke="black" x="2" width="1" height="1"/>
           <rect style="fill:none" x="3" width="1" height="1"/>)svg",
        {2}},
@@ -399,22 +400,27 @@ TEST(SvgRead, ElementsWithoutPaintOrOpacityStayOut)
        R"svg(<g fill="none"><path d="M4,0 L4,1"/><path stroke="red" d="M5,0 L5,1"/>
           <g fill="black"><path d="M6,0 L6,1"/></g></g>)svg",
        {5, 6}},
-      {"stroke width 0", R"svg(<g fill="none" stroke="black"><path stroke-width="0" d="M7,0 L7,1"/>
+      {"stroke width 0",
+       R"svg(<g fill="none" stroke="black"><path stroke-width="0" d="M7,0 L7,1"/>
           <path d="M8,0 L8,1"/><path stroke="inherit" d="M9,0 L9,1"/></g>)svg",
        {8, 9}},
-      {"opacity", R"svg(<path opacity="0" d="M10,0 L10,1"/><g opacity="0"><path d="M11,0 L11,1"/></g>
+      {"opacity",
+       R"svg(<path opacity="0" d="M10,0 L10,1"/><g opacity="0"><path d="M11,0 L11,1"/></g>
           <path opacity="0.5" d="M12,0 L12,1"/><g style="opacity:0.0"><path opacity="1" d="M13,0 L13,1"/></g>
           <path style="opacity:0%" d="M14,0 L14,1"/>)svg",
        {12}},
-      {"style sheet rules", R"svg(<style>.hid{opacity:0} .nf{fill:none} .st{stroke:#000}</style>
+      {"style sheet rules",
+       R"svg(<style>.hid{opacity:0} .nf{fill:none} .st{stroke:#000}</style>
           <g class="hid"><path d="M15,0 L15,1"/></g><path class="nf" d="M16,0 L16,1"/>
           <path class="nf st" d="M17,0 L17,1"/>)svg",
        {17}},
-      {"transparent paint", R"svg(<path fill="transparent" d="M18,0 L18,1"/>
+      {"transparent paint",
+       R"svg(<path fill="transparent" d="M18,0 L18,1"/>
           <path fill-opacity="0" stroke="black" stroke-opacity="0%" d="M19,0 L19,1"/>
           <path fill="none" stroke="black" stroke-opacity="0.2" d="M20,0 L20,1"/>)svg",
        {20}},
-      {"Affinity page rectangle", R"svg(<g transform="matrix(1,0,0,1,-100,-50)">
+      {"Affinity page rectangle",
+       R"svg(<g transform="matrix(1,0,0,1,-100,-50)">
           <rect id="Artboard1" x="100" y="50" width="400" height="200" style="fill:none;"/>
           <path d="M121,50L121,60" style="fill:none;stroke:black;stroke-width:1px;"/></g>)svg",
        {21}},
@@ -449,29 +455,38 @@ TEST(SvgRead, ClipsLeaveOutWhatTheyHideAndCutWhatTheyHideInPart)
   };
   const std::string clip = R"svg(<defs><clipPath id="c"><rect width="10" height="10"/></clipPath></defs>)svg";
   const Case cases[] = {
-      {"lines", R"svg(<g clip-path="url(#c)"><path d="M-5,5 L15,5"/><path d="M20,20 L30,30"/>
+      {"lines",
+       R"svg(<g clip-path="url(#c)"><path d="M-5,5 L15,5"/><path d="M20,20 L30,30"/>
           <path d="M2,2 L8,2 L8,8 Z"/><path d="M5,-5 L5,5 L-5,5 L5,8"/></g>)svg",
        {"M0,5 L10,5 ", "M2,2 L8,2 L8,8 Z ", "M5,0 L5,5 L0,5 M0,6.5 L5,8 "}},
-      {"style, quotes and a rule", R"svg(<style>.k{clip-path:url('#c')}</style><path class="k" d="M-5,1 L5,1"/>
+      {"style, quotes and a rule",
+       R"svg(<style>.k{clip-path:url('#c')}</style><path class="k" d="M-5,1 L5,1"/>
           <path style="clip-path: url(&quot;#c&quot;)" d="M1,-5 L1,5"/>)svg",
        {"M0,1 L5,1 ", "M1,0 L1,5 "}},
-      {"the element's own transform", R"svg(<path clip-path="url(#c)" transform="translate(100,0)"
+      {"the element's own transform",
+       R"svg(<path clip-path="url(#c)" transform="translate(100,0)"
           d="M-5,5 L15,5"/>)svg",
        {"M100,5 L110,5 "}},
-      {"a use in the clip path", R"svg(<defs><rect id="r" x="2" y="2" width="4" height="4"/></defs>
+      {"a use in the clip path",
+       R"svg(<defs><rect id="r" x="2" y="2" width="4" height="4"/></defs>
           <clipPath id="u"><use href="#r" x="1" style="overflow:visible"/></clipPath>
           <path clip-path="url(#u)" d="M0,4 L10,4"/>)svg",
        {"M3,4 L7,4 "}},
-      {"circles", R"svg(<g clip-path="url(#c)"><circle cx="5" cy="5" r="2"/><circle cx="30" cy="5" r="2"/>
+      {"circles",
+       R"svg(<g clip-path="url(#c)"><circle cx="5" cy="5" r="2"/><circle cx="30" cy="5" r="2"/>
           </g>)svg",
-       {}, 1},
-      {"nested svg", R"svg(<svg x="0" y="0" width="10" height="10"><path d="M-5,5 L15,5"/></svg>
+       {},
+       1},
+      {"nested svg",
+       R"svg(<svg x="0" y="0" width="10" height="10"><path d="M-5,5 L15,5"/></svg>
           <svg x="0" y="20" width="10" height="10" overflow="visible"><path d="M-5,5 L15,5"/></svg>)svg",
        {"M0,5 L10,5 ", "M-5,25 L15,25 "}},
-      {"clips inside clips", R"svg(<clipPath id="d"><rect x="5" width="10" height="10"/></clipPath>
+      {"clips inside clips",
+       R"svg(<clipPath id="d"><rect x="5" width="10" height="10"/></clipPath>
           <g clip-path="url(#c)"><path clip-path="url(#d)" d="M-5,5 L20,5"/></g>)svg",
        {"M5,5 L10,5 "}},
-      {"an empty clip and a missing one", R"svg(<clipPath id="e"/><path clip-path="url(#e)" d="M1,1 L2,2"/>
+      {"an empty clip and a missing one",
+       R"svg(<clipPath id="e"/><path clip-path="url(#e)" d="M1,1 L2,2"/>
           <path clip-path="url(#missing)" d="M3,3 L4,4"/>)svg",
        {"M3,3 L4,4 "}},
   };
@@ -514,7 +529,7 @@ TEST(SvgRead, TspansArePlacedByDxAndDyAndAfterTheTextBeforeThem)
   expectNear(d.texts[0].start, {10, 30});
   expectNear(d.texts[1].start, {10, 60});
   expectNear(d.texts[2].start, {18, 60});           // after "B" at 16 pixels: 8 wide
-  expectNear(d.texts[3].start, {18 + 16 + 4, 58}); // after "CD"
+  expectNear(d.texts[3].start, {18 + 16 + 4, 58});  // after "CD"
   expectNear(d.texts[4].start, {38 + 10 + 16, 58}); // after "E" at 20 pixels, moved by dx
 }
 
@@ -588,7 +603,7 @@ TEST(SvgRead, EachLineOfATextComesInAtItsPosition)
   expectText(2, "no place", {float(5 + 10 + 0.5 * 10.5833 * 11), 38.2f + 5});
   expectText(3, "a", {6, float(5 + 4 * 96 / 25.4)});
   expectText(4, "b", {6 + 8, float(5 + 4 * 96 / 25.4)}); // after "a" at the default 16 pixels
-  EXPECT_EQ(d.texts[0].groupId, d.texts[1].groupId); // the lines of one text are one group
+  EXPECT_EQ(d.texts[0].groupId, d.texts[1].groupId);     // the lines of one text are one group
 }
 
 // The root's own transform acts in the viewport, outside its view box; a view box whose origin
@@ -870,7 +885,7 @@ TEST_F(SvgImport, SplitGivesLinesAndBeziersOfOneGroupAndTheClosingLine)
     groups.insert(s->FGroupID);
     EXPECT_TRUE(s->FSelected);
   }
-  EXPECT_EQ(kinds, (std::vector<TShapeKind>{TShapeKind::Line, TShapeKind::Bezier, TShapeKind::Line}));
+  ASSERT_EQ(kinds, (std::vector<TShapeKind>{TShapeKind::Line, TShapeKind::Bezier, TShapeKind::Line}));
   EXPECT_EQ(groups.size(), 1u);
   const TRectF box = m_editor.doc()[0]->getBoundary(false);
   EXPECT_NEAR(box.width(), 100.0, 1e-3);

@@ -566,7 +566,8 @@ TEST_F(SvgRender, PagesComeInAtTheirTrueSizeAndPlace)
     size_t shapes;
   };
   const Case cases[] = {
-      {"Inkscape 0.92, an A4 page in pixels", R"svg(<?xml version="1.0" encoding="UTF-8" standalone="no"?>
+      {"Inkscape 0.92, an A4 page in pixels",
+       R"svg(<?xml version="1.0" encoding="UTF-8" standalone="no"?>
 <svg xmlns:dc="http://purl.org/dc/elements/1.1/" xmlns:svg="http://www.w3.org/2000/svg"
    xmlns="http://www.w3.org/2000/svg" xmlns:sodipodi="http://sodipodi.sourceforge.net/DTD/sodipodi-0.dtd"
    xmlns:inkscape="http://www.inkscape.org/namespaces/inkscape" width="793.70081" height="1122.5197"
@@ -580,8 +581,11 @@ TEST_F(SvgRender, PagesComeInAtTheirTrueSizeAndPlace)
        id="path12" inkscape:connector-curvature="0"/>
   </g>
 </svg>)svg",
-       1, {20, 10, 120, 130.0f + 18.5625f}, 2},
-      {"Inkscape 1.3, a page in millimetres", R"svg(<?xml version="1.0" encoding="UTF-8" standalone="no"?>
+       1,
+       {20, 10, 120, 130.0f + 18.5625f},
+       2},
+      {"Inkscape 1.3, a page in millimetres",
+       R"svg(<?xml version="1.0" encoding="UTF-8" standalone="no"?>
 <svg width="105mm" height="148mm" viewBox="0 0 105 148" version="1.1" id="svg1"
    inkscape:version="1.3 (0e150ed6c4, 2023-07-21)" sodipodi:docname="tab.svg"
    xmlns:inkscape="http://www.inkscape.org/namespaces/inkscape"
@@ -594,8 +598,11 @@ TEST_F(SvgRender, PagesComeInAtTheirTrueSizeAndPlace)
     <ellipse style="fill:none;stroke:#000000;stroke-width:1" id="path1" cx="60" cy="100" rx="30" ry="20"/>
   </g>
 </svg>)svg",
-       2, {10, 10, 90, 120}, 2},
-      {"Illustrator Export, no width, a clip group", R"svg(<?xml version="1.0" encoding="UTF-8"?>
+       2,
+       {10, 10, 90, 120},
+       2},
+      {"Illustrator Export, no width, a clip group",
+       R"svg(<?xml version="1.0" encoding="UTF-8"?>
 <svg id="Layer_1" data-name="Layer 1" xmlns="http://www.w3.org/2000/svg" viewBox="0 0 226.77 113.39">
   <defs>
     <style>
@@ -624,8 +631,11 @@ TEST_F(SvgRender, PagesComeInAtTheirTrueSizeAndPlace)
   </g>
   <rect class="cls-3" x="170.08" y="14.17" width="42.52" height="85.04"/>
 </svg>)svg",
-       4, {42.52f * px, 14.17f * px, 212.6f * px, 99.21f * px}, 2},
-      {"Illustrator Save As, pixels, a clip group through a use", R"svg(<?xml version="1.0" encoding="utf-8"?>
+       4,
+       {42.52f * px, 14.17f * px, 212.6f * px, 99.21f * px},
+       2},
+      {"Illustrator Save As, pixels, a clip group through a use",
+       R"svg(<?xml version="1.0" encoding="utf-8"?>
 <!-- Generator: Adobe Illustrator 24.0.0, SVG Export Plug-In . SVG Version: 6.00 Build 0)  -->
 <svg version="1.1" id="Layer_1" xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" x="0px" y="0px"
 	 width="283.5px" height="141.7px" viewBox="0 0 283.5 141.7" style="enable-background:new 0 0 283.5 141.7;" xml:space="preserve">
@@ -648,7 +658,9 @@ TEST_F(SvgRender, PagesComeInAtTheirTrueSizeAndPlace)
 </g>
 <rect x="212.6" y="28.3" class="st1" width="42.5" height="85"/>
 </svg>)svg",
-       4, {42.5f * px, 28.3f * px, 255.1f * px, 113.3f * px}, 3},
+       4,
+       {42.5f * px, 28.3f * px, 255.1f * px, 113.3f * px},
+       3},
       {"Affinity Designer, 100 %, its page rectangle, a clip and opacity 0",
        R"svg(<?xml version="1.0" encoding="UTF-8" standalone="no"?>
 <!DOCTYPE svg PUBLIC "-//W3C//DTD SVG 1.1//EN" "http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd">
@@ -671,8 +683,11 @@ TEST_F(SvgRender, PagesComeInAtTheirTrueSizeAndPlace)
         </g>
     </g>
 </svg>)svg",
-       3, {40 * px, 0, 400 * px, 200 * px}, 2},
-      {"CorelDRAW X8, a clip", R"svg(<?xml version="1.0" encoding="UTF-8"?>
+       3,
+       {40 * px, 0, 400 * px, 200 * px},
+       2},
+      {"CorelDRAW X8, a clip",
+       R"svg(<?xml version="1.0" encoding="UTF-8"?>
 <!DOCTYPE svg PUBLIC "-//W3C//DTD SVG 1.1//EN" "http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd">
 <!-- Creator: CorelDRAW X8 -->
 <svg xmlns="http://www.w3.org/2000/svg" xml:space="preserve" width="100mm" height="50mm" version="1.1"
@@ -699,34 +714,57 @@ TEST_F(SvgRender, PagesComeInAtTheirTrueSizeAndPlace)
   <path class="fil0 str0" d="M7000 1000l2000 0 0 3000z"/>
  </g>
 </svg>)svg",
-       4, {22, 10, 90, 40}, 2},
-      {"centimetres", R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="10cm" height="5cm" viewBox="0 0 100 50">
+       4,
+       {22, 10, 90, 40},
+       2},
+      {"centimetres",
+       R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="10cm" height="5cm" viewBox="0 0 100 50">
   <rect x="10" y="10" width="50" height="25" fill="none" stroke="black" stroke-width="0.5"/></svg>)svg",
-       4, {10, 10, 60, 35}, 1},
-      {"inches over a 4-unit view box", R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="4in" height="2in"
+       4,
+       {10, 10, 60, 35},
+       1},
+      {"inches over a 4-unit view box",
+       R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="4in" height="2in"
    viewBox="0 0 4 2"><rect x="1" y="0.5" width="2" height="1" fill="none" stroke="black" stroke-width="0.03"/></svg>)svg",
-       2, {25.4f, 12.7f, 76.2f, 38.1f}, 1},
-      {"xMaxYMid meet", R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="160mm" height="80mm"
+       2,
+       {25.4f, 12.7f, 76.2f, 38.1f},
+       1},
+      {"xMaxYMid meet",
+       R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="160mm" height="80mm"
    viewBox="0 0 100 100" preserveAspectRatio="xMaxYMid meet">
   <rect x="5" y="5" width="90" height="90" fill="none" stroke="black" stroke-width="1"/></svg>)svg",
-       2, {84, 4, 156, 76}, 1},
-      {"xMidYMid meet by default", R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="100mm" height="50mm"
+       2,
+       {84, 4, 156, 76},
+       1},
+      {"xMidYMid meet by default",
+       R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="100mm" height="50mm"
    viewBox="0 0 100 100"><circle cx="50" cy="50" r="40" fill="none" stroke="black" stroke-width="1"/></svg>)svg",
-       4, {30, 5, 70, 45}, 1},
-      {"xMidYMid slice", R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="100mm" height="50mm"
+       4,
+       {30, 5, 70, 45},
+       1},
+      {"xMidYMid slice",
+       R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="100mm" height="50mm"
    viewBox="0 0 100 100" preserveAspectRatio="xMidYMid slice">
   <rect x="10" y="30" width="80" height="40" fill="none" stroke="black" stroke-width="0.5"/></svg>)svg",
-       4, {10, 5, 90, 45}, 1},
-      {"none: a circle squashed", R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="100mm" height="50mm"
+       4,
+       {10, 5, 90, 45},
+       1},
+      {"none: a circle squashed",
+       R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="100mm" height="50mm"
    viewBox="0 0 100 100" preserveAspectRatio="none">
   <circle cx="50" cy="50" r="40" fill="none" stroke="black" stroke-width="1"/></svg>)svg",
-       4, {10, 5, 90, 45}, 1},
-      {"a nested svg's box", R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="100mm" height="50mm"
+       4,
+       {10, 5, 90, 45},
+       1},
+      {"a nested svg's box",
+       R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="100mm" height="50mm"
    viewBox="0 0 100 50" fill="none" stroke="black" stroke-width="0.5">
   <svg x="10" y="10" width="30" height="30" viewBox="0 0 10 10">
     <circle cx="10" cy="5" r="4" stroke-width="0.2"/></svg>
   <rect x="60" y="10" width="30" height="30"/></svg>)svg",
-       4, {28, 10, 90, 40}, 2},
+       4,
+       {28, 10, 90, 40},
+       2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
