@@ -1369,8 +1369,14 @@ std::optional<TMatrix> rootFit(pugi::xml_node root)
   const std::optional<double> width = size("width", LengthAxis::Width);
   const std::optional<double> height = size("height", LengthAxis::Height);
   const double scale = width ? *width / (*box)[2] : height ? *height / (*box)[3] : 1.0;
-  return viewBoxMatrix(*box, 0.0, 0.0, width.value_or((*box)[2] * scale), height.value_or((*box)[3] * scale),
-                       root.attribute("preserveAspectRatio").value());
+  const TMatrix fit = viewBoxMatrix(*box, 0.0, 0.0, width.value_or((*box)[2] * scale),
+                                    height.value_or((*box)[3] * scale), root.attribute("preserveAspectRatio").value());
+  // A page and view box of sizes far apart may give no usable scale: the view box's units are
+  // then taken as pixels.
+  const auto usable = [](double v) { return std::isfinite(v) && std::isfinite(float(v)) && float(v) != 0.0f; };
+  if (!usable(fit.m11) || !usable(fit.m22) || !std::isfinite(fit.m31 / fit.m11) || !std::isfinite(fit.m32 / fit.m22))
+    return std::nullopt;
+  return fit;
 }
 
 // Millimetres per user unit of the root along each axis: the view box's fit into the page, or
