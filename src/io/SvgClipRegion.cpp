@@ -143,7 +143,8 @@ bool SvgClipRegion::contains(TPointF point) const
   ray.minX = p.x;
   ray.maxX = m_bounds.maxX;
   ray.minY = ray.maxY = p.y;
-  std::vector<uint32_t> near;
+  std::vector<uint32_t>& near = m_scratch;
+  near.clear();
   m_index.forItemsIn(ray, [&near](uint32_t e) { near.push_back(e); });
   std::sort(near.begin(), near.end());
   near.erase(std::unique(near.begin(), near.end()), near.end());
@@ -157,12 +158,29 @@ bool SvgClipRegion::contains(TPointF point) const
   return inside;
 }
 
+bool SvgClipRegion::nearEdge(const std::array<poly::PointD, 4>& c) const
+{
+  const BoundsD box = poly::BoundsOf(poly::PathD(c.begin(), c.end()));
+  if (!box.meets(m_bounds)) return false;
+  // A box over many cells is simply taken as near.
+  if (m_index.cellCount(box) > 16) return true;
+  bool near = false;
+  m_index.forItemsIn(box, [&](uint32_t e) {
+    if (near) return;
+    const Edge& edge = m_edges[e];
+    near = std::min(edge.a.x, edge.b.x) <= box.maxX && std::max(edge.a.x, edge.b.x) >= box.minX &&
+           std::min(edge.a.y, edge.b.y) <= box.maxY && std::max(edge.a.y, edge.b.y) >= box.minY;
+  });
+  return near;
+}
+
 void SvgClipRegion::crossings(PointD p, PointD q, double t0, double t1, std::vector<double>& out) const
 {
   PointD from = p, to = q;
   if (!clipToBox(from, to, m_bounds)) return;
   const PointD d = minus(q, p);
-  std::vector<uint32_t> near;
+  std::vector<uint32_t>& near = m_scratch;
+  near.clear();
   m_index.forItemsNear(from, to, 0.0, [&near](uint32_t e) { near.push_back(e); });
   std::sort(near.begin(), near.end());
   near.erase(std::unique(near.begin(), near.end()), near.end());
@@ -242,7 +260,9 @@ SvgClipRegion::Cut SvgClipRegion::cut(const TPathData& path) const
     for (size_t s = 0; s < segments.size(); ++s) {
       const Segment& seg = segments[s];
       ts.clear();
-      if (seg.curve) {
+      if (!nearEdge(seg.c)) {
+        // No edge comes near: the segment lies inside or outside whole.
+      } else if (seg.curve) {
         const int n = piecesOf(seg.c, extent);
         PointD prev = seg.c[0];
         for (int k = 1; k <= n; ++k) {

@@ -7,6 +7,7 @@
 #include "io/PolygonOps.h"
 #include "platform/PathData.h"
 
+#include <array>
 #include <vector>
 
 namespace skivora {
@@ -30,6 +31,8 @@ private:
   struct Edge {
     poly::PointD a, b;
   };
+  // Whether an edge's box meets the box of the points (a line's ends, a curve's control points).
+  bool nearEdge(const std::array<poly::PointD, 4>& points) const;
   // The segment's parameters in (0, 1) where it crosses an edge, unsorted.
   void crossings(poly::PointD p, poly::PointD q, double t0, double t1, std::vector<double>& out) const;
 
@@ -37,6 +40,7 @@ private:
   std::vector<Edge> m_edges;
   poly::BoundsD m_bounds;
   poly::CellIndex m_index;
+  mutable std::vector<uint32_t> m_scratch; // the edges of one query: one region serves one walk
 };
 
 } // namespace skivora

@@ -893,6 +893,26 @@ TEST_F(SvgImport, SplitGivesLinesAndBeziersOfOneGroupAndTheClosingLine)
   const TSK_Path& closing = *m_editor.doc()[2];
   expectNear(closing.FStartPt, m_editor.doc()[1]->FEndPt);
   expectNear(closing.FEndPt, m_editor.doc()[0]->FStartPt);
+
+  // A close where the subpath already ends at its start adds nothing; what follows a close
+  // starts from the closed subpath's start.
+  test::TestEditor other;
+  ScriptedPrompts prompts;
+  prompts.answers = {"40"};
+  ASSERT_EQ(
+      ImportSVGFile(
+          other.ctx,
+          file(
+              R"(<svg width="40mm" viewBox="0 0 40 10"><path d="M0,0 L10,0 L10,10 L0,0 Z M20,0 L30,0 L30,10 Z L40,10"/></svg>)"),
+          true, prompts, m_fonts, "Sans"),
+      SvgImportResult::Imported);
+  std::vector<std::pair<TPointF, TPointF>> lines;
+  for (const TSK_Path* s : other.doc()) lines.emplace_back(s->FStartPt, s->FEndPt);
+  ASSERT_EQ(lines.size(), 7u);
+  expectNear(lines[5].first, {30, 10}); // the second subpath's closing line
+  expectNear(lines[5].second, {20, 0});
+  expectNear(lines[6].first, {20, 0});
+  expectNear(lines[6].second, {40, 10});
 }
 
 TEST_F(SvgImport, WidthIsAskedAgainUntilPositiveAndUnitsAreRead)
