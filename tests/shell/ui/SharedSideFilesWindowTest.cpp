@@ -72,6 +72,13 @@ struct Window : test::PromptedWindow<Prompts> {
     return window->repository().repository().root().FTreeItems.back()->FID;
   }
   PartsRepository& repository() { return window->repository().repository(); }
+  // Closes the window: the one question the close asked, after the problems told meanwhile.
+  std::string closeQuestion()
+  {
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(prompts->questions.size(), 1u);
+    return prompts->questions.empty() ? std::string() : prompts->questions[0].toStdString();
+  }
   // On screen, with what waited for it said.
   void showWindow()
   {
@@ -207,31 +214,44 @@ TEST(SharedSideFilesWindows, ATreeFileDamagedWhileRunningIsToldWithItsBackup)
   w.window->close();
 }
 
+namespace {
+
+// A window in German over a new settings folder, in which `inWindow` works and which it closes;
+// whether the part is there at the next start.
+bool partThereAfterGermanWindow(const std::string& name, const std::string& guid,
+                                const std::function<void(Window&)>& inWindow)
+{
+  const fs::path folder = settingsFolder(name);
+  {
+    Window w(folder);
+    w.window->ApplyLanguage("de");
+    inWindow(w);
+  }
+  Window again(folder);
+  const bool there = again.repository().root().findShapeFromPartsList(guid) != nullptr;
+  again.window->close();
+  return there;
+}
+
+} // namespace
+
 // Another window holds the repository index's lock while this window adds a part and closes: the
 // close asks once, in the window's language, and says that no part is lost, which holds: the part
 // is there at the next start. No second box follows the answer.
 TEST(SharedSideFilesWindows, ABusyRepositoryIndexAtCloseIsAskedOnceAndLosesNoPart)
 {
-  const fs::path folder = settingsFolder("window-busy-index-close");
   const std::string guid = "{55555555-5555-4555-8555-555555555555}";
-  {
-    Window w(folder);
-    w.window->ApplyLanguage("de");
-    auto other = std::make_unique<FileLock>(sideFileLockOf(folder / "repository" / kRepositoryIndexFile),
-                                            std::chrono::milliseconds(0));
+  EXPECT_TRUE(partThereAfterGermanWindow("window-busy-index-close", guid, [&](Window& w) {
+    const fs::path index = w.repository().folder() / kRepositoryIndexFile;
+    auto other = std::make_unique<FileLock>(sideFileLockOf(index), std::chrono::milliseconds(0));
     ASSERT_TRUE(other->locked());
     EXPECT_THROW(w.repository().AddPart(test::makeStoredPart("Geldbörse", guid)), FileIoError);
     w.prompts->problems.clear();
-    EXPECT_TRUE(w.window->close());
-    ASSERT_EQ(w.prompts->questions.size(), 1u);
-    const std::string question = w.prompts->questions[0].toStdString();
+    const std::string question = w.closeQuestion();
     EXPECT_NE(question.find("hielt die Datei belegt"), std::string::npos) << question;
     EXPECT_NE(question.find("Kein Teil geht verloren"), std::string::npos) << question;
     EXPECT_TRUE(w.prompts->problems.empty()) << w.prompts->problems[0].toStdString();
-  }
-  Window again(folder);
-  EXPECT_NE(again.repository().root().findShapeFromPartsList(guid), nullptr);
-  again.window->close();
+  }));
 }
 
 // A part renamed while a folder stands in its file's place: the edit tells, in the window's
@@ -239,11 +259,8 @@ TEST(SharedSideFilesWindows, ABusyRepositoryIndexAtCloseIsAskedOnceAndLosesNoPar
 // cannot be; the close asks once and names what No drops: the whole part, not only its rename.
 TEST(SharedSideFilesWindows, APartWhoseFileIsAFolderIsToldAtTheEditAndItsCloseQuestionNamesWhatNoDrops)
 {
-  const fs::path folder = settingsFolder("window-part-folder-close");
   const std::string guid = "{66666666-6666-4666-8666-666666666666}";
-  {
-    Window w(folder);
-    w.window->ApplyLanguage("de");
+  EXPECT_FALSE(partThereAfterGermanWindow("window-part-folder-close", guid, [&](Window& w) {
     TSK_Path& part = w.repository().AddPart(test::makeStoredPart("Geldbörse", guid));
     const fs::path file = w.repository().folder() / (guid + ".skcr");
     fs::remove(file);
@@ -257,16 +274,11 @@ TEST(SharedSideFilesWindows, APartWhoseFileIsAFolderIsToldAtTheEditAndItsCloseQu
                         "Programms noch immer nicht geschrieben werden, werden Sie gefragt."),
               std::string::npos)
         << told;
-    EXPECT_TRUE(w.window->close());
-    ASSERT_EQ(w.prompts->questions.size(), 1u);
-    const std::string question = w.prompts->questions[0].toStdString();
+    const std::string question = w.closeQuestion();
     EXPECT_NE(question.find("das Teil „Umbenannt“ wird aus dem Teilearchiv entfernt"), std::string::npos) << question;
     EXPECT_EQ(w.prompts->problems.size(), 1u);
     fs::remove(file);
-  }
-  Window again(folder);
-  EXPECT_EQ(again.repository().root().findShapeFromPartsList(guid), nullptr);
-  again.window->close();
+  }));
 }
 
 // The question whether to try a failed write again at close, as the program puts it: Yes is the
