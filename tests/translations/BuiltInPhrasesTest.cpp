@@ -168,7 +168,10 @@ const std::vector<std::string> kFormattedKeys = {"LS_badCell",
                                                  "BackdropPicturesRefused",
                                                  "BackdropNotAdded",
                                                  "CatalogPicturesRefused",
-                                                 "BackdropPagesNotDrawn"};
+                                                 "BackdropPagesNotDrawn",
+                                                 "LS_setBroughtBack",
+                                                 "repositoryPartKeptRetry",
+                                                 "repositoryPartDroppedRetry"};
 
 std::vector<std::string> placeholders(const std::string& phrase)
 {
@@ -205,11 +208,11 @@ TEST_F(BuiltInPhrasesTest, HoldsFifteenLanguagesAndExactlyThose)
 TEST_F(BuiltInPhrasesTest, PhraseCountsPerLanguageAndInAll)
 {
   const std::pair<const char*, std::size_t> expected[] = {
-      {"ja", 835}, {"en", 835}, {"am", 799}, {"de", 814}, {"es", 799}, {"fr", 799},    {"it", 799}, {"no", 799},
-      {"pl", 799}, {"pb", 799}, {"ro", 799}, {"ru", 799}, {"tr", 799}, {"zh-cn", 799}, {"uk", 719}};
+      {"ja", 840}, {"en", 840}, {"am", 804}, {"de", 819}, {"es", 804}, {"fr", 804},    {"it", 804}, {"no", 804},
+      {"pl", 804}, {"pb", 804}, {"ro", 804}, {"ru", 804}, {"tr", 804}, {"zh-cn", 804}, {"uk", 724}};
   for (const auto& [id, n] : expected) EXPECT_EQ(m_dict->language(id)->size(), n) << id;
-  EXPECT_EQ(m_dict->phraseCount(), 11992u);
-  EXPECT_EQ(builtInPhrases().keys.size(), 835u);
+  EXPECT_EQ(m_dict->phraseCount(), 12067u);
+  EXPECT_EQ(builtInPhrases().keys.size(), 840u);
 }
 
 TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
@@ -227,7 +230,7 @@ TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
       if (lang.tryGetValue(key)) actual.insert(id);
     EXPECT_EQ(actual, expected) << key;
   }
-  EXPECT_EQ(everywhere, 719u);
+  EXPECT_EQ(everywhere, 724u);
 }
 
 // Only the keys listed with fewer languages may lack one; every other key, and so every key the
