@@ -713,6 +713,7 @@ TEST_F(LeatherWindowTest, AnUnchangedLeatherKeepsItsStoredPicture)
   EXPECT_NE(readFileBytes(shopFile).find("Deep 2"), std::string::npos);
 
   editLeather(leather(), 1, [](ui::TfrmCatalogItem& form) { form.pictureView().setFrame({0, 0, 150, 100}); });
+  leather().waitForPictureWork(); // encoded beside the window
   EXPECT_EQ(leather().itemAt(1)->pixelWidth(), 150u) << "a crop makes a new picture";
   EXPECT_EQ(pngBitDepth(leather().itemAt(1)->pictureBytes()), 16) << "in the picture's own depth";
 }
@@ -769,7 +770,8 @@ TEST_F(LeatherWindowTest, ALeatherWhosePictureTheBudgetLeftOutIsToldAndKeepsItTh
   ASSERT_EQ(leatherNames(leather()), (std::vector<std::string>{"Vast 1", "Vast 2", "Photo"}));
   ASSERT_TRUE(leather().itemAt(3)->pictureLeftOut());
 
-  editLeather(leather(), 3, [](ui::TfrmCatalogItem& form) {
+  editLeather(leather(), 3, [this](ui::TfrmCatalogItem& form) {
+    leather().waitForPictureWork(); // unpacked beside the window
     EXPECT_EQ(form.pictureView().picture().size(), QSize(300, 200)) << "shown for the edit";
     form.edName->setText("Photo, renamed");
   });
@@ -817,10 +819,11 @@ TEST_F(LeatherWindowTest, ListPicturesAreDecodedOnceAndKept)
 {
   key(Qt::Key_U, "u"); // the leather tab shows
   QListWidget& list = *leather().lbLeatherItems;
-  // Every entry painted, in view or not.
-  const auto paintList = [&list] {
+  // Every entry painted, in view or not, and its picture made beside the window.
+  const auto paintList = [this, &list] {
     QApplication::processEvents();
     for (int row = 0; row < list.count(); ++row) list.itemWidget(list.item(row))->grab();
+    leather().waitForPictureWork();
   };
   paintList();
   const int decodedAtStart = leather().pictureWork().decoded;
@@ -919,6 +922,7 @@ TEST_F(LeatherWindowTest, StartDecodesNoPhotoAndTheListOnlyTheRowsItShows)
   for (int row = 0; row < list.count(); ++row)
     if (list.visualItemRect(list.item(row)).intersects(list.viewport()->rect()))
       list.itemWidget(list.item(row))->grab();
+  leather().waitForPictureWork();
   const int decoded = leather().pictureWork().decoded;
   EXPECT_GT(decoded, 0) << "the rows in view";
   EXPECT_LT(decoded, kLeathers / 2) << "not the rows out of view";
