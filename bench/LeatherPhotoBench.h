@@ -6,8 +6,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEventLoop>
-#include <QTimer>
 #include <QImage>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <cmath>

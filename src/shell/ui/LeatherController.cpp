@@ -1109,8 +1109,8 @@ void LeatherController::dialogPictureOf(const TSK_Catalog& item)
   QImage picture;
   if (const auto encoding = m_encoding.find(&item); encoding != m_encoding.end()) {
     picture = encoding->second.picture;
-  } else if (item.hasPicture() && (uint64_t(item.pixelWidth()) * item.pixelHeight() <= kQuickPicturePixels ||
-                                   decodedOf(item)->ready())) {
+  } else if (item.hasPicture() &&
+             (uint64_t(item.pixelWidth()) * item.pixelHeight() <= kQuickPicturePixels || decodedOf(item)->ready())) {
     picture = pictureOf(item);
   } else if (item.picture()) {
     // Decoded on a worker: the dialog opens at once and shows the picture when it is there. A

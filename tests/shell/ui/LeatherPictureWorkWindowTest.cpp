@@ -8,7 +8,6 @@
 //   give the shop back as it was; closing while a decode runs waits for it.
 #include "canvas/CanvasScene.h"
 #include "canvas/ui/CanvasWidget.h"
-#include "document/FileReplace.h"
 #include "document/Options.h"
 #include "document/SettingsState.h"
 #include "document/ui/NumberBox.h"
@@ -298,7 +297,7 @@ TEST_F(LeatherPictureWorkTest, TheLeatherDialogOpensBeforeItsPhotoIsDecoded)
   QSize shownLater;
   scripts().dialogs.push_back([&](QDialog& d) {
     auto& dialog = dynamic_cast<ui::TfrmCatalogItem&>(d);
-    shownAtOnce = !dialog.pictureView().picture().isNull();
+    shownAtOnce = dialog.pictureView().picture().size() == QSize(1400, 1000);
     leather().waitForPictureWork();
     shownLater = dialog.pictureView().picture().size();
     dialog.edName->setText("Renamed");
@@ -359,7 +358,7 @@ TEST_F(LeatherPictureWorkTest, ExportAndImportRunBesideTheWindowAndGiveTheShopBa
   leather().waitForPictureWork();
   EXPECT_FALSE(transfer());
   TSK_CatalogShop& exported = *leather().selectedShop();
-  const std::string bytes = readFileBytes(files.file.toStdString());
+  const std::string bytes = test::readFileBytes(files.file.toStdString());
   EXPECT_EQ(bytes, CatalogExchangeBytes(exported, kAppVersion));
 
   scripts().dialogs.clear();

@@ -325,11 +325,13 @@ TEST_F(LeatherWindowTest, AnExportedShopImportsBackAndAnOlderReleaseIsRefused)
   leather().setFileChooser(&files);
   const QString& proposed = files.proposed;
   leather().actExportCatalogExecute();
+  leather().waitForPictureWork(); // written beside the window
   EXPECT_TRUE(proposed.startsWith("skivora_catalog_{5C1E7A20-3B6D-4E8F-9A41-0D2C6B7E8F10}_Skivora starter"));
   ASSERT_TRUE(std::filesystem::exists(folder / "starter.ctlg"));
 
   files.imported = file + ".ctlg";
   leather().actImportCatalogExecute();
+  leather().waitForPictureWork(); // read beside the window
   EXPECT_EQ(script().notices,
             std::vector<std::string>{"The latest catalog for Skivora starter leathers is already installed."});
   EXPECT_EQ(leather().cmbLeatherShop->count(), 1);
@@ -338,12 +340,14 @@ TEST_F(LeatherWindowTest, AnExportedShopImportsBackAndAnOlderReleaseIsRefused)
   leather().sbLeather_deleteShopClick();
   EXPECT_EQ(leather().cmbLeatherShop->count(), 0);
   leather().actImportCatalogExecute();
+  leather().waitForPictureWork(); // read beside the window
   EXPECT_EQ(leather().cmbLeatherShop->count(), 1);
   EXPECT_EQ(leather().lbLeatherItems->count(), 3);
 
   std::ofstream(folder / "bad.ctlg") << "not a catalogue";
   files.imported = QString::fromStdString((folder / "bad.ctlg").string());
   leather().actImportCatalogExecute();
+  leather().waitForPictureWork(); // read beside the window
   EXPECT_EQ(script().problems, std::vector<std::string>{"This file holds no leather catalog."});
   EXPECT_EQ(leather().cmbLeatherShop->count(), 1);
   leather().setFileChooser(nullptr);
