@@ -6,10 +6,11 @@
 //   the first is still being written included (aim: under 50 ms each), and how long until the
 //   second is in the file ("written_ms", aim: under 1 s);
 // - closing with nothing to write (aim: under 1 s);
-// - the longest hold of the window's event loop (aim: under 50 ms each): scrolling the list through
-//   all 40 rows a row at a time, each row's picture decoded beside the window ("rss_mb": the
-//   memory the program holds then); a 3000 x 3000 crop of a photo, from the dialog's OK until its
-//   picture is stored; the shop's export; its import.
+// - the longest hold of the window's event loop (aim: under 50 ms each): scrolling the list
+//   through all 40 rows a row at a time, each row's picture decoded beside the window ("rss_mb":
+//   the memory the program holds then, "scroll_rss_growth_mb": how much the scroll added); a
+//   3000 x 3000 crop of a photo, from the dialog's OK until its picture is stored; the shop's
+//   export; its import ("import_ms").
 // Each run checks that the shop is written, read back and shown whole: 40 leathers, each with its
 // picture.
 #include "LeatherPhotoBench.h"
@@ -249,6 +250,7 @@ bool pictureWorkDone(LeatherController& leather)
 void BM_ScrollThroughPhotoShop(benchmark::State& run)
 {
   double rss = 0.0;
+  double growth = 0.0;
   for (auto _ : run) {
     Started s = startWindow();
     LeatherController& leather = s.window->leather();
@@ -256,6 +258,7 @@ void BM_ScrollThroughPhotoShop(benchmark::State& run)
     settleEvents();
     leather.waitForPictureWork();
     QListWidget& list = *leather.lbLeatherItems;
+    const double rssBefore = residentMb();
     double held = 0.0;
     for (int row = 1; row < list.count(); ++row)
       held = std::max(held, bench::longestHold(
@@ -266,11 +269,13 @@ void BM_ScrollThroughPhotoShop(benchmark::State& run)
                                 [&] { return pictureWorkDone(leather); }));
     run.SetIterationTime(held);
     rss += residentMb();
+    growth += residentMb() - rssBefore;
     if (list.verticalScrollBar()->value() != list.verticalScrollBar()->maximum())
       run.SkipWithError("the list did not reach its end");
     closeWindow(s);
   }
   run.counters["rss_mb"] = benchmark::Counter(rss, benchmark::Counter::kAvgIterations);
+  run.counters["scroll_rss_growth_mb"] = benchmark::Counter(growth, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_ScrollThroughPhotoShop)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 

@@ -15,6 +15,8 @@ PictureWorkers::PictureWorkers()
   // A few threads: a list scrolled through decodes several rows at once, and the machine keeps
   // room for the window.
   m_pool.setMaxThreadCount(std::clamp(QThread::idealThreadCount() / 2, 2, 4));
+  // Raised here, before any worker starts: the decoders on the workers then only read it.
+  allowModelPictureSizes();
 }
 
 PictureWorkers::~PictureWorkers()
