@@ -106,17 +106,7 @@ protected:
   }
   ui::LeatherController& leather() { return window->leather(); }
 
-  void restart()
-  {
-    const auto folder = window->state().settings.FAppDataPath;
-    window->state().document.MarkModified(false);
-    window.reset();
-    window = std::make_unique<ui::TfrmSkiv>(StartupEnvironment{folder, {}}, std::make_unique<ScriptPrompts>());
-    ASSERT_TRUE(window->FormCreate());
-    window->resize(1280, 800);
-    window->show();
-    QApplication::processEvents();
-  }
+  void restart() { restartWindow(); }
 
   // A shop of one brand whose leathers have these pictures, written before the window starts.
   void startWithShop(const std::vector<std::string>& pictures)

@@ -103,17 +103,7 @@ protected:
   ui::LeatherController& leather() { return window->leather(); }
 
   // Restarts the window on the same settings folder.
-  void restart()
-  {
-    const auto folder = window->state().settings.FAppDataPath;
-    window->state().document.MarkModified(false);
-    window.reset();
-    window = std::make_unique<ui::TfrmSkiv>(StartupEnvironment{folder, {}}, std::make_unique<LeatherPrompts>(script()));
-    ASSERT_TRUE(window->FormCreate());
-    window->resize(1280, 800);
-    window->show();
-    QApplication::processEvents();
-  }
+  void restart() { restartWindow(); }
 
   static std::function<bool(QDialog&)> header(const QString& name)
   {
