@@ -6,6 +6,7 @@
 #include "canvas/ui/CanvasWidget.h"
 #include "document/DocumentState.h"
 #include "document/PaintState.h"
+#include "document/SettingsState.h"
 #include "geometry/ShapeList.h"
 #include "shell/ui/TfrmSkiv.h"
 #include "support/AgreeingPrompts.h"
