@@ -208,11 +208,11 @@ TEST_F(BuiltInPhrasesTest, HoldsFifteenLanguagesAndExactlyThose)
 TEST_F(BuiltInPhrasesTest, PhraseCountsPerLanguageAndInAll)
 {
   const std::pair<const char*, std::size_t> expected[] = {
-      {"ja", 840}, {"en", 840}, {"am", 804}, {"de", 819}, {"es", 804}, {"fr", 804},    {"it", 804}, {"no", 804},
-      {"pl", 804}, {"pb", 804}, {"ro", 804}, {"ru", 804}, {"tr", 804}, {"zh-cn", 804}, {"uk", 724}};
+      {"ja", 842}, {"en", 842}, {"am", 806}, {"de", 821}, {"es", 806}, {"fr", 806},    {"it", 806}, {"no", 806},
+      {"pl", 806}, {"pb", 806}, {"ro", 806}, {"ru", 806}, {"tr", 806}, {"zh-cn", 806}, {"uk", 726}};
   for (const auto& [id, n] : expected) EXPECT_EQ(m_dict->language(id)->size(), n) << id;
-  EXPECT_EQ(m_dict->phraseCount(), 12067u);
-  EXPECT_EQ(builtInPhrases().keys.size(), 840u);
+  EXPECT_EQ(m_dict->phraseCount(), 12097u);
+  EXPECT_EQ(builtInPhrases().keys.size(), 842u);
 }
 
 TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
@@ -230,7 +230,7 @@ TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
       if (lang.tryGetValue(key)) actual.insert(id);
     EXPECT_EQ(actual, expected) << key;
   }
-  EXPECT_EQ(everywhere, 724u);
+  EXPECT_EQ(everywhere, 726u);
 }
 
 // Only the keys listed with fewer languages may lack one; every other key, and so every key the

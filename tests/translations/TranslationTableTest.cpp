@@ -120,7 +120,7 @@ TEST(TMultiLang, LoadingTheBuiltInsTwiceRaisesAndChangesNothing)
 
   table.clearLanguages();
   table.loadBuiltInTranslations();
-  EXPECT_EQ(table.LangDict()->phraseCount(), 12067u);
+  EXPECT_EQ(table.LangDict()->phraseCount(), 12097u);
 }
 
 TEST(TMultiLang, ProgramTableIsOneSharedTable)
