@@ -1418,3 +1418,30 @@ TEST(DocumentCommands, FailuresAreToldInTheWindowsLanguage)
     }
   }
 }
+
+// The start of the save dialog: the current file's folder and name; untitled, the documents
+// folder (made when missing, else the nearest folder above it) and the untitled name.
+TEST(DocumentCommands, SaveDialogStartsWithTheFilesNameOrAProperUntitledOne)
+{
+  const auto folder = skivora::test::makeScratchFolder("save-dialog-start");
+  skivora::test::writeFileBytes(folder / "a-file", "x");
+  fs::create_directories(folder / "work");
+  const struct {
+    std::string current;
+    fs::path documents;
+    std::string folder, name;
+  } cases[] = {
+      {(folder / "work" / "wallet.skc").string(), folder / "docs", (folder / "work").string(), "wallet"},
+      {"", folder / "docs", (folder / "docs").string(), "Untitled"},
+      {"", folder / "deep" / "er" / "docs", (folder / "deep" / "er" / "docs").string(), "Untitled"},
+      // Under a file no folder can be made: the dialog starts in the folder above.
+      {"", folder / "a-file" / "docs", folder.string(), "Untitled"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.documents.string() + " " + c.current);
+    const SaveDialogStart start = saveDialogStart(c.current, c.documents, "Untitled");
+    EXPECT_EQ(start.folder, c.folder);
+    EXPECT_EQ(start.name, c.name);
+    EXPECT_TRUE(fs::is_directory(start.folder));
+  }
+}
