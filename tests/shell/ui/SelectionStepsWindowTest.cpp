@@ -18,6 +18,7 @@
 #include "shell/ui/TextToolController.h"
 #include "shell/ui/TfrmSkiv.h"
 #include "support/MainWindowFixture.h"
+#include "support/RulerBand.h"
 #include "support/ShapeFactory.h"
 #include "tools/ui/ToolsController.h"
 
@@ -53,23 +54,7 @@ protected:
     window->tools().TakeUndoSnapshot();
     return s;
   }
-  // The columns of the top ruler's blue selection band as the widget paints it, none without one.
-  std::optional<std::pair<int, int>> rulerBand()
-  {
-    QApplication::processEvents();
-    QWidget* ruler = window->canvas().pbRulerX;
-    const QImage picture = ruler->grab().toImage();
-    const int y = int(std::lround(double(picture.height()) / ruler->height() * (ruler->height() - 3)));
-    std::optional<std::pair<int, int>> band;
-    const double scale = double(picture.width()) / ruler->width();
-    for (int x = 0; x < picture.width(); ++x) {
-      const QColor c = picture.pixelColor(x, y);
-      if (c.blue() < 120 || c.red() > 90 || c.green() > 90) continue;
-      const int at = int(std::lround(x / scale));
-      band = band ? std::pair{band->first, at} : std::pair{at, at};
-    }
-    return band;
-  }
+  std::optional<std::pair<int, int>> rulerBand() { return test::rulerBand(*window->canvas().pbRulerX); }
   // The band lies from a's pixel to b's on the ruler, within a pixel or two.
   void expectBandOver(float fromMm, float toMm, const char* what)
   {

@@ -5,9 +5,12 @@
 // and writes nothing; a file that cannot be written is named and the program goes on; a bad
 // dot-size expression keeps the old value; the import asks, splits and sizes as answered, and
 // answered "No" in the real dialogs brings the drawing in whole, as outlines, at the typed width;
-// what the import left out is told as a warning under the normal pointer.
+// what the import left out is told as a warning under the normal pointer; the rulers' band
+// covers the imported shapes.
+#include "canvas/CanvasScene.h"
 #include "canvas/Selection.h"
 #include "canvas/ui/CanvasController.h"
+#include "canvas/ui/RulerWidget.h"
 #include "canvas/ui/CanvasWidget.h"
 #include "document/DocumentState.h"
 #include "document/SettingsState.h"
@@ -21,6 +24,7 @@
 #include "io/ui/TfrmSVGExportOptions.h"
 #include "shell/ui/TfrmSkiv.h"
 #include "support/RecordingExchangePrompts.h"
+#include "support/RulerBand.h"
 #include "support/ScriptedWindowPrompts.h"
 #include "support/TestEnvironment.h"
 #include "support/WaitFor.h"
@@ -261,6 +265,27 @@ TEST_F(SvgDxfWindow, ImportSplitsIntoShapesAtTheTypedWidthWithOneUndoStep)
   EXPECT_NEAR(doc()[1]->FEndPt.x - doc()[1]->FStartPt.x, 25.0, 1e-3);
   EXPECT_EQ(m_window->state().undo.FUndoList.size(), before + 1);
   EXPECT_TRUE(m_prompts->errors.empty());
+}
+
+// Regression: the rulers' band followed a mouse selection only; the imported shapes, selected,
+// had none.
+TEST_F(SvgDxfWindow, TheRulersBandCoversTheImportedShapes)
+{
+  test::writeFileBytes(m_folder / "part.svg", "<svg width=\"100mm\" viewBox=\"0 0 100 100\">"
+                                              "<path d=\"M0,0 L50,0 L50,20 Z\"/></svg>");
+  m_window->resize(1280, 800);
+  m_window->show();
+  m_prompts->openFiles = {path("part.svg")};
+  m_prompts->texts = {"25"};
+  part().actImportSVG->trigger();
+  ASSERT_EQ(doc().count(), 1);
+  ASSERT_TRUE(doc()[0]->FSelected);
+  const TRectF bounds = doc()[0]->getBoundary(false);
+  const ViewTransform view = m_window->canvas().canvasScene().view();
+  const auto band = test::rulerBand(*m_window->canvas().pbRulerX);
+  ASSERT_TRUE(band);
+  EXPECT_NEAR(band->first, view.worldToScreen(bounds.topLeft()).x, 2.0);
+  EXPECT_NEAR(band->second, view.worldToScreen(bounds.bottomRight()).x, 2.0);
 }
 
 TEST_F(SvgDxfWindow, ImportOfABrokenFileNamesItAndAddsNothing)
