@@ -489,12 +489,19 @@ TEST(Overlays, ScaleBarTextShowsItsLengthWholeAndInsideTheCanvas)
   }
 }
 
+namespace {
+
+// Offers the banners it holds.
+struct BannerOffer : CanvasOverlays {
+  std::vector<Banner> banners;
+  void collectBanners(std::vector<Banner>& out) override { out.insert(out.end(), banners.begin(), banners.end()); }
+};
+
+} // namespace
+
 TEST(Overlays, ScaleBarMovesBelowTheBannersItWouldMeet)
 {
-  struct Offer : CanvasOverlays {
-    std::vector<Banner> banners;
-    void collectBanners(std::vector<Banner>& out) override { out.insert(out.end(), banners.begin(), banners.end()); }
-  } offer;
+  BannerOffer offer;
   Scene s;
   s.scene.addOverlays(&offer);
   // A short banner leaves the bar in its corner.
@@ -522,10 +529,7 @@ TEST(Overlays, ScaleBarMovesBelowTheBannersItWouldMeet)
 // Regression: on a narrow canvas the drawing check's banner ran past the right edge and was cut.
 TEST(Overlays, BannersStayWithinANarrowCanvas)
 {
-  struct Offer : CanvasOverlays {
-    std::vector<Banner> banners;
-    void collectBanners(std::vector<Banner>& out) override { out.insert(out.end(), banners.begin(), banners.end()); }
-  } offer;
+  BannerOffer offer;
   Scene s;
   s.scene.addOverlays(&offer);
   offer.banners = {

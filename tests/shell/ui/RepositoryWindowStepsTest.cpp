@@ -39,6 +39,15 @@ void settle()
   for (int i = 0; i < 5; ++i) QApplication::processEvents();
 }
 
+// The repository window over the shown main window, opened as its button does.
+RepositoryController& openRepository(test::PromptedWindow<Prompts>& w)
+{
+  w.window->show();
+  RepositoryController& controller = w.window->repository();
+  controller.btnOpenRepositoryClick();
+  return controller;
+}
+
 } // namespace
 
 TEST(RepositoryWindowSteps, UnreadablePartFilesAreNamedOverTheShownWindow)
@@ -64,9 +73,7 @@ TEST(RepositoryWindowSteps, UnreadablePartFilesAreNamedOverTheShownWindow)
 TEST(RepositoryWindowSteps, MoveLeavesTheTreeWhereItIsForTheDestinationClick)
 {
   test::PromptedWindow<Prompts> w(test::settingsFolderTermsAccepted("repository-move-keeps-tree"));
-  w.window->show();
-  RepositoryController& controller = w.window->repository();
-  controller.btnOpenRepositoryClick();
+  RepositoryController& controller = openRepository(w);
   TfrmRepository& form = controller.form();
   form.sbRT_NewFolder->click();
   settle();
@@ -105,10 +112,7 @@ TEST(RepositoryWindowSteps, MoveLeavesTheTreeWhereItIsForTheDestinationClick)
 TEST(RepositoryWindowSteps, MoveKeepsTheLastRowsOfATreeScrolledToItsEnd)
 {
   test::PromptedWindow<Prompts> w(test::settingsFolderTermsAccepted("repository-move-scrolled"));
-  w.window->show();
-  RepositoryController& controller = w.window->repository();
-  controller.btnOpenRepositoryClick();
-  TfrmRepository& form = controller.form();
+  TfrmRepository& form = openRepository(w).form();
   form.resize(360, 300);
   settle();
   QTreeWidget& tree = *form.tvRepository;
