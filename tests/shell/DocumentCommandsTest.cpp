@@ -8,6 +8,7 @@
 // a window still running is left alone.
 #include "shell/DocumentCommands.h"
 
+#include "document/AppFolders.h"
 #include "document/AutoSave.h"
 #include "document/BackdropState.h"
 #include "document/DocumentFile.h"
@@ -579,7 +580,9 @@ TEST(DocumentCommands, SaveWritesTheFileAndMarksTheDocumentSaved)
   w.host.saveChoices.push_back((folder / "bag.skc").string());
   w.commands.actSaveProjectExecute();
   EXPECT_EQ(w.state.document.FFilename, (folder / "bag.skc").string());
-  EXPECT_EQ(w.host.saveDialogStarts.at(0), (std::pair<std::string, std::string>{"", ""}));
+  // Untitled, it starts in the documents folder with a name of its own.
+  EXPECT_EQ(w.host.saveDialogStarts.at(0),
+            (std::pair<std::string, std::string>{documentsFolderPath().string(), "Untitled"}));
   EXPECT_EQ(w.host.caption, w.state.document.FFilename);
   EXPECT_EQ(w.host.status, "Saved bag.skc");
   EXPECT_FALSE(w.doc().FIsChanged);
