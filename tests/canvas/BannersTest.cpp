@@ -1,5 +1,6 @@
 // The banner stack: rows in their fixed order whatever order they were offered in, boxes 4
-// pixels larger than their texts, h + 5 below the first row and h + 6 below the others.
+// pixels larger than their texts, h + 5 below the first row and h + 6 below the others; a banner
+// wider than the canvas wraps onto more lines.
 #include "canvas/Banners.h"
 
 #include <gtest/gtest.h>
