@@ -1,4 +1,4 @@
-// The built-in table: fifteen languages, 835 keys, 11,992 phrases; 719 keys in every language,
+// The built-in table: fifteen languages, 836 keys, 12,007 phrases; 720 keys in every language,
 // 80 in all but "uk", 21 only in "ja" and "en", 15 in "ja", "en" and "de"; every key the program
 // adds to the listed classes has a phrase in all fifteen languages; every language's
 // "two-letter-codes" phrase is its own id; phrases are kept byte for byte (blanks at either end,
@@ -208,11 +208,11 @@ TEST_F(BuiltInPhrasesTest, HoldsFifteenLanguagesAndExactlyThose)
 TEST_F(BuiltInPhrasesTest, PhraseCountsPerLanguageAndInAll)
 {
   const std::pair<const char*, std::size_t> expected[] = {
-      {"ja", 842}, {"en", 842}, {"am", 806}, {"de", 821}, {"es", 806}, {"fr", 806},    {"it", 806}, {"no", 806},
-      {"pl", 806}, {"pb", 806}, {"ro", 806}, {"ru", 806}, {"tr", 806}, {"zh-cn", 806}, {"uk", 726}};
+      {"ja", 843}, {"en", 843}, {"am", 807}, {"de", 822}, {"es", 807}, {"fr", 807},    {"it", 807}, {"no", 807},
+      {"pl", 807}, {"pb", 807}, {"ro", 807}, {"ru", 807}, {"tr", 807}, {"zh-cn", 807}, {"uk", 727}};
   for (const auto& [id, n] : expected) EXPECT_EQ(m_dict->language(id)->size(), n) << id;
-  EXPECT_EQ(m_dict->phraseCount(), 12097u);
-  EXPECT_EQ(builtInPhrases().keys.size(), 842u);
+  EXPECT_EQ(m_dict->phraseCount(), 12112u);
+  EXPECT_EQ(builtInPhrases().keys.size(), 843u);
 }
 
 TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
@@ -230,7 +230,7 @@ TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
       if (lang.tryGetValue(key)) actual.insert(id);
     EXPECT_EQ(actual, expected) << key;
   }
-  EXPECT_EQ(everywhere, 726u);
+  EXPECT_EQ(everywhere, 727u);
 }
 
 // Only the keys listed with fewer languages may lack one; every other key, and so every key the
