@@ -36,30 +36,6 @@ float gridMargin(const TRectF& q, float margin)
   return std::isfinite(grown) ? float(grown) : margin;
 }
 
-bool finite(const TRectF& b)
-{
-  return std::isfinite(b.Left) && std::isfinite(b.Top) && std::isfinite(b.Right) && std::isfinite(b.Bottom);
-}
-
-// Cells about four shapes' spacing wide, so that a question about one shape looks at a few cells.
-float cellSizeFor(const std::vector<TRectF>& boxes)
-{
-  bool any = false;
-  double l = 0, t = 0, r = 0, b = 0;
-  for (const TRectF& box : boxes) {
-    if (!finite(box)) continue;
-    const TRectF n = box.normalized();
-    l = any ? std::min(l, double(n.Left)) : n.Left;
-    t = any ? std::min(t, double(n.Top)) : n.Top;
-    r = any ? std::max(r, double(n.Right)) : n.Right;
-    b = any ? std::max(b, double(n.Bottom)) : n.Bottom;
-    any = true;
-  }
-  if (!any) return 20.0f;
-  const double cell = std::sqrt(std::max((r - l) * (b - t), 1.0) / double(boxes.size())) * 4.0;
-  return float(std::clamp(cell, 1.0, 1000.0));
-}
-
 } // namespace
 
 int32_t KeptShapeBoxes::find(const TSK_Path* shape) const
@@ -248,7 +224,7 @@ void KeptShapeBoxes::rebuildGrid()
   }
   m_records.swap(records);
   m_laidOutFor = m_records.size();
-  m_grid = ShapeBoxIndex(cellSizeFor(boxes));
+  m_grid = ShapeBoxIndex(ShapeBoxIndex::cellSizeFor(boxes));
   for (size_t r = 0; r < m_records.size(); ++r) m_grid.insert(int(r), m_records[r].box);
 }
 

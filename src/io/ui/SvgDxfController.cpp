@@ -39,11 +39,20 @@ public:
     if (!answer) return std::nullopt;
     return answer->toStdString();
   }
-  void warn(const std::string& text) override { m_prompts.showError(QString::fromStdString(text)); }
+  // The progress dialog, if one came, leaves with the import however it ends.
+  ~ImportPrompts() override { m_prompts.endProgress(); }
+  void warn(const std::string& text) override
+  {
+    m_prompts.endProgress();
+    m_prompts.showError(QString::fromStdString(text));
+  }
   void fitView() override
   {
     if (m_fitView) m_fitView();
   }
+  bool goOn(size_t done, size_t total) override { return m_prompts.goOn(m_progressLabel, done, total); }
+
+  QString m_progressLabel;
 
 private:
   ExchangePrompts& m_prompts;
@@ -163,6 +172,7 @@ void SvgDxfController::actImportSVGExecute()
   ctx.DeselectAll();
   const bool disassemble = m_prompts->askYesNo(text("ImportSVGAsIs"));
   ImportPrompts prompts(*m_prompts, m_hooks.fitView);
+  prompts.m_progressLabel = text("importIntersectionsProgress");
   QtTextOutlineProvider fonts;
   const std::string font = m_state.settings.FSettingsControls.cmbFontNames.selectedName().value_or("Arial");
   try {
