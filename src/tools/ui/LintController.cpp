@@ -210,8 +210,8 @@ void LintController::LintAnimTimerTick()
 {
   m_phase += 1.0f;
   if (m_phase > kBlinkPhaseLimit) m_phase = 0.0f;
-  // Only the rings blink; they are drawn among the marks over the shapes.
-  m_canvas.RefreshShapeMarks();
+  // Only the rings blink; they are drawn over the kept picture of the drawing, which stands.
+  m_canvas.RefreshBlinkingMarks();
 }
 
 void LintController::ToggleLintWarnings()
@@ -266,15 +266,18 @@ void LintController::paintOverlay(CanvasOverlayStep step, CanvasPainter& canvas,
   // The rings show wherever the warnings are shown, on a printed or previewed page too.
   const bool on = showing() && m_state.settings.FOptions.ShowLintWarnings && !m_warnings.empty();
   if (!on) return;
-  if (step == CanvasOverlayStep::IntersectionMarks) {
+  if (step == CanvasOverlayStep::LintRings) {
     // The rings blink; the pen is left the same either way, so that a blink changes the rings
     // alone and what is drawn after them stays as it was.
     const CanvasStroke kept = canvas.stroke;
     if (int(m_phase) % 2 == 0) {
       const ViewTransform& view = target.view;
       for (const TLintWarning& w : m_warnings) {
-        canvas.stroke = {ringColor(w.Kind), 3.0f, TStrokeDash::Solid};
         const TPointF p = view.worldToScreen(w.Point);
+        // Rings off the canvas cost nothing on a large drawing seen in part.
+        const float reach = kRingRadiusPx + 3.0f;
+        if (p.x < -reach || p.y < -reach || p.x > canvas.width() + reach || p.y > canvas.height() + reach) continue;
+        canvas.stroke = {ringColor(w.Kind), 3.0f, TStrokeDash::Solid};
         canvas.drawEllipse(TRectF(p.x - kRingRadiusPx, p.y - kRingRadiusPx, p.x + kRingRadiusPx, p.y + kRingRadiusPx),
                            1.0f);
       }
