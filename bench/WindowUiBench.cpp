@@ -35,6 +35,7 @@
 #include "document/EditorState.h"
 #include "document/InputState.h"
 #include "document/PaintState.h"
+#include "document/SettingsState.h"
 #include "document/ViewState.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"

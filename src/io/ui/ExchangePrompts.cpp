@@ -55,11 +55,11 @@ public:
     return answer;
   }
 
-  bool goOn(const QString& label, size_t done, size_t total) override
+  bool goOn(const QString& label, const QString& cancel, size_t done, size_t total) override
   {
     constexpr int kSteps = 1000;
     if (!m_progress) {
-      m_progress = std::make_unique<QProgressDialog>(label, QString(), 0, kSteps, m_parent);
+      m_progress = std::make_unique<QProgressDialog>(label, cancel, 0, kSteps, m_parent);
       m_progress->setObjectName("dlgProgress");
       m_progress->setWindowModality(Qt::WindowModal);
       // Shown only when the step lasts: a short import never flashes a dialog.

@@ -29,7 +29,10 @@ public:
   virtual std::optional<QString> askText(const QString& caption, const QString& prompt, const QString& value) = 0;
   // The progress of a long step, with a Cancel: false once the user cancelled. The program shows
   // a dialog only when the step lasts beyond a moment; endProgress takes it away.
-  virtual bool goOn(const QString& /*label*/, size_t /*done*/, size_t /*total*/) { return true; }
+  virtual bool goOn(const QString& /*label*/, const QString& /*cancel*/, size_t /*done*/, size_t /*total*/)
+  {
+    return true;
+  }
   virtual void endProgress() {}
 };
 

@@ -50,9 +50,10 @@ public:
   {
     if (m_fitView) m_fitView();
   }
-  bool goOn(size_t done, size_t total) override { return m_prompts.goOn(m_progressLabel, done, total); }
+  bool goOn(size_t done, size_t total) override { return m_prompts.goOn(m_progressLabel, m_cancelText, done, total); }
 
   QString m_progressLabel;
+  QString m_cancelText;
 
 private:
   ExchangePrompts& m_prompts;
@@ -173,6 +174,7 @@ void SvgDxfController::actImportSVGExecute()
   const bool disassemble = m_prompts->askYesNo(text("ImportSVGAsIs"));
   ImportPrompts prompts(*m_prompts, m_hooks.fitView);
   prompts.m_progressLabel = text("importIntersectionsProgress");
+  prompts.m_cancelText = text("commonCancel");
   QtTextOutlineProvider fonts;
   const std::string font = m_state.settings.FSettingsControls.cmbFontNames.selectedName().value_or("Arial");
   try {
