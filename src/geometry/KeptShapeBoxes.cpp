@@ -171,12 +171,20 @@ void KeptShapeBoxes::placeNewShapes(const TShapeList& list)
 void KeptShapeBoxes::settlePending(const TShapeList& list)
 {
   placeNewShapes(list);
+  // Many boxes read again at once (every shape of a large import changed): taking each out of its
+  // cells one by one costs more than laying the grid out again, for a cell under a pile of
+  // overlapping copies holds them all.
+  const bool layOutAgain = m_pending.size() > kRecordSlack && m_pending.size() * 4 > m_live;
   for (const int32_t e : m_pending) {
     Entry& entry = m_entries[size_t(e)];
     entry.pending = false;
-    if (!entry.left) readBox(list, e);
+    if (!entry.left) readBox(list, e, !layOutAgain);
   }
   m_pending.clear();
+  if (layOutAgain) {
+    rebuildGrid();
+    return;
+  }
   // The cells were sized for the shapes there were: once their number has more than doubled
   // (an import into an empty drawing) a cell may hold thousands, so they are laid out again.
   if (m_records.size() > 2 * m_live + kRecordSlack || m_live > 2 * m_laidOutFor + kRecordSlack) rebuildGrid();
