@@ -273,7 +273,7 @@ void LintController::paintOverlay(CanvasOverlayStep step, CanvasPainter& canvas,
     const CanvasStroke kept = canvas.stroke;
     if (int(m_phase) % 2 == 0) {
       const ViewTransform& view = target.view;
-      // Rings of one kind on the same pixels show as one: the thousands of warnings a dense
+      // Rings of one kind within a few pixels show as one: the thousands of warnings a dense
       // drawing seen whole puts in a few pixels are drawn once, so a blink costs what the canvas
       // can show.
       std::unordered_set<uint64_t> drawn;
@@ -282,7 +282,7 @@ void LintController::paintOverlay(CanvasOverlayStep step, CanvasPainter& canvas,
         // Rings off the canvas cost nothing on a large drawing seen in part.
         const float reach = kRingRadiusPx + 3.0f;
         if (p.x < -reach || p.y < -reach || p.x > canvas.width() + reach || p.y > canvas.height() + reach) continue;
-        const auto pixel = [](float v) { return uint64_t(int64_t(std::lround(v)) + 1024) & 0xFFFFFu; };
+        const auto pixel = [](float v) { return uint64_t(int64_t(std::lround(v / 4.0f)) + 1024) & 0xFFFFFu; };
         if (!drawn.insert((pixel(p.x) << 24) | (pixel(p.y) << 4) | uint64_t(w.Kind)).second) continue;
         canvas.stroke = {ringColor(w.Kind), 3.0f, TStrokeDash::Solid};
         canvas.drawEllipse(TRectF(p.x - kRingRadiusPx, p.y - kRingRadiusPx, p.x + kRingRadiusPx, p.y + kRingRadiusPx),
