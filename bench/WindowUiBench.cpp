@@ -61,6 +61,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -272,9 +273,9 @@ void BM_StartWithDocument(benchmark::State& run)
 }
 BENCHMARK(BM_StartWithDocument)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
-void BM_Save(benchmark::State& run)
+// Ctrl+S on the window's changed document, timed until the window answers again.
+void saveSteps(benchmark::State& run, Window& w)
 {
-  Window& w = openedWindow();
   for (auto _ : run) {
     w.state().document.MarkModified(true);
     run.SetIterationTime(secondsOf([&] {
@@ -283,6 +284,11 @@ void BM_Save(benchmark::State& run)
     }));
     if (w.document().FIsChanged) throw std::runtime_error("Ctrl+S did not save");
   }
+}
+
+void BM_Save(benchmark::State& run)
+{
+  saveSteps(run, openedWindow());
 }
 BENCHMARK(BM_Save)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
@@ -698,33 +704,48 @@ const fs::path& tracedPathsFile(int64_t paths)
   return path;
 }
 
+// A file of nested uses: under the root element's opening `root`, the outline "l0", six levels
+// of ten uses of the level below ("l1" to "l6"), each use placed by the attributes `place` gives
+// for its level and number, then `uses` after the definitions.
+fs::path writeNestedUses(const char* name, const std::string& root, const std::string& outline,
+                         const std::function<std::string(int, int)>& place, const std::string& uses)
+{
+  const auto file = benchHome() / "documents" / name;
+  std::ofstream out(file);
+  out << "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" " << root
+      << "><defs><path id=\"l0\" d=\"" << outline << "\"/>\n";
+  for (int level = 1; level <= 6; ++level) {
+    out << "<g id=\"l" << level << "\">";
+    for (int i = 0; i < 10; ++i) out << "<use xlink:href=\"#l" << level - 1 << "\" " << place(level, i) << "/>";
+    out << "</g>\n";
+  }
+  out << "</defs>" << uses << "</svg>\n";
+  return file;
+}
+
 // Outlines used in 7 levels of 10 uses each: 10 million placed, of which the walk copies its
 // limit of outlines.
 const fs::path& nestedUseFile()
 {
   static const fs::path path = [] {
-    const auto file = benchHome() / "documents" / "nested.svg";
-    std::ofstream out(file);
-    out << "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
-           "width=\"1200mm\" viewBox=\"0 0 80000 8000\"><defs><path id=\"l0\" d=\"M0,0 l3,5 l3,-5 z\"/>\n";
-    for (int level = 1; level <= 6; ++level) {
-      out << "<g id=\"l" << level << "\">";
-      // Across on odd levels, down on even ones, each level ten times as far apart.
-      const int step = level <= 2 ? 8 : level <= 4 ? 80 : 800;
-      for (int i = 0; i < 10; ++i)
-        out << "<use xlink:href=\"#l" << level - 1 << "\" x=\"" << (level % 2 ? i * step : 0) << "\" y=\""
-            << (level % 2 ? 0 : i * step) << "\"/>";
-      out << "</g>\n";
-    }
-    out << "</defs>";
-    for (int i = 0; i < 10; ++i) out << "<use xlink:href=\"#l6\" transform=\"translate(" << i * 8000 << ",0)\"/>";
-    out << "</svg>\n";
-    return file;
+    std::string uses;
+    for (int i = 0; i < 10; ++i)
+      uses += "<use xlink:href=\"#l6\" transform=\"translate(" + std::to_string(i * 8000) + ",0)\"/>";
+    return writeNestedUses(
+        "nested.svg", "width=\"1200mm\" viewBox=\"0 0 80000 8000\"", "M0,0 l3,5 l3,-5 z",
+        [](int level, int i) {
+          // Across on odd levels, down on even ones, each level ten times as far apart.
+          const int step = level <= 2 ? 8 : level <= 4 ? 80 : 800;
+          return "x=\"" + std::to_string(level % 2 ? i * step : 0) + "\" y=\"" +
+                 std::to_string(level % 2 ? 0 : i * step) + "\"";
+        },
+        uses);
   }();
   return path;
 }
 
-void importSteps(benchmark::State& run, const fs::path& file, bool disassemble)
+// `told`: a text the import must tell the user (none looked for when null).
+void importSteps(benchmark::State& run, const fs::path& file, bool disassemble, const char* told = nullptr)
 {
   for (auto _ : run) {
     run.PauseTiming();
@@ -732,7 +753,9 @@ void importSteps(benchmark::State& run, const fs::path& file, bool disassemble)
     w.window->canvas().actResetView->trigger();
     w.document().clear();
     w.settle();
-    w.window->svgDxf().setPrompts(std::make_unique<ImportAnswers>(QString::fromStdString(file.string()), disassemble));
+    auto answers = std::make_unique<ImportAnswers>(QString::fromStdString(file.string()), disassemble);
+    const ImportAnswers* answered = answers.get();
+    w.window->svgDxf().setPrompts(std::move(answers));
     const int before = w.counter->paints;
     run.ResumeTiming();
     run.SetIterationTime(secondsOf([&] {
@@ -740,7 +763,10 @@ void importSteps(benchmark::State& run, const fs::path& file, bool disassemble)
       w.waitForPaint(before);
     }));
     if (w.document().count() == 0) throw std::runtime_error("nothing was imported");
+    if (told && answered->told.find(told) == std::string::npos)
+      throw std::runtime_error(std::string("the import did not tell: ") + told);
     run.counters["shapes"] = double(w.document().count());
+    run.counters["intersections"] = double(w.state().document.FIntersections.Count());
     w.settle();
   }
 }
@@ -772,51 +798,19 @@ BENCHMARK(BM_ImportNestedUse)
 // million placed, of which the walk copies its limit of 100,000, every one crossing every other.
 const fs::path& overlappingCopiesFile()
 {
-  static const fs::path path = [] {
-    const auto file = benchHome() / "documents" / "overlapping.svg";
-    std::ofstream out(file);
-    out << "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
-           "width=\"200mm\" viewBox=\"0 0 20000 10000\"><defs><path id=\"l0\" d=\"M0,0 l2000,3000 l2000,-3000\"/>\n";
-    const int steps[] = {1, 10, 100, 13, 130, 1300};
-    for (int level = 1; level <= 6; ++level) {
-      out << "<g id=\"l" << level << "\">";
-      for (int i = 0; i < 10; ++i)
-        out << "<use xlink:href=\"#l" << level - 1 << "\" " << (level <= 3 ? "x" : "y") << "=\""
-            << std::to_string(i * steps[level - 1]) << "\"/>";
-      out << "</g>\n";
-    }
-    out << "</defs><use xlink:href=\"#l6\"/></svg>\n";
-    return file;
-  }();
+  static const fs::path path = writeNestedUses(
+      "overlapping.svg", "width=\"200mm\" viewBox=\"0 0 20000 10000\"", "M0,0 l2000,3000 l2000,-3000",
+      [](int level, int i) {
+        const int steps[] = {1, 10, 100, 13, 130, 1300};
+        return std::string(level <= 3 ? "x" : "y") + "=\"" + std::to_string(i * steps[level - 1]) + "\"";
+      },
+      "<use xlink:href=\"#l6\"/>");
   return path;
 }
 
 void BM_ImportOverlappingCopies(benchmark::State& run)
 {
-  for (auto _ : run) {
-    run.PauseTiming();
-    Window& w = emptyWindow();
-    w.window->canvas().actResetView->trigger();
-    w.document().clear();
-    w.settle();
-    auto answers = std::make_unique<ImportAnswers>(QString::fromStdString(overlappingCopiesFile().string()), true);
-    ImportAnswers* told = answers.get();
-    w.window->svgDxf().setPrompts(std::move(answers));
-    const int before = w.counter->paints;
-    run.ResumeTiming();
-    run.SetIterationTime(secondsOf([&] {
-      w.window->svgDxf().actImportSVG->trigger();
-      w.waitForPaint(before);
-    }));
-    if (w.document().count() == 0) throw std::runtime_error("nothing was imported");
-    if (told->told.find("were not computed") == std::string::npos)
-      throw std::runtime_error("the outlines left without intersections were not told");
-    run.counters["shapes"] = double(w.document().count());
-    run.counters["intersections"] = double(w.state().document.FIntersections.Count());
-    w.document().clear();
-    w.state().document.FIntersections.Clear();
-    w.settle();
-  }
+  importSteps(run, overlappingCopiesFile(), true, "were not computed");
 }
 BENCHMARK(BM_ImportOverlappingCopies)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -893,14 +887,7 @@ void BM_LargeSave(benchmark::State& run)
 {
   Window& w = largeImportWindow();
   w.state().document.FFilename = (benchHome() / "documents" / "outlines180k-saved.skc").string();
-  for (auto _ : run) {
-    w.state().document.MarkModified(true);
-    run.SetIterationTime(secondsOf([&] {
-      w.triggerShortcut("Ctrl+S");
-      QCoreApplication::processEvents();
-    }));
-    if (w.document().FIsChanged) throw std::runtime_error("Ctrl+S did not save");
-  }
+  saveSteps(run, w);
 }
 BENCHMARK(BM_LargeSave)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
 
