@@ -115,7 +115,8 @@ const std::set<std::string> kKeysJapaneseEnglishGerman = {
     "threadCycleMm",          "leatherThicknessMm",   "threadStartPos",     "commonOK",
     "threadKindSolid",        "threadKindGradient",   "threadKindSequence"};
 
-const std::vector<std::string> kFormattedKeys = {"LS_badCell",
+const std::vector<std::string> kFormattedKeys = {"intersectionsLeftOut",
+                                                 "LS_badCell",
                                                  "LS_fileSkipped",
                                                  "PrintPageFailed",
                                                  "lintInfoAxis",
@@ -205,11 +206,11 @@ TEST_F(BuiltInPhrasesTest, HoldsFifteenLanguagesAndExactlyThose)
 TEST_F(BuiltInPhrasesTest, PhraseCountsPerLanguageAndInAll)
 {
   const std::pair<const char*, std::size_t> expected[] = {
-      {"ja", 835}, {"en", 835}, {"am", 799}, {"de", 814}, {"es", 799}, {"fr", 799},    {"it", 799}, {"no", 799},
-      {"pl", 799}, {"pb", 799}, {"ro", 799}, {"ru", 799}, {"tr", 799}, {"zh-cn", 799}, {"uk", 719}};
+      {"ja", 837}, {"en", 837}, {"am", 801}, {"de", 816}, {"es", 801}, {"fr", 801},    {"it", 801}, {"no", 801},
+      {"pl", 801}, {"pb", 801}, {"ro", 801}, {"ru", 801}, {"tr", 801}, {"zh-cn", 801}, {"uk", 721}};
   for (const auto& [id, n] : expected) EXPECT_EQ(m_dict->language(id)->size(), n) << id;
-  EXPECT_EQ(m_dict->phraseCount(), 11992u);
-  EXPECT_EQ(builtInPhrases().keys.size(), 835u);
+  EXPECT_EQ(m_dict->phraseCount(), 12022u);
+  EXPECT_EQ(builtInPhrases().keys.size(), 837u);
 }
 
 TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
@@ -227,7 +228,7 @@ TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
       if (lang.tryGetValue(key)) actual.insert(id);
     EXPECT_EQ(actual, expected) << key;
   }
-  EXPECT_EQ(everywhere, 719u);
+  EXPECT_EQ(everywhere, 721u);
 }
 
 // Only the keys listed with fewer languages may lack one; every other key, and so every key the
