@@ -20,7 +20,11 @@
 //   Selected groups  pan, zoom and repaint with every shape selected, each shape its own group
 //             (1,000 and 10,000), so that every frame draws a frame per group;
 //   Import    an SVG file of top-level paths (1,000 and 10,000), split into shapes ("Yes"), from
-//             the command until the window has painted the selected import.
+//             the command until the window has painted the selected import; a 3 KB file of
+//             nested uses whose 100,000 copies all overlap, "Yes": bounded and told.
+//   Large     a drawing of 180,000 outlines packed as a large import scaled down packs them:
+//             open, Save, the window's hold by one auto-save tick (the write itself goes on
+//             apart: write_ms), one blink of the drawing check's rings, Select All.
 //
 // Run it pinned to two cores as the figures are meant: taskset -c 0,1 WindowUiBench.
 #include "BenchApplication.h"
@@ -31,14 +35,17 @@
 #include "document/EditorState.h"
 #include "document/InputState.h"
 #include "document/PaintState.h"
+#include "document/SettingsState.h"
 #include "document/ViewState.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 #include "io/ui/ExchangePrompts.h"
 #include "io/ui/SvgDxfController.h"
 #include "platform/ProcessMemory.h"
+#include "shell/DocumentCommands.h"
 #include "shell/ui/TfrmSkiv.h"
 #include "shell/ui/WindowPrompts.h"
+#include "tools/ui/LintController.h"
 
 #include <QAction>
 #include <QApplication>
@@ -54,6 +61,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -265,9 +273,9 @@ void BM_StartWithDocument(benchmark::State& run)
 }
 BENCHMARK(BM_StartWithDocument)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
-void BM_Save(benchmark::State& run)
+// Ctrl+S on the window's changed document, timed until the window answers again.
+void saveSteps(benchmark::State& run, Window& w)
 {
-  Window& w = openedWindow();
   for (auto _ : run) {
     w.state().document.MarkModified(true);
     run.SetIterationTime(secondsOf([&] {
@@ -276,6 +284,11 @@ void BM_Save(benchmark::State& run)
     }));
     if (w.document().FIsChanged) throw std::runtime_error("Ctrl+S did not save");
   }
+}
+
+void BM_Save(benchmark::State& run)
+{
+  saveSteps(run, openedWindow());
 }
 BENCHMARK(BM_Save)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
@@ -661,9 +674,11 @@ public:
   QString chooseFileToOpen(const QString&) override { return m_file; }
   void showInformation(const QString&) override {}
   // Warnings come this way too: the import goes on after them.
-  void showError(const QString&) override {}
+  void showError(const QString& text) override { told += text.toStdString(); }
   bool askYesNo(const QString&) override { return m_yes; }
   std::optional<QString> askText(const QString&, const QString&, const QString& value) override { return value; }
+
+  std::string told;
 
 private:
   QString m_file;
@@ -689,33 +704,48 @@ const fs::path& tracedPathsFile(int64_t paths)
   return path;
 }
 
+// A file of nested uses: under the root element's opening `root`, the outline "l0", six levels
+// of ten uses of the level below ("l1" to "l6"), each use placed by the attributes `place` gives
+// for its level and number, then `uses` after the definitions.
+fs::path writeNestedUses(const char* name, const std::string& root, const std::string& outline,
+                         const std::function<std::string(int, int)>& place, const std::string& uses)
+{
+  const auto file = benchHome() / "documents" / name;
+  std::ofstream out(file);
+  out << "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" " << root
+      << "><defs><path id=\"l0\" d=\"" << outline << "\"/>\n";
+  for (int level = 1; level <= 6; ++level) {
+    out << "<g id=\"l" << level << "\">";
+    for (int i = 0; i < 10; ++i) out << "<use xlink:href=\"#l" << level - 1 << "\" " << place(level, i) << "/>";
+    out << "</g>\n";
+  }
+  out << "</defs>" << uses << "</svg>\n";
+  return file;
+}
+
 // Outlines used in 7 levels of 10 uses each: 10 million placed, of which the walk copies its
 // limit of outlines.
 const fs::path& nestedUseFile()
 {
   static const fs::path path = [] {
-    const auto file = benchHome() / "documents" / "nested.svg";
-    std::ofstream out(file);
-    out << "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
-           "width=\"1200mm\" viewBox=\"0 0 80000 8000\"><defs><path id=\"l0\" d=\"M0,0 l3,5 l3,-5 z\"/>\n";
-    for (int level = 1; level <= 6; ++level) {
-      out << "<g id=\"l" << level << "\">";
-      // Across on odd levels, down on even ones, each level ten times as far apart.
-      const int step = level <= 2 ? 8 : level <= 4 ? 80 : 800;
-      for (int i = 0; i < 10; ++i)
-        out << "<use xlink:href=\"#l" << level - 1 << "\" x=\"" << (level % 2 ? i * step : 0) << "\" y=\""
-            << (level % 2 ? 0 : i * step) << "\"/>";
-      out << "</g>\n";
-    }
-    out << "</defs>";
-    for (int i = 0; i < 10; ++i) out << "<use xlink:href=\"#l6\" transform=\"translate(" << i * 8000 << ",0)\"/>";
-    out << "</svg>\n";
-    return file;
+    std::string uses;
+    for (int i = 0; i < 10; ++i)
+      uses += "<use xlink:href=\"#l6\" transform=\"translate(" + std::to_string(i * 8000) + ",0)\"/>";
+    return writeNestedUses(
+        "nested.svg", "width=\"1200mm\" viewBox=\"0 0 80000 8000\"", "M0,0 l3,5 l3,-5 z",
+        [](int level, int i) {
+          // Across on odd levels, down on even ones, each level ten times as far apart.
+          const int step = level <= 2 ? 8 : level <= 4 ? 80 : 800;
+          return "x=\"" + std::to_string(level % 2 ? i * step : 0) + "\" y=\"" +
+                 std::to_string(level % 2 ? 0 : i * step) + "\"";
+        },
+        uses);
   }();
   return path;
 }
 
-void importSteps(benchmark::State& run, const fs::path& file, bool disassemble)
+// `told`: a text the import must tell the user (none looked for when null).
+void importSteps(benchmark::State& run, const fs::path& file, bool disassemble, const char* told = nullptr)
 {
   for (auto _ : run) {
     run.PauseTiming();
@@ -723,7 +753,9 @@ void importSteps(benchmark::State& run, const fs::path& file, bool disassemble)
     w.window->canvas().actResetView->trigger();
     w.document().clear();
     w.settle();
-    w.window->svgDxf().setPrompts(std::make_unique<ImportAnswers>(QString::fromStdString(file.string()), disassemble));
+    auto answers = std::make_unique<ImportAnswers>(QString::fromStdString(file.string()), disassemble);
+    const ImportAnswers* answered = answers.get();
+    w.window->svgDxf().setPrompts(std::move(answers));
     const int before = w.counter->paints;
     run.ResumeTiming();
     run.SetIterationTime(secondsOf([&] {
@@ -731,7 +763,10 @@ void importSteps(benchmark::State& run, const fs::path& file, bool disassemble)
       w.waitForPaint(before);
     }));
     if (w.document().count() == 0) throw std::runtime_error("nothing was imported");
+    if (told && answered->told.find(told) == std::string::npos)
+      throw std::runtime_error(std::string("the import did not tell: ") + told);
     run.counters["shapes"] = double(w.document().count());
+    run.counters["intersections"] = double(w.state().document.FIntersections.Count());
     w.settle();
   }
 }
@@ -758,5 +793,153 @@ BENCHMARK(BM_ImportNestedUse)
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+// A V 4,000 units wide used in 6 levels of 10, each copy a few units to the side of the last: a
+// million placed, of which the walk copies its limit of 100,000, every one crossing every other.
+const fs::path& overlappingCopiesFile()
+{
+  static const fs::path path = writeNestedUses(
+      "overlapping.svg", "width=\"200mm\" viewBox=\"0 0 20000 10000\"", "M0,0 l2000,3000 l2000,-3000",
+      [](int level, int i) {
+        const int steps[] = {1, 10, 100, 13, 130, 1300};
+        return std::string(level <= 3 ? "x" : "y") + "=\"" + std::to_string(i * steps[level - 1]) + "\"";
+      },
+      "<use xlink:href=\"#l6\"/>");
+  return path;
+}
+
+void BM_ImportOverlappingCopies(benchmark::State& run)
+{
+  importSteps(run, overlappingCopiesFile(), true, "were not computed");
+}
+BENCHMARK(BM_ImportOverlappingCopies)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// 60,000 triangles of three lines, 0.09 mm wide and 0.12 mm apart in blocks of 10 × 10, the
+// blocks 1.2 mm apart in blocks of them and so on, as the nested-use file above comes in when
+// scaled to 1,200 mm; and a few lines a little off the horizontal for the drawing check.
+const fs::path& largeImportFile()
+{
+  static const fs::path path = [] {
+    const auto file = benchHome() / "documents" / "outlines180k.skc";
+    TShapeList doc;
+    doc.clearPrintPagesInfo();
+    const float unit = 0.015f;
+    int made = 0;
+    for (int a = 0; a < 6 && made < 60000; ++a)
+      for (int b = 0; b < 10 && made < 60000; ++b)
+        for (int c = 0; c < 10 && made < 60000; ++c)
+          for (int d = 0; d < 10 && made < 60000; ++d)
+            for (int e = 0; e < 10 && made < 60000; ++e)
+              for (int f = 0; f < 10 && made < 60000; ++f, ++made) {
+                const float x = float(a * 8000 + c * 800 + e * 80) + 0.0f;
+                const float y = float(b * 800 + d * 80 + f * 8);
+                const TPointF p{x * unit, y * unit};
+                const TPointF q{(x + 3) * unit, (y + 5) * unit};
+                const TPointF r{(x + 6) * unit, y * unit};
+                for (const auto& [from, to] : {std::pair{p, q}, std::pair{q, r}, std::pair{r, p}}) {
+                  auto line = std::make_unique<TSK_Path>(0, 0xFF000000, 0.5f, TStrokeDash::Solid, doc.getNextID());
+                  line->drawLinePath(from, to);
+                  doc.append(line.release());
+                }
+              }
+    for (int i = 0; i < 8; ++i) {
+      auto line = std::make_unique<TSK_Path>(0, 0xFF000000, 0.5f, TStrokeDash::Solid, doc.getNextID());
+      const float y = 140.0f + float(i) * 5.0f;
+      line->drawLinePath({10.0f, y}, {60.0f, y + 0.25f});
+      doc.append(line.release());
+    }
+    writeDocumentFile(file, doc, {});
+    return file;
+  }();
+  return path;
+}
+
+Window& largeImportWindow()
+{
+  static Window* w = [] {
+    auto* made = new Window;
+    made->window->state().settings.FOptions.ShowLintWarnings = true;
+    made->open(largeImportFile());
+    made->settle();
+    return made;
+  }();
+  return *w;
+}
+
+void BM_LargeOpen(benchmark::State& run)
+{
+  Window& w = emptyWindow();
+  for (auto _ : run) {
+    const double cpu = threadCpuMs();
+    run.SetIterationTime(secondsOf([&] { w.open(largeImportFile()); }));
+    run.counters["ui_cpu_ms"] = threadCpuMs() - cpu;
+    run.counters["shapes"] = double(w.document().count());
+    run.counters["intersections"] = double(w.state().document.FIntersections.Count());
+    w.settle();
+  }
+  w.document().clear();
+  w.state().document.FIntersections.Clear();
+  w.settle();
+}
+BENCHMARK(BM_LargeOpen)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_LargeSave(benchmark::State& run)
+{
+  Window& w = largeImportWindow();
+  w.state().document.FFilename = (benchHome() / "documents" / "outlines180k-saved.skc").string();
+  saveSteps(run, w);
+}
+BENCHMARK(BM_LargeSave)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+
+// The window's hold by the auto-save tick of an edited drawing; the write goes on beside it and
+// is waited for outside the time (write_ms).
+void BM_LargeAutoSaveHold(benchmark::State& run)
+{
+  Window& w = largeImportWindow();
+  DocumentCommands& commands = w.window->documents();
+  double writeMs = 0.0;
+  for (auto _ : run) {
+    TShapeList& doc = w.document();
+    const double now = commands.now();
+    doc.FIsChanged = true;
+    doc.FLastOperatedTime = now - 10.0 / 86400.0;
+    doc.FLastChangeTime = now - 10.0 / 86400.0;
+    doc.FLastSavedTime = now - 20.0 / 86400.0;
+    run.SetIterationTime(secondsOf([&] { commands.TimerAutoSaveTimer(); }));
+    writeMs += 1000.0 * secondsOf([&] { commands.waitForAutoSave(); });
+    if (!(doc.FLastSavedTime > now - 1.0 / 86400.0)) throw std::runtime_error("no auto-save was made");
+  }
+  run.counters["write_ms"] = benchmark::Counter(writeMs, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_LargeAutoSaveHold)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_LargeBlink(benchmark::State& run)
+{
+  Window& w = largeImportWindow();
+  w.window->canvas().actResetView->trigger();
+  w.state().paint.FShow_intersections = true;
+  w.window->lint().RefreshLint();
+  w.settle();
+  if (w.window->lint().FLintWarnings().empty()) throw std::runtime_error("the drawing check found nothing");
+  for (auto _ : run) {
+    run.SetIterationTime(secondsOf([&] { w.step([&] { w.window->lint().LintAnimTimerTick(); }); }));
+  }
+  run.counters["warnings"] = double(w.window->lint().FLintWarnings().size());
+}
+BENCHMARK(BM_LargeBlink)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+void BM_LargeSelectAll(benchmark::State& run)
+{
+  Window& w = largeImportWindow();
+  w.pressTool("sbSelect");
+  for (auto _ : run) {
+    run.SetIterationTime(secondsOf([&] { w.step([&] { w.triggerShortcut("Ctrl+A"); }); }));
+    run.PauseTiming();
+    w.window->findChild<QAction*>("actDeselectAll")->trigger();
+    w.settle();
+    run.ResumeTiming();
+  }
+}
+BENCHMARK(BM_LargeSelectAll)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace

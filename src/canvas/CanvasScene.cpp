@@ -181,9 +181,9 @@ void CanvasScene::paint(CanvasPainter& canvas, const PaintTarget& target)
     else
       base(canvas);
     for (CanvasOverlayStep step :
-         {CanvasOverlayStep::PrickingIronPreview, CanvasOverlayStep::CursorPoints, CanvasOverlayStep::PickedPoints,
-          CanvasOverlayStep::CenterLinePreviews, CanvasOverlayStep::DimensionTool, CanvasOverlayStep::ToolPreviews,
-          CanvasOverlayStep::RangeSelection})
+         {CanvasOverlayStep::LintRings, CanvasOverlayStep::PrickingIronPreview, CanvasOverlayStep::CursorPoints,
+          CanvasOverlayStep::PickedPoints, CanvasOverlayStep::CenterLinePreviews, CanvasOverlayStep::DimensionTool,
+          CanvasOverlayStep::ToolPreviews, CanvasOverlayStep::RangeSelection})
       overlay(step, canvas);
     canvas.stroke.color = m_state.paint.FColor_Drawing;
     for (CanvasOverlayStep step :

@@ -39,7 +39,10 @@ enum class CanvasOverlayStep {
   Backdrops,   // after the background, before the grid
   GroupFrames, // after the shapes
   MandalaGuides,
-  IntersectionMarks, // intersection marks, lint rings, extra snap points
+  IntersectionMarks, // intersection marks, extra snap points
+  // The drawing check's rings: over the kept picture of the drawing, so that a blink repaints
+  // them alone.
+  LintRings,
   PrickingIronPreview,
   CursorPoints, // the cursor point and the sticky point
   PickedPoints,

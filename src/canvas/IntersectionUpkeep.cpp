@@ -91,6 +91,53 @@ void addPairIntersections(TSK_Path* shape, TSK_Path* other, TIntersections& inte
   AddTouchIntersections(shape, other, intersections, points);
 }
 
+// Counts one run's work against its bound and asks whether to go on.
+class WorkMeter {
+public:
+  WorkMeter(IntersectionWork* work, size_t total) : m_work(work), m_total(total) {}
+
+  // Before the k-th shape: false when the work is spent or cancelled.
+  bool next(size_t k)
+  {
+    if (!m_work) return true;
+    if (m_work->spent()) return false;
+    // Asked every so many shapes, and as often as a crowd of candidates comes in.
+    constexpr size_t kAskEvery = 256;
+    constexpr size_t kAskCandidates = 200'000;
+    if (m_work->goOn && (k % kAskEvery == 0 || m_work->candidates >= m_askedAt + kAskCandidates)) {
+      m_askedAt = m_work->candidates;
+      if (!m_work->goOn(k, m_total)) {
+        m_work->cancelled = true;
+        return false;
+      }
+    }
+    return true;
+  }
+  void looked(size_t candidates)
+  {
+    if (m_work) m_work->candidates += candidates;
+  }
+  // Before a pair goes to the finders: false when that is past the bound.
+  bool pair()
+  {
+    if (!m_work) return true;
+    ++m_work->pairs;
+    return !m_work->spent();
+  }
+  // The k-th shape and those after it that take part were not done, or not whole.
+  void leaveOut(const std::vector<TSK_Path*>& shapes, size_t k)
+  {
+    if (!m_work || m_work->cancelled) return;
+    for (size_t i = k; i < shapes.size(); ++i)
+      if (shapes[i] && TakesPartInIntersections(*shapes[i])) ++m_work->shapesLeftOut;
+  }
+
+private:
+  IntersectionWork* m_work;
+  size_t m_total;
+  size_t m_askedAt = 0;
+};
+
 } // namespace
 
 bool TakesPartInIntersections(const TSK_Path& shape)
@@ -140,32 +187,44 @@ void UpdateIntersectionsOf(const TShapeList& list, TIntersections& intersections
 }
 
 void UpdateIntersectionsOf(const TShapeList& list, TIntersections& intersections, const std::vector<TSK_Path*>& shapes,
-                           UpkeepPause pause, KeptShapeBoxes* boxes)
+                           UpkeepPause pause, KeptShapeBoxes* boxes, IntersectionWork* work)
 {
   if (pause.active() || shapes.empty()) return;
   // A few shapes: one scan of the document each costs less than a grid of it.
   constexpr size_t kGridFrom = 8;
-  if (shapes.size() < kGridFrom) {
+  if (shapes.size() < kGridFrom && !work) {
     for (TSK_Path* shape : shapes) UpdateIntersectionsOf(list, intersections, shape, pause, boxes);
     return;
   }
   std::optional<ShapeBoxIndex> index;
   if (!boxes) {
-    index.emplace();
+    std::vector<int32_t> places;
+    std::vector<TRectF> placed;
     for (int32_t i = 0; i < list.count(); ++i)
-      if (TakesPartInIntersections(*list[i])) index->insert(i, list[i]->getBoundary(false));
+      if (TakesPartInIntersections(*list[i])) {
+        places.push_back(i);
+        placed.push_back(list[i]->getBoundary(false));
+      }
+    index.emplace(ShapeBoxIndex::cellSizeFor(placed));
+    for (size_t k = 0; k < places.size(); ++k) index->insert(places[k], placed[k]);
   }
   std::unordered_map<const TSK_Path*, size_t> order; // position among the listed shapes
   for (size_t k = 0; k < shapes.size(); ++k) order.emplace(shapes[k], k);
+  WorkMeter meter(work, shapes.size());
   std::vector<int> near;
   for (size_t k = 0; k < shapes.size(); ++k) {
     TSK_Path* shape = shapes[k];
     if (!shape || !TakesPartInIntersections(*shape)) continue;
+    if (!meter.next(k)) {
+      meter.leaveOut(shapes, k);
+      return;
+    }
     const TRectF box = shape->getBoundary(false);
     if (boxes)
       boxes->near(list, box, kPairBoxMargin, near);
     else
       near = index->query(box, kPairBoxMargin);
+    meter.looked(near.size());
     for (int j : near) {
       TSK_Path* other = list[j];
       if (other == shape || !boxesMeet(box, other->getBoundary(false)) || !TakesPartInIntersections(*other)) continue;
@@ -175,6 +234,10 @@ void UpdateIntersectionsOf(const TShapeList& list, TIntersections& intersections
           it != order.end() && it->second < k && list.GetlayerVisible(shape->FLayerID))
         continue;
       if (!list.GetlayerVisible(other->FLayerID) || !LayersMeet(list, *shape, *other)) continue;
+      if (!meter.pair()) {
+        meter.leaveOut(shapes, k);
+        return;
+      }
       addPairIntersections(shape, other, intersections);
     }
   }
@@ -230,23 +293,43 @@ void RemoveIntersectionsOf(TIntersections& intersections, const std::vector<TSK_
 }
 
 void BuildIntersections(const TShapeList& document, TIntersections& intersections, bool skipHiddenLayers,
-                        const std::vector<TSK_Path*>& leftOut)
+                        const std::vector<TSK_Path*>& leftOut, IntersectionWork* work)
 {
   intersections.Clear();
   const PointerSet<const TSK_Path> skipped(leftOut);
-  ShapeBoxIndex index;
-  for (int32_t i = 0; i < document.count(); ++i) {
-    TSK_Path* shape = document[i];
+  std::vector<TSK_Path*> taking;
+  std::vector<TRectF> boxes;
+  for (TSK_Path* shape : document) {
     if (!TakesPartInIntersections(*shape) || skipped.count(shape)) continue;
-    const TRectF box = shape->getBoundary(false);
-    for (int j : index.query(box, kPairBoxMargin)) {
-      TSK_Path* other = document[j];
+    taking.push_back(shape);
+    boxes.push_back(shape->getBoundary(false));
+  }
+  // Cells laid out for the whole drawing at once: a fixed cell of a dense drawing would hold
+  // thousands of shapes, each looked at for every shape after it.
+  ShapeBoxIndex index(ShapeBoxIndex::cellSizeFor(boxes));
+  WorkMeter meter(work, taking.size());
+  for (size_t k = 0; k < taking.size(); ++k) {
+    TSK_Path* shape = taking[k];
+    if (!meter.next(k)) {
+      meter.leaveOut(taking, k);
+      return;
+    }
+    const TRectF& box = boxes[k];
+    const std::vector<int> near = index.query(box, kPairBoxMargin);
+    meter.looked(near.size());
+    for (int j : near) {
+      TSK_Path* other = taking[size_t(j)];
+      if (!boxesMeet(box, boxes[size_t(j)])) continue;
       if (skipHiddenLayers && !document.GetlayerVisible(other->FLayerID)) continue;
       if (!LayersMeet(document, *shape, *other)) continue;
       if (!CirclesMayMeet(*shape, *other)) continue;
+      if (!meter.pair()) {
+        meter.leaveOut(taking, k);
+        return;
+      }
       addPairIntersections(shape, other, intersections);
     }
-    index.insert(i, box);
+    index.insert(int(k), box);
   }
 }
 

@@ -10,7 +10,9 @@
 // instead, the repair for a list that has drifted.
 #include "platform/PointF.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -30,6 +32,34 @@ inline constexpr float kTouchDistance = 0.05f;
 inline constexpr float kLineEndClearance = 0.008f;
 // Size of the reach-circle list above which one warning is logged.
 inline constexpr int kStitchIntersectionWarningSize = 20000;
+
+// The most intersection work one import or one opened document asks for. A pile of copies that
+// all overlap has pairs without end (100,000 copies make 5 billion); past either bound the shapes
+// not reached are left without their intersections and counted, so that the user can be told.
+// A traced sheet of 180,000 outlines stays well inside both; a million pairs of crossing copies
+// already make a million marks to draw.
+inline constexpr size_t kMostIntersectionCandidates = 40'000'000; // boxes looked at
+inline constexpr size_t kMostIntersectionPairs = 1'000'000;       // pairs handed to the finders
+
+struct IntersectionBound {
+  size_t mostCandidates = kMostIntersectionCandidates;
+  size_t mostPairs = kMostIntersectionPairs;
+};
+
+// The bound and the progress of one run over many shapes.
+struct IntersectionWork {
+  IntersectionBound bound;
+  // Asked now and then with the shapes done and their number; false stops the work at once
+  // (a Cancel): the records already added stay, the caller takes them away with the shapes.
+  std::function<bool(size_t done, size_t total)> goOn;
+
+  size_t candidates = 0;
+  size_t pairs = 0;
+  size_t shapesLeftOut = 0; // shapes whose intersections were not all computed
+  bool cancelled = false;
+
+  bool spent() const { return candidates > bound.mostCandidates || pairs > bound.mostPairs; }
+};
 
 // Drags during which the upkeep waits; the operation that ends the drag updates again.
 struct UpkeepPause {
@@ -58,9 +88,9 @@ void UpdateIntersectionsOf(const TShapeList& list, TIntersections& intersections
 // The same for many shapes at once (a command on the selection): each shape meets only its
 // neighbours, found in `boxes` or else in a grid of the document's boxes made for the call, and
 // a pair of two listed shapes is computed once. The result is the one of a call per shape in
-// list order.
+// list order. With `work`, the run stops when the work is spent or cancelled (see IntersectionWork).
 void UpdateIntersectionsOf(const TShapeList& list, TIntersections& intersections, const std::vector<TSK_Path*>& shapes,
-                           UpkeepPause pause = {}, KeptShapeBoxes* boxes = nullptr);
+                           UpkeepPause pause = {}, KeptShapeBoxes* boxes = nullptr, IntersectionWork* work = nullptr);
 // The touches of a LINE, ARC or BEZIER pair, skipping points within 0.05 mm of the crossings
 // just found for the pair (or of a touch already added): ends that meet give one touch at their
 // midpoint, an end that stops inside a line gives a crossing point on the line.
@@ -74,10 +104,11 @@ void RemoveIntersectionsOf(TIntersections& intersections, const std::vector<TSK_
 // Empties the list and adds, for each shape in document order, its intersections with the shapes
 // before it. skipHiddenLayers: the earlier shape is skipped when its layer is hidden, as when a
 // document is opened and each shape is updated as it is added. The shapes are looked up through
-// a box grid, so the cost grows with the number of neighbours, not of pairs. The left-out shapes
-// take no part (copies that are about to leave the document).
+// a box grid whose cells follow the drawing's density, as the kept grid of an import does, so the
+// cost grows with the number of neighbours, not of pairs. The left-out shapes take no part
+// (copies that are about to leave the document). With `work`, bounded as an import is.
 void BuildIntersections(const TShapeList& document, TIntersections& intersections, bool skipHiddenLayers,
-                        const std::vector<TSK_Path*>& leftOut = {});
+                        const std::vector<TSK_Path*>& leftOut = {}, IntersectionWork* work = nullptr);
 // "Recalc Intersections": the whole list again from the outline finder
 // (TSK_Path::calcIntersectionsWith) for every pair of shapes in document order, far-apart circles
 // skipped; no touches are added and layer visibility is not looked at. It repairs a list the

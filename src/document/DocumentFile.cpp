@@ -18,11 +18,16 @@ namespace skivora {
 
 // ---- writing ---------------------------------------------------------------------------------
 
-std::string documentFileBytes(const TShapeList& document, const std::vector<JsonValue>& backdrops)
+namespace {
+
+// The file's bytes from the tables of `document` and the shapes `forEachShape` hands out.
+template <class ForEachShape>
+std::string fileBytes(const TShapeList& document, size_t shapeCount, ForEachShape&& forEachShape,
+                      const std::vector<JsonValue>& backdrops)
 {
   std::string bytes = "\xEF\xBB\xBF";
   // Room for the shapes at the size they usually take, so the text is seldom copied as it grows.
-  bytes.reserve(1024 + size_t(document.count()) * 1200);
+  bytes.reserve(1024 + shapeCount * 1200);
   JsonWriter out(bytes);
   const auto flag = [&](const char* key, bool value) {
     out.key(key);
@@ -55,7 +60,7 @@ std::string documentFileBytes(const TShapeList& document, const std::vector<Json
 
   out.key("shapes");
   out.beginArray();
-  for (const TSK_Path* shape : document) shape->writeJson(out);
+  forEachShape([&out](const TSK_Path& shape) { shape.writeJson(out); });
   out.endArray();
 
   out.key("backdrops");
@@ -86,6 +91,29 @@ std::string documentFileBytes(const TShapeList& document, const std::vector<Json
   out.endObject();
   bytes += "\r\n";
   return bytes;
+}
+
+} // namespace
+
+std::string documentFileBytes(const TShapeList& document, const std::vector<JsonValue>& backdrops)
+{
+  return fileBytes(
+      document, size_t(document.count()),
+      [&document](const auto& write) {
+        for (const TSK_Path* shape : document) write(*shape);
+      },
+      backdrops);
+}
+
+std::string documentFileBytes(const TShapeList& tables, const std::vector<std::shared_ptr<const TSK_Path>>& shapes,
+                              const std::vector<JsonValue>& backdrops)
+{
+  return fileBytes(
+      tables, shapes.size(),
+      [&shapes](const auto& write) {
+        for (const auto& shape : shapes) write(*shape);
+      },
+      backdrops);
 }
 
 JsonValue documentToJson(const TShapeList& document, const std::vector<JsonValue>& backdrops)

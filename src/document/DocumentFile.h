@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +32,10 @@ inline constexpr float kHoleCoordinateLimit = 1000000.0f;
 JsonValue documentToJson(const TShapeList& document, const std::vector<JsonValue>& backdrops);
 // The file's bytes: byte-order mark, the one-line text, CR LF.
 std::string documentFileBytes(const TShapeList& document, const std::vector<JsonValue>& backdrops);
+// The same from a document's tables (memo, layers, print pages; its shapes are not read) and
+// the stored copies of its shapes: a copy taken on the window's thread is written on another.
+std::string documentFileBytes(const TShapeList& tables, const std::vector<std::shared_ptr<const TSK_Path>>& shapes,
+                              const std::vector<JsonValue>& backdrops);
 // Writes the file through a temporary file renamed over the target. Throws FileIoError.
 void writeDocumentFile(const std::filesystem::path& path, const TShapeList& document,
                        const std::vector<JsonValue>& backdrops);

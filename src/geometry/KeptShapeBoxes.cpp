@@ -36,30 +36,6 @@ float gridMargin(const TRectF& q, float margin)
   return std::isfinite(grown) ? float(grown) : margin;
 }
 
-bool finite(const TRectF& b)
-{
-  return std::isfinite(b.Left) && std::isfinite(b.Top) && std::isfinite(b.Right) && std::isfinite(b.Bottom);
-}
-
-// Cells about four shapes' spacing wide, so that a question about one shape looks at a few cells.
-float cellSizeFor(const std::vector<TRectF>& boxes)
-{
-  bool any = false;
-  double l = 0, t = 0, r = 0, b = 0;
-  for (const TRectF& box : boxes) {
-    if (!finite(box)) continue;
-    const TRectF n = box.normalized();
-    l = any ? std::min(l, double(n.Left)) : n.Left;
-    t = any ? std::min(t, double(n.Top)) : n.Top;
-    r = any ? std::max(r, double(n.Right)) : n.Right;
-    b = any ? std::max(b, double(n.Bottom)) : n.Bottom;
-    any = true;
-  }
-  if (!any) return 20.0f;
-  const double cell = std::sqrt(std::max((r - l) * (b - t), 1.0) / double(boxes.size())) * 4.0;
-  return float(std::clamp(cell, 1.0, 1000.0));
-}
-
 } // namespace
 
 int32_t KeptShapeBoxes::find(const TSK_Path* shape) const
@@ -195,12 +171,20 @@ void KeptShapeBoxes::placeNewShapes(const TShapeList& list)
 void KeptShapeBoxes::settlePending(const TShapeList& list)
 {
   placeNewShapes(list);
+  // Many boxes read again at once (every shape of a large import changed): taking each out of its
+  // cells one by one costs more than laying the grid out again, for a cell under a pile of
+  // overlapping copies holds them all.
+  const bool layOutAgain = m_pending.size() > kRecordSlack && m_pending.size() * 4 > m_live;
   for (const int32_t e : m_pending) {
     Entry& entry = m_entries[size_t(e)];
     entry.pending = false;
-    if (!entry.left) readBox(list, e);
+    if (!entry.left) readBox(list, e, !layOutAgain);
   }
   m_pending.clear();
+  if (layOutAgain) {
+    rebuildGrid();
+    return;
+  }
   // The cells were sized for the shapes there were: once their number has more than doubled
   // (an import into an empty drawing) a cell may hold thousands, so they are laid out again.
   if (m_records.size() > 2 * m_live + kRecordSlack || m_live > 2 * m_laidOutFor + kRecordSlack) rebuildGrid();
@@ -248,7 +232,7 @@ void KeptShapeBoxes::rebuildGrid()
   }
   m_records.swap(records);
   m_laidOutFor = m_records.size();
-  m_grid = ShapeBoxIndex(cellSizeFor(boxes));
+  m_grid = ShapeBoxIndex(ShapeBoxIndex::cellSizeFor(boxes));
   for (size_t r = 0; r < m_records.size(); ++r) m_grid.insert(int(r), m_records[r].box);
 }
 

@@ -29,6 +29,24 @@ size_t ShapeBoxIndex::CellHash::operator()(const Cell& c) const
   return std::hash<int64_t>()((int64_t(c.x) << 32) ^ uint32_t(c.y));
 }
 
+float ShapeBoxIndex::cellSizeFor(const std::vector<TRectF>& boxes)
+{
+  bool any = false;
+  double l = 0, t = 0, r = 0, b = 0;
+  for (const TRectF& box : boxes) {
+    if (!allFinite(box.Left, box.Top, box.Right, box.Bottom)) continue;
+    const TRectF n = box.normalized();
+    l = any ? std::min(l, double(n.Left)) : n.Left;
+    t = any ? std::min(t, double(n.Top)) : n.Top;
+    r = any ? std::max(r, double(n.Right)) : n.Right;
+    b = any ? std::max(b, double(n.Bottom)) : n.Bottom;
+    any = true;
+  }
+  if (!any) return 20.0f;
+  const double cell = std::sqrt(std::max((r - l) * (b - t), 1.0) / double(boxes.size())) * 4.0;
+  return float(std::clamp(cell, 1.0, 1000.0));
+}
+
 ShapeBoxIndex::ShapeBoxIndex(float cellSize)
 {
   double cell = (std::isfinite(cellSize) && cellSize > 0.0f) ? double(cellSize) : 20.0;

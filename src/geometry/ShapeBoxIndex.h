@@ -17,6 +17,9 @@
 class ShapeBoxIndex {
 public:
   explicit ShapeBoxIndex(float cellSize = 20.0f);
+  // Cells about four shapes' spacing wide for these boxes, so that a question about one shape
+  // looks at a few cells however dense the drawing is.
+  static float cellSizeFor(const std::vector<TRectF>& boxes);
 
   void insert(int index, const TRectF& box);
   // Takes out an index inserted with this very box; false when it is not there.

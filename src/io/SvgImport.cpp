@@ -1,6 +1,7 @@
 #include "io/SvgImport.h"
 
 #include "canvas/EditingQueries.h"
+#include "canvas/IntersectionUpkeep.h"
 #include "canvas/ShapeBounds.h"
 #include "document/EditorState.h"
 #include "document/FileReplace.h"
@@ -1669,7 +1670,7 @@ const char* SvgImportError::what() const noexcept
 
 SvgImportResult ImportSVGFile(const EditContext& ctx, const std::filesystem::path& fileName, bool Disassemble,
                               SvgImportPrompts& prompts, const ITextOutlineProvider& fonts,
-                              const std::string& fontFamily)
+                              const std::string& fontFamily, const IntersectionBound& bound)
 {
   TShapeList& document = ctx.document();
   std::vector<std::unique_ptr<TSK_Path>> shapes;
@@ -1717,10 +1718,22 @@ SvgImportResult ImportSVGFile(const EditContext& ctx, const std::filesystem::pat
     shape->SetSelected(true);
     added.push_back(ctx.addToDocument(std::move(shape)));
   }
-  if (Disassemble) ctx.UpdateIntersectionsOf(added);
+  IntersectionWork work;
+  work.bound = bound;
+  if (Disassemble) {
+    work.goOn = [&prompts](size_t done, size_t total) { return prompts.goOn(done, total); };
+    ctx.UpdateIntersectionsOf(added, &work);
+    if (work.cancelled) {
+      document.removeShapes(added); // their records go with them; no undo step was taken
+      ctx.services.RefreshCanvas();
+      return SvgImportResult::Cancelled;
+    }
+  }
   step.changed();
   prompts.fitView();
   ctx.services.RefreshCanvas();
+  if (work.shapesLeftOut > 0)
+    prompts.warn(ctx.state.settings.translateFormatted("intersectionsLeftOut", {std::to_string(work.shapesLeftOut)}));
   return SvgImportResult::Imported;
 }
 

@@ -19,6 +19,7 @@
 // groups are walked without recursion, a "use" never copies itself and copies of copies stop at
 // a limit (what is left out is told), and a bad transform or path costs one warning per import;
 // a path with an error is drawn up to it, as a renderer does.
+#include "canvas/IntersectionUpkeep.h"
 #include "platform/PathData.h"
 #include "platform/PointF.h"
 #include "translations/PhraseFormat.h"
@@ -136,6 +137,9 @@ public:
   virtual void warn(const std::string& text) = 0;
   // The view fitted to the whole drawing.
   virtual void fitView() = 0;
+  // Asked now and then during a long step (the intersections of a large import) with the shapes
+  // done and their number; false: the user cancelled, and the import is undone.
+  virtual bool goOn(size_t /*done*/, size_t /*total*/) { return true; }
 };
 
 enum class SvgImportResult { Imported, Cancelled, NothingToImport };
@@ -144,9 +148,10 @@ enum class SvgImportResult { Imported, Cancelled, NothingToImport };
 // `fonts` and the font family make the texts. Nothing importable is said through the warning
 // and adds nothing; a drawing without width is imported at the file's own size (the path
 // ratio) without the question. Throws SvgImportError or FileIoError; the document is then
-// unchanged.
+// unchanged. The intersections of a split import are bounded by `bound`: the outlines left
+// without theirs are told; a Cancel through the prompts undoes the import.
 SvgImportResult ImportSVGFile(const EditContext& ctx, const std::filesystem::path& fileName, bool Disassemble,
                               SvgImportPrompts& prompts, const ITextOutlineProvider& fonts,
-                              const std::string& fontFamily);
+                              const std::string& fontFamily, const IntersectionBound& bound = {});
 
 } // namespace skivora

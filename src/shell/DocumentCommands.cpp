@@ -67,11 +67,17 @@ std::string fileNameOf(const std::string& path)
 } // namespace
 
 DocumentCommands::DocumentCommands(EditorState& state, DocumentPrompts& prompts, DocumentFeatures features)
-    : m_state(state), m_prompts(prompts), m_features(features), m_now(currentDocumentTime)
+    : m_state(state), m_prompts(prompts), m_features(features), m_now(currentDocumentTime),
+      m_runInBackground([](std::function<void()> job) { return std::async(std::launch::async, std::move(job)); })
 {
 }
 
-DocumentCommands::~DocumentCommands() = default;
+DocumentCommands::~DocumentCommands()
+{
+  // The auto-save's thread reads nothing of the window's, but its file must be whole before the
+  // run lets go of its number.
+  if (m_autoSaveWrite.valid()) m_autoSaveWrite.wait();
+}
 
 std::string DocumentCommands::text(const char* key, const char* english) const
 {
@@ -107,6 +113,7 @@ void DocumentCommands::MarkModified(bool changed)
 
 void DocumentCommands::writeProject()
 {
+  waitForAutoSave();
   TShapeList& doc = *m_state.document.PathList;
   if (m_features.view) {
     const std::string memo = m_features.view->memoText();
@@ -124,6 +131,8 @@ bool DocumentCommands::SaveProject()
 {
   if (m_state.document.FFilename.empty()) return SaveProjectAs();
   try {
+    // A large drawing takes a while to write.
+    DocumentBusyCursor busy(m_features.view);
     writeProject();
   } catch (const std::exception& e) {
     m_prompts.showError(e.what());
@@ -165,6 +174,7 @@ bool DocumentCommands::LoadProject(const std::string& path)
 
 bool DocumentCommands::loadProjectFile(const std::string& path)
 {
+  waitForAutoSave();
   TShapeList& doc = *m_state.document.PathList;
   // The document stops being the previous file's before anything is read: whatever fails from
   // here on, a later Save must not put what was read of this file over the previous one.
@@ -212,7 +222,10 @@ bool DocumentCommands::readProjectInto(const std::string& path)
   // document below, as the first undo step is taken.
   const DuplicateShapes duplicates = FindDuplicateShapes(doc);
   const std::vector<TSK_Path*> copies = duplicates.shapesIn(doc);
-  BuildIntersections(doc, m_state.document.FIntersections, true, copies);
+  // Bounded as the import that made the document was: a pile of overlapping copies saved once
+  // opens in the time it was imported in.
+  IntersectionWork work;
+  BuildIntersections(doc, m_state.document.FIntersections, true, copies, &work);
   // The boxes are cached now: the kept grid of them is laid out here, not at the first edit.
   m_state.document.shapeBoxes.build(doc);
   // What the user is told waits until the document is in place: the window behind the messages
@@ -235,6 +248,9 @@ bool DocumentCommands::readProjectInto(const std::string& path)
         "%d shape(s) in this file could not be read and were left out. The document is untitled, so saving it does "
         "not overwrite the file.",
         {result.unreadableShapes}));
+  if (work.shapesLeftOut > 0)
+    messages.push_back(
+        m_state.settings.translateFormatted("intersectionsLeftOut", {std::to_string(work.shapesLeftOut)}));
   if (result.unreadableEntries > 0)
     messages.push_back(formatPhrase(m_state.settings.translate("unreadableEntries"),
                                     "%d layer or print page entry(ies) in this file could not be read and were left "
@@ -807,35 +823,105 @@ void DocumentCommands::DeleteAutoSaveFile()
   // Before the run holds its number it has written no auto-save file; a file of that name then
   // belongs to another run.
   if (!m_autoSaveSlot) return;
+  waitForAutoSave(); // else it could write the file again once it is gone
   std::error_code ec;
   fs::remove(GetAutoSaveFileName(), ec);
 }
 
 void DocumentCommands::TimerAutoSaveTimer()
 {
+  // A command is still running (a long import answering its progress dialog): its half-done
+  // document is not written.
+  if (m_state.undo.FUndoStepDepth > 0) return;
+  // One auto-save at a time: the one being written ends first.
+  if (m_autoSaveWrite.valid()) {
+    if (m_autoSaveWrite.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    endAutoSaveWrite();
+  }
   if (!m_state.document.PathList || !autoSaveDue(*m_state.document.PathList, now())) return;
   // The thread picker's preview is in the document until OK or Cancel: it must never reach the
   // user's own file unconfirmed.
   if (m_state.stitch.FThreadDialogOpen) return;
   const std::string remembered = m_state.document.FFilename;
   try {
-    if (!m_state.settings.FOptions.UseAutoSave || m_state.document.FFilename.empty())
-      m_state.document.FFilename = GetAutoSaveFileName().string();
+    const bool ownFile = m_state.settings.FOptions.UseAutoSave && !m_state.document.FFilename.empty();
+    const fs::path target = ownFile ? fs::path(m_state.document.FFilename) : GetAutoSaveFileName();
+    if (startAutoSaveWrite(target)) return;
+    m_state.document.FFilename = target.string();
     writeProject();
   } catch (const std::exception& e) {
-    // Shown where it does not interrupt the work; the next tick tries again.
-    if (m_features.view)
-      m_features.view->showStatus(
-          m_state.settings.translateOr("autoSaveFailed", "Auto-save failed:") + " " +
-          toldText(e, [this](const std::string& key) { return m_state.settings.translate(key); }));
+    tellAutoSaveFailure(e);
   }
   m_state.document.FFilename = remembered;
   m_state.document.PathList->FIsChanged = true; // closing or New still ask whether to save
   if (m_features.view) m_features.view->updateCaption(m_state.document.FFilename);
 }
 
+bool DocumentCommands::startAutoSaveWrite(const fs::path& file)
+{
+  TShapeList& doc = *m_state.document.PathList;
+  const UndoState& history = m_state.undo;
+  if (history.FUndoList.empty() || history.FUndoStepDepth > 0) return false;
+  const UndoSnapshot& newest = *history.FUndoList.back();
+  // The step's copies are the document only while every change since it was heard and none came
+  // (the selection and the click marks, set without a step, are not written).
+  const SnapshotWatch& watch = history.FWatch;
+  const std::vector<TSK_Path*>* fieldsChanged = watch.fieldsChanged();
+  if (watch.markedSerial() != newest.serial || !watch.holds(doc.items()) || !watch.changed().empty() ||
+      !fieldsChanged || !fieldsChanged->empty() || newest.shapes.size() != size_t(doc.count()))
+    return false;
+  if (m_features.view) {
+    const std::string memo = m_features.view->memoText();
+    if (memo != doc.FMemo) doc.FMemo = memo;
+  }
+  // What the file holds besides the shapes is small and copied; the shapes' copies are shared.
+  auto tables = std::make_shared<TShapeList>();
+  tables->copyLayersFrom(doc);
+  tables->FMemo = doc.FMemo;
+  tables->PrintOffset() = doc.PrintOffset();
+  tables->PrintTarget() = doc.PrintTarget();
+  tables->PrintScalePos() = doc.PrintScalePos();
+  m_autoSaveWrite =
+      m_runInBackground([tables, records = newest.shapes, backdrops = m_state.backdrops.backdropObjects(), file] {
+        std::vector<std::shared_ptr<const TSK_Path>> shapes;
+        shapes.reserve(records.size());
+        for (size_t i = 0; i < records.size(); ++i) shapes.push_back(records[i]);
+        replaceFileContent(file, documentFileBytes(*tables, shapes, backdrops));
+      });
+  m_autoSaveName = fileNameOf(file.string());
+  doc.FLastSavedTime = now();
+  if (m_features.view) m_features.view->restartAutoSaveTimer();
+  return true;
+}
+
+void DocumentCommands::endAutoSaveWrite()
+{
+  if (!m_autoSaveWrite.valid()) return;
+  try {
+    m_autoSaveWrite.get();
+    if (m_features.view) m_features.view->showStatus("Saved " + m_autoSaveName);
+  } catch (const std::exception& e) {
+    tellAutoSaveFailure(e);
+  }
+}
+
+void DocumentCommands::waitForAutoSave()
+{
+  endAutoSaveWrite();
+}
+
+void DocumentCommands::tellAutoSaveFailure(const std::exception& e)
+{
+  // Shown where it does not interrupt the work; the next tick tries again.
+  if (m_features.view)
+    m_features.view->showStatus(
+        m_state.settings.translateOr("autoSaveFailed", "Auto-save failed:") + " " +
+        toldText(e, [this](const std::string& key) { return m_state.settings.translate(key); }));
+}
+
 fs::path DocumentCommands::SaveRescueCopy()
 {
+  waitForAutoSave();
   TShapeList& doc = *m_state.document.PathList;
   if (m_features.view) doc.FMemo = m_features.view->memoText();
   const fs::path file = GetAutoSaveFileName();

@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -133,7 +134,16 @@ public:
   // its stored path in the one message returned, which the caller shows once the document is in
   // place.
   std::vector<std::string> readBackdrops(const std::string& documentPath, const std::vector<JsonValue>& stored);
+  // An auto-save is written on another thread from the stored copies of the newest undo step
+  // when that step is the document as it stands (capturing them costs the window next to
+  // nothing); otherwise, and for a Save, on the window's thread.
   void TimerAutoSaveTimer();
+  // How work goes to another thread: at once on a thread of its own; a test may hold it back.
+  using BackgroundRun = std::function<std::future<void>(std::function<void()>)>;
+  void setBackgroundRun(BackgroundRun run) { m_runInBackground = std::move(run); }
+  // Waits for an auto-save being written on another thread and tells how it ended; whatever
+  // writes or reads a document file next calls it first, so two writes never cross.
+  void waitForAutoSave();
   // This run's auto-save file; claims the run number first (see AutoSaveSlot).
   std::filesystem::path GetAutoSaveFileName();
   void DeleteAutoSaveFile();
@@ -160,6 +170,12 @@ private:
   bool readProjectInto(const std::string& path);
   // Writes FFilename and does what a successful save does. Throws on failure.
   void writeProject();
+  // Starts writing the document to `file` on another thread; false (nothing started) when the
+  // newest undo step is not the document as it stands.
+  bool startAutoSaveWrite(const std::filesystem::path& file);
+  // The end of an auto-save written on another thread, told on the status line.
+  void endAutoSaveWrite();
+  void tellAutoSaveFailure(const std::exception& e);
   std::string text(const char* key, const char* english) const;
   // New's work once the old document may go.
   void replaceWithNewProject();
@@ -175,6 +191,9 @@ private:
   DocumentFeatures m_features;
   std::function<double()> m_now;
   std::unique_ptr<AutoSaveSlot> m_autoSaveSlot;
+  BackgroundRun m_runInBackground;
+  std::future<void> m_autoSaveWrite; // the auto-save being written, if any
+  std::string m_autoSaveName;        // its file's name, for the status line
 };
 
 } // namespace skivora

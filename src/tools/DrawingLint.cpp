@@ -383,6 +383,11 @@ TRectF reachBox(const LintPrint& p)
 constexpr float kReach = kNear + 1e-3f;
 // The ends that a changed line or arc may have given or taken a warning: a little wider still.
 constexpr float kDirtyReach = kNear + 1e-2f;
+// A pile of lines over one another (copies a hair apart) puts every line beside every end, so
+// each end would be compared with the whole pile: past this many candidates in one update the
+// remaining ends are not looked at for T-junctions, as the intersections of such a pile are not
+// computed either.
+constexpr size_t kMostTGapCandidates = 20'000'000;
 
 // False for an end that the line or arc certainly passes too far from to give it a warning: of
 // the ends in a long line's box or in an arc's circle's, only those along it are looked at again.
@@ -1018,7 +1023,11 @@ private:
     }
     std::sort(dirty.begin(), dirty.end());
     dirty.erase(std::unique(dirty.begin(), dirty.end()), dirty.end());
-    for (const TSK_Path* s : dirty) findTGaps(*s);
+    const size_t before = m_candidates;
+    for (const TSK_Path* s : dirty) {
+      if (m_candidates - before > kMostTGapCandidates) break;
+      findTGaps(*s);
+    }
   }
 
   void findTGaps(const TSK_Path& s)

@@ -70,10 +70,10 @@ void EditContext::RemoveIntersectionsOf(TSK_Path* shape) const
   skivora::RemoveIntersectionsOf(state.document.FIntersections, shape);
 }
 
-void EditContext::UpdateIntersectionsOf(const std::vector<TSK_Path*>& shapes) const
+void EditContext::UpdateIntersectionsOf(const std::vector<TSK_Path*>& shapes, IntersectionWork* work) const
 {
   skivora::UpdateIntersectionsOf(document(), state.document.FIntersections, shapes,
-                                 UpkeepPause{state.input.FIsShapeDragging, false}, &state.document.shapeBoxes);
+                                 UpkeepPause{state.input.FIsShapeDragging, false}, &state.document.shapeBoxes, work);
 }
 
 void EditContext::RemoveIntersectionsOf(const std::vector<TSK_Path*>& shapes) const

@@ -23,6 +23,7 @@ class TShapeList;
 namespace skivora {
 
 class EditorState;
+struct IntersectionWork;
 
 // The window's part in editing, beyond its part in undo and redo: what it shows and the
 // controls it owns. Model work (mandala copies, the stitch order, the intersections) is the
@@ -72,7 +73,8 @@ struct EditContext {
   void UpdateIntersectionsOf(TSK_Path* shape) const;
   void RemoveIntersectionsOf(TSK_Path* shape) const;
   // The same for many shapes at once (the cost grows with their neighbours, not the document).
-  void UpdateIntersectionsOf(const std::vector<TSK_Path*>& shapes) const;
+  // With `work`, bounded and cancellable (an import).
+  void UpdateIntersectionsOf(const std::vector<TSK_Path*>& shapes, IntersectionWork* work = nullptr) const;
   void RemoveIntersectionsOf(const std::vector<TSK_Path*>& shapes) const;
   // The shape ends and intersections at p (the end-drag handles there).
   std::vector<TEdgeDraggingInfo> GetEdgeDragInfos(TPointF p) const;

@@ -275,9 +275,12 @@ KeyCommand FormKeyDown(const EditContext& ctx, CanvasInput& input, LinePalette& 
   case KeyCommand::Pan:
     PanView(ctx, d.delta);
     break;
-  case KeyCommand::Nudge:
+  case KeyCommand::Nudge: {
+    // Tens of thousands of selected shapes take a moment to move.
+    const BusyCursor busy(ctx.services);
     input.NudgeSelection(d.delta.x, d.delta.y);
     break;
+  }
   case KeyCommand::SeparateTemplateIntoShapes:
     SeparateTemplatesOnKey(ctx);
     break;

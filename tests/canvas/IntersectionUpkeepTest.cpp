@@ -488,3 +488,71 @@ TEST(IntersectionUpkeep, ManyShapesAtOnceGiveWhatOneAfterAnotherGives)
   ASSERT_GT(oneByOne.Count(), without);
   EXPECT_EQ(normalised(d.isecs), normalised(oneByOne));
 }
+
+// A dense drawing (outlines a tenth of a millimetre apart, thousands to a 20 mm square, as a
+// large import scaled down makes) opens with the intersections its import kept, looking at a few
+// boxes per shape: the opening's cells follow the drawing's density as the import's do.
+TEST(IntersectionUpkeep, ADenseDrawingOpensWithItsImportsIntersectionsLookingAtFewBoxes)
+{
+  CanvasDrawing d;
+  constexpr int kSide = 30;
+  for (int row = 0; row < kSide; ++row)
+    for (int col = 0; col < kSide; ++col) {
+      const float x = float(col) * 0.12f;
+      const float y = float(row) * 0.12f;
+      // A peak whose last end passes its right neighbour's first line.
+      d.line({x, y}, {x + 0.06f, y + 0.09f});
+      d.line({x + 0.06f, y + 0.09f}, {x + 0.14f, y - 0.01f});
+    }
+  const std::vector<TSK_Path*> all(d.doc.begin(), d.doc.end());
+  TIntersections imported;
+  UpdateIntersectionsOf(d.doc, imported, all);
+
+  const size_t n = all.size();
+  IntersectionWork work;
+  work.bound = {200 * n, 20 * n};
+  TIntersections opened;
+  BuildIntersections(d.doc, opened, true, {}, &work);
+  EXPECT_EQ(work.shapesLeftOut, 0u);
+  EXPECT_LE(work.candidates, 200 * n);
+  ASSERT_GT(imported.Count(), int(n / 2));
+  EXPECT_EQ(normalised(opened), normalised(imported));
+}
+
+// Copies that all overlap: the work stops at its bound, the shapes not reached are counted, and a
+// Cancel stops it at once without counting anything.
+TEST(IntersectionUpkeep, WorkOnOverlappingCopiesStopsAtItsBoundOrACancel)
+{
+  CanvasDrawing d;
+  for (int i = 0; i < 200; ++i) d.line({float(i) * 0.01f, 0.0f}, {10.0f, 10.0f - float(i) * 0.01f});
+  const std::vector<TSK_Path*> all(d.doc.begin(), d.doc.end());
+  for (const bool build : {false, true}) {
+    SCOPED_TRACE(build ? "opened" : "imported");
+    IntersectionWork work;
+    work.bound = {1'000'000, 300};
+    TIntersections list;
+    if (build)
+      BuildIntersections(d.doc, list, true, {}, &work);
+    else
+      UpdateIntersectionsOf(d.doc, list, all, {}, nullptr, &work);
+    EXPECT_GT(work.shapesLeftOut, 0u);
+    EXPECT_LT(work.shapesLeftOut, all.size());
+    EXPECT_LE(work.pairs, 301u);
+    EXPECT_FALSE(work.cancelled);
+
+    IntersectionWork cancelled;
+    int asked = 0;
+    cancelled.goOn = [&asked](size_t, size_t total) {
+      EXPECT_EQ(total, 200u);
+      return ++asked < 1;
+    };
+    TIntersections none;
+    if (build)
+      BuildIntersections(d.doc, none, true, {}, &cancelled);
+    else
+      UpdateIntersectionsOf(d.doc, none, all, {}, nullptr, &cancelled);
+    EXPECT_TRUE(cancelled.cancelled);
+    EXPECT_EQ(cancelled.shapesLeftOut, 0u);
+    EXPECT_EQ(none.Count(), 0);
+  }
+}

@@ -40,6 +40,7 @@
 #include <deque>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <gtest/gtest.h>
 #include <set>
 #include <sys/stat.h>
@@ -123,7 +124,8 @@ public:
   void setHighlightActiveLayer(bool checked) override { highlight = checked; }
   void refreshCanvas() override {}
   void showEmptyCanvasNow() override {}
-  void setBusy(bool) override {}
+  void setBusy(bool busy) override { busyTimes += busy ? 1 : 0; }
+  int busyTimes = 0;
   void backdropsCleared() override {}
   void backdropsRead() override {}
   void resetView() override
@@ -1447,4 +1449,90 @@ TEST(DocumentCommands, SaveDialogStartsWithTheFilesNameOrAProperUntitledOne)
     EXPECT_EQ(start.name, c.name);
     EXPECT_TRUE(fs::is_directory(start.folder));
   }
+}
+
+// ---- auto-save beside the window --------------------------------------------------------------
+
+namespace {
+
+// A window over the editor's own undo history whose background work waits until the test runs it.
+struct HistoryWindow {
+  EditorState state;
+  FakeHost host;
+  HistoryUndo undo{state};
+  std::unique_ptr<DocumentCommands> commands;
+  std::deque<std::packaged_task<void()>> held;
+  double clock = 0.0;
+
+  explicit HistoryWindow(const fs::path& settings)
+  {
+    state.settings.CreateAppDataFolders(settings);
+    state.CreateDocument();
+    state.document.FRandomStr = "7";
+    DocumentFeatures features = host.features();
+    features.undo = &undo;
+    commands = std::make_unique<DocumentCommands>(state, host, features);
+    commands->setClock([this] { return clock; });
+    commands->setBackgroundRun([this](std::function<void()> job) {
+      held.emplace_back(std::move(job));
+      return held.back().get_future();
+    });
+  }
+  TShapeList& doc() { return *state.document.PathList; }
+  void drawLine(TPointF a, TPointF b)
+  {
+    doc().add(makeLine(a, b, doc().getNextID()), state.layers.FActiveLayer);
+    TakeUndoSnapshot(undo.context());
+  }
+  // The auto-save's tick once the document has been left alone long enough.
+  void tickAfterQuiet()
+  {
+    clock = currentDocumentTime() + 10.0 * kSecond;
+    commands->TimerAutoSaveTimer();
+  }
+  fs::path autoSaveFile() { return commands->GetAutoSaveFileName(); }
+};
+
+} // namespace
+
+// The auto-save of a document that its newest undo step holds is written on another thread from
+// that step's copies: the window's tick only hands them over, and the file gets the document as
+// it was at the tick, byte for byte what a Save of it writes, whatever the window does meanwhile.
+// A document the step does not hold (a change without a step) is written on the window's thread.
+TEST(DocumentCommands, AutoSaveWritesTheStepsCopiesBesideTheWindowAsASaveWould)
+{
+  const auto folder = skivora::test::makeScratchFolder("cmd-autosave-copy");
+  HistoryWindow w(folder / "s");
+  w.drawLine({0, 0}, {10, 0});
+  w.drawLine({5, -5}, {5, 5});
+  const std::string atTick = documentFileBytes(w.doc(), {});
+  w.tickAfterQuiet();
+  ASSERT_EQ(w.held.size(), 1u) << "the write went to another thread";
+  EXPECT_FALSE(fs::exists(w.autoSaveFile()));
+  w.tickAfterQuiet(); // a tick while it is being written starts no other
+  EXPECT_EQ(w.held.size(), 1u);
+
+  // The window goes on: a shape is added and another moved, before the write runs.
+  w.drawLine({20, 0}, {30, 10});
+  w.doc()[0]->drawLinePath({1, 1}, {9, 1});
+  w.held.front()();
+  w.commands->waitForAutoSave();
+  EXPECT_EQ(readFileBytes(w.autoSaveFile()), atTick);
+  EXPECT_EQ(w.host.status, "Saved autosave_7.tmp");
+  w.held.clear();
+
+  // A change no step holds: written at once, as it stands.
+  w.doc().add(makeLine({40, 0}, {50, 0}, w.doc().getNextID()), w.state.layers.FActiveLayer);
+  w.commands->MarkModified(true);
+  w.doc().FLastSavedTime = 0.0;
+  w.tickAfterQuiet();
+  EXPECT_TRUE(w.held.empty());
+  EXPECT_EQ(readFileBytes(w.autoSaveFile()), documentFileBytes(w.doc(), {}));
+
+  // A Save shows the busy cursor while it writes.
+  const int busy = w.host.busyTimes;
+  w.state.document.FFilename = (folder / "saved.skc").string();
+  ASSERT_TRUE(w.commands->SaveProject());
+  EXPECT_GT(w.host.busyTimes, busy);
+  EXPECT_EQ(readFileBytes(folder / "saved.skc"), documentFileBytes(w.doc(), {}));
 }

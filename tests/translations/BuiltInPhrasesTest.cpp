@@ -115,7 +115,8 @@ const std::set<std::string> kKeysJapaneseEnglishGerman = {
     "threadCycleMm",          "leatherThicknessMm",   "threadStartPos",     "commonOK",
     "threadKindSolid",        "threadKindGradient",   "threadKindSequence"};
 
-const std::vector<std::string> kFormattedKeys = {"LS_badCell",
+const std::vector<std::string> kFormattedKeys = {"intersectionsLeftOut",
+                                                 "LS_badCell",
                                                  "LS_fileSkipped",
                                                  "PrintPageFailed",
                                                  "lintInfoAxis",
@@ -208,11 +209,11 @@ TEST_F(BuiltInPhrasesTest, HoldsFifteenLanguagesAndExactlyThose)
 TEST_F(BuiltInPhrasesTest, PhraseCountsPerLanguageAndInAll)
 {
   const std::pair<const char*, std::size_t> expected[] = {
-      {"ja", 843}, {"en", 843}, {"am", 807}, {"de", 822}, {"es", 807}, {"fr", 807},    {"it", 807}, {"no", 807},
-      {"pl", 807}, {"pb", 807}, {"ro", 807}, {"ru", 807}, {"tr", 807}, {"zh-cn", 807}, {"uk", 727}};
+      {"ja", 845}, {"en", 845}, {"am", 809}, {"de", 824}, {"es", 809}, {"fr", 809},    {"it", 809}, {"no", 809},
+      {"pl", 809}, {"pb", 809}, {"ro", 809}, {"ru", 809}, {"tr", 809}, {"zh-cn", 809}, {"uk", 729}};
   for (const auto& [id, n] : expected) EXPECT_EQ(m_dict->language(id)->size(), n) << id;
-  EXPECT_EQ(m_dict->phraseCount(), 12112u);
-  EXPECT_EQ(builtInPhrases().keys.size(), 843u);
+  EXPECT_EQ(m_dict->phraseCount(), 12142u);
+  EXPECT_EQ(builtInPhrases().keys.size(), 845u);
 }
 
 TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
@@ -230,7 +231,7 @@ TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
       if (lang.tryGetValue(key)) actual.insert(id);
     EXPECT_EQ(actual, expected) << key;
   }
-  EXPECT_EQ(everywhere, 727u);
+  EXPECT_EQ(everywhere, 729u);
 }
 
 // Only the keys listed with fewer languages may lack one; every other key, and so every key the

@@ -120,7 +120,7 @@ TEST(TMultiLang, LoadingTheBuiltInsTwiceRaisesAndChangesNothing)
 
   table.clearLanguages();
   table.loadBuiltInTranslations();
-  EXPECT_EQ(table.LangDict()->phraseCount(), 12112u);
+  EXPECT_EQ(table.LangDict()->phraseCount(), 12142u);
 }
 
 TEST(TMultiLang, ProgramTableIsOneSharedTable)

@@ -297,6 +297,11 @@ void CanvasController::RefreshOverlays()
   pbRulerX->refresh();
 }
 
+void CanvasController::RefreshBlinkingMarks()
+{
+  pbox->updateOverlays();
+}
+
 void CanvasController::RefreshMovedShapes(const std::vector<TSK_Path*>& shapes)
 {
   emit canvasRefreshed();

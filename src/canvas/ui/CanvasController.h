@@ -54,6 +54,9 @@ public:
   void RefreshCanvas(bool rulersOnly = false);
   // Repaints the canvas for a change of its overlays alone (the kept scene stands), and the rulers.
   void RefreshOverlays();
+  // Repaints the canvas for marks that blink over the kept scene: neither the scene nor the
+  // rulers are drawn again, so a blink costs the same on any drawing.
+  void RefreshBlinkingMarks();
   // Repaints the canvas after these shapes alone moved (only they are recorded again), and the
   // rulers.
   void RefreshMovedShapes(const std::vector<TSK_Path*>& shapes);

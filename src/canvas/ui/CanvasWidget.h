@@ -94,6 +94,8 @@ public:
   // How many paints moved the kept base picture along with a pan instead of drawing it anew
   // (for tests).
   int basePicturesMoved() const { return m_basePicturesMoved; }
+  // How often the kept base picture was drawn, whole or in part (for tests).
+  uint64_t basePicturesDrawn() const { return m_basePicture; }
   // A picture moved with the view is shown and will be drawn anew once the view rests: the
   // moved pixels are the ones drawn for the old view, which may differ from the new view's own
   // in the last bit of an antialiased edge.

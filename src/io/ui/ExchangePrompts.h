@@ -2,6 +2,7 @@
 // The dialogs and messages of the SVG and DXF commands. The program shows the platform's modal
 // dialogs; tests hand in their own answers so that nothing blocks.
 #include <QString>
+#include <cstddef>
 #include <memory>
 #include <optional>
 
@@ -29,6 +30,13 @@ public:
   virtual bool askYesNo(const QString& text) = 0;
   // An input box filled with `value`; nullopt when cancelled.
   virtual std::optional<QString> askText(const QString& caption, const QString& prompt, const QString& value) = 0;
+  // The progress of a long step, with a Cancel: false once the user cancelled. The program shows
+  // a dialog only when the step lasts beyond a moment; endProgress takes it away.
+  virtual bool goOn(const QString& /*label*/, const QString& /*cancel*/, size_t /*done*/, size_t /*total*/)
+  {
+    return true;
+  }
+  virtual void endProgress() {}
 };
 
 std::unique_ptr<ExchangePrompts> makeModalExchangePrompts(QWidget* parent);

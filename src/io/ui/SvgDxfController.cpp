@@ -40,8 +40,11 @@ public:
     if (!answer) return std::nullopt;
     return answer->toStdString();
   }
+  // The progress dialog, if one came, leaves with the import however it ends.
+  ~ImportPrompts() override { m_prompts.endProgress(); }
   void warn(const std::string& text) override
   {
+    m_prompts.endProgress();
     // The import goes on after the message; while the user reads it the pointer is no busy one.
     QApplication::setOverrideCursor(Qt::ArrowCursor);
     m_prompts.showWarning(QString::fromStdString(text));
@@ -51,6 +54,10 @@ public:
   {
     if (m_fitView) m_fitView();
   }
+  bool goOn(size_t done, size_t total) override { return m_prompts.goOn(m_progressLabel, m_cancelText, done, total); }
+
+  QString m_progressLabel;
+  QString m_cancelText;
 
 private:
   ExchangePrompts& m_prompts;
@@ -170,6 +177,8 @@ void SvgDxfController::actImportSVGExecute()
   ctx.DeselectAll();
   const bool disassemble = m_prompts->askYesNo(text("ImportSVGAsIs"));
   ImportPrompts prompts(*m_prompts, m_hooks.fitView);
+  prompts.m_progressLabel = text("importIntersectionsProgress");
+  prompts.m_cancelText = text("commonCancel");
   QtTextOutlineProvider fonts;
   const std::string font = m_state.settings.FSettingsControls.cmbFontNames.selectedName().value_or("Arial");
   try {

@@ -5,6 +5,7 @@
 #include "canvas/LinePalette.h"
 #include "canvas/PaintRules.h"
 #include "canvas/ui/CanvasController.h"
+#include "canvas/ui/CanvasWidget.h"
 #include "document/DocumentState.h"
 #include "document/EditorState.h"
 #include "document/FileReplace.h"
@@ -221,8 +222,12 @@ void EditController::actSelectAllExecute()
   if (auto* line = qobject_cast<QLineEdit*>(focus)) return line->selectAll();
   if (auto* memo = qobject_cast<QPlainTextEdit*>(focus)) return memo->selectAll();
   if (auto* rich = qobject_cast<QTextEdit*>(focus)) return rich->selectAll();
+  // A large drawing takes a moment to select and to paint selected: the busy cursor shows until
+  // the frame is in.
+  const BusyCursor busy(ctx().services);
   SelectAllShapes(ctx(), m_canvas.FPalletList());
   m_canvas.ShowLineAngleInfo();
+  m_canvas.pbox->repaint();
 }
 
 // ---- move, rotate, scale, flip and align ----

@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QTimer>
 #include <cmath>
+#include <unordered_set>
 
 namespace skivora::ui {
 namespace {
@@ -210,8 +211,8 @@ void LintController::LintAnimTimerTick()
 {
   m_phase += 1.0f;
   if (m_phase > kBlinkPhaseLimit) m_phase = 0.0f;
-  // Only the rings blink; they are drawn among the marks over the shapes.
-  m_canvas.RefreshShapeMarks();
+  // Only the rings blink; they are drawn over the kept picture of the drawing, which stands.
+  m_canvas.RefreshBlinkingMarks();
 }
 
 void LintController::ToggleLintWarnings()
@@ -266,15 +267,24 @@ void LintController::paintOverlay(CanvasOverlayStep step, CanvasPainter& canvas,
   // The rings show wherever the warnings are shown, on a printed or previewed page too.
   const bool on = showing() && m_state.settings.FOptions.ShowLintWarnings && !m_warnings.empty();
   if (!on) return;
-  if (step == CanvasOverlayStep::IntersectionMarks) {
+  if (step == CanvasOverlayStep::LintRings) {
     // The rings blink; the pen is left the same either way, so that a blink changes the rings
     // alone and what is drawn after them stays as it was.
     const CanvasStroke kept = canvas.stroke;
     if (int(m_phase) % 2 == 0) {
       const ViewTransform& view = target.view;
+      // Rings of one kind within a few pixels show as one: the thousands of warnings a dense
+      // drawing seen whole puts in a few pixels are drawn once, so a blink costs what the canvas
+      // can show.
+      std::unordered_set<uint64_t> drawn;
       for (const TLintWarning& w : m_warnings) {
-        canvas.stroke = {ringColor(w.Kind), 3.0f, TStrokeDash::Solid};
         const TPointF p = view.worldToScreen(w.Point);
+        // Rings off the canvas cost nothing on a large drawing seen in part.
+        const float reach = kRingRadiusPx + 3.0f;
+        if (p.x < -reach || p.y < -reach || p.x > canvas.width() + reach || p.y > canvas.height() + reach) continue;
+        const auto pixel = [](float v) { return uint64_t(int64_t(std::lround(v / 4.0f)) + 1024) & 0xFFFFFu; };
+        if (!drawn.insert((pixel(p.x) << 24) | (pixel(p.y) << 4) | uint64_t(w.Kind)).second) continue;
+        canvas.stroke = {ringColor(w.Kind), 3.0f, TStrokeDash::Solid};
         canvas.drawEllipse(TRectF(p.x - kRingRadiusPx, p.y - kRingRadiusPx, p.x + kRingRadiusPx, p.y + kRingRadiusPx),
                            1.0f);
       }

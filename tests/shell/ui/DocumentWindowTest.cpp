@@ -171,6 +171,7 @@ TEST(DocumentWindow, AutoSavedWorkIsReopenedByTheNextStartNotByAWindowStillRunni
   crashed->documentPart().memoProject->setPlainText("cut the gusset 2 mm wider");
   advanceClock(*crashed, 5);
   crashed->documentPart().TimerAutoSave->timeout({});
+  crashed->documents().waitForAutoSave(); // written beside the window
   const fs::path autoSave = crashed->documents().GetAutoSaveFileName();
   ASSERT_TRUE(fs::exists(autoSave));
   EXPECT_EQ(crashed->windowTitle(), "Skivora ver3.7.5");
@@ -262,6 +263,7 @@ TEST(DocumentWindow, TheAutoSaveAfterUndoHoldsTheUndoneState)
   QTimer& tick = *w->documentPart().TimerAutoSave;
   ageDocument(doc, 5);
   tick.timeout({});
+  w->documents().waitForAutoSave(); // written beside the window
   ASSERT_TRUE(fs::exists(autoSave));
   ASSERT_EQ(shapesInFile(autoSave), 2);
 
@@ -269,12 +271,14 @@ TEST(DocumentWindow, TheAutoSaveAfterUndoHoldsTheUndoneState)
   ASSERT_EQ(doc.count(), 1);
   ageDocument(doc, 5);
   tick.timeout({});
+  w->documents().waitForAutoSave(); // written beside the window
   EXPECT_EQ(shapesInFile(autoSave), 1) << "the auto-save holds the state the Undo brought back";
 
   w->tools().actRedo->trigger();
   ASSERT_EQ(doc.count(), 2);
   ageDocument(doc, 5);
   tick.timeout({});
+  w->documents().waitForAutoSave(); // written beside the window
   EXPECT_EQ(shapesInFile(autoSave), 2);
   doc.FIsChanged = false;
 }

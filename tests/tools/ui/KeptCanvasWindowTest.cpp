@@ -150,4 +150,31 @@ TEST_F(KeptCanvasWindow, TheReleaseOfADragAndABlinkShowWhatAPaintOfEverythingSho
   }
 }
 
+// A blink draws the rings over the kept picture of the drawing: that picture is not drawn again,
+// not even the rows of the rings, so a tick costs the same on any drawing.
+TEST_F(KeptCanvasWindow, ABlinkDrawsTheRingsAloneOverTheKeptDrawing)
+{
+  window->state().settings.FOptions.ShowLintWarnings = true;
+  // Upright lines under the rings, each crossed by the near-axis line: marks and shapes in the
+  // rings' rows.
+  for (int i = 0; i < 40; ++i) add({31.0f + float(i) * 0.5f, 2.0f}, {31.0f + float(i) * 0.5f, 12.0f});
+  const float rad = 0.3f * float(M_PI) / 180.0f;
+  add({30, 5}, {30 + 20 * std::cos(rad), 5 + 20 * std::sin(rad)});
+  for (TSK_Path* s : doc()) UpdateIntersectionsOf(doc(), window->state().document.FIntersections, s);
+  window->tools().TakeUndoSnapshot();
+  ASSERT_FALSE(lint().FLintWarnings().empty());
+  ASSERT_TRUE(lint().FLintAnimTimer()->isActive());
+  QImage previous = shownAnew();
+  for (int tick = 0; tick < 4; ++tick) {
+    SCOPED_TRACE(tick);
+    const uint64_t drawn = pbox().basePicturesDrawn();
+    lint().LintAnimTimerTick();
+    const QImage blinked = shown();
+    EXPECT_EQ(pbox().basePicturesDrawn(), drawn);
+    EXPECT_NE(blinked, previous);
+    previous = blinked;
+  }
+  EXPECT_EQ(previous, shownAnew());
+}
+
 } // namespace

@@ -1,0 +1,122 @@
+// A split import of copies that all overlap (nested uses a fraction of a unit apart): the
+// intersection work stops at its bound and the outlines left without theirs are told; a Cancel
+// while it runs leaves the document, its intersections and its history as they were.
+#include "document/DocumentState.h"
+#include "document/EditorState.h"
+#include "document/UndoState.h"
+#include "geometry/SKIntersections.h"
+#include "geometry/ShapeList.h"
+#include "io/SvgImport.h"
+#include "platform/TextOutlineProvider.h"
+#include "support/TestEnvironment.h"
+#include "tools/ToolTestSupport.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace skivora;
+using ::testing::HasSubstr;
+
+class NoFonts : public ITextOutlineProvider {
+public:
+  TTextExtent measureText(std::string_view, float size, std::string_view) const override { return {size, size}; }
+  TPathData textOutline(std::string_view, float, std::string_view) const override { return {}; }
+};
+
+// Takes the proposed width, records the warnings, and cancels at the given progress question.
+class Answers : public SvgImportPrompts {
+public:
+  std::vector<std::string> warnings;
+  int cancelAt = -1; // the question (from 0) answered with Cancel; -1: never
+  int asked = 0;
+
+  std::optional<std::string> askText(const std::string&, const std::string&, const std::string& value) override
+  {
+    return value;
+  }
+  void warn(const std::string& text) override { warnings.push_back(text); }
+  void fitView() override {}
+  bool goOn(size_t, size_t) override { return asked++ != cancelAt; }
+};
+
+// A zigzag of three lines used in `levels` levels of ten, each copy a fraction of a unit beside
+// the last: 10^levels copies, every one crossing every other.
+std::string overlappingCopies(int levels)
+{
+  std::string file =
+      R"svg(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" )svg"
+      R"svg(width="100mm" viewBox="0 0 100 100"><defs><path id="l0" d="M0,0 l10,20 l10,-20 l10,20"/>)svg";
+  for (int level = 1; level <= levels; ++level) {
+    file += "<g id=\"l" + std::to_string(level) + "\">";
+    // Tenths on the first level, units on the second, tens on the third: every sum differs.
+    for (int i = 0; i < 10; ++i) {
+      const std::string x =
+          level == 1 ? "0." + std::to_string(i) : std::to_string(i) + std::string(size_t(level - 2), '0');
+      file += "<use xlink:href=\"#l" + std::to_string(level - 1) + "\" x=\"" + x + "\"/>";
+    }
+    file += "</g>";
+  }
+  return file + "</defs><use xlink:href=\"#l" + std::to_string(levels) + "\"/></svg>";
+}
+
+class SvgImportOverlap : public ::testing::Test {
+protected:
+  SvgImportResult import(const std::string& svg, const IntersectionBound& bound)
+  {
+    const auto path = m_folder / "copies.svg";
+    test::writeFileBytes(path, svg);
+    return ImportSVGFile(m_editor.ctx, path, true, m_answers, m_fonts, "Sans", bound);
+  }
+
+  test::TestEditor m_editor;
+  Answers m_answers;
+  NoFonts m_fonts;
+  std::filesystem::path m_folder = test::makeScratchFolder("svg-overlap");
+};
+
+TEST_F(SvgImportOverlap, TheIntersectionsStopAtTheBoundAndTheOutlinesLeftOutAreTold)
+{
+  ASSERT_EQ(import(overlappingCopies(2), {1'000'000, 400}), SvgImportResult::Imported);
+  const int shapes = m_editor.doc().count();
+  EXPECT_EQ(shapes, 300); // every copy is kept: no two are the same
+  EXPECT_GT(m_editor.state.document.FIntersections.Count(), 0);
+  ASSERT_EQ(m_answers.warnings.size(), 1u);
+  const std::string& told = m_answers.warnings[0];
+  EXPECT_THAT(told, HasSubstr("outline(s) were not computed"));
+  const int leftOut = std::stoi(told.substr(told.find("of ") + 3));
+  EXPECT_GT(leftOut, 0);
+  EXPECT_LT(leftOut, shapes);
+}
+
+TEST_F(SvgImportOverlap, WithinTheBoundNothingIsTold)
+{
+  ASSERT_EQ(import(overlappingCopies(1), {}), SvgImportResult::Imported);
+  EXPECT_EQ(m_editor.doc().count(), 30);
+  EXPECT_TRUE(m_answers.warnings.empty());
+}
+
+TEST_F(SvgImportOverlap, ACancelLeavesTheDocumentAsItWas)
+{
+  TShapeList& doc = m_editor.doc();
+  // Two crossing lines already drawn, with their crossing.
+  for (const auto& [a, b] : {std::pair{TPointF{0, 0}, TPointF{10, 10}}, std::pair{TPointF{0, 10}, TPointF{10, 0}}}) {
+    auto line = m_editor.ctx.newShape();
+    line->drawLinePath(a, b);
+    m_editor.ctx.UpdateIntersectionsOf(m_editor.ctx.addToDocument(std::move(line)));
+  }
+  const int crossings = m_editor.state.document.FIntersections.Count();
+  ASSERT_GT(crossings, 0);
+  const size_t steps = m_editor.state.undo.FUndoList.size();
+  m_answers.cancelAt = 1;
+  EXPECT_EQ(import(overlappingCopies(2), {}), SvgImportResult::Cancelled);
+  EXPECT_EQ(doc.count(), 2);
+  EXPECT_EQ(m_editor.state.document.FIntersections.Count(), crossings);
+  EXPECT_EQ(m_editor.state.undo.FUndoList.size(), steps);
+  EXPECT_TRUE(m_answers.warnings.empty());
+}
+
+} // namespace
