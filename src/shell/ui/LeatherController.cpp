@@ -499,15 +499,19 @@ void LeatherController::LoadCatalogShops()
     loaded = skivora::LoadCatalogShops(*FCatalogDict, settings.FCatalogPath, settings.FAppDataPath);
   }
   if (loaded) RefillShopList();
+  const PhraseLookup lookup = [&settings](const std::string& key) { return settings.translate(key); };
   if (!FCatalogDict->unreadFiles().empty())
     showProblem(
         QString::fromStdString(UnreadCatalogEntriesText(FCatalogDict->unreadFiles(), [&settings](std::string_view key) {
           return settings.translate(std::string(key));
         })));
-  // Pictures the budget left out stay in their files; the user hears of them as after an import.
-  if (FCatalogDict->picturesRefused() > 0)
-    showProblem(QString::fromStdString(
-        CatalogPicturesRefusedText(FCatalogDict->picturesRefused(), settings.message("CatalogPicturesRefused"))));
+  // Pictures the budget left out stay in their files; the user hears of them as after an import,
+  // shop by shop.
+  std::string refused;
+  for (const auto& [shop, count] : FCatalogDict->picturesRefusedByShop())
+    refused += (refused.empty() ? "" : "\n\n") + CatalogShopHeading(shop, lookup) + "\n" +
+               CatalogPicturesRefusedText(count, settings.message("CatalogPicturesRefused"));
+  if (!refused.empty()) showProblem(QString::fromStdString(refused));
 }
 
 void LeatherController::SaveShopCatalogs()
@@ -516,7 +520,27 @@ void LeatherController::SaveShopCatalogs()
   // The writes queued go first; then what is left (a failed write's shops too) is written here.
   const CatalogWriteResult last = m_writes->finish(*FCatalogDict, m_state.settings.FCatalogPath);
   tellEndedWrites();
-  if (!last.failure.empty()) throw FileIoError(writeFailureText(last, false));
+  // A shop too large stays so however often it is tried: told once, with what is lost, and not
+  // offered again. Only the others are asked about.
+  CatalogWriteResult again;
+  std::string lost;
+  for (const CatalogWriteFailure& failure : last.failures) {
+    if (!failure.tooLarge) {
+      again.failures.push_back(failure);
+    } else if (std::find(m_lostAtClose.begin(), m_lostAtClose.end(), failure.shop) == m_lostAtClose.end()) {
+      m_lostAtClose.push_back(failure.shop);
+      CatalogWriteResult one;
+      one.failures.push_back(failure);
+      lost += (lost.empty() ? "" : "\n\n") + writeFailureText(one, false);
+    }
+  }
+  if (!lost.empty())
+    showProblem(QString::fromStdString(
+        lost + "\n" +
+        m_state.settings.translateOr("catalogChangesLostAtClose",
+                                     "The program closes without writing this shop: its changes are lost, and its "
+                                     "file keeps what it held.")));
+  if (!again.failures.empty()) throw FileIoError(writeFailureText(again, false));
 }
 
 void LeatherController::WriteCatalogNow()
@@ -535,18 +559,16 @@ void LeatherController::waitForCatalogWrite()
 std::string LeatherController::writeFailureText(const CatalogWriteResult& result, bool again) const
 {
   const SettingsState& settings = m_state.settings;
-  std::string failure = result.failure;
-  if (result.tooLarge)
-    failure = formatPhrase(
-        settings.translate("catalogShopTooLarge"),
-        "The leather catalog is not written: its file would be larger than the %d MB the program reads back. "
-        "Remove some of its leathers or pictures.",
-        {int(kMaxCatalogFileBytes >> 20)});
-  if (!again) return failure;
+  const std::string failure = CatalogWriteFailuresText(
+      result.failures, [&settings](const std::string& key) { return settings.translate(key); });
+  // A shop too large is written again only once it fits: its message says what to do.
+  const bool retried = std::any_of(result.failures.begin(), result.failures.end(),
+                                   [](const CatalogWriteFailure& f) { return !f.tooLarge; });
+  if (!again || !retried) return failure;
   return failure + "\n" +
          settings.translateOr("catalogWriteAgain",
-                              "The change is written again with the next change to the catalog and when the program "
-                              "closes.");
+                              "The change is written again at the next change; if it still cannot be written when the "
+                              "program closes, you will be asked.");
 }
 
 void LeatherController::tellEndedWrites()
@@ -557,7 +579,7 @@ void LeatherController::tellEndedWrites()
     ended.swap(m_ended);
   }
   for (const CatalogWriteResult& result : ended) {
-    if (!result.failure.empty()) showProblem(QString::fromStdString(writeFailureText(result, true)));
+    if (!result.failures.empty()) showProblem(QString::fromStdString(writeFailureText(result, true)));
     constexpr const char* kKeptAside =
         "A leather catalog file could not be read when it was written again. Its content was kept as %s, "
         "and the shop was written as this window holds it.";
@@ -595,9 +617,11 @@ CatalogImportResult LeatherController::InstallCatalogText(std::string_view excha
 CatalogImportResult LeatherController::ImportCatalogShopJson(std::string_view exchange)
 {
   const CatalogImportResult result = InstallCatalogText(exchange);
+  const SettingsState& settings = m_state.settings;
   if (result.picturesRefused > 0)
     showProblem(QString::fromStdString(
-        CatalogPicturesRefusedText(result.picturesRefused, m_state.settings.message("CatalogPicturesRefused"))));
+        CatalogShopHeading(result.shopName, [&settings](const std::string& key) { return settings.translate(key); }) +
+        "\n" + CatalogPicturesRefusedText(result.picturesRefused, settings.message("CatalogPicturesRefused"))));
   if (result.status == CatalogImportResult::Status::AlreadyInstalled)
     m_window.prompts().showInformation(&m_window, QString::fromStdString(CatalogAlreadyInstalledText(result.shopName)));
   else if (result.status == CatalogImportResult::Status::NotACatalog)
@@ -630,7 +654,7 @@ void LeatherController::actImportCatalogExecute()
   if (file.isEmpty()) return;
   // A device, a pipe or a file too large is refused by the read, with its reason.
   try {
-    ImportCatalogShopJson(readFileBytes(file.toStdString(), kMaxCatalogFileBytes));
+    ImportCatalogShopJson(readFileBytes(file.toStdString(), FCatalogDict->largestFile()));
   } catch (const FileIoError& e) {
     constexpr const char* kFailed = "The leather catalog cannot be imported from %s.";
     showProblem(
@@ -962,6 +986,27 @@ void LeatherController::takeItemFromDialog(TSK_Catalog& item)
     m_pictures[&item] = Decoded{item.pictureRevision(), displayable(std::move(picture))};
 }
 
+QString LeatherController::pictureRefusal(const TSK_CatalogShop& shop, const TSK_Catalog* item) const
+{
+  const TfrmCatalogItem& d = *frmCatalogItem;
+  if (!d.pictureChanged()) return {};
+  // The bytes stored: the imported file taken whole, else the crop as a PNG at its largest (its
+  // pixels with a filter byte a row, packed no smaller, and its chunks).
+  uint64_t bytes = d.importedWholeFile().size();
+  if (bytes == 0) {
+    const QImage crop = d.croppedPicture();
+    const uint64_t pixels = uint64_t(crop.sizeInBytes());
+    bytes = pixels + pixels / 256 + uint64_t(crop.height()) + 4096;
+  }
+  const uint64_t limit = FCatalogDict->largestFile();
+  if (ShopFileFitsWithPicture(shop, item, bytes, limit)) return {};
+  constexpr const char* kTooLarge =
+      "This picture is not taken: with it, the file of the shop \"%s\" would be larger than the %d MB the program "
+      "reads back. Choose a smaller part of the picture, or remove some leathers or pictures of the shop.";
+  return QString::fromStdString(
+      phrase("catalogPictureTooLarge", kTooLarge, {shop.FName, int(std::min<uint64_t>(limit >> 20, INT32_MAX))}));
+}
+
 void LeatherController::sbLeather_addLeatherClick()
 {
   TSK_CatalogShop* shop = selectedShop();
@@ -979,7 +1024,9 @@ void LeatherController::sbLeather_addLeatherClick()
   d.resetModalResult();
   d.setImage({}, kDefaultCatalogDpi);
   d.edName->clear();
+  d.refuseOk = [this, shop] { return pictureRefusal(*shop, nullptr); };
   m_window.prompts().showDialog(d);
+  d.refuseOk = nullptr;
   if (d.PressedButton() != 1) return;
   auto item = std::make_unique<TSK_Catalog>();
   takeItemFromDialog(*item);
@@ -1015,7 +1062,10 @@ void LeatherController::sbLeather_editLeatherClick()
   d.setImage(picture, item->FImageDPI > 0.0f ? item->FImageDPI : kDefaultCatalogDpi);
   d.pictureView().setFrame(TRectF(0.0f, 0.0f, float(picture.width()), float(picture.height())));
   d.resetModalResult();
+  if (const TSK_CatalogShop* shop = FCatalogDict->findShopByCatalogItem(item))
+    d.refuseOk = [this, shop, item] { return pictureRefusal(*shop, item); };
   m_window.prompts().showDialog(d);
+  d.refuseOk = nullptr;
   if (d.PressedButton() != 1) return;
   takeItemFromDialog(*item);
   if (TSK_CatalogShop* shop = FCatalogDict->findShopByCatalogItem(item)) shop->FIsModified = true;

@@ -251,8 +251,14 @@ private:
   std::mutex m_endedMutex;
   std::vector<CatalogWriteResult> m_ended;
   void tellEndedWrites();
-  // A failed write's message; with again, saying the change is written again.
+  // A failed write's message, in the window's language; with again, saying the change is written
+  // again.
   std::string writeFailureText(const CatalogWriteResult& result, bool again) const;
+  // Shops too large to write that the close told the user are lost: told once.
+  std::vector<std::string> m_lostAtClose;
+  // The leather dialog's OK with the dialog's picture for the item (null: a new one) of the shop:
+  // a refusal when the shop's file would grow past what the program reads back; empty otherwise.
+  QString pictureRefusal(const TSK_CatalogShop& shop, const TSK_Catalog* item) const;
   void dropPictures();
   std::unique_ptr<CatalogWriteQueue> m_writes;
   // Tiles made for the fill, by item, revision and request; dropped when too many pile up.
