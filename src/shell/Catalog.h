@@ -252,9 +252,9 @@ bool ShopFileFitsWithPicture(const TSK_CatalogShop& shop, const TSK_Catalog* ite
 // One file of the catalogue a write left unwritten, and why, told in the user's language
 // (CatalogWriteFailureText).
 struct CatalogWriteFailure {
-  std::string shop;         // the shop whose file it is; empty for the index or a deleted shop's file
-  ToldMessage told;         // why (not used for a shop too large)
-  bool tooLarge = false;    // the shop's file would be past limit: no retry helps until it shrinks
+  std::string shop;      // the shop whose file it is; empty for the index or a deleted shop's file
+  ToldMessage told;      // why (not used for a shop too large)
+  bool tooLarge = false; // the shop's file would be past limit: no retry helps until it shrinks
   uint64_t limit = 0;
   // The failure of what threw e, for the shop named.
   static CatalogWriteFailure of(std::string shop, const std::exception& e);

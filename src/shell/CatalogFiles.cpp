@@ -897,8 +897,8 @@ CatalogSaveError::CatalogSaveError(std::vector<CatalogWriteFailure> failures)
 
 std::string CatalogShopHeading(std::string_view shopName, const PhraseLookup& lookup)
 {
-  return formatPhrase(phraseOf(lookup, "catalogShopHeading"), "The shop \"%s\" of the leather catalog:",
-                      {std::string(shopName)});
+  return formatPhrase(phraseOf(lookup, "catalogShopHeading"),
+                      "The shop \"%s\" of the leather catalog:", {std::string(shopName)});
 }
 
 std::string CatalogWriteFailureText(const CatalogWriteFailure& failure, const PhraseLookup& lookup)

@@ -1308,8 +1308,9 @@ TEST(CatalogFiles, AShopFilePast256MegabytesOpens)
 {
   const fs::path folder = test::makeScratchFolder("catalog-past-256");
   const fs::path file = folder / shopFileName(kGuidA);
-  std::string text = jsonFileBytes(JsonValue{{"meta", {{"file_type", "Skivora_CatalogShops"}, {"version", "3.7.5"}}},
-                                             {"Shops", JsonValue::array({shopJson("A", kGuidA, 0, JsonValue::array())})}});
+  std::string text =
+      jsonFileBytes(JsonValue{{"meta", {{"file_type", "Skivora_CatalogShops"}, {"version", "3.7.5"}}},
+                              {"Shops", JsonValue::array({shopJson("A", kGuidA, 0, JsonValue::array())})}});
   {
     std::ofstream out(file, std::ios::binary);
     out << text;

@@ -299,6 +299,11 @@ std::string LeatherController::phrase(const char* key, const char* english, cons
   return formatPhrase(text(key, english).toStdString(), english, args);
 }
 
+PhraseLookup LeatherController::phrases() const
+{
+  return [&settings = m_state.settings](const std::string& key) { return settings.translate(key); };
+}
+
 bool LeatherController::confirm(const QString& question)
 {
   // Only Yes goes ahead: closing the box or Escape changes nothing.
@@ -499,7 +504,6 @@ void LeatherController::LoadCatalogShops()
     loaded = skivora::LoadCatalogShops(*FCatalogDict, settings.FCatalogPath, settings.FAppDataPath);
   }
   if (loaded) RefillShopList();
-  const PhraseLookup lookup = [&settings](const std::string& key) { return settings.translate(key); };
   if (!FCatalogDict->unreadFiles().empty())
     showProblem(
         QString::fromStdString(UnreadCatalogEntriesText(FCatalogDict->unreadFiles(), [&settings](std::string_view key) {
@@ -509,7 +513,7 @@ void LeatherController::LoadCatalogShops()
   // shop by shop.
   std::string refused;
   for (const auto& [shop, count] : FCatalogDict->picturesRefusedByShop())
-    refused += (refused.empty() ? "" : "\n\n") + CatalogShopHeading(shop, lookup) + "\n" +
+    refused += (refused.empty() ? "" : "\n\n") + CatalogShopHeading(shop, phrases()) + "\n" +
                CatalogPicturesRefusedText(count, settings.message("CatalogPicturesRefused"));
   if (!refused.empty()) showProblem(QString::fromStdString(refused));
 }
@@ -559,8 +563,7 @@ void LeatherController::waitForCatalogWrite()
 std::string LeatherController::writeFailureText(const CatalogWriteResult& result, bool again) const
 {
   const SettingsState& settings = m_state.settings;
-  const std::string failure = CatalogWriteFailuresText(
-      result.failures, [&settings](const std::string& key) { return settings.translate(key); });
+  const std::string failure = CatalogWriteFailuresText(result.failures, phrases());
   // A shop too large is written again only once it fits: its message says what to do.
   const bool retried = std::any_of(result.failures.begin(), result.failures.end(),
                                    [](const CatalogWriteFailure& f) { return !f.tooLarge; });
@@ -620,8 +623,8 @@ CatalogImportResult LeatherController::ImportCatalogShopJson(std::string_view ex
   const SettingsState& settings = m_state.settings;
   if (result.picturesRefused > 0)
     showProblem(QString::fromStdString(
-        CatalogShopHeading(result.shopName, [&settings](const std::string& key) { return settings.translate(key); }) +
-        "\n" + CatalogPicturesRefusedText(result.picturesRefused, settings.message("CatalogPicturesRefused"))));
+        CatalogShopHeading(result.shopName, phrases()) + "\n" +
+        CatalogPicturesRefusedText(result.picturesRefused, settings.message("CatalogPicturesRefused"))));
   if (result.status == CatalogImportResult::Status::AlreadyInstalled)
     m_window.prompts().showInformation(&m_window, QString::fromStdString(CatalogAlreadyInstalledText(result.shopName)));
   else if (result.status == CatalogImportResult::Status::NotACatalog)

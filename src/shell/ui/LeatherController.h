@@ -207,6 +207,8 @@ private:
   QString text(const char* key, const char* english) const;
   // text with its placeholders filled; the English, filled, where the phrase does not suit them.
   std::string phrase(const char* key, const char* english, const std::vector<PhraseArg>& args) const;
+  // The window's language, for messages made below it.
+  PhraseLookup phrases() const;
   bool confirm(const QString& question);
   void showProblem(const QString& text);
   void refresh();

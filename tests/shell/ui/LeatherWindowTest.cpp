@@ -1011,9 +1011,10 @@ TEST_F(LeatherWindowTest, AShopFileKeptBusyIsToldInTheUsersLanguageAtTheEditAndA
   ASSERT_EQ(script().problems.size(), 1u);
   const std::string busy =
       file.string() + " kann nicht geschrieben werden: Ein anderes Fenster des Programms hielt die Datei belegt.";
-  EXPECT_EQ(script().problems[0], "Der Händler „Skivora starter leathers“ des Lederkatalogs:\n" + busy +
-                                      "\nDie Änderung wird bei der nächsten Änderung erneut geschrieben; kann sie beim "
-                                      "Schließen des Programms noch immer nicht geschrieben werden, werden Sie gefragt.");
+  EXPECT_EQ(script().problems[0],
+            "Der Händler „Skivora starter leathers“ des Lederkatalogs:\n" + busy +
+                "\nDie Änderung wird bei der nächsten Änderung erneut geschrieben; kann sie beim "
+                "Schließen des Programms noch immer nicht geschrieben werden, werden Sie gefragt.");
 
   script().answers = {true};
   script().onQuestion = [&other] { other.reset(); };
