@@ -1,4 +1,4 @@
-// The built-in table: fifteen languages, 835 keys, 11,992 phrases; 719 keys in every language,
+// The built-in table: fifteen languages, 839 keys, 12,052 phrases; 723 keys in every language,
 // 80 in all but "uk", 21 only in "ja" and "en", 15 in "ja", "en" and "de"; every key the program
 // adds to the listed classes has a phrase in all fifteen languages; every language's
 // "two-letter-codes" phrase is its own id; phrases are kept byte for byte (blanks at either end,
@@ -160,6 +160,9 @@ const std::vector<std::string> kFormattedKeys = {"LS_badCell",
                                                  "catalogShopBroughtBack",
                                                  "catalogShopKeptAside",
                                                  "catalogShopTooLarge",
+                                                 "catalogShopHeading",
+                                                 "catalogPictureTooLarge",
+                                                 "sideFileNotAFile",
                                                  "catalogImportReadFailed",
                                                  "catalogExportWriteFailed",
                                                  "commandFailedSaved",
@@ -205,11 +208,11 @@ TEST_F(BuiltInPhrasesTest, HoldsFifteenLanguagesAndExactlyThose)
 TEST_F(BuiltInPhrasesTest, PhraseCountsPerLanguageAndInAll)
 {
   const std::pair<const char*, std::size_t> expected[] = {
-      {"ja", 835}, {"en", 835}, {"am", 799}, {"de", 814}, {"es", 799}, {"fr", 799},    {"it", 799}, {"no", 799},
-      {"pl", 799}, {"pb", 799}, {"ro", 799}, {"ru", 799}, {"tr", 799}, {"zh-cn", 799}, {"uk", 719}};
+      {"ja", 839}, {"en", 839}, {"am", 803}, {"de", 818}, {"es", 803}, {"fr", 803},    {"it", 803}, {"no", 803},
+      {"pl", 803}, {"pb", 803}, {"ro", 803}, {"ru", 803}, {"tr", 803}, {"zh-cn", 803}, {"uk", 723}};
   for (const auto& [id, n] : expected) EXPECT_EQ(m_dict->language(id)->size(), n) << id;
-  EXPECT_EQ(m_dict->phraseCount(), 11992u);
-  EXPECT_EQ(builtInPhrases().keys.size(), 835u);
+  EXPECT_EQ(m_dict->phraseCount(), 12052u);
+  EXPECT_EQ(builtInPhrases().keys.size(), 839u);
 }
 
 TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
@@ -227,7 +230,7 @@ TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
       if (lang.tryGetValue(key)) actual.insert(id);
     EXPECT_EQ(actual, expected) << key;
   }
-  EXPECT_EQ(everywhere, 719u);
+  EXPECT_EQ(everywhere, 723u);
 }
 
 // Only the keys listed with fewer languages may lack one; every other key, and so every key the

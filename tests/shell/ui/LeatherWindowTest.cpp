@@ -1028,3 +1028,29 @@ TEST_F(LeatherWindowTest, AShopFileKeptBusyIsToldInTheUsersLanguageAtTheEditAndA
   ASSERT_TRUE(read.loadShops(file.parent_path()));
   EXPECT_EQ(read.shops()[0]->Brands[0]->Items[0]->FName, "Umbenannt");
 }
+
+// A shop that grew past what the program reads back (here through its memo, the limit lowered) is
+// told with its name at the edit, without the promise of a later write; the close tells that its
+// changes are lost and asks nothing, as no retry can write it.
+TEST_F(LeatherWindowTest, AShopTooLargeToWriteIsToldAsLostAtTheCloseWithoutARetry)
+{
+  TSK_CatalogShop& shop = *leather().selectedShop();
+  leather().catalog().setLargestFile(CatalogShopFileBytes(shop, "3.7.5").size() + 1000);
+  script().dialogs.push_back([](QDialog& d) {
+    dynamic_cast<ui::TfrmCatalogShop&>(d).memoMemo->setPlainText(QString(4000, 'm'));
+    return true;
+  });
+  leather().sbLeather_editShopClick();
+  leather().waitForCatalogWrite();
+  ASSERT_EQ(script().problems.size(), 1u);
+  EXPECT_EQ(script().problems[0].rfind("The shop \"Skivora starter leathers\" of the leather catalog:\n", 0), 0u)
+      << script().problems[0];
+  EXPECT_EQ(script().problems[0].find("written again"), std::string::npos) << script().problems[0];
+
+  window->state().document.MarkModified(false);
+  window->close();
+  EXPECT_TRUE(script().questions.empty()) << script().questions[0];
+  ASSERT_EQ(script().problems.size(), 2u);
+  EXPECT_NE(script().problems[1].find("\"Skivora starter leathers\""), std::string::npos) << script().problems[1];
+  EXPECT_NE(script().problems[1].find("its changes are lost"), std::string::npos) << script().problems[1];
+}
