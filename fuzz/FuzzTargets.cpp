@@ -273,7 +273,8 @@ void runSvg(std::string_view input)
   } catch (const SvgImportError&) {
     return;
   }
-  check(std::isfinite(drawing.pathRatio) && drawing.pathRatio > 0.0, "the path ratio is no positive number");
+  for (const double ratio : {drawing.pathRatio.x, drawing.pathRatio.y})
+    check(std::isfinite(ratio) && ratio > 0.0, "the path ratio is no positive number");
   const auto groupOk = [&lastId](int32_t id) { return id >= 1 && id <= lastId; };
   for (const SvgDrawing::Outline& o : drawing.outlines) {
     check(groupOk(o.groupId), "an outline's group id was not reserved");

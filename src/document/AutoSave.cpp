@@ -1,5 +1,6 @@
 #include "document/AutoSave.h"
 
+#include "document/FileReplace.h"
 #include "geometry/ShapeList.h"
 
 #include <random>
@@ -100,6 +101,22 @@ std::vector<fs::path> listRecoverableAutoSaveFiles(const fs::path& settingsFolde
     out.push_back(it->path());
   }
   return out;
+}
+
+void sweepAutoSaveLeftovers(const fs::path& settingsFolder)
+{
+  std::vector<fs::path> temporaries;
+  std::error_code ec;
+  for (fs::directory_iterator it(settingsFolder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string target = temporaryCopyTarget(it->path().filename().string());
+    if (target.rfind("autosave", 0) == 0 && target.ends_with(".tmp")) temporaries.push_back(it->path());
+  }
+  for (const fs::path& temporary : temporaries) {
+    const fs::path lock = lockFileOf(settingsFolder / temporaryCopyTarget(temporary.filename().string()));
+    if (!fs::is_regular_file(fs::symlink_status(lock, ec))) continue;
+    const FileLock held(lock, std::chrono::milliseconds(0));
+    if (held.locked() && fs::is_regular_file(fs::symlink_status(temporary, ec))) fs::remove(temporary, ec);
+  }
 }
 
 namespace {

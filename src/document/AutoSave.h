@@ -61,6 +61,13 @@ bool isAutoSaveFileInUse(const std::filesystem::path& autoSaveFile);
 // windows.
 std::vector<std::filesystem::path> listRecoverableAutoSaveFiles(const std::filesystem::path& settingsFolder);
 
+// Clears the temporary copies (".autosave_<run>.tmp.XXXXXX") that windows killed while they
+// auto-saved left in the settings folder: those of a run whose lock file is there and free, which
+// proves its window gone, removed under that lock. A run's copies stay while its window holds the
+// lock, and where no lock can be had (then only their age tells, see sweepSideFileLeftovers).
+// Runs before that sweep, which removes the dead runs' lock files.
+void sweepAutoSaveLeftovers(const std::filesystem::path& settingsFolder);
+
 // The name a file is renamed to before it is reopened: "autosave" becomes "delete_anytime" in the
 // file name, and while a file of that name exists every ".tmp" becomes "a.tmp".
 std::filesystem::path recoveryFileName(const std::filesystem::path& autoSaveFile);

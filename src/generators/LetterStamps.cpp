@@ -9,6 +9,8 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <utility>
 
 namespace skivora {
 namespace {
@@ -326,11 +328,57 @@ void rememberLetterStampFile(const std::filesystem::path& file, SharedSideFileBa
   baseline.rememberOwn(read.entries.value_or(SideFileEntries{}));
 }
 
-void writeSharedLetterStampFile(const std::filesystem::path& file, SharedSideFileBaseline& baseline,
-                                double letterHeight, double gap, const TLS_FontSets& sets)
+std::vector<std::string> writeSharedLetterStampFile(const std::filesystem::path& file, SharedSideFileBaseline& baseline,
+                                                    double letterHeight, double gap, const TLS_FontSets& sets)
 {
   const SideFileEntries own = *letterStampEntries(letterStampFileBytes(letterHeight, gap, sets));
-  writeSharedSideFile(file, kMaxSettingsFileBytes, letterStampFileFormat(), baseline, own);
+  const std::optional<SideFileEntries> before = baseline.own();
+  // The file as the last pass of the write found it: each pass reads it (entries) before it makes
+  // the bytes to write, and a pass that finds no file reads nothing.
+  std::optional<SideFileEntries> seen, found;
+  SideFileFormat format = letterStampFileFormat();
+  format.entries = [&seen, entries = format.entries](std::string_view bytes) { return seen = entries(bytes); };
+  format.bytes = [&seen, &found, bytes = format.bytes](const SideFileEntries& entries) {
+    found = std::exchange(seen, std::nullopt);
+    return bytes(entries);
+  };
+  const SideFileEntries written = writeSharedSideFile(file, kMaxSettingsFileBytes, format, baseline, own);
+  // A set this window knew, missing from the file it wrote over and written again: deleted by
+  // another window and brought back by this one's change. A file gone is no such deletion.
+  std::vector<std::string> broughtBack;
+  if (!before || !found) return broughtBack;
+  const auto holds = [](const SideFileEntries& list, const std::string& key) {
+    return std::any_of(list.begin(), list.end(), [&key](const SideFileEntry& e) { return e.key == key; });
+  };
+  for (const auto& set : sets.items) {
+    const std::string key = "S" + set->Id;
+    if (holds(*before, key) && !holds(*found, key) && holds(written, key)) broughtBack.push_back(set->Name);
+  }
+  return broughtBack;
+}
+
+std::vector<std::string> fontSetLabels(const TLS_FontSets& sets)
+{
+  std::map<std::string, int> ofName;
+  std::map<std::pair<std::string, std::string>, int> ofNameAndFace, numbered;
+  for (const auto& set : sets.items) {
+    ++ofName[set->Name];
+    ++ofNameAndFace[{set->Name, set->FontFace}];
+  }
+  std::vector<std::string> labels;
+  labels.reserve(sets.items.size());
+  for (const auto& set : sets.items) {
+    const std::pair<std::string, std::string> nameAndFace{set->Name, set->FontFace};
+    if (ofName[set->Name] == 1) {
+      labels.push_back(set->Name);
+      continue;
+    }
+    std::string detail = set->FontFace;
+    if (detail.empty() || ofNameAndFace[nameAndFace] > 1)
+      detail += (detail.empty() ? "" : ", ") + std::to_string(++numbered[nameAndFace]);
+    labels.push_back(set->Name + " (" + detail + ")");
+  }
+  return labels;
 }
 
 std::vector<std::u16string> DefaultStampLetters()

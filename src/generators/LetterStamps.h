@@ -110,9 +110,17 @@ SideFileFormat letterStampFileFormat();
 void rememberLetterStampFile(const std::filesystem::path& file, SharedSideFileBaseline& baseline);
 
 // Writes this window's height, gap and sets merged set by set with the file as it is now (see
-// writeSharedSideFile). Throws FileIoError.
-void writeSharedLetterStampFile(const std::filesystem::path& file, SharedSideFileBaseline& baseline,
-                                double letterHeight, double gap, const TLS_FontSets& sets);
+// writeSharedSideFile). Returns the names of the sets another window had deleted that this
+// window's change brought back, for the user to hear why they are there again. Throws
+// FileIoError; the file and the baseline are then as they were.
+std::vector<std::string> writeSharedLetterStampFile(const std::filesystem::path& file, SharedSideFileBaseline& baseline,
+                                                    double letterHeight, double gap, const TLS_FontSets& sets);
+
+// What the list shows for each set, in order: its name, and where other sets share the name, its
+// font face too ("Custom (Arial)"), and where they share that as well, its number among them
+// ("Custom (Arial, 2)"; a set without a face gets its number alone), so that no two entries read
+// alike.
+std::vector<std::string> fontSetLabels(const TLS_FontSets& sets);
 
 // The 94 letters a new set starts with: "A".."Z", "a".."z", "0".."9", 31 signs, then "SPACE".
 std::vector<std::u16string> DefaultStampLetters();

@@ -5,10 +5,13 @@
 #include "document/EditorState.h"
 #include "document/FileReplace.h"
 #include "document/SettingsState.h"
+#include "document/UnitLengthFormat.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 #include "geometry/ShapeTransforms.h"
 #include "geometry/TextPath.h"
+#include "io/PolygonOps.h"
+#include "io/SvgClipRegion.h"
 #include "platform/NumberText.h"
 #include "platform/SvgNumber.h"
 #include "tools/ClipboardCommands.h"
@@ -300,9 +303,18 @@ template <class Each> void forEachDeclaration(std::string_view text, Each&& each
   }
 }
 
-// What decides whether a renderer draws an element: its "display" and "visibility", from the
-// element's "style" attribute, else the rules of the file's style sheets (by id, then class,
-// then element name; the later of equal weight), else the attribute of that name.
+// The properties that decide whether and how far a renderer draws an element.
+bool isDrawingProperty(std::string_view name)
+{
+  return name == "display" || name == "visibility" || name == "opacity" || name == "fill" || name == "stroke" ||
+         name == "fill-opacity" || name == "stroke-opacity" || name == "stroke-width" || name == "clip-path" ||
+         name == "clip-rule" || name == "overflow" || name == "font-size";
+}
+
+// What decides whether a renderer draws an element: its "display", "visibility", "opacity",
+// paint, clip and "overflow", from the element's "style" attribute, else the rules of the file's
+// style sheets (by id, then class, then element name; the later of equal weight), else the
+// attribute of that name.
 class DrawnProperties {
 public:
   explicit DrawnProperties(pugi::xml_node root)
@@ -328,12 +340,19 @@ public:
     return std::nullopt;
   }
 
-private:
-  struct Rule {
-    std::string value;
-    size_t order = 0;
-  };
+  // Whether the element can set any of the properties: with a style attribute, an attribute of
+  // one's name, or through a style sheet's rule. Most elements of a large file set none.
+  bool setsAny(pugi::xml_node node) const
+  {
+    if (!m_rules.empty()) return true;
+    for (const pugi::xml_attribute a : node.attributes()) {
+      const std::string_view name = a.name();
+      if (name == "style" || isDrawingProperty(name)) return true;
+    }
+    return false;
+  }
 
+  // The element's own value of the property; empty when it sets none.
   std::string value(pugi::xml_node node, std::string_view property) const
   {
     std::optional<std::string> own;
@@ -360,6 +379,12 @@ private:
     }
     return std::string(trimmed(node.attribute(std::string(property).c_str()).value()));
   }
+
+private:
+  struct Rule {
+    std::string value;
+    size_t order = 0;
+  };
 
   static std::vector<std::string_view> splitWords(std::string_view text)
   {
@@ -410,8 +435,7 @@ private:
         if (selector.empty() || selector.find_first_of(" \t\n\r>+~:[") != std::string_view::npos) continue;
         if (selector.find_first_of(".#", 1) != std::string_view::npos) continue;
         forEachDeclaration(body, [&](const std::string& name, std::string_view v) {
-          if (name == "display" || name == "visibility")
-            m_rules[std::string(selector) + "{" + name] = {std::string(v), ++m_order};
+          if (isDrawingProperty(name)) m_rules[std::string(selector) + "{" + name] = {std::string(v), ++m_order};
         });
       }
     }
@@ -548,22 +572,100 @@ bool isFinite(const TPointF& p)
   return std::isfinite(p.x) && std::isfinite(p.y);
 }
 
+// An opacity: a number, or a percentage; nothing when it is neither.
+std::optional<double> opacityOf(std::string_view text)
+{
+  text = trimmed(text);
+  const bool percent = text.ends_with('%');
+  if (percent) text.remove_suffix(1);
+  const std::optional<double> v = parseNumber(text);
+  if (!v) return std::nullopt;
+  return percent ? *v / 100.0 : *v;
+}
+
+// What an element takes from its parent: its visibility, its paint, its font size and the clip
+// around it. Each paint property is inherited on its own, as CSS has it.
+struct Inherited {
+  bool hidden = false;
+  bool fillNone = false; // the fill is black unless told otherwise
+  bool fillClear = false;
+  bool strokeNone = true; // no stroke unless told otherwise
+  bool strokeClear = false;
+  bool strokeThin = false; // a stroke width of 0
+  double fontSize = 16.0;  // CSS pixels: a renderer's "medium"
+  std::shared_ptr<const SvgClipRegion> clip;
+
+  // A renderer draws a shape only with a fill or a stroke it can see.
+  bool painted() const { return (!fillNone && !fillClear) || (!strokeNone && !strokeClear && !strokeThin); }
+};
+
+// The rings of a flattened outline: each subpath one ring, its first point not repeated.
+poly::PathsD ringsOf(const TPathData& flat)
+{
+  poly::PathsD rings;
+  for (const TPathPoint& p : flat.points()) {
+    if (p.Kind == TPathPointKind::MoveTo || rings.empty()) rings.emplace_back();
+    if (p.Kind == TPathPointKind::Close) continue;
+    rings.back().push_back({double(p.Point.x), double(p.Point.y)});
+  }
+  for (poly::PathD& ring : rings)
+    if (ring.size() > 1 && ring.front() == ring.back()) ring.pop_back();
+  std::erase_if(rings, [](const poly::PathD& r) { return r.size() < 3; });
+  return rings;
+}
+
+// The finest grid the polygon operations take for coordinates this far out.
+int precisionFor(const poly::PathsD& rings)
+{
+  double far = 1.0;
+  for (const poly::PathD& r : rings)
+    for (const poly::PointD& p : r) far = std::max({far, std::fabs(p.x), std::fabs(p.y)});
+  for (int precision = 8; precision > 0; --precision)
+    if (poly::MaxGridCoordinate(precision) > 4.0 * far) return precision;
+  return 0;
+}
+
+// The area of rings under a fill rule, cut to the clip around it when there is one; the clip
+// around it when the area cannot be computed (coordinates beyond the grid).
+std::shared_ptr<const SvgClipRegion> clippedTo(const poly::PathsD& rings, poly::FillRule rule,
+                                               const std::shared_ptr<const SvgClipRegion>& outer)
+{
+  // Nothing lets nothing through.
+  if (rings.empty()) return std::make_shared<const SvgClipRegion>(poly::PathsD{});
+  try {
+    poly::PathsD all = rings;
+    if (outer) all.insert(all.end(), outer->rings().begin(), outer->rings().end());
+    const int precision = precisionFor(all);
+    poly::PathsD area = poly::PolygonsToPaths(poly::Union(rings, rule, precision, poly::Simplicity::AsComputed));
+    if (outer && !area.empty())
+      area = poly::PolygonsToPaths(
+          poly::Intersect(area, outer->rings(), poly::FillRule::NonZero, precision, poly::Simplicity::AsComputed));
+    return std::make_shared<const SvgClipRegion>(std::move(area));
+  } catch (const poly::PolygonError&) {
+    return outer;
+  }
+}
+
 class SvgWalker {
 public:
   // `rootMatrix` places the root's user space (its own transform, its view box's origin);
-  // `rootHidden` is the root's own visibility.
+  // `measure` gives a text's advance at a font size, in the units of the size.
   SvgWalker(SvgDrawing& drawing, const std::function<int32_t()>& nextId, Viewport root,
-            const DrawnProperties& properties, const TMatrix& rootMatrix, bool rootHidden)
-      : m_drawing(drawing), m_nextId(nextId), m_properties(properties), m_stack{rootMatrix}, m_viewports{root},
-        m_rootHidden(rootHidden)
+            const DrawnProperties& properties, const TMatrix& rootMatrix, const SvgTextMeasure& measure)
+      : m_drawing(drawing), m_nextId(nextId), m_properties(properties),
+        m_measure(measure), m_stack{rootMatrix}, m_viewports{root}
   {
   }
+
+  // What the root gives its children: its visibility, paint and font size.
+  void takeRoot(pugi::xml_node root) { m_root = inherit(root, Inherited{}); }
+  bool shows(pugi::xml_node node) const { return !transparent(node); }
 
   // The element and everything below it, depth first in document order, with an explicit stack:
   // nesting in a file must not exhaust the call stack.
   void walk(pugi::xml_node root, int32_t groupId)
   {
-    m_frames.push_back(enter(root, groupId, {}, m_rootHidden));
+    m_frames.push_back(enter(root, groupId, {}, m_root));
     while (!m_frames.empty()) {
       Frame& top = m_frames.back();
       if (!top.nextChild) {
@@ -577,8 +679,8 @@ public:
       top.nextChild = top.onlyChild ? pugi::xml_node() : nextElement(child);
       const int32_t childGroupId = top.childGroupId;
       const pugi::xml_node use = top.useOf;
-      const bool hidden = top.hidden;
-      m_frames.push_back(enter(child, childGroupId, use, hidden));
+      const Inherited inherited = top.inherited;
+      m_frames.push_back(enter(child, childGroupId, use, inherited));
     }
   }
 
@@ -608,7 +710,7 @@ private:
     pugi::xml_node useOf;        // set on a "use": its children are the one element it names
     pugi::xml_node referencedBy; // set on the element a "use" names: that use
     bool onlyChild = false;      // a "use" or "switch": nextChild is the one child drawn
-    bool hidden = false;         // its visibility, which its children take unless they set their own
+    Inherited inherited;         // what its children take unless they set their own
   };
 
   // A "use" inside a "use" inside ... goes no deeper than this.
@@ -629,7 +731,7 @@ private:
 
   // The element's own part: its transform, its viewport or copy offset, its geometry, the group
   // id of its children and the first child to walk.
-  Frame enter(pugi::xml_node node, int32_t groupId, pugi::xml_node referencedBy, bool parentHidden)
+  Frame enter(pugi::xml_node node, int32_t groupId, pugi::xml_node referencedBy, const Inherited& parent)
   {
     Frame frame;
     frame.node = node;
@@ -638,14 +740,18 @@ private:
       ++m_useDepth;
       ++m_copied;
     }
-    // Display "none" leaves the element out with everything in it.
-    if (!m_properties.displayed(node)) return frame;
-    frame.hidden = !m_properties.visibility(node).value_or(!parentHidden);
+    // Display "none" and opacity 0 leave the element out with everything in it.
+    const bool styled = m_properties.setsAny(node);
+    if (styled && (!m_properties.displayed(node) || transparent(node))) return frame;
+    frame.inherited = styled ? inherit(node, parent) : parent;
     if (const pugi::xml_attribute transform = node.attribute("transform")) {
       const std::optional<TMatrix> m = readTransformList(transform.value());
       if (!m && m_drawing.invalidTransforms++ == 0) m_drawing.firstInvalidTransform = transform.value();
       push(m.value_or(TMatrix()), frame);
     }
+    // The clip acts in the element's own user space, its transform included.
+    if (const pugi::xml_node clipPath = styled ? clipPathOf(node) : pugi::xml_node())
+      frame.inherited.clip = clipRegion(clipPath, frame.inherited.clip);
     const std::string_view name = node.name();
     bool drawsChildren = !drawsNoChildren(name);
     if (name == "svg") {
@@ -659,7 +765,7 @@ private:
            frame);
       frame.useOf = node;
     }
-    if (!frame.hidden) element(node, groupId);
+    if (!frame.inherited.hidden) element(node, groupId, frame.inherited);
     frame.childGroupId = m_nextId();
     if (frame.useOf) {
       frame.nextChild = targetOf(node);
@@ -710,6 +816,17 @@ private:
     const double width = length(sizeFrom, "width", LengthAxis::Width, viewport().width);
     const double height = length(sizeFrom, "height", LengthAxis::Height, viewport().height);
     if (!(width > 0.0) || !(height > 0.0)) return false;
+    // What lies outside the viewport is not drawn, unless its overflow is shown.
+    const std::string overflow = m_properties.value(node, "overflow");
+    if (overflow != "visible" && overflow != "auto") {
+      const TMatrix m = combined(m_stack);
+      const auto at = [&m](double px, double py) {
+        const TPointF p = m.map({float(px), float(py)});
+        return poly::PointD{double(p.x), double(p.y)};
+      };
+      const poly::PathsD box{{at(x, y), at(x + width, y), at(x + width, y + height), at(x, y + height)}};
+      frame.inherited.clip = clippedTo(box, poly::FillRule::NonZero, frame.inherited.clip);
+    }
     Viewport inner{width, height};
     if (node.attribute("viewBox")) {
       const std::optional<std::array<double, 4>> box = viewBoxOf(node);
@@ -722,6 +839,137 @@ private:
     m_viewports.push_back(inner);
     frame.viewport = true;
     return true;
+  }
+
+  // What the element takes from its parent and sets itself: visibility, paint and font size. The
+  // clip stays the parent's.
+  Inherited inherit(pugi::xml_node node, const Inherited& parent) const
+  {
+    Inherited own = parent;
+    own.hidden = !m_properties.visibility(node).value_or(!parent.hidden);
+    const auto paint = [&](const char* name, bool& none) {
+      const std::string v = m_properties.value(node, name);
+      if (!v.empty() && v != "inherit") none = v == "none" || v == "transparent";
+    };
+    paint("fill", own.fillNone);
+    paint("stroke", own.strokeNone);
+    const auto clear = [&](const char* name, bool& isClear) {
+      if (const std::optional<double> o = opacityOf(m_properties.value(node, name))) isClear = !(*o > 0.0);
+    };
+    clear("fill-opacity", own.fillClear);
+    clear("stroke-opacity", own.strokeClear);
+    if (const std::optional<double> w =
+            parseLength(m_properties.value(node, "stroke-width"), LengthAxis::Diagonal, viewport()))
+      own.strokeThin = !(*w > 0.0);
+    // A font size relative to the parent's: em and percentages.
+    const std::string sizeText = m_properties.value(node, "font-size");
+    const std::string_view size = trimmed(sizeText);
+    if (size.ends_with("em")) {
+      if (const std::optional<double> v = parseNumber(size.substr(0, size.size() - 2)); v && *v > 0.0)
+        own.fontSize = parent.fontSize * *v;
+    } else if (size.ends_with('%')) {
+      if (const std::optional<double> v = parseNumber(size.substr(0, size.size() - 1)); v && *v > 0.0)
+        own.fontSize = parent.fontSize * *v / 100.0;
+    } else if (const std::optional<double> v = parseLength(size, LengthAxis::Height, viewport()); v && *v > 0.0) {
+      own.fontSize = *v;
+    }
+    return own;
+  }
+
+  // Opacity 0: neither the element nor anything in it shows.
+  bool transparent(pugi::xml_node node) const
+  {
+    const std::optional<double> o = opacityOf(m_properties.value(node, "opacity"));
+    return o && !(*o > 0.0);
+  }
+
+  // The element by its id ("#id" or "id"), the first of each id winning.
+  pugi::xml_node byId(pugi::xml_node anyNode, std::string_view id)
+  {
+    if (!m_ids) {
+      m_ids.emplace();
+      forEachElement(anyNode.root(), [this](pugi::xml_node n) {
+        if (const pugi::xml_attribute a = n.attribute("id")) m_ids->try_emplace(a.value(), n);
+      });
+    }
+    const auto it = m_ids->find(std::string(id));
+    return it == m_ids->end() ? pugi::xml_node() : it->second;
+  }
+
+  // The "clipPath" the element's "clip-path" names ("url(#id)", quoted or not); none when it
+  // names none or something else.
+  pugi::xml_node clipPathOf(pugi::xml_node node)
+  {
+    const std::string value = m_properties.value(node, "clip-path");
+    std::string_view v = trimmed(value);
+    if (!v.starts_with("url(")) return {};
+    v.remove_prefix(4);
+    const size_t close = v.find(')');
+    if (close == std::string_view::npos) return {};
+    v = trimmed(v.substr(0, close));
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+      v = v.substr(1, v.size() - 2);
+    if (!v.starts_with('#')) return {};
+    const pugi::xml_node target = byId(node, v.substr(1));
+    return std::string_view(target.name()) == "clipPath" ? target : pugi::xml_node();
+  }
+
+  // The area the clip path lets through, in drawing coordinates, within the clip around it: the
+  // union of its shapes (a use of a shape included) at their transforms, in the user space of the
+  // element it clips. A clip path in the units of the element's bounds is not applied. Areas are
+  // kept by clip path and place, as many elements of a file share one.
+  std::shared_ptr<const SvgClipRegion> clipRegion(pugi::xml_node clipPath,
+                                                  const std::shared_ptr<const SvgClipRegion>& outer)
+  {
+    if (std::string_view(clipPath.attribute("clipPathUnits").value()) == "objectBoundingBox") return outer;
+    const TMatrix m = ownTransform(clipPath) * combined(m_stack);
+    std::string key(reinterpret_cast<const char*>(&m), sizeof m);
+    const pugi::xml_node_struct* id = clipPath.internal_object();
+    key.append(reinterpret_cast<const char*>(&id), sizeof id);
+    const SvgClipRegion* outerRegion = outer.get();
+    key.append(reinterpret_cast<const char*>(&outerRegion), sizeof outerRegion);
+    if (const auto found = m_clips.find(key); found != m_clips.end()) return found->second;
+
+    poly::PathsD area;
+    const std::string ruleOfPath = m_properties.value(clipPath, "clip-rule");
+    for (pugi::xml_node child = firstElement(clipPath); child; child = nextElement(child)) {
+      if (!m_properties.displayed(child) || m_properties.visibility(child) == false) continue;
+      TMatrix childMatrix = ownTransform(child) * m;
+      pugi::xml_node shape = child;
+      if (std::string_view(child.name()) == "use") {
+        pugi::xml_attribute href = child.attribute("href");
+        if (!href) href = child.attribute("xlink:href");
+        const std::string_view ref = href.value();
+        if (!ref.starts_with('#')) continue;
+        shape = byId(child, ref.substr(1));
+        if (!shape) continue;
+        childMatrix = ownTransform(shape) *
+                      TMatrix::translation(length(child, "x", LengthAxis::Width, 0.0),
+                                           length(child, "y", LengthAxis::Height, 0.0)) *
+                      childMatrix;
+      }
+      std::optional<TPathData> data = shapeOutline(shape);
+      if (!data) continue;
+      data->ApplyMatrix(childMatrix);
+      const TRectF bounds = data->GetBounds();
+      data->Flatten(std::max(bounds.width(), bounds.height()) / 500.0f);
+      std::string rule = m_properties.value(shape, "clip-rule");
+      if (rule.empty()) rule = m_properties.value(child, "clip-rule");
+      if (rule.empty()) rule = ruleOfPath;
+      const poly::FillRule fill = rule == "evenodd" ? poly::FillRule::EvenOdd : poly::FillRule::NonZero;
+      const std::shared_ptr<const SvgClipRegion> one = clippedTo(ringsOf(*data), fill, nullptr);
+      if (one) area.insert(area.end(), one->rings().begin(), one->rings().end());
+    }
+    std::shared_ptr<const SvgClipRegion> region = clippedTo(area, poly::FillRule::NonZero, outer);
+    m_clips.emplace(std::move(key), region);
+    return region;
+  }
+
+  TMatrix ownTransform(pugi::xml_node node)
+  {
+    const pugi::xml_attribute transform = node.attribute("transform");
+    if (!transform) return {};
+    return readTransformList(transform.value()).value_or(TMatrix());
   }
 
   // The element a "use" names by "href" or "xlink:href" ("#id"), or none: when it names nothing
@@ -749,15 +997,7 @@ private:
     if (!href) href = use.attribute("xlink:href");
     const std::string_view ref = href.value();
     if (!ref.starts_with('#')) return {};
-    if (!m_ids) {
-      m_ids.emplace();
-      // Every element with an id, the first of each id winning.
-      forEachElement(use.root(), [this](pugi::xml_node n) {
-        if (const pugi::xml_attribute id = n.attribute("id")) m_ids->try_emplace(id.value(), n);
-      });
-    }
-    const auto it = m_ids->find(std::string(ref.substr(1)));
-    return it == m_ids->end() ? pugi::xml_node() : it->second;
+    return byId(use, ref.substr(1));
   }
 
   static uint64_t saturatingSum(uint64_t a, uint64_t b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; }
@@ -805,53 +1045,94 @@ private:
     return m_drawables[top.internal_object()].second;
   }
 
-  void element(pugi::xml_node node, int32_t groupId)
+  // The outline of a path, line, rectangle, polygon, polyline, circle or ellipse in its own user
+  // space; nothing for other elements and for one that draws nothing. A path with an error is
+  // its part before the error.
+  std::optional<TPathData> shapeOutline(pugi::xml_node node) const
   {
     const std::string_view name = node.name();
     if (name == "path") {
       const pugi::xml_attribute d = node.attribute("d");
-      if (!d) return;
-      std::optional<TPathData> data = readablePath(d.value());
-      if (!data) {
-        if (m_drawing.malformedPaths++ == 0) m_drawing.firstMalformedPath = d.value();
-        data = readablePrefix(d.value());
-        if (!data) return;
-      }
-      outline(std::move(*data), groupId);
-    } else if (name == "circle") {
-      const auto r = float(length(node, "r", LengthAxis::Diagonal, 1.0));
-      // A radius of 0 draws nothing in SVG, and a negative one is an error there.
-      if (!(r > 0.0f)) return;
-      ellipse(node, r, r, groupId);
-    } else if (name == "ellipse") {
-      // A radius missing or unreadable takes the other one ("auto"); with neither, or one of 0
-      // or below, SVG draws nothing.
-      const std::optional<double> rx = lengthAttribute(node, "rx", LengthAxis::Width, viewport());
-      const std::optional<double> ry = lengthAttribute(node, "ry", LengthAxis::Height, viewport());
-      const auto x = float(rx.value_or(ry.value_or(0.0)));
-      const auto y = float(ry.value_or(rx.value_or(0.0)));
-      if (!(x > 0.0f) || !(y > 0.0f)) return;
-      ellipse(node, x, y, groupId);
-    } else if (name == "line") {
+      if (!d) return std::nullopt;
+      if (std::optional<TPathData> data = readablePath(d.value())) return data;
+      return readablePrefix(d.value());
+    }
+    if (name == "line") {
       TPathData data;
       data.MoveTo(point(node, "x1", "y1"));
       data.LineTo(point(node, "x2", "y2"));
-      outline(std::move(data), groupId);
-    } else if (name == "rect") {
-      rect(node, groupId);
-    } else if (name == "polygon" || name == "polyline") {
+      return data;
+    }
+    if (name == "rect") return rectOutline(node);
+    if (name == "polygon" || name == "polyline") {
       const pugi::xml_attribute attr = node.attribute("points");
-      if (!attr) return;
+      if (!attr) return std::nullopt;
       const std::vector<TPointF> points = pointsOf(attr.value());
-      if (points.empty()) return;
+      if (points.empty()) return std::nullopt;
       TPathData data;
       data.MoveTo(points.front());
       for (size_t i = 1; i < points.size(); ++i) data.LineTo(points[i]);
       if (name == "polygon" && points.size() >= 2) data.LineTo(points.front());
-      outline(std::move(data), groupId);
-    } else if (name == "text") {
-      text(node, groupId);
+      return data;
     }
+    if (const std::optional<TPointF> r = radii(node)) {
+      const TPointF center = point(node, "cx", "cy");
+      TPathData data;
+      data.AddEllipse(TRectF(center.x - r->x, center.y - r->y, center.x + r->x, center.y + r->y));
+      return data;
+    }
+    return std::nullopt;
+  }
+
+  // The radii of a circle or ellipse; nothing for one that draws nothing. A circle's radius in
+  // percent takes the viewport's normalised diagonal. An ellipse's radius missing or unreadable
+  // takes the other one ("auto"); with neither, or one of 0 or below, SVG draws nothing.
+  std::optional<TPointF> radii(pugi::xml_node node) const
+  {
+    const std::string_view name = node.name();
+    if (name == "circle") {
+      const auto r = float(length(node, "r", LengthAxis::Diagonal, 1.0));
+      // A radius of 0 draws nothing in SVG, and a negative one is an error there.
+      if (!(r > 0.0f)) return std::nullopt;
+      return TPointF{r, r};
+    }
+    if (name != "ellipse") return std::nullopt;
+    const std::optional<double> rx = lengthAttribute(node, "rx", LengthAxis::Width, viewport());
+    const std::optional<double> ry = lengthAttribute(node, "ry", LengthAxis::Height, viewport());
+    const auto x = float(rx.value_or(ry.value_or(0.0)));
+    const auto y = float(ry.value_or(rx.value_or(0.0)));
+    if (!(x > 0.0f) || !(y > 0.0f)) return std::nullopt;
+    return TPointF{x, y};
+  }
+
+  // The element's own geometry, when a renderer shows it: with a fill or a stroke.
+  void element(pugi::xml_node node, int32_t groupId, const Inherited& inherited)
+  {
+    const std::string_view name = node.name();
+    if (name == "text") {
+      text(node, groupId, inherited);
+      return;
+    }
+    const bool shape = name == "path" || name == "line" || name == "rect" || name == "polygon" || name == "polyline" ||
+                       name == "circle" || name == "ellipse";
+    if (!shape || !inherited.painted()) return;
+    if (name == "circle" || name == "ellipse") {
+      if (const std::optional<TPointF> r = radii(node)) ellipse(node, r->x, r->y, groupId, inherited);
+      return;
+    }
+    std::optional<TPathData> data;
+    if (name == "path") {
+      const pugi::xml_attribute d = node.attribute("d");
+      if (!d) return;
+      data = readablePath(d.value());
+      if (!data) {
+        if (m_drawing.malformedPaths++ == 0) m_drawing.firstMalformedPath = d.value();
+        data = readablePrefix(d.value());
+      }
+    } else {
+      data = shapeOutline(node);
+    }
+    if (data) outline(std::move(*data), groupId, inherited);
   }
 
   // A coordinate of the element: a length with or without its unit, or a percentage of the
@@ -872,7 +1153,7 @@ private:
   // A rectangle: from (x, y), as wide and high as its attributes (the far corner at 0 where one
   // is missing); "rx" and "ry" round its corners as SVG draws them, each a quarter of an
   // ellipse: a radius missing takes the other, and none is more than half the side.
-  void rect(pugi::xml_node node, int32_t groupId)
+  TPathData rectOutline(pugi::xml_node node) const
   {
     const TPointF corner = point(node, "x", "y");
     const float x = corner.x, y = corner.y;
@@ -907,39 +1188,44 @@ private:
       data.LineTo({x, y + fy});
       data.CurveTo({x, y + fy - k * fy}, {x + fx - k * fx, y}, {x + fx, y});
     }
-    outline(std::move(data), groupId);
+    return data;
   }
 
-  // A text: its own characters at its x and y, and each child's (a "tspan" as Inkscape writes
-  // every line) at the child's x and y, or the text's where the child has none. Children a
-  // renderer does not draw are left out. Each becomes a text of its own.
-  void text(pugi::xml_node node, int32_t groupId)
+  // A text, laid out as a renderer does: its own characters and each child's (a "tspan", as
+  // Inkscape writes every line) in document order, each run where the one before it ends, or at
+  // the child's own x and y; "dx" and "dy" move a run from there. The advance of a run is its
+  // width at the font size in force. Children a renderer does not draw are left out. Each run
+  // becomes a text of its own.
+  void text(pugi::xml_node node, int32_t groupId, const Inherited& inherited)
   {
-    const TPointF origin = point(node, "x", "y");
-    std::string own;
-    for (pugi::xml_node child : node.children())
-      if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) own += child.value();
-    addText(own, origin, groupId);
+    TPointF at = point(node, "x", "y") + TPointF{coordinate(node, "dx"), coordinate(node, "dy")};
     for (pugi::xml_node child : node.children()) {
+      if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) {
+        at = addText(child.value(), at, groupId, inherited);
+        continue;
+      }
       if (child.type() != pugi::node_element) continue;
       const std::string_view childName = child.name();
       if (childName == "title" || childName == "desc" || childName == "metadata") continue;
-      if (!m_properties.displayed(child) || !m_properties.visibility(child).value_or(true)) continue;
+      if (!m_properties.displayed(child) || transparent(child)) continue;
+      const Inherited own = inherit(child, inherited);
       std::string inner;
       forEachElement(child, [&](pugi::xml_node n) {
         if (!m_properties.displayed(n)) return;
         for (pugi::xml_node c : n.children())
           if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) inner += c.value();
       });
-      const TPointF at{child.attribute("x") ? coordinate(child, "x") : origin.x,
-                       child.attribute("y") ? coordinate(child, "y") : origin.y};
-      addText(inner, at, groupId);
+      if (child.attribute("x")) at.x = coordinate(child, "x");
+      if (child.attribute("y")) at.y = coordinate(child, "y");
+      at += TPointF{coordinate(child, "dx"), coordinate(child, "dy")};
+      at = addText(inner, at, groupId, own);
     }
   }
 
   // A text's characters as a renderer lays them out by default: each run of blanks one blank,
-  // none at either end. An empty text adds nothing.
-  void addText(std::string_view characters, TPointF at, int32_t groupId)
+  // none at either end. An empty text adds nothing; a hidden or unpainted one takes its place
+  // without being added. Gives where the next run starts.
+  TPointF addText(std::string_view characters, TPointF at, int32_t groupId, const Inherited& inherited)
   {
     std::string text;
     for (const char c : characters) {
@@ -950,21 +1236,32 @@ private:
       }
     }
     if (!text.empty() && text.back() == ' ') text.pop_back();
-    if (text.empty()) return;
+    if (text.empty()) return at;
+    const double advance = m_measure ? m_measure(text, inherited.fontSize) : 0.0;
+    const TPointF next{float(at.x + (std::isfinite(advance) ? advance : 0.0)), at.y};
+    if (inherited.hidden || !inherited.painted()) return next;
     const TPointF start = combined(m_stack).map(at);
-    if (!isFinite(start)) return;
+    if (!isFinite(start)) return next;
+    if (inherited.clip && !inherited.clip->contains(start)) return next;
     m_drawing.marks.push_back({true, m_drawing.texts.size()});
     m_drawing.texts.push_back({std::move(text), start, groupId});
+    return next;
   }
 
   // A circle or ellipse element of radii rx and ry about ("cx", "cy"), after the transforms. Where
   // they keep its axes along x and y (moves, scalings, quarter turns; any turn of a circle) it is
   // an ELLIPSE of its extent along x and y. A turned or slanted ellipse becomes its outline, four
   // Bézier curves, as SVG draws it, and so does a circle slanted or stretched along a turned axis.
-  void ellipse(pugi::xml_node node, float rx, float ry, int32_t groupId)
+  // A clip that cuts it leaves the pieces of that outline.
+  void ellipse(pugi::xml_node node, float rx, float ry, int32_t groupId, const Inherited& inherited)
   {
     const TPointF center = point(node, "cx", "cy");
     const TMatrix m = combined(m_stack);
+    const auto curves = [&] {
+      TPathData data;
+      data.AddEllipse(TRectF(center.x - rx, center.y - ry, center.x + rx, center.y + ry));
+      return data;
+    };
     // The images of the two radii, and the extent and tilt of the ellipse they span.
     const double xx = double(rx) * m.m11, xy = double(rx) * m.m12;
     const double yx = double(ry) * m.m21, yy = double(ry) * m.m22;
@@ -973,22 +1270,30 @@ private:
     // A tilt below a millionth of the extent (written numbers' rounding) counts as none.
     constexpr double kUntilted = 1e-6;
     if (std::fabs(xx * xy + yx * yy) > kUntilted * halfWidth * halfHeight) {
-      TPathData data;
-      data.AddEllipse(TRectF(center.x - rx, center.y - ry, center.x + rx, center.y + ry));
-      outline(std::move(data), groupId);
+      outline(curves(), groupId, inherited);
       return;
     }
     const TPointF mapped = m.map(center);
     const auto width = float(2.0 * halfWidth);
     const auto height = float(2.0 * halfHeight);
     if (!isFinite(mapped) || !std::isfinite(width) || !std::isfinite(height)) return;
+    if (inherited.clip) {
+      TPathData placed = curves();
+      placed.ApplyMatrix(m);
+      SvgClipRegion::Cut cut = inherited.clip->cut(placed);
+      if (cut.data.IsEmpty()) return;
+      if (!cut.whole) {
+        m_drawing.outlines.push_back({std::move(cut.data), groupId});
+        return;
+      }
+    }
     m_drawing.marks.push_back({false, m_drawing.circles.size()});
     m_drawing.circles.push_back({mapped, width, height, groupId});
   }
 
   // A transform may throw the points beyond what a float holds: such an outline counts as
-  // unreadable.
-  void outline(TPathData data, int32_t groupId)
+  // unreadable. A clip leaves what it lets through, cut at its edge.
+  void outline(TPathData data, int32_t groupId, const Inherited& inherited)
   {
     ApplyTransformStack(data, m_stack);
     const bool finite = std::all_of(data.points().begin(), data.points().end(), [](const TPathPoint& p) {
@@ -998,19 +1303,26 @@ private:
       if (m_drawing.malformedPaths++ == 0) m_drawing.firstMalformedPath = data.Data().substr(0, 80);
       return;
     }
+    if (inherited.clip) {
+      SvgClipRegion::Cut cut = inherited.clip->cut(data);
+      if (cut.data.IsEmpty()) return;
+      if (!cut.whole) data = std::move(cut.data);
+    }
     m_drawing.outlines.push_back({std::move(data), groupId});
   }
 
   SvgDrawing& m_drawing;
   const std::function<int32_t()>& m_nextId;
   const DrawnProperties& m_properties;
+  const SvgTextMeasure& m_measure;
   std::vector<TMatrix> m_stack;
   std::vector<Viewport> m_viewports; // the root's first
   std::vector<Frame> m_frames;
-  std::optional<std::unordered_map<std::string, pugi::xml_node>> m_ids; // made at the first use
+  std::optional<std::unordered_map<std::string, pugi::xml_node>> m_ids;          // made at the first use
+  std::unordered_map<std::string, std::shared_ptr<const SvgClipRegion>> m_clips; // by clip path and place
   int m_useDepth = 0;
   size_t m_copied = 0;
-  bool m_rootHidden = false;
+  Inherited m_root;
   enum class State { Open, Done };
   std::unordered_map<pugi::xml_node_struct*, std::pair<State, uint64_t>> m_drawables; // by element
 };
@@ -1029,20 +1341,55 @@ Viewport rootViewport(pugi::xml_node root)
   return {absolute("width", LengthAxis::Width, none.width), absolute("height", LengthAxis::Height, none.height)};
 }
 
-double pathRatioOf(pugi::xml_node root)
+// Without a font to measure with, a text advances half its size per character (UTF-8 lead
+// bytes), about what a renderer's sans-serif font gives.
+double estimatedAdvance(std::string_view text, double size)
 {
-  if (std::string_view(root.name()) != "svg") return 1.0;
-  const std::string_view width = root.attribute("width").value();
-  const pugi::xml_attribute viewBoxAttr = root.attribute("viewBox");
-  if (!viewBoxAttr) return 1.0;
-  const std::vector<std::string_view> viewBox = splitAt(viewBoxAttr.value(), " ,", false);
-  if (viewBox.size() < 3) throw SvgImportError("svg_err_viewbox", {});
-  const double w = parseNumber(viewBox[2]).value_or(0.0);
-  if (w > 0.0 && !width.empty()) {
-    const double ratio = ParseFirstNumber(width) / w;
-    if (std::isfinite(ratio) && ratio > 0.0) return ratio;
-  }
-  return 1.0;
+  const auto characters = std::count_if(text.begin(), text.end(), [](char c) { return (c & 0xC0) != 0x80; });
+  return 0.5 * size * double(characters);
+}
+
+// Millimetres per CSS pixel.
+constexpr double kMmPerPixel = 25.4 / 96.0;
+
+// The matrix that fits the root's view box into its page as a renderer sizes the page: its
+// width and height with their units (CSS pixels, 96 to the inch); a size missing, or a
+// percentage of the nothing around the root, follows the view box's shape from the other size,
+// or is the view box's own size in pixels when neither is given. Nothing without a view box.
+std::optional<TMatrix> rootFit(pugi::xml_node root)
+{
+  const std::optional<std::array<double, 4>> box = viewBoxOf(root);
+  if (!box) return std::nullopt;
+  const auto size = [&](const char* name, LengthAxis axis) -> std::optional<double> {
+    const std::string_view text = trimmed(root.attribute(name).value());
+    if (text.ends_with('%')) return std::nullopt;
+    const std::optional<double> v = parseLength(text, axis, Viewport{});
+    return v && *v > 0.0 ? v : std::nullopt;
+  };
+  const std::optional<double> width = size("width", LengthAxis::Width);
+  const std::optional<double> height = size("height", LengthAxis::Height);
+  const double scale = width ? *width / (*box)[2] : height ? *height / (*box)[3] : 1.0;
+  const TMatrix fit = viewBoxMatrix(*box, 0.0, 0.0, width.value_or((*box)[2] * scale),
+                                    height.value_or((*box)[3] * scale), root.attribute("preserveAspectRatio").value());
+  // A page and view box of sizes far apart may give no usable scale: the view box's units are
+  // then taken as pixels.
+  const auto usable = [](double v) { return std::isfinite(v) && std::isfinite(float(v)) && float(v) != 0.0f; };
+  if (!usable(fit.m11) || !usable(fit.m22) || !std::isfinite(fit.m31 / fit.m11) || !std::isfinite(fit.m32 / fit.m22))
+    return std::nullopt;
+  return fit;
+}
+
+// Millimetres per user unit of the root along each axis: the view box's fit into the page, or
+// CSS pixels without a view box.
+SvgDrawing::Ratio pathRatioOf(pugi::xml_node root)
+{
+  if (std::string_view(root.name()) != "svg") return {};
+  if (const pugi::xml_attribute viewBox = root.attribute("viewBox");
+      viewBox && splitAt(viewBox.value(), " ,", false).size() < 3)
+    throw SvgImportError("svg_err_viewbox", {});
+  const std::optional<TMatrix> fit = rootFit(root);
+  if (!fit) return {kMmPerPixel, kMmPerPixel};
+  return {fit->m11 * kMmPerPixel, fit->m22 * kMmPerPixel};
 }
 
 // The outlines by their exact points (kind and coordinate bits of every point): tells an outline
@@ -1099,6 +1446,40 @@ private:
   std::vector<size_t> m_nextSameHash;                 // the next outline of other points, same hash
 };
 
+// The outline with each close that draws an edge (its subpath ends away from its start) made
+// that edge's line, so that taking the outline apart keeps every edge the file draws.
+TPathData withClosingLines(const TPathData& data)
+{
+  TPathData out;
+  TPointF start, current;
+  for (int i = 0; i < data.Count(); ++i) {
+    const TPathPoint& p = data.Points(i);
+    switch (p.Kind) {
+    case TPathPointKind::MoveTo:
+      out.MoveTo(p.Point);
+      start = current = p.Point;
+      break;
+    case TPathPointKind::LineTo:
+      out.LineTo(p.Point);
+      current = p.Point;
+      break;
+    case TPathPointKind::CurveTo:
+      if (i + 2 >= data.Count()) return out;
+      out.CurveTo(p.Point, data.Points(i + 1).Point, data.Points(i + 2).Point);
+      current = data.Points(i + 2).Point;
+      i += 2;
+      break;
+    case TPathPointKind::Close:
+      if (!(current == start)) out.LineTo(start);
+      // What follows a close starts from the closed subpath's start.
+      out.MoveTo(start);
+      current = start;
+      break;
+    }
+  }
+  return out;
+}
+
 // The shapes of the drawing with the current pen, every coordinate in millimetres: circles and
 // texts first, then the outlines.
 //
@@ -1109,18 +1490,19 @@ private:
 std::vector<std::unique_ptr<TSK_Path>> makeShapes(const EditContext& ctx, const SvgDrawing& drawing, bool disassemble,
                                                   const ITextOutlineProvider& fonts, const std::string& fontFamily)
 {
-  const auto ratio = float(drawing.pathRatio);
+  const auto rx = float(drawing.pathRatio.x), ry = float(drawing.pathRatio.y);
+  const auto scaled = [rx, ry](TPointF p) { return TPointF{p.x * rx, p.y * ry}; };
   std::vector<std::unique_ptr<TSK_Path>> shapes;
   for (const SvgDrawing::Mark& mark : drawing.marks) {
     std::unique_ptr<TSK_Path> shape = ctx.newShape();
     if (mark.isText) {
       const SvgDrawing::Text& t = drawing.texts[mark.index];
-      drawTextPath(*shape, fonts, t.text, t.start * ratio, 10.0f, 0.0f, fontFamily, 0.0f, 1.0f);
-      shape->FStartPt = t.start * ratio;
+      drawTextPath(*shape, fonts, t.text, scaled(t.start), 10.0f, 0.0f, fontFamily, 0.0f, 1.0f);
+      shape->FStartPt = scaled(t.start);
       shape->FGroupID = t.groupId;
     } else {
       const SvgDrawing::Circle& c = drawing.circles[mark.index];
-      shape->drawEllipsePath(c.center * ratio, c.width * ratio, c.height * ratio);
+      shape->drawEllipsePath(scaled(c.center), c.width * rx, c.height * ry);
       shape->FGroupID = c.groupId;
     }
     shapes.push_back(std::move(shape));
@@ -1136,11 +1518,17 @@ std::vector<std::unique_ptr<TSK_Path>> makeShapes(const EditContext& ctx, const 
     const SvgDrawing::Outline& o = drawing.outlines[i];
     const size_t before = shapes.size();
     if (disassemble) {
-      SplitPathData(make, o.data, shapes, o.groupId, ratio);
+      if (rx == ry) {
+        SplitPathData(make, withClosingLines(o.data), shapes, o.groupId, rx);
+      } else {
+        TPathData stretched = withClosingLines(o.data);
+        stretched.ApplyMatrix(TMatrix::scaling(rx, ry));
+        SplitPathData(make, stretched, shapes, o.groupId, 1.0f);
+      }
     } else {
       std::unique_ptr<TSK_Path> shape = ctx.newShape();
       shape->SetData(o.data);
-      shape->TransformData(TMatrix::scaling(ratio, ratio));
+      shape->TransformData(TMatrix::scaling(rx, ry));
       shape->getBoundary(true);
       shape->FGroupID = o.groupId;
       shapes.push_back(std::move(shape));
@@ -1158,14 +1546,17 @@ std::vector<TSK_Path*> pointersOf(const std::vector<std::unique_ptr<TSK_Path>>& 
 }
 
 // The width the user wants, asked until it is above 0; nullopt when cancelled.
+// The width is shown as a millimetre box shows a length (the decimals of the settings); an
+// answer of that text unchanged keeps the width exactly, as a box's own text does.
 std::optional<double> askWidth(const EditContext& ctx, SvgImportPrompts& prompts, double currentWidth)
 {
   const SettingsState& settings = ctx.state.settings;
-  const std::string value = formatShortNumber(currentWidth);
+  const std::string value = FormatMm(settings.FOptions.LengthFormatSettings.MmDecimalDigits, false, currentWidth);
   for (;;) {
     const std::optional<std::string> answer =
         prompts.askText(settings.translate("asksize"), settings.translate("asksizebody"), value);
     if (!answer) return std::nullopt;
+    if (trimmed(*answer) == value) return currentWidth;
     const double wanted = ParseFirstNumber(*answer);
     // A width beyond what a float holds would make every coordinate infinite.
     if (wanted > 0.0 && std::isfinite(float(wanted))) return wanted;
@@ -1190,20 +1581,9 @@ TMatrix rootMatrix(pugi::xml_node root, SvgDrawing& drawing)
     if (!m && drawing.invalidTransforms++ == 0) drawing.firstInvalidTransform = transform.value();
     own = m.value_or(TMatrix());
   }
-  const std::optional<std::array<double, 4>> box = viewBoxOf(root);
-  if (!box) return own;
-  // The viewport's size in pixels; a size missing (or a percentage) follows the view box's shape.
-  const auto size = [&](const char* name, LengthAxis axis) -> std::optional<double> {
-    const std::string_view text = root.attribute(name).value();
-    if (text.ends_with('%')) return std::nullopt;
-    const std::optional<double> v = parseLength(text, axis, Viewport{});
-    return v && *v > 0.0 ? v : std::nullopt;
-  };
-  const std::optional<double> width = size("width", LengthAxis::Width);
-  const std::optional<double> height = size("height", LengthAxis::Height);
-  const double scale = width ? *width / (*box)[2] : height ? *height / (*box)[3] : 1.0;
-  const TMatrix fit = viewBoxMatrix(*box, 0.0, 0.0, width.value_or((*box)[2] * scale),
-                                    height.value_or((*box)[3] * scale), root.attribute("preserveAspectRatio").value());
+  const std::optional<TMatrix> found = rootFit(root);
+  if (!found) return own;
+  const TMatrix& fit = *found;
   // Without a transform of its own, only the move is left (and the numbers stay exact).
   if (!root.attribute("transform")) return TMatrix::translation(fit.m31 / fit.m11, fit.m32 / fit.m22);
   return fit * own * TMatrix::scaling(1.0 / fit.m11, 1.0 / fit.m22);
@@ -1226,7 +1606,7 @@ void ApplyTransformStack(TPathData& path, const std::vector<TMatrix>& stack)
   if (!stack.empty()) path.ApplyMatrix(combined(stack));
 }
 
-SvgDrawing ReadSvgDrawing(std::string_view xml, const std::function<int32_t()>& nextId)
+SvgDrawing ReadSvgDrawing(std::string_view xml, const std::function<int32_t()>& nextId, const SvgTextMeasure& measure)
 {
   pugi::xml_document doc;
   // No DOCTYPE is read and pugixml expands no entities of its own: only the five predefined
@@ -1241,8 +1621,10 @@ SvgDrawing ReadSvgDrawing(std::string_view xml, const std::function<int32_t()>& 
   drawing.pathRatio = pathRatioOf(root);
   const DrawnProperties properties(root);
   if (!properties.displayed(root)) return drawing;
-  SvgWalker walker(drawing, nextId, rootViewport(root), properties, rootMatrix(root, drawing),
-                   !properties.visibility(root).value_or(true));
+  const SvgTextMeasure advance = measure ? measure : SvgTextMeasure(estimatedAdvance);
+  SvgWalker walker(drawing, nextId, rootViewport(root), properties, rootMatrix(root, drawing), advance);
+  walker.takeRoot(root);
+  if (!walker.shows(root)) return drawing;
   for (pugi::xml_node child : root.children()) {
     if (child.type() == pugi::node_element) walker.walk(child, nextId());
   }
@@ -1296,7 +1678,12 @@ SvgImportResult ImportSVGFile(const EditContext& ctx, const std::filesystem::pat
     const std::string xml = readFileBytes(fileName, kMaxSvgFileBytes);
     const SvgDrawing drawing = [&] {
       try {
-        return ReadSvgDrawing(xml, [&document] { return document.getNextID(); });
+        // The runs of a text follow each other as the font lays them out.
+        const SvgTextMeasure measure = [&fonts, &fontFamily](std::string_view text, double size) {
+          return double(fonts.measureText(fontFamily, float(size), text).width);
+        };
+        return ReadSvgDrawing(
+            xml, [&document] { return document.getNextID(); }, measure);
       } catch (const SvgImportError& e) {
         throw e.toldIn(ctx.state.settings);
       }

@@ -91,8 +91,14 @@ struct SvgDrawing {
   std::vector<Mark> marks;
   std::vector<Circle> circles;
   std::vector<Text> texts;
-  // Millimetres per user unit: the root's width over its view box width, else 1.
-  double pathRatio = 1.0;
+  // Millimetres per user unit along x and y: the root's view box fitted into its page as a
+  // renderer sizes it (its width and height with their units, CSS pixels at 96 to the inch), or
+  // CSS pixels without a view box.
+  struct Ratio {
+    double x = 1.0;
+    double y = 1.0;
+  };
+  Ratio pathRatio;
 
   // Elements passed over, for the one warning of an import.
   int invalidTransforms = 0;
@@ -106,9 +112,14 @@ struct SvgDrawing {
   uint64_t copiesLeftOut = 0;
 };
 
-// Walks the SVG text. nextId reserves the group ids (one per walked element). Throws
+// A text's advance at a font size, in the units of the size.
+using SvgTextMeasure = std::function<double(std::string_view text, double fontSize)>;
+
+// Walks the SVG text. nextId reserves the group ids (one per walked element); `measure` places
+// the runs of a text one after another (without it, half the size per character). Throws
 // SvgImportError.
-SvgDrawing ReadSvgDrawing(std::string_view xml, const std::function<int32_t()>& nextId);
+SvgDrawing ReadSvgDrawing(std::string_view xml, const std::function<int32_t()>& nextId,
+                          const SvgTextMeasure& measure = {});
 
 // The one warning for what the walk passed over or cut, in the settings' language; empty when
 // there was nothing.

@@ -1,5 +1,6 @@
 #include "shell/Lifecycle.h"
 
+#include "document/AutoSave.h"
 #include "document/BuiltInPrickingIrons.h"
 #include "document/DocumentState.h"
 #include "document/FileReplace.h"
@@ -51,16 +52,18 @@ std::string toldInLanguage(const EditorState& state, const std::exception& e)
 }
 
 // A write at shut-down that fails is never dropped unseen: the user tries again or closes
-// without it. False when it was left unwritten.
-bool writeAtShutdown(const EditorState& state, LifecycleHost& host, const std::function<void()>& write)
+// without it. retry says what closing without it loses, when more than "this change". False when
+// it was left unwritten.
+bool writeAtShutdown(const EditorState& state, LifecycleHost& host, const std::function<void()>& write,
+                     const std::function<std::string()>& retry = {})
 {
   for (;;) {
     try {
       write();
       return true;
     } catch (const std::exception& e) {
-      const std::string question =
-          toldInLanguage(state, e) + "\n\n" + state.settings.translateOr("shutdownWriteRetry", kRetryText);
+      const std::string question = toldInLanguage(state, e) + "\n\n" +
+                                   (retry ? retry() : state.settings.translateOr("shutdownWriteRetry", kRetryText));
       if (!host.askRetryShutdownWrite(question)) return false;
     }
   }
@@ -172,18 +175,16 @@ void runShutdown(EditorState& state, LifecycleHost& host)
   // terms.
   if (!termsAccepted) return;
   writeAtShutdown(state, host, [&] { host.saveShopCatalogs(); });
-  if (!writeAtShutdown(state, host, [&] { host.savePartsRepository(); })) {
-    try {
-      host.leaveUnwrittenPartsOut();
-    } catch (const std::exception& e) {
-      host.reportProblem(toldInLanguage(state, e));
-    }
-  }
+  // Each of the repository's files on its own: closing without one loses that one alone.
+  for (const ShutdownWrite& file : host.partsRepositoryWrites())
+    if (!writeAtShutdown(state, host, file.write, file.retryQuestion) && file.leaveOut) file.leaveOut();
   writeAtShutdown(state, host, [&] { SavePrickingIronsAtShutdown(state); });
 }
 
 void sweepSettingsFolders(const SettingsState& settings)
 {
+  // Before the side files' sweep, which removes the lock files that prove these writers gone.
+  if (!settings.FAppDataPath.empty()) sweepAutoSaveLeftovers(settings.FAppDataPath);
   for (const std::filesystem::path& folder : {settings.FAppDataPath, settings.FRepositoryPath, settings.FCatalogPath})
     if (!folder.empty()) sweepSideFileLeftovers(folder);
 }

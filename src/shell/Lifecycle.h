@@ -3,6 +3,7 @@
 // calls the window (the host) at the places where the window has work of its own, so the whole
 // order can be run and checked without a window.
 #include "document/EditorState.h"
+#include "shell/ShutdownWrite.h"
 #include "shell/StartupRules.h"
 
 #include <filesystem>
@@ -45,10 +46,10 @@ public:
   virtual void takeFirstUndoSnapshot() {}
   // Unpacks the demo documents after a version change.
   virtual void extractDemoProject() {}
-  // Reads the parts repository's index and tree (after the built-in parts are unpacked), and
-  // writes them at shut-down.
+  // Reads the parts repository's index and tree (after the built-in parts are unpacked).
   virtual void loadPartsRepository() {}
-  virtual void savePartsRepository() {}
+  // The repository's files to write at shut-down, in order, each asked about on its own.
+  virtual std::vector<ShutdownWrite> partsRepositoryWrites() { return {}; }
   // Reads the leather catalogue (before the document is made), and writes the shops changed in
   // this run at shut-down, after the settings.
   virtual void loadCatalogShops() {}
@@ -73,16 +74,14 @@ public:
   // A problem the user should hear of that does not stop the program.
   virtual void reportProblem(const std::string& message) { (void)message; }
   // A side file could not be written at shut-down; the message says which, why, and asks whether
-  // to try again. True tries again; false closes without writing it, losing that change, as the
-  // message says. Without a window to ask in, the message is reported and the program closes.
+  // to try again. True tries again; false closes without writing it, losing what the message
+  // says. Only an explicit No gives up: the default answer, and Escape, keep the change. Without a
+  // window to ask in, the message is reported and the program closes.
   virtual bool askRetryShutdownWrite(const std::string& message)
   {
     reportProblem(message);
     return false;
   }
-  // The user chose to close without the repository's parts that could not be written: the index
-  // and the tree stop listing those that have no file, so no start looks for them.
-  virtual void leaveUnwrittenPartsOut() {}
 };
 
 struct StartupEnvironment {
@@ -97,10 +96,12 @@ bool runStartup(EditorState& state, LifecycleHost& host, const StartupEnvironmen
 // Shut-down up to freeing the model: the automation server stops, the window hides, and the
 // settings, the leather catalogue, the parts repository and then the pricking irons are written
 // (neither when the terms of use were refused). A write that fails asks the user to try again or
-// to close without it (askRetryShutdownWrite); nothing is thrown.
+// to close without it (askRetryShutdownWrite), once for each file that fails; nothing is thrown.
 void runShutdown(EditorState& state, LifecycleHost& host);
 
-// Clears what crashed copies left in the settings folder and its subfolders (sweepSideFileLeftovers).
+// Clears what crashed copies left in the settings folder and its subfolders: the temporary copies of
+// dead auto-save runs (sweepAutoSaveLeftovers), then those of side files and part files and the
+// lock files of files that are gone (sweepSideFileLeftovers).
 void sweepSettingsFolders(const SettingsState& settings);
 
 // Start-up's pricking irons before the settings are read: the iron file, else the full built-in

@@ -2,14 +2,16 @@
 
 #include "document/DocumentFile.h"
 #include "document/FileReplace.h"
-#include "document/SideFileError.h"
 #include "document/PrickingIronLookup.h"
 #include "document/SettingsState.h"
+#include "document/SideFileError.h"
 #include "document/StitchState.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeJson.h"
 #include "platform/Guid.h"
 #include "tools/PathConversion.h"
+#include "translations/ProgramMessages.h"
+#include "translations/ToldMessage.h"
 
 #include <algorithm>
 #include <exception>
@@ -213,30 +215,84 @@ void PartsRepository::PartChanged(TSK_Path& part)
 void PartsRepository::SavePartToRepository(TSK_Path& part)
 {
   PartChanged(part);
-  replaceFileContent(folder() / (part.FGUID + ".skcr"), PartFileBytes(part));
+  const fs::path file = folder() / (part.FGUID + ".skcr");
+  // Held while the temporary copy exists, so that a start after a crash knows a copy whose lock
+  // is free for the leftover of a writer that is gone.
+  const SideFileLock lock(file);
+  removeLeftoverTemporaries(file, lock.held());
+  replaceFileContent(file, PartFileBytes(part));
   std::erase(m_unwrittenParts, part.FGUID);
+}
+
+void PartsRepository::writePart(const std::string& guid)
+{
+  TSK_Path* part = m_root->findShapeFromPartsList(guid);
+  if (!part) {
+    std::erase(m_unwrittenParts, guid); // deleted meanwhile
+    return;
+  }
+  try {
+    SavePartToRepository(*part);
+  } catch (const FileIoError& e) {
+    throw SideFileError({"repositoryPartNotWritten",
+                         "The part \"%s\" could not be written to the parts repository.",
+                         {part->FName},
+                         toldText(e, [this](const std::string& key) { return m_settings.translate(key); })});
+  }
 }
 
 void PartsRepository::writeUnwrittenParts()
 {
   std::optional<SideFileError> failed;
   for (const std::string& guid : std::vector<std::string>(m_unwrittenParts)) {
-    TSK_Path* part = m_root->findShapeFromPartsList(guid);
-    if (!part) {
-      std::erase(m_unwrittenParts, guid); // deleted meanwhile
-      continue;
-    }
     try {
-      SavePartToRepository(*part);
-    } catch (const FileIoError& e) {
-      if (!failed)
-        failed = SideFileError({"repositoryPartNotWritten",
-                                "The part \"%s\" could not be written to the parts repository.",
-                                {part->FName},
-                                e.what()});
+      writePart(guid);
+    } catch (const SideFileError& e) {
+      if (!failed) failed = e;
     }
   }
   if (failed) throw *failed;
+}
+
+std::string PartsRepository::partRetryQuestion(const std::string& guid) const
+{
+  const TSK_Path* part = m_root->findShapeFromPartsList(guid);
+  const std::string name = part ? part->FName : guid;
+  if (isOrdinaryFile(folder() / (guid + ".skcr")))
+    return messageText("repositoryPartKeptRetry",
+                       "Try to write it again? If you answer No, the program closes without writing it: the part "
+                       "\"%s\" keeps what its file holds, and its change in this window is lost.",
+                       {name});
+  return messageText("repositoryPartDroppedRetry",
+                     "Try to write it again? If you answer No, the program closes without writing it, and the part "
+                     "\"%s\" is removed from the parts repository.",
+                     {name});
+}
+
+std::vector<ShutdownWrite> PartsRepository::ShutdownWrites()
+{
+  std::vector<ShutdownWrite> writes;
+  for (const std::string& guid : m_unwrittenParts)
+    writes.push_back({[this, guid] { writePart(guid); }, [this, guid] { return partRetryQuestion(guid); },
+                      [this, guid] { LeavePartOut(guid); }});
+  // Without the index a start still finds every part by its file: only the list's order is lost.
+  writes.push_back({[this] { SaveRepositoryIndex(); },
+                    [] {
+                      return messageText("repositoryIndexRetry",
+                                         "Try to write it again? If you answer No, the program closes without "
+                                         "writing it. No part is lost: only the order of the parts list set in this "
+                                         "window is not kept.");
+                    },
+                    {}});
+  writes.push_back({[this] { SaveRepositoryTree(); },
+                    [] {
+                      return messageText("repositoryTreeRetry",
+                                         "Try to write it again? If you answer No, the program closes without "
+                                         "writing it: the changes to the repository's folders made in this window "
+                                         "are lost, and parts that no folder holds show in the top folder.");
+                    },
+                    {}});
+  return writes;
 }
 
 SideFileEntries PartsRepository::indexEntries() const
@@ -285,17 +341,20 @@ void PartsRepository::SaveRepositoryFiles()
   if (failed) std::rethrow_exception(*failed);
 }
 
+void PartsRepository::LeavePartOut(const std::string& guid)
+{
+  TSK_Path* part = m_root->findShapeFromPartsList(guid);
+  // A part whose older file is there keeps that file, and its place.
+  if (part && !isOrdinaryFile(folder() / (guid + ".skcr"))) {
+    m_root->removeShape(part);
+    std::erase_if(parts(), [part](const auto& p) { return p.get() == part; });
+  }
+  std::erase(m_unwrittenParts, guid);
+}
+
 void PartsRepository::LeaveUnwrittenPartsOut()
 {
-  for (const std::string& guid : std::vector<std::string>(m_unwrittenParts)) {
-    TSK_Path* part = m_root->findShapeFromPartsList(guid);
-    // A part whose older file is there keeps that file, and its place.
-    if (part && !isOrdinaryFile(folder() / (guid + ".skcr"))) {
-      m_root->removeShape(part);
-      std::erase_if(parts(), [part](const auto& p) { return p.get() == part; });
-    }
-  }
-  m_unwrittenParts.clear();
+  for (const std::string& guid : std::vector<std::string>(m_unwrittenParts)) LeavePartOut(guid);
   SaveRepositoryIndex();
   SaveRepositoryTree();
 }

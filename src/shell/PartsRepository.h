@@ -6,6 +6,7 @@
 #include "document/SharedSideFile.h"
 #include "shell/RepositoryFiles.h"
 #include "shell/RepositoryTree.h"
+#include "shell/ShutdownWrite.h"
 
 #include <filesystem>
 #include <functional>
@@ -69,8 +70,10 @@ public:
   std::string LoadReport() const;
   void AdoptUnfiledParts();
 
-  // Writes the part's file (a part without a braced GUID first gets a new one). Throws FileIoError;
-  // the part then waits in memory and SaveRepositoryFiles writes it again.
+  // Writes the part's file (a part without a braced GUID first gets a new one), under the file's
+  // lock (SideFileLock), so that the temporary copy of a writer that died is known for dead by
+  // the next start. Throws FileIoError; the part then waits in memory and SaveRepositoryFiles
+  // writes it again.
   void SavePartToRepository(TSK_Path& part);
   // The part changed in memory (a new name): its file is written by the next SaveRepositoryFiles.
   void PartChanged(TSK_Path& part);
@@ -92,6 +95,13 @@ public:
   // so that nothing lists a part no start can find. A part with an older file keeps it. Throws
   // FileIoError.
   void LeaveUnwrittenPartsOut();
+  // Shut-down's writes, each file asked about on its own: every waiting part, then the index and
+  // the tree. Closing without a part's file drops the part when it has no file at all (LeavePartOut);
+  // one with an older file keeps it. The questions say which.
+  std::vector<ShutdownWrite> ShutdownWrites();
+  // The part stops waiting to be written; without a file of its own it leaves the list and its
+  // folder, so that the index and the tree written next do not name it.
+  void LeavePartOut(const std::string& guid);
   // The backups the writes of the index and the tree kept damaged files in since last asked.
   std::vector<std::filesystem::path> TakeKeptAside();
   // Remembers the index and the tree as this copy would write them now: called once they are
@@ -119,6 +129,9 @@ private:
   SideFileEntries treeEntries() const;
   bool isUnread(const std::string& guid) const;
   void writeUnwrittenParts();
+  // The waiting part's file; throws SideFileError naming the part.
+  void writePart(const std::string& guid);
+  std::string partRetryQuestion(const std::string& guid) const;
 
   SettingsState& m_settings;
   StitchState& m_stitch;

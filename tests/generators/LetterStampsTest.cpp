@@ -363,3 +363,32 @@ TEST(LetterStampFile, FourProcessesSavingTheSameNamesAtOnceKeepEverySet)
         << name;
   }
 }
+
+// Sets of one name (two windows may each save one) read apart in the list: by their font face, and
+// where that repeats too (or there is none), by their number among those alike.
+TEST(LetterStampSets, LabelsTellSetsOfOneNameApart)
+{
+  const struct {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> sets; // name, font face
+    std::vector<std::string> labels;
+  } cases[] = {
+      {"names of their own", {{"Custom", "Arial"}, {"Other", "Arial"}}, {"Custom", "Other"}},
+      {"one name, two faces", {{"Custom", "Arial"}, {"Custom", "Futura"}}, {"Custom (Arial)", "Custom (Futura)"}},
+      {"one name and face",
+       {{"Custom", "Arial"}, {"Other", "Arial"}, {"Custom", "Arial"}, {"Custom", "Futura"}},
+       {"Custom (Arial, 1)", "Other", "Custom (Arial, 2)", "Custom (Futura)"}},
+      {"no face", {{"Custom", ""}, {"Custom", "Arial"}}, {"Custom (1)", "Custom (Arial)"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TLS_FontSets sets;
+    for (const auto& [name, face] : c.sets) {
+      auto set = std::make_unique<TLS_FontSet>();
+      set->Name = name;
+      set->FontFace = face;
+      sets.items.push_back(std::move(set));
+    }
+    EXPECT_EQ(fontSetLabels(sets), c.labels);
+  }
+}

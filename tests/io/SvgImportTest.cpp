@@ -380,6 +380,159 @@ TEST(SvgRead, ElementsARendererDoesNotDrawStayOut)
   EXPECT_EQ(texts.texts[0].text, "d");
 }
 
+// A renderer shows nothing of an element of opacity 0 (by attribute, style or rule, on it or a
+// group around it), nor of a shape with neither fill nor stroke it can see: fill "none" (which
+// children take) and no stroke, as Affinity writes its page rectangle into every file.
+TEST(SvgRead, ElementsWithoutPaintOrOpacityStayOut)
+{
+  struct Case {
+    const char* name;
+    const char* body;
+    std::vector<float> drawn; // the x of each outline's first point, in order
+  };
+  const Case cases[] = {
+      {"fill none",
+       R"svg(<rect fill="none" x="1" width="1" height="1"/>
+          <rect fill="none" stroke="black" x="2" width="1" height="1"/>
+          <rect style="fill:none" x="3" width="1" height="1"/>)svg",
+       {2}},
+      {"inherited fill none",
+       R"svg(<g fill="none"><path d="M4,0 L4,1"/><path stroke="red" d="M5,0 L5,1"/>
+          <g fill="black"><path d="M6,0 L6,1"/></g></g>)svg",
+       {5, 6}},
+      {"stroke width 0",
+       R"svg(<g fill="none" stroke="black"><path stroke-width="0" d="M7,0 L7,1"/>
+          <path d="M8,0 L8,1"/><path stroke="inherit" d="M9,0 L9,1"/></g>)svg",
+       {8, 9}},
+      {"opacity",
+       R"svg(<path opacity="0" d="M10,0 L10,1"/><g opacity="0"><path d="M11,0 L11,1"/></g>
+          <path opacity="0.5" d="M12,0 L12,1"/><g style="opacity:0.0"><path opacity="1" d="M13,0 L13,1"/></g>
+          <path style="opacity:0%" d="M14,0 L14,1"/>)svg",
+       {12}},
+      {"style sheet rules",
+       R"svg(<style>.hid{opacity:0} .nf{fill:none} .st{stroke:#000}</style>
+          <g class="hid"><path d="M15,0 L15,1"/></g><path class="nf" d="M16,0 L16,1"/>
+          <path class="nf st" d="M17,0 L17,1"/>)svg",
+       {17}},
+      {"transparent paint",
+       R"svg(<path fill="transparent" d="M18,0 L18,1"/>
+          <path fill-opacity="0" stroke="black" stroke-opacity="0%" d="M19,0 L19,1"/>
+          <path fill="none" stroke="black" stroke-opacity="0.2" d="M20,0 L20,1"/>)svg",
+       {20}},
+      {"Affinity page rectangle",
+       R"svg(<g transform="matrix(1,0,0,1,-100,-50)">
+          <rect id="Artboard1" x="100" y="50" width="400" height="200" style="fill:none;"/>
+          <path d="M121,50L121,60" style="fill:none;stroke:black;stroke-width:1px;"/></g>)svg",
+       {21}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const SvgDrawing d = read(c.body);
+    std::vector<float> drawn;
+    for (const SvgDrawing::Outline& o : d.outlines) drawn.push_back(o.data.Points(0).Point.x);
+    EXPECT_EQ(drawn, c.drawn);
+  }
+  const SvgDrawing others = read(R"svg(<circle r="3" fill="none"/><ellipse rx="1" ry="2" opacity="0"/>
+      <text fill="none">a</text><g opacity="0"><text>b</text></g><text>c<tspan fill="none">d</tspan></text>
+      <circle r="4" fill="none" stroke="black"/>)svg");
+  ASSERT_EQ(others.circles.size(), 1u);
+  EXPECT_FLOAT_EQ(others.circles[0].width, 8.0f);
+  ASSERT_EQ(others.texts.size(), 1u);
+  EXPECT_EQ(others.texts[0].text, "c");
+}
+
+// A clip leaves out what it hides whole and cuts at its edge what it hides in part, each piece
+// still a line or a curve; what it shows whole comes in as it was, closes included. The clip acts
+// in the clipped element's user space (its own transform included); a clip path may use a shape;
+// a nested svg clips its content to its box unless its overflow shows; clips inside clips meet.
+TEST(SvgRead, ClipsLeaveOutWhatTheyHideAndCutWhatTheyHideInPart)
+{
+  struct Case {
+    const char* name;
+    const char* body;
+    std::vector<std::string> outlines; // the data of each outline kept
+    size_t circles = 0;
+  };
+  const std::string clip = R"svg(<defs><clipPath id="c"><rect width="10" height="10"/></clipPath></defs>)svg";
+  const Case cases[] = {
+      {"lines",
+       R"svg(<g clip-path="url(#c)"><path d="M-5,5 L15,5"/><path d="M20,20 L30,30"/>
+          <path d="M2,2 L8,2 L8,8 Z"/><path d="M5,-5 L5,5 L-5,5 L5,8"/></g>)svg",
+       {"M0,5 L10,5 ", "M2,2 L8,2 L8,8 Z ", "M5,0 L5,5 L0,5 M0,6.5 L5,8 "}},
+      {"style, quotes and a rule",
+       R"svg(<style>.k{clip-path:url('#c')}</style><path class="k" d="M-5,1 L5,1"/>
+          <path style="clip-path: url(&quot;#c&quot;)" d="M1,-5 L1,5"/>)svg",
+       {"M0,1 L5,1 ", "M1,0 L1,5 "}},
+      {"the element's own transform",
+       R"svg(<path clip-path="url(#c)" transform="translate(100,0)"
+          d="M-5,5 L15,5"/>)svg",
+       {"M100,5 L110,5 "}},
+      {"a use in the clip path",
+       R"svg(<defs><rect id="r" x="2" y="2" width="4" height="4"/></defs>
+          <clipPath id="u"><use href="#r" x="1" style="overflow:visible"/></clipPath>
+          <path clip-path="url(#u)" d="M0,4 L10,4"/>)svg",
+       {"M3,4 L7,4 "}},
+      {"circles",
+       R"svg(<g clip-path="url(#c)"><circle cx="5" cy="5" r="2"/><circle cx="30" cy="5" r="2"/>
+          </g>)svg",
+       {},
+       1},
+      {"nested svg",
+       R"svg(<svg x="0" y="0" width="10" height="10"><path d="M-5,5 L15,5"/></svg>
+          <svg x="0" y="20" width="10" height="10" overflow="visible"><path d="M-5,5 L15,5"/></svg>)svg",
+       {"M0,5 L10,5 ", "M-5,25 L15,25 "}},
+      {"clips inside clips",
+       R"svg(<clipPath id="d"><rect x="5" width="10" height="10"/></clipPath>
+          <g clip-path="url(#c)"><path clip-path="url(#d)" d="M-5,5 L20,5"/></g>)svg",
+       {"M5,5 L10,5 "}},
+      {"an empty clip and a missing one",
+       R"svg(<clipPath id="e"/><path clip-path="url(#e)" d="M1,1 L2,2"/>
+          <path clip-path="url(#missing)" d="M3,3 L4,4"/>)svg",
+       {"M3,3 L4,4 "}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const SvgDrawing d = read(clip + c.body);
+    std::vector<std::string> outlines;
+    for (const SvgDrawing::Outline& o : d.outlines) outlines.push_back(o.data.Data());
+    EXPECT_EQ(outlines, c.outlines);
+    EXPECT_EQ(d.circles.size(), c.circles);
+  }
+
+  // A circle cut by the clip is the pieces of its outline inside: curves ending on the edge.
+  const SvgDrawing cut = read(clip + R"svg(<circle clip-path="url(#c)" cx="10" cy="5" r="3"/>)svg");
+  EXPECT_TRUE(cut.circles.empty());
+  ASSERT_EQ(cut.outlines.size(), 1u);
+  const TPathData& pieces = cut.outlines[0].data;
+  int curves = 0;
+  for (const TPathPoint& p : pieces.points()) {
+    EXPECT_NE(p.Kind, TPathPointKind::LineTo);
+    curves += p.Kind == TPathPointKind::CurveTo;
+  }
+  EXPECT_EQ(curves % 3, 0);
+  TPathData flat = pieces;
+  flat.Flatten(0.05f);
+  for (const TPathPoint& p : flat.points()) EXPECT_LE(p.Point.x, 10.0f + 1e-3f);
+  const TRectF box = pieces.GetBounds();
+  EXPECT_NEAR(box.Left, 7.0, 1e-3);
+  EXPECT_NEAR(box.Right, 10.0, 1e-3);
+  EXPECT_NEAR(box.Top, 2.0, 0.01);
+  EXPECT_NEAR(box.Bottom, 8.0, 0.01);
+}
+
+// The issue's tspans: one placed by dx and dy, one with no position after the text before it.
+TEST(SvgRead, TspansArePlacedByDxAndDyAndAfterTheTextBeforeThem)
+{
+  const SvgDrawing d = read(R"svg(<text x="10" y="30">A<tspan x="10" dy="30">B</tspan><tspan>CD</tspan>
+      <tspan dx="4" dy="-2" style="font-size:20px">E</tspan><tspan dx="16">F</tspan></text>)svg");
+  ASSERT_EQ(d.texts.size(), 5u);
+  expectNear(d.texts[0].start, {10, 30});
+  expectNear(d.texts[1].start, {10, 60});
+  expectNear(d.texts[2].start, {18, 60});           // after "B" at 16 pixels: 8 wide
+  expectNear(d.texts[3].start, {18 + 16 + 4, 58});  // after "CD"
+  expectNear(d.texts[4].start, {38 + 10 + 16, 58}); // after "E" at 20 pixels, moved by dx
+}
+
 // A renderer draws a path up to its first error: so does the import, with one warning for all
 // such paths. A path of which nothing but a move reads is left out.
 TEST(SvgRead, PathWithAnErrorKeepsWhatPrecedesIt)
@@ -429,8 +582,8 @@ TEST(SvgRead, PathWithAnErrorKeepsWhatPrecedesIt)
 }
 
 // Inkscape writes every text as a text holding one tspan per line: each line comes in as a text
-// of its own, at its own x and y, or the text's where it has none; blanks are laid out as a
-// renderer does.
+// of its own, at its own x and y, or where the text before it ends (half the font size per
+// character without a font), moved by its dx and dy; blanks are laid out as a renderer does.
 TEST(SvgRead, EachLineOfATextComesInAtItsPosition)
 {
   const SvgDrawing d = read(R"svg(<g transform="translate(5,5)">
@@ -447,10 +600,10 @@ TEST(SvgRead, EachLineOfATextComesInAtItsPosition)
   };
   expectText(0, "First line", {15, 25});
   expectText(1, "Second bold", {15, 38.2f});
-  expectText(2, "no place", {15, 25});
+  expectText(2, "no place", {float(5 + 10 + 0.5 * 10.5833 * 11), 38.2f + 5});
   expectText(3, "a", {6, float(5 + 4 * 96 / 25.4)});
-  expectText(4, "b", {6, float(5 + 4 * 96 / 25.4)});
-  EXPECT_EQ(d.texts[0].groupId, d.texts[1].groupId); // the lines of one text are one group
+  expectText(4, "b", {6 + 8, float(5 + 4 * 96 / 25.4)}); // after "a" at the default 16 pixels
+  EXPECT_EQ(d.texts[0].groupId, d.texts[1].groupId);     // the lines of one text are one group
 }
 
 // The root's own transform acts in the viewport, outside its view box; a view box whose origin
@@ -623,17 +776,40 @@ TEST(SvgRead, DeepNestingDoesNotExhaustTheStack)
   expectNear(firstPoint(d), {float(kDepth), 0});
 }
 
-TEST(SvgRead, PathRatioIsTheRootWidthOverTheViewBoxWidth)
+// The path ratio is the page's true size in millimetres per user unit: the root's width and
+// height with their units (CSS pixels at 96 to the inch), the view box fitted into them as
+// "preserveAspectRatio" says; without a width, the view box's units are pixels; a percentage
+// of nothing is the view box's size.
+TEST(SvgRead, PathRatioIsTheViewBoxFittedIntoTheTruePageSize)
 {
+  constexpr double px = 25.4 / 96;
   struct Case {
     const char* root;
-    double ratio;
+    double x, y; // millimetres per user unit
   };
-  for (const Case c : {Case{"<svg width=\"210mm\" viewBox=\"0 0 793.7 1122.5\">", 210 / 793.7},
-                       Case{"<svg width=\"100\" viewBox=\"0,0,50,50\">", 2.0}, Case{"<svg viewBox=\"0 0 50 50\">", 1.0},
-                       Case{"<svg width=\"100\">", 1.0}, Case{"<svg width=\"100\" viewBox=\"0 0 0 5\">", 1.0}}) {
+  const Case cases[] = {
+      {R"(<svg width="210mm" viewBox="0 0 793.7 1122.5">)", 210 / 793.7, 210 / 793.7},
+      {R"(<svg width="100" viewBox="0,0,50,50">)", 2 * px, 2 * px},
+      {R"(<svg viewBox="0 0 50 50">)", px, px},
+      {R"(<svg width="100">)", px, px},
+      {R"(<svg width="100" viewBox="0 0 0 5">)", px, px},
+      {R"(<svg width="793.70081" height="1122.5197" viewBox="0 0 793.70081 1122.5197">)", px, px},
+      {R"(<svg width="283.5px" height="141.7px" viewBox="0 0 283.5 141.7">)", px, px},
+      {R"(<svg width="10cm" height="5cm" viewBox="0 0 100 50">)", 1, 1},
+      {R"(<svg width="4in" height="4in" viewBox="0 0 4 4">)", 25.4, 25.4},
+      {R"(<svg width="72pt" viewBox="0 0 96 96">)", px, px},
+      {R"(<svg width="6pc" viewBox="0 0 96 96">)", px, px},
+      {R"(<svg width="100%" height="100%" viewBox="0 0 400 200">)", px, px},
+      {R"(<svg height="50mm" viewBox="0 0 100 100">)", 0.5, 0.5},
+      {R"(<svg width="100mm" height="50mm" viewBox="0 0 100 100">)", 0.5, 0.5},
+      {R"(<svg width="100mm" height="50mm" viewBox="0 0 100 100" preserveAspectRatio="xMinYMin slice">)", 1, 1},
+      {R"(<svg width="100mm" height="50mm" viewBox="0 0 100 100" preserveAspectRatio="none">)", 1, 0.5},
+  };
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.root);
-    EXPECT_NEAR(read("", c.root).pathRatio, c.ratio, 1e-9);
+    const SvgDrawing d = read("", c.root);
+    EXPECT_NEAR(d.pathRatio.x, c.x, 1e-9);
+    EXPECT_NEAR(d.pathRatio.y, c.y, 1e-9);
   }
   EXPECT_THROW(read("", "<svg width=\"1\" viewBox=\"0 0\">"), SvgImportError);
 }
@@ -689,14 +865,16 @@ TEST_F(SvgImport, AsIsGivesOneSelectedOtherOfTheTypedWidthOnTheActiveLayer)
   EXPECT_TRUE(s.FSelected);
   EXPECT_EQ(s.FLayerID, 3);
   EXPECT_NEAR(s.Data().GetBounds().width(), 100.0, 1e-3);
-  // The question showed the drawing's width in millimetres: 300 user units × 210 / 793.7.
+  // The question showed the drawing's width in millimetres, 300 user units × 210 / 793.7, as a
+  // millimetre box shows it.
   ASSERT_EQ(m_prompts.asked.size(), 1u);
-  EXPECT_NEAR(std::stod(m_prompts.asked[0]), 300 * 210 / 793.7, 1e-3);
+  EXPECT_EQ(m_prompts.asked[0], "79.38");
   EXPECT_EQ(undoSteps(), before + 1);
   EXPECT_EQ(m_prompts.fits, 1);
 }
 
-TEST_F(SvgImport, SplitGivesLinesAndBeziersOfOneGroupAndNoClosingLine)
+// Taken apart, a close gives the edge it draws: the outline stays closed.
+TEST_F(SvgImport, SplitGivesLinesAndBeziersOfOneGroupAndTheClosingLine)
 {
   m_prompts.answers = {"100"};
   EXPECT_EQ(import(kA4, true), SvgImportResult::Imported);
@@ -707,10 +885,34 @@ TEST_F(SvgImport, SplitGivesLinesAndBeziersOfOneGroupAndNoClosingLine)
     groups.insert(s->FGroupID);
     EXPECT_TRUE(s->FSelected);
   }
-  EXPECT_EQ(kinds, (std::vector<TShapeKind>{TShapeKind::Line, TShapeKind::Bezier}));
+  ASSERT_EQ(kinds, (std::vector<TShapeKind>{TShapeKind::Line, TShapeKind::Bezier, TShapeKind::Line}));
   EXPECT_EQ(groups.size(), 1u);
   const TRectF box = m_editor.doc()[0]->getBoundary(false);
   EXPECT_NEAR(box.width(), 100.0, 1e-3);
+  // The closing line runs from the curve's end back to the start.
+  const TSK_Path& closing = *m_editor.doc()[2];
+  expectNear(closing.FStartPt, m_editor.doc()[1]->FEndPt);
+  expectNear(closing.FEndPt, m_editor.doc()[0]->FStartPt);
+
+  // A close where the subpath already ends at its start adds nothing; what follows a close
+  // starts from the closed subpath's start.
+  test::TestEditor other;
+  ScriptedPrompts prompts;
+  prompts.answers = {"40"};
+  ASSERT_EQ(
+      ImportSVGFile(
+          other.ctx,
+          file(
+              R"(<svg width="40mm" viewBox="0 0 40 10"><path d="M0,0 L10,0 L10,10 L0,0 Z M20,0 L30,0 L30,10 Z L40,10"/></svg>)"),
+          true, prompts, m_fonts, "Sans"),
+      SvgImportResult::Imported);
+  std::vector<std::pair<TPointF, TPointF>> lines;
+  for (const TSK_Path* s : other.doc()) lines.emplace_back(s->FStartPt, s->FEndPt);
+  ASSERT_EQ(lines.size(), 7u);
+  expectNear(lines[5].first, {30, 10}); // the second subpath's closing line
+  expectNear(lines[5].second, {20, 0});
+  expectNear(lines[6].first, {20, 0});
+  expectNear(lines[6].second, {40, 10});
 }
 
 TEST_F(SvgImport, WidthIsAskedAgainUntilPositiveAndUnitsAreRead)
@@ -720,6 +922,25 @@ TEST_F(SvgImport, WidthIsAskedAgainUntilPositiveAndUnitsAreRead)
   EXPECT_EQ(m_prompts.asked.size(), 4u);
   EXPECT_EQ(m_prompts.asked[0], m_prompts.asked[2]);
   EXPECT_NEAR(m_editor.doc()[0]->Data().GetBounds().width(), 120.0, 1e-3);
+}
+
+// The width question shows the drawing's width as a millimetre box shows a length, with the
+// settings' decimals; answered with that text unchanged, the drawing keeps its exact width.
+TEST_F(SvgImport, WidthIsOfferedAsMillimetreBoxesShowIt)
+{
+  const double exact = 300 * 210 / 793.7;
+  m_editor.state.settings.FOptions.LengthFormatSettings.MmDecimalDigits = 3;
+  m_prompts.answers = {"79.375"};
+  ASSERT_EQ(import(kA4, false), SvgImportResult::Imported);
+  EXPECT_EQ(m_prompts.asked, std::vector<std::string>{"79.375"});
+  EXPECT_NEAR(m_editor.doc()[0]->Data().GetBounds().width(), exact, 1e-4);
+
+  test::TestEditor other;
+  ScriptedPrompts prompts;
+  prompts.answers = {"79.4"};
+  ASSERT_EQ(ImportSVGFile(other.ctx, file(kA4), false, prompts, m_fonts, "Sans"), SvgImportResult::Imported);
+  EXPECT_EQ(prompts.asked, std::vector<std::string>{"79.38"});
+  EXPECT_NEAR(other.doc()[0]->Data().GetBounds().width(), 79.4, 1e-4);
 }
 
 TEST_F(SvgImport, CancelAddsNothingAndTakesNoUndoStep)

@@ -10,7 +10,9 @@
 #include "io/ShapeOutput.h"
 #include "io/SvgDxfExport.h"
 #include "io/SvgImport.h"
+#include "platform/TextOutlineProvider.h"
 #include "support/TestEnvironment.h"
+#include "tools/ToolTestSupport.h"
 
 #include <array>
 #include <cmath>
@@ -496,6 +498,301 @@ TEST_F(SvgRender, FilesAsEditorsWriteThemComeInAsDrawn)
     const auto [onDrawing, covered] = agreement(points, 2.5);
     EXPECT_GE(onDrawing, 0.99) << "imported shapes where the file draws nothing";
     EXPECT_GE(covered, 0.99) << "the file draws what the import does not have";
+  }
+}
+
+// No texts in these files: a font that never draws.
+class NoFonts : public ITextOutlineProvider {
+public:
+  TTextExtent measureText(std::string_view, float size, std::string_view) const override { return {0, size}; }
+  TPathData textOutline(std::string_view, float, std::string_view) const override { return {}; }
+};
+
+// Takes the width the import offers: the drawing keeps the size the file gives it.
+class OfferedWidth : public skivora::SvgImportPrompts {
+public:
+  std::optional<std::string> askText(const std::string&, const std::string&, const std::string& value) override
+  {
+    return value;
+  }
+  void warn(const std::string& text) override { ADD_FAILURE() << text; }
+  void fitView() override {}
+};
+
+// Points every quarter millimetre along the shapes of a document (their outlines flattened,
+// each close's edge included), in millimetres.
+std::vector<TPointF> pointsOfShapes(const TShapeList& document)
+{
+  std::vector<TPointF> points;
+  const auto along = [&points](TPointF a, TPointF b) {
+    const int steps = std::max(1, int(std::ceil(std::hypot(b.x - a.x, b.y - a.y) * 4.0f)));
+    for (int i = 0; i <= steps; ++i) points.push_back(a + (b - a) * (float(i) / float(steps)));
+  };
+  for (const TSK_Path* shape : document) {
+    TPathData flat = shape->Data();
+    flat.Flatten(0.05f);
+    TPointF start, current;
+    for (const TPathPoint& p : flat.points()) {
+      if (p.Kind == TPathPointKind::MoveTo) {
+        start = current = p.Point;
+      } else if (p.Kind == TPathPointKind::Close) {
+        along(current, start);
+        current = start;
+      } else {
+        along(current, p.Point);
+        current = p.Point;
+      }
+    }
+  }
+  return points;
+}
+
+// Pages as editors write them come in at the size and place a renderer draws them, in
+// millimetres: each file is imported with the width the import offers, and drawn by
+// rsvg-convert at a zoom of `pixelsPerMm` pixels to the millimetre (96 CSS pixels to the inch);
+// the imported shapes lie on the drawn pixels and every drawn pixel near them, and the shapes
+// span the millimetres the page gives them. Pages in pixels, centimetres and inches, pages
+// without a width or of 100 %, view boxes of other proportions than their page fitted as
+// "preserveAspectRatio" says; elements a renderer does not show (a page rectangle without paint,
+// opacity 0) stay out; clip groups and a nested svg's box cut what they hide.
+TEST_F(SvgRender, PagesComeInAtTheirTrueSizeAndPlace)
+{
+  constexpr float px = 25.4f / 96.0f; // millimetres per CSS pixel
+  struct Case {
+    const char* name;
+    const char* file;
+    float pixelsPerMm;
+    TRectF mm; // the bounds of the imported shapes
+    size_t shapes;
+  };
+  const Case cases[] = {
+      {"Inkscape 0.92, an A4 page in pixels",
+       R"svg(<?xml version="1.0" encoding="UTF-8" standalone="no"?>
+<svg xmlns:dc="http://purl.org/dc/elements/1.1/" xmlns:svg="http://www.w3.org/2000/svg"
+   xmlns="http://www.w3.org/2000/svg" xmlns:sodipodi="http://sodipodi.sourceforge.net/DTD/sodipodi-0.dtd"
+   xmlns:inkscape="http://www.inkscape.org/namespaces/inkscape" width="793.70081" height="1122.5197"
+   viewBox="0 0 793.70081 1122.5197" id="svg2" version="1.1" inkscape:version="0.92.4 (5da689c313, 2019-01-14)"
+   sodipodi:docname="piece.svg">
+  <sodipodi:namedview id="base" inkscape:document-units="px" inkscape:zoom="0.35" showgrid="false"/>
+  <g inkscape:label="Layer 1" inkscape:groupmode="layer" id="layer1" transform="translate(0,70.15748)">
+    <rect style="fill:none;stroke:#000000;stroke-width:4" id="rect10" width="377.95276" height="188.97638"
+       x="75.590553" y="-32.362206"/>
+    <path style="fill:none;stroke:#000000;stroke-width:4" d="m 113.38583,377.95276 h 302.3622 v 113.38582 z"
+       id="path12" inkscape:connector-curvature="0"/>
+  </g>
+</svg>)svg",
+       1,
+       {20, 10, 120, 130.0f + 18.5625f},
+       2},
+      {"Inkscape 1.3, a page in millimetres",
+       R"svg(<?xml version="1.0" encoding="UTF-8" standalone="no"?>
+<svg width="105mm" height="148mm" viewBox="0 0 105 148" version="1.1" id="svg1"
+   inkscape:version="1.3 (0e150ed6c4, 2023-07-21)" sodipodi:docname="tab.svg"
+   xmlns:inkscape="http://www.inkscape.org/namespaces/inkscape"
+   xmlns:sodipodi="http://sodipodi.sourceforge.net/DTD/sodipodi-0.dtd"
+   xmlns="http://www.w3.org/2000/svg" xmlns:svg="http://www.w3.org/2000/svg">
+  <sodipodi:namedview id="namedview1" inkscape:document-units="mm"/>
+  <defs id="defs1"/>
+  <g inkscape:label="Layer 1" inkscape:groupmode="layer" id="layer1">
+    <rect style="fill:none;stroke:#000000;stroke-width:1" id="rect1" width="60" height="40" x="10" y="10"/>
+    <ellipse style="fill:none;stroke:#000000;stroke-width:1" id="path1" cx="60" cy="100" rx="30" ry="20"/>
+  </g>
+</svg>)svg",
+       2,
+       {10, 10, 90, 120},
+       2},
+      {"Illustrator Export, no width, a clip group",
+       R"svg(<?xml version="1.0" encoding="UTF-8"?>
+<svg id="Layer_1" data-name="Layer 1" xmlns="http://www.w3.org/2000/svg" viewBox="0 0 226.77 113.39">
+  <defs>
+    <style>
+      .cls-1 {
+        fill: none;
+      }
+
+      .cls-2 {
+        clip-path: url(#clippath);
+      }
+
+      .cls-3 {
+        fill: none;
+        stroke: #000;
+        stroke-miterlimit: 10;
+        stroke-width: 2px;
+      }
+    </style>
+    <clipPath id="clippath">
+      <rect class="cls-1" x="28.35" y="28.35" width="113.39" height="56.69"/>
+    </clipPath>
+  </defs>
+  <g class="cls-2">
+    <circle class="cls-3" cx="85.04" cy="56.69" r="42.52"/>
+    <rect class="cls-3" x="150" y="90" width="10" height="10"/>
+  </g>
+  <rect class="cls-3" x="170.08" y="14.17" width="42.52" height="85.04"/>
+</svg>)svg",
+       4,
+       {42.52f * px, 14.17f * px, 212.6f * px, 99.21f * px},
+       2},
+      {"Illustrator Save As, pixels, a clip group through a use",
+       R"svg(<?xml version="1.0" encoding="utf-8"?>
+<!-- Generator: Adobe Illustrator 24.0.0, SVG Export Plug-In . SVG Version: 6.00 Build 0)  -->
+<svg version="1.1" id="Layer_1" xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" x="0px" y="0px"
+	 width="283.5px" height="141.7px" viewBox="0 0 283.5 141.7" style="enable-background:new 0 0 283.5 141.7;" xml:space="preserve">
+<style type="text/css">
+	.st0{clip-path:url(#SVGID_2_);}
+	.st1{fill:none;stroke:#000000;stroke-width:2;stroke-miterlimit:10;}
+</style>
+<g>
+	<defs>
+		<rect id="SVGID_1_" x="42.5" y="28.3" width="141.7" height="85"/>
+	</defs>
+	<clipPath id="SVGID_2_">
+		<use xlink:href="#SVGID_1_"  style="overflow:visible;"/>
+	</clipPath>
+	<g class="st0">
+		<line class="st1" x1="28.3" y1="70.9" x2="198.4" y2="70.9"/>
+		<circle class="st1" cx="113.4" cy="70.9" r="56.7"/>
+		<path class="st1" d="M5,5 L20,20"/>
+	</g>
+</g>
+<rect x="212.6" y="28.3" class="st1" width="42.5" height="85"/>
+</svg>)svg",
+       4,
+       {42.5f * px, 28.3f * px, 255.1f * px, 113.3f * px},
+       3},
+      {"Affinity Designer, 100 %, its page rectangle, a clip and opacity 0",
+       R"svg(<?xml version="1.0" encoding="UTF-8" standalone="no"?>
+<!DOCTYPE svg PUBLIC "-//W3C//DTD SVG 1.1//EN" "http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd">
+<svg width="100%" height="100%" viewBox="0 0 400 200" version="1.1" xmlns="http://www.w3.org/2000/svg"
+   xmlns:xlink="http://www.w3.org/1999/xlink" xml:space="preserve" xmlns:serif="http://www.serif.com/"
+   style="fill-rule:evenodd;clip-rule:evenodd;stroke-linecap:round;stroke-linejoin:round;stroke-miterlimit:1.5;">
+    <g transform="matrix(1,0,0,1,-100,-50)">
+        <rect id="Artboard1" x="100" y="50" width="400" height="200" style="fill:none;"/>
+        <clipPath id="_clip1">
+            <rect id="Artboard11" serif:id="Artboard1" x="100" y="50" width="400" height="200"/>
+        </clipPath>
+        <g clip-path="url(#_clip1)">
+            <g transform="matrix(1,0,0,1,50,0)">
+                <circle cx="150" cy="200" r="60" style="fill:none;stroke:black;stroke-width:3px;"/>
+            </g>
+            <path d="M420,30L540,30L540,150L420,150Z" style="fill:none;stroke:black;stroke-width:3px;"/>
+            <g opacity="0">
+                <rect x="300" y="100" width="50" height="50" style="fill:none;stroke:black;stroke-width:3px;"/>
+            </g>
+        </g>
+    </g>
+</svg>)svg",
+       3,
+       {40 * px, 0, 400 * px, 200 * px},
+       2},
+      {"CorelDRAW X8, a clip",
+       R"svg(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE svg PUBLIC "-//W3C//DTD SVG 1.1//EN" "http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd">
+<!-- Creator: CorelDRAW X8 -->
+<svg xmlns="http://www.w3.org/2000/svg" xml:space="preserve" width="100mm" height="50mm" version="1.1"
+   style="shape-rendering:geometricPrecision; text-rendering:geometricPrecision; image-rendering:optimizeQuality; fill-rule:evenodd; clip-rule:evenodd"
+   viewBox="0 0 10000 5000" xmlns:xlink="http://www.w3.org/1999/xlink">
+ <defs>
+  <style type="text/css">
+   <![CDATA[
+    .str0 {stroke:#2B2A29;stroke-width:60;stroke-miterlimit:22.9256}
+    .fil0 {fill:none}
+   ]]>
+  </style>
+  <clipPath id="id0">
+    <path d="M2000 1000l4000 0 0 3000 -4000 0z"/>
+  </clipPath>
+ </defs>
+ <g id="Layer_x0020_1">
+  <metadata id="CorelCorpID_0Corel-Layer"/>
+  <g style="clip-path:url(#id0)">
+   <g>
+    <circle class="fil0 str0" cx="4000" cy="2500" r="1800"/>
+   </g>
+  </g>
+  <path class="fil0 str0" d="M7000 1000l2000 0 0 3000z"/>
+ </g>
+</svg>)svg",
+       4,
+       {22, 10, 90, 40},
+       2},
+      {"centimetres",
+       R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="10cm" height="5cm" viewBox="0 0 100 50">
+  <rect x="10" y="10" width="50" height="25" fill="none" stroke="black" stroke-width="0.5"/></svg>)svg",
+       4,
+       {10, 10, 60, 35},
+       1},
+      {"inches over a 4-unit view box",
+       R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="4in" height="2in"
+   viewBox="0 0 4 2"><rect x="1" y="0.5" width="2" height="1" fill="none" stroke="black" stroke-width="0.03"/></svg>)svg",
+       2,
+       {25.4f, 12.7f, 76.2f, 38.1f},
+       1},
+      {"xMaxYMid meet",
+       R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="160mm" height="80mm"
+   viewBox="0 0 100 100" preserveAspectRatio="xMaxYMid meet">
+  <rect x="5" y="5" width="90" height="90" fill="none" stroke="black" stroke-width="1"/></svg>)svg",
+       2,
+       {84, 4, 156, 76},
+       1},
+      {"xMidYMid meet by default",
+       R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="100mm" height="50mm"
+   viewBox="0 0 100 100"><circle cx="50" cy="50" r="40" fill="none" stroke="black" stroke-width="1"/></svg>)svg",
+       4,
+       {30, 5, 70, 45},
+       1},
+      {"xMidYMid slice",
+       R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="100mm" height="50mm"
+   viewBox="0 0 100 100" preserveAspectRatio="xMidYMid slice">
+  <rect x="10" y="30" width="80" height="40" fill="none" stroke="black" stroke-width="0.5"/></svg>)svg",
+       4,
+       {10, 5, 90, 45},
+       1},
+      {"none: a circle squashed",
+       R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="100mm" height="50mm"
+   viewBox="0 0 100 100" preserveAspectRatio="none">
+  <circle cx="50" cy="50" r="40" fill="none" stroke="black" stroke-width="1"/></svg>)svg",
+       4,
+       {10, 5, 90, 45},
+       1},
+      {"a nested svg's box",
+       R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="100mm" height="50mm"
+   viewBox="0 0 100 50" fill="none" stroke="black" stroke-width="0.5">
+  <svg x="10" y="10" width="30" height="30" viewBox="0 0 10 10">
+    <circle cx="10" cy="5" r="4" stroke-width="0.2"/></svg>
+  <rect x="60" y="10" width="30" height="30"/></svg>)svg",
+       4,
+       {28, 10, 90, 40},
+       2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    skivora::test::TestEditor editor;
+    OfferedWidth prompts;
+    const NoFonts fonts;
+    skivora::test::writeFileBytes(m_folder / "page.svg", c.file);
+    ASSERT_EQ(skivora::ImportSVGFile(editor.ctx, m_folder / "page.svg", false, prompts, fonts, "Sans"),
+              skivora::SvgImportResult::Imported);
+    EXPECT_EQ(size_t(editor.doc().count()), c.shapes);
+    const std::vector<TPointF> points = pointsOfShapes(editor.doc());
+    ASSERT_FALSE(points.empty());
+    TRectF bounds{points[0], points[0]};
+    for (const TPointF& p : points)
+      bounds = {std::min(bounds.Left, p.x), std::min(bounds.Top, p.y), std::max(bounds.Right, p.x),
+                std::max(bounds.Bottom, p.y)};
+    EXPECT_NEAR(bounds.Left, c.mm.Left, 0.02);
+    EXPECT_NEAR(bounds.Top, c.mm.Top, 0.02);
+    EXPECT_NEAR(bounds.Right, c.mm.Right, 0.02);
+    EXPECT_NEAR(bounds.Bottom, c.mm.Bottom, 0.02);
+
+    const std::string zoom = std::to_string(c.pixelsPerMm * px);
+    renderText(c.file, "-z " + zoom);
+    std::vector<TPointF> pixels;
+    for (const TPointF& p : points) pixels.push_back(p * c.pixelsPerMm);
+    const auto [onDrawing, covered] = agreement(pixels, 2.5);
+    EXPECT_GE(onDrawing, 0.99) << "imported shapes where the page draws nothing";
+    EXPECT_GE(covered, 0.99) << "the page draws what the import does not have";
   }
 }
 

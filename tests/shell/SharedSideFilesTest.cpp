@@ -2,7 +2,10 @@
 // the second to close keeps what the first changed in the settings and the pricking irons (each
 // group by itself, known by an identity a rename keeps, and the order the toolbox set), unless it
 // changed the same itself (then it wins). A settings file lost while
-// a copy ran is written whole again; a damaged iron file's backup is the copy's that found it.
+// a copy ran is written whole again; a damaged iron file's backup is the copy's that found it. The
+// temporary copies of writers killed mid-write (side files, auto-saves, repository parts) go at
+// the next start.
+#include "document/AutoSave.h"
 #include "document/EditorState.h"
 #include "document/FileReplace.h"
 #include "document/PrickingIronFile.h"
@@ -20,8 +23,10 @@
 #include "translations/ToldMessage.h"
 
 #include <algorithm>
+#include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 using namespace skivora;
 namespace fs = std::filesystem;
@@ -489,6 +494,55 @@ TEST(SharedSideFiles, ACopyKilledDuringAWriteLeavesNoTemporaryCopyAfterTheNextSt
   AskedCopy copy(folder);
   EXPECT_TRUE(test::temporaryCopiesIn(folder).empty());
   EXPECT_EQ(test::readFileBytes(folder / "sk_options.ini"), kAcceptedSettings);
+}
+
+// A window killed while it auto-saves leaves the auto-save's temporary copy, and one that dies
+// while it writes a repository part leaves the part's: the next start removes both, as their locks
+// prove their writers gone, and leaves the temporary copy of a window that still runs.
+TEST(SharedSideFiles, WindowsKilledDuringAnAutoSaveOrAPartWriteLeaveNoTemporaryCopyAfterTheNextStart)
+{
+  const auto folder = test::makeScratchFolder("shared-killed-autosave-part");
+  test::writeFileBytes(folder / "sk_options.ini", kAcceptedSettings);
+  const fs::path repository = folder / "repository";
+  fs::create_directories(repository);
+  {
+    test::ChildProcess autoSaving([&] {
+      const auto slot = AutoSaveSlot::claim(folder, "7");
+      replaceFileContentWith(GetAutoSaveFileName(folder, slot->runNumber()), [](const ByteSink& write) {
+        write("{\"meta\":");
+        test::ChildProcess::signalReady();
+        for (;;) ::pause();
+      });
+    });
+    ASSERT_TRUE(autoSaving.waitReady());
+    autoSaving.kill();
+  }
+  {
+    // The part write ends as a crash ends it: the file size limit stops the process mid-write.
+    test::ChildProcess partWriting([&] {
+      SettingsState settings;
+      StitchState stitch;
+      settings.CreateAppDataFolders(folder);
+      PartsRepository repo(settings, stitch);
+      auto part = test::makeStoredPart("wallet", "{77777777-7777-4777-8777-777777777777}");
+      const rlimit small{16, 16}, noCore{0, 0};
+      std::signal(SIGXFSZ, SIG_DFL);
+      ::setrlimit(RLIMIT_CORE, &noCore);
+      ::setrlimit(RLIMIT_FSIZE, &small);
+      repo.SavePartToRepository(*part);
+      test::ChildProcess::signalReady(); // not reached
+    });
+    EXPECT_FALSE(partWriting.waitReady());
+  }
+  ASSERT_EQ(test::temporaryCopiesIn(folder).size(), 1u);
+  ASSERT_EQ(test::temporaryCopiesIn(repository).size(), 1u);
+  const auto running = AutoSaveSlot::claim(folder, "5");
+  test::writeFileBytes(folder / ".autosave_5.tmp.Ab12Cd", "running");
+
+  AskedCopy copy(folder);
+  EXPECT_EQ(test::temporaryCopiesIn(folder), std::vector<std::string>{".autosave_5.tmp.Ab12Cd"});
+  EXPECT_TRUE(test::temporaryCopiesIn(repository).empty());
+  EXPECT_TRUE(copy.host.problems.empty()) << copy.host.problems.front();
 }
 
 // An iron file damaged while the program runs is kept aside by the next write after an edit, and

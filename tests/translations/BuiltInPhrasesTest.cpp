@@ -1,4 +1,4 @@
-// The built-in table: fifteen languages, 839 keys, 12,052 phrases; 723 keys in every language,
+// The built-in table: fifteen languages, 844 keys, 12,127 phrases; 728 keys in every language,
 // 80 in all but "uk", 21 only in "ja" and "en", 15 in "ja", "en" and "de"; every key the program
 // adds to the listed classes has a phrase in all fifteen languages; every language's
 // "two-letter-codes" phrase is its own id; phrases are kept byte for byte (blanks at either end,
@@ -171,7 +171,10 @@ const std::vector<std::string> kFormattedKeys = {"LS_badCell",
                                                  "BackdropPicturesRefused",
                                                  "BackdropNotAdded",
                                                  "CatalogPicturesRefused",
-                                                 "BackdropPagesNotDrawn"};
+                                                 "BackdropPagesNotDrawn",
+                                                 "LS_setBroughtBack",
+                                                 "repositoryPartKeptRetry",
+                                                 "repositoryPartDroppedRetry"};
 
 std::vector<std::string> placeholders(const std::string& phrase)
 {
@@ -208,11 +211,11 @@ TEST_F(BuiltInPhrasesTest, HoldsFifteenLanguagesAndExactlyThose)
 TEST_F(BuiltInPhrasesTest, PhraseCountsPerLanguageAndInAll)
 {
   const std::pair<const char*, std::size_t> expected[] = {
-      {"ja", 839}, {"en", 839}, {"am", 803}, {"de", 818}, {"es", 803}, {"fr", 803},    {"it", 803}, {"no", 803},
-      {"pl", 803}, {"pb", 803}, {"ro", 803}, {"ru", 803}, {"tr", 803}, {"zh-cn", 803}, {"uk", 723}};
+      {"ja", 844}, {"en", 844}, {"am", 808}, {"de", 823}, {"es", 808}, {"fr", 808},    {"it", 808}, {"no", 808},
+      {"pl", 808}, {"pb", 808}, {"ro", 808}, {"ru", 808}, {"tr", 808}, {"zh-cn", 808}, {"uk", 728}};
   for (const auto& [id, n] : expected) EXPECT_EQ(m_dict->language(id)->size(), n) << id;
-  EXPECT_EQ(m_dict->phraseCount(), 12052u);
-  EXPECT_EQ(builtInPhrases().keys.size(), 839u);
+  EXPECT_EQ(m_dict->phraseCount(), 12127u);
+  EXPECT_EQ(builtInPhrases().keys.size(), 844u);
 }
 
 TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
@@ -230,7 +233,7 @@ TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
       if (lang.tryGetValue(key)) actual.insert(id);
     EXPECT_EQ(actual, expected) << key;
   }
-  EXPECT_EQ(everywhere, 723u);
+  EXPECT_EQ(everywhere, 728u);
 }
 
 // Only the keys listed with fewer languages may lack one; every other key, and so every key the

@@ -120,7 +120,7 @@ TEST(TMultiLang, LoadingTheBuiltInsTwiceRaisesAndChangesNothing)
 
   table.clearLanguages();
   table.loadBuiltInTranslations();
-  EXPECT_EQ(table.LangDict()->phraseCount(), 12052u);
+  EXPECT_EQ(table.LangDict()->phraseCount(), 12127u);
 }
 
 TEST(TMultiLang, ProgramTableIsOneSharedTable)

@@ -6,6 +6,7 @@
 #include "io/ui/ExchangePrompts.h"
 #include "platform/Guid.h"
 #include "translations/PhraseFormat.h"
+#include "translations/ToldMessage.h"
 
 #include <QComboBox>
 #include <QFont>
@@ -20,6 +21,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <charconv>
+#include <utility>
 
 namespace skivora::ui {
 namespace {
@@ -195,6 +197,12 @@ QString TfrmLetterStampSimulator::text(const std::string& key, const QString& en
   return QString::fromStdString(formatPhrase(english.toStdString(), english.toStdString(), args));
 }
 
+QString TfrmLetterStampSimulator::toldError(const std::exception& e) const
+{
+  return QString::fromStdString(
+      toldText(e, [this](const std::string& key) { return m_texts ? m_texts(key, {}).toStdString() : std::string(); }));
+}
+
 void TfrmLetterStampSimulator::showMainPage()
 {
   m_pages->setCurrentIndex(0);
@@ -235,6 +243,14 @@ void TfrmLetterStampSimulator::addToCombo(TLS_FontSet& set)
   cmbLS_FontSet->addItem(QString::fromStdString(set.Name), QVariant::fromValue(static_cast<void*>(&set)));
 }
 
+void TfrmLetterStampSimulator::showSetLabels()
+{
+  // The combo holds the sets in list order.
+  const std::vector<std::string> labels = fontSetLabels(FFontSets);
+  for (int i = 0; i < cmbLS_FontSet->count() && size_t(i) < labels.size(); ++i)
+    cmbLS_FontSet->setItemText(i, QString::fromStdString(labels[size_t(i)]));
+}
+
 void TfrmLetterStampSimulator::loadAllFontSets(const std::filesystem::path& file)
 {
   const bool settingsFile = file == getFilename();
@@ -243,7 +259,7 @@ void TfrmLetterStampSimulator::loadAllFontSets(const std::filesystem::path& file
   try {
     content = readLetterStampFile(file);
   } catch (const FileIoError& e) {
-    m_prompts->showError(QString::fromStdString(e.what()));
+    m_prompts->showError(toldError(e));
     return;
   }
   if (!content.exists) return;
@@ -267,6 +283,7 @@ void TfrmLetterStampSimulator::loadAllFontSets(const std::filesystem::path& file
       FFontSets.items.push_back(std::move(set));
       addToCombo(*FFontSets.items.back());
     }
+    showSetLabels();
     if (cmbLS_FontSet->count() > 0 && cmbLS_FontSet->currentIndex() < 0) cmbLS_FontSet->setCurrentIndex(0);
     enableSetButtons(cmbLS_FontSet->count() > 0);
   }
@@ -285,7 +302,7 @@ void TfrmLetterStampSimulator::loadAllFontSets(const std::filesystem::path& file
     } catch (const FileIoError& e) {
       m_unkeptDamage = content.bytes;
       told << text("LS_fileNotKept", "The damaged file cannot be kept aside, so it is not replaced until it can be: %s",
-                   {std::string(e.what())});
+                   {toldError(e).toStdString()});
     }
   }
   if (!told.isEmpty()) m_prompts->showError(told.join('\n'));
@@ -298,6 +315,7 @@ QString TfrmLetterStampSimulator::keptText(const std::filesystem::path& backup) 
 
 bool TfrmLetterStampSimulator::saveAllFontSets(const std::filesystem::path& file)
 {
+  std::vector<std::string> broughtBack;
   try {
     if (m_unkeptDamage && file == getFilename()) {
       // Kept aside at last, or not written at all.
@@ -306,14 +324,20 @@ bool TfrmLetterStampSimulator::saveAllFontSets(const std::filesystem::path& file
       m_prompts->showError(keptText(backup));
     }
     if (file == getFilename())
-      writeSharedLetterStampFile(file, m_fileBaseline, nbLS_LetterHeight->Value(), nbLS_LineGap->Value(), FFontSets);
+      broughtBack = writeSharedLetterStampFile(file, m_fileBaseline, nbLS_LetterHeight->Value(), nbLS_LineGap->Value(),
+                                               FFontSets);
     else
       writeLetterStampFile(file, nbLS_LetterHeight->Value(), nbLS_LineGap->Value(), FFontSets);
   } catch (const FileIoError& e) {
-    m_prompts->showError(QString::fromStdString(e.what()));
+    m_prompts->showError(toldError(e));
     return false;
   }
   FIsModified = false;
+  // A change to a set another window deleted keeps the set: the user hears why it is back.
+  for (const std::string& name : broughtBack)
+    m_prompts->showInformation(text(
+        "LS_setBroughtBack",
+        "The font set \"%s\" had been deleted in another window. Your change in this window brought it back.", {name}));
   return true;
 }
 
@@ -428,9 +452,10 @@ void TfrmLetterStampSimulator::btnLS_RenameClick()
   if (!set) return;
   const auto name = AskFontSetName(QString::fromStdString(set->Name), set);
   if (!name) return;
-  set->Name = *name;
-  cmbLS_FontSet->setItemText(cmbLS_FontSet->currentIndex(), QString::fromStdString(*name));
-  saveAllFontSets(getFilename());
+  // A rename the file does not hold is not shown as done.
+  std::string before = std::exchange(set->Name, *name);
+  if (!saveAllFontSets(getFilename())) set->Name = std::move(before);
+  showSetLabels();
 }
 
 void TfrmLetterStampSimulator::btnLS_DeleteFontClick()
@@ -439,10 +464,17 @@ void TfrmLetterStampSimulator::btnLS_DeleteFontClick()
   TLS_FontSet* set = SelectedFontSet();
   if (!set) return;
   if (!m_prompts->askYesNo(text("LS_ok2delete", "Do you want to delete this font set?"))) return;
+  // Taken out for the write; a set the file still holds stays in the list.
+  const auto at = FFontSets.items.begin() + index;
+  std::unique_ptr<TLS_FontSet> deleted = std::move(*at);
+  FFontSets.items.erase(at);
+  if (!saveAllFontSets(getFilename())) {
+    FFontSets.items.insert(FFontSets.items.begin() + index, std::move(deleted));
+    return;
+  }
   if (FEditingFontSet == set) FEditingFontSet = nullptr;
   cmbLS_FontSet->removeItem(index);
-  std::erase_if(FFontSets.items, [set](const auto& s) { return s.get() == set; });
-  saveAllFontSets(getFilename());
+  showSetLabels();
   if (cmbLS_FontSet->count() > 0)
     cmbLS_FontSet->setCurrentIndex(0);
   else
@@ -453,8 +485,16 @@ void TfrmLetterStampSimulator::btnLS_ImportClick()
 {
   const QString file = m_prompts->chooseFileToOpen(kFileFilter);
   if (file.isEmpty()) return;
+  const size_t before = FFontSets.items.size();
   loadAllFontSets(pathOf(file));
-  saveAllFontSets(getFilename());
+  if (saveAllFontSets(getFilename())) return;
+  // Sets the settings file does not hold are not shown as imported.
+  while (FFontSets.items.size() > before) {
+    cmbLS_FontSet->removeItem(int(FFontSets.items.size()) - 1);
+    FFontSets.items.pop_back();
+  }
+  showSetLabels();
+  enableSetButtons(cmbLS_FontSet->count() > 0);
 }
 
 void TfrmLetterStampSimulator::btnLS_ExportClick()
@@ -480,20 +520,37 @@ void TfrmLetterStampSimulator::btnLS_SaveClick(bool saveAs)
                               {*grid.badRow}));
     return;
   }
-  if (!FEditingFontSet || saveAs) {
+  // The set takes the grid only once the file holds it: a failed write leaves the user in the
+  // editor with the grid as typed, and the list as the file has it.
+  TLS_FontSet* target = FEditingFontSet;
+  if (!target || saveAs) {
     const auto name = AskFontSetName(QString(), nullptr);
     if (!name) return;
     auto set = std::make_unique<TLS_FontSet>();
     set->Name = *name;
     FFontSets.items.push_back(std::move(set));
-    addToCombo(*FFontSets.items.back());
+    target = FFontSets.items.back().get();
+  }
+  const bool added = target != FEditingFontSet;
+  std::string faceBefore = std::exchange(target->FontFace, edFontName->text().toStdString());
+  std::vector<TLetterStamp> stampsBefore = std::exchange(target->LetterStamps, std::move(grid.stamps));
+  if (!saveAllFontSets(getFilename())) {
+    if (added) {
+      FFontSets.items.pop_back();
+    } else {
+      target->FontFace = std::move(faceBefore);
+      target->LetterStamps = std::move(stampsBefore);
+    }
+    FIsModified = true;
+    return;
+  }
+  if (added) {
+    FEditingFontSet = target;
+    addToCombo(*target);
     cmbLS_FontSet->setCurrentIndex(cmbLS_FontSet->count() - 1);
-    FEditingFontSet = FFontSets.items.back().get();
     enableSetButtons(true);
   }
-  FEditingFontSet->FontFace = edFontName->text().toStdString();
-  FEditingFontSet->LetterStamps = std::move(grid.stamps);
-  saveAllFontSets(getFilename());
+  showSetLabels();
   memoText->setFont(QFont(QString::fromStdString(FEditingFontSet->FontFace), 18));
   showMainPage();
 }

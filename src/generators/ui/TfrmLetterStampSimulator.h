@@ -6,10 +6,13 @@
 // Frame" closes the dialog with OK; the caller then draws a frame of the block's size.
 //
 // Every change to the sets is written to the file at once; the editor's grid is the only unsaved
-// state. Each opening rereads the file. A set is never saved under the name of another of this
-// window, a grid with a bad cell changes nothing, and a settings file that did not read cleanly
-// is kept beside itself (the first free of ".bak", ".bak2" …) at once, and told with the name of
-// that backup; one that cannot be kept aside is not replaced.
+// state. A change the file cannot take is told and not shown as made: a save leaves the user in
+// the editor with the grid as typed, a rename, delete or import leaves the list as it was. Sets
+// of one name (two windows may each save one) show their font face or number in the list. Each
+// opening rereads the file. A set is never saved under the name of another of this window, a grid
+// with a bad cell changes nothing, and a settings file that did not read cleanly is kept beside
+// itself (the first free of ".bak", ".bak2" …) at once, and told with the name of that backup;
+// one that cannot be kept aside is not replaced.
 #include "generators/LetterStamps.h"
 #include "platform/PointF.h"
 
@@ -58,7 +61,8 @@ public:
   std::filesystem::path getFilename() const;
   // Adds the file's sets whose names are new; the boxes take its height and gap.
   void loadAllFontSets(const std::filesystem::path& file);
-  // Writes every set; false (with a message) when the file cannot be written.
+  // Writes every set; false (with a message in the dialog's language) when the file cannot be
+  // written. A set another window had deleted that this write brings back is told by name.
   bool saveAllFontSets(const std::filesystem::path& file);
   void clearFontSets();
   void clearGrid();
@@ -116,6 +120,10 @@ private:
   void showEditorPage();
   void enableSetButtons(bool enabled);
   void addToCombo(TLS_FontSet& set);
+  // The combo's texts tell sets of one name apart (fontSetLabels).
+  void showSetLabels();
+  // A failure's message in the dialog's language.
+  QString toldError(const std::exception& e) const;
   QString text(const std::string& key, const QString& english, const std::vector<PhraseArg>& args = {}) const;
   QString keptText(const std::filesystem::path& backup) const;
 

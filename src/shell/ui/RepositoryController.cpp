@@ -25,7 +25,8 @@ namespace skivora::ui {
 namespace {
 
 constexpr const char* kNotWrittenText = "The parts repository could not be written. Your changes are kept and "
-                                        "written again at the next change and when the program closes.";
+                                        "written again at the next change; if they still cannot be written when the "
+                                        "program closes, you will be asked.";
 
 } // namespace
 
@@ -124,15 +125,20 @@ void RepositoryController::saveAfterEdit()
   tellKeptAside();
 }
 
-void RepositoryController::save()
+std::vector<ShutdownWrite> RepositoryController::shutdownWrites()
 {
-  m_repository->SaveRepositoryFiles();
-  tellKeptAside();
-}
-
-void RepositoryController::leaveUnwrittenPartsOut()
-{
-  m_repository->LeaveUnwrittenPartsOut();
+  std::vector<ShutdownWrite> writes = m_repository->ShutdownWrites();
+  for (ShutdownWrite& file : writes)
+    file.write = [this, write = std::move(file.write)] {
+      try {
+        write();
+      } catch (const std::exception&) {
+        tellKeptAside();
+        throw;
+      }
+      tellKeptAside();
+    };
+  return writes;
 }
 
 void RepositoryController::btnOpenRepositoryClick()

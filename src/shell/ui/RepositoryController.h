@@ -34,11 +34,10 @@ public:
   // The repository window goes out of the way of the print preview.
   void hideToolWindows() override;
 
-  // Start-up (after the built-in parts are unpacked) and shut-down (throws FileIoError).
+  // Start-up, after the built-in parts are unpacked.
   void load();
-  void save();
-  // At shut-down, after the user chose to close without the parts that could not be written.
-  void leaveUnwrittenPartsOut();
+  // Shut-down's writes (PartsRepository::ShutdownWrites); damaged files kept aside are told.
+  std::vector<ShutdownWrite> shutdownWrites();
   // Writes the parts waiting to be written, the index and the tree after an edit in the
   // repository window; a failure is told, and the next edit or shut-down tries again.
   void saveAfterEdit();

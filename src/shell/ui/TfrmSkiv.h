@@ -286,10 +286,9 @@ public:
   void storeSettings() override;
   void reportProblem(const std::string& message) override;
   bool askRetryShutdownWrite(const std::string& message) override;
-  void leaveUnwrittenPartsOut() override;
   void extractDemoProject() override;
   void loadPartsRepository() override;
-  void savePartsRepository() override;
+  std::vector<ShutdownWrite> partsRepositoryWrites() override;
   void loadCatalogShops() override;
   void saveShopCatalogs() override;
   void queueAutoDownloadQuestion() override;

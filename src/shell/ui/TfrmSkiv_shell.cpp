@@ -251,9 +251,9 @@ void TfrmSkiv::loadPartsRepository()
   m_repositoryPart->load();
 }
 
-void TfrmSkiv::savePartsRepository()
+std::vector<ShutdownWrite> TfrmSkiv::partsRepositoryWrites()
 {
-  m_repositoryPart->save();
+  return m_repositoryPart->shutdownWrites();
 }
 
 void TfrmSkiv::loadCatalogShops()
@@ -273,12 +273,7 @@ void TfrmSkiv::reportProblem(const std::string& message)
 
 bool TfrmSkiv::askRetryShutdownWrite(const std::string& message)
 {
-  return m_prompts->askYesNo(this, QString::fromStdString(message));
-}
-
-void TfrmSkiv::leaveUnwrittenPartsOut()
-{
-  m_repositoryPart->leaveUnwrittenPartsOut();
+  return m_prompts->askRetry(this, QString::fromStdString(message));
 }
 
 // --- Caption and language ---

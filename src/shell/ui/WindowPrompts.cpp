@@ -43,6 +43,15 @@ public:
            QMessageBox::Yes;
   }
 
+  bool askRetry(QWidget* parent, const QString& text) override
+  {
+    QMessageBox box(QMessageBox::Warning, "Skivora", text, QMessageBox::Yes | QMessageBox::No, parent);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::Yes);
+    box.exec();
+    return box.clickedButton() != box.button(QMessageBox::No);
+  }
+
   bool askYesCancel(QWidget* parent, const QString& text) override
   {
     return QMessageBox::question(parent, "Skivora", text, QMessageBox::Yes | QMessageBox::Cancel,

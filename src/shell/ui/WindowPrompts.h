@@ -29,6 +29,9 @@ public:
     (void)text;
     return false;
   }
+  // Whether to try a failed write again: Yes (true) is the default answer, and Escape or closing
+  // the box answers it too, so that only an explicit No loses what the question names.
+  virtual bool askRetry(QWidget* parent, const QString& text) { return askYesNo(parent, text); }
   // Yes (true) or Cancel to a question.
   virtual bool askYesCancel(QWidget* parent, const QString& text)
   {

@@ -8,12 +8,15 @@
 // the message on an empty drawing, the frame's pen and margin. Stamps: a set made, counted and framed; a taken name
 // asked again; a bad cell changes nothing; a damaged file read in part, kept as ".bak" before it is rewritten, and
 // beside an older backup kept under the next free name and told by that name; import adds new names only; two
-// windows saving a set of one name keep and show both.
+// windows saving a set of one name keep and show both, each with its font face or number; a save, rename or
+// delete the file cannot take (its lock held by another window) is told in the window's language and not shown
+// as done; a set deleted in one window and renamed in another comes back, and the renaming window is told.
 #include "canvas/LinePalette.h"
 #include "canvas/ui/CanvasController.h"
 #include "document/DocumentState.h"
 #include "document/InputState.h"
 #include "document/SettingsState.h"
+#include "document/SharedSideFile.h"
 #include "document/StitchState.h"
 #include "document/UndoHistory.h"
 #include "document/UndoState.h"
@@ -28,6 +31,7 @@
 #include "geometry/GeometryHelpers.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
+#include "platform/FileLock.h"
 #include "support/MainWindowFixture.h"
 #include "support/RecordingExchangePrompts.h"
 #include "support/ShapeFactory.h"
@@ -628,4 +632,135 @@ TEST(LetterStampWindows, SetsOfOneNameSavedInTwoOpenDialogsAreBothKeptAndShown)
   later.prepareToShow();
   EXPECT_EQ(later.cmbLS_FontSet->count(), 2);
   EXPECT_TRUE(prompts[2]->errors.empty());
+}
+
+// Another window holds the set file's lock: a rename, a delete and the save of a new set each
+// wait, fail and are told in the window's language (German here), and none is shown as done: the
+// list keeps what the file holds, and the save leaves the user in the editor with the grid as
+// typed. Once the other window let go, the same save goes through.
+TEST_F(PatternAidsWindow, ChangesTheBusyStampFileCannotTakeAreToldAndNotShownAsDone)
+{
+  window->ApplyLanguage("de");
+  const std::string busy = "kann nicht geschrieben werden: Ein anderes Fenster des Programms hielt die Datei belegt.";
+  prompts_->dialog = [&](QDialog&) {
+    stampPrompts_->texts = {"Kept"};
+    stamps().btnLS_AddFontClick();
+    stamps().btnLS_SaveClick(false);
+    EXPECT_TRUE(stampPrompts_->errors.empty());
+    auto other = std::make_unique<FileLock>(sideFileLockOf(stampFile()), std::chrono::milliseconds(0));
+    EXPECT_TRUE(other->locked());
+
+    stampPrompts_->texts = {"Renamed"};
+    stamps().btnLS_RenameClick();
+    EXPECT_EQ(stamps().SelectedFontSet()->Name, "Kept");
+    EXPECT_EQ(stamps().cmbLS_FontSet->currentText().toStdString(), "Kept");
+    stampPrompts_->yes = true;
+    stamps().btnLS_DeleteFontClick();
+    EXPECT_EQ(stamps().fontSets().items.size(), 1u);
+    EXPECT_EQ(stamps().cmbLS_FontSet->count(), 1);
+
+    stampPrompts_->texts = {"Busy1"};
+    stamps().btnLS_AddFontClick();
+    stamps().sgrid->item(0, 1)->setText("7");
+    stamps().btnLS_SaveClick(true);
+    EXPECT_TRUE(stamps().onEditorPage());
+    EXPECT_EQ(stamps().sgrid->item(0, 1)->text().toStdString(), "7");
+    EXPECT_TRUE(stamps().isModified());
+    EXPECT_EQ(stamps().fontSets().items.size(), 1u);
+    EXPECT_EQ(stamps().cmbLS_FontSet->count(), 1);
+    EXPECT_EQ(stamps().cmbLS_FontSet->currentText().toStdString(), "Kept");
+    EXPECT_EQ(stampPrompts_->errors.size(), 3u);
+    for (const QString& error : stampPrompts_->errors) EXPECT_THAT(error.toStdString(), HasSubstr(busy));
+
+    other.reset();
+    stampPrompts_->texts = {"Busy1"};
+    stamps().btnLS_SaveClick(true);
+    EXPECT_FALSE(stamps().onEditorPage());
+    EXPECT_EQ(stamps().cmbLS_FontSet->currentText().toStdString(), "Busy1");
+    EXPECT_EQ(stampPrompts_->errors.size(), 3u);
+    return false;
+  };
+  aids().actSecret_letter_stamp_simulatorExecute();
+  const LetterStampFileContent file = readLetterStampFile(stampFile());
+  ASSERT_EQ(file.sets.size(), 2u);
+  EXPECT_EQ(file.sets[0]->Name, "Kept");
+  EXPECT_EQ(file.sets[1]->Name, "Busy1");
+  ASSERT_FALSE(file.sets[1]->LetterStamps.empty());
+  EXPECT_EQ(file.sets[1]->LetterStamps[0].Quantity, 7);
+}
+
+namespace {
+
+struct StampWindows {
+  explicit StampWindows(const std::string& name, size_t count) : folder(test::makeScratchFolder(name))
+  {
+    for (size_t i = 0; i < count; ++i) {
+      dialogs.push_back(std::make_unique<TfrmLetterStampSimulator>());
+      auto p = std::make_unique<test::RecordingExchangePrompts>();
+      prompts.push_back(p.get());
+      dialogs.back()->setPrompts(std::move(p));
+      dialogs.back()->setAppDataPath(folder);
+    }
+  }
+  // A new set saved in dialog i.
+  void save(size_t i, const char* name, const char* face = "Arial")
+  {
+    prompts[i]->texts = {name};
+    dialogs[i]->btnLS_AddFontClick();
+    dialogs[i]->edFontName->setText(face);
+    dialogs[i]->btnLS_SaveClick(false);
+    EXPECT_TRUE(prompts[i]->errors.empty());
+  }
+  std::filesystem::path folder;
+  std::vector<std::unique_ptr<TfrmLetterStampSimulator>> dialogs;
+  std::vector<test::RecordingExchangePrompts*> prompts;
+};
+
+std::vector<std::string> comboTexts(const QComboBox& combo)
+{
+  std::vector<std::string> texts;
+  for (int i = 0; i < combo.count(); ++i) texts.push_back(combo.itemText(i).toStdString());
+  return texts;
+}
+
+} // namespace
+
+// Three windows save a set named "Custom", two of them in one face: the next opening lists all
+// three apart, and so does each window's own list once it holds two of them.
+TEST(LetterStampWindows, SetsOfOneNameShowTheirFontFaceOrNumber)
+{
+  StampWindows w("stamp-same-name-labels", 4);
+  for (size_t i = 0; i < 3; ++i) w.dialogs[i]->prepareToShow();
+  w.save(0, "Custom", "Arial");
+  w.save(1, "Custom", "Futura");
+  w.save(2, "Custom", "Arial");
+  w.dialogs[3]->prepareToShow();
+  EXPECT_EQ(comboTexts(*w.dialogs[3]->cmbLS_FontSet),
+            (std::vector<std::string>{"Custom (Arial, 1)", "Custom (Futura)", "Custom (Arial, 2)"}));
+  w.save(3, "Mine", "Arial");
+  EXPECT_EQ(w.dialogs[3]->cmbLS_FontSet->itemText(3).toStdString(), "Mine");
+}
+
+// Window A deletes a set while window B, which read it before, renames it: B's change brings the
+// set back under its new name, and B is told so; A hears nothing.
+TEST(LetterStampWindows, ASetDeletedInOneWindowAndRenamedInAnotherComesBackAndIsTold)
+{
+  StampWindows w("stamp-deleted-renamed", 2);
+  w.dialogs[0]->prepareToShow();
+  w.save(0, "Keep");
+  w.dialogs[1]->prepareToShow();
+  w.prompts[0]->yes = true;
+  w.dialogs[0]->btnLS_DeleteFontClick();
+  ASSERT_TRUE(readLetterStampFile(w.folder / kLetterStampFileName).sets.empty());
+
+  w.prompts[1]->texts = {"Kept"};
+  w.dialogs[1]->btnLS_RenameClick();
+  const LetterStampFileContent file = readLetterStampFile(w.folder / kLetterStampFileName);
+  ASSERT_EQ(file.sets.size(), 1u);
+  EXPECT_EQ(file.sets[0]->Name, "Kept");
+  ASSERT_EQ(w.prompts[1]->information.size(), 1u);
+  EXPECT_THAT(w.prompts[1]->information[0].toStdString(),
+              HasSubstr("The font set \"Kept\" had been deleted in another window."));
+  EXPECT_TRUE(w.prompts[0]->information.empty());
+  EXPECT_TRUE(w.prompts[1]->errors.empty());
 }

@@ -1,8 +1,13 @@
 // Two windows over one settings folder ("Open New Window" starts a second copy): an iron group
 // added in each window's toolbox and a folder made in each window's repository reach the files
 // as soon as the edit is done, so a crash loses none of them, and both windows' survive both
-// closing. A repository tree file that does not parse is told of at start-up and kept aside.
+// closing. A repository tree file that does not parse is told of at start-up and kept aside. A
+// file that cannot be written at close is asked about once, with what No really loses, and the
+// question tries again by default and on Escape.
+#include "document/DocumentState.h"
+#include "document/FileReplace.h"
 #include "document/PrickingIronFile.h"
+#include "document/SharedSideFile.h"
 #include "document/StitchState.h"
 #include "platform/FileLock.h"
 #include "shell/PartsRepository.h"
@@ -10,14 +15,19 @@
 #include "shell/ui/StitchCommandsController.h"
 #include "shell/ui/TfrmRepository.h"
 #include "shell/ui/TfrmSkiv.h"
+#include "shell/ui/WindowPrompts.h"
 #include "stitching/ui/TfrmChangeStitchingHoleType.h"
 #include "support/AgreeingPrompts.h"
 #include "support/PromptedWindow.h"
+#include "support/ShapeFactory.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace skivora;
@@ -62,6 +72,13 @@ struct Window : test::PromptedWindow<Prompts> {
     return window->repository().repository().root().FTreeItems.back()->FID;
   }
   PartsRepository& repository() { return window->repository().repository(); }
+  // Closes the window: the one question the close asked, after the problems told meanwhile.
+  std::string closeQuestion()
+  {
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(prompts->questions.size(), 1u);
+    return prompts->questions.empty() ? std::string() : prompts->questions[0].toStdString();
+  }
   // On screen, with what waited for it said.
   void showWindow()
   {
@@ -195,4 +212,99 @@ TEST(SharedSideFilesWindows, ATreeFileDamagedWhileRunningIsToldWithItsBackup)
       << w.prompts->problems[0].toStdString();
   EXPECT_EQ(test::readFileBytes(fs::path(tree.string() + ".bak")), "{ not a tree");
   w.window->close();
+}
+
+namespace {
+
+// A window in German over a new settings folder, in which `inWindow` works and which it closes;
+// whether the part is there at the next start.
+bool partThereAfterGermanWindow(const std::string& name, const std::string& guid,
+                                const std::function<void(Window&)>& inWindow)
+{
+  const fs::path folder = settingsFolder(name);
+  {
+    Window w(folder);
+    w.window->ApplyLanguage("de");
+    inWindow(w);
+  }
+  Window again(folder);
+  const bool there = again.repository().root().findShapeFromPartsList(guid) != nullptr;
+  again.window->close();
+  return there;
+}
+
+} // namespace
+
+// Another window holds the repository index's lock while this window adds a part and closes: the
+// close asks once, in the window's language, and says that no part is lost, which holds: the part
+// is there at the next start. No second box follows the answer.
+TEST(SharedSideFilesWindows, ABusyRepositoryIndexAtCloseIsAskedOnceAndLosesNoPart)
+{
+  const std::string guid = "{55555555-5555-4555-8555-555555555555}";
+  EXPECT_TRUE(partThereAfterGermanWindow("window-busy-index-close", guid, [&](Window& w) {
+    const fs::path index = w.repository().folder() / kRepositoryIndexFile;
+    auto other = std::make_unique<FileLock>(sideFileLockOf(index), std::chrono::milliseconds(0));
+    ASSERT_TRUE(other->locked());
+    EXPECT_THROW(w.repository().AddPart(test::makeStoredPart("Geldbörse", guid)), FileIoError);
+    w.prompts->problems.clear();
+    const std::string question = w.closeQuestion();
+    EXPECT_NE(question.find("hielt die Datei belegt"), std::string::npos) << question;
+    EXPECT_NE(question.find("Kein Teil geht verloren"), std::string::npos) << question;
+    EXPECT_TRUE(w.prompts->problems.empty()) << w.prompts->problems[0].toStdString();
+  }));
+}
+
+// A part renamed while a folder stands in its file's place: the edit tells, in the window's
+// language, that the change is written at the next change and that the close will ask if it still
+// cannot be; the close asks once and names what No drops: the whole part, not only its rename.
+TEST(SharedSideFilesWindows, APartWhoseFileIsAFolderIsToldAtTheEditAndItsCloseQuestionNamesWhatNoDrops)
+{
+  const std::string guid = "{66666666-6666-4666-8666-666666666666}";
+  EXPECT_FALSE(partThereAfterGermanWindow("window-part-folder-close", guid, [&](Window& w) {
+    TSK_Path& part = w.repository().AddPart(test::makeStoredPart("Geldbörse", guid));
+    const fs::path file = w.repository().folder() / (guid + ".skcr");
+    fs::remove(file);
+    fs::create_directory(file);
+    part.FName = "Umbenannt";
+    w.repository().PartChanged(part);
+    w.window->repository().saveAfterEdit();
+    ASSERT_EQ(w.prompts->problems.size(), 1u);
+    const std::string told = w.prompts->problems[0].toStdString();
+    EXPECT_NE(told.find("werden bei der nächsten Änderung erneut geschrieben; können sie beim Schließen des "
+                        "Programms noch immer nicht geschrieben werden, werden Sie gefragt."),
+              std::string::npos)
+        << told;
+    const std::string question = w.closeQuestion();
+    EXPECT_NE(question.find("das Teil „Umbenannt“ wird aus dem Teilearchiv entfernt"), std::string::npos) << question;
+    EXPECT_EQ(w.prompts->problems.size(), 1u);
+    fs::remove(file);
+  }));
+}
+
+// The question whether to try a failed write again at close, as the program puts it: Yes is the
+// default button, and Enter and Escape both keep the change (try again) rather than lose it.
+TEST(SharedSideFilesWindows, TheCloseQuestionTriesAgainByDefaultAndOnEscape)
+{
+  const fs::path folder = settingsFolder("window-retry-question");
+  TfrmSkiv window(StartupEnvironment{folder, {}}, makeModalPrompts());
+  ASSERT_TRUE(window.FormCreate());
+  for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
+    SCOPED_TRACE(key == Qt::Key_Escape ? "Escape" : "Enter");
+    bool asked = false, yesIsDefault = false;
+    QTimer answer;
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (!box || asked) return;
+      asked = true;
+      yesIsDefault = box->defaultButton() == box->button(QMessageBox::Yes);
+      QTest::keyClick(box, key);
+    });
+    answer.start();
+    EXPECT_TRUE(window.askRetryShutdownWrite("Cannot write the file."));
+    answer.stop();
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(yesIsDefault);
+  }
+  window.state().document.MarkModified(false);
 }
