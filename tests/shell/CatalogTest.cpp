@@ -1058,19 +1058,27 @@ std::string storedMemo(const fs::path& folder, const std::string& guid)
   return shop ? shop->FMemo : "(no shop)";
 }
 
+// The results of the writes a queue tells of, as they end.
+struct EndedWrites {
+  std::mutex mutex;
+  std::vector<CatalogWriteResult> results;
+  CatalogWriteQueue::Done collector()
+  {
+    return [this](CatalogWriteResult r) {
+      const std::lock_guard<std::mutex> lock(mutex);
+      results.push_back(std::move(r));
+    };
+  }
+};
+
 TEST(CatalogWriteQueue, AChangeDuringAWriteIsQueuedAndWrittenAsItWasGiven)
 {
   const fs::path folder = folderWithShopA("catalog-queue");
   TSK_CatalogDict dict;
   ASSERT_TRUE(dict.loadShops(folder));
   HeldWriter writer;
-  std::vector<CatalogWriteResult> ended;
-  std::mutex endedMutex;
-  CatalogWriteQueue queue([&writer](TSK_CatalogDict& d, const fs::path& f) { writer(d, f); },
-                          [&](CatalogWriteResult r) {
-                            const std::lock_guard<std::mutex> lock(endedMutex);
-                            ended.push_back(std::move(r));
-                          });
+  EndedWrites ended;
+  CatalogWriteQueue queue([&writer](TSK_CatalogDict& d, const fs::path& f) { writer(d, f); }, ended.collector());
   TSK_CatalogShop& shop = *dict.shops()[0];
   shop.FMemo = "first";
   shop.FIsModified = true;
@@ -1086,9 +1094,9 @@ TEST(CatalogWriteQueue, AChangeDuringAWriteIsQueuedAndWrittenAsItWasGiven)
   writer.release();
   queue.waitIdle();
   EXPECT_EQ(storedMemo(folder, kGuidA), "second");
-  const std::lock_guard<std::mutex> lock(endedMutex);
-  ASSERT_EQ(ended.size(), 2u);
-  EXPECT_TRUE(ended[0].failure.empty() && ended[1].failure.empty());
+  const std::lock_guard<std::mutex> lock(ended.mutex);
+  ASSERT_EQ(ended.results.size(), 2u);
+  EXPECT_TRUE(ended.results[0].failure.empty() && ended.results[1].failure.empty());
 }
 
 TEST(CatalogWriteQueue, AFailedWriteIsToldWhenItEndedAndItsChangeIsWrittenAgain)
@@ -1157,13 +1165,8 @@ TEST(CatalogWriteQueue, AReleaseAndADeleteQueuedBehindARunningWriteLeaveTheShops
   TSK_CatalogDict dict;
   ASSERT_TRUE(dict.loadShops(folder));
   HeldWriter writer;
-  std::vector<CatalogWriteResult> ended;
-  std::mutex endedMutex;
-  CatalogWriteQueue queue([&writer](TSK_CatalogDict& d, const fs::path& f) { writer(d, f); },
-                          [&](CatalogWriteResult r) {
-                            const std::lock_guard<std::mutex> lock(endedMutex);
-                            ended.push_back(std::move(r));
-                          });
+  EndedWrites ended;
+  CatalogWriteQueue queue([&writer](TSK_CatalogDict& d, const fs::path& f) { writer(d, f); }, ended.collector());
   TSK_CatalogShop* b = dict.findShopByGUID(kGuidB);
   b->FMemo = "first";
   b->FIsModified = true;
@@ -1185,8 +1188,8 @@ TEST(CatalogWriteQueue, AReleaseAndADeleteQueuedBehindARunningWriteLeaveTheShops
   queue.waitIdle();
   EXPECT_TRUE(queue.finish(dict, folder).failure.empty());
   {
-    const std::lock_guard<std::mutex> lock(endedMutex);
-    for (size_t i = 0; i < ended.size(); ++i) EXPECT_EQ(ended[i].failure, "") << i;
+    const std::lock_guard<std::mutex> lock(ended.mutex);
+    for (size_t i = 0; i < ended.results.size(); ++i) EXPECT_EQ(ended.results[i].failure, "") << i;
   }
   EXPECT_FALSE(fs::exists(folder / shopFileName(kGuidA)));
   EXPECT_FALSE(fs::exists(folder / shopFileName(kGuidB)));
@@ -1224,13 +1227,9 @@ TEST(CatalogFiles, AShopThatCannotBeWrittenLeavesTheOtherShopsTheRemovalsAndTheI
   TSK_CatalogShop& b = *dict.findShopByGUID(kGuidB);
   dict.deleteShop(dict.findShopByGUID(kGuidC));
 
-  std::vector<CatalogWriteResult> ended;
-  std::mutex endedMutex;
+  EndedWrites ended;
   CatalogWriteQueue queue([](TSK_CatalogDict& copy, const fs::path& f) { copy.saveShops(f, "3.7.5"); },
-                          [&](CatalogWriteResult r) {
-                            const std::lock_guard<std::mutex> lock(endedMutex);
-                            ended.push_back(std::move(r));
-                          });
+                          ended.collector());
   for (const char* memo : {"b1", "b2"}) {
     b.FMemo = memo;
     b.FIsModified = true;
@@ -1244,9 +1243,9 @@ TEST(CatalogFiles, AShopThatCannotBeWrittenLeavesTheOtherShopsTheRemovalsAndTheI
     EXPECT_NE(index.find(kGuidA), std::string::npos) << index;
   }
   {
-    const std::lock_guard<std::mutex> lock(endedMutex);
-    ASSERT_EQ(ended.size(), 2u);
-    for (const CatalogWriteResult& result : ended) {
+    const std::lock_guard<std::mutex> lock(ended.mutex);
+    ASSERT_EQ(ended.results.size(), 2u);
+    for (const CatalogWriteResult& result : ended.results) {
       ASSERT_EQ(result.failures.size(), 2u) << result.failure;
       EXPECT_EQ(result.failures[0].shop, "A");
       EXPECT_TRUE(result.failures[0].tooLarge);
@@ -1255,11 +1254,11 @@ TEST(CatalogFiles, AShopThatCannotBeWrittenLeavesTheOtherShopsTheRemovalsAndTheI
     }
     const PhraseLookup german = [](const std::string& key) { return std::string(builtInPhrase("de", key)); };
     const std::string fileD = (folder / shopFileName(kItemGuid)).string();
-    EXPECT_EQ(CatalogWriteFailureText(ended[0].failures[1], german),
+    EXPECT_EQ(CatalogWriteFailureText(ended.results[0].failures[1], german),
               "Der Händler „D“ des Lederkatalogs:\n" + fileD +
                   " kann nicht geschrieben werden: Ein Ordner oder etwas anderes, das keine Datei ist, trägt ihren "
                   "Namen.");
-    EXPECT_EQ(CatalogWriteFailureText(ended[0].failures[0], german)
+    EXPECT_EQ(CatalogWriteFailureText(ended.results[0].failures[0], german)
                   .rfind("Der Händler „A“ des Lederkatalogs:\nDer Lederkatalog wird nicht geschrieben", 0),
               0u);
   }
