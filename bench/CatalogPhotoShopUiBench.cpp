@@ -5,7 +5,12 @@
 // - a memo change: how long the shop dialog's OK holds the window, a second change made while
 //   the first is still being written included (aim: under 50 ms each), and how long until the
 //   second is in the file ("written_ms", aim: under 1 s);
-// - closing with nothing to write (aim: under 1 s).
+// - closing with nothing to write (aim: under 1 s);
+// - the longest hold of the window's event loop (aim: under 50 ms each): scrolling the list
+//   through all 40 rows a row at a time, each row's picture decoded beside the window ("rss_mb":
+//   the memory the program holds then, "scroll_rss_growth_mb": how much the scroll added); a
+//   3000 x 3000 crop of a photo, from the dialog's OK until its picture is stored; the shop's
+//   export; its import ("import_ms").
 // Each run checks that the shop is written, read back and shown whole: 40 leathers, each with its
 // picture.
 #include "LeatherPhotoBench.h"
@@ -22,9 +27,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 
 using namespace skivora;
 using namespace skivora::ui;
@@ -224,5 +231,138 @@ void BM_CloseWithNothingToWrite(benchmark::State& run)
   }
 }
 BENCHMARK(BM_CloseWithNothingToWrite)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The memory the program holds, in MB.
+double residentMb()
+{
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+  return 0.0;
+}
+
+bool pictureWorkDone(LeatherController& leather)
+{
+  return !leather.pictureWorkBusy();
+}
+
+void BM_ScrollThroughPhotoShop(benchmark::State& run)
+{
+  double rss = 0.0;
+  double growth = 0.0;
+  for (auto _ : run) {
+    Started s = startWindow();
+    LeatherController& leather = s.window->leather();
+    leather.cmbLeatherShop->setCurrentIndex(photoShopIndex(leather));
+    settleEvents();
+    leather.waitForPictureWork();
+    QListWidget& list = *leather.lbLeatherItems;
+    const double rssBefore = residentMb();
+    double held = 0.0;
+    for (int row = 1; row < list.count(); ++row)
+      held = std::max(held, bench::longestHold(
+                                [&]() -> std::optional<double> {
+                                  list.scrollToItem(list.item(row), QAbstractItemView::PositionAtBottom);
+                                  return std::nullopt;
+                                },
+                                [&] { return pictureWorkDone(leather); }));
+    run.SetIterationTime(held);
+    rss += residentMb();
+    growth += residentMb() - rssBefore;
+    if (list.verticalScrollBar()->value() != list.verticalScrollBar()->maximum())
+      run.SkipWithError("the list did not reach its end");
+    closeWindow(s);
+  }
+  run.counters["rss_mb"] = benchmark::Counter(rss, benchmark::Counter::kAvgIterations);
+  run.counters["scroll_rss_growth_mb"] = benchmark::Counter(growth, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_ScrollThroughPhotoShop)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// A photo of 3200 x 3200 pixels whose 3000 x 3000 middle becomes a leather.
+const fs::path& largePhotoFile()
+{
+  static const fs::path file = [] {
+    const fs::path made = bench::benchHome() / "large-photo.jpg";
+    QImage photo = bench::leatherPhoto(3).scaled(3200, 3200);
+    photo.save(QString::fromStdString(made.string()), "JPEG", 90);
+    return made;
+  }();
+  return file;
+}
+
+void BM_LargeCropOfPhoto(benchmark::State& run)
+{
+  Started s = startWindow();
+  LeatherController& leather = s.window->leather();
+  leather.cmbLeatherShop->setCurrentIndex(leather.cmbLeatherShop->findText("Other shop"));
+  settleEvents();
+  const QString file = QString::fromStdString(largePhotoFile().string());
+  leather.itemDialog().chooseImageFile = [file] { return file; };
+  Clock::time_point ok;
+  s.prompts->dialog = [&ok](QDialog& d) {
+    auto& form = dynamic_cast<TfrmCatalogItem&>(d);
+    form.edName->setText("Large crop");
+    form.btnCatalogItemImportImageClick();
+    form.pictureView().setFrame({100.0f, 100.0f, 3100.0f, 3100.0f});
+    ok = Clock::now();
+    form.Button1Click();
+    return form.PressedButton() == 1;
+  };
+  for (auto _ : run) {
+    const double held = bench::longestHold(
+        [&]() -> std::optional<double> {
+          leather.sbLeather_addLeatherClick();
+          return secondsSince(ok); // from the OK: the photo's import is the user's own wait
+        },
+        [&] { return pictureWorkDone(leather); });
+    run.SetIterationTime(held);
+    const TSK_Catalog* added = leather.itemAt(leather.lbLeatherItems->count() - 1);
+    if (!added || added->pixelWidth() != 3000) run.SkipWithError("the crop is not stored");
+  }
+  closeWindow(s);
+}
+BENCHMARK(BM_LargeCropOfPhoto)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+class ExchangeFile final : public CatalogFileChooser {
+public:
+  QString file = QString::fromStdString((bench::benchHome() / "photo-shop.ctlg").string());
+  QString exportFile(const QString&) override { return file; }
+  QString importFile() override { return file; }
+};
+
+void BM_ExportAndImportOfPhotoShop(benchmark::State& run)
+{
+  Started s = startWindow();
+  LeatherController& leather = s.window->leather();
+  ExchangeFile exchange;
+  leather.setFileChooser(&exchange);
+  double importHeld = 0.0;
+  for (auto _ : run) {
+    leather.cmbLeatherShop->setCurrentIndex(photoShopIndex(leather));
+    settleEvents();
+    leather.waitForPictureWork();
+    run.SetIterationTime(bench::longestHold(
+        [&]() -> std::optional<double> {
+          leather.actExportCatalogExecute();
+          return std::nullopt;
+        },
+        [&] { return pictureWorkDone(leather); }));
+    importHeld += bench::longestHold(
+        [&]() -> std::optional<double> {
+          leather.actImportCatalogExecute();
+          return std::nullopt;
+        },
+        [&] { return pictureWorkDone(leather); });
+    leather.waitForCatalogWrite();
+    leather.cmbLeatherShop->setCurrentIndex(photoShopIndex(leather));
+    settleEvents();
+    if (!shopWhole(leather)) run.SkipWithError("the imported shop is not whole");
+  }
+  run.counters["import_ms"] = benchmark::Counter(1000.0 * importHeld, benchmark::Counter::kAvgIterations);
+  leather.setFileChooser(nullptr);
+  closeWindow(s);
+}
+BENCHMARK(BM_ExportAndImportOfPhotoShop)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -5,11 +5,14 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QEventLoop>
 #include <QImage>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <random>
 
 namespace skivora::bench {
@@ -45,6 +48,42 @@ inline QImage leatherPhoto(int tint)
     }
   }
   return image;
+}
+
+// The longest the window's event loop was held from a step until done() holds: a timer ticks
+// every millisecond, and the hold is the longest gap between two ticks. The step runs inside the
+// loop; it may tell the part of it to count (from a dialog's OK, say), else all of it counts.
+inline double longestHold(const std::function<std::optional<double>()>& step, const std::function<bool()>& done,
+                          int timeoutMs = 120000)
+{
+  QEventLoop loop;
+  QTimer tick;
+  tick.setTimerType(Qt::PreciseTimer);
+  tick.setInterval(1);
+  Clock::time_point last = Clock::now();
+  const Clock::time_point start = last;
+  double longest = 0.0;
+  bool stepped = false;
+  const auto mark = [&] {
+    const Clock::time_point now = Clock::now();
+    longest = std::max(longest, std::chrono::duration<double>(now - last).count());
+    last = now;
+  };
+  QObject::connect(&tick, &QTimer::timeout, [&] {
+    mark();
+    if ((stepped && done()) || secondsSince(start) * 1000.0 > timeoutMs) loop.quit();
+  });
+  QTimer::singleShot(0, [&] {
+    mark();
+    const std::optional<double> counted = step();
+    if (counted)
+      last = Clock::now() - std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(*counted));
+    mark();
+    stepped = true;
+  });
+  tick.start();
+  loop.exec();
+  return longest;
 }
 
 // Answers every question with Yes and hands each dialog to the script of the moment.

@@ -36,21 +36,34 @@ struct Banner {
   TAlphaColor background = 0xFFFF0000;
 };
 
+struct BannerLine {
+  TRectF rect;
+  std::string text;
+};
+
 struct PlacedBanner {
   Banner banner;
-  TRectF box;      // filled with the background
-  TRectF textRect; // the text, centred, in white
+  TRectF box;                    // filled with the background
+  TRectF textRect;               // the whole text
+  std::vector<BannerLine> lines; // the text's lines, each centred in its rectangle, in white
 };
 
 inline constexpr float kBannerFontSize = 15.0f;
 
+using MeasureText = std::function<TPointF(const std::string&)>;
+
+// The text in lines no wider than width: broken at blanks, and a word wider than a line between
+// its characters. One line when it fits.
+std::vector<std::string> WrapBannerText(const std::string& text, float width, const MeasureText& measure);
+
 // Stacks the banners in row order from y = 0; measure gives a text's width and height. With a
 // scale, every gap and margin is that many times as large (measure then measures at the scaled font).
-std::vector<PlacedBanner> LayOutBanners(std::vector<Banner> banners,
-                                        const std::function<TPointF(const std::string&)>& measure, float scale = 1.0f);
+// A banner wider than maxWidth wraps its text onto more lines, so that it is never cut.
+std::vector<PlacedBanner> LayOutBanners(std::vector<Banner> banners, const MeasureText& measure, float scale = 1.0f,
+                                        float maxWidth = 0.0f);
 // Lays them out with the canvas's text metrics at the banner font size and paints them from the
-// corner; a scale above 1 draws them that many times as large (a printer's finer pixels). Gives
-// the boxes painted.
+// corner, each no wider than the canvas right of it; a scale above 1 draws them that many times
+// as large (a printer's finer pixels). Gives the boxes painted.
 std::vector<TRectF> PaintBanners(CanvasPainter& canvas, const std::vector<Banner>& banners, TPointF corner = {},
                                  float scale = 1.0f);
 

@@ -685,7 +685,9 @@ void CanvasScene::DrawTextLabel(CanvasPainter& canvas, const TPointF& at, const 
   }
   TPathData outline = canvas.textOutline(text);
   const TPointF c{size.x / 2.0f, size.y / 2.0f};
-  const TPointF target = r.center();
+  // Turned, the text's height lies across from at.x: a long label would stick out past the far
+  // edge if its length were laid across.
+  const TPointF target{at.x + size.y / 2.0f, r.center().y};
   outline.ApplyMatrix(TMatrix::translation(-c.x, -c.y) * TMatrix::rotation(-std::numbers::pi / 2.0) *
                       TMatrix::translation(target.x, target.y));
   canvas.drawPath(std::move(outline), 1.0f);
@@ -803,7 +805,11 @@ void CanvasScene::paintRuler(CanvasPainter& ruler, bool horizontal)
   const float step = updateGridTick();
   const int large = std::max(1, labels.LargeTickInterval);
   const int small = labels.SmallTickInterval;
-  const bool selection = m_state.selection.FSelectionCount > 0;
+  std::optional<TRectF> selected;
+  if (m_state.document.PathList)
+    selected = m_selectionBounds.of(m_state.selection.selected, *m_state.document.PathList);
+  if (selected) m_state.paint.FSelectedBoundary = *selected;
+  const bool selection = selected.has_value();
   const TPointF S1 = v.worldToScreen(m_state.paint.FSelectedBoundary.topLeft());
   const TPointF S2 = v.worldToScreen(m_state.paint.FSelectedBoundary.bottomRight());
 
@@ -844,8 +850,8 @@ void CanvasScene::paintRuler(CanvasPainter& ruler, bool horizontal)
   ruler.fontSize = 15.0f;
   // The origin's label is always written: the labels before it leave room for it.
   const long long originTick = std::llround((double(origin) - double(first)) / double(step));
-  std::optional<RulerLabelSpan> originLabel = RulerLabelSpan{position(origin), ruler.textExtent(labelText(origin)).x};
-  if (!rulerLabelWhole(*originLabel, length)) originLabel.reset();
+  const std::optional<RulerLabelSpan> originLabel =
+      rulerOriginLabel(RulerLabelSpan{position(origin), ruler.textExtent(labelText(origin)).x}, length);
   std::optional<RulerLabelSpan> last;
   for (int k = 0, i = 0; k < kMaxLinesPerAxis; ++k) {
     const double at = double(first) + double(k) * step;
@@ -859,22 +865,23 @@ void CanvasScene::paintRuler(CanvasPainter& ruler, bool horizontal)
     const std::string text = labelText(at);
     const bool labelled =
         labels.UnitMode == TUnitMode::umMM ? text.find('.') == std::string::npos : i % std::max(1, small) == 0;
-    if (labelled) {
+    const bool atOrigin = k == originTick;
+    if (labelled && (!atOrigin || originLabel)) {
       ruler.fontSize = 15.0f;
-      const RulerLabelSpan span{p, ruler.textExtent(text).x};
+      const RulerLabelSpan span = atOrigin ? *originLabel : RulerLabelSpan{p, ruler.textExtent(text).x};
       std::optional<RulerLabelSpan> next;
-      if (i != 0) {
+      if (i != 0 && k + (large - i) != originTick) {
         const double nextAt = at + double(large - i) * step;
         next = RulerLabelSpan{position(nextAt), ruler.textExtent(labelText(nextAt)).x};
         if (!rulerLabelWhole(*next, length)) next.reset();
       } else if (k < originTick) {
         next = originLabel;
       }
-      if (rulerLabelWhole(span, length) && rulerLabelFits(span, k == originTick, last, next)) {
+      if (rulerLabelWhole(span, length) && rulerLabelFits(span, atOrigin, last, next)) {
         if (horizontal)
-          DrawTextLabel(ruler, {p, 0.0f}, text, 15, true, 1.0f, false);
+          DrawTextLabel(ruler, {span.centre, 0.0f}, text, 15, true, 1.0f, false);
         else
-          DrawTextLabel(ruler, {0.0f, p}, text, 15, true, 1.0f, true);
+          DrawTextLabel(ruler, {0.0f, span.centre}, text, 15, true, 1.0f, true);
         last = span;
       }
     }

@@ -15,6 +15,7 @@
 #include "canvas/PaintErrorLog.h"
 #include "canvas/PaintRules.h"
 #include "canvas/PaintTarget.h"
+#include "canvas/ShapeBounds.h"
 #include "canvas/ViewTransform.h"
 #include "document/UnitLengthFormat.h"
 #include "platform/PathData.h"
@@ -275,6 +276,8 @@ private:
   // The banners of the paint under way: the scale bar keeps clear of them.
   std::vector<TRectF> m_bannerBoxes;
   std::vector<TRectF> m_coveredBoxes;
+  // The rulers' band and origin follow the selection however it changed.
+  SelectionBounds m_selectionBounds;
 
   PaintTarget target() const { return m_painting ? *m_painting : screenTarget(); }
   // zoomLog10 of the scale, kept for the last scale asked for: every shape of a paint asks for

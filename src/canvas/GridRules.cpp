@@ -65,6 +65,13 @@ bool rulerLabelWhole(const RulerLabelSpan& label, float rulerLength)
   return label.centre - half >= 0.0f && label.centre + half <= rulerLength;
 }
 
+std::optional<RulerLabelSpan> rulerOriginLabel(const RulerLabelSpan& label, float rulerLength)
+{
+  if (!(label.centre >= 0.0f && label.centre <= rulerLength) || label.width > rulerLength) return std::nullopt;
+  const float half = label.width / 2.0f;
+  return RulerLabelSpan{std::clamp(label.centre, half, rulerLength - half), label.width};
+}
+
 std::string gridCacheKey(int canvasWidth, int canvasHeight, float deviceScale, TUnitMode unit, int smallTickInterval,
                          int largeTickInterval, bool blackBackground)
 {

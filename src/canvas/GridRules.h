@@ -57,6 +57,11 @@ bool rulerLabelFits(const RulerLabelSpan& label, bool origin, const std::optiona
 // reads as another number ("-10" as "10"), so one that does not fit whole is left out.
 bool rulerLabelWhole(const RulerLabelSpan& label, float rulerLength);
 
+// Where the origin's label goes: centred on its tick, moved along just enough to lie whole when
+// the tick lies near an end of the ruler; none when the tick is off the ruler or the label is
+// longer than the ruler.
+std::optional<RulerLabelSpan> rulerOriginLabel(const RulerLabelSpan& label, float rulerLength);
+
 // Everything but the view that the cached grid picture depends on.
 std::string gridCacheKey(int canvasWidth, int canvasHeight, float deviceScale, TUnitMode unit, int smallTickInterval,
                          int largeTickInterval, bool blackBackground);

@@ -2,6 +2,7 @@
 
 #include "geometry/FiniteGeometry.h"
 #include "geometry/SKPath.h"
+#include "geometry/SelectedShapeSet.h"
 #include "geometry/ShapeList.h"
 
 #include <algorithm>
@@ -42,6 +43,15 @@ std::optional<TRectF> boundsOfShapes(const std::vector<TSK_Path*>& shapes)
 TRectF GetBoundsOfShapes(const std::vector<TSK_Path*>& shapes)
 {
   return boundsOfShapes(shapes).value_or(TRectF());
+}
+
+std::optional<TRectF> SelectionBounds::of(const SelectedShapeSet& selection, const TShapeList& document)
+{
+  if (selection.revision() != m_revision) {
+    m_bounds = boundsOfShapes(selection.inOrder(document));
+    m_revision = selection.revision();
+  }
+  return m_bounds;
 }
 
 ViewTransform viewAll(const TShapeList& document, float canvasWidth, float canvasHeight)

@@ -13,16 +13,19 @@ constexpr size_t SmallSelection = 8;
 
 void SelectedShapeSet::follow(TSK_Path& shape)
 {
-  if (shape.FSelected)
+  if (shape.FSelected) {
     m_members.insert(&shape);
-  else if (!m_members.empty())
-    m_members.erase(&shape);
+    ++m_revision;
+  } else if (!m_members.empty() && m_members.erase(&shape) > 0) {
+    ++m_revision;
+  }
 }
 
 void SelectedShapeSet::shapesLeaving(const ShapeRemoval& removal)
 {
   if (m_members.empty()) return;
-  for (const TSK_Path* shape : removal.shapes()) m_members.erase(shape);
+  for (const TSK_Path* shape : removal.shapes())
+    if (m_members.erase(shape) > 0) ++m_revision;
 }
 
 bool SelectedShapeSet::contains(const TSK_Path* shape) const

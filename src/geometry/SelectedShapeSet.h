@@ -2,6 +2,7 @@
 // The selected shapes of a list, followed as their selection changes, so that questions about
 // the selection need not read every shape of a large document.
 #include <cstddef>
+#include <cstdint>
 #include <unordered_set>
 #include <vector>
 
@@ -15,7 +16,11 @@ public:
   void follow(TSK_Path& shape);
   void shapesLeaving(const ShapeRemoval& removal);
   // Forgets every shape (the list it follows is replaced).
-  void clear() { m_members.clear(); }
+  void clear()
+  {
+    m_members.clear();
+    ++m_revision;
+  }
 
   bool empty() const { return m_members.empty(); }
   size_t size() const { return m_members.size(); }
@@ -25,7 +30,13 @@ public:
   std::vector<TSK_Path*> inOrder(const TShapeList& list) const;
   // True when it names exactly the selected shapes of list.
   bool matches(const TShapeList& list) const;
+  // The selected shapes in no particular order.
+  const std::unordered_set<const TSK_Path*>& members() const { return m_members; }
+  // Grows whenever a shape joins or leaves the selection, or a selected shape changes: what is
+  // worked out from the selection (its bounds on the rulers) is renewed when this moved on.
+  uint64_t revision() const { return m_revision; }
 
 private:
   std::unordered_set<const TSK_Path*> m_members;
+  uint64_t m_revision = 0;
 };

@@ -1,6 +1,7 @@
 #include "shell/DocumentCommands.h"
 
 #include "canvas/IntersectionUpkeep.h"
+#include "document/AppFolders.h"
 #include "document/AutoSave.h"
 #include "document/BackdropPlacement.h"
 #include "document/BackdropState.h"
@@ -131,14 +132,25 @@ bool DocumentCommands::SaveProject()
   return true;
 }
 
+SaveDialogStart saveDialogStart(const std::string& currentFile, const fs::path& documentsFolder,
+                                const std::string& untitled)
+{
+  if (!currentFile.empty()) {
+    const fs::path current(currentFile);
+    return {current.parent_path().string(), current.stem().string()};
+  }
+  std::error_code error;
+  fs::create_directories(documentsFolder, error);
+  fs::path folder = documentsFolder;
+  // A folder that cannot be made: the dialog starts in the nearest one above it that exists.
+  while (!fs::is_directory(folder, error) && folder.has_relative_path()) folder = folder.parent_path();
+  return {folder.string(), untitled};
+}
+
 bool DocumentCommands::SaveProjectAs()
 {
-  std::string folder, name;
-  if (!m_state.document.FFilename.empty()) {
-    const fs::path current(m_state.document.FFilename);
-    folder = current.parent_path().string();
-    name = current.stem().string();
-  }
+  const auto [folder, name] =
+      saveDialogStart(m_state.document.FFilename, documentsFolderPath(), text("UntitledDocumentName", "Untitled"));
   const std::optional<std::string> chosen = m_prompts.chooseFileToSave(folder, name);
   if (!chosen) return false;
   m_state.document.FFilename = *chosen;

@@ -32,6 +32,17 @@ inline constexpr const char* kDemoFileEnglish = "demo_2.0.8_en.skc";
 inline constexpr const char* kDemoFileJapanese = "demo_2.0.8_ja.skc";
 inline constexpr const char* kDemoNotFoundText = "Demo project file not found.";
 
+// Where the save dialog starts: in the current file's folder with its name without extension;
+// for an untitled document in the documents folder, made when missing (else the nearest folder
+// above it that exists), with the name `untitled`, so that the dialog never takes the folder's
+// own name for the file's.
+struct SaveDialogStart {
+  std::string folder;
+  std::string name;
+};
+SaveDialogStart saveDialogStart(const std::string& currentFile, const std::filesystem::path& documentsFolder,
+                                const std::string& untitled);
+
 // The file name of a stored picture path, which may come from Windows: its last part after a slash
 // or a backslash.
 std::string StoredPictureName(const std::string& storedPath);

@@ -489,12 +489,19 @@ TEST(Overlays, ScaleBarTextShowsItsLengthWholeAndInsideTheCanvas)
   }
 }
 
+namespace {
+
+// Offers the banners it holds.
+struct BannerOffer : CanvasOverlays {
+  std::vector<Banner> banners;
+  void collectBanners(std::vector<Banner>& out) override { out.insert(out.end(), banners.begin(), banners.end()); }
+};
+
+} // namespace
+
 TEST(Overlays, ScaleBarMovesBelowTheBannersItWouldMeet)
 {
-  struct Offer : CanvasOverlays {
-    std::vector<Banner> banners;
-    void collectBanners(std::vector<Banner>& out) override { out.insert(out.end(), banners.begin(), banners.end()); }
-  } offer;
+  BannerOffer offer;
   Scene s;
   s.scene.addOverlays(&offer);
   // A short banner leaves the bar in its corner.
@@ -519,6 +526,23 @@ TEST(Overlays, ScaleBarMovesBelowTheBannersItWouldMeet)
   s.scene.removeOverlays(&offer);
 }
 
+// Regression: on a narrow canvas the drawing check's banner ran past the right edge and was cut.
+TEST(Overlays, BannersStayWithinANarrowCanvas)
+{
+  BannerOffer offer;
+  Scene s;
+  s.scene.addOverlays(&offer);
+  offer.banners = {
+      {BannerRow::LintWarning, "3 lines cross another piece's stitching line: fix them before printing", 0xFFFF0000}};
+  const float width = 240.0f;
+  const auto p = s.paint(width, 400.0f);
+  const auto texts = p.named("text");
+  ASSERT_GE(texts.size(), 2u) << "the banner's lines, then the scale bar's text";
+  for (const Call& c : p.named("fillRect")) EXPECT_LE(c.rect.Right, width);
+  for (const Call& c : texts) EXPECT_LE(c.rect.Right, width) << c.text;
+  s.scene.removeOverlays(&offer);
+}
+
 TEST(Overlays, RulerLabelsKeepTheSpacingRuleAndNeverOverlap)
 {
   // 3.29 px/mm: a 5 mm step 16.45 pixels long.
@@ -530,8 +554,9 @@ TEST(Overlays, RulerLabelsKeepTheSpacingRuleAndNeverOverlap)
   std::vector<std::string> shown;
   for (const Call& c : ruler.named("text"))
     if (c.rect.center().x >= -0.5f) shown.push_back(c.text);
-  // "0" at the ruler's start and "120" at its end would be cut: they are left out.
-  const std::vector<std::string> expected = {"5", "10", "20", "30", "40", "50", "60", "70", "80", "90", "100", "110"};
+  // "0" at the ruler's start is written whole beside its tick, and leaves no room for "5";
+  // "120" at the ruler's end would be cut: it is left out.
+  const std::vector<std::string> expected = {"0", "10", "20", "30", "40", "50", "60", "70", "80", "90", "100", "110"};
   EXPECT_EQ(shown, expected);
 
   // At every zoom, in millimetres and in inches: each label lies more than 5 pixels past the
@@ -596,14 +621,14 @@ TEST(Overlays, RulerLabelsWholeMillimetresFromTheOrigin)
   std::vector<std::string> labels;
   for (const Call& c : ruler.named("text")) labels.push_back(c.text);
   // Every whole large interval on the ruler is labelled; others only when 5 pixels clear of the
-  // previous label. "0" centred on the ruler's start would show cut, "-10" lies before it.
-  for (const char* whole : {"10", "20", "30"})
+  // previous label. "0" on the ruler's start is written whole beside its tick, "-10" lies before it.
+  for (const char* whole : {"0", "10", "20", "30"})
     EXPECT_NE(std::find(labels.begin(), labels.end(), whole), labels.end()) << whole;
-  for (const char* cut : {"-10", "0"}) EXPECT_EQ(std::find(labels.begin(), labels.end(), cut), labels.end()) << cut;
+  EXPECT_EQ(std::find(labels.begin(), labels.end(), "-10"), labels.end());
   for (const std::string& l : labels) EXPECT_EQ(l.find('.'), std::string::npos) << l;
   for (const Call& c : ruler.named("text")) {
     if (c.text == "0") {
-      EXPECT_NEAR(c.rect.center().x, 0.0f, 1e-4);
+      EXPECT_NEAR(c.rect.Left, 0.0f, 1e-4);
     }
   }
   EXPECT_FLOAT_EQ(s.state.paint.FGridTick, 1.0f);
@@ -647,16 +672,73 @@ TEST(Overlays, RulerLabelsStayReadableOnEitherBackgroundWithASelection)
 {
   for (const bool black : {false, true}) {
     Scene s;
+    s.state.document.documentListeners.follow(s.list);
     s.state.paint.FIsBlackBackgroundMode = black;
-    s.state.selection.FSelectionCount = 1;
-    s.state.paint.FSelectedBoundary = TRectF(5.0f, 0.0f, 15.0f, 2.0f);
+    s.line({5.0f, 0.0f}, {15.0f, 2.0f}).SetSelected(true);
     RecordingPainter ruler(400.0f, 22.0f);
     s.scene.paintRuler(ruler, true);
+    ASSERT_EQ(ruler.named("fillRect").size(), 1u) << "the selection's band";
     const TAlphaColor background = ruler.named("clear").front().fill;
     ASSERT_FALSE(ruler.named("text").empty());
     for (const Call& label : ruler.named("text"))
       EXPECT_EQ(label.fill, black ? 0xFFFFFFFFu : 0xFF000000u) << label.text << " on " << std::hex << background;
   }
+}
+
+// Regression: with the origin near the ruler's start (as View All puts a drawing from 0) the
+// origin's "0" was left out, the one label always written; near the end likewise.
+TEST(Overlays, RulerOriginLabelIsWrittenWholeNearEitherEnd)
+{
+  for (const bool horizontal : {true, false}) {
+    const float length = 397.0f;
+    for (const float at : {0.0f, 2.0f, 3.9f, 200.0f, length - 3.0f}) {
+      SCOPED_TRACE(std::string(horizontal ? "horizontal" : "vertical") + " origin at " + std::to_string(at));
+      Scene s;
+      s.state.view.FScale = {10.0f, 10.0f};
+      s.state.view.FOffset = horizontal ? TPointF{at, 0.0f} : TPointF{0.0f, at};
+      RecordingPainter ruler(horizontal ? length : 22.0f, horizontal ? 22.0f : length);
+      s.scene.paintRuler(ruler, horizontal);
+      const auto labels = ruler.named(horizontal ? "text" : "path");
+      // "0" is 8 pixels long: its box reaches to the tick or lies across it.
+      const auto origin = std::find_if(labels.begin(), labels.end(), [&](const Call& c) {
+        const float from = horizontal ? c.rect.Left : c.rect.Top;
+        const float to = horizontal ? c.rect.Right : c.rect.Bottom;
+        return std::abs(to - from - 8.0f) < 0.01f && from <= at + 0.01f && to >= at - 0.01f;
+      });
+      ASSERT_NE(origin, labels.end()) << "the label 0";
+      if (horizontal) {
+        EXPECT_EQ(origin->text, "0");
+      }
+      for (const Call& label : labels) {
+        EXPECT_GE(horizontal ? label.rect.Left : label.rect.Top, 0.0f) << label.text;
+        EXPECT_LE(horizontal ? label.rect.Right : label.rect.Bottom, length) << label.text;
+      }
+    }
+  }
+}
+
+// Regression: a side-ruler label of five characters ("-3/16", "-5/32") was laid across the ruler
+// from its middle and cut at the ruler's edge.
+TEST(Overlays, SideRulerLabelsLieWholeAcrossTheRuler)
+{
+  int longLabels = 0;
+  for (const float scale : {3.0f, 7.0f, 14.0f, 30.0f, 60.0f}) {
+    SCOPED_TRACE(scale);
+    Scene s;
+    s.state.settings.FOptions.LengthFormatSettings = makeLengthFormatSettings(TUnitMode::umIN);
+    s.state.view.FScale = {scale, scale};
+    s.state.view.FOffset = {0.0f, 300.0f}; // negative labels above the origin
+    const float thickness = 22.0f;
+    RecordingPainter ruler(thickness, 600.0f);
+    s.scene.paintRuler(ruler, false);
+    for (const Call& label : ruler.named("path")) {
+      // The outline's length along the ruler tells the label's length: 8 pixels a character.
+      if (label.rect.height() >= 5 * 8.0f - 0.01f) ++longLabels;
+      EXPECT_GE(label.rect.Left, -0.01f); // the turn's rounding
+      EXPECT_LE(label.rect.Right, thickness);
+    }
+  }
+  EXPECT_GT(longLabels, 0) << "labels of five characters were written";
 }
 
 TEST(Overlays, GridLinesSolidOnWholeLargeIntervals)

@@ -8,6 +8,7 @@
 // a window still running is left alone.
 #include "shell/DocumentCommands.h"
 
+#include "document/AppFolders.h"
 #include "document/AutoSave.h"
 #include "document/BackdropState.h"
 #include "document/DocumentFile.h"
@@ -579,7 +580,9 @@ TEST(DocumentCommands, SaveWritesTheFileAndMarksTheDocumentSaved)
   w.host.saveChoices.push_back((folder / "bag.skc").string());
   w.commands.actSaveProjectExecute();
   EXPECT_EQ(w.state.document.FFilename, (folder / "bag.skc").string());
-  EXPECT_EQ(w.host.saveDialogStarts.at(0), (std::pair<std::string, std::string>{"", ""}));
+  // Untitled, it starts in the documents folder with a name of its own.
+  EXPECT_EQ(w.host.saveDialogStarts.at(0),
+            (std::pair<std::string, std::string>{documentsFolderPath().string(), "Untitled"}));
   EXPECT_EQ(w.host.caption, w.state.document.FFilename);
   EXPECT_EQ(w.host.status, "Saved bag.skc");
   EXPECT_FALSE(w.doc().FIsChanged);
@@ -1416,5 +1419,32 @@ TEST(DocumentCommands, FailuresAreToldInTheWindowsLanguage)
     } catch (const ExpressionError& e) {
       EXPECT_EQ(std::string(e.what()), c.division);
     }
+  }
+}
+
+// The start of the save dialog: the current file's folder and name; untitled, the documents
+// folder (made when missing, else the nearest folder above it) and the untitled name.
+TEST(DocumentCommands, SaveDialogStartsWithTheFilesNameOrAProperUntitledOne)
+{
+  const auto folder = skivora::test::makeScratchFolder("save-dialog-start");
+  skivora::test::writeFileBytes(folder / "a-file", "x");
+  fs::create_directories(folder / "work");
+  const struct {
+    std::string current;
+    fs::path documents;
+    std::string folder, name;
+  } cases[] = {
+      {(folder / "work" / "wallet.skc").string(), folder / "docs", (folder / "work").string(), "wallet"},
+      {"", folder / "docs", (folder / "docs").string(), "Untitled"},
+      {"", folder / "deep" / "er" / "docs", (folder / "deep" / "er" / "docs").string(), "Untitled"},
+      // Under a file no folder can be made: the dialog starts in the folder above.
+      {"", folder / "a-file" / "docs", folder.string(), "Untitled"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.documents.string() + " " + c.current);
+    const SaveDialogStart start = saveDialogStart(c.current, c.documents, "Untitled");
+    EXPECT_EQ(start.folder, c.folder);
+    EXPECT_EQ(start.name, c.name);
+    EXPECT_TRUE(fs::is_directory(start.folder));
   }
 }

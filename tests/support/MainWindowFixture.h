@@ -6,6 +6,7 @@
 #include "canvas/ui/CanvasWidget.h"
 #include "document/DocumentState.h"
 #include "document/PaintState.h"
+#include "document/SettingsState.h"
 #include "geometry/ShapeList.h"
 #include "shell/ui/TfrmSkiv.h"
 #include "support/AgreeingPrompts.h"
@@ -51,6 +52,20 @@ protected:
 
   TShapeList& doc() { return *window->state().document.PathList; }
   QWidget* canvas() { return window->canvas().pbox; }
+
+  // The window closed and started again on its settings folder, with prompts of the fixture's.
+  void restartWindow()
+  {
+    const auto folder = window->state().settings.FAppDataPath;
+    window->state().document.MarkModified(false);
+    window.reset();
+    window = std::make_unique<ui::TfrmSkiv>(StartupEnvironment{folder, {}},
+                                            m_prompts ? m_prompts() : std::make_unique<AgreeingPrompts>());
+    ASSERT_TRUE(window->FormCreate());
+    window->resize(1280, 800);
+    window->show();
+    QApplication::processEvents();
+  }
 
   void key(int code, const QString& text, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
   {

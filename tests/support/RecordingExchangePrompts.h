@@ -27,6 +27,7 @@ public:
   std::vector<QString> openFilters;
   std::vector<QString> information;
   std::vector<QString> errors;
+  std::vector<QString> warnings;
   int dialogs = 0;
 
   bool runDialog(QDialog& d) override
@@ -47,6 +48,7 @@ public:
   }
   void showInformation(const QString& text) override { information.push_back(text); }
   void showError(const QString& text) override { errors.push_back(text); }
+  void showWarning(const QString& text) override { warnings.push_back(text); }
   bool askYesNo(const QString&) override { return yes; }
   std::optional<QString> askText(const QString&, const QString&, const QString&) override
   {

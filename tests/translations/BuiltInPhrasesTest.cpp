@@ -1,4 +1,4 @@
-// The built-in table: fifteen languages, 844 keys, 12,127 phrases; 728 keys in every language,
+// The built-in table: fifteen languages, 847 keys, 12,172 phrases; 731 keys in every language,
 // 80 in all but "uk", 21 only in "ja" and "en", 15 in "ja", "en" and "de"; every key the program
 // adds to the listed classes has a phrase in all fifteen languages; every language's
 // "two-letter-codes" phrase is its own id; phrases are kept byte for byte (blanks at either end,
@@ -211,11 +211,11 @@ TEST_F(BuiltInPhrasesTest, HoldsFifteenLanguagesAndExactlyThose)
 TEST_F(BuiltInPhrasesTest, PhraseCountsPerLanguageAndInAll)
 {
   const std::pair<const char*, std::size_t> expected[] = {
-      {"ja", 844}, {"en", 844}, {"am", 808}, {"de", 823}, {"es", 808}, {"fr", 808},    {"it", 808}, {"no", 808},
-      {"pl", 808}, {"pb", 808}, {"ro", 808}, {"ru", 808}, {"tr", 808}, {"zh-cn", 808}, {"uk", 728}};
+      {"ja", 847}, {"en", 847}, {"am", 811}, {"de", 826}, {"es", 811}, {"fr", 811},    {"it", 811}, {"no", 811},
+      {"pl", 811}, {"pb", 811}, {"ro", 811}, {"ru", 811}, {"tr", 811}, {"zh-cn", 811}, {"uk", 731}};
   for (const auto& [id, n] : expected) EXPECT_EQ(m_dict->language(id)->size(), n) << id;
-  EXPECT_EQ(m_dict->phraseCount(), 12127u);
-  EXPECT_EQ(builtInPhrases().keys.size(), 844u);
+  EXPECT_EQ(m_dict->phraseCount(), 12172u);
+  EXPECT_EQ(builtInPhrases().keys.size(), 847u);
 }
 
 TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
@@ -233,7 +233,7 @@ TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
       if (lang.tryGetValue(key)) actual.insert(id);
     EXPECT_EQ(actual, expected) << key;
   }
-  EXPECT_EQ(everywhere, 728u);
+  EXPECT_EQ(everywhere, 731u);
 }
 
 // Only the keys listed with fewer languages may lack one; every other key, and so every key the

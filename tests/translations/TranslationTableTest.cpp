@@ -120,7 +120,7 @@ TEST(TMultiLang, LoadingTheBuiltInsTwiceRaisesAndChangesNothing)
 
   table.clearLanguages();
   table.loadBuiltInTranslations();
-  EXPECT_EQ(table.LangDict()->phraseCount(), 12127u);
+  EXPECT_EQ(table.LangDict()->phraseCount(), 12172u);
 }
 
 TEST(TMultiLang, ProgramTableIsOneSharedTable)

@@ -39,6 +39,7 @@ public:
 
   void showInformation(const QString& text) override { QMessageBox::information(m_parent, "Skivora", text); }
   void showError(const QString& text) override { QMessageBox::critical(m_parent, "Skivora", text); }
+  void showWarning(const QString& text) override { QMessageBox::warning(m_parent, "Skivora", text); }
 
   bool askYesNo(const QString& text) override
   {

@@ -23,6 +23,9 @@ public:
   virtual QString chooseFileToOpen(const QString& filter) = 0;
   virtual void showInformation(const QString& text) = 0;
   virtual void showError(const QString& text) = 0;
+  // What was left out or passed over: the work went on. Prompts without a warning of their own
+  // show it as they show an error.
+  virtual void showWarning(const QString& text) { showError(text); }
   virtual bool askYesNo(const QString& text) = 0;
   // An input box filled with `value`; nullopt when cancelled.
   virtual std::optional<QString> askText(const QString& caption, const QString& prompt, const QString& value) = 0;

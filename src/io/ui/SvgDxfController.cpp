@@ -14,6 +14,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -39,7 +40,13 @@ public:
     if (!answer) return std::nullopt;
     return answer->toStdString();
   }
-  void warn(const std::string& text) override { m_prompts.showError(QString::fromStdString(text)); }
+  void warn(const std::string& text) override
+  {
+    // The import goes on after the message; while the user reads it the pointer is no busy one.
+    QApplication::setOverrideCursor(Qt::ArrowCursor);
+    m_prompts.showWarning(QString::fromStdString(text));
+    QApplication::restoreOverrideCursor();
+  }
   void fitView() override
   {
     if (m_fitView) m_fitView();

@@ -12,6 +12,7 @@
 #include "document/ui/NumberBox.h"
 #include "platform/Guid.h"
 #include "platform/NumberText.h"
+#include "shell/ui/LeatherPictureWork.h"
 #include "shell/ui/OpenURL.h"
 #include "shell/ui/PictureFiles.h"
 #include "shell/ui/TfrmCatalogItem.h"
@@ -33,6 +34,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QToolButton>
 #include <QTransform>
@@ -45,39 +47,6 @@
 namespace skivora::ui {
 
 namespace fs = std::filesystem;
-
-// A list entry's picture at the size the entry shows it. The list is filled anew at each change
-// of shop or brand and after each edit: the picture is stretched once per size, not at each
-// filling (for a photograph of millions of pixels that kept the window waiting for every entry).
-class SwatchPicture {
-public:
-  explicit SwatchPicture(QImage picture) : m_picture(std::move(picture)), m_decoded(true) {}
-  // A picture decoded when the entry is first painted: a list decodes the rows it shows only.
-  explicit SwatchPicture(std::function<QImage()> decode) : m_decode(std::move(decode)) {}
-  // Null without a picture.
-  const QPixmap* at(QSize size)
-  {
-    if (!m_decoded) {
-      m_decoded = true;
-      m_picture = m_decode();
-      m_decode = nullptr;
-    }
-    if (m_picture.isNull() || size.isEmpty()) return nullptr;
-    if (m_scaled.size() != size) {
-      m_scaled = QPixmap::fromImage(m_picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-      ++m_scaledCount;
-    }
-    return &m_scaled;
-  }
-  int scaledCount() const { return m_scaledCount; }
-
-private:
-  QImage m_picture;
-  std::function<QImage()> m_decode;
-  bool m_decoded = false;
-  QPixmap m_scaled;
-  int m_scaledCount = 0;
-};
 
 namespace {
 
@@ -109,8 +78,8 @@ QImage noLeatherPicture()
 // at whatever width the list gives the entry, then and after every change of that width.
 class LeatherSwatch final : public QWidget {
 public:
-  LeatherSwatch(std::shared_ptr<SwatchPicture> picture, int height, QWidget* parent)
-      : QWidget(parent), m_picture(std::move(picture))
+  LeatherSwatch(std::shared_ptr<SwatchPicture> picture, PictureWorkers& workers, int height, QWidget* parent)
+      : QWidget(parent), m_picture(std::move(picture)), m_workers(workers)
   {
     setObjectName("imgLeatherItem");
     setFixedHeight(height);
@@ -122,20 +91,13 @@ protected:
   void paintEvent(QPaintEvent*) override
   {
     if (width() <= 0) return;
-    if (const QPixmap* scaled = m_picture->at(size())) QPainter(this).drawPixmap(0, 0, *scaled);
+    if (const QPixmap* scaled = m_picture->at(size(), this, m_workers)) QPainter(this).drawPixmap(rect(), *scaled);
   }
 
 private:
   std::shared_ptr<SwatchPicture> m_picture;
+  PictureWorkers& m_workers;
 };
-
-// Pictures in the depth they were stored with, but those with a palette in full colour.
-QImage displayable(QImage picture)
-{
-  if (picture.colorCount() > 0 || picture.depth() < 8)
-    return picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-  return picture;
-}
 
 // Writes the changed shops and the index. The windows of one program never write the
 // catalogue's files at the same moment: each write merges with what the files hold when it
@@ -252,6 +214,7 @@ LeatherController::LeatherController(TfrmSkiv& window, CanvasController& canvas,
   frmCatalogItem->showMessage = [this](const QString& message) {
     m_window.prompts().showInformation(frmCatalogItem, message);
   };
+  m_workers = std::make_unique<PictureWorkers>();
   m_fileDialogs = std::make_unique<CatalogFileDialogs>(m_window);
   m_fileChooser = m_fileDialogs.get();
   m_writes = std::make_unique<CatalogWriteQueue>(writeCatalogFiles, [this](CatalogWriteResult result) {
@@ -283,7 +246,8 @@ void LeatherController::toolSwitched(ToolButton tool)
 
 LeatherController::~LeatherController()
 {
-  // The write's thread tells this part how each write ended: it goes first.
+  // The workers and the write's thread hand their results to this part: they go first.
+  m_workers.reset();
   m_writes.reset();
   std::erase(m_tools.features().toolPages, static_cast<ToolPage*>(this));
   m_canvas.canvasScene().setLeatherPictures(nullptr);
@@ -521,6 +485,8 @@ void LeatherController::LoadCatalogShops()
 void LeatherController::SaveShopCatalogs()
 {
   if (m_state.settings.FCatalogPath.empty()) return;
+  // Pictures still being encoded and an import still being read are taken in first.
+  m_workers->finish();
   // The writes queued go first; then what is left (a failed write's shops too) is written here.
   const CatalogWriteResult last = m_writes->finish(*FCatalogDict, m_state.settings.FCatalogPath);
   tellEndedWrites();
@@ -552,6 +518,16 @@ void LeatherController::WriteCatalogNow()
   const fs::path folder = m_state.settings.FCatalogPath;
   if (folder.empty()) return;
   m_writes->write(*FCatalogDict, folder);
+}
+
+void LeatherController::waitForPictureWork()
+{
+  m_workers->finish();
+}
+
+bool LeatherController::pictureWorkBusy() const
+{
+  return m_workers->busy();
 }
 
 void LeatherController::waitForCatalogWrite()
@@ -602,13 +578,24 @@ void LeatherController::dropPictures()
   m_pictures.clear();
   m_swatches.clear();
   m_tiles.clear();
+  m_tileJobs.clear();
   m_tileBytes = 0;
+  // A picture being encoded stays wanted while its item is listed: the others are dropped.
+  std::erase_if(m_encoding, [this](const auto& e) { return !FCatalogDict->findShopByCatalogItem(e.first); });
 }
 
 CatalogImportResult LeatherController::InstallCatalogText(std::string_view exchange)
 {
-  const CatalogImportResult result = skivora::ImportCatalogShopJson(*FCatalogDict, exchange);
+  PictureBudget budget;
+  std::unique_ptr<TSK_CatalogShop> shop = ParseCatalogExchange(exchange, budget);
+  return installShop(std::move(shop), budget.refused());
+}
+
+CatalogImportResult LeatherController::installShop(std::unique_ptr<TSK_CatalogShop> shop, int picturesRefused)
+{
+  CatalogImportResult result = InstallCatalogShop(*FCatalogDict, std::move(shop));
   if (result.status == CatalogImportResult::Status::Installed) {
+    result.picturesRefused = picturesRefused;
     WriteCatalogNow();
     dropPictures();
     RefillShopList();
@@ -620,16 +607,20 @@ CatalogImportResult LeatherController::InstallCatalogText(std::string_view excha
 CatalogImportResult LeatherController::ImportCatalogShopJson(std::string_view exchange)
 {
   const CatalogImportResult result = InstallCatalogText(exchange);
-  const SettingsState& settings = m_state.settings;
+  tellImport(result);
+  return result;
+}
+
+void LeatherController::tellImport(const CatalogImportResult& result)
+{
   if (result.picturesRefused > 0)
     showProblem(QString::fromStdString(
         CatalogShopHeading(result.shopName, phrases()) + "\n" +
-        CatalogPicturesRefusedText(result.picturesRefused, settings.message("CatalogPicturesRefused"))));
+        CatalogPicturesRefusedText(result.picturesRefused, m_state.settings.message("CatalogPicturesRefused"))));
   if (result.status == CatalogImportResult::Status::AlreadyInstalled)
     m_window.prompts().showInformation(&m_window, QString::fromStdString(CatalogAlreadyInstalledText(result.shopName)));
   else if (result.status == CatalogImportResult::Status::NotACatalog)
     showProblem(text("CatalogImportFailed", "This file holds no leather catalog."));
-  return result;
 }
 
 void LeatherController::actExportCatalogExecute()
@@ -642,27 +633,84 @@ void LeatherController::actExportCatalogExecute()
   QString file = m_fileChooser->exportFile(QString::fromStdString(CatalogExportFileName(*shop)));
   if (file.isEmpty()) return;
   if (!file.endsWith(".ctlg", Qt::CaseInsensitive)) file += ".ctlg";
-  try {
-    replaceFileContent(file.toStdString(), CatalogExchangeBytes(*shop, kAppVersion));
-  } catch (const std::exception& e) {
-    constexpr const char* kFailed = "The leather catalog cannot be exported to %s.";
-    showProblem(
-        QString::fromStdString(phrase("catalogExportWriteFailed", kFailed, {file.toStdString()}) + "\n" + e.what()));
-  }
+  exportShop(*shop, file);
+}
+
+void LeatherController::exportShop(const TSK_CatalogShop& shop, const QString& file)
+{
+  // From a copy of the shop (its pictures shared), so the catalogue may change meanwhile.
+  showTransferProgress("catalogExporting", "Exporting the leather catalog…");
+  std::shared_ptr<TSK_CatalogShop> copy = shop.clone();
+  // A picture still being encoded for the catalogue is encoded for the copy too.
+  std::vector<std::pair<TSK_Catalog*, QImage>> encoding;
+  for (size_t b = 0; b < shop.Brands.size(); ++b)
+    for (size_t i = 0; i < shop.Brands[b]->Items.size(); ++i)
+      if (const auto it = m_encoding.find(shop.Brands[b]->Items[i].get()); it != m_encoding.end())
+        encoding.emplace_back(copy->Brands[b]->Items[i].get(), it->second.picture);
+  m_workers->run([this, copy, encoding, file = file.toStdString()]() -> PictureWorkers::Step {
+    for (const auto& [item, picture] : encoding) item->setPicture(pngBytes(picture, kQuickPngQuality).toStdString());
+    std::string failure;
+    try {
+      replaceFileContent(file, CatalogExchangeBytes(*copy, kAppVersion));
+    } catch (const std::exception& e) {
+      failure = e.what();
+    }
+    return [this, file, failure] {
+      endTransferProgress();
+      constexpr const char* kFailed = "The leather catalog cannot be exported to %s.";
+      if (!failure.empty())
+        showProblem(QString::fromStdString(phrase("catalogExportWriteFailed", kFailed, {file}) + "\n" + failure));
+    };
+  });
+}
+
+void LeatherController::showTransferProgress(const char* key, const char* english)
+{
+  endTransferProgress();
+  // The window keeps painting behind it, and takes no change until the work is done.
+  m_transfer = new QProgressDialog(text(key, english), QString(), 0, 0, &m_window);
+  m_transfer->setObjectName("pgCatalogTransfer");
+  m_transfer->setWindowModality(Qt::WindowModal);
+  m_transfer->setMinimumDuration(0);
+  m_transfer->show();
+}
+
+void LeatherController::endTransferProgress()
+{
+  delete m_transfer.data();
 }
 
 void LeatherController::actImportCatalogExecute()
 {
   const QString file = m_fileChooser->importFile();
   if (file.isEmpty()) return;
-  // A device, a pipe or a file too large is refused by the read, with its reason.
-  try {
-    ImportCatalogShopJson(readFileBytes(file.toStdString(), FCatalogDict->largestFile()));
-  } catch (const FileIoError& e) {
-    constexpr const char* kFailed = "The leather catalog cannot be imported from %s.";
-    showProblem(
-        QString::fromStdString(phrase("catalogImportReadFailed", kFailed, {file.toStdString()}) + "\n" + e.what()));
-  }
+  importFile(file);
+}
+
+void LeatherController::importFile(const QString& file)
+{
+  // Read and unpacked on a worker; installed here.
+  showTransferProgress("catalogImporting", "Importing the leather catalog…");
+  m_workers->run([this, file = file.toStdString(), limit = FCatalogDict->largestFile()]() -> PictureWorkers::Step {
+    std::string failure;
+    auto shop = std::make_shared<std::unique_ptr<TSK_CatalogShop>>();
+    PictureBudget budget;
+    // A device, a pipe or a file too large is refused by the read, with its reason.
+    try {
+      *shop = ParseCatalogExchange(readFileBytes(file, limit), budget);
+    } catch (const FileIoError& e) {
+      failure = e.what();
+    }
+    return [this, file, failure, shop, refused = budget.refused()] {
+      endTransferProgress();
+      if (!failure.empty()) {
+        constexpr const char* kFailed = "The leather catalog cannot be imported from %s.";
+        showProblem(QString::fromStdString(phrase("catalogImportReadFailed", kFailed, {file}) + "\n" + failure));
+        return;
+      }
+      tellImport(installShop(std::move(*shop), refused));
+    };
+  });
 }
 
 // --- The panel ---
@@ -740,7 +788,7 @@ void LeatherController::AddLeatherListItem(TSK_Catalog& item)
   column->setSpacing(0);
   auto* name = new QLabel(QString::fromStdString(item.FName), widget);
   name->setFixedHeight(kEntryNameHeight);
-  auto* picture = new LeatherSwatch(none ? m_noLeatherSwatch : swatchOf(item),
+  auto* picture = new LeatherSwatch(none ? m_noLeatherSwatch : swatchOf(item), *m_workers,
                                     none ? kNoLeatherPictureHeight : kEntryPictureHeight, widget);
   column->addWidget(name);
   column->addWidget(picture);
@@ -969,24 +1017,57 @@ void LeatherController::takeItemFromDialog(TSK_Catalog& item)
 {
   TfrmCatalogItem& d = *frmCatalogItem;
   // A picture that did not change keeps its stored bytes: its format and depth, and the file its
-  // size. A new one is encoded once, here, while a write still running goes on.
+  // size. A new one is encoded once, on a worker.
   QImage picture;
   std::string png;
-  if (d.pictureChanged()) {
+  const bool changed = d.pictureChanged();
+  if (changed) {
     picture = d.croppedPicture();
     png = d.importedWholeFile();
-    if (png.empty()) png = pngBytes(picture, kQuickPngQuality).toStdString();
   }
   TakeDialogTexts(item, {d.edName->text().toStdString(), d.edURL->text().toStdString(),
                          d.memoMemo->toPlainText().toStdString(), d.edCatalogItemUnit->text().toStdString(),
                          d.cmbCatalogItemCategory->currentText().toStdString()});
   item.FUnitPrice = float(d.nbCatalogItemUnitPrice->Value());
   item.FImageDPI = float(d.nbCatalogItemDPI->Value());
-  if (png.empty()) return;
+  if (!changed || picture.isNull()) return;
   forgetPicture(&item);
+  if (png.empty()) {
+    const uint64_t token = ++m_lastToken;
+    m_encoding[&item] = Encoding{token, displayable(picture)};
+    m_workers->run([this, item = &item, token, picture]() -> PictureWorkers::Step {
+      std::string encoded = pngBytes(picture, kQuickPngQuality).toStdString();
+      return [this, item, token, encoded = std::move(encoded)]() mutable {
+        storeEncodedPicture(item, token, std::move(encoded));
+      };
+    });
+    return;
+  }
   // The picture is at hand: the list and the canvas need not decode what was just encoded.
   if (item.setPicture(std::move(png)))
-    m_pictures[&item] = Decoded{item.pictureRevision(), displayable(std::move(picture))};
+    m_pictures[&item] = Decoded{item.pictureRevision(), std::make_shared<DecodedPicture>(displayable(picture))};
+}
+
+void LeatherController::storeEncodedPicture(const TSK_Catalog* encoded, uint64_t token, std::string png)
+{
+  // An item deleted meanwhile is no longer listed here; one given another picture has another
+  // token.
+  const auto it = m_encoding.find(encoded);
+  if (it == m_encoding.end() || it->second.token != token) return;
+  QImage picture = std::move(it->second.picture);
+  m_encoding.erase(it);
+  TSK_CatalogShop* shop = FCatalogDict->findShopByCatalogItem(encoded);
+  if (!shop) return;
+  auto& item = const_cast<TSK_Catalog&>(*encoded);
+  if (!item.setPicture(std::move(png))) return;
+  m_pictures[&item] = Decoded{item.pictureRevision(), std::make_shared<DecodedPicture>(picture)};
+  // The list entry shows this picture already.
+  if (const auto swatch = m_swatches.find(&item); swatch != m_swatches.end())
+    swatch->second.first = item.pictureRevision();
+  // Written now: a write that started before had the item without it.
+  shop->FIsModified = true;
+  WriteCatalogNow();
+  refresh();
 }
 
 QString LeatherController::pictureRefusal(const TSK_CatalogShop& shop, const TSK_Catalog* item) const
@@ -1057,18 +1138,13 @@ void LeatherController::sbLeather_editLeatherClick()
   d.edCatalogItemUnit->setText(QString::fromStdString(item->FUnitStr));
   const int category = d.cmbCatalogItemCategory->findText(QString::fromStdString(item->FCategory));
   d.cmbCatalogItemCategory->setCurrentIndex(std::max(0, category));
-  QImage picture = pictureOf(*item);
-  // A picture the budget left out is still in the file: it is shown for this edit, and kept.
-  if (picture.isNull() && item->pictureLeftOut())
-    if (std::optional<std::string> bytes = DecodeZippedPicture(item->zippedBitmapText()))
-      picture = displayable(decodeModelPicture(*bytes));
-  d.setImage(picture, item->FImageDPI > 0.0f ? item->FImageDPI : kDefaultCatalogDpi);
-  d.pictureView().setFrame(TRectF(0.0f, 0.0f, float(picture.width()), float(picture.height())));
+  dialogPictureOf(*item);
   d.resetModalResult();
   if (const TSK_CatalogShop* shop = FCatalogDict->findShopByCatalogItem(item))
     d.refuseOk = [this, shop, item] { return pictureRefusal(*shop, item); };
   m_window.prompts().showDialog(d);
   d.refuseOk = nullptr;
+  m_dialogWaits = 0; // a picture still on its way is not wanted any more
   if (d.PressedButton() != 1) return;
   takeItemFromDialog(*item);
   if (TSK_CatalogShop* shop = FCatalogDict->findShopByCatalogItem(item)) shop->FIsModified = true;
@@ -1076,6 +1152,36 @@ void LeatherController::sbLeather_editLeatherClick()
   cmbLeatherBrandChange();
   lbLeatherItems->setCurrentRow(row);
   refresh();
+}
+
+void LeatherController::dialogPictureOf(const TSK_Catalog& item)
+{
+  TfrmCatalogItem& d = *frmCatalogItem;
+  const float dpi = item.FImageDPI > 0.0f ? item.FImageDPI : kDefaultCatalogDpi;
+  QImage picture;
+  if (const auto encoding = m_encoding.find(&item); encoding != m_encoding.end()) {
+    picture = encoding->second.picture;
+  } else if (item.hasPicture() &&
+             (uint64_t(item.pixelWidth()) * item.pixelHeight() <= kQuickPicturePixels || decodedOf(item)->ready())) {
+    picture = pictureOf(item);
+  } else if (item.picture()) {
+    // Decoded on a worker: the dialog opens at once and shows the picture when it is there. A
+    // picture the budget left out is unpacked from its text for this edit, and not kept.
+    d.setImage({}, dpi);
+    d.setPictureComing();
+    const uint64_t token = ++m_lastToken;
+    m_dialogWaits = token;
+    const std::shared_ptr<DecodedPicture> decoded = item.hasPicture() ? decodedOf(item) : nullptr;
+    m_workers->run([this, token, decoded, stored = item.picture()]() -> PictureWorkers::Step {
+      QImage shown = decoded ? decoded->image() : decodeForDialog(*stored);
+      return [this, token, shown = std::move(shown)] {
+        if (m_dialogWaits == token) frmCatalogItem->takeLoadedPicture(shown);
+      };
+    });
+    return;
+  }
+  d.setImage(picture, dpi);
+  d.pictureView().setFrame(TRectF(0.0f, 0.0f, float(picture.width()), float(picture.height())));
 }
 
 void LeatherController::sbLeather_deleteLeatherClick()
@@ -1126,30 +1232,25 @@ void LeatherController::forgetPicture(const TSK_Catalog* item)
 {
   m_pictures.erase(item);
   m_swatches.erase(item);
-  for (auto it = m_tiles.begin(); it != m_tiles.end();) {
-    if (std::get<0>(it->first) == item)
-      it = m_tiles.erase(it);
-    else
-      ++it;
+  m_encoding.erase(item);
+  std::erase_if(m_tiles, [item](const auto& tile) { return std::get<0>(tile.first) == item; });
+  std::erase_if(m_tileJobs, [item](const auto& key) { return std::get<0>(key) == item; });
+}
+
+std::shared_ptr<DecodedPicture> LeatherController::decodedOf(const TSK_Catalog& item)
+{
+  Decoded& d = m_pictures[&item];
+  if (!d.picture || d.revision != item.pictureRevision()) {
+    d.revision = item.pictureRevision();
+    d.picture = std::make_shared<DecodedPicture>(item.picture(), m_pictureDecodes);
   }
+  return d.picture;
 }
 
 const QImage& LeatherController::pictureOf(const TSK_Catalog& item)
 {
-  Decoded& d = m_pictures[&item];
-  if (d.revision != item.pictureRevision()) {
-    d.revision = item.pictureRevision();
-    d.image = QImage();
-    if (item.hasPicture()) {
-      // Checked by the model before: a picture within the size limits, which the decoder is
-      // allowed. Once per picture, also when it does not decode. In full colour: a picture stored
-      // with a palette (a one-colour photo is written with one bit a pixel) would be dithered to
-      // black and white wherever it is scaled for a swatch or a fill.
-      d.image = displayable(decodeModelPicture(item.pictureBytes()));
-      ++m_picturesDecoded;
-    }
-  }
-  return d.image;
+  if (const auto encoding = m_encoding.find(&item); encoding != m_encoding.end()) return encoding->second.picture;
+  return decodedOf(item)->image();
 }
 
 std::shared_ptr<SwatchPicture> LeatherController::swatchOf(const TSK_Catalog& item)
@@ -1158,23 +1259,19 @@ std::shared_ptr<SwatchPicture> LeatherController::swatchOf(const TSK_Catalog& it
   if (swatch && revision == item.pictureRevision()) return swatch;
   revision = item.pictureRevision();
   const auto decoded = m_pictures.find(&item);
-  if (decoded != m_pictures.end() && decoded->second.revision == revision) {
-    swatch = std::make_shared<SwatchPicture>(decoded->second.image);
-  } else {
-    // Decoded when the row is first painted, from the picture as it is now.
-    swatch = std::make_shared<SwatchPicture>([picture = item.picture(), decodes = m_swatchDecodes] {
-      if (!picture || picture->bytes().empty()) return QImage();
-      ++*decodes;
-      return displayable(decodeModelPicture(picture->bytes()));
-    });
-  }
+  if (const auto encoding = m_encoding.find(&item); encoding != m_encoding.end())
+    swatch = std::make_shared<SwatchPicture>(encoding->second.picture);
+  else if (decoded != m_pictures.end() && decoded->second.revision == revision && decoded->second.picture->ready())
+    swatch = std::make_shared<SwatchPicture>(decoded->second.picture->image());
+  else
+    swatch = std::make_shared<SwatchPicture>(item.picture(), m_swatchDecodes);
   return swatch;
 }
 
 LeatherController::PictureWork LeatherController::pictureWork() const
 {
   PictureWork work;
-  work.decoded = m_picturesDecoded + *m_swatchDecodes;
+  work.decoded = *m_pictureDecodes + *m_swatchDecodes;
   for (const auto& [item, swatch] : m_swatches) work.swatchesScaled += swatch.second->scaledCount();
   return work;
 }
@@ -1182,7 +1279,11 @@ LeatherController::PictureWork LeatherController::pictureWork() const
 std::optional<LeatherPictureFacts> LeatherController::leatherPicture(std::string_view guid) const
 {
   const TSK_Catalog* item = FCatalogDict->findCatalogItem(guid);
-  if (!item || !item->hasPicture()) return std::nullopt;
+  if (!item) return std::nullopt;
+  if (const auto encoding = m_encoding.find(item); encoding != m_encoding.end())
+    return LeatherPictureFacts{uint32_t(encoding->second.picture.width()), uint32_t(encoding->second.picture.height()),
+                               item->FImageDPI};
+  if (!item->hasPicture()) return std::nullopt;
   return LeatherPictureFacts{item->pixelWidth(), item->pixelHeight(), item->FImageDPI};
 }
 
@@ -1194,35 +1295,45 @@ std::shared_ptr<const CanvasPicture> LeatherController::leatherTile(std::string_
   const auto key = std::make_tuple(item, item->pictureRevision(), tile.width, tile.height, tile.rotation,
                                    tile.stretched, tile.source.width(), tile.source.height());
   if (const auto it = m_tiles.find(key); it != m_tiles.end()) return it->second;
-  const QImage& picture = pictureOf(*item);
-  if (picture.isNull()) return nullptr;
-  QImage source;
-  if (tile.stretched) {
-    const QRect part = QRectF(tile.source.Left, tile.source.Top, tile.source.width(), tile.source.height())
-                           .toAlignedRect()
-                           .intersected(picture.rect());
-    source = picture.copy(part.isEmpty() ? picture.rect() : part);
-  } else if (tile.rotation != 0) {
-    QTransform turn;
-    turn.rotate(tile.rotation);
-    source = picture.transformed(turn);
-  } else {
-    source = picture;
+  const auto keep = [this, key](QImage made) -> std::shared_ptr<const CanvasPicture> {
+    if (made.isNull()) return nullptr;
+    const size_t bytes = size_t(made.sizeInBytes());
+    if (m_tileBytes + bytes > kMaxTileBytes) {
+      m_tiles.clear();
+      m_tileBytes = 0;
+    }
+    auto picture = std::make_shared<const QtCanvasPicture>(std::move(made));
+    m_tiles.emplace(key, picture);
+    m_tileBytes += bytes;
+    return picture;
+  };
+  const auto encoding = m_encoding.find(item);
+  if (encoding == m_encoding.end() && !item->hasPicture()) return nullptr;
+  const std::shared_ptr<DecodedPicture> decoded = encoding != m_encoding.end() ? nullptr : decodedOf(*item);
+  const QImage* atHand = encoding != m_encoding.end() ? &encoding->second.picture
+                         : decoded->ready()           ? &decoded->image()
+                                                      : nullptr;
+  // A small picture at hand is made into a tile at once; a photo is decoded, turned and scaled
+  // on a worker, and the canvas painted again when its tile is there.
+  if (atHand && uint64_t(atHand->width()) * uint64_t(atHand->height()) <= kQuickPicturePixels)
+    return keep(leatherTileOf(*atHand, tile));
+  if (m_tileJobs.insert(key).second) {
+    m_workers->run([this, key, keep, tile, decoded, source = atHand ? *atHand : QImage()]() -> PictureWorkers::Step {
+      QImage made = leatherTileOf(decoded ? decoded->image() : source, tile);
+      return [this, key, keep, made = std::move(made)]() mutable {
+        // A tile of an item deleted or given another picture meanwhile is not wanted.
+        if (m_tileJobs.erase(key) == 0 || made.isNull()) return;
+        keep(std::move(made));
+        refresh();
+      };
+    });
   }
-  // A tile larger than its picture is drawn from the picture itself: the fill stretches it.
-  QImage made = uint64_t(tile.width) * uint64_t(tile.height) >= uint64_t(source.width()) * uint64_t(source.height())
-                    ? source
-                    : source.scaled(tile.width, tile.height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-  made = made.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-  const size_t bytes = size_t(made.sizeInBytes());
-  if (m_tileBytes + bytes > kMaxTileBytes) {
-    m_tiles.clear();
-    m_tileBytes = 0;
-  }
-  auto picturePtr = std::make_shared<const QtCanvasPicture>(std::move(made));
-  m_tiles.emplace(key, picturePtr);
-  m_tileBytes += bytes;
-  return picturePtr;
+  // Meanwhile a tile of the same picture made for another zoom, stretched by the fill.
+  for (const auto& [made, picture] : m_tiles)
+    if (std::get<0>(made) == item && std::get<1>(made) == std::get<1>(key) && std::get<4>(made) == tile.rotation &&
+        std::get<5>(made) == tile.stretched)
+      return picture;
+  return nullptr;
 }
 
 } // namespace skivora::ui

@@ -9,17 +9,20 @@
 #include "shell/Catalog.h"
 #include "shell/CatalogFiles.h"
 #include "shell/CatalogWriteQueue.h"
+#include "shell/ui/LeatherPictureWork.h"
 #include "tools/ui/ToolsFeatures.h"
 #include "translations/PhraseFormat.h"
 
 #include <QDialog>
 #include <QImage>
 #include <QObject>
+#include <QPointer>
 #include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -33,6 +36,7 @@ class QListWidget;
 class QListWidgetItem;
 class QMenu;
 class QPlainTextEdit;
+class QProgressDialog;
 class QToolButton;
 
 namespace skivora {
@@ -45,7 +49,6 @@ class CanvasController;
 class TfrmCatalogItem;
 class TfrmSkiv;
 class ToolsController;
-class SwatchPicture;
 
 // The shop dialog: name, link and memo; it keeps its texts between uses.
 class TfrmCatalogShop : public QDialog {
@@ -97,6 +100,12 @@ public:
   void WriteCatalogNow();
   // Waits for the writes queued so far and tells how they ended (for tests and benchmarks).
   void waitForCatalogWrite();
+  // Picture work runs beside the window (list pictures, the fill's tiles, a new picture's
+  // encoding, the leather dialog's picture, export and import), and its result is taken on the
+  // window's thread when it is there. This waits for all of it and takes the results (shut-down,
+  // tests and benchmarks); busy: some is still running or not yet taken.
+  void waitForPictureWork();
+  bool pictureWorkBusy() const;
 
   // Installs the shop of an exchange text and shows it in the panel; the result says what
   // happened (no message is shown: for unattended installs).
@@ -147,7 +156,7 @@ public:
   std::shared_ptr<const CanvasPicture> leatherTile(std::string_view guid, const LeatherTileRequest& tile) override;
   // The decoded picture of an item, kept until its picture changes; in the depth it was stored
   // with (a 16-bit picture stays so when it is cropped), but in full colour for one stored with a
-  // palette, which scaling would dither.
+  // palette, which scaling would dither. A picture still being encoded is the one at hand.
   const QImage& pictureOf(const TSK_Catalog& item);
   // How often stored pictures were decoded, and list pictures stretched to an entry's size: each
   // once per picture (and size), however often the list is filled again.
@@ -212,9 +221,22 @@ private:
   bool confirm(const QString& question);
   void showProblem(const QString& text);
   void refresh();
-  // Fills the item from the leather dialog: a new picture is encoded here (an imported file taken
-  // whole keeps its own bytes).
+  // Fills the item from the leather dialog. A new picture is encoded on a worker (an imported
+  // file taken whole keeps its own bytes): the item shows it at once and stores it when its bytes
+  // are there, written with the next write.
   void takeItemFromDialog(TSK_Catalog& item);
+  void storeEncodedPicture(const TSK_Catalog* item, uint64_t token, std::string png);
+  // The picture the leather dialog opens with: at hand, else decoded on a worker and put into
+  // the dialog when it is there.
+  void dialogPictureOf(const TSK_Catalog& item);
+  std::shared_ptr<DecodedPicture> decodedOf(const TSK_Catalog& item);
+  // Export and import on a worker, with a busy indication the window keeps painting behind.
+  void exportShop(const TSK_CatalogShop& shop, const QString& file);
+  void importFile(const QString& file);
+  void showTransferProgress(const char* key, const char* english);
+  CatalogImportResult installShop(std::unique_ptr<TSK_CatalogShop> shop, int picturesRefused);
+  void tellImport(const CatalogImportResult& result);
+  void endTransferProgress();
   // The list entry's picture of an item, shared by the entries that show it.
   std::shared_ptr<SwatchPicture> swatchOf(const TSK_Catalog& item);
   // The shop and brand dialogs' texts as the user left them.
@@ -242,10 +264,24 @@ private:
   // Decoded pictures by item and the revision they were decoded from.
   struct Decoded {
     std::optional<uint64_t> revision;
-    QImage image;
+    std::shared_ptr<DecodedPicture> picture;
   };
   std::map<const TSK_Catalog*, Decoded> m_pictures;
-  int m_picturesDecoded = 0;
+  std::shared_ptr<std::atomic<int>> m_pictureDecodes = std::make_shared<std::atomic<int>>(0);
+  // New pictures being encoded, by item: the picture at hand and the encode's token (an item
+  // deleted or given another picture meanwhile drops it).
+  struct Encoding {
+    uint64_t token = 0;
+    QImage picture;
+  };
+  std::map<const TSK_Catalog*, Encoding> m_encoding;
+  uint64_t m_lastToken = 0;
+  // The leather dialog's showing whose picture is on its way (0: none).
+  uint64_t m_dialogWaits = 0;
+  // Tiles being made for the fill; one deleted meanwhile is dropped.
+  std::set<std::tuple<const TSK_Catalog*, uint64_t, int, int, int, bool, float, float>> m_tileJobs;
+  QPointer<QProgressDialog> m_transfer;
+  std::unique_ptr<PictureWorkers> m_workers;
   // List swatches by item, with the picture revision they show; decoded when first painted.
   std::map<const TSK_Catalog*, std::pair<uint64_t, std::shared_ptr<SwatchPicture>>> m_swatches;
   std::shared_ptr<std::atomic<int>> m_swatchDecodes = std::make_shared<std::atomic<int>>(0);

@@ -32,7 +32,9 @@ const char* formatName(PictureFormat format)
 
 } // namespace
 
-QImage decodeModelPicture(std::string_view picture)
+namespace {
+
+QImage decodeChecked(std::string_view picture, QSize shownSize)
 {
   // Decoded as the format the model found, and only at the size it checked: a reader that would
   // see another size in the same bytes is not trusted with them.
@@ -44,10 +46,40 @@ QImage decodeModelPicture(std::string_view picture)
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer, formatName(header->format));
-  reader.setAutoTransform(false); // the stored size is the unturned one
+  // Every stored picture is decoded unturned, whatever its metadata says: the size the model
+  // checked is the unturned one, and what is stored is the picture as it was shown.
+  reader.setAutoTransform(false);
   if (reader.size() != size) return {};
+  // A JPEG decodes straight at a fraction of its size; the others are decoded whole, in full
+  // colour (a picture with a palette would be dithered), and then stretched.
+  const QSize wanted = shownSize.isEmpty() ? size : shownSize;
+  if (wanted != size && header->format == PictureFormat::Jpeg) reader.setScaledSize(wanted);
   QImage image = reader.read();
-  return image.size() == size ? image : QImage();
+  if (image.size() == wanted) return image;
+  if (image.size() != size) return {};
+  if (image.colorCount() > 0 || image.depth() < 8) image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  return image.scaled(wanted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+} // namespace
+
+QImage decodeModelPicture(std::string_view picture)
+{
+  return decodeChecked(picture, {});
+}
+
+QImage decodeModelPicture(std::string_view picture, QSize shownSize)
+{
+  return decodeChecked(picture, shownSize);
+}
+
+bool metadataTurnsPicture(std::string_view picture)
+{
+  QByteArray bytes = QByteArray::fromRawData(picture.data(), qsizetype(picture.size()));
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
+  return reader.transformation() != QImageIOHandler::TransformationNone;
 }
 
 QImage readCheckedPicture(const fs::path& file)

@@ -22,9 +22,18 @@ void allowModelPictureSizes();
 // header names; a null image when they do not decode to the size the header states.
 QImage decodeModelPicture(std::string_view picture);
 
+// The picture of the bytes at the size they are shown, stretched (a list's swatch): a photo
+// decodes at a fraction of its pixels where its format allows. Null as decodeModelPicture.
+QImage decodeModelPicture(std::string_view picture, QSize shownSize);
+
 // The picture of the file, turned as its metadata says; a null image when the file is not a
 // regular file, is too large, states too many pixels or does not decode.
 QImage readCheckedPicture(const std::filesystem::path& file);
+
+// Whether the bytes' metadata turns or mirrors their picture (a photo's EXIF orientation other
+// than the plain one). A file read is shown so turned, while stored bytes are decoded as they
+// stand: such bytes are never stored, the picture shown is.
+bool metadataTurnsPicture(std::string_view picture);
 
 // The picture as PNG bytes; empty when it cannot be written. The quality is Qt's: -1 packs
 // tightest, higher values pack faster.

@@ -6,16 +6,17 @@
 #include <QChildEvent>
 #include <QComboBox>
 #include <QEvent>
+#include <QTabBar>
 #include <QWidget>
 
 namespace skivora::ui {
 namespace {
 
-// The controls whose value a turn of the wheel changes.
+// The controls whose value a turn of the wheel changes; a tab bar's is the page it shows.
 bool wheelChangesValue(const QObject* o)
 {
   return qobject_cast<const QComboBox*>(o) || qobject_cast<const QAbstractSpinBox*>(o) ||
-         qobject_cast<const TNumberBox*>(o);
+         qobject_cast<const TNumberBox*>(o) || qobject_cast<const QTabBar*>(o);
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 #pragma once
-// Lists and number boxes in the side panels take the mouse wheel only once the user has clicked
+// Lists, number boxes and tab bars in the side panels take the mouse wheel only once the user has clicked
 // into them. Over any other the wheel scrolls the panel, so scrolling a panel never changes a
 // choice under the pointer on the way. One filter serves a whole panel, the controls it holds
 // now and those added to it later.

@@ -360,6 +360,7 @@ void TfrmCatalogItem::setImage(const QImage& picture, float dpi)
   FOrgBitmap = picture;
   m_imported = false;
   m_importedFile.clear();
+  m_pictureComing = false;
   nbCatalogItemDPI->setValue(dpi);
   nbCatalogItemDPIChange();
   FImageUpdating = false;
@@ -387,8 +388,16 @@ const std::string& TfrmCatalogItem::importedWholeFile() const
   return whole ? m_importedFile : none;
 }
 
+void TfrmCatalogItem::takeLoadedPicture(const QImage& picture)
+{
+  if (!m_pictureComing) return;
+  setImage(picture, float(nbCatalogItemDPI->Value()));
+  imgCatalogItem->setFrame(TRectF(0.0f, 0.0f, float(picture.width()), float(picture.height())));
+}
+
 bool TfrmCatalogItem::pictureChanged() const
 {
+  if (m_pictureComing) return false; // nothing but the stored picture to take
   const QImage& shown = imgCatalogItem->picture();
   return m_imported || nbCatalogItemImageRotation->Value() != 0.0 ||
          !cropTakesWholePicture(imgCatalogItem->frame(), float(shown.width()), float(shown.height()));
@@ -400,7 +409,7 @@ void TfrmCatalogItem::Button1Click()
     showMessage("Please input the name.");
     return;
   }
-  if (FOrgBitmap.isNull()) {
+  if (FOrgBitmap.isNull() && !m_pictureComing) {
     showMessage("Leather image is not loaded yet.");
     return;
   }
@@ -445,12 +454,13 @@ void TfrmCatalogItem::btnCatalogItemImportImageClick()
   }
   setImage(picture, float(nbCatalogItemDPI->Value()));
   m_imported = true;
-  // The bytes the picture was read from; none when they are not one picture the model holds
-  // (then the picture is encoded anew).
+  // The bytes the picture was read from; none when they are not one picture the model holds, or
+  // their metadata turned the picture shown (then the picture shown is encoded anew).
   try {
     m_importedFile = readFileBytes(file.toStdString(), kMaxBackdropEntryBytes);
     const std::optional<PictureHeader> header = CheckedPictureHeader(m_importedFile);
-    if (!header || int(header->width) != picture.width() || int(header->height) != picture.height())
+    if (!header || int(header->width) != picture.width() || int(header->height) != picture.height() ||
+        metadataTurnsPicture(m_importedFile))
       m_importedFile.clear();
   } catch (const FileIoError&) {
     m_importedFile.clear();

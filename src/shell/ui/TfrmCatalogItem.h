@@ -95,6 +95,10 @@ public:
   // stored as they are, a photo keeps its own format and size. Empty otherwise.
   const std::string& importedWholeFile() const;
   CatalogPictureView& pictureView() const { return *imgCatalogItem; }
+  // The dialog opens before the stored picture is decoded: until takeLoadedPicture puts it in
+  // (shown whole, unless one was imported meanwhile), OK keeps the stored picture.
+  void setPictureComing() { m_pictureComing = true; }
+  void takeLoadedPicture(const QImage& picture);
 
   // Plain messages ("Please input the name."), and the picture file the import opens; the
   // window sets its own, tests theirs.
@@ -150,6 +154,7 @@ private:
   QImage FOrgBitmap;          // the picture as imported, unturned
   bool m_imported = false;    // a picture was imported since setImage
   std::string m_importedFile; // the imported file's bytes
+  bool m_pictureComing = false;
 };
 
 } // namespace skivora::ui

@@ -48,11 +48,16 @@ TfrmRepository::TfrmRepository(PartsRepository& repository, QWidget* parent)
   tvRepository->setExpandsOnDoubleClick(false);
   layout->addWidget(tvRepository, 1);
   // Under the tree, beside the buttons: shown as Move is pressed, it must not shift the folders
-  // the next click aims at.
+  // the next click aims at. Its room is kept while it is hidden: a tree that shrank for it would
+  // hide its last rows, scrolled to its end, under the caption.
   pnlMoveCaption = new QLabel(this);
   pnlMoveCaption->setObjectName("pnlMoveCaption");
   pnlMoveCaption->setAlignment(Qt::AlignCenter);
   pnlMoveCaption->setStyleSheet("QLabel { background: #FF0000; color: white; padding: 4px; }");
+  pnlMoveCaption->setText(tr2("RT_SelectMoveDestination", "Click the destination (Press ESC to cancel)"));
+  QSizePolicy keepRoom = pnlMoveCaption->sizePolicy();
+  keepRoom.setRetainSizeWhenHidden(true);
+  pnlMoveCaption->setSizePolicy(keepRoom);
   pnlMoveCaption->hide();
   layout->addWidget(pnlMoveCaption);
 

@@ -3,7 +3,8 @@
 // about it, the auto-save timer writing the run's file, and a second start reopening the work of
 // a window that ended without saving (as after a crash) while a window still running keeps its
 // own file; the auto-save after an Undo or a Redo writes the state they bring back. Open Demo
-// reports the missing demo document.
+// reports the missing demo document. Save of an untitled document starts its dialog in the
+// documents folder with a name of its own.
 #include "canvas/ui/CanvasController.h"
 #include "canvas/ui/CanvasWidget.h"
 #include "canvas/ui/RulerWidget.h"
@@ -22,11 +23,15 @@
 #include "tools/ui/ToolsController.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTimer>
 #include <QToolButton>
+#include <cstdlib>
 #include <deque>
 #include <gtest/gtest.h>
 
@@ -317,4 +322,48 @@ TEST(DocumentWindow, RecalcIntersectionsFromTheToolsMenu)
   ASSERT_EQ(w->state().document.FIntersections.Count(), 1);
   EXPECT_EQ(w->state().document.FIntersections[0]->FPoint, TPointF(10, 0));
   EXPECT_TRUE(w->state().paint.FShow_intersections);
+}
+
+// Regression: with no documents folder, Save of an untitled document started its dialog in the
+// home folder with the name "Documents" (the missing folder's), and wrote ~/Documents.skc. The
+// dialog starts in the documents folder, made for it, with a name of its own.
+TEST(DocumentWindow, SaveOfAnUntitledDocumentProposesANameInTheDocumentsFolder)
+{
+  const auto folder = skivora::test::makeScratchFolder("docwin-untitled-save");
+  const fs::path documents = folder / "home" / "Documents";
+  const std::string before = std::getenv("XDG_DOCUMENTS_DIR") ? std::getenv("XDG_DOCUMENTS_DIR") : "";
+  setenv("XDG_DOCUMENTS_DIR", documents.c_str(), 1);
+  // The real save dialog; every other question answered by the script.
+  struct RealSaveDialog : ScriptedPrompts {
+    using ScriptedPrompts::ScriptedPrompts;
+    std::unique_ptr<WindowPrompts> modal = makeModalPrompts();
+    QString chooseFileToSave(QWidget* parent, const QString& start, const QString& name) override
+    {
+      return modal->chooseFileToSave(parent, start, name);
+    }
+  };
+  Answers answers;
+  skivora::test::turnOffDemoAtStart(folder / "skivora");
+  auto w =
+      std::make_unique<TfrmSkiv>(StartupEnvironment{folder / "skivora", {}}, std::make_unique<RealSaveDialog>(answers));
+  ASSERT_TRUE(w->FormCreate());
+  w->show();
+  QString shownFolder, shownName;
+  QTimer answering;
+  QObject::connect(&answering, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    shownFolder = dialog->directory().absolutePath();
+    if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit")) shownName = name->text();
+    dialog->reject();
+  });
+  answering.start(20);
+  w->documentPart().actSaveProjectAs->trigger();
+  answering.stop();
+  setenv("XDG_DOCUMENTS_DIR", before.c_str(), 1);
+  EXPECT_EQ(shownFolder.toStdString(), documents.string());
+  EXPECT_EQ(shownName, "Untitled");
+  EXPECT_TRUE(fs::is_directory(documents)) << "the documents folder is made";
+  EXPECT_FALSE(fs::exists(folder / "home" / "Documents.skc"));
+  w->state().document.MarkModified(false);
 }

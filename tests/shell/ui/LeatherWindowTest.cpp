@@ -108,17 +108,7 @@ protected:
   ui::LeatherController& leather() { return window->leather(); }
 
   // Restarts the window on the same settings folder.
-  void restart()
-  {
-    const auto folder = window->state().settings.FAppDataPath;
-    window->state().document.MarkModified(false);
-    window.reset();
-    window = std::make_unique<ui::TfrmSkiv>(StartupEnvironment{folder, {}}, std::make_unique<LeatherPrompts>(script()));
-    ASSERT_TRUE(window->FormCreate());
-    window->resize(1280, 800);
-    window->show();
-    QApplication::processEvents();
-  }
+  void restart() { restartWindow(); }
 
   static std::function<bool(QDialog&)> header(const QString& name)
   {
@@ -330,11 +320,13 @@ TEST_F(LeatherWindowTest, AnExportedShopImportsBackAndAnOlderReleaseIsRefused)
   leather().setFileChooser(&files);
   const QString& proposed = files.proposed;
   leather().actExportCatalogExecute();
+  leather().waitForPictureWork(); // written beside the window
   EXPECT_TRUE(proposed.startsWith("skivora_catalog_{5C1E7A20-3B6D-4E8F-9A41-0D2C6B7E8F10}_Skivora starter"));
   ASSERT_TRUE(std::filesystem::exists(folder / "starter.ctlg"));
 
   files.imported = file + ".ctlg";
   leather().actImportCatalogExecute();
+  leather().waitForPictureWork(); // read beside the window
   EXPECT_EQ(script().notices,
             std::vector<std::string>{"The latest catalog for Skivora starter leathers is already installed."});
   EXPECT_EQ(leather().cmbLeatherShop->count(), 1);
@@ -343,12 +335,14 @@ TEST_F(LeatherWindowTest, AnExportedShopImportsBackAndAnOlderReleaseIsRefused)
   leather().sbLeather_deleteShopClick();
   EXPECT_EQ(leather().cmbLeatherShop->count(), 0);
   leather().actImportCatalogExecute();
+  leather().waitForPictureWork(); // read beside the window
   EXPECT_EQ(leather().cmbLeatherShop->count(), 1);
   EXPECT_EQ(leather().lbLeatherItems->count(), 3);
 
   std::ofstream(folder / "bad.ctlg") << "not a catalogue";
   files.imported = QString::fromStdString((folder / "bad.ctlg").string());
   leather().actImportCatalogExecute();
+  leather().waitForPictureWork(); // read beside the window
   EXPECT_EQ(script().problems, std::vector<std::string>{"This file holds no leather catalog."});
   EXPECT_EQ(leather().cmbLeatherShop->count(), 1);
   leather().setFileChooser(nullptr);
@@ -718,6 +712,7 @@ TEST_F(LeatherWindowTest, AnUnchangedLeatherKeepsItsStoredPicture)
   EXPECT_NE(readFileBytes(shopFile).find("Deep 2"), std::string::npos);
 
   editLeather(leather(), 1, [](ui::TfrmCatalogItem& form) { form.pictureView().setFrame({0, 0, 150, 100}); });
+  leather().waitForPictureWork(); // encoded beside the window
   EXPECT_EQ(leather().itemAt(1)->pixelWidth(), 150u) << "a crop makes a new picture";
   EXPECT_EQ(pngBitDepth(leather().itemAt(1)->pictureBytes()), 16) << "in the picture's own depth";
 }
@@ -774,7 +769,8 @@ TEST_F(LeatherWindowTest, ALeatherWhosePictureTheBudgetLeftOutIsToldAndKeepsItTh
   ASSERT_EQ(leatherNames(leather()), (std::vector<std::string>{"Vast 1", "Vast 2", "Photo"}));
   ASSERT_TRUE(leather().itemAt(3)->pictureLeftOut());
 
-  editLeather(leather(), 3, [](ui::TfrmCatalogItem& form) {
+  editLeather(leather(), 3, [this](ui::TfrmCatalogItem& form) {
+    leather().waitForPictureWork(); // unpacked beside the window
     EXPECT_EQ(form.pictureView().picture().size(), QSize(300, 200)) << "shown for the edit";
     form.edName->setText("Photo, renamed");
   });
@@ -822,10 +818,11 @@ TEST_F(LeatherWindowTest, ListPicturesAreDecodedOnceAndKept)
 {
   key(Qt::Key_U, "u"); // the leather tab shows
   QListWidget& list = *leather().lbLeatherItems;
-  // Every entry painted, in view or not.
-  const auto paintList = [&list] {
+  // Every entry painted, in view or not, and its picture made beside the window.
+  const auto paintList = [this, &list] {
     QApplication::processEvents();
     for (int row = 0; row < list.count(); ++row) list.itemWidget(list.item(row))->grab();
+    leather().waitForPictureWork();
   };
   paintList();
   const int decodedAtStart = leather().pictureWork().decoded;
@@ -924,6 +921,7 @@ TEST_F(LeatherWindowTest, StartDecodesNoPhotoAndTheListOnlyTheRowsItShows)
   for (int row = 0; row < list.count(); ++row)
     if (list.visualItemRect(list.item(row)).intersects(list.viewport()->rect()))
       list.itemWidget(list.item(row))->grab();
+  leather().waitForPictureWork();
   const int decoded = leather().pictureWork().decoded;
   EXPECT_GT(decoded, 0) << "the rows in view";
   EXPECT_LT(decoded, kLeathers / 2) << "not the rows out of view";

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -36,6 +37,15 @@ public:
 void settle()
 {
   for (int i = 0; i < 5; ++i) QApplication::processEvents();
+}
+
+// The repository window over the shown main window, opened as its button does.
+RepositoryController& openRepository(test::PromptedWindow<Prompts>& w)
+{
+  w.window->show();
+  RepositoryController& controller = w.window->repository();
+  controller.btnOpenRepositoryClick();
+  return controller;
 }
 
 } // namespace
@@ -63,9 +73,7 @@ TEST(RepositoryWindowSteps, UnreadablePartFilesAreNamedOverTheShownWindow)
 TEST(RepositoryWindowSteps, MoveLeavesTheTreeWhereItIsForTheDestinationClick)
 {
   test::PromptedWindow<Prompts> w(test::settingsFolderTermsAccepted("repository-move-keeps-tree"));
-  w.window->show();
-  RepositoryController& controller = w.window->repository();
-  controller.btnOpenRepositoryClick();
+  RepositoryController& controller = openRepository(w);
   TfrmRepository& form = controller.form();
   form.sbRT_NewFolder->click();
   settle();
@@ -96,5 +104,39 @@ TEST(RepositoryWindowSteps, MoveLeavesTheTreeWhereItIsForTheDestinationClick)
   ASSERT_NE(into, nullptr);
   ASSERT_EQ(into->FTreeItems.size(), 1u) << "moved into the folder aimed at";
   EXPECT_EQ(into->FTreeItems.front()->FID, moved);
+  w.window->close();
+}
+
+// Regression: with the tree scrolled to its end, the caption shown as Move is pressed took its
+// room from the tree and covered the last rows: the click aimed at the last folder landed on it.
+TEST(RepositoryWindowSteps, MoveKeepsTheLastRowsOfATreeScrolledToItsEnd)
+{
+  test::PromptedWindow<Prompts> w(test::settingsFolderTermsAccepted("repository-move-scrolled"));
+  TfrmRepository& form = openRepository(w).form();
+  form.resize(360, 300);
+  settle();
+  QTreeWidget& tree = *form.tvRepository;
+  for (int i = 0; i < 60 && tree.verticalScrollBar()->maximum() == 0; ++i) {
+    form.sbRT_NewFolder->click();
+    settle();
+  }
+  ASSERT_GT(tree.verticalScrollBar()->maximum(), 0) << "the tree scrolls";
+  QTreeWidgetItem* last = tree.topLevelItem(tree.topLevelItemCount() - 1);
+  QTreeWidgetItem* first = tree.topLevelItem(0);
+  tree.clearSelection();
+  first->setSelected(true);
+  tree.verticalScrollBar()->setValue(tree.verticalScrollBar()->maximum());
+  settle();
+  const QRect lastRow = tree.visualItemRect(last);
+  ASSERT_TRUE(tree.viewport()->rect().contains(lastRow)) << "the last folder is in view";
+  const QPoint aimed = tree.viewport()->mapTo(&form, lastRow.center());
+
+  QTest::mouseClick(form.sbRT_Move, Qt::LeftButton);
+  settle();
+  ASSERT_TRUE(form.moveMode());
+  ASSERT_TRUE(form.pnlMoveCaption->isVisible());
+  EXPECT_FALSE(form.pnlMoveCaption->geometry().contains(aimed)) << "the caption covers the last folder";
+  EXPECT_EQ(form.childAt(aimed), tree.viewport()) << "the click lands on the tree";
+  EXPECT_EQ(tree.itemAt(tree.viewport()->mapFrom(&form, aimed)), last) << "on the last folder";
   w.window->close();
 }

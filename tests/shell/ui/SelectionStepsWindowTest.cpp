@@ -4,24 +4,36 @@
 //   line shows the new length after each step;
 // - Select All shows the angle between the two lines it selects;
 // - "View All" brings the commands that depend on the selection up to date;
-// - the pin box's hint follows its caption when the pointer enters it.
+// - the pin box's hint follows its caption when the pointer enters it;
+// - the top ruler's blue band follows the selection whatever changed it: Select All, a typed
+//   text's Enter, not only the mouse.
+#include "canvas/ToolButtons.h"
 #include "canvas/ui/CanvasController.h"
 #include "canvas/ui/CanvasWidget.h"
+#include "canvas/ui/RulerWidget.h"
 #include "document/LayerState.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 #include "shell/ui/EditController.h"
+#include "shell/ui/TextToolController.h"
 #include "shell/ui/TfrmSkiv.h"
 #include "support/MainWindowFixture.h"
+#include "support/RulerBand.h"
 #include "support/ShapeFactory.h"
 #include "tools/ui/ToolsController.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <optional>
+#include <utility>
 
 using namespace skivora;
 using namespace skivora::ui;
@@ -41,6 +53,16 @@ protected:
     window->tools().editContext().UpdateIntersectionsOf(s);
     window->tools().TakeUndoSnapshot();
     return s;
+  }
+  std::optional<std::pair<int, int>> rulerBand() { return test::rulerBand(*window->canvas().pbRulerX); }
+  // The band lies from a's pixel to b's on the ruler, within a pixel or two.
+  void expectBandOver(float fromMm, float toMm, const char* what)
+  {
+    ASSERT_LT(px({toMm, 0}).x(), window->canvas().pbRulerX->width()) << "on the ruler";
+    const auto band = rulerBand();
+    ASSERT_TRUE(band) << what;
+    EXPECT_NEAR(band->first, px({fromMm, 0}).x(), 2.0) << what;
+    EXPECT_NEAR(band->second, px({toMm, 0}).x(), 2.0) << what;
   }
   static float length(const TSK_Path& line)
   {
@@ -110,4 +132,40 @@ TEST_F(SelectionStepsWindow, ThePinBoxsHintFollowsItsCaptionWhenThePointerEnters
   QEvent enter(QEvent::Enter);
   QApplication::sendEvent(pin, &enter);
   EXPECT_EQ(pin->toolTip(), pin->text());
+}
+
+// Regression: the rulers' band and origin followed a mouse selection only; after Select All they
+// kept the band of the shape clicked before.
+TEST_F(SelectionStepsWindow, TheRulersBandFollowsSelectAll)
+{
+  addLine({10, 10}, {30, 10}, false);
+  addLine({40, 20}, {55, 20}, false);
+  click({20, 10});
+  ASSERT_TRUE(doc()[0]->FSelected);
+  expectBandOver(10, 30, "the clicked line");
+  window->canvas().pbox->setFocus();
+  window->edit().action("actSelectAll")->trigger();
+  ASSERT_TRUE(doc()[1]->FSelected);
+  expectBandOver(10, 55, "both lines");
+}
+
+// Regression: a text committed with Enter is selected, but the band stayed on the shape selected
+// before.
+TEST_F(SelectionStepsWindow, TheRulersBandFollowsATextCommittedWithEnter)
+{
+  addLine({10, 10}, {30, 10}, false);
+  click({20, 10});
+  expectBandOver(10, 30, "the clicked line");
+  window->canvas().toolButton(ToolButton::sbText)->click();
+  click({40, 40});
+  TextToolController& text = window->textTool();
+  text.edText->setText("belt");
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+  QApplication::sendEvent(text.edText, &enter);
+  ASSERT_EQ(doc().count(), 2);
+  TSK_Path* typed = doc()[1];
+  ASSERT_TRUE(typed->FSelected);
+  const auto band = rulerBand();
+  ASSERT_TRUE(band);
+  EXPECT_GT(band->first, px({35, 0}).x()) << "the band left the line for the text";
 }

@@ -1,5 +1,5 @@
 // The mouse wheel over a side panel: the lists and number boxes in it take the wheel only once the
-// user has clicked into them; over any other the wheel scrolls the panel and changes no value,
+// user has clicked into them, and its tab bar never; over any other the wheel scrolls the panel and changes no value,
 // for the controls the panel was built with and for one added to it later.
 #include "document/SettingsState.h"
 #include "document/ui/NumberBox.h"
@@ -13,6 +13,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -117,5 +119,25 @@ TEST_F(SidePanelWheelWindow, NumberBoxesAndBoxesAddedLaterTakeTheWheelOnlyWhenCl
     ASSERT_TRUE(c.box->hasFocus());
     turnWheel(c.box, 1);
     EXPECT_GT(c.value(), before);
+  }
+}
+
+// Regression: the wheel over the panel's tab bar (Pricking Irons | Mandala | Leather) switched
+// the tab under the pointer.
+TEST_F(SidePanelWheelWindow, TheWheelOverTheTabBarScrollsThePanelAndKeepsTheTab)
+{
+  QTabBar* tabs = window->tabRight->tabBar();
+  ASSERT_TRUE(tabs->isVisible());
+  ASSERT_GE(tabs->count(), 2);
+  ASSERT_GT(bar().maximum(), 0) << "the panel scrolls";
+  for (const int tab : {0, tabs->count() - 1}) {
+    SCOPED_TRACE(tab);
+    tabs->setCurrentIndex(tab);
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    if (bar().maximum() == 0) continue; // a short page
+    bar().setValue(0);
+    turnWheel(tabs, -1);
+    EXPECT_EQ(tabs->currentIndex(), tab) << "the tab stays";
+    EXPECT_GT(bar().value(), 0) << "the panel scrolled";
   }
 }

@@ -4,9 +4,13 @@
 // in its folder with the format's filter; an export where every shape is filtered out says so
 // and writes nothing; a file that cannot be written is named and the program goes on; a bad
 // dot-size expression keeps the old value; the import asks, splits and sizes as answered, and
-// answered "No" in the real dialogs brings the drawing in whole, as outlines, at the typed width.
+// answered "No" in the real dialogs brings the drawing in whole, as outlines, at the typed width;
+// what the import left out is told as a warning under the normal pointer; the rulers' band
+// covers the imported shapes.
+#include "canvas/CanvasScene.h"
 #include "canvas/Selection.h"
 #include "canvas/ui/CanvasController.h"
+#include "canvas/ui/RulerWidget.h"
 #include "canvas/ui/CanvasWidget.h"
 #include "document/DocumentState.h"
 #include "document/SettingsState.h"
@@ -20,6 +24,7 @@
 #include "io/ui/TfrmSVGExportOptions.h"
 #include "shell/ui/TfrmSkiv.h"
 #include "support/RecordingExchangePrompts.h"
+#include "support/RulerBand.h"
 #include "support/ScriptedWindowPrompts.h"
 #include "support/TestEnvironment.h"
 #include "support/WaitFor.h"
@@ -262,6 +267,27 @@ TEST_F(SvgDxfWindow, ImportSplitsIntoShapesAtTheTypedWidthWithOneUndoStep)
   EXPECT_TRUE(m_prompts->errors.empty());
 }
 
+// Regression: the rulers' band followed a mouse selection only; the imported shapes, selected,
+// had none.
+TEST_F(SvgDxfWindow, TheRulersBandCoversTheImportedShapes)
+{
+  test::writeFileBytes(m_folder / "part.svg", "<svg width=\"100mm\" viewBox=\"0 0 100 100\">"
+                                              "<path d=\"M0,0 L50,0 L50,20 Z\"/></svg>");
+  m_window->resize(1280, 800);
+  m_window->show();
+  m_prompts->openFiles = {path("part.svg")};
+  m_prompts->texts = {"25"};
+  part().actImportSVG->trigger();
+  ASSERT_EQ(doc().count(), 1);
+  ASSERT_TRUE(doc()[0]->FSelected);
+  const TRectF bounds = doc()[0]->getBoundary(false);
+  const ViewTransform view = m_window->canvas().canvasScene().view();
+  const auto band = test::rulerBand(*m_window->canvas().pbRulerX);
+  ASSERT_TRUE(band);
+  EXPECT_NEAR(band->first, view.worldToScreen(bounds.topLeft()).x, 2.0);
+  EXPECT_NEAR(band->second, view.worldToScreen(bounds.bottomRight()).x, 2.0);
+}
+
 TEST_F(SvgDxfWindow, ImportOfABrokenFileNamesItAndAddsNothing)
 {
   test::writeFileBytes(m_folder / "broken.svg", "<svg><g></svg>");
@@ -317,6 +343,54 @@ TEST_F(SvgDxfWindow, AnsweredNoInTheDialogsTheDrawingComesInWholeAfterTheSizeQue
   }
   const auto bounds = doc()[0]->getBoundary(false);
   EXPECT_NEAR(bounds.width(), 25.0, 0.01) << "50 of the drawing's 80 at 40 mm";
+}
+
+// Regression: the message that copies were left out showed the error icon, under the busy cursor.
+// It tells of work that went on: the warning icon, and the normal pointer while it is read.
+TEST_F(SvgDxfWindow, TheLeftOutCopiesMessageIsAWarningWithTheNormalPointer)
+{
+  // Uses nested deeper than the import follows: what the deepest would copy is left out.
+  std::string svg = "<svg width=\"100mm\" viewBox=\"0 0 100 100\"><defs><g id=\"g0\"><path d=\"M0,0 H10\"/></g>";
+  for (int i = 1; i <= 40; ++i)
+    svg += "<g id=\"g" + std::to_string(i) + "\"><use href=\"#g" + std::to_string(i - 1) + "\"/></g>";
+  svg += "</defs><use href=\"#g40\"/><path d=\"M0,20 H50\"/></svg>";
+  test::writeFileBytes(m_folder / "deep.svg", svg);
+  part().setPrompts(makeModalExchangePrompts(m_window.get()));
+  m_prompts = nullptr;
+  m_window->show();
+  struct Message {
+    QString text;
+    QMessageBox::Icon icon;
+    Qt::CursorShape pointer;
+  };
+  std::vector<Message> messages;
+  QTimer answering;
+  QObject::connect(&answering, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (auto* files = qobject_cast<QFileDialog*>(modal)) {
+      if (QWidget* focused = files->focusWidget()) focused->clearFocus();
+      files->selectFile(path("deep.svg"));
+      static_cast<QDialog*>(files)->accept();
+    } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+      if (QAbstractButton* no = box->button(QMessageBox::No)) {
+        no->click();
+        return;
+      }
+      const QCursor* pointer = QApplication::overrideCursor();
+      messages.push_back({box->text(), box->icon(), pointer ? pointer->shape() : Qt::ArrowCursor});
+      box->accept();
+    } else if (auto* size = qobject_cast<QInputDialog*>(modal)) {
+      size->accept();
+    }
+  });
+  answering.start(20);
+  part().actImportSVG->trigger();
+  answering.stop();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_THAT(messages[0].text.toStdString(), HasSubstr("left out"));
+  EXPECT_EQ(messages[0].icon, QMessageBox::Warning);
+  EXPECT_EQ(messages[0].pointer, Qt::ArrowCursor);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the busy cursor is gone after the import";
 }
 
 // Counts the paints of a widget, and those made under the busy cursor.
