@@ -215,6 +215,19 @@ std::string sizeText(uint64_t bytes)
 
 } // namespace
 
+uint64_t maxCatalogFileBytes()
+{
+  static const uint64_t limit = [] {
+    constexpr uint64_t kCopiesHeld = 4;
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long pageSize = ::sysconf(_SC_PAGE_SIZE);
+    // A system that does not tell: as for a machine of 16 GB.
+    if (pages <= 0 || pageSize <= 0) return (uint64_t(16) << 30) / kCopiesHeld;
+    return uint64_t(pages) * uint64_t(pageSize) / kCopiesHeld;
+  }();
+  return limit;
+}
+
 std::string readFileBytes(const std::filesystem::path& path, uint64_t maxBytes)
 {
   // Opened without waiting: opening a pipe would otherwise wait for a writer.

@@ -47,10 +47,15 @@ void replaceFileContentWith(const std::filesystem::path& path, const std::functi
 // The most a file is read whole, by kind: a file picked by mistake is refused, not held.
 inline constexpr uint64_t kMaxReadFileBytes = 1ull << 30;
 inline constexpr uint64_t kMaxDocumentFileBytes = 512ull << 20; // documents, the shape clipboard
-inline constexpr uint64_t kMaxCatalogFileBytes = 256ull << 20;  // shop files, exchange files
 inline constexpr uint64_t kMaxSvgFileBytes = 256ull << 20;
 inline constexpr uint64_t kMaxSettingsFileBytes = 16ull << 20; // settings, pricking irons, letter stamps
 inline constexpr uint64_t kMaxListFileBytes = 1ull << 20;      // index files naming other files
+
+// Shop files and exchange files hold every picture of a shop as text, so they have no size of
+// their own: the most one may hold is what this machine can hold while a write has it in hand
+// (about four times over: the file read, its entries, this copy's entries, the new bytes). A
+// shop file any copy on this machine wrote reads back.
+uint64_t maxCatalogFileBytes();
 
 // The whole file. Only an ordinary file is read (a link is followed): a device, a pipe or a
 // folder throws FileIoError without a byte read, as does a file larger than maxBytes (checked

@@ -178,6 +178,13 @@ std::optional<SideFileEntries> writePass(const std::filesystem::path& path, uint
   if (!bytesNow && std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
     // Without the lock, another copy may have made the file just after it was found missing.
     if (lookOnly) return std::nullopt;
+    // A folder (or a device, a pipe) under the name is no file that failed to read: the write
+    // is what cannot be done.
+    if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec))
+      throw SideFileError({"sideFileNotAFile",
+                           "Cannot write %s: a folder or something else that is not a file has its name.",
+                           {path.string()},
+                           {}});
     throw SideFileError({"sideFileUnreadable", "Cannot read %s: it is left as it is.", {path.string()}, {}});
   }
   std::optional<SideFileEntries> fileNow;

@@ -158,6 +158,29 @@ const std::string& CatalogPicture::storedText() const
   return m_stored;
 }
 
+uint64_t CatalogPicture::storedTextBound() const
+{
+  std::unique_lock<std::mutex> once(m_encoding, std::try_to_lock);
+  // Being made on another thread: what the bytes can take, rather than wait for it.
+  if (!once.owns_lock() && !m_bytes.empty()) return PictureTextBound(m_bytes.size());
+  if (!once.owns_lock()) once.lock();
+  if (!m_stored.empty()) return m_stored.size();
+  if (!m_zipbmp.empty())
+    return m_zipbmp.size() + uint64_t(std::count_if(m_zipbmp.begin(), m_zipbmp.end(), [](char c) {
+             return c == '\r' || c == '\n' || c == '/' || c == '"' || c == '\\';
+           }));
+  return PictureTextBound(m_bytes.size());
+}
+
+uint64_t PictureTextBound(uint64_t pictureBytes)
+{
+  if (pictureBytes == 0) return 0;
+  // Deflate's own bound, and the archive's headers and directory of one short entry name.
+  const uint64_t zip = pictureBytes + (pictureBytes >> 12) + (pictureBytes >> 14) + (pictureBytes >> 25) + 13 + 256;
+  const uint64_t base64 = (zip + 2) / 3 * 4;
+  return base64 + base64 / 32 + (base64 / 76 + 1) * 4;
+}
+
 StoredPictureTexts CutStoredPictures(std::string text)
 {
   static constexpr std::string_view kKey = "\"zipbmp\"";
@@ -354,6 +377,13 @@ JsonValue itemJson(const TSK_Catalog& item, const std::string& zipbmp)
 }
 
 } // namespace
+
+uint64_t TSK_Catalog::fileBytesBound() const
+{
+  // The item's own keys as written, with the quotes and key of its picture, and a separator.
+  constexpr uint64_t kPictureKey = 16;
+  return writeJsonText(itemJson(*this, {})).size() + 1 + (m_picture ? kPictureKey + m_picture->storedTextBound() : 0);
+}
 
 JsonValue TSK_Catalog::ToJsonMarked()
 {
@@ -558,6 +588,33 @@ int TSK_CatalogShop::unreadCount() const
   return int(count);
 }
 
+uint64_t TSK_CatalogShop::fileBytesBound() const
+{
+  // The file's frame (its mark, meta and the brackets around the shop) and each list's.
+  constexpr uint64_t kFrame = 256, kList = 16;
+  uint64_t bytes = kFrame + writeJsonText(CatalogHeaderJson(*this)).size();
+  for (const KeptEntry& kept : UnreadBrands) bytes += writeJsonText(kept.stored).size() + 1;
+  for (const auto& brand : Brands) {
+    bytes += writeJsonText(CatalogHeaderJson(*brand)).size() + kList;
+    for (const KeptEntry& kept : brand->UnreadItems) bytes += writeJsonText(kept.stored).size() + 1;
+    for (const auto& item : brand->Items) bytes += item->fileBytesBound();
+  }
+  return bytes;
+}
+
+bool ShopFileFitsWithPicture(const TSK_CatalogShop& shop, const TSK_Catalog* item, uint64_t pictureBytes,
+                             uint64_t limit)
+{
+  // A new item's texts are those of a dialog: far below this.
+  constexpr uint64_t kNewItemKeys = 64 << 10;
+  uint64_t bytes = shop.fileBytesBound() + PictureTextBound(pictureBytes);
+  if (!item)
+    bytes += kNewItemKeys;
+  else if (const auto picture = item->picture())
+    bytes -= std::min(bytes, picture->storedTextBound());
+  return bytes <= limit;
+}
+
 int TSK_CatalogShop::indexOf(const TSK_CatalogGroup* brand) const
 {
   return indexIn(Brands, brand);
@@ -568,7 +625,7 @@ std::unique_ptr<TSK_CatalogGroup> TSK_CatalogShop::take(const TSK_CatalogGroup* 
   return takeFrom(Brands, brand);
 }
 
-TSK_CatalogDict::TSK_CatalogDict() : m_largestFile(kMaxCatalogFileBytes) {}
+TSK_CatalogDict::TSK_CatalogDict() : m_largestFile(maxCatalogFileBytes()) {}
 
 TSK_CatalogShop& TSK_CatalogDict::addShop(std::unique_ptr<TSK_CatalogShop> shop)
 {
@@ -590,8 +647,9 @@ std::unique_ptr<TSK_CatalogShop> TSK_CatalogDict::deleteShop(const TSK_CatalogSh
 {
   auto out = takeFrom(FShops, shop);
   if (out) {
-    m_deletedFiles.push_back(out->fileName());
-    m_filesToRemove.push_back(out->fileName());
+    // Each name once: a release installed over a shop takes it out, and so does a delete of it.
+    for (std::vector<std::string>* files : {&m_deletedFiles, &m_filesToRemove})
+      if (std::find(files->begin(), files->end(), out->fileName()) == files->end()) files->push_back(out->fileName());
   }
   reindex();
   return out;

@@ -10,6 +10,7 @@
 #include "document/SharedSideFile.h"
 #include "platform/JsonFwd.h"
 #include "platform/KeptEntries.h"
+#include "translations/ToldMessage.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace skivora {
@@ -41,6 +43,9 @@ public:
   const std::string& zipText() const;
   // The text as a file holds it between its quotes: copied into a file as it stands.
   const std::string& storedText() const;
+  // The size of storedText, made of what is at hand: the text where it is made (or being made on
+  // another thread), else the most the bytes' text can take. Never makes the text.
+  uint64_t storedTextBound() const;
 
 private:
   const std::string& zipTextLocked() const;
@@ -51,6 +56,11 @@ private:
   mutable std::string m_zipbmp;
   mutable std::string m_stored;
 };
+
+// The most the stored "zipbmp" text of a picture of that many bytes takes: a ZIP that cannot
+// pack them smaller, in Base64 broken every 76 characters, its line breaks and its slashes (one
+// letter in 64 of packed bytes; twice that is allowed) escaped.
+uint64_t PictureTextBound(uint64_t pictureBytes);
 
 // A file's text with the "zipbmp" texts cut out before it is parsed, so that the parser neither
 // scans nor copies a picture's text and a write copies it back as it stood. Each cut value is
@@ -120,6 +130,8 @@ public:
   JsonValue ToJsonMarked();
   // The picture's text as a file holds it; empty without a picture.
   const std::string& storedPictureText() const;
+  // The most the item takes in its shop's file, from what is at hand (no picture is encoded).
+  uint64_t fileBytesBound() const;
   // False when a required key is missing or the GUID is not a braced GUID: the item is skipped.
   // A picture over the budget is left out, its "zipbmp" text kept for writing back. A value that
   // names one of stored's texts takes that text.
@@ -193,6 +205,8 @@ public:
   std::unique_ptr<TSK_CatalogShop> clone() const;
   // How many of the shop's brands and items could not be read.
   int unreadCount() const;
+  // The most the shop's file takes, from what is at hand (CatalogPicture::storedTextBound).
+  uint64_t fileBytesBound() const;
   int indexOf(const TSK_CatalogGroup* brand) const;
   std::unique_ptr<TSK_CatalogGroup> take(const TSK_CatalogGroup* brand);
 };
@@ -219,13 +233,41 @@ struct UnreadCatalogFile {
 // A shop whose file would be larger than the program reads back: it is not written.
 class CatalogShopTooLargeError : public std::runtime_error {
 public:
-  CatalogShopTooLargeError(std::string shop, uint64_t size)
+  CatalogShopTooLargeError(std::string shop, uint64_t size, uint64_t most)
       : std::runtime_error("The shop \"" + shop + "\" is too large to be written"), shopName(std::move(shop)),
-        bytes(size)
+        bytes(size), limit(most)
   {
   }
   std::string shopName;
   uint64_t bytes = 0;
+  uint64_t limit = 0;
+};
+
+// Whether the shop's file stays within limit once the item's picture is one of pictureBytes
+// bytes (item null: a new item with such a picture), from what is at hand: the stored texts of
+// the other pictures, the most the new one's can take. For the leather dialog's OK.
+bool ShopFileFitsWithPicture(const TSK_CatalogShop& shop, const TSK_Catalog* item, uint64_t pictureBytes,
+                             uint64_t limit);
+
+// One file of the catalogue a write left unwritten, and why, told in the user's language
+// (CatalogWriteFailureText).
+struct CatalogWriteFailure {
+  std::string shop;      // the shop whose file it is; empty for the index or a deleted shop's file
+  ToldMessage told;      // why (not used for a shop too large)
+  bool tooLarge = false; // the shop's file would be past limit: no retry helps until it shrinks
+  uint64_t limit = 0;
+  // The failure of what threw e, for the shop named.
+  static CatalogWriteFailure of(std::string shop, const std::exception& e);
+};
+
+// A write of the catalogue that left some of its files unwritten; every other file was written.
+class CatalogSaveError : public std::runtime_error {
+public:
+  explicit CatalogSaveError(std::vector<CatalogWriteFailure> failures);
+  const std::vector<CatalogWriteFailure>& failures() const { return m_failures; }
+
+private:
+  std::vector<CatalogWriteFailure> m_failures;
 };
 
 // Every shop, in display order, owned, and every item by GUID. The GUID index is derived: it is
@@ -277,7 +319,9 @@ public:
   // entries included, unless another copy deleted the shop (the index no longer names it) and
   // this copy did not change it since: then it stays deleted. A shop this copy changed after
   // another deleted it comes back whole and listed (shopsBroughtBack). A folder other than the
-  // one last read or written gets every shop. Throws FileIoError.
+  // one last read or written gets every shop. A file that cannot be written (a shop too large, a
+  // lock kept busy, a folder in its place) is left as it is and its shop stays marked; every
+  // other file is written, and then CatalogSaveError names what was left.
   void saveShops(const std::filesystem::path& folder, std::string_view versionText);
   // The names of the shops that saves since the last call brought back after another copy of the
   // program had deleted them; the list is emptied.
@@ -286,6 +330,8 @@ public:
   const std::vector<UnreadCatalogFile>& unreadFiles() const { return m_unreadFiles; }
   // How many pictures of the files read so far were left out for the budget.
   int picturesRefused() const { return m_picturesRefused; }
+  // The same by shop: its name and how many of its pictures, in reading order.
+  const std::vector<std::pair<std::string, int>>& picturesRefusedByShop() const { return m_refusedByShop; }
 
   // A copy for a write on another thread: the shops (sharing their pictures) with their marks,
   // and the files' state. The marks and the deletes not yet written go to the copy: this
@@ -298,8 +344,8 @@ public:
   void adoptFileState(TSK_CatalogDict& earlier, bool unfinished);
   // The backups of damaged shop files that writes since the last call kept aside; emptied.
   std::vector<std::filesystem::path> takeFilesKeptAside();
-  // The largest shop file read, and so the largest one written (kMaxCatalogFileBytes, 256 MB;
-  // a test lowers it). Write copies take it over.
+  // The largest shop file read, and so the largest one written (maxCatalogFileBytes; a test
+  // lowers it). Write copies take it over.
   void setLargestFile(uint64_t bytes) { m_largestFile = bytes; }
   uint64_t largestFile() const { return m_largestFile; }
 
@@ -315,14 +361,26 @@ private:
   // Whether another copy took the shop's file out of the index since this copy last read or
   // wrote it.
   bool droppedFromIndex(const std::filesystem::path& folder, const std::string& fileName) const;
-  void saveIndex(const std::filesystem::path& folder);
+  // leftOut: files of shops not written, which are not there.
+  void saveIndex(const std::filesystem::path& folder, const std::vector<std::string>& leftOut);
   std::vector<std::string> indexNames() const;
 
   std::vector<std::unique_ptr<TSK_CatalogShop>> FShops;
   std::vector<UnreadCatalogFile> m_unreadFiles;
   std::vector<KeptShop> m_keptShops;
-  // Files the index names that hold only shops that cannot be read: the index keeps naming them.
-  std::vector<std::string> m_unreadShopFiles;
+  // Files the index names that hold only shops that cannot be read: the index keeps naming them,
+  // each where it stood: after the file read before it (after; empty for the first), else at its
+  // place in the reading order.
+  struct UnreadShopFile {
+    std::string name;
+    std::string after;
+    size_t place = 0;
+  };
+  std::vector<UnreadShopFile> m_unreadShopFiles;
+  // The file last listed while reading (a shop's or an unreadable one).
+  std::string m_lastListed;
+  size_t m_listedCount = 0;
+  void noteUnreadFile(std::string name);
   // The index's file names as this copy last read or wrote it.
   SharedSideFileBaseline m_indexBaseline;
   // Files of shops this copy brought back after another copy deleted them: the index lists them
@@ -336,6 +394,7 @@ private:
   std::vector<std::string> m_filesToRemove;
   std::vector<std::filesystem::path> m_keptAside;
   int m_picturesRefused = 0;
+  std::vector<std::pair<std::string, int>> m_refusedByShop;
   uint64_t m_largestFile;
   // The folder the baselines above and the shops' FFileBaseline describe: the one last read or
   // written. A save into another folder cannot lean on them.

@@ -303,7 +303,7 @@ SideFileFormat shopFileFormat(const TSK_CatalogShop& shop, std::string versionTe
     std::string bytes = shopFileBytes(full, versionText);
     // A file the program would not read back is never written: the shop would vanish at the
     // next start.
-    if (bytes.size() > largest) throw CatalogShopTooLargeError(name, bytes.size());
+    if (bytes.size() > largest) throw CatalogShopTooLargeError(name, bytes.size(), largest);
     return bytes;
   };
   format.rules = {shopEntryList, {}};
@@ -372,7 +372,7 @@ bool TSK_CatalogDict::loadShopFile(const fs::path& file, bool shopsMoveOut, int*
   // A shop file that cannot be read is told, and keeps its place in the index: the shop is
   // back once the file reads again.
   const auto unreadable = [&](std::string reason) {
-    if (!shopsMoveOut) m_unreadShopFiles.push_back(file.filename().string());
+    if (!shopsMoveOut) noteUnreadFile(file.filename().string());
     m_unreadFiles.push_back({file, 0, std::move(reason)});
     return false;
   };
@@ -397,6 +397,7 @@ bool TSK_CatalogDict::loadShopFile(const fs::path& file, bool shopsMoveOut, int*
   PictureBudget budget;
   for (const JsonNode element : shops.elements()) {
     auto shop = std::make_unique<TSK_CatalogShop>();
+    const int refusedBefore = budget.refused();
     if (!shop->loadJson(element, budget, &stored)) {
       ++unread;
       if (shopsMoveOut) {
@@ -407,6 +408,7 @@ bool TSK_CatalogDict::loadShopFile(const fs::path& file, bool shopsMoveOut, int*
       continue;
     }
     if (findShopByGUID(shop->FGUID)) continue;
+    if (budget.refused() > refusedBefore) m_refusedByShop.emplace_back(shop->FName, budget.refused() - refusedBefore);
     unread += shop->unreadCount();
     if (shopsMoveOut) {
       shop->FIsModified = true;
@@ -415,6 +417,8 @@ bool TSK_CatalogDict::loadShopFile(const fs::path& file, bool shopsMoveOut, int*
       rememberEntries(shop->FFileBaseline, shopEntryDigests(*shop));
       m_filesFolder = file.parent_path();
     }
+    m_lastListed = shop->fileName();
+    ++m_listedCount;
     FShops.push_back(std::move(shop));
     any = true;
   }
@@ -434,7 +438,7 @@ bool TSK_CatalogDict::loadShopFile(const fs::path& file, bool shopsMoveOut, int*
     }
     taken.insert(kept.fileName);
   }
-  if (!any && unread > 0 && !shopsMoveOut) m_unreadShopFiles.push_back(file.filename().string());
+  if (!any && unread > 0 && !shopsMoveOut) noteUnreadFile(file.filename().string());
   reindex();
   if (unread > 0) m_unreadFiles.push_back({file, unread});
   if (refused) *refused = budget.refused();
@@ -478,12 +482,27 @@ bool TSK_CatalogDict::loadShops(const fs::path& folder)
   return any;
 }
 
+void TSK_CatalogDict::noteUnreadFile(std::string name)
+{
+  m_unreadShopFiles.push_back({name, m_lastListed, m_listedCount});
+  m_lastListed = std::move(name);
+  ++m_listedCount;
+}
+
 std::vector<std::string> TSK_CatalogDict::indexNames() const
 {
   std::vector<std::string> names;
   for (const auto& shop : FShops) names.push_back(shop->fileName());
   for (const KeptShop& kept : m_keptShops) names.push_back(kept.fileName);
-  names.insert(names.end(), m_unreadShopFiles.begin(), m_unreadShopFiles.end());
+  // An unreadable file keeps its place, so that once mended its shop shows where it did.
+  for (const UnreadShopFile& unread : m_unreadShopFiles) {
+    auto at = names.begin() + std::ptrdiff_t(std::min(unread.place, names.size()));
+    if (unread.after.empty())
+      at = names.begin();
+    else if (const auto before = std::find(names.begin(), names.end(), unread.after); before != names.end())
+      at = before + 1;
+    names.insert(at, unread.name);
+  }
   return names;
 }
 
@@ -500,6 +519,12 @@ bool TSK_CatalogDict::droppedFromIndex(const fs::path& folder, const std::string
 
 void TSK_CatalogDict::saveShopFile(const fs::path& folder, TSK_CatalogShop& shop, std::string_view versionText)
 {
+  // A shop too large is refused before its file is made: its pictures' texts, which the file
+  // needs anyway, tell the size.
+  for (const auto& brand : shop.Brands)
+    for (const auto& item : brand->Items) item->storedPictureText();
+  if (const uint64_t bound = shop.fileBytesBound(); bound > m_largestFile)
+    throw CatalogShopTooLargeError(shop.FName, bound, m_largestFile);
   auto write = std::make_shared<ShopWrite>();
   const SideFileEntries own = digestsKeepingTexts(shopEntries(shop), write->texts);
   const bool changed = shop.FFileBaseline.own() != own;
@@ -533,9 +558,13 @@ void TSK_CatalogDict::saveShopFile(const fs::path& folder, TSK_CatalogShop& shop
   }
 }
 
-void TSK_CatalogDict::saveIndex(const fs::path& folder)
+void TSK_CatalogDict::saveIndex(const fs::path& folder, const std::vector<std::string>& leftOut)
 {
-  const SideFileEntries own = nameEntries(indexNames());
+  std::vector<std::string> names = indexNames();
+  std::erase_if(names, [&leftOut](const std::string& name) {
+    return std::find(leftOut.begin(), leftOut.end(), name) != leftOut.end();
+  });
+  const SideFileEntries own = nameEntries(names);
   if (!m_indexBaseline.own()) rememberEntries(m_indexBaseline, {});
   if (!m_relisted.empty() || !m_deletedFiles.empty()) {
     // A shop brought back is this copy's addition to the index; a shop this copy deleted is its
@@ -572,46 +601,81 @@ void TSK_CatalogDict::saveShops(const fs::path& folder, std::string_view version
     // merged as one this copy never read.
     for (const auto& shop : FShops) rememberEntries(shop->FFileBaseline, {});
     for (KeptShop& kept : m_keptShops) kept.written = false;
-    for (const std::string& name : m_unreadShopFiles) {
+    for (const UnreadShopFile& unread : m_unreadShopFiles) {
       std::error_code ec;
-      if (fs::exists(folder / name, ec)) continue;
-      if (const std::optional<std::string> bytes = readSideFile(*m_filesFolder / name, m_largestFile))
-        replaceFileContent(folder / name, *bytes);
+      if (fs::exists(folder / unread.name, ec)) continue;
+      if (const std::optional<std::string> bytes = readSideFile(*m_filesFolder / unread.name, m_largestFile))
+        replaceFileContent(folder / unread.name, *bytes);
     }
     rememberEntries(m_indexBaseline, {});
   }
+  // One file that cannot be written leaves the others to be written: its shop stays marked, and
+  // the failures are told together at the end.
+  std::vector<CatalogWriteFailure> failures;
+  // Files of shops not written that are not there: the index does not name them yet.
+  std::vector<std::string> notThere;
   // Every file the index names is written before it: a crash in between leaves no name of a
   // file that does not exist.
-  for (const auto& shop : FShops)
-    if (shop->FIsModified || elsewhere) {
+  for (const auto& shop : FShops) {
+    if (!shop->FIsModified && !elsewhere) continue;
+    try {
       saveShopFile(folder, *shop, versionText);
       shop->FIsModified = false;
+      continue;
+    } catch (const CatalogShopTooLargeError& e) {
+      failures.push_back({shop->FName, {}, true, e.limit});
+    } catch (const std::exception& e) {
+      failures.push_back(CatalogWriteFailure::of(shop->FName, e));
     }
+    shop->FIsModified = true;
+    std::error_code ec;
+    if (!fs::is_regular_file(folder / shop->fileName(), ec)) notThere.push_back(shop->fileName());
+  }
   for (KeptShop& kept : m_keptShops) {
     if (kept.written) continue;
     std::error_code ec;
     // A shop kept as read never replaces a file that is there.
-    if (!fs::exists(folder / kept.fileName, ec)) {
-      JsonValue root = JsonValue::object();
-      root["meta"] = metaObject("Skivora_CatalogShops", versionText);
-      root["Shops"] = JsonValue::array({kept.stored});
-      replaceFileContent(folder / kept.fileName, jsonFileBytes(root));
+    try {
+      if (!fs::exists(folder / kept.fileName, ec)) {
+        JsonValue root = JsonValue::object();
+        root["meta"] = metaObject("Skivora_CatalogShops", versionText);
+        root["Shops"] = JsonValue::array({kept.stored});
+        replaceFileContent(folder / kept.fileName, jsonFileBytes(root));
+      }
+      kept.written = true;
+    } catch (const std::exception& e) {
+      failures.push_back(CatalogWriteFailure::of({}, e));
+      notThere.push_back(kept.fileName);
     }
-    kept.written = true;
   }
   // A deleted shop's file goes under its lock, held until the index no longer names it: a write
-  // of that shop in another copy, waiting for the lock, then finds it deleted.
+  // of that shop in another copy, waiting for the lock, then finds it deleted. Each file's lock is
+  // taken once: a second lock of this copy's would wait for the first.
   std::vector<std::unique_ptr<SideFileLock>> deleting;
+  std::vector<std::string> notRemoved;
+  std::unordered_set<std::string> locked;
   for (const std::string& name : m_filesToRemove) {
     if (std::any_of(FShops.begin(), FShops.end(), [&name](const auto& shop) { return shop->fileName() == name; }))
       continue; // a shop installed again in its place
-    deleting.push_back(std::make_unique<SideFileLock>(folder / name));
+    if (!locked.insert(name).second) continue;
+    try {
+      deleting.push_back(std::make_unique<SideFileLock>(folder / name));
+    } catch (const std::exception& e) {
+      failures.push_back(CatalogWriteFailure::of({}, e));
+      notRemoved.push_back(name);
+      continue;
+    }
     std::error_code ec;
     fs::remove(folder / name, ec);
   }
-  saveIndex(folder);
-  m_filesToRemove.clear();
+  m_filesToRemove = std::move(notRemoved);
+  try {
+    saveIndex(folder, notThere);
+  } catch (const std::exception& e) {
+    failures.push_back(CatalogWriteFailure::of({}, e));
+  }
   m_filesFolder = folder;
+  if (!failures.empty()) throw CatalogSaveError(std::move(failures));
 }
 
 std::unique_ptr<TSK_CatalogDict> TSK_CatalogDict::takeWriteCopy()
@@ -646,8 +710,13 @@ void TSK_CatalogDict::adoptFileState(TSK_CatalogDict& earlier, bool unfinished)
   m_indexBaseline = earlier.m_indexBaseline;
   m_filesFolder = earlier.m_filesFolder;
   if (!unfinished) return;
-  const auto carry = [](std::vector<std::string>& from, std::vector<std::string>& to) {
-    to.insert(to.begin(), from.begin(), from.end());
+  // What the earlier copy left first, each name once.
+  const auto carry = [](const std::vector<std::string>& from, std::vector<std::string>& to) {
+    std::vector<std::string> both;
+    for (const std::vector<std::string>* list : {&from, static_cast<const std::vector<std::string>*>(&to)})
+      for (const std::string& name : *list)
+        if (std::find(both.begin(), both.end(), name) == both.end()) both.push_back(name);
+    to = std::move(both);
   };
   carry(earlier.m_relisted, m_relisted);
   carry(earlier.m_deletedFiles, m_deletedFiles);
@@ -798,6 +867,55 @@ std::string UnreadCatalogEntriesText(const std::vector<UnreadCatalogFile>& files
     text += formatPhrase(translate("catalogFileUnread"), "the whole file cannot be read", {});
     if (!f.reason.empty()) text += " (" + f.reason + ")";
   }
+  return text;
+}
+
+namespace {
+
+std::string phraseOf(const PhraseLookup& lookup, const std::string& key)
+{
+  return lookup ? lookup(key) : std::string();
+}
+
+} // namespace
+
+CatalogWriteFailure CatalogWriteFailure::of(std::string shop, const std::exception& e)
+{
+  CatalogWriteFailure failure;
+  failure.shop = std::move(shop);
+  if (const auto* told = dynamic_cast<const ToldFailure*>(&e))
+    failure.told = told->told();
+  else
+    failure.told.english = e.what(); // told already, in the language messages are made in
+  return failure;
+}
+
+CatalogSaveError::CatalogSaveError(std::vector<CatalogWriteFailure> failures)
+    : std::runtime_error(CatalogWriteFailuresText(failures, {})), m_failures(std::move(failures))
+{
+}
+
+std::string CatalogShopHeading(std::string_view shopName, const PhraseLookup& lookup)
+{
+  return formatPhrase(phraseOf(lookup, "catalogShopHeading"),
+                      "The shop \"%s\" of the leather catalog:", {std::string(shopName)});
+}
+
+std::string CatalogWriteFailureText(const CatalogWriteFailure& failure, const PhraseLookup& lookup)
+{
+  std::string text = failure.shop.empty() ? std::string() : CatalogShopHeading(failure.shop, lookup) + "\n";
+  if (!failure.tooLarge) return text + failure.told.in(lookup);
+  return text + formatPhrase(phraseOf(lookup, "catalogShopTooLarge"),
+                             "The leather catalog is not written: its file would be larger than the %d MB the program "
+                             "reads back. Remove some of its leathers or pictures.",
+                             {int(std::min<uint64_t>(failure.limit >> 20, INT32_MAX))});
+}
+
+std::string CatalogWriteFailuresText(const std::vector<CatalogWriteFailure>& failures, const PhraseLookup& lookup)
+{
+  std::string text;
+  for (const CatalogWriteFailure& failure : failures)
+    text += (text.empty() ? "" : "\n") + CatalogWriteFailureText(failure, lookup);
   return text;
 }
 

@@ -74,6 +74,13 @@ std::string UnreadCatalogEntriesText(const std::vector<UnreadCatalogFile>& files
 // the "CatalogPicturesRefused" phrase of the chosen language.
 std::string CatalogPicturesRefusedText(int count, std::string_view phrase = {});
 
+// A write's failure in the language lookup gives (English without one): the shop named, then why.
+std::string CatalogWriteFailureText(const CatalogWriteFailure& failure, const PhraseLookup& lookup);
+// The failures of one write, one after the other.
+std::string CatalogWriteFailuresText(const std::vector<CatalogWriteFailure>& failures, const PhraseLookup& lookup);
+// "The shop "<name>" of the leather catalog:", the line that names a shop before a message of it.
+std::string CatalogShopHeading(std::string_view shopName, const PhraseLookup& lookup);
+
 // "The latest catalog for <name> is already installed."
 std::string CatalogAlreadyInstalledText(std::string_view shopName);
 

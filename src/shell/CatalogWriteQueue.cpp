@@ -1,5 +1,8 @@
 #include "shell/CatalogWriteQueue.h"
 
+#include "shell/CatalogFiles.h"
+
+#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -55,15 +58,17 @@ CatalogWriteResult CatalogWriteQueue::writeNow(std::unique_ptr<TSK_CatalogDict> 
   CatalogWriteResult result;
   try {
     m_writer(*copy, folder);
-    m_lastUnfinished = false;
+  } catch (const CatalogSaveError& e) {
+    result.failures = e.failures();
   } catch (const CatalogShopTooLargeError& e) {
-    result.failure = e.what();
-    result.tooLarge = true;
-    m_lastUnfinished = true;
+    result.failures.push_back({e.shopName, {}, true, e.limit});
   } catch (const std::exception& e) {
-    result.failure = e.what();
-    m_lastUnfinished = true;
+    result.failures.push_back(CatalogWriteFailure::of({}, e));
   }
+  m_lastUnfinished = !result.failures.empty();
+  result.failure = CatalogWriteFailuresText(result.failures, {});
+  result.tooLarge = std::any_of(result.failures.begin(), result.failures.end(),
+                                [](const CatalogWriteFailure& f) { return f.tooLarge; });
   result.broughtBack = copy->takeShopsBroughtBack();
   result.keptAside = copy->takeFilesKeptAside();
   m_last = std::move(copy);

@@ -19,8 +19,9 @@ namespace skivora {
 
 // How one write ended.
 struct CatalogWriteResult {
-  std::string failure;                          // empty when written; else why not
-  bool tooLarge = false;                        // the failure is a shop over the read limit
+  std::vector<CatalogWriteFailure> failures;    // none when every file was written
+  std::string failure;                          // empty when written; else why not, in English
+  bool tooLarge = false;                        // a failure is a shop over the read limit
   std::vector<std::string> broughtBack;         // shops another copy had deleted
   std::vector<std::filesystem::path> keptAside; // backups of damaged shop files
 };

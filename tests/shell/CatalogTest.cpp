@@ -323,7 +323,8 @@ TEST(CatalogFiles, ASaveWhereTheShopFilesAreMissingWritesEveryShopWhole)
     EXPECT_EQ(shopNames(again), shopNames(dict));
     for (size_t i = 0; i < again.shops().size() && i < dict.shops().size(); ++i)
       EXPECT_EQ(again.shops()[i]->ToJson(), dict.shops()[i]->ToJson());
-    EXPECT_EQ(again.unreadFiles(), (std::vector<UnreadCatalogFile>{{folder / fileA, 1}, {folder / "broken.json", 1}}));
+    // The unreadable file keeps its place in the index: between C and A.
+    EXPECT_EQ(again.unreadFiles(), (std::vector<UnreadCatalogFile>{{folder / "broken.json", 1}, {folder / fileA, 1}}));
   };
   dict.saveShops(to, "3.7.5");
   readBack(to);
@@ -1057,19 +1058,27 @@ std::string storedMemo(const fs::path& folder, const std::string& guid)
   return shop ? shop->FMemo : "(no shop)";
 }
 
+// The results of the writes a queue tells of, as they end.
+struct EndedWrites {
+  std::mutex mutex;
+  std::vector<CatalogWriteResult> results;
+  CatalogWriteQueue::Done collector()
+  {
+    return [this](CatalogWriteResult r) {
+      const std::lock_guard<std::mutex> lock(mutex);
+      results.push_back(std::move(r));
+    };
+  }
+};
+
 TEST(CatalogWriteQueue, AChangeDuringAWriteIsQueuedAndWrittenAsItWasGiven)
 {
   const fs::path folder = folderWithShopA("catalog-queue");
   TSK_CatalogDict dict;
   ASSERT_TRUE(dict.loadShops(folder));
   HeldWriter writer;
-  std::vector<CatalogWriteResult> ended;
-  std::mutex endedMutex;
-  CatalogWriteQueue queue([&writer](TSK_CatalogDict& d, const fs::path& f) { writer(d, f); },
-                          [&](CatalogWriteResult r) {
-                            const std::lock_guard<std::mutex> lock(endedMutex);
-                            ended.push_back(std::move(r));
-                          });
+  EndedWrites ended;
+  CatalogWriteQueue queue([&writer](TSK_CatalogDict& d, const fs::path& f) { writer(d, f); }, ended.collector());
   TSK_CatalogShop& shop = *dict.shops()[0];
   shop.FMemo = "first";
   shop.FIsModified = true;
@@ -1085,9 +1094,9 @@ TEST(CatalogWriteQueue, AChangeDuringAWriteIsQueuedAndWrittenAsItWasGiven)
   writer.release();
   queue.waitIdle();
   EXPECT_EQ(storedMemo(folder, kGuidA), "second");
-  const std::lock_guard<std::mutex> lock(endedMutex);
-  ASSERT_EQ(ended.size(), 2u);
-  EXPECT_TRUE(ended[0].failure.empty() && ended[1].failure.empty());
+  const std::lock_guard<std::mutex> lock(ended.mutex);
+  ASSERT_EQ(ended.results.size(), 2u);
+  EXPECT_TRUE(ended.results[0].failure.empty() && ended.results[1].failure.empty());
 }
 
 TEST(CatalogWriteQueue, AFailedWriteIsToldWhenItEndedAndItsChangeIsWrittenAgain)
@@ -1136,6 +1145,184 @@ TEST(CatalogWriteQueue, AShopWrittenAndUnchangedSinceIsNotWrittenAgain)
   queue.write(dict, folder);
   EXPECT_TRUE(queue.finish(dict, folder).failure.empty());
   EXPECT_EQ(test::readFileBytes(file), bytes);
+}
+
+std::string shopFileName(const char* guid)
+{
+  return std::string("catalog_shop_") + guid + ".json";
+}
+
+// A release installed over a shop takes the old one out, and a delete takes the new one out:
+// while a write runs, both wait in one queued copy with the shop's file named twice among the
+// files to remove. The write takes that file's lock once (a second lock of its own would wait
+// for the first and fail as if another window held it), so the shop stays deleted, and so does
+// a shop deleted after it; no write fails.
+TEST(CatalogWriteQueue, AReleaseAndADeleteQueuedBehindARunningWriteLeaveTheShopsDeleted)
+{
+  const fs::path folder = folderWithShopA("catalog-queue-release-delete");
+  writeShopFile(folder / shopFileName(kGuidB),
+                {shopJson("B", kGuidB, 0, JsonValue::array({brandJson("b", JsonValue::array())}))});
+  TSK_CatalogDict dict;
+  ASSERT_TRUE(dict.loadShops(folder));
+  HeldWriter writer;
+  EndedWrites ended;
+  CatalogWriteQueue queue([&writer](TSK_CatalogDict& d, const fs::path& f) { writer(d, f); }, ended.collector());
+  TSK_CatalogShop* b = dict.findShopByGUID(kGuidB);
+  b->FMemo = "first";
+  b->FIsModified = true;
+  queue.write(dict, folder);
+  writer.waitInside();
+  ASSERT_EQ(ImportCatalogShopJson(dict, exchangeText("A, release 2", kGuidA, 2)).status,
+            CatalogImportResult::Status::Installed);
+  queue.write(dict, folder);
+  dict.deleteShop(dict.findShopByGUID(kGuidA));
+  queue.write(dict, folder);
+  writer.release();
+  queue.waitIdle();
+  b->FMemo = "second";
+  b->FIsModified = true;
+  queue.write(dict, folder);
+  queue.waitIdle();
+  dict.deleteShop(b);
+  queue.write(dict, folder);
+  queue.waitIdle();
+  EXPECT_TRUE(queue.finish(dict, folder).failure.empty());
+  {
+    const std::lock_guard<std::mutex> lock(ended.mutex);
+    for (size_t i = 0; i < ended.results.size(); ++i) EXPECT_EQ(ended.results[i].failure, "") << i;
+  }
+  EXPECT_FALSE(fs::exists(folder / shopFileName(kGuidA)));
+  EXPECT_FALSE(fs::exists(folder / shopFileName(kGuidB)));
+  const std::string index = test::readFileBytes(folder / kShopIndexFileName);
+  EXPECT_EQ(index.find(kGuidA), std::string::npos) << index;
+  EXPECT_EQ(index.find(kGuidB), std::string::npos) << index;
+  TSK_CatalogDict next;
+  next.loadShops(folder);
+  EXPECT_TRUE(next.shops().empty()) << "the next start lists neither";
+}
+
+// One shop too large to write and one whose file's name a folder took leave every other shop,
+// the removal of a deleted shop's file and the index written, write after write; only their own
+// changes wait, and each failure names its shop and says what failed, in the user's language.
+TEST(CatalogFiles, AShopThatCannotBeWrittenLeavesTheOtherShopsTheRemovalsAndTheIndexWritten)
+{
+  constexpr uint64_t kLargest = 64 << 10;
+  const fs::path folder = folderWithShopA("catalog-one-refused");
+  for (const auto& [name, guid] : {std::pair{"B", kGuidB}, {"C", kGuidC}, {"D", kItemGuid}})
+    writeShopFile(folder / shopFileName(guid), {shopJson(name, guid, 0, JsonValue::array())});
+  test::writeFileBytes(folder / kShopIndexFileName, shopFileName(kGuidA) + "\r\n" + shopFileName(kGuidB) + "\r\n" +
+                                                        shopFileName(kGuidC) + "\r\n" + shopFileName(kItemGuid));
+  TSK_CatalogDict dict;
+  dict.setLargestFile(kLargest);
+  ASSERT_TRUE(dict.loadShops(folder));
+  ASSERT_EQ(shopNames(dict), (std::vector<std::string>{"A", "B", "C", "D"}));
+  TSK_CatalogShop& a = *dict.findShopByGUID(kGuidA);
+  a.FMemo = std::string(kLargest, 'm');
+  a.FIsModified = true;
+  TSK_CatalogShop& d = *dict.findShopByGUID(kItemGuid);
+  d.FMemo = "d";
+  d.FIsModified = true;
+  fs::remove(folder / shopFileName(kItemGuid));
+  fs::create_directory(folder / shopFileName(kItemGuid));
+  TSK_CatalogShop& b = *dict.findShopByGUID(kGuidB);
+  dict.deleteShop(dict.findShopByGUID(kGuidC));
+
+  EndedWrites ended;
+  CatalogWriteQueue queue([](TSK_CatalogDict& copy, const fs::path& f) { copy.saveShops(f, "3.7.5"); },
+                          ended.collector());
+  for (const char* memo : {"b1", "b2"}) {
+    b.FMemo = memo;
+    b.FIsModified = true;
+    queue.write(dict, folder);
+    queue.waitIdle();
+    EXPECT_EQ(storedMemo(folder, kGuidB), memo);
+    EXPECT_FALSE(fs::exists(folder / shopFileName(kGuidC))) << memo;
+    const std::string index = test::readFileBytes(folder / kShopIndexFileName);
+    EXPECT_EQ(index.find(kGuidC), std::string::npos) << index;
+    EXPECT_EQ(index.find(kItemGuid), std::string::npos) << "a file that is not there is not named: " << index;
+    EXPECT_NE(index.find(kGuidA), std::string::npos) << index;
+  }
+  {
+    const std::lock_guard<std::mutex> lock(ended.mutex);
+    ASSERT_EQ(ended.results.size(), 2u);
+    for (const CatalogWriteResult& result : ended.results) {
+      ASSERT_EQ(result.failures.size(), 2u) << result.failure;
+      EXPECT_EQ(result.failures[0].shop, "A");
+      EXPECT_TRUE(result.failures[0].tooLarge);
+      EXPECT_EQ(result.failures[1].shop, "D");
+      EXPECT_FALSE(result.failures[1].tooLarge);
+    }
+    const PhraseLookup german = [](const std::string& key) { return std::string(builtInPhrase("de", key)); };
+    const std::string fileD = (folder / shopFileName(kItemGuid)).string();
+    EXPECT_EQ(CatalogWriteFailureText(ended.results[0].failures[1], german),
+              "Der Händler „D“ des Lederkatalogs:\n" + fileD +
+                  " kann nicht geschrieben werden: Ein Ordner oder etwas anderes, das keine Datei ist, trägt ihren "
+                  "Namen.");
+    EXPECT_EQ(CatalogWriteFailureText(ended.results[0].failures[0], german)
+                  .rfind("Der Händler „A“ des Lederkatalogs:\nDer Lederkatalog wird nicht geschrieben", 0),
+              0u);
+  }
+  // Once they can be written, their changes are.
+  a.FMemo = "fits";
+  a.FIsModified = true;
+  fs::remove(folder / shopFileName(kItemGuid));
+  EXPECT_TRUE(queue.finish(dict, folder).failure.empty());
+  TSK_CatalogDict next;
+  next.setLargestFile(kLargest);
+  ASSERT_TRUE(next.loadShops(folder));
+  EXPECT_EQ(shopNames(next), (std::vector<std::string>{"A", "B", "D"}));
+  EXPECT_EQ(next.findShopByGUID(kGuidA)->FMemo, "fits");
+  EXPECT_EQ(next.findShopByGUID(kItemGuid)->FMemo, "d");
+}
+
+// The size the leather dialog's OK checks is never below the file written, and not far above.
+TEST(CatalogFiles, TheSizeAShopsFileTakesIsKnownBeforeItIsMade)
+{
+  const fs::path folder = folderWithShopA("catalog-size-bound");
+  TSK_CatalogDict dict;
+  ASSERT_TRUE(dict.loadShops(folder));
+  TSK_CatalogShop& shop = *dict.shops()[0];
+  // Pictures of this run, not yet encoded, packed already as a photo's bytes are.
+  std::string noise(300000, '\0');
+  uint32_t state = 1;
+  for (char& c : noise) c = char((state = state * 1664525u + 1013904223u) >> 24);
+  shop.Brands[0]->Items[0]->setPicture(pngHeader(400, 300) + noise);
+  shop.Brands[0]->Items[1]->setPicture(pngHeader(400, 300) + noise.substr(1000, 200000));
+  const uint64_t bound = shop.fileBytesBound();
+  const uint64_t written = CatalogShopFileBytes(shop, "3.7.5").size();
+  EXPECT_GE(bound, written);
+  EXPECT_LE(bound, written + written / 20 + 4096) << "close enough to refuse only what does not fit";
+  // Once the pictures' texts are made, the bound is their size.
+  EXPECT_LE(shop.fileBytesBound(), written + 1024);
+  EXPECT_TRUE(ShopFileFitsWithPicture(shop, shop.Brands[0]->Items[2].get(), 1000, written + 8192));
+  EXPECT_FALSE(ShopFileFitsWithPicture(shop, shop.Brands[0]->Items[2].get(), 100000, written + 8192));
+  EXPECT_TRUE(ShopFileFitsWithPicture(shop, shop.Brands[0]->Items[0].get(), 200000, written));
+  EXPECT_FALSE(ShopFileFitsWithPicture(shop, nullptr, 100000, written + 8192));
+}
+
+// A shop file past 256 MB (forty 2000 x 1500 photos stored as PNG make one) opens: the limit is
+// what the machine holds, not a round figure. Blanks between the JSON's values give the size
+// without pictures to unpack; the file is removed after.
+TEST(CatalogFiles, AShopFilePast256MegabytesOpens)
+{
+  const fs::path folder = test::makeScratchFolder("catalog-past-256");
+  const fs::path file = folder / shopFileName(kGuidA);
+  std::string text =
+      jsonFileBytes(JsonValue{{"meta", {{"file_type", "Skivora_CatalogShops"}, {"version", "3.7.5"}}},
+                              {"Shops", JsonValue::array({shopJson("A", kGuidA, 0, JsonValue::array())})}});
+  {
+    std::ofstream out(file, std::ios::binary);
+    out << text;
+    const std::string blanks(1 << 20, ' ');
+    for (int mb = 0; mb < 257; ++mb) out << blanks;
+  }
+  EXPECT_GT(fs::file_size(file), 256ull << 20);
+  EXPECT_GT(maxCatalogFileBytes(), fs::file_size(file));
+  TSK_CatalogDict dict;
+  EXPECT_TRUE(dict.loadShops(folder));
+  fs::remove(file);
+  EXPECT_EQ(shopNames(dict), std::vector<std::string>{"A"});
+  EXPECT_TRUE(dict.unreadFiles().empty());
 }
 
 // The limit is lowered from the program's 256 MB so that a shop past it is a few kilobytes.

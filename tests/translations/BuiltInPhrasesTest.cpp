@@ -1,4 +1,4 @@
-// The built-in table: fifteen languages, 836 keys, 12,007 phrases; 720 keys in every language,
+// The built-in table: fifteen languages, 847 keys, 12,172 phrases; 731 keys in every language,
 // 80 in all but "uk", 21 only in "ja" and "en", 15 in "ja", "en" and "de"; every key the program
 // adds to the listed classes has a phrase in all fifteen languages; every language's
 // "two-letter-codes" phrase is its own id; phrases are kept byte for byte (blanks at either end,
@@ -161,6 +161,9 @@ const std::vector<std::string> kFormattedKeys = {"intersectionsLeftOut",
                                                  "catalogShopBroughtBack",
                                                  "catalogShopKeptAside",
                                                  "catalogShopTooLarge",
+                                                 "catalogShopHeading",
+                                                 "catalogPictureTooLarge",
+                                                 "sideFileNotAFile",
                                                  "catalogImportReadFailed",
                                                  "catalogExportWriteFailed",
                                                  "commandFailedSaved",
@@ -209,11 +212,11 @@ TEST_F(BuiltInPhrasesTest, HoldsFifteenLanguagesAndExactlyThose)
 TEST_F(BuiltInPhrasesTest, PhraseCountsPerLanguageAndInAll)
 {
   const std::pair<const char*, std::size_t> expected[] = {
-      {"ja", 845}, {"en", 845}, {"am", 809}, {"de", 824}, {"es", 809}, {"fr", 809},    {"it", 809}, {"no", 809},
-      {"pl", 809}, {"pb", 809}, {"ro", 809}, {"ru", 809}, {"tr", 809}, {"zh-cn", 809}, {"uk", 729}};
+      {"ja", 849}, {"en", 849}, {"am", 813}, {"de", 828}, {"es", 813}, {"fr", 813},    {"it", 813}, {"no", 813},
+      {"pl", 813}, {"pb", 813}, {"ro", 813}, {"ru", 813}, {"tr", 813}, {"zh-cn", 813}, {"uk", 733}};
   for (const auto& [id, n] : expected) EXPECT_EQ(m_dict->language(id)->size(), n) << id;
-  EXPECT_EQ(m_dict->phraseCount(), 12142u);
-  EXPECT_EQ(builtInPhrases().keys.size(), 845u);
+  EXPECT_EQ(m_dict->phraseCount(), 12202u);
+  EXPECT_EQ(builtInPhrases().keys.size(), 849u);
 }
 
 TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
@@ -231,7 +234,7 @@ TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
       if (lang.tryGetValue(key)) actual.insert(id);
     EXPECT_EQ(actual, expected) << key;
   }
-  EXPECT_EQ(everywhere, 729u);
+  EXPECT_EQ(everywhere, 733u);
 }
 
 // Only the keys listed with fewer languages may lack one; every other key, and so every key the

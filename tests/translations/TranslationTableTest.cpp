@@ -120,7 +120,7 @@ TEST(TMultiLang, LoadingTheBuiltInsTwiceRaisesAndChangesNothing)
 
   table.clearLanguages();
   table.loadBuiltInTranslations();
-  EXPECT_EQ(table.LangDict()->phraseCount(), 12142u);
+  EXPECT_EQ(table.LangDict()->phraseCount(), 12202u);
 }
 
 TEST(TMultiLang, ProgramTableIsOneSharedTable)

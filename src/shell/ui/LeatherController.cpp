@@ -263,6 +263,11 @@ std::string LeatherController::phrase(const char* key, const char* english, cons
   return formatPhrase(text(key, english).toStdString(), english, args);
 }
 
+PhraseLookup LeatherController::phrases() const
+{
+  return [&settings = m_state.settings](const std::string& key) { return settings.translate(key); };
+}
+
 bool LeatherController::confirm(const QString& question)
 {
   // Only Yes goes ahead: closing the box or Escape changes nothing.
@@ -468,10 +473,13 @@ void LeatherController::LoadCatalogShops()
         QString::fromStdString(UnreadCatalogEntriesText(FCatalogDict->unreadFiles(), [&settings](std::string_view key) {
           return settings.translate(std::string(key));
         })));
-  // Pictures the budget left out stay in their files; the user hears of them as after an import.
-  if (FCatalogDict->picturesRefused() > 0)
-    showProblem(QString::fromStdString(
-        CatalogPicturesRefusedText(FCatalogDict->picturesRefused(), settings.message("CatalogPicturesRefused"))));
+  // Pictures the budget left out stay in their files; the user hears of them as after an import,
+  // shop by shop.
+  std::string refused;
+  for (const auto& [shop, count] : FCatalogDict->picturesRefusedByShop())
+    refused += (refused.empty() ? "" : "\n\n") + CatalogShopHeading(shop, phrases()) + "\n" +
+               CatalogPicturesRefusedText(count, settings.message("CatalogPicturesRefused"));
+  if (!refused.empty()) showProblem(QString::fromStdString(refused));
 }
 
 void LeatherController::SaveShopCatalogs()
@@ -482,7 +490,27 @@ void LeatherController::SaveShopCatalogs()
   // The writes queued go first; then what is left (a failed write's shops too) is written here.
   const CatalogWriteResult last = m_writes->finish(*FCatalogDict, m_state.settings.FCatalogPath);
   tellEndedWrites();
-  if (!last.failure.empty()) throw FileIoError(writeFailureText(last, false));
+  // A shop too large stays so however often it is tried: told once, with what is lost, and not
+  // offered again. Only the others are asked about.
+  CatalogWriteResult again;
+  std::string lost;
+  for (const CatalogWriteFailure& failure : last.failures) {
+    if (!failure.tooLarge) {
+      again.failures.push_back(failure);
+    } else if (std::find(m_lostAtClose.begin(), m_lostAtClose.end(), failure.shop) == m_lostAtClose.end()) {
+      m_lostAtClose.push_back(failure.shop);
+      CatalogWriteResult one;
+      one.failures.push_back(failure);
+      lost += (lost.empty() ? "" : "\n\n") + writeFailureText(one, false);
+    }
+  }
+  if (!lost.empty())
+    showProblem(QString::fromStdString(
+        lost + "\n" +
+        m_state.settings.translateOr("catalogChangesLostAtClose",
+                                     "The program closes without writing this shop: its changes are lost, and its "
+                                     "file keeps what it held.")));
+  if (!again.failures.empty()) throw FileIoError(writeFailureText(again, false));
 }
 
 void LeatherController::WriteCatalogNow()
@@ -511,18 +539,15 @@ void LeatherController::waitForCatalogWrite()
 std::string LeatherController::writeFailureText(const CatalogWriteResult& result, bool again) const
 {
   const SettingsState& settings = m_state.settings;
-  std::string failure = result.failure;
-  if (result.tooLarge)
-    failure = formatPhrase(
-        settings.translate("catalogShopTooLarge"),
-        "The leather catalog is not written: its file would be larger than the %d MB the program reads back. "
-        "Remove some of its leathers or pictures.",
-        {int(kMaxCatalogFileBytes >> 20)});
-  if (!again) return failure;
+  const std::string failure = CatalogWriteFailuresText(result.failures, phrases());
+  // A shop too large is written again only once it fits: its message says what to do.
+  const bool retried = std::any_of(result.failures.begin(), result.failures.end(),
+                                   [](const CatalogWriteFailure& f) { return !f.tooLarge; });
+  if (!again || !retried) return failure;
   return failure + "\n" +
          settings.translateOr("catalogWriteAgain",
-                              "The change is written again with the next change to the catalog and when the program "
-                              "closes.");
+                              "The change is written again at the next change; if it still cannot be written when the "
+                              "program closes, you will be asked.");
 }
 
 void LeatherController::tellEndedWrites()
@@ -533,7 +558,7 @@ void LeatherController::tellEndedWrites()
     ended.swap(m_ended);
   }
   for (const CatalogWriteResult& result : ended) {
-    if (!result.failure.empty()) showProblem(QString::fromStdString(writeFailureText(result, true)));
+    if (!result.failures.empty()) showProblem(QString::fromStdString(writeFailureText(result, true)));
     constexpr const char* kKeptAside =
         "A leather catalog file could not be read when it was written again. Its content was kept as %s, "
         "and the shop was written as this window holds it.";
@@ -590,6 +615,7 @@ void LeatherController::tellImport(const CatalogImportResult& result)
 {
   if (result.picturesRefused > 0)
     showProblem(QString::fromStdString(
+        CatalogShopHeading(result.shopName, phrases()) + "\n" +
         CatalogPicturesRefusedText(result.picturesRefused, m_state.settings.message("CatalogPicturesRefused"))));
   if (result.status == CatalogImportResult::Status::AlreadyInstalled)
     m_window.prompts().showInformation(&m_window, QString::fromStdString(CatalogAlreadyInstalledText(result.shopName)));
@@ -665,13 +691,13 @@ void LeatherController::importFile(const QString& file)
 {
   // Read and unpacked on a worker; installed here.
   showTransferProgress("catalogImporting", "Importing the leather catalog…");
-  m_workers->run([this, file = file.toStdString()]() -> PictureWorkers::Step {
+  m_workers->run([this, file = file.toStdString(), limit = FCatalogDict->largestFile()]() -> PictureWorkers::Step {
     std::string failure;
     auto shop = std::make_shared<std::unique_ptr<TSK_CatalogShop>>();
     PictureBudget budget;
     // A device, a pipe or a file too large is refused by the read, with its reason.
     try {
-      *shop = ParseCatalogExchange(readFileBytes(file, kMaxCatalogFileBytes), budget);
+      *shop = ParseCatalogExchange(readFileBytes(file, limit), budget);
     } catch (const FileIoError& e) {
       failure = e.what();
     }
@@ -1044,6 +1070,27 @@ void LeatherController::storeEncodedPicture(const TSK_Catalog* encoded, uint64_t
   refresh();
 }
 
+QString LeatherController::pictureRefusal(const TSK_CatalogShop& shop, const TSK_Catalog* item) const
+{
+  const TfrmCatalogItem& d = *frmCatalogItem;
+  if (!d.pictureChanged()) return {};
+  // The bytes stored: the imported file taken whole, else the crop as a PNG at its largest (its
+  // pixels with a filter byte a row, packed no smaller, and its chunks).
+  uint64_t bytes = d.importedWholeFile().size();
+  if (bytes == 0) {
+    const QImage crop = d.croppedPicture();
+    const uint64_t pixels = uint64_t(crop.sizeInBytes());
+    bytes = pixels + pixels / 256 + uint64_t(crop.height()) + 4096;
+  }
+  const uint64_t limit = FCatalogDict->largestFile();
+  if (ShopFileFitsWithPicture(shop, item, bytes, limit)) return {};
+  constexpr const char* kTooLarge =
+      "This picture is not taken: with it, the file of the shop \"%s\" would be larger than the %d MB the program "
+      "reads back. Choose a smaller part of the picture, or remove some leathers or pictures of the shop.";
+  return QString::fromStdString(
+      phrase("catalogPictureTooLarge", kTooLarge, {shop.FName, int(std::min<uint64_t>(limit >> 20, INT32_MAX))}));
+}
+
 void LeatherController::sbLeather_addLeatherClick()
 {
   TSK_CatalogShop* shop = selectedShop();
@@ -1061,7 +1108,9 @@ void LeatherController::sbLeather_addLeatherClick()
   d.resetModalResult();
   d.setImage({}, kDefaultCatalogDpi);
   d.edName->clear();
+  d.refuseOk = [this, shop] { return pictureRefusal(*shop, nullptr); };
   m_window.prompts().showDialog(d);
+  d.refuseOk = nullptr;
   if (d.PressedButton() != 1) return;
   auto item = std::make_unique<TSK_Catalog>();
   takeItemFromDialog(*item);
@@ -1091,7 +1140,10 @@ void LeatherController::sbLeather_editLeatherClick()
   d.cmbCatalogItemCategory->setCurrentIndex(std::max(0, category));
   dialogPictureOf(*item);
   d.resetModalResult();
+  if (const TSK_CatalogShop* shop = FCatalogDict->findShopByCatalogItem(item))
+    d.refuseOk = [this, shop, item] { return pictureRefusal(*shop, item); };
   m_window.prompts().showDialog(d);
+  d.refuseOk = nullptr;
   m_dialogWaits = 0; // a picture still on its way is not wanted any more
   if (d.PressedButton() != 1) return;
   takeItemFromDialog(*item);

@@ -216,6 +216,8 @@ private:
   QString text(const char* key, const char* english) const;
   // text with its placeholders filled; the English, filled, where the phrase does not suit them.
   std::string phrase(const char* key, const char* english, const std::vector<PhraseArg>& args) const;
+  // The window's language, for messages made below it.
+  PhraseLookup phrases() const;
   bool confirm(const QString& question);
   void showProblem(const QString& text);
   void refresh();
@@ -287,8 +289,14 @@ private:
   std::mutex m_endedMutex;
   std::vector<CatalogWriteResult> m_ended;
   void tellEndedWrites();
-  // A failed write's message; with again, saying the change is written again.
+  // A failed write's message, in the window's language; with again, saying the change is written
+  // again.
   std::string writeFailureText(const CatalogWriteResult& result, bool again) const;
+  // Shops too large to write that the close told the user are lost: told once.
+  std::vector<std::string> m_lostAtClose;
+  // The leather dialog's OK with the dialog's picture for the item (null: a new one) of the shop:
+  // a refusal when the shop's file would grow past what the program reads back; empty otherwise.
+  QString pictureRefusal(const TSK_CatalogShop& shop, const TSK_Catalog* item) const;
   void dropPictures();
   std::unique_ptr<CatalogWriteQueue> m_writes;
   // Tiles made for the fill, by item, revision and request; dropped when too many pile up.

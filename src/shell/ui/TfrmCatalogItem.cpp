@@ -413,6 +413,11 @@ void TfrmCatalogItem::Button1Click()
     showMessage("Leather image is not loaded yet.");
     return;
   }
+  if (refuseOk)
+    if (const QString refusal = refuseOk(); !refusal.isEmpty()) {
+      showMessage(refusal);
+      return;
+    }
   FPressedButton = 1;
   accept();
 }

@@ -104,6 +104,9 @@ public:
   // window sets its own, tests theirs.
   std::function<void(const QString&)> showMessage;
   std::function<QString()> chooseImageFile;
+  // Asked at OK once the name and picture are there: a text refuses the OK (it is shown, the
+  // dialog stays), as the panel does for a picture its shop's file cannot take. Null: none.
+  std::function<QString()> refuseOk;
 
   void Button1Click();
   void Button2Click();

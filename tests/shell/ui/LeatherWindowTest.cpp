@@ -23,6 +23,7 @@
 #include "canvas/CanvasScene.h"
 #include "document/Backdrop.h"
 #include "document/SettingsState.h"
+#include "document/SharedSideFile.h"
 #include "document/ui/NumberBox.h"
 #include "geometry/ShapeKind.h"
 #include "platform/Guid.h"
@@ -55,6 +56,8 @@ namespace {
 
 struct Script {
   std::deque<bool> answers;                          // Yes (true) or No to each question
+  std::vector<std::string> questions;                // each question asked
+  std::function<void()> onQuestion;                  // run as each is asked, before the answer
   std::deque<std::function<bool(QDialog&)>> dialogs; // each fills a dialog; true: OK
   std::vector<std::string> problems;
   std::vector<std::string> notices;
@@ -63,8 +66,10 @@ struct Script {
 class LeatherPrompts : public AgreeingPrompts {
 public:
   explicit LeatherPrompts(Script& s) : m_s(s) {}
-  bool askYesNo(QWidget*, const QString&) override
+  bool askYesNo(QWidget*, const QString& text) override
   {
+    m_s.questions.push_back(text.toStdString());
+    if (m_s.onQuestion) m_s.onQuestion();
     if (m_s.answers.empty()) return false;
     const bool a = m_s.answers.front();
     m_s.answers.pop_front();
@@ -958,4 +963,92 @@ TEST_F(LeatherWindowTest, APhotoTakenWholeKeepsItsOwnBytes)
   ASSERT_NE(stored, nullptr);
   EXPECT_TRUE(stored->pictureBytes() == jpeg) << "read back as written";
   EXPECT_EQ(stored->pixelWidth(), 320u);
+}
+
+// A picture that would make its shop's file larger than the program reads back is refused at the
+// leather dialog's OK, naming the shop: the dialog stays, and nothing is added or written. (The
+// limit is lowered from what the machine holds so that one photo passes it.)
+TEST_F(LeatherWindowTest, APictureItsShopCannotTakeIsRefusedAtOkNamingTheShop)
+{
+  TSK_CatalogShop& shop = *leather().selectedShop();
+  leather().catalog().setLargestFile(CatalogShopFileBytes(shop, "3.7.5").size() + (80 << 10));
+  const std::vector<std::string> before = leatherNames(leather());
+  leather().itemDialog().chooseImageFile = [] { return pictureFile("leather-too-large", QColor(120, 80, 40)); };
+  int pressed = -1;
+  script().dialogs.push_back([&pressed](QDialog& d) {
+    auto& form = dynamic_cast<ui::TfrmCatalogItem&>(d);
+    form.edName->setText("One photo too many");
+    form.btnCatalogItemImportImageClick();
+    form.Button1Click();
+    pressed = form.PressedButton();
+    form.Button2Click();
+    return false;
+  });
+  leather().sbLeather_addLeatherClick();
+  EXPECT_EQ(pressed, 0) << "the dialog stays open";
+  ASSERT_EQ(script().notices.size(), 1u);
+  EXPECT_NE(script().notices[0].find("This picture is not taken"), std::string::npos) << script().notices[0];
+  EXPECT_NE(script().notices[0].find("\"Skivora starter leathers\""), std::string::npos) << script().notices[0];
+  EXPECT_EQ(leatherNames(leather()), before);
+  leather().waitForCatalogWrite();
+  EXPECT_TRUE(script().problems.empty()) << script().problems[0];
+}
+
+// Another window keeps a shop's file busy: the change is told once, in the user's language (here
+// German), with the shop named, what failed and that it is written at the next change or asked
+// about at the close; the close asks in German too, and Yes, once the other let go, writes it.
+TEST_F(LeatherWindowTest, AShopFileKeptBusyIsToldInTheUsersLanguageAtTheEditAndAtTheClose)
+{
+  window->ApplyLanguage("de");
+  window->saveShopCatalogs(); // the starter shop's file is there
+  const auto file = window->state().settings.FCatalogPath / leather().selectedShop()->fileName();
+  auto other = std::make_unique<FileLock>(sideFileLockOf(file), std::chrono::milliseconds(0));
+  ASSERT_TRUE(other->locked());
+  renameLeather(leather(), 1, "Umbenannt");
+  leather().waitForCatalogWrite();
+  ASSERT_EQ(script().problems.size(), 1u);
+  const std::string busy =
+      file.string() + " kann nicht geschrieben werden: Ein anderes Fenster des Programms hielt die Datei belegt.";
+  EXPECT_EQ(script().problems[0],
+            "Der Händler „Skivora starter leathers“ des Lederkatalogs:\n" + busy +
+                "\nDie Änderung wird bei der nächsten Änderung erneut geschrieben; kann sie beim "
+                "Schließen des Programms noch immer nicht geschrieben werden, werden Sie gefragt.");
+
+  script().answers = {true};
+  script().onQuestion = [&other] { other.reset(); };
+  window->state().document.MarkModified(false);
+  window->close();
+  ASSERT_EQ(script().questions.size(), 1u);
+  EXPECT_EQ(script().questions[0].rfind("Der Händler „Skivora starter leathers“ des Lederkatalogs:\n" + busy, 0), 0u)
+      << script().questions[0];
+  EXPECT_EQ(script().questions[0].find("Cannot"), std::string::npos) << script().questions[0];
+  TSK_CatalogDict read;
+  ASSERT_TRUE(read.loadShops(file.parent_path()));
+  EXPECT_EQ(read.shops()[0]->Brands[0]->Items[0]->FName, "Umbenannt");
+}
+
+// A shop that grew past what the program reads back (here through its memo, the limit lowered) is
+// told with its name at the edit, without the promise of a later write; the close tells that its
+// changes are lost and asks nothing, as no retry can write it.
+TEST_F(LeatherWindowTest, AShopTooLargeToWriteIsToldAsLostAtTheCloseWithoutARetry)
+{
+  TSK_CatalogShop& shop = *leather().selectedShop();
+  leather().catalog().setLargestFile(CatalogShopFileBytes(shop, "3.7.5").size() + 1000);
+  script().dialogs.push_back([](QDialog& d) {
+    dynamic_cast<ui::TfrmCatalogShop&>(d).memoMemo->setPlainText(QString(4000, 'm'));
+    return true;
+  });
+  leather().sbLeather_editShopClick();
+  leather().waitForCatalogWrite();
+  ASSERT_EQ(script().problems.size(), 1u);
+  EXPECT_EQ(script().problems[0].rfind("The shop \"Skivora starter leathers\" of the leather catalog:\n", 0), 0u)
+      << script().problems[0];
+  EXPECT_EQ(script().problems[0].find("written again"), std::string::npos) << script().problems[0];
+
+  window->state().document.MarkModified(false);
+  window->close();
+  EXPECT_TRUE(script().questions.empty()) << script().questions[0];
+  ASSERT_EQ(script().problems.size(), 2u);
+  EXPECT_NE(script().problems[1].find("\"Skivora starter leathers\""), std::string::npos) << script().problems[1];
+  EXPECT_NE(script().problems[1].find("its changes are lost"), std::string::npos) << script().problems[1];
 }
