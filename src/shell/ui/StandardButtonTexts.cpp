@@ -1,5 +1,6 @@
 #include "shell/ui/StandardButtonTexts.h"
 
+#include <QCoreApplication>
 #include <cstring>
 #include <utility>
 
@@ -8,6 +9,12 @@ namespace skivora::ui {
 StandardButtonTexts::StandardButtonTexts(Phrase phrase, QObject* parent)
     : QTranslator(parent), m_phrase(std::move(phrase))
 {
+}
+
+StandardButtonTexts::~StandardButtonTexts()
+{
+  // Waits for a translation another thread is running through this one.
+  QCoreApplication::removeTranslator(this);
 }
 
 QString StandardButtonTexts::translate(const char* context, const char* sourceText, const char* disambiguation,

@@ -14,6 +14,10 @@ public:
   // has none (English included, whose buttons Qt already writes with their keyboard marks).
   using Phrase = std::function<std::string(const std::string& key)>;
   StandardButtonTexts(Phrase phrase, QObject* parent);
+  // Leaves the application before its phrase goes: Qt asks the installed translators from any
+  // thread (a picture encoded on a worker asks for its error texts), and QTranslator itself only
+  // leaves once this part is gone.
+  ~StandardButtonTexts() override;
 
   QString translate(const char* context, const char* sourceText, const char* disambiguation, int n) const override;
   bool isEmpty() const override { return false; }
