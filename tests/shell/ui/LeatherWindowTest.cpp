@@ -504,6 +504,7 @@ TEST_F(LeatherWindowTest, AShopAndALeatherWithItsPictureSurviveAKill)
   ASSERT_EQ(leatherNames(leather()), std::vector<std::string>{"Green goat"});
   key(Qt::Key_U, "u"); // the leather tab shows
   QApplication::processEvents();
+  leather().waitForPictureWork(); // the photo is encoded beside the window, then written
   leather().waitForCatalogWrite();
   const QImage swatch = leather().lbLeatherItems->itemWidget(leather().lbLeatherItems->item(1))->grab().toImage();
   EXPECT_EQ(swatch.pixelColor(swatch.width() / 2, 18 + 30), QColor(30, 160, 90)) << "the swatch in the photo's colour";

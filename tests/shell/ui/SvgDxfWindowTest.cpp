@@ -258,10 +258,11 @@ TEST_F(SvgDxfWindow, ImportSplitsIntoShapesAtTheTypedWidthWithOneUndoStep)
   const size_t before = m_window->state().undo.FUndoList.size();
   part().actImportSVG->trigger();
   EXPECT_EQ(m_prompts->openFilters, std::vector<QString>{"SVG File (*.svg)"});
-  ASSERT_EQ(doc().count(), 3);
+  // Two lines and the closing line of the "Z".
+  ASSERT_EQ(doc().count(), 4);
   EXPECT_FALSE(doc()[0]->FSelected) << "the import deselects first";
   EXPECT_TRUE(isKind(*doc()[1], TShapeKind::Line));
-  EXPECT_TRUE(doc()[1]->FSelected && doc()[2]->FSelected);
+  EXPECT_TRUE(doc()[1]->FSelected && doc()[2]->FSelected && doc()[3]->FSelected);
   EXPECT_NEAR(doc()[1]->FEndPt.x - doc()[1]->FStartPt.x, 25.0, 1e-3);
   EXPECT_EQ(m_window->state().undo.FUndoList.size(), before + 1);
   EXPECT_TRUE(m_prompts->errors.empty());
@@ -335,7 +336,7 @@ TEST_F(SvgDxfWindow, AnsweredNoInTheDialogsTheDrawingComesInWholeAfterTheSizeQue
   answering.start(20);
   part().actImportSVG->trigger();
   answering.stop();
-  EXPECT_EQ(asked, (QStringList{"file", "question", "size 80"}));
+  EXPECT_EQ(asked, (QStringList{"file", "question", "size 80.00"}));
   ASSERT_EQ(doc().count(), 2) << "the path and the polygon, each one outline";
   for (const TSK_Path* shape : doc()) {
     EXPECT_TRUE(isKind(*shape, TShapeKind::Other));
@@ -422,7 +423,7 @@ TEST_F(SvgDxfWindow, TheImportKeepsTheBusyCursorUntilItIsShown)
   m_prompts->yes = true;
   m_prompts->texts = {"25"};
   part().actImportSVG->trigger();
-  ASSERT_EQ(doc().count(), 2);
+  ASSERT_EQ(doc().count(), 3);
   EXPECT_EQ(counter->busyPaints, 1) << "the import's frame painted before the busy cursor went";
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
