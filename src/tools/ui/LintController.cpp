@@ -2,6 +2,7 @@
 
 #include "canvas/CanvasInput.h"
 #include "canvas/CanvasInputHost.h"
+#include "canvas/CanvasRecording.h"
 #include "canvas/ui/CanvasController.h"
 #include "canvas/ui/QtCanvasPainter.h"
 #include "document/DocumentState.h"
@@ -279,10 +280,19 @@ void LintController::paintOverlay(CanvasOverlayStep step, CanvasPainter& canvas,
     // alone and what is drawn after them stays as it was.
     const CanvasStroke kept = canvas.stroke;
     if (int(m_phase) % 2 == 0) {
-      auto* window = target.isPage() ? nullptr : dynamic_cast<QtCanvasPainter*>(&canvas);
+      // The window paints straight or through a recording of its frame; pages draw each ring.
+      const bool window =
+          !target.isPage() && (dynamic_cast<QtCanvasPainter*>(&canvas) || dynamic_cast<CanvasRecording*>(&canvas));
       if (window) {
-        window->qpainter().setOpacity(1.0);
-        window->qpainter().drawImage(QPointF(0.0, 0.0), ringPicture(canvas, target.view));
+        TPathData whole;
+        whole.MoveTo({0.0f, 0.0f});
+        whole.LineTo({canvas.width(), 0.0f});
+        whole.LineTo({canvas.width(), canvas.height()});
+        whole.LineTo({0.0f, canvas.height()});
+        whole.ClosePath();
+        const CanvasPictureFill rings{
+            ringPicture(canvas, target.view), {0.0f, 0.0f}, {canvas.width(), canvas.height()}};
+        canvas.fillPathWithPicture(whole, rings, 1.0f);
       } else
         drawRings(canvas, target.view);
     }
@@ -309,22 +319,25 @@ void LintController::drawRings(CanvasPainter& canvas, const ViewTransform& view)
   }
 }
 
-const QImage& LintController::ringPicture(const CanvasPainter& canvas, const ViewTransform& view)
+std::shared_ptr<const CanvasPicture> LintController::ringPicture(const CanvasPainter& canvas, const ViewTransform& view)
 {
   RingPicture& r = m_rings;
-  if (!r.image.isNull() && r.view == view && r.width == canvas.width() && r.height == canvas.height() &&
+  if (r.image && r.view == view && r.width == canvas.width() && r.height == canvas.height() &&
       r.deviceScale == canvas.deviceScale() && r.warnings == m_warningsRevision)
     return r.image;
-  r = RingPicture{QImage(), view, canvas.width(), canvas.height(), canvas.deviceScale(), m_warningsRevision};
+  r = RingPicture{nullptr, view, canvas.width(), canvas.height(), canvas.deviceScale(), m_warningsRevision};
   // At device size, so that the rings are as sharp as when drawn straight on the canvas.
   const int w = std::max(1, int(std::ceil(r.width * r.deviceScale)));
   const int h = std::max(1, int(std::ceil(r.height * r.deviceScale)));
-  r.image = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
-  r.image.setDevicePixelRatio(r.deviceScale);
-  r.image.fill(Qt::transparent);
-  QPainter painter(&r.image);
-  QtCanvasPainter rings(painter, r.width, r.height, r.deviceScale);
-  drawRings(rings, view);
+  QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  {
+    QPainter painter(&image);
+    painter.scale(r.deviceScale, r.deviceScale);
+    QtCanvasPainter rings(painter, r.width, r.height, r.deviceScale);
+    drawRings(rings, view);
+  }
+  r.image = std::make_shared<QtCanvasPicture>(std::move(image));
   return r.image;
 }
 

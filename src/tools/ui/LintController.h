@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QObject>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class QAction;
@@ -112,7 +113,8 @@ private:
   // over the kept drawing (or leaves it out), whatever the number of warnings. It is drawn again
   // when the warnings, the view or the canvas's size change.
   struct RingPicture {
-    QImage image;
+    // Made anew for every change: a recorded frame may still be replaying the one before.
+    std::shared_ptr<const CanvasPicture> image;
     ViewTransform view;
     float width = 0.0f;
     float height = 0.0f;
@@ -124,7 +126,7 @@ private:
   void warningsChanged() { ++m_warningsRevision; }
   // Draws the rings seen through `view` on a canvas of `canvas`'s size.
   void drawRings(CanvasPainter& canvas, const ViewTransform& view) const;
-  const QImage& ringPicture(const CanvasPainter& canvas, const ViewTransform& view);
+  std::shared_ptr<const CanvasPicture> ringPicture(const CanvasPainter& canvas, const ViewTransform& view);
 
   bool showing() const;
   void buildActions();

@@ -5,6 +5,7 @@
 // - a shape nobody reported changed keeps its old place in the frame, so nothing else was
 //   recorded again;
 // - the rings still blink: every tick turns them on or off.
+#include "canvas/CanvasRecording.h"
 #include "canvas/CanvasScene.h"
 #include "canvas/IntersectionUpkeep.h"
 #include "canvas/ui/CanvasController.h"
@@ -238,6 +239,15 @@ TEST_F(KeptCanvasWindow, ABlinkLaysTheRingsDrawnOnceForTheView)
       EXPECT_EQ(ringAt(blinked.image, view), 0);
     else
       EXPECT_EQ(blinked.image, first.image);
+  }
+  // The window records its frame before painting it: the rings are one call there too.
+  {
+    QImage image(400, 300, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    QtCanvasPainter measure(painter, 400.0f, 300.0f);
+    CanvasRecording frame(measure);
+    lint().paintOverlay(CanvasOverlayStep::LintRings, frame, PaintTarget::screen(view));
+    EXPECT_EQ(frame.drawCalls(), 1u);
   }
   view.pan({37.0f, 21.0f});
   const Paint moved = paint(view);
