@@ -2,7 +2,9 @@
 
 #include "canvas/CanvasInput.h"
 #include "canvas/CanvasInputHost.h"
+#include "canvas/CanvasRecording.h"
 #include "canvas/ui/CanvasController.h"
+#include "canvas/ui/QtCanvasPainter.h"
 #include "document/DocumentState.h"
 #include "document/EditorState.h"
 #include "document/InputState.h"
@@ -16,7 +18,9 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QPainter>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <unordered_set>
 
@@ -124,6 +128,7 @@ bool LintController::showing() const
 
 void LintController::RunDrawingLint()
 {
+  warningsChanged();
   if (!m_state.document.PathList) {
     m_warnings.clear();
     return;
@@ -139,6 +144,7 @@ void LintController::RunDrawingLintAtStep(uint64_t serial)
     RunDrawingLint();
     return;
   }
+  warningsChanged();
   m_warnings = m_kept.runAtStep(*m_state.document.PathList, m_state.document.FIntersections, m_state.settings, step);
 }
 
@@ -154,6 +160,7 @@ void LintController::RefreshLintAtStep(uint64_t serial)
   const Shown before{std::move(m_warnings), m_state.paint.FShow_intersections,
                      m_state.settings.FOptions.ShowLintWarnings, m_state.paint.FLintHoveredIndex};
   m_warnings.clear();
+  warningsChanged();
   if (m_state.settings.FOptions.ShowLintWarnings) {
     const std::string& language = m_state.settings.FLangID;
     const auto kept = std::find_if(m_byStep.begin(), m_byStep.end(), [&](const StepWarnings& step) {
@@ -186,6 +193,7 @@ void LintController::updateShown()
     if (!m_warnings.empty()) m_state.paint.FShow_intersections = true;
   } else {
     m_warnings.clear();
+    warningsChanged();
     actResolveAll->setEnabled(true);
   }
   if (m_state.paint.FLintHoveredIndex >= int(m_warnings.size())) m_state.paint.FLintHoveredIndex = -1;
@@ -272,26 +280,65 @@ void LintController::paintOverlay(CanvasOverlayStep step, CanvasPainter& canvas,
     // alone and what is drawn after them stays as it was.
     const CanvasStroke kept = canvas.stroke;
     if (int(m_phase) % 2 == 0) {
-      const ViewTransform& view = target.view;
-      // Rings of one kind within a few pixels show as one: the thousands of warnings a dense
-      // drawing seen whole puts in a few pixels are drawn once, so a blink costs what the canvas
-      // can show.
-      std::unordered_set<uint64_t> drawn;
-      for (const TLintWarning& w : m_warnings) {
-        const TPointF p = view.worldToScreen(w.Point);
-        // Rings off the canvas cost nothing on a large drawing seen in part.
-        const float reach = kRingRadiusPx + 3.0f;
-        if (p.x < -reach || p.y < -reach || p.x > canvas.width() + reach || p.y > canvas.height() + reach) continue;
-        const auto pixel = [](float v) { return uint64_t(int64_t(std::lround(v / 4.0f)) + 1024) & 0xFFFFFu; };
-        if (!drawn.insert((pixel(p.x) << 24) | (pixel(p.y) << 4) | uint64_t(w.Kind)).second) continue;
-        canvas.stroke = {ringColor(w.Kind), 3.0f, TStrokeDash::Solid};
-        canvas.drawEllipse(TRectF(p.x - kRingRadiusPx, p.y - kRingRadiusPx, p.x + kRingRadiusPx, p.y + kRingRadiusPx),
-                           1.0f);
-      }
+      // The window paints straight or through a recording of its frame; pages draw each ring.
+      const bool window =
+          !target.isPage() && (dynamic_cast<QtCanvasPainter*>(&canvas) || dynamic_cast<CanvasRecording*>(&canvas));
+      if (window) {
+        TPathData whole;
+        whole.MoveTo({0.0f, 0.0f});
+        whole.LineTo({canvas.width(), 0.0f});
+        whole.LineTo({canvas.width(), canvas.height()});
+        whole.LineTo({0.0f, canvas.height()});
+        whole.ClosePath();
+        const CanvasPictureFill rings{
+            ringPicture(canvas, target.view), {0.0f, 0.0f}, {canvas.width(), canvas.height()}};
+        canvas.fillPathWithPicture(whole, rings, 1.0f);
+      } else
+        drawRings(canvas, target.view);
     }
     canvas.stroke = kept;
     canvas.stroke.thickness = 1.0f;
   }
+}
+
+void LintController::drawRings(CanvasPainter& canvas, const ViewTransform& view) const
+{
+  // Rings of one kind within a few pixels show as one: the thousands of warnings a dense drawing
+  // seen whole puts in a few pixels are drawn once.
+  std::unordered_set<uint64_t> drawn;
+  for (const TLintWarning& w : m_warnings) {
+    const TPointF p = view.worldToScreen(w.Point);
+    // Rings off the canvas cost nothing on a large drawing seen in part.
+    const float reach = kRingRadiusPx + 3.0f;
+    if (p.x < -reach || p.y < -reach || p.x > canvas.width() + reach || p.y > canvas.height() + reach) continue;
+    const auto pixel = [](float v) { return uint64_t(int64_t(std::lround(v / 4.0f)) + 1024) & 0xFFFFFu; };
+    if (!drawn.insert((pixel(p.x) << 24) | (pixel(p.y) << 4) | uint64_t(w.Kind)).second) continue;
+    canvas.stroke = {ringColor(w.Kind), 3.0f, TStrokeDash::Solid};
+    canvas.drawEllipse(TRectF(p.x - kRingRadiusPx, p.y - kRingRadiusPx, p.x + kRingRadiusPx, p.y + kRingRadiusPx),
+                       1.0f);
+  }
+}
+
+std::shared_ptr<const CanvasPicture> LintController::ringPicture(const CanvasPainter& canvas, const ViewTransform& view)
+{
+  RingPicture& r = m_rings;
+  if (r.image && r.view == view && r.width == canvas.width() && r.height == canvas.height() &&
+      r.deviceScale == canvas.deviceScale() && r.warnings == m_warningsRevision)
+    return r.image;
+  r = RingPicture{nullptr, view, canvas.width(), canvas.height(), canvas.deviceScale(), m_warningsRevision};
+  // At device size, so that the rings are as sharp as when drawn straight on the canvas.
+  const int w = std::max(1, int(std::ceil(r.width * r.deviceScale)));
+  const int h = std::max(1, int(std::ceil(r.height * r.deviceScale)));
+  QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  {
+    QPainter painter(&image);
+    painter.scale(r.deviceScale, r.deviceScale);
+    QtCanvasPainter rings(painter, r.width, r.height, r.deviceScale);
+    drawRings(rings, view);
+  }
+  r.image = std::make_shared<QtCanvasPicture>(std::move(image));
+  return r.image;
 }
 
 void LintController::collectBanners(std::vector<Banner>& banners)

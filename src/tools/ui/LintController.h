@@ -9,7 +9,10 @@
 #include "tools/DrawingLint.h"
 #include "tools/ui/ToolsFeatures.h"
 
+#include <QImage>
 #include <QObject>
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 class QAction;
@@ -105,6 +108,25 @@ private:
   void showWarnings();
   float m_phase = 0.0f;
   QTimer* m_timer = nullptr;
+
+  // The rings drawn once into a picture of the window's canvas: a blink only lays that picture
+  // over the kept drawing (or leaves it out), whatever the number of warnings. It is drawn again
+  // when the warnings, the view or the canvas's size change.
+  struct RingPicture {
+    // Made anew for every change: a recorded frame may still be replaying the one before.
+    std::shared_ptr<const CanvasPicture> image;
+    ViewTransform view;
+    float width = 0.0f;
+    float height = 0.0f;
+    float deviceScale = 0.0f;
+    uint64_t warnings = 0; // the warnings' revision it shows
+  };
+  RingPicture m_rings;
+  uint64_t m_warningsRevision = 1;
+  void warningsChanged() { ++m_warningsRevision; }
+  // Draws the rings seen through `view` on a canvas of `canvas`'s size.
+  void drawRings(CanvasPainter& canvas, const ViewTransform& view) const;
+  std::shared_ptr<const CanvasPicture> ringPicture(const CanvasPainter& canvas, const ViewTransform& view);
 
   bool showing() const;
   void buildActions();

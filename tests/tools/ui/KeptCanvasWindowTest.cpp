@@ -5,10 +5,12 @@
 // - a shape nobody reported changed keeps its old place in the frame, so nothing else was
 //   recorded again;
 // - the rings still blink: every tick turns them on or off.
+#include "canvas/CanvasRecording.h"
 #include "canvas/CanvasScene.h"
 #include "canvas/IntersectionUpkeep.h"
 #include "canvas/ui/CanvasController.h"
 #include "canvas/ui/CanvasWidget.h"
+#include "canvas/ui/QtCanvasPainter.h"
 #include "document/DocumentState.h"
 #include "document/LayerState.h"
 #include "document/PaintState.h"
@@ -23,6 +25,7 @@
 
 #include <QImage>
 #include <QMouseEvent>
+#include <QPainter>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -33,6 +36,18 @@ using namespace skivora;
 using namespace skivora::ui;
 
 namespace {
+
+// The window's painter on an image, counting the rings (circles) drawn on it.
+class RingCountingPainter final : public QtCanvasPainter {
+public:
+  RingCountingPainter(QPainter& painter, float width, float height) : QtCanvasPainter(painter, width, height) {}
+  void drawEllipse(const TRectF& rect, float opacity) override
+  {
+    ++rings;
+    QtCanvasPainter::drawEllipse(rect, opacity);
+  }
+  int rings = 0;
+};
 
 class KeptCanvasWindow : public test::MainWindowFixture {
 protected:
@@ -175,6 +190,70 @@ TEST_F(KeptCanvasWindow, ABlinkDrawsTheRingsAloneOverTheKeptDrawing)
     previous = blinked;
   }
   EXPECT_EQ(previous, shownAnew());
+}
+
+// The rings are drawn once for a view: a blink lays that picture over the canvas, so a tick costs
+// the same whatever the number of warnings; the rings follow the view when it moves.
+TEST_F(KeptCanvasWindow, ABlinkLaysTheRingsDrawnOnceForTheView)
+{
+  window->state().settings.FOptions.ShowLintWarnings = true;
+  const float rad = 0.3f * float(M_PI) / 180.0f;
+  for (int i = 0; i < 6; ++i)
+    add({10, 5.0f + 4.0f * float(i)}, {10 + 20 * std::cos(rad), 5.0f + 4.0f * float(i) + 20 * std::sin(rad)});
+  window->tools().TakeUndoSnapshot();
+  ASSERT_GE(lint().FLintWarnings().size(), 6u);
+  ASSERT_EQ(int(lint().FLintAnimPhase()) % 2, 0);
+  struct Paint {
+    QImage image;
+    int rings;
+  };
+  const auto paint = [&](const ViewTransform& view) {
+    QImage image(400, 300, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    RingCountingPainter canvas(painter, 400.0f, 300.0f);
+    lint().paintOverlay(CanvasOverlayStep::LintRings, canvas, PaintTarget::screen(view));
+    painter.end();
+    return Paint{image, canvas.rings};
+  };
+  const auto ringAt = [&](const QImage& image, const ViewTransform& view) {
+    int found = 0;
+    for (const TLintWarning& w : lint().FLintWarnings()) {
+      if (w.Kind != TLintKind::lkAxis) continue;
+      const TPointF p = view.worldToScreen(w.Point) + TPointF{LintController::kRingRadiusPx, 0.0f};
+      // The near-axis lines' ring is yellow.
+      const QColor c = image.pixelColor(int(std::lround(p.x)), int(std::lround(p.y)));
+      if (c.red() > 200 && c.green() > 200 && c.blue() < 60) ++found;
+    }
+    return found;
+  };
+  ViewTransform view;
+  const Paint first = paint(view);
+  EXPECT_GT(ringAt(first.image, view), 0);
+  for (int tick = 0; tick < 4; ++tick) {
+    SCOPED_TRACE(tick);
+    lint().LintAnimTimerTick();
+    const Paint blinked = paint(view);
+    EXPECT_EQ(blinked.rings, 0);
+    if (tick % 2 == 0)
+      EXPECT_EQ(ringAt(blinked.image, view), 0);
+    else
+      EXPECT_EQ(blinked.image, first.image);
+  }
+  // The window records its frame before painting it: the rings are one call there too.
+  {
+    QImage image(400, 300, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    QtCanvasPainter measure(painter, 400.0f, 300.0f);
+    CanvasRecording frame(measure);
+    lint().paintOverlay(CanvasOverlayStep::LintRings, frame, PaintTarget::screen(view));
+    EXPECT_EQ(frame.drawCalls(), 1u);
+  }
+  view.pan({37.0f, 21.0f});
+  const Paint moved = paint(view);
+  EXPECT_EQ(moved.rings, 0);
+  EXPECT_EQ(ringAt(moved.image, view), ringAt(first.image, ViewTransform{}));
+  EXPECT_NE(moved.image, first.image);
 }
 
 } // namespace
