@@ -17,6 +17,7 @@
 #include "tools/ui/ToolsController.h"
 
 #include <QAction>
+#include <QImage>
 #include <QMenu>
 #include <QPainter>
 #include <QTimer>

@@ -9,7 +9,6 @@
 #include "tools/DrawingLint.h"
 #include "tools/ui/ToolsFeatures.h"
 
-#include <QImage>
 #include <QObject>
 #include <cstdint>
 #include <memory>
