@@ -814,6 +814,32 @@ void BM_ImportOverlappingCopies(benchmark::State& run)
 }
 BENCHMARK(BM_ImportOverlappingCopies)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// Those copies saved once imported, opened again: within the time their import took.
+void BM_OpenSavedOverlappingCopies(benchmark::State& run)
+{
+  Window& w = emptyWindow();
+  const fs::path file = benchHome() / "documents" / "overlapping-imported.skc";
+  w.document().clear();
+  w.settle();
+  w.window->svgDxf().setPrompts(
+      std::make_unique<ImportAnswers>(QString::fromStdString(overlappingCopiesFile().string()), true));
+  w.window->svgDxf().actImportSVG->trigger();
+  w.settle();
+  writeDocumentFile(file, w.document(), {});
+  for (auto _ : run) {
+    const double cpu = threadCpuMs();
+    run.SetIterationTime(secondsOf([&] { w.open(file); }));
+    run.counters["ui_cpu_ms"] = threadCpuMs() - cpu;
+    run.counters["shapes"] = double(w.document().count());
+    run.counters["intersections"] = double(w.state().document.FIntersections.Count());
+    w.settle();
+  }
+  w.document().clear();
+  w.state().document.FIntersections.Clear();
+  w.settle();
+}
+BENCHMARK(BM_OpenSavedOverlappingCopies)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
 // 60,000 triangles of three lines, 0.09 mm wide and 0.12 mm apart in blocks of 10 × 10, the
 // blocks 1.2 mm apart in blocks of them and so on, as the nested-use file above comes in when
 // scaled to 1,200 mm; and a few lines a little off the horizontal for the drawing check.

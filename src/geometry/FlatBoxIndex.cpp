@@ -130,7 +130,11 @@ bool FlatBoxIndex::collect(const TRectF& box, float margin, std::vector<int>& ou
   return false;
 }
 
-std::vector<std::pair<int, int>> PointPairsWithin(const std::vector<TPointF>& points, float distance)
+namespace {
+
+// Calls `pair(i, j)` for every pair i < j of points within `distance` in x and y (with the slack
+// of PointPairsWithin) until it returns false; a pair may come more than once.
+template <typename Pair> void visitPointPairs(const std::vector<TPointF>& points, float distance, Pair&& pair)
 {
   const float reach = distance * 1.01f + 1e-4f;
   std::vector<std::pair<int, TRectF>> boxes;
@@ -141,18 +145,51 @@ std::vector<std::pair<int, int>> PointPairsWithin(const std::vector<TPointF>& po
   }
   // Cells twice the reach keep each query to one or two cells on an axis.
   const FlatBoxIndex index(boxes, std::max(2.0f * reach, 1e-3f));
-  std::vector<std::pair<int, int>> out;
   std::vector<int> near;
   for (int i = 0; i < int(points.size()); ++i) {
     const TPointF p = points[size_t(i)];
-    // A point lies in one cell: no index comes twice, and the pairs are sorted below.
     index.collect(boxes[size_t(i)].second, reach, near);
     for (int j : near) {
       const TPointF q = points[size_t(j)];
-      if (j > i && std::fabs(q.x - p.x) <= reach && std::fabs(q.y - p.y) <= reach) out.emplace_back(i, j);
+      if (j > i && std::fabs(q.x - p.x) <= reach && std::fabs(q.y - p.y) <= reach && !pair(i, j)) return;
     }
   }
-  std::sort(out.begin(), out.end());
-  out.erase(std::unique(out.begin(), out.end()), out.end());
+}
+
+void sortPairs(std::vector<std::pair<int, int>>& pairs)
+{
+  std::sort(pairs.begin(), pairs.end());
+  pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+}
+
+} // namespace
+
+std::optional<std::vector<std::pair<int, int>>> PointPairsWithin(const std::vector<TPointF>& points, float distance,
+                                                                 const std::function<bool(int, int)>& keep, size_t most)
+{
+  std::vector<std::pair<int, int>> out;
+  bool tooMany = false;
+  visitPointPairs(points, distance, [&](int i, int j) {
+    if (!keep(i, j)) return true;
+    out.emplace_back(i, j);
+    if (out.size() <= most) return true;
+    // Only pairs told twice could bring them back under the bound.
+    sortPairs(out);
+    tooMany = out.size() > most;
+    return !tooMany;
+  });
+  if (tooMany) return std::nullopt;
+  sortPairs(out);
+  return out;
+}
+
+std::vector<std::pair<int, int>> PointPairsWithin(const std::vector<TPointF>& points, float distance)
+{
+  std::vector<std::pair<int, int>> out;
+  visitPointPairs(points, distance, [&](int i, int j) {
+    out.emplace_back(i, j);
+    return true;
+  });
+  sortPairs(out);
   return out;
 }

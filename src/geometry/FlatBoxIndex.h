@@ -9,6 +9,8 @@
 #include "platform/PointF.h"
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -48,3 +50,8 @@ private:
 // Every pair of points at most `distance` apart in x and in y (with a little slack: the caller
 // applies its exact distance test), as index pairs i < j, ascending.
 std::vector<std::pair<int, int>> PointPairsWithin(const std::vector<TPointF>& points, float distance);
+// The same pairs that `keep` accepts; none (nullopt) once it accepts more than `most`, which
+// bounds the work a pile of points over one another takes.
+std::optional<std::vector<std::pair<int, int>>> PointPairsWithin(const std::vector<TPointF>& points, float distance,
+                                                                 const std::function<bool(int, int)>& keep,
+                                                                 size_t most);

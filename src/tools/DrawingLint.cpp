@@ -199,7 +199,7 @@ private:
 
 // Every pair of ends of different targets that are near, each pair once in document order;
 // the ends are found through a grid of their points, not by comparing every pair.
-void collectGaps(const std::vector<TSK_Path*>& targets, WarningCollector& out)
+void collectGaps(const std::vector<TSK_Path*>& targets, size_t mostPairs, WarningCollector& out)
 {
   struct End {
     TPointF p;
@@ -215,11 +215,17 @@ void collectGaps(const std::vector<TSK_Path*>& targets, WarningCollector& out)
   std::vector<TPointF> points;
   points.reserve(ends.size());
   for (const End& e : ends) points.push_back(e.p);
+  const auto near = PointPairsWithin(
+      points, kNear,
+      [&](int a, int b) {
+        return ends[size_t(a)].shape != ends[size_t(b)].shape && IsNearPoint(points[size_t(a)], points[size_t(b)]);
+      },
+      mostPairs);
+  if (!near) return;
   std::vector<std::tuple<int, int, int, int>> pairs; // first shape, second shape, their ends
-  for (const auto& [a, b] : PointPairsWithin(points, kNear)) {
+  for (const auto& [a, b] : *near) {
     const End& ea = ends[size_t(a)];
     const End& eb = ends[size_t(b)];
-    if (ea.shape == eb.shape || !IsNearPoint(ea.p, eb.p)) continue;
     pairs.emplace_back(ea.shape, eb.shape, ea.which, eb.which);
   }
   std::sort(pairs.begin(), pairs.end());
@@ -304,7 +310,7 @@ void collectTGaps(const std::vector<TSK_Path*>& targets, WarningCollector& out)
 } // namespace
 
 std::vector<TLintWarning> RunDrawingLint(const TShapeList& document, const TIntersections& intersections,
-                                         const SettingsState& settings)
+                                         const SettingsState& settings, size_t mostGapPairs)
 {
   std::vector<TSK_Path*> targets;
   for (TSK_Path* s : document)
@@ -316,7 +322,7 @@ std::vector<TLintWarning> RunDrawingLint(const TShapeList& document, const TInte
             {FoldAngleTo45(LineAngleDeg(*s)), double(s->FStartPt.x), double(s->FStartPt.y), double(s->FEndPt.x),
              double(s->FEndPt.y)});
   }
-  collectGaps(targets, out);
+  collectGaps(targets, mostGapPairs, out);
   for (const auto& ix : intersections) {
     if (!isEndOverlap(document, *ix)) continue;
     out.add(TLintKind::lkOverlap, ix->FPoint, "lintInfoOverlap", {double(ix->FPoint.x), double(ix->FPoint.y)});
@@ -481,6 +487,14 @@ public:
     }
     for (const GridItem& item : m_large) f(item);
   }
+  // Every item once for each cell it is kept in.
+  template <typename F> void forEach(F&& f) const
+  {
+    for (const Level& l : m_levels)
+      for (const auto& [key, items] : l.cells)
+        for (const GridItem& item : items) f(item);
+    for (const GridItem& item : m_large) f(item);
+  }
   void clear()
   {
     m_levels.clear();
@@ -555,6 +569,8 @@ constexpr double kFinestEndCell = 0.25;
 
 class KeptDrawingLint::Kept {
 public:
+  explicit Kept(size_t mostGapPairs) : m_mostGapPairs(mostGapPairs) {}
+
   std::vector<TLintWarning> run(const TShapeList& document, const TIntersections& intersections,
                                 const SettingsState& settings)
   {
@@ -578,7 +594,7 @@ public:
     // Where assertions are kept, the shapes the step did not name are taken at their word: the
     // whole check must find the very same warnings.
     if (fed) {
-      const std::vector<TLintWarning> whole = RunDrawingLint(document, intersections, settings);
+      const std::vector<TLintWarning> whole = RunDrawingLint(document, intersections, settings, m_mostGapPairs);
       if (found != whole) {
         std::fprintf(stderr,
                      "The drawing check built on the changes of undo step %llu found %zu warnings where the whole "
@@ -610,6 +626,7 @@ public:
     m_arcs.clear();
     m_axis.clear();
     m_gaps.clear();
+    m_gapsLeftOut = false;
     m_tgaps.clear();
     m_records = nullptr;
     m_overlaps.clear();
@@ -824,6 +841,7 @@ private:
     std::string text;
   };
 
+  size_t m_mostGapPairs;
   bool m_built = false;
   size_t m_laidOutFor = 0; // targets when the grids were laid out
   size_t m_candidates = 0;
@@ -853,6 +871,9 @@ private:
   // The targets that changed, came or went since the list was last read.
   std::vector<const TSK_Path*> m_touched;
   std::vector<Gap> m_gaps;
+  // More than m_mostGapPairs pairs of near ends were found: none are kept, and every update counts
+  // them all again until they are few enough.
+  bool m_gapsLeftOut = false;
   // The T-junction warnings of each end, lines in target order and then the arc.
   std::unordered_map<const TSK_Path*, std::array<std::vector<Report>, 2>> m_tgaps;
 
@@ -990,19 +1011,24 @@ private:
 
     // Gaps: every pair with a changed end goes, and the changed ends find their partners again;
     // a pair of two changed targets is found by the earlier change.
-    if (!m_gaps.empty())
-      std::erase_if(m_gaps, [&](const Gap& g) { return changed.count(g.a) != 0 || changed.count(g.b) != 0; });
-    for (size_t i = 0; i < changes.size(); ++i) {
-      const Change& c = changes[i];
-      if (!c.after) continue;
-      for (int w = 0; w < 2; ++w) {
-        const TPointF p = endOf(*c.after, w);
-        m_ends.visit({p.x, p.y, p.x, p.y}, kReach, [&](const GridItem& item) {
-          if (item.shape == c.shape) return;
-          if (const auto it = changed.find(item.shape); it != changed.end() && it->second < i) return;
-          const TPointF q = item.which == 0 ? item.shape->FStartPt : item.shape->FEndPt;
-          if (IsNearPoint(p, q)) m_gaps.push_back({c.shape, w, item.shape, item.which, {}, false});
-        });
+    if (m_gapsLeftOut) {
+      collectAllGaps();
+    } else {
+      if (!m_gaps.empty())
+        std::erase_if(m_gaps, [&](const Gap& g) { return changed.count(g.a) != 0 || changed.count(g.b) != 0; });
+      for (size_t i = 0; i < changes.size() && !m_gapsLeftOut; ++i) {
+        const Change& c = changes[i];
+        if (!c.after) continue;
+        for (int w = 0; w < 2; ++w) {
+          const TPointF p = endOf(*c.after, w);
+          m_ends.visit({p.x, p.y, p.x, p.y}, kReach, [&](const GridItem& item) {
+            if (item.shape == c.shape) return;
+            if (const auto it = changed.find(item.shape); it != changed.end() && it->second < i) return;
+            const TPointF q = item.which == 0 ? item.shape->FStartPt : item.shape->FEndPt;
+            if (IsNearPoint(p, q)) m_gaps.push_back({c.shape, w, item.shape, item.which, {}, false});
+          });
+        }
+        if (m_gaps.size() > m_mostGapPairs) leaveGapsOut();
       }
     }
 
@@ -1028,6 +1054,30 @@ private:
       if (m_candidates - before > kMostTGapCandidates) break;
       findTGaps(*s);
     }
+  }
+
+  void leaveGapsOut()
+  {
+    m_gapsLeftOut = true;
+    m_gaps.clear();
+    m_gaps.shrink_to_fit();
+  }
+  // The pairs of near ends counted from the kept ends alone, each pair once; left out again
+  // while there are too many.
+  void collectAllGaps()
+  {
+    m_gaps.clear();
+    m_gapsLeftOut = false;
+    m_ends.forEach([&](const GridItem& end) {
+      if (m_gapsLeftOut) return;
+      const TPointF p = end.which == 0 ? end.shape->FStartPt : end.shape->FEndPt;
+      m_ends.visit({p.x, p.y, p.x, p.y}, kReach, [&](const GridItem& item) {
+        if (!(end.shape < item.shape)) return;
+        const TPointF q = item.which == 0 ? item.shape->FStartPt : item.shape->FEndPt;
+        if (IsNearPoint(p, q)) m_gaps.push_back({end.shape, end.which, item.shape, item.which, {}, false});
+      });
+      if (m_gaps.size() > m_mostGapPairs) leaveGapsOut();
+    });
   }
 
   void findTGaps(const TSK_Path& s)
@@ -1171,7 +1221,7 @@ private:
   }
 };
 
-KeptDrawingLint::KeptDrawingLint() : m_kept(std::make_unique<Kept>()) {}
+KeptDrawingLint::KeptDrawingLint(size_t mostGapPairs) : m_kept(std::make_unique<Kept>(mostGapPairs)) {}
 
 KeptDrawingLint::~KeptDrawingLint() = default;
 

@@ -4,6 +4,7 @@
 // the fix of one shape's problems.
 #include "platform/PointF.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,10 +29,15 @@ struct TLintWarning {
   bool operator==(const TLintWarning&) const = default;
 };
 
+// A pile of ends a hair apart (copies over one another) pairs every end with its neighbours:
+// past this many pairs of near ends a drawing lists none of its gaps, as the intersections of
+// such a pile are not computed either.
+inline constexpr size_t kMostLintGapPairs = 1'000'000;
+
 // The warnings of the whole drawing, in the order axis, gap, overlap, T-junction; a warning of a
 // kind already listed within 0.05 of it is left out. Messages come from the settings' language.
 std::vector<TLintWarning> RunDrawingLint(const TShapeList& document, const TIntersections& intersections,
-                                         const SettingsState& settings);
+                                         const SettingsState& settings, size_t mostGapPairs = kMostLintGapPairs);
 
 // The drawing check of one document kept from one run to the next. Each run compares the lint
 // targets with those of the run before (what the check reads of each: kind, ends, an arc's
@@ -40,7 +46,7 @@ std::vector<TLintWarning> RunDrawingLint(const TShapeList& document, const TInte
 // those RunDrawingLint gives for the same drawing; a reordered drawing is checked whole.
 class KeptDrawingLint {
 public:
-  KeptDrawingLint();
+  explicit KeptDrawingLint(size_t mostGapPairs = kMostLintGapPairs);
   ~KeptDrawingLint();
   KeptDrawingLint(const KeptDrawingLint&) = delete;
   KeptDrawingLint& operator=(const KeptDrawingLint&) = delete;

@@ -156,6 +156,18 @@ TEST(PointPairsWithin, EveryCloseIndexPairOnceAscending)
   EXPECT_EQ(pairs, expected);
 }
 
+// The pairs a caller keeps, up to its bound: one more and none come back.
+TEST(PointPairsWithin, KeepsTheAcceptedPairsUpToTheBound)
+{
+  const std::vector<TPointF> points{{0, 0}, {100, 100}, {0.15f, 0}, {0, 0.1f}, {0.5f, 0}};
+  const auto notWithTheThird = [](int i, int j) { return i != 3 && j != 3; };
+  const std::vector<std::pair<int, int>> kept{{0, 2}};
+  EXPECT_EQ(PointPairsWithin(points, 0.2f, notWithTheThird, 1), kept);
+  const auto every = [](int, int) { return true; };
+  EXPECT_EQ(PointPairsWithin(points, 0.2f, every, 3), PointPairsWithin(points, 0.2f));
+  EXPECT_EQ(PointPairsWithin(points, 0.2f, every, 2), std::nullopt);
+}
+
 TEST(FlatBoxIndex, FindsEveryOverlapInOrderWhateverTheBoxes)
 {
   std::mt19937 rng(5);

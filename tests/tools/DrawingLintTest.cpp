@@ -17,6 +17,7 @@
 #include "support/PointExpectations.h"
 #include "tools/LintTarget.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <random>
@@ -586,4 +587,48 @@ TEST(KeptDrawingLint, AFineDrawingPouredInStepsComparesEachEndWithItsNeighboursO
   const size_t lines = size_t(e.doc().count());
   expectSameWarnings(run(), lint(e));
   EXPECT_LT(kept.candidatesLooked(), 1500 * lines) << "ends were compared with the whole field";
+}
+
+// A pile of ends over one another pairs each end with every end beside it: past the bound of
+// pairs of near ends no gap is listed, by the whole check and the kept one alike, until the pile
+// thins out.
+TEST(KeptDrawingLint, APileOfNearEndsListsNoGapsUntilItThinsOut)
+{
+  EditEditor e;
+  const auto addLine = [&](TPointF a, TPointF b) {
+    auto line = makeLine(a, b);
+    line->updateId(e.doc().getNextID());
+    TSK_Path* added = line.get();
+    e.doc().add(std::move(line), e.state.layers.FActiveLayer);
+    return added;
+  };
+  // 11 ends at one point and 11 more 0.1 mm beside it: 121 pairs, past a bound of 100.
+  constexpr size_t kMost = 100;
+  std::vector<TSK_Path*> beside;
+  for (int i = 0; i < 11; ++i) {
+    addLine({0, 0}, {30, float(i)});
+    beside.push_back(addLine({0.1f, 0}, {-30, float(i)}));
+  }
+  const auto gaps = [](const std::vector<TLintWarning>& warnings) {
+    return std::count_if(warnings.begin(), warnings.end(),
+                         [](const TLintWarning& w) { return w.Kind == TLintKind::lkGap; });
+  };
+  const auto whole = [&] { return RunDrawingLint(e.doc(), e.state.document.FIntersections, e.state.settings, kMost); };
+  KeptDrawingLint kept(kMost);
+  const auto run = [&] { return kept.run(e.doc(), e.state.document.FIntersections, e.state.settings); };
+  ASSERT_EQ(gaps(lint(e)), 1) << "under the usual bound the pile's pairs meet at one spot";
+  const std::vector<TLintWarning> pile = whole();
+  EXPECT_EQ(gaps(pile), 0);
+  expectSameWarnings(run(), pile);
+
+  // Two of the lines beside the pile go: 11 × 9 pairs are few enough to be listed again.
+  e.doc().removeShapes({beside[0], beside[1]});
+  const std::vector<TLintWarning> thinner = whole();
+  EXPECT_EQ(gaps(thinner), 1);
+  expectSameWarnings(run(), thinner);
+  // And past the bound again as they come back.
+  addLine({0.1f, 0}, {-30, 20});
+  addLine({0.1f, 0}, {-30, 21});
+  EXPECT_EQ(gaps(whole()), 0);
+  expectSameWarnings(run(), whole());
 }

@@ -402,7 +402,9 @@ void CanvasOverlayController::collectBanners(std::vector<Banner>& banners)
     add(BannerRow::SplitSelectFirst, settings.translate("splitSelectFirst"), kRed);
   if (!settings.FBusyMessage.empty()) add(BannerRow::Busy, settings.FBusyMessage, kRed);
   const int32_t active = m_state.layers.FActiveLayer;
-  if (doc && !doc->GetlayerVisible(active)) add(BannerRow::LayerHidden, settings.translate("LayerIsNotVisible"), kRed);
+  // While a document is replaced its layers are not there yet: no layer is hidden then.
+  if (doc && doc->hasLayer(active) && !doc->GetlayerVisible(active))
+    add(BannerRow::LayerHidden, settings.translate("LayerIsNotVisible"), kRed);
   if (m_state.layers.FIgnoreLayer)
     add(BannerRow::LayerIgnored,
         settings.translate("LayerIgnored") + "(" + settings.translate("Cancel_LayerIgnored_win") + ")", kRed);

@@ -24,7 +24,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QColor>
 #include <QFileDialog>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -370,4 +372,36 @@ TEST(DocumentWindow, SaveOfAnUntitledDocumentProposesANameInTheDocumentsFolder)
   EXPECT_TRUE(fs::is_directory(documents)) << "the documents folder is made";
   EXPECT_FALSE(fs::exists(folder / "home" / "Documents.skc"));
   w->state().document.MarkModified(false);
+}
+
+TEST(DocumentWindow, OpeningADocumentShowsNoHiddenLayerBannerOnTheWayIn)
+{
+  const auto folder = skivora::test::makeScratchFolder("docwin-open-banner");
+  Answers answers;
+  auto w = startWindow(folder / "skivora", answers);
+  w->resize(1000, 700);
+  w->show();
+  QApplication::processEvents();
+  TShapeList& doc = *w->state().document.PathList;
+  auto line = std::make_unique<TSK_Path>(0, 0xFF000000, 1.0f, TStrokeDash::Solid, doc.getNextID());
+  line->drawLinePath({0, 0}, {40, 20});
+  doc.add(std::move(line), 0);
+  answers.saveFiles.push_back(QString::fromStdString((folder / "belt.skc").string()));
+  w->documentPart().actSaveProjectAs->trigger();
+
+  // The open shows the emptied canvas while it reads; that is when this timer's turn comes.
+  QImage onTheWay;
+  bool layersGone = false;
+  QTimer::singleShot(0, w.get(), [&] {
+    layersGone = doc.Layers().empty();
+    onTheWay = w->canvas().pbox->grab().toImage();
+  });
+  answers.openFiles.push_back(QString::fromStdString((folder / "belt.skc").string()));
+  w->documentPart().actLoadProject->trigger();
+  ASSERT_FALSE(onTheWay.isNull());
+  EXPECT_TRUE(layersGone) << "the picture was taken while the document was being replaced";
+  // The top-left banner would be the red "selected layer is invisible" one.
+  EXPECT_NE(onTheWay.pixelColor(1, 1).rgb(), QColor(0xFF, 0x00, 0x00).rgb());
+  EXPECT_EQ(doc.count(), 1);
+  EXPECT_TRUE(answers.problems.empty());
 }

@@ -6,7 +6,8 @@
 // - "View All" brings the commands that depend on the selection up to date;
 // - the pin box's hint follows its caption when the pointer enters it;
 // - the top ruler's blue band follows the selection whatever changed it: Select All, a typed
-//   text's Enter, not only the mouse.
+//   text's Enter, not only the mouse;
+// - Select All and a nudge (Ctrl and an arrow key) show the busy pointer while they work.
 #include "canvas/ToolButtons.h"
 #include "canvas/ui/CanvasController.h"
 #include "canvas/ui/CanvasWidget.h"
@@ -14,6 +15,7 @@
 #include "document/LayerState.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
+#include "geometry/ShapeListListener.h"
 #include "shell/ui/EditController.h"
 #include "shell/ui/TextToolController.h"
 #include "shell/ui/TfrmSkiv.h"
@@ -25,6 +27,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCursor>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
@@ -33,6 +36,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <optional>
+#include <set>
 #include <utility>
 
 using namespace skivora;
@@ -168,4 +172,46 @@ TEST_F(SelectionStepsWindow, TheRulersBandFollowsATextCommittedWithEnter)
   const auto band = rulerBand();
   ASSERT_TRUE(band);
   EXPECT_GT(band->first, px({35, 0}).x()) << "the band left the line for the text";
+}
+
+namespace {
+
+// The pointer the window shows while the shapes of the document change: every change of a
+// shape's selection or outline notes it.
+class CursorWitness final : public ShapeListListener {
+public:
+  std::set<int> seen;
+
+private:
+  void shapesLeaving(const ShapeRemoval&) override {}
+  void shapeChanged(TSK_Path&) override { note(); }
+  void shapeFieldsChanged(TSK_Path&) override { note(); }
+  void note()
+  {
+    const QCursor* cursor = QApplication::overrideCursor();
+    seen.insert(cursor ? int(cursor->shape()) : -1);
+  }
+};
+
+} // namespace
+
+// Select All and a nudge of a large drawing take a moment: the busy pointer shows while they
+// work, and the normal one comes back after.
+TEST_F(SelectionStepsWindow, SelectAllAndANudgeShowTheBusyPointerWhileTheyWork)
+{
+  for (int i = 0; i < 3; ++i) addLine({0, float(i) * 10}, {40, float(i) * 10 + 5}, false);
+  window->canvas().pbox->setFocus();
+  CursorWitness witness;
+  witness.listenTo(doc());
+  window->edit().action("actSelectAll")->trigger();
+  ASSERT_TRUE(doc()[2]->FSelected);
+  EXPECT_EQ(witness.seen, std::set<int>{int(Qt::WaitCursor)});
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+  witness.seen.clear();
+  const TPointF before = doc()[0]->FStartPt;
+  key(Qt::Key_Right, QString(), Qt::ControlModifier);
+  ASSERT_NE(doc()[0]->FStartPt, before) << "Ctrl and the arrow key nudged the selection";
+  EXPECT_EQ(witness.seen, std::set<int>{int(Qt::WaitCursor)});
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
