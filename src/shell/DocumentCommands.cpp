@@ -184,7 +184,11 @@ bool DocumentCommands::loadProjectFile(const std::string& path)
   ClearDrawing();
   doc.deleteLayer(0);
   ClearBackdrops();
-  if (m_features.view) m_features.view->showEmptyCanvasNow();
+  if (m_features.view) {
+    // The emptied canvas shown while the file is read carries no warnings of the drawing that left.
+    m_features.view->refreshLint();
+    m_features.view->showEmptyCanvasNow();
+  }
   DocumentBusyCursor busy(m_features.view);
   try {
     return readProjectInto(path);

@@ -4,7 +4,8 @@
 // a window that ended without saving (as after a crash) while a window still running keeps its
 // own file; the auto-save after an Undo or a Redo writes the state they bring back. Open Demo
 // reports the missing demo document. Save of an untitled document starts its dialog in the
-// documents folder with a name of its own.
+// documents folder with a name of its own. The emptied canvas shown while a file opens has no
+// hidden-layer banner and no drawing-check warnings of the drawing before.
 #include "canvas/ui/CanvasController.h"
 #include "canvas/ui/CanvasWidget.h"
 #include "canvas/ui/RulerWidget.h"
@@ -13,6 +14,7 @@
 #include "document/DocumentState.h"
 #include "document/FileReplace.h"
 #include "document/PaintState.h"
+#include "document/SettingsState.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 #include "platform/Json.h"
@@ -374,7 +376,7 @@ TEST(DocumentWindow, SaveOfAnUntitledDocumentProposesANameInTheDocumentsFolder)
   w->state().document.MarkModified(false);
 }
 
-TEST(DocumentWindow, OpeningADocumentShowsNoHiddenLayerBannerOnTheWayIn)
+TEST(DocumentWindow, TheCanvasShownWhileADocumentOpensHasNoBannerOfTheOneBefore)
 {
   const auto folder = skivora::test::makeScratchFolder("docwin-open-banner");
   Answers answers;
@@ -383,9 +385,14 @@ TEST(DocumentWindow, OpeningADocumentShowsNoHiddenLayerBannerOnTheWayIn)
   w->show();
   QApplication::processEvents();
   TShapeList& doc = *w->state().document.PathList;
+  // A line just off the horizontal: the drawing check warns of it, with a red banner.
   auto line = std::make_unique<TSK_Path>(0, 0xFF000000, 1.0f, TStrokeDash::Solid, doc.getNextID());
-  line->drawLinePath({0, 0}, {40, 20});
+  line->drawLinePath({0, 0}, {40, 0.2f});
   doc.add(std::move(line), 0);
+  w->state().settings.FOptions.ShowLintWarnings = true;
+  w->tools().RefreshLint();
+  const QColor red(0xFF, 0x00, 0x00);
+  ASSERT_EQ(w->canvas().pbox->grab().toImage().pixelColor(1, 1).rgb(), red.rgb());
   answers.saveFiles.push_back(QString::fromStdString((folder / "belt.skc").string()));
   w->documentPart().actSaveProjectAs->trigger();
 
@@ -400,8 +407,9 @@ TEST(DocumentWindow, OpeningADocumentShowsNoHiddenLayerBannerOnTheWayIn)
   w->documentPart().actLoadProject->trigger();
   ASSERT_FALSE(onTheWay.isNull());
   EXPECT_TRUE(layersGone) << "the picture was taken while the document was being replaced";
-  // The top-left banner would be the red "selected layer is invisible" one.
-  EXPECT_NE(onTheWay.pixelColor(1, 1).rgb(), QColor(0xFF, 0x00, 0x00).rgb());
+  // The top-left banner would be the red "selected layer is invisible" one, or the drawing
+  // check's of the drawing that left.
+  EXPECT_NE(onTheWay.pixelColor(1, 1).rgb(), red.rgb());
   EXPECT_EQ(doc.count(), 1);
   EXPECT_TRUE(answers.problems.empty());
 }
