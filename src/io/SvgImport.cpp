@@ -1150,6 +1150,23 @@ private:
   {
     return {coordinate(node, x), coordinate(node, y)};
   }
+  // How far a text's "dx" and "dy" move a run: coordinates, or ems (an ex is half an em) of the
+  // element's font size.
+  TPointF shift(pugi::xml_node node, double fontSize) const
+  {
+    const auto along = [&](const char* name) {
+      std::string_view text = trimmed(node.attribute(name).value());
+      text = text.substr(0, std::min(text.find_first_of(" ,\t\n\r"), text.size()));
+      for (const auto& [unit, ems] : {std::pair{"em", 1.0}, std::pair{"ex", 0.5}}) {
+        if (!text.ends_with(unit)) continue;
+        const std::optional<double> v = parseNumber(text.substr(0, text.size() - 2));
+        const float moved = v ? float(*v * ems * fontSize) : 0.0f;
+        return std::isfinite(moved) ? moved : 0.0f;
+      }
+      return coordinate(node, name);
+    };
+    return {along("dx"), along("dy")};
+  }
 
   // A rectangle: from (x, y), as wide and high as its attributes (the far corner at 0 where one
   // is missing); "rx" and "ry" round its corners as SVG draws them, each a quarter of an
@@ -1199,7 +1216,7 @@ private:
   // becomes a text of its own.
   void text(pugi::xml_node node, int32_t groupId, const Inherited& inherited)
   {
-    TPointF at = point(node, "x", "y") + TPointF{coordinate(node, "dx"), coordinate(node, "dy")};
+    TPointF at = point(node, "x", "y") + shift(node, inherited.fontSize);
     for (pugi::xml_node child : node.children()) {
       if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) {
         at = addText(child.value(), at, groupId, inherited);
@@ -1218,7 +1235,7 @@ private:
       });
       if (child.attribute("x")) at.x = coordinate(child, "x");
       if (child.attribute("y")) at.y = coordinate(child, "y");
-      at += TPointF{coordinate(child, "dx"), coordinate(child, "dy")};
+      at += shift(child, own.fontSize);
       at = addText(inner, at, groupId, own);
     }
   }

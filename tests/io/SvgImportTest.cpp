@@ -533,6 +533,17 @@ TEST(SvgRead, TspansArePlacedByDxAndDyAndAfterTheTextBeforeThem)
   expectNear(d.texts[4].start, {38 + 10 + 16, 58}); // after "E" at 20 pixels, moved by dx
 }
 
+// A shift in ems is a number of the element's font size; an ex is half of one.
+TEST(SvgRead, TspansMovedByEmsMoveByTheirFontSize)
+{
+  const SvgDrawing d = read(R"svg(<text x="10" y="30" style="font-size:20px">A<tspan x="10" dy="1.5em">B</tspan>
+      <tspan x="10" dy="1ex">C</tspan><tspan x="10" dy="2em" style="font-size:10px">D</tspan></text>)svg");
+  ASSERT_EQ(d.texts.size(), 4u);
+  expectNear(d.texts[1].start, {10, 60});
+  expectNear(d.texts[2].start, {10, 70});
+  expectNear(d.texts[3].start, {10, 90});
+}
+
 // A renderer draws a path up to its first error: so does the import, with one warning for all
 // such paths. A path of which nothing but a move reads is left out.
 TEST(SvgRead, PathWithAnErrorKeepsWhatPrecedesIt)
