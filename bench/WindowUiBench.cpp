@@ -814,6 +814,22 @@ void BM_ImportOverlappingCopies(benchmark::State& run)
 }
 BENCHMARK(BM_ImportOverlappingCopies)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// Opens the file in the window, the time up to its first frame; the window is emptied after.
+void openSteps(benchmark::State& run, Window& w, const fs::path& file)
+{
+  for (auto _ : run) {
+    const double cpu = threadCpuMs();
+    run.SetIterationTime(secondsOf([&] { w.open(file); }));
+    run.counters["ui_cpu_ms"] = threadCpuMs() - cpu;
+    run.counters["shapes"] = double(w.document().count());
+    run.counters["intersections"] = double(w.state().document.FIntersections.Count());
+    w.settle();
+  }
+  w.document().clear();
+  w.state().document.FIntersections.Clear();
+  w.settle();
+}
+
 // Those copies saved once imported, opened again: within the time their import took.
 void BM_OpenSavedOverlappingCopies(benchmark::State& run)
 {
@@ -826,17 +842,7 @@ void BM_OpenSavedOverlappingCopies(benchmark::State& run)
   w.window->svgDxf().actImportSVG->trigger();
   w.settle();
   writeDocumentFile(file, w.document(), {});
-  for (auto _ : run) {
-    const double cpu = threadCpuMs();
-    run.SetIterationTime(secondsOf([&] { w.open(file); }));
-    run.counters["ui_cpu_ms"] = threadCpuMs() - cpu;
-    run.counters["shapes"] = double(w.document().count());
-    run.counters["intersections"] = double(w.state().document.FIntersections.Count());
-    w.settle();
-  }
-  w.document().clear();
-  w.state().document.FIntersections.Clear();
-  w.settle();
+  openSteps(run, w, file);
 }
 BENCHMARK(BM_OpenSavedOverlappingCopies)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -894,18 +900,7 @@ Window& largeImportWindow()
 
 void BM_LargeOpen(benchmark::State& run)
 {
-  Window& w = emptyWindow();
-  for (auto _ : run) {
-    const double cpu = threadCpuMs();
-    run.SetIterationTime(secondsOf([&] { w.open(largeImportFile()); }));
-    run.counters["ui_cpu_ms"] = threadCpuMs() - cpu;
-    run.counters["shapes"] = double(w.document().count());
-    run.counters["intersections"] = double(w.state().document.FIntersections.Count());
-    w.settle();
-  }
-  w.document().clear();
-  w.state().document.FIntersections.Clear();
-  w.settle();
+  openSteps(run, emptyWindow(), largeImportFile());
 }
 BENCHMARK(BM_LargeOpen)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
