@@ -752,7 +752,7 @@ private:
     }
     // The clip acts in the element's own user space, its transform included.
     if (const pugi::xml_node clipPath = styled ? clipPathOf(node) : pugi::xml_node())
-      frame.inherited.clip = clipRegion(clipPath, frame.inherited.clip);
+      frame.inherited.clip = clipRegion(clipPath, node, frame.inherited.clip);
     const std::string_view name = node.name();
     bool drawsChildren = !drawsNoChildren(name);
     if (name == "svg") {
@@ -917,13 +917,19 @@ private:
 
   // The area the clip path lets through, in drawing coordinates, within the clip around it: the
   // union of its shapes (a use of a shape included) at their transforms, in the user space of the
-  // element it clips. A clip path in the units of the element's bounds is not applied. Areas are
-  // kept by clip path and place, as many elements of a file share one.
-  std::shared_ptr<const SvgClipRegion> clipRegion(pugi::xml_node clipPath,
+  // element it clips, or in fractions of that element's box. A clip in fractions of a box the
+  // element does not give (no width or no height, or only copies and texts) is not applied. Areas
+  // are kept by clip path and place, as many elements of a file share one.
+  std::shared_ptr<const SvgClipRegion> clipRegion(pugi::xml_node clipPath, pugi::xml_node clipped,
                                                   const std::shared_ptr<const SvgClipRegion>& outer)
   {
-    if (std::string_view(clipPath.attribute("clipPathUnits").value()) == "objectBoundingBox") return outer;
-    const TMatrix m = ownTransform(clipPath) * combined(m_stack);
+    TMatrix units;
+    if (std::string_view(clipPath.attribute("clipPathUnits").value()) == "objectBoundingBox") {
+      const std::optional<TRectF> box = objectBox(clipped);
+      if (!box || !(box->width() > 0.0f) || !(box->height() > 0.0f)) return outer;
+      units = TMatrix::scaling(box->width(), box->height()) * TMatrix::translation(box->Left, box->Top);
+    }
+    const TMatrix m = ownTransform(clipPath) * units * combined(m_stack);
     std::string key(reinterpret_cast<const char*>(&m), sizeof m);
     const pugi::xml_node_struct* id = clipPath.internal_object();
     key.append(reinterpret_cast<const char*>(&id), sizeof id);
@@ -964,6 +970,50 @@ private:
     std::shared_ptr<const SvgClipRegion> region = clippedTo(area, poly::FillRule::NonZero, outer);
     m_clips.emplace(std::move(key), region);
     return region;
+  }
+
+  // The box of what the element draws, in its own user space, as a clip in fractions of it
+  // measures it: its outline's, or for a group the union of its shapes' at the transforms within
+  // it. Copies and texts are not measured. None when nothing is, and once the import has looked
+  // at kMostBoxElements elements for such boxes: groups nested in groups, each clipped, would
+  // have each group walk everything below it. Each element's box is measured once.
+  static constexpr uint64_t kMostBoxElements = 10'000'000;
+  std::optional<TRectF> objectBox(pugi::xml_node element)
+  {
+    std::string key(reinterpret_cast<const char*>(&viewport()), sizeof(Viewport));
+    const pugi::xml_node_struct* id = element.internal_object();
+    key.append(reinterpret_cast<const char*>(&id), sizeof id);
+    if (const auto found = m_objectBoxes.find(key); found != m_objectBoxes.end()) return found->second;
+    std::optional<TRectF> box;
+    std::vector<std::pair<pugi::xml_node, TMatrix>> open{{element, TMatrix()}};
+    while (!open.empty()) {
+      if (++m_boxElements > kMostBoxElements) return std::nullopt;
+      const auto [node, m] = open.back();
+      open.pop_back();
+      if (std::optional<TPathData> data = shapeOutline(node)) {
+        data->ApplyMatrix(m);
+        const TRectF rough = data->GetBounds();
+        // The curves' own box, not their control points'.
+        data->Flatten(std::max(rough.width(), rough.height()) / 1000.0f);
+        const TRectF b = data->GetBounds();
+        if (!std::isfinite(b.Left) || !std::isfinite(b.Top) || !std::isfinite(b.Right) || !std::isfinite(b.Bottom))
+          continue;
+        box = box ? TRectF(std::min(box->Left, b.Left), std::min(box->Top, b.Top), std::max(box->Right, b.Right),
+                           std::max(box->Bottom, b.Bottom))
+                  : b;
+        continue;
+      }
+      const std::string_view name = node.name();
+      if (name == "switch") {
+        if (const pugi::xml_node chosen = firstChosen(node)) open.emplace_back(chosen, ownTransform(chosen) * m);
+        continue;
+      }
+      if (name != "g" && name != "a") continue;
+      for (pugi::xml_node child = firstElement(node); child; child = nextElement(child))
+        if (m_properties.displayed(child)) open.emplace_back(child, ownTransform(child) * m);
+    }
+    m_objectBoxes.emplace(std::move(key), box);
+    return box;
   }
 
   TMatrix ownTransform(pugi::xml_node node)
@@ -1338,6 +1388,8 @@ private:
   std::vector<Frame> m_frames;
   std::optional<std::unordered_map<std::string, pugi::xml_node>> m_ids;          // made at the first use
   std::unordered_map<std::string, std::shared_ptr<const SvgClipRegion>> m_clips; // by clip path and place
+  std::unordered_map<std::string, std::optional<TRectF>> m_objectBoxes;          // by element and viewport
+  uint64_t m_boxElements = 0;                                                    // looked at for those boxes
   int m_useDepth = 0;
   size_t m_copied = 0;
   Inherited m_root;

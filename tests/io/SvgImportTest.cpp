@@ -485,6 +485,13 @@ TEST(SvgRead, ClipsLeaveOutWhatTheyHideAndCutWhatTheyHideInPart)
        R"svg(<clipPath id="d"><rect x="5" width="10" height="10"/></clipPath>
           <g clip-path="url(#c)"><path clip-path="url(#d)" d="M-5,5 L20,5"/></g>)svg",
        {"M5,5 L10,5 "}},
+      {"in fractions of the element's box",
+       R"svg(<clipPath id="b" clipPathUnits="objectBoundingBox"><rect width="0.5" height="1"/></clipPath>
+          <path clip-path="url(#b)" d="M20,0 L40,10"/>
+          <g clip-path="url(#b)" transform="translate(0,50)"><path d="M0,2 L20,2"/><path d="M5,0 L5,10"/>
+          <path transform="translate(10,0)" d="M0,8 L30,8"/></g>
+          <path clip-path="url(#b)" d="M0,80 L40,80"/>)svg",
+       {"M20,0 L30,5 ", "M0,52 L20,52 ", "M5,50 L5,60 ", "M10,58 L20,58 ", "M0,80 L40,80 "}},
       {"an empty clip and a missing one",
        R"svg(<clipPath id="e"/><path clip-path="url(#e)" d="M1,1 L2,2"/>
           <path clip-path="url(#missing)" d="M3,3 L4,4"/>)svg",

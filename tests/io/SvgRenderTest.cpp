@@ -313,7 +313,8 @@ std::vector<TPointF> pointsOfImport(const skivora::SvgDrawing& drawing)
 // drawn pixels, and every drawn pixel near them. Definitions are drawn only where a "use" copies
 // them, at its x, y and transform ("href" and "xlink:href"); a nested "svg" places its content
 // by its x, y, size and view box; a circle slanted or stretched along a turned axis is that
-// slanted ellipse; radii in units and percentages have the size they are drawn with.
+// slanted ellipse; radii in units and percentages have the size they are drawn with; a clip in
+// fractions of the clipped group's box cuts at its turned ellipse.
 TEST_F(SvgRender, ImportedShapesLieWhereTheFileIsDrawn)
 {
   struct Case {
@@ -341,6 +342,12 @@ TEST_F(SvgRender, ImportedShapesLieWhereTheFileIsDrawn)
       {"radii with units", R"svg(<ellipse cx="100" cy="100" rx="10%" ry="20mm"/><circle cx="50" cy="150" r="18pt"/>
           <ellipse cx="150" cy="100" rx="0.2in" ry="1.5cm"/><circle cx="40" cy="40" r="2pc"/>)svg",
        4},
+      {"clips in fractions of the clipped element's box",
+       R"svg(<clipPath id="b" clipPathUnits="objectBoundingBox" transform="rotate(10 0.5 0.5)">
+          <circle cx="0.5" cy="0.5" r="0.4"/></clipPath>
+          <g clip-path="url(#b)" transform="translate(20,20)"><path d="M0,30 L150,30 M0,50 L150,50 M0,0 L0,80"/>
+          <rect x="20" y="15" width="110" height="50"/></g>)svg",
+       2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
