@@ -174,6 +174,21 @@ bool SvgClipRegion::nearEdge(const std::array<poly::PointD, 4>& c) const
   return near;
 }
 
+bool SvgClipRegion::onEdge(PointD p, double reach) const
+{
+  bool on = false;
+  m_index.forItemsNear(p, p, reach, [&](uint32_t i) {
+    if (on) return;
+    const Edge& e = m_edges[i];
+    const PointD d = minus(e.b, e.a);
+    const double length = d.x * d.x + d.y * d.y;
+    const PointD ap = minus(p, e.a);
+    const double t = length > 0.0 ? std::clamp((ap.x * d.x + ap.y * d.y) / length, 0.0, 1.0) : 0.0;
+    on = std::hypot(ap.x - t * d.x, ap.y - t * d.y) <= reach;
+  });
+  return on;
+}
+
 void SvgClipRegion::crossings(PointD p, PointD q, double t0, double t1, std::vector<double>& out) const
 {
   PointD from = p, to = q;
@@ -200,6 +215,9 @@ void SvgClipRegion::crossings(PointD p, PointD q, double t0, double t1, std::vec
 
 SvgClipRegion::Cut SvgClipRegion::cut(const TPathData& path) const
 {
+  // Within this part of the clip's size a piece lies on its edge: the clip and the shapes reach
+  // drawing coordinates through different float steps.
+  constexpr double kEdgeReach = 1e-6;
   Cut result;
   result.whole = true;
   const double extent =
@@ -282,7 +300,8 @@ SvgClipRegion::Cut SvgClipRegion::cut(const TPathData& path) const
         if (tb - ta < 1e-9 && !(ta == 0.0 && tb == 1.0)) continue;
         const double mid = (ta + tb) / 2.0;
         const PointD at = seg.curve ? cubicAt(seg.c, mid) : lerp(seg.c[0], seg.c[3], mid);
-        if (contains(pointF(at))) kept[s].emplace_back(ta, tb);
+        // A piece along the clip's edge shows as the renderer's stroke over the edge does.
+        if (contains(pointF(at)) || onEdge(at, extent * kEdgeReach)) kept[s].emplace_back(ta, tb);
       }
       if (kept[s].size() != 1 || kept[s][0] != std::pair{0.0, 1.0}) subpathWhole = false;
     }

@@ -33,6 +33,8 @@ private:
   };
   // Whether an edge's box meets the box of the points (a line's ends, a curve's control points).
   bool nearEdge(const std::array<poly::PointD, 4>& points) const;
+  // Whether p lies within `reach` of an edge.
+  bool onEdge(poly::PointD p, double reach) const;
   // The segment's parameters in (0, 1) where it crosses an edge, unsorted.
   void crossings(poly::PointD p, poly::PointD q, double t0, double t1, std::vector<double>& out) const;
 

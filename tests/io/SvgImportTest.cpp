@@ -492,6 +492,12 @@ TEST(SvgRead, ClipsLeaveOutWhatTheyHideAndCutWhatTheyHideInPart)
           <path transform="translate(10,0)" d="M0,8 L30,8"/></g>
           <path clip-path="url(#b)" d="M0,80 L40,80"/>)svg",
        {"M20,0 L30,5 ", "M0,52 L20,52 ", "M5,50 L5,60 ", "M10,58 L20,58 ", "M0,80 L40,80 "}},
+      {"edges along the clip's own",
+       R"svg(<clipPath id="w" clipPathUnits="objectBoundingBox"><rect width="1" height="1"/></clipPath>
+          <clipPath id="h" clipPathUnits="objectBoundingBox"><rect width="0.5" height="1"/></clipPath>
+          <rect clip-path="url(#w)" x="0" y="100" width="20" height="10"/>
+          <rect clip-path="url(#h)" x="0" y="200" width="80" height="40"/>)svg",
+       {"M0,100 L20,100 L20,110 L0,110 L0,100 ", "M0,200 L40,200 M40,240 L0,240 L0,200 "}},
       {"an empty clip and a missing one",
        R"svg(<clipPath id="e"/><path clip-path="url(#e)" d="M1,1 L2,2"/>
           <path clip-path="url(#missing)" d="M3,3 L4,4"/>)svg",
