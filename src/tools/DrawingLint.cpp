@@ -220,7 +220,7 @@ void collectGaps(const std::vector<TSK_Path*>& targets, size_t mostPairs, Warnin
       [&](int a, int b) {
         return ends[size_t(a)].shape != ends[size_t(b)].shape && IsNearPoint(points[size_t(a)], points[size_t(b)]);
       },
-      mostPairs);
+      MostLintGapPairs(mostPairs, points.size()));
   if (!near) return;
   std::vector<std::tuple<int, int, int, int>> pairs; // first shape, second shape, their ends
   for (const auto& [a, b] : *near) {
@@ -486,6 +486,12 @@ public:
       }
     }
     for (const GridItem& item : m_large) f(item);
+  }
+  size_t size() const
+  {
+    size_t items = m_large.size();
+    for (const Level& l : m_levels) items += l.items;
+    return items;
   }
   // Every item once for each cell it is kept in.
   template <typename F> void forEach(F&& f) const
@@ -871,7 +877,7 @@ private:
   // The targets that changed, came or went since the list was last read.
   std::vector<const TSK_Path*> m_touched;
   std::vector<Gap> m_gaps;
-  // More than m_mostGapPairs pairs of near ends were found: none are kept, and every update counts
+  // More than MostLintGapPairs pairs of near ends were found: none are kept, and every update counts
   // them all again until they are few enough.
   bool m_gapsLeftOut = false;
   // The T-junction warnings of each end, lines in target order and then the arc.
@@ -1028,7 +1034,7 @@ private:
             if (IsNearPoint(p, q)) m_gaps.push_back({c.shape, w, item.shape, item.which, {}, false});
           });
         }
-        if (m_gaps.size() > m_mostGapPairs) leaveGapsOut();
+        if (m_gaps.size() > mostGapPairs()) leaveGapsOut();
       }
     }
 
@@ -1056,6 +1062,10 @@ private:
     }
   }
 
+  size_t mostGapPairs() const
+  {
+    return MostLintGapPairs(m_mostGapPairs, m_ends.size());
+  }
   void leaveGapsOut()
   {
     m_gapsLeftOut = true;
@@ -1076,7 +1086,7 @@ private:
         const TPointF q = item.which == 0 ? item.shape->FStartPt : item.shape->FEndPt;
         if (IsNearPoint(p, q)) m_gaps.push_back({end.shape, end.which, item.shape, item.which, {}, false});
       });
-      if (m_gaps.size() > m_mostGapPairs) leaveGapsOut();
+      if (m_gaps.size() > mostGapPairs()) leaveGapsOut();
     });
   }
 

@@ -4,6 +4,7 @@
 // the fix of one shape's problems.
 #include "platform/PointF.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -29,10 +30,18 @@ struct TLintWarning {
   bool operator==(const TLintWarning&) const = default;
 };
 
-// A pile of ends a hair apart (copies over one another) pairs every end with its neighbours:
-// past this many pairs of near ends a drawing lists none of its gaps, as the intersections of
-// such a pile are not computed either.
+// A pile of ends a hair apart (copies over one another) pairs every end with dozens of others,
+// where a drawn or traced pattern pairs each with a few: past this many pairs of near ends, and
+// past kMostLintGapPairsPerEnd for each end on average, a drawing lists none of its gaps, as the
+// intersections of such a pile are not computed either. The work of the gaps stays in step with
+// the number of ends.
 inline constexpr size_t kMostLintGapPairs = 1'000'000;
+inline constexpr size_t kMostLintGapPairsPerEnd = 16;
+// The bound for a drawing of `ends` ends, `most` the least it is.
+inline size_t MostLintGapPairs(size_t most, size_t ends)
+{
+  return ends > most / kMostLintGapPairsPerEnd ? std::max(most, ends * kMostLintGapPairsPerEnd) : most;
+}
 
 // The warnings of the whole drawing, in the order axis, gap, overlap, T-junction; a warning of a
 // kind already listed within 0.05 of it is left out. Messages come from the settings' language.

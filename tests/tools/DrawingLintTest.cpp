@@ -590,8 +590,8 @@ TEST(KeptDrawingLint, AFineDrawingPouredInStepsComparesEachEndWithItsNeighboursO
 }
 
 // A pile of ends over one another pairs each end with every end beside it: past the bound of
-// pairs of near ends no gap is listed, by the whole check and the kept one alike, until the pile
-// thins out.
+// pairs of near ends (at least 16 for each end) no gap is listed, by the whole check and the kept
+// one alike, until the pile thins out.
 TEST(KeptDrawingLint, APileOfNearEndsListsNoGapsUntilItThinsOut)
 {
   EditEditor e;
@@ -602,10 +602,11 @@ TEST(KeptDrawingLint, APileOfNearEndsListsNoGapsUntilItThinsOut)
     e.doc().add(std::move(line), e.state.layers.FActiveLayer);
     return added;
   };
-  // 11 ends at one point and 11 more 0.1 mm beside it: 121 pairs, past a bound of 100.
+  // 65 ends at one point and 65 more 0.1 mm beside it: 4,225 pairs, past 16 for each of the 260
+  // ends (4,160) and past a least bound of 100.
   constexpr size_t kMost = 100;
   std::vector<TSK_Path*> beside;
-  for (int i = 0; i < 11; ++i) {
+  for (int i = 0; i < 65; ++i) {
     addLine({0, 0}, {30, float(i)});
     beside.push_back(addLine({0.1f, 0}, {-30, float(i)}));
   }
@@ -621,7 +622,8 @@ TEST(KeptDrawingLint, APileOfNearEndsListsNoGapsUntilItThinsOut)
   EXPECT_EQ(gaps(pile), 0);
   expectSameWarnings(run(), pile);
 
-  // Two of the lines beside the pile go: 11 × 9 pairs are few enough to be listed again.
+  // Two of the lines beside the pile go: 65 × 63 pairs (4,095) are within 16 for each of the 256
+  // ends, and are listed again.
   e.doc().removeShapes({beside[0], beside[1]});
   const std::vector<TLintWarning> thinner = whole();
   EXPECT_EQ(gaps(thinner), 1);
@@ -631,4 +633,19 @@ TEST(KeptDrawingLint, APileOfNearEndsListsNoGapsUntilItThinsOut)
   addLine({0.1f, 0}, {-30, 21});
   EXPECT_EQ(gaps(whole()), 0);
   expectSameWarnings(run(), whole());
+
+  // Ends in rows 0.1 mm apart, as a fine traced drawing has them, pair with a few neighbours each:
+  // past the least bound, within 16 for each end, and all listed.
+  EditEditor fine;
+  for (int i = 0; i < 60; ++i) {
+    auto line = makeLine({float(i) * 0.1f, 50}, {float(i) * 0.1f, 80});
+    line->updateId(fine.doc().getNextID());
+    fine.doc().add(std::move(line), fine.state.layers.FActiveLayer);
+  }
+  const std::vector<TLintWarning> rows =
+      RunDrawingLint(fine.doc(), fine.state.document.FIntersections, fine.state.settings, kMost);
+  EXPECT_GT(gaps(rows), 0);
+  EXPECT_EQ(rows, lint(fine));
+  KeptDrawingLint keptFine(kMost);
+  expectSameWarnings(keptFine.run(fine.doc(), fine.state.document.FIntersections, fine.state.settings), rows);
 }
