@@ -173,6 +173,7 @@ void BM_KeptDrawingLintFineDrawing(benchmark::State& bench)
     benchmark::DoNotOptimize(warnings);
   }
   bench.counters["warnings"] = double(warnings);
+  bench.counters["tgap_candidates"] = double(kept.candidatesLooked()) / double(bench.iterations());
 }
 BENCHMARK(BM_KeptDrawingLintFineDrawing)
     ->Arg(1000)

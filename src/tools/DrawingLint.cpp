@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <optional>
 #include <tuple>
@@ -1022,6 +1023,9 @@ private:
     } else {
       if (!m_gaps.empty())
         std::erase_if(m_gaps, [&](const Gap& g) { return changed.count(g.a) != 0 || changed.count(g.b) != 0; });
+      // Checking the whole drawing, every end changed: a pair is found from the one of its two
+      // shapes that comes first in memory, with no look-up of either.
+      const bool whole = !m_built;
       for (size_t i = 0; i < changes.size() && !m_gapsLeftOut; ++i) {
         const Change& c = changes[i];
         if (!c.after) continue;
@@ -1029,7 +1033,11 @@ private:
           const TPointF p = endOf(*c.after, w);
           m_ends.visit({p.x, p.y, p.x, p.y}, kReach, [&](const GridItem& item) {
             if (item.shape == c.shape) return;
-            if (const auto it = changed.find(item.shape); it != changed.end() && it->second < i) return;
+            if (whole) {
+              if (std::less<const TSK_Path*>()(item.shape, c.shape)) return;
+            } else if (const auto it = changed.find(item.shape); it != changed.end() && it->second < i) {
+              return;
+            }
             const TPointF q = item.which == 0 ? item.shape->FStartPt : item.shape->FEndPt;
             if (IsNearPoint(p, q)) m_gaps.push_back({c.shape, w, item.shape, item.which, {}, false});
           });
@@ -1082,7 +1090,7 @@ private:
       if (m_gapsLeftOut) return;
       const TPointF p = end.which == 0 ? end.shape->FStartPt : end.shape->FEndPt;
       m_ends.visit({p.x, p.y, p.x, p.y}, kReach, [&](const GridItem& item) {
-        if (!(end.shape < item.shape)) return;
+        if (!std::less<const TSK_Path*>()(end.shape, item.shape)) return;
         const TPointF q = item.which == 0 ? item.shape->FStartPt : item.shape->FEndPt;
         if (IsNearPoint(p, q)) m_gaps.push_back({end.shape, end.which, item.shape, item.which, {}, false});
       });
