@@ -1186,14 +1186,18 @@ private:
     if (data) outline(std::move(*data), groupId, inherited);
   }
 
+  // The first value of the attribute's list (a text's "x" may give one per letter).
+  static std::string_view firstOfList(pugi::xml_node node, const char* name)
+  {
+    const std::string_view text = trimmed(node.attribute(name).value());
+    return text.substr(0, std::min(text.find_first_of(" ,\t\n\r"), text.size()));
+  }
   // A coordinate of the element: a length with or without its unit, or a percentage of the
-  // viewport; the first of a list (a text's "x" may give one per letter).
+  // viewport; the first of a list.
   float coordinate(pugi::xml_node node, const char* name, std::optional<float> fallback = 0.0f) const
   {
     const LengthAxis axis = name[0] == 'x' || name[1] == 'x' || name[0] == 'w' ? LengthAxis::Width : LengthAxis::Height;
-    std::string_view text = trimmed(node.attribute(name).value());
-    text = text.substr(0, std::min(text.find_first_of(" ,\t\n\r"), text.size()));
-    const std::optional<double> v = parseLength(text, axis, viewport());
+    const std::optional<double> v = parseLength(firstOfList(node, name), axis, viewport());
     return v ? float(*v) : fallback.value_or(0.0f);
   }
   TPointF point(pugi::xml_node node, const char* x, const char* y) const
@@ -1205,8 +1209,7 @@ private:
   TPointF shift(pugi::xml_node node, double fontSize) const
   {
     const auto along = [&](const char* name) {
-      std::string_view text = trimmed(node.attribute(name).value());
-      text = text.substr(0, std::min(text.find_first_of(" ,\t\n\r"), text.size()));
+      const std::string_view text = firstOfList(node, name);
       for (const auto& [unit, ems] : {std::pair{"em", 1.0}, std::pair{"ex", 0.5}}) {
         if (!text.ends_with(unit)) continue;
         const std::optional<double> v = parseNumber(text.substr(0, text.size() - 2));

@@ -1024,8 +1024,10 @@ private:
       if (!m_gaps.empty())
         std::erase_if(m_gaps, [&](const Gap& g) { return changed.count(g.a) != 0 || changed.count(g.b) != 0; });
       // Checking the whole drawing, every end changed: a pair is found from the one of its two
-      // shapes that comes first in memory, with no look-up of either.
+      // shapes that comes first in memory, with no look-up of either. The ends are walked in the
+      // drawing's order, which keeps near ends near in memory too.
       const bool whole = !m_built;
+      const size_t most = mostGapPairs();
       for (size_t i = 0; i < changes.size() && !m_gapsLeftOut; ++i) {
         const Change& c = changes[i];
         if (!c.after) continue;
@@ -1042,7 +1044,7 @@ private:
             if (IsNearPoint(p, q)) m_gaps.push_back({c.shape, w, item.shape, item.which, {}, false});
           });
         }
-        if (m_gaps.size() > mostGapPairs()) leaveGapsOut();
+        if (m_gaps.size() > most) leaveGapsOut();
       }
     }
 
@@ -1080,12 +1082,13 @@ private:
     m_gaps.clear();
     m_gaps.shrink_to_fit();
   }
-  // The pairs of near ends counted from the kept ends alone, each pair once; left out again
-  // while there are too many.
+  // The pairs of near ends counted from the kept ends alone, each pair once (from the one of its
+  // two shapes that comes first in memory); left out again while there are too many.
   void collectAllGaps()
   {
     m_gaps.clear();
     m_gapsLeftOut = false;
+    const size_t most = mostGapPairs();
     m_ends.forEach([&](const GridItem& end) {
       if (m_gapsLeftOut) return;
       const TPointF p = end.which == 0 ? end.shape->FStartPt : end.shape->FEndPt;
@@ -1094,7 +1097,7 @@ private:
         const TPointF q = item.which == 0 ? item.shape->FStartPt : item.shape->FEndPt;
         if (IsNearPoint(p, q)) m_gaps.push_back({end.shape, end.which, item.shape, item.which, {}, false});
       });
-      if (m_gaps.size() > mostGapPairs()) leaveGapsOut();
+      if (m_gaps.size() > most) leaveGapsOut();
     });
   }
 

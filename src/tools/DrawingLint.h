@@ -40,7 +40,7 @@ inline constexpr size_t kMostLintGapPairsPerEnd = 16;
 // The bound for a drawing of `ends` ends, `most` the least it is.
 inline size_t MostLintGapPairs(size_t most, size_t ends)
 {
-  return ends > most / kMostLintGapPairsPerEnd ? std::max(most, ends * kMostLintGapPairsPerEnd) : most;
+  return std::max(most, ends * kMostLintGapPairsPerEnd);
 }
 
 // The warnings of the whole drawing, in the order axis, gap, overlap, T-junction; a warning of a
