@@ -10,6 +10,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <set>
 #include <utility>
 
 namespace skivora {
@@ -360,23 +361,42 @@ std::vector<std::string> writeSharedLetterStampFile(const std::filesystem::path&
 std::vector<std::string> fontSetLabels(const TLS_FontSets& sets)
 {
   std::map<std::string, int> ofName;
-  std::map<std::pair<std::string, std::string>, int> ofNameAndFace, numbered;
+  std::map<std::pair<std::string, std::string>, int> ofNameAndFace;
   for (const auto& set : sets.items) {
     ++ofName[set->Name];
     ++ofNameAndFace[{set->Name, set->FontFace}];
   }
-  std::vector<std::string> labels;
-  labels.reserve(sets.items.size());
-  for (const auto& set : sets.items) {
-    const std::pair<std::string, std::string> nameAndFace{set->Name, set->FontFace};
-    if (ofName[set->Name] == 1) {
-      labels.push_back(set->Name);
-      continue;
-    }
-    std::string detail = set->FontFace;
-    if (detail.empty() || ofNameAndFace[nameAndFace] > 1)
-      detail += (detail.empty() ? "" : ", ") + std::to_string(++numbered[nameAndFace]);
-    labels.push_back(set->Name + " (" + detail + ")");
+  const size_t count = sets.items.size();
+  std::vector<std::string> labels(count);
+  std::vector<bool> labelled(count, false);
+  std::set<std::string> taken;
+  const auto take = [&](size_t i, std::string label) {
+    if (!taken.insert(label).second) return false;
+    labels[i] = std::move(label);
+    labelled[i] = true;
+    return true;
+  };
+  // What the user typed comes first: a name of its own is shown as it stands. Names are distinct
+  // as texts, so these never clash with each other.
+  for (size_t i = 0; i < count; ++i)
+    if (ofName[sets.items[i]->Name] == 1) take(i, sets.items[i]->Name);
+  // Then the face, where it alone tells a set apart and reads like no entry already there (a set
+  // may be named "Custom (Arial)").
+  for (size_t i = 0; i < count; ++i) {
+    const TLS_FontSet& set = *sets.items[i];
+    if (!labelled[i] && !set.FontFace.empty() && ofNameAndFace[{set.Name, set.FontFace}] == 1)
+      take(i, set.Name + " (" + set.FontFace + ")");
+  }
+  // Then numbers, counting up in list order and passing over those that would read like an entry
+  // already there. One counter per text before the number, so each taken label is passed once.
+  std::map<std::string, int> nextNumber;
+  for (size_t i = 0; i < count; ++i) {
+    if (labelled[i]) continue;
+    const TLS_FontSet& set = *sets.items[i];
+    const std::string stem = set.Name + " (" + (set.FontFace.empty() ? "" : set.FontFace + ", ");
+    int& n = nextNumber.try_emplace(stem, 1).first->second;
+    while (!take(i, stem + std::to_string(n) + ")")) ++n;
+    ++n;
   }
   return labels;
 }

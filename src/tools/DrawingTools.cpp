@@ -99,6 +99,11 @@ TSK_Path* AddLineOrRectPoint(const EditContext& ctx, TPointF P, bool rectangle, 
   else if (!flags.raw && (flags.shift || options.lineAngleMode == LineAngleMode::HorizontalOrVertical))
     b = ConstrainDragPoint(a, b, options.lineToolPressed);
 
+  // Corners that meet span nothing: the click is taken back, as one on the first corner is.
+  if (rectangle && sameSingle(a.x, b.x) && sameSingle(a.y, b.y)) {
+    state.input.Clicked_Points.pop_back();
+    return nullptr;
+  }
   std::vector<std::pair<TPointF, TPointF>> sides;
   if (!rectangle || sameSingle(a.x, b.x) || sameSingle(a.y, b.y)) {
     if (!flags.raw) {
@@ -158,6 +163,14 @@ CreatedShapes AddCircle(const EditContext& ctx, TPointF P, const ToolClickFlags&
   if (state.input.Clicked_Points.size() < 2) return result;
   const TPointF c = state.input.Clicked_Points[0];
   const TPointF q = GetEllipseToolSize(c, P, options);
+  // A corner level with the centre spans no height (or width): the curve would lie flat on
+  // itself. The click is taken back, as one on the centre itself is, and the tool waits.
+  const bool flatX = sameSingle(c.x, q.x);
+  const bool flatY = sameSingle(c.y, q.y);
+  if (flags.shift ? flatX && flatY : flatX || flatY) {
+    state.input.Clicked_Points.pop_back();
+    return result;
+  }
   float rx = std::fabs(c.x - q.x);
   float ry = std::fabs(c.y - q.y);
   if (flags.shift) rx = ry = std::max(rx, ry);

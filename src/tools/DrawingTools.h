@@ -31,13 +31,15 @@ CircleToolStatus circleToolStatus(const EditorState& state);
 ArcToolStatus arcToolStatus(const EditorState& state);
 
 // Line (rectangle false) or rectangle: the second point makes one LINE, or the rectangle's four
-// LINEs (one LINE when the corners share x or y). Returns the last LINE made, or null.
+// LINEs (one LINE when the corners share x or y; nothing, the click taken back, when they share
+// both). Returns the last LINE made, or null.
 TSK_Path* AddLineOrRectPoint(const EditContext& ctx, TPointF P, bool rectangle, const ToolClickFlags& flags,
                              const DrawingToolOptions& options);
 // Bézier: the clicks are start, first handle, second handle and end. Returns the curve, or null.
 TSK_Path* AddBezierPoint(const EditContext& ctx, TPointF P, const ToolClickFlags& flags);
 // Circle or ellipse about the first click; the second click is a corner of its box. A circle is
-// one ELLIPSE, an ellipse four BEZIERs. The caller records the undo step.
+// one ELLIPSE, an ellipse four BEZIERs. A box of no height or width (a corner level with the
+// centre, or on it) makes nothing: that click is taken back. The caller records the undo step.
 CreatedShapes AddCircle(const EditContext& ctx, TPointF P, const ToolClickFlags& flags,
                         const DrawingToolOptions& options);
 // Arc through the first two clicks; the third picks the bulge (radius and half-moon modes) or

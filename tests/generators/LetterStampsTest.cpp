@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <set>
 
 using namespace skivora;
 
@@ -365,7 +366,8 @@ TEST(LetterStampFile, FourProcessesSavingTheSameNamesAtOnceKeepEverySet)
 }
 
 // Sets of one name (two windows may each save one) read apart in the list: by their font face, and
-// where that repeats too (or there is none), by their number among those alike.
+// where that repeats too (or there is none), by their number among those alike. No entry reads like
+// another, also where a set's own name or face looks like such a label.
 TEST(LetterStampSets, LabelsTellSetsOfOneNameApart)
 {
   const struct {
@@ -379,6 +381,15 @@ TEST(LetterStampSets, LabelsTellSetsOfOneNameApart)
        {{"Custom", "Arial"}, {"Other", "Arial"}, {"Custom", "Arial"}, {"Custom", "Futura"}},
        {"Custom (Arial, 1)", "Other", "Custom (Arial, 2)", "Custom (Futura)"}},
       {"no face", {{"Custom", ""}, {"Custom", "Arial"}}, {"Custom (1)", "Custom (Arial)"}},
+      // A name of its own that reads like another set's label keeps it; the other takes a number.
+      {"a name like another's label",
+       {{"Custom", "DejaVu Sans"}, {"Custom", "Arial"}, {"Custom (DejaVu Sans)", "Arial"}},
+       {"Custom (DejaVu Sans, 1)", "Custom (Arial)", "Custom (DejaVu Sans)"}},
+      {"a name like a numbered label",
+       {{"Custom", "Arial"}, {"Custom (Arial, 1)", "Arial"}, {"Custom", "Arial"}},
+       {"Custom (Arial, 2)", "Custom (Arial, 1)", "Custom (Arial, 3)"}},
+      {"a face like a number", {{"A", "B, 1"}, {"A", "B"}, {"A", "B"}}, {"A (B, 1)", "A (B, 2)", "A (B, 3)"}},
+      {"a face like none with a number", {{"Custom", "1"}, {"Custom", ""}}, {"Custom (1)", "Custom (2)"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -389,6 +400,8 @@ TEST(LetterStampSets, LabelsTellSetsOfOneNameApart)
       set->FontFace = face;
       sets.items.push_back(std::move(set));
     }
-    EXPECT_EQ(fontSetLabels(sets), c.labels);
+    const std::vector<std::string> labels = fontSetLabels(sets);
+    EXPECT_EQ(labels, c.labels);
+    EXPECT_EQ(std::set<std::string>(labels.begin(), labels.end()).size(), labels.size()) << "no two read alike";
   }
 }

@@ -28,6 +28,7 @@ public:
   std::vector<QString> information;
   std::vector<QString> errors;
   std::vector<QString> warnings;
+  std::vector<QString> questions; // every Yes/No question asked
   int dialogs = 0;
 
   bool runDialog(QDialog& d) override
@@ -49,7 +50,11 @@ public:
   void showInformation(const QString& text) override { information.push_back(text); }
   void showError(const QString& text) override { errors.push_back(text); }
   void showWarning(const QString& text) override { warnings.push_back(text); }
-  bool askYesNo(const QString&) override { return yes; }
+  bool askYesNo(const QString& text) override
+  {
+    questions.push_back(text);
+    return yes;
+  }
   std::optional<QString> askText(const QString&, const QString&, const QString&) override
   {
     if (texts.empty()) return std::nullopt;

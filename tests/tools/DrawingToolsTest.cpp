@@ -164,6 +164,33 @@ TEST(RectangleTool, CornersOnOneVerticalMakeOneLine)
   EXPECT_EQ(e.doc().at(0)->FEndPt, TPointF(3, 9));
 }
 
+// Corners that meet (clicked or typed) span nothing: no LINE of no length; the click is taken
+// back and the next one draws from the same first corner.
+TEST(RectangleTool, CornersOnOnePointMakeNothingAndTheToolWaits)
+{
+  const struct {
+    const char* what;
+    TPointF second;
+    bool typedZero;
+  } cases[] = {{"clicked on the first corner", {3, 1}, false}, {"typed 0 by 0", {40, 50}, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestEditor e;
+    DrawingToolOptions o;
+    o.rectWidthOn = o.rectHeightOn = c.typedZero;
+    o.rectWidth = o.rectHeight = 0;
+    AddLineOrRectPoint(e.ctx, {3, 1}, true, {}, o);
+    EXPECT_EQ(AddLineOrRectPoint(e.ctx, c.second, true, {}, o), nullptr);
+    EXPECT_EQ(e.doc().count(), 0);
+    ASSERT_EQ(e.state.input.Clicked_Points.size(), 1u);
+    EXPECT_EQ(e.state.input.Clicked_Points[0], TPointF(3, 1));
+    if (c.typedZero) continue;
+    AddLineOrRectPoint(e.ctx, {13, 6}, true, {}, o);
+    ASSERT_EQ(e.doc().count(), 4);
+    EXPECT_EQ(e.doc().at(0)->FStartPt, TPointF(3, 1));
+  }
+}
+
 TEST(RectangleTool, TypedWidthAndHeight)
 {
   TestEditor e;
@@ -275,6 +302,57 @@ TEST(CircleTool, NotAddedShapesGoToTheCaller)
   const CreatedShapes made = AddCircle(e.ctx, {3, 4}, flags, {});
   EXPECT_EQ(made.owned.size(), 4u);
   EXPECT_EQ(e.doc().count(), 0);
+}
+
+// A corner level with the centre (or on it) spans no height or width: no shape, not even flat
+// BEZIERs lying on each other; the click is taken back and the next corner still draws about the
+// same centre. Shift, taking the larger radius, still makes a circle from a level corner.
+TEST(CircleTool, CornerLevelWithTheCentreMakesNothingAndTheToolWaits)
+{
+  const struct {
+    const char* what;
+    TPointF corner;
+    bool shift;
+    float typedDiameter; // 0: none typed
+    size_t shapes;
+  } cases[] = {
+      {"level horizontally", {5, 2}, false, 0, 0}, {"level vertically", {1, 7}, false, 0, 0},
+      {"on the centre", {1, 2}, false, 0, 0},      {"a typed diameter of 0", {8, 9}, false, -1, 0},
+      {"an ordinary corner", {4, 6}, false, 0, 4}, {"level, with Shift", {5, 2}, true, 0, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestEditor e;
+    DrawingToolOptions o;
+    if (c.typedDiameter < 0) {
+      o.ellipseXOn = true;
+      o.ellipseX = 0;
+    }
+    ToolClickFlags flags;
+    flags.shift = c.shift;
+    const TPointF centre{1, 2};
+    EXPECT_TRUE(AddCircle(e.ctx, centre, flags, o).empty());
+    const CreatedShapes made = AddCircle(e.ctx, c.corner, flags, o);
+    EXPECT_EQ(made.shapes.size(), c.shapes);
+    EXPECT_EQ(e.doc().count(), int(c.shapes));
+    for (TSK_Path* shape : made.shapes) {
+      const TRectF box = shape->getBoundary(false);
+      EXPECT_GT(box.width(), 0.0f);
+      EXPECT_GT(box.height(), 0.0f);
+    }
+    if (c.shapes > 0) {
+      EXPECT_TRUE(e.state.input.Clicked_Points.empty());
+      continue;
+    }
+    EXPECT_EQ(e.services.calls["RefreshCanvas"], 0);
+    ASSERT_EQ(e.state.input.Clicked_Points.size(), 1u);
+    EXPECT_EQ(e.state.input.Clicked_Points[0], centre);
+    EXPECT_EQ(circleToolStatus(e.state), CircleToolStatus::SetCorner);
+    if (c.typedDiameter < 0) continue;
+    const CreatedShapes next = AddCircle(e.ctx, {4, 6}, flags, o);
+    ASSERT_EQ(next.shapes.size(), 4u);
+    expectNear(next.shapes[0]->FStartPt, {1, 6}, 1e-5f);
+  }
 }
 
 TEST(CircleThroughTwoPoints, CentresOnBothSides)

@@ -486,9 +486,14 @@ void TfrmLetterStampSimulator::btnLS_ImportClick()
   const QString file = m_prompts->chooseFileToOpen(kFileFilter);
   if (file.isEmpty()) return;
   const size_t before = FFontSets.items.size();
+  const double heightBefore = nbLS_LetterHeight->Value();
+  const double gapBefore = nbLS_LineGap->Value();
   loadAllFontSets(pathOf(file));
   if (saveAllFontSets(getFilename())) return;
-  // Sets the settings file does not hold are not shown as imported.
+  // Sets and sizes the settings file does not hold are not shown as imported: the next write
+  // would take the sizes too.
+  nbLS_LetterHeight->setValue(heightBefore);
+  nbLS_LineGap->setValue(gapBefore);
   while (FFontSets.items.size() > before) {
     cmbLS_FontSet->removeItem(int(FFontSets.items.size()) - 1);
     FFontSets.items.pop_back();
@@ -555,12 +560,24 @@ void TfrmLetterStampSimulator::btnLS_SaveClick(bool saveAs)
   showMainPage();
 }
 
+bool TfrmLetterStampSimulator::mayLeaveEditor()
+{
+  return !FIsModified || m_prompts->askYesNo(text(
+                             "LS_ok2close", "Font set is changed. Do you want to leave without saving the changes?"));
+}
+
 void TfrmLetterStampSimulator::btnLS_CloseClick()
 {
-  if (FIsModified && !m_prompts->askYesNo(
-                         text("LS_ok2close", "Font set is changed. Do you want to leave without saving the changes?")))
-    return;
+  if (!mayLeaveEditor()) return;
   showMainPage();
+}
+
+void TfrmLetterStampSimulator::reject()
+{
+  // Escape and the close box end here: the typed grid is not dropped without the Close button's
+  // question.
+  if (onEditorPage() && !mayLeaveEditor()) return;
+  QDialog::reject();
 }
 
 void TfrmLetterStampSimulator::btnLS_MakePlaceholderClick()

@@ -7,7 +7,8 @@
 //
 // Every change to the sets is written to the file at once; the editor's grid is the only unsaved
 // state. A change the file cannot take is told and not shown as made: a save leaves the user in
-// the editor with the grid as typed, a rename, delete or import leaves the list as it was. Sets
+// the editor with the grid as typed, a rename, delete or import leaves the list (and an import the
+// stamp height and gap boxes) as it was. Every way out of the editor with unsaved changes asks first. Sets
 // of one name (two windows may each save one) show their font face or number in the list. Each
 // opening rereads the file. A set is never saved under the name of another of this window, a grid
 // with a bad cell changes nothing, and a settings file that did not read cleanly is kept beside
@@ -82,6 +83,8 @@ public:
   void btnLS_ExportClick();
   void btnLS_SaveClick(bool saveAs);
   void btnLS_CloseClick();
+  // Escape and the window's close box: from the editor with unsaved changes, asked as Close asks.
+  void reject() override;
   void btnLS_MakePlaceholderClick();
   void cmbLS_FontSetChange();
 
@@ -119,6 +122,8 @@ private:
   void showMainPage();
   void showEditorPage();
   void enableSetButtons(bool enabled);
+  // True when the editor may be left: nothing unsaved, or the user agrees to drop it.
+  bool mayLeaveEditor();
   void addToCombo(TLS_FontSet& set);
   // The combo's texts tell sets of one name apart (fontSetLabels).
   void showSetLabels();

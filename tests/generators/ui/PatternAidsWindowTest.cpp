@@ -10,7 +10,8 @@
 // beside an older backup kept under the next free name and told by that name; import adds new names only; two
 // windows saving a set of one name keep and show both, each with its font face or number; a save, rename or
 // delete the file cannot take (its lock held by another window) is told in the window's language and not shown
-// as done; a set deleted in one window and renamed in another comes back, and the renaming window is told.
+// as done, an import also putting the stamp height and gap back; a set deleted in one window and renamed in another
+// comes back, and the renaming window is told; Escape and the close box ask before an edited grid is dropped.
 #include "canvas/LinePalette.h"
 #include "canvas/ui/CanvasController.h"
 #include "document/DocumentState.h"
@@ -43,6 +44,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -763,4 +766,106 @@ TEST(LetterStampWindows, ASetDeletedInOneWindowAndRenamedInAnotherComesBackAndIs
               HasSubstr("The font set \"Kept\" had been deleted in another window."));
   EXPECT_TRUE(w.prompts[0]->information.empty());
   EXPECT_TRUE(w.prompts[1]->errors.empty());
+}
+
+// Escape and the window's close box leave the editor as the Close button does: with the grid
+// changed (also right after a save the file could not take) they ask first, and anything but Yes
+// keeps the dialog open on the editor with the grid as typed; Yes closes it. Unchanged, they close
+// at once.
+TEST(LetterStampWindows, EscapeAndTheCloseBoxAskBeforeDroppingTheEditedGrid)
+{
+  const struct {
+    const char* what;
+    bool escape;     // else the close box
+    bool failedSave; // the grid's save failed first: its lock held by another window
+  } cases[] = {
+      {"Escape", true, false},
+      {"close box", false, false},
+      {"Escape after a failed save", true, true},
+      {"close box after a failed save", false, true},
+  };
+  const auto leave = [](TfrmLetterStampSimulator& d, bool escape) {
+    if (escape) {
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+      QCoreApplication::sendEvent(d.sgrid, &press);
+    } else {
+      d.close();
+    }
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    StampWindows w("stamp-escape", 1);
+    TfrmLetterStampSimulator& d = *w.dialogs[0];
+    test::RecordingExchangePrompts& prompts = *w.prompts[0];
+    d.prepareToShow();
+    d.show();
+    d.btnLS_AddFontClick();
+    d.sgrid->item(0, 1)->setText("7");
+    std::unique_ptr<FileLock> other;
+    if (c.failedSave) {
+      other = std::make_unique<FileLock>(sideFileLockOf(w.folder / kLetterStampFileName), std::chrono::milliseconds(0));
+      prompts.texts = {"Busy"};
+      d.btnLS_SaveClick(false);
+      ASSERT_EQ(prompts.errors.size(), 1u);
+    }
+    ASSERT_TRUE(d.onEditorPage());
+
+    prompts.yes = false;
+    leave(d, c.escape);
+    EXPECT_EQ(prompts.questions.size(), 1u);
+    if (!prompts.questions.empty()) {
+      EXPECT_EQ(prompts.questions[0].toStdString(),
+                "Font set is changed. Do you want to leave without saving the changes?");
+    }
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_TRUE(d.onEditorPage());
+    EXPECT_EQ(d.sgrid->item(0, 1)->text().toStdString(), "7");
+
+    prompts.yes = true;
+    leave(d, c.escape);
+    EXPECT_EQ(prompts.questions.size(), 2u);
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(d.result(), QDialog::Rejected);
+  }
+  // Nothing changed in the editor: no question.
+  StampWindows w("stamp-escape-unchanged", 1);
+  TfrmLetterStampSimulator& d = *w.dialogs[0];
+  d.prepareToShow();
+  d.show();
+  d.btnLS_AddFontClick();
+  d.close();
+  EXPECT_FALSE(d.isVisible());
+  EXPECT_TRUE(w.prompts[0]->questions.empty());
+}
+
+// An import the settings file cannot take (its lock held by another window) takes back the stamp
+// height and gap it brought as well as its sets, so the next change does not write them.
+TEST(LetterStampWindows, FailedImportPutsTheHeightAndGapBack)
+{
+  StampWindows w("stamp-failed-import", 1);
+  TfrmLetterStampSimulator& d = *w.dialogs[0];
+  test::RecordingExchangePrompts& prompts = *w.prompts[0];
+  d.prepareToShow();
+  w.save(0, "Kept");
+  const auto imported = w.folder / "in.skls";
+  test::writeFileBytes(imported, R"({"letter_height":9.5,"gap":2.5,"font_sets":[{"name":"New"}]})");
+  auto other =
+      std::make_unique<FileLock>(sideFileLockOf(w.folder / kLetterStampFileName), std::chrono::milliseconds(0));
+  prompts.openFiles = {QString::fromStdString(imported.string())};
+  d.btnLS_ImportClick();
+  EXPECT_EQ(prompts.errors.size(), 1u);
+  EXPECT_EQ(d.fontSets().items.size(), 1u);
+  EXPECT_EQ(d.cmbLS_FontSet->count(), 1);
+  EXPECT_EQ(d.nbLS_LetterHeight->Value(), 7.0);
+  EXPECT_EQ(d.nbLS_LineGap->Value(), 0.0);
+
+  // The next change, once the other window let go, writes the sizes the dialog had.
+  other.reset();
+  prompts.texts = {"Renamed"};
+  d.btnLS_RenameClick();
+  const LetterStampFileContent file = readLetterStampFile(w.folder / kLetterStampFileName);
+  ASSERT_EQ(file.sets.size(), 1u);
+  EXPECT_EQ(file.sets[0]->Name, "Renamed");
+  EXPECT_EQ(file.letterHeight, 7.0);
+  EXPECT_EQ(file.gap, 0.0);
 }
