@@ -116,6 +116,7 @@ const std::set<std::string> kKeysJapaneseEnglishGerman = {
     "threadKindSolid",        "threadKindGradient",   "threadKindSequence"};
 
 const std::vector<std::string> kFormattedKeys = {"intersectionsLeftOut",
+                                                 "lintGapsLeftOut",
                                                  "LS_badCell",
                                                  "LS_fileSkipped",
                                                  "PrintPageFailed",
@@ -387,6 +388,7 @@ TEST_F(BuiltInPhrasesTest, FormattedKeysCarryTheSamePlaceholdersInEveryLanguage)
       {"svg_msg_invalid_transforms", {"%s", "%d"}},
       {"svg_msg_path_errors", {"%d", "%s"}},
       {"svg_msg_copies_left_out", {"%s", "%d"}},
+      {"lintGapsLeftOut", {"%s"}},
       {"LS_fileSkipped", {"%d", "%d", "%d"}},
       {"LS_badCell", {"%d"}},
       {"offsetHintCommit", {"%d"}},
