@@ -36,6 +36,7 @@
 #include "document/EditorState.h"
 #include "document/InputState.h"
 #include "document/PaintState.h"
+#include "document/SelectionState.h"
 #include "document/SettingsState.h"
 #include "document/ViewState.h"
 #include "geometry/SKPath.h"
