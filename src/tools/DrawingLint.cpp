@@ -1094,19 +1094,27 @@ private:
     }
   }
 
-  // The near ends of other targets of the end kept as `end` into `partners`; false, with
-  // partners cut short, when the end is crowded. Each item of the grid of ends is offered once.
+  // Calls `partner` with each near end of another target of the end kept as `end`; false once
+  // the end is found crowded, after which no more are offered. Each item of the grid of ends is
+  // offered once.
+  template <typename Partner> bool forPartners(const GridItem& end, Partner&& partner)
+  {
+    const TPointF p = end.at;
+    size_t found = 0;
+    m_ends.visitUntil({p.x, p.y, p.x, p.y}, kReach, [&](GridItem& item) {
+      if (item.shape == end.shape || !IsNearPoint(p, item.at)) return true;
+      // Counting stops past the bound: a pile costs the bound for each of its ends.
+      if (++found > m_mostGapPartners) return false;
+      partner(item);
+      return true;
+    });
+    return found <= m_mostGapPartners;
+  }
+  // The near ends of other targets of the end into `partners`; false when it is crowded.
   bool findPartners(const GridItem& end, std::vector<GridItem*>& partners)
   {
     partners.clear();
-    const TPointF p = end.at;
-    m_ends.visitUntil({p.x, p.y, p.x, p.y}, kReach, [&](GridItem& item) {
-      if (item.shape == end.shape || !IsNearPoint(p, item.at)) return true;
-      partners.push_back(&item);
-      // Counting stops past the bound: a pile costs the bound for each of its ends.
-      return partners.size() <= m_mostGapPartners;
-    });
-    return partners.size() <= m_mostGapPartners;
+    return forPartners(end, [&](GridItem& item) { partners.push_back(&item); });
   }
 
   void addGap(const GridItem& a, const GridItem& b)
@@ -1120,16 +1128,17 @@ private:
   void findAllGaps()
   {
     std::vector<std::pair<GridItem*, GridItem*>> found;
-    std::vector<GridItem*> partners;
     m_ends.forEach([&](GridItem& end) {
-      end.crowded = !findPartners(end, partners);
+      const size_t before = found.size();
+      end.crowded = !forPartners(end, [&](GridItem& other) {
+        if (std::less<const TSK_Path*>()(end.shape, other.shape)) found.emplace_back(&end, &other);
+      });
       if (end.crowded) {
+        found.resize(before);
         ++m_crowdedEnds;
-        return;
       }
-      for (GridItem* other : partners)
-        if (std::less<const TSK_Path*>()(end.shape, other->shape)) found.emplace_back(&end, other);
     });
+    m_gaps.reserve(found.size());
     for (const auto& [a, b] : found)
       if (!b->crowded) addGap(*a, *b);
   }
