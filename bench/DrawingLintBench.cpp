@@ -2,11 +2,13 @@
 // measured next to one snapshot, whole and kept from the run before one shape moved; after one
 // line is added, at 10,000 and 30,000 shapes, the kept check walking the drawing and the one told
 // the undo step's changes; a regularise run on an already regular drawing is one quiet pass (every comparison made,
-// nothing moved); a fine drawing of tiny triangles is checked whole at 1,000 to 100,000 shapes.
+// nothing moved); a fine drawing of tiny triangles is checked whole at 1,000 to 100,000 shapes;
+// short lines beside a pile of copies, whose crowded ends are left out, whole and kept.
 #include "BenchDrawing.h"
 #include "canvas/IntersectionUpkeep.h"
 #include "document/DocumentState.h"
 #include "document/EditorState.h"
+#include "document/LayerState.h"
 #include "document/UndoHistory.h"
 #include "document/UndoState.h"
 #include "geometry/SKPath.h"
@@ -192,5 +194,52 @@ void BM_RegularizeQuietPass(benchmark::State& bench)
   bench.counters["passes"] = iterations;
 }
 BENCHMARK(BM_RegularizeQuietPass)->Unit(benchmark::kMillisecond);
+
+// 5,000 short lines in chains with 4,900 gaps, and beside them a pile of 4,000 copies of a curve
+// 0.001 mm apart, each end of the pile near some 300 others: checked whole by the whole check
+// (kept:0) and by the kept check (kept:1). The pile's ends are crowded and left out, the lines'
+// gaps listed.
+void BM_DrawingLintBesideAPile(benchmark::State& bench)
+{
+  skivora::EditorState state;
+  skivora::QuietEditorServices services;
+  skivora::EditContext ctx{state, services};
+  state.CreateDocument();
+  TShapeList& doc = *state.document.PathList;
+  const auto add = [&](std::unique_ptr<TSK_Path> shape) {
+    shape->updateId(doc.getNextID());
+    doc.add(std::move(shape), state.layers.FActiveLayer);
+  };
+  for (int chain = 0; chain < 100; ++chain)
+    for (int k = 0; k < 50; ++k) {
+      const float x = float(k) * 1.1f;
+      const float y = float(chain) * 5.0f;
+      auto line = std::make_unique<TSK_Path>(0, 0xFF000000, 1.0f, TStrokeDash::Solid, 0);
+      line->drawLinePath({x, y}, {x + 1.0f, y});
+      add(std::move(line));
+    }
+  for (int i = 0; i < 4000; ++i) {
+    const float d = float(i) * 0.001f;
+    auto curve = std::make_unique<TSK_Path>(0, 0xFF000000, 1.0f, TStrokeDash::Solid, 0);
+    curve->drawBezierPath({100 + d, 0}, {110 + d, 20}, {120 + d, -20}, {130 + d, 0});
+    add(std::move(curve));
+  }
+  const bool keptCheck = bench.range(0) == 1;
+  skivora::KeptDrawingLint kept;
+  skivora::LintFindings found;
+  for (auto _ : bench) {
+    if (keptCheck) {
+      kept.forget();
+      found.warnings = kept.run(doc, state.document.FIntersections, state.settings);
+      found.crowdedEnds = kept.crowdedEnds();
+    } else {
+      found = skivora::CheckDrawing(doc, state.document.FIntersections, state.settings);
+    }
+    benchmark::DoNotOptimize(found);
+  }
+  bench.counters["warnings"] = double(found.warnings.size());
+  bench.counters["crowded_ends"] = double(found.crowdedEnds);
+}
+BENCHMARK(BM_DrawingLintBesideAPile)->Arg(0)->Arg(1)->ArgName("kept")->Unit(benchmark::kMillisecond);
 
 } // namespace

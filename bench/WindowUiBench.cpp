@@ -21,7 +21,8 @@
 //             (1,000 and 10,000), so that every frame draws a frame per group;
 //   Import    an SVG file of top-level paths (1,000 and 10,000), split into shapes ("Yes"), from
 //             the command until the window has painted the selected import; a 3 KB file of
-//             nested uses whose 100,000 copies all overlap, "Yes": bounded and told.
+//             nested uses whose 100,000 copies all overlap, "Yes": bounded and told; one blink
+//             of the drawing check's rings right after it, the copies selected and not.
 //   Large     a drawing of 180,000 outlines packed as a large import scaled down packs them:
 //             open, Save, the window's hold by one auto-save tick (the write itself goes on
 //             apart: write_ms), one blink of the drawing check's rings, Select All.
@@ -35,6 +36,7 @@
 #include "document/EditorState.h"
 #include "document/InputState.h"
 #include "document/PaintState.h"
+#include "document/SelectionState.h"
 #include "document/SettingsState.h"
 #include "document/ViewState.h"
 #include "geometry/SKPath.h"
@@ -962,5 +964,50 @@ void BM_LargeSelectAll(benchmark::State& run)
   }
 }
 BENCHMARK(BM_LargeSelectAll)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The window right after the import of the 100,000 overlapping copies ("Yes") with the drawing
+// check on: the imported outlines are still selected.
+Window& overlappingImportWindow()
+{
+  static Window* w = [] {
+    auto* made = new Window;
+    made->window->state().settings.FOptions.ShowLintWarnings = true;
+    made->window->svgDxf().setPrompts(
+        std::make_unique<ImportAnswers>(QString::fromStdString(overlappingCopiesFile().string()), true));
+    made->window->svgDxf().actImportSVG->trigger();
+    made->settle();
+    return made;
+  }();
+  return *w;
+}
+
+// One blink of the drawing check's rings over those copies, still selected (selected:1, first)
+// and once they are not (selected:0): under 50 ms of its 450 either way.
+void BM_OverlappingImportBlink(benchmark::State& run)
+{
+  Window& w = overlappingImportWindow();
+  const bool selected = run.range(0) == 1;
+  if (!selected && !w.state().selection.selected.empty()) {
+    w.window->findChild<QAction*>("actDeselectAll")->trigger();
+    w.settle();
+  }
+  if (selected && w.state().selection.selected.empty()) throw std::runtime_error("the import left nothing selected");
+  w.state().paint.FShow_intersections = true;
+  w.settle();
+  for (auto _ : run) {
+    run.SetIterationTime(secondsOf([&] { w.step([&] { w.window->lint().LintAnimTimerTick(); }); }));
+  }
+  run.counters["selected"] = double(w.state().selection.selected.size());
+  run.counters["shapes"] = double(w.document().count());
+  run.counters["warnings"] = double(w.window->lint().FLintWarnings().size());
+  run.counters["crowded_ends"] = double(w.window->lint().crowdedEnds());
+}
+BENCHMARK(BM_OverlappingImportBlink)
+    ->Arg(1)
+    ->Arg(0)
+    ->ArgName("selected")
+    ->UseManualTime()
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

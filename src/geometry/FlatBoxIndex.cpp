@@ -164,22 +164,43 @@ void sortPairs(std::vector<std::pair<int, int>>& pairs)
 
 } // namespace
 
-std::optional<std::vector<std::pair<int, int>>> PointPairsWithin(const std::vector<TPointF>& points, float distance,
-                                                                 const std::function<bool(int, int)>& keep, size_t most)
+UncrowdedPairs PointPairsWithinUncrowded(const std::vector<TPointF>& points, float distance,
+                                         const std::function<bool(int, int)>& keep, size_t mostPerPoint)
 {
-  std::vector<std::pair<int, int>> out;
-  bool tooMany = false;
-  visitPointPairs(points, distance, [&](int i, int j) {
-    if (!keep(i, j)) return true;
-    out.emplace_back(i, j);
-    if (out.size() <= most) return true;
-    // Only pairs told twice could bring them back under the bound.
-    sortPairs(out);
-    tooMany = out.size() > most;
-    return !tooMany;
-  });
-  if (tooMany) return std::nullopt;
-  sortPairs(out);
+  const float reach = distance * 1.01f + 1e-4f;
+  std::vector<std::pair<int, TRectF>> boxes;
+  boxes.reserve(points.size());
+  for (int i = 0; i < int(points.size()); ++i) {
+    const TPointF p = points[size_t(i)];
+    boxes.emplace_back(i, TRectF{p.x, p.y, p.x, p.y});
+  }
+  const FlatBoxIndex index(boxes, std::max(2.0f * reach, 1e-3f));
+  UncrowdedPairs out;
+  std::vector<char> crowded(points.size(), 0);
+  std::vector<int> near;
+  std::vector<int> partners;
+  for (int i = 0; i < int(points.size()); ++i) {
+    const TPointF p = points[size_t(i)];
+    // A point's box lies in one cell, so no candidate comes twice.
+    index.collect(boxes[size_t(i)].second, reach, near);
+    partners.clear();
+    for (int j : near) {
+      const TPointF q = points[size_t(j)];
+      if (j == i || !(std::fabs(q.x - p.x) <= reach && std::fabs(q.y - p.y) <= reach) || !keep(i, j)) continue;
+      partners.push_back(j);
+      // Counting stops past the bound: a pile costs the bound for each of its points.
+      if (partners.size() > mostPerPoint) break;
+    }
+    if (partners.size() > mostPerPoint) {
+      crowded[size_t(i)] = 1;
+      out.crowded.push_back(i);
+      continue;
+    }
+    for (int j : partners)
+      if (j > i) out.pairs.emplace_back(i, j);
+  }
+  std::erase_if(out.pairs, [&](const std::pair<int, int>& pair) { return crowded[size_t(pair.second)] != 0; });
+  sortPairs(out.pairs);
   return out;
 }
 

@@ -10,7 +10,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -50,8 +49,12 @@ private:
 // Every pair of points at most `distance` apart in x and in y (with a little slack: the caller
 // applies its exact distance test), as index pairs i < j, ascending.
 std::vector<std::pair<int, int>> PointPairsWithin(const std::vector<TPointF>& points, float distance);
-// The same pairs that `keep` accepts; none (nullopt) once it accepts more than `most`, which
-// bounds the work a pile of points over one another takes.
-std::optional<std::vector<std::pair<int, int>>> PointPairsWithin(const std::vector<TPointF>& points, float distance,
-                                                                 const std::function<bool(int, int)>& keep,
-                                                                 size_t most);
+// The points of a pile (copies over one another) are each paired with dozens of others, where
+// a drawing's points pair with a few: the pairs that `keep` (symmetric) accepts, but none of a
+// point that it pairs with more than `mostPerPoint` others. Such points are `crowded`.
+struct UncrowdedPairs {
+  std::vector<std::pair<int, int>> pairs; // i < j, ascending
+  std::vector<int> crowded;               // ascending
+};
+UncrowdedPairs PointPairsWithinUncrowded(const std::vector<TPointF>& points, float distance,
+                                         const std::function<bool(int, int)>& keep, size_t mostPerPoint);

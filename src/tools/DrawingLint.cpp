@@ -26,8 +26,10 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace skivora {
 
@@ -198,9 +200,10 @@ private:
   std::vector<uint32_t> m_before;
 };
 
-// Every pair of ends of different targets that are near, each pair once in document order;
-// the ends are found through a grid of their points, not by comparing every pair.
-void collectGaps(const std::vector<TSK_Path*>& targets, size_t mostPairs, WarningCollector& out)
+// Every pair of ends of different targets that are near, each pair once in document order, but
+// none of a crowded end; the ends are found through a grid of their points, not by comparing
+// every pair. Gives the number of crowded ends.
+size_t collectGaps(const std::vector<TSK_Path*>& targets, size_t mostPartners, WarningCollector& out)
 {
   struct End {
     TPointF p;
@@ -216,15 +219,14 @@ void collectGaps(const std::vector<TSK_Path*>& targets, size_t mostPairs, Warnin
   std::vector<TPointF> points;
   points.reserve(ends.size());
   for (const End& e : ends) points.push_back(e.p);
-  const auto near = PointPairsWithin(
+  const UncrowdedPairs near = PointPairsWithinUncrowded(
       points, kNear,
       [&](int a, int b) {
         return ends[size_t(a)].shape != ends[size_t(b)].shape && IsNearPoint(points[size_t(a)], points[size_t(b)]);
       },
-      MostLintGapPairs(mostPairs, points.size()));
-  if (!near) return;
+      mostPartners);
   std::vector<std::tuple<int, int, int, int>> pairs; // first shape, second shape, their ends
-  for (const auto& [a, b] : *near) {
+  for (const auto& [a, b] : near.pairs) {
     const End& ea = ends[size_t(a)];
     const End& eb = ends[size_t(b)];
     pairs.emplace_back(ea.shape, eb.shape, ea.which, eb.which);
@@ -236,6 +238,7 @@ void collectGaps(const std::vector<TSK_Path*>& targets, size_t mostPairs, Warnin
     out.add(TLintKind::lkGap, midpoint(p, q), "lintInfoGap",
             {PointDistance(p, q), double(p.x), double(p.y), double(q.x), double(q.y)});
   }
+  return near.crowded.size();
 }
 
 // Of the candidates other than the shape for which `beside` gives a point, the one whose point
@@ -310,8 +313,8 @@ void collectTGaps(const std::vector<TSK_Path*>& targets, WarningCollector& out)
 
 } // namespace
 
-std::vector<TLintWarning> RunDrawingLint(const TShapeList& document, const TIntersections& intersections,
-                                         const SettingsState& settings, size_t mostGapPairs)
+LintFindings CheckDrawing(const TShapeList& document, const TIntersections& intersections,
+                          const SettingsState& settings, size_t mostGapPartners)
 {
   std::vector<TSK_Path*> targets;
   for (TSK_Path* s : document)
@@ -323,13 +326,21 @@ std::vector<TLintWarning> RunDrawingLint(const TShapeList& document, const TInte
             {FoldAngleTo45(LineAngleDeg(*s)), double(s->FStartPt.x), double(s->FStartPt.y), double(s->FEndPt.x),
              double(s->FEndPt.y)});
   }
-  collectGaps(targets, mostGapPairs, out);
+  LintFindings found;
+  found.crowdedEnds = collectGaps(targets, mostGapPartners, out);
   for (const auto& ix : intersections) {
     if (!isEndOverlap(document, *ix)) continue;
     out.add(TLintKind::lkOverlap, ix->FPoint, "lintInfoOverlap", {double(ix->FPoint.x), double(ix->FPoint.y)});
   }
   collectTGaps(targets, out);
-  return out.take();
+  found.warnings = out.take();
+  return found;
+}
+
+std::vector<TLintWarning> RunDrawingLint(const TShapeList& document, const TIntersections& intersections,
+                                         const SettingsState& settings, size_t mostGapPartners)
+{
+  return CheckDrawing(document, intersections, settings, mostGapPartners).warnings;
 }
 
 namespace {
@@ -422,7 +433,12 @@ bool meetsEnds(const LintPrint& p)
 struct GridItem {
   const TSK_Path* shape;
   int which;
-  bool operator==(const GridItem&) const = default;
+  // In the grid of ends: the end's point (its neighbours are compared without a look at their
+  // shapes) and whether it is crowded.
+  TPointF at{};
+  bool crowded = false;
+  // An item is its shape's end wherever it lies, whatever is noted on it.
+  bool operator==(const GridItem& other) const { return shape == other.shape && which == other.which; }
 };
 
 // Items by the grid cells their boxes cover, on levels of ever coarser cells: a box goes to the
@@ -448,45 +464,46 @@ public:
     for (int64_t x = r.x0; x <= r.x1; ++x)
       for (int64_t y = r.y0; y <= r.y1; ++y) l.cells[cellKey(x, y)].push_back(item);
   }
-  void erase(const TRectF& box, GridItem item)
+  // Gives the item as it was kept, if it was.
+  std::optional<GridItem> erase(const TRectF& box, GridItem item)
   {
     Range r;
     const int level = levelOf(box, r);
+    std::optional<GridItem> found;
     if (level < 0) {
-      eraseFrom(m_large, item);
-      return;
+      eraseFrom(m_large, item, found);
+      return found;
     }
-    if (m_levels.size() <= size_t(level)) return;
+    if (m_levels.size() <= size_t(level)) return found;
     Level& l = m_levels[size_t(level)];
-    bool found = false;
     for (int64_t x = r.x0; x <= r.x1; ++x)
       for (int64_t y = r.y0; y <= r.y1; ++y) {
         const auto it = l.cells.find(cellKey(x, y));
         if (it == l.cells.end()) continue;
-        found = eraseFrom(it->second, item) || found;
+        eraseFrom(it->second, item, found);
         if (it->second.empty()) l.cells.erase(it);
       }
     if (found) --l.items;
+    return found;
   }
   template <typename F> void visit(const TRectF& box, float margin, F&& f) const
   {
-    for (size_t level = 0; level < m_levels.size(); ++level) {
-      const Level& l = m_levels[level];
-      if (l.items == 0) continue;
-      Range r;
-      if (range(box, margin, r, kMaxVisitedCells, cellOf(int(level)))) {
-        for (int64_t x = r.x0; x <= r.x1; ++x)
-          for (int64_t y = r.y0; y <= r.y1; ++y) {
-            const auto it = l.cells.find(cellKey(x, y));
-            if (it != l.cells.end())
-              for (const GridItem& item : it->second) f(item);
-          }
-      } else {
-        for (const auto& [key, items] : l.cells)
-          for (const GridItem& item : items) f(item);
-      }
-    }
-    for (const GridItem& item : m_large) f(item);
+    walk(*this, box, margin, [&](const GridItem& item) {
+      f(item);
+      return true;
+    });
+  }
+  // The same with the items as kept, for noting on them, until `f` returns false.
+  template <typename F> void visitUntil(const TRectF& box, float margin, F&& f) { walk(*this, box, margin, f); }
+  // The item kept for this point (of a box of no size); null when there is none.
+  GridItem* find(TPointF p, const GridItem& item)
+  {
+    GridItem* found = nullptr;
+    visitUntil({p.x, p.y, p.x, p.y}, 0.0f, [&](GridItem& kept) {
+      if (kept == item) found = &kept;
+      return !found;
+    });
+    return found;
   }
   size_t size() const
   {
@@ -494,13 +511,13 @@ public:
     for (const Level& l : m_levels) items += l.items;
     return items;
   }
-  // Every item once for each cell it is kept in.
-  template <typename F> void forEach(F&& f) const
+  // Every item as kept, once for each cell it is kept in.
+  template <typename F> void forEach(F&& f)
   {
-    for (const Level& l : m_levels)
-      for (const auto& [key, items] : l.cells)
-        for (const GridItem& item : items) f(item);
-    for (const GridItem& item : m_large) f(item);
+    for (Level& l : m_levels)
+      for (auto& [key, items] : l.cells)
+        for (GridItem& item : items) f(item);
+    for (GridItem& item : m_large) f(item);
   }
   void clear()
   {
@@ -553,13 +570,37 @@ private:
     return (r.x1 - r.x0 + 1) <= maxCells && (r.y1 - r.y0 + 1) <= maxCells &&
            (r.x1 - r.x0 + 1) * (r.y1 - r.y0 + 1) <= maxCells;
   }
-  static bool eraseFrom(std::vector<GridItem>& items, GridItem item)
+  static void eraseFrom(std::vector<GridItem>& items, GridItem item, std::optional<GridItem>& found)
   {
     const auto it = std::find(items.begin(), items.end(), item);
-    if (it == items.end()) return false;
+    if (it == items.end()) return;
+    if (!found) found = *it;
     *it = items.back();
     items.pop_back();
-    return true;
+  }
+  // Offers the items that may lie within `margin` of the box until `f` returns false.
+  template <typename Grid, typename F> static void walk(Grid& grid, const TRectF& box, float margin, F&& f)
+  {
+    for (size_t level = 0; level < grid.m_levels.size(); ++level) {
+      auto& l = grid.m_levels[level];
+      if (l.items == 0) continue;
+      Range r;
+      if (range(box, margin, r, kMaxVisitedCells, grid.cellOf(int(level)))) {
+        for (int64_t x = r.x0; x <= r.x1; ++x)
+          for (int64_t y = r.y0; y <= r.y1; ++y) {
+            const auto it = l.cells.find(cellKey(x, y));
+            if (it != l.cells.end())
+              for (auto& item : it->second)
+                if (!f(item)) return;
+          }
+      } else {
+        for (auto& [key, items] : l.cells)
+          for (auto& item : items)
+            if (!f(item)) return;
+      }
+    }
+    for (auto& item : grid.m_large)
+      if (!f(item)) return;
   }
 
   double m_cell; // the finest level's
@@ -576,7 +617,7 @@ constexpr double kFinestEndCell = 0.25;
 
 class KeptDrawingLint::Kept {
 public:
-  explicit Kept(size_t mostGapPairs) : m_mostGapPairs(mostGapPairs) {}
+  explicit Kept(size_t mostGapPartners) : m_mostGapPartners(mostGapPartners) {}
 
   std::vector<TLintWarning> run(const TShapeList& document, const TIntersections& intersections,
                                 const SettingsState& settings)
@@ -601,12 +642,14 @@ public:
     // Where assertions are kept, the shapes the step did not name are taken at their word: the
     // whole check must find the very same warnings.
     if (fed) {
-      const std::vector<TLintWarning> whole = RunDrawingLint(document, intersections, settings, m_mostGapPairs);
-      if (found != whole) {
+      const LintFindings whole = CheckDrawing(document, intersections, settings, m_mostGapPartners);
+      if (found != whole.warnings || m_crowdedEnds != whole.crowdedEnds) {
         std::fprintf(stderr,
-                     "The drawing check built on the changes of undo step %llu found %zu warnings where the whole "
-                     "drawing has %zu (or others): the step did not name every shape it changed.\n",
-                     static_cast<unsigned long long>(step.to), found.size(), whole.size());
+                     "The drawing check built on the changes of undo step %llu found %zu warnings and %zu crowded "
+                     "ends where the whole drawing has %zu and %zu (or others): the step did not name every shape "
+                     "it changed.\n",
+                     static_cast<unsigned long long>(step.to), found.size(), m_crowdedEnds, whole.warnings.size(),
+                     whole.crowdedEnds);
         std::abort();
       }
     }
@@ -618,6 +661,11 @@ public:
   size_t candidatesLooked() const
   {
     return m_candidates;
+  }
+
+  size_t crowdedEnds() const
+  {
+    return m_crowdedEnds;
   }
 
   void forget()
@@ -633,7 +681,7 @@ public:
     m_arcs.clear();
     m_axis.clear();
     m_gaps.clear();
-    m_gapsLeftOut = false;
+    m_crowdedEnds = 0;
     m_tgaps.clear();
     m_records = nullptr;
     m_overlaps.clear();
@@ -848,7 +896,7 @@ private:
     std::string text;
   };
 
-  size_t m_mostGapPairs;
+  size_t m_mostGapPartners;
   bool m_built = false;
   size_t m_laidOutFor = 0; // targets when the grids were laid out
   size_t m_candidates = 0;
@@ -877,10 +925,10 @@ private:
   size_t m_crossingStamps = 0;
   // The targets that changed, came or went since the list was last read.
   std::vector<const TSK_Path*> m_touched;
+  // The gaps of the ends that are not crowded (noted on the ends' items in m_ends), and the
+  // number of crowded ends.
   std::vector<Gap> m_gaps;
-  // More than MostLintGapPairs pairs of near ends were found: none are kept, and every update counts
-  // them all again until they are few enough.
-  bool m_gapsLeftOut = false;
+  size_t m_crowdedEnds = 0;
   // The T-junction warnings of each end, lines in target order and then the arc.
   std::unordered_map<const TSK_Path*, std::array<std::vector<Report>, 2>> m_tgaps;
 
@@ -996,7 +1044,8 @@ private:
       if (!c.before) continue;
       for (int w = 0; w < 2; ++w) {
         const TPointF p = endOf(*c.before, w);
-        m_ends.erase({p.x, p.y, p.x, p.y}, {c.shape, w});
+        const std::optional<GridItem> gone = m_ends.erase({p.x, p.y, p.x, p.y}, {c.shape, w});
+        if (gone && gone->crowded) --m_crowdedEnds;
       }
       if (c.before->kind == TShapeKind::Line) m_lines.erase(reachBox(*c.before), {c.shape, 0});
       if (c.before->kind == TShapeKind::Arc) m_arcs.erase(reachBox(*c.before), {c.shape, 0});
@@ -1008,7 +1057,7 @@ private:
       if (!c.after) continue;
       for (int w = 0; w < 2; ++w) {
         const TPointF p = endOf(*c.after, w);
-        m_ends.insert({p.x, p.y, p.x, p.y}, {c.shape, w});
+        m_ends.insert({p.x, p.y, p.x, p.y}, {c.shape, w, p});
       }
       if (c.after->kind == TShapeKind::Line) m_lines.insert(reachBox(*c.after), {c.shape, 0});
       if (c.after->kind == TShapeKind::Arc) m_arcs.insert(reachBox(*c.after), {c.shape, 0});
@@ -1016,37 +1065,10 @@ private:
       if (mayBeOnAxis(*c.after) && almostOnAxis(*c.shape)) m_axis[c.shape].clear();
     }
 
-    // Gaps: every pair with a changed end goes, and the changed ends find their partners again;
-    // a pair of two changed targets is found by the earlier change.
-    if (m_gapsLeftOut) {
-      collectAllGaps();
-    } else {
-      if (!m_gaps.empty())
-        std::erase_if(m_gaps, [&](const Gap& g) { return changed.count(g.a) != 0 || changed.count(g.b) != 0; });
-      // Checking the whole drawing, every end changed: a pair is found from the one of its two
-      // shapes that comes first in memory, with no look-up of either. The ends are walked in the
-      // drawing's order, which keeps near ends near in memory too.
-      const bool whole = !m_built;
-      const size_t most = mostGapPairs();
-      for (size_t i = 0; i < changes.size() && !m_gapsLeftOut; ++i) {
-        const Change& c = changes[i];
-        if (!c.after) continue;
-        for (int w = 0; w < 2; ++w) {
-          const TPointF p = endOf(*c.after, w);
-          m_ends.visit({p.x, p.y, p.x, p.y}, kReach, [&](const GridItem& item) {
-            if (item.shape == c.shape) return;
-            if (whole) {
-              if (std::less<const TSK_Path*>()(item.shape, c.shape)) return;
-            } else if (const auto it = changed.find(item.shape); it != changed.end() && it->second < i) {
-              return;
-            }
-            const TPointF q = item.which == 0 ? item.shape->FStartPt : item.shape->FEndPt;
-            if (IsNearPoint(p, q)) m_gaps.push_back({c.shape, w, item.shape, item.which, {}, false});
-          });
-        }
-        if (m_gaps.size() > most) leaveGapsOut();
-      }
-    }
+    if (!m_built)
+      findAllGaps();
+    else
+      findGapsAround(changes, changed);
 
     // T-junctions: the changed targets' own ends, and every end a changed line or arc reaches or
     // reached, are looked at again.
@@ -1072,33 +1094,132 @@ private:
     }
   }
 
-  size_t mostGapPairs() const
+  // Calls `partner` with each near end of another target of the end kept as `end`; false once
+  // the end is found crowded, after which no more are offered. Each item of the grid of ends is
+  // offered once.
+  template <typename Partner> bool forPartners(const GridItem& end, Partner&& partner)
   {
-    return MostLintGapPairs(m_mostGapPairs, m_ends.size());
-  }
-  void leaveGapsOut()
-  {
-    m_gapsLeftOut = true;
-    m_gaps.clear();
-    m_gaps.shrink_to_fit();
-  }
-  // The pairs of near ends counted from the kept ends alone, each pair once (from the one of its
-  // two shapes that comes first in memory); left out again while there are too many.
-  void collectAllGaps()
-  {
-    m_gaps.clear();
-    m_gapsLeftOut = false;
-    const size_t most = mostGapPairs();
-    m_ends.forEach([&](const GridItem& end) {
-      if (m_gapsLeftOut) return;
-      const TPointF p = end.which == 0 ? end.shape->FStartPt : end.shape->FEndPt;
-      m_ends.visit({p.x, p.y, p.x, p.y}, kReach, [&](const GridItem& item) {
-        if (!std::less<const TSK_Path*>()(end.shape, item.shape)) return;
-        const TPointF q = item.which == 0 ? item.shape->FStartPt : item.shape->FEndPt;
-        if (IsNearPoint(p, q)) m_gaps.push_back({end.shape, end.which, item.shape, item.which, {}, false});
-      });
-      if (m_gaps.size() > most) leaveGapsOut();
+    const TPointF p = end.at;
+    size_t found = 0;
+    m_ends.visitUntil({p.x, p.y, p.x, p.y}, kReach, [&](GridItem& item) {
+      if (item.shape == end.shape || !IsNearPoint(p, item.at)) return true;
+      // Counting stops past the bound: a pile costs the bound for each of its ends.
+      if (++found > m_mostGapPartners) return false;
+      partner(item);
+      return true;
     });
+    return found <= m_mostGapPartners;
+  }
+  // The near ends of other targets of the end into `partners`; false when it is crowded.
+  bool findPartners(const GridItem& end, std::vector<GridItem*>& partners)
+  {
+    partners.clear();
+    return forPartners(end, [&](GridItem& item) { partners.push_back(&item); });
+  }
+
+  void addGap(const GridItem& a, const GridItem& b)
+  {
+    m_gaps.push_back({a.shape, a.which, b.shape, b.which, {}, false});
+  }
+
+  // The whole drawing: every end is counted, in the grid's order (neighbours come together), and
+  // a pair of ends that are both not crowded is kept once, from the one of its two shapes that
+  // comes first in memory.
+  void findAllGaps()
+  {
+    std::vector<std::pair<GridItem*, GridItem*>> found;
+    m_ends.forEach([&](GridItem& end) {
+      const size_t before = found.size();
+      end.crowded = !forPartners(end, [&](GridItem& other) {
+        if (std::less<const TSK_Path*>()(end.shape, other.shape)) found.emplace_back(&end, &other);
+      });
+      if (end.crowded) {
+        found.resize(before);
+        ++m_crowdedEnds;
+      }
+    });
+    m_gaps.reserve(found.size());
+    for (const auto& [a, b] : found)
+      if (!b->crowded) addGap(*a, *b);
+  }
+
+  // After the changes: every pair with a changed end goes, and the ends that the changes may
+  // have crowded or thinned out are counted again: the changed ends themselves and the ends near
+  // where they were or are. The changed ends find their partners again (a pair of two changed
+  // targets from the earlier change), and so do the ends no longer crowded; the ends crowded now
+  // lose their gaps.
+  void findGapsAround(const std::vector<Change>& changes, const std::unordered_map<const TSK_Path*, size_t>& changed)
+  {
+    if (!m_gaps.empty())
+      std::erase_if(m_gaps, [&](const Gap& g) { return changed.count(g.a) != 0 || changed.count(g.b) != 0; });
+    std::vector<GridItem*> counted;
+    for (const Change& c : changes)
+      for (const bool after : {false, true}) {
+        const std::optional<LintPrint>& print = after ? c.after : c.before;
+        if (!print) continue;
+        for (int w = 0; w < 2; ++w) {
+          const TPointF p = endOf(*print, w);
+          if (after)
+            if (GridItem* own = m_ends.find(p, {c.shape, w})) counted.push_back(own);
+          m_ends.visitUntil({p.x, p.y, p.x, p.y}, kReach, [&](GridItem& item) {
+            if (!changed.count(item.shape) && IsNearPoint(p, item.at)) counted.push_back(&item);
+            return true;
+          });
+        }
+      }
+    std::sort(counted.begin(), counted.end());
+    counted.erase(std::unique(counted.begin(), counted.end()), counted.end());
+
+    struct Count {
+      GridItem* end;
+      bool crowded;
+      bool thinnedOut; // an end that stays, crowded before and not now
+      std::vector<GridItem*> partners;
+    };
+    std::vector<Count> counts;
+    counts.reserve(counted.size());
+    std::vector<GridItem*> partners;
+    for (GridItem* end : counted) {
+      const bool crowded = !findPartners(*end, partners);
+      const bool thinnedOut = end->crowded && !crowded && !changed.count(end->shape);
+      counts.push_back({end, crowded, thinnedOut, crowded ? std::vector<GridItem*>{} : partners});
+    }
+    // The ends that stay and are crowded now lose their gaps.
+    const auto key = [](const TSK_Path* shape, int which) { return std::make_pair(shape, which); };
+    std::set<std::pair<const TSK_Path*, int>> nowCrowded;
+    for (const Count& c : counts)
+      if (c.crowded && !c.end->crowded && !changed.count(c.end->shape))
+        nowCrowded.insert(key(c.end->shape, c.end->which));
+    if (!nowCrowded.empty())
+      std::erase_if(m_gaps,
+                    [&](const Gap& g) { return nowCrowded.count(key(g.a, g.wa)) || nowCrowded.count(key(g.b, g.wb)); });
+    std::unordered_set<const GridItem*> thinned;
+    for (const Count& c : counts) {
+      if (c.thinnedOut) thinned.insert(c.end);
+      if (c.end->crowded != c.crowded) {
+        if (c.crowded)
+          ++m_crowdedEnds;
+        else
+          --m_crowdedEnds;
+      }
+      c.end->crowded = c.crowded;
+    }
+    for (const Count& c : counts) {
+      if (c.crowded) continue;
+      const auto own = changed.find(c.end->shape);
+      if (own == changed.end() && !c.thinnedOut) continue; // its gaps stand
+      for (const GridItem* other : c.partners) {
+        if (other->crowded) continue;
+        const auto its = changed.find(other->shape);
+        if (own != changed.end()) {
+          if (its != changed.end() && its->second < own->second) continue; // found from the other
+        } else {
+          if (its != changed.end()) continue; // found from the changed end
+          if (thinned.count(other) && std::less<const GridItem*>()(other, c.end)) continue; // found from the other
+        }
+        addGap(*c.end, *other);
+      }
+    }
   }
 
   void findTGaps(const TSK_Path& s)
@@ -1242,7 +1363,7 @@ private:
   }
 };
 
-KeptDrawingLint::KeptDrawingLint(size_t mostGapPairs) : m_kept(std::make_unique<Kept>(mostGapPairs)) {}
+KeptDrawingLint::KeptDrawingLint(size_t mostGapPartners) : m_kept(std::make_unique<Kept>(mostGapPartners)) {}
 
 KeptDrawingLint::~KeptDrawingLint() = default;
 
@@ -1266,6 +1387,11 @@ void KeptDrawingLint::forget()
 size_t KeptDrawingLint::candidatesLooked() const
 {
   return m_kept->candidatesLooked();
+}
+
+size_t KeptDrawingLint::crowdedEnds() const
+{
+  return m_kept->crowdedEnds();
 }
 
 GapPartner FindGapPartnerEnd(const TShapeList& document, const TSK_Path& shape, TPointF p)

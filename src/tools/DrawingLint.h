@@ -31,22 +31,25 @@ struct TLintWarning {
 };
 
 // A pile of ends a hair apart (copies over one another) pairs every end with dozens of others,
-// where a drawn or traced pattern pairs each with a few: past this many pairs of near ends, and
-// past kMostLintGapPairsPerEnd for each end on average, a drawing lists none of its gaps, as the
-// intersections of such a pile are not computed either. The work of the gaps stays in step with
-// the number of ends.
-inline constexpr size_t kMostLintGapPairs = 1'000'000;
-inline constexpr size_t kMostLintGapPairsPerEnd = 16;
-// The bound for a drawing of `ends` ends, `most` the least it is.
-inline size_t MostLintGapPairs(size_t most, size_t ends)
-{
-  return std::max(most, ends * kMostLintGapPairsPerEnd);
-}
+// where a drawn or traced pattern pairs each end with a few: an end near more ends of other
+// shapes than this is crowded, and its gaps are not listed, as the intersections of such a pile
+// are not computed either. Every other gap is listed, and the work stays in step with the ends.
+inline constexpr size_t kMostLintGapPartners = 64;
 
-// The warnings of the whole drawing, in the order axis, gap, overlap, T-junction; a warning of a
-// kind already listed within 0.05 of it is left out. Messages come from the settings' language.
+// What the check finds: its warnings, in the order axis, gap, overlap, T-junction (a warning of
+// a kind already listed within 0.05 of it is left out), and how many crowded ends had their gaps
+// left out.
+struct LintFindings {
+  std::vector<TLintWarning> warnings;
+  size_t crowdedEnds = 0;
+};
+
+// The findings of the whole drawing; messages come from the settings' language.
+LintFindings CheckDrawing(const TShapeList& document, const TIntersections& intersections,
+                          const SettingsState& settings, size_t mostGapPartners = kMostLintGapPartners);
+// Its warnings alone.
 std::vector<TLintWarning> RunDrawingLint(const TShapeList& document, const TIntersections& intersections,
-                                         const SettingsState& settings, size_t mostGapPairs = kMostLintGapPairs);
+                                         const SettingsState& settings, size_t mostGapPartners = kMostLintGapPartners);
 
 // The drawing check of one document kept from one run to the next. Each run compares the lint
 // targets with those of the run before (what the check reads of each: kind, ends, an arc's
@@ -55,7 +58,7 @@ std::vector<TLintWarning> RunDrawingLint(const TShapeList& document, const TInte
 // those RunDrawingLint gives for the same drawing; a reordered drawing is checked whole.
 class KeptDrawingLint {
 public:
-  explicit KeptDrawingLint(size_t mostGapPairs = kMostLintGapPairs);
+  explicit KeptDrawingLint(size_t mostGapPartners = kMostLintGapPartners);
   ~KeptDrawingLint();
   KeptDrawingLint(const KeptDrawingLint&) = delete;
   KeptDrawingLint& operator=(const KeptDrawingLint&) = delete;
@@ -69,6 +72,8 @@ public:
                                       const SettingsState& settings, const StepChanges& step);
   // The next run checks the whole drawing again.
   void forget();
+  // The crowded ends of the last run, whose gaps it left out.
+  size_t crowdedEnds() const;
   // The lines and arcs the T-junction search has compared with ends so far (for tests).
   size_t candidatesLooked() const;
 

@@ -1,10 +1,12 @@
 // The box grid answers a superset of the overlapping boxes, in ascending index order, including
 // boxes that straddle cells, touch within the margin, or are too large or broken to grid; an index
 // taken out with its box is never answered again, the others as before. The flat grid answers the
-// same way, small, large and broken boxes mixed, and close points pair once.
+// same way, small, large and broken boxes mixed, and close points pair once, but a point paired
+// with more others than a bound not at all.
 #include "geometry/ShapeBoxIndex.h"
 
 #include "geometry/FlatBoxIndex.h"
+#include "geometry/GeometryHelpers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -156,16 +158,19 @@ TEST(PointPairsWithin, EveryCloseIndexPairOnceAscending)
   EXPECT_EQ(pairs, expected);
 }
 
-// The pairs a caller keeps, up to its bound: one more and none come back.
-TEST(PointPairsWithin, KeepsTheAcceptedPairsUpToTheBound)
+// The pairs a caller keeps, but none of a point kept with more others than the bound: a point in
+// the middle of four within 0.2, and a pair apart.
+TEST(PointPairsWithin, LeavesOutThePairsOfAPointKeptWithMoreThanTheBound)
 {
-  const std::vector<TPointF> points{{0, 0}, {100, 100}, {0.15f, 0}, {0, 0.1f}, {0.5f, 0}};
-  const auto notWithTheThird = [](int i, int j) { return i != 3 && j != 3; };
-  const std::vector<std::pair<int, int>> kept{{0, 2}};
-  EXPECT_EQ(PointPairsWithin(points, 0.2f, notWithTheThird, 1), kept);
-  const auto every = [](int, int) { return true; };
-  EXPECT_EQ(PointPairsWithin(points, 0.2f, every, 3), PointPairsWithin(points, 0.2f));
-  EXPECT_EQ(PointPairsWithin(points, 0.2f, every, 2), std::nullopt);
+  const std::vector<TPointF> points{{0, 0}, {0.15f, 0}, {-0.15f, 0}, {0, 0.15f}, {0, -0.15f}, {5, 5}, {5.1f, 5}};
+  const auto within = [&](int i, int j) { return PointDistance(points[size_t(i)], points[size_t(j)]) <= 0.2f; };
+  const UncrowdedPairs four = PointPairsWithinUncrowded(points, 0.2f, within, 4);
+  const std::vector<std::pair<int, int>> all{{0, 1}, {0, 2}, {0, 3}, {0, 4}, {5, 6}};
+  EXPECT_EQ(four.pairs, all);
+  EXPECT_TRUE(four.crowded.empty());
+  const UncrowdedPairs three = PointPairsWithinUncrowded(points, 0.2f, within, 3);
+  EXPECT_EQ(three.pairs, (std::vector<std::pair<int, int>>{{5, 6}}));
+  EXPECT_EQ(three.crowded, std::vector<int>{0});
 }
 
 TEST(FlatBoxIndex, FindsEveryOverlapInOrderWhateverTheBoxes)

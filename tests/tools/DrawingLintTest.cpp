@@ -3,7 +3,8 @@
 // indexed check gives exactly the warnings of comparing every end with every shape, and the check
 // kept from run to run those of the whole check after every kind of edit, whether it walks the
 // drawing or is told what an undo step changed; it takes a step's word only for the step right
-// after its last run.
+// after its last run. An end near more ends than the bound (a pile of copies) has its gaps left
+// out and is counted, and only such ends: every other gap beside a pile is listed.
 #include "tools/DrawingLint.h"
 
 #include "EditTestSupport.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <random>
 #include <set>
@@ -589,63 +591,188 @@ TEST(KeptDrawingLint, AFineDrawingPouredInStepsComparesEachEndWithItsNeighboursO
   EXPECT_LT(kept.candidatesLooked(), 1500 * lines) << "ends were compared with the whole field";
 }
 
-// A pile of ends over one another pairs each end with every end beside it: past the bound of
-// pairs of near ends (at least 16 for each end) no gap is listed, by the whole check and the kept
-// one alike, until the pile thins out.
-TEST(KeptDrawingLint, APileOfNearEndsListsNoGapsUntilItThinsOut)
+namespace {
+
+size_t gapCount(const std::vector<TLintWarning>& warnings)
+{
+  return size_t(std::count_if(warnings.begin(), warnings.end(),
+                              [](const TLintWarning& w) { return w.Kind == TLintKind::lkGap; }));
+}
+
+// Adds the shape without its intersections: a pile's would take long, and no gap needs them.
+TSK_Path* addQuietly(EditEditor& e, std::unique_ptr<TSK_Path> shape)
+{
+  shape->updateId(e.doc().getNextID());
+  TSK_Path* added = shape.get();
+  e.doc().add(std::move(shape), e.state.layers.FActiveLayer);
+  return added;
+}
+
+} // namespace
+
+// A drawing of 5,000 short lines in chains of 50, each 0.1 mm short of the next: 4,900 gaps. Beside
+// it a pile of 4,000 copies of a curve, each 0.001 mm beside the last, as an import of copies over
+// one another brings them: each end of the pile is near some 300 others. The pile's ends are
+// crowded and only their gaps are left out; every gap of the lines is listed, by the whole check
+// and the kept one alike, and the crowded ends are counted for the banner.
+TEST(KeptDrawingLint, APileBesideADrawingLeavesOutOnlyItsOwnGaps)
 {
   EditEditor e;
-  const auto addLine = [&](TPointF a, TPointF b) {
-    auto line = makeLine(a, b);
-    line->updateId(e.doc().getNextID());
-    TSK_Path* added = line.get();
-    e.doc().add(std::move(line), e.state.layers.FActiveLayer);
-    return added;
-  };
-  // 65 ends at one point and 65 more 0.1 mm beside it: 4,225 pairs, past 16 for each of the 260
-  // ends (4,160) and past a least bound of 100.
-  constexpr size_t kMost = 100;
-  std::vector<TSK_Path*> beside;
-  for (int i = 0; i < 65; ++i) {
-    addLine({0, 0}, {30, float(i)});
-    beside.push_back(addLine({0.1f, 0}, {-30, float(i)}));
-  }
-  const auto gaps = [](const std::vector<TLintWarning>& warnings) {
-    return std::count_if(warnings.begin(), warnings.end(),
-                         [](const TLintWarning& w) { return w.Kind == TLintKind::lkGap; });
-  };
-  const auto whole = [&] { return RunDrawingLint(e.doc(), e.state.document.FIntersections, e.state.settings, kMost); };
-  KeptDrawingLint kept(kMost);
+  for (int chain = 0; chain < 100; ++chain)
+    for (int k = 0; k < 50; ++k) {
+      const float x = float(k) * 1.1f;
+      const float y = float(chain) * 5.0f;
+      addQuietly(e, makeLine({x, y}, {x + 1.0f, y}));
+    }
+  const auto check = [&] { return CheckDrawing(e.doc(), e.state.document.FIntersections, e.state.settings); };
+  KeptDrawingLint kept;
   const auto run = [&] { return kept.run(e.doc(), e.state.document.FIntersections, e.state.settings); };
-  ASSERT_EQ(gaps(lint(e)), 1) << "under the usual bound the pile's pairs meet at one spot";
-  const std::vector<TLintWarning> pile = whole();
-  EXPECT_EQ(gaps(pile), 0);
-  expectSameWarnings(run(), pile);
+  const LintFindings lines = check();
+  ASSERT_EQ(gapCount(lines.warnings), 4900u);
+  EXPECT_EQ(lines.crowdedEnds, 0u);
+  expectSameWarnings(run(), lines.warnings);
 
-  // Two of the lines beside the pile go: 65 × 63 pairs (4,095) are within 16 for each of the 256
-  // ends, and are listed again.
-  e.doc().removeShapes({beside[0], beside[1]});
-  const std::vector<TLintWarning> thinner = whole();
-  EXPECT_EQ(gaps(thinner), 1);
-  expectSameWarnings(run(), thinner);
-  // And past the bound again as they come back.
-  addLine({0.1f, 0}, {-30, 20});
-  addLine({0.1f, 0}, {-30, 21});
-  EXPECT_EQ(gaps(whole()), 0);
-  expectSameWarnings(run(), whole());
-
-  // Ends in rows 0.1 mm apart, as a fine traced drawing has them, pair with a few neighbours each:
-  // past the least bound, within 16 for each end, and all listed.
-  EditEditor fine;
-  for (int i = 0; i < 60; ++i) {
-    auto line = makeLine({float(i) * 0.1f, 50}, {float(i) * 0.1f, 80});
-    line->updateId(fine.doc().getNextID());
-    fine.doc().add(std::move(line), fine.state.layers.FActiveLayer);
+  for (int i = 0; i < 4000; ++i) {
+    const float d = float(i) * 0.001f;
+    addQuietly(e, makeBezier({100 + d, 0}, {110 + d, 20}, {120 + d, -20}, {130 + d, 0}));
   }
-  const std::vector<TLintWarning> rows =
-      RunDrawingLint(fine.doc(), fine.state.document.FIntersections, fine.state.settings, kMost);
-  EXPECT_GT(gaps(rows), 0);
-  EXPECT_EQ(rows, lint(fine));
-  KeptDrawingLint keptFine(kMost);
-  expectSameWarnings(keptFine.run(fine.doc(), fine.state.document.FIntersections, fine.state.settings), rows);
+  const LintFindings both = check();
+  EXPECT_EQ(gapCount(both.warnings), 4900u);
+  EXPECT_EQ(both.warnings, lines.warnings) << "the lines' warnings, nothing of the pile";
+  EXPECT_EQ(both.crowdedEnds, 8000u);
+  expectSameWarnings(run(), both.warnings);
+  EXPECT_EQ(kept.crowdedEnds(), 8000u);
+}
+
+// An end near more ends of other shapes than the bound (lowered here to 8) is crowded: its gaps
+// are left out and the others' are listed. As ends come and go, the ends near them are crowded or
+// thinned out, by the whole check and the kept one alike.
+TEST(KeptDrawingLint, AnEndNearMoreEndsThanTheBoundHasItsGapsLeftOut)
+{
+  constexpr size_t kMost = 8;
+  EditEditor e;
+  // Nine ends at one point and nine 0.1 mm beside them: each is near the nine of the other spot.
+  std::vector<TSK_Path*> here, beside;
+  for (int i = 0; i < 9; ++i) {
+    here.push_back(addQuietly(e, makeLine({0, 0}, {30, float(i)})));
+    beside.push_back(addQuietly(e, makeLine({0.1f, 0}, {-30, float(i)})));
+  }
+  // A gap well away from the spots, which stays listed.
+  addQuietly(e, makeLine({0, 50}, {10, 50}));
+  addQuietly(e, makeLine({10.1f, 50}, {20, 50}));
+  KeptDrawingLint kept(kMost);
+  struct Step {
+    const char* edit;
+    std::function<void()> change;
+    size_t gaps;
+    size_t crowded;
+  };
+  const Step steps[] = {
+      {"nine near nine", [] {}, 1, 18},
+      {"one line beside goes: the ends here are near eight", [&] { e.doc().removeShapes({beside[0]}); }, 1, 8},
+      {"one line here goes too: none is crowded", [&] { e.doc().removeShapes({here[0]}); }, 2, 0},
+      {"a line comes back beside: the ends here are crowded again",
+       [&] {
+         beside[0] = addQuietly(e, makeLine({0.1f, 0}, {-30, 20}));
+       },
+       1, 8},
+      {"a line beside moves away: thinned out",
+       [&] {
+         beside[1]->drawLinePath({5, 5}, {-30, 21});
+       },
+       2, 0},
+      {"and back",
+       [&] {
+         beside[1]->drawLinePath({0.1f, 0}, {-30, 21});
+       },
+       1, 8},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.edit);
+    step.change();
+    const LintFindings whole = CheckDrawing(e.doc(), e.state.document.FIntersections, e.state.settings, kMost);
+    EXPECT_EQ(gapCount(whole.warnings), step.gaps);
+    EXPECT_EQ(whole.crowdedEnds, step.crowded);
+    expectSameWarnings(kept.run(e.doc(), e.state.document.FIntersections, e.state.settings), whole.warnings);
+    EXPECT_EQ(kept.crowdedEnds(), whole.crowdedEnds);
+  }
+
+  // Ends in rows 0.1 mm apart, as a fine traced drawing has them, are each near a few others:
+  // none is crowded under the usual bound, and every gap is listed.
+  EditEditor fine;
+  for (int i = 0; i < 60; ++i) addQuietly(fine, makeLine({float(i) * 0.1f, 50}, {float(i) * 0.1f, 80}));
+  const LintFindings rows = CheckDrawing(fine.doc(), fine.state.document.FIntersections, fine.state.settings);
+  EXPECT_GT(gapCount(rows.warnings), 0u);
+  EXPECT_EQ(rows.crowdedEnds, 0u);
+  KeptDrawingLint keptFine;
+  expectSameWarnings(keptFine.run(fine.doc(), fine.state.document.FIntersections, fine.state.settings), rows.warnings);
+}
+
+// Ends crowded round a few spots, the bound among their counts: every edit crowds some ends and
+// thins out others, and the check kept from run to run, walking the drawing or told the step's
+// changes, finds the warnings and the crowded ends of the whole check.
+TEST(KeptDrawingLint, CrowdedEndsFollowEveryEditAsTheWholeCheckFindsThem)
+{
+  constexpr size_t kMost = 12;
+  EditEditor e;
+  std::mt19937 rng(53);
+  std::uniform_real_distribution<float> jitter(-0.15f, 0.15f);
+  std::uniform_int_distribution<int> spot(0, 3);
+  const auto at = [&] { return TPointF{float(spot(rng)) * 3 + jitter(rng), float(spot(rng)) * 3 + jitter(rng)}; };
+  const auto shape = [&](int i) {
+    const TPointF a = at(), b = at();
+    return i % 2 ? makeLine(a, b) : makeBezier(a, a + TPointF{1, 2}, b + TPointF{2, -1}, b);
+  };
+  for (int i = 0; i < 200; ++i) e.add(shape(i));
+  TakeUndoSnapshot(e.ctx);
+  KeptDrawingLint kept(kMost);
+  std::set<size_t> crowdedCounts;
+  const auto check = [&](const char* edit, int step, bool told) {
+    SCOPED_TRACE(std::string(edit) + " at step " + std::to_string(step));
+    TakeUndoSnapshot(e.ctx);
+    const LintFindings whole = CheckDrawing(e.doc(), e.state.document.FIntersections, e.state.settings, kMost);
+    const auto found =
+        told ? kept.runAtStep(e.doc(), e.state.document.FIntersections, e.state.settings, changesOfLastStep(e))
+             : kept.run(e.doc(), e.state.document.FIntersections, e.state.settings);
+    expectSameWarnings(found, whole.warnings);
+    EXPECT_EQ(kept.crowdedEnds(), whole.crowdedEnds);
+    crowdedCounts.insert(whole.crowdedEnds);
+  };
+  check("first run", 0, true);
+  std::uniform_int_distribution<int> pick(0, 1 << 20);
+  const auto anyShape = [&] { return e.doc()[pick(rng) % e.doc().count()]; };
+  for (int step = 1; step <= 60; ++step) {
+    const bool told = step % 3 != 0;
+    switch (step % 4) {
+    case 0: { // an end moved to another spot
+      TSK_Path* s = anyShape();
+      if (!isKind(*s, TShapeKind::Line)) continue;
+      const TPointF to = at();
+      renew(e, *s, [&](TSK_Path& line) { line.drawLinePath(line.FStartPt, to); });
+      check("end moved", step, told);
+      break;
+    }
+    case 1: // new shapes at the end of the list
+      e.add(shape(pick(rng)));
+      e.add(shape(pick(rng)));
+      check("shapes added", step, told);
+      break;
+    case 2: { // a shape deleted
+      TSK_Path* s = anyShape();
+      e.ctx.RemoveIntersectionsOf(s);
+      e.doc().removeShapes({s});
+      check("shape deleted", step, told);
+      break;
+    }
+    default: { // several shapes moved a little at once
+      std::vector<TSK_Path*> moved;
+      for (int k = 0; k < 4; ++k) moved.push_back(anyShape());
+      moveTogether(e, std::move(moved), {jitter(rng), jitter(rng)});
+      check("selection moved", step, told);
+      break;
+    }
+    }
+  }
+  EXPECT_GT(crowdedCounts.size(), 10u) << "the crowded ends changed from edit to edit";
+  EXPECT_FALSE(crowdedCounts.count(0)) << "some ends were crowded at every step";
 }

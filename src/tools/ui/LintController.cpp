@@ -130,11 +130,13 @@ bool LintController::showing() const
 void LintController::RunDrawingLint()
 {
   warningsChanged();
+  m_crowdedEnds = 0;
   if (!m_state.document.PathList) {
     m_warnings.clear();
     return;
   }
   m_warnings = m_kept.run(*m_state.document.PathList, m_state.document.FIntersections, m_state.settings);
+  m_crowdedEnds = m_kept.crowdedEnds();
 }
 
 void LintController::RunDrawingLintAtStep(uint64_t serial)
@@ -147,6 +149,7 @@ void LintController::RunDrawingLintAtStep(uint64_t serial)
   }
   warningsChanged();
   m_warnings = m_kept.runAtStep(*m_state.document.PathList, m_state.document.FIntersections, m_state.settings, step);
+  m_crowdedEnds = m_kept.crowdedEnds();
 }
 
 void LintController::RefreshLint()
@@ -158,9 +161,10 @@ void LintController::RefreshLint()
 void LintController::RefreshLintAtStep(uint64_t serial)
 {
   // Every way on finds the warnings anew: the old ones move out rather than being copied.
-  const Shown before{std::move(m_warnings), m_state.paint.FShow_intersections,
+  const Shown before{std::move(m_warnings), m_crowdedEnds, m_state.paint.FShow_intersections,
                      m_state.settings.FOptions.ShowLintWarnings, m_state.paint.FLintHoveredIndex};
   m_warnings.clear();
+  m_crowdedEnds = 0;
   warningsChanged();
   if (m_state.settings.FOptions.ShowLintWarnings) {
     const std::string& language = m_state.settings.FLangID;
@@ -169,10 +173,11 @@ void LintController::RefreshLintAtStep(uint64_t serial)
     });
     if (kept != m_byStep.end()) {
       m_warnings = kept->warnings;
+      m_crowdedEnds = kept->crowdedEnds;
     } else {
       RunDrawingLintAtStep(serial);
       if (m_byStep.size() >= kStepsKept) m_byStep.erase(m_byStep.begin());
-      m_byStep.push_back({serial, language, m_warnings});
+      m_byStep.push_back({serial, language, m_warnings, m_crowdedEnds});
     }
   }
   updateShown();
@@ -183,17 +188,20 @@ void LintController::RefreshLintAtStep(uint64_t serial)
 
 bool LintController::showsAsBefore(const Shown& before) const
 {
-  return m_warnings == before.warnings && m_state.paint.FShow_intersections == before.marks &&
-         m_state.settings.FOptions.ShowLintWarnings == before.on && m_state.paint.FLintHoveredIndex == before.hovered;
+  return m_warnings == before.warnings && m_crowdedEnds == before.crowdedEnds &&
+         m_state.paint.FShow_intersections == before.marks && m_state.settings.FOptions.ShowLintWarnings == before.on &&
+         m_state.paint.FLintHoveredIndex == before.hovered;
 }
 
 void LintController::updateShown()
 {
   if (m_state.settings.FOptions.ShowLintWarnings) {
     actResolveAll->setEnabled(!m_warnings.empty());
-    if (!m_warnings.empty()) m_state.paint.FShow_intersections = true;
+    // Gaps left out are told by a banner, shown as the warnings are.
+    if (!m_warnings.empty() || m_crowdedEnds > 0) m_state.paint.FShow_intersections = true;
   } else {
     m_warnings.clear();
+    m_crowdedEnds = 0;
     warningsChanged();
     actResolveAll->setEnabled(true);
   }
@@ -348,6 +356,10 @@ void LintController::collectBanners(std::vector<Banner>& banners)
   if (!showing() || !settings.FOptions.ShowLintWarnings) return;
   if (!m_warnings.empty())
     banners.push_back({BannerRow::LintWarning, settings.translate("lintWarningBanner"), 0xFFFF0000});
+  // Gaps left out are told below, in the same row.
+  if (m_crowdedEnds > 0)
+    banners.push_back({BannerRow::LintWarning,
+                       settings.translateFormatted("lintGapsLeftOut", {std::to_string(m_crowdedEnds)}), 0xFFFF0000});
   // The hint of the hovered warning does not blink.
   const int hovered = m_state.paint.FLintHoveredIndex;
   if (hovered >= 0 && hovered < int(m_warnings.size())) {

@@ -41,6 +41,8 @@ public:
   ~LintController() override;
 
   const std::vector<TLintWarning>& FLintWarnings() const { return m_warnings; }
+  // The crowded ends whose gaps the last check left out; the banner tells them.
+  size_t crowdedEnds() const { return m_crowdedEnds; }
   float FLintAnimPhase() const { return m_phase; }
   QTimer* FLintAnimTimer() const { return m_timer; }
 
@@ -79,6 +81,7 @@ private:
   CanvasController& m_canvas;
   ToolsController& m_tools;
   std::vector<TLintWarning> m_warnings;
+  size_t m_crowdedEnds = 0;
   // Checks only around what changed since the last run.
   KeptDrawingLint m_kept;
   // The warnings of the last few undo steps, by serial and the language they are written in.
@@ -86,6 +89,7 @@ private:
     uint64_t serial;
     std::string language;
     std::vector<TLintWarning> warnings;
+    size_t crowdedEnds;
   };
   std::vector<StepWarnings> m_byStep;
   static constexpr size_t kStepsKept = 4;
@@ -93,6 +97,7 @@ private:
   // What the canvas shows of the check: the rings and the banner follow it.
   struct Shown {
     std::vector<TLintWarning> warnings;
+    size_t crowdedEnds = 0;
     bool marks = false;
     bool on = false;
     int hovered = -1;

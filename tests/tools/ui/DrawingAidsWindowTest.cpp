@@ -3,7 +3,8 @@
 // template, factor and "Relative Diameter", switching the mode on with the centre off screen
 // centres it at scale 3, a cut
 // mandala pastes back whole in mandala mode and as one shape outside it, a 0.3° line blinks
-// every 450 ms, is hovered within 14 pixels and is fixed from the selection menu, the Bézier
+// every 450 ms, is hovered within 14 pixels and is fixed from the selection menu, a pile of copies
+// beside a drawing leaves the drawing's gaps ringed and a banner tells the ends left out, the Bézier
 // chain smoothing shows its reply in lblID, the thickness step of the canvas goes 1.2 → 0.7,
 // F8 twice within 400 ms splits once, the size dialog's tabs and captions take their own
 // phrases, and "Draw golden spiral" is greyed out unless an arc is right-clicked. Both ratio
@@ -663,6 +664,42 @@ TEST_F(DrawingAidsWindow, TheHandleDoubleClickMakesTheJoinedHandleSymmetric)
   EXPECT_FALSE(grabbed.IsBezierEditing);
   window->tools().actUndo->trigger();
   EXPECT_NEAR(doc().at(1)->FBezierCp1.x, j.x + 4 * std::cos(r), 1e-3f) << "one undo step";
+}
+
+// Chains of short lines with gaps between them, and beside them a pile of copies of a curve 0.001
+// mm apart: the rings of every gap of the lines stay, the pile's gaps are left out, and a second
+// banner under the check's own tells how many ends were left out.
+TEST_F(DrawingAidsWindow, APileBesideTheDrawingLeavesItsGapsRingedAndTellsWhatWasLeftOut)
+{
+  for (int chain = 0; chain < 20; ++chain)
+    for (int k = 0; k < 10; ++k) {
+      const float x = float(k) * 1.1f;
+      add(skivora::test::makeLine({x, float(chain) * 5}, {x + 1, float(chain) * 5}), false);
+    }
+  window->tools().TakeUndoSnapshot();
+  ASSERT_EQ(lint().FLintWarnings().size(), 180u);
+  const std::vector<TLintWarning> lines = lint().FLintWarnings();
+  for (int i = 0; i < 400; ++i) {
+    const float d = float(i) * 0.001f;
+    add(skivora::test::makeBezier({100 + d, 0}, {110 + d, 20}, {120 + d, -20}, {130 + d, 0}), true);
+  }
+  window->tools().TakeUndoSnapshot();
+  EXPECT_EQ(lint().FLintWarnings(), lines);
+  EXPECT_EQ(lint().crowdedEnds(), 800u);
+  EXPECT_TRUE(lint().FLintAnimTimer()->isActive());
+  std::vector<Banner> banners;
+  lint().collectBanners(banners);
+  ASSERT_EQ(banners.size(), 2u);
+  EXPECT_EQ(banners[0].text, "This drawing has alignment/connection problems. Fix them from the Edit menu.");
+  EXPECT_EQ(banners[1].row, BannerRow::LintWarning);
+  EXPECT_EQ(banners[1].text, "Gaps are not shown at 800 end(s) crowded by shapes lying over one another.");
+
+  // Undo takes the pile and its banner away; the lines' rings stay.
+  window->tools().actUndoExecute();
+  EXPECT_EQ(lint().FLintWarnings(), lines);
+  banners.clear();
+  lint().collectBanners(banners);
+  EXPECT_EQ(banners.size(), 1u);
 }
 
 TEST_F(DrawingAidsWindow, TheBlinkPhaseWrapsAfterAHundredThousand)
