@@ -111,6 +111,18 @@ struct SvgDrawing {
   // counted as outlines) is told.
   static constexpr size_t kMostCopiedElements = 100'000;
   uint64_t copiesLeftOut = 0;
+  // Elements that came in unclipped: their clip could not be worked out (a text, points a
+  // transform throws beyond single values, more points than SvgReadLimits::mostClipPoints).
+  static constexpr size_t kMostClipPoints = 1'000'000;
+  uint64_t clipsNotApplied = 0;
+  size_t mostClipPoints = kMostClipPoints; // the bound in force
+};
+
+// Bounds on the work of one reading; lowered only by tests.
+struct SvgReadLimits {
+  // The points of one clip path, its curves flattened: a clip of more is not worked out (the
+  // area of a clip costs more than its length; a traced outline has a few thousand points).
+  size_t mostClipPoints = SvgDrawing::kMostClipPoints;
 };
 
 // A text's advance at a font size, in the units of the size.
@@ -120,7 +132,7 @@ using SvgTextMeasure = std::function<double(std::string_view text, double fontSi
 // the runs of a text one after another (without it, half the size per character). Throws
 // SvgImportError.
 SvgDrawing ReadSvgDrawing(std::string_view xml, const std::function<int32_t()>& nextId,
-                          const SvgTextMeasure& measure = {});
+                          const SvgTextMeasure& measure = {}, const SvgReadLimits& limits = {});
 
 // The one warning for what the walk passed over or cut, in the settings' language; empty when
 // there was nothing.

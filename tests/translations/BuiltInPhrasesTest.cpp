@@ -130,6 +130,7 @@ const std::vector<std::string> kFormattedKeys = {"intersectionsLeftOut",
                                                  "export_msg_unwritable_left_out",
                                                  "svg_err_not_xml",
                                                  "svg_msg_copies_left_out",
+                                                 "svg_msg_clips_not_applied",
                                                  "svg_msg_invalid_transform",
                                                  "svg_msg_invalid_transforms",
                                                  "svg_msg_path_errors",
@@ -212,11 +213,11 @@ TEST_F(BuiltInPhrasesTest, HoldsFifteenLanguagesAndExactlyThose)
 TEST_F(BuiltInPhrasesTest, PhraseCountsPerLanguageAndInAll)
 {
   const std::pair<const char*, std::size_t> expected[] = {
-      {"ja", 849}, {"en", 849}, {"am", 813}, {"de", 828}, {"es", 813}, {"fr", 813},    {"it", 813}, {"no", 813},
-      {"pl", 813}, {"pb", 813}, {"ro", 813}, {"ru", 813}, {"tr", 813}, {"zh-cn", 813}, {"uk", 733}};
+      {"ja", 850}, {"en", 850}, {"am", 814}, {"de", 829}, {"es", 814}, {"fr", 814},    {"it", 814}, {"no", 814},
+      {"pl", 814}, {"pb", 814}, {"ro", 814}, {"ru", 814}, {"tr", 814}, {"zh-cn", 814}, {"uk", 734}};
   for (const auto& [id, n] : expected) EXPECT_EQ(m_dict->language(id)->size(), n) << id;
-  EXPECT_EQ(m_dict->phraseCount(), 12202u);
-  EXPECT_EQ(builtInPhrases().keys.size(), 849u);
+  EXPECT_EQ(m_dict->phraseCount(), 12217u);
+  EXPECT_EQ(builtInPhrases().keys.size(), 850u);
 }
 
 TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
@@ -234,7 +235,7 @@ TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
       if (lang.tryGetValue(key)) actual.insert(id);
     EXPECT_EQ(actual, expected) << key;
   }
-  EXPECT_EQ(everywhere, 733u);
+  EXPECT_EQ(everywhere, 734u);
 }
 
 // Only the keys listed with fewer languages may lack one; every other key, and so every key the
@@ -387,6 +388,7 @@ TEST_F(BuiltInPhrasesTest, FormattedKeysCarryTheSamePlaceholdersInEveryLanguage)
       {"svg_msg_invalid_transforms", {"%s", "%d"}},
       {"svg_msg_path_errors", {"%d", "%s"}},
       {"svg_msg_copies_left_out", {"%s", "%d"}},
+      {"svg_msg_clips_not_applied", {"%s", "%s"}},
       {"LS_fileSkipped", {"%d", "%d", "%d"}},
       {"LS_badCell", {"%d"}},
       {"offsetHintCommit", {"%d"}},
