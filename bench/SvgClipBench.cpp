@@ -1,5 +1,6 @@
-// Reading an SVG whose one clip path has many points (a traced outline, a star of n points) and
-// clips a few lines: the clip's area is worked out once, then each line is cut to it.
+// Reading an SVG whose one clip path has many points (a circle, as a traced outline turns a few
+// times, or a star, which turns at every spike) and clips a few lines: the clip's area is worked
+// out once, then each line is cut to it; a clip past the bound on its work is not worked out.
 #include "io/SvgImport.h"
 
 #include <benchmark/benchmark.h>
@@ -11,23 +12,24 @@ namespace {
 
 using namespace skivora;
 
-std::string starClipFile(int points)
+// A star of n points (n / 2 spikes), or with `smooth` a circle of n points.
+std::string clipFile(int points, bool smooth)
 {
   std::string svg = R"(<svg width="200mm" viewBox="0 0 200 200"><clipPath id="c"><polygon points=")";
   for (int i = 0; i < points; ++i) {
     const double a = 2.0 * std::numbers::pi * i / points;
-    const double r = i % 2 == 0 ? 90.0 : 80.0;
+    const double r = smooth || i % 2 == 0 ? 90.0 : 80.0;
     svg += std::to_string(100.0 + r * std::cos(a)) + "," + std::to_string(100.0 + r * std::sin(a)) + " ";
   }
-  svg += R"("/></clipPath><g clip-path="url(#c)">)";
+  svg += R"svg("/></clipPath><g clip-path="url(#c)">)svg";
   for (int i = 0; i < 20; ++i)
     svg += "<path d=\"M0," + std::to_string(5 + 10 * i) + " L200," + std::to_string(5 + 10 * i) + "\"/>";
   return svg + "</g></svg>";
 }
 
-void BM_ReadStarClip(benchmark::State& state)
+void BM_ReadClip(benchmark::State& state, bool smooth)
 {
-  const std::string svg = starClipFile(int(state.range(0)));
+  const std::string svg = clipFile(int(state.range(0)), smooth);
   for (auto _ : state) {
     int32_t id = 0;
     const SvgDrawing drawing = ReadSvgDrawing(svg, [&id] { return ++id; });
@@ -35,6 +37,18 @@ void BM_ReadStarClip(benchmark::State& state)
     state.counters["not_applied"] = double(drawing.clipsNotApplied);
   }
 }
-BENCHMARK(BM_ReadStarClip)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+// 44,000 points make a star just within the bound on a clip's work; 100,000 lie past it.
+BENCHMARK_CAPTURE(BM_ReadClip, star, false)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(44000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadClip, circle, true)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

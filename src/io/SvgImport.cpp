@@ -682,6 +682,26 @@ poly::PathD cutToBox(const poly::PathD& ring, const poly::BoundsD& box)
   return current;
 }
 
+// How often the ring turns from falling to rising along y, round the whole ring; flat stretches
+// count with the way they were going.
+uint64_t risingTurns(const poly::PathD& ring)
+{
+  int last = 0; // the last way it went: -1 falling, 1 rising
+  for (size_t i = ring.size(); i-- > 0 && last == 0;) {
+    const double dy = ring[(i + 1) % ring.size()].y - ring[i].y;
+    last = dy > 0.0 ? 1 : dy < 0.0 ? -1 : 0;
+  }
+  uint64_t turns = 0;
+  for (size_t i = 0; i < ring.size(); ++i) {
+    const double dy = ring[(i + 1) % ring.size()].y - ring[i].y;
+    const int way = dy > 0.0 ? 1 : dy < 0.0 ? -1 : 0;
+    if (way == 0) continue;
+    if (way == 1 && last == -1) ++turns;
+    last = way;
+  }
+  return turns;
+}
+
 bool finiteRings(const poly::PathsD& rings)
 {
   return std::all_of(rings.begin(), rings.end(), [](const poly::PathD& r) {
@@ -732,10 +752,10 @@ public:
   // `measure` gives a text's advance at a font size, in the units of the size.
   SvgWalker(SvgDrawing& drawing, const std::function<int32_t()>& nextId, Viewport root,
             const DrawnProperties& properties, const TMatrix& rootMatrix, const SvgTextMeasure& measure,
-            size_t mostClipPoints)
+            uint64_t mostClipWork)
       : m_drawing(drawing), m_nextId(nextId), m_properties(properties),
         m_measure(measure), m_stack{rootMatrix}, m_viewports{root}, m_work(workingBox(root, rootMatrix)),
-        m_mostClipPoints(mostClipPoints)
+        m_mostClipWork(mostClipWork)
   {
   }
 
@@ -1019,9 +1039,9 @@ private:
   // Areas are kept by clip path and place, as many elements of a file share one.
   //
   // nullopt for a clip the import cannot work out: one that holds a text (its glyphs are the
-  // renderer's fonts), one whose points a transform throws beyond single values, and one of more
-  // than kMostClipPoints points. Its element comes in unclipped, which loses nothing a renderer
-  // shows, and is told.
+  // renderer's fonts), one whose points a transform throws beyond single values, and one past
+  // the bound on its work (SvgReadLimits). Its element comes in unclipped, which loses nothing a
+  // renderer shows, and is told.
   std::optional<std::shared_ptr<const SvgClipRegion>> clipRegion(pugi::xml_node clipPath, pugi::xml_node clipped,
                                                                  const std::shared_ptr<const SvgClipRegion>& outer)
   {
@@ -1053,7 +1073,7 @@ private:
                                                                     const std::shared_ptr<const SvgClipRegion>& outer)
   {
     poly::PathsD area;
-    size_t points = 0;
+    uint64_t points = 0, turns = 0;
     const std::string ruleOfPath = m_properties.value(clipPath, "clip-rule");
     for (pugi::xml_node child = firstElement(clipPath); child; child = nextElement(child)) {
       if (!m_properties.displayed(child) || m_properties.visibility(child) == false) continue;
@@ -1079,8 +1099,11 @@ private:
       data->Flatten(std::max(bounds.width(), bounds.height()) / 500.0f);
       const poly::PathsD rings = ringsOf(*data);
       if (!finiteRings(rings)) return std::nullopt;
-      for (const poly::PathD& r : rings) points += r.size();
-      if (points > m_mostClipPoints) return std::nullopt;
+      for (const poly::PathD& r : rings) {
+        points += r.size();
+        turns += risingTurns(r);
+      }
+      if (points * (turns + 1) > m_mostClipWork) return std::nullopt;
       std::string rule = m_properties.value(shape, "clip-rule");
       if (rule.empty()) rule = m_properties.value(child, "clip-rule");
       if (rule.empty()) rule = ruleOfPath;
@@ -1513,7 +1536,7 @@ private:
   // By clip path and place; nullopt for a clip not worked out.
   std::unordered_map<std::string, std::optional<std::shared_ptr<const SvgClipRegion>>> m_clips;
   poly::BoundsD m_work; // where clip areas are worked out
-  size_t m_mostClipPoints;
+  uint64_t m_mostClipWork;
   std::unordered_map<std::string, std::optional<TRectF>> m_objectBoxes; // by element and viewport
   uint64_t m_boxElements = 0;                                           // looked at for those boxes
   int m_useDepth = 0;
@@ -1882,13 +1905,12 @@ SvgDrawing ReadSvgDrawing(std::string_view xml, const std::function<int32_t()>& 
   if (!root) throw SvgImportError("svg_err_no_element", {});
 
   SvgDrawing drawing;
-  drawing.mostClipPoints = limits.mostClipPoints;
   const DrawnProperties properties(root);
   drawing.pathRatio = pathRatioOf(root, properties);
   if (!properties.displayed(root)) return drawing;
   const SvgTextMeasure advance = measure ? measure : SvgTextMeasure(estimatedAdvance);
   SvgWalker walker(drawing, nextId, rootViewport(root, properties), properties, rootMatrix(root, properties, drawing),
-                   advance, limits.mostClipPoints);
+                   advance, limits.mostClipWork);
   walker.takeRoot(root);
   if (!walker.shows(root)) return drawing;
   for (pugi::xml_node child : root.children()) {
@@ -1909,8 +1931,8 @@ std::string SvgImportWarning(const SvgDrawing& drawing, const SettingsState& set
     lines.push_back(settings.translateFormatted("svg_msg_path_errors",
                                                 {drawing.malformedPaths, drawing.firstMalformedPath.substr(0, 80)}));
   if (drawing.clipsNotApplied > 0)
-    lines.push_back(settings.translateFormatted("svg_msg_clips_not_applied", {std::to_string(drawing.clipsNotApplied),
-                                                                              std::to_string(drawing.mostClipPoints)}));
+    lines.push_back(
+        settings.translateFormatted("svg_msg_clips_not_applied", {std::to_string(drawing.clipsNotApplied)}));
   if (drawing.copiesLeftOut > 0)
     lines.push_back(settings.translateFormatted(
         "svg_msg_copies_left_out", {std::to_string(drawing.copiesLeftOut), int(SvgDrawing::kMostCopiedElements)}));

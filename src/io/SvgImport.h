@@ -112,17 +112,18 @@ struct SvgDrawing {
   static constexpr size_t kMostCopiedElements = 100'000;
   uint64_t copiesLeftOut = 0;
   // Elements that came in unclipped: their clip could not be worked out (a text, points a
-  // transform throws beyond single values, more points than SvgReadLimits::mostClipPoints).
-  static constexpr size_t kMostClipPoints = 1'000'000;
+  // transform throws beyond single values, an outline past SvgReadLimits::mostClipWork).
+  static constexpr uint64_t kMostClipWork = 1'000'000'000;
   uint64_t clipsNotApplied = 0;
-  size_t mostClipPoints = kMostClipPoints; // the bound in force
 };
 
 // Bounds on the work of one reading; lowered only by tests.
 struct SvgReadLimits {
-  // The points of one clip path, its curves flattened: a clip of more is not worked out (the
-  // area of a clip costs more than its length; a traced outline has a few thousand points).
-  size_t mostClipPoints = SvgDrawing::kMostClipPoints;
+  // The work of one clip path's area, measured as its points (curves flattened) times one more
+  // than the times its outline turns from falling to rising: the union of an outline costs about
+  // that. A clip past it is not worked out. A traced outline of 100,000 points with 5,000 such
+  // turns stays below; a star of 100,000 spikes does not.
+  uint64_t mostClipWork = SvgDrawing::kMostClipWork;
 };
 
 // A text's advance at a font size, in the units of the size.

@@ -583,7 +583,8 @@ TEST(SvgRead, ClipsFarPastThePolygonGridLetThroughWhatTheyCover)
 
 // A clip the import cannot work out leaves its element whole and is counted for the warning: a
 // clip of a text (its glyphs are the renderer's fonts), directly or through a use, and a clip
-// path of more points than the bound (lowered here). Under the bound the same clip cuts.
+// path past the bound on its work, its points times one more than its turns from falling to
+// rising (lowered here: 200 points, one turn). At the bound the same clip cuts.
 TEST(SvgRead, ClipsTheImportCannotWorkOutLeaveTheirElementsWhole)
 {
   std::string polygon; // a square of 200 points, 0 to 10
@@ -601,14 +602,13 @@ TEST(SvgRead, ClipsTheImportCannotWorkOutLeaveTheirElementsWhole)
       <path clip-path="url(#p)" d="M-5,6 L15,6"/>)svg";
   int32_t id = 0;
   const auto next = [&id] { return ++id; };
-  const SvgDrawing bounded = ReadSvgDrawing("<svg>" + body + "</svg>", next, {}, SvgReadLimits{150});
+  const SvgDrawing bounded = ReadSvgDrawing("<svg>" + body + "</svg>", next, {}, SvgReadLimits{399});
   std::vector<std::string> outlines;
   for (const SvgDrawing::Outline& o : bounded.outlines) outlines.push_back(o.data.Data());
   EXPECT_EQ(outlines, (std::vector<std::string>{"M0,10 L200,10 ", "M0,30 L200,30 ", "M-5,5 L15,5 ", "M-5,6 L15,6 "}));
   EXPECT_EQ(bounded.clipsNotApplied, 3u);
-  EXPECT_EQ(bounded.mostClipPoints, 150u);
 
-  const SvgDrawing cut = ReadSvgDrawing("<svg>" + body + "</svg>", next, {}, SvgReadLimits{200});
+  const SvgDrawing cut = ReadSvgDrawing("<svg>" + body + "</svg>", next, {}, SvgReadLimits{400});
   ASSERT_EQ(cut.outlines.size(), 4u);
   EXPECT_EQ(cut.outlines[3].data.Data(), "M0,6 L10,6 ");
   EXPECT_EQ(cut.clipsNotApplied, 2u);
@@ -1217,9 +1217,9 @@ TEST_F(SvgImport, LinesUnderATextClipComeInWholeAndAreTold)
                    false),
             SvgImportResult::Imported);
   EXPECT_EQ(m_editor.doc().count(), 2);
-  EXPECT_EQ(m_prompts.warnings, std::vector<std::string>{"Warning: 1 element(s) came in without their clip, which "
-                                                         "the import cannot work out (a text, or more than 1000000 "
-                                                         "points)."});
+  EXPECT_EQ(m_prompts.warnings, std::vector<std::string>{"Warning: 1 element(s) came in without their clip, which is "
+                                                         "a text or too intricate an outline for the import to work "
+                                                         "out."});
 }
 
 // The width asked is the width the outlines draw, whether they are kept whole or taken apart:

@@ -388,7 +388,7 @@ TEST_F(BuiltInPhrasesTest, FormattedKeysCarryTheSamePlaceholdersInEveryLanguage)
       {"svg_msg_invalid_transforms", {"%s", "%d"}},
       {"svg_msg_path_errors", {"%d", "%s"}},
       {"svg_msg_copies_left_out", {"%s", "%d"}},
-      {"svg_msg_clips_not_applied", {"%s", "%s"}},
+      {"svg_msg_clips_not_applied", {"%s"}},
       {"LS_fileSkipped", {"%d", "%d", "%d"}},
       {"LS_badCell", {"%d"}},
       {"offsetHintCommit", {"%d"}},
