@@ -11,9 +11,11 @@
 // at its x and y, its view box fitted into its size; radii with units in CSS pixels of the user
 // space (96 to the inch) and in percent of the viewport, and so are positions and sizes; the
 // whole transform list, the root's own transform and its view box's origin; rounded rectangle
-// corners; each line of a text. What a renderer does not draw stays out: "display" none (by
-// attribute, style or a style sheet's rule), "visibility" hidden (inherited; a child may be
-// visible again), every child of a "switch" but the one it draws.
+// corners; each line of a text; a root sized in em at the renderer's 12 px to the em. What a
+// renderer does not draw stays out: "display" none (by attribute, style or a style sheet's rule),
+// "visibility" hidden (inherited; a child may be visible again), every child of a "switch" but
+// the one it draws, and what a clip hides. A clip the import cannot work out (a text, an outline
+// too intricate) never hides anything: its element comes in whole, and that is told.
 //
 // The file is outside input: the XML is read without a DTD and without entity expansion, nested
 // groups are walked without recursion, a "use" never copies itself and copies of copies stop at
