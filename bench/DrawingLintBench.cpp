@@ -202,8 +202,6 @@ BENCHMARK(BM_RegularizeQuietPass)->Unit(benchmark::kMillisecond);
 void BM_DrawingLintBesideAPile(benchmark::State& bench)
 {
   skivora::EditorState state;
-  skivora::QuietEditorServices services;
-  skivora::EditContext ctx{state, services};
   state.CreateDocument();
   TShapeList& doc = *state.document.PathList;
   const auto add = [&](std::unique_ptr<TSK_Path> shape) {

@@ -2,11 +2,11 @@
 
 #include "canvas/EditingQueries.h"
 #include "canvas/IntersectionUpkeep.h"
-#include "canvas/ShapeBounds.h"
 #include "document/EditorState.h"
 #include "document/FileReplace.h"
 #include "document/SettingsState.h"
 #include "document/UnitLengthFormat.h"
+#include "geometry/FiniteGeometry.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 #include "geometry/ShapeTransforms.h"
@@ -584,6 +584,28 @@ std::optional<double> opacityOf(std::string_view text)
   return percent ? *v / 100.0 : *v;
 }
 
+// A renderer's font size where the file sets none, in CSS pixels: rsvg-convert's.
+constexpr double kDefaultFontSize = 12.0;
+
+// A font size as CSS reads it: a length, or relative to the parent's (em, ex as half an em,
+// percentages); nothing for a text that is none of these or not above 0.
+std::optional<double> fontSizeOf(std::string_view text, double parentSize, const Viewport& viewport)
+{
+  text = trimmed(text);
+  const auto relative = [&](std::string_view unit, double share) -> std::optional<double> {
+    if (!text.ends_with(unit)) return std::nullopt;
+    const std::optional<double> v = parseNumber(text.substr(0, text.size() - unit.size()));
+    if (!v || !(*v > 0.0)) return std::nullopt;
+    return parentSize * *v * share;
+  };
+  if (text.ends_with("em")) return relative("em", 1.0);
+  if (text.ends_with("ex")) return relative("ex", 0.5);
+  if (text.ends_with('%')) return relative("%", 0.01);
+  const std::optional<double> v = parseLength(text, LengthAxis::Height, viewport);
+  if (!v || !(*v > 0.0)) return std::nullopt;
+  return v;
+}
+
 // What an element takes from its parent: its visibility, its paint, its font size and the clip
 // around it. Each paint property is inherited on its own, as CSS has it.
 struct Inherited {
@@ -592,8 +614,8 @@ struct Inherited {
   bool fillClear = false;
   bool strokeNone = true; // no stroke unless told otherwise
   bool strokeClear = false;
-  bool strokeThin = false; // a stroke width of 0
-  double fontSize = 16.0;  // CSS pixels: a renderer's "medium"
+  bool strokeThin = false;            // a stroke width of 0
+  double fontSize = kDefaultFontSize; // CSS pixels
   std::shared_ptr<const SvgClipRegion> clip;
 
   // A renderer draws a shape only with a fill or a stroke it can see.
@@ -626,25 +648,102 @@ int precisionFor(const poly::PathsD& rings)
   return 0;
 }
 
-// The area of rings under a fill rule, cut to the clip around it when there is one; the clip
-// around it when the area cannot be computed (coordinates beyond the grid).
-std::shared_ptr<const SvgClipRegion> clippedTo(const poly::PathsD& rings, poly::FillRule rule,
-                                               const std::shared_ptr<const SvgClipRegion>& outer)
+// Clip areas are worked out within the root's page grown by this many times its size on every
+// side: nothing a renderer shows lies that far out, and within it the polygon grid stays fine
+// however far a clip's own points go (a rectangle of ±1e30, a small one scaled by 1e30).
+constexpr double kClipReach = 1e4;
+
+// The ring cut to the box, one side after the other. Every point inside the box keeps the
+// number of times the ring winds round it, so the area within the box is the same under either
+// fill rule.
+poly::PathD cutToBox(const poly::PathD& ring, const poly::BoundsD& box)
 {
-  // Nothing lets nothing through.
-  if (rings.empty()) return std::make_shared<const SvgClipRegion>(poly::PathsD{});
-  try {
-    poly::PathsD all = rings;
-    if (outer) all.insert(all.end(), outer->rings().begin(), outer->rings().end());
-    const int precision = precisionFor(all);
-    poly::PathsD area = poly::PolygonsToPaths(poly::Union(rings, rule, precision, poly::Simplicity::AsComputed));
-    if (outer && !area.empty())
-      area = poly::PolygonsToPaths(
-          poly::Intersect(area, outer->rings(), poly::FillRule::NonZero, precision, poly::Simplicity::AsComputed));
-    return std::make_shared<const SvgClipRegion>(std::move(area));
-  } catch (const poly::PolygonError&) {
-    return outer;
+  poly::PathD current = ring;
+  for (int side = 0; side < 4 && !current.empty(); ++side) {
+    const bool alongX = side < 2;
+    const double limit = side == 0 ? box.minX : side == 1 ? box.maxX : side == 2 ? box.minY : box.maxY;
+    const auto inside = [&](const poly::PointD& p) {
+      const double v = alongX ? p.x : p.y;
+      return side % 2 == 0 ? v >= limit : v <= limit;
+    };
+    const auto crossing = [&](const poly::PointD& a, const poly::PointD& b) {
+      const double t = alongX ? (limit - a.x) / (b.x - a.x) : (limit - a.y) / (b.y - a.y);
+      return alongX ? poly::PointD{limit, a.y + (b.y - a.y) * t} : poly::PointD{a.x + (b.x - a.x) * t, limit};
+    };
+    poly::PathD next;
+    for (size_t i = 0; i < current.size(); ++i) {
+      const poly::PointD& a = current[i];
+      const poly::PointD& b = current[(i + 1) % current.size()];
+      if (inside(a)) next.push_back(a);
+      if (inside(a) != inside(b)) next.push_back(crossing(a, b));
+    }
+    current = std::move(next);
   }
+  return current;
+}
+
+// How often the ring turns from falling to rising along y, round the whole ring; flat stretches
+// count with the way they were going.
+uint64_t risingTurns(const poly::PathD& ring)
+{
+  int last = 0; // the last way it went: -1 falling, 1 rising
+  for (size_t i = ring.size(); i-- > 0 && last == 0;) {
+    const double dy = ring[(i + 1) % ring.size()].y - ring[i].y;
+    last = dy > 0.0 ? 1 : dy < 0.0 ? -1 : 0;
+  }
+  uint64_t turns = 0;
+  for (size_t i = 0; i < ring.size(); ++i) {
+    const double dy = ring[(i + 1) % ring.size()].y - ring[i].y;
+    const int way = dy > 0.0 ? 1 : dy < 0.0 ? -1 : 0;
+    if (way == 0) continue;
+    if (way == 1 && last == -1) ++turns;
+    last = way;
+  }
+  return turns;
+}
+
+bool finiteRings(const poly::PathsD& rings)
+{
+  return std::all_of(rings.begin(), rings.end(), [](const poly::PathD& r) {
+    return std::all_of(r.begin(), r.end(),
+                       [](const poly::PointD& p) { return std::isfinite(p.x) && std::isfinite(p.y); });
+  });
+}
+
+// The area of rings under a fill rule within the working box, as rings that do not overlap;
+// nullopt when it covers the whole box: it then lets through everything, however far out.
+// The rings must be finite.
+std::optional<poly::PathsD> areaWithin(const poly::PathsD& rings, poly::FillRule rule, const poly::BoundsD& work)
+{
+  poly::PathsD cut;
+  for (const poly::PathD& ring : rings) {
+    const poly::BoundsD b = poly::BoundsOf(ring);
+    const bool within = b.minX >= work.minX && b.maxX <= work.maxX && b.minY >= work.minY && b.maxY <= work.maxY;
+    poly::PathD kept = within ? ring : cutToBox(ring, work);
+    if (kept.size() >= 3) cut.push_back(std::move(kept));
+  }
+  if (cut.empty()) return poly::PathsD{};
+  poly::PathsD area = poly::PolygonsToPaths(poly::Union(cut, rule, precisionFor(cut), poly::Simplicity::AsComputed));
+  double covered = 0.0;
+  for (const poly::PathD& r : area) covered += poly::SignedArea(r);
+  const double whole = (work.maxX - work.minX) * (work.maxY - work.minY);
+  // Within a millionth of the box: the grid rounds the box's own corners.
+  constexpr double kWholeBox = 1e-6;
+  if (std::fabs(covered) >= whole * (1.0 - kWholeBox)) return std::nullopt;
+  return area;
+}
+
+// What an area lets through within the clip around it: the area cut to that clip; the clip
+// around it when the area is everything (nullopt).
+std::shared_ptr<const SvgClipRegion> regionWithin(const std::optional<poly::PathsD>& area,
+                                                  const std::shared_ptr<const SvgClipRegion>& outer)
+{
+  if (!area) return outer;
+  if (area->empty() || !outer) return std::make_shared<const SvgClipRegion>(*area);
+  poly::PathsD all = *area;
+  all.insert(all.end(), outer->rings().begin(), outer->rings().end());
+  return std::make_shared<const SvgClipRegion>(poly::PolygonsToPaths(poly::Intersect(
+      *area, outer->rings(), poly::FillRule::NonZero, precisionFor(all), poly::Simplicity::AsComputed)));
 }
 
 class SvgWalker {
@@ -652,9 +751,11 @@ public:
   // `rootMatrix` places the root's user space (its own transform, its view box's origin);
   // `measure` gives a text's advance at a font size, in the units of the size.
   SvgWalker(SvgDrawing& drawing, const std::function<int32_t()>& nextId, Viewport root,
-            const DrawnProperties& properties, const TMatrix& rootMatrix, const SvgTextMeasure& measure)
+            const DrawnProperties& properties, const TMatrix& rootMatrix, const SvgTextMeasure& measure,
+            uint64_t mostClipWork)
       : m_drawing(drawing), m_nextId(nextId), m_properties(properties),
-        m_measure(measure), m_stack{rootMatrix}, m_viewports{root}
+        m_measure(measure), m_stack{rootMatrix}, m_viewports{root}, m_work(workingBox(root, rootMatrix)),
+        m_mostClipWork(mostClipWork)
   {
   }
 
@@ -686,6 +787,22 @@ public:
   }
 
 private:
+  // The page's box in drawing coordinates grown by kClipReach pages on every side.
+  static poly::BoundsD workingBox(const Viewport& page, const TMatrix& rootMatrix)
+  {
+    poly::BoundsD box;
+    for (const auto& [x, y] : {std::pair{0.0, 0.0}, {page.width, 0.0}, {0.0, page.height}, {page.width, page.height}}) {
+      const TPointF p = rootMatrix.map({float(x), float(y)});
+      box.add({{double(p.x), double(p.y)}});
+    }
+    const double side = std::max({box.maxX - box.minX, box.maxY - box.minY, 1.0});
+    const double reach = kClipReach * side;
+    if (!std::isfinite(box.minX) || !std::isfinite(box.maxX) || !std::isfinite(box.minY) || !std::isfinite(box.maxY) ||
+        !std::isfinite(reach))
+      return {-reach, -reach, reach, reach};
+    return {box.minX - reach, box.minY - reach, box.maxX + reach, box.maxY + reach};
+  }
+
   static pugi::xml_node firstElement(pugi::xml_node node)
   {
     pugi::xml_node child = node.first_child();
@@ -751,8 +868,12 @@ private:
       push(m.value_or(TMatrix()), frame);
     }
     // The clip acts in the element's own user space, its transform included.
-    if (const pugi::xml_node clipPath = styled ? clipPathOf(node) : pugi::xml_node())
-      frame.inherited.clip = clipRegion(clipPath, node, frame.inherited.clip);
+    if (const pugi::xml_node clipPath = styled ? clipPathOf(node) : pugi::xml_node()) {
+      if (std::optional<std::shared_ptr<const SvgClipRegion>> region = clipRegion(clipPath, node, frame.inherited.clip))
+        frame.inherited.clip = std::move(*region);
+      else
+        ++m_drawing.clipsNotApplied;
+    }
     const std::string_view name = node.name();
     bool drawsChildren = !drawsNoChildren(name);
     if (name == "svg") {
@@ -826,7 +947,12 @@ private:
         return poly::PointD{double(p.x), double(p.y)};
       };
       const poly::PathsD box{{at(x, y), at(x + width, y), at(x + width, y + height), at(x, y + height)}};
-      frame.inherited.clip = clippedTo(box, poly::FillRule::NonZero, frame.inherited.clip);
+      try {
+        if (finiteRings(box))
+          frame.inherited.clip = regionWithin(areaWithin(box, poly::FillRule::NonZero, m_work), frame.inherited.clip);
+      } catch (const poly::PolygonError&) {
+        // The box cannot be worked out: what lies outside it stays, which loses nothing shown.
+      }
     }
     Viewport inner{width, height};
     if (node.attribute("viewBox")) {
@@ -862,18 +988,9 @@ private:
     if (const std::optional<double> w =
             parseLength(m_properties.value(node, "stroke-width"), LengthAxis::Diagonal, viewport()))
       own.strokeThin = !(*w > 0.0);
-    // A font size relative to the parent's: em and percentages.
-    const std::string sizeText = m_properties.value(node, "font-size");
-    const std::string_view size = trimmed(sizeText);
-    if (size.ends_with("em")) {
-      if (const std::optional<double> v = parseNumber(size.substr(0, size.size() - 2)); v && *v > 0.0)
-        own.fontSize = parent.fontSize * *v;
-    } else if (size.ends_with('%')) {
-      if (const std::optional<double> v = parseNumber(size.substr(0, size.size() - 1)); v && *v > 0.0)
-        own.fontSize = parent.fontSize * *v / 100.0;
-    } else if (const std::optional<double> v = parseLength(size, LengthAxis::Height, viewport()); v && *v > 0.0) {
-      own.fontSize = *v;
-    }
+    if (const std::optional<double> size =
+            fontSizeOf(m_properties.value(node, "font-size"), parent.fontSize, viewport()))
+      own.fontSize = *size;
     return own;
   }
 
@@ -918,10 +1035,15 @@ private:
   // The area the clip path lets through, in drawing coordinates, within the clip around it: the
   // union of its shapes (a use of a shape included) at their transforms, in the user space of the
   // element it clips, or in fractions of that element's box. A clip in fractions of a box the
-  // element does not give (no width or no height, or only copies and texts) is not applied. Areas
-  // are kept by clip path and place, as many elements of a file share one.
-  std::shared_ptr<const SvgClipRegion> clipRegion(pugi::xml_node clipPath, pugi::xml_node clipped,
-                                                  const std::shared_ptr<const SvgClipRegion>& outer)
+  // element does not give (no width or no height, or only copies and texts) is not applied.
+  // Areas are kept by clip path and place, as many elements of a file share one.
+  //
+  // nullopt for a clip the import cannot work out: one that holds a text (its glyphs are the
+  // renderer's fonts), one whose points a transform throws beyond single values, and one past
+  // the bound on its work (SvgReadLimits). Its element comes in unclipped, which loses nothing a
+  // renderer shows, and is told.
+  std::optional<std::shared_ptr<const SvgClipRegion>> clipRegion(pugi::xml_node clipPath, pugi::xml_node clipped,
+                                                                 const std::shared_ptr<const SvgClipRegion>& outer)
   {
     TMatrix units;
     if (std::string_view(clipPath.attribute("clipPathUnits").value()) == "objectBoundingBox") {
@@ -936,8 +1058,22 @@ private:
     const SvgClipRegion* outerRegion = outer.get();
     key.append(reinterpret_cast<const char*>(&outerRegion), sizeof outerRegion);
     if (const auto found = m_clips.find(key); found != m_clips.end()) return found->second;
+    std::optional<std::shared_ptr<const SvgClipRegion>> region;
+    try {
+      region = workedOutClip(clipPath, m, outer);
+    } catch (const poly::PolygonError&) {
+      region = std::nullopt; // the polygon library could not take it
+    }
+    m_clips.emplace(std::move(key), region);
+    return region;
+  }
 
+  // A clip path's area at the matrix within the clip around it, or nullopt (see clipRegion).
+  std::optional<std::shared_ptr<const SvgClipRegion>> workedOutClip(pugi::xml_node clipPath, const TMatrix& m,
+                                                                    const std::shared_ptr<const SvgClipRegion>& outer)
+  {
     poly::PathsD area;
+    uint64_t points = 0, turns = 0;
     const std::string ruleOfPath = m_properties.value(clipPath, "clip-rule");
     for (pugi::xml_node child = firstElement(clipPath); child; child = nextElement(child)) {
       if (!m_properties.displayed(child) || m_properties.visibility(child) == false) continue;
@@ -955,21 +1091,28 @@ private:
                                            length(child, "y", LengthAxis::Height, 0.0)) *
                       childMatrix;
       }
+      if (std::string_view(shape.name()) == "text") return std::nullopt;
       std::optional<TPathData> data = shapeOutline(shape);
       if (!data) continue;
       data->ApplyMatrix(childMatrix);
       const TRectF bounds = data->GetBounds();
       data->Flatten(std::max(bounds.width(), bounds.height()) / 500.0f);
+      const poly::PathsD rings = ringsOf(*data);
+      if (!finiteRings(rings)) return std::nullopt;
+      for (const poly::PathD& r : rings) {
+        points += r.size();
+        turns += risingTurns(r);
+      }
+      if (points * (turns + 1) > m_mostClipWork) return std::nullopt;
       std::string rule = m_properties.value(shape, "clip-rule");
       if (rule.empty()) rule = m_properties.value(child, "clip-rule");
       if (rule.empty()) rule = ruleOfPath;
       const poly::FillRule fill = rule == "evenodd" ? poly::FillRule::EvenOdd : poly::FillRule::NonZero;
-      const std::shared_ptr<const SvgClipRegion> one = clippedTo(ringsOf(*data), fill, nullptr);
-      if (one) area.insert(area.end(), one->rings().begin(), one->rings().end());
+      const std::optional<poly::PathsD> one = areaWithin(rings, fill, m_work);
+      if (!one) return outer; // one shape lets everything through
+      area.insert(area.end(), one->begin(), one->end());
     }
-    std::shared_ptr<const SvgClipRegion> region = clippedTo(area, poly::FillRule::NonZero, outer);
-    m_clips.emplace(std::move(key), region);
-    return region;
+    return regionWithin(areaWithin(area, poly::FillRule::NonZero, m_work), outer);
   }
 
   // The box of what the element draws, in its own user space, as a clip in fractions of it
@@ -1389,10 +1532,13 @@ private:
   std::vector<TMatrix> m_stack;
   std::vector<Viewport> m_viewports; // the root's first
   std::vector<Frame> m_frames;
-  std::optional<std::unordered_map<std::string, pugi::xml_node>> m_ids;          // made at the first use
-  std::unordered_map<std::string, std::shared_ptr<const SvgClipRegion>> m_clips; // by clip path and place
-  std::unordered_map<std::string, std::optional<TRectF>> m_objectBoxes;          // by element and viewport
-  uint64_t m_boxElements = 0;                                                    // looked at for those boxes
+  std::optional<std::unordered_map<std::string, pugi::xml_node>> m_ids; // made at the first use
+  // By clip path and place; nullopt for a clip not worked out.
+  std::unordered_map<std::string, std::optional<std::shared_ptr<const SvgClipRegion>>> m_clips;
+  poly::BoundsD m_work; // where clip areas are worked out
+  uint64_t m_mostClipWork;
+  std::unordered_map<std::string, std::optional<TRectF>> m_objectBoxes; // by element and viewport
+  uint64_t m_boxElements = 0;                                           // looked at for those boxes
   int m_useDepth = 0;
   size_t m_copied = 0;
   Inherited m_root;
@@ -1400,16 +1546,33 @@ private:
   std::unordered_map<pugi::xml_node_struct*, std::pair<State, uint64_t>> m_drawables; // by element
 };
 
+// The root's "width" or "height" in CSS pixels: a length with an absolute unit, or in em (ex, half
+// an em) of the root's own font size, as a renderer reads a web icon's "1em"; nothing for a
+// percentage (of nothing around the root), for what does not read, and for a size not above 0.
+std::optional<double> rootSize(pugi::xml_node root, const DrawnProperties& properties, const char* name,
+                               LengthAxis axis)
+{
+  const std::string_view text = trimmed(root.attribute(name).value());
+  if (text.ends_with('%')) return std::nullopt;
+  const Viewport none;
+  std::optional<double> v;
+  if (text.ends_with("em") || text.ends_with("ex")) {
+    const double fontSize =
+        fontSizeOf(properties.value(root, "font-size"), kDefaultFontSize, none).value_or(kDefaultFontSize);
+    v = fontSizeOf(text, fontSize, none);
+  } else {
+    v = parseLength(text, axis, none);
+  }
+  return v && *v > 0.0 && std::isfinite(float(*v)) ? v : std::nullopt;
+}
+
 // The root's viewport in user units: its view box, else its width and height, else 100 × 100.
-Viewport rootViewport(pugi::xml_node root)
+Viewport rootViewport(pugi::xml_node root, const DrawnProperties& properties)
 {
   if (const std::optional<std::array<double, 4>> box = viewBoxOf(root)) return {(*box)[2], (*box)[3]};
   const Viewport none;
   const auto absolute = [&](const char* name, LengthAxis axis, double fallback) {
-    const std::string_view text = root.attribute(name).value();
-    if (text.ends_with('%')) return fallback;
-    const std::optional<double> v = parseLength(text, axis, none);
-    return v && *v > 0.0 ? *v : fallback;
+    return rootSize(root, properties, name, axis).value_or(fallback);
   };
   return {absolute("width", LengthAxis::Width, none.width), absolute("height", LengthAxis::Height, none.height)};
 }
@@ -1429,18 +1592,12 @@ constexpr double kMmPerPixel = 25.4 / 96.0;
 // width and height with their units (CSS pixels, 96 to the inch); a size missing, or a
 // percentage of the nothing around the root, follows the view box's shape from the other size,
 // or is the view box's own size in pixels when neither is given. Nothing without a view box.
-std::optional<TMatrix> rootFit(pugi::xml_node root)
+std::optional<TMatrix> rootFit(pugi::xml_node root, const DrawnProperties& properties)
 {
   const std::optional<std::array<double, 4>> box = viewBoxOf(root);
   if (!box) return std::nullopt;
-  const auto size = [&](const char* name, LengthAxis axis) -> std::optional<double> {
-    const std::string_view text = trimmed(root.attribute(name).value());
-    if (text.ends_with('%')) return std::nullopt;
-    const std::optional<double> v = parseLength(text, axis, Viewport{});
-    return v && *v > 0.0 ? v : std::nullopt;
-  };
-  const std::optional<double> width = size("width", LengthAxis::Width);
-  const std::optional<double> height = size("height", LengthAxis::Height);
+  const std::optional<double> width = rootSize(root, properties, "width", LengthAxis::Width);
+  const std::optional<double> height = rootSize(root, properties, "height", LengthAxis::Height);
   const double scale = width ? *width / (*box)[2] : height ? *height / (*box)[3] : 1.0;
   const TMatrix fit = viewBoxMatrix(*box, 0.0, 0.0, width.value_or((*box)[2] * scale),
                                     height.value_or((*box)[3] * scale), root.attribute("preserveAspectRatio").value());
@@ -1454,13 +1611,13 @@ std::optional<TMatrix> rootFit(pugi::xml_node root)
 
 // Millimetres per user unit of the root along each axis: the view box's fit into the page, or
 // CSS pixels without a view box.
-SvgDrawing::Ratio pathRatioOf(pugi::xml_node root)
+SvgDrawing::Ratio pathRatioOf(pugi::xml_node root, const DrawnProperties& properties)
 {
   if (std::string_view(root.name()) != "svg") return {};
   if (const pugi::xml_attribute viewBox = root.attribute("viewBox");
       viewBox && splitAt(viewBox.value(), " ,", false).size() < 3)
     throw SvgImportError("svg_err_viewbox", {});
-  const std::optional<TMatrix> fit = rootFit(root);
+  const std::optional<TMatrix> fit = rootFit(root, properties);
   if (!fit) return {kMmPerPixel, kMmPerPixel};
   return {fit->m11 * kMmPerPixel, fit->m22 * kMmPerPixel};
 }
@@ -1611,11 +1768,67 @@ std::vector<std::unique_ptr<TSK_Path>> makeShapes(const EditContext& ctx, const 
   return shapes;
 }
 
-std::vector<TSK_Path*> pointersOf(const std::vector<std::unique_ptr<TSK_Path>>& shapes)
+// The box of what the shapes draw: their lines' ends and their curves' own extent (where a curve
+// turns back along an axis), not the curves' control points, so that an outline kept whole and
+// the same outline taken apart measure alike. Shapes whose geometry is not finite are left out;
+// nullopt when nothing is left.
+std::optional<TRectF> drawnBoundsOf(const std::vector<std::unique_ptr<TSK_Path>>& shapes)
 {
-  std::vector<TSK_Path*> list;
-  for (const auto& s : shapes) list.push_back(s.get());
-  return list;
+  double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
+  const auto add = [&](double x, double y) {
+    left = std::min(left, x);
+    right = std::max(right, x);
+    top = std::min(top, y);
+    bottom = std::max(bottom, y);
+  };
+  // The parameters in (0, 1) where one axis of the curve p0..p3 turns: the roots of its
+  // derivative, a t² + b t + c.
+  const auto turns = [](double p0, double p1, double p2, double p3, std::vector<double>& out) {
+    const double a = -p0 + 3.0 * p1 - 3.0 * p2 + p3, b = 2.0 * (p0 - 2.0 * p1 + p2), c = p1 - p0;
+    const auto keep = [&out](double t) {
+      if (t > 0.0 && t < 1.0) out.push_back(t);
+    };
+    if (a == 0.0) {
+      if (b != 0.0) keep(-c / b);
+      return;
+    }
+    const double d = b * b - 4.0 * a * c;
+    if (d < 0.0) return;
+    const double r = std::sqrt(d);
+    keep((-b + r) / (2.0 * a));
+    keep((-b - r) / (2.0 * a));
+  };
+  std::vector<double> ts;
+  for (const auto& shape : shapes) {
+    if (!hasFiniteGeometry(*shape)) continue;
+    const std::vector<TPathPoint>& points = shape->Data().points();
+    TPointF current;
+    for (size_t i = 0; i < points.size(); ++i) {
+      const TPathPoint& p = points[i];
+      if (p.Kind == TPathPointKind::Close) continue;
+      if (p.Kind != TPathPointKind::CurveTo || i + 2 >= points.size()) {
+        current = p.Point;
+        add(current.x, current.y);
+        continue;
+      }
+      const TPointF c1 = p.Point, c2 = points[i + 1].Point, end = points[i + 2].Point;
+      ts.clear();
+      turns(current.x, c1.x, c2.x, end.x, ts);
+      turns(current.y, c1.y, c2.y, end.y, ts);
+      for (const double t : ts) {
+        const double u = 1.0 - t;
+        const auto at = [&](double a, double b, double c, double d) {
+          return u * u * u * a + 3.0 * u * u * t * b + 3.0 * u * t * t * c + t * t * t * d;
+        };
+        add(at(current.x, c1.x, c2.x, end.x), at(current.y, c1.y, c2.y, end.y));
+      }
+      current = end;
+      add(current.x, current.y);
+      i += 2;
+    }
+  }
+  if (!(left <= right) || !(top <= bottom)) return std::nullopt;
+  return TRectF(float(left), float(top), float(right), float(bottom));
 }
 
 // The width the user wants, asked until it is above 0; nullopt when cancelled.
@@ -1646,7 +1859,7 @@ std::string englishOf(const std::string& key, const std::vector<PhraseArg>& args
 // Where the root puts its content, in view box units (as the path ratio takes them): the view
 // box's origin at the viewport's top-left corner (the box aligned as "preserveAspectRatio" says),
 // and the root's own transform, which acts in the viewport's units, outside the view box.
-TMatrix rootMatrix(pugi::xml_node root, SvgDrawing& drawing)
+TMatrix rootMatrix(pugi::xml_node root, const DrawnProperties& properties, SvgDrawing& drawing)
 {
   TMatrix own;
   if (const pugi::xml_attribute transform = root.attribute("transform")) {
@@ -1654,7 +1867,7 @@ TMatrix rootMatrix(pugi::xml_node root, SvgDrawing& drawing)
     if (!m && drawing.invalidTransforms++ == 0) drawing.firstInvalidTransform = transform.value();
     own = m.value_or(TMatrix());
   }
-  const std::optional<TMatrix> found = rootFit(root);
+  const std::optional<TMatrix> found = rootFit(root, properties);
   if (!found) return own;
   const TMatrix& fit = *found;
   // Without a transform of its own, only the move is left (and the numbers stay exact).
@@ -1679,7 +1892,8 @@ void ApplyTransformStack(TPathData& path, const std::vector<TMatrix>& stack)
   if (!stack.empty()) path.ApplyMatrix(combined(stack));
 }
 
-SvgDrawing ReadSvgDrawing(std::string_view xml, const std::function<int32_t()>& nextId, const SvgTextMeasure& measure)
+SvgDrawing ReadSvgDrawing(std::string_view xml, const std::function<int32_t()>& nextId, const SvgTextMeasure& measure,
+                          const SvgReadLimits& limits)
 {
   pugi::xml_document doc;
   // No DOCTYPE is read and pugixml expands no entities of its own: only the five predefined
@@ -1691,11 +1905,12 @@ SvgDrawing ReadSvgDrawing(std::string_view xml, const std::function<int32_t()>& 
   if (!root) throw SvgImportError("svg_err_no_element", {});
 
   SvgDrawing drawing;
-  drawing.pathRatio = pathRatioOf(root);
   const DrawnProperties properties(root);
+  drawing.pathRatio = pathRatioOf(root, properties);
   if (!properties.displayed(root)) return drawing;
   const SvgTextMeasure advance = measure ? measure : SvgTextMeasure(estimatedAdvance);
-  SvgWalker walker(drawing, nextId, rootViewport(root), properties, rootMatrix(root, drawing), advance);
+  SvgWalker walker(drawing, nextId, rootViewport(root, properties), properties, rootMatrix(root, properties, drawing),
+                   advance, limits.mostClipWork);
   walker.takeRoot(root);
   if (!walker.shows(root)) return drawing;
   for (pugi::xml_node child : root.children()) {
@@ -1715,6 +1930,9 @@ std::string SvgImportWarning(const SvgDrawing& drawing, const SettingsState& set
   if (drawing.malformedPaths > 0)
     lines.push_back(settings.translateFormatted("svg_msg_path_errors",
                                                 {drawing.malformedPaths, drawing.firstMalformedPath.substr(0, 80)}));
+  if (drawing.clipsNotApplied > 0)
+    lines.push_back(
+        settings.translateFormatted("svg_msg_clips_not_applied", {std::to_string(drawing.clipsNotApplied)}));
   if (drawing.copiesLeftOut > 0)
     lines.push_back(settings.translateFormatted(
         "svg_msg_copies_left_out", {std::to_string(drawing.copiesLeftOut), int(SvgDrawing::kMostCopiedElements)}));
@@ -1765,7 +1983,7 @@ SvgImportResult ImportSVGFile(const EditContext& ctx, const std::filesystem::pat
       prompts.warn(warning);
     shapes = makeShapes(ctx, drawing, Disassemble, fonts, fontFamily);
   }
-  const std::optional<TRectF> bounds = boundsOfShapes(pointersOf(shapes));
+  const std::optional<TRectF> bounds = drawnBoundsOf(shapes);
   if (shapes.empty() || !bounds) {
     prompts.warn(ctx.state.settings.translate("svg_msg_nothing_to_import"));
     return SvgImportResult::NothingToImport;

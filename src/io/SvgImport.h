@@ -11,9 +11,11 @@
 // at its x and y, its view box fitted into its size; radii with units in CSS pixels of the user
 // space (96 to the inch) and in percent of the viewport, and so are positions and sizes; the
 // whole transform list, the root's own transform and its view box's origin; rounded rectangle
-// corners; each line of a text. What a renderer does not draw stays out: "display" none (by
-// attribute, style or a style sheet's rule), "visibility" hidden (inherited; a child may be
-// visible again), every child of a "switch" but the one it draws.
+// corners; each line of a text; a root sized in em at the renderer's 12 px to the em. What a
+// renderer does not draw stays out: "display" none (by attribute, style or a style sheet's rule),
+// "visibility" hidden (inherited; a child may be visible again), every child of a "switch" but
+// the one it draws, and what a clip hides. A clip the import cannot work out (a text, an outline
+// too intricate) never hides anything: its element comes in whole, and that is told.
 //
 // The file is outside input: the XML is read without a DTD and without entity expansion, nested
 // groups are walked without recursion, a "use" never copies itself and copies of copies stop at
@@ -111,6 +113,19 @@ struct SvgDrawing {
   // counted as outlines) is told.
   static constexpr size_t kMostCopiedElements = 100'000;
   uint64_t copiesLeftOut = 0;
+  // Elements that came in unclipped: their clip could not be worked out (a text, points a
+  // transform throws beyond single values, an outline past SvgReadLimits::mostClipWork).
+  static constexpr uint64_t kMostClipWork = 1'000'000'000;
+  uint64_t clipsNotApplied = 0;
+};
+
+// Bounds on the work of one reading; lowered only by tests.
+struct SvgReadLimits {
+  // The work of one clip path's area, measured as its points (curves flattened) times one more
+  // than the times its outline turns from falling to rising: the union of an outline costs about
+  // that. A clip past it is not worked out. A traced outline of 100,000 points with 5,000 such
+  // turns stays below; a star of 100,000 spikes does not.
+  uint64_t mostClipWork = SvgDrawing::kMostClipWork;
 };
 
 // A text's advance at a font size, in the units of the size.
@@ -120,7 +135,7 @@ using SvgTextMeasure = std::function<double(std::string_view text, double fontSi
 // the runs of a text one after another (without it, half the size per character). Throws
 // SvgImportError.
 SvgDrawing ReadSvgDrawing(std::string_view xml, const std::function<int32_t()>& nextId,
-                          const SvgTextMeasure& measure = {});
+                          const SvgTextMeasure& measure = {}, const SvgReadLimits& limits = {});
 
 // The one warning for what the walk passed over or cut, in the settings' language; empty when
 // there was nothing.

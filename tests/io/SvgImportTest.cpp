@@ -89,6 +89,14 @@ TPointF firstPoint(const SvgDrawing& d)
   return d.outlines.at(0).data.Points(0).Point;
 }
 
+// The width the outline draws (its curves flattened finely), not its control points' box.
+double drawnWidth(const TSK_Path& shape)
+{
+  TPathData flat = shape.Data();
+  flat.Flatten(0.0005f);
+  return flat.GetBounds().width();
+}
+
 void expectNear(TPointF actual, TPointF expected)
 {
   EXPECT_NEAR(actual.x, expected.x, 1e-4) << "x";
@@ -533,6 +541,79 @@ TEST(SvgRead, ClipsLeaveOutWhatTheyHideAndCutWhatTheyHideInPart)
   EXPECT_NEAR(box.Bottom, 8.0, 0.01);
 }
 
+// A clip far past the polygon grid lets through what it covers: a rectangle of ±1e30, a small
+// one scaled by 1e30, and such a rectangle's half-plane, which still cuts at its one near edge;
+// inside another clip it leaves that clip's cut.
+TEST(SvgRead, ClipsFarPastThePolygonGridLetThroughWhatTheyCover)
+{
+  struct Case {
+    const char* name;
+    const char* body;
+    std::vector<std::string> outlines;
+    size_t circles = 0;
+  };
+  const std::string clips = R"svg(<clipPath id="c"><rect width="10" height="10"/></clipPath>
+      <clipPath id="far"><rect x="-1e30" y="-1e30" width="2e30" height="2e30"/></clipPath>
+      <clipPath id="scaled"><rect x="-1" y="-1" width="2" height="2" transform="scale(1e30)"/></clipPath>
+      <clipPath id="half"><rect x="5" y="-1e30" width="1e30" height="2e30"/></clipPath>)svg";
+  const Case cases[] = {
+      {"a rectangle of 1e30",
+       R"svg(<g clip-path="url(#far)"><path d="M-5,5 L15,5"/><circle cx="5" cy="5" r="2"/></g>)svg",
+       {"M-5,5 L15,5 "},
+       1},
+      {"a small one scaled by 1e30",
+       R"svg(<g clip-path="url(#scaled)"><path d="M-5,5 L15,5"/><circle cx="5" cy="5" r="2"/></g>)svg",
+       {"M-5,5 L15,5 "},
+       1},
+      {"a half-plane", R"svg(<path clip-path="url(#half)" d="M-5,5 L15,5"/>)svg", {"M5,5 L15,5 "}},
+      {"inside another clip",
+       R"svg(<g clip-path="url(#c)"><path clip-path="url(#far)" d="M-5,5 L15,5"/></g>)svg",
+       {"M0,5 L10,5 "}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const SvgDrawing d = read(clips + c.body);
+    std::vector<std::string> outlines;
+    for (const SvgDrawing::Outline& o : d.outlines) outlines.push_back(o.data.Data());
+    EXPECT_EQ(outlines, c.outlines);
+    EXPECT_EQ(d.circles.size(), c.circles);
+    EXPECT_EQ(d.clipsNotApplied, 0u);
+  }
+}
+
+// A clip the import cannot work out leaves its element whole and is counted for the warning: a
+// clip of a text (its glyphs are the renderer's fonts), directly or through a use, and a clip
+// path past the bound on its work, its points times one more than its turns from falling to
+// rising (lowered here: 200 points, one turn). At the bound the same clip cuts.
+TEST(SvgRead, ClipsTheImportCannotWorkOutLeaveTheirElementsWhole)
+{
+  std::string polygon; // a square of 200 points, 0 to 10
+  for (int i = 0; i < 50; ++i) polygon += std::to_string(i * 0.2) + ",0 ";
+  for (int i = 0; i < 50; ++i) polygon += "10," + std::to_string(i * 0.2) + " ";
+  for (int i = 0; i < 50; ++i) polygon += std::to_string(10 - i * 0.2) + ",10 ";
+  for (int i = 0; i < 50; ++i) polygon += "0," + std::to_string(10 - i * 0.2) + " ";
+  const std::string body = R"svg(<defs><text id="w" y="10">W</text></defs>
+      <clipPath id="t"><text x="0" y="40" font-size="40">Skivora</text></clipPath>
+      <clipPath id="u"><use href="#w"/><rect width="1" height="1"/></clipPath>
+      <clipPath id="p"><polygon points=")svg" +
+                           polygon + R"svg("/></clipPath>
+      <g clip-path="url(#t)"><path d="M0,10 L200,10"/><path d="M0,30 L200,30"/></g>
+      <path clip-path="url(#u)" d="M-5,5 L15,5"/>
+      <path clip-path="url(#p)" d="M-5,6 L15,6"/>)svg";
+  int32_t id = 0;
+  const auto next = [&id] { return ++id; };
+  const SvgDrawing bounded = ReadSvgDrawing("<svg>" + body + "</svg>", next, {}, SvgReadLimits{399});
+  std::vector<std::string> outlines;
+  for (const SvgDrawing::Outline& o : bounded.outlines) outlines.push_back(o.data.Data());
+  EXPECT_EQ(outlines, (std::vector<std::string>{"M0,10 L200,10 ", "M0,30 L200,30 ", "M-5,5 L15,5 ", "M-5,6 L15,6 "}));
+  EXPECT_EQ(bounded.clipsNotApplied, 3u);
+
+  const SvgDrawing cut = ReadSvgDrawing("<svg>" + body + "</svg>", next, {}, SvgReadLimits{400});
+  ASSERT_EQ(cut.outlines.size(), 4u);
+  EXPECT_EQ(cut.outlines[3].data.Data(), "M0,6 L10,6 ");
+  EXPECT_EQ(cut.clipsNotApplied, 2u);
+}
+
 // The issue's tspans: one placed by dx and dy, one with no position after the text before it.
 TEST(SvgRead, TspansArePlacedByDxAndDyAndAfterTheTextBeforeThem)
 {
@@ -541,9 +622,9 @@ TEST(SvgRead, TspansArePlacedByDxAndDyAndAfterTheTextBeforeThem)
   ASSERT_EQ(d.texts.size(), 5u);
   expectNear(d.texts[0].start, {10, 30});
   expectNear(d.texts[1].start, {10, 60});
-  expectNear(d.texts[2].start, {18, 60});           // after "B" at 16 pixels: 8 wide
-  expectNear(d.texts[3].start, {18 + 16 + 4, 58});  // after "CD"
-  expectNear(d.texts[4].start, {38 + 10 + 16, 58}); // after "E" at 20 pixels, moved by dx
+  expectNear(d.texts[2].start, {16, 60});           // after "B" at the default 12 pixels: 6 wide
+  expectNear(d.texts[3].start, {16 + 12 + 4, 58});  // after "CD"
+  expectNear(d.texts[4].start, {32 + 10 + 16, 58}); // after "E" at 20 pixels, moved by dx
 }
 
 // A shift in ems is a number of the element's font size; an ex is half of one.
@@ -626,7 +707,7 @@ TEST(SvgRead, EachLineOfATextComesInAtItsPosition)
   expectText(1, "Second bold", {15, 38.2f});
   expectText(2, "no place", {float(5 + 10 + 0.5 * 10.5833 * 11), 38.2f + 5});
   expectText(3, "a", {6, float(5 + 4 * 96 / 25.4)});
-  expectText(4, "b", {6 + 8, float(5 + 4 * 96 / 25.4)}); // after "a" at the default 16 pixels
+  expectText(4, "b", {6 + 6, float(5 + 4 * 96 / 25.4)}); // after "a" at the default 12 pixels
   EXPECT_EQ(d.texts[0].groupId, d.texts[1].groupId);     // the lines of one text are one group
 }
 
@@ -828,6 +909,12 @@ TEST(SvgRead, PathRatioIsTheViewBoxFittedIntoTheTruePageSize)
       {R"(<svg width="100mm" height="50mm" viewBox="0 0 100 100">)", 0.5, 0.5},
       {R"(<svg width="100mm" height="50mm" viewBox="0 0 100 100" preserveAspectRatio="xMinYMin slice">)", 1, 1},
       {R"(<svg width="100mm" height="50mm" viewBox="0 0 100 100" preserveAspectRatio="none">)", 1, 0.5},
+      // In em of the root's font size: 12 px where it sets none, as rsvg-convert reads it.
+      {R"(<svg width="36em" height="36em" viewBox="0 0 360 360">)", 114.3 / 360, 114.3 / 360},
+      {R"(<svg width="1em" height="1em" viewBox="0 0 24 24">)", px / 2, px / 2},
+      {R"(<svg width="1em" height="1em" style="font-size:48px" viewBox="0 0 24 24">)", 2 * px, 2 * px},
+      {R"(<svg width="2em" font-size="2em" viewBox="0 0 48 48">)", px, px},
+      {R"(<svg width="4ex" height="4ex" viewBox="0 0 24 24">)", px, px},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.root);
@@ -888,7 +975,7 @@ TEST_F(SvgImport, AsIsGivesOneSelectedOtherOfTheTypedWidthOnTheActiveLayer)
   EXPECT_TRUE(isKind(s, TShapeKind::Other));
   EXPECT_TRUE(s.FSelected);
   EXPECT_EQ(s.FLayerID, 3);
-  EXPECT_NEAR(s.Data().GetBounds().width(), 100.0, 1e-3);
+  EXPECT_NEAR(drawnWidth(s), 100.0, 1e-3);
   // The question showed the drawing's width in millimetres, 300 user units × 210 / 793.7, as a
   // millimetre box shows it.
   ASSERT_EQ(m_prompts.asked.size(), 1u);
@@ -945,7 +1032,7 @@ TEST_F(SvgImport, WidthIsAskedAgainUntilPositiveAndUnitsAreRead)
   EXPECT_EQ(import(kA4, false), SvgImportResult::Imported);
   EXPECT_EQ(m_prompts.asked.size(), 4u);
   EXPECT_EQ(m_prompts.asked[0], m_prompts.asked[2]);
-  EXPECT_NEAR(m_editor.doc()[0]->Data().GetBounds().width(), 120.0, 1e-3);
+  EXPECT_NEAR(drawnWidth(*m_editor.doc()[0]), 120.0, 1e-3);
 }
 
 // The width question shows the drawing's width as a millimetre box shows a length, with the
@@ -957,14 +1044,14 @@ TEST_F(SvgImport, WidthIsOfferedAsMillimetreBoxesShowIt)
   m_prompts.answers = {"79.375"};
   ASSERT_EQ(import(kA4, false), SvgImportResult::Imported);
   EXPECT_EQ(m_prompts.asked, std::vector<std::string>{"79.375"});
-  EXPECT_NEAR(m_editor.doc()[0]->Data().GetBounds().width(), exact, 1e-4);
+  EXPECT_NEAR(drawnWidth(*m_editor.doc()[0]), exact, 1e-4);
 
   test::TestEditor other;
   ScriptedPrompts prompts;
   prompts.answers = {"79.4"};
   ASSERT_EQ(ImportSVGFile(other.ctx, file(kA4), false, prompts, m_fonts, "Sans"), SvgImportResult::Imported);
   EXPECT_EQ(prompts.asked, std::vector<std::string>{"79.38"});
-  EXPECT_NEAR(other.doc()[0]->Data().GetBounds().width(), 79.4, 1e-4);
+  EXPECT_NEAR(drawnWidth(*other.doc()[0]), 79.4, 1e-4);
 }
 
 TEST_F(SvgImport, CancelAddsNothingAndTakesNoUndoStep)
@@ -1118,6 +1205,40 @@ TEST_F(SvgImport, NothingImportableSaysSoAndAddsNothing)
   EXPECT_EQ(undoSteps(), before);
   ASSERT_EQ(m_prompts.warnings.size(), 1u);
   EXPECT_EQ(m_prompts.warnings[0], "The SVG file holds nothing that can be imported.");
+}
+
+// Lines under a clip of a text come in whole, and the import says so, where they came in as
+// nothing and the import said the file held nothing.
+TEST_F(SvgImport, LinesUnderATextClipComeInWholeAndAreTold)
+{
+  m_prompts.answers = {"50"};
+  EXPECT_EQ(import(R"svg(<svg><clipPath id="t"><text x="0" y="40" font-size="40">Skivora</text></clipPath>
+      <g clip-path="url(#t)"><path d="M0,10 L200,10"/><path d="M0,30 L200,30"/></g></svg>)svg",
+                   false),
+            SvgImportResult::Imported);
+  EXPECT_EQ(m_editor.doc().count(), 2);
+  EXPECT_EQ(m_prompts.warnings, std::vector<std::string>{"Warning: 1 element(s) came in without their clip, which is "
+                                                         "a text or too intricate an outline for the import to work "
+                                                         "out."});
+}
+
+// The width asked is the width the outlines draw, whether they are kept whole or taken apart:
+// the offered width is the same in both, and one answer gives one drawn width. The curve's
+// control points reach 100 user units; what it draws, 75.
+TEST_F(SvgImport, BothWaysOfferAndGiveTheDrawnWidth)
+{
+  const std::string svg =
+      R"svg(<svg width="100mm" viewBox="0 0 100 100"><path d="M0,0 C100,0 100,100 0,100"/></svg>)svg";
+  for (const bool split : {false, true}) {
+    SCOPED_TRACE(split);
+    test::TestEditor editor;
+    ScriptedPrompts prompts;
+    prompts.answers = {"100"};
+    ASSERT_EQ(ImportSVGFile(editor.ctx, file(svg), split, prompts, m_fonts, "Sans"), SvgImportResult::Imported);
+    EXPECT_EQ(prompts.asked, std::vector<std::string>{"75.00"});
+    ASSERT_EQ(editor.doc().count(), 1);
+    EXPECT_NEAR(drawnWidth(*editor.doc()[0]), 100.0, 2e-3);
+  }
 }
 
 TEST_F(SvgImport, ZeroWidthDrawingImportsAtThePathRatioWithoutTheQuestion)

@@ -348,6 +348,12 @@ TEST_F(SvgRender, ImportedShapesLieWhereTheFileIsDrawn)
           <g clip-path="url(#b)" transform="translate(20,20)"><path d="M0,30 L150,30 M0,50 L150,50 M0,0 L0,80"/>
           <rect x="20" y="15" width="110" height="50"/></g>)svg",
        2},
+      {"clips far past the polygon grid, which cover everything",
+       R"svg(<clipPath id="f"><rect x="-1e20" y="-1e20" width="2e20" height="2e20"/></clipPath>
+          <g clip-path="url(#f)"><rect x="20" y="20" width="100" height="60"/></g>
+          <clipPath id="s"><rect x="-1" y="-1" width="2" height="2" transform="scale(1e20)"/></clipPath>
+          <circle clip-path="url(#s)" cx="100" cy="140" r="30"/>)svg",
+       2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -762,6 +768,12 @@ TEST_F(SvgRender, PagesComeInAtTheirTrueSizeAndPlace)
   <circle cx="50" cy="50" r="40" fill="none" stroke="black" stroke-width="1"/></svg>)svg",
        4,
        {10, 5, 90, 45},
+       1},
+      {"a web icon sized in em, 12 px each as the renderer reads them",
+       R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="36em" height="36em" viewBox="0 0 360 360">
+  <path d="M10,10 L350,10 L350,350 Z" fill="none" stroke="black" stroke-width="3"/></svg>)svg",
+       1,
+       {10 * 1.2f * px, 10 * 1.2f * px, 350 * 1.2f * px, 350 * 1.2f * px},
        1},
       {"a nested svg's box",
        R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="100mm" height="50mm"

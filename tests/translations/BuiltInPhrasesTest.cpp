@@ -131,6 +131,7 @@ const std::vector<std::string> kFormattedKeys = {"intersectionsLeftOut",
                                                  "export_msg_unwritable_left_out",
                                                  "svg_err_not_xml",
                                                  "svg_msg_copies_left_out",
+                                                 "svg_msg_clips_not_applied",
                                                  "svg_msg_invalid_transform",
                                                  "svg_msg_invalid_transforms",
                                                  "svg_msg_path_errors",
@@ -213,11 +214,11 @@ TEST_F(BuiltInPhrasesTest, HoldsFifteenLanguagesAndExactlyThose)
 TEST_F(BuiltInPhrasesTest, PhraseCountsPerLanguageAndInAll)
 {
   const std::pair<const char*, std::size_t> expected[] = {
-      {"ja", 850}, {"en", 850}, {"am", 814}, {"de", 829}, {"es", 814}, {"fr", 814},    {"it", 814}, {"no", 814},
-      {"pl", 814}, {"pb", 814}, {"ro", 814}, {"ru", 814}, {"tr", 814}, {"zh-cn", 814}, {"uk", 734}};
+      {"ja", 851}, {"en", 851}, {"am", 815}, {"de", 830}, {"es", 815}, {"fr", 815},    {"it", 815}, {"no", 815},
+      {"pl", 815}, {"pb", 815}, {"ro", 815}, {"ru", 815}, {"tr", 815}, {"zh-cn", 815}, {"uk", 735}};
   for (const auto& [id, n] : expected) EXPECT_EQ(m_dict->language(id)->size(), n) << id;
-  EXPECT_EQ(m_dict->phraseCount(), 12217u);
-  EXPECT_EQ(builtInPhrases().keys.size(), 850u);
+  EXPECT_EQ(m_dict->phraseCount(), 12232u);
+  EXPECT_EQ(builtInPhrases().keys.size(), 851u);
 }
 
 TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
@@ -235,7 +236,7 @@ TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
       if (lang.tryGetValue(key)) actual.insert(id);
     EXPECT_EQ(actual, expected) << key;
   }
-  EXPECT_EQ(everywhere, 734u);
+  EXPECT_EQ(everywhere, 735u);
 }
 
 // Only the keys listed with fewer languages may lack one; every other key, and so every key the
@@ -389,6 +390,7 @@ TEST_F(BuiltInPhrasesTest, FormattedKeysCarryTheSamePlaceholdersInEveryLanguage)
       {"svg_msg_path_errors", {"%d", "%s"}},
       {"svg_msg_copies_left_out", {"%s", "%d"}},
       {"lintGapsLeftOut", {"%s"}},
+      {"svg_msg_clips_not_applied", {"%s"}},
       {"LS_fileSkipped", {"%d", "%d", "%d"}},
       {"LS_badCell", {"%d"}},
       {"offsetHintCommit", {"%d"}},

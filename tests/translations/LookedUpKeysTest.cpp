@@ -209,7 +209,8 @@ TEST(LookedUpKeys, FindsTheAddedControlsAndHints)
   for (const char* key :
        {"miTransform", "actSetGridBackgroundBlack", "actSetGridBackgroundWhite", "actRecalcIntersections",
         "actOpenRepository", "PartsRepository", "btnClose", "chkTextCCW_hint", "nbTextRadius1_hint",
-        "nbTextTracking_hint", "svg_err_not_xml", "svg_err_viewbox", "svg_msg_path_errors", "svg_msg_copies_left_out"})
+        "nbTextTracking_hint", "svg_err_not_xml", "svg_err_viewbox", "svg_msg_path_errors", "svg_msg_copies_left_out",
+        "svg_msg_clips_not_applied"})
     EXPECT_TRUE(keys.count(key)) << key;
 }
 

@@ -120,7 +120,7 @@ TEST(TMultiLang, LoadingTheBuiltInsTwiceRaisesAndChangesNothing)
 
   table.clearLanguages();
   table.loadBuiltInTranslations();
-  EXPECT_EQ(table.LangDict()->phraseCount(), 12217u);
+  EXPECT_EQ(table.LangDict()->phraseCount(), 12232u);
 }
 
 TEST(TMultiLang, ProgramTableIsOneSharedTable)
