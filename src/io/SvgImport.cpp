@@ -1805,7 +1805,7 @@ SvgImportResult ImportSVGFile(const EditContext& ctx, const std::filesystem::pat
   prompts.fitView();
   ctx.services.RefreshCanvas();
   if (work.shapesLeftOut > 0)
-    prompts.warn(ctx.state.settings.translateFormatted("intersectionsLeftOut", {std::to_string(work.shapesLeftOut)}));
+    prompts.warn(ctx.state.settings.translateFormatted("intersectionsNotComputed", {std::to_string(work.shapesLeftOut)}));
   return SvgImportResult::Imported;
 }
 

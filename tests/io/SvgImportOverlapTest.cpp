@@ -20,6 +20,7 @@ namespace {
 
 using namespace skivora;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 class NoFonts : public ITextOutlineProvider {
 public:
@@ -80,13 +81,17 @@ protected:
 
 TEST_F(SvgImportOverlap, TheIntersectionsStopAtTheBoundAndTheOutlinesLeftOutAreTold)
 {
-  ASSERT_EQ(import(overlappingCopies(2), {1'000'000, 400}), SvgImportResult::Imported);
+  ASSERT_EQ(import(overlappingCopies(2), {1'000'000, 400, kMostIntersectionCandidatesPerShape, 0}),
+            SvgImportResult::Imported);
   const int shapes = m_editor.doc().count();
   EXPECT_EQ(shapes, 300); // every copy is kept: no two are the same
   EXPECT_GT(m_editor.state.document.FIntersections.Count(), 0);
   ASSERT_EQ(m_answers.warnings.size(), 1u);
   const std::string& told = m_answers.warnings[0];
   EXPECT_THAT(told, HasSubstr("outline(s) were not computed"));
+  // Crossing copies do not overlap: the words fit them, and say how to get what was left out.
+  EXPECT_THAT(told, Not(HasSubstr("overlap")));
+  EXPECT_THAT(told, HasSubstr("Recalc Intersections"));
   const int leftOut = std::stoi(told.substr(told.find("of ") + 3));
   EXPECT_GT(leftOut, 0);
   EXPECT_LT(leftOut, shapes);

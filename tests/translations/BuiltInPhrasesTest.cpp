@@ -115,7 +115,7 @@ const std::set<std::string> kKeysJapaneseEnglishGerman = {
     "threadCycleMm",          "leatherThicknessMm",   "threadStartPos",     "commonOK",
     "threadKindSolid",        "threadKindGradient",   "threadKindSequence"};
 
-const std::vector<std::string> kFormattedKeys = {"intersectionsLeftOut",
+const std::vector<std::string> kFormattedKeys = {"intersectionsNotComputed",
                                                  "LS_badCell",
                                                  "LS_fileSkipped",
                                                  "PrintPageFailed",
@@ -212,11 +212,11 @@ TEST_F(BuiltInPhrasesTest, HoldsFifteenLanguagesAndExactlyThose)
 TEST_F(BuiltInPhrasesTest, PhraseCountsPerLanguageAndInAll)
 {
   const std::pair<const char*, std::size_t> expected[] = {
-      {"ja", 849}, {"en", 849}, {"am", 813}, {"de", 828}, {"es", 813}, {"fr", 813},    {"it", 813}, {"no", 813},
-      {"pl", 813}, {"pb", 813}, {"ro", 813}, {"ru", 813}, {"tr", 813}, {"zh-cn", 813}, {"uk", 733}};
+      {"ja", 850}, {"en", 850}, {"am", 814}, {"de", 829}, {"es", 814}, {"fr", 814},    {"it", 814}, {"no", 814},
+      {"pl", 814}, {"pb", 814}, {"ro", 814}, {"ru", 814}, {"tr", 814}, {"zh-cn", 814}, {"uk", 734}};
   for (const auto& [id, n] : expected) EXPECT_EQ(m_dict->language(id)->size(), n) << id;
-  EXPECT_EQ(m_dict->phraseCount(), 12202u);
-  EXPECT_EQ(builtInPhrases().keys.size(), 849u);
+  EXPECT_EQ(m_dict->phraseCount(), 12217u);
+  EXPECT_EQ(builtInPhrases().keys.size(), 850u);
 }
 
 TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
@@ -234,7 +234,7 @@ TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
       if (lang.tryGetValue(key)) actual.insert(id);
     EXPECT_EQ(actual, expected) << key;
   }
-  EXPECT_EQ(everywhere, 733u);
+  EXPECT_EQ(everywhere, 734u);
 }
 
 // Only the keys listed with fewer languages may lack one; every other key, and so every key the
