@@ -36,16 +36,17 @@ inline constexpr int kStitchIntersectionWarningSize = 20000;
 
 // The most intersection work one import or one opened document asks for. A drawing's work grows
 // in step with its shapes: each meets the few hundred near it at most (a guide line across a
-// 300 mm piece meets every line and hole of that piece, and no other). A pile of copies meets
-// every copy with every other, so its work grows with the square of its copies (100,000 copies
-// make 5 billion pairs). So the work is held, at every shape reached, to so much for each shape
-// reached so far, and never less than the least figures: a pile is stopped within its first
-// thousand or two copies, a drawing of any size in any order is computed whole. The shapes not
-// reached are left without their intersections and counted, so that the user can be told.
-inline constexpr size_t kMostIntersectionCandidates = 40'000'000; // boxes looked at, at least
-inline constexpr size_t kMostIntersectionPairs = 1'000'000;       // pairs' worth of work, at least
+// 300 mm piece meets every line and hole of that piece, and no other), about a hundred on
+// average. A pile of copies meets every copy with every other, so its work grows with the
+// square of its copies (100,000 copies make 5 billion pairs). So the work is held, at every shape
+// reached, to the least figure and so much more for each shape reached so far: a pile is stopped
+// within its first one or two thousand copies, a drawing of any size in any order is computed
+// whole. The shapes not reached are left without their intersections and counted, so that the
+// user can be told.
+inline constexpr size_t kMostIntersectionCandidates = 40'000'000; // boxes looked at
+inline constexpr size_t kMostIntersectionPairs = 1'000'000;       // pairs' worth of work
 inline constexpr size_t kMostIntersectionCandidatesPerShape = 32'000;
-inline constexpr size_t kMostIntersectionPairsPerShape = 1'024;
+inline constexpr size_t kMostIntersectionPairsPerShape = 256;
 // A pair searched along exact curves counts as one pair for every so many pieces its search
 // looked at: two Bézier copies a hair apart cost as much as thousands of crossing lines.
 inline constexpr long kCurveWorkPerPair = 16;
@@ -76,9 +77,16 @@ struct IntersectionWork {
   size_t shapesLeftOut = 0; // shapes whose intersections were not all computed
   bool cancelled = false;
 
-  size_t mostCandidatesNow() const { return std::max(bound.mostCandidates, bound.candidatesPerShape * shapesReached); }
-  size_t mostPairsNow() const { return std::max(bound.mostPairs, bound.pairsPerShape * shapesReached); }
+  size_t mostCandidatesNow() const { return grown(bound.mostCandidates, bound.candidatesPerShape); }
+  size_t mostPairsNow() const { return grown(bound.mostPairs, bound.pairsPerShape); }
   bool spent() const { return candidates > mostCandidatesNow() || pairs > mostPairsNow(); }
+
+private:
+  size_t grown(size_t least, size_t perShape) const
+  {
+    const size_t more = perShape * shapesReached;
+    return least > SIZE_MAX - more ? SIZE_MAX : least + more;
+  }
 };
 
 // Drags during which the upkeep waits; the operation that ends the drag updates again.

@@ -708,7 +708,8 @@ TEST(IntersectionUpkeep, APileOfCopiesIsStoppedEarlyWithItsProgressMovingFromThe
     runBounded(d, opening, work, list);
     EXPECT_GT(work.shapesLeftOut, size_t(kCopies / 4));
     EXPECT_LT(work.shapesLeftOut, size_t(kCopies));
-    EXPECT_LE(work.pairs, kLeast + kCopies);
+    EXPECT_LE(work.pairs, work.mostPairsNow() + 1);
+    EXPECT_LT(work.pairs, size_t(2 * kLeast));
     EXPECT_GE(list.Count(), int(kLeast));
     EXPECT_FALSE(work.cancelled);
     const auto moved = std::find_if(asked.begin(), asked.end(), [](const auto& a) { return a.first > 0; });
