@@ -116,12 +116,18 @@ TEST_F(SvgImportOverlap, ACancelLeavesTheDocumentAsItWas)
   const int crossings = m_editor.state.document.FIntersections.Count();
   ASSERT_GT(crossings, 0);
   const size_t steps = m_editor.state.undo.FUndoList.size();
-  m_answers.cancelAt = 1;
-  EXPECT_EQ(import(overlappingCopies(2), {}), SvgImportResult::Cancelled);
-  EXPECT_EQ(doc.count(), 2);
-  EXPECT_EQ(m_editor.state.document.FIntersections.Count(), crossings);
-  EXPECT_EQ(m_editor.state.undo.FUndoList.size(), steps);
-  EXPECT_TRUE(m_answers.warnings.empty());
+  // The first question comes at the width's OK, before anything is added; the next ones while
+  // the intersections are computed.
+  for (const int cancelAt : {0, 1}) {
+    SCOPED_TRACE(cancelAt);
+    m_answers.cancelAt = cancelAt;
+    m_answers.asked = 0;
+    EXPECT_EQ(import(overlappingCopies(2), {}), SvgImportResult::Cancelled);
+    EXPECT_EQ(doc.count(), 2);
+    EXPECT_EQ(m_editor.state.document.FIntersections.Count(), crossings);
+    EXPECT_EQ(m_editor.state.undo.FUndoList.size(), steps);
+    EXPECT_TRUE(m_answers.warnings.empty());
+  }
 }
 
 } // namespace
