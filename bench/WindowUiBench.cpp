@@ -1011,3 +1011,33 @@ BENCHMARK(BM_OverlappingImportBlink)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+namespace {
+
+// 4,000 copies of one Bézier curve 100 mm wide, each 0.001 mm below the last: every pair runs side
+// by side without meeting.
+const fs::path& overlappingBeziersFile()
+{
+  static const fs::path path = [] {
+    const auto file = benchHome() / "documents" / "overlapping-beziers.svg";
+    std::ofstream out(file);
+    out << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100mm\" viewBox=\"0 0 100 100\">\n";
+    for (int i = 0; i < 4000; ++i) {
+      const std::string y = std::to_string(i / 1000) + "." + std::string(i % 1000 < 100 ? 1 : 0, '0') +
+                            std::string(i % 1000 < 10 ? 1 : 0, '0') + std::to_string(i % 1000);
+      out << "<path d=\"M0," << y << " c30,60 70,-60 100,0\"/>\n";
+    }
+    out << "</svg>\n";
+    return file;
+  }();
+  return path;
+}
+
+// The pile of Bézier copies imported with "Yes": bounded by its work and told.
+void BM_ImportOverlappingBeziers(benchmark::State& run)
+{
+  importSteps(run, overlappingBeziersFile(), true, "were not computed");
+}
+BENCHMARK(BM_ImportOverlappingBeziers)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace

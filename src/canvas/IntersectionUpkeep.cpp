@@ -73,10 +73,12 @@ std::optional<TPointF> endStopOnLine(const TPointF& end, const TSK_Path& line)
   return best;
 }
 
-// The crossings of the pair from the analytic finder, then its touches.
-void addPairIntersections(TSK_Path* shape, TSK_Path* other, TIntersections& intersections)
+// The crossings of the pair from the analytic finder, then its touches; answers the work it took,
+// in pairs' worth.
+size_t addPairIntersections(TSK_Path* shape, TSK_Path* other, TIntersections& intersections)
 {
-  TIntersectionList crossings = GetPathIntersections(shape, other);
+  long curveWork = 0;
+  TIntersectionList crossings = GetPathIntersections(shape, other, &curveWork);
   std::vector<TPointF> points;
   points.reserve(crossings.size());
   for (auto& rec : crossings) {
@@ -89,9 +91,12 @@ void addPairIntersections(TSK_Path* shape, TSK_Path* other, TIntersections& inte
     intersections.Add(std::move(rec)); // a refused record stays here and is freed with the list
   }
   AddTouchIntersections(shape, other, intersections, points);
+  return 1 + size_t(curveWork / kCurveWorkPerPair);
 }
 
-// Counts one run's work against its bound and asks whether to go on.
+// Counts one run's work against its bound and asks whether to go on. The progress it reports is
+// the larger of the shapes' share and the work's share of what the bound allows so far, so that
+// it moves from the start whether the time goes into many shapes or into the pairs of a few.
 class WorkMeter {
 public:
   WorkMeter(IntersectionWork* work, size_t total) : m_work(work), m_total(total) {}
@@ -100,29 +105,35 @@ public:
   bool next(size_t k)
   {
     if (!m_work) return true;
-    if (m_work->spent()) return false;
-    // Asked every so many shapes, and as often as a crowd of candidates comes in.
+    m_shape = k;
+    m_inShape = 0;
+    m_nearInShape = 0;
+    m_work->shapesReached = k + 1;
+    if (m_work->cancelled || m_work->spent()) return false;
+    // Asked every so many shapes, and as often as a crowd of candidates or of work comes in.
     constexpr size_t kAskEvery = 256;
-    constexpr size_t kAskCandidates = 200'000;
-    if (m_work->goOn && (k % kAskEvery == 0 || m_work->candidates >= m_askedAt + kAskCandidates)) {
-      m_askedAt = m_work->candidates;
-      if (!m_work->goOn(k, m_total)) {
-        m_work->cancelled = true;
-        return false;
-      }
-    }
-    return true;
+    return k % kAskEvery != 0 || ask();
   }
   void looked(size_t candidates)
   {
-    if (m_work) m_work->candidates += candidates;
+    if (!m_work) return;
+    m_work->candidates += candidates;
+    m_nearInShape = candidates;
+    if (m_work->candidates >= m_askedCandidates + kAskCandidates) ask();
   }
-  // Before a pair goes to the finders: false when that is past the bound.
+  // Before a pair goes to the finders: false when the work is spent or cancelled.
   bool pair()
   {
     if (!m_work) return true;
-    ++m_work->pairs;
-    return !m_work->spent();
+    if (m_work->cancelled || m_work->spent()) return false;
+    return m_work->pairs < m_askedPairs + kAskPairs || ask();
+  }
+  // After a pair: what it took.
+  void did(size_t pairs)
+  {
+    if (!m_work) return;
+    m_work->pairs += pairs;
+    ++m_inShape;
   }
   // The k-th shape and those after it that take part were not done, or not whole.
   void leaveOut(const std::vector<TSK_Path*>& shapes, size_t k)
@@ -133,9 +144,33 @@ public:
   }
 
 private:
+  static constexpr size_t kAskCandidates = 200'000;
+  static constexpr size_t kAskPairs = 128;
+
+  bool ask()
+  {
+    m_askedCandidates = m_work->candidates;
+    m_askedPairs = m_work->pairs;
+    if (!m_work->goOn) return true;
+    const double withinShape = m_nearInShape > 0 ? std::min(1.0, double(m_inShape) / double(m_nearInShape)) : 0.0;
+    const double shapes = m_total > 0 ? (double(m_shape) + withinShape) / double(m_total) : 0.0;
+    const double pairs = double(m_work->pairs) / double(m_work->mostPairsNow());
+    const double candidates = double(m_work->candidates) / double(m_work->mostCandidatesNow());
+    m_share = std::clamp(std::max({m_share, shapes, pairs, candidates}), 0.0, 1.0);
+    constexpr auto steps = IntersectionWork::kProgressSteps;
+    if (m_work->goOn(size_t(m_share * double(steps)), steps)) return true;
+    m_work->cancelled = true;
+    return false;
+  }
+
   IntersectionWork* m_work;
   size_t m_total;
-  size_t m_askedAt = 0;
+  size_t m_shape = 0;
+  size_t m_inShape = 0;     // pairs of the current shape done
+  size_t m_nearInShape = 0; // boxes the current shape meets
+  size_t m_askedCandidates = 0;
+  size_t m_askedPairs = 0;
+  double m_share = 0.0; // never goes back
 };
 
 } // namespace
@@ -159,6 +194,7 @@ bool CirclesMayMeet(TSK_Path& a, TSK_Path& b)
   const auto rb = circleRadius(b);
   if (!ra || !rb) return true;
   const double distance = (a.GetCenter() - b.GetCenter()).length();
+  if (distance + std::min(*ra, *rb) + kPairBoxMargin < std::max(*ra, *rb)) return false; // one inside the other
   return distance <= kCircleReachFactor * (*ra + *rb) + kPairBoxMargin;
 }
 
@@ -173,6 +209,7 @@ void UpdateIntersectionsOf(const TShapeList& list, TIntersections& intersections
     if (!list.GetlayerVisible(other->FLayerID)) return;
     if (!LayersMeet(list, *shape, *other)) return;
     if (!TakesPartInIntersections(*other)) return;
+    if (!CirclesMayMeet(*shape, *other)) return;
     addPairIntersections(shape, other, intersections);
   };
   if (!boxes) {
@@ -234,11 +271,12 @@ void UpdateIntersectionsOf(const TShapeList& list, TIntersections& intersections
           it != order.end() && it->second < k && list.GetlayerVisible(shape->FLayerID))
         continue;
       if (!list.GetlayerVisible(other->FLayerID) || !LayersMeet(list, *shape, *other)) continue;
+      if (!CirclesMayMeet(*shape, *other)) continue;
       if (!meter.pair()) {
         meter.leaveOut(shapes, k);
         return;
       }
-      addPairIntersections(shape, other, intersections);
+      meter.did(addPairIntersections(shape, other, intersections));
     }
   }
 }
@@ -327,42 +365,66 @@ void BuildIntersections(const TShapeList& document, TIntersections& intersection
         meter.leaveOut(taking, k);
         return;
       }
-      addPairIntersections(shape, other, intersections);
+      meter.did(addPairIntersections(shape, other, intersections));
     }
     index.insert(int(k), box);
   }
 }
 
-void RecalcIntersections(const TShapeList& document, TIntersections& intersections)
+bool RecalcIntersections(const TShapeList& document, TIntersections& intersections, IntersectionWork* work)
 {
-  intersections.Clear();
   // The outline finder meets nothing whose box lies 0.1 mm or more from the shape's (its end
   // contacts need ends closer than that), so the box grid finds every pair it could answer.
-  // The pairs are then taken in document order, first shape before second.
-  std::vector<std::pair<int32_t, int32_t>> pairs;
-  ShapeBoxIndex index;
+  // The pairs are taken in document order, first shape before second, each first shape's
+  // partners found when it comes: a pile's pairs are never all held at once.
+  std::vector<int32_t> taking;
+  std::vector<TRectF> boxes;
   for (int32_t j = 0; j < document.count(); ++j) {
-    TSK_Path* shape = document[j];
-    if (isKind(*shape, TShapeKind::StitchHole) || isKind(*shape, TShapeKind::Text) || isKind(*shape, TShapeKind::Other))
+    TSK_Path& shape = *document[j];
+    if (isKind(shape, TShapeKind::StitchHole) || isKind(shape, TShapeKind::Text) || isKind(shape, TShapeKind::Other))
       continue;
-    const TRectF box = shape->getBoundary(false);
-    for (int i : index.query(box, kPairBoxMargin)) pairs.emplace_back(i, j);
-    index.insert(j, box);
+    taking.push_back(j);
+    boxes.push_back(shape.getBoundary(false));
   }
-  std::sort(pairs.begin(), pairs.end());
-  for (const auto& [i, j] : pairs) {
-    TSK_Path* first = document[i];
-    TSK_Path* second = document[j];
-    if (!CirclesMayMeet(*first, *second)) continue;
-    for (auto& rec : first->calcIntersectionsWith(second, &document, false))
-      intersections.Add(std::move(rec)); // a refused record stays here and is freed with the list
+  ShapeBoxIndex index(ShapeBoxIndex::cellSizeFor(boxes));
+  for (size_t k = 0; k < taking.size(); ++k) index.insert(int(k), boxes[k]);
+  if (work) work->bound = IntersectionBound::none();
+  WorkMeter meter(work, taking.size());
+  // Built apart, so that a Cancel leaves the list as it was.
+  TIntersections fresh;
+  for (size_t k = 0; k < taking.size(); ++k) {
+    if (!meter.next(k)) return false;
+    TSK_Path* first = document[taking[k]];
+    const std::vector<int> near = index.query(boxes[k], kPairBoxMargin);
+    meter.looked(near.size());
+    for (const int j : near) {
+      if (size_t(j) <= k) continue;
+      TSK_Path* second = document[taking[size_t(j)]];
+      if (!CirclesMayMeet(*first, *second)) continue;
+      if (!meter.pair()) return false;
+      for (auto& rec : first->calcIntersectionsWith(second, &document, false))
+        fresh.Add(std::move(rec)); // a refused record stays here and is freed with the list
+      meter.did(1);
+    }
   }
+  intersections.Clear();
+  for (const auto& rec : fresh) {
+    auto copy = std::make_unique<TIntersection>(*rec);
+    copy->FStamp = 0;
+    intersections.Add(std::move(copy));
+  }
+  return true;
 }
 
-void RecalcIntersectionsCommand(EditorState& state)
+bool RecalcIntersectionsCommand(EditorState& state, std::function<bool(size_t done, size_t total)> goOn)
 {
-  if (state.document.PathList) RecalcIntersections(*state.document.PathList, state.document.FIntersections);
+  if (state.document.PathList) {
+    IntersectionWork work;
+    work.goOn = std::move(goOn);
+    if (!RecalcIntersections(*state.document.PathList, state.document.FIntersections, &work)) return false;
+  }
   state.paint.FShow_intersections = true;
+  return true;
 }
 
 void CheckStitchIntersectionSize(const TIntersections& list, bool& logged, PaintErrorLog* log)

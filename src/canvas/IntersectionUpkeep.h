@@ -10,6 +10,7 @@
 // instead, the repair for a list that has drifted.
 #include "platform/PointF.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -33,32 +34,59 @@ inline constexpr float kLineEndClearance = 0.008f;
 // Size of the reach-circle list above which one warning is logged.
 inline constexpr int kStitchIntersectionWarningSize = 20000;
 
-// The most intersection work one import or one opened document asks for. A pile of copies that
-// all overlap has pairs without end (100,000 copies make 5 billion); past either bound the shapes
-// not reached are left without their intersections and counted, so that the user can be told.
-// A traced sheet of 180,000 outlines stays well inside both; a million pairs of crossing copies
-// already make a million marks to draw.
+// The most intersection work one import or one opened document asks for. A drawing's work grows
+// in step with its shapes: each meets the few hundred near it at most (a guide line across a
+// 300 mm piece meets every line and hole of that piece, and no other), about a hundred on
+// average. A pile of copies meets every copy with every other, so its work grows with the
+// square of its copies (100,000 copies make 5 billion pairs). So the work is held, at every shape
+// reached, to the least figure and so much more for each shape reached so far: a pile is stopped
+// within its first one or two thousand copies, a drawing of any size in any order is computed
+// whole. The shapes not reached are left without their intersections and counted, so that the
+// user can be told.
 inline constexpr size_t kMostIntersectionCandidates = 40'000'000; // boxes looked at
-inline constexpr size_t kMostIntersectionPairs = 1'000'000;       // pairs handed to the finders
+inline constexpr size_t kMostIntersectionPairs = 1'000'000;       // pairs' worth of work
+inline constexpr size_t kMostIntersectionCandidatesPerShape = 32'000;
+inline constexpr size_t kMostIntersectionPairsPerShape = 256;
+// A pair searched along exact curves counts as one pair for every so many pieces its search
+// looked at: two Bézier copies a hair apart cost as much as thousands of crossing lines.
+inline constexpr long kCurveWorkPerPair = 16;
 
 struct IntersectionBound {
   size_t mostCandidates = kMostIntersectionCandidates;
   size_t mostPairs = kMostIntersectionPairs;
+  size_t candidatesPerShape = kMostIntersectionCandidatesPerShape;
+  size_t pairsPerShape = kMostIntersectionPairsPerShape;
+  // No bound at all: the user asked for every intersection.
+  static IntersectionBound none() { return {SIZE_MAX, SIZE_MAX, 0, 0}; }
 };
 
 // The bound and the progress of one run over many shapes.
 struct IntersectionWork {
+  // The scale of the progress handed to goOn.
+  static constexpr size_t kProgressSteps = 1'000'000;
+
   IntersectionBound bound;
-  // Asked now and then with the shapes done and their number; false stops the work at once
-  // (a Cancel): the records already added stay, the caller takes them away with the shapes.
+  // Asked now and then, by the work done, with the share of the run done out of kProgressSteps;
+  // false stops the work at once (a Cancel): the records already added stay, the caller takes
+  // them away with the shapes.
   std::function<bool(size_t done, size_t total)> goOn;
 
   size_t candidates = 0;
-  size_t pairs = 0;
+  size_t pairs = 0;         // work done, in pairs' worth
+  size_t shapesReached = 0; // shapes begun, in the run's order
   size_t shapesLeftOut = 0; // shapes whose intersections were not all computed
   bool cancelled = false;
 
-  bool spent() const { return candidates > bound.mostCandidates || pairs > bound.mostPairs; }
+  size_t mostCandidatesNow() const { return grown(bound.mostCandidates, bound.candidatesPerShape); }
+  size_t mostPairsNow() const { return grown(bound.mostPairs, bound.pairsPerShape); }
+  bool spent() const { return candidates > mostCandidatesNow() || pairs > mostPairsNow(); }
+
+private:
+  size_t grown(size_t least, size_t perShape) const
+  {
+    const size_t more = perShape * shapesReached;
+    return least > SIZE_MAX - more ? SIZE_MAX : least + more;
+  }
 };
 
 // Drags during which the upkeep waits; the operation that ends the drag updates again.
@@ -74,8 +102,10 @@ bool TakesPartInIntersections(const TSK_Path& shape);
 // Whether two shapes' layers let them meet: a shape on an independent layer meets only shapes
 // of its own layer.
 bool LayersMeet(const TShapeList& document, const TSK_Path& a, const TSK_Path& b);
-// False only for two circles (ELLIPSE or ARC of equal radii to 0.01 mm) too far apart to meet
-// or touch: centre distance above 1.1 × the sum of their radii plus 0.1 mm.
+// False only for two circles (ELLIPSE or ARC of equal width and height to 0.01 mm) too far apart
+// to meet or touch (centre distance above 1.1 × the sum of their radii plus 0.1 mm), or one so
+// far inside the other that they cannot (the larger radius beyond the distance and the smaller
+// radius by more than 0.1 mm): concentric rings have boxes that all meet and never a crossing.
 bool CirclesMayMeet(TSK_Path& a, TSK_Path& b);
 
 // Adds the intersections of `shape` with every shape of `list` that it may meet: shapes on
@@ -110,13 +140,15 @@ void RemoveIntersectionsOf(TIntersections& intersections, const std::vector<TSK_
 void BuildIntersections(const TShapeList& document, TIntersections& intersections, bool skipHiddenLayers,
                         const std::vector<TSK_Path*>& leftOut = {}, IntersectionWork* work = nullptr);
 // "Recalc Intersections": the whole list again from the outline finder
-// (TSK_Path::calcIntersectionsWith) for every pair of shapes in document order, far-apart circles
-// skipped; no touches are added and layer visibility is not looked at. It repairs a list the
-// upkeep has let drift.
-void RecalcIntersections(const TShapeList& document, TIntersections& intersections);
-// The command behind the menu item: recalculates the document's list and shows the markers. The
-// caller repaints and takes an undo snapshot.
-void RecalcIntersectionsCommand(EditorState& state);
+// (TSK_Path::calcIntersectionsWith) for every pair of shapes in document order, circles that
+// cannot meet skipped; no touches are added and layer visibility is not looked at. It repairs a
+// list the upkeep has let drift, and computes what a bounded run left out. It is not bounded;
+// with `work`, its progress is reported and a Cancel (false from goOn) leaves the list as it
+// was. False when cancelled.
+bool RecalcIntersections(const TShapeList& document, TIntersections& intersections, IntersectionWork* work = nullptr);
+// The command behind the menu item: recalculates the document's list and shows the markers; false
+// when cancelled through `goOn`, nothing changed. The caller repaints and takes an undo snapshot.
+bool RecalcIntersectionsCommand(EditorState& state, std::function<bool(size_t done, size_t total)> goOn = {});
 
 // Writes one line to the paint-error log the first time the reach-circle list grows beyond
 // 20,000 entries; `logged` (FStitchIsecOverflowLogged) keeps it to once per run.

@@ -18,6 +18,8 @@ constexpr int kMaxDepth = 60;
 // Pairs of pieces looked at, at most: far more than any real pair of curves needs.
 constexpr long kMaxVisits = 4'000'000;
 constexpr int kNewtonSteps = 24;
+// What one touch search costs against one pair of pieces looked at.
+constexpr long kTouchSearchWork = 200;
 constexpr double kHalfPi = M_PI / 2;
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
@@ -103,7 +105,7 @@ public:
     m_same = std::max(kSamePoint, scale * kRelativePrecision);
   }
 
-  std::vector<CurveMeeting> run();
+  std::vector<CurveMeeting> run(long& visits);
 
 private:
   // A span of a curve with what the search asks of it, worked out once.
@@ -111,6 +113,7 @@ private:
     Span span;
     CurveVec start, end;
     CurveBox box;
+    double deviation; // the piece lies within this of its chord
     bool flat;
   };
   struct Task {
@@ -119,12 +122,12 @@ private:
   };
   Side side(const CurvePiece& c, Span span, const CurveVec& start, const CurveVec& end) const
   {
-    Side out{span, start, end, {}, false};
-    double deviation = 0;
-    c.describe(span.t0, span.t1, start, end, out.box, deviation);
-    out.flat = deviation <= m_flat;
+    Side out{span, start, end, {}, 0, false};
+    c.describe(span.t0, span.t1, start, end, out.box, out.deviation);
+    out.flat = out.deviation <= m_flat;
     return out;
   }
+  bool apart(const Side& a, const Side& b, double margin) const;
 
   void leaf(const Span& a, const Span& b);
   bool overlapping(const Span& a, const Span& b, const CurveVec& a0, const CurveVec& a1, const CurveVec& b0,
@@ -147,7 +150,23 @@ private:
   double m_same = kSamePoint;
   std::vector<CurveMeeting> m_found;
   std::vector<Span> m_overlapA, m_overlapB;
+
+public:
+  long touchSearches = 0;
 };
+
+// Each piece lies within its deviation of its chord (inside the hull of its control points, or
+// between an arc and its chord), and so does every part of it and its part's chord: chords
+// farther apart than both deviations and the reach of a meeting never yield one. Along two
+// curves running side by side, the boxes of tilted pieces overlap where the pieces do not.
+bool MeetingSearch::apart(const Side& a, const Side& b, double margin) const
+{
+  if (!std::isfinite(a.deviation) || !std::isfinite(b.deviation)) return false;
+  double u = 0, v = 0;
+  closestOnSegments(a.start, a.end, b.start, b.end, u, v);
+  const CurveVec gap = (a.start + (a.end - a.start) * u) - (b.start + (b.end - b.start) * v);
+  return gap.length() > a.deviation + b.deviation + margin;
+}
 
 bool MeetingSearch::withinCurve(const CurvePiece& c, double t) const
 {
@@ -290,6 +309,8 @@ void MeetingSearch::leaf(const Span& a, const Span& b)
   closestOnSegments(a0, a1, b0, b1, u, v);
   const CurveVec gap = (a0 + d * u) - (b0 + e * v);
   if (gap.length() > 2 * m_flat + m_gap) return;
+  if (touchSearches >= kMostTouchSearches) return;
+  ++touchSearches;
   double t = a.t0 + u * a.width(), s = b.t0 + v * b.width();
   if (closestApproach(t, s, a, b) && withinCurve(A, t) && withinCurve(B, s)) add(t, s);
 }
@@ -347,7 +368,7 @@ void MeetingSearch::settleOverlaps()
   }
 }
 
-std::vector<CurveMeeting> MeetingSearch::run()
+std::vector<CurveMeeting> MeetingSearch::run(long& visits)
 {
   // Depth first: each step takes one task and leaves at most two, one level deeper, so the
   // stack never holds more than the depth limit allows.
@@ -355,10 +376,14 @@ std::vector<CurveMeeting> MeetingSearch::run()
   size_t top = 0;
   stack[top++] = {side(A, {0, 1}, A.at(0), A.at(1)), side(B, {0, 1}, B.at(0), B.at(1)), 0};
   const double margin = m_slack + m_flat;
-  long visits = 0;
+  // A leaf finds chords crossing up to the flatness and the end slack past their ends, or
+  // passing within twice the flatness and the touch gap.
+  const double reach = 2 * (m_slack + m_flat) + m_gap;
+  visits = 0;
   while (top > 0 && visits++ < kMaxVisits) {
     const Task task = stack[--top];
     if (!task.a.box.meets(task.b.box, margin)) continue;
+    if (apart(task.a, task.b, reach)) continue;
     if ((task.a.flat && task.b.flat) || task.depth >= kMaxDepth) {
       leaf(task.a.span, task.b.span);
       continue;
@@ -528,8 +553,12 @@ double CurvePiece::scale() const
   return std::max({std::fabs(b.left), std::fabs(b.right), std::fabs(b.top), std::fabs(b.bottom), b.diagonal()});
 }
 
-std::vector<CurveMeeting> FindCurveMeetings(const CurvePiece& a, const CurvePiece& b)
+std::vector<CurveMeeting> FindCurveMeetings(const CurvePiece& a, const CurvePiece& b, long* work)
 {
   if (!std::isfinite(a.scale()) || !std::isfinite(b.scale())) return {};
-  return MeetingSearch(a, b).run();
+  MeetingSearch search(a, b);
+  long visits = 0;
+  std::vector<CurveMeeting> found = search.run(visits);
+  if (work) *work += visits + kTouchSearchWork * search.touchSearches;
+  return found;
 }

@@ -71,6 +71,13 @@ inline constexpr double kCurveEndSlack = 0.008;
 // Curves closer than this without crossing touch (mm).
 inline constexpr double kCurveTouchGap = 0.0005;
 
+// Searches for a touch (pieces that come close without their chords crossing) made for one pair
+// of curves, at most. A real pair comes close at a few places, each asking a few; two copies a
+// hair apart ask one at every piece along their length, each costing thousands of evaluations,
+// without ever touching. Crossings are still found past it.
+inline constexpr long kMostTouchSearches = 64;
+
 // The meetings of two curves in the order of their parameter on `a`; meetings closer than 0.008 mm
-// in each coordinate are one. The work is bounded whatever the curves are.
-std::vector<CurveMeeting> FindCurveMeetings(const CurvePiece& a, const CurvePiece& b);
+// in each coordinate are one. The work is bounded whatever the curves are; `work`, when given,
+// is increased by what it took, in pairs of pieces looked at (a touch search counts as many).
+std::vector<CurveMeeting> FindCurveMeetings(const CurvePiece& a, const CurvePiece& b, long* work = nullptr);

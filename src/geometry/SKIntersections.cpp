@@ -324,12 +324,12 @@ std::optional<CurvePiece> exactCurve(TSK_Path& s, Form form)
   return std::nullopt;
 }
 
-void IntersectCurves(TIntersectionList& out, TSK_Path* A, Form formA, TSK_Path* B, Form formB)
+void IntersectCurves(TIntersectionList& out, TSK_Path* A, Form formA, TSK_Path* B, Form formB, long* work)
 {
   const auto a = exactCurve(*A, formA);
   const auto b = exactCurve(*B, formB);
   if (!a || !b) return;
-  for (const CurveMeeting& m : FindCurveMeetings(*a, *b)) {
+  for (const CurveMeeting& m : FindCurveMeetings(*a, *b, work)) {
     const CurveVec da = a->derivative(m.tA), db = b->derivative(m.tB);
     const bool crossing = IsCrossingDirections({da.x, da.y}, {db.x, db.y});
     AddIntersectionPoint(out, toPoint({m.point.x, m.point.y}), A, crossing, B);
@@ -354,7 +354,7 @@ bool IsPointOnArc(const TPointF& pt, TSK_Path* arc)
   return AngleDiff360(a0, a) <= s + 1e-6;
 }
 
-TIntersectionList GetPathIntersections(TSK_Path* first, TSK_Path* second)
+TIntersectionList GetPathIntersections(TSK_Path* first, TSK_Path* second, long* work)
 {
   TIntersectionList out;
   if (!first || !second) return out;
@@ -368,7 +368,7 @@ TIntersectionList GetPathIntersections(TSK_Path* first, TSK_Path* second)
   }
   const auto analytic = [](Form f) { return f == Form::Line || f == Form::Arc || f == Form::Circle; };
   if (!analytic(f1) || !analytic(f2))
-    IntersectCurves(out, first, f1, second, f2);
+    IntersectCurves(out, first, f1, second, f2, work);
   else if (f1 == Form::Line && f2 == Form::Line)
     IntersectLineLine(out, first, second);
   else if (f1 == Form::Line)

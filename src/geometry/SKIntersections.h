@@ -11,8 +11,9 @@
 
 class TSK_Path;
 
-// New records for the crossings of the two shapes (either may be null: empty result).
-TIntersectionList GetPathIntersections(TSK_Path* first, TSK_Path* second);
+// New records for the crossings of the two shapes (either may be null: empty result). `work`,
+// when given, is increased by what a search along exact curves took (FindCurveMeetings).
+TIntersectionList GetPathIntersections(TSK_Path* first, TSK_Path* second, long* work = nullptr);
 
 // The point lies on the arc's circle and within its sweep (or at one of its ends).
 bool IsPointOnArc(const TPointF& pt, TSK_Path* arc);

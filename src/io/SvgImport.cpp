@@ -1996,6 +1996,10 @@ SvgImportResult ImportSVGFile(const EditContext& ctx, const std::filesystem::pat
     if (!wanted) return SvgImportResult::Cancelled;
   }
   BusyCursor busy(ctx.services);
+  // A split import's progress, with its Cancel, starts at the width's OK: adding a large drawing
+  // takes its time before the intersections do.
+  const auto goOn = [&] { return !Disassemble || prompts.goOn(0, IntersectionWork::kProgressSteps); };
+  if (!goOn()) return SvgImportResult::Cancelled;
   if (wanted) {
     const auto k = float(*wanted / bounds->width());
     for (const auto& shape : shapes) ScaleShapeGeometry(*shape, bounds->center(), k, k, false);
@@ -2004,9 +2008,15 @@ SvgImportResult ImportSVGFile(const EditContext& ctx, const std::filesystem::pat
 
   UndoStep step(ctx);
   std::vector<TSK_Path*> added;
+  constexpr size_t kAskEvery = 4096;
   for (auto& shape : shapes) {
     shape->SetSelected(true);
     added.push_back(ctx.addToDocument(std::move(shape)));
+    if (added.size() % kAskEvery == 0 && !goOn()) {
+      document.removeShapes(added); // no undo step was taken
+      ctx.services.RefreshCanvas();
+      return SvgImportResult::Cancelled;
+    }
   }
   IntersectionWork work;
   work.bound = bound;
@@ -2023,7 +2033,8 @@ SvgImportResult ImportSVGFile(const EditContext& ctx, const std::filesystem::pat
   prompts.fitView();
   ctx.services.RefreshCanvas();
   if (work.shapesLeftOut > 0)
-    prompts.warn(ctx.state.settings.translateFormatted("intersectionsLeftOut", {std::to_string(work.shapesLeftOut)}));
+    prompts.warn(
+        ctx.state.settings.translateFormatted("intersectionsNotComputed", {std::to_string(work.shapesLeftOut)}));
   return SvgImportResult::Imported;
 }
 

@@ -11,8 +11,11 @@
 #include "document/DocumentState.h"
 #include "document/EditorState.h"
 #include "document/PaintState.h"
+#include "geometry/SKIntersections.h"
 #include "support/TestEnvironment.h"
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <random>
@@ -510,7 +513,7 @@ TEST(IntersectionUpkeep, ADenseDrawingOpensWithItsImportsIntersectionsLookingAtF
 
   const size_t n = all.size();
   IntersectionWork work;
-  work.bound = {200 * n, 20 * n};
+  work.bound = {200 * n, 20 * n, 0, 0};
   TIntersections opened;
   BuildIntersections(d.doc, opened, true, {}, &work);
   EXPECT_EQ(work.shapesLeftOut, 0u);
@@ -529,7 +532,7 @@ TEST(IntersectionUpkeep, WorkOnOverlappingCopiesStopsAtItsBoundOrACancel)
   for (const bool build : {false, true}) {
     SCOPED_TRACE(build ? "opened" : "imported");
     IntersectionWork work;
-    work.bound = {1'000'000, 300};
+    work.bound = {1'000'000, 300, 0, 0};
     TIntersections list;
     if (build)
       BuildIntersections(d.doc, list, true, {}, &work);
@@ -543,7 +546,7 @@ TEST(IntersectionUpkeep, WorkOnOverlappingCopiesStopsAtItsBoundOrACancel)
     IntersectionWork cancelled;
     int asked = 0;
     cancelled.goOn = [&asked](size_t, size_t total) {
-      EXPECT_EQ(total, 200u);
+      EXPECT_EQ(total, IntersectionWork::kProgressSteps);
       return ++asked < 1;
     };
     TIntersections none;
@@ -555,4 +558,215 @@ TEST(IntersectionUpkeep, WorkOnOverlappingCopiesStopsAtItsBoundOrACancel)
     EXPECT_EQ(cancelled.shapesLeftOut, 0u);
     EXPECT_EQ(none.Count(), 0);
   }
+}
+
+namespace {
+
+// A working sheet as a large pattern lays it out: `pieces` pieces of 300 × 300 mm, each a rounded
+// outline, a stitch line 4 mm inside it with 440 round holes on its straight stretches, and
+// diagonal basket-weave guide lines every 3 mm both ways across the piece (854 shapes a piece).
+void basketWeaveSheet(CanvasDrawing& d, int pieces)
+{
+  constexpr float kSide = 300.0f;
+  constexpr int kStep = 3;
+  constexpr float kInset = 4.0f;
+  for (int p = 0; p < pieces; ++p) {
+    const float x0 = float(p % 4) * 320.0f;
+    const float y0 = float(p / 4) * 320.0f;
+    const auto at = [&](float x, float y) { return TPointF{x0 + x, y0 + y}; };
+    const auto rounded = [&](float in, float r) {
+      const float a = in, b = kSide - in;
+      d.line(at(a + r, a), at(b - r, a));
+      d.arc(at(b - r, a + r), r, -90, 90);
+      d.line(at(b, a + r), at(b, b - r));
+      d.arc(at(b - r, b - r), r, 0, 90);
+      d.line(at(b - r, b), at(a + r, b));
+      d.arc(at(a + r, b - r), r, 90, 90);
+      d.line(at(a, b - r), at(a, a + r));
+      d.arc(at(a + r, a + r), r, 180, 90);
+    };
+    rounded(0.0f, 10.0f);
+    rounded(kInset, 6.0f);
+    for (int c = kStep; c < 2 * int(kSide); c += kStep) { // x + y = c
+      const float from = std::max(0.0f, float(c) - kSide), to = std::min(float(c), kSide);
+      d.line(at(from, float(c) - from), at(to, float(c) - to));
+    }
+    for (int c = kStep - int(kSide); c < int(kSide); c += kStep) { // x - y = c
+      const float from = std::max(0.0f, float(c)), to = std::min(kSide, kSide + float(c));
+      d.line(at(from, from - float(c)), at(to, to - float(c)));
+    }
+    constexpr int kHolesASide = 110;
+    const float a = kInset, b = kSide - kInset, r = 6.0f, length = b - a - 2 * r;
+    for (int i = 0; i < kHolesASide; ++i) {
+      const float t = a + r + length * (float(i) + 0.5f) / float(kHolesASide);
+      for (const TPointF& c : {at(t, a), at(b, t), at(t, b), at(a, t)}) d.circle(c, 0.5f);
+    }
+  }
+}
+
+// `copies` lines a hair apart, every one crossing every other, each pair at a point of its own.
+void pileOfCrossingCopies(CanvasDrawing& d, int copies)
+{
+  for (int i = 0; i < copies; ++i) {
+    const float x = float(i) * 0.01f;
+    d.line({x, 0.0f}, {10.0f - x - 1e-5f * float(i) * float(i), 10.0f});
+  }
+}
+
+std::vector<TSK_Path*> shapesOf(const CanvasDrawing& d)
+{
+  return {d.doc.begin(), d.doc.end()};
+}
+
+// The list a bounded run gives when opening (the document's shapes in order) or importing (the
+// shapes as one batch).
+TIntersections& runBounded(const CanvasDrawing& d, bool opening, IntersectionWork& work, TIntersections& list)
+{
+  if (opening)
+    BuildIntersections(d.doc, list, true, {}, &work);
+  else
+    UpdateIntersectionsOf(d.doc, list, shapesOf(d), {}, nullptr, &work);
+  return list;
+}
+
+} // namespace
+
+// A sheet's work grows in step with its pieces: the twelve-piece sheet, past a million pairs
+// whose boxes meet, keeps every intersection an unbounded run finds, opened or imported.
+TEST(IntersectionUpkeep, AWorkingSheetOfTwelvePiecesKeepsEveryIntersectionOpenedOrImported)
+{
+  CanvasDrawing d;
+  basketWeaveSheet(d, 12);
+  ASSERT_EQ(d.doc.count(), 12 * 854);
+  IntersectionWork unbounded;
+  unbounded.bound = IntersectionBound::none();
+  TIntersections whole;
+  BuildIntersections(d.doc, whole, true, {}, &unbounded);
+  EXPECT_GT(unbounded.pairs, kMostIntersectionPairs);
+  ASSERT_GT(whole.Count(), 250'000);
+  const std::vector<Record> expected = normalised(whole);
+  for (const bool opening : {true, false}) {
+    SCOPED_TRACE(opening ? "opened" : "imported");
+    IntersectionWork work;
+    TIntersections list;
+    runBounded(d, opening, work, list);
+    EXPECT_EQ(work.shapesLeftOut, 0u);
+    EXPECT_EQ(normalised(list), expected);
+  }
+}
+
+// Shapes whose boxes all meet, with work in step with them: 1,500 concentric circles, which never
+// meet, and a sunburst of 1,500 rays from one point, which all meet there. Nothing is left out.
+TEST(IntersectionUpkeep, ConcentricCirclesAndASunburstLeaveNothingOut)
+{
+  constexpr int kShapes = 1500;
+  for (const bool rays : {false, true}) {
+    CanvasDrawing d;
+    for (int i = 0; i < kShapes; ++i) {
+      const double a = 2.0 * M_PI * double(i) / kShapes;
+      if (rays)
+        d.line({0, 0}, {float(100.0 * std::cos(a)), float(100.0 * std::sin(a))});
+      else
+        d.circle({0, 0}, 1.0f + 0.25f * float(i));
+    }
+    // The rays are imported only: that run hands each ray all the rays after it, the harder case.
+    for (const bool opening : rays ? std::vector<bool>{false} : std::vector<bool>{true, false}) {
+      SCOPED_TRACE(std::string(rays ? "sunburst, " : "circles, ") + (opening ? "opened" : "imported"));
+      IntersectionWork work;
+      TIntersections list;
+      runBounded(d, opening, work, list);
+      EXPECT_EQ(work.shapesLeftOut, 0u);
+      EXPECT_EQ(list.Count(), rays ? kShapes * (kShapes - 1) / 2 : 0);
+    }
+  }
+}
+
+// A pile of copies, every one crossing every other: its pairs grow with the square of its copies,
+// so it is stopped early and the copies not reached are counted. The progress is measured by the
+// work: it moves within the first hundredth of it, though the pile's work lies in few shapes. The
+// bound is lowered here (a pile of more than twice the pairs for each shape is stopped), so that
+// the pile need not be a large one.
+TEST(IntersectionUpkeep, APileOfCopiesIsStoppedEarlyWithItsProgressMovingFromTheStart)
+{
+  constexpr int kCopies = 600;
+  constexpr size_t kLeast = 20'000;
+  CanvasDrawing d;
+  pileOfCrossingCopies(d, kCopies);
+  for (const bool opening : {true, false}) {
+    SCOPED_TRACE(opening ? "opened" : "imported");
+    IntersectionWork work;
+    work.bound.mostPairs = kLeast;
+    work.bound.pairsPerShape = 16;
+    std::vector<std::pair<size_t, size_t>> asked; // the progress, and the work done then
+    work.goOn = [&](size_t done, size_t total) {
+      EXPECT_EQ(total, IntersectionWork::kProgressSteps);
+      EXPECT_TRUE(asked.empty() || done >= asked.back().first);
+      asked.emplace_back(done, work.pairs);
+      return true;
+    };
+    TIntersections list;
+    runBounded(d, opening, work, list);
+    EXPECT_GT(work.shapesLeftOut, size_t(kCopies / 4));
+    EXPECT_LT(work.shapesLeftOut, size_t(kCopies));
+    EXPECT_LE(work.pairs, work.mostPairsNow() + 1);
+    EXPECT_LT(work.pairs, size_t(2 * kLeast));
+    EXPECT_GE(list.Count(), int(kLeast));
+    EXPECT_FALSE(work.cancelled);
+    const auto moved = std::find_if(asked.begin(), asked.end(), [](const auto& a) { return a.first > 0; });
+    ASSERT_NE(moved, asked.end());
+    EXPECT_LE(moved->second, work.pairs / 100);
+  }
+}
+
+// Two Bézier copies a hair apart run side by side without meeting: their search is bounded by the
+// pair, and two curves crossing near them still meet where they cross.
+TEST(IntersectionUpkeep, BezierCopiesAHairApartCostLittleAndCrossingsStayFound)
+{
+  CanvasDrawing d;
+  TSK_Path* a = d.bezier({0, 0}, {30, 60}, {70, -60}, {100, 0});
+  TSK_Path* b = d.bezier({0, 0.001f}, {30, 60.001f}, {70, -59.999f}, {100, 0.001f});
+  TSK_Path* c = d.bezier({0, 50}, {30, -60}, {70, 60}, {100, -50});
+  long work = 0;
+  (void)GetPathIntersections(a, b, &work);
+  // Thousands of pieces side by side, not millions of evaluations.
+  EXPECT_LT(work, 40'000);
+  TIntersections list;
+  UpdateIntersectionsOf(d.doc, list, c);
+  for (TSK_Path* copy : {a, b}) {
+    const auto withCopy =
+        std::count_if(list.begin(), list.end(), [copy](const auto& rec) { return rec->FPath2 == copy; });
+    EXPECT_EQ(withCopy, 3);
+  }
+}
+
+// "Recalc Intersections" is not bounded; on a pile it reports its progress, and a Cancel leaves
+// the list the document had.
+TEST(IntersectionUpkeep, RecalcOnAPileReportsItsProgressAndACancelLeavesTheListAsItWas)
+{
+  constexpr int kCopies = 400;
+  CanvasDrawing d;
+  pileOfCrossingCopies(d, kCopies);
+  TSK_Path* lone = d.line({20, 0}, {30, 10});
+  d.line({20, 10}, {30, 0});
+  UpdateIntersectionsOf(d.doc, d.isecs, lone);
+  const std::vector<Record> before = records(d.isecs);
+  ASSERT_EQ(before.size(), 1u);
+
+  IntersectionWork cancelled;
+  int asked = 0;
+  cancelled.goOn = [&asked](size_t, size_t) { return ++asked < 3; };
+  EXPECT_FALSE(RecalcIntersections(d.doc, d.isecs, &cancelled));
+  EXPECT_EQ(asked, 3);
+  EXPECT_EQ(records(d.isecs), before);
+
+  IntersectionWork whole;
+  size_t last = 0;
+  whole.goOn = [&last](size_t done, size_t) {
+    EXPECT_GE(done, last);
+    last = done;
+    return true;
+  };
+  EXPECT_TRUE(RecalcIntersections(d.doc, d.isecs, &whole));
+  EXPECT_GT(last, 0u);
+  EXPECT_GE(d.isecs.Count(), kCopies * (kCopies - 1) / 2 + 1);
 }

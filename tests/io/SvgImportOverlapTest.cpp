@@ -20,6 +20,7 @@ namespace {
 
 using namespace skivora;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 class NoFonts : public ITextOutlineProvider {
 public:
@@ -80,13 +81,17 @@ protected:
 
 TEST_F(SvgImportOverlap, TheIntersectionsStopAtTheBoundAndTheOutlinesLeftOutAreTold)
 {
-  ASSERT_EQ(import(overlappingCopies(2), {1'000'000, 400}), SvgImportResult::Imported);
+  ASSERT_EQ(import(overlappingCopies(2), {1'000'000, 400, kMostIntersectionCandidatesPerShape, 0}),
+            SvgImportResult::Imported);
   const int shapes = m_editor.doc().count();
   EXPECT_EQ(shapes, 300); // every copy is kept: no two are the same
   EXPECT_GT(m_editor.state.document.FIntersections.Count(), 0);
   ASSERT_EQ(m_answers.warnings.size(), 1u);
   const std::string& told = m_answers.warnings[0];
   EXPECT_THAT(told, HasSubstr("outline(s) were not computed"));
+  // Crossing copies do not overlap: the words fit them, and say how to get what was left out.
+  EXPECT_THAT(told, Not(HasSubstr("overlap")));
+  EXPECT_THAT(told, HasSubstr("Recalc Intersections"));
   const int leftOut = std::stoi(told.substr(told.find("of ") + 3));
   EXPECT_GT(leftOut, 0);
   EXPECT_LT(leftOut, shapes);
@@ -111,12 +116,18 @@ TEST_F(SvgImportOverlap, ACancelLeavesTheDocumentAsItWas)
   const int crossings = m_editor.state.document.FIntersections.Count();
   ASSERT_GT(crossings, 0);
   const size_t steps = m_editor.state.undo.FUndoList.size();
-  m_answers.cancelAt = 1;
-  EXPECT_EQ(import(overlappingCopies(2), {}), SvgImportResult::Cancelled);
-  EXPECT_EQ(doc.count(), 2);
-  EXPECT_EQ(m_editor.state.document.FIntersections.Count(), crossings);
-  EXPECT_EQ(m_editor.state.undo.FUndoList.size(), steps);
-  EXPECT_TRUE(m_answers.warnings.empty());
+  // The first question comes at the width's OK, before anything is added; the next ones while
+  // the intersections are computed.
+  for (const int cancelAt : {0, 1}) {
+    SCOPED_TRACE(cancelAt);
+    m_answers.cancelAt = cancelAt;
+    m_answers.asked = 0;
+    EXPECT_EQ(import(overlappingCopies(2), {}), SvgImportResult::Cancelled);
+    EXPECT_EQ(doc.count(), 2);
+    EXPECT_EQ(m_editor.state.document.FIntersections.Count(), crossings);
+    EXPECT_EQ(m_editor.state.undo.FUndoList.size(), steps);
+    EXPECT_TRUE(m_answers.warnings.empty());
+  }
 }
 
 } // namespace

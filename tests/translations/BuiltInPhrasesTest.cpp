@@ -115,7 +115,7 @@ const std::set<std::string> kKeysJapaneseEnglishGerman = {
     "threadCycleMm",          "leatherThicknessMm",   "threadStartPos",     "commonOK",
     "threadKindSolid",        "threadKindGradient",   "threadKindSequence"};
 
-const std::vector<std::string> kFormattedKeys = {"intersectionsLeftOut",
+const std::vector<std::string> kFormattedKeys = {"intersectionsNotComputed",
                                                  "lintGapsLeftOut",
                                                  "LS_badCell",
                                                  "LS_fileSkipped",
@@ -214,11 +214,11 @@ TEST_F(BuiltInPhrasesTest, HoldsFifteenLanguagesAndExactlyThose)
 TEST_F(BuiltInPhrasesTest, PhraseCountsPerLanguageAndInAll)
 {
   const std::pair<const char*, std::size_t> expected[] = {
-      {"ja", 851}, {"en", 851}, {"am", 815}, {"de", 830}, {"es", 815}, {"fr", 815},    {"it", 815}, {"no", 815},
-      {"pl", 815}, {"pb", 815}, {"ro", 815}, {"ru", 815}, {"tr", 815}, {"zh-cn", 815}, {"uk", 735}};
+      {"ja", 852}, {"en", 852}, {"am", 816}, {"de", 831}, {"es", 816}, {"fr", 816},    {"it", 816}, {"no", 816},
+      {"pl", 816}, {"pb", 816}, {"ro", 816}, {"ru", 816}, {"tr", 816}, {"zh-cn", 816}, {"uk", 736}};
   for (const auto& [id, n] : expected) EXPECT_EQ(m_dict->language(id)->size(), n) << id;
-  EXPECT_EQ(m_dict->phraseCount(), 12232u);
-  EXPECT_EQ(builtInPhrases().keys.size(), 851u);
+  EXPECT_EQ(m_dict->phraseCount(), 12247u);
+  EXPECT_EQ(builtInPhrases().keys.size(), 852u);
 }
 
 TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
@@ -236,7 +236,7 @@ TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
       if (lang.tryGetValue(key)) actual.insert(id);
     EXPECT_EQ(actual, expected) << key;
   }
-  EXPECT_EQ(everywhere, 735u);
+  EXPECT_EQ(everywhere, 736u);
 }
 
 // Only the keys listed with fewer languages may lack one; every other key, and so every key the

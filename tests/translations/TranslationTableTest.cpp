@@ -120,7 +120,7 @@ TEST(TMultiLang, LoadingTheBuiltInsTwiceRaisesAndChangesNothing)
 
   table.clearLanguages();
   table.loadBuiltInTranslations();
-  EXPECT_EQ(table.LangDict()->phraseCount(), 12232u);
+  EXPECT_EQ(table.LangDict()->phraseCount(), 12247u);
 }
 
 TEST(TMultiLang, ProgramTableIsOneSharedTable)

@@ -24,6 +24,7 @@
 #include "document/ViewState.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
+#include "platform/ui/WorkProgressDialog.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -375,14 +376,22 @@ void CanvasController::actShowHideGridExecute()
 
 void CanvasController::btnRecalcIntersectionsClick()
 {
+  bool done = false;
   {
     // The hourglass goes again even when the recalculation fails.
     struct BusyCursor {
       BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
       ~BusyCursor() { QApplication::restoreOverrideCursor(); }
     } busy;
-    RecalcIntersectionsCommand(m_state);
+    // Every pair of a pile of copies takes its time: a progress with a Cancel, which leaves the
+    // list the document had.
+    WorkProgressDialog progress(m_frame.window());
+    const QString label = QString::fromStdString(m_state.settings.translate("recalcIntersectionsProgress"));
+    const QString cancel = QString::fromStdString(m_state.settings.translate("commonCancel"));
+    done = RecalcIntersectionsCommand(
+        m_state, [&](size_t part, size_t total) { return progress.goOn(label, cancel, part, total); });
   }
+  if (!done) return;
   RefreshCanvas(false);
   emit documentChanged();
 }

@@ -1,18 +1,19 @@
 #include "io/ui/ExchangePrompts.h"
 
+#include "platform/ui/WorkProgressDialog.h"
+
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
-#include <QProgressDialog>
 
 namespace skivora::ui {
 namespace {
 
 class ModalExchangePrompts final : public ExchangePrompts {
 public:
-  explicit ModalExchangePrompts(QWidget* parent) : m_parent(parent) {}
+  explicit ModalExchangePrompts(QWidget* parent) : m_parent(parent), m_progress(parent) {}
 
   bool runDialog(QDialog& dialog) override { return dialog.exec() == QDialog::Accepted; }
 
@@ -58,25 +59,13 @@ public:
 
   bool goOn(const QString& label, const QString& cancel, size_t done, size_t total) override
   {
-    constexpr int kSteps = 1000;
-    if (!m_progress) {
-      m_progress = std::make_unique<QProgressDialog>(label, cancel, 0, kSteps, m_parent);
-      m_progress->setObjectName("dlgProgress");
-      m_progress->setWindowModality(Qt::WindowModal);
-      // Shown only when the step lasts: a short import never flashes a dialog.
-      m_progress->setMinimumDuration(500);
-      m_progress->setAutoReset(false);
-      m_progress->setAutoClose(false);
-    }
-    // A modal progress dialog answers its Cancel while the value is set.
-    m_progress->setValue(total > 0 ? int(double(kSteps) * double(done) / double(total)) : 0);
-    return !m_progress->wasCanceled();
+    return m_progress.goOn(label, cancel, done, total);
   }
-  void endProgress() override { m_progress.reset(); }
+  void endProgress() override { m_progress.end(); }
 
 private:
   QWidget* m_parent;
-  std::unique_ptr<QProgressDialog> m_progress;
+  WorkProgressDialog m_progress;
 };
 
 } // namespace

@@ -33,6 +33,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QTimer>
 #include <QToolButton>
 #include <cstdlib>
@@ -412,4 +413,51 @@ TEST(DocumentWindow, TheCanvasShownWhileADocumentOpensHasNoBannerOfTheOneBefore)
   EXPECT_NE(onTheWay.pixelColor(1, 1).rgb(), red.rgb());
   EXPECT_EQ(doc.count(), 1);
   EXPECT_TRUE(answers.problems.empty());
+}
+
+// "Recalc Intersections" on a pile of copies, every one crossing every other: a progress dialog
+// with a Cancel shows; the Cancel leaves the intersections the document had and shows them as
+// they were.
+TEST(DocumentWindow, RecalcIntersectionsOnAPileShowsItsProgressAndACancelKeepsTheListItHad)
+{
+  const auto folder = skivora::test::makeScratchFolder("docwin-recalc-pile");
+  Answers answers;
+  auto w = startWindow(folder / "skivora", answers);
+  w->show();
+  TShapeList& doc = *w->state().document.PathList;
+  const auto addLine = [&doc](TPointF from, TPointF to) {
+    auto line = std::make_unique<TSK_Path>(0, 0xFF00FFFF, 1.5f, TStrokeDash::Solid, doc.getNextID());
+    line->drawLinePath(from, to);
+    doc.add(std::move(line), 0);
+  };
+  addLine({20, 0}, {30, 10});
+  addLine({20, 10}, {30, 0});
+  w->canvas().actRecalcIntersections->trigger();
+  ASSERT_EQ(w->state().document.FIntersections.Count(), 1);
+  const TPointF crossing = w->state().document.FIntersections[0]->FPoint;
+  // Each a hair beside the last, every one crossing every other.
+  for (int i = 0; i < 2000; ++i) {
+    const float x = float(i) * 0.002f;
+    addLine({x, 0.0f}, {10.0f - x - 1e-6f * float(i) * float(i), 10.0f});
+  }
+  w->state().paint.FShow_intersections = false;
+
+  bool shown = false;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    for (QProgressDialog* dialog : w->findChildren<QProgressDialog*>("dlgProgress"))
+      if (dialog->isVisible() && !shown) {
+        shown = true;
+        EXPECT_FALSE(dialog->labelText().isEmpty());
+        dialog->cancel();
+      }
+  });
+  poll.start(20);
+  w->canvas().actRecalcIntersections->trigger();
+  poll.stop();
+  EXPECT_TRUE(shown);
+  ASSERT_EQ(w->state().document.FIntersections.Count(), 1);
+  EXPECT_EQ(w->state().document.FIntersections[0]->FPoint, crossing);
+  EXPECT_FALSE(w->state().paint.FShow_intersections);
+  EXPECT_TRUE(w->findChildren<QProgressDialog*>("dlgProgress").isEmpty());
 }
