@@ -216,7 +216,7 @@ TEST_F(BuiltInPhrasesTest, PhraseCountsPerLanguageAndInAll)
       {"pl", 813}, {"pb", 813}, {"ro", 813}, {"ru", 813}, {"tr", 813}, {"zh-cn", 813}, {"uk", 733}};
   for (const auto& [id, n] : expected) EXPECT_EQ(m_dict->language(id)->size(), n) << id;
   EXPECT_EQ(m_dict->phraseCount(), 12202u);
-  EXPECT_EQ(builtInPhrases().keys.size(), 849u);
+  EXPECT_EQ(builtInPhrases().keys.size(), 854u);
 }
 
 TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
