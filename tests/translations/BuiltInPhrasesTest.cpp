@@ -161,6 +161,9 @@ const std::vector<std::string> kFormattedKeys = {"intersectionsLeftOut",
                                                  "catalogShopBroughtBack",
                                                  "catalogShopKeptAside",
                                                  "catalogShopTooLarge",
+                                                 "catalogImportTooLarge",
+                                                 "catalogShopRemovalBusy",
+                                                 "catalogShopRemovalFailed",
                                                  "catalogShopHeading",
                                                  "catalogPictureTooLarge",
                                                  "sideFileNotAFile",
@@ -212,10 +215,10 @@ TEST_F(BuiltInPhrasesTest, HoldsFifteenLanguagesAndExactlyThose)
 TEST_F(BuiltInPhrasesTest, PhraseCountsPerLanguageAndInAll)
 {
   const std::pair<const char*, std::size_t> expected[] = {
-      {"ja", 849}, {"en", 849}, {"am", 813}, {"de", 828}, {"es", 813}, {"fr", 813},    {"it", 813}, {"no", 813},
-      {"pl", 813}, {"pb", 813}, {"ro", 813}, {"ru", 813}, {"tr", 813}, {"zh-cn", 813}, {"uk", 733}};
+      {"ja", 854}, {"en", 854}, {"am", 818}, {"de", 833}, {"es", 818}, {"fr", 818},    {"it", 818}, {"no", 818},
+      {"pl", 818}, {"pb", 818}, {"ro", 818}, {"ru", 818}, {"tr", 818}, {"zh-cn", 818}, {"uk", 738}};
   for (const auto& [id, n] : expected) EXPECT_EQ(m_dict->language(id)->size(), n) << id;
-  EXPECT_EQ(m_dict->phraseCount(), 12202u);
+  EXPECT_EQ(m_dict->phraseCount(), 12277u);
   EXPECT_EQ(builtInPhrases().keys.size(), 854u);
 }
 
@@ -234,7 +237,7 @@ TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
       if (lang.tryGetValue(key)) actual.insert(id);
     EXPECT_EQ(actual, expected) << key;
   }
-  EXPECT_EQ(everywhere, 733u);
+  EXPECT_EQ(everywhere, 738u);
 }
 
 // Only the keys listed with fewer languages may lack one; every other key, and so every key the
