@@ -218,6 +218,7 @@ std::string sizeText(uint64_t bytes)
 uint64_t maxCatalogFileBytes()
 {
   static const uint64_t limit = [] {
+    // The read's or the write's most (under three times the file: see the header), and room.
     constexpr uint64_t kCopiesHeld = 4;
     const long pages = ::sysconf(_SC_PHYS_PAGES);
     const long pageSize = ::sysconf(_SC_PAGE_SIZE);

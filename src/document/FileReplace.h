@@ -52,9 +52,12 @@ inline constexpr uint64_t kMaxSettingsFileBytes = 16ull << 20; // settings, pric
 inline constexpr uint64_t kMaxListFileBytes = 1ull << 20;      // index files naming other files
 
 // Shop files and exchange files hold every picture of a shop as text, so they have no size of
-// their own: the most one may hold is what this machine can hold while a write has it in hand
-// (about four times over: the file read, its entries, this copy's entries, the new bytes). A
-// shop file any copy on this machine wrote reads back.
+// their own: the most one may hold is what this machine can hold while the program reads or
+// writes it. A read holds at most about three times the file (the file, each picture's text and
+// its bytes; 1.7 times stays held), and a write adds one more (the file read again for the
+// merge; the new file is written piece by piece from the pictures' texts where they lie): so a
+// quarter of the memory, which leaves the rest of the program room. A shop file any copy on this
+// machine wrote reads back.
 uint64_t maxCatalogFileBytes();
 
 // The whole file. Only an ordinary file is read (a link is followed): a device, a pipe or a

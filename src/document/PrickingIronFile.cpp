@@ -200,7 +200,7 @@ std::vector<std::string> prickingIronGroupIds(const JsonValue& list)
 
 SideFileFormat prickingIronFileFormat()
 {
-  return {entriesOfFile, bytesOfEntries, {{}, mergedGroup}};
+  return {entriesOfFile, bytesOfEntries, {{}, mergedGroup}, {}};
 }
 
 SideFileEntries prickingIronFileEntries(const PrickingIronGroupList& groups)

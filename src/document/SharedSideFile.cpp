@@ -199,13 +199,17 @@ std::optional<SideFileEntries> writePass(const std::filesystem::path& path, uint
   if (bytesNow && !fileNow && !isBlankSideFile(*bytesNow)) aside.push_back(&*bytesNow);
 
   SideFileEntries written = baseline.merged(own, bytesNow, fileNow, format.rules);
-  const std::string bytes = format.bytes(written);
-  const bool replace = bytes != bytesNow && fileNow != written;
+  std::string bytes;
+  if (!format.write) bytes = format.bytes(written);
+  const bool replace = fileNow != written && (format.write || bytes != bytesNow);
   if (lookOnly && (replace || !aside.empty())) return std::nullopt;
   std::vector<std::filesystem::path> kept;
   for (const std::string* damaged : aside)
     if (std::filesystem::path backup = keepDamagedSideFile(path, *damaged); !backup.empty()) kept.push_back(backup);
-  if (replace) replaceFileContent(path, bytes);
+  if (replace && format.write)
+    replaceFileContentWith(path, [&](const ByteSink& sink) { format.write(written, sink); });
+  else if (replace)
+    replaceFileContent(path, bytes);
   for (std::filesystem::path& backup : kept) baseline.rememberKeptAside(std::move(backup));
   baseline.forgetDamage();
   baseline.rememberWritten(own);

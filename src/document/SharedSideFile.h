@@ -31,6 +31,10 @@ struct SideFileFormat {
   std::function<std::string(const SideFileEntries&)> bytes;
   // The lists in the file whose order the user sets, and how an entry both copies changed merges.
   SideFileMergeRules rules;
+  // Instead of bytes, for a file too large to be held twice: hands the file's bytes for entries
+  // to the sink piece by piece (throwing before the first piece leaves the file as it is). The
+  // file is then replaced whenever its entries differ from those written.
+  std::function<void(const SideFileEntries&, const std::function<void(std::string_view)>& sink)> write;
 };
 
 // What this copy knew of the file: the bytes it read, and its own list once its start-up settled

@@ -26,4 +26,23 @@ private:
   Kind m_kind;
 };
 
+// Several writes that failed together: each is told.
+class SideFileErrors : public FileIoError, public ToldFailureList {
+public:
+  explicit SideFileErrors(std::vector<ToldMessage> messages)
+      : FileIoError(englishOf(messages)), m_messages(std::move(messages))
+  {
+  }
+  const std::vector<ToldMessage>& toldAll() const override { return m_messages; }
+
+private:
+  static std::string englishOf(const std::vector<ToldMessage>& messages)
+  {
+    std::string text;
+    for (const ToldMessage& m : messages) text += (text.empty() ? "" : "\n") + m.in({});
+    return text;
+  }
+  std::vector<ToldMessage> m_messages;
+};
+
 } // namespace skivora

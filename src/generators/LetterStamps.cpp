@@ -318,7 +318,7 @@ std::string letterStampBytes(const SideFileEntries& entries)
 
 SideFileFormat letterStampFileFormat()
 {
-  return {letterStampEntries, letterStampBytes, {}};
+  return {letterStampEntries, letterStampBytes, {}, {}};
 }
 
 void rememberLetterStampFile(const std::filesystem::path& file, SharedSideFileBaseline& baseline)

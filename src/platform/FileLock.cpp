@@ -65,8 +65,52 @@ FileLock::ReplacedSystemCalls::~ReplacedSystemCalls()
   systemCalls() = std::move(m_previous);
 }
 
+namespace {
+
+FileLock::WaitNotice& threadWaitNotice()
+{
+  thread_local FileLock::WaitNotice notice;
+  return notice;
+}
+
+// Tells the thread's notice once, at the first pause, and its end however the wait ends.
+class ShownWait {
+public:
+  ~ShownWait()
+  {
+    if (m_shown) threadWaitNotice()(false);
+  }
+  void begin()
+  {
+    if (m_shown || !threadWaitNotice()) return;
+    m_shown = true;
+    threadWaitNotice()(true);
+  }
+
+private:
+  bool m_shown = false;
+};
+
+} // namespace
+
+FileLock::WaitNoticeScope::WaitNoticeScope(WaitNotice notice) : m_previous(std::move(threadWaitNotice()))
+{
+  threadWaitNotice() = std::move(notice);
+}
+
+FileLock::WaitNoticeScope::~WaitNoticeScope()
+{
+  threadWaitNotice() = std::move(m_previous);
+}
+
+const FileLock::WaitNotice& FileLock::waitNotice()
+{
+  return threadWaitNotice();
+}
+
 FileLock::FileLock(const std::filesystem::path& lockFile, std::chrono::milliseconds patience)
 {
+  ShownWait shown;
   // Polled rather than waited for in the call, so the wait has an end. The pauses stay short: a
   // copy that writes one change after another lets go only between its writes, and a waiter that
   // slept long would keep missing that moment.
@@ -107,6 +151,7 @@ FileLock::FileLock(const std::filesystem::path& lockFile, std::chrono::milliseco
         m_fd = -1;
         return;
       }
+      shown.begin();
       std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
       pause = std::min<std::chrono::microseconds>(pause * 2, std::chrono::milliseconds(4));
     }

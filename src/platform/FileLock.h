@@ -54,6 +54,23 @@ public:
     SystemCalls m_previous;
   };
 
+  // What a thread shows while one of its locks waits for another holder (the window: the busy
+  // cursor), told with true when the wait begins and false when it ends. Each thread has its own;
+  // a scope puts one in place and the one before back.
+  using WaitNotice = std::function<void(bool waiting)>;
+  class WaitNoticeScope {
+  public:
+    explicit WaitNoticeScope(WaitNotice notice);
+    ~WaitNoticeScope();
+    WaitNoticeScope(const WaitNoticeScope&) = delete;
+    WaitNoticeScope& operator=(const WaitNoticeScope&) = delete;
+
+  private:
+    WaitNotice m_previous;
+  };
+  // This thread's notice; empty when none.
+  static const WaitNotice& waitNotice();
+
 private:
   int m_fd = -1;
   Outcome m_outcome = Outcome::Unlocked;

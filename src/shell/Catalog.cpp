@@ -158,6 +158,19 @@ const std::string& CatalogPicture::storedText() const
   return m_stored;
 }
 
+const std::string& CatalogPicture::storedTextDigest() const
+{
+  const std::string& stored = storedText();
+  const std::lock_guard<std::mutex> once(m_encoding);
+  if (m_digest.empty()) m_digest = TextDigest(stored);
+  return m_digest;
+}
+
+std::string TextDigest(std::string_view text)
+{
+  return std::to_string(text.size()) + ":" + std::to_string(std::hash<std::string_view>{}(text));
+}
+
 uint64_t CatalogPicture::storedTextBound() const
 {
   std::unique_lock<std::mutex> once(m_encoding, std::try_to_lock);
@@ -181,47 +194,68 @@ uint64_t PictureTextBound(uint64_t pictureBytes)
   return base64 + base64 / 32 + (base64 / 76 + 1) * 4;
 }
 
-StoredPictureTexts CutStoredPictures(std::string text)
+namespace {
+
+// Cuts the picture texts of text into out (views into text); out.text stays empty when there
+// are none.
+void cutPictures(std::string_view text, StoredPictureTexts& out)
 {
   static constexpr std::string_view kKey = "\"zipbmp\"";
-  StoredPictureTexts out;
   std::string cut;
   size_t copied = 0;
   for (size_t at = 0;;) {
     // Outside strings every quotation mark opens one.
     const size_t open = text.find('"', at);
-    if (open == std::string::npos) break;
+    if (open == std::string_view::npos) break;
     const size_t close = stringEnd(text, open);
-    if (close == std::string::npos) break;
+    if (close == std::string_view::npos) break;
     at = close + 1;
-    if (std::string_view(text).substr(open, close + 1 - open) != kKey) continue;
+    if (text.substr(open, close + 1 - open) != kKey) continue;
     size_t value = afterBlanks(text, at);
     if (value >= text.size() || text[value] != ':') continue;
     value = afterBlanks(text, value + 1);
     if (value >= text.size() || text[value] != '"') continue;
     const size_t valueEnd = stringEnd(text, value);
-    if (valueEnd == std::string::npos) break;
+    if (valueEnd == std::string_view::npos) break;
     at = valueEnd + 1;
     // Only a text the parser would keep byte for byte is cut (a picture's text is printable
     // ASCII); any other is left to the parser, which refuses controls and mends broken UTF-8.
     const auto printable = [](char c) { return c >= 0x20 && c < 0x7F; };
     if (!std::all_of(text.begin() + std::ptrdiff_t(value) + 1, text.begin() + std::ptrdiff_t(valueEnd), printable))
       continue;
-    cut.append(text, copied, value + 1 - copied);
+    cut.append(text.substr(copied, value + 1 - copied));
     cut += "\\u0001" + std::to_string(out.pictures.size());
     out.pictures.push_back(text.substr(value + 1, valueEnd - value - 1));
     copied = valueEnd;
   }
-  if (out.pictures.empty()) {
-    out.text = std::move(text);
-  } else {
-    cut.append(text, copied);
-    out.text = std::move(cut);
-  }
+  if (out.pictures.empty()) return;
+  cut.append(text.substr(copied));
+  out.text = std::move(cut);
+}
+
+} // namespace
+
+StoredPictureTexts CutStoredPictures(std::string text)
+{
+  StoredPictureTexts out;
+  auto source = std::make_shared<std::string>(std::move(text));
+  cutPictures(*source, out);
+  if (out.pictures.empty())
+    out.text = std::move(*source);
+  else
+    out.source = std::move(source);
   return out;
 }
 
-const std::string* StoredPictureOf(std::string_view value, const StoredPictureTexts* stored)
+StoredPictureTexts CutStoredPictureViews(std::string_view text)
+{
+  StoredPictureTexts out;
+  cutPictures(text, out);
+  if (out.pictures.empty()) out.text = std::string(text);
+  return out;
+}
+
+const std::string_view* StoredPictureOf(std::string_view value, const StoredPictureTexts* stored)
 {
   if (!stored || value.size() < 2 || value.substr(0, kOwnPictureMark.size()) != kOwnPictureMark) return nullptr;
   size_t index = 0;
@@ -270,11 +304,15 @@ std::string WithStoredPictures(std::string text, const StoredPictureTexts* store
     const size_t end = text.find('"', value);
     if (end == std::string::npos) break;
     const std::string digits = text.substr(value + 6, end - value - 6);
-    const std::string* picture = digits.empty() ? own : StoredPictureOf(std::string(kOwnPictureMark) + digits, stored);
+    const std::string_view* fromFile = StoredPictureOf(std::string(kOwnPictureMark) + digits, stored);
+    const std::string* mine = digits.empty() ? own : nullptr;
     at = end;
-    if (!picture) continue;
+    if (!fromFile && !mine) continue;
     out.append(text, copied, value - copied);
-    out += *picture;
+    if (mine)
+      out += *mine;
+    else
+      out += *fromFile;
     copied = end;
   }
   out.append(text, copied);
@@ -289,7 +327,7 @@ void RestoreStoredPictures(JsonValue& value, const StoredPictureTexts* stored)
   } else if (value.is_object()) {
     for (auto& [key, member] : value.items()) {
       if (key == "zipbmp" && member.is_string()) {
-        if (const std::string* text = StoredPictureOf(member.get_ref<const std::string&>(), stored))
+        if (const std::string_view* text = StoredPictureOf(member.get_ref<const std::string&>(), stored))
           member = UnescapedStoredText(*text);
       } else {
         RestoreStoredPictures(member, stored);
@@ -315,6 +353,7 @@ bool TSK_Catalog::setPicture(std::string png)
   }
   m_picture = std::make_shared<const CatalogPicture>(std::move(png), header->width, header->height, std::string());
   ++m_revision;
+  m_pictureComing = false;
   return true;
 }
 
@@ -385,9 +424,9 @@ uint64_t TSK_Catalog::fileBytesBound() const
   return writeJsonText(itemJson(*this, {})).size() + 1 + (m_picture ? kPictureKey + m_picture->storedTextBound() : 0);
 }
 
-JsonValue TSK_Catalog::ToJsonMarked()
+JsonValue TSK_Catalog::ToJsonMarked(std::string_view mark)
 {
-  return itemJson(*this, m_picture ? std::string(kOwnPictureMark) : std::string());
+  return itemJson(*this, m_picture ? std::string(mark) : std::string());
 }
 
 JsonValue TSK_Catalog::ToJson()
@@ -450,7 +489,7 @@ bool TSK_Catalog::loadJson(JsonNode jo, PictureBudget& budget, const StoredPictu
   FImageDPI = dpi == 0.0f ? kDefaultCatalogDpi : dpi;
   if (const JsonNode zip = jo.find("zipbmp"); zip.isString() && !zip.string().empty()) {
     // The text read is what a write copies back: never encoded again while the picture stays.
-    const std::string* storedText = StoredPictureOf(zip.string(), stored);
+    const std::string_view* storedText = StoredPictureOf(zip.string(), stored);
     std::string text = storedText ? UnescapedStoredText(*storedText) : std::string(zip.string());
     std::optional<std::string> bytes = DecodeZippedPicture(text, budget);
     std::optional<PictureHeader> header;
@@ -458,7 +497,7 @@ bool TSK_Catalog::loadJson(JsonNode jo, PictureBudget& budget, const StoredPictu
     if (!header) bytes.reset();
     m_picture = std::make_shared<const CatalogPicture>(
         bytes ? std::move(*bytes) : std::string(), header ? header->width : 0, header ? header->height : 0,
-        storedText ? std::string() : std::move(text), storedText ? *storedText : std::string());
+        storedText ? std::string() : std::move(text), storedText ? std::string(*storedText) : std::string());
     ++m_revision;
   } else {
     clearPicture();
@@ -602,6 +641,11 @@ uint64_t TSK_CatalogShop::fileBytesBound() const
   return bytes;
 }
 
+bool ShopFileFits(const TSK_CatalogShop& shop, uint64_t limit)
+{
+  return shop.fileBytesBound() <= limit;
+}
+
 bool ShopFileFitsWithPicture(const TSK_CatalogShop& shop, const TSK_Catalog* item, uint64_t pictureBytes,
                              uint64_t limit)
 {
@@ -650,6 +694,7 @@ std::unique_ptr<TSK_CatalogShop> TSK_CatalogDict::deleteShop(const TSK_CatalogSh
     // Each name once: a release installed over a shop takes it out, and so does a delete of it.
     for (std::vector<std::string>* files : {&m_deletedFiles, &m_filesToRemove})
       if (std::find(files->begin(), files->end(), out->fileName()) == files->end()) files->push_back(out->fileName());
+    m_deletedShopNames[out->fileName()] = out->FName;
   }
   reindex();
   return out;

@@ -43,6 +43,8 @@ public:
   const std::string& zipText() const;
   // The text as a file holds it between its quotes: copied into a file as it stands.
   const std::string& storedText() const;
+  // A digest of storedText (its size and hash), made once.
+  const std::string& storedTextDigest() const;
   // The size of storedText, made of what is at hand: the text where it is made (or being made on
   // another thread), else the most the bytes' text can take. Never makes the text.
   uint64_t storedTextBound() const;
@@ -55,7 +57,11 @@ private:
   mutable std::mutex m_encoding;
   mutable std::string m_zipbmp;
   mutable std::string m_stored;
+  mutable std::string m_digest;
 };
+
+// A digest of a text: its size and hash.
+std::string TextDigest(std::string_view text);
 
 // The most the stored "zipbmp" text of a picture of that many bytes takes: a ZIP that cannot
 // pack them smaller, in Base64 broken every 76 characters, its line breaks and its slashes (one
@@ -67,11 +73,16 @@ uint64_t PictureTextBound(uint64_t pictureBytes);
 // replaced by a short text that names its place in pictures.
 struct StoredPictureTexts {
   std::string text;
-  std::vector<std::string> pictures; // as they stood between their quotes
+  std::vector<std::string_view> pictures;    // as they stood between their quotes, where they lie
+  std::shared_ptr<const std::string> source; // the text they lie in, when the cut holds it
 };
+// The text is held by the result; a UTF-8 byte-order mark may stay at its start (the parser
+// steps over it).
 StoredPictureTexts CutStoredPictures(std::string text);
+// The same over a text the caller keeps as long as the result is used: nothing is copied.
+StoredPictureTexts CutStoredPictureViews(std::string_view text);
 // The stored text a parsed "zipbmp" value names; null for a value that names none.
-const std::string* StoredPictureOf(std::string_view value, const StoredPictureTexts* stored);
+const std::string_view* StoredPictureOf(std::string_view value, const StoredPictureTexts* stored);
 // A stored text as a value: its escapes undone.
 std::string UnescapedStoredText(std::string_view stored);
 // The "zipbmp" value of a picture whose text is put in after writing (WithStoredPictures).
@@ -103,6 +114,11 @@ public:
   // large. A new picture drops the stored "zipbmp" text.
   bool setPicture(std::string png);
   void clearPicture();
+  // A picture the user gave the item is still being made (encoded beside the window): until it is
+  // set, a write leaves an item without a picture out of its file rather than store it without
+  // the picture it was given (an item with a picture is written with that one meanwhile).
+  void setPictureComing(bool coming) { m_pictureComing = coming; }
+  bool pictureComing() const { return m_pictureComing; }
   bool hasPicture() const { return m_picture && !m_picture->bytes().empty(); }
   // The picture as held (null without one): a decode on another thread or later keeps it alive.
   std::shared_ptr<const CatalogPicture> picture() const { return m_picture; }
@@ -126,8 +142,8 @@ public:
   bool pictureLeftOut() const { return m_picture && m_picture->bytes().empty(); }
 
   JsonValue ToJson();
-  // ToJson with kOwnPictureMark for the picture's text (storedPictureText gives it).
-  JsonValue ToJsonMarked();
+  // ToJson with mark for the picture's text (storedPictureText gives it).
+  JsonValue ToJsonMarked(std::string_view mark = kOwnPictureMark);
   // The picture's text as a file holds it; empty without a picture.
   const std::string& storedPictureText() const;
   // The most the item takes in its shop's file, from what is at hand (no picture is encoded).
@@ -141,6 +157,7 @@ public:
 private:
   std::shared_ptr<const CatalogPicture> m_picture;
   uint64_t m_revision = 0;
+  bool m_pictureComing = false;
 };
 
 // One brand: its items in display order, owned.
@@ -243,6 +260,11 @@ public:
   uint64_t limit = 0;
 };
 
+// The one size rule of a shop's file, for every way a shop comes in and for the write: whether
+// its file, as the write makes it (picture texts escaped), stays within limit. Throws nothing;
+// the write throws CatalogShopTooLargeError when this says no.
+bool ShopFileFits(const TSK_CatalogShop& shop, uint64_t limit);
+
 // Whether the shop's file stays within limit once the item's picture is one of pictureBytes
 // bytes (item null: a new item with such a picture), from what is at hand: the stored texts of
 // the other pictures, the most the new one's can take. For the leather dialog's OK.
@@ -252,10 +274,15 @@ bool ShopFileFitsWithPicture(const TSK_CatalogShop& shop, const TSK_Catalog* ite
 // One file of the catalogue a write left unwritten, and why, told in the user's language
 // (CatalogWriteFailureText).
 struct CatalogWriteFailure {
-  std::string shop;      // the shop whose file it is; empty for the index or a deleted shop's file
+  // What was not done: a shop's file written, the index written, a deleted shop's file removed,
+  // a shop kept as read written.
+  enum class File { Shop, Index, Removal, KeptShop };
+  std::string shop;      // the shop whose file it is (the deleted shop's for a removal); empty else
   ToldMessage told;      // why (not used for a shop too large)
   bool tooLarge = false; // the shop's file would be past limit: no retry helps until it shrinks
   uint64_t limit = 0;
+  File file = File::Shop;
+  bool busy = false; // another window of the program kept the file's lock
   // The failure of what threw e, for the shop named.
   static CatalogWriteFailure of(std::string shop, const std::exception& e);
 };
@@ -392,6 +419,8 @@ private:
   // Files of shops this copy deleted and not yet removed: a write removes them under each one's
   // lock, which it holds until the index no longer names them.
   std::vector<std::string> m_filesToRemove;
+  // The names of the deleted shops by their files, for telling a removal that failed.
+  std::unordered_map<std::string, std::string> m_deletedShopNames;
   std::vector<std::filesystem::path> m_keptAside;
   int m_picturesRefused = 0;
   std::vector<std::pair<std::string, int>> m_refusedByShop;

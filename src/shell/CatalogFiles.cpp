@@ -3,6 +3,7 @@
 #include "document/DocumentFile.h"
 #include "document/FileReplace.h"
 #include "document/SideFileBaseline.h"
+#include "document/SideFileError.h"
 #include "platform/Base64.h"
 #include "platform/Guid.h"
 #include "platform/ZipArchive.h"
@@ -82,18 +83,70 @@ JsonValue metaObject(const char* fileType, std::string_view versionText)
 
 constexpr char kEntryParent = '\x1f';
 
-// A digest of an entry's text: baselines hold these rather than every picture a second time.
+// A digest of a text: baselines hold these rather than every picture a second time.
 std::string digestOf(std::string_view bytes)
 {
-  return std::to_string(bytes.size()) + ":" + std::to_string(std::hash<std::string_view>{}(bytes));
+  return TextDigest(bytes);
 }
 
-SideFileEntries digestsOf(const SideFileEntries& entries)
+// What one write of a shop file works with. An entry's text holds no picture: each picture's
+// value is a mark naming it in one of two lists, this copy's (the items' own texts, where they
+// lie) or the file's (where they lie in the file read for the merge). So no picture's text is
+// copied while a write merges and writes: the file is written piece by piece from where each
+// picture lies.
+constexpr std::string_view kPictureMark = "\"zipbmp\":\"\\u000"; // then '1' (file) or '2' (own), digits, '"'
+constexpr char kFilePicture = '1', kOwnPicture = '2';
+
+struct ShopWrite {
+  // The texts of the entries a write meets (this copy's and the file's), by digest.
+  std::unordered_map<std::string, std::string> texts;
+  std::unordered_set<std::string> ownDigests;
+  std::vector<std::string_view> own, file;
+  std::vector<const std::string*> ownDigest;
+  std::vector<std::string> fileDigest;
+  std::string converted; // the text of a file not in UTF-8
+};
+
+// Hands each piece of a marked text to piece(text, digest): the text between marks (digest
+// null), and each picture's text with its digest.
+template <typename Piece> void forEachPiece(std::string_view marked, const ShopWrite& w, Piece&& piece)
 {
-  SideFileEntries out;
-  out.reserve(entries.size());
-  for (const SideFileEntry& e : entries) out.push_back({e.key, digestOf(e.bytes)});
-  return out;
+  size_t copied = 0;
+  for (size_t at = marked.find(kPictureMark); at != std::string_view::npos; at = marked.find(kPictureMark, at)) {
+    const size_t kind = at + kPictureMark.size();
+    size_t end = kind + 1;
+    size_t index = 0;
+    while (end < marked.size() && marked[end] >= '0' && marked[end] <= '9' && index < (size_t(1) << 40))
+      index = index * 10 + size_t(marked[end++] - '0');
+    const bool fromFile = kind < marked.size() && marked[kind] == kFilePicture;
+    const bool mine = kind < marked.size() && marked[kind] == kOwnPicture;
+    const std::vector<std::string_view>& list = fromFile ? w.file : w.own;
+    at = kind;
+    if ((!fromFile && !mine) || end == kind + 1 || end >= marked.size() || marked[end] != '"' || index >= list.size())
+      continue;
+    const size_t value = at - 5; // after the value's opening quote
+    piece(marked.substr(copied, value - copied), static_cast<const std::string*>(nullptr));
+    piece(list[index], fromFile ? &w.fileDigest[index] : w.ownDigest[index]);
+    copied = end;
+    at = end;
+  }
+  piece(marked.substr(copied), static_cast<const std::string*>(nullptr));
+}
+
+// The digest of a marked text: that of the text with its marks alike, and each picture's.
+std::string markedDigest(std::string_view marked, const ShopWrite& w)
+{
+  std::string normal, pictures;
+  normal.reserve(marked.size());
+  forEachPiece(marked, w, [&](std::string_view text, const std::string* digest) {
+    if (digest) {
+      normal += '\x01';
+      pictures += '|' + *digest;
+    } else {
+      normal += text;
+    }
+  });
+  return digestOf(normal) + pictures;
 }
 
 // The object's members but one, as text.
@@ -105,41 +158,45 @@ std::string textWithout(JsonNode object, std::string_view left)
   return writeJsonText(out);
 }
 
-// The entries of a shop read from a text whose pictures were cut out: each picture's text is
-// put back as it stood.
+// The entries of a shop read from a text whose pictures were cut out (marked as the file's). An
+// entry kept whole as read (one that does not read) has its pictures put back, as this copy
+// keeps such an entry.
 SideFileEntries entriesOfShop(JsonNode shop, const StoredPictureTexts& stored)
 {
   SideFileEntries out;
   SideFileEntryKeys keys("#", 1);
   const auto unique = [&keys](std::string key) { return keys.next(std::move(key)); };
-  const auto textOf = [&stored](JsonNode node) { return WithStoredPictures(node.text(), &stored); };
-  out.push_back({"S", WithStoredPictures(textWithout(shop, "Items"), &stored)});
+  const auto whole = [&stored](JsonNode node) { return WithStoredPictures(node.text(), &stored); };
+  out.push_back({"S", textWithout(shop, "Items")});
   const JsonNode brands = shop.find("Items");
   if (!brands.isArray()) return out;
   for (const JsonNode brand : brands.elements()) {
     const std::string brandGuid = StoredBrandGuid(brand);
     if (brandGuid.empty()) {
-      std::string text = textOf(brand);
+      std::string text = whole(brand);
       out.push_back({unique("K" + digestOf(text)), std::move(text)});
       continue;
     }
     const std::string brandKey = unique("B" + brandGuid);
-    out.push_back({brandKey, WithStoredPictures(textWithout(brand, "Items"), &stored)});
+    out.push_back({brandKey, textWithout(brand, "Items")});
     const JsonNode items = brand.find("Items");
     if (!items.isArray()) continue;
     for (const JsonNode item : items.elements()) {
-      std::string text = textOf(item);
       const std::string itemGuid = StoredItemGuid(item);
-      out.push_back({unique(brandKey + kEntryParent + (itemGuid.empty() ? "K" + digestOf(text) : "I" + itemGuid)),
-                     std::move(text)});
+      if (itemGuid.empty()) {
+        std::string text = whole(item);
+        out.push_back({unique(brandKey + kEntryParent + "K" + digestOf(text)), std::move(text)});
+        continue;
+      }
+      out.push_back({unique(brandKey + kEntryParent + "I" + itemGuid), item.text()});
     }
   }
   return out;
 }
 
 // The shop's entries as entriesOfShop finds them in the file the shop writes, made from the
-// shop itself: each entry's text once, no text of the whole shop written and parsed again.
-SideFileEntries shopEntries(TSK_CatalogShop& shop)
+// shop itself: each entry's text once, its picture marked as this copy's (in w).
+SideFileEntries shopEntries(TSK_CatalogShop& shop, ShopWrite& w)
 {
   SideFileEntries out;
   SideFileEntryKeys keys("#", 1);
@@ -159,10 +216,17 @@ SideFileEntries shopEntries(TSK_CatalogShop& shop)
             brand.Items.size(), brand.UnreadItems,
             [&](size_t i) {
               TSK_Catalog& item = *brand.Items[i];
-              // The picture's text goes in as it stands: never escaped again.
-              out.push_back(
-                  {keys.next(itemPrefix + "I" + item.FGUID),
-                   WithStoredPictures(writeJsonText(item.ToJsonMarked()), nullptr, &item.storedPictureText())});
+              const std::shared_ptr<const CatalogPicture> picture = item.picture();
+              // Not written before the picture the user gave it is there.
+              if (item.pictureComing() && !picture) return;
+              std::string mark;
+              if (picture) {
+                // The picture's text goes in as it stands: never escaped again, never copied.
+                mark = std::string(1, char(kOwnPicture - '0')) + std::to_string(w.own.size());
+                w.own.push_back(picture->storedText());
+                w.ownDigest.push_back(&picture->storedTextDigest());
+              }
+              out.push_back({keys.next(itemPrefix + "I" + item.FGUID), writeJsonText(item.ToJsonMarked(mark))});
             },
             [&](const KeptEntry& kept) { keptEntry(kept, itemPrefix); });
       },
@@ -170,22 +234,60 @@ SideFileEntries shopEntries(TSK_CatalogShop& shop)
   return out;
 }
 
-SideFileEntries shopEntryDigests(TSK_CatalogShop& shop)
+// The entries as digests; their texts go to the write's.
+SideFileEntries digestsKeepingTexts(SideFileEntries entries, ShopWrite& w, bool own)
 {
-  return digestsOf(shopEntries(shop));
+  SideFileEntries out;
+  out.reserve(entries.size());
+  for (SideFileEntry& e : entries) {
+    std::string digest = markedDigest(e.bytes, w);
+    out.push_back({std::move(e.key), digest});
+    if (own) {
+      w.ownDigests.insert(digest);
+      w.texts.try_emplace(std::move(digest), std::move(e.bytes));
+    } else if (!w.ownDigests.count(digest)) {
+      // The file's marks name the file read by this pass.
+      w.texts.insert_or_assign(std::move(digest), std::move(e.bytes));
+    }
+  }
+  return out;
 }
 
-// The entries of the shop with that GUID in a shop file's bytes; nullopt when the file does not
-// read or holds no such shop.
-std::optional<SideFileEntries> shopEntriesInFile(std::string_view bytes, std::string_view guid)
+SideFileEntries shopEntryDigests(TSK_CatalogShop& shop)
 {
-  StoredPictureTexts stored = CutStoredPictures(decodeTextFileBytes(bytes));
-  const std::optional<JsonDocument> doc = parseProgramDocument(std::move(stored.text));
+  ShopWrite w;
+  SideFileEntries out;
+  for (const SideFileEntry& e : shopEntries(shop, w)) out.push_back({e.key, markedDigest(e.bytes, w)});
+  return out;
+}
+
+// A file's bytes as UTF-8 text where they lie (a byte-order mark stays for the parser to step
+// over); UTF-16 converted into converted.
+std::string_view utf8Text(std::string_view bytes, std::string& converted)
+{
+  const bool utf16 =
+      bytes.size() >= 2 && ((bytes[0] == '\xFF' && bytes[1] == '\xFE') || (bytes[0] == '\xFE' && bytes[1] == '\xFF'));
+  if (!utf16) return bytes;
+  converted = decodeTextFileBytes(bytes);
+  return converted;
+}
+
+// The entries of the shop with that GUID in a shop file's bytes, their pictures marked as the
+// file's (views into bytes, in w); nullopt when the file does not read or holds no such shop.
+std::optional<SideFileEntries> shopEntriesInFile(std::string_view bytes, std::string_view guid, ShopWrite& w)
+{
+  StoredPictureTexts stored = CutStoredPictureViews(utf8Text(bytes, w.converted));
+  const std::optional<JsonDocument> doc = parseProgramDocument(std::string_view(stored.text));
   if (!doc || !doc->root().isObject()) return std::nullopt;
   const JsonNode shops = doc->root().find("Shops");
   if (!shops.isArray()) return std::nullopt;
-  for (const JsonNode shop : shops.elements())
-    if (StoredBrandGuid(shop) == guid) return entriesOfShop(shop, stored);
+  for (const JsonNode shop : shops.elements()) {
+    if (StoredBrandGuid(shop) != guid) continue;
+    w.file = stored.pictures;
+    w.fileDigest.clear();
+    for (const std::string_view picture : w.file) w.fileDigest.push_back(digestOf(picture));
+    return entriesOfShop(shop, stored);
+  }
   return std::nullopt;
 }
 
@@ -197,15 +299,22 @@ std::string shopEntryList(std::string_view key, std::string_view)
   return cut == std::string_view::npos ? std::string() : std::string(key.substr(0, cut));
 }
 
-// The shop file of merged entries. An item whose brand the merge dropped goes with it. The
-// entries' texts are joined as they are: a picture's text is copied, never parsed again.
-std::string shopFileBytes(const SideFileEntries& entries, std::string_view versionText)
+// The shop file of merged entries (their texts by digest in w), piece by piece. An item whose
+// brand the merge dropped goes with it. The entries' texts are joined as they are: a picture's
+// text is handed on from where it lies, never parsed or copied.
+void shopFilePieces(const SideFileEntries& entries, const ShopWrite& w, std::string_view versionText,
+                    const std::function<void(std::string_view)>& sink)
 {
+  const auto textOf = [&w](const SideFileEntry& e) -> const std::string& { return w.texts.at(e.bytes); };
+  const auto put = [&](std::string_view marked) {
+    forEachPiece(marked, w, [&sink](std::string_view text, const std::string*) {
+      if (!text.empty()) sink(text);
+    });
+  };
   // An object's text opened again after its last member, for one more to follow.
-  const auto reopened = [](std::string_view object) {
-    std::string text(object.substr(0, object.size() - 1));
-    if (text.size() > 1) text += ',';
-    return text;
+  const auto reopened = [&](std::string_view object) {
+    put(object.substr(0, object.size() - 1));
+    if (object.size() > 2) sink(",");
   };
   std::string_view shop = "{}";
   std::vector<const SideFileEntry*> brands;
@@ -213,40 +322,38 @@ std::string shopFileBytes(const SideFileEntries& entries, std::string_view versi
   std::unordered_map<std::string_view, size_t> brandAt;
   for (const SideFileEntry& e : entries) {
     if (e.key == "S") {
-      shop = e.bytes;
+      shop = textOf(e);
     } else if (e.key.find(kEntryParent) == std::string::npos) {
       brandAt[e.key] = brands.size();
       brands.push_back(&e);
       items.emplace_back();
     }
   }
-  size_t size = shop.size() + 64;
   for (const SideFileEntry& e : entries) {
     const size_t cut = e.key.find(kEntryParent);
-    size += e.bytes.size() + 1;
     if (cut == std::string::npos) continue;
     const auto brand = brandAt.find(std::string_view(e.key).substr(0, cut));
-    if (brand != brandAt.end()) items[brand->second].push_back(&e.bytes);
+    if (brand != brandAt.end()) items[brand->second].push_back(&textOf(e));
   }
-  std::string out(kUtf8Bom);
-  out.reserve(size + 128);
-  out += "{\"meta\":" + writeJsonText(metaObject("Skivora_CatalogShops", versionText)) + ",\"Shops\":[";
-  out += reopened(shop) + "\"Items\":[";
+  sink(kUtf8Bom);
+  sink("{\"meta\":" + writeJsonText(metaObject("Skivora_CatalogShops", versionText)) + ",\"Shops\":[");
+  reopened(shop);
+  sink("\"Items\":[");
   for (size_t b = 0; b < brands.size(); ++b) {
-    if (b > 0) out += ',';
+    if (b > 0) sink(",");
     if (brands[b]->key[0] != 'B') {
-      out += brands[b]->bytes; // a brand kept as read, its items inside
+      put(textOf(*brands[b])); // a brand kept as read, its items inside
       continue;
     }
-    out += reopened(brands[b]->bytes) + "\"Items\":[";
+    reopened(textOf(*brands[b]));
+    sink("\"Items\":[");
     for (size_t i = 0; i < items[b].size(); ++i) {
-      if (i > 0) out += ',';
-      out += *items[b][i];
+      if (i > 0) sink(",");
+      put(*items[b][i]);
     }
-    out += "]}";
+    sink("]}");
   }
-  out += "]}]}\r\n";
-  return out;
+  sink("]}]}\r\n");
 }
 
 // An index's file names as entries, each once.
@@ -259,52 +366,28 @@ SideFileEntries nameEntries(const std::vector<std::string>& names)
   return out;
 }
 
-// The texts of the entries a write meets (this copy's and the file's), by digest.
-using EntryTexts = std::unordered_map<std::string, std::string>;
-
-// The entries as digests; their texts go to texts.
-SideFileEntries digestsKeepingTexts(SideFileEntries entries, EntryTexts& texts)
-{
-  SideFileEntries out;
-  out.reserve(entries.size());
-  for (SideFileEntry& e : entries) {
-    std::string digest = digestOf(e.bytes);
-    out.push_back({std::move(e.key), digest});
-    texts.try_emplace(std::move(digest), std::move(e.bytes));
-  }
-  return out;
-}
-
-// What one write of a shop file met: the texts of the entries (this copy's and the file's), by
-// digest.
-struct ShopWrite {
-  EntryTexts texts;
-};
-
 // One shop's file as a shared side file. Its entries are digests, so that a baseline does not
 // hold every picture a second time; the texts the write met turn the merged digests back into
-// the file. A file that does not hold the shop (it no longer parses, say) is damage: the shared
-// write keeps it aside before the shop is written, and names the backup in the shop's baseline.
-
+// the file, written piece by piece. A file that does not hold the shop (it no longer parses, say)
+// is damage: the shared write keeps it aside before the shop is written, and names the backup in
+// the shop's baseline.
 SideFileFormat shopFileFormat(const TSK_CatalogShop& shop, std::string versionText, uint64_t largest,
                               std::shared_ptr<ShopWrite> write)
 {
   SideFileFormat format;
   format.entries = [guid = shop.FGUID, write](std::string_view bytes) -> std::optional<SideFileEntries> {
-    std::optional<SideFileEntries> entries = shopEntriesInFile(bytes, guid);
+    std::optional<SideFileEntries> entries = shopEntriesInFile(bytes, guid, *write);
     if (!entries) return std::nullopt;
-    return digestsKeepingTexts(std::move(*entries), write->texts);
+    return digestsKeepingTexts(std::move(*entries), *write, false);
   };
-  format.bytes = [versionText = std::move(versionText), write, largest,
-                  name = shop.FName](const SideFileEntries& digests) {
-    SideFileEntries full;
-    full.reserve(digests.size());
-    for (const SideFileEntry& d : digests) full.push_back({d.key, write->texts.at(d.bytes)});
-    std::string bytes = shopFileBytes(full, versionText);
-    // A file the program would not read back is never written: the shop would vanish at the
-    // next start.
-    if (bytes.size() > largest) throw CatalogShopTooLargeError(name, bytes.size(), largest);
-    return bytes;
+  format.write = [versionText = std::move(versionText), write, largest, name = shop.FName](
+                     const SideFileEntries& digests, const std::function<void(std::string_view)>& sink) {
+    // A file the program would not read back is never begun: the shop would vanish at the next
+    // start.
+    uint64_t size = 0;
+    shopFilePieces(digests, *write, versionText, [&size](std::string_view piece) { size += piece.size(); });
+    if (size > largest) throw CatalogShopTooLargeError(name, size, largest);
+    shopFilePieces(digests, *write, versionText, sink);
   };
   format.rules = {shopEntryList, {}};
   return format;
@@ -381,7 +464,10 @@ bool TSK_CatalogDict::loadShopFile(const fs::path& file, bool shopsMoveOut, int*
   std::optional<JsonDocument> doc;
   StoredPictureTexts stored;
   try {
-    stored = CutStoredPictures(decodeTextFileBytes(readFileBytes(file, m_largestFile)));
+    std::string bytes = readFileBytes(file, m_largestFile);
+    std::string converted;
+    if (utf8Text(bytes, converted).data() == converted.data()) bytes = std::move(converted);
+    stored = CutStoredPictures(std::move(bytes));
     doc = parseProgramDocument(std::move(stored.text));
   } catch (const FileIoError& e) {
     return unreadable(e.what());
@@ -523,10 +609,10 @@ void TSK_CatalogDict::saveShopFile(const fs::path& folder, TSK_CatalogShop& shop
   // needs anyway, tell the size.
   for (const auto& brand : shop.Brands)
     for (const auto& item : brand->Items) item->storedPictureText();
-  if (const uint64_t bound = shop.fileBytesBound(); bound > m_largestFile)
-    throw CatalogShopTooLargeError(shop.FName, bound, m_largestFile);
+  if (!ShopFileFits(shop, m_largestFile))
+    throw CatalogShopTooLargeError(shop.FName, shop.fileBytesBound(), m_largestFile);
   auto write = std::make_shared<ShopWrite>();
-  const SideFileEntries own = digestsKeepingTexts(shopEntries(shop), write->texts);
+  const SideFileEntries own = digestsKeepingTexts(shopEntries(shop, *write), *write, true);
   const bool changed = shop.FFileBaseline.own() != own;
   const fs::path path = folder / shop.fileName();
   std::error_code ec;
@@ -539,12 +625,13 @@ void TSK_CatalogDict::saveShopFile(const fs::path& folder, TSK_CatalogShop& shop
   // the shop.
   bool deletedElsewhere = false;
   SideFileFormat format = shopFileFormat(shop, std::string(versionText), m_largestFile, write);
-  format.bytes = [this, &deletedElsewhere, changed, folder, path, name = shop.fileName(),
-                  bytes = std::move(format.bytes)](const SideFileEntries& entries) {
+  format.write = [this, &deletedElsewhere, changed, folder, path, name = shop.fileName(),
+                  write = std::move(format.write)](const SideFileEntries& entries,
+                                                   const std::function<void(std::string_view)>& sink) {
     std::error_code existsEc;
     deletedElsewhere = !fs::exists(fs::symlink_status(path, existsEc)) && droppedFromIndex(folder, name);
     if (deletedElsewhere && !changed) throw ShopStaysDeleted{};
-    return bytes(entries);
+    write(entries, sink);
   };
   try {
     writeSharedSideFile(path, m_largestFile, format, shop.FFileBaseline, own);
@@ -645,6 +732,7 @@ void TSK_CatalogDict::saveShops(const fs::path& folder, std::string_view version
       kept.written = true;
     } catch (const std::exception& e) {
       failures.push_back(CatalogWriteFailure::of({}, e));
+      failures.back().file = CatalogWriteFailure::File::KeptShop;
       notThere.push_back(kept.fileName);
     }
   }
@@ -661,7 +749,9 @@ void TSK_CatalogDict::saveShops(const fs::path& folder, std::string_view version
     try {
       deleting.push_back(std::make_unique<SideFileLock>(folder / name));
     } catch (const std::exception& e) {
-      failures.push_back(CatalogWriteFailure::of({}, e));
+      const auto named = m_deletedShopNames.find(name);
+      failures.push_back(CatalogWriteFailure::of(named != m_deletedShopNames.end() ? named->second : name, e));
+      failures.back().file = CatalogWriteFailure::File::Removal;
       notRemoved.push_back(name);
       continue;
     }
@@ -673,6 +763,7 @@ void TSK_CatalogDict::saveShops(const fs::path& folder, std::string_view version
     saveIndex(folder, notThere);
   } catch (const std::exception& e) {
     failures.push_back(CatalogWriteFailure::of({}, e));
+    failures.back().file = CatalogWriteFailure::File::Index;
   }
   m_filesFolder = folder;
   if (!failures.empty()) throw CatalogSaveError(std::move(failures));
@@ -692,6 +783,7 @@ std::unique_ptr<TSK_CatalogDict> TSK_CatalogDict::takeWriteCopy()
   copy->m_relisted = std::exchange(m_relisted, {});
   copy->m_deletedFiles = std::exchange(m_deletedFiles, {});
   copy->m_filesToRemove = std::exchange(m_filesToRemove, {});
+  copy->m_deletedShopNames = m_deletedShopNames;
   copy->m_filesFolder = m_filesFolder;
   copy->m_largestFile = m_largestFile;
   return copy;
@@ -709,6 +801,7 @@ void TSK_CatalogDict::adoptFileState(TSK_CatalogDict& earlier, bool unfinished)
       if (before.fileName == kept.fileName) kept.written = before.written;
   m_indexBaseline = earlier.m_indexBaseline;
   m_filesFolder = earlier.m_filesFolder;
+  m_deletedShopNames.insert(earlier.m_deletedShopNames.begin(), earlier.m_deletedShopNames.end());
   if (!unfinished) return;
   // What the earlier copy left first, each name once.
   const auto carry = [](const std::vector<std::string>& from, std::vector<std::string>& to) {
@@ -828,6 +921,12 @@ CatalogImportResult InstallCatalogShop(TSK_CatalogDict& dict, std::unique_ptr<TS
   CatalogImportResult result;
   if (!shop) return result;
   result.shopName = shop->FName;
+  // What could never be written is not taken: it would be lost at the close.
+  if (!ShopFileFits(*shop, dict.largestFile())) {
+    result.status = CatalogImportResult::Status::TooLarge;
+    result.limit = dict.largestFile();
+    return result;
+  }
   if (const TSK_CatalogShop* installed = dict.findShopByGUID(shop->FGUID)) {
     if (installed->FVersion > 0 && installed->FVersion >= shop->FVersion) {
       result.status = CatalogImportResult::Status::AlreadyInstalled;
@@ -887,6 +986,7 @@ CatalogWriteFailure CatalogWriteFailure::of(std::string shop, const std::excepti
     failure.told = told->told();
   else
     failure.told.english = e.what(); // told already, in the language messages are made in
+  if (const auto* side = dynamic_cast<const SideFileError*>(&e)) failure.busy = side->busy();
   return failure;
 }
 
@@ -903,6 +1003,18 @@ std::string CatalogShopHeading(std::string_view shopName, const PhraseLookup& lo
 
 std::string CatalogWriteFailureText(const CatalogWriteFailure& failure, const PhraseLookup& lookup)
 {
+  if (failure.file == CatalogWriteFailure::File::Removal) {
+    // The shop and its deletion are named, not the file the user never sees.
+    if (failure.busy)
+      return formatPhrase(phraseOf(lookup, "catalogShopRemovalBusy"),
+                          "The shop \"%s\" is deleted from the leather catalog, but its file cannot be removed now: "
+                          "another window of the program keeps it busy.",
+                          {failure.shop});
+    return formatPhrase(phraseOf(lookup, "catalogShopRemovalFailed"),
+                        "The shop \"%s\" is deleted from the leather catalog, but its file cannot be removed now:",
+                        {failure.shop}) +
+           "\n" + failure.told.in(lookup);
+  }
   std::string text = failure.shop.empty() ? std::string() : CatalogShopHeading(failure.shop, lookup) + "\n";
   if (!failure.tooLarge) return text + failure.told.in(lookup);
   return text + formatPhrase(phraseOf(lookup, "catalogShopTooLarge"),
@@ -917,6 +1029,15 @@ std::string CatalogWriteFailuresText(const std::vector<CatalogWriteFailure>& fai
   for (const CatalogWriteFailure& failure : failures)
     text += (text.empty() ? "" : "\n") + CatalogWriteFailureText(failure, lookup);
   return text;
+}
+
+std::string CatalogImportTooLargeText(const CatalogImportResult& result, const PhraseLookup& lookup)
+{
+  return CatalogShopHeading(result.shopName, lookup) + "\n" +
+         formatPhrase(phraseOf(lookup, "catalogImportTooLarge"),
+                      "The leather catalog is not imported: its file would be larger than the %d MB the program "
+                      "reads back, so it could never be written.",
+                      {int(std::min<uint64_t>(result.limit >> 20, INT32_MAX))});
 }
 
 std::string CatalogPicturesRefusedText(int count, std::string_view phrase)

@@ -59,12 +59,17 @@ struct CatalogImportResult {
     Installed,        // the shop is listed, marked modified; an older copy was taken out
     AlreadyInstalled, // a copy of this or a later release is installed; nothing changed
     NotACatalog,      // the text is not JSON or holds no shop; nothing changed
+    TooLarge,         // the shop's file would be past what the program reads back; nothing changed
   };
   Status status = Status::NotACatalog;
   TSK_CatalogShop* shop = nullptr; // the installed shop
   std::string shopName;            // the shop's name (for the refusal's text)
   int picturesRefused = 0;         // installed without these pictures: over the catalogue's budget
+  uint64_t limit = 0;              // TooLarge: the most a shop's file may hold
 };
+
+// "The leather catalog is not imported: ..." for an import refused as TooLarge.
+std::string CatalogImportTooLargeText(const CatalogImportResult& result, const PhraseLookup& lookup);
 
 // The start-up's word on catalogue entries that could not be read, in the window's language:
 // each file with how many.

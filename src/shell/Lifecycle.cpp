@@ -62,8 +62,11 @@ bool writeAtShutdown(const EditorState& state, LifecycleHost& host, const std::f
       write();
       return true;
     } catch (const std::exception& e) {
+      const auto* own = dynamic_cast<const ShutdownWriteError*>(&e);
       const std::string question = toldInLanguage(state, e) + "\n\n" +
-                                   (retry ? retry() : state.settings.translateOr("shutdownWriteRetry", kRetryText));
+                                   (own     ? own->retryQuestion()
+                                    : retry ? retry()
+                                            : state.settings.translateOr("shutdownWriteRetry", kRetryText));
       if (!host.askRetryShutdownWrite(question)) return false;
     }
   }
@@ -248,7 +251,11 @@ std::string WritePrickingIronFileAfterEdit(EditorState& state)
   try {
     WritePrickingIronFile(state);
   } catch (const std::exception& e) {
-    told = toldInLanguage(state, e);
+    // The irons stay edited in this window: the user hears when they are written after all.
+    told = toldInLanguage(state, e) + "\n" +
+           state.settings.translateOr("catalogWriteAgain",
+                                      "The change is written again at the next change; if it still cannot be written "
+                                      "when the program closes, you will be asked.");
   }
   const std::vector<std::filesystem::path> kept = state.stitch.FPrickingIronFileBaseline.takeKeptAside();
   if (!kept.empty()) {

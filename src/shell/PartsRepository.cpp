@@ -329,15 +329,24 @@ void PartsRepository::SaveRepositoryTree()
 
 void PartsRepository::SaveRepositoryFiles()
 {
+  // Each file that failed is told, not the first alone.
   std::optional<std::exception_ptr> failed;
+  std::vector<ToldMessage> told;
   for (void (PartsRepository::*write)() : {&PartsRepository::writeUnwrittenParts, &PartsRepository::SaveRepositoryIndex,
                                            &PartsRepository::SaveRepositoryTree}) {
     try {
       (this->*write)();
-    } catch (const FileIoError&) {
+    } catch (const FileIoError& e) {
       if (!failed) failed = std::current_exception();
+      if (const auto* one = dynamic_cast<const ToldFailure*>(&e))
+        told.push_back(one->told());
+      else if (const auto* list = dynamic_cast<const ToldFailureList*>(&e))
+        told.insert(told.end(), list->toldAll().begin(), list->toldAll().end());
+      else
+        told.push_back({{}, e.what(), {}, {}});
     }
   }
+  if (told.size() > 1) throw SideFileErrors(std::move(told));
   if (failed) std::rethrow_exception(*failed);
 }
 

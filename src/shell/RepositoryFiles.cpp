@@ -245,12 +245,12 @@ std::string treeListOf(std::string_view key, std::string_view bytes)
 
 SideFileFormat repositoryIndexFileFormat()
 {
-  return {indexEntriesOf, indexBytesOf, {}};
+  return {indexEntriesOf, indexBytesOf, {}, {}};
 }
 
 SideFileFormat repositoryTreeFileFormat()
 {
-  return {treeEntriesOf, treeBytesOf, {treeListOf, {}}};
+  return {treeEntriesOf, treeBytesOf, {treeListOf, {}}, {}};
 }
 
 SideFileEntries repositoryIndexEntries(const std::vector<std::string>& guids)

@@ -16,6 +16,11 @@ std::string ToldMessage::in(const PhraseLookup& lookup) const
 std::string toldText(const std::exception& e, const PhraseLookup& lookup)
 {
   if (const auto* told = dynamic_cast<const ToldFailure*>(&e)) return told->told().in(lookup);
+  if (const auto* list = dynamic_cast<const ToldFailureList*>(&e)) {
+    std::string text;
+    for (const ToldMessage& told : list->toldAll()) text += (text.empty() ? "" : "\n") + told.in(lookup);
+    return text;
+  }
   return e.what();
 }
 

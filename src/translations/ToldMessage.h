@@ -30,7 +30,15 @@ public:
   virtual const ToldMessage& told() const = 0;
 };
 
-// The failure's message in the language lookup gives; what() for a failure without one.
+// Mixed into an exception that stands for several failures, each told in turn.
+class ToldFailureList {
+public:
+  virtual ~ToldFailureList() = default;
+  virtual const std::vector<ToldMessage>& toldAll() const = 0;
+};
+
+// The failure's message in the language lookup gives (each of a list's, a line each); what() for
+// a failure without one.
 std::string toldText(const std::exception& e, const PhraseLookup& lookup);
 
 } // namespace skivora

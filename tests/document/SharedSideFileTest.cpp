@@ -4,9 +4,9 @@
 // an emptied file is damage and not every entry deleted, a failed write keeps what it would have
 // written for the next try, and one lock per file makes processes writing at once take turns.
 #include "document/SharedSideFile.h"
-#include "document/SideFileError.h"
 
 #include "document/FileReplace.h"
+#include "document/SideFileError.h"
 #include "support/LockDenials.h"
 #include "support/Processes.h"
 #include "support/TestEnvironment.h"
@@ -41,7 +41,7 @@ std::string bytesOf(const SideFileEntries& entries)
   return text;
 }
 
-const SideFileFormat kLines{linesOf, bytesOf, {}};
+const SideFileFormat kLines{linesOf, bytesOf, {}, {}};
 
 // One copy of the program: it reads the file at its start, and its own list is then as read.
 struct Copy {

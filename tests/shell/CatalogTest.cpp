@@ -29,6 +29,7 @@
 #include "shell/CatalogWriteQueue.h"
 #include "shell/UpdateCheck.h"
 #include "support/HostilePictures.h"
+#include "support/PictureBytes.h"
 #include "support/Processes.h"
 #include "support/TestEnvironment.h"
 #include "translations/LanguageTable.h"
@@ -39,6 +40,7 @@
 #include <future>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <random>
 
 namespace skivora {
 namespace {
@@ -1455,6 +1457,43 @@ TEST(CatalogFiles, AWrittenShopFileIsTheShopsJsonWithItsUnreadEntriesInPlace)
   shop.FIsModified = true;
   dict.saveShops(folder, "3.7.5");
   EXPECT_EQ(test::readFileBytes(folder / shop.fileName()), CatalogShopFileBytes(shop, "3.7.5"));
+}
+
+// An exchange file holds its pictures' texts as its maker wrote them, slashes unescaped; the
+// program's own file escapes each ("\/"), so the shop's file is larger than the exchange file.
+// An import that fits the read limit but whose file would not is refused, as every write of it
+// would be, with the limit it was refused by; nothing is installed. Where the file fits, it
+// installs and writes.
+TEST(CatalogFiles, AnImportWhoseFileTheWriteWouldRefuseIsRefused)
+{
+  std::mt19937 random(7);
+  std::string noise;
+  for (int i = 0; i < 200000; ++i) noise += char(random() & 0xFF);
+  TSK_Catalog photo;
+  ASSERT_TRUE(photo.setPicture(test::pngHeader(400, 300) + noise));
+  std::string text = exchangeWithPictures(kGuidA, 0, {photo.convertBitmapToBase64Zip()});
+  for (size_t at = text.find("\\/"); at != std::string::npos; at = text.find("\\/", at)) text.erase(at, 1);
+  ASSERT_EQ(text.find("\\/"), std::string::npos);
+
+  const uint64_t limit = text.size() + 1024; // the import's own text fits
+  TSK_CatalogDict dict;
+  dict.setLargestFile(limit);
+  const CatalogImportResult refused = ImportCatalogShopJson(dict, text);
+  EXPECT_EQ(refused.status, CatalogImportResult::Status::TooLarge);
+  EXPECT_EQ(refused.limit, limit);
+  EXPECT_TRUE(dict.shops().empty()) << "nothing installed";
+  EXPECT_EQ(CatalogImportTooLargeText(refused, {}),
+            "The shop \"Pictures\" of the leather catalog:\nThe leather catalog is not imported: its file would be "
+            "larger than the 0 MB the program reads back, so it could never be written.");
+
+  const fs::path folder = test::makeScratchFolder("catalog-import-fits");
+  TSK_CatalogDict roomy;
+  roomy.setLargestFile(2 * limit);
+  ASSERT_EQ(ImportCatalogShopJson(roomy, text).status, CatalogImportResult::Status::Installed);
+  EXPECT_NO_THROW(roomy.saveShops(folder, "3.7.5"));
+  TSK_CatalogDict back;
+  ASSERT_TRUE(back.loadShops(folder));
+  EXPECT_TRUE(back.shops()[0]->Brands[0]->Items[0]->pictureBytes() == photo.pictureBytes());
 }
 
 } // namespace

@@ -568,3 +568,27 @@ TEST(SharedSideFiles, AnIronFileDamagedWhileRunningIsToldWithItsBackupAfterAnEdi
   EXPECT_EQ(ironNamesInFile(folder).size(), a.state.stitch.FPrickingIronGroups.size());
   a.close();
 }
+
+// An iron file that cannot be written after an edit (a folder in its place) is told in the chosen
+// language with the promise the catalogue's and the repository's messages make: the change is
+// written at the next one, and the close asks if it still cannot be.
+TEST(SharedSideFiles, AnIronWriteThatFailsAtTheEditSaysItIsWrittenAgain)
+{
+  const auto folder = test::makeScratchFolder("shared-copies-iron-write-fails");
+  test::writeFileBytes(folder / "sk_options.ini", kAcceptedSettings);
+  Copy a(folder);
+  a.state.settings.FLangID = "de";
+  PrickingIronToolbox toolbox(a.state.stitch.FPrickingIronGroups);
+  toolbox.addNewGroup();
+  fs::remove(folder / kPrickingIronFileName);
+  fs::create_directory(folder / kPrickingIronFileName);
+  const std::string told = WritePrickingIronFileAfterEdit(a.state);
+  EXPECT_NE(told.find((folder / kPrickingIronFileName).string()), std::string::npos) << told;
+  EXPECT_NE(told.find("Die Änderung wird bei der nächsten Änderung erneut geschrieben; kann sie beim Schließen des "
+                      "Programms noch immer nicht geschrieben werden, werden Sie gefragt."),
+            std::string::npos)
+      << told;
+  fs::remove(folder / kPrickingIronFileName);
+  EXPECT_EQ(WritePrickingIronFileAfterEdit(a.state), "") << "the next write writes it";
+  a.close();
+}

@@ -163,6 +163,9 @@ const std::vector<std::string> kFormattedKeys = {"intersectionsNotComputed",
                                                  "catalogShopBroughtBack",
                                                  "catalogShopKeptAside",
                                                  "catalogShopTooLarge",
+                                                 "catalogImportTooLarge",
+                                                 "catalogShopRemovalBusy",
+                                                 "catalogShopRemovalFailed",
                                                  "catalogShopHeading",
                                                  "catalogPictureTooLarge",
                                                  "sideFileNotAFile",
@@ -214,11 +217,11 @@ TEST_F(BuiltInPhrasesTest, HoldsFifteenLanguagesAndExactlyThose)
 TEST_F(BuiltInPhrasesTest, PhraseCountsPerLanguageAndInAll)
 {
   const std::pair<const char*, std::size_t> expected[] = {
-      {"ja", 852}, {"en", 852}, {"am", 816}, {"de", 831}, {"es", 816}, {"fr", 816},    {"it", 816}, {"no", 816},
-      {"pl", 816}, {"pb", 816}, {"ro", 816}, {"ru", 816}, {"tr", 816}, {"zh-cn", 816}, {"uk", 736}};
+      {"ja", 857}, {"en", 857}, {"am", 821}, {"de", 836}, {"es", 821}, {"fr", 821},    {"it", 821}, {"no", 821},
+      {"pl", 821}, {"pb", 821}, {"ro", 821}, {"ru", 821}, {"tr", 821}, {"zh-cn", 821}, {"uk", 741}};
   for (const auto& [id, n] : expected) EXPECT_EQ(m_dict->language(id)->size(), n) << id;
-  EXPECT_EQ(m_dict->phraseCount(), 12247u);
-  EXPECT_EQ(builtInPhrases().keys.size(), 852u);
+  EXPECT_EQ(m_dict->phraseCount(), 12322u);
+  EXPECT_EQ(builtInPhrases().keys.size(), 857u);
 }
 
 TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
@@ -236,7 +239,7 @@ TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
       if (lang.tryGetValue(key)) actual.insert(id);
     EXPECT_EQ(actual, expected) << key;
   }
-  EXPECT_EQ(everywhere, 736u);
+  EXPECT_EQ(everywhere, 741u);
 }
 
 // Only the keys listed with fewer languages may lack one; every other key, and so every key the

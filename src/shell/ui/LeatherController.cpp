@@ -12,6 +12,7 @@
 #include "document/ui/NumberBox.h"
 #include "platform/Guid.h"
 #include "platform/NumberText.h"
+#include "shell/ShutdownWrite.h"
 #include "shell/ui/LeatherPictureWork.h"
 #include "shell/ui/OpenURL.h"
 #include "shell/ui/PictureFiles.h"
@@ -36,6 +37,7 @@
 #include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QToolButton>
 #include <QTransform>
 #include <QVBoxLayout>
@@ -204,7 +206,8 @@ TfrmCatalogGroup::TfrmCatalogGroup(QWidget* parent)
 LeatherController::LeatherController(TfrmSkiv& window, CanvasController& canvas, ToolsController& tools)
     : m_window(window), m_state(window.state()), m_canvas(canvas), m_tools(tools),
       FCatalogDict(std::make_unique<TSK_CatalogDict>()), m_noLeather(EmptyGuidString),
-      m_noLeatherPicture(noLeatherPicture()), m_noLeatherSwatch(std::make_shared<SwatchPicture>(m_noLeatherPicture))
+      m_noLeatherPicture(noLeatherPicture()),
+      m_noLeatherSwatch(std::make_shared<SwatchPicture>(m_noLeatherPicture, nullptr, nullptr))
 {
   setObjectName("LeatherController");
   m_noLeather.FName.assign(1, '-'); // not = "-": GCC 12 takes that for an overlapping copy
@@ -510,7 +513,29 @@ void LeatherController::SaveShopCatalogs()
         m_state.settings.translateOr("catalogChangesLostAtClose",
                                      "The program closes without writing this shop: its changes are lost, and its "
                                      "file keeps what it held.")));
-  if (!again.failures.empty()) throw FileIoError(writeFailureText(again, false));
+  if (!again.failures.empty()) throw ShutdownWriteError(writeFailureText(again, false), retryQuestion(again));
+}
+
+std::string LeatherController::retryQuestion(const CatalogWriteResult& unwritten) const
+{
+  const SettingsState& settings = m_state.settings;
+  using File = CatalogWriteFailure::File;
+  const auto any = [&unwritten](File file) {
+    return std::any_of(unwritten.failures.begin(), unwritten.failures.end(),
+                       [file](const CatalogWriteFailure& f) { return f.file == file; });
+  };
+  // What answering No loses, the most first: a shop's changes, a deletion, the shops' order.
+  if (any(File::Shop) || any(File::KeptShop))
+    return settings.translateOr("shutdownWriteRetry",
+                                "Try to write it again? If you answer No, the program closes without writing it and "
+                                "this change is lost.");
+  if (any(File::Removal))
+    return settings.translateOr("catalogRemovalRetry",
+                                "Try to remove it again? If you answer No, the program closes without removing it, "
+                                "and the deleted shop is back at the next start.");
+  return settings.translateOr("catalogIndexRetry",
+                              "Try to write it again? If you answer No, the program closes without writing it. No "
+                              "shop is lost: only the order of the shops list set in this window is not kept.");
 }
 
 void LeatherController::WriteCatalogNow()
@@ -619,6 +644,8 @@ void LeatherController::tellImport(const CatalogImportResult& result)
         CatalogPicturesRefusedText(result.picturesRefused, m_state.settings.message("CatalogPicturesRefused"))));
   if (result.status == CatalogImportResult::Status::AlreadyInstalled)
     m_window.prompts().showInformation(&m_window, QString::fromStdString(CatalogAlreadyInstalledText(result.shopName)));
+  else if (result.status == CatalogImportResult::Status::TooLarge)
+    showProblem(QString::fromStdString(CatalogImportTooLargeText(result, phrases())));
   else if (result.status == CatalogImportResult::Status::NotACatalog)
     showProblem(text("CatalogImportFailed", "This file holds no leather catalog."));
 }
@@ -1035,6 +1062,7 @@ void LeatherController::takeItemFromDialog(TSK_Catalog& item)
   if (png.empty()) {
     const uint64_t token = ++m_lastToken;
     m_encoding[&item] = Encoding{token, displayable(picture)};
+    item.setPictureComing(true);
     m_workers->run([this, item = &item, token, picture]() -> PictureWorkers::Step {
       std::string encoded = pngBytes(picture, kQuickPngQuality).toStdString();
       return [this, item, token, encoded = std::move(encoded)]() mutable {
@@ -1043,9 +1071,10 @@ void LeatherController::takeItemFromDialog(TSK_Catalog& item)
     });
     return;
   }
-  // The picture is at hand: the list and the canvas need not decode what was just encoded.
+  // The list's entry is made from the picture at hand, which is then let go.
   if (item.setPicture(std::move(png)))
-    m_pictures[&item] = Decoded{item.pictureRevision(), std::make_shared<DecodedPicture>(displayable(picture))};
+    m_swatches[&item] = {item.pictureRevision(),
+                         std::make_shared<SwatchPicture>(displayable(picture), item.picture(), m_swatchDecodes)};
 }
 
 void LeatherController::storeEncodedPicture(const TSK_Catalog* encoded, uint64_t token, std::string png)
@@ -1054,16 +1083,17 @@ void LeatherController::storeEncodedPicture(const TSK_Catalog* encoded, uint64_t
   // token.
   const auto it = m_encoding.find(encoded);
   if (it == m_encoding.end() || it->second.token != token) return;
-  QImage picture = std::move(it->second.picture);
   m_encoding.erase(it);
   TSK_CatalogShop* shop = FCatalogDict->findShopByCatalogItem(encoded);
   if (!shop) return;
   auto& item = const_cast<TSK_Catalog&>(*encoded);
+  item.setPictureComing(false);
   if (!item.setPicture(std::move(png))) return;
-  m_pictures[&item] = Decoded{item.pictureRevision(), std::make_shared<DecodedPicture>(picture)};
-  // The list entry shows this picture already.
-  if (const auto swatch = m_swatches.find(&item); swatch != m_swatches.end())
+  // The list entry shows this picture already; the photo itself is not kept for it.
+  if (const auto swatch = m_swatches.find(&item); swatch != m_swatches.end()) {
     swatch->second.first = item.pictureRevision();
+    swatch->second.second->setStored(item.picture());
+  }
   // Written now: a write that started before had the item without it.
   shop->FIsModified = true;
   WriteCatalogNow();
@@ -1111,6 +1141,7 @@ void LeatherController::sbLeather_addLeatherClick()
   d.refuseOk = [this, shop] { return pictureRefusal(*shop, nullptr); };
   m_window.prompts().showDialog(d);
   d.refuseOk = nullptr;
+  const auto release = qScopeGuard([&d] { d.releasePicture(); });
   if (d.PressedButton() != 1) return;
   auto item = std::make_unique<TSK_Catalog>();
   takeItemFromDialog(*item);
@@ -1145,6 +1176,7 @@ void LeatherController::sbLeather_editLeatherClick()
   m_window.prompts().showDialog(d);
   d.refuseOk = nullptr;
   m_dialogWaits = 0; // a picture still on its way is not wanted any more
+  const auto release = qScopeGuard([&d] { d.releasePicture(); });
   if (d.PressedButton() != 1) return;
   takeItemFromDialog(*item);
   if (TSK_CatalogShop* shop = FCatalogDict->findShopByCatalogItem(item)) shop->FIsModified = true;
@@ -1158,20 +1190,27 @@ void LeatherController::dialogPictureOf(const TSK_Catalog& item)
 {
   TfrmCatalogItem& d = *frmCatalogItem;
   const float dpi = item.FImageDPI > 0.0f ? item.FImageDPI : kDefaultCatalogDpi;
+  // The dialog's picture is decoded for the dialog alone, and let go when it closes: only a
+  // picture the canvas shows stays decoded.
   QImage picture;
+  const auto kept = m_pictures.find(&item);
+  const bool keptReady =
+      kept != m_pictures.end() && kept->second.revision == item.pictureRevision() && kept->second.picture->ready();
   if (const auto encoding = m_encoding.find(&item); encoding != m_encoding.end()) {
     picture = encoding->second.picture;
-  } else if (item.hasPicture() &&
-             (uint64_t(item.pixelWidth()) * item.pixelHeight() <= kQuickPicturePixels || decodedOf(item)->ready())) {
-    picture = pictureOf(item);
+  } else if (keptReady) {
+    picture = kept->second.picture->image();
+  } else if (item.hasPicture() && uint64_t(item.pixelWidth()) * item.pixelHeight() <= kQuickPicturePixels) {
+    picture = decodeForDialog(*item.picture());
   } else if (item.picture()) {
     // Decoded on a worker: the dialog opens at once and shows the picture when it is there. A
-    // picture the budget left out is unpacked from its text for this edit, and not kept.
+    // picture the budget left out is unpacked from its text for this edit.
     d.setImage({}, dpi);
     d.setPictureComing();
     const uint64_t token = ++m_lastToken;
     m_dialogWaits = token;
-    const std::shared_ptr<DecodedPicture> decoded = item.hasPicture() ? decodedOf(item) : nullptr;
+    const std::shared_ptr<DecodedPicture> decoded =
+        kept != m_pictures.end() && kept->second.revision == item.pictureRevision() ? kept->second.picture : nullptr;
     m_workers->run([this, token, decoded, stored = item.picture()]() -> PictureWorkers::Step {
       QImage shown = decoded ? decoded->image() : decodeForDialog(*stored);
       return [this, token, shown = std::move(shown)] {
@@ -1260,12 +1299,20 @@ std::shared_ptr<SwatchPicture> LeatherController::swatchOf(const TSK_Catalog& it
   revision = item.pictureRevision();
   const auto decoded = m_pictures.find(&item);
   if (const auto encoding = m_encoding.find(&item); encoding != m_encoding.end())
-    swatch = std::make_shared<SwatchPicture>(encoding->second.picture);
+    swatch = std::make_shared<SwatchPicture>(encoding->second.picture, nullptr, m_swatchDecodes);
   else if (decoded != m_pictures.end() && decoded->second.revision == revision && decoded->second.picture->ready())
-    swatch = std::make_shared<SwatchPicture>(decoded->second.picture->image());
+    swatch = std::make_shared<SwatchPicture>(decoded->second.picture->image(), item.picture(), m_swatchDecodes);
   else
     swatch = std::make_shared<SwatchPicture>(item.picture(), m_swatchDecodes);
   return swatch;
+}
+
+int LeatherController::wholePicturesHeld() const
+{
+  int held = int(m_encoding.size()) + (frmCatalogItem->holdsPicture() ? 1 : 0);
+  for (const auto& [item, decoded] : m_pictures) held += decoded.picture && decoded.picture->ready() ? 1 : 0;
+  for (const auto& [item, swatch] : m_swatches) held += swatch.second->holdsWholePicture() ? 1 : 0;
+  return held;
 }
 
 LeatherController::PictureWork LeatherController::pictureWork() const
@@ -1310,8 +1357,10 @@ std::shared_ptr<const CanvasPicture> LeatherController::leatherTile(std::string_
   const auto encoding = m_encoding.find(item);
   if (encoding == m_encoding.end() && !item->hasPicture()) return nullptr;
   const std::shared_ptr<DecodedPicture> decoded = encoding != m_encoding.end() ? nullptr : decodedOf(*item);
+  // A small picture is decoded at once, as the list and the dialog decode it.
+  const bool small = uint64_t(item->pixelWidth()) * item->pixelHeight() <= kQuickPicturePixels;
   const QImage* atHand = encoding != m_encoding.end() ? &encoding->second.picture
-                         : decoded->ready()           ? &decoded->image()
+                         : decoded->ready() || small  ? &decoded->image()
                                                       : nullptr;
   // A small picture at hand is made into a tile at once; a photo is decoded, turned and scaled
   // on a worker, and the canvas painted again when its tile is there.

@@ -158,13 +158,16 @@ public:
   // with (a 16-bit picture stays so when it is cropped), but in full colour for one stored with a
   // palette, which scaling would dither. A picture still being encoded is the one at hand.
   const QImage& pictureOf(const TSK_Catalog& item);
-  // How often stored pictures were decoded, and list pictures stretched to an entry's size: each
-  // once per picture (and size), however often the list is filled again.
+  // How often stored pictures were decoded for the list and the canvas, and list pictures stretched to an entry's size:
+  // each once per picture (and size), however often the list is filled again.
   struct PictureWork {
     int decoded = 0;
     int swatchesScaled = 0;
   };
   PictureWork pictureWork() const;
+  // How many whole decoded pictures are held (for the canvas's fills, the list, new pictures
+  // being encoded, the leather dialog): only those still shown or being stored.
+  int wholePicturesHeld() const;
   // ToolPage
   void toolSwitched(ToolButton tool) override;
 
@@ -292,6 +295,8 @@ private:
   // A failed write's message, in the window's language; with again, saying the change is written
   // again.
   std::string writeFailureText(const CatalogWriteResult& result, bool again) const;
+  // The close's question for what is left unwritten: what answering No loses.
+  std::string retryQuestion(const CatalogWriteResult& unwritten) const;
   // Shops too large to write that the close told the user are lost: told once.
   std::vector<std::string> m_lostAtClose;
   // The leather dialog's OK with the dialog's picture for the item (null: a new one) of the shop:

@@ -134,7 +134,24 @@ QImage leatherTileOf(const QImage& picture, const LeatherTileRequest& tile)
   return made.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
-SwatchPicture::SwatchPicture(QImage atHand) : m_atHand(std::move(atHand)) {}
+SwatchPicture::SwatchPicture(QImage atHand, std::shared_ptr<const CatalogPicture> stored,
+                             std::shared_ptr<std::atomic<int>> decodes)
+    : m_atHand(std::move(atHand)), m_stored(std::move(stored)), m_decodes(std::move(decodes))
+{
+}
+
+void SwatchPicture::setStored(std::shared_ptr<const CatalogPicture> stored)
+{
+  m_stored = std::move(stored);
+  dropAtHandOnceMade();
+}
+
+void SwatchPicture::dropAtHandOnceMade()
+{
+  // The photo itself is not kept for the list: a later size is made from the stored picture.
+  if (!m_scaled.isNull() && m_asked.isEmpty() && m_stored && !m_stored->bytes().empty() && m_decodes)
+    m_atHand = QImage();
+}
 
 SwatchPicture::SwatchPicture(std::shared_ptr<const CatalogPicture> stored, std::shared_ptr<std::atomic<int>> decodes)
     : m_stored(std::move(stored)), m_decodes(std::move(decodes))
@@ -182,6 +199,7 @@ void SwatchPicture::arrived(QSize size, const QImage& picture)
   showers.swap(m_showers);
   for (const QPointer<QWidget>& w : showers)
     if (w) w->update();
+  dropAtHandOnceMade();
 }
 
 } // namespace skivora::ui

@@ -85,8 +85,14 @@ QImage leatherTileOf(const QImage& picture, const LeatherTileRequest& tile);
 // that size, and the entries that asked are repainted when it is there.
 class SwatchPicture : public std::enable_shared_from_this<SwatchPicture> {
 public:
-  explicit SwatchPicture(QImage atHand);
+  // A picture at hand is kept only until it is made into the entry's picture when the stored one
+  // is known: another size is then made from the stored one.
+  SwatchPicture(QImage atHand, std::shared_ptr<const CatalogPicture> stored, std::shared_ptr<std::atomic<int>> decodes);
   SwatchPicture(std::shared_ptr<const CatalogPicture> stored, std::shared_ptr<std::atomic<int>> decodes);
+  // The stored picture of what was at hand (a new picture, once encoded).
+  void setStored(std::shared_ptr<const CatalogPicture> stored);
+  // Whether it holds a whole picture rather than the entry's.
+  bool holdsWholePicture() const { return !m_atHand.isNull(); }
 
   // The picture made for size; until it is there, one made for another size or null. Null
   // without a picture.
@@ -95,6 +101,7 @@ public:
 
 private:
   void arrived(QSize size, const QImage& picture);
+  void dropAtHandOnceMade();
 
   QImage m_atHand;
   std::shared_ptr<const CatalogPicture> m_stored;

@@ -395,6 +395,17 @@ void TfrmCatalogItem::takeLoadedPicture(const QImage& picture)
   imgCatalogItem->setFrame(TRectF(0.0f, 0.0f, float(picture.width()), float(picture.height())));
 }
 
+void TfrmCatalogItem::releasePicture()
+{
+  FImageUpdating = true;
+  imgCatalogItem->setPicture(QImage());
+  FOrgBitmap = QImage();
+  m_imported = false;
+  m_importedFile = std::string();
+  m_pictureComing = false;
+  FImageUpdating = false;
+}
+
 bool TfrmCatalogItem::pictureChanged() const
 {
   if (m_pictureComing) return false; // nothing but the stored picture to take

@@ -99,6 +99,10 @@ public:
   // (shown whole, unless one was imported meanwhile), OK keeps the stored picture.
   void setPictureComing() { m_pictureComing = true; }
   void takeLoadedPicture(const QImage& picture);
+  // Lets go of the picture once the panel took what it needs: a closed dialog holds no photo.
+  void releasePicture();
+  // Whether the dialog holds a picture (the one imported or put in, and the one shown from it).
+  bool holdsPicture() const { return !FOrgBitmap.isNull(); }
 
   // Plain messages ("Please input the name."), and the picture file the import opens; the
   // window sets its own, tests theirs.

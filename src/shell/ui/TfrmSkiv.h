@@ -11,6 +11,7 @@
 // subsystem adds its part in the constructor; its widgets and actions stay in the part.
 #include "document/EditorState.h"
 #include "document/ui/MainWindowFrame.h"
+#include "platform/FileLock.h"
 #include "shell/HelpPages.h"
 #include "shell/Lifecycle.h"
 #include "shell/MakerAddresses.h"
@@ -20,6 +21,7 @@
 #include "shell/ui/WindowPrompts.h"
 #include "tools/ui/ToolsFeatures.h"
 
+#include <QApplication>
 #include <QMainWindow>
 #include <QPointer>
 #include <functional>
@@ -334,6 +336,14 @@ private:
   std::unique_ptr<EditorState> m_state;
   StartupEnvironment m_environment;
   std::unique_ptr<WindowPrompts> m_prompts;
+  // A lock the window's thread waits for (another window writing the same file) shows the busy
+  // cursor: the window cannot answer meanwhile.
+  FileLock::WaitNoticeScope m_lockWaits{[](bool waiting) {
+    if (waiting)
+      QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+      QApplication::restoreOverrideCursor();
+  }};
   std::unique_ptr<ProblemReport> m_problemReport; // the editing commands' messages, as m_prompts shows them
   InstanceLauncher m_launchInstance;
   TLaunchHUD m_launchHud;

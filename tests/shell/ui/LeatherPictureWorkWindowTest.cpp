@@ -363,3 +363,92 @@ TEST_F(LeatherPictureWorkTest, ExportAndImportRunBesideTheWindowAndGiveTheShopBa
   EXPECT_TRUE(scripts().problems.empty()) << scripts().problems.front();
   leather().setFileChooser(nullptr);
 }
+
+// The leather dialog's photo is held only while the dialog shows it: opening the dialogs of a
+// shop's photos one after the other, and adding new ones, leaves no whole picture held once the
+// pictures are stored (the list keeps its small pictures, the canvas fills none here).
+TEST_F(LeatherPictureWorkTest, LeatherDialogsKeepNoPhotoOnceClosed)
+{
+  const QImage photo = unevenPicture({1400, 1000});
+  startWithShop({pngOf(photo), pngOf(photo.mirrored()), pngOf(photo.transformed(QTransform().rotate(180)))});
+  leather().waitForPictureWork();
+  EXPECT_EQ(leather().wholePicturesHeld(), 0) << "the list holds only its own pictures";
+  for (int row = 1; row <= 3; ++row) {
+    leather().lbLeatherItems->setCurrentRow(row);
+    int heldWhileShown = 0;
+    scripts().dialogs.push_back([&](QDialog& d) {
+      auto& dialog = dynamic_cast<ui::TfrmCatalogItem&>(d);
+      leather().waitForPictureWork();
+      heldWhileShown = leather().wholePicturesHeld();
+      dialog.Button1Click();
+      return dialog.PressedButton() == 1;
+    });
+    leather().sbLeather_editLeatherClick();
+    EXPECT_EQ(heldWhileShown, 1) << "the dialog's own, row " << row;
+    leather().waitForPictureWork();
+    EXPECT_EQ(leather().wholePicturesHeld(), 0) << "after the dialog of row " << row;
+  }
+  // New leathers: each photo is held until it is stored, then let go.
+  const auto folder = makeScratchFolder("leather-dialog-keeps-none");
+  const auto file = folder / "photo.png";
+  writeFileBytes(file, pngOf(photo));
+  for (const QString name : {"New one", "New two"})
+    addLeather(name, QString::fromStdString(file.string()), [](ui::TfrmCatalogItem& d) {
+      d.pictureView().setFrame({0, 0, 1200, 900});
+    });
+  QApplication::processEvents();
+  leather().waitForPictureWork();
+  for (int row = 0; row < leather().lbLeatherItems->count(); ++row) rowPicture(row);
+  leather().waitForPictureWork();
+  EXPECT_EQ(leather().lbLeatherItems->count(), 6);
+  EXPECT_EQ(leather().wholePicturesHeld(), 0);
+  EXPECT_EQ(leather().itemAt(5)->pixelWidth(), 1200u);
+}
+
+// A new leather is never written without the picture the user gave it: a write while its picture
+// is being encoded (a kill then would leave that file) leaves the leather out, and the write after
+// the encoding stores it with its picture. A leather that has no picture all the same (written so
+// by an older version) takes a new one in its dialog.
+TEST_F(LeatherPictureWorkTest, ANewLeatherIsNeverWrittenWithoutItsPicture)
+{
+  const auto folder = makeScratchFolder("leather-never-without-picture");
+  const QImage photo = unevenPicture({1200, 1000});
+  const auto file = folder / "photo.png";
+  writeFileBytes(file, pngOf(photo));
+  addShopAndBrand("Kill");
+  addLeather("Being encoded", QString::fromStdString(file.string()), [](ui::TfrmCatalogItem& d) {
+    d.pictureView().setFrame({100, 100, 900, 900});
+  });
+  const std::string guid = leather().itemAt(1)->FGUID;
+  // The write the OK started, before the encoding's result is taken: what a kill leaves.
+  leather().waitForCatalogWrite();
+  {
+    TSK_CatalogDict read;
+    ASSERT_TRUE(read.loadShops(window->state().settings.FCatalogPath));
+    const TSK_Catalog* written = read.findCatalogItem(guid);
+    EXPECT_TRUE(!written || written->hasPicture()) << "written without its picture";
+  }
+  leather().waitForPictureWork();
+  leather().waitForCatalogWrite();
+  TSK_CatalogDict read;
+  ASSERT_TRUE(read.loadShops(window->state().settings.FCatalogPath));
+  const TSK_Catalog* written = read.findCatalogItem(guid);
+  ASSERT_NE(written, nullptr);
+  ASSERT_TRUE(written->hasPicture());
+  EXPECT_EQ(written->pixelWidth(), 800u);
+
+  // A leather without a picture: its dialog takes a new one, and OK stores it.
+  TSK_Catalog& bare = *leather().itemAt(1);
+  bare.clearPicture();
+  leather().lbLeatherItems->setCurrentRow(1);
+  leather().itemDialog().chooseImageFile = [file] { return QString::fromStdString(file.string()); };
+  scripts().dialogs.push_back([](QDialog& d) {
+    auto& dialog = dynamic_cast<ui::TfrmCatalogItem&>(d);
+    dialog.btnCatalogItemImportImageClick();
+    dialog.Button1Click();
+    return dialog.PressedButton() == 1;
+  });
+  leather().sbLeather_editLeatherClick();
+  leather().waitForPictureWork();
+  EXPECT_TRUE(leather().itemAt(1)->hasPicture());
+}

@@ -1053,3 +1053,59 @@ TEST_F(LeatherWindowTest, AShopTooLargeToWriteIsToldAsLostAtTheCloseWithoutARetr
   EXPECT_NE(script().problems[1].find("\"Skivora starter leathers\""), std::string::npos) << script().problems[1];
   EXPECT_NE(script().problems[1].find("its changes are lost"), std::string::npos) << script().problems[1];
 }
+
+// Another window holds the catalogue index's lock while this window adds a shop and closes: the
+// close asks in the window's language what No loses, which is only the shops' order, and that
+// holds: the new shop is there at the next start.
+TEST_F(LeatherWindowTest, ABusyCatalogIndexAtCloseAsksWhatNoLosesAndLosesNoShop)
+{
+  window->ApplyLanguage("de");
+  window->saveShopCatalogs();
+  const auto index = window->state().settings.FCatalogPath / kShopIndexFileName;
+  auto other = std::make_unique<FileLock>(sideFileLockOf(index), std::chrono::milliseconds(0));
+  ASSERT_TRUE(other->locked());
+  script().dialogs.push_back(header("Neuer Händler"));
+  leather().sbLeather_addShopClick();
+  leather().waitForCatalogWrite();
+  script().problems.clear();
+  script().answers = {false};
+  window->state().document.MarkModified(false);
+  window->close();
+  ASSERT_EQ(script().questions.size(), 1u);
+  const std::string& question = script().questions[0];
+  EXPECT_NE(question.find("Kein Händler geht verloren: Nur die in diesem Fenster festgelegte Reihenfolge der "
+                          "Händlerliste wird nicht beibehalten."),
+            std::string::npos)
+      << question;
+  EXPECT_EQ(question.find("diese Änderung geht verloren"), std::string::npos) << question;
+  other.reset();
+  TSK_CatalogDict read;
+  ASSERT_TRUE(read.loadShops(index.parent_path()));
+  EXPECT_NE(read.findShopByGUID(leather().catalog().shops().back()->FGUID), nullptr);
+}
+
+// A shop deleted while another window keeps its file busy: the message names the shop and its
+// deletion, in the window's language, rather than a file that "cannot be written".
+TEST_F(LeatherWindowTest, ADeletionKeptBusyNamesTheShopAndTheDeletion)
+{
+  window->ApplyLanguage("de");
+  window->saveShopCatalogs();
+  const auto file = window->state().settings.FCatalogPath / leather().selectedShop()->fileName();
+  auto other = std::make_unique<FileLock>(sideFileLockOf(file), std::chrono::milliseconds(0));
+  ASSERT_TRUE(other->locked());
+  script().answers = {true};
+  leather().sbLeather_deleteShopClick();
+  leather().waitForCatalogWrite();
+  ASSERT_EQ(script().problems.size(), 1u);
+  EXPECT_EQ(script().problems[0].rfind("Der Händler „Skivora starter leathers“ ist aus dem Lederkatalog gelöscht, "
+                                       "aber seine Datei kann jetzt nicht entfernt werden: Ein anderes Fenster des "
+                                       "Programms hält sie belegt.",
+                                       0),
+            0u)
+      << script().problems[0];
+  EXPECT_EQ(script().problems[0].find("geschrieben werden:"), std::string::npos) << script().problems[0];
+  other.reset();
+  window->state().document.MarkModified(false);
+  window->close();
+  EXPECT_FALSE(std::filesystem::exists(file)) << "removed at the close";
+}

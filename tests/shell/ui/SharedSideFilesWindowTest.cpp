@@ -308,3 +308,44 @@ TEST(SharedSideFilesWindows, TheCloseQuestionTriesAgainByDefaultAndOnEscape)
   }
   window.state().document.MarkModified(false);
 }
+
+// A part and a folder renamed while another window holds the part file's and the tree's locks:
+// the edit tells both files that wait, not the first alone, and the window shows the busy cursor
+// while it waits for each lock.
+TEST(SharedSideFilesWindows, ARenameWithThePartsAndTheTreesLocksHeldTellsBothUnderTheBusyCursor)
+{
+  const std::string guid = "{77777777-7777-4777-8777-777777777777}";
+  Window w(settingsFolder("window-rename-two-locks"));
+  TSK_Path& part = w.repository().AddPart(test::makeStoredPart("Geldbörse", guid));
+  const std::string folderId = w.makeFolder();
+  const fs::path partFile = w.repository().folder() / (guid + ".skcr");
+  const fs::path tree = w.repository().folder() / kRepositoryTreeFile;
+  auto partLock = std::make_unique<FileLock>(sideFileLockOf(partFile), std::chrono::milliseconds(0));
+  auto treeLock = std::make_unique<FileLock>(sideFileLockOf(tree), std::chrono::milliseconds(0));
+  ASSERT_TRUE(partLock->locked());
+  ASSERT_TRUE(treeLock->locked());
+  w.prompts->problems.clear();
+  // The window's own notice, watched: what the pointer is once each wait has begun.
+  std::vector<Qt::CursorShape> whileWaiting;
+  const FileLock::WaitNotice shown = FileLock::waitNotice();
+  ASSERT_TRUE(shown) << "the window shows its waits";
+  const FileLock::WaitNoticeScope watch([&](bool waiting) {
+    shown(waiting);
+    if (waiting)
+      whileWaiting.push_back(QApplication::overrideCursor() ? QApplication::overrideCursor()->shape()
+                                                            : Qt::ArrowCursor);
+  });
+  part.FName = "Umbenannt";
+  w.repository().PartChanged(part);
+  w.repository().root().findTreeItemByID(folderId)->FName = "Taschen";
+  w.window->repository().saveAfterEdit();
+  EXPECT_EQ(whileWaiting, (std::vector<Qt::CursorShape>{Qt::WaitCursor, Qt::WaitCursor}));
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the pointer is back after";
+  ASSERT_EQ(w.prompts->problems.size(), 1u);
+  const std::string told = w.prompts->problems[0].toStdString();
+  EXPECT_NE(told.find(partFile.string()), std::string::npos) << told;
+  EXPECT_NE(told.find(tree.string()), std::string::npos) << told;
+  partLock.reset();
+  treeLock.reset();
+  w.window->close();
+}
