@@ -3,7 +3,8 @@
 // line is added, at 10,000 and 30,000 shapes, the kept check walking the drawing and the one told
 // the undo step's changes; a regularise run on an already regular drawing is one quiet pass (every comparison made,
 // nothing moved); a fine drawing of tiny triangles is checked whole at 1,000 to 100,000 shapes;
-// short lines beside a pile of copies, whose crowded ends are left out, whole and kept.
+// short lines beside a pile of copies, whose crowded ends are left out, whole and kept; 1,000 to
+// 100,000 exact copies of one curve, whole and kept.
 #include "BenchDrawing.h"
 #include "canvas/IntersectionUpkeep.h"
 #include "document/DocumentState.h"
@@ -239,5 +240,48 @@ void BM_DrawingLintBesideAPile(benchmark::State& bench)
   bench.counters["crowded_ends"] = double(found.crowdedEnds);
 }
 BENCHMARK(BM_DrawingLintBesideAPile)->Arg(0)->Arg(1)->ArgName("kept")->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+
+// Exact copies of one short curve, as a repeated paste leaves them: every end lies on the ends of
+// all the other copies, and the gap search looks at that point once. Checked whole (kept:0) and by
+// the kept check (kept:1) at 1,000 to 100,000 copies; pair_looks counts the points and ends the gap
+// search looked at.
+void BM_DrawingLintExactCopies(benchmark::State& bench)
+{
+  skivora::EditorState state;
+  state.CreateDocument();
+  TShapeList& doc = *state.document.PathList;
+  for (int64_t i = 0; i < bench.range(0); ++i) {
+    auto curve = std::make_unique<TSK_Path>(0, 0xFF000000, 1.0f, TStrokeDash::Solid, 0);
+    curve->drawBezierPath({0, 0}, {1, 2}, {2, -2}, {3, 0});
+    curve->updateId(doc.getNextID());
+    doc.add(std::move(curve), state.layers.FActiveLayer);
+  }
+  const bool keptCheck = bench.range(1) == 1;
+  skivora::LintFindings found;
+  size_t looks = 0;
+  for (auto _ : bench) {
+    if (keptCheck) {
+      skivora::KeptDrawingLint kept;
+      found.warnings = kept.run(doc, state.document.FIntersections, state.settings);
+      found.crowdedEnds = kept.crowdedEnds();
+      looks = kept.pairLooks();
+    } else {
+      found = skivora::CheckDrawing(doc, state.document.FIntersections, state.settings);
+      looks = found.pairLooks;
+    }
+    benchmark::DoNotOptimize(found);
+  }
+  bench.counters["warnings"] = double(found.warnings.size());
+  bench.counters["crowded_ends"] = double(found.crowdedEnds);
+  bench.counters["pair_looks"] = double(looks);
+}
+BENCHMARK(BM_DrawingLintExactCopies)
+    ->ArgsProduct({{1000, 10000, 100000}, {0, 1}})
+    ->ArgNames({"copies", "kept"})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -200,36 +200,98 @@ private:
   std::vector<uint32_t> m_before;
 };
 
+// The key of a point's exact coordinates (-0 and 0 alike): ends at one point share it.
+uint64_t pointKey(TPointF p)
+{
+  return (uint64_t(std::bit_cast<uint32_t>(p.x + 0.0f)) << 32) | std::bit_cast<uint32_t>(p.y + 0.0f);
+}
+
 // Every pair of ends of different targets that are near, each pair once in document order, but
 // none of a crowded end; the ends are found through a grid of their points, not by comparing
-// every pair. Gives the number of crowded ends.
-size_t collectGaps(const std::vector<TSK_Path*>& targets, size_t mostPartners, WarningCollector& out)
+// every pair. Ends at one point (copies over one another, the rays of a star) are one entry of
+// the grid, looked at once, so each end costs its neighbourhood and not its pile. Gives the
+// number of crowded ends; `looks` counts the entries and ends looked at.
+size_t collectGaps(const std::vector<TSK_Path*>& targets, size_t mostPartners, WarningCollector& out, size_t& looks)
 {
-  struct End {
-    TPointF p;
-    int shape;
-    int which;
+  const int endCount = int(targets.size()) * 2;
+  const auto endPoint = [&](int e) {
+    const TSK_Path& s = *targets[size_t(e / 2)];
+    return e % 2 == 0 ? s.FStartPt : s.FEndPt;
   };
-  std::vector<End> ends;
-  ends.reserve(targets.size() * 2);
-  for (int i = 0; i < int(targets.size()); ++i) {
-    ends.push_back({targets[size_t(i)]->FStartPt, i, 0});
-    ends.push_back({targets[size_t(i)]->FEndPt, i, 1});
+  // The points with their ends; a point that is not finite is near nothing and left out.
+  std::vector<TPointF> spots;
+  std::vector<std::vector<int>> endsAt;
+  std::vector<int> spotOf(size_t(endCount), -1);
+  {
+    std::unordered_map<uint64_t, int> byKey;
+    byKey.reserve(size_t(endCount));
+    for (int e = 0; e < endCount; ++e) {
+      const TPointF p = endPoint(e);
+      if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
+      const auto [it, added] = byKey.try_emplace(pointKey(p), int(spots.size()));
+      if (added) {
+        spots.push_back(p);
+        endsAt.emplace_back();
+      }
+      spotOf[size_t(e)] = it->second;
+      endsAt[size_t(it->second)].push_back(e);
+    }
   }
-  std::vector<TPointF> points;
-  points.reserve(ends.size());
-  for (const End& e : ends) points.push_back(e.p);
-  const UncrowdedPairs near = PointPairsWithinUncrowded(
-      points, kNear,
-      [&](int a, int b) {
-        return ends[size_t(a)].shape != ends[size_t(b)].shape && IsNearPoint(points[size_t(a)], points[size_t(b)]);
-      },
-      mostPartners);
+  const float reach = kNear * 1.01f + 1e-4f;
+  std::vector<std::pair<int, TRectF>> boxes;
+  boxes.reserve(spots.size());
+  for (int u = 0; u < int(spots.size()); ++u)
+    boxes.emplace_back(u, TRectF{spots[size_t(u)].x, spots[size_t(u)].y, spots[size_t(u)].x, spots[size_t(u)].y});
+  const FlatBoxIndex index(boxes, std::max(2.0f * reach, 1e-3f));
+
+  // The near points of each point, while its ends may be uncrowded: an end is near the ends of
+  // those points but its own shape's other end, so once they hold two more than the bound every
+  // end of the point is crowded and the search stops.
+  std::vector<char> crowded(size_t(endCount), 0);
+  std::vector<std::vector<int>> nearSpots(spots.size());
+  std::vector<int> candidates;
+  size_t crowdedEnds = 0;
+  for (int u = 0; u < int(spots.size()); ++u) {
+    const TPointF p = spots[size_t(u)];
+    index.collect(boxes[size_t(u)].second, reach, candidates);
+    std::vector<int>& near = nearSpots[size_t(u)];
+    size_t partners = 0;
+    for (int v : candidates) {
+      ++looks;
+      if (v == u || !IsNearPoint(p, spots[size_t(v)])) continue;
+      near.push_back(v);
+      partners += endsAt[size_t(v)].size();
+      if (partners > mostPartners + 1) break;
+    }
+    for (int e : endsAt[size_t(u)]) {
+      ++looks;
+      size_t own = partners;
+      const int other = spotOf[size_t(e ^ 1)];
+      if (other >= 0 && std::find(near.begin(), near.end(), other) != near.end()) --own;
+      if (own > mostPartners) {
+        crowded[size_t(e)] = 1;
+        ++crowdedEnds;
+      }
+    }
+  }
   std::vector<std::tuple<int, int, int, int>> pairs; // first shape, second shape, their ends
-  for (const auto& [a, b] : near.pairs) {
-    const End& ea = ends[size_t(a)];
-    const End& eb = ends[size_t(b)];
-    pairs.emplace_back(ea.shape, eb.shape, ea.which, eb.which);
+  std::vector<int> openU, openV;
+  for (int u = 0; u < int(spots.size()); ++u) {
+    openU.clear();
+    for (int e : endsAt[size_t(u)])
+      if (!crowded[size_t(e)]) openU.push_back(e);
+    if (openU.empty()) continue;
+    for (int v : nearSpots[size_t(u)]) {
+      if (v < u) continue; // found from the other
+      for (int b : endsAt[size_t(v)]) {
+        if (crowded[size_t(b)]) continue;
+        for (int a : openU) {
+          if (a / 2 == b / 2) continue;
+          const auto [first, second] = std::minmax(a, b);
+          pairs.emplace_back(first / 2, second / 2, first % 2, second % 2);
+        }
+      }
+    }
   }
   std::sort(pairs.begin(), pairs.end());
   for (const auto& [i, j, wi, wj] : pairs) {
@@ -238,7 +300,7 @@ size_t collectGaps(const std::vector<TSK_Path*>& targets, size_t mostPartners, W
     out.add(TLintKind::lkGap, midpoint(p, q), "lintInfoGap",
             {PointDistance(p, q), double(p.x), double(p.y), double(q.x), double(q.y)});
   }
-  return near.crowded.size();
+  return crowdedEnds;
 }
 
 // Of the candidates other than the shape for which `beside` gives a point, the one whose point
@@ -327,7 +389,7 @@ LintFindings CheckDrawing(const TShapeList& document, const TIntersections& inte
              double(s->FEndPt.y)});
   }
   LintFindings found;
-  found.crowdedEnds = collectGaps(targets, mostGapPartners, out);
+  found.crowdedEnds = collectGaps(targets, mostGapPartners, out, found.pairLooks);
   for (const auto& ix : intersections) {
     if (!isEndOverlap(document, *ix)) continue;
     out.add(TLintKind::lkOverlap, ix->FPoint, "lintInfoOverlap", {double(ix->FPoint.x), double(ix->FPoint.y)});
@@ -430,15 +492,29 @@ bool meetsEnds(const LintPrint& p)
   return p.kind == TShapeKind::Line || p.kind == TShapeKind::Arc;
 }
 
+// One end of a target: its point and whether it is crowded.
+struct EndItem {
+  const TSK_Path* shape;
+  int which;
+  TPointF at{};
+  bool crowded = false;
+};
+// The ends at one point: a pile of copies, or the rays of a star, is one item of the grid.
+struct EndSpot {
+  std::vector<EndItem> ends;
+};
+
 struct GridItem {
   const TSK_Path* shape;
   int which;
-  // In the grid of ends: the end's point (its neighbours are compared without a look at their
-  // shapes) and whether it is crowded.
+  // In the grid of ends: the point of its ends, none of which is kept as `shape`.
   TPointF at{};
-  bool crowded = false;
-  // An item is its shape's end wherever it lies, whatever is noted on it.
-  bool operator==(const GridItem& other) const { return shape == other.shape && which == other.which; }
+  EndSpot* spot = nullptr;
+  // An item is its shape's end, or its point's ends, wherever it lies.
+  bool operator==(const GridItem& other) const
+  {
+    return shape == other.shape && which == other.which && spot == other.spot;
+  }
 };
 
 // Items by the grid cells their boxes cover, on levels of ever coarser cells: a box goes to the
@@ -662,6 +738,10 @@ public:
   {
     return m_candidates;
   }
+  size_t pairLooks() const
+  {
+    return m_pairLooks;
+  }
 
   size_t crowdedEnds() const
   {
@@ -677,6 +757,7 @@ public:
     m_prints.clear();
     m_index.clear();
     m_ends.clear();
+    m_spots.clear();
     m_lines.clear();
     m_arcs.clear();
     m_axis.clear();
@@ -900,6 +981,7 @@ private:
   bool m_built = false;
   size_t m_laidOutFor = 0; // targets when the grids were laid out
   size_t m_candidates = 0;
+  size_t m_pairLooks = 0;
   // The undo step the kept targets were last brought up to, when a run was told it (0: none),
   // and the document's number of shapes then.
   uint64_t m_step = 0;
@@ -907,6 +989,8 @@ private:
   std::vector<const TSK_Path*> m_targets;
   std::vector<LintPrint> m_prints;
   std::unordered_map<const TSK_Path*, int> m_index; // position in m_targets
+  // The points of the ends by their exact coordinates, each kept once in the grid.
+  std::unordered_map<uint64_t, EndSpot> m_spots;
   ItemGrid m_ends{kEndCell};
   ItemGrid m_lines{kTGapCell};
   ItemGrid m_arcs{kTGapCell};
@@ -1044,8 +1128,7 @@ private:
       if (!c.before) continue;
       for (int w = 0; w < 2; ++w) {
         const TPointF p = endOf(*c.before, w);
-        const std::optional<GridItem> gone = m_ends.erase({p.x, p.y, p.x, p.y}, {c.shape, w});
-        if (gone && gone->crowded) --m_crowdedEnds;
+        if (eraseEnd(p, c.shape, w)) --m_crowdedEnds;
       }
       if (c.before->kind == TShapeKind::Line) m_lines.erase(reachBox(*c.before), {c.shape, 0});
       if (c.before->kind == TShapeKind::Arc) m_arcs.erase(reachBox(*c.before), {c.shape, 0});
@@ -1057,7 +1140,7 @@ private:
       if (!c.after) continue;
       for (int w = 0; w < 2; ++w) {
         const TPointF p = endOf(*c.after, w);
-        m_ends.insert({p.x, p.y, p.x, p.y}, {c.shape, w, p});
+        insertEnd(p, c.shape, w);
       }
       if (c.after->kind == TShapeKind::Line) m_lines.insert(reachBox(*c.after), {c.shape, 0});
       if (c.after->kind == TShapeKind::Arc) m_arcs.insert(reachBox(*c.after), {c.shape, 0});
@@ -1080,8 +1163,9 @@ private:
       for (const auto* print : {c.before ? &*c.before : nullptr, c.after ? &*c.after : nullptr}) {
         if (!print || !meetsEnds(*print)) continue;
         m_ends.visit(reachBox(*print), kDirtyReach, [&](const GridItem& item) {
-          if (IsLineArcOrBezier(*item.shape) && mayReach(*print, endOf(printOf(*item.shape), item.which)))
-            dirty.push_back(item.shape);
+          if (!mayReach(*print, item.at)) return;
+          for (const EndItem& end : item.spot->ends)
+            if (IsLineArcOrBezier(*end.shape)) dirty.push_back(end.shape);
         });
       }
     }
@@ -1094,30 +1178,69 @@ private:
     }
   }
 
-  // Calls `partner` with each near end of another target of the end kept as `end`; false once
-  // the end is found crowded, after which no more are offered. Each item of the grid of ends is
-  // offered once.
-  template <typename Partner> bool forPartners(const GridItem& end, Partner&& partner)
+  // Keeps an end at its point.
+  void insertEnd(TPointF p, const TSK_Path* shape, int which)
+  {
+    const auto [it, added] = m_spots.try_emplace(pointKey(p));
+    if (added) m_ends.insert({p.x, p.y, p.x, p.y}, {nullptr, 0, p, &it->second});
+    it->second.ends.push_back({shape, which, p, false});
+  }
+  // Drops an end kept at its point; gives whether it was crowded.
+  bool eraseEnd(TPointF p, const TSK_Path* shape, int which)
+  {
+    const auto it = m_spots.find(pointKey(p));
+    if (it == m_spots.end()) return false;
+    std::vector<EndItem>& ends = it->second.ends;
+    const auto end =
+        std::find_if(ends.begin(), ends.end(), [&](const EndItem& e) { return e.shape == shape && e.which == which; });
+    if (end == ends.end()) return false;
+    const bool crowded = end->crowded;
+    *end = ends.back();
+    ends.pop_back();
+    if (ends.empty()) {
+      m_ends.erase({p.x, p.y, p.x, p.y}, {nullptr, 0, p, &it->second});
+      m_spots.erase(it);
+    }
+    return crowded;
+  }
+  EndItem* findEnd(TPointF p, const TSK_Path* shape, int which)
+  {
+    const auto it = m_spots.find(pointKey(p));
+    if (it == m_spots.end()) return nullptr;
+    for (EndItem& e : it->second.ends)
+      if (e.shape == shape && e.which == which) return &e;
+    return nullptr;
+  }
+
+  // Calls `partner` with each near end of another target of `end`; false once the end is found
+  // crowded, after which no more are offered. The ends at one point are looked at together, so
+  // a pile at the end's own point costs one look.
+  template <typename Partner> bool forPartners(const EndItem& end, Partner&& partner)
   {
     const TPointF p = end.at;
     size_t found = 0;
     m_ends.visitUntil({p.x, p.y, p.x, p.y}, kReach, [&](GridItem& item) {
-      if (item.shape == end.shape || !IsNearPoint(p, item.at)) return true;
-      // Counting stops past the bound: a pile costs the bound for each of its ends.
-      if (++found > m_mostGapPartners) return false;
-      partner(item);
+      ++m_pairLooks;
+      if (!IsNearPoint(p, item.at)) return true;
+      for (EndItem& other : item.spot->ends) {
+        ++m_pairLooks;
+        if (other.shape == end.shape) continue;
+        // Counting stops past the bound: a pile costs the bound for each of its ends.
+        if (++found > m_mostGapPartners) return false;
+        partner(other);
+      }
       return true;
     });
     return found <= m_mostGapPartners;
   }
   // The near ends of other targets of the end into `partners`; false when it is crowded.
-  bool findPartners(const GridItem& end, std::vector<GridItem*>& partners)
+  bool findPartners(const EndItem& end, std::vector<EndItem*>& partners)
   {
     partners.clear();
-    return forPartners(end, [&](GridItem& item) { partners.push_back(&item); });
+    return forPartners(end, [&](EndItem& item) { partners.push_back(&item); });
   }
 
-  void addGap(const GridItem& a, const GridItem& b)
+  void addGap(const EndItem& a, const EndItem& b)
   {
     m_gaps.push_back({a.shape, a.which, b.shape, b.which, {}, false});
   }
@@ -1127,15 +1250,17 @@ private:
   // comes first in memory.
   void findAllGaps()
   {
-    std::vector<std::pair<GridItem*, GridItem*>> found;
-    m_ends.forEach([&](GridItem& end) {
-      const size_t before = found.size();
-      end.crowded = !forPartners(end, [&](GridItem& other) {
-        if (std::less<const TSK_Path*>()(end.shape, other.shape)) found.emplace_back(&end, &other);
-      });
-      if (end.crowded) {
-        found.resize(before);
-        ++m_crowdedEnds;
+    std::vector<std::pair<EndItem*, EndItem*>> found;
+    m_ends.forEach([&](GridItem& spot) {
+      for (EndItem& end : spot.spot->ends) {
+        const size_t before = found.size();
+        end.crowded = !forPartners(end, [&](EndItem& other) {
+          if (std::less<const TSK_Path*>()(end.shape, other.shape)) found.emplace_back(&end, &other);
+        });
+        if (end.crowded) {
+          found.resize(before);
+          ++m_crowdedEnds;
+        }
       }
     });
     m_gaps.reserve(found.size());
@@ -1152,7 +1277,7 @@ private:
   {
     if (!m_gaps.empty())
       std::erase_if(m_gaps, [&](const Gap& g) { return changed.count(g.a) != 0 || changed.count(g.b) != 0; });
-    std::vector<GridItem*> counted;
+    std::vector<EndItem*> counted;
     for (const Change& c : changes)
       for (const bool after : {false, true}) {
         const std::optional<LintPrint>& print = after ? c.after : c.before;
@@ -1160,9 +1285,11 @@ private:
         for (int w = 0; w < 2; ++w) {
           const TPointF p = endOf(*print, w);
           if (after)
-            if (GridItem* own = m_ends.find(p, {c.shape, w})) counted.push_back(own);
+            if (EndItem* own = findEnd(p, c.shape, w)) counted.push_back(own);
           m_ends.visitUntil({p.x, p.y, p.x, p.y}, kReach, [&](GridItem& item) {
-            if (!changed.count(item.shape) && IsNearPoint(p, item.at)) counted.push_back(&item);
+            if (!IsNearPoint(p, item.at)) return true;
+            for (EndItem& end : item.spot->ends)
+              if (!changed.count(end.shape)) counted.push_back(&end);
             return true;
           });
         }
@@ -1171,18 +1298,18 @@ private:
     counted.erase(std::unique(counted.begin(), counted.end()), counted.end());
 
     struct Count {
-      GridItem* end;
+      EndItem* end;
       bool crowded;
       bool thinnedOut; // an end that stays, crowded before and not now
-      std::vector<GridItem*> partners;
+      std::vector<EndItem*> partners;
     };
     std::vector<Count> counts;
     counts.reserve(counted.size());
-    std::vector<GridItem*> partners;
-    for (GridItem* end : counted) {
+    std::vector<EndItem*> partners;
+    for (EndItem* end : counted) {
       const bool crowded = !findPartners(*end, partners);
       const bool thinnedOut = end->crowded && !crowded && !changed.count(end->shape);
-      counts.push_back({end, crowded, thinnedOut, crowded ? std::vector<GridItem*>{} : partners});
+      counts.push_back({end, crowded, thinnedOut, crowded ? std::vector<EndItem*>{} : partners});
     }
     // The ends that stay and are crowded now lose their gaps.
     const auto key = [](const TSK_Path* shape, int which) { return std::make_pair(shape, which); };
@@ -1193,7 +1320,7 @@ private:
     if (!nowCrowded.empty())
       std::erase_if(m_gaps,
                     [&](const Gap& g) { return nowCrowded.count(key(g.a, g.wa)) || nowCrowded.count(key(g.b, g.wb)); });
-    std::unordered_set<const GridItem*> thinned;
+    std::unordered_set<const EndItem*> thinned;
     for (const Count& c : counts) {
       if (c.thinnedOut) thinned.insert(c.end);
       if (c.end->crowded != c.crowded) {
@@ -1208,14 +1335,14 @@ private:
       if (c.crowded) continue;
       const auto own = changed.find(c.end->shape);
       if (own == changed.end() && !c.thinnedOut) continue; // its gaps stand
-      for (const GridItem* other : c.partners) {
+      for (const EndItem* other : c.partners) {
         if (other->crowded) continue;
         const auto its = changed.find(other->shape);
         if (own != changed.end()) {
           if (its != changed.end() && its->second < own->second) continue; // found from the other
         } else {
-          if (its != changed.end()) continue; // found from the changed end
-          if (thinned.count(other) && std::less<const GridItem*>()(other, c.end)) continue; // found from the other
+          if (its != changed.end()) continue;                                              // found from the changed end
+          if (thinned.count(other) && std::less<const EndItem*>()(other, c.end)) continue; // found from the other
         }
         addGap(*c.end, *other);
       }
@@ -1387,6 +1514,11 @@ void KeptDrawingLint::forget()
 size_t KeptDrawingLint::candidatesLooked() const
 {
   return m_kept->candidatesLooked();
+}
+
+size_t KeptDrawingLint::pairLooks() const
+{
+  return m_kept->pairLooks();
 }
 
 size_t KeptDrawingLint::crowdedEnds() const

@@ -42,6 +42,9 @@ inline constexpr size_t kMostLintGapPartners = 64;
 struct LintFindings {
   std::vector<TLintWarning> warnings;
   size_t crowdedEnds = 0;
+  // The points and ends the gap search looked at: ends at one point are one point to look at,
+  // so this grows with the ends, not with the pairs of a pile (for tests).
+  size_t pairLooks = 0;
 };
 
 // The findings of the whole drawing; messages come from the settings' language.
@@ -76,6 +79,8 @@ public:
   size_t crowdedEnds() const;
   // The lines and arcs the T-junction search has compared with ends so far (for tests).
   size_t candidatesLooked() const;
+  // The points and ends the gap search has looked at so far, as LintFindings::pairLooks.
+  size_t pairLooks() const;
 
 private:
   class Kept;

@@ -776,3 +776,86 @@ TEST(KeptDrawingLint, CrowdedEndsFollowEveryEditAsTheWholeCheckFindsThem)
   EXPECT_GT(crowdedCounts.size(), 10u) << "the crowded ends changed from edit to edit";
   EXPECT_FALSE(crowdedCounts.count(0)) << "some ends were crowded at every step";
 }
+
+namespace {
+
+// The drawing check of e, whole and kept, which must agree; gives the whole one's findings and
+// the kept one's looks in `keptLooks`.
+LintFindings checkBoth(EditEditor& e, size_t& keptLooks)
+{
+  const LintFindings whole = CheckDrawing(e.doc(), e.state.document.FIntersections, e.state.settings);
+  KeptDrawingLint kept;
+  expectSameWarnings(kept.run(e.doc(), e.state.document.FIntersections, e.state.settings), whole.warnings);
+  EXPECT_EQ(kept.crowdedEnds(), whole.crowdedEnds);
+  keptLooks = kept.pairLooks();
+  return whole;
+}
+
+} // namespace
+
+// Ends at one point count one by one: copies at A and lines ending 0.1 mm away at B. An end at B
+// near more than 64 ends at A is crowded; a short line from A to B is not near itself, so its end
+// at B counts only the copies.
+TEST(DrawingLint, EndsAtOnePointCountEachForTheGapsAndTheCrowding)
+{
+  struct Case {
+    const char* drawing;
+    int copies;
+    int atB;
+    bool shortLine;
+    size_t gaps;
+    size_t crowded;
+  };
+  const Case cases[] = {
+      {"40 copies beside 3 ends: one spot of gaps", 40, 3, false, 1, 0},
+      {"64 copies beside 1 end", 64, 1, false, 1, 0},
+      {"65 copies crowd the end beside them", 65, 1, false, 0, 1},
+      {"70 copies crowd 3 ends beside them", 70, 3, false, 0, 3},
+      {"64 copies and a short line across: its own start does not count", 64, 0, true, 1, 0},
+      {"65 copies and a short line across", 65, 0, true, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.drawing);
+    EditEditor e;
+    for (int i = 0; i < c.copies; ++i) addQuietly(e, makeBezier({0, 0}, {3, 4}, {6, -4}, {9, 0}));
+    for (int i = 0; i < c.atB; ++i) addQuietly(e, makeBezier({-0.1f, 0}, {-3, 4}, {-6, -4}, {-9, float(i)}));
+    if (c.shortLine) addQuietly(e, makeLine({0, 0}, {-0.1f, 0}));
+    size_t looks = 0;
+    const LintFindings found = checkBoth(e, looks);
+    EXPECT_EQ(gapCount(found.warnings), c.gaps);
+    EXPECT_EQ(found.crowdedEnds, c.crowded);
+  }
+}
+
+// A pile of exact copies of a short line, and a star of lines from one centre, whose ends at the
+// centre are joined: no gap and no crowded end. The gap search looks at each point once however
+// many ends lie there, so its looks grow as the ends do, not as their pairs.
+TEST(DrawingLint, EndsAtOnePointAreLookedAtOnceForTheirGaps)
+{
+  const auto pile = [](EditEditor& e, int n) {
+    for (int i = 0; i < n; ++i) addQuietly(e, makeLine({0, 0}, {1, 0}));
+  };
+  const auto star = [](EditEditor& e, int n) {
+    for (int i = 0; i < n; ++i) {
+      const double a = 2 * 3.14159265358979 * i / n;
+      addQuietly(e, makeLine({0, 0}, {float(100 * std::cos(a)), float(100 * std::sin(a))}));
+    }
+  };
+  for (const auto& [name, draw] :
+       std::vector<std::pair<const char*, std::function<void(EditEditor&, int)>>>{{"pile", pile}, {"star", star}}) {
+    SCOPED_TRACE(name);
+    for (const int n : {250, 1000}) {
+      SCOPED_TRACE(n);
+      EditEditor e;
+      draw(e, n);
+      size_t keptLooks = 0;
+      const LintFindings found = checkBoth(e, keptLooks);
+      EXPECT_EQ(gapCount(found.warnings), 0u);
+      EXPECT_EQ(found.crowdedEnds, 0u);
+      // Looking at every pair of ends at one point would be n looks for each end.
+      const size_t ends = 2 * size_t(n);
+      EXPECT_LE(found.pairLooks, 8 * ends);
+      EXPECT_LE(keptLooks, 8 * ends);
+    }
+  }
+}
