@@ -1121,30 +1121,19 @@ void BM_LineIntoCrossingLines(benchmark::State& run)
 }
 BENCHMARK(BM_LineIntoCrossingLines)->UseManualTime()->Iterations(4)->Unit(benchmark::kMillisecond);
 
-// 120,000 triangles of three lines as the 180,000-outline drawing packs them: 360,000 shapes.
-const fs::path& triangleSheetFile()
+// 360,000 short lines 0.5 mm long, 1 mm apart in rows of 600: none meets another.
+const fs::path& shortLinesFile()
 {
   static const fs::path path = [] {
-    const auto file = benchHome() / "documents" / "outlines360k.skc";
+    const auto file = benchHome() / "documents" / "lines360k.skc";
     TShapeList doc;
     doc.clearPrintPagesInfo();
-    const float unit = 0.015f;
-    for (int i = 0; i < 120000; ++i) {
-      const int a = i / 10000;
-      const int b = (i / 1000) % 10;
-      const int c = (i / 100) % 10;
-      const int d = (i / 10) % 10;
-      const int e = i % 10;
-      const float x = float(a * 800 + c * 80 + e * 8);
-      const float y = float(b * 80 + d * 8);
-      const TPointF p{x * unit, y * unit};
-      const TPointF q{(x + 3) * unit, (y + 5) * unit};
-      const TPointF r{(x + 6) * unit, y * unit};
-      for (const auto& [from, to] : {std::pair{p, q}, std::pair{q, r}, std::pair{r, p}}) {
-        auto line = std::make_unique<TSK_Path>(0, 0xFF000000, 0.5f, TStrokeDash::Solid, doc.getNextID());
-        line->drawLinePath(from, to);
-        doc.append(line.release());
-      }
+    for (int i = 0; i < 360000; ++i) {
+      const float x = float(i % 600);
+      const float y = float(i / 600);
+      auto line = std::make_unique<TSK_Path>(0, 0xFF000000, 0.5f, TStrokeDash::Solid, doc.getNextID());
+      line->drawLinePath({x, y}, {x + 0.5f, y + 0.25f});
+      doc.append(line.release());
     }
     writeDocumentFile(file, doc, {});
     return file;
@@ -1156,16 +1145,17 @@ const fs::path& triangleSheetFile()
 void BM_UndoLargeNudge(benchmark::State& run)
 {
   Window& w = emptyWindow();
-  w.open(triangleSheetFile());
+  w.open(shortLinesFile());
   w.pressTool("sbSelect");
   w.window->canvas().actResetView->trigger();
   // Select All and the arrow keys work on the shapes while the canvas has the keyboard.
   w.window->activateWindow();
   w.window->canvas().pbox->setFocus();
   QCoreApplication::processEvents();
-  w.window->findChild<QAction*>("actSelectAll")->trigger();
-  settleFully(w);
   for (auto _ : run) {
+    // Undo puts back the unselected shapes of the step before.
+    w.window->findChild<QAction*>("actSelectAll")->trigger();
+    settleFully(w);
     const TPointF was = w.document()[0]->FStartPt;
     // The step Ctrl+Right takes.
     w.window->tools().canvasInput().NudgeSelection(1.0f, 0.0f);
