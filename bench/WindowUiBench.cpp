@@ -29,6 +29,7 @@
 //
 // Run it pinned to two cores as the figures are meant: taskset -c 0,1 WindowUiBench.
 #include "BenchApplication.h"
+#include "canvas/CanvasInput.h"
 #include "canvas/ui/CanvasController.h"
 #include "canvas/ui/CanvasWidget.h"
 #include "document/DocumentFile.h"
@@ -48,6 +49,7 @@
 #include "shell/ui/TfrmSkiv.h"
 #include "shell/ui/WindowPrompts.h"
 #include "tools/ui/LintController.h"
+#include "tools/ui/ToolsController.h"
 
 #include <QAction>
 #include <QApplication>
@@ -1039,5 +1041,216 @@ void BM_ImportOverlappingBeziers(benchmark::State& run)
   importSteps(run, overlappingBeziersFile(), true, "were not computed");
 }
 BENCHMARK(BM_ImportOverlappingBeziers)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// ---- holds of the largest drawings ----
+
+// Runs the event loop until the canvas rests: the grid picture and a picture shown in place of
+// the view's own drawn anew.
+void settleFully(Window& w)
+{
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+  while (w.canvas().gridSettlePending() || w.canvas().restPending()) {
+    QThread::msleep(2);
+    QCoreApplication::processEvents();
+  }
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+}
+
+// One wheel notch over the 180,000 outlines at the middle of the canvas, every shape selected or
+// none, until the frame it asks for; the view drawn anew once it rests is counted apart
+// (rest_ms: from the frame until the canvas rests).
+void BM_LargeWheelZoom(benchmark::State& run)
+{
+  Window& w = largeImportWindow();
+  w.pressTool("sbSelect");
+  w.window->canvas().actResetView->trigger();
+  if (run.range(0) == 1)
+    w.triggerShortcut("Ctrl+A");
+  else
+    w.window->findChild<QAction*>("actDeselectAll")->trigger();
+  settleFully(w);
+  const QPointF centre(w.canvas().width() / 2.0, w.canvas().height() / 2.0);
+  double restMs = 0.0;
+  int n = 0;
+  for (auto _ : run) {
+    // In, out, in, out: the view stays about the whole drawing.
+    const int sign = (n++ % 2 == 0) ? 1 : -1;
+    run.SetIterationTime(secondsOf([&] {
+      w.step([&] {
+        QWheelEvent wheel(centre, w.canvas().mapToGlobal(centre), {}, {0, 120 * sign}, Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(&w.canvas(), &wheel);
+      });
+    }));
+    restMs += 1000.0 * secondsOf([&] { settleFully(w); });
+  }
+  run.counters["rest_ms"] = benchmark::Counter(restMs, benchmark::Counter::kAvgIterations);
+  w.window->findChild<QAction*>("actDeselectAll")->trigger();
+  settleFully(w);
+}
+BENCHMARK(BM_LargeWheelZoom)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("selected")
+    ->UseManualTime()
+    ->Iterations(6)
+    ->Unit(benchmark::kMillisecond);
+
+// The pile of 100,000 overlapping copies imported ("Yes": lines, "No": one outline per copy),
+// then the whole canvas painted anew for it, as the first paint after the import does.
+void BM_PileImportRepaint(benchmark::State& run)
+{
+  Window& w = emptyWindow();
+  w.window->canvas().actResetView->trigger();
+  w.document().clear();
+  w.settle();
+  w.window->svgDxf().setPrompts(
+      std::make_unique<ImportAnswers>(QString::fromStdString(overlappingCopiesFile().string()), run.range(0) == 1));
+  w.window->svgDxf().actImportSVG->trigger();
+  settleFully(w);
+  for (auto _ : run) {
+    // Nothing kept: the first paint after the import draws everything.
+    w.canvas().forgetPictures();
+    run.SetIterationTime(secondsOf([&] {
+      w.canvas().updateScene();
+      w.canvas().repaint();
+    }));
+    settleFully(w);
+  }
+  run.counters["shapes"] = double(w.document().count());
+  w.document().clear();
+  w.state().document.FIntersections.Clear();
+  w.settle();
+}
+BENCHMARK(BM_PileImportRepaint)
+    ->Arg(1)
+    ->Arg(0)
+    ->ArgName("yes")
+    ->UseManualTime()
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
+
+// A sheet of 1,000 × 1,000 mm of diagonal guide lines 30 mm long every 10 mm both ways, as a
+// basket weave lays them: 20,000 lines, each crossing a few others.
+const fs::path& crossingLinesFile()
+{
+  static const fs::path path = [] {
+    const auto file = benchHome() / "documents" / "crossing20k.skc";
+    TShapeList doc;
+    doc.clearPrintPagesInfo();
+    for (int i = 0; i < 10000; ++i) {
+      const float x = float(i % 100) * 10.0f;
+      const float y = float(i / 100) * 10.0f;
+      for (const auto& [from, to] : {std::pair{TPointF{x, y}, TPointF{x + 30.0f, y + 30.0f}},
+                                     std::pair{TPointF{x + 30.0f, y}, TPointF{x, y + 30.0f}}}) {
+        auto line = std::make_unique<TSK_Path>(0, 0xFF000000, 0.5f, TStrokeDash::Solid, doc.getNextID());
+        line->drawLinePath(from, to);
+        doc.append(line.release());
+      }
+    }
+    writeDocumentFile(file, doc, {});
+    return file;
+  }();
+  return path;
+}
+
+// A line drawn with the line tool across the whole sheet of crossing lines, shown whole: the
+// second click until the frame that shows the line; the line is undone after.
+void BM_LineIntoCrossingLines(benchmark::State& run)
+{
+  static Window* made = [] {
+    auto* window = new Window;
+    window->open(crossingLinesFile());
+    window->settle();
+    return window;
+  }();
+  Window& w = *made;
+  w.state().paint.FShowGrid = false;
+  w.window->canvas().actResetView->trigger();
+  w.pressTool("sbLine");
+  settleFully(w);
+  const int before = w.document().count();
+  double clickMs = 0.0;
+  for (auto _ : run) {
+    // Across the whole sheet, a little off the horizontal.
+    click(w, w.screenOf({2.0f, 503.0f}));
+    const QPointF end = w.screenOf({1021.0f, 521.0f});
+    double click = 0.0;
+    run.SetIterationTime(secondsOf([&] {
+      const int paints = w.counter->paints;
+      click = secondsOf([&] {
+        w.send(QEvent::MouseButtonPress, end, Qt::LeftButton, Qt::LeftButton);
+        w.send(QEvent::MouseButtonRelease, end, Qt::LeftButton, Qt::NoButton);
+      });
+      w.waitForPaint(paints);
+    }));
+    clickMs += 1000.0 * click;
+    if (w.document().count() != before + 1) throw std::runtime_error("the line tool drew no line");
+    run.counters["intersections"] = double(w.state().document.FIntersections.Count());
+    settleFully(w);
+    w.send(QEvent::MouseButtonPress, end, Qt::RightButton, Qt::RightButton);
+    w.send(QEvent::MouseButtonRelease, end, Qt::RightButton, Qt::NoButton);
+    w.triggerShortcut("Ctrl+Z");
+    settleFully(w);
+  }
+  // The click's own work, before the frame.
+  run.counters["click_ms"] = benchmark::Counter(clickMs, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_LineIntoCrossingLines)->UseManualTime()->Iterations(4)->Unit(benchmark::kMillisecond);
+
+// 360,000 short lines 0.5 mm long, 1 mm apart in rows of 600: none meets another.
+const fs::path& shortLinesFile()
+{
+  static const fs::path path = [] {
+    const auto file = benchHome() / "documents" / "lines360k.skc";
+    TShapeList doc;
+    doc.clearPrintPagesInfo();
+    for (int i = 0; i < 360000; ++i) {
+      const float x = float(i % 600);
+      const float y = float(i / 600);
+      auto line = std::make_unique<TSK_Path>(0, 0xFF000000, 0.5f, TStrokeDash::Solid, doc.getNextID());
+      line->drawLinePath({x, y}, {x + 0.5f, y + 0.25f});
+      doc.append(line.release());
+    }
+    writeDocumentFile(file, doc, {});
+    return file;
+  }();
+  return path;
+}
+
+// Undo of a nudge (Ctrl+Right) of all 360,000 shapes, until the frame that shows them back.
+void BM_UndoLargeNudge(benchmark::State& run)
+{
+  Window& w = emptyWindow();
+  w.open(shortLinesFile());
+  w.pressTool("sbSelect");
+  w.window->canvas().actResetView->trigger();
+  // Select All and the arrow keys work on the shapes while the canvas has the keyboard.
+  w.window->activateWindow();
+  w.window->canvas().pbox->setFocus();
+  QCoreApplication::processEvents();
+  for (auto _ : run) {
+    // Undo puts back the unselected shapes of the step before.
+    w.window->findChild<QAction*>("actSelectAll")->trigger();
+    settleFully(w);
+    const TPointF was = w.document()[0]->FStartPt;
+    // The step Ctrl+Right takes.
+    w.window->tools().canvasInput().NudgeSelection(1.0f, 0.0f);
+    settleFully(w);
+    if (w.document()[0]->FStartPt == was) throw std::runtime_error("the nudge moved nothing");
+    run.SetIterationTime(secondsOf([&] {
+      const int paints = w.counter->paints;
+      w.triggerShortcut("Ctrl+Z");
+      w.waitForPaint(paints);
+    }));
+    if (!(w.document()[0]->FStartPt == was)) throw std::runtime_error("Ctrl+Z did not put the shapes back");
+    settleFully(w);
+  }
+  run.counters["shapes"] = double(w.document().count());
+  w.document().clear();
+  w.state().document.FIntersections.Clear();
+  w.settle();
+}
+BENCHMARK(BM_UndoLargeNudge)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace

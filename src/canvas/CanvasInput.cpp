@@ -612,6 +612,7 @@ void CanvasInput::MouseWheel(const WheelEvent& e)
   const TPointF size = m_window.canvasSize();
   if (anchor.x < 0.0f || anchor.y < 0.0f || anchor.x > size.x || anchor.y > size.y) anchor = s.input.FLastMousePos;
 
+  bool viewOnly = false;
   // Without the transform commands Ctrl and Ctrl+Shift turn and scale nothing and owe no step.
   if (e.shift.ctrl && e.shift.shift) {
     if (m_features.transform) {
@@ -626,8 +627,10 @@ void CanvasInput::MouseWheel(const WheelEvent& e)
     }
   } else if (e.shift.shift && e.shift.alt) {
     s.view.FOffset.y += float(-d / 2);
+    viewOnly = true;
   } else if (e.shift.shift) {
     s.view.FOffset.x += float(d / 2);
+    viewOnly = true;
   } else if (e.shift.alt && isPressed(ToolButton::sbArc)) {
     m_window.StepArcToolBox(!down);
   } else if (e.shift.alt) {
@@ -637,9 +640,15 @@ void CanvasInput::MouseWheel(const WheelEvent& e)
     v.zoomAbout(anchor, s.view.FScale.x * float(std::exp2(double(d) / kWheelZoomDivisor)), s.view.FFittedScale);
     s.view.FScale = v.scale;
     s.view.FOffset = v.offset;
+    viewOnly = true;
   }
   m_window.UpdateCoordinateStatus(anchor);
-  m_window.RefreshCanvas(false);
+  // A pan or zoom changes nothing drawn: the canvas may move or stretch its picture of the
+  // drawing first.
+  if (viewOnly)
+    m_window.RefreshMovedView();
+  else
+    m_window.RefreshCanvas(false);
 }
 
 // ---- gestures ----

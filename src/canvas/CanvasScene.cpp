@@ -135,6 +135,11 @@ float CanvasScene::updateGridTick()
   return m_state.paint.FGridTick;
 }
 
+size_t CanvasScene::shapeCount() const
+{
+  return m_state.document.PathList ? size_t(m_state.document.PathList->count()) : 0;
+}
+
 void CanvasScene::paint(CanvasPainter& canvas)
 {
   paint(canvas, screenTarget());

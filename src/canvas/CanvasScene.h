@@ -201,6 +201,14 @@ public:
   // kept picture cannot stand for the rest of the canvas.
   bool limitHeld() const { return m_limitHeld; }
 
+  // The shapes a whole paint passes over: the document's.
+  size_t shapeCount() const;
+  // The paint under way shows the drawing through a kept picture moved or stretched to a view it
+  // was not drawn for, and everything is drawn anew once the view rests: the overlays may do the
+  // same with their own pictures meanwhile.
+  void setInterimPaint(bool interim) { m_interimPaint = interim; }
+  bool interimPaint() const { return m_interimPaint; }
+
   // The whole scene on a canvas of the painter's size, for the screen.
   void paint(CanvasPainter& canvas);
   // The whole scene for the given target; the editor's view and paint state stay as they are.
@@ -271,6 +279,7 @@ private:
   float m_offsetSupportDistance = 1.0f;
   std::function<TPointF(TSK_Path&, CanvasPainter&)> m_circleTangentSnap;
 
+  bool m_interimPaint = false;
   std::optional<ShapeLimit> m_shapeLimit;
   bool m_limitHeld = true;
 

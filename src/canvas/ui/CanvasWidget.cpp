@@ -4,6 +4,8 @@
 #include "canvas/ui/QtCanvasPainter.h"
 #include "canvas/ui/WholePixelPlacement.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QSemaphore>
@@ -187,6 +189,9 @@ CanvasWidget::~CanvasWidget()
 
 void CanvasWidget::paintEvent(QPaintEvent*)
 {
+  QElapsedTimer clock;
+  clock.start();
+  m_wholePaint = false;
   // Only a paint that overlay or shape changes alone asked for may keep the base.
   if (m_sceneAsked)
     m_keepBase = KeepBase::Nothing;
@@ -217,6 +222,8 @@ void CanvasWidget::paintEvent(QPaintEvent*)
   m_keepBase = KeepBase::Nothing;
   m_changedShapes.clear();
   m_changedMarks = false;
+  if (m_wholePaint) m_lastWholePaintMs = double(clock.nsecsElapsed()) / 1e6;
+  endPaint();
 }
 
 void CanvasWidget::replayOntoWindow(QPainter& painter, int width, int height, qreal deviceScale)
@@ -310,6 +317,10 @@ QImage CanvasWidget::renderToImage(int width, int height, qreal deviceScale)
     m_frame.fill(Qt::transparent);
     return m_frame;
   }
+  struct Ending {
+    CanvasWidget& widget;
+    ~Ending() { widget.endPaint(); }
+  } ending{*this};
   recordFrame(width, height, deviceScale);
   if (keptFrameShowsRecording(width, height, deviceScale)) return m_frame;
   return drawRecordedFrame(width, height, deviceScale);
@@ -777,6 +788,7 @@ void CanvasWidget::baseLayer(CanvasPainter& canvas, const CanvasScene::BasePass&
       m_baseValid && m_baseDrawn && m_baseImage.size() == size && m_baseImage.devicePixelRatio() == deviceScale;
   const ViewTransform view = m_scene.view();
   if (m_keepBase == KeepBase::Whole && sameCanvas && !(m_baseFrame.view == view) && scrollBase(canvas, pass, view)) {
+    m_scene.setInterimPaint(true);
     canvas.stroke = m_baseFrame.stroke;
     canvas.fillColor = m_baseFrame.fillColor;
     canvas.fontSize = m_baseFrame.fontSize;
@@ -792,11 +804,24 @@ void CanvasWidget::baseLayer(CanvasPainter& canvas, const CanvasScene::BasePass&
     m_recording->addMarker(kBaseMarker, TRectF(0.0f, 0.0f, canvas.width(), canvas.height()), m_basePicture);
     return;
   }
+  if (m_keepBase == KeepBase::Whole && sameCanvas && !(m_baseFrame.view == view) &&
+      (m_lastWholePaintMs >= m_slowPaintMs || m_scene.shapeCount() >= m_longPaintShapes) && zoomBase(view)) {
+    m_scene.setInterimPaint(true);
+    canvas.stroke = m_baseFrame.stroke;
+    canvas.fillColor = m_baseFrame.fillColor;
+    canvas.fontSize = m_baseFrame.fontSize;
+    m_recording->addMarker(kBaseMarker, TRectF(0.0f, 0.0f, canvas.width(), canvas.height()), m_basePicture);
+    return;
+  }
+  // The whole base is recorded and drawn: a large drawing holds the window until the paint ends.
+  if (longPaintAhead()) showBusyPointer();
+  m_wholePaint = true;
   CanvasRecording& base = beginNextBase(canvas);
 
   // A new view moves nearly every call: the picture is drawn whole, by the bands while the calls
-  // are being recorded.
-  const bool drawWhileRecording = !(sameCanvas && view == m_baseFrame.view) && sharedBandPool() != nullptr;
+  // are being recorded; so is a picture that stood for a view it was not recorded for.
+  const bool drawWhileRecording =
+      !(sameCanvas && view == m_baseFrame.view && m_baseRecordedWhole) && sharedBandPool() != nullptr;
   if (drawWhileRecording) {
     recordAndDraw(base, pass, canvas.width(), canvas.height(), deviceScale, size);
   } else {
@@ -824,6 +849,66 @@ void CanvasWidget::baseLayer(CanvasPainter& canvas, const CanvasScene::BasePass&
   canvas.fontSize = base.fontSize;
   m_baseFrame = {view, m_gridPicture, base.stroke, base.fillColor, base.fontSize};
   m_recording->addMarker(kBaseMarker, TRectF(0.0f, 0.0f, canvas.width(), canvas.height()), m_basePicture);
+}
+
+void CanvasWidget::showBusyPointer()
+{
+  if (m_busyPointer) return;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  m_busyPointer = true;
+}
+
+void CanvasWidget::endPaint()
+{
+  m_scene.setInterimPaint(false);
+  if (!m_busyPointer) return;
+  QApplication::restoreOverrideCursor();
+  m_busyPointer = false;
+}
+
+bool CanvasWidget::longPaintAhead() const
+{
+  return m_scene.shapeCount() >= m_longPaintShapes || m_lastWholePaintMs >= 2.0 * m_slowPaintMs;
+}
+
+bool CanvasWidget::zoomBase(const ViewTransform& view)
+{
+  const ViewTransform kept = m_baseFrame.view;
+  if (view.scale == kept.scale || !(kept.scale.x > 0.0f) || !(kept.scale.y > 0.0f)) return false;
+  const qreal deviceScale = m_baseImage.devicePixelRatio();
+  if (m_zoomSpare.size() != m_baseImage.size() || m_zoomSpare.format() != m_baseImage.format())
+    m_zoomSpare = QImage(m_baseImage.size(), m_baseImage.format());
+  m_zoomSpare.setDevicePixelRatio(deviceScale);
+  // What the kept picture does not reach shows the background until the view is drawn anew.
+  const TAlphaColor background = m_scene.backgroundColor();
+  {
+    QPainter painter(&m_zoomSpare);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(QRectF(0.0, 0.0, m_zoomSpare.width() / deviceScale, m_zoomSpare.height() / deviceScale),
+                     QColor::fromRgba(background));
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    // A canvas point p of the kept view shows the model point (p - kept offset) / kept scale,
+    // which the new view puts at that point times its scale plus its offset.
+    painter.translate(view.offset.x, view.offset.y);
+    painter.scale(view.scale.x / kept.scale.x, view.scale.y / kept.scale.y);
+    painter.translate(-kept.offset.x, -kept.offset.y);
+    painter.drawImage(QPointF(0.0, 0.0), m_baseImage);
+  }
+  std::swap(m_baseImage, m_zoomSpare);
+  m_baseValid = true;
+  // The kept recording is not this picture's: it is neither compared nor patched until the view
+  // is drawn anew.
+  m_baseRecordedWhole = false;
+  ++m_basePicturesZoomed;
+  ++m_basePicture;
+  m_baseFrame.view = view;
+  m_baseFrame.gridPicture = m_gridPicture;
+  // The grid's picture for the new view comes once it rests, and the view is drawn anew with it;
+  // without a grid the rest draws it anew.
+  if (!m_gridImage.isNull() && m_gridState.isDisplaced(view) && !m_gridBuilding) m_settleTimer.start();
+  m_restTimer.start();
+  return true;
 }
 
 void CanvasWidget::recordAndDraw(CanvasRecording& base, const CanvasScene::BasePass& pass, float width, float height,

@@ -20,6 +20,11 @@
 // - the frame itself: a paint whose recording equals the last one's keeps the last frame;
 // - the grid: it covers the canvas and 300 pixels beyond each side, moves and stretches with the
 //   view, and is drawn again on a worker thread once the view has rested for 140 ms.
+//
+// A drawing slow to paint whole is zoomed (asked for by updateOverlays) by stretching the kept
+// base picture to the new view at once, and drawn anew once the view rests: the wheel answers
+// while the drawing is large. A whole paint of a large drawing shows the busy pointer while it
+// holds the window.
 #include "canvas/CanvasRecording.h"
 #include "canvas/CanvasScene.h"
 #include "canvas/GridRules.h"
@@ -103,6 +108,18 @@ public:
   // The view has moved since the grid picture was drawn and its new picture is not in yet.
   bool gridSettlePending() const { return m_settleTimer.isActive() || m_gridBuilding; }
 
+  // A whole paint of the base over at least `shapes` shapes shows the busy pointer; such a drawing,
+  // or one whose last paint that drew the base whole took at least `slowMs`, is zoomed from its
+  // picture first. The
+  // window's figures suit most machines; tests lower them.
+  void setLongPaint(size_t shapes, double slowMs)
+  {
+    m_longPaintShapes = shapes;
+    m_slowPaintMs = slowMs;
+  }
+  // How many paints stretched the kept base picture to a zoomed view (for tests).
+  int basePicturesZoomed() const { return m_basePicturesZoomed; }
+
 signals:
   // The canvas got a new size (also when it is first laid out in a shown window).
   void sizeChanged();
@@ -183,6 +200,27 @@ private:
   // shapes of the areas drawn anew, and cannot be compared or replayed as the whole base.
   bool m_baseRecordedWhole = false;
   int m_basePicturesMoved = 0;
+  int m_basePicturesZoomed = 0;
+  // A whole paint of this many shapes holds the window past half a second on a common machine
+  // (some 4 to 10 microseconds a shape, more with handles or long strokes).
+  size_t m_longPaintShapes = 40000;
+  // A whole paint of the base this slow makes a wheel step lag: such a drawing is zoomed from its
+  // picture and drawn anew at rest.
+  double m_slowPaintMs = 200.0;
+  // Wall time of the last paint that drew the base whole (its overlays and frame included).
+  double m_lastWholePaintMs = 0.0;
+  bool m_wholePaint = false; // the paint under way draws the base whole
+  // Whether a whole paint of the base is likely to hold the window for long.
+  bool longPaintAhead() const;
+  // The busy pointer from a long paint's start to its end (the overlays and the frame included).
+  bool m_busyPointer = false;
+  void showBusyPointer();
+  // The end of a paint: the pointer as it was, and no interim paint under way.
+  void endPaint();
+  // After a zoom of a base slow to paint: the kept picture stretched to the new view stands
+  // for it until the view rests; false (nothing changed) when the view did not change scale.
+  bool zoomBase(const ViewTransform& view);
+  QImage m_zoomSpare; // the memory the stretched picture is drawn into
   // After a pan by whole pixels: moves the kept base picture along and draws only the areas it
   // uncovers, recording only the shapes that reach them; false (nothing changed) when the moved
   // picture would not be exactly what the new view draws.

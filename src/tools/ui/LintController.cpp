@@ -288,10 +288,14 @@ void LintController::paintOverlay(CanvasOverlayStep step, CanvasPainter& canvas,
     // The rings blink; the pen is left the same either way, so that a blink changes the rings
     // alone and what is drawn after them stays as it was.
     const CanvasStroke kept = canvas.stroke;
-    if (int(m_phase) % 2 == 0) {
-      // The window paints straight or through a recording of its frame; pages draw each ring.
-      const bool window =
-          !target.isPage() && (dynamic_cast<QtCanvasPainter*>(&canvas) || dynamic_cast<CanvasRecording*>(&canvas));
+    // The window paints straight or through a recording of its frame; pages draw each ring.
+    const bool window =
+        !target.isPage() && (dynamic_cast<QtCanvasPainter*>(&canvas) || dynamic_cast<CanvasRecording*>(&canvas));
+    if (int(m_phase) % 2 != 0 && window && !m_canvas.canvasScene().interimPaint()) {
+      // The rings' picture is made with the paint that draws the view, also while they are off,
+      // so that the tick that lays them never makes it.
+      ringPicture(canvas, target.view);
+    } else if (int(m_phase) % 2 == 0) {
       if (window) {
         TPathData whole;
         whole.MoveTo({0.0f, 0.0f});
@@ -331,9 +335,26 @@ void LintController::drawRings(CanvasPainter& canvas, const ViewTransform& view)
 std::shared_ptr<const CanvasPicture> LintController::ringPicture(const CanvasPainter& canvas, const ViewTransform& view)
 {
   RingPicture& r = m_rings;
-  if (r.image && r.view == view && r.width == canvas.width() && r.height == canvas.height() &&
-      r.deviceScale == canvas.deviceScale() && r.warnings == m_warningsRevision)
-    return r.image;
+  const bool sameCanvas = r.image && r.width == canvas.width() && r.height == canvas.height() &&
+                          r.deviceScale == canvas.deviceScale() && r.warnings == m_warningsRevision;
+  if (sameCanvas && r.view == view) return r.image;
+  // While the canvas shows the drawing through a picture moved or stretched to the view, the
+  // rings' picture is moved and stretched alike (a dense drawing has hundreds of thousands of
+  // rings), and drawn anew with everything once the view rests.
+  if (sameCanvas && m_canvas.canvasScene().interimPaint() && r.view.scale.x > 0.0f && r.view.scale.y > 0.0f)
+    if (const auto* kept = dynamic_cast<const QtCanvasPicture*>(r.image.get())) {
+      QImage image(kept->image().size(), QImage::Format_ARGB32_Premultiplied);
+      image.fill(Qt::transparent);
+      QPainter painter(&image);
+      painter.setRenderHint(QPainter::SmoothPixmapTransform);
+      painter.scale(r.deviceScale, r.deviceScale);
+      painter.translate(view.offset.x, view.offset.y);
+      painter.scale(view.scale.x / r.view.scale.x, view.scale.y / r.view.scale.y);
+      painter.translate(-r.view.offset.x, -r.view.offset.y);
+      painter.drawImage(QRectF(0.0, 0.0, image.width() / r.deviceScale, image.height() / r.deviceScale), kept->image());
+      painter.end();
+      return std::make_shared<QtCanvasPicture>(std::move(image));
+    }
   r = RingPicture{nullptr, view, canvas.width(), canvas.height(), canvas.deviceScale(), m_warningsRevision};
   // At device size, so that the rings are as sharp as when drawn straight on the canvas.
   const int w = std::max(1, int(std::ceil(r.width * r.deviceScale)));

@@ -1,0 +1,218 @@
+// The canvas of a drawing too large to paint at once, offscreen. The window's figures for a large
+// drawing (shapes, a slow paint) are lowered so that a few hundred shapes stand for hundreds of
+// thousands:
+// - every whole paint of such a drawing holds the window under the busy pointer, whatever asked
+//   for it (an import, an Undo, a line drawn, a wheel zoom once the view rests), and the normal
+//   pointer is back after;
+// - a wheel zoom of a drawing slow to paint shows its kept picture stretched at once, and once the
+//   view rests the canvas shows exactly what a paint of everything shows.
+#include "canvas/CanvasScene.h"
+#include "canvas/IntersectionUpkeep.h"
+#include "canvas/ToolButtons.h"
+#include "canvas/ui/CanvasController.h"
+#include "canvas/ui/CanvasWidget.h"
+#include "document/DocumentState.h"
+#include "document/LayerState.h"
+#include "document/PaintState.h"
+#include "document/ViewState.h"
+#include "geometry/SKPath.h"
+#include "geometry/ShapeList.h"
+#include "io/ui/SvgDxfController.h"
+#include "shell/ui/EditController.h"
+#include "shell/ui/TfrmSkiv.h"
+#include "support/MainWindowFixture.h"
+#include "support/RecordingExchangePrompts.h"
+#include "support/ShapeFactory.h"
+#include "support/TestEnvironment.h"
+#include "tools/ui/ToolsController.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCursor>
+#include <QImage>
+#include <QThread>
+#include <QToolButton>
+#include <QWheelEvent>
+#include <functional>
+#include <gtest/gtest.h>
+#include <set>
+#include <string>
+
+using namespace skivora;
+using namespace skivora::ui;
+
+namespace {
+
+// The pointer the window shows while the canvas records the drawing: the marks over the shapes
+// are recorded right after them, in the same pass.
+class PointerAtPaint final : public CanvasOverlays {
+public:
+  std::set<int> seen;
+  void paintOverlay(CanvasOverlayStep step, CanvasPainter&, const PaintTarget&) override
+  {
+    if (step != CanvasOverlayStep::IntersectionMarks) return;
+    const QCursor* cursor = QApplication::overrideCursor();
+    seen.insert(cursor ? int(cursor->shape()) : -1);
+  }
+};
+
+constexpr int kWait = int(Qt::WaitCursor);
+
+class LongPaintWindow : public test::MainWindowFixture {
+protected:
+  LongPaintWindow() : MainWindowFixture("long-paint-window") {}
+
+  void SetUp() override
+  {
+    MainWindowFixture::SetUp();
+    window->canvas().canvasScene().addOverlays(&m_pointer);
+    // A few hundred shapes stand for a large drawing: a whole paint of them shows the busy
+    // pointer, and none counts as slow until a case says so.
+    pbox().setLongPaint(200, 1e9);
+  }
+  void TearDown() override
+  {
+    window->canvas().canvasScene().removeOverlays(&m_pointer);
+    MainWindowFixture::TearDown();
+  }
+
+  CanvasWidget& pbox() { return *window->canvas().pbox; }
+  // `count` lines 2 mm long side by side in rows of 20, 3 mm apart, from (5, 5).
+  void addLines(int count)
+  {
+    for (int i = 0; i < count; ++i) {
+      const float x = 5.0f + float(i % 20) * 3.0f;
+      const float y = 5.0f + float(i / 20) * 3.0f;
+      doc().add(test::makeLine({x, y}, {x + 2.0f, y + 2.0f}, doc().getNextID()), window->state().layers.FActiveLayer);
+    }
+    window->tools().TakeUndoSnapshot();
+    window->canvas().RefreshCanvas(false);
+    shown();
+  }
+  QImage shown() { return pbox().grab().toImage(); }
+  QImage shownAnew()
+  {
+    pbox().forgetPictures();
+    pbox().markSceneChanged();
+    return shown();
+  }
+  // Runs the event loop until the canvas rests (a picture standing for the view drawn anew).
+  void rest()
+  {
+    for (int i = 0; i < 500 && (pbox().restPending() || pbox().gridSettlePending()); ++i) {
+      QThread::msleep(10);
+      QApplication::processEvents();
+    }
+    ASSERT_FALSE(pbox().restPending());
+    QApplication::processEvents();
+  }
+  void wheel(int delta)
+  {
+    const QPointF at(canvas()->width() / 2.0, canvas()->height() / 2.0);
+    QWheelEvent event(at, canvas()->mapToGlobal(at), {}, {0, delta}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                      false);
+    QApplication::sendEvent(canvas(), &event);
+  }
+
+  PointerAtPaint m_pointer;
+};
+
+} // namespace
+
+TEST_F(LongPaintWindow, EveryWholePaintOfALargeDrawingShowsTheBusyPointer)
+{
+  const std::string svg = [] {
+    std::string text = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100mm\" viewBox=\"0 0 100 100\">";
+    for (int i = 0; i < 120; ++i) text += "<path d=\"M" + std::to_string(i % 50) + ",10 l30,40 l30,-40\"/>";
+    return text + "</svg>";
+  }();
+  const auto folder = test::makeScratchFolder("long-paint-import");
+  test::writeFileBytes(folder / "pile.svg", svg);
+  struct Case {
+    const char* name;
+    std::function<void()> step;
+  };
+  const Case cases[] = {
+      {"the import of a pile, split",
+       [&] {
+         auto prompts = std::make_unique<test::RecordingExchangePrompts>();
+         prompts->openFiles = {QString::fromStdString((folder / "pile.svg").string())};
+         prompts->yes = true;
+         prompts->texts = {"100"};
+         window->svgDxf().setPrompts(std::move(prompts));
+         window->svgDxf().actImportSVG->trigger();
+         ASSERT_GT(doc().count(), 300);
+       }},
+      {"the import of a pile, whole",
+       [&] {
+         auto prompts = std::make_unique<test::RecordingExchangePrompts>();
+         prompts->openFiles = {QString::fromStdString((folder / "pile.svg").string())};
+         prompts->yes = false;
+         prompts->texts = {"100"};
+         window->svgDxf().setPrompts(std::move(prompts));
+         window->svgDxf().actImportSVG->trigger();
+         ASSERT_GT(doc().count(), 300);
+       }},
+      {"Undo of a nudge of every shape",
+       [&] {
+         window->edit().action("actSelectAll")->trigger();
+         canvas()->setFocus();
+         const TPointF before = doc()[0]->FStartPt;
+         key(Qt::Key_Right, QString(), Qt::ControlModifier);
+         shown();
+         ASSERT_NE(doc()[0]->FStartPt, before) << "Ctrl and the arrow key nudged the selection";
+         m_pointer.seen.clear();
+         window->tools().actUndo->trigger();
+         ASSERT_EQ(doc()[0]->FStartPt, before);
+       }},
+      {"a wheel zoom",
+       [&] {
+         wheel(120);
+         shown();
+         rest();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    doc().clear();
+    addLines(300);
+    m_pointer.seen.clear();
+    c.step();
+    shown();
+    EXPECT_EQ(m_pointer.seen, std::set<int>{kWait});
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  }
+}
+
+// Below the figure of a large drawing a paint leaves the pointer alone.
+TEST_F(LongPaintWindow, APaintOfASmallDrawingLeavesThePointerAlone)
+{
+  addLines(100);
+  m_pointer.seen.clear();
+  window->canvas().RefreshCanvas(false);
+  shown();
+  EXPECT_EQ(m_pointer.seen, std::set<int>{-1});
+}
+
+TEST_F(LongPaintWindow, AWheelZoomOfASlowDrawingStretchesItsPictureAndSettlesToAPaintOfEverything)
+{
+  addLines(300);
+  pbox().setLongPaint(200, 0.0);
+  shownAnew();
+  for (int delta : {120, 120, -120}) {
+    SCOPED_TRACE(delta);
+    const float scale = window->state().view.FScale.x;
+    const int zoomed = pbox().basePicturesZoomed();
+    m_pointer.seen.clear();
+    wheel(delta);
+    const QImage stretched = shown();
+    EXPECT_NE(window->state().view.FScale.x, scale) << "the wheel zoomed";
+    EXPECT_EQ(pbox().basePicturesZoomed(), zoomed + 1) << "the kept picture stood for the new view";
+    EXPECT_TRUE(m_pointer.seen.empty()) << "nothing was recorded for the stretched picture";
+    EXPECT_TRUE(pbox().restPending());
+    rest();
+    const QImage settled = shown();
+    EXPECT_EQ(m_pointer.seen, std::set<int>{kWait}) << "drawn anew at rest";
+    EXPECT_EQ(settled, shownAnew()) << "the settled canvas is a paint of everything";
+  }
+}
