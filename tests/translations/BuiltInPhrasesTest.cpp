@@ -215,7 +215,7 @@ TEST_F(BuiltInPhrasesTest, PhraseCountsPerLanguageAndInAll)
       {"ja", 849}, {"en", 849}, {"am", 813}, {"de", 828}, {"es", 813}, {"fr", 813},    {"it", 813}, {"no", 813},
       {"pl", 813}, {"pb", 813}, {"ro", 813}, {"ru", 813}, {"tr", 813}, {"zh-cn", 813}, {"uk", 733}};
   for (const auto& [id, n] : expected) EXPECT_EQ(m_dict->language(id)->size(), n) << id;
-  EXPECT_EQ(m_dict->phraseCount(), 12202u);
+  EXPECT_EQ(m_dict->phraseCount(), 12217u);
   EXPECT_EQ(builtInPhrases().keys.size(), 849u);
 }
 

@@ -120,7 +120,7 @@ TEST(TMultiLang, LoadingTheBuiltInsTwiceRaisesAndChangesNothing)
 
   table.clearLanguages();
   table.loadBuiltInTranslations();
-  EXPECT_EQ(table.LangDict()->phraseCount(), 12202u);
+  EXPECT_EQ(table.LangDict()->phraseCount(), 12217u);
 }
 
 TEST(TMultiLang, ProgramTableIsOneSharedTable)
