@@ -212,11 +212,11 @@ TEST_F(BuiltInPhrasesTest, HoldsFifteenLanguagesAndExactlyThose)
 TEST_F(BuiltInPhrasesTest, PhraseCountsPerLanguageAndInAll)
 {
   const std::pair<const char*, std::size_t> expected[] = {
-      {"ja", 849}, {"en", 849}, {"am", 813}, {"de", 828}, {"es", 813}, {"fr", 813},    {"it", 813}, {"no", 813},
-      {"pl", 813}, {"pb", 813}, {"ro", 813}, {"ru", 813}, {"tr", 813}, {"zh-cn", 813}, {"uk", 733}};
+      {"ja", 850}, {"en", 850}, {"am", 814}, {"de", 829}, {"es", 814}, {"fr", 814},    {"it", 814}, {"no", 814},
+      {"pl", 814}, {"pb", 814}, {"ro", 814}, {"ru", 814}, {"tr", 814}, {"zh-cn", 814}, {"uk", 734}};
   for (const auto& [id, n] : expected) EXPECT_EQ(m_dict->language(id)->size(), n) << id;
   EXPECT_EQ(m_dict->phraseCount(), 12217u);
-  EXPECT_EQ(builtInPhrases().keys.size(), 849u);
+  EXPECT_EQ(builtInPhrases().keys.size(), 850u);
 }
 
 TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
