@@ -167,6 +167,7 @@ const std::vector<std::string> kFormattedKeys = {"intersectionsLeftOut",
                                                  "catalogImportReadFailed",
                                                  "catalogExportWriteFailed",
                                                  "commandFailedSaved",
+                                                 "documentTooLarge",
                                                  "importNoCurrentLanguage",
                                                  "importDuplicatePhrase",
                                                  "BackdropPicturesRefused",
@@ -234,7 +235,7 @@ TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
       if (lang.tryGetValue(key)) actual.insert(id);
     EXPECT_EQ(actual, expected) << key;
   }
-  EXPECT_EQ(everywhere, 733u);
+  EXPECT_EQ(everywhere, 734u);
 }
 
 // Only the keys listed with fewer languages may lack one; every other key, and so every key the
