@@ -38,6 +38,7 @@
 #include "document/InputState.h"
 #include "document/PaintState.h"
 #include "document/SettingsState.h"
+#include "document/UndoState.h"
 #include "document/ViewState.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
@@ -45,6 +46,7 @@
 #include "io/ui/SvgDxfController.h"
 #include "platform/ProcessMemory.h"
 #include "shell/DocumentCommands.h"
+#include "shell/ui/DocumentController.h"
 #include "shell/ui/TfrmSkiv.h"
 #include "shell/ui/WindowPrompts.h"
 #include "tools/ui/LintController.h"
@@ -52,8 +54,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QThread>
+#include <QTimer>
 #include <QToolButton>
 #include <QWheelEvent>
 #include <algorithm>
@@ -986,6 +990,9 @@ void BM_HugeAutoSaveHoldAfterLineTool(benchmark::State& run)
 {
   Window& w = hugeWindow();
   DocumentCommands& commands = w.window->documents();
+  // Only the ticks measured here write: the window's own timer would start writes of its own.
+  w.window->documentPart().TimerAutoSave->stop();
+  commands.waitForAutoSave();
   w.pressTool("sbLine");
   double writeMs = 0.0;
   int n = 0;
@@ -1009,7 +1016,9 @@ void BM_HugeAutoSaveHoldAfterLineTool(benchmark::State& run)
     doc.FLastSavedTime = now - 20.0 / 86400.0;
     run.SetIterationTime(secondsOf([&] { commands.TimerAutoSaveTimer(); }));
     writeMs += 1000.0 * secondsOf([&] { commands.waitForAutoSave(); });
-    if (!(doc.FLastSavedTime > now - 1.0 / 86400.0)) throw std::runtime_error("no auto-save was made");
+    if (!(doc.FLastSavedTime > now - 1.0 / 86400.0))
+      throw std::runtime_error("no auto-save was made: depth " + std::to_string(w.state().undo.FUndoStepDepth) +
+                               ", status " + w.window->canvas().lblStatus->text().toStdString());
   }
   run.counters["write_ms"] = benchmark::Counter(writeMs, benchmark::Counter::kAvgIterations);
   run.counters["shapes"] = double(w.document().count());
