@@ -25,7 +25,9 @@
 //             of the drawing check's rings right after it, the copies selected and not.
 //   Large     a drawing of 180,000 outlines packed as a large import scaled down packs them:
 //             open, Save, the window's hold by one auto-save tick (the write itself goes on
-//             apart: write_ms), one blink of the drawing check's rings, Select All.
+//             apart: write_ms), one blink of the drawing check's rings, Select All;
+//   Huge      the auto-save tick's hold on a drawing of 360,000 outlines after the line tool's
+//             click, click, Escape.
 //
 // Run it pinned to two cores as the figures are meant: taskset -c 0,1 WindowUiBench.
 #include "BenchApplication.h"
@@ -39,6 +41,7 @@
 #include "document/PaintState.h"
 #include "document/SelectionState.h"
 #include "document/SettingsState.h"
+#include "document/UndoState.h"
 #include "document/ViewState.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
@@ -46,6 +49,7 @@
 #include "io/ui/SvgDxfController.h"
 #include "platform/ProcessMemory.h"
 #include "shell/DocumentCommands.h"
+#include "shell/ui/DocumentController.h"
 #include "shell/ui/TfrmSkiv.h"
 #include "shell/ui/WindowPrompts.h"
 #include "tools/ui/LintController.h"
@@ -53,8 +57,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QThread>
+#include <QTimer>
 #include <QToolButton>
 #include <QWheelEvent>
 #include <algorithm>
@@ -937,6 +944,90 @@ void BM_LargeAutoSaveHold(benchmark::State& run)
   run.counters["write_ms"] = benchmark::Counter(writeMs, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_LargeAutoSaveHold)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// 120,000 triangles of three lines laid out as the 60,000 above, twice as wide: 360,000 shapes.
+const fs::path& hugeDrawingFile()
+{
+  static const fs::path path = [] {
+    const auto file = benchHome() / "documents" / "outlines360k.skc";
+    TShapeList doc;
+    doc.clearPrintPagesInfo();
+    const float unit = 0.015f;
+    int made = 0;
+    for (int a = 0; a < 12 && made < 120000; ++a)
+      for (int b = 0; b < 10 && made < 120000; ++b)
+        for (int c = 0; c < 10 && made < 120000; ++c)
+          for (int d = 0; d < 10 && made < 120000; ++d)
+            for (int e = 0; e < 10 && made < 120000; ++e)
+              for (int f = 0; f < 10 && made < 120000; ++f, ++made) {
+                const float x = float(a * 8000 + c * 800 + e * 80);
+                const float y = float(b * 800 + d * 80 + f * 8);
+                const TPointF p{x * unit, y * unit};
+                const TPointF q{(x + 3) * unit, (y + 5) * unit};
+                const TPointF r{(x + 6) * unit, y * unit};
+                for (const auto& [from, to] : {std::pair{p, q}, std::pair{q, r}, std::pair{r, p}}) {
+                  auto line = std::make_unique<TSK_Path>(0, 0xFF000000, 0.5f, TStrokeDash::Solid, doc.getNextID());
+                  line->drawLinePath(from, to);
+                  doc.append(line.release());
+                }
+              }
+    writeDocumentFile(file, doc, {});
+    return file;
+  }();
+  return path;
+}
+
+Window& hugeWindow()
+{
+  static Window* w = [] {
+    auto* made = new Window;
+    made->open(hugeDrawingFile());
+    made->settle();
+    return made;
+  }();
+  return *w;
+}
+
+// The window's hold by the auto-save tick on the 360,000-shape drawing after the line tool's
+// click, click, Escape, once the drawing was left alone; the write goes on beside it (write_ms).
+void BM_HugeAutoSaveHoldAfterLineTool(benchmark::State& run)
+{
+  Window& w = hugeWindow();
+  DocumentCommands& commands = w.window->documents();
+  // Only the ticks measured here write: the window's own timer would start writes of its own.
+  w.window->documentPart().TimerAutoSave->stop();
+  commands.waitForAutoSave();
+  w.pressTool("sbLine");
+  double writeMs = 0.0;
+  int n = 0;
+  int saved = 0; // ticks that wrote the document
+  for (auto _ : run) {
+    const float y = 130.0f + 2.0f * float(n++);
+    for (const float x : {100.0f, 200.0f}) {
+      const QPointF at = w.screenOf({x, y});
+      w.send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+      w.send(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+      w.settle();
+    }
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : w.window.get();
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &escape);
+    w.settle();
+    TShapeList& doc = w.document();
+    const double now = commands.now();
+    if (!doc.FIsChanged) throw std::runtime_error("the line tool changed nothing");
+    doc.FLastOperatedTime = now - 10.0 / 86400.0;
+    doc.FLastChangeTime = now - 10.0 / 86400.0;
+    doc.FLastSavedTime = now - 20.0 / 86400.0;
+    run.SetIterationTime(secondsOf([&] { commands.TimerAutoSaveTimer(); }));
+    writeMs += 1000.0 * secondsOf([&] { commands.waitForAutoSave(); });
+    saved += doc.FLastSavedTime > now - 1.0 / 86400.0 ? 1 : 0;
+  }
+  run.counters["write_ms"] = benchmark::Counter(writeMs, benchmark::Counter::kAvgIterations);
+  run.counters["shapes"] = double(w.document().count());
+  run.counters["saved"] = double(saved);
+}
+BENCHMARK(BM_HugeAutoSaveHoldAfterLineTool)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void BM_LargeBlink(benchmark::State& run)
 {

@@ -2,6 +2,7 @@
 
 #include "document/FileReplace.h"
 #include "document/Options.h"
+#include "document/SharedSideFile.h"
 #include "geometry/GeometryHelpers.h"
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
@@ -23,7 +24,7 @@ namespace {
 // The file's bytes from the tables of `document` and the shapes `forEachShape` hands out.
 template <class ForEachShape>
 std::string fileBytes(const TShapeList& document, size_t shapeCount, ForEachShape&& forEachShape,
-                      const std::vector<JsonValue>& backdrops)
+                      const std::vector<JsonValue>& backdrops, const FrozenIronForms* irons = nullptr)
 {
   std::string bytes = "\xEF\xBB\xBF";
   // Room for the shapes at the size they usually take, so the text is seldom copied as it grows.
@@ -60,7 +61,7 @@ std::string fileBytes(const TShapeList& document, size_t shapeCount, ForEachShap
 
   out.key("shapes");
   out.beginArray();
-  forEachShape([&out](const TSK_Path& shape) { shape.writeJson(out); });
+  forEachShape([&out, irons](const TSK_Path& shape) { shape.writeJson(out, irons); });
   out.endArray();
 
   out.key("backdrops");
@@ -106,14 +107,14 @@ std::string documentFileBytes(const TShapeList& document, const std::vector<Json
 }
 
 std::string documentFileBytes(const TShapeList& tables, const std::vector<std::shared_ptr<const TSK_Path>>& shapes,
-                              const std::vector<JsonValue>& backdrops)
+                              const std::vector<JsonValue>& backdrops, const FrozenIronForms& irons)
 {
   return fileBytes(
       tables, shapes.size(),
       [&shapes](const auto& write) {
         for (const auto& shape : shapes) write(*shape);
       },
-      backdrops);
+      backdrops, &irons);
 }
 
 JsonValue documentToJson(const TShapeList& document, const std::vector<JsonValue>& backdrops)
@@ -125,6 +126,59 @@ void writeDocumentFile(const std::filesystem::path& path, const TShapeList& docu
                        const std::vector<JsonValue>& backdrops)
 {
   replaceFileContent(path, documentFileBytes(document, backdrops));
+}
+
+namespace {
+
+// The file a write through a link replaces, whose folder holds the temporary copies.
+std::filesystem::path writtenFile(const std::filesystem::path& path)
+{
+  std::error_code ec;
+  if (!std::filesystem::is_symlink(path, ec)) return path;
+  const auto target = std::filesystem::weakly_canonical(path, ec);
+  return ec ? path : target;
+}
+
+// "3277 MB", "6 KB": a size as the message names it, rounded up.
+std::string megabytesText(uint64_t bytes)
+{
+  if (bytes < (uint64_t(1) << 20)) return std::to_string((bytes + 1023) >> 10) + " KB";
+  return std::to_string((bytes + (uint64_t(1) << 20) - 1) >> 20) + " MB";
+}
+
+} // namespace
+
+DocumentTooLargeError::DocumentTooLargeError(const std::filesystem::path& file, uint64_t bytes, uint64_t maxBytes)
+    : DocumentTooLargeError(
+          ToldMessage{"documentTooLarge",
+                      "%s was not written: it would be %s, more than the %s this computer can open again.",
+                      {file.filename().string(), megabytesText(bytes), megabytesText(maxBytes)},
+                      {}})
+{
+}
+
+void replaceDocumentFile(const std::filesystem::path& path, std::string_view bytes, uint64_t maxBytes)
+{
+  if (bytes.size() > maxBytes) throw DocumentTooLargeError(path, bytes.size(), maxBytes);
+  const std::filesystem::path file = writtenFile(path);
+  const SideFileLock lock(file);
+  removeLeftoverTemporaries(file, lock.held());
+  replaceFileContent(file, bytes);
+  // Removed while held, so that a window waiting for it takes the lock on the file under the name.
+  std::error_code ec;
+  if (lock.held()) std::filesystem::remove(sideFileLockOf(file), ec);
+}
+
+void removeDeadDocumentTemporaries(const std::filesystem::path& path)
+{
+  const std::filesystem::path file = writtenFile(path);
+  const std::filesystem::path lockFile = sideFileLockOf(file);
+  const FileLock lock(lockFile, std::chrono::milliseconds(0));
+  if (lock.outcome() == FileLock::Outcome::Busy) return; // another window is writing it now
+  std::error_code ec;
+  removeLeftoverTemporaries(file, lock.locked());
+  // A killed writer's lock file goes with its copies; removed while held, as a writer removes it.
+  if (lock.locked()) std::filesystem::remove(lockFile, ec);
 }
 
 // ---- text ------------------------------------------------------------------------------------

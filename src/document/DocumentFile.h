@@ -4,8 +4,10 @@
 // on one line of ASCII text closed by CR LF. The reader accepts any JSON object, skips members
 // that are missing or of the wrong type, and repairs what older or damaged files hold.
 #include "document/DocumentRepairs.h"
+#include "document/FileReplace.h"
 #include "document/PrickingIronLookup.h"
 #include "platform/Json.h"
+#include "translations/ToldMessage.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -32,13 +34,38 @@ inline constexpr float kHoleCoordinateLimit = 1000000.0f;
 JsonValue documentToJson(const TShapeList& document, const std::vector<JsonValue>& backdrops);
 // The file's bytes: byte-order mark, the one-line text, CR LF.
 std::string documentFileBytes(const TShapeList& document, const std::vector<JsonValue>& backdrops);
-// The same from a document's tables (memo, layers, print pages; its shapes are not read) and
-// the stored copies of its shapes: a copy taken on the window's thread is written on another.
+// The same from a document's tables (memo, layers, print pages; its shapes are not read), the
+// stored copies of its shapes and its groups' irons as taken with them: a copy taken on the
+// window's thread is written on another, reading nothing the window changes meanwhile.
 std::string documentFileBytes(const TShapeList& tables, const std::vector<std::shared_ptr<const TSK_Path>>& shapes,
-                              const std::vector<JsonValue>& backdrops);
+                              const std::vector<JsonValue>& backdrops, const FrozenIronForms& irons);
 // Writes the file through a temporary file renamed over the target. Throws FileIoError.
 void writeDocumentFile(const std::filesystem::path& path, const TShapeList& document,
                        const std::vector<JsonValue>& backdrops);
+
+// A document file's bytes written over it, under the file's lock (the hidden ".<name>.lock" the
+// side files use, see SideFileLock), which every window of the program holds while its temporary
+// copy of the file exists. Under the lock the temporary copies a writer left when it was killed
+// go first (removeLeftoverTemporaries); the lock file goes again once the file is written. A file
+// larger than maxBytes is refused before a byte is written (DocumentTooLargeError): it could not
+// be opened again here. Throws FileIoError (SideFileError when another window keeps the lock
+// busy); the file is then as it was.
+void replaceDocumentFile(const std::filesystem::path& path, std::string_view bytes, uint64_t maxBytes);
+// Removes the temporary copies of the document's file that killed writers left beside it: every
+// one while no window is writing it (its lock is free), none while one is, and where no lock can
+// be had only those untouched for an hour.
+void removeDeadDocumentTemporaries(const std::filesystem::path& path);
+
+// A document whose file would be too large to be read back on this machine; nothing was written.
+class DocumentTooLargeError : public FileIoError, public ToldFailure {
+public:
+  DocumentTooLargeError(const std::filesystem::path& file, uint64_t bytes, uint64_t maxBytes);
+  const ToldMessage& told() const override { return m_message; }
+
+private:
+  explicit DocumentTooLargeError(ToldMessage message) : FileIoError(message.in({})), m_message(std::move(message)) {}
+  ToldMessage m_message;
+};
 
 // File bytes as UTF-8 text: a UTF-8 byte-order mark is dropped, UTF-16 with a byte-order mark is
 // converted, anything else is taken as UTF-8.

@@ -2,6 +2,7 @@
 
 #include "translations/ProgramMessages.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdint>
@@ -215,16 +216,34 @@ std::string sizeText(uint64_t bytes)
 
 } // namespace
 
+namespace {
+
+// What this machine holds; as for a machine of 16 GB where the system does not tell.
+uint64_t physicalMemoryBytes()
+{
+  const long pages = ::sysconf(_SC_PHYS_PAGES);
+  const long pageSize = ::sysconf(_SC_PAGE_SIZE);
+  if (pages <= 0 || pageSize <= 0) return uint64_t(16) << 30;
+  return uint64_t(pages) * uint64_t(pageSize);
+}
+
+} // namespace
+
 uint64_t maxCatalogFileBytes()
 {
   static const uint64_t limit = [] {
     // The read's or the write's most (under three times the file: see the header), and room.
     constexpr uint64_t kCopiesHeld = 4;
-    const long pages = ::sysconf(_SC_PHYS_PAGES);
-    const long pageSize = ::sysconf(_SC_PAGE_SIZE);
-    // A system that does not tell: as for a machine of 16 GB.
-    if (pages <= 0 || pageSize <= 0) return (uint64_t(16) << 30) / kCopiesHeld;
-    return uint64_t(pages) * uint64_t(pageSize) / kCopiesHeld;
+    return physicalMemoryBytes() / kCopiesHeld;
+  }();
+  return limit;
+}
+
+uint64_t maxDocumentFileBytes()
+{
+  static const uint64_t limit = [] {
+    constexpr uint64_t kCopiesHeld = 4;
+    return std::max(kMaxDocumentFileBytes, physicalMemoryBytes() / kCopiesHeld);
   }();
   return limit;
 }

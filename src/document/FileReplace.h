@@ -46,7 +46,7 @@ void replaceFileContentWith(const std::filesystem::path& path, const std::functi
 
 // The most a file is read whole, by kind: a file picked by mistake is refused, not held.
 inline constexpr uint64_t kMaxReadFileBytes = 1ull << 30;
-inline constexpr uint64_t kMaxDocumentFileBytes = 512ull << 20; // documents, the shape clipboard
+inline constexpr uint64_t kMaxDocumentFileBytes = 512ull << 20; // the shape clipboard; the least for documents
 inline constexpr uint64_t kMaxSvgFileBytes = 256ull << 20;
 inline constexpr uint64_t kMaxSettingsFileBytes = 16ull << 20; // settings, pricking irons, letter stamps
 inline constexpr uint64_t kMaxListFileBytes = 1ull << 20;      // index files naming other files
@@ -59,6 +59,10 @@ inline constexpr uint64_t kMaxListFileBytes = 1ull << 20;      // index files na
 // quarter of the memory, which leaves the rest of the program room. A shop file any copy on this
 // machine wrote reads back.
 uint64_t maxCatalogFileBytes();
+// The same for documents (and auto-saves): the reader holds the file's text and the shapes made
+// from it (about four times the text at most), so a document any copy on this machine could
+// write reads back; never below kMaxDocumentFileBytes.
+uint64_t maxDocumentFileBytes();
 
 // The whole file. Only an ordinary file is read (a link is followed): a device, a pipe or a
 // folder throws FileIoError without a byte read, as does a file larger than maxBytes (checked

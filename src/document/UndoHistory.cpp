@@ -1042,6 +1042,38 @@ void ClearRedoHistory(UndoState& history)
   history.FRedoIntersectionList.clear();
 }
 
+ShapeRecords StoredCopiesOfDocument(const EditorState& state)
+{
+  const std::vector<TSK_Path*>& shapes = state.document.PathList->items();
+  const UndoState& history = state.undo;
+  const UndoSnapshot* newest = history.FUndoList.empty() ? nullptr : history.FUndoList.back().get();
+  const auto copyOf = [](const TSK_Path& shape, const ShapeRecord* stored) {
+    return stored && SameShapeFields(shape, **stored) ? *stored : ShapeRecord(shape.createCopy());
+  };
+  if (newest) {
+    if (const std::optional<std::vector<size_t>> heard = heardPlaces(state, shapes, *newest)) {
+      const size_t marked = newest->shapes.size();
+      ShapeRecords records = newest->shapes;
+      records.resize(shapes.size());
+      for (const size_t j : *heard) records.set(j, copyOf(*shapes[j], j < marked ? &newest->shapes[j] : nullptr));
+      return records;
+    }
+  }
+  ShapeRecords records;
+  records.reserve(shapes.size());
+  PreviousRecords previous(newest);
+  const ShapeRecords* stored = newest ? &newest->shapes : nullptr;
+  for (size_t j = 0; j < shapes.size(); ++j) {
+    // The shapes and their stored copies lie all over the heap.
+    if (j + kShapesAhead < shapes.size()) prefetchShape(shapes[j + kShapesAhead]);
+    if (j + kHeldAhead < shapes.size()) prefetchHeld(*shapes[j + kHeldAhead]);
+    if (stored && j + kShapesAhead < stored->size()) prefetchShape((*stored)[j + kShapesAhead].get());
+    if (stored && j + kHeldAhead < stored->size()) prefetchHeld(*(*stored)[j + kHeldAhead]);
+    records.push_back(copyOf(*shapes[j], previous.find(j, shapes[j]->ID())));
+  }
+  return records;
+}
+
 bool CanUndo(const UndoState& history)
 {
   return history.FUndoList.size() > 1;

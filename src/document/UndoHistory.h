@@ -6,6 +6,8 @@
 // A command opens an UndoStep for its whole run: nested commands and the snapshot requests of
 // the helpers it calls then merge into one undo step, taken when the outermost step closes.
 
+#include "document/UndoState.h"
+
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -130,6 +132,12 @@ void ClearRedoHistory(UndoState& history);
 
 bool CanUndo(const UndoState& history);
 bool CanRedo(const UndoState& history);
+
+// The live document's shapes as unchanging copies, in order, for a writer on another thread: the
+// newest step's copy of each shape that still equals it (selection aside), a new copy of the
+// others. When every change since that step was heard only the shapes heard of are looked at;
+// otherwise each shape is compared with the step's copy of it.
+ShapeRecords StoredCopiesOfDocument(const EditorState& state);
 
 // One undo step around a command. Call changed() when the command altered the document; the
 // outermost step then takes exactly one snapshot when it closes, also when the command ends by

@@ -26,6 +26,9 @@
 
 class TPrickingIron;
 class TShapeList;
+namespace skivora {
+class FrozenIronForms;
+}
 
 // Slope that stands for a vertical LINE in FLine_param_a (2^31).
 inline constexpr float VerticalLineSlope = 2147483648.0f;
@@ -123,8 +126,9 @@ public:
 
   // The shape's JSON object, members in their fixed order.
   skivora::JsonValue toJson() const;
-  // The same object written straight to a stream (files of many shapes).
-  void writeJson(skivora::JsonWriter& out) const;
+  // The same object written straight to a stream (files of many shapes). With irons, a hole's
+  // iron is written as those forms hold it (a writer that must not read the live irons).
+  void writeJson(skivora::JsonWriter& out, const skivora::FrozenIronForms* irons = nullptr) const;
   // Fills this (freshly created) shape from its JSON object and attaches pr as its pricking
   // iron. Throws ShapeJsonError for a missing required key or an unconvertible value (also a
   // non-finite number or malformed path text); fields read before the failure keep their new

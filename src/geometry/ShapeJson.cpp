@@ -297,7 +297,7 @@ JsonValue TSK_Path::toJson() const
   return skivora::toJsonValue(skivora::JsonDocument::parse(std::move(text)).root());
 }
 
-void TSK_Path::writeJson(skivora::JsonWriter& out) const
+void TSK_Path::writeJson(skivora::JsonWriter& out, const skivora::FrozenIronForms* irons) const
 {
   const bool isHole = isKind(*this, TShapeKind::StitchHole);
   // Scalars are texts: integers, numbers in the number form (short form where noted), "-1"/"0".
@@ -352,7 +352,7 @@ void TSK_Path::writeJson(skivora::JsonWriter& out) const
   number("swa", FSweepAngle);
   if (FPrickingIron) {
     out.key("pr");
-    out.value(FPrickingIron->toJsonObjectMinimal());
+    out.value(irons ? irons->minimalForm(*FPrickingIron) : FPrickingIron->toJsonObjectMinimal());
   }
   text("tx", FText);
   number("fs", FFontSize);

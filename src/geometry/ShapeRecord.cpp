@@ -60,6 +60,11 @@ bool SameShapeRecord(const TSK_Path& shape, const TSK_Path& record)
   return shape.FSelected == record.FSelected && sameCarriedFields(shape, record);
 }
 
+bool SameShapeFields(const TSK_Path& shape, const TSK_Path& record)
+{
+  return sameCarriedFields(shape, record);
+}
+
 bool HasFreshCopyFields(const TSK_Path& shape)
 {
   return same(shape.FArrowLen, 1.0f) && !shape.FExportStrokeDashToSVG && shape.FClickedPathIndex == 0 &&

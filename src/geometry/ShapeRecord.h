@@ -9,6 +9,8 @@ class TSK_Path;
 
 // Every field createCopy carries is equal.
 bool SameShapeRecord(const TSK_Path& shape, const TSK_Path& record);
+// The same apart from the selection flag, which no file holds.
+bool SameShapeFields(const TSK_Path& shape, const TSK_Path& record);
 // `shape` is what createCopy of `record` gives, apart from the selection flag: the carried fields
 // equal and the fields a copy starts afresh (the click marks, the arrow length, the SVG dash flag)
 // at their fresh values.

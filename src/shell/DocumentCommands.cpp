@@ -32,6 +32,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string_view>
+#include <utility>
 #include <variant>
 
 namespace skivora {
@@ -119,7 +120,9 @@ void DocumentCommands::writeProject()
     const std::string memo = m_features.view->memoText();
     if (memo != doc.FMemo) doc.FMemo = memo;
   }
-  writeDocumentFile(m_state.document.FFilename, doc, m_state.backdrops.backdropObjects());
+  // Refused before a byte is written when it could not be opened again: the file stays as it was.
+  replaceDocumentFile(m_state.document.FFilename, documentFileBytes(doc, m_state.backdrops.backdropObjects()),
+                      m_maxDocumentBytes);
   if (m_features.view) m_features.view->updateCaption(m_state.document.FFilename);
   MarkModified(false);
   if (m_features.view) m_features.view->showStatus("Saved " + fileNameOf(m_state.document.FFilename));
@@ -135,7 +138,7 @@ bool DocumentCommands::SaveProject()
     DocumentBusyCursor busy(m_features.view);
     writeProject();
   } catch (const std::exception& e) {
-    m_prompts.showError(e.what());
+    m_prompts.showError(toldText(e, [this](const std::string& key) { return m_state.settings.translate(key); }));
     return false;
   }
   return true;
@@ -162,8 +165,13 @@ bool DocumentCommands::SaveProjectAs()
       saveDialogStart(m_state.document.FFilename, documentsFolderPath(), text("UntitledDocumentName", "Untitled"));
   const std::optional<std::string> chosen = m_prompts.chooseFileToSave(folder, name);
   if (!chosen) return false;
-  m_state.document.FFilename = *chosen;
-  return SaveProject();
+  // The document takes the name only once its file is there: after a failure the next Save asks
+  // again.
+  std::string previous = std::exchange(m_state.document.FFilename, *chosen);
+  if (SaveProject()) return true;
+  m_state.document.FFilename = std::move(previous);
+  if (m_features.view) m_features.view->updateCaption(m_state.document.FFilename);
+  return false;
 }
 
 bool DocumentCommands::LoadProject(const std::string& path)
@@ -175,6 +183,8 @@ bool DocumentCommands::LoadProject(const std::string& path)
 bool DocumentCommands::loadProjectFile(const std::string& path)
 {
   waitForAutoSave();
+  // What a writer of this file left when it was killed goes, unless a window is writing it now.
+  removeDeadDocumentTemporaries(path);
   TShapeList& doc = *m_state.document.PathList;
   // The document stops being the previous file's before anything is read: whatever fails from
   // here on, a later Save must not put what was read of this file over the previous one.
@@ -201,6 +211,11 @@ bool DocumentCommands::loadProjectFile(const std::string& path)
     clearUndoHistory();
     if (m_features.view) m_features.view->refreshCanvas();
     if (m_features.view) m_features.view->refreshLayerList();
+    // The emptied document is the history's first step, so that the next edit can be undone.
+    if (m_features.undo) m_features.undo->takeUndoSnapshot();
+    MarkModified(false);
+    doc.FLastChangeTime = 0.0;
+    doc.FLastSavedTime = 0.0;
     throw;
   }
 }
@@ -208,7 +223,7 @@ bool DocumentCommands::loadProjectFile(const std::string& path)
 bool DocumentCommands::readProjectInto(const std::string& path)
 {
   TShapeList& doc = *m_state.document.PathList;
-  std::string bytes = readFileBytes(path, kMaxDocumentFileBytes);
+  std::string bytes = readFileBytes(path, m_maxDocumentBytes);
 
   DocumentReadContext context;
   context.prickingIronGroups = &m_state.stitch.FPrickingIronGroups;
@@ -846,65 +861,65 @@ void DocumentCommands::TimerAutoSaveTimer()
   // The thread picker's preview is in the document until OK or Cancel: it must never reach the
   // user's own file unconfirmed.
   if (m_state.stitch.FThreadDialogOpen) return;
-  const std::string remembered = m_state.document.FFilename;
   try {
     const bool ownFile = m_state.settings.FOptions.UseAutoSave && !m_state.document.FFilename.empty();
-    const fs::path target = ownFile ? fs::path(m_state.document.FFilename) : GetAutoSaveFileName();
-    if (startAutoSaveWrite(target)) return;
-    m_state.document.FFilename = target.string();
-    writeProject();
+    startAutoSaveWrite(ownFile ? fs::path(m_state.document.FFilename) : GetAutoSaveFileName());
+    // A write already done (a small document, a run that works at once) is told now.
+    if (m_autoSaveWrite.wait_for(std::chrono::seconds(0)) == std::future_status::ready) endAutoSaveWrite();
   } catch (const std::exception& e) {
     tellAutoSaveFailure(e);
   }
-  m_state.document.FFilename = remembered;
   m_state.document.PathList->FIsChanged = true; // closing or New still ask whether to save
   if (m_features.view) m_features.view->updateCaption(m_state.document.FFilename);
 }
 
-bool DocumentCommands::startAutoSaveWrite(const fs::path& file)
+void DocumentCommands::startAutoSaveWrite(const fs::path& file)
 {
   TShapeList& doc = *m_state.document.PathList;
-  const UndoState& history = m_state.undo;
-  if (history.FUndoList.empty() || history.FUndoStepDepth > 0) return false;
-  const UndoSnapshot& newest = *history.FUndoList.back();
-  // The step's copies are the document only while every change since it was heard and none came
-  // (the selection and the click marks, set without a step, are not written).
-  const SnapshotWatch& watch = history.FWatch;
-  const std::vector<TSK_Path*>* fieldsChanged = watch.fieldsChanged();
-  if (watch.markedSerial() != newest.serial || !watch.holds(doc.items()) || !watch.changed().empty() ||
-      !fieldsChanged || !fieldsChanged->empty() || newest.shapes.size() != size_t(doc.count()))
-    return false;
   if (m_features.view) {
     const std::string memo = m_features.view->memoText();
     if (memo != doc.FMemo) doc.FMemo = memo;
   }
-  // What the file holds besides the shapes is small and copied; the shapes' copies are shared.
+  // Everything the write reads is taken now and never changed afterwards: the tables are copied,
+  // the shapes are the undo steps' unchanging copies (new copies of the few that changed since the
+  // newest step), and the irons, which the toolbox may change while the file is written, are
+  // written as they stand now.
   auto tables = std::make_shared<TShapeList>();
   tables->copyLayersFrom(doc);
   tables->FMemo = doc.FMemo;
   tables->PrintOffset() = doc.PrintOffset();
   tables->PrintTarget() = doc.PrintTarget();
   tables->PrintScalePos() = doc.PrintScalePos();
-  m_autoSaveWrite =
-      m_runInBackground([tables, records = newest.shapes, backdrops = m_state.backdrops.backdropObjects(), file] {
+  m_autoSaveWrite = m_runInBackground(
+      [tables, records = StoredCopiesOfDocument(m_state), irons = FrozenIronForms(m_state.stitch.FPrickingIronGroups),
+       backdrops = m_state.backdrops.backdropObjects(), file, maxBytes = m_maxDocumentBytes] {
         std::vector<std::shared_ptr<const TSK_Path>> shapes;
         shapes.reserve(records.size());
         for (size_t i = 0; i < records.size(); ++i) shapes.push_back(records[i]);
-        replaceFileContent(file, documentFileBytes(*tables, shapes, backdrops));
+        replaceDocumentFile(file, documentFileBytes(*tables, shapes, backdrops, irons), maxBytes);
       });
   m_autoSaveName = fileNameOf(file.string());
-  doc.FLastSavedTime = now();
+  m_autoSaveTime = now();
   if (m_features.view) m_features.view->restartAutoSaveTimer();
-  return true;
 }
 
 void DocumentCommands::endAutoSaveWrite()
 {
   if (!m_autoSaveWrite.valid()) return;
+  TShapeList* doc = m_state.document.PathList.get();
   try {
     m_autoSaveWrite.get();
+    // The file holds the document as it was at the tick: a change made while it was written is
+    // due for the next one.
+    if (doc) doc->FLastSavedTime = m_autoSaveTime;
     if (m_features.view) m_features.view->showStatus("Saved " + m_autoSaveName);
+  } catch (const DocumentTooLargeError& e) {
+    // The older auto-save stays. The same document stays too large: it is not written again
+    // until it changes.
+    if (doc) doc->FLastSavedTime = m_autoSaveTime;
+    tellAutoSaveFailure(e);
   } catch (const std::exception& e) {
+    // Nothing was saved: the next tick tries again.
     tellAutoSaveFailure(e);
   }
 }
@@ -929,7 +944,7 @@ fs::path DocumentCommands::SaveRescueCopy()
   TShapeList& doc = *m_state.document.PathList;
   if (m_features.view) doc.FMemo = m_features.view->memoText();
   const fs::path file = GetAutoSaveFileName();
-  writeDocumentFile(file, doc, m_state.backdrops.backdropObjects());
+  replaceDocumentFile(file, documentFileBytes(doc, m_state.backdrops.backdropObjects()), m_maxDocumentBytes);
   MarkModified(true);
   return file;
 }

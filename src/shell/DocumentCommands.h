@@ -6,10 +6,12 @@
 // every command runs and is tested without a window.
 #include "document/Backdrop.h"
 #include "document/DocumentRepairs.h"
+#include "document/FileReplace.h"
 #include "platform/JsonFwd.h"
 #include "shell/DocumentHost.h"
 #include "shell/Lifecycle.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <future>
@@ -134,9 +136,13 @@ public:
   // its stored path in the one message returned, which the caller shows once the document is in
   // place.
   std::vector<std::string> readBackdrops(const std::string& documentPath, const std::vector<JsonValue>& stored);
-  // An auto-save is written on another thread from the stored copies of the newest undo step
-  // when that step is the document as it stands (capturing them costs the window next to
-  // nothing); otherwise, and for a Save, on the window's thread.
+  // The largest document file written or read: what this machine can read back (a test lowers
+  // it). A Save or an auto-save past it writes nothing and says so.
+  void setDocumentSizeLimit(uint64_t maxBytes) { m_maxDocumentBytes = maxBytes; }
+  // An auto-save is written on another thread from unchanging copies taken at the tick: the
+  // undo steps' copies of the shapes (new copies of those changed since the newest step), the
+  // tables and the irons as they stand. The document counts as saved at the tick once the write
+  // succeeded; after a failure the next tick tries again.
   void TimerAutoSaveTimer();
   // How work goes to another thread: at once on a thread of its own; a test may hold it back.
   using BackgroundRun = std::function<std::future<void>(std::function<void()>)>;
@@ -170,9 +176,8 @@ private:
   bool readProjectInto(const std::string& path);
   // Writes FFilename and does what a successful save does. Throws on failure.
   void writeProject();
-  // Starts writing the document to `file` on another thread; false (nothing started) when the
-  // newest undo step is not the document as it stands.
-  bool startAutoSaveWrite(const std::filesystem::path& file);
+  // Starts writing the document as it stands to `file` on another thread.
+  void startAutoSaveWrite(const std::filesystem::path& file);
   // The end of an auto-save written on another thread, told on the status line.
   void endAutoSaveWrite();
   void tellAutoSaveFailure(const std::exception& e);
@@ -194,6 +199,8 @@ private:
   BackgroundRun m_runInBackground;
   std::future<void> m_autoSaveWrite; // the auto-save being written, if any
   std::string m_autoSaveName;        // its file's name, for the status line
+  double m_autoSaveTime = 0.0;       // the time of its tick: what it holds
+  uint64_t m_maxDocumentBytes = maxDocumentFileBytes();
 };
 
 } // namespace skivora

@@ -100,11 +100,36 @@ JsonValue TPrickingIron::toJsonObjectFull() const
 
 JsonValue TPrickingIron::toJsonObjectMinimal() const
 {
+  return minimalJson(FBladeType, FPitch);
+}
+
+JsonValue TPrickingIron::minimalJson(const std::string& bladeType, float pitch)
+{
   JsonValue jo = JsonValue::object();
-  jo["bt"] = FBladeType;
-  jo["p"] = numberText(FPitch);
+  jo["bt"] = bladeType;
+  jo["p"] = numberText(pitch);
   return jo;
 }
+
+namespace skivora {
+
+FrozenIronForms::FrozenIronForms(const PrickingIronGroupList& groups)
+{
+  m_forms.reserve(groups.size());
+  for (const auto& group : groups) {
+    const TPrickingIron& iron = group->PrickingIron();
+    m_forms.push_back({&iron, iron.FBladeType, iron.FPitch});
+  }
+}
+
+JsonValue FrozenIronForms::minimalForm(const TPrickingIron& iron) const
+{
+  for (const Form& form : m_forms)
+    if (form.iron == &iron) return TPrickingIron::minimalJson(form.bladeType, form.pitch);
+  return iron.toJsonObjectMinimal();
+}
+
+} // namespace skivora
 
 void TPrickingIron::loadJson(const JsonValue& jo)
 {

@@ -38,6 +38,7 @@ public:
   skivora::JsonValue toJsonObjectFull() const;
   // {"bt", "p"}: the short form stored with every stitching hole.
   skivora::JsonValue toJsonObjectMinimal() const;
+  static skivora::JsonValue minimalJson(const std::string& bladeType, float pitch);
   // Reads the full form. All six keys are needed; a pitch written with a decimal comma is
   // accepted. Throws PrickingIronError and changes nothing when a key is missing or a value
   // is no finite number.
@@ -90,4 +91,24 @@ private:
 namespace skivora {
 // The program's collection of groups, in the order the user keeps them.
 using PrickingIronGroupList = std::vector<std::unique_ptr<TPrickingIronGroup>>;
+
+// The short forms of the groups' irons as they stood when taken. A group's iron is the one iron
+// changed once holes share it (the toolbox applies its inputs to it in place); every other iron a
+// hole holds stays as it was made. A writer on another thread takes these forms for the groups'
+// irons instead of reading irons the window may be changing meanwhile.
+class FrozenIronForms {
+public:
+  FrozenIronForms() = default;
+  explicit FrozenIronForms(const PrickingIronGroupList& groups);
+  // {"bt", "p"} of the iron: as taken for a group's iron, else as the iron holds it.
+  JsonValue minimalForm(const TPrickingIron& iron) const;
+
+private:
+  struct Form {
+    const TPrickingIron* iron;
+    std::string bladeType;
+    float pitch;
+  };
+  std::vector<Form> m_forms;
+};
 } // namespace skivora

@@ -27,7 +27,10 @@
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 #include "io/StlExportSession.h"
+#include "platform/FileLock.h"
 #include "platform/Json.h"
+#include "stitching/PrickingIron.h"
+#include "stitching/PrickingIronToolbox.h"
 #include "support/HostilePictures.h"
 #include "support/PictureBytes.h"
 #include "support/ShapeFactory.h"
@@ -199,6 +202,13 @@ struct Window {
     state.document.PathList->clearAll();
     state.document.FRandomStr = run;
     commands.setClock([this] { return clock; });
+    // The auto-save's write runs at once, so each tick's outcome is known when it returns.
+    commands.setBackgroundRun([](std::function<void()> job) {
+      std::packaged_task<void()> task(std::move(job));
+      std::future<void> done = task.get_future();
+      task();
+      return done;
+    });
     // What an undo step does to the document's times until the undo subsystem takes over.
     host.onSnapshot = [this] {
       state.document.PathList->FLastOperatedTime = clock;
@@ -1495,10 +1505,10 @@ struct HistoryWindow {
 
 } // namespace
 
-// The auto-save of a document that its newest undo step holds is written on another thread from
-// that step's copies: the window's tick only hands them over, and the file gets the document as
-// it was at the tick, byte for byte what a Save of it writes, whatever the window does meanwhile.
-// A document the step does not hold (a change without a step) is written on the window's thread.
+// The auto-save is written on another thread from the undo steps' copies: the window's tick only
+// hands them over (with new copies of the shapes changed without a step), and the file gets the
+// document as it was at the tick, byte for byte what a Save of it writes, whatever the window
+// does meanwhile.
 TEST(DocumentCommands, AutoSaveWritesTheStepsCopiesBesideTheWindowAsASaveWould)
 {
   const auto folder = skivora::test::makeScratchFolder("cmd-autosave-copy");
@@ -1521,13 +1531,18 @@ TEST(DocumentCommands, AutoSaveWritesTheStepsCopiesBesideTheWindowAsASaveWould)
   EXPECT_EQ(w.host.status, "Saved autosave_7.tmp");
   w.held.clear();
 
-  // A change no step holds: written at once, as it stands.
+  // A change no step holds is written beside the window too, as it stood at the tick.
   w.doc().add(makeLine({40, 0}, {50, 0}, w.doc().getNextID()), w.state.layers.FActiveLayer);
   w.commands->MarkModified(true);
   w.doc().FLastSavedTime = 0.0;
+  const std::string unstepped = documentFileBytes(w.doc(), {});
   w.tickAfterQuiet();
-  EXPECT_TRUE(w.held.empty());
-  EXPECT_EQ(readFileBytes(w.autoSaveFile()), documentFileBytes(w.doc(), {}));
+  ASSERT_EQ(w.held.size(), 1u);
+  w.doc()[0]->drawLinePath({2, 2}, {8, 2});
+  w.held.front()();
+  w.commands->waitForAutoSave();
+  EXPECT_EQ(readFileBytes(w.autoSaveFile()), unstepped);
+  w.held.clear();
 
   // A Save shows the busy cursor while it writes.
   const int busy = w.host.busyTimes;
@@ -1535,4 +1550,220 @@ TEST(DocumentCommands, AutoSaveWritesTheStepsCopiesBesideTheWindowAsASaveWould)
   ASSERT_TRUE(w.commands->SaveProject());
   EXPECT_GT(w.host.busyTimes, busy);
   EXPECT_EQ(readFileBytes(folder / "saved.skc"), documentFileBytes(w.doc(), {}));
+}
+
+// The toolbox's Apply changes a group's iron in place, and the document's holes share it: an
+// auto-save being written while Apply runs still writes every hole with the iron as it stood at
+// the tick, as a Save at the tick would have, never a mix of two irons.
+TEST(DocumentCommands, AutoSaveWritesTheIronsAsTheyStoodAtTheTickWhateverApplyDoesMeanwhile)
+{
+  const auto folder = skivora::test::makeScratchFolder("cmd-autosave-iron");
+  HistoryWindow w(folder / "s");
+  PrickingIronGroupList& groups = w.state.stitch.FPrickingIronGroups;
+  groups.push_back(std::make_unique<TPrickingIronGroup>(false));
+  groups.back()->PrickingIron().FBladeType = "F";
+  groups.back()->PrickingIron().FPitch = 4.0f;
+  for (int i = 0; i < 40; ++i) {
+    auto hole = std::make_unique<TSK_Path>(36, 0xFFFFFFFF, 0.5f, TStrokeDash::Solid, w.doc().getNextID());
+    hole->createStichPath({float(i) * 4.0f, 0.0f}, false, groups.back()->sharedPrickingIron(), 0, 0);
+    w.doc().add(std::move(hole), w.state.layers.FActiveLayer);
+  }
+  TakeUndoSnapshot(w.undo.context());
+  const std::string atTick = documentFileBytes(w.doc(), {});
+  w.tickAfterQuiet();
+  ASSERT_EQ(w.held.size(), 1u);
+
+  // Between the tick and the write, the toolbox applies a new blade type and pitch.
+  PrickingIronToolbox toolbox(groups);
+  toolbox.select(0);
+  PrickingIronInputs inputs = InputsOfGroup(*groups[0]);
+  inputs.kindIndex = BladeTypeToIndex("D");
+  inputs.pitchMm = 5.0f;
+  ASSERT_EQ(toolbox.apply(inputs), BladeTextError::None);
+  w.held.front()();
+  w.commands->waitForAutoSave();
+
+  const std::string written = readFileBytes(w.autoSaveFile());
+  EXPECT_EQ(written, atTick);
+  const JsonValue file = *parseProgramFile(written);
+  ASSERT_EQ(file["shapes"].size(), 40u);
+  const std::string before = writeJsonText(TPrickingIron::minimalJson("F", 4.0f));
+  for (const JsonValue& hole : file["shapes"]) EXPECT_EQ(writeJsonText(hole["pr"]), before);
+}
+
+// A background write that failed leaves the document due: the tick after the failure tries
+// again, and once the cause is gone (a folder that took the file's name) the file is written.
+TEST(DocumentCommands, AFailedAutoSaveIsTriedAgainAtTheNextTick)
+{
+  const auto folder = skivora::test::makeScratchFolder("cmd-autosave-retry");
+  HistoryWindow w(folder / "s");
+  w.state.settings.FOptions.UseAutoSave = true;
+  const fs::path own = folder / "own.skc";
+  w.state.document.FFilename = own.string();
+  fs::create_directories(own / "inside");
+  w.drawLine({0, 0}, {10, 0});
+  w.tickAfterQuiet();
+  ASSERT_EQ(w.held.size(), 1u);
+  w.held.front()();
+  w.tickAfterQuiet(); // tells the failure, and tries again
+  EXPECT_EQ(w.host.status.rfind("Auto-save failed: ", 0), 0u) << w.host.status;
+  ASSERT_EQ(w.held.size(), 2u);
+  w.held[1]();
+  w.tickAfterQuiet();
+  ASSERT_EQ(w.held.size(), 3u);
+
+  fs::remove_all(own); // the cause is gone
+  w.held[2]();
+  w.tickAfterQuiet();
+  ASSERT_TRUE(fs::is_regular_file(own));
+  EXPECT_EQ(readFileBytes(own), documentFileBytes(w.doc(), {}));
+  EXPECT_EQ(w.host.status, "Saved own.skc");
+  EXPECT_TRUE(w.doc().FIsChanged); // closing still asks
+  w.tickAfterQuiet();
+  EXPECT_EQ(w.held.size(), 3u) << "saved: nothing is due until the next change";
+}
+
+// A writer killed while it wrote the document's own file leaves its hidden temporary copy beside
+// it. Opening or saving the document removes it, unless another window is writing the file at
+// that moment (it holds the file's lock): that window's copy stays.
+TEST(DocumentCommands, AKilledWritersCopyBesideTheDocumentGoesAtOpenAndSave)
+{
+  const auto folder = skivora::test::makeScratchFolder("cmd-own-leftover");
+  Window w(folder / "s");
+  const fs::path own = folder / "own.skc";
+  w.drawLine({0, 0}, {10, 0});
+  w.state.document.FFilename = own.string();
+  ASSERT_TRUE(w.commands.SaveProject());
+  const fs::path killed = folder / ".own.skc.Ab12Cd";
+  const auto leaveCopy = [&] { writeText(killed, "{\"meta\":"); };
+  const auto lockFile = folder / ".own.skc.lock";
+
+  leaveCopy();
+  {
+    // Another window is writing the file right now.
+    const FileLock writing(lockFile, std::chrono::milliseconds(0));
+    ASSERT_TRUE(writing.locked());
+    ASSERT_TRUE(w.commands.LoadProject(own.string()));
+    EXPECT_TRUE(fs::exists(killed));
+  }
+  ASSERT_TRUE(w.commands.LoadProject(own.string()));
+  EXPECT_FALSE(fs::exists(killed));
+  EXPECT_FALSE(fs::exists(lockFile));
+  EXPECT_EQ(w.doc().count(), 1);
+
+  leaveCopy();
+  ASSERT_TRUE(w.commands.SaveProject());
+  EXPECT_FALSE(fs::exists(killed));
+  EXPECT_FALSE(fs::exists(lockFile));
+
+  // The auto-save into the document's own file clears them as well.
+  leaveCopy();
+  w.state.settings.FOptions.UseAutoSave = true;
+  w.wait(1);
+  w.drawLine({0, 5}, {10, 5});
+  w.run(4);
+  EXPECT_EQ(w.host.status, "Saved own.skc");
+  EXPECT_FALSE(fs::exists(killed));
+  for (const auto& entry : fs::directory_iterator(folder))
+    EXPECT_TRUE(entry.path().filename() == "own.skc" || entry.path().filename() == "s") << entry.path();
+}
+
+// A document is never written larger than can be read back: Save refuses before it writes and
+// keeps the old file, the auto-save tells on the status line and keeps the older auto-save, and
+// Open refuses a larger file.
+TEST(DocumentCommands, ADocumentPastTheReadLimitIsNeitherSavedNorAutoSaved)
+{
+  const auto folder = skivora::test::makeScratchFolder("cmd-size-limit");
+  HistoryWindow w(folder / "s");
+  w.commands->setDocumentSizeLimit(4000);
+  const fs::path own = folder / "own.skc";
+  w.drawLine({0, 0}, {10, 0});
+  w.state.document.FFilename = own.string();
+  ASSERT_TRUE(w.commands->SaveProject());
+  const std::string small = readFileBytes(own);
+  w.drawLine({0, 1}, {10, 1});
+  w.tickAfterQuiet();
+  ASSERT_EQ(w.held.size(), 1u);
+  w.held.front()();
+  w.commands->waitForAutoSave();
+  w.held.clear();
+  const std::string olderAutoSave = readFileBytes(w.autoSaveFile());
+
+  // Now past the limit.
+  for (int i = 2; i < 20; ++i) w.drawLine({0, float(i)}, {10, float(i)});
+  const size_t bytes = documentFileBytes(w.doc(), {}).size();
+  ASSERT_GT(bytes, 4000u);
+  EXPECT_FALSE(w.commands->SaveProject());
+  ASSERT_EQ(w.host.errors.size(), 1u);
+  EXPECT_EQ(w.host.errors[0], "own.skc was not written: it would be " + std::to_string((bytes + 1023) / 1024) +
+                                  " KB, more than the 4 KB this computer can open again.");
+  EXPECT_EQ(readFileBytes(own), small);
+  EXPECT_TRUE(w.doc().FIsChanged);
+
+  w.doc().FLastSavedTime = 0.0; // the test's clock runs ahead of the edits' own times
+  w.tickAfterQuiet();
+  ASSERT_EQ(w.held.size(), 1u);
+  w.held.front()();
+  w.tickAfterQuiet();
+  EXPECT_EQ(w.host.status.rfind("Auto-save failed: autosave_7.tmp was not written", 0), 0u) << w.host.status;
+  EXPECT_EQ(readFileBytes(w.autoSaveFile()), olderAutoSave);
+  EXPECT_EQ(w.held.size(), 1u) << "the same document is not written again until it changes";
+  EXPECT_EQ(w.host.errors.size(), 1u);
+
+  // A file past the limit is not opened.
+  w.commands->setDocumentSizeLimit(100);
+  EXPECT_THROW(w.commands->LoadProject(own.string()), FileIoError);
+}
+
+// A failed Open leaves the emptied document as the first step of its history: the next edit can
+// be undone.
+TEST(DocumentCommands, AfterAFailedOpenTheNextEditCanBeUndone)
+{
+  const auto folder = skivora::test::makeScratchFolder("cmd-failed-open-undo");
+  HistoryWindow w(folder / "s");
+  w.drawLine({0, 0}, {10, 0});
+  w.host.answers.push_back(SaveChangesAnswer::No);
+  w.host.openChoices.push_back((folder / "missing.skc").string());
+  w.commands->actLoadProjectExecute();
+  ASSERT_EQ(w.host.errors.size(), 1u);
+  EXPECT_EQ(w.doc().count(), 0);
+  EXPECT_FALSE(w.doc().FIsChanged);
+  w.drawLine({0, 5}, {10, 5});
+  ASSERT_TRUE(CanUndo(w.state.undo));
+  ASSERT_TRUE(UndoLastChange(w.undo.context()));
+  EXPECT_EQ(w.doc().count(), 0);
+}
+
+// A Save or Save As that fails leaves the document's name as it was: an untitled document stays
+// untitled, so the next Save asks for a name again instead of failing at the same place.
+TEST(DocumentCommands, AFailedSaveAsLeavesTheNameAsItWas)
+{
+  const auto folder = skivora::test::makeScratchFolder("cmd-failed-save-name");
+  writeText(folder / "plain.txt", "x");
+  struct Case {
+    std::string name; // before
+    fs::path chosen;
+  };
+  const std::vector<Case> cases = {
+      {"", folder / "plain.txt" / "doc.skc"},
+      {"", folder / "missing" / "doc.skc"},
+      {(folder / "titled.skc").string(), folder / "plain.txt" / "other.skc"},
+  };
+  for (size_t i = 0; i < cases.size(); ++i) {
+    Window w(folder / ("s" + std::to_string(i)));
+    w.drawLine({0, 0}, {10, 0});
+    w.state.document.FFilename = cases[i].name;
+    w.host.saveChoices.push_back(cases[i].chosen.string());
+    w.commands.actSaveProjectAsExecute();
+    EXPECT_EQ(w.host.errors.size(), 1u) << "case " << i;
+    EXPECT_EQ(w.state.document.FFilename, cases[i].name) << "case " << i;
+    EXPECT_EQ(w.host.caption, cases[i].name) << "case " << i;
+    EXPECT_TRUE(w.doc().FIsChanged) << "case " << i;
+    if (!cases[i].name.empty()) continue;
+    // Save asks for a name again.
+    w.host.saveChoices.push_back((folder / ("saved" + std::to_string(i) + ".skc")).string());
+    w.commands.actSaveProjectExecute();
+    EXPECT_TRUE(w.host.saveChoices.empty()) << "case " << i;
+    EXPECT_TRUE(fs::exists(folder / ("saved" + std::to_string(i) + ".skc"))) << "case " << i;
+  }
 }

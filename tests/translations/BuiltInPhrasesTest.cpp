@@ -172,6 +172,7 @@ const std::vector<std::string> kFormattedKeys = {"intersectionsNotComputed",
                                                  "catalogImportReadFailed",
                                                  "catalogExportWriteFailed",
                                                  "commandFailedSaved",
+                                                 "documentTooLarge",
                                                  "importNoCurrentLanguage",
                                                  "importDuplicatePhrase",
                                                  "BackdropPicturesRefused",
@@ -217,11 +218,11 @@ TEST_F(BuiltInPhrasesTest, HoldsFifteenLanguagesAndExactlyThose)
 TEST_F(BuiltInPhrasesTest, PhraseCountsPerLanguageAndInAll)
 {
   const std::pair<const char*, std::size_t> expected[] = {
-      {"ja", 857}, {"en", 857}, {"am", 821}, {"de", 836}, {"es", 821}, {"fr", 821},    {"it", 821}, {"no", 821},
-      {"pl", 821}, {"pb", 821}, {"ro", 821}, {"ru", 821}, {"tr", 821}, {"zh-cn", 821}, {"uk", 741}};
+      {"ja", 858}, {"en", 858}, {"am", 822}, {"de", 837}, {"es", 822}, {"fr", 822},    {"it", 822}, {"no", 822},
+      {"pl", 822}, {"pb", 822}, {"ro", 822}, {"ru", 822}, {"tr", 822}, {"zh-cn", 822}, {"uk", 742}};
   for (const auto& [id, n] : expected) EXPECT_EQ(m_dict->language(id)->size(), n) << id;
-  EXPECT_EQ(m_dict->phraseCount(), 12322u);
-  EXPECT_EQ(builtInPhrases().keys.size(), 857u);
+  EXPECT_EQ(m_dict->phraseCount(), 12337u);
+  EXPECT_EQ(builtInPhrases().keys.size(), 858u);
 }
 
 TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
@@ -239,7 +240,7 @@ TEST_F(BuiltInPhrasesTest, EachKeyHasExactlyTheLanguagesOfItsClass)
       if (lang.tryGetValue(key)) actual.insert(id);
     EXPECT_EQ(actual, expected) << key;
   }
-  EXPECT_EQ(everywhere, 741u);
+  EXPECT_EQ(everywhere, 742u);
 }
 
 // Only the keys listed with fewer languages may lack one; every other key, and so every key the
