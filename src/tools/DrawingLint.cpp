@@ -1367,15 +1367,21 @@ private:
   void findTGaps(const TSK_Path& s)
   {
     std::array<std::vector<Report>, 2> found;
-    std::vector<const TSK_Path*> candidates;
-    const auto gather = [&](const ItemGrid& grid, TPointF p) {
+    // The shapes of the grid offered for p that `beside` accepts, each once: a shape is looked at
+    // as it is offered, and only those beside the end are sorted, so a field of long lines whose
+    // boxes cover the end costs a look at each and not a sort of them all.
+    std::vector<std::pair<const TSK_Path*, TPointF>> candidates;
+    const auto besideOf = [&](const ItemGrid& grid, TPointF p, auto&& beside) {
       candidates.clear();
       grid.visit({p.x, p.y, p.x, p.y}, kReach, [&](const GridItem& item) {
         ++m_candidates;
-        if (item.shape != &s) candidates.push_back(item.shape);
+        TPointF c;
+        if (item.shape != &s && beside(*item.shape, c)) candidates.emplace_back(item.shape, c);
       });
-      std::sort(candidates.begin(), candidates.end());
-      candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+      std::sort(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+      candidates.erase(std::unique(candidates.begin(), candidates.end(),
+                                   [](const auto& a, const auto& b) { return a.first == b.first; }),
+                       candidates.end());
     };
     for (int w = 0; w < 2; ++w) {
       const TPointF p = w == 0 ? s.FStartPt : s.FEndPt;
@@ -1383,23 +1389,21 @@ private:
       if (const EndItem* end = findEnd(p, &s, w); end && end->crowded) continue;
       // The lines beside the end, in target order.
       std::vector<std::pair<int, TPointF>> besideLines;
-      gather(m_lines, p);
-      for (const TSK_Path* line : candidates) {
+      besideOf(m_lines, p, [&](const TSK_Path& line, TPointF& c) {
         double t = 0;
-        projectOnLine(*line, p, t);
+        projectOnLine(line, p, t);
         t = std::clamp(t, 0.0, 1.0);
-        const TPointF c{float(line->FStartPt.x + t * (double(line->FEndPt.x) - line->FStartPt.x)),
-                        float(line->FStartPt.y + t * (double(line->FEndPt.y) - line->FStartPt.y))};
-        if (IsNearPoint(p, c) && !nearEnd(*line, c)) besideLines.emplace_back(m_index.at(line), c);
-      }
+        c = {float(line.FStartPt.x + t * (double(line.FEndPt.x) - line.FStartPt.x)),
+             float(line.FStartPt.y + t * (double(line.FEndPt.y) - line.FStartPt.y))};
+        return IsNearPoint(p, c) && !nearEnd(line, c);
+      });
+      for (const auto& [line, c] : candidates) besideLines.emplace_back(m_index.at(line), c);
       std::sort(besideLines.begin(), besideLines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
       for (const auto& [j, c] : besideLines) found[size_t(w)].push_back({p, c, {}});
       // Of the arcs the nearest beside the end, the first in target order on a tie.
-      gather(m_arcs, p);
+      besideOf(m_arcs, p, [&](const TSK_Path& arc, TPointF& q) { return arcPointBeside(arc, p, q); });
       std::optional<std::tuple<float, int, TPointF>> nearest;
-      for (const TSK_Path* arc : candidates) {
-        TPointF q;
-        if (!arcPointBeside(*arc, p, q)) continue;
+      for (const auto& [arc, q] : candidates) {
         const std::tuple<float, int, TPointF> offer{PointDistance(p, q), m_index.at(arc), q};
         if (!nearest || std::get<0>(offer) < std::get<0>(*nearest) ||
             (std::get<0>(offer) == std::get<0>(*nearest) && std::get<1>(offer) < std::get<1>(*nearest)))
