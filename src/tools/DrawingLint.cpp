@@ -210,8 +210,10 @@ uint64_t pointKey(TPointF p)
 // none of a crowded end; the ends are found through a grid of their points, not by comparing
 // every pair. Ends at one point (copies over one another, the rays of a star) are one entry of
 // the grid, looked at once, so each end costs its neighbourhood and not its pile. Gives the
-// number of crowded ends; `looks` counts the entries and ends looked at.
-size_t collectGaps(const std::vector<TSK_Path*>& targets, size_t mostPartners, WarningCollector& out, size_t& looks)
+// number of crowded ends; `looks` counts the entries and ends looked at, and `crowded` tells
+// each end (2 × target + which) whether it is crowded.
+size_t collectGaps(const std::vector<TSK_Path*>& targets, size_t mostPartners, WarningCollector& out, size_t& looks,
+                   std::vector<char>& crowded)
 {
   const int endCount = int(targets.size()) * 2;
   const auto endPoint = [&](int e) {
@@ -247,7 +249,7 @@ size_t collectGaps(const std::vector<TSK_Path*>& targets, size_t mostPartners, W
   // The near points of each point, while its ends may be uncrowded: an end is near the ends of
   // those points but its own shape's other end, so once they hold two more than the bound every
   // end of the point is crowded and the search stops.
-  std::vector<char> crowded(size_t(endCount), 0);
+  crowded.assign(size_t(endCount), 0);
   std::vector<std::vector<int>> nearSpots(spots.size());
   std::vector<int> candidates;
   size_t crowdedEnds = 0;
@@ -323,7 +325,10 @@ TSK_Path* nearestBeside(const Candidates& candidates, TPointF p, const TSK_Path&
   return best;
 }
 
-void collectTGaps(const std::vector<TSK_Path*>& targets, WarningCollector& out)
+// A crowded end lies in a pile, whose every end has lines of the pile beside it: it is not
+// looked at, as its gaps are not, so a pile costs its uncrowded rim and not its ends times its
+// lines.
+void collectTGaps(const std::vector<TSK_Path*>& targets, const std::vector<char>& crowded, WarningCollector& out)
 {
   std::vector<std::pair<int, TRectF>> lineBoxes;
   std::vector<std::pair<int, TRectF>> arcBoxes;
@@ -348,7 +353,9 @@ void collectTGaps(const std::vector<TSK_Path*>& targets, WarningCollector& out)
   for (int i = 0; i < int(targets.size()); ++i) {
     const TSK_Path& s = *targets[size_t(i)];
     if (!IsLineArcOrBezier(s)) continue;
-    for (const TPointF p : {s.FStartPt, s.FEndPt}) {
+    for (int w = 0; w < 2; ++w) {
+      if (crowded[size_t(2 * i + w)]) continue;
+      const TPointF p = w == 0 ? s.FStartPt : s.FEndPt;
       const TRectF at{p.x, p.y, p.x, p.y};
       lines.query(at, kNear + 1e-3f, candidates);
       for (int j : candidates) {
@@ -389,12 +396,13 @@ LintFindings CheckDrawing(const TShapeList& document, const TIntersections& inte
              double(s->FEndPt.y)});
   }
   LintFindings found;
-  found.crowdedEnds = collectGaps(targets, mostGapPartners, out, found.pairLooks);
+  std::vector<char> crowded;
+  found.crowdedEnds = collectGaps(targets, mostGapPartners, out, found.pairLooks, crowded);
   for (const auto& ix : intersections) {
     if (!isEndOverlap(document, *ix)) continue;
     out.add(TLintKind::lkOverlap, ix->FPoint, "lintInfoOverlap", {double(ix->FPoint.x), double(ix->FPoint.y)});
   }
-  collectTGaps(targets, out);
+  collectTGaps(targets, crowded, out);
   found.warnings = out.take();
   return found;
 }
@@ -1148,14 +1156,18 @@ private:
       if (mayBeOnAxis(*c.after) && almostOnAxis(*c.shape)) m_axis[c.shape].clear();
     }
 
+    std::vector<const TSK_Path*> recounted; // whose ends were crowded or thinned out
     if (!m_built)
       findAllGaps();
     else
-      findGapsAround(changes, changed);
+      findGapsAround(changes, changed, recounted);
 
     // T-junctions: the changed targets' own ends, and every end a changed line or arc reaches or
     // reached, are looked at again.
+    // A crowded end is not looked at: an end crowded or thinned out is looked at again.
     std::vector<const TSK_Path*> dirty;
+    for (const TSK_Path* s : recounted)
+      if (IsLineArcOrBezier(*s)) dirty.push_back(s);
     for (const Change& c : changes) {
       if (c.after && IsLineArcOrBezier(*c.shape)) dirty.push_back(c.shape);
       // Checking the whole drawing, every end is looked at anyway.
@@ -1273,7 +1285,9 @@ private:
   // where they were or are. The changed ends find their partners again (a pair of two changed
   // targets from the earlier change), and so do the ends no longer crowded; the ends crowded now
   // lose their gaps.
-  void findGapsAround(const std::vector<Change>& changes, const std::unordered_map<const TSK_Path*, size_t>& changed)
+  // The shapes of the ends that stay and were crowded or thinned out go to `recounted`.
+  void findGapsAround(const std::vector<Change>& changes, const std::unordered_map<const TSK_Path*, size_t>& changed,
+                      std::vector<const TSK_Path*>& recounted)
   {
     if (!m_gaps.empty())
       std::erase_if(m_gaps, [&](const Gap& g) { return changed.count(g.a) != 0 || changed.count(g.b) != 0; });
@@ -1324,6 +1338,7 @@ private:
     for (const Count& c : counts) {
       if (c.thinnedOut) thinned.insert(c.end);
       if (c.end->crowded != c.crowded) {
+        recounted.push_back(c.end->shape);
         if (c.crowded)
           ++m_crowdedEnds;
         else
@@ -1352,37 +1367,43 @@ private:
   void findTGaps(const TSK_Path& s)
   {
     std::array<std::vector<Report>, 2> found;
-    std::vector<const TSK_Path*> candidates;
-    const auto gather = [&](const ItemGrid& grid, TPointF p) {
+    // The shapes of the grid offered for p that `beside` accepts, each once: a shape is looked at
+    // as it is offered, and only those beside the end are sorted, so a field of long lines whose
+    // boxes cover the end costs a look at each and not a sort of them all.
+    std::vector<std::pair<const TSK_Path*, TPointF>> candidates;
+    const auto besideOf = [&](const ItemGrid& grid, TPointF p, auto&& beside) {
       candidates.clear();
       grid.visit({p.x, p.y, p.x, p.y}, kReach, [&](const GridItem& item) {
         ++m_candidates;
-        if (item.shape != &s) candidates.push_back(item.shape);
+        TPointF c;
+        if (item.shape != &s && beside(*item.shape, c)) candidates.emplace_back(item.shape, c);
       });
-      std::sort(candidates.begin(), candidates.end());
-      candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+      std::sort(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+      candidates.erase(std::unique(candidates.begin(), candidates.end(),
+                                   [](const auto& a, const auto& b) { return a.first == b.first; }),
+                       candidates.end());
     };
     for (int w = 0; w < 2; ++w) {
       const TPointF p = w == 0 ? s.FStartPt : s.FEndPt;
+      // A pile's end, as the whole check leaves it out.
+      if (const EndItem* end = findEnd(p, &s, w); end && end->crowded) continue;
       // The lines beside the end, in target order.
       std::vector<std::pair<int, TPointF>> besideLines;
-      gather(m_lines, p);
-      for (const TSK_Path* line : candidates) {
+      besideOf(m_lines, p, [&](const TSK_Path& line, TPointF& c) {
         double t = 0;
-        projectOnLine(*line, p, t);
+        projectOnLine(line, p, t);
         t = std::clamp(t, 0.0, 1.0);
-        const TPointF c{float(line->FStartPt.x + t * (double(line->FEndPt.x) - line->FStartPt.x)),
-                        float(line->FStartPt.y + t * (double(line->FEndPt.y) - line->FStartPt.y))};
-        if (IsNearPoint(p, c) && !nearEnd(*line, c)) besideLines.emplace_back(m_index.at(line), c);
-      }
+        c = {float(line.FStartPt.x + t * (double(line.FEndPt.x) - line.FStartPt.x)),
+             float(line.FStartPt.y + t * (double(line.FEndPt.y) - line.FStartPt.y))};
+        return IsNearPoint(p, c) && !nearEnd(line, c);
+      });
+      for (const auto& [line, c] : candidates) besideLines.emplace_back(m_index.at(line), c);
       std::sort(besideLines.begin(), besideLines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
       for (const auto& [j, c] : besideLines) found[size_t(w)].push_back({p, c, {}});
       // Of the arcs the nearest beside the end, the first in target order on a tie.
-      gather(m_arcs, p);
+      besideOf(m_arcs, p, [&](const TSK_Path& arc, TPointF& q) { return arcPointBeside(arc, p, q); });
       std::optional<std::tuple<float, int, TPointF>> nearest;
-      for (const TSK_Path* arc : candidates) {
-        TPointF q;
-        if (!arcPointBeside(*arc, p, q)) continue;
+      for (const auto& [arc, q] : candidates) {
         const std::tuple<float, int, TPointF> offer{PointDistance(p, q), m_index.at(arc), q};
         if (!nearest || std::get<0>(offer) < std::get<0>(*nearest) ||
             (std::get<0>(offer) == std::get<0>(*nearest) && std::get<1>(offer) < std::get<1>(*nearest)))

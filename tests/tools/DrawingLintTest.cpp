@@ -644,6 +644,42 @@ TEST(KeptDrawingLint, APileBesideADrawingLeavesOutOnlyItsOwnGaps)
   EXPECT_EQ(kept.crowdedEnds(), 8000u);
 }
 
+// A pile of 300 copies of a line, each 0.0005 mm above the last, puts every line of the pile
+// beside every end of it. Its ends are crowded and are not looked at for T-junctions, so the
+// search looks at a few lines for each other end and not at the pile for each of the pile's 600
+// ends. An end beside the middle of the pile, and a T-junction away from it, are still found, by
+// the whole check and the kept one alike, when the drawing is checked whole and when the pile
+// comes in steps beside it.
+TEST(KeptDrawingLint, APilesCrowdedEndsAreNotSearchedForTJunctions)
+{
+  const auto tGapCount = [](const std::vector<TLintWarning>& warnings) {
+    return size_t(std::count_if(warnings.begin(), warnings.end(),
+                                [](const TLintWarning& w) { return w.Kind == TLintKind::lkTGap; }));
+  };
+  EditEditor e;
+  addQuietly(e, makeLine({15, 0.3f}, {15, 20}));
+  addQuietly(e, makeLine({100, 0}, {130, 0}));
+  addQuietly(e, makeLine({115, 0.1f}, {115, 20}));
+  KeptDrawingLint stepped;
+  const auto check = [&] { return CheckDrawing(e.doc(), e.state.document.FIntersections, e.state.settings); };
+  expectSameWarnings(stepped.run(e.doc(), e.state.document.FIntersections, e.state.settings), check().warnings);
+  for (int i = 0; i < 300; ++i) {
+    const float y = float(i) * 0.0005f;
+    addQuietly(e, makeLine({0, y}, {30, y}));
+    if (i % 50 == 49) stepped.run(e.doc(), e.state.document.FIntersections, e.state.settings);
+  }
+  const LintFindings whole = check();
+  EXPECT_EQ(whole.crowdedEnds, 600u);
+  EXPECT_GE(tGapCount(whole.warnings), 2u) << "the end beside the pile's middle and the one away from it";
+  expectSameWarnings(stepped.run(e.doc(), e.state.document.FIntersections, e.state.settings), whole.warnings);
+  EXPECT_EQ(stepped.crowdedEnds(), 600u);
+
+  KeptDrawingLint kept;
+  expectSameWarnings(kept.run(e.doc(), e.state.document.FIntersections, e.state.settings), whole.warnings);
+  EXPECT_EQ(kept.crowdedEnds(), 600u);
+  EXPECT_LT(kept.candidatesLooked(), 2000u) << "the pile's ends were compared with the pile";
+}
+
 // An end near more ends of other shapes than the bound (lowered here to 8) is crowded: its gaps
 // are left out and the others' are listed. As ends come and go, the ends near them are crowded or
 // thinned out, by the whole check and the kept one alike.
