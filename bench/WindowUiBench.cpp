@@ -857,6 +857,31 @@ void BM_OpenSavedOverlappingCopies(benchmark::State& run)
 }
 BENCHMARK(BM_OpenSavedOverlappingCopies)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// Triangles of three lines, 0.09 mm wide and 0.12 mm apart in blocks of 10 × 10, the blocks
+// 1.2 mm apart in blocks of them and so on, `columns` blocks of the largest size across.
+void appendTriangleBlocks(TShapeList& doc, int columns, int count)
+{
+  const float unit = 0.015f;
+  int made = 0;
+  for (int a = 0; a < columns && made < count; ++a)
+    for (int b = 0; b < 10 && made < count; ++b)
+      for (int c = 0; c < 10 && made < count; ++c)
+        for (int d = 0; d < 10 && made < count; ++d)
+          for (int e = 0; e < 10 && made < count; ++e)
+            for (int f = 0; f < 10 && made < count; ++f, ++made) {
+              const float x = float(a * 8000 + c * 800 + e * 80);
+              const float y = float(b * 800 + d * 80 + f * 8);
+              const TPointF p{x * unit, y * unit};
+              const TPointF q{(x + 3) * unit, (y + 5) * unit};
+              const TPointF r{(x + 6) * unit, y * unit};
+              for (const auto& [from, to] : {std::pair{p, q}, std::pair{q, r}, std::pair{r, p}}) {
+                auto line = std::make_unique<TSK_Path>(0, 0xFF000000, 0.5f, TStrokeDash::Solid, doc.getNextID());
+                line->drawLinePath(from, to);
+                doc.append(line.release());
+              }
+            }
+}
+
 // 60,000 triangles of three lines, 0.09 mm wide and 0.12 mm apart in blocks of 10 × 10, the
 // blocks 1.2 mm apart in blocks of them and so on, as the nested-use file above comes in when
 // scaled to 1,200 mm; and a few lines a little off the horizontal for the drawing check.
@@ -866,25 +891,7 @@ const fs::path& largeImportFile()
     const auto file = benchHome() / "documents" / "outlines180k.skc";
     TShapeList doc;
     doc.clearPrintPagesInfo();
-    const float unit = 0.015f;
-    int made = 0;
-    for (int a = 0; a < 6 && made < 60000; ++a)
-      for (int b = 0; b < 10 && made < 60000; ++b)
-        for (int c = 0; c < 10 && made < 60000; ++c)
-          for (int d = 0; d < 10 && made < 60000; ++d)
-            for (int e = 0; e < 10 && made < 60000; ++e)
-              for (int f = 0; f < 10 && made < 60000; ++f, ++made) {
-                const float x = float(a * 8000 + c * 800 + e * 80) + 0.0f;
-                const float y = float(b * 800 + d * 80 + f * 8);
-                const TPointF p{x * unit, y * unit};
-                const TPointF q{(x + 3) * unit, (y + 5) * unit};
-                const TPointF r{(x + 6) * unit, y * unit};
-                for (const auto& [from, to] : {std::pair{p, q}, std::pair{q, r}, std::pair{r, p}}) {
-                  auto line = std::make_unique<TSK_Path>(0, 0xFF000000, 0.5f, TStrokeDash::Solid, doc.getNextID());
-                  line->drawLinePath(from, to);
-                  doc.append(line.release());
-                }
-              }
+    appendTriangleBlocks(doc, 6, 60000);
     for (int i = 0; i < 8; ++i) {
       auto line = std::make_unique<TSK_Path>(0, 0xFF000000, 0.5f, TStrokeDash::Solid, doc.getNextID());
       const float y = 140.0f + float(i) * 5.0f;
@@ -952,25 +959,7 @@ const fs::path& hugeDrawingFile()
     const auto file = benchHome() / "documents" / "outlines360k.skc";
     TShapeList doc;
     doc.clearPrintPagesInfo();
-    const float unit = 0.015f;
-    int made = 0;
-    for (int a = 0; a < 12 && made < 120000; ++a)
-      for (int b = 0; b < 10 && made < 120000; ++b)
-        for (int c = 0; c < 10 && made < 120000; ++c)
-          for (int d = 0; d < 10 && made < 120000; ++d)
-            for (int e = 0; e < 10 && made < 120000; ++e)
-              for (int f = 0; f < 10 && made < 120000; ++f, ++made) {
-                const float x = float(a * 8000 + c * 800 + e * 80);
-                const float y = float(b * 800 + d * 80 + f * 8);
-                const TPointF p{x * unit, y * unit};
-                const TPointF q{(x + 3) * unit, (y + 5) * unit};
-                const TPointF r{(x + 6) * unit, y * unit};
-                for (const auto& [from, to] : {std::pair{p, q}, std::pair{q, r}, std::pair{r, p}}) {
-                  auto line = std::make_unique<TSK_Path>(0, 0xFF000000, 0.5f, TStrokeDash::Solid, doc.getNextID());
-                  line->drawLinePath(from, to);
-                  doc.append(line.release());
-                }
-              }
+    appendTriangleBlocks(doc, 12, 120000);
     writeDocumentFile(file, doc, {});
     return file;
   }();

@@ -132,17 +132,24 @@ bool FlatBoxIndex::collect(const TRectF& box, float margin, std::vector<int>& ou
 
 namespace {
 
-// Calls `pair(i, j)` for every pair i < j of points within `distance` in x and y (with the slack
-// of PointPairsWithin) until it returns false; a pair may come more than once.
-template <typename Pair> void visitPointPairs(const std::vector<TPointF>& points, float distance, Pair&& pair)
+// Each point as a box of no size, numbered by its place.
+std::vector<std::pair<int, TRectF>> pointBoxes(const std::vector<TPointF>& points)
 {
-  const float reach = distance * 1.01f + 1e-4f;
   std::vector<std::pair<int, TRectF>> boxes;
   boxes.reserve(points.size());
   for (int i = 0; i < int(points.size()); ++i) {
     const TPointF p = points[size_t(i)];
     boxes.emplace_back(i, TRectF{p.x, p.y, p.x, p.y});
   }
+  return boxes;
+}
+
+// Calls `pair(i, j)` for every pair i < j of points within `distance` in x and y (with the slack
+// of PointPairsWithin) until it returns false; a pair may come more than once.
+template <typename Pair> void visitPointPairs(const std::vector<TPointF>& points, float distance, Pair&& pair)
+{
+  const float reach = distance * 1.01f + 1e-4f;
+  const std::vector<std::pair<int, TRectF>> boxes = pointBoxes(points);
   // Cells twice the reach keep each query to one or two cells on an axis.
   const FlatBoxIndex index(boxes, std::max(2.0f * reach, 1e-3f));
   std::vector<int> near;
@@ -168,12 +175,7 @@ UncrowdedPairs PointPairsWithinUncrowded(const std::vector<TPointF>& points, flo
                                          const std::function<bool(int, int)>& keep, size_t mostPerPoint)
 {
   const float reach = distance * 1.01f + 1e-4f;
-  std::vector<std::pair<int, TRectF>> boxes;
-  boxes.reserve(points.size());
-  for (int i = 0; i < int(points.size()); ++i) {
-    const TPointF p = points[size_t(i)];
-    boxes.emplace_back(i, TRectF{p.x, p.y, p.x, p.y});
-  }
+  const std::vector<std::pair<int, TRectF>> boxes = pointBoxes(points);
   const FlatBoxIndex index(boxes, std::max(2.0f * reach, 1e-3f));
   UncrowdedPairs out;
   std::vector<char> crowded(points.size(), 0);

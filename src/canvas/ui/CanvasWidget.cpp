@@ -787,30 +787,28 @@ void CanvasWidget::baseLayer(CanvasPainter& canvas, const CanvasScene::BasePass&
   const bool sameCanvas =
       m_baseValid && m_baseDrawn && m_baseImage.size() == size && m_baseImage.devicePixelRatio() == deviceScale;
   const ViewTransform view = m_scene.view();
-  if (m_keepBase == KeepBase::Whole && sameCanvas && !(m_baseFrame.view == view) && scrollBase(canvas, pass, view)) {
-    m_scene.setInterimPaint(true);
+  // The kept picture stands for everything below the overlays, drawn with the pens it left.
+  const auto showKeptBase = [&] {
     canvas.stroke = m_baseFrame.stroke;
     canvas.fillColor = m_baseFrame.fillColor;
     canvas.fontSize = m_baseFrame.fontSize;
     m_recording->addMarker(kBaseMarker, TRectF(0.0f, 0.0f, canvas.width(), canvas.height()), m_basePicture);
+  };
+  if (m_keepBase == KeepBase::Whole && sameCanvas && !(m_baseFrame.view == view) && scrollBase(canvas, pass, view)) {
+    m_scene.setInterimPaint(true);
+    showKeptBase();
     return;
   }
   if (m_keepBase != KeepBase::Nothing && sameCanvas && m_baseFrame.view == view &&
       m_baseFrame.gridPicture == m_gridPicture && (m_keepBase == KeepBase::Whole || renewChangedShapes(canvas))) {
     // Nothing else below the overlays changed since the picture was drawn: it stands as it is.
-    canvas.stroke = m_baseFrame.stroke;
-    canvas.fillColor = m_baseFrame.fillColor;
-    canvas.fontSize = m_baseFrame.fontSize;
-    m_recording->addMarker(kBaseMarker, TRectF(0.0f, 0.0f, canvas.width(), canvas.height()), m_basePicture);
+    showKeptBase();
     return;
   }
   if (m_keepBase == KeepBase::Whole && sameCanvas && !(m_baseFrame.view == view) &&
       (m_lastWholePaintMs >= m_slowPaintMs || m_scene.shapeCount() >= m_longPaintShapes) && zoomBase(view)) {
     m_scene.setInterimPaint(true);
-    canvas.stroke = m_baseFrame.stroke;
-    canvas.fillColor = m_baseFrame.fillColor;
-    canvas.fontSize = m_baseFrame.fontSize;
-    m_recording->addMarker(kBaseMarker, TRectF(0.0f, 0.0f, canvas.width(), canvas.height()), m_basePicture);
+    showKeptBase();
     return;
   }
   // The whole base is recorded and drawn: a large drawing holds the window until the paint ends.
