@@ -143,6 +143,7 @@ bool runStartup(EditorState& state, LifecycleHost& host, const StartupEnvironmen
     state.document.MarkModified(false);
   }
 
+  const bool termsAsked = !state.settings.FOptions.licenseAccepted();
   if (!ShowDocumentsOnFirstStart(state.settings.FOptions, state.settings.FLangID, host,
                                  [&host] { host.extractDemoProject(); }))
     return false;
@@ -163,6 +164,15 @@ bool runStartup(EditorState& state, LifecycleHost& host, const StartupEnvironmen
   host.storeSettings();
   state.settings.RememberSettingsAsStarted();
   state.stitch.FPrickingIronFileBaseline.rememberOwn(prickingIronFileEntries(state.stitch.FPrickingIronGroups));
+  // Terms just accepted are written at once: a crash or a kill before the close must not ask
+  // for them again. A failed write is told; the close tries again.
+  if (termsAsked) {
+    try {
+      state.settings.SaveOptions();
+    } catch (const std::exception& e) {
+      host.reportProblem(toldInLanguage(state, e));
+    }
+  }
   return true;
 }
 

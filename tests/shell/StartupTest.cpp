@@ -18,6 +18,7 @@
 #include "support/TestEnvironment.h"
 #include "translations/TMultiLang.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -284,6 +285,35 @@ TEST(Startup, FirstStartCreatesFoldersShowsTermsAndWritesSettingsAfterAcceptance
   EXPECT_EQ(again.settings.FSettingsControls.cmbFontNames.items, host.fonts);
   runShutdown(again, host2);
   EXPECT_EQ(readFile(folder / "sk_options.ini"), text);
+}
+
+// Terms accepted at a start are written before the window is used: a start after a crash (no
+// close) does not ask again. A write that fails is told and the start goes on; the close writes.
+TEST(Startup, TermsAcceptedAtAStartAreNotAskedAgainAfterACrash)
+{
+  const auto folder = test::makeScratchFolder("startup-crash-after-terms");
+  {
+    EditorState state;
+    RecordingHost host;
+    ASSERT_TRUE(runStartup(state, host, {folder, {}}));
+    EXPECT_TRUE(host.called("license:en:required"));
+  } // killed: no shut-down
+  EditorState again;
+  RecordingHost host2;
+  ASSERT_TRUE(runStartup(again, host2, {folder, {}}));
+  EXPECT_FALSE(host2.called("license:en:required"));
+
+  // The settings file's name taken by a folder: told, the start goes on, the close writes.
+  const auto blocked = test::makeScratchFolder("startup-terms-unwritable");
+  std::filesystem::create_directories(blocked / "sk_options.ini");
+  EditorState state;
+  RecordingHost host;
+  ASSERT_TRUE(runStartup(state, host, {blocked, {}}));
+  EXPECT_TRUE(host.called("finishStartup"));
+  ASSERT_EQ(host.calls.back().rfind("problem:Cannot write the settings", 0), 0u) << host.calls.back();
+  std::filesystem::remove(blocked / "sk_options.ini");
+  runShutdown(state, host);
+  EXPECT_NE(readFile(blocked / "sk_options.ini").find("LastLicVer=20240908"), std::string::npos);
 }
 
 TEST(Startup, RefusedTermsEndStartupAndWriteNothing)

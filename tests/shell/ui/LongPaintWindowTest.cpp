@@ -24,6 +24,7 @@
 #include "support/RecordingExchangePrompts.h"
 #include "support/ShapeFactory.h"
 #include "support/TestEnvironment.h"
+#include "tools/ui/LintController.h"
 #include "tools/ui/ToolsController.h"
 
 #include <QAction>
@@ -214,5 +215,77 @@ TEST_F(LongPaintWindow, AWheelZoomOfASlowDrawingStretchesItsPictureAndSettlesToA
     const QImage settled = shown();
     EXPECT_EQ(m_pointer.seen, std::set<int>{kWait}) << "drawn anew at rest";
     EXPECT_EQ(settled, shownAnew()) << "the settled canvas is a paint of everything";
+  }
+}
+
+// Lines with gaps between them, then a pile of copies imported beside them: however the large
+// drawing is painted (the pile still selected, the rings on or off, a wheel zoom), the gaps of the
+// lines stay ringed on the canvas.
+TEST_F(LongPaintWindow, TheGapsOfADrawingStayRingedAfterAPileIsImportedBesideIt)
+{
+  doc().clear();
+  for (int chain = 0; chain < 4; ++chain)
+    for (int k = 0; k < 5; ++k) {
+      const float x = 10.0f + float(k) * 2.1f;
+      const float y = 10.0f + float(chain) * 5.0f;
+      doc().add(test::makeLine({x, y}, {x + 2.0f, y}, doc().getNextID()), window->state().layers.FActiveLayer);
+    }
+  window->tools().TakeUndoSnapshot();
+  window->canvas().RefreshCanvas(false);
+  shown();
+  LintController& lint = window->lint();
+  ASSERT_EQ(lint.FLintWarnings().size(), 16u);
+  const std::vector<TLintWarning> gaps = lint.FLintWarnings();
+
+  // An orange ring's pixels near each gap whenever the rings are on.
+  const auto ringed = [&](const QImage& image) {
+    const ViewTransform view = window->canvas().canvasScene().view();
+    const qreal scale = image.devicePixelRatio();
+    int found = 0;
+    for (const TLintWarning& w : gaps) {
+      const TPointF p = view.worldToScreen(w.Point);
+      bool orange = false;
+      for (int dy = -16; dy <= 16 && !orange; ++dy)
+        for (int dx = -16; dx <= 16 && !orange; ++dx) {
+          const QPoint at(int((p.x + dx) * scale), int((p.y + dy) * scale));
+          if (!image.rect().contains(at)) continue;
+          const QColor c = image.pixelColor(at);
+          orange = c.red() > 200 && c.green() > 120 && c.green() < 200 && c.blue() < 80;
+        }
+      found += orange ? 1 : 0;
+    }
+    return found;
+  };
+  // Before the import.
+  for (int tick = 0; tick < 2; ++tick) {
+    lint.LintAnimTimerTick();
+    const QImage image = shown();
+    if (int(lint.FLintAnimPhase()) % 2 == 0) {
+      ASSERT_EQ(ringed(image), int(gaps.size()));
+    }
+  }
+
+  std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100mm\" viewBox=\"0 0 100 100\">";
+  for (int i = 0; i < 300; ++i)
+    svg += "<path d=\"M" + std::to_string(60 + i * 0.001) + ",10 c10,20 20,-20 30,0\" fill=\"none\" stroke=\"black\"/>";
+  svg += "</svg>";
+  const auto folder = test::makeScratchFolder("long-paint-rings");
+  test::writeFileBytes(folder / "pile.svg", svg);
+  auto prompts = std::make_unique<test::RecordingExchangePrompts>();
+  prompts->openFiles = {QString::fromStdString((folder / "pile.svg").string())};
+  prompts->yes = true;
+  prompts->texts = {"50"};
+  window->svgDxf().setPrompts(std::move(prompts));
+  window->svgDxf().actImportSVG->trigger();
+  ASSERT_GT(doc().count(), 200);
+  ASSERT_GT(lint.crowdedEnds(), 0u);
+
+  for (int tick = 0; tick < 6; ++tick) {
+    SCOPED_TRACE(tick);
+    lint.LintAnimTimerTick();
+    const QImage image = shown();
+    if (int(lint.FLintAnimPhase()) % 2 == 0) {
+      EXPECT_EQ(ringed(image), int(gaps.size()));
+    }
   }
 }
