@@ -113,7 +113,8 @@ TEST(MainWindow, FirstStartShowsTheTermsAndASecondStartReadsTheSettingsBack)
     EXPECT_EQ(log.readMe, 1);
     EXPECT_TRUE(std::filesystem::is_directory(folder / "repository"));
     EXPECT_TRUE(std::filesystem::is_directory(folder / "catalogs"));
-    EXPECT_FALSE(std::filesystem::exists(folder / "sk_options.ini")); // written at shut-down
+    // Written once the terms are accepted, so that a start after a crash does not ask again.
+    EXPECT_NE(readFile(folder / "sk_options.ini").find("LastLicVer=20240908"), std::string::npos);
     window->show();
     EXPECT_TRUE(window->close());
     written = readFile(folder / "sk_options.ini");
@@ -546,6 +547,7 @@ TEST(MainWindow, ClosingAsksAboutAChangedDocument)
   ASSERT_TRUE(window->FormCreate());
   window->show();
   ASSERT_NE(window->state().document.PathList, nullptr);
+  window->state().settings.FOptions.UnitMode = TUnitMode::umIN; // a change the shut-down writes
 
   window->state().document.MarkModified(true);
   log.saveAnswer = SaveChangesAnswer::Cancel;
@@ -553,12 +555,13 @@ TEST(MainWindow, ClosingAsksAboutAChangedDocument)
   EXPECT_TRUE(window->isVisible());
   EXPECT_EQ(log.saveQuestions, 1);
   EXPECT_EQ(log.saveQuestion, "Do you want to save the changes to the current project?");
-  EXPECT_FALSE(std::filesystem::exists(folder / "sk_options.ini")); // nothing shut down yet
+  const std::string asStarted = readFile(folder / "sk_options.ini");
+  EXPECT_NE(asStarted.find("\nUnit=0\n"), std::string::npos) << "nothing shut down yet";
 
   log.saveAnswer = SaveChangesAnswer::No;
   EXPECT_TRUE(window->close());
   EXPECT_EQ(log.saveQuestions, 2);
-  EXPECT_TRUE(std::filesystem::exists(folder / "sk_options.ini"));
+  EXPECT_NE(readFile(folder / "sk_options.ini").find("\nUnit=1\n"), std::string::npos);
 }
 
 TEST(MainWindow, UnitWordFollowsTheUnitAndLengthBoxesAreSetUpOnceShown)
