@@ -4,7 +4,8 @@
 // the undo step's changes; a regularise run on an already regular drawing is one quiet pass (every comparison made,
 // nothing moved); a fine drawing of tiny triangles is checked whole at 1,000 to 100,000 shapes;
 // short lines beside a pile of copies, whose crowded ends are left out, whole and kept; 1,000 to
-// 100,000 exact copies of one curve, whole and kept.
+// 100,000 exact copies of one curve, whole and kept; 2,000 and 20,000 long lines lying over one
+// another with their ends spread along them, whole and kept.
 #include "BenchDrawing.h"
 #include "canvas/IntersectionUpkeep.h"
 #include "document/DocumentState.h"
@@ -282,6 +283,46 @@ void BM_DrawingLintExactCopies(benchmark::State& bench)
 BENCHMARK(BM_DrawingLintExactCopies)
     ->ArgsProduct({{1000, 10000, 100000}, {0, 1}})
     ->ArgNames({"copies", "kept"})
+    ->Unit(benchmark::kMillisecond);
+
+// Long lines lying over one another, nested: each reaches 0.5 mm past the next at both ends, so no
+// two ends are near, and an end of the k-th line lies on the k lines outside it. Checked whole
+// (kept:0) and by the kept check (kept:1); the ends on more lines than the bound are crowded and
+// not searched, so the search costs about the bound for each end.
+void BM_DrawingLintNestedLongLines(benchmark::State& bench)
+{
+  skivora::EditorState state;
+  state.CreateDocument();
+  TShapeList& doc = *state.document.PathList;
+  const int64_t lines = bench.range(0);
+  for (int64_t k = 0; k < lines; ++k) {
+    auto line = std::make_unique<TSK_Path>(0, 0xFF000000, 1.0f, TStrokeDash::Solid, doc.getNextID());
+    line->drawLinePath({0.5f * float(k), 0}, {float(lines) + 100 - 0.5f * float(k), 0});
+    doc.add(std::move(line), state.layers.FActiveLayer);
+  }
+  const bool keptCheck = bench.range(1) == 1;
+  skivora::LintFindings found;
+  size_t looks = 0;
+  for (auto _ : bench) {
+    if (keptCheck) {
+      skivora::KeptDrawingLint kept;
+      found.warnings = kept.run(doc, state.document.FIntersections, state.settings);
+      found.crowdedEnds = kept.crowdedEnds();
+      looks = kept.candidatesLooked();
+    } else {
+      found = skivora::CheckDrawing(doc, state.document.FIntersections, state.settings);
+      looks = found.candidateLooks;
+    }
+    benchmark::DoNotOptimize(found);
+  }
+  bench.counters["warnings"] = double(found.warnings.size());
+  bench.counters["crowded_ends"] = double(found.crowdedEnds);
+  bench.counters["tgap_candidates"] = double(looks);
+}
+BENCHMARK(BM_DrawingLintNestedLongLines)
+    ->ArgsProduct({{2000, 20000}, {0, 1}})
+    ->ArgNames({"lines", "kept"})
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace
