@@ -246,6 +246,32 @@ BENCHMARK(BM_DrawingLintBesideAPile)->Arg(0)->Arg(1)->ArgName("kept")->Unit(benc
 
 namespace {
 
+// The document checked whole (kept:0, the second argument) or by the kept check (kept:1), with
+// its warnings, crowded ends and one count of the check's work (`looks`) as counters.
+void checkWholeOrKept(benchmark::State& bench, skivora::EditorState& state, const char* looks,
+                      size_t (skivora::KeptDrawingLint::*keptLooks)() const, size_t skivora::LintFindings::*wholeLooks)
+{
+  const TShapeList& doc = *state.document.PathList;
+  const bool keptCheck = bench.range(1) == 1;
+  skivora::LintFindings found;
+  size_t looked = 0;
+  for (auto _ : bench) {
+    if (keptCheck) {
+      skivora::KeptDrawingLint kept;
+      found.warnings = kept.run(doc, state.document.FIntersections, state.settings);
+      found.crowdedEnds = kept.crowdedEnds();
+      looked = (kept.*keptLooks)();
+    } else {
+      found = skivora::CheckDrawing(doc, state.document.FIntersections, state.settings);
+      looked = found.*wholeLooks;
+    }
+    benchmark::DoNotOptimize(found);
+  }
+  bench.counters["warnings"] = double(found.warnings.size());
+  bench.counters["crowded_ends"] = double(found.crowdedEnds);
+  bench.counters[looks] = double(looked);
+}
+
 // Exact copies of one short curve, as a repeated paste leaves them: every end lies on the ends of
 // all the other copies, and the gap search looks at that point once. Checked whole (kept:0) and by
 // the kept check (kept:1) at 1,000 to 100,000 copies; pair_looks counts the points and ends the gap
@@ -261,24 +287,7 @@ void BM_DrawingLintExactCopies(benchmark::State& bench)
     curve->updateId(doc.getNextID());
     doc.add(std::move(curve), state.layers.FActiveLayer);
   }
-  const bool keptCheck = bench.range(1) == 1;
-  skivora::LintFindings found;
-  size_t looks = 0;
-  for (auto _ : bench) {
-    if (keptCheck) {
-      skivora::KeptDrawingLint kept;
-      found.warnings = kept.run(doc, state.document.FIntersections, state.settings);
-      found.crowdedEnds = kept.crowdedEnds();
-      looks = kept.pairLooks();
-    } else {
-      found = skivora::CheckDrawing(doc, state.document.FIntersections, state.settings);
-      looks = found.pairLooks;
-    }
-    benchmark::DoNotOptimize(found);
-  }
-  bench.counters["warnings"] = double(found.warnings.size());
-  bench.counters["crowded_ends"] = double(found.crowdedEnds);
-  bench.counters["pair_looks"] = double(looks);
+  checkWholeOrKept(bench, state, "pair_looks", &skivora::KeptDrawingLint::pairLooks, &skivora::LintFindings::pairLooks);
 }
 BENCHMARK(BM_DrawingLintExactCopies)
     ->ArgsProduct({{1000, 10000, 100000}, {0, 1}})
@@ -300,24 +309,8 @@ void BM_DrawingLintNestedLongLines(benchmark::State& bench)
     line->drawLinePath({0.5f * float(k), 0}, {float(lines) + 100 - 0.5f * float(k), 0});
     doc.add(std::move(line), state.layers.FActiveLayer);
   }
-  const bool keptCheck = bench.range(1) == 1;
-  skivora::LintFindings found;
-  size_t looks = 0;
-  for (auto _ : bench) {
-    if (keptCheck) {
-      skivora::KeptDrawingLint kept;
-      found.warnings = kept.run(doc, state.document.FIntersections, state.settings);
-      found.crowdedEnds = kept.crowdedEnds();
-      looks = kept.candidatesLooked();
-    } else {
-      found = skivora::CheckDrawing(doc, state.document.FIntersections, state.settings);
-      looks = found.candidateLooks;
-    }
-    benchmark::DoNotOptimize(found);
-  }
-  bench.counters["warnings"] = double(found.warnings.size());
-  bench.counters["crowded_ends"] = double(found.crowdedEnds);
-  bench.counters["tgap_candidates"] = double(looks);
+  checkWholeOrKept(bench, state, "tgap_candidates", &skivora::KeptDrawingLint::candidatesLooked,
+                   &skivora::LintFindings::candidateLooks);
 }
 BENCHMARK(BM_DrawingLintNestedLongLines)
     ->ArgsProduct({{2000, 20000}, {0, 1}})

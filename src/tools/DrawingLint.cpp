@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <tuple>
@@ -596,9 +597,53 @@ struct EndItem {
   TPointF at{};
   bool crowded = false;
 };
-// The ends at one point: a pile of copies, or the rays of a star, is one item of the grid.
+// The ends at one point: a pile of copies, or the rays of a star, is one item of the grid. A
+// point with many ends also keeps where each lies, so that finding one end among a pile of
+// exact copies costs no walk over the pile.
 struct EndSpot {
+  static constexpr size_t kIndexedFrom = 32;
   std::vector<EndItem> ends;
+  std::unique_ptr<std::unordered_map<uint64_t, size_t>> where;
+
+  static uint64_t keyOf(const TSK_Path* shape, int which)
+  {
+    return (uint64_t(uintptr_t(shape)) << 1) | uint64_t(which);
+  }
+  void add(const EndItem& end)
+  {
+    ends.push_back(end);
+    if (where)
+      (*where)[keyOf(end.shape, end.which)] = ends.size() - 1;
+    else if (ends.size() >= kIndexedFrom) {
+      where = std::make_unique<std::unordered_map<uint64_t, size_t>>();
+      for (size_t i = 0; i < ends.size(); ++i) (*where)[keyOf(ends[i].shape, ends[i].which)] = i;
+    }
+  }
+  EndItem* find(const TSK_Path* shape, int which)
+  {
+    if (where) {
+      const auto it = where->find(keyOf(shape, which));
+      return it == where->end() ? nullptr : &ends[it->second];
+    }
+    for (EndItem& e : ends)
+      if (e.shape == shape && e.which == which) return &e;
+    return nullptr;
+  }
+  // Drops the end (kept in `dropped`); false when it is not here.
+  bool remove(const TSK_Path* shape, int which, EndItem& dropped)
+  {
+    EndItem* end = find(shape, which);
+    if (!end) return false;
+    dropped = *end;
+    const size_t at = size_t(end - ends.data());
+    if (where) where->erase(keyOf(shape, which));
+    if (at + 1 != ends.size()) {
+      ends[at] = ends.back();
+      if (where) (*where)[keyOf(ends[at].shape, ends[at].which)] = at;
+    }
+    ends.pop_back();
+    return true;
+  }
 };
 
 struct GridItem {
@@ -1293,21 +1338,17 @@ private:
   {
     const auto [it, added] = m_spots.try_emplace(pointKey(p));
     if (added) m_ends.insert({p.x, p.y, p.x, p.y}, {nullptr, 0, p, &it->second});
-    it->second.ends.push_back({shape, which, p, false});
+    it->second.add({shape, which, p, false});
   }
   // Drops an end kept at its point; gives whether it was crowded.
   bool eraseEnd(TPointF p, const TSK_Path* shape, int which)
   {
     const auto it = m_spots.find(pointKey(p));
     if (it == m_spots.end()) return false;
-    std::vector<EndItem>& ends = it->second.ends;
-    const auto end =
-        std::find_if(ends.begin(), ends.end(), [&](const EndItem& e) { return e.shape == shape && e.which == which; });
-    if (end == ends.end()) return false;
-    const bool crowded = end->crowded;
-    *end = ends.back();
-    ends.pop_back();
-    if (ends.empty()) {
+    EndItem dropped{};
+    if (!it->second.remove(shape, which, dropped)) return false;
+    const bool crowded = dropped.crowded;
+    if (it->second.ends.empty()) {
       m_ends.erase({p.x, p.y, p.x, p.y}, {nullptr, 0, p, &it->second});
       m_spots.erase(it);
     }
@@ -1317,9 +1358,7 @@ private:
   {
     const auto it = m_spots.find(pointKey(p));
     if (it == m_spots.end()) return nullptr;
-    for (EndItem& e : it->second.ends)
-      if (e.shape == shape && e.which == which) return &e;
-    return nullptr;
+    return it->second.find(shape, which);
   }
 
   // Calls `partner` with each near end of another target of `end`; false once the end is found

@@ -22,6 +22,7 @@
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <random>
 #include <set>
 
@@ -744,6 +745,74 @@ TEST(KeptDrawingLint, AnEndNearMoreEndsThanTheBoundHasItsGapsLeftOut)
   expectSameWarnings(keptFine.run(fine.doc(), fine.state.document.FIntersections, fine.state.settings), rows.warnings);
 }
 
+namespace {
+
+// Random edits of a drawing, each its own undo step: a line's end moved (`movedEnd` gives where,
+// none to pick another shape), shapes added (`addShapes`), a shape deleted, four shapes moved
+// together by `nudge`. After each the check kept from run to run, walking the drawing every third
+// step and told the step's changes otherwise, finds the warnings and the crowded ends of the
+// whole check; `seen` gets the whole check's findings.
+struct EditWalk {
+  std::function<std::optional<TPointF>(const TSK_Path&)> movedEnd;
+  std::function<void()> addShapes;
+  std::function<TPointF()> nudge;
+  std::function<void(const LintFindings&)> seen;
+};
+
+void walkEdits(EditEditor& e, std::mt19937& rng, int steps, size_t mostEnds, size_t mostLines, const EditWalk& walk)
+{
+  TakeUndoSnapshot(e.ctx);
+  KeptDrawingLint kept(mostEnds, mostLines);
+  const auto check = [&](const char* edit, int step, bool told) {
+    SCOPED_TRACE(std::string(edit) + " at step " + std::to_string(step));
+    TakeUndoSnapshot(e.ctx);
+    const LintFindings whole =
+        CheckDrawing(e.doc(), e.state.document.FIntersections, e.state.settings, mostEnds, mostLines);
+    const auto found =
+        told ? kept.runAtStep(e.doc(), e.state.document.FIntersections, e.state.settings, changesOfLastStep(e))
+             : kept.run(e.doc(), e.state.document.FIntersections, e.state.settings);
+    expectSameWarnings(found, whole.warnings);
+    EXPECT_EQ(kept.crowdedEnds(), whole.crowdedEnds);
+    walk.seen(whole);
+  };
+  check("first run", 0, true);
+  std::uniform_int_distribution<int> pick(0, 1 << 20);
+  const auto anyShape = [&] { return e.doc()[pick(rng) % e.doc().count()]; };
+  for (int step = 1; step <= steps; ++step) {
+    const bool told = step % 3 != 0;
+    switch (step % 4) {
+    case 0: { // a line's end moved
+      TSK_Path* s = anyShape();
+      const std::optional<TPointF> to = isKind(*s, TShapeKind::Line) ? walk.movedEnd(*s) : std::nullopt;
+      if (!to) continue;
+      renew(e, *s, [&](TSK_Path& line) { line.drawLinePath(line.FStartPt, *to); });
+      check("end moved", step, told);
+      break;
+    }
+    case 1: // new shapes at the end of the list
+      walk.addShapes();
+      check("shapes added", step, told);
+      break;
+    case 2: { // a shape deleted
+      TSK_Path* s = anyShape();
+      e.ctx.RemoveIntersectionsOf(s);
+      e.doc().removeShapes({s});
+      check("shape deleted", step, told);
+      break;
+    }
+    default: { // several shapes moved a little at once
+      std::vector<TSK_Path*> moved;
+      for (int k = 0; k < 4; ++k) moved.push_back(anyShape());
+      moveTogether(e, std::move(moved), walk.nudge());
+      check("selection moved", step, told);
+      break;
+    }
+    }
+  }
+}
+
+} // namespace
+
 // Ends crowded round a few spots, the bound among their counts: every edit crowds some ends and
 // thins out others, and the check kept from run to run, walking the drawing or told the step's
 // changes, finds the warnings and the crowded ends of the whole check.
@@ -760,55 +829,18 @@ TEST(KeptDrawingLint, CrowdedEndsFollowEveryEditAsTheWholeCheckFindsThem)
     return i % 2 ? makeLine(a, b) : makeBezier(a, a + TPointF{1, 2}, b + TPointF{2, -1}, b);
   };
   for (int i = 0; i < 200; ++i) e.add(shape(i));
-  TakeUndoSnapshot(e.ctx);
-  KeptDrawingLint kept(kMost);
   std::set<size_t> crowdedCounts;
-  const auto check = [&](const char* edit, int step, bool told) {
-    SCOPED_TRACE(std::string(edit) + " at step " + std::to_string(step));
-    TakeUndoSnapshot(e.ctx);
-    const LintFindings whole = CheckDrawing(e.doc(), e.state.document.FIntersections, e.state.settings, kMost);
-    const auto found =
-        told ? kept.runAtStep(e.doc(), e.state.document.FIntersections, e.state.settings, changesOfLastStep(e))
-             : kept.run(e.doc(), e.state.document.FIntersections, e.state.settings);
-    expectSameWarnings(found, whole.warnings);
-    EXPECT_EQ(kept.crowdedEnds(), whole.crowdedEnds);
-    crowdedCounts.insert(whole.crowdedEnds);
-  };
-  check("first run", 0, true);
   std::uniform_int_distribution<int> pick(0, 1 << 20);
-  const auto anyShape = [&] { return e.doc()[pick(rng) % e.doc().count()]; };
-  for (int step = 1; step <= 60; ++step) {
-    const bool told = step % 3 != 0;
-    switch (step % 4) {
-    case 0: { // an end moved to another spot
-      TSK_Path* s = anyShape();
-      if (!isKind(*s, TShapeKind::Line)) continue;
-      const TPointF to = at();
-      renew(e, *s, [&](TSK_Path& line) { line.drawLinePath(line.FStartPt, to); });
-      check("end moved", step, told);
-      break;
-    }
-    case 1: // new shapes at the end of the list
-      e.add(shape(pick(rng)));
-      e.add(shape(pick(rng)));
-      check("shapes added", step, told);
-      break;
-    case 2: { // a shape deleted
-      TSK_Path* s = anyShape();
-      e.ctx.RemoveIntersectionsOf(s);
-      e.doc().removeShapes({s});
-      check("shape deleted", step, told);
-      break;
-    }
-    default: { // several shapes moved a little at once
-      std::vector<TSK_Path*> moved;
-      for (int k = 0; k < 4; ++k) moved.push_back(anyShape());
-      moveTogether(e, std::move(moved), {jitter(rng), jitter(rng)});
-      check("selection moved", step, told);
-      break;
-    }
-    }
-  }
+  walkEdits(e, rng, 60, kMost, kMostLintTGapLines,
+            {[&](const TSK_Path&) { return std::optional<TPointF>(at()); },
+             [&] {
+               e.add(shape(pick(rng)));
+               e.add(shape(pick(rng)));
+             },
+             [&] {
+               return TPointF{jitter(rng), jitter(rng)};
+             },
+             [&](const LintFindings& whole) { crowdedCounts.insert(whole.crowdedEnds); }});
   EXPECT_GT(crowdedCounts.size(), 10u) << "the crowded ends changed from edit to edit";
   EXPECT_FALSE(crowdedCounts.count(0)) << "some ends were crowded at every step";
 }
@@ -1010,6 +1042,38 @@ TEST(DrawingLint, AnEndBesideMoreLinesThanTheBoundIsCountedInsteadOfSearched)
   EXPECT_EQ(kept.crowdedEnds(), 0u);
 }
 
+// Exact copies meeting at a few points, more at each than a point keeps in a plain list, and
+// lines ending beside them: as copies come and go, and ends move onto and off the points, the
+// check kept from run to run finds the warnings and the crowded ends of the whole check.
+TEST(KeptDrawingLint, EndsAtOnePointFollowEveryEditAsTheWholeCheckFindsThem)
+{
+  EditEditor e;
+  std::mt19937 rng(71);
+  std::uniform_int_distribution<int> spot(0, 2);
+  std::uniform_real_distribution<float> jitter(-0.12f, 0.12f);
+  const auto point = [&] { return TPointF{float(spot(rng)) * 5, 0}; };
+  const auto copy = [&](int i) {
+    const TPointF a = point();
+    return i % 3 ? makeLine(a, a + TPointF{4, 3})
+                 : makeBezier(a, a + TPointF{1, 2}, a + TPointF{3, 2}, a + TPointF{4, -3});
+  };
+  for (int i = 0; i < 150; ++i) e.add(copy(i));
+  std::set<size_t> warningCounts;
+  std::uniform_int_distribution<int> pick(0, 1 << 20);
+  walkEdits(e, rng, 48, kMostLintGapPartners, kMostLintTGapLines,
+            {[&](const TSK_Path&) { // onto a point, or just beside it
+               return std::optional<TPointF>(point() + TPointF{jitter(rng), 0});
+             },
+             [&] {
+               for (int k = 0; k < 12; ++k) e.add(copy(pick(rng)));
+             },
+             [&] {
+               return TPointF{jitter(rng), jitter(rng)};
+             },
+             [&](const LintFindings& whole) { warningCounts.insert(whole.warnings.size()); }});
+  EXPECT_GT(warningCounts.size(), 3u) << "the edits changed what the check finds";
+}
+
 // A pile of long lines a hair apart with their ends spread along it, arcs across it, and lines
 // ending beside it, some at a few spots where their ends crowd: the bounds are lowered so that
 // every edit (lines of the pile added, ends moved, shapes deleted, a selection moved) puts ends
@@ -1044,59 +1108,25 @@ TEST(KeptDrawingLint, EndsAmongManyLinesFollowEveryEditAsTheWholeCheckFindsThem)
   };
   for (int i = 0; i < 8; ++i) e.add(pileLine());
   for (int i = 0; i < 30; ++i) e.add(beside(i));
-  TakeUndoSnapshot(e.ctx);
-  KeptDrawingLint kept(kMostEnds, kMostLines);
   std::set<size_t> crowdedCounts;
   size_t mostTGaps = 0;
-  const auto check = [&](const char* edit, int step, bool told) {
-    SCOPED_TRACE(std::string(edit) + " at step " + std::to_string(step));
-    TakeUndoSnapshot(e.ctx);
-    const LintFindings whole =
-        CheckDrawing(e.doc(), e.state.document.FIntersections, e.state.settings, kMostEnds, kMostLines);
-    const auto found =
-        told ? kept.runAtStep(e.doc(), e.state.document.FIntersections, e.state.settings, changesOfLastStep(e))
-             : kept.run(e.doc(), e.state.document.FIntersections, e.state.settings);
-    expectSameWarnings(found, whole.warnings);
-    EXPECT_EQ(kept.crowdedEnds(), whole.crowdedEnds);
-    crowdedCounts.insert(whole.crowdedEnds);
-    mostTGaps = std::max(mostTGaps, tGapCount(whole.warnings));
-  };
-  check("first run", 0, true);
   std::uniform_int_distribution<int> pick(0, 1 << 20);
-  const auto anyShape = [&] { return e.doc()[pick(rng) % e.doc().count()]; };
-  for (int step = 1; step <= 56; ++step) {
-    const bool told = step % 3 != 0;
-    switch (step % 4) {
-    case 0: { // a line's end moved along the pile or off it
-      TSK_Path* s = anyShape();
-      if (!isKind(*s, TShapeKind::Line)) continue;
-      const TPointF to = s->FEndPt + TPointF{jitter(rng) * 10, jitter(rng)};
-      renew(e, *s, [&](TSK_Path& line) { line.drawLinePath(line.FStartPt, to); });
-      check("end moved", step, told);
-      break;
-    }
-    case 1: // lines of the pile and shapes beside it added
-      e.add(pileLine());
-      e.add(pileLine());
-      e.add(beside(pick(rng)));
-      check("shapes added", step, told);
-      break;
-    case 2: { // a shape deleted
-      TSK_Path* s = anyShape();
-      e.ctx.RemoveIntersectionsOf(s);
-      e.doc().removeShapes({s});
-      check("shape deleted", step, told);
-      break;
-    }
-    default: { // several shapes moved a little at once
-      std::vector<TSK_Path*> moved;
-      for (int k = 0; k < 4; ++k) moved.push_back(anyShape());
-      moveTogether(e, std::move(moved), {jitter(rng), jitter(rng) / 2});
-      check("selection moved", step, told);
-      break;
-    }
-    }
-  }
+  walkEdits(e, rng, 56, kMostEnds, kMostLines,
+            {[&](const TSK_Path& line) { // along the pile or off it
+               return std::optional<TPointF>(line.FEndPt + TPointF{jitter(rng) * 10, jitter(rng)});
+             },
+             [&] {
+               e.add(pileLine());
+               e.add(pileLine());
+               e.add(beside(pick(rng)));
+             },
+             [&] {
+               return TPointF{jitter(rng), jitter(rng) / 2};
+             },
+             [&](const LintFindings& whole) {
+               crowdedCounts.insert(whole.crowdedEnds);
+               mostTGaps = std::max(mostTGaps, tGapCount(whole.warnings));
+             }});
   EXPECT_GT(crowdedCounts.size(), 8u) << "the crowded ends changed from edit to edit";
   EXPECT_GT(mostTGaps, 3u) << "ends beside the pile were searched";
 }
