@@ -206,10 +206,89 @@ void QtCanvasPainter::drawPath(const TPathData& path, float opacity)
   if (path.IsEmpty() || !beginStroke(opacity)) return;
   // Most shapes are such polylines; building a painter path for each costs more than the stroke.
   if (plainPolyline(path, m_polyline)) {
-    m_painter.drawPolyline(m_polyline.constData(), int(m_polyline.size()));
+    strokePolyline();
     return;
   }
   m_painter.drawPath(reusedPath(path));
+}
+
+void QtCanvasPainter::strokePolyline()
+{
+  const auto whole = [&] { m_painter.drawPolyline(m_polyline.constData(), int(m_polyline.size())); };
+  const QPen& pen = m_painter.pen();
+  const QPaintDevice* device = m_painter.device();
+  bool invertible = false;
+  const QTransform toUser = m_painter.worldTransform().inverted(&invertible);
+  // A thin pen is stepped along from where the painter cuts it to the picture: cut anywhere else,
+  // its pixels would move. A dash pattern would restart at each cut, and where a see-through
+  // polyline crosses itself two pieces would be blended twice.
+  if (!device || !invertible || !(device->devicePixelRatio() > 0.0) || pen.style() != Qt::SolidLine ||
+      pen.isCosmetic() || pen.joinStyle() != Qt::MiterJoin || m_polyline.size() < 2 || m_painter.opacity() < 1.0 ||
+      pen.color().alpha() < 255)
+    return whole();
+  // The drawing's units in a pixel of the picture, along its longer axis.
+  const qreal unit = std::max(std::hypot(toUser.m11(), toUser.m12()), std::hypot(toUser.m21(), toUser.m22()));
+  const qreal width = pen.widthF();
+  if (!(width > 1.5 * unit)) return whole();
+  // What the painter shows, and beyond it a margin that no miter, cap or antialiased edge of a
+  // piece cut there reaches back across.
+  const qreal ratio = device->devicePixelRatio();
+  QRectF shown = toUser.mapRect(QRectF(0.0, 0.0, device->width() / ratio, device->height() / ratio));
+  if (m_painter.hasClipping()) shown = shown.intersected(m_painter.clipBoundingRect());
+  const qreal margin = (pen.miterLimit() + 1.0) * width + 4.0 * unit;
+  const QRectF reach = shown.adjusted(-margin, -margin, margin, margin);
+  qreal left = m_polyline.front().x(), right = left, top = m_polyline.front().y(), bottom = top;
+  for (const QPointF& p : m_polyline) {
+    left = std::min(left, p.x());
+    right = std::max(right, p.x());
+    top = std::min(top, p.y());
+    bottom = std::max(bottom, p.y());
+  }
+  if (left >= reach.left() && right <= reach.right() && top >= reach.top() && bottom <= reach.bottom()) return whole();
+  // Each straight piece cut to the reach (Liang-Barsky); pieces that meet inside it stay one run,
+  // so their joins are the painter's own.
+  const auto cut = [&](QPointF a, QPointF b, qreal& t0, qreal& t1) {
+    t0 = 0.0;
+    t1 = 1.0;
+    const qreal d[2] = {b.x() - a.x(), b.y() - a.y()};
+    const qreal lo[2] = {reach.left(), reach.top()};
+    const qreal hi[2] = {reach.right(), reach.bottom()};
+    const qreal at[2] = {a.x(), a.y()};
+    for (int axis = 0; axis < 2; ++axis) {
+      if (d[axis] == 0.0) {
+        if (at[axis] < lo[axis] || at[axis] > hi[axis]) return false;
+        continue;
+      }
+      qreal u0 = (lo[axis] - at[axis]) / d[axis];
+      qreal u1 = (hi[axis] - at[axis]) / d[axis];
+      if (u0 > u1) std::swap(u0, u1);
+      t0 = std::max(t0, u0);
+      t1 = std::min(t1, u1);
+      if (t0 > t1) return false;
+    }
+    return true;
+  };
+  const auto flush = [&] {
+    if (m_run.size() >= 2) m_painter.drawPolyline(m_run.constData(), int(m_run.size()));
+    m_run.clear();
+  };
+  m_run.clear();
+  for (qsizetype i = 0; i + 1 < m_polyline.size(); ++i) {
+    const QPointF a = m_polyline[i];
+    const QPointF b = m_polyline[i + 1];
+    qreal t0 = 0.0, t1 = 1.0;
+    if (!cut(a, b, t0, t1)) {
+      flush();
+      continue;
+    }
+    const QPointF from = t0 > 0.0 ? a + (b - a) * t0 : a;
+    const QPointF to = t1 < 1.0 ? a + (b - a) * t1 : b;
+    if (t0 > 0.0) flush();
+    if (m_run.isEmpty()) m_run.append(from);
+    m_run.append(to);
+    if (t1 < 1.0) flush();
+  }
+  flush();
 }
 
 void QtCanvasPainter::fillPath(const TPathData& path, float opacity)

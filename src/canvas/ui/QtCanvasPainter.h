@@ -96,6 +96,12 @@ private:
   // that their memory is taken once.
   QPainterPath m_path;
   QVarLengthArray<QPointF, 64> m_polyline;
+  QVarLengthArray<QPointF, 64> m_run;
+
+  // Strokes the polyline in m_polyline with the pen set. A wide solid pen strokes only the pieces
+  // that reach what the painter can show: the painter strokes a path whole however little of it
+  // shows, so a pile of long outlines would cost their whole length in every band they cross.
+  void strokePolyline();
 
   // Sets pen and opacity for stroking; false when the stroke draws nothing.
   bool beginStroke(float opacity);

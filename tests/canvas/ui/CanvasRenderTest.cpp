@@ -225,7 +225,8 @@ TEST(CanvasRender, BandsReplayedOnSeveralThreadsMatchOnePainting)
 TEST(CanvasRender, StrokedPathsGiveThePixelsOfTheirPainterPaths)
 {
   // Paths of every make, some stroked another way than through a painter path, under pens
-  // thin, wide and dashed, on a plain and on a scaled painter: the same pixels either way.
+  // thin, wide and dashed, on a plain and on a scaled painter: the same pixels either way (within
+  // a few steps of antialiasing for a wide solid stroke reaching past the picture).
   const auto path = [](std::vector<TPointF> points, bool close = false) {
     TPathData p;
     p.MoveTo(points.front());
@@ -253,9 +254,12 @@ TEST(CanvasRender, StrokedPathsGiveThePixelsOfTheirPainterPaths)
       {0x80FF8000, 1.5f, TStrokeDash::Dot},
   };
   for (const qreal scale : {1.0, 1.7}) {
-    for (size_t i = 0; i < paths.size(); ++i) {
+    for (size_t i = 0; i < paths.size() * 2; ++i) {
+      const float opacity = i < paths.size() ? 0.8f : 1.0f;
+      const size_t k = i % paths.size();
       for (const CanvasStroke& stroke : strokes) {
-        SCOPED_TRACE(testing::Message() << "scale " << scale << ", path " << i << ", width " << stroke.thickness);
+        SCOPED_TRACE(testing::Message() << "scale " << scale << ", path " << k << ", width " << stroke.thickness
+                                        << ", opacity " << opacity);
         QImage drawn(120, 120, QImage::Format_ARGB32_Premultiplied);
         QImage expected(120, 120, QImage::Format_ARGB32_Premultiplied);
         drawn.fill(Qt::black);
@@ -265,7 +269,7 @@ TEST(CanvasRender, StrokedPathsGiveThePixelsOfTheirPainterPaths)
           painter.scale(scale, scale);
           ui::QtCanvasPainter canvas(painter, 120.0f, 120.0f);
           canvas.stroke = stroke;
-          canvas.drawPath(paths[i], 0.8f);
+          canvas.drawPath(paths[k], opacity);
         }
         {
           QPainter painter(&expected);
@@ -279,10 +283,23 @@ TEST(CanvasRender, StrokedPathsGiveThePixelsOfTheirPainterPaths)
           if (stroke.dash == TStrokeDash::Dot) pen.setDashPattern({1, 1});
           painter.setPen(pen);
           painter.setBrush(Qt::NoBrush);
-          painter.setOpacity(0.8);
-          painter.drawPath(ui::toQPainterPath(paths[i]));
+          painter.setOpacity(opacity);
+          painter.drawPath(ui::toQPainterPath(paths[k]));
         }
-        EXPECT_EQ(drawn, expected);
+        // A wide solid stroke reaching past the picture is stroked in the pieces the picture
+        // shows: antialiased edges may then round a few steps differently.
+        const TRectF reach = paths[k].GetBounds();
+        const bool within = reach.Left * scale >= 0.0 && reach.Top * scale >= 0.0 && reach.Right * scale <= 120.0 &&
+                            reach.Bottom * scale <= 120.0;
+        int worst = 0;
+        for (int y = 0; y < 120; ++y)
+          for (int x = 0; x < 120; ++x) {
+            const QColor a = drawn.pixelColor(x, y);
+            const QColor b = expected.pixelColor(x, y);
+            worst = std::max({worst, std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                              std::abs(a.blue() - b.blue()), std::abs(a.alpha() - b.alpha())});
+          }
+        EXPECT_LE(worst, within ? 0 : 3);
       }
     }
   }
