@@ -4,8 +4,7 @@
 // the undo step's changes; a regularise run on an already regular drawing is one quiet pass (every comparison made,
 // nothing moved); a fine drawing of tiny triangles is checked whole at 1,000 to 100,000 shapes;
 // short lines beside a pile of copies, whose crowded ends are left out, whole and kept; 1,000 to
-// 100,000 exact copies of one curve, whole and kept; 2,000 and 20,000 long lines lying over one
-// another with their ends spread along them, whole and kept.
+// 100,000 exact copies of one curve, whole and kept.
 #include "BenchDrawing.h"
 #include "canvas/IntersectionUpkeep.h"
 #include "document/DocumentState.h"
@@ -246,32 +245,6 @@ BENCHMARK(BM_DrawingLintBesideAPile)->Arg(0)->Arg(1)->ArgName("kept")->Unit(benc
 
 namespace {
 
-// The document checked whole (kept:0, the second argument) or by the kept check (kept:1), with
-// its warnings, crowded ends and one count of the check's work (`looks`) as counters.
-void checkWholeOrKept(benchmark::State& bench, skivora::EditorState& state, const char* looks,
-                      size_t (skivora::KeptDrawingLint::*keptLooks)() const, size_t skivora::LintFindings::*wholeLooks)
-{
-  const TShapeList& doc = *state.document.PathList;
-  const bool keptCheck = bench.range(1) == 1;
-  skivora::LintFindings found;
-  size_t looked = 0;
-  for (auto _ : bench) {
-    if (keptCheck) {
-      skivora::KeptDrawingLint kept;
-      found.warnings = kept.run(doc, state.document.FIntersections, state.settings);
-      found.crowdedEnds = kept.crowdedEnds();
-      looked = (kept.*keptLooks)();
-    } else {
-      found = skivora::CheckDrawing(doc, state.document.FIntersections, state.settings);
-      looked = found.*wholeLooks;
-    }
-    benchmark::DoNotOptimize(found);
-  }
-  bench.counters["warnings"] = double(found.warnings.size());
-  bench.counters["crowded_ends"] = double(found.crowdedEnds);
-  bench.counters[looks] = double(looked);
-}
-
 // Exact copies of one short curve, as a repeated paste leaves them: every end lies on the ends of
 // all the other copies, and the gap search looks at that point once. Checked whole (kept:0) and by
 // the kept check (kept:1) at 1,000 to 100,000 copies; pair_looks counts the points and ends the gap
@@ -287,35 +260,28 @@ void BM_DrawingLintExactCopies(benchmark::State& bench)
     curve->updateId(doc.getNextID());
     doc.add(std::move(curve), state.layers.FActiveLayer);
   }
-  checkWholeOrKept(bench, state, "pair_looks", &skivora::KeptDrawingLint::pairLooks, &skivora::LintFindings::pairLooks);
+  const bool keptCheck = bench.range(1) == 1;
+  skivora::LintFindings found;
+  size_t looks = 0;
+  for (auto _ : bench) {
+    if (keptCheck) {
+      skivora::KeptDrawingLint kept;
+      found.warnings = kept.run(doc, state.document.FIntersections, state.settings);
+      found.crowdedEnds = kept.crowdedEnds();
+      looks = kept.pairLooks();
+    } else {
+      found = skivora::CheckDrawing(doc, state.document.FIntersections, state.settings);
+      looks = found.pairLooks;
+    }
+    benchmark::DoNotOptimize(found);
+  }
+  bench.counters["warnings"] = double(found.warnings.size());
+  bench.counters["crowded_ends"] = double(found.crowdedEnds);
+  bench.counters["pair_looks"] = double(looks);
 }
 BENCHMARK(BM_DrawingLintExactCopies)
     ->ArgsProduct({{1000, 10000, 100000}, {0, 1}})
     ->ArgNames({"copies", "kept"})
-    ->Unit(benchmark::kMillisecond);
-
-// Long lines lying over one another, nested: each reaches 0.5 mm past the next at both ends, so no
-// two ends are near, and an end of the k-th line lies on the k lines outside it. Checked whole
-// (kept:0) and by the kept check (kept:1); the ends on more lines than the bound are crowded and
-// not searched, so the search costs about the bound for each end.
-void BM_DrawingLintNestedLongLines(benchmark::State& bench)
-{
-  skivora::EditorState state;
-  state.CreateDocument();
-  TShapeList& doc = *state.document.PathList;
-  const int64_t lines = bench.range(0);
-  for (int64_t k = 0; k < lines; ++k) {
-    auto line = std::make_unique<TSK_Path>(0, 0xFF000000, 1.0f, TStrokeDash::Solid, doc.getNextID());
-    line->drawLinePath({0.5f * float(k), 0}, {float(lines) + 100 - 0.5f * float(k), 0});
-    doc.add(std::move(line), state.layers.FActiveLayer);
-  }
-  checkWholeOrKept(bench, state, "tgap_candidates", &skivora::KeptDrawingLint::candidatesLooked,
-                   &skivora::LintFindings::candidateLooks);
-}
-BENCHMARK(BM_DrawingLintNestedLongLines)
-    ->ArgsProduct({{2000, 20000}, {0, 1}})
-    ->ArgNames({"lines", "kept"})
-    ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -10,6 +10,11 @@ constexpr int64_t kMaxCellsPerAxis = 4;
 // Cell numbers stay within ±2^30, so that two of them make one 64-bit key.
 constexpr double kCellLimit = 1073741824.0;
 
+int64_t key(int64_t x, int64_t y)
+{
+  return int64_t(uint64_t(x) << 32) ^ (y & 0xFFFFFFFF);
+}
+
 size_t slotOf(int64_t cell, size_t mask)
 {
   uint64_t h = uint64_t(cell) * 0x9E3779B97F4A7C15ull;

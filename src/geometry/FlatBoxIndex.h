@@ -8,7 +8,6 @@
 #include "geometry/ShapeBoxIndex.h"
 #include "platform/PointF.h"
 
-#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <utility>
@@ -24,25 +23,6 @@ public:
   // The same candidates in no particular order, an index possibly twice (a box over several
   // cells); true when they happen to be ascending and single.
   bool collect(const TRectF& box, float margin, std::vector<int>& out) const;
-  // The same candidates offered to `f` until it returns false, so a caller that needs only the
-  // first few stops the walk there.
-  template <typename F> void visit(const TRectF& box, float margin, F&& f) const
-  {
-    const TRectF b = box.normalized();
-    const double m = std::isfinite(margin) ? std::fabs(double(margin)) : 0.0;
-    int64_t x0, y0, x1, y1;
-    if (cellRange(double(b.Left) - m, double(b.Top) - m, double(b.Right) + m, double(b.Bottom) + m, x0, y0, x1, y1)) {
-      for (int64_t x = x0; x <= x1; ++x)
-        for (int64_t y = y0; y <= y1; ++y)
-          if (const Slot* slot = find(key(x, y)))
-            for (int32_t i = slot->begin; i < slot->end; ++i)
-              if (!f(m_entries[size_t(i)].index)) return;
-    } else {
-      for (const Entry& e : m_entries)
-        if (!f(e.index)) return;
-    }
-    if (m_hasLarge) m_large.visit(b, float(m), f);
-  }
 
 private:
   struct Entry {
@@ -62,8 +42,6 @@ private:
   bool m_hasLarge = false;
 
   const Slot* find(int64_t cell) const;
-  // A cell's key: cell numbers stay within ±2^30, so two of them make one 64-bit key.
-  static int64_t key(int64_t x, int64_t y) { return int64_t(uint64_t(x) << 32) ^ (y & 0xFFFFFFFF); }
   // The cell range of a finite box on the grid; false when it is too large or not finite.
   bool cellRange(double l, double t, double r, double b, int64_t& x0, int64_t& y0, int64_t& x1, int64_t& y1) const;
 };

@@ -124,18 +124,6 @@ bool ShapeBoxIndex::erase(int index, const TRectF& b)
 std::vector<int> ShapeBoxIndex::query(const TRectF& b, float margin) const
 {
   std::vector<int> out(m_broken);
-  forEachList(b, margin, [&](const std::vector<int>& list) {
-    out.insert(out.end(), list.begin(), list.end());
-    return true;
-  });
-  std::sort(out.begin(), out.end());
-  out.erase(std::unique(out.begin(), out.end()), out.end());
-  return out;
-}
-
-void ShapeBoxIndex::forEachList(const TRectF& b, float margin,
-                                const std::function<bool(const std::vector<int>&)>& f) const
-{
   const TRectF box = b.normalized();
   const double m = std::isfinite(margin) ? std::fabs(double(margin)) : 0.0;
   const double l = double(box.Left) - m, t = double(box.Top) - m;
@@ -150,15 +138,18 @@ void ShapeBoxIndex::forEachList(const TRectF& b, float margin,
     if (range.cellsX() * range.cellsY() > std::min(kMaxQueryCells, double(grid.cells.size()))) {
       // Cheaper to look at the occupied cells than at every cell of the range.
       for (const auto& [cell, list] : grid.cells)
-        if (inRange(cell) && !f(list)) return;
+        if (inRange(cell)) out.insert(out.end(), list.begin(), list.end());
       continue;
     }
     for (double cx = range.x0; cx <= range.x1; ++cx)
       for (double cy = range.y0; cy <= range.y1; ++cy) {
         auto it = grid.cells.find(Cell{int32_t(cx), int32_t(cy)});
-        if (it != grid.cells.end() && !f(it->second)) return;
+        if (it != grid.cells.end()) out.insert(out.end(), it->second.begin(), it->second.end());
       }
   }
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
 }
 
 void ShapeBoxIndex::clear()

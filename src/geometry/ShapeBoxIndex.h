@@ -10,7 +10,6 @@
 #include "platform/PointF.h"
 
 #include <cstdint>
-#include <functional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -27,18 +26,6 @@ public:
   bool erase(int index, const TRectF& box);
   // Every index whose box, grown by margin, may overlap `box`; ascending, no repeats.
   std::vector<int> query(const TRectF& box, float margin) const;
-  // The same candidates in no particular order, an index possibly more than once, offered to `f`
-  // until it returns false: a caller that needs only the first few stops the walk there.
-  template <typename F> void visit(const TRectF& box, float margin, F&& f) const
-  {
-    for (int i : m_broken)
-      if (!f(i)) return;
-    forEachList(box, margin, [&](const std::vector<int>& list) {
-      for (int i : list)
-        if (!f(i)) return false;
-      return true;
-    });
-  }
   void clear();
   int size() const { return m_count; }
 
@@ -62,8 +49,6 @@ private:
   };
 
   Range rangeOn(const Grid& grid, double l, double t, double r, double b) const;
-  // The lists of the cells a query looks at, until `f` returns false.
-  void forEachList(const TRectF& box, float margin, const std::function<bool(const std::vector<int>&)>& f) const;
   // The grid a finite box goes to; null for one that is not finite.
   Grid* gridFor(double l, double t, double r, double b, Range& range);
 

@@ -95,95 +95,16 @@ TPointF projectOnLine(const TSK_Path& line, TPointF p, double& t)
   return {float(line.FStartPt.x + t * dx), float(line.FStartPt.y + t * dy)};
 }
 
-// Whether the line or arc passes within 0.2 of p away from its ends (on the arc, for an arc),
-// with c the point of it beside p: the nearest point of a line's segment, or the point of an
-// arc's circle towards p. Such a line or arc gives p a T-junction when c is not close to p; the
-// many of a pile lying over one another mark p as crowded.
-bool lineWithinReach(const TSK_Path& line, TPointF p, TPointF& c)
-{
-  double t = 0;
-  projectOnLine(line, p, t);
-  t = std::clamp(t, 0.0, 1.0);
-  c = {float(line.FStartPt.x + t * (double(line.FEndPt.x) - line.FStartPt.x)),
-       float(line.FStartPt.y + t * (double(line.FEndPt.y) - line.FStartPt.y))};
-  return double(PointDistance(p, c)) <= double(kNear) && !nearEnd(line, c);
-}
-bool arcWithinReach(const TSK_Path& arc, TPointF p, TPointF& c)
+// The point of the arc's circle towards p when it lies on the arc, away from its ends, and
+// 0.05 to 0.2 from p.
+bool arcPointBeside(const TSK_Path& arc, TPointF p, TPointF& c)
 {
   const float r = arcRadius(arc);
   if (!(r > 0.0f) || p == arc.FCenter) return false;
   c = arc.FCenter + UnitVector(arc.FCenter, p) * r;
   // The cheap distance test first: most candidate arcs are not beside p at all.
-  return double(PointDistance(p, c)) <= double(kNear) && !nearEnd(arc, c) &&
-         IsPointOnArc(c, const_cast<TSK_Path*>(&arc));
+  return IsNearPoint(p, c) && !nearEnd(arc, c) && IsPointOnArc(c, const_cast<TSK_Path*>(&arc));
 }
-// A line or arc within reach whose point is not close to p: a T-junction.
-bool farFromEnd(TPointF p, TPointF c)
-{
-  return !IsClosePoint(p, c);
-}
-
-// The point of the arc's circle towards p when it lies on the arc, away from its ends, and
-// 0.05 to 0.2 from p.
-bool arcPointBeside(const TSK_Path& arc, TPointF p, TPointF& c)
-{
-  return arcWithinReach(arc, p, c) && farFromEnd(p, c);
-}
-
-// The lines and arcs of other shapes within reach of one end, each once, as they are offered (an
-// index offers one more than once when it lies in several cells), until there are more than the
-// bound: then the end is crowded and the search stops, so that an end in a pile costs about the
-// bound and not the pile.
-template <typename Id> class EndReach {
-public:
-  using Found = std::vector<std::pair<Id, TPointF>>;
-  explicit EndReach(size_t most) : m_most(most) {}
-
-  void clear()
-  {
-    m_found[0].clear();
-    m_found[1].clear();
-    m_settleAt = m_most + 1;
-  }
-  // Notes a line (list 0) or an arc (list 1) within reach; false once the end is crowded.
-  bool add(int list, Id id, TPointF c)
-  {
-    m_found[size_t(list)].emplace_back(id, c);
-    if (m_found[0].size() + m_found[1].size() < m_settleAt) return true;
-    settle();
-    const size_t count = m_found[0].size() + m_found[1].size();
-    if (count > m_most) return false;
-    // Room for as many again before the repeats are weeded out once more.
-    m_settleAt = count + m_most + 1;
-    return true;
-  }
-  // Whether more than the bound were noted, each once.
-  bool crowded()
-  {
-    settle();
-    return m_found[0].size() + m_found[1].size() > m_most;
-  }
-  // The lines or the arcs, each once, by id.
-  const Found& found(int list)
-  {
-    settle();
-    return m_found[size_t(list)];
-  }
-
-private:
-  void settle()
-  {
-    for (Found& f : m_found) {
-      std::sort(f.begin(), f.end(), [](const auto& a, const auto& b) { return std::less<Id>()(a.first, b.first); });
-      f.erase(std::unique(f.begin(), f.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
-              f.end());
-    }
-  }
-
-  size_t m_most;
-  size_t m_settleAt = 0;
-  std::array<Found, 2> m_found;
-};
 
 // A line more than about half a degree off both axes needs no angle worked out (tan 0.5° is
 // 0.00873; the bound leaves room for rounding).
@@ -407,11 +328,8 @@ TSK_Path* nearestBeside(const Candidates& candidates, TPointF p, const TSK_Path&
 
 // A crowded end lies in a pile, whose every end has lines of the pile beside it: it is not
 // looked at, as its gaps are not, so a pile costs its uncrowded rim and not its ends times its
-// lines. Nor is an end with more than `mostLines` lines and arcs within reach (long lines lying
-// over one another, their ends spread along them): it counts as crowded. Gives the number of such
-// ends; `looks` counts the lines and arcs offered to the ends.
-size_t collectTGaps(const std::vector<TSK_Path*>& targets, const std::vector<char>& crowded, size_t mostLines,
-                    WarningCollector& out, size_t& looks)
+// lines.
+void collectTGaps(const std::vector<TSK_Path*>& targets, const std::vector<char>& crowded, WarningCollector& out)
 {
   std::vector<std::pair<int, TRectF>> lineBoxes;
   std::vector<std::pair<int, TRectF>> arcBoxes;
@@ -432,8 +350,7 @@ size_t collectTGaps(const std::vector<TSK_Path*>& targets, const std::vector<cha
   const auto report = [&](TPointF p, TPointF c) {
     out.add(TLintKind::lkTGap, c, "lintInfoTGap", {PointDistance(p, c), double(p.x), double(p.y)});
   };
-  size_t crowdedByLines = 0;
-  EndReach<int> reach(mostLines);
+  std::vector<int> candidates;
   for (int i = 0; i < int(targets.size()); ++i) {
     const TSK_Path& s = *targets[size_t(i)];
     if (!IsLineArcOrBezier(s)) continue;
@@ -441,44 +358,33 @@ size_t collectTGaps(const std::vector<TSK_Path*>& targets, const std::vector<cha
       if (crowded[size_t(2 * i + w)]) continue;
       const TPointF p = w == 0 ? s.FStartPt : s.FEndPt;
       const TRectF at{p.x, p.y, p.x, p.y};
-      reach.clear();
-      bool open = true;
-      lines.visit(at, kNear + 1e-3f, [&](int j) {
-        ++looks;
-        TPointF c;
-        if (j != i && lineWithinReach(*targets[size_t(j)], p, c)) open = reach.add(0, j, c);
-        return open;
-      });
-      if (open)
-        arcs.visit(at, kNear + 1e-3f, [&](int j) {
-          ++looks;
-          TPointF c;
-          if (j != i && arcWithinReach(*targets[size_t(j)], p, c)) open = reach.add(1, j, c);
-          return open;
-        });
-      if (!open || reach.crowded()) {
-        ++crowdedByLines;
-        continue;
+      lines.query(at, kNear + 1e-3f, candidates);
+      for (int j : candidates) {
+        if (j == i) continue;
+        const TSK_Path& line = *targets[size_t(j)];
+        double t = 0;
+        projectOnLine(line, p, t);
+        t = std::clamp(t, 0.0, 1.0);
+        const TPointF c{float(line.FStartPt.x + t * (double(line.FEndPt.x) - line.FStartPt.x)),
+                        float(line.FStartPt.y + t * (double(line.FEndPt.y) - line.FStartPt.y))};
+        if (IsNearPoint(p, c) && !nearEnd(line, c)) report(p, c);
       }
-      for (const auto& [j, c] : reach.found(0))
-        if (farFromEnd(p, c)) report(p, c);
       // Of the arcs only the nearest one beside the end (the first on a tie), as FindTGapArc.
-      std::optional<std::pair<float, TPointF>> nearest;
-      for (const auto& [j, c] : reach.found(1)) {
-        if (!farFromEnd(p, c)) continue;
-        const float d = PointDistance(p, c);
-        if (!nearest || d < nearest->first) nearest = std::make_pair(d, c);
-      }
-      if (nearest) report(p, nearest->second);
+      arcs.query(at, kNear + 1e-3f, candidates);
+      std::vector<TSK_Path*> arcsNear;
+      for (int j : candidates)
+        if (j != i) arcsNear.push_back(targets[size_t(j)]);
+      TPointF c;
+      if (nearestBeside(arcsNear, p, s, c, [&](const TSK_Path& arc, TPointF& q) { return arcPointBeside(arc, p, q); }))
+        report(p, c);
     }
   }
-  return crowdedByLines;
 }
 
 } // namespace
 
 LintFindings CheckDrawing(const TShapeList& document, const TIntersections& intersections,
-                          const SettingsState& settings, size_t mostGapPartners, size_t mostTGapLines)
+                          const SettingsState& settings, size_t mostGapPartners)
 {
   std::vector<TSK_Path*> targets;
   for (TSK_Path* s : document)
@@ -497,15 +403,15 @@ LintFindings CheckDrawing(const TShapeList& document, const TIntersections& inte
     if (!isEndOverlap(document, *ix)) continue;
     out.add(TLintKind::lkOverlap, ix->FPoint, "lintInfoOverlap", {double(ix->FPoint.x), double(ix->FPoint.y)});
   }
-  found.crowdedEnds += collectTGaps(targets, crowded, mostTGapLines, out, found.candidateLooks);
+  collectTGaps(targets, crowded, out);
   found.warnings = out.take();
   return found;
 }
 
 std::vector<TLintWarning> RunDrawingLint(const TShapeList& document, const TIntersections& intersections,
-                                         const SettingsState& settings, size_t mostGapPartners, size_t mostTGapLines)
+                                         const SettingsState& settings, size_t mostGapPartners)
 {
-  return CheckDrawing(document, intersections, settings, mostGapPartners, mostTGapLines).warnings;
+  return CheckDrawing(document, intersections, settings, mostGapPartners).warnings;
 }
 
 namespace {
@@ -566,6 +472,11 @@ TRectF reachBox(const LintPrint& p)
 constexpr float kReach = kNear + 1e-3f;
 // The ends that a changed line or arc may have given or taken a warning: a little wider still.
 constexpr float kDirtyReach = kNear + 1e-2f;
+// A pile of lines over one another (copies a hair apart) puts every line beside every end, so
+// each end would be compared with the whole pile: past this many candidates in one update the
+// remaining ends are not looked at for T-junctions, as the intersections of such a pile are not
+// computed either.
+constexpr size_t kMostTGapCandidates = 20'000'000;
 
 // False for an end that the line or arc certainly passes too far from to give it a warning: of
 // the ends in a long line's box or in an arc's circle's, only those along it are looked at again.
@@ -711,8 +622,6 @@ public:
       return true;
     });
   }
-  // The same until `f` returns false.
-  template <typename F> void visitWhile(const TRectF& box, float margin, F&& f) const { walk(*this, box, margin, f); }
   // The same with the items as kept, for noting on them, until `f` returns false.
   template <typename F> void visitUntil(const TRectF& box, float margin, F&& f) { walk(*this, box, margin, f); }
   // The item kept for this point (of a box of no size); null when there is none.
@@ -837,10 +746,7 @@ constexpr double kFinestEndCell = 0.25;
 
 class KeptDrawingLint::Kept {
 public:
-  Kept(size_t mostGapPartners, size_t mostTGapLines)
-      : m_mostGapPartners(mostGapPartners), m_mostTGapLines(mostTGapLines), m_reach(mostTGapLines)
-  {
-  }
+  explicit Kept(size_t mostGapPartners) : m_mostGapPartners(mostGapPartners) {}
 
   std::vector<TLintWarning> run(const TShapeList& document, const TIntersections& intersections,
                                 const SettingsState& settings)
@@ -865,7 +771,7 @@ public:
     // Where assertions are kept, the shapes the step did not name are taken at their word: the
     // whole check must find the very same warnings.
     if (fed) {
-      const LintFindings whole = CheckDrawing(document, intersections, settings, m_mostGapPartners, m_mostTGapLines);
+      const LintFindings whole = CheckDrawing(document, intersections, settings, m_mostGapPartners);
       if (found != whole.warnings || m_crowdedEnds != whole.crowdedEnds) {
         std::fprintf(stderr,
                      "The drawing check built on the changes of undo step %llu found %zu warnings and %zu crowded "
@@ -911,7 +817,6 @@ public:
     m_gaps.clear();
     m_crowdedEnds = 0;
     m_tgaps.clear();
-    m_crowdedByLines.clear();
     m_records = nullptr;
     m_overlaps.clear();
     m_crossings.clear();
@@ -1126,9 +1031,6 @@ private:
   };
 
   size_t m_mostGapPartners;
-  size_t m_mostTGapLines;
-  // The lines and arcs within reach of the end being searched (kept for its room).
-  EndReach<const TSK_Path*> m_reach;
   bool m_built = false;
   size_t m_laidOutFor = 0; // targets when the grids were laid out
   size_t m_candidates = 0;
@@ -1166,9 +1068,6 @@ private:
   size_t m_crowdedEnds = 0;
   // The T-junction warnings of each end, lines in target order and then the arc.
   std::unordered_map<const TSK_Path*, std::array<std::vector<Report>, 2>> m_tgaps;
-  // The ends, not crowded by ends, with more lines and arcs within reach than the bound; they
-  // are counted in m_crowdedEnds too.
-  std::unordered_map<const TSK_Path*, std::array<bool, 2>> m_crowdedByLines;
 
   // The changes from the kept targets; false when the targets that stay are not in their kept
   // order (the whole drawing is checked again then).
@@ -1288,7 +1187,6 @@ private:
       if (c.before->kind == TShapeKind::Arc) m_arcs.erase(reachBox(*c.before), {c.shape, 0});
       m_axis.erase(c.shape);
       m_tgaps.erase(c.shape);
-      forgetCrowdedByLines(c.shape);
     }
     for (const Change& c : changes) m_touched.push_back(c.shape);
     for (const Change& c : changes) {
@@ -1330,7 +1228,11 @@ private:
     }
     std::sort(dirty.begin(), dirty.end());
     dirty.erase(std::unique(dirty.begin(), dirty.end()), dirty.end());
-    for (const TSK_Path* s : dirty) findTGaps(*s);
+    const size_t before = m_candidates;
+    for (const TSK_Path* s : dirty) {
+      if (m_candidates - before > kMostTGapCandidates) break;
+      findTGaps(*s);
+    }
   }
 
   // Keeps an end at its point.
@@ -1501,52 +1403,46 @@ private:
     }
   }
 
-  // The ends of the shape that have more lines and arcs within reach than the bound no longer
-  // count as crowded.
-  void forgetCrowdedByLines(const TSK_Path* shape)
-  {
-    const auto it = m_crowdedByLines.find(shape);
-    if (it == m_crowdedByLines.end()) return;
-    m_crowdedEnds -= size_t(it->second[0]) + size_t(it->second[1]);
-    m_crowdedByLines.erase(it);
-  }
-
   void findTGaps(const TSK_Path& s)
   {
     std::array<std::vector<Report>, 2> found;
-    std::array<bool, 2> crowdedByLines{false, false};
-    // The lines and arcs within reach of p, each once, looked at as the grids offer them, until
-    // there are more than the bound: an end among many long lines costs about the bound.
-    EndReach<const TSK_Path*>& reach = m_reach;
-    const auto visit = [&](const ItemGrid& grid, int list, TPointF p, auto&& within) {
-      bool open = true;
-      grid.visitWhile({p.x, p.y, p.x, p.y}, kReach, [&](const GridItem& item) {
+    // The shapes of the grid offered for p that `beside` accepts, each once: a shape is looked at
+    // as it is offered, and only those beside the end are sorted, so a field of long lines whose
+    // boxes cover the end costs a look at each and not a sort of them all.
+    std::vector<std::pair<const TSK_Path*, TPointF>> candidates;
+    const auto besideOf = [&](const ItemGrid& grid, TPointF p, auto&& beside) {
+      candidates.clear();
+      grid.visit({p.x, p.y, p.x, p.y}, kReach, [&](const GridItem& item) {
         ++m_candidates;
         TPointF c;
-        if (item.shape != &s && within(*item.shape, p, c)) open = reach.add(list, item.shape, c);
-        return open;
+        if (item.shape != &s && beside(*item.shape, c)) candidates.emplace_back(item.shape, c);
       });
-      return open;
+      std::sort(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+      candidates.erase(std::unique(candidates.begin(), candidates.end(),
+                                   [](const auto& a, const auto& b) { return a.first == b.first; }),
+                       candidates.end());
     };
     for (int w = 0; w < 2; ++w) {
       const TPointF p = w == 0 ? s.FStartPt : s.FEndPt;
       // A pile's end, as the whole check leaves it out.
       if (const EndItem* end = findEnd(p, &s, w); end && end->crowded) continue;
-      reach.clear();
-      if (!visit(m_lines, 0, p, lineWithinReach) || !visit(m_arcs, 1, p, arcWithinReach) || reach.crowded()) {
-        crowdedByLines[size_t(w)] = true;
-        continue;
-      }
       // The lines beside the end, in target order.
       std::vector<std::pair<int, TPointF>> besideLines;
-      for (const auto& [line, c] : reach.found(0))
-        if (farFromEnd(p, c)) besideLines.emplace_back(m_index.at(line), c);
+      besideOf(m_lines, p, [&](const TSK_Path& line, TPointF& c) {
+        double t = 0;
+        projectOnLine(line, p, t);
+        t = std::clamp(t, 0.0, 1.0);
+        c = {float(line.FStartPt.x + t * (double(line.FEndPt.x) - line.FStartPt.x)),
+             float(line.FStartPt.y + t * (double(line.FEndPt.y) - line.FStartPt.y))};
+        return IsNearPoint(p, c) && !nearEnd(line, c);
+      });
+      for (const auto& [line, c] : candidates) besideLines.emplace_back(m_index.at(line), c);
       std::sort(besideLines.begin(), besideLines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
       for (const auto& [j, c] : besideLines) found[size_t(w)].push_back({p, c, {}});
       // Of the arcs the nearest beside the end, the first in target order on a tie.
+      besideOf(m_arcs, p, [&](const TSK_Path& arc, TPointF& q) { return arcPointBeside(arc, p, q); });
       std::optional<std::tuple<float, int, TPointF>> nearest;
-      for (const auto& [arc, q] : reach.found(1)) {
-        if (!farFromEnd(p, q)) continue;
+      for (const auto& [arc, q] : candidates) {
         const std::tuple<float, int, TPointF> offer{PointDistance(p, q), m_index.at(arc), q};
         if (!nearest || std::get<0>(offer) < std::get<0>(*nearest) ||
             (std::get<0>(offer) == std::get<0>(*nearest) && std::get<1>(offer) < std::get<1>(*nearest)))
@@ -1558,11 +1454,6 @@ private:
       m_tgaps.erase(&s);
     else
       m_tgaps[&s] = std::move(found);
-    forgetCrowdedByLines(&s);
-    if (crowdedByLines[0] || crowdedByLines[1]) {
-      m_crowdedByLines[&s] = crowdedByLines;
-      m_crowdedEnds += size_t(crowdedByLines[0]) + size_t(crowdedByLines[1]);
-    }
   }
 
   // The texts kept were written in this language from this table.
@@ -1659,10 +1550,7 @@ private:
   }
 };
 
-KeptDrawingLint::KeptDrawingLint(size_t mostGapPartners, size_t mostTGapLines)
-    : m_kept(std::make_unique<Kept>(mostGapPartners, mostTGapLines))
-{
-}
+KeptDrawingLint::KeptDrawingLint(size_t mostGapPartners) : m_kept(std::make_unique<Kept>(mostGapPartners)) {}
 
 KeptDrawingLint::~KeptDrawingLint() = default;
 

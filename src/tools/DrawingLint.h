@@ -35,33 +35,24 @@ struct TLintWarning {
 // shapes than this is crowded, and its gaps are not listed, as the intersections of such a pile
 // are not computed either. Every other gap is listed, and the work stays in step with the ends.
 inline constexpr size_t kMostLintGapPartners = 64;
-// Long lines lying over one another with their ends spread along them put every line of the pile
-// beside every end, where an end of a drawn or traced pattern has a few lines beside it: an end
-// with more lines and arcs of other shapes within the T-junction reach than this is not searched
-// for T-junctions and counts as crowded, so each end costs at most about this many looks.
-inline constexpr size_t kMostLintTGapLines = 256;
 
 // What the check finds: its warnings, in the order axis, gap, overlap, T-junction (a warning of
 // a kind already listed within 0.05 of it is left out), and how many crowded ends had their gaps
-// or T-junctions left out (an end crowded both ways counts once).
+// left out.
 struct LintFindings {
   std::vector<TLintWarning> warnings;
   size_t crowdedEnds = 0;
   // The points and ends the gap search looked at: ends at one point are one point to look at,
   // so this grows with the ends, not with the pairs of a pile (for tests).
   size_t pairLooks = 0;
-  // The lines and arcs the T-junction search offered to the ends (for tests).
-  size_t candidateLooks = 0;
 };
 
 // The findings of the whole drawing; messages come from the settings' language.
 LintFindings CheckDrawing(const TShapeList& document, const TIntersections& intersections,
-                          const SettingsState& settings, size_t mostGapPartners = kMostLintGapPartners,
-                          size_t mostTGapLines = kMostLintTGapLines);
+                          const SettingsState& settings, size_t mostGapPartners = kMostLintGapPartners);
 // Its warnings alone.
 std::vector<TLintWarning> RunDrawingLint(const TShapeList& document, const TIntersections& intersections,
-                                         const SettingsState& settings, size_t mostGapPartners = kMostLintGapPartners,
-                                         size_t mostTGapLines = kMostLintTGapLines);
+                                         const SettingsState& settings, size_t mostGapPartners = kMostLintGapPartners);
 
 // The drawing check of one document kept from one run to the next. Each run compares the lint
 // targets with those of the run before (what the check reads of each: kind, ends, an arc's
@@ -70,7 +61,7 @@ std::vector<TLintWarning> RunDrawingLint(const TShapeList& document, const TInte
 // those RunDrawingLint gives for the same drawing; a reordered drawing is checked whole.
 class KeptDrawingLint {
 public:
-  explicit KeptDrawingLint(size_t mostGapPartners = kMostLintGapPartners, size_t mostTGapLines = kMostLintTGapLines);
+  explicit KeptDrawingLint(size_t mostGapPartners = kMostLintGapPartners);
   ~KeptDrawingLint();
   KeptDrawingLint(const KeptDrawingLint&) = delete;
   KeptDrawingLint& operator=(const KeptDrawingLint&) = delete;
@@ -84,7 +75,7 @@ public:
                                       const SettingsState& settings, const StepChanges& step);
   // The next run checks the whole drawing again.
   void forget();
-  // The crowded ends of the last run, whose gaps or T-junctions it left out.
+  // The crowded ends of the last run, whose gaps it left out.
   size_t crowdedEnds() const;
   // The lines and arcs the T-junction search has compared with ends so far (for tests).
   size_t candidatesLooked() const;

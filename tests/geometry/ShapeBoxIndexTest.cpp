@@ -2,7 +2,7 @@
 // boxes that straddle cells, touch within the margin, or are too large or broken to grid; an index
 // taken out with its box is never answered again, the others as before. The flat grid answers the
 // same way, small, large and broken boxes mixed, and close points pair once, but a point paired
-// with more others than a bound not at all. A visit offers the query's candidates until refused.
+// with more others than a bound not at all.
 #include "geometry/ShapeBoxIndex.h"
 
 #include "geometry/FlatBoxIndex.h"
@@ -204,44 +204,6 @@ TEST(FlatBoxIndex, FindsEveryOverlapInOrderWhateverTheBoxes)
       }
     }
     for (int i : found) EXPECT_NE(i % 3, 1) << "only indexes that were given";
-  }
-}
-
-// Visiting offers the candidates of the query (some maybe twice, in any order), small, large
-// and broken boxes mixed, and stops at the first one the visitor refuses.
-TEST(FlatBoxIndex, AVisitOffersTheQuerysCandidatesUntilRefused)
-{
-  std::mt19937 rng(9);
-  std::uniform_real_distribution<float> pos(-300, 300), size(0, 40);
-  std::vector<std::pair<int, TRectF>> entries;
-  for (int i = 0; i < 2000; ++i) {
-    const float x = pos(rng), y = pos(rng);
-    TRectF b{x, y, x + size(rng), y + size(rng)};
-    if (i % 50 == 7) b = {x, y, x + 400, y + 3}; // long: kept in the layered grids beside
-    if (i % 700 == 9) b = {std::numeric_limits<float>::quiet_NaN(), 0, 1, 1};
-    entries.emplace_back(i, b);
-  }
-  const FlatBoxIndex index(entries, 8.0f);
-  std::vector<int> found;
-  for (int q = 0; q < 300; ++q) {
-    const float x = pos(rng), y = pos(rng);
-    const float w = q % 4 == 0 ? 0.0f : size(rng);
-    const TRectF probe{x, y, x + w, y + w};
-    index.query(probe, 0.2f, found);
-    std::vector<int> offered;
-    index.visit(probe, 0.2f, [&](int i) {
-      offered.push_back(i);
-      return true;
-    });
-    std::sort(offered.begin(), offered.end());
-    offered.erase(std::unique(offered.begin(), offered.end()), offered.end());
-    EXPECT_EQ(offered, found) << "query " << q;
-    size_t looked = 0;
-    index.visit(probe, 0.2f, [&](int) { return ++looked < 3; });
-    EXPECT_LE(looked, 3u) << "offered past the refusal, query " << q;
-    if (found.size() >= 3) {
-      EXPECT_EQ(looked, 3u) << "query " << q;
-    }
   }
 }
 

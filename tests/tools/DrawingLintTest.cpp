@@ -759,15 +759,14 @@ struct EditWalk {
   std::function<void(const LintFindings&)> seen;
 };
 
-void walkEdits(EditEditor& e, std::mt19937& rng, int steps, size_t mostEnds, size_t mostLines, const EditWalk& walk)
+void walkEdits(EditEditor& e, std::mt19937& rng, int steps, size_t mostEnds, const EditWalk& walk)
 {
   TakeUndoSnapshot(e.ctx);
-  KeptDrawingLint kept(mostEnds, mostLines);
+  KeptDrawingLint kept(mostEnds);
   const auto check = [&](const char* edit, int step, bool told) {
     SCOPED_TRACE(std::string(edit) + " at step " + std::to_string(step));
     TakeUndoSnapshot(e.ctx);
-    const LintFindings whole =
-        CheckDrawing(e.doc(), e.state.document.FIntersections, e.state.settings, mostEnds, mostLines);
+    const LintFindings whole = CheckDrawing(e.doc(), e.state.document.FIntersections, e.state.settings, mostEnds);
     const auto found =
         told ? kept.runAtStep(e.doc(), e.state.document.FIntersections, e.state.settings, changesOfLastStep(e))
              : kept.run(e.doc(), e.state.document.FIntersections, e.state.settings);
@@ -831,7 +830,7 @@ TEST(KeptDrawingLint, CrowdedEndsFollowEveryEditAsTheWholeCheckFindsThem)
   for (int i = 0; i < 200; ++i) e.add(shape(i));
   std::set<size_t> crowdedCounts;
   std::uniform_int_distribution<int> pick(0, 1 << 20);
-  walkEdits(e, rng, 60, kMost, kMostLintTGapLines,
+  walkEdits(e, rng, 60, kMost,
             {[&](const TSK_Path&) { return std::optional<TPointF>(at()); },
              [&] {
                e.add(shape(pick(rng)));
@@ -843,6 +842,38 @@ TEST(KeptDrawingLint, CrowdedEndsFollowEveryEditAsTheWholeCheckFindsThem)
              [&](const LintFindings& whole) { crowdedCounts.insert(whole.crowdedEnds); }});
   EXPECT_GT(crowdedCounts.size(), 10u) << "the crowded ends changed from edit to edit";
   EXPECT_FALSE(crowdedCounts.count(0)) << "some ends were crowded at every step";
+}
+
+// Exact copies meeting at a few points, more at each than a point keeps in a plain list, and
+// lines ending beside them: as copies come and go, and ends move onto and off the points, the
+// check kept from run to run finds the warnings and the crowded ends of the whole check.
+TEST(KeptDrawingLint, EndsAtOnePointFollowEveryEditAsTheWholeCheckFindsThem)
+{
+  EditEditor e;
+  std::mt19937 rng(71);
+  std::uniform_int_distribution<int> spot(0, 2);
+  std::uniform_real_distribution<float> jitter(-0.12f, 0.12f);
+  const auto point = [&] { return TPointF{float(spot(rng)) * 5, 0}; };
+  const auto copy = [&](int i) {
+    const TPointF a = point();
+    return i % 3 ? makeLine(a, a + TPointF{4, 3})
+                 : makeBezier(a, a + TPointF{1, 2}, a + TPointF{3, 2}, a + TPointF{4, -3});
+  };
+  for (int i = 0; i < 150; ++i) e.add(copy(i));
+  std::set<size_t> warningCounts;
+  std::uniform_int_distribution<int> pick(0, 1 << 20);
+  walkEdits(e, rng, 48, kMostLintGapPartners,
+            {[&](const TSK_Path&) { // onto a point, or just beside it
+               return std::optional<TPointF>(point() + TPointF{jitter(rng), 0});
+             },
+             [&] {
+               for (int k = 0; k < 12; ++k) e.add(copy(pick(rng)));
+             },
+             [&] {
+               return TPointF{jitter(rng), jitter(rng)};
+             },
+             [&](const LintFindings& whole) { warningCounts.insert(whole.warnings.size()); }});
+  EXPECT_GT(warningCounts.size(), 3u) << "the edits changed what the check finds";
 }
 
 namespace {
@@ -926,207 +957,4 @@ TEST(DrawingLint, EndsAtOnePointAreLookedAtOnceForTheirGaps)
       EXPECT_LE(keptLooks, 8 * ends);
     }
   }
-}
-
-namespace {
-
-size_t tGapCount(const std::vector<TLintWarning>& warnings)
-{
-  return size_t(std::count_if(warnings.begin(), warnings.end(),
-                              [](const TLintWarning& w) { return w.Kind == TLintKind::lkTGap; }));
-}
-
-// A drawing with three T-junctions (two beside a line, one beside an arc) and a gap, far from
-// the piles below.
-void addOrdinaryDrawing(EditEditor& e)
-{
-  addQuietly(e, makeLine({0, 100}, {40, 100}));
-  addQuietly(e, makeLine({20, 100.1f}, {20, 120}));
-  addQuietly(e, makeLine({30, 99.85f}, {30, 80}));
-  addQuietly(e, makeArc({60, 110}, 10, 180, 90));
-  addQuietly(e, makeLine({52.858f, 102.858f}, {45, 112}));
-  addQuietly(e, makeLine({40.1f, 100}, {45, 95}));
-}
-
-} // namespace
-
-// 2,000 long lines lying over one another, nested: each reaches 0.5 mm past the next at both
-// ends, so no two ends are near, and an end of the k-th lies on the k lines outside it. Beside
-// an ordinary drawing, both checks list exactly the drawing's warnings; each end on more than 256
-// lines is counted as crowded and not searched, and the search stops at the bound for it, so the
-// pile costs about the bound for each end and not its lines for each end.
-TEST(KeptDrawingLint, LongLinesOverOneAnotherCostTheBoundForEachEnd)
-{
-  EditEditor e;
-  addOrdinaryDrawing(e);
-  const auto check = [&] { return CheckDrawing(e.doc(), e.state.document.FIntersections, e.state.settings); };
-  const LintFindings ordinary = check();
-  ASSERT_EQ(tGapCount(ordinary.warnings), 3u);
-  ASSERT_EQ(gapCount(ordinary.warnings), 1u);
-  KeptDrawingLint stepped;
-  stepped.run(e.doc(), e.state.document.FIntersections, e.state.settings);
-  constexpr int kLines = 2000;
-  for (int k = 0; k < kLines; ++k) {
-    addQuietly(e, makeLine({0.5f * float(k), 0}, {2100 - 0.5f * float(k), 0}));
-    if (k % 250 == 249) stepped.run(e.doc(), e.state.document.FIntersections, e.state.settings);
-  }
-  const size_t crowded = 2 * size_t(kLines - int(kMostLintTGapLines) - 1);
-  const size_t ends = 2 * size_t(e.doc().count());
-  const size_t mostLooks = 3 * kMostLintTGapLines * ends;
-
-  const LintFindings whole = check();
-  EXPECT_EQ(whole.warnings, ordinary.warnings) << "the drawing's warnings, nothing of the pile";
-  EXPECT_EQ(whole.crowdedEnds, crowded);
-  EXPECT_LE(whole.candidateLooks, mostLooks) << "the pile's ends were compared with the pile";
-
-  KeptDrawingLint kept;
-  expectSameWarnings(kept.run(e.doc(), e.state.document.FIntersections, e.state.settings), ordinary.warnings);
-  EXPECT_EQ(kept.crowdedEnds(), crowded);
-  EXPECT_LE(kept.candidatesLooked(), mostLooks) << "the pile's ends were compared with the pile";
-
-  expectSameWarnings(stepped.run(e.doc(), e.state.document.FIntersections, e.state.settings), ordinary.warnings);
-  EXPECT_EQ(stepped.crowdedEnds(), crowded);
-}
-
-// An end 0.1 mm beside a pile of copies of a line, and beside an arc: with as many lines and arcs
-// beside it as the bound it is searched and has its T-junction; with one more it is counted as
-// crowded instead, once even when it is crowded by ends too, by both checks, and the kept one
-// follows as a copy comes and goes.
-TEST(DrawingLint, AnEndBesideMoreLinesThanTheBoundIsCountedInsteadOfSearched)
-{
-  struct Case {
-    const char* drawing;
-    size_t copies;
-    bool arc;
-    int curves; // ending 0.1 mm beside the end, as many copies of one curve
-    size_t tGaps;
-    size_t crowded;
-  };
-  const Case cases[] = {
-      {"as many copies as the bound", kMostLintTGapLines, false, 0, 1, 0},
-      {"one copy more", kMostLintTGapLines + 1, false, 0, 0, 1},
-      {"one copy fewer and an arc", kMostLintTGapLines - 1, true, 0, 1, 0},
-      {"as many copies as the bound and an arc", kMostLintTGapLines, true, 0, 0, 1},
-      // The end, crowded by the curves' ends, is counted once; each curve's end, near one end
-      // only, is crowded by the lines.
-      {"one copy more and curves crowding the end", kMostLintTGapLines + 1, false, 65, 0, 66},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.drawing);
-    EditEditor e;
-    for (size_t i = 0; i < c.copies; ++i) addQuietly(e, makeLine({0, 0}, {100, 0}));
-    if (c.arc) addQuietly(e, makeArc({50, -10}, 10, 45, 90));
-    for (int i = 0; i < c.curves; ++i) addQuietly(e, makeBezier({50.1f, 0.1f}, {53, 3}, {56, 3}, {60, 10}));
-    addQuietly(e, makeLine({50, 0.1f}, {50, 20}));
-    const LintFindings whole = CheckDrawing(e.doc(), e.state.document.FIntersections, e.state.settings);
-    EXPECT_EQ(tGapCount(whole.warnings), c.tGaps);
-    EXPECT_EQ(whole.warnings.size(), c.tGaps) << "nothing else";
-    EXPECT_EQ(whole.crowdedEnds, c.crowded);
-    KeptDrawingLint kept;
-    expectSameWarnings(kept.run(e.doc(), e.state.document.FIntersections, e.state.settings), whole.warnings);
-    EXPECT_EQ(kept.crowdedEnds(), whole.crowdedEnds);
-  }
-
-  EditEditor e;
-  for (size_t i = 0; i < kMostLintTGapLines; ++i) addQuietly(e, makeLine({0, 0}, {100, 0}));
-  addQuietly(e, makeLine({50, 0.1f}, {50, 20}));
-  KeptDrawingLint kept;
-  const auto run = [&] { return kept.run(e.doc(), e.state.document.FIntersections, e.state.settings); };
-  EXPECT_EQ(tGapCount(run()), 1u);
-  EXPECT_EQ(kept.crowdedEnds(), 0u);
-  TSK_Path* more = addQuietly(e, makeLine({0, 0}, {100, 0}));
-  EXPECT_EQ(tGapCount(run()), 0u) << "one copy more";
-  EXPECT_EQ(kept.crowdedEnds(), 1u);
-  e.doc().removeShapes({more});
-  EXPECT_EQ(tGapCount(run()), 1u) << "and gone again";
-  EXPECT_EQ(kept.crowdedEnds(), 0u);
-}
-
-// Exact copies meeting at a few points, more at each than a point keeps in a plain list, and
-// lines ending beside them: as copies come and go, and ends move onto and off the points, the
-// check kept from run to run finds the warnings and the crowded ends of the whole check.
-TEST(KeptDrawingLint, EndsAtOnePointFollowEveryEditAsTheWholeCheckFindsThem)
-{
-  EditEditor e;
-  std::mt19937 rng(71);
-  std::uniform_int_distribution<int> spot(0, 2);
-  std::uniform_real_distribution<float> jitter(-0.12f, 0.12f);
-  const auto point = [&] { return TPointF{float(spot(rng)) * 5, 0}; };
-  const auto copy = [&](int i) {
-    const TPointF a = point();
-    return i % 3 ? makeLine(a, a + TPointF{4, 3})
-                 : makeBezier(a, a + TPointF{1, 2}, a + TPointF{3, 2}, a + TPointF{4, -3});
-  };
-  for (int i = 0; i < 150; ++i) e.add(copy(i));
-  std::set<size_t> warningCounts;
-  std::uniform_int_distribution<int> pick(0, 1 << 20);
-  walkEdits(e, rng, 48, kMostLintGapPartners, kMostLintTGapLines,
-            {[&](const TSK_Path&) { // onto a point, or just beside it
-               return std::optional<TPointF>(point() + TPointF{jitter(rng), 0});
-             },
-             [&] {
-               for (int k = 0; k < 12; ++k) e.add(copy(pick(rng)));
-             },
-             [&] {
-               return TPointF{jitter(rng), jitter(rng)};
-             },
-             [&](const LintFindings& whole) { warningCounts.insert(whole.warnings.size()); }});
-  EXPECT_GT(warningCounts.size(), 3u) << "the edits changed what the check finds";
-}
-
-// A pile of long lines a hair apart with their ends spread along it, arcs across it, and lines
-// ending beside it, some at a few spots where their ends crowd: the bounds are lowered so that
-// every edit (lines of the pile added, ends moved, shapes deleted, a selection moved) puts ends
-// past the bound of lines within reach or back under it. The check kept from run to run, walking
-// the drawing or told the step's changes, finds the warnings and the crowded ends of the whole
-// check at every step.
-TEST(KeptDrawingLint, EndsAmongManyLinesFollowEveryEditAsTheWholeCheckFindsThem)
-{
-  constexpr size_t kMostEnds = 8;
-  constexpr size_t kMostLines = 6;
-  EditEditor e;
-  std::mt19937 rng(67);
-  std::uniform_real_distribution<float> jitter(-0.3f, 0.3f);
-  std::uniform_real_distribution<float> aside(0.0f, 0.15f);
-  std::uniform_int_distribution<int> spot(1, 5);
-  std::uniform_int_distribution<int> depth(0, 14);
-  const auto pileLine = [&] {
-    const float k = float(depth(rng));
-    const float y = aside(rng);
-    return makeLine({0.5f * k + jitter(rng), y}, {36 - 0.5f * k + jitter(rng), y});
-  };
-  const auto beside = [&](int i) -> std::unique_ptr<TSK_Path> {
-    const float x = float(spot(rng)) * 6 + jitter(rng) / 3;
-    switch (i % 3) {
-    case 0:
-      return makeLine({x, 0.1f + aside(rng)}, {x + jitter(rng), 10});
-    case 1:
-      return makeArc({x, -3 - aside(rng)}, 3, 45, 90);
-    default:
-      return makeBezier({x, -0.1f - aside(rng)}, {x, -3}, {x + 2, -3}, {x + 2, -6});
-    }
-  };
-  for (int i = 0; i < 8; ++i) e.add(pileLine());
-  for (int i = 0; i < 30; ++i) e.add(beside(i));
-  std::set<size_t> crowdedCounts;
-  size_t mostTGaps = 0;
-  std::uniform_int_distribution<int> pick(0, 1 << 20);
-  walkEdits(e, rng, 56, kMostEnds, kMostLines,
-            {[&](const TSK_Path& line) { // along the pile or off it
-               return std::optional<TPointF>(line.FEndPt + TPointF{jitter(rng) * 10, jitter(rng)});
-             },
-             [&] {
-               e.add(pileLine());
-               e.add(pileLine());
-               e.add(beside(pick(rng)));
-             },
-             [&] {
-               return TPointF{jitter(rng), jitter(rng) / 2};
-             },
-             [&](const LintFindings& whole) {
-               crowdedCounts.insert(whole.crowdedEnds);
-               mostTGaps = std::max(mostTGaps, tGapCount(whole.warnings));
-             }});
-  EXPECT_GT(crowdedCounts.size(), 8u) << "the crowded ends changed from edit to edit";
-  EXPECT_GT(mostTGaps, 3u) << "ends beside the pile were searched";
 }

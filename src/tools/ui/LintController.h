@@ -41,7 +41,7 @@ public:
   ~LintController() override;
 
   const std::vector<TLintWarning>& FLintWarnings() const { return m_warnings; }
-  // The crowded ends whose gaps or T-junctions the last check left out; the banner tells them.
+  // The crowded ends whose gaps the last check left out; the banner tells them.
   size_t crowdedEnds() const { return m_crowdedEnds; }
   float FLintAnimPhase() const { return m_phase; }
   QTimer* FLintAnimTimer() const { return m_timer; }
