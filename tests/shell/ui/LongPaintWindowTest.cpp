@@ -97,6 +97,16 @@ protected:
     pbox().markSceneChanged();
     return shown();
   }
+  // Imports the SVG file through the window's import, split ("Yes") or whole, the width typed.
+  void importSvg(const std::filesystem::path& file, bool split, const QString& width)
+  {
+    auto prompts = std::make_unique<test::RecordingExchangePrompts>();
+    prompts->openFiles = {QString::fromStdString(file.string())};
+    prompts->yes = split;
+    prompts->texts = {width};
+    window->svgDxf().setPrompts(std::move(prompts));
+    window->svgDxf().actImportSVG->trigger();
+  }
   // Runs the event loop until the canvas rests (a picture standing for the view drawn anew).
   void rest()
   {
@@ -136,22 +146,12 @@ TEST_F(LongPaintWindow, EveryWholePaintOfALargeDrawingShowsTheBusyPointer)
   const Case cases[] = {
       {"the import of a pile, split",
        [&] {
-         auto prompts = std::make_unique<test::RecordingExchangePrompts>();
-         prompts->openFiles = {QString::fromStdString((folder / "pile.svg").string())};
-         prompts->yes = true;
-         prompts->texts = {"100"};
-         window->svgDxf().setPrompts(std::move(prompts));
-         window->svgDxf().actImportSVG->trigger();
+         importSvg(folder / "pile.svg", true, "100");
          ASSERT_GT(doc().count(), 300);
        }},
       {"the import of a pile, whole",
        [&] {
-         auto prompts = std::make_unique<test::RecordingExchangePrompts>();
-         prompts->openFiles = {QString::fromStdString((folder / "pile.svg").string())};
-         prompts->yes = false;
-         prompts->texts = {"100"};
-         window->svgDxf().setPrompts(std::move(prompts));
-         window->svgDxf().actImportSVG->trigger();
+         importSvg(folder / "pile.svg", false, "100");
          ASSERT_GT(doc().count(), 300);
        }},
       {"Undo of a nudge of every shape",
@@ -219,7 +219,7 @@ TEST_F(LongPaintWindow, AWheelZoomOfASlowDrawingStretchesItsPictureAndSettlesToA
 }
 
 // Lines with gaps between them, then a pile of copies imported beside them: however the large
-// drawing is painted (the pile still selected, the rings on or off, a wheel zoom), the gaps of the
+// drawing is painted (the pile still selected, the rings blinking on and off), the gaps of the
 // lines stay ringed on the canvas.
 TEST_F(LongPaintWindow, TheGapsOfADrawingStayRingedAfterAPileIsImportedBesideIt)
 {
@@ -271,12 +271,7 @@ TEST_F(LongPaintWindow, TheGapsOfADrawingStayRingedAfterAPileIsImportedBesideIt)
   svg += "</svg>";
   const auto folder = test::makeScratchFolder("long-paint-rings");
   test::writeFileBytes(folder / "pile.svg", svg);
-  auto prompts = std::make_unique<test::RecordingExchangePrompts>();
-  prompts->openFiles = {QString::fromStdString((folder / "pile.svg").string())};
-  prompts->yes = true;
-  prompts->texts = {"50"};
-  window->svgDxf().setPrompts(std::move(prompts));
-  window->svgDxf().actImportSVG->trigger();
+  importSvg(folder / "pile.svg", true, "50");
   ASSERT_GT(doc().count(), 200);
   ASSERT_GT(lint.crowdedEnds(), 0u);
 
