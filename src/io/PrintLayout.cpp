@@ -1,5 +1,6 @@
 #include "io/PrintLayout.h"
 
+#include "document/DocumentState.h"
 #include "geometry/ShapeList.h"
 #include "platform/NumberText.h"
 
@@ -76,7 +77,13 @@ int PrintLayout::pageCount() const
 
 void PrintLayout::markChanged()
 {
-  if (m_project) m_project->FIsChanged = true;
+  if (!m_project) return;
+  // As every other edit: changed, and the change and the operation stamped, so that the
+  // auto-save writes the pages once they are left alone, also after an earlier save.
+  const double now = currentDocumentTime();
+  m_project->FIsChanged = true;
+  m_project->FLastChangeTime = now;
+  m_project->FLastOperatedTime = now;
 }
 
 bool PrintLayout::applyPageSetup(const PageSetupHundredths& setup, float boxWidth, float boxHeight)
@@ -150,14 +157,21 @@ void PrintLayout::resetTile()
   if (!m_project || !m_tilePrint) return;
   auto& offsets = m_project->PrintOffset();
   const float overlapPx = m_overlap / kMmPerInch * FDPI;
+  bool moved = false;
   for (int i = 1; i < int(offsets.size()); ++i) {
     int col = 0;
     int row = 0;
     getTileColRow(i, col, row);
-    offsets[size_t(i)] = offsets[0] + TPointF{(FPrintAreaRect.width() - overlapPx) * float(col),
+    const TPointF tile = offsets[0] + TPointF{(FPrintAreaRect.width() - overlapPx) * float(col),
                                               (FPrintAreaRect.height() - overlapPx) * float(row)};
+    moved = moved || !(offsets[size_t(i)] == tile);
+    offsets[size_t(i)] = tile;
   }
-  markChanged();
+  // A grid laid again where it stood (the preview resized) is nothing new to auto-save.
+  if (moved)
+    markChanged();
+  else
+    m_project->FIsChanged = true;
 }
 
 void PrintLayout::addPage()

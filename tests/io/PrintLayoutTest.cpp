@@ -3,6 +3,8 @@
 //  - the ruler corner cycles 0, 1, 2, 3, none, 0, but the only ruler never goes;
 //  - tiles of a grid overlap by the overlap length; a new page past the drawing starts a row;
 //  - a drag with tiling moves the whole grid; a right click toggles the print flag only;
+//  - every page edit but the print flag is due for the auto-save, also after a save, while a
+//    tiled grid laid again where it stood is not;
 //  - a page dragged or stored beyond the preview stays within reach;
 //  - the printer resolution is the first of 300 dpi or more, else the last;
 //  - calibration factors follow the paper's turn; lengths outside 50..150 mm count as 100;
@@ -10,8 +12,11 @@
 #include "io/PrintLayout.h"
 
 #include "canvas/ViewTransform.h"
+#include "document/AutoSave.h"
+#include "document/DocumentState.h"
 #include "geometry/ShapeList.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -244,6 +249,54 @@ TEST(PrintLayout, ARightClickTogglesThePrintFlagWithoutMarkingTheDocumentChanged
   p.layout.pressRight({3.0f, 3.0f});
   EXPECT_TRUE(p.document.PrintTarget()[0]);
   EXPECT_FALSE(p.document.FIsChanged);
+}
+
+// Regression: page edits set only the changed flag, so once the document was saved (or
+// auto-saved) its print pages were never auto-saved again. Each is stamped as every other edit.
+TEST(PrintLayout, PageEditsAreDueForTheAutoSaveAfterASave)
+{
+  constexpr double kSecond = 1.0 / 86400.0;
+  const struct {
+    const char* name;
+    bool tiled;
+    std::function<void(LaidOutPages&)> edit;
+    bool due;
+  } cases[] = {
+      {"Page +", false, [](LaidOutPages& p) { p.layout.addPage(); }, true},
+      {"Page -", false, [](LaidOutPages& p) { p.layout.removePage(); }, true},
+      {"a page dragged", false,
+       [](LaidOutPages& p) {
+         p.layout.pressLeft({5.0f, 5.0f});
+         p.layout.moveTo({35.0f, 25.0f});
+         p.layout.releaseLeft({35.0f, 25.0f});
+       },
+       true},
+      {"the ruler corner clicked", false,
+       [](LaidOutPages& p) {
+         p.layout.pressLeft({5.0f, 5.0f});
+         p.layout.releaseLeft({5.0f, 5.0f});
+       },
+       true},
+      {"Page + while tiling", true, [](LaidOutPages& p) { p.layout.addPage(); }, true},
+      {"the print flag", false,
+       [](LaidOutPages& p) {
+         p.layout.pressRight({5.0f, 5.0f});
+       },
+       false},
+      {"the grid laid again where it stood", true, [](LaidOutPages& p) { p.layout.resetTile(); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LaidOutPages p;
+    p.layout.setTilePrint(c.tiled);
+    p.layout.addPage();
+    // Saved a minute ago, and nothing done since.
+    const double saved = currentDocumentTime() - 60.0 * kSecond;
+    p.document.FIsChanged = false;
+    p.document.FLastChangeTime = p.document.FLastOperatedTime = p.document.FLastSavedTime = saved;
+    c.edit(p);
+    EXPECT_EQ(autoSaveDue(p.document, currentDocumentTime() + 5.0 * kSecond), c.due);
+  }
 }
 
 TEST(PrintLayout, PagesAreHitFromTheLastToTheFirst)

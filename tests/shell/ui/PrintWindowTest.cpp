@@ -13,6 +13,7 @@
 //  - the preview and the sheets paint in views of their own: the screen's view and its next
 //    frame are as they were before the print;
 //  - afterwards the canvas frames the print pages, with overlap marks while tiling;
+//  - a page added in the preview is auto-saved, also after the document was auto-saved once;
 //  - a shown parts repository window is hidden first, also when there is nothing to print;
 //  - while the active layer is independent its green banner shows in the preview and on paper,
 //    inside the sheet's margins; otherwise neither shows one;
@@ -26,8 +27,10 @@
 #include "canvas/ui/CanvasController.h"
 #include "canvas/ui/CanvasWidget.h"
 #include "canvas/ui/QtCanvasPainter.h"
+#include "document/DocumentFile.h"
 #include "document/DocumentState.h"
 #include "document/EditState.h"
+#include "document/FileReplace.h"
 #include "document/InputState.h"
 #include "document/LayerState.h"
 #include "document/PaintState.h"
@@ -37,6 +40,9 @@
 #include "geometry/SKPath.h"
 #include "geometry/ShapeList.h"
 #include "io/ui/TfrmPreview.h"
+#include "platform/Json.h"
+#include "shell/DocumentCommands.h"
+#include "shell/ui/DocumentController.h"
 #include "shell/ui/PrintController.h"
 #include "shell/ui/RepositoryController.h"
 #include "shell/ui/TfrmRepository.h"
@@ -246,6 +252,33 @@ TEST(PrintWindow, OnlyMarkedPagesComeOut)
   p.print();
   EXPECT_EQ(PdfPages(p.pdf()).count(), 2);
   EXPECT_EQ(p.document().PrintOffset().size(), 3u) << "the pages stay with the document";
+}
+
+// Regression: a page added in the preview only set the changed flag, so a document auto-saved
+// once never had its print pages auto-saved again and a crash lost them.
+TEST(PrintWindow, APageAddedInThePreviewIsAutoSaved)
+{
+  PrintWindow p("print-page-autosave");
+  p.line({0.0f, 0.0f}, {300.0f, 150.0f});
+  p.w->tools().TakeUndoSnapshot();
+  TShapeList& doc = p.document();
+  const fs::path autoSave = p.w->documents().GetAutoSaveFileName();
+  // The document's times moved back as if it had been left alone, then one tick of the timer.
+  const auto pagesAutoSavedAfterAWhile = [&] {
+    for (double* t : {&doc.FLastChangeTime, &doc.FLastOperatedTime, &doc.FLastSavedTime})
+      if (*t != 0.0) *t -= 5.0 / 86400.0;
+    p.w->documentPart().TimerAutoSave->timeout({});
+    p.w->documents().waitForAutoSave();
+    return parseJsonText(decodeTextFileBytes(readFileBytes(autoSave)))["printareas"].size();
+  };
+  ASSERT_EQ(pagesAutoSavedAfterAWhile(), 1u);
+  p.inPreview = [](TfrmPreview& preview) {
+    preview.btnAddPageClick();
+    return false;
+  };
+  p.print();
+  ASSERT_EQ(doc.PrintOffset().size(), 2u);
+  EXPECT_EQ(pagesAutoSavedAfterAWhile(), 2u);
 }
 
 TEST(PrintWindow, WithNoPageMarkedNoDocumentIsOpened)
